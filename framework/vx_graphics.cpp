@@ -199,6 +199,46 @@ void renderPattern(QImage &img, TVXGradientType kind, const TVXPalette &pal, QSi
     }
 }
 
+// One-pixel frame of a rectangle with rounded corners (corner ellipse of
+// 2 x radius), drawn straight into the image so that the four corners are
+// exact mirrors of each other.
+void drawRoundFrame(QImage &img, const QRect &r, int radius, QRgb colour)
+{
+    if (r.width() <= 0 || r.height() <= 0)
+        return;
+    radius = std::max(0, std::min({radius, (r.width() - 1) / 2, (r.height() - 1) / 2}));
+    auto plot = [&](int x, int y) {
+        if (img.rect().contains(x, y))
+            img.setPixel(x, y, colour);
+    };
+    const int x1 = r.left(), y1 = r.top(), x2 = r.right(), y2 = r.bottom();
+    // Quarter circle by the midpoint method, mirrored into the four corners.
+    auto corners = [&](int dx, int dy) {
+        plot(x1 + radius - dx, y1 + radius - dy);
+        plot(x2 - radius + dx, y1 + radius - dy);
+        plot(x1 + radius - dx, y2 - radius + dy);
+        plot(x2 - radius + dx, y2 - radius + dy);
+    };
+    for (int x = 0, y = radius, d = 1 - radius; x <= y; ++x) {
+        corners(x, y);
+        corners(y, x);
+        if (d < 0) {
+            d += 2 * x + 3;
+        } else {
+            d += 2 * (x - y) + 5;
+            --y;
+        }
+    }
+    for (int x = x1 + radius; x <= x2 - radius; ++x) {
+        plot(x, y1);
+        plot(x, y2);
+    }
+    for (int y = y1 + radius; y <= y2 - radius; ++y) {
+        plot(x1, y);
+        plot(x2, y);
+    }
+}
+
 // Paints the four corners outside a rounded frame: each column of an 11 x 11
 // corner square, walked from the outer edge towards the middle, takes the
 // background colour until it meets the frame colour.
@@ -326,14 +366,11 @@ void TVXArtistic::PaintRounded(QPainter &canvas, int state, const QColor &backgr
     {
         QPainter p(&img);
         DrawGradientRect(p, img.rect(), c.GradientColorStart, c.GradientColorEnd);
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(c.BorderColorEnd, 0));
-        p.drawRoundedRect(QRect(0, 0, size.width() - 1, size.height() - 1), 5, 5);
-        if (hasRing(state)) {
-            p.setPen(QPen(c.SelColorStart, 0));
-            p.drawRoundedRect(QRect(1, 1, size.width() - 3, size.height() - 3), 4, 4);
-        }
     }
+    // Corner ellipses of 10 x 10 for the frame and 8 x 8 for the ring inside it.
+    drawRoundFrame(img, img.rect(), 5, c.BorderColorEnd.rgb());
+    if (hasRing(state))
+        drawRoundFrame(img, img.rect().adjusted(1, 1, -1, -1), 4, c.SelColorStart.rgb());
     clearCorners(img, c.BorderColorEnd.rgb(), background.rgb());
     canvas.drawImage(0, 0, img);
 }
