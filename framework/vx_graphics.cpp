@@ -22,7 +22,7 @@ namespace {
 // reaches beyond 180 pixels on either axis.
 class DistanceTable
 {
-public:
+  public:
     DistanceTable()
     {
         for (int a = 0; a <= 180; ++a)
@@ -31,7 +31,7 @@ public:
     }
     int operator()(int a, int b) const { return m_d[a][b]; }
 
-private:
+  private:
     quint8 m_d[181][181];
 };
 
@@ -43,7 +43,10 @@ const DistanceTable &distance()
 
 // Distance from the middle of a 362-pixel side: 180..0 on the first half,
 // 0..180 on the second.
-inline int fromMiddle(int v) { return v <= 180 ? 180 - v : v - 181; }
+inline int fromMiddle(int v)
+{
+    return v <= 180 ? 180 - v : v - 181;
+}
 
 // Size of the pattern bitmap of each kind; the two kinds that follow the
 // control take its size, 200 on a side that is not positive.
@@ -263,7 +266,10 @@ void clearCorners(QImage &img, QRgb frame, QRgb background)
 }
 
 // Mean of the three channels, rounded.
-int grayLevel(QRgb p) { return roundHalfEven(qRed(p) + qGreen(p) + qBlue(p), 3); }
+int grayLevel(QRgb p)
+{
+    return roundHalfEven(qRed(p) + qGreen(p) + qBlue(p), 3);
+}
 
 } // namespace
 
@@ -305,7 +311,10 @@ TVXPalette TVXArtistic::BuildPalette(const QColor &startColor, const QColor &end
     return pal;
 }
 
-QSize TVXArtistic::controlSize() const { return m_control ? m_control->size() : QSize(0, 0); }
+QSize TVXArtistic::controlSize() const
+{
+    return m_control ? m_control->size() : QSize(0, 0);
+}
 
 void TVXArtistic::DrawGradientRect(QPainter &canvas, const QRect &rect, const QColor &start,
                                    const QColor &end) const
@@ -339,7 +348,10 @@ TVXColors TVXArtistic::colorsOfState(int state) const
     }
 }
 
-static bool hasRing(int state) { return state == psFocused || state == psHot || state == psPressed; }
+static bool hasRing(int state)
+{
+    return state == psFocused || state == psHot || state == psPressed;
+}
 
 void TVXArtistic::PaintState(QPainter &canvas, int state) const
 {

@@ -157,7 +157,7 @@ using TVXPalette = std::array<QRgb, 256>;
 // and four colour sets that the theme fills before every paint.
 class TVXArtistic
 {
-public:
+  public:
     // control: the widget painted for; its client rectangle and size are used.
     explicit TVXArtistic(QWidget *control = nullptr);
 
@@ -211,7 +211,7 @@ public:
     static QColor PrimaryColor(int scheme);
     static QColor SecondaryColor(int scheme);
 
-private:
+  private:
     TVXColors colorsOfState(int state) const;
     QSize controlSize() const;
 

@@ -116,13 +116,13 @@ struct Params
 
 constexpr Params kGroups[] = {
     // s, e, split, s2, e2, back/font/from, line 1, line 2, border/sel/sel font/from, font, contrast
-    {-5, -10, false, 0, 0, 90, 30, S, 85, 35, P, 80, 20, S, 35, 40, 90, S, 30, false},     // A
-    {-15, -20, false, 0, 0, 90, 30, S, 87, 25, P, 87, 25, S, 20, 30, 90, S, 30, false},    // B
-    {-50, -90, false, 0, 0, 20, 90, S, 40, 85, S, 25, 95, S, 5, 25, 90, P, 95, true},      // C
-    {5, -20, true, 5, -20, 90, 30, S, 85, 25, P, 85, 25, S, 20, 30, 90, S, 30, false},     // D
-    {20, -5, false, 0, 0, 96, 30, S, 91, 35, S, 86, 25, S, 50, 60, 95, S, 30, false},      // E
-    {-60, -100, true, -40, -70, 5, 90, P, 20, 85, P, 10, 95, P, 5, 40, 90, S, 95, true},   // F
-    {-5, -10, false, 0, 0, 90, 30, S, 85, 30, P, 80, 15, S, 35, 35, 90, S, 20, false},     // G
+    {-5, -10, false, 0, 0, 90, 30, S, 85, 35, P, 80, 20, S, 35, 40, 90, S, 30, false},   // A
+    {-15, -20, false, 0, 0, 90, 30, S, 87, 25, P, 87, 25, S, 20, 30, 90, S, 30, false},  // B
+    {-50, -90, false, 0, 0, 20, 90, S, 40, 85, S, 25, 95, S, 5, 25, 90, P, 95, true},    // C
+    {5, -20, true, 5, -20, 90, 30, S, 85, 25, P, 85, 25, S, 20, 30, 90, S, 30, false},   // D
+    {20, -5, false, 0, 0, 96, 30, S, 91, 35, S, 86, 25, S, 50, 60, 95, S, 30, false},    // E
+    {-60, -100, true, -40, -70, 5, 90, P, 20, 85, P, 10, 95, P, 5, 40, 90, S, 95, true}, // F
+    {-5, -10, false, 0, 0, 90, 30, S, 85, 30, P, 80, 15, S, 35, 35, 90, S, 20, false},   // G
 };
 
 // Values in which a scheme departs from its group.
@@ -140,12 +140,32 @@ constexpr Override kOverrides[] = {
     {.scheme = tcRoxo, .border = 20, .sel = 35},
     {.scheme = tcRosa, .s = -10, .e = -15, .border = 15, .sel = 30, .font = 25},
     {.scheme = tcVermelho, .border = 20, .sel = 35},
-    {.scheme = tcVerde, .s = -10, .e = -35, .line1 = 90, .lineFont1 = 30, .line2 = 85, .lineFont2 = 15,
-     .border = 20, .sel = 30, .font = 20},
-    {.scheme = tcPreto, .lineFont1 = 30, .lineFont2 = 15, .border = 20, .sel = 35},
-    {.scheme = tcAmarelo, .s = -10, .e = -30, .lineFont1 = 25, .lineFont2 = 15, .border = 20, .sel = 30,
+    {.scheme = tcVerde,
+     .s = -10,
+     .e = -35,
+     .line1 = 90,
+     .lineFont1 = 30,
+     .line2 = 85,
+     .lineFont2 = 15,
+     .border = 20,
+     .sel = 30,
      .font = 20},
-    {.scheme = tcPiscina, .s = -10, .e = -35, .lineFont1 = 30, .lineFont2 = 15, .border = 20, .sel = 25,
+    {.scheme = tcPreto, .lineFont1 = 30, .lineFont2 = 15, .border = 20, .sel = 35},
+    {.scheme = tcAmarelo,
+     .s = -10,
+     .e = -30,
+     .lineFont1 = 25,
+     .lineFont2 = 15,
+     .border = 20,
+     .sel = 30,
+     .font = 20},
+    {.scheme = tcPiscina,
+     .s = -10,
+     .e = -35,
+     .lineFont1 = 30,
+     .lineFont2 = 15,
+     .border = 20,
+     .sel = 25,
      .font = 20},
     {.scheme = tcGold, .s = -10, .e = -20, .sel = 35, .font = 20},
     {.scheme = tcMarrom, .s = -10, .e = -15, .sel = 35, .font = 20},
@@ -201,7 +221,10 @@ Params paramsOf(int scheme)
 }
 
 // Schemes outside the table are computed as the plain look.
-int validScheme(int scheme) { return scheme >= 0 && scheme < kThemeColorsCount ? scheme : tcNoTheme; }
+int validScheme(int scheme)
+{
+    return scheme >= 0 && scheme < kThemeColorsCount ? scheme : tcNoTheme;
+}
 
 // Hue, luminance and saturation on the 0-240 scale, in integer arithmetic.
 struct Hls
@@ -277,9 +300,15 @@ QColor ColorLuminance(const QColor &color, int percent)
     return QColor(fromHls(v));
 }
 
-QColor TVXArtistic::PrimaryColor(int scheme) { return QColor(kSchemes[validScheme(scheme)].primary); }
+QColor TVXArtistic::PrimaryColor(int scheme)
+{
+    return QColor(kSchemes[validScheme(scheme)].primary);
+}
 
-QColor TVXArtistic::SecondaryColor(int scheme) { return QColor(kSchemes[validScheme(scheme)].secondary); }
+QColor TVXArtistic::SecondaryColor(int scheme)
+{
+    return QColor(kSchemes[validScheme(scheme)].secondary);
+}
 
 QString TVXArtistic::SchemeNames()
 {

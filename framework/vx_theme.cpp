@@ -38,7 +38,10 @@ void vxtheme::setSettingsStorage(ReadSetting read, WriteSetting write)
     writeSetting() = std::move(write);
 }
 
-TVXTheme::TVXTheme(QObject *owner) : QObject(owner) { ApplyScheme(); }
+TVXTheme::TVXTheme(QObject *owner) : QObject(owner)
+{
+    ApplyScheme();
+}
 
 void TVXTheme::setThemeColors(TVXThemeColors value)
 {
@@ -93,7 +96,10 @@ QColor TVXTheme::GetObjFontColor(int area) const
     }
 }
 
-QString TVXTheme::GetSchemeNames() const { return TVXArtistic::SchemeNames(); }
+QString TVXTheme::GetSchemeNames() const
+{
+    return TVXArtistic::SchemeNames();
+}
 
 void TVXTheme::LoadTheme()
 {

@@ -13,7 +13,7 @@ class TVXTheme : public QObject
 {
     Q_OBJECT
 
-public:
+  public:
     // A new theme carries scheme tcLaranja, gradient gtRadialTL, rotation and
     // shift 0 and border width 1, with its colours already computed.
     explicit TVXTheme(QObject *owner = nullptr);
@@ -99,7 +99,7 @@ public:
     void LoadTheme();
     void SaveTheme() const;
 
-private:
+  private:
     TVXThemeColors m_themeColors = tcLaranja;
     TVXGradientType m_gradientType = gtRadialTL;
     TGradientRotation m_gradientRotation = 0;

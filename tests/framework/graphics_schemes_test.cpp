@@ -7,7 +7,10 @@
 
 namespace {
 
-std::string hex(const QColor &c) { return c.name().toUpper().mid(1).toStdString(); }
+std::string hex(const QColor &c)
+{
+    return c.name().toUpper().mid(1).toStdString();
+}
 
 std::string join(std::initializer_list<QColor> colours)
 {
@@ -19,8 +22,8 @@ std::string join(std::initializer_list<QColor> colours)
 
 std::string join(const TVXColors &c)
 {
-    return join({c.GradientColorStart, c.GradientColorEnd, c.BorderColorStart, c.BorderColorEnd, c.SelColorStart,
-                 c.SelColorEnd});
+    return join({c.GradientColorStart, c.GradientColorEnd, c.BorderColorStart, c.BorderColorEnd,
+                 c.SelColorStart, c.SelColorEnd});
 }
 
 std::string objects(const TVXTheme &t)
@@ -39,16 +42,24 @@ TEST(ColorLuminance, Cases)
         const char *expected;
     };
     const Case cases[] = {
-        {0xFF782F, 90, "FFF1E8"}, {0xFF782F, 75, "FFBD97"}, {0xFF782F, 55, "FF762B"},
-        {0xFF782F, 45, "F35600"}, {0xFF782F, 30, "A23A00"},
+        {0xFF782F, 90, "FFF1E8"},
+        {0xFF782F, 75, "FFBD97"},
+        {0xFF782F, 55, "FF762B"},
+        {0xFF782F, 45, "F35600"},
+        {0xFF782F, 30, "A23A00"},
         {0xFF0000, 100, "FFFFFF"}, // pure red at 100 saturates to white
-        {0xFF0000, 50, "FF100F"},  {0xFF0000, 0, "000000"},
+        {0xFF0000, 50, "FF100F"},
+        {0xFF0000, 0, "000000"},
         // Percentages are clamped to 0..100.
-        {0x2D96FF, 150, "FFFFFF"}, {0x2D96FF, -20, "000000"},
+        {0x2D96FF, 150, "FFFFFF"},
+        {0x2D96FF, -20, "000000"},
         // 50 % is luminance 127 of 240: a grey of 135.
         // Greys keep no hue: any grey, black or white gives the same grey.
-        {0x000000, 50, "878787"},  {0xFFFFFF, 50, "878787"}, {0x808080, 50, "878787"},
-        {0xC0C0C0, 85, "E6E6E6"},  {0x123456, 85, "D6E6F6"},
+        {0x000000, 50, "878787"},
+        {0xFFFFFF, 50, "878787"},
+        {0x808080, 50, "878787"},
+        {0xC0C0C0, 85, "E6E6E6"},
+        {0x123456, 85, "D6E6F6"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(hex(ColorLuminance(QColor(c.colour), c.percent)), c.expected)
@@ -106,7 +117,8 @@ TEST(ColourSchemes, AllSchemesMatchTheTable)
         EXPECT_EQ(join(a.NormalColors()), r.normal) << "scheme " << r.scheme;
         EXPECT_EQ(join(a.FocusColors()), r.focus) << "scheme " << r.scheme;
         EXPECT_EQ(join(a.HotColors()), r.hot) << "scheme " << r.scheme;
-        EXPECT_EQ(join(a.DisableColors()), "F5F5F5 DFDFDF DBDBDB BEBEBE A2A2A2 858585") << "scheme " << r.scheme;
+        EXPECT_EQ(join(a.DisableColors()), "F5F5F5 DFDFDF DBDBDB BEBEBE A2A2A2 858585")
+            << "scheme " << r.scheme;
         EXPECT_EQ(objects(theme), r.objects) << "scheme " << r.scheme;
     }
 }

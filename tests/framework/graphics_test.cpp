@@ -11,8 +11,14 @@
 
 namespace {
 
-std::string hex(const QColor &c) { return c.name().toUpper().toStdString(); }
-std::string hex(QRgb c) { return hex(QColor(c)); }
+std::string hex(const QColor &c)
+{
+    return c.name().toUpper().toStdString();
+}
+std::string hex(QRgb c)
+{
+    return hex(QColor(c));
+}
 
 // A painter whose palette from black to white makes every pixel's grey level
 // its palette entry.
@@ -37,31 +43,76 @@ TEST(Palette, PlainInverseShiftAndRotation)
     };
     const QColor black(0, 0, 0), white(255, 255, 255);
     const std::vector<Case> cases = {
-        {"plain, per channel", false, 0, 0, QColor(Qt::black), QColor(0xFF8040),
+        {"plain, per channel",
+         false,
+         0,
+         0,
+         QColor(Qt::black),
+         QColor(0xFF8040),
          {{0, "#000000"}, {1, "#010000"}, {128, "#804020"}, {255, "#FF8040"}}},
         // A falling channel truncates towards zero: 200 - 100 * 1 / 255 stays 200.
-        {"falling, truncated", false, 0, 0, QColor(0xC8C8C8), QColor(0x646464),
+        {"falling, truncated",
+         false,
+         0,
+         0,
+         QColor(0xC8C8C8),
+         QColor(0x646464),
          {{0, "#C8C8C8"}, {1, "#C8C8C8"}, {3, "#C7C7C7"}, {255, "#646464"}}},
         {"inverse", true, 0, 0, QColor(Qt::black), QColor(0xFF8040), {{0, "#FF8040"}, {255, "#000000"}}},
-        {"shift 100: all end", false, 100, 0, QColor(0x102030), QColor(0xF0E0D0),
+        {"shift 100: all end",
+         false,
+         100,
+         0,
+         QColor(0x102030),
+         QColor(0xF0E0D0),
          {{0, "#F0E0D0"}, {128, "#F0E0D0"}, {255, "#F0E0D0"}}},
-        {"shift -100: all start", false, -100, 0, QColor(0x102030), QColor(0xF0E0D0),
+        {"shift -100: all start",
+         false,
+         -100,
+         0,
+         QColor(0x102030),
+         QColor(0xF0E0D0),
          {{0, "#102030"}, {255, "#102030"}}},
         // 255 x 50 / 100 = 127.5 rounds to the even 128.
         {"shift 50 moves the start", false, 50, 0, black, white, {{0, "#808080"}, {255, "#FFFFFF"}}},
         {"shift -50 moves the end", false, -50, 0, black, white, {{0, "#000000"}, {255, "#7F7F7F"}}},
-        {"rotation 100 reverses", false, 0, 100, QColor(0x102030), QColor(0xF0E0D0),
+        {"rotation 100 reverses",
+         false,
+         0,
+         100,
+         QColor(0x102030),
+         QColor(0xF0E0D0),
          {{0, "#F0E0D0"}, {255, "#102030"}}},
-        {"rotation -100 reverses", false, 0, -100, QColor(0x102030), QColor(0xF0E0D0),
+        {"rotation -100 reverses",
+         false,
+         0,
+         -100,
+         QColor(0x102030),
+         QColor(0xF0E0D0),
          {{0, "#F0E0D0"}, {255, "#102030"}}},
         // m = 128: climbs to the end at entry 127 and falls back to the start.
-        {"rotation 50", false, 0, 50, black, white,
+        {"rotation 50",
+         false,
+         0,
+         50,
+         black,
+         white,
          {{0, "#000000"}, {126, "#FCFCFC"}, {127, "#FFFFFF"}, {191, "#7F7F7F"}, {255, "#000000"}}},
         // m = -128: falls to the start at entry 128 and climbs back to the end.
-        {"rotation -50", false, 0, -50, black, white,
+        {"rotation -50",
+         false,
+         0,
+         -50,
+         black,
+         white,
          {{0, "#FFFFFF"}, {128, "#000000"}, {129, "#030303"}, {255, "#FFFFFF"}}},
         // 255 x 30 / 100 = 76.5 rounds to the even 76, so the peak is entry 179.
-        {"rotation 30 rounds half to even", false, 0, 30, black, white,
+        {"rotation 30 rounds half to even",
+         false,
+         0,
+         30,
+         black,
+         white,
          {{178, "#FDFDFD"}, {179, "#FFFFFF"}, {180, "#FBFBFB"}}},
     };
     for (const Case &c : cases) {
@@ -86,6 +137,7 @@ TEST(Gradient, EachKindAtCornersEdgesAndCentre)
         TVXGradientType kind;
         std::array<int, 7> grey;
     };
+    // clang-format off
     const Probe probes[] = {
         {gtRadialC, {255, 255, 255, 255, 180, 180, 0}},
         {gtRadialT, {180, 180, 255, 255, 0, 201, 90}},
@@ -113,9 +165,10 @@ TEST(Gradient, EachKindAtCornersEdgesAndCentre)
         {gtLight, {0, 0, 191, 191, 0, 255, 255}},
         {gtFlat, {50, 50, 50, 50, 50, 50, 50}},
     };
+    // clang-format on
     const QPoint at[7] = {{0, 0}, {63, 0}, {0, 63}, {63, 63}, {32, 0}, {0, 32}, {32, 32}};
-    const char *names[7] = {"top left", "top right", "bottom left", "bottom right", "top middle",
-                            "left middle", "centre"};
+    const char *names[7] = {"top left",   "top right",   "bottom left", "bottom right",
+                            "top middle", "left middle", "centre"};
     for (const Probe &p : probes) {
         TVXArtistic a;
         a.setGradientType(p.kind);
@@ -148,7 +201,8 @@ TEST(Gradient, RadialKindsAtTheirOwnSizeAreExact)
     {
         TVXGradientType kind;
         QPoint start;
-    } corners[] = {{gtRadialTL, {0, 0}}, {gtRadialTR, {180, 0}}, {gtRadialBL, {0, 180}}, {gtRadialBR, {180, 180}}};
+    } corners[] = {
+        {gtRadialTL, {0, 0}}, {gtRadialTR, {180, 0}}, {gtRadialBL, {0, 180}}, {gtRadialBR, {180, 180}}};
     for (const auto &k : corners) {
         a.setGradientType(k.kind);
         const QImage img = drawGradient(a, {181, 181}, QColor(0x204060), QColor(0xE0C0A0));
@@ -217,8 +271,8 @@ struct StateFixture
         a.setGradientType(gtFlat);
         a.setBorderWidth(2);
         auto set = [](TVXColors &c, QRgb body) {
-            c = {QColor(body), QColor(body), QColor(0xFF0000), QColor(0xFF0000), QColor(0x00FF00),
-                 QColor(0x00FF00)};
+            c = {QColor(body),     QColor(body),     QColor(0xFF0000),
+                 QColor(0xFF0000), QColor(0x00FF00), QColor(0x00FF00)};
         };
         set(a.NormalColors(), 0x000010);
         set(a.FocusColors(), 0x000020);
@@ -250,8 +304,8 @@ TEST(PaintState, FrameRingAndBodyPerState)
         bool ring;
         const char *body;
     };
-    const Case cases[] = {{0, false, "#000010"}, {1, true, "#000020"}, {2, true, "#323232"},
-                          {3, true, "#CDCDCD"}, {4, false, "#000040"}, {5, false, "#323232"}};
+    const Case cases[] = {{0, false, "#000010"}, {1, true, "#000020"},  {2, true, "#323232"},
+                          {3, true, "#CDCDCD"},  {4, false, "#000040"}, {5, false, "#323232"}};
     StateFixture f;
     for (const Case &c : cases) {
         const QImage img = f.paint(c.state);
@@ -428,14 +482,14 @@ TEST(Gradient, ContactSheet)
     QWidget control;
     control.resize(cell);
     TVXArtistic a(&control);
-    const QString kinds[] = {"RadialC",   "RadialT",    "RadialB",    "RadialL",    "RadialR",    "RadialTL",
-                             "RadialTR",  "RadialBL",   "RadialBR",   "LinearH",    "LinearV",    "ReflectedH",
-                             "ReflectedV", "DiagonalLF", "DiagonalLB", "DiagonalRF", "DiagonalRB", "ArrowL",
-                             "ArrowR",    "ArrowU",     "ArrowD",     "Diamond",    "Butterfly",  "Light",
-                             "Flat",      "Chamuscado", "Xadrez"};
+    const QString kinds[] = {
+        "RadialC",    "RadialT",    "RadialB",    "RadialL", "RadialR",    "RadialTL",   "RadialTR",
+        "RadialBL",   "RadialBR",   "LinearH",    "LinearV", "ReflectedH", "ReflectedV", "DiagonalLF",
+        "DiagonalLB", "DiagonalRF", "DiagonalRB", "ArrowL",  "ArrowR",     "ArrowU",     "ArrowD",
+        "Diamond",    "Butterfly",  "Light",      "Flat",    "Chamuscado", "Xadrez"};
     auto cellAt = [&](int i) {
-        return QRect(pad + (i % cols) * (cell.width() + pad), pad + (i / cols) * (cell.height() + label + pad),
-                     cell.width(), cell.height());
+        return QRect(pad + (i % cols) * (cell.width() + pad),
+                     pad + (i / cols) * (cell.height() + label + pad), cell.width(), cell.height());
     };
     for (int k = 0; k < kGradientTypeCount; ++k) {
         a.setGradientType(TVXGradientType(k));

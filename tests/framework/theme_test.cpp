@@ -9,7 +9,7 @@ namespace {
 // Theme settings kept in memory in place of the settings file.
 class SettingsStore
 {
-public:
+  public:
     SettingsStore()
     {
         vxtheme::setSettingsStorage(
@@ -96,9 +96,8 @@ TEST(Theme, ObjectColoursByArea)
     t.setThemeColors(tcVerde);
     const QColor back = t.ObjBackColor(), line1 = t.ObjLineColor1(), line2 = t.ObjLineColor2();
     const std::tuple<int, QColor, QColor> cases[] = {
-        {1, back, t.ObjBackFontColor()},        {2, line1, t.ObjLineFontColor1()},
-        {3, line2, t.ObjLineFontColor2()},      {0, back, t.ObjBackFontColor()},
-        {7, back, t.ObjBackFontColor()},        {-1, back, t.ObjBackFontColor()},
+        {1, back, t.ObjBackFontColor()}, {2, line1, t.ObjLineFontColor1()}, {3, line2, t.ObjLineFontColor2()},
+        {0, back, t.ObjBackFontColor()}, {7, back, t.ObjBackFontColor()},   {-1, back, t.ObjBackFontColor()},
     };
     for (const auto &[area, colour, font] : cases) {
         EXPECT_EQ(t.GetObjColor(area), colour) << area;
