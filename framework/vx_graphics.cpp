@@ -273,7 +273,7 @@ int grayLevel(QRgb p)
 
 } // namespace
 
-TVXArtistic::TVXArtistic(QWidget *control) : m_control(control) {}
+TVXArtistic::TVXArtistic(QWidget *control) : TVXLook(gtRadialC, 0), m_control(control) {}
 
 TVXPalette TVXArtistic::BuildPalette(const QColor &startColor, const QColor &endColor) const
 {

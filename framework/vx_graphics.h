@@ -153,22 +153,18 @@ enum TVXPaintState : int {
 
 using TVXPalette = std::array<QRgb, 256>;
 
-// Painter of one control (or grid, or data case). Holds the gradient settings
-// and four colour sets that the theme fills before every paint.
-class TVXArtistic
+// What a painter and a theme both carry: the gradient settings of the themed
+// controls and the four colour sets of a scheme.
+class TVXLook
 {
   public:
-    // control: the widget painted for; its client rectangle and size are used.
-    explicit TVXArtistic(QWidget *control = nullptr);
-
     TVXGradientType GradientType() const { return m_gradientType; }
     void setGradientType(TVXGradientType v) { m_gradientType = v; }
-    bool GradientInverse() const { return m_gradientInverse; }
-    void setGradientInverse(bool v) { m_gradientInverse = v; }
     TGradientShift GradientShift() const { return m_gradientShift; }
     void setGradientShift(TGradientShift v) { m_gradientShift = v; }
     TGradientRotation GradientRotation() const { return m_gradientRotation; }
     void setGradientRotation(TGradientRotation v) { m_gradientRotation = v; }
+    // Frame width in pixels.
     int BorderWidth() const { return m_borderWidth; }
     void setBorderWidth(int v) { m_borderWidth = v; }
 
@@ -180,6 +176,27 @@ class TVXArtistic
     const TVXColors &FocusColors() const { return m_focus; }
     TVXColors &DisableColors() { return m_disable; }
     const TVXColors &DisableColors() const { return m_disable; }
+
+  protected:
+    TVXLook(TVXGradientType type, int borderWidth) : m_gradientType(type), m_borderWidth(borderWidth) {}
+
+    TVXGradientType m_gradientType;
+    TGradientShift m_gradientShift = 0;
+    TGradientRotation m_gradientRotation = 0;
+    int m_borderWidth;
+    TVXColors m_normal, m_hot, m_focus, m_disable;
+};
+
+// Painter of one control (or grid, or data case). Its gradient settings and
+// colour sets start at zero and black; the theme fills them before every paint.
+class TVXArtistic : public TVXLook
+{
+  public:
+    // control: the widget painted for; its client rectangle and size are used.
+    explicit TVXArtistic(QWidget *control = nullptr);
+
+    bool GradientInverse() const { return m_gradientInverse; }
+    void setGradientInverse(bool v) { m_gradientInverse = v; }
 
     QWidget *Control() const { return m_control; }
     void setControl(QWidget *control) { m_control = control; }
@@ -215,12 +232,7 @@ class TVXArtistic
     TVXColors colorsOfState(int state) const;
     QSize controlSize() const;
 
-    TVXGradientType m_gradientType = gtRadialC;
     bool m_gradientInverse = false;
-    TGradientShift m_gradientShift = 0;
-    TGradientRotation m_gradientRotation = 0;
-    int m_borderWidth = 0;
-    TVXColors m_normal, m_hot, m_focus, m_disable;
     QWidget *m_control = nullptr;
 };
 

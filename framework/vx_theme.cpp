@@ -38,7 +38,7 @@ void vxtheme::setSettingsStorage(ReadSetting read, WriteSetting write)
     writeSetting() = std::move(write);
 }
 
-TVXTheme::TVXTheme(QObject *owner) : QObject(owner)
+TVXTheme::TVXTheme(QObject *owner) : QObject(owner), TVXLook(gtRadialTL, 1)
 {
     ApplyScheme();
 }

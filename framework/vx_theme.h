@@ -9,7 +9,7 @@
 #include <QVariant>
 #include <functional>
 
-class TVXTheme : public QObject
+class TVXTheme : public QObject, public TVXLook
 {
     Q_OBJECT
 
@@ -21,27 +21,12 @@ class TVXTheme : public QObject
     TVXThemeColors ThemeColors() const { return m_themeColors; }
     // Recomputes every colour when the scheme changes.
     void setThemeColors(TVXThemeColors value);
-    TVXGradientType GradientType() const { return m_gradientType; }
-    void setGradientType(TVXGradientType value) { m_gradientType = value; }
-    TGradientRotation GradientRotation() const { return m_gradientRotation; }
-    void setGradientRotation(TGradientRotation value) { m_gradientRotation = value; }
-    TGradientShift GradientShift() const { return m_gradientShift; }
-    void setGradientShift(TGradientShift value) { m_gradientShift = value; }
-    // Frame width of themed controls in pixels; also the text margin of panels.
-    int BorderWidth() const { return m_borderWidth; }
-    void setBorderWidth(int value) { m_borderWidth = value; }
+    // GradientType, GradientRotation, GradientShift, BorderWidth (the frame of
+    // themed controls and the text margin of panels) and the four colour sets
+    // come from TVXLook; the controls use them at their next paint.
     // When set, LoadTheme leaves the designed look alone.
     bool NoRead() const { return m_noRead; }
     void setNoRead(bool value) { m_noRead = value; }
-
-    TVXColors &NormalColors() { return m_normal; }
-    const TVXColors &NormalColors() const { return m_normal; }
-    TVXColors &HotColors() { return m_hot; }
-    const TVXColors &HotColors() const { return m_hot; }
-    TVXColors &FocusColors() { return m_focus; }
-    const TVXColors &FocusColors() const { return m_focus; }
-    TVXColors &DisableColors() { return m_disable; }
-    const TVXColors &DisableColors() const { return m_disable; }
 
     // Panels, labels, check boxes, scroll boxes, tool bars and forms.
     QColor ObjBackColor() const { return m_objBackColor; }
@@ -101,12 +86,7 @@ class TVXTheme : public QObject
 
   private:
     TVXThemeColors m_themeColors = tcLaranja;
-    TVXGradientType m_gradientType = gtRadialTL;
-    TGradientRotation m_gradientRotation = 0;
-    TGradientShift m_gradientShift = 0;
-    int m_borderWidth = 1;
     bool m_noRead = false;
-    TVXColors m_normal, m_hot, m_focus, m_disable;
     QColor m_objBackColor, m_objBackFontColor, m_objLineColor1, m_objLineFontColor1, m_objLineColor2,
         m_objLineFontColor2, m_objBorderColor, m_objSelColor, m_objSelFontColor, m_objFontColor,
         m_objFontContrastColor;
