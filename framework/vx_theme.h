@@ -24,6 +24,7 @@ class TVXTheme : public QObject, public TVXLook
     // GradientType, GradientRotation, GradientShift, BorderWidth (the frame of
     // themed controls and the text margin of panels) and the four colour sets
     // come from TVXLook; the controls use them at their next paint.
+
     // When set, LoadTheme leaves the designed look alone.
     bool NoRead() const { return m_noRead; }
     void setNoRead(bool value) { m_noRead = value; }
