@@ -29,18 +29,20 @@ FROM ESTOQUECONTA E
 JOIN PRODUTOS P ON (P.PRO_CODIGO = E.PRO_CODIGO);
 
 /* Goods of closed sales still to be delivered, one row per sale item, with
-   the sale's payment split for the delivery slip. */
+   the sale's payment split for the delivery slip. TIPO is the sale's delivery
+   form (VEN_ENTREGA). */
 CREATE VIEW VW_ENTREGAR (DATA, HORA, CLIENTE, PRODUTO, VENDA, TIPO, TIPOSTR,
     VEI_CODIGO, FALTA, QTDE, VEN_CODIGO, FUNCIONARIO, DATASAIDA, HORASAIDA,
     TOTALVENDA, VEI_SUBQTDE, VEI_MED1, VEI_MED2, VEI_OBS, FRETE, DINHEIRO,
     TICKET, CHEQUE, CCREDITO, CDEBITO, FIADO, PARCELADO, TROCO) AS
 SELECT E.ENT_DATA, E.ENT_HORA, C.CON_NOME, P.PRO_NOME, E.VEN_CODIGO, E.ENT_TIPO,
        CAST(CASE E.ENT_TIPO
-              WHEN 1 THEN 'ENTREGAR'
-              WHEN 2 THEN 'RETIRAR'
-              WHEN 3 THEN 'EM ROTA'
+              WHEN 0 THEN 'CAIXA'
+              WHEN 1 THEN 'VEM BUSCAR'
+              WHEN 2 THEN 'DELIVERY (HOJE)'
+              WHEN 3 THEN 'ROMANEIO (DIAS SEGUINTES)'
               ELSE ''
-            END AS VARCHAR(20)),
+            END AS VARCHAR(30)),
        E.VEI_CODIGO, E.ENT_QTDE - COALESCE(E.ENT_ENTREGUE, 0), E.ENT_QTDE,
        E.VEN_CODIGO, F.FUN_NOME, E.ENT_DATASAIDA, E.ENT_HORASAIDA,
        V.VEN_TOTAL, I.VEI_SUBQTDE, I.VEI_MED1, I.VEI_MED2, I.VEI_OBS,
