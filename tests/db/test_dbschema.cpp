@@ -4,6 +4,9 @@
 #include "fbtestdb.h"
 #include "testutil.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QProcess>
@@ -129,6 +132,34 @@ QList<SelectCase> readSelects()
     return out;
 }
 
+// CTest runs every test in a process of its own: the database made from a
+// given script is kept in the test folder and each process works on a copy.
+QString createdDatabase(const QString &path)
+{
+    const QString hash = QString::fromLatin1(
+        QCryptographicHash::hash(testutil::readFile(scriptPath()), QCryptographicHash::Sha1).toHex().left(16));
+    QString base = qEnvironmentVariable("VX_TEST_TMP");
+    if (base.isEmpty())
+        base = QDir::tempPath();
+    QDir().mkpath(base);
+    const QString cached = base + QStringLiteral("/dbschema-") + hash + QStringLiteral(".fdb");
+    if (!QFile::exists(cached)) {
+        const QString made = cached + QLatin1Char('.') + QString::number(QCoreApplication::applicationPid());
+        QFile::remove(made);
+        const QString errors = fbtest::createFromScript(scriptPath(), fbtest::workingCreateLine(made));
+        if (!errors.isEmpty()) {
+            QFile::remove(made);
+            return errors;
+        }
+        if (!QFile::rename(made, cached)) // another process got there first
+            QFile::remove(made);
+    }
+    if (!QFile::copy(cached, path))
+        return QStringLiteral("cannot copy ") + cached;
+    QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return {};
+}
+
 class DbSchema : public ::testing::Test
 {
 protected:
@@ -136,10 +167,11 @@ protected:
     {
         dir = testutil::tempDir().release();
         const QString path = dir->filePath(QStringLiteral("DBEMPRESA.FDB"));
-        creationErrors = new QString(fbtest::createFromScript(scriptPath(), fbtest::workingCreateLine(path)));
+        creationErrors = new QString(createdDatabase(path));
         if (creationErrors->isEmpty())
             db = new fbtest::Database(path);
     }
+
     static void TearDownTestSuite()
     {
         delete db;
@@ -355,7 +387,7 @@ TEST(DbSchemaReference, ReferenceMadeWithCharacterSetNoneMatchesTheWorkingDataba
     auto dir = testutil::tempDir();
     const QString working = dir->filePath(QStringLiteral("work.fdb"));
     const QString reference = dir->filePath(QStringLiteral("DBEMPRESA.FDB"));
-    ASSERT_EQ(fbtest::createFromScript(scriptPath(), fbtest::workingCreateLine(working)).toStdString(), "");
+    ASSERT_EQ(createdDatabase(working).toStdString(), "");
     ASSERT_EQ(fbtest::createFromScript(scriptPath(), fbtest::referenceCreateLine(reference)).toStdString(), "");
 
     fbtest::Database w(working), r(reference);
