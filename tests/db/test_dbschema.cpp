@@ -346,6 +346,38 @@ TEST_F(DbSchema, EverySelectTextOfTheDataModulePrepares)
     }
 }
 
+TEST_F(DbSchema, EveryJoinColumnOfTheSelectTextsIsIndexed)
+{
+    QSet<QString> indexed; // "TABLE.COLUMN" of every index's first column
+    for (const QStringList &r : db->rows(QStringLiteral(
+             "SELECT TRIM(I.RDB$RELATION_NAME), TRIM(S.RDB$FIELD_NAME) FROM RDB$INDICES I "
+             "JOIN RDB$INDEX_SEGMENTS S ON (S.RDB$INDEX_NAME = I.RDB$INDEX_NAME) "
+             "WHERE S.RDB$FIELD_POSITION = 0 AND COALESCE(I.RDB$SYSTEM_FLAG, 0) = 0")))
+        indexed << r[0] + QLatin1Char('.') + r[1];
+    QMap<QString, QSet<QString>> columnsOf;
+    for (const fbtest::ListedTable &t : listedTables())
+        for (const fbtest::ListedColumn &c : t.columns)
+            columnsOf[t.name] << c.name;
+
+    static const QRegularExpression joinColumn(
+        QStringLiteral("(?:\\.|USING ?\\()(\\w+_(?:CODIGO|UUID)\\w*)"));
+    static const QRegularExpression tableName(QStringLiteral("(?:FROM|JOIN) (\\w+)"));
+    for (const SelectCase &s : readSelects()) {
+        QSet<QString> tables;
+        for (auto it = tableName.globalMatch(s.sql); it.hasNext();)
+            tables << it.next().captured(1);
+        for (auto it = joinColumn.globalMatch(s.sql); it.hasNext();) {
+            const QString column = it.next().captured(1);
+            for (const QString &table : tables) {
+                if (columnsOf.value(table).contains(column)) {
+                    EXPECT_TRUE(indexed.contains(table + QLatin1Char('.') + column))
+                        << s.dataset.toStdString() << ": " << table.toStdString() << "." << column.toStdString();
+                }
+            }
+        }
+    }
+}
+
 TEST_F(DbSchema, EveryQueryOfTheQueryModulePreparesWithItsColumns)
 {
     QSet<QString> procedures;
