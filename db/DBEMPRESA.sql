@@ -3051,6 +3051,11 @@ JOIN VENDASITENS I ON (I.VEN_CODIGO = V.VEN_CODIGO);
 /* Stored procedures and triggers                                           */
 /* ======================================================================== */
 
-/* none yet */
+/* Stored procedures (SP_) and triggers, appended to DBEMPRESA.sql after the
+   tables and views they use. Bodies use "^" as terminator:
+     SET TERM ^ ;
+     CREATE PROCEDURE ... ^
+     SET TERM ; ^
+   Keep the file plain ASCII. */
 
 COMMIT;

@@ -160,6 +160,27 @@ QString createdDatabase(const QString &path)
     return {};
 }
 
+// The stored procedure a statement reads or runs, when the database does not
+// hold it yet; empty otherwise.
+QString missingProcedure(const QString &sql, const QSet<QString> &procedures)
+{
+    static const QRegularExpression procedure(QStringLiteral("\\bSP_\\w+"));
+    for (auto it = procedure.globalMatch(sql); it.hasNext();) {
+        const QString name = it.next().captured(0);
+        if (!procedures.contains(name))
+            return name;
+    }
+    return {};
+}
+
+QSet<QString> proceduresOf(fbtest::Database &db)
+{
+    QSet<QString> names;
+    for (const QStringList &r : db.rows(QStringLiteral("SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES")))
+        names << r[0];
+    return names;
+}
+
 class DbSchema : public ::testing::Test
 {
 protected:
@@ -380,18 +401,13 @@ TEST_F(DbSchema, EveryJoinColumnOfTheSelectTextsIsIndexed)
 
 TEST_F(DbSchema, EveryQueryOfTheQueryModulePreparesWithItsColumns)
 {
-    QSet<QString> procedures;
-    for (const QStringList &r : db->rows(QStringLiteral("SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES")))
-        procedures << r[0];
-    static const QRegularExpression procedure(QStringLiteral("\\bSP_\\w+"));
-
+    const QSet<QString> procedures = proceduresOf(*db);
     const auto queries = readQueries();
     ASSERT_EQ(queries.size(), 54);
     int waiting = 0;
     for (const QueryCase &q : queries) {
-        const QString sp = procedure.match(q.sql).captured(0);
-        if (!sp.isEmpty() && !procedures.contains(sp)) {
-            ++waiting; // the procedure is not in the schema yet
+        if (!missingProcedure(q.sql, procedures).isEmpty()) {
+            ++waiting;
             continue;
         }
         QStringList names;
@@ -409,6 +425,30 @@ TEST_F(DbSchema, EveryQueryOfTheQueryModulePreparesWithItsColumns)
     }
     RecordProperty("queries_waiting_for_procedures", waiting);
     EXPECT_LT(waiting, queries.size()) << "no query ran at all";
+}
+
+TEST_F(DbSchema, EveryStatementTheProgramRunsPrepares)
+{
+    const QSet<QString> procedures = proceduresOf(*db);
+    int count = 0, waiting = 0;
+    const QStringList lines = QString::fromLatin1(
+        testutil::readFile(testutil::fixture(QStringLiteral("db/program_statements.txt")))).split(QLatin1Char('\n'));
+    for (const QString &sql : lines) {
+        if (sql.trimmed().isEmpty() || sql.startsWith(QLatin1Char('#')))
+            continue;
+        ++count;
+        if (!missingProcedure(sql, procedures).isEmpty()) {
+            ++waiting;
+            continue;
+        }
+        try {
+            db->prepare(sql);
+        } catch (const fbtest::Error &e) {
+            ADD_FAILURE() << sql.toStdString() << "\n" << e.what();
+        }
+    }
+    EXPECT_EQ(count, 199);
+    RecordProperty("statements_waiting_for_procedures", waiting);
 }
 
 // The start-up makes its reference database from the same script, but with
