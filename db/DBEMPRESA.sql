@@ -14,6 +14,9 @@ CREATE DATABASE 'DBEMPRESA.FDB' PAGE_SIZE 16384 DEFAULT CHARACTER SET WIN1252;
 ALTER DATABASE SET DEFAULT CHARACTER SET WIN1252;
 COMMIT;
 
+/* One transaction per section rather than one per statement. */
+SET AUTODDL OFF;
+
 /* ======================================================================== */
 /* Generators                                                               */
 /* ======================================================================== */
@@ -115,6 +118,8 @@ CREATE GENERATOR GEN_VENDASCUSTOS_ID;
 CREATE GENERATOR GEN_VENDASIMAGENS_ID;
 CREATE GENERATOR GEN_VENDASITENS_ID;
 CREATE GENERATOR GEN_VENDAS_ID;
+
+COMMIT;
 
 /* ======================================================================== */
 /* Tables                                                                   */
@@ -2682,6 +2687,8 @@ CREATE TABLE ESTOQUECONTA (
 );
 
 
+COMMIT;
+
 /* ======================================================================== */
 /* Unique rules and foreign keys                                            */
 /* ======================================================================== */
@@ -2723,6 +2730,8 @@ ALTER TABLE SATPRODUTOS ADD CONSTRAINT SATPRODUTOS_SAT_CODIGO FOREIGN KEY (SAT_C
     REFERENCES SAT (SAT_CODIGO) ON DELETE CASCADE ON UPDATE CASCADE;
 ALTER TABLE SATPAGAMENTO ADD CONSTRAINT SATPAGAMENTO_SAT_CODIGO FOREIGN KEY (SAT_CODIGO)
     REFERENCES SAT (SAT_CODIGO) ON DELETE CASCADE ON UPDATE CASCADE;
+
+COMMIT;
 
 /* ======================================================================== */
 /* Indexes                                                                  */
@@ -2920,6 +2929,8 @@ CREATE INDEX IX_ESC_ESC_ACERTAR ON ESTOQUECONTA (ESC_ACERTAR);
 CREATE INDEX IX_LOG_LOG_DATA ON LOG (LOG_DATA);
 CREATE INDEX IX_MAT_MAT_PRODUTO ON MATERIAPRIMA (MAT_PRODUTO);
 
+COMMIT;
+
 /* ======================================================================== */
 /* Views                                                                    */
 /* ======================================================================== */
@@ -3047,6 +3058,8 @@ SELECT DISTINCT V.VEN_CODIGO, I.PRO_CODIGO, V.VEN_DATA
 FROM VENDAS V
 JOIN VENDASITENS I ON (I.VEN_CODIGO = V.VEN_CODIGO);
 
+COMMIT;
+
 /* ======================================================================== */
 /* Stored procedures and triggers                                           */
 /* ======================================================================== */
@@ -3059,3 +3072,4 @@ JOIN VENDASITENS I ON (I.VEN_CODIGO = V.VEN_CODIGO);
    Keep the file plain ASCII. */
 
 COMMIT;
+SET AUTODDL ON;

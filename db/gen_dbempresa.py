@@ -127,9 +127,9 @@ def checked(name):
     return name
 
 
-def section(title):
+def section(title, first=False):
     bar = "/* " + "=" * 72 + " */"
-    return ["", bar, "/* " + title.ljust(72) + " */", bar, ""]
+    return ([] if first else ["", "COMMIT;"]) + ["", bar, "/* " + title.ljust(72) + " */", bar, ""]
 
 
 def generate(tables, views_sql, procedures_sql):
@@ -158,9 +158,12 @@ def generate(tables, views_sql, procedures_sql):
         "   the working database hold the same WIN1252 columns. */",
         "ALTER DATABASE SET DEFAULT CHARACTER SET WIN1252;",
         "COMMIT;",
+        "",
+        "/* One transaction per section rather than one per statement. */",
+        "SET AUTODDL OFF;",
     ]
 
-    out += section("Generators")
+    out += section("Generators", first=True)
     generators = sorted({t.generator for t in tables if t.generator} | set(EXTRA_GENERATORS))
     out += ["CREATE GENERATOR %s;" % checked(g) for g in generators]
 
@@ -214,7 +217,7 @@ def generate(tables, views_sql, procedures_sql):
 
     out += section("Stored procedures and triggers")
     out.append(procedures_sql.strip() or "/* none yet */")
-    out += ["", "COMMIT;", ""]
+    out += ["", "COMMIT;", "SET AUTODDL ON;", ""]
     return "\n".join(out)
 
 
