@@ -149,8 +149,9 @@ QByteArray loadBytes(const QString &fileName)
 void saveBytes(const QString &fileName, const QByteArray &bytes)
 {
     QFileInfo fi(fileName);
-    constexpr auto anyWrite =
-        QFileDevice::WriteOwner | QFileDevice::WriteUser | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    // The permission bits themselves (not access(), which lets root write anything):
+    // a file nobody may write is read-only for the program too.
+    constexpr auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     if (fi.exists() && (fi.isDir() || !fi.isWritable() || !(fi.permissions() & anyWrite)))
         throw rtl::Exception(createError(fileName, QStringLiteral("Access denied")));
     QSaveFile f(fileName);
