@@ -19,7 +19,7 @@ const QTime kTarde(14, 5, 9);
 
 class FormatosTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         m_saved = rtl::FormatSettings();
@@ -79,7 +79,7 @@ protected:
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_file;
 
-private:
+  private:
     rtl::TFormatSettings m_saved;
     QChar m_savedList;
 };
@@ -171,7 +171,7 @@ TEST_F(FormatosTest, EmptyAndUnreadableValues)
              "NegCurrFormat=\r\n");
     vxformatos::aplicar(m_file);
     const rtl::TFormatSettings &fs = rtl::FormatSettings();
-    EXPECT_EQ(fs.CurrencyString, QString()); // an empty text setting is empty
+    EXPECT_EQ(fs.CurrencyString, QString());       // an empty text setting is empty
     EXPECT_EQ(fs.DateSeparator, QLatin1Char('/')); // a separator without a character keeps its default
     EXPECT_EQ(fs.TimeSeparator, QLatin1Char(':'));
     EXPECT_EQ(rtl::ListSeparator(), QLatin1Char(';'));
