@@ -36,7 +36,7 @@ constexpr char16_t kAcentos[] = u"àèìòùâêîôûãõáéíóúçäëïöü
 constexpr char16_t kSemAcentos[] = u"aeiouaeiouaoaeioucaeiouAEIOUAEIOUAOAEIOUCAEIOUE";
 static_assert(std::size(kAcentos) == 48 && std::size(kSemAcentos) == 48);
 
-const QString kEntryPoint = QStringLiteral("ConsisteInscricaoEstadual");
+constexpr char kEntryPoint[] = "ConsisteInscricaoEstadual";
 
 QString word(const char16_t *w)
 {
@@ -249,7 +249,7 @@ int ValidaIE(const QString &ie, const QString &uf)
         ~Unload() { l.close(h); }
     } unload{loader, lib};
 
-    const auto consiste = loader.entryPoint(lib, kEntryPoint.toLatin1().constData());
+    const auto consiste = loader.entryPoint(lib, kEntryPoint);
     if (!consiste)
         return 3;
     const QByteArray numero = rtl::toCp1252(ExtractNumbers(ie, true));
