@@ -5,7 +5,7 @@
 #include "raduvalidador.h"
 
 #include "framework/vx_string.h"
-#include "rtl/strutils.h"
+#include "platform/rtl/strutils.h"
 
 #include <utility>
 

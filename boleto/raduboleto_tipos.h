@@ -1,6 +1,6 @@
 #pragma once
 // Enumerations and the exception of the boleto component.
-#include "rtl/exceptions.h"
+#include "platform/rtl/exceptions.h"
 
 #include <cstdint>
 

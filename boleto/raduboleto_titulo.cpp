@@ -6,8 +6,8 @@
 #include "raduutil.h"
 
 #include "framework/vx_string.h"
-#include "rtl/dateutils.h"
-#include "rtl/strutils.h"
+#include "platform/rtl/dateutils.h"
+#include "platform/rtl/strutils.h"
 
 #include <QFileInfo>
 

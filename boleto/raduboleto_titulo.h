@@ -3,7 +3,7 @@
 #include "raduboleto_tipos.h"
 #include "raduboletoconversao.h"
 
-#include "rtl/currency.h"
+#include "platform/rtl/currency.h"
 
 #include <QDate>
 #include <QImage>

@@ -1,7 +1,7 @@
 #include "radupixbrcode.h"
 
 #include "framework/vx_string.h"
-#include "rtl/strutils.h"
+#include "platform/rtl/strutils.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "radupixutil.h"
 
-#include "rtl/cp1252.h"
-#include "rtl/strutils.h"
+#include "platform/rtl/cp1252.h"
+#include "platform/rtl/strutils.h"
 
 QString ValidarTxId(const QString &txId, int maximo, int minimo)
 {

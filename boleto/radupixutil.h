@@ -1,7 +1,7 @@
 #pragma once
 // Helpers of the PIX BR Code: the TXID check, the payload CRC and the
 // exception every PIX routine raises.
-#include "rtl/exceptions.h"
+#include "platform/rtl/exceptions.h"
 
 #include <QByteArray>
 #include <QString>

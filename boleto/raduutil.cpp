@@ -20,7 +20,7 @@ rtl::Currency RoundABNT(rtl::Currency valor, int casas)
 }
 
 #include "framework/vx_string.h"
-#include "rtl/strutils.h"
+#include "platform/rtl/strutils.h"
 
 QString NumeroNaLargura(const QString &valor, int largura, bool somentePositivo)
 {

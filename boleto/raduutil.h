@@ -1,6 +1,6 @@
 #pragma once
 // Small helpers of the boleto component's utility units.
-#include "rtl/currency.h"
+#include "platform/rtl/currency.h"
 
 // Rounds an amount to the given decimals (0 to 4) by the ABNT rule: a
 // discarded part above half goes up, below half goes down, exactly half goes
