@@ -36,7 +36,10 @@ QString TRADuBanco::LocalPagamento()
     return m_localPagamento;
 }
 
-void TRADuBanco::setLocalPagamento(const QString &valor) { m_localPagamento = rtl::TrimRight(valor); }
+void TRADuBanco::setLocalPagamento(const QString &valor)
+{
+    m_localPagamento = rtl::TrimRight(valor);
+}
 
 // -------------------------------------------------------------- TRADuCedente
 
@@ -96,7 +99,10 @@ void TRADuWebService::Enviar() const
 
 TRADuBoleto::TRADuBoleto() = default;
 
-TRADuBoleto::~TRADuBoleto() { setRADuBoletoFC(nullptr); }
+TRADuBoleto::~TRADuBoleto()
+{
+    setRADuBoletoFC(nullptr);
+}
 
 void TRADuBoleto::setRADuBoletoFC(TRADuBoletoFCClass *fc)
 {
@@ -128,20 +134,48 @@ void TRADuBoleto::ValidarDadosCedente() const
 TRADuTipoCobranca TRADuBoleto::CodigoBancoToTipoCobranca(int numero, const QString &texto)
 {
     static const std::pair<int, TRADuTipoCobranca> kBancos[] = {
-        {1, cobBancoDoBrasil},     {3, cobBancoDaAmazonia},     {4, cobBancoDoNordeste},
-        {8, cobSantander},         {33, cobSantander},          {353, cobSantander},
-        {21, cobBanestes},         {25, cobBancoAlfa},          {41, cobBanrisul},
-        {47, cobBanese},           {70, cobBRB},                {77, cobBancoInter},
-        {84, cobUniprimeNortePR},  {85, cobBancoCECRED},        {91, cobUnicredRS},
-        {97, cobCrediSIS},         {99, cobUniprime},           {104, cobCaixaEconomica},
-        {107, cobBancoBocomBBM},   {133, cobBancoCresol},       {136, cobUnicredES},
-        {174, cobBancoPefisa},     {208, cobBTGPactual},        {212, cobBancoOriginal},
-        {218, cobBS2},             {224, cobBancoFibra},        {237, cobBradesco},
-        {246, cobBancoABCBrasil},  {274, cobMoneyPlus},         {329, cobBancoQITechSCD},
-        {336, cobBancoC6},         {341, cobItau},              {389, cobBancoMercantil},
-        {399, cobHSBC},            {422, cobBancoSafra},        {457, cobBancoUY3},
-        {604, cobBancoIndustrialBrasil}, {633, cobBancoRendimento}, {655, cobBancoVotorantim},
-        {707, cobDaycoval},        {745, cobCitiBank},          {748, cobSicred},
+        {1, cobBancoDoBrasil},
+        {3, cobBancoDaAmazonia},
+        {4, cobBancoDoNordeste},
+        {8, cobSantander},
+        {33, cobSantander},
+        {353, cobSantander},
+        {21, cobBanestes},
+        {25, cobBancoAlfa},
+        {41, cobBanrisul},
+        {47, cobBanese},
+        {70, cobBRB},
+        {77, cobBancoInter},
+        {84, cobUniprimeNortePR},
+        {85, cobBancoCECRED},
+        {91, cobUnicredRS},
+        {97, cobCrediSIS},
+        {99, cobUniprime},
+        {104, cobCaixaEconomica},
+        {107, cobBancoBocomBBM},
+        {133, cobBancoCresol},
+        {136, cobUnicredES},
+        {174, cobBancoPefisa},
+        {208, cobBTGPactual},
+        {212, cobBancoOriginal},
+        {218, cobBS2},
+        {224, cobBancoFibra},
+        {237, cobBradesco},
+        {246, cobBancoABCBrasil},
+        {274, cobMoneyPlus},
+        {329, cobBancoQITechSCD},
+        {336, cobBancoC6},
+        {341, cobItau},
+        {389, cobBancoMercantil},
+        {399, cobHSBC},
+        {422, cobBancoSafra},
+        {457, cobBancoUY3},
+        {604, cobBancoIndustrialBrasil},
+        {633, cobBancoRendimento},
+        {655, cobBancoVotorantim},
+        {707, cobDaycoval},
+        {745, cobCitiBank},
+        {748, cobSicred},
         {756, cobBancoob},
     };
     // Two banks answer for layouts of their partners.

@@ -21,7 +21,7 @@ std::unique_ptr<TRADuBancoClass> CriarLayoutBanco(TRADuTipoCobranca tipo, TRADuB
 
 class TRADuBanco
 {
-public:
+  public:
     // Raises when the owner is missing.
     explicit TRADuBanco(TRADuBoleto *boleto);
 
@@ -64,7 +64,7 @@ public:
         return m_layout->CalcularTamMaximoNossoNumero(carteira, nossoNumero, convenio);
     }
 
-private:
+  private:
     TRADuBoleto *m_boleto;
     TRADuTipoCobranca m_tipoCobranca = cobNenhum;
     std::unique_ptr<TRADuBancoClass> m_layout;
@@ -91,7 +91,7 @@ struct TRADuBoletoChavePIX
 
 class TRADuCedente
 {
-public:
+  public:
     explicit TRADuCedente(TRADuBoleto *boleto) : m_boleto(boleto) {}
 
     QString Nome;
@@ -132,7 +132,7 @@ public:
     QString Conta() const { return m_conta; }
     void setConta(const QString &valor);
 
-private:
+  private:
     TRADuBoleto *m_boleto;
     QString m_cnpjCpf;
     TRADuPessoaCedente m_tipoInscricao = pJuridica;
@@ -171,7 +171,7 @@ struct TRADuBoletoWSFiltroConsulta
 // settings are kept and sending refuses.
 class TRADuWebService
 {
-public:
+  public:
     TRADuAmbiente Ambiente = taHomologacao;
     TRADuOperacao Operacao = tpInclui;
     QString VersaoDF = QStringLiteral("1.2");
@@ -186,7 +186,7 @@ public:
     void setChavePrivada(const QString &v);
     [[noreturn]] void Enviar() const;
 
-private:
+  private:
     QString m_certificado;
     QString m_chavePrivada;
 };
@@ -199,7 +199,7 @@ struct TConfiguracoes
 
 class TRADuBoleto
 {
-public:
+  public:
     TRADuBoleto();
     ~TRADuBoleto();
     TRADuBoleto(const TRADuBoleto &) = delete;
@@ -242,7 +242,7 @@ public:
     static TRADuTipoCobranca CodigoBancoToTipoCobranca(int numero, const QString &texto = QString());
     void Imprimir();
 
-private:
+  private:
     friend class TRADuBoletoFCClass;
 
     TRADuBanco m_banco{this};

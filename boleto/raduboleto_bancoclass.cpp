@@ -4,7 +4,10 @@
 
 TRADuBancoClass::TRADuBancoClass(TRADuBanco *banco) : RADuBanco(banco) {}
 
-TRADuBoleto *TRADuBancoClass::Boleto() const { return RADuBanco ? RADuBanco->Boleto() : nullptr; }
+TRADuBoleto *TRADuBancoClass::Boleto() const
+{
+    return RADuBanco ? RADuBanco->Boleto() : nullptr;
+}
 
 QString TRADuBancoClass::GetLocalPagamento() const
 {
@@ -26,14 +29,20 @@ void exigir(const QString &valor, const char *mensagem)
 
 } // namespace
 
-void TRADuBancoClass::ValidarAgencia() const { exigir(Boleto()->Cedente().Agencia(), "Agência não informada"); }
+void TRADuBancoClass::ValidarAgencia() const
+{
+    exigir(Boleto()->Cedente().Agencia(), "Agência não informada");
+}
 
 void TRADuBancoClass::ValidarAgenciaDigito() const
 {
     exigir(Boleto()->Cedente().AgenciaDigito, "Dígito da agência não informado");
 }
 
-void TRADuBancoClass::ValidarConta() const { exigir(Boleto()->Cedente().Conta(), "Conta não informada"); }
+void TRADuBancoClass::ValidarConta() const
+{
+    exigir(Boleto()->Cedente().Conta(), "Conta não informada");
+}
 
 void TRADuBancoClass::ValidarContaDigito() const
 {

@@ -12,7 +12,7 @@ class TRADuBoleto;
 
 class TRADuBancoClass
 {
-public:
+  public:
     explicit TRADuBancoClass(TRADuBanco *banco);
     virtual ~TRADuBancoClass() = default;
     TRADuBancoClass(const TRADuBancoClass &) = delete;

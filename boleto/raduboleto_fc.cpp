@@ -2,7 +2,10 @@
 
 #include "raduboleto.h"
 
-TRADuBoletoFCClass::~TRADuBoletoFCClass() { setRADuBoleto(nullptr); }
+TRADuBoletoFCClass::~TRADuBoletoFCClass()
+{
+    setRADuBoleto(nullptr);
+}
 
 void TRADuBoletoFCClass::setRADuBoleto(TRADuBoleto *boleto)
 {

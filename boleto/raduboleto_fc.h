@@ -22,7 +22,7 @@ enum TRADuBolLayOut : uint8_t {
 
 class TRADuBoletoFCClass
 {
-public:
+  public:
     TRADuBoletoFCClass() = default;
     virtual ~TRADuBoletoFCClass();
     TRADuBoletoFCClass(const TRADuBoletoFCClass &) = delete;
@@ -38,7 +38,7 @@ public:
     // component and an empty title list.
     virtual void Imprimir();
 
-private:
+  private:
     friend class TRADuBoleto;
     TRADuBoleto *m_boleto = nullptr;
 };

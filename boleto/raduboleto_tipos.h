@@ -7,7 +7,7 @@
 // Failures of the component and its bank layouts, with the message the user reads.
 class ERADuBoletoException : public rtl::Exception
 {
-public:
+  public:
     using rtl::Exception::Exception;
 };
 

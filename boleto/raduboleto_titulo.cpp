@@ -14,9 +14,15 @@
 namespace {
 
 // Dates before the classic day zero count as no date, like the empty one.
-bool positiva(const QDate &d) { return d.isValid() && rtl::DateToSerial(d) > 0; }
+bool positiva(const QDate &d)
+{
+    return d.isValid() && rtl::DateToSerial(d) > 0;
+}
 
-bool diaUtil(const QDate &d) { return d.dayOfWeek() <= 5; }
+bool diaUtil(const QDate &d)
+{
+    return d.dayOfWeek() <= 5;
+}
 
 QDate proximoDiaUtil(QDate d)
 {
@@ -27,8 +33,7 @@ QDate proximoDiaUtil(QDate d)
 
 } // namespace
 
-TRADuTitulo::TRADuTitulo(TRADuBoleto *boleto)
-    : DataProcessamento(rtl::Date()), m_boleto(boleto)
+TRADuTitulo::TRADuTitulo(TRADuBoleto *boleto) : DataProcessamento(rtl::Date()), m_boleto(boleto)
 {
     LocalPagamento = boleto->Banco().LocalPagamento();
     EmissaoBanco = boleto->Cedente().ResponEmissao != tbCliEmite;
@@ -41,7 +46,8 @@ void TRADuTitulo::setNossoNumero(const QString &valor)
     const int maximo =
         m_boleto->Banco().CalcularTamMaximoNossoNumero(m_carteira, digitos, m_boleto->Cedente().Convenio);
     if (digitos.size() > maximo)
-        throw ERADuBoletoException(QStringLiteral("Tamanho Máximo do Nosso Número é: ") + rtl::IntToStr(maximo));
+        throw ERADuBoletoException(QStringLiteral("Tamanho Máximo do Nosso Número é: ") +
+                                   rtl::IntToStr(maximo));
     m_nossoNumero = digitos.rightJustified(maximo, QLatin1Char('0'));
 }
 
@@ -62,7 +68,10 @@ void TRADuTitulo::setCodigoMora(const QString &valor)
     m_codigoMora = valor;
 }
 
-void TRADuTitulo::setValorDocumento(rtl::Currency valor) { m_valorDocumento = RoundABNT(valor, 2); }
+void TRADuTitulo::setValorDocumento(rtl::Currency valor)
+{
+    m_valorDocumento = RoundABNT(valor, 2);
+}
 
 bool TRADuTitulo::ImprimindoCarne() const
 {
@@ -95,11 +104,20 @@ void TRADuTitulo::setVencimento(const QDate &valor)
     Recalcular(m_negativacao);
 }
 
-void TRADuTitulo::setDataProtesto(const QDate &valor) { SetDataInstrucao(m_protesto, valor); }
+void TRADuTitulo::setDataProtesto(const QDate &valor)
+{
+    SetDataInstrucao(m_protesto, valor);
+}
 
-void TRADuTitulo::setTipoDiasProtesto(TRADuTipoDiasIntrucao valor) { SetTipoDiasInstrucao(m_protesto, valor); }
+void TRADuTitulo::setTipoDiasProtesto(TRADuTipoDiasIntrucao valor)
+{
+    SetTipoDiasInstrucao(m_protesto, valor);
+}
 
-void TRADuTitulo::setDataNegativacao(const QDate &valor) { SetDataInstrucao(m_negativacao, valor); }
+void TRADuTitulo::setDataNegativacao(const QDate &valor)
+{
+    SetDataInstrucao(m_negativacao, valor);
+}
 
 void TRADuTitulo::setTipoDiasNegativacao(TRADuTipoDiasIntrucao valor)
 {

@@ -17,7 +17,7 @@ class TRADuTitulo;
 
 class TRADuSacadoAvalista
 {
-public:
+  public:
     TRADuPessoa Pessoa = pNenhum;
     QString NomeAvalista;
     QString CNPJCPF;
@@ -34,7 +34,7 @@ public:
 
 class TRADuSacado
 {
-public:
+  public:
     TRADuPessoa Pessoa = pFisica;
     QString NomeSacado;
     QString CNPJCPF;
@@ -54,14 +54,14 @@ public:
 
 class TRADuOcorrencia
 {
-public:
+  public:
     explicit TRADuOcorrencia(TRADuTitulo *titulo) : m_titulo(titulo) {}
     TRADuTipoOcorrencia Tipo = toRemessaRegistrar;
     // Kind of data change a return reports (0 to 6).
     uint8_t TipoAlteracao = 0;
     TRADuTitulo *RADuTitulo() const { return m_titulo; }
 
-private:
+  private:
     TRADuTitulo *m_titulo;
 };
 
@@ -86,7 +86,7 @@ using TRADuListadeNFes = std::vector<TRADuDadosNFe>;
 // The PIX code printed on a title.
 class TRADuBoletoPIXQRCode
 {
-public:
+  public:
     QString Emv;
     QString Url;
     QString TxId;
@@ -98,7 +98,7 @@ public:
 
 class TRADuTitulo
 {
-public:
+  public:
     explicit TRADuTitulo(TRADuBoleto *boleto);
     TRADuTitulo(const TRADuTitulo &) = delete;
     TRADuTitulo &operator=(const TRADuTitulo &) = delete;
@@ -206,7 +206,7 @@ public:
     // Loads ArquivoLogoEmp when the file exists; false otherwise.
     bool CarregarLogoEmp(QImage &imagem) const;
 
-private:
+  private:
     struct Instrucao
     {
         QDate data;
@@ -235,12 +235,12 @@ private:
 // The component's titles, owned; emptying the list frees them.
 class TListadeBoletos
 {
-public:
+  public:
     int Count() const { return static_cast<int>(m_itens.size()); }
     TRADuTitulo &operator[](int indice) const { return *m_itens.at(static_cast<size_t>(indice)); }
     TRADuTitulo &Add(std::unique_ptr<TRADuTitulo> titulo);
     void Clear() { m_itens.clear(); }
 
-private:
+  private:
     std::vector<std::unique_ptr<TRADuTitulo>> m_itens;
 };

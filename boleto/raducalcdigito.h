@@ -24,7 +24,7 @@ TRADuDigitoCalculado CalcularDigito(const QString &documento, int inicial, int f
 
 class TRADuCalcDigito
 {
-public:
+  public:
     TRADuCalcDigito() = default;
 
     QString Documento() const { return m_documento; }
@@ -48,7 +48,7 @@ public:
     void DefinirPadrao();
     void Calcular();
 
-private:
+  private:
     QString m_documento;
     int m_inicial = 2;
     int m_final = 9;

@@ -30,7 +30,10 @@ enum : int {
 
 const QString kTxIdVazio = QStringLiteral("***");
 
-QString numero(int valor, int digitos) { return QStringLiteral("%1").arg(valor, digitos, 10, QLatin1Char('0')); }
+QString numero(int valor, int digitos)
+{
+    return QStringLiteral("%1").arg(valor, digitos, 10, QLatin1Char('0'));
+}
 
 void verificarId(int id)
 {
@@ -38,13 +41,22 @@ void verificarId(int id)
         throw ERADuPixException(QStringLiteral("O ID máximo para EMV é 99"));
 }
 
-[[noreturn]] void emvInvalida() { throw ERADuPixException(QStringLiteral("String EMV inválida")); }
+[[noreturn]] void emvInvalida()
+{
+    throw ERADuPixException(QStringLiteral("String EMV inválida"));
+}
 
 } // namespace
 
-void TRADuTLV::setV(const QString &v) { m_v = v.left(kMaxEmv); }
+void TRADuTLV::setV(const QString &v)
+{
+    m_v = v.left(kMaxEmv);
+}
 
-QString TRADuTLV::AsString() const { return numero(T, 2) + numero(static_cast<int>(m_v.size()), 2) + m_v; }
+QString TRADuTLV::AsString() const
+{
+    return numero(T, 2) + numero(static_cast<int>(m_v.size()), 2) + m_v;
+}
 
 QString TRADuEMVList::ValueById(int id) const
 {
@@ -64,7 +76,10 @@ void TRADuEMVList::SetValueById(int id, const QString &valor)
         m_itens[id] = valor;
 }
 
-void TRADuEMVList::RemoveById(int id) { m_itens.erase(id); }
+void TRADuEMVList::RemoveById(int id)
+{
+    m_itens.erase(id);
+}
 
 QString TRADuEMVList::AsString() const
 {
@@ -99,7 +114,10 @@ void TRADuEMVList::setAsString(const QString &texto)
     }
 }
 
-TRADuBRCode::TRADuBRCode() { TRADuBRCode::Clear(); }
+TRADuBRCode::TRADuBRCode()
+{
+    TRADuBRCode::Clear();
+}
 
 void TRADuBRCode::Clear()
 {
@@ -120,20 +138,35 @@ int TRADuBRCode::PayloadFormatIndicator() const
     return rtl::StrToIntDef(ValueById(idPayloadFormatIndicator), 0);
 }
 
-void TRADuBRCode::setPayloadFormatIndicator(int v) { SetValueById(idPayloadFormatIndicator, numero(v, 2)); }
+void TRADuBRCode::setPayloadFormatIndicator(int v)
+{
+    SetValueById(idPayloadFormatIndicator, numero(v, 2));
+}
 
 int TRADuBRCode::PointOfInitiationMethod() const
 {
     return rtl::StrToIntDef(ValueById(idPointOfInitiationMethod), 0);
 }
 
-void TRADuBRCode::setPointOfInitiationMethod(int v) { SetValueById(idPointOfInitiationMethod, numero(v, 2)); }
+void TRADuBRCode::setPointOfInitiationMethod(int v)
+{
+    SetValueById(idPointOfInitiationMethod, numero(v, 2));
+}
 
-QString TRADuBRCode::PixKey() const { return m_merchantAccount.ValueById(subPixKey); }
+QString TRADuBRCode::PixKey() const
+{
+    return m_merchantAccount.ValueById(subPixKey);
+}
 
-void TRADuBRCode::setPixKey(const QString &v) { m_merchantAccount.SetValueById(subPixKey, rtl::Trim(v)); }
+void TRADuBRCode::setPixKey(const QString &v)
+{
+    m_merchantAccount.SetValueById(subPixKey, rtl::Trim(v));
+}
 
-QString TRADuBRCode::URL() const { return m_merchantAccount.ValueById(subURL); }
+QString TRADuBRCode::URL() const
+{
+    return m_merchantAccount.ValueById(subURL);
+}
 
 void TRADuBRCode::setURL(const QString &v)
 {
@@ -156,36 +189,60 @@ void TRADuBRCode::setMerchantCategoryCode(int v)
     SetValueById(idMerchantCategoryCode, numero(v, 4));
 }
 
-int TRADuBRCode::TransactionCurrency() const { return rtl::StrToIntDef(ValueById(idTransactionCurrency), 0); }
+int TRADuBRCode::TransactionCurrency() const
+{
+    return rtl::StrToIntDef(ValueById(idTransactionCurrency), 0);
+}
 
-void TRADuBRCode::setTransactionCurrency(int v) { SetValueById(idTransactionCurrency, numero(v, 3)); }
+void TRADuBRCode::setTransactionCurrency(int v)
+{
+    SetValueById(idTransactionCurrency, numero(v, 3));
+}
 
-QString TRADuBRCode::CountryCode() const { return ValueById(idCountryCode); }
+QString TRADuBRCode::CountryCode() const
+{
+    return ValueById(idCountryCode);
+}
 
 void TRADuBRCode::setCountryCode(const QString &v)
 {
     SetValueById(idCountryCode, v.left(2).leftJustified(2, QLatin1Char(' ')).toUpper());
 }
 
-QString TRADuBRCode::MerchantName() const { return ValueById(idMerchantName); }
+QString TRADuBRCode::MerchantName() const
+{
+    return ValueById(idMerchantName);
+}
 
 void TRADuBRCode::setMerchantName(const QString &v)
 {
     SetValueById(idMerchantName, RemoveAcento(rtl::Trim(v).left(25)));
 }
 
-QString TRADuBRCode::MerchantCity() const { return ValueById(idMerchantCity); }
+QString TRADuBRCode::MerchantCity() const
+{
+    return ValueById(idMerchantCity);
+}
 
 void TRADuBRCode::setMerchantCity(const QString &v)
 {
     SetValueById(idMerchantCity, RemoveAcento(rtl::Trim(v).left(15)));
 }
 
-QString TRADuBRCode::PostalCode() const { return ValueById(idPostalCode); }
+QString TRADuBRCode::PostalCode() const
+{
+    return ValueById(idPostalCode);
+}
 
-void TRADuBRCode::setPostalCode(const QString &v) { SetValueById(idPostalCode, ExtractNumbers(v)); }
+void TRADuBRCode::setPostalCode(const QString &v)
+{
+    SetValueById(idPostalCode, ExtractNumbers(v));
+}
 
-QString TRADuBRCode::TxId() const { return m_additionalData.ValueById(subTxId); }
+QString TRADuBRCode::TxId() const
+{
+    return m_additionalData.ValueById(subTxId);
+}
 
 void TRADuBRCode::setTxId(const QString &v)
 {
@@ -254,7 +311,10 @@ void TRADuBRCode::setAsString(const QString &texto)
     m_unreserved.setAsString(ValueById(idUnreserved));
 }
 
-TRADuPIXQRCodeDinamico::TRADuPIXQRCodeDinamico() { TRADuPIXQRCodeDinamico::Clear(); }
+TRADuPIXQRCodeDinamico::TRADuPIXQRCodeDinamico()
+{
+    TRADuPIXQRCodeDinamico::Clear();
+}
 
 void TRADuPIXQRCodeDinamico::Clear()
 {

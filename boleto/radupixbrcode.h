@@ -10,7 +10,7 @@
 // One element: two-digit ID, two-digit length, value of at most 99 characters.
 class TRADuTLV
 {
-public:
+  public:
     uint8_t T = 0;
 
     QString V() const { return m_v; }
@@ -18,14 +18,14 @@ public:
     void setV(const QString &v);
     QString AsString() const;
 
-private:
+  private:
     QString m_v;
 };
 
 // Elements keyed by their ID (0 to 99), written in ID order.
 class TRADuEMVList
 {
-public:
+  public:
     virtual ~TRADuEMVList() = default;
 
     QString ValueById(int id) const;
@@ -41,13 +41,13 @@ public:
     // Replaces the elements by those of a text form.
     void setAsString(const QString &texto);
 
-private:
+  private:
     std::map<int, QString> m_itens;
 };
 
 class TRADuBRCode : public TRADuEMVList
 {
-public:
+  public:
     TRADuBRCode();
 
     // Empties every list and puts the defaults back.
@@ -89,14 +89,14 @@ public:
     // Reads a payload: the top level, then the four templates.
     void setAsString(const QString &texto);
 
-protected:
+  protected:
     // Error text of a TXID; the plain code accepts any.
     virtual QString ValidarTxIdCodigo(const QString &) const { return QString(); }
     // Checks the code requires before writing its payload.
     virtual void VerificarObrigatorios() const;
     void Obrigatorio(bool presente, const QString &campo) const;
 
-private:
+  private:
     void MontarTemplate(int id, TRADuEMVList &lista, const QString &gui);
 
     bool m_ignoreErrors = false;
@@ -109,11 +109,11 @@ private:
 // The dynamic code: the payment data live at the location URL.
 class TRADuPIXQRCodeDinamico : public TRADuBRCode
 {
-public:
+  public:
     TRADuPIXQRCodeDinamico();
     void Clear() override;
 
-protected:
+  protected:
     QString ValidarTxIdCodigo(const QString &txId) const override;
     void VerificarObrigatorios() const override;
 };

@@ -24,7 +24,8 @@ uint16_t CRC16CCITT(const QByteArray &bytes)
     for (const char b : bytes) {
         crc ^= static_cast<uint16_t>(static_cast<uint8_t>(b) << 8);
         for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 0x8000) ? static_cast<uint16_t>((crc << 1) ^ 0x1021) : static_cast<uint16_t>(crc << 1);
+            crc =
+                (crc & 0x8000) ? static_cast<uint16_t>((crc << 1) ^ 0x1021) : static_cast<uint16_t>(crc << 1);
     }
     return crc;
 }

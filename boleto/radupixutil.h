@@ -9,7 +9,7 @@
 
 class ERADuPixException : public rtl::Exception
 {
-public:
+  public:
     using rtl::Exception::Exception;
 };
 

@@ -24,7 +24,10 @@ bool todosIguais(const QString &numero)
 }
 
 // The number carries the check digits the framework computes for it.
-bool digitosConferem(const QString &numero) { return CalculaCnpjCpf(numero) == numero; }
+bool digitosConferem(const QString &numero)
+{
+    return CalculaCnpjCpf(numero) == numero;
+}
 
 } // namespace
 
@@ -59,5 +62,6 @@ QString TRADuValidador::Formatar() const
         return QStringLiteral("%1.%2.%3-%4").arg(n.mid(0, 3), n.mid(3, 3), n.mid(6, 3), n.mid(9, 2));
     }
     const QString n = numero.rightJustified(14, QLatin1Char('0'));
-    return QStringLiteral("%1.%2.%3/%4-%5").arg(n.mid(0, 2), n.mid(2, 3), n.mid(5, 3), n.mid(8, 4), n.mid(12, 2));
+    return QStringLiteral("%1.%2.%3/%4-%5")
+        .arg(n.mid(0, 2), n.mid(2, 3), n.mid(5, 3), n.mid(8, 4), n.mid(12, 2));
 }

@@ -7,7 +7,7 @@ enum TRADuValidadorDocumento { docCPF, docCNPJ };
 
 class TRADuValidador
 {
-public:
+  public:
     TRADuValidadorDocumento TipoDocto = docCPF;
     QString Documento;
     // Characters dropped before the check (".", "/" and "-" as a rule).
@@ -21,6 +21,6 @@ public:
     // The digits zero-padded and punctuated: "999.999.999-99" or "99.999.999/9999-99".
     QString Formatar() const;
 
-private:
+  private:
     QString m_msgErro;
 };

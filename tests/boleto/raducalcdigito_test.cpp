@@ -33,14 +33,16 @@ const Caso kCasos[] = {
     {"atual com pesos decrescentes e ignorado", "59", 2, 1, 1, cdModulo10, 14, 4, 6},
     {"letra conta 0 e avanca o peso", "1A1", 2, 9, 0, cdModulo11, 6, 6, 5},
     {"branco conta 0 e avanca o peso", "1 1", 2, 9, 0, cdModulo11, 6, 6, 5},
-    {"ciclo recomeca apos o 9", "1111111111", 2, 9, 0, cdModulo11, 2 + 3 + 4 + 5 + 6 + 7 + 8 + 9 + 2 + 3, 5, 6},
+    {"ciclo recomeca apos o 9", "1111111111", 2, 9, 0, cdModulo11, 2 + 3 + 4 + 5 + 6 + 7 + 8 + 9 + 2 + 3, 5,
+     6},
     {"modulo 11 resto 1 da 0", "0019373700000001000500940144816060680935002", 2, 9, 0, cdModulo11, 705, 1, 0},
     {"modulo 11 resto 0 da 0", "0019373700000001000500940144816060680935007", 2, 9, 0, cdModulo11, 715, 0, 0},
     {"PIS resto 10 da 1", "5", 2, 9, 0, cdModulo11PIS, 10, 10, 1},
     {"PIS resto 1 da 0", "0019373700000001000500940144816060680935002", 2, 9, 0, cdModulo11PIS, 705, 1, 0},
     {"PIS resto 0 da 0", "0019373700000001000500940144816060680935007", 2, 9, 0, cdModulo11PIS, 715, 0, 0},
     // The general digit of the barcode: the 43 characters without position 5.
-    {"digito geral do codigo de barras", "0019373700000001000500940144816060680935031", 2, 9, 0, cdModulo11, 712, 8, 3},
+    {"digito geral do codigo de barras", "0019373700000001000500940144816060680935031", 2, 9, 0, cdModulo11,
+     712, 8, 3},
     // The three fields of its digitable line, weights 2 and 1 from the right.
     {"campo 1 da linha digitavel", "001905009", 1, 2, 2, cdModulo10, 25, 5, 5},
     {"campo 2 da linha digitavel", "4014481606", 1, 2, 2, cdModulo10, 31, 1, 9},
@@ -115,8 +117,8 @@ TEST(CalcDigito, LinhaDigitavelDoCodigoDeBarras)
     const QString c1 = campo(cb.mid(0, 3) + QLatin1Char('9') + cb.mid(19, 5));
     const QString c2 = campo(cb.mid(24, 10));
     const QString c3 = campo(cb.mid(34, 10));
-    const QString linha = c1.left(5) + '.' + c1.mid(5) + ' ' + c2.left(5) + '.' + c2.mid(5) + ' ' + c3.left(5) +
-                          '.' + c3.mid(5) + ' ' + cb.mid(4, 1) + ' ' + cb.mid(5, 14);
+    const QString linha = c1.left(5) + '.' + c1.mid(5) + ' ' + c2.left(5) + '.' + c2.mid(5) + ' ' +
+                          c3.left(5) + '.' + c3.mid(5) + ' ' + cb.mid(4, 1) + ' ' + cb.mid(5, 14);
     EXPECT_EQ(linha, QStringLiteral("00190.50095 40144.816069 06809.350314 3 37370000000100"));
 
     calc.DefinirPadrao();

@@ -5,7 +5,10 @@
 
 namespace {
 
-QString s(const char *utf8) { return QString::fromUtf8(utf8); }
+QString s(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
 template <typename F> QString mensagemDe(F &&f)
 {
@@ -31,7 +34,8 @@ TEST(PixCRC, ValorDeVerificacaoPadrao)
 TEST(PixCRC, TextoNaPaginaDeCodigoDoWindows)
 {
     // "é" weighs as the single byte 0xE9, not as its two UTF-8 bytes.
-    EXPECT_EQ(CRC16(s("é")), QStringLiteral("%1").arg(CRC16CCITT(QByteArray("\xE9")), 4, 16, QLatin1Char('0')).toUpper());
+    EXPECT_EQ(CRC16(s("é")),
+              QStringLiteral("%1").arg(CRC16CCITT(QByteArray("\xE9")), 4, 16, QLatin1Char('0')).toUpper());
     EXPECT_NE(CRC16(s("é")), CRC16(QStringLiteral("e")));
 }
 
@@ -131,7 +135,8 @@ TEST(PixBRCode, CamposObrigatorios)
     EXPECT_EQ(mensagemDe([&] { codigo.AsString(); }), s("Campo obrigatório, não informado: MerchantName"));
     codigo.setMerchantName(QStringLiteral("Loja"));
     codigo.setTransactionCurrency(0);
-    EXPECT_EQ(mensagemDe([&] { codigo.AsString(); }), s("Campo obrigatório, não informado: TransactionCurrency"));
+    EXPECT_EQ(mensagemDe([&] { codigo.AsString(); }),
+              s("Campo obrigatório, não informado: TransactionCurrency"));
     codigo.setIgnoreErrors(true);
     EXPECT_TRUE(codigo.AsString().startsWith(QStringLiteral("000201")));
 }
@@ -171,7 +176,8 @@ TEST(PixEMV, ListaPorID)
     lista.SetValueById(59, QString());
     EXPECT_EQ(lista.ValueById(59), QString());
     EXPECT_EQ(lista.Count(), 2);
-    EXPECT_EQ(mensagemDe([&] { lista.SetValueById(100, QStringLiteral("x")); }), s("O ID máximo para EMV é 99"));
+    EXPECT_EQ(mensagemDe([&] { lista.SetValueById(100, QStringLiteral("x")); }),
+              s("O ID máximo para EMV é 99"));
     EXPECT_EQ(mensagemDe([&] { lista.ValueById(100); }), s("O ID máximo para EMV é 99"));
 }
 
@@ -210,8 +216,10 @@ TEST(PixTxId, Validacao)
 TEST(PixDinamico, TxIdConferidoPeloCodigoDinamico)
 {
     TRADuPIXQRCodeDinamico codigo;
-    EXPECT_EQ(mensagemDe([&] { codigo.setTxId(QString(25, 'a')); }), QStringLiteral("Chave TxId inferior a 26 Caracteres"));
-    EXPECT_EQ(mensagemDe([&] { codigo.setTxId(QString(36, 'a')); }), QStringLiteral("Chave TxId excede 35 Caracteres"));
+    EXPECT_EQ(mensagemDe([&] { codigo.setTxId(QString(25, 'a')); }),
+              QStringLiteral("Chave TxId inferior a 26 Caracteres"));
+    EXPECT_EQ(mensagemDe([&] { codigo.setTxId(QString(36, 'a')); }),
+              QStringLiteral("Chave TxId excede 35 Caracteres"));
     EXPECT_EQ(mensagemDe([&] { codigo.setTxId(QString(13, 'a') + '-' + QString(13, 'a')); }),
               s("Caracteres inválidos no TxId"));
     codigo.setTxId(QString(30, 'a'));
