@@ -41,7 +41,10 @@ qint64 toMs(const QDateTime &dt)
     return v.date().toJulianDay() * kDayMs + v.time().msecsSinceStartOfDay();
 }
 
-QDate dateOfMs(qint64 ms) { return QDate::fromJulianDay(ms / kDayMs); }
+QDate dateOfMs(qint64 ms)
+{
+    return QDate::fromJulianDay(ms / kDayMs);
+}
 
 } // namespace
 

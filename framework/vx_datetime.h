@@ -16,7 +16,10 @@ QDate FeriadosMoveis(int tipo, const QDate &data);
 // empty. Fixed holidays match whatever the time of day; movable feasts only
 // at midnight.
 bool IsFeriado(const QDateTime &data, QString &nome);
-inline bool IsFeriado(const QDate &data, QString &nome) { return IsFeriado(QDateTime(data, QTime(0, 0)), nome); }
+inline bool IsFeriado(const QDate &data, QString &nome)
+{
+    return IsFeriado(QDateTime(data, QTime(0, 0)), nome);
+}
 
 // Months between two moments, partial months as the share of their length;
 // 0 when the start is not before the end.

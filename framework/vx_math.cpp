@@ -22,7 +22,10 @@ long double pot10(int n)
     return n >= 0 && n < static_cast<int>(kPot10.size()) ? kPot10[n] : powl(10.0L, n);
 }
 
-long double scale(long double v, int n) { return n >= 0 ? v * pot10(n) : v / pot10(-n); }
+long double scale(long double v, int n)
+{
+    return n >= 0 ? v * pot10(n) : v / pot10(-n);
+}
 
 // The value as it reads back from its text with 15 significant digits: the
 // digit after the 15th rounds the 15th half up in magnitude.
@@ -65,7 +68,10 @@ const UnitRow *findUnit(const QString &u)
     return nullptr;
 }
 
-QString withUnit(const QString &number, const QString &unidade) { return number + QLatin1Char(' ') + unidade; }
+QString withUnit(const QString &number, const QString &unidade)
+{
+    return number + QLatin1Char(' ') + unidade;
+}
 
 // One amount written with its unit, rounded as the unit asks.
 QString Arredondamento(const QString &unidade, double qtde, bool arredondar)
@@ -74,7 +80,8 @@ QString Arredondamento(const QString &unidade, double qtde, bool arredondar)
     const QString mil = QStringLiteral("0.000");
     if (unidade == QLatin1String("MG") || unidade == QLatin1String("ML") || unidade == QLatin1String("G")) {
         if (!arredondar)
-            return withUnit(rtl::FloatToStr(Arredondar(qtde, unidade == QLatin1String("G") ? 3 : 1)), unidade);
+            return withUnit(rtl::FloatToStr(Arredondar(qtde, unidade == QLatin1String("G") ? 3 : 1)),
+                            unidade);
         if (qtde > 999) {
             if (unidade == QLatin1String("MG"))
                 return QStringLiteral("1 G");
@@ -126,7 +133,8 @@ QString ConverteQtde(const QString &texto, const QString &produto, bool arredond
     QString numero;
     QString unidade;
     for (QChar c : t) {
-        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char(',') || c == QLatin1Char('.'))
+        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char(',') ||
+            c == QLatin1Char('.'))
             numero += c;
         else if (QStringLiteral("GKLMNU").contains(c))
             unidade += c;

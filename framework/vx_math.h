@@ -20,7 +20,8 @@ QString ConverteQtde(const QString &texto, const QString &produto, bool arredond
 // Compound interest on the amount for the months from the due date to the
 // payment date at a monthly rate (a fraction: 2 % is 0.02); 0 when the due
 // date lies after the payment date.
-rtl::Currency JurosComposto(rtl::Currency valor, double taxa, const QDate &vencimento, const QDate &pagamento);
+rtl::Currency JurosComposto(rtl::Currency valor, double taxa, const QDate &vencimento,
+                            const QDate &pagamento);
 
 // The value with its fraction raised to the next multiple of 0.05.
 double Mult5(double valor);

@@ -19,41 +19,53 @@ namespace {
 
 // Word tables of the numbers in words.
 constexpr std::array<const char16_t *, 19> kUnidades = {
-    u"um",    u"dois",  u"três",   u"quatro",   u"cinco",  u"seis",      u"sete",
-    u"oito",  u"nove",  u"dez",    u"onze",     u"doze",   u"treze",     u"quatorze",
+    u"um",     u"dois",      u"três",     u"quatro",  u"cinco",   u"seis",  u"sete",
+    u"oito",   u"nove",      u"dez",      u"onze",    u"doze",    u"treze", u"quatorze",
     u"quinze", u"dezesseis", u"dezesete", u"dezoito", u"dezenove"};
-constexpr std::array<const char16_t *, 8> kDezenas = {u"vinte",   u"trinta",  u"quarenta", u"cinquenta",
+constexpr std::array<const char16_t *, 8> kDezenas = {u"vinte",    u"trinta",  u"quarenta", u"cinquenta",
                                                       u"sessenta", u"setenta", u"oitenta",  u"noventa"};
-constexpr std::array<const char16_t *, 9> kCentenas = {u"cento",      u"duzentos",   u"trezentos",
+constexpr std::array<const char16_t *, 9> kCentenas = {u"cento",        u"duzentos",   u"trezentos",
                                                        u"quatrocentos", u"quinhentos", u"seiscentos",
-                                                       u"setecentos", u"oitocentos", u"novecentos"};
-constexpr std::array<const char16_t *, 12> kMeses = {u"janeiro", u"fevereiro", u"março",    u"abril",
-                                                     u"maio",    u"junho",     u"julho",    u"agosto",
-                                                     u"setembro", u"outubro",  u"novembro", u"dezembro"};
+                                                       u"setecentos",   u"oitocentos", u"novecentos"};
+constexpr std::array<const char16_t *, 12> kMeses = {u"janeiro",  u"fevereiro", u"março",    u"abril",
+                                                     u"maio",     u"junho",     u"julho",    u"agosto",
+                                                     u"setembro", u"outubro",   u"novembro", u"dezembro"};
 
 // Accented letters and their plain partners, position by position.
 constexpr char16_t kAcentos[] = u"àèìòùâêîôûãõáéíóúçäëïöüÀÈÌÒÙÂÊÎÔÛÃÕÁÉÍÓÚÇÄËÏÖÜ&";
 constexpr char16_t kSemAcentos[] = u"aeiouaeiouaoaeioucaeiouAEIOUAEIOUAOAEIOUCAEIOUE";
 static_assert(std::size(kAcentos) == 48 && std::size(kSemAcentos) == 48);
 
-const QString kEntryPoint = QStringLiteral("ConsisteInscricaoEstadual");
+constexpr char kEntryPoint[] = "ConsisteInscricaoEstadual";
 
-QString word(const char16_t *w) { return QString::fromUtf16(w); }
+QString word(const char16_t *w)
+{
+    return QString::fromUtf16(w);
+}
 
 // The character classes of this unit hold only characters below code 256.
-bool isDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
+bool isDigit(QChar c)
+{
+    return c.unicode() >= '0' && c.unicode() <= '9';
+}
 bool isLetter(QChar c)
 {
     const char16_t u = c.unicode();
     return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
 }
-bool isNumberChar(QChar c) { return isDigit(c) || c == QLatin1Char(',') || c == QLatin1Char('-'); }
+bool isNumberChar(QChar c)
+{
+    return isDigit(c) || c == QLatin1Char(',') || c == QLatin1Char('-');
+}
 bool isFiscalChar(QChar c)
 {
     static const QString letras = QStringLiteral("EINOSTeinost");
     return isDigit(c) || letras.contains(c);
 }
-bool isCityChar(QChar c) { return isLetter(c) || isDigit(c) || c == QLatin1Char(' ') || c == QLatin1Char('-'); }
+bool isCityChar(QChar c)
+{
+    return isLetter(c) || isDigit(c) || c == QLatin1Char(' ') || c == QLatin1Char('-');
+}
 
 template <typename Pred> QString keepOnly(const QString &s, Pred pred)
 {
@@ -66,7 +78,10 @@ template <typename Pred> QString keepOnly(const QString &s, Pred pred)
 }
 
 // Text up to the character count, as the classic Copy(s, 1, n) does.
-QString cut(const QString &s, int width) { return width <= 0 ? QString() : s.left(width); }
+QString cut(const QString &s, int width)
+{
+    return width <= 0 ? QString() : s.left(width);
+}
 
 QString numberInWords(int64_t n, const QString &code);
 
@@ -118,7 +133,10 @@ QString numberInWords(int64_t n, const QString &code)
     return QString();
 }
 
-QString twoDigits(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
+QString twoDigits(int v)
+{
+    return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+}
 
 // GetValues: first and last position (1-based, 0 when absent) of a mask character.
 void maskRange(const QString &mascara, QChar c, int &primeiro, int &ultimo)
@@ -135,7 +153,8 @@ void sqlLike(const QString &campo, const QString &termo, QString &condicao)
     const QString t = negativo ? termo.mid(2) : termo;
     if (condicao != QStringLiteral("("))
         condicao += negativo ? QStringLiteral(" AND ") : QStringLiteral(" OR ");
-    condicao += QStringLiteral("(") + campo + (negativo ? QStringLiteral(" NOT LIKE ") : QStringLiteral(" LIKE ")) +
+    condicao += QStringLiteral("(") + campo +
+                (negativo ? QStringLiteral(" NOT LIKE ") : QStringLiteral(" LIKE ")) +
                 rtl::QuotedStr(QStringLiteral("%") + t + QStringLiteral("%")) + QStringLiteral(")");
 }
 
@@ -148,7 +167,7 @@ QString sqlNumber(const QString &regional)
 
 class DlLibraryLoader : public vxstring::TIELibraryLoader
 {
-public:
+  public:
     void *open(const QString &fileName) override
     {
         QString path = fileName;
@@ -199,9 +218,11 @@ QString NormalizaTelefone(const QString &texto, bool traco, bool /*reservado*/)
     case 9:
         return traco ? d.left(5) + dash + d.mid(5) : d;
     case 10:
-        return QStringLiteral("(") + d.left(2) + QStringLiteral(")") + (traco ? d.mid(2, 4) + dash + d.mid(6) : d.mid(2));
+        return QStringLiteral("(") + d.left(2) + QStringLiteral(")") +
+               (traco ? d.mid(2, 4) + dash + d.mid(6) : d.mid(2));
     case 11:
-        return QStringLiteral("(") + d.left(2) + QStringLiteral(")") + (traco ? d.mid(2, 5) + dash + d.mid(7) : d.mid(2));
+        return QStringLiteral("(") + d.left(2) + QStringLiteral(")") +
+               (traco ? d.mid(2, 5) + dash + d.mid(7) : d.mid(2));
     default:
         break;
     }
@@ -228,7 +249,7 @@ int ValidaIE(const QString &ie, const QString &uf)
         ~Unload() { l.close(h); }
     } unload{loader, lib};
 
-    const auto consiste = loader.entryPoint(lib, kEntryPoint.toLatin1().constData());
+    const auto consiste = loader.entryPoint(lib, kEntryPoint);
     if (!consiste)
         return 3;
     const QByteArray numero = rtl::toCp1252(ExtractNumbers(ie, true));
@@ -248,8 +269,7 @@ QString GetTextBetween(const QString &texto, const QString &inicio, const QStrin
 }
 
 QString EnderecoCompleto(const QString &endereco, const QString &numero, const QString &complemento,
-                         const QString &bairro, const QString &cidade, const QString &uf,
-                         const QString &cep)
+                         const QString &bairro, const QString &cidade, const QString &uf, const QString &cep)
 {
     TraceExec(QStringLiteral("EnderecoCompleto"), QStringLiteral("STRING444"));
     auto filled = [](const QString &s) { return !rtl::Trim(s).isEmpty(); };
@@ -409,11 +429,11 @@ QString DataExtenso(const QDate &data, int tipo)
     const QString code = QStringLiteral("STRING684");
     switch (tipo) {
     case 1:
-        return QStringLiteral("dia ") + numberInWords(data.day(), code) + QStringLiteral(" (") + twoDigits(data.day()) +
-               QStringLiteral("). do mês de ") + word(kMeses[data.month() - 1]) + QStringLiteral(" (") +
-               twoDigits(data.month()) + QStringLiteral("), de ") + numberInWords(data.year(), code) +
-               QStringLiteral(" (") + QStringLiteral("%1").arg(data.year(), 4, 10, QLatin1Char('0')) +
-               QStringLiteral(")");
+        return QStringLiteral("dia ") + numberInWords(data.day(), code) + QStringLiteral(" (") +
+               twoDigits(data.day()) + QStringLiteral("). do mês de ") + word(kMeses[data.month() - 1]) +
+               QStringLiteral(" (") + twoDigits(data.month()) + QStringLiteral("), de ") +
+               numberInWords(data.year(), code) + QStringLiteral(" (") +
+               QStringLiteral("%1").arg(data.year(), 4, 10, QLatin1Char('0')) + QStringLiteral(")");
     case 2:
         return rtl::FormatDateTime(rtl::FormatSettings().LongDateFormat, data);
     default:
@@ -522,7 +542,8 @@ QString StrToHtml(const QString &texto, const THtmlFont *fonte)
     r.replace(QLatin1Char('>'), QStringLiteral("&GT;"));
     if (!fonte)
         return r;
-    QString abre = QStringLiteral("<FONT FACE=\"%1\" COLOR=\"%2\">").arg(fonte->Name, ColorToHtml(fonte->Color));
+    QString abre =
+        QStringLiteral("<FONT FACE=\"%1\" COLOR=\"%2\">").arg(fonte->Name, ColorToHtml(fonte->Color));
     QString fecha = QStringLiteral("</FONT>");
     const std::array<std::pair<bool, QString>, 4> estilos = {{{fonte->Bold, QStringLiteral("B")},
                                                               {fonte->Italic, QStringLiteral("I")},
@@ -580,16 +601,20 @@ bool TextInArray(const QString &texto, const QStringList &lista)
 
 QString GetGUID(bool semChaves)
 {
-    return QUuid::createUuid()
-        .toString(semChaves ? QUuid::WithoutBraces : QUuid::WithBraces)
-        .toUpper();
+    return QUuid::createUuid().toString(semChaves ? QUuid::WithoutBraces : QUuid::WithBraces).toUpper();
 }
 
 namespace vxstring {
 
-QString ieLibraryName() { return ieSetup().name; }
+QString ieLibraryName()
+{
+    return ieSetup().name;
+}
 
-void setIELibraryName(const QString &fileName) { ieSetup().name = fileName; }
+void setIELibraryName(const QString &fileName)
+{
+    ieSetup().name = fileName;
+}
 
 std::unique_ptr<TIELibraryLoader> setIELibraryLoader(std::unique_ptr<TIELibraryLoader> loader)
 {

@@ -28,8 +28,7 @@ QString GetTextBetween(const QString &texto, const QString &inicio, const QStrin
 
 // One-line address: "Rua A, 10, Sala 2, Centro - Campinas/SP - CEP: 13010-000".
 QString EnderecoCompleto(const QString &endereco, const QString &numero, const QString &complemento,
-                         const QString &bairro, const QString &cidade, const QString &uf,
-                         const QString &cep);
+                         const QString &bairro, const QString &cidade, const QString &uf, const QString &cep);
 
 // SQL literal of a value, to be placed after "=" in a WHERE clause: numbers
 // with "." as decimal separator, dates as 'MM/DD/YYYY', texts quoted with
@@ -110,7 +109,7 @@ using ConsisteInscricaoEstadualFn = int (*)(const char *inscricao, const char *u
 // tests install their own.
 class TIELibraryLoader
 {
-public:
+  public:
     virtual ~TIELibraryLoader() = default;
     // Opens the library; null when it cannot be loaded.
     virtual void *open(const QString &fileName) = 0;

@@ -118,30 +118,28 @@ void TVXApplicationEvents::TrataErro(QObject *Sender, const std::exception &E, c
 {
     Q_UNUSED(Sender);
     const QString message = vxtrataerros::messageOf(E);
-    {
-        // The log writer traces itself; none of that may enter the list.
-        vxtrace::BusyGuard busy;
-        const QString log = vxtrataerros::logFileName();
-        const QStringList lines = vxtrace::lines();
-        vxtrace::clear();
-        try {
-            auto write = [&log](const QString &line) { WriteLogText(line, log, vxtrataerros::kLogMaxSize); };
-            for (const QString &line : lines)
-                write(line);
-            write(kSeparator);
-            QString where;
-            if (!activeForm.isEmpty())
-                where = QStringLiteral("FORM: ") + activeForm;
-            if (!activeControl.isEmpty())
-                where += QStringLiteral(" - CONTROL: ") + activeControl;
-            if (!where.isEmpty())
-                write(where);
-            write(QStringLiteral("ERRO: ") + message);
-            write(kSeparator);
-        } catch (const std::exception &e) {
-            // A log that cannot even be read must not hide the error itself.
-            qWarning("%s", qPrintable(vxtrataerros::messageOf(e)));
-        }
+    // The log writer and the dialog trace themselves; none of that may enter the list.
+    vxtrace::BusyGuard busy;
+    const QString log = vxtrataerros::logFileName();
+    const QStringList lines = vxtrace::lines();
+    vxtrace::clear();
+    try {
+        auto write = [&log](const QString &line) { WriteLogText(line, log, vxtrataerros::kLogMaxSize); };
+        for (const QString &line : lines)
+            write(line);
+        write(kSeparator);
+        QString where;
+        if (!activeForm.isEmpty())
+            where = QStringLiteral("FORM: ") + activeForm;
+        if (!activeControl.isEmpty())
+            where += QStringLiteral(" - CONTROL: ") + activeControl;
+        if (!where.isEmpty())
+            write(where);
+        write(QStringLiteral("ERRO: ") + message);
+        write(kSeparator);
+    } catch (const std::exception &e) {
+        // A log that cannot even be read must not hide the error itself.
+        qWarning("%s", qPrintable(vxtrataerros::messageOf(e)));
     }
     if (message.trimmed().toUpper() != QLatin1String("ABSTRACT ERROR"))
         vxtrataerros::showError(QStringLiteral("Erro"), message);

@@ -11,8 +11,8 @@ namespace rtl {
 namespace {
 
 // Negative amounts: "$" stands for the symbol, "1" for the digits.
-constexpr std::array<const char *, 16> kNegativos = {"($1)", "-$1",  "$-1",  "$1-",  "(1$)",  "-1$",
-                                                     "1-$",  "1$-",  "-1 $", "-$ 1", "1 $-",  "$ 1-",
+constexpr std::array<const char *, 16> kNegativos = {"($1)", "-$1",  "$-1",   "$1-",  "(1$)", "-1$",
+                                                     "1-$",  "1$-",  "-1 $",  "-$ 1", "1 $-", "$ 1-",
                                                      "$ -1", "1- $", "($ 1)", "(1 $)"};
 constexpr std::array<const char *, 4> kPositivos = {"$1", "1$", "$ 1", "1 $"};
 

@@ -13,10 +13,12 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -154,6 +156,26 @@ TEST_F(ErrorHandlerTest, AnyStandardExceptionIsReported)
     click();
     EXPECT_TRUE(logLines().contains(QStringLiteral("ERRO: falha interna")));
     EXPECT_EQ(dialogs, QStringList({QStringLiteral("Erro|falha interna")}));
+}
+
+// Without the handler (before trataerros_start), the error gets the plain
+// error box and the program still goes on.
+TEST_F(ErrorHandlerTest, WithoutTheHandlerAPlainBoxIsShown)
+{
+    trataerros_end();
+    form.toThrow = 1;
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            box->accept();
+        }
+    });
+    click();
+    EXPECT_EQ(shown, QStringLiteral("Estoque insuficiente para o produto"));
+    EXPECT_TRUE(logLines().isEmpty());
+    EXPECT_TRUE(dialogs.isEmpty());
+    trataerros_start();
 }
 
 } // namespace

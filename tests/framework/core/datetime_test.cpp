@@ -4,7 +4,10 @@
 
 namespace {
 
-QString u(const char *s) { return QString::fromUtf8(s); }
+QString u(const char *s)
+{
+    return QString::fromUtf8(s);
+}
 
 TEST(DateTimeTest, CalculaPascoa)
 {
@@ -27,14 +30,10 @@ TEST(DateTimeTest, FeriadosMoveis)
     };
     const Case cases[] = {
         {1, QDate(2024, 7, 1), QDate(2024, 2, 13)}, // Carnival reaches back over 29 February
-        {2, QDate(2024, 7, 1), QDate(2024, 3, 29)},
-        {3, QDate(2024, 7, 1), QDate(2024, 3, 31)},
-        {4, QDate(2024, 7, 1), QDate(2024, 5, 30)},
-        {0, QDate(2024, 1, 1), QDate(2024, 3, 31)},
-        {99, QDate(2024, 12, 31), QDate(2024, 3, 31)},
-        {1, QDate(2025, 1, 1), QDate(2025, 3, 4)},
-        {1, QDate(2023, 1, 1), QDate(2023, 2, 21)},
-        {4, QDate(2038, 1, 1), QDate(2038, 6, 24)},
+        {2, QDate(2024, 7, 1), QDate(2024, 3, 29)},    {3, QDate(2024, 7, 1), QDate(2024, 3, 31)},
+        {4, QDate(2024, 7, 1), QDate(2024, 5, 30)},    {0, QDate(2024, 1, 1), QDate(2024, 3, 31)},
+        {99, QDate(2024, 12, 31), QDate(2024, 3, 31)}, {1, QDate(2025, 1, 1), QDate(2025, 3, 4)},
+        {1, QDate(2023, 1, 1), QDate(2023, 2, 21)},    {4, QDate(2038, 1, 1), QDate(2038, 6, 24)},
     };
     for (const Case &c : cases)
         EXPECT_EQ(FeriadosMoveis(c.kind, c.date), c.expected) << c.kind << " " << c.date.year();

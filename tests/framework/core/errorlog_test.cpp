@@ -80,6 +80,18 @@ TEST_F(ErrorLogTest, EntryWithTraceFormAndControl)
     EXPECT_FALSE(vxtrace::isBusy());
 }
 
+// The dialog traces itself while it is shown; the next entry must not carry that.
+TEST_F(ErrorLogTest, DialogOfTheHandlerLeavesNoTraceLines)
+{
+    vxtrataerros::setErrorDialog([](const QString &, const QString &) {
+        TraceExec(QStringLiteral("TFrmDialog.FormShow"), QStringLiteral("DIALOG57"));
+    });
+    fail(QStringLiteral("primeiro"));
+    EXPECT_TRUE(vxtrace::lines().isEmpty());
+    TraceExec(QStringLiteral("Depois"), QStringLiteral("D1"));
+    EXPECT_EQ(vxtrace::lines().size(), 1);
+}
+
 TEST_F(ErrorLogTest, FormAndControlLine)
 {
     struct Case

@@ -29,7 +29,7 @@ int fakeConsiste(const char *inscricao, const char *uf)
 
 class FakeLoader : public vxstring::TIELibraryLoader
 {
-public:
+  public:
     void *open(const QString &fileName) override
     {
         g_fake->openedName = fileName;
@@ -40,14 +40,15 @@ public:
     }
     vxstring::ConsisteInscricaoEstadualFn entryPoint(void *, const char *name) override
     {
-        return g_fake->hasEntryPoint && QByteArray(name) == "ConsisteInscricaoEstadual" ? fakeConsiste : nullptr;
+        return g_fake->hasEntryPoint && QByteArray(name) == "ConsisteInscricaoEstadual" ? fakeConsiste
+                                                                                        : nullptr;
     }
     void close(void *) override { ++g_fake->closes; }
 };
 
 class ValidaIETest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         g_fake = &m_fake;
@@ -76,7 +77,7 @@ TEST_F(ValidaIETest, AnswersOfTheLibrary)
         int expected;
     };
     const Case cases[] = {
-        {true, true, 0, 0}, {true, true, 1, 1}, {true, true, 2, 4}, {true, true, -1, 4},
+        {true, true, 0, 0},  {true, true, 1, 1},  {true, true, 2, 4},  {true, true, -1, 4},
         {true, true, 99, 4}, {true, false, 0, 3}, {false, true, 0, 2},
     };
     for (const Case &c : cases) {

@@ -132,7 +132,7 @@ TEST_F(IniFileTest, ConversionsOfStoredTexts)
         {"Dois", QVariant(QTime(1, 2)), QVariant(QTime(1, 2))},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.key) + " " + c.def.typeName());
+        SCOPED_TRACE(std::string(c.key) + " " + (c.def.isValid() ? c.def.typeName() : "invalid"));
         const QVariant got = LoadConfig(QStringLiteral("G"), QString::fromLatin1(c.key), c.def);
         EXPECT_EQ(got.typeId(), c.expected.typeId());
         EXPECT_EQ(got, c.expected);
@@ -284,7 +284,7 @@ TEST_F(IniFileTest, CestCodesOfAnNcm)
     EXPECT_EQ(GetCESTToNCM(QStringLiteral("84713012"), count, false), QStringLiteral("2106400\r\n2106500"));
     EXPECT_EQ(count, 2);
     EXPECT_EQ(GetCESTToNCM(QStringLiteral("84713012"), count, true),
-              QStringLiteral("2106400 - Computadores portáteis\r\n2106500 - Outros - diversos"));
+              QStringLiteral("2106400 - Computadores portáteis\r\n2106500 - Outros  -  diversos"));
     EXPECT_EQ(GetCESTToNCM(QStringLiteral("99999999"), count, true), QString());
     EXPECT_EQ(count, 0);
 }

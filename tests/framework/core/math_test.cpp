@@ -10,7 +10,7 @@ namespace {
 
 class MathTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         m_saved = rtl::FormatSettings();
@@ -19,7 +19,7 @@ protected:
     }
     void TearDown() override { rtl::FormatSettings() = m_saved; }
 
-private:
+  private:
     rtl::TFormatSettings m_saved;
 };
 
@@ -124,14 +124,16 @@ TEST_F(MathTest, ConverteQtdeRejectsAnUnreadableNumber)
         ConverteQtde(QStringLiteral("1.5 kg"), QStringLiteral("FARINHA"), false, 1);
         FAIL() << "no exception";
     } catch (const rtl::EConvertError &e) {
-        EXPECT_EQ(e.message(), QString::fromUtf8("1.5 não é um valor válido para a quantidade !\r"
-                                                 "A quantidade por extenso do produto FARINHA não é válida !"));
+        EXPECT_EQ(e.message(),
+                  QString::fromUtf8("1.5 não é um valor válido para a quantidade !\r"
+                                    "A quantidade por extenso do produto FARINHA não é válida !"));
     }
     EXPECT_THROW(ConverteQtde(QStringLiteral("KG"), QStringLiteral("X"), false, 1), rtl::EConvertError);
     // under a point as decimal separator the same text reads
     rtl::FormatSettings().DecimalSeparator = QLatin1Char('.');
     rtl::FormatSettings().ThousandSeparator = QLatin1Char(',');
-    EXPECT_EQ(ConverteQtde(QStringLiteral("1.5 kg"), QStringLiteral("FARINHA"), false, 1), QStringLiteral("1.500 KG"));
+    EXPECT_EQ(ConverteQtde(QStringLiteral("1.5 kg"), QStringLiteral("FARINHA"), false, 1),
+              QStringLiteral("1.500 KG"));
 }
 
 TEST_F(MathTest, JurosComposto)
@@ -156,8 +158,8 @@ TEST_F(MathTest, Mult5)
         double expected;
     };
     const Case cases[] = {
-        {10.123, 10.15}, {10.10, 10.10}, {10.951, 11.00}, {10.05, 10.05}, {10.0, 10.0}, {0.001, 0.05},
-        {10.999, 11.0},  {0, 0},         {-10.123, -10.1}, {-0.04, 0},    {99.95, 99.95},
+        {10.123, 10.15}, {10.10, 10.10}, {10.951, 11.00},  {10.05, 10.05}, {10.0, 10.0},   {0.001, 0.05},
+        {10.999, 11.0},  {0, 0},         {-10.123, -10.1}, {-0.04, 0},     {99.95, 99.95},
     };
     for (const Case &c : cases)
         EXPECT_DOUBLE_EQ(Mult5(c.value), c.expected) << c.value;

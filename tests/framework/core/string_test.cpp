@@ -11,7 +11,7 @@ namespace {
 // Runs each test under Brazilian separators and restores what was there.
 class StringTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         m_saved = rtl::FormatSettings();
@@ -21,7 +21,7 @@ protected:
     }
     void TearDown() override { rtl::FormatSettings() = m_saved; }
 
-private:
+  private:
     rtl::TFormatSettings m_saved;
 };
 
@@ -31,7 +31,10 @@ struct TextCase
     const char *expected;
 };
 
-QString u(const char *s) { return QString::fromUtf8(s); }
+QString u(const char *s)
+{
+    return QString::fromUtf8(s);
+}
 
 TEST_F(StringTest, NormalizaTelefone)
 {
@@ -204,8 +207,9 @@ TEST_F(StringTest, DataExtenso)
 {
     EXPECT_EQ(DataExtenso(QDate(2024, 3, 5), 1),
               u("dia cinco (05). do mês de março (03), de dois mil e vinte e quatro (2024)"));
-    EXPECT_EQ(DataExtenso(QDate(1999, 12, 31), 1),
-              u("dia trinta e um (31). do mês de dezembro (12), de um mil e novecentos e noventa e nove (1999)"));
+    EXPECT_EQ(
+        DataExtenso(QDate(1999, 12, 31), 1),
+        u("dia trinta e um (31). do mês de dezembro (12), de um mil e novecentos e noventa e nove (1999)"));
     rtl::FormatSettings().LongDateFormat = QStringLiteral("yyyy mm dd");
     EXPECT_EQ(DataExtenso(QDate(2024, 3, 5), 2), QStringLiteral("2024 03 05"));
     EXPECT_EQ(DataExtenso(QDate(2024, 3, 5), 0), QString());
@@ -253,8 +257,8 @@ TEST_F(StringTest, GetBarcodeBalancaRejectsANonNumericValue)
     QString code;
     bool weight = false;
     double value = 0;
-    EXPECT_THROW(GetBarcodeBalanca(QStringLiteral("20012340X9907"), QStringLiteral("$APPPPPPQQQQQA"), code, weight,
-                                   value),
+    EXPECT_THROW(GetBarcodeBalanca(QStringLiteral("20012340X9907"), QStringLiteral("$APPPPPPQQQQQA"), code,
+                                   weight, value),
                  rtl::EConvertError);
 }
 
@@ -269,7 +273,8 @@ TEST_F(StringTest, Desmembra)
     };
     const Case cases[] = {
         {"NOME", "joão;maria;--silva", true,
-         "((UPPER(NOME) LIKE '%JOÃO%') OR (UPPER(NOME) LIKE '%MARIA%') AND (UPPER(NOME) NOT LIKE '%SILVA%'))"},
+         "((UPPER(NOME) LIKE '%JOÃO%') OR (UPPER(NOME) LIKE '%MARIA%') AND (UPPER(NOME) NOT LIKE "
+         "'%SILVA%'))"},
         {"NOME", "joão;maria", false, "((NOME LIKE '%joão%') OR (NOME LIKE '%maria%'))"},
         {"F", "", false, "F LIKE '%%'"},
         {"F", "   ", true, "UPPER(F) LIKE '%%'"},
@@ -295,19 +300,13 @@ TEST_F(StringTest, Alignment)
         const char *expected;
     };
     const Case cases[] = {
-        {AlinhaDireita, "12345", 3, "0", "123"},
-        {AlinhaDireita, "12", 5, "0", "00012"},
+        {AlinhaDireita, "12345", 3, "0", "123"}, {AlinhaDireita, "12", 5, "0", "00012"},
         {AlinhaDireita, "1", 4, "ab", "abab1"}, // not cut after filling
-        {AlinhaDireita, "abc", 0, " ", ""},
-        {AlinhaDireita, "abc", 5, "", "abc"},
-        {AlinhaEsquerda, "ab", 5, "*", "ab***"},
-        {AlinhaEsquerda, "abcdef", 3, "*", "abc"},
-        {AlinhaEsquerda, "1", 4, "ab", "1aba"},
-        {AlinhaEsquerda, "abc", 5, "", "abc"},
-        {AlinhaCentro, "abc", 6, " ", "  abc "},
-        {AlinhaCentro, "abc", 7, "-", "--abc--"},
-        {AlinhaCentro, "abcd", 3, " ", "abc"},
-        {AlinhaCentro, "", 3, "*", "***"},
+        {AlinhaDireita, "abc", 0, " ", ""},      {AlinhaDireita, "abc", 5, "", "abc"},
+        {AlinhaEsquerda, "ab", 5, "*", "ab***"}, {AlinhaEsquerda, "abcdef", 3, "*", "abc"},
+        {AlinhaEsquerda, "1", 4, "ab", "1aba"},  {AlinhaEsquerda, "abc", 5, "", "abc"},
+        {AlinhaCentro, "abc", 6, " ", "  abc "}, {AlinhaCentro, "abc", 7, "-", "--abc--"},
+        {AlinhaCentro, "abcd", 3, " ", "abc"},   {AlinhaCentro, "", 3, "*", "***"},
         {AlinhaCentro, "abc", 5, "", "abc"},
     };
     for (const Case &c : cases)
@@ -351,11 +350,13 @@ TEST_F(StringTest, VariantToStr)
     EXPECT_EQ(VariantToStr(QVariant::fromValue<uchar>(200)), QStringLiteral("200"));
     EXPECT_EQ(VariantToStr(QVariant::fromValue<ushort>(60000)), QStringLiteral("60000"));
     EXPECT_EQ(VariantToStr(QVariant(4000000000u)), QStringLiteral("4000000000"));
-    EXPECT_EQ(VariantToStr(QVariant(quint64(18000000000000000000ull))), QStringLiteral("18000000000000000000"));
+    EXPECT_EQ(VariantToStr(QVariant(quint64(18000000000000000000ull))),
+              QStringLiteral("18000000000000000000"));
     EXPECT_EQ(VariantToStr(QVariant(QStringLiteral("O'Brien"))), QStringLiteral("'O''Brien'"));
     EXPECT_EQ(VariantToStr(QVariant(QByteArray("S\xe3o"))), u("'São'"));
     EXPECT_EQ(VariantToStr(QVariant(QDate(2024, 3, 5))), QStringLiteral("'03/05/2024'"));
-    EXPECT_EQ(VariantToStr(QVariant(QDateTime(QDate(2024, 12, 25), QTime(10, 0)))), QStringLiteral("'12/25/2024'"));
+    EXPECT_EQ(VariantToStr(QVariant(QDateTime(QDate(2024, 12, 25), QTime(10, 0)))),
+              QStringLiteral("'12/25/2024'"));
     rtl::FormatSettings().DateSeparator = QLatin1Char('-');
     EXPECT_EQ(VariantToStr(QVariant(QDate(2024, 3, 5))), QStringLiteral("'03-05-2024'"));
     EXPECT_EQ(VariantToStr(QVariant(true)), QString());
@@ -367,16 +368,21 @@ TEST_F(StringTest, TextExtraction)
 {
     EXPECT_EQ(GetTextBetween(QStringLiteral("abc[def]ghi"), QStringLiteral("["), QStringLiteral("]")),
               QStringLiteral("def"));
-    EXPECT_EQ(GetTextBetween(QStringLiteral("<a>x</a><a>y</a>"), QStringLiteral("<a>"), QStringLiteral("</a>")),
-              QStringLiteral("x"));
+    EXPECT_EQ(
+        GetTextBetween(QStringLiteral("<a>x</a><a>y</a>"), QStringLiteral("<a>"), QStringLiteral("</a>")),
+        QStringLiteral("x"));
     EXPECT_EQ(GetTextBetween(QStringLiteral("abc[def"), QStringLiteral("["), QStringLiteral("]")), QString());
-    EXPECT_EQ(GetTextBetween(QStringLiteral("abc[ "), QStringLiteral("["), QStringLiteral("]")), QStringLiteral(" "));
+    EXPECT_EQ(GetTextBetween(QStringLiteral("abc[ "), QStringLiteral("["), QStringLiteral("]")),
+              QStringLiteral(" "));
 
-    EXPECT_EQ(GetTextInterval(QStringLiteral("a<b>c"), QStringLiteral("<"), QStringLiteral(">")), QStringLiteral("<b>"));
+    EXPECT_EQ(GetTextInterval(QStringLiteral("a<b>c"), QStringLiteral("<"), QStringLiteral(">")),
+              QStringLiteral("<b>"));
     EXPECT_EQ(GetTextInterval(QStringLiteral("a<b>c"), QStringLiteral("["), QStringLiteral(">")), QString());
-    EXPECT_EQ(GetTextInterval(QStringLiteral("a<bc"), QStringLiteral("<"), QStringLiteral(">")), QStringLiteral("<bc"));
-    EXPECT_EQ(GetTextInterval(QStringLiteral("x<tag>y</tag>z"), QStringLiteral("<tag>"), QStringLiteral("</tag>")),
-              QStringLiteral("<tag>y<"));
+    EXPECT_EQ(GetTextInterval(QStringLiteral("a<bc"), QStringLiteral("<"), QStringLiteral(">")),
+              QStringLiteral("<bc"));
+    EXPECT_EQ(
+        GetTextInterval(QStringLiteral("x<tag>y</tag>z"), QStringLiteral("<tag>"), QStringLiteral("</tag>")),
+        QStringLiteral("<tag>y<"));
 
     EXPECT_EQ(ExtractNumbers(QStringLiteral("R$ -1.234,56 (x)")), QStringLiteral("123456"));
     EXPECT_EQ(ExtractNumbers(QStringLiteral("R$ -1.234,56 (x)"), true), QStringLiteral("-1234,56"));
@@ -425,7 +431,8 @@ TEST_F(StringTest, Html)
     THtmlFont font;
     font.Name = QStringLiteral("Arial");
     font.Color = 0xFF0080;
-    EXPECT_EQ(StrToHtml(QStringLiteral("x"), &font), QStringLiteral("<FONT FACE=\"Arial\" COLOR=\"#FF0080\">x</FONT>"));
+    EXPECT_EQ(StrToHtml(QStringLiteral("x"), &font),
+              QStringLiteral("<FONT FACE=\"Arial\" COLOR=\"#FF0080\">x</FONT>"));
     font.Bold = font.Italic = font.Underline = font.StrikeOut = true;
     EXPECT_EQ(StrToHtml(QStringLiteral("x"), &font),
               QStringLiteral("<FONT FACE=\"Arial\" COLOR=\"#FF0080\"><B><I><U><S>x</S></U></I></B></FONT>"));
@@ -440,8 +447,10 @@ TEST_F(StringTest, Html)
 
 TEST_F(StringTest, GetGUID)
 {
-    const QRegularExpression braces(QStringLiteral("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$"));
-    const QRegularExpression bare(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
+    const QRegularExpression braces(
+        QStringLiteral("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$"));
+    const QRegularExpression bare(
+        QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
     const QString a = GetGUID();
     EXPECT_TRUE(braces.match(a).hasMatch()) << a.toStdString();
     EXPECT_TRUE(bare.match(GetGUID(true)).hasMatch());

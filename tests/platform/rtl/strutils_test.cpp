@@ -157,12 +157,7 @@ TEST(StrUtils, IntegerTexts)
     EXPECT_EQ(rtl::StrToInt64(U("-9223372036854775808")), std::numeric_limits<int64_t>::min());
     EXPECT_EQ(rtl::StrToInt64Def(U("9223372036854775808"), 5), 5);
     EXPECT_EQ(rtl::StrToInt64Def(U("2147483648"), 5), 2147483648LL);
-    try {
-        rtl::StrToInt(U("abc"));
-        FAIL();
-    } catch (const rtl::EConvertError &e) {
-        EXPECT_EQ(e.message(), U("'abc' is not a valid integer value"));
-    }
+    EXPECT_EQ(convertErrorOf([] { rtl::StrToInt(U("abc")); }), U("'abc' is not a valid integer value"));
 }
 
 } // namespace
