@@ -1,6 +1,9 @@
 #include "raducalcdigito.h"
 
+#include <cctype>
 #include <gtest/gtest.h>
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -68,7 +71,20 @@ TEST_P(CalcDigitoTabela, SomaRestoEDigito)
     EXPECT_EQ(calc.DigitoFinal(), c.digito) << c.nome;
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, CalcDigitoTabela, testing::ValuesIn(kCasos));
+void PrintTo(const Caso &c, std::ostream *os)
+{
+    *os << c.nome;
+}
+
+std::string nomeDoCaso(const testing::TestParamInfo<Caso> &info)
+{
+    std::string nome;
+    for (const char *p = info.param.nome; *p; ++p)
+        nome += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return nome;
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, CalcDigitoTabela, testing::ValuesIn(kCasos), nomeDoCaso);
 
 TEST(CalcDigito, PadraoAposCriar)
 {
