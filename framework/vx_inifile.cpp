@@ -5,7 +5,7 @@
 #include "strutils.h"
 #include "vx_cripto.h"
 #include "vx_inidocument.h"
-QString RemoveEspeciaisCidades(const QString &texto); // TEMP until vx_string lands
+#include "vx_string.h"
 #include "vx_textfile.h"
 #include "vx_trataerros.h"
 

@@ -185,6 +185,29 @@ TEST_F(IniFileTest, WritingKeepsTheRestOfTheFile)
               QStringLiteral("; feito a mao\r\n[A]\r\nx=1\r\nz=3\r\n\r\n[B]\r\ny=4\r\n[C]\r\nw=5\r\n"));
 }
 
+// A file that came with a byte-order mark is read in its encoding and stays in it.
+TEST_F(IniFileTest, MarkedFilesKeepTheirEncoding)
+{
+    const QString text = QStringLiteral("[Seção]\r\nNome=José\r\n");
+    QByteArray utf16 = QByteArray("\xFF\xFE", 2);
+    for (QChar c : text)
+        utf16 += QByteArray(reinterpret_cast<const char *>(&c), 2); // little-endian host
+    writeBytes(QStringLiteral("u16.ini"), utf16);
+    writeBytes(QStringLiteral("u8.ini"), "\xEF\xBB\xBF" + text.toUtf8());
+    for (const char *name : {"u16.ini", "u8.ini"}) {
+        SCOPED_TRACE(name);
+        const QString f = path(QString::fromLatin1(name));
+        EXPECT_EQ(LoadConfigFile(f, QStringLiteral("SEÇÃO"), QStringLiteral("nome"), QString()).toString(),
+                  QStringLiteral("José"));
+        SaveConfigFile(f, QStringLiteral("Seção"), QStringLiteral("Cidade"), QStringLiteral("São Paulo"));
+        const QByteArray bytes = testutil::readFile(f);
+        EXPECT_EQ(bytes.startsWith("\xFF\xFE"), QByteArray(name) == "u16.ini");
+        EXPECT_EQ(bytes.startsWith("\xEF\xBB\xBF"), QByteArray(name) == "u8.ini");
+        EXPECT_EQ(LoadConfigFile(f, QStringLiteral("Seção"), QStringLiteral("Cidade"), QString()).toString(),
+                  QStringLiteral("São Paulo"));
+    }
+}
+
 TEST_F(IniFileTest, DeletionsAndLists)
 {
     writeBytes(QStringLiteral("tervalo.ini"), "[A]\r\nx=1\r\ny=2\r\n[B]\r\nz=3\r\n[c]\r\n");
