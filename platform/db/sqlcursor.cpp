@@ -113,7 +113,8 @@ SqlCursor::~SqlCursor()
     if (m_openTransaction)
         std::erase(m_openTransaction->m_cursors, this);
     m_prepared.clear();
-    setDatabase(nullptr);
+    if (m_db)
+        std::erase(m_db->m_dataSets, this);
 }
 
 void SqlCursor::setDatabase(Database *db)
