@@ -120,17 +120,9 @@ TEST(StrToDateTime, DateTimeOrTimeAlone)
 
 TEST(StrToDate, ErrorMessages)
 {
-    auto messageOf = [](auto f) {
-        try {
-            f();
-        } catch (const rtl::EConvertError &e) {
-            return e.message();
-        }
-        return QString();
-    };
-    EXPECT_EQ(messageOf([] { rtl::StrToDate(U("32/01/2024")); }), U("'32/01/2024' is not a valid date"));
-    EXPECT_EQ(messageOf([] { rtl::StrToTime(U("25:00")); }), U("'25:00' is not a valid time"));
-    EXPECT_EQ(messageOf([] { rtl::StrToDateTime(U("x")); }), U("'x' is not a valid date and time"));
+    EXPECT_EQ(convertErrorOf([] { rtl::StrToDate(U("32/01/2024")); }), U("'32/01/2024' is not a valid date"));
+    EXPECT_EQ(convertErrorOf([] { rtl::StrToTime(U("25:00")); }), U("'25:00' is not a valid time"));
+    EXPECT_EQ(convertErrorOf([] { rtl::StrToDateTime(U("x")); }), U("'x' is not a valid date and time"));
 }
 
 } // namespace

@@ -12,7 +12,7 @@ TEST(DateUtils, EncodeAndDecodeDate)
     EXPECT_EQ(rtl::EncodeDate(1850, 7, 4), QDate(1850, 7, 4));
     EXPECT_EQ(rtl::EncodeDate(1, 1, 1), QDate(1, 1, 1));
     EXPECT_EQ(rtl::EncodeDate(9999, 12, 31), QDate(9999, 12, 31));
-    const int bad[][3] = {{2023, 2, 29}, {1900, 2, 29}, {0, 1, 1}, {10000, 1, 1}, {2024, 0, 1},
+    const int bad[][3] = {{2023, 2, 29}, {1900, 2, 29}, {0, 1, 1},    {10000, 1, 1}, {2024, 0, 1},
                           {2024, 13, 1}, {2024, 4, 31}, {2024, 1, 0}, {-5, 1, 1}};
     for (const auto &b : bad) {
         QDate d;
@@ -29,7 +29,8 @@ TEST(DateUtils, EncodeAndDecodeDate)
 TEST(DateUtils, EncodeAndDecodeTime)
 {
     EXPECT_EQ(rtl::EncodeTime(23, 59, 59, 999), QTime(23, 59, 59, 999));
-    for (const auto &b : {std::array{24, 0, 0, 0}, {0, 60, 0, 0}, {0, 0, 60, 0}, {0, 0, 0, 1000}, {-1, 0, 0, 0}})
+    for (const auto &b :
+         {std::array{24, 0, 0, 0}, {0, 60, 0, 0}, {0, 0, 60, 0}, {0, 0, 0, 1000}, {-1, 0, 0, 0}})
         EXPECT_THROW(rtl::EncodeTime(b[0], b[1], b[2], b[3]), rtl::EConvertError);
     int h, n, s, z;
     rtl::DecodeTime(QTime(7, 8, 9, 10), h, n, s, z);
@@ -46,13 +47,20 @@ TEST(DateUtils, IncMonthClampsToTheMonthEnd)
         int months;
         QDate expected;
     } cases[] = {
-        {QDate(2024, 1, 31), 1, QDate(2024, 2, 29)},   {QDate(2023, 1, 31), 1, QDate(2023, 2, 28)},
-        {QDate(2024, 3, 31), -1, QDate(2024, 2, 29)},  {QDate(2024, 3, 31), 1, QDate(2024, 4, 30)},
-        {QDate(2024, 12, 15), 1, QDate(2025, 1, 15)},  {QDate(2024, 1, 15), -1, QDate(2023, 12, 15)},
-        {QDate(2024, 5, 31), 12, QDate(2025, 5, 31)},  {QDate(2024, 2, 29), 12, QDate(2025, 2, 28)},
-        {QDate(2024, 1, 10), -25, QDate(2021, 12, 10)}, {QDate(2024, 1, 10), 0, QDate(2024, 1, 10)},
-        {QDate(1900, 1, 31), 1, QDate(1900, 2, 28)},   {QDate(2000, 1, 31), 1, QDate(2000, 2, 29)},
-        {QDate(1850, 1, 31), 1, QDate(1850, 2, 28)},   {QDate(), 1, QDate(1900, 1, 30)},
+        {QDate(2024, 1, 31), 1, QDate(2024, 2, 29)},
+        {QDate(2023, 1, 31), 1, QDate(2023, 2, 28)},
+        {QDate(2024, 3, 31), -1, QDate(2024, 2, 29)},
+        {QDate(2024, 3, 31), 1, QDate(2024, 4, 30)},
+        {QDate(2024, 12, 15), 1, QDate(2025, 1, 15)},
+        {QDate(2024, 1, 15), -1, QDate(2023, 12, 15)},
+        {QDate(2024, 5, 31), 12, QDate(2025, 5, 31)},
+        {QDate(2024, 2, 29), 12, QDate(2025, 2, 28)},
+        {QDate(2024, 1, 10), -25, QDate(2021, 12, 10)},
+        {QDate(2024, 1, 10), 0, QDate(2024, 1, 10)},
+        {QDate(1900, 1, 31), 1, QDate(1900, 2, 28)},
+        {QDate(2000, 1, 31), 1, QDate(2000, 2, 29)},
+        {QDate(1850, 1, 31), 1, QDate(1850, 2, 28)},
+        {QDate(), 1, QDate(1900, 1, 30)},
         {QDate(), -1, QDate(1899, 11, 30)},
     };
     for (const Case &c : cases)
@@ -68,8 +76,12 @@ TEST(DateUtils, DayOfWeekStartsOnSunday)
         QDate date;
         int expected;
     } cases[] = {
-        {QDate(2026, 12, 13), 1}, {QDate(2026, 12, 14), 2}, {QDate(2026, 12, 18), 6},
-        {QDate(2026, 12, 12), 7}, {QDate(1850, 7, 4), 5},   {QDate(1899, 12, 30), 7},
+        {QDate(2026, 12, 13), 1},
+        {QDate(2026, 12, 14), 2},
+        {QDate(2026, 12, 18), 6},
+        {QDate(2026, 12, 12), 7},
+        {QDate(1850, 7, 4), 5},
+        {QDate(1899, 12, 30), 7},
         {QDate(), 7},
     };
     for (const Case &c : cases)
@@ -113,7 +125,9 @@ TEST(DateUtils, SerialDates)
         QDate date;
         double serial;
     } cases[] = {
-        {QDate(1900, 1, 1), 2}, {QDate(2026, 12, 13), 46369}, {QDate(1899, 12, 29), -1},
+        {QDate(1900, 1, 1), 2},
+        {QDate(2026, 12, 13), 46369},
+        {QDate(1899, 12, 29), -1},
         {QDate(1850, 7, 4), -18076},
     };
     for (const Case &c : cases) {

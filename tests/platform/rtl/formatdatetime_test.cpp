@@ -28,7 +28,7 @@ TEST(FormatDateTime, MasksOfTheTable)
         {"yyy", at(2005, 1, 1), "2005"},
         {"hh:nn:ss", sun, "09:05:07"},
         {"h:n:s", sun, "9:5:7"},
-        {"hh:mm", sun, "09:05"},     // 'm' after an hour is minutes
+        {"hh:mm", sun, "09:05"}, // 'm' after an hour is minutes
         {"hh 'h' mm", sun, "09 h 05"},
         {"mm/yyyy", sun, "12/2026"}, // and a month elsewhere
         {"yyyymmdd", sun, "20261213"},

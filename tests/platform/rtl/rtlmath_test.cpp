@@ -13,15 +13,26 @@ TEST(RtlMath, RoundHalvesToEvenAndTruncTowardsZero)
         double value;
         int64_t round, trunc;
     } cases[] = {
-        {2.5, 2, 2},     {3.5, 4, 3},     {-2.5, -2, -2},  {-3.5, -4, -3}, {0.5, 0, 0},
-        {1.5, 2, 1},     {2.4999, 2, 2},  {2.5000001, 3, 2}, {-0.4, 0, 0}, {2.9, 3, 2},
-        {-2.9, -3, -2},  {0, 0, 0},       {1e15 + 0.5, 1000000000000000, 1000000000000000},
+        {2.5, 2, 2},
+        {3.5, 4, 3},
+        {-2.5, -2, -2},
+        {-3.5, -4, -3},
+        {0.5, 0, 0},
+        {1.5, 2, 1},
+        {2.4999, 2, 2},
+        {2.5000001, 3, 2},
+        {-0.4, 0, 0},
+        {2.9, 3, 2},
+        {-2.9, -3, -2},
+        {0, 0, 0},
+        {1e15 + 0.5, 1000000000000000, 1000000000000000},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(rtl::Round(c.value), c.round) << c.value;
         EXPECT_EQ(rtl::Trunc(c.value), c.trunc) << c.value;
     }
-    for (double bad : {1e19, -1e19, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+    for (double bad :
+         {1e19, -1e19, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
         EXPECT_THROW(rtl::Round(bad), rtl::EOverflow) << bad;
         EXPECT_THROW(rtl::Trunc(bad), rtl::EOverflow) << bad;
     }
@@ -37,8 +48,8 @@ TEST(RtlMath, FracAndRoundTo)
         int digit;
         double roundTo, simple;
     } cases[] = {
-        {2.5, 0, 2, 3},          {-2.5, 0, -2, -3},     {3.5, 0, 4, 4},
-        {1250, 2, 1200, 1300},   {1350, 2, 1400, 1400}, {1.234, -2, 1.23, 1.23},
+        {2.5, 0, 2, 3},           {-2.5, 0, -2, -3},           {3.5, 0, 4, 4},
+        {1250, 2, 1200, 1300},    {1350, 2, 1400, 1400},       {1.234, -2, 1.23, 1.23},
         {1.2351, -2, 1.24, 1.24}, {-1.2351, -2, -1.24, -1.24}, {0.125, -2, 0.12, 0.13},
     };
     for (const Case &c : cases) {
