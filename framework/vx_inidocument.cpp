@@ -67,16 +67,14 @@ bool hasLineBreak(const QString &s)
 
 TVXIniDocument TVXIniDocument::fromFile(const QString &fileName)
 {
-    vxtextfile::Encoding enc;
-    TVXIniDocument doc(vxtextfile::decode(vxtextfile::loadBytes(fileName), &enc));
-    doc.m_encoding = static_cast<int>(enc);
+    TVXIniDocument doc;
+    doc.setText(vxtextfile::decode(vxtextfile::loadBytes(fileName), &doc.m_encoding));
     return doc;
 }
 
 void TVXIniDocument::saveToFile(const QString &fileName) const
 {
-    vxtextfile::saveBytes(fileName,
-                          vxtextfile::encode(text(), static_cast<vxtextfile::Encoding>(m_encoding)));
+    vxtextfile::saveBytes(fileName, vxtextfile::encode(text(), m_encoding));
 }
 
 void TVXIniDocument::setText(const QString &text)

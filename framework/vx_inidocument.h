@@ -3,6 +3,8 @@
 // Sections and keys are matched without case; lines the reader does not
 // understand (comments, blank lines) are kept as they are when it is written
 // back. Values are read trimmed, one pair of surrounding quotes removed.
+#include "vx_textfile.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -48,5 +50,5 @@ class TVXIniDocument
     qsizetype findKey(const Range &r, const QString &key) const;
 
     QStringList m_lines;
-    int m_encoding = 0; // vxtextfile::Encoding of the file it came from
+    vxtextfile::Encoding m_encoding = vxtextfile::Encoding::Ansi; // of the file it came from
 };

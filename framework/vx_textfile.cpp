@@ -146,14 +146,19 @@ QByteArray loadBytes(const QString &fileName)
     return bytes;
 }
 
-void saveBytes(const QString &fileName, const QByteArray &bytes)
+void refuseReadOnly(const QString &fileName)
 {
-    QFileInfo fi(fileName);
     // The permission bits themselves (not access(), which lets root write anything):
     // a file nobody may write is read-only for the program too.
+    const QFileInfo fi(fileName);
     constexpr auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     if (fi.exists() && (fi.isDir() || !fi.isWritable() || !(fi.permissions() & anyWrite)))
         throw rtl::Exception(createError(fileName, QStringLiteral("Access denied")));
+}
+
+void saveBytes(const QString &fileName, const QByteArray &bytes)
+{
+    refuseReadOnly(fileName);
     QSaveFile f(fileName);
     if (!f.open(QIODevice::WriteOnly))
         throw rtl::Exception(createError(fileName, f.errorString()));
@@ -171,6 +176,7 @@ void WriteFile(const QString &fileName, const QString &line)
     try {
         // Appending gives the same file as rewriting it with the line added,
         // without reading a log of megabytes for every line.
+        refuseReadOnly(fileName);
         QFile f(fileName);
         FileEnds ends;
         if (f.exists()) {

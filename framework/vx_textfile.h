@@ -53,5 +53,7 @@ QByteArray loadBytes(const QString &fileName);
 // file as it was). A file without any write permission counts as read-only and
 // is refused. Throws rtl::Exception.
 void saveBytes(const QString &fileName, const QByteArray &bytes);
+// Throws rtl::Exception when the file exists and may not be written.
+void refuseReadOnly(const QString &fileName);
 
 } // namespace vxtextfile

@@ -89,6 +89,18 @@ TEST_F(TextFileTest, WriteLogTextIntoAMissingFolderReportsAndReturns)
     EXPECT_TRUE(dialogs[0].second.contains(file)) << dialogs[0].second.toStdString();
 }
 
+TEST_F(TextFileTest, WriteLogTextToAReadOnlyLogReportsAndKeepsIt)
+{
+    writeNumberedLines(QStringLiteral("log.txt"), 2);
+    const QString file = path(QStringLiteral("log.txt"));
+    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner));
+    WriteLogText(QStringLiteral("x"), file, 1000);
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].first, QStringLiteral("Erro ao gravar log"));
+    EXPECT_EQ(linesOf(QStringLiteral("log.txt")), QStringList({"linha 1", "linha 2"}));
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 TEST_F(TextFileTest, AppendingKeepsEncodingAndLineEnds)
 {
     // No final line end: the new line still starts on a line of its own.
