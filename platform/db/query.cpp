@@ -13,7 +13,8 @@ void Query::setSQL(const QString &sql)
     Close();
     m_sql = sql;
     QStringList names;
-    convertParams(sql, names);
+    if (ParamCheck())
+        convertParams(sql, names);
     m_params.reset(names);
 }
 

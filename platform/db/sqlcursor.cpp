@@ -138,6 +138,15 @@ Transaction *SqlCursor::transaction() const
     return m_db ? m_db->DefaultTransaction() : nullptr;
 }
 
+void SqlCursor::setParamCheck(bool v)
+{
+    if (v == m_paramCheck)
+        return;
+    Close();
+    releaseStatements();
+    m_paramCheck = v;
+}
+
 void SqlCursor::releaseStatements()
 {
     m_prepared.clear();
@@ -166,7 +175,7 @@ SqlCursor::Prepared &SqlCursor::prepare(const QString &sql)
     Transaction &t = activeTransaction();
     auto p = std::make_unique<Prepared>();
     p->sql = sql;
-    const QByteArray text = rtl::toCp1252(convertParams(sql, p->names));
+    const QByteArray text = rtl::toCp1252(m_paramCheck ? convertParams(sql, p->names) : sql);
     fb::call([&](ThrowStatusWrapper *st) {
         p->stmt = m_db->handle()->prepare(st, t.handle(), 0, text.constData(), 3,
                                           IStatement::PREPARE_PREFETCH_METADATA);

@@ -72,6 +72,12 @@ public:
     Transaction *transaction() const;
     void setTransaction(Transaction *t) { m_transaction = t; }
 
+    // When off, ":NAME" is left to the server (PSQL blocks, procedure and
+    // trigger bodies) and the statement has no named parameters. On by default;
+    // set it before the SQL text.
+    bool ParamCheck() const { return m_paramCheck; }
+    void setParamCheck(bool v);
+
     // Forgets prepared statements (the connection is closing or the SQL changed).
     void releaseStatements();
 
@@ -102,6 +108,7 @@ private:
     Database *m_db = nullptr;
     Transaction *m_transaction = nullptr;
     Transaction *m_openTransaction = nullptr; // the one the open cursor runs in
+    bool m_paramCheck = true;
     std::vector<std::unique_ptr<Prepared>> m_prepared;
     Firebird::IResultSet *m_rs = nullptr;
     std::vector<fb::Column> m_cols;

@@ -292,6 +292,19 @@ TEST_F(Clientes, QueriesTakeParametersAndReportErrors)
     EXPECT_FALSE(q.Active());
 }
 
+TEST_F(Clientes, BlocksKeepTheirOwnVariablesWithoutParamCheck)
+{
+    Query q(&db);
+    q.setParamCheck(false);
+    q.setSQL(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (:I <= 3) DO BEGIN"
+                            " INSERT INTO CLIENTE (CLI_CODIGO, CLI_NOME) VALUES (:I, 'N' || :I); I = :I + 1; END END"));
+    EXPECT_EQ(q.Params().Count(), 0);
+    q.ExecSQL();
+    EXPECT_EQ(fresh(QStringLiteral("SELECT COUNT(*) FROM CLIENTE")).toInt(), 0); // not committed yet
+    tr.CommitRetaining();
+    EXPECT_EQ(fresh(QStringLiteral("SELECT COUNT(*) FROM CLIENTE")).toInt(), 3);
+}
+
 TEST_F(Clientes, ClosingTheConnectionClosesItsDatasets)
 {
     ds.Open();
