@@ -162,6 +162,8 @@ Transaction::~Transaction()
     }
     for (SqlCursor *c : m_cursors)
         c->m_openTransaction = nullptr;
+    if (m_db && m_db->m_defaultTransaction == this)
+        m_db->m_defaultTransaction = nullptr;
     setDefaultDatabase(nullptr);
 }
 

@@ -79,6 +79,9 @@ public:
     void CheckBrowseMode();
     virtual void Refresh();
     virtual bool CanModify() const { return true; }
+    // Whether an empty text given to a string field stores NULL (database
+    // datasets do, as the program's screens expect; in-memory ones keep it).
+    virtual bool EmptyStringIsNull() const { return false; }
 
     // Observers; while controls are disabled they get one DataSetChanged at the end.
     void DisableControls();

@@ -88,6 +88,9 @@ vxdb::Value Field::normalize(const vxdb::Value &v) const
     switch (m_type) {
     case FieldType::String:
     case FieldType::FixedChar:
+        if (auto s = std::get_if<QString>(&v); s && s->isEmpty() && m_owner->EmptyStringIsNull())
+            return {};
+        return std::holds_alternative<QString>(v) ? v : vxdb::Value{valueToString(v)};
     case FieldType::Memo:
         return std::holds_alternative<QString>(v) ? v : vxdb::Value{valueToString(v)};
     case FieldType::SmallInt:

@@ -66,6 +66,8 @@ public:
     SqlCursor();
     ~SqlCursor() override;
 
+    bool EmptyStringIsNull() const override { return true; }
+
     Database *database() const { return m_db; }
     void setDatabase(Database *db);
     // The transaction the cursor runs in; unset means the connection's default.

@@ -240,6 +240,19 @@ TEST_F(Clientes, AccentedTextAndBigBlobsRoundTrip)
     EXPECT_EQ(f("CLI_STATUS").DataType(), FieldType::FixedChar);
 }
 
+TEST_F(Clientes, EmptyTextIsStoredAsNull)
+{
+    ds.Open();
+    insert(QStringLiteral("Ana"));
+    write([&] {
+        ds.Edit();
+        f("CLI_STATUS").setAsString(QString());
+        ds.Post();
+    });
+    EXPECT_TRUE(f("CLI_STATUS").IsNull());
+    EXPECT_TRUE(fresh(QStringLiteral("SELECT CLI_STATUS FROM CLIENTE")).isNull());
+}
+
 TEST_F(Clientes, TooLongTextFailsOnTheServer)
 {
     ds.Open();
