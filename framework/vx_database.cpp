@@ -90,7 +90,8 @@ TVXDBManager::TVXDBManager() : ConnectionInfo(new TVXDBConnectionInfo)
 {
     TerminateApplication = [] {
         if (QCoreApplication::instance())
-            QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                                      Qt::QueuedConnection);
     };
 }
 
@@ -115,7 +116,8 @@ void TVXDBManager::checkComponents() const
 
 QString TVXDBManager::SettingsFile() const
 {
-    return SettingsFileOf(IniFile, QCoreApplication::instance() ? QCoreApplication::arguments() : QStringList());
+    return SettingsFileOf(IniFile,
+                          QCoreApplication::instance() ? QCoreApplication::arguments() : QStringList());
 }
 
 QString TVXDBManager::SettingsFileOf(const QString &iniFile, const QStringList &arguments)
@@ -167,7 +169,8 @@ void TVXDBManager::SaveConnectionSettings(const QString &server, const QString &
     doc.writeString(kSection, QStringLiteral("PORTA"), port);
     doc.writeString(kSection, QStringLiteral("USUARIO"), user);
     doc.writeString(kSection, QStringLiteral("SENHA"), password);
-    doc.writeString(kSection, QStringLiteral("USACONFIG"), useConfig ? QStringLiteral("1") : QStringLiteral("0"));
+    doc.writeString(kSection, QStringLiteral("USACONFIG"),
+                    useConfig ? QStringLiteral("1") : QStringLiteral("0"));
     doc.saveToFile(settingsFile);
 }
 
@@ -191,7 +194,8 @@ bool TVXDBManager::OpenFromSettings(const QString &settingsFile)
     };
     // An empty IP is this computer through the embedded engine: no server.
     const QString ip = read(QStringLiteral("IP"), QString());
-    const QString local = read(QStringLiteral("LOCAL"), GetDirConfig(QStringLiteral("Dados/") + DatabaseFile));
+    const QString local =
+        read(QStringLiteral("LOCAL"), GetDirConfig(QStringLiteral("Dados/") + DatabaseFile));
     const QString usuarioRaw = read(QStringLiteral("USUARIO"), QString());
     const QString senhaRaw = read(QStringLiteral("SENHA"), QString());
     const QString porta = read(QStringLiteral("PORTA"), QString());
@@ -217,8 +221,9 @@ bool TVXDBManager::OpenFromSettings(const QString &settingsFile)
         params << QString();
     params[0] = QStringLiteral("user_name=") + user;
     params[1] = QStringLiteral("password=") + password;
-    if (!std::any_of(params.begin(), params.end(),
-                     [](const QString &l) { return l.contains(QLatin1String("lc_ctype"), Qt::CaseInsensitive); }))
+    if (!std::any_of(params.begin(), params.end(), [](const QString &l) {
+            return l.contains(QLatin1String("lc_ctype"), Qt::CaseInsensitive);
+        }))
         params << QStringLiteral("lc_ctype=win1252");
 
     ConnectionInfo->Server = ip;
@@ -273,11 +278,12 @@ void TVXDBManager::CloseDatabase()
 
 // ---- datasets and values --------------------------------------------------------
 
-std::unique_ptr<vxdb::SqlDataSet>
-TVXDBManager::CreateDataSet(const TVXDBFieldDefs &FieldDefs, bool Open, const QString &KeyField,
-                            const QString &TableName, const QString &Joins, const QString &Where,
-                            const QString &Having, const QString &GroupBy, const QString &OrderBy,
-                            const QString &Generator)
+std::unique_ptr<vxdb::SqlDataSet> TVXDBManager::CreateDataSet(const TVXDBFieldDefs &FieldDefs, bool Open,
+                                                              const QString &KeyField,
+                                                              const QString &TableName, const QString &Joins,
+                                                              const QString &Where, const QString &Having,
+                                                              const QString &GroupBy, const QString &OrderBy,
+                                                              const QString &Generator)
 {
     checkComponents();
     auto ds = std::make_unique<vxdb::SqlDataSet>(Database, Transaction);
@@ -413,7 +419,8 @@ int TVXDBManager::GetRecordCount(const QString &From)
     return GetValueInteger(QStringLiteral("TOTAL"), QStringLiteral("SELECT COUNT(*) TOTAL FROM ") + From);
 }
 
-QString TVXDBManager::GetValueList(const QString &FieldName, const QString &TableName, const QString &Condition)
+QString TVXDBManager::GetValueList(const QString &FieldName, const QString &TableName,
+                                   const QString &Condition)
 {
     QString sql = QStringLiteral("SELECT ") + FieldName + QStringLiteral(" FROM ") + TableName;
     if (!Condition.trimmed().isEmpty())
@@ -437,8 +444,8 @@ int TVXDBManager::CountDetailRecords(const QString &CountExpression, const QStri
                                      vxdb::DataSet *MasterDataSet)
 {
     const QString v = sqlLiteral(MasterDataSet->FieldByName(MasterField));
-    return GetValueInteger(QStringLiteral("TOTAL"), QStringLiteral("SELECT COUNT( ") + CountExpression +
-                                                        QStringLiteral(") AS TOTAL FROM ") + DetailTable +
-                                                        QStringLiteral(" WHERE ") + DetailTable +
-                                                        QLatin1Char('.') + DetailField + QStringLiteral(" = ") + v);
+    return GetValueInteger(QStringLiteral("TOTAL"),
+                           QStringLiteral("SELECT COUNT( ") + CountExpression +
+                               QStringLiteral(") AS TOTAL FROM ") + DetailTable + QStringLiteral(" WHERE ") +
+                               DetailTable + QLatin1Char('.') + DetailField + QStringLiteral(" = ") + v);
 }

@@ -18,7 +18,7 @@ QString VXDBDefaultPassword(const QString &settingsFile);
 
 class TVXDBConnectionInfo
 {
-public:
+  public:
     QString User;
     QString Password; // in clear; never written anywhere
     QString Port;
@@ -28,7 +28,7 @@ public:
 
 class TVXDBFieldDef
 {
-public:
+  public:
     QString FieldName;
     QString DisplayLabel;
     QString TableName;
@@ -43,7 +43,7 @@ using TVXDBFieldDefs = std::vector<TVXDBFieldDef>;
 // keeps what the user typed from one showing to the next.
 class TVXDBConnectDialog
 {
-public:
+  public:
     virtual ~TVXDBConnectDialog() = default;
     QString IniFile;
     QString DatabaseFile;
@@ -60,7 +60,7 @@ public:
 
 class TVXDBManager
 {
-public:
+  public:
     TVXDBManager();
     ~TVXDBManager();
     TVXDBManager(const TVXDBManager &) = delete;
@@ -84,8 +84,9 @@ public:
     QString GetDatabasePath() const;
     bool HasConnectionSettings(const QString &settingsFile) const;
     bool OpenFromSettings(const QString &settingsFile);
-    void SaveConnectionSettings(const QString &server, const QString &path, const QString &port, const QString &user,
-                                const QString &password, bool useConfig, const QString &settingsFile);
+    void SaveConnectionSettings(const QString &server, const QString &path, const QString &port,
+                                const QString &user, const QString &password, bool useConfig,
+                                const QString &settingsFile);
     // The settings file a connection reads: IniFile, else the program INI
     // file; a first argument "CFG=<file>" (any case) wins over both.
     QString SettingsFile() const;
@@ -108,10 +109,11 @@ public:
     int GetRecordCount(const QString &From);
     QString GetValueList(const QString &FieldName, const QString &TableName, const QString &Condition);
     QString GetValueListSQL(const QString &FieldName, const QString &SQL);
-    int CountDetailRecords(const QString &CountExpression, const QString &DetailTable, const QString &DetailField,
-                           const QString &MasterField, vxdb::DataSet *MasterDataSet);
+    int CountDetailRecords(const QString &CountExpression, const QString &DetailTable,
+                           const QString &DetailField, const QString &MasterField,
+                           vxdb::DataSet *MasterDataSet);
 
-private:
+  private:
     void checkComponents() const;
     void writeDataSet(vxdb::DataSet *dataSet, bool deleting);
 };

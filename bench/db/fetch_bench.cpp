@@ -54,7 +54,8 @@ qint64 ours(const QString &file, int &count)
     db.Params() << QStringLiteral("user_name=SYSDBA") << QStringLiteral("lc_ctype=WIN1252");
     db.Open();
     Transaction tr(&db);
-    tr.Params() << QStringLiteral("read_committed") << QStringLiteral("rec_version") << QStringLiteral("wait");
+    tr.Params() << QStringLiteral("read_committed") << QStringLiteral("rec_version")
+                << QStringLiteral("wait");
     db.setDefaultTransaction(&tr);
     Query q(&db);
     q.setSQL(kSelect);
@@ -72,9 +73,10 @@ qint64 isql(const QString &file, const QString &script)
     QElapsedTimer t;
     t.start();
     QProcess p;
-    p.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
-                                       QStringLiteral("-ch"), QStringLiteral("WIN1252"), QStringLiteral("-i"),
-                                       script, QStringLiteral("-o"), QStringLiteral("/dev/null"), file});
+    p.start(QStringLiteral("isql-fb"),
+            {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-ch"),
+             QStringLiteral("WIN1252"), QStringLiteral("-i"), script, QStringLiteral("-o"),
+             QStringLiteral("/dev/null"), file});
     if (!p.waitForFinished(600000) || p.exitCode() != 0) {
         std::fprintf(stderr, "isql-fb failed: %s\n", p.readAllStandardError().constData());
         std::exit(2);

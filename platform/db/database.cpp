@@ -195,10 +195,14 @@ QByteArray Transaction::tpb() const
             if (params.isEmpty())
                 params = {QStringLiteral("concurrency"), QStringLiteral("write"), QStringLiteral("wait")};
             static const std::pair<const char *, unsigned char> tags[] = {
-                {"read_committed", isc_tpb_read_committed}, {"rec_version", isc_tpb_rec_version},
-                {"no_rec_version", isc_tpb_no_rec_version}, {"concurrency", isc_tpb_concurrency},
-                {"consistency", isc_tpb_consistency},       {"wait", isc_tpb_wait},
-                {"nowait", isc_tpb_nowait},                 {"read", isc_tpb_read},
+                {"read_committed", isc_tpb_read_committed},
+                {"rec_version", isc_tpb_rec_version},
+                {"no_rec_version", isc_tpb_no_rec_version},
+                {"concurrency", isc_tpb_concurrency},
+                {"consistency", isc_tpb_consistency},
+                {"wait", isc_tpb_wait},
+                {"nowait", isc_tpb_nowait},
+                {"read", isc_tpb_read},
                 {"write", isc_tpb_write},
             };
             for (const QString &p : params) {
@@ -256,8 +260,14 @@ void Transaction::end(bool commit)
     m_tra = nullptr; // commit and rollback release the interface
 }
 
-void Transaction::Commit() { end(true); }
-void Transaction::Rollback() { end(false); }
+void Transaction::Commit()
+{
+    end(true);
+}
+void Transaction::Rollback()
+{
+    end(false);
+}
 
 void Transaction::CommitRetaining()
 {

@@ -18,7 +18,7 @@ class Transaction;
 
 class Database
 {
-public:
+  public:
     Database();
     ~Database();
     Database(const Database &) = delete;
@@ -52,7 +52,7 @@ public:
     Firebird::IAttachment *handle() const { return m_att; }
     void checkConnected() const;
 
-private:
+  private:
     friend class SqlCursor;
     friend class Transaction;
     QByteArray dpb(bool creating, const QString &charset, int pageSize) const;
@@ -68,7 +68,7 @@ private:
 
 class Transaction
 {
-public:
+  public:
     explicit Transaction(Database *db = nullptr);
     ~Transaction();
     Transaction(const Transaction &) = delete;
@@ -93,7 +93,7 @@ public:
     Firebird::ITransaction *handle() const { return m_tra; }
     void checkActive() const;
 
-private:
+  private:
     friend class Database;
     friend class SqlCursor;
     QByteArray tpb() const;
@@ -112,7 +112,7 @@ private:
 // open and positioned.
 class UnitOfWork
 {
-public:
+  public:
     explicit UnitOfWork(Transaction &t);
     ~UnitOfWork();
     UnitOfWork(const UnitOfWork &) = delete;
@@ -121,7 +121,7 @@ public:
     void CommitRetaining();
     void Commit();
 
-private:
+  private:
     Transaction &m_t;
     bool m_done = false;
 };

@@ -71,7 +71,8 @@ void DataSet::buildFields(const std::vector<FieldDef> &defs)
     m_dataFields.clear();
     int index = 0;
     for (const auto &d : defs) {
-        m_dataFields.push_back(std::make_unique<Field>(this, d.name, d.type, d.size, d.scale, index++, false));
+        m_dataFields.push_back(
+            std::make_unique<Field>(this, d.name, d.type, d.size, d.scale, index++, false));
         m_fields.push_back(m_dataFields.back().get());
     }
     for (const auto &c : m_calcFields) {

@@ -21,7 +21,7 @@ enum LocateOption { LocateCaseInsensitive = 1, LocatePartialKey = 2 };
 
 class DataSet
 {
-public:
+  public:
     using Event = std::function<void(DataSet &)>;
     using Bookmark = uint64_t;
     using Observer = std::function<void(DataEvent, Field *)>;
@@ -105,7 +105,7 @@ public:
     const Value &oldFieldValue(int index) const;
     void setFieldValue(Field &field, Value v);
 
-protected:
+  protected:
     // Describes the columns and opens the source of rows.
     virtual std::vector<FieldDef> openSource() = 0;
     // Next row of the source into rec (sized to the source's columns); false at the end.
@@ -127,7 +127,7 @@ protected:
     void notify(DataEvent e, Field *f = nullptr);
     void clearRows();
 
-private:
+  private:
     struct Row
     {
         Bookmark id;
@@ -140,10 +140,14 @@ private:
     void calcFields(Record &rec);
     void moveTo(int index, bool bof, bool eof);
     int findRow(Bookmark b) const;
-    void fire(const Event &e) { if (e) e(*this); }
+    void fire(const Event &e)
+    {
+        if (e)
+            e(*this);
+    }
     Record blankRecord() const;
 
-    std::vector<Field *> m_fields;                     // record order: data columns, then calculated
+    std::vector<Field *> m_fields;                    // record order: data columns, then calculated
     std::vector<std::unique_ptr<Field>> m_dataFields; // rebuilt on each open
     std::vector<std::unique_ptr<Field>> m_calcFields; // declared by AddCalcField, kept over Close
     int m_sourceColumns = 0;

@@ -24,11 +24,14 @@ struct ScaledInt
 
 // One column value of a record; monostate is NULL. Texts are decoded from the
 // connection's WIN1252 when read; memo blobs are QString, binary blobs QByteArray.
-using Value = std::variant<std::monostate, bool, int64_t, double, ScaledInt, QString, QByteArray, QDate, QTime,
-                           QDateTime>;
+using Value = std::variant<std::monostate, bool, int64_t, double, ScaledInt, QString, QByteArray, QDate,
+                           QTime, QDateTime>;
 using Record = std::vector<Value>;
 
-inline bool isNull(const Value &v) { return std::holds_alternative<std::monostate>(v); }
+inline bool isNull(const Value &v)
+{
+    return std::holds_alternative<std::monostate>(v);
+}
 
 enum class FieldType {
     String,    // VARCHAR
@@ -61,7 +64,7 @@ enum class DataSetState { Inactive, Browse, Edit, Insert, CalcFields };
 // the message is the server's own text; gdsCode is its primary error code.
 class EDatabaseError : public rtl::Exception
 {
-public:
+  public:
     explicit EDatabaseError(const QString &message, int gdsCode = 0, int sqlCode = 0)
         : rtl::Exception(message), m_gdsCode(gdsCode), m_sqlCode(sqlCode)
     {
@@ -69,7 +72,7 @@ public:
     int gdsCode() const { return m_gdsCode; }
     int sqlCode() const { return m_sqlCode; }
 
-private:
+  private:
     int m_gdsCode;
     int m_sqlCode;
 };

@@ -14,10 +14,22 @@ namespace {
 constexpr unsigned kCharsetOctets = 1;
 constexpr int kIscDateOffset = 2400001; // Julian day of 1858-11-17, Firebird's day zero
 
-QDate decodeDate(ISC_DATE d) { return QDate::fromJulianDay(static_cast<qint64>(d) + kIscDateOffset); }
-ISC_DATE encodeDate(const QDate &d) { return static_cast<ISC_DATE>(d.toJulianDay() - kIscDateOffset); }
-QTime decodeTime(ISC_TIME t) { return QTime::fromMSecsSinceStartOfDay(static_cast<int>(t / 10)); }
-ISC_TIME encodeTime(const QTime &t) { return static_cast<ISC_TIME>(t.msecsSinceStartOfDay()) * 10; }
+QDate decodeDate(ISC_DATE d)
+{
+    return QDate::fromJulianDay(static_cast<qint64>(d) + kIscDateOffset);
+}
+ISC_DATE encodeDate(const QDate &d)
+{
+    return static_cast<ISC_DATE>(d.toJulianDay() - kIscDateOffset);
+}
+QTime decodeTime(ISC_TIME t)
+{
+    return QTime::fromMSecsSinceStartOfDay(static_cast<int>(t / 10));
+}
+ISC_TIME encodeTime(const QTime &t)
+{
+    return static_cast<ISC_TIME>(t.msecsSinceStartOfDay()) * 10;
+}
 
 QString textOf(const char *p, unsigned len, unsigned charSet, QByteArray *raw)
 {
@@ -244,7 +256,8 @@ InputMessage::~InputMessage()
     release(m_meta);
 }
 
-void InputMessage::build(IStatement *stmt, const std::vector<Value> &values, IAttachment *att, ITransaction *tra)
+void InputMessage::build(IStatement *stmt, const std::vector<Value> &values, IAttachment *att,
+                         ITransaction *tra)
 {
     release(m_meta);
     m_buffer.clear();
@@ -270,8 +283,9 @@ void InputMessage::build(IStatement *stmt, const std::vector<Value> &values, IAt
                 if ((type == SQL_VARYING || type == SQL_TEXT) && !isNull(values[i])) {
                     texts[i] = valueToBytes(values[i]);
                     b->setType(st, i, SQL_VARYING | 1u);
-                    b->setLength(st, i, std::max<unsigned>(in->getLength(st, i),
-                                                            static_cast<unsigned>(texts[i].size())));
+                    b->setLength(
+                        st, i,
+                        std::max<unsigned>(in->getLength(st, i), static_cast<unsigned>(texts[i].size())));
                 } else if (type == SQL_TEXT) {
                     b->setType(st, i, SQL_VARYING | 1u);
                 } else if (type == 32766 /* SQL_NULL: "? IS NULL" */) {
@@ -310,14 +324,12 @@ void InputMessage::build(IStatement *stmt, const std::vector<Value> &values, IAt
                 *reinterpret_cast<ISC_SHORT *>(p) = scaledFor<ISC_SHORT>(v, scale, -32768, 32767);
                 break;
             case SQL_LONG:
-                *reinterpret_cast<ISC_LONG *>(p) =
-                    scaledFor<ISC_LONG>(v, scale, std::numeric_limits<ISC_LONG>::min(),
-                                        std::numeric_limits<ISC_LONG>::max());
+                *reinterpret_cast<ISC_LONG *>(p) = scaledFor<ISC_LONG>(
+                    v, scale, std::numeric_limits<ISC_LONG>::min(), std::numeric_limits<ISC_LONG>::max());
                 break;
             case SQL_INT64:
-                *reinterpret_cast<ISC_INT64 *>(p) =
-                    scaledFor<ISC_INT64>(v, scale, std::numeric_limits<ISC_INT64>::min(),
-                                         std::numeric_limits<ISC_INT64>::max());
+                *reinterpret_cast<ISC_INT64 *>(p) = scaledFor<ISC_INT64>(
+                    v, scale, std::numeric_limits<ISC_INT64>::min(), std::numeric_limits<ISC_INT64>::max());
                 break;
             case SQL_FLOAT:
                 *reinterpret_cast<float *>(p) = static_cast<float>(valueToDouble(v));

@@ -42,8 +42,8 @@ template <class T> void release(T *&p)
 
 struct Column
 {
-    QString name;     // alias as the statement returns it
-    QString relation; // table of the column, empty for expressions
+    QString name;      // alias as the statement returns it
+    QString relation;  // table of the column, empty for expressions
     unsigned type = 0; // SQL_* without the nullable bit
     int subType = 0;
     int scale = 0;
@@ -63,7 +63,7 @@ Value readColumn(const Column &c, const unsigned char *msg, Firebird::IAttachmen
 // Input message for a prepared statement, built from one value per parameter.
 class InputMessage
 {
-public:
+  public:
     InputMessage() = default;
     ~InputMessage();
     InputMessage(const InputMessage &) = delete;
@@ -74,7 +74,7 @@ public:
     Firebird::IMessageMetadata *metadata() const { return m_meta; }
     unsigned char *data() { return m_buffer.empty() ? nullptr : m_buffer.data(); }
 
-private:
+  private:
     Firebird::IMessageMetadata *m_meta = nullptr;
     std::vector<unsigned char> m_buffer;
 };

@@ -7,7 +7,8 @@
 
 namespace vxdb {
 
-Field::Field(DataSet *owner, const QString &name, FieldType type, int size, int scale, int index, bool calculated)
+Field::Field(DataSet *owner, const QString &name, FieldType type, int size, int scale, int index,
+             bool calculated)
     : m_owner(owner), m_name(name), m_type(type), m_size(size), m_scale(scale), m_index(index),
       m_calculated(calculated)
 {
@@ -33,14 +34,35 @@ void Field::setValue(const vxdb::Value &v)
     m_owner->setFieldValue(*this, normalize(v));
 }
 
-bool Field::IsNull() const { return isNull(value()); }
-void Field::Clear() { setValue(vxdb::Value{}); }
-QVariant Field::Value() const { return valueToVariant(value()); }
-void Field::setValue(const QVariant &v) { setValue(variantToValue(v)); }
-QVariant Field::OldValue() const { return valueToVariant(m_owner->oldFieldValue(m_index)); }
+bool Field::IsNull() const
+{
+    return isNull(value());
+}
+void Field::Clear()
+{
+    setValue(vxdb::Value{});
+}
+QVariant Field::Value() const
+{
+    return valueToVariant(value());
+}
+void Field::setValue(const QVariant &v)
+{
+    setValue(variantToValue(v));
+}
+QVariant Field::OldValue() const
+{
+    return valueToVariant(m_owner->oldFieldValue(m_index));
+}
 
-QString Field::AsString() const { return valueToString(value()); }
-void Field::setAsString(const QString &v) { setValue(vxdb::Value{v}); }
+QString Field::AsString() const
+{
+    return valueToString(value());
+}
+void Field::setAsString(const QString &v)
+{
+    setValue(vxdb::Value{v});
+}
 
 int Field::AsInteger() const
 {
@@ -49,23 +71,74 @@ int Field::AsInteger() const
         throw rtl::EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(v));
     return static_cast<int>(v);
 }
-void Field::setAsInteger(int v) { setValue(vxdb::Value{int64_t(v)}); }
-int64_t Field::AsLargeInt() const { return valueToInt64(value()); }
-void Field::setAsLargeInt(int64_t v) { setValue(vxdb::Value{v}); }
-double Field::AsFloat() const { return valueToDouble(value()); }
-void Field::setAsFloat(double v) { setValue(vxdb::Value{v}); }
-rtl::Currency Field::AsCurrency() const { return valueToCurrency(value()); }
-void Field::setAsCurrency(rtl::Currency v) { setValue(vxdb::Value{ScaledInt{v.raw(), 4}}); }
-bool Field::AsBoolean() const { return valueToBool(value()); }
-void Field::setAsBoolean(bool v) { setValue(vxdb::Value{v}); }
-QDateTime Field::AsDateTime() const { return valueToDateTime(value()); }
-void Field::setAsDateTime(const QDateTime &v) { setValue(v.isValid() ? vxdb::Value{v} : vxdb::Value{}); }
-QDate Field::AsDate() const { return valueToDate(value()); }
-void Field::setAsDate(const QDate &v) { setValue(v.isValid() ? vxdb::Value{v} : vxdb::Value{}); }
-QTime Field::AsTime() const { return valueToTime(value()); }
-void Field::setAsTime(const QTime &v) { setValue(v.isValid() ? vxdb::Value{v} : vxdb::Value{}); }
-QByteArray Field::AsBytes() const { return valueToBytes(value()); }
-void Field::setAsBytes(const QByteArray &v) { setValue(vxdb::Value{v}); }
+void Field::setAsInteger(int v)
+{
+    setValue(vxdb::Value{int64_t(v)});
+}
+int64_t Field::AsLargeInt() const
+{
+    return valueToInt64(value());
+}
+void Field::setAsLargeInt(int64_t v)
+{
+    setValue(vxdb::Value{v});
+}
+double Field::AsFloat() const
+{
+    return valueToDouble(value());
+}
+void Field::setAsFloat(double v)
+{
+    setValue(vxdb::Value{v});
+}
+rtl::Currency Field::AsCurrency() const
+{
+    return valueToCurrency(value());
+}
+void Field::setAsCurrency(rtl::Currency v)
+{
+    setValue(vxdb::Value{ScaledInt{v.raw(), 4}});
+}
+bool Field::AsBoolean() const
+{
+    return valueToBool(value());
+}
+void Field::setAsBoolean(bool v)
+{
+    setValue(vxdb::Value{v});
+}
+QDateTime Field::AsDateTime() const
+{
+    return valueToDateTime(value());
+}
+void Field::setAsDateTime(const QDateTime &v)
+{
+    setValue(v.isValid() ? vxdb::Value{v} : vxdb::Value{});
+}
+QDate Field::AsDate() const
+{
+    return valueToDate(value());
+}
+void Field::setAsDate(const QDate &v)
+{
+    setValue(v.isValid() ? vxdb::Value{v} : vxdb::Value{});
+}
+QTime Field::AsTime() const
+{
+    return valueToTime(value());
+}
+void Field::setAsTime(const QTime &v)
+{
+    setValue(v.isValid() ? vxdb::Value{v} : vxdb::Value{});
+}
+QByteArray Field::AsBytes() const
+{
+    return valueToBytes(value());
+}
+void Field::setAsBytes(const QByteArray &v)
+{
+    setValue(vxdb::Value{v});
+}
 
 vxdb::Value Field::normalize(const vxdb::Value &v) const
 {

@@ -15,8 +15,9 @@ class DataSet;
 
 class Field
 {
-public:
-    Field(DataSet *owner, const QString &name, FieldType type, int size, int scale, int index, bool calculated);
+  public:
+    Field(DataSet *owner, const QString &name, FieldType type, int size, int scale, int index,
+          bool calculated);
     Field(const Field &) = delete;
     Field &operator=(const Field &) = delete;
 
@@ -27,7 +28,7 @@ public:
     int Scale() const { return m_scale; } // decimals of a BCD column
     int Index() const { return m_index; } // position in the record
     bool Calculated() const { return m_calculated; }
-    bool IsText() const; // string, fixed char or memo
+    bool IsText() const;     // string, fixed char or memo
     bool IsDateTime() const; // date, time or date-time
     bool IsBlob() const { return m_type == FieldType::Memo || m_type == FieldType::Blob; }
 
@@ -78,7 +79,7 @@ public:
     // is NULL for every type but texts). Throws rtl::EConvertError.
     vxdb::Value normalize(const vxdb::Value &v) const;
 
-private:
+  private:
     friend class DataSet; // renumbers calculated fields on each open
     DataSet *m_owner;
     QString m_name;

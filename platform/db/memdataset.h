@@ -7,7 +7,7 @@ namespace vxdb {
 
 class MemDataSet : public DataSet
 {
-public:
+  public:
     MemDataSet() = default;
 
     void AddFieldDef(const QString &name, FieldType type, int size = 0, int scale = 0);
@@ -18,14 +18,14 @@ public:
     // Removes every record.
     void EmptyDataSet() { clearRows(); }
 
-protected:
+  protected:
     std::vector<FieldDef> openSource() override;
     bool fetchRow(Record &) override { return false; }
     void closeSource() override {}
     void writeRecord(bool, Record &, const Record &) override {}
     void deleteRecord(const Record &) override {}
 
-private:
+  private:
     std::vector<FieldDef> m_defs;
 };
 

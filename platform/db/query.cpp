@@ -31,7 +31,8 @@ std::vector<FieldDef> Query::openSource()
 void Query::ExecSQL()
 {
     m_rowsAffected = -1;
-    execute(m_sql, [this](const QString &n) { return paramValue(n); }, nullptr, nullptr, &m_rowsAffected);
+    execute(
+        m_sql, [this](const QString &n) { return paramValue(n); }, nullptr, nullptr, &m_rowsAffected);
 }
 
 void Query::writeRecord(bool, Record &, const Record &)

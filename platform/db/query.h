@@ -7,7 +7,7 @@ namespace vxdb {
 
 class Query : public SqlCursor
 {
-public:
+  public:
     Query() = default;
     explicit Query(Database *db, Transaction *t = nullptr);
 
@@ -22,12 +22,12 @@ public:
     int RowsAffected() const { return m_rowsAffected; }
     bool CanModify() const override { return false; }
 
-protected:
+  protected:
     std::vector<FieldDef> openSource() override;
     void writeRecord(bool inserting, Record &values, const Record &oldValues) override;
     void deleteRecord(const Record &values) override;
 
-private:
+  private:
     Value paramValue(const QString &name);
 
     QString m_sql;

@@ -14,7 +14,9 @@ QString convertParams(const QString &sql, QStringList &names)
     QString out;
     out.reserve(sql.size());
     const qsizetype n = sql.size();
-    auto isNameChar = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); };
+    auto isNameChar = [](QChar c) {
+        return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+    };
     for (qsizetype i = 0; i < n;) {
         const QChar c = sql[i];
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
@@ -50,11 +52,26 @@ QString convertParams(const QString &sql, QStringList &names)
 
 // ---- parameters ------------------------------------------------------------
 
-void Param::setValue(const QVariant &v) { m_value = variantToValue(v); }
-QString Param::AsString() const { return valueToString(m_value); }
-void Param::setAsDate(const QDate &v) { m_value = v.isValid() ? Value{v} : Value{}; }
-void Param::setAsDateTime(const QDateTime &v) { m_value = v.isValid() ? Value{v} : Value{}; }
-void Param::setAsTime(const QTime &v) { m_value = v.isValid() ? Value{v} : Value{}; }
+void Param::setValue(const QVariant &v)
+{
+    m_value = variantToValue(v);
+}
+QString Param::AsString() const
+{
+    return valueToString(m_value);
+}
+void Param::setAsDate(const QDate &v)
+{
+    m_value = v.isValid() ? Value{v} : Value{};
+}
+void Param::setAsDateTime(const QDateTime &v)
+{
+    m_value = v.isValid() ? Value{v} : Value{};
+}
+void Param::setAsTime(const QTime &v)
+{
+    m_value = v.isValid() ? Value{v} : Value{};
+}
 
 Param *ParamList::FindParam(const QString &name)
 {
@@ -270,8 +287,8 @@ void SqlCursor::closeSource()
     }
 }
 
-bool SqlCursor::execute(const QString &sql, const Resolver &resolve, std::vector<fb::Column> *cols, Record *out,
-                        int *rowsAffected)
+bool SqlCursor::execute(const QString &sql, const Resolver &resolve, std::vector<fb::Column> *cols,
+                        Record *out, int *rowsAffected)
 {
     Transaction &t = activeTransaction();
     Prepared &p = prepare(sql);
@@ -296,7 +313,8 @@ bool SqlCursor::execute(const QString &sql, const Resolver &resolve, std::vector
                     throw;
                 }
             } else {
-                p.stmt->execute(st, t.handle(), in.metadata(), in.data(), meta, row.empty() ? nullptr : row.data());
+                p.stmt->execute(st, t.handle(), in.metadata(), in.data(), meta,
+                                row.empty() ? nullptr : row.data());
                 got = !p.out.empty();
                 if (rowsAffected)
                     *rowsAffected = static_cast<int>(p.stmt->getAffectedRecords(st));

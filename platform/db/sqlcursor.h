@@ -22,7 +22,7 @@ QString convertParams(const QString &sql, QStringList &names);
 
 class Param
 {
-public:
+  public:
     explicit Param(const QString &name) : m_name(name) {}
     const QString &Name() const { return m_name; }
     const vxdb::Value &value() const { return m_value; }
@@ -41,14 +41,14 @@ public:
     void setAsTime(const QTime &v);
     void setAsBytes(const QByteArray &v) { m_value = v; }
 
-private:
+  private:
     QString m_name;
     vxdb::Value m_value;
 };
 
 class ParamList
 {
-public:
+  public:
     int Count() const { return static_cast<int>(m_items.size()); }
     Param &operator[](int i) { return m_items[static_cast<size_t>(i)]; }
     Param *FindParam(const QString &name);
@@ -56,13 +56,13 @@ public:
     // Rebuilds the list for new names, keeping the values of names that stay.
     void reset(const QStringList &names);
 
-private:
+  private:
     std::vector<Param> m_items;
 };
 
 class SqlCursor : public DataSet
 {
-public:
+  public:
     SqlCursor();
     ~SqlCursor() override;
 
@@ -83,7 +83,7 @@ public:
     // Forgets prepared statements (the connection is closing or the SQL changed).
     void releaseStatements();
 
-protected:
+  protected:
     struct Prepared;
     // Resolves a parameter name to its value for a statement.
     using Resolver = std::function<Value(const QString &name)>;
@@ -102,7 +102,7 @@ protected:
     bool fetchRow(Record &rec) override;
     void closeSource() override;
 
-private:
+  private:
     friend class Database;
     friend class Transaction;
     std::vector<Value> bind(const Prepared &p, const Resolver &resolve) const;

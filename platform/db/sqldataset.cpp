@@ -59,8 +59,9 @@ void SqlDataSet::prepareWrite(bool inserting)
     if (!f)
         return;
     Record out;
-    execute(QStringLiteral("SELECT GEN_ID(%1, %2) FROM RDB$DATABASE").arg(m_generator).arg(m_increment),
-            [](const QString &) { return Value{}; }, nullptr, &out);
+    execute(
+        QStringLiteral("SELECT GEN_ID(%1, %2) FROM RDB$DATABASE").arg(m_generator).arg(m_increment),
+        [](const QString &) { return Value{}; }, nullptr, &out);
     f->setValue(out.at(0));
 }
 
@@ -71,7 +72,8 @@ bool SqlDataSet::refreshRecord(Record &values)
     std::vector<fb::Column> cols;
     Record row;
     // The record now carries its stored key: old and new values are the same.
-    if (!execute(m_refresh, [&](const QString &n) { return resolve(n, values, values); }, &cols, &row))
+    if (!execute(
+            m_refresh, [&](const QString &n) { return resolve(n, values, values); }, &cols, &row))
         return false;
     for (size_t i = 0; i < cols.size(); ++i)
         if (const Field *f = FindField(cols[i].name); f && !f->Calculated())
@@ -83,8 +85,9 @@ void SqlDataSet::writeRecord(bool inserting, Record &values, const Record &oldVa
 {
     const QString &sql = inserting ? m_insert : m_modify;
     if (sql.trimmed().isEmpty())
-        throw EDatabaseError(inserting ? QStringLiteral("Cannot insert: the dataset has no insert statement")
-                                       : QStringLiteral("Cannot update: the dataset has no modify statement"));
+        throw EDatabaseError(inserting
+                                 ? QStringLiteral("Cannot insert: the dataset has no insert statement")
+                                 : QStringLiteral("Cannot update: the dataset has no modify statement"));
     execute(sql, [&](const QString &n) { return resolve(n, values, oldValues); });
     if (m_forcedRefresh)
         refreshRecord(values);

@@ -10,7 +10,7 @@ namespace vxdb {
 
 class SqlDataSet : public SqlCursor
 {
-public:
+  public:
     SqlDataSet() = default;
     explicit SqlDataSet(Database *db, Transaction *t = nullptr);
 
@@ -41,13 +41,13 @@ public:
     // runs the SELECT again keeping the position.
     void Refresh() override;
 
-protected:
+  protected:
     std::vector<FieldDef> openSource() override;
     void prepareWrite(bool inserting) override;
     void writeRecord(bool inserting, Record &values, const Record &oldValues) override;
     void deleteRecord(const Record &values) override;
 
-private:
+  private:
     // Values of :FIELD / :OLD_FIELD / :PARAM for a write or a refresh.
     Value resolve(const QString &name, const Record &values, const Record &oldValues);
     bool refreshRecord(Record &values);

@@ -41,13 +41,14 @@ struct FakeDialog : TVXDBConnectDialog
 
 class ManagerTest : public ProgramFolderTest
 {
-protected:
+  protected:
     void SetUp() override
     {
         ProgramFolderTest::SetUp();
         db.Params() << QStringLiteral("user_name=SYSDBA") << QStringLiteral("password=x");
         tr.setDefaultDatabase(&db);
-        tr.Params() << QStringLiteral("read_committed") << QStringLiteral("rec_version") << QStringLiteral("wait");
+        tr.Params() << QStringLiteral("read_committed") << QStringLiteral("rec_version")
+                    << QStringLiteral("wait");
         db.setDefaultTransaction(&tr);
         m.Database = &db;
         m.Transaction = &tr;
@@ -89,7 +90,10 @@ protected:
         tr.Commit();
     }
 
-    QString iniText() const { return rtl::fromCp1252(testutil::readFile(path(QStringLiteral("tervalo.ini")))); }
+    QString iniText() const
+    {
+        return rtl::fromCp1252(testutil::readFile(path(QStringLiteral("tervalo.ini"))));
+    }
 
     TVXDBFieldDefs boletoDefs() const
     {
@@ -125,8 +129,9 @@ TEST(VXDBManagerStrings, ConnectionStringAndDatabasePath)
               QStringLiteral("server/3051:D:\\Dados\\DBEMPRESA.FDB"));
     EXPECT_EQ(TVXDBManager::ConnectionString(QStringLiteral("server"), QStringLiteral(" "), path),
               QStringLiteral("server:D:\\Dados\\DBEMPRESA.FDB"));
-    EXPECT_EQ(TVXDBManager::ConnectionString(QString(), QStringLiteral("3051"), QStringLiteral("/dados/X.FDB")),
-              QStringLiteral("/dados/X.FDB")); // no server: the embedded engine
+    EXPECT_EQ(
+        TVXDBManager::ConnectionString(QString(), QStringLiteral("3051"), QStringLiteral("/dados/X.FDB")),
+        QStringLiteral("/dados/X.FDB")); // no server: the embedded engine
 
     TVXDBManager m;
     Database db;
@@ -149,14 +154,15 @@ TEST(VXDBManagerStrings, ConnectionStringAndDatabasePath)
 TEST(VXDBManagerStrings, SettingsFileFromCfgArgument)
 {
     const QStringList prog{QStringLiteral("tervalo")};
-    EXPECT_EQ(TVXDBManager::SettingsFileOf(QStringLiteral("/x/a.ini"), prog + QStringList{QStringLiteral(
-                                                                                 "cfg=/conf/loja.ini")}),
+    EXPECT_EQ(TVXDBManager::SettingsFileOf(QStringLiteral("/x/a.ini"),
+                                           prog + QStringList{QStringLiteral("cfg=/conf/loja.ini")}),
               QStringLiteral("/conf/loja.ini"));
     EXPECT_EQ(TVXDBManager::SettingsFileOf(QString(), prog + QStringList{QStringLiteral("CfG=/c.ini")}),
               QStringLiteral("/c.ini"));
-    EXPECT_EQ(TVXDBManager::SettingsFileOf(QStringLiteral("/x/a.ini"), prog + QStringList{QStringLiteral("-x"),
-                                                                                        QStringLiteral("CFG=/b")}),
-              QStringLiteral("/x/a.ini")); // only the first argument counts
+    EXPECT_EQ(
+        TVXDBManager::SettingsFileOf(QStringLiteral("/x/a.ini"),
+                                     prog + QStringList{QStringLiteral("-x"), QStringLiteral("CFG=/b")}),
+        QStringLiteral("/x/a.ini")); // only the first argument counts
 }
 
 TEST_F(ManagerTest, FirstRunWithoutSettingsShowsTheDialogAtOnce)
@@ -178,17 +184,18 @@ TEST_F(ManagerTest, FirstRunWithTheDatabaseUnderDadosConnectsEmbedded)
     EXPECT_EQ(shown, 0);
     EXPECT_TRUE(db.Connected());
     EXPECT_EQ(db.DatabaseName(), file);
-    EXPECT_EQ(db.Params().mid(0, 3), QStringList({QStringLiteral("user_name=SYSDBA"),
-                                                  QStringLiteral("password=quillbern"),
-                                                  QStringLiteral("lc_ctype=win1252")}));
+    EXPECT_EQ(db.Params().mid(0, 3),
+              QStringList({QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=quillbern"),
+                           QStringLiteral("lc_ctype=win1252")}));
     EXPECT_EQ(m.ConnectionInfo->User, QStringLiteral("SYSDBA"));
     EXPECT_EQ(m.ConnectionInfo->Server, QString());
     EXPECT_EQ(iniText(), QStringLiteral("[IBCONFIG]\r\nIP=\r\nLOCAL=") + file +
                              QStringLiteral("\r\nUSUARIO=\r\nSENHA=\r\nPORTA=\r\nUSACONFIG=0\r\n"));
-    EXPECT_EQ(m.GetValueInteger(QStringLiteral("N"), QStringLiteral("SELECT COUNT(*) N FROM MON$ATTACHMENTS A "
-                                                                    "WHERE A.MON$REMOTE_PROTOCOL IS NULL AND "
-                                                                    "A.MON$ATTACHMENT_ID = CURRENT_CONNECTION")),
-              1); // no server in between
+    EXPECT_EQ(
+        m.GetValueInteger(QStringLiteral("N"), QStringLiteral("SELECT COUNT(*) N FROM MON$ATTACHMENTS A "
+                                                              "WHERE A.MON$REMOTE_PROTOCOL IS NULL AND "
+                                                              "A.MON$ATTACHMENT_ID = CURRENT_CONNECTION")),
+        1); // no server in between
 }
 
 TEST_F(ManagerTest, DialogReturnsUntilAConnectionSucceeds)
@@ -208,7 +215,8 @@ TEST_F(ManagerTest, DialogReturnsUntilAConnectionSucceeds)
     EXPECT_EQ(terminated, 0);
     // What the user typed is stored, user and password scrambled.
     const QString ini = path(QStringLiteral("tervalo.ini"));
-    EXPECT_EQ(LoadConfigFile(ini, QStringLiteral("IBCONFIG"), QStringLiteral("LOCAL"), QString()).toString(), good);
+    EXPECT_EQ(LoadConfigFile(ini, QStringLiteral("IBCONFIG"), QStringLiteral("LOCAL"), QString()).toString(),
+              good);
 }
 
 TEST_F(ManagerTest, AdvancedSettingsUseTheStoredUser)
@@ -216,7 +224,8 @@ TEST_F(ManagerTest, AdvancedSettingsUseTheStoredUser)
     const QString file = path(QStringLiteral("Dados/DBEMPRESA.FDB"));
     createDatabase(file);
     const QString ini = path(QStringLiteral("tervalo.ini"));
-    m.SaveConnectionSettings(QString(), file, QString(), Encripta(QStringLiteral("GERENTE"), VXDBSettingsKey()),
+    m.SaveConnectionSettings(QString(), file, QString(),
+                             Encripta(QStringLiteral("GERENTE"), VXDBSettingsKey()),
                              Encripta(QStringLiteral("s3nh@"), VXDBSettingsKey()), true, ini);
     EXPECT_FALSE(iniText().contains(QStringLiteral("s3nh@")));
     ASSERT_TRUE(m.OpenFromSettings(ini));
@@ -256,19 +265,23 @@ TEST_F(ManagerTest, GeneratedSqlTexts)
     defs[1].FieldName = QStringLiteral("CFB_DESCRICAO");
     defs[1].TableName = QStringLiteral("CONFIGBOLETO");
     // defs[2] has no name: skipped everywhere
-    auto ds = m.CreateDataSet(defs, false, QStringLiteral("CFB_CODIGO"), QStringLiteral("CONFIGBOLETO"), QString(),
-                              QString(), QString(), QString(), QStringLiteral("ORDER BY CFB_DESCRICAO"),
-                              QStringLiteral("GEN_CONFIGBOLETO_ID"));
+    auto ds =
+        m.CreateDataSet(defs, false, QStringLiteral("CFB_CODIGO"), QStringLiteral("CONFIGBOLETO"), QString(),
+                        QString(), QString(), QString(), QStringLiteral("ORDER BY CFB_DESCRICAO"),
+                        QStringLiteral("GEN_CONFIGBOLETO_ID"));
     EXPECT_EQ(ds->InsertSQL(), QStringLiteral("INSERT INTO CONFIGBOLETO (CFB_CODIGO, CFB_DESCRICAO) VALUES "
                                               "(:CFB_CODIGO, :CFB_DESCRICAO)"));
-    EXPECT_EQ(ds->ModifySQL(), QStringLiteral("UPDATE CONFIGBOLETO SET CFB_CODIGO = :CFB_CODIGO, CFB_DESCRICAO = "
-                                              ":CFB_DESCRICAO WHERE CFB_CODIGO = :OLD_CFB_CODIGO"));
+    EXPECT_EQ(ds->ModifySQL(),
+              QStringLiteral("UPDATE CONFIGBOLETO SET CFB_CODIGO = :CFB_CODIGO, CFB_DESCRICAO = "
+                             ":CFB_DESCRICAO WHERE CFB_CODIGO = :OLD_CFB_CODIGO"));
     EXPECT_EQ(ds->DeleteSQL(), QStringLiteral("DELETE FROM CONFIGBOLETO WHERE CFB_CODIGO = :OLD_CFB_CODIGO"));
-    EXPECT_EQ(ds->SelectSQL(), QStringLiteral("SELECT CONFIGBOLETO.CFB_CODIGO, CONFIGBOLETO.CFB_DESCRICAO FROM "
-                                              "CONFIGBOLETO    ORDER BY CFB_DESCRICAO"));
-    EXPECT_EQ(ds->RefreshSQL(), QStringLiteral("SELECT CONFIGBOLETO.CFB_CODIGO, CONFIGBOLETO.CFB_DESCRICAO FROM "
-                                               "CONFIGBOLETO WHERE CFB_CODIGO = :OLD_CFB_CODIGO   ORDER BY "
-                                               "CFB_DESCRICAO"));
+    EXPECT_EQ(ds->SelectSQL(),
+              QStringLiteral("SELECT CONFIGBOLETO.CFB_CODIGO, CONFIGBOLETO.CFB_DESCRICAO FROM "
+                             "CONFIGBOLETO    ORDER BY CFB_DESCRICAO"));
+    EXPECT_EQ(ds->RefreshSQL(),
+              QStringLiteral("SELECT CONFIGBOLETO.CFB_CODIGO, CONFIGBOLETO.CFB_DESCRICAO FROM "
+                             "CONFIGBOLETO WHERE CFB_CODIGO = :OLD_CFB_CODIGO   ORDER BY "
+                             "CFB_DESCRICAO"));
     EXPECT_TRUE(ds->ForcedRefresh());
     EXPECT_EQ(ds->GeneratorName(), QStringLiteral("GEN_CONFIGBOLETO_ID"));
     EXPECT_EQ(ds->GeneratorField(), QStringLiteral("CFB_CODIGO"));
@@ -284,12 +297,14 @@ TEST_F(ManagerTest, GeneratedSqlTexts)
     log[2].Kind = 2;
     ds = m.CreateDataSet(log, false, QStringLiteral("LOG_ID"), QStringLiteral("LOG"),
                          QStringLiteral(" LEFT JOIN USUARIOS ON USU_ID = LOG_USU"),
-                         QStringLiteral("WHERE LOG_DATA > :D"), QString(), QString(), QString(), QStringLiteral(" "));
+                         QStringLiteral("WHERE LOG_DATA > :D"), QString(), QString(), QString(),
+                         QStringLiteral(" "));
     EXPECT_EQ(ds->InsertSQL(), QStringLiteral("INSERT INTO LOG (LOG_DATA) VALUES (:LOG_DATA)"));
     EXPECT_EQ(ds->ModifySQL(), QStringLiteral("UPDATE LOG SET LOG_DATA = :LOG_DATA WHERE "));
     EXPECT_EQ(ds->DeleteSQL(), QStringLiteral("DELETE FROM LOG WHERE "));
-    EXPECT_EQ(ds->SelectSQL(), QStringLiteral("SELECT LOG.LOG_DATA, USUARIOS.USU_NOME, TOTAL FROM LOG LEFT JOIN "
-                                              "USUARIOS ON USU_ID = LOG_USU WHERE LOG_DATA > :D   "));
+    EXPECT_EQ(ds->SelectSQL(),
+              QStringLiteral("SELECT LOG.LOG_DATA, USUARIOS.USU_NOME, TOTAL FROM LOG LEFT JOIN "
+                             "USUARIOS ON USU_ID = LOG_USU WHERE LOG_DATA > :D   "));
     EXPECT_TRUE(ds->RefreshSQL().contains(QStringLiteral("WHERE LOG_DATA > :D AND    ")));
     EXPECT_TRUE(ds->GeneratorName().isEmpty());
 }
@@ -297,10 +312,10 @@ TEST_F(ManagerTest, GeneratedSqlTexts)
 TEST_F(ManagerTest, WritesCommitRetainingAndRollBackOnError)
 {
     openSchema();
-    auto ds = m.CreateDataSet(boletoDefs(), true, QStringLiteral("CFB_CODIGO"), QStringLiteral("CONFIGBOLETO"),
-                              QStringLiteral(" LEFT JOIN BANCO ON BAN_CODIGO = CFB_BANCO"), QString(), QString(),
-                              QString(), QStringLiteral("ORDER BY CFB_DESCRICAO"),
-                              QStringLiteral("GEN_CONFIGBOLETO_ID"));
+    auto ds = m.CreateDataSet(
+        boletoDefs(), true, QStringLiteral("CFB_CODIGO"), QStringLiteral("CONFIGBOLETO"),
+        QStringLiteral(" LEFT JOIN BANCO ON BAN_CODIGO = CFB_BANCO"), QString(), QString(), QString(),
+        QStringLiteral("ORDER BY CFB_DESCRICAO"), QStringLiteral("GEN_CONFIGBOLETO_ID"));
     EXPECT_EQ(ds->FieldByName(QStringLiteral("CFB_DESCRICAO")).DisplayLabel(), QStringLiteral("Descrição"));
     EXPECT_TRUE(ds->FieldByName(QStringLiteral("CFB_TAXA")).Currency());
     EXPECT_EQ(ds->FieldByName(QStringLiteral("CFB_TAXA")).DisplayFormat(), QStringLiteral("#,##0.00"));
@@ -344,9 +359,10 @@ TEST_F(ManagerTest, WritesCommitRetainingAndRollBackOnError)
 TEST_F(ManagerTest, ValueReaders)
 {
     openSchema();
-    auto q = m.OpenQuery(QStringLiteral("INSERT INTO CONFIGBOLETO (CFB_CODIGO, CFB_DESCRICAO, CFB_DATA) VALUES "
-                                        "(:C, :D, :T)"),
-                         false);
+    auto q =
+        m.OpenQuery(QStringLiteral("INSERT INTO CONFIGBOLETO (CFB_CODIGO, CFB_DESCRICAO, CFB_DATA) VALUES "
+                                   "(:C, :D, :T)"),
+                    false);
     struct Row
     {
         int c;
@@ -359,21 +375,24 @@ TEST_F(ManagerTest, ValueReaders)
         q->ParamByName(QStringLiteral("T")).setAsDate(r.t);
         q->ExecSQL();
     }
-    const QString one = QStringLiteral("SELECT CFB_DESCRICAO, CFB_TAXA, CFB_CODIGO FROM CONFIGBOLETO WHERE CFB_CODIGO "
-                                       "= 17");
+    const QString one =
+        QStringLiteral("SELECT CFB_DESCRICAO, CFB_TAXA, CFB_CODIGO FROM CONFIGBOLETO WHERE CFB_CODIGO "
+                       "= 17");
     EXPECT_EQ(m.GetValueInteger(QStringLiteral("CFB_DESCRICAO"), one), 0); // "abc" is no integer
     EXPECT_EQ(m.GetValueInteger(QStringLiteral("CFB_CODIGO"), one), 17);
     EXPECT_EQ(m.GetValueFloat(QStringLiteral("CFB_TAXA"), one), 0.0);
     EXPECT_TRUE(m.GetValueVariant(QStringLiteral("CFB_TAXA"), one).isNull());
     EXPECT_TRUE(m.GetValueVariant(QStringLiteral("CFB_CODIGO"), one + QStringLiteral(" AND 1 = 0")).isNull());
     EXPECT_THROW(m.GetValueVariant(QStringLiteral("NADA"), one), EDatabaseError);
-    EXPECT_EQ(m.GetValueList(QStringLiteral("CFB_DESCRICAO"), QStringLiteral("CONFIGBOLETO"), QStringLiteral("  ")),
-              QStringLiteral("ABC\r\nO'Brien\r\nabc\r\n"));
+    EXPECT_EQ(
+        m.GetValueList(QStringLiteral("CFB_DESCRICAO"), QStringLiteral("CONFIGBOLETO"), QStringLiteral("  ")),
+        QStringLiteral("ABC\r\nO'Brien\r\nabc\r\n"));
     EXPECT_EQ(m.GetValueList(QStringLiteral("CFB_DATA"), QStringLiteral("CONFIGBOLETO"),
                              QStringLiteral("CFB_CODIGO > 15")),
               QStringLiteral("03/05/2024\r\n")); // NULL left out
-    EXPECT_EQ(m.GetValueListSQL(QString(), QStringLiteral("SELECT CFB_CODIGO FROM CONFIGBOLETO ORDER BY 1 DESC")),
-              QStringLiteral("17\r\n16\r\n15\r\n"));
+    EXPECT_EQ(
+        m.GetValueListSQL(QString(), QStringLiteral("SELECT CFB_CODIGO FROM CONFIGBOLETO ORDER BY 1 DESC")),
+        QStringLiteral("17\r\n16\r\n15\r\n"));
 
     // Detail counts: numbers unquoted, texts quoted, dates in a form the
     // server reads whatever the regional format.

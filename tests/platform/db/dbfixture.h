@@ -8,7 +8,7 @@
 
 class DbFixture : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir->isValid());
@@ -16,7 +16,8 @@ protected:
         db.Params() << QStringLiteral("user_name=SYSDBA") << QStringLiteral("lc_ctype=WIN1252");
         db.CreateDatabase();
         tr.setDefaultDatabase(&db);
-        tr.Params() << QStringLiteral("read_committed") << QStringLiteral("rec_version") << QStringLiteral("wait");
+        tr.Params() << QStringLiteral("read_committed") << QStringLiteral("rec_version")
+                    << QStringLiteral("wait");
         db.setDefaultTransaction(&tr);
     }
 

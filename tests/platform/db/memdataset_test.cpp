@@ -19,8 +19,9 @@ struct MemFixture : ::testing::Test
         ds.AddFieldDef(QStringLiteral("VALOR"), FieldType::BCD, 0, 2);
         ds.AddCalcField(QStringLiteral("DOBRO"), FieldType::BCD, 0, 2);
         ds.OnCalcFields = [](DataSet &d) {
-            d.FieldByName(QStringLiteral("DOBRO")).setAsCurrency(d.FieldByName(QStringLiteral("VALOR")).AsCurrency() +
-                                                                 d.FieldByName(QStringLiteral("VALOR")).AsCurrency());
+            d.FieldByName(QStringLiteral("DOBRO"))
+                .setAsCurrency(d.FieldByName(QStringLiteral("VALOR")).AsCurrency() +
+                               d.FieldByName(QStringLiteral("VALOR")).AsCurrency());
         };
         ds.CreateDataSet();
     }
@@ -36,7 +37,9 @@ struct MemFixture : ::testing::Test
 
     void track()
     {
-        auto on = [this](const char *name) { return [this, name](DataSet &) { log << QString::fromLatin1(name); }; };
+        auto on = [this](const char *name) {
+            return [this, name](DataSet &) { log << QString::fromLatin1(name); };
+        };
         ds.BeforeInsert = on("BeforeInsert");
         ds.OnNewRecord = on("OnNewRecord");
         ds.AfterInsert = on("AfterInsert");
@@ -48,7 +51,9 @@ struct MemFixture : ::testing::Test
         ds.AfterCancel = on("AfterCancel");
         ds.BeforeDelete = on("BeforeDelete");
         ds.AfterDelete = on("AfterDelete");
-        ds.FieldByName(QStringLiteral("NOME")).OnChange = [this](Field &f) { log << QStringLiteral("Change ") + f.FieldName(); };
+        ds.FieldByName(QStringLiteral("NOME")).OnChange = [this](Field &f) {
+            log << QStringLiteral("Change ") + f.FieldName();
+        };
     }
 };
 

@@ -53,7 +53,7 @@ int freePort(int preferred)
 
 class PrivateServer
 {
-public:
+  public:
     ~PrivateServer() { stop(); }
 
     // Empty on success, else why the server could not run.
@@ -77,7 +77,8 @@ public:
         // engine compares the module's resolved path with the configured one.
         QDir(root).mkpath(QStringLiteral("intl"));
         for (const QString &name : {QStringLiteral("libfbintl.so"), QStringLiteral("fbintl.conf")}) {
-            if (!QFile::copy(system + QStringLiteral("/intl/") + name, root + QStringLiteral("/intl/") + name))
+            if (!QFile::copy(system + QStringLiteral("/intl/") + name,
+                             root + QStringLiteral("/intl/") + name))
                 return QStringLiteral("cannot copy %1 of the character sets").arg(name);
         }
         QDir(root).mkpath(QStringLiteral("lock"));
@@ -101,7 +102,8 @@ public:
         password = QString::number(QRandomGenerator::global()->generate64(), 36);
         QProcess isql;
         isql.setProcessEnvironment(env);
-        isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA")});
+        isql.start(QStringLiteral("isql-fb"),
+                   {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA")});
         if (!isql.waitForStarted())
             return QStringLiteral("isql-fb did not start");
         isql.write(QStringLiteral("CREATE DATABASE '%1/security3.fdb';\nCREATE USER SYSDBA PASSWORD '%2';\n"
@@ -146,7 +148,7 @@ public:
     int port = 0;
     QString password;
 
-private:
+  private:
     std::unique_ptr<QTemporaryDir> m_dir = testutil::tempDir();
     QProcess m_proc;
 };
@@ -161,15 +163,16 @@ TEST(FirebirdServer, ConnectsOverTcpOnLoopback)
         GTEST_SKIP() << "no private Firebird server: " << why.toStdString();
 
     // "host:path" on the default port, "host/port:path" on any other.
-    const QString host = server.port == 3050 ? QStringLiteral("127.0.0.1")
-                                             : QStringLiteral("127.0.0.1/%1").arg(server.port);
+    const QString host =
+        server.port == 3050 ? QStringLiteral("127.0.0.1") : QStringLiteral("127.0.0.1/%1").arg(server.port);
     Database db;
     db.setDatabaseName(host + QLatin1Char(':') + server.path(QStringLiteral("REDE.FDB")));
     db.Params() << QStringLiteral("user_name=SYSDBA") << QStringLiteral("password=") + server.password
                 << QStringLiteral("lc_ctype=WIN1252");
     db.CreateDatabase();
     Transaction tr(&db);
-    tr.Params() << QStringLiteral("read_committed") << QStringLiteral("rec_version") << QStringLiteral("wait");
+    tr.Params() << QStringLiteral("read_committed") << QStringLiteral("rec_version")
+                << QStringLiteral("wait");
     db.setDefaultTransaction(&tr);
 
     Query q(&db);
@@ -180,12 +183,14 @@ TEST(FirebirdServer, ConnectsOverTcpOnLoopback)
     q.ParamByName(QStringLiteral("N")).setAsString(QStringLiteral("Conexão"));
     q.ExecSQL();
     tr.CommitRetaining();
-    q.setSQL(QStringLiteral("SELECT T.NOME, A.MON$REMOTE_PROTOCOL, A.MON$REMOTE_ADDRESS FROM T, MON$ATTACHMENTS A"
-                            " WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION"));
+    q.setSQL(
+        QStringLiteral("SELECT T.NOME, A.MON$REMOTE_PROTOCOL, A.MON$REMOTE_ADDRESS FROM T, MON$ATTACHMENTS A"
+                       " WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION"));
     q.Open();
     EXPECT_EQ(q.Fields(0).AsString(), QStringLiteral("Conexão"));
     EXPECT_EQ(q.Fields(1).AsString().trimmed(), QStringLiteral("TCPv4"));
-    EXPECT_TRUE(q.Fields(2).AsString().startsWith(QStringLiteral("127.0.0.1/"))) << q.Fields(2).AsString().toStdString();
+    EXPECT_TRUE(q.Fields(2).AsString().startsWith(QStringLiteral("127.0.0.1/")))
+        << q.Fields(2).AsString().toStdString();
     db.Close();
 
     // A wrong password is refused with the server's message.
@@ -194,6 +199,7 @@ TEST(FirebirdServer, ConnectsOverTcpOnLoopback)
         db.Open();
         FAIL() << "a wrong password was accepted";
     } catch (const EDatabaseError &e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("password"), Qt::CaseInsensitive)) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("password"), Qt::CaseInsensitive))
+            << e.message().toStdString();
     }
 }

@@ -22,14 +22,17 @@ struct Clientes : DbFixture
                             " IF (NEW.CLI_STATUS IS NULL) THEN NEW.CLI_STATUS = 'A'; END")});
         ds.setDatabase(&db);
         ds.setSelectSQL(QStringLiteral("SELECT C.* FROM CLIENTE C ORDER BY CLI_CODIGO"));
-        ds.setInsertSQL(QStringLiteral(
-            "INSERT INTO CLIENTE (CLI_CODIGO, CLI_NOME, CLI_SALDO, CLI_LIMITE, CLI_NASC, CLI_HORA, CLI_ALTERADO,"
-            " CLI_STATUS, CLI_OBS, CLI_FOTO) VALUES (:CLI_CODIGO, :CLI_NOME, :CLI_SALDO, :CLI_LIMITE, :CLI_NASC,"
-            " :CLI_HORA, :CLI_ALTERADO, :CLI_STATUS, :CLI_OBS, :CLI_FOTO)"));
+        ds.setInsertSQL(QStringLiteral("INSERT INTO CLIENTE (CLI_CODIGO, CLI_NOME, CLI_SALDO, CLI_LIMITE, "
+                                       "CLI_NASC, CLI_HORA, CLI_ALTERADO,"
+                                       " CLI_STATUS, CLI_OBS, CLI_FOTO) VALUES (:CLI_CODIGO, :CLI_NOME, "
+                                       ":CLI_SALDO, :CLI_LIMITE, :CLI_NASC,"
+                                       " :CLI_HORA, :CLI_ALTERADO, :CLI_STATUS, :CLI_OBS, :CLI_FOTO)"));
         ds.setModifySQL(QStringLiteral(
             "UPDATE CLIENTE SET CLI_CODIGO = :CLI_CODIGO, CLI_NOME = :CLI_NOME, CLI_SALDO = :CLI_SALDO,"
-            " CLI_LIMITE = :CLI_LIMITE, CLI_NASC = :CLI_NASC, CLI_HORA = :CLI_HORA, CLI_ALTERADO = :CLI_ALTERADO,"
-            " CLI_STATUS = :CLI_STATUS, CLI_OBS = :CLI_OBS, CLI_FOTO = :CLI_FOTO WHERE CLI_CODIGO = :OLD_CLI_CODIGO"));
+            " CLI_LIMITE = :CLI_LIMITE, CLI_NASC = :CLI_NASC, CLI_HORA = :CLI_HORA, CLI_ALTERADO = "
+            ":CLI_ALTERADO,"
+            " CLI_STATUS = :CLI_STATUS, CLI_OBS = :CLI_OBS, CLI_FOTO = :CLI_FOTO WHERE CLI_CODIGO = "
+            ":OLD_CLI_CODIGO"));
         ds.setDeleteSQL(QStringLiteral("DELETE FROM CLIENTE WHERE CLI_CODIGO = :OLD_CLI_CODIGO"));
         ds.setRefreshSQL(QStringLiteral("SELECT C.* FROM CLIENTE C WHERE CLI_CODIGO = :OLD_CLI_CODIGO"));
         ds.setForcedRefresh(true);
@@ -229,7 +232,8 @@ TEST_F(Clientes, AccentedTextAndBigBlobsRoundTrip)
     ds.Close();
     ds.Open();
     EXPECT_EQ(f("CLI_NOME").AsString(), nome);
-    EXPECT_EQ(f("CLI_NOMEMAIUSC").AsString(), nome.toUpper().replace(QStringLiteral("½"), QStringLiteral("½")));
+    EXPECT_EQ(f("CLI_NOMEMAIUSC").AsString(),
+              nome.toUpper().replace(QStringLiteral("½"), QStringLiteral("½")));
     EXPECT_EQ(f("CLI_OBS").DataType(), FieldType::Memo);
     EXPECT_EQ(f("CLI_OBS").AsString(), obs);
     EXPECT_EQ(f("CLI_FOTO").DataType(), FieldType::Blob);
@@ -286,7 +290,8 @@ TEST_F(Clientes, QueriesTakeParametersAndReportErrors)
     ds.Open();
     insert(QStringLiteral("Ana"));
     Query q(&db);
-    q.setSQL(QStringLiteral("SELECT CLI_NOME FROM CLIENTE WHERE CLI_NOME STARTING WITH :P OR CLI_CODIGO = :C"));
+    q.setSQL(
+        QStringLiteral("SELECT CLI_NOME FROM CLIENTE WHERE CLI_NOME STARTING WITH :P OR CLI_CODIGO = :C"));
     q.ParamByName(QStringLiteral("p")).setAsString(QStringLiteral("A"));
     q.Open();
     EXPECT_EQ(q.Fields(0).AsString(), QStringLiteral("Ana"));
@@ -309,8 +314,9 @@ TEST_F(Clientes, BlocksKeepTheirOwnVariablesWithoutParamCheck)
 {
     Query q(&db);
     q.setParamCheck(false);
-    q.setSQL(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (:I <= 3) DO BEGIN"
-                            " INSERT INTO CLIENTE (CLI_CODIGO, CLI_NOME) VALUES (:I, 'N' || :I); I = :I + 1; END END"));
+    q.setSQL(QStringLiteral(
+        "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (:I <= 3) DO BEGIN"
+        " INSERT INTO CLIENTE (CLI_CODIGO, CLI_NOME) VALUES (:I, 'N' || :I); I = :I + 1; END END"));
     EXPECT_EQ(q.Params().Count(), 0);
     q.ExecSQL();
     EXPECT_EQ(fresh(QStringLiteral("SELECT COUNT(*) FROM CLIENTE")).toInt(), 0); // not committed yet

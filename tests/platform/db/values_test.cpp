@@ -65,8 +65,8 @@ TEST(DbValues, ParametersOutsideQuotesAndComments)
         const char *names;
     } cases[] = {
         {"UPDATE T SET A = :A WHERE K = :OLD_K", "UPDATE T SET A = ? WHERE K = ?", "A,OLD_K"},
-        {"SELECT ':X', \":Y\" FROM T WHERE A = :a AND B = :A", "SELECT ':X', \":Y\" FROM T WHERE A = ? AND B = ?",
-         "A,A"},
+        {"SELECT ':X', \":Y\" FROM T WHERE A = :a AND B = :A",
+         "SELECT ':X', \":Y\" FROM T WHERE A = ? AND B = ?", "A,A"},
         {"SELECT 1 -- :NOT\nFROM T /* :NOR */ WHERE X=:P_1", "SELECT 1 -- :NOT\nFROM T /* :NOR */ WHERE X=?",
          "P_1"},
         {"SELECT 'it''s :no' FROM T", "SELECT 'it''s :no' FROM T", ""},
