@@ -16,6 +16,17 @@ void MemDataSet::ClearFieldDefs()
     m_defs.clear();
 }
 
+void MemDataSet::Refresh()
+{
+    checkActive();
+    CheckBrowseMode();
+    if (BeforeRefresh)
+        BeforeRefresh(*this);
+    notify(DataEvent::DataSetChanged);
+    if (AfterRefresh)
+        AfterRefresh(*this);
+}
+
 std::vector<FieldDef> MemDataSet::openSource()
 {
     if (m_defs.empty())

@@ -17,6 +17,8 @@ class MemDataSet : public DataSet
     void CreateDataSet() { Open(); }
     // Removes every record.
     void EmptyDataSet() { clearRows(); }
+    // The records are their own source: nothing to read again.
+    void Refresh() override;
 
   protected:
     std::vector<FieldDef> openSource() override;

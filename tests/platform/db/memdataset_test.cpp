@@ -176,6 +176,8 @@ TEST_F(MemFixture, DisabledControlsHearOneChangeAtTheEnd)
 TEST_F(MemFixture, EmptyAndReopen)
 {
     add(1, QStringLiteral("a"), QStringLiteral("1"));
+    ds.Refresh(); // keeps the records
+    EXPECT_EQ(ds.RecordCount(), 1);
     ds.EmptyDataSet();
     EXPECT_TRUE(ds.IsEmpty());
     EXPECT_TRUE(ds.Bof() && ds.Eof());
