@@ -83,15 +83,8 @@ class PrivateServer
         }
         QDir(root).mkpath(QStringLiteral("lock"));
         port = freePort(3050);
-        QFile f(root + QStringLiteral("/firebird.conf"));
-        if (!f.open(QIODevice::WriteOnly))
+        if (!writeConf())
             return QStringLiteral("cannot write firebird.conf");
-        f.write(QStringLiteral("RemoteServicePort = %1\nRemoteBindAddress = 127.0.0.1\nServerMode = Super\n"
-                               "SecurityDatabase = %2/security3.fdb\n")
-                    .arg(port)
-                    .arg(root)
-                    .toUtf8());
-        f.close();
 
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("FIREBIRD"), root);
@@ -116,6 +109,46 @@ class PrivateServer
             return QStringLiteral("isql-fb could not create the security database: ") +
                    QString::fromLocal8Bit(isql.readAllStandardError());
 
+        QString why = launch(env);
+        if (!why.isEmpty() && port == 3050) {
+            // Someone took the default port meanwhile: any free one will do.
+            stop();
+            port = freePort(0);
+            if (!writeConf())
+                return QStringLiteral("cannot write firebird.conf");
+            why = launch(env);
+        }
+        return why;
+    }
+
+    void stop()
+    {
+        if (m_proc.state() == QProcess::NotRunning)
+            return;
+        m_proc.terminate();
+        if (!m_proc.waitForFinished(15000)) {
+            m_proc.kill();
+            m_proc.waitForFinished(5000);
+        }
+    }
+
+    QString path(const QString &file) const { return m_dir->filePath(file); }
+
+    bool writeConf()
+    {
+        QFile f(m_dir->filePath(QStringLiteral("firebird.conf")));
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        f.write(QStringLiteral("RemoteServicePort = %1\nRemoteBindAddress = 127.0.0.1\nServerMode = Super\n"
+                               "SecurityDatabase = %2/security3.fdb\n")
+                    .arg(port)
+                    .arg(m_dir->path())
+                    .toUtf8());
+        return true;
+    }
+
+    QString launch(const QProcessEnvironment &env)
+    {
         m_proc.setProcessEnvironment(env);
         m_proc.setProcessChannelMode(QProcess::MergedChannels);
         m_proc.start(kServer, {});
@@ -131,19 +164,6 @@ class PrivateServer
             return QStringLiteral("the server does not listen on port %1").arg(port);
         return QString();
     }
-
-    void stop()
-    {
-        if (m_proc.state() == QProcess::NotRunning)
-            return;
-        m_proc.terminate();
-        if (!m_proc.waitForFinished(15000)) {
-            m_proc.kill();
-            m_proc.waitForFinished(5000);
-        }
-    }
-
-    QString path(const QString &file) const { return m_dir->filePath(file); }
 
     int port = 0;
     QString password;
