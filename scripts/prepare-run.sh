@@ -19,12 +19,16 @@ if ! command -v isql-fb >/dev/null 2>&1; then
 fi
 mkdir -p "$DATA_DIR"
 DATABASE_ABS="$(cd "$DATA_DIR" && pwd)/DBEMPRESA.FDB"
+# Built under a temporary name and moved into place only when complete, so an
+# interrupted first run never leaves a half-made database behind.
+PARTIAL="$DATABASE_ABS.creating"
+rm -f "$PARTIAL"
 
 # The script's create line names a bare file; point it at the working
 # database (a single quote in the path is doubled for SQL).
 TMP_SCRIPT="$(mktemp)"
-trap 'rm -f "$TMP_SCRIPT"' EXIT
-QUOTED_PATH=${DATABASE_ABS//\'/\'\'}
+trap 'rm -f "$TMP_SCRIPT" "$PARTIAL"' EXIT
+QUOTED_PATH=${PARTIAL//\'/\'\'}
 while IFS= read -r line || [ -n "$line" ]; do
   if [[ "${line^^}" == *"CREATE DATABASE"* ]]; then
     printf "CREATE DATABASE '%s' PAGE_SIZE 16384 DEFAULT CHARACTER SET WIN1252;\n" "$QUOTED_PATH"
@@ -35,7 +39,7 @@ done <"$SCRIPT" >"$TMP_SCRIPT"
 
 echo "prepare-run: creating $DATABASE"
 if ! isql-fb -user SYSDBA -q -b -i "$TMP_SCRIPT"; then
-  rm -f "$DATABASE"
   echo "prepare-run: the database could not be created from $SCRIPT" >&2
   exit 1
 fi
+mv "$PARTIAL" "$DATABASE_ABS"
