@@ -26,6 +26,25 @@ public:
     using Exception::Exception;
 };
 
+// Arithmetic that cannot give a result: a value out of range, a division by zero.
+class EMathError : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+class EOverflow : public EMathError
+{
+public:
+    EOverflow() : EMathError(QStringLiteral("Floating point overflow")) {}
+};
+
+class EZeroDivide : public EMathError
+{
+public:
+    EZeroDivide() : EMathError(QStringLiteral("Floating point division by zero")) {}
+};
+
 // The silent abort: stops the running command without a message.
 class EAbort : public Exception
 {

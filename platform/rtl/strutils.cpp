@@ -1,0 +1,229 @@
+#include "strutils.h"
+
+#include "exceptions.h"
+
+#include <limits>
+
+namespace rtl {
+
+QString Copy(const QString &s, qsizetype index, qsizetype count)
+{
+    if (index < 1)
+        index = 1;
+    if (count <= 0 || index > s.size())
+        return QString();
+    return s.mid(index - 1, count);
+}
+
+qsizetype Pos(const QString &sub, const QString &s)
+{
+    return PosEx(sub, s, 1);
+}
+
+qsizetype PosEx(const QString &sub, const QString &s, qsizetype offset)
+{
+    if (sub.isEmpty() || offset < 1 || offset > s.size())
+        return 0;
+    return s.indexOf(sub, offset - 1) + 1;
+}
+
+void Delete(QString &s, qsizetype index, qsizetype count)
+{
+    if (index < 1 || index > s.size() || count <= 0)
+        return;
+    s.remove(index - 1, count);
+}
+
+void Insert(const QString &sub, QString &s, qsizetype index)
+{
+    if (index < 1)
+        index = 1;
+    if (index > s.size() + 1)
+        index = s.size() + 1;
+    s.insert(index - 1, sub);
+}
+
+QString Trim(const QString &s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && s[b].unicode() <= ' ')
+        ++b;
+    while (e > b && s[e - 1].unicode() <= ' ')
+        --e;
+    return s.mid(b, e - b);
+}
+
+QString TrimLeft(const QString &s)
+{
+    qsizetype b = 0;
+    while (b < s.size() && s[b].unicode() <= ' ')
+        ++b;
+    return s.mid(b);
+}
+
+QString TrimRight(const QString &s)
+{
+    qsizetype e = s.size();
+    while (e > 0 && s[e - 1].unicode() <= ' ')
+        --e;
+    return s.left(e);
+}
+
+QString UpperCase(const QString &s)
+{
+    QString r = s;
+    for (QChar &c : r)
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - 32);
+    return r;
+}
+
+QString LowerCase(const QString &s)
+{
+    QString r = s;
+    for (QChar &c : r)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + 32);
+    return r;
+}
+
+// Character by character, so the length never changes (1-based positions
+// computed on the original stay valid): 'ß' stays 'ß'.
+QString AnsiUpperCase(const QString &s)
+{
+    QString r = s;
+    for (QChar &c : r)
+        c = c.toUpper();
+    return r;
+}
+
+QString AnsiLowerCase(const QString &s)
+{
+    QString r = s;
+    for (QChar &c : r)
+        c = c.toLower();
+    return r;
+}
+
+QString StringOfChar(QChar c, qsizetype count)
+{
+    return count > 0 ? QString(count, c) : QString();
+}
+
+QString StringReplace(const QString &s, const QString &oldPattern, const QString &newPattern,
+                      bool replaceAll, bool ignoreCase)
+{
+    if (oldPattern.isEmpty())
+        return s;
+    const Qt::CaseSensitivity cs = ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    if (replaceAll)
+        return QString(s).replace(oldPattern, newPattern, cs);
+    const qsizetype at = s.indexOf(oldPattern, 0, cs);
+    if (at < 0)
+        return s;
+    return QString(s).replace(at, oldPattern.size(), newPattern);
+}
+
+QString QuotedStr(const QString &s)
+{
+    QString r = s;
+    r.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + r + QLatin1Char('\'');
+}
+
+QString IntToStr(int64_t v)
+{
+    return QString::number(v);
+}
+
+QString IntToHex(int64_t v, int digits)
+{
+    QString r = QString::number(static_cast<quint64>(v), 16).toUpper();
+    if (r.size() < digits)
+        r.prepend(QString(digits - r.size(), QLatin1Char('0')));
+    return r;
+}
+
+namespace {
+
+// Leading blanks, a sign, decimal digits or hexadecimal after '$' or "0x";
+// nothing after the number.
+bool scanInteger(const QString &s, int64_t minV, int64_t maxV, int64_t &out)
+{
+    qsizetype i = 0;
+    const qsizetype n = s.size();
+    while (i < n && s[i] == u' ')
+        ++i;
+    bool neg = false;
+    if (i < n && (s[i] == u'+' || s[i] == u'-'))
+        neg = s[i++] == u'-';
+    int base = 10;
+    if (i < n && s[i] == u'$') {
+        base = 16;
+        ++i;
+    } else if (i + 1 < n && s[i] == u'0' && (s[i + 1] == u'x' || s[i + 1] == u'X')) {
+        base = 16;
+        i += 2;
+    }
+    if (i == n)
+        return false;
+    const unsigned __int128 limit = neg ? static_cast<unsigned __int128>(-static_cast<__int128>(minV))
+                                        : static_cast<unsigned __int128>(maxV);
+    unsigned __int128 mag = 0;
+    for (; i < n; ++i) {
+        const char16_t c = s[i].unicode();
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return false;
+        mag = mag * base + digit;
+        if (mag > limit)
+            return false;
+    }
+    out = neg ? static_cast<int64_t>(-static_cast<__int128>(mag)) : static_cast<int64_t>(mag);
+    return true;
+}
+
+[[noreturn]] void invalidInteger(const QString &s)
+{
+    throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(s));
+}
+
+} // namespace
+
+int StrToInt(const QString &s)
+{
+    int64_t v;
+    if (!scanInteger(s, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), v))
+        invalidInteger(s);
+    return static_cast<int>(v);
+}
+
+int64_t StrToInt64(const QString &s)
+{
+    int64_t v;
+    if (!scanInteger(s, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(), v))
+        invalidInteger(s);
+    return v;
+}
+
+int StrToIntDef(const QString &s, int def)
+{
+    int64_t v;
+    if (!scanInteger(s, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), v))
+        return def;
+    return static_cast<int>(v);
+}
+
+int64_t StrToInt64Def(const QString &s, int64_t def)
+{
+    int64_t v;
+    return scanInteger(s, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(), v) ? v : def;
+}
+
+} // namespace rtl

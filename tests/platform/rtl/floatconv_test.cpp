@@ -1,0 +1,125 @@
+#include "exceptions.h"
+#include "rtltest.h"
+#include "strutils.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace {
+
+struct ToStrCase
+{
+    double value;
+    const char *expected;
+};
+
+const ToStrCase kToStrCases[] = {
+    {0, "0"},
+    {-0.0, "0"},
+    {1, "1"},
+    {100, "100"},
+    {-1.5, "-1,5"},
+    {0.1 + 0.2, "0,3"},
+    {1.0 / 3, "0,333333333333333"},
+    {2.0 / 3, "0,666666666666667"},
+    {2.675, "2,675"},
+    {1234.5678, "1234,5678"},
+    {123456789012345, "123456789012345"},
+    {1e15, "1E15"},
+    {-1.5e20, "-1,5E20"},
+    {0.0001, "0,0001"},
+    {0.00001, "1E-5"},
+    {1.23e-7, "1,23E-7"},
+    {1e-300, "1E-300"},
+    {std::numeric_limits<double>::max(), "1,79769313486232E308"},
+    {std::numeric_limits<double>::quiet_NaN(), "NAN"},
+    {std::numeric_limits<double>::infinity(), "INF"},
+    {-std::numeric_limits<double>::infinity(), "-INF"},
+};
+
+TEST(FloatToStr, FifteenSignificantDigits)
+{
+    for (const ToStrCase &c : kToStrCases)
+        EXPECT_EQ(rtl::FloatToStr(c.value), U(c.expected)) << c.value;
+}
+
+TEST(FloatToStr, RegionalDecimalSeparator)
+{
+    SettingsGuard guard;
+    rtl::FormatSettings().DecimalSeparator = QLatin1Char('.');
+    EXPECT_EQ(rtl::FloatToStr(-1234.25), U("-1234.25"));
+}
+
+struct FromStrCase
+{
+    const char *text;
+    bool valid;
+    double value;
+};
+
+const FromStrCase kFromStrCases[] = {
+    {"1,5", true, 1.5},
+    {" -1,5 ", true, -1.5},
+    {"+2", true, 2},
+    {"0", true, 0},
+    {"1E3", true, 1000},
+    {"1,5e-2", true, 0.015},
+    {"2,5E+1", true, 25},
+    {",5", true, 0.5},
+    {"5,", true, 5},
+    {"0,1", true, 0.1},
+    {"123456789012,345", true, 123456789012.345},
+    {"1.5", false, 0}, // '.' is not the decimal separator in pt-BR
+    {"1.000,00", false, 0},
+    {"", false, 0},
+    {"   ", false, 0},
+    {"abc", false, 0},
+    {"1,2,3", false, 0},
+    {"1 000", false, 0},
+    {"1e", false, 0},
+    {"e5", false, 0},
+    {"-", false, 0},
+    {",", false, 0},
+    {"inf", false, 0},
+    {"nan", false, 0},
+    {"1e400", false, 0},
+    {"12a", false, 0},
+};
+
+TEST(StrToFloat, RegionalTextsOfTheTable)
+{
+    for (const FromStrCase &c : kFromStrCases) {
+        double v = -7;
+        EXPECT_EQ(rtl::TryStrToFloat(U(c.text), v), c.valid) << c.text;
+        if (c.valid) {
+            EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+            EXPECT_DOUBLE_EQ(rtl::StrToFloat(U(c.text)), c.value) << c.text;
+        } else {
+            EXPECT_DOUBLE_EQ(rtl::StrToFloatDef(U(c.text), -7), -7) << c.text;
+            EXPECT_THROW(rtl::StrToFloat(U(c.text)), rtl::EConvertError) << c.text;
+        }
+    }
+}
+
+TEST(StrToFloat, ErrorMessageAndRoundTrip)
+{
+    try {
+        rtl::StrToFloat(U("12x"));
+        FAIL();
+    } catch (const rtl::EConvertError &e) {
+        EXPECT_EQ(e.message(), U("'12x' is not a valid floating point value"));
+    }
+    for (double v : {0.1, -2.675, 1.0 / 3, 123456.789, 1e-5, 6.02e23})
+        EXPECT_NEAR(rtl::StrToFloat(rtl::FloatToStr(v)), v, std::fabs(v) * 1e-14);
+}
+
+TEST(StrToFloat, FollowsTheRegionalSeparator)
+{
+    SettingsGuard guard;
+    rtl::FormatSettings().DecimalSeparator = QLatin1Char('.');
+    EXPECT_DOUBLE_EQ(rtl::StrToFloat(U("1.5")), 1.5);
+    EXPECT_THROW(rtl::StrToFloat(U("1,5")), rtl::EConvertError);
+}
+
+} // namespace
