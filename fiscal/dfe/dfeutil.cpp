@@ -1,13 +1,12 @@
 #include "dfeutil.h"
 
+#include "decimal.h"
 #include "formatsettings.h"
 #include "formatting.h"
 #include "radudfeexception.h"
 
 #include <QStringList>
 #include <algorithm>
-#include <charconv>
-#include <string_view>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -40,41 +39,28 @@ QChar semAcento(QChar c)
     return QLatin1Char(' ');
 }
 
-// Rounds the decimal digits int.frac to `casas` places, half away from zero,
-// and writes them with `sep`. Both parts hold digits only.
-QString arredondarTexto(bool negativo, std::string_view inteira, std::string_view fracao, int casas, QChar sep)
+// Plain text of a decimal value with exactly `casas` places after rounding
+// half away from zero.
+QString textoDecimal(rtl::detail::Decimal d, int casas, QChar sep)
 {
     casas = std::clamp(casas, 0, 30);
-    std::string buf;
-    buf.reserve(inteira.size() + static_cast<size_t>(casas) + 1);
-    buf.push_back('0'); // room for a carry
-    buf.append(inteira);
-    const size_t fimInteira = buf.size();
-    for (int k = 0; k < casas; ++k)
-        buf.push_back(static_cast<size_t>(k) < fracao.size() ? fracao[static_cast<size_t>(k)] : '0');
-    if (fracao.size() > static_cast<size_t>(casas) && fracao[static_cast<size_t>(casas)] >= '5') {
-        for (size_t i = buf.size(); i-- > 0;) {
-            if (buf[i] != '9') {
-                ++buf[i];
-                break;
-            }
-            buf[i] = '0';
-        }
-    }
-    // Leading zeros of the integer part go, one stays.
-    size_t ini = 0;
-    while (ini + 1 < fimInteira && buf[ini] == '0')
-        ++ini;
-    const bool zero = buf.find_first_not_of('0') == std::string::npos;
+    rtl::detail::roundDecimals(d, casas, rtl::detail::Half::AwayFromZero);
+    const int n = static_cast<int>(d.digits.size());
+    auto digito = [&](int i) { return i >= 0 && i < n ? QLatin1Char(d.digits[static_cast<size_t>(i)]) : QLatin1Char('0'); };
 
     QString out;
-    out.reserve(static_cast<qsizetype>(buf.size() + 2));
-    if (negativo && !zero)
+    out.reserve(std::max(d.intLen, 1) + casas + 2);
+    if (d.negative && !d.isZero())
         out += QLatin1Char('-');
-    out += QLatin1String(buf.data() + ini, static_cast<qsizetype>(fimInteira - ini));
+    if (d.intLen <= 0 || d.isZero())
+        out += QLatin1Char('0');
+    else
+        for (int i = 0; i < d.intLen; ++i)
+            out += digito(i);
     if (casas > 0) {
         out += sep;
-        out += QLatin1String(buf.data() + fimInteira, casas);
+        for (int k = 0; k < casas; ++k)
+            out += d.isZero() ? QLatin1Char('0') : digito(d.intLen + k);
     }
     return out;
 }
@@ -227,27 +213,12 @@ QString FormatarDecimal(double v, int casas, QChar separador, bool *ok)
         *ok = std::isfinite(v);
     if (!std::isfinite(v))
         return QString();
-    // Shortest decimal that reads back as v, in plain (non-exponent) form.
-    char buf[400];
-    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::fixed);
-    const std::string_view texto(buf, static_cast<size_t>(r.ptr - buf));
-    const size_t ponto = texto.find('.');
-    if (ponto == std::string_view::npos)
-        return arredondarTexto(std::signbit(v), texto, std::string_view(), casas, separador);
-    return arredondarTexto(std::signbit(v), texto.substr(0, ponto), texto.substr(ponto + 1), casas, separador);
+    return textoDecimal(rtl::detail::fromDouble(v), casas, separador);
 }
 
 QString FormatarDecimal(rtl::Currency v, int casas, QChar separador)
 {
-    const int64_t raw = v.raw();
-    // |INT64_MIN| does not fit: go through unsigned.
-    const uint64_t abs = raw < 0 ? 0 - static_cast<uint64_t>(raw) : static_cast<uint64_t>(raw);
-    const std::string inteira = std::to_string(abs / 10000);
-    char fracao[4];
-    uint64_t resto = abs % 10000;
-    for (int i = 3; i >= 0; --i, resto /= 10)
-        fracao[i] = static_cast<char>('0' + resto % 10);
-    return arredondarTexto(raw < 0, inteira, std::string_view(fracao, 4), casas, separador);
+    return textoDecimal(rtl::detail::fromRaw(v.raw()), casas, separador);
 }
 
 QString MascaraDecimaisBR(int casas)

@@ -22,11 +22,12 @@ QString RemoverAcentos(const QString &s);
 // Decimal text of a value with exactly `casas` places and `separador` as the
 // decimal sign, no thousands separators, whatever the regional settings.
 //
-// Rounding rule: the value is taken as the shortest decimal that reads back
-// as the same double (what the user typed or the database held: 2.675, not
-// 2.67499999999999982236431605997495353221893310546875) and is rounded half
-// away from zero on those decimal digits, so 2.675 gives "2.68" and -0.125 at
-// two places "-0.13". A result that rounds to zero carries no minus sign.
+// Rounding rule: a double is first taken to the 15 significant decimal digits
+// it can hold (2.675 is 2.675, not the binary 2.67499999999999982...; a sum
+// such as 1.1 + 0.015 is 1.115), then rounded half away from zero on those
+// decimal digits: 2.675 gives "2.68", -0.125 at two places "-0.13". Money is
+// rounded from its exact four places. A result that rounds to zero carries no
+// minus sign.
 // Not-a-number and infinities have no decimal text: `ok` turns false and the
 // text is empty.
 QString FormatarDecimal(double v, int casas, QChar separador = QLatin1Char('.'), bool *ok = nullptr);

@@ -157,7 +157,7 @@ bool ValidarCodigoDFe(int ACodigo, int ANumero, int ADigitos)
 {
     if (ACodigo == ANumero)
         return false;
-    const QString texto = ajustar(ACodigo, ADigitos);
+    const QString texto = QString::number(ACodigo).rightJustified(ADigitos, QLatin1Char('0'));
     if (ADigitos == 8)
         return std::none_of(kCodigosProibidos8.begin(), kCodigosProibidos8.end(),
                             [&](const char *c) { return texto == QLatin1String(c); });
