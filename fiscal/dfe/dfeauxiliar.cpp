@@ -135,7 +135,8 @@ QString FiltrarTextoXML(bool RetirarEspacos, const QString &texto, bool RetirarA
     if (RetirarEspacos)
         while (s.contains(QLatin1String("  ")))
             s.replace(QLatin1String("  "), QLatin1String(" "));
-    if (SubstituirQuebrasLinha && !rtl::Trim(s).isEmpty()) {
+    const bool temQuebra = s.contains(QLatin1Char('\r')) || s.contains(QLatin1Char('\n'));
+    if (SubstituirQuebrasLinha && temQuebra && !rtl::Trim(s).isEmpty()) {
         s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
         if (QuebraLinha != QLatin1String("\n"))

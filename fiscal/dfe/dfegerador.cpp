@@ -19,12 +19,15 @@ const QString kMsgMaior = QStringLiteral("Tamanho maior que o máximo permitido"
 const QString kMsgInvalido = QStringLiteral("Conteúdo inválido");
 const QChar kSlot(0x00A8); // "¨", the placeholder sign of the TXT layout
 
+bool precisaAparar(const QString &s)
+{
+    return !s.isEmpty() && (s.front().unicode() <= ' ' || s.back().unicode() <= ' ');
+}
+
 // rtl::Trim, without a copy when there is nothing to trim (the usual case).
 QString aparar(const QString &s)
 {
-    if (s.isEmpty() || (s.front().unicode() > ' ' && s.back().unicode() > ' '))
-        return s;
-    return rtl::Trim(s);
+    return precisaAparar(s) ? rtl::Trim(s) : s;
 }
 
 QString preencherZeros(const QString &s, int tamanho)
@@ -43,7 +46,7 @@ bool ehMoeda(const QVariant &v)
 QString textoDoValor(const QVariant &v)
 {
     switch (v.typeId()) {
-    case QMetaType::QString: return v.toString();
+    case QMetaType::QString: return *static_cast<const QString *>(v.constData());
     case QMetaType::UnknownType:
     case QMetaType::Nullptr: return QString();
     case QMetaType::Bool: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
@@ -253,17 +256,22 @@ int casasDoTipo(TdfeTipoCampo t)
 // A tag text "is in" a "|"-separated list when one non-empty item begins it.
 bool naLista(const QString &tag, const QString &lista)
 {
-    if (lista.isEmpty())
-        return false;
-    qsizetype inicio = 0;
-    while (inicio <= lista.size()) {
-        qsizetype fim = lista.indexOf(QLatin1Char('|'), inicio);
-        if (fim < 0)
-            fim = lista.size();
-        const QStringView item = QStringView(lista).mid(inicio, fim - inicio);
-        if (!item.isEmpty() && QStringView(tag).startsWith(item))
+    const QChar *l = lista.constData();
+    const qsizetype n = lista.size();
+    const QChar *t = tag.constData();
+    const qsizetype nt = tag.size();
+    qsizetype i = 0;
+    while (i < n) {
+        // Compare the item starting at i with the beginning of the tag.
+        qsizetype k = 0;
+        while (i + k < n && l[i + k] != QLatin1Char('|') && k < nt && l[i + k] == t[k])
+            ++k;
+        const bool fimDoItem = i + k == n || l[i + k] == QLatin1Char('|');
+        if (fimDoItem && k > 0)
             return true;
-        inicio = fim + 1;
+        while (i < n && l[i] != QLatin1Char('|'))
+            ++i;
+        ++i;
     }
     return false;
 }
@@ -291,7 +299,16 @@ void TGerador::escreverIdentacao()
 void TGerador::wGrupo(const QString &TAG, const QString &ID, bool Identar)
 {
     const bool fecha = TAG.startsWith(QLatin1Char('/'));
-    const QString texto = fecha ? QLatin1Char('/') + Prefixo + TAG.mid(1) : Prefixo + TAG;
+    QString texto;
+    if (Prefixo.isEmpty()) {
+        texto = TAG;
+    } else {
+        texto.reserve(TAG.size() + Prefixo.size());
+        if (fecha)
+            texto.append(QLatin1Char('/')).append(Prefixo).append(QStringView(TAG).mid(1));
+        else
+            texto.append(Prefixo).append(TAG);
+    }
 
     DefinirIDNivel(ID);
 
@@ -311,17 +328,24 @@ void TGerador::wGrupo(const QString &TAG, const QString &ID, bool Identar)
 
     if (!naLista(texto, IgnorarTagNivel)) {
         if (!fecha) {
-            TagNivel += QLatin1Char('<') + texto + QLatin1Char('>');
+            TagNivel.append(QLatin1Char('<')).append(texto).append(QLatin1Char('>'));
         } else {
-            const QString nome = texto.mid(1);
+            const QStringView nome = QStringView(texto).mid(1);
             if (nome.startsWith(QLatin1String("det"))) {
                 const qsizetype p = TagNivel.indexOf(QLatin1String("<det"));
                 if (p >= 0)
                     TagNivel.truncate(p);
             } else {
-                const qsizetype p = TagNivel.indexOf(QLatin1Char('<') + nome + QLatin1Char('>'));
-                if (p >= 0)
-                    TagNivel.remove(p, nome.size() + 2);
+                // The first "<name>" in the chain.
+                const QChar *c = TagNivel.constData();
+                const qsizetype n = TagNivel.size(), tam = nome.size();
+                for (qsizetype p = 0; p + tam + 2 <= n; ++p) {
+                    if (c[p] == QLatin1Char('<') && c[p + tam + 1] == QLatin1Char('>') &&
+                        QStringView(c + p + 1, tam) == nome) {
+                        TagNivel.remove(p, tam + 2);
+                        break;
+                    }
+                }
             }
         }
     }
@@ -331,12 +355,11 @@ void TGerador::wGrupo(const QString &TAG, const QString &ID, bool Identar)
     if (naLista(texto, IgnorarTagIdentacao))
         --Opcoes.NivelIdentacao;
 
-    if (Opcoes.IdentarXML) {
+    if (Opcoes.IdentarXML)
         escreverIdentacao();
-        ArquivoFormatoXML += QLatin1Char('<') + texto + QLatin1String(">\r\n");
-    } else {
-        ArquivoFormatoXML += QLatin1Char('<') + texto + QLatin1Char('>');
-    }
+    ArquivoFormatoXML.append(QLatin1Char('<')).append(texto).append(QLatin1Char('>'));
+    if (Opcoes.IdentarXML)
+        ArquivoFormatoXML.append(QLatin1String("\r\n"));
 
     if (Identar && !fecha)
         ++Opcoes.NivelIdentacao;
@@ -349,9 +372,12 @@ void TGerador::wCampo(TdfeTipoCampo Tipo, const QString &ID, const QString &TAG,
     if (ocorrencias < 0)
         return;
 
-    const QString id = aparar(ID);
+    // Writers pass literal tags: take them as they are unless they need work.
+    QString tagPreparada;
+    if (!Prefixo.isEmpty() || precisaAparar(TAG))
+        tagPreparada = Prefixo + rtl::Trim(TAG);
+    const QString &tag = tagPreparada.isNull() ? TAG : tagPreparada;
     QString atributo = aparar(Atributo);
-    const QString tag = Prefixo.isEmpty() ? aparar(TAG) : Prefixo + aparar(TAG);
 
     int tamMin = min;
     int tamMax = max;
@@ -376,7 +402,7 @@ void TGerador::wCampo(TdfeTipoCampo Tipo, const QString &ID, const QString &TAG,
         conteudo = aparar(textoDoValor(valor));
         vazio = conteudo.isEmpty();
         if (!dfeutil::SoDigitos(conteudo))
-            wAlerta(id, tag, Descricao, kMsgInvalido);
+            wAlerta(aparar(ID), tag, Descricao, kMsgInvalido);
         break;
     case tcInt:
     case tcInt64: {
@@ -414,12 +440,8 @@ void TGerador::wCampo(TdfeTipoCampo Tipo, const QString &ID, const QString &TAG,
                              : dfeutil::FormatarDecimal(numero, casas, Opcoes.DecimalChar);
         }
         vazio = numero == 0 && ocorrencias == 0;
-        // Digits beyond the allowed places (the formatting above never leaves any).
-        const qsizetype sep = conteudo.indexOf(Opcoes.DecimalChar);
-        if (sep >= 0 && conteudo.size() - sep - 1 > casas &&
-            conteudo.mid(sep + 1 + casas, 10).toLongLong() > 0)
-            wAlerta(id, tag, Descricao, QStringLiteral("Numero máximo de casas decimais permitidas ") +
-                                            QString::number(casas));
+        // The value is rounded to the field's places above, so the alert "Numero
+        // máximo de casas decimais permitidas" for digits beyond them cannot arise.
         conteudo = preencherZeros(conteudo, tamMin);
         break;
     }
@@ -476,7 +498,7 @@ void TGerador::wCampo(TdfeTipoCampo Tipo, const QString &ID, const QString &TAG,
     if (!alerta.isEmpty()) {
         if (alerta != kMsgNenhumValor && !vazio)
             alerta += QLatin1String(" [") + textoDoValor(valor) + QLatin1Char(']');
-        wAlerta(id, tag, Descricao, alerta);
+        wAlerta(aparar(ID), tag, Descricao, alerta);
     }
 
     if (Opcoes.SomenteValidar)
@@ -488,27 +510,28 @@ void TGerador::wCampo(TdfeTipoCampo Tipo, const QString &ID, const QString &TAG,
     if (!atributo.isEmpty())
         atributo.prepend(QLatin1Char(' '));
 
+    QString &x = ArquivoFormatoXML;
     if (ocorrencias == 1 && vazio) {
         if (Opcoes.IdentarXML)
             escreverIdentacao();
+        x.append(QLatin1Char('<')).append(tag).append(atributo);
         if (Opcoes.TagVaziaNoFormatoResumido)
-            ArquivoFormatoXML += QLatin1Char('<') + tag + atributo + QLatin1String("/>");
+            x.append(QLatin1String("/>"));
         else
-            ArquivoFormatoXML += QLatin1Char('<') + tag + atributo + QLatin1String("></") + tag + QLatin1Char('>');
+            x.append(QLatin1String("></")).append(tag).append(QLatin1Char('>'));
         if (Opcoes.IdentarXML)
-            ArquivoFormatoXML += QLatin1String("\r\n");
+            x.append(QLatin1String("\r\n"));
     } else if (!vazio) {
         if (Opcoes.IdentarXML)
             escreverIdentacao();
-        ArquivoFormatoXML += QLatin1Char('<') + tag + atributo + QLatin1Char('>');
+        x.append(QLatin1Char('<')).append(tag).append(atributo).append(QLatin1Char('>'));
         if (ParseTextoXML)
-            ArquivoFormatoXML +=
-                FiltrarTextoXML(Opcoes.RetirarEspacos, conteudo, Opcoes.RetirarAcentos, true, Opcoes.QuebraLinha);
+            x.append(FiltrarTextoXML(Opcoes.RetirarEspacos, conteudo, Opcoes.RetirarAcentos, true, Opcoes.QuebraLinha));
         else
-            ArquivoFormatoXML += conteudo;
-        ArquivoFormatoXML += QLatin1String("</") + tag + QLatin1Char('>');
+            x.append(conteudo);
+        x.append(QLatin1String("</")).append(tag).append(QLatin1Char('>'));
         if (Opcoes.IdentarXML)
-            ArquivoFormatoXML += QLatin1String("\r\n");
+            x.append(QLatin1String("\r\n"));
     }
 }
 
@@ -572,7 +595,10 @@ void TGerador::wTexto(const QString &Texto)
 
 void TGerador::DefinirIDNivel(const QString &ID)
 {
-    IDNivel = ID.toUpper();
+    if (ID.isEmpty())
+        IDNivel.clear();
+    else
+        IDNivel = ID.isUpper() ? ID : ID.toUpper();
     if (LayoutArquivoTXT.isEmpty() || ID.isEmpty())
         return;
     const QString marca = QLatin1Char('<') + IDNivel + QLatin1Char('>');

@@ -7,6 +7,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -46,23 +47,65 @@ QString textoDecimal(rtl::detail::Decimal d, int casas, QChar sep)
     casas = std::clamp(casas, 0, 30);
     rtl::detail::roundDecimals(d, casas, rtl::detail::Half::AwayFromZero);
     const int n = static_cast<int>(d.digits.size());
-    auto digito = [&](int i) { return i >= 0 && i < n ? QLatin1Char(d.digits[static_cast<size_t>(i)]) : QLatin1Char('0'); };
+    const char *dig = d.digits.data();
+    auto digito = [&](int i) { return i >= 0 && i < n ? dig[i] : '0'; };
 
-    QString out;
-    out.reserve(std::max(d.intLen, 1) + casas + 2);
+    char pequeno[64];
+    std::string grande; // doubles may have 300 integer digits
+    const int tamanho = std::max(d.intLen, 1) + casas + 2;
+    char *out = pequeno;
+    if (tamanho > static_cast<int>(sizeof pequeno)) {
+        grande.resize(static_cast<size_t>(tamanho));
+        out = grande.data();
+    }
+    int k = 0;
     if (d.negative && !d.isZero())
-        out += QLatin1Char('-');
+        out[k++] = '-';
     if (d.intLen <= 0 || d.isZero())
-        out += QLatin1Char('0');
+        out[k++] = '0';
     else
         for (int i = 0; i < d.intLen; ++i)
-            out += digito(i);
+            out[k++] = digito(i);
     if (casas > 0) {
-        out += sep;
-        for (int k = 0; k < casas; ++k)
-            out += d.isZero() ? QLatin1Char('0') : digito(d.intLen + k);
+        out[k++] = sep.unicode() < 128 ? static_cast<char>(sep.unicode()) : '.';
+        for (int j = 0; j < casas; ++j)
+            out[k++] = d.isZero() ? '0' : digito(d.intLen + j);
     }
-    return out;
+    QString texto = QString::fromLatin1(out, k);
+    if (casas > 0 && sep.unicode() >= 128)
+        texto[texto.size() - casas - 1] = sep;
+    return texto;
+}
+
+// The 15 significant digits of a double, as rtl::detail::fromDouble gives
+// them. The shortest text that reads back as v is much cheaper to get; when it
+// has 15 digits or fewer it is that same decimal (every decimal of up to 15
+// digits survives the trip through a double), so the slower correctly
+// rounded path is only taken for values such as 1/3.
+rtl::detail::Decimal decimalDe(double v)
+{
+    rtl::detail::Decimal d;
+    if (v == 0)
+        return d;
+    char buf[40];
+    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific);
+    const char *p = buf;
+    d.digits.reserve(17);
+    for (; p < r.ptr && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9')
+            d.digits.push_back(*p);
+    if (d.digits.size() > 15)
+        return rtl::detail::fromDouble(v);
+    int exp10 = 0;
+    const char *e = p + 1;
+    if (e < r.ptr && *e == '+')
+        ++e;
+    std::from_chars(e, r.ptr, exp10);
+    while (!d.digits.empty() && d.digits.back() == '0')
+        d.digits.pop_back();
+    d.intLen = exp10 + 1;
+    d.negative = v < 0;
+    return d;
 }
 
 // Restores the regional separators when it leaves the scope.
@@ -213,7 +256,7 @@ QString FormatarDecimal(double v, int casas, QChar separador, bool *ok)
         *ok = std::isfinite(v);
     if (!std::isfinite(v))
         return QString();
-    return textoDecimal(rtl::detail::fromDouble(v), casas, separador);
+    return textoDecimal(decimalDe(v), casas, separador);
 }
 
 QString FormatarDecimal(rtl::Currency v, int casas, QChar separador)
