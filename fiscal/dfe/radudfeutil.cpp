@@ -73,6 +73,18 @@ int inteiro(const QString &s)
     return ok ? v : 0;
 }
 
+// The last two of `tamanho` digits are modulo-11 digits (weights 2..pesoMax)
+// of the digits before each: the rule of CNPJ and CPF.
+bool doisDigitosModulo11(const QString &d, qsizetype tamanho, int pesoMax)
+{
+    if (d.size() != tamanho)
+        return false;
+    for (qsizetype i = tamanho - 2; i < tamanho; ++i)
+        if (Modulo11(d.left(i), 2, pesoMax) != d.at(i).unicode() - '0')
+            return false;
+    return true;
+}
+
 int doisDigitosAno()
 {
     return QDate::currentDate().year() % 100;
@@ -305,20 +317,12 @@ bool ValidarAAMM(const QString &AAAMM)
 
 bool ValidarCNPJ(const QString &ACNPJ)
 {
-    const QString d = SomenteDigitos(ACNPJ);
-    if (d.size() != 14)
-        return false;
-    return Modulo11(d.left(12), 2, 9) == d.at(12).unicode() - '0' &&
-           Modulo11(d.left(13), 2, 9) == d.at(13).unicode() - '0';
+    return doisDigitosModulo11(SomenteDigitos(ACNPJ), 14, 9);
 }
 
 bool ValidarCPF(const QString &ACPF)
 {
-    const QString d = SomenteDigitos(ACPF);
-    if (d.size() != 11)
-        return false;
-    return Modulo11(d.left(9), 2, 11) == d.at(9).unicode() - '0' &&
-           Modulo11(d.left(10), 2, 11) == d.at(10).unicode() - '0';
+    return doisDigitosModulo11(SomenteDigitos(ACPF), 11, 11);
 }
 
 bool ValidarCNPJouCPF(const QString &ADocumento)
