@@ -9,8 +9,10 @@
 
 namespace {
 
-constexpr const char *kCodigos = ".12.27.16.13.29.23.53.32.52.21.51.50.31.15.25.41.26.22.33.24.43.11.14.42.35.28.17.90.91.";
-constexpr const char *kSiglas = ".AC.AL.AP.AM.BA.CE.DF.ES.GO.MA.MT.MS.MG.PA.PB.PR.PE.PI.RJ.RN.RS.RO.RR.SC.SP.SE.TO.DF.DF.";
+constexpr const char *kCodigos =
+    ".12.27.16.13.29.23.53.32.52.21.51.50.31.15.25.41.26.22.33.24.43.11.14.42.35.28.17.90.91.";
+constexpr const char *kSiglas =
+    ".AC.AL.AP.AM.BA.CE.DF.ES.GO.MA.MT.MS.MG.PA.PB.PR.PE.PI.RJ.RN.RS.RO.RR.SC.SP.SE.TO.DF.DF.";
 
 // Text with "&", "<", ">", '"' and "'" written as entities.
 QString escapar(const QString &s)
@@ -19,12 +21,24 @@ QString escapar(const QString &s)
     out.reserve(s.size() + 16);
     for (QChar c : s) {
         switch (c.unicode()) {
-        case '&': out += QLatin1String("&amp;"); break;
-        case '<': out += QLatin1String("&lt;"); break;
-        case '>': out += QLatin1String("&gt;"); break;
-        case '"': out += QLatin1String("&quot;"); break;
-        case '\'': out += QLatin1String("&#39;"); break;
-        default: out += c; break;
+        case '&':
+            out += QLatin1String("&amp;");
+            break;
+        case '<':
+            out += QLatin1String("&lt;");
+            break;
+        case '>':
+            out += QLatin1String("&gt;");
+            break;
+        case '"':
+            out += QLatin1String("&quot;");
+            break;
+        case '\'':
+            out += QLatin1String("&#39;");
+            break;
+        default:
+            out += c;
+            break;
         }
     }
     return out;
@@ -191,10 +205,12 @@ QString ParseText(const QString &texto)
             const qsizetype fimDigitos = fim < 0 ? texto.size() : fim;
             const QString digitos = texto.mid(i + 3, fimDigitos - i - 3);
             const QByteArray bytes = QByteArray::fromHex(digitos.toLatin1());
-            const bool valido = !digitos.isEmpty() && digitos.size() % 2 == 0 &&
-                                bytes.size() == digitos.size() / 2 &&
-                                std::all_of(digitos.begin(), digitos.end(), [](QChar c) { return c.isDigit() ||
-                                    (c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f')); });
+            const bool valido =
+                !digitos.isEmpty() && digitos.size() % 2 == 0 && bytes.size() == digitos.size() / 2 &&
+                std::all_of(digitos.begin(), digitos.end(), [](QChar c) {
+                    return c.isDigit() ||
+                           (c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f'));
+                });
             out += valido ? rtl::fromCp1252(bytes) : digitos;
             i = fim < 0 ? texto.size() : fim + 1;
             continue;

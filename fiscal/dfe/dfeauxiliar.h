@@ -13,7 +13,7 @@ enum TTimeZoneModoDeteccao : uint8_t { tzSistema, tzDFE, tzManual };
 // the states, or a fixed text such as "-03:00".
 class TTimeZoneConf
 {
-public:
+  public:
     TTimeZoneConf() = default;
 
     TTimeZoneModoDeteccao ModoDeteccao() const { return m_modo; }
@@ -27,7 +27,7 @@ public:
     void setTimeZoneStr(const QString &valor);
     void Assign(const TTimeZoneConf &origem);
 
-private:
+  private:
     TTimeZoneModoDeteccao m_modo = tzSistema;
     QString m_timeZoneStr;
 };
@@ -53,13 +53,40 @@ QString ObterTimeZoneSistema();
 
 // The same rules as the access-key unit, under this unit's names.
 namespace dfeauxiliar {
-inline bool GerarDigito(int &digito, const QString &chave) { return ::GerarDigito(digito, chave); }
-inline bool ValidarAAMM(const QString &aamm) { return ::ValidarAAMM(aamm); }
-inline bool ValidarCodigoUF(int codigo) { return ::ValidarCodigoUF(codigo); }
-inline bool ValidarCNPJ(const QString &cnpj) { return ::ValidarCNPJ(cnpj); }
-inline bool ValidarCPF(const QString &cpf) { return ::ValidarCPF(cpf); }
-inline QString ExtrairModeloChaveAcesso(const QString &c) { return ::ExtrairModeloChaveAcesso(c); }
-inline int ExtrairSerieChaveAcesso(const QString &c) { return ::ExtrairSerieChaveAcesso(c); }
-inline int ExtrairTipoEmissaoChaveAcesso(const QString &c) { return ::ExtrairTipoEmissaoChaveAcesso(c); }
-inline QString ExtrairCNPJCPFChaveAcesso(const QString &c) { return ::ExtrairCNPJCPFChaveAcesso(c); }
+inline bool GerarDigito(int &digito, const QString &chave)
+{
+    return ::GerarDigito(digito, chave);
+}
+inline bool ValidarAAMM(const QString &aamm)
+{
+    return ::ValidarAAMM(aamm);
+}
+inline bool ValidarCodigoUF(int codigo)
+{
+    return ::ValidarCodigoUF(codigo);
+}
+inline bool ValidarCNPJ(const QString &cnpj)
+{
+    return ::ValidarCNPJ(cnpj);
+}
+inline bool ValidarCPF(const QString &cpf)
+{
+    return ::ValidarCPF(cpf);
+}
+inline QString ExtrairModeloChaveAcesso(const QString &c)
+{
+    return ::ExtrairModeloChaveAcesso(c);
+}
+inline int ExtrairSerieChaveAcesso(const QString &c)
+{
+    return ::ExtrairSerieChaveAcesso(c);
+}
+inline int ExtrairTipoEmissaoChaveAcesso(const QString &c)
+{
+    return ::ExtrairTipoEmissaoChaveAcesso(c);
+}
+inline QString ExtrairCNPJCPFChaveAcesso(const QString &c)
+{
+    return ::ExtrairCNPJCPFChaveAcesso(c);
+}
 } // namespace dfeauxiliar

@@ -46,16 +46,24 @@ bool ehMoeda(const QVariant &v)
 QString textoDoValor(const QVariant &v)
 {
     switch (v.typeId()) {
-    case QMetaType::QString: return *static_cast<const QString *>(v.constData());
+    case QMetaType::QString:
+        return *static_cast<const QString *>(v.constData());
     case QMetaType::UnknownType:
-    case QMetaType::Nullptr: return QString();
-    case QMetaType::Bool: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::Nullptr:
+        return QString();
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case QMetaType::Double:
-    case QMetaType::Float: return rtl::FloatToStr(v.toDouble());
-    case QMetaType::QDate: return rtl::DateToStr(v.toDate());
-    case QMetaType::QTime: return rtl::TimeToStr(v.toTime());
-    case QMetaType::QDateTime: return rtl::DateTimeToStr(v.toDateTime());
-    default: break;
+    case QMetaType::Float:
+        return rtl::FloatToStr(v.toDouble());
+    case QMetaType::QDate:
+        return rtl::DateToStr(v.toDate());
+    case QMetaType::QTime:
+        return rtl::TimeToStr(v.toTime());
+    case QMetaType::QDateTime:
+        return rtl::DateTimeToStr(v.toDateTime());
+    default:
+        break;
     }
     if (ehMoeda(v))
         return rtl::CurrToStr(v.value<rtl::Currency>());
@@ -212,8 +220,10 @@ QString soDigitosDoTexto(const QString &s)
 bool booleanoDoValor(const QVariant &v)
 {
     switch (v.typeId()) {
-    case QMetaType::UnknownType: return false;
-    case QMetaType::Bool: return v.toBool();
+    case QMetaType::UnknownType:
+        return false;
+    case QMetaType::Bool:
+        return v.toBool();
     case QMetaType::QString: {
         const QString s = rtl::Trim(v.toString());
         if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
@@ -240,16 +250,26 @@ bool booleanoDoValor(const QVariant &v)
 int casasDoTipo(TdfeTipoCampo t)
 {
     switch (t) {
-    case tcDe1: return 1;
-    case tcDe2: return 2;
-    case tcDe3: return 3;
-    case tcDe4: return 4;
-    case tcDe5: return 5;
-    case tcDe6: return 6;
-    case tcDe7: return 7;
-    case tcDe8: return 8;
-    case tcDe10: return 10;
-    default: return -1;
+    case tcDe1:
+        return 1;
+    case tcDe2:
+        return 2;
+    case tcDe3:
+        return 3;
+    case tcDe4:
+        return 4;
+    case tcDe5:
+        return 5;
+    case tcDe6:
+        return 6;
+    case tcDe7:
+        return 7;
+    case tcDe8:
+        return 8;
+    case tcDe10:
+        return 10;
+    default:
+        return -1;
     }
 }
 
@@ -459,15 +479,25 @@ void TGerador::wCampo(TdfeTipoCampo Tipo, const QString &ID, const QString &TAG,
             d = QDate(1899, 12, 30);
         const QString data = textoData(d);
         switch (Tipo) {
-        case tcDat: conteudo = data; break;
-        case tcDatCFe: conteudo = soDigitosDoTexto(data); break;
+        case tcDat:
+            conteudo = data;
+            break;
+        case tcDatCFe:
+            conteudo = soDigitosDoTexto(data);
+            break;
         case tcDatVcto:
             conteudo = doisDigitos(d.day()) + QLatin1Char('/') + doisDigitos(d.month()) + QLatin1Char('/') +
                        data.left(4);
             break;
-        case tcDatDDMMAAAA: conteudo = doisDigitos(d.day()) + doisDigitos(d.month()) + data.left(4); break;
-        case tcDatHor: conteudo = data + QLatin1Char('T') + textoHora(t); break;
-        default: conteudo = soDigitosDoTexto(data + textoHora(t)); break;
+        case tcDatDDMMAAAA:
+            conteudo = doisDigitos(d.day()) + doisDigitos(d.month()) + data.left(4);
+            break;
+        case tcDatHor:
+            conteudo = data + QLatin1Char('T') + textoHora(t);
+            break;
+        default:
+            conteudo = soDigitosDoTexto(data + textoHora(t));
+            break;
         }
         break;
     }
@@ -526,7 +556,8 @@ void TGerador::wCampo(TdfeTipoCampo Tipo, const QString &ID, const QString &TAG,
             escreverIdentacao();
         x.append(QLatin1Char('<')).append(tag).append(atributo).append(QLatin1Char('>'));
         if (ParseTextoXML)
-            x.append(FiltrarTextoXML(Opcoes.RetirarEspacos, conteudo, Opcoes.RetirarAcentos, true, Opcoes.QuebraLinha));
+            x.append(FiltrarTextoXML(Opcoes.RetirarEspacos, conteudo, Opcoes.RetirarAcentos, true,
+                                     Opcoes.QuebraLinha));
         else
             x.append(conteudo);
         x.append(QLatin1String("</")).append(tag).append(QLatin1Char('>'));
@@ -559,7 +590,8 @@ void TGerador::wCampoCNPJCPF(const QString &ID1, const QString &ID2, const QStri
             wAlerta(ID1, QStringLiteral("CNPJ"), QStringLiteral("CNPJ"), kMsgInvalido);
     }
     if (L != 0 && L != 11 && L != 14)
-        wAlerta(ID1 + QLatin1Char('-') + ID2, QStringLiteral("CNPJ-CPF"), QStringLiteral("CNPJ/CPF"), kMsgInvalido);
+        wAlerta(ID1 + QLatin1Char('-') + ID2, QStringLiteral("CNPJ-CPF"), QStringLiteral("CNPJ/CPF"),
+                kMsgInvalido);
 }
 
 void TGerador::wCampoCNPJ(const QString &ID, const QString &CNPJ, int cPais, bool obrigatorio)

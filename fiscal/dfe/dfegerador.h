@@ -11,12 +11,12 @@
 
 // Field types of the writer and the reader. The order is stored and shared.
 enum TdfeTipoCampo : uint8_t {
-    tcStr,         // text, trimmed
-    tcInt,         // 32-bit integer, zero-padded to min
-    tcDat,         // yyyy-mm-dd
-    tcDatHor,      // yyyy-mm-ddThh:nn:ss
-    tcEsp,         // digits only, as text
-    tcDe2,         // decimals with 2 places
+    tcStr,    // text, trimmed
+    tcInt,    // 32-bit integer, zero-padded to min
+    tcDat,    // yyyy-mm-dd
+    tcDatHor, // yyyy-mm-ddThh:nn:ss
+    tcEsp,    // digits only, as text
+    tcDe2,    // decimals with 2 places
     tcDe3,
     tcDe4,
     tcDe5,
@@ -24,50 +24,50 @@ enum TdfeTipoCampo : uint8_t {
     tcDe7,
     tcDe8,
     tcDe10,
-    tcHor,         // hh:nn:ss
-    tcDatCFe,      // yyyymmdd
-    tcHorCFe,      // hhnnss
-    tcDatVcto,     // dd/mm/yyyy
-    tcDatHorCFe,   // yyyymmddhhnnss
-    tcBoolStr,     // "true" / "false"
-    tcStrOrig,     // text unchanged
-    tcNumStr,      // text, zero-padded to min
-    tcInt64,       // 64-bit integer
-    tcDe1,         // decimals with 1 place
-    tcDatDDMMAAAA  // ddmmyyyy
+    tcHor,        // hh:nn:ss
+    tcDatCFe,     // yyyymmdd
+    tcHorCFe,     // hhnnss
+    tcDatVcto,    // dd/mm/yyyy
+    tcDatHorCFe,  // yyyymmddhhnnss
+    tcBoolStr,    // "true" / "false"
+    tcStrOrig,    // text unchanged
+    tcNumStr,     // text, zero-padded to min
+    tcInt64,      // 64-bit integer
+    tcDe1,        // decimals with 1 place
+    tcDatDDMMAAAA // ddmmyyyy
 };
 
 class TGeradorOpcoes
 {
-public:
+  public:
     QChar DecimalChar = QLatin1Char('.');
-    bool SomenteValidar = false;  // fields are checked but not written (groups still are)
-    bool IdentarXML = false;      // one element per line, indented
-    bool RetirarEspacos = true;   // runs of blanks in escaped text collapse to one
-    bool RetirarAcentos = true;   // accents removed from escaped text
-    int NivelIdentacao = 0;       // current indentation depth
-    int TamanhoIdentacao = 3;     // blanks per level
+    bool SomenteValidar = false; // fields are checked but not written (groups still are)
+    bool IdentarXML = false;     // one element per line, indented
+    bool RetirarEspacos = true;  // runs of blanks in escaped text collapse to one
+    bool RetirarAcentos = true;  // accents removed from escaped text
+    int NivelIdentacao = 0;      // current indentation depth
+    int TamanhoIdentacao = 3;    // blanks per level
     bool SuprimirDecimais = false;
     bool TagVaziaNoFormatoResumido = true;
     QString FormatoAlerta = QStringLiteral("TAG:%TAGNIVEL% ID:%ID%/%TAG%(%DESCRICAO%) - %MSG%.");
-    QString QuebraLinha;          // replaces line breaks inside escaped text
+    QString QuebraLinha; // replaces line breaks inside escaped text
 };
 
 class TGerador
 {
-public:
+  public:
     TGerador() = default;
 
     QString ArquivoFormatoXML;
     QString ArquivoFormatoTXT;
     QStringList LayoutArquivoTXT; // empty: no TXT rendering
     QStringList ListaDeAlertas;
-    QString TagNivel;             // open groups as "<tag>" chain, for %TAGNIVEL%
+    QString TagNivel; // open groups as "<tag>" chain, for %TAGNIVEL%
     QString IDNivel;
     TGeradorOpcoes Opcoes;
-    QString Prefixo;              // namespace prefix put before every tag
-    QString IgnorarTagNivel;      // "|"-separated tag beginnings kept out of TagNivel
-    QString IgnorarTagIdentacao;  // "|"-separated tag beginnings that step indentation back
+    QString Prefixo;             // namespace prefix put before every tag
+    QString IgnorarTagNivel;     // "|"-separated tag beginnings kept out of TagNivel
+    QString IgnorarTagIdentacao; // "|"-separated tag beginnings that step indentation back
 
     // Start tag (TAG may carry attributes, or end in "/") or end tag (TAG
     // begins with "/"). Identar false keeps the indentation level.
@@ -80,8 +80,8 @@ public:
                 const QVariant &valor, const QString &Descricao = QString(), bool ParseTextoXML = true,
                 const QString &Atributo = QString());
     // "CNPJ" (ID1) or "CPF" (ID2) by the number of digits of CNPJCPF.
-    void wCampoCNPJCPF(const QString &ID1, const QString &ID2, const QString &CNPJCPF, bool obrigatorio = true,
-                       bool PreencheZeros = true);
+    void wCampoCNPJCPF(const QString &ID1, const QString &ID2, const QString &CNPJCPF,
+                       bool obrigatorio = true, bool PreencheZeros = true);
     // "CNPJ" for a Brazilian party (cPais 1058), an empty "CNPJ" otherwise.
     void wCampoCNPJ(const QString &ID, const QString &CNPJ, int cPais, bool obrigatorio);
     void wAlerta(const QString &ID, const QString &TAG, const QString &Descricao, const QString &Alerta);
@@ -93,6 +93,6 @@ public:
     void wCampoTXT(const QString &TAG, const QString &valor);
     void AjustarLayoutTXT(const QString &Id);
 
-private:
+  private:
     void escreverIdentacao();
 };

@@ -20,13 +20,22 @@ namespace {
 QChar semAcento(QChar c)
 {
     switch (c.unicode()) {
-    case 0x00D0: case 0x0110: return QLatin1Char('D');
-    case 0x00F0: case 0x0111: return QLatin1Char('d');
-    case 0x00D8: return QLatin1Char('O');
-    case 0x00F8: return QLatin1Char('o');
-    case 0x0141: return QLatin1Char('L');
-    case 0x0142: return QLatin1Char('l');
-    default: break;
+    case 0x00D0:
+    case 0x0110:
+        return QLatin1Char('D');
+    case 0x00F0:
+    case 0x0111:
+        return QLatin1Char('d');
+    case 0x00D8:
+        return QLatin1Char('O');
+    case 0x00F8:
+        return QLatin1Char('o');
+    case 0x0141:
+        return QLatin1Char('L');
+    case 0x0142:
+        return QLatin1Char('l');
+    default:
+        break;
     }
     // Follow the decomposition down to its base letter (ǖ -> ü -> u).
     for (int i = 0; i < 4; ++i) {
@@ -111,8 +120,9 @@ rtl::detail::Decimal decimalDe(double v)
 // Restores the regional separators when it leaves the scope.
 class SeparadoresBR
 {
-public:
-    SeparadoresBR() : m_dec(rtl::FormatSettings().DecimalSeparator), m_mil(rtl::FormatSettings().ThousandSeparator)
+  public:
+    SeparadoresBR()
+        : m_dec(rtl::FormatSettings().DecimalSeparator), m_mil(rtl::FormatSettings().ThousandSeparator)
     {
         rtl::FormatSettings().DecimalSeparator = QLatin1Char(',');
         rtl::FormatSettings().ThousandSeparator = QLatin1Char('.');
@@ -125,7 +135,7 @@ public:
     SeparadoresBR(const SeparadoresBR &) = delete;
     SeparadoresBR &operator=(const SeparadoresBR &) = delete;
 
-private:
+  private:
     QChar m_dec;
     QChar m_mil;
 };

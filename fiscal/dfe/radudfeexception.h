@@ -6,14 +6,14 @@
 // Base of every exception raised by the component pack.
 class ERADuException : public rtl::Exception
 {
-public:
+  public:
     using rtl::Exception::Exception;
 };
 
 // The exception of the whole fiscal document framework.
 class VOVUrURaZazerurar : public ERADuException
 {
-public:
+  public:
     using ERADuException::ERADuException;
     // Both constructors keep the message unchanged.
     static VOVUrURaZazerurar Create(const QString &msg) { return VOVUrURaZazerurar(msg); }

@@ -11,9 +11,12 @@
 
 namespace {
 
-QString u(const char *s) { return QString::fromUtf8(s); }
+QString u(const char *s)
+{
+    return QString::fromUtf8(s);
+}
 
-TEST(Auxiliar, CodigosDeEstadoENumeros)
+TEST(DfeAuxiliar, CodigosDeEstadoENumeros)
 {
     EXPECT_EQ(CodigoParaUF(35), u("SP"));
     EXPECT_EQ(CodigoParaUF(53), u("DF"));
@@ -45,30 +48,31 @@ struct CasoTexto
     const char *saida;
 };
 
-TEST(Auxiliar, ParseText)
+TEST(DfeAuxiliar, ParseText)
 {
     const CasoTexto casos[] = {
-        {"&amp;lt;", "&lt;"},                      // decoded once
-        {"&#x41;x&#x41;", "AxA"},                  // every copy of the reference
-        {"<![CDATA[a &amp; b]]>", "a &amp; b"},    // CDATA: markers go, nothing decoded
+        {"&amp;lt;", "&lt;"},                   // decoded once
+        {"&#x41;x&#x41;", "AxA"},               // every copy of the reference
+        {"<![CDATA[a &amp; b]]>", "a &amp; b"}, // CDATA: markers go, nothing decoded
         {" a &quot;b&quot; &#39;c&#39; &gt; ", "a \"b\" 'c' >"},
-        {"caf&#xE9;", "café"},                     // bytes of the code page
-        {"&#xZZ;!", "ZZ!"},                        // not hexadecimal: the digits stay
-        {"fim &#x41", "fim A"},                    // reference to the end of the text
+        {"caf&#xE9;", "café"},  // bytes of the code page
+        {"&#xZZ;!", "ZZ!"},     // not hexadecimal: the digits stay
+        {"fim &#x41", "fim A"}, // reference to the end of the text
         {"&#233; &unknown;", "&#233; &unknown;"},
     };
     for (const CasoTexto &c : casos)
         EXPECT_EQ(ParseText(u(c.entrada)), u(c.saida)) << c.entrada;
 }
 
-TEST(Auxiliar, FiltrarTextoXML)
+TEST(DfeAuxiliar, FiltrarTextoXML)
 {
     EXPECT_EQ(FiltrarTextoXML(true, u("a   b")), u("a b"));
     EXPECT_EQ(FiltrarTextoXML(false, u("a   b")), u("a   b"));
     EXPECT_EQ(FiltrarTextoXML(true, u("   ")), QString());
     EXPECT_EQ(FiltrarTextoXML(true, u("Ação\tnº 5 €")), u("Acao no 5"));
     EXPECT_EQ(FiltrarTextoXML(true, u("Ação"), false), u("Ação"));
-    EXPECT_EQ(FiltrarTextoXML(true, u("<a href='x'>&\"</a>")), u("&lt;a href=&#39;x&#39;&gt;&amp;&quot;&lt;/a&gt;"));
+    EXPECT_EQ(FiltrarTextoXML(true, u("<a href='x'>&\"</a>")),
+              u("&lt;a href=&#39;x&#39;&gt;&amp;&quot;&lt;/a&gt;"));
     EXPECT_EQ(FiltrarTextoXML(true, u("a\r\nb\rc\nd"), true, true, u("\n")), u("a\nb\nc\nd"));
     EXPECT_EQ(FiltrarTextoXML(true, u("a\r\nb\rc"), true, true, u(" / ")), u("a / b / c"));
     EXPECT_EQ(FiltrarTextoXML(true, u("a\r\nb"), true, false), u("a\r\nb"));
@@ -76,7 +80,7 @@ TEST(Auxiliar, FiltrarTextoXML)
     EXPECT_EQ(dfeutil::RemoverAcentos(u("ß\x01\b")), u("  \b"));
 }
 
-TEST(Auxiliar, TimeZoneManual)
+TEST(DfeAuxiliar, TimeZoneManual)
 {
     TTimeZoneConf tz;
     EXPECT_EQ(tz.ModoDeteccao(), tzSistema);
@@ -123,7 +127,7 @@ TEST(Auxiliar, TimeZoneManual)
     EXPECT_NE(&TimeZoneConf(), &dfedatahora::TimeZoneConf());
 }
 
-TEST(DataHora, HorarioDeVeraoPorEstado)
+TEST(DfeDataHora, HorarioDeVeraoPorEstado)
 {
     const struct
     {
@@ -131,17 +135,28 @@ TEST(DataHora, HorarioDeVeraoPorEstado)
         QDate data;
         bool verao;
     } casos[] = {
-        {"SP", QDate(2017, 12, 1), true},   {"SP", QDate(2017, 10, 14), false}, {"SP", QDate(2017, 10, 15), true},
-        {"SP", QDate(2018, 2, 17), true},   {"SP", QDate(2018, 2, 18), false},  {"SP", QDate(2018, 11, 3), false},
-        {"SP", QDate(2018, 11, 4), true},   {"SP", QDate(2019, 2, 16), true},   {"SP", QDate(2019, 2, 17), false},
-        {"SP", QDate(2019, 12, 1), false},  {"RS", QDate(2012, 2, 25), true},   {"RS", QDate(2012, 2, 26), false},
-        {"BA", QDate(2017, 12, 1), false},  {"df", QDate(2017, 12, 1), true},   {"SP", QDate(), false},
+        {"SP", QDate(2017, 12, 1), true},
+        {"SP", QDate(2017, 10, 14), false},
+        {"SP", QDate(2017, 10, 15), true},
+        {"SP", QDate(2018, 2, 17), true},
+        {"SP", QDate(2018, 2, 18), false},
+        {"SP", QDate(2018, 11, 3), false},
+        {"SP", QDate(2018, 11, 4), true},
+        {"SP", QDate(2019, 2, 16), true},
+        {"SP", QDate(2019, 2, 17), false},
+        {"SP", QDate(2019, 12, 1), false},
+        {"RS", QDate(2012, 2, 25), true},
+        {"RS", QDate(2012, 2, 26), false},
+        {"BA", QDate(2017, 12, 1), false},
+        {"df", QDate(2017, 12, 1), true},
+        {"SP", QDate(), false},
     };
     for (const auto &c : casos)
-        EXPECT_EQ(dfedatahora::HorarioDeVerao(u(c.uf), c.data), c.verao) << c.uf << c.data.toString().toStdString();
+        EXPECT_EQ(dfedatahora::HorarioDeVerao(u(c.uf), c.data), c.verao)
+            << c.uf << c.data.toString().toStdString();
 }
 
-TEST(DataHora, DataHoraComFusoPorModo)
+TEST(DfeDataHora, DataHoraComFusoPorModo)
 {
     TTimeZoneConf &tz = dfedatahora::TimeZoneConf();
     tz.setModoDeteccao(tzDFE);
@@ -167,13 +182,14 @@ struct CasoDecimal
     const char *texto;
 };
 
-TEST(Util, DecimalExatoMeioLongeDoZero)
+TEST(DfeUtil, DecimalExatoMeioLongeDoZero)
 {
     const CasoDecimal casos[] = {
-        {2.675, 2, "2.68"},    {1.005, 2, "1.01"},   {-2.675, 2, "-2.68"},  {0.125, 2, "0.13"},
-        {0.124999, 2, "0.12"}, {-0.004, 2, "0.00"},  {9.995, 2, "10.00"},   {0, 2, "0.00"},
-        {1e15, 2, "1000000000000000.00"},            {123.456, 0, "123"},   {0.5, 0, "1"},
-        {1.0 / 3, 10, "0.3333333333"},               {1e-7, 6, "0.000000"}, {5e-7, 6, "0.000001"},
+        {2.675, 2, "2.68"},    {1.005, 2, "1.01"},    {-2.675, 2, "-2.68"},
+        {0.125, 2, "0.13"},    {0.124999, 2, "0.12"}, {-0.004, 2, "0.00"},
+        {9.995, 2, "10.00"},   {0, 2, "0.00"},        {1e15, 2, "1000000000000000.00"},
+        {123.456, 0, "123"},   {0.5, 0, "1"},         {1.0 / 3, 10, "0.3333333333"},
+        {1e-7, 6, "0.000000"}, {5e-7, 6, "0.000001"},
     };
     for (const CasoDecimal &c : casos)
         EXPECT_EQ(dfeutil::FormatarDecimal(c.valor, c.casas), u(c.texto)) << c.valor;
@@ -185,7 +201,7 @@ TEST(Util, DecimalExatoMeioLongeDoZero)
     EXPECT_FALSE(ok);
 }
 
-TEST(Util, MascaraBrasileiraIndependeDaRegiao)
+TEST(DfeUtil, MascaraBrasileiraIndependeDaRegiao)
 {
     rtl::FormatSettings().DecimalSeparator = QLatin1Char('.');
     rtl::FormatSettings().ThousandSeparator = QLatin1Char(',');
@@ -197,10 +213,11 @@ TEST(Util, MascaraBrasileiraIndependeDaRegiao)
     rtl::FormatSettings() = rtl::TFormatSettings::ptBR();
 }
 
-TEST(Util, Base64ECompactacao)
+TEST(DfeUtil, Base64ECompactacao)
 {
-    const QByteArray xml = QByteArray("<resNFe><chNFe>35240111222333000181550010000000011123456796</chNFe></resNFe>")
-                               .repeated(20);
+    const QByteArray xml =
+        QByteArray("<resNFe><chNFe>35240111222333000181550010000000011123456796</chNFe></resNFe>")
+            .repeated(20);
     bool ok = false;
     EXPECT_EQ(dfeutil::DecodificarBase64(dfeutil::CodificarBase64(xml), &ok), xml);
     EXPECT_TRUE(ok);
@@ -223,14 +240,25 @@ TEST(Util, Base64ECompactacao)
     const QByteArray raw = z.mid(2, z.size() - 6);
     QByteArray zip("PK\x03\x04", 4);
     auto le16 = [&](int v) { zip.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
-    auto le32 = [&](qint64 v) { le16(int(v & 0xFFFF)); le16(int((v >> 16) & 0xFFFF)); };
-    le16(20); le16(0); le16(8); le16(0); le16(0); le32(0);
-    le32(raw.size()); le32(xml.size()); le16(5); le16(0);
+    auto le32 = [&](qint64 v) {
+        le16(int(v & 0xFFFF));
+        le16(int((v >> 16) & 0xFFFF));
+    };
+    le16(20);
+    le16(0);
+    le16(8);
+    le16(0);
+    le16(0);
+    le32(0);
+    le32(raw.size());
+    le32(xml.size());
+    le16(5);
+    le16(0);
     zip.append("a.xml").append(raw);
     EXPECT_EQ(dfeutil::Descompactar(zip), xml);
 }
 
-TEST(Util, CompararVersoes)
+TEST(DfeUtil, CompararVersoes)
 {
     EXPECT_GT(dfeutil::CompararVersoes(u("1.10"), u("1.9")), 0);
     EXPECT_EQ(dfeutil::CompararVersoes(u("1.1"), u("1.1.0")), 0);

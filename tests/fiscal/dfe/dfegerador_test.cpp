@@ -22,20 +22,26 @@ struct CasoCampo
     TdfeTipoCampo tipo;
     int min, max, ocorrencias;
     QVariant valor;
-    QString xml;              // exact output
-    QStringList alertas;      // messages, in order
+    QString xml;         // exact output
+    QStringList alertas; // messages, in order
     std::function<void(TGeradorOpcoes &)> opcoes = nullptr;
     bool parse = true;
     QString atributo = QString();
 };
 
-QString d(const char *s) { return QString::fromUtf8(s); }
+QString d(const char *s)
+{
+    return QString::fromUtf8(s);
+}
 
 std::vector<CasoCampo> casos()
 {
     auto virgula = [](TGeradorOpcoes &o) { o.DecimalChar = QLatin1Char(','); };
     auto suprimir = [](TGeradorOpcoes &o) { o.SuprimirDecimais = true; };
-    auto semFiltro = [](TGeradorOpcoes &o) { o.RetirarAcentos = false; o.RetirarEspacos = false; };
+    auto semFiltro = [](TGeradorOpcoes &o) {
+        o.RetirarAcentos = false;
+        o.RetirarEspacos = false;
+    };
     auto quebraBarra = [](TGeradorOpcoes &o) { o.QuebraLinha = QStringLiteral("|"); };
     auto validar = [](TGeradorOpcoes &o) { o.SomenteValidar = true; };
     auto longa = [](TGeradorOpcoes &o) { o.TagVaziaNoFormatoResumido = false; };
@@ -55,14 +61,48 @@ std::vector<CasoCampo> casos()
         {"str acima do maximo", tcStr, 2, 5, 0, d("abcdef"), d("<A>abcdef</A>"), {kMaior + " [abcdef]"}},
         {"str tamanho sem escapes", tcStr, 1, 3, 1, d("a&b"), d("<A>a&amp;b</A>"), {}},
         {"str aparado", tcStr, 1, 5, 1, d("  x  "), d("<A>x</A>"), {}},
-        {"str escapes e espacos", tcStr, 0, 60, 1, d("Ação & <b>  \"x\" 'y'"),
-         d("<A>Acao &amp; &lt;b&gt; &quot;x&quot; &#39;y&#39;</A>"), {}},
-        {"str sem filtro de acentos e espacos", tcStr, 0, 60, 1, d("Ação  x"), d("<A>Ação  x</A>"), {}, semFiltro},
+        {"str escapes e espacos",
+         tcStr,
+         0,
+         60,
+         1,
+         d("Ação & <b>  \"x\" 'y'"),
+         d("<A>Acao &amp; &lt;b&gt; &quot;x&quot; &#39;y&#39;</A>"),
+         {}},
+        {"str sem filtro de acentos e espacos",
+         tcStr,
+         0,
+         60,
+         1,
+         d("Ação  x"),
+         d("<A>Ação  x</A>"),
+         {},
+         semFiltro},
         {"str quebras de linha", tcStr, 0, 60, 1, d("a\r\nb\nc\rd"), d("<A>a|b|c|d</A>"), {}, quebraBarra},
         {"str quebras removidas", tcStr, 0, 60, 1, d("a\r\nb"), d("<A>ab</A>"), {}},
         {"str sem parse", tcStr, 0, 60, 1, d("<b>&amp;</b>"), d("<A><b>&amp;</b></A>"), {}, nullptr, false},
-        {"str atributo", tcStr, 0, 5, 1, d("x"), d("<A xmlns=\"u\">x</A>"), {}, nullptr, true, d(" xmlns=\"u\" ")},
-        {"str vazio com atributo", tcStr, 0, 5, 1, d(""), d("<A xmlns=\"u\"/>"), {}, nullptr, true, d("xmlns=\"u\"")},
+        {"str atributo",
+         tcStr,
+         0,
+         5,
+         1,
+         d("x"),
+         d("<A xmlns=\"u\">x</A>"),
+         {},
+         nullptr,
+         true,
+         d(" xmlns=\"u\" ")},
+        {"str vazio com atributo",
+         tcStr,
+         0,
+         5,
+         1,
+         d(""),
+         d("<A xmlns=\"u\"/>"),
+         {},
+         nullptr,
+         true,
+         d("xmlns=\"u\"")},
         {"str somente validar", tcStr, 2, 5, 1, d("a"), d(""), {kMenor + " [a]"}, validar},
         {"str numero regional", tcStr, 0, 10, 1, QVariant(2.5), d("<A>2,5</A>"), {}},
         {"strorig nao aparado sem parse", tcStrOrig, 0, 10, 1, d(" x "), d("<A> x </A>"), {}, nullptr, false},
@@ -96,19 +136,43 @@ std::vector<CasoCampo> casos()
         {"de2 negativo que zera", tcDe2, 1, 13, 1, -0.004, d("<A>0.00</A>"), {}},
         {"de2 pequeno nao vazio", tcDe2, 1, 13, 0, 0.004, d("<A>0.00</A>"), {}},
         {"de2 arredonda para cima no inteiro", tcDe2, 1, 13, 1, 9.999, d("<A>10.00</A>"), {}},
-        {"de2 acima do maximo", tcDe2, 1, 13, 1, 12345678901234.5, d("<A>12345678901234.50</A>"),
+        {"de2 acima do maximo",
+         tcDe2,
+         1,
+         13,
+         1,
+         12345678901234.5,
+         d("<A>12345678901234.50</A>"),
          {kMaior + " [12345678901234,5]"}},
         {"de2 no maximo", tcDe2, 1, 13, 1, 12345678901.23, d("<A>12345678901.23</A>"), {}},
-        {"de2 um acima do maximo", tcDe2, 1, 13, 1, 123456789012.34, d("<A>123456789012.34</A>"),
+        {"de2 um acima do maximo",
+         tcDe2,
+         1,
+         13,
+         1,
+         123456789012.34,
+         d("<A>123456789012.34</A>"),
          {kMaior + " [123456789012,34]"}},
         {"de2 preenchido ao minimo", tcDe2, 4, 13, 1, 1.5, d("<A>01.50</A>"), {}},
         {"de2 suprimir inteiro", tcDe2, 1, 5, 1, 10.0, d("<A>10</A>"), {}, suprimir},
         {"de2 suprimir fracao", tcDe2, 1, 5, 1, 10.5, d("<A>10.50</A>"), {}, suprimir},
         {"de2 suprimir sem alargar", tcDe2, 1, 4, 1, 10.5, d("<A>10.50</A>"), {kMaior + " [10,5]"}, suprimir},
-        {"de2 moeda exata", tcDe2, 1, 13, 1, QVariant::fromValue(rtl::Currency::fromRaw(26750)), d("<A>2.68</A>"),
+        {"de2 moeda exata",
+         tcDe2,
+         1,
+         13,
+         1,
+         QVariant::fromValue(rtl::Currency::fromRaw(26750)),
+         d("<A>2.68</A>"),
          {}},
-        {"de2 moeda negativa", tcDe2, 1, 13, 1, QVariant::fromValue(rtl::Currency::fromRaw(-1250)),
-         d("<A>-0.13</A>"), {}},
+        {"de2 moeda negativa",
+         tcDe2,
+         1,
+         13,
+         1,
+         QVariant::fromValue(rtl::Currency::fromRaw(-1250)),
+         d("<A>-0.13</A>"),
+         {}},
         {"de2 texto regional", tcDe2, 1, 13, 1, d("12,5"), d("<A>12.50</A>"), {}},
         {"de2 texto com ponto", tcDe2, 1, 13, 1, d("12.5"), d("<A>12.50</A>"), {}},
         {"de2 texto invalido", tcDe2, 1, 13, 1, d("abc"), d("<A>0.00</A>"), {}, virgula},
@@ -142,7 +206,7 @@ std::vector<CasoCampo> casos()
     };
 }
 
-TEST(Gerador, CamposPorTipoOcorrenciaETamanho)
+TEST(DfeGerador, CamposPorTipoOcorrenciaETamanho)
 {
     for (const CasoCampo &c : casos()) {
         TGerador g;
@@ -156,7 +220,7 @@ TEST(Gerador, CamposPorTipoOcorrenciaETamanho)
     }
 }
 
-TEST(Gerador, DataInvalidaSobeErroDeConversao)
+TEST(DfeGerador, DataInvalidaSobeErroDeConversao)
 {
     TGerador g;
     EXPECT_THROW(g.wCampo(tcDat, "B09", "dEmi", 10, 10, 1, QStringLiteral("xx")), rtl::EConvertError);
@@ -164,7 +228,7 @@ TEST(Gerador, DataInvalidaSobeErroDeConversao)
     EXPECT_TRUE(g.ArquivoFormatoXML.isEmpty());
 }
 
-TEST(Gerador, AlertaNoFormatoPadraoComCaminhoDosGrupos)
+TEST(DfeGerador, AlertaNoFormatoPadraoComCaminhoDosGrupos)
 {
     TGerador g;
     g.IgnorarTagNivel = QStringLiteral("?xml|NFe xmlns");
@@ -185,8 +249,9 @@ TEST(Gerador, AlertaNoFormatoPadraoComCaminhoDosGrupos)
     const QStringList esperado = {
         QStringLiteral("TAG:<infNFe Id=\"NFe1\" versao=\"4.00\"><ide> ID:B02/cUF(Código da UF) - "
                        "Tamanho maior que o máximo permitido [350]."),
-        QStringLiteral("TAG:<infNFe Id=\"NFe1\" versao=\"4.00\"><det nItem=\"1\"><prod> ID:I02/cProd(Código do "
-                       "produto) - Nenhum valor informado."),
+        QStringLiteral(
+            "TAG:<infNFe Id=\"NFe1\" versao=\"4.00\"><det nItem=\"1\"><prod> ID:I02/cProd(Código do "
+            "produto) - Nenhum valor informado."),
         QStringLiteral("TAG:<infNFe Id=\"NFe1\" versao=\"4.00\"> ID:W01/x() - Tamanho maior que o máximo "
                        "permitido [abc].")};
     EXPECT_EQ(g.ListaDeAlertas, esperado);
@@ -194,7 +259,7 @@ TEST(Gerador, AlertaNoFormatoPadraoComCaminhoDosGrupos)
     EXPECT_EQ(g.IDNivel, QString());
 }
 
-TEST(Gerador, PrefixoNasTagsENosAlertas)
+TEST(DfeGerador, PrefixoNasTagsENosAlertas)
 {
     TGerador g;
     g.Prefixo = QStringLiteral("ns2:");
@@ -203,12 +268,12 @@ TEST(Gerador, PrefixoNasTagsENosAlertas)
     g.wCampo(tcStr, "#1", "Numero", 1, 3, 1, QStringLiteral("1234"));
     g.wGrupo(QStringLiteral("/Rps"));
     EXPECT_EQ(g.ArquivoFormatoXML, QStringLiteral("<ns2:Rps><ns2:Numero>1234</ns2:Numero></ns2:Rps>"));
-    EXPECT_EQ(g.ListaDeAlertas,
-              QStringList{QStringLiteral("<ns2:Rps>|ns2:Numero|Tamanho maior que o máximo permitido [1234]")});
+    EXPECT_EQ(g.ListaDeAlertas, QStringList{QStringLiteral(
+                                    "<ns2:Rps>|ns2:Numero|Tamanho maior que o máximo permitido [1234]")});
     EXPECT_TRUE(g.TagNivel.isEmpty());
 }
 
-TEST(Gerador, IndentacaoPorNivel)
+TEST(DfeGerador, IndentacaoPorNivel)
 {
     TGerador g;
     g.Opcoes.IdentarXML = true;
@@ -229,7 +294,7 @@ TEST(Gerador, IndentacaoPorNivel)
     EXPECT_EQ(g.Opcoes.NivelIdentacao, 0);
 }
 
-TEST(Gerador, IgnorarTagIdentacaoRecuaUmNivel)
+TEST(DfeGerador, IgnorarTagIdentacaoRecuaUmNivel)
 {
     TGerador g;
     g.Opcoes.IdentarXML = true;
@@ -246,7 +311,7 @@ TEST(Gerador, IgnorarTagIdentacaoRecuaUmNivel)
                                                   "</a>\r\n"));
 }
 
-TEST(Gerador, TextoLiteralSemVerificacao)
+TEST(DfeGerador, TextoLiteralSemVerificacao)
 {
     TGerador g;
     g.wTexto(QStringLiteral("<protNFe><x>&</x>"));
@@ -264,7 +329,7 @@ struct CasoDocumento
     QStringList alertas;
 };
 
-TEST(Gerador, CampoCNPJCPF)
+TEST(DfeGerador, CampoCNPJCPF)
 {
     const std::vector<CasoDocumento> casos = {
         {"cpf com pontuacao", "111.444.777-35", true, true, "<CPF>11144477735</CPF>", {}},
@@ -274,20 +339,30 @@ TEST(Gerador, CampoCNPJCPF)
         {"vazio obrigatorio com zeros", "", true, true, "<CNPJ>00000000000000</CNPJ>", {}},
         {"vazio opcional", "", false, true, "", {}},
         {"vazio obrigatorio sem zeros", "", true, false, "<CNPJ/>", {}},
-        {"doze digitos sem zeros", "112223330001", true, false, "<CNPJ>112223330001</CNPJ>",
+        {"doze digitos sem zeros",
+         "112223330001",
+         true,
+         false,
+         "<CNPJ>112223330001</CNPJ>",
          {"E02/CNPJ/CNPJ", "E02-E03/CNPJ-CPF/CNPJ/CPF"}},
-        {"doze digitos com zeros", "112223330001", true, true, "<CNPJ>00112223330001</CNPJ>", {"E02/CNPJ/CNPJ"}},
+        {"doze digitos com zeros",
+         "112223330001",
+         true,
+         true,
+         "<CNPJ>00112223330001</CNPJ>",
+         {"E02/CNPJ/CNPJ"}},
     };
     for (const CasoDocumento &c : casos) {
         TGerador g;
         g.Opcoes.FormatoAlerta = QStringLiteral("%ID%/%TAG%/%DESCRICAO%");
-        g.wCampoCNPJCPF(QStringLiteral("E02"), QStringLiteral("E03"), c.valor, c.obrigatorio, c.preencheZeros);
+        g.wCampoCNPJCPF(QStringLiteral("E02"), QStringLiteral("E03"), c.valor, c.obrigatorio,
+                        c.preencheZeros);
         EXPECT_EQ(g.ArquivoFormatoXML, c.xml) << c.nome;
         EXPECT_EQ(g.ListaDeAlertas, c.alertas) << c.nome;
     }
 }
 
-TEST(Gerador, CampoCNPJPorPais)
+TEST(DfeGerador, CampoCNPJPorPais)
 {
     TGerador g;
     g.Opcoes.FormatoAlerta = QStringLiteral("%ID%/%TAG%(%DESCRICAO%) %MSG%");
@@ -328,7 +403,7 @@ void escreverArvore(TGerador &g)
     g.wGrupo(QStringLiteral("/NFe"));
 }
 
-TEST(Gerador, MesmaArvoreMesmosBytes)
+TEST(DfeGerador, MesmaArvoreMesmosBytes)
 {
     TGerador g1;
     escreverArvore(g1);
@@ -345,13 +420,12 @@ TEST(Gerador, MesmaArvoreMesmosBytes)
     EXPECT_TRUE(g1.TagNivel.isEmpty());
 }
 
-TEST(Gerador, LayoutTXT)
+TEST(DfeGerador, LayoutTXT)
 {
     TGerador g;
     g.LayoutArquivoTXT = {QStringLiteral("<A01>   A|4.00|^ID^|"),
                           QString::fromUtf8("<C01>   C|XNOME¨|XFANT¨"),
-                          QString::fromUtf8("<C02>   C02A|CNPJ¨"),
-                          QString::fromUtf8("<C05>   C05|XLGR¨")};
+                          QString::fromUtf8("<C02>   C02A|CNPJ¨"), QString::fromUtf8("<C05>   C05|XLGR¨")};
     g.wGrupo(QStringLiteral("infNFe versao=\"4.00\""), QStringLiteral("A01"));
     g.wGrupo(QStringLiteral("emit"), QStringLiteral("C01"));
     g.wCampo(tcStr, "C03", "xNome", 1, 60, 1, QStringLiteral("Loja"));

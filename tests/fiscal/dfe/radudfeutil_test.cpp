@@ -12,7 +12,7 @@ QDateTime em(int ano, int mes)
     return QDateTime(QDate(ano, mes, 15), QTime(12, 0));
 }
 
-TEST(ChaveAcesso, ExemploDoManual)
+TEST(DfeChaveAcesso, ExemploDoManual)
 {
     // The worked example of the taxpayer's manual: weighted sum 644,
     // remainder 6, check digit 11 - 6 = 5.
@@ -20,8 +20,8 @@ TEST(ChaveAcesso, ExemploDoManual)
     int digito = -1;
     ASSERT_TRUE(GerarDigito(digito, corpo));
     EXPECT_EQ(digito, 5);
-    const QString chave = GerarChaveAcesso(52, QStringLiteral("33.009.911/0025-06"), 12, em(2006, 4), 780, 0,
-                                           26730161, 55);
+    const QString chave =
+        GerarChaveAcesso(52, QStringLiteral("33.009.911/0025-06"), 12, em(2006, 4), 780, 0, 26730161, 55);
     EXPECT_EQ(chave, corpo + QLatin1Char('5'));
     EXPECT_TRUE(ValidarChave(chave));
     EXPECT_EQ(FormatarChaveAcesso(chave),
@@ -36,17 +36,21 @@ struct CasoChave
     const char *chave; // computed by hand from the weights 2..9 from the right
 };
 
-TEST(ChaveAcesso, TabelaDeChavesEDigitos)
+TEST(DfeChaveAcesso, TabelaDeChavesEDigitos)
 {
     const CasoChave casos[] = {
-        {35, "11222333000181", 1, 2024, 1, 1, 1, 12345679, 55, -1, "35240111222333000181550010000000011123456796"},
+        {35, "11222333000181", 1, 2024, 1, 1, 1, 12345679, 55, -1,
+         "35240111222333000181550010000000011123456796"},
         {41, "111.444.777-35", 920, 2019, 12, 123456789, 1, 87654321, 55, -1,
          "41191200011144477735559201234567891876543210"}, // remainder 1: digit 0
         {35, "11222333000181", 1, 2024, 1, 2, 1, 10000013, 55, -1,
          "35240111222333000181550010000000021100000130"}, // remainder 0: digit 0
-        {35, "11222333000181", 1, 2024, 1, 2, 1, 10000005, 55, -1, "35240111222333000181550010000000021100000050"},
-        {35, "11222333000181", 1, 2024, 1, 2, 1, 10000004, 55, -1, "35240111222333000181550010000000021100000041"},
-        {43, "11222333000181", 1, 2023, 12, 42, 9, 5550001, 65, 1, "43231211222333000181650010000000429155500011"},
+        {35, "11222333000181", 1, 2024, 1, 2, 1, 10000005, 55, -1,
+         "35240111222333000181550010000000021100000050"},
+        {35, "11222333000181", 1, 2024, 1, 2, 1, 10000004, 55, -1,
+         "35240111222333000181550010000000021100000041"},
+        {43, "11222333000181", 1, 2023, 12, 42, 9, 5550001, 65, 1,
+         "43231211222333000181650010000000429155500011"},
         {31, "11222333000181", 999, 2022, 2, 999999999, 3, 100, 55, -1,
          "31220211222333000181559999999999993000001002"},
     };
@@ -64,11 +68,11 @@ TEST(ChaveAcesso, TabelaDeChavesEDigitos)
     }
 }
 
-TEST(ChaveAcesso, PartesCortadasEPreenchidas)
+TEST(DfeChaveAcesso, PartesCortadasEPreenchidas)
 {
     // Longer values keep their leftmost digits; the document is digits only.
-    const QString chave = GerarChaveAcesso(135, QStringLiteral("11.222.333/0001-81"), 1234, em(2024, 5), 1234567890,
-                                           12, 123456789, 55);
+    const QString chave = GerarChaveAcesso(135, QStringLiteral("11.222.333/0001-81"), 1234, em(2024, 5),
+                                           1234567890, 12, 123456789, 55);
     EXPECT_EQ(chave.left(43), QStringLiteral("1324051122233300018155123123456789112345678"));
     int digito = -1;
     ASSERT_TRUE(GerarDigito(digito, chave.left(43)));
@@ -76,11 +80,11 @@ TEST(ChaveAcesso, PartesCortadasEPreenchidas)
     EXPECT_FALSE(GerarDigito(digito, QStringLiteral("123")));
 }
 
-TEST(ChaveAcesso, CodigoSorteadoOuZerado)
+TEST(DfeChaveAcesso, CodigoSorteadoOuZerado)
 {
     for (int i = 0; i < 200; ++i) {
-        const QString chave = GerarChaveAcesso(35, QStringLiteral("11222333000181"), 1, em(2024, 1), 12345678, 1,
-                                               i % 2 == 0 ? 0 : -1);
+        const QString chave = GerarChaveAcesso(35, QStringLiteral("11222333000181"), 1, em(2024, 1), 12345678,
+                                               1, i % 2 == 0 ? 0 : -1);
         const int codigo = ExtrairCodigoChaveAcesso(chave);
         if (i % 2 == 0) {
             EXPECT_NE(codigo, 12345678);
@@ -93,7 +97,7 @@ TEST(ChaveAcesso, CodigoSorteadoOuZerado)
     EXPECT_EQ(chave.mid(35, 8), QStringLiteral("00000000"));
 }
 
-TEST(ChaveAcesso, CodigosProibidos)
+TEST(DfeChaveAcesso, CodigosProibidos)
 {
     EXPECT_FALSE(ValidarCodigoDFe(12345678, 1, 8));
     EXPECT_FALSE(ValidarCodigoDFe(1234567, 1, 8)); // 01234567
@@ -104,27 +108,27 @@ TEST(ChaveAcesso, CodigosProibidos)
     EXPECT_TRUE(ValidarCodigoDFe(12345678, 1, 7));
 }
 
-TEST(ChaveAcesso, Validacao)
+TEST(DfeChaveAcesso, Validacao)
 {
     const QString boa = QStringLiteral("35240111222333000181550010000000011123456796");
     EXPECT_TRUE(ValidarChave(boa));
     EXPECT_TRUE(ValidarChave(QStringLiteral("NFe3524 0111.2223-3300/0181 5500 1000 0000 0111 2345 6796")));
-    EXPECT_FALSE(ValidarChave(boa.left(43) + QLatin1Char('7')));          // check digit
-    EXPECT_FALSE(ValidarChave(boa.left(43)));                              // length
+    EXPECT_FALSE(ValidarChave(boa.left(43) + QLatin1Char('7'))); // check digit
+    EXPECT_FALSE(ValidarChave(boa.left(43)));                    // length
     QString uf99 = QStringLiteral("99") + boa.mid(2, 41);
     int dv = 0;
     GerarDigito(dv, uf99);
-    EXPECT_FALSE(ValidarChave(uf99 + QString::number(dv)));                // state 99
+    EXPECT_FALSE(ValidarChave(uf99 + QString::number(dv))); // state 99
     QString mes13 = boa.left(4) + QStringLiteral("13") + boa.mid(6, 37);
     GerarDigito(dv, mes13);
-    EXPECT_FALSE(ValidarChave(mes13 + QString::number(dv)));               // month 13
+    EXPECT_FALSE(ValidarChave(mes13 + QString::number(dv))); // month 13
     QString cnpjRuim = boa.left(19) + QStringLiteral("2") + boa.mid(20, 23);
     GerarDigito(dv, cnpjRuim);
-    EXPECT_FALSE(ValidarChave(cnpjRuim + QString::number(dv)));            // emitter CNPJ digits
+    EXPECT_FALSE(ValidarChave(cnpjRuim + QString::number(dv))); // emitter CNPJ digits
     EXPECT_TRUE(ValidarChave(QStringLiteral("41191200011144477735559201234567891876543210"))); // CPF emitter
 }
 
-TEST(ChaveAcesso, EmitentePorModelo)
+TEST(DfeChaveAcesso, EmitentePorModelo)
 {
     EXPECT_EQ(ExtrairCNPJCPFChaveAcesso(QStringLiteral("41191200011144477735559201234567891876543210")),
               QStringLiteral("11144477735"));
@@ -144,7 +148,7 @@ TEST(ChaveAcesso, EmitentePorModelo)
               QStringLiteral("00011144477735"));
 }
 
-TEST(ChaveAcesso, ModelosEspeciais)
+TEST(DfeChaveAcesso, ModelosEspeciais)
 {
     // Model 59: equipment serial at 23-31, code at 38-43, no emission type.
     const QString sat = QStringLiteral("35240111222333000181599001234561234561234560");
@@ -156,7 +160,7 @@ TEST(ChaveAcesso, ModelosEspeciais)
     EXPECT_EQ(ExtrairUFChaveAcesso(QStringLiteral("xx")), 0);
 }
 
-TEST(Formatacao, ChaveNumeroELogradouro)
+TEST(DfeFormatacao, ChaveNumeroELogradouro)
 {
     const QString k44 = QString(44, QLatin1Char('1'));
     EXPECT_EQ(FormatarChaveAcesso(k44).count(QLatin1Char(' ')), 10);
@@ -170,7 +174,7 @@ TEST(Formatacao, ChaveNumeroELogradouro)
     EXPECT_EQ(AjustarNumeroLogradouro(false, QStringLiteral("5")), QStringLiteral("5"));
 }
 
-TEST(Validacoes, DocumentosECodigos)
+TEST(DfeValidacoes, DocumentosECodigos)
 {
     EXPECT_TRUE(ValidarCPF(QStringLiteral("111.444.777-35")));
     EXPECT_FALSE(ValidarCPF(QStringLiteral("111.444.777-36")));
@@ -204,16 +208,16 @@ TEST(Validacoes, DocumentosECodigos)
     EXPECT_TRUE(ValidarMunicipio(9999999));
     EXPECT_TRUE(ValidarMunicipio(3550308));
     EXPECT_FALSE(ValidarMunicipio(3550307));
-    EXPECT_FALSE(ValidarMunicipio(3500001));  // digits 3-6 "0000"
-    EXPECT_FALSE(ValidarMunicipio(9950308));  // no such state
-    EXPECT_TRUE(ValidarMunicipio(2201919));   // listed exception
-    EXPECT_FALSE(ValidarMunicipio(2201918));  // same six leading digits, not listed
+    EXPECT_FALSE(ValidarMunicipio(3500001)); // digits 3-6 "0000"
+    EXPECT_FALSE(ValidarMunicipio(9950308)); // no such state
+    EXPECT_TRUE(ValidarMunicipio(2201919));  // listed exception
+    EXPECT_FALSE(ValidarMunicipio(2201918)); // same six leading digits, not listed
     EXPECT_FALSE(ValidarMunicipio(355030));
 
     EXPECT_EQ(ValidarCodigoPais(1058), 1);
     EXPECT_EQ(ValidarCodigoPais(1504), 1);
-    EXPECT_EQ(ValidarCodigoPais(132), 0);   // 0132: 3 + 6 = 9, 11 - 9 = 2
-    EXPECT_EQ(ValidarCodigoPais(230), 0);   // remainder 1 and last digit 0
+    EXPECT_EQ(ValidarCodigoPais(132), 0); // 0132: 3 + 6 = 9, 11 - 9 = 2
+    EXPECT_EQ(ValidarCodigoPais(230), 0); // remainder 1 and last digit 0
     EXPECT_EQ(ValidarCodigoPais(133), -1);
 
     EXPECT_TRUE(ValidarMod(2, 4.0));
@@ -230,7 +234,7 @@ TEST(Validacoes, DocumentosECodigos)
     EXPECT_FALSE(ValidarNVE(QStringLiteral("AB123")));
 }
 
-TEST(Validacoes, RegistrosComDigito)
+TEST(DfeValidacoes, RegistrosComDigito)
 {
     // SUFRAMA: 1*9 + 2*8 + ... + 8*2 = 156, 156 mod 11 = 2, digit 11 - 2 = 9.
     EXPECT_TRUE(ValidarISUF(QStringLiteral("12.3456.78-9")));
@@ -240,7 +244,8 @@ TEST(Validacoes, RegistrosComDigito)
     EXPECT_TRUE(ValidarISUF(QStringLiteral("870000004")));
     EXPECT_TRUE(ValidarISUF(QStringLiteral("100000010")));
 
-    const QString ano = QString::number(QDate::currentDate().year() % 100).rightJustified(2, QLatin1Char('0'));
+    const QString ano =
+        QString::number(QDate::currentDate().year() % 100).rightJustified(2, QLatin1Char('0'));
     EXPECT_TRUE(ValidarNumeroRE(QString()));
     EXPECT_TRUE(ValidarNumeroRE(QStringLiteral("000000000000")));
     EXPECT_TRUE(ValidarNumeroRE(ano + QStringLiteral("1234567001")));
@@ -260,7 +265,7 @@ TEST(Validacoes, RegistrosComDigito)
     EXPECT_FALSE(ValidarRECOPI(recopi.left(19) + QString::number((recopi.right(1).toInt() + 1) % 10)));
 }
 
-TEST(Validacoes, InscricaoEstadualForma)
+TEST(DfeValidacoes, InscricaoEstadualForma)
 {
     EXPECT_TRUE(ValidarIE(QStringLiteral("ISENTO"), QStringLiteral("SP")));
     EXPECT_TRUE(ValidarIE(QStringLiteral("110.042.490.114"), QStringLiteral("SP")));
@@ -269,7 +274,7 @@ TEST(Validacoes, InscricaoEstadualForma)
     EXPECT_FALSE(ValidarIE(QStringLiteral("1"), QStringLiteral("SP")));
 }
 
-TEST(Outros, HashCSRT)
+TEST(DfeOutros, HashCSRT)
 {
     // Base64 of SHA-1 over "G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO" + key, 28 characters.
     const QString hash = CalcularHashCSRT(QStringLiteral("G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO"),
@@ -278,19 +283,23 @@ TEST(Outros, HashCSRT)
     EXPECT_EQ(hash.size(), 28);
 }
 
-TEST(Outros, ObterDFeXMLEAssinatura)
+TEST(DfeOutros, ObterDFeXMLEAssinatura)
 {
-    const QString com = QStringLiteral("<?xml version=\"1.0\"?><nfeProc><NFe xmlns=\"n\"><a/></NFe><p/></nfeProc>");
+    const QString com =
+        QStringLiteral("<?xml version=\"1.0\"?><nfeProc><NFe xmlns=\"n\"><a/></NFe><p/></nfeProc>");
     EXPECT_EQ(ObterDFeXML(com, QStringLiteral("NFe"), QStringLiteral("n")),
               QStringLiteral("<?xml version=\"1.0\"?><NFe xmlns=\"n\"><a/></NFe>"));
     const QString sem = QStringLiteral("<nfeProc><nfe><a/></nfe></nfeProc>");
-    EXPECT_EQ(ObterDFeXML(sem, QStringLiteral("NFe"), QStringLiteral("n")), QStringLiteral("<NFe xmlns=\"n\"><a/></NFe>"));
-    EXPECT_EQ(ObterDFeXML(QStringLiteral("<?xml?><x/>"), QStringLiteral("NFe"), QStringLiteral("n")), QString());
+    EXPECT_EQ(ObterDFeXML(sem, QStringLiteral("NFe"), QStringLiteral("n")),
+              QStringLiteral("<NFe xmlns=\"n\"><a/></NFe>"));
+    EXPECT_EQ(ObterDFeXML(QStringLiteral("<?xml?><x/>"), QStringLiteral("NFe"), QStringLiteral("n")),
+              QString());
 
     EXPECT_TRUE(XmlEstaAssinado(QStringLiteral("<a><Signature xmlns=\"s\"/></a>")));
     EXPECT_FALSE(XmlEstaAssinado(QStringLiteral("<a/>")));
 
-    EXPECT_EQ(ExtrairURI(QStringLiteral("<NFe><infNFe Id=\"NFe123\" versao=\"4.00\">")), QStringLiteral("NFe123"));
+    EXPECT_EQ(ExtrairURI(QStringLiteral("<NFe><infNFe Id=\"NFe123\" versao=\"4.00\">")),
+              QStringLiteral("NFe123"));
     EXPECT_EQ(ExtrairURI(QStringLiteral("<a Id=\"x\"/><infEvento Id=\"ID1\">"), QStringLiteral("infEvento")),
               QStringLiteral("ID1"));
     EXPECT_EQ(ExtrairURI(QStringLiteral("<a/>")), QString());
@@ -298,22 +307,25 @@ TEST(Outros, ObterDFeXMLEAssinatura)
     EXPECT_THROW(ExtrairURI(QStringLiteral("<a Id=\"x>")), VOVUrURaZazerurar);
 
     EXPECT_EQ(GerarElementoAssinatura(QStringLiteral("NFe1"), true, QString(), dgstSHA1, QString()),
-              QStringLiteral("<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo>"
-                             "<CanonicalizationMethod Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\" />"
-                             "<SignatureMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#rsa-sha1\" />"
-                             "<Reference URI=\"#NFe1\"><Transforms>"
-                             "<Transform Algorithm=\"http://www.w3.org/2000/09/xmldsig#enveloped-signature\" />"
-                             "<Transform Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\" />"
-                             "</Transforms><DigestMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#sha1\" />"
-                             "<DigestValue></DigestValue></Reference></SignedInfo><SignatureValue></SignatureValue>"
-                             "<KeyInfo><X509Data><X509Certificate></X509Certificate></X509Data></KeyInfo></Signature>"));
+              QStringLiteral(
+                  "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo>"
+                  "<CanonicalizationMethod Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\" />"
+                  "<SignatureMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#rsa-sha1\" />"
+                  "<Reference URI=\"#NFe1\"><Transforms>"
+                  "<Transform Algorithm=\"http://www.w3.org/2000/09/xmldsig#enveloped-signature\" />"
+                  "<Transform Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\" />"
+                  "</Transforms><DigestMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#sha1\" />"
+                  "<DigestValue></DigestValue></Reference></SignedInfo><SignatureValue></SignatureValue>"
+                  "<KeyInfo><X509Data><X509Certificate></X509Certificate></X509Data></KeyInfo></Signature>"));
     const QString sha256 = GerarElementoAssinatura(QString(), false, QStringLiteral(" Id=\"S1\""), dgstSHA256,
                                                    QStringLiteral(" Id=\"V1\""));
-    EXPECT_TRUE(sha256.startsWith(QStringLiteral("<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\" Id=\"S1\">")));
+    EXPECT_TRUE(sha256.startsWith(
+        QStringLiteral("<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\" Id=\"S1\">")));
     EXPECT_TRUE(sha256.contains(QStringLiteral("xmldsig-more#rsa-sha256")));
     EXPECT_TRUE(sha256.contains(QStringLiteral("xmlenc#sha256")));
     EXPECT_TRUE(sha256.contains(QStringLiteral("<Reference URI=\"\">")));
-    EXPECT_TRUE(sha256.contains(QStringLiteral("<SignatureValue Id=\"V1\"></SignatureValue><KeyInfo></KeyInfo>")));
+    EXPECT_TRUE(
+        sha256.contains(QStringLiteral("<SignatureValue Id=\"V1\"></SignatureValue><KeyInfo></KeyInfo>")));
 }
 
 } // namespace

@@ -34,7 +34,8 @@ int escreverNota(TGerador &g)
     g.wGrupo(QStringLiteral("ide"), QStringLiteral("B01"));
     campo(tcInt, QStringLiteral("B02"), QStringLiteral("cUF"), 2, 2, 1, 35);
     campo(tcInt, QStringLiteral("B03"), QStringLiteral("cNF"), 8, 8, 1, 12345679);
-    campo(tcStr, QStringLiteral("B04"), QStringLiteral("natOp"), 1, 60, 1, QStringLiteral("Venda de mercadoria adquirida de terceiros"));
+    campo(tcStr, QStringLiteral("B04"), QStringLiteral("natOp"), 1, 60, 1,
+          QStringLiteral("Venda de mercadoria adquirida de terceiros"));
     campo(tcInt, QStringLiteral("B06"), QStringLiteral("mod"), 2, 2, 1, 55);
     campo(tcInt, QStringLiteral("B07"), QStringLiteral("serie"), 1, 3, 1, 1);
     campo(tcInt, QStringLiteral("B08"), QStringLiteral("nNF"), 1, 9, 1, 1);
@@ -44,22 +45,28 @@ int escreverNota(TGerador &g)
     g.wGrupo(QStringLiteral("/ide"));
     g.wGrupo(QStringLiteral("emit"), QStringLiteral("C01"));
     g.wCampoCNPJCPF(QStringLiteral("C02"), QStringLiteral("C02a"), QStringLiteral("11222333000181"));
-    campo(tcStr, QStringLiteral("C03"), QStringLiteral("xNome"), 2, 60, 1, QStringLiteral("Informática & Cia Comércio de Computadores Ltda"));
-    campo(tcStr, QStringLiteral("C04"), QStringLiteral("xFant"), 1, 60, 0, QStringLiteral("Loja de Informática"));
+    campo(tcStr, QStringLiteral("C03"), QStringLiteral("xNome"), 2, 60, 1,
+          QStringLiteral("Informática & Cia Comércio de Computadores Ltda"));
+    campo(tcStr, QStringLiteral("C04"), QStringLiteral("xFant"), 1, 60, 0,
+          QStringLiteral("Loja de Informática"));
     g.wGrupo(QStringLiteral("/emit"));
     for (int i = 1; i <= 54; ++i) {
         g.wGrupo(QStringLiteral("det nItem=\"%1\"").arg(i), QStringLiteral("H01"));
         g.wGrupo(QStringLiteral("prod"), QStringLiteral("I01"));
         campo(tcStr, QStringLiteral("I02"), QStringLiteral("cProd"), 1, 60, 1, QString::number(1000 + i));
-        campo(tcStr, QStringLiteral("I03"), QStringLiteral("cEAN"), 0, 14, 1, QStringLiteral("7891000315507"));
-        campo(tcStr, QStringLiteral("I04"), QStringLiteral("xProd"), 1, 120, 1, QStringLiteral("Cabo HDMI 2.0 de 2 metros – alta velocidade"));
+        campo(tcStr, QStringLiteral("I03"), QStringLiteral("cEAN"), 0, 14, 1,
+              QStringLiteral("7891000315507"));
+        campo(tcStr, QStringLiteral("I04"), QStringLiteral("xProd"), 1, 120, 1,
+              QStringLiteral("Cabo HDMI 2.0 de 2 metros – alta velocidade"));
         campo(tcStr, QStringLiteral("I05"), QStringLiteral("NCM"), 2, 8, 1, QStringLiteral("85444200"));
         campo(tcEsp, QStringLiteral("I08"), QStringLiteral("CFOP"), 4, 4, 1, QStringLiteral("5102"));
         campo(tcStr, QStringLiteral("I09"), QStringLiteral("uCom"), 1, 6, 1, QStringLiteral("UN"));
         campo(tcDe4, QStringLiteral("I10"), QStringLiteral("qCom"), 1, 11, 1, 1.5 * i);
         campo(tcDe10, QStringLiteral("I10a"), QStringLiteral("vUnCom"), 1, 11, 1, 10.0 / 3);
-        campo(tcDe2, QStringLiteral("I11"), QStringLiteral("vProd"), 1, 13, 1, QVariant::fromValue(rtl::Currency::fromRaw(150000LL * i)));
-        campo(tcStr, QStringLiteral("I12"), QStringLiteral("cEANTrib"), 0, 14, 1, QStringLiteral("7891000315507"));
+        campo(tcDe2, QStringLiteral("I11"), QStringLiteral("vProd"), 1, 13, 1,
+              QVariant::fromValue(rtl::Currency::fromRaw(150000LL * i)));
+        campo(tcStr, QStringLiteral("I12"), QStringLiteral("cEANTrib"), 0, 14, 1,
+              QStringLiteral("7891000315507"));
         campo(tcStr, QStringLiteral("I13"), QStringLiteral("uTrib"), 1, 6, 1, QStringLiteral("UN"));
         campo(tcDe4, QStringLiteral("I14"), QStringLiteral("qTrib"), 1, 11, 1, 1.5 * i);
         campo(tcDe10, QStringLiteral("I14a"), QStringLiteral("vUnTrib"), 1, 11, 1, 10.0 / 3);
@@ -96,8 +103,10 @@ int escreverNota(TGerador &g)
         g.wGrupo(QStringLiteral("/COFINSAliq"));
         g.wGrupo(QStringLiteral("/COFINS"));
         g.wGrupo(QStringLiteral("/imposto"));
-        campo(tcStr, QStringLiteral("V01"), QStringLiteral("infAdProd"), 1, 500, 0, QStringLiteral("Garantia de 12 meses"));
-        campo(tcStr, QStringLiteral("V02"), QStringLiteral("xPed"), 1, 15, 0, QStringLiteral("PED-%1").arg(i));
+        campo(tcStr, QStringLiteral("V01"), QStringLiteral("infAdProd"), 1, 500, 0,
+              QStringLiteral("Garantia de 12 meses"));
+        campo(tcStr, QStringLiteral("V02"), QStringLiteral("xPed"), 1, 15, 0,
+              QStringLiteral("PED-%1").arg(i));
         campo(tcInt, QStringLiteral("V03"), QStringLiteral("nItemPed"), 1, 6, 0, i);
         campo(tcStr, QStringLiteral("V04"), QStringLiteral("nFCI"), 36, 36, 0, QString());
         campo(tcStr, QStringLiteral("V05"), QStringLiteral("xCampo"), 1, 20, 0, QString());
@@ -119,7 +128,8 @@ void BM_EscreverNotaDe2000Campos(benchmark::State &state)
         benchmark::DoNotOptimize(g.ArquivoFormatoXML.constData());
     }
     state.counters["campos"] = campos;
-    state.counters["notas/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["notas/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_EscreverNotaDe2000Campos);
 
