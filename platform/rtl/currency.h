@@ -1,5 +1,6 @@
 #pragma once
-// Fixed-point money: a 64-bit integer in units of 1/10000.
+// Fixed-point money: a 64-bit integer in units of 1/10000. A result out of
+// range raises EOverflow, a division by zero EZeroDivide (exceptions.h).
 #include <QString>
 #include <cstdint>
 
@@ -9,7 +10,8 @@ class Currency
 {
 public:
     constexpr Currency() = default;
-    // Conversion from floating point rounds to the nearest 1/10000, halves to even.
+    // Conversion from floating point rounds to the nearest 1/10000, halves to
+    // even, on the value taken to 15 significant digits (0.00015 -> 0.0002).
     Currency(double v);
     static constexpr Currency fromRaw(int64_t raw)
     {

@@ -17,7 +17,7 @@ constexpr int kCenturyWindow = 50;
 
 class Scanner
 {
-public:
+  public:
     explicit Scanner(const QString &s) : m_s(s) {}
 
     bool atEnd() const { return m_pos >= m_s.size(); }
@@ -65,7 +65,7 @@ public:
         return true;
     }
 
-private:
+  private:
     const QString &m_s;
     qsizetype m_pos = 0;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // Date arithmetic with the classic runtime's meaning. The empty date (date 0
-// of the business code) is an invalid QDate.
+// of the business code) is an invalid QDate; decoding it and computing from
+// it work on date 0 itself, 30/12/1899, which IsEmptyDate also recognises.
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
@@ -33,6 +34,6 @@ QDateTime Now();
 double DateToSerial(const QDate &d);
 QDate SerialToDate(double serial);
 double DateTimeToSerial(const QDateTime &dt);
-QDateTime SerialToDateTime(double serial);
+QDateTime SerialToDateTime(double serial); // 0 -> invalid; 0.5 -> 30/12/1899 12:00
 
 } // namespace rtl

@@ -115,7 +115,8 @@ bool toRaw(const Decimal &d, int64_t &raw)
     unsigned __int128 mag = 0;
     for (int i = 0; i < places; ++i)
         mag = mag * 10 + (i < static_cast<int>(d.digits.size()) ? d.digits[i] - '0' : 0);
-    const unsigned __int128 limit = static_cast<unsigned __int128>(std::numeric_limits<int64_t>::max()) + (d.negative ? 1 : 0);
+    const unsigned __int128 limit =
+        static_cast<unsigned __int128>(std::numeric_limits<int64_t>::max()) + (d.negative ? 1 : 0);
     if (mag > limit)
         return false;
     raw = d.negative ? static_cast<int64_t>(0 - static_cast<uint64_t>(mag)) : static_cast<int64_t>(mag);

@@ -72,8 +72,8 @@ bool usesTwelveHourClock(const QString &mask)
         } else if (c == u'"' || c == u'\'') {
             quote = c;
         } else if (upper(c) == 'A' && (startsWithCI(mask, i, QLatin1String("am/pm")) ||
-                                         startsWithCI(mask, i, QLatin1String("a/p")) ||
-                                         startsWithCI(mask, i, QLatin1String("ampm")))) {
+                                       startsWithCI(mask, i, QLatin1String("a/p")) ||
+                                       startsWithCI(mask, i, QLatin1String("ampm")))) {
             return true;
         }
     }

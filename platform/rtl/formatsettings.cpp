@@ -16,8 +16,8 @@ TFormatSettings TFormatSettings::ptBR()
     fs.ShortDayNames = {QStringLiteral("dom"), QStringLiteral("seg"), QStringLiteral("ter"),
                         QStringLiteral("qua"), QStringLiteral("qui"), QStringLiteral("sex"),
                         QStringLiteral("sáb")};
-    fs.LongDayNames = {QStringLiteral("domingo"),     QStringLiteral("segunda-feira"),
-                       QStringLiteral("terça-feira"), QStringLiteral("quarta-feira"),
+    fs.LongDayNames = {QStringLiteral("domingo"),      QStringLiteral("segunda-feira"),
+                       QStringLiteral("terça-feira"),  QStringLiteral("quarta-feira"),
                        QStringLiteral("quinta-feira"), QStringLiteral("sexta-feira"),
                        QStringLiteral("sábado")};
     return fs;

@@ -10,13 +10,17 @@ namespace rtl {
 // Number masks: "0.00", "#,##0.00", ",0.00", "0.##", "0.00 %;-0.00%", up to
 // three sections separated by ';' (positive; negative; zero), literal text in
 // single or double quotes, 'E+00' exponents. '.' and ',' in the mask stand for
-// the regional decimal and thousands separators. Halves round away from zero.
+// the regional decimal and thousands separators. Halves round away from zero,
+// on the value taken to 15 significant digits (2.675 gives "2,68"). '%' is
+// plain text: the value is not multiplied by 100. A value that rounds to zero
+// takes the zero section, or the first one without a minus sign.
 QString FormatFloat(const QString &mask, double v);
 
 // Date and time masks with the classic specifiers: d dd ddd dddd ddddd dddddd
 // m mm mmm mmmm (m after h is minutes), yy yyyy, h hh, n nn, s ss, z zzz,
 // am/pm, a/p, c, t, tt, '/' and ':' as the regional separators, quoted text.
-// Names come from FormatSettings() (pt-BR by default).
+// Names come from FormatSettings() (pt-BR by default). The empty date is
+// written as date 0, 30/12/1899.
 QString FormatDateTime(const QString &mask, const QDateTime &v);
 QString FormatDateTime(const QString &mask, const QDate &v);
 QString FormatDateTime(const QString &mask, const QTime &v);

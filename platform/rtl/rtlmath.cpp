@@ -19,8 +19,7 @@ double checked(double v)
 // Scales so that the wanted digit becomes the units, rounds, and scales back.
 // Negative digits multiply and divide by a whole power of ten, which keeps
 // 1.23 from coming back as 1.2300000000000002.
-template <typename F>
-double scaledRound(double v, int digit, F roundUnits)
+template <typename F> double scaledRound(double v, int digit, F roundUnits)
 {
     if (digit < 0) {
         const double p = std::pow(10.0, -digit);

@@ -110,8 +110,8 @@ QString StringOfChar(QChar c, qsizetype count)
     return count > 0 ? QString(count, c) : QString();
 }
 
-QString StringReplace(const QString &s, const QString &oldPattern, const QString &newPattern,
-                      bool replaceAll, bool ignoreCase)
+QString StringReplace(const QString &s, const QString &oldPattern, const QString &newPattern, bool replaceAll,
+                      bool ignoreCase)
 {
     if (oldPattern.isEmpty())
         return s;
@@ -223,7 +223,8 @@ int StrToIntDef(const QString &s, int def)
 int64_t StrToInt64Def(const QString &s, int64_t def)
 {
     int64_t v;
-    return scanInteger(s, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(), v) ? v : def;
+    return scanInteger(s, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(), v) ? v
+                                                                                                       : def;
 }
 
 } // namespace rtl

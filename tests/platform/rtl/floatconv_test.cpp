@@ -104,12 +104,8 @@ TEST(StrToFloat, RegionalTextsOfTheTable)
 
 TEST(StrToFloat, ErrorMessageAndRoundTrip)
 {
-    try {
-        rtl::StrToFloat(U("12x"));
-        FAIL();
-    } catch (const rtl::EConvertError &e) {
-        EXPECT_EQ(e.message(), U("'12x' is not a valid floating point value"));
-    }
+    EXPECT_EQ(convertErrorOf([] { rtl::StrToFloat(U("12x")); }),
+              U("'12x' is not a valid floating point value"));
     for (double v : {0.1, -2.675, 1.0 / 3, 123456.789, 1e-5, 6.02e23})
         EXPECT_NEAR(rtl::StrToFloat(rtl::FloatToStr(v)), v, std::fabs(v) * 1e-14);
 }

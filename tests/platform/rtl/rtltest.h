@@ -1,5 +1,6 @@
 #pragma once
 // Helpers shared by the runtime layer's tests.
+#include "exceptions.h"
 #include "formatsettings.h"
 
 #include <QString>
@@ -11,6 +12,18 @@ struct SettingsGuard
     rtl::TFormatSettings saved = rtl::FormatSettings();
     ~SettingsGuard() { rtl::FormatSettings() = saved; }
 };
+
+// The message of the conversion error f raises; empty when it raises none.
+template <typename F>
+QString convertErrorOf(F f)
+{
+    try {
+        f();
+    } catch (const rtl::EConvertError &e) {
+        return e.message();
+    }
+    return QString();
+}
 
 inline QString U(const char *utf8)
 {

@@ -14,8 +14,11 @@ TEST(StrUtils, CopyClampsLikeTheClassicRuntime)
         qsizetype index, count;
         const char *expected;
     } cases[] = {
-        {2, 3, "bcd"}, {1, 6, "abcdef"}, {0, 2, "ab"}, {-3, 2, "ab"}, {5, 10, "ef"}, {6, 1, "f"},
-        {7, 1, ""},    {2, 0, ""},       {2, -1, ""},  {1, std::numeric_limits<qsizetype>::max(), "abcdef"},
+        {2, 3, "bcd"}, {1, 6, "abcdef"},
+        {0, 2, "ab"},  {-3, 2, "ab"},
+        {5, 10, "ef"}, {6, 1, "f"},
+        {7, 1, ""},    {2, 0, ""},
+        {2, -1, ""},   {1, std::numeric_limits<qsizetype>::max(), "abcdef"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(rtl::Copy(U("abcdef"), c.index, c.count), U(c.expected)) << c.index << "," << c.count;
@@ -30,13 +33,14 @@ TEST(StrUtils, PosAndPosExAreOneBased)
         const char *sub, *s;
         qsizetype offset, expected;
     } cases[] = {
-        {"cd", "abcdef", 1, 3}, {"x", "abcdef", 1, 0},   {"", "abc", 1, 0},      {"abc", "abc", 1, 1},
-        {"abcd", "abc", 1, 0},  {"ç", "Ação", 1, 2},     {"a", "banana", 1, 2},  {"a", "banana", 3, 4},
-        {"a", "banana", 6, 6},  {"a", "banana", 7, 0},   {"a", "banana", 0, 0},  {"a", "banana", -1, 0},
-        {"na", "banana", 4, 5}, {"na", "banana", 6, 0},  {"x", "", 1, 0},
+        {"cd", "abcdef", 1, 3}, {"x", "abcdef", 1, 0},  {"", "abc", 1, 0},     {"abc", "abc", 1, 1},
+        {"abcd", "abc", 1, 0},  {"ç", "Ação", 1, 2},    {"a", "banana", 1, 2}, {"a", "banana", 3, 4},
+        {"a", "banana", 6, 6},  {"a", "banana", 7, 0},  {"a", "banana", 0, 0}, {"a", "banana", -1, 0},
+        {"na", "banana", 4, 5}, {"na", "banana", 6, 0}, {"x", "", 1, 0},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(rtl::PosEx(U(c.sub), U(c.s), c.offset), c.expected) << c.sub << " in " << c.s << " from " << c.offset;
+        EXPECT_EQ(rtl::PosEx(U(c.sub), U(c.s), c.offset), c.expected)
+            << c.sub << " in " << c.s << " from " << c.offset;
         if (c.offset == 1) {
             EXPECT_EQ(rtl::Pos(U(c.sub), U(c.s)), c.expected) << c.sub << " in " << c.s;
         }
@@ -50,7 +54,7 @@ TEST(StrUtils, DeleteAndInsert)
         qsizetype index, count;
         const char *expected;
     } dels[] = {
-        {2, 3, "aef"}, {1, 1, "bcdef"}, {0, 2, "abcdef"}, {-1, 2, "abcdef"}, {6, 5, "abcde"},
+        {2, 3, "aef"},    {1, 1, "bcdef"},  {0, 2, "abcdef"},  {-1, 2, "abcdef"}, {6, 5, "abcde"},
         {7, 1, "abcdef"}, {1, 0, "abcdef"}, {3, -1, "abcdef"}, {1, 100, ""},
     };
     for (const DelCase &c : dels) {
@@ -121,13 +125,25 @@ TEST(StrUtils, IntegerTexts)
         bool valid;
         int value;
     } cases[] = {
-        {"123", true, 123},        {" 42", true, 42},          {"+7", true, 7},
-        {"-0", true, 0},           {"-15", true, -15},         {"$FF", true, 255},
-        {"0x1A", true, 26},        {"007", true, 7},           {"2147483647", true, 2147483647},
+        {"123", true, 123},
+        {" 42", true, 42},
+        {"+7", true, 7},
+        {"-0", true, 0},
+        {"-15", true, -15},
+        {"$FF", true, 255},
+        {"0x1A", true, 26},
+        {"007", true, 7},
+        {"2147483647", true, 2147483647},
         {"-2147483648", true, std::numeric_limits<int>::min()},
-        {"2147483648", false, 0},  {"42 ", false, 0},          {"", false, 0},
-        {"12a", false, 0},         {"1,5", false, 0},          {"1.5", false, 0},
-        {"-", false, 0},           {"$", false, 0},            {"$G", false, 0},
+        {"2147483648", false, 0},
+        {"42 ", false, 0},
+        {"", false, 0},
+        {"12a", false, 0},
+        {"1,5", false, 0},
+        {"1.5", false, 0},
+        {"-", false, 0},
+        {"$", false, 0},
+        {"$G", false, 0},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(rtl::StrToIntDef(U(c.text), -99), c.valid ? c.value : -99) << c.text;
@@ -141,12 +157,7 @@ TEST(StrUtils, IntegerTexts)
     EXPECT_EQ(rtl::StrToInt64(U("-9223372036854775808")), std::numeric_limits<int64_t>::min());
     EXPECT_EQ(rtl::StrToInt64Def(U("9223372036854775808"), 5), 5);
     EXPECT_EQ(rtl::StrToInt64Def(U("2147483648"), 5), 2147483648LL);
-    try {
-        rtl::StrToInt(U("abc"));
-        FAIL();
-    } catch (const rtl::EConvertError &e) {
-        EXPECT_EQ(e.message(), U("'abc' is not a valid integer value"));
-    }
+    EXPECT_EQ(convertErrorOf([] { rtl::StrToInt(U("abc")); }), U("'abc' is not a valid integer value"));
 }
 
 } // namespace

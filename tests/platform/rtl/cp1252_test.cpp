@@ -1,0 +1,28 @@
+#include "cp1252.h"
+#include "rtltest.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Cp1252, DecodesAndEncodes)
+{
+    EXPECT_EQ(rtl::fromCp1252(QByteArray("\x80\x81 \xe7\xe3o \x9f", 8)), U("€\u0081 ção Ÿ"));
+    EXPECT_EQ(rtl::toCp1252(U("€ção ✓")), QByteArray("\x80\xe7\xe3o ?", 6));
+    EXPECT_EQ(rtl::cp1252Code(QChar(0x20AC)), 0x80);
+    EXPECT_EQ(rtl::cp1252Code(QChar(0x2713)), -1);
+    EXPECT_EQ(rtl::cp1252Code(QChar(0x0080)), -1); // the control character is not in the code page
+    EXPECT_EQ(rtl::cp1252Char(0x8D), QChar(0x8D));
+}
+
+TEST(Cp1252, EveryByteRoundTrips)
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(static_cast<char>(b));
+    const QString text = rtl::fromCp1252(all);
+    ASSERT_EQ(text.size(), 256);
+    EXPECT_EQ(rtl::toCp1252(text), all);
+}
+
+} // namespace
