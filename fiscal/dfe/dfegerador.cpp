@@ -417,9 +417,10 @@ void TGerador::wCampo(TdfeTipoCampo Tipo, const QString &ID, const QString &TAG,
 
     // Writers pass literal tags: take them as they are unless they need work.
     QString tagPreparada;
-    if (!Prefixo.isEmpty() || precisaAparar(TAG))
+    const bool preparar = !Prefixo.isEmpty() || precisaAparar(TAG);
+    if (preparar)
         tagPreparada = Prefixo + rtl::Trim(TAG);
-    const QString &tag = tagPreparada.isNull() ? TAG : tagPreparada;
+    const QString &tag = preparar ? tagPreparada : TAG;
     QString atributo = aparar(Atributo);
 
     int tamMin = min;
