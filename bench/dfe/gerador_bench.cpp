@@ -3,10 +3,7 @@
 // iteration. Not part of the test suite; the goal is at least 2,000 trees a
 // second on one core.
 //
-// Build (from the worktree, after a normal build):
-//   g++ -O2 -std=c++20 -fPIC tests/fiscal/dfe/bench/gerador_bench.cpp -Ifiscal/dfe -Iplatform/rtl \
-//       $(pkg-config --cflags Qt6Core) build/libdfe.a build/librtl.a \
-//       $(pkg-config --libs Qt6Core benchmark) -lz -o build/gerador_bench
+// Build and run: cmake --build build --target bench_dfe_gerador && build/bin/bench_dfe_gerador
 #include "currency.h"
 #include "dfegerador.h"
 
