@@ -73,7 +73,6 @@ QPixmap iconPicture(Icon icon)
         break;
     case Icon::Error:
         fill = QColor(0xF2, 0xA0, 0xA0);
-        sign = QStringLiteral("\u00D7");
         break;
     }
     p.setPen(QPen(fill.darker(115), 4));
@@ -88,8 +87,15 @@ QPixmap iconPicture(Icon icon)
     } else {
         p.drawEllipse(box);
     }
+    if (icon == Icon::Error) {
+        p.setPen(QPen(Qt::white, 14, Qt::SolidLine, Qt::RoundCap));
+        const QPointF c = box.center();
+        p.drawLine(c + QPointF(-24, -24), c + QPointF(24, 24));
+        p.drawLine(c + QPointF(-24, 24), c + QPointF(24, -24));
+        return QPixmap::fromImage(img);
+    }
     QFont f = arial(10, true);
-    f.setPixelSize(icon == Icon::Error ? 96 : 72);
+    f.setPixelSize(72);
     p.setFont(f);
     p.setPen(Qt::white);
     p.drawText(box.adjusted(0, icon == Icon::Warning ? 14 : 0, 0, 0), Qt::AlignCenter, sign);
@@ -111,7 +117,10 @@ TVXButton *dialogButton(QWidget *parent, TVXTheme *theme, const QString &name, c
     auto *button = new TVXButton(parent);
     button->setObjectName(name);
     button->setTheme(theme);
-    button->setFont(arial(15, true));
+    // 15 pixels high: at 15 points "SIM (ENTER)" is wider than the button.
+    QFont font = arial(15, true);
+    font.setPixelSize(15);
+    button->setFont(font);
     button->setCaption(caption);
     button->setGeometry(0, 4, kButtonWidth, kButtonHeight);
     return button;

@@ -12,9 +12,17 @@ namespace ui {
 
 namespace {
 
+// The last answer of a key stays for later windows once used, until a new
+// answer for the key is added.
+struct Entry
+{
+    ModalAnswer answer;
+    bool used = false;
+};
+
 struct Script
 {
-    QMap<QString, QList<ModalAnswer>> answers;
+    QMap<QString, QList<Entry>> answers;
     QList<OpenedWindow> opened;
 };
 
@@ -30,7 +38,10 @@ ModalAnswer takeAnswer(Script &script, const QString &key)
     auto it = script.answers.find(key);
     if (it == script.answers.end() || it->isEmpty())
         return {};
-    return it->size() > 1 ? it->takeFirst() : it->first();
+    if (it->size() > 1)
+        return it->takeFirst().answer;
+    it->first().used = true;
+    return it->first().answer;
 }
 
 ModalAnswer answerFor(Script &script, const QDialog &dialog)
@@ -111,7 +122,9 @@ ModalAnswers::~ModalAnswers()
 
 void ModalAnswers::add(const QString &titleOrClass, ModalAnswer answer)
 {
-    currentScript()->answers[titleOrClass].append(std::move(answer));
+    QList<Entry> &entries = currentScript()->answers[titleOrClass];
+    entries.removeIf([](const Entry &e) { return e.used; });
+    entries.append({std::move(answer)});
 }
 
 const QList<OpenedWindow> &ModalAnswers::opened() const

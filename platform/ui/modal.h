@@ -46,8 +46,8 @@ class ModalAnswers
 
     // The window title (exact) or class name (the window's class or any base
     // class) that the answer is for; a title wins over a class. Several
-    // answers for one key are used in turn, the last one for every later
-    // window.
+    // answers for one key are used in turn; the last one answers every later
+    // window until another answer for the key is added.
     void add(const QString &titleOrClass, ModalAnswer answer);
     void add(const QString &titleOrClass, int result) { add(titleOrClass, answerResult(result)); }
 
