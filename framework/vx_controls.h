@@ -6,6 +6,7 @@
 // at the next paint without any state in the controls.
 #include "platform/ui/form.h"
 #include "vx_graphics.h"
+#include "vx_theme.h"
 
 #include <QFont>
 #include <QImage>
@@ -14,7 +15,6 @@
 #include <QWidget>
 #include <functional>
 
-class TVXTheme;
 
 class TVXControl : public QWidget
 {
