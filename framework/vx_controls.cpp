@@ -420,7 +420,8 @@ void TVXButton::PaintContent(QPainter &canvas)
     }
     if (!caption.isEmpty())
         canvas.drawText(QRect(tx, ty, tw, th),
-                        Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip | Qt::TextShowMnemonic, caption);
+                        Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip | Qt::TextShowMnemonic,
+                        caption);
     if (!glyph.isNull())
         canvas.drawImage(QPoint(gx, gy), transparentGlyph(glyph));
 }
@@ -489,9 +490,9 @@ void TVXDetailButton::PaintContent(QPainter &canvas)
     if (!caption.trimmed().isEmpty()) {
         canvas.setFont(font());
         canvas.setPen(isEnabled() ? CaptionColor(false) : grey);
-        canvas.drawText(QRect(tx, ty, tw, th1),
-                        horz | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip | Qt::TextShowMnemonic,
-                        caption);
+        canvas.drawText(
+            QRect(tx, ty, tw, th1),
+            horz | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip | Qt::TextShowMnemonic, caption);
     }
     if (withCaption2) {
         canvas.setFont(m_font2);

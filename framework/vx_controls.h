@@ -15,7 +15,6 @@
 #include <QWidget>
 #include <functional>
 
-
 class TVXControl : public QWidget
 {
     Q_OBJECT

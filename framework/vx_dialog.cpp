@@ -30,10 +30,8 @@ struct Kind
 
 // By kind: colour scheme, sound file and the beep without sound files.
 constexpr Kind kKinds[] = {
-    {tcAzul, "info.wav", os::BeepKind::Simple},
-    {tcVerde, "questao.wav", os::BeepKind::Information},
-    {tcAmarelo, "exclama.wav", os::BeepKind::Warning},
-    {tcVermelho, "erro.wav", os::BeepKind::Error},
+    {tcAzul, "info.wav", os::BeepKind::Simple},        {tcVerde, "questao.wav", os::BeepKind::Information},
+    {tcAmarelo, "exclama.wav", os::BeepKind::Warning}, {tcVermelho, "erro.wav", os::BeepKind::Error},
     {tcAmarelo, "exclama.wav", os::BeepKind::Warning},
 };
 constexpr int kKindCount = int(std::size(kKinds));

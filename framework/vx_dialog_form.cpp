@@ -186,9 +186,9 @@ TFrmDialog::TFrmDialog(QWidget *owner) : ui::Form(owner)
     BtnOK->OnClick = [this] { BtnOKClick(); };
     BtnCancelar->OnClick = [this] { BtnCancelarClick(); };
 
-    for (QObject *o : {static_cast<QObject *>(this), static_cast<QObject *>(Panel1),
-                       static_cast<QObject *>(PnBotoes), static_cast<QObject *>(LblMens),
-                       static_cast<QObject *>(CbLista)})
+    for (QObject *o :
+         {static_cast<QObject *>(this), static_cast<QObject *>(Panel1), static_cast<QObject *>(PnBotoes),
+          static_cast<QObject *>(LblMens), static_cast<QObject *>(CbLista)})
         ui::setTag(o, kTagNoTheme);
 }
 

@@ -131,17 +131,20 @@ TFrmTheme::TFrmTheme(QWidget *owner) : ui::Form(owner)
     Panel->setFont(previewFont);
     Panel->setGeometry(kLeft, 180, 432, 60);
 
-    CkContraste = checkBox(this, QStringLiteral("CkContraste"), QStringLiteral("Usar fonte em alto contraste"), 248);
-    CkBotaoRedondo =
-        checkBox(this, QStringLiteral("CkBotaoRedondo"), QStringLiteral("Botões com cantos arredondados"), 272);
+    CkContraste =
+        checkBox(this, QStringLiteral("CkContraste"), QStringLiteral("Usar fonte em alto contraste"), 248);
+    CkBotaoRedondo = checkBox(this, QStringLiteral("CkBotaoRedondo"),
+                              QStringLiteral("Botões com cantos arredondados"), 272);
     CkIgnorarControles = checkBox(this, QStringLiteral("CkIgnorarControles"),
                                   QStringLiteral("Não personalizar tema e cor dos controles de edição"), 296);
 
-    BitBtn1 = button(this, QStringLiteral("BitBtn1"), QStringLiteral("Restaurar"), Tema, QRect(kLeft, 338, 100, 33));
-    BtnSalvar = button(this, QStringLiteral("BtnSalvar"), QStringLiteral("Salvar"), TemaTela, QRect(236, 338, 100, 33));
+    BitBtn1 = button(this, QStringLiteral("BitBtn1"), QStringLiteral("Restaurar"), Tema,
+                     QRect(kLeft, 338, 100, 33));
+    BtnSalvar = button(this, QStringLiteral("BtnSalvar"), QStringLiteral("Salvar"), TemaTela,
+                       QRect(236, 338, 100, 33));
     BtnSalvar->setDefault(true);
-    BtnCancelar =
-        button(this, QStringLiteral("BtnCancelar"), QStringLiteral("Cancelar"), TemaTela, QRect(344, 338, 100, 33));
+    BtnCancelar = button(this, QStringLiteral("BtnCancelar"), QStringLiteral("Cancelar"), TemaTela,
+                         QRect(344, 338, 100, 33));
     BtnCancelar->setCancel(true);
     BitBtn1->OnClick = [this] { BitBtn1Click(); };
     BtnSalvar->OnClick = [this] { BtnSalvarClick(); };

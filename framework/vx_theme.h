@@ -7,9 +7,9 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QWidget>
 #include <QStringList>
 #include <QVariant>
+#include <QWidget>
 #include <functional>
 
 class TVXTheme : public QObject, public TVXLook

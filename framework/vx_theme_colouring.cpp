@@ -98,8 +98,9 @@ void setBackColors(QWidget *w, const Pair &pair)
 
 // The rules in the order they are tried; see ThemeControl.
 enum class Rule { Panel, Label, Check, Grid, Group, Edit, Combo, Lookup, ScrollBox, List, ToolBar };
-constexpr Rule kRuleOrder[] = {Rule::Panel, Rule::Label,  Rule::Check,     Rule::Grid, Rule::Group,  Rule::Edit,
-                               Rule::Combo, Rule::Lookup, Rule::ScrollBox, Rule::List, Rule::ToolBar};
+constexpr Rule kRuleOrder[] = {Rule::Panel,     Rule::Label, Rule::Check,  Rule::Grid,
+                               Rule::Group,     Rule::Edit,  Rule::Combo,  Rule::Lookup,
+                               Rule::ScrollBox, Rule::List,  Rule::ToolBar};
 
 // One class a rule applies to: the name the exclusion text may give, and how
 // a control is recognised as one. Within a rule, the program's own classes
@@ -180,7 +181,8 @@ void TVXTheme::ThemeControl(QWidget *control, const QString &exclusion, bool foc
     if (!control || ui::Tag(control) == kTagNoTheme)
         return;
     const QString excluded = exclusion.toUpper();
-    const Pair edit = focused ? Pair{m_objSelColor, m_objSelFontColor} : Pair{m_objLineColor1, m_objLineFontColor1};
+    const Pair edit =
+        focused ? Pair{m_objSelColor, m_objSelFontColor} : Pair{m_objLineColor1, m_objLineFontColor1};
     const Pair back{m_objBackColor, m_objBackFontColor};
 
     for (const Rule rule : kRuleOrder) {

@@ -90,8 +90,8 @@ TEST(Controls, WithoutThemeOrWithTheNoThemeSchemeAButtonIsFlat)
     plain.setThemeColors(tcNoTheme);
     // Without a theme the caption has the button's font colour; under the
     // plain scheme a button's caption takes the scheme's font colour.
-    for (auto [theme, text] : {std::pair{static_cast<TVXTheme *>(nullptr), QColor(Qt::black)},
-                               {&plain, plain.ObjFontColor()}}) {
+    for (auto [theme, text] :
+         {std::pair{static_cast<TVXTheme *>(nullptr), QColor(Qt::black)}, {&plain, plain.ObjFontColor()}}) {
         TVXButton b;
         b.resize(80, 30);
         b.setColor(QColor(0x20, 0x80, 0x40));
@@ -277,8 +277,8 @@ TEST(Controls, DetailButtonDrawsBothCaptionsAndSurvivesNoRoom)
     const QRect second = pixelsOf(img, Qt::red);
     ASSERT_FALSE(first.isEmpty());
     ASSERT_FALSE(second.isEmpty());
-    EXPECT_LT(first.bottom(), second.top()); // the second caption below the first
-    EXPECT_GE(first.left(), 1 + 12);         // left-aligned after bw + gw + 12
+    EXPECT_LT(first.bottom(), second.top());                      // the second caption below the first
+    EXPECT_GE(first.left(), 1 + 12);                              // left-aligned after bw + gw + 12
     EXPECT_GT(second.height(), QFontMetrics(b.Font2()).height()); // wrapped
 
     b.resize(15, 60); // no width left for text

@@ -5,6 +5,7 @@
 #include "platform/os/sound.h"
 #include "platform/ui/modal.h"
 
+#include "testutil.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -13,7 +14,6 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QTest>
-#include "testutil.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -142,9 +142,11 @@ TEST_F(Dialogs, EachKindHasItsSchemeIconAndButtons)
 TEST_F(Dialogs, TheNamedRoutinesShowTheirKind)
 {
     using Routine = int (*)(const QString &, const QString &, bool);
-    const std::pair<Routine, TVXThemeColors> routines[] = {
-        {MsgInfo, tcAzul}, {MsgPergunta, tcVerde}, {MsgAviso, tcAmarelo},
-        {MsgErro, tcVermelho}, {MsgPerguntaAviso, tcAmarelo}};
+    const std::pair<Routine, TVXThemeColors> routines[] = {{MsgInfo, tcAzul},
+                                                           {MsgPergunta, tcVerde},
+                                                           {MsgAviso, tcAmarelo},
+                                                           {MsgErro, tcVermelho},
+                                                           {MsgPerguntaAviso, tcAmarelo}};
     for (const auto &[routine, scheme] : routines) {
         Seen seen;
         answers.add(QStringLiteral("TFrmDialog"), observeAndPress(seen, Qt::Key_Escape));
@@ -176,7 +178,8 @@ TEST_F(Dialogs, EnterAndEscGiveOneAndTwo)
         {mdPergunta, Qt::Key_Return, "BtnOK", 1},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << int(c.kind) << " key " << c.key << " on " << (c.focus ? c.focus : "-"));
+        SCOPED_TRACE(testing::Message()
+                     << int(c.kind) << " key " << c.key << " on " << (c.focus ? c.focus : "-"));
         Seen seen;
         answers.add(QStringLiteral("TFrmDialog"), observeAndPress(seen, c.key, c.focus));
         EXPECT_EQ(MsgDialog(QStringLiteral("Confirmação"), QStringLiteral("Continuar?"), c.kind), c.result);
@@ -197,7 +200,8 @@ TEST_F(Dialogs, ClickingTheButtons)
 
 TEST_F(Dialogs, ChoiceList)
 {
-    const QStringList items{QStringLiteral("FOLHA A4"), QStringLiteral("MEIA FOLHA"), QStringLiteral("CUPOM")};
+    const QStringList items{QStringLiteral("FOLHA A4"), QStringLiteral("MEIA FOLHA"),
+                            QStringLiteral("CUPOM")};
     const QStringList values{QStringLiteral("A4"), QStringLiteral("MEIA"), QStringLiteral("CP")};
     struct Case
     {
@@ -252,9 +256,9 @@ TEST_F(Dialogs, EnterInTheListConfirms)
     MsgListaValores = QStringList{QStringLiteral("1"), QStringLiteral("2")};
     MsgListaPadrao = QStringLiteral("1");
     Seen seen;
-    answers.add(QStringLiteral("TFrmDialog"), observeAndPress(seen, Qt::Key_Return, "CbLista", [](TFrmDialog &d) {
-                    d.CbLista->setCurrentIndex(1);
-                }));
+    answers.add(QStringLiteral("TFrmDialog"),
+                observeAndPress(seen, Qt::Key_Return, "CbLista",
+                                [](TFrmDialog &d) { d.CbLista->setCurrentIndex(1); }));
     EXPECT_EQ(MsgPerguntaAviso(QStringLiteral("Escolha"), QStringLiteral("Qual?"), true), 1);
     EXPECT_EQ(MsgListaEscolhido, QStringLiteral("2"));
 }
@@ -264,8 +268,8 @@ TEST(DialogSound, FilesBesideTheExecutable)
     SoundScope sound;
     const QDir folder(QCoreApplication::applicationDirPath());
     ASSERT_EQ(vxdialog::soundFolder(), folder.path() + QLatin1Char('/'));
-    const QStringList wavs{QStringLiteral("erro.wav"), QStringLiteral("exclama.wav"), QStringLiteral("questao.wav"),
-                           QStringLiteral("info.wav")};
+    const QStringList wavs{QStringLiteral("erro.wav"), QStringLiteral("exclama.wav"),
+                           QStringLiteral("questao.wav"), QStringLiteral("info.wav")};
     // Whatever the case leaves beside the test program goes away afterwards.
     struct Cleanup
     {
@@ -358,29 +362,33 @@ TEST(DialogFiles, TheDialogsOfferTheFilterAndReturnTheChoice)
     });
     answers.add(QStringLiteral("QFileDialog"), 0); // then cancelled
 
-    EXPECT_EQ(DialogSaveFile(QStringLiteral(".txt"), QStringLiteral("Arquivo de Texto"), QStringLiteral("saida.txt")),
+    EXPECT_EQ(DialogSaveFile(QStringLiteral(".txt"), QStringLiteral("Arquivo de Texto"),
+                             QStringLiteral("saida.txt")),
               dir->filePath(QStringLiteral("saida.txt")));
     EXPECT_EQ(filters, QStringList{QStringLiteral("Arquivo de Texto (.txt) (*.txt)")});
     EXPECT_EQ(suffix, QStringLiteral("txt"));
     EXPECT_TRUE(saving);
     EXPECT_EQ(DialogSaveFile(QStringLiteral("xml"), QStringLiteral("Arquivo xml"), QString()), QString());
-    EXPECT_EQ(DialogOpenFile(QStringLiteral("xml"), QStringLiteral("Arquivo xml"), dir->path(), QString()), QString());
+    EXPECT_EQ(DialogOpenFile(QStringLiteral("xml"), QStringLiteral("Arquivo xml"), dir->path(), QString()),
+              QString());
 }
 
 TEST_F(Dialogs, PicturesOfEachKind)
 {
     const char *names[] = {"info", "pergunta", "aviso", "erro", "pergunta_aviso"};
     for (quint8 kind = 0; kind < 5; ++kind) {
-        const QString file = QStringLiteral(VX_BINARY_DIR "/dialog_%1.png").arg(QString::fromLatin1(names[kind]));
+        const QString file =
+            QStringLiteral(VX_BINARY_DIR "/dialog_%1.png").arg(QString::fromLatin1(names[kind]));
         QImage picture;
         answers.add(QStringLiteral("TFrmDialog"), [&](QDialog &d) {
             picture = d.grab().toImage();
             return 1;
         });
-        MsgDialog(QStringLiteral("Exclusão de registro"),
-                  QStringLiteral("Deseja realmente excluir o registro selecionado? Esta operação não pode ser "
-                                 "desfeita."),
-                  kind);
+        MsgDialog(
+            QStringLiteral("Exclusão de registro"),
+            QStringLiteral("Deseja realmente excluir o registro selecionado? Esta operação não pode ser "
+                           "desfeita."),
+            kind);
         ASSERT_EQ(picture.size(), QSize(527, 372));
         EXPECT_TRUE(picture.save(file));
         // The message panel is white around the icon, the title panel is not.

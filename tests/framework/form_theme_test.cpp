@@ -20,9 +20,14 @@ struct ChooserState
 
 ChooserState stateOf(const TFrmTheme &f)
 {
-    return {f.TBBorda->value(),          f.TBCentra->value(),      f.TBRota->value(),
-            f.CBEstilo->currentIndex(),  f.CBCores->currentIndex(), f.CkContraste->isChecked(),
-            f.CkBotaoRedondo->isChecked(), f.CkIgnorarControles->isChecked()};
+    return {f.TBBorda->value(),
+            f.TBCentra->value(),
+            f.TBRota->value(),
+            f.CBEstilo->currentIndex(),
+            f.CBCores->currentIndex(),
+            f.CkContraste->isChecked(),
+            f.CkBotaoRedondo->isChecked(),
+            f.CkIgnorarControles->isChecked()};
 }
 
 // Moves every control of the chooser away from the defaults.

@@ -57,7 +57,8 @@ TEST(UiForm, ModalResultClosesOnlyWhenNotZeroAndClosingCancels)
     });
     answers.add(QStringLiteral("Esc"), ui::answerKey(Qt::Key_Escape));
 
-    for (const auto &[title, expected] : {std::pair{"Zero", ui::mrOk}, {"Closed", ui::mrCancel}, {"Esc", ui::mrCancel}}) {
+    for (const auto &[title, expected] :
+         {std::pair{"Zero", ui::mrOk}, {"Closed", ui::mrCancel}, {"Esc", ui::mrCancel}}) {
         ui::Form form;
         form.setWindowTitle(QString::fromLatin1(title));
         EXPECT_EQ(form.ShowModal(), expected) << title;
@@ -151,7 +152,8 @@ TEST(UiHooks, FocusAndActivationAreReported)
 {
     QList<QPair<QString, QString>> moves;
     ui::setFocusChangeHook([&](QWidget *previous, QWidget *current) {
-        moves.append({previous ? previous->objectName() : QString(), current ? current->objectName() : QString()});
+        moves.append(
+            {previous ? previous->objectName() : QString(), current ? current->objectName() : QString()});
     });
     QList<QWidget *> activated;
     ui::setActiveFormHook([&](QWidget *form) { activated.append(form); });
