@@ -15,6 +15,7 @@ PACKAGES=(
   fonts-dejavu-core
   fonts-liberation2
   python3
+  firebird3.0-server
 )
 
 missing=()
