@@ -5,6 +5,7 @@
 #include "vx_controls.h"
 #include "vx_dialog_form.h"
 #include "vx_theme.h"
+#include "vx_trataerros.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -42,10 +43,12 @@ const Kind &kindOf(quint8 kind)
     return kKinds[kind < kKindCount ? int(kind) : int(mdInfo)];
 }
 
-// The system bell needs the window layer, so it is handed to the sound
-// device when this unit starts.
-const bool kBellConnected = [] {
+// When this unit starts: the system bell, which needs the window layer, is
+// handed to the sound device, and the units without windows (settings, error
+// handler) show their error messages in the error dialog.
+const bool kUnitStarted = [] {
     os::setSystemBell([] { QApplication::beep(); });
+    vxtrataerros::setErrorDialog([](const QString &title, const QString &message) { MsgErro(title, message); });
     return true;
 }();
 

@@ -115,9 +115,9 @@ class TVXTheme : public QObject, public TVXLook
     QPointer<QWidget> m_lastFocused;
 };
 
-// Where the theme keeps its settings. Until the program's settings unit is in
-// place the storage is connected here; unconnected, LoadTheme reads every
-// default and SaveTheme keeps nothing.
+// Where the theme keeps its settings: section TEMA of the program's INI file,
+// unless another storage is put in its place here (tests keep them in
+// memory); empty functions put the INI file back.
 namespace vxtheme {
 
 using ReadSetting = std::function<QVariant(const QString &section, const QString &key, const QVariant &def)>;

@@ -2,6 +2,7 @@
 #include "framework/vx_dialog.h"
 #include "framework/vx_dialog_form.h"
 #include "framework/vx_theme.h"
+#include "framework/vx_trataerros.h"
 #include "platform/os/sound.h"
 #include "platform/ui/modal.h"
 
@@ -395,4 +396,16 @@ TEST_F(Dialogs, PicturesOfEachKind)
         EXPECT_EQ(picture.pixelColor(5, 40), QColor(Qt::white));
         EXPECT_NE(picture.pixelColor(5, 15), QColor(Qt::white));
     }
+}
+
+TEST_F(Dialogs, ErrorsOfTheUnitsWithoutWindowsShowTheErrorDialog)
+{
+    Seen seen;
+    answers.add(QStringLiteral("Erro"), observeAndPress(seen, Qt::Key_Return));
+    vxtrataerros::showError(QStringLiteral("Erro"), QStringLiteral("Erro ao ler arquivo teste.ini"));
+    ASSERT_EQ(answers.opened().size(), 1);
+    EXPECT_EQ(answers.opened().at(0).className, QStringLiteral("TFrmDialog"));
+    EXPECT_EQ(seen.message, QStringLiteral("Erro ao ler arquivo teste.ini"));
+    EXPECT_EQ(seen.scheme, tcVermelho);
+    EXPECT_EQ(seen.icon, QStringLiteral("ImError"));
 }
