@@ -48,7 +48,7 @@ const Kind &kindOf(quint8 kind)
 // handler) show their error messages in the error dialog.
 const bool kUnitStarted = [] {
     os::setSystemBell([] { QApplication::beep(); });
-    vxtrataerros::setErrorDialog([](const QString &title, const QString &message) { MsgErro(title, message); });
+    vxdialog::connectErrorDialog();
     return true;
 }();
 
@@ -108,6 +108,11 @@ FileFilter fileFilter(const QString &extension, const QString &description, bool
     }
     f.filter = desc + QStringLiteral(" (") + f.pattern + QStringLiteral(")|") + f.pattern;
     return f;
+}
+
+void connectErrorDialog()
+{
+    vxtrataerros::setErrorDialog([](const QString &title, const QString &message) { MsgErro(title, message); });
 }
 
 QString soundFolder()

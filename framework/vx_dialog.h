@@ -58,6 +58,10 @@ struct FileFilter
 // forSave: the description gains " (.ext)" when it lacks the bare extension.
 FileFilter fileFilter(const QString &extension, const QString &description, bool forSave);
 
+// Makes MsgErro the dialog of the error messages of the units without
+// windows (vxtrataerros::showError); done when this unit starts.
+void connectErrorDialog();
+
 // The sound folder: the executable's, or "/SISTEMAS/" under a debugger.
 QString soundFolder();
 

@@ -402,6 +402,7 @@ TEST_F(Dialogs, ErrorsOfTheUnitsWithoutWindowsShowTheErrorDialog)
 {
     Seen seen;
     answers.add(QStringLiteral("Erro"), observeAndPress(seen, Qt::Key_Return));
+    vxdialog::connectErrorDialog(); // as at start-up; other tests replace it
     vxtrataerros::showError(QStringLiteral("Erro"), QStringLiteral("Erro ao ler arquivo teste.ini"));
     ASSERT_EQ(answers.opened().size(), 1);
     EXPECT_EQ(answers.opened().at(0).className, QStringLiteral("TFrmDialog"));
