@@ -112,7 +112,8 @@ FileFilter fileFilter(const QString &extension, const QString &description, bool
 
 void connectErrorDialog()
 {
-    vxtrataerros::setErrorDialog([](const QString &title, const QString &message) { MsgErro(title, message); });
+    vxtrataerros::setErrorDialog(
+        [](const QString &title, const QString &message) { MsgErro(title, message); });
 }
 
 QString soundFolder()

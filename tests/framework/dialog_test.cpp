@@ -396,6 +396,18 @@ TEST_F(Dialogs, PicturesOfEachKind)
         EXPECT_EQ(picture.pixelColor(5, 40), QColor(Qt::white));
         EXPECT_NE(picture.pixelColor(5, 15), QColor(Qt::white));
     }
+
+    MsgListaItens =
+        QStringList{QStringLiteral("FOLHA A4"), QStringLiteral("MEIA FOLHA"), QStringLiteral("CUPOM")};
+    MsgListaValores = MsgListaItens;
+    MsgListaPadrao = QStringLiteral("CUPOM");
+    QImage picture;
+    answers.add(QStringLiteral("TFrmDialog"), [&](QDialog &d) {
+        picture = d.grab().toImage();
+        return 1;
+    });
+    MsgPergunta(QStringLiteral("Impressão"), QStringLiteral("Escolha o modelo de impressão:"), true);
+    EXPECT_TRUE(picture.save(QStringLiteral(VX_BINARY_DIR "/dialog_lista.png")));
 }
 
 TEST_F(Dialogs, ErrorsOfTheUnitsWithoutWindowsShowTheErrorDialog)
