@@ -1,8 +1,10 @@
 #include "vx_theme.h"
 
+#include "vx_inifile.h"
+
 namespace {
 
-// Storage of the theme's settings, connected by the program at start-up.
+// Storage of the theme's settings when it is not the program's INI file.
 vxtheme::ReadSetting &readSetting()
 {
     static vxtheme::ReadSetting fn;
@@ -19,7 +21,15 @@ const QString kSection = QStringLiteral("TEMA");
 
 QVariant read(const QString &key, const QVariant &def)
 {
-    return readSetting() ? readSetting()(kSection, key, def) : def;
+    return readSetting() ? readSetting()(kSection, key, def) : LoadConfig(kSection, key, def);
+}
+
+void write(const QString &key, const QVariant &value)
+{
+    if (writeSetting())
+        writeSetting()(kSection, key, value);
+    else
+        SaveConfig(kSection, key, value);
 }
 
 // An integer setting; a value outside [lo, hi] counts as absent.
@@ -119,15 +129,12 @@ void TVXTheme::LoadTheme()
 
 void TVXTheme::SaveTheme() const
 {
-    const auto &write = writeSetting();
-    if (!write)
-        return;
-    write(kSection, QStringLiteral("COLOR"), int(m_themeColors));
-    write(kSection, QStringLiteral("GRADTYPE"), int(m_gradientType));
-    write(kSection, QStringLiteral("GRADROTATION"), m_gradientRotation);
-    write(kSection, QStringLiteral("GRADSHIF"), m_gradientShift);
-    write(kSection, QStringLiteral("BORDERWIDTH"), m_borderWidth);
-    write(kSection, QStringLiteral("CONTRASTFONT"), m_useContrastFont);
-    write(kSection, QStringLiteral("ROUNDEDBUTTONS"), m_roundedButtons);
-    write(kSection, QStringLiteral("IGNORECONTROLS"), m_ignoreControls);
+    write(QStringLiteral("COLOR"), int(m_themeColors));
+    write(QStringLiteral("GRADTYPE"), int(m_gradientType));
+    write(QStringLiteral("GRADROTATION"), m_gradientRotation);
+    write(QStringLiteral("GRADSHIF"), m_gradientShift);
+    write(QStringLiteral("BORDERWIDTH"), m_borderWidth);
+    write(QStringLiteral("CONTRASTFONT"), m_useContrastFont);
+    write(QStringLiteral("ROUNDEDBUTTONS"), m_roundedButtons);
+    write(QStringLiteral("IGNORECONTROLS"), m_ignoreControls);
 }

@@ -6,7 +6,10 @@
 #include "vx_graphics.h"
 
 #include <QObject>
+#include <QPointer>
+#include <QStringList>
 #include <QVariant>
+#include <QWidget>
 #include <functional>
 
 class TVXTheme : public QObject, public TVXLook
@@ -84,6 +87,21 @@ class TVXTheme : public QObject, public TVXLook
     // keys, and numbers that name no scheme or gradient kind, give the defaults.
     void LoadTheme();
     void SaveTheme() const;
+    // Runs the theme chooser. When the user saves, this theme takes the saved
+    // settings and the form, if given, is shown again in the new look.
+    void SelectTheme(QWidget *form = nullptr);
+
+    // Colours one ordinary control by its class with the object colours; the
+    // exclusion text names classes (as "TVXDBGRID") left alone. Tag 9999 keeps
+    // a control uncoloured.
+    void ThemeControl(QWidget *control, const QString &exclusion, bool focused);
+    // Colours a form that became active and its controls, not descending into
+    // containers with tag 99. Forms named in skipColour are left alone; a
+    // maximised form not named in skipFit is fitted to the work area.
+    void ThemeActiveForm(QWidget *form, const QStringList &skipColour = {}, const QStringList &skipFit = {});
+    // Colours the screen's focused control as focused and the one it left as
+    // not focused.
+    void ThemeActiveControl();
 
   private:
     TVXThemeColors m_themeColors = tcLaranja;
@@ -94,11 +112,12 @@ class TVXTheme : public QObject, public TVXLook
     bool m_useContrastFont = false;
     bool m_roundedButtons = false;
     bool m_ignoreControls = false;
+    QPointer<QWidget> m_lastFocused;
 };
 
-// Where the theme keeps its settings. Until the program's settings unit is in
-// place the storage is connected here; unconnected, LoadTheme reads every
-// default and SaveTheme keeps nothing.
+// Where the theme keeps its settings: section TEMA of the program's INI file,
+// unless another storage is put in its place here (tests keep them in
+// memory); empty functions put the INI file back.
 namespace vxtheme {
 
 using ReadSetting = std::function<QVariant(const QString &section, const QString &key, const QVariant &def)>;

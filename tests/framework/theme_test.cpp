@@ -1,3 +1,4 @@
+#include "theme_settings.h"
 #include "vx_theme.h"
 
 #include <QMap>
@@ -5,28 +6,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Theme settings kept in memory in place of the settings file.
-class SettingsStore
-{
-  public:
-    SettingsStore()
-    {
-        vxtheme::setSettingsStorage(
-            [this](const QString &section, const QString &key, const QVariant &def) {
-                reads << section + QLatin1Char('/') + key;
-                const auto it = values.find(section + QLatin1Char('/') + key);
-                return it == values.end() ? def : *it;
-            },
-            [this](const QString &section, const QString &key, const QVariant &value) {
-                values[section + QLatin1Char('/') + key] = value;
-            });
-    }
-    ~SettingsStore() { vxtheme::setSettingsStorage({}, {}); }
-
-    QMap<QString, QVariant> values;
-    QStringList reads;
-};
 
 TEST(Theme, NewThemeIsComputedOrange)
 {

@@ -1,0 +1,274 @@
+#include "vx_dialog_form.h"
+
+#include "platform/rtl/rtlmath.h"
+#include "vx_controls.h"
+#include "vx_theme.h"
+#include "vx_trataerros.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+
+namespace {
+
+constexpr int kWidth = 527;
+constexpr int kHeight = 372;
+constexpr int kTitleHeight = 30;
+constexpr int kButtonsHeight = 42;
+constexpr int kButtonWidth = 103;
+constexpr int kButtonHeight = 33;
+constexpr int kIconSize = 128;
+constexpr int kTextMargin = 8;
+constexpr int kTagNoTheme = 9999;
+
+const QString kTrace = QStringLiteral("DIALOGFORM");
+
+QFont arial(int pointSize, bool bold)
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSize(pointSize);
+    f.setBold(bold);
+    return f;
+}
+
+QFrame *whitePanel(QWidget *parent)
+{
+    auto *panel = new QFrame(parent);
+    panel->setFrameShape(QFrame::NoFrame);
+    panel->setAutoFillBackground(true);
+    QPalette p = panel->palette();
+    p.setColor(QPalette::Window, Qt::white);
+    panel->setPalette(p);
+    return panel;
+}
+
+// The four pictures, drawn in soft colours: they lie behind the message.
+enum class Icon { Info, Question, Warning, Error };
+
+QPixmap iconPicture(Icon icon)
+{
+    QImage img(kIconSize, kIconSize, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(6, 6, kIconSize - 12, kIconSize - 12);
+    QColor fill;
+    QString sign;
+    switch (icon) {
+    case Icon::Info:
+        fill = QColor(0x9C, 0xC3, 0xEE);
+        sign = QStringLiteral("i");
+        break;
+    case Icon::Question:
+        fill = QColor(0xA8, 0xDC, 0xA8);
+        sign = QStringLiteral("?");
+        break;
+    case Icon::Warning:
+        fill = QColor(0xF6, 0xDC, 0x8A);
+        sign = QStringLiteral("!");
+        break;
+    case Icon::Error:
+        fill = QColor(0xF2, 0xA0, 0xA0);
+        break;
+    }
+    p.setPen(QPen(fill.darker(115), 4));
+    p.setBrush(fill);
+    if (icon == Icon::Warning) {
+        QPainterPath triangle;
+        triangle.moveTo(box.center().x(), box.top());
+        triangle.lineTo(box.right(), box.bottom() - 8);
+        triangle.lineTo(box.left(), box.bottom() - 8);
+        triangle.closeSubpath();
+        p.drawPath(triangle);
+    } else {
+        p.drawEllipse(box);
+    }
+    if (icon == Icon::Error) {
+        p.setPen(QPen(Qt::white, 14, Qt::SolidLine, Qt::RoundCap));
+        const QPointF c = box.center();
+        p.drawLine(c + QPointF(-24, -24), c + QPointF(24, 24));
+        p.drawLine(c + QPointF(-24, 24), c + QPointF(24, -24));
+        return QPixmap::fromImage(img);
+    }
+    QFont f = arial(10, true);
+    f.setPixelSize(72);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(box.adjusted(0, icon == Icon::Warning ? 14 : 0, 0, 0), Qt::AlignCenter, sign);
+    return QPixmap::fromImage(img);
+}
+
+QLabel *iconLabel(QWidget *parent, Icon icon, const QString &name)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setPixmap(iconPicture(icon));
+    label->setFixedSize(kIconSize, kIconSize);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    return label;
+}
+
+TVXButton *dialogButton(QWidget *parent, TVXTheme *theme, const QString &name, const QString &caption)
+{
+    auto *button = new TVXButton(parent);
+    button->setObjectName(name);
+    button->setTheme(theme);
+    // 15 pixels high: at 15 points "SIM (ENTER)" is wider than the button.
+    QFont font = arial(15, true);
+    font.setPixelSize(15);
+    button->setFont(font);
+    button->setCaption(caption);
+    button->setGeometry(0, 4, kButtonWidth, kButtonHeight);
+    return button;
+}
+
+} // namespace
+
+TFrmDialog::TFrmDialog(QWidget *owner) : ui::Form(owner)
+{
+    setObjectName(QStringLiteral("FrmDialog"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint);
+    setFixedSize(kWidth, kHeight);
+    setFont(arial(9, false));
+    setKeyPreview(true);
+
+    Cores = new TVXTheme(this);
+    Cores->setNoRead(true);
+    Cores->setGradientType(gtRadialTL);
+    Cores->setGradientRotation(0);
+    Cores->setGradientShift(0);
+    Cores->setBorderWidth(1);
+
+    PnTitulo = new TVXPanel(this);
+    PnTitulo->setObjectName(QStringLiteral("PnTitulo"));
+    PnTitulo->setTheme(Cores);
+    PnTitulo->setGeometry(0, 0, kWidth, kTitleHeight);
+    QFont titleFont = arial(12, true);
+    titleFont.setPixelSize(19);
+    PnTitulo->setFont(titleFont);
+
+    Panel1 = whitePanel(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(0, kTitleHeight, kWidth, kHeight - kTitleHeight - kButtonsHeight);
+
+    // The icons first, so that the message lies over them.
+    ImInfo = iconLabel(Panel1, Icon::Info, QStringLiteral("ImInfo"));
+    ImQuestion = iconLabel(Panel1, Icon::Question, QStringLiteral("ImQuestion"));
+    ImWarning = iconLabel(Panel1, Icon::Warning, QStringLiteral("ImWarning"));
+    ImError = iconLabel(Panel1, Icon::Error, QStringLiteral("ImError"));
+
+    LblMens = new QLabel(Panel1);
+    LblMens->setObjectName(QStringLiteral("LblMens"));
+    LblMens->setAlignment(Qt::AlignCenter);
+    LblMens->setWordWrap(true);
+    LblMens->setFont(arial(16, true));
+    LblMens->setTextFormat(Qt::PlainText);
+
+    PnLista = new QFrame(Panel1);
+    PnLista->setObjectName(QStringLiteral("PnLista"));
+    PnLista->setFrameShape(QFrame::NoFrame);
+    PnLista->setFont(arial(13, true));
+    PnLista->setGeometry(10, Panel1->height() - 5 - 29, kWidth - 20, 29);
+    CbLista = new QComboBox(PnLista);
+    CbLista->setObjectName(QStringLiteral("CbLista"));
+    CbLista->setEditable(false);
+    CbLista->setGeometry(0, 0, PnLista->width(), PnLista->height());
+
+    PnBotoes = whitePanel(this);
+    PnBotoes->setObjectName(QStringLiteral("PnBotoes"));
+    PnBotoes->setGeometry(0, kHeight - kButtonsHeight, kWidth, kButtonsHeight);
+    BtnOK = dialogButton(PnBotoes, Cores, QStringLiteral("BtnOK"), QStringLiteral("OK"));
+    BtnCancelar = dialogButton(PnBotoes, Cores, QStringLiteral("BtnCancelar"), QStringLiteral("NÃO (ESC)"));
+    BtnOK->OnClick = [this] { BtnOKClick(); };
+    BtnCancelar->OnClick = [this] { BtnCancelarClick(); };
+
+    for (QObject *o :
+         {static_cast<QObject *>(this), static_cast<QObject *>(Panel1), static_cast<QObject *>(PnBotoes),
+          static_cast<QObject *>(LblMens), static_cast<QObject *>(CbLista)})
+        ui::setTag(o, kTagNoTheme);
+}
+
+void TFrmDialog::AlinhaOK()
+{
+    TraceExec(QStringLiteral("TFrmDialog.AlinhaOK"), kTrace);
+    BtnOK->setCaption(QStringLiteral("OK"));
+    BtnCancelar->setVisible(false);
+    BtnOK->setVisible(true);
+    BtnOK->move(int(rtl::Round((PnBotoes->width() - BtnOK->width()) / 2.0)), BtnOK->y());
+}
+
+void TFrmDialog::AlinhaAll()
+{
+    TraceExec(QStringLiteral("TFrmDialog.AlinhaAll"), kTrace);
+    BtnOK->setCaption(QStringLiteral("SIM"));
+    BtnOK->setVisible(true);
+    BtnCancelar->setVisible(true);
+    BtnOK->move(152, BtnOK->y());
+    BtnCancelar->move(288, BtnCancelar->y());
+}
+
+void TFrmDialog::BtnOKClick()
+{
+    TraceExec(QStringLiteral("TFrmDialog.BtnOKClick"), kTrace);
+    setModalResult(ui::mrOk);
+}
+
+void TFrmDialog::BtnCancelarClick()
+{
+    TraceExec(QStringLiteral("TFrmDialog.BtnCancelarClick"), kTrace);
+    setModalResult(ui::mrCancel);
+}
+
+void TFrmDialog::FormKeyDown(int &key, Qt::KeyboardModifiers)
+{
+    TraceExec(QStringLiteral("TFrmDialog.FormKeyDown"), kTrace);
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        key = 0;
+        if (focusWidget() == BtnCancelar)
+            BtnCancelar->Click();
+        else
+            BtnOK->Click();
+    } else if (key == Qt::Key_Escape) {
+        key = 0;
+        if (BtnCancelar->isVisibleTo(this))
+            BtnCancelar->Click();
+        else
+            close();
+    }
+}
+
+void TFrmDialog::showEvent(QShowEvent *event)
+{
+    ui::Form::showEvent(event);
+    FormShow();
+}
+
+void TFrmDialog::FormShow()
+{
+    TraceExec(QStringLiteral("TFrmDialog.FormShow"), kTrace);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    LblMens->setAttribute(Qt::WA_TranslucentBackground);
+    LblMens->setAutoFillBackground(false);
+    PnLista->setVisible(MostraLista);
+    const int bottom = MostraLista ? PnLista->y() : Panel1->height();
+    LblMens->setGeometry(kTextMargin, kTextMargin, Panel1->width() - 2 * kTextMargin,
+                         bottom - 2 * kTextMargin);
+    LblMens->raise();
+    if (CbLista->count() > 0 && !ValorPadrao.isEmpty())
+        CbLista->setCurrentIndex(CbLista->findData(ValorPadrao));
+
+    const int left = int(rtl::Round((Panel1->width() - ImInfo->width()) / 2.0));
+    const int top = int(rtl::Round((Panel1->height() - ImInfo->height()) / 2.0));
+    for (QLabel *icon : {ImInfo, ImQuestion, ImWarning, ImError})
+        icon->move(left, top);
+
+    raise();
+    activateWindow();
+    BtnOK->setCaption(BtnOK->Caption() + QStringLiteral(" (ENTER)"));
+}

@@ -1,0 +1,174 @@
+#include "platform/ui/form.h"
+#include "platform/ui/formhooks.h"
+#include "platform/ui/modal.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A form with two edits, the first focused, shown and active.
+struct EditForm
+{
+    ui::Form form;
+    QLineEdit *first = new QLineEdit(&form);
+    QLineEdit *second = new QLineEdit(&form);
+
+    EditForm()
+    {
+        first->setObjectName(QStringLiteral("first"));
+        second->setObjectName(QStringLiteral("second"));
+        second->move(0, 40);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        first->setFocus();
+    }
+};
+
+} // namespace
+
+TEST(UiForm, TagIsAPropertyOfEveryControlAndZeroUntilSet)
+{
+    QWidget w;
+    EXPECT_EQ(ui::Tag(&w), 0);
+    ui::setTag(&w, 9999);
+    EXPECT_EQ(ui::Tag(&w), 9999);
+    EXPECT_EQ(w.property("Tag").toInt(), 9999);
+    EXPECT_EQ(ui::Tag(nullptr), 0);
+}
+
+TEST(UiForm, ModalResultClosesOnlyWhenNotZeroAndClosingCancels)
+{
+    ui::ModalAnswers answers;
+    answers.add(QStringLiteral("Zero"), [](QDialog &d) {
+        auto &form = static_cast<ui::Form &>(d);
+        form.setModalResult(ui::mrNone);
+        EXPECT_TRUE(form.isVisible());
+        form.setModalResult(ui::mrOk);
+        EXPECT_FALSE(form.isVisible());
+        return form.result();
+    });
+    answers.add(QStringLiteral("Closed"), [](QDialog &d) {
+        d.close();
+        return d.result();
+    });
+    answers.add(QStringLiteral("Esc"), ui::answerKey(Qt::Key_Escape));
+
+    for (const auto &[title, expected] :
+         {std::pair{"Zero", ui::mrOk}, {"Closed", ui::mrCancel}, {"Esc", ui::mrCancel}}) {
+        ui::Form form;
+        form.setWindowTitle(QString::fromLatin1(title));
+        EXPECT_EQ(form.ShowModal(), expected) << title;
+        EXPECT_EQ(form.ModalResult(), expected) << title;
+    }
+}
+
+TEST(UiForm, KeyPreviewSeesKeysBeforeTheFocusedControl)
+{
+    EditForm f;
+    f.form.setKeyPreview(true);
+    QList<int> seen;
+    f.form.OnKeyDown = [&](int &key, Qt::KeyboardModifiers) {
+        seen.append(key);
+        if (key == Qt::Key_X)
+            key = 0; // swallowed
+    };
+    QTest::keyClicks(f.first, QStringLiteral("axb"));
+    EXPECT_EQ(f.first->text(), QStringLiteral("ab"));
+    // Each key once, although keys the edit ignores travel up to the form.
+    QTest::keyClick(f.first, Qt::Key_F5);
+    EXPECT_EQ(seen, (QList<int>{Qt::Key_A, Qt::Key_X, Qt::Key_B, Qt::Key_F5}));
+
+    f.form.setKeyPreview(false);
+    QTest::keyClick(f.first, Qt::Key_C);
+    EXPECT_EQ(seen.size(), 4);
+}
+
+TEST(UiForm, EnterMovesToTheNextControlWhenAskedTo)
+{
+    EditForm f;
+    QTest::keyClick(f.first, Qt::Key_Return);
+    EXPECT_EQ(f.form.focusWidget(), f.first);
+    f.form.setEnterAsTab(true);
+    QTest::keyClick(f.first, Qt::Key_Return);
+    EXPECT_EQ(f.form.focusWidget(), f.second);
+}
+
+TEST(UiModal, AnswersGoByTitleBeforeClassAndInTurn)
+{
+    ui::ModalAnswers answers;
+    answers.add(QStringLiteral("QDialog"), 7);
+    answers.add(QStringLiteral("ui::Form"), 5);
+    answers.add(QStringLiteral("Exclusão"), 1);
+    answers.add(QStringLiteral("Exclusão"), 2);
+
+    ui::Form titled;
+    titled.setWindowTitle(QStringLiteral("Exclusão"));
+    EXPECT_EQ(ui::execModal(titled), 1);
+    EXPECT_EQ(ui::execModal(titled), 2);
+    EXPECT_EQ(ui::execModal(titled), 2); // the last answer stays
+
+    ui::Form other;
+    other.setWindowTitle(QStringLiteral("Outro"));
+    EXPECT_EQ(ui::execModal(other), 5); // the most derived class first
+    QDialog plain;
+    EXPECT_EQ(ui::execModal(plain), 7);
+
+    ASSERT_EQ(answers.opened().size(), 5);
+    EXPECT_EQ(answers.opened().at(0).title, QStringLiteral("Exclusão"));
+    EXPECT_EQ(answers.opened().at(3).className, QStringLiteral("ui::Form"));
+}
+
+TEST(UiModal, AWindowWithoutAnswerIsCancelledAndRecorded)
+{
+    ui::ModalAnswers answers;
+    ui::Form form;
+    form.setWindowTitle(QStringLiteral("Sem resposta"));
+    EXPECT_EQ(form.ShowModal(), ui::mrCancel);
+    ASSERT_EQ(answers.opened().size(), 1);
+    EXPECT_FALSE(answers.opened().at(0).answered);
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST(UiModal, TheAnsweredWindowIsShownAndHiddenAfterwards)
+{
+    ui::ModalAnswers answers;
+    bool wasVisible = false;
+    answers.add(QStringLiteral("ui::Form"), [&](QDialog &d) {
+        wasVisible = d.isVisible() && d.isModal();
+        return 1;
+    });
+    ui::Form form;
+    EXPECT_EQ(form.ShowModal(), 1);
+    EXPECT_TRUE(wasVisible);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(ui::modalAnswersActive());
+}
+
+TEST(UiHooks, FocusAndActivationAreReported)
+{
+    QList<QPair<QString, QString>> moves;
+    ui::setFocusChangeHook([&](QWidget *previous, QWidget *current) {
+        moves.append(
+            {previous ? previous->objectName() : QString(), current ? current->objectName() : QString()});
+    });
+    QList<QWidget *> activated;
+    ui::setActiveFormHook([&](QWidget *form) { activated.append(form); });
+
+    EditForm f;
+    f.second->setFocus();
+    EXPECT_TRUE(activated.contains(&f.form));
+    EXPECT_EQ(ui::activeForm(), &f.form);
+    EXPECT_EQ(ui::activeControl(), f.second);
+    ASSERT_FALSE(moves.isEmpty());
+    EXPECT_EQ(moves.last(), qMakePair(QStringLiteral("first"), QStringLiteral("second")));
+
+    ui::setFocusChangeHook({});
+    ui::setActiveFormHook({});
+    const auto count = moves.size();
+    f.first->setFocus();
+    EXPECT_EQ(moves.size(), count);
+}
