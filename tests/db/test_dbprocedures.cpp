@@ -110,22 +110,38 @@ TEST_F(DbProcedures, ServerDateAndTimeAreTheServersClock)
     EXPECT_FALSE(text("SELECT HORA FROM SP_SERVERTIME").isEmpty());
 }
 
-TEST_F(DbProcedures, PriceComesFromTheTableAndAValidPromotion)
+TEST_F(DbProcedures, PriceComesFromTheTableOrTheDefaultPrice)
 {
-    run("UPDATE PRODUTOS SET PRO_VALORPROMO = 30, PRO_DATAPROMO = CURRENT_DATE WHERE PRO_CODIGO = 14");
+    run("UPDATE PRODUTOS SET PRO_VALORPROMO = 30, PRO_DATAPROMO = CURRENT_DATE WHERE PRO_CODIGO = 10");
     run("UPDATE PRODUTOS SET PRO_VALORPROMO = 5, PRO_DATAPROMO = CURRENT_DATE - 1 WHERE PRO_CODIGO = 12");
+    run("UPDATE PRODUTOS SET PRO_VALORPROMO = 0, PRO_DATAPROMO = CURRENT_DATE WHERE PRO_CODIGO = 14");
     struct Case { int product, table; double price; } const cases[] = {
-        {10, 1, 40}, {10, 2, 38}, {10, 3, 36}, {10, 4, 34}, {10, 5, 32},
-        {10, 0, 40}, {10, 9, 40},  // outside 1 to 5: table 1
-        {14, 1, 25},               // promotion dearer than the price: the price
-        {12, 1, 15},               // promotion expired yesterday
+        {10, 1, 40}, {10, 2, 38}, {10, 3, 36}, {10, 4, 34}, {10, 5, 32}, // a table: its price
+        {10, 0, 30}, {10, 9, 30},  // no table: the promotion, which ends today
+        {12, 0, 15},               // promotion ended yesterday: table 1
+        {14, 0, 25},               // a promotional price of 0 is no promotion
         {999, 1, 0},               // unknown product
     };
     for (const Case &c : cases)
         EXPECT_DOUBLE_EQ(num(QStringLiteral("SELECT VALOR FROM SP_GETPRECO(%1,%2)").arg(c.product).arg(c.table)), c.price)
             << "product " << c.product << " table " << c.table;
-    run("UPDATE PRODUTOS SET PRO_VALORPROMO = 20, PRO_DATAPROMO = CURRENT_DATE WHERE PRO_CODIGO = 14");
-    EXPECT_DOUBLE_EQ(num("SELECT VALOR FROM SP_GETPRECO(14,1)"), 20);
+}
+
+TEST_F(DbProcedures, ItemsTakeTheProductsCostAndCommission)
+{
+    run("UPDATE PRODUTOS SET PRO_COMISSAOPOR = 10, PRO_COMISSAOVAL = 0.5 WHERE PRO_CODIGO = 10");
+    sale(1, 2, 0);
+    saleItem(1, 1, 10, 2, 42, 2); // net unit 40: commission 0.50 + 4.00 per unit
+    EXPECT_EQ(db->rows("SELECT VEI_CUSTO, VEI_COMISSAO FROM VENDASITENS WHERE VEI_CODIGO = 1").value(0),
+              (QStringList{"20.000000", "4.5000"}));
+    run("INSERT INTO VENDASITENS (VEI_CODIGO, VEN_CODIGO, PRO_CODIGO, VEI_QTDE, VEI_VALOR, VEI_CUSTO, VEI_COMISSAO) "
+        "VALUES (2, 1, 10, 1, 40, 18, 0)"); // given values are kept
+    EXPECT_EQ(db->rows("SELECT VEI_CUSTO, VEI_COMISSAO FROM VENDASITENS WHERE VEI_CODIGO = 2").value(0),
+              (QStringList{"18.000000", "0.0000"}));
+    run("INSERT INTO ORDEMSERV (OSE_CODIGO, OSE_DATA, CON_CODIGO, FUN_CODIGO, OSE_PAGO, OSE_CANCELADA) VALUES (1, CURRENT_DATE, 2, 1, 0, 1)");
+    run("INSERT INTO ORDEMSERVITENS (OSI_CODIGO, OSE_CODIGO, PRO_CODIGO, OSI_QTDE, OSI_VALOR) VALUES (1, 1, 10, 1, 40)");
+    EXPECT_EQ(text("SELECT SUM(COMISSAO) TOTAL FROM SP_COMISSAO WHERE FUN_CODIGO = 1 AND DATA >= CURRENT_DATE AND DATA <= CURRENT_DATE"),
+              "13.50");
 }
 
 TEST_F(DbProcedures, TotalsOfEveryMovementKind)
