@@ -481,10 +481,22 @@ TEST_F(DbProcedures, TwoTransactionsSellingTheSameProductCountBothSalesOnce)
         EXPECT_TRUE(posted);
     }
     EXPECT_DOUBLE_EQ(stock(10), 100 - 3 - 4 - 5);
-    EXPECT_EQ(text("SELECT COUNT(*) FROM ESTOQUECONTA WHERE ESC_TIPO = 3"), "3");
+
+    // Writing a sale item again unchanged (a new salesperson on the items)
+    // leaves the product row alone, so it never waits for another sale.
+    {
+        fbtest::Transaction first(*db, true);
+        post(first, 5, 1);
+        fbtest::Transaction second(other, false);
+        EXPECT_NO_THROW(second.execute("UPDATE VENDASITENS SET FUN_CODIGO = 1 WHERE VEI_CODIGO = 1"));
+        second.commit();
+        first.commit();
+    }
+    EXPECT_DOUBLE_EQ(stock(10), 100 - 3 - 4 - 5 - 1);
+    EXPECT_EQ(text("SELECT COUNT(*) FROM ESTOQUECONTA WHERE ESC_TIPO = 3"), "4");
     EXPECT_DOUBLE_EQ(num("SELECT SUM(ESC_QTDE) FROM ESTOQUECONTA WHERE PRO_CODIGO = 10"), stock(10));
-    EXPECT_DOUBLE_EQ(balance(2), 30);
-    EXPECT_EQ(text("SELECT COUNT(*) FROM FIADO"), "3");
+    EXPECT_DOUBLE_EQ(balance(2), 40);
+    EXPECT_EQ(text("SELECT COUNT(*) FROM FIADO"), "4");
 }
 
 TEST_F(DbProcedures, CancelledOrderPadIsRecordedWithAKeyAndItsCommissionsGo)
@@ -589,4 +601,21 @@ TEST_F(DbProcedures, EveryCallTheProgramMakesPreparesWithTheColumnsItReads)
             EXPECT_TRUE(names.contains(column.trimmed())) << sql.toStdString() << ": no column " << column.trimmed().toStdString();
     }
     EXPECT_GT(count, 60);
+}
+
+TEST_F(DbProcedures, ScheduledProductionBecomesTabSalesDeliveredByManifest)
+{
+    run("INSERT INTO PRODUZCLIENTE (PRL_CODIGO, CON_CODIGO, PRL_DIASEMANA, PRO_CODIGO, PRL_QTDE, PRL_ATIVO) VALUES (1, 2, 3, 10, 2, 0)");
+    run("INSERT INTO PRODUZCLIENTE (PRL_CODIGO, CON_CODIGO, PRL_DIASEMANA, PRO_CODIGO, PRL_QTDE, PRL_ATIVO) VALUES (2, 2, 3, 12, 1, 0)");
+    run("INSERT INTO PRODUZCLIENTE (PRL_CODIGO, CON_CODIGO, PRL_DIASEMANA, PRO_CODIGO, PRL_QTDE, PRL_ATIVO) VALUES (3, 4, 5, 10, 1, 0)");
+    // customer 2 buys by table 2: 2 x 38 + 1 x 0 (product 12 has no table-2 price)
+    EXPECT_EQ(db->rows("SELECT CLIENTE, STATUS, TOTAL FROM SP_GETPRODCLIENTELIST(3)").value(0).join('|').toStdString(),
+              "MARIA CLIENTE|ATIVO|76.00");
+    run("EXECUTE PROCEDURE SP_PRODUZIRCLIENTE(3, CURRENT_DATE + 1, 1)");
+    EXPECT_EQ(db->rows("SELECT CON_CODIGO, VEN_PAGO, VEN_ENTREGA, VEN_TOTAL, VEN_FIADO FROM VENDAS").value(0).join('|').toStdString(),
+              "2|0|3|76.00|76.00");
+    EXPECT_DOUBLE_EQ(balance(2), 76);
+    EXPECT_DOUBLE_EQ(stock(10), -2);
+    EXPECT_EQ(text("SELECT COUNT(*) FROM ENTREGAR WHERE ENT_TIPO = 3 AND ENT_DATA = CURRENT_DATE + 1"), "2");
+    EXPECT_EQ(text("SELECT COUNT(*) FROM PRODUZIR WHERE PRD_OK = 1 AND PRO_CODIGO = 12"), "1");
 }
