@@ -522,6 +522,9 @@ TEST_F(DbProcedures, CancelledOrderPadIsRecordedWithAKeyAndItsCommissionsGo)
     EXPECT_EQ(db->rows("SELECT PDV_CANCELACOMANDASQTDE, PDV_CANCELACOMANDASVALOR, PDV_VENDASDINHEIRO, PDV_VENDASFIADO "
                        "FROM PDV WHERE PDV_CODIGO = 1").value(0),
               (QStringList{"1", "42.50", "25.00", "15.00"}));
+    EXPECT_EQ(db->rows("SELECT HISTORICO, CREDITO FROM SP_EXTRATOPDVDETALHADO WHERE PDV_CODIGO = 1 AND CATEGORIA = 'VENDA' "
+                       "ORDER BY HISTORICO"),
+              (QList<QStringList>{{"VENDA N. 000001 - DINHEIRO", "25.00"}, {"VENDA N. 000001 - FIADO", "15.00"}}));
 }
 
 TEST_F(DbProcedures, UuidKeyedTablesDrawTheirOwnKeys)
