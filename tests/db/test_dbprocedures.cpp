@@ -622,3 +622,45 @@ TEST_F(DbProcedures, ScheduledProductionBecomesTabSalesDeliveredByManifest)
     EXPECT_EQ(text("SELECT COUNT(*) FROM ENTREGAR WHERE ENT_TIPO = 3 AND ENT_DATA = CURRENT_DATE + 1"), "2");
     EXPECT_EQ(text("SELECT COUNT(*) FROM PRODUZIR WHERE PRD_OK = 1 AND PRO_CODIGO = 12"), "1");
 }
+
+TEST_F(DbProcedures, OtherMovementsHoldStockWhileTheGoodsAreOut)
+{
+    struct Case { const char *insert, *backIn; double out; } const cases[] = {
+        {"INSERT INTO RMA (RMA_CODIGO, RMA_DATA, PRO_CODIGO, RMA_QTDE, RMA_BAIXAESTOQUE) VALUES (1, CURRENT_DATE, 10, 2, 0)",
+         "UPDATE RMA SET RMA_RETORNO = CURRENT_DATE WHERE RMA_CODIGO = 1", 2},
+        {"INSERT INTO VENDACONSIGNADA (VEC_CODIGO, VEC_DATA, PRO_CODIGO, VEC_QTDE, VEC_DEVOL) VALUES (1, CURRENT_DATE, 10, 5, 2)",
+         "UPDATE VENDACONSIGNADA SET VEC_DEVOL = 5 WHERE VEC_CODIGO = 1", 3},
+        {"INSERT INTO VENDARESERVA (VER_CODIGO, VER_DATA, CON_CODIGO, PRO_CODIGO, VER_QTDE, VER_OK) VALUES (1, CURRENT_DATE, 2, 10, 4, 1)",
+         "UPDATE VENDARESERVA SET VER_OK = 0 WHERE VER_CODIGO = 1", 4},
+    };
+    for (const Case &c : cases) {
+        run(c.insert);
+        EXPECT_DOUBLE_EQ(stock(10), -c.out) << c.insert;
+        run(c.backIn);
+        EXPECT_DOUBLE_EQ(stock(10), 0) << c.backIn;
+    }
+    run("INSERT INTO RMA (RMA_CODIGO, RMA_DATA, PRO_CODIGO, RMA_QTDE, RMA_BAIXAESTOQUE) VALUES (2, CURRENT_DATE, 10, 2, 1)");
+    EXPECT_DOUBLE_EQ(stock(10), 0) << "an RMA that does not lower the stock";
+}
+
+TEST_F(DbProcedures, CashBookStatementsRunTheBalance)
+{
+    const char *entries[] = {
+        "(1, 2, CURRENT_DATE - 10, CURRENT_DATE - 10, CURRENT_DATE - 10, 'CAIXA', 'VENDA', 'VEN1', 100, 0)",
+        "(2, 3, CURRENT_DATE, CURRENT_DATE, CURRENT_DATE, 'CAIXA', 'COMPRA', 'COP1', 0, 30)",
+        "(3, 2, CURRENT_DATE, CURRENT_DATE + 5, NULL, 'CAIXA', 'VENDA', 'VEN2', 50, 0)",
+        "(4, 2, CURRENT_DATE, CURRENT_DATE + 7, NULL, 'CAIXA', 'MENSALIDADE', 'CRT1', 20, 0)",
+        "(5, 3, CURRENT_DATE, CURRENT_DATE + 7, NULL, 'CAIXA', 'COMPRA', 'COP2', 0, 200)",
+    };
+    for (const char *values : entries)
+        run(QStringLiteral("INSERT INTO CAIXA (CAI_CODIGO, CON_CODIGO, CAI_DATA, CAI_VENCIMENTO, CAI_PAGAMENTO, CAI_PLANO, "
+                           "CAI_CATEGORIA, CAI_ID, CAI_CREDITO, CAI_DEBITO) VALUES ") + QLatin1String(values));
+    EXPECT_EQ(db->rows("SELECT HISTORICO, SALDO FROM SP_CAIXAEXTRATO('CAIXA', CURRENT_DATE - 1, CURRENT_DATE)"),
+              (QList<QStringList>{{"SALDO ANTERIOR", "100.00"}, {QString(), "70.00"}}));
+    EXPECT_EQ(db->rows("SELECT SALDOANTERIOR, CREDITOS, DEBITOS, SALDOATUAL FROM SP_PREVFIN(NULL)"),
+              (QList<QStringList>{{"70.00", "50.00", "0.00", "120.00"}, {"120.00", "20.00", "200.00", "-60.00"}}));
+    EXPECT_EQ(text("SELECT COUNT(*) FROM SP_PREVFIN(NULL) WHERE SALDOATUAL <= 0"), "1");
+    run("UPDATE CONTATOS SET CON_SALDO = 15 WHERE CON_CODIGO = 2");
+    EXPECT_EQ(db->rows("SELECT CODIGO, VALCONTRATO, VALFIADO, VALPRAZO, TOTAL FROM SP_DIVIDAS WHERE CODIGO = 2"),
+              (QList<QStringList>{{"2", "20.00", "15.00", "50.00", "85.00"}}));
+}
