@@ -132,6 +132,39 @@ def section(title, first=False):
     return ([] if first else ["", "COMMIT;"]) + ["", bar, "/* " + title.ljust(72) + " */", bar, ""]
 
 
+def uuid_triggers(tables):
+    """The key trigger of every UUID-keyed table, in the very text the start-up's
+    order-pad migration creates: a new UUID is drawn until no row holds it."""
+    out = ["SET TERM ^ ;", ""]
+    for t in tables:
+        if not t.key.endswith("_UUID"):
+            continue
+        select = "SELECT COUNT(*) FROM %s WHERE %s = :ID INTO :CN;" % (t.name, t.key)
+        out += [
+            "CREATE TRIGGER %s FOR %s ACTIVE" % (checked(t.name + "_UUID"), t.name),
+            "BEFORE INSERT OR UPDATE POSITION 0",
+            "AS",
+            "DECLARE VARIABLE ID VARCHAR(36);",
+            "DECLARE VARIABLE CN INTEGER;",
+            "BEGIN",
+            "   IF (NEW.%s IS NULL) THEN" % t.key,
+            "     BEGIN",
+            "       ID = UUID_TO_CHAR(GEN_UUID());",
+            "       " + select,
+            "       WHILE (:CN > 0) DO",
+            "         BEGIN",
+            "           ID = UUID_TO_CHAR(GEN_UUID());",
+            "           " + select,
+            "         END",
+            "       NEW.%s = :ID;" % t.key,
+            "     END",
+            "END^",
+            "",
+        ]
+    out.append("SET TERM ; ^")
+    return out
+
+
 def generate(tables, views_sql, procedures_sql):
     by_name = {t.name: t for t in tables}
     key_owner = {}
@@ -214,6 +247,9 @@ def generate(tables, views_sql, procedures_sql):
 
     out += section("Views")
     out.append(views_sql.strip())
+
+    out += section("Key triggers of the UUID-keyed tables")
+    out += uuid_triggers(tables)
 
     out += section("Stored procedures and triggers")
     out.append(procedures_sql.strip() or "/* none yet */")

@@ -1,5 +1,8 @@
 #include "fbtestdb.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -145,48 +148,57 @@ Database::~Database()
     delete d;
 }
 
+namespace {
+
+// Every row of a select run in `tra`, each column converted to text.
+QList<QStringList> readRows(ThrowStatusWrapper &status, IAttachment *attachment, ITransaction *tra,
+                            const QByteArray &text)
+{
+    IStatement *stmt = attachment->prepare(&status, tra, 0, text.constData(), SQL_DIALECT_V6,
+                                           IStatement::PREPARE_PREFETCH_METADATA);
+    IMessageMetadata *source = stmt->getOutputMetadata(&status);
+    const unsigned count = source->getCount(&status);
+    // Ask the engine for every column as text, so one reader fits all.
+    IMetadataBuilder *builder = source->getBuilder(&status);
+    for (unsigned i = 0; i < count; ++i) {
+        builder->setType(&status, i, SQL_VARYING + 1);
+        builder->setLength(&status, i, kTextLength);
+    }
+    IMessageMetadata *meta = builder->getMetadata(&status);
+    builder->release();
+    source->release();
+
+    std::vector<unsigned char> buffer(meta->getMessageLength(&status));
+    IResultSet *cursor = stmt->openCursor(&status, tra, nullptr, nullptr, meta, 0);
+    QList<QStringList> result;
+    while (cursor->fetchNext(&status, buffer.data()) == IStatus::RESULT_OK) {
+        QStringList row;
+        for (unsigned i = 0; i < count; ++i) {
+            short null = 0;
+            std::memcpy(&null, buffer.data() + meta->getNullOffset(&status, i), sizeof null);
+            if (null) {
+                row << QString();
+                continue;
+            }
+            const unsigned char *field = buffer.data() + meta->getOffset(&status, i);
+            unsigned short length = 0;
+            std::memcpy(&length, field, sizeof length);
+            row << QString::fromLatin1(reinterpret_cast<const char *>(field + sizeof length), length);
+        }
+        result << row;
+    }
+    cursor->close(&status);
+    meta->release();
+    stmt->free(&status);
+    return result;
+}
+
+} // namespace
+
 QList<QStringList> Database::rows(const QString &sql)
 {
     const QByteArray text = sql.toUtf8();
-    return d->inTransaction([&](ITransaction *tra) {
-        IStatement *stmt = d->attachment->prepare(&d->status, tra, 0, text.constData(), SQL_DIALECT_V6,
-                                                  IStatement::PREPARE_PREFETCH_METADATA);
-        IMessageMetadata *source = stmt->getOutputMetadata(&d->status);
-        const unsigned count = source->getCount(&d->status);
-        // Ask the engine for every column as text, so one reader fits all.
-        IMetadataBuilder *builder = source->getBuilder(&d->status);
-        for (unsigned i = 0; i < count; ++i) {
-            builder->setType(&d->status, i, SQL_VARYING + 1);
-            builder->setLength(&d->status, i, kTextLength);
-        }
-        IMessageMetadata *meta = builder->getMetadata(&d->status);
-        builder->release();
-        source->release();
-
-        std::vector<unsigned char> buffer(meta->getMessageLength(&d->status));
-        IResultSet *cursor = stmt->openCursor(&d->status, tra, nullptr, nullptr, meta, 0);
-        QList<QStringList> result;
-        while (cursor->fetchNext(&d->status, buffer.data()) == IStatus::RESULT_OK) {
-            QStringList row;
-            for (unsigned i = 0; i < count; ++i) {
-                short null = 0;
-                std::memcpy(&null, buffer.data() + meta->getNullOffset(&d->status, i), sizeof null);
-                if (null) {
-                    row << QString();
-                    continue;
-                }
-                const unsigned char *field = buffer.data() + meta->getOffset(&d->status, i);
-                unsigned short length = 0;
-                std::memcpy(&length, field, sizeof length);
-                row << QString::fromLatin1(reinterpret_cast<const char *>(field + sizeof length), length);
-            }
-            result << row;
-        }
-        cursor->close(&d->status);
-        meta->release();
-        stmt->free(&d->status);
-        return result;
-    });
+    return d->inTransaction([&](ITransaction *tra) { return readRows(d->status, d->attachment, tra, text); });
 }
 
 QStringList Database::prepare(const QString &sql)
@@ -213,6 +225,103 @@ void Database::execute(const QString &sql)
                                nullptr);
         return 0;
     });
+}
+
+Transaction::Transaction(Database &db, bool wait) : db_(db)
+{
+    ThrowStatusWrapper &status = db_.d->status;
+    try {
+        IXpbBuilder *tpb = master()->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::TPB, nullptr, 0);
+        tpb->insertTag(&status, isc_tpb_write);
+        tpb->insertTag(&status, isc_tpb_read_committed);
+        tpb->insertTag(&status, isc_tpb_rec_version);
+        tpb->insertTag(&status, wait ? isc_tpb_wait : isc_tpb_nowait);
+        tra_ = db_.d->attachment->startTransaction(&status, tpb->getBufferLength(&status), tpb->getBuffer(&status));
+        tpb->dispose();
+    } catch (const FbException &e) {
+        throw Error(messageOf(e).toStdString());
+    }
+}
+
+Transaction::~Transaction()
+{
+    if (tra_) {
+        try {
+            rollback();
+        } catch (const Error &) {
+        }
+    }
+}
+
+void Transaction::execute(const QString &sql)
+{
+    const QByteArray text = sql.toUtf8();
+    try {
+        db_.d->attachment->execute(&db_.d->status, static_cast<ITransaction *>(tra_), 0, text.constData(),
+                                   SQL_DIALECT_V6, nullptr, nullptr, nullptr, nullptr);
+    } catch (const FbException &e) {
+        throw Error(messageOf(e).toStdString());
+    }
+}
+
+QList<QStringList> Transaction::rows(const QString &sql)
+{
+    try {
+        return readRows(db_.d->status, db_.d->attachment, static_cast<ITransaction *>(tra_), sql.toUtf8());
+    } catch (const FbException &e) {
+        throw Error(messageOf(e).toStdString());
+    }
+}
+
+void Transaction::commit()
+{
+    try {
+        static_cast<ITransaction *>(tra_)->commit(&db_.d->status);
+        tra_ = nullptr;
+    } catch (const FbException &e) {
+        throw Error(messageOf(e).toStdString());
+    }
+}
+
+void Transaction::rollback()
+{
+    ITransaction *tra = static_cast<ITransaction *>(tra_);
+    tra_ = nullptr;
+    try {
+        tra->rollback(&db_.d->status);
+    } catch (const FbException &e) {
+        tra->release();
+        throw Error(messageOf(e).toStdString());
+    }
+}
+
+QString workingDatabase(const QString &scriptPath, const QString &path)
+{
+    QFile script(scriptPath);
+    if (!script.open(QIODevice::ReadOnly))
+        return QStringLiteral("cannot read ") + scriptPath;
+    const QString hash = QString::fromLatin1(
+        QCryptographicHash::hash(script.readAll(), QCryptographicHash::Sha1).toHex().left(16));
+    QString base = qEnvironmentVariable("VX_TEST_TMP");
+    if (base.isEmpty())
+        base = QDir::tempPath();
+    QDir().mkpath(base);
+    const QString cached = base + QStringLiteral("/dbschema-") + hash + QStringLiteral(".fdb");
+    if (!QFile::exists(cached)) {
+        const QString made = cached + QLatin1Char('.') + QString::number(QCoreApplication::applicationPid());
+        QFile::remove(made);
+        const QString errors = createFromScript(scriptPath, workingCreateLine(made));
+        if (!errors.isEmpty()) {
+            QFile::remove(made);
+            return errors;
+        }
+        if (!QFile::rename(made, cached)) // another process got there first
+            QFile::remove(made);
+    }
+    if (!QFile::copy(cached, path))
+        return QStringLiteral("cannot copy ") + cached;
+    QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return {};
 }
 
 QList<ListedTable> readColumnList(const QString &path)

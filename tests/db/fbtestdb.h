@@ -46,9 +46,37 @@ public:
     void execute(const QString &sql);
 
 private:
+    friend class Transaction;
     struct Impl;
     Impl *d;
 };
+
+// An explicit read-committed read-write transaction of one attachment, for
+// tests that interleave the work of two connections. With `wait` a statement
+// that meets a row locked by another transaction waits for it; without, it
+// fails at once. Rolled back when destroyed uncommitted.
+class Transaction
+{
+public:
+    Transaction(Database &db, bool wait);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    void execute(const QString &sql); // throws Error
+    QList<QStringList> rows(const QString &sql);
+    void commit();
+    void rollback();
+
+private:
+    Database &db_;
+    void *tra_ = nullptr;
+};
+
+// Creates the database of the schema script `scriptPath` at `path`. The
+// database made from a given script is cached in the test folder (ctest runs
+// each test in a process of its own) and copied. Returns the errors, if any.
+QString workingDatabase(const QString &scriptPath, const QString &path);
 
 // One column of the schema's column list (db/columns.txt).
 struct ListedColumn

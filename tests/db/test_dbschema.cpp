@@ -132,33 +132,7 @@ QList<SelectCase> readSelects()
     return out;
 }
 
-// CTest runs every test in a process of its own: the database made from a
-// given script is kept in the test folder and each process works on a copy.
-QString createdDatabase(const QString &path)
-{
-    const QString hash = QString::fromLatin1(
-        QCryptographicHash::hash(testutil::readFile(scriptPath()), QCryptographicHash::Sha1).toHex().left(16));
-    QString base = qEnvironmentVariable("VX_TEST_TMP");
-    if (base.isEmpty())
-        base = QDir::tempPath();
-    QDir().mkpath(base);
-    const QString cached = base + QStringLiteral("/dbschema-") + hash + QStringLiteral(".fdb");
-    if (!QFile::exists(cached)) {
-        const QString made = cached + QLatin1Char('.') + QString::number(QCoreApplication::applicationPid());
-        QFile::remove(made);
-        const QString errors = fbtest::createFromScript(scriptPath(), fbtest::workingCreateLine(made));
-        if (!errors.isEmpty()) {
-            QFile::remove(made);
-            return errors;
-        }
-        if (!QFile::rename(made, cached)) // another process got there first
-            QFile::remove(made);
-    }
-    if (!QFile::copy(cached, path))
-        return QStringLiteral("cannot copy ") + cached;
-    QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return {};
-}
+QString createdDatabase(const QString &path) { return fbtest::workingDatabase(scriptPath(), path); }
 
 // The stored procedure a statement reads or runs, when the database does not
 // hold it yet; empty otherwise.
@@ -404,15 +378,16 @@ TEST_F(DbSchema, EveryQueryOfTheQueryModulePreparesWithItsColumns)
     const QSet<QString> procedures = proceduresOf(*db);
     const auto queries = readQueries();
     ASSERT_EQ(queries.size(), 54);
-    int waiting = 0;
     for (const QueryCase &q : queries) {
-        if (!missingProcedure(q.sql, procedures).isEmpty()) {
-            ++waiting;
+        if (const QString missing = missingProcedure(q.sql, procedures); !missing.isEmpty()) {
+            ADD_FAILURE() << q.name.toStdString() << ": no procedure " << missing.toStdString();
             continue;
         }
         QStringList names;
         try {
-            names = db->prepare(q.sql);
+            // The datasets pass named parameters (:PLANO) as positional ones.
+            static const QRegularExpression named(QStringLiteral(":\\w+"));
+            names = db->prepare(QString(q.sql).replace(named, QStringLiteral("?")));
         } catch (const fbtest::Error &e) {
             ADD_FAILURE() << q.name.toStdString() << ": " << e.what();
             continue;
@@ -423,22 +398,20 @@ TEST_F(DbSchema, EveryQueryOfTheQueryModulePreparesWithItsColumns)
         EXPECT_EQ(actual.join(QLatin1String(", ")).toStdString(), expected.join(QLatin1String(", ")).toStdString())
             << q.name.toStdString();
     }
-    RecordProperty("queries_waiting_for_procedures", waiting);
-    EXPECT_LT(waiting, queries.size()) << "no query ran at all";
 }
 
 TEST_F(DbSchema, EveryStatementTheProgramRunsPrepares)
 {
     const QSet<QString> procedures = proceduresOf(*db);
-    int count = 0, waiting = 0;
+    int count = 0;
     const QStringList lines = QString::fromLatin1(
         testutil::readFile(testutil::fixture(QStringLiteral("db/program_statements.txt")))).split(QLatin1Char('\n'));
     for (const QString &sql : lines) {
         if (sql.trimmed().isEmpty() || sql.startsWith(QLatin1Char('#')))
             continue;
         ++count;
-        if (!missingProcedure(sql, procedures).isEmpty()) {
-            ++waiting;
+        if (const QString missing = missingProcedure(sql, procedures); !missing.isEmpty()) {
+            ADD_FAILURE() << sql.toStdString() << "\nno procedure " << missing.toStdString();
             continue;
         }
         try {
@@ -448,7 +421,6 @@ TEST_F(DbSchema, EveryStatementTheProgramRunsPrepares)
         }
     }
     EXPECT_EQ(count, 199);
-    RecordProperty("statements_waiting_for_procedures", waiting);
 }
 
 // The start-up makes its reference database from the same script, but with
