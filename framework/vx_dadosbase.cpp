@@ -36,12 +36,22 @@ const int kMsgCompareBDEvent = registerMessage(QStringLiteral("MSG_COMPAREBD_EVE
 
 namespace dadosbase {
 
-int msgAutoButtonClick() { return kMsgAutoButtonClick; }
-int msgCompareBDEvent() { return kMsgCompareBDEvent; }
+int msgAutoButtonClick()
+{
+    return kMsgAutoButtonClick;
+}
+int msgCompareBDEvent()
+{
+    return kMsgCompareBDEvent;
+}
 
-bool logoExists() { return !dados_logotipo.isEmpty() && QFileInfo::exists(dados_logotipo); }
+bool logoExists()
+{
+    return !dados_logotipo.isEmpty() && QFileInfo::exists(dados_logotipo);
+}
 
-void moveTextsLeft(Label *reg1, Label *reg2, Label *reg3, Label *reg4, Draw *separador, Label *titulo, Label *cond)
+void moveTextsLeft(Label *reg1, Label *reg2, Label *reg3, Label *reg4, Draw *separador, Label *titulo,
+                   Label *cond)
 {
     reg1->left = 2;
     reg2->left = 3;
@@ -93,7 +103,8 @@ void dados_carregalogo(const QVariant &blob)
         return;
     }
     const QFileInfo exe(QCoreApplication::applicationFilePath());
-    const QString path = exe.absolutePath() + QLatin1Char('/') + exe.completeBaseName() + QStringLiteral(".jpg");
+    const QString path =
+        exe.absolutePath() + QLatin1Char('/') + exe.completeBaseName() + QStringLiteral(".jpg");
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(blob.toByteArray()) < 0)
         throw EReportError(QStringLiteral("Não foi possível gravar o logotipo em \"%1\"").arg(path));
@@ -101,8 +112,8 @@ void dados_carregalogo(const QVariant &blob)
     dados_logotipo = path;
 }
 
-int dados_report_calculatoplinerl(Label *reg1, Label *reg2, Label *reg3, Label *reg4, Label *titulo, Label *cond,
-                                  Image *foto)
+int dados_report_calculatoplinerl(Label *reg1, Label *reg2, Label *reg3, Label *reg4, Label *titulo,
+                                  Label *cond, Image *foto)
 {
     TraceExec(QStringLiteral("dados_report_calculatoplinerl"), QStringLiteral("DADOSBASE80"));
     Q_UNUSED(reg1);

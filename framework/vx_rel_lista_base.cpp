@@ -32,7 +32,8 @@ bool isData(const Control *c)
 } // namespace
 
 TFrmRelListaBase::TFrmRelListaBase(RowSource *source, bool grouped)
-    : m_grouped(grouped), m_className(grouped ? QStringLiteral("TFrmRelListaGroup") : QStringLiteral("TFrmRelListaSimples")),
+    : m_grouped(grouped),
+      m_className(grouped ? QStringLiteral("TFrmRelListaGroup") : QStringLiteral("TFrmRelListaSimples")),
       m_tag(grouped ? QStringLiteral("RELLISGRFOR") : QStringLiteral("RELLISSIMFOR"))
 {
     Relatorio.source = source;
@@ -296,8 +297,8 @@ void TFrmRelListaBase::CreateLabel(const QString &text, int left, int top, int w
 }
 
 void TFrmRelListaBase::CreateMemo(const QString &text, bool autoSize, int left, int top, int width, int band,
-                                  int alignment, const QString &nullField, const QString &fontName, int fontSize,
-                                  bool bold, bool italic)
+                                  int alignment, const QString &nullField, const QString &fontName,
+                                  int fontSize, bool bold, bool italic)
 {
     trace(QStringLiteral("CreateMemo"), 240);
     Band *b = GetBand(band);
@@ -338,8 +339,8 @@ void TFrmRelListaBase::CreateMemo(const QString &text, bool autoSize, int left, 
         AddNullField(c, nullField, band);
 }
 
-void TFrmRelListaBase::CreateBarcode(const QString &text, int left, int top, const QString &nullField, int height,
-                                     int band, bool showText)
+void TFrmRelListaBase::CreateBarcode(const QString &text, int left, int top, const QString &nullField,
+                                     int height, int band, bool showText)
 {
     trace(QStringLiteral("CreateBarcode"), 280);
     Band *b = GetBand(band);

@@ -9,7 +9,7 @@
 
 class TFrmRelListaBase
 {
-public:
+  public:
     static constexpr int kNullFields = 50;
 
     TFrmRelListaBase(const TFrmRelListaBase &) = delete;
@@ -46,14 +46,14 @@ public:
                     const QString &nullField, const QString &fontName, int fontSize, bool bold, bool italic);
     void CreateBarcode(const QString &text, int left, int top, const QString &nullField, int height, int band,
                        bool showText);
-    void CreateAssina(const QString &caption, int position, int top, int width, int band, const QString &fontName,
-                      int fontSize, int explicitLeft);
+    void CreateAssina(const QString &caption, int position, int top, int width, int band,
+                      const QString &fontName, int fontSize, int explicitLeft);
     void CreateHorLine(int left, int top, int width, int band, bool stretch);
     void HideData(bool hide);
     bool DataIsEmpty();
     int TextHeight(const QFont &font);
 
-protected:
+  protected:
     struct NullEntry
     {
         vxreport::Control *control = nullptr;
@@ -80,7 +80,7 @@ protected:
     bool m_noGrandTotals = false;
     bool m_groupPrinted = false;
 
-private:
+  private:
     void designHeader();
     void QR1BeforePrint(bool &print);
     void QR2BeforePrint(bool &print);

@@ -39,8 +39,8 @@ void TFrmRelListaGroup::CreateGenericField(int weight, const QString &fieldName,
                 memo);
 }
 
-void TFrmRelListaGroup::CreateImage(const QString &source, int left, int top, const QString &nullField, int width,
-                                    int height, int band, bool stretch, bool center, bool scaled)
+void TFrmRelListaGroup::CreateImage(const QString &source, int left, int top, const QString &nullField,
+                                    int width, int height, int band, bool stretch, bool center, bool scaled)
 {
     trace(QStringLiteral("CreateImage"), 60);
     Band *b = GetBand(band);

@@ -5,7 +5,7 @@
 
 class TFrmRelListaGroup : public TFrmRelListaBase
 {
-public:
+  public:
     explicit TFrmRelListaGroup(vxreport::RowSource *source);
 
     vxreport::Group *RLG = nullptr;
@@ -21,12 +21,12 @@ public:
     bool SkipEmptyGroups = false;
 
     void CreateGenericField(int weight, const QString &fieldName, const QString &caption, const QString &mask,
-                            const QString &totalFormula, const QString &totalMask, int alignment, bool lastColumn,
-                            bool transparent, bool memo);
-    void CreateImage(const QString &source, int left, int top, const QString &nullField, int width, int height,
-                     int band, bool stretch, bool center, bool scaled);
+                            const QString &totalFormula, const QString &totalMask, int alignment,
+                            bool lastColumn, bool transparent, bool memo);
+    void CreateImage(const QString &source, int left, int top, const QString &nullField, int width,
+                     int height, int band, bool stretch, bool center, bool scaled);
 
-private:
+  private:
     void RlGroup1BeforePrint(bool &print);
     void RlGroup2BeforePrint(bool &print);
 };

@@ -7,7 +7,8 @@ TFrmRelListaSimples::TFrmRelListaSimples(vxreport::RowSource *source) : TFrmRelL
 
 void TFrmRelListaSimples::CreateGenericField(int weight, const QString &fieldName, const QString &caption,
                                              const QString &mask, const QString &totalFormula,
-                                             const QString &totalMask, int alignment, bool lastColumn, bool memo)
+                                             const QString &totalMask, int alignment, bool lastColumn,
+                                             bool memo)
 {
     createField(weight, fieldName, caption, mask, totalFormula, totalMask, alignment, lastColumn, true, memo);
 }

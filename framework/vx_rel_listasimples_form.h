@@ -5,10 +5,10 @@
 
 class TFrmRelListaSimples : public TFrmRelListaBase
 {
-public:
+  public:
     explicit TFrmRelListaSimples(vxreport::RowSource *source);
 
     void CreateGenericField(int weight, const QString &fieldName, const QString &caption, const QString &mask,
-                            const QString &totalFormula, const QString &totalMask, int alignment, bool lastColumn,
-                            bool memo);
+                            const QString &totalFormula, const QString &totalMask, int alignment,
+                            bool lastColumn, bool memo);
 };

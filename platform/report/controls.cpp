@@ -1,7 +1,7 @@
 #include "controls.h"
 
-#include "rowsource.h"
 #include "platform/rtl/formatting.h"
+#include "rowsource.h"
 
 #include <QFile>
 #include <cmath>
@@ -22,7 +22,8 @@ void addLine(std::vector<Primitive> &out, QPointF a, QPointF b, double pen, cons
 
 } // namespace
 
-void Control::print(const PrintContext &ctx, const QPointF &origin, double h, std::vector<Primitive> &out) const
+void Control::print(const PrintContext &ctx, const QPointF &origin, double h,
+                    std::vector<Primitive> &out) const
 {
     const QRectF box(origin.x() + left, origin.y() + top, width, h);
     if (!transparent) {
@@ -97,7 +98,10 @@ void DBResult::setExpression(const QString &text)
     m_text = text;
 }
 
-QVariant DBResult::value(const PrintContext &ctx) const { return m_expr.evaluate(ctx.source); }
+QVariant DBResult::value(const PrintContext &ctx) const
+{
+    return m_expr.evaluate(ctx.source);
+}
 
 QString DBResult::text(const PrintContext &ctx) const
 {
@@ -105,9 +109,15 @@ QString DBResult::text(const PrintContext &ctx) const
     return v.isNull() ? QString() : prefix + formatValue(v, displayMask);
 }
 
-void DBResult::accumulate(const RowSource &source) { m_expr.accumulate(source); }
+void DBResult::accumulate(const RowSource &source)
+{
+    m_expr.accumulate(source);
+}
 
-void DBResult::reset() { m_expr.reset(); }
+void DBResult::reset()
+{
+    m_expr.reset();
+}
 
 QString SystemInfo::text(const PrintContext &ctx) const
 {
@@ -135,7 +145,10 @@ bool Image::load(const QString &path)
     return true;
 }
 
-bool Image::hasContent(const PrintContext &ctx) const { return !pictureFor(ctx).isNull(); }
+bool Image::hasContent(const PrintContext &ctx) const
+{
+    return !pictureFor(ctx).isNull();
+}
 
 void Image::draw(const PrintContext &ctx, const QRectF &box, std::vector<Primitive> &out) const
 {

@@ -25,7 +25,7 @@ struct PrintContext
 
 class Control
 {
-public:
+  public:
     enum class Kind { Label, DBText, Memo, DBMemo, DBResult, SystemInfo, Image, DBImage, Barcode, Draw };
 
     explicit Control(Kind kind) : m_kind(kind) {}
@@ -56,10 +56,10 @@ public:
     // height is the one printHeight gave.
     void print(const PrintContext &ctx, const QPointF &origin, double h, std::vector<Primitive> &out) const;
 
-protected:
+  protected:
     virtual void draw(const PrintContext &ctx, const QRectF &box, std::vector<Primitive> &out) const = 0;
 
-private:
+  private:
     friend class Band;
     Kind m_kind;
     Band *m_band = nullptr;
@@ -68,7 +68,7 @@ private:
 // Common ground of every control that prints text.
 class TextControl : public Control
 {
-public:
+  public:
     using Control::Control;
     QFont font = reportFont(QString(), 10);
     QColor color = Qt::black;
@@ -81,13 +81,13 @@ public:
     virtual QString text(const PrintContext &ctx) const = 0;
     double printHeight(const PrintContext &ctx) const override;
 
-protected:
+  protected:
     void draw(const PrintContext &ctx, const QRectF &box, std::vector<Primitive> &out) const override;
 };
 
 class Label : public TextControl
 {
-public:
+  public:
     Label() : TextControl(Kind::Label) {}
     QString caption;
     QString text(const PrintContext &) const override { return caption; }
@@ -96,7 +96,7 @@ public:
 // A field of the current record under a display mask.
 class DBText : public TextControl
 {
-public:
+  public:
     DBText() : TextControl(Kind::DBText) {}
     QString dataField;
     QString displayMask; // empty: the source's display format
@@ -106,14 +106,14 @@ public:
     bool hasContent(const PrintContext &ctx) const override;
     bool isNull(const PrintContext &ctx) const;
 
-protected:
+  protected:
     DBText(Kind k) : TextControl(k) {}
 };
 
 // Fixed lines of text.
 class Memo : public TextControl
 {
-public:
+  public:
     Memo() : TextControl(Kind::Memo) { wordWrap = true; }
     QString lines;
     QString text(const PrintContext &) const override { return lines; }
@@ -122,14 +122,14 @@ public:
 // A text field of the current record, several lines.
 class DBMemo : public DBText
 {
-public:
+  public:
     DBMemo() : DBText(Kind::DBMemo) { wordWrap = true; }
 };
 
 // An expression over the records printed so far (totals, counts, averages).
 class DBResult : public TextControl
 {
-public:
+  public:
     DBResult() : TextControl(Kind::DBResult) {}
     void setExpression(const QString &text); // raises EReportError on bad text
     const QString &expressionText() const { return m_text; }
@@ -140,14 +140,14 @@ public:
     void accumulate(const RowSource &source);
     void reset();
 
-private:
+  private:
     QString m_text;
     Expression m_expr;
 };
 
 class SystemInfo : public TextControl
 {
-public:
+  public:
     enum Info { Date, Time, DateTime, PageNumber, PageCount };
     SystemInfo() : TextControl(Kind::SystemInfo) {}
     Info info = Date;
@@ -159,14 +159,14 @@ public:
 // proportions, centred, or at its own size from the top-left corner.
 class Image : public Control
 {
-public:
+  public:
     Image() : Control(Kind::Image) {}
     QImage picture;
     bool stretch = false, center = false, scaled = false;
     bool load(const QString &path); // false when the file is no picture
     bool hasContent(const PrintContext &ctx) const override;
 
-protected:
+  protected:
     explicit Image(Kind k) : Control(k) {}
     virtual QImage pictureFor(const PrintContext &) const { return picture; }
     void draw(const PrintContext &ctx, const QRectF &box, std::vector<Primitive> &out) const override;
@@ -175,17 +175,17 @@ protected:
 // A picture held in a field of the current record (the field's bytes).
 class DBImage : public Image
 {
-public:
+  public:
     DBImage() : Image(Kind::DBImage) {}
     QString dataField;
 
-protected:
+  protected:
     QImage pictureFor(const PrintContext &ctx) const override;
 };
 
 class Barcode : public Control
 {
-public:
+  public:
     Barcode() : Control(Kind::Barcode) {}
     BarcodeKind symbology = BarcodeKind::Code39;
     QString caption;   // the data
@@ -200,13 +200,13 @@ public:
     // Width of the printed code for a data text (QR: the height).
     double codeWidth(const QString &data) const;
 
-protected:
+  protected:
     void draw(const PrintContext &ctx, const QRectF &box, std::vector<Primitive> &out) const override;
 };
 
 class Draw : public Control
 {
-public:
+  public:
     enum Shape { Line, VerticalLine, Rectangle, Ellipse };
     Draw() : Control(Kind::Draw) {}
     Shape shape = Line;
@@ -214,7 +214,7 @@ public:
     QColor penColor = Qt::black;
     QColor fill; // invalid: not filled
 
-protected:
+  protected:
     void draw(const PrintContext &ctx, const QRectF &box, std::vector<Primitive> &out) const override;
 };
 

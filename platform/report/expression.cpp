@@ -1,9 +1,9 @@
 #include "expression.h"
 
-#include "reporttypes.h"
-#include "rowsource.h"
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/strutils.h"
+#include "reporttypes.h"
+#include "rowsource.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -36,7 +36,7 @@ using Node = Expression::Node;
 
 class Parser
 {
-public:
+  public:
     explicit Parser(const QString &t) : m_text(t) {}
 
     std::unique_ptr<Node> parseAll()
@@ -48,7 +48,7 @@ public:
         return n;
     }
 
-private:
+  private:
     void skip()
     {
         while (m_pos < m_text.size() && m_text[m_pos].isSpace())

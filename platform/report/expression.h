@@ -13,7 +13,7 @@ class RowSource;
 
 class Expression
 {
-public:
+  public:
     Expression();
     ~Expression();
     Expression(Expression &&) noexcept;
@@ -31,7 +31,7 @@ public:
 
     struct Node;
 
-private:
+  private:
     std::unique_ptr<Node> m_root;
 };
 

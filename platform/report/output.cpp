@@ -2,10 +2,10 @@
 
 #include <QFileInfo>
 #include <QPageSize>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QPaintDevice>
 
 namespace vxreport {
 
@@ -41,8 +41,8 @@ QFont deviceFont(const QFont &f, const QPaintDevice *device)
     return d;
 }
 
-void renderPages(QPainter &painter, QPagedPaintDevice &device, const PreparedReport &report, int first, int last,
-                 double scale)
+void renderPages(QPainter &painter, QPagedPaintDevice &device, const PreparedReport &report, int first,
+                 int last, double scale)
 {
     const int n = report.pageCount();
     first = first <= 0 ? 1 : first;
@@ -137,7 +137,8 @@ void printReport(const PreparedReport &report, QPrinter &printer, int first, int
         printer.setDocName(report.title);
     QPainter painter;
     if (!painter.begin(&printer))
-        throw EReportError(QStringLiteral("Não foi possível iniciar a impressão em \"%1\"").arg(printer.printerName()));
+        throw EReportError(
+            QStringLiteral("Não foi possível iniciar a impressão em \"%1\"").arg(printer.printerName()));
     renderPages(painter, printer, report, first, last, printer.resolution() / 96.0);
     painter.end();
 }
@@ -149,7 +150,8 @@ void saveToFile(const PreparedReport &report, const QString &fileName)
         savePdf(report, fileName);
         return;
     }
-    throw EReportError(QStringLiteral("Formato de arquivo não suportado para exportação: \"%1\"").arg(fileName));
+    throw EReportError(
+        QStringLiteral("Formato de arquivo não suportado para exportação: \"%1\"").arg(fileName));
 }
 
 } // namespace vxreport

@@ -23,12 +23,12 @@ struct Primitive
     QFont font;          // Text only; point size at 96 dpi
     double baseline = 0; // Text: distance from rect's top to the baseline
     QColor color = Qt::black;
-    QColor fill;            // Rect and Ellipse: invalid means not filled
-    double penWidth = 1;    // Line, Rect, Ellipse
-    QList<QRectF> rects;    // FillRects: bars of a bar code
-    QImage image;           // Image
-    QRectF clip;            // empty means no clipping
-    bool pageCountText = false; // Text holding the page-count placeholder
+    QColor fill;                       // Rect and Ellipse: invalid means not filled
+    double penWidth = 1;               // Line, Rect, Ellipse
+    QList<QRectF> rects;               // FillRects: bars of a bar code
+    QImage image;                      // Image
+    QRectF clip;                       // empty means no clipping
+    bool pageCountText = false;        // Text holding the page-count placeholder
     Alignment align = Alignment::Left; // page-count texts: realigned in clip once resolved
 };
 

@@ -7,7 +7,7 @@ namespace vxreport {
 
 class Preparer
 {
-public:
+  public:
     explicit Preparer(Report &r) : m_r(r), m_ctx(r.m_ctx) {}
 
     PreparedReport run()
@@ -47,7 +47,7 @@ public:
         return std::move(m_out);
     }
 
-private:
+  private:
     const auto &groups() const { return m_r.groups(); }
 
     static QString keyOf(const QVariant &v) { return v.isNull() ? QStringLiteral("\x01") : v.toString(); }
@@ -153,7 +153,8 @@ private:
 
     double limit() const
     {
-        return m_out.setup.bottomLimit() - bandsHeight(BandType::PageFooter) - bandsHeight(BandType::ColumnFooter);
+        return m_out.setup.bottomLimit() - bandsHeight(BandType::PageFooter) -
+               bandsHeight(BandType::ColumnFooter);
     }
 
     bool printBand(Band &band)
@@ -187,7 +188,8 @@ private:
         }
         const BandType t = band.type();
         const bool pinned = t == BandType::PageHeader || t == BandType::PageFooter ||
-                            t == BandType::ColumnFooter || t == BandType::ColumnHeader || t == BandType::Title;
+                            t == BandType::ColumnFooter || t == BandType::ColumnHeader ||
+                            t == BandType::Title;
         if (!pinned && m_y + h > limit() && m_y > m_contentTop)
             breakPage();
         const QPointF origin(m_out.setup.marginLeft(), m_y);
@@ -271,6 +273,9 @@ private:
     double m_contentTop = 0;
 };
 
-PreparedReport Report::prepare() { return Preparer(*this).run(); }
+PreparedReport Report::prepare()
+{
+    return Preparer(*this).run();
+}
 
 } // namespace vxreport

@@ -17,7 +17,10 @@ void Band::remove(Control *c)
     std::erase_if(m_controls, [c](const std::unique_ptr<Control> &p) { return p.get() == c; });
 }
 
-int Band::width() const { return m_report->bandWidth(); }
+int Band::width() const
+{
+    return m_report->bandWidth();
+}
 
 void Band::fitToControls(double extra)
 {

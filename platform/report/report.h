@@ -28,7 +28,7 @@ enum class BandType {
 
 class Band
 {
-public:
+  public:
     Band(Report *report, BandType type, Group *group);
     Band(const Band &) = delete;
     Band &operator=(const Band &) = delete;
@@ -60,7 +60,7 @@ public:
     // Makes the band as high as the lowest bottom of its visible controls, plus extra.
     void fitToControls(double extra = 0);
 
-private:
+  private:
     void adopt(std::unique_ptr<Control> c);
 
     Report *m_report;
@@ -73,7 +73,7 @@ private:
 // starts, its footer when it ends. Outer groups are added first.
 class Group
 {
-public:
+  public:
     explicit Group(const QString &field) : dataField(field) {}
     QString dataField;
     bool pageBreakAfter = false; // each group ends its page
@@ -81,7 +81,7 @@ public:
 
 class Report
 {
-public:
+  public:
     Report();
     ~Report();
     Report(const Report &) = delete;
@@ -108,7 +108,7 @@ public:
     // While preparing: the context controls see.
     const PrintContext &context() const { return m_ctx; }
 
-private:
+  private:
     friend class Preparer;
     std::vector<std::unique_ptr<Band>> m_bands;
     std::vector<std::unique_ptr<Group>> m_groups;

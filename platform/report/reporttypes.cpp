@@ -35,10 +35,22 @@ QSizeF PageSetup::paperMm() const
     return orientation == Orientation::Landscape ? s.transposed() : s;
 }
 
-int PageSetup::pageWidth() const { return static_cast<int>(std::lround(mmToUnits(paperMm().width()))); }
-int PageSetup::pageHeight() const { return static_cast<int>(std::lround(mmToUnits(paperMm().height()))); }
-int PageSetup::marginLeft() const { return static_cast<int>(std::lround(mmToUnits(marginLeftMm))); }
-int PageSetup::marginTop() const { return static_cast<int>(std::lround(mmToUnits(marginTopMm))); }
+int PageSetup::pageWidth() const
+{
+    return static_cast<int>(std::lround(mmToUnits(paperMm().width())));
+}
+int PageSetup::pageHeight() const
+{
+    return static_cast<int>(std::lround(mmToUnits(paperMm().height())));
+}
+int PageSetup::marginLeft() const
+{
+    return static_cast<int>(std::lround(mmToUnits(marginLeftMm)));
+}
+int PageSetup::marginTop() const
+{
+    return static_cast<int>(std::lround(mmToUnits(marginTopMm)));
+}
 
 int PageSetup::bandWidth() const
 {

@@ -12,13 +12,19 @@ namespace vxreport {
 constexpr double kUnitsPerInch = 96.0;
 constexpr double kMmPerInch = 25.4;
 
-inline double mmToUnits(double mm) { return mm * kUnitsPerInch / kMmPerInch; }
-inline double unitsToMm(double units) { return units * kMmPerInch / kUnitsPerInch; }
+inline double mmToUnits(double mm)
+{
+    return mm * kUnitsPerInch / kMmPerInch;
+}
+inline double unitsToMm(double units)
+{
+    return units * kMmPerInch / kUnitsPerInch;
+}
 
 // Errors of the report engine (a file that cannot be written, an unknown export).
 class EReportError : public rtl::Exception
 {
-public:
+  public:
     using rtl::Exception::Exception;
 };
 

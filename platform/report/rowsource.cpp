@@ -44,7 +44,10 @@ int MemoryRowSource::columnIndex(const QString &name) const
     return -1;
 }
 
-bool MemoryRowSource::hasField(const QString &name) const { return columnIndex(name) >= 0; }
+bool MemoryRowSource::hasField(const QString &name) const
+{
+    return columnIndex(name) >= 0;
+}
 
 QVariant MemoryRowSource::value(const QString &name) const
 {
@@ -57,6 +60,9 @@ QVariant MemoryRowSource::value(const QString &name) const
     return c < row.size() ? row[c] : QVariant();
 }
 
-QString MemoryRowSource::displayFormat(const QString &name) const { return m_formats.value(name.trimmed().toUpper()); }
+QString MemoryRowSource::displayFormat(const QString &name) const
+{
+    return m_formats.value(name.trimmed().toUpper());
+}
 
 } // namespace vxreport

@@ -10,7 +10,7 @@ namespace vxreport {
 
 class RowSource
 {
-public:
+  public:
     virtual ~RowSource() = default;
     // Moves to the first row; false when there is none.
     virtual bool first() = 0;
@@ -32,7 +32,7 @@ public:
 // Rows held in memory: a list of column names and rows of values in that order.
 class MemoryRowSource : public RowSource
 {
-public:
+  public:
     MemoryRowSource() = default;
     explicit MemoryRowSource(const QStringList &columns) : m_columns(columns) {}
     void setColumns(const QStringList &columns) { m_columns = columns; }
@@ -48,7 +48,7 @@ public:
     QVariant value(const QString &name) const override;
     QString displayFormat(const QString &name) const override;
 
-private:
+  private:
     int columnIndex(const QString &name) const;
 
     QStringList m_columns;

@@ -24,7 +24,8 @@ QString mapFamily(const QString &family)
 {
     const QString f = family.trimmed().toLower();
     static const QStringList serif = {"times new roman", "times", "georgia", "dejavu serif"};
-    static const QStringList mono = {"courier new", "courier", "lucida console", "consolas", "dejavu sans mono"};
+    static const QStringList mono = {"courier new", "courier", "lucida console", "consolas",
+                                     "dejavu sans mono"};
     if (serif.contains(f))
         return QStringLiteral("DejaVu Serif");
     if (mono.contains(f))
@@ -81,9 +82,15 @@ double textWidth(const QFont &font, const QString &text)
     return QFontMetricsF(font, &measureDevice()).horizontalAdvance(text);
 }
 
-double lineHeight(const QFont &font) { return QFontMetricsF(font, &measureDevice()).height(); }
+double lineHeight(const QFont &font)
+{
+    return QFontMetricsF(font, &measureDevice()).height();
+}
 
-double fontAscent(const QFont &font) { return QFontMetricsF(font, &measureDevice()).ascent(); }
+double fontAscent(const QFont &font)
+{
+    return QFontMetricsF(font, &measureDevice()).ascent();
+}
 
 QStringList wrapLines(const QFont &font, const QString &text, double width, bool wordWrap)
 {

@@ -19,7 +19,10 @@ using namespace vxreport;
 
 namespace {
 
-QDateTime fixedClock() { return QDateTime(QDate(2026, 3, 14), QTime(9, 30, 5)); }
+QDateTime fixedClock()
+{
+    return QDateTime(QDate(2026, 3, 14), QTime(9, 30, 5));
+}
 
 QStringList pageTexts(const Page &page)
 {
@@ -54,7 +57,7 @@ MemoryRowSource stockRows()
 
 class RelListaTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         dados_cabecalho1 = "Loja Exemplo de Informática Ltda";
@@ -65,7 +68,8 @@ protected:
     }
     void TearDown() override
     {
-        for (QString *s : {&dados_cabecalho1, &dados_cabecalho2, &dados_cabecalho3, &dados_cabecalho4, &dados_logotipo})
+        for (QString *s :
+             {&dados_cabecalho1, &dados_cabecalho2, &dados_cabecalho3, &dados_cabecalho4, &dados_logotipo})
             s->clear();
     }
 };
@@ -126,12 +130,14 @@ TEST_F(RelListaTest, GroupedListToPdf)
             totals << words.join(' ');
     }
     EXPECT_EQ(totals, QStringList({"17 505,10", "3 378,00", "5 1.245,55", "25 2.128,65"}));
-    const int alfa = static_cast<int>(text.indexOf("Alfa")), beta = static_cast<int>(text.indexOf("Beta Inf"));
+    const int alfa = static_cast<int>(text.indexOf("Alfa")),
+              beta = static_cast<int>(text.indexOf("Beta Inf"));
     EXPECT_LT(alfa, static_cast<int>(text.indexOf("505,10")));
     EXPECT_LT(static_cast<int>(text.indexOf("505,10")), beta);
 
     const QString info = runTool("pdfinfo", {pdf});
-    EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)")))
+    EXPECT_TRUE(
+        info.contains(QRegularExpression("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)")))
         << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n")));
 
@@ -202,7 +208,8 @@ TEST_F(RelListaTest, LabelsResultsAndHideIfNull)
     EXPECT_EQ(t.count("Cabo HDMI 2m"), 1);
     // The null product leaves no text behind; five products print.
     int products = 0;
-    for (const char *s : {"Cabo HDMI 2m", "Mouse óptico USB", "Teclado ABNT2", "Memória DDR4 8GB", "Fonte ATX 500W"})
+    for (const char *s :
+         {"Cabo HDMI 2m", "Mouse óptico USB", "Teclado ABNT2", "Memória DDR4 8GB", "Fonte ATX 500W"})
         products += t.count(QString::fromUtf8(s));
     EXPECT_EQ(products, 5);
     // The column caption and cell end 1 unit before the band's right edge.
@@ -269,8 +276,8 @@ TEST_F(RelListaTest, RowStyleAndEmptyRows)
         if (it.kind == Primitive::Text)
             byText.insert(it.text, it);
     EXPECT_EQ(byText["Memória DDR4 8GB"].color, QColor(Qt::white)); // style 7
-    EXPECT_TRUE(byText["Mouse óptico USB"].font.bold());           // style 2
-    EXPECT_FALSE(byText["Fonte ATX 500W"].font.bold());            // style 1: plain
+    EXPECT_TRUE(byText["Mouse óptico USB"].font.bold());            // style 2
+    EXPECT_FALSE(byText["Fonte ATX 500W"].font.bold());             // style 1: plain
     EXPECT_EQ(byText["Fonte ATX 500W"].font.pointSizeF(), 8);
     EXPECT_EQ(byText["Cabo HDMI 2m"].color, QColor(Qt::black));
 }
@@ -296,7 +303,8 @@ TEST_F(RelListaTest, HeaderOfHandDesignedReports)
         l->height = h;
         return l;
     };
-    Label *reg1 = label(144, 1, 16), *reg2 = label(145, 18, 14), *reg3 = label(145, 33, 14), *reg4 = label(145, 48, 14);
+    Label *reg1 = label(144, 1, 16), *reg2 = label(145, 18, 14), *reg3 = label(145, 33, 14),
+          *reg4 = label(145, 48, 14);
     Label *titulo = label(144, 68, 19), *cond = label(144, 87, 14);
     auto *foto = band->add<Image>();
     foto->left = 1;
@@ -316,8 +324,8 @@ TEST_F(RelListaTest, HeaderOfHandDesignedReports)
     cond->caption = "Condição";
     EXPECT_EQ(dados_report_calculatoplinerl(reg1, reg2, reg3, reg4, titulo, cond, foto), 33 + 19 + 14 + 17);
 
-    dados_report_ajustacabrl(reg1, reg2, reg3, reg4, titulo, cond, foto, sep, acima, abaixo, {col}, band, nullptr,
-                             nullptr);
+    dados_report_ajustacabrl(reg1, reg2, reg3, reg4, titulo, cond, foto, sep, acima, abaixo, {col}, band,
+                             nullptr, nullptr);
     const int d = 33 + 19 + 14 + 17;
     EXPECT_FALSE(foto->visible);
     EXPECT_EQ(reg1->left, 2);

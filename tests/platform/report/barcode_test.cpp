@@ -76,10 +76,10 @@ TEST(Barcodes, DataOutsideTheSymbologyIsRefused)
         QString data;
     };
     const Case cases[] = {
-        {BarcodeKind::Code39, "ação"},   {BarcodeKind::Code39, ""},
-        {BarcodeKind::Code128B, "nº 1"}, {BarcodeKind::Code128C, "123"},
-        {BarcodeKind::Code128C, "12A4"}, {BarcodeKind::EAN13, "7891000315508"},
-        {BarcodeKind::EAN13, "78910003155"}, {BarcodeKind::EAN8, "96385075"},
+        {BarcodeKind::Code39, "ação"},           {BarcodeKind::Code39, ""},
+        {BarcodeKind::Code128B, "nº 1"},         {BarcodeKind::Code128C, "123"},
+        {BarcodeKind::Code128C, "12A4"},         {BarcodeKind::EAN13, "7891000315508"},
+        {BarcodeKind::EAN13, "78910003155"},     {BarcodeKind::EAN8, "96385075"},
         {BarcodeKind::Interleaved2of5, "12345"}, {BarcodeKind::UPCA, "0360002914X"},
     };
     for (const Case &c : cases)

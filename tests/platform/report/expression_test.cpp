@@ -19,10 +19,10 @@ TEST(ReportExpression, AggregatesOverRows)
         QVariant expected; // null: no value
     };
     const Case cases[] = {
-        {"SUM(QTD)", 6.0},       {"sum( qtd )", 6.0},       {"COUNT", 3.0},
-        {"count(QTD)", 3.0},     {"AVG(QTD)", 3.0},         {"MIN(PRECO)", 0.25},
-        {"MAX(PRECO)", 10.0},    {"SUM(QTD*PRECO)", 4.0},   {"SUM(PRECO)/COUNT", 11.75 / 3},
-        {"SUM(QTD) - 1", 5.0},   {"-SUM(QTD)", -6.0},       {"SUM(QTD)/0", QVariant()},
+        {"SUM(QTD)", 6.0},     {"sum( qtd )", 6.0},     {"COUNT", 3.0},
+        {"count(QTD)", 3.0},   {"AVG(QTD)", 3.0},       {"MIN(PRECO)", 0.25},
+        {"MAX(PRECO)", 10.0},  {"SUM(QTD*PRECO)", 4.0}, {"SUM(PRECO)/COUNT", 11.75 / 3},
+        {"SUM(QTD) - 1", 5.0}, {"-SUM(QTD)", -6.0},     {"SUM(QTD)/0", QVariant()},
     };
     for (const Case &c : cases) {
         Expression e = Expression::parse(c.expr);

@@ -190,10 +190,8 @@ TEST(ReportOutput, PicturesStretchScaleAndCentre)
         QRectF expected; // relative to the control's box (100 x 100 at 0,0)
     };
     const Case cases[] = {
-        {true, false, false, {0, 0, 100, 100}},
-        {false, false, true, {0, 0, 100, 50}},
-        {false, true, true, {0, 25, 100, 50}},
-        {false, true, false, {30, 40, 40, 20}},
+        {true, false, false, {0, 0, 100, 100}}, {false, false, true, {0, 0, 100, 50}},
+        {false, true, true, {0, 25, 100, 50}},  {false, true, false, {30, 40, 40, 20}},
         {false, false, false, {0, 0, 40, 20}},
     };
     for (const Case &c : cases) {

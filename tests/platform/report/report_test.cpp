@@ -11,7 +11,10 @@ using reporttest::texts;
 
 namespace {
 
-QDateTime fixedClock() { return QDateTime(QDate(2026, 3, 14), QTime(9, 30, 5)); }
+QDateTime fixedClock()
+{
+    return QDateTime(QDate(2026, 3, 14), QTime(9, 30, 5));
+}
 
 MemoryRowSource salesRows()
 {
@@ -83,10 +86,26 @@ TEST(ReportEngine, GroupsPrintHeadersDetailsSubtotalsAndGrandTotal)
     const PreparedReport p = t.r.prepare();
     ASSERT_EQ(p.pageCount(), 1);
     const QStringList expected = {
-        "Cidade: Curitiba", "Ana", "10,50", "Bruno", "4,25", "14,75", "2",
-        "Cidade: Londrina", "Carla", "100,00", "100,00", "1",
-        "Cidade: Maringá", "Davi", "Eva", "1,00", "1,00", "2",
-        "115,75", "28,94", // the average leaves the null value out: 115.75 / 4
+        "Cidade: Curitiba",
+        "Ana",
+        "10,50",
+        "Bruno",
+        "4,25",
+        "14,75",
+        "2",
+        "Cidade: Londrina",
+        "Carla",
+        "100,00",
+        "100,00",
+        "1",
+        "Cidade: Maringá",
+        "Davi",
+        "Eva",
+        "1,00",
+        "1,00",
+        "2",
+        "115,75",
+        "28,94", // the average leaves the null value out: 115.75 / 4
     };
     EXPECT_EQ(texts(p.pages[0]), expected);
 }
@@ -96,7 +115,9 @@ TEST(ReportEngine, VetoedBandsAndHiddenControlsDoNotPrint)
     GroupedReport t;
     // Hide the footer of Londrina and the name of Bruno; results still count them.
     t.footer->BeforePrint = [&](Band &, bool &print) { print = t.src.value("CIDADE") != "Londrina"; };
-    t.detail->controls()[0]->BeforePrint = [&](Control &, bool &print) { print = t.src.value("NOME") != "Bruno"; };
+    t.detail->controls()[0]->BeforePrint = [&](Control &, bool &print) {
+        print = t.src.value("NOME") != "Bruno";
+    };
     const PreparedReport p = t.r.prepare();
     const QStringList got = texts(p.pages[0]);
     EXPECT_FALSE(got.contains("Bruno"));
@@ -188,7 +209,8 @@ TEST(ReportEngine, StretchingMemoMakesItsBandGrow)
             EXPECT_LE(it.rect.width(), 200.5);
             memoBottom = std::max(memoBottom, it.rect.bottom());
         }
-    const auto fim = std::find_if(items.begin(), items.end(), [](const Primitive &x) { return x.text == "fim"; });
+    const auto fim =
+        std::find_if(items.begin(), items.end(), [](const Primitive &x) { return x.text == "fim"; });
     ASSERT_NE(fim, items.end());
     EXPECT_GE(fim->rect.top() + 0.5, memoBottom);
     EXPECT_EQ(QStringList(t.mid(1, t.size() - 2)).join(' '), QString("palavra ").repeated(60).trimmed());

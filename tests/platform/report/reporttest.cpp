@@ -37,6 +37,9 @@ QString run(const QString &program, const QStringList &args, int *exitCode)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-bool haveProgram(const QString &program) { return !QStandardPaths::findExecutable(program).isEmpty(); }
+bool haveProgram(const QString &program)
+{
+    return !QStandardPaths::findExecutable(program).isEmpty();
+}
 
 } // namespace reporttest
