@@ -111,9 +111,10 @@ QImage pageImage(const Page &page, double zoom)
     return img;
 }
 
-void savePdf(const PreparedReport &report, const QString &fileName)
+namespace {
+
+void writePdf(const PreparedReport &report, QPdfWriter &writer, const QString &target)
 {
-    QPdfWriter writer(fileName);
     writer.setResolution(96);
     writer.setTitle(report.title);
     writer.setCreator(QStringLiteral("Tervalo"));
@@ -122,9 +123,32 @@ void savePdf(const PreparedReport &report, const QString &fileName)
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     QPainter painter;
     if (!painter.begin(&writer))
-        throw EReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\"").arg(fileName));
+        throw EReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\"").arg(target));
     renderPages(painter, writer, report, 0, 0, 1.0);
     painter.end();
+}
+
+} // namespace
+
+void savePdf(const PreparedReport &report, const QString &fileName)
+{
+    QPdfWriter writer(fileName);
+    writePdf(report, writer, fileName);
+}
+
+void savePdf(const PreparedReport &report, QIODevice *device)
+{
+    QPdfWriter writer(device);
+    writePdf(report, writer, QStringLiteral("PDF"));
+}
+
+void printOn(const PreparedReport &report, const QString &printerName, int copies, int first, int last)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!printerName.isEmpty())
+        printer.setPrinterName(printerName);
+    printer.setCopyCount(copies < 1 ? 1 : copies);
+    printReport(report, printer, first, last);
 }
 
 void printReport(const PreparedReport &report, QPrinter &printer, int first, int last)
@@ -148,6 +172,10 @@ void saveToFile(const PreparedReport &report, const QString &fileName)
     const QString ext = QFileInfo(fileName).suffix().toLower();
     if (ext == QLatin1String("pdf")) {
         savePdf(report, fileName);
+        return;
+    }
+    if (ext == QLatin1String("htm") || ext == QLatin1String("html")) {
+        saveHtml(report, fileName);
         return;
     }
     throw EReportError(

@@ -6,6 +6,7 @@
 #include "platform/report/output.h"
 #include "platform/report/report.h"
 
+#include <QBuffer>
 #include <QPainter>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -207,4 +208,26 @@ TEST(ReportOutput, PicturesStretchScaleAndCentre)
         ASSERT_EQ(p.pages[0].items.size(), 1u);
         EXPECT_EQ(p.pages[0].items[0].rect, c.expected);
     }
+}
+
+TEST(ReportOutput, HtmlPageAndPdfStream)
+{
+    PagedReport t(PaperSize::A4, Orientation::Portrait);
+    t.r.title = "Relatório <teste>";
+    const PreparedReport p = t.r.prepare();
+    auto dir = testutil::tempDir();
+    const QString file = dir->path() + "/out.html";
+    saveToFile(p, file);
+    const QString html = QString::fromUtf8(testutil::readFile(file));
+    EXPECT_TRUE(html.contains("<title>Relatório &lt;teste&gt;</title>"));
+    EXPECT_EQ(html.count("class=\"p\""), p.pageCount());
+    EXPECT_TRUE(html.contains(">Linha 120</div>"));
+    EXPECT_TRUE(html.contains(QString(">de %1</div>").arg(p.pageCount())));
+
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    savePdf(p, &buf);
+    EXPECT_TRUE(bytes.startsWith("%PDF-"));
+    EXPECT_TRUE(bytes.trimmed().endsWith("%%EOF"));
 }
