@@ -241,6 +241,27 @@ LinearCode interleaved(const QString &text, int ratio)
     return c;
 }
 
+// Industrial 2 of 5: the digits in the bars only, each bar followed by a narrow space.
+LinearCode industrial(const QString &text, int ratio)
+{
+    if (!allDigits(text))
+        invalid("2 de 5 industrial", text);
+    LinearCode c;
+    const auto bars = [&](const char *pattern) {
+        for (const char *p = pattern; *p; ++p) {
+            c.widths.push_back(*p == 'w' ? ratio : 1);
+            c.widths.push_back(1);
+        }
+    };
+    bars("wwn");
+    for (const QChar d : text)
+        bars(kI25[static_cast<size_t>(d.digitValue())]);
+    bars("wnw");
+    c.widths.pop_back(); // no space after the last bar
+    c.text = text;
+    return c;
+}
+
 } // namespace
 
 int LinearCode::modules() const
@@ -286,6 +307,8 @@ LinearCode encodeLinear(BarcodeKind kind, const QString &text, int wideRatio, bo
         return ean8(eanDigits("EAN-8", text, 8));
     case BarcodeKind::Interleaved2of5:
         return interleaved(text, ratio);
+    case BarcodeKind::Industrial2of5:
+        return industrial(text, ratio);
     case BarcodeKind::QRCode:
         break;
     }

@@ -7,7 +7,18 @@
 
 namespace vxreport {
 
-enum class BarcodeKind { Code39, Code128A, Code128B, Code128C, EAN13, EAN8, UPCA, Interleaved2of5, QRCode };
+enum class BarcodeKind {
+    Code39,
+    Code128A,
+    Code128B,
+    Code128C,
+    EAN13,
+    EAN8,
+    UPCA,
+    Interleaved2of5,
+    Industrial2of5,
+    QRCode
+};
 
 struct LinearCode
 {
@@ -18,7 +29,7 @@ struct LinearCode
 
 // Raises EReportError when the text cannot be written in that symbology
 // (characters outside its set, wrong length, a wrong check digit).
-// wideRatio applies to Code 39 and Interleaved 2 of 5 (2 or 3).
+// wideRatio applies to Code 39 and the 2 of 5 codes (2 or 3).
 // checkDigit adds the optional modulo-43 character of Code 39.
 LinearCode encodeLinear(BarcodeKind kind, const QString &text, int wideRatio = 3, bool checkDigit = false);
 

@@ -190,7 +190,7 @@ class Preparer
         const bool pinned = t == BandType::PageHeader || t == BandType::PageFooter ||
                             t == BandType::ColumnFooter || t == BandType::ColumnHeader ||
                             t == BandType::Title;
-        if (!pinned && m_y + h > limit() && m_y > m_contentTop)
+        if (!pinned && (m_y + h > limit() || band.pageBreakBefore) && m_y > m_contentTop)
             breakPage();
         const QPointF origin(m_out.setup.marginLeft(), m_y);
         auto &out = m_out.pages.back().items;

@@ -41,6 +41,7 @@ class Band
     double height = 20;
     bool visible = true;
     bool borderTop = false, borderBottom = false, borderLeft = false, borderRight = false;
+    bool pageBreakBefore = false; // starts a new page unless the page has no content yet
     // Runs before the band prints, with the row it prints current: it may move,
     // hide or resize controls, or clear print to leave the band out this time.
     std::function<void(Band &, bool &print)> BeforePrint;

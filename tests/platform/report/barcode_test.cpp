@@ -100,3 +100,17 @@ TEST(Barcodes, WidthsAndCheckDigits)
     EXPECT_EQ(eanCheckDigit("03600029145"), 2);
     EXPECT_EQ(encodeQr("teste").size, 21);
 }
+
+// No outside reader here knows industrial 2 of 5; the digit 1 (wide, narrow,
+// narrow, narrow, wide bars) between start and stop, written out by hand.
+TEST(Barcodes, Industrial2of5Pattern)
+{
+    const LinearCode c = encodeLinear(BarcodeKind::Industrial2of5, "1", 2);
+    QString bits;
+    for (size_t i = 0; i < c.widths.size(); ++i)
+        bits += QString(i % 2 == 0 ? "1" : "0").repeated(c.widths[i]);
+    EXPECT_EQ(bits, "11011010"
+                    "110101010110"
+                    "1101011");
+    EXPECT_THROW(encodeLinear(BarcodeKind::Industrial2of5, "12a"), EReportError);
+}

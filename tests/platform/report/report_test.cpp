@@ -185,6 +185,22 @@ TEST(ReportEngine, LongReportsBreakPagesAndRepeatHeaders)
     EXPECT_EQ(pageSums, 200 * 201 / 2);
 }
 
+TEST(ReportEngine, BandsThatStartTheirOwnPage)
+{
+    Report r;
+    r.page.paper = PaperSize::Custom;
+    r.page.customMm = QSizeF(78, 2000);
+    for (int i = 1; i <= 3; ++i) {
+        auto *b = r.addBand(i == 1 ? BandType::Title : BandType::Summary, 30);
+        b->pageBreakBefore = i > 1;
+        place<Label>(b, 0, 0, 100)->caption = QString("Parte %1").arg(i);
+    }
+    const PreparedReport p = r.prepare();
+    ASSERT_EQ(p.pageCount(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(texts(p.pages[static_cast<size_t>(i)]), QStringList{QString("Parte %1").arg(i + 1)});
+}
+
 TEST(ReportEngine, StretchingMemoMakesItsBandGrow)
 {
     MemoryRowSource src({"OBS"});
