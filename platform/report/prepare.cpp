@@ -190,8 +190,11 @@ class Preparer
         const bool pinned = t == BandType::PageHeader || t == BandType::PageFooter ||
                             t == BandType::ColumnFooter || t == BandType::ColumnHeader ||
                             t == BandType::Title;
-        if (!pinned && (m_y + h > limit() || band.pageBreakBefore) && m_y > m_contentTop)
+        if (!pinned &&
+            ((m_y + h > limit() && m_y > m_contentTop) || (band.pageBreakBefore && m_pageHasContent)))
             breakPage();
+        if (!pinned || t == BandType::Title)
+            m_pageHasContent = true;
         const QPointF origin(m_out.setup.marginLeft(), m_y);
         auto &out = m_out.pages.back().items;
         const double w = band.width();
@@ -231,6 +234,7 @@ class Preparer
         m_out.pages.push_back(std::move(p));
         m_ctx.pageNumber = m_out.pages.back().number;
         m_y = m_out.setup.marginTop();
+        m_pageHasContent = false;
         printAll(BandType::PageHeader);
         if (m_ctx.pageNumber == 1)
             printAll(BandType::Title);
@@ -271,6 +275,7 @@ class Preparer
     PreparedReport m_out;
     double m_y = 0;
     double m_contentTop = 0;
+    bool m_pageHasContent = false; // a title or a band of rows is on the page
 };
 
 PreparedReport Report::prepare()
