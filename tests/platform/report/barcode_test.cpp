@@ -13,11 +13,13 @@ using namespace vxreport;
 
 namespace {
 
-QString printAndRead(BarcodeKind kind, const QString &data, const QString &dir)
+// Prints one code on a small page and saves the page as a picture.
+QString printCode(BarcodeKind kind, const QString &data, const QString &png)
 {
     Report r;
     r.page.paper = PaperSize::Custom;
-    r.page.customMm = QSizeF(160, 60);
+    r.page.customMm = QSizeF(130, 45);
+    r.page.marginLeftMm = r.page.marginTopMm = 0;
     auto *band = r.addBand(BandType::Title, 150);
     auto *bc = band->add<Barcode>();
     bc->symbology = kind;
@@ -28,9 +30,8 @@ QString printAndRead(BarcodeKind kind, const QString &data, const QString &dir)
     bc->width = bc->codeWidth(data);
     bc->moduleWidth = 1;
     const PreparedReport p = r.prepare();
-    const QString png = dir + "/code.png";
-    EXPECT_TRUE(pageImage(p.pages[0], 3).save(png));
-    return reporttest::run("zbarimg", {"--quiet", "--raw", png}).trimmed();
+    EXPECT_TRUE(pageImage(p.pages[0], 2).save(png));
+    return png;
 }
 
 } // namespace
@@ -60,11 +61,20 @@ TEST(Barcodes, EveryKindDecodesBackToItsData)
         {BarcodeKind::Interleaved2of5, "123456", {"123456"}},
         {BarcodeKind::QRCode, "https://exemplo.test/nfce?p=35260312345678000195|2|1|1|ABC", {}},
     };
+    // One reader run over all pictures; it answers one line per code, in file order.
     auto dir = testutil::tempDir();
-    for (const Case &c : cases) {
-        const QString got = printAndRead(c.kind, c.data, dir->path());
+    QStringList files;
+    for (const Case &c : cases)
+        files << printCode(c.kind, c.data,
+                           QString("%1/code%2.png").arg(dir->path()).arg(files.size(), 2, 10, QChar('0')));
+    const QStringList got =
+        reporttest::run("zbarimg", QStringList{"--quiet", "--raw"} + files).trimmed().split('\n');
+    ASSERT_EQ(got.size(), files.size()) << got.join('|').toStdString();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case &c = cases[i];
         const QStringList accepted = c.accepted.isEmpty() ? QStringList{c.data} : c.accepted;
-        EXPECT_TRUE(accepted.contains(got)) << c.data.toStdString() << " read as " << got.toStdString();
+        EXPECT_TRUE(accepted.contains(got[static_cast<int>(i)]))
+            << c.data.toStdString() << " read as " << got[static_cast<int>(i)].toStdString();
     }
 }
 
