@@ -56,7 +56,12 @@ function(vx_copy_beside_executable target)
     endif()
   endforeach()
   if(files)
-    add_custom_command(TARGET ${target} POST_BUILD
-      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${files} $<TARGET_FILE_DIR:${target}>)
+    # A target of its own, so a changed file is copied again even when the
+    # executable itself is up to date.
+    add_custom_target(${target}_beside ALL
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${files} $<TARGET_FILE_DIR:${target}>
+      DEPENDS ${files}
+      COMMENT "Copying the files the program expects beside ${target}")
+    add_dependencies(${target}_beside ${target})
   endif()
 endfunction()

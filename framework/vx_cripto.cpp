@@ -12,26 +12,23 @@ namespace {
 // Substitution table, indexed from 1. Fixed once for all installations:
 // values scrambled under another table cannot be read back.
 constexpr const char *kTable[260] = {
-    "O5", "ON", "44", "ZR", "Q6", "FR", "2V", "TB", "56", "NT", "LO", "ZP", "K6",
-    "Z8", "GL", "GM", "KK", "9K", "TO", "50", "RW", "Q5", "8O", "T1", "DA", "13",
-    "R4", "7Q", "AE", "6I", "M2", "AC", "V4", "OE", "D8", "QO", "82", "IV", "LV",
-    "7O", "NH", "M7", "39", "PY", "00", "NQ", "4B", "2Z", "MZ", "O4", "GC", "5W",
-    "SA", "EQ", "JZ", "0K", "DS", "RX", "QC", "L6", "BP", "IW", "6X", "0B", "DI",
-    "2P", "HM", "GX", "O2", "SL", "10", "VF", "V5", "15", "AW", "JI", "SG", "0P",
-    "FW", "UP", "XW", "O9", "T4", "N7", "OW", "IQ", "2Y", "EC", "P3", "X1", "GJ",
-    "0Y", "E4", "RJ", "IB", "UT", "DF", "8L", "WO", "5M", "2X", "TH", "PG", "19",
-    "F6", "SX", "JW", "XT", "KM", "4I", "PU", "4P", "LB", "3H", "HX", "XA", "A4",
-    "3E", "WM", "XI", "5I", "8F", "K0", "2N", "V7", "1X", "K7", "C1", "WD", "AV",
-    "II", "TQ", "FX", "CE", "S2", "WW", "5A", "25", "KP", "T7", "G2", "C2", "GG",
-    "DL", "HE", "MC", "ZF", "E5", "LH", "BN", "MR", "1H", "CW", "6K", "2H", "9F",
-    "QJ", "UQ", "RM", "MJ", "KG", "YT", "66", "OL", "YG", "35", "HB", "H2", "DC",
-    "ZM", "W4", "U6", "81", "NM", "1M", "UK", "SJ", "59", "EV", "77", "43", "3L",
-    "6V", "R2", "WS", "FS", "ZS", "X7", "53", "TA", "VT", "1R", "SS", "2R", "11",
-    "1K", "8I", "C8", "61", "7H", "U9", "FH", "EP", "UX", "2I", "DE", "E1", "LY",
-    "T5", "9V", "FL", "R5", "2Q", "96", "XS", "OM", "R8", "7A", "SW", "7G", "EM",
-    "4R", "L2", "M0", "3T", "AG", "T0", "I4", "GK", "LP", "Q3", "UA", "NZ", "2S",
-    "NP", "2F", "L1", "KT", "MY", "BV", "IK", "FZ", "RZ", "97", "04", "YA", "3S",
-    "JX", "YY", "HW", "UW", "OJ", "QG", "D5", "LZ", "7N", "V9", "87", "U2", "IT",};
+    "O5", "ON", "44", "ZR", "Q6", "FR", "2V", "TB", "56", "NT", "LO", "ZP", "K6", "Z8", "GL", "GM", "KK",
+    "9K", "TO", "50", "RW", "Q5", "8O", "T1", "DA", "13", "R4", "7Q", "AE", "6I", "M2", "AC", "V4", "OE",
+    "D8", "QO", "82", "IV", "LV", "7O", "NH", "M7", "39", "PY", "00", "NQ", "4B", "2Z", "MZ", "O4", "GC",
+    "5W", "SA", "EQ", "JZ", "0K", "DS", "RX", "QC", "L6", "BP", "IW", "6X", "0B", "DI", "2P", "HM", "GX",
+    "O2", "SL", "10", "VF", "V5", "15", "AW", "JI", "SG", "0P", "FW", "UP", "XW", "O9", "T4", "N7", "OW",
+    "IQ", "2Y", "EC", "P3", "X1", "GJ", "0Y", "E4", "RJ", "IB", "UT", "DF", "8L", "WO", "5M", "2X", "TH",
+    "PG", "19", "F6", "SX", "JW", "XT", "KM", "4I", "PU", "4P", "LB", "3H", "HX", "XA", "A4", "3E", "WM",
+    "XI", "5I", "8F", "K0", "2N", "V7", "1X", "K7", "C1", "WD", "AV", "II", "TQ", "FX", "CE", "S2", "WW",
+    "5A", "25", "KP", "T7", "G2", "C2", "GG", "DL", "HE", "MC", "ZF", "E5", "LH", "BN", "MR", "1H", "CW",
+    "6K", "2H", "9F", "QJ", "UQ", "RM", "MJ", "KG", "YT", "66", "OL", "YG", "35", "HB", "H2", "DC", "ZM",
+    "W4", "U6", "81", "NM", "1M", "UK", "SJ", "59", "EV", "77", "43", "3L", "6V", "R2", "WS", "FS", "ZS",
+    "X7", "53", "TA", "VT", "1R", "SS", "2R", "11", "1K", "8I", "C8", "61", "7H", "U9", "FH", "EP", "UX",
+    "2I", "DE", "E1", "LY", "T5", "9V", "FL", "R5", "2Q", "96", "XS", "OM", "R8", "7A", "SW", "7G", "EM",
+    "4R", "L2", "M0", "3T", "AG", "T0", "I4", "GK", "LP", "Q3", "UA", "NZ", "2S", "NP", "2F", "L1", "KT",
+    "MY", "BV", "IK", "FZ", "RZ", "97", "04", "YA", "3S", "JX", "YY", "HW", "UW", "OJ", "QG", "D5", "LZ",
+    "7N", "V9", "87", "U2", "IT",
+};
 
 void letUiBreathe()
 {
@@ -39,7 +36,10 @@ void letUiBreathe()
         QCoreApplication::processEvents();
 }
 
-QString hex2(int v) { return QStringLiteral("%1").arg(v, 2, 16, QLatin1Char('0')).toUpper(); }
+QString hex2(int v)
+{
+    return QStringLiteral("%1").arg(v, 2, 16, QLatin1Char('0')).toUpper();
+}
 
 int hexPair(const QString &s, qsizetype pos)
 {

@@ -1,5 +1,11 @@
 #include "vx_trataerros.h"
 
+#include "exceptions.h"
+#include "platform/ui/exceptionhook.h"
+#include "vx_inifile.h"
+#include "vx_textfile.h"
+
+#include <QCoreApplication>
 #include <QTime>
 #include <deque>
 #include <optional>
@@ -19,6 +25,20 @@ TraceState &state()
     return s;
 }
 
+QPointer<TVXApplicationEvents> &installed()
+{
+    static QPointer<TVXApplicationEvents> h;
+    return h;
+}
+
+vxtrataerros::ErrorDialog &errorDialog()
+{
+    static vxtrataerros::ErrorDialog d;
+    return d;
+}
+
+const QString kSeparator = QString(62, QLatin1Char('='));
+
 } // namespace
 
 void TraceExec(const QString &name, const QString &code)
@@ -26,7 +46,8 @@ void TraceExec(const QString &name, const QString &code)
     TraceState &s = state();
     if (!s.on || s.busy || !s.list)
         return;
-    s.list->push_back(QStringLiteral("EXECUÇÃO: ") + QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) +
+    s.list->push_back(QStringLiteral("EXECUÇÃO: ") +
+                      QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) +
                       QStringLiteral(" / FUNÇÃO: ") + name + QStringLiteral(" / CODIGO: ") + code);
     if (s.list->size() > static_cast<size_t>(vxtrace::kMaxLines))
         s.list->pop_front();
@@ -48,11 +69,20 @@ void stop()
     s.list.reset();
 }
 
-bool isOn() { return state().on; }
+bool isOn()
+{
+    return state().on;
+}
 
-void setBusy(bool busy) { state().busy = busy; }
+void setBusy(bool busy)
+{
+    state().busy = busy;
+}
 
-bool isBusy() { return state().busy; }
+bool isBusy()
+{
+    return state().busy;
+}
 
 QStringList lines()
 {
@@ -70,3 +100,93 @@ void clear()
 }
 
 } // namespace vxtrace
+
+TVXApplicationEvents::TVXApplicationEvents(QObject *owner) : QObject(owner)
+{
+    setObjectName(QStringLiteral("TVXApplicationEvents"));
+    ui::unhandledErrorHandler() = [this](QObject *sender, const std::exception &e, const QString &form,
+                                         const QString &control) { TrataErro(sender, e, form, control); };
+}
+
+TVXApplicationEvents::~TVXApplicationEvents()
+{
+    ui::unhandledErrorHandler() = nullptr;
+}
+
+void TVXApplicationEvents::TrataErro(QObject *Sender, const std::exception &E, const QString &activeForm,
+                                     const QString &activeControl)
+{
+    Q_UNUSED(Sender);
+    const QString message = vxtrataerros::messageOf(E);
+    // The log writer and the dialog trace themselves; none of that may enter the list.
+    vxtrace::BusyGuard busy;
+    const QString log = vxtrataerros::logFileName();
+    const QStringList lines = vxtrace::lines();
+    vxtrace::clear();
+    try {
+        auto write = [&log](const QString &line) { WriteLogText(line, log, vxtrataerros::kLogMaxSize); };
+        for (const QString &line : lines)
+            write(line);
+        write(kSeparator);
+        QString where;
+        if (!activeForm.isEmpty())
+            where = QStringLiteral("FORM: ") + activeForm;
+        if (!activeControl.isEmpty())
+            where += QStringLiteral(" - CONTROL: ") + activeControl;
+        if (!where.isEmpty())
+            write(where);
+        write(QStringLiteral("ERRO: ") + message);
+        write(kSeparator);
+    } catch (const std::exception &e) {
+        // A log that cannot even be read must not hide the error itself.
+        qWarning("%s", qPrintable(vxtrataerros::messageOf(e)));
+    }
+    if (message.trimmed().toUpper() != QLatin1String("ABSTRACT ERROR"))
+        vxtrataerros::showError(QStringLiteral("Erro"), message);
+}
+
+void trataerros_start()
+{
+    delete installed().data();
+    installed() = new TVXApplicationEvents(QCoreApplication::instance());
+    vxtrace::start();
+}
+
+void trataerros_end()
+{
+    vxtrace::stop();
+    delete installed().data();
+    installed() = nullptr;
+}
+
+namespace vxtrataerros {
+
+QString logFileName()
+{
+    return vxinifile::programFileWithExtension(QStringLiteral("_logerros.txt"));
+}
+
+TVXApplicationEvents *handler()
+{
+    return installed().data();
+}
+
+void setErrorDialog(ErrorDialog dialog)
+{
+    errorDialog() = std::move(dialog);
+}
+
+void showError(const QString &title, const QString &message)
+{
+    if (errorDialog())
+        errorDialog()(title, message);
+    else
+        qWarning("%s: %s", qPrintable(title), qPrintable(message));
+}
+
+QString messageOf(const std::exception &e)
+{
+    return ui::errorMessage(e);
+}
+
+} // namespace vxtrataerros

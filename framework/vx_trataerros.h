@@ -1,7 +1,13 @@
 #pragma once
-// Execution trace: the last routines that ran, kept for the error log.
+// Execution trace and the global error handler: the last routines that ran
+// are kept and written to "<program>_logerros.txt" with the error that
+// escaped an event handler, and the error is shown under "Erro".
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <exception>
+#include <functional>
 
 // Records one line "EXECUÇÃO: HH:NN:SS / FUNÇÃO: <name> / CODIGO: <code>".
 // Does nothing unless the global error handler is installed, and nothing while
@@ -31,7 +37,7 @@ void clear();
 // releases it even when writing the entry fails.
 class BusyGuard
 {
-public:
+  public:
     BusyGuard() { setBusy(true); }
     ~BusyGuard() { setBusy(false); }
     BusyGuard(const BusyGuard &) = delete;
@@ -39,3 +45,50 @@ public:
 };
 
 } // namespace vxtrace
+
+// The handler of the errors that reach the event loop; created by
+// trataerros_start with the application as its owner.
+class TVXApplicationEvents : public QObject
+{
+  public:
+    explicit TVXApplicationEvents(QObject *owner);
+    ~TVXApplicationEvents() override;
+
+    // Writes the kept trace lines and the error to the error log, empties the
+    // trace and shows the message under "Erro" (an "ABSTRACT ERROR" is only
+    // logged). activeForm and activeControl are the object names of the active
+    // window and of the focused control, empty when there is none. Raises nothing.
+    void TrataErro(QObject *Sender, const std::exception &E, const QString &activeForm = QString(),
+                   const QString &activeControl = QString());
+};
+
+// Installs the handler and switches the trace on; the main window calls it
+// first thing when it is created.
+void trataerros_start();
+// Removes the handler and switches the trace off; the main window calls it
+// when it closes.
+void trataerros_end();
+
+// Companion routines of the error handler.
+namespace vxtrataerros {
+
+// The error log loses its oldest third past this size.
+constexpr qint64 kLogMaxSize = 2097152;
+
+// "<program>_logerros.txt" beside the executable.
+QString logFileName();
+
+// The installed handler, or null.
+TVXApplicationEvents *handler();
+
+// Window-free units show their error dialogs through this hook, which the
+// message dialogs connect to MsgErro at start-up. Unset, the message only goes
+// to the warning channel.
+using ErrorDialog = std::function<void(const QString &title, const QString &message)>;
+void setErrorDialog(ErrorDialog dialog);
+void showError(const QString &title, const QString &message);
+
+// The text a user reads for an exception (rtl::Exception's message, else what()).
+QString messageOf(const std::exception &e);
+
+} // namespace vxtrataerros

@@ -14,6 +14,7 @@ PACKAGES=(
   xvfb xauth poppler-utils
   fonts-dejavu-core
   python3
+  firebird3.0-server
   zbar-tools
 )
 

@@ -8,8 +8,11 @@ namespace {
 TEST(Cripto, RoundTripsAndDiffersEachTime)
 {
     const QString key = QStringLiteral("CHAVE-TESTE");
-    const QStringList texts = {QStringLiteral("a"), QStringLiteral("masterkey"), QStringLiteral("SENHA"),
-                               QStringLiteral("Ação, preço & café"), QStringLiteral("€ŠŽ"),
+    const QStringList texts = {QStringLiteral("a"),
+                               QStringLiteral("masterkey"),
+                               QStringLiteral("SENHA"),
+                               QStringLiteral("Ação, preço & café"),
+                               QStringLiteral("€ŠŽ"),
                                QString(QChar(0xFF)) + QStringLiteral("fim"),
                                QStringLiteral("uma senha bem mais longa que a chave usada aqui")};
     for (const QString &t : texts) {

@@ -8,7 +8,7 @@ namespace {
 
 class TraceTest : public ::testing::Test
 {
-protected:
+  protected:
     void TearDown() override
     {
         vxtrace::setBusy(false);

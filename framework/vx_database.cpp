@@ -1,0 +1,451 @@
+#include "vx_database.h"
+
+#include "platform/rtl/strutils.h"
+#include "vx_cripto.h"
+#include "vx_inidocument.h"
+#include "vx_inifile.h"
+#include "vx_trataerros.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTextStream>
+
+namespace {
+
+const QString kSection = QStringLiteral("IBCONFIG");
+
+// The server's SYSDBA password when nothing else is configured.
+const QString kDefaultPassword = QStringLiteral("quillbern");
+
+bool underDebugger()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("TracerPid:"))
+            return line.mid(10).trimmed() != "0";
+    return false;
+}
+
+bool eq(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// The field's value as an SQL literal: texts quoted, dates and numbers in the
+// forms the server reads whatever the regional settings are.
+QString sqlLiteral(const vxdb::Field &f)
+{
+    if (f.IsNull())
+        return QStringLiteral("NULL");
+    switch (f.DataType()) {
+    case vxdb::FieldType::Date:
+        return rtl::QuotedStr(f.AsDate().toString(QStringLiteral("yyyy-MM-dd")));
+    case vxdb::FieldType::Time:
+        return rtl::QuotedStr(f.AsTime().toString(QStringLiteral("HH:mm:ss.zzz")));
+    case vxdb::FieldType::DateTime:
+        return rtl::QuotedStr(f.AsDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
+    case vxdb::FieldType::BCD:
+        return vxdb::scaledToString(std::get<vxdb::ScaledInt>(f.value()), QLatin1Char('.'));
+    case vxdb::FieldType::Float:
+        return QString::number(f.AsFloat(), 'g', 17);
+    case vxdb::FieldType::SmallInt:
+    case vxdb::FieldType::Integer:
+    case vxdb::FieldType::LargeInt:
+        return QString::number(f.AsLargeInt());
+    case vxdb::FieldType::Boolean:
+        return f.AsBoolean() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    default:
+        return rtl::QuotedStr(f.AsString());
+    }
+}
+
+// Lines of a list as TStrings.Text writes them: each ended by CR LF.
+QString joinLines(const QStringList &lines)
+{
+    QString out;
+    for (const QString &l : lines)
+        out += l + QStringLiteral("\r\n");
+    return out;
+}
+
+} // namespace
+
+QString VXDBSettingsKey()
+{
+    return QStringLiteral("VXDBCONEXAO");
+}
+
+QString VXDBDefaultPassword(const QString &settingsFile)
+{
+    const TVXIniDocument doc = TVXIniDocument::fromFile(settingsFile);
+    const auto stored = doc.readString(kSection, QStringLiteral("SENHAPADRAO"));
+    if (stored && !stored->isEmpty())
+        return Decripta(*stored, VXDBSettingsKey());
+    return kDefaultPassword;
+}
+
+TVXDBManager::TVXDBManager() : ConnectionInfo(new TVXDBConnectionInfo)
+{
+    TerminateApplication = [] {
+        if (QCoreApplication::instance())
+            QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                                      Qt::QueuedConnection);
+    };
+}
+
+TVXDBManager::~TVXDBManager()
+{
+    delete ConnectionInfo;
+}
+
+TVXDBManager *VXDBManager()
+{
+    static TVXDBManager manager;
+    return &manager;
+}
+
+void TVXDBManager::checkComponents() const
+{
+    if (!Database || !Transaction)
+        throw vxdb::EDatabaseError(QStringLiteral("Database manager without database or transaction"));
+}
+
+// ---- connection ---------------------------------------------------------------
+
+QString TVXDBManager::SettingsFile() const
+{
+    return SettingsFileOf(IniFile,
+                          QCoreApplication::instance() ? QCoreApplication::arguments() : QStringList());
+}
+
+QString TVXDBManager::SettingsFileOf(const QString &iniFile, const QStringList &arguments)
+{
+    if (arguments.size() > 1 && arguments[1].toUpper().startsWith(QLatin1String("CFG=")))
+        return arguments[1].mid(4);
+    return iniFile.isEmpty() ? ini_defaultfilename() : iniFile;
+}
+
+QString TVXDBManager::ConnectionString(const QString &server, const QString &port, const QString &path)
+{
+    // No server: the embedded engine opens the file itself.
+    if (server.trimmed().isEmpty())
+        return path;
+    if (!port.trimmed().isEmpty())
+        return server + QLatin1Char('/') + port + QLatin1Char(':') + path;
+    return server + QLatin1Char(':') + path;
+}
+
+QString TVXDBManager::GetDatabasePath() const
+{
+    const QString s = Database ? Database->DatabaseName() : QString();
+    const qsizetype colon = s.indexOf(QLatin1Char(':'));
+    if (colon >= 2)
+        return s.mid(colon + 1);
+    return s;
+}
+
+bool TVXDBManager::HasConnectionSettings(const QString &settingsFile) const
+{
+    if (QFile::exists(GetDirConfig(QStringLiteral("Dados/") + DatabaseFile)))
+        return true;
+    if (!QFile::exists(settingsFile))
+        return false;
+    const TVXIniDocument doc = TVXIniDocument::fromFile(settingsFile);
+    return doc.readString(kSection, QStringLiteral("IP")).has_value() &&
+           doc.readString(kSection, QStringLiteral("LOCAL")).has_value();
+}
+
+void TVXDBManager::SaveConnectionSettings(const QString &server, const QString &path, const QString &port,
+                                          const QString &user, const QString &password, bool useConfig,
+                                          const QString &settingsFile)
+{
+    // A write that fails raises: the caller must not connect with settings
+    // that were not stored.
+    TVXIniDocument doc = TVXIniDocument::fromFile(settingsFile);
+    doc.writeString(kSection, QStringLiteral("IP"), server);
+    doc.writeString(kSection, QStringLiteral("LOCAL"), path);
+    doc.writeString(kSection, QStringLiteral("PORTA"), port);
+    doc.writeString(kSection, QStringLiteral("USUARIO"), user);
+    doc.writeString(kSection, QStringLiteral("SENHA"), password);
+    doc.writeString(kSection, QStringLiteral("USACONFIG"),
+                    useConfig ? QStringLiteral("1") : QStringLiteral("0"));
+    doc.saveToFile(settingsFile);
+}
+
+bool TVXDBManager::OpenFromSettings(const QString &settingsFile)
+{
+    checkComponents();
+    QString file = settingsFile;
+    const QString dev = GetDirConfig(QStringLiteral("conexaodev.ini"));
+    if (underDebugger() && QFile::exists(dev))
+        file = dev;
+
+    TVXIniDocument doc = TVXIniDocument::fromFile(file);
+    bool changed = false;
+    auto read = [&](const QString &key, const QString &def) {
+        const auto v = doc.readString(kSection, key);
+        if (v)
+            return *v;
+        doc.writeString(kSection, key, def);
+        changed = true;
+        return def;
+    };
+    // An empty IP is this computer through the embedded engine: no server.
+    const QString ip = read(QStringLiteral("IP"), QString());
+    const QString local =
+        read(QStringLiteral("LOCAL"), GetDirConfig(QStringLiteral("Dados/") + DatabaseFile));
+    const QString usuarioRaw = read(QStringLiteral("USUARIO"), QString());
+    const QString senhaRaw = read(QStringLiteral("SENHA"), QString());
+    const QString porta = read(QStringLiteral("PORTA"), QString());
+    bool ok = false;
+    const int usa = read(QStringLiteral("USACONFIG"), QStringLiteral("0")).trimmed().toInt(&ok);
+    const bool useConfig = ok && usa != 0;
+    if (changed)
+        doc.saveToFile(file);
+    const QString usuario = Decripta(usuarioRaw, VXDBSettingsKey());
+    const QString senha = Decripta(senhaRaw, VXDBSettingsKey());
+
+    Database->CloseDataSets();
+    Database->Close();
+
+    QString user = usuario, password = senha;
+    if (!useConfig || usuario.isEmpty()) {
+        user = QStringLiteral("SYSDBA");
+        password = VXDBDefaultPassword(file);
+    }
+    Database->setDatabaseName(ConnectionString(ip, porta, local));
+    QStringList &params = Database->Params();
+    while (params.size() < 2)
+        params << QString();
+    params[0] = QStringLiteral("user_name=") + user;
+    params[1] = QStringLiteral("password=") + password;
+    if (!std::any_of(params.begin(), params.end(), [](const QString &l) {
+            return l.contains(QLatin1String("lc_ctype"), Qt::CaseInsensitive);
+        }))
+        params << QStringLiteral("lc_ctype=win1252");
+
+    ConnectionInfo->Server = ip;
+    ConnectionInfo->DatabasePath = local;
+    ConnectionInfo->User = user;
+    ConnectionInfo->Password = password;
+    ConnectionInfo->Port = porta;
+
+    try {
+        Database->Open();
+    } catch (const std::exception &e) {
+        vxtrataerros::showError(QStringLiteral("Erro ao conectar"), vxtrataerros::messageOf(e));
+        return false;
+    }
+    return true;
+}
+
+bool TVXDBManager::ConnectDatabase(bool ShowDialog)
+{
+    checkComponents();
+    const QString file = SettingsFile();
+    std::unique_ptr<TVXDBConnectDialog> dialog = CreateConnectDialog ? CreateConnectDialog() : nullptr;
+    if (!ShowDialog && HasConnectionSettings(file) && OpenFromSettings(file))
+        return true;
+    auto giveUp = [this] {
+        if (!Database->Connected() && TerminateApplication)
+            TerminateApplication();
+        return false;
+    };
+    if (!dialog)
+        return giveUp();
+    dialog->IniFile = file;
+    dialog->DatabaseFile = DatabaseFile;
+    dialog->Database = Database;
+    for (;;) {
+        if (!dialog->Execute())
+            return giveUp();
+        SaveConnectionSettings(dialog->Server(), dialog->Path(), dialog->Port(),
+                               Encripta(dialog->User(), VXDBSettingsKey()),
+                               Encripta(dialog->Password(), VXDBSettingsKey()), dialog->UseConfig(), file);
+        if (OpenFromSettings(file))
+            return true;
+    }
+}
+
+void TVXDBManager::CloseDatabase()
+{
+    checkComponents();
+    Database->CloseDataSets();
+    Database->Close();
+}
+
+// ---- datasets and values --------------------------------------------------------
+
+std::unique_ptr<vxdb::SqlDataSet> TVXDBManager::CreateDataSet(const TVXDBFieldDefs &FieldDefs, bool Open,
+                                                              const QString &KeyField,
+                                                              const QString &TableName, const QString &Joins,
+                                                              const QString &Where, const QString &Having,
+                                                              const QString &GroupBy, const QString &OrderBy,
+                                                              const QString &Generator)
+{
+    checkComponents();
+    auto ds = std::make_unique<vxdb::SqlDataSet>(Database, Transaction);
+    ds->setForcedRefresh(true);
+    QString key, columns, values, assignments, select;
+    auto add = [](QString &list, const QString &item) {
+        if (!list.isEmpty())
+            list += QStringLiteral(", ");
+        list += item;
+    };
+    for (const TVXDBFieldDef &d : FieldDefs) {
+        if (d.FieldName.isEmpty())
+            continue;
+        const QString &f = d.FieldName;
+        if (eq(d.TableName, TableName)) {
+            if (eq(f, KeyField))
+                key = f + QStringLiteral(" = :OLD_") + f;
+            add(columns, f);
+            add(values, QLatin1Char(':') + f);
+            add(assignments, f + QStringLiteral(" = :") + f);
+        }
+        add(select, d.Kind == 2 ? f : d.TableName + QLatin1Char('.') + f);
+    }
+    const QString tail = QLatin1Char(' ') + GroupBy + QLatin1Char(' ') + Having + QLatin1Char(' ') + OrderBy;
+    ds->setInsertSQL(QStringLiteral("INSERT INTO ") + TableName + QStringLiteral(" (") + columns +
+                     QStringLiteral(") VALUES (") + values + QLatin1Char(')'));
+    ds->setModifySQL(QStringLiteral("UPDATE ") + TableName + QStringLiteral(" SET ") + assignments +
+                     QStringLiteral(" WHERE ") + key);
+    ds->setDeleteSQL(QStringLiteral("DELETE FROM ") + TableName + QStringLiteral(" WHERE ") + key);
+    const QString from = QStringLiteral("SELECT ") + select + QStringLiteral(" FROM ") + TableName + Joins;
+    ds->setSelectSQL(from + QLatin1Char(' ') + Where + tail);
+    if (Where.trimmed().isEmpty())
+        ds->setRefreshSQL(from + QStringLiteral(" WHERE ") + key + tail);
+    else
+        ds->setRefreshSQL(from + QLatin1Char(' ') + Where + QStringLiteral(" AND ") + key + tail);
+    if (!Generator.trimmed().isEmpty())
+        ds->setGenerator(Generator.trimmed(), KeyField, 1);
+
+    if (Open) {
+        ds->Open();
+        for (const TVXDBFieldDef &d : FieldDefs) {
+            if (d.FieldName.isEmpty())
+                continue;
+            vxdb::Field &f = ds->FieldByName(d.FieldName);
+            if (!d.DisplayLabel.isEmpty())
+                f.setDisplayLabel(d.DisplayLabel);
+            if (d.Currency || !d.DisplayFormat.isEmpty()) {
+                switch (f.DataType()) {
+                case vxdb::FieldType::BCD:
+                    f.setCurrency(d.Currency);
+                    f.setDisplayFormat(d.DisplayFormat);
+                    break;
+                case vxdb::FieldType::SmallInt:
+                case vxdb::FieldType::Integer:
+                case vxdb::FieldType::LargeInt:
+                case vxdb::FieldType::Date:
+                case vxdb::FieldType::Time:
+                    f.setDisplayFormat(d.DisplayFormat);
+                    break;
+                default:
+                    break;
+                }
+            }
+        }
+    }
+    return ds;
+}
+
+std::unique_ptr<vxdb::Query> TVXDBManager::OpenQuery(const QString &SQL, bool Open)
+{
+    checkComponents();
+    auto q = std::make_unique<vxdb::Query>(Database, Transaction);
+    q->setSQL(SQL);
+    if (Open)
+        q->Open();
+    return q;
+}
+
+void TVXDBManager::writeDataSet(vxdb::DataSet *dataSet, bool deleting)
+{
+    if (!dynamic_cast<vxdb::SqlDataSet *>(dataSet))
+        return; // in-memory datasets have nothing to write
+    checkComponents();
+    // Rolls back (retaining) when the post or delete raises; the error goes on
+    // to the caller and the dataset keeps its edit or insert state.
+    vxdb::UnitOfWork work(*Transaction);
+    if (deleting)
+        dataSet->Delete();
+    else
+        dataSet->Post();
+    work.CommitRetaining();
+}
+
+void TVXDBManager::PostDataSet(vxdb::DataSet *DataSet)
+{
+    writeDataSet(DataSet, false);
+}
+
+void TVXDBManager::DeleteRecord(vxdb::DataSet *DataSet)
+{
+    writeDataSet(DataSet, true);
+}
+
+QVariant TVXDBManager::GetValueVariant(const QString &FieldName, const QString &SQL)
+{
+    auto q = OpenQuery(SQL, true);
+    vxdb::Field &f = q->FieldByName(FieldName);
+    return q->IsEmpty() ? QVariant() : f.Value();
+}
+
+double TVXDBManager::GetValueFloat(const QString &FieldName, const QString &SQL)
+{
+    auto q = OpenQuery(SQL, true);
+    vxdb::Field &f = q->FieldByName(FieldName);
+    return q->IsEmpty() || f.IsNull() ? 0.0 : f.AsFloat();
+}
+
+int TVXDBManager::GetValueInteger(const QString &FieldName, const QString &SQL)
+{
+    auto q = OpenQuery(SQL, true);
+    vxdb::Field &f = q->FieldByName(FieldName);
+    if (q->IsEmpty() || f.IsNull())
+        return 0;
+    try {
+        return f.AsInteger();
+    } catch (const rtl::EConvertError &) {
+        return 0;
+    }
+}
+
+int TVXDBManager::GetRecordCount(const QString &From)
+{
+    return GetValueInteger(QStringLiteral("TOTAL"), QStringLiteral("SELECT COUNT(*) TOTAL FROM ") + From);
+}
+
+QString TVXDBManager::GetValueList(const QString &FieldName, const QString &TableName,
+                                   const QString &Condition)
+{
+    QString sql = QStringLiteral("SELECT ") + FieldName + QStringLiteral(" FROM ") + TableName;
+    if (!Condition.trimmed().isEmpty())
+        sql += QStringLiteral(" WHERE ") + Condition;
+    sql += QStringLiteral(" GROUP BY 1 ORDER BY 1");
+    return GetValueListSQL(FieldName, sql);
+}
+
+QString TVXDBManager::GetValueListSQL(const QString & /*FieldName*/, const QString &SQL)
+{
+    auto q = OpenQuery(SQL, true);
+    QStringList lines;
+    for (; !q->Eof(); q->Next())
+        if (!q->Fields(0).IsNull())
+            lines << q->Fields(0).AsString();
+    return joinLines(lines);
+}
+
+int TVXDBManager::CountDetailRecords(const QString &CountExpression, const QString &DetailTable,
+                                     const QString &DetailField, const QString &MasterField,
+                                     vxdb::DataSet *MasterDataSet)
+{
+    const QString v = sqlLiteral(MasterDataSet->FieldByName(MasterField));
+    return GetValueInteger(QStringLiteral("TOTAL"),
+                           QStringLiteral("SELECT COUNT( ") + CountExpression +
+                               QStringLiteral(") AS TOTAL FROM ") + DetailTable + QStringLiteral(" WHERE ") +
+                               DetailTable + QLatin1Char('.') + DetailField + QStringLiteral(" = ") + v);
+}

@@ -1,0 +1,122 @@
+#pragma once
+// The one database manager of the program: the connection settings, the
+// connect loop, the datasets and queries on the program's connection, the
+// writes with their retaining commit and rollback, and the single-value reads.
+#include "platform/db/vxdb.h"
+
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// Key under which user and password of the connection are scrambled in the
+// settings file (shared with the connection dialog).
+QString VXDBSettingsKey();
+// The SYSDBA password used when the advanced settings are off: the settings
+// file's IBCONFIG/SENHAPADRAO (scrambled like SENHA), else the server's default.
+QString VXDBDefaultPassword(const QString &settingsFile);
+
+class TVXDBConnectionInfo
+{
+  public:
+    QString User;
+    QString Password; // in clear; never written anywhere
+    QString Port;
+    QString Server;
+    QString DatabasePath;
+};
+
+class TVXDBFieldDef
+{
+  public:
+    QString FieldName;
+    QString DisplayLabel;
+    QString TableName;
+    QString DisplayFormat;
+    bool Currency = false;
+    int Kind = 0; // 0: TABLE.FIELD in the select; 2: the bare name
+};
+using TVXDBFieldDefs = std::vector<TVXDBFieldDef>;
+
+// The connection dialog as the connect loop sees it. The window lives in the
+// window layer and is handed in through TVXDBManager::CreateConnectDialog; it
+// keeps what the user typed from one showing to the next.
+class TVXDBConnectDialog
+{
+  public:
+    virtual ~TVXDBConnectDialog() = default;
+    QString IniFile;
+    QString DatabaseFile;
+    vxdb::Database *Database = nullptr;
+    // Shows the dialog modally (themed); true when closed with "Conectar".
+    virtual bool Execute() = 0;
+    virtual QString Server() const = 0;
+    virtual QString Path() const = 0;
+    virtual QString Port() const = 0;
+    virtual QString User() const = 0;
+    virtual QString Password() const = 0;
+    virtual bool UseConfig() const = 0;
+};
+
+class TVXDBManager
+{
+  public:
+    TVXDBManager();
+    ~TVXDBManager();
+    TVXDBManager(const TVXDBManager &) = delete;
+    TVXDBManager &operator=(const TVXDBManager &) = delete;
+
+    vxdb::Database *Database = nullptr;       // not owned
+    vxdb::Transaction *Transaction = nullptr; // not owned
+    QString DatabaseFile;
+    QString IniFile;
+    TVXDBConnectionInfo *ConnectionInfo;
+
+    // The window layer's connection dialog; without one the loop cannot ask
+    // and gives up as a cancel would.
+    std::function<std::unique_ptr<TVXDBConnectDialog>()> CreateConnectDialog;
+    // Asks the application to end (the dialog was cancelled with no connection).
+    std::function<void()> TerminateApplication;
+
+    // ---- connection ----
+    bool ConnectDatabase(bool ShowDialog);
+    void CloseDatabase();
+    QString GetDatabasePath() const;
+    bool HasConnectionSettings(const QString &settingsFile) const;
+    bool OpenFromSettings(const QString &settingsFile);
+    void SaveConnectionSettings(const QString &server, const QString &path, const QString &port,
+                                const QString &user, const QString &password, bool useConfig,
+                                const QString &settingsFile);
+    // The settings file a connection reads: IniFile, else the program INI
+    // file; a first argument "CFG=<file>" (any case) wins over both.
+    QString SettingsFile() const;
+    static QString SettingsFileOf(const QString &iniFile, const QStringList &arguments);
+    // "host/port:path", "host:path", or the bare path for the embedded engine.
+    static QString ConnectionString(const QString &server, const QString &port, const QString &path);
+
+    // ---- datasets and values ----
+    std::unique_ptr<vxdb::SqlDataSet> CreateDataSet(const TVXDBFieldDefs &FieldDefs, bool Open,
+                                                    const QString &KeyField, const QString &TableName,
+                                                    const QString &Joins, const QString &Where,
+                                                    const QString &Having, const QString &GroupBy,
+                                                    const QString &OrderBy, const QString &Generator);
+    std::unique_ptr<vxdb::Query> OpenQuery(const QString &SQL, bool Open);
+    void PostDataSet(vxdb::DataSet *DataSet);
+    void DeleteRecord(vxdb::DataSet *DataSet);
+    QVariant GetValueVariant(const QString &FieldName, const QString &SQL);
+    double GetValueFloat(const QString &FieldName, const QString &SQL);
+    int GetValueInteger(const QString &FieldName, const QString &SQL);
+    int GetRecordCount(const QString &From);
+    QString GetValueList(const QString &FieldName, const QString &TableName, const QString &Condition);
+    QString GetValueListSQL(const QString &FieldName, const QString &SQL);
+    int CountDetailRecords(const QString &CountExpression, const QString &DetailTable,
+                           const QString &DetailField, const QString &MasterField,
+                           vxdb::DataSet *MasterDataSet);
+
+  private:
+    void checkComponents() const;
+    void writeDataSet(vxdb::DataSet *dataSet, bool deleting);
+};
+
+// The manager every unit uses; created on first use, freed at exit.
+TVXDBManager *VXDBManager();

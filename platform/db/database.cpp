@@ -1,0 +1,315 @@
+#include "database.h"
+
+#include "fbapi.h"
+#include "platform/rtl/cp1252.h"
+#include "sqlcursor.h"
+
+#include <algorithm>
+
+using namespace Firebird;
+
+namespace vxdb {
+
+// ---- Database --------------------------------------------------------------
+
+Database::Database() = default;
+
+Database::~Database()
+{
+    try {
+        Close();
+    } catch (...) {
+        // Destruction must not throw; the server drops a lost attachment itself.
+    }
+    for (SqlCursor *ds : m_dataSets)
+        ds->m_db = nullptr;
+    for (Transaction *t : m_transactions)
+        t->m_db = nullptr;
+}
+
+void Database::setDatabaseName(const QString &name)
+{
+    if (Connected())
+        throw EDatabaseError(QStringLiteral("Cannot change the database of an open connection"));
+    m_name = name;
+}
+
+void Database::checkConnected() const
+{
+    if (!Connected())
+        throw EDatabaseError(QStringLiteral("Database not connected"));
+}
+
+QByteArray Database::dpb(bool creating, const QString &charset, int pageSize) const
+{
+    return fb::call([&](ThrowStatusWrapper *st) {
+        IXpbBuilder *b = fb::util()->getXpbBuilder(st, IXpbBuilder::DPB, nullptr, 0);
+        try {
+            bool dialect = false;
+            for (const QString &line : m_params) {
+                const QString t = line.trimmed();
+                if (t.isEmpty())
+                    continue;
+                const qsizetype eq = t.indexOf(QLatin1Char('='));
+                const QString name = (eq < 0 ? t : t.left(eq)).trimmed().toLower();
+                const QByteArray value = rtl::toCp1252(eq < 0 ? QString() : t.mid(eq + 1).trimmed());
+                if (name == QLatin1String("user_name") || name == QLatin1String("user"))
+                    b->insertString(st, isc_dpb_user_name, value.constData());
+                else if (name == QLatin1String("password"))
+                    b->insertString(st, isc_dpb_password, value.constData());
+                else if (name == QLatin1String("lc_ctype"))
+                    b->insertString(st, isc_dpb_lc_ctype, value.constData());
+                else if (name == QLatin1String("sql_role_name") || name == QLatin1String("role"))
+                    b->insertString(st, isc_dpb_sql_role_name, value.constData());
+                else if (name == QLatin1String("sql_dialect")) {
+                    b->insertInt(st, isc_dpb_sql_dialect, value.toInt());
+                    dialect = true;
+                } else
+                    throw EDatabaseError(QStringLiteral("Unknown database parameter '%1'").arg(name));
+            }
+            if (!dialect)
+                b->insertInt(st, isc_dpb_sql_dialect, 3);
+            if (creating) {
+                b->insertInt(st, isc_dpb_page_size, pageSize);
+                b->insertString(st, isc_dpb_set_db_charset, rtl::toCp1252(charset).constData());
+            }
+            QByteArray out(reinterpret_cast<const char *>(b->getBuffer(st)),
+                           static_cast<qsizetype>(b->getBufferLength(st)));
+            b->dispose();
+            return out;
+        } catch (...) {
+            b->dispose();
+            throw;
+        }
+    });
+}
+
+void Database::attach(bool creating, const QString &charset, int pageSize)
+{
+    if (Connected())
+        return;
+    if (m_name.trimmed().isEmpty())
+        throw EDatabaseError(QStringLiteral("Database name is missing"));
+    const QByteArray params = dpb(creating, charset, pageSize);
+    const QByteArray name = rtl::toCp1252(m_name);
+    m_att = fb::call([&](ThrowStatusWrapper *st) {
+        const auto *buf = reinterpret_cast<const unsigned char *>(params.constData());
+        const auto len = static_cast<unsigned>(params.size());
+        return creating ? fb::provider()->createDatabase(st, name.constData(), len, buf)
+                        : fb::provider()->attachDatabase(st, name.constData(), len, buf);
+    });
+}
+
+void Database::Open()
+{
+    attach(false, QString(), 0);
+}
+
+void Database::CreateDatabase(const QString &defaultCharset, int pageSize)
+{
+    if (Connected())
+        throw EDatabaseError(QStringLiteral("Cannot create a database over an open connection"));
+    attach(true, defaultCharset, pageSize);
+}
+
+void Database::CloseDataSets()
+{
+    const auto list = m_dataSets;
+    for (SqlCursor *ds : list)
+        ds->Close();
+}
+
+void Database::Close()
+{
+    if (!Connected())
+        return;
+    CloseDataSets();
+    for (SqlCursor *ds : m_dataSets)
+        ds->releaseStatements();
+    for (Transaction *t : m_transactions) {
+        if (t->InTransaction()) {
+            try {
+                t->end(false);
+            } catch (const EDatabaseError &) {
+                fb::release(t->m_tra);
+            }
+        }
+    }
+    IAttachment *att = m_att;
+    m_att = nullptr;
+    try {
+        fb::call([&](ThrowStatusWrapper *st) { att->detach(st); });
+    } catch (const EDatabaseError &) {
+        att->release(); // a lost connection: drop our side anyway
+    }
+}
+
+// ---- Transaction -----------------------------------------------------------
+
+Transaction::Transaction(Database *db)
+{
+    setDefaultDatabase(db);
+}
+
+Transaction::~Transaction()
+{
+    if (InTransaction()) {
+        try {
+            end(false);
+        } catch (...) {
+            fb::release(m_tra);
+        }
+    }
+    for (SqlCursor *c : m_cursors)
+        c->m_openTransaction = nullptr;
+    if (m_db && m_db->m_defaultTransaction == this)
+        m_db->m_defaultTransaction = nullptr;
+    setDefaultDatabase(nullptr);
+}
+
+void Transaction::setDefaultDatabase(Database *db)
+{
+    if (db == m_db)
+        return;
+    if (InTransaction())
+        throw EDatabaseError(QStringLiteral("Cannot change the database of an active transaction"));
+    if (m_db)
+        std::erase(m_db->m_transactions, this);
+    m_db = db;
+    if (m_db)
+        m_db->m_transactions.push_back(this);
+}
+
+void Transaction::checkActive() const
+{
+    if (!InTransaction())
+        throw EDatabaseError(QStringLiteral("Transaction is not active"));
+}
+
+QByteArray Transaction::tpb() const
+{
+    return fb::call([&](ThrowStatusWrapper *st) {
+        IXpbBuilder *b = fb::util()->getXpbBuilder(st, IXpbBuilder::TPB, nullptr, 0);
+        try {
+            QStringList params = m_params;
+            if (params.isEmpty())
+                params = {QStringLiteral("concurrency"), QStringLiteral("write"), QStringLiteral("wait")};
+            static const std::pair<const char *, unsigned char> tags[] = {
+                {"read_committed", isc_tpb_read_committed},
+                {"rec_version", isc_tpb_rec_version},
+                {"no_rec_version", isc_tpb_no_rec_version},
+                {"concurrency", isc_tpb_concurrency},
+                {"consistency", isc_tpb_consistency},
+                {"wait", isc_tpb_wait},
+                {"nowait", isc_tpb_nowait},
+                {"read", isc_tpb_read},
+                {"write", isc_tpb_write},
+            };
+            for (const QString &p : params) {
+                const QString name = p.trimmed().toLower();
+                if (name.isEmpty())
+                    continue;
+                auto it = std::find_if(std::begin(tags), std::end(tags),
+                                       [&](const auto &t) { return name == QLatin1String(t.first); });
+                if (it == std::end(tags))
+                    throw EDatabaseError(QStringLiteral("Unknown transaction parameter '%1'").arg(name));
+                b->insertTag(st, it->second);
+            }
+            QByteArray out(reinterpret_cast<const char *>(b->getBuffer(st)),
+                           static_cast<qsizetype>(b->getBufferLength(st)));
+            b->dispose();
+            return out;
+        } catch (...) {
+            b->dispose();
+            throw;
+        }
+    });
+}
+
+void Transaction::StartTransaction()
+{
+    if (!m_db)
+        throw EDatabaseError(QStringLiteral("Database not assigned"));
+    m_db->checkConnected();
+    if (InTransaction())
+        throw EDatabaseError(QStringLiteral("Transaction is already active"));
+    const QByteArray params = tpb();
+    m_tra = fb::call([&](ThrowStatusWrapper *st) {
+        return m_db->handle()->startTransaction(st, static_cast<unsigned>(params.size()),
+                                                reinterpret_cast<const unsigned char *>(params.constData()));
+    });
+}
+
+void Transaction::closeCursors()
+{
+    const auto list = m_cursors;
+    for (SqlCursor *c : list)
+        c->Close();
+}
+
+void Transaction::end(bool commit)
+{
+    checkActive();
+    closeCursors();
+    fb::call([&](ThrowStatusWrapper *st) {
+        if (commit)
+            m_tra->commit(st);
+        else
+            m_tra->rollback(st);
+    });
+    m_tra = nullptr; // commit and rollback release the interface
+}
+
+void Transaction::Commit()
+{
+    end(true);
+}
+void Transaction::Rollback()
+{
+    end(false);
+}
+
+void Transaction::CommitRetaining()
+{
+    checkActive();
+    fb::call([&](ThrowStatusWrapper *st) { m_tra->commitRetaining(st); });
+}
+
+void Transaction::RollbackRetaining()
+{
+    checkActive();
+    fb::call([&](ThrowStatusWrapper *st) { m_tra->rollbackRetaining(st); });
+}
+
+// ---- UnitOfWork ------------------------------------------------------------
+
+UnitOfWork::UnitOfWork(Transaction &t) : m_t(t)
+{
+    if (!m_t.InTransaction())
+        m_t.StartTransaction();
+}
+
+UnitOfWork::~UnitOfWork()
+{
+    if (m_done || !m_t.InTransaction())
+        return;
+    try {
+        m_t.RollbackRetaining();
+    } catch (...) {
+        // The error that brought us here is the one the caller must see.
+    }
+}
+
+void UnitOfWork::CommitRetaining()
+{
+    m_t.CommitRetaining();
+    m_done = true;
+}
+
+void UnitOfWork::Commit()
+{
+    m_t.Commit();
+    m_done = true;
+}
+
+} // namespace vxdb

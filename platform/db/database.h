@@ -1,0 +1,129 @@
+#pragma once
+// Connection and transaction components. A connection string without a host
+// ("/path/DB.FDB") opens the file through the embedded engine; "host:path" or
+// "host/port:path" goes to a server over TCP.
+#include "dbtypes.h"
+
+#include <QStringList>
+
+namespace Firebird {
+class IAttachment;
+class ITransaction;
+} // namespace Firebird
+
+namespace vxdb {
+
+class SqlCursor;
+class Transaction;
+
+class Database
+{
+  public:
+    Database();
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    const QString &DatabaseName() const { return m_name; }
+    void setDatabaseName(const QString &name);
+    // Parameter lines "name=value": user_name, password, lc_ctype, sql_role_name.
+    QStringList &Params() { return m_params; }
+    const QStringList &Params() const { return m_params; }
+    // Never prompts for a login; kept for the components' contract.
+    bool LoginPrompt() const { return false; }
+
+    Transaction *DefaultTransaction() const { return m_defaultTransaction; }
+    void setDefaultTransaction(Transaction *t) { m_defaultTransaction = t; }
+
+    bool Connected() const { return m_att != nullptr; }
+    void setConnected(bool v) { v ? Open() : Close(); }
+    void Open();
+    // Closes the datasets, rolls back open transactions, detaches.
+    void Close();
+    // Creates the database file named by DatabaseName (page size 8192,
+    // default character set WIN1252) and leaves it connected.
+    void CreateDatabase(const QString &defaultCharset = QStringLiteral("WIN1252"), int pageSize = 8192);
+    // Closes every open dataset of this connection.
+    void CloseDataSets();
+    // Datasets and queries attached to this connection.
+    const std::vector<SqlCursor *> &DataSets() const { return m_dataSets; }
+    int DataSetCount() const { return static_cast<int>(m_dataSets.size()); }
+
+    Firebird::IAttachment *handle() const { return m_att; }
+    void checkConnected() const;
+
+  private:
+    friend class SqlCursor;
+    friend class Transaction;
+    QByteArray dpb(bool creating, const QString &charset, int pageSize) const;
+    void attach(bool creating, const QString &charset, int pageSize);
+
+    QString m_name;
+    QStringList m_params;
+    Transaction *m_defaultTransaction = nullptr;
+    Firebird::IAttachment *m_att = nullptr;
+    std::vector<SqlCursor *> m_dataSets;
+    std::vector<Transaction *> m_transactions;
+};
+
+class Transaction
+{
+  public:
+    explicit Transaction(Database *db = nullptr);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    Database *DefaultDatabase() const { return m_db; }
+    void setDefaultDatabase(Database *db);
+    // "read_committed", "rec_version", "no_rec_version", "concurrency",
+    // "consistency", "wait", "nowait", "read", "write". Empty: concurrency, write, wait.
+    QStringList &Params() { return m_params; }
+
+    bool InTransaction() const { return m_tra != nullptr; }
+    bool Active() const { return InTransaction(); }
+    void StartTransaction();
+    // Commit and Rollback end the transaction and close its datasets; the
+    // retaining forms keep it, and every open cursor stays open and positioned.
+    void Commit();
+    void Rollback();
+    void CommitRetaining();
+    void RollbackRetaining();
+
+    Firebird::ITransaction *handle() const { return m_tra; }
+    void checkActive() const;
+
+  private:
+    friend class Database;
+    friend class SqlCursor;
+    QByteArray tpb() const;
+    void closeCursors();
+    void end(bool commit);
+
+    Database *m_db = nullptr;
+    QStringList m_params;
+    Firebird::ITransaction *m_tra = nullptr;
+    std::vector<SqlCursor *> m_cursors;
+};
+
+// One database change: starts the transaction when it is not active and, unless
+// committed, rolls back (retaining) when it goes out of scope, so an error can
+// never leave half a save behind. The retaining forms keep every open dataset
+// open and positioned.
+class UnitOfWork
+{
+  public:
+    explicit UnitOfWork(Transaction &t);
+    ~UnitOfWork();
+    UnitOfWork(const UnitOfWork &) = delete;
+    UnitOfWork &operator=(const UnitOfWork &) = delete;
+
+    void CommitRetaining();
+    void Commit();
+
+  private:
+    Transaction &m_t;
+    bool m_done = false;
+};
+
+} // namespace vxdb

@@ -1,0 +1,664 @@
+#include "dataset.h"
+
+#include "dbvalue.h"
+#include "platform/rtl/strutils.h"
+
+namespace vxdb {
+
+namespace {
+
+const Value kNull;
+
+// Restores a member on leaving a scope, also when an event handler throws.
+template <class T> struct Restore
+{
+    T &ref;
+    T saved;
+    explicit Restore(T &r) : ref(r), saved(r) {}
+    ~Restore() { ref = saved; }
+};
+
+} // namespace
+
+DataSet::DataSet() = default;
+DataSet::~DataSet() = default;
+
+// ---- fields ---------------------------------------------------------------
+
+Field &DataSet::Fields(int index) const
+{
+    if (index < 0 || index >= FieldCount())
+        throw EDatabaseError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    return *m_fields[static_cast<size_t>(index)];
+}
+
+Field *DataSet::FindField(const QString &name) const
+{
+    for (Field *f : m_fields)
+        if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
+            return f;
+    return nullptr;
+}
+
+Field &DataSet::FieldByName(const QString &name) const
+{
+    if (Field *f = FindField(name))
+        return *f;
+    throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+}
+
+QStringList DataSet::FieldNames() const
+{
+    QStringList names;
+    for (const Field *f : m_fields)
+        names << f->FieldName();
+    return names;
+}
+
+Field &DataSet::AddCalcField(const QString &name, FieldType type, int size, int scale)
+{
+    if (Active())
+        throw EDatabaseError(QStringLiteral("Cannot perform this operation on an open dataset"));
+    m_calcFields.push_back(std::make_unique<Field>(this, name, type, size, scale, 0, true));
+    return *m_calcFields.back();
+}
+
+void DataSet::buildFields(const std::vector<FieldDef> &defs)
+{
+    // Calculated fields live on in m_calcFields; m_fields holds every field in
+    // record order, data columns first.
+    m_fields.clear();
+    m_dataFields.clear();
+    int index = 0;
+    for (const auto &d : defs) {
+        m_dataFields.push_back(
+            std::make_unique<Field>(this, d.name, d.type, d.size, d.scale, index++, false));
+        m_fields.push_back(m_dataFields.back().get());
+    }
+    for (const auto &c : m_calcFields) {
+        c->m_index = index++;
+        m_fields.push_back(c.get());
+    }
+}
+
+Record DataSet::blankRecord() const
+{
+    return Record(m_fields.size());
+}
+
+void DataSet::calcFields(Record &rec)
+{
+    if (m_calcFields.empty() || !OnCalcFields)
+        return;
+    Restore<DataSetState> state(m_state);
+    Restore<Record *> target(m_calcTarget);
+    m_state = DataSetState::CalcFields;
+    m_calcTarget = &rec;
+    for (const auto &c : m_calcFields)
+        rec[static_cast<size_t>(c->Index())] = Value{};
+    OnCalcFields(*this);
+}
+
+const Value &DataSet::fieldValue(int index) const
+{
+    const Record *r = nullptr;
+    switch (m_state) {
+    case DataSetState::CalcFields:
+        r = m_calcTarget;
+        break;
+    case DataSetState::Edit:
+    case DataSetState::Insert:
+        r = &m_edit;
+        break;
+    case DataSetState::Browse:
+        if (hasCurrentRow())
+            r = &currentRow();
+        break;
+    case DataSetState::Inactive:
+        break;
+    }
+    if (!r || index < 0 || index >= static_cast<int>(r->size()))
+        return kNull;
+    return (*r)[static_cast<size_t>(index)];
+}
+
+const Value &DataSet::oldFieldValue(int index) const
+{
+    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert) {
+        if (index >= 0 && index < static_cast<int>(m_old.size()))
+            return m_old[static_cast<size_t>(index)];
+        return kNull;
+    }
+    return fieldValue(index);
+}
+
+void DataSet::setFieldValue(Field &field, Value v)
+{
+    const auto i = static_cast<size_t>(field.Index());
+    if (m_state == DataSetState::CalcFields) {
+        if (!field.Calculated())
+            throw EDatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(field.FieldName()));
+        (*m_calcTarget)[i] = std::move(v);
+        return;
+    }
+    if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)
+        throw EDatabaseError(QStringLiteral("Dataset not in edit or insert mode"));
+    if (field.Calculated())
+        throw EDatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(field.FieldName()));
+    m_edit[i] = std::move(v);
+    m_modified = true;
+    if (field.OnChange)
+        field.OnChange(field);
+    calcFields(m_edit);
+    notify(DataEvent::FieldChanged, &field);
+}
+
+// ---- life -----------------------------------------------------------------
+
+void DataSet::checkActive() const
+{
+    if (!Active())
+        throw EDatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+}
+
+void DataSet::Open()
+{
+    if (Active())
+        return;
+    fire(BeforeOpen);
+    const std::vector<FieldDef> defs = openSource();
+    buildFields(defs);
+    m_sourceColumns = static_cast<int>(defs.size());
+    m_rows.clear();
+    m_fetchedAll = false;
+    m_state = DataSetState::Browse;
+    m_modified = false;
+    try {
+        fetchOne();
+    } catch (...) {
+        Close();
+        throw;
+    }
+    m_cur = m_rows.empty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_rows.empty();
+    notify(DataEvent::DataSetChanged);
+    fire(AfterOpen);
+    fire(AfterScroll);
+}
+
+void DataSet::Close()
+{
+    if (!Active())
+        return;
+    fire(BeforeClose);
+    m_state = DataSetState::Inactive;
+    closeSource();
+    m_rows.clear();
+    m_edit.clear();
+    m_old.clear();
+    m_cur = -1;
+    m_bof = m_eof = true;
+    m_fetchedAll = true;
+    m_modified = false;
+    notify(DataEvent::DataSetChanged);
+    fire(AfterClose);
+}
+
+void DataSet::reopen()
+{
+    const int recNo = RecNo();
+    closeSource();
+    m_rows.clear();
+    m_state = DataSetState::Browse;
+    m_modified = false;
+    std::vector<FieldDef> defs;
+    try {
+        defs = openSource();
+    } catch (...) {
+        m_state = DataSetState::Inactive;
+        m_fetchedAll = true;
+        m_cur = -1;
+        notify(DataEvent::DataSetChanged);
+        throw;
+    }
+    if (static_cast<int>(defs.size()) != m_sourceColumns) {
+        buildFields(defs);
+        m_sourceColumns = static_cast<int>(defs.size());
+    }
+    m_fetchedAll = false;
+    fetchUpTo(std::max(recNo - 1, 0));
+    m_cur = m_rows.empty() ? -1 : std::min(std::max(recNo - 1, 0), static_cast<int>(m_rows.size()) - 1);
+    m_bof = m_cur <= 0;
+    m_eof = m_rows.empty();
+    notify(DataEvent::DataSetChanged);
+}
+
+void DataSet::Refresh()
+{
+    checkActive();
+    CheckBrowseMode();
+    fire(BeforeRefresh);
+    reopen();
+    fire(AfterRefresh);
+}
+
+void DataSet::replaceCurrentRow(const Record &values)
+{
+    Record rec = values;
+    rec.resize(m_fields.size());
+    calcFields(rec);
+    m_rows[static_cast<size_t>(m_cur)].values = std::move(rec);
+    notify(DataEvent::RecordChanged);
+}
+
+void DataSet::clearRows()
+{
+    checkActive();
+    Cancel();
+    m_rows.clear();
+    m_cur = -1;
+    m_bof = m_eof = true;
+    notify(DataEvent::DataSetChanged);
+}
+
+// ---- cursor ---------------------------------------------------------------
+
+bool DataSet::fetchOne()
+{
+    if (m_fetchedAll)
+        return false;
+    Record rec(static_cast<size_t>(m_sourceColumns));
+    if (!fetchRow(rec)) {
+        m_fetchedAll = true;
+        return false;
+    }
+    rec.resize(m_fields.size());
+    calcFields(rec);
+    m_rows.push_back({m_nextBookmark++, std::move(rec)});
+    return true;
+}
+
+bool DataSet::fetchUpTo(int index)
+{
+    while (static_cast<int>(m_rows.size()) <= index && fetchOne()) {
+    }
+    return index >= 0 && index < static_cast<int>(m_rows.size());
+}
+
+void DataSet::FetchAll()
+{
+    checkActive();
+    while (fetchOne()) {
+    }
+}
+
+void DataSet::moveTo(int index, bool bof, bool eof)
+{
+    if (index != m_cur) {
+        fire(BeforeScroll);
+        m_cur = index;
+        m_bof = bof;
+        m_eof = eof;
+        notify(DataEvent::Scrolled);
+        fire(AfterScroll);
+    }
+    m_bof = bof;
+    m_eof = eof;
+}
+
+void DataSet::First()
+{
+    checkActive();
+    CheckBrowseMode();
+    if (!fetchUpTo(0)) {
+        m_cur = -1;
+        m_bof = m_eof = true;
+        return;
+    }
+    moveTo(0, true, false);
+}
+
+void DataSet::Last()
+{
+    checkActive();
+    CheckBrowseMode();
+    FetchAll();
+    if (m_rows.empty()) {
+        m_cur = -1;
+        m_bof = m_eof = true;
+        return;
+    }
+    moveTo(static_cast<int>(m_rows.size()) - 1, false, true);
+}
+
+void DataSet::Next()
+{
+    checkActive();
+    CheckBrowseMode();
+    if (!hasCurrentRow()) {
+        m_bof = m_eof = true;
+        return;
+    }
+    if (fetchUpTo(m_cur + 1))
+        moveTo(m_cur + 1, false, false);
+    else {
+        m_bof = false;
+        m_eof = true;
+    }
+}
+
+void DataSet::Prior()
+{
+    checkActive();
+    CheckBrowseMode();
+    if (m_cur > 0)
+        moveTo(m_cur - 1, false, false);
+    else {
+        m_bof = true;
+        m_eof = m_rows.empty();
+    }
+}
+
+int DataSet::MoveBy(int distance)
+{
+    int moved = 0;
+    while (distance > 0 && !Eof()) {
+        Next();
+        if (!Eof()) {
+            ++moved;
+            --distance;
+        }
+    }
+    while (distance < 0 && !Bof()) {
+        Prior();
+        if (!Bof()) {
+            --moved;
+            ++distance;
+        }
+    }
+    return moved;
+}
+
+bool DataSet::IsEmpty() const
+{
+    return m_rows.empty() && m_state != DataSetState::Insert;
+}
+
+int DataSet::RecordCount() const
+{
+    return static_cast<int>(m_rows.size());
+}
+
+int DataSet::RecNo() const
+{
+    return hasCurrentRow() && m_state != DataSetState::Insert ? m_cur + 1 : 0;
+}
+
+void DataSet::setRecNo(int recNo)
+{
+    checkActive();
+    CheckBrowseMode();
+    if (fetchUpTo(recNo - 1))
+        moveTo(recNo - 1, false, false);
+}
+
+DataSet::Bookmark DataSet::GetBookmark() const
+{
+    return hasCurrentRow() ? m_rows[static_cast<size_t>(m_cur)].id : 0;
+}
+
+int DataSet::findRow(Bookmark b) const
+{
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].id == b)
+            return static_cast<int>(i);
+    return -1;
+}
+
+bool DataSet::BookmarkValid(Bookmark b) const
+{
+    return b != 0 && findRow(b) >= 0;
+}
+
+void DataSet::GotoBookmark(Bookmark b)
+{
+    checkActive();
+    CheckBrowseMode();
+    const int i = findRow(b);
+    if (i < 0)
+        throw EDatabaseError(QStringLiteral("Record not found"));
+    moveTo(i, false, false);
+}
+
+bool DataSet::Locate(const QString &fieldName, const QVariant &value, int options)
+{
+    return Locate(fieldName, QVariantList{value}, options);
+}
+
+bool DataSet::Locate(const QString &fieldNames, const QVariantList &values, int options)
+{
+    checkActive();
+    CheckBrowseMode();
+    const QStringList names = fieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    if (names.size() != values.size())
+        throw EDatabaseError(QStringLiteral("Locate needs one value for each field"));
+    const auto cs = (options & LocateCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    const bool partial = options & LocatePartialKey;
+    struct Key
+    {
+        int index;
+        bool text;
+        QString str;
+        Value val;
+    };
+    std::vector<Key> keys;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const Field &f = FieldByName(names[i].trimmed());
+        const Value v = variantToValue(values[i]);
+        if (f.IsText())
+            keys.push_back({f.Index(), !isNull(v), valueToString(v), Value{}});
+        else
+            keys.push_back({f.Index(), false, QString(), f.normalize(v)});
+    }
+    auto matches = [&](const Record &r) {
+        for (const Key &k : keys) {
+            const Value &v = r[static_cast<size_t>(k.index)];
+            if (k.text) {
+                if (isNull(v))
+                    return false;
+                const QString s = valueToString(v);
+                if (partial ? !s.startsWith(k.str, cs) : s.compare(k.str, cs) != 0)
+                    return false;
+            } else if (compareValues(v, k.val) != 0 || isNull(v) != isNull(k.val))
+                return false;
+        }
+        return true;
+    };
+    for (int i = 0; fetchUpTo(i); ++i) {
+        if (matches(m_rows[static_cast<size_t>(i)].values)) {
+            moveTo(i, false, false);
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- editing --------------------------------------------------------------
+
+void DataSet::CheckBrowseMode()
+{
+    checkActive();
+    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert) {
+        if (m_modified)
+            Post();
+        else
+            Cancel();
+    }
+}
+
+void DataSet::Insert()
+{
+    checkActive();
+    if (!CanModify())
+        throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+    CheckBrowseMode();
+    fire(BeforeInsert);
+    fire(BeforeScroll);
+    m_insertAt = hasCurrentRow() ? m_cur : static_cast<int>(m_rows.size());
+    m_edit = blankRecord();
+    m_old = blankRecord();
+    m_state = DataSetState::Insert;
+    try {
+        calcFields(m_edit);
+        fire(OnNewRecord);
+    } catch (...) {
+        m_state = DataSetState::Browse;
+        m_edit.clear();
+        throw;
+    }
+    m_modified = false;
+    notify(DataEvent::StateChanged);
+    fire(AfterInsert);
+    fire(AfterScroll);
+}
+
+void DataSet::Append()
+{
+    checkActive();
+    CheckBrowseMode();
+    FetchAll();
+    if (!m_rows.empty())
+        m_cur = static_cast<int>(m_rows.size()) - 1;
+    Insert();
+    m_insertAt = static_cast<int>(m_rows.size());
+}
+
+void DataSet::Edit()
+{
+    checkActive();
+    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
+        return;
+    if (!CanModify())
+        throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+    if (!hasCurrentRow()) {
+        Insert();
+        return;
+    }
+    fire(BeforeEdit);
+    m_edit = currentRow();
+    m_old = m_edit;
+    m_state = DataSetState::Edit;
+    m_modified = false;
+    notify(DataEvent::StateChanged);
+    fire(AfterEdit);
+}
+
+void DataSet::Post()
+{
+    checkActive();
+    if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)
+        return;
+    fire(BeforePost);
+    const bool inserting = m_state == DataSetState::Insert;
+    prepareWrite(inserting);
+    Record values = m_edit;
+    writeRecord(inserting, values, m_old);
+    // Written: the buffer takes the record only now, so a failed write leaves
+    // the dataset in its edit or insert state with the user's values.
+    m_state = DataSetState::Browse;
+    values.resize(m_fields.size());
+    calcFields(values);
+    if (inserting) {
+        const int at = std::clamp(m_insertAt, 0, static_cast<int>(m_rows.size()));
+        m_rows.insert(m_rows.begin() + at, Row{m_nextBookmark++, std::move(values)});
+        m_cur = at;
+    } else {
+        m_rows[static_cast<size_t>(m_cur)].values = std::move(values);
+    }
+    m_edit.clear();
+    m_old.clear();
+    m_modified = false;
+    m_bof = m_eof = false;
+    notify(DataEvent::DataSetChanged);
+    fire(AfterPost);
+}
+
+void DataSet::Cancel()
+{
+    checkActive();
+    if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)
+        return;
+    fire(BeforeCancel);
+    m_state = DataSetState::Browse;
+    m_edit.clear();
+    m_old.clear();
+    m_modified = false;
+    notify(DataEvent::DataSetChanged);
+    fire(AfterCancel);
+}
+
+void DataSet::Delete()
+{
+    checkActive();
+    if (!CanModify())
+        throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+    if (m_state == DataSetState::Insert) {
+        Cancel();
+        return;
+    }
+    if (m_state == DataSetState::Edit)
+        Cancel();
+    if (!hasCurrentRow())
+        throw EDatabaseError(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    fire(BeforeDelete);
+    fire(BeforeScroll);
+    deleteRecord(currentRow());
+    m_rows.erase(m_rows.begin() + m_cur);
+    if (!fetchUpTo(m_cur))
+        m_cur = static_cast<int>(m_rows.size()) - 1;
+    m_bof = m_cur <= 0;
+    m_eof = m_rows.empty();
+    notify(DataEvent::DataSetChanged);
+    fire(AfterDelete);
+    fire(AfterScroll);
+}
+
+// ---- observers ------------------------------------------------------------
+
+void DataSet::DisableControls()
+{
+    ++m_disableCount;
+}
+
+void DataSet::EnableControls()
+{
+    if (m_disableCount > 0 && --m_disableCount == 0 && m_pendingNotify) {
+        m_pendingNotify = false;
+        notify(DataEvent::DataSetChanged);
+    }
+}
+
+int DataSet::addObserver(Observer o)
+{
+    m_observers.emplace_back(m_nextObserver, std::move(o));
+    return m_nextObserver++;
+}
+
+void DataSet::removeObserver(int id)
+{
+    std::erase_if(m_observers, [id](const auto &p) { return p.first == id; });
+}
+
+void DataSet::notify(DataEvent e, Field *f)
+{
+    if (m_disableCount > 0) {
+        m_pendingNotify = true;
+        return;
+    }
+    const auto observers = m_observers;
+    for (const auto &o : observers)
+        o.second(e, f);
+}
+
+} // namespace vxdb

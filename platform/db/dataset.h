@@ -1,0 +1,173 @@
+#pragma once
+// The dataset every database and in-memory table of the program is seen
+// through: fields of the current record, a buffered two-way cursor (rows are
+// fetched from the source only when the cursor moves past the last fetched
+// one), the browse/edit/insert states and the events the application's rules
+// hang on. Subclasses give the source of the rows and what posting means.
+#include "dbtypes.h"
+#include "field.h"
+
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
+#include <memory>
+
+namespace vxdb {
+
+// What the observers of a dataset (grids, data links) are told.
+enum class DataEvent { DataSetChanged, RecordChanged, Scrolled, StateChanged, FieldChanged };
+
+enum LocateOption { LocateCaseInsensitive = 1, LocatePartialKey = 2 };
+
+class DataSet
+{
+  public:
+    using Event = std::function<void(DataSet &)>;
+    using Bookmark = uint64_t;
+    using Observer = std::function<void(DataEvent, Field *)>;
+
+    DataSet();
+    virtual ~DataSet();
+    DataSet(const DataSet &) = delete;
+    DataSet &operator=(const DataSet &) = delete;
+
+    // Life.
+    void Open();
+    void Close();
+    bool Active() const { return m_state != DataSetState::Inactive; }
+    void setActive(bool v) { v ? Open() : Close(); }
+    DataSetState State() const { return m_state; }
+    bool Modified() const { return m_modified; }
+
+    // Fields (rebuilt on each Open; calculated fields are declared once and kept).
+    int FieldCount() const { return static_cast<int>(m_fields.size()); }
+    Field &Fields(int index) const;
+    Field &FieldByName(const QString &name) const; // throws "Field 'X' not found"
+    Field *FindField(const QString &name) const;   // names compared without case
+    QStringList FieldNames() const;
+    Field &AddCalcField(const QString &name, FieldType type, int size = 0, int scale = 0);
+
+    // Cursor.
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    int MoveBy(int distance);
+    bool Bof() const { return m_bof; }
+    bool Eof() const { return m_eof; }
+    bool IsEmpty() const;
+    // Rows fetched so far (Last or FetchAll make it the total).
+    int RecordCount() const;
+    int RecNo() const; // 1-based, 0 when there is no current row
+    void setRecNo(int recNo);
+    void FetchAll();
+    Bookmark GetBookmark() const; // 0 when there is no current row
+    bool BookmarkValid(Bookmark b) const;
+    void GotoBookmark(Bookmark b); // throws when the row is gone
+    // Fields separated by ';', one value per field; false leaves the cursor where it was.
+    bool Locate(const QString &fieldNames, const QVariantList &values, int options = 0);
+    bool Locate(const QString &fieldName, const QVariant &value, int options = 0);
+
+    // Editing.
+    void Insert();
+    void Append();
+    void Edit();
+    void Post();
+    void Cancel();
+    void Delete();
+    // Posts a pending change that modified something, cancels one that did not.
+    void CheckBrowseMode();
+    virtual void Refresh();
+    virtual bool CanModify() const { return true; }
+    // Whether an empty text given to a string field stores NULL (database
+    // datasets do, as the program's screens expect; in-memory ones keep it).
+    virtual bool EmptyStringIsNull() const { return false; }
+
+    // Observers; while controls are disabled they get one DataSetChanged at the end.
+    void DisableControls();
+    void EnableControls();
+    bool ControlsDisabled() const { return m_disableCount > 0; }
+    int addObserver(Observer o);
+    void removeObserver(int id);
+
+    Event BeforeOpen, AfterOpen, BeforeClose, AfterClose;
+    Event BeforeInsert, AfterInsert, OnNewRecord;
+    Event BeforeEdit, AfterEdit;
+    Event BeforePost, AfterPost;
+    Event BeforeCancel, AfterCancel;
+    Event BeforeDelete, AfterDelete;
+    Event BeforeScroll, AfterScroll;
+    Event BeforeRefresh, AfterRefresh;
+    Event OnCalcFields;
+
+    // For Field.
+    const Value &fieldValue(int index) const;
+    const Value &oldFieldValue(int index) const;
+    void setFieldValue(Field &field, Value v);
+
+  protected:
+    // Describes the columns and opens the source of rows.
+    virtual std::vector<FieldDef> openSource() = 0;
+    // Next row of the source into rec (sized to the source's columns); false at the end.
+    virtual bool fetchRow(Record &rec) = 0;
+    virtual void closeSource() = 0;
+    // Writes a new or changed record; may update values (a refresh after the write).
+    // Throwing leaves the dataset in its edit or insert state.
+    virtual void writeRecord(bool inserting, Record &values, const Record &oldValues) = 0;
+    virtual void deleteRecord(const Record &values) = 0;
+    // Between BeforePost and the write (a generator draws the key here).
+    virtual void prepareWrite(bool /*inserting*/) {}
+
+    void checkActive() const;
+    bool hasCurrentRow() const { return m_cur >= 0 && m_cur < static_cast<int>(m_rows.size()); }
+    const Record &currentRow() const { return m_rows[static_cast<size_t>(m_cur)].values; }
+    void replaceCurrentRow(const Record &values); // refresh of the current row
+    // Closes and reopens keeping fields and the cursor position as far as possible.
+    void reopen();
+    void notify(DataEvent e, Field *f = nullptr);
+    void clearRows();
+
+  private:
+    struct Row
+    {
+        Bookmark id;
+        Record values;
+    };
+
+    void buildFields(const std::vector<FieldDef> &defs);
+    bool fetchOne();
+    bool fetchUpTo(int index);
+    void calcFields(Record &rec);
+    void moveTo(int index, bool bof, bool eof);
+    int findRow(Bookmark b) const;
+    void fire(const Event &e)
+    {
+        if (e)
+            e(*this);
+    }
+    Record blankRecord() const;
+
+    std::vector<Field *> m_fields;                    // record order: data columns, then calculated
+    std::vector<std::unique_ptr<Field>> m_dataFields; // rebuilt on each open
+    std::vector<std::unique_ptr<Field>> m_calcFields; // declared by AddCalcField, kept over Close
+    int m_sourceColumns = 0;
+    std::vector<Row> m_rows;
+    int m_cur = -1;
+    bool m_bof = true;
+    bool m_eof = true;
+    bool m_fetchedAll = true;
+    Bookmark m_nextBookmark = 1;
+    DataSetState m_state = DataSetState::Inactive;
+    Record m_edit;
+    Record m_old;
+    Record *m_calcTarget = nullptr;
+    int m_insertAt = 0;
+    bool m_modified = false;
+    int m_disableCount = 0;
+    bool m_pendingNotify = false;
+    int m_nextObserver = 1;
+    std::vector<std::pair<int, Observer>> m_observers;
+    bool m_keepFields = false;
+};
+
+} // namespace vxdb

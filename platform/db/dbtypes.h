@@ -1,0 +1,80 @@
+#pragma once
+// Basic types of the database components: values, field kinds, states and
+// the error every component raises.
+#include "platform/rtl/exceptions.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+#include <cstdint>
+#include <variant>
+#include <vector>
+
+namespace vxdb {
+
+// An exact decimal: value * 10^-scale (NUMERIC and DECIMAL columns).
+struct ScaledInt
+{
+    int64_t value = 0;
+    int scale = 0;
+    bool operator==(const ScaledInt &) const = default;
+};
+
+// One column value of a record; monostate is NULL. Texts are decoded from the
+// connection's WIN1252 when read; memo blobs are QString, binary blobs QByteArray.
+using Value = std::variant<std::monostate, bool, int64_t, double, ScaledInt, QString, QByteArray, QDate,
+                           QTime, QDateTime>;
+using Record = std::vector<Value>;
+
+inline bool isNull(const Value &v)
+{
+    return std::holds_alternative<std::monostate>(v);
+}
+
+enum class FieldType {
+    String,    // VARCHAR
+    FixedChar, // CHAR
+    SmallInt,
+    Integer,
+    LargeInt,
+    Float, // FLOAT, DOUBLE PRECISION
+    BCD,   // NUMERIC / DECIMAL with decimals
+    Date,
+    Time,
+    DateTime,
+    Memo, // text blob
+    Blob, // binary blob
+    Boolean,
+};
+
+// Column description a dataset builds its fields from.
+struct FieldDef
+{
+    QString name;
+    FieldType type = FieldType::String;
+    int size = 0;
+    int scale = 0;
+};
+
+enum class DataSetState { Inactive, Browse, Edit, Insert, CalcFields };
+
+// Errors of the database components and of the server. For a server error
+// the message is the server's own text; gdsCode is its primary error code.
+class EDatabaseError : public rtl::Exception
+{
+  public:
+    explicit EDatabaseError(const QString &message, int gdsCode = 0, int sqlCode = 0)
+        : rtl::Exception(message), m_gdsCode(gdsCode), m_sqlCode(sqlCode)
+    {
+    }
+    int gdsCode() const { return m_gdsCode; }
+    int sqlCode() const { return m_sqlCode; }
+
+  private:
+    int m_gdsCode;
+    int m_sqlCode;
+};
+
+} // namespace vxdb

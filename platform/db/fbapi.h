@@ -1,0 +1,82 @@
+#pragma once
+// Glue to the Firebird client library's interfaces, private to the database
+// components: the error conversion, column descriptions, reading a fetched row
+// and building an input message from parameter values.
+#include "dbtypes.h"
+
+#include <firebird/Interface.h>
+
+namespace vxdb::fb {
+
+Firebird::IMaster *master();
+Firebird::IUtil *util();
+Firebird::IProvider *provider();
+
+// Raises the server's error as EDatabaseError with the server's message.
+[[noreturn]] void raise(const Firebird::FbException &e);
+
+// Runs f(status) and turns a client-library error into EDatabaseError.
+template <class F> decltype(auto) call(F &&f)
+{
+    Firebird::ThrowStatusWrapper st(master()->getStatus());
+    struct Dispose
+    {
+        Firebird::ThrowStatusWrapper &s;
+        ~Dispose() { s.dispose(); }
+    } guard{st};
+    try {
+        return f(&st);
+    } catch (const Firebird::FbException &e) {
+        raise(e);
+    }
+}
+
+// Releases an interface, ignoring errors (for clean-up paths).
+template <class T> void release(T *&p)
+{
+    if (p) {
+        p->release();
+        p = nullptr;
+    }
+}
+
+struct Column
+{
+    QString name;      // alias as the statement returns it
+    QString relation;  // table of the column, empty for expressions
+    unsigned type = 0; // SQL_* without the nullable bit
+    int subType = 0;
+    int scale = 0;
+    unsigned length = 0;
+    unsigned charSet = 0;
+    unsigned offset = 0;
+    unsigned nullOffset = 0;
+};
+
+std::vector<Column> describe(Firebird::IMessageMetadata *meta);
+FieldDef fieldDefOf(const Column &c);
+
+// Reads column c of a fetched message; blobs are read whole.
+Value readColumn(const Column &c, const unsigned char *msg, Firebird::IAttachment *att,
+                 Firebird::ITransaction *tra);
+
+// Input message for a prepared statement, built from one value per parameter.
+class InputMessage
+{
+  public:
+    InputMessage() = default;
+    ~InputMessage();
+    InputMessage(const InputMessage &) = delete;
+    InputMessage &operator=(const InputMessage &) = delete;
+
+    void build(Firebird::IStatement *stmt, const std::vector<Value> &values, Firebird::IAttachment *att,
+               Firebird::ITransaction *tra);
+    Firebird::IMessageMetadata *metadata() const { return m_meta; }
+    unsigned char *data() { return m_buffer.empty() ? nullptr : m_buffer.data(); }
+
+  private:
+    Firebird::IMessageMetadata *m_meta = nullptr;
+    std::vector<unsigned char> m_buffer;
+};
+
+} // namespace vxdb::fb

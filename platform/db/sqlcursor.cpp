@@ -1,0 +1,336 @@
+#include "sqlcursor.h"
+
+#include "dbvalue.h"
+#include "fbapi.h"
+#include "platform/rtl/cp1252.h"
+
+using namespace Firebird;
+
+namespace vxdb {
+
+QString convertParams(const QString &sql, QStringList &names)
+{
+    names.clear();
+    QString out;
+    out.reserve(sql.size());
+    const qsizetype n = sql.size();
+    auto isNameChar = [](QChar c) {
+        return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+    };
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const qsizetype end = sql.indexOf(c, i + 1);
+            const qsizetype stop = end < 0 ? n : end + 1;
+            out += QStringView(sql).mid(i, stop - i);
+            i = stop;
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+            const qsizetype end = sql.indexOf(QLatin1Char('\n'), i);
+            const qsizetype stop = end < 0 ? n : end;
+            out += QStringView(sql).mid(i, stop - i);
+            i = stop;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+            const qsizetype stop = end < 0 ? n : end + 2;
+            out += QStringView(sql).mid(i, stop - i);
+            i = stop;
+        } else if (c == QLatin1Char(':') && i + 1 < n &&
+                   (sql[i + 1].isLetter() || sql[i + 1] == QLatin1Char('_'))) {
+            qsizetype j = i + 1;
+            while (j < n && isNameChar(sql[j]))
+                ++j;
+            names << sql.mid(i + 1, j - i - 1).toUpper();
+            out += QLatin1Char('?');
+            i = j;
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+// ---- parameters ------------------------------------------------------------
+
+void Param::setValue(const QVariant &v)
+{
+    m_value = variantToValue(v);
+}
+QString Param::AsString() const
+{
+    return valueToString(m_value);
+}
+void Param::setAsDate(const QDate &v)
+{
+    m_value = v.isValid() ? Value{v} : Value{};
+}
+void Param::setAsDateTime(const QDateTime &v)
+{
+    m_value = v.isValid() ? Value{v} : Value{};
+}
+void Param::setAsTime(const QTime &v)
+{
+    m_value = v.isValid() ? Value{v} : Value{};
+}
+
+Param *ParamList::FindParam(const QString &name)
+{
+    for (Param &p : m_items)
+        if (p.Name().compare(name, Qt::CaseInsensitive) == 0)
+            return &p;
+    return nullptr;
+}
+
+Param &ParamList::ParamByName(const QString &name)
+{
+    if (Param *p = FindParam(name))
+        return *p;
+    throw EDatabaseError(QStringLiteral("Parameter '%1' not found").arg(name));
+}
+
+void ParamList::reset(const QStringList &names)
+{
+    std::vector<Param> items;
+    for (const QString &n : names) {
+        if (std::any_of(items.begin(), items.end(), [&](const Param &p) { return p.Name() == n; }))
+            continue;
+        Param p(n);
+        if (Param *old = FindParam(n))
+            p.setValue(old->value());
+        items.push_back(std::move(p));
+    }
+    m_items = std::move(items);
+}
+
+// ---- cursor ----------------------------------------------------------------
+
+struct SqlCursor::Prepared
+{
+    QString sql;
+    QStringList names;
+    IStatement *stmt = nullptr;
+    unsigned type = 0;
+    std::vector<fb::Column> out;
+    unsigned outLength = 0;
+    ~Prepared()
+    {
+        if (stmt)
+            stmt->release();
+    }
+};
+
+SqlCursor::SqlCursor() = default;
+
+SqlCursor::~SqlCursor()
+{
+    // Close() would call back into this half-destroyed object's events; only
+    // the server resources need letting go here.
+    if (m_rs)
+        fb::release(m_rs);
+    if (m_openTransaction)
+        std::erase(m_openTransaction->m_cursors, this);
+    m_prepared.clear();
+    if (m_db)
+        std::erase(m_db->m_dataSets, this);
+}
+
+void SqlCursor::setDatabase(Database *db)
+{
+    if (db == m_db)
+        return;
+    if (Active())
+        throw EDatabaseError(QStringLiteral("Cannot change the database of an open dataset"));
+    releaseStatements();
+    if (m_db)
+        std::erase(m_db->m_dataSets, this);
+    m_db = db;
+    if (m_db)
+        m_db->m_dataSets.push_back(this);
+}
+
+Transaction *SqlCursor::transaction() const
+{
+    if (m_transaction)
+        return m_transaction;
+    return m_db ? m_db->DefaultTransaction() : nullptr;
+}
+
+void SqlCursor::setParamCheck(bool v)
+{
+    if (v == m_paramCheck)
+        return;
+    Close();
+    releaseStatements();
+    m_paramCheck = v;
+}
+
+void SqlCursor::releaseStatements()
+{
+    m_prepared.clear();
+}
+
+Transaction &SqlCursor::activeTransaction()
+{
+    if (!m_db)
+        throw EDatabaseError(QStringLiteral("Database not assigned"));
+    m_db->checkConnected();
+    Transaction *t = transaction();
+    if (!t)
+        throw EDatabaseError(QStringLiteral("Transaction not assigned"));
+    if (!t->InTransaction())
+        t->StartTransaction();
+    return *t;
+}
+
+SqlCursor::Prepared &SqlCursor::prepare(const QString &sql)
+{
+    for (auto &p : m_prepared)
+        if (p->sql == sql)
+            return *p;
+    if (sql.trimmed().isEmpty())
+        throw EDatabaseError(QStringLiteral("Empty query"));
+    Transaction &t = activeTransaction();
+    auto p = std::make_unique<Prepared>();
+    p->sql = sql;
+    const QByteArray text = rtl::toCp1252(m_paramCheck ? convertParams(sql, p->names) : sql);
+    fb::call([&](ThrowStatusWrapper *st) {
+        p->stmt = m_db->handle()->prepare(st, t.handle(), 0, text.constData(), 3,
+                                          IStatement::PREPARE_PREFETCH_METADATA);
+        p->type = p->stmt->getType(st);
+        IMessageMetadata *meta = p->stmt->getOutputMetadata(st);
+        try {
+            p->out = fb::describe(meta);
+            p->outLength = meta->getMessageLength(st);
+        } catch (...) {
+            meta->release();
+            throw;
+        }
+        meta->release();
+    });
+    m_prepared.push_back(std::move(p));
+    return *m_prepared.back();
+}
+
+std::vector<Value> SqlCursor::bind(const Prepared &p, const Resolver &resolve) const
+{
+    std::vector<Value> values;
+    values.reserve(static_cast<size_t>(p.names.size()));
+    for (const QString &n : p.names)
+        values.push_back(resolve(n));
+    return values;
+}
+
+std::vector<FieldDef> SqlCursor::openCursor(const QString &sql, const Resolver &resolve)
+{
+    Transaction &t = activeTransaction();
+    Prepared &p = prepare(sql);
+    if (p.type != isc_info_sql_stmt_select && p.type != isc_info_sql_stmt_select_for_upd)
+        throw EDatabaseError(QStringLiteral("The statement is not a SELECT and cannot be opened"));
+    fb::InputMessage in;
+    in.build(p.stmt, bind(p, resolve), m_db->handle(), t.handle());
+    std::vector<FieldDef> defs;
+    for (const auto &c : p.out)
+        defs.push_back(fb::fieldDefOf(c));
+    m_rs = fb::call([&](ThrowStatusWrapper *st) {
+        IMessageMetadata *out = p.stmt->getOutputMetadata(st);
+        try {
+            IResultSet *rs = p.stmt->openCursor(st, t.handle(), in.metadata(), in.data(), out, 0);
+            out->release();
+            return rs;
+        } catch (...) {
+            out->release();
+            throw;
+        }
+    });
+    m_cols = p.out;
+    m_row.assign(p.outLength, 0);
+    m_openTransaction = &t;
+    t.m_cursors.push_back(this);
+    return defs;
+}
+
+bool SqlCursor::fetchRow(Record &rec)
+{
+    if (!m_rs)
+        return false;
+    const int r = fb::call([&](ThrowStatusWrapper *st) { return m_rs->fetchNext(st, m_row.data()); });
+    if (r != IStatus::RESULT_OK) {
+        // Everything is in the buffer: let the server free the cursor now.
+        try {
+            fb::call([&](ThrowStatusWrapper *st) { m_rs->close(st); });
+            m_rs = nullptr;
+        } catch (const EDatabaseError &) {
+            fb::release(m_rs);
+        }
+        return false;
+    }
+    IAttachment *att = m_db->handle();
+    ITransaction *tra = m_openTransaction->handle();
+    for (size_t i = 0; i < m_cols.size(); ++i)
+        rec[i] = fb::readColumn(m_cols[i], m_row.data(), att, tra);
+    return true;
+}
+
+void SqlCursor::closeSource()
+{
+    if (m_rs) {
+        try {
+            fb::call([&](ThrowStatusWrapper *st) { m_rs->close(st); });
+            m_rs = nullptr;
+        } catch (const EDatabaseError &) {
+            fb::release(m_rs);
+        }
+    }
+    if (m_openTransaction) {
+        std::erase(m_openTransaction->m_cursors, this);
+        m_openTransaction = nullptr;
+    }
+}
+
+bool SqlCursor::execute(const QString &sql, const Resolver &resolve, std::vector<fb::Column> *cols,
+                        Record *out, int *rowsAffected)
+{
+    Transaction &t = activeTransaction();
+    Prepared &p = prepare(sql);
+    fb::InputMessage in;
+    in.build(p.stmt, bind(p, resolve), m_db->handle(), t.handle());
+    if (cols)
+        *cols = p.out;
+    const bool select = p.type == isc_info_sql_stmt_select || p.type == isc_info_sql_stmt_select_for_upd;
+    std::vector<unsigned char> row(p.outLength, 0);
+    bool got = false;
+    fb::call([&](ThrowStatusWrapper *st) {
+        IMessageMetadata *meta = p.stmt->getOutputMetadata(st);
+        try {
+            if (select) {
+                // First row only; the cursor is closed at once.
+                IResultSet *rs = p.stmt->openCursor(st, t.handle(), in.metadata(), in.data(), meta, 0);
+                try {
+                    got = rs->fetchNext(st, row.data()) == IStatus::RESULT_OK;
+                    rs->close(st);
+                } catch (...) {
+                    rs->release();
+                    throw;
+                }
+            } else {
+                p.stmt->execute(st, t.handle(), in.metadata(), in.data(), meta,
+                                row.empty() ? nullptr : row.data());
+                got = !p.out.empty();
+                if (rowsAffected)
+                    *rowsAffected = static_cast<int>(p.stmt->getAffectedRecords(st));
+            }
+        } catch (...) {
+            meta->release();
+            throw;
+        }
+        meta->release();
+    });
+    if (got && out) {
+        out->assign(p.out.size(), Value{});
+        for (size_t i = 0; i < p.out.size(); ++i)
+            (*out)[i] = fb::readColumn(p.out[i], row.data(), m_db->handle(), t.handle());
+    }
+    return got;
+}
+
+} // namespace vxdb

@@ -1,0 +1,9 @@
+#pragma once
+// The database components in one include.
+#include "database.h"
+#include "dataset.h"
+#include "dbvalue.h"
+#include "field.h"
+#include "memdataset.h"
+#include "query.h"
+#include "sqldataset.h"

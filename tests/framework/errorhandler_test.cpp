@@ -1,0 +1,181 @@
+// An exception thrown inside a widget's event handler reaches the error
+// handler through the application's event guard, and the program goes on.
+#include "testutil.h"
+#include "vx_inifile.h"
+#include "vx_textfile.h"
+#include "vx_trataerros.h"
+
+#include "cp1252.h"
+#include "exceptions.h"
+#include "platform/ui/exceptionhook.h"
+#include "platform/ui/guardedapplication.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace {
+
+// A form whose button's click handler fails the way business code does.
+class FrmTeste : public QWidget
+{
+  public:
+    FrmTeste()
+    {
+        setObjectName(QStringLiteral("FrmTeste"));
+        auto *layout = new QVBoxLayout(this);
+        edit = new QLineEdit(this);
+        edit->setObjectName(QStringLiteral("EdtNome"));
+        button = new QPushButton(QStringLiteral("Salvar"), this);
+        button->setObjectName(QStringLiteral("BtnSalvar"));
+        button->setFocusPolicy(Qt::NoFocus);
+        layout->addWidget(edit);
+        layout->addWidget(button);
+        connect(button, &QPushButton::clicked, this, [this] {
+            ++clicks;
+            TraceExec(QStringLiteral("TFrmTeste.BtnSalvarClick"), QStringLiteral("TESTE42"));
+            if (toThrow == 1)
+                throw rtl::Exception(QStringLiteral("Estoque insuficiente para o produto"));
+            if (toThrow == 2)
+                rtl::Abort();
+            if (toThrow == 3)
+                throw std::runtime_error("falha interna");
+        });
+    }
+    QLineEdit *edit = nullptr;
+    QPushButton *button = nullptr;
+    int toThrow = 0;
+    int clicks = 0;
+};
+
+class ErrorHandlerTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        m_dir = testutil::tempDir();
+        vxinifile::setProgramPath(m_dir->filePath(QStringLiteral("tervalo")));
+        vxtrataerros::setErrorDialog([this](const QString &title, const QString &message) {
+            dialogs << title + QLatin1Char('|') + message;
+        });
+        trataerros_start();
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        form.edit->setFocus();
+    }
+    void TearDown() override
+    {
+        trataerros_end();
+        vxtrataerros::setErrorDialog(nullptr);
+        vxinifile::setProgramPath(QString());
+    }
+
+    // A click delivered the way the program's application object delivers it.
+    void click()
+    {
+        const QPointF at(form.button->rect().center());
+        QMouseEvent press(QEvent::MouseButtonPress, at, form.button->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, form.button->mapToGlobal(at), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        ui::notifyGuarded(form.button, &press);
+        ui::notifyGuarded(form.button, &release);
+    }
+
+    QStringList logLines() const
+    {
+        static const QRegularExpression stamp(
+            QStringLiteral("^\\d\\d/\\d\\d/\\d{4} - \\d\\d:\\d\\d:\\d\\d - "));
+        QStringList out;
+        const QString file = m_dir->filePath(QStringLiteral("tervalo_logerros.txt"));
+        for (QString line : vxtextfile::splitLines(rtl::fromCp1252(testutil::readFile(file)))) {
+            EXPECT_TRUE(stamp.match(line).hasMatch()) << line.toStdString();
+            out << line.remove(stamp);
+        }
+        return out;
+    }
+
+    FrmTeste form;
+    QStringList dialogs;
+
+  private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+TEST_F(ErrorHandlerTest, ExceptionInAClickHandlerIsLoggedAndTheProgramGoesOn)
+{
+    form.toThrow = 1;
+    click();
+    ASSERT_EQ(form.clicks, 1);
+    const QString sep(62, QLatin1Char('='));
+    const QStringList lines = logLines();
+    ASSERT_EQ(lines.size(), 5) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(
+        QRegularExpression(
+            QStringLiteral(
+                "^EXECUÇÃO: \\d\\d:\\d\\d:\\d\\d / FUNÇÃO: TFrmTeste.BtnSalvarClick / CODIGO: TESTE42$"))
+            .match(lines[0])
+            .hasMatch())
+        << lines[0].toStdString();
+    EXPECT_EQ(lines.mid(1), QStringList({sep, QStringLiteral("FORM: FrmTeste - CONTROL: EdtNome"),
+                                         QStringLiteral("ERRO: Estoque insuficiente para o produto"), sep}));
+    EXPECT_EQ(dialogs, QStringList({QStringLiteral("Erro|Estoque insuficiente para o produto")}));
+
+    // Still running: the form takes keys and clicks as before.
+    form.toThrow = 0;
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    ui::notifyGuarded(form.edit, &key);
+    EXPECT_EQ(form.edit->text(), QStringLiteral("a"));
+    click();
+    EXPECT_EQ(form.clicks, 2);
+    EXPECT_EQ(logLines().size(), 5);
+}
+
+TEST_F(ErrorHandlerTest, SilentAbortLeavesNoTrace)
+{
+    form.toThrow = 2;
+    click();
+    EXPECT_EQ(form.clicks, 1);
+    EXPECT_TRUE(logLines().isEmpty());
+    EXPECT_TRUE(dialogs.isEmpty());
+}
+
+TEST_F(ErrorHandlerTest, AnyStandardExceptionIsReported)
+{
+    form.toThrow = 3;
+    click();
+    EXPECT_TRUE(logLines().contains(QStringLiteral("ERRO: falha interna")));
+    EXPECT_EQ(dialogs, QStringList({QStringLiteral("Erro|falha interna")}));
+}
+
+// Without the handler (before trataerros_start), the error gets the plain
+// error box and the program still goes on.
+TEST_F(ErrorHandlerTest, WithoutTheHandlerAPlainBoxIsShown)
+{
+    trataerros_end();
+    form.toThrow = 1;
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            box->accept();
+        }
+    });
+    click();
+    EXPECT_EQ(shown, QStringLiteral("Estoque insuficiente para o produto"));
+    EXPECT_TRUE(logLines().isEmpty());
+    EXPECT_TRUE(dialogs.isEmpty());
+    trataerros_start();
+}
+
+} // namespace

@@ -1,0 +1,341 @@
+// Datasets on a real database through the embedded engine: writes through the
+// SQL texts, generators, refresh, retaining commits and rollbacks, exact
+// decimals, WIN1252 texts and big blobs.
+#include "dbfixture.h"
+
+using namespace vxdb;
+
+namespace {
+
+struct Clientes : DbFixture
+{
+    void SetUp() override
+    {
+        DbFixture::SetUp();
+        run({QStringLiteral("CREATE TABLE CLIENTE (CLI_CODIGO INTEGER NOT NULL PRIMARY KEY,"
+                            " CLI_NOME VARCHAR(60) NOT NULL UNIQUE, CLI_SALDO NUMERIC(15,4),"
+                            " CLI_LIMITE NUMERIC(18,2), CLI_NASC DATE, CLI_HORA TIME, CLI_ALTERADO TIMESTAMP,"
+                            " CLI_STATUS CHAR(1), CLI_OBS BLOB SUB_TYPE TEXT, CLI_FOTO BLOB SUB_TYPE 0,"
+                            " CLI_NOMEMAIUSC COMPUTED BY (UPPER(CLI_NOME)))"),
+             QStringLiteral("CREATE GENERATOR GEN_CLIENTE"),
+             QStringLiteral("CREATE TRIGGER CLIENTE_BI FOR CLIENTE BEFORE INSERT AS BEGIN"
+                            " IF (NEW.CLI_STATUS IS NULL) THEN NEW.CLI_STATUS = 'A'; END")});
+        ds.setDatabase(&db);
+        ds.setSelectSQL(QStringLiteral("SELECT C.* FROM CLIENTE C ORDER BY CLI_CODIGO"));
+        ds.setInsertSQL(QStringLiteral("INSERT INTO CLIENTE (CLI_CODIGO, CLI_NOME, CLI_SALDO, CLI_LIMITE, "
+                                       "CLI_NASC, CLI_HORA, CLI_ALTERADO,"
+                                       " CLI_STATUS, CLI_OBS, CLI_FOTO) VALUES (:CLI_CODIGO, :CLI_NOME, "
+                                       ":CLI_SALDO, :CLI_LIMITE, :CLI_NASC,"
+                                       " :CLI_HORA, :CLI_ALTERADO, :CLI_STATUS, :CLI_OBS, :CLI_FOTO)"));
+        ds.setModifySQL(QStringLiteral(
+            "UPDATE CLIENTE SET CLI_CODIGO = :CLI_CODIGO, CLI_NOME = :CLI_NOME, CLI_SALDO = :CLI_SALDO,"
+            " CLI_LIMITE = :CLI_LIMITE, CLI_NASC = :CLI_NASC, CLI_HORA = :CLI_HORA, CLI_ALTERADO = "
+            ":CLI_ALTERADO,"
+            " CLI_STATUS = :CLI_STATUS, CLI_OBS = :CLI_OBS, CLI_FOTO = :CLI_FOTO WHERE CLI_CODIGO = "
+            ":OLD_CLI_CODIGO"));
+        ds.setDeleteSQL(QStringLiteral("DELETE FROM CLIENTE WHERE CLI_CODIGO = :OLD_CLI_CODIGO"));
+        ds.setRefreshSQL(QStringLiteral("SELECT C.* FROM CLIENTE C WHERE CLI_CODIGO = :OLD_CLI_CODIGO"));
+        ds.setForcedRefresh(true);
+        ds.setGenerator(QStringLiteral("GEN_CLIENTE"), QStringLiteral("CLI_CODIGO"));
+    }
+
+    // A write as the program does it: inside a unit of work, commit-retaining.
+    template <class F> void write(F &&f)
+    {
+        UnitOfWork w(tr);
+        f();
+        w.CommitRetaining();
+    }
+
+    Field &f(const char *name) { return ds.FieldByName(QString::fromLatin1(name)); }
+
+    void insert(const QString &nome)
+    {
+        write([&] {
+            ds.Insert();
+            f("CLI_NOME").setAsString(nome);
+            ds.Post();
+        });
+    }
+
+    SqlDataSet ds;
+};
+
+} // namespace
+
+TEST_F(Clientes, InsertDrawsKeyFromGeneratorAndRefreshes)
+{
+    ds.Open();
+    insert(QStringLiteral("Ana"));
+    insert(QStringLiteral("Bia"));
+    EXPECT_EQ(f("CLI_CODIGO").AsInteger(), 2);
+    EXPECT_EQ(f("CLI_STATUS").AsString(), QStringLiteral("A"));       // set by the trigger
+    EXPECT_EQ(f("CLI_NOMEMAIUSC").AsString(), QStringLiteral("BIA")); // computed by the server
+    EXPECT_EQ(fresh(QStringLiteral("SELECT COUNT(*) FROM CLIENTE")).toInt(), 2);
+    EXPECT_EQ(fresh(QStringLiteral("SELECT GEN_ID(GEN_CLIENTE, 0) FROM RDB$DATABASE")).toInt(), 2);
+}
+
+TEST_F(Clientes, EditUsesOldValuesForTheKey)
+{
+    ds.Open();
+    insert(QStringLiteral("Ana"));
+    write([&] {
+        ds.Edit();
+        f("CLI_CODIGO").setAsInteger(50);
+        f("CLI_NOME").setAsString(QStringLiteral("Ana Maria"));
+        ds.Post();
+    });
+    EXPECT_EQ(fresh(QStringLiteral("SELECT CLI_NOME FROM CLIENTE WHERE CLI_CODIGO = 50")).toString(),
+              QStringLiteral("Ana Maria"));
+    EXPECT_EQ(f("CLI_NOMEMAIUSC").AsString(), QStringLiteral("ANA MARIA"));
+    write([&] { ds.Delete(); });
+    EXPECT_TRUE(ds.IsEmpty());
+    EXPECT_EQ(fresh(QStringLiteral("SELECT COUNT(*) FROM CLIENTE")).toInt(), 0);
+}
+
+TEST_F(Clientes, FailedPostRollsBackAndKeepsTheRecord)
+{
+    ds.Open();
+    insert(QStringLiteral("Ana"));
+    // A second write in the same unit of work comes before the failing post:
+    // the rollback must undo it too.
+    Query q(&db);
+    q.setSQL(QStringLiteral("UPDATE CLIENTE SET CLI_SALDO = 99"));
+    try {
+        write([&] {
+            q.ExecSQL();
+            ds.Insert();
+            f("CLI_NOME").setAsString(QStringLiteral("Ana")); // unique name taken
+            ds.Post();
+        });
+        FAIL() << "the post should fail";
+    } catch (const EDatabaseError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("violation of PRIMARY or UNIQUE KEY constraint")))
+            << e.message().toStdString();
+    }
+    EXPECT_EQ(ds.State(), DataSetState::Insert); // the user may correct it
+    EXPECT_TRUE(tr.InTransaction());
+    EXPECT_TRUE(fresh(QStringLiteral("SELECT CLI_SALDO FROM CLIENTE")).isNull());
+    f("CLI_NOME").setAsString(QStringLiteral("Ana 2"));
+    write([&] { ds.Post(); });
+    EXPECT_EQ(fresh(QStringLiteral("SELECT COUNT(*) FROM CLIENTE")).toInt(), 2);
+}
+
+TEST_F(Clientes, RetainingCommitKeepsCursorsOpenAndPositioned)
+{
+    {
+        Query fill(&db);
+        fill.setSQL(QStringLiteral("INSERT INTO CLIENTE (CLI_CODIGO, CLI_NOME) VALUES (:C, :N)"));
+        for (int i = 1; i <= 300; ++i) {
+            fill.ParamByName(QStringLiteral("C")).setAsInteger(i);
+            fill.ParamByName(QStringLiteral("N")).setAsString(QStringLiteral("Cliente %1").arg(i));
+            fill.ExecSQL();
+        }
+        tr.CommitRetaining();
+    }
+    Query list(&db);
+    list.setSQL(QStringLiteral("SELECT CLI_CODIGO FROM CLIENTE ORDER BY CLI_CODIGO"));
+    list.Open();
+    list.MoveBy(9);
+    EXPECT_EQ(list.RecordCount(), 10); // fetched on demand
+    ds.Open();
+    write([&] {
+        ds.Edit();
+        f("CLI_SALDO").setAsString(QStringLiteral("1"));
+        ds.Post();
+    });
+    write([&] { ds.Delete(); });
+    tr.RollbackRetaining();
+    EXPECT_TRUE(list.Active());
+    EXPECT_EQ(list.Fields(0).AsInteger(), 10);
+    int n = 0;
+    while (!list.Eof()) {
+        ++n;
+        list.Next();
+    }
+    EXPECT_EQ(n, 291);
+    EXPECT_EQ(list.RecordCount(), 300);
+    list.Prior();
+    EXPECT_EQ(list.Fields(0).AsInteger(), 299);
+
+    tr.Commit(); // a hard commit ends the transaction and closes its cursors
+    EXPECT_FALSE(list.Active());
+    EXPECT_FALSE(ds.Active());
+}
+
+TEST_F(Clientes, DecimalsAreExactToTheLastDigit)
+{
+    ds.Open();
+    struct Case
+    {
+        const char *saldo;
+        const char *limite;
+    } cases[] = {
+        {"99999999999,9999", "9999999999999999,99"},
+        {"-99999999999,9999", "-9999999999999999,99"},
+        {"0,0001", "0,01"},
+        {"12345678901,2345", "1234567890123456,78"},
+    };
+    for (const Case &c : cases) {
+        write([&] {
+            ds.Insert();
+            f("CLI_NOME").setAsString(QString::fromLatin1(c.saldo));
+            f("CLI_SALDO").setAsString(QString::fromLatin1(c.saldo));
+            f("CLI_LIMITE").setAsString(QString::fromLatin1(c.limite));
+            ds.Post();
+        });
+    }
+    ds.Close();
+    ds.Open();
+    for (const Case &c : cases) {
+        ASSERT_TRUE(ds.Locate(QStringLiteral("CLI_NOME"), QString::fromLatin1(c.saldo)));
+        EXPECT_EQ(f("CLI_SALDO").AsCurrency(), rtl::StrToCurr(QString::fromLatin1(c.saldo)));
+        EXPECT_EQ(scaledToString(std::get<ScaledInt>(f("CLI_LIMITE").value()), QLatin1Char(',')),
+                  QString::fromLatin1(c.limite));
+        EXPECT_EQ(f("CLI_LIMITE").DataType(), FieldType::BCD);
+        EXPECT_EQ(f("CLI_LIMITE").Scale(), 2);
+    }
+    // Money set through Currency goes in exactly as well.
+    write([&] {
+        ds.Edit();
+        f("CLI_SALDO").setAsCurrency(rtl::Currency::fromRaw(123456789012345LL));
+        ds.Post();
+    });
+    EXPECT_EQ(fresh(QStringLiteral("SELECT CAST(CLI_SALDO AS VARCHAR(30)) FROM CLIENTE WHERE CLI_NOME = "
+                                   "'12345678901,2345'"))
+                  .toString(),
+              QStringLiteral("12345678901.2345"));
+}
+
+TEST_F(Clientes, AccentedTextAndBigBlobsRoundTrip)
+{
+    const QString nome = QStringLiteral("João Ção Üñ € “aspas” – ½");
+    QByteArray foto(1 << 20, '\0');
+    for (int i = 0; i < foto.size(); ++i)
+        foto[i] = static_cast<char>((i * 7 + i / 256) & 0xFF);
+    QString obs;
+    for (int i = 0; i < 20000; ++i)
+        obs += QStringLiteral("Observação %1; ").arg(i);
+    ds.Open();
+    write([&] {
+        ds.Insert();
+        f("CLI_NOME").setAsString(nome);
+        f("CLI_OBS").setAsString(obs);
+        f("CLI_FOTO").setAsBytes(foto);
+        f("CLI_NASC").setAsDate(QDate(1858, 11, 17));
+        f("CLI_HORA").setAsTime(QTime(23, 59, 58, 123));
+        f("CLI_ALTERADO").setAsDateTime(QDateTime(QDate(2024, 2, 29), QTime(13, 5, 7)));
+        ds.Post();
+    });
+    // Stored as one byte per character in WIN1252, read back the same.
+    EXPECT_EQ(fresh(QStringLiteral("SELECT OCTET_LENGTH(CLI_NOME) FROM CLIENTE")).toInt(), nome.size());
+    ds.Close();
+    ds.Open();
+    EXPECT_EQ(f("CLI_NOME").AsString(), nome);
+    EXPECT_EQ(f("CLI_NOMEMAIUSC").AsString(),
+              nome.toUpper().replace(QStringLiteral("½"), QStringLiteral("½")));
+    EXPECT_EQ(f("CLI_OBS").DataType(), FieldType::Memo);
+    EXPECT_EQ(f("CLI_OBS").AsString(), obs);
+    EXPECT_EQ(f("CLI_FOTO").DataType(), FieldType::Blob);
+    EXPECT_EQ(f("CLI_FOTO").AsBytes(), foto);
+    EXPECT_EQ(f("CLI_NASC").AsDate(), QDate(1858, 11, 17));
+    EXPECT_EQ(f("CLI_HORA").AsTime(), QTime(23, 59, 58, 123));
+    EXPECT_EQ(f("CLI_ALTERADO").AsDateTime(), QDateTime(QDate(2024, 2, 29), QTime(13, 5, 7)));
+    EXPECT_EQ(f("CLI_STATUS").DataType(), FieldType::FixedChar);
+}
+
+TEST_F(Clientes, EmptyTextIsStoredAsNull)
+{
+    ds.Open();
+    insert(QStringLiteral("Ana"));
+    write([&] {
+        ds.Edit();
+        f("CLI_STATUS").setAsString(QString());
+        ds.Post();
+    });
+    EXPECT_TRUE(f("CLI_STATUS").IsNull());
+    EXPECT_TRUE(fresh(QStringLiteral("SELECT CLI_STATUS FROM CLIENTE")).isNull());
+}
+
+TEST_F(Clientes, TooLongTextFailsOnTheServer)
+{
+    ds.Open();
+    try {
+        insert(QString(61, QLatin1Char('x')));
+        FAIL();
+    } catch (const EDatabaseError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("truncation"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(fresh(QStringLiteral("SELECT COUNT(*) FROM CLIENTE")).toInt(), 0);
+}
+
+TEST_F(Clientes, RefreshReadsTheServersCopy)
+{
+    ds.Open();
+    insert(QStringLiteral("Ana"));
+    {
+        Transaction other(&db); // another workstation changes the record
+        Query q(&db, &other);
+        q.setSQL(QStringLiteral("UPDATE CLIENTE SET CLI_STATUS = 'B'"));
+        q.ExecSQL();
+        other.Commit();
+    }
+    ds.Refresh();
+    EXPECT_TRUE(ds.Active());
+    EXPECT_EQ(f("CLI_STATUS").AsString(), QStringLiteral("B"));
+}
+
+TEST_F(Clientes, QueriesTakeParametersAndReportErrors)
+{
+    ds.Open();
+    insert(QStringLiteral("Ana"));
+    Query q(&db);
+    q.setSQL(
+        QStringLiteral("SELECT CLI_NOME FROM CLIENTE WHERE CLI_NOME STARTING WITH :P OR CLI_CODIGO = :C"));
+    q.ParamByName(QStringLiteral("p")).setAsString(QStringLiteral("A"));
+    q.Open();
+    EXPECT_EQ(q.Fields(0).AsString(), QStringLiteral("Ana"));
+    EXPECT_THROW(q.Edit(), EDatabaseError);
+    q.setSQL(QStringLiteral("UPDATE CLIENTE SET CLI_SALDO = 1"));
+    EXPECT_FALSE(q.Active());
+    q.ExecSQL();
+    EXPECT_EQ(q.RowsAffected(), 1);
+    q.setSQL(QStringLiteral("SELECT NADA FROM CLIENTE"));
+    try {
+        q.Open();
+        FAIL();
+    } catch (const EDatabaseError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Column unknown"))) << e.message().toStdString();
+    }
+    EXPECT_FALSE(q.Active());
+}
+
+TEST_F(Clientes, BlocksKeepTheirOwnVariablesWithoutParamCheck)
+{
+    Query q(&db);
+    q.setParamCheck(false);
+    q.setSQL(QStringLiteral(
+        "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (:I <= 3) DO BEGIN"
+        " INSERT INTO CLIENTE (CLI_CODIGO, CLI_NOME) VALUES (:I, 'N' || :I); I = :I + 1; END END"));
+    EXPECT_EQ(q.Params().Count(), 0);
+    q.ExecSQL();
+    EXPECT_EQ(fresh(QStringLiteral("SELECT COUNT(*) FROM CLIENTE")).toInt(), 0); // not committed yet
+    tr.CommitRetaining();
+    EXPECT_EQ(fresh(QStringLiteral("SELECT COUNT(*) FROM CLIENTE")).toInt(), 3);
+}
+
+TEST_F(Clientes, ClosingTheConnectionClosesItsDatasets)
+{
+    ds.Open();
+    Query q(&db);
+    q.setSQL(QStringLiteral("SELECT 1 FROM RDB$DATABASE"));
+    q.Open();
+    EXPECT_EQ(db.DataSetCount(), 2);
+    db.Close();
+    EXPECT_FALSE(ds.Active());
+    EXPECT_FALSE(q.Active());
+    EXPECT_FALSE(tr.InTransaction());
+    db.Open();
+    ds.Open(); // statements are prepared again on the new attachment
+    EXPECT_TRUE(ds.IsEmpty());
+}
