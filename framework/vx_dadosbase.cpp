@@ -2,6 +2,8 @@
 
 #include "vx_trataerros.h"
 
+#include "platform/db/field.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
@@ -95,10 +97,10 @@ void fillLines(Label *reg1, Label *reg2, Label *reg3, Label *reg4, Draw *separad
 
 } // namespace dadosbase
 
-void dados_carregalogo(const QVariant &blob)
+void dados_carregalogo(const vxdb::Field &blob)
 {
     TraceExec(QStringLiteral("dados_carregalogo"), QStringLiteral("DADOSBASE60"));
-    if (blob.isNull()) {
+    if (blob.IsNull()) {
         dados_logotipo.clear();
         return;
     }
@@ -106,7 +108,7 @@ void dados_carregalogo(const QVariant &blob)
     const QString path =
         exe.absolutePath() + QLatin1Char('/') + exe.completeBaseName() + QStringLiteral(".jpg");
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(blob.toByteArray()) < 0)
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(blob.AsBytes()) < 0)
         throw EReportError(QStringLiteral("Não foi possível gravar o logotipo em \"%1\"").arg(path));
     f.close();
     dados_logotipo = path;

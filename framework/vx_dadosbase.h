@@ -4,7 +4,6 @@
 #include "platform/report/report.h"
 
 #include <QString>
-#include <QVariant>
 #include <vector>
 
 extern QString dados_logotipo;   // full path of the logo picture, or empty
@@ -13,9 +12,13 @@ extern QString dados_cabecalho2; // the company's three header lines
 extern QString dados_cabecalho3;
 extern QString dados_cabecalho4;
 
+namespace vxdb {
+class Field;
+}
+
 // Saves the logo column's bytes beside the executable as "<program>.jpg" and
-// points dados_logotipo at it; a null value empties dados_logotipo.
-void dados_carregalogo(const QVariant &blob);
+// points dados_logotipo at it; a null field empties dados_logotipo.
+void dados_carregalogo(const vxdb::Field &blob);
 
 // Where a report places the line under its header.
 int dados_report_calculatoplinerl(vxreport::Label *reg1, vxreport::Label *reg2, vxreport::Label *reg3,

@@ -5,8 +5,12 @@
 #include "vx_rel_listagroup_form.h"
 #include "vx_rel_listasimples_form.h"
 
+#include "platform/db/memdataset.h"
+#include "platform/report/datasetsource.h"
 #include "platform/report/output.h"
+#include "tests/platform/db/dbfixture.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -55,23 +59,27 @@ MemoryRowSource stockRows()
     return src;
 }
 
+void SetUpHeader()
+{
+    dados_cabecalho1 = "Loja Exemplo de Informática Ltda";
+    dados_cabecalho2 = "Rua das Flores, 100 - Centro - Curitiba/PR";
+    dados_cabecalho3 = "CNPJ 12.345.678/0001-95 - IE 123.45678-90";
+    dados_cabecalho4 = "Fone (41) 3333-4444";
+    dados_logotipo.clear();
+}
+
+void ClearHeader()
+{
+    for (QString *s :
+         {&dados_cabecalho1, &dados_cabecalho2, &dados_cabecalho3, &dados_cabecalho4, &dados_logotipo})
+        s->clear();
+}
+
 class RelListaTest : public ::testing::Test
 {
   protected:
-    void SetUp() override
-    {
-        dados_cabecalho1 = "Loja Exemplo de Informática Ltda";
-        dados_cabecalho2 = "Rua das Flores, 100 - Centro - Curitiba/PR";
-        dados_cabecalho3 = "CNPJ 12.345.678/0001-95 - IE 123.45678-90";
-        dados_cabecalho4 = "Fone (41) 3333-4444";
-        dados_logotipo.clear();
-    }
-    void TearDown() override
-    {
-        for (QString *s :
-             {&dados_cabecalho1, &dados_cabecalho2, &dados_cabecalho3, &dados_cabecalho4, &dados_logotipo})
-            s->clear();
-    }
+    void SetUp() override { SetUpHeader(); }
+    void TearDown() override { ClearHeader(); }
 };
 
 // What the builder does for a grouped list on the supplier field.
@@ -93,21 +101,54 @@ void setUpGrouped(TFrmRelListaGroup &f, const QString &title)
 
 } // namespace
 
-TEST_F(RelListaTest, GroupedListToPdf)
+// The stock rows above as a table of a real database.
+class RelListaTableTest : public DbFixture
+{
+  protected:
+    void SetUp() override
+    {
+        DbFixture::SetUp();
+        SetUpHeader();
+        run({"CREATE TABLE COMPRAS (ID INTEGER NOT NULL PRIMARY KEY, FORNECEDOR VARCHAR(60), "
+             "PRODUTO VARCHAR(60), QTD INTEGER, TOTAL NUMERIC(15,2), ESTILO INTEGER)"});
+        vxdb::Query q(&db);
+        q.setSQL("INSERT INTO COMPRAS VALUES (:ID, :FORNECEDOR, :PRODUTO, :QTD, :TOTAL, :ESTILO)");
+        MemoryRowSource rows = stockRows();
+        int id = 0;
+        for (bool more = rows.first(); more; more = rows.next()) {
+            q.ParamByName("ID").setValue(QVariant(++id));
+            for (const char *c : {"FORNECEDOR", "PRODUTO", "QTD", "TOTAL", "ESTILO"})
+                q.ParamByName(c).setValue(rows.value(c));
+            q.ExecSQL();
+        }
+        tr.Commit();
+    }
+    void TearDown() override
+    {
+        ClearHeader();
+        DbFixture::TearDown();
+    }
+};
+
+TEST_F(RelListaTableTest, GroupedListOfATableToPdf)
 {
     // A logo so the header is laid out beside a picture.
-    auto dir = testutil::tempDir();
     QImage logo(137, 73, QImage::Format_RGB32);
     logo.fill(QColor(30, 90, 160));
     QPainter(&logo).fillRect(20, 20, 97, 33, Qt::white);
-    dados_logotipo = dir->path() + "/logo.jpg";
+    dados_logotipo = dir->filePath("logo.jpg");
     ASSERT_TRUE(logo.save(dados_logotipo));
 
-    MemoryRowSource src = stockRows();
+    vxdb::Query q(&db);
+    q.setSQL("SELECT FORNECEDOR, PRODUTO, QTD, TOTAL FROM COMPRAS ORDER BY FORNECEDOR, ID");
+    q.Open();
+    q.Next(); // the report walks from the first record wherever the cursor is
+    DataSetRowSource src(q);
     TFrmRelListaGroup f(&src);
     setUpGrouped(f, "Compras por fornecedor");
     const PreparedReport p = f.Relatorio.prepare();
     ASSERT_EQ(p.pageCount(), 1);
+    EXPECT_FALSE(q.ControlsDisabled());
 
     const QString pdf = QString(VX_BINARY_DIR) + "/report_grouped.pdf";
     QFile::remove(pdf);
@@ -122,18 +163,17 @@ TEST_F(RelListaTest, GroupedListToPdf)
           "Mouse óptico USB", "1.245,55"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
     // Subtotals under each supplier, then the grand total: quantity and value on one line each.
-    const QStringList lines = text.split('\n');
     QStringList totals;
-    for (const QString &l : lines) {
+    for (const QString &l : text.split('\n')) {
         const QStringList words = l.simplified().split(' ');
         if (words.size() == 2 && !words[0].isEmpty() && words[0][0].isDigit() && words[1].contains(','))
             totals << words.join(' ');
     }
     EXPECT_EQ(totals, QStringList({"17 505,10", "3 378,00", "5 1.245,55", "25 2.128,65"}));
-    const int alfa = static_cast<int>(text.indexOf("Alfa")),
-              beta = static_cast<int>(text.indexOf("Beta Inf"));
-    EXPECT_LT(alfa, static_cast<int>(text.indexOf("505,10")));
-    EXPECT_LT(static_cast<int>(text.indexOf("505,10")), beta);
+    const auto at = [&](const char *t) { return text.indexOf(QString::fromUtf8(t)); };
+    EXPECT_LT(at("Teclado ABNT2"), at("505,10"));
+    EXPECT_LT(at("505,10"), at("Fornecedor: Beta"));
+    EXPECT_LT(at("1.245,55"), at("2.128,65"));
 
     const QString info = runTool("pdfinfo", {pdf});
     EXPECT_TRUE(
@@ -145,6 +185,27 @@ TEST_F(RelListaTest, GroupedListToPdf)
     const QString png = QString(VX_BINARY_DIR) + "/report_grouped";
     runTool("pdftoppm", {"-png", "-r", "96", "-f", "1", "-l", "1", "-singlefile", pdf, png});
     EXPECT_TRUE(QFile::exists(png + ".png"));
+}
+
+TEST_F(RelListaTest, LogoFromTheConfigurationBlob)
+{
+    vxdb::MemDataSet ds;
+    ds.AddFieldDef("CFG_LOGOTIPO", vxdb::FieldType::Blob);
+    ds.CreateDataSet();
+    ds.Append();
+    ds.Post();
+    dados_logotipo = "antigo.jpg";
+    dados_carregalogo(ds.FieldByName("CFG_LOGOTIPO"));
+    EXPECT_TRUE(dados_logotipo.isEmpty());
+
+    ds.Edit();
+    ds.FieldByName("CFG_LOGOTIPO").setAsBytes("\xff\xd8\xff\xe0 jpeg");
+    ds.Post();
+    dados_carregalogo(ds.FieldByName("CFG_LOGOTIPO"));
+    const QFileInfo exe(QCoreApplication::applicationFilePath());
+    EXPECT_EQ(dados_logotipo, exe.absolutePath() + "/" + exe.completeBaseName() + ".jpg");
+    EXPECT_EQ(testutil::readFile(dados_logotipo), QByteArray("\xff\xd8\xff\xe0 jpeg"));
+    QFile::remove(dados_logotipo);
 }
 
 TEST_F(RelListaTest, HeaderHidesBlankLinesFromTheFourthUp)
