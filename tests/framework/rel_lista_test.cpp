@@ -309,6 +309,12 @@ TEST_F(RelListaTest, PlacingRules)
     EXPECT_EQ(bc->right(), 718);
     EXPECT_GT(bc->width, 100);
 
+    // Column widths share the band less 10; a report started with width 0 gets zero-wide columns.
+    f.TotalWidth = 300;
+    EXPECT_EQ(f.CalcWidth(100), 236); // 708 / 3
+    f.TotalWidth = 0;
+    EXPECT_EQ(f.CalcWidth(100), 0);
+
     f.CreateHorLine(100, 0, 50, 4, true);
     EXPECT_EQ(f.QR2->controls().back()->width, 618);
 
