@@ -16,6 +16,7 @@ PACKAGES=(
   fonts-liberation2
   python3
   firebird3.0-server
+  zbar-tools
 )
 
 missing=()

@@ -1,0 +1,49 @@
+#pragma once
+// Bar code symbologies of the report engine. A linear code is a run of
+// element widths in modules (bar, space, bar, ...; starts with a bar); a QR
+// code is a square of dark and light modules (through libqrencode).
+#include <QString>
+#include <vector>
+
+namespace vxreport {
+
+enum class BarcodeKind {
+    Code39,
+    Code128A,
+    Code128B,
+    Code128C,
+    EAN13,
+    EAN8,
+    UPCA,
+    Interleaved2of5,
+    Industrial2of5,
+    QRCode
+};
+
+struct LinearCode
+{
+    std::vector<int> widths; // modules per element, bar first
+    QString text;            // human-readable text (with computed check digits)
+    int modules() const;
+};
+
+// Raises EReportError when the text cannot be written in that symbology
+// (characters outside its set, wrong length, a wrong check digit).
+// wideRatio applies to Code 39 and the 2 of 5 codes (2 or 3).
+// checkDigit adds the optional modulo-43 character of Code 39.
+LinearCode encodeLinear(BarcodeKind kind, const QString &text, int wideRatio = 3, bool checkDigit = false);
+
+struct QrMatrix
+{
+    int size = 0;
+    std::vector<bool> dark; // row by row
+    bool at(int x, int y) const { return dark[static_cast<size_t>(y * size + x)]; }
+};
+
+QrMatrix encodeQr(const QString &text);
+
+// Check digit of EAN-13, EAN-8 and UPC-A over the digits before it
+// (weights 3 and 1 from the right).
+int eanCheckDigit(const QString &digits);
+
+} // namespace vxreport

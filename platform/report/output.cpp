@@ -1,0 +1,185 @@
+#include "output.h"
+
+#include <QFileInfo>
+#include <QPageSize>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+
+namespace vxreport {
+
+namespace {
+
+QPageSize pageSizeOf(const PageSetup &s)
+{
+    switch (s.paper) {
+    case PaperSize::A4:
+        return QPageSize(QPageSize::A4);
+    case PaperSize::Letter:
+        return QPageSize(QPageSize::Letter);
+    case PaperSize::Custom:
+        break;
+    }
+    return QPageSize(s.customMm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+}
+
+QPageLayout::Orientation orientationOf(const PageSetup &s)
+{
+    return s.orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+}
+
+// Fonts carry 96-dpi point sizes; on a device of another resolution the size
+// is brought back so one point still spans the same report units.
+QFont deviceFont(const QFont &f, const QPaintDevice *device)
+{
+    const int dpi = device ? device->logicalDpiY() : 96;
+    if (dpi == 96 || dpi <= 0)
+        return f;
+    QFont d = f;
+    d.setPointSizeF(f.pointSizeF() * 96.0 / dpi);
+    return d;
+}
+
+void renderPages(QPainter &painter, QPagedPaintDevice &device, const PreparedReport &report, int first,
+                 int last, double scale)
+{
+    const int n = report.pageCount();
+    first = first <= 0 ? 1 : first;
+    last = last <= 0 || last > n ? n : last;
+    for (int i = first; i <= last; ++i) {
+        if (i > first)
+            device.newPage();
+        painter.save();
+        painter.scale(scale, scale);
+        renderPage(painter, report.pages[static_cast<size_t>(i - 1)]);
+        painter.restore();
+    }
+}
+
+} // namespace
+
+void renderPage(QPainter &painter, const Page &page)
+{
+    const QPaintDevice *dev = painter.device();
+    for (const Primitive &p : page.items) {
+        painter.save();
+        if (!p.clip.isEmpty())
+            painter.setClipRect(p.clip, Qt::IntersectClip);
+        switch (p.kind) {
+        case Primitive::Text:
+            painter.setPen(p.color);
+            painter.setFont(deviceFont(p.font, dev));
+            painter.drawText(QPointF(p.rect.left(), p.rect.top() + p.baseline), p.text);
+            break;
+        case Primitive::Line:
+            painter.setPen(QPen(p.color, p.penWidth, Qt::SolidLine, Qt::FlatCap));
+            painter.drawLine(p.rect.topLeft(), p.rect.bottomRight());
+            break;
+        case Primitive::Rect:
+        case Primitive::Ellipse:
+            painter.setPen(p.penWidth > 0 ? QPen(p.color, p.penWidth) : QPen(Qt::NoPen));
+            painter.setBrush(p.fill.isValid() ? QBrush(p.fill) : QBrush(Qt::NoBrush));
+            if (p.kind == Primitive::Rect)
+                painter.drawRect(p.rect);
+            else
+                painter.drawEllipse(p.rect);
+            break;
+        case Primitive::FillRects:
+            for (const QRectF &r : p.rects)
+                painter.fillRect(r, p.color);
+            break;
+        case Primitive::Image:
+            painter.drawImage(p.rect, p.image);
+            break;
+        }
+        painter.restore();
+    }
+}
+
+QImage pageImage(const Page &page, double zoom)
+{
+    const QSize size(qRound(page.size.width() * zoom), qRound(page.size.height() * zoom));
+    QImage img(size, QImage::Format_RGB32);
+    img.setDotsPerMeterX(3780);
+    img.setDotsPerMeterY(3780);
+    img.fill(Qt::white);
+    QPainter painter(&img);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.scale(zoom, zoom);
+    renderPage(painter, page);
+    return img;
+}
+
+namespace {
+
+void writePdf(const PreparedReport &report, QPdfWriter &writer, const QString &target)
+{
+    writer.setResolution(96);
+    writer.setTitle(report.title);
+    writer.setCreator(QStringLiteral("Tervalo"));
+    writer.setPageSize(pageSizeOf(report.setup));
+    writer.setPageOrientation(orientationOf(report.setup));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        throw EReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\"").arg(target));
+    renderPages(painter, writer, report, 0, 0, 1.0);
+    painter.end();
+}
+
+} // namespace
+
+void savePdf(const PreparedReport &report, const QString &fileName)
+{
+    QPdfWriter writer(fileName);
+    writePdf(report, writer, fileName);
+}
+
+void savePdf(const PreparedReport &report, QIODevice *device)
+{
+    QPdfWriter writer(device);
+    writePdf(report, writer, QStringLiteral("PDF"));
+}
+
+void printOn(const PreparedReport &report, const QString &printerName, int copies, int first, int last)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!printerName.isEmpty())
+        printer.setPrinterName(printerName);
+    printer.setCopyCount(copies < 1 ? 1 : copies);
+    printReport(report, printer, first, last);
+}
+
+void printReport(const PreparedReport &report, QPrinter &printer, int first, int last)
+{
+    printer.setFullPage(true);
+    printer.setPageSize(pageSizeOf(report.setup));
+    printer.setPageOrientation(orientationOf(report.setup));
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    if (printer.docName().isEmpty())
+        printer.setDocName(report.title);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw EReportError(
+            QStringLiteral("Não foi possível iniciar a impressão em \"%1\"").arg(printer.printerName()));
+    renderPages(painter, printer, report, first, last, printer.resolution() / 96.0);
+    painter.end();
+}
+
+void saveToFile(const PreparedReport &report, const QString &fileName)
+{
+    const QString ext = QFileInfo(fileName).suffix().toLower();
+    if (ext == QLatin1String("pdf")) {
+        savePdf(report, fileName);
+        return;
+    }
+    if (ext == QLatin1String("htm") || ext == QLatin1String("html")) {
+        saveHtml(report, fileName);
+        return;
+    }
+    throw EReportError(
+        QStringLiteral("Formato de arquivo não suportado para exportação: \"%1\"").arg(fileName));
+}
+
+} // namespace vxreport

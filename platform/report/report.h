@@ -1,0 +1,119 @@
+#pragma once
+// The band report: a page set-up, bands of controls and a row source. Preparing
+// walks the source from its first row and lays the bands out into pages of
+// primitives; the outputs draw those pages.
+#include "controls.h"
+#include "page.h"
+#include "rowsource.h"
+
+#include <memory>
+#include <vector>
+
+namespace vxreport {
+
+class Report;
+class Group;
+
+enum class BandType {
+    PageHeader,   // top of every page
+    Title,        // once, after the first page header
+    ColumnHeader, // every page, after the page header (and the title)
+    GroupHeader,  // when its group's value starts
+    Detail,       // once per row
+    GroupFooter,  // when its group's value ends, with the group's last row current
+    ColumnFooter, // after the last row of every page
+    Summary,      // once, after the last row
+    PageFooter,   // bottom of every page
+};
+
+class Band
+{
+  public:
+    Band(Report *report, BandType type, Group *group);
+    Band(const Band &) = delete;
+    Band &operator=(const Band &) = delete;
+
+    BandType type() const { return m_type; }
+    Group *group() const { return m_group; }
+    Report *report() const { return m_report; }
+
+    QString name;
+    double height = 20;
+    bool visible = true;
+    bool borderTop = false, borderBottom = false, borderLeft = false, borderRight = false;
+    bool pageBreakBefore = false; // starts a new page unless the page has no content yet
+    // Runs before the band prints, with the row it prints current: it may move,
+    // hide or resize controls, or clear print to leave the band out this time.
+    std::function<void(Band &, bool &print)> BeforePrint;
+    std::function<void(Band &)> AfterPrint;
+
+    template <class T> T *add()
+    {
+        auto c = std::make_unique<T>();
+        T *raw = c.get();
+        adopt(std::move(c));
+        return raw;
+    }
+    void remove(Control *c);
+    const std::vector<std::unique_ptr<Control>> &controls() const { return m_controls; }
+    // Width of the printable area of the report's page.
+    int width() const;
+    // Makes the band as high as the lowest bottom of its visible controls, plus extra.
+    void fitToControls(double extra = 0);
+
+  private:
+    void adopt(std::unique_ptr<Control> c);
+
+    Report *m_report;
+    BandType m_type;
+    Group *m_group;
+    std::vector<std::unique_ptr<Control>> m_controls;
+};
+
+// A break on a field of the rows: its header prints when the field's value
+// starts, its footer when it ends. Outer groups are added first.
+class Group
+{
+  public:
+    explicit Group(const QString &field) : dataField(field) {}
+    QString dataField;
+    bool pageBreakAfter = false; // each group ends its page
+};
+
+class Report
+{
+  public:
+    Report();
+    ~Report();
+    Report(const Report &) = delete;
+    Report &operator=(const Report &) = delete;
+
+    PageSetup page;
+    QString title;
+    RowSource *source = nullptr; // not owned
+    // The clock of date and time infos; the current time when unset.
+    std::function<QDateTime()> clock;
+    // Runs first when the report is prepared (the page set-up may still change).
+    std::function<void(Report &)> BeforePrint;
+
+    Band *addBand(BandType type, double height = 20, Group *group = nullptr);
+    Group *addGroup(const QString &field);
+    const std::vector<std::unique_ptr<Band>> &bands() const { return m_bands; }
+    const std::vector<std::unique_ptr<Group>> &groups() const { return m_groups; }
+    int bandWidth() const { return page.bandWidth(); }
+
+    // Lays out all pages. Raises EReportError for unknown fields, bad
+    // expressions and bar codes that cannot be written.
+    PreparedReport prepare();
+
+    // While preparing: the context controls see.
+    const PrintContext &context() const { return m_ctx; }
+
+  private:
+    friend class Preparer;
+    std::vector<std::unique_ptr<Band>> m_bands;
+    std::vector<std::unique_ptr<Group>> m_groups;
+    PrintContext m_ctx;
+};
+
+} // namespace vxreport

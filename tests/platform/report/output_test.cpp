@@ -1,0 +1,233 @@
+// Outputs of a prepared report: PDF by extension, a printer writing to a file,
+// page images; and the text layout the outputs draw.
+#include "reporttest.h"
+#include "testutil.h"
+
+#include "platform/report/output.h"
+#include "platform/report/report.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QPrinter>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace vxreport;
+
+namespace {
+
+// Three pages of numbered rows with "page N of M" in the page footer.
+struct PagedReport
+{
+    MemoryRowSource src{QStringList{"N"}};
+    Report r;
+    PagedReport(PaperSize paper, Orientation o)
+    {
+        for (int i = 1; i <= 120; ++i)
+            src.addRow({i});
+        r.source = &src;
+        r.page.paper = paper;
+        r.page.orientation = o;
+        auto *det = r.addBand(BandType::Detail, 20);
+        auto *t = det->add<DBText>();
+        t->dataField = "N";
+        t->prefix = "Linha ";
+        auto *pf = r.addBand(BandType::PageFooter, 20);
+        auto *n = pf->add<SystemInfo>();
+        n->info = SystemInfo::PageNumber;
+        n->prefix = "Página ";
+        auto *c = pf->add<SystemInfo>();
+        c->info = SystemInfo::PageCount;
+        c->prefix = "de ";
+        c->left = 600;
+        c->width = 100;
+        c->alignment = Alignment::Right;
+    }
+};
+
+} // namespace
+
+TEST(ReportOutput, PdfPaperSizesAndPageCount)
+{
+    struct Case
+    {
+        PaperSize paper;
+        Orientation o;
+        QString size;
+    };
+    const Case cases[] = {
+        {PaperSize::A4, Orientation::Portrait, "595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)"},
+        {PaperSize::A4, Orientation::Landscape, "84[12](\\.\\d+)? x 595(\\.\\d+)? pts \\(A4\\)"},
+        {PaperSize::Letter, Orientation::Portrait, "612 x 792 pts \\(letter\\)"},
+    };
+    auto dir = testutil::tempDir();
+    for (const Case &c : cases) {
+        PagedReport t(c.paper, c.o);
+        const PreparedReport p = t.r.prepare();
+        const QString pdf = dir->path() + "/out.pdf";
+        saveToFile(p, pdf);
+        const QString info = reporttest::run("pdfinfo", {pdf});
+        EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+" + c.size))) << info.toStdString();
+        EXPECT_TRUE(info.contains(QRegularExpression(QString("Pages:\\s+%1\\n").arg(p.pageCount()))));
+        const QString text = reporttest::run("pdftotext", {"-f", "2", "-l", "2", pdf, "-"});
+        EXPECT_TRUE(text.contains(QString("Página 2")));
+        EXPECT_TRUE(text.contains(QString("de %1").arg(p.pageCount())));
+    }
+}
+
+TEST(ReportOutput, PageCountIsRealignedOnceKnown)
+{
+    PagedReport t(PaperSize::A4, Orientation::Portrait);
+    const PreparedReport p = t.r.prepare();
+    ASSERT_GE(p.pageCount(), 2);
+    for (const Page &pg : p.pages)
+        for (const Primitive &it : pg.items)
+            if (it.text.startsWith("de ")) {
+                EXPECT_EQ(it.text, QString("de %1").arg(p.pageCount()));
+                EXPECT_NEAR(it.rect.right(), p.setup.marginLeft() + 700, 0.01); // right-aligned in its box
+            }
+}
+
+TEST(ReportOutput, PrinterWritesTheChosenPages)
+{
+    PagedReport t(PaperSize::A4, Orientation::Portrait);
+    const PreparedReport p = t.r.prepare();
+    auto dir = testutil::tempDir();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir->path() + "/printed.pdf");
+    printReport(p, printer, 2, 3);
+    const QString info = reporttest::run("pdfinfo", {dir->path() + "/printed.pdf"});
+    EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+2\\n"))) << info.toStdString();
+    const QString text = reporttest::run("pdftotext", {"-layout", dir->path() + "/printed.pdf", "-"});
+    EXPECT_TRUE(text.contains("Página 2"));
+    EXPECT_FALSE(text.contains("Página 1 "));
+    // The printer draws at its own resolution: the text keeps its place on the page.
+    EXPECT_TRUE(text.contains(QRegularExpression("Página 2\\s+de 3")));
+}
+
+TEST(ReportOutput, UnknownExtensionAndUnwritableFileAreReported)
+{
+    PagedReport t(PaperSize::A4, Orientation::Portrait);
+    const PreparedReport p = t.r.prepare();
+    EXPECT_THROW(saveToFile(p, testutil::tempDir()->path() + "/x.doc"), EReportError);
+    EXPECT_THROW(saveToFile(p, "/nonexistent-folder/x.pdf"), EReportError);
+}
+
+TEST(ReportOutput, PageImageDrawsAtZoom)
+{
+    Report r;
+    auto *b = r.addBand(BandType::Title, 100);
+    auto *box = b->add<Draw>();
+    box->shape = Draw::Rectangle;
+    box->left = 10;
+    box->top = 10;
+    box->width = 50;
+    box->height = 30;
+    box->fill = Qt::black;
+    const PreparedReport p = r.prepare();
+    const QImage img = pageImage(p.pages[0], 2.0);
+    EXPECT_EQ(img.size(), QSize(1588, 2246));
+    const int x0 = (p.setup.marginLeft() + 10) * 2, y0 = (p.setup.marginTop() + 10) * 2;
+    EXPECT_EQ(img.pixelColor(x0 + 50, y0 + 30), QColor(Qt::black));
+    EXPECT_EQ(img.pixelColor(x0 + 50, y0 + 70), QColor(Qt::white));
+}
+
+TEST(ReportOutput, TextAlignmentsWrapAndJustify)
+{
+    const QFont f = reportFont("Arial", 10);
+    const QString text = "um dois três quatro cinco seis sete oito nove dez onze doze";
+    const double w = 150;
+    const QRectF box(100, 0, w, 200);
+    for (Alignment a : {Alignment::Left, Alignment::Right, Alignment::Center, Alignment::Justify}) {
+        TextStyle st;
+        st.font = f;
+        st.alignment = a;
+        st.wordWrap = true;
+        std::vector<Primitive> out;
+        layoutText(out, box, text, st);
+        QStringList words;
+        for (const Primitive &p : out) {
+            EXPECT_GE(p.rect.left(), box.left() - 0.01);
+            EXPECT_LE(p.rect.right(), box.right() + 0.01);
+            words << p.text.split(' ');
+        }
+        EXPECT_EQ(words.join(' '), text);
+        if (a == Alignment::Right) {
+            EXPECT_NEAR(out.front().rect.right(), box.right(), 0.01);
+        }
+        if (a == Alignment::Justify) {
+            // Every line but the last spans the whole width.
+            QMap<double, std::pair<double, double>> lines; // top -> leftmost, rightmost
+            for (const Primitive &p : out) {
+                auto it = lines.find(p.rect.top());
+                if (it == lines.end())
+                    lines.insert(p.rect.top(), {p.rect.left(), p.rect.right()});
+                else
+                    *it = {std::min(it->first, p.rect.left()), std::max(it->second, p.rect.right())};
+            }
+            ASSERT_GT(lines.size(), 2);
+            lines.remove(lines.lastKey());
+            for (const auto &[l, r] : lines) {
+                EXPECT_NEAR(l, box.left(), 0.01);
+                EXPECT_NEAR(r, box.right(), 0.01);
+            }
+        }
+    }
+    // A word longer than the width breaks between characters.
+    EXPECT_EQ(wrapLines(f, "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJ", 60, true).join(""),
+              "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJ");
+    EXPECT_GT(wrapLines(f, "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJ", 60, true).size(), 1);
+}
+
+TEST(ReportOutput, PicturesStretchScaleAndCentre)
+{
+    QImage pic(40, 20, QImage::Format_RGB32);
+    pic.fill(Qt::red);
+    struct Case
+    {
+        bool stretch, center, scaled;
+        QRectF expected; // relative to the control's box (100 x 100 at 0,0)
+    };
+    const Case cases[] = {
+        {true, false, false, {0, 0, 100, 100}}, {false, false, true, {0, 0, 100, 50}},
+        {false, true, true, {0, 25, 100, 50}},  {false, true, false, {30, 40, 40, 20}},
+        {false, false, false, {0, 0, 40, 20}},
+    };
+    for (const Case &c : cases) {
+        Report r;
+        r.page.marginLeftMm = r.page.marginTopMm = 0;
+        auto *img = r.addBand(BandType::Title, 100)->add<Image>();
+        img->width = img->height = 100;
+        img->picture = pic;
+        img->stretch = c.stretch;
+        img->center = c.center;
+        img->scaled = c.scaled;
+        const PreparedReport p = r.prepare();
+        ASSERT_EQ(p.pages[0].items.size(), 1u);
+        EXPECT_EQ(p.pages[0].items[0].rect, c.expected);
+    }
+}
+
+TEST(ReportOutput, HtmlPageAndPdfStream)
+{
+    PagedReport t(PaperSize::A4, Orientation::Portrait);
+    t.r.title = "Relatório <teste>";
+    const PreparedReport p = t.r.prepare();
+    auto dir = testutil::tempDir();
+    const QString file = dir->path() + "/out.html";
+    saveToFile(p, file);
+    const QString html = QString::fromUtf8(testutil::readFile(file));
+    EXPECT_TRUE(html.contains("<title>Relatório &lt;teste&gt;</title>"));
+    EXPECT_EQ(html.count("class=\"p\""), p.pageCount());
+    EXPECT_TRUE(html.contains(">Linha 120</div>"));
+    EXPECT_TRUE(html.contains(QString(">de %1</div>").arg(p.pageCount())));
+
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    savePdf(p, &buf);
+    EXPECT_TRUE(bytes.startsWith("%PDF-"));
+    EXPECT_TRUE(bytes.trimmed().endsWith("%%EOF"));
+}
