@@ -1,0 +1,348 @@
+#include "dfeutil.h"
+
+#include "decimal.h"
+#include "formatsettings.h"
+#include "formatting.h"
+#include "radudfeexception.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <zlib.h>
+
+namespace dfeutil {
+namespace {
+
+// Unaccented form of one character above the ASCII range, or a blank.
+QChar semAcento(QChar c)
+{
+    switch (c.unicode()) {
+    case 0x00D0:
+    case 0x0110:
+        return QLatin1Char('D');
+    case 0x00F0:
+    case 0x0111:
+        return QLatin1Char('d');
+    case 0x00D8:
+        return QLatin1Char('O');
+    case 0x00F8:
+        return QLatin1Char('o');
+    case 0x0141:
+        return QLatin1Char('L');
+    case 0x0142:
+        return QLatin1Char('l');
+    default:
+        break;
+    }
+    // Follow the decomposition down to its base letter (ǖ -> ü -> u).
+    for (int i = 0; i < 4; ++i) {
+        const QString d = c.decomposition();
+        if (d.isEmpty())
+            break;
+        c = d.at(0);
+        if (c.unicode() >= 32 && c.unicode() <= 126)
+            return c;
+    }
+    return QLatin1Char(' ');
+}
+
+// Plain text of a decimal value with exactly `casas` places after rounding
+// half away from zero.
+QString textoDecimal(rtl::detail::Decimal d, int casas, QChar sep)
+{
+    casas = std::clamp(casas, 0, 30);
+    rtl::detail::roundDecimals(d, casas, rtl::detail::Half::AwayFromZero);
+    const int n = static_cast<int>(d.digits.size());
+    const char *dig = d.digits.data();
+    auto digito = [&](int i) { return i >= 0 && i < n ? dig[i] : '0'; };
+
+    char pequeno[64];
+    std::string grande; // doubles may have 300 integer digits
+    const int tamanho = std::max(d.intLen, 1) + casas + 2;
+    char *out = pequeno;
+    if (tamanho > static_cast<int>(sizeof pequeno)) {
+        grande.resize(static_cast<size_t>(tamanho));
+        out = grande.data();
+    }
+    int k = 0;
+    if (d.negative && !d.isZero())
+        out[k++] = '-';
+    if (d.intLen <= 0 || d.isZero())
+        out[k++] = '0';
+    else
+        for (int i = 0; i < d.intLen; ++i)
+            out[k++] = digito(i);
+    if (casas > 0) {
+        out[k++] = sep.unicode() < 128 ? static_cast<char>(sep.unicode()) : '.';
+        for (int j = 0; j < casas; ++j)
+            out[k++] = d.isZero() ? '0' : digito(d.intLen + j);
+    }
+    QString texto = QString::fromLatin1(out, k);
+    if (casas > 0 && sep.unicode() >= 128)
+        texto[texto.size() - casas - 1] = sep;
+    return texto;
+}
+
+// The 15 significant digits of a double, as rtl::detail::fromDouble gives
+// them. The shortest text that reads back as v is much cheaper to get; when it
+// has 15 digits or fewer it is that same decimal (every decimal of up to 15
+// digits survives the trip through a double), so the slower correctly
+// rounded path is only taken for values such as 1/3.
+rtl::detail::Decimal decimalDe(double v)
+{
+    rtl::detail::Decimal d;
+    if (v == 0)
+        return d;
+    char buf[40];
+    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific);
+    const char *p = buf;
+    d.digits.reserve(17);
+    for (; p < r.ptr && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9')
+            d.digits.push_back(*p);
+    if (d.digits.size() > 15)
+        return rtl::detail::fromDouble(v);
+    int exp10 = 0;
+    const char *e = p + 1;
+    if (e < r.ptr && *e == '+')
+        ++e;
+    std::from_chars(e, r.ptr, exp10);
+    while (!d.digits.empty() && d.digits.back() == '0')
+        d.digits.pop_back();
+    d.intLen = exp10 + 1;
+    d.negative = v < 0;
+    return d;
+}
+
+// Restores the regional separators when it leaves the scope.
+class SeparadoresBR
+{
+  public:
+    SeparadoresBR()
+        : m_dec(rtl::FormatSettings().DecimalSeparator), m_mil(rtl::FormatSettings().ThousandSeparator)
+    {
+        rtl::FormatSettings().DecimalSeparator = QLatin1Char(',');
+        rtl::FormatSettings().ThousandSeparator = QLatin1Char('.');
+    }
+    ~SeparadoresBR()
+    {
+        rtl::FormatSettings().DecimalSeparator = m_dec;
+        rtl::FormatSettings().ThousandSeparator = m_mil;
+    }
+    SeparadoresBR(const SeparadoresBR &) = delete;
+    SeparadoresBR &operator=(const SeparadoresBR &) = delete;
+
+  private:
+    QChar m_dec;
+    QChar m_mil;
+};
+
+QByteArray comprimir(const QByteArray &dados, int windowBits)
+{
+    z_stream zs;
+    std::memset(&zs, 0, sizeof zs);
+    if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw VOVUrURaZazerurar(QStringLiteral("Erro ao compactar dados"));
+    QByteArray out;
+    out.resize(static_cast<qsizetype>(deflateBound(&zs, static_cast<uLong>(dados.size())) + 32));
+    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(dados.constData()));
+    zs.avail_in = static_cast<uInt>(dados.size());
+    zs.next_out = reinterpret_cast<Bytef *>(out.data());
+    zs.avail_out = static_cast<uInt>(out.size());
+    const int rc = deflate(&zs, Z_FINISH);
+    const auto total = zs.total_out;
+    deflateEnd(&zs);
+    if (rc != Z_STREAM_END)
+        throw VOVUrURaZazerurar(QStringLiteral("Erro ao compactar dados"));
+    out.resize(static_cast<qsizetype>(total));
+    return out;
+}
+
+// windowBits: 15 + 32 detects gzip or zlib headers, -15 is a raw deflate stream.
+QByteArray inflar(const char *dados, qsizetype tamanho, int windowBits)
+{
+    z_stream zs;
+    std::memset(&zs, 0, sizeof zs);
+    if (inflateInit2(&zs, windowBits) != Z_OK)
+        throw VOVUrURaZazerurar(QStringLiteral("Erro ao descompactar dados"));
+    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(dados));
+    zs.avail_in = static_cast<uInt>(tamanho);
+    QByteArray out;
+    char buf[16384];
+    int rc = Z_OK;
+    while (rc != Z_STREAM_END) {
+        zs.next_out = reinterpret_cast<Bytef *>(buf);
+        zs.avail_out = sizeof buf;
+        rc = inflate(&zs, Z_NO_FLUSH);
+        if (rc != Z_OK && rc != Z_STREAM_END) {
+            inflateEnd(&zs);
+            throw VOVUrURaZazerurar(QStringLiteral("Erro ao descompactar dados"));
+        }
+        out.append(buf, static_cast<qsizetype>(sizeof buf - zs.avail_out));
+        if (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0) {
+            inflateEnd(&zs);
+            throw VOVUrURaZazerurar(QStringLiteral("Erro ao descompactar dados"));
+        }
+    }
+    inflateEnd(&zs);
+    return out;
+}
+
+quint32 le16(const char *p)
+{
+    return static_cast<quint8>(p[0]) | (static_cast<quint32>(static_cast<quint8>(p[1])) << 8);
+}
+
+quint32 le32(const char *p)
+{
+    return le16(p) | (le16(p + 2) << 16);
+}
+
+// First entry of a zip archive (stored or deflated).
+QByteArray primeiraEntradaZip(const QByteArray &zip)
+{
+    const char *p = zip.constData();
+    if (zip.size() < 30)
+        throw VOVUrURaZazerurar(QStringLiteral("Erro ao descompactar dados"));
+    const quint32 flags = le16(p + 6);
+    const quint32 metodo = le16(p + 8);
+    qsizetype tamanho = le32(p + 18);
+    const qsizetype inicio = 30 + le16(p + 26) + le16(p + 28);
+    if (inicio > zip.size())
+        throw VOVUrURaZazerurar(QStringLiteral("Erro ao descompactar dados"));
+    // Sizes written after the data: inflate reads until the stream ends.
+    if ((flags & 0x08) || tamanho > zip.size() - inicio)
+        tamanho = zip.size() - inicio;
+    if (metodo == 0)
+        return zip.mid(inicio, le32(p + 22));
+    if (metodo == 8)
+        return inflar(p + inicio, tamanho, -15);
+    throw VOVUrURaZazerurar(QStringLiteral("Erro ao descompactar dados"));
+}
+
+} // namespace
+
+QString SomenteDigitos(const QString &s)
+{
+    QString out;
+    out.reserve(s.size());
+    for (QChar c : s)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            out += c;
+    return out;
+}
+
+bool SoDigitos(const QString &s)
+{
+    if (s.isEmpty())
+        return false;
+    for (QChar c : s)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+QString RemoverAcentos(const QString &s)
+{
+    QString out = s;
+    QChar *d = out.data();
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const char16_t u = d[i].unicode();
+        if (u >= 32 && u <= 126)
+            continue;
+        if (u == 8 || u == 10 || u == 13)
+            continue;
+        d[i] = u < 128 ? QLatin1Char(' ') : semAcento(d[i]);
+    }
+    return out;
+}
+
+QString FormatarDecimal(double v, int casas, QChar separador, bool *ok)
+{
+    if (ok)
+        *ok = std::isfinite(v);
+    if (!std::isfinite(v))
+        return QString();
+    return textoDecimal(decimalDe(v), casas, separador);
+}
+
+QString FormatarDecimal(rtl::Currency v, int casas, QChar separador)
+{
+    return textoDecimal(rtl::detail::fromRaw(v.raw()), casas, separador);
+}
+
+QString MascaraDecimaisBR(int casas)
+{
+    if (casas <= 0)
+        return QStringLiteral("0");
+    return QStringLiteral(",0.") + QString(casas, QLatin1Char('0'));
+}
+
+QString FormatarFloatBR(double v, const QString &mascara)
+{
+    SeparadoresBR br;
+    return rtl::FormatFloat(mascara.isEmpty() ? QStringLiteral(",0.00") : mascara, v);
+}
+
+QString CodificarBase64(const QByteArray &dados)
+{
+    return QString::fromLatin1(dados.toBase64());
+}
+
+QByteArray DecodificarBase64(const QString &texto, bool *ok)
+{
+    QByteArray limpo;
+    limpo.reserve(texto.size());
+    for (QChar c : texto)
+        if (c.unicode() > ' ')
+            limpo += static_cast<char>(c.unicode() < 128 ? c.unicode() : '?');
+    const auto r = QByteArray::fromBase64Encoding(limpo, QByteArray::AbortOnBase64DecodingErrors);
+    if (ok)
+        *ok = static_cast<bool>(r) && limpo.size() % 4 == 0;
+    return r ? r.decoded : QByteArray();
+}
+
+QByteArray CompactarGZip(const QByteArray &dados)
+{
+    return comprimir(dados, 15 + 16);
+}
+
+QByteArray CompactarZLib(const QByteArray &dados)
+{
+    return comprimir(dados, 15);
+}
+
+QByteArray Descompactar(const QByteArray &dados)
+{
+    if (dados.size() >= 2) {
+        const auto b0 = static_cast<quint8>(dados[0]);
+        const auto b1 = static_cast<quint8>(dados[1]);
+        if (b0 == 0x1F && b1 == 0x8B)
+            return inflar(dados.constData(), dados.size(), 15 + 32);
+        // zlib: deflate method, a window of at most 32K and a valid header check.
+        if ((b0 & 0x0F) == 8 && (b0 >> 4) <= 7 && ((b0 << 8) | b1) % 31 == 0)
+            return inflar(dados.constData(), dados.size(), 15 + 32);
+        if (dados.startsWith(QByteArrayLiteral("PK\x03\x04")))
+            return primeiraEntradaZip(dados);
+    }
+    return dados;
+}
+
+int CompararVersoes(const QString &a, const QString &b)
+{
+    const QStringList pa = a.trimmed().split(QLatin1Char('.'));
+    const QStringList pb = b.trimmed().split(QLatin1Char('.'));
+    const qsizetype n = std::max(pa.size(), pb.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const qlonglong x = i < pa.size() ? pa[i].trimmed().toLongLong() : 0;
+        const qlonglong y = i < pb.size() ? pb[i].trimmed().toLongLong() : 0;
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return 0;
+}
+
+} // namespace dfeutil

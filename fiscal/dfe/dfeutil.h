@@ -1,0 +1,61 @@
+#pragma once
+// General helpers of the fiscal document library: digits, accents, exact
+// decimal text for XML, Brazilian number masks, Base64, gzip/deflate and
+// dotted version numbers. No state; safe from any thread.
+#include "currency.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace dfeutil {
+
+// Every character outside '0'..'9' removed.
+QString SomenteDigitos(const QString &s);
+// Non-empty and made of '0'..'9' only.
+bool SoDigitos(const QString &s);
+
+// Each character becomes its unaccented ASCII form ("ç" -> "c", "Á" -> "A",
+// "º" -> "o"); control characters other than backspace, line feed and carriage
+// return, and every other character outside 32..126, become a blank.
+QString RemoverAcentos(const QString &s);
+
+// Decimal text of a value with exactly `casas` places and `separador` as the
+// decimal sign, no thousands separators, whatever the regional settings.
+//
+// Rounding rule: a double is first taken to the 15 significant decimal digits
+// it can hold (2.675 is 2.675, not the binary 2.67499999999999982...; a sum
+// such as 1.1 + 0.015 is 1.115), then rounded half away from zero on those
+// decimal digits: 2.675 gives "2.68", -0.125 at two places "-0.13". Money is
+// rounded from its exact four places. A result that rounds to zero carries no
+// minus sign.
+// Not-a-number and infinities have no decimal text: `ok` turns false and the
+// text is empty.
+QString FormatarDecimal(double v, int casas, QChar separador = QLatin1Char('.'), bool *ok = nullptr);
+// The same for money, from its exact four-place value.
+QString FormatarDecimal(rtl::Currency v, int casas, QChar separador = QLatin1Char('.'));
+
+// Brazilian number mask: "," is the decimal sign and "." the thousands
+// separator whatever the regional settings; an empty mask means ",0.00".
+QString FormatarFloatBR(double v, const QString &mascara = QString());
+// The mask of n decimals: ",0." followed by n zeros; "0" for n = 0.
+QString MascaraDecimaisBR(int casas);
+
+// Base64 with the standard alphabet, "=" padding and no line breaks.
+QString CodificarBase64(const QByteArray &dados);
+// Blanks and line breaks are ignored; `ok` false when the text is no Base64.
+QByteArray DecodificarBase64(const QString &texto, bool *ok = nullptr);
+
+// gzip stream (RFC 1952) and zlib stream (RFC 1950) of the bytes.
+QByteArray CompactarGZip(const QByteArray &dados);
+QByteArray CompactarZLib(const QByteArray &dados);
+// Bytes that start like a gzip, zlib or zip stream come back decompressed (a
+// zip archive gives its first entry); anything else comes back unchanged.
+// A damaged stream throws VOVUrURaZazerurar.
+QByteArray Descompactar(const QByteArray &dados);
+
+// Compares dotted versions part by part as numbers ("1.10" > "1.9",
+// "1.1" == "1.1.0"); a missing or non-numeric part counts as 0.
+// Negative when a < b, 0 when equal, positive when a > b.
+int CompararVersoes(const QString &a, const QString &b);
+
+} // namespace dfeutil
