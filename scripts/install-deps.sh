@@ -14,6 +14,7 @@ PACKAGES=(
   xvfb xauth poppler-utils
   fonts-dejavu-core
   python3
+  clang libclang-rt-14-dev
 )
 
 missing=()
