@@ -14,36 +14,6 @@ constexpr const char *kCodigos =
 constexpr const char *kSiglas =
     ".AC.AL.AP.AM.BA.CE.DF.ES.GO.MA.MT.MS.MG.PA.PB.PR.PE.PI.RJ.RN.RS.RO.RR.SC.SP.SE.TO.DF.DF.";
 
-// Text with "&", "<", ">", '"' and "'" written as entities.
-QString escapar(const QString &s)
-{
-    QString out;
-    out.reserve(s.size() + 16);
-    for (QChar c : s) {
-        switch (c.unicode()) {
-        case '&':
-            out += QLatin1String("&amp;");
-            break;
-        case '<':
-            out += QLatin1String("&lt;");
-            break;
-        case '>':
-            out += QLatin1String("&gt;");
-            break;
-        case '"':
-            out += QLatin1String("&quot;");
-            break;
-        case '\'':
-            out += QLatin1String("&#39;");
-            break;
-        default:
-            out += c;
-            break;
-        }
-    }
-    return out;
-}
-
 // True when the filter would give the text back unchanged.
 bool jaFiltrado(const QString &s, bool RetirarEspacos, bool RetirarAcentos)
 {
@@ -144,19 +114,59 @@ QString FiltrarTextoXML(bool RetirarEspacos, const QString &texto, bool RetirarA
 {
     if (jaFiltrado(texto, RetirarEspacos, RetirarAcentos))
         return texto;
-    QString s = RetirarAcentos ? dfeutil::RemoverAcentos(texto) : texto;
-    s = escapar(s);
-    if (RetirarEspacos)
-        while (s.contains(QLatin1String("  ")))
-            s.replace(QLatin1String("  "), QLatin1String(" "));
-    const bool temQuebra = s.contains(QLatin1Char('\r')) || s.contains(QLatin1Char('\n'));
-    if (SubstituirQuebrasLinha && temQuebra && !rtl::Trim(s).isEmpty()) {
-        s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        if (QuebraLinha != QLatin1String("\n"))
-            s.replace(QLatin1Char('\n'), QuebraLinha);
+    // One pass doing, in effect and in this order: accents, escapes, runs of
+    // blanks, line breaks (a break written as QuebraLinha is not collapsed
+    // with the blanks around it), trim.
+    const bool quebraLF = QuebraLinha == QLatin1String("\n");
+    QString out;
+    out.reserve(texto.size() + 16);
+    bool espacoAnterior = false;
+    bool soBrancos = true;
+    const qsizetype n = texto.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = RetirarAcentos ? dfeutil::CaractereSemAcento(texto.at(i)) : texto.at(i);
+        const char16_t u = c.unicode();
+        if (u > ' ')
+            soBrancos = false;
+        if (SubstituirQuebrasLinha && (u == '\r' || u == '\n')) {
+            if (u == '\r' && i + 1 < n && texto.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            if (quebraLF)
+                out += QLatin1Char('\n');
+            else
+                out += QuebraLinha;
+            espacoAnterior = false;
+            continue;
+        }
+        const bool espaco = u == ' ';
+        if (espaco && espacoAnterior && RetirarEspacos)
+            continue;
+        espacoAnterior = espaco;
+        switch (u) {
+        case '&':
+            out += QLatin1String("&amp;");
+            break;
+        case '<':
+            out += QLatin1String("&lt;");
+            break;
+        case '>':
+            out += QLatin1String("&gt;");
+            break;
+        case '"':
+            out += QLatin1String("&quot;");
+            break;
+        case '\'':
+            out += QLatin1String("&#39;");
+            break;
+        default:
+            out += c;
+            break;
+        }
     }
-    return rtl::Trim(s);
+    // A text of blanks only gets no line-break text and trims to nothing.
+    if (soBrancos)
+        return QString();
+    return rtl::Trim(out);
 }
 
 QString ParseText(const QString &texto)

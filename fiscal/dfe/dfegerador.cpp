@@ -9,7 +9,9 @@
 #include "strutils.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -273,27 +275,21 @@ int casasDoTipo(TdfeTipoCampo t)
     }
 }
 
-// A tag text "is in" a "|"-separated list when one non-empty item begins it.
-bool naLista(const QString &tag, const QString &lista)
+// Appends the parts with one size check (the writer's hot path).
+void acrescentar(QString &x, std::initializer_list<QStringView> partes)
 {
-    const QChar *l = lista.constData();
-    const qsizetype n = lista.size();
-    const QChar *t = tag.constData();
-    const qsizetype nt = tag.size();
-    qsizetype i = 0;
-    while (i < n) {
-        // Compare the item starting at i with the beginning of the tag.
-        qsizetype k = 0;
-        while (i + k < n && l[i + k] != QLatin1Char('|') && k < nt && l[i + k] == t[k])
-            ++k;
-        const bool fimDoItem = i + k == n || l[i + k] == QLatin1Char('|');
-        if (fimDoItem && k > 0)
-            return true;
-        while (i < n && l[i] != QLatin1Char('|'))
-            ++i;
-        ++i;
+    qsizetype n = 0;
+    for (QStringView p : partes)
+        n += p.size();
+    const qsizetype inicio = x.size();
+    if (x.capacity() < inicio + n)
+        x.reserve(std::max(inicio + n, 2 * x.capacity()));
+    x.resize(inicio + n);
+    QChar *d = x.data() + inicio;
+    for (QStringView p : partes) {
+        std::copy(p.begin(), p.end(), d);
+        d += p.size();
     }
-    return false;
 }
 
 QStringList linhasDe(const QString &texto)
@@ -308,6 +304,33 @@ QStringList linhasDe(const QString &texto)
 }
 
 } // namespace
+
+// A tag text "is in" a list when one of its non-empty items begins it.
+bool TGerador::ListaDePrefixos::contem(const QString &tag, const QString &lista)
+{
+    if (lista.isEmpty() || tag.isEmpty())
+        return false;
+    if (lista.constData() != fonte.constData() || lista.size() != fonte.size()) {
+        fonte = lista;
+        itens = lista.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+        iniciais[0] = iniciais[1] = 0;
+        outrasIniciais = false;
+        for (const QString &item : itens) {
+            const char16_t c = item.front().unicode();
+            if (c < 128)
+                iniciais[c / 64] |= quint64(1) << (c % 64);
+            else
+                outrasIniciais = true;
+        }
+    }
+    const char16_t c = tag.front().unicode();
+    if (c < 128 ? !(iniciais[c / 64] & (quint64(1) << (c % 64))) : !outrasIniciais)
+        return false;
+    for (const QString &item : itens)
+        if (tag.startsWith(item))
+            return true;
+    return false;
+}
 
 void TGerador::escreverIdentacao()
 {
@@ -346,7 +369,7 @@ void TGerador::wGrupo(const QString &TAG, const QString &ID, bool Identar)
         }
     }
 
-    if (!naLista(texto, IgnorarTagNivel)) {
+    if (!m_ignorarNivel.contem(texto, IgnorarTagNivel)) {
         if (!fecha) {
             TagNivel.append(QLatin1Char('<')).append(texto).append(QLatin1Char('>'));
         } else {
@@ -372,12 +395,12 @@ void TGerador::wGrupo(const QString &TAG, const QString &ID, bool Identar)
 
     if (Identar && fecha)
         --Opcoes.NivelIdentacao;
-    if (naLista(texto, IgnorarTagIdentacao))
+    if (m_ignorarIdentacao.contem(texto, IgnorarTagIdentacao))
         --Opcoes.NivelIdentacao;
 
     if (Opcoes.IdentarXML)
         escreverIdentacao();
-    ArquivoFormatoXML.append(QLatin1Char('<')).append(texto).append(QLatin1Char('>'));
+    acrescentar(ArquivoFormatoXML, {u"<", texto, u">"});
     if (Opcoes.IdentarXML)
         ArquivoFormatoXML.append(QLatin1String("\r\n"));
 
@@ -394,9 +417,10 @@ void TGerador::wCampo(TdfeTipoCampo Tipo, const QString &ID, const QString &TAG,
 
     // Writers pass literal tags: take them as they are unless they need work.
     QString tagPreparada;
-    if (!Prefixo.isEmpty() || precisaAparar(TAG))
+    const bool preparar = !Prefixo.isEmpty() || precisaAparar(TAG);
+    if (preparar)
         tagPreparada = Prefixo + rtl::Trim(TAG);
-    const QString &tag = tagPreparada.isNull() ? TAG : tagPreparada;
+    const QString &tag = preparar ? tagPreparada : TAG;
     QString atributo = aparar(Atributo);
 
     int tamMin = min;
@@ -554,13 +578,10 @@ void TGerador::wCampo(TdfeTipoCampo Tipo, const QString &ID, const QString &TAG,
     } else if (!vazio) {
         if (Opcoes.IdentarXML)
             escreverIdentacao();
-        x.append(QLatin1Char('<')).append(tag).append(atributo).append(QLatin1Char('>'));
-        if (ParseTextoXML)
-            x.append(FiltrarTextoXML(Opcoes.RetirarEspacos, conteudo, Opcoes.RetirarAcentos, true,
-                                     Opcoes.QuebraLinha));
-        else
-            x.append(conteudo);
-        x.append(QLatin1String("</")).append(tag).append(QLatin1Char('>'));
+        const QString texto = ParseTextoXML ? FiltrarTextoXML(Opcoes.RetirarEspacos, conteudo,
+                                                              Opcoes.RetirarAcentos, true, Opcoes.QuebraLinha)
+                                            : conteudo;
+        acrescentar(x, {u"<", tag, atributo, u">", texto, u"</", tag, u">"});
         if (Opcoes.IdentarXML)
             x.append(QLatin1String("\r\n"));
     }

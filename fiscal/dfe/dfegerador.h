@@ -94,5 +94,18 @@ class TGerador
     void AjustarLayoutTXT(const QString &Id);
 
   private:
+    // The items of a "|"-separated list of tag beginnings, parsed again only
+    // when the list text changes.
+    struct ListaDePrefixos
+    {
+        QString fonte;
+        QStringList itens;
+        quint64 iniciais[2] = {0, 0}; // first characters below 128 of the items
+        bool outrasIniciais = false;  // some item starts with a character above 127
+        bool contem(const QString &tag, const QString &lista);
+    };
+    ListaDePrefixos m_ignorarNivel;
+    ListaDePrefixos m_ignorarIdentacao;
+
     void escreverIdentacao();
 };

@@ -245,18 +245,20 @@ bool SoDigitos(const QString &s)
     return true;
 }
 
+QChar CaractereSemAcento(QChar c)
+{
+    const char16_t u = c.unicode();
+    if ((u >= 32 && u <= 126) || u == 8 || u == 10 || u == 13)
+        return c;
+    return u < 128 ? QLatin1Char(' ') : semAcento(c);
+}
+
 QString RemoverAcentos(const QString &s)
 {
     QString out = s;
     QChar *d = out.data();
-    for (qsizetype i = 0; i < out.size(); ++i) {
-        const char16_t u = d[i].unicode();
-        if (u >= 32 && u <= 126)
-            continue;
-        if (u == 8 || u == 10 || u == 13)
-            continue;
-        d[i] = u < 128 ? QLatin1Char(' ') : semAcento(d[i]);
-    }
+    for (qsizetype i = 0; i < out.size(); ++i)
+        d[i] = CaractereSemAcento(d[i]);
     return out;
 }
 

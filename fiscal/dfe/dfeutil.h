@@ -18,6 +18,8 @@ bool SoDigitos(const QString &s);
 // "º" -> "o"); control characters other than backspace, line feed and carriage
 // return, and every other character outside 32..126, become a blank.
 QString RemoverAcentos(const QString &s);
+// The same for one character.
+QChar CaractereSemAcento(QChar c);
 
 // Decimal text of a value with exactly `casas` places and `separador` as the
 // decimal sign, no thousands separators, whatever the regional settings.

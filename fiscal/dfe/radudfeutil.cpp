@@ -1,6 +1,7 @@
 #include "radudfeutil.h"
 
 #include "cp1252.h"
+#include "dfeinscricao.h"
 #include "dfeutil.h"
 #include "radudfeexception.h"
 
@@ -342,18 +343,7 @@ QString ValidarGTIN(const QString &AGTIN)
 
 bool ValidarIE(const QString &AIE, const QString &AUF)
 {
-    // Shape only: a known state and "ISENTO" or 2 to 14 digits. The check
-    // digits of each state's registration are not verified here.
-    if (!ValidarUF(AUF) || AUF == QLatin1String("EX"))
-        return false;
-    const QString ie = AIE.trimmed();
-    if (ie.compare(QLatin1String("ISENTO"), Qt::CaseInsensitive) == 0)
-        return true;
-    for (QChar c : ie)
-        if (!c.isDigit() && c != QLatin1Char('.') && c != QLatin1Char('-') && c != QLatin1Char('/'))
-            return false;
-    const qsizetype n = SomenteDigitos(ie).size();
-    return n >= 2 && n <= 14;
+    return dfeinscricao::ValidarInscricaoEstadual(AIE, AUF);
 }
 
 bool ValidarMunicipio(int AMunicipio)

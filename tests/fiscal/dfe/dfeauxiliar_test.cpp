@@ -76,6 +76,11 @@ TEST(DfeAuxiliar, FiltrarTextoXML)
     EXPECT_EQ(FiltrarTextoXML(true, u("a\r\nb\rc\nd"), true, true, u("\n")), u("a\nb\nc\nd"));
     EXPECT_EQ(FiltrarTextoXML(true, u("a\r\nb\rc"), true, true, u(" / ")), u("a / b / c"));
     EXPECT_EQ(FiltrarTextoXML(true, u("a\r\nb"), true, false), u("a\r\nb"));
+    // Blanks collapse before breaks are replaced: the break's own text is kept.
+    EXPECT_EQ(FiltrarTextoXML(true, u("a  \n  b"), true, true, u("|")), u("a | b"));
+    EXPECT_EQ(FiltrarTextoXML(true, u("a\nb"), true, true, u("  ")), u("a  b"));
+    EXPECT_EQ(FiltrarTextoXML(true, u(" \r\n "), true, true, u("X")), QString());
+    EXPECT_EQ(FiltrarTextoXML(true, u("x\t\ty"), false), u("x\t\ty"));
     EXPECT_EQ(dfeutil::RemoverAcentos(u("ÁÉÍÓÚáéíóúÂÊÔâêôÃÕãõÇçÜüÑñ")), u("AEIOUaeiouAEOaeoAOaoCcUuNn"));
     EXPECT_EQ(dfeutil::RemoverAcentos(u("ß\x01\b")), u("  \b"));
 }

@@ -271,6 +271,11 @@ TEST(DfeGerador, PrefixoNasTagsENosAlertas)
     EXPECT_EQ(g.ListaDeAlertas, QStringList{QStringLiteral(
                                     "<ns2:Rps>|ns2:Numero|Tamanho maior que o máximo permitido [1234]")});
     EXPECT_TRUE(g.TagNivel.isEmpty());
+
+    // Tags given with blanks around are written without them.
+    TGerador h;
+    h.wCampo(tcStr, " #2 ", " Serie ", 1, 5, 1, QStringLiteral("A1"));
+    EXPECT_EQ(h.ArquivoFormatoXML, QStringLiteral("<Serie>A1</Serie>"));
 }
 
 TEST(DfeGerador, IndentacaoPorNivel)

@@ -265,13 +265,46 @@ TEST(DfeValidacoes, RegistrosComDigito)
     EXPECT_FALSE(ValidarRECOPI(recopi.left(19) + QString::number((recopi.right(1).toInt() + 1) % 10)));
 }
 
-TEST(DfeValidacoes, InscricaoEstadualForma)
+TEST(DfeValidacoes, InscricaoEstadualPorEstado)
 {
+    // Registrations given as examples in the states' published rules, each
+    // tried again with its check digit changed (and so invalid).
+    const struct
+    {
+        const char *uf;
+        const char *ie;
+    } validas[] = {
+        {"AC", "01.004.823/001-12"}, {"AL", "24000004-8"},       {"AP", "03.012.345-9"},
+        {"BA", "123456-63"},         {"BA", "612345-57"},        {"BA", "1000003-06"},
+        {"CE", "06000001-5"},        {"DF", "07300001001-09"},   {"ES", "99999999-0"},
+        {"GO", "10.987.654-7"},      {"MA", "12000038-5"},       {"MT", "0013000001-9"},
+        {"MG", "062.307.904/0081"},  {"PA", "15-999999-5"},      {"PB", "06000001-5"},
+        {"PR", "123.45678-50"},      {"PE", "0321418-40"},       {"PE", "18.1.001.0000004-9"},
+        {"PI", "01234567-9"},        {"RJ", "99.999.99-3"},      {"RN", "20.040.040-1"},
+        {"RN", "20.0.040.040-0"},    {"RS", "224/3658792"},      {"RO", "101.62521-3"},
+        {"RO", "0000000062521-3"},   {"RR", "24006628-1"},       {"SC", "251.040.852"},
+        {"SP", "110.042.490.114"},   {"SP", "P-01100424.3/002"}, {"SE", "27123456-3"},
+        {"TO", "29.01.022783-6"},
+    };
+    for (const auto &c : validas) {
+        const QString ie = QString::fromLatin1(c.ie);
+        const QString uf = QString::fromLatin1(c.uf);
+        EXPECT_TRUE(ValidarIE(ie, uf)) << c.uf << " " << c.ie;
+        QString errada = ie;
+        // The rural producer's check digit stands before the "/"; the rest end in one.
+        const qsizetype ultimo =
+            ie.startsWith(QLatin1Char('P')) ? ie.indexOf(QLatin1Char('/')) - 1 : ie.size() - 1;
+        errada[ultimo] = QChar('0' + (errada.at(ultimo).unicode() - '0' + 1) % 10);
+        EXPECT_FALSE(ValidarIE(errada, uf)) << c.uf << " " << errada.toStdString();
+    }
     EXPECT_TRUE(ValidarIE(QStringLiteral("ISENTO"), QStringLiteral("SP")));
-    EXPECT_TRUE(ValidarIE(QStringLiteral("110.042.490.114"), QStringLiteral("SP")));
+    EXPECT_TRUE(ValidarIE(QStringLiteral("110042490114"), QStringLiteral("sp")));
+    EXPECT_FALSE(ValidarIE(QStringLiteral("110.042.490.114"), QStringLiteral("RJ")));
     EXPECT_FALSE(ValidarIE(QStringLiteral("110.042.490.114"), QStringLiteral("XX")));
+    EXPECT_FALSE(ValidarIE(QStringLiteral("110.042.490.114"), QStringLiteral("EX")));
     EXPECT_FALSE(ValidarIE(QStringLiteral("ABC"), QStringLiteral("SP")));
-    EXPECT_FALSE(ValidarIE(QStringLiteral("1"), QStringLiteral("SP")));
+    EXPECT_FALSE(ValidarIE(QString(), QStringLiteral("SP")));
+    EXPECT_FALSE(ValidarIE(QStringLiteral("25000004-8"), QStringLiteral("AL"))); // must start with 24
 }
 
 TEST(DfeOutros, HashCSRT)

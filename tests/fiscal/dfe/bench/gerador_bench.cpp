@@ -82,7 +82,7 @@ int escreverNota(TGerador &g)
         campo(tcStr, QStringLiteral("N12"), QStringLiteral("CST"), 2, 2, 1, QStringLiteral("00"));
         campo(tcInt, QStringLiteral("N13"), QStringLiteral("modBC"), 1, 1, 1, 3);
         campo(tcDe2, QStringLiteral("N15"), QStringLiteral("vBC"), 1, 13, 1, 22.5);
-        campo(tcDe4, QStringLiteral("N16"), QStringLiteral("pICMS"), 1, 5, 1, 18.0);
+        campo(tcDe4, QStringLiteral("N16"), QStringLiteral("pICMS"), 1, 7, 1, 18.0);
         campo(tcDe2, QStringLiteral("N17"), QStringLiteral("vICMS"), 1, 13, 1, 4.05);
         g.wGrupo(QStringLiteral("/ICMS00"));
         g.wGrupo(QStringLiteral("/ICMS"));
@@ -90,7 +90,7 @@ int escreverNota(TGerador &g)
         g.wGrupo(QStringLiteral("PISAliq"), QStringLiteral("Q02"));
         campo(tcStr, QStringLiteral("Q06"), QStringLiteral("CST"), 2, 2, 1, QStringLiteral("01"));
         campo(tcDe2, QStringLiteral("Q07"), QStringLiteral("vBC"), 1, 13, 1, 22.5);
-        campo(tcDe4, QStringLiteral("Q08"), QStringLiteral("pPIS"), 1, 5, 1, 1.65);
+        campo(tcDe4, QStringLiteral("Q08"), QStringLiteral("pPIS"), 1, 7, 1, 1.65);
         campo(tcDe2, QStringLiteral("Q09"), QStringLiteral("vPIS"), 1, 13, 1, 0.37);
         g.wGrupo(QStringLiteral("/PISAliq"));
         g.wGrupo(QStringLiteral("/PIS"));
@@ -98,7 +98,7 @@ int escreverNota(TGerador &g)
         g.wGrupo(QStringLiteral("COFINSAliq"), QStringLiteral("S02"));
         campo(tcStr, QStringLiteral("S06"), QStringLiteral("CST"), 2, 2, 1, QStringLiteral("01"));
         campo(tcDe2, QStringLiteral("S07"), QStringLiteral("vBC"), 1, 13, 1, 22.5);
-        campo(tcDe4, QStringLiteral("S08"), QStringLiteral("pCOFINS"), 1, 5, 1, 7.6);
+        campo(tcDe4, QStringLiteral("S08"), QStringLiteral("pCOFINS"), 1, 7, 1, 7.6);
         campo(tcDe2, QStringLiteral("S09"), QStringLiteral("vCOFINS"), 1, 13, 1, 1.71);
         g.wGrupo(QStringLiteral("/COFINSAliq"));
         g.wGrupo(QStringLiteral("/COFINS"));
@@ -127,6 +127,8 @@ void BM_EscreverNotaDe2000Campos(benchmark::State &state)
         campos = escreverNota(g);
         benchmark::DoNotOptimize(g.ArquivoFormatoXML.constData());
     }
+    if (!g.ListaDeAlertas.isEmpty())
+        state.SkipWithError(g.ListaDeAlertas.first().toUtf8().constData());
     state.counters["campos"] = campos;
     state.counters["notas/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

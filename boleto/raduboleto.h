@@ -1,0 +1,254 @@
+#pragma once
+// The boleto component: bank and layout, beneficiary, titles and the
+// settings of files and web service.
+#include "raduboleto_bancoclass.h"
+#include "raduboleto_tipos.h"
+#include "raduboleto_titulo.h"
+#include "raduboletoconversao.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class TRADuBoleto;
+class TRADuBoletoFCClass;
+
+// Creates the layout object of a kind of collection; kinds without a layout
+// of their own get the plain base.
+std::unique_ptr<TRADuBancoClass> CriarLayoutBanco(TRADuTipoCobranca tipo, TRADuBanco *banco);
+
+class TRADuBanco
+{
+  public:
+    // Raises when the owner is missing.
+    explicit TRADuBanco(TRADuBoleto *boleto);
+
+    TRADuBoleto *Boleto() const { return m_boleto; }
+    TRADuBancoClass &BancoClass() const { return *m_layout; }
+
+    TRADuTipoCobranca TipoCobranca() const { return m_tipoCobranca; }
+    // A new kind replaces the layout object.
+    void setTipoCobranca(TRADuTipoCobranca valor);
+
+    int Numero() const { return m_layout->Numero; }
+    int Digito() const { return m_layout->Digito; }
+    QString Nome() const { return m_layout->Nome; }
+    int NumeroCorrespondente() const { return m_layout->NumeroCorrespondente; }
+    int TamanhoMaximoNossoNum() const { return m_layout->TamanhoMaximoNossoNum; }
+    void setTamanhoMaximoNossoNum(int v) { m_layout->TamanhoMaximoNossoNum = v; }
+    QStringList OrientacoesBanco() const { return m_layout->OrientacoesBanco; }
+    void setOrientacoesBanco(const QStringList &v) { m_layout->OrientacoesBanco = v; }
+    int LayoutVersaoArquivo() const { return m_layout->LayoutVersaoArquivo; }
+    void setLayoutVersaoArquivo(int v) { m_layout->LayoutVersaoArquivo = v; }
+    int LayoutVersaoLote() const { return m_layout->LayoutVersaoLote; }
+    void setLayoutVersaoLote(int v) { m_layout->LayoutVersaoLote = v; }
+    int CasasDecimaisMoraJuros() const { return m_layout->CasasDecimaisMoraJuros; }
+    void setCasasDecimaisMoraJuros(int v) { m_layout->CasasDecimaisMoraJuros = v; }
+    QString DensidadeGravacao() const { return m_layout->DensidadeGravacao; }
+    void setDensidadeGravacao(const QString &v) { m_layout->DensidadeGravacao = v; }
+
+    // The payment place; until one is set, the layout's default (kept once read).
+    QString LocalPagamento();
+    void setLocalPagamento(const QString &valor);
+    QString CIP;
+
+    int TamanhoAgencia() const { return m_layout->TamanhoAgencia; }
+    int TamanhoConta() const { return m_layout->TamanhoConta; }
+    int TamanhoCarteira() const { return m_layout->TamanhoCarteira; }
+    QString CodigosMoraAceitos() const { return m_layout->CodigosMoraAceitos; }
+    int CalcularTamMaximoNossoNumero(const QString &carteira, const QString &nossoNumero,
+                                     const QString &convenio) const
+    {
+        return m_layout->CalcularTamMaximoNossoNumero(carteira, nossoNumero, convenio);
+    }
+
+  private:
+    TRADuBoleto *m_boleto;
+    TRADuTipoCobranca m_tipoCobranca = cobNenhum;
+    std::unique_ptr<TRADuBancoClass> m_layout;
+    QString m_localPagamento;
+};
+
+// Credentials of a bank web service; held only.
+struct TRADuCedenteWS
+{
+    QString ClientID;
+    QString ClientSecret;
+    QString KeyUser;
+    QString Scope;
+    bool IndicadorPix = false;
+    bool IndicadorEmail = false;
+    bool IndicadorSMS = false;
+};
+
+struct TRADuBoletoChavePIX
+{
+    TRADuPIXTipoChave TipoChavePIX = tchNenhuma;
+    QString Chave;
+};
+
+class TRADuCedente
+{
+  public:
+    explicit TRADuCedente(TRADuBoleto *boleto) : m_boleto(boleto) {}
+
+    QString Nome;
+    QString FantasiaCedente;
+    QString CodigoCedente;
+    QString CodigoTransmissao;
+    QString AgenciaDigito;
+    QString ContaDigito;
+    QString Modalidade;
+    QString Convenio;
+    QString DigitoVerificadorAgenciaConta;
+    QString Operacao;
+    QString Logradouro;
+    QString NumeroRes;
+    QString Complemento;
+    QString Bairro;
+    QString Cidade;
+    QString UF;
+    QString CEP;
+    QString Telefone;
+    TRADuTipoCarteira TipoCarteira = tctSimples;
+    TRADuResponEmissao ResponEmissao = tbCliEmite;
+    TRADuCaracTitulo CaracTitulo = tcSimples;
+    TRADuIdentDistribuicao IdentDistribuicao = tbClienteDistribui;
+    TRADuCedenteWS CedenteWS;
+    TRADuBoletoChavePIX PIX;
+    // 1 traditional, 2 book-entry title.
+    uint8_t TipoDocumento = 1;
+
+    QString CNPJCPF() const { return m_cnpjCpf; }
+    // Validated as CPF or CNPJ and stored formatted; no digits stores empty.
+    void setCNPJCPF(const QString &valor);
+    TRADuPessoaCedente TipoInscricao() const { return m_tipoInscricao; }
+    void setTipoInscricao(TRADuPessoaCedente valor) { m_tipoInscricao = valor; }
+    // A number is zero-padded to the layout's width.
+    QString Agencia() const { return m_agencia; }
+    void setAgencia(const QString &valor);
+    QString Conta() const { return m_conta; }
+    void setConta(const QString &valor);
+
+  private:
+    TRADuBoleto *m_boleto;
+    QString m_cnpjCpf;
+    TRADuPessoaCedente m_tipoInscricao = pJuridica;
+    QString m_agencia;
+    QString m_conta;
+};
+
+enum TRADuNivelLog : uint8_t { logNenhum, logSimples, logNormal, logCompleto, logParanoico };
+
+struct TRADuArquivos
+{
+    TRADuNivelLog LogNivel = logNenhum;
+    QString NomeArquivoLog;
+    QString PathGravarRegistro;
+    std::function<void(const QString &mensagem, bool &tratado)> OnGravarLog;
+};
+
+enum TRADuAmbiente : uint8_t { taProducao, taHomologacao };
+enum TRADuOperacao : uint8_t { tpInclui, tpAltera, tpBaixa, tpConsulta, tpConsultaDetalhe };
+enum TRADuSSLHttpLib : uint8_t { httpNone, httpOpenSSL };
+
+struct TRADuDataPeriodo
+{
+    QDate DataInicio;
+    QDate DataFinal;
+};
+
+struct TRADuBoletoWSFiltroConsulta
+{
+    TRADuDataPeriodo DataVencimento;
+    TRADuDataPeriodo DataRegistro;
+    TRADuDataPeriodo DataMovimento;
+};
+
+// Settings of a bank web service. No bank web service is wired in, so the
+// settings are kept and sending refuses.
+class TRADuWebService
+{
+  public:
+    TRADuAmbiente Ambiente = taHomologacao;
+    TRADuOperacao Operacao = tpInclui;
+    QString VersaoDF = QStringLiteral("1.2");
+    TRADuSSLHttpLib SSLHttpLib = httpOpenSSL;
+    TRADuBoletoWSFiltroConsulta Filtro;
+    QString ArquivoCRT;
+    QString ArquivoKEY;
+
+    QString Certificado() const { return m_certificado; }
+    void setCertificado(const QString &v);
+    QString ChavePrivada() const { return m_chavePrivada; }
+    void setChavePrivada(const QString &v);
+    [[noreturn]] void Enviar() const;
+
+  private:
+    QString m_certificado;
+    QString m_chavePrivada;
+};
+
+struct TConfiguracoes
+{
+    TRADuArquivos Arquivos;
+    TRADuWebService WebService;
+};
+
+class TRADuBoleto
+{
+  public:
+    TRADuBoleto();
+    ~TRADuBoleto();
+    TRADuBoleto(const TRADuBoleto &) = delete;
+    TRADuBoleto &operator=(const TRADuBoleto &) = delete;
+
+    TRADuBanco &Banco() { return m_banco; }
+    const TRADuBanco &Banco() const { return m_banco; }
+    TRADuCedente &Cedente() { return m_cedente; }
+    const TRADuCedente &Cedente() const { return m_cedente; }
+    TConfiguracoes &Configuracoes() { return m_configuracoes; }
+    TListadeBoletos &ListadeBoletos() { return m_titulos; }
+    TListaRADuBoletoRetornoWS &ListaRetornoWeb() { return m_retornosWeb; }
+
+    // The print component; linking one unlinks the previous.
+    TRADuBoletoFCClass *RADuBoletoFC() const { return m_fc; }
+    void setRADuBoletoFC(TRADuBoletoFCClass *fc);
+
+    QString DirArqRemessa;
+    QString NomeArqRemessa;
+    QString PrefixArqRemessa;
+    QString DirArqRetorno;
+    QString NomeArqRetorno;
+    int NumeroArquivo = 0;
+    QDateTime DataArquivo;
+    QDateTime DataCreditoLanc;
+    TRADuLayoutRemessa LayoutRemessa = c400;
+    bool LeCedenteRetorno = false;
+    bool ImprimirMensagemPadrao = true;
+    bool Homologacao = false;
+    bool RemoveAcentosArqRemessa = false;
+    bool LerNossoNumeroCompleto = false;
+    std::function<void()> OnAntesAutenticar;
+    std::function<void()> OnDepoisAutenticar;
+
+    TRADuTitulo *CriarTituloNaLista();
+    // Runs the layout's checks of the beneficiary; the first missing value raises.
+    void ValidarDadosCedente() const;
+    // The kind of collection of a bank number; the text tells some banks'
+    // variants apart.
+    static TRADuTipoCobranca CodigoBancoToTipoCobranca(int numero, const QString &texto = QString());
+    void Imprimir();
+
+  private:
+    friend class TRADuBoletoFCClass;
+
+    TRADuBanco m_banco{this};
+    TRADuCedente m_cedente{this};
+    TConfiguracoes m_configuracoes;
+    TListadeBoletos m_titulos;
+    TListaRADuBoletoRetornoWS m_retornosWeb;
+    TRADuBoletoFCClass *m_fc = nullptr;
+};

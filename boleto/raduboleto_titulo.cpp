@@ -1,0 +1,212 @@
+#include "raduboleto_titulo.h"
+
+#include "raduboleto.h"
+#include "raduboleto_fc.h"
+#include "radupixbrcode.h"
+#include "raduutil.h"
+
+#include "framework/vx_string.h"
+#include "platform/rtl/dateutils.h"
+#include "platform/rtl/strutils.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// Dates before the classic day zero count as no date, like the empty one.
+bool positiva(const QDate &d)
+{
+    return d.isValid() && rtl::DateToSerial(d) > 0;
+}
+
+bool diaUtil(const QDate &d)
+{
+    return d.dayOfWeek() <= 5;
+}
+
+QDate proximoDiaUtil(QDate d)
+{
+    while (!diaUtil(d))
+        d = d.addDays(1);
+    return d;
+}
+
+} // namespace
+
+TRADuTitulo::TRADuTitulo(TRADuBoleto *boleto) : DataProcessamento(rtl::Date()), m_boleto(boleto)
+{
+    LocalPagamento = boleto->Banco().LocalPagamento();
+    EmissaoBanco = boleto->Cedente().ResponEmissao != tbCliEmite;
+    CaracTitulo = boleto->Cedente().CaracTitulo;
+}
+
+void TRADuTitulo::setNossoNumero(const QString &valor)
+{
+    const QString digitos = ExtractNumbers(valor);
+    const int maximo =
+        m_boleto->Banco().CalcularTamMaximoNossoNumero(m_carteira, digitos, m_boleto->Cedente().Convenio);
+    if (digitos.size() > maximo)
+        throw ERADuBoletoException(QStringLiteral("Tamanho Máximo do Nosso Número é: ") +
+                                   rtl::IntToStr(maximo));
+    m_nossoNumero = digitos.rightJustified(maximo, QLatin1Char('0'));
+}
+
+void TRADuTitulo::setCarteira(const QString &valor)
+{
+    if (valor == m_carteira)
+        return;
+    m_carteira = NumeroNaLargura(valor, m_boleto->Banco().TamanhoCarteira(), true);
+}
+
+void TRADuTitulo::setCodigoMora(const QString &valor)
+{
+    if (valor == m_codigoMora)
+        return;
+    if (valor.isEmpty() || !m_boleto->Banco().CodigosMoraAceitos().contains(valor))
+        throw ERADuBoletoException(
+            QStringLiteral("Código de Mora/Juros informado não é permitido para este banco!"));
+    m_codigoMora = valor;
+}
+
+void TRADuTitulo::setValorDocumento(rtl::Currency valor)
+{
+    m_valorDocumento = RoundABNT(valor, 2);
+}
+
+bool TRADuTitulo::ImprimindoCarne() const
+{
+    const TRADuBoletoFCClass *fc = m_boleto->RADuBoletoFC();
+    return fc && fc->LayOut == lCarne;
+}
+
+void TRADuTitulo::setParcela(int valor)
+{
+    if (ImprimindoCarne() && valor > m_totalParcelas)
+        throw ERADuBoletoException(
+            QStringLiteral("Numero da Parcela Atual deve ser menor que o Total de Parcelas do Carnê"));
+    m_parcela = valor;
+}
+
+void TRADuTitulo::setTotalParcelas(int valor)
+{
+    if (ImprimindoCarne() && valor < m_parcela)
+        throw ERADuBoletoException(
+            QStringLiteral("Numero da Parcela Atual deve ser menor ou igual o Total de Parcelas do Carnê"));
+    m_totalParcelas = valor;
+}
+
+void TRADuTitulo::setVencimento(const QDate &valor)
+{
+    if (valor == m_vencimento)
+        return;
+    m_vencimento = valor;
+    Recalcular(m_protesto);
+    Recalcular(m_negativacao);
+}
+
+void TRADuTitulo::setDataProtesto(const QDate &valor)
+{
+    SetDataInstrucao(m_protesto, valor);
+}
+
+void TRADuTitulo::setTipoDiasProtesto(TRADuTipoDiasIntrucao valor)
+{
+    SetTipoDiasInstrucao(m_protesto, valor);
+}
+
+void TRADuTitulo::setDataNegativacao(const QDate &valor)
+{
+    SetDataInstrucao(m_negativacao, valor);
+}
+
+void TRADuTitulo::setTipoDiasNegativacao(TRADuTipoDiasIntrucao valor)
+{
+    SetTipoDiasInstrucao(m_negativacao, valor);
+}
+
+void TRADuTitulo::SetDataInstrucao(Instrucao &instrucao, const QDate &valor)
+{
+    if (valor == instrucao.data)
+        return;
+    instrucao.data = (valor.isValid() && instrucao.tipo == diUteis) ? proximoDiaUtil(valor) : valor;
+    instrucao.dias = 0;
+    Recalcular(instrucao);
+}
+
+void TRADuTitulo::SetTipoDiasInstrucao(Instrucao &instrucao, TRADuTipoDiasIntrucao valor)
+{
+    if (valor == instrucao.tipo)
+        return;
+    instrucao.tipo = valor;
+    // A date drawn from a day count is drawn again under the new kind of day.
+    if (instrucao.dias > 0)
+        instrucao.data = QDate();
+    Recalcular(instrucao);
+}
+
+void TRADuTitulo::Recalcular(Instrucao &instrucao) const
+{
+    if (!positiva(m_vencimento))
+        return;
+    if (positiva(instrucao.data)) {
+        if (instrucao.tipo == diUteis) {
+            int dias = 0;
+            for (QDate d = m_vencimento.addDays(1); d <= instrucao.data; d = d.addDays(1))
+                if (diaUtil(d))
+                    ++dias;
+            instrucao.dias = dias;
+        } else {
+            instrucao.dias = rtl::DaysBetween(m_vencimento, instrucao.data);
+        }
+    } else if (instrucao.dias > 0) {
+        if (instrucao.tipo == diUteis) {
+            QDate d = m_vencimento;
+            for (int i = 0; i < instrucao.dias; ++i)
+                d = proximoDiaUtil(d.addDays(1));
+            instrucao.data = d;
+        } else {
+            instrucao.data = m_vencimento.addDays(instrucao.dias);
+        }
+    }
+}
+
+TRADuBoletoPIXQRCode &TRADuTitulo::QrCode()
+{
+    if (m_qrCode.Emv.isEmpty()) {
+        const TRADuBoletoTituloRet &ret = RetornoWeb.DadosRet.TituloRet;
+        m_qrCode.Emv = ret.EMV;
+        m_qrCode.Url = ret.UrlPix;
+        m_qrCode.TxId = ret.TxId;
+    }
+    return m_qrCode;
+}
+
+bool TRADuTitulo::CarregarLogoEmp(QImage &imagem) const
+{
+    if (ArquivoLogoEmp.isEmpty() || !QFileInfo::exists(ArquivoLogoEmp))
+        return false;
+    return imagem.load(ArquivoLogoEmp);
+}
+
+void TRADuBoletoPIXQRCode::GerarQRCodeDinamico(const QString &url, const QString &txId, TRADuTitulo &titulo)
+{
+    if (url.isEmpty() || txId.isEmpty())
+        throw ERADuPixException(QStringLiteral("URL e TXID é obrigatório!"));
+    TRADuPIXQRCodeDinamico codigo;
+    codigo.setIgnoreErrors(true);
+    const TRADuCedente &cedente = titulo.RADuBoleto()->Cedente();
+    codigo.setMerchantName(cedente.Nome);
+    codigo.setMerchantCity(cedente.Cidade);
+    // Digits first, so a CEP typed with its hyphen but without its leading zero still gets it.
+    codigo.setPostalCode(ExtractNumbers(rtl::Trim(cedente.CEP)).rightJustified(8, QLatin1Char('0')));
+    codigo.setURL(url);
+    Url = url;
+    TxId = txId;
+    Emv = codigo.AsString();
+}
+
+TRADuTitulo &TListadeBoletos::Add(std::unique_ptr<TRADuTitulo> titulo)
+{
+    m_itens.push_back(std::move(titulo));
+    return *m_itens.back();
+}

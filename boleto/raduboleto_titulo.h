@@ -1,0 +1,246 @@
+#pragma once
+// One boleto title with its payer, occurrence, liquidation and PIX data.
+#include "raduboleto_tipos.h"
+#include "raduboletoconversao.h"
+
+#include "platform/rtl/currency.h"
+
+#include <QDate>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class TRADuBoleto;
+class TRADuTitulo;
+
+class TRADuSacadoAvalista
+{
+  public:
+    TRADuPessoa Pessoa = pNenhum;
+    QString NomeAvalista;
+    QString CNPJCPF;
+    QString Logradouro;
+    QString Numero;
+    QString Complemento;
+    QString Bairro;
+    QString Cidade;
+    QString UF;
+    QString CEP;
+    QString Email;
+    QString Fone;
+};
+
+class TRADuSacado
+{
+  public:
+    TRADuPessoa Pessoa = pFisica;
+    QString NomeSacado;
+    QString CNPJCPF;
+    QString Logradouro;
+    QString Numero;
+    QString Complemento;
+    QString Bairro;
+    QString Cidade;
+    QString UF;
+    QString CEP;
+    QString Email;
+    QString Fone;
+    TRADuSacadoAvalista SacadoAvalista;
+
+    QString NomeAvalista() const { return SacadoAvalista.NomeAvalista; }
+};
+
+class TRADuOcorrencia
+{
+  public:
+    explicit TRADuOcorrencia(TRADuTitulo *titulo) : m_titulo(titulo) {}
+    TRADuTipoOcorrencia Tipo = toRemessaRegistrar;
+    // Kind of data change a return reports (0 to 6).
+    uint8_t TipoAlteracao = 0;
+    TRADuTitulo *RADuTitulo() const { return m_titulo; }
+
+  private:
+    TRADuTitulo *m_titulo;
+};
+
+struct TRADuTituloLiquidacao
+{
+    int Banco = 0;
+    QString Agencia;
+    QString Origem;
+    QString FormaPagto;
+};
+
+struct TRADuDadosNFe
+{
+    QString ChaveAcessoNFe;
+    QDate DataEmissaoNFe;
+    QString NumeroNFe;
+    rtl::Currency ValorTotalNFe;
+};
+
+using TRADuListadeNFes = std::vector<TRADuDadosNFe>;
+
+// The PIX code printed on a title.
+class TRADuBoletoPIXQRCode
+{
+  public:
+    QString Emv;
+    QString Url;
+    QString TxId;
+
+    // Builds the dynamic code of the title from the location URL and TXID a
+    // bank return supplies; the TXID itself stays out of the payload.
+    void GerarQRCodeDinamico(const QString &url, const QString &txId, TRADuTitulo &titulo);
+};
+
+class TRADuTitulo
+{
+  public:
+    explicit TRADuTitulo(TRADuBoleto *boleto);
+    TRADuTitulo(const TRADuTitulo &) = delete;
+    TRADuTitulo &operator=(const TRADuTitulo &) = delete;
+
+    TRADuBoleto *RADuBoleto() const { return m_boleto; }
+
+    QString LocalPagamento;
+    QString Instrucao1;
+    QString Instrucao2;
+    QString Instrucao3;
+    TRADuOcorrencia OcorrenciaOriginal{this};
+    uint8_t TipoDesconto = 0;
+    uint8_t TipoDesconto2 = 0;
+    uint8_t TipoDesconto3 = 0;
+    rtl::Currency ValorDesconto;
+    rtl::Currency ValorDesconto2;
+    rtl::Currency ValorDesconto3;
+    QDate DataDesconto;
+    QDate DataDesconto2;
+    QDate DataDesconto3;
+    rtl::Currency DescontoPorDiaAntecipacao;
+    // A percentage, or a value when MultaValorFixo.
+    double PercentualMulta = 0;
+    bool MultaValorFixo = false;
+    QDate DataMulta;
+    uint8_t CodigoMulta = 0;
+    QString SeuNumero;
+    QString NumeroDocumento;
+    QString EspecieDoc = QStringLiteral("DM");
+    QString EspecieMod;
+    QString UsoBanco;
+    TRADuAceiteTitulo Aceite = atNao;
+    QDate DataDocumento;
+    QDate DataProcessamento;
+    // 1 a single boleto, 0 a booklet page.
+    uint8_t TipoImpressao = 1;
+    QStringList Mensagem;
+    QStringList Informativo;
+    QStringList Instrucoes;
+    TRADuSacado Sacado;
+    TRADuTituloLiquidacao Liquidacao;
+    QStringList MotivoRejeicaoComando;
+    QStringList DescricaoMotivoRejeicaoComando;
+    QString ArquivoLogoEmp;
+    QDate DataOcorrencia;
+    QDate DataCredito;
+    QDate DataAbatimento;
+    rtl::Currency ValorAbatimento;
+    // Kinds 1 and 3 are a monthly rate, the others a value per day.
+    uint8_t CodigoMoraJuros = 0;
+    double ValorMoraJuros = 0;
+    QDate DataMoraJuros;
+    uint8_t CodigoNegativacao = 0;
+    QDate DataBaixa;
+    QDate DataLimitePagto;
+    rtl::Currency ValorDespesaCobranca;
+    rtl::Currency ValorOutrasDespesas;
+    rtl::Currency ValorIOF;
+    rtl::Currency ValorOutrosCreditos;
+    rtl::Currency ValorRecebido;
+    rtl::Currency ValorPago;
+    QString CodigoLiquidacao;
+    QString DescricaoLiquidacao;
+    bool EmissaoBanco = false;
+    TRADuCaracTitulo CaracTitulo = tcSimples;
+    QString CodigoGeracao = QStringLiteral("2");
+    TRADuListadeNFes ListaDadosNFe;
+    TRADuBoletoRetornoWS RetornoWeb;
+
+    QString NossoNumero() const { return m_nossoNumero; }
+    // Keeps the digits, zero-padded to the layout's maximum; a longer number is refused.
+    void setNossoNumero(const QString &valor);
+    QString Carteira() const { return m_carteira; }
+    void setCarteira(const QString &valor);
+    QString CodigoMora() const { return m_codigoMora; }
+    // Only a code the layout accepts.
+    void setCodigoMora(const QString &valor);
+    rtl::Currency ValorDocumento() const { return m_valorDocumento; }
+    // Stored rounded to cents by the ABNT rule.
+    void setValorDocumento(rtl::Currency valor);
+    int Parcela() const { return m_parcela; }
+    void setParcela(int valor);
+    int TotalParcelas() const { return m_totalParcelas; }
+    void setTotalParcelas(int valor);
+
+    // The protest and credit-bureau instructions: a date or a day count after
+    // the due date; setting one side computes the other.
+    QDate Vencimento() const { return m_vencimento; }
+    void setVencimento(const QDate &valor);
+    QDate DataProtesto() const { return m_protesto.data; }
+    void setDataProtesto(const QDate &valor);
+    int DiasDeProtesto() const { return m_protesto.dias; }
+    void setDiasDeProtesto(int valor) { m_protesto.dias = valor; }
+    TRADuTipoDiasIntrucao TipoDiasProtesto() const { return m_protesto.tipo; }
+    void setTipoDiasProtesto(TRADuTipoDiasIntrucao valor);
+    QDate DataNegativacao() const { return m_negativacao.data; }
+    void setDataNegativacao(const QDate &valor);
+    int DiasDeNegativacao() const { return m_negativacao.dias; }
+    void setDiasDeNegativacao(int valor) { m_negativacao.dias = valor; }
+    TRADuTipoDiasIntrucao TipoDiasNegativacao() const { return m_negativacao.tipo; }
+    void setTipoDiasNegativacao(TRADuTipoDiasIntrucao valor);
+
+    // The PIX code; when it has no payload yet, the web-service return's is taken.
+    TRADuBoletoPIXQRCode &QrCode();
+    // Loads ArquivoLogoEmp when the file exists; false otherwise.
+    bool CarregarLogoEmp(QImage &imagem) const;
+
+  private:
+    struct Instrucao
+    {
+        QDate data;
+        int dias = 0;
+        TRADuTipoDiasIntrucao tipo = diCorridos;
+    };
+
+    void Recalcular(Instrucao &instrucao) const;
+    void SetDataInstrucao(Instrucao &instrucao, const QDate &valor);
+    void SetTipoDiasInstrucao(Instrucao &instrucao, TRADuTipoDiasIntrucao valor);
+    bool ImprimindoCarne() const;
+
+    TRADuBoleto *m_boleto;
+    QString m_nossoNumero;
+    QString m_carteira;
+    QString m_codigoMora;
+    rtl::Currency m_valorDocumento;
+    int m_parcela = 0;
+    int m_totalParcelas = 0;
+    QDate m_vencimento;
+    Instrucao m_protesto;
+    Instrucao m_negativacao;
+    TRADuBoletoPIXQRCode m_qrCode;
+};
+
+// The component's titles, owned; emptying the list frees them.
+class TListadeBoletos
+{
+  public:
+    int Count() const { return static_cast<int>(m_itens.size()); }
+    TRADuTitulo &operator[](int indice) const { return *m_itens.at(static_cast<size_t>(indice)); }
+    TRADuTitulo &Add(std::unique_ptr<TRADuTitulo> titulo);
+    void Clear() { m_itens.clear(); }
+
+  private:
+    std::vector<std::unique_ptr<TRADuTitulo>> m_itens;
+};

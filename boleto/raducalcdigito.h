@@ -1,0 +1,58 @@
+#pragma once
+// Check digits of numeric texts by modulo 11 or 10 with a cycle of weights:
+// the barcode digit, the digitable-line field digits, the "nosso número"
+// digit of every bank layout and the PIS number.
+#include <QString>
+#include <cstdint>
+
+enum TRADuCalcDigitoFormula : uint8_t { cdModulo11 = 0, cdModulo11PIS = 1, cdModulo10 = 2 };
+
+struct TRADuDigitoCalculado
+{
+    int SomaDigitos = 0;
+    int ModuloFinal = 0;
+    int DigitoFinal = 0;
+};
+
+// The rule itself. The first weight applies to the last character; weights
+// rise (inicial <= final) or fall (inicial > final) and start over at the
+// initial weight. `atual` starts the cycle elsewhere when it lies between
+// inicial and final inclusive. A character that is not a digit counts 0 but
+// still takes its weight.
+TRADuDigitoCalculado CalcularDigito(const QString &documento, int inicial, int final, int atual,
+                                    TRADuCalcDigitoFormula formula);
+
+class TRADuCalcDigito
+{
+  public:
+    TRADuCalcDigito() = default;
+
+    QString Documento() const { return m_documento; }
+    void setDocumento(const QString &v) { m_documento = v; }
+    int MultiplicadorInicial() const { return m_inicial; }
+    void setMultiplicadorInicial(int v) { m_inicial = v; }
+    int MultiplicadorFinal() const { return m_final; }
+    void setMultiplicadorFinal(int v) { m_final = v; }
+    int MultiplicadorAtual() const { return m_atual; }
+    void setMultiplicadorAtual(int v) { m_atual = v; }
+    TRADuCalcDigitoFormula FormulaDigito() const { return m_formula; }
+    void setFormulaDigito(TRADuCalcDigitoFormula v) { m_formula = v; }
+
+    // Results of the last Calcular.
+    int SomaDigitos() const { return m_resultado.SomaDigitos; }
+    int ModuloFinal() const { return m_resultado.ModuloFinal; }
+    int DigitoFinal() const { return m_resultado.DigitoFinal; }
+
+    // Weights 2 to 9, no starting weight, modulo 11; the document and the
+    // results are left alone.
+    void DefinirPadrao();
+    void Calcular();
+
+  private:
+    QString m_documento;
+    int m_inicial = 2;
+    int m_final = 9;
+    int m_atual = 0;
+    TRADuCalcDigitoFormula m_formula = cdModulo11;
+    TRADuDigitoCalculado m_resultado;
+};

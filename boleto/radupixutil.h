@@ -1,0 +1,25 @@
+#pragma once
+// Helpers of the PIX BR Code: the TXID check, the payload CRC and the
+// exception every PIX routine raises.
+#include "platform/rtl/exceptions.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+class ERADuPixException : public rtl::Exception
+{
+  public:
+    using rtl::Exception::Exception;
+};
+
+// Error text for a TXID outside the length range or with a character other
+// than an ASCII letter or digit; empty when the TXID is valid.
+QString ValidarTxId(const QString &txId, int maximo, int minimo);
+
+// CRC-16/CCITT-FALSE (polynomial 0x1021, initial 0xFFFF, no reflection, no
+// final XOR) of bytes.
+uint16_t CRC16CCITT(const QByteArray &bytes);
+// The CRC of a text taken in the Windows ANSI code page, as four upper-case
+// hexadecimal digits.
+QString CRC16(const QString &texto);

@@ -1,0 +1,31 @@
+#include "raduutil.h"
+
+#include <cstdint>
+
+rtl::Currency RoundABNT(rtl::Currency valor, int casas)
+{
+    if (casas >= 4)
+        return valor;
+    int64_t unidade = 1;
+    for (int i = casas < 0 ? 0 : casas; i < 4; ++i)
+        unidade *= 10;
+    const int64_t raw = valor.raw();
+    const int64_t absoluto = raw < 0 ? -raw : raw;
+    int64_t inteiro = absoluto / unidade;
+    const int64_t resto = absoluto % unidade;
+    if (resto * 2 > unidade || (resto * 2 == unidade && inteiro % 2 != 0))
+        ++inteiro;
+    const int64_t arredondado = inteiro * unidade;
+    return rtl::Currency::fromRaw(raw < 0 ? -arredondado : arredondado);
+}
+
+#include "framework/vx_string.h"
+#include "platform/rtl/strutils.h"
+
+QString NumeroNaLargura(const QString &valor, int largura, bool somentePositivo)
+{
+    const int64_t numero = rtl::StrToInt64Def(rtl::Trim(valor), 0);
+    if (numero == 0 || (somentePositivo && numero < 0))
+        return valor;
+    return AlinhaDireita(rtl::IntToStr(numero), largura, QStringLiteral("0"));
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Small helpers of the boleto component's utility units.
+#include "platform/rtl/currency.h"
+
+// Rounds an amount to the given decimals (0 to 4) by the ABNT rule: a
+// discarded part above half goes up, below half goes down, exactly half goes
+// to the even neighbour. Works on the exact fixed-point value, so no binary
+// error creeps in.
+rtl::Currency RoundABNT(rtl::Currency valor, int casas);
+
+#include <QString>
+
+// A number written zero-padded to a field width, keeping its first digits
+// when longer; any other text (and zero, and with the flag a negative
+// number) comes back as given.
+QString NumeroNaLargura(const QString &valor, int largura, bool somentePositivo);
