@@ -17,6 +17,7 @@ PACKAGES=(
   python3
   firebird3.0-server
   zbar-tools
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -1,0 +1,63 @@
+#pragma once
+// Text-scanning reader beneath every document and answer reader of the fiscal
+// library. It builds no tree: it cuts blocks out of the document text by tag
+// names, keeps the block of each nesting level, and reads element and
+// attribute values of the block extracted last by searching for tag texts.
+// What it finds, and what it misses, is the contract the document readers are
+// written against: the first occurrence wins, a block ends at the first end
+// tag of its name (so a nested element of the same name ends it early), block
+// tags match with case, field tags without. Whatever the input, a missing or
+// truncated element reads as empty; only the conversions named below throw.
+#include "dfegerador.h" // TdfeTipoCampo
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class TLeitor
+{
+  public:
+    TLeitor();
+
+    QString Arquivo; // the whole document text
+    QString Grupo;   // the block that rCampo and rAtributo search; readers may set it
+    // Entry 0 is a copy of Arquivo (refreshed by every extraction), entry n
+    // (1 to 10) the block extracted last at level n.
+    QStringList Niveis;
+    // Decimal fields hold integers with implied decimals ("123456" is 1234.56).
+    bool FloatIsIntString = false;
+
+    // Loads a file into Arquivo, every line followed by CR LF. The text is
+    // UTF-8 (a byte-order mark is honoured); a file that is no valid UTF-8 is
+    // read as Windows-1252. Throws rtl::Exception when the file cannot be opened.
+    bool CarregarArquivo(const QString &NomeArquivo);
+
+    // Extracts the item-th block (from 1) between <TagInicio ...> and
+    // </TagFim> (TagFim empty: TagInicio) from the block of level nivel - 1,
+    // stores it as level nivel and as Grupo and returns it. Not found: returns
+    // empty, Grupo empty, the level keeps its previous block. nivel runs from
+    // 1 to 10; any other level throws rtl::Exception.
+    QString rExtrai(int nivel, const QString &TagInicio, const QString &TagFim = QString(), int item = 1);
+
+    // Value of the first element TAG of Grupo, tag compared without case.
+    // With TAGparada, an element that lies after the start tag <TAGparada>
+    // counts as absent. Missing: empty text, 0, the empty date (an invalid
+    // QDate / QDateTime) or midnight. Date types give a QDate, date-time types
+    // a QDateTime, time types a QTime, integers qint32 / qint64, decimals a
+    // double. Throws rtl::EConvertError for a date or time text whose parts
+    // are no numbers or no valid date or time, and ERADuException for
+    // tcBoolStr, tcStrOrig, tcNumStr and tcDe1, which cannot be read.
+    QVariant rCampo(TdfeTipoCampo Tipo, const QString &TAG, const QString &TAGparada = QString()) const;
+    // "CNPJ" as text; when that is blank, "CPF".
+    QString rCampoCNPJCPF(const QString &TAGparada = QString()) const;
+    // Text of the attribute in Grupo, searched from the first occurrence of
+    // Tag when given; entities decoded; empty text when absent.
+    QVariant rAtributo(const QString &Atributo, const QString &Tag = QString()) const;
+
+    // 1-based position of the attribute name in Texto from Inicio: Atributo
+    // itself when it ends in "=", else Atributo + "=", else Atributo + " ";
+    // 0 when absent.
+    static qsizetype PosAtributo(const QString &Atributo, const QString &Texto, qsizetype Inicio);
+    // 1-based position of the last occurrence of SubTexto in Texto; 0 when none.
+    static qsizetype PosLast(const QString &SubTexto, const QString &Texto);
+};

@@ -1,0 +1,394 @@
+// The text-scanning XML reader: block extraction by level, field and
+// attribute values with their first-match, case and stop-tag rules, the
+// field conversions, and malformed or truncated input.
+#include "dfegerador.h"
+#include "dfeleitor.h"
+#include "exceptions.h"
+#include "radudfeexception.h"
+#include "testutil.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString u(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
+const char *kNota = "<NFe><infNFe versao=\"4.00\" Id=\"NFe1\"><ide><nNF>5</nNF></ide>"
+                    "<det nItem=\"1\"><prod><cProd>A</cProd></prod></det>"
+                    "<det nItem=\"2\"><prod><cProd>B</cProd></prod></det>"
+                    "<total><vNF>10.00</vNF></total></infNFe></NFe>";
+
+TEST(DfeLeitor, ExtraiPorNivelEItem)
+{
+    TLeitor l;
+    l.Arquivo = u(kNota);
+    const QString inf = l.rExtrai(1, u("infNFe"));
+    EXPECT_TRUE(inf.startsWith(u("<infNFe versao=\"4.00\"")));
+    EXPECT_TRUE(inf.endsWith(u("</infNFe>")));
+    EXPECT_EQ(l.Grupo, inf);
+    EXPECT_EQ(l.Niveis[1], inf);
+    EXPECT_EQ(l.Niveis[0], l.Arquivo);
+
+    EXPECT_EQ(l.rExtrai(2, u("det"), QString(), 2), u("<det nItem=\"2\"><prod><cProd>B</cProd></prod></det>"));
+    EXPECT_EQ(l.rExtrai(3, u("prod")), u("<prod><cProd>B</cProd></prod>"));
+    EXPECT_EQ(l.rCampo(tcStr, u("cProd")).toString(), u("B"));
+
+    // Item 1 is the default; level 2 is searched inside level 1 only.
+    EXPECT_EQ(l.rExtrai(2, u("det")), u("<det nItem=\"1\"><prod><cProd>A</cProd></prod></det>"));
+
+    // A third item of two: empty, Grupo empty, the level keeps its block.
+    EXPECT_EQ(l.rExtrai(2, u("det"), QString(), 3), QString());
+    EXPECT_EQ(l.Grupo, QString());
+    EXPECT_EQ(l.Niveis[2], u("<det nItem=\"1\"><prod><cProd>A</cProd></prod></det>"));
+    EXPECT_EQ(l.rExtrai(2, u("det"), QString(), 9), QString());
+}
+
+struct CasoExtrai
+{
+    const char *nome;
+    const char *texto;
+    const char *inicio;
+    const char *fim;
+    int item;
+    const char *esperado;
+};
+
+class DfeLeitorExtrai : public testing::TestWithParam<CasoExtrai>
+{};
+
+TEST_P(DfeLeitorExtrai, Bloco)
+{
+    const CasoExtrai &c = GetParam();
+    TLeitor l;
+    l.Arquivo = u(c.texto);
+    EXPECT_EQ(l.rExtrai(1, u(c.inicio), u(c.fim), c.item), u(c.esperado));
+    EXPECT_EQ(l.Grupo, u(c.esperado));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, DfeLeitorExtrai,
+    testing::Values(
+        CasoExtrai{"simples", "<a><b>1</b></a>", "b", "", 1, "<b>1</b>"},
+        CasoExtrai{"tags aparadas", "<a><b>1</b></a>", " b ", "", 1, "<b>1</b>"},
+        // A block ends at the first end tag of its name: the outer start, the inner end.
+        CasoExtrai{"aninhado de mesmo nome", "<a><a>x</a>y</a>", "a", "", 1, "<a><a>x</a>"},
+        CasoExtrai{"aninhado segundo item", "<r><a><a>x</a>y</a><a>z</a></r>", "a", "", 2, ""},
+        CasoExtrai{"com atributos", "<r><det nItem=\"1\">x</det></r>", "det", "", 1, "<det nItem=\"1\">x</det>"},
+        CasoExtrai{"prefixo de outro nome", "<detExport>e</detExport><det>d</det>", "det", "", 1, "<det>d</det>"},
+        CasoExtrai{"somente prefixo", "<detExport>e</detExport>", "det", "", 1, ""},
+        CasoExtrai{"caixa diferente", "<infNFe>x</infNFe>", "INFNFE", "", 1, ""},
+        CasoExtrai{"fim diferente do inicio", "<r><protNFe><infProt>1</infProt></protNFe></r>", "protNFe",
+                   "infProt", 1, "<protNFe><infProt>1</infProt>"},
+        CasoExtrai{"fecho prefixado", "<soap:Envelope><soap:Body>x</soap:Body></soap:Envelope>", "soap", "", 1,
+                   "<soap:Envelope><soap:Body>x</soap:Body>"},
+        CasoExtrai{"sem fecho", "<infNFe><ide><nNF>1</nNF></ide>", "infNFe", "", 1, ""},
+        CasoExtrai{"fecho antes da abertura", "</b><b>1", "b", "", 1, ""},
+        CasoExtrai{"truncado no fecho", "<a><b>1</b", "b", "", 1, ""},
+        CasoExtrai{"elemento vazio", "<r><b/></r>", "b", "", 1, ""},
+        CasoExtrai{"tag vazia", "<a>1</a>", "", "", 1, ""},
+        CasoExtrai{"texto vazio", "", "a", "", 1, ""},
+        CasoExtrai{"item zero", "<a>1</a><a>2</a>", "a", "", 0, "<a>1</a>"},
+        CasoExtrai{"segundo item", "<a>1</a> <a>2</a>", "a", "", 2, "<a>2</a>"}),
+    [](const testing::TestParamInfo<CasoExtrai> &i) {
+        std::string n = i.param.nome;
+        for (char &ch : n)
+            if (!isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return n;
+    });
+
+TEST(DfeLeitor, NivelForaDaListaFalha)
+{
+    TLeitor l;
+    l.Arquivo = u("<a>1</a>");
+    EXPECT_THROW(l.rExtrai(0, u("a")), rtl::Exception);
+    EXPECT_THROW(l.rExtrai(11, u("a")), rtl::Exception);
+    EXPECT_EQ(l.rExtrai(10, u("a")), QString()); // level 9 is empty
+    EXPECT_EQ(l.Niveis.size(), 11);
+}
+
+struct CasoCampo
+{
+    const char *nome;
+    const char *grupo;
+    TdfeTipoCampo tipo;
+    const char *tag;
+    const char *parada;
+    QVariant esperado;
+    bool inteiroImplicito = false;
+};
+
+class DfeLeitorCampo : public testing::TestWithParam<CasoCampo>
+{};
+
+TEST_P(DfeLeitorCampo, Valor)
+{
+    const CasoCampo &c = GetParam();
+    TLeitor l;
+    l.Grupo = u(c.grupo);
+    l.FloatIsIntString = c.inteiroImplicito;
+    const QVariant v = l.rCampo(c.tipo, u(c.tag), u(c.parada));
+    EXPECT_EQ(v.typeId(), c.esperado.typeId()) << v.typeName();
+    EXPECT_EQ(v, c.esperado);
+}
+
+const QDate kData(2020, 1, 31);
+const QTime kHora(10, 20, 30);
+const QDateTime kDataHora(kData, kHora);
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, DfeLeitorCampo,
+    testing::Values(
+        // first occurrence, case, attributes, stop tag
+        CasoCampo{"primeira ocorrencia", "<x>1</x><x>2</x>", tcStr, "x", "", u("1")},
+        CasoCampo{"tag sem caixa", "<VNF>2.50</VNF>", tcDe2, "vNF", "", 2.5},
+        CasoCampo{"tag aparada", "<x>a</x>", tcStr, " x ", "", u("a")},
+        CasoCampo{"valor aparado", "<x>  a b  </x>", tcStr, "x", "", u("a b")},
+        CasoCampo{"com atributos", "<vNF moeda=\"BRL\">7.00</vNF>", tcDe2, "vNF", "", 7.0},
+        CasoCampo{"aninhado de mesmo nome", "<x><x>1</x></x>", tcEsp, "x", "", u("<x>1")},
+        CasoCampo{"ausente", "<y>1</y>", tcStr, "x", "", u("")},
+        CasoCampo{"prefixo de outro nome", "<xNomeFantasia>F</xNomeFantasia>", tcStr, "xNome", "", u("")},
+        CasoCampo{"depois da parada", "<ide>1</ide><emit><CNPJ>123</CNPJ></emit>", tcStr, "CNPJ", "emit", u("")},
+        CasoCampo{"antes da parada", "<CNPJ>1</CNPJ><emit><CNPJ>2</CNPJ></emit>", tcStr, "CNPJ", "emit", u("1")},
+        CasoCampo{"parada ausente", "<emitente><CNPJ>123</CNPJ></emitente>", tcStr, "CNPJ", "emit", u("123")},
+        CasoCampo{"parada em minusculas", "<EMIT></EMIT><cnpj>1</cnpj>", tcStr, "CNPJ", "emit", u("")},
+        CasoCampo{"atributos depois da parada", "<emit/><emit><CNPJ a=\"1\">9</CNPJ>", tcStr, "CNPJ", "emit",
+                  u("")},
+        CasoCampo{"fecho solto antes", "</x><x>1</x>", tcStr, "x", "", u("")},
+        // truncated and malformed
+        CasoCampo{"truncado sem fecho", "<xNome>abc", tcStr, "xNome", "", u("")},
+        CasoCampo{"truncado numero", "<vNF>12", tcDe2, "vNF", "", 0.0},
+        CasoCampo{"truncado data", "<dEmi>2020-01-31", tcDat, "dEmi", "", QDate()},
+        CasoCampo{"so fecho", "</x>", tcStr, "x", "", u("")},
+        CasoCampo{"grupo vazio", "", tcInt, "x", "", qint32(0)},
+        // text
+        CasoCampo{"entidades", "<x>A &amp; B &lt;C&gt;</x>", tcStr, "x", "", u("A & B <C>")},
+        CasoCampo{"entidade decodificada uma vez", "<x>&amp;lt;</x>", tcStr, "x", "", u("&lt;")},
+        CasoCampo{"cdata", "<x><![CDATA[<b>&amp;]]></x>", tcStr, "x", "", u("<b>&amp;")},
+        CasoCampo{"esp sem decodificar", "<x>A &amp; B</x>", tcEsp, "x", "", u("A &amp; B")},
+        CasoCampo{"acentos", "<x>São João</x>", tcStr, "x", "", u("São João")},
+        // integers
+        CasoCampo{"int negativo perde o sinal", "<nNF>-5</nNF>", tcInt, "nNF", "", qint32(5)},
+        CasoCampo{"int so os digitos", "<nNF>1.2a3</nNF>", tcInt, "nNF", "", qint32(123)},
+        CasoCampo{"int vazio", "<nNF></nNF>", tcInt, "nNF", "", qint32(0)},
+        CasoCampo{"int sem digitos", "<nNF>abc</nNF>", tcInt, "nNF", "", qint32(0)},
+        CasoCampo{"int estouro", "<nNF>99999999999</nNF>", tcInt, "nNF", "", qint32(0)},
+        CasoCampo{"int64", "<nNF>99999999999</nNF>", tcInt64, "nNF", "", qint64(99999999999)},
+        CasoCampo{"int64 estouro", "<n>99999999999999999999</n>", tcInt64, "n", "", qint64(0)},
+        // decimals
+        CasoCampo{"decimal virgula", "<vNF>1.234,56</vNF>", tcDe2, "vNF", "", 1234.56},
+        CasoCampo{"decimal ponto", "<vNF>1,234.56</vNF>", tcDe2, "vNF", "", 1234.56},
+        CasoCampo{"decimal simples", "<vNF>0.5</vNF>", tcDe4, "vNF", "", 0.5},
+        CasoCampo{"decimal negativo", "<v>-3,25</v>", tcDe2, "v", "", -3.25},
+        CasoCampo{"decimal ausente", "<x>1</x>", tcDe2, "vNF", "", 0.0},
+        CasoCampo{"decimal invalido", "<vNF>abc</vNF>", tcDe2, "vNF", "", 0.0},
+        CasoCampo{"decimal infinito", "<v>inf</v>", tcDe2, "v", "", 0.0},
+        CasoCampo{"decimal so separador", "<v>.</v>", tcDe2, "v", "", 0.0},
+        CasoCampo{"inteiro implicito", "<vNF>123456</vNF>", tcDe2, "vNF", "", 1234.56, true},
+        CasoCampo{"inteiro implicito curto", "<v>5</v>", tcDe2, "v", "", 0.05, true},
+        CasoCampo{"inteiro implicito 3 casas", "<v>1234</v>", tcDe3, "v", "", 1.234, true},
+        CasoCampo{"inteiro implicito 10 casas", "<v>12345678901</v>", tcDe10, "v", "", 1.2345678901, true},
+        CasoCampo{"inteiro implicito vazio", "<v></v>", tcDe2, "v", "", 0.0, true},
+        // dates and times
+        CasoCampo{"data", "<d>2020-01-31</d>", tcDat, "d", "", kData},
+        CasoCampo{"data hora com fuso", "<dhEmi>2020-01-31T10:20:30-03:00</dhEmi>", tcDatHor, "dhEmi", "",
+                  kDataHora},
+        CasoCampo{"data hora sem segundos", "<d>2020-01-31T10:20</d>", tcDatHor, "d", "",
+                  QDateTime(kData, QTime(10, 20))},
+        CasoCampo{"data hora com barras e espaco", "<d>31/01/2020 10:20:30</d>", tcDatHor, "d", "", kDataHora},
+        CasoCampo{"data hora com barras e T", "<d>31/01/2020T10:20:30</d>", tcDatHor, "d", "", kDataHora},
+        CasoCampo{"data hora com barras junto", "<d>31/01/202010:20:30</d>", tcDatHor, "d", "", kDataHora},
+        CasoCampo{"hora", "<h>10:20:30</h>", tcHor, "h", "", kHora},
+        CasoCampo{"data cfe", "<d>20200131</d>", tcDatCFe, "d", "", kData},
+        CasoCampo{"hora cfe", "<h>102030</h>", tcHorCFe, "h", "", kHora},
+        CasoCampo{"vencimento", "<d>31/01/2020</d>", tcDatVcto, "d", "", kData},
+        CasoCampo{"data hora cfe", "<d>20200131102030</d>", tcDatHorCFe, "d", "", kDataHora},
+        CasoCampo{"ddmmaaaa", "<d>31012020</d>", tcDatDDMMAAAA, "d", "", kData},
+        CasoCampo{"data vazia", "<d></d>", tcDat, "d", "", QDate()},
+        CasoCampo{"data hora vazia", "<d/>", tcDatHor, "d", "", QDateTime()},
+        CasoCampo{"hora vazia", "<h></h>", tcHor, "h", "", QTime(0, 0)},
+        CasoCampo{"hora cfe ausente", "", tcHorCFe, "h", "", QTime(0, 0)}),
+    [](const testing::TestParamInfo<CasoCampo> &i) {
+        std::string n = i.param.nome;
+        for (char &ch : n)
+            if (!isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return n;
+    });
+
+TEST(DfeLeitor, TiposIlegiveisFalhamComMensagem)
+{
+    TLeitor l;
+    l.Grupo = u("<vNF>1</vNF>");
+    for (TdfeTipoCampo t : {tcBoolStr, tcStrOrig, tcNumStr, tcDe1}) {
+        try {
+            l.rCampo(t, u("vNF"));
+            ADD_FAILURE() << "tipo " << int(t);
+        } catch (const ERADuException &e) {
+            EXPECT_EQ(e.message(), u("Tag <VNF> com conteúdo inválido. 1"));
+        }
+    }
+}
+
+TEST(DfeLeitor, DatasInvalidasFalhamNaConversao)
+{
+    const struct
+    {
+        const char *texto;
+        TdfeTipoCampo tipo;
+    } casos[] = {
+        {"2020-13-01", tcDat},       {"2020-02-30", tcDat},          {"20x0-01-01", tcDat},
+        {"2020-01", tcDat},          {"2020-01-31", tcDatHor},       {"2020-01-31T25:00:00", tcDatHor},
+        {"31/01/2020", tcDatHor},    {"2020-01-31T10:61:00", tcDatHor}, {"10:20", tcHor},
+        {"1020", tcHorCFe},          {"202001", tcDatCFe},          {"32/01/2020", tcDatVcto},
+        {"2020013110", tcDatHorCFe}, {"3101", tcDatDDMMAAAA},
+    };
+    for (const auto &c : casos) {
+        TLeitor l;
+        l.Grupo = u("<d>") + u(c.texto) + u("</d>");
+        EXPECT_THROW(l.rCampo(c.tipo, u("d")), rtl::EConvertError) << c.texto;
+    }
+}
+
+TEST(DfeLeitor, CnpjOuCpf)
+{
+    TLeitor l;
+    l.Grupo = u("<CNPJ></CNPJ><CPF>12345678909</CPF>");
+    EXPECT_EQ(l.rCampoCNPJCPF(), u("12345678909"));
+    l.Grupo = u("<CNPJ>11222333000181</CNPJ><CPF>12345678909</CPF>");
+    EXPECT_EQ(l.rCampoCNPJCPF(), u("11222333000181"));
+    l.Grupo = u("<ide/><emit><CPF>1</CPF></emit>");
+    EXPECT_EQ(l.rCampoCNPJCPF(u("emit")), QString());
+    l.Grupo = QString();
+    EXPECT_EQ(l.rCampoCNPJCPF(), QString());
+}
+
+struct CasoAtributo
+{
+    const char *nome;
+    const char *grupo;
+    const char *atributo;
+    const char *tag;
+    const char *esperado;
+};
+
+class DfeLeitorAtributo : public testing::TestWithParam<CasoAtributo>
+{};
+
+TEST_P(DfeLeitorAtributo, Valor)
+{
+    const CasoAtributo &c = GetParam();
+    TLeitor l;
+    l.Grupo = u(c.grupo);
+    const QVariant v = l.rAtributo(u(c.atributo), u(c.tag));
+    EXPECT_EQ(v.typeId(), QMetaType::QString);
+    EXPECT_EQ(v.toString(), u(c.esperado));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, DfeLeitorAtributo,
+    testing::Values(
+        CasoAtributo{"aspas duplas", "<infNFe versao=\"4.00\" Id=\"NFe1\">", "Id", "", "NFe1"},
+        CasoAtributo{"apostrofo", "<infNFe versao='4.00'>", "versao", "", "4.00"},
+        CasoAtributo{"apostrofo dentro de aspas", "<a v=\"it's\">", "v", "", "it's"},
+        CasoAtributo{"aspas dentro de apostrofos", "<a v='say \"hi\"'>", "v", "", "say \"hi\""},
+        CasoAtributo{"com igual no nome", "<Reference URI=\"#NFe1\">", "Reference URI=", "", "#NFe1"},
+        CasoAtributo{"nome seguido de espaco", "<a versao = \"4.00\">", "versao", "", "4.00"},
+        CasoAtributo{"a partir da tag", "<a Id=\"1\"><b Id=\"2\"></b></a>", "Id", "<b", "2"},
+        CasoAtributo{"tag ausente", "<a Id=\"1\"></a>", "Id", "<b", "1"},
+        CasoAtributo{"primeiro depois da tag", "<b/><a Id=\"1\">", "Id", "<b", "1"},
+        CasoAtributo{"entidades", "<a v=\"a &amp; b\">", "v", "", "a & b"},
+        CasoAtributo{"brancos depois da aspa", "<a v=\"  1\">", "v", "", "1"},
+        CasoAtributo{"valor vazio", "<a v=\"\">", "v", "", ""},
+        CasoAtributo{"ausente", "<a w=\"1\">", "v", "", ""},
+        CasoAtributo{"nome vazio", "<a v=\"1\">", " ", "", ""},
+        CasoAtributo{"caixa diferente", "<a ID=\"1\">", "Id", "", ""},
+        CasoAtributo{"sem aspas", "<a v=1>", "v", "", ""},
+        CasoAtributo{"sem aspa final", "<a v=\"abc", "v", "", ""},
+        CasoAtributo{"so o nome", "v=", "v", "", ""}),
+    [](const testing::TestParamInfo<CasoAtributo> &i) {
+        std::string n = i.param.nome;
+        for (char &ch : n)
+            if (!isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return n;
+    });
+
+TEST(DfeLeitor, PosicoesDeAtributoEUltimaOcorrencia)
+{
+    const QString t = u("<a versao=\"1\" versao \"2\">");
+    EXPECT_EQ(TLeitor::PosAtributo(u("versao"), t, 1), 4);
+    EXPECT_EQ(TLeitor::PosAtributo(u("versao"), t, 5), 15);
+    EXPECT_EQ(TLeitor::PosAtributo(u("versao="), t, 5), 0);
+    EXPECT_EQ(TLeitor::PosAtributo(u("Id"), t, 1), 0);
+    EXPECT_EQ(TLeitor::PosLast(u("a"), u("banana")), 6);
+    EXPECT_EQ(TLeitor::PosLast(u("an"), u("banana")), 4);
+    EXPECT_EQ(TLeitor::PosLast(u("x"), u("banana")), 0);
+    EXPECT_EQ(TLeitor::PosLast(QString(), u("banana")), 0);
+}
+
+TEST(DfeLeitor, CarregaArquivoComQuebrasWindows)
+{
+    TLeitor l;
+    ASSERT_TRUE(l.CarregarArquivo(testutil::fixture(u("dfe/leitor_utf8.xml"))));
+    EXPECT_EQ(l.Arquivo, u("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<a>\r\n<xNome>São João</xNome>\r\n</a>\r\n"));
+    l.rExtrai(1, u("a"));
+    EXPECT_EQ(l.rCampo(tcStr, u("xNome")).toString(), u("São João"));
+
+    // A file that is no valid UTF-8 is taken as Windows-1252; a mark decides.
+    auto dir = testutil::tempDir();
+    const QString ansi = dir->filePath(u("ansi.xml"));
+    const QString marcado = dir->filePath(u("bom.xml"));
+    {
+        QFile f(ansi);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<x>S\xE3o</x>\r\n<y/>");
+        QFile g(marcado);
+        ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+        g.write("\xEF\xBB\xBF<x>S\xC3\xA3o</x>");
+    }
+    ASSERT_TRUE(l.CarregarArquivo(ansi));
+    EXPECT_EQ(l.Arquivo, u("<x>São</x>\r\n<y/>\r\n"));
+    ASSERT_TRUE(l.CarregarArquivo(marcado));
+    EXPECT_EQ(l.Arquivo, u("<x>São</x>\r\n"));
+
+    EXPECT_THROW(l.CarregarArquivo(dir->filePath(u("nao-existe.xml"))), rtl::Exception);
+}
+
+// What the writer writes, the reader reads back.
+TEST(DfeLeitor, LeOQueOEscritorEscreve)
+{
+    TGerador g;
+    g.wGrupo(u("infNFe versao=\"4.00\" Id=\"NFe35\""));
+    g.wCampo(tcStr, u("C03"), u("xNome"), 1, 60, 1, u("Casa & Cia <Ltda>"));
+    g.wCampo(tcInt, u("B08"), u("nNF"), 1, 9, 1, 123);
+    g.wCampo(tcDe2, u("W16"), u("vNF"), 1, 15, 1, 1234.5);
+    g.wCampo(tcDe10, u("I10"), u("vUnCom"), 1, 21, 1, 0.1234567891);
+    g.wCampo(tcDatHor, u("B09"), u("dhEmi"), 19, 19, 1, QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58)));
+    g.wCampo(tcDat, u("Y09"), u("dVenc"), 10, 10, 1, QDate(2024, 3, 1));
+    g.wCampo(tcHor, u("X"), u("hSai"), 8, 8, 1, QTime(7, 8, 9));
+    g.wCampo(tcDatCFe, u("X"), u("dEmiCFe"), 8, 8, 1, QDate(2024, 3, 1));
+    g.wCampo(tcHorCFe, u("X"), u("hEmiCFe"), 6, 6, 1, QTime(7, 8, 9));
+    g.wGrupo(u("/infNFe"));
+
+    TLeitor l;
+    l.Arquivo = g.ArquivoFormatoXML;
+    ASSERT_FALSE(l.rExtrai(1, u("infNFe")).isEmpty());
+    EXPECT_EQ(l.rAtributo(u("Id")).toString(), u("NFe35"));
+    EXPECT_EQ(l.rAtributo(u("versao")).toString(), u("4.00"));
+    EXPECT_EQ(l.rCampo(tcStr, u("xNome")).toString(), u("Casa & Cia <Ltda>"));
+    EXPECT_EQ(l.rCampo(tcInt, u("nNF")).toInt(), 123);
+    EXPECT_DOUBLE_EQ(l.rCampo(tcDe2, u("vNF")).toDouble(), 1234.5);
+    EXPECT_DOUBLE_EQ(l.rCampo(tcDe10, u("vUnCom")).toDouble(), 0.1234567891);
+    EXPECT_EQ(l.rCampo(tcDatHor, u("dhEmi")).toDateTime(), QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58)));
+    EXPECT_EQ(l.rCampo(tcDat, u("dVenc")).toDate(), QDate(2024, 3, 1));
+    EXPECT_EQ(l.rCampo(tcHor, u("hSai")).toTime(), QTime(7, 8, 9));
+    EXPECT_EQ(l.rCampo(tcDatCFe, u("dEmiCFe")).toDate(), QDate(2024, 3, 1));
+    EXPECT_EQ(l.rCampo(tcHorCFe, u("hEmiCFe")).toTime(), QTime(7, 8, 9));
+}
+
+} // namespace
