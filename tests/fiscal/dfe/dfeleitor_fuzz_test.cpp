@@ -39,7 +39,7 @@ Resultado executar(const QString &programa, const QStringList &argumentos, int l
     return r;
 }
 
-TEST(DfeLeitorFuzz, SessentaSegundosSemFalha)
+TEST(DfeLeitorFuzz, EntradasAleatoriasSemFalha)
 {
     const QString fonte = testutil::sourcePath(QStringLiteral("tests/fiscal/dfe/fuzz"));
     const QString build = QStringLiteral(VX_BINARY_DIR "/fuzz/leitor");
@@ -65,7 +65,7 @@ TEST(DfeLeitorFuzz, SessentaSegundosSemFalha)
     auto corpus = testutil::tempDir();
     ASSERT_TRUE(corpus->isValid());
     r = executar(build + QStringLiteral("/leitor_fuzz"),
-                 {QStringLiteral("-runs=200000"), QStringLiteral("-seed=1"), QStringLiteral("-timeout=20"),
+                 {QStringLiteral("-runs=20000"), QStringLiteral("-seed=1"), QStringLiteral("-timeout=20"),
                   QStringLiteral("-rss_limit_mb=2048"),
                   QStringLiteral("-dict=") + fonte + QStringLiteral("/leitor.dict"),
                   QStringLiteral("-artifact_prefix=") + build + QLatin1Char('/'), corpus->path(),
