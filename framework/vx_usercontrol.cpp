@@ -5,7 +5,10 @@
 #include "vx_cripto.h"
 #include "vx_database.h"
 #include "vx_inifile.h"
+#include "vx_textfile.h"
 #include "vx_trataerros.h"
+
+#include <QFile>
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -13,6 +16,7 @@
 
 TUserControlSettings UserControlSettings;
 std::vector<TModuleList> ModuleList;
+std::vector<TMessageList> MessageList;
 TVXDataCase *UserDataCase = nullptr;
 bool TouchKeyboard = false;
 int CurrentUserCode = 0;
@@ -21,6 +25,8 @@ int CurrentEmployeeCode = 0;
 QString PermissionText;
 QString BlocksText;
 std::function<std::unique_ptr<TVXUserLoginDialog>()> CreateUserLoginDialog;
+std::function<void()> ShowUserAdminWindow;
+std::function<void()> ShowMessengerWindow;
 
 namespace {
 
@@ -278,6 +284,59 @@ void CreateDefaultAdmin()
     StorePassword(vxusercontrol::DefaultAdminPassword());
     StorePermissions();
     VXDBManager()->PostDataSet(&ds);
+}
+
+void ClearMessages()
+{
+    MessageList.clear();
+}
+
+void LoadUserMessages()
+{
+    UserTableScope scope;
+    const QString file = vxinifile::programFileWithExtension(QStringLiteral("_mensagem.ini"));
+    struct FileScope
+    {
+        QString name;
+        ~FileScope() { QFile::remove(name); }
+    } transient{file};
+    OpenUserTable(QStringLiteral("WHERE ") + S().CodeField + QStringLiteral(" = ") +
+                  QString::number(CurrentUserCode));
+    QFile::remove(file);
+    WriteFile(file, blank(S().MessageField) ? QString() : userField(S().MessageField).AsString());
+    ClearMessages();
+    for (const QString &section : vxtextfile::splitLines(SessionList(file))) {
+        TMessageList m;
+        m.Date = LoadConfigFile(file, section, QStringLiteral("DATA"), QDate::currentDate()).toDate();
+        m.Time = ReadConfigTimeFile(file, section, QStringLiteral("HORA"), QTime::currentTime());
+        m.Sender = LoadConfigFile(file, section, QStringLiteral("USUARIONOME"), QString()).toString();
+        m.Text = LoadConfigFile(file, section, QStringLiteral("MENSAGEM"), QString()).toString();
+        m.Title = section;
+        MessageList.push_back(m);
+    }
+}
+
+namespace {
+
+// Shows a window of the window layer on the whole user table.
+void showOnUserTable(const std::function<void()> &window)
+{
+    UserTableScope scope;
+    OpenUserTable();
+    if (window)
+        window();
+}
+
+} // namespace
+
+void UserAdmin()
+{
+    showOnUserTable(ShowUserAdminWindow);
+}
+
+void ShowMessenger()
+{
+    showOnUserTable(ShowMessengerWindow);
 }
 
 void ConvertOldPermissions()

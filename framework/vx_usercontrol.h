@@ -49,6 +49,18 @@ class TModuleList
 };
 extern std::vector<TModuleList> ModuleList; // in registration order
 
+// One message left for the current user.
+class TMessageList
+{
+  public:
+    QDate Date;
+    QTime Time;
+    QString Title; // its section in the message text
+    QString Text;
+    QString Sender;
+};
+extern std::vector<TMessageList> MessageList;
+
 // The application's data-case catalogue; field blocks exist only while it is set.
 extern TVXDataCase *UserDataCase;
 // The login window shows its on-screen keyboard button while set.
@@ -80,6 +92,9 @@ class TVXUserLoginDialog
 };
 // Without a login window the loops cannot ask, and behave as if cancelled.
 extern std::function<std::unique_ptr<TVXUserLoginDialog>()> CreateUserLoginDialog;
+// The user administration and the messenger, shown modally on the open user table.
+extern std::function<void()> ShowUserAdminWindow;
+extern std::function<void()> ShowMessengerWindow;
 
 // ---- permission codes ----
 void ClearModules();
@@ -102,6 +117,12 @@ bool FieldAllowed(const QString &screenCode, const QString &field);
 bool UserLogin(bool reLogin);
 // Creates the administrator when the user table is empty.
 void CreateDefaultAdmin();
+// Fills MessageList with the current user's messages.
+void LoadUserMessages();
+void ClearMessages();
+// The user administration and the messenger on the whole user table.
+void UserAdmin();
+void ShowMessenger();
 // Converts the former "S"/"N" permissions of every row (the user table must be open).
 void ConvertOldPermissions();
 

@@ -3,6 +3,7 @@
 // permission format and the older scrambled passwords.
 #include "userdb_fixture.h"
 
+#include "exceptions.h"
 #include "vx_cripto.h"
 #include "vx_inifile.h"
 
@@ -414,4 +415,63 @@ TEST_F(UserControlTest, FormerPermissionFormatIsReadOnceAndReplaced)
     ASSERT_TRUE(UserLogin(true));
     EXPECT_TRUE(allowed("VEN"));
     EXPECT_FALSE(allowed("CLI"));
+}
+
+TEST_F(UserControlTest, MessagesOfTheCurrentUser)
+{
+    QString text;
+    text = SaveConfigText(text, QStringLiteral("Reunião"), QStringLiteral("DATA"), QDate(2026, 3, 5));
+    text += QStringLiteral("HORA=14:30:15\r\n");
+    text = SaveConfigText(text, QStringLiteral("Reunião"), QStringLiteral("MENSAGEM"),
+                          QStringLiteral("Às 15h, sala 2"));
+    text = SaveConfigText(text, QStringLiteral("Reunião"), QStringLiteral("USUARIONOME"),
+                          QStringLiteral("GERENTE"));
+    text =
+        SaveConfigText(text, QStringLiteral("Sem data"), QStringLiteral("MENSAGEM"), QStringLiteral("olá"));
+    const int code = addUser(QStringLiteral("CAIXA"), QStringLiteral("CX"), quickHash(QStringLiteral("1")));
+    addUser(QStringLiteral("OUTRO"), QStringLiteral("OU"), quickHash(QStringLiteral("1")));
+    exec(QStringLiteral("UPDATE USUARIOS SET USU_MENSAGEM = :P1 WHERE USU_CODIGO = %1").arg(code), {text});
+    CurrentUserCode = code;
+
+    const QDate today = QDate::currentDate();
+    LoadUserMessages();
+    ASSERT_EQ(MessageList.size(), 2u);
+    EXPECT_EQ(MessageList[0].Title, QStringLiteral("Reunião"));
+    EXPECT_EQ(MessageList[0].Date, QDate(2026, 3, 5));
+    EXPECT_EQ(MessageList[0].Time, QTime(14, 30, 15));
+    EXPECT_EQ(MessageList[0].Text, QStringLiteral("Às 15h, sala 2"));
+    EXPECT_EQ(MessageList[0].Sender, QStringLiteral("GERENTE"));
+    EXPECT_EQ(MessageList[1].Title, QStringLiteral("Sem data"));
+    EXPECT_GE(MessageList[1].Date, today);
+    EXPECT_TRUE(MessageList[1].Time.isValid());
+    EXPECT_TRUE(MessageList[1].Sender.isEmpty());
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("tervalo_mensagem.ini"))));
+    EXPECT_EQ(UserTable(), nullptr);
+
+    // Another user without messages: the list is emptied.
+    CurrentUserCode = code + 1;
+    LoadUserMessages();
+    EXPECT_TRUE(MessageList.empty());
+}
+
+TEST_F(UserControlTest, WindowsOnTheUserTableCloseItAlsoWhenTheyRaise)
+{
+    CreateDefaultAdmin();
+    int rowsSeen = -1;
+    ShowUserAdminWindow = [&] {
+        UserTable()->FetchAll();
+        rowsSeen = UserTable()->RecordCount();
+        throw rtl::Exception(QStringLiteral("falhou"));
+    };
+    EXPECT_THROW(UserAdmin(), rtl::Exception);
+    EXPECT_EQ(rowsSeen, 1);
+    EXPECT_EQ(UserTable(), nullptr);
+    ShowUserAdminWindow = nullptr;
+
+    bool shown = false;
+    ShowMessengerWindow = [&] { shown = UserTable() != nullptr; };
+    ShowMessenger();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(UserTable(), nullptr);
+    ShowMessengerWindow = nullptr;
 }

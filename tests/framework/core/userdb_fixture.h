@@ -76,6 +76,9 @@ class UserDbTest : public ProgramFolderTest
     {
         CloseUserTable();
         CreateUserLoginDialog = nullptr;
+        ShowUserAdminWindow = nullptr;
+        ShowMessengerWindow = nullptr;
+        ClearMessages();
         UserControlSettings = {};
         LogSettings = {};
         ClearModules();
