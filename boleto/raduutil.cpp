@@ -20,7 +20,13 @@ rtl::Currency RoundABNT(rtl::Currency valor, int casas)
 }
 
 #include "framework/vx_string.h"
+#include "platform/rtl/dateutils.h"
 #include "platform/rtl/strutils.h"
+
+bool DataPositiva(const QDate &d)
+{
+    return d.isValid() && rtl::DateToSerial(d) > 0;
+}
 
 QString NumeroNaLargura(const QString &valor, int largura, bool somentePositivo)
 {
@@ -28,4 +34,13 @@ QString NumeroNaLargura(const QString &valor, int largura, bool somentePositivo)
     if (numero == 0 || (somentePositivo && numero < 0))
         return valor;
     return AlinhaDireita(rtl::IntToStr(numero), largura, QStringLiteral("0"));
+}
+
+QString JuntarCaminho(const QString &pasta, const QString &nome)
+{
+    if (pasta.isEmpty())
+        return nome;
+    if (pasta.endsWith(QLatin1Char('/')))
+        return pasta + nome;
+    return pasta + QLatin1Char('/') + nome;
 }

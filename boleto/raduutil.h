@@ -8,9 +8,18 @@
 // error creeps in.
 rtl::Currency RoundABNT(rtl::Currency valor, int casas);
 
+#include <QDate>
 #include <QString>
+
+// A date that is set and after the classic day zero (30/12/1899); dates
+// before it count as no date, like the empty one.
+bool DataPositiva(const QDate &d);
 
 // A number written zero-padded to a field width, keeping its first digits
 // when longer; any other text (and zero, and with the flag a negative
 // number) comes back as given.
 QString NumeroNaLargura(const QString &valor, int largura, bool somentePositivo);
+
+// A file in a folder: the folder, one separator and the name; the name alone
+// when no folder is given.
+QString JuntarCaminho(const QString &pasta, const QString &nome);
