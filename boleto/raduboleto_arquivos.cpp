@@ -19,13 +19,22 @@ const QChar kQuebra = QLatin1Char('\n');
 
 // Lines of a text broken at CR LF, LF or a lone CR; a break at the very end
 // does not make an empty last line.
-QStringList separarLinhas(QString texto)
+QStringList separarLinhas(const QString &texto)
 {
-    texto.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    texto.replace(QLatin1Char('\r'), kQuebra);
-    QStringList linhas = texto.split(kQuebra);
-    if (!linhas.isEmpty() && linhas.constLast().isEmpty())
-        linhas.removeLast();
+    QStringList linhas;
+    const qsizetype tamanho = texto.size();
+    qsizetype inicio = 0;
+    for (qsizetype i = 0; i < tamanho; ++i) {
+        const QChar c = texto.at(i);
+        if (c != QLatin1Char('\r') && c != kQuebra)
+            continue;
+        linhas.append(texto.mid(inicio, i - inicio));
+        if (c == QLatin1Char('\r') && i + 1 < tamanho && texto.at(i + 1) == kQuebra)
+            ++i;
+        inicio = i + 1;
+    }
+    if (inicio < tamanho)
+        linhas.append(texto.mid(inicio));
     return linhas;
 }
 
@@ -82,19 +91,22 @@ QString TRADuBoleto::GerarRemessaStream(int NumeroRemessa, QIODevice &Stream)
         m_banco.GerarRegistroTrailler400(remessa);
     }
 
-    QString texto = remessa.join(QLatin1String("\r\n"));
-    if (RemoveAcentosArqRemessa)
-        texto = cnab::TextoArquivoRemessa(texto);
     // Every record is checked before anything reaches the stream: a record
     // of another length is the layout's fault and would be refused by the bank.
-    const QStringList linhas = separarLinhas(texto);
     QByteArray bytes;
-    bytes.reserve(static_cast<qsizetype>(linhas.size()) * (tamanho + 2));
-    for (qsizetype i = 0; i < linhas.size(); ++i) {
-        const QByteArray linha = rtl::toCp1252(linhas.at(i));
-        cnab::ConferirTamanho(linha.size(), tamanho, static_cast<int>(i + 1));
-        bytes += linha;
-        bytes += "\r\n";
+    bytes.reserve(static_cast<qsizetype>(remessa.size()) * (tamanho + 2));
+    int numero = 0;
+    for (const QString &entrada : remessa) {
+        // An entry may hold several records; a break inside one splits it too.
+        const QStringList registros =
+            entrada.contains(QLatin1Char('\r')) || entrada.contains(kQuebra) ? separarLinhas(entrada) : QStringList{entrada};
+        for (const QString &registro : registros) {
+            const QByteArray linha =
+                rtl::toCp1252(RemoveAcentosArqRemessa ? cnab::TextoArquivoRemessa(registro) : registro);
+            cnab::ConferirTamanho(linha.size(), tamanho, ++numero);
+            bytes += linha;
+            bytes += "\r\n";
+        }
     }
     Stream.write(bytes);
     return nome;

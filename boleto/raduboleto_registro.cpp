@@ -1,7 +1,10 @@
 #include "raduboleto_registro.h"
 
+#include "raduutil.h"
+
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/strutils.h"
+
 
 namespace cnab {
 
@@ -137,7 +140,7 @@ bool apenasDigitos(QStringView s)
 
 int anoCompleto(int aa)
 {
-    const int atual = rtl::Date().year();
+    const int atual = DataAtual().year();
     const int inicio = atual - 50;
     int ano = inicio - inicio % 100 + aa;
     if (ano < inicio)

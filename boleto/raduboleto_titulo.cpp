@@ -27,7 +27,7 @@ QDate proximoDiaUtil(QDate d)
 
 } // namespace
 
-TRADuTitulo::TRADuTitulo(TRADuBoleto *boleto) : DataProcessamento(rtl::Date()), m_boleto(boleto)
+TRADuTitulo::TRADuTitulo(TRADuBoleto *boleto) : DataProcessamento(DataAtual()), m_boleto(boleto)
 {
     LocalPagamento = boleto->Banco().LocalPagamento();
     EmissaoBanco = boleto->Cedente().ResponEmissao != tbCliEmite;

@@ -23,3 +23,8 @@ QString NumeroNaLargura(const QString &valor, int largura, bool somentePositivo)
 // A file in a folder: the folder, one separator and the name; the name alone
 // when no folder is given.
 QString JuntarCaminho(const QString &pasta, const QString &nome);
+
+// Today, as rtl::Date() gives it, read from the system clock at most once a
+// minute and never kept past midnight: asking the system for every title of
+// a large return file costs more than reading the file.
+QDate DataAtual();
