@@ -341,6 +341,19 @@ TEST(Retorno, LinhasEmBrancoCurtasEValoresNaoNumericosViramPadrao)
     EXPECT_EQ(t.DescricaoMotivoRejeicaoComando, (QStringList{QStringLiteral("Outro motivo")}));
 }
 
+TEST(Retorno, LinhaPixAntesDoPrimeiroTituloChegaSemTitulo)
+{
+    const QStringList fixture = rtl::fromCp1252(textoDoFixture("retorno_cnab400.ret")).split(QStringLiteral("\r\n"));
+    const QStringList linhas{fixture[0], fixture[4], fixture[1], fixture[4]};
+    TRADuBoleto boleto;
+    PrepararBoleto(boleto);
+    // The agency and account are read from the second line, here the PIX one.
+    boleto.LeCedenteRetorno = true;
+    lerTexto(boleto, rtl::toCp1252(linhas.join(QStringLiteral("\r\n"))));
+    EXPECT_EQ(boleto.ListadeBoletos().Count(), 1);
+    EXPECT_EQ(Banco(boleto).PixComTitulo, (QList<bool>{false, true}));
+}
+
 TEST(Retorno, BancoCorrespondenteELeituraDoCedente)
 {
     class TCorrespondente : public TBancoTeste
