@@ -75,7 +75,10 @@ class TRADuBanco
     {
         return m_layout->MontarLinhaDigitavel(codigoBarras, t);
     }
-    QString MontarCampoCodigoCedente(const TRADuTitulo &t) const { return m_layout->MontarCampoCodigoCedente(t); }
+    QString MontarCampoCodigoCedente(const TRADuTitulo &t) const
+    {
+        return m_layout->MontarCampoCodigoCedente(t);
+    }
     QString MontarCampoCarteira(const TRADuTitulo &t) const { return m_layout->MontarCampoCarteira(t); }
     QString CodMotivoRejeicaoToDescricao(TRADuTipoOcorrencia tipo, int codigo) const
     {
@@ -91,7 +94,10 @@ class TRADuBanco
     {
         m_layout->GerarRegistroHeader400(numeroRemessa, remessa);
     }
-    QString GerarRegistroHeader240(int numeroRemessa) const { return m_layout->GerarRegistroHeader240(numeroRemessa); }
+    QString GerarRegistroHeader240(int numeroRemessa) const
+    {
+        return m_layout->GerarRegistroHeader240(numeroRemessa);
+    }
     void GerarRegistroTransacao400(TRADuTitulo &t, QStringList &remessa) const
     {
         m_layout->GerarRegistroTransacao400(t, remessa);

@@ -60,8 +60,10 @@ QString TRADuBoleto::GerarRemessa(int NumeroRemessa)
     // Written aside and put in place at the end, so a failure never leaves
     // half a file under the bank's name.
     QSaveFile arquivo(nome);
-    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(memoria.data()) != memoria.size() || !arquivo.commit())
-        throw ERADuBoletoException(QStringLiteral("Não foi possível gravar o arquivo de remessa:") + kQuebra + nome);
+    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(memoria.data()) != memoria.size() ||
+        !arquivo.commit())
+        throw ERADuBoletoException(QStringLiteral("Não foi possível gravar o arquivo de remessa:") + kQuebra +
+                                   nome);
     return nome;
 }
 
@@ -98,8 +100,9 @@ QString TRADuBoleto::GerarRemessaStream(int NumeroRemessa, QIODevice &Stream)
     int numero = 0;
     for (const QString &entrada : remessa) {
         // An entry may hold several records; a break inside one splits it too.
-        const QStringList registros =
-            entrada.contains(QLatin1Char('\r')) || entrada.contains(kQuebra) ? separarLinhas(entrada) : QStringList{entrada};
+        const QStringList registros = entrada.contains(QLatin1Char('\r')) || entrada.contains(kQuebra)
+                                          ? separarLinhas(entrada)
+                                          : QStringList{entrada};
         for (const QString &registro : registros) {
             const QByteArray linha =
                 rtl::toCp1252(RemoveAcentosArqRemessa ? cnab::TextoArquivoRemessa(registro) : registro);
@@ -137,36 +140,38 @@ void TRADuBoleto::LerRetorno(QIODevice *Stream)
     const QStringList linhas = separarLinhas(rtl::fromCp1252(bytes));
     if (linhas.isEmpty())
         throw ERADuBoletoException(QStringLiteral("O Arquivo de Retorno:") + kQuebra + nome + kQuebra +
-                                   QStringLiteral("está vazio.") + kQuebra + QStringLiteral(" Não há dados para processar"));
+                                   QStringLiteral("está vazio.") + kQuebra +
+                                   QStringLiteral(" Não há dados para processar"));
 
     const TLinhaCNAB primeira(linhas.constFirst());
     QString bancoArquivo;
     switch (primeira.Linha().size()) {
     case 240:
         if (primeira.Caractere(143) != QLatin1Char('2'))
-            throw ERADuBoletoException(nome + kQuebra +
-                                       QStringLiteral("Não é um arquivo de Retorno de cobrança com layout CNAB240"));
+            throw ERADuBoletoException(
+                nome + kQuebra +
+                QStringLiteral("Não é um arquivo de Retorno de cobrança com layout CNAB240"));
         bancoArquivo = primeira.Texto(1, 3);
         LayoutRemessa = c240;
         break;
     case 400:
         if (primeira.Texto(1, 9) != QLatin1String("02RETORNO"))
-            throw ERADuBoletoException(nome + kQuebra +
-                                       QStringLiteral("Não é um arquivo de Retorno de cobrança com layout CNAB400"));
+            throw ERADuBoletoException(
+                nome + kQuebra +
+                QStringLiteral("Não é um arquivo de Retorno de cobrança com layout CNAB400"));
         bancoArquivo = primeira.Texto(77, 3);
         LayoutRemessa = c400;
         break;
     default:
-        throw ERADuBoletoException(nome + kQuebra +
-                                   QStringLiteral("Não é um arquivo de  Retorno de cobrança CNAB240 ou CNAB400"));
+        throw ERADuBoletoException(
+            nome + kQuebra + QStringLiteral("Não é um arquivo de  Retorno de cobrança CNAB240 ou CNAB400"));
     }
 
     if (bancoArquivo != cnab::NumeroEmDigitos(m_banco.Numero(), 3) &&
         bancoArquivo != cnab::NumeroEmDigitos(m_banco.NumeroCorrespondente(), 3)) {
         if (!LeCedenteRetorno)
             throw ERADuBoletoException(QStringLiteral("Arquivo de retorno de banco diferente do Cedente"));
-        m_banco.setTipoCobranca(
-            CodigoBancoToTipoCobranca(static_cast<int>(cnab::Inteiro(bancoArquivo, -1))));
+        m_banco.setTipoCobranca(CodigoBancoToTipoCobranca(static_cast<int>(cnab::Inteiro(bancoArquivo, -1))));
     }
 
     if (LayoutRemessa == c240)

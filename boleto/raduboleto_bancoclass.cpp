@@ -63,8 +63,9 @@ QString TRADuBancoClass::CalcularDigitoCodigoBarras(const QString &CodigoBarras)
 
 QString TRADuBancoClass::MontarCodigoBarras(const TRADuTitulo &Titulo)
 {
-    const QString corpo = NumeroEmDigitos(Numero, 3) + QLatin1Char('9') + CalcularFatorVencimento(Titulo.Vencimento()) +
-                          NumeroEmDigitos(cnab::Centavos(Titulo.ValorDocumento()), 10) + MontarCampoLivre(Titulo);
+    const QString corpo =
+        NumeroEmDigitos(Numero, 3) + QLatin1Char('9') + CalcularFatorVencimento(Titulo.Vencimento()) +
+        NumeroEmDigitos(cnab::Centavos(Titulo.ValorDocumento()), 10) + MontarCampoLivre(Titulo);
     return corpo.left(4) + CalcularDigitoCodigoBarras(corpo) + corpo.mid(4);
 }
 
@@ -119,11 +120,13 @@ QString TRADuBancoClass::CalcularDigitoVerificador(const TRADuTitulo &Titulo)
     return FormatarDigitoCalculado();
 }
 
-void TRADuBancoClass::DefinirNossoNumeroEDigito(QString &NossoNumero, QString &Digito, const TRADuTitulo &Titulo)
+void TRADuBancoClass::DefinirNossoNumeroEDigito(QString &NossoNumero, QString &Digito,
+                                                const TRADuTitulo &Titulo)
 {
     if (Cedente().ResponEmissao == tbBancoEmite) {
-        NossoNumero = QString(CalcularTamMaximoNossoNumero(Titulo.Carteira(), Titulo.NossoNumero(), QStringLiteral("0")),
-                              QLatin1Char('0'));
+        NossoNumero = QString(
+            CalcularTamMaximoNossoNumero(Titulo.Carteira(), Titulo.NossoNumero(), QStringLiteral("0")),
+            QLatin1Char('0'));
         Digito = QStringLiteral("0");
         return;
     }
@@ -144,8 +147,8 @@ QString TRADuBancoClass::MontarCampoNossoNumero(const TRADuTitulo &Titulo)
 QString TRADuBancoClass::MontarCampoCodigoCedente(const TRADuTitulo &) const
 {
     const TRADuCedente &c = Cedente();
-    return c.Agencia() + QLatin1Char('-') + c.AgenciaDigito + QLatin1Char('/') + c.Conta() + QLatin1Char('-') +
-           c.ContaDigito;
+    return c.Agencia() + QLatin1Char('-') + c.AgenciaDigito + QLatin1Char('/') + c.Conta() +
+           QLatin1Char('-') + c.ContaDigito;
 }
 
 QString TRADuBancoClass::MontarCampoCarteira(const TRADuTitulo &Titulo) const
@@ -247,7 +250,8 @@ QString TRADuBancoClass::DefinirInstrucoesProtesto(const TRADuTitulo &Titulo) co
     if (TipoOcorrenciaToCodRemessa(Titulo.OcorrenciaOriginal.Tipo) == QLatin1String("31"))
         return QStringLiteral("9999");
     if (DataPositiva(Titulo.DataBaixa) && Titulo.DataBaixa > vencimento)
-        return instrucaoEmDoisDigitos(Titulo.Instrucao2) + NumeroEmDigitos(vencimento.daysTo(Titulo.DataBaixa), 2);
+        return instrucaoEmDoisDigitos(Titulo.Instrucao2) +
+               NumeroEmDigitos(vencimento.daysTo(Titulo.DataBaixa), 2);
     return instrucaoEmDoisDigitos(Titulo.Instrucao1) + instrucaoEmDoisDigitos(Titulo.Instrucao2);
 }
 
@@ -311,7 +315,8 @@ QString TRADuBancoClass::DefinirCodigoMora(const TRADuTitulo &Titulo) const
     if (!Titulo.CodigoMora().isEmpty())
         return Titulo.CodigoMora();
     if (Titulo.ValorMoraJuros > 0)
-        return Titulo.CodigoMoraJuros == 1 || Titulo.CodigoMoraJuros == 3 ? QStringLiteral("2") : QStringLiteral("1");
+        return Titulo.CodigoMoraJuros == 1 || Titulo.CodigoMoraJuros == 3 ? QStringLiteral("2")
+                                                                          : QStringLiteral("1");
     return QStringLiteral("3");
 }
 
@@ -520,13 +525,14 @@ QString TRADuBancoClass::CalcularNomeArquivoRemessa() const
     const TRADuBoleto *boleto = Boleto();
     if (!boleto->NomeArqRemessa.isEmpty())
         return JuntarCaminho(boleto->DirArqRemessa, boleto->NomeArqRemessa);
-    const QString prefixo = QStringLiteral("cb") + rtl::FormatDateTime(QStringLiteral("ddmm"), Agora().date());
+    const QString prefixo =
+        QStringLiteral("cb") + rtl::FormatDateTime(QStringLiteral("ddmm"), Agora().date());
     for (int sequencia = 1; sequencia <= 99; ++sequencia) {
         const QString nome = JuntarCaminho(boleto->DirArqRemessa,
                                            prefixo + NumeroEmDigitos(sequencia, 2) + QStringLiteral(".rem"));
         if (!QFileInfo::exists(nome))
             return nome;
     }
-    throw ERADuBoletoException(QStringLiteral("Já existem 99 arquivos de remessa de hoje em:") + QLatin1Char('\n') +
-                               boleto->DirArqRemessa);
+    throw ERADuBoletoException(QStringLiteral("Já existem 99 arquivos de remessa de hoje em:") +
+                               QLatin1Char('\n') + boleto->DirArqRemessa);
 }

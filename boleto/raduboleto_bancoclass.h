@@ -4,8 +4,8 @@
 // not override them (barcode, digitable line, default CNAB records, generic
 // return readers). A bank layout derives from it and overrides what its bank
 // needs; its records are tables of raduboleto_registro.h.
-#include "raducalcdigito.h"
 #include "raduboleto_tipos.h"
+#include "raducalcdigito.h"
 
 #include <QDateTime>
 #include <QString>

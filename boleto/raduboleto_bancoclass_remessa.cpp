@@ -14,7 +14,16 @@ namespace {
 
 // ------------------------------------------------------------ CNAB 400 header
 
-enum Header400 { h4CodigoCedente, h4NomeCedente, h4Banco, h4NomeBanco, h4Data, h4Sistema, h4Remessa, h4Fontes };
+enum Header400 {
+    h4CodigoCedente,
+    h4NomeCedente,
+    h4Banco,
+    h4NomeBanco,
+    h4Data,
+    h4Sistema,
+    h4Remessa,
+    h4Fontes
+};
 
 constexpr TCampoCNAB kHeader400[] = {
     Fixo(1, 11, "01REMESSA01"),
@@ -34,8 +43,19 @@ static_assert(RegistroValido(kHeader400, 400, h4Fontes));
 
 // ---------------------------------------------------- CNAB 400 message record
 
-enum Mensagem400 { m4Linha2, m4Linha3, m4Linha4, m4Linha5, m4Carteira, m4Agencia, m4Conta, m4ContaDigito,
-                   m4NossoNumero, m4Sequencia, m4Fontes };
+enum Mensagem400 {
+    m4Linha2,
+    m4Linha3,
+    m4Linha4,
+    m4Linha5,
+    m4Carteira,
+    m4Agencia,
+    m4Conta,
+    m4ContaDigito,
+    m4NossoNumero,
+    m4Sequencia,
+    m4Fontes
+};
 
 constexpr TCampoCNAB kMensagem400[] = {
     Fixo(1, 1, "2"),
@@ -72,9 +92,25 @@ static_assert(RegistroValido(kTrailer400, 400, t4Fontes));
 // ------------------------------------------------------ CNAB 240 file header
 
 // Sources shared by the file and batch headers.
-enum Header240 { h2Banco, h2TipoInscricao, h2CNPJCPF, h2Convenio, h2Agencia, h2AgenciaDigito, h2Conta, h2Nome,
-                 h2NomeBanco, h2Data, h2Hora, h2Remessa, h2VersaoArquivo, h2Densidade, h2Reservado, h2VersaoLote,
-                 h2Fontes };
+enum Header240 {
+    h2Banco,
+    h2TipoInscricao,
+    h2CNPJCPF,
+    h2Convenio,
+    h2Agencia,
+    h2AgenciaDigito,
+    h2Conta,
+    h2Nome,
+    h2NomeBanco,
+    h2Data,
+    h2Hora,
+    h2Remessa,
+    h2VersaoArquivo,
+    h2Densidade,
+    h2Reservado,
+    h2VersaoLote,
+    h2Fontes
+};
 
 constexpr TCampoCNAB kHeaderArquivo240[] = {
     Num(1, 3, h2Banco),
@@ -129,27 +165,16 @@ static_assert(RegistroValido(kHeaderLote240, 240, h2Fontes));
 enum Trailer240 { t2Banco, t2RegistrosLote, t2Titulos, t2Valor, t2RegistrosArquivo, t2Fontes };
 
 constexpr TCampoCNAB kTrailerLote240[] = {
-    Num(1, 3, t2Banco),
-    Fixo(4, 4, "0001"),
-    Fixo(8, 1, "5"),
-    Brancos(9, 9),
-    Num(18, 6, t2RegistrosLote),
-    Num(24, 6, t2Titulos),
-    Num(30, 17, t2Valor),
-    Zeros(47, 69),
+    Num(1, 3, t2Banco),          Fixo(4, 4, "0001"),    Fixo(8, 1, "5"),      Brancos(9, 9),
+    Num(18, 6, t2RegistrosLote), Num(24, 6, t2Titulos), Num(30, 17, t2Valor), Zeros(47, 69),
     Brancos(116, 125),
 };
 static_assert(RegistroValido(kTrailerLote240, 240, t2Fontes));
 
 constexpr TCampoCNAB kTrailerArquivo240[] = {
-    Num(1, 3, t2Banco),
-    Fixo(4, 4, "9999"),
-    Fixo(8, 1, "9"),
-    Brancos(9, 9),
-    Fixo(18, 6, "000001"),
-    Num(24, 6, t2RegistrosArquivo),
-    Fixo(30, 6, "000000"),
-    Brancos(36, 205),
+    Num(1, 3, t2Banco),    Fixo(4, 4, "9999"),    Fixo(8, 1, "9"),
+    Brancos(9, 9),         Fixo(18, 6, "000001"), Num(24, 6, t2RegistrosArquivo),
+    Fixo(30, 6, "000000"), Brancos(36, 205),
 };
 static_assert(RegistroValido(kTrailerArquivo240, 240, t2Fontes));
 

@@ -13,10 +13,30 @@ namespace {
 
 // ----------------------------------------------- CNAB 400 return detail (type 1)
 
-enum Detalhe400 { d4Tipo, d4SeuNumero, d4Ocorrencia, d4DataOcorrencia, d4NumeroDocumento, d4Vencimento,
-                  d4ValorDocumento, d4BancoCobrador, d4AgenciaCobradora, d4Despesa, d4OutrasDespesas, d4IOF,
-                  d4Abatimento, d4Desconto, d4Recebido, d4Juros, d4OutrosCreditos, d4Motivo19, d4DataCredito,
-                  d4Motivos, d4Sequencia, d4Fontes };
+enum Detalhe400 {
+    d4Tipo,
+    d4SeuNumero,
+    d4Ocorrencia,
+    d4DataOcorrencia,
+    d4NumeroDocumento,
+    d4Vencimento,
+    d4ValorDocumento,
+    d4BancoCobrador,
+    d4AgenciaCobradora,
+    d4Despesa,
+    d4OutrasDespesas,
+    d4IOF,
+    d4Abatimento,
+    d4Desconto,
+    d4Recebido,
+    d4Juros,
+    d4OutrosCreditos,
+    d4Motivo19,
+    d4DataCredito,
+    d4Motivos,
+    d4Sequencia,
+    d4Fontes
+};
 
 // The positions every bank keeps; agency, account, "nosso número" and
 // carteira move with the bank and are read through the layout's operations.
@@ -55,8 +75,22 @@ static_assert(RegistroValido(kDetalheRetorno400, 400, d4Fontes));
 
 // ------------------------------------------------ CNAB 240 segments T and U
 
-enum Segmento240 { s2Ocorrencia, s2CaracTitulo, s2Vencimento, s2ValorDocumento, s2Despesa, s2Juros, s2Desconto,
-                   s2Abatimento, s2IOF, s2Recebido, s2OutrasDespesas, s2OutrosCreditos, s2DataCredito, s2Fontes };
+enum Segmento240 {
+    s2Ocorrencia,
+    s2CaracTitulo,
+    s2Vencimento,
+    s2ValorDocumento,
+    s2Despesa,
+    s2Juros,
+    s2Desconto,
+    s2Abatimento,
+    s2IOF,
+    s2Recebido,
+    s2OutrasDespesas,
+    s2OutrosCreditos,
+    s2DataCredito,
+    s2Fontes
+};
 
 constexpr TCampoCNAB kSegmentoT240[] = {
     Brancos(1, 15),
@@ -92,7 +126,15 @@ static_assert(RegistroValido(kSegmentoU240, 240, s2Fontes));
 bool motivoSempreRegistrado(int ocorrencia)
 {
     switch (ocorrencia) {
-    case 2: case 6: case 9: case 10: case 12: case 13: case 14: case 15: case 17:
+    case 2:
+    case 6:
+    case 9:
+    case 10:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 17:
         return true;
     default:
         return false;
@@ -117,7 +159,8 @@ void registrarMotivo(TRADuTitulo &t, const QString &codigo, const QString &texto
 
 QString TRADuBancoClass::ExtrairNossoNumeroRetorno(const QString &Linha) const
 {
-    const int tamanho = Boleto()->LerNossoNumeroCompleto ? TamanhoMaximoNossoNum : TamanhoNossoNumeroRetorno();
+    const int tamanho =
+        Boleto()->LerNossoNumeroCompleto ? TamanhoMaximoNossoNum : TamanhoNossoNumeroRetorno();
     return TLinhaCNAB(Linha).Texto(PosicaoNossoNumeroRetorno(), tamanho);
 }
 
@@ -174,8 +217,9 @@ void TRADuBancoClass::LerMotivosRejeicao240(const QString &Linha, TRADuTitulo &T
         const QString codigo = l.Aparado(posicao, 2);
         if (codigo.isEmpty() || codigo == QLatin1String("00"))
             continue;
-        registrarMotivo(Titulo, codigo,
-                        CodMotivoRejeicaoToDescricao(Titulo.OcorrenciaOriginal.Tipo, static_cast<int>(Inteiro(codigo))));
+        registrarMotivo(
+            Titulo, codigo,
+            CodMotivoRejeicaoToDescricao(Titulo.OcorrenciaOriginal.Tipo, static_cast<int>(Inteiro(codigo))));
     }
 }
 
@@ -185,8 +229,8 @@ void TRADuBancoClass::LerRetorno400Pix(TRADuTitulo *, const QString &) {}
 
 // ----------------------------------------------------- beneficiary of the file
 
-bool TRADuBancoClass::ValidarDadosRetorno(const QString &Agencia, const QString &Conta, bool CompararCodigoCedente,
-                                          const QString &CNPJCPF)
+bool TRADuBancoClass::ValidarDadosRetorno(const QString &Agencia, const QString &Conta,
+                                          bool CompararCodigoCedente, const QString &CNPJCPF)
 {
     const TRADuBoleto *boleto = Boleto();
     if (boleto->LeCedenteRetorno)
@@ -211,7 +255,8 @@ bool TRADuBancoClass::ValidarDadosRetorno(const QString &Agencia, const QString 
 
 void TRADuBancoClass::RecusarRetornoDeOutroBanco() const
 {
-    throw ERADuBoletoException(Boleto()->NomeArqRetorno + QStringLiteral("não é um arquivo de retorno do ") + Nome);
+    throw ERADuBoletoException(Boleto()->NomeArqRetorno + QStringLiteral("não é um arquivo de retorno do ") +
+                               Nome);
 }
 
 // ------------------------------------------------------------ CNAB 400 reader
@@ -296,7 +341,8 @@ void TRADuBancoClass::LerRetorno400(const QStringList &Retorno)
                 if (m == 0 && zero && !motivoSempreRegistrado(ocorrencia))
                     registrarMotivo(t, QStringLiteral("00"), QStringLiteral("Sem Motivo"));
                 else if (!zero || (m == 0 && motivoSempreRegistrado(ocorrencia)))
-                    registrarMotivo(t, codigo, CodMotivoRejeicaoToDescricaoStr(t.OcorrenciaOriginal.Tipo, codigo));
+                    registrarMotivo(t, codigo,
+                                    CodMotivoRejeicaoToDescricaoStr(t.OcorrenciaOriginal.Tipo, codigo));
             }
         }
 

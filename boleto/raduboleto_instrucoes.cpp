@@ -16,7 +16,8 @@ QString valorBR(rtl::Currency valor)
     QString inteiro = QString::number(centavos / 100);
     for (qsizetype i = inteiro.size() - 3; i > 0; i -= 3)
         inteiro.insert(i, QLatin1Char('.'));
-    const QString texto = inteiro + QLatin1Char(',') + QString::number(centavos % 100).rightJustified(2, QLatin1Char('0'));
+    const QString texto =
+        inteiro + QLatin1Char(',') + QString::number(centavos % 100).rightJustified(2, QLatin1Char('0'));
     return raw < 0 && centavos != 0 ? QLatin1Char('-') + texto : texto;
 }
 
@@ -37,7 +38,8 @@ QString linhaDias(const QString &noDia, const QString &emDias, int dias, TRADuTi
 {
     if (tipo == diUteis)
         return noDia + QString::number(dias < 2 ? 1 : dias) + QStringLiteral("º dia útil após o vencimento");
-    return emDias + QString::number(vencimento.daysTo(data)) + QStringLiteral(" dias corridos após o vencimento");
+    return emDias + QString::number(vencimento.daysTo(data)) +
+           QStringLiteral(" dias corridos após o vencimento");
 }
 
 QString linhaDesconto(const TRADuTitulo &t, int tipo, rtl::Currency desconto, const QDate &data)
@@ -75,11 +77,12 @@ void TRADuBoleto::MontarInstrucoesPadrao(const TRADuTitulo &Titulo, QStringList 
     const QDate vencimento = t.Vencimento();
 
     if (t.DataProtesto().isValid())
-        Linhas.append(linhaDias(QStringLiteral("Protestar no "), QStringLiteral("Protestar em "), t.DiasDeProtesto(),
-                                t.TipoDiasProtesto(), vencimento, t.DataProtesto()));
+        Linhas.append(linhaDias(QStringLiteral("Protestar no "), QStringLiteral("Protestar em "),
+                                t.DiasDeProtesto(), t.TipoDiasProtesto(), vencimento, t.DataProtesto()));
     if (t.DataNegativacao().isValid())
         Linhas.append(linhaDias(QStringLiteral("Negativar no "), QStringLiteral("Negativar em "),
-                                t.DiasDeNegativacao(), t.TipoDiasNegativacao(), vencimento, t.DataNegativacao()));
+                                t.DiasDeNegativacao(), t.TipoDiasNegativacao(), vencimento,
+                                t.DataNegativacao()));
     if (t.ValorAbatimento != rtl::Currency()) {
         QString linha = QStringLiteral("Conceder abatimento de ") + emReais(t.ValorAbatimento);
         if (t.DataAbatimento.isValid())
@@ -108,8 +111,9 @@ void TRADuBoleto::MontarInstrucoesPadrao(const TRADuTitulo &Titulo, QStringList 
 
     if (t.PercentualMulta != 0) {
         const rtl::Currency multa =
-            t.MultaValorFixo ? rtl::Currency(t.PercentualMulta)
-                             : RoundABNT(rtl::Currency(t.PercentualMulta / 100.0 * t.ValorDocumento().toDouble()), 2);
+            t.MultaValorFixo
+                ? rtl::Currency(t.PercentualMulta)
+                : RoundABNT(rtl::Currency(t.PercentualMulta / 100.0 * t.ValorDocumento().toDouble()), 2);
         const QString quando = t.DataMulta.isValid() && t.DataMulta > vencimento
                                    ? QStringLiteral("a partir de ") + dataBR(t.DataMulta)
                                    : QStringLiteral("após o vencimento");
@@ -118,8 +122,8 @@ void TRADuBoleto::MontarInstrucoesPadrao(const TRADuTitulo &Titulo, QStringList 
 
     if (t.DataLimitePagto.isValid()) {
         if (t.DataLimitePagto > vencimento)
-            Linhas.append(QStringLiteral("Não Receber após ") + QString::number(vencimento.daysTo(t.DataLimitePagto)) +
-                          QStringLiteral(" dias"));
+            Linhas.append(QStringLiteral("Não Receber após ") +
+                          QString::number(vencimento.daysTo(t.DataLimitePagto)) + QStringLiteral(" dias"));
         else
             Linhas.append(QStringLiteral("Não Receber após o Vencimento"));
     }

@@ -5,7 +5,6 @@
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/strutils.h"
 
-
 namespace cnab {
 
 QString ZerosAEsquerda(const QString &texto, int tamanho)
@@ -109,7 +108,8 @@ namespace {
 
 // Plain letter of each Latin-1 character from 0xC0 to 0xFF.
 constexpr char16_t kLatin1Simples[] = u"AAAAAAACEEEEIIIIDNOOOOOx0UUUUYbB"
-                                      u"aaaaaaaceeeeiiiiono" u"oooo/0uuuuyby";
+                                      u"aaaaaaaceeeeiiiiono"
+                                      u"oooo/0uuuuyby";
 
 } // namespace
 
@@ -255,7 +255,8 @@ TRADuTipoOcorrencia OcorrenciaDoCodigo(std::span<const TCodigoOcorrenciaCNAB> ta
     return padrao;
 }
 
-QString CodigoDaOcorrencia(std::span<const TCodigoOcorrenciaCNAB> tabela, TRADuTipoOcorrencia tipo, int digitos)
+QString CodigoDaOcorrencia(std::span<const TCodigoOcorrenciaCNAB> tabela, TRADuTipoOcorrencia tipo,
+                           int digitos)
 {
     for (const TCodigoOcorrenciaCNAB &l : tabela)
         if (l.Tipo == tipo)

@@ -39,26 +39,37 @@ constexpr TCampoCNAB kDetalhe400[] = {
 static_assert(RegistroValido(kDetalhe400, 400, dtFontes));
 
 // Segment P (title) and Q (payer) of the test layout's CNAB 240 remittance.
-enum Segmento240Teste { spBanco, spSequencia, spNossoNumero, spDocumento, spVencimento, spValor, spNome,
-                        spFontes };
+enum Segmento240Teste {
+    spBanco,
+    spSequencia,
+    spNossoNumero,
+    spDocumento,
+    spVencimento,
+    spValor,
+    spNome,
+    spFontes
+};
 
 constexpr TCampoCNAB kSegmentoP[] = {
-    Num(1, 3, spBanco),     Fixo(4, 4, "0001"),       Fixo(8, 1, "3"),         Num(9, 5, spSequencia),
-    Fixo(14, 1, "P"),       Brancos(15, 1),           Fixo(16, 2, "01"),       Brancos(18, 19),
-    Num(37, 20, spNossoNumero), Brancos(57, 6),       Txt(63, 15, spDocumento), Num(78, 8, spVencimento),
-    Num(86, 15, spValor),   Brancos(101, 140),
+    Num(1, 3, spBanco),         Fixo(4, 4, "0001"), Fixo(8, 1, "3"),          Num(9, 5, spSequencia),
+    Fixo(14, 1, "P"),           Brancos(15, 1),     Fixo(16, 2, "01"),        Brancos(18, 19),
+    Num(37, 20, spNossoNumero), Brancos(57, 6),     Txt(63, 15, spDocumento), Num(78, 8, spVencimento),
+    Num(86, 15, spValor),       Brancos(101, 140),
 };
 static_assert(RegistroValido(kSegmentoP, 240, spFontes));
 
 constexpr TCampoCNAB kSegmentoQ[] = {
-    Num(1, 3, spBanco),  Fixo(4, 4, "0001"), Fixo(8, 1, "3"), Num(9, 5, spSequencia), Fixo(14, 1, "Q"),
-    Brancos(15, 1),      Fixo(16, 2, "01"),  Brancos(18, 16), Txt(34, 40, spNome),    Brancos(74, 167),
+    Num(1, 3, spBanco), Fixo(4, 4, "0001"), Fixo(8, 1, "3"), Num(9, 5, spSequencia), Fixo(14, 1, "Q"),
+    Brancos(15, 1),     Fixo(16, 2, "01"),  Brancos(18, 16), Txt(34, 40, spNome),    Brancos(74, 167),
 };
 static_assert(RegistroValido(kSegmentoQ, 240, spFontes));
 
 constexpr TCodigoOcorrenciaCNAB kOcorrencias[] = {
-    {2, toRetornoRegistroConfirmado}, {3, toRetornoRegistroRecusado}, {6, toRetornoLiquidado},
-    {9, toRetornoBaixado},            {19, toRetornoRecebimentoInstrucaoProtestar},
+    {2, toRetornoRegistroConfirmado},
+    {3, toRetornoRegistroRecusado},
+    {6, toRetornoLiquidado},
+    {9, toRetornoBaixado},
+    {19, toRetornoRecebimentoInstrucaoProtestar},
 };
 
 constexpr TTextoCodigoCNAB kMotivos[] = {

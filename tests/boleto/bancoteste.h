@@ -38,16 +38,35 @@ class TBancoTeste : public TRADuBancoClass
     QString MontarCampoLivre(const TRADuTitulo &) override { return CampoLivre; }
     TRADuTipoOcorrencia CodOcorrenciaToTipo(int CodOcorrencia) const override;
     QString CodMotivoRejeicaoToDescricao(TRADuTipoOcorrencia tipo, int CodMotivo) const override;
-    QString CodMotivoRejeicaoToDescricaoStr(TRADuTipoOcorrencia tipo, const QString &CodMotivo) const override;
+    QString CodMotivoRejeicaoToDescricaoStr(TRADuTipoOcorrencia tipo,
+                                            const QString &CodMotivo) const override;
     void GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringList &Remessa) override;
     QString GerarRegistroTransacao240(TRADuTitulo &Titulo) override;
     void LerRetorno400Pix(TRADuTitulo *Titulo, const QString &Linha) override;
 };
 
 // Detail record of the test layout, with its sources, for reading back.
-enum Detalhe400Teste { dtTipoInscricao, dtCNPJCPF, dtCodigoCedente, dtSeuNumero, dtNossoNumero, dtDigito,
-                       dtOcorrencia, dtNumeroDocumento, dtVencimento, dtValor, dtEspecie, dtAceite, dtInstrucoes,
-                       dtJuros, dtTipoSacado, dtDocumentoSacado, dtNomeSacado, dtSequencia, dtFontes };
+enum Detalhe400Teste {
+    dtTipoInscricao,
+    dtCNPJCPF,
+    dtCodigoCedente,
+    dtSeuNumero,
+    dtNossoNumero,
+    dtDigito,
+    dtOcorrencia,
+    dtNumeroDocumento,
+    dtVencimento,
+    dtValor,
+    dtEspecie,
+    dtAceite,
+    dtInstrucoes,
+    dtJuros,
+    dtTipoSacado,
+    dtDocumentoSacado,
+    dtNomeSacado,
+    dtSequencia,
+    dtFontes
+};
 std::span<const TCampoCNAB> DetalheTeste400();
 
 // A component with bank 999 and a complete beneficiary.

@@ -133,8 +133,9 @@ TEST(Remessa, RegistroDeTamanhoErradoNaoGravaArquivo)
     boleto.DirArqRemessa = pasta->path();
     boleto.NomeArqRemessa = QStringLiteral("banco.rem");
     NovoTitulo(boleto, QStringLiteral("1"), QDate(2026, 4, 30), rtl::Currency(1.0));
-    EXPECT_EQ(mensagemDe([&] { boleto.GerarRemessa(1); }),
-              QStringLiteral("O registro 2 do arquivo de remessa tem 399 caracteres; o layout CNAB400 exige 400."));
+    EXPECT_EQ(
+        mensagemDe([&] { boleto.GerarRemessa(1); }),
+        QStringLiteral("O registro 2 do arquivo de remessa tem 399 caracteres; o layout CNAB400 exige 400."));
     EXPECT_FALSE(QFile::exists(pasta->filePath(QStringLiteral("banco.rem"))));
 }
 
@@ -155,7 +156,8 @@ TEST(Remessa, ListaVaziaCedenteIncompletoEPastaInvalida)
     ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
     arquivo.close();
     boleto.DirArqRemessa = pasta->filePath(QStringLiteral("arquivo/sub"));
-    EXPECT_EQ(mensagemDe([&] { boleto.GerarRemessa(1); }), u8("Diretório inválido:\n") + boleto.DirArqRemessa);
+    EXPECT_EQ(mensagemDe([&] { boleto.GerarRemessa(1); }),
+              u8("Diretório inválido:\n") + boleto.DirArqRemessa);
 }
 
 // ---------------------------------------------------------------------- return
@@ -229,7 +231,8 @@ TEST(Retorno, ArquivoSemTrailerNaoPerdeOUltimoTitulo)
     ASSERT_EQ(boleto.ListadeBoletos().Count(), 5);
     EXPECT_EQ(boleto.ListadeBoletos()[4].NossoNumero(), QStringLiteral("00000001050"));
 
-    QStringList linhas240 = rtl::fromCp1252(textoDoFixture("retorno_cnab240.ret")).split(QStringLiteral("\r\n"));
+    QStringList linhas240 =
+        rtl::fromCp1252(textoDoFixture("retorno_cnab240.ret")).split(QStringLiteral("\r\n"));
     linhas240.removeLast();
     linhas240.removeLast(); // file trailer
     linhas240.removeLast(); // batch trailer
@@ -278,8 +281,10 @@ TEST(Retorno, Cnab240LidoEmTitulos)
 
 TEST(Retorno, ArquivosRuinsDaoErroClaroOuPadrao)
 {
-    const QString h400 = rtl::fromCp1252(textoDoFixture("retorno_cnab400.ret")).section(QStringLiteral("\r\n"), 0, 0);
-    const QString h240 = rtl::fromCp1252(textoDoFixture("retorno_cnab240.ret")).section(QStringLiteral("\r\n"), 0, 0);
+    const QString h400 =
+        rtl::fromCp1252(textoDoFixture("retorno_cnab400.ret")).section(QStringLiteral("\r\n"), 0, 0);
+    const QString h240 =
+        rtl::fromCp1252(textoDoFixture("retorno_cnab240.ret")).section(QStringLiteral("\r\n"), 0, 0);
     QString remessa240 = h240;
     remessa240[142] = QLatin1Char('1');
     QString outroBanco = h400;
@@ -291,12 +296,15 @@ TEST(Retorno, ArquivosRuinsDaoErroClaroOuPadrao)
         QString erro;
     } casos[] = {
         {QString(), u8("O Arquivo de Retorno:\nret.txt\nestá vazio.\n Não há dados para processar")},
-        {QStringLiteral("\r\n\r\n"), nome + u8("\nNão é um arquivo de  Retorno de cobrança CNAB240 ou CNAB400")},
+        {QStringLiteral("\r\n\r\n"),
+         nome + u8("\nNão é um arquivo de  Retorno de cobrança CNAB240 ou CNAB400")},
         {h400 + QLatin1Char(' '), nome + u8("\nNão é um arquivo de  Retorno de cobrança CNAB240 ou CNAB400")},
         {remessa240, nome + u8("\nNão é um arquivo de Retorno de cobrança com layout CNAB240")},
-        {QStringLiteral("01REMESSA") + h400.mid(9), nome + u8("\nNão é um arquivo de Retorno de cobrança com layout CNAB400")},
+        {QStringLiteral("01REMESSA") + h400.mid(9),
+         nome + u8("\nNão é um arquivo de Retorno de cobrança com layout CNAB400")},
         {outroBanco, QStringLiteral("Arquivo de retorno de banco diferente do Cedente")},
-        {QStringLiteral("garbage"), nome + u8("\nNão é um arquivo de  Retorno de cobrança CNAB240 ou CNAB400")},
+        {QStringLiteral("garbage"),
+         nome + u8("\nNão é um arquivo de  Retorno de cobrança CNAB240 ou CNAB400")},
     };
     for (const auto &c : casos) {
         TRADuBoleto boleto;
@@ -308,7 +316,8 @@ TEST(Retorno, ArquivosRuinsDaoErroClaroOuPadrao)
     }
 
     TRADuBoleto semNome;
-    EXPECT_EQ(mensagemDe([&] { semNome.LerRetorno(); }), QStringLiteral("NomeArqRetorno deve ser informado."));
+    EXPECT_EQ(mensagemDe([&] { semNome.LerRetorno(); }),
+              QStringLiteral("NomeArqRetorno deve ser informado."));
     semNome.NomeArqRetorno = QStringLiteral("nao-existe.ret");
     semNome.DirArqRetorno = QStringLiteral("/pasta/que/nao/existe");
     EXPECT_EQ(mensagemDe([&] { semNome.LerRetorno(); }),
@@ -317,12 +326,15 @@ TEST(Retorno, ArquivosRuinsDaoErroClaroOuPadrao)
 
 TEST(Retorno, LinhasEmBrancoCurtasEValoresNaoNumericosViramPadrao)
 {
-    const QString h400 = rtl::fromCp1252(textoDoFixture("retorno_cnab400.ret")).section(QStringLiteral("\r\n"), 0, 1);
-    QString ruim = rtl::fromCp1252(textoDoFixture("retorno_cnab400.ret")).section(QStringLiteral("\r\n"), 2, 2);
+    const QString h400 =
+        rtl::fromCp1252(textoDoFixture("retorno_cnab400.ret")).section(QStringLiteral("\r\n"), 0, 1);
+    QString ruim =
+        rtl::fromCp1252(textoDoFixture("retorno_cnab400.ret")).section(QStringLiteral("\r\n"), 2, 2);
     ruim.replace(152, 13, QStringLiteral("12A4567890123")); // amount with a letter
     ruim.replace(146, 6, QStringLiteral("999999"));         // not a date
     ruim.replace(318, 4, QStringLiteral("X1  "));           // a reason with a letter
-    const QString texto = h400 + QStringLiteral("\r\n\r\n   \r\n1\r\n") + ruim + QStringLiteral("\r\n1XYZ\r\n4\r\n");
+    const QString texto =
+        h400 + QStringLiteral("\r\n\r\n   \r\n1\r\n") + ruim + QStringLiteral("\r\n1XYZ\r\n4\r\n");
     TRADuBoleto boleto;
     PrepararBoleto(boleto);
     lerTexto(boleto, rtl::toCp1252(texto));
@@ -343,7 +355,8 @@ TEST(Retorno, LinhasEmBrancoCurtasEValoresNaoNumericosViramPadrao)
 
 TEST(Retorno, LinhaPixAntesDoPrimeiroTituloChegaSemTitulo)
 {
-    const QStringList fixture = rtl::fromCp1252(textoDoFixture("retorno_cnab400.ret")).split(QStringLiteral("\r\n"));
+    const QStringList fixture =
+        rtl::fromCp1252(textoDoFixture("retorno_cnab400.ret")).split(QStringLiteral("\r\n"));
     const QStringList linhas{fixture[0], fixture[4], fixture[1], fixture[4]};
     TRADuBoleto boleto;
     PrepararBoleto(boleto);
@@ -376,7 +389,8 @@ TEST(Retorno, BancoCorrespondenteELeituraDoCedente)
     PrepararBoleto(outro);
     outro.LeCedenteRetorno = true;
     outro.NomeArqRetorno = QStringLiteral("ret");
-    EXPECT_EQ(mensagemDe([&] { lerTexto(outro, texto); }), u8("retnão é um arquivo de retorno do Não definido"));
+    EXPECT_EQ(mensagemDe([&] { lerTexto(outro, texto); }),
+              u8("retnão é um arquivo de retorno do Não definido"));
     EXPECT_EQ(outro.Banco().TipoCobranca(), cobBradesco);
 
     // ... and the beneficiary comes from the file, accents read as Windows-1252.

@@ -18,7 +18,8 @@ constexpr TCampoCNAB kComLacuna[] = {cnab::Fixo(1, 2, "01"), cnab::Num(4, 7, 0),
 constexpr TCampoCNAB kSobreposto[] = {cnab::Fixo(1, 2, "01"), cnab::Num(2, 9, 0), cnab::Brancos(11, 390)};
 constexpr TCampoCNAB kCurto[] = {cnab::Fixo(1, 2, "01"), cnab::Num(3, 8, 0), cnab::Brancos(11, 389)};
 constexpr TCampoCNAB kFixoErrado[] = {cnab::Fixo(1, 2, "001"), cnab::Num(3, 8, 0), cnab::Brancos(11, 390)};
-constexpr TCampoCNAB kFonteForaDaLista[] = {cnab::Fixo(1, 2, "01"), cnab::Num(3, 8, 1), cnab::Brancos(11, 390)};
+constexpr TCampoCNAB kFonteForaDaLista[] = {cnab::Fixo(1, 2, "01"), cnab::Num(3, 8, 1),
+                                            cnab::Brancos(11, 390)};
 constexpr TCampoCNAB kComecaEm2[] = {cnab::Num(2, 9, 0), cnab::Brancos(11, 390)};
 
 static_assert(cnab::RegistroValido(kCompleto, 400, 1));
@@ -48,7 +49,8 @@ TEST(RegistroCNAB, CamposPreenchidosECortadosPeloTipo)
     };
     for (const Caso &c : casos) {
         const std::array<QString, 1> v{c.valor};
-        EXPECT_EQ(cnab::MontarRegistro(std::span<const TCampoCNAB>(&c.campo, 1), v), c.esperado) << c.esperado.toStdString();
+        EXPECT_EQ(cnab::MontarRegistro(std::span<const TCampoCNAB>(&c.campo, 1), v), c.esperado)
+            << c.esperado.toStdString();
     }
 }
 
@@ -91,13 +93,13 @@ TEST(LinhaCNAB, LeituraNuncaSaiDaLinha)
     EXPECT_EQ(l.Texto(500, 10), QString());
     EXPECT_EQ(l.Texto(0, 3), QString());
     EXPECT_EQ(l.Caractere(999), QLatin1Char(' '));
-    EXPECT_EQ(l.Inteiro(1, 3, -1), -1);               // not a number
+    EXPECT_EQ(l.Inteiro(1, 3, -1), -1); // not a number
     EXPECT_EQ(l.Inteiro(5, 10), 12345);
     EXPECT_EQ(l.Valor(5, 10), rtl::Currency(123.45));
-    EXPECT_EQ(l.Valor(1, 3), rtl::Currency());         // not a number: 0
+    EXPECT_EQ(l.Valor(1, 3), rtl::Currency()); // not a number: 0
     EXPECT_EQ(l.Data(15, 6), QDate(2026, 3, 15));
-    EXPECT_FALSE(l.Data(21, 6).isValid());             // 31/02 is no date
-    EXPECT_FALSE(l.Data(26, 6).isValid());             // past the end
+    EXPECT_FALSE(l.Data(21, 6).isValid()); // 31/02 is no date
+    EXPECT_FALSE(l.Data(26, 6).isValid()); // past the end
     EXPECT_FALSE(TLinhaCNAB(QStringLiteral("000000")).Data(1, 6).isValid());
     EXPECT_EQ(TLinhaCNAB(QStringLiteral("01011999")).Data(1, 8), QDate(1999, 1, 1));
     EXPECT_EQ(cnab::DataDeTexto(QStringLiteral("16/03/2026")), QDate(2026, 3, 16));
@@ -128,12 +130,19 @@ TEST(CodigoBarras, FatorDeVencimentoComReinicioEm2025)
         QDate data;
         const char *fator;
     } casos[] = {
-        {QDate(), "0000"},           {QDate(1997, 10, 7), "0000"}, {QDate(2000, 7, 3), "1000"},
-        {QDate(2007, 12, 31), "3737"}, {QDate(2025, 2, 21), "9999"}, {QDate(2025, 2, 22), "1000"},
-        {QDate(2026, 6, 15), "1478"}, {QDate(2049, 10, 13), "9999"}, {QDate(2049, 10, 14), "1000"},
+        {QDate(), "0000"},
+        {QDate(1997, 10, 7), "0000"},
+        {QDate(2000, 7, 3), "1000"},
+        {QDate(2007, 12, 31), "3737"},
+        {QDate(2025, 2, 21), "9999"},
+        {QDate(2025, 2, 22), "1000"},
+        {QDate(2026, 6, 15), "1478"},
+        {QDate(2049, 10, 13), "9999"},
+        {QDate(2049, 10, 14), "1000"},
     };
     for (const auto &c : casos)
-        EXPECT_EQ(b.CalcularFatorVencimento(c.data), QLatin1String(c.fator)) << c.data.toString().toStdString();
+        EXPECT_EQ(b.CalcularFatorVencimento(c.data), QLatin1String(c.fator))
+            << c.data.toString().toStdString();
 }
 
 TEST(CodigoBarras, CodigoELinhaDigitavelAntesEDepoisDoReinicio)
@@ -276,7 +285,8 @@ TEST(CodigosRemessa, InstrucaoDeProtestoJurosEDatas)
     EXPECT_EQ(b.DefinirDataMulta(t, QStringLiteral("ddmmyy")), QStringLiteral("000000"));
     t.PercentualMulta = 2;
     EXPECT_EQ(b.DefinirCodigoMulta(t), QStringLiteral("2"));
-    EXPECT_EQ(b.DefinirDataMulta(t, QStringLiteral("ddmmyy")), QStringLiteral("010526")); // day after due date
+    EXPECT_EQ(b.DefinirDataMulta(t, QStringLiteral("ddmmyy")),
+              QStringLiteral("010526")); // day after due date
     EXPECT_DOUBLE_EQ(b.CalcularValorMulta(t), 2.0);
     t.MultaValorFixo = true;
     EXPECT_DOUBLE_EQ(b.CalcularValorMulta(t), 200.0);
@@ -325,7 +335,8 @@ TEST(RegistrosPadrao, MensagemSoComMaisDeUmaLinha)
     TRADuTitulo &t = NovoTitulo(boleto, QStringLiteral("1017"), QDate(2026, 4, 30), rtl::Currency(10.0));
     t.Mensagem = {QStringLiteral("primeira")};
     EXPECT_EQ(boleto.Banco().BancoClass().MontarRegistroMensagem400(t, 5), QString());
-    t.Mensagem = {QStringLiteral("primeira"), u8("Não receber após 30 dias"), QStringLiteral("terceira\tlinha")};
+    t.Mensagem = {QStringLiteral("primeira"), u8("Não receber após 30 dias"),
+                  QStringLiteral("terceira\tlinha")};
     const QString r = boleto.Banco().BancoClass().MontarRegistroMensagem400(t, 5);
     ASSERT_EQ(r.size(), 400);
     const TLinhaCNAB l(r);
@@ -373,8 +384,8 @@ TEST(RegistrosPadrao, HeadersETrailers240)
     Banco(boleto).ValorTotalTitulos = 1234.56;
     const QStringList trailers = boleto.Banco().GerarRegistroTrailler240(lista).split(QStringLiteral("\r\n"));
     ASSERT_EQ(trailers.size(), 2);
-    EXPECT_EQ(TLinhaCNAB(trailers[0]).Texto(1, 46), QStringLiteral("99900015         000008000002") +
-                                                        QStringLiteral("00000000000123456"));
+    EXPECT_EQ(TLinhaCNAB(trailers[0]).Texto(1, 46),
+              QStringLiteral("99900015         000008000002") + QStringLiteral("00000000000123456"));
     EXPECT_EQ(TLinhaCNAB(trailers[1]).Texto(1, 35), QStringLiteral("99999999         000001000010000000"));
     EXPECT_EQ(trailers[0].size(), 240);
     EXPECT_EQ(trailers[1].size(), 240);
@@ -416,12 +427,16 @@ TEST(DadosRetorno, ConfereAgenciaContaEDocumento)
         {"1234", "0098765", false, "", nullptr},
         {"01234", "98765", false, "", nullptr},
         {"1234", "", false, "", nullptr},
-        {"1235", "98765", false, "", "Agencia: 1235 \\ Conta: 98765 do arquivo não correspondem aos dados do Cedente!"},
-        {"1234", "98766", false, "", "Agencia: 1234 \\ Conta: 98766 do arquivo não correspondem aos dados do Cedente!"},
+        {"1235", "98765", false, "",
+         "Agencia: 1235 \\ Conta: 98765 do arquivo não correspondem aos dados do Cedente!"},
+        {"1234", "98766", false, "",
+         "Agencia: 1234 \\ Conta: 98766 do arquivo não correspondem aos dados do Cedente!"},
         {"1234", "0001234567", true, "", nullptr},
-        {"1234", "98765", true, "", "Agencia: 1234 \\ Conta: 98765 do arquivo não correspondem aos dados do Cedente!"},
+        {"1234", "98765", true, "",
+         "Agencia: 1234 \\ Conta: 98765 do arquivo não correspondem aos dados do Cedente!"},
         {"", "", false, "11222333000181", nullptr},
-        {"", "", false, "11222333000100", "CNPJ\\CPF: 11222333000100 do arquivo não corresponde aos dados do Cedente!"},
+        {"", "", false, "11222333000100",
+         "CNPJ\\CPF: 11222333000100 do arquivo não corresponde aos dados do Cedente!"},
     };
     for (const auto &c : casos) {
         const QString erro = mensagemDe([&] {
