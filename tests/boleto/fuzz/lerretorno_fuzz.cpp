@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dados, size_t tamanho)
     boleto.LeCedenteRetorno = (opcoes & 1) != 0;
     boleto.LerNossoNumeroCompleto = (opcoes & 2) != 0;
     if (opcoes & 4)
-        teste::Banco(boleto).NumeroCorrespondente = 0;
+        teste::Banco(boleto).NumeroCorrespondente = 237;
     try {
         boleto.LerRetorno(&buffer);
     } catch (const rtl::Exception &) {
