@@ -115,6 +115,34 @@ TEST(Remessa, Cnab240ComSegmentosETrailersContados)
     EXPECT_EQ(linhas[9].mid(23, 6), QStringLiteral("000010"));
 }
 
+// The whole remittance text of the test layout against stored files. To
+// write them again after a deliberate change of the records, run
+//   VX_REGRAVAR_ESPERADOS=1 ./build/bin/test_boleto --gtest_filter='Remessa.IgualAoArquivoEsperado'
+// and review the difference before committing it.
+TEST(Remessa, IgualAoArquivoEsperado)
+{
+    for (const TRADuLayoutRemessa layout : {c400, c240}) {
+        TRADuBoleto boleto;
+        PrepararBoleto(boleto);
+        tresTitulos(boleto);
+        boleto.LayoutRemessa = layout;
+        boleto.RemoveAcentosArqRemessa = true;
+        boleto.NomeArqRemessa = QStringLiteral("esperado.rem");
+        QBuffer buffer;
+        buffer.open(QIODevice::ReadWrite);
+        boleto.GerarRemessaStream(42, buffer);
+        const QString esperado = testutil::fixture(layout == c400 ? QStringLiteral("boleto/remessa_cnab400.rem")
+                                                                  : QStringLiteral("boleto/remessa_cnab240.rem"));
+        if (qEnvironmentVariableIsSet("VX_REGRAVAR_ESPERADOS")) {
+            QFile f(esperado);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(buffer.data());
+            continue;
+        }
+        EXPECT_EQ(buffer.data(), testutil::readFile(esperado)) << esperado.toStdString();
+    }
+}
+
 TEST(Remessa, RegistroDeTamanhoErradoNaoGravaArquivo)
 {
     class TRegistroCurto : public TBancoTeste
