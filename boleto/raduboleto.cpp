@@ -22,11 +22,18 @@ void TRADuBanco::setTipoCobranca(TRADuTipoCobranca valor)
 {
     if (valor == m_tipoCobranca)
         return;
+    DefinirLayout(CriarLayoutBanco(valor, this));
+    m_tipoCobranca = valor;
+}
+
+void TRADuBanco::DefinirLayout(std::unique_ptr<TRADuBancoClass> layout)
+{
+    if (!layout)
+        return;
     // A payment place that is still the old bank's default gives way to the new one's.
     if (m_localPagamento == m_layout->GetLocalPagamento())
         m_localPagamento.clear();
-    m_layout = CriarLayoutBanco(valor, this);
-    m_tipoCobranca = valor;
+    m_layout = std::move(layout);
 }
 
 QString TRADuBanco::LocalPagamento()

@@ -7,6 +7,7 @@
 #include "raduboletoconversao.h"
 
 #include <QDateTime>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -31,6 +32,9 @@ class TRADuBanco
     TRADuTipoCobranca TipoCobranca() const { return m_tipoCobranca; }
     // A new kind replaces the layout object.
     void setTipoCobranca(TRADuTipoCobranca valor);
+    // Puts a layout of no kind of collection in place (a layout being built
+    // or tried out); the kind stays as it was.
+    void DefinirLayout(std::unique_ptr<TRADuBancoClass> layout);
 
     int Numero() const { return m_layout->Numero; }
     int Digito() const { return m_layout->Digito; }
@@ -63,6 +67,48 @@ class TRADuBanco
     {
         return m_layout->CalcularTamMaximoNossoNumero(carteira, nossoNumero, convenio);
     }
+
+    // Forwarders to the layout, for printing, remittance and return files.
+    QString MontarCodigoBarras(const TRADuTitulo &t) const { return m_layout->MontarCodigoBarras(t); }
+    QString MontarCampoNossoNumero(const TRADuTitulo &t) const { return m_layout->MontarCampoNossoNumero(t); }
+    QString MontarLinhaDigitavel(const QString &codigoBarras, const TRADuTitulo &t) const
+    {
+        return m_layout->MontarLinhaDigitavel(codigoBarras, t);
+    }
+    QString MontarCampoCodigoCedente(const TRADuTitulo &t) const
+    {
+        return m_layout->MontarCampoCodigoCedente(t);
+    }
+    QString MontarCampoCarteira(const TRADuTitulo &t) const { return m_layout->MontarCampoCarteira(t); }
+    QString CodMotivoRejeicaoToDescricao(TRADuTipoOcorrencia tipo, int codigo) const
+    {
+        return m_layout->CodMotivoRejeicaoToDescricao(tipo, codigo);
+    }
+    QString TipoOcorrenciaToDescricao(TRADuTipoOcorrencia tipo) const
+    {
+        return m_layout->TipoOcorrenciaToDescricao(tipo);
+    }
+    void LerRetorno400(const QStringList &linhas) const { m_layout->LerRetorno400(linhas); }
+    void LerRetorno240(const QStringList &linhas) const { m_layout->LerRetorno240(linhas); }
+    void GerarRegistroHeader400(int numeroRemessa, QStringList &remessa) const
+    {
+        m_layout->GerarRegistroHeader400(numeroRemessa, remessa);
+    }
+    QString GerarRegistroHeader240(int numeroRemessa) const
+    {
+        return m_layout->GerarRegistroHeader240(numeroRemessa);
+    }
+    void GerarRegistroTransacao400(TRADuTitulo &t, QStringList &remessa) const
+    {
+        m_layout->GerarRegistroTransacao400(t, remessa);
+    }
+    QString GerarRegistroTransacao240(TRADuTitulo &t) const { return m_layout->GerarRegistroTransacao240(t); }
+    void GerarRegistroTrailler400(QStringList &remessa) const { m_layout->GerarRegistroTrailler400(remessa); }
+    QString GerarRegistroTrailler240(const QStringList &remessa) const
+    {
+        return m_layout->GerarRegistroTrailler240(remessa);
+    }
+    QString CalcularNomeArquivoRemessa() const { return m_layout->CalcularNomeArquivoRemessa(); }
 
   private:
     TRADuBoleto *m_boleto;
@@ -241,6 +287,17 @@ class TRADuBoleto
     // variants apart.
     static TRADuTipoCobranca CodigoBancoToTipoCobranca(int numero, const QString &texto = QString());
     void Imprimir();
+
+    // Writes the remittance file of the titles through the bank's layout and
+    // returns its full name. Nothing is written when a record fails.
+    QString GerarRemessa(int NumeroRemessa);
+    // The remittance text into a stream; returns the file name it belongs to.
+    QString GerarRemessaStream(int NumeroRemessa, QIODevice &Stream);
+    // Reads a return file (NomeArqRetorno, or the stream when given) into
+    // the titles; the format comes from the length of the first line.
+    void LerRetorno(QIODevice *Stream = nullptr);
+    // The standard instruction lines of a title (protest, discounts, interest...).
+    void MontarInstrucoesPadrao(const TRADuTitulo &Titulo, QStringList &Linhas) const;
 
   private:
     friend class TRADuBoletoFCClass;

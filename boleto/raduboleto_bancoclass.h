@@ -1,14 +1,20 @@
 #pragma once
 // Base of every bank layout: the constants a bank sets in its constructor and
-// the operations the component's data model calls. Bank layouts derive from it
-// and override what their bank needs.
+// the operations the component calls, with the behaviour of a bank that does
+// not override them (barcode, digitable line, default CNAB records, generic
+// return readers). A bank layout derives from it and overrides what its bank
+// needs; its records are tables of raduboleto_registro.h.
+#include "raduboleto_tipos.h"
 #include "raducalcdigito.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
 class TRADuBanco;
 class TRADuBoleto;
+class TRADuCedente;
+class TRADuTitulo;
 
 class TRADuBancoClass
 {
@@ -42,20 +48,132 @@ class TRADuBancoClass
     int ModuloMultiplicadorAtual = 0;
     QString IdentificacaoSistema;
     QString DensidadeGravacao;
-    // CNAB 240 batch counters, raised by the detail writers.
+    // CNAB 240 batch counters, raised by the detail writers and cleared by
+    // the batch trailer.
     int QtdRegsLote = 0;
     int QtdTitulosLote = 0;
     double ValorTotalTitulos = 0;
 
     // The component that owns the bank.
     TRADuBoleto *Boleto() const;
+    TRADuCedente &Cedente() const;
 
+    // ---- printing and "nosso número"
     virtual QString GetLocalPagamento() const;
-    virtual int CalcularTamMaximoNossoNumero(const QString &carteira, const QString &nossoNumero,
-                                             const QString &convenio) const;
+    virtual QString CalcularFatorVencimento(const QDate &DataVencimento) const;
+    virtual QString CalcularDigitoCodigoBarras(const QString &CodigoBarras);
+    virtual QString FormatarMoraJurosRemessa(int Tamanho, const TRADuTitulo &Titulo) const;
+    virtual QString MontarCampoCalculoDigito(const TRADuTitulo &Titulo) const;
+    virtual QString FormatarDigitoCalculado() const;
+    virtual QString MontarCampoLivre(const TRADuTitulo &Titulo);
+    virtual void DefinirNossoNumeroEDigito(QString &NossoNumero, QString &Digito, const TRADuTitulo &Titulo);
+    virtual QString MontarRegistroMensagem400(const TRADuTitulo &Titulo, int NumeroRegistro);
+
+    // ---- remittance field codes
+    virtual QString DefinirEspecieDoc(const TRADuTitulo &Titulo) const;
+    virtual QString DefinirTipoSacado(const TRADuTitulo &Titulo) const;
+    virtual QString DefinirTipoSacadoAvalista(const TRADuTitulo &Titulo) const;
+    virtual QString DefinirCondicaoEmissao(const TRADuTitulo &Titulo) const;
+    virtual QString DefinirInstrucoesProtesto(const TRADuTitulo &Titulo) const;
+    virtual QString DefinirCaracTitulo(const TRADuTitulo &Titulo) const;
+    virtual QString DefinirCodigoNegativacao(const TRADuTitulo &Titulo) const;
+    virtual QString DefinirTipoDiasProtesto(const TRADuTitulo &Titulo) const;
+    virtual QString DefinirAceite(const TRADuTitulo &Titulo) const;
+    virtual QString DefinirCodigoMora(const TRADuTitulo &Titulo) const;
+    virtual QString DefinirDataMoraJuros(const TRADuTitulo &Titulo, const QString &Formato) const;
+    virtual QString DefinirCodigoDesconto(const TRADuTitulo &Titulo) const;
+    virtual QString DefinirDataDesconto(const TRADuTitulo &Titulo, const QString &Formato) const;
+    virtual QString DefinirCodigoMulta(const TRADuTitulo &Titulo) const;
+    virtual QString DefinirDataMulta(const TRADuTitulo &Titulo, const QString &Formato) const;
+
+    // ---- return positions
+    virtual QString ExtrairNossoNumeroRetorno(const QString &Linha) const;
+    virtual int TamanhoContaRetorno() const;
+    virtual int TamanhoAgenciaRetorno() const;
+    virtual int PosicaoNossoNumeroRetorno() const;
+    virtual int TamanhoNossoNumeroRetorno() const;
+    virtual int PosicaoCarteiraRetorno() const;
+    virtual QString ExtrairDataOcorrencia240(const QString &Linha) const;
+    virtual QString ExtrairSeuNumero240(const QString &Linha) const;
+    virtual QString ExtrairCNPJCPFHeader240(const QString &Linha) const;
+    virtual QString ExtrairNumeroDocumento240(const QString &Linha) const;
+    virtual void LerMotivosRejeicao240(const QString &Linha, TRADuTitulo &Titulo) const;
+    virtual void LerSegmentoUAdicional240(const QString &Linha, TRADuTitulo &Titulo);
+
+    // ---- beneficiary fields of the CNAB 240 headers
+    virtual QString DefinirTipoInscricao() const;
+    virtual QString DefinirIdentEmissao() const;
+    virtual QString FormatarConvenio(int Tamanho) const;
+    virtual QString FormatarAgenciaDigito() const;
+    virtual QString FormatarContaDigito() const;
+    virtual QString FormatarDigitoAgenciaConta() const;
+    virtual QString MontarReservadoHeader240() const;
+    virtual QString MontarCodigoCedente240() const;
+    virtual QString DefinirTipoDocumento() const;
+    virtual QString DefinirAceiteSN(const TRADuTitulo &Titulo) const;
+
+    // ---- checks of the beneficiary
     virtual void ValidarAgencia() const;
     virtual void ValidarAgenciaDigito() const;
     virtual void ValidarConta() const;
     virtual void ValidarContaDigito() const;
     virtual void ValidarNomeCedente() const;
+
+    virtual QString CalcularDigitoVerificador(const TRADuTitulo &Titulo);
+    virtual int CalcularTamMaximoNossoNumero(const QString &Carteira, const QString &NossoNumero,
+                                             const QString &Convenio) const;
+    virtual QString TipoDescontoToString(int TipoDesconto) const;
+
+    // ---- occurrence and reason codes (the bank's tables)
+    virtual QString TipoOcorrenciaToDescricao(TRADuTipoOcorrencia TipoOcorrencia) const;
+    virtual TRADuTipoOcorrencia CodOcorrenciaToTipo(int CodOcorrencia) const;
+    virtual QString TipoOcorrenciaToCod(TRADuTipoOcorrencia TipoOcorrencia) const;
+    virtual QString CodMotivoRejeicaoToDescricao(TRADuTipoOcorrencia TipoOcorrencia, int CodMotivo) const;
+    virtual QString CodMotivoRejeicaoToDescricaoStr(TRADuTipoOcorrencia TipoOcorrencia,
+                                                    const QString &CodMotivo) const;
+    virtual QString AlteracaoDadosToDescricao() const;
+    virtual QString AlteracaoDadosToCodigo() const;
+    virtual TRADuTipoOcorrencia CodOcorrenciaToTipoRemessa(int CodOcorrencia) const;
+    virtual QString TipoOcorrenciaToCodRemessa(TRADuTipoOcorrencia TipoOcorrencia) const;
+
+    // ---- printed fields
+    virtual QString MontarCodigoBarras(const TRADuTitulo &Titulo);
+    virtual QString MontarCampoNossoNumero(const TRADuTitulo &Titulo);
+    virtual QString MontarLinhaDigitavel(const QString &CodigoBarras, const TRADuTitulo &Titulo);
+    virtual QString MontarCampoCodigoCedente(const TRADuTitulo &Titulo) const;
+    virtual QString MontarCampoCarteira(const TRADuTitulo &Titulo) const;
+
+    // ---- remittance records. CNAB 400 writers append their records to the
+    // list; CNAB 240 writers return theirs joined by CR LF.
+    virtual void GerarRegistroHeader400(int NumeroRemessa, QStringList &Remessa);
+    virtual QString GerarRegistroHeader240(int NumeroRemessa);
+    virtual void GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringList &Remessa);
+    virtual QString GerarRegistroTransacao240(TRADuTitulo &Titulo);
+    virtual void GerarRegistroTrailler400(QStringList &Remessa);
+    virtual QString GerarRegistroTrailler240(const QStringList &Remessa);
+
+    // ---- return files: all the lines, header first
+    virtual void LerRetorno400(const QStringList &Retorno);
+    virtual void LerRetorno240(const QStringList &Retorno);
+    // Called for CNAB 400 lines of type "4"; the title is null before the
+    // first detail.
+    virtual void LerRetorno400Pix(TRADuTitulo *Titulo, const QString &Linha);
+
+    virtual double CalcularValorMoraJuros(const TRADuTitulo &Titulo) const;
+    virtual double CalcularValorMulta(const TRADuTitulo &Titulo) const;
+    virtual QString CalcularNomeArquivoRemessa() const;
+    // Raises when the file's agency, account or CNPJ/CPF is not the
+    // beneficiary's; true otherwise. Nothing is compared while the component
+    // takes the beneficiary from the file.
+    virtual bool ValidarDadosRetorno(const QString &Agencia, const QString &Conta,
+                                     bool CompararCodigoCedente = false, const QString &CNPJCPF = QString());
+
+    // The clock that dates the records and names the remittance file.
+    virtual QDateTime Agora() const;
+
+  protected:
+    // The message of a return file of another bank.
+    [[noreturn]] void RecusarRetornoDeOutroBanco() const;
+    // The layout's "Remessa" line separator of CNAB 240 texts.
+    static QString QuebraRegistro() { return QStringLiteral("\r\n"); }
 };

@@ -13,12 +13,6 @@
 
 namespace {
 
-// Dates before the classic day zero count as no date, like the empty one.
-bool positiva(const QDate &d)
-{
-    return d.isValid() && rtl::DateToSerial(d) > 0;
-}
-
 bool diaUtil(const QDate &d)
 {
     return d.dayOfWeek() <= 5;
@@ -33,7 +27,7 @@ QDate proximoDiaUtil(QDate d)
 
 } // namespace
 
-TRADuTitulo::TRADuTitulo(TRADuBoleto *boleto) : DataProcessamento(rtl::Date()), m_boleto(boleto)
+TRADuTitulo::TRADuTitulo(TRADuBoleto *boleto) : DataProcessamento(DataAtual()), m_boleto(boleto)
 {
     LocalPagamento = boleto->Banco().LocalPagamento();
     EmissaoBanco = boleto->Cedente().ResponEmissao != tbCliEmite;
@@ -146,9 +140,9 @@ void TRADuTitulo::SetTipoDiasInstrucao(Instrucao &instrucao, TRADuTipoDiasIntruc
 
 void TRADuTitulo::Recalcular(Instrucao &instrucao) const
 {
-    if (!positiva(m_vencimento))
+    if (!DataPositiva(m_vencimento))
         return;
-    if (positiva(instrucao.data)) {
+    if (DataPositiva(instrucao.data)) {
         if (instrucao.tipo == diUteis) {
             int dias = 0;
             for (QDate d = m_vencimento.addDays(1); d <= instrucao.data; d = d.addDays(1))

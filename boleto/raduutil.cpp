@@ -1,6 +1,8 @@
 #include "raduutil.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <ctime>
 
 rtl::Currency RoundABNT(rtl::Currency valor, int casas)
 {
@@ -20,7 +22,27 @@ rtl::Currency RoundABNT(rtl::Currency valor, int casas)
 }
 
 #include "framework/vx_string.h"
+#include "platform/rtl/dateutils.h"
 #include "platform/rtl/strutils.h"
+
+QDate DataAtual()
+{
+    thread_local std::time_t validaAte = 0;
+    thread_local QDate hoje;
+    const std::time_t agora = std::time(nullptr);
+    if (!hoje.isValid() || agora >= validaAte || agora + 120 < validaAte) {
+        const QDateTime momento = rtl::Now();
+        hoje = momento.date();
+        const qint64 ateMeiaNoite = momento.time().secsTo(QTime(23, 59, 59)) + 1;
+        validaAte = agora + static_cast<std::time_t>(std::clamp<qint64>(ateMeiaNoite, 0, 60));
+    }
+    return hoje;
+}
+
+bool DataPositiva(const QDate &d)
+{
+    return d.isValid() && rtl::DateToSerial(d) > 0;
+}
 
 QString NumeroNaLargura(const QString &valor, int largura, bool somentePositivo)
 {
@@ -28,4 +50,13 @@ QString NumeroNaLargura(const QString &valor, int largura, bool somentePositivo)
     if (numero == 0 || (somentePositivo && numero < 0))
         return valor;
     return AlinhaDireita(rtl::IntToStr(numero), largura, QStringLiteral("0"));
+}
+
+QString JuntarCaminho(const QString &pasta, const QString &nome)
+{
+    if (pasta.isEmpty())
+        return nome;
+    if (pasta.endsWith(QLatin1Char('/')))
+        return pasta + nome;
+    return pasta + QLatin1Char('/') + nome;
 }

@@ -1,0 +1,181 @@
+// Remittance and return files of the component: the order of the layout's
+// calls, the file names, the recognition of a return file and its messages.
+#include "raduboleto.h"
+#include "raduboleto_registro.h"
+#include "raduutil.h"
+
+#include "platform/rtl/cp1252.h"
+#include "platform/rtl/strutils.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+const QChar kQuebra = QLatin1Char('\n');
+
+// Lines of a text broken at CR LF, LF or a lone CR; a break at the very end
+// does not make an empty last line.
+QStringList separarLinhas(const QString &texto)
+{
+    QStringList linhas;
+    const qsizetype tamanho = texto.size();
+    qsizetype inicio = 0;
+    for (qsizetype i = 0; i < tamanho; ++i) {
+        const QChar c = texto.at(i);
+        if (c != QLatin1Char('\r') && c != kQuebra)
+            continue;
+        linhas.append(texto.mid(inicio, i - inicio));
+        if (c == QLatin1Char('\r') && i + 1 < tamanho && texto.at(i + 1) == kQuebra)
+            ++i;
+        inicio = i + 1;
+    }
+    if (inicio < tamanho)
+        linhas.append(texto.mid(inicio));
+    return linhas;
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ remittance
+
+QString TRADuBoleto::GerarRemessa(int NumeroRemessa)
+{
+    if (m_titulos.Count() == 0)
+        throw ERADuBoletoException(QStringLiteral("Lista de Boletos está vazia"));
+    ValidarDadosCedente();
+    if (!QFileInfo(DirArqRemessa).isDir())
+        QDir().mkpath(DirArqRemessa);
+    if (!QFileInfo(DirArqRemessa).isDir())
+        throw ERADuBoletoException(QStringLiteral("Diretório inválido:") + kQuebra + DirArqRemessa);
+
+    QBuffer memoria;
+    memoria.open(QIODevice::ReadWrite);
+    const QString nome = GerarRemessaStream(NumeroRemessa, memoria);
+    if (nome.isEmpty())
+        return nome;
+    // Written aside and put in place at the end, so a failure never leaves
+    // half a file under the bank's name.
+    QSaveFile arquivo(nome);
+    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(memoria.data()) != memoria.size() ||
+        !arquivo.commit())
+        throw ERADuBoletoException(QStringLiteral("Não foi possível gravar o arquivo de remessa:") + kQuebra +
+                                   nome);
+    return nome;
+}
+
+QString TRADuBoleto::GerarRemessaStream(int NumeroRemessa, QIODevice &Stream)
+{
+    if (m_titulos.Count() == 0)
+        throw ERADuBoletoException(QStringLiteral("Lista de Boletos está vazia"));
+    ValidarDadosCedente();
+    if (m_banco.Numero() == 77) {
+        NumeroArquivo = NumeroRemessa;
+        NomeArqRemessa.clear();
+    }
+    const QString nome = NomeArqRemessa.isEmpty() ? m_banco.CalcularNomeArquivoRemessa()
+                                                  : JuntarCaminho(DirArqRemessa, NomeArqRemessa);
+
+    QStringList remessa;
+    const int tamanho = LayoutRemessa == c240 ? 240 : 400;
+    if (LayoutRemessa == c240) {
+        remessa.append(m_banco.GerarRegistroHeader240(NumeroRemessa));
+        for (int i = 0; i < m_titulos.Count(); ++i)
+            remessa.append(m_banco.GerarRegistroTransacao240(m_titulos[i]));
+        remessa.append(m_banco.GerarRegistroTrailler240(remessa));
+    } else {
+        m_banco.GerarRegistroHeader400(NumeroRemessa, remessa);
+        for (int i = 0; i < m_titulos.Count(); ++i)
+            m_banco.GerarRegistroTransacao400(m_titulos[i], remessa);
+        m_banco.GerarRegistroTrailler400(remessa);
+    }
+
+    // Every record is checked before anything reaches the stream: a record
+    // of another length is the layout's fault and would be refused by the bank.
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(remessa.size()) * (tamanho + 2));
+    int numero = 0;
+    for (const QString &entrada : remessa) {
+        // An entry may hold several records; a break inside one splits it too.
+        const QStringList registros = entrada.contains(QLatin1Char('\r')) || entrada.contains(kQuebra)
+                                          ? separarLinhas(entrada)
+                                          : QStringList{entrada};
+        for (const QString &registro : registros) {
+            const QByteArray linha =
+                rtl::toCp1252(RemoveAcentosArqRemessa ? cnab::TextoArquivoRemessa(registro) : registro);
+            cnab::ConferirTamanho(linha.size(), tamanho, ++numero);
+            bytes += linha;
+            bytes += "\r\n";
+        }
+    }
+    Stream.write(bytes);
+    return nome;
+}
+
+// ---------------------------------------------------------------------- return
+
+void TRADuBoleto::LerRetorno(QIODevice *Stream)
+{
+    m_titulos.Clear();
+
+    QString nome = NomeArqRetorno;
+    QByteArray bytes;
+    if (Stream) {
+        Stream->seek(0);
+        bytes = Stream->readAll();
+    } else {
+        if (NomeArqRetorno.isEmpty())
+            throw ERADuBoletoException(QStringLiteral("NomeArqRetorno deve ser informado."));
+        if (!QFileInfo::exists(nome))
+            nome = JuntarCaminho(DirArqRetorno, NomeArqRetorno);
+        QFile arquivo(nome);
+        if (!QFileInfo(nome).isFile() || !arquivo.open(QIODevice::ReadOnly))
+            throw ERADuBoletoException(QStringLiteral("Arquivo não encontrado:") + kQuebra + nome);
+        bytes = arquivo.readAll();
+    }
+
+    const QStringList linhas = separarLinhas(rtl::fromCp1252(bytes));
+    if (linhas.isEmpty())
+        throw ERADuBoletoException(QStringLiteral("O Arquivo de Retorno:") + kQuebra + nome + kQuebra +
+                                   QStringLiteral("está vazio.") + kQuebra +
+                                   QStringLiteral(" Não há dados para processar"));
+
+    const TLinhaCNAB primeira(linhas.constFirst());
+    QString bancoArquivo;
+    switch (primeira.Linha().size()) {
+    case 240:
+        if (primeira.Caractere(143) != QLatin1Char('2'))
+            throw ERADuBoletoException(
+                nome + kQuebra +
+                QStringLiteral("Não é um arquivo de Retorno de cobrança com layout CNAB240"));
+        bancoArquivo = primeira.Texto(1, 3);
+        LayoutRemessa = c240;
+        break;
+    case 400:
+        if (primeira.Texto(1, 9) != QLatin1String("02RETORNO"))
+            throw ERADuBoletoException(
+                nome + kQuebra +
+                QStringLiteral("Não é um arquivo de Retorno de cobrança com layout CNAB400"));
+        bancoArquivo = primeira.Texto(77, 3);
+        LayoutRemessa = c400;
+        break;
+    default:
+        throw ERADuBoletoException(
+            nome + kQuebra + QStringLiteral("Não é um arquivo de  Retorno de cobrança CNAB240 ou CNAB400"));
+    }
+
+    if (bancoArquivo != cnab::NumeroEmDigitos(m_banco.Numero(), 3) &&
+        bancoArquivo != cnab::NumeroEmDigitos(m_banco.NumeroCorrespondente(), 3)) {
+        if (!LeCedenteRetorno)
+            throw ERADuBoletoException(QStringLiteral("Arquivo de retorno de banco diferente do Cedente"));
+        m_banco.setTipoCobranca(CodigoBancoToTipoCobranca(static_cast<int>(cnab::Inteiro(bancoArquivo, -1))));
+    }
+
+    if (LayoutRemessa == c240)
+        m_banco.LerRetorno240(linhas);
+    else
+        m_banco.LerRetorno400(linhas);
+}

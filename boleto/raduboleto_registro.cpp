@@ -1,0 +1,275 @@
+#include "raduboleto_registro.h"
+
+#include "raduutil.h"
+
+#include "platform/rtl/dateutils.h"
+#include "platform/rtl/strutils.h"
+
+namespace cnab {
+
+QString ZerosAEsquerda(const QString &texto, int tamanho)
+{
+    if (texto.size() >= tamanho)
+        return texto.left(tamanho);
+    return QString(tamanho - texto.size(), QLatin1Char('0')) + texto;
+}
+
+QString BrancosADireita(const QString &texto, int tamanho)
+{
+    if (texto.size() >= tamanho)
+        return texto.left(tamanho);
+    return texto + QString(tamanho - texto.size(), QLatin1Char(' '));
+}
+
+QString NumeroEmDigitos(qint64 numero, int tamanho)
+{
+    return ZerosAEsquerda(QString::number(numero), tamanho);
+}
+
+QString SomenteDigitos(const QString &texto)
+{
+    QString r;
+    r.reserve(texto.size());
+    for (const QChar c : texto)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            r += c;
+    return r;
+}
+
+qint64 Centavos(rtl::Currency valor)
+{
+    // The fixed-point value holds ten-thousandths: two places to drop.
+    const qint64 raw = valor.raw();
+    const qint64 absoluto = raw < 0 ? -raw : raw;
+    qint64 inteiro = absoluto / 100;
+    const qint64 resto = absoluto % 100;
+    if (resto > 50 || (resto == 50 && inteiro % 2 != 0))
+        ++inteiro;
+    return raw < 0 ? -inteiro : inteiro;
+}
+
+qint64 Centavos(double valor)
+{
+    return Centavos(rtl::Currency(valor));
+}
+
+QString MontarRegistro(std::span<const TCampoCNAB> campos, std::span<const QString> valores)
+{
+    QString r;
+    r.reserve(400);
+    for (const TCampoCNAB &c : campos) {
+        QString valor;
+        if (c.Fixo)
+            valor = QString::fromLatin1(c.Fixo);
+        else if (c.Fonte >= 0 && static_cast<size_t>(c.Fonte) < valores.size())
+            valor = valores[static_cast<size_t>(c.Fonte)];
+        if (c.Preenche == '\0') {
+            if (valor.size() != c.Tamanho)
+                throw ERADuBoletoException(
+                    QStringLiteral("Campo das posições %1 a %2 do registro com %3 caracteres: \"%4\"")
+                        .arg(c.Inicio)
+                        .arg(c.Fim())
+                        .arg(valor.size())
+                        .arg(valor));
+            r += valor;
+            continue;
+        }
+        if (valor.size() >= c.Tamanho) {
+            r += QStringView(valor).left(c.Tamanho);
+            continue;
+        }
+        const QString enche(c.Tamanho - valor.size(), QLatin1Char(c.Preenche));
+        if (c.Tipo == '9')
+            r += enche + valor;
+        else
+            r += valor + enche;
+    }
+    return r;
+}
+
+void LerRegistro(std::span<const TCampoCNAB> campos, const QString &linha, std::span<QString> valores)
+{
+    for (const TCampoCNAB &c : campos)
+        if (c.Fonte >= 0 && static_cast<size_t>(c.Fonte) < valores.size())
+            valores[static_cast<size_t>(c.Fonte)] = linha.mid(c.Inicio - 1, c.Tamanho);
+}
+
+void ConferirTamanho(qsizetype caracteres, int tamanho, int numeroRegistro)
+{
+    if (caracteres != tamanho)
+        throw ERADuBoletoException(
+            QStringLiteral("O registro %1 do arquivo de remessa tem %2 caracteres; o layout CNAB%3 exige %3.")
+                .arg(numeroRegistro)
+                .arg(caracteres)
+                .arg(tamanho));
+}
+
+namespace {
+
+// Plain letter of each Latin-1 character from 0xC0 to 0xFF.
+constexpr char16_t kLatin1Simples[] = u"AAAAAAACEEEEIIIIDNOOOOOx0UUUUYbB"
+                                      u"aaaaaaaceeeeiiiiono"
+                                      u"oooo/0uuuuyby";
+
+} // namespace
+
+QString TextoArquivoRemessa(const QString &texto)
+{
+    QString r = texto;
+    for (QChar &c : r) {
+        const char16_t u = c.unicode();
+        if (u >= 0xC0 && u <= 0xFF)
+            c = QChar(kLatin1Simples[u - 0xC0]);
+        else if (!(u >= 32 && u <= 126) && u != 8 && u != 10 && u != 13)
+            c = QLatin1Char(' ');
+    }
+    return r;
+}
+
+namespace {
+
+bool apenasDigitos(QStringView s)
+{
+    if (s.isEmpty())
+        return false;
+    for (const QChar c : s)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+int anoCompleto(int aa)
+{
+    const int atual = DataAtual().year();
+    const int inicio = atual - 50;
+    int ano = inicio - inicio % 100 + aa;
+    if (ano < inicio)
+        ano += 100;
+    return ano;
+}
+
+QDate montarData(int dia, int mes, int ano)
+{
+    QDate d;
+    if (!rtl::TryEncodeDate(ano, mes, dia, d))
+        return QDate();
+    return d;
+}
+
+} // namespace
+
+qint64 Inteiro(const QString &campo, qint64 padrao)
+{
+    const QString t = rtl::Trim(campo);
+    // At most 18 digits, so the value always fits.
+    if (!apenasDigitos(t) || t.size() > 18)
+        return padrao;
+    return t.toLongLong();
+}
+
+rtl::Currency Valor(const QString &campo)
+{
+    // Up to 15 digits of cents keep the amount inside the fixed-point range.
+    const qint64 centavos = rtl::Trim(campo).size() > 15 ? 0 : Inteiro(campo, 0);
+    return rtl::Currency::fromRaw(centavos * 100);
+}
+
+QDate Data(const QString &campo)
+{
+    const int tamanho = static_cast<int>(campo.size());
+    if ((tamanho != 6 && tamanho != 8) || !apenasDigitos(campo))
+        return QDate();
+    const int dia = campo.left(2).toInt();
+    const int mes = campo.mid(2, 2).toInt();
+    const int ano = tamanho == 6 ? anoCompleto(campo.mid(4, 2).toInt()) : campo.mid(4, 4).toInt();
+    return montarData(dia, mes, ano);
+}
+
+QDate DataDeTexto(const QString &texto)
+{
+    const QStringList partes = texto.trimmed().split(QLatin1Char('/'));
+    if (partes.size() != 3)
+        return QDate();
+    for (const QString &p : partes)
+        if (!apenasDigitos(p))
+            return QDate();
+    const int dia = partes[0].toInt();
+    const int mes = partes[1].toInt();
+    int ano = partes[2].toInt();
+    if (partes[2].size() <= 2)
+        ano = anoCompleto(ano);
+    else if (partes[2].size() != 4)
+        return QDate();
+    return montarData(dia, mes, ano);
+}
+
+} // namespace cnab
+
+// ------------------------------------------------------------------ TLinhaCNAB
+
+QString TLinhaCNAB::Texto(int inicio, int tamanho) const
+{
+    if (inicio < 1 || tamanho <= 0)
+        return QString();
+    return m_linha.mid(inicio - 1, tamanho);
+}
+
+QString TLinhaCNAB::Aparado(int inicio, int tamanho) const
+{
+    return rtl::Trim(Texto(inicio, tamanho));
+}
+
+QChar TLinhaCNAB::Caractere(int posicao) const
+{
+    if (posicao < 1 || posicao > m_linha.size())
+        return QLatin1Char(' ');
+    return m_linha.at(posicao - 1);
+}
+
+qint64 TLinhaCNAB::Inteiro(int inicio, int tamanho, qint64 padrao) const
+{
+    return cnab::Inteiro(Texto(inicio, tamanho), padrao);
+}
+
+rtl::Currency TLinhaCNAB::Valor(int inicio, int tamanho) const
+{
+    return cnab::Valor(Texto(inicio, tamanho));
+}
+
+QDate TLinhaCNAB::Data(int inicio, int tamanho) const
+{
+    const QString campo = Texto(inicio, tamanho);
+    return campo.size() == tamanho ? cnab::Data(campo) : QDate();
+}
+
+// ---------------------------------------------------------------- code tables
+
+namespace cnab {
+
+TRADuTipoOcorrencia OcorrenciaDoCodigo(std::span<const TCodigoOcorrenciaCNAB> tabela, int codigo,
+                                       TRADuTipoOcorrencia padrao)
+{
+    for (const TCodigoOcorrenciaCNAB &l : tabela)
+        if (l.Codigo == codigo)
+            return l.Tipo;
+    return padrao;
+}
+
+QString CodigoDaOcorrencia(std::span<const TCodigoOcorrenciaCNAB> tabela, TRADuTipoOcorrencia tipo,
+                           int digitos)
+{
+    for (const TCodigoOcorrenciaCNAB &l : tabela)
+        if (l.Tipo == tipo)
+            return NumeroEmDigitos(l.Codigo, digitos);
+    return QString();
+}
+
+QString TextoDoCodigo(std::span<const TTextoCodigoCNAB> tabela, const QString &codigo, const QString &padrao)
+{
+    for (const TTextoCodigoCNAB &l : tabela)
+        if (codigo == QLatin1String(l.Codigo))
+            return QString::fromUtf8(l.Texto);
+    return padrao;
+}
+
+} // namespace cnab

@@ -1,0 +1,45 @@
+// Fuzz target of the return-file reader (libFuzzer). Not part of the test
+// program: build it by hand with clang, e.g. from a configured build folder
+//
+//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address -I.. -I../boleto -I../tests/boleto \
+//     $(pkg-config --cflags Qt6Core Qt6Gui Qt6Widgets) ../tests/boleto/fuzz/lerretorno_fuzz.cpp \
+//     ../tests/boleto/bancoteste.cpp ../boleto/*.cpp framework/libframework_core.a libui.a librtl.a \
+//     $(pkg-config --libs Qt6Core Qt6Gui Qt6Widgets Qt6PrintSupport) -lqrencode -o lerretorno_fuzz
+//   ./lerretorno_fuzz -max_total_time=60 ../tests/fixtures/boleto
+//
+// Any text must end in titles or in the component's exception; a crash, a
+// sanitizer report or another exception is a fault.
+#include "bancoteste.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dados, size_t tamanho)
+{
+    static int argc = 1;
+    static char nome[] = "lerretorno_fuzz";
+    static char *argv[] = {nome, nullptr};
+    static QCoreApplication app(argc, argv);
+
+    // The first byte picks the reader's options; the rest is the file.
+    const uint8_t opcoes = tamanho > 0 ? dados[0] : 0;
+    QBuffer buffer;
+    buffer.setData(reinterpret_cast<const char *>(dados) + (tamanho > 0 ? 1 : 0),
+                   static_cast<qsizetype>(tamanho > 0 ? tamanho - 1 : 0));
+    buffer.open(QIODevice::ReadOnly);
+
+    TRADuBoleto boleto;
+    teste::PrepararBoleto(boleto);
+    boleto.LeCedenteRetorno = (opcoes & 1) != 0;
+    boleto.LerNossoNumeroCompleto = (opcoes & 2) != 0;
+    if (opcoes & 4)
+        teste::Banco(boleto).NumeroCorrespondente = 237;
+    try {
+        boleto.LerRetorno(&buffer);
+    } catch (const rtl::Exception &) {
+        // A clear refusal is a correct answer.
+    }
+    for (int i = 0; i < boleto.ListadeBoletos().Count(); ++i)
+        (void)boleto.ListadeBoletos()[i].NossoNumero().size();
+    return 0;
+}
