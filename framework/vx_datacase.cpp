@@ -118,8 +118,8 @@ void TVXDataCase::LoadFieldOverrides(TFormMetric *FormMetric) const
         FormMetric->LoadFieldOverrides(file);
 }
 
-void TVXDataCase::SendOperation(QObject *Sender, bool After, TDataCaseOperation Operation, const QString &FormID,
-                                int ReportIndex, const QString &ReportName)
+void TVXDataCase::SendOperation(QObject *Sender, bool After, TDataCaseOperation Operation,
+                                const QString &FormID, int ReportIndex, const QString &ReportName)
 {
     TraceExec(QStringLiteral("TVXDataCase.SendOperation"), QStringLiteral("DATACASE227"));
     auto raise = [&](const TDataCaseEvent &before, const TDataCaseEvent &after) {

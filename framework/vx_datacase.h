@@ -39,9 +39,11 @@ enum TDataCaseOperation {
 };
 
 using TDataCaseEvent = std::function<void(const QString &FormID)>;
-using TFieldChange = std::function<void(const QString &FormID, const QString &OldFieldID, const QString &NewFieldID,
-                                        const QString &OldFieldName, const QString &NewFieldName)>;
-using TButtonCadClick = std::function<void(const QString &FormID, const QString &FieldID, const QString &FieldName)>;
+using TFieldChange =
+    std::function<void(const QString &FormID, const QString &OldFieldID, const QString &NewFieldID,
+                       const QString &OldFieldName, const QString &NewFieldName)>;
+using TButtonCadClick =
+    std::function<void(const QString &FormID, const QString &FieldID, const QString &FieldName)>;
 using TReportEvent = std::function<void(const QString &FormID, int ReportIndex, const QString &ReportName)>;
 using TActionEvent = std::function<void(QObject *Sender, const QString &FormID)>;
 

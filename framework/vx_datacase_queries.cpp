@@ -106,8 +106,8 @@ qsizetype findIdentifier(const QString &text, const QString &name)
 QString containsPattern(const QString &text)
 {
     static const QChar esc = QLatin1Char('\\');
-    const bool needsEscape = text.contains(QLatin1Char('%')) || text.contains(QLatin1Char('_')) ||
-                             text.contains(esc);
+    const bool needsEscape =
+        text.contains(QLatin1Char('%')) || text.contains(QLatin1Char('_')) || text.contains(esc);
     if (!needsEscape)
         return rtl::QuotedStr(QLatin1Char('%') + text + QLatin1Char('%'));
     QString e;
@@ -202,19 +202,22 @@ QString TVXDataCase::superPesquisaSQL(TFormMetric *fm, const QString &text) cons
     QString filters;
     for (int i = 0; i < fm->FieldMetrics.Count(); ++i) {
         const TFieldMetric *m = fm->FieldMetrics[i];
-        if (!m->DataVisible.has(dtSearch) || m->DataControl() != fcBoolean || m->DataBoolSearchStyle == bssNone)
+        if (!m->DataVisible.has(dtSearch) || m->DataControl() != fcBoolean ||
+            m->DataBoolSearchStyle == bssNone)
             continue;
         const vxdb::Field *f = m->DataField.isEmpty() ? nullptr : ds->FindField(m->DataField);
         if (!f)
             continue;
-        QString value = m->DataBoolSearchStyle == bssChecked ? m->DataBoolCheckedValue : m->DataBoolUncheckedValue;
+        QString value =
+            m->DataBoolSearchStyle == bssChecked ? m->DataBoolCheckedValue : m->DataBoolUncheckedValue;
         const QString upper = value.toUpper();
         if (upper == QLatin1String("IS NULL") || upper == QLatin1String("IS NOT NULL")) {
             filters += QStringLiteral(" AND (") + m->DataField + QLatin1Char(' ') + value + QLatin1Char(')');
         } else {
             if (f->DataType() == vxdb::FieldType::String || f->DataType() == vxdb::FieldType::FixedChar)
                 value = rtl::QuotedStr(value);
-            filters += QStringLiteral(" AND (") + m->DataField + QStringLiteral(" = ") + value + QLatin1Char(')');
+            filters +=
+                QStringLiteral(" AND (") + m->DataField + QStringLiteral(" = ") + value + QLatin1Char(')');
         }
     }
     if (list.trimmed().isEmpty())
@@ -265,14 +268,15 @@ void TVXDataCase::OpenDataSetSQL(const QString &FormID, const QString &Condition
 
     QString condition = Condition;
     if (posUpper(QStringLiteral("WHERE"), body) > 0) {
-        const QString closing = rtl::Pos(QStringLiteral("WHERE"), condition) > 0 ? QStringLiteral(")") : QString();
+        const QString closing =
+            rtl::Pos(QStringLiteral("WHERE"), condition) > 0 ? QStringLiteral(")") : QString();
         condition = rtl::StringReplace(condition, QStringLiteral("WHERE"), QStringLiteral("AND ("), false);
         if (rtl::Pos(QStringLiteral("GROUP BY"), condition) > 0)
-            condition = rtl::StringReplace(condition, QStringLiteral("GROUP BY"), closing + QStringLiteral(" GROUP BY"),
-                                           false);
+            condition = rtl::StringReplace(condition, QStringLiteral("GROUP BY"),
+                                           closing + QStringLiteral(" GROUP BY"), false);
         else if (rtl::Pos(QStringLiteral("ORDER BY"), condition) > 0)
-            condition = rtl::StringReplace(condition, QStringLiteral("ORDER BY"), closing + QStringLiteral(" ORDER BY"),
-                                           false);
+            condition = rtl::StringReplace(condition, QStringLiteral("ORDER BY"),
+                                           closing + QStringLiteral(" ORDER BY"), false);
         else if (!condition.trimmed().isEmpty())
             condition += closing;
     }
@@ -283,7 +287,8 @@ void TVXDataCase::OpenDataSetSQL(const QString &FormID, const QString &Condition
             tail = tail.left(t - 1);
     }
 
-    QString sql = GetSQLOrder_win_ptbr(FormID, body + QLatin1Char(' ') + condition + QLatin1Char(' ') + tail, false);
+    QString sql =
+        GetSQLOrder_win_ptbr(FormID, body + QLatin1Char(' ') + condition + QLatin1Char(' ') + tail, false);
 
     if (First > 0 && posUpper(QStringLiteral("SELECT FIRST"), sql) == 0) {
         // Only the statement's own SELECT takes the limit, never a sub-select
@@ -318,25 +323,26 @@ void TVXDataCase::AtualizaTableCombo(const QString &FormID, const QString &Field
     TFormMetric *fm = GetFormMetric(FormID);
     TFieldMetric *m = GetFieldMetric(FormID, FieldID);
     TVXDBManager *db = VXDBManager();
-    const int entries = db->GetValueInteger(
-        QStringLiteral("TOTAL"), QStringLiteral("SELECT COUNT(") + m->ListViewField + QStringLiteral(") AS TOTAL FROM ") +
-                                     m->ListTableName + QStringLiteral(" WHERE ") + m->ListIDField +
-                                     QStringLiteral(" = ") + rtl::QuotedStr(m->ListIDValue));
+    const int entries = db->GetValueInteger(QStringLiteral("TOTAL"),
+                                            QStringLiteral("SELECT COUNT(") + m->ListViewField +
+                                                QStringLiteral(") AS TOTAL FROM ") + m->ListTableName +
+                                                QStringLiteral(" WHERE ") + m->ListIDField +
+                                                QStringLiteral(" = ") + rtl::QuotedStr(m->ListIDValue));
     if (entries != 0)
         return;
-    const int used = db->GetValueInteger(QStringLiteral("TOTAL"), QStringLiteral("SELECT COUNT(") + m->DataField +
-                                                                      QStringLiteral(") AS TOTAL FROM ") +
-                                                                      fm->TableName + QStringLiteral(" WHERE ") +
-                                                                      m->DataField + QStringLiteral(" IS NOT NULL"));
+    const int used = db->GetValueInteger(
+        QStringLiteral("TOTAL"),
+        QStringLiteral("SELECT COUNT(") + m->DataField + QStringLiteral(") AS TOTAL FROM ") + fm->TableName +
+            QStringLiteral(" WHERE ") + m->DataField + QStringLiteral(" IS NOT NULL"));
     if (used == 0)
         return;
     const QStringList values =
         db->GetValueList(QStringLiteral("DISTINCT ") + m->DataField, fm->TableName, QString())
             .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     // The values travel as parameters, so no stored text can change the statement.
-    auto q = db->OpenQuery(QStringLiteral("UPDATE OR INSERT INTO ") + m->ListTableName + QStringLiteral(" ( ") +
-                               m->ListViewField + QStringLiteral(" , ") + m->ListIDField +
-                               QStringLiteral(" ) VALUES ( :VALOR , :LISTA )"),
+    auto q = db->OpenQuery(QStringLiteral("UPDATE OR INSERT INTO ") + m->ListTableName +
+                               QStringLiteral(" ( ") + m->ListViewField + QStringLiteral(" , ") +
+                               m->ListIDField + QStringLiteral(" ) VALUES ( :VALOR , :LISTA )"),
                            false);
     vxdb::UnitOfWork work(*db->Transaction);
     for (const QString &v : values) {
@@ -394,10 +400,11 @@ QString TVXDataCase::GetSQLOrder_win_ptbr(const QString &FormID, const QString &
         TVXDBManager *db = VXDBManager();
         QString charset;
         if (db->Database)
-            charset = db->GetValueVariant(QStringLiteral("C"),
-                                          QStringLiteral("SELECT RDB$CHARACTER_SET_NAME AS C FROM RDB$DATABASE"))
-                          .toString()
-                          .trimmed();
+            charset =
+                db->GetValueVariant(QStringLiteral("C"),
+                                    QStringLiteral("SELECT RDB$CHARACTER_SET_NAME AS C FROM RDB$DATABASE"))
+                    .toString()
+                    .trimmed();
         CollateWin1252 = charset == QLatin1String("WIN1252");
         CollateChecked = true;
     }

@@ -7,8 +7,7 @@
 
 class TFormMetric;
 
-template <class Item>
-class TMetricCollection
+template <class Item> class TMetricCollection
 {
   public:
     explicit TMetricCollection(TFormMetric *formMetric = nullptr) : m_owner(formMetric) {}

@@ -86,7 +86,8 @@ QByteArray readFile(const QString &fileName)
 {
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
-        throw EMetricXml(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(fileName, f.errorString()));
+        throw EMetricXml(
+            QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(fileName, f.errorString()));
     return f.readAll();
 }
 
@@ -123,7 +124,8 @@ int toOrdinal(const QString &text, std::initializer_list<const char *> names, co
     if (ctx.mode == Mode::Override) {
         const int n = rtl::StrToInt(t);
         if (n < 0 || n >= static_cast<int>(names.size()))
-            throw rtl::EConvertError(QStringLiteral("'%1' is not a valid %2 value").arg(text, QLatin1String(typeName)));
+            throw rtl::EConvertError(
+                QStringLiteral("'%1' is not a valid %2 value").arg(text, QLatin1String(typeName)));
         return n;
     }
     int i = 0;
@@ -132,7 +134,8 @@ int toOrdinal(const QString &text, std::initializer_list<const char *> names, co
             return i;
         ++i;
     }
-    throw rtl::EConvertError(QStringLiteral("'%1' is not a valid %2 value").arg(text, QLatin1String(typeName)));
+    throw rtl::EConvertError(
+        QStringLiteral("'%1' is not a valid %2 value").arg(text, QLatin1String(typeName)));
 }
 
 // "A, B" -> the set of those members (catalogue only).
@@ -172,8 +175,8 @@ T *bind(const std::function<T *(const QString &)> &resolve, const QString &name,
 }
 
 constexpr std::initializer_list<const char *> kFieldControls = {
-    "fcEdit",    "fcDate",  "fcTime",   "fcNumeric", "fcPercent", "fcCurrency",   "fcInteger",
-    "fcMemo",    "fcBoolean", "fcCombo", "fcLookup", "fcLine",    "fcAutoLookup", "fcOptionSearch"};
+    "fcEdit", "fcDate",    "fcTime",  "fcNumeric", "fcPercent", "fcCurrency",   "fcInteger",
+    "fcMemo", "fcBoolean", "fcCombo", "fcLookup",  "fcLine",    "fcAutoLookup", "fcOptionSearch"};
 constexpr std::initializer_list<const char *> kAlignments = {"taLeftJustify", "taRightJustify", "taCenter"};
 constexpr std::initializer_list<const char *> kAgregs = {"daNada",   "daSoma",   "daMedia",
                                                          "daMaximo", "daMinimo", "daConta"};
@@ -182,31 +185,27 @@ constexpr std::initializer_list<const char *> kEditSearches = {"esLikeFull", "es
 constexpr std::initializer_list<const char *> kBoolStyles = {"bssNone", "bssChecked", "bssUnchecked"};
 constexpr std::initializer_list<const char *> kVisible = {"dtGrid", "dtSearch", "dtCad", "dtHideGrid",
                                                           "dtNoGrid"};
-constexpr std::initializer_list<const char *> kButtons = {"ebPesquisar", "ebAdicionar", "ebAlterar", "ebExcluir",
-                                                          "ebRelatorio", "ebAcao",      "ebGrafico"};
+constexpr std::initializer_list<const char *> kButtons = {
+    "ebPesquisar", "ebAdicionar", "ebAlterar", "ebExcluir", "ebRelatorio", "ebAcao", "ebGrafico"};
 
 // ---- property tables ----
 
-template <class T>
-struct Prop
+template <class T> struct Prop
 {
     const char *name;
     bool overridable; // read from the field-override file too
     std::function<void(T &, const QString &, const Context &)> set;
 };
 
-template <class T>
-Prop<T> text(const char *name, QString T::*m, bool overridable = true)
+template <class T> Prop<T> text(const char *name, QString T::*m, bool overridable = true)
 {
     return {name, overridable, [m](T &o, const QString &v, const Context &) { o.*m = v; }};
 }
-template <class T>
-Prop<T> integer(const char *name, int T::*m)
+template <class T> Prop<T> integer(const char *name, int T::*m)
 {
     return {name, true, [m](T &o, const QString &v, const Context &) { o.*m = rtl::StrToInt(v.trimmed()); }};
 }
-template <class T>
-Prop<T> boolean(const char *name, bool T::*m)
+template <class T> Prop<T> boolean(const char *name, bool T::*m)
 {
     return {name, true, [m](T &o, const QString &v, const Context &) { o.*m = toBool(v); }};
 }
@@ -370,8 +369,10 @@ const std::vector<Prop<TAlertMetric>> &alertProps()
 {
     using A = TAlertMetric;
     static const std::vector<Prop<A>> props = {
-        text("AlertName", &A::AlertName),           text("AlertSQLCount", &A::AlertSQLCount),
-        text("AlertSQLFieldCount", &A::AlertSQLFieldCount), text("AlertCondition", &A::AlertCondition),
+        text("AlertName", &A::AlertName),
+        text("AlertSQLCount", &A::AlertSQLCount),
+        text("AlertSQLFieldCount", &A::AlertSQLFieldCount),
+        text("AlertCondition", &A::AlertCondition),
         boolean("AlertHide", &A::AlertHide),
     };
     return props;
@@ -413,15 +414,14 @@ const std::vector<Prop<TDeleteMetric>> &deleteProps()
 {
     using D = TDeleteMetric;
     static const std::vector<Prop<D>> props = {
-        text("DetailTable", &D::DetailTable), text("DetailField", &D::DetailField),
-        text("MasterField", &D::MasterField), text("CountField", &D::CountField),
+        text("DetailTable", &D::DetailTable),   text("DetailField", &D::DetailField),
+        text("MasterField", &D::MasterField),   text("CountField", &D::CountField),
         text("MessageError", &D::MessageError),
     };
     return props;
 }
 
-template <class T>
-const Prop<T> *findProp(const std::vector<Prop<T>> &props, const QString &name)
+template <class T> const Prop<T> *findProp(const std::vector<Prop<T>> &props, const QString &name)
 {
     for (const Prop<T> &p : props)
         if (name == QLatin1String(p.name))
@@ -442,9 +442,11 @@ void readItem(T &item, const Node &node, const std::vector<Prop<T>> &props, cons
     for (const Node &c : node.children) {
         const Prop<T> *p = findProp(props, c.name);
         if (!p)
-            formatError(sourceName, c, QStringLiteral("propriedade desconhecida \"%1\" em %2").arg(c.name, node.name));
+            formatError(sourceName, c,
+                        QStringLiteral("propriedade desconhecida \"%1\" em %2").arg(c.name, node.name));
         if (!c.children.empty())
-            formatError(sourceName, c, QStringLiteral("a propriedade \"%1\" não pode conter elementos").arg(c.name));
+            formatError(sourceName, c,
+                        QStringLiteral("a propriedade \"%1\" não pode conter elementos").arg(c.name));
         try {
             p->set(item, c.text, ctx);
         } catch (const rtl::Exception &e) {
@@ -454,12 +456,13 @@ void readItem(T &item, const Node &node, const std::vector<Prop<T>> &props, cons
 }
 
 template <class Collection, class T>
-void readCollection(Collection &coll, const Node &node, const char *itemName, const std::vector<Prop<T>> &props,
-                    const Context &ctx, const QString &sourceName)
+void readCollection(Collection &coll, const Node &node, const char *itemName,
+                    const std::vector<Prop<T>> &props, const Context &ctx, const QString &sourceName)
 {
     for (const Node &c : node.children) {
         if (c.name != QLatin1String(itemName))
-            formatError(sourceName, c, QStringLiteral("esperado <%1> em <%2>").arg(QLatin1String(itemName), node.name));
+            formatError(sourceName, c,
+                        QStringLiteral("esperado <%1> em <%2>").arg(QLatin1String(itemName), node.name));
         readItem(*coll.Add(), c, props, ctx, sourceName);
     }
 }

@@ -83,7 +83,8 @@ TEST_F(DataCaseTest, CatalogueReadsEveryKindOfProperty)
     EXPECT_EQ(line->DataControl(), fcLine);
 
     EXPECT_EQ(c->FieldMetrics[4]->DataAgreg, daSoma);
-    EXPECT_EQ(c->FieldMetrics[7]->ListItems(), (QStringList{QStringLiteral("OURO"), QStringLiteral("PRATA")}));
+    EXPECT_EQ(c->FieldMetrics[7]->ListItems(),
+              (QStringList{QStringLiteral("OURO"), QStringLiteral("PRATA")}));
     EXPECT_EQ(c->FieldMetrics[7]->ListValues(), (QStringList{QStringLiteral("O"), QStringLiteral("P")}));
 
     ASSERT_EQ(c->AlertMetrics.Count(), 1);
@@ -93,7 +94,8 @@ TEST_F(DataCaseTest, CatalogueReadsEveryKindOfProperty)
     EXPECT_TRUE(c->ReportMetrics[0]->ReportAuto);
     EXPECT_EQ(c->ReportMetrics[1]->GetDisplayName(), QStringLiteral("ReportMetric 1"));
     EXPECT_EQ(c->DeleteMetrics[0]->GetDisplayName(), QStringLiteral("PRO_CODIGO"));
-    EXPECT_EQ(c->DeleteMetrics[0]->MessageError, QStringLiteral("Não é possível remover um cliente com produtos!"));
+    EXPECT_EQ(c->DeleteMetrics[0]->MessageError,
+              QStringLiteral("Não é possível remover um cliente com produtos!"));
 
     EXPECT_EQ(dc.GetFormMetric(QStringLiteral("PRO"))->DataSource, &pro);
     EXPECT_EQ(dc.GetFormIDByIndex(2), QStringLiteral("T"));
@@ -120,12 +122,14 @@ TEST_F(DataCaseTest, CatalogueFaultsAreReportedWithTheirLine)
          "<DATACASE><FormMetric><ID>A</ID><FieldMetrics><FieldMetric>\n<DataControl>fcTexto</DataControl>"
          "</FieldMetric></FieldMetrics></FormMetric></DATACASE>",
          "linha 2: DataControl: 'fcTexto' is not a valid DataControl value"},
-        {"unknown data source", "<DATACASE><FormMetric><ID>A</ID><DataSource>DSX</DataSource></FormMetric></DATACASE>",
+        {"unknown data source",
+         "<DATACASE><FormMetric><ID>A</ID><DataSource>DSX</DataSource></FormMetric></DATACASE>",
          "DataSource \"DSX\" não foi localizado"},
         {"wrong root", "<FORMULARIO/>", "o elemento raiz deve ser <DATACASE>"},
         {"not well-formed", "<DATACASE><FormMetric></DATACASE>", "XML inválido"},
         {"document type with an entity",
-         "<!DOCTYPE DATACASE [<!ENTITY x \"yyyy\">]><DATACASE><FormMetric><FormName>&x;</FormName></FormMetric>"
+         "<!DOCTYPE DATACASE [<!ENTITY x "
+         "\"yyyy\">]><DATACASE><FormMetric><FormName>&x;</FormName></FormMetric>"
          "</DATACASE>",
          "declaração de tipo de documento não é aceita"},
         {"wrong item", "<DATACASE><FormMetric><FieldMetrics><Field/></FieldMetrics></FormMetric></DATACASE>",
@@ -142,11 +146,13 @@ TEST_F(DataCaseTest, LookupsFailWithTheErrorDialogAndTheSilentAbort)
     EXPECT_THROW(dc.GetFieldMetric(QStringLiteral("CLI"), QStringLiteral("CLI_XX")), rtl::EAbort);
     EXPECT_THROW(dc.GetFieldMetric(QStringLiteral("CLI"), QStringLiteral("cli_nome")), rtl::EAbort);
     ASSERT_EQ(dialogs.size(), 3u);
-    EXPECT_EQ(dialogs[0], std::make_pair(QStringLiteral("Erro"), QStringLiteral("O FormID cli não foi localizado!")));
+    EXPECT_EQ(dialogs[0],
+              std::make_pair(QStringLiteral("Erro"), QStringLiteral("O FormID cli não foi localizado!")));
     EXPECT_EQ(dialogs[1].second, QStringLiteral("O FieldID CLI_XX não foi localizado!"));
 
     // A field metric without ID is found by its field name; one with an ID by it.
-    EXPECT_EQ(dc.GetFieldMetric(QStringLiteral("CLI"), QStringLiteral("CLI_NOME"))->DataDisplay, QStringLiteral("Nome"));
+    EXPECT_EQ(dc.GetFieldMetric(QStringLiteral("CLI"), QStringLiteral("CLI_NOME"))->DataDisplay,
+              QStringLiteral("Nome"));
     EXPECT_EQ(dc.IndexOfField(QStringLiteral("PRO"), QStringLiteral("PRO_NOME1")), 2);
     EXPECT_EQ(dc.FindFieldMetric(QStringLiteral("PRO"), QStringLiteral("pro_nome")),
               dc.GetFormMetric(QStringLiteral("PRO"))->FieldMetrics[0]);
@@ -211,8 +217,12 @@ TEST_F(DataCaseTest, EachOperationRaisesItsBeforeAndAfterEvents)
     dc.OnBeforeSaveSub = ev("BeforeSaveSub");
     dc.OnAfterSaveSub = ev("AfterSaveSub");
     QObject button;
-    dc.OnBeforeAction = [&](QObject *s, const QString &id) { log << (s == &button ? "BeforeAction:" : "?") + id; };
-    dc.OnAfterAction = [&](QObject *s, const QString &id) { log << (s == &button ? "AfterAction:" : "?") + id; };
+    dc.OnBeforeAction = [&](QObject *s, const QString &id) {
+        log << (s == &button ? "BeforeAction:" : "?") + id;
+    };
+    dc.OnAfterAction = [&](QObject *s, const QString &id) {
+        log << (s == &button ? "AfterAction:" : "?") + id;
+    };
     dc.OnBeforeReport = [&](const QString &id, int i, const QString &n) {
         log << QStringLiteral("BeforeReport:%1:%2:%3").arg(id).arg(i).arg(n);
     };
@@ -291,34 +301,39 @@ TEST_F(DataCaseTest, SilentAbortInABeforeHandlerStopsTheCommand)
 TEST_F(DataCaseTest, FieldAndButtonEventsCarryTheirArguments)
 {
     QStringList got;
-    dc.OnFieldChange = [&](const QString &f, const QString &o, const QString &n, const QString &on, const QString &nn) {
+    dc.OnFieldChange = [&](const QString &f, const QString &o, const QString &n, const QString &on,
+                           const QString &nn) {
         got << QStringList{f, o, n, on, nn}.join(QLatin1Char('|'));
     };
     dc.OnButtonCad = [&](const QString &f, const QString &id, const QString &name) {
         got << QStringList{f, id, name}.join(QLatin1Char('|'));
     };
-    dc.SendFieldChange(QStringLiteral("CLI"), QStringLiteral("CLI_NOME"), QString(), QStringLiteral("CLI_NOME"),
-                       QString());
+    dc.SendFieldChange(QStringLiteral("CLI"), QStringLiteral("CLI_NOME"), QString(),
+                       QStringLiteral("CLI_NOME"), QString());
     dc.SendButtonCad(QStringLiteral("PRO"), QStringLiteral("PRO_NOME1"), QStringLiteral("PRO_NOME"));
-    EXPECT_EQ(got, (QStringList{QStringLiteral("CLI|CLI_NOME||CLI_NOME|"), QStringLiteral("PRO|PRO_NOME1|PRO_NOME")}));
+    EXPECT_EQ(got, (QStringList{QStringLiteral("CLI|CLI_NOME||CLI_NOME|"),
+                                QStringLiteral("PRO|PRO_NOME1|PRO_NOME")}));
 }
 
 TEST_F(DataCaseTest, OverridesChangeFieldMetricsInMemoryOnly)
 {
-    const QString xml = QChar(0xFEFF) + QStringLiteral( // with a byte-order mark
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<FORMULARIO>\n"
-        " <ROW><FORMID>CLI</FORMID><ID>CLI_NOME</ID><DataDisplay>Razão social</DataDisplay>"
-        "<DataWidth>320</DataWidth><DataVisible.dtGrid>False</DataVisible.dtGrid></ROW>\n"
-        " <ROW><FORMID>cli</FORMID><ID>CLI_NOME</ID><DataWidth>999</DataWidth></ROW>\n"
-        " <X><FORMID>CLI</FORMID><ID>CLI_VALOR</ID><DataDisplay></DataDisplay><DataControl>3</DataControl>"
-        "<DataVisible.dtCad>False</DataVisible.dtCad><DataVisible.dtNoGrid>True</DataVisible.dtNoGrid>"
-        "<ListItems>A\nB\n</ListItems><DataReadOnly>True</DataReadOnly><ID2>x</ID2></X>\n"
-        " <ROW><FORMID>CLI</FORMID><ID>NADA</ID><DataWidth>1</DataWidth></ROW>\n"
-        " <ROW><FORMID>CLI</FORMID><DataWidth>2</DataWidth></ROW>\n"
-        " <ROW><FORMID>PRO</FORMID><ID>PRO_NOME</ID><DataDisplay>Outro caso</DataDisplay></ROW>\n"
-        " <ROW><FORMID>CLI</FORMID><ID>CLI_NOME</ID><DataHint>Último vence</DataHint></ROW>\n"
-        "</FORMULARIO>\n");
+    const QString xml =
+        QChar(0xFEFF) +
+        QStringLiteral( // with a byte-order mark
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<FORMULARIO>\n"
+            " <ROW><FORMID>CLI</FORMID><ID>CLI_NOME</ID><DataDisplay>Razão social</DataDisplay>"
+            "<DataWidth>320</DataWidth><DataVisible.dtGrid>False</DataVisible.dtGrid></ROW>\n"
+            " <ROW><FORMID>cli</FORMID><ID>CLI_NOME</ID><DataWidth>999</DataWidth></ROW>\n"
+            " <X><FORMID>CLI</FORMID><ID>CLI_VALOR</ID><DataDisplay></DataDisplay><DataControl>3</"
+            "DataControl>"
+            "<DataVisible.dtCad>False</DataVisible.dtCad><DataVisible.dtNoGrid>True</DataVisible.dtNoGrid>"
+            "<ListItems>A\nB\n</ListItems><DataReadOnly>True</DataReadOnly><ID2>x</ID2></X>\n"
+            " <ROW><FORMID>CLI</FORMID><ID>NADA</ID><DataWidth>1</DataWidth></ROW>\n"
+            " <ROW><FORMID>CLI</FORMID><DataWidth>2</DataWidth></ROW>\n"
+            " <ROW><FORMID>PRO</FORMID><ID>PRO_NOME</ID><DataDisplay>Outro caso</DataDisplay></ROW>\n"
+            " <ROW><FORMID>CLI</FORMID><ID>CLI_NOME</ID><DataHint>Último vence</DataHint></ROW>\n"
+            "</FORMULARIO>\n");
     writeOverrides(xml);
     const QByteArray before = testutil::readFile(path(QStringLiteral("datacase.xml")));
 
@@ -326,7 +341,7 @@ TEST_F(DataCaseTest, OverridesChangeFieldMetricsInMemoryOnly)
     dc.LoadFieldOverrides(c);
     const TFieldMetric *name = c->FieldMetrics[1];
     EXPECT_EQ(name->DataDisplay, QStringLiteral("Razão social"));
-    EXPECT_EQ(name->DataWidth, 320); // the lower-case FORMID row never applies
+    EXPECT_EQ(name->DataWidth, 320);            // the lower-case FORMID row never applies
     EXPECT_TRUE(name->DataVisible.has(dtGrid)); // the file can add visibility, never remove it
     EXPECT_EQ(name->DataHint, QStringLiteral("Último vence"));
 
@@ -355,22 +370,27 @@ TEST_F(DataCaseTest, OverrideFilesThatChangeNothingOrFail)
     dc.LoadFieldOverrides(c); // no file: nothing happens
     EXPECT_EQ(c->FieldMetrics[1]->DataWidth, 250);
 
-    writeOverrides(QStringLiteral("<OUTRO><ROW><FORMID>CLI</FORMID><ID>CLI_NOME</ID><DataWidth>5</DataWidth></ROW>"
-                                  "</OUTRO>"));
+    writeOverrides(
+        QStringLiteral("<OUTRO><ROW><FORMID>CLI</FORMID><ID>CLI_NOME</ID><DataWidth>5</DataWidth></ROW>"
+                       "</OUTRO>"));
     dc.LoadFieldOverrides(c);
     EXPECT_EQ(c->FieldMetrics[1]->DataWidth, 250);
 
     // A faulty value raises; the rows before it stay applied.
-    writeOverrides(QStringLiteral("<formulario><ROW><FORMID>CLI</FORMID><ID>CLI_NOME</ID><DataWidth>5</DataWidth>"
-                                  "</ROW><ROW><FORMID>CLI</FORMID><ID>CLI_CODIGO</ID><DataWidth>larga</DataWidth>"
-                                  "</ROW></formulario>"));
+    writeOverrides(
+        QStringLiteral("<formulario><ROW><FORMID>CLI</FORMID><ID>CLI_NOME</ID><DataWidth>5</DataWidth>"
+                       "</ROW><ROW><FORMID>CLI</FORMID><ID>CLI_CODIGO</ID><DataWidth>larga</DataWidth>"
+                       "</ROW></formulario>"));
     EXPECT_THROW(dc.LoadFieldOverrides(c), rtl::EConvertError);
     EXPECT_EQ(c->FieldMetrics[1]->DataWidth, 5);
 
     const char *faulty[] = {
-        "<FORMULARIO><ROW><FORMID>CLI</FORMID><ID>CLI_NOME</ID><DataReadOnly>talvez</DataReadOnly></ROW></FORMULARIO>",
-        "<FORMULARIO><ROW><FORMID>CLI</FORMID><ID>CLI_NOME</ID><DataControl>14</DataControl></ROW></FORMULARIO>",
-        "<FORMULARIO><ROW><FORMID>CLI</FORMID><ID>CLI_NOME</ID><DataControl>fcMemo</DataControl></ROW></FORMULARIO>",
+        "<FORMULARIO><ROW><FORMID>CLI</FORMID><ID>CLI_NOME</ID><DataReadOnly>talvez</DataReadOnly></ROW></"
+        "FORMULARIO>",
+        "<FORMULARIO><ROW><FORMID>CLI</FORMID><ID>CLI_NOME</ID><DataControl>14</DataControl></ROW></"
+        "FORMULARIO>",
+        "<FORMULARIO><ROW><FORMID>CLI</FORMID><ID>CLI_NOME</ID><DataControl>fcMemo</DataControl></ROW></"
+        "FORMULARIO>",
     };
     for (const char *x : faulty) {
         writeOverrides(QString::fromUtf8(x));

@@ -25,14 +25,16 @@ class DataCaseQueryTest : public ProgramFolderTest
         if (!db.Connected())
             db.Open();
         tr.setDefaultDatabase(&db);
-        tr.Params() << QStringLiteral("read_committed") << QStringLiteral("rec_version") << QStringLiteral("wait");
+        tr.Params() << QStringLiteral("read_committed") << QStringLiteral("rec_version")
+                    << QStringLiteral("wait");
         db.setDefaultTransaction(&tr);
         run({"CREATE TABLE CLIENTES (CLI_CODIGO INTEGER NOT NULL PRIMARY KEY, CLI_NOME VARCHAR(60), "
              "CLI_NOMEFANTASIA VARCHAR(60), CLI_VALOR NUMERIC(15,2), CLI_CADASTRO DATE, CLI_ATIVO CHAR(1), "
              "CLI_CLASSE VARCHAR(1))",
              "CREATE TABLE PRODUTOS (PRO_CODIGO INTEGER NOT NULL PRIMARY KEY, PRO_NOME VARCHAR(60), "
              "PRO_NOMEFANTASIA VARCHAR(60))",
-             "CREATE TABLE T (A INTEGER, B INTEGER, C INTEGER, D INTEGER, NOME VARCHAR(30), CODIGO INTEGER)"});
+             "CREATE TABLE T (A INTEGER, B INTEGER, C INTEGER, D INTEGER, NOME VARCHAR(30), CODIGO "
+             "INTEGER)"});
         tr.Commit();
         run({"INSERT INTO CLIENTES VALUES (1, 'O''BRIEN', NULL, 10, '2024-03-05', 'S', 'O')",
              "INSERT INTO CLIENTES VALUES (2, 'OBRIEN', NULL, 1234.5, NULL, 'N', NULL)",
@@ -150,7 +152,8 @@ TEST_F(DataCaseQueryTest, QuickSearchClausesByFieldKind)
     fm->SqlStored = QStringLiteral("SELECT * FROM T");
     t.Open(); // the fields are known once the dataset has been opened
     dc.SuperPesquisa(QStringLiteral("T"), QStringLiteral("12"), QString(), QString());
-    EXPECT_EQ(flat(t.SelectSQL()), QStringLiteral("SELECT * FROM T WHERE UPPER(NOME) LIKE '%12%' OR CODIGO = 12"));
+    EXPECT_EQ(flat(t.SelectSQL()),
+              QStringLiteral("SELECT * FROM T WHERE UPPER(NOME) LIKE '%12%' OR CODIGO = 12"));
     EXPECT_EQ(codes(t, "CODIGO"), std::vector<int>{7});
 
     // A text that no search field can take leaves the dataset as it was.
@@ -170,27 +173,28 @@ TEST_F(DataCaseQueryTest, QuickSearchFindsExactlyTheRowsHoldingTheText)
         std::vector<int> rows;
     };
     const Case cases[] = {
-        {"o'brien", {1}},   // a quote is part of the text
-        {"50%", {3}},       // "%" matches itself, not any text
-        {"a_b", {5}},       // and so does "_"
-        {"_", {5}},
-        {"\\", {7}},        // the escape character itself
-        {"500", {4}},       // integer and text fields
-        {"12,50", {6}},     // a decimal with the decimals as typed
-        {"1234,5", {2}},    // its shortest form
-        {"05/03/2024", {1}}, // a date in the regional form
+        {"o'brien", {1}},                 // a quote is part of the text
+        {"50%", {3}},                     // "%" matches itself, not any text
+        {"a_b", {5}},                     // and so does "_"
+        {"_", {5}},          {"\\", {7}}, // the escape character itself
+        {"500", {4}},                     // integer and text fields
+        {"12,50", {6}},                   // a decimal with the decimals as typed
+        {"1234,5", {2}},                  // its shortest form
+        {"05/03/2024", {1}},              // a date in the regional form
     };
     for (const Case &c : cases) {
-        dc.SuperPesquisa(QStringLiteral("CLI"), QString::fromUtf8(c.text), QStringLiteral("ORDER BY CLI_CODIGO"),
-                         QString());
+        dc.SuperPesquisa(QStringLiteral("CLI"), QString::fromUtf8(c.text),
+                         QStringLiteral("ORDER BY CLI_CODIGO"), QString());
         EXPECT_EQ(codes(cli, "CLI_CODIGO"), c.rows) << c.text << ": " << flat(cli.SelectSQL()).toStdString();
     }
 
     // A boolean search field filters the quick search on its pre-selected value.
     dc.GetFieldMetric(QStringLiteral("CLI"), QStringLiteral("CLI_ATIVO"))->DataBoolSearchStyle = bssChecked;
-    dc.SuperPesquisa(QStringLiteral("CLI"), QStringLiteral("OFF"), QString(), QStringLiteral("AND CLI_CODIGO > 0"));
-    EXPECT_TRUE(flat(cli.SelectSQL()).contains(QLatin1String(
-        "WHERE (UPPER(CLI_NOME) LIKE '%OFF%') AND (CLI_ATIVO = 'S') AND CLI_CODIGO > 0")))
+    dc.SuperPesquisa(QStringLiteral("CLI"), QStringLiteral("OFF"), QString(),
+                     QStringLiteral("AND CLI_CODIGO > 0"));
+    EXPECT_TRUE(flat(cli.SelectSQL())
+                    .contains(QLatin1String(
+                        "WHERE (UPPER(CLI_NOME) LIKE '%OFF%') AND (CLI_ATIVO = 'S') AND CLI_CODIGO > 0")))
         << flat(cli.SelectSQL()).toStdString();
     EXPECT_EQ(codes(cli, "CLI_CODIGO"), std::vector<int>{3});
 }
@@ -200,11 +204,13 @@ TEST_F(DataCaseQueryTest, CollationReachesOnlyWholeTextFieldNames)
     // PRO_NOME comes first in the case and must not touch PRO_NOMEFANTASIA;
     // the field listed twice is collated once.
     dc.OpenDataSetSQL(QStringLiteral("PRO"), QString(), 0);
-    EXPECT_EQ(flat(pro.SelectSQL()),
-              QStringLiteral("SELECT * FROM PRODUTOS ORDER BY PRO_NOMEFANTASIA COLLATE WIN_PTBR, PRO_NOME COLLATE "
-                             "WIN_PTBR DESC"));
+    EXPECT_EQ(
+        flat(pro.SelectSQL()),
+        QStringLiteral("SELECT * FROM PRODUTOS ORDER BY PRO_NOMEFANTASIA COLLATE WIN_PTBR, PRO_NOME COLLATE "
+                       "WIN_PTBR DESC"));
     EXPECT_TRUE(pro.Active());
-    EXPECT_EQ(dc.GetSQLOrder_win_ptbr(QStringLiteral("PRO"), QStringLiteral("ORDER BY PRO_CODIGO, P.PRO_NOME"), true),
+    EXPECT_EQ(dc.GetSQLOrder_win_ptbr(QStringLiteral("PRO"),
+                                      QStringLiteral("ORDER BY PRO_CODIGO, P.PRO_NOME"), true),
               QStringLiteral("ORDER BY PRO_CODIGO, P.PRO_NOME COLLATE WIN_PTBR"));
 
     // The collation sorts accented names with their letters.
@@ -224,7 +230,8 @@ TEST_F(DataCaseQueryTest, StoredTextsAndTheFailingSqlFile)
     EXPECT_EQ(codes(cli, "CLI_CODIGO").size(), 10u);
     cli.setSelectSQL(QStringLiteral("SELECT CLI_CODIGO FROM CLIENTES"));
     dc.GetSQL(QStringLiteral("CLI"));
-    EXPECT_EQ(dc.GetFormMetric(QStringLiteral("CLI"))->SqlStored, QStringLiteral("SELECT CLI_CODIGO FROM CLIENTES"));
+    EXPECT_EQ(dc.GetFormMetric(QStringLiteral("CLI"))->SqlStored,
+              QStringLiteral("SELECT CLI_CODIGO FROM CLIENTES"));
 
     EXPECT_THROW(dc.OpenDataSetSQL(QStringLiteral("T"), QStringLiteral("WHERE NADA = 1"), 0), EDatabaseError);
     EXPECT_FALSE(t.Active());
@@ -253,4 +260,36 @@ TEST_F(DataCaseQueryTest, DefaultValuesAndTheRecordText)
     dc.GetCadValueList(QStringLiteral("CLI"), 2, text, 3);
     EXPECT_EQ(text, QString());
     cli.Cancel();
+}
+
+TEST_F(DataCaseQueryTest, SharedListTableTakesTheValuesAlreadyUsedOnce)
+{
+    run({"CREATE TABLE CATS (CAT_DESCRICAO VARCHAR(60) NOT NULL, CAT_ID VARCHAR(30) NOT NULL, "
+         "PRIMARY KEY (CAT_DESCRICAO, CAT_ID))"});
+    tr.Commit();
+    run({"UPDATE CLIENTES SET CLI_NOMEFANTASIA = 'D''ÁGUA' WHERE CLI_CODIGO IN (1, 2)",
+         "UPDATE CLIENTES SET CLI_NOMEFANTASIA = 'A^B' WHERE CLI_CODIGO = 3"});
+    tr.Commit();
+    TFieldMetric *m = dc.GetFieldMetric(QStringLiteral("CLI"), QStringLiteral("CLI_NOMEFANTASIA"));
+    m->ListTableName = QStringLiteral("CATS");
+    m->ListViewField = QStringLiteral("CAT_DESCRICAO");
+    m->ListIDField = QStringLiteral("CAT_ID");
+    m->ListIDValue = QStringLiteral("FANTASIA");
+
+    auto listed = [this] {
+        std::set<QString> out;
+        Query q(&db, &tr);
+        q.setSQL(QStringLiteral("SELECT CAT_DESCRICAO FROM CATS WHERE CAT_ID = 'FANTASIA'"));
+        q.Open();
+        for (; !q.Eof(); q.Next())
+            out.insert(q.Fields(0).AsString());
+        return out;
+    };
+    dc.AtualizaTableCombo(QStringLiteral("CLI"), QStringLiteral("CLI_NOMEFANTASIA"));
+    EXPECT_EQ(listed(), (std::set<QString>{QStringLiteral("D'ÁGUA"), QStringLiteral("A^B")}));
+
+    // Once the list has entries it is left alone.
+    run({"UPDATE CLIENTES SET CLI_NOMEFANTASIA = 'NOVO' WHERE CLI_CODIGO = 4"});
+    dc.AtualizaTableCombo(QStringLiteral("CLI"), QStringLiteral("CLI_NOMEFANTASIA"));
+    EXPECT_EQ(listed().size(), 2u);
 }
