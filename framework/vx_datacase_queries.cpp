@@ -2,6 +2,7 @@
 // the quick search over every search field, the collation of the text fields
 // in an ORDER BY, and the shared list tables.
 #include "platform/db/vxdb.h"
+#include "platform/rtl/cp1252.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/strutils.h"
@@ -312,7 +313,7 @@ void TVXDataCase::OpenDataSetSQL(const QString &FormID, const QString &Condition
     } catch (...) {
         QFile log(vxdatacase::failedSqlFile());
         if (log.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            log.write(sql.toUtf8());
+            log.write(rtl::toCp1252(sql)); // a text file beside the program: Windows-1252
         throw;
     }
 }
