@@ -100,7 +100,10 @@ void TVXDBManager::SetTriggersActive(bool Active)
         for (; !q->Eof(); q->Next()) {
             const QString event =
                 triggerEvent(q->FieldByName(QStringLiteral("RDB$TRIGGER_TYPE")).AsInteger());
-            if (event.isEmpty())
+            // Triggers of CHECK constraints belong to the server (their
+            // source is the condition, not a body) and are left alone.
+            const vxdb::Field &system = q->FieldByName(QStringLiteral("RDB$SYSTEM_FLAG"));
+            if (event.isEmpty() || (!system.IsNull() && system.AsInteger() != 0))
                 continue;
             statements << QStringLiteral("CREATE OR ALTER TRIGGER ") +
                               rtl::Trim(q->FieldByName(QStringLiteral("RDB$TRIGGER_NAME")).AsString()) +

@@ -19,7 +19,7 @@ class ScriptManagerTest : public ManagerDbTest
         run({QStringLiteral("CREATE TABLE CAIXA (ID INTEGER NOT NULL PRIMARY KEY, VALOR NUMERIC(15,2), "
                             "NOME VARCHAR(60), OBS BLOB SUB_TYPE TEXT SEGMENT SIZE 120)"),
              QStringLiteral("CREATE GENERATOR GEN_CAIXA_ID"),
-             QStringLiteral("CREATE TABLE HIST (ID INTEGER, N INTEGER)")});
+             QStringLiteral("CREATE TABLE HIST (ID INTEGER, N INTEGER CHECK (N > 0))")});
     }
     int count(const QString &table) { return fresh(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(); }
 };

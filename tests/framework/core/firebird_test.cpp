@@ -297,6 +297,25 @@ TEST_F(FirebirdTest, CreateDatabaseFromScript)
     expectPasswordNowhere();
 }
 
+// The start-up's reference database from the delivered schema script: the
+// create line says NONE, the script sets WIN1252 before the first column.
+TEST_F(FirebirdTest, ReferenceDatabaseFromTheDeliveredScript)
+{
+    const QByteArray script = testutil::readFile(testutil::sourcePath(QStringLiteral("db/DBEMPRESA.sql")));
+    ASSERT_FALSE(script.isEmpty());
+    writeBytes(QStringLiteral("DBEMPRESA.sql"), script);
+    const QString ref = path(QStringLiteral("Dados/REFERENCIA.FDB"));
+    ASSERT_TRUE(firebird_createdatabase(ref, path(QStringLiteral("DBEMPRESA.sql"))))
+        << (dialogs.empty() ? "" : dialogs[0].second.toStdString());
+    EXPECT_EQ(dump(QStringLiteral("SELECT TRIM(RDB$CHARACTER_SET_NAME) FROM RDB$DATABASE"), ref),
+              QStringList{"WIN1252"});
+    EXPECT_EQ(dump(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME IN "
+                                  "('USUARIOS', 'LOG', 'CMDSQL', 'ACTIONS')"),
+                   ref),
+              QStringList{"4"});
+    EXPECT_EQ(testutil::readFile(path(QStringLiteral("DBEMPRESA.sql"))), script);
+}
+
 TEST_F(FirebirdTest, FailingScriptReportsAndLeavesNoDatabase)
 {
     writeBytes(QStringLiteral("RUIM.sql"), "CREATE DATABASE 'x';\nCREATE TABLE T (A INTEGER);\n"
