@@ -4,8 +4,6 @@
 #include "vx_database.h"
 #include "vx_trataerros.h"
 
-#include <QRegularExpression>
-
 namespace {
 
 // Event text of a trigger type; empty for types this schema does not use
@@ -156,12 +154,13 @@ int TVXDBManager::GetFieldSize(const QString &Table, const QString &Field, bool 
 int TVXDBManager::GenID(const QString &Generator, int Step)
 {
     // The name goes into the statement text: only a plain identifier.
-    static const QRegularExpression ident(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
-    if (!ident.match(Generator).hasMatch())
+    if (!vxdb::isPlainIdentifier(Generator))
         throw vxdb::EDatabaseError(QStringLiteral("Invalid generator name '%1'").arg(Generator));
-    return GetValueInteger(QStringLiteral("TOTAL"), QStringLiteral("SELECT GEN_ID(") + Generator +
-                                                        QLatin1Char(',') + QString::number(Step) +
-                                                        QStringLiteral(") AS TOTAL FROM RDB$DATABASE"));
+    // Read directly: a value past 32 bits raises instead of becoming 0.
+    auto q = OpenQuery(QStringLiteral("SELECT GEN_ID(") + Generator + QLatin1Char(',') +
+                           QString::number(Step) + QStringLiteral(") AS TOTAL FROM RDB$DATABASE"),
+                       true);
+    return q->FieldByName(QStringLiteral("TOTAL")).AsInteger();
 }
 
 QString TVXDBManager::GetCharset()

@@ -126,6 +126,8 @@ TEST_F(ScriptManagerTest, GenID)
     EXPECT_EQ(m.GenID(QStringLiteral("GEN_CAIXA_ID"), 0), 2);
     EXPECT_EQ(m.GenID(QStringLiteral("GEN_CAIXA_ID"), 10), 12);
     EXPECT_THROW(m.GenID(QStringLiteral("GEN_CAIXA_ID,1) FROM RDB$DATABASE --"), 1), EDatabaseError);
+    // Past 32 bits: an error, not a wrong key.
+    EXPECT_THROW(m.GenID(QStringLiteral("GEN_CAIXA_ID"), 2147483647), rtl::EConvertError);
 }
 
 class SeriesTest : public ScriptManagerTest
