@@ -14,77 +14,6 @@
 
 namespace {
 
-// ---- select texts as text ----
-
-qsizetype posUpper(const QString &sub, const QString &text)
-{
-    return rtl::Pos(rtl::UpperCase(sub), rtl::UpperCase(text));
-}
-
-// The part of text from keyword on (empty when absent).
-QString fromKeyword(const QString &text, const char *keyword)
-{
-    const qsizetype p = posUpper(QLatin1String(keyword), text);
-    return p > 0 ? text.mid(p - 1) : QString();
-}
-
-// part cut before the first keyword of the list that it contains.
-QString cutBefore(const QString &part, std::initializer_list<const char *> keywords)
-{
-    for (const char *k : keywords) {
-        const qsizetype p = posUpper(QLatin1String(k), part);
-        if (p > 0)
-            return part.left(p - 1);
-    }
-    return part;
-}
-
-struct SelectParts
-{
-    QString Select, From, Where, Order, Having, Group;
-};
-
-// The clauses of a SELECT, each from its keyword up to the next recognised one.
-SelectParts splitSelect(const QString &sql)
-{
-    SelectParts s;
-    const qsizetype from = posUpper(QStringLiteral("FROM"), sql);
-    s.Select = from > 0 ? sql.left(from - 1) : sql;
-    s.From = cutBefore(fromKeyword(sql, "FROM"), {"WHERE", "HAVING", "GROUP BY", "ORDER BY"});
-    s.Where = cutBefore(fromKeyword(sql, "WHERE"), {"HAVING", "GROUP BY", "ORDER BY"});
-    s.Having = cutBefore(fromKeyword(sql, "HAVING"), {"GROUP BY", "ORDER BY"});
-    s.Group = cutBefore(fromKeyword(sql, "GROUP BY"), {"ORDER BY"});
-    s.Order = fromKeyword(sql, "ORDER BY");
-    return s;
-}
-
-// One clause per line, each ended by CR LF; empty clauses left out.
-QString buildSQL(const SelectParts &s)
-{
-    QString out = s.Select + QStringLiteral("\r\n") + s.From + QStringLiteral("\r\n");
-    for (const QString *part : {&s.Where, &s.Having, &s.Group, &s.Order})
-        if (!part->isEmpty())
-            out += *part + QStringLiteral("\r\n");
-    return out;
-}
-
-QString dataSetSQL(vxdb::DataSet *ds)
-{
-    if (auto *s = dynamic_cast<vxdb::SqlDataSet *>(ds))
-        return s->SelectSQL();
-    if (auto *q = dynamic_cast<vxdb::Query *>(ds))
-        return q->SQL();
-    return QString();
-}
-
-void setDataSetSQL(vxdb::DataSet *ds, const QString &sql)
-{
-    if (auto *s = dynamic_cast<vxdb::SqlDataSet *>(ds))
-        s->setSelectSQL(sql);
-    else if (auto *q = dynamic_cast<vxdb::Query *>(ds))
-        q->setSQL(sql);
-}
-
 bool isIdentChar(QChar c)
 {
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
@@ -252,9 +181,9 @@ void TVXDataCase::OpenDataSetSQL(const QString &FormID, const QString &Condition
 
     QString body = fm->SqlStored;
     QString tail;
-    qsizetype p = posUpper(QStringLiteral("GROUP BY"), body);
+    qsizetype p = TVXDBManager::PosUpper(QStringLiteral("GROUP BY"), body);
     if (p == 0)
-        p = posUpper(QStringLiteral("ORDER BY"), body);
+        p = TVXDBManager::PosUpper(QStringLiteral("ORDER BY"), body);
     if (p > 0) {
         tail = body.mid(p - 1);
         body = body.left(p - 1);
@@ -268,7 +197,7 @@ void TVXDataCase::OpenDataSetSQL(const QString &FormID, const QString &Condition
         fm->DataSource->Close();
 
     QString condition = Condition;
-    if (posUpper(QStringLiteral("WHERE"), body) > 0) {
+    if (TVXDBManager::PosUpper(QStringLiteral("WHERE"), body) > 0) {
         const QString closing =
             rtl::Pos(QStringLiteral("WHERE"), condition) > 0 ? QStringLiteral(")") : QString();
         condition = rtl::StringReplace(condition, QStringLiteral("WHERE"), QStringLiteral("AND ("), false);
@@ -291,7 +220,7 @@ void TVXDataCase::OpenDataSetSQL(const QString &FormID, const QString &Condition
     QString sql =
         GetSQLOrder_win_ptbr(FormID, body + QLatin1Char(' ') + condition + QLatin1Char(' ') + tail, false);
 
-    if (First > 0 && posUpper(QStringLiteral("SELECT FIRST"), sql) == 0) {
+    if (First > 0 && TVXDBManager::PosUpper(QStringLiteral("SELECT FIRST"), sql) == 0) {
         // Only the statement's own SELECT takes the limit, never a sub-select
         // written in another letter case further on.
         qsizetype at = -1;
@@ -308,7 +237,7 @@ void TVXDataCase::OpenDataSetSQL(const QString &FormID, const QString &Condition
     if (!ds)
         return;
     try {
-        setDataSetSQL(ds, sql);
+        TVXDBManager::SetDataSetSQL(ds, sql);
         ds->Open();
     } catch (...) {
         QFile log(vxdatacase::failedSqlFile());
@@ -358,7 +287,7 @@ void TVXDataCase::GetSQL(const QString &FormID)
 {
     TraceExec(QStringLiteral("TVXDataCase.GetSQL"), QStringLiteral("DATACASE1037"));
     TFormMetric *fm = GetFormMetric(FormID);
-    fm->SqlStored = dataSetSQL(fm->DataSource);
+    fm->SqlStored = TVXDBManager::GetDataSetSQL(fm->DataSource);
 }
 
 void TVXDataCase::SetSQL(const QString &FormID)
@@ -368,11 +297,7 @@ void TVXDataCase::SetSQL(const QString &FormID)
     vxdb::DataSet *ds = fm->DataSource;
     if (!ds)
         return;
-    const bool wasOpen = ds->Active();
-    ds->Close();
-    setDataSetSQL(ds, fm->SqlStored);
-    if (wasOpen)
-        ds->Open();
+    TVXDBManager::SetDataSetSQL(ds, fm->SqlStored); // reopens it when it was open
 }
 
 void TVXDataCase::SetSQLs()
@@ -381,7 +306,7 @@ void TVXDataCase::SetSQLs()
     for (int i = 0; i < FormMetrics.Count(); ++i) {
         TFormMetric *fm = FormMetrics[i];
         if (fm->DataSource)
-            fm->SqlStored = dataSetSQL(fm->DataSource);
+            fm->SqlStored = TVXDBManager::GetDataSetSQL(fm->DataSource);
     }
 }
 
@@ -398,15 +323,7 @@ QString TVXDataCase::GetSQLOrder_win_ptbr(const QString &FormID, const QString &
     TraceExec(QStringLiteral("TVXDataCase.GetSQLOrder_win_ptbr"), QStringLiteral("DATACASE1204"));
     TFormMetric *fm = GetFormMetric(FormID);
     if (!CollateChecked) {
-        TVXDBManager *db = VXDBManager();
-        QString charset;
-        if (db->Database)
-            charset =
-                db->GetValueVariant(QStringLiteral("C"),
-                                    QStringLiteral("SELECT RDB$CHARACTER_SET_NAME AS C FROM RDB$DATABASE"))
-                    .toString()
-                    .trimmed();
-        CollateWin1252 = charset == QLatin1String("WIN1252");
+        CollateWin1252 = VXDBManager()->GetCharset() == QLatin1String("WIN1252");
         CollateChecked = true;
     }
     auto collate = [&](QString order) {
@@ -429,7 +346,7 @@ QString TVXDataCase::GetSQLOrder_win_ptbr(const QString &FormID, const QString &
     };
     if (OnlyOrder)
         return collate(SQL);
-    SelectParts parts = splitSelect(SQL);
-    parts.Order = collate(parts.Order);
-    return buildSQL(parts);
+    const TVXDBSelectSQL parts = TVXDBManager::SplitSelectSQL(SQL);
+    return TVXDBManager::BuildSQL(parts.Select, parts.From, parts.Where, parts.Having, collate(parts.Order),
+                                  parts.Group);
 }
