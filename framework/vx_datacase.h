@@ -1,0 +1,150 @@
+#pragma once
+// The data case: the catalogue of data cases (form metrics found by their
+// upper-case ID), the events through which the application applies its
+// business rules around every operation of the generic screens, and the
+// queries on the cases' datasets. Window-free; the windows report their
+// operations here with SendOperation.
+#include "vx_formmetrics.h"
+#include "vx_metricxml.h"
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+class QObject;
+
+// The codes with which the windows report their operations.
+enum TDataCaseOperation {
+    opGridOpen = 0,
+    opSearch = 1,
+    opAdd = 2,
+    opEdit = 3,
+    opDelete = 4,
+    opReportMenu = 5,
+    opAction = 6,
+    opChart = 7,
+    opCadExec = 8,
+    opSave = 9,
+    opCancel = 10,
+    opCadShow = 11,
+    opSub = 12,
+    opSaveSub = 13,
+    opSearchForm = 14,
+    opSearchRun = 15,
+    opSearchCancel = 16,
+    opReport = 17,
+    opHelpGrid = 19,
+    opHelpCad = 20,
+    opHelpSearch = 21,
+};
+
+using TDataCaseEvent = std::function<void(const QString &FormID)>;
+using TFieldChange =
+    std::function<void(const QString &FormID, const QString &OldFieldID, const QString &NewFieldID,
+                       const QString &OldFieldName, const QString &NewFieldName)>;
+using TButtonCadClick =
+    std::function<void(const QString &FormID, const QString &FieldID, const QString &FieldName)>;
+using TReportEvent = std::function<void(const QString &FormID, int ReportIndex, const QString &ReportName)>;
+using TActionEvent = std::function<void(QObject *Sender, const QString &FormID)>;
+
+class TVXDataCase
+{
+  public:
+    TVXDataCase();
+    ~TVXDataCase();
+    TVXDataCase(const TVXDataCase &) = delete;
+    TVXDataCase &operator=(const TVXDataCase &) = delete;
+
+    // ---- events; an unset one is skipped ----
+    TFieldChange OnFieldChange;
+    TReportEvent OnBeforeReport, OnAfterReport;
+    TDataCaseEvent OnBeforeSave, OnAfterSave;
+    TDataCaseEvent OnBeforeSaveSub, OnAfterSaveSub;
+    TDataCaseEvent OnBeforeSub, OnAfterSub;
+    TDataCaseEvent OnBeforeAdd, OnAfterAdd;
+    TDataCaseEvent OnBeforeEdit, OnAfterEdit;
+    TDataCaseEvent OnBeforeDelete, OnAfterDelete;
+    TDataCaseEvent OnBeforeSearch, OnAfterSearch;
+    TDataCaseEvent OnBeforeCadExec, OnAfterCadExec;
+    TButtonCadClick OnButtonCad;
+    TActionEvent OnBeforeAction, OnAfterAction;
+    TDataCaseEvent OnBeforeGridOpen, OnAfterGridOpen;
+
+    TFormMetrics FormMetrics{this};
+    QString ReportRegLine1, ReportRegLine2, ReportRegLine3, ReportRegLine4;
+    QString ReportFoto;
+    QString UserConected;
+
+    // ---- run-time state ----
+    QDateTime WorkDate; // invalid until the application sets it
+    QString CurrentFormID;
+    QString PreviousFormID;
+    bool CadSaved = false;
+    bool CadSaveNew = false;
+    bool CadShowSaveNew = false;
+    bool CollateChecked = false;
+    bool CollateWin1252 = false;
+    bool HideDetails = false;
+
+    // ---- catalogue ----
+    // Appends the cases of a catalogue document (see docs/datacase-catalogue.md).
+    void LoadCatalogue(const QString &fileName, const vxmetricxml::Bindings &bindings);
+
+    // Every lookup failure shows the error dialog "Erro" and then raises the
+    // silent abort (rtl::EAbort), which stops the running command.
+    int IndexOfForm(const QString &FormID) const;
+    TFormMetric *GetFormMetric(const QString &FormID) const;
+    QString GetFormIDByIndex(int Index) const;
+    int IndexOfField(const QString &FormID, const QString &FieldID) const;
+    TFieldMetric *GetFieldMetric(const QString &FormID, const QString &FieldID) const;
+    // Start-up check: an empty ID stops the check, a repeated one is reported
+    // for the later metric. Both through the error dialog; nothing raised.
+    void CheckFormIDs() const;
+
+    // Applies "datacase.xml" beside the executable, when there is one, to the
+    // case's field metrics. The commands call it before each window is built.
+    void LoadFieldOverrides(TFormMetric *FormMetric) const;
+
+    // ---- events ----
+    void SendOperation(QObject *Sender, bool After, TDataCaseOperation Operation, const QString &FormID,
+                       int ReportIndex = -1, const QString &ReportName = QString());
+    void SendFieldChange(const QString &FormID, const QString &OldFieldID, const QString &NewFieldID,
+                         const QString &OldFieldName, const QString &NewFieldName);
+    void SendButtonCad(const QString &FormID, const QString &FieldID, const QString &FieldName);
+
+    // ---- record services ----
+    void SetDefaultFieldValues(const QString &FormID, bool OnlyNull);
+    void GetCadValueList(const QString &FormID, int FromIndex, QString &Text, int ToIndex);
+    // WorkDate, or today when it is not set.
+    QDateTime GetWorkDate() const;
+
+    // ---- queries ----
+    void SuperPesquisa(const QString &FormID, const QString &Text, const QString &OrderBy,
+                       const QString &ExtraCondition);
+    void OpenDataSetSQL(const QString &FormID, const QString &Condition, int First);
+    void AtualizaTableCombo(const QString &FormID, const QString &FieldID);
+    void GetSQL(const QString &FormID);
+    void SetSQL(const QString &FormID);
+    void SetSQLs();
+    TFieldMetric *FindFieldMetric(const QString &FormID, const QString &FieldName);
+    QString GetSQLOrder_win_ptbr(const QString &FormID, const QString &SQL, bool OnlyOrder);
+
+  private:
+    // Shows the error dialog and raises the silent abort.
+    [[noreturn]] void fail(const QString &message) const;
+    QString superPesquisaSQL(TFormMetric *fm, const QString &text) const;
+};
+
+// Companion routines of the data case.
+namespace vxdatacase {
+
+// "datacase.xml" beside the executable.
+QString overridesFile();
+// The file that receives the SQL text of the last query that could not be
+// opened: the executable's name with "log.txt" in place of its extension.
+QString failedSqlFile();
+// Keyword lookup for the date and time defaults ("HOJE", "hora", ...):
+// 1 for today, 2 for now, 0 for a plain value.
+int defaultValueKind(const QString &value);
+
+} // namespace vxdatacase

@@ -1,0 +1,352 @@
+// The data case's queries: the stored SQL with an extra condition merged in,
+// the quick search over every search field, the collation of the text fields
+// in an ORDER BY, and the shared list tables.
+#include "platform/db/vxdb.h"
+#include "platform/rtl/cp1252.h"
+#include "platform/rtl/formatsettings.h"
+#include "platform/rtl/formatting.h"
+#include "platform/rtl/strutils.h"
+#include "vx_database.h"
+#include "vx_datacase.h"
+#include "vx_trataerros.h"
+
+#include <QFile>
+
+namespace {
+
+bool isIdentChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
+
+// Position (0-based) of the first occurrence of name as a whole identifier,
+// so PRO_NOME is not found inside PRO_NOMEFANTASIA; -1 when none.
+qsizetype findIdentifier(const QString &text, const QString &name)
+{
+    for (qsizetype p = text.indexOf(name); p >= 0; p = text.indexOf(name, p + 1)) {
+        const qsizetype end = p + name.size();
+        if ((p == 0 || !isIdentChar(text[p - 1])) && (end >= text.size() || !isIdentChar(text[end])))
+            return p;
+    }
+    return -1;
+}
+
+// A text as a LIKE pattern that finds it anywhere, inside a quoted literal:
+// the wildcards typed by the user are escaped so they match themselves.
+QString containsPattern(const QString &text)
+{
+    static const QChar esc = QLatin1Char('\\');
+    const bool needsEscape =
+        text.contains(QLatin1Char('%')) || text.contains(QLatin1Char('_')) || text.contains(esc);
+    if (!needsEscape)
+        return rtl::QuotedStr(QLatin1Char('%') + text + QLatin1Char('%'));
+    QString e;
+    for (QChar c : text) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == esc)
+            e += esc;
+        e += c;
+    }
+    return rtl::QuotedStr(QLatin1Char('%') + e + QLatin1Char('%')) + QStringLiteral(" ESCAPE '\\'");
+}
+
+QString getFieldName(const QString &dataField)
+{
+    TraceExec(QStringLiteral("GetFieldName"), QStringLiteral("DATACASE941"));
+    const qsizetype dot = dataField.lastIndexOf(QLatin1Char('.'));
+    return dot >= 0 ? dataField.mid(dot + 1) : dataField;
+}
+
+// The clause of one search field for the typed text, or empty.
+QString searchClause(const QString &dataField, const vxdb::Field &f, const QString &text)
+{
+    using vxdb::FieldType;
+    switch (f.DataType()) {
+    case FieldType::String:
+    case FieldType::FixedChar:
+    case FieldType::Memo:
+        return QStringLiteral("UPPER(") + dataField + QStringLiteral(") LIKE ") +
+               containsPattern(rtl::AnsiUpperCase(text));
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::LargeInt: {
+        bool ok = false;
+        const qlonglong v = text.toLongLong(&ok);
+        if (ok && QString::number(v) == text)
+            return dataField + QStringLiteral(" = ") + QString::number(v);
+        return QString();
+    }
+    case FieldType::Float:
+    case FieldType::BCD: {
+        QString t = text;
+        if (t.endsWith(rtl::FormatSettings().DecimalSeparator))
+            t.chop(1);
+        double v = 0;
+        if (t.isEmpty() || !rtl::TryStrToFloat(t, v))
+            return QString();
+        const qsizetype comma = t.indexOf(rtl::FormatSettings().DecimalSeparator);
+        const qsizetype decimals = comma >= 0 ? t.size() - comma - 1 : 0;
+        const QString mask = decimals > 0 ? QStringLiteral("#,##0.") + QString(decimals, QLatin1Char('0'))
+                                          : QStringLiteral("#,##0");
+        if (rtl::FloatToStr(v) != t && rtl::FormatFloat(mask, v) != t)
+            return QString();
+        return dataField + QStringLiteral(" = ") +
+               rtl::FloatToStr(v).replace(rtl::FormatSettings().DecimalSeparator, QLatin1Char('.'));
+    }
+    case FieldType::Date: {
+        QDate d;
+        if (!rtl::TryStrToDate(text, d))
+            return QString();
+        return dataField + QStringLiteral(" = ") + rtl::QuotedStr(d.toString(QStringLiteral("MM/dd/yyyy")));
+    }
+    case FieldType::Time: {
+        QTime t;
+        if (!rtl::TryStrToTime(text, t))
+            return QString();
+        return dataField + QStringLiteral(" = ") + rtl::QuotedStr(rtl::TimeToStr(t));
+    }
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
+QString TVXDataCase::superPesquisaSQL(TFormMetric *fm, const QString &text) const
+{
+    vxdb::DataSet *ds = fm->DataSource;
+    if (!ds)
+        return QString();
+    QString list;
+    for (int i = 0; i < fm->FieldMetrics.Count(); ++i) {
+        const TFieldMetric *m = fm->FieldMetrics[i];
+        const TFieldControl kind = m->DataControl();
+        if (!m->DataVisible.has(dtSearch) || kind == fcBoolean || kind == fcLine || kind == fcOptionSearch)
+            continue;
+        const vxdb::Field *f = ds->FindField(getFieldName(m->DataField));
+        if (!f)
+            continue;
+        const QString clause = searchClause(m->DataField, *f, text);
+        if (!clause.isEmpty())
+            list += (list.isEmpty() ? QStringLiteral("WHERE ") : QStringLiteral(" OR ")) + clause;
+    }
+    QString filters;
+    for (int i = 0; i < fm->FieldMetrics.Count(); ++i) {
+        const TFieldMetric *m = fm->FieldMetrics[i];
+        if (!m->DataVisible.has(dtSearch) || m->DataControl() != fcBoolean ||
+            m->DataBoolSearchStyle == bssNone)
+            continue;
+        const vxdb::Field *f = m->DataField.isEmpty() ? nullptr : ds->FindField(m->DataField);
+        if (!f)
+            continue;
+        QString value =
+            m->DataBoolSearchStyle == bssChecked ? m->DataBoolCheckedValue : m->DataBoolUncheckedValue;
+        const QString upper = value.toUpper();
+        if (upper == QLatin1String("IS NULL") || upper == QLatin1String("IS NOT NULL")) {
+            filters += QStringLiteral(" AND (") + m->DataField + QLatin1Char(' ') + value + QLatin1Char(')');
+        } else {
+            if (f->DataType() == vxdb::FieldType::String || f->DataType() == vxdb::FieldType::FixedChar)
+                value = rtl::QuotedStr(value);
+            filters +=
+                QStringLiteral(" AND (") + m->DataField + QStringLiteral(" = ") + value + QLatin1Char(')');
+        }
+    }
+    if (list.trimmed().isEmpty())
+        return QString();
+    if (!filters.isEmpty()) {
+        list.replace(list.indexOf(QLatin1String("WHERE ")), 6, QStringLiteral("WHERE ("));
+        list += QLatin1Char(')') + filters;
+    }
+    return list;
+}
+
+void TVXDataCase::SuperPesquisa(const QString &FormID, const QString &Text, const QString &OrderBy,
+                                const QString &ExtraCondition)
+{
+    TraceExec(QStringLiteral("TVXDataCase.SuperPesquisa"), QStringLiteral("DATACASE951"));
+    TFormMetric *fm = GetFormMetric(FormID);
+    QString sql = superPesquisaSQL(fm, Text);
+    if (sql.isEmpty())
+        return;
+    if (!ExtraCondition.trimmed().isEmpty())
+        sql += QLatin1Char(' ') + ExtraCondition;
+    if (!OrderBy.trimmed().isEmpty())
+        sql += QLatin1Char(' ') + OrderBy;
+    OpenDataSetSQL(FormID, sql, 0);
+}
+
+void TVXDataCase::OpenDataSetSQL(const QString &FormID, const QString &Condition, int First)
+{
+    TraceExec(QStringLiteral("TVXDataCase.OpenDataSetSQL"), QStringLiteral("DATACASE1053"));
+    TFormMetric *fm = GetFormMetric(FormID);
+
+    QString body = fm->SqlStored;
+    QString tail;
+    qsizetype p = TVXDBManager::PosUpper(QStringLiteral("GROUP BY"), body);
+    if (p == 0)
+        p = TVXDBManager::PosUpper(QStringLiteral("ORDER BY"), body);
+    if (p > 0) {
+        tail = body.mid(p - 1);
+        body = body.left(p - 1);
+    } else if (rtl::Pos(QStringLiteral("ORDER BY"), fm->OrderBy) > 0) {
+        tail = fm->OrderBy;
+    } else if (!fm->OrderBy.trimmed().isEmpty()) {
+        tail = QStringLiteral("ORDER BY ") + fm->OrderBy;
+    }
+
+    if (fm->DataSource)
+        fm->DataSource->Close();
+
+    QString condition = Condition;
+    if (TVXDBManager::PosUpper(QStringLiteral("WHERE"), body) > 0) {
+        const QString closing =
+            rtl::Pos(QStringLiteral("WHERE"), condition) > 0 ? QStringLiteral(")") : QString();
+        condition = rtl::StringReplace(condition, QStringLiteral("WHERE"), QStringLiteral("AND ("), false);
+        if (rtl::Pos(QStringLiteral("GROUP BY"), condition) > 0)
+            condition = rtl::StringReplace(condition, QStringLiteral("GROUP BY"),
+                                           closing + QStringLiteral(" GROUP BY"), false);
+        else if (rtl::Pos(QStringLiteral("ORDER BY"), condition) > 0)
+            condition = rtl::StringReplace(condition, QStringLiteral("ORDER BY"),
+                                           closing + QStringLiteral(" ORDER BY"), false);
+        else if (!condition.trimmed().isEmpty())
+            condition += closing;
+    }
+    // The condition's own clauses win over the stored ones.
+    for (const QString &k : {QStringLiteral("ORDER BY"), QStringLiteral("GROUP BY")}) {
+        const qsizetype t = rtl::Pos(k, tail);
+        if (rtl::Pos(k, condition) > 0 && t > 0)
+            tail = tail.left(t - 1);
+    }
+
+    QString sql =
+        GetSQLOrder_win_ptbr(FormID, body + QLatin1Char(' ') + condition + QLatin1Char(' ') + tail, false);
+
+    if (First > 0 && TVXDBManager::PosUpper(QStringLiteral("SELECT FIRST"), sql) == 0) {
+        // Only the statement's own SELECT takes the limit, never a sub-select
+        // written in another letter case further on.
+        qsizetype at = -1;
+        for (const char *k : {"SELECT ", "Select ", "select "}) {
+            const qsizetype q = sql.indexOf(QLatin1String(k));
+            if (q >= 0 && (at < 0 || q < at))
+                at = q;
+        }
+        if (at >= 0)
+            sql.replace(at, 7, QStringLiteral("SELECT FIRST %1 ").arg(First));
+    }
+
+    vxdb::DataSet *ds = fm->DataSource;
+    if (!ds)
+        return;
+    try {
+        TVXDBManager::SetDataSetSQL(ds, sql);
+        ds->Open();
+    } catch (...) {
+        QFile log(vxdatacase::failedSqlFile());
+        if (log.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            log.write(rtl::toCp1252(sql)); // a text file beside the program: Windows-1252
+        throw;
+    }
+}
+
+void TVXDataCase::AtualizaTableCombo(const QString &FormID, const QString &FieldID)
+{
+    TraceExec(QStringLiteral("TVXDataCase.AtualizaTableCombo"), QStringLiteral("DATACASE1013"));
+    TFormMetric *fm = GetFormMetric(FormID);
+    TFieldMetric *m = GetFieldMetric(FormID, FieldID);
+    TVXDBManager *db = VXDBManager();
+    const int entries = db->GetValueInteger(QStringLiteral("TOTAL"),
+                                            QStringLiteral("SELECT COUNT(") + m->ListViewField +
+                                                QStringLiteral(") AS TOTAL FROM ") + m->ListTableName +
+                                                QStringLiteral(" WHERE ") + m->ListIDField +
+                                                QStringLiteral(" = ") + rtl::QuotedStr(m->ListIDValue));
+    if (entries != 0)
+        return;
+    const int used = db->GetValueInteger(
+        QStringLiteral("TOTAL"),
+        QStringLiteral("SELECT COUNT(") + m->DataField + QStringLiteral(") AS TOTAL FROM ") + fm->TableName +
+            QStringLiteral(" WHERE ") + m->DataField + QStringLiteral(" IS NOT NULL"));
+    if (used == 0)
+        return;
+    const QStringList values =
+        db->GetValueList(QStringLiteral("DISTINCT ") + m->DataField, fm->TableName, QString())
+            .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    // The values travel as parameters, so no stored text can change the statement.
+    auto q = db->OpenQuery(QStringLiteral("UPDATE OR INSERT INTO ") + m->ListTableName +
+                               QStringLiteral(" ( ") + m->ListViewField + QStringLiteral(" , ") +
+                               m->ListIDField + QStringLiteral(" ) VALUES ( :VALOR , :LISTA )"),
+                           false);
+    vxdb::UnitOfWork work(*db->Transaction);
+    for (const QString &v : values) {
+        q->ParamByName(QStringLiteral("VALOR")).setAsString(v);
+        q->ParamByName(QStringLiteral("LISTA")).setAsString(m->ListIDValue);
+        q->ExecSQL();
+    }
+    work.CommitRetaining();
+}
+
+void TVXDataCase::GetSQL(const QString &FormID)
+{
+    TraceExec(QStringLiteral("TVXDataCase.GetSQL"), QStringLiteral("DATACASE1037"));
+    TFormMetric *fm = GetFormMetric(FormID);
+    fm->SqlStored = TVXDBManager::GetDataSetSQL(fm->DataSource);
+}
+
+void TVXDataCase::SetSQL(const QString &FormID)
+{
+    TraceExec(QStringLiteral("TVXDataCase.SetSQL"), QStringLiteral("DATACASE1043"));
+    TFormMetric *fm = GetFormMetric(FormID);
+    vxdb::DataSet *ds = fm->DataSource;
+    if (!ds)
+        return;
+    TVXDBManager::SetDataSetSQL(ds, fm->SqlStored); // reopens it when it was open
+}
+
+void TVXDataCase::SetSQLs()
+{
+    TraceExec(QStringLiteral("TVXDataCase.SetSQLs"), QStringLiteral("DATACASE1191"));
+    for (int i = 0; i < FormMetrics.Count(); ++i) {
+        TFormMetric *fm = FormMetrics[i];
+        if (fm->DataSource)
+            fm->SqlStored = TVXDBManager::GetDataSetSQL(fm->DataSource);
+    }
+}
+
+TFieldMetric *TVXDataCase::FindFieldMetric(const QString &FormID, const QString &FieldName)
+{
+    TraceExec(QStringLiteral("TVXDataCase.FindFieldMetric"), QStringLiteral("DATACASE1157"));
+    TFormMetric *fm = GetFormMetric(FormID);
+    const int i = fm->IndexOfField(FieldName);
+    return i >= 0 ? fm->FieldMetrics[i] : nullptr;
+}
+
+QString TVXDataCase::GetSQLOrder_win_ptbr(const QString &FormID, const QString &SQL, bool OnlyOrder)
+{
+    TraceExec(QStringLiteral("TVXDataCase.GetSQLOrder_win_ptbr"), QStringLiteral("DATACASE1204"));
+    TFormMetric *fm = GetFormMetric(FormID);
+    if (!CollateChecked) {
+        CollateWin1252 = VXDBManager()->GetCharset() == QLatin1String("WIN1252");
+        CollateChecked = true;
+    }
+    auto collate = [&](QString order) {
+        if (!CollateWin1252)
+            return order;
+        for (int i = 0; i < fm->FieldMetrics.Count(); ++i) {
+            const TFieldMetric *m = fm->FieldMetrics[i];
+            if ((m->DataControl() != fcEdit && m->DataControl() != fcMemo) || m->DataField.isEmpty())
+                continue;
+            const qsizetype p = findIdentifier(order, m->DataField);
+            if (p < 0)
+                continue;
+            const qsizetype end = p + m->DataField.size();
+            // A field listed twice in the case must not be collated twice.
+            if (order.mid(end).trimmed().startsWith(QLatin1String("COLLATE"), Qt::CaseInsensitive))
+                continue;
+            order.insert(end, QStringLiteral(" COLLATE WIN_PTBR"));
+        }
+        return order;
+    };
+    if (OnlyOrder)
+        return collate(SQL);
+    const TVXDBSelectSQL parts = TVXDBManager::SplitSelectSQL(SQL);
+    return TVXDBManager::BuildSQL(parts.Select, parts.From, parts.Where, parts.Having, collate(parts.Order),
+                                  parts.Group);
+}

@@ -1,0 +1,553 @@
+#include "vx_metricxml.h"
+
+#include "platform/rtl/strutils.h"
+#include "vx_formmetrics.h"
+
+#include <QFile>
+#include <QXmlStreamReader>
+#include <vector>
+
+namespace vxmetricxml {
+
+namespace {
+
+// One element of a parsed document: its name, its own character data and its
+// child elements.
+struct Node
+{
+    QString name;
+    QString text;
+    qint64 line = 0;
+    std::vector<Node> children;
+
+    const Node *child(const QString &n) const
+    {
+        for (const Node &c : children)
+            if (c.name == n)
+                return &c;
+        return nullptr;
+    }
+};
+
+// Parses the whole document. Document type declarations are refused, so no
+// entity is ever declared, expanded or fetched.
+Node parse(const QByteArray &xml, const QString &sourceName)
+{
+    QXmlStreamReader r(xml);
+    r.setNamespaceProcessing(false);
+    std::vector<Node> stack;
+    Node root;
+    bool haveRoot = false;
+    while (!r.atEnd()) {
+        switch (r.readNext()) {
+        case QXmlStreamReader::DTD:
+            throw EMetricXml(QStringLiteral("%1: declaração de tipo de documento não é aceita (linha %2)")
+                                 .arg(sourceName)
+                                 .arg(r.lineNumber()));
+        case QXmlStreamReader::EntityReference:
+            throw EMetricXml(QStringLiteral("%1: entidade não declarada \"%2\" (linha %3)")
+                                 .arg(sourceName, r.name().toString())
+                                 .arg(r.lineNumber()));
+        case QXmlStreamReader::StartElement: {
+            Node n;
+            n.name = r.name().toString();
+            n.line = r.lineNumber();
+            stack.push_back(std::move(n));
+            break;
+        }
+        case QXmlStreamReader::Characters:
+            if (!stack.empty())
+                stack.back().text += r.text();
+            break;
+        case QXmlStreamReader::EndElement: {
+            Node n = std::move(stack.back());
+            stack.pop_back();
+            if (stack.empty()) {
+                root = std::move(n);
+                haveRoot = true;
+            } else {
+                stack.back().children.push_back(std::move(n));
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (r.hasError() || !haveRoot)
+        throw EMetricXml(QStringLiteral("%1: XML inválido na linha %2: %3")
+                             .arg(sourceName)
+                             .arg(r.lineNumber())
+                             .arg(r.hasError() ? r.errorString() : QStringLiteral("documento vazio")));
+    return root;
+}
+
+QByteArray readFile(const QString &fileName)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EMetricXml(
+            QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(fileName, f.errorString()));
+    return f.readAll();
+}
+
+// ---- conversions ----
+
+// Catalogue texts name enumeration values; the override file gives their
+// ordinal numbers.
+enum class Mode { Catalogue, Override };
+
+struct Context
+{
+    Mode mode;
+    const Bindings *bindings = nullptr;
+};
+
+bool toBool(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    bool ok = false;
+    const qlonglong n = t.toLongLong(&ok);
+    if (!ok)
+        throw rtl::EConvertError(QStringLiteral("'%1' is not a valid boolean value").arg(text));
+    return n != 0;
+}
+
+int toOrdinal(const QString &text, std::initializer_list<const char *> names, const char *typeName,
+              const Context &ctx)
+{
+    const QString t = text.trimmed();
+    if (ctx.mode == Mode::Override) {
+        const int n = rtl::StrToInt(t);
+        if (n < 0 || n >= static_cast<int>(names.size()))
+            throw rtl::EConvertError(
+                QStringLiteral("'%1' is not a valid %2 value").arg(text, QLatin1String(typeName)));
+        return n;
+    }
+    int i = 0;
+    for (const char *n : names) {
+        if (t == QLatin1String(n))
+            return i;
+        ++i;
+    }
+    throw rtl::EConvertError(
+        QStringLiteral("'%1' is not a valid %2 value").arg(text, QLatin1String(typeName)));
+}
+
+// "A, B" -> the set of those members (catalogue only).
+template <class Set, class Member>
+Set toSet(const QString &text, std::initializer_list<const char *> names, const char *typeName)
+{
+    Set s;
+    const Context ctx{Mode::Catalogue};
+    for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (!part.trimmed().isEmpty())
+            s.include(static_cast<Member>(toOrdinal(part, names, typeName, ctx)));
+    return s;
+}
+
+// One entry per line; a final line break ends the last entry.
+QStringList toLines(const QString &text)
+{
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (t.isEmpty())
+        return {};
+    if (t.endsWith(QLatin1Char('\n')))
+        t.chop(1);
+    return t.split(QLatin1Char('\n'));
+}
+
+template <class T>
+T *bind(const std::function<T *(const QString &)> &resolve, const QString &name, const char *what)
+{
+    if (name.trimmed().isEmpty())
+        return nullptr;
+    T *c = resolve ? resolve(name.trimmed()) : nullptr;
+    if (!c)
+        throw EMetricXml(QStringLiteral("%1 \"%2\" não foi localizado(a)").arg(QLatin1String(what), name));
+    return c;
+}
+
+constexpr std::initializer_list<const char *> kFieldControls = {
+    "fcEdit", "fcDate",    "fcTime",  "fcNumeric", "fcPercent", "fcCurrency",   "fcInteger",
+    "fcMemo", "fcBoolean", "fcCombo", "fcLookup",  "fcLine",    "fcAutoLookup", "fcOptionSearch"};
+constexpr std::initializer_list<const char *> kAlignments = {"taLeftJustify", "taRightJustify", "taCenter"};
+constexpr std::initializer_list<const char *> kAgregs = {"daNada",   "daSoma",   "daMedia",
+                                                         "daMaximo", "daMinimo", "daConta"};
+constexpr std::initializer_list<const char *> kCharCases = {"ecNormal", "ecUpperCase", "ecLowerCase"};
+constexpr std::initializer_list<const char *> kEditSearches = {"esLikeFull", "esLikeFirst", "esExact"};
+constexpr std::initializer_list<const char *> kBoolStyles = {"bssNone", "bssChecked", "bssUnchecked"};
+constexpr std::initializer_list<const char *> kVisible = {"dtGrid", "dtSearch", "dtCad", "dtHideGrid",
+                                                          "dtNoGrid"};
+constexpr std::initializer_list<const char *> kButtons = {
+    "ebPesquisar", "ebAdicionar", "ebAlterar", "ebExcluir", "ebRelatorio", "ebAcao", "ebGrafico"};
+
+// ---- property tables ----
+
+template <class T> struct Prop
+{
+    const char *name;
+    bool overridable; // read from the field-override file too
+    std::function<void(T &, const QString &, const Context &)> set;
+};
+
+template <class T> Prop<T> text(const char *name, QString T::*m, bool overridable = true)
+{
+    return {name, overridable, [m](T &o, const QString &v, const Context &) { o.*m = v; }};
+}
+template <class T> Prop<T> integer(const char *name, int T::*m)
+{
+    return {name, true, [m](T &o, const QString &v, const Context &) { o.*m = rtl::StrToInt(v.trimmed()); }};
+}
+template <class T> Prop<T> boolean(const char *name, bool T::*m)
+{
+    return {name, true, [m](T &o, const QString &v, const Context &) { o.*m = toBool(v); }};
+}
+template <class T, class E>
+Prop<T> enumeration(const char *name, E T::*m, std::initializer_list<const char *> names)
+{
+    return {name, true, [m, names, name](T &o, const QString &v, const Context &ctx) {
+                o.*m = static_cast<E>(toOrdinal(v, names, name, ctx));
+            }};
+}
+
+Prop<TFieldMetric> visibleMember(const char *name, TDataVisibleItem item)
+{
+    // The override file can add a member but never remove one.
+    return {name, true, [item](TFieldMetric &f, const QString &v, const Context &) {
+                bool on = false;
+                try {
+                    on = toBool(v);
+                } catch (const rtl::EConvertError &) {
+                }
+                if (on)
+                    f.DataVisible.include(item);
+            }};
+}
+
+// Field metric properties in the order the override file applies them.
+const std::vector<Prop<TFieldMetric>> &fieldProps()
+{
+    using F = TFieldMetric;
+    static const std::vector<Prop<F>> props = {
+        {"ID", false, [](F &f, const QString &v, const Context &) { f.setID(v); }},
+        text("DataField", &F::DataField),
+        text("DataDisplay", &F::DataDisplay),
+        integer("DataWidth", &F::DataWidth),
+        integer("DataHeight", &F::DataHeight),
+        boolean("DataReadOnly", &F::DataReadOnly),
+        {"DataControl", true,
+         [](F &f, const QString &v, const Context &ctx) {
+             f.setDataControl(static_cast<TFieldControl>(toOrdinal(v, kFieldControls, "DataControl", ctx)));
+         }},
+        boolean("DataRequired", &F::DataRequired),
+        {"DataSource", false,
+         [](F &f, const QString &v, const Context &ctx) {
+             f.DataSourceName = v.trimmed();
+             f.DataSource = bind(ctx.bindings->dataSet, v, "DataSource");
+         }},
+        text("DataReportMask", &F::DataReportMask),
+        text("DataReportExpression", &F::DataReportExpression),
+        text("DataReportExpressionMask", &F::DataReportExpressionMask),
+        text("DataMaskDisplay", &F::DataMaskDisplay),
+        text("DataMaskFormat", &F::DataMaskFormat),
+        text("DataMaskEdit", &F::DataMaskEdit),
+        {"DataVisible", false,
+         [](F &f, const QString &v, const Context &) {
+             f.DataVisible = toSet<TDataVisible, TDataVisibleItem>(v, kVisible, "DataVisible");
+         }},
+        visibleMember("DataVisible.dtGrid", dtGrid),
+        visibleMember("DataVisible.dtSearch", dtSearch),
+        visibleMember("DataVisible.dtCad", dtCad),
+        visibleMember("DataVisible.dtHideGrid", dtHideGrid),
+        visibleMember("DataVisible.dtNoGrid", dtNoGrid),
+        enumeration("DataAlignment", &F::DataAlignment, kAlignments),
+        integer("DataCadPercent", &F::DataCadPercent),
+        text("DataHint", &F::DataHint),
+        enumeration("DataAgreg", &F::DataAgreg, kAgregs),
+        text("DataAgregExpr", &F::DataAgregExpr),
+        text("DataParamReplace", &F::DataParamReplace),
+        text("DataDefaultValue", &F::DataDefaultValue),
+        text("DataIsNullValue", &F::DataIsNullValue),
+        text("DataGenerator", &F::DataGenerator),
+        boolean("DataButtonCad", &F::DataButtonCad),
+        integer("DataMinValue", &F::DataMinValue),
+        integer("DataMaxValue", &F::DataMaxValue),
+        enumeration("DataCharCase", &F::DataCharCase, kCharCases),
+        text("ListTableName", &F::ListTableName),
+        enumeration("DataEditSearch", &F::DataEditSearch, kEditSearches),
+        boolean("DataEditPassword", &F::DataEditPassword),
+        text("DataBoolCheckedValue", &F::DataBoolCheckedValue),
+        text("DataBoolUncheckedValue", &F::DataBoolUncheckedValue),
+        enumeration("DataBoolSearchStyle", &F::DataBoolSearchStyle, kBoolStyles),
+        {"ListItems", true, [](F &f, const QString &v, const Context &) { f.setListItems(toLines(v)); }},
+        {"ListValues", true, [](F &f, const QString &v, const Context &) { f.setListValues(toLines(v)); }},
+        {"ListDataBase", false,
+         [](F &f, const QString &v, const Context &ctx) {
+             f.ListDataBaseName = v.trimmed();
+             f.ListDataBase = bind(ctx.bindings->database, v, "ListDataBase");
+         }},
+        {"ListTransaction", false,
+         [](F &f, const QString &v, const Context &ctx) {
+             f.ListTransactionName = v.trimmed();
+             f.ListTransaction = bind(ctx.bindings->transaction, v, "ListTransaction");
+         }},
+        text("ListViewField", &F::ListViewField),
+        boolean("ListEditar", &F::ListEditar),
+        text("ListKeyField", &F::ListKeyField),
+        text("ListLookupWhere", &F::ListLookupWhere),
+        text("ListFormID", &F::ListFormID),
+        text("ListIDField", &F::ListIDField),
+        text("ListIDValue", &F::ListIDValue),
+    };
+    return props;
+}
+
+const std::vector<Prop<TFormMetric>> &formProps()
+{
+    using M = TFormMetric;
+    static const std::vector<Prop<M>> props = {
+        text("FormName", &M::FormName, false),
+        {"ID", false, [](M &m, const QString &v, const Context &) { m.setID(v); }},
+        {"DataSource", false,
+         [](M &m, const QString &v, const Context &ctx) {
+             m.DataSourceName = v.trimmed();
+             m.DataSource = bind(ctx.bindings->dataSet, v, "DataSource");
+         }},
+        text("SqlStored", &M::SqlStored, false),
+        text("VisualSql", &M::VisualSql, false),
+        boolean("IncludeWhere", &M::IncludeWhere),
+        {"EnabledButtons", false,
+         [](M &m, const QString &v, const Context &) {
+             m.EnabledButtons = toSet<TEnabledButtons, TEnabledButton>(v, kButtons, "EnabledButtons");
+         }},
+        text("OrderBy", &M::OrderBy, false),
+        boolean("HideCad", &M::HideCad),
+        boolean("NoRapidSearch", &M::NoRapidSearch),
+        text("ReportDefTitle", &M::ReportDefTitle, false),
+        text("ReportDefObs", &M::ReportDefObs, false),
+        text("UserModId", &M::UserModId, false),
+        boolean("SearchRequired", &M::SearchRequired),
+        text("FieldFoto", &M::FieldFoto, false),
+        text("SubID", &M::SubID, false),
+        text("SubName", &M::SubName, false),
+        text("SubMasterField", &M::SubMasterField, false),
+        text("SubDetailField", &M::SubDetailField, false),
+        text("SubID2", &M::SubID2, false),
+        text("SubName2", &M::SubName2, false),
+        text("SubMasterField2", &M::SubMasterField2, false),
+        text("SubDetailField2", &M::SubDetailField2, false),
+        text("SubID3", &M::SubID3, false),
+        text("SubName3", &M::SubName3, false),
+        text("SubMasterField3", &M::SubMasterField3, false),
+        text("SubDetailField3", &M::SubDetailField3, false),
+        text("SubID4", &M::SubID4, false),
+        text("SubName4", &M::SubName4, false),
+        text("SubMasterField4", &M::SubMasterField4, false),
+        text("SubDetailField4", &M::SubDetailField4, false),
+        text("SubNameImg", &M::SubNameImg, false),
+        text("SubMasterFieldImg", &M::SubMasterFieldImg, false),
+        text("SubDetailFieldImg", &M::SubDetailFieldImg, false),
+        text("SubImgBlob", &M::SubImgBlob, false),
+        {"SubImgDatasource", false,
+         [](M &m, const QString &v, const Context &ctx) {
+             m.SubImgDatasourceName = v.trimmed();
+             m.SubImgDatasource = bind(ctx.bindings->dataSet, v, "SubImgDatasource");
+         }},
+        text("TableName", &M::TableName, false),
+    };
+    return props;
+}
+
+const std::vector<Prop<TAlertMetric>> &alertProps()
+{
+    using A = TAlertMetric;
+    static const std::vector<Prop<A>> props = {
+        text("AlertName", &A::AlertName),
+        text("AlertSQLCount", &A::AlertSQLCount),
+        text("AlertSQLFieldCount", &A::AlertSQLFieldCount),
+        text("AlertCondition", &A::AlertCondition),
+        boolean("AlertHide", &A::AlertHide),
+    };
+    return props;
+}
+
+const std::vector<Prop<TChartMetric>> &chartProps()
+{
+    using C = TChartMetric;
+    static const std::vector<Prop<C>> props = {
+        text("ChartName", &C::ChartName),
+        text("ChartFieldList", &C::ChartFieldList),
+        text("ChartFieldValue", &C::ChartFieldValue),
+    };
+    return props;
+}
+
+const std::vector<Prop<TReportMetric>> &reportProps()
+{
+    using R = TReportMetric;
+    static const std::vector<Prop<R>> props = {
+        text("ReportName", &R::ReportName),
+        boolean("ReportFrameLine", &R::ReportFrameLine),
+        boolean("ReportAuto", &R::ReportAuto),
+        text("ReportFields", &R::ReportFields),
+        text("ReportObs", &R::ReportObs),
+        text("ReportGroupField", &R::ReportGroupField),
+        text("ReportGroupTitle", &R::ReportGroupTitle),
+        boolean("ReportGroupPageBreak", &R::ReportGroupPageBreak),
+        {"SecondaryDataSource", false,
+         [](R &r, const QString &v, const Context &ctx) {
+             r.SecondaryDataSourceName = v.trimmed();
+             r.SecondaryDataSource = bind(ctx.bindings->dataSet, v, "SecondaryDataSource");
+         }},
+    };
+    return props;
+}
+
+const std::vector<Prop<TDeleteMetric>> &deleteProps()
+{
+    using D = TDeleteMetric;
+    static const std::vector<Prop<D>> props = {
+        text("DetailTable", &D::DetailTable),   text("DetailField", &D::DetailField),
+        text("MasterField", &D::MasterField),   text("CountField", &D::CountField),
+        text("MessageError", &D::MessageError),
+    };
+    return props;
+}
+
+template <class T> const Prop<T> *findProp(const std::vector<Prop<T>> &props, const QString &name)
+{
+    for (const Prop<T> &p : props)
+        if (name == QLatin1String(p.name))
+            return &p;
+    return nullptr;
+}
+
+[[noreturn]] void formatError(const QString &sourceName, const Node &n, const QString &what)
+{
+    throw EMetricXml(QStringLiteral("%1, linha %2: %3").arg(sourceName).arg(n.line).arg(what));
+}
+
+// Every child element of a catalogue item sets the property of its name.
+template <class T>
+void readItem(T &item, const Node &node, const std::vector<Prop<T>> &props, const Context &ctx,
+              const QString &sourceName)
+{
+    for (const Node &c : node.children) {
+        const Prop<T> *p = findProp(props, c.name);
+        if (!p)
+            formatError(sourceName, c,
+                        QStringLiteral("propriedade desconhecida \"%1\" em %2").arg(c.name, node.name));
+        if (!c.children.empty())
+            formatError(sourceName, c,
+                        QStringLiteral("a propriedade \"%1\" não pode conter elementos").arg(c.name));
+        try {
+            p->set(item, c.text, ctx);
+        } catch (const rtl::Exception &e) {
+            formatError(sourceName, c, QStringLiteral("%1: %2").arg(c.name, e.message()));
+        }
+    }
+}
+
+template <class Collection, class T>
+void readCollection(Collection &coll, const Node &node, const char *itemName,
+                    const std::vector<Prop<T>> &props, const Context &ctx, const QString &sourceName)
+{
+    for (const Node &c : node.children) {
+        if (c.name != QLatin1String(itemName))
+            formatError(sourceName, c,
+                        QStringLiteral("esperado <%1> em <%2>").arg(QLatin1String(itemName), node.name));
+        readItem(*coll.Add(), c, props, ctx, sourceName);
+    }
+}
+
+void readFormMetric(TFormMetric &m, const Node &node, const Context &ctx, const QString &sourceName)
+{
+    Node own{node.name, {}, node.line, {}};
+    for (const Node &c : node.children) {
+        if (c.name == QLatin1String("FieldMetrics"))
+            readCollection(m.FieldMetrics, c, "FieldMetric", fieldProps(), ctx, sourceName);
+        else if (c.name == QLatin1String("AlertMetrics"))
+            readCollection(m.AlertMetrics, c, "AlertMetric", alertProps(), ctx, sourceName);
+        else if (c.name == QLatin1String("ChartMetrics"))
+            readCollection(m.ChartMetrics, c, "ChartMetric", chartProps(), ctx, sourceName);
+        else if (c.name == QLatin1String("ReportMetrics"))
+            readCollection(m.ReportMetrics, c, "ReportMetric", reportProps(), ctx, sourceName);
+        else if (c.name == QLatin1String("DeleteMetrics"))
+            readCollection(m.DeleteMetrics, c, "DeleteMetric", deleteProps(), ctx, sourceName);
+        else
+            own.children.push_back(c);
+    }
+    readItem(m, own, formProps(), ctx, sourceName);
+    // Field metrics without a data source of their own show the case's.
+    for (int i = 0; i < m.FieldMetrics.Count(); ++i) {
+        TFieldMetric *f = m.FieldMetrics[i];
+        if (!f->DataSource && f->DataSourceName.isEmpty())
+            f->DataSource = m.DataSource;
+    }
+}
+
+} // namespace
+
+void loadCatalogue(TFormMetrics &catalogue, const QByteArray &xml, const Bindings &bindings,
+                   const QString &sourceName)
+{
+    const Node root = parse(xml, sourceName);
+    if (root.name != QLatin1String("DATACASE"))
+        formatError(sourceName, root, QStringLiteral("o elemento raiz deve ser <DATACASE>"));
+    const Context ctx{Mode::Catalogue, &bindings};
+    for (const Node &c : root.children) {
+        if (c.name != QLatin1String("FormMetric"))
+            formatError(sourceName, c, QStringLiteral("esperado <FormMetric> em <DATACASE>"));
+        readFormMetric(*catalogue.Add(), c, ctx, sourceName);
+    }
+}
+
+void loadCatalogueFile(TFormMetrics &catalogue, const QString &fileName, const Bindings &bindings)
+{
+    loadCatalogue(catalogue, readFile(fileName), bindings, fileName);
+}
+
+void applyFieldOverrides(TFormMetric &formMetric, const QByteArray &xml, const QString &sourceName)
+{
+    const Node root = parse(xml, sourceName);
+    if (root.name.toUpper() != QLatin1String("FORMULARIO"))
+        return;
+    static const Bindings none;
+    const Context ctx{Mode::Override, &none};
+    const QString formId = formMetric.ID();
+    for (const Node &row : root.children) {
+        const Node *formNode = row.child(QStringLiteral("FORMID"));
+        if (!formNode || formNode->text != formId)
+            continue;
+        const Node *idNode = row.child(QStringLiteral("ID"));
+        if (!idNode)
+            continue;
+        TFieldMetric *target = nullptr;
+        for (int i = 0; i < formMetric.FieldMetrics.Count() && !target; ++i)
+            if (formMetric.FieldMetrics[i]->ID() == idNode->text)
+                target = formMetric.FieldMetrics[i];
+        if (!target)
+            continue;
+        for (const Prop<TFieldMetric> &p : fieldProps()) {
+            if (!p.overridable)
+                continue;
+            const Node *v = row.child(QLatin1String(p.name));
+            if (v && !v->text.isEmpty())
+                p.set(*target, v->text, ctx);
+        }
+    }
+}
+
+void applyFieldOverrides(TFormMetric &formMetric, const QString &fileName)
+{
+    applyFieldOverrides(formMetric, readFile(fileName), fileName);
+}
+
+} // namespace vxmetricxml

@@ -1,0 +1,295 @@
+// The data case's queries on a real database: the stored SQL with a merged
+// condition, the quick search, the collation of the text fields of an ORDER
+// BY, the stored texts and the record services.
+#include "settings_fixture.h"
+
+#include "platform/db/vxdb.h"
+#include "vx_database.h"
+#include "vx_datacase.h"
+
+#include <set>
+
+using namespace vxdb;
+
+namespace {
+
+class DataCaseQueryTest : public ProgramFolderTest
+{
+  protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        db.setDatabaseName(path(QStringLiteral("dc.fdb")));
+        db.Params() << QStringLiteral("user_name=SYSDBA") << QStringLiteral("lc_ctype=WIN1252");
+        db.CreateDatabase();
+        if (!db.Connected())
+            db.Open();
+        tr.setDefaultDatabase(&db);
+        tr.Params() << QStringLiteral("read_committed") << QStringLiteral("rec_version")
+                    << QStringLiteral("wait");
+        db.setDefaultTransaction(&tr);
+        run({"CREATE TABLE CLIENTES (CLI_CODIGO INTEGER NOT NULL PRIMARY KEY, CLI_NOME VARCHAR(60), "
+             "CLI_NOMEFANTASIA VARCHAR(60), CLI_VALOR NUMERIC(15,2), CLI_CADASTRO DATE, CLI_ATIVO CHAR(1), "
+             "CLI_CLASSE VARCHAR(1))",
+             "CREATE TABLE PRODUTOS (PRO_CODIGO INTEGER NOT NULL PRIMARY KEY, PRO_NOME VARCHAR(60), "
+             "PRO_NOMEFANTASIA VARCHAR(60))",
+             "CREATE TABLE T (A INTEGER, B INTEGER, C INTEGER, D INTEGER, NOME VARCHAR(30), CODIGO "
+             "INTEGER)"});
+        tr.Commit();
+        run({"INSERT INTO CLIENTES VALUES (1, 'O''BRIEN', NULL, 10, '2024-03-05', 'S', 'O')",
+             "INSERT INTO CLIENTES VALUES (2, 'OBRIEN', NULL, 1234.5, NULL, 'N', NULL)",
+             "INSERT INTO CLIENTES VALUES (3, '50% OFF', NULL, NULL, NULL, 'S', NULL)",
+             "INSERT INTO CLIENTES VALUES (4, '500 OFF', NULL, NULL, NULL, 'N', NULL)",
+             "INSERT INTO CLIENTES VALUES (5, 'A_B', NULL, NULL, NULL, NULL, NULL)",
+             "INSERT INTO CLIENTES VALUES (6, 'AXB', NULL, 12.5, NULL, NULL, NULL)",
+             "INSERT INTO CLIENTES VALUES (7, 'C\\D', NULL, NULL, NULL, NULL, NULL)",
+             "INSERT INTO CLIENTES VALUES (101, 'ÁGUA', NULL, NULL, NULL, NULL, NULL)",
+             "INSERT INTO CLIENTES VALUES (102, 'ABACATE', NULL, NULL, NULL, NULL, NULL)",
+             "INSERT INTO CLIENTES VALUES (103, 'AZEITE', NULL, NULL, NULL, NULL, NULL)",
+             "INSERT INTO T VALUES (1, 2, 2, 4, 'X12', 7)"});
+        tr.Commit();
+
+        cli.setSelectSQL(QStringLiteral("SELECT * FROM CLIENTES"));
+        pro.setSelectSQL(QStringLiteral("SELECT * FROM PRODUTOS"));
+        t.setSelectSQL(QStringLiteral("SELECT * FROM T"));
+        vxmetricxml::Bindings b;
+        b.dataSet = [this](const QString &name) -> DataSet * {
+            return name == QLatin1String("DSCLI")   ? static_cast<DataSet *>(&cli)
+                   : name == QLatin1String("DSPRO") ? static_cast<DataSet *>(&pro)
+                                                    : static_cast<DataSet *>(&t);
+        };
+        dc.LoadCatalogue(testutil::fixture(QStringLiteral("datacase/catalogue.xml")), b);
+        VXDBManager()->Database = &db;
+        VXDBManager()->Transaction = &tr;
+        dc.SetSQLs();
+    }
+
+    void TearDown() override
+    {
+        VXDBManager()->Database = nullptr;
+        VXDBManager()->Transaction = nullptr;
+        cli.Close();
+        pro.Close();
+        t.Close();
+        if (tr.InTransaction())
+            tr.Rollback();
+        db.Close();
+        ProgramFolderTest::TearDown();
+    }
+
+    void run(std::initializer_list<const char *> statements)
+    {
+        Query q(&db, &tr);
+        for (const char *s : statements) {
+            q.setSQL(QString::fromUtf8(s));
+            q.ExecSQL();
+        }
+    }
+
+    static QString flat(const QString &sql) { return sql.simplified(); }
+
+    std::vector<int> codes(DataSet &ds, const char *field)
+    {
+        std::vector<int> out;
+        for (ds.First(); !ds.Eof(); ds.Next())
+            out.push_back(ds.FieldByName(QString::fromLatin1(field)).AsInteger());
+        return out;
+    }
+
+    Database db;
+    Transaction tr;
+    SqlDataSet cli{&db, &tr}, pro{&db, &tr}, t{&db, &tr};
+    TVXDataCase dc;
+};
+
+} // namespace
+
+TEST_F(DataCaseQueryTest, StoredSqlWithAConditionMergedIn)
+{
+    struct Case
+    {
+        const char *stored;
+        const char *orderBy;
+        const char *condition;
+        int first;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"SELECT * FROM T WHERE A=1 ORDER BY B", "", "WHERE C=2", 0,
+         "SELECT * FROM T WHERE A=1 AND ( C=2) ORDER BY B"},
+        // the condition's own order wins over the stored one
+        {"SELECT * FROM T WHERE A=1 ORDER BY B", "", "WHERE C=2 ORDER BY D", 0,
+         "SELECT * FROM T WHERE A=1 AND ( C=2 ) ORDER BY D"},
+        {"SELECT * FROM T", "", "WHERE C=2", 0, "SELECT * FROM T WHERE C=2"},
+        {"SELECT A FROM T", "", "WHERE C=2", 50, "SELECT FIRST 50 A FROM T WHERE C=2"},
+        {"SELECT FIRST 5 A FROM T", "", "", 50, "SELECT FIRST 5 A FROM T"},
+        {"SELECT * FROM T WHERE A=1", "B DESC", "", 0, "SELECT * FROM T WHERE A=1 ORDER BY B DESC"},
+        {"SELECT * FROM T", "ORDER BY B", "WHERE C=2", 0, "SELECT * FROM T WHERE C=2 ORDER BY B"},
+        {"SELECT A, COUNT(*) FROM T GROUP BY A ORDER BY 2", "", "WHERE C=2", 0,
+         "SELECT A, COUNT(*) FROM T WHERE C=2 GROUP BY A ORDER BY 2"},
+        {"SELECT A, COUNT(*) FROM T WHERE D=4 GROUP BY A", "", "WHERE C=2 GROUP BY A, B", 0,
+         "SELECT A, COUNT(*) FROM T WHERE D=4 AND ( C=2 ) GROUP BY A, B"},
+        // text fields of the case take the collation in the ORDER BY
+        {"SELECT * FROM T ORDER BY NOME", "", "", 0, "SELECT * FROM T ORDER BY NOME COLLATE WIN_PTBR"},
+        // only the statement's own SELECT takes the row limit
+        {"Select A, (select max(B) from T) AS M FROM T", "", "", 10,
+         "SELECT FIRST 10 A, (select max(B) from T) AS M FROM T"},
+    };
+    TFormMetric *fm = dc.GetFormMetric(QStringLiteral("T"));
+    for (const Case &c : cases) {
+        fm->SqlStored = QString::fromUtf8(c.stored);
+        fm->OrderBy = QString::fromUtf8(c.orderBy);
+        dc.OpenDataSetSQL(QStringLiteral("T"), QString::fromUtf8(c.condition), c.first);
+        EXPECT_EQ(flat(t.SelectSQL()), QString::fromUtf8(c.expected)) << c.stored << " + " << c.condition;
+        EXPECT_TRUE(t.Active()) << c.expected;
+    }
+    EXPECT_TRUE(t.SelectSQL().contains(QLatin1String("\r\nFROM"), Qt::CaseInsensitive)); // one clause a line
+}
+
+TEST_F(DataCaseQueryTest, QuickSearchClausesByFieldKind)
+{
+    TFormMetric *fm = dc.GetFormMetric(QStringLiteral("T"));
+    fm->SqlStored = QStringLiteral("SELECT * FROM T");
+    t.Open(); // the fields are known once the dataset has been opened
+    dc.SuperPesquisa(QStringLiteral("T"), QStringLiteral("12"), QString(), QString());
+    EXPECT_EQ(flat(t.SelectSQL()),
+              QStringLiteral("SELECT * FROM T WHERE UPPER(NOME) LIKE '%12%' OR CODIGO = 12"));
+    EXPECT_EQ(codes(t, "CODIGO"), std::vector<int>{7});
+
+    // A text that no search field can take leaves the dataset as it was.
+    const QString before = t.SelectSQL();
+    fm->FieldMetrics[0]->DataVisible = TDataVisible{};
+    dc.SuperPesquisa(QStringLiteral("T"), QStringLiteral("abc"), QString(), QString());
+    EXPECT_EQ(t.SelectSQL(), before);
+    EXPECT_TRUE(t.Active());
+}
+
+TEST_F(DataCaseQueryTest, QuickSearchFindsExactlyTheRowsHoldingTheText)
+{
+    cli.Open();
+    struct Case
+    {
+        const char *text;
+        std::vector<int> rows;
+    };
+    const Case cases[] = {
+        {"o'brien", {1}},                 // a quote is part of the text
+        {"50%", {3}},                     // "%" matches itself, not any text
+        {"a_b", {5}},                     // and so does "_"
+        {"_", {5}},          {"\\", {7}}, // the escape character itself
+        {"500", {4}},                     // integer and text fields
+        {"12,50", {6}},                   // a decimal with the decimals as typed
+        {"1234,5", {2}},                  // its shortest form
+        {"05/03/2024", {1}},              // a date in the regional form
+    };
+    for (const Case &c : cases) {
+        dc.SuperPesquisa(QStringLiteral("CLI"), QString::fromUtf8(c.text),
+                         QStringLiteral("ORDER BY CLI_CODIGO"), QString());
+        EXPECT_EQ(codes(cli, "CLI_CODIGO"), c.rows) << c.text << ": " << flat(cli.SelectSQL()).toStdString();
+    }
+
+    // A boolean search field filters the quick search on its pre-selected value.
+    dc.GetFieldMetric(QStringLiteral("CLI"), QStringLiteral("CLI_ATIVO"))->DataBoolSearchStyle = bssChecked;
+    dc.SuperPesquisa(QStringLiteral("CLI"), QStringLiteral("OFF"), QString(),
+                     QStringLiteral("AND CLI_CODIGO > 0"));
+    EXPECT_TRUE(flat(cli.SelectSQL())
+                    .contains(QLatin1String(
+                        "WHERE (UPPER(CLI_NOME) LIKE '%OFF%') AND (CLI_ATIVO = 'S') AND CLI_CODIGO > 0")))
+        << flat(cli.SelectSQL()).toStdString();
+    EXPECT_EQ(codes(cli, "CLI_CODIGO"), std::vector<int>{3});
+}
+
+TEST_F(DataCaseQueryTest, CollationReachesOnlyWholeTextFieldNames)
+{
+    // PRO_NOME comes first in the case and must not touch PRO_NOMEFANTASIA;
+    // the field listed twice is collated once.
+    dc.OpenDataSetSQL(QStringLiteral("PRO"), QString(), 0);
+    EXPECT_EQ(
+        flat(pro.SelectSQL()),
+        QStringLiteral("SELECT * FROM PRODUTOS ORDER BY PRO_NOMEFANTASIA COLLATE WIN_PTBR, PRO_NOME COLLATE "
+                       "WIN_PTBR DESC"));
+    EXPECT_TRUE(pro.Active());
+    EXPECT_EQ(dc.GetSQLOrder_win_ptbr(QStringLiteral("PRO"),
+                                      QStringLiteral("ORDER BY PRO_CODIGO, P.PRO_NOME"), true),
+              QStringLiteral("ORDER BY PRO_CODIGO, P.PRO_NOME COLLATE WIN_PTBR"));
+
+    // The collation sorts accented names with their letters.
+    dc.OpenDataSetSQL(QStringLiteral("CLI"), QStringLiteral("WHERE CLI_CODIGO > 100"), 0);
+    EXPECT_EQ(codes(cli, "CLI_CODIGO"), (std::vector<int>{102, 101, 103}));
+}
+
+TEST_F(DataCaseQueryTest, StoredTextsAndTheFailingSqlFile)
+{
+    EXPECT_EQ(dc.GetFormMetric(QStringLiteral("CLI"))->SqlStored, QStringLiteral("SELECT * FROM CLIENTES"));
+    EXPECT_EQ(dc.GetFormMetric(QStringLiteral("PRO"))->SqlStored, QStringLiteral("SELECT * FROM PRODUTOS"));
+
+    dc.OpenDataSetSQL(QStringLiteral("CLI"), QStringLiteral("WHERE CLI_CODIGO = 3"), 0);
+    dc.SetSQL(QStringLiteral("CLI"));
+    EXPECT_EQ(cli.SelectSQL(), QStringLiteral("SELECT * FROM CLIENTES"));
+    EXPECT_TRUE(cli.Active()); // reopened, as it was open
+    EXPECT_EQ(codes(cli, "CLI_CODIGO").size(), 10u);
+    cli.setSelectSQL(QStringLiteral("SELECT CLI_CODIGO FROM CLIENTES"));
+    dc.GetSQL(QStringLiteral("CLI"));
+    EXPECT_EQ(dc.GetFormMetric(QStringLiteral("CLI"))->SqlStored,
+              QStringLiteral("SELECT CLI_CODIGO FROM CLIENTES"));
+
+    EXPECT_THROW(dc.OpenDataSetSQL(QStringLiteral("T"), QStringLiteral("WHERE NADA = 1"), 0), EDatabaseError);
+    EXPECT_FALSE(t.Active());
+    const QString logged = QString::fromUtf8(testutil::readFile(path(QStringLiteral("tervalolog.txt"))));
+    EXPECT_TRUE(logged.contains(QLatin1String("WHERE NADA = 1"))) << logged.toStdString();
+
+    EXPECT_THROW(dc.OpenDataSetSQL(QStringLiteral("t"), QString(), 0), rtl::EAbort);
+}
+
+TEST_F(DataCaseQueryTest, DefaultValuesAndTheRecordText)
+{
+    cli.Open();
+    cli.Insert();
+    cli.FieldByName(QStringLiteral("CLI_CLASSE")).setAsString(QStringLiteral("O"));
+    dc.SetDefaultFieldValues(QStringLiteral("CLI"), true);
+    EXPECT_EQ(cli.FieldByName(QStringLiteral("CLI_CADASTRO")).AsDate(), QDate::currentDate());
+    EXPECT_EQ(cli.FieldByName(QStringLiteral("CLI_CLASSE")).AsString(), QStringLiteral("O")); // held a value
+    dc.SetDefaultFieldValues(QStringLiteral("CLI"), false);
+    EXPECT_EQ(cli.FieldByName(QStringLiteral("CLI_CLASSE")).AsString(), QStringLiteral("P"));
+
+    cli.FieldByName(QStringLiteral("CLI_NOME")).setAsString(QStringLiteral("ZÉ"));
+    QString text;
+    dc.GetCadValueList(QStringLiteral("CLI"), 0, text, 100);
+    EXPECT_EQ(text, QStringLiteral("Nome = ZÉ, Cadastro = %1, Classe = P")
+                        .arg(cli.FieldByName(QStringLiteral("CLI_CADASTRO")).AsString()));
+    dc.GetCadValueList(QStringLiteral("CLI"), 2, text, 3);
+    EXPECT_EQ(text, QString());
+    cli.Cancel();
+}
+
+TEST_F(DataCaseQueryTest, SharedListTableTakesTheValuesAlreadyUsedOnce)
+{
+    run({"CREATE TABLE CATS (CAT_DESCRICAO VARCHAR(60) NOT NULL, CAT_ID VARCHAR(30) NOT NULL, "
+         "PRIMARY KEY (CAT_DESCRICAO, CAT_ID))"});
+    tr.Commit();
+    run({"UPDATE CLIENTES SET CLI_NOMEFANTASIA = 'D''ÁGUA' WHERE CLI_CODIGO IN (1, 2)",
+         "UPDATE CLIENTES SET CLI_NOMEFANTASIA = 'A^B' WHERE CLI_CODIGO = 3"});
+    tr.Commit();
+    TFieldMetric *m = dc.GetFieldMetric(QStringLiteral("CLI"), QStringLiteral("CLI_NOMEFANTASIA"));
+    m->ListTableName = QStringLiteral("CATS");
+    m->ListViewField = QStringLiteral("CAT_DESCRICAO");
+    m->ListIDField = QStringLiteral("CAT_ID");
+    m->ListIDValue = QStringLiteral("FANTASIA");
+
+    auto listed = [this] {
+        std::set<QString> out;
+        Query q(&db, &tr);
+        q.setSQL(QStringLiteral("SELECT CAT_DESCRICAO FROM CATS WHERE CAT_ID = 'FANTASIA'"));
+        q.Open();
+        for (; !q.Eof(); q.Next())
+            out.insert(q.Fields(0).AsString());
+        return out;
+    };
+    dc.AtualizaTableCombo(QStringLiteral("CLI"), QStringLiteral("CLI_NOMEFANTASIA"));
+    EXPECT_EQ(listed(), (std::set<QString>{QStringLiteral("D'ÁGUA"), QStringLiteral("A^B")}));
+
+    // Once the list has entries it is left alone.
+    run({"UPDATE CLIENTES SET CLI_NOMEFANTASIA = 'NOVO' WHERE CLI_CODIGO = 4"});
+    dc.AtualizaTableCombo(QStringLiteral("CLI"), QStringLiteral("CLI_NOMEFANTASIA"));
+    EXPECT_EQ(listed().size(), 2u);
+}
