@@ -178,8 +178,10 @@ void TVXDBManager::PasteRecordValues(vxdb::DataSet *DataSet, const QStringList &
     // Checked before writing, so a short copy does not leave half a record.
     if (targets.size() > FieldValues.size())
         throw rtl::Exception(QStringLiteral("Argument out of range"));
+    // Calculated fields take their kept value's place but compute their own.
     for (size_t i = 0; i < targets.size(); ++i)
-        targets[i]->setAsString(FieldValues[i].Value);
+        if (!targets[i]->Calculated())
+            targets[i]->setAsString(FieldValues[i].Value);
 }
 
 void TVXDBManager::DuplicateRecord(vxdb::DataSet *DataSet, bool Post)
@@ -189,7 +191,8 @@ void TVXDBManager::DuplicateRecord(vxdb::DataSet *DataSet, bool Post)
     const QStringList values = valuesOf(*DataSet, [](const QString &) { return true; });
     DataSet->Append();
     for (int i = 0; i < DataSet->FieldCount() && i < values.size(); ++i)
-        DataSet->Fields(i).setAsString(values[i]);
+        if (!DataSet->Fields(i).Calculated()) // computed again for the new record
+            DataSet->Fields(i).setAsString(values[i]);
     if (Post)
         PostDataSet(DataSet);
 }

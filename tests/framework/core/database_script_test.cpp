@@ -53,6 +53,32 @@ TEST_F(ScriptManagerTest, ErrorRollsBackSinceTheLastCommitAndRaises)
     EXPECT_EQ(fresh(QStringLiteral("SELECT LIST(ID) FROM CAIXA")).toString(), QStringLiteral("1"));
 }
 
+TEST_F(ScriptManagerTest, FailingScriptWithProceduresLeavesNothingBehind)
+{
+    const QString script = QStringLiteral("CREATE PROCEDURE SOMA (A INTEGER) RETURNS (R INTEGER) AS\n"
+                                          "BEGIN R = A + 1; /* ^ inside a comment */ SUSPEND; END^\n"
+                                          "INSERT INTO CAIXA (ID, NOME) VALUES (1, 'a^b;c')^\n"
+                                          "SET TERM ; ^\n"
+                                          "INSERT INTO CAIXA (ID, NOME) VALUES (2, 'x');\n"
+                                          "INSERT INTO CAIXA (ID, NOME) VALUES (1, 'repetido');\n"
+                                          "INSERT INTO CAIXA (ID, NOME) VALUES (3, 'y');\n");
+    try {
+        m.ExecuteScript(script, false);
+        FAIL();
+    } catch (const EScriptError &e) {
+        EXPECT_EQ(e.line(), 6);
+        EXPECT_TRUE(e.serverMessage().contains(QLatin1String("violation of PRIMARY or UNIQUE KEY")));
+    }
+    EXPECT_EQ(count(QStringLiteral("CAIXA")), 0);
+    EXPECT_EQ(fresh(QStringLiteral("SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'SOMA'")).toInt(),
+              0);
+    // The same script without the repeated key goes through whole.
+    m.ExecuteScript(QString(script).remove(QStringLiteral("INSERT INTO CAIXA (ID, NOME) VALUES (1, 'repetido');\n")),
+                    false);
+    EXPECT_EQ(fresh(QStringLiteral("SELECT LIST(NOME, '|') FROM (SELECT NOME FROM CAIXA ORDER BY ID)")).toString(),
+              QStringLiteral("a^b;c|x|y"));
+}
+
 TEST_F(ScriptManagerTest, BareLeavesTheTransactionToTheCaller)
 {
     m.ExecuteScript(QStringLiteral("INSERT INTO CAIXA (ID) VALUES (1)"), true);

@@ -221,6 +221,36 @@ TEST_F(SelectDbTest, RecordStateTellsSemicolonsApart)
     EXPECT_TRUE(m.RecordChanged(&mem, QString()));
 }
 
+TEST_F(SelectDbTest, CalculatedFieldsComputeTheirOwnValue)
+{
+    MemDataSet mem;
+    mem.AddFieldDef(QStringLiteral("P"), FieldType::Integer);
+    mem.AddCalcField(QStringLiteral("DOBRO"), FieldType::Integer);
+    mem.AddFieldDef(QStringLiteral("Q"), FieldType::String, 10);
+    mem.OnCalcFields = [](DataSet &ds) {
+        ds.FieldByName(QStringLiteral("DOBRO"))
+            .setAsInteger(ds.FieldByName(QStringLiteral("P")).AsInteger() * 2);
+    };
+    mem.CreateDataSet();
+    mem.Append();
+    mem.FieldByName(QStringLiteral("P")).setAsInteger(4);
+    mem.FieldByName(QStringLiteral("Q")).setAsString(QStringLiteral("q"));
+    mem.Post();
+    m.DuplicateRecord(&mem, true);
+    mem.Post();
+    EXPECT_EQ(mem.RecordCount(), 2);
+    EXPECT_EQ(mem.FieldByName(QStringLiteral("DOBRO")).AsInteger(), 8);
+    EXPECT_EQ(mem.FieldByName(QStringLiteral("Q")).AsString(), QStringLiteral("q"));
+
+    m.CopyRecordValues(&mem, {QStringLiteral("P")});
+    mem.Append();
+    mem.FieldByName(QStringLiteral("P")).setAsInteger(1);
+    m.PasteRecordValues(&mem, {QStringLiteral("P")});
+    mem.Post();
+    EXPECT_EQ(mem.FieldByName(QStringLiteral("DOBRO")).AsInteger(), 2);
+    EXPECT_EQ(mem.FieldByName(QStringLiteral("Q")).AsString(), QStringLiteral("q"));
+}
+
 TEST_F(SelectDbTest, CopyAndPasteValues)
 {
     auto ds = dataSet(QStringLiteral("SELECT A, B, X, TXT, D FROM T ORDER BY A"));
