@@ -202,6 +202,7 @@ TVXDbGrid::TVXDbGrid(QWidget *owner) : QTableView(owner), m_columnFormats(this),
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
     setMouseTracking(true);
+    viewport()->setMouseTracking(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QHeaderView *titles = horizontalHeader();
     titles->setSectionsMovable(true);

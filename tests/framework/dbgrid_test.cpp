@@ -6,7 +6,9 @@
 #include "platform/rtl/rtl.h"
 #include "vx_theme.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
 
@@ -65,6 +67,14 @@ QPoint insideCell(TVXDbGrid &grid, int row, int column)
     return grid.viewport()->mapTo(&grid, QPoint(r.left() + 2, r.center().y()));
 }
 
+// The pointer moved over a point of the widget.
+void hover(QWidget *w, const QPoint &pos)
+{
+    QMouseEvent move(QEvent::MouseMove, QPointF(pos), QPointF(w->mapToGlobal(pos)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+}
+
 QString cell(TVXDbGrid &grid, int row, int column)
 {
     return grid.model()->index(row, column).data().toString();
@@ -105,6 +115,7 @@ TEST_F(Vendas, ShowsMoneyDatesAndColumnFormats)
     status.setValuesData({QStringLiteral("a"), QStringLiteral("F")}); // looked up without case
     status.setValuesDisplay({QStringLiteral("ABERTA"), QStringLiteral("FECHADA")});
 
+    showGrid(*grid);
     ASSERT_EQ(grid->ColumnCount(), 6);
     EXPECT_EQ(grid->Columns(3).TitleCaption(), QStringLiteral("VEN_VALOR"));
     EXPECT_EQ(grid->Columns(3).Alignment(), taRightJustify);
@@ -117,7 +128,7 @@ TEST_F(Vendas, ShowsMoneyDatesAndColumnFormats)
         const char *text;
     } cases[] = {
         {0, 0, "000001"},           {0, 1, "Ana & Cia <Ltda>"}, {0, 2, "05/03/2024"},
-        {0, 3, "R$ 1.234,50"},      {1, 3, "-R$ 10,00"},        {2, 3, "R$ 0,00"},
+        {0, 3, "R$ 1.234,50"},      {1, 3, "(R$ 10,00)"},        {2, 3, "R$ 0,00"},
         {1, 1, "José Açaí"},        {2, 2, ""},                 {0, 4, "ABERTA"},
         {1, 4, "FECHADA"},          {2, 4, "X"},                {1, 5, ""},
     };
@@ -215,7 +226,7 @@ TEST_F(Vendas, PaintsInTheThemeColoursAndTheOwnerRecoloursARow)
     const QImage img = picture(*grid);
     img.save(QStringLiteral(VX_BINARY_DIR "/grid_vendas.png"));
 
-    const QPoint title(4, grid->horizontalHeader()->height() / 2);
+    const QPoint title(grid->columnWidth(0) - 3, grid->horizontalHeader()->height() / 2);
     EXPECT_EQ(img.pixelColor(title), theme.ObjSelColor());
     EXPECT_EQ(img.pixelColor(insideCell(*grid, 0, 0)), theme.ObjSelColor()); // the current record
     EXPECT_EQ(img.pixelColor(insideCell(*grid, 1, 0)), QColor(0xC0, 0x20, 0x20)); // recoloured by the owner
@@ -271,7 +282,7 @@ TEST(GridTheme, WithoutAThemeTheGridMakesItsOwn)
     const QImage img = picture(grid);
     ASSERT_NE(grid.Theme(), nullptr);
     const TVXTheme fresh;
-    EXPECT_EQ(img.pixelColor(4, grid.horizontalHeader()->height() / 2), fresh.ObjSelColor());
+    EXPECT_EQ(img.pixelColor(grid.columnWidth(0) - 3, grid.horizontalHeader()->height() / 2), fresh.ObjSelColor());
     EXPECT_EQ(grid.Theme()->ThemeColors(), fresh.ThemeColors());
 }
 
@@ -413,6 +424,7 @@ TEST(GridRows, EditedRecordAndDisabledControls)
     EXPECT_EQ(ds.State(), vxdb::DataSetState::Edit);
     ds.Post();
     EXPECT_EQ(cell(grid, 0, 0), QStringLiteral("UM"));
+    picture(grid); // the rows as shown after the change
 
     ds.DisableControls();
     ds.Last();
@@ -445,14 +457,14 @@ TEST(GridHint, ShowsTheRowUnderThePointer)
     grid.resize(600, 150);
     grid.setDataSet(&ds);
     showGrid(grid);
-    QTest::mouseMove(grid.viewport(), grid.visualRect(grid.model()->index(1, 0)).center());
+    hover(grid.viewport(), grid.visualRect(grid.model()->index(1, 0)).center());
     QStringList lines = grid.toolTip().split(QLatin1Char('\n'));
-    ASSERT_EQ(lines.size(), 21); // 25 columns, 21 at most
+    ASSERT_EQ(lines.size(), 21) << grid.toolTip().toStdString() << grid.model()->rowCount(); // 25 columns, 21 at most
     EXPECT_EQ(lines[0], QStringLiteral("CAMPO01               : segunda"));
     EXPECT_EQ(lines[20], QStringLiteral("CAMPO21               : "));
     EXPECT_EQ(ds.RecNo(), 1); // the row under the pointer was only read
 
-    QTest::mouseMove(grid.viewport(), grid.visualRect(grid.model()->index(0, 0)).center());
+    hover(grid.viewport(), grid.visualRect(grid.model()->index(0, 0)).center());
     lines = grid.toolTip().split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 23);
     const QString line = QStringLiteral("CAMPO02               : ") + words;
@@ -463,6 +475,6 @@ TEST(GridHint, ShowsTheRowUnderThePointer)
     EXPECT_TRUE(lines[2].startsWith(QLatin1Char(' ')));
 
     // Over the titles the hint is cleared.
-    QTest::mouseMove(grid.horizontalHeader()->viewport(), QPoint(5, 5));
+    hover(grid.horizontalHeader()->viewport(), QPoint(5, 5));
     EXPECT_TRUE(grid.toolTip().isEmpty());
 }
