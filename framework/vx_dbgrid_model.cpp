@@ -206,7 +206,9 @@ void TVXDbGridModel::fetchMore(const QModelIndex &parent)
 void TVXDbGridModel::resetRows()
 {
     beginResetModel();
-    const vxdb::DataSet *ds = m_grid->DataSet();
+    vxdb::DataSet *ds = m_grid->DataSet();
+    // The first screen's rows at once; the rest as the view scrolls.
+    TVXActiveRecord::fetchUpTo(ds, kFetchBatch);
     m_rows = ds && ds->Active() ? ds->RecordCount() : 0;
     m_allFetched = !ds || !ds->Active();
     shown.clear();
