@@ -712,9 +712,9 @@ void TVXDbGrid::syncCurrentRow()
     int column = current.isValid() ? current.column() : columnOfGridColumn(0);
     column = std::max(column, 0);
     const bool was = std::exchange(m_followingDataSet, true);
-    const auto flags = QItemSelectionModel::ClearAndSelect |
-                       (selectionBehavior() == SelectRows ? QItemSelectionModel::Rows
-                                                          : QItemSelectionModel::NoUpdate);
+    const auto flags =
+        QItemSelectionModel::ClearAndSelect |
+        (selectionBehavior() == SelectRows ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate);
     selectionModel()->setCurrentIndex(m_model->index(row, column), flags);
     m_followingDataSet = was;
 }

@@ -184,8 +184,8 @@ class TVXDbGrid : public QTableView
     int IndexOfColumnFormat(const vxdb::Field &field) const;
     // Paints one cell on the canvas of the paint under way (nothing outside a
     // paint). With fire set the draw-cell event is raised for data cells.
-    void PaintCell(TGridDrawState AState, QColor &AColorBack, bool Fire, const QRect &ARect, int ACol, int ARow,
-                   TFont &AFont, QColor &AColorBorder);
+    void PaintCell(TGridDrawState AState, QColor &AColorBack, bool Fire, const QRect &ARect, int ACol,
+                   int ARow, TFont &AFont, QColor &AColorBorder);
     // Scales the columns to the client width; with restore the widths first
     // return to InitialWidths.
     void AutoSizeColumns(bool Restore);
@@ -249,7 +249,8 @@ class TVXDbGrid : public QTableView
     // Text of a column in a row, from the dataset or from what was last shown.
     QString cellTextAt(int row, int column);
     void rememberRow(int row);
-    bool exportRows(const QString &nameFilter, const QString &suffix, int progressWidth, TVXGridWriter &writer);
+    bool exportRows(const QString &nameFilter, const QString &suffix, int progressWidth,
+                    TVXGridWriter &writer);
     void buildMenu();
     void updateRowHeights();
     int columnOfGridColumn(int gridCol) const;

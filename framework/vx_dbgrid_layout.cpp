@@ -244,7 +244,8 @@ class HtmlWriter : public TVXGridWriter
     }
 
   private:
-    template <class Text> void row(const std::vector<const TVXColumn *> &columns, const QColor &color, Text &&text)
+    template <class Text>
+    void row(const std::vector<const TVXColumn *> &columns, const QColor &color, Text &&text)
     {
         lines << QStringLiteral("<TR>");
         for (const TVXColumn *c : columns) {
@@ -549,9 +550,9 @@ bool TVXDbGrid::exportRows(const QString &nameFilter, const QString &suffix, int
         return false;
 
     ds->Last();
-    progress = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
-                                                      Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                                                      Qt::CustomizeWindowHint);
+    progress = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::WindowStaysOnTopHint |
+                                                      Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                                      Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     progress->setWindowTitle(QStringLiteral("Gerando documento ..."));
     progress->setFixedSize(progressWidth, 60);
     if (const QScreen *screen = QGuiApplication::primaryScreen())

@@ -286,4 +286,3 @@ void TVXDbGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
                      option.state.testFlag(QStyle::State_Selected),
                      option.state.testFlag(QStyle::State_HasFocus));
 }
-

@@ -64,7 +64,8 @@ class TVXDbGridDelegate : public QStyledItemDelegate
 {
   public:
     explicit TVXDbGridDelegate(TVXDbGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
 
   private:
     TVXDbGrid *m_grid;

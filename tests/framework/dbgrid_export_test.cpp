@@ -7,9 +7,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QFileDialog>
 #include <QListWidget>
 #include <QMenu>
 #include <QTimer>
@@ -18,8 +18,9 @@ using namespace gridtest;
 
 namespace {
 
-const QString kVendas = QStringLiteral("SELECT VEN_CODIGO, VEN_CLIENTE, VEN_DATA, VEN_VALOR, VEN_STATUS, VEN_OBS"
-                                       " FROM VENDA ORDER BY VEN_CODIGO");
+const QString kVendas =
+    QStringLiteral("SELECT VEN_CODIGO, VEN_CLIENTE, VEN_DATA, VEN_VALOR, VEN_STATUS, VEN_OBS"
+                   " FROM VENDA ORDER BY VEN_CODIGO");
 
 struct GridMenu : GridTest
 {
@@ -127,8 +128,8 @@ TEST_F(GridMenu, ExportsMatchTheExpectedFiles)
         ui::ModalAnswers answers;
         answers.add(QStringLiteral("QFileDialog"), saveAs(target, &filters, &suffix));
         EXPECT_TRUE((grid.get()->*c.run)()) << c.file;
-        EXPECT_EQ(testutil::readFile(target), testutil::readFile(testutil::fixture(QStringLiteral("grid/") +
-                                                                                   QString::fromLatin1(c.file))))
+        EXPECT_EQ(testutil::readFile(target), testutil::readFile(testutil::fixture(
+                                                  QStringLiteral("grid/") + QString::fromLatin1(c.file))))
             << c.file;
         EXPECT_EQ(filters, QStringList{QString::fromUtf8(c.filter)});
         EXPECT_EQ(suffix, QString::fromLatin1(c.suffix));
@@ -299,7 +300,8 @@ TEST_F(GridMenu, ColumnEditingWindow)
         return [=](QDialog &d) {
             auto *list = d.findChild<QListWidget *>();
             for (int i = 0; i < list->count(); ++i)
-                list->item(i)->setCheckState(except.contains(i) ? Qt::CheckState(Qt::Checked - state) : state);
+                list->item(i)->setCheckState(except.contains(i) ? Qt::CheckState(Qt::Checked - state)
+                                                                : state);
             return ui::mrOk;
         };
     };

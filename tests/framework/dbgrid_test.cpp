@@ -44,8 +44,9 @@ using namespace gridtest;
 
 namespace {
 
-const QString kVendas = QStringLiteral("SELECT VEN_CODIGO, VEN_CLIENTE, VEN_DATA, VEN_VALOR, VEN_STATUS, VEN_OBS"
-                                       " FROM VENDA ORDER BY VEN_CODIGO");
+const QString kVendas =
+    QStringLiteral("SELECT VEN_CODIGO, VEN_CLIENTE, VEN_DATA, VEN_VALOR, VEN_STATUS, VEN_OBS"
+                   " FROM VENDA ORDER BY VEN_CODIGO");
 
 QImage picture(QWidget &w)
 {
@@ -70,8 +71,8 @@ QPoint insideCell(TVXDbGrid &grid, int row, int column)
 // The pointer moved over a point of the widget.
 void hover(QWidget *w, const QPoint &pos)
 {
-    QMouseEvent move(QEvent::MouseMove, QPointF(pos), QPointF(w->mapToGlobal(pos)), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(pos), QPointF(w->mapToGlobal(pos)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(w, &move);
 }
 
@@ -127,10 +128,9 @@ TEST_F(Vendas, ShowsMoneyDatesAndColumnFormats)
         int row, column;
         const char *text;
     } cases[] = {
-        {0, 0, "000001"},           {0, 1, "Ana & Cia <Ltda>"}, {0, 2, "05/03/2024"},
-        {0, 3, "R$ 1.234,50"},      {1, 3, "(R$ 10,00)"},        {2, 3, "R$ 0,00"},
-        {1, 1, "José Açaí"},        {2, 2, ""},                 {0, 4, "ABERTA"},
-        {1, 4, "FECHADA"},          {2, 4, "X"},                {1, 5, ""},
+        {0, 0, "000001"},     {0, 1, "Ana & Cia <Ltda>"}, {0, 2, "05/03/2024"}, {0, 3, "R$ 1.234,50"},
+        {1, 3, "(R$ 10,00)"}, {2, 3, "R$ 0,00"},          {1, 1, "José Açaí"},  {2, 2, ""},
+        {0, 4, "ABERTA"},     {1, 4, "FECHADA"},          {2, 4, "X"},          {1, 5, ""},
     };
     for (const auto &c : cases)
         EXPECT_EQ(cell(*grid, c.row, c.column), QString::fromUtf8(c.text)) << c.row << "," << c.column;
@@ -208,8 +208,8 @@ TEST_F(Vendas, PaintsInTheThemeColoursAndTheOwnerRecoloursARow)
     grid->setDefaultDrawing(false);
     QList<int> rows;
     QStringList statuses;
-    grid->OnDrawCellEx = [&](TGridDrawState state, QColor &back, QColor &border, TFont &font, int row, int col,
-                             const QRect &rect) {
+    grid->OnDrawCellEx = [&](TGridDrawState state, QColor &back, QColor &border, TFont &font, int row,
+                             int col, const QRect &rect) {
         if (col == 0) {
             rows << row;
             statuses << q->FieldByName(QStringLiteral("VEN_STATUS")).AsString();
@@ -228,13 +228,14 @@ TEST_F(Vendas, PaintsInTheThemeColoursAndTheOwnerRecoloursARow)
 
     const QPoint title(grid->columnWidth(0) - 3, grid->horizontalHeader()->height() / 2);
     EXPECT_EQ(img.pixelColor(title), theme.ObjSelColor());
-    EXPECT_EQ(img.pixelColor(insideCell(*grid, 0, 0)), theme.ObjSelColor()); // the current record
+    EXPECT_EQ(img.pixelColor(insideCell(*grid, 0, 0)), theme.ObjSelColor());      // the current record
     EXPECT_EQ(img.pixelColor(insideCell(*grid, 1, 0)), QColor(0xC0, 0x20, 0x20)); // recoloured by the owner
     EXPECT_EQ(img.pixelColor(insideCell(*grid, 2, 0)), theme.ObjLineColor2());    // grid row 3: odd
     // The line between two rows is the border colour.
     const QRect second = grid->visualRect(grid->model()->index(1, 0));
-    EXPECT_EQ(img.pixelColor(grid->viewport()->mapTo(grid.get(), QPoint(second.left() + 4, second.bottom() + 1))),
-              theme.ObjBorderColor());
+    EXPECT_EQ(
+        img.pixelColor(grid->viewport()->mapTo(grid.get(), QPoint(second.left() + 4, second.bottom() + 1))),
+        theme.ObjBorderColor());
 
     // The event saw each row's own record, and painting moved nothing.
     EXPECT_TRUE(rows.contains(2));
@@ -282,7 +283,8 @@ TEST(GridTheme, WithoutAThemeTheGridMakesItsOwn)
     const QImage img = picture(grid);
     ASSERT_NE(grid.Theme(), nullptr);
     const TVXTheme fresh;
-    EXPECT_EQ(img.pixelColor(grid.columnWidth(0) - 3, grid.horizontalHeader()->height() / 2), fresh.ObjSelColor());
+    EXPECT_EQ(img.pixelColor(grid.columnWidth(0) - 3, grid.horizontalHeader()->height() / 2),
+              fresh.ObjSelColor());
     EXPECT_EQ(grid.Theme()->ThemeColors(), fresh.ThemeColors());
 }
 
@@ -438,7 +440,8 @@ TEST(GridHint, ShowsTheRowUnderThePointer)
 {
     vxdb::MemDataSet ds;
     for (int i = 1; i <= 25; ++i)
-        ds.AddFieldDef(QStringLiteral("CAMPO%1").arg(i, 2, 10, QLatin1Char('0')), vxdb::FieldType::String, 200);
+        ds.AddFieldDef(QStringLiteral("CAMPO%1").arg(i, 2, 10, QLatin1Char('0')), vxdb::FieldType::String,
+                       200);
     ds.CreateDataSet();
     ds.Append();
     for (int i = 0; i < 25; ++i)
@@ -459,7 +462,8 @@ TEST(GridHint, ShowsTheRowUnderThePointer)
     showGrid(grid);
     hover(grid.viewport(), grid.visualRect(grid.model()->index(1, 0)).center());
     QStringList lines = grid.toolTip().split(QLatin1Char('\n'));
-    ASSERT_EQ(lines.size(), 21) << grid.toolTip().toStdString() << grid.model()->rowCount(); // 25 columns, 21 at most
+    ASSERT_EQ(lines.size(), 21) << grid.toolTip().toStdString()
+                                << grid.model()->rowCount(); // 25 columns, 21 at most
     EXPECT_EQ(lines[0], QStringLiteral("CAMPO01               : segunda"));
     EXPECT_EQ(lines[20], QStringLiteral("CAMPO21               : "));
     EXPECT_EQ(ds.RecNo(), 1); // the row under the pointer was only read
@@ -469,7 +473,8 @@ TEST(GridHint, ShowsTheRowUnderThePointer)
     ASSERT_EQ(lines.size(), 23);
     const QString line = QStringLiteral("CAMPO02               : ") + words;
     EXPECT_EQ(lines[1] + QLatin1Char('\n') + lines[2] + QLatin1Char('\n') + lines[3],
-              QString(line).insert(line.lastIndexOf(QLatin1Char(' '), 139), QLatin1Char('\n'))
+              QString(line)
+                  .insert(line.lastIndexOf(QLatin1Char(' '), 139), QLatin1Char('\n'))
                   .insert(line.lastIndexOf(QLatin1Char(' '), 69), QLatin1Char('\n')));
     EXPECT_LE(lines[1].size(), 70);
     EXPECT_TRUE(lines[2].startsWith(QLatin1Char(' ')));

@@ -28,12 +28,14 @@ struct Database
         db.Params() << QStringLiteral("user_name=SYSDBA") << QStringLiteral("lc_ctype=WIN1252");
         db.CreateDatabase();
         tr.setDefaultDatabase(&db);
-        tr.Params() << QStringLiteral("read_committed") << QStringLiteral("rec_version") << QStringLiteral("wait");
+        tr.Params() << QStringLiteral("read_committed") << QStringLiteral("rec_version")
+                    << QStringLiteral("wait");
         db.setDefaultTransaction(&tr);
         run({QStringLiteral("CREATE TABLE VENDA (VEN_CODIGO INTEGER NOT NULL PRIMARY KEY,"
                             " VEN_CLIENTE VARCHAR(40), VEN_DATA DATE, VEN_VALOR NUMERIC(15,2),"
                             " VEN_STATUS CHAR(1), VEN_OBS VARCHAR(60))"),
-             QStringLiteral("CREATE TABLE LINHA (LIN_NUMERO INTEGER NOT NULL PRIMARY KEY, LIN_TEXTO VARCHAR(30))")});
+             QStringLiteral(
+                 "CREATE TABLE LINHA (LIN_NUMERO INTEGER NOT NULL PRIMARY KEY, LIN_TEXTO VARCHAR(30))")});
         run({QStringLiteral("INSERT INTO VENDA VALUES (1, 'Ana & Cia <Ltda>', '2024-03-05', 1234.50, 'A',"
                             " 'entrega \"urgente\"')"),
              QStringLiteral("INSERT INTO VENDA VALUES (2, 'José Açaí', '1999-12-31', -10, 'F', NULL)"),
