@@ -1,5 +1,6 @@
 #pragma once
-// Arithmetic shared by the painter and the colour schemes (not for other units).
+// Exact arithmetic shared inside the framework: the painter, the colour
+// schemes and the data grid (not for the other areas).
 #include <QtGlobal>
 
 namespace vxgraphics {
