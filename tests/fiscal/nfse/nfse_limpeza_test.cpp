@@ -36,7 +36,7 @@ TEST(NFSeLimpeza, LimpezasDoProvedor)
         const char *entrada, *saida;
     } casos[] = {
         {proGoverna, "<tcInfRps><tsNumero>1</tsNumero></tcInfRps>", "<InfRps><Numero>1</Numero></InfRps>"},
-        {proGoverna, "<a>Watts actc</a>", "<a>Wat a</a>"},
+        {proGoverna, "<a>Watts actc</a>", "<a>Wat ac</a>"},
         {proGINFES, "<tcInfRps/>", "<tcInfRps/>"},
         {proSigCorp, "<v><![CDATA[R$ 10,00]]></v>", "<v> 10,00</v>"},
         {proNFSeBrasil, "<v><![CDATA[R$ 10,00]]></v>", "<v> 10,00</v>"},
