@@ -80,10 +80,19 @@ constexpr SituacaoIssRetido kValIssRetidoAdmLeitura[] = {irRetencao, irNormal};
 
 } // namespace
 
-QString StatusRPSToStr(TnfseStatusRPS v) { return EnumeradoToStr(v, kCodStatusRPS, kValStatusRPS); }
-TnfseStatusRPS StrToStatusRPS(bool &ok, const QString &s) { return StrToEnumerado(ok, s, kCodStatusRPS, kValStatusRPS); }
+QString StatusRPSToStr(TnfseStatusRPS v)
+{
+    return EnumeradoToStr(v, kCodStatusRPS, kValStatusRPS);
+}
+TnfseStatusRPS StrToStatusRPS(bool &ok, const QString &s)
+{
+    return StrToEnumerado(ok, s, kCodStatusRPS, kValStatusRPS);
+}
 
-QString NaturezaOperacaoToStr(TnfseNaturezaOperacao v) { return EnumeradoToStr(v, kCodNatureza, kValNatureza); }
+QString NaturezaOperacaoToStr(TnfseNaturezaOperacao v)
+{
+    return EnumeradoToStr(v, kCodNatureza, kValNatureza);
+}
 TnfseNaturezaOperacao StrToNaturezaOperacao(bool &ok, const QString &s)
 {
     return StrToEnumerado(ok, s, kCodNatureza, kValNatureza);
@@ -107,25 +116,49 @@ TnfseRegimeEspecialTributacao StrToRegimeEspecialTributacao(bool &ok, const QStr
     return StrToEnumerado(ok, s, kCodRegime, kValRegime);
 }
 
-QString SimNaoNFSeToStr(TnfseSimNao v) { return EnumeradoToStr(v, kCodSimNao, kValSimNao); }
-TnfseSimNao StrToSimNaoNFSe(bool &ok, const QString &s) { return StrToEnumerado(ok, s, kCodSimNao, kValSimNao); }
-QString SimNaoNFSeToSN(TnfseSimNao v) { return EnumeradoToStr(v, kCodSN, kValSN); }
-TnfseSimNao SNToSimNaoNFSe(bool &ok, const QString &s) { return StrToEnumerado(ok, s, kCodSN, kValSN); }
+QString SimNaoNFSeToStr(TnfseSimNao v)
+{
+    return EnumeradoToStr(v, kCodSimNao, kValSimNao);
+}
+TnfseSimNao StrToSimNaoNFSe(bool &ok, const QString &s)
+{
+    return StrToEnumerado(ok, s, kCodSimNao, kValSimNao);
+}
+QString SimNaoNFSeToSN(TnfseSimNao v)
+{
+    return EnumeradoToStr(v, kCodSN, kValSN);
+}
+TnfseSimNao SNToSimNaoNFSe(bool &ok, const QString &s)
+{
+    return StrToEnumerado(ok, s, kCodSN, kValSN);
+}
 
-QString TipoRPSToStr(TipoRPS v) { return EnumeradoToStr(v, kCodTipoRPS, kValTipoRPS); }
-TipoRPS StrToTipoRPS(bool &ok, const QString &s) { return StrToEnumerado(ok, s, kCodTipoRPS, kValTipoRPS); }
+QString TipoRPSToStr(TipoRPS v)
+{
+    return EnumeradoToStr(v, kCodTipoRPS, kValTipoRPS);
+}
+TipoRPS StrToTipoRPS(bool &ok, const QString &s)
+{
+    return StrToEnumerado(ok, s, kCodTipoRPS, kValTipoRPS);
+}
 
 SituacaoLoteRPS StrToSituacaoLoteRPS(bool &ok, const QString &s)
 {
     return StrToEnumerado(ok, s, kCodSituacaoLote, kValSituacaoLote);
 }
 
-QString CondicaoPagamentoToStr(CondicaoPagamentoNFSe v) { return EnumeradoToStr(v, kCodCondicao, kValCondicao); }
+QString CondicaoPagamentoToStr(CondicaoPagamentoNFSe v)
+{
+    return EnumeradoToStr(v, kCodCondicao, kValCondicao);
+}
 CondicaoPagamentoNFSe StrToCondicaoPagamento(bool &ok, const QString &s)
 {
     return StrToEnumerado(ok, s, kCodCondicao, kValCondicao);
 }
-QString CondicaoParcelaToStr(CondicaoPagamentoNFSe v) { return EnumeradoToStr(v, kCodParcela, kValCondicao); }
+QString CondicaoParcelaToStr(CondicaoPagamentoNFSe v)
+{
+    return EnumeradoToStr(v, kCodParcela, kValCondicao);
+}
 
 QString ResponsavelRetencaoToStr(ResponsavelRetencaoNFSe v)
 {
@@ -136,34 +169,67 @@ ResponsavelRetencaoNFSe StrToResponsavelRetencao(bool &ok, const QString &s)
     return StrToEnumerado(ok, s, kCodResponsavelLeitura, kValResponsavelLeitura);
 }
 
-QString TipoEmissaoNFSeToStr(TnfseTEmissao v) { return EnumeradoToStr(v, kCodTEmissao, kValTEmissao); }
-QString EmpreitadaGlobalToStr(TnfseTEmpreitadaGlobal v) { return EnumeradoToStr(v, kCodEmpreitada, kValEmpreitada); }
-QString TipoFreteNFSeToStr(TipoFreteNFSe v) { return EnumeradoToStr(v, kCodFrete, kValFrete); }
+QString TipoEmissaoNFSeToStr(TnfseTEmissao v)
+{
+    return EnumeradoToStr(v, kCodTEmissao, kValTEmissao);
+}
+QString EmpreitadaGlobalToStr(TnfseTEmpreitadaGlobal v)
+{
+    return EnumeradoToStr(v, kCodEmpreitada, kValEmpreitada);
+}
+QString TipoFreteNFSeToStr(TipoFreteNFSe v)
+{
+    return EnumeradoToStr(v, kCodFrete, kValFrete);
+}
 
-QString TTributacaoRPSToStr(TnfseTTributacaoRPS v) { return EnumeradoToStr(v, kCodTributacaoRPS, kValTributacaoRPS); }
+QString TTributacaoRPSToStr(TnfseTTributacaoRPS v)
+{
+    return EnumeradoToStr(v, kCodTributacaoRPS, kValTributacaoRPS);
+}
 TnfseTTributacaoRPS StrToTTributacaoRPS(bool &ok, const QString &s)
 {
     return StrToEnumerado(ok, s, kCodTributacaoRPS, kValTributacaoRPS);
 }
 
-QString CanhotoNFSeToStr(TnfseCanhoto v) { return EnumeradoToStr(v, kCodCanhoto, kValCanhoto); }
-QString RegRecToStr(TnfseRegRec v) { return EnumeradoToStr(v, kCodRegRec, kValRegRec); }
-QString FrmRecToStr(TnfseFrmRec v) { return EnumeradoToStr(v, kCodFrmRec, kValFrmRec); }
+QString CanhotoNFSeToStr(TnfseCanhoto v)
+{
+    return EnumeradoToStr(v, kCodCanhoto, kValCanhoto);
+}
+QString RegRecToStr(TnfseRegRec v)
+{
+    return EnumeradoToStr(v, kCodRegRec, kValRegRec);
+}
+QString FrmRecToStr(TnfseFrmRec v)
+{
+    return EnumeradoToStr(v, kCodFrmRec, kValFrmRec);
+}
 
-QString OperacaoServicoToStr(OperacaoServico v) { return EnumeradoToStr(v, kCodOperacao, kValOperacao); }
+QString OperacaoServicoToStr(OperacaoServico v)
+{
+    return EnumeradoToStr(v, kCodOperacao, kValOperacao);
+}
 OperacaoServico StrToOperacaoServico(bool &ok, const QString &s)
 {
     return StrToEnumerado(ok, s, kCodOperacao, kValOperacao);
 }
 
-QString TributacaoServicoToStr(TributacaoServico v) { return EnumeradoToStr(v, kCodTributacao, kValTributacao); }
+QString TributacaoServicoToStr(TributacaoServico v)
+{
+    return EnumeradoToStr(v, kCodTributacao, kValTributacao);
+}
 TributacaoServico StrToTributacaoServico(bool &ok, const QString &s)
 {
     return StrToEnumerado(ok, s, kCodTributacao, kValTributacao);
 }
 
-QString UnidadeItemToStr(UnidadeItemNFSe v) { return EnumeradoToStr(v, kCodUnidade, kValUnidade); }
-UnidadeItemNFSe StrToUnidadeItem(bool &ok, const QString &s) { return StrToEnumerado(ok, s, kCodUnidade, kValUnidade); }
+QString UnidadeItemToStr(UnidadeItemNFSe v)
+{
+    return EnumeradoToStr(v, kCodUnidade, kValUnidade);
+}
+UnidadeItemNFSe StrToUnidadeItem(bool &ok, const QString &s)
+{
+    return StrToEnumerado(ok, s, kCodUnidade, kValUnidade);
+}
 
 QString IssRetidoToStr(SituacaoIssRetido v, TnfseProvedor provedor)
 {

@@ -59,7 +59,8 @@ constexpr TLinhaNatureza kNaturezas[] = {
     {no601, proNenhum, u"601 - ISS retido pelo tomador ou intermediário do serviço (Simples Nacional)"},
     {no611, proNenhum, u"611 - Prestação de serviço em outro município - iss mensal sem retenção na fonte"},
     {no612, proNenhum, u"612 - Prestação de serviço em outro município - iss mensal com retenção na fonte"},
-    {no613, proNenhum, u"613 - Prestação de serviço em outro município - iss mensal devido no local da prestaçâo"},
+    {no613, proNenhum,
+     u"613 - Prestação de serviço em outro município - iss mensal devido no local da prestaçâo"},
     {no615, proNenhum,
      u"615 - Prestação de serviço em outro município - devido em outro município - semretenção na fonte"},
     {no621, proNenhum, u"621 - Construção civil - outro município - iss mensal sem retenção na fonte"},
@@ -79,8 +80,10 @@ constexpr TLinhaNatureza kNaturezas[] = {
     {no952, proNenhum,
      u"952 - ISS retido ou sujeito à substituição tributária, devido para outro município (prestador optante "
      u"pelo Simples"},
-    {no971, proNenhum, u"971 - ISS a ser recolhido pelo prestador do serviço (prestador optante pelo Simples Nacional)"},
-    {no981, proNenhum, u"981 - Serviço imune, isento ou não tributado (prestador optante pelo Simples Nacional)"},
+    {no971, proNenhum,
+     u"971 - ISS a ser recolhido pelo prestador do serviço (prestador optante pelo Simples Nacional)"},
+    {no981, proNenhum,
+     u"981 - Serviço imune, isento ou não tributado (prestador optante pelo Simples Nacional)"},
     {no991, proNenhum, u"991 - Nota Fiscal de Serviços Avulsa (ISS pago antecipadamente pelo prestador)"},
 };
 
@@ -121,6 +124,12 @@ QString RegimeEspecialTributacaoDescricao(TnfseRegimeEspecialTributacao valor)
     return EnumeradoToStrIndice(static_cast<int>(valor), kRegimes);
 }
 
-QString IssRetidoDescricao(SituacaoIssRetido valor) { return EnumeradoToStrIndice(static_cast<int>(valor), kIssRetido); }
+QString IssRetidoDescricao(SituacaoIssRetido valor)
+{
+    return EnumeradoToStrIndice(static_cast<int>(valor), kIssRetido);
+}
 
-QString SimNaoNFSeDescricao(TnfseSimNao valor) { return EnumeradoToStrIndice(static_cast<int>(valor), kSimNao); }
+QString SimNaoNFSeDescricao(TnfseSimNao valor)
+{
+    return EnumeradoToStrIndice(static_cast<int>(valor), kSimNao);
+}

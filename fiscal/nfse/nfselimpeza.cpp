@@ -2,9 +2,9 @@
 
 namespace {
 
-constexpr QStringView kPrefixos[] = {u"ns1:", u"ns2:",   u"ns3:",    u"ns4:",      u"ns5:", u"tc:",  u"ii:",
-                                     u"p1:",  u"env:",   u"nfse:",   u"soap:",     u"soap12:", u"soapenv:",
-                                     u"SOAP-ENV:", u"tin:", u"a:", u"b:", u"s:", u"p:", u"tipos:"};
+constexpr QStringView kPrefixos[] = {
+    u"ns1:",  u"ns2:",    u"ns3:",     u"ns4:",      u"ns5:", u"tc:", u"ii:", u"p1:", u"env:", u"nfse:",
+    u"soap:", u"soap12:", u"soapenv:", u"SOAP-ENV:", u"tin:", u"a:",  u"b:",  u"s:",  u"p:",   u"tipos:"};
 
 constexpr QStringView kNameSpaces[] = {
     u" xmlns=\"\"",

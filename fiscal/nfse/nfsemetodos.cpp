@@ -91,7 +91,10 @@ TSchemaNFSe MetodoNFSeToSchema(MetodoNFSe metodo)
     return l ? l->schema : schErro;
 }
 
-QString SchemaNFSeToStr(TSchemaNFSe schema) { return NomeEnumeradoNFSe(schema).mid(3); }
+QString SchemaNFSeToStr(TSchemaNFSe schema)
+{
+    return NomeEnumeradoNFSe(schema).mid(3);
+}
 
 QString ServicoToSchemaNFSe(const QString &servico)
 {
@@ -100,7 +103,10 @@ QString ServicoToSchemaNFSe(const QString &servico)
     return ok ? SchemaNFSeToStr(MetodoNFSeToSchema(m)) : QString();
 }
 
-TVersaoNFSe StrToVersaoNFSe(bool &ok, const QString &s) { return StrToEnumerado(ok, s, kCodVersao, kValVersao); }
+TVersaoNFSe StrToVersaoNFSe(bool &ok, const QString &s)
+{
+    return StrToEnumerado(ok, s, kCodVersao, kValVersao);
+}
 
 double VersaoNFSeToDbl(TVersaoNFSe versao)
 {
@@ -115,7 +121,8 @@ double VersaoNFSeToDbl(TVersaoNFSe versao)
     return 0;
 }
 
-QString GerarNomeNFSe(int codigoUF, const QDateTime &dataEmissao, const QString &cnpj, int modelo, int64_t numero)
+QString GerarNomeNFSe(int codigoUF, const QDateTime &dataEmissao, const QString &cnpj, int modelo,
+                      int64_t numero)
 {
     return Numero(codigoUF, 2) + rtl::FormatDateTime(QStringLiteral("yymm"), dataEmissao) + cnpj +
            Numero(modelo, 2) + Numero(numero, 15);

@@ -166,7 +166,10 @@ constexpr TColunasNome kColunas = [] {
     return c;
 }();
 
-bool NoIntervalo(TnfseProvedor p) { return static_cast<std::size_t>(p) < kQtdProvedores; }
+bool NoIntervalo(TnfseProvedor p)
+{
+    return static_cast<std::size_t>(p) < kQtdProvedores;
+}
 
 } // namespace
 

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <iterator>
 
+// clang-format off
 #define NFSE_MEMBRO(n) n,
 #define NFSE_NOME(n) u"" #n,
 
@@ -85,6 +86,8 @@
     X(frmNenhum) X(frmNormal) X(frmRetidoNaFonte) X(frmSimplesNacional) X(frmFixoAnual)                      \
     X(frmSemRecolhimento) X(frmDevidoOutroMunicipio) X(frmFixoMensal)
 
+// clang-format on
+
 // Enumerations whose names exist as text at run time (see NomeEnumeradoNFSe).
 enum TSchemaNFSe : uint8_t { NFSE_SCHEMAS(NFSE_MEMBRO) };
 enum TVersaoNFSe : uint8_t { NFSE_VERSOES(NFSE_MEMBRO) };
@@ -111,7 +114,12 @@ enum TnfseFrmRec : uint8_t { NFSE_FRMREC(NFSE_MEMBRO) };
 // nfsecodigos.h; trNenhum, code "0", comes last on purpose, and credit card
 // comes before debit card although the payment codes list debit first).
 enum TipoRPS : uint8_t { trRPS, trNFConjugada, trCupom, trNenhum };
-enum SituacaoLoteRPS : uint8_t { slNaoRecebido, slNaoProcessado, slProcessadoComErro, slProcessadoComSucesso };
+enum SituacaoLoteRPS : uint8_t {
+    slNaoRecebido,
+    slNaoProcessado,
+    slProcessadoComErro,
+    slProcessadoComSucesso
+};
 enum MetodoNFSe : uint8_t {
     mnRecepcaoLote,
     mnConsultaLote,
@@ -127,7 +135,13 @@ enum MetodoNFSe : uint8_t {
 };
 enum SituacaoIssRetido : uint8_t { irRetencao, irNormal, irSubstituicao };
 enum ResponsavelRetencaoNFSe : uint8_t { rrTomador, rrPrestador };
-enum CondicaoPagamentoNFSe : uint8_t { cpAVista, cpNaApresentacao, cpAPrazo, cpCartaoCredito, cpCartaoDebito };
+enum CondicaoPagamentoNFSe : uint8_t {
+    cpAVista,
+    cpNaApresentacao,
+    cpAPrazo,
+    cpCartaoCredito,
+    cpCartaoDebito
+};
 enum OperacaoServico : uint8_t { opA, opB, opC, opD, opJ };
 enum TributacaoServico : uint8_t { tbC, tbE, tbF, tbK, tbN, tbT, tbG, tbH, tbM };
 enum TipoFreteNFSe : uint8_t { tfCodigo0, tfCodigo1 };
@@ -137,12 +151,10 @@ enum UnidadeItemNFSe : uint8_t { uiCodigo1, uiCodigo2 };
 // Value names as text
 
 // The names of one enumeration, in ordinal order.
-template <typename E>
-struct TNomesEnumeradoNFSe;
+template <typename E> struct TNomesEnumeradoNFSe;
 
 #define NFSE_NOMES(Tipo, Lista, Nome)                                                                        \
-    template <>                                                                                              \
-    struct TNomesEnumeradoNFSe<Tipo>                                                                         \
+    template <> struct TNomesEnumeradoNFSe<Tipo>                                                             \
     {                                                                                                        \
         static constexpr QStringView nomes[] = {Lista(Nome)};                                                \
     };
@@ -168,24 +180,21 @@ NFSE_NOMES(TnfseFrmRec, NFSE_FRMREC, NFSE_NOME)
 #undef NFSE_NOMES
 
 // Number of values of an enumeration that has its names as text.
-template <typename E>
-constexpr int QuantidadeEnumeradoNFSe()
+template <typename E> constexpr int QuantidadeEnumeradoNFSe()
 {
     return static_cast<int>(std::size(TNomesEnumeradoNFSe<E>::nomes));
 }
 
 // Name of the value exactly as declared ("proGINFES"); empty for an ordinal
 // outside the type.
-template <typename E>
-QString NomeEnumeradoNFSe(E valor)
+template <typename E> QString NomeEnumeradoNFSe(E valor)
 {
     return EnumeradoToStrIndice(static_cast<int>(valor), TNomesEnumeradoNFSe<E>::nomes);
 }
 
 // Value whose name is exactly the text, letter case included; ok false and the
 // ordinal-0 value when no name is.
-template <typename E>
-E StrToEnumeradoNFSe(bool &ok, QStringView nome)
+template <typename E> E StrToEnumeradoNFSe(bool &ok, QStringView nome)
 {
     const auto &nomes = TNomesEnumeradoNFSe<E>::nomes;
     for (std::size_t i = 0; i < std::size(nomes); ++i)

@@ -5,12 +5,13 @@
 
 namespace {
 
-QString s(const char *t) { return QString::fromUtf8(t); }
+QString s(const char *t)
+{
+    return QString::fromUtf8(t);
+}
 
-template <typename E>
-using ParaCodigo = QString (*)(E);
-template <typename E>
-using ParaValor = E (*)(bool &, const QString &);
+template <typename E> using ParaCodigo = QString (*)(E);
+template <typename E> using ParaValor = E (*)(bool &, const QString &);
 
 // Writes every value and reads the code back, also in the other letter case;
 // a code no row holds reads as the fallback with ok false.
@@ -37,8 +38,7 @@ void IdaEVolta(ParaCodigo<E> escreve, ParaValor<E> le, const std::vector<const c
     EXPECT_FALSE(ok);
 }
 
-template <typename E>
-void SoEscrita(ParaCodigo<E> escreve, const std::vector<const char *> &codigos)
+template <typename E> void SoEscrita(ParaCodigo<E> escreve, const std::vector<const char *> &codigos)
 {
     for (std::size_t i = 0; i < codigos.size(); ++i)
         EXPECT_EQ(escreve(static_cast<E>(i)), s(codigos[i])) << i;
@@ -56,9 +56,9 @@ TEST(NFSeCodigos, TodasAsTabelasIdaEVolta)
     IdaEVolta<TnfseSimNao>(SimNaoNFSeToStr, StrToSimNaoNFSe, {"1", "2"}, snSim);
     IdaEVolta<TnfseSimNao>(SimNaoNFSeToSN, SNToSimNaoNFSe, {"S", "N"}, snNao);
     IdaEVolta<TipoRPS>(TipoRPSToStr, StrToTipoRPS, {"1", "2", "3", "0"}, trRPS);
-    IdaEVolta<CondicaoPagamentoNFSe>(CondicaoPagamentoToStr, StrToCondicaoPagamento,
-                                     {"A_VISTA", "NA_APRESENTACAO", "A_PRAZO", "CARTAO_CREDITO", "CARTAO_DEBITO"},
-                                     cpAVista);
+    IdaEVolta<CondicaoPagamentoNFSe>(
+        CondicaoPagamentoToStr, StrToCondicaoPagamento,
+        {"A_VISTA", "NA_APRESENTACAO", "A_PRAZO", "CARTAO_CREDITO", "CARTAO_DEBITO"}, cpAVista);
     IdaEVolta<TnfseTTributacaoRPS>(TTributacaoRPSToStr, StrToTTributacaoRPS,
                                    {"T", "F", "A", "B", "M", "N", "X", "V", "P"}, ttTribnoMun);
     IdaEVolta<OperacaoServico>(OperacaoServicoToStr, StrToOperacaoServico, {"A", "B", "C", "D", "J"}, opA);
@@ -160,10 +160,11 @@ TEST(NFSeCodigos, IssRetidoPorProvedor)
         TnfseProvedor provedor;
         const char *codigo;
     } escrita[] = {
-        {irRetencao, proAdm, "1"},       {irNormal, proAdm, "0"},         {irSubstituicao, proAdm, "0"},
-        {irRetencao, proCenti, "1"},     {irNormal, proCenti, "2"},       {irSubstituicao, proCenti, "3"},
-        {irRetencao, proISSNet, "1"},    {irNormal, proISSNet, "2"},      {irSubstituicao, proISSNet, "3"},
-        {static_cast<SituacaoIssRetido>(3), proISSNet, ""},
+        {irRetencao, proAdm, "1"},        {irNormal, proAdm, "0"},
+        {irSubstituicao, proAdm, "0"},    {irRetencao, proCenti, "1"},
+        {irNormal, proCenti, "2"},        {irSubstituicao, proCenti, "3"},
+        {irRetencao, proISSNet, "1"},     {irNormal, proISSNet, "2"},
+        {irSubstituicao, proISSNet, "3"}, {static_cast<SituacaoIssRetido>(3), proISSNet, ""},
     };
     for (const auto &c : escrita)
         EXPECT_EQ(IssRetidoToStr(c.valor, c.provedor), s(c.codigo)) << c.valor << " " << c.provedor;
@@ -175,12 +176,12 @@ TEST(NFSeCodigos, IssRetidoPorProvedor)
         SituacaoIssRetido valor;
         bool ok;
     } leitura[] = {
-        {"0", proCenti, irNormal, true},         {"1", proCenti, irRetencao, true},
-        {"2", proCenti, irSubstituicao, true},   {"3", proCenti, irNormal, false},
-        {"0", proAdm, irNormal, true},           {"1", proAdm, irRetencao, true},
-        {"9", proAdm, irNormal, false},          {"2", proAdm, irNormal, false},
-        {"0", proISSNet, irRetencao, false},     {"1", proISSNet, irRetencao, true},
-        {"2", proISSNet, irNormal, true},        {"3", proNenhum, irSubstituicao, true},
+        {"0", proCenti, irNormal, true},       {"1", proCenti, irRetencao, true},
+        {"2", proCenti, irSubstituicao, true}, {"3", proCenti, irNormal, false},
+        {"0", proAdm, irNormal, true},         {"1", proAdm, irRetencao, true},
+        {"9", proAdm, irNormal, false},        {"2", proAdm, irNormal, false},
+        {"0", proISSNet, irRetencao, false},   {"1", proISSNet, irRetencao, true},
+        {"2", proISSNet, irNormal, true},      {"3", proNenhum, irSubstituicao, true},
     };
     for (const auto &c : leitura) {
         bool ok = !c.ok;

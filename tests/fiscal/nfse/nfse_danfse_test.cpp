@@ -5,13 +5,16 @@
 
 namespace {
 
-QString s(const char *t) { return QString::fromUtf8(t); }
+QString s(const char *t)
+{
+    return QString::fromUtf8(t);
+}
 
 TEST(NFSeDanfse, NaturezasSemDescricao)
 {
-    const TnfseNaturezaOperacao vazias[] = {no0,  no7,  no8,  no9,  no10,  no11,  no12,  no13,  no14,
-                                            no15, no17, no18, no50, no53,  no54,  no55,  no56,  no57,
-                                            no60, no65, no66, no67, no70,  no71,  no72,  no102, no104,
+    const TnfseNaturezaOperacao vazias[] = {no0,   no7,   no8,   no9,   no10,  no11, no12, no13,  no14,
+                                            no15,  no17,  no18,  no50,  no53,  no54, no55, no56,  no57,
+                                            no60,  no65,  no66,  no67,  no70,  no71, no72, no102, no104,
                                             no105, no109, no116, no117, no118, no551};
     int comTexto = 0;
     for (int i = 0; i < QuantidadeEnumeradoNFSe<TnfseNaturezaOperacao>(); ++i) {
@@ -54,7 +57,8 @@ TEST(NFSeDanfse, NaturezasPorProvedor)
 TEST(NFSeDanfse, DemaisTextos)
 {
     EXPECT_EQ(RegimeEspecialTributacaoDescricao(retNenhum), s("0 - Nenhum"));
-    EXPECT_EQ(RegimeEspecialTributacaoDescricao(retMicroempresarioIndividual), s("5 - Microempresário Individual (MEI)"));
+    EXPECT_EQ(RegimeEspecialTributacaoDescricao(retMicroempresarioIndividual),
+              s("5 - Microempresário Individual (MEI)"));
     EXPECT_EQ(RegimeEspecialTributacaoDescricao(retOutros), s("14 - Outros/Sem Vinculo"));
     EXPECT_EQ(RegimeEspecialTributacaoDescricao(static_cast<TnfseRegimeEspecialTributacao>(15)), QString());
     for (int i = 0; i <= retOutros; ++i)

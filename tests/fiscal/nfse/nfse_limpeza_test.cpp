@@ -4,7 +4,10 @@
 
 namespace {
 
-QString s(const char *t) { return QString::fromUtf8(t); }
+QString s(const char *t)
+{
+    return QString::fromUtf8(t);
+}
 
 TEST(NFSeLimpeza, PrefixosDasTags)
 {
@@ -57,7 +60,8 @@ TEST(NFSeLimpeza, CDataNaoViraMarcacao)
     {
         const char *entrada, *saida;
     } casos[] = {
-        {"<d><![CDATA[<Cancelada>S</Cancelada> & x]]></d>", "<d>&lt;Cancelada&gt;S&lt;/Cancelada&gt; &amp; x</d>"},
+        {"<d><![CDATA[<Cancelada>S</Cancelada> & x]]></d>",
+         "<d>&lt;Cancelada&gt;S&lt;/Cancelada&gt; &amp; x</d>"},
         {"<d><![CDATA[a]]><![CDATA[b]]></d>", "<d>ab</d>"},
         {"<d><![CDATA[a]]]]></d>", "<d>a]]</d>"},
         {"<d><![CDATA[sem fim</d>", "<d>sem fim</d>"},

@@ -7,7 +7,10 @@
 
 namespace {
 
-QString s(const char *t) { return QString::fromUtf8(t); }
+QString s(const char *t)
+{
+    return QString::fromUtf8(t);
+}
 
 TEST(NFSeProvedores, CadaNomeLevaAoSeuProvedor)
 {
@@ -33,12 +36,24 @@ TEST(NFSeProvedores, NomesDaTabela)
         TnfseProvedor provedor;
         bool ok;
     } casos[] = {
-        {"ginfes", proGINFES, true},       {"GINFES", proGINFES, true},     {"Ginfes", proGINFES, true},
-        {"Infisc-v11", proInfiscv11, true}, {"Infiscv11", proNenhum, false}, {"Nenhum", proNenhum, true},
-        {"", proNenhum, false},            {"Tecnos", ProTecnos, true},     {"ProTecnos", proNenhum, false},
-        {"WEBFISCO", proWebFisco, true},   {"Smarapd", proSMARAPD, true},   {"ISSCuritiba", proIssCuritiba, true},
-        {"fintelISS", profintelISS, true}, {"geNFe", progeNFe, true},       {"iiBrasilv2", proiiBrasilv2, true},
-        {"4R", pro4R, true},               {"Abacov2", proAbacov2, true},   {" Betha", proNenhum, false},
+        {"ginfes", proGINFES, true},
+        {"GINFES", proGINFES, true},
+        {"Ginfes", proGINFES, true},
+        {"Infisc-v11", proInfiscv11, true},
+        {"Infiscv11", proNenhum, false},
+        {"Nenhum", proNenhum, true},
+        {"", proNenhum, false},
+        {"Tecnos", ProTecnos, true},
+        {"ProTecnos", proNenhum, false},
+        {"WEBFISCO", proWebFisco, true},
+        {"Smarapd", proSMARAPD, true},
+        {"ISSCuritiba", proIssCuritiba, true},
+        {"fintelISS", profintelISS, true},
+        {"geNFe", progeNFe, true},
+        {"iiBrasilv2", proiiBrasilv2, true},
+        {"4R", pro4R, true},
+        {"Abacov2", proAbacov2, true},
+        {" Betha", proNenhum, false},
         {"Betha ", proNenhum, false},
     };
     for (const auto &c : casos) {
@@ -56,22 +71,38 @@ TEST(NFSeProvedores, LayoutEVersao)
         TLayOutXML layout;
         TVersaoNFSe versao;
     } casos[] = {
-        {proNenhum, loNone, ve100},          {proProdam, loNone, ve100},
-        {proBetim, loNone, ve100},           {proFreire, loNone, ve100},
-        {proGINFES, loABRASFv1, ve100},      {proNFSeBrasil, loABRASFv1, ve200},
-        {proSmarAPDv1, loABRASFv1, ve100},   {proiiBrasilv2, loABRASFv2, ve100},
-        {proElotech, loABRASFv2, ve200},     {proAbacov2, loABRASFv2, ve200},
-        {ProTecnos, loABRASFv2, ve200},      {proEgoverneISS, loEGoverneISS, ve100},
-        {proEL, loEL, ve100},                {proEquiplano, loEquiplano, ve100},
-        {proInfisc, loInfisc, ve100},        {proInfiscv11, loInfisc, ve110},
-        {proIssDSF, loISSDSF, ve100},        {proCTA, loISSDSF, ve100},
-        {proGoverna, loGoverna, ve100},      {proSP, loSP, ve100},
-        {proNotaBlu, loSP, ve100},           {proCONAM, loCONAM, ve100},
-        {proAgili, loAgili, ve100},          {proAgiliv2, loAgili, ve200},
-        {proSMARAPD, loSMARAPD, ve100},      {proIPM, loIPM, ve100},
-        {proGiap, loGiap, ve200},            {proAssessorPublico, loAssessorPublico, ve100},
-        {proSigIss, loSigIss, ve100},        {proWebFisco, loWebFisco, ve100},
-        {proLencois, loLencois, ve110},      {proSiat, loSiat, ve100},
+        {proNenhum, loNone, ve100},
+        {proProdam, loNone, ve100},
+        {proBetim, loNone, ve100},
+        {proFreire, loNone, ve100},
+        {proGINFES, loABRASFv1, ve100},
+        {proNFSeBrasil, loABRASFv1, ve200},
+        {proSmarAPDv1, loABRASFv1, ve100},
+        {proiiBrasilv2, loABRASFv2, ve100},
+        {proElotech, loABRASFv2, ve200},
+        {proAbacov2, loABRASFv2, ve200},
+        {ProTecnos, loABRASFv2, ve200},
+        {proEgoverneISS, loEGoverneISS, ve100},
+        {proEL, loEL, ve100},
+        {proEquiplano, loEquiplano, ve100},
+        {proInfisc, loInfisc, ve100},
+        {proInfiscv11, loInfisc, ve110},
+        {proIssDSF, loISSDSF, ve100},
+        {proCTA, loISSDSF, ve100},
+        {proGoverna, loGoverna, ve100},
+        {proSP, loSP, ve100},
+        {proNotaBlu, loSP, ve100},
+        {proCONAM, loCONAM, ve100},
+        {proAgili, loAgili, ve100},
+        {proAgiliv2, loAgili, ve200},
+        {proSMARAPD, loSMARAPD, ve100},
+        {proIPM, loIPM, ve100},
+        {proGiap, loGiap, ve200},
+        {proAssessorPublico, loAssessorPublico, ve100},
+        {proSigIss, loSigIss, ve100},
+        {proWebFisco, loWebFisco, ve100},
+        {proLencois, loLencois, ve110},
+        {proSiat, loSiat, ve100},
         {proGeisWeb, loGeisWeb, ve100},
         {static_cast<TnfseProvedor>(124), loNone, ve100},
         {static_cast<TnfseProvedor>(255), loNone, ve100},

@@ -8,8 +8,7 @@
 namespace {
 
 // Every value's name back to the value, and the names exactly as declared.
-template <typename E>
-void NomesIdaEVolta(int quantidade, const char *primeiro, const char *ultimo)
+template <typename E> void NomesIdaEVolta(int quantidade, const char *primeiro, const char *ultimo)
 {
     ASSERT_EQ(QuantidadeEnumeradoNFSe<E>(), quantidade);
     EXPECT_EQ(NomeEnumeradoNFSe(static_cast<E>(0)), QString::fromLatin1(primeiro));
@@ -66,7 +65,8 @@ TEST(NFSeTipos, OrdinaisSaoPosicoes)
     EXPECT_EQ(irSubstituicao, 2);
     EXPECT_EQ(tbM, 8);
     EXPECT_EQ(opJ, 4);
-    static_assert(sizeof(TnfseProvedor) == 1 && sizeof(TnfseNaturezaOperacao) == 1 && sizeof(MetodoNFSe) == 1);
+    static_assert(sizeof(TnfseProvedor) == 1 && sizeof(TnfseNaturezaOperacao) == 1 &&
+                  sizeof(MetodoNFSe) == 1);
     // Spelling kept as declared.
     EXPECT_EQ(NomeEnumeradoNFSe(ProTecnos), QStringLiteral("ProTecnos"));
     EXPECT_EQ(NomeEnumeradoNFSe(profintelISS), QStringLiteral("profintelISS"));
