@@ -1,0 +1,13 @@
+#pragma once
+// The provider table: the name of each provider as the municipality table of
+// the NFS-e configuration writes it, and the XML layout family and schema
+// version that follow from the provider.
+#include "nfsetipos.h"
+
+// Provider of a name ("Ginfes", "Infisc-v11"), whole text, letter case
+// ignored; ok false and proNenhum when no provider bears it.
+TnfseProvedor NomeParaProvedor(bool &ok, const QString &nome);
+// loNone for an ordinal outside the type.
+TLayOutXML LayoutDoProvedor(TnfseProvedor provedor);
+// ve100 for an ordinal outside the type.
+TVersaoNFSe VersaoDoProvedor(TnfseProvedor provedor);
