@@ -4,6 +4,7 @@
 #include "vx_cripto.h"
 #include "vx_inidocument.h"
 #include "vx_inifile.h"
+#include "vx_textfile.h"
 #include "vx_trataerros.h"
 
 #include <QCoreApplication>
@@ -59,15 +60,6 @@ QString sqlLiteral(const vxdb::Field &f)
     default:
         return rtl::QuotedStr(f.AsString());
     }
-}
-
-// Lines of a list as TStrings.Text writes them: each ended by CR LF.
-QString joinLines(const QStringList &lines)
-{
-    QString out;
-    for (const QString &l : lines)
-        out += l + QStringLiteral("\r\n");
-    return out;
 }
 
 } // namespace
@@ -436,7 +428,7 @@ QString TVXDBManager::GetValueListSQL(const QString & /*FieldName*/, const QStri
     for (; !q->Eof(); q->Next())
         if (!q->Fields(0).IsNull())
             lines << q->Fields(0).AsString();
-    return joinLines(lines);
+    return vxtextfile::joinLines(lines);
 }
 
 int TVXDBManager::CountDetailRecords(const QString &CountExpression, const QString &DetailTable,

@@ -38,6 +38,34 @@ class TVXDBFieldDef
 };
 using TVXDBFieldDefs = std::vector<TVXDBFieldDef>;
 
+// The select text a dataset had at start-up.
+class TVXDBMemorySQL
+{
+  public:
+    QString Name; // the dataset's component name
+    QString SQL;
+};
+
+// A SELECT cut into its clauses, each starting with its keyword and running
+// up to the next one (blanks and line breaks included); empty when absent.
+class TVXDBSelectSQL
+{
+  public:
+    QString Select;
+    QString From;
+    QString Where;
+    QString Order;
+    QString Having;
+    QString Group;
+};
+
+// One value copied from a record, as text.
+class TVXDBFieldValue
+{
+  public:
+    QString Value;
+};
+
 // The connection dialog as the connect loop sees it. The window lives in the
 // window layer and is handed in through TVXDBManager::CreateConnectDialog; it
 // keeps what the user typed from one showing to the next.
@@ -71,6 +99,9 @@ class TVXDBManager
     QString DatabaseFile;
     QString IniFile;
     TVXDBConnectionInfo *ConnectionInfo;
+    std::vector<TVXDBMemorySQL> MemorySQL;
+    std::vector<TVXDBFieldValue> FieldValues;
+    QString RecordState; // the kept state of a record for RecordChanged
 
     // The window layer's connection dialog; without one the loop cannot ask
     // and gives up as a cancel would.
@@ -112,6 +143,44 @@ class TVXDBManager
     int CountDetailRecords(const QString &CountExpression, const QString &DetailTable,
                            const QString &DetailField, const QString &MasterField,
                            vxdb::DataSet *MasterDataSet);
+
+    // ---- scripts, metadata and statistics series ----
+    // Statements separated by "^" (SET TERM changes it). Unless Bare, runs in
+    // the manager's transaction and commits retaining; on an error rolls back
+    // retaining and raises the error again.
+    void ExecuteScript(const QString &Script, bool Bare);
+    // The same, but an error is shown ("Erro ao executar comando SQL") instead of raised.
+    void ExecuteScriptMsg(const QString &Script, const QString &Context);
+    void SetTriggersActive(bool Active);
+    bool TableExists(const QString &Name);
+    bool FieldExists(const QString &Table, const QString &Field);
+    int GetFieldSize(const QString &Table, const QString &Field, bool Segment);
+    int GenID(const QString &Generator, int Step);
+    QString GetCharset();
+    void FillCurvaABC(const QString &SQL, const QString &ItemField, const QString &ValueField,
+                      const QString &PercField, const QString &ValueAcumField, const QString &PercAcumField,
+                      const QString &PositionField, vxdb::DataSet *DataSet);
+    void FillEvolucao(const QString &SQL, const QString &PeriodField, const QString &ValueField,
+                      const QString &PercPrevField, const QString &PercFirstField, vxdb::DataSet *DataSet,
+                      bool Cumulative);
+
+    // ---- select texts and record snapshots ----
+    static QString GetDataSetSQL(vxdb::DataSet *DataSet);
+    static void SetDataSetSQL(vxdb::DataSet *DataSet, const QString &SQL);
+    static void SetDataSetSQLLines(vxdb::DataSet *DataSet, const QString &Line1, const QString &Line2,
+                                   const QString &Line3, const QString &Line4);
+    void SaveMemorySQL();
+    QString GetMemorySQL(const QString &Name) const;
+    static TVXDBSelectSQL SplitSelectSQL(const QString &SQL);
+    static QString BuildSQL(const QString &Select, const QString &From, const QString &Where,
+                            const QString &Having, const QString &Order, const QString &Group);
+    static void AddWhere(vxdb::DataSet *DataSet, const QString &Condition);
+    static int PosUpper(const QString &Sub, const QString &Text);
+    void CopyRecordValues(vxdb::DataSet *DataSet, const QStringList &Except);
+    void PasteRecordValues(vxdb::DataSet *DataSet, const QStringList &Except);
+    void DuplicateRecord(vxdb::DataSet *DataSet, bool Post);
+    void SaveRecordState(vxdb::DataSet *DataSet, const QString &Fields);
+    bool RecordChanged(vxdb::DataSet *DataSet, const QString &Fields) const;
 
   private:
     void checkComponents() const;

@@ -31,6 +31,10 @@ class DataSet
     DataSet(const DataSet &) = delete;
     DataSet &operator=(const DataSet &) = delete;
 
+    // The component's name (the program looks datasets up by it).
+    const QString &Name() const { return m_name; }
+    void setName(const QString &name) { m_name = name; }
+
     // Life.
     void Open();
     void Close();
@@ -147,6 +151,7 @@ class DataSet
     }
     Record blankRecord() const;
 
+    QString m_name;
     std::vector<Field *> m_fields;                    // record order: data columns, then calculated
     std::vector<std::unique_ptr<Field>> m_dataFields; // rebuilt on each open
     std::vector<std::unique_ptr<Field>> m_calcFields; // declared by AddCalcField, kept over Close

@@ -21,12 +21,17 @@ void SqlDataSet::setSelectSQL(const QString &sql)
     m_params.reset(names);
 }
 
+bool isPlainIdentifier(const QString &name)
+{
+    static const QRegularExpression ident(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
+    return ident.match(name).hasMatch();
+}
+
 void SqlDataSet::setGenerator(const QString &generator, const QString &field, int increment)
 {
     // The name goes into the statement text: only a plain identifier is accepted.
-    static const QRegularExpression ident(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
     const QString g = generator.trimmed();
-    if (!g.isEmpty() && !ident.match(g).hasMatch())
+    if (!g.isEmpty() && !isPlainIdentifier(g))
         throw EDatabaseError(QStringLiteral("Invalid generator name '%1'").arg(generator));
     m_generator = g;
     m_generatorField = field.trimmed();

@@ -8,6 +8,10 @@
 
 namespace vxdb {
 
+// Whether a name is a plain unquoted identifier (letters, digits, "_", "$",
+// starting with a letter): the only names put into statement texts as they are.
+bool isPlainIdentifier(const QString &name);
+
 class SqlDataSet : public SqlCursor
 {
   public:

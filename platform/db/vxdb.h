@@ -6,4 +6,5 @@
 #include "field.h"
 #include "memdataset.h"
 #include "query.h"
+#include "script.h"
 #include "sqldataset.h"
