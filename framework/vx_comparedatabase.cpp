@@ -1133,3 +1133,21 @@ void compare_closeconnection()
             db->Close();
     }
 }
+
+bool compare_atualizar(const QString &referenceFile, const QString &workingConnection)
+{
+    SchemaChanged = false;
+    UpgradeErrors.clear();
+    if (!compare_openconnection(referenceFile, workingConnection))
+        return false;
+    try {
+        compare_analisar();
+        compare_corrigir(true);
+    } catch (const std::exception &e) {
+        UpgradeErrors += QLatin1Char('\r') + vxtrataerros::messageOf(e) + QLatin1Char('\r');
+    }
+    compare_closeconnection();
+    if (!rtl::Trim(UpgradeErrors).isEmpty() && !UpgradeErrors.contains(QStringLiteral("SATPAGAMENTO_SAT_CODIGO")))
+        vxtrataerros::showError(QStringLiteral("Erro de Atualização"), UpgradeErrors);
+    return SchemaChanged;
+}

@@ -128,3 +128,9 @@ void compare_closeconnection();
 QString GetDatabaseParam(const vxdb::Database &db, const QString &key);
 // The log file beside the executable ("<program>.bd.log").
 QString CompareLogFile();
+
+// The start-up's upgrade from the reference file beside the executable:
+// open, analyse, apply (with one retry) and close; the failures are shown
+// under "Erro de Atualização". Answers whether the schema was changed. The
+// caller deletes the reference file and reopens its own connection.
+bool compare_atualizar(const QString &referenceFile, const QString &workingConnection);

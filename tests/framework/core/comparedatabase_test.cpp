@@ -340,7 +340,10 @@ TEST_F(CompareTest, FailureInTheMiddleLeavesTheOldDatabase)
                               QStringList(kBase) << "INSERT INTO CLIENTES (CLI_CODIGO, CLI_NOME) VALUES (1, 'ANA')"
                                                  << "INSERT INTO CLIENTES (CLI_CODIGO, CLI_NOME) VALUES (2, 'ANA')");
     const QStringList catalogue = rows(work, kCatalogue);
-    EXPECT_FALSE(upgrade(ref, work));
+    EXPECT_TRUE(compare_atualizar(ref, work));
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].first, "Erro de Atualização");
+    EXPECT_EQ(dialogs[0].second, UpgradeErrors);
     EXPECT_TRUE(UpgradeErrors.contains("attempt to store duplicate value")) << UpgradeErrors.toStdString();
     EXPECT_TRUE(UpgradeErrors.contains("O banco de dados foi restaurado da cópia de segurança "));
     EXPECT_EQ(rows(work, "SELECT CLI_CODIGO, CLI_NOME FROM CLIENTES ORDER BY 1"), QStringList({"1|ANA", "2|ANA"}));
