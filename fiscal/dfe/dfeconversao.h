@@ -56,6 +56,19 @@ QString EnumeradoToStrIndice(int valor, const QStringView (&codigos)[N])
     return valor >= 0 && static_cast<std::size_t>(valor) < N ? codigos[valor].toString() : QString();
 }
 
+// Defines the pair <Nome>ToStr / StrTo<Nome> over one table, for the units
+// that hold nothing but tables:
+//   DFE_PAR_CONVERSAO(TpNav, TdfeTpNav, kCodTpNav, kValTpNav)
+#define DFE_PAR_CONVERSAO(Nome, Tipo, codigos, valores)                                                      \
+    QString Nome##ToStr(Tipo valor)                                                                          \
+    {                                                                                                        \
+        return EnumeradoToStr(valor, codigos, valores);                                                      \
+    }                                                                                                        \
+    Tipo StrTo##Nome(bool &ok, const QString &s)                                                             \
+    {                                                                                                        \
+        return StrToEnumerado(ok, s, codigos, valores);                                                      \
+    }
+
 // ---------------------------------------------------------------------------
 // General document codes
 
