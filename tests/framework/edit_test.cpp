@@ -130,7 +130,7 @@ TEST(DISABLED_Edit, ABadDateIsRefusedAndTheFieldKept)
     EXPECT_EQ(s.edit->text(), QString());
 }
 
-TEST(DISABLED_Edit, ShortcutKeysOfDatesAndTimes)
+TEST(Edit, ShortcutKeysOfDatesAndTimes)
 {
     Screen s;
     auto *edit = s.edit; // unbound: the control alone
@@ -188,7 +188,7 @@ TEST(DISABLED_Edit, LettersDroppedAndValuesRead)
     EXPECT_EQ(s.edit->text(), QStringLiteral("digitando"));
 }
 
-TEST(DISABLED_Edit, CashRegisterEntry)
+TEST(Edit, CashRegisterEntry)
 {
     Screen s;
     s.edit->setEditStyle(esCurrency);
@@ -215,7 +215,7 @@ TEST(DISABLED_Edit, CashRegisterEntry)
     EXPECT_EQ(s.edit->text(), QStringLiteral("1,25"));
 }
 
-TEST(DISABLED_Edit, DateStyleHasTheCalendarButton)
+TEST(Edit, DateStyleHasTheCalendarButton)
 {
     Screen s;
     s.edit->setEditStyle(esDate);

@@ -156,7 +156,7 @@ TEST(DISABLED_OptionList, ConditionFromTheCheckedItems)
     }
 }
 
-TEST(DISABLED_Cep, TwoServicesBehindTheirSettings)
+TEST(Cep, TwoServicesBehindTheirSettings)
 {
     QStringList asked;
     QByteArray first = "<resultado>0</resultado>";
@@ -195,7 +195,7 @@ TEST(DISABLED_Cep, TwoServicesBehindTheirSettings)
     vxlib::cepSettings() = {};
 }
 
-TEST(DISABLED_Lib, SmallHelpers)
+TEST(Lib, SmallHelpers)
 {
     EXPECT_EQ(GetTextTag(QStringLiteral("<a><uf>SP</uf></a>"), QStringLiteral("uf")), QStringLiteral("SP"));
     EXPECT_EQ(GetTextTag(QStringLiteral("nada"), QStringLiteral("uf")), QString());

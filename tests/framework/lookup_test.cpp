@@ -223,7 +223,7 @@ TEST(DISABLED_PopupEdit, PicksWithTheMouseAndMarksHolidays)
     EXPECT_EQ(c.edit.GetValueDate().date(), QDate(2026, 12, 25));
 }
 
-TEST(DISABLED_PopupEdit, EmptyFieldTodayAndEndOfMonth)
+TEST(PopupEdit, EmptyFieldTodayAndEndOfMonth)
 {
     Calendar c{QVariant()};
     ASSERT_TRUE(c.popup);
@@ -239,7 +239,7 @@ TEST(DISABLED_PopupEdit, EmptyFieldTodayAndEndOfMonth)
     EXPECT_EQ(c.edit.GetValueDate(), QDateTime(rtl::EndOfTheMonth(rtl::Date()), QTime(23, 59, 59, 999)));
 }
 
-TEST(DISABLED_PopupEdit, ReadOnlyOrOtherStyleOpensNothing)
+TEST(PopupEdit, ReadOnlyOrOtherStyleOpensNothing)
 {
     Screen<TVXControlEdit> s;
     s.control->setEditStyle(esDate);
