@@ -231,7 +231,7 @@ TEST(Edit, DateStyleHasTheCalendarButton)
 
 // ----- the field data link -----
 
-TEST(DISABLED_FieldDataLink, UnknownFieldNeitherReadsNorWrites)
+TEST(FieldDataLink, UnknownFieldNeitherReadsNorWrites)
 {
     editorsdb::Produtos p(kRow);
     Screen s;
@@ -246,7 +246,7 @@ TEST(DISABLED_FieldDataLink, UnknownFieldNeitherReadsNorWrites)
     EXPECT_EQ(p.stored(QStringLiteral("PRO_NOME")).toString(), QStringLiteral("Teclado"));
 }
 
-TEST(DISABLED_FieldDataLink, WritesEditAndPostOnlyWhenBrowsing)
+TEST(FieldDataLink, WritesEditAndPostOnlyWhenBrowsing)
 {
     editorsdb::Produtos p(kRow);
     QWidget control;

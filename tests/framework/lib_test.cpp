@@ -36,7 +36,7 @@ ui::ModalAnswer typeAnd(const QString &keys, int finalKey = Qt::Key_Return)
 
 } // namespace
 
-TEST(DISABLED_InputBox, EachKindReturnsItsValue)
+TEST(InputBox, EachKindReturnsItsValue)
 {
     struct Case
     {
@@ -64,7 +64,7 @@ TEST(DISABLED_InputBox, EachKindReturnsItsValue)
     }
 }
 
-TEST(DISABLED_InputBox, MemoCheckBoxOptionsAndLookup)
+TEST(InputBox, MemoCheckBoxOptionsAndLookup)
 {
     ui::ModalAnswers answers;
     // Enter in the memo makes a new line; F2 confirms.
@@ -103,7 +103,7 @@ TEST(DISABLED_InputBox, MemoCheckBoxOptionsAndLookup)
     EXPECT_EQ(result.toInt(), 4);
 }
 
-TEST(DISABLED_InputBox, CancelKeepsTheDefault)
+TEST(InputBox, CancelKeepsTheDefault)
 {
     ui::ModalAnswers answers;
     answers.add(QStringLiteral("Nome"), typeAnd(QStringLiteral("xyz"), Qt::Key_Escape));

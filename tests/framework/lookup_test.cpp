@@ -49,7 +49,7 @@ QStringList items(const QComboBox &c)
 
 } // namespace
 
-TEST(DISABLED_Lookup, ListsTheOtherTableWithItsConditionAndWritesTheKey)
+TEST(Lookup, ListsTheOtherTableWithItsConditionAndWritesTheKey)
 {
     editorsdb::Produtos p(kRow);
     Screen<TVXLookup> s;
@@ -81,7 +81,7 @@ TEST(DISABLED_Lookup, ListsTheOtherTableWithItsConditionAndWritesTheKey)
     EXPECT_EQ(p.stored(QStringLiteral("PRO_GRUPO")).toInt(), 4);
 }
 
-TEST(DISABLED_Lookup, FetchesTheShownTextPerKey)
+TEST(Lookup, FetchesTheShownTextPerKey)
 {
     editorsdb::Produtos p(kRow);
     Screen<TVXLookup> s;
@@ -108,7 +108,7 @@ TEST(DISABLED_Lookup, FetchesTheShownTextPerKey)
     }
 }
 
-TEST(DISABLED_Lookup, InternalCodeWithoutADataset)
+TEST(Lookup, InternalCodeWithoutADataset)
 {
     Screen<TVXLookup> s;
     TVXLookup &l = *s.control;
@@ -128,7 +128,7 @@ TEST(DISABLED_Lookup, InternalCodeWithoutADataset)
     EXPECT_EQ(l.GetInternalCode(), 3); // "Acessórios" comes before "Cabos"
 }
 
-TEST(DISABLED_ComboRadioBox, ShowsAndWritesCodes)
+TEST(ComboRadioBox, ShowsAndWritesCodes)
 {
     editorsdb::Produtos p(kRow);
     Screen<TVXComboRadioBox> s;
