@@ -180,7 +180,11 @@ void TVXControlEdit::setEditDisplay(const QString &format)
 void TVXControlEdit::setEditMask(const QString &mask)
 {
     m_editMask = mask;
-    applyMask(mask);
+    // Without the focus the mask is put aside until the field is entered.
+    if (m_hasSavedMask && !hasFocus())
+        m_savedMask = mask;
+    else
+        applyMask(mask);
 }
 
 void TVXControlEdit::applyMask(const QString &mask) { setInputMask(toPlatformMask(mask)); }
