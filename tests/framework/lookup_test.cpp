@@ -183,7 +183,7 @@ struct Calendar
 
 } // namespace
 
-TEST(DISABLED_PopupEdit, OpensOnTheValueAndPicksWithTheKeyboard)
+TEST(PopupEdit, OpensOnTheValueAndPicksWithTheKeyboard)
 {
     Calendar c(QDate(2024, 3, 1)); // March 2024 starts on a Friday
     ASSERT_TRUE(c.popup);
@@ -199,6 +199,7 @@ TEST(DISABLED_PopupEdit, OpensOnTheValueAndPicksWithTheKeyboard)
     QTest::keyClick(c.popup->Grid, Qt::Key_Up); // a week earlier
     EXPECT_EQ(c.popup->CurrentDate().date(), QDate(2024, 2, 22));
     QTest::keyClick(c.popup->Grid, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(c.popup);
     EXPECT_EQ(c.edit.GetValueDate().date(), QDate(2024, 2, 22));
 }
