@@ -204,3 +204,112 @@ class TVXPanel : public TVXControl
     TVXHorzAlign m_alignHorz = haCenter;
     TVXVertAlign m_alignVert = vaCenter;
 };
+
+// ---------------------------------------------------------------------------
+// The typed input field: a masked edit holding its content as a value, shown
+// with the display format without the focus and the edit format with it.
+
+#include "vx_const.h"
+#include "vx_db.h"
+
+#include <QLineEdit>
+#include <QToolButton>
+
+class TVXControlEdit;
+
+// The flat calendar button inside a date field (tag 99).
+class TAuxButton : public QToolButton
+{
+    Q_OBJECT
+
+  public:
+    explicit TAuxButton(QWidget *owner = nullptr);
+    // Opens the popup date editor under a writable date field, then runs OnClick.
+    void Click();
+    std::function<void()> OnClick;
+};
+
+class TVXControlEdit : public QLineEdit
+{
+    Q_OBJECT
+
+  public:
+    explicit TVXControlEdit(QWidget *owner = nullptr);
+
+    Qt::Alignment Alignment() const { return m_alignment; }
+    void setAlignment(Qt::Alignment alignment);
+    TVXEditStyles EditStyle() const { return m_style; }
+    void setEditStyle(TVXEditStyles style);
+    QString EditDisplay() const { return m_editDisplay; }
+    void setEditDisplay(const QString &format);
+    QString EditFormat() const { return m_editFormat; }
+    void setEditFormat(const QString &format);
+    // The mask in the classic notation ("!99/99/9999;1; "); "" for none.
+    QString EditMask() const { return m_editMask; }
+    void setEditMask(const QString &mask);
+
+    QVariant Value() const { return m_value; }
+    void setValue(const QVariant &value);
+    bool KeepText() const { return m_keepText; }
+    void setKeepText(bool value) { m_keepText = value; }
+    bool AutoCurrencyDecimal() const { return m_autoCurrencyDecimal; }
+    void setAutoCurrencyDecimal(bool value) { m_autoCurrencyDecimal = value; }
+    TVXTheme *Theme() const { return m_theme; }
+    void setTheme(TVXTheme *theme) { m_theme = theme; }
+    TAuxButton *CalendarButton() const { return m_button; }
+
+    QString FormatValue() const;
+    QVariant TextToValue() const;
+    bool HasValue() const;
+    int GetValueInteger() const;
+    double GetValueFloat() const;
+    QDateTime GetValueDate() const;
+    QTime GetValueTime() const;
+    rtl::Currency GetValueCurrency() const;
+
+  protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    // Leaving the field: reads the text into the value; false when the text
+    // was refused and the value kept.
+    virtual bool LeaveField();
+
+  private:
+    bool shortcutKey(const QString &key);
+    bool cashRegisterKey(QKeyEvent *event);
+    void showCashRegister(const QString &digits);
+    void placeButton();
+    void applyMask(const QString &mask);
+
+    Qt::Alignment m_alignment = Qt::AlignLeft;
+    TVXEditStyles m_style = esText;
+    TAuxButton *m_button = nullptr;
+    QString m_editDisplay;
+    QString m_editFormat;
+    QString m_editMask;
+    QVariant m_value;
+    bool m_keepText = false;
+    QPointer<TVXTheme> m_theme;
+    QString m_previousText;
+    bool m_autoCurrencyDecimal = false;
+    QString m_savedMask;
+    bool m_hasSavedMask = false;
+};
+
+// The data-aware edit: its link binds it to a field of a dataset.
+class TVXEdit : public TVXControlEdit
+{
+    Q_OBJECT
+
+  public:
+    explicit TVXEdit(QWidget *owner = nullptr);
+    TVXFieldDataLink *DataLink() const { return m_link; }
+
+  protected:
+    bool LeaveField() override;
+
+  private:
+    TVXFieldDataLink *m_link;
+};

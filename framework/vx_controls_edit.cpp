@@ -1,0 +1,492 @@
+// The typed edit field (TVXControlEdit), its data-aware form (TVXEdit) and
+// the calendar button of the date style (TAuxButton).
+#include "platform/rtl/currency.h"
+#include "platform/rtl/dateutils.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/formatsettings.h"
+#include "platform/rtl/formatting.h"
+#include "platform/rtl/strutils.h"
+#include "vx_controls.h"
+#include "vx_form_popupedit.h"
+#include "vx_resource.h"
+#include "vx_trataerros.h"
+
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QRegularExpression>
+#include <QScreen>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+double toDouble(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return 0;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok)
+        throw rtl::EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(v.toString()));
+    return d;
+}
+
+// Dates and times of the value as one date-time (a serial number is read as
+// the classic day count).
+QDateTime toDateTime(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::QDateTime:
+        return v.toDateTime();
+    case QMetaType::QDate:
+        return v.toDate().isValid() ? QDateTime(v.toDate(), QTime(0, 0)) : QDateTime();
+    case QMetaType::QTime:
+        return QDateTime(rtl::EmptyDate(), v.toTime());
+    default:
+        return rtl::SerialToDateTime(toDouble(v));
+    }
+}
+
+// The regional currency format with two decimals ("R$ 1.234,56").
+QString currencyText(double v)
+{
+    const rtl::TFormatSettings &fs = rtl::FormatSettings();
+    const QString number = rtl::FormatFloat(QStringLiteral("#,##0.00"), std::fabs(v));
+    QString text;
+    switch (fs.CurrencyFormat) {
+    case 0: text = fs.CurrencyString + number; break;
+    case 1: text = number + fs.CurrencyString; break;
+    case 3: text = number + QLatin1Char(' ') + fs.CurrencyString; break;
+    default: text = fs.CurrencyString + QLatin1Char(' ') + number; break;
+    }
+    return v < 0 && number != rtl::FormatFloat(QStringLiteral("#,##0.00"), 0) ? QLatin1Char('-') + text : text;
+}
+
+// A classic mask ("!99/99/9999;1; ") in the notation of the platform's line
+// edit: '9' is an optional digit there '0', the blank character follows ';'.
+QString toPlatformMask(const QString &mask)
+{
+    if (mask.isEmpty())
+        return QString();
+    const QStringList parts = mask.split(QLatin1Char(';'));
+    QString out;
+    for (QChar c : parts.value(0)) {
+        if (c == QLatin1Char('!'))
+            continue;
+        out += c == QLatin1Char('9') ? QLatin1Char('0') : c;
+    }
+    const QString blank = parts.size() > 2 && !parts[2].isEmpty() ? parts[2].left(1) : QStringLiteral(" ");
+    return out + QLatin1Char(';') + blank;
+}
+
+} // namespace
+
+// ----- TAuxButton ----------------------------------------------------------
+
+TAuxButton::TAuxButton(QWidget *owner) : QToolButton(owner)
+{
+    setAutoRaise(true);
+    setFocusPolicy(Qt::NoFocus);
+    ui::setTag(this, 99);
+    connect(this, &QToolButton::clicked, this, [this] { Click(); });
+}
+
+void TAuxButton::Click()
+{
+    auto *edit = qobject_cast<TVXControlEdit *>(parentWidget());
+    if (edit && !edit->isReadOnly() && edit->EditStyle() == esDate) {
+        auto *popup = new TFrmPopupEdit(edit);
+        const QPoint origin = edit->mapToGlobal(QPoint(0, 0));
+        int top = origin.y() + edit->height();
+        const int left = std::max(0, origin.x() + edit->width() - popup->width() - 2);
+        const QScreen *screen = edit->screen() ? edit->screen() : QGuiApplication::primaryScreen();
+        if (screen && top + popup->height() > screen->geometry().bottom() + 1)
+            top = origin.y() - popup->height();
+        popup->move(left, top);
+        popup->setOwnerEdit(edit);
+        popup->show();
+    }
+    if (OnClick)
+        OnClick();
+}
+
+// ----- TVXControlEdit -------------------------------------------------------
+
+TVXControlEdit::TVXControlEdit(QWidget *owner) : QLineEdit(owner) {}
+
+void TVXControlEdit::setAlignment(Qt::Alignment alignment)
+{
+    if (alignment == m_alignment)
+        return;
+    m_alignment = alignment;
+    QLineEdit::setAlignment(alignment | Qt::AlignVCenter);
+}
+
+void TVXControlEdit::setEditStyle(TVXEditStyles style)
+{
+    if (style == m_style)
+        return;
+    m_style = style;
+    setEditFormat(vxconst::EditFormat(style));
+    setEditDisplay(vxconst::DisplayFormat(style));
+    if (style == esDate && !m_button) {
+        m_button = new TAuxButton(this);
+        m_button->setCursor(Qt::ArrowCursor);
+        m_button->setIcon(QIcon(QPixmap::fromImage(GetImgCalendario())));
+        setTextMargins(0, 0, 20, 0);
+        placeButton();
+        m_button->show();
+    } else if (style != esDate && m_button) {
+        delete m_button;
+        m_button = nullptr;
+        setTextMargins(0, 0, 0, 0);
+    }
+    update();
+}
+
+void TVXControlEdit::placeButton()
+{
+    if (m_button)
+        m_button->setGeometry(width() - 18 - 1, 1, 18, std::max(0, height() - 2));
+}
+
+void TVXControlEdit::resizeEvent(QResizeEvent *event)
+{
+    QLineEdit::resizeEvent(event);
+    placeButton();
+}
+
+void TVXControlEdit::setEditFormat(const QString &format)
+{
+    if (m_style == esDate || m_style == esTime) {
+        QString digits = format;
+        for (QChar c : QStringLiteral("DMYHNSZ"))
+            digits.replace(c, QLatin1Char('9'));
+        setEditMask(QLatin1Char('!') + digits + QStringLiteral(";1; "));
+    } else {
+        setEditMask(QString());
+    }
+    m_editFormat = format;
+    update();
+}
+
+void TVXControlEdit::setEditDisplay(const QString &format)
+{
+    m_editDisplay = format;
+    update();
+}
+
+void TVXControlEdit::setEditMask(const QString &mask)
+{
+    m_editMask = mask;
+    // Without the focus the mask is put aside until the field is entered.
+    if (m_hasSavedMask && !hasFocus())
+        m_savedMask = mask;
+    else
+        applyMask(mask);
+}
+
+void TVXControlEdit::applyMask(const QString &mask) { setInputMask(toPlatformMask(mask)); }
+
+void TVXControlEdit::setValue(const QVariant &value)
+{
+    m_value = value;
+    if (!m_keepText)
+        setText(FormatValue());
+}
+
+QString TVXControlEdit::FormatValue() const
+{
+    const QString format = hasFocus() ? m_editFormat : m_editDisplay;
+    try {
+        switch (m_style) {
+        case esDate:
+        case esTime:
+            if (!HasValue())
+                return QString();
+            if (m_value.typeId() == QMetaType::QTime)
+                return rtl::FormatDateTime(format, m_value.toTime());
+            return rtl::FormatDateTime(format, toDateTime(m_value));
+        case esCurrency:
+            return hasFocus() ? rtl::FormatFloat(format, toDouble(m_value)) : currencyText(toDouble(m_value));
+        case esPercent:
+        case esGeneralNumeric:
+        case esInteger:
+            return rtl::FormatFloat(format, toDouble(m_value));
+        case esText:
+            return m_value.isNull() ? QString() : m_value.toString();
+        }
+    } catch (const std::exception &) {
+    }
+    return QString();
+}
+
+QVariant TVXControlEdit::TextToValue() const
+{
+    if (m_style == esText)
+        return text();
+    const QString permitted = vxconst::PermittedChars(m_style);
+    QString clean;
+    for (QChar c : text())
+        if (permitted.contains(c) || c == QLatin1Char('-'))
+            clean += c;
+    switch (m_style) {
+    case esDate: {
+        QDate d;
+        if (rtl::TryStrToDate(clean, d))
+            return d;
+        return QVariant();
+    }
+    case esTime: {
+        QTime t;
+        if (rtl::TryStrToTime(clean, t))
+            return t;
+        return QVariant();
+    }
+    default: {
+        double v = 0;
+        if (rtl::TryStrToFloat(clean, v))
+            return v;
+        return QVariant();
+    }
+    }
+}
+
+bool TVXControlEdit::HasValue() const
+{
+    if (!m_value.isValid() || m_value.isNull())
+        return false;
+    if (m_style == esDate) {
+        try {
+            return toDateTime(m_value).isValid() && !rtl::IsEmptyDate(toDateTime(m_value).date());
+        } catch (const std::exception &) {
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+// The value converted by conv; when it cannot be, the shown text read as the
+// style's value; 0 (or the empty value) when that fails too.
+template <class T, class Conv> T convertValue(const TVXControlEdit &e, Conv conv)
+{
+    if (!e.Value().isValid() || e.Value().isNull())
+        return T();
+    try {
+        return conv(e.Value());
+    } catch (const std::exception &) {
+    }
+    try {
+        const QVariant v = e.TextToValue();
+        if (v.isValid() && !v.isNull())
+            return conv(v);
+    } catch (const std::exception &) {
+    }
+    return T();
+}
+
+} // namespace
+
+int TVXControlEdit::GetValueInteger() const
+{
+    return convertValue<int>(*this, [](const QVariant &v) {
+        const double d = std::round(toDouble(v));
+        if (d > std::numeric_limits<int>::max() || d < std::numeric_limits<int>::min())
+            throw rtl::EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(v.toString()));
+        return static_cast<int>(d);
+    });
+}
+
+double TVXControlEdit::GetValueFloat() const
+{
+    return convertValue<double>(*this, [](const QVariant &v) { return toDouble(v); });
+}
+
+QDateTime TVXControlEdit::GetValueDate() const
+{
+    return convertValue<QDateTime>(*this, [](const QVariant &v) { return toDateTime(v); });
+}
+
+QTime TVXControlEdit::GetValueTime() const
+{
+    return convertValue<QTime>(*this, [](const QVariant &v) {
+        return v.typeId() == QMetaType::QTime ? v.toTime() : toDateTime(v).time();
+    });
+}
+
+rtl::Currency TVXControlEdit::GetValueCurrency() const
+{
+    return convertValue<rtl::Currency>(*this, [](const QVariant &v) { return rtl::Currency(toDouble(v)); });
+}
+
+void TVXControlEdit::focusInEvent(QFocusEvent *event)
+{
+    if (m_hasSavedMask)
+        applyMask(m_savedMask);
+    setText(FormatValue());
+    if (m_button) {
+        QPalette p = m_button->palette();
+        p.setColor(QPalette::ButtonText, palette().color(QPalette::Text));
+        m_button->setPalette(p);
+    }
+    if (m_style == esCurrency && m_autoCurrencyDecimal)
+        m_previousText.clear();
+    QLineEdit::focusInEvent(event);
+}
+
+bool TVXControlEdit::LeaveField()
+{
+    const QVariant v = TextToValue();
+    // A date or time typed but not readable (31/02/2024) is refused rather than
+    // emptying the field: the value stays and the user is told.
+    if ((m_style == esDate || m_style == esTime) && v.isNull()) {
+        QString typed = text();
+        typed.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+        if (!typed.isEmpty()) {
+            const QString shown = text().trimmed();
+            vxtrataerros::showError(QStringLiteral("Erro"),
+                                    m_style == esDate ? QStringLiteral("'%1' is not a valid date").arg(shown)
+                                                      : QStringLiteral("'%1' is not a valid time").arg(shown));
+            return false;
+        }
+    }
+    setValue(v);
+    return true;
+}
+
+void TVXControlEdit::focusOutEvent(QFocusEvent *event)
+{
+    LeaveField();
+    if (!m_hasSavedMask) {
+        m_savedMask = m_editMask;
+        m_hasSavedMask = true;
+    }
+    setInputMask(QString());
+    setText(FormatValue());
+    QLineEdit::focusOutEvent(event);
+}
+
+bool TVXControlEdit::shortcutKey(const QString &key)
+{
+    if (key.size() != 1)
+        return false;
+    const QChar c = key[0].toUpper();
+    if (c != QLatin1Char('T') && c != QLatin1Char('+') && c != QLatin1Char('-'))
+        return false;
+    if (m_style == esDate) {
+        const QDate today = rtl::Date();
+        QDate d;
+        if (c == QLatin1Char('T'))
+            d = today;
+        else {
+            const int step = c == QLatin1Char('+') ? 1 : -1;
+            d = HasValue() ? GetValueDate().date().addDays(step) : today.addDays(step);
+        }
+        const int pos = cursorPosition();
+        setValue(d);
+        setCursorPosition(pos);
+        return true;
+    }
+    if (m_style == esTime) {
+        const QTime now = rtl::Time();
+        QTime t;
+        if (c == QLatin1Char('T'))
+            t = now;
+        else {
+            const int step = c == QLatin1Char('+') ? 3600 : -3600;
+            t = (HasValue() ? GetValueTime() : now).addSecs(step);
+        }
+        const int pos = cursorPosition();
+        setValue(t);
+        setCursorPosition(pos);
+        return true;
+    }
+    return false;
+}
+
+void TVXControlEdit::showCashRegister(const QString &digits)
+{
+    if (digits.isEmpty()) {
+        setText(QString());
+        return;
+    }
+    bool ok = false;
+    const int n = digits.toInt(&ok);
+    if (!ok)
+        throw rtl::EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(digits));
+    // Two decimals always, so that typing 1, 0, 0 and 5 reads 10,05.
+    setText(rtl::FormatFloat(QStringLiteral("0.00"), n / 100.0));
+    setCursorPosition(text().size());
+}
+
+bool TVXControlEdit::cashRegisterKey(QKeyEvent *event)
+{
+    QString prev = m_previousText;
+    prev.remove(QLatin1Char(',')).remove(QLatin1Char('.'));
+    const QString t = event->text();
+    try {
+        if (event->key() == Qt::Key_Backspace) {
+            prev.chop(1);
+            showCashRegister(prev);
+            return true;
+        }
+        if (t.size() == 1 && t[0].isDigit()) {
+            showCashRegister(prev + t);
+            return true;
+        }
+    } catch (const std::exception &e) {
+        // The text stays as it was; the error goes to the error handler.
+        vxtrataerros::showError(QStringLiteral("Erro"), vxtrataerros::messageOf(e));
+        return true;
+    }
+    return false;
+}
+
+void TVXControlEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier)) {
+        if (m_button)
+            m_button->Click();
+        return;
+    }
+    const bool cashRegister = m_style == esCurrency && m_autoCurrencyDecimal;
+    if (cashRegister)
+        m_previousText = text();
+    if (!isReadOnly()) {
+        if ((m_style == esDate || m_style == esTime) && shortcutKey(event->text()))
+            return;
+        const QString t = event->text();
+        if (m_style != esText && t.size() == 1 && t[0].unicode() < 128 && t[0].isLetter())
+            return;
+        if (cashRegister && cashRegisterKey(event))
+            return;
+    } else if (cashRegister) {
+        const QString t = event->text();
+        if (event->key() == Qt::Key_Backspace || (t.size() == 1 && t[0].isDigit()))
+            return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+// ----- TVXEdit ---------------------------------------------------------------
+
+TVXEdit::TVXEdit(QWidget *owner) : TVXControlEdit(owner), m_link(new TVXFieldDataLink(this))
+{
+    m_link->setControl(this);
+    m_link->OnChange = [this] { setValue(m_link->Value()); };
+}
+
+bool TVXEdit::LeaveField()
+{
+    if (!TVXControlEdit::LeaveField())
+        return false;
+    try {
+        m_link->setValue(Value());
+    } catch (const std::exception &e) {
+        vxtrataerros::showError(QStringLiteral("Erro"), vxtrataerros::messageOf(e));
+    }
+    return true;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// TVXFieldDataLink binds one control to one field of a dataset: it carries the
+// field's value to the control when the record changes and writes the
+// control's value back, editing and posting the record when needed.
+#include "platform/db/vxdb.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+#include <functional>
+
+class TVXFieldDataLink : public QObject
+{
+    Q_OBJECT
+
+  public:
+    explicit TVXFieldDataLink(QObject *owner = nullptr);
+    ~TVXFieldDataLink() override;
+
+    // The dataset the link follows (the data source); none unlinks.
+    vxdb::DataSet *DataSource() const { return m_dataSet; }
+    void setDataSource(vxdb::DataSet *dataSet);
+    QString DataField() const { return m_dataField; }
+    void setDataField(const QString &name);
+    bool Active() const { return m_active; }
+    void setActive(bool value) { m_active = value; }
+
+    QWidget *Control() const { return m_control; }
+    void setControl(QWidget *control) { m_control = control; }
+
+    QVariant Value() const { return m_value; }
+    // Stores the value and writes it to the field, only while IsActive.
+    void setValue(const QVariant &value);
+
+    // The field the link serves while IsActive holds, else none.
+    vxdb::Field *Field() const;
+
+    // Run after each value read from the field.
+    std::function<void()> OnChange;
+
+    virtual void DataChange();
+    virtual void UpdateData();
+    virtual bool IsActive() const;
+
+  private:
+    void unlink();
+
+    vxdb::DataSet *m_dataSet = nullptr;
+    int m_observer = 0;
+    QString m_dataField;
+    QPointer<QWidget> m_control;
+    QVariant m_value;
+    bool m_active = true;
+};

@@ -1,0 +1,89 @@
+#pragma once
+// Small interactive helpers of the framework: the themed input box for one
+// value of any kind, Enter as Tab, the postal-code address lookup, and the
+// check list of options that yields an SQL condition.
+#include "platform/db/vxdb.h"
+#include "platform/ui/form.h"
+
+#include <QFont>
+#include <QVariant>
+#include <functional>
+
+class QCheckBox;
+class QListWidget;
+class TVXButton;
+class TVXTheme;
+
+enum TVXCharCase { ccNormal, ccUpperCase, ccLowerCase };
+
+// The input box's form, built at run time.
+class TFormValue : public ui::Form
+{
+    Q_OBJECT
+
+  public:
+    explicit TFormValue(QWidget *owner = nullptr);
+    TVXButton *BtnOK = nullptr;
+    TVXButton *BtnCancel = nullptr;
+    QWidget *Input = nullptr;
+
+  protected:
+    void FormKeyDown(int &key, Qt::KeyboardModifiers shift) override;
+};
+
+// Kinds: 0 text, 1 date, 2 time, 3 number, 4 percentage, 5 money, 6 integer,
+// 7 memo, 8 check box, 9 option box, 10 password, 11 database lookup.
+bool GetValueForm(int kind, const QString &caption, const QString &label, const QVariant &defaultValue,
+                  QVariant &result, const QString &items = QString(), const QString &values = QString(),
+                  bool freeText = false, TVXCharCase charCase = ccNormal, const QString &table = QString(),
+                  const QString &condition = QString(), vxdb::Database *db = nullptr,
+                  vxdb::Transaction *tr = nullptr);
+QString GetValueString(const QString &caption, const QString &defaultText, bool &confirmed);
+double GetValue(const QString &kind, const QString &caption, double defaultValue);
+
+// Enter becomes no key and the form's focus moves to the next control.
+void EnterTAB(QWidget *form, QChar &key);
+
+QString GetTextTag(const QString &text, const QString &tag);
+bool GetCEP(int cep, QString &street, QString &district, QString &city, QString &state);
+bool GetCEPRepublica(int cep, QString &street, QString &district, QString &city, QString &state);
+bool GetCEPCorreioAPI(int cep, QString &street, QString &district, QString &city, QString &state);
+
+// Check list of items: "" for all, "(F='A') OR (F='B')" for the checked ones,
+// "N/D" for a cancelled dialog or nothing checked.
+QString GetSQLOptionList(const QString &items, const QString &field, const QString &caption);
+
+int GetMemoAutoHeight(const QFont &font, const QString &text, int width);
+
+class TFrmListaOpt : public ui::Form
+{
+    Q_OBJECT
+
+  public:
+    explicit TFrmListaOpt(QWidget *owner = nullptr);
+    QCheckBox *CkTudo;
+    QListWidget *CKL;
+    TVXButton *BtnOK;
+    TVXButton *BtnCan;
+    TVXTheme *Tema;
+
+  protected:
+    void FormKeyDown(int &key, Qt::KeyboardModifiers shift) override;
+};
+
+namespace vxlib {
+
+// The two postal-code services: each address is a setting, and an empty one
+// keeps that service off. The answer is fetched through one function, so the
+// program plugs its web client in and tests a loopback fake; without one
+// nothing is fetched.
+struct CepSettings
+{
+    QString republicaAddress;
+    QString correioAddress;
+};
+CepSettings &cepSettings();
+using Fetch = std::function<QByteArray(const QString &url)>;
+void setFetch(Fetch fetch);
+
+} // namespace vxlib

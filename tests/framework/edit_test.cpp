@@ -1,0 +1,277 @@
+// The typed edit bound to the fields of a real database: display and edit
+// formats, typing, a refused date, shortcut keys, the cash-register entry,
+// and the field data link's own rules.
+#include "editors_db.h"
+#include "framework/vx_controls.h"
+#include "framework/vx_dialog.h"
+#include "framework/vx_dialog_form.h"
+#include "platform/rtl/dateutils.h"
+#include "platform/ui/modal.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kRow = QStringLiteral("1, 'Teclado', '2024-03-15', '14:30:00', 1234.56, 12.5, 3.5, 42, 'A', 3");
+
+// A window with the edit under test and a plain edit to move the focus to.
+struct Screen
+{
+    QWidget form;
+    TVXEdit *edit = new TVXEdit(&form);
+    QLineEdit *other = new QLineEdit(&form);
+
+    Screen()
+    {
+        auto *l = new QVBoxLayout(&form);
+        l->addWidget(edit);
+        l->addWidget(other);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        other->setFocus();
+    }
+    void enter() { edit->setFocus(); }
+    void leave() { other->setFocus(); }
+    // Types over the whole text: a masked field is overwritten from its start.
+    void type(const QString &keys)
+    {
+        enter();
+        if (edit->inputMask().isEmpty())
+            edit->selectAll();
+        else
+            edit->setCursorPosition(0);
+        QTest::keyClicks(edit, keys);
+    }
+};
+
+struct Kind
+{
+    const char *name;
+    TVXEditStyles style;
+    const char *field;
+    const char *shown;   // without the focus
+    const char *editing; // with it
+    const char *typed;
+    QVariant stored; // what the database holds after leaving
+};
+
+} // namespace
+
+TEST(Edit, EachKindShowsEditsAndWritesItsField)
+{
+    const Kind kinds[] = {
+        {"texto", esText, "PRO_NOME", "Teclado", "Teclado", "Mouse", QStringLiteral("Mouse")},
+        {"data", esDate, "PRO_DATA", "15/03/2024", "15/03/2024", "01022025", QDate(2025, 2, 1)},
+        {"hora", esTime, "PRO_HORA", "14:30", "14:30", "0915", QTime(9, 15)},
+        {"moeda", esCurrency, "PRO_PRECO", "R$ 1.234,56", "1234,56", "12,5", 12.5},
+        {"percentual", esPercent, "PRO_DESCONTO", "12,50 %", "12,5", "7,25", 7.25},
+        {"numero", esGeneralNumeric, "PRO_PESO", "3,50", "3,5", "0,75", 0.75},
+        {"inteiro", esInteger, "PRO_QTDE", "42", "42", "12,5", 125},
+    };
+    for (const Kind &k : kinds) {
+        SCOPED_TRACE(k.name);
+        ui::ModalAnswers answers; // no window may open
+        editorsdb::Produtos p(kRow);
+        Screen s;
+        s.edit->setEditStyle(k.style);
+        s.edit->DataLink()->setDataSource(&p.ds);
+        s.edit->DataLink()->setDataField(QString::fromLatin1(k.field));
+        EXPECT_EQ(s.edit->text(), QString::fromUtf8(k.shown));
+        s.enter();
+        EXPECT_EQ(s.edit->text(), QString::fromUtf8(k.editing));
+        s.type(QString::fromLatin1(k.typed));
+        s.leave();
+        EXPECT_EQ(p.ds.State(), vxdb::DataSetState::Browse); // edited and posted
+        const QVariant stored = p.stored(QString::fromLatin1(k.field));
+        if (k.stored.typeId() == QMetaType::Double)
+            EXPECT_DOUBLE_EQ(stored.toDouble(), k.stored.toDouble());
+        else if (k.stored.typeId() == QMetaType::Int)
+            EXPECT_EQ(stored.toInt(), k.stored.toInt());
+        else
+            EXPECT_EQ(stored, k.stored);
+        EXPECT_TRUE(answers.opened().isEmpty());
+    }
+}
+
+TEST(Edit, ABadDateIsRefusedAndTheFieldKept)
+{
+    editorsdb::Produtos p(kRow);
+    Screen s;
+    s.edit->setEditStyle(esDate);
+    s.edit->DataLink()->setDataSource(&p.ds);
+    s.edit->DataLink()->setDataField(QStringLiteral("PRO_DATA"));
+    vxdialog::connectErrorDialog();
+    ui::ModalAnswers answers;
+    QString message;
+    answers.add(QStringLiteral("TFrmDialog"), [&](QDialog &d) {
+        message = dynamic_cast<TFrmDialog &>(d).LblMens->text();
+        return ui::mrOk;
+    });
+    s.type(QStringLiteral("31022024"));
+    s.leave();
+    ASSERT_EQ(answers.opened().size(), 1);
+    EXPECT_EQ(answers.opened()[0].title, QStringLiteral("Erro"));
+    EXPECT_EQ(message, QStringLiteral("'31/02/2024' is not a valid date"));
+    EXPECT_EQ(s.edit->text(), QStringLiteral("15/03/2024"));
+    EXPECT_EQ(s.edit->Value().toDate(), QDate(2024, 3, 15));
+    EXPECT_EQ(p.stored(QStringLiteral("PRO_DATA")).toDate(), QDate(2024, 3, 15));
+    EXPECT_EQ(p.ds.State(), vxdb::DataSetState::Browse);
+}
+
+TEST(Edit, ShortcutKeysOfDatesAndTimes)
+{
+    Screen s;
+    auto *edit = s.edit; // unbound: the control alone
+    edit->setEditStyle(esDate);
+    const QDate today = rtl::Date();
+    s.enter();
+    QTest::keyClicks(edit, QStringLiteral("++"));
+    EXPECT_EQ(edit->GetValueDate().date(), today.addDays(2));
+    QTest::keyClicks(edit, QStringLiteral("t"));
+    EXPECT_EQ(edit->GetValueDate().date(), today);
+    QTest::keyClicks(edit, QStringLiteral("-"));
+    EXPECT_EQ(edit->GetValueDate().date(), today.addDays(-1));
+    edit->setReadOnly(true);
+    QTest::keyClicks(edit, QStringLiteral("T+"));
+    EXPECT_EQ(edit->GetValueDate().date(), today.addDays(-1));
+    edit->setReadOnly(false);
+
+    edit->setEditStyle(esTime);
+    edit->setValue(QTime(10, 0));
+    QTest::keyClicks(edit, QStringLiteral("+"));
+    EXPECT_EQ(edit->GetValueTime(), QTime(11, 0));
+    QTest::keyClicks(edit, QStringLiteral("--"));
+    EXPECT_EQ(edit->GetValueTime(), QTime(9, 0));
+}
+
+TEST(Edit, LettersDroppedAndValuesRead)
+{
+    Screen s;
+    s.edit->setEditStyle(esGeneralNumeric);
+    s.type(QStringLiteral("1a2,b5"));
+    EXPECT_EQ(s.edit->text(), QStringLiteral("12,5"));
+    s.leave();
+    EXPECT_DOUBLE_EQ(s.edit->GetValueFloat(), 12.5);
+    EXPECT_EQ(s.edit->text(), QStringLiteral("12,50"));
+
+    s.edit->setEditStyle(esCurrency);
+    s.type(QStringLiteral("1.234,5"));
+    s.leave();
+    EXPECT_EQ(s.edit->GetValueCurrency(), rtl::Currency(1234.5));
+    EXPECT_EQ(s.edit->text(), QStringLiteral("R$ 1.234,50"));
+
+    s.edit->setEditStyle(esPercent);
+    s.edit->setValue(-12.5);
+    EXPECT_EQ(s.edit->text(), QStringLiteral("-12,50%"));
+
+    s.edit->setEditStyle(esDate);
+    s.edit->setValue(0.0);
+    EXPECT_FALSE(s.edit->HasValue());
+    EXPECT_EQ(s.edit->text(), QString());
+
+    s.edit->setEditStyle(esText);
+    s.edit->setKeepText(true);
+    s.edit->setText(QStringLiteral("digitando"));
+    s.edit->setValue(QStringLiteral("outro"));
+    EXPECT_EQ(s.edit->text(), QStringLiteral("digitando"));
+}
+
+TEST(Edit, CashRegisterEntry)
+{
+    Screen s;
+    s.edit->setEditStyle(esCurrency);
+    s.edit->setAutoCurrencyDecimal(true);
+    s.enter();
+    s.edit->clear();
+    const std::pair<char, const char *> steps[] = {
+        {'1', "0,01"}, {'2', "0,12"}, {'5', "1,25"}, {'0', "12,50"}, {'\b', "1,25"},
+    };
+    for (const auto &[key, shown] : steps) {
+        if (key == '\b')
+            QTest::keyClick(s.edit, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(s.edit, QString(QLatin1Char(key)));
+        EXPECT_EQ(s.edit->text(), QString::fromLatin1(shown)) << key;
+    }
+    s.leave();
+    EXPECT_EQ(s.edit->GetValueCurrency(), rtl::Currency(1.25));
+
+    s.edit->setReadOnly(true);
+    s.enter();
+    QTest::keyClicks(s.edit, QStringLiteral("7"));
+    QTest::keyClick(s.edit, Qt::Key_Backspace);
+    EXPECT_EQ(s.edit->text(), QStringLiteral("1,25"));
+}
+
+TEST(Edit, DateStyleHasTheCalendarButton)
+{
+    Screen s;
+    s.edit->setEditStyle(esDate);
+    ASSERT_NE(s.edit->CalendarButton(), nullptr);
+    EXPECT_EQ(ui::Tag(s.edit->CalendarButton()), 99);
+    EXPECT_EQ(s.edit->EditMask(), QStringLiteral("!99/99/9999;1; "));
+    s.edit->setEditStyle(esTime);
+    EXPECT_EQ(s.edit->CalendarButton(), nullptr);
+    EXPECT_EQ(s.edit->EditMask(), QStringLiteral("!99:99;1; "));
+    s.edit->setEditStyle(esInteger);
+    EXPECT_EQ(s.edit->EditMask(), QString());
+}
+
+// ----- the field data link -----
+
+TEST(FieldDataLink, UnknownFieldNeitherReadsNorWrites)
+{
+    editorsdb::Produtos p(kRow);
+    Screen s;
+    s.edit->setValue(QStringLiteral("mantido"));
+    s.edit->DataLink()->setDataSource(&p.ds);
+    s.edit->DataLink()->setDataField(QStringLiteral("NAO_EXISTE"));
+    EXPECT_FALSE(s.edit->DataLink()->IsActive());
+    EXPECT_EQ(s.edit->text(), QStringLiteral("mantido"));
+    s.type(QStringLiteral("outro"));
+    s.leave();
+    EXPECT_EQ(p.ds.State(), vxdb::DataSetState::Browse);
+    EXPECT_EQ(p.stored(QStringLiteral("PRO_NOME")).toString(), QStringLiteral("Teclado"));
+}
+
+TEST(FieldDataLink, WritesEditAndPostOnlyWhenBrowsing)
+{
+    editorsdb::Produtos p(kRow);
+    QWidget control;
+    TVXFieldDataLink link;
+    link.setControl(&control);
+    link.setDataSource(&p.ds);
+    link.setDataField(QStringLiteral("PRO_NOME"));
+    EXPECT_EQ(link.Value().toString(), QStringLiteral("Teclado"));
+
+    link.setValue(QStringLiteral("Monitor"));
+    EXPECT_EQ(p.ds.State(), vxdb::DataSetState::Browse);
+    EXPECT_EQ(p.stored(QStringLiteral("PRO_NOME")).toString(), QStringLiteral("Monitor"));
+
+    p.ds.Insert();
+    p.ds.FieldByName(QStringLiteral("PRO_CODIGO")).setAsInteger(2);
+    link.setValue(QStringLiteral("Novo"));
+    EXPECT_EQ(p.ds.State(), vxdb::DataSetState::Insert);
+    EXPECT_EQ(p.ds.FieldByName(QStringLiteral("PRO_NOME")).AsString(), QStringLiteral("Novo"));
+    p.ds.Cancel();
+
+    // A value the field cannot take clears it; the record is still posted.
+    link.setDataField(QStringLiteral("PRO_QTDE"));
+    link.setValue(QStringLiteral("abc"));
+    EXPECT_EQ(p.ds.State(), vxdb::DataSetState::Browse);
+    EXPECT_TRUE(p.stored(QStringLiteral("PRO_QTDE")).isNull());
+
+    // The record moving reads the field again; Active off stops it.
+    int changes = 0;
+    link.OnChange = [&] { ++changes; };
+    p.ds.Refresh();
+    EXPECT_GT(changes, 0);
+    link.setActive(false);
+    const int before = changes;
+    p.ds.Refresh();
+    EXPECT_EQ(changes, before);
+}

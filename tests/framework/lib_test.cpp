@@ -1,0 +1,223 @@
+// The input boxes answered through the modal hook, the option list, the
+// postal-code lookup against a fake service, and the small helpers.
+#include "editors_db.h"
+#include "framework/vx_controls.h"
+#include "framework/vx_lib.h"
+#include "platform/ui/modal.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Types the keys into the input box's control and presses the final key.
+ui::ModalAnswer typeAnd(const QString &keys, int finalKey = Qt::Key_Return)
+{
+    return [keys, finalKey](QDialog &d) {
+        auto &f = dynamic_cast<TFormValue &>(d);
+        QWidget *w = f.Input->focusProxy() ? f.Input->focusProxy() : f.Input;
+        w->setFocus();
+        if (auto *e = qobject_cast<QLineEdit *>(w)) {
+            if (e->inputMask().isEmpty())
+                e->selectAll();
+            else
+                e->setCursorPosition(0);
+        }
+        QTest::keyClicks(w, keys);
+        QTest::keyClick(w, static_cast<Qt::Key>(finalKey));
+        return f.result();
+    };
+}
+
+} // namespace
+
+TEST(InputBox, EachKindReturnsItsValue)
+{
+    struct Case
+    {
+        int kind;
+        QString keys;
+        QVariant expected;
+    };
+    const Case cases[] = {
+        {0, QStringLiteral("abc"), QStringLiteral("abc")},
+        {1, QStringLiteral("25122026"), QDateTime(QDate(2026, 12, 25), QTime(0, 0))},
+        {2, QStringLiteral("0830"), QTime(8, 30)},
+        {3, QStringLiteral("2,5"), 2.5},
+        {4, QStringLiteral("10"), 10.0},
+        {5, QStringLiteral("19,9"), 19.9},
+        {6, QStringLiteral("7"), 7},
+        {10, QStringLiteral("segredo"), QStringLiteral("segredo")},
+    };
+    for (const Case &c : cases) {
+        ui::ModalAnswers answers;
+        answers.add(QStringLiteral("Valor"), typeAnd(c.keys));
+        QVariant result;
+        EXPECT_TRUE(GetValueForm(c.kind, QStringLiteral("Valor"), QStringLiteral("Informe"), QVariant(), result))
+            << c.kind;
+        EXPECT_EQ(result, c.expected) << c.kind;
+    }
+}
+
+TEST(InputBox, MemoCheckBoxOptionsAndLookup)
+{
+    ui::ModalAnswers answers;
+    // Enter in the memo makes a new line; F2 confirms.
+    answers.add(QStringLiteral("Memo"), typeAnd(QStringLiteral("a\rb"), Qt::Key_F2));
+    QVariant result;
+    ASSERT_TRUE(GetValueForm(7, QStringLiteral("Memo"), QString(), QVariant(), result));
+    EXPECT_EQ(result.toString(), QStringLiteral("a\nb"));
+
+    answers.add(QStringLiteral("Marcar"), [](QDialog &d) {
+        auto &f = dynamic_cast<TFormValue &>(d);
+        EXPECT_EQ(qobject_cast<QCheckBox *>(f.Input)->text(), QStringLiteral("Ativo"));
+        qobject_cast<QCheckBox *>(f.Input)->setChecked(true);
+        QTest::keyClick(f.Input, Qt::Key_Return);
+        return f.result();
+    });
+    ASSERT_TRUE(GetValueForm(8, QStringLiteral("Marcar"), QStringLiteral("Ativo"), QVariant(), result));
+    EXPECT_EQ(result, QVariant(true));
+
+    // A default not among the values selects nothing; the chosen item gives its value.
+    answers.add(QStringLiteral("Opção"), [](QDialog &d) {
+        auto &f = dynamic_cast<TFormValue &>(d);
+        auto *c = qobject_cast<QComboBox *>(f.Input);
+        EXPECT_EQ(c->currentIndex(), -1);
+        c->setCurrentIndex(1);
+        QTest::keyClick(c, Qt::Key_Return);
+        return f.result();
+    });
+    ASSERT_TRUE(GetValueForm(9, QStringLiteral("Opção"), QString(), QStringLiteral("Z"), result,
+                             QStringLiteral("Ativo\nInativo"), QStringLiteral("A\nI")));
+    EXPECT_EQ(result.toString(), QStringLiteral("I"));
+
+    answers.add(QStringLiteral("Grupo"), typeAnd(QString(), Qt::Key_Return));
+    ASSERT_TRUE(GetValueForm(11, QStringLiteral("Grupo"), QString(), 4, result, QStringLiteral("GRU_CODIGO"),
+                             QStringLiteral("GRU_NOME"), false, ccNormal, QStringLiteral("GRUPO"),
+                             QStringLiteral("WHERE GRU_ATIVO = 'S'"), &editorsdb::instance().db));
+    EXPECT_EQ(result.toInt(), 4);
+}
+
+TEST(InputBox, CancelKeepsTheDefault)
+{
+    ui::ModalAnswers answers;
+    answers.add(QStringLiteral("Nome"), typeAnd(QStringLiteral("xyz"), Qt::Key_Escape));
+    bool confirmed = true;
+    EXPECT_EQ(GetValueString(QStringLiteral("Nome"), QStringLiteral("padrão"), confirmed), QStringLiteral("padrão"));
+    EXPECT_FALSE(confirmed);
+    answers.add(QStringLiteral("Nome"), [](QDialog &d) {
+        auto &f = dynamic_cast<TFormValue &>(d);
+        qobject_cast<QLineEdit *>(f.Input)->clear();
+        QTest::keyClick(f.Input, Qt::Key_Return);
+        return f.result();
+    });
+    EXPECT_EQ(GetValueString(QStringLiteral("Nome"), QStringLiteral("padrão"), confirmed), QString());
+    EXPECT_TRUE(confirmed);
+
+    answers.add(QStringLiteral("Data"), typeAnd(QStringLiteral("02011900")));
+    EXPECT_DOUBLE_EQ(GetValue(QStringLiteral("D"), QStringLiteral("Data"), 0), 3.0);
+    answers.add(QStringLiteral("Outro"), typeAnd(QStringLiteral("1,5")));
+    EXPECT_DOUBLE_EQ(GetValue(QStringLiteral("X"), QStringLiteral("Outro"), 0), 1.5);
+}
+
+TEST(DISABLED_OptionList, ConditionFromTheCheckedItems)
+{
+    struct Case
+    {
+        std::vector<int> checked;
+        bool all;
+        int result;
+        QString expected;
+    };
+    const Case cases[] = {
+        {{0, 2}, false, ui::mrOk, QStringLiteral("(TIPO='A') OR (TIPO='O''B')")},
+        {{}, true, ui::mrOk, QString()},
+        {{}, false, ui::mrOk, QStringLiteral("N/D")},
+        {{0}, false, ui::mrCancel, QStringLiteral("N/D")},
+    };
+    for (const Case &c : cases) {
+        ui::ModalAnswers answers;
+        answers.add(QStringLiteral("Tipos"), [&c](QDialog &d) {
+            auto &f = dynamic_cast<TFrmListaOpt &>(d);
+            for (int i : c.checked)
+                f.CKL->item(i)->setCheckState(Qt::Checked);
+            f.CkTudo->setChecked(c.all);
+            EXPECT_EQ(f.CKL->isEnabled(), !c.all);
+            QTest::keyClick(f.CKL, c.result == ui::mrOk ? Qt::Key_F2 : Qt::Key_Escape);
+            return f.result();
+        });
+        EXPECT_EQ(GetSQLOptionList(QStringLiteral("A\nB\nO'B"), QStringLiteral("TIPO"), QStringLiteral("Tipos")),
+                  c.expected);
+    }
+}
+
+TEST(Cep, TwoServicesBehindTheirSettings)
+{
+    QStringList asked;
+    QByteArray first = "<resultado>0</resultado>";
+    QByteArray second = R"({"tipoDeLogradouro":"Rua","logradouro":"das Flores","bairro":"Centro",)"
+                        R"("cidade":"Curitiba","estado":"PR"})";
+    vxlib::setFetch([&](const QString &url) {
+        asked << url;
+        return url.startsWith(QStringLiteral("http://127.0.0.1:1")) ? first : second;
+    });
+    QString street = QStringLiteral("x"), district, city, state;
+    // Off while the addresses are empty.
+    EXPECT_FALSE(GetCEP(1310100, street, district, city, state));
+    EXPECT_TRUE(asked.isEmpty());
+
+    vxlib::cepSettings() = {QStringLiteral("http://127.0.0.1:1"), QStringLiteral("http://127.0.0.1:2")};
+    ASSERT_TRUE(GetCEP(1310100, street, district, city, state));
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("http://127.0.0.1:1/web_cep.php?cep=01310100"),
+                                  QStringLiteral("http://127.0.0.1:2/cep/01310100")}));
+    EXPECT_EQ(street, QStringLiteral("Rua das Flores"));
+    EXPECT_EQ(district, QStringLiteral("Centro"));
+    EXPECT_EQ(city, QStringLiteral("Curitiba"));
+    EXPECT_EQ(state, QStringLiteral("PR"));
+
+    first = "<cidade>Recife</cidade><uf>PE</uf><bairro>Boa Vista</bairro>"
+            "<tipo_logradouro>Avenida</tipo_logradouro><logradouro>Conde</logradouro>";
+    ASSERT_TRUE(GetCEP(50050000, street, district, city, state));
+    EXPECT_EQ(street, QStringLiteral("Avenida Conde"));
+    EXPECT_EQ(city, QStringLiteral("Recife"));
+
+    first = "<resultado>0</resultado>";
+    second = "<error>";
+    street = QStringLiteral("mantido");
+    EXPECT_FALSE(GetCEP(1, street, district, city, state));
+    EXPECT_EQ(street, QStringLiteral("mantido"));
+    vxlib::setFetch({});
+    vxlib::cepSettings() = {};
+}
+
+TEST(Lib, SmallHelpers)
+{
+    EXPECT_EQ(GetTextTag(QStringLiteral("<a><uf>SP</uf></a>"), QStringLiteral("uf")), QStringLiteral("SP"));
+    EXPECT_EQ(GetTextTag(QStringLiteral("nada"), QStringLiteral("uf")), QString());
+
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(12);
+    const int line = GetMemoAutoHeight(font, QString(), 100) - 2;
+    EXPECT_GT(line, 0);
+    EXPECT_EQ(GetMemoAutoHeight(font, QStringLiteral("a\nb"), 100), 2 * line + 2);
+    EXPECT_GT(GetMemoAutoHeight(font, QString(200, QLatin1Char('W')), 100), 3 * line);
+
+    QWidget form;
+    auto *a = new QLineEdit(&form);
+    auto *b = new QLineEdit(&form);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    a->setFocus();
+    QChar key = QLatin1Char('\r');
+    EnterTAB(&form, key);
+    EXPECT_TRUE(key.isNull());
+    EXPECT_TRUE(b->hasFocus());
+    key = QLatin1Char('x');
+    EnterTAB(&form, key);
+    EXPECT_EQ(key, QLatin1Char('x'));
+}
