@@ -418,6 +418,8 @@ void TFrmCad::BuildFields()
         }
         panel->resize(std::max(panelWidth, 0), panel->height());
         m_fields[static_cast<size_t>(i)].panel = panel;
+        if (heading)
+            panel->findChild<QLabel *>()->setGeometry(panel->rect());
 
         // 6. The field's control and label.
         QWidget *control = nullptr;

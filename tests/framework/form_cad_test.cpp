@@ -535,3 +535,68 @@ TEST_F(CadWindowTest, PictureOfAWideRecord)
     EXPECT_FALSE(dc.CadSaved);
     dc.Theme = nullptr;
 }
+
+TEST_F(CadWindowTest, SubFormDataOpensOnTheRecord)
+{
+    TFormMetric *fm = dc.GetFormMetric(QStringLiteral("CLI"));
+    fm->SubID = QStringLiteral("FIC");
+    fm->SubName = QStringLiteral("Fichas");
+    fm->SubMasterField = QStringLiteral("CLI_CODIGO");
+    fm->SubDetailField = QStringLiteral("FIC_CODIGO");
+    run({"INSERT INTO CLIENTES (CLI_CODIGO, CLI_NOME) VALUES (7, 'ANA')",
+         "INSERT INTO FICHA (FIC_CODIGO, FIC_NOME) VALUES (7, 'FICHA DA ANA')",
+         "INSERT INTO FICHA (FIC_CODIGO, FIC_NOME) VALUES (8, 'OUTRA')"});
+    dc.SetSQLs();
+    struct Case
+    {
+        const char *name;
+        bool append;
+        const char *condition;
+        int rows;
+    };
+    const Case cases[] = {{"saved record", false, "WHERE FIC_CODIGO = 7", 1},
+                          {"new record", true, "WHERE FIC_CODIGO = NULL", 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        cli.Close();
+        cli.Open();
+        if (c.append)
+            cli.Append();
+        TFrmCad frm;
+        frm.DataCase = &dc;
+        frm.FormMetric = fm;
+        frm.resize(700, 400);
+        frm.BuildFields();
+        EXPECT_FALSE(frm.BtnT2->isHidden());
+        EXPECT_EQ(frm.BtnT2->Caption(), QStringLiteral("FICHAS CTRL+B"));
+        EXPECT_TRUE(frm.BtnT3->isHidden());
+        EXPECT_FALSE(frm.PnAbas->isHidden());
+        EXPECT_EQ(frm.CalcFormHeight(), frm.RowsHeight + 36 + 28 + 54 + 15 + 35);
+        EXPECT_TRUE(fic.Active());
+        EXPECT_TRUE(fic.SelectSQL().contains(QLatin1String(c.condition))) << fic.SelectSQL().toStdString();
+        fic.FetchAll();
+        EXPECT_EQ(fic.RecordCount(), c.rows);
+        cli.Cancel();
+    }
+}
+
+TEST_F(CadWindowTest, ClosingAfterSubRecordsChangedSavesTheRecord)
+{
+    ui::ModalAnswers answers;
+    bool openAfterEsc = false;
+    answers.add(QStringLiteral("TFrmCad"), [&](QDialog &d) {
+        auto &frm = static_cast<TFrmCad &>(d);
+        keys(d, QStringLiteral("rui"));
+        frm.SubRecordsChanged = true; // as an added sub-record leaves it
+        frm.BtnCancelar->setEnabled(false);
+        key(d, Qt::Key_Escape);
+        openAfterEsc = d.isVisible();
+        frm.close(); // the window's own close button
+        return d.result();
+    });
+    QVariant keyValue;
+    dc.ExecuteCad(QStringLiteral("CLI"), keyValue);
+    EXPECT_TRUE(openAfterEsc);
+    EXPECT_TRUE(dc.CadSaved);
+    EXPECT_EQ(stored(QStringLiteral("SELECT CLI_NOME FROM CLIENTES")).toString(), QStringLiteral("RUI"));
+}
