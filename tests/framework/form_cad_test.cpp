@@ -5,6 +5,7 @@
 #include "platform/db/vxdb.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatting.h"
+#include "platform/ui/exceptionhook.h"
 #include "platform/ui/modal.h"
 #include "testutil.h"
 #include "vx_controls.h"
@@ -599,4 +600,36 @@ TEST_F(CadWindowTest, ClosingAfterSubRecordsChangedSavesTheRecord)
     EXPECT_TRUE(openAfterEsc);
     EXPECT_TRUE(dc.CadSaved);
     EXPECT_EQ(stored(QStringLiteral("SELECT CLI_NOME FROM CLIENTES")).toString(), QStringLiteral("RUI"));
+}
+
+TEST_F(CadWindowTest, AFailedPostLeavesTheWindowOpenInInsertState)
+{
+    // The generator's next value is a code already taken: the insert fails.
+    run({"INSERT INTO CLIENTES (CLI_CODIGO, CLI_NOME) VALUES (1, 'PRIMEIRO')"});
+    QStringList errors;
+    ui::unhandledErrorHandler() = [&](QObject *, const std::exception &e, const QString &, const QString &) {
+        errors << ui::errorMessage(e);
+    };
+    ui::ModalAnswers answers;
+    bool openAfter = false;
+    DataSetState stateAfter = DataSetState::Inactive;
+    answers.add(QStringLiteral("TFrmCad"), [&](QDialog &d) {
+        keys(d, QStringLiteral("segundo"));
+        key(d, Qt::Key_F2);
+        openAfter = d.isVisible();
+        stateAfter = cli.State();
+        key(d, Qt::Key_Escape);
+        return d.result();
+    });
+    QVariant keyValue;
+    dc.ExecuteCad(QStringLiteral("CLI"), keyValue);
+    ui::unhandledErrorHandler() = nullptr;
+
+    EXPECT_TRUE(openAfter);
+    EXPECT_EQ(stateAfter, DataSetState::Insert);
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_FALSE(dc.CadSaved);
+    EXPECT_TRUE(events.contains(QStringLiteral("BeforeSave CLI")));
+    EXPECT_FALSE(events.contains(QStringLiteral("AfterSave CLI")));
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM CLIENTES")).toInt(), 1);
 }
