@@ -126,8 +126,8 @@ void TDBCheckBox::setValueUnchecked(const QString &v)
 void TDBCheckBox::showField()
 {
     vxdb::Field *field = m_link->Field();
-    const bool ticked = field && !field->IsNull() &&
-                        field->AsString().compare(m_checked, Qt::CaseInsensitive) == 0;
+    const bool ticked =
+        field && !field->IsNull() && field->AsString().compare(m_checked, Qt::CaseInsensitive) == 0;
     QSignalBlocker block(this);
     setChecked(ticked);
 }

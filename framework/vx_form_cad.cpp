@@ -288,8 +288,9 @@ void TFrmCad::resizeEvent(QResizeEvent *event)
 
 TFieldMetric *TFrmCad::metric(int index) const
 {
-    return FormMetric && index >= 0 && index < FormMetric->FieldMetrics.Count() ? FormMetric->FieldMetrics[index]
-                                                                                 : nullptr;
+    return FormMetric && index >= 0 && index < FormMetric->FieldMetrics.Count()
+               ? FormMetric->FieldMetrics[index]
+               : nullptr;
 }
 
 QString TFrmCad::formId() const
@@ -468,7 +469,8 @@ void TFrmCad::BuildFields()
             b->setText(QStringLiteral("..."));
             ui::setTag(b, i + 1);
             b->setGeometry(panel->width() - kButtonCadWidth, 0, kButtonCadWidth, panel->height());
-            connect(b, &QToolButton::clicked, this, [this, i] { runCommand([this, i] { ButtonCadClick(i); }); });
+            connect(b, &QToolButton::clicked, this,
+                    [this, i] { runCommand([this, i] { ButtonCadClick(i); }); });
             if (control)
                 control->resize(std::max(control->width() - kButtonCadWidth, 0), control->height());
         }
@@ -605,7 +607,8 @@ void TFrmCad::saveButtonFocused()
 {
     TraceExec(QStringLiteral("TFrmCad.BtnSalvarEnter"), kTrace);
     const int prev = PrevFieldIndex;
-    runCommand([&] { DataCase->SendFieldChange(formId(), fieldId(prev), QString(), fieldName(prev), QString()); });
+    runCommand(
+        [&] { DataCase->SendFieldChange(formId(), fieldId(prev), QString(), fieldName(prev), QString()); });
 }
 
 QString TFrmCad::FieldHint(int index) const
@@ -672,8 +675,9 @@ QString TFrmCad::FieldHint(int index) const
         hint += QStringLiteral(" Você deve digitar no máximo %1 caracteres neste campo (incluindo espaços).")
                     .arg(size);
     if (m->DataControl() == fcCombo && m->ListViewField.compare(m->DataField, Qt::CaseInsensitive) == 0)
-        hint += QStringLiteral(" Para incluir itens na lista, basta digitar uma vez e salvar que na próxima ele "
-                               "estará disponível.");
+        hint +=
+            QStringLiteral(" Para incluir itens na lista, basta digitar uma vez e salvar que na próxima ele "
+                           "estará disponível.");
     if (!m->DataHint.isEmpty())
         hint += QLatin1Char(' ') + m->DataHint;
     hint += QStringLiteral(" Pressione F7 p/ ver painel de funções.");

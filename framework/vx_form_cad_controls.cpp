@@ -85,7 +85,8 @@ QWidget *autoLookupControl(TFieldMetric &m, QWidget *panel)
     auto *combo = new TVXComboRadioBox(panel);
     combo->setDropDownList(false);
     if (!m.ListTableName.isEmpty()) {
-        const QStringList items = valueLines(VXDBManager()->GetValueList(m.DataField, m.ListTableName, QString()));
+        const QStringList items =
+            valueLines(VXDBManager()->GetValueList(m.DataField, m.ListTableName, QString()));
         combo->addItems(items);
         combo->setValues(items);
     }
@@ -194,7 +195,8 @@ QWidget *CreateCadControl(TFieldMetric &m, QWidget *panel)
     case fcOptionSearch:
         return nullptr;
     }
-    control->setObjectName(QStringLiteral("Cad_") + QString(m.DataField).replace(QLatin1Char('.'), QLatin1Char('_')));
+    control->setObjectName(QStringLiteral("Cad_") +
+                           QString(m.DataField).replace(QLatin1Char('.'), QLatin1Char('_')));
     control->resize(m.DataWidth, control->height());
     m.Control1 = control;
     return control;

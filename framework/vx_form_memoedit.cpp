@@ -204,11 +204,11 @@ void TFrmMemoEdit::BtnHoraClick()
 void TFrmMemoEdit::BtnAbreArqClick()
 {
     TraceExec(QStringLiteral("TFrmMemoEdit.BtnAbreArqClick"), QStringLiteral("MEMOEDIT52"));
-    const QString file =
-        askFile(this, false,
-                QStringLiteral("Suportados (*.txt;*.htm;*.log)|*.txt;*.htm;*.log|Arquivos de Texto (*.txt)|*.txt|"
-                               "Página da internet (*.htm)|*.htm|Arquivo de LOG (*.log)|*.log|"
-                               "Todos os Arquivos (*.*)|*.*"));
+    const QString file = askFile(
+        this, false,
+        QStringLiteral("Suportados (*.txt;*.htm;*.log)|*.txt;*.htm;*.log|Arquivos de Texto (*.txt)|*.txt|"
+                       "Página da internet (*.htm)|*.htm|Arquivo de LOG (*.log)|*.log|"
+                       "Todos os Arquivos (*.*)|*.*"));
     if (file.isEmpty())
         return;
     QFile f(file);
@@ -222,9 +222,10 @@ void TFrmMemoEdit::BtnAbreArqClick()
 void TFrmMemoEdit::BtnSalvaArqClick()
 {
     TraceExec(QStringLiteral("TFrmMemoEdit.BtnSalvaArqClick"), QStringLiteral("MEMOEDIT97"));
-    const QString file = askFile(this, true,
-                                 QStringLiteral("Arquivos de Texto (*.txt)|*.txt|Página da internet (*.htm)|*.htm|"
-                                                "Arquivo de LOG (*.log)|*.log|Todos os Arquivos (*.*)|*.*"));
+    const QString file =
+        askFile(this, true,
+                QStringLiteral("Arquivos de Texto (*.txt)|*.txt|Página da internet (*.htm)|*.htm|"
+                               "Arquivo de LOG (*.log)|*.log|Todos os Arquivos (*.*)|*.*"));
     if (file.isEmpty())
         return;
     QStringList lines = Memo->toPlainText().split(QLatin1Char('\n'));

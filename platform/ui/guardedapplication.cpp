@@ -1,8 +1,8 @@
 #include "guardedapplication.h"
 
 #include "exceptionhook.h"
-#include "guardedcall.h"
 #include "exceptions.h"
+#include "guardedcall.h"
 
 namespace ui {
 

@@ -43,7 +43,8 @@ class CadWindowTest : public ::testing::Test
         if (!db.Connected())
             db.Open();
         tr.setDefaultDatabase(&db);
-        tr.Params() << QStringLiteral("read_committed") << QStringLiteral("rec_version") << QStringLiteral("wait");
+        tr.Params() << QStringLiteral("read_committed") << QStringLiteral("rec_version")
+                    << QStringLiteral("wait");
         db.setDefaultTransaction(&tr);
         run({"CREATE TABLE CLIENTES (CLI_CODIGO INTEGER NOT NULL PRIMARY KEY, CLI_NOME VARCHAR(40),"
              " CLI_FANTASIA VARCHAR(40), CLI_CADASTRO DATE, CLI_LIMITE NUMERIC(15,2), CLI_ATIVO CHAR(1),"
@@ -62,13 +63,15 @@ class CadWindowTest : public ::testing::Test
             "INSERT INTO CLIENTES VALUES (:CLI_CODIGO, :CLI_NOME, :CLI_FANTASIA, :CLI_CADASTRO, :CLI_LIMITE,"
             " :CLI_ATIVO, :CLI_CLASSE, :CLI_OBS)"));
         cli.setModifySQL(QStringLiteral(
-            "UPDATE CLIENTES SET CLI_NOME = :CLI_NOME, CLI_FANTASIA = :CLI_FANTASIA, CLI_CADASTRO = :CLI_CADASTRO,"
+            "UPDATE CLIENTES SET CLI_NOME = :CLI_NOME, CLI_FANTASIA = :CLI_FANTASIA, CLI_CADASTRO = "
+            ":CLI_CADASTRO,"
             " CLI_LIMITE = :CLI_LIMITE, CLI_ATIVO = :CLI_ATIVO, CLI_CLASSE = :CLI_CLASSE, CLI_OBS = :CLI_OBS"
             " WHERE CLI_CODIGO = :OLD_CLI_CODIGO"));
         fic.setSelectSQL(QStringLiteral("SELECT * FROM FICHA"));
         vxmetricxml::Bindings b;
         b.dataSet = [this](const QString &name) -> DataSet * {
-            return name == QLatin1String("DSCLI") ? static_cast<DataSet *>(&cli) : static_cast<DataSet *>(&fic);
+            return name == QLatin1String("DSCLI") ? static_cast<DataSet *>(&cli)
+                                                  : static_cast<DataSet *>(&fic);
         };
         dc.LoadCatalogue(testutil::fixture(QStringLiteral("cadwin/catalogue.xml")), b);
         dc.WorkDate = QDateTime(QDate(2024, 3, 5), QTime(0, 0));
@@ -175,8 +178,9 @@ TEST_F(CadWindowTest, AddsARecordWithTheKeyboard)
 
     EXPECT_EQ(focusedFirst, QStringLiteral("Cad_CLI_NOME")); // the read-only code is skipped
     EXPECT_EQ(title, QStringLiteral("Cadastro: Fantasia"));
-    EXPECT_TRUE(hint.endsWith(QStringLiteral(" Nome pelo qual o cliente é conhecido. Pressione F7 p/ ver painel de "
-                                             "funções.")))
+    EXPECT_TRUE(
+        hint.endsWith(QStringLiteral(" Nome pelo qual o cliente é conhecido. Pressione F7 p/ ver painel de "
+                                     "funções.")))
         << hint.toStdString();
     EXPECT_TRUE(dc.CadSaved);
     EXPECT_EQ(keyValue.toInt(), 1); // drawn from the generator on save
@@ -184,9 +188,11 @@ TEST_F(CadWindowTest, AddsARecordWithTheKeyboard)
     EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM CLIENTES")).toInt(), 1);
     EXPECT_EQ(stored(QStringLiteral("SELECT CLI_CODIGO FROM CLIENTES")).toInt(), 1);
     EXPECT_EQ(stored(QStringLiteral("SELECT CLI_NOME FROM CLIENTES")).toString(), QStringLiteral("MARIA"));
-    EXPECT_EQ(stored(QStringLiteral("SELECT CLI_FANTASIA FROM CLIENTES")).toString(), QStringLiteral("Loja da Maria"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT CLI_FANTASIA FROM CLIENTES")).toString(),
+              QStringLiteral("Loja da Maria"));
     EXPECT_EQ(stored(QStringLiteral("SELECT CLI_CADASTRO FROM CLIENTES")).toDate(), QDate(2024, 3, 5));
-    EXPECT_EQ(stored(QStringLiteral("SELECT CAST(CLI_LIMITE * 100 AS INTEGER) FROM CLIENTES")).toInt(), 15050);
+    EXPECT_EQ(stored(QStringLiteral("SELECT CAST(CLI_LIMITE * 100 AS INTEGER) FROM CLIENTES")).toInt(),
+              15050);
     EXPECT_EQ(stored(QStringLiteral("SELECT CLI_ATIVO FROM CLIENTES")).toString(), QStringLiteral("S"));
 
     const QStringList expected = {
@@ -240,7 +246,8 @@ TEST_F(CadWindowTest, RequiredFieldIsRefusedAndTheWindowStaysOpen)
     EXPECT_TRUE(events.contains(QStringLiteral("BeforeSave CLI")));
     EXPECT_FALSE(events.contains(QStringLiteral("AfterSave CLI")));
     // After the refusal the focus went back to the required field.
-    EXPECT_TRUE(events.contains(QStringLiteral("FieldChange CLI CLI_FANTASIA>CLI_NOME CLI_FANTASIA>CLI_NOME")));
+    EXPECT_TRUE(
+        events.contains(QStringLiteral("FieldChange CLI CLI_FANTASIA>CLI_NOME CLI_FANTASIA>CLI_NOME")));
 }
 
 TEST_F(CadWindowTest, ASilentAbortBeforeTheSaveLeavesTheRecordUnsaved)
@@ -407,7 +414,7 @@ TEST_F(CadWindowTest, FieldsAreLaidOutInRowsFromTheirShares)
     const Geometry expected[] = {{0, 1, 0, 235, 24},
                                  {1, 236, 0, 235, 24},
                                  {2, 471, 0, 313, 24},
-                                 {3, 1, 25, 783, 71}, // the memo's 70 + 1
+                                 {3, 1, 25, 783, 71},  // the memo's 70 + 1
                                  {4, 1, 97, 783, 24}}; // a share of 0 after a 0 spans the width
     for (const Geometry &g : expected) {
         SCOPED_TRACE(g.index);
@@ -440,12 +447,15 @@ TEST_F(CadWindowTest, HintsAndLabelsFollowTheField)
     const Case cases[] = {
         {0, "Este campo é preenchido automaticamente e não pode ser alterado. Pressione F7 p/ ver painel de "
             "funções."},
-        {1, "Este campo deve ser obrigatoriamente preenchido. Você deve digitar no máximo 40 caracteres neste "
-            "campo (incluindo espaços). Pressione F7 p/ ver painel de funções."},
-        {3, " Pressione \"ALT+SETA p/ BAIXO\" p/ ver o calendário, \"T\" p/ data de hoje, \"+\" ou \"-\" para "
-            "aumentar ou diminuir a data. Pressione F7 p/ ver painel de funções."},
+        {1,
+         "Este campo deve ser obrigatoriamente preenchido. Você deve digitar no máximo 40 caracteres neste "
+         "campo (incluindo espaços). Pressione F7 p/ ver painel de funções."},
+        {3,
+         " Pressione \"ALT+SETA p/ BAIXO\" p/ ver o calendário, \"T\" p/ data de hoje, \"+\" ou \"-\" para "
+         "aumentar ou diminuir a data. Pressione F7 p/ ver painel de funções."},
         {6, " Pressione a tecla ESPAÇO p/ marcar/desmarcar. Pressione F7 p/ ver painel de funções."},
-        {8, " Pressione TAB p/ ir ao próximo campo. Pressione INSERT para abrir um editor maior para este campo. "
+        {8, " Pressione TAB p/ ir ao próximo campo. Pressione INSERT para abrir um editor maior para este "
+            "campo. "
             "Você deve digitar no máximo 400 caracteres neste campo (incluindo espaços). Pressione F7 p/ ver "
             "painel de funções."},
     };
@@ -506,7 +516,8 @@ TEST_F(CadWindowTest, MemoEditorStampsConvertsAndCancels)
     EXPECT_EQ(lineSecond, 1);
     EXPECT_EQ(afterSecond, QStringLiteral("RUA DAS FLORES"));
     EXPECT_EQ(LoadConfig(QStringLiteral("GERAL"), QStringLiteral("MEMOEDITCONVERTE"), 0).toInt(), 1);
-    EXPECT_EQ(stored(QStringLiteral("SELECT CLI_OBS FROM CLIENTES")).toString(), QStringLiteral("RUA DAS FLORES"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT CLI_OBS FROM CLIENTES")).toString(),
+              QStringLiteral("RUA DAS FLORES"));
 }
 
 TEST_F(CadWindowTest, PictureOfAWideRecord)
@@ -514,8 +525,10 @@ TEST_F(CadWindowTest, PictureOfAWideRecord)
     TVXTheme theme;
     dc.Theme = &theme;
     run({"INSERT INTO FICHA (FIC_CODIGO, FIC_CADASTRO, FIC_HORA, FIC_NOME, FIC_CPF, FIC_ENDERECO, FIC_NUMERO,"
-         " FIC_CIDADE, FIC_UF, FIC_LIMITE, FIC_DESCONTO, FIC_ATIVO, FIC_OBS) VALUES (12, '2024-03-05', '14:30:00',"
-         " 'MARIA DAS GRAÇAS', '123.456.789-09', 'RUA DAS FLORES', '120', 'BELO HORIZONTE', 'MG', 1500.5, 5, 'S',"
+         " FIC_CIDADE, FIC_UF, FIC_LIMITE, FIC_DESCONTO, FIC_ATIVO, FIC_OBS) VALUES (12, '2024-03-05', "
+         "'14:30:00',"
+         " 'MARIA DAS GRAÇAS', '123.456.789-09', 'RUA DAS FLORES', '120', 'BELO HORIZONTE', 'MG', 1500.5, 5, "
+         "'S',"
          " 'Cliente desde 2010.')"});
     fic.Open();
     fic.Edit();
