@@ -129,6 +129,20 @@ class TVXDataCase
     TFieldMetric *FindFieldMetric(const QString &FormID, const QString &FieldName);
     QString GetSQLOrder_win_ptbr(const QString &FormID, const QString &SQL, bool OnlyOrder);
 
+    // ---- record window commands ----
+    // Theme given to every window the data case builds; none gives the plain look.
+    class TVXTheme *Theme = nullptr;
+    // Shows the record window on the dataset's current record (a new one when
+    // the dataset is closed); CadSaved tells whether it was saved, and the key
+    // value is the case's KeyField after a save.
+    void ExecuteCad(const QString &FormID, QVariant &KeyValue);
+    // Adds one record through the record window, without the list.
+    void ExecuteGridAdic(const QString &FormID);
+    // One operations-log entry for UserConected.
+    void AddLog(const QString &Operation, const QString &Details);
+    // While a record window is open, the fields the user may not change are read-only.
+    void ApplyFieldBlocks(bool Enter, TFormMetric *FormMetric);
+
   private:
     // Shows the error dialog and raises the silent abort.
     [[noreturn]] void fail(const QString &message) const;
