@@ -125,7 +125,7 @@ TEST(InputBox, CancelKeepsTheDefault)
     EXPECT_DOUBLE_EQ(GetValue(QStringLiteral("X"), QStringLiteral("Outro"), 0), 1.5);
 }
 
-TEST(DISABLED_OptionList, ConditionFromTheCheckedItems)
+TEST(OptionList, ConditionFromTheCheckedItems)
 {
     struct Case
     {
@@ -148,7 +148,10 @@ TEST(DISABLED_OptionList, ConditionFromTheCheckedItems)
                 f.CKL->item(i)->setCheckState(Qt::Checked);
             f.CkTudo->setChecked(c.all);
             EXPECT_EQ(f.CKL->isEnabled(), !c.all);
-            QTest::keyClick(f.CKL, c.result == ui::mrOk ? Qt::Key_F2 : Qt::Key_Escape);
+            // The key preview sees what the user types, which reaches the
+            // focused control.
+            QWidget *focused = f.focusWidget() ? f.focusWidget() : &f;
+            QTest::keyClick(focused, c.result == ui::mrOk ? Qt::Key_F2 : Qt::Key_Escape);
             return f.result();
         });
         EXPECT_EQ(GetSQLOptionList(QStringLiteral("A\nB\nO'B"), QStringLiteral("TIPO"), QStringLiteral("Tipos")),

@@ -204,7 +204,7 @@ TEST(PopupEdit, OpensOnTheValueAndPicksWithTheKeyboard)
     EXPECT_EQ(c.edit.GetValueDate().date(), QDate(2024, 2, 22));
 }
 
-TEST(DISABLED_PopupEdit, PicksWithTheMouseAndMarksHolidays)
+TEST(PopupEdit, PicksWithTheMouseAndMarksHolidays)
 {
     Calendar c(QDate(2026, 12, 10));
     ASSERT_TRUE(c.popup);
@@ -219,7 +219,11 @@ TEST(DISABLED_PopupEdit, PicksWithTheMouseAndMarksHolidays)
     const QRect empty = g->visualItemRect(g->item(5, 6));
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, empty.center());
     EXPECT_EQ(c.popup->CurrentDate().date(), QDate(2026, 12, 25));
+    // A real double click is a press and release, then the double-click
+    // event on the same cell: QTest's double click alone sends only the last.
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
     QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, r.center());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(c.popup);
     EXPECT_EQ(c.edit.GetValueDate().date(), QDate(2026, 12, 25));
 }
