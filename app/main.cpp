@@ -1,5 +1,6 @@
 // Program entry: the store management program.
 #include "guardedapplication.h"
+#include "vx_comparedatabase_form.h"
 #include "vx_trataerros.h"
 
 #include <QLabel>
@@ -12,6 +13,8 @@ int main(int argc, char **argv)
 
     QMainWindow window;
     trataerros_start();
+    // The schema upgrade at start-up shows its progress in this window.
+    compare_installprogresswindow();
     window.setWindowTitle(QStringLiteral("TERVALO NX - Gestão de Lojas de Informática"));
     auto *title = new QLabel(QStringLiteral("TERVALO NX - Gestão de Lojas de Informática"), &window);
     title->setAlignment(Qt::AlignCenter);
