@@ -206,6 +206,9 @@ TEST(Lookup, DrawsItsTextAndButtonInModePos)
     const int atLeft = textLeft(Qt::AlignLeft);
     const int centred = textLeft(Qt::AlignHCenter);
     const int atRight = textLeft(Qt::AlignRight);
+    EXPECT_TRUE(l.grab().save(QStringLiteral(VX_BINARY_DIR "/lookup_pos_focused.png")));
+    s.other->setFocus();
+    EXPECT_TRUE(l.grab().save(QStringLiteral(VX_BINARY_DIR "/lookup_pos.png")));
     EXPECT_GE(atLeft, field.left() + 2);
     EXPECT_LT(atLeft, field.left() + 6);
     EXPECT_GT(centred, atLeft);
