@@ -173,13 +173,22 @@ void TFrmLog::FormShow()
     EdtFim->setValue(today);
     const TLogSettings &s = LogSettings;
     DBGtabela->ClearColumns();
-    const std::pair<QString, QString> columns[] = {{s.LogDateField, QStringLiteral("Data")},
-                                                   {s.LogTimeField, QStringLiteral("Hora")},
-                                                   {s.LogUserField, QStringLiteral("Usuário")},
-                                                   {s.LogOperField, QStringLiteral("Operação")},
-                                                   {s.LogDetaField, QStringLiteral("Detalhes")}};
-    for (const auto &[field, caption] : columns)
-        DBGtabela->AddColumn(field).setTitleCaption(caption);
+    struct Column
+    {
+        QString field, caption;
+        int width; // share of the grid's width
+    };
+    const Column columns[] = {{s.LogDateField, QStringLiteral("Data"), 90},
+                              {s.LogTimeField, QStringLiteral("Hora"), 70},
+                              {s.LogUserField, QStringLiteral("Usuário"), 130},
+                              {s.LogOperField, QStringLiteral("Operação"), 200},
+                              {s.LogDetaField, QStringLiteral("Detalhes"), 400}};
+    for (const Column &c : columns) {
+        TVXColumn &column = DBGtabela->AddColumn(c.field);
+        column.setTitleCaption(c.caption);
+        column.setWidth(c.width);
+    }
+    DBGtabela->setAutoColumnSize(true);
     Pesquisar();
 }
 
