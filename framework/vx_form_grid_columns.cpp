@@ -169,6 +169,7 @@ void MakeTotals(TFormMetric &fm, TVXDbGrid &grid, QWidget *panel)
         cell->setAutoFillBackground(true);
         cell->setPalette(panel->palette());
         cell->setFont(panel->font());
+        cell->setIndent(2);
         cell->setAlignment(Qt::AlignVCenter | (c.Alignment() == taRightJustify ? Qt::AlignRight
                                                : c.Alignment() == taCenter     ? Qt::AlignHCenter
                                                                                 : Qt::AlignLeft));
