@@ -340,6 +340,8 @@ void TFrmGrid::showEvent(QShowEvent *event)
         m_shown = true;
         formShow();
         formActivate();
+        // the activation that follows the first showing has just been handled
+        m_activatedOnShow = true;
     }
 }
 
@@ -410,8 +412,12 @@ void TFrmGrid::formActivate()
 void TFrmGrid::changeEvent(QEvent *event)
 {
     ui::Form::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_shown)
-        formActivate();
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_shown) {
+        if (m_activatedOnShow)
+            m_activatedOnShow = false;
+        else
+            formActivate();
+    }
 }
 
 void TFrmGrid::paintEvent(QPaintEvent *event)

@@ -152,6 +152,7 @@ class TFrmGrid : public ui::Form
 
     TVXTheme *m_theme = nullptr;
     bool m_shown = false;
+    bool m_activatedOnShow = false;
     bool m_closed = false;
     bool m_updatingColors = false;
     QString m_infoText;

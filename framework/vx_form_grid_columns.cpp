@@ -153,7 +153,13 @@ void MakeTotals(TFormMetric &fm, TVXDbGrid &grid, QWidget *panel)
         delete *it;
     vxdb::DataSet *ds = grid.DataSet();
     const QString datasetSql = ds ? TVXDBManager::GetDataSetSQL(ds) : QString();
-    bool any = false;
+    struct Total
+    {
+        QLabel *cell;
+        const TFieldMetric *metric;
+        QString expression;
+    };
+    std::vector<Total> totals;
     int left = 0;
     const int last = grid.ColumnCount() - 1;
     for (int i = 0; i <= last; ++i) {
@@ -173,19 +179,32 @@ void MakeTotals(TFormMetric &fm, TVXDbGrid &grid, QWidget *panel)
         cell->setAlignment(Qt::AlignVCenter | (c.Alignment() == taRightJustify ? Qt::AlignRight
                                                : c.Alignment() == taCenter     ? Qt::AlignHCenter
                                                                                 : Qt::AlignLeft));
-        const int width = i == last ? std::max(1, std::max(panel->width(), grid.width()) - left) : c.Width() + 1;
+        const int width =
+            i == last ? std::max(1, std::max(panel->width(), grid.width()) - left) : c.Width() + 1;
         cell->setGeometry(left, 0, width, panel->height());
         left += width;
         cell->show();
-        if (expression.isEmpty() || datasetSql.isEmpty())
-            continue;
-        any = true;
-        const QVariant value =
-            VXDBManager()->GetValueVariant(QStringLiteral("TOTAL"), totalsQuery(datasetSql, expression));
-        const QString caption = totalCaption(*m, value);
-        cell->setText(caption);
-        cell->setToolTip(aggregateName(m->DataAgreg) + QStringLiteral(" do campo ") + m->DataDisplay +
-                         QStringLiteral(": ") + caption);
+        if (!expression.isEmpty() && !datasetSql.isEmpty())
+            totals.push_back({cell, m, expression});
     }
-    panel->setVisible(any);
+    if (totals.empty())
+        return;
+    // Every column's aggregate in one pass over the rows: each expression
+    // gets the name TOTAL followed by its position.
+    QString list;
+    for (size_t k = 0; k < totals.size(); ++k) {
+        QString e = totals[k].expression;
+        e.chop(QStringLiteral("TOTAL").size());
+        list += (k ? QStringLiteral(", ") : QString()) + e + QStringLiteral("TOTAL") + QString::number(k);
+    }
+    auto q = VXDBManager()->OpenQuery(totalsQuery(datasetSql, list), true);
+    for (size_t k = 0; k < totals.size(); ++k) {
+        const vxdb::Field &f = q->Fields(static_cast<int>(k));
+        const QVariant value = q->IsEmpty() ? QVariant() : f.Value();
+        const QString caption = totalCaption(*totals[k].metric, value);
+        totals[k].cell->setText(caption);
+        totals[k].cell->setToolTip(aggregateName(totals[k].metric->DataAgreg) + QStringLiteral(" do campo ") +
+                                   totals[k].metric->DataDisplay + QStringLiteral(": ") + caption);
+    }
+    panel->show();
 }
