@@ -10,6 +10,7 @@
 #include "vx_fieldmetrics_search.h"
 #include "vx_form_grid.h"
 #include "vx_form_search.h"
+#include "vx_theme.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -93,6 +94,8 @@ class FormGridTest : public ListWindowTest
 
 TEST_F(FormGridTest, ListShowsTheRowsWithTotalsAndTheButtons)
 {
+    TVXTheme theme;
+    dc.Theme = &theme;
     dc.OpenDataSetSQL(QStringLiteral("PED"), QString(), 0);
     std::vector<QString> events;
     dc.OnBeforeGridOpen = [&](const QString &id) { events.push_back(QStringLiteral("before ") + id); };
@@ -123,6 +126,9 @@ TEST_F(FormGridTest, ListShowsTheRowsWithTotalsAndTheButtons)
         EXPECT_FALSE(w.BtnAcao->isVisible());
         EXPECT_FALSE(w.BtnGrafico->isVisible());
         EXPECT_TRUE(w.PnCampo->isVisibleTo(w.PnDados));
+        EXPECT_EQ(w.BtnFechar->Theme(), &theme);
+        EXPECT_EQ(w.GridView->palette().color(QPalette::Base), theme.ObjBackColor());
+        EXPECT_EQ(w.LblVersao->palette().color(QPalette::WindowText), theme.ObjFontColor());
         w.grab().save(QStringLiteral("/tmp/gridwin_list.png"));
     });
     EXPECT_EQ(events, (std::vector<QString>{QStringLiteral("before PED"), QStringLiteral("after PED")}));
