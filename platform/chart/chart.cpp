@@ -80,11 +80,26 @@ class ChartView : public QChartView
         f.setPointSize(8);
         painter->setFont(f);
         const QFontMetrics fm(f);
+        const QRectF area = chart()->mapToScene(chart()->plotArea()).boundingRect();
+        QList<QRectF> placed;
         for (const Mark &m : marks) {
             const QPointF at = chart()->mapToScene(chart()->mapToPosition(QPointF(m.slot, m.value), markSeries));
             const QSizeF box(fm.horizontalAdvance(m.text) + 8, fm.height() + 4);
             const qreal top = m.value < 0 ? at.y() + 6 : at.y() - 6 - box.height();
-            const QRectF r(at.x() - box.width() / 2, top, box.width(), box.height());
+            // Kept within the plot's width, and moved away from the marks
+            // already drawn so that none hides another.
+            const qreal left = std::clamp(at.x() - box.width() / 2, area.left(),
+                                          std::max(area.left(), area.right() - box.width()));
+            QRectF r(left, top, box.width(), box.height());
+            const qreal step = (m.value < 0 ? 1 : -1) * (box.height() + 1);
+            for (int tries = 0; tries < 40; ++tries) {
+                const bool clash = std::any_of(placed.begin(), placed.end(),
+                                               [&](const QRectF &o) { return o.intersects(r); });
+                if (!clash)
+                    break;
+                r.translate(0, step);
+            }
+            placed.append(r);
             painter->setPen(QPen(Qt::gray, 0));
             painter->drawLine(at, QPointF(at.x(), m.value < 0 ? r.top() : r.bottom()));
             painter->setPen(QPen(Qt::black, 0));
@@ -210,7 +225,7 @@ void Chart::rebuild()
 
     if (m_kind == SeriesKind::Pie) {
         auto *pie = new QPieSeries;
-        pie->setPieSize(0.7);
+        pie->setPieSize(0.55);
         for (int i = 0; i < count; ++i) {
             const int at = first + i;
             auto *slice = pie->append(MarkText(at), std::fabs(m_points[at].value));
@@ -221,6 +236,7 @@ void Chart::rebuild()
             slice->setBrush(g);
             slice->setPen(QPen(PointColor(at).darker(140), 1));
             slice->setLabelVisible(true);
+            slice->setLabelFont(small);
             slice->setLabelArmLengthFactor(0.12);
         }
         chart->addSeries(pie);
