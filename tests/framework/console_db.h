@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
+
+// Texts read in test failures.
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace consoledb {
 
