@@ -17,7 +17,10 @@
 
 namespace {
 
-void trace(const char *name, const char *code) { TraceExec(QString::fromUtf8(name), QLatin1String(code)); }
+void trace(const char *name, const char *code)
+{
+    TraceExec(QString::fromUtf8(name), QLatin1String(code));
+}
 
 // A text that no row holds, so the list starts empty with its column shown.
 const char *const kNoRow = "ZFDASSFADS$$%";
@@ -118,8 +121,8 @@ void TFrmConsulta::close_dataset()
 void TFrmConsulta::open_dataset(const QString &text)
 {
     trace("TFrmConsulta.open_dataset", "CONSULTAFORM");
-    QString sql = QStringLiteral("SELECT ") + FKeyField + QStringLiteral(", ") + FViewField + QStringLiteral(" FROM ") +
-                  FTableName;
+    QString sql = QStringLiteral("SELECT ") + FKeyField + QStringLiteral(", ") + FViewField +
+                  QStringLiteral(" FROM ") + FTableName;
     if (!text.isEmpty())
         sql += QStringLiteral(" WHERE UPPER(") + FViewField + QStringLiteral(") LIKE ") +
                rtl::QuotedStr(QLatin1Char('%') + rtl::AnsiUpperCase(text) + QLatin1Char('%'));

@@ -9,7 +9,10 @@
 
 namespace {
 
-void trace(const char *name, const char *code) { TraceExec(QString::fromUtf8(name), QLatin1String(code)); }
+void trace(const char *name, const char *code)
+{
+    TraceExec(QString::fromUtf8(name), QLatin1String(code));
+}
 
 // The one chart window, from grafico_start to grafico_finish.
 std::unique_ptr<TFrmGrafico> &window()

@@ -18,7 +18,10 @@
 
 namespace {
 
-void trace(const char *name, const char *code) { TraceExec(QString::fromUtf8(name), QLatin1String(code)); }
+void trace(const char *name, const char *code)
+{
+    TraceExec(QString::fromUtf8(name), QLatin1String(code));
+}
 
 TVXButton *button(QWidget *parent, TVXTheme *theme, const QString &caption)
 {
@@ -29,7 +32,10 @@ TVXButton *button(QWidget *parent, TVXTheme *theme, const QString &caption)
     return b;
 }
 
-bool gifWritable() { return QImageWriter::supportedImageFormats().contains("gif"); }
+bool gifWritable()
+{
+    return QImageWriter::supportedImageFormats().contains("gif");
+}
 
 // The name with its extension (from the last dot of the file's name) changed.
 QString changeExt(const QString &name, const QString &ext)
@@ -55,8 +61,8 @@ void writeImage(const QImage &image, const QString &file, const char *format)
     else if (qstrcmp(format, "png") == 0)
         w.setCompression(9);
     if (!w.write(image))
-        throw rtl::Exception(QStringLiteral("Não foi possível salvar o arquivo ") + file + QStringLiteral(": ") +
-                             w.errorString());
+        throw rtl::Exception(QStringLiteral("Não foi possível salvar o arquivo ") + file +
+                             QStringLiteral(": ") + w.errorString());
 }
 
 } // namespace
@@ -226,7 +232,8 @@ QStringList TFrmGrafico::SavePages(const QString &fileName)
         GRAF->setPage(p);
         QString f = name;
         if (pages >= 2)
-            f.replace(f.indexOf(QStringLiteral("XXXXXXX")), 7, QStringLiteral("%1").arg(p, 3, 10, QLatin1Char('0')));
+            f.replace(f.indexOf(QStringLiteral("XXXXXXX")), 7,
+                      QStringLiteral("%1").arg(p, 3, 10, QLatin1Char('0')));
         const QString ext = extOf(f).toUpper();
         const QImage image = GRAF->RenderPage();
         QString out;

@@ -13,8 +13,14 @@ GridReport &report()
 }
 } // namespace
 
-void setGridReport(GridReport r) { report() = std::move(r); }
-const GridReport &gridReport() { return report(); }
+void setGridReport(GridReport r)
+{
+    report() = std::move(r);
+}
+const GridReport &gridReport()
+{
+    return report();
+}
 
 } // namespace vxinterpretador
 

@@ -23,7 +23,10 @@
 
 namespace {
 
-void trace(const char *name, const char *code) { TraceExec(QString::fromUtf8(name), QLatin1String(code)); }
+void trace(const char *name, const char *code)
+{
+    TraceExec(QString::fromUtf8(name), QLatin1String(code));
+}
 
 QFont makeFont(const QString &family, int points, bool bold)
 {
@@ -39,24 +42,30 @@ const char *const kAviso =
 const char *const kDicas1 =
     "OBSERVAÇÕES: é possível utilizar parâmetros no comando sql. Para isso o parâmetro deve ser informado "
     "assim :[TIPO-TITULO], onde o TIPO é uma letra que representará o tipo de informação e o título é o nome "
-    "do parâmetro que será exibido na tela. Para o tipo você pode usar D para data, H para hora, I para número "
+    "do parâmetro que será exibido na tela. Para o tipo você pode usar D para data, H para hora, I para "
+    "número "
     "inteiro, N para número geral (com casas decimais) e S para texto. Caso tenha parâmetros ao executar o "
     "comando verá uma tela para cada parâmetro onde deverá informar um valor para ele. Não informar um valor "
     "poderá ocasionar erro na execução do comando. Exemplo :[D-Informe a data] . Neste exemplo aparecerá uma "
     "tela com o texto ";
-const char *const kDicas2 =
-    ", que substituirá o texto do parâmetro no comando sql. Também é possível incluir comentários no comando, "
-    "separando o texto do comentário desta forma: /* este é um comentário */";
+const char *const kDicas2 = ", que substituirá o texto do parâmetro no comando sql. Também é possível "
+                            "incluir comentários no comando, "
+                            "separando o texto do comentário desta forma: /* este é um comentário */";
 
 // The value input form's kind for a marker's type letter.
 int kindOf(QChar letter)
 {
     switch (letter.toUpper().unicode()) {
-    case 'D': return 1;
-    case 'H': return 2;
-    case 'I': return 6;
-    case 'N': return 3;
-    default: return 0;
+    case 'D':
+        return 1;
+    case 'H':
+        return 2;
+    case 'I':
+        return 6;
+    case 'N':
+        return 3;
+    default:
+        return 0;
     }
 }
 
@@ -64,11 +73,18 @@ int kindOf(QChar letter)
 QString valueText(int kind, const QVariant &v)
 {
     switch (kind) {
-    case 1: return QLatin1Char('\'') + rtl::FormatDateTime(QStringLiteral("mm/dd/yyyy"), v.toDate()) + QLatin1Char('\'');
-    case 2: return QLatin1Char('\'') + rtl::FormatDateTime(QStringLiteral("hh:nn:ss"), v.toTime()) + QLatin1Char('\'');
-    case 6: return QString::number(v.toLongLong());
-    case 3: return rtl::FloatToStr(v.toDouble());
-    default: return rtl::QuotedStr(v.toString());
+    case 1:
+        return QLatin1Char('\'') + rtl::FormatDateTime(QStringLiteral("mm/dd/yyyy"), v.toDate()) +
+               QLatin1Char('\'');
+    case 2:
+        return QLatin1Char('\'') + rtl::FormatDateTime(QStringLiteral("hh:nn:ss"), v.toTime()) +
+               QLatin1Char('\'');
+    case 6:
+        return QString::number(v.toLongLong());
+    case 3:
+        return rtl::FloatToStr(v.toDouble());
+    default:
+        return rtl::QuotedStr(v.toString());
     }
 }
 
@@ -150,7 +166,8 @@ TFrmInterpretadorSQLForm::TFrmInterpretadorSQLForm(QWidget *owner) : ui::Form(ow
     Paginas->addTab(comando, QStringLiteral("COMANDO"));
     auto *dicas = new QWidget(Paginas);
     auto *d = new QVBoxLayout(dicas);
-    LblDicas = new QLabel(QString::fromUtf8(kDicas1) + QStringLiteral("\"informe a data\"") + QString::fromUtf8(kDicas2),
+    LblDicas = new QLabel(QString::fromUtf8(kDicas1) + QStringLiteral("\"informe a data\"") +
+                              QString::fromUtf8(kDicas2),
                           dicas);
     LblDicas->setWordWrap(true);
     LblDicas->setAlignment(Qt::AlignCenter);
@@ -166,7 +183,10 @@ TFrmInterpretadorSQLForm::TFrmInterpretadorSQLForm(QWidget *owner) : ui::Form(ow
     BtnFechar->OnClick = [this] { BtnFecharClick(); };
 }
 
-TFrmInterpretadorSQLForm::~TFrmInterpretadorSQLForm() { Grid->setDataSet(nullptr); }
+TFrmInterpretadorSQLForm::~TFrmInterpretadorSQLForm()
+{
+    Grid->setDataSet(nullptr);
+}
 
 bool TFrmInterpretadorSQLForm::TemCadastroComandos() const
 {
@@ -294,14 +314,17 @@ void TFrmInterpretadorSQLForm::AddComando()
     vxdb::UnitOfWork work(*VXDBManager()->Transaction);
     if (isNew) {
         const int key = VXDBManager()->GenID(Generator, 1);
-        bound(QStringLiteral("INSERT INTO ") + TableName + QStringLiteral(" (") + KeyField + QStringLiteral(", ") +
-                  DescField + QStringLiteral(", ") + CmdField + QStringLiteral(") VALUES (:CHAVE, :DESCRICAO, :COMANDO)"),
-              {{QStringLiteral("CHAVE"), key}, {QStringLiteral("DESCRICAO"), d}, {QStringLiteral("COMANDO"), command}})
+        bound(QStringLiteral("INSERT INTO ") + TableName + QStringLiteral(" (") + KeyField +
+                  QStringLiteral(", ") + DescField + QStringLiteral(", ") + CmdField +
+                  QStringLiteral(") VALUES (:CHAVE, :DESCRICAO, :COMANDO)"),
+              {{QStringLiteral("CHAVE"), key},
+               {QStringLiteral("DESCRICAO"), d},
+               {QStringLiteral("COMANDO"), command}})
             ->ExecSQL();
     } else {
         bound(QStringLiteral("UPDATE ") + TableName + QStringLiteral(" SET ") + DescField +
-                  QStringLiteral(" = :DESCRICAO, ") + CmdField + QStringLiteral(" = :COMANDO WHERE ") + KeyField +
-                  QStringLiteral(" = :CHAVE"),
+                  QStringLiteral(" = :DESCRICAO, ") + CmdField + QStringLiteral(" = :COMANDO WHERE ") +
+                  KeyField + QStringLiteral(" = :CHAVE"),
               {{QStringLiteral("CHAVE"), existing->Fields(0).Value()},
                {QStringLiteral("DESCRICAO"), d},
                {QStringLiteral("COMANDO"), command}})
@@ -328,9 +351,10 @@ void TFrmInterpretadorSQLForm::BtnExecutarClick()
         return;
     }
     // Anything but a query may change or destroy data: the user confirms it.
-    if (MsgPergunta(QStringLiteral("Confirmação"),
-                    QStringLiteral("Este comando não é uma consulta (SELECT) e pode alterar o banco de dados. "
-                                   "Deseja executá-lo?")) != ui::mrOk)
+    if (MsgPergunta(
+            QStringLiteral("Confirmação"),
+            QStringLiteral("Este comando não é uma consulta (SELECT) e pode alterar o banco de dados. "
+                           "Deseja executá-lo?")) != ui::mrOk)
         return;
     {
         ui::WaitCursor hourglass;
@@ -347,8 +371,8 @@ void TFrmInterpretadorSQLForm::BtnAlterarClick()
         return;
     const QString old = CbComando->currentText();
     QVariant answer;
-    if (!GetValueForm(0, QStringLiteral("Alterar descrição do comando"), QStringLiteral("Informe a descrição"), old,
-                      answer))
+    if (!GetValueForm(0, QStringLiteral("Alterar descrição do comando"),
+                      QStringLiteral("Informe a descrição"), old, answer))
         return;
     const QString now = rtl::AnsiUpperCase(answer.toString().left(100));
     if (now.trimmed().isEmpty() || now == old)
@@ -366,7 +390,8 @@ void TFrmInterpretadorSQLForm::BtnExcluirClick()
     trace("TFrmInterpretadorSQLForm.BtnExcluirClick", "ISQLFORM");
     if (!TemCadastroComandos() || CbComando->currentIndex() < 0)
         return;
-    if (MsgPergunta(QStringLiteral("Exclusão"), QStringLiteral("Deseja remover este comando da lista!")) != ui::mrOk)
+    if (MsgPergunta(QStringLiteral("Exclusão"), QStringLiteral("Deseja remover este comando da lista!")) !=
+        ui::mrOk)
         return;
     execBound(QStringLiteral("DELETE FROM ") + TableName + QStringLiteral(" WHERE ") + DescField +
                   QStringLiteral(" = :DESCRICAO"),

@@ -83,7 +83,8 @@ class ChartView : public QChartView
         const QRectF area = chart()->mapToScene(chart()->plotArea()).boundingRect();
         QList<QRectF> placed;
         for (const Mark &m : marks) {
-            const QPointF at = chart()->mapToScene(chart()->mapToPosition(QPointF(m.slot, m.value), markSeries));
+            const QPointF at =
+                chart()->mapToScene(chart()->mapToPosition(QPointF(m.slot, m.value), markSeries));
             const QSizeF box(fm.horizontalAdvance(m.text) + 8, fm.height() + 4);
             const qreal top = m.value < 0 ? at.y() + 6 : at.y() - 6 - box.height();
             // Kept within the plot's width, and moved away from the marks
@@ -127,8 +128,8 @@ class ChartView : public QChartView
         const Qt::MouseButton button = e->button() == Qt::MiddleButton ? Qt::LeftButton
                                        : e->button() == Qt::LeftButton ? Qt::NoButton
                                                                        : e->button();
-        return std::make_unique<QMouseEvent>(e->type(), e->position(), e->scenePosition(), e->globalPosition(),
-                                             button, map(e->buttons()), e->modifiers());
+        return std::make_unique<QMouseEvent>(e->type(), e->position(), e->scenePosition(),
+                                             e->globalPosition(), button, map(e->buttons()), e->modifiers());
     }
 };
 
@@ -148,7 +149,10 @@ void Chart::setTitle(const QString &title)
     m_view->chart()->setTitle(title);
 }
 
-void Chart::Clear() { setPoints({}); }
+void Chart::Clear()
+{
+    setPoints({});
+}
 
 void Chart::setPoints(const QList<Point> &points)
 {
@@ -183,9 +187,15 @@ void Chart::setPage(int page)
     rebuild();
 }
 
-void Chart::NextPage() { setPage(m_page + 1); }
+void Chart::NextPage()
+{
+    setPage(m_page + 1);
+}
 
-int Chart::FirstPointOfPage() const { return m_pointsPerPage <= 0 ? 0 : (m_page - 1) * m_pointsPerPage; }
+int Chart::FirstPointOfPage() const
+{
+    return m_pointsPerPage <= 0 ? 0 : (m_page - 1) * m_pointsPerPage;
+}
 
 int Chart::PointCountOfPage() const
 {
@@ -193,7 +203,10 @@ int Chart::PointCountOfPage() const
     return m_pointsPerPage <= 0 ? left : std::min(left, m_pointsPerPage);
 }
 
-QColor Chart::PointColor(int index) { return QColor(kPalette[static_cast<size_t>(index) % kPalette.size()]); }
+QColor Chart::PointColor(int index)
+{
+    return QColor(kPalette[static_cast<size_t>(index) % kPalette.size()]);
+}
 
 QString Chart::MarkText(int index) const
 {
@@ -201,8 +214,8 @@ QString Chart::MarkText(int index) const
     for (const Point &p : m_points)
         total += std::fabs(p.value);
     const double share = total == 0 ? 0 : std::fabs(m_points.value(index).value) * 100 / total;
-    return m_points.value(index).label + QLatin1Char(' ') + rtl::FormatFloat(QStringLiteral("##0.##"), share) +
-           QStringLiteral(" %");
+    return m_points.value(index).label + QLatin1Char(' ') +
+           rtl::FormatFloat(QStringLiteral("##0.##"), share) + QStringLiteral(" %");
 }
 
 void Chart::rebuild()
@@ -359,7 +372,8 @@ QImage Chart::RenderPage(const QSize &size) const
 void Chart::PrintPages(QPrinter &printer, const QMarginsF &marginsPercent)
 {
     const QRect sheet = printer.pageLayout().paintRectPixels(printer.resolution());
-    const QRectF target(sheet.width() * marginsPercent.left() / 100, sheet.height() * marginsPercent.top() / 100,
+    const QRectF target(sheet.width() * marginsPercent.left() / 100,
+                        sheet.height() * marginsPercent.top() / 100,
                         sheet.width() * (100 - marginsPercent.left() - marginsPercent.right()) / 100,
                         sheet.height() * (100 - marginsPercent.top() - marginsPercent.bottom()) / 100);
     // Drawn at screen size and scaled up, so texts keep their proportion to the plot.

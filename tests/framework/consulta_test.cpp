@@ -77,11 +77,12 @@ TEST_F(Consulta, SearchTextsAsATable)
         const char *text;
         QStringList rows;
     } cases[] = {
-        {"D'AM", {QStringLiteral("PEDRO D'AMARO")}},      // the quote is doubled in the statement
-        {"'; DELETE FROM CONTATOS; --", {}},              // only ever a text to look for
-        {"josé", {QStringLiteral("JOSÉ PEREIRA")}},       // accented letters upper-cased too
-        {"", {QStringLiteral("MARIA SILVA"), QStringLiteral("Mariana Souza"), QStringLiteral("JOSÉ PEREIRA"),
-              QStringLiteral("PEDRO D'AMARO"), QStringLiteral("ANA LIMA")}}, // empty lists every row
+        {"D'AM", {QStringLiteral("PEDRO D'AMARO")}}, // the quote is doubled in the statement
+        {"'; DELETE FROM CONTATOS; --", {}},         // only ever a text to look for
+        {"josé", {QStringLiteral("JOSÉ PEREIRA")}},  // accented letters upper-cased too
+        {"",
+         {QStringLiteral("MARIA SILVA"), QStringLiteral("Mariana Souza"), QStringLiteral("JOSÉ PEREIRA"),
+          QStringLiteral("PEDRO D'AMARO"), QStringLiteral("ANA LIMA")}}, // empty lists every row
         {"XYZ", {}},
     };
     TFrmConsulta f;
@@ -117,8 +118,8 @@ TEST_F(Consulta, WithoutRowsOkComplainsAndCancelGivesMinusOne)
         QTest::keyClick(f.EdtBusca, Qt::Key_Escape);
         return f.result();
     });
-    EXPECT_EQ(consulta_executa_int(QStringLiteral("CON_CODIGO"), QStringLiteral("CON_NOME"), QStringLiteral("Nome"),
-                                   QStringLiteral("CONTATOS")),
+    EXPECT_EQ(consulta_executa_int(QStringLiteral("CON_CODIGO"), QStringLiteral("CON_NOME"),
+                                   QStringLiteral("Nome"), QStringLiteral("CONTATOS")),
               -1);
     ASSERT_FALSE(answers.opened().isEmpty());
     EXPECT_EQ(answers.opened().first().title, QStringLiteral("Erro"));
@@ -133,7 +134,7 @@ TEST_F(Consulta, AKeyThatIsNotAnIntegerGivesMinusOne)
         QTest::keyClick(f.DBG, Qt::Key_F2);
         return f.result();
     });
-    EXPECT_EQ(consulta_executa_int(QStringLiteral("CON_CIDADE"), QStringLiteral("CON_NOME"), QStringLiteral("Nome"),
-                                   QStringLiteral("CONTATOS")),
+    EXPECT_EQ(consulta_executa_int(QStringLiteral("CON_CIDADE"), QStringLiteral("CON_NOME"),
+                                   QStringLiteral("Nome"), QStringLiteral("CONTATOS")),
               -1);
 }

@@ -34,7 +34,8 @@ void loadCsv(vxdb::MemDataSet &ds, const QString &file)
         const QStringList parts = line.split(QLatin1Char(';'));
         ds.Append();
         ds.FieldByName(QStringLiteral("PRODUTO")).setAsString(parts[0]);
-        ds.FieldByName(QStringLiteral("TOTAL")).setAsFloat(QString(parts[1]).replace(QLatin1Char(','), QLatin1Char('.')).toDouble());
+        ds.FieldByName(QStringLiteral("TOTAL"))
+            .setAsFloat(QString(parts[1]).replace(QLatin1Char(','), QLatin1Char('.')).toDouble());
         ds.Post();
     }
 }
@@ -111,10 +112,12 @@ TEST(Grafico, ChartsAFixtureDatasetAndSavesItsPages)
         QTest::keyClick(f.focusWidget() ? f.focusWidget() : &f, Qt::Key_Escape);
         return f.result();
     });
-    grafico_dataset(&vendas, QStringLiteral("PRODUTO"), QStringLiteral("TOTAL"), QStringLiteral("Vendas por produto"));
+    grafico_dataset(&vendas, QStringLiteral("PRODUTO"), QStringLiteral("TOTAL"),
+                    QStringLiteral("Vendas por produto"));
     EXPECT_TRUE(seen);
     EXPECT_FALSE(vendas.ControlsDisabled());
-    EXPECT_EQ(filesIn(dir->path()), QStringList({QStringLiteral("vendas001.png"), QStringLiteral("vendas002.png")}));
+    EXPECT_EQ(filesIn(dir->path()),
+              QStringList({QStringLiteral("vendas001.png"), QStringLiteral("vendas002.png")}));
     QImageReader png(dir->filePath(QStringLiteral("vendas001.png")));
     EXPECT_EQ(png.format(), QByteArray("png"));
     EXPECT_GT(png.size().width(), 300);

@@ -126,8 +126,8 @@ TEST_F(InterpretadorSQL, RunsAParameterisedSavedCommandAndShowsItsResult)
             QStringList rows;
             for (r->First(); !r->Eof(); r->Next()) {
                 rows << r->Fields(1).AsString();
-                std::printf("  %s | %s | %s\n", qPrintable(r->Fields(0).AsString()), qPrintable(r->Fields(1).AsString()),
-                            qPrintable(r->Fields(2).AsString()));
+                std::printf("  %s | %s | %s\n", qPrintable(r->Fields(0).AsString()),
+                            qPrintable(r->Fields(1).AsString()), qPrintable(r->Fields(2).AsString()));
             }
             r->First();
             EXPECT_EQ(rows, QStringList({QStringLiteral("JOSÉ PEREIRA"), QStringLiteral("PEDRO D'AMARO")}));
@@ -138,8 +138,9 @@ TEST_F(InterpretadorSQL, RunsAParameterisedSavedCommandAndShowsItsResult)
         QTest::keyClick(f.SQL, Qt::Key_Escape);
         return f.result();
     });
-    interpretador_executar(QStringLiteral("CMD_CODIGO"), QStringLiteral("CMD_DESCRICAO"), QStringLiteral("CMD_SQL"),
-                           QStringLiteral("CMDSQL"), QStringLiteral("GEN_CMDSQL_ID"));
+    interpretador_executar(QStringLiteral("CMD_CODIGO"), QStringLiteral("CMD_DESCRICAO"),
+                           QStringLiteral("CMD_SQL"), QStringLiteral("CMDSQL"),
+                           QStringLiteral("GEN_CMDSQL_ID"));
     EXPECT_EQ(labels, QStringList({QStringLiteral("Código"), QStringLiteral("Exceto")}));
     // Running it stored it again under the description of its own first
     // 100 characters; the old row, another description, stays.
@@ -168,8 +169,10 @@ TEST_F(InterpretadorSQL, MarkersAsATable)
         SCOPED_TRACE(c.text);
         ui::ModalAnswers answers;
         for (const QVariant &v : c.answers)
-            answers.add(QString::fromUtf8(kParamTitle), v.isValid() ? give(v) : ui::answerResult(ui::mrCancel));
-        EXPECT_EQ(TFrmInterpretadorSQLForm::DecodeParams(QString::fromUtf8(c.text)), QString::fromUtf8(c.result));
+            answers.add(QString::fromUtf8(kParamTitle),
+                        v.isValid() ? give(v) : ui::answerResult(ui::mrCancel));
+        EXPECT_EQ(TFrmInterpretadorSQLForm::DecodeParams(QString::fromUtf8(c.text)),
+                  QString::fromUtf8(c.result));
         EXPECT_EQ(answers.opened().size(), c.answers.size());
     }
 }
@@ -180,14 +183,13 @@ TEST_F(InterpretadorSQL, CommentsAreRemovedForTheSelectTestOnly)
     {
         const char *text, *result;
     } cases[] = {
-        {"/* lista */ SELECT 1", " SELECT 1"},
-        {"a/*b*/c/*d*/e", "ace"},
-        {"SELECT /* aberto", "SELECT "},
-        {"/**/x", "x"},
+        {"/* lista */ SELECT 1", " SELECT 1"}, {"a/*b*/c/*d*/e", "ace"},
+        {"SELECT /* aberto", "SELECT "},       {"/**/x", "x"},
         {"sem comentário", "sem comentário"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(TFrmInterpretadorSQLForm::RemoveComentarios(QString::fromUtf8(c.text)), QString::fromUtf8(c.result))
+        EXPECT_EQ(TFrmInterpretadorSQLForm::RemoveComentarios(QString::fromUtf8(c.text)),
+                  QString::fromUtf8(c.result))
             << c.text;
 }
 
@@ -206,7 +208,8 @@ TEST_F(InterpretadorSQL, SavedDescriptionsWithQuotesAreStoredOnceAndRewritten)
     EXPECT_EQ(c.items(), QStringList({d}));
     EXPECT_EQ(db().value(QStringLiteral("SELECT CMD_SQL FROM CMDSQL")).toString(), q1);
     // Descriptions are cut to 100 characters.
-    const QString longer = QStringLiteral("SELECT '%1' FROM RDB$DATABASE").arg(QString(120, QLatin1Char('X')));
+    const QString longer =
+        QStringLiteral("SELECT '%1' FROM RDB$DATABASE").arg(QString(120, QLatin1Char('X')));
     Console c2;
     EXPECT_EQ(c2.items(), QStringList({d}));
     c2.run(longer);
@@ -220,7 +223,8 @@ TEST(InterpretadorSQLDescricao, FirstHundredCharactersUpperCasedWithoutLineBreak
         QString command, description;
     } cases[] = {
         {QStringLiteral("  select *\r\nfrom x  "), QStringLiteral("SELECT *FROM X")},
-        {QStringLiteral("update t set n = 'joão d''ávila'"), QStringLiteral("UPDATE T SET N = 'JOÃO D''ÁVILA'")},
+        {QStringLiteral("update t set n = 'joão d''ávila'"),
+         QStringLiteral("UPDATE T SET N = 'JOÃO D''ÁVILA'")},
         {QString(99, QLatin1Char('a')) + QStringLiteral("\nbc"), QString(99, QLatin1Char('A'))},
     };
     for (const auto &c : cases)
@@ -279,7 +283,8 @@ TEST_F(InterpretadorSQL, RenameAndRemoveWithQuotes)
         ui::ModalAnswers answers;
         answers.add(QStringLiteral("Alterar descrição do comando"), ui::mrCancel);
         answers.add(QStringLiteral("Alterar descrição do comando"), give(QStringLiteral("   ")));
-        answers.add(QStringLiteral("Alterar descrição do comando"), give(QStringLiteral("select * from contatos")));
+        answers.add(QStringLiteral("Alterar descrição do comando"),
+                    give(QStringLiteral("select * from contatos")));
         for (int i = 0; i < 3; ++i)
             c.press(Qt::Key_F3);
         EXPECT_EQ(answers.opened().size(), 3);
@@ -287,7 +292,8 @@ TEST_F(InterpretadorSQL, RenameAndRemoveWithQuotes)
     }
     {
         ui::ModalAnswers answers;
-        answers.add(QStringLiteral("Alterar descrição do comando"), give(QStringLiteral("todos os contatos d'oeste")));
+        answers.add(QStringLiteral("Alterar descrição do comando"),
+                    give(QStringLiteral("todos os contatos d'oeste")));
         c.press(Qt::Key_F3);
     }
     EXPECT_EQ(savedDescriptions(db()), QStringList({QStringLiteral("TODOS OS CONTATOS D'OESTE")}));

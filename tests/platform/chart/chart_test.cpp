@@ -54,7 +54,9 @@ TEST(Chart, PagesHoldAFixedNumberOfPoints)
 TEST(Chart, MarksShowTheLabelAndTheShareOfTheTotal)
 {
     Chart chart;
-    chart.setPoints({{QStringLiteral("A"), 1}, {QStringLiteral("B"), 2}, {QStringLiteral("C"), -1},
+    chart.setPoints({{QStringLiteral("A"), 1},
+                     {QStringLiteral("B"), 2},
+                     {QStringLiteral("C"), -1},
                      {QStringLiteral("D"), 4}});
     // Shares of the sum of magnitudes (8), written with the regional comma.
     EXPECT_EQ(chart.MarkText(0), QStringLiteral("A 12,5 %"));
@@ -91,7 +93,8 @@ TEST(Chart, EveryKindDrawsRepeatedLabelsAndAShortLastPage)
                 for (int x = 0; x < image.width(); x += 2) {
                     const QColor c = image.pixelColor(x, y);
                     if (std::abs(c.red() - want.red()) + std::abs(c.green() - want.green()) +
-                            std::abs(c.blue() - want.blue()) < 30)
+                            std::abs(c.blue() - want.blue()) <
+                        30)
                         ++coloured;
                 }
             if (page == 1 || kind == SeriesKind::Bar || kind == SeriesKind::Pie) {
