@@ -91,6 +91,10 @@ TFrmConsulta::TFrmConsulta(QWidget *owner) : ui::Form(owner)
     for (TVXButton *b : {BtnOK, BtnCancelar}) {
         b->setTheme(Tema);
         b->setFixedSize(115, 33);
+        // "CANCELAR ESC" at the dialog's 11 points is wider than the button.
+        QFont small(QStringLiteral("Arial"));
+        small.setPixelSize(13);
+        b->setFont(small);
         buttons->addWidget(b);
     }
     layout->addWidget(Panel2);

@@ -60,6 +60,8 @@ TEST_F(Consulta, ListsMatchesAndReturnsTheChosenRow)
         EXPECT_EQ(names(f), QStringList({QStringLiteral("MARIA SILVA"), QStringLiteral("Mariana Souza"),
                                          QStringLiteral("PEDRO D'AMARO")}));
         EXPECT_EQ(f.focusWidget(), f.DBG);
+        QApplication::processEvents();
+        f.grab().save(QStringLiteral(VX_BINARY_DIR "/lookup_dialog.png"));
         // The second row, chosen with Enter in the grid.
         f.FQuery->Next();
         QTest::keyClick(f.DBG, Qt::Key_Return);
