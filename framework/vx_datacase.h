@@ -129,6 +129,14 @@ class TVXDataCase
     TFieldMetric *FindFieldMetric(const QString &FormID, const QString &FieldName);
     QString GetSQLOrder_win_ptbr(const QString &FormID, const QString &SQL, bool OnlyOrder);
 
+    // ---- report commands ----
+    // Prints report i of the case (its report metric), or, with an index
+    // below 0, a list report of the given fields (names separated by ";").
+    void ExecuteReport(const QString &FormID, int ReportIndex, const QString &ReportName,
+                       const QString &FieldList, const QString &Obs, bool GridLines);
+    // Sum of DataWidth of the case's field metrics named in the list.
+    int GetTotalWidth(const QString &FormID, const QString &FieldList);
+
   private:
     // Shows the error dialog and raises the silent abort.
     [[noreturn]] void fail(const QString &message) const;
