@@ -505,7 +505,8 @@ QImage TFrmPreviewFR::twoCopiesSheet()
         }
     }
     QPainter p(&sheet);
-    const QImage half = page.copy(0, 0, page.width(), h);
+    // A half sheet is shorter than half an A4 sheet: only its own rows are copied.
+    const QImage half = page.copy(0, 0, page.width(), std::min(h, page.height()));
     p.drawImage(0, 0, half);
     p.drawImage(0, h + 1, half);
     QPen dotted(Qt::black);
