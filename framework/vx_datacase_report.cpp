@@ -10,6 +10,10 @@
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 #include "platform/rtl/rtlmath.h"
+#include "platform/ui/form.h"
+
+#include <QCursor>
+#include <QMenu>
 
 namespace {
 
@@ -276,9 +280,44 @@ void htmlReport(TVXDataCase &dc, TFormMetric &fm, TVXDbGrid &grid, bool withLine
 
 } // namespace
 
+void UpdateReportMenuItems(QMenu &PopRel, const TFormMetric &formMetric)
+{
+    TraceExec(QStringLiteral("UpdateReportMenuItems"), QStringLiteral("DATACASEREP180"));
+    PopRel.clear();
+    auto add = [&](const QString &caption, int tag) {
+        QAction *a = caption == QLatin1String("-") ? PopRel.addSeparator() : PopRel.addAction(caption);
+        ui::setTag(a, tag);
+    };
+    for (int i = 0; i < formMetric.ReportMetrics.Count(); ++i)
+        add(formMetric.ReportMetrics[i]->ReportName, i + 1);
+    if (formMetric.ReportMetrics.Count() > 0)
+        add(QStringLiteral("-"), 0);
+    const QString base = QStringLiteral("Relatório de ") + formMetric.FormName;
+    add(base + QStringLiteral(" em HTML (com linhas)"), grHtmlComLinhas);
+    add(base + QStringLiteral(" em HTML (sem linhas)"), grHtmlSemLinhas);
+    add(base + QStringLiteral(" (com linhas)"), grListaComLinhas);
+    add(base + QStringLiteral(" (sem linhas)"), grListaSemLinhas);
+    add(QStringLiteral("-"), 0);
+    add(QStringLiteral("Cancelar"), 0);
+}
+
+void GridReportMenu(TVXDataCase &dataCase, TFormMetric &formMetric, TVXDbGrid &grid, QWidget *button)
+{
+    TraceExec(QStringLiteral("GridReportMenu"), QStringLiteral("DATACASEREP210"));
+    QMenu PopRel(button);
+    UpdateReportMenuItems(PopRel, formMetric);
+    const QAction *chosen = PopRel.exec(button ? button->mapToGlobal(QPoint(0, 0)) : QCursor::pos());
+    if (chosen)
+        GridReportClick(dataCase, formMetric, grid, ui::Tag(chosen), button);
+}
+
 void GridReportClick(TVXDataCase &dataCase, TFormMetric &formMetric, TVXDbGrid &grid, int tag, QObject *sender)
 {
     TraceExec(QStringLiteral("GridReportClick"), QStringLiteral("DATACASEREP200"));
+    if (tag > 0) {
+        dataCase.ExecuteReport(formMetric.ID(), tag - 1, QString(), QString(), QString(), false);
+        return;
+    }
     switch (tag) {
     case grListaSemLinhas:
     case grListaComLinhas:

@@ -1,13 +1,17 @@
 #pragma once
-// The list window's report menu: its fixed entries print the window's grid as
-// a list report (without or with row lines) or write it as an HTML page
-// (without or with cell borders), raising the data case's report events
-// around the work. The list window calls GridReportClick with the chosen
-// item's tag; the report metrics of the menu go to TVXDataCase::ExecuteReport.
+// The list window's report menu ("Relatório F6"): one entry per report metric
+// of the case, printed by TVXDataCase::ExecuteReport, and four fixed entries
+// that print the window's grid as a list report (without or with row lines)
+// or write it as an HTML page (without or with cell borders), raising the
+// data case's report events around the work. The list window's report button
+// calls GridReportMenu; the pieces are public for windows that keep their own
+// menu.
 #include <QList>
 #include <QString>
 
+class QMenu;
 class QObject;
+class QWidget;
 class TVXDataCase;
 class TFormMetric;
 class TVXDbGrid;
@@ -24,10 +28,19 @@ enum TGridReportTag {
     grHtmlComLinhas = -4,
 };
 
-// Runs the fixed entry of the tag (other tags do nothing). The sender goes to
-// the data case with the report events.
+// Fills the menu: the report metrics in collection order (tag i + 1), a
+// separator when there is any, the four fixed entries, a separator and
+// "Cancelar" (tag 0). Tags are kept as the actions' Tag (ui::Tag).
+void UpdateReportMenuItems(QMenu &PopRel, const TFormMetric &formMetric);
+
+// Runs the entry of the tag: report metric tag - 1, a fixed entry, or
+// nothing for 0. The sender goes to the data case with the report events.
 void GridReportClick(TVXDataCase &dataCase, TFormMetric &formMetric, TVXDbGrid &grid, int tag,
                      QObject *sender = nullptr);
+
+// Fills the menu, pops it up at the button's top-left corner and runs the
+// entry chosen. The caller raises the report-menu operation around it.
+void GridReportMenu(TVXDataCase &dataCase, TFormMetric &formMetric, TVXDbGrid &grid, QWidget *button);
 
 // What the report routines read of a grid.
 namespace vxgridreport {

@@ -13,7 +13,12 @@
 #include "platform/rtl/cp1252.h"
 #include "tests/platform/db/dbfixture.h"
 
+#include <QApplication>
+#include <QMenu>
 #include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include "platform/ui/form.h"
 
 using namespace reporttest;
 
@@ -291,4 +296,51 @@ TEST_F(DataCaseReportTest, GridHtmlReportShowsScriptsAsText)
     GridReportClick(dc, *fm, grid, grHtmlSemLinhas);
     EXPECT_TRUE(events.isEmpty());
     EXPECT_TRUE(answers.opened().isEmpty());
+}
+
+TEST_F(DataCaseReportTest, ReportMenuEntries)
+{
+    QMenu menu;
+    UpdateReportMenuItems(menu, *fm);
+    auto entries = [&] {
+        QStringList out;
+        for (const QAction *a : menu.actions())
+            out << (a->isSeparator() ? QStringLiteral("-") : a->text()) + QStringLiteral(" %1").arg(ui::Tag(a));
+        return out;
+    };
+    // Without report metrics no separator comes first.
+    EXPECT_EQ(entries(), QStringList({"Relatório de Vendas em HTML (com linhas) -4",
+                                      "Relatório de Vendas em HTML (sem linhas) -3",
+                                      "Relatório de Vendas (com linhas) -2", "Relatório de Vendas (sem linhas) -1",
+                                      "- 0", "Cancelar 0"}));
+    for (const char *name : {"Primeiro", "Segundo", "Terceiro"}) {
+        TReportMetric *rm = fm->ReportMetrics.Add();
+        rm->ReportName = name;
+    }
+    UpdateReportMenuItems(menu, *fm);
+    EXPECT_EQ(entries().mid(0, 5), QStringList({"Primeiro 1", "Segundo 2", "Terceiro 3", "- 0",
+                                                "Relatório de Vendas em HTML (com linhas) -4"}));
+    EXPECT_EQ(entries().size(), 10);
+
+    // The entry of a report metric goes to the data case's report command.
+    TVXDbGrid grid;
+    grid.setDataSet(&qr);
+    GridReportClick(dc, *fm, grid, 2);
+    EXPECT_EQ(events, QStringList({"antes VEN 1 Segundo", "depois VEN 1 Segundo"}));
+
+    // Popped up at the button: the chosen entry runs.
+    events.clear();
+    QWidget button;
+    button.setGeometry(40, 30, 100, 33);
+    button.show();
+    QTimer::singleShot(0, [] {
+        auto *popup = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(popup, nullptr);
+        for (QAction *a : popup->actions())
+            if (a->text() == "Terceiro")
+                popup->setActiveAction(a);
+        QTest::keyClick(popup, Qt::Key_Return);
+    });
+    GridReportMenu(dc, *fm, grid, &button);
+    EXPECT_EQ(events, QStringList({"antes VEN 2 Terceiro", "depois VEN 2 Terceiro"}));
 }
