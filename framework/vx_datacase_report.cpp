@@ -90,7 +90,8 @@ void TVXDataCase::ExecuteReport(const QString &FormID, int ReportIndex, const QS
         plan.source = fm->DataSource;
     } else {
         if (ReportIndex >= fm->ReportMetrics.Count())
-            throw rtl::Exception(QStringLiteral("O relatório %1 não existe em %2").arg(ReportIndex).arg(FormID));
+            throw rtl::Exception(
+                QStringLiteral("O relatório %1 não existe em %2").arg(ReportIndex).arg(FormID));
         const TReportMetric *rm = fm->ReportMetrics[ReportIndex];
         plan.name = rm->ReportName;
         plan.fields = rm->ReportFields;
@@ -111,8 +112,8 @@ void TVXDataCase::ExecuteReport(const QString &FormID, int ReportIndex, const QS
         const bool grouped = !plan.groupField.trimmed().isEmpty();
         if (grouped)
             rellistagroup_startinfo(plan.source, width, plan.lines, plan.name, fm->VisualSql, plan.obs,
-                                    plan.groupField, plan.groupTitle, false, false, false, plan.groupPageBreak,
-                                    QString(), false, false);
+                                    plan.groupField, plan.groupTitle, false, false, false,
+                                    plan.groupPageBreak, QString(), false, false);
         else
             rellista_startinfo(plan.source, width, plan.lines, plan.name, fm->VisualSql, plan.obs, QString(),
                                false);
@@ -126,13 +127,13 @@ void TVXDataCase::ExecuteReport(const QString &FormID, int ReportIndex, const QS
             const QString formula = withoutDataSetName(f->DataReportExpression, fm->DataSourceName, false);
             const bool last = k == names.size() - 1;
             if (grouped)
-                rellistagroup_createfield(f->DataWidth, f->DataField, f->DataDisplay, f->DataReportMask, formula,
-                                          f->DataReportExpressionMask, rellista_alinhamento(f->DataAlignment),
-                                          last, false, false);
+                rellistagroup_createfield(f->DataWidth, f->DataField, f->DataDisplay, f->DataReportMask,
+                                          formula, f->DataReportExpressionMask,
+                                          rellista_alinhamento(f->DataAlignment), last, false, false);
             else
                 rellista_createfield(f->DataWidth, f->DataField, f->DataDisplay, f->DataReportMask, formula,
-                                     f->DataReportExpressionMask, rellista_alinhamento(f->DataAlignment), last,
-                                     false);
+                                     f->DataReportExpressionMask, rellista_alinhamento(f->DataAlignment),
+                                     last, false);
         }
         if (grouped)
             rellistagroup_end(QString());
@@ -187,7 +188,8 @@ void listReport(TVXDataCase &dc, TFormMetric &fm, TVXDbGrid &grid, bool withLine
 // "NÃO", option lists by their items.
 QString cellText(const vxdb::Field &field, const TFieldMetric *f)
 {
-    QString text = field.DataType() == vxdb::FieldType::Memo ? field.AsString() : vxgridreport::displayText(field);
+    QString text =
+        field.DataType() == vxdb::FieldType::Memo ? field.AsString() : vxgridreport::displayText(field);
     if (!f)
         return text;
     if (f->DataControl() == fcBoolean) {
@@ -311,7 +313,8 @@ void GridReportMenu(TVXDataCase &dataCase, TFormMetric &formMetric, TVXDbGrid &g
         GridReportClick(dataCase, formMetric, grid, ui::Tag(chosen), button);
 }
 
-void GridReportClick(TVXDataCase &dataCase, TFormMetric &formMetric, TVXDbGrid &grid, int tag, QObject *sender)
+void GridReportClick(TVXDataCase &dataCase, TFormMetric &formMetric, TVXDbGrid &grid, int tag,
+                     QObject *sender)
 {
     TraceExec(QStringLiteral("GridReportClick"), QStringLiteral("DATACASEREP200"));
     if (tag > 0) {

@@ -137,7 +137,8 @@ void HTM_START(const QString &title, bool withLines)
 {
     trace("HTM_START", 100);
     st().lines = std::make_unique<QStringList>();
-    const QString border = withLines ? QStringLiteral("border:1px solid #000000;") : QStringLiteral("border:0px;");
+    const QString border =
+        withLines ? QStringLiteral("border:1px solid #000000;") : QStringLiteral("border:0px;");
     const QString e = vxhtmlreport::escape(title);
     put({}, QStringLiteral("<html lang=\"PT-BR\"> <head>"));
     put({}, QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\">"));
@@ -145,7 +146,8 @@ void HTM_START(const QString &title, bool withLines)
     put({}, QStringLiteral("<style type=\"text/css\">"));
     const QString b2 = blanks(2);
     put(b2, QStringLiteral("body,td,th {font-family: Arial; font-size: 11px;}"));
-    put(b2, QStringLiteral("body { margin-bottom: 0px; margin-left: 0px; margin-right: 0px; margin-top: 0px;}"));
+    put(b2,
+        QStringLiteral("body { margin-bottom: 0px; margin-left: 0px; margin-right: 0px; margin-top: 0px;}"));
     put(b2, QStringLiteral("table {border-collapse: collapse;}"));
     put(b2, QStringLiteral("table.bordasimples tr td {") + border + QStringLiteral("}"));
     put(b2, QStringLiteral("table.bordalimpa tr td {border:0px}"));
@@ -157,7 +159,8 @@ void HTM_START(const QString &title, bool withLines)
     put({}, QStringLiteral("</style> </head>"));
     put({}, QStringLiteral("<body lang=PT-BR>"));
     put(b2, QStringLiteral("<table width=\"100%\" cellpadding=\"0\" cellspacing=\"0\"><tr><td>"));
-    put(b2, QStringLiteral("<table width=\"100%\" cellpadding=\"2\" cellspacing=\"0\" class=\"bordasimples\">"));
+    put(b2,
+        QStringLiteral("<table width=\"100%\" cellpadding=\"2\" cellspacing=\"0\" class=\"bordasimples\">"));
 }
 
 void HTM_SET_COLUMCOUNT(int n)
@@ -212,11 +215,12 @@ void HTM_CAB(const QString &logo, const QString &title, const QString &condition
     using vxhtmlreport::escape;
     const QString deep = tabs(3, 12);
     put(blanks(4), QStringLiteral("<thead><tr>"));
-    put(blanks(6), QStringLiteral("<td colspan=") + quoted(QString::number(st().columns)) + QStringLiteral(">"));
+    put(blanks(6),
+        QStringLiteral("<td colspan=") + quoted(QString::number(st().columns)) + QStringLiteral(">"));
     put(blanks(8), QStringLiteral("<table border=\"0\" width=\"100%\" class=\"bordalimpa\">"));
     put(blanks(10), QStringLiteral("<tr>"));
-    const QString src = logo.isEmpty() ? QStringLiteral("file:///")
-                                       : QUrl::fromLocalFile(logo).toString(QUrl::FullyEncoded);
+    const QString src =
+        logo.isEmpty() ? QStringLiteral("file:///") : QUrl::fromLocalFile(logo).toString(QUrl::FullyEncoded);
     put(blanks(12), QStringLiteral("<td width=\"137\"><img src=") + quoted(escape(src)) +
                         QStringLiteral(" width=\"137\" height=\"73\"></td>"));
     put(blanks(12), QStringLiteral("<td>"));
@@ -228,16 +232,17 @@ void HTM_CAB(const QString &logo, const QString &title, const QString &condition
     put(tabs(3, 9), QStringLiteral("</td>"));
     const QDateTime now = rtl::Now();
     put(blanks(12), QStringLiteral("<td width=\"100\" id=\"data_hora\">") +
-                        rtl::FormatDateTime(QStringLiteral("dd/mm/yyyy"), now.date()) + QStringLiteral("<br>") +
-                        rtl::FormatDateTime(QStringLiteral("hh:nn"), now.time()) + QStringLiteral("</td>"));
+                        rtl::FormatDateTime(QStringLiteral("dd/mm/yyyy"), now.date()) +
+                        QStringLiteral("<br>") + rtl::FormatDateTime(QStringLiteral("hh:nn"), now.time()) +
+                        QStringLiteral("</td>"));
     put(blanks(10), QStringLiteral("</tr>"));
     put(blanks(8), QStringLiteral("</table>"));
     put(blanks(8), QStringLiteral("<br>"));
     put(tabs(2, 6), QStringLiteral("<div align=\"center\"><span class=\"titulo\">") + escape(title) +
                         QStringLiteral("</span></div>"));
     if (!condition.trimmed().isEmpty())
-        put(tabs(2, 6), QStringLiteral("<div align=\"center\"><span class=\"subtitulo\">") + escape(condition) +
-                            QStringLiteral("</span></div>"));
+        put(tabs(2, 6), QStringLiteral("<div align=\"center\"><span class=\"subtitulo\">") +
+                            escape(condition) + QStringLiteral("</span></div>"));
     put(blanks(8), QStringLiteral("<br>"));
     put(blanks(6), QStringLiteral("</td>"));
     put(tabs(1, 3), QStringLiteral("</tr>"));
@@ -248,7 +253,8 @@ void HTM_COL(const QStringList &captions, const QList<int> &widths, const QList<
     trace("HTM_COL", 250);
     put(tabs(1, 3), QStringLiteral("<tr>"));
     for (qsizetype i = 0; i < captions.size(); ++i)
-        put(blanks(6), QStringLiteral("<td width=") + quoted(QString::number(widths.value(i)) + QLatin1Char('%')) +
+        put(blanks(6), QStringLiteral("<td width=") +
+                           quoted(QString::number(widths.value(i)) + QLatin1Char('%')) +
                            QStringLiteral("><div align=") + quoted(GetAlign(alignments.value(i))) +
                            QStringLiteral("><b>") + vxhtmlreport::escape(captions[i]) +
                            QStringLiteral("</b></div></td>"));
@@ -265,7 +271,8 @@ void HTM_ROW(const QStringList &texts, const QList<THTMAlign> &alignments, const
     put(tabs(1, 3), QStringLiteral("<tr>"));
     for (qsizetype i = 0; i < texts.size(); ++i) {
         put(blanks(6), QStringLiteral("<td><div align=") + quoted(GetAlign(alignments.value(i))) +
-                           QStringLiteral(">") + vxhtmlreport::escape(texts[i]) + QStringLiteral("</div></td>"));
+                           QStringLiteral(">") + vxhtmlreport::escape(texts[i]) +
+                           QStringLiteral("</div></td>"));
         const QVariant v = values.value(i);
         if (i >= s.columns || v.isNull() || !v.isValid())
             continue;
@@ -300,8 +307,8 @@ void HTM_ROW_LINE(const QString &text)
 {
     trace("HTM_ROW_LINE", 310);
     put(tabs(1, 3), QStringLiteral("<tr>"));
-    put(blanks(6), QStringLiteral("<td colspan=") + quoted(QString::number(st().columns)) + QStringLiteral(">") +
-                       vxhtmlreport::escape(text) + QStringLiteral("</td>"));
+    put(blanks(6), QStringLiteral("<td colspan=") + quoted(QString::number(st().columns)) +
+                       QStringLiteral(">") + vxhtmlreport::escape(text) + QStringLiteral("</td>"));
     put(tabs(1, 3), QStringLiteral("</tr>"));
 }
 

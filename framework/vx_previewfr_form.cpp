@@ -35,7 +35,7 @@ void trace(const char *method, int line)
     TraceExec(QStringLiteral("TFrmPreviewFR.") + QLatin1String(method), kTag + QString::number(line));
 }
 
-const QStringList kZooms = {"10%", "20%", "30%", "40%", "50%", "60%", "70%",
+const QStringList kZooms = {"10%", "20%", "30%",  "40%",  "50%",  "60%", "70%",
                             "80%", "90%", "100%", "125%", "150%", "200%"};
 
 // Grey around the page, as paper lying on a desk.
@@ -112,7 +112,8 @@ void TVXReportPreview::setZoom(double percent)
 QSizeF TVXReportPreview::pageSize() const
 {
     if (!m_pages || m_pages->pages.empty())
-        return QSizeF(m_pages ? m_pages->setup.pageWidth() : 794, m_pages ? m_pages->setup.pageHeight() : 1123);
+        return QSizeF(m_pages ? m_pages->setup.pageWidth() : 794,
+                      m_pages ? m_pages->setup.pageHeight() : 1123);
     return m_pages->pages[static_cast<size_t>(m_page - 1)].size;
 }
 
@@ -133,7 +134,8 @@ void TVXReportPreview::ZoomToFullPage()
 void TVXReportPreview::sizePage()
 {
     const QSizeF s = pageSize() * (m_zoom / 100.0);
-    m_canvas->resize(static_cast<int>(s.width()) + 2 * kMargin + 4, static_cast<int>(s.height()) + 2 * kMargin + 4);
+    m_canvas->resize(static_cast<int>(s.width()) + 2 * kMargin + 4,
+                     static_cast<int>(s.height()) + 2 * kMargin + 4);
     m_canvas->update();
 }
 
@@ -184,8 +186,8 @@ void TFrmPreviewFR::FormCreate()
     bottom->setSpacing(2);
     main->addWidget(Panel1);
 
-    auto makeAction = [this](const char *name, const QString &caption, const QString &hint,
-                             QKeySequence key, void (TFrmPreviewFR::*slot)()) {
+    auto makeAction = [this](const char *name, const QString &caption, const QString &hint, QKeySequence key,
+                             void (TFrmPreviewFR::*slot)()) {
         auto *a = new QAction(caption, this);
         a->setObjectName(QLatin1String(name));
         a->setToolTip(hint);
@@ -197,9 +199,12 @@ void TFrmPreviewFR::FormCreate()
         connect(a, &QAction::triggered, this, [this, slot] { (this->*slot)(); });
         return a;
     };
-    act_primeira = makeAction("act_primeira", "PRIMEIRA", "Primeira Página", {}, &TFrmPreviewFR::act_primeiraExecute);
-    act_anterior = makeAction("act_anterior", "ANTERIOR", "Página Anterior", {}, &TFrmPreviewFR::act_anteriorExecute);
-    act_proxima = makeAction("act_proxima", "PRÓXIMA", "Próxima Página", {}, &TFrmPreviewFR::act_proximaExecute);
+    act_primeira =
+        makeAction("act_primeira", "PRIMEIRA", "Primeira Página", {}, &TFrmPreviewFR::act_primeiraExecute);
+    act_anterior =
+        makeAction("act_anterior", "ANTERIOR", "Página Anterior", {}, &TFrmPreviewFR::act_anteriorExecute);
+    act_proxima =
+        makeAction("act_proxima", "PRÓXIMA", "Próxima Página", {}, &TFrmPreviewFR::act_proximaExecute);
     act_ultima = makeAction("act_ultima", "ÚLTIMA", "Última Página", {}, &TFrmPreviewFR::act_ultimaExecute);
     act_maior = makeAction("act_maior", "ZOOM +", "Zoom Maior / Largura da Página", {},
                            &TFrmPreviewFR::act_maiorExecute);
@@ -207,7 +212,8 @@ void TFrmPreviewFR::FormCreate()
                            &TFrmPreviewFR::act_menorExecute);
     act_imprimir = makeAction("act_imprimir", "IMPRIME", "Imprimir Relatório", QKeySequence(Qt::Key_F3),
                               &TFrmPreviewFR::act_imprimirExecute);
-    act_imp2vias = makeAction("act_imp2vias", "IMPR. 2 VIAS", QString(), {}, &TFrmPreviewFR::act_imp2viasExecute);
+    act_imp2vias =
+        makeAction("act_imp2vias", "IMPR. 2 VIAS", QString(), {}, &TFrmPreviewFR::act_imp2viasExecute);
     act_email = makeAction("act_email", "E-MAIL", "Enviar como PDF por e-mail", QKeySequence(Qt::Key_F7),
                            &TFrmPreviewFR::act_emailExecute);
     act_salvar = makeAction("act_salvar", "SALVAR", "Salvar / Exportar", QKeySequence(Qt::Key_F4),
@@ -280,8 +286,8 @@ void TFrmPreviewFR::FormCreate()
     PnDemora = makePanel("PnDemora", "Demorou 000,000 seg.", "Tempo para gerar relatório");
     bottom->addWidget(PnDemora, 1);
 
-    const QString papel = LoadConfig(QStringLiteral("PREVIEW"), QStringLiteral("PAPEL"), QStringLiteral("A4"))
-                              .toString();
+    const QString papel =
+        LoadConfig(QStringLiteral("PREVIEW"), QStringLiteral("PAPEL"), QStringLiteral("A4")).toString();
     CbPapel->setCurrentIndex(CbPapel->findText(papel)); // -1 (none) for any other text
     connect(CbPapel, &QComboBox::activated, this, [this] { CbPapelChange(); });
     connect(CbZoom, &QComboBox::activated, this, [this] { CbZoomChange(); });
@@ -345,7 +351,8 @@ bool TFrmPreviewFR::AplicaConfig()
 {
     trace("AplicaConfig", 360);
     if (vxpreview::installedPrinters().isEmpty()) {
-        MsgErro(QStringLiteral("Sem Impressora"), QStringLiteral("Não existem impressoras instaladas para imprimir !"));
+        MsgErro(QStringLiteral("Sem Impressora"),
+                QStringLiteral("Não existem impressoras instaladas para imprimir !"));
         return false;
     }
     setWindowTitle(QStringLiteral("Visualizando ") + m_report->title.trimmed());
@@ -364,7 +371,8 @@ bool TFrmPreviewFR::AplicaConfig()
 void TFrmPreviewFR::Atualizar()
 {
     trace("Atualizar", 390);
-    PnNumPagina->setCaption(QStringLiteral("Pág %1 de %2").arg(PnPrev->PageNumber()).arg(PnPrev->PageCount()));
+    PnNumPagina->setCaption(
+        QStringLiteral("Pág %1 de %2").arg(PnPrev->PageNumber()).arg(PnPrev->PageCount()));
     const double secs = HoraInicio.isValid() && HoraFim.isValid() ? HoraInicio.msecsTo(HoraFim) / 1000.0 : 0;
     PnDemora->setCaption(QStringLiteral("Demorou ") + rtl::FormatFloat(QStringLiteral("0.000"), secs) +
                          QStringLiteral(" seg.(s)"));
@@ -464,8 +472,9 @@ void TFrmPreviewFR::act_imprimirExecute()
 QImage TFrmPreviewFR::twoCopiesSheet()
 {
     if (m_prepared.setup.orientation == Orientation::Landscape) {
-        MsgErro(QStringLiteral("Erro"), QStringLiteral("Não é possível imprimir relatórios em 2 vias na mesma "
-                                                       "página caso a orientação da página esteja em paisagem!"));
+        MsgErro(QStringLiteral("Erro"),
+                QStringLiteral("Não é possível imprimir relatórios em 2 vias na mesma "
+                               "página caso a orientação da página esteja em paisagem!"));
         return {};
     }
     if (m_prepared.pageCount() >= 2) {
@@ -497,9 +506,10 @@ QImage TFrmPreviewFR::twoCopiesSheet()
             const auto *row = reinterpret_cast<const QRgb *>(page.constScanLine(y));
             for (int x = 1; x < page.width(); ++x)
                 if ((row[x] & 0xFFFFFF) != (white & 0xFFFFFF)) {
-                    MsgErro(QStringLiteral("Erro"),
-                            QStringLiteral("O relatório ultrapassa a metade da página, não é possível imprimir "
-                                           "duas vias numa mesma página!"));
+                    MsgErro(
+                        QStringLiteral("Erro"),
+                        QStringLiteral("O relatório ultrapassa a metade da página, não é possível imprimir "
+                                       "duas vias numa mesma página!"));
                     return {};
                 }
         }

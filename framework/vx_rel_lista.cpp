@@ -99,8 +99,9 @@ void setInfo(TFrmRelListaBase &f, const QString &condition, const QString &obser
 }
 
 // Prints the grid; totalOf gives a column's total formula and mask (empty for none).
-template <class TotalOf> void printGrid(TVXDbGrid *grid, const QString &condition, const QString &observation,
-                                        bool rowLines, TotalOf totalOf)
+template <class TotalOf>
+void printGrid(TVXDbGrid *grid, const QString &condition, const QString &observation, bool rowLines,
+               TotalOf totalOf)
 {
     const QList<vxgridreport::Column> cols = vxgridreport::visibleColumns(*grid);
     int w = 0, s = 0;
@@ -119,8 +120,7 @@ template <class TotalOf> void printGrid(TVXDbGrid *grid, const QString &conditio
         QString formula, mask;
         totalOf(c, formula, mask);
         rellista_createfield(weight, c.fieldName, c.caption, QString(), formula, mask,
-                             rellista_alinhamento(c.alignment),
-                             k == cols.size() - 1, false);
+                             rellista_alinhamento(c.alignment), k == cols.size() - 1, false);
     }
     rellista_end(QString());
 }
@@ -161,15 +161,16 @@ void rellista_startinfo(vxdb::DataSet *dataSource, int width, bool rowLines, con
 }
 
 void rellista_createfield(int width, const QString &fieldName, const QString &caption, const QString &mask,
-                          const QString &totalFormula, const QString &totalMask, int alignment, bool lastColumn,
-                          bool memo)
+                          const QString &totalFormula, const QString &totalMask, int alignment,
+                          bool lastColumn, bool memo)
 {
     simple().current().CreateGenericField(width, fieldName, caption, mask, totalFormula, totalMask, alignment,
                                           lastColumn, memo);
 }
 
 void rellista_createlabel(const QString &text, int left, int top, int width, int band, int alignment,
-                          const QString &nullField, const QString &fontName, int fontSize, bool bold, bool italic)
+                          const QString &nullField, const QString &fontName, int fontSize, bool bold,
+                          bool italic)
 {
     simple().current().CreateLabel(text, left, top, width, band + 1, alignment, nullField, fontName, fontSize,
                                    bold, italic);
@@ -192,7 +193,8 @@ void rellista_createbarcode(const QString &text, int left, int top, const QStrin
 void rellista_createassina(const QString &caption, int position, int top, int width, int band,
                            const QString &fontName, int fontSize, int explicitLeft)
 {
-    simple().current().CreateAssina(caption, position, top, width, band + 1, fontName, fontSize, explicitLeft);
+    simple().current().CreateAssina(caption, position, top, width, band + 1, fontName, fontSize,
+                                    explicitLeft);
 }
 
 void rellista_createhorline(int left, int top, int width, int band, bool stretch)
@@ -207,7 +209,8 @@ void rellista_end(const QString &emailRecipient)
 
 void rellista_grid(TVXDbGrid *grid, const QString &condition, const QString &observation, bool rowLines)
 {
-    printGrid(grid, condition, observation, rowLines, [](const vxgridreport::Column &, QString &, QString &) {});
+    printGrid(grid, condition, observation, rowLines,
+              [](const vxgridreport::Column &, QString &, QString &) {});
 }
 
 void rellista_gridagreg(TVXDbGrid *grid, const QString &condition, const QString &observation,
@@ -221,7 +224,8 @@ void rellista_gridagreg(TVXDbGrid *grid, const QString &condition, const QString
                       return;
                   const QString agg = aggregates.value(k).toUpper();
                   static const QStringList named = {"SUM", "MAX", "MIN", "AVG"};
-                  formula = named.contains(agg) ? agg + QLatin1Char('(') + c.fieldName + QLatin1Char(')') : agg;
+                  formula =
+                      named.contains(agg) ? agg + QLatin1Char('(') + c.fieldName + QLatin1Char(')') : agg;
                   mask = masks.value(k);
               });
 }
@@ -250,7 +254,8 @@ void rellistagroup_setinfo(const QString &condition, const QString &observation,
 }
 
 void rellistagroup_setgroup(const QString &groupField, const QString &groupTitle, bool hideGroupValue,
-                            bool skipEmptyGroups, bool noGrandTotals, bool pageBreakPerGroup, bool groupFooter)
+                            bool skipEmptyGroups, bool noGrandTotals, bool pageBreakPerGroup,
+                            bool groupFooter)
 {
     TFrmRelListaGroup &f = grouped().current();
     f.RLG->dataField = groupField;
@@ -271,9 +276,9 @@ void rellistagroup_setgroup(const QString &groupField, const QString &groupTitle
 
 void rellistagroup_startinfo(vxdb::DataSet *dataSource, int width, bool rowLines, const QString &title,
                              const QString &condition, const QString &observation, const QString &groupField,
-                             const QString &groupTitle, bool noGrandTotals, bool halfSheet, bool skipEmptyGroups,
-                             bool pageBreakPerGroup, const QString &rowStyleField, bool groupFooter,
-                             bool summaryBand)
+                             const QString &groupTitle, bool noGrandTotals, bool halfSheet,
+                             bool skipEmptyGroups, bool pageBreakPerGroup, const QString &rowStyleField,
+                             bool groupFooter, bool summaryBand)
 {
     rellistagroup_start(dataSource, width, rowLines, title);
     rellistagroup_setinfo(condition, observation, rowStyleField, summaryBand, halfSheet);
@@ -281,20 +286,20 @@ void rellistagroup_startinfo(vxdb::DataSet *dataSource, int width, bool rowLines
                            groupFooter);
 }
 
-void rellistagroup_createfield(int width, const QString &fieldName, const QString &caption, const QString &mask,
-                               const QString &totalFormula, const QString &totalMask, int alignment,
-                               bool lastColumn, bool transparent, bool memo)
+void rellistagroup_createfield(int width, const QString &fieldName, const QString &caption,
+                               const QString &mask, const QString &totalFormula, const QString &totalMask,
+                               int alignment, bool lastColumn, bool transparent, bool memo)
 {
-    grouped().current().CreateGenericField(width, fieldName, caption, mask, totalFormula, totalMask, alignment,
-                                           lastColumn, transparent, memo);
+    grouped().current().CreateGenericField(width, fieldName, caption, mask, totalFormula, totalMask,
+                                           alignment, lastColumn, transparent, memo);
 }
 
 void rellistagroup_createlabel(const QString &text, int left, int top, int width, int band, int alignment,
                                const QString &nullField, const QString &fontName, int fontSize, bool bold,
                                bool italic)
 {
-    grouped().current().CreateLabel(text, left, top, width, band + 1, alignment, nullField, fontName, fontSize,
-                                    bold, italic);
+    grouped().current().CreateLabel(text, left, top, width, band + 1, alignment, nullField, fontName,
+                                    fontSize, bold, italic);
 }
 
 void rellistagroup_creatememo(const QString &text, bool autoSize, int left, int top, int width, int band,
@@ -321,7 +326,8 @@ void rellistagroup_createbarcode(const QString &text, int left, int top, const Q
 void rellistagroup_createassina(const QString &caption, int position, int top, int width, int band,
                                 const QString &fontName, int fontSize, int explicitLeft)
 {
-    grouped().current().CreateAssina(caption, position, top, width, band + 1, fontName, fontSize, explicitLeft);
+    grouped().current().CreateAssina(caption, position, top, width, band + 1, fontName, fontSize,
+                                     explicitLeft);
 }
 
 void rellistagroup_createhorline(int left, int top, int width, int band, bool stretch)

@@ -20,7 +20,13 @@ class TFrmRelListaSimples;
 class TFrmRelListaGroup;
 
 // Band codes of the element calls.
-enum TRelListaBand : quint8 { lbHeader = 0, lbSummary = 1, lbGroupFooter = 2, lbDetail = 3, lbGroupHeader = 4 };
+enum TRelListaBand : quint8 {
+    lbHeader = 0,
+    lbSummary = 1,
+    lbGroupFooter = 2,
+    lbDetail = 3,
+    lbGroupHeader = 4
+};
 
 // A grid column's alignment passes over unchanged.
 int rellista_alinhamento(int alignment);
@@ -34,8 +40,8 @@ void rellista_startinfo(vxdb::DataSet *dataSource, int width, bool rowLines, con
                         const QString &condition, const QString &observation, const QString &rowStyleField,
                         bool halfSheet);
 void rellista_createfield(int width, const QString &fieldName, const QString &caption, const QString &mask,
-                          const QString &totalFormula, const QString &totalMask, int alignment, bool lastColumn,
-                          bool memo);
+                          const QString &totalFormula, const QString &totalMask, int alignment,
+                          bool lastColumn, bool memo);
 void rellista_createlabel(const QString &text, int left, int top, int width, int band, int alignment,
                           const QString &nullField, const QString &fontName, int fontSize, bool bold,
                           bool italic);
@@ -63,15 +69,16 @@ void rellistagroup_start(vxreport::RowSource *source, int width, bool rowLines, 
 void rellistagroup_setinfo(const QString &condition, const QString &observation, const QString &rowStyleField,
                            bool summaryBand, bool halfSheet);
 void rellistagroup_setgroup(const QString &groupField, const QString &groupTitle, bool hideGroupValue,
-                            bool skipEmptyGroups, bool noGrandTotals, bool pageBreakPerGroup, bool groupFooter);
+                            bool skipEmptyGroups, bool noGrandTotals, bool pageBreakPerGroup,
+                            bool groupFooter);
 void rellistagroup_startinfo(vxdb::DataSet *dataSource, int width, bool rowLines, const QString &title,
                              const QString &condition, const QString &observation, const QString &groupField,
-                             const QString &groupTitle, bool noGrandTotals, bool halfSheet, bool skipEmptyGroups,
-                             bool pageBreakPerGroup, const QString &rowStyleField, bool groupFooter,
-                             bool summaryBand);
-void rellistagroup_createfield(int width, const QString &fieldName, const QString &caption, const QString &mask,
-                               const QString &totalFormula, const QString &totalMask, int alignment,
-                               bool lastColumn, bool transparent, bool memo);
+                             const QString &groupTitle, bool noGrandTotals, bool halfSheet,
+                             bool skipEmptyGroups, bool pageBreakPerGroup, const QString &rowStyleField,
+                             bool groupFooter, bool summaryBand);
+void rellistagroup_createfield(int width, const QString &fieldName, const QString &caption,
+                               const QString &mask, const QString &totalFormula, const QString &totalMask,
+                               int alignment, bool lastColumn, bool transparent, bool memo);
 void rellistagroup_createlabel(const QString &text, int left, int top, int width, int band, int alignment,
                                const QString &nullField, const QString &fontName, int fontSize, bool bold,
                                bool italic);

@@ -23,7 +23,9 @@ QString UserTempDir()
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
         throw Exception(QStringLiteral("Não foi possível criar a pasta temporária %1").arg(dir));
     // lstat: a link planted at the path is refused, not followed.
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
         (st.st_mode & 0077) != 0)
         throw Exception(QStringLiteral("A pasta temporária %1 não pertence ao usuário atual").arg(dir));

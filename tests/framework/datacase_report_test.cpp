@@ -13,12 +13,12 @@
 #include "platform/rtl/cp1252.h"
 #include "tests/platform/db/dbfixture.h"
 
+#include "platform/ui/form.h"
 #include <QApplication>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
-#include "platform/ui/form.h"
 
 using namespace reporttest;
 
@@ -109,8 +109,9 @@ class DataCaseReportTest : public DbFixture
                     }));
         print();
         // Kept in the build folder for a look at the page.
-        const QString kept = QStringLiteral(VX_BINARY_DIR "/datacase_report_%1.pdf")
-                                 .arg(QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        const QString kept =
+            QStringLiteral(VX_BINARY_DIR "/datacase_report_%1.pdf")
+                .arg(QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         QFile::remove(kept);
         QFile::copy(pdf, kept);
         return pdfText(pdf);
@@ -173,13 +174,15 @@ TEST_F(DataCaseReportTest, GroupedReportMetric)
     rm->ReportAuto = true;
     rm->ReportGroupField = "VEN_VENDEDOR";
     rm->ReportGroupTitle = "Vendedor";
-    const QStringList rows = rowsOf(printed([&] { dc.ExecuteReport("VEN", 0, QString(), QString(), QString(), false); }));
+    const QStringList rows =
+        rowsOf(printed([&] { dc.ExecuteReport("VEN", 0, QString(), QString(), QString(), false); }));
     EXPECT_EQ(events, QStringList({"antes VEN 0 Vendas por vendedor", "depois VEN 0 Vendas por vendedor"}));
     const qsizetype bruno = rows.indexOf("Vendedor: Bruno");
     const qsizetype carla = rows.indexOf("Vendedor: Carla");
     ASSERT_GE(bruno, 0) << qPrintable(rows.join('\n'));
     ASSERT_GT(carla, bruno);
-    EXPECT_EQ(rows.mid(bruno + 1, 3), QStringList({"1 Ana & Cia <Ltda> 1.234,50", "3 O'Brien Filhos 10,00", "1.244,50"}));
+    EXPECT_EQ(rows.mid(bruno + 1, 3),
+              QStringList({"1 Ana & Cia <Ltda> 1.234,50", "3 O'Brien Filhos 10,00", "1.244,50"}));
     EXPECT_EQ(rows.mid(carla + 1, 4),
               QStringList({"2 José Açaí 99,90", "4 Mercado Sol 500,25", "600,15", "1.844,65"}));
 }
@@ -225,7 +228,9 @@ TEST_F(DataCaseReportTest, GridListReportWithTotals)
         const char *field;
         int width;
         bool visible;
-    } cols[] = {{"VEN_CODIGO", 60, true}, {"VEN_VENDEDOR", 100, false}, {"VEN_CLIENTE", 240, true},
+    } cols[] = {{"VEN_CODIGO", 60, true},
+                {"VEN_VENDEDOR", 100, false},
+                {"VEN_CLIENTE", 240, true},
                 {"VEN_VALOR", 100, true}};
     for (const auto &c : cols) {
         TVXColumn &col = grid.AddColumn(c.field);
@@ -305,14 +310,15 @@ TEST_F(DataCaseReportTest, ReportMenuEntries)
     auto entries = [&] {
         QStringList out;
         for (const QAction *a : menu.actions())
-            out << (a->isSeparator() ? QStringLiteral("-") : a->text()) + QStringLiteral(" %1").arg(ui::Tag(a));
+            out << (a->isSeparator() ? QStringLiteral("-") : a->text()) +
+                       QStringLiteral(" %1").arg(ui::Tag(a));
         return out;
     };
     // Without report metrics no separator comes first.
     EXPECT_EQ(entries(), QStringList({"Relatório de Vendas em HTML (com linhas) -4",
                                       "Relatório de Vendas em HTML (sem linhas) -3",
-                                      "Relatório de Vendas (com linhas) -2", "Relatório de Vendas (sem linhas) -1",
-                                      "- 0", "Cancelar 0"}));
+                                      "Relatório de Vendas (com linhas) -2",
+                                      "Relatório de Vendas (sem linhas) -1", "- 0", "Cancelar 0"}));
     for (const char *name : {"Primeiro", "Segundo", "Terceiro"}) {
         TReportMetric *rm = fm->ReportMetrics.Add();
         rm->ReportName = name;

@@ -92,7 +92,8 @@ TEST(HtmlReport, TotalsByAggregationAndFormat)
             << c.name;
     }
     // A column without aggregation beside one with: a blank cell.
-    const QStringList cells = totalsRow(pageWith({dhNada, dhSoma}, {fhEdit, fhInteger}, {{"x", 4}, {"y", 5}}));
+    const QStringList cells =
+        totalsRow(pageWith({dhNada, dhSoma}, {fhEdit, fhInteger}, {{"x", 4}, {"y", 5}}));
     ASSERT_EQ(cells.size(), 2);
     EXPECT_EQ(cells[0], "<td>&nbsp;</td>");
     EXPECT_EQ(cells[1], "<td><div align=\"right\"><b>9</b></div></td>");
@@ -116,7 +117,8 @@ TEST(HtmlReport, EveryValueIsEscaped)
     EXPECT_TRUE(page.contains("a &amp; b &quot;c&quot; &#39;d&#39; €"));
     EXPECT_TRUE(page.contains("<title>Vendas &lt;b&gt;</title>"));
     EXPECT_TRUE(page.contains("<span class=\"titulo\">Ana &amp; Cia &lt;Ltda&gt;</span>"));
-    EXPECT_TRUE(page.contains("<div align=\"center\"><span class=\"subtitulo\">NOME LIKE &#39;&lt;%&#39;</span></div>"));
+    EXPECT_TRUE(page.contains(
+        "<div align=\"center\"><span class=\"subtitulo\">NOME LIKE &#39;&lt;%&#39;</span></div>"));
     EXPECT_TRUE(page.contains("<img src=\"file:///tmp/logo%20%22x%22.jpg\" width=\"137\" height=\"73\">"));
     EXPECT_TRUE(page.contains("<td colspan=\"2\">&lt;img src=x onerror=alert(1)&gt;</td>"));
     EXPECT_TRUE(page.contains("<b>Cliente &lt;x&gt;</b>"));
@@ -143,9 +145,10 @@ TEST(HtmlReport, PageStructure)
         EXPECT_EQ(l[span + 2], "\t\t\t         </td>");
         EXPECT_FALSE(l.join('\n').contains("class=\"subtitulo\"></span></div>"));
         EXPECT_TRUE(l.contains("      <td colspan=\"1\">"));
-        EXPECT_EQ(l.mid(l.size() - 5),
-                  QStringList({"\t   <tr>", "      <td width=\"100%\"><div align=\"left\"><b>A</b></div></td>",
-                               "\t   </tr>", "\t   </thead>", "\t   <tbody>"}));
+        EXPECT_EQ(
+            l.mid(l.size() - 5),
+            QStringList({"\t   <tr>", "      <td width=\"100%\"><div align=\"left\"><b>A</b></div></td>",
+                         "\t   </tr>", "\t   </thead>", "\t   <tbody>"}));
     }
 }
 
@@ -189,7 +192,8 @@ TEST_F(ReportWindowTest, HtmlPageIsSavedAndOpened)
     os::setShellOpener(nullptr);
     ASSERT_EQ(opened, QStringList{file});
     const QByteArray bytes = testutil::readFile(file);
-    EXPECT_TRUE(bytes.contains("Loja A\xE7" "a\xED"));
+    EXPECT_TRUE(bytes.contains("Loja A\xE7"
+                               "a\xED"));
     EXPECT_TRUE(bytes.contains("Jos\xE9"));
     EXPECT_TRUE(bytes.endsWith("</body>\r\n</html>\r\n"));
     EXPECT_EQ(bytes.count("\n"), bytes.count("\r\n"));

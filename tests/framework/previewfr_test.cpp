@@ -82,8 +82,8 @@ TEST_F(PreviewTest, PagesZoomAndSaveAsPdf)
                     {
                         QAction *action;
                         int page;
-                    } steps[] = {{f.act_proxima, 2}, {f.act_ultima, pages}, {f.act_proxima, pages},
-                                 {f.act_anterior, pages - 1}, {f.act_primeira, 1}, {f.act_anterior, 1}};
+                    } steps[] = {{f.act_proxima, 2},          {f.act_ultima, pages}, {f.act_proxima, pages},
+                                 {f.act_anterior, pages - 1}, {f.act_primeira, 1},   {f.act_anterior, 1}};
                     for (const auto &s : steps) {
                         s.action->trigger();
                         EXPECT_EQ(f.PnPrev->PageNumber(), s.page) << qPrintable(s.action->text());
@@ -185,7 +185,9 @@ TEST_F(PreviewTest, EmailHandsOverAPdfInTheUsersTemporaryFolder)
     EXPECT_EQ(calls[0].recipient, "cliente@exemplo.com.br");
     EXPECT_EQ(calls[0].kind, "relatorio");
     EXPECT_TRUE(calls[0].text.contains("Produto 003"));
-    struct stat st {};
+    struct stat st
+    {
+    };
     ASSERT_EQ(::stat(QFile::encodeName(rtl::UserTempDir()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     // Emptied after the preview.
@@ -240,7 +242,8 @@ TEST_F(PreviewTest, PaperSettingIsKeptPerWorkstation)
     // A stored text that is neither selects nothing.
     SaveConfig("PREVIEW", "PAPEL", "OFICIO");
     buildList(src);
-    answers.add("TFrmPreviewFR", inPreview([&](TFrmPreviewFR &f) { EXPECT_EQ(f.CbPapel->currentIndex(), -1); }));
+    answers.add("TFrmPreviewFR",
+                inPreview([&](TFrmPreviewFR &f) { EXPECT_EQ(f.CbPapel->currentIndex(), -1); }));
     rellista_end(QString());
 }
 
@@ -302,8 +305,10 @@ TEST_F(PreviewTest, TwoCopiesRefusals)
         {3, 1500,
          "Não é possível imprimir relatórios em 2 vias na mesma página caso a orientação da página esteja em "
          "paisagem!"},
-        {120, 500, "Só é possível imprimir relatórios em 2 vias na mesma página caso o relatório só tenha 1 página!"},
-        {30, 500, "O relatório ultrapassa a metade da página, não é possível imprimir duas vias numa mesma página!"},
+        {120, 500,
+         "Só é possível imprimir relatórios em 2 vias na mesma página caso o relatório só tenha 1 página!"},
+        {30, 500,
+         "O relatório ultrapassa a metade da página, não é possível imprimir duas vias numa mesma página!"},
     };
     for (const auto &c : cases) {
         MemoryRowSource src = products(c.rows);

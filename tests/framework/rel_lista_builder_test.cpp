@@ -106,7 +106,7 @@ TEST(RelListaBuilder, TypeWidths)
         vxdb::FieldType type;
         int size;
         int width;
-    } cases[] = {{vxdb::FieldType::String, 10, 50},   {vxdb::FieldType::String, 60, 250},
+    } cases[] = {{vxdb::FieldType::String, 10, 50},    {vxdb::FieldType::String, 60, 250},
                  {vxdb::FieldType::FixedChar, 1, 100}, {vxdb::FieldType::Float, 0, 120},
                  {vxdb::FieldType::BCD, 15, 120},      {vxdb::FieldType::DateTime, 0, 130},
                  {vxdb::FieldType::Date, 0, 100},      {vxdb::FieldType::Integer, 0, 100},
@@ -174,8 +174,8 @@ TEST_F(BuilderTest, GridTotalsByColumnIndex)
     // Column 1 is hidden and adds nothing; column 3 is listed twice and takes
     // its first place; an aggregate that is not a name is the formula itself.
     const Printed p = capture([&] {
-        rellista_gridagreg(&grid, "", "", {1, 3, 0, 3}, {"x", ",0.00", "0", "y"}, {"sum", "sum", "count", "max"},
-                           false);
+        rellista_gridagreg(&grid, "", "", {1, 3, 0, 3}, {"x", ",0.00", "0", "y"},
+                           {"sum", "sum", "count", "max"}, false);
     });
     EXPECT_EQ(p.totals, QStringList({"COUNT 0", "SUM(VALOR) ,0.00"}));
 }
@@ -192,8 +192,8 @@ TEST_F(BuilderTest, ElementCallsGoToTheirBands)
     {
         int band;
         Band *expected;
-    } cases[] = {{lbHeader, g->QR1},      {lbSummary, g->QR3}, {lbGroupFooter, g->RlGroup2},
-                 {lbDetail, g->QR2},      {lbGroupHeader, g->RlGroup1}, {9, g->QR1}};
+    } cases[] = {{lbHeader, g->QR1}, {lbSummary, g->QR3},          {lbGroupFooter, g->RlGroup2},
+                 {lbDetail, g->QR2}, {lbGroupHeader, g->RlGroup1}, {9, g->QR1}};
     for (const auto &c : cases) {
         const size_t before = c.expected->controls().size();
         rellistagroup_createlabel("FIELD:NOME", 10, 2, 100, c.band, 0, "", "Arial", 8, false, false);
