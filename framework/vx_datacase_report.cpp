@@ -1,6 +1,8 @@
 // The data case's report command and the list window's fixed report entries:
 // list reports through the list-report builder, the HTML list report.
+#include "vx_controls.h"
 #include "vx_datacase.h"
+#include "vx_form_grid.h"
 #include "vx_gridreport.h"
 #include "vx_htmlreport.h"
 #include "vx_rel_lista.h"

@@ -15,6 +15,7 @@ class QWidget;
 class TVXDataCase;
 class TFormMetric;
 class TVXDbGrid;
+class TFrmGrid;
 namespace vxdb {
 class DataSet;
 class Field;
@@ -41,6 +42,11 @@ void GridReportClick(TVXDataCase &dataCase, TFormMetric &formMetric, TVXDbGrid &
 // Fills the menu, pops it up at the button's top-left corner and runs the
 // entry chosen. The caller raises the report-menu operation around it.
 void GridReportMenu(TVXDataCase &dataCase, TFormMetric &formMetric, TVXDbGrid &grid, QWidget *button);
+
+// The list window's report button (F6): the report-menu operation before and
+// after the menu. The unit of the list window's commands installs it as
+// TFrmGrid::Commands().ReportMenu.
+void GridReportMenuCommand(TFrmGrid &window);
 
 // What the report routines read of a grid.
 namespace vxgridreport {
