@@ -315,6 +315,16 @@ void GridReportMenu(TVXDataCase &dataCase, TFormMetric &formMetric, TVXDbGrid &g
         GridReportClick(dataCase, formMetric, grid, ui::Tag(chosen), button);
 }
 
+void GridReportMenuCommand(TFrmGrid &window)
+{
+    TraceExec(QStringLiteral("GridReportMenuCommand"), QStringLiteral("DATACASEREP220"));
+    TVXDataCase &dc = *window.FDataCase;
+    TFormMetric &fm = *window.FFormMetric;
+    dc.SendOperation(window.BtnRelatorio, false, opReportMenu, fm.ID());
+    GridReportMenu(dc, fm, *window.GridView, window.BtnRelatorio);
+    dc.SendOperation(window.BtnRelatorio, true, opReportMenu, fm.ID());
+}
+
 void GridReportClick(TVXDataCase &dataCase, TFormMetric &formMetric, TVXDbGrid &grid, int tag,
                      QObject *sender)
 {

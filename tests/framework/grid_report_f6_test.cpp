@@ -26,6 +26,7 @@ class GridReportF6Test : public ListWindowTest
         vxpreview::setPrinterList([] { return QStringList{QStringLiteral("Teste")}; });
         TFrmGrid::Commands().ReportMenu = GridReportMenuCommand;
         fm->FieldMetrics[fm->IndexOfField("PED_VALOR")]->DataReportExpressionMask = ",0.00";
+        ds->Open(); // as after a search
     }
     void TearDown() override
     {
@@ -72,13 +73,14 @@ TEST_F(GridReportF6Test, ListReportFromF6ToPdf)
 {
     const QString pdf = folder->filePath("pedidos.pdf");
     QString caption;
-    const QStringList events = pressF6AndChoose("Relatório de Pedidos (com linhas)", [&](ui::ModalAnswers &a) {
-        a.add("Salvar", typeFileName(pdf));
-        a.add("TFrmPreviewFR", inPreview([&](TFrmPreviewFR &f) {
-                  caption = f.windowTitle();
-                  f.act_salvar->trigger();
-              }));
-    });
+    const QStringList events =
+        pressF6AndChoose("Relatório de Pedidos (com linhas)", [&](ui::ModalAnswers &a) {
+            a.add("Salvar", typeFileName(pdf));
+            a.add("TFrmPreviewFR", inPreview([&](TFrmPreviewFR &f) {
+                      caption = f.windowTitle();
+                      f.act_salvar->trigger();
+                  }));
+        });
     EXPECT_EQ(caption, "Visualizando Relatório de Pedidos");
     EXPECT_EQ(events, QStringList({"antes PED -1", "depois PED -1"}));
     QStringList rows;
@@ -102,8 +104,9 @@ TEST_F(GridReportF6Test, HtmlReportFromF6)
         opened << f;
         return true;
     });
-    const QStringList events = pressF6AndChoose("Relatório de Pedidos em HTML (sem linhas)",
-                                                [&](ui::ModalAnswers &a) { a.add("QFileDialog", typeFileName(file)); });
+    const QStringList events =
+        pressF6AndChoose("Relatório de Pedidos em HTML (sem linhas)",
+                         [&](ui::ModalAnswers &a) { a.add("QFileDialog", typeFileName(file)); });
     os::setShellOpener(nullptr);
     EXPECT_EQ(events, QStringList({"antes PED -1", "depois PED -1"}));
     EXPECT_EQ(opened, QStringList{file});
