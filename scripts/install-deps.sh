@@ -18,6 +18,8 @@ PACKAGES=(
   firebird3.0-server
   zbar-tools
   clang libclang-rt-14-dev
+  # printers' ports and sharing through CUPS
+  libcups2-dev
 )
 
 missing=()
