@@ -363,7 +363,7 @@ TFrmTeclado::TFrmTeclado(QWidget *owner)
     BtnMostraEsconde->setFocusPolicy(Qt::NoFocus);
     BtnMostraEsconde->setTheme(Tema);
     BtnMostraEsconde->setFont(keyFont);
-    BtnMostraEsconde->setCaption(QStringLiteral("\xe2\x8c\xa8")); // a keyboard sign
+    BtnMostraEsconde->setCaption(QString(QChar(0x2328))); // a keyboard sign
     BtnMostraEsconde->setCenterCaption(true);
     BtnMostraEsconde->setGeometry(2, 279 - 48 + 2, kShortcutWidth - 4, 44);
     BtnMostraEsconde->OnClick = [this] { BtnMostraEscondeClick(); };

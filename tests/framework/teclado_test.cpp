@@ -140,7 +140,6 @@ TEST_F(Teclado, TypesIntoTheFocusedEdit)
     EXPECT_EQ(log.events.first(), QStringLiteral("+3"));
     EXPECT_EQ(QApplication::focusWidget(), edit);
 
-    f->grab().save(QStringLiteral("/tmp/syswin_keyboard.png"));
 }
 
 TEST_F(Teclado, HeldModifiersAreReleasedOnClose)
@@ -204,4 +203,10 @@ TEST_F(Teclado, PlaceAndCompactStrip)
     QTest::mouseClick(f->BtnMostraEsconde, Qt::LeftButton);
     EXPECT_FALSE(f->Compact());
     EXPECT_EQ(f->geometry(), full);
+
+    // The whole keyboard as on a wide screen, Shift held.
+    click(16);
+    f->resize(980, 279);
+    f->grab().save(QStringLiteral("/tmp/syswin_keyboard.png"));
+    click(16);
 }
