@@ -128,6 +128,9 @@ TEST(Windows, FoldersFilesAndDeletingATree)
 TEST(Windows, AssociatedProgramFromTheDesktopSettings)
 {
     auto dir = testutil::tempDir();
+    // The MIME database is read once per process, from the real system folders.
+    const QString rtf = QMimeDatabase().mimeTypeForFile(QStringLiteral("x.rtf"), QMimeDatabase::MatchExtension).name();
+    const QString pdf = QMimeDatabase().mimeTypeForFile(QStringLiteral("x.pdf"), QMimeDatabase::MatchExtension).name();
     const QByteArray names[] = {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "XDG_DATA_DIRS"};
     QList<QByteArray> kept;
     for (const QByteArray &n : names)
@@ -137,8 +140,6 @@ TEST(Windows, AssociatedProgramFromTheDesktopSettings)
     qputenv("XDG_DATA_HOME", dir->filePath(QStringLiteral("data")).toUtf8());
     qputenv("XDG_DATA_DIRS", dir->filePath(QStringLiteral("share")).toUtf8());
 
-    const QString rtf = QMimeDatabase().mimeTypeForFile(QStringLiteral("x.rtf"), QMimeDatabase::MatchExtension).name();
-    const QString pdf = QMimeDatabase().mimeTypeForFile(QStringLiteral("x.pdf"), QMimeDatabase::MatchExtension).name();
     writeFile(dir->filePath(QStringLiteral("share/applications/editor.desktop")),
               "[Desktop Entry]\nName=Editor\nExec=editor --writer %U\n[Desktop Action x]\nExec=outro\n");
     writeFile(dir->filePath(QStringLiteral("share/applications/leitor.desktop")),
