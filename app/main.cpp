@@ -1,13 +1,25 @@
 // Program entry: the store management program.
 #include "guardedapplication.h"
 #include "platform/net/http.h"
+#include "vx_comparedatabase_form.h"
 #include "vx_database_formconnect.h"
+#include "vx_formatos.h"
 #include "vx_lib.h"
+#include "vx_splashscreen.h"
 #include "vx_trataerros.h"
+#include "vx_versao.h"
 #include "vx_windows.h"
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QShortcut>
+
+namespace {
+
+// The numeric code of this program in the product line.
+constexpr int kCodigoSistema = 33;
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -21,11 +33,27 @@ int main(int argc, char **argv)
     // dialog of the database manager's connect loop.
     vxlib::setFetch(net::fetch);
     vxdbconnect::install();
+    // The schema upgrade at start-up shows its progress in this window.
+    compare_installprogresswindow();
     window.setWindowTitle(QStringLiteral("TERVALO NX - Gestão de Lojas de Informática"));
+    versao_mostrar(kCodigoSistema, &window);
     auto *title = new QLabel(QStringLiteral("TERVALO NX - Gestão de Lojas de Informática"), &window);
     title->setAlignment(Qt::AlignCenter);
     window.setCentralWidget(title);
     window.resize(1024, 700);
+    // F3: the about box.
+    auto *sobre = new QShortcut(QKeySequence(Qt::Key_F3), &window);
+    QObject::connect(sobre, &QShortcut::activated, &window, [] { splash_sobre(); });
+
+    // Start-up, under the opening screen.
+    splash_sistema = QStringLiteral("TERVALO NX");
+    splash_descricao = QStringLiteral("Gestão de Lojas de Informática");
+    splash_abertura();
+    splash_status(QStringLiteral("Carregando formatos regionais..."));
+    formatos_padrao();
+    splash_status(QString());
+    splash_encerra();
+
     window.show();
     const int rc = app.exec();
     trataerros_end();
