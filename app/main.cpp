@@ -6,6 +6,7 @@
 #include "vx_formatos.h"
 #include "vx_lib.h"
 #include "vx_splashscreen.h"
+#include "vx_teclado.h"
 #include "vx_trataerros.h"
 #include "vx_versao.h"
 #include "vx_windows.h"
@@ -33,6 +34,7 @@ int main(int argc, char **argv)
     // dialog of the database manager's connect loop.
     vxlib::setFetch(net::fetch);
     vxdbconnect::install();
+    vxteclado::install();
     // The schema upgrade at start-up shows its progress in this window.
     compare_installprogresswindow();
     window.setWindowTitle(QStringLiteral("TERVALO NX - Gestão de Lojas de Informática"));

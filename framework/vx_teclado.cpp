@@ -3,6 +3,7 @@
 #include "vx_controls.h"
 #include "vx_teclado_form.h"
 #include "vx_trataerros.h"
+#include "vx_usercontrol_formlogin.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -75,6 +76,12 @@ QRect standardGeometry(const QSize &screen)
         r.setWidth(full);
     }
     return r;
+}
+
+void install()
+{
+    vxusercontrol::touchKeyboard().open = [] { tec_execute(false, true); };
+    vxusercontrol::touchKeyboard().close = [] { tec_end(); };
 }
 
 } // namespace vxteclado

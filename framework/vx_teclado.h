@@ -24,5 +24,8 @@ TFrmTeclado *form();
 // along the bottom, 8 px from the edges, at most 980 px wide and then
 // against the right side.
 QRect standardGeometry(const QSize &screen);
+// Makes this keyboard the one the login window opens (full size, without
+// the shortcut panel, with the close button) and closes.
+void install();
 
 } // namespace vxteclado

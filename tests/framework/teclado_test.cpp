@@ -3,6 +3,7 @@
 #include "framework/vx_controls.h"
 #include "framework/vx_teclado.h"
 #include "framework/vx_teclado_form.h"
+#include "framework/vx_usercontrol_formlogin.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -165,6 +166,21 @@ TEST_F(Teclado, HeldModifiersAreReleasedOnClose)
     edit->clear();
     click(66);
     EXPECT_EQ(edit->text(), QStringLiteral("b"));
+}
+
+TEST_F(Teclado, TheLoginWindowsButtonOpensItWithItsCloseButton)
+{
+    vxteclado::install();
+    auto &hooks = vxusercontrol::touchKeyboard();
+    hooks.open();
+    TFrmTeclado *f = vxteclado::form();
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->Compact());
+    EXPECT_FALSE(f->PnAtalho->isVisible());
+    EXPECT_TRUE(f->BtnFechar->isVisible());
+    hooks.close();
+    EXPECT_EQ(vxteclado::form(), nullptr);
+    hooks = {};
 }
 
 TEST_F(Teclado, PlaceAndCompactStrip)
