@@ -8,6 +8,7 @@
 #include "vx_splashscreen.h"
 #include "vx_teclado.h"
 #include "vx_trataerros.h"
+#include "vx_usercontrol_formlogin.h"
 #include "vx_versao.h"
 #include "vx_windows.h"
 
@@ -35,6 +36,8 @@ int main(int argc, char **argv)
     vxlib::setFetch(net::fetch);
     vxdbconnect::install();
     vxteclado::install();
+    // The login, user administration and messenger windows of the user control.
+    vxusercontrol::InstallUserWindows();
     // The schema upgrade at start-up shows its progress in this window.
     compare_installprogresswindow();
     window.setWindowTitle(QStringLiteral("TERVALO NX - Gestão de Lojas de Informática"));

@@ -1,6 +1,7 @@
 #include "vx_interpretadorsql.h"
 
 #include "vx_interpretadorsql_form.h"
+#include "vx_rel_lista.h"
 #include "vx_trataerros.h"
 
 namespace vxinterpretador {
@@ -8,7 +9,8 @@ namespace vxinterpretador {
 namespace {
 GridReport &report()
 {
-    static GridReport r;
+    // The program's list report: no condition, no observation, row lines on.
+    static GridReport r = [](TVXDbGrid *grid) { rellista_grid(grid, QString(), QString(), true); };
     return r;
 }
 } // namespace

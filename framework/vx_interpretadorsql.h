@@ -11,8 +11,8 @@ void interpretador_executar(const QString &keyField, const QString &descField, c
 
 namespace vxinterpretador {
 
-// Prints the console's result grid as a list report; the program plugs in
-// the list-report routine. Without one the "Relatório F5" button is hidden.
+// Prints the console's result grid as a list report; by default the list
+// report of the grid. Set to none, the "Relatório F5" button is hidden.
 using GridReport = std::function<void(TVXDbGrid *grid)>;
 void setGridReport(GridReport report);
 const GridReport &gridReport();

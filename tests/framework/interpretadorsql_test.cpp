@@ -325,6 +325,9 @@ TEST_F(InterpretadorSQL, WithoutTheTableNamesNothingIsStored)
 
 TEST_F(InterpretadorSQL, TheReportButtonUsesTheProgramsListReport)
 {
+    const vxinterpretador::GridReport listReport = vxinterpretador::gridReport();
+    ASSERT_TRUE(bool(listReport));
+    vxinterpretador::setGridReport(nullptr);
     {
         Console c;
         EXPECT_FALSE(c.f.BtnRelatorio->isVisible());
@@ -343,5 +346,5 @@ TEST_F(InterpretadorSQL, TheReportButtonUsesTheProgramsListReport)
         EXPECT_EQ(printed, c.f.Grid);
         EXPECT_EQ(title, QStringLiteral("Relatório"));
     }
-    vxinterpretador::setGridReport(nullptr);
+    vxinterpretador::setGridReport(listReport);
 }
