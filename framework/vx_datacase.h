@@ -9,9 +9,11 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QVariant>
 #include <functional>
 
 class QObject;
+class TVXTheme;
 
 // The codes with which the windows report their operations.
 enum TDataCaseOperation {
@@ -128,6 +130,29 @@ class TVXDataCase
     void SetSQLs();
     TFieldMetric *FindFieldMetric(const QString &FormID, const QString &FieldName);
     QString GetSQLOrder_win_ptbr(const QString &FormID, const QString &SQL, bool OnlyOrder);
+
+    // ---- record window commands ----
+    // Theme given to every window the data case builds; none gives the plain look.
+    TVXTheme *Theme = nullptr;
+    // Shows the record window on the dataset's current record (a new one when
+    // the dataset is closed); CadSaved tells whether it was saved, and the key
+    // value is the case's KeyField after a save.
+    void ExecuteCad(const QString &FormID, QVariant &KeyValue);
+    // Adds one record through the record window, without the list.
+    void ExecuteGridAdic(const QString &FormID);
+    // One operations-log entry for UserConected.
+    void AddLog(const QString &Operation, const QString &Details);
+    // While a record window is open, the fields the user may not change are read-only.
+    void ApplyFieldBlocks(bool Enter, TFormMetric *FormMetric);
+    // ---- list and search window commands ----
+    // Shows the case's list window modally.
+    void ExecuteGrid(const QString &FormID);
+    // The list window as a picker: Value becomes the field's value in the row
+    // the user left selected (null without one); unchanged when not allowed.
+    void ExecuteGridSearch(const QString &FormID, const QString &FieldName, QVariant &Value);
+    // Runs the search window and reopens the dataset with the search; Text is
+    // the readable description when a search was run.
+    void ExecuteSearch(const QString &FormID, vxdb::DataSet *DataSet, QString &Text);
 
   private:
     // Shows the error dialog and raises the silent abort.

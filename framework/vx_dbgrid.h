@@ -6,6 +6,7 @@
 // whole row under the pointer, and a pop-up menu for showing and hiding
 // columns, exporting the rows (HTML page, XML file, semicolon-separated text)
 // and keeping column layouts in "grids.ini".
+#include "vx_alignment.h"
 #include "vx_graphics.h"
 #include "vx_theme.h"
 
@@ -28,8 +29,6 @@ class TVXDbGrid;
 class TVXDbGridModel;
 class TVXGridWriter;
 
-// A column's alignment, as cells and titles are drawn and exported.
-enum TAlignment : quint8 { taLeftJustify, taRightJustify, taCenter };
 
 // State of a cell being drawn.
 enum TGridDrawStateItem : quint8 { gdSelected = 1, gdFocused = 2, gdFixed = 4 };

@@ -4,6 +4,8 @@
 // window, record form), how it is searched, totalled and printed. The screens
 // are built from these descriptions at run time. This unit holds the data;
 // the controls are made by the window layer.
+#include "vx_alignment.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -63,7 +65,6 @@ class TDataVisible
 
 enum TDataAgreg { daNada, daSoma, daMedia, daMaximo, daMinimo, daConta };
 enum TBoolSearchStyle { bssNone, bssChecked, bssUnchecked };
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
 
 class TFieldMetrics;

@@ -2,33 +2,9 @@
 
 #include "exceptionhook.h"
 #include "exceptions.h"
-
-#include <QMessageBox>
-#include <QWidget>
+#include "guardedcall.h"
 
 namespace ui {
-
-namespace {
-
-void report(QObject *receiver, const std::exception &e)
-{
-    try {
-        const UnhandledErrorHandler &handler = unhandledErrorHandler();
-        if (!handler) {
-            QMessageBox::critical(QApplication::activeWindow(), QGuiApplication::applicationDisplayName(),
-                                  errorMessage(e));
-            return;
-        }
-        const QWidget *form = QApplication::activeWindow();
-        const QWidget *control = QApplication::focusWidget();
-        handler(receiver, e, form ? form->objectName() : QString(),
-                control ? control->objectName() : QString());
-    } catch (...) {
-        // Reporting an error must never end the program.
-    }
-}
-
-} // namespace
 
 bool notifyGuarded(QObject *receiver, QEvent *event)
 {
@@ -38,9 +14,9 @@ bool notifyGuarded(QObject *receiver, QEvent *event)
     } catch (const rtl::EAbort &) {
         // The silent abort stops the command and says nothing.
     } catch (const std::exception &e) {
-        report(receiver, e);
+        reportUnhandled(receiver, e);
     } catch (...) {
-        report(receiver, rtl::Exception(QStringLiteral("Unknown exception")));
+        reportUnhandled(receiver, rtl::Exception(QStringLiteral("Unknown exception")));
     }
     return false;
 }

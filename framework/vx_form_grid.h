@@ -1,0 +1,159 @@
+#pragma once
+// The list window of a data case: the rows of the case's dataset in a themed
+// grid, with the case's alert buttons above, a totals line and a details
+// panel below, a data bar with small commands, the quick search box and the
+// row of command buttons "Pesquisar F2" to "Gráfico F8". Everything is built
+// from the case's metrics; business rules stay with the data case's events.
+#include "platform/ui/form.h"
+#include "vx_datacase.h"
+#include "vx_dbgrid.h"
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QLineEdit;
+class TVXButton;
+class TVXPanel;
+class TFrmGrid;
+
+// The grid's columns from the case's field metrics, with the code-to-text
+// formats of list and yes/no fields; used by every grid of a case.
+void MakeGridColumns(TFormMetric &formMetric, TVXDbGrid &grid);
+// Rebuilds the totals line under a list grid: one cell per shown column, the
+// aggregate of the column's field over the dataset's current query.
+void MakeTotals(TFormMetric &formMetric, TVXDbGrid &grid, QWidget *panel);
+
+// The commands of the list window that live elsewhere (add, edit, delete,
+// report and chart menus, action, go-to and mass change). Each is given the
+// window; an unset one does nothing. A double click on the grid runs Edit.
+struct TFrmGridCommands
+{
+    std::function<void(TFrmGrid &)> Add;
+    std::function<void(TFrmGrid &)> Edit;
+    std::function<void(TFrmGrid &)> Delete;
+    std::function<void(TFrmGrid &)> ReportMenu;
+    std::function<void(TFrmGrid &)> Action;
+    std::function<void(TFrmGrid &)> ChartMenu;
+    std::function<void(TFrmGrid &)> GoToMenu;
+    std::function<void(TFrmGrid &)> FieldChangeMenu;
+    // Fill the go-to and mass-change menus at show time.
+    std::function<void(TFrmGrid &)> UpdateMenuItemsIr;
+    std::function<void(TFrmGrid &)> UpdateMenuItemsCampo;
+};
+
+class TFrmGrid : public ui::Form
+{
+    Q_OBJECT
+
+  public:
+    explicit TFrmGrid(QWidget *owner = nullptr);
+    ~TFrmGrid() override;
+
+    // Shared by every list window; filled by the unit that holds the commands.
+    static TFrmGridCommands &Commands();
+
+    TVXDataCase *FDataCase = nullptr;
+    TFormMetric *FFormMetric = nullptr;
+    bool FWasOpen = false;
+    bool FRapidSearch = false;
+    QString FOrderField;
+    QString FOrderDir;
+    QString FReturnField;
+    QVariant FReturnValue;
+
+    TVXPanel *PnTitulo;
+    QLabel *LblVersao;
+    QWidget *PnAlertas;
+    QWidget *Panel1;
+    TVXDbGrid *GridView;
+    QWidget *PnAgreg;
+    QWidget *PnDetalhes;
+    QLabel *PnTitDet;
+    QPlainTextEdit *MDet;
+    QWidget *PnInfo;
+    QLabel *LblInfo;
+    QWidget *PnPesquisa;
+    TVXPanel *PnTitulo2;
+    QLabel *Label1;
+    QLineEdit *EdtPesquisa;
+    TVXButton *BtnOK;
+    TVXButton *BtnCancelar;
+    QWidget *PnDados;
+    QWidget *PnCampo;
+    QPushButton *BtnCampo;
+    QWidget *Panel2;
+    QPushButton *BtnAtualizar;
+    QWidget *Panel3;
+    QPushButton *BtnDetalhes;
+    QWidget *PnIrPara;
+    QPushButton *BtnIrPara;
+    QWidget *PnBotoes;
+    TVXButton *BtnPesquisar;
+    TVXButton *BtnAdicionar;
+    TVXButton *BtnAlterar;
+    TVXButton *BtnExcluir;
+    TVXButton *BtnRelatorio;
+    TVXButton *BtnAcao;
+    TVXButton *BtnGrafico;
+    TVXButton *BtnFechar;
+    QMenu *PopRel;
+    QMenu *PopGraf;
+    QMenu *PopIrpara;
+    QMenu *PopCampo;
+
+    // Gives the command buttons, the grid and the two title panels the theme.
+    void setTheme(TVXTheme *theme);
+
+    void UpdateGridColumns();
+    void UpdateCounters();
+    void UpdateAlertas();
+    void UpdateColors();
+    void MontaDetalhes(TFormMetric *formMetric, bool append);
+    void ClickAlerta(TVXButton *button);
+    // PnDados shown with rows, PnInfo without.
+    void UpdateRowPanels();
+    // Grid title click: orders the dataset by the column's field.
+    void OrderByColumn(int column);
+
+    void BtnPesquisarClick();
+    void BtnOKClick();
+    void BtnCancelarClick();
+    void BtnAtualizarClick();
+    void BtnDetalhesClick();
+    // Command-row layout for the current width.
+    void LayoutButtons();
+
+    // The line shown at the right of the title: the system's product name.
+    static QString ProductName();
+
+    void done(int result) override;
+
+  protected:
+    void FormKeyDown(int &key, Qt::KeyboardModifiers shift) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+  private:
+    void formShow();
+    void formActivate();
+    void formClose();
+    void openQuickSearch(const QString &typed);
+    void runCommand(const std::function<void(TFrmGrid &)> &command);
+    void pressIfEnabled(TVXButton *button);
+    QString layoutSection() const;
+
+    TVXTheme *m_theme = nullptr;
+    bool m_shown = false;
+    bool m_activatedOnShow = false;
+    bool m_closed = false;
+    bool m_updatingColors = false;
+    QString m_infoText;
+};

@@ -1,0 +1,477 @@
+// The list window and the search window through the data case's commands,
+// offscreen over the real table: rows with totals, quick search, full search
+// with several conditions, ordering by a column title, the saved search, the
+// picker, the button row and the details.
+#include "listwin_fixture.h"
+
+#include "platform/ui/modal.h"
+#include "vx_comboradiobox.h"
+#include "vx_controls.h"
+#include "vx_fieldmetrics_search.h"
+#include "vx_form_grid.h"
+#include "vx_form_search.h"
+#include "vx_theme.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace listwintest;
+
+namespace {
+
+class FormGridTest : public ListWindowTest
+{
+  protected:
+    void TearDown() override
+    {
+        TFrmGrid::Commands() = TFrmGridCommands{};
+        ListWindowTest::TearDown();
+    }
+
+    // Runs ExecuteGrid; the check sees the shown window.
+    void withListWindow(const std::function<void(TFrmGrid &)> &check)
+    {
+        ui::ModalAnswers answers;
+        answers.add(QStringLiteral("TFrmGrid"), [&](QDialog &d) {
+            auto &w = static_cast<TFrmGrid &>(d);
+            check(w);
+            return ui::mrCancel;
+        });
+        dc.ExecuteGrid(QStringLiteral("PED"));
+    }
+
+    static QString totalOf(TFrmGrid &w, const QString &field)
+    {
+        for (int i = 0; i < w.GridView->ColumnCount(); ++i)
+            if (w.GridView->Columns(i).FieldName() == field)
+                if (auto *cell = w.PnAgreg->findChild<QLabel *>(QStringLiteral("Agreg%1").arg(i)))
+                    return cell->text();
+        return QStringLiteral("<none>");
+    }
+
+    static QWidget *searchControl(QDialog &d, const QString &field, int slot, TFormMetric *fm)
+    {
+        return d.findChild<QWidget *>(QStringLiteral("Fld%1_%2").arg(fm->IndexOfField(field)).arg(slot));
+    }
+
+    // A search answer that fills client, period and type, and ticks "save".
+    ui::ModalAnswer searchAnswer(bool save)
+    {
+        return [this, save](QDialog &d) {
+            auto &s = static_cast<TFrmSearch &>(d);
+            qobject_cast<QLineEdit *>(searchControl(d, QStringLiteral("PED_CLIENTE"), 1, fm))->setText(QStringLiteral("an"));
+            qobject_cast<QComboBox *>(searchControl(d, QStringLiteral("PED_DATA"), 1, fm))
+                ->setCurrentIndex(vxsearch::kPeriodOther);
+            qobject_cast<TVXControlEdit *>(searchControl(d, QStringLiteral("PED_DATA"), 2, fm))
+                ->setValue(QDate(2024, 3, 1));
+            qobject_cast<TVXControlEdit *>(searchControl(d, QStringLiteral("PED_DATA"), 3, fm))
+                ->setValue(QDate(2024, 4, 30));
+            qobject_cast<QComboBox *>(searchControl(d, QStringLiteral("PED_TIPO"), 1, fm))->setCurrentIndex(0);
+            s.CkSalvar->setChecked(save);
+            s.BtnPesquisar->Click();
+            return s.ModalResult();
+        };
+    }
+
+    static QString iniValue(const QString &section, const QString &key)
+    {
+        return LoadConfigFile(autoPesquisaFile(), section, key, QString()).toString();
+    }
+    static bool savedSearchOn()
+    {
+        return LoadConfigFile(autoPesquisaFile(), QStringLiteral("GERAL"), QStringLiteral("SALVAR"), false).toBool();
+    }
+};
+
+} // namespace
+
+TEST_F(FormGridTest, ListShowsTheRowsWithTotalsAndTheButtons)
+{
+    TVXTheme theme;
+    dc.Theme = &theme;
+    dc.OpenDataSetSQL(QStringLiteral("PED"), QString(), 0);
+    std::vector<QString> events;
+    dc.OnBeforeGridOpen = [&](const QString &id) { events.push_back(QStringLiteral("before ") + id); };
+    dc.OnAfterGridOpen = [&](const QString &id) { events.push_back(QStringLiteral("after ") + id); };
+    withListWindow([&](TFrmGrid &w) {
+        EXPECT_EQ(dc.CurrentFormID, QStringLiteral("PED"));
+        EXPECT_EQ(w.PnTitulo->Caption(), QStringLiteral("Controle de Pedidos"));
+        EXPECT_TRUE(w.FWasOpen);
+        EXPECT_EQ(w.GridView->model()->rowCount(), 5);
+        // the memo is only on the record form: present, hidden
+        ASSERT_EQ(w.GridView->ColumnCount(), 9);
+        EXPECT_FALSE(w.GridView->Columns(8).Visible());
+        EXPECT_EQ(w.GridView->Columns(1).TitleCaption(), QStringLiteral("Cliente"));
+        EXPECT_TRUE(w.PnAgreg->isVisible());
+        EXPECT_EQ(totalOf(w, QStringLiteral("PED_VALOR")), QStringLiteral("R$ 1.392,75"));
+        EXPECT_EQ(totalOf(w, QStringLiteral("PED_QTDE")), QStringLiteral("5"));
+        EXPECT_EQ(totalOf(w, QStringLiteral("PED_DATA")), QStringLiteral("03/05/2024"));
+        EXPECT_EQ(totalOf(w, QStringLiteral("PED_CLIENTE")), QStringLiteral("-"));
+        EXPECT_TRUE(w.PnDados->isVisible());
+        EXPECT_FALSE(w.PnInfo->isVisible());
+        EXPECT_EQ(w.PnAgreg->findChild<QLabel *>(QStringLiteral("Agreg4"))->toolTip(),
+                  QStringLiteral("Soma do campo Valor: R$ 1.392,75"));
+        // the yes/no and list columns show their texts
+        ds->First();
+        EXPECT_EQ(w.GridView->GetCellText(ds->FieldByName(QStringLiteral("PED_STATUS"))), QStringLiteral("SIM"));
+        EXPECT_EQ(w.GridView->GetCellText(ds->FieldByName(QStringLiteral("PED_TIPO"))), QStringLiteral("Balcão"));
+        EXPECT_TRUE(w.BtnExcluir->isVisible());
+        EXPECT_FALSE(w.BtnAcao->isVisible());
+        EXPECT_FALSE(w.BtnGrafico->isVisible());
+        EXPECT_TRUE(w.PnCampo->isVisibleTo(w.PnDados));
+        EXPECT_EQ(w.BtnFechar->Theme(), &theme);
+        EXPECT_EQ(w.GridView->palette().color(QPalette::Base), theme.ObjBackColor());
+        EXPECT_EQ(w.LblVersao->palette().color(QPalette::WindowText), theme.ObjFontColor());
+        w.grab().save(QStringLiteral("/tmp/gridwin_list.png"));
+    });
+    EXPECT_EQ(events, (std::vector<QString>{QStringLiteral("before PED"), QStringLiteral("after PED")}));
+    EXPECT_TRUE(dc.CurrentFormID.isEmpty());
+    // the window closes its dataset, and the stored SQL is back
+    EXPECT_FALSE(ds->Active());
+    EXPECT_EQ(ds->SelectSQL(), fm->SqlStored);
+}
+
+TEST_F(FormGridTest, ClosedDatasetShowsTheNoticeAndNoTotals)
+{
+    withListWindow([&](TFrmGrid &w) {
+        EXPECT_FALSE(w.PnAgreg->isVisible());
+        EXPECT_TRUE(w.PnInfo->isVisible());
+        EXPECT_FALSE(w.PnDados->isVisible());
+        EXPECT_TRUE(w.LblInfo->text().startsWith(
+            QStringLiteral("Nenhuma informação para exibir. Clique em Pesquisar para visualizar Pedidos, ou pressione")));
+        EXPECT_TRUE(w.FRapidSearch);
+    });
+}
+
+TEST_F(FormGridTest, QuickSearchFiltersTheRowsAndShowsTheText)
+{
+    dc.OpenDataSetSQL(QStringLiteral("PED"), QString(), 0);
+    int afterSearch = 0;
+    dc.OnAfterSearch = [&](const QString &) { ++afterSearch; };
+    withListWindow([&](TFrmGrid &w) {
+        w.GridView->setFocus();
+        QTest::keyClick(w.GridView, Qt::Key_M);
+        ASSERT_TRUE(w.PnPesquisa->isVisible());
+        EXPECT_EQ(w.EdtPesquisa->text(), QStringLiteral("m"));
+        QTest::keyClicks(w.EdtPesquisa, QStringLiteral("aria"));
+        QTest::keyClick(w.EdtPesquisa, Qt::Key_Return);
+        EXPECT_FALSE(w.PnPesquisa->isVisible());
+        EXPECT_EQ(codes(), (std::vector<int>{1, 4}));
+        EXPECT_EQ(w.LblVersao->text(), TFrmGrid::ProductName() + QStringLiteral("\npesquisa rápida por maria"));
+        EXPECT_EQ(fm->VisualSql, QStringLiteral("pesquisa rápida por maria"));
+        EXPECT_EQ(totalOf(w, QStringLiteral("PED_VALOR")), QStringLiteral("R$ 1.100,50"));
+
+        // Escape closes the box without searching; a blank text is ignored
+        QTest::keyClick(w.GridView, Qt::Key_Z);
+        QTest::keyClick(w.EdtPesquisa, Qt::Key_Escape);
+        EXPECT_FALSE(w.PnPesquisa->isVisible());
+        EXPECT_TRUE(w.isVisible());
+        w.EdtPesquisa->setText(QStringLiteral("  "));
+        w.BtnOK->Click();
+        EXPECT_EQ(codes(), (std::vector<int>{1, 4}));
+    });
+    EXPECT_EQ(afterSearch, 1);
+}
+
+TEST_F(FormGridTest, NoQuickSearchWhenTheCaseRefusesIt)
+{
+    fm->NoRapidSearch = true;
+    withListWindow([&](TFrmGrid &w) {
+        QTest::keyClick(w.GridView, Qt::Key_A);
+        EXPECT_FALSE(w.PnPesquisa->isVisible());
+        EXPECT_TRUE(w.LblInfo->text().endsWith(QStringLiteral("visualizar Pedidos.")));
+    });
+}
+
+TEST_F(FormGridTest, FullSearchWithSeveralConditions)
+{
+    QString text;
+    ui::ModalAnswers answers;
+    answers.add(QStringLiteral("TFrmSearch"), searchAnswer(false));
+    dc.ExecuteSearch(QStringLiteral("PED"), ds.get(), text);
+    // "an" in the name and March to April: ANA MARIA (5 March) and MARIANA (1 April)
+    EXPECT_EQ(codes(), (std::vector<int>{1, 4}));
+    EXPECT_EQ(text, QStringLiteral("Cliente CONTÉM an e Data >= 01/03/2024 E Data <= 30/04/2024"));
+    EXPECT_EQ(fm->VisualSql, text);
+    EXPECT_TRUE(ds->SelectSQL().contains(
+        QStringLiteral("WHERE ((UPPER(PED_CLIENTE) LIKE '%AN%')) AND PED_DATA >= '2024-03-01' AND PED_DATA <= "
+                       "'2024-04-30'")));
+    EXPECT_FALSE(savedSearchOn());
+    EXPECT_TRUE(iniValue(QStringLiteral("Pedidos"), QStringLiteral("SQL")).isEmpty());
+}
+
+TEST_F(FormGridTest, SearchFromTheListWindowRaisesItsEvents)
+{
+    std::vector<QString> events;
+    dc.OnBeforeSearch = [&](const QString &) { events.push_back(QStringLiteral("before")); };
+    dc.OnAfterSearch = [&](const QString &) { events.push_back(QStringLiteral("after")); };
+    ui::ModalAnswers answers;
+    answers.add(QStringLiteral("TFrmSearch"), searchAnswer(false));
+    answers.add(QStringLiteral("TFrmGrid"), [&](QDialog &d) {
+        auto &w = static_cast<TFrmGrid &>(d);
+        QTest::keyClick(w.GridView, Qt::Key_F2);
+        EXPECT_EQ(w.GridView->model()->rowCount(), 2);
+        EXPECT_TRUE(w.PnAgreg->isVisible());
+        EXPECT_EQ(totalOf(w, QStringLiteral("PED_VALOR")), QStringLiteral("R$ 1.100,50"));
+        EXPECT_TRUE(w.LblVersao->text().endsWith(QStringLiteral("\nCliente CONTÉM an e Data >= 01/03/2024 E Data <= 30/04/2024")));
+        EXPECT_TRUE(w.PnDados->isVisible());
+        EXPECT_FALSE(w.PnInfo->isVisible());
+        return ui::mrCancel;
+    });
+    dc.ExecuteGrid(QStringLiteral("PED"));
+    EXPECT_EQ(events, (std::vector<QString>{QStringLiteral("before"), QStringLiteral("after")}));
+}
+
+TEST_F(FormGridTest, SavedSearchIsRestoredWhenTheListOpens)
+{
+    QString text;
+    {
+        ui::ModalAnswers answers;
+        answers.add(QStringLiteral("TFrmSearch"), searchAnswer(true));
+        dc.ExecuteSearch(QStringLiteral("PED"), ds.get(), text);
+    }
+    EXPECT_TRUE(savedSearchOn());
+    EXPECT_EQ(iniValue(QStringLiteral("Pedidos"), QStringLiteral("SQL")),
+              QStringLiteral("WHERE ((UPPER(PED_CLIENTE) LIKE '%AN%')) AND PED_DATA >= '2024-03-01' AND "
+                             "PED_DATA <= '2024-04-30'"));
+    ds->Close();
+    withListWindow([&](TFrmGrid &w) {
+        EXPECT_TRUE(w.FWasOpen);
+        EXPECT_EQ(codes(), (std::vector<int>{1, 4}));
+        EXPECT_TRUE(w.PnAgreg->isVisible());
+    });
+
+    // with the switch off the saved text stays in the file but is not applied
+    SaveConfigFile(autoPesquisaFile(), QStringLiteral("GERAL"), QStringLiteral("SALVAR"), false);
+    withListWindow([&](TFrmGrid &w) { EXPECT_FALSE(w.FWasOpen); });
+    EXPECT_FALSE(iniValue(QStringLiteral("Pedidos"), QStringLiteral("SQL")).isEmpty());
+
+    // a saved search that no longer opens is ignored
+    SaveConfigFile(autoPesquisaFile(), QStringLiteral("GERAL"), QStringLiteral("SALVAR"), true);
+    SaveConfigFile(autoPesquisaFile(), QStringLiteral("Pedidos"), QStringLiteral("SQL"),
+                   QStringLiteral("WHERE NO_SUCH_COLUMN = 1"));
+    withListWindow([&](TFrmGrid &w) { EXPECT_FALSE(w.FWasOpen); });
+}
+
+TEST_F(FormGridTest, OrderingByAColumnTitle)
+{
+    dc.OpenDataSetSQL(QStringLiteral("PED"), QString(), 0);
+    withListWindow([&](TFrmGrid &w) {
+        const int valor = 4;
+        ASSERT_EQ(w.GridView->Columns(valor).FieldName(), QStringLiteral("PED_VALOR"));
+        w.GridView->horizontalHeader()->sectionClicked(valor);
+        EXPECT_EQ(codes(), (std::vector<int>{5, 3, 1, 2, 4}));
+        EXPECT_TRUE(ds->SelectSQL().endsWith(QStringLiteral(" ORDER BY PED_VALOR")));
+        w.OrderByColumn(valor);
+        EXPECT_EQ(codes(), (std::vector<int>{4, 2, 1, 3, 5}));
+        EXPECT_TRUE(ds->SelectSQL().endsWith(QStringLiteral(" ORDER BY PED_VALOR DESC")));
+        w.OrderByColumn(valor);
+        EXPECT_EQ(codes(), (std::vector<int>{5, 3, 1, 2, 4}));
+        w.OrderByColumn(1);
+        EXPECT_EQ(w.FOrderField, QStringLiteral("PED_CLIENTE"));
+        EXPECT_EQ(codes(), (std::vector<int>{1, 5, 2, 4, 3}));
+        EXPECT_EQ(ds->SelectSQL().count(QStringLiteral("ORDER BY")), 1);
+    });
+}
+
+TEST_F(FormGridTest, SearchRequiredRefusesAnEmptySearch)
+{
+    fm->SearchRequired = true;
+    dc.OpenDataSetSQL(QStringLiteral("PED"), QStringLiteral("WHERE PED_CODIGO = 2"), 0);
+    const QString before = ds->SelectSQL();
+    QString text = QStringLiteral("unchanged");
+    ui::ModalAnswers answers;
+    answers.add(QStringLiteral("TFrmSearch"), [](QDialog &d) {
+        static_cast<TFrmSearch &>(d).BtnPesquisar->Click();
+        return static_cast<TFrmSearch &>(d).ModalResult();
+    });
+    dc.ExecuteSearch(QStringLiteral("PED"), ds.get(), text);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors.at(0), QStringLiteral("Erro: Esta consulta pode conter muitos registros e, por isso, requer que "
+                                           "algum parâmetro seja informado !"));
+    EXPECT_EQ(ds->SelectSQL(), before);
+    EXPECT_EQ(codes(), std::vector<int>{2});
+    EXPECT_EQ(text, QStringLiteral("unchanged"));
+}
+
+TEST_F(FormGridTest, ParameterFieldsGoIntoTheQueryText)
+{
+    fm->SqlStored = QStringLiteral("SELECT * FROM PEDIDO WHERE COALESCE(:TIPO, PED_TIPO) = PED_TIPO");
+    fm->IncludeWhere = false;
+    fm->FieldMetrics[fm->IndexOfField(QStringLiteral("PED_TIPO"))]->DataParamReplace = QStringLiteral(":TIPO");
+    struct Case
+    {
+        int item;
+        const char *param;
+        std::vector<int> rows;
+    };
+    const Case cases[] = {{2, "'ENTREGA'", {2, 4}}, {0, "NULL", {1, 2, 3, 4, 5}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.param);
+        QString text;
+        ui::ModalAnswers answers;
+        answers.add(QStringLiteral("TFrmSearch"), [&](QDialog &d) {
+            qobject_cast<QComboBox *>(searchControl(d, QStringLiteral("PED_TIPO"), 1, fm))->setCurrentIndex(c.item);
+            static_cast<TFrmSearch &>(d).BtnPesquisar->Click();
+            return static_cast<TFrmSearch &>(d).ModalResult();
+        });
+        dc.ExecuteSearch(QStringLiteral("PED"), ds.get(), text);
+        const TFieldMetric *tipo = fm->FieldMetrics[fm->IndexOfField(QStringLiteral("PED_TIPO"))];
+        EXPECT_EQ(tipo->ParamValue, QString::fromLatin1(c.param));
+        // the parameter field adds no condition and no text
+        EXPECT_TRUE(text.isEmpty());
+        ds->First();
+        std::vector<int> got;
+        for (; !ds->Eof(); ds->Next())
+            got.push_back(ds->FieldByName(QStringLiteral("PED_CODIGO")).AsInteger());
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, c.rows);
+    }
+}
+
+TEST_F(FormGridTest, SearchWindowLayout)
+{
+    ui::ModalAnswers answers;
+    answers.add(QStringLiteral("TFrmSearch"), [&](QDialog &d) {
+        auto &s = static_cast<TFrmSearch &>(d);
+        EXPECT_EQ(s.PnTitulo->Caption(), QStringLiteral("Pesquisa de Pedidos"));
+        EXPECT_EQ(s.width(), 600);
+        // seven search fields, each row 22 + 1 high plus a gap of 1
+        EXPECT_EQ(s.FRowsHeight, 7 * 24);
+        QWidget *from = searchControl(d, QStringLiteral("PED_VALOR"), 1, fm);
+        QWidget *to = searchControl(d, QStringLiteral("PED_VALOR"), 2, fm);
+        const int w = 600 - 28 - 110;
+        EXPECT_EQ(from->geometry(), QRect(110, 1, w / 2 + w % 2, 22));
+        EXPECT_EQ(to->x(), 110 + w / 2 + w % 2);
+        from->setFocus();
+        EXPECT_TRUE(s.LblHint->text().startsWith(QStringLiteral("Informe os valores de início e fim")));
+        searchControl(d, QStringLiteral("PED_CLIENTE"), 1, fm)->setFocus();
+        EXPECT_TRUE(s.LblHint->text().startsWith(QStringLiteral("Você pode digitar parcialmente")));
+        s.grab().save(QStringLiteral("/tmp/gridwin_search.png"));
+        QTest::keyClick(searchControl(d, QStringLiteral("PED_CLIENTE"), 1, fm), Qt::Key_Escape);
+        return s.ModalResult();
+    });
+    QString text = QStringLiteral("kept");
+    dc.ExecuteSearch(QStringLiteral("PED"), ds.get(), text);
+    EXPECT_EQ(text, QStringLiteral("kept"));
+    EXPECT_FALSE(ds->Active());
+    EXPECT_EQ(answers.opened().size(), 1);
+    EXPECT_EQ(answers.opened().at(0).result, ui::mrCancel);
+}
+
+TEST_F(FormGridTest, PickerReturnsTheFieldOfTheChosenRow)
+{
+    dc.OpenDataSetSQL(QStringLiteral("PED"), QString(), 0);
+    QVariant value;
+    ui::ModalAnswers answers;
+    answers.add(QStringLiteral("TFrmGrid"), [&](QDialog &) {
+        if (ds->Active())
+            ds->Locate(QStringLiteral("PED_CODIGO"), 3);
+        return ui::mrOk;
+    });
+    dc.ExecuteGridSearch(QStringLiteral("PED"), QStringLiteral("PED_CLIENTE"), value);
+    EXPECT_EQ(value.toString(), QStringLiteral("O'BRIEN"));
+
+    // an empty list hands back null
+    value = 7;
+    dc.ExecuteGridSearch(QStringLiteral("PED"), QStringLiteral("PED_CLIENTE"), value);
+    EXPECT_TRUE(value.isNull());
+}
+
+TEST_F(FormGridTest, ButtonRowFollowsTheEnabledButtons)
+{
+    struct Case
+    {
+        TEnabledButtons buttons;
+        int visible;
+    };
+    const Case cases[] = {{TEnabledButtons{}, 1},
+                          {TEnabledButtons{ebPesquisar, ebRelatorio}, 3},
+                          {TEnabledButtons{ebPesquisar, ebAdicionar, ebAlterar, ebExcluir, ebRelatorio, ebAcao,
+                                           ebGrafico},
+                           8}};
+    for (const Case &c : cases) {
+        fm->EnabledButtons = c.buttons;
+        withListWindow([&](TFrmGrid &w) {
+            const int n = c.visible;
+            const int s = static_cast<int>(std::nearbyint(static_cast<double>(w.width()) / n));
+            EXPECT_EQ(ui::Tag(w.BtnFechar), n);
+            EXPECT_EQ(w.BtnFechar->x(), s * n - static_cast<int>(std::nearbyint((s - 100) / 2.0)) - 100);
+            EXPECT_EQ(w.BtnAlterar->isVisible(), c.buttons.has(ebAlterar));
+            EXPECT_EQ(w.BtnCampo->isVisibleTo(w.PnDados), c.buttons.has(ebAlterar));
+        });
+    }
+}
+
+TEST_F(FormGridTest, CommandButtonsReachTheirHooks)
+{
+    std::vector<QString> ran;
+    TFrmGridCommands &cmd = TFrmGrid::Commands();
+    cmd.Add = [&](TFrmGrid &) { ran.push_back(QStringLiteral("add")); };
+    cmd.Edit = [&](TFrmGrid &) { ran.push_back(QStringLiteral("edit")); };
+    cmd.Delete = [&](TFrmGrid &) { ran.push_back(QStringLiteral("delete")); };
+    cmd.ReportMenu = [&](TFrmGrid &) { ran.push_back(QStringLiteral("report")); };
+    cmd.Action = [&](TFrmGrid &) { ran.push_back(QStringLiteral("action")); };
+    cmd.ChartMenu = [&](TFrmGrid &) { ran.push_back(QStringLiteral("chart")); };
+    dc.OpenDataSetSQL(QStringLiteral("PED"), QString(), 0);
+    withListWindow([&](TFrmGrid &w) {
+        for (int key = Qt::Key_F3; key <= Qt::Key_F8; ++key)
+            QTest::keyClick(w.GridView, static_cast<Qt::Key>(key));
+        const QPoint cell = w.GridView->visualRect(w.GridView->model()->index(0, 1)).center();
+        QTest::mouseClick(w.GridView->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseDClick(w.GridView->viewport(), Qt::LeftButton, {}, cell);
+    });
+    // action and chart are not enabled for the case
+    EXPECT_EQ(ran, (std::vector<QString>{QStringLiteral("add"), QStringLiteral("edit"), QStringLiteral("delete"),
+                                         QStringLiteral("report"), QStringLiteral("edit")}));
+}
+
+TEST_F(FormGridTest, DetailsShowTheCurrentRecord)
+{
+    fm->FieldMetrics[fm->IndexOfField(QStringLiteral("PED_CLIENTE"))]->DataDisplay =
+        QStringLiteral("Nome do cliente da venda");
+    dc.OpenDataSetSQL(QStringLiteral("PED"), QStringLiteral("WHERE PED_CODIGO = 4"), 0);
+    withListWindow([&](TFrmGrid &w) {
+        w.BtnDetalhes->click();
+        ASSERT_TRUE(w.PnDetalhes->isVisible());
+        const QStringList lines = w.MDet->toPlainText().split(QLatin1Char('\n'));
+        EXPECT_TRUE(lines.contains(QStringLiteral("Código              : 4")));
+        EXPECT_TRUE(lines.contains(QStringLiteral("Nome do cliente da venda: MARIANA")));
+        EXPECT_TRUE(lines.contains(QStringLiteral("Ativo               : INDEFINIDO")));
+        EXPECT_TRUE(lines.contains(QStringLiteral("Tipo                : Entrega")));
+        w.BtnDetalhes->click();
+        EXPECT_FALSE(w.PnDetalhes->isVisible());
+    });
+}
+
+TEST_F(FormGridTest, AlertsShowTheirCountsAndFilterTheList)
+{
+    TAlertMetric *a = fm->AlertMetrics.Add();
+    a->AlertName = QStringLiteral("Entregas");
+    a->AlertSQLCount = QStringLiteral("SELECT COUNT(*) AS N FROM PEDIDO WHERE PED_TIPO = 'ENTREGA'");
+    a->AlertSQLFieldCount = QStringLiteral("N");
+    a->AlertCondition = QStringLiteral("WHERE PED_TIPO = 'ENTREGA'");
+    TAlertMetric *none = fm->AlertMetrics.Add();
+    none->AlertName = QStringLiteral("Nada");
+    none->AlertSQLCount = QStringLiteral("SELECT COUNT(*) AS N FROM PEDIDO WHERE PED_CODIGO < 0");
+    none->AlertSQLFieldCount = QStringLiteral("N");
+    withListWindow([&](TFrmGrid &w) {
+        EXPECT_TRUE(w.PnAlertas->isVisible());
+        const QList<TVXButton *> buttons = w.PnAlertas->findChildren<TVXButton *>();
+        ASSERT_EQ(buttons.size(), 1);
+        EXPECT_EQ(buttons.at(0)->Caption(), QStringLiteral("Entregas (2)"));
+        buttons.at(0)->Click();
+        EXPECT_EQ(codes(), (std::vector<int>{2, 4}));
+        EXPECT_TRUE(w.PnDados->isVisible());
+    });
+    fm->AlertMetrics.Add()->AlertHide = true;
+    a->AlertSQLCount = none->AlertSQLCount;
+    withListWindow([&](TFrmGrid &w) { EXPECT_FALSE(w.PnAlertas->isVisible()); });
+}
