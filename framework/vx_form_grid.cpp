@@ -1,4 +1,5 @@
 #include "vx_form_grid.h"
+#include "vx_form_grid_commands.h"
 
 #include "platform/db/vxdb.h"
 #include "vx_controls.h"
@@ -101,7 +102,7 @@ bool isQuickSearchChar(const QString &t)
 
 TFrmGridCommands &TFrmGrid::Commands()
 {
-    static TFrmGridCommands commands;
+    static TFrmGridCommands commands = vxgridcommands::defaultCommands();
     return commands;
 }
 
