@@ -1,5 +1,6 @@
 // Program entry: the store management program.
 #include "guardedapplication.h"
+#include "vx_comparedatabase_form.h"
 #include "vx_formatos.h"
 #include "vx_splashscreen.h"
 #include "vx_trataerros.h"
@@ -23,6 +24,8 @@ int main(int argc, char **argv)
 
     QMainWindow window;
     trataerros_start();
+    // The schema upgrade at start-up shows its progress in this window.
+    compare_installprogresswindow();
     window.setWindowTitle(QStringLiteral("TERVALO NX - Gestão de Lojas de Informática"));
     versao_mostrar(kCodigoSistema, &window);
     auto *title = new QLabel(QStringLiteral("TERVALO NX - Gestão de Lojas de Informática"), &window);

@@ -2,6 +2,7 @@
 
 #include "platform/os/sound.h"
 #include "platform/ui/modal.h"
+#include "vx_comboradiobox.h"
 #include "vx_controls.h"
 #include "vx_dialog_form.h"
 #include "vx_theme.h"
@@ -154,8 +155,8 @@ int MsgDialog(const QString &title, const QString &message, quint8 kind, bool wi
         each->setVisible(each == icon);
 
     if (withList) {
-        for (int i = 0; i < MsgListaItens.size(); ++i)
-            form.CbLista->addItem(MsgListaItens.at(i), MsgListaValores.value(i));
+        form.CbLista->addItems(MsgListaItens);
+        form.CbLista->setValues(MsgListaValores);
         // A drop-down list starts without a selection.
         form.CbLista->setCurrentIndex(-1);
         form.MostraLista = !MsgListaItens.isEmpty();
@@ -170,9 +171,10 @@ int MsgDialog(const QString &title, const QString &message, quint8 kind, bool wi
 
     if (withList) {
         MsgListaEscolhido = MsgListaPadrao;
-        const int index = form.CbLista->currentIndex();
-        if (result == ui::mrOk && index >= 0)
-            MsgListaEscolhido = form.CbLista->itemData(index).toString();
+        // No selection, or an item without a value, keeps the default.
+        const std::optional<QVariant> choice = form.CbLista->Choice();
+        if (result == ui::mrOk && choice && !choice->isNull())
+            MsgListaEscolhido = choice->toString();
     }
     return result;
 }

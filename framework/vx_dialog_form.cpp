@@ -1,6 +1,7 @@
 #include "vx_dialog_form.h"
 
 #include "platform/rtl/rtlmath.h"
+#include "vx_comboradiobox.h"
 #include "vx_controls.h"
 #include "vx_theme.h"
 #include "vx_trataerros.h"
@@ -173,9 +174,9 @@ TFrmDialog::TFrmDialog(QWidget *owner) : ui::Form(owner)
     PnLista->setFrameShape(QFrame::NoFrame);
     PnLista->setFont(arial(13, true));
     PnLista->setGeometry(10, Panel1->height() - 5 - 29, kWidth - 20, 29);
-    CbLista = new QComboBox(PnLista);
+    CbLista = new TVXComboRadioBox(PnLista);
     CbLista->setObjectName(QStringLiteral("CbLista"));
-    CbLista->setEditable(false);
+    CbLista->setDropDownList(true);
     CbLista->setGeometry(0, 0, PnLista->width(), PnLista->height());
 
     PnBotoes = whitePanel(this);
@@ -261,7 +262,7 @@ void TFrmDialog::FormShow()
                          bottom - 2 * kTextMargin);
     LblMens->raise();
     if (CbLista->count() > 0 && !ValorPadrao.isEmpty())
-        CbLista->setCurrentIndex(CbLista->findData(ValorPadrao));
+        CbLista->setCurrentIndex(static_cast<int>(CbLista->Values().indexOf(ValorPadrao)));
 
     const int left = int(rtl::Round((Panel1->width() - ImInfo->width()) / 2.0));
     const int top = int(rtl::Round((Panel1->height() - ImInfo->height()) / 2.0));

@@ -4,10 +4,10 @@
 // routines of vx_dialog.h.
 #include "platform/ui/form.h"
 
-class QComboBox;
 class QFrame;
 class QLabel;
 class TVXButton;
+class TVXComboRadioBox;
 class TVXPanel;
 class TVXTheme;
 
@@ -26,8 +26,8 @@ class TFrmDialog : public ui::Form
     QLabel *ImError;
     QLabel *LblMens;
     QFrame *PnLista;
-    // The items' texts; each item's value is its Qt::UserRole data.
-    QComboBox *CbLista;
+    // A drop-down list of the items' texts, each standing for its value.
+    TVXComboRadioBox *CbLista;
     QFrame *PnBotoes;
     TVXButton *BtnOK;
     TVXButton *BtnCancelar;

@@ -1,27 +1,21 @@
 #include "vx_ibxlookup.h"
 
+#include "vx_database.h"
+
+#include <QAbstractItemView>
+#include <QEnterEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFocusRect>
 #include <QStylePainter>
-
-namespace {
-
-// Character set of the database the lookup reads.
-QString databaseCharset(vxdb::Database *db, vxdb::Transaction *tr)
-{
-    vxdb::Query q(db, tr);
-    q.setSQL(QStringLiteral("SELECT RDB$CHARACTER_SET_NAME FROM RDB$DATABASE"));
-    q.Open();
-    return q.IsEmpty() ? QString() : q.Fields(0).AsString().trimmed().toUpper();
-}
-
-} // namespace
 
 TVXLookup::TVXLookup(QWidget *owner) : QComboBox(owner), m_link(new TVXFieldDataLink(this))
 {
     m_link->setControl(this);
     m_link->OnChange = [this] { KeyValueChanged(); };
     setMaxVisibleItems(8);
+    setMouseTracking(true);
     connect(this, &QComboBox::activated, this, &TVXLookup::chosen);
     OpenLookup(true);
 }
@@ -38,7 +32,12 @@ void TVXLookup::setHaIBTransaction(vxdb::Transaction *tr) { m_transaction = tr; 
 
 QString TVXLookup::orderBy()
 {
-    return databaseCharset(m_database, m_transaction) == QLatin1String("WIN1252")
+    // The character set is read through a manager of its own on the
+    // lookup's database and transaction.
+    TVXDBManager manager;
+    manager.Database = m_database;
+    manager.Transaction = m_transaction ? m_transaction : m_database->DefaultTransaction();
+    return manager.GetCharset().toUpper() == QLatin1String("WIN1252")
                ? QStringLiteral("ORDER BY 2 COLLATE WIN_PTBR")
                : QStringLiteral("ORDER BY 2");
 }
@@ -178,18 +177,112 @@ void TVXLookup::mousePressEvent(QMouseEvent *event)
     QComboBox::mousePressEvent(event);
 }
 
+void TVXLookup::setAlignment(Qt::Alignment alignment)
+{
+    m_alignment = alignment & Qt::AlignHorizontal_Mask;
+    update();
+}
+
+QRect TVXLookup::buttonRect() const
+{
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    return style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, this);
+}
+
+TVXLookupButtonLook TVXLookup::ButtonLook() const
+{
+    if (!m_opened || !isEnabled())
+        return lbDisabled;
+    if (m_hover && buttonRect().contains(m_mouse))
+        return lbPressed;
+    if (m_hover && !view()->isVisible())
+        return lbHot;
+    return lbNormal;
+}
+
+void TVXLookup::paintDisplayText()
+{
+    QStylePainter p(this);
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    opt.currentText.clear();
+    opt.currentIcon = QIcon();
+    opt.state &= ~(QStyle::State_MouseOver | QStyle::State_Sunken | QStyle::State_HasFocus);
+    opt.activeSubControls = QStyle::SC_None;
+    switch (ButtonLook()) {
+    case lbDisabled:
+        opt.state &= ~QStyle::State_Enabled;
+        break;
+    case lbPressed:
+        opt.state |= QStyle::State_Sunken | QStyle::State_MouseOver;
+        opt.activeSubControls = QStyle::SC_ComboBoxArrow;
+        break;
+    case lbHot:
+        opt.state |= QStyle::State_MouseOver;
+        opt.activeSubControls = QStyle::SC_ComboBoxArrow;
+        break;
+    case lbNormal:
+        break;
+    }
+    p.drawComplexControl(QStyle::CC_ComboBox, opt);
+
+    QRect field = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+    const bool focused = hasFocus() && !view()->isVisible();
+    QColor textColor = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text);
+    if (focused && isEnabled()) {
+        p.fillRect(field, palette().color(QPalette::Highlight));
+        textColor = palette().color(QPalette::HighlightedText);
+    }
+    QRect textRect = field;
+    if (m_alignment & Qt::AlignRight)
+        textRect.setRight(field.right() - 3);
+    else if (!(m_alignment & Qt::AlignHCenter))
+        textRect.setLeft(field.left() + 2);
+    p.setPen(textColor);
+    p.setFont(font());
+    const Qt::Alignment align = (m_alignment & (Qt::AlignRight | Qt::AlignHCenter) ? m_alignment : Qt::AlignLeft);
+    p.drawText(textRect, int(align | Qt::AlignVCenter), m_displayText);
+    if (focused) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = field;
+        focus.backgroundColor = palette().color(QPalette::Highlight);
+        p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
+}
+
 void TVXLookup::paintEvent(QPaintEvent *event)
 {
-    if (m_mode == tlmPos) {
-        QStylePainter p(this);
-        QStyleOptionComboBox opt;
-        initStyleOption(&opt);
-        opt.currentText = m_displayText;
-        p.drawComplexControl(QStyle::CC_ComboBox, opt);
-        p.drawControl(QStyle::CE_ComboBoxLabel, opt);
-    } else {
+    if (m_mode == tlmPos)
+        paintDisplayText();
+    else
         QComboBox::paintEvent(event);
-    }
     // A database set after creation opens the list at the first paint.
     OpenLookup(false);
+}
+
+void TVXLookup::enterEvent(QEnterEvent *event)
+{
+    m_hover = true;
+    m_mouse = event->position().toPoint();
+    update();
+    QComboBox::enterEvent(event);
+}
+
+void TVXLookup::leaveEvent(QEvent *event)
+{
+    m_hover = false;
+    update();
+    QComboBox::leaveEvent(event);
+}
+
+void TVXLookup::mouseMoveEvent(QMouseEvent *event)
+{
+    // Moving onto or off the button changes its look.
+    const bool before = buttonRect().contains(m_mouse);
+    m_mouse = event->position().toPoint();
+    if (m_hover && before != buttonRect().contains(m_mouse))
+        update();
+    QComboBox::mouseMoveEvent(event);
 }

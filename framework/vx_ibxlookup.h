@@ -10,6 +10,9 @@
 
 enum TVXLookupMode { tlmPre, tlmPos };
 
+// How the drop-down button of mode tlmPos is drawn.
+enum TVXLookupButtonLook { lbNormal, lbHot, lbPressed, lbDisabled };
+
 class TVXLookup : public QComboBox
 {
     Q_OBJECT
@@ -41,6 +44,16 @@ class TVXLookup : public QComboBox
 
     TVXFieldDataLink *DataLink() const { return m_link; }
 
+    // Where mode tlmPos draws its text: left (2 pixels in), right (3 pixels
+    // from the button) or centred.
+    Qt::Alignment Alignment() const { return m_alignment; }
+    void setAlignment(Qt::Alignment alignment);
+    // The mouse is over the control; its button is drawn hot or pressed.
+    bool Hover() const { return m_hover; }
+    // Disabled without an open list or when the control is; pressed with the
+    // mouse over the button; hot with it over the control and the list closed.
+    TVXLookupButtonLook ButtonLook() const;
+
     // Builds and opens the list; nothing without a database, or when it has
     // already run and force is false.
     void OpenLookup(bool force);
@@ -61,9 +74,14 @@ class TVXLookup : public QComboBox
     void focusInEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
 
   private:
     QString orderBy();
+    void paintDisplayText();
+    QRect buttonRect() const;
     void chosen(int index);
 
     QString m_lookField, m_lookKeyField, m_lookTable, m_lookWhere;
@@ -74,6 +92,9 @@ class TVXLookup : public QComboBox
     bool m_readOnly = false;
     bool m_opened = false;
     bool m_showing = false;
+    bool m_hover = false;
+    QPoint m_mouse;
+    Qt::Alignment m_alignment = Qt::AlignLeft;
     QString m_listSQL, m_valueSQL, m_displayText;
     TVXFieldDataLink *m_link;
     std::unique_ptr<vxdb::MemDataSet> m_internalData;

@@ -53,9 +53,11 @@ bool splitPair(const QString &line, QString &key, QString &value)
     return !key.isEmpty();
 }
 
+// Names are read trimmed, so a name asked for with blanks around it still
+// finds its section or key, as the Windows INI routines do.
 bool sameName(const QString &a, const QString &b)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
 bool hasLineBreak(const QString &s)

@@ -1,6 +1,8 @@
 #include "vx_lib.h"
 
+#include "platform/report/report.h"
 #include "platform/rtl/dateutils.h"
+#include "platform/ui/modal.h"
 #include "vx_comboradiobox.h"
 #include "vx_controls.h"
 #include "vx_ibxlookup.h"
@@ -8,6 +10,7 @@
 #include "vx_trataerros.h"
 
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -483,4 +486,74 @@ int GetMemoAutoHeight(const QFont &font, const QString &text, int width)
             n += k - 1;
     }
     return n * fm.height() + 2;
+}
+
+// ----- file dialogs and report helpers ----------------------------------------
+
+namespace {
+
+// Filters of the platform's dialog, "description (patterns)", from the pairs.
+QStringList nameFilters(const QStringList &descriptions, const QStringList &masks)
+{
+    QStringList out;
+    for (qsizetype i = 0; i < descriptions.size() && i < masks.size(); ++i) {
+        QString patterns = masks[i];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        out << descriptions[i] + QStringLiteral(" (") + patterns.simplified() + QLatin1Char(')');
+    }
+    return out;
+}
+
+std::unique_ptr<QFileDialog> fileDialog(QFileDialog::AcceptMode mode, const QString &defaultExt,
+                                        const QStringList &descriptions, const QStringList &masks)
+{
+    auto dialog = std::make_unique<QFileDialog>();
+    dialog->setAcceptMode(mode);
+    dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    const QStringList filters = nameFilters(descriptions, masks);
+    if (!filters.isEmpty())
+        dialog->setNameFilters(filters);
+    QString ext = defaultExt.trimmed();
+    while (ext.startsWith(QLatin1Char('*')) || ext.startsWith(QLatin1Char('.')))
+        ext.remove(0, 1);
+    dialog->setDefaultSuffix(ext);
+    return dialog;
+}
+
+} // namespace
+
+bool GetOpenDialog(QString &fileName, const QStringList &descriptions, const QStringList &masks,
+                   const QString &defaultExt)
+{
+    trace("GetOpenDialog", "LIB689");
+    const std::unique_ptr<QFileDialog> dialog =
+        fileDialog(QFileDialog::AcceptOpen, defaultExt, descriptions, masks);
+    if (ui::execModal(*dialog) != QDialog::Accepted)
+        return false;
+    fileName = dialog->selectedFiles().value(0);
+    return true;
+}
+
+std::unique_ptr<QFileDialog> SaveDialog(const QString &defaultExt, const QStringList &descriptions,
+                                        const QStringList &masks)
+{
+    trace("SaveDialog", "LIB750");
+    return fileDialog(QFileDialog::AcceptSave, defaultExt, descriptions, masks);
+}
+
+void CarregaFotoFR(const QString &fileName, vxreport::Image *image)
+{
+    trace("CarregaFotoFR", "LIB188");
+    if (!image)
+        return;
+    image->picture = QImage();
+    image->load(fileName);
+}
+
+void AdjustBandHeight(vxreport::Band *band)
+{
+    trace("AdjustBandHeight", "LIB713");
+    // Every kind of report control counts, so the band fits all its visible ones.
+    if (band)
+        band->fitToControls(1);
 }

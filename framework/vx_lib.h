@@ -6,10 +6,13 @@
 #include "platform/ui/form.h"
 
 #include <QFont>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <memory>
 
 class QCheckBox;
+class QFileDialog;
 class QListWidget;
 class TVXButton;
 class TVXTheme;
@@ -54,6 +57,27 @@ bool GetCEPCorreioAPI(int cep, QString &street, QString &district, QString &city
 QString GetSQLOptionList(const QString &items, const QString &field, const QString &caption);
 
 int GetMemoAutoHeight(const QFont &font, const QString &text, int width);
+
+// File dialogs with the filter built pair by pair from the descriptions and
+// masks ("*.jpg;*.png"). GetOpenDialog shows one and copies the chosen file
+// into fileName when the user confirms; SaveDialog only builds one, for the
+// caller to run through ui::execModal.
+bool GetOpenDialog(QString &fileName, const QStringList &descriptions, const QStringList &masks,
+                   const QString &defaultExt);
+std::unique_ptr<QFileDialog> SaveDialog(const QString &defaultExt, const QStringList &descriptions,
+                                        const QStringList &masks);
+
+namespace vxreport {
+class Band;
+class Image;
+} // namespace vxreport
+
+// The picture of the file in a report image; a missing file (or one that is
+// no picture) leaves the image empty.
+void CarregaFotoFR(const QString &fileName, vxreport::Image *image);
+// The band becomes 1 pixel higher than the lowest bottom of its visible
+// controls.
+void AdjustBandHeight(vxreport::Band *band);
 
 class TFrmListaOpt : public ui::Form
 {

@@ -23,24 +23,9 @@ void LogAdd(const QString &user, const QString &operation, const QString &detail
     const TLogSettings &s = LogSettings;
     if (!s.LogEnabled)
         return;
-    TVXDBFieldDefs defs;
-    for (const auto &[field, label] : {std::pair{s.LogCodeField, QStringLiteral("Código")},
-                                       {s.LogDateField, QStringLiteral("Data")},
-                                       {s.LogTimeField, QStringLiteral("Hora")},
-                                       {s.LogUserField, QStringLiteral("Usuário")},
-                                       {s.LogOperField, QStringLiteral("Operação")},
-                                       {s.LogDetaField, QStringLiteral("Detalhes")}}) {
-        TVXDBFieldDef d;
-        d.FieldName = field;
-        d.DisplayLabel = label;
-        d.TableName = s.LogTable;
-        defs.push_back(d);
-    }
-    TVXDBManager *m = VXDBManager();
     // The key condition fetches no existing row: the dataset is only appended to.
-    auto ds = m->CreateDataSet(defs, true, s.LogCodeField, s.LogTable, QString(),
-                               QStringLiteral("WHERE ") + s.LogCodeField + QStringLiteral(" > 1000000000"),
-                               QString(), QString(), QString(), s.LogGenerator);
+    auto ds = vxlog::createLogDataSet(true, QStringLiteral("WHERE ") + s.LogCodeField +
+                                                QStringLiteral(" > 1000000000"));
     ds->Append();
     if (vxdb::Field *f = ds->FindField(s.LogDateField))
         f->setAsDate(QDate::currentDate());
@@ -52,7 +37,7 @@ void LogAdd(const QString &user, const QString &operation, const QString &detail
         f->setAsString(fitToColumn(*f, operation));
     if (vxdb::Field *f = ds->FindField(s.LogDetaField))
         f->setAsString(fitToColumn(*f, details));
-    m->PostDataSet(ds.get());
+    VXDBManager()->PostDataSet(ds.get());
 }
 
 void LogPurge(int days)
@@ -66,3 +51,27 @@ void LogPurge(int days)
     q->ExecSQL();
     work.CommitRetaining();
 }
+
+namespace vxlog {
+
+std::unique_ptr<vxdb::SqlDataSet> createLogDataSet(bool open, const QString &where)
+{
+    const TLogSettings &s = LogSettings;
+    TVXDBFieldDefs defs;
+    for (const auto &[field, label] : {std::pair{s.LogCodeField, QStringLiteral("Código")},
+                                       {s.LogDateField, QStringLiteral("Data")},
+                                       {s.LogTimeField, QStringLiteral("Hora")},
+                                       {s.LogUserField, QStringLiteral("Usuário")},
+                                       {s.LogOperField, QStringLiteral("Operação")},
+                                       {s.LogDetaField, QStringLiteral("Detalhes")}}) {
+        TVXDBFieldDef d;
+        d.FieldName = field;
+        d.DisplayLabel = label;
+        d.TableName = s.LogTable;
+        defs.push_back(d);
+    }
+    return VXDBManager()->CreateDataSet(defs, open, s.LogCodeField, s.LogTable, QString(), where, QString(),
+                                        QString(), QString(), s.LogGenerator);
+}
+
+} // namespace vxlog

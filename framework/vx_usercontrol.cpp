@@ -8,6 +8,7 @@
 #include "vx_textfile.h"
 #include "vx_trataerros.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <openssl/crypto.h>
@@ -294,7 +295,7 @@ void ClearMessages()
 void LoadUserMessages()
 {
     UserTableScope scope;
-    const QString file = vxinifile::programFileWithExtension(QStringLiteral("_mensagem.ini"));
+    const QString file = vxusercontrol::MessageFile();
     struct FileScope
     {
         QString name;
@@ -509,6 +510,13 @@ QString HashPassword(const QString &password, int iterations)
         throw rtl::Exception(QStringLiteral("Erro ao gerar o sal da senha"));
     return kHashPrefix + QString::number(iterations) + QLatin1Char('$') + toBase64(salt) + QLatin1Char('$') +
            toBase64(pbkdf2(password, salt, iterations));
+}
+
+QString MessageFile()
+{
+    return vxinifile::programFileWithExtension(QStringLiteral("_mensagem_%1_%2.ini")
+                                                   .arg(CurrentUserCode)
+                                                   .arg(QCoreApplication::applicationPid()));
 }
 
 bool IsPasswordHash(const QString &stored)

@@ -1,4 +1,5 @@
 #include "framework/vx_controls.h"
+#include "framework/vx_comboradiobox.h"
 #include "framework/vx_dialog.h"
 #include "framework/vx_dialog_form.h"
 #include "framework/vx_theme.h"
@@ -223,6 +224,7 @@ TEST_F(Dialogs, ChoiceList)
         {"NÃO after choosing", items, values, "A4", 1, Qt::Key_Escape, true, 0, 2, "A4"},
         {"empty lists", {}, {}, "PADRAO", -1, Qt::Key_Return, false, -1, 1, "PADRAO"},
         {"no preset", items, values, "", -1, Qt::Key_Return, true, -1, 1, ""},
+        {"item without a value", items, {QStringLiteral("A4")}, "A4", 2, Qt::Key_Return, true, 0, 1, "A4"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

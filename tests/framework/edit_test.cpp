@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -120,6 +121,36 @@ TEST(Edit, ABadDateIsRefusedAndTheFieldKept)
     EXPECT_EQ(s.edit->Value().toDate(), QDate(2024, 3, 15));
     EXPECT_EQ(p.stored(QStringLiteral("PRO_DATA")).toDate(), QDate(2024, 3, 15));
     EXPECT_EQ(p.ds.State(), vxdb::DataSetState::Browse);
+}
+
+TEST(Edit, DeleteEmptiesADateOrTimeAndItsField)
+{
+    struct Case
+    {
+        TVXEditStyles style;
+        const char *field;
+        int caret;
+    };
+    const Case cases[] = {{esDate, "PRO_DATA", 0}, {esDate, "PRO_DATA", 4}, {esTime, "PRO_HORA", 2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.field);
+        ui::ModalAnswers answers; // nothing is refused
+        editorsdb::Produtos p(kRow);
+        Screen s;
+        s.edit->setEditStyle(c.style);
+        s.edit->DataLink()->setDataSource(&p.ds);
+        s.edit->DataLink()->setDataField(QString::fromLatin1(c.field));
+        s.enter();
+        s.edit->setCursorPosition(c.caret);
+        QTest::keyClick(s.edit, Qt::Key_Delete);
+        EXPECT_FALSE(s.edit->text().contains(QRegularExpression(QStringLiteral("[0-9]"))));
+        s.leave();
+        EXPECT_EQ(s.edit->text(), QString());
+        EXPECT_FALSE(s.edit->HasValue());
+        EXPECT_TRUE(p.stored(QString::fromLatin1(c.field)).isNull());
+        EXPECT_EQ(p.ds.State(), vxdb::DataSetState::Browse);
+        EXPECT_TRUE(answers.opened().isEmpty());
+    }
 }
 
 TEST(Edit, ShortcutKeysOfDatesAndTimes)

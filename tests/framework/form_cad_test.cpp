@@ -17,6 +17,7 @@
 #include "vx_form_memoedit.h"
 #include "vx_inifile.h"
 #include "vx_theme.h"
+#include "vx_usercontrol.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -645,4 +646,43 @@ TEST_F(CadWindowTest, AFailedPostLeavesTheWindowOpenInInsertState)
     EXPECT_TRUE(events.contains(QStringLiteral("BeforeSave CLI")));
     EXPECT_FALSE(events.contains(QStringLiteral("AfterSave CLI")));
     EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM CLIENTES")).toInt(), 1);
+}
+
+TEST_F(CadWindowTest, BlockedFieldsAreReadOnlyOnlyWhileTheWindowIsOpen)
+{
+    TFormMetric *fm = dc.GetFormMetric(QStringLiteral("CLI"));
+    fm->UserModId = QStringLiteral("CLIENTES");
+    const TUserControlSettings savedSettings = UserControlSettings;
+    UserControlSettings.BlocksField = QStringLiteral("USU_BLOQUEIOS");
+    UserDataCase = &dc;
+    BlocksText.clear();
+    WriteBlock(QStringLiteral("CLIENTES"), QStringLiteral("CLI_FANTASIA"), true);
+    ClearModules();
+    AddModule(QStringLiteral("CLIENTES"), QStringLiteral("CADASTROS - Clientes"), true);
+    ModuleList.front().Allowed = true;
+
+    ui::ModalAnswers answers;
+    bool blockedInWindow = false;
+    answers.add(QStringLiteral("TFrmCad"), [&](QDialog &d) {
+        blockedInWindow = static_cast<QLineEdit *>(control(d, "CLI_FANTASIA"))->isReadOnly();
+        key(d, Qt::Key_Escape);
+        return d.result();
+    });
+    QVariant keyValue;
+    dc.ExecuteCad(QStringLiteral("CLI"), keyValue);
+    EXPECT_TRUE(blockedInWindow);
+    EXPECT_FALSE(fm->FieldMetrics[2]->DataReadOnly); // given back when the window closed
+    EXPECT_TRUE(fm->FieldMetrics[0]->DataReadOnly);  // read-only by itself stays so
+
+    // A refusal before the window opens gives the flags back too.
+    dc.OnBeforeCadExec = [](const QString &) { rtl::Abort(); };
+    EXPECT_THROW(dc.ExecuteCad(QStringLiteral("CLI"), keyValue), rtl::EAbort);
+    EXPECT_FALSE(fm->FieldMetrics[2]->DataReadOnly);
+    EXPECT_EQ(fm->FieldMetrics[2]->ReadOnlyLocks, 0);
+    EXPECT_TRUE(dc.CurrentFormID.isEmpty());
+
+    ClearModules();
+    BlocksText.clear();
+    UserDataCase = nullptr;
+    UserControlSettings = savedSettings;
 }

@@ -3,11 +3,14 @@
 #include "editors_db.h"
 #include "framework/vx_controls.h"
 #include "framework/vx_lib.h"
+#include "platform/report/report.h"
 #include "platform/ui/modal.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -125,7 +128,7 @@ TEST(InputBox, CancelKeepsTheDefault)
     EXPECT_DOUBLE_EQ(GetValue(QStringLiteral("X"), QStringLiteral("Outro"), 0), 1.5);
 }
 
-TEST(DISABLED_OptionList, ConditionFromTheCheckedItems)
+TEST(OptionList, ConditionFromTheCheckedItems)
 {
     struct Case
     {
@@ -148,7 +151,10 @@ TEST(DISABLED_OptionList, ConditionFromTheCheckedItems)
                 f.CKL->item(i)->setCheckState(Qt::Checked);
             f.CkTudo->setChecked(c.all);
             EXPECT_EQ(f.CKL->isEnabled(), !c.all);
-            QTest::keyClick(f.CKL, c.result == ui::mrOk ? Qt::Key_F2 : Qt::Key_Escape);
+            // The key preview sees what the user types, which reaches the
+            // focused control.
+            QWidget *focused = f.focusWidget() ? f.focusWidget() : &f;
+            QTest::keyClick(focused, c.result == ui::mrOk ? Qt::Key_F2 : Qt::Key_Escape);
             return f.result();
         });
         EXPECT_EQ(GetSQLOptionList(QStringLiteral("A\nB\nO'B"), QStringLiteral("TIPO"), QStringLiteral("Tipos")),
@@ -220,4 +226,85 @@ TEST(Lib, SmallHelpers)
     key = QLatin1Char('x');
     EnterTAB(&form, key);
     EXPECT_EQ(key, QLatin1Char('x'));
+}
+
+TEST(FileDialogs, FiltersPairByPairAndTheChosenFile)
+{
+    const auto dir = testutil::tempDir();
+    const QString chosen = dir->filePath(QStringLiteral("logo.png"));
+    QFile(chosen).open(QIODevice::WriteOnly);
+    const QStringList descriptions{QStringLiteral("Imagens"), QStringLiteral("Todos os arquivos")};
+    const QStringList masks{QStringLiteral("*.jpg;*.png"), QStringLiteral("*.*")};
+
+    ui::ModalAnswers answers;
+    QStringList filters;
+    QString suffix;
+    answers.add(QStringLiteral("QFileDialog"), [&](QDialog &d) {
+        auto &fd = static_cast<QFileDialog &>(d);
+        filters = fd.nameFilters();
+        suffix = fd.defaultSuffix();
+        EXPECT_EQ(fd.acceptMode(), QFileDialog::AcceptOpen);
+        // The dialog only fills in its name field while that has no focus.
+        if (QWidget *w = fd.focusWidget())
+            w->clearFocus();
+        fd.selectFile(chosen);
+        return int(QDialog::Accepted);
+    });
+    answers.add(QStringLiteral("QFileDialog"), 0); // then cancelled
+    QString file = QStringLiteral("anterior");
+    EXPECT_TRUE(GetOpenDialog(file, descriptions, masks, QStringLiteral(".png")));
+    EXPECT_EQ(file, chosen);
+    EXPECT_EQ(filters, QStringList({QStringLiteral("Imagens (*.jpg *.png)"), QStringLiteral("Todos os arquivos (*.*)")}));
+    EXPECT_EQ(suffix, QStringLiteral("png"));
+    file = QStringLiteral("anterior");
+    EXPECT_FALSE(GetOpenDialog(file, descriptions, masks, QStringLiteral("png")));
+    EXPECT_EQ(file, QStringLiteral("anterior"));
+
+    // The save dialog is only built: nothing opens until the caller runs it.
+    const std::unique_ptr<QFileDialog> save =
+        SaveDialog(QStringLiteral("csv"), {QStringLiteral("Texto separado")}, {QStringLiteral("*.csv")});
+    EXPECT_EQ(answers.opened().size(), 2);
+    EXPECT_EQ(save->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(save->nameFilters(), QStringList{QStringLiteral("Texto separado (*.csv)")});
+    EXPECT_EQ(save->defaultSuffix(), QStringLiteral("csv"));
+    EXPECT_FALSE(save->isVisible());
+}
+
+TEST(ReportHelpers, PictureFromFileAndBandFittedToItsControls)
+{
+    const auto dir = testutil::tempDir();
+    const QString png = dir->filePath(QStringLiteral("foto.png"));
+    QImage picture(12, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(png));
+
+    vxreport::Report report;
+    vxreport::Band *band = report.addBand(vxreport::BandType::Detail, 50);
+    auto *image = band->add<vxreport::Image>();
+    CarregaFotoFR(png, image);
+    EXPECT_EQ(image->picture.size(), QSize(12, 8));
+    CarregaFotoFR(dir->filePath(QStringLiteral("nada.png")), image); // a missing file empties it
+    EXPECT_TRUE(image->picture.isNull());
+
+    struct Placed
+    {
+        vxreport::Control *control;
+        double top, height;
+        bool visible;
+    };
+    auto *label = band->add<vxreport::Label>();
+    auto *memo = band->add<vxreport::Memo>();
+    auto *bar = band->add<vxreport::Barcode>();
+    const Placed placed[] = {{image, 30, 40, true}, {label, 10, 16, true}, {memo, 100, 20, false}, {bar, 60, 5, true}};
+    for (const Placed &p : placed) {
+        p.control->top = p.top;
+        p.control->height = p.height;
+        p.control->visible = p.visible;
+    }
+    AdjustBandHeight(band);
+    EXPECT_DOUBLE_EQ(band->height, 71); // the image's bottom, the hidden memo left out
+    for (const Placed &p : placed)
+        p.control->visible = false;
+    AdjustBandHeight(band);
+    EXPECT_DOUBLE_EQ(band->height, 1);
 }

@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
@@ -106,6 +108,111 @@ TEST(Lookup, FetchesTheShownTextPerKey)
         p.ds.Post();
         EXPECT_EQ(l.DisplayText(), QString()) << key.toString().toStdString();
     }
+}
+
+// On a database of another character set the list is ordered plainly.
+TEST(Lookup, PlainOrderOnAnotherCharacterSet)
+{
+    const auto dir = testutil::tempDir();
+    vxdb::Database db;
+    vxdb::Transaction tr;
+    db.setDatabaseName(dir->filePath(QStringLiteral("UTF8.FDB")));
+    db.Params() << QStringLiteral("user_name=SYSDBA") << QStringLiteral("lc_ctype=UTF8");
+    tr.setDefaultDatabase(&db);
+    db.setDefaultTransaction(&tr);
+    db.CreateDatabase(QStringLiteral("UTF8"));
+    {
+        vxdb::Query q(&db);
+        q.setSQL(QStringLiteral("CREATE TABLE T (K INTEGER, F VARCHAR(10))"));
+        q.ExecSQL();
+        tr.Commit();
+    }
+    TVXLookup l;
+    l.setHaLookTable(QStringLiteral("T"));
+    l.setHaLookKeyField(QStringLiteral("K"));
+    l.setHaLookField(QStringLiteral("F"));
+    l.setHaIBDataBase(&db);
+    l.OpenLookup(true);
+    EXPECT_EQ(l.ListSQL(), QStringLiteral("SELECT K, F AS CAMPO_LOOKUP FROM T\nORDER BY 2"));
+    tr.Commit();
+}
+
+// The drawing of mode tlmPos: the shown text in the field, highlighted with
+// the focus and placed by the alignment, and the button's look by the mouse.
+TEST(Lookup, DrawsItsTextAndButtonInModePos)
+{
+    editorsdb::Produtos p(kRow);
+    Screen<TVXLookup> s;
+    TVXLookup &l = *s.control;
+    l.setLookupMode(tlmPos);
+    EXPECT_EQ(l.ButtonLook(), lbDisabled); // no list yet
+    l.setHaLookTable(QStringLiteral("GRUPO"));
+    l.setHaLookKeyField(QStringLiteral("GRU_CODIGO"));
+    l.setHaLookField(QStringLiteral("GRU_NOME"));
+    l.setHaIBDataBase(&editorsdb::instance().db);
+    l.DataLink()->setDataSource(&p.ds);
+    l.DataLink()->setDataField(QStringLiteral("PRO_GRUPO"));
+    s.show();
+    l.OpenLookup(true);
+    ASSERT_EQ(l.DisplayText(), QStringLiteral("Acessórios"));
+    EXPECT_EQ(l.ButtonLook(), lbNormal);
+
+    QStyleOptionComboBox opt;
+    opt.initFrom(&l);
+    const QRect field = l.style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, &l);
+    const QRect button = l.style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, &l);
+    auto send = [&l](QEvent::Type type, const QPoint &at) {
+        if (type == QEvent::Enter) {
+            QEnterEvent e(at, l.mapToGlobal(at), l.mapToGlobal(at));
+            QApplication::sendEvent(&l, &e);
+        } else if (type == QEvent::Leave) {
+            QEvent e(QEvent::Leave);
+            QApplication::sendEvent(&l, &e);
+        } else {
+            QMouseEvent e(type, at, l.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(&l, &e);
+        }
+    };
+    send(QEvent::Enter, field.center());
+    EXPECT_TRUE(l.Hover());
+    EXPECT_EQ(l.ButtonLook(), lbHot);
+    send(QEvent::MouseMove, button.center());
+    EXPECT_EQ(l.ButtonLook(), lbPressed);
+    send(QEvent::Leave, QPoint());
+    EXPECT_FALSE(l.Hover());
+    EXPECT_EQ(l.ButtonLook(), lbNormal);
+    l.setEnabled(false);
+    EXPECT_EQ(l.ButtonLook(), lbDisabled);
+    l.setEnabled(true);
+
+    // With the focus the field is filled with the highlight; the text's
+    // leftmost light pixel moves with the alignment.
+    l.setFocus();
+    ASSERT_TRUE(l.hasFocus());
+    const QColor highlight = l.palette().color(QPalette::Highlight);
+    auto textLeft = [&](Qt::Alignment a) {
+        l.setAlignment(a);
+        const QImage img = l.grab().toImage();
+        EXPECT_EQ(img.pixelColor(field.left() + 1, field.bottom() - 1), highlight);
+        int left = -1;
+        for (int x = field.left(); x <= field.right() && left < 0; ++x)
+            for (int y = field.top(); y <= field.bottom(); ++y)
+                if (img.pixelColor(x, y).lightness() > 200) {
+                    left = x;
+                    break;
+                }
+        return left;
+    };
+    const int atLeft = textLeft(Qt::AlignLeft);
+    const int centred = textLeft(Qt::AlignHCenter);
+    const int atRight = textLeft(Qt::AlignRight);
+    EXPECT_TRUE(l.grab().save(QStringLiteral(VX_BINARY_DIR "/lookup_pos_focused.png")));
+    s.other->setFocus();
+    EXPECT_TRUE(l.grab().save(QStringLiteral(VX_BINARY_DIR "/lookup_pos.png")));
+    EXPECT_GE(atLeft, field.left() + 2);
+    EXPECT_LT(atLeft, field.left() + 6);
+    EXPECT_GT(centred, atLeft);
+    EXPECT_GT(atRight, centred);
 }
 
 TEST(Lookup, InternalCodeWithoutADataset)
@@ -204,7 +311,7 @@ TEST(PopupEdit, OpensOnTheValueAndPicksWithTheKeyboard)
     EXPECT_EQ(c.edit.GetValueDate().date(), QDate(2024, 2, 22));
 }
 
-TEST(DISABLED_PopupEdit, PicksWithTheMouseAndMarksHolidays)
+TEST(PopupEdit, PicksWithTheMouseAndMarksHolidays)
 {
     Calendar c(QDate(2026, 12, 10));
     ASSERT_TRUE(c.popup);
@@ -219,7 +326,11 @@ TEST(DISABLED_PopupEdit, PicksWithTheMouseAndMarksHolidays)
     const QRect empty = g->visualItemRect(g->item(5, 6));
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, empty.center());
     EXPECT_EQ(c.popup->CurrentDate().date(), QDate(2026, 12, 25));
+    // A real double click is a press and release, then the double-click
+    // event on the same cell: QTest's double click alone sends only the last.
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
     QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, r.center());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(c.popup);
     EXPECT_EQ(c.edit.GetValueDate().date(), QDate(2026, 12, 25));
 }

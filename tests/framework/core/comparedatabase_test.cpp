@@ -397,11 +397,18 @@ TEST_F(CompareTest, UpgradeToTheDeliveredSchema)
                "CREATE OR ALTER PROCEDURE SP_SERVERDATE RETURNS (DATA DATE) AS BEGIN DATA = CAST('2000-01-01' AS "
                "DATE); SUSPEND; END",
                "CREATE TRIGGER ETIQUETAS_VELHO FOR ETIQUETAS ACTIVE BEFORE INSERT AS BEGIN END",
-               "INSERT INTO ETIQUETAS (ETI_CODIGO) VALUES (7)"});
+               "ALTER TABLE ETIQUETAS DROP ETI_NOME", "ALTER TABLE ETIQUETAS ADD ETI_NOME VARCHAR(30)",
+               "INSERT INTO ETIQUETAS (ETI_CODIGO, ETI_NOME, ETI_MARGESQ) VALUES (7, 'Gôndola 30x20', 1.5)",
+               "INSERT INTO ETIQUETAS (ETI_CODIGO, ETI_NOME) VALUES (8, 'Prateleira')"});
     }
+    const QString etiquetas = QStringLiteral("SELECT ETI_CODIGO, ETI_NOME, ETI_MARGESQ FROM ETIQUETAS ORDER BY 1");
+    const QStringList before = rows(work, etiquetas);
+    ASSERT_EQ(before, QStringList({"7|Gôndola 30x20|1,5", "8|Prateleira|<null>"}));
     ASSERT_TRUE(upgrade(ref, work)) << UpgradeErrors.toStdString();
-    EXPECT_EQ(rows(work, kCatalogue), catalogue);
-    EXPECT_EQ(rows(work, "SELECT ETI_CODIGO FROM ETIQUETAS"), QStringList{"7"});
+    EXPECT_EQ(rows(work, kCatalogue), catalogue); // the name widened back to 50, the column added
+    EXPECT_EQ(rows(work, etiquetas), before);
+    EXPECT_EQ(rows(work, "SELECT ETI_COLUNAS FROM ETIQUETAS ORDER BY ETI_CODIGO"), QStringList({"<null>", "<null>"}));
+    EXPECT_EQ(rows(work, "SELECT COUNT(*) FROM CMDSQL"), QStringList{"0"});
     EXPECT_EQ(rows(work, "SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'ETIQUETAS_VELHO'"),
               QStringList{"0"});
     EXPECT_NE(rows(work, "SELECT DATA FROM SP_SERVERDATE"), QStringList{"01/01/2000"});

@@ -86,6 +86,20 @@ TEST_F(IniFileTest, SectionsAndKeysIgnoreCase)
     EXPECT_EQ(LoadConfig(QStringLiteral("ação"), QStringLiteral("opção"), 0).toInt(), 2);
 }
 
+TEST_F(IniFileTest, NamesWithBlanksAroundThemFindTheirSection)
+{
+    // Written with leading blanks, the section keeps them in the file; asking
+    // again with or without them finds it, and no second section is made.
+    SaveConfig(QStringLiteral("  Reunião"), QStringLiteral("DATA"), QStringLiteral("hoje"));
+    SaveConfig(QStringLiteral("  Reunião"), QStringLiteral(" MENSAGEM"), QStringLiteral("sala 2"));
+    EXPECT_EQ(fileText(QStringLiteral("tervalo.ini")),
+              QStringLiteral("[  Reunião]\r\nDATA=hoje\r\n MENSAGEM=sala 2\r\n"));
+    for (const char *name : {"  Reunião", "Reunião"})
+        EXPECT_EQ(LoadConfig(QString::fromUtf8(name), QStringLiteral("MENSAGEM"), QString()).toString(),
+                  QStringLiteral("sala 2"))
+            << name;
+}
+
 TEST_F(IniFileTest, MissingFileReadsDefaultsAndWritingCreatesIt)
 {
     EXPECT_EQ(LoadConfig(QStringLiteral("GERAL"), QStringLiteral("X"), 7).toInt(), 7);

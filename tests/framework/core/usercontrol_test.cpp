@@ -445,7 +445,11 @@ TEST_F(UserControlTest, MessagesOfTheCurrentUser)
     EXPECT_GE(MessageList[1].Date, today);
     EXPECT_TRUE(MessageList[1].Time.isValid());
     EXPECT_TRUE(MessageList[1].Sender.isEmpty());
-    EXPECT_FALSE(QFile::exists(path(QStringLiteral("tervalo_mensagem.ini"))));
+    // The working file is the user's and this process's, and is gone afterwards.
+    EXPECT_EQ(vxusercontrol::MessageFile(), path(QStringLiteral("tervalo_mensagem_%1_%2.ini")
+                                                     .arg(code)
+                                                     .arg(QCoreApplication::applicationPid())));
+    EXPECT_TRUE(QDir(path(QString())).entryList({QStringLiteral("*_mensagem*")}, QDir::Files).isEmpty());
     EXPECT_EQ(UserTable(), nullptr);
 
     // Another user without messages: the list is emptied.
