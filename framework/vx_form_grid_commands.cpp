@@ -11,6 +11,7 @@
 #include "vx_datacase.h"
 #include "vx_datacase_commands.h"
 #include "vx_dialog.h"
+#include "vx_grafico.h"
 #include "vx_lib.h"
 #include "vx_string.h"
 #include "vx_trataerros.h"
@@ -343,8 +344,7 @@ void ClickMenuChart(TFrmGrid &w, int tag)
     if (tag < 1 || tag > fm.ChartMetrics.Count())
         return;
     const TChartMetric *c = fm.ChartMetrics[tag - 1];
-    if (handOffs().ShowChart)
-        handOffs().ShowChart(fm.DataSource, c->ChartFieldList, c->ChartFieldValue, c->ChartName);
+    grafico_metric(*c, fm.DataSource);
 }
 
 void ClickMenuIr(TFrmGrid &w, int tag)

@@ -1,16 +1,12 @@
 #pragma once
 // The commands of the list window: add, edit, delete, the report and chart
 // menus, the action button, the go-to menu and the change of one field in
-// every listed row. Printing and charts are handed to the units that build
-// them through the hand-offs below.
+// every listed row. Printing is handed to the report unit through the
+// hand-offs below; charts go to the chart window.
 #include "vx_form_grid.h"
 
 #include <QString>
 #include <functional>
-
-namespace vxdb {
-class DataSet;
-}
 
 namespace vxgridcommands {
 
@@ -21,10 +17,6 @@ struct HandOffs
     // The list report of the grid (tags -1 and -2) or its HTML report (tags
     // -3 and -4), between the report events the window raises.
     std::function<void(TFrmGrid &window, int Tag)> PrintGrid;
-    // The chart of the dataset: label field, value field, title.
-    std::function<void(vxdb::DataSet *ds, const QString &LabelField, const QString &ValueField,
-                       const QString &Title)>
-        ShowChart;
 };
 HandOffs &handOffs();
 
