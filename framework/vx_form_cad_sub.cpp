@@ -764,8 +764,7 @@ void TFrmCad::PasteRecord(bool clear)
 int TFrmCad::AddFieldButtons(int index, QWidget *panel)
 {
     const TFieldMetric *m = FormMetric->FieldMetrics[index];
-    if (m->DataControl() != fcCombo || m->ListIDField.isEmpty() || m->ListIDValue.isEmpty() ||
-        m->ListTableName.isEmpty())
+    if (m->DataControl() != fcCombo || m->ListIDField.isEmpty() || m->ListIDValue.isEmpty())
         return 0;
     const int side = panel->height() > 0 ? panel->height() : 24;
     const char *hints[3] = {"EXCLUIR", "ALTERAR", "ADICIONAR"};

@@ -17,6 +17,7 @@
 #include "vx_form_grid.h"
 #include "vx_form_grid_commands.h"
 #include "vx_inifile.h"
+#include "vx_lib.h"
 #include "vx_log.h"
 #include "vx_usercontrol.h"
 
@@ -25,7 +26,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
+#include <QToolButton>
 #include <QStackedWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -607,4 +611,162 @@ TEST_F(CommandsTest, ALookupIntoACaseTheUserMayNotUseIsRefused)
         EXPECT_EQ(cli.FieldByName(QStringLiteral("CLI_CIDADE")).AsInteger(), c.cityOfTheClient);
     }
     cli.Cancel();
+}
+
+TEST_F(CommandsTest, ListButtonsAddRenameAndRemoveItemsOfASharedTable)
+{
+    run({"CREATE TABLE LISTAS (LIS_NOME VARCHAR(40) NOT NULL, LIS_TIPO VARCHAR(10) NOT NULL,"
+         " PRIMARY KEY (LIS_NOME, LIS_TIPO))"});
+    run({"INSERT INTO LISTAS VALUES ('OUTRA', 'CONTA')",
+         "INSERT INTO CLIENTE (CLI_CODIGO, CLI_NOME, CLI_OBS) VALUES (1, 'ANA', 'CAIXA')"});
+    TFieldMetric *obs = cliFm->FieldMetrics[2];
+    obs->setDataControl(fcCombo);
+    obs->ListTableName = QStringLiteral("LISTAS");
+    obs->ListViewField = QStringLiteral("LIS_NOME");
+    obs->ListIDField = QStringLiteral("LIS_TIPO");
+    obs->ListIDValue = QStringLiteral("OBS");
+    cli.Open();
+    TFrmCad frm;
+    frm.DataCase = &dc;
+    frm.FormMetric = cliFm;
+    frm.resize(700, 400);
+    frm.BuildFields();
+    EXPECT_EQ(frm.FieldPanel(2)->findChildren<QToolButton *>().size(), 3);
+    auto *combo = qobject_cast<QComboBox *>(frm.FieldControl(2));
+    ASSERT_TRUE(combo);
+    auto rows = [this] {
+        QStringList out;
+        Query q(&db, &tr);
+        q.setSQL(QStringLiteral("SELECT LIS_NOME FROM LISTAS WHERE LIS_TIPO = 'OBS' ORDER BY 1"));
+        q.Open();
+        for (; !q.Eof(); q.Next())
+            out << q.Fields(0).AsString();
+        return out;
+    };
+    auto select = [&](const QString &item) { combo->setCurrentIndex(combo->findText(item)); };
+    struct Case
+    {
+        const char *name;
+        int button;         // 0 add, 1 rename, 2 remove
+        const char *select; // the item selected first, if any
+        const char *typed;  // the answer to the input box, if asked
+        QStringList list;   // the list's rows afterwards
+        const char *client; // the client's value afterwards
+        const char *message;
+    };
+    const Case cases[] = {
+        {"add", 0, nullptr, "caixa", {"CAIXA"}, "CAIXA", "Concluído: Observação inserido(a) com sucesso!"},
+        {"add again", 0, nullptr, "CAIXA", {"CAIXA"}, "CAIXA", "Erro: Este item já está na lista, impossível adicionar!"},
+        {"apostrophe", 0, nullptr, "d'agua", {"CAIXA", "D'AGUA"}, "CAIXA",
+         "Concluído: Observação inserido(a) com sucesso!"},
+        {"blank", 0, nullptr, "  ", {"CAIXA", "D'AGUA"}, "CAIXA",
+         "Erro: É necessário digitar um(a) Observação para adicionar!"},
+        {"rename", 1, "CAIXA", "banco", {"BANCO", "D'AGUA"}, "BANCO",
+         "Concluído: Observação atualizado(a) com sucesso!"},
+        {"remove in use", 2, "BANCO", nullptr, {"BANCO", "D'AGUA"}, "BANCO",
+         "Erro: Este item já está em uso, impossível remover!\r"},
+        {"remove", 2, "D'AGUA", nullptr, {"BANCO"}, "BANCO", "Concluído: Observação removido(a) com sucesso!"},
+        {"nothing selected", 1, "", nullptr, {"BANCO"}, "BANCO", "Erro: Nenhum valor selecionado!"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.select)
+            select(QString::fromUtf8(c.select));
+        messages.clear();
+        ui::ModalAnswers answers;
+        answers.add(QStringLiteral("TFormValue"), [&](QDialog &d) {
+            static_cast<QLineEdit *>(static_cast<TFormValue &>(d).Input)->setText(QString::fromUtf8(c.typed));
+            return int(ui::mrOk);
+        });
+        for (const char *title : {"Concluído", "Erro", "Remover"})
+            answers.add(QString::fromUtf8(title), message(1));
+        frm.ListButtonClick(2, c.button);
+        EXPECT_EQ(rows(), c.list);
+        EXPECT_EQ(stored(QStringLiteral("SELECT CLI_OBS FROM CLIENTE")).toString(), QString::fromUtf8(c.client));
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_EQ(messages.constLast(), QString::fromUtf8(c.message));
+    }
+    if (cli.State() != DataSetState::Browse)
+        cli.Cancel();
+}
+
+TEST_F(CommandsTest, ReportMenuItemsAndTheListReportHandOff)
+{
+    TFrmGrid w;
+    w.FDataCase = &dc;
+    w.FFormMetric = cliFm;
+    QStringList reports;
+    dc.OnBeforeReport = [&](const QString &id, int index, const QString &) {
+        reports << QStringLiteral("before %1 %2").arg(id).arg(index);
+    };
+    dc.OnAfterReport = [&](const QString &id, int index, const QString &) {
+        reports << QStringLiteral("after %1 %2").arg(id).arg(index);
+    };
+    vxgridcommands::HandOffs saved = vxgridcommands::handOffs();
+    vxgridcommands::handOffs().PrintGrid = [&](TFrmGrid &grid, int tag) {
+        reports << QStringLiteral("print %1 %2").arg(tag).arg(grid.GridView->GridTitle());
+    };
+    auto captions = [&] {
+        QStringList out;
+        for (QAction *a : w.PopRel->actions())
+            out << QStringLiteral("%1=%2").arg(a->text()).arg(ui::Tag(a));
+        return out;
+    };
+    vxgridcommands::UpdateMenuItems(w);
+    EXPECT_EQ(captions(), (QStringList{"Relatório de Clientes em HTML (com linhas)=-4",
+                                       "Relatório de Clientes em HTML (sem linhas)=-3",
+                                       "Relatório de Clientes (com linhas)=-2", "Relatório de Clientes (sem linhas)=-1",
+                                       "=0", "Cancelar=0"}));
+    cliFm->ReportMetrics.Add()->ReportName = QStringLiteral("Fichas");
+    vxgridcommands::UpdateMenuItems(w);
+    EXPECT_EQ(captions().mid(0, 2), (QStringList{"Fichas=1", "=0"}));
+
+    // "Cancelar" does nothing; a list report prints under its title between its events;
+    // an HTML report of a closed list does nothing at all.
+    w.PopRel->actions().constLast()->trigger();
+    EXPECT_TRUE(reports.isEmpty());
+    w.GridView->setGridTitle(QStringLiteral("GRADE"));
+    vxgridcommands::ClickMenu(w, -2);
+    vxgridcommands::ClickMenu(w, -4);
+    EXPECT_EQ(reports, (QStringList{"before CLI -1", "print -2 Relatório de Clientes", "after CLI -1"}));
+    EXPECT_EQ(w.GridView->GridTitle(), QStringLiteral("GRADE"));
+    vxgridcommands::handOffs() = saved;
+}
+
+TEST_F(CommandsTest, GoToMenuOpensTheLinkedCaseOnTheRecordsKey)
+{
+    TFrmGrid w;
+    w.FDataCase = &dc;
+    w.FFormMetric = iteFm;
+    vxgridcommands::UpdateMenuItemsIr(w);
+    EXPECT_TRUE(w.PnIrPara->isHidden());
+
+    w.FFormMetric = cliFm;
+    vxgridcommands::UpdateMenuItemsIr(w);
+    EXPECT_FALSE(w.PnIrPara->isHidden());
+    QStringList captions;
+    for (QAction *a : w.PopIrpara->actions())
+        captions << a->text();
+    EXPECT_EQ(captions, (QStringList{"Cidade", "", "Cancelar"}));
+
+    run({"INSERT INTO CIDADE VALUES (7, 'SANTOS')", "INSERT INTO CIDADE VALUES (8, 'OUTRA')",
+         "INSERT INTO CLIENTE (CLI_CODIGO, CLI_NOME) VALUES (1, 'ANA')",
+         "INSERT INTO CLIENTE (CLI_CODIGO, CLI_NOME, CLI_CIDADE) VALUES (2, 'RUI', 7)"});
+    cli.setSelectSQL(QStringLiteral("SELECT * FROM CLIENTE ORDER BY CLI_CODIGO"));
+    cli.Open();
+    int shownRows = -1;
+    ui::ModalAnswers answers;
+    answers.add(QStringLiteral("Erro"), message(1));
+    answers.add(QStringLiteral("TFrmGrid"), [&](QDialog &d) {
+        cid.FetchAll();
+        shownRows = cid.RecordCount();
+        d.reject();
+        return d.result();
+    });
+    vxgridcommands::ClickMenuIr(w, 4);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Erro: O campo Cidade não foi preenchido e, por isso, não é "
+                                                   "possível encontrar uma informação vinculada !")});
+    cli.Next();
+    vxgridcommands::ClickMenuIr(w, 4);
+    EXPECT_EQ(shownRows, 1);
 }
