@@ -48,8 +48,8 @@ QString deleteRefusal(TFormMetric &fm, vxdb::DataSet *ds)
 {
     for (int i = 0; i < fm.DeleteMetrics.Count(); ++i) {
         const TDeleteMetric *d = fm.DeleteMetrics[i];
-        if (VXDBManager()->CountDetailRecords(d->CountField, d->DetailTable, d->DetailField, d->MasterField, ds) >
-            0)
+        if (VXDBManager()->CountDetailRecords(d->CountField, d->DetailTable, d->DetailField, d->MasterField,
+                                              ds) > 0)
             return d->MessageError;
     }
     return {};
@@ -146,8 +146,8 @@ int changeFieldInAllRows(TVXDataCase &dc, TFormMetric &fm, const TFieldMetric &m
     }
     ds->EnableControls();
     dc.AddLog(QStringLiteral("ALTERAR CAMPO"), fm.FormName + QStringLiteral(" - ") + m.DataDisplay +
-                                                  QStringLiteral(" = ") + text + QStringLiteral(" - ") +
-                                                  QString::number(changed) + QStringLiteral(" registros"));
+                                                   QStringLiteral(" = ") + text + QStringLiteral(" - ") +
+                                                   QString::number(changed) + QStringLiteral(" registros"));
     return changed;
 }
 

@@ -57,10 +57,14 @@ SubForm subForm(TFrmCad &w, int n)
 {
     TFormMetric *fm = w.FormMetric;
     switch (n) {
-    case 1: return {&fm->SubID, &fm->SubName, &fm->SubMasterField, &fm->SubDetailField, w.GridView, w.BtnT2};
-    case 2: return {&fm->SubID2, &fm->SubName2, &fm->SubMasterField2, &fm->SubDetailField2, w.GridView2, w.BtnT3};
-    case 3: return {&fm->SubID3, &fm->SubName3, &fm->SubMasterField3, &fm->SubDetailField3, w.GridView3, w.BtnT4};
-    default: return {&fm->SubID4, &fm->SubName4, &fm->SubMasterField4, &fm->SubDetailField4, w.GridView4, w.BtnT5};
+    case 1:
+        return {&fm->SubID, &fm->SubName, &fm->SubMasterField, &fm->SubDetailField, w.GridView, w.BtnT2};
+    case 2:
+        return {&fm->SubID2, &fm->SubName2, &fm->SubMasterField2, &fm->SubDetailField2, w.GridView2, w.BtnT3};
+    case 3:
+        return {&fm->SubID3, &fm->SubName3, &fm->SubMasterField3, &fm->SubDetailField3, w.GridView3, w.BtnT4};
+    default:
+        return {&fm->SubID4, &fm->SubName4, &fm->SubMasterField4, &fm->SubDetailField4, w.GridView4, w.BtnT5};
     }
 }
 
@@ -88,7 +92,8 @@ class PageLayout : public QObject
   public:
     PageLayout(QWidget *page, TVXDbGrid *grid, QWidget *agreg, QWidget *buttons,
                std::function<void()> extra = nullptr)
-        : QObject(page), m_page(page), m_grid(grid), m_agreg(agreg), m_buttons(buttons), m_extra(std::move(extra))
+        : QObject(page), m_page(page), m_grid(grid), m_agreg(agreg), m_buttons(buttons),
+          m_extra(std::move(extra))
     {
         page->installEventFilter(this);
     }
@@ -184,9 +189,12 @@ void TFrmCad::CreateSubControls()
         const QString suffix = i == 0 ? QString() : QString::number(i + 1);
         auto *panel = new QWidget(pages[i]);
         panel->setObjectName(QStringLiteral("PnSubBotoes") + suffix);
-        BtnAdicionarSub[i] = pageButton(panel, QStringLiteral("BtnAdicionar") + suffix, QStringLiteral("Adicionar F4"));
-        BtnEditarSub[i] = pageButton(panel, QStringLiteral("BtnEditar") + suffix, QStringLiteral("Alterar F5"));
-        BtnRemoverSub[i] = pageButton(panel, QStringLiteral("BtnRemover") + suffix, QStringLiteral("Remover F6"));
+        BtnAdicionarSub[i] =
+            pageButton(panel, QStringLiteral("BtnAdicionar") + suffix, QStringLiteral("Adicionar F4"));
+        BtnEditarSub[i] =
+            pageButton(panel, QStringLiteral("BtnEditar") + suffix, QStringLiteral("Alterar F5"));
+        BtnRemoverSub[i] =
+            pageButton(panel, QStringLiteral("BtnRemover") + suffix, QStringLiteral("Remover F6"));
         auto *agreg = new QWidget(pages[i]);
         agreg->setObjectName(QStringLiteral("PnAgreg%1").arg(i + 1));
         agreg->setFont(vxformcad::arialPixels(11, true));
@@ -370,8 +378,9 @@ bool TFrmCad::ensureMasterSaved(const QString &masterField, int page)
     const vxdb::Field *m = ds ? ds->FindField(masterField) : nullptr;
     if (m && !m->IsNull())
         return true;
-    if (MsgPergunta(QStringLiteral("Aviso"),
-                    QStringLiteral("É necessário salvar este registro para adicionar itens, deseja salvar?")) != 1)
+    if (MsgPergunta(
+            QStringLiteral("Aviso"),
+            QStringLiteral("É necessário salvar este registro para adicionar itens, deseja salvar?")) != 1)
         return false;
     if (!saveForSub())
         return false;
@@ -542,11 +551,13 @@ void TFrmCad::AddImages(const QStringList &files)
         const QFileInfo info(file);
         if (info.size() > kMaxImage) {
             MsgErro(QStringLiteral("Erro"),
-                    QStringLiteral("O tamanho máximo permitido para a foto é de 200KB!\rÉ necessário respeitar este "
-                                   "tamanho para evitar lentidão no sistema!\rO tamanho da imagem ") +
+                    QStringLiteral(
+                        "O tamanho máximo permitido para a foto é de 200KB!\rÉ necessário respeitar este "
+                        "tamanho para evitar lentidão no sistema!\rO tamanho da imagem ") +
                         info.fileName() +
-                        QStringLiteral(" ultrapassa este limite. Caso tenha sido selecionada mais de uma imagem o "
-                                       "sistema continuará tentando carregar as próximas."));
+                        QStringLiteral(
+                            " ultrapassa este limite. Caso tenha sido selecionada mais de uma imagem o "
+                            "sistema continuará tentando carregar as próximas."));
             continue;
         }
         QFile f(file);
@@ -569,7 +580,8 @@ void TFrmCad::DeleteImage()
     vxdb::DataSet *ds = FormMetric->SubImgDatasource;
     if (!ds || !ds->Active() || ds->IsEmpty())
         return;
-    if (MsgPergunta(QStringLiteral("Confirmar Exclusão"), QStringLiteral("Deseja excluir esta imagem ?")) != 1)
+    if (MsgPergunta(QStringLiteral("Confirmar Exclusão"), QStringLiteral("Deseja excluir esta imagem ?")) !=
+        1)
         return;
     VXDBManager()->DeleteRecord(ds);
     ds->Close();
@@ -601,16 +613,18 @@ void TFrmCad::ShowPhoto()
         return;
     const QPixmap p = pixmapOf(FormMetric->DataSource->FindField(FormMetric->FieldFoto));
     if (!p.isNull())
-        IMG->setPixmap(p.scaled(IMG->size().expandedTo(QSize(1, 1)), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        IMG->setPixmap(
+            p.scaled(IMG->size().expandedTo(QSize(1, 1)), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 bool TFrmCad::LoadPhoto(const QString &fileName)
 {
     if (QFileInfo(fileName).size() > kMaxPhoto) {
         MsgErro(QStringLiteral("Erro"),
-                QStringLiteral("O tamanho máximo permitido para a foto é de 100KB!\rÉ necessário respeitar este "
-                               "tamanho para evitar lentidão neste cadastro e em locais do sistema que usam dados "
-                               "deste cadastro!"));
+                QStringLiteral(
+                    "O tamanho máximo permitido para a foto é de 100KB!\rÉ necessário respeitar este "
+                    "tamanho para evitar lentidão neste cadastro e em locais do sistema que usam dados "
+                    "deste cadastro!"));
         return false;
     }
     QFile f(fileName);
@@ -747,8 +761,7 @@ void TFrmCad::PasteRecord(bool clear)
         vxdb::Field *f = m->DataSource->FindField(m->DataField);
         if (!f)
             continue;
-        QString text =
-            LoadConfigFile(file, QStringLiteral("copy"), m->DataField, f->AsString()).toString();
+        QString text = LoadConfigFile(file, QStringLiteral("copy"), m->DataField, f->AsString()).toString();
         text.replace(QStringLiteral("-@-"), QStringLiteral("\r"));
         if (text == f->AsString())
             continue;
@@ -821,8 +834,8 @@ QVariant TFrmCad::OpenLookupRecord(int index, bool edit)
         return {};
     vxdb::DataSet *record = m->DataSource ? m->DataSource : FormMetric->DataSource;
     auto *lookup = qobject_cast<TVXLookup *>(FieldControl(index));
-    const QString keyField = lookup && !lookup->HaLookKeyField().isEmpty() ? lookup->HaLookKeyField()
-                                                                           : m->ListKeyField;
+    const QString keyField =
+        lookup && !lookup->HaLookKeyField().isEmpty() ? lookup->HaLookKeyField() : m->ListKeyField;
     QString key;
     if (edit) {
         const vxdb::Field *f = record->FindField(m->DataField);
@@ -839,10 +852,10 @@ QVariant TFrmCad::OpenLookupRecord(int index, bool edit)
         if (target->SqlStored.isEmpty())
             DataCase->GetSQL(id);
         if (edit) {
-            TVXDBManager::SetDataSetSQL(ds, target->SqlStored +
-                                                (target->IncludeWhere ? QStringLiteral(" WHERE ")
-                                                                      : QStringLiteral(" AND ")) +
-                                                keyField + QStringLiteral(" = ") + key);
+            TVXDBManager::SetDataSetSQL(
+                ds, target->SqlStored +
+                        (target->IncludeWhere ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) +
+                        keyField + QStringLiteral(" = ") + key);
             ds->Open();
         }
         target->KeyField = keyField;
@@ -903,12 +916,14 @@ void TFrmCad::ListButtonClick(int index, int button)
         if (!ask(QString(), answer))
             return;
         if (items.contains(answer)) {
-            MsgErro(QStringLiteral("Erro"), QStringLiteral("Este item já está na lista, impossível adicionar!"));
+            MsgErro(QStringLiteral("Erro"),
+                    QStringLiteral("Este item já está na lista, impossível adicionar!"));
             return;
         }
-        run(QStringLiteral("UPDATE OR INSERT INTO ") + m->ListTableName + QStringLiteral(" ( ") + m->ListViewField +
-            QStringLiteral(" , ") + m->ListIDField + QStringLiteral(" ) VALUES ( ") + rtl::QuotedStr(answer) +
-            QStringLiteral(" , ") + rtl::QuotedStr(m->ListIDValue) + QStringLiteral(" )"));
+        run(QStringLiteral("UPDATE OR INSERT INTO ") + m->ListTableName + QStringLiteral(" ( ") +
+            m->ListViewField + QStringLiteral(" , ") + m->ListIDField + QStringLiteral(" ) VALUES ( ") +
+            rtl::QuotedStr(answer) + QStringLiteral(" , ") + rtl::QuotedStr(m->ListIDValue) +
+            QStringLiteral(" )"));
         MsgInfo(QStringLiteral("Concluído"), m->DataDisplay + QStringLiteral(" inserido(a) com sucesso!"));
     } else if (button == 1) {
         if (selected.isEmpty()) {
@@ -919,33 +934,39 @@ void TFrmCad::ListButtonClick(int index, int button)
         if (!ask(selected, answer))
             return;
         const QString upper = m->DataDisplay.toUpper();
-        const QString moveRecords = QStringLiteral("UPDATE ") + FormMetric->TableName + QStringLiteral(" SET ") +
-                                    m->DataField + QStringLiteral(" = ") + rtl::QuotedStr(answer) +
-                                    QStringLiteral(" WHERE ") + m->DataField + QStringLiteral(" = ") +
-                                    rtl::QuotedStr(selected);
+        const QString moveRecords = QStringLiteral("UPDATE ") + FormMetric->TableName +
+                                    QStringLiteral(" SET ") + m->DataField + QStringLiteral(" = ") +
+                                    rtl::QuotedStr(answer) + QStringLiteral(" WHERE ") + m->DataField +
+                                    QStringLiteral(" = ") + rtl::QuotedStr(selected);
         if (!items.contains(answer)) {
             run(QStringLiteral("UPDATE ") + m->ListTableName + QStringLiteral(" SET ") + m->ListViewField +
-                QStringLiteral(" = ") + rtl::QuotedStr(answer) + QStringLiteral(" WHERE ") + m->ListViewField +
-                QStringLiteral(" = ") + rtl::QuotedStr(selected) + QStringLiteral(" AND ") + listRows);
+                QStringLiteral(" = ") + rtl::QuotedStr(answer) + QStringLiteral(" WHERE ") +
+                m->ListViewField + QStringLiteral(" = ") + rtl::QuotedStr(selected) +
+                QStringLiteral(" AND ") + listRows);
             run(moveRecords);
         } else {
             const QString warnings[3] = {
                 QStringLiteral("Já existe um(a) ") + upper + QLatin1Char(' ') + answer +
                     QStringLiteral(" no sistema. Se você prosseguir todos os lançamentos do(a) ") + upper +
                     QLatin1Char(' ') + selected +
-                    QStringLiteral(" serão alterados e ficarão misturados com os já existentes, e este procedimento "
-                                   "não poderá ser desfeito. Tem certeza que deseja prosseguir?\r\rVocê verá mais "
-                                   "duas mensagens de confirmação, por segurança."),
+                    QStringLiteral(
+                        " serão alterados e ficarão misturados com os já existentes, e este procedimento "
+                        "não poderá ser desfeito. Tem certeza que deseja prosseguir?\r\rVocê verá mais "
+                        "duas mensagens de confirmação, por segurança."),
                 QStringLiteral("Se você realizar esta alteração irá misturar os lançamentos do(a) ") + upper +
-                    QStringLiteral(" atual com os que já existem, realmente tem certeza que deseja continuar?"),
-                QStringLiteral("Este é o aviso final, os lançamentos do(a) ") + upper + QLatin1Char(' ') + selected +
-                    QStringLiteral(" serão misturados com os que já existem e não será possível reverter este "
-                                   "procedimento, realmente deseja continuar?")};
+                    QStringLiteral(
+                        " atual com os que já existem, realmente tem certeza que deseja continuar?"),
+                QStringLiteral("Este é o aviso final, os lançamentos do(a) ") + upper + QLatin1Char(' ') +
+                    selected +
+                    QStringLiteral(
+                        " serão misturados com os que já existem e não será possível reverter este "
+                        "procedimento, realmente deseja continuar?")};
             for (const QString &w : warnings)
                 if (MsgPerguntaAviso(QStringLiteral("AVISO IMPORTANTE"), w) != 1)
                     return;
-            run(QStringLiteral("DELETE FROM ") + m->ListTableName + QStringLiteral(" WHERE ") + m->ListViewField +
-                QStringLiteral(" = ") + rtl::QuotedStr(selected) + QStringLiteral(" AND ") + listRows);
+            run(QStringLiteral("DELETE FROM ") + m->ListTableName + QStringLiteral(" WHERE ") +
+                m->ListViewField + QStringLiteral(" = ") + rtl::QuotedStr(selected) +
+                QStringLiteral(" AND ") + listRows);
             run(moveRecords);
         }
         if (m->DataSource) {
@@ -964,11 +985,12 @@ void TFrmCad::ListButtonClick(int index, int button)
                                          QStringLiteral(" WHERE ") + m->DataField + QStringLiteral(" = ") +
                                          rtl::QuotedStr(selected));
         if (inUse > 0) {
-            MsgErro(QStringLiteral("Erro"), QStringLiteral("Este item já está em uso, impossível remover!\r"));
+            MsgErro(QStringLiteral("Erro"),
+                    QStringLiteral("Este item já está em uso, impossível remover!\r"));
             return;
         }
-        if (MsgPerguntaAviso(QStringLiteral("Remover"),
-                             QStringLiteral("Deseja remover este(a) ") + m->DataDisplay + QStringLiteral("?")) != 1)
+        if (MsgPerguntaAviso(QStringLiteral("Remover"), QStringLiteral("Deseja remover este(a) ") +
+                                                            m->DataDisplay + QStringLiteral("?")) != 1)
             return;
         run(QStringLiteral("DELETE FROM ") + m->ListTableName + QStringLiteral(" WHERE ") + m->ListViewField +
             QStringLiteral(" = ") + rtl::QuotedStr(selected) + QStringLiteral(" AND ") + listRows);

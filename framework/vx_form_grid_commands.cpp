@@ -364,12 +364,13 @@ void ClickMenuIr(TFrmGrid &w, int tag)
         return;
     }
     // Numeric codes come out as they are; any other value as a quoted literal.
-    const QString condition =
-        m->ListTableName + QLatin1Char('.') + m->ListKeyField + QStringLiteral(" = ") + VariantToStr(f->Value());
+    const QString condition = m->ListTableName + QLatin1Char('.') + m->ListKeyField + QStringLiteral(" = ") +
+                              VariantToStr(f->Value());
     if (linked->SqlStored.isEmpty())
         dc.GetSQL(linked->ID());
     const QString sql = linked->SqlStored +
-                        (linked->IncludeWhere ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + condition;
+                        (linked->IncludeWhere ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) +
+                        condition;
     if (vxdb::DataSet *lds = linked->DataSource) {
         lds->Close();
         TVXDBManager::SetDataSetSQL(lds, sql);
@@ -393,34 +394,52 @@ void ClickMenuCampo(TFrmGrid &w, int tag)
     ds->First();
     const int rows = ds->RecordCount();
     if (rows > 30 && !(QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier)) {
-        MsgErro(QStringLiteral("Erro"),
-                QStringLiteral("Esta função tem por finalidade alterar o valor de um mesmo campo para todos os "
-                               "registros abertos na tela. Por questões de segurança não é possível alterar um "
-                               "volume maior que 30 registros ao mesmo tempo!\rAtualmente existem ") +
-                    QString::number(rows) + QStringLiteral(" registros abertos na tela!"));
+        MsgErro(
+            QStringLiteral("Erro"),
+            QStringLiteral("Esta função tem por finalidade alterar o valor de um mesmo campo para todos os "
+                           "registros abertos na tela. Por questões de segurança não é possível alterar um "
+                           "volume maior que 30 registros ao mesmo tempo!\rAtualmente existem ") +
+                QString::number(rows) + QStringLiteral(" registros abertos na tela!"));
         return;
     }
     const QString upper = m.DataDisplay.toUpper();
-    if (MsgPerguntaAviso(QStringLiteral("Aviso"),
-                         QStringLiteral("Este procedimento irá alterar o valor do campo ") + upper +
-                             QStringLiteral(" em todos os registros que estão aparecendo na tela e o procedimento "
-                                            "é irreversível, as informações contidas neste campo não poderão ser "
-                                            "recuperadas para os valores anteriores.\rTem certeza que deseja "
-                                            "continuar?")) != 1)
+    if (MsgPerguntaAviso(
+            QStringLiteral("Aviso"),
+            QStringLiteral("Este procedimento irá alterar o valor do campo ") + upper +
+                QStringLiteral(" em todos os registros que estão aparecendo na tela e o procedimento "
+                               "é irreversível, as informações contidas neste campo não poderão ser "
+                               "recuperadas para os valores anteriores.\rTem certeza que deseja "
+                               "continuar?")) != 1)
         return;
 
     int kind = 0;
     QString items, values, table, condition;
     bool freeText = false;
     switch (m.DataControl()) {
-    case fcDate: kind = 1; break;
-    case fcTime: kind = 2; break;
-    case fcNumeric: kind = 3; break;
-    case fcPercent: kind = 4; break;
-    case fcCurrency: kind = 5; break;
-    case fcInteger: kind = 6; break;
-    case fcMemo: kind = 7; break;
-    case fcBoolean: kind = 8; break;
+    case fcDate:
+        kind = 1;
+        break;
+    case fcTime:
+        kind = 2;
+        break;
+    case fcNumeric:
+        kind = 3;
+        break;
+    case fcPercent:
+        kind = 4;
+        break;
+    case fcCurrency:
+        kind = 5;
+        break;
+    case fcInteger:
+        kind = 6;
+        break;
+    case fcMemo:
+        kind = 7;
+        break;
+    case fcBoolean:
+        kind = 8;
+        break;
     case fcCombo:
         kind = 9;
         items = m.ListItems().join(QLatin1Char('\n'));
@@ -453,28 +472,32 @@ void ClickMenuCampo(TFrmGrid &w, int tag)
             values = items;
         }
         break;
-    default: kind = 0; break;
+    default:
+        kind = 0;
+        break;
     }
-    const QString prompt = m.DataControl() == fcBoolean ? m.DataDisplay
-                                                        : QStringLiteral("Informe o valor para o campo ") + upper;
+    const QString prompt = m.DataControl() == fcBoolean
+                               ? m.DataDisplay
+                               : QStringLiteral("Informe o valor para o campo ") + upper;
     const TVXCharCase charCase = m.DataCharCase == ecUpperCase   ? ccUpperCase
                                  : m.DataCharCase == ecLowerCase ? ccLowerCase
                                                                  : ccNormal;
     QVariant answer;
-    if (!GetValueForm(kind, QStringLiteral("Alterar Todos os Registros"), prompt, QVariant(), answer, items, values,
-                      freeText, charCase, table, condition, VXDBManager()->Database,
+    if (!GetValueForm(kind, QStringLiteral("Alterar Todos os Registros"), prompt, QVariant(), answer, items,
+                      values, freeText, charCase, table, condition, VXDBManager()->Database,
                       VXDBManager()->Transaction)) {
         MsgErro(QStringLiteral("Aviso"), QStringLiteral("Processo cancelado!"));
         return;
     }
     const QString text = vxcommands::massChangeText(m, answer);
-    if (MsgPergunta(QStringLiteral("Aviso"),
-                    QStringLiteral("O valor do campo ") + upper + QStringLiteral(" será alterado para ") + text +
-                        QStringLiteral(" em todos os registros que estão aparecendo na tela e o procedimento é "
-                                       "irreversível.\rTem certeza que deseja continuar?")) != 1 ||
+    if (MsgPergunta(
+            QStringLiteral("Aviso"),
+            QStringLiteral("O valor do campo ") + upper + QStringLiteral(" será alterado para ") + text +
+                QStringLiteral(" em todos os registros que estão aparecendo na tela e o procedimento é "
+                               "irreversível.\rTem certeza que deseja continuar?")) != 1 ||
         MsgPergunta(QStringLiteral("Aviso Final"),
-                    QStringLiteral("O processo não poderá ser revertido, realmente certeza que deseja continuar?")) !=
-            1)
+                    QStringLiteral(
+                        "O processo não poderá ser revertido, realmente certeza que deseja continuar?")) != 1)
         return;
     vxcommands::changeFieldInAllRows(dc, fm, m, text);
     send(w, w.BtnAlterar, true, opEdit);

@@ -21,17 +21,17 @@
 #include "vx_log.h"
 #include "vx_usercontrol.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
-#include <QListWidget>
-#include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
-#include <QToolButton>
 #include <QStackedWidget>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace vxdb;
@@ -60,7 +60,8 @@ class CommandsTest : public ::testing::Test
         if (!db.Connected())
             db.Open();
         tr.setDefaultDatabase(&db);
-        tr.Params() << QStringLiteral("read_committed") << QStringLiteral("rec_version") << QStringLiteral("wait");
+        tr.Params() << QStringLiteral("read_committed") << QStringLiteral("rec_version")
+                    << QStringLiteral("wait");
         db.setDefaultTransaction(&tr);
         run({"CREATE TABLE CIDADE (CID_CODIGO INTEGER NOT NULL PRIMARY KEY, CID_NOME VARCHAR(40))",
              "CREATE TABLE CLIENTE (CLI_CODIGO INTEGER NOT NULL PRIMARY KEY, CLI_NOME VARCHAR(40),"
@@ -68,7 +69,8 @@ class CommandsTest : public ::testing::Test
              " CONSTRAINT CK_SESSENTA CHECK (CLI_CODIGO <> 60 OR CLI_OBS <> 'NOVO'))",
              "CREATE TABLE ITEM (ITE_CODIGO INTEGER NOT NULL PRIMARY KEY, ITE_CLIENTE INTEGER"
              " REFERENCES CLIENTE, ITE_DESCR VARCHAR(40))",
-             "CREATE TABLE FOTOS (FOT_CODIGO INTEGER NOT NULL PRIMARY KEY, FOT_CLIENTE INTEGER, FOT_IMAGEM BLOB)",
+             "CREATE TABLE FOTOS (FOT_CODIGO INTEGER NOT NULL PRIMARY KEY, FOT_CLIENTE INTEGER, FOT_IMAGEM "
+             "BLOB)",
              "CREATE TABLE LOGS (LOG_CODIGO INTEGER NOT NULL PRIMARY KEY, LOG_DATA DATE, LOG_HORA TIME,"
              " LOG_USUARIO VARCHAR(20), LOG_OPERACAO VARCHAR(20), LOG_DETALHES VARCHAR(400))",
              "CREATE GENERATOR GEN_CLI", "CREATE GENERATOR GEN_ITE", "CREATE GENERATOR GEN_FOT",
@@ -87,14 +89,17 @@ class CommandsTest : public ::testing::Test
         dc.UserConected = QStringLiteral("TESTE");
 
         cli.setSelectSQL(QStringLiteral("SELECT * FROM CLIENTE"));
-        cli.setInsertSQL(QStringLiteral("INSERT INTO CLIENTE VALUES (:CLI_CODIGO, :CLI_NOME, :CLI_OBS, :CLI_CIDADE,"
-                                        " :CLI_FOTO)"));
-        cli.setModifySQL(QStringLiteral("UPDATE CLIENTE SET CLI_NOME = :CLI_NOME, CLI_OBS = :CLI_OBS, CLI_CIDADE ="
-                                        " :CLI_CIDADE, CLI_FOTO = :CLI_FOTO WHERE CLI_CODIGO = :OLD_CLI_CODIGO"));
+        cli.setInsertSQL(
+            QStringLiteral("INSERT INTO CLIENTE VALUES (:CLI_CODIGO, :CLI_NOME, :CLI_OBS, :CLI_CIDADE,"
+                           " :CLI_FOTO)"));
+        cli.setModifySQL(
+            QStringLiteral("UPDATE CLIENTE SET CLI_NOME = :CLI_NOME, CLI_OBS = :CLI_OBS, CLI_CIDADE ="
+                           " :CLI_CIDADE, CLI_FOTO = :CLI_FOTO WHERE CLI_CODIGO = :OLD_CLI_CODIGO"));
         cli.setDeleteSQL(QStringLiteral("DELETE FROM CLIENTE WHERE CLI_CODIGO = :OLD_CLI_CODIGO"));
         ite.setSelectSQL(QStringLiteral("SELECT * FROM ITEM"));
         ite.setInsertSQL(QStringLiteral("INSERT INTO ITEM VALUES (:ITE_CODIGO, :ITE_CLIENTE, :ITE_DESCR)"));
-        ite.setModifySQL(QStringLiteral("UPDATE ITEM SET ITE_DESCR = :ITE_DESCR WHERE ITE_CODIGO = :OLD_ITE_CODIGO"));
+        ite.setModifySQL(
+            QStringLiteral("UPDATE ITEM SET ITE_DESCR = :ITE_DESCR WHERE ITE_CODIGO = :OLD_ITE_CODIGO"));
         ite.setDeleteSQL(QStringLiteral("DELETE FROM ITEM WHERE ITE_CODIGO = :OLD_ITE_CODIGO"));
         fot.setSelectSQL(QStringLiteral("SELECT * FROM FOTOS"));
         fot.setInsertSQL(QStringLiteral("INSERT INTO FOTOS VALUES (:FOT_CODIGO, :FOT_CLIENTE, :FOT_IMAGEM)"));
@@ -104,7 +109,8 @@ class CommandsTest : public ::testing::Test
         cid.setInsertSQL(QStringLiteral("INSERT INTO CIDADE VALUES (:CID_CODIGO, :CID_NOME)"));
 
         cliFm = form(QStringLiteral("CLI"), QStringLiteral("Clientes"), &cli, QStringLiteral("CLIENTE"));
-        field(cliFm, &cli, "CLI_CODIGO", "Código", fcInteger, {dtGrid})->DataGenerator = QStringLiteral("GEN_CLI");
+        field(cliFm, &cli, "CLI_CODIGO", "Código", fcInteger, {dtGrid})->DataGenerator =
+            QStringLiteral("GEN_CLI");
         field(cliFm, &cli, "CLI_NOME", "Nome", fcEdit, {dtGrid, dtCad});
         field(cliFm, &cli, "CLI_OBS", "Observação", fcEdit, {dtGrid, dtCad});
         TFieldMetric *cidade = field(cliFm, &cli, "CLI_CIDADE", "Cidade", fcLookup, {dtCad});
@@ -115,13 +121,15 @@ class CommandsTest : public ::testing::Test
         cliFm->KeyField = QStringLiteral("CLI_CODIGO");
 
         iteFm = form(QStringLiteral("ITE"), QStringLiteral("Itens"), &ite, QStringLiteral("ITEM"));
-        field(iteFm, &ite, "ITE_CODIGO", "Item", fcInteger, {dtGrid})->DataGenerator = QStringLiteral("GEN_ITE");
+        field(iteFm, &ite, "ITE_CODIGO", "Item", fcInteger, {dtGrid})->DataGenerator =
+            QStringLiteral("GEN_ITE");
         field(iteFm, &ite, "ITE_CLIENTE", "Cliente", fcInteger, {dtGrid});
         field(iteFm, &ite, "ITE_DESCR", "Descrição", fcEdit, {dtGrid, dtCad})->DataDefaultValue =
             QStringLiteral("NOVO ITEM");
 
         cidFm = form(QStringLiteral("CID"), QStringLiteral("Cidades"), &cid, QStringLiteral("CIDADE"));
-        field(cidFm, &cid, "CID_CODIGO", "Código", fcInteger, {dtGrid})->DataGenerator = QStringLiteral("GEN_CID");
+        field(cidFm, &cid, "CID_CODIGO", "Código", fcInteger, {dtGrid})->DataGenerator =
+            QStringLiteral("GEN_CID");
         field(cidFm, &cid, "CID_NOME", "Nome", fcEdit, {dtGrid, dtCad});
 
         auto named = [this](const char *name) {
@@ -264,8 +272,8 @@ TEST_F(CommandsTest, ListWindowAddsEditsAndDeletesWithEventsChecksAndLog)
         answers.add(QStringLiteral("TFrmCad"), saveWith(&cli, "CLI_NOME", "ANA"));
         commands.Add(w);
         EXPECT_EQ(stored(QStringLiteral("SELECT CLI_NOME FROM CLIENTE")).toString(), QStringLiteral("ANA"));
-        EXPECT_EQ(events, (QStringList{"BeforeAdd CLI", "BeforeCadExec CLI", "BeforeSave CLI", "AfterSave CLI",
-                                       "AfterCadExec CLI", "AfterAdd CLI"}));
+        EXPECT_EQ(events, (QStringList{"BeforeAdd CLI", "BeforeCadExec CLI", "BeforeSave CLI",
+                                       "AfterSave CLI", "AfterCadExec CLI", "AfterAdd CLI"}));
         EXPECT_EQ(logged(), (QStringList{"ADICIONAR", "SALVAR"}));
         // The list had been closed: it stays open on the limited query.
         EXPECT_TRUE(cli.Active());
@@ -279,7 +287,8 @@ TEST_F(CommandsTest, ListWindowAddsEditsAndDeletesWithEventsChecksAndLog)
         ui::ModalAnswers answers;
         answers.add(QStringLiteral("TFrmCad"), saveWith(&cli, "CLI_NOME", "ANA MARIA"));
         commands.Edit(w);
-        EXPECT_EQ(stored(QStringLiteral("SELECT CLI_NOME FROM CLIENTE")).toString(), QStringLiteral("ANA MARIA"));
+        EXPECT_EQ(stored(QStringLiteral("SELECT CLI_NOME FROM CLIENTE")).toString(),
+                  QStringLiteral("ANA MARIA"));
         EXPECT_EQ(events.constFirst(), QStringLiteral("BeforeEdit CLI"));
         EXPECT_EQ(events.constLast(), QStringLiteral("AfterEdit CLI"));
         EXPECT_EQ(logged().mid(2), (QStringList{"ALTERAR", "SALVAR"}));
@@ -288,16 +297,17 @@ TEST_F(CommandsTest, ListWindowAddsEditsAndDeletesWithEventsChecksAndLog)
     struct Case
     {
         const char *name;
-        int answer;                // to "Deseja excluir este registro ?"
-        const char *before;        // SQL run before the command
-        int rowsAfter;             // clients left
-        bool afterEvent;           // the after-delete event was raised
-        const char *lastLog;       // the last log entry afterwards
-        const char *lastMessage;   // the last dialog's text
+        int answer;              // to "Deseja excluir este registro ?"
+        const char *before;      // SQL run before the command
+        int rowsAfter;           // clients left
+        bool afterEvent;         // the after-delete event was raised
+        const char *lastLog;     // the last log entry afterwards
+        const char *lastMessage; // the last dialog's text
     };
     const Case cases[] = {
         {"a delete check finds items", 1, nullptr, 1, false, "SALVAR", "Erro: Este cliente tem itens!"},
-        {"the user says no", 2, "DELETE FROM ITEM", 1, true, "SALVAR", "Exclusão: Deseja excluir este registro ?"},
+        {"the user says no", 2, "DELETE FROM ITEM", 1, true, "SALVAR",
+         "Exclusão: Deseja excluir este registro ?"},
         {"the user says yes", 1, nullptr, 0, true, "EXCLUIR", "Exclusão: Deseja excluir este registro ?"},
         {"no record left", 1, nullptr, 0, false, "EXCLUIR", "Erro: Nenhum registro para ser excluído !"},
     };
@@ -324,7 +334,8 @@ TEST_F(CommandsTest, ListWindowAddsEditsAndDeletesWithEventsChecksAndLog)
 
 TEST_F(CommandsTest, AFailedDeleteWritesNoLogEntry)
 {
-    run({"INSERT INTO CLIENTE (CLI_CODIGO, CLI_NOME) VALUES (1, 'ANA')", "INSERT INTO ITEM VALUES (1, 1, 'X')"});
+    run({"INSERT INTO CLIENTE (CLI_CODIGO, CLI_NOME) VALUES (1, 'ANA')",
+         "INSERT INTO ITEM VALUES (1, 1, 'X')"});
     cli.Open();
     TFrmGrid w;
     w.FDataCase = &dc;
@@ -348,9 +359,10 @@ TEST_F(CommandsTest, ChangingAFieldInManyRowsIsAllOrNothing)
     {
         Query q(&db, &tr);
         for (int i = 1; i <= 100; ++i) {
-            q.setSQL(QStringLiteral("INSERT INTO CLIENTE (CLI_CODIGO, CLI_NOME, CLI_OBS) VALUES (%1, 'CLIENTE %1',"
-                                    " 'VELHO')")
-                         .arg(i));
+            q.setSQL(
+                QStringLiteral("INSERT INTO CLIENTE (CLI_CODIGO, CLI_NOME, CLI_OBS) VALUES (%1, 'CLIENTE %1',"
+                               " 'VELHO')")
+                    .arg(i));
             q.ExecSQL();
         }
         tr.CommitRetaining();
@@ -399,7 +411,8 @@ TEST_F(CommandsTest, MassChangeRefusesMoreThanThirtyRowsAndBuildsItsMenu)
     answers.add(QStringLiteral("Erro"), message(1));
     vxgridcommands::ClickMenuCampo(w, 3);
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.constFirst().endsWith(QLatin1String("Atualmente existem 31 registros abertos na tela!")));
+    EXPECT_TRUE(
+        messages.constFirst().endsWith(QLatin1String("Atualmente existem 31 registros abertos na tela!")));
     EXPECT_EQ(events, QStringList{QStringLiteral("BeforeEdit CLI")});
 }
 
@@ -554,7 +567,8 @@ TEST_F(CommandsTest, AnImageIsStoredAndShownAndThePhotoKeepsItsLimit)
 
 TEST_F(CommandsTest, CopyAndPasteCarryAMemoBetweenRecords)
 {
-    run({"INSERT INTO CLIENTE (CLI_CODIGO, CLI_NOME, CLI_OBS) VALUES (1, 'ANA', 'linha 1' || ASCII_CHAR(13) ||"
+    run({"INSERT INTO CLIENTE (CLI_CODIGO, CLI_NOME, CLI_OBS) VALUES (1, 'ANA', 'linha 1' || ASCII_CHAR(13) "
+         "||"
          " ASCII_CHAR(10) || 'linha 2')",
          "INSERT INTO CLIENTE (CLI_CODIGO, CLI_NOME) VALUES (2, 'RUI')"});
     cli.setSelectSQL(QStringLiteral("SELECT * FROM CLIENTE ORDER BY CLI_CODIGO"));
@@ -656,16 +670,48 @@ TEST_F(CommandsTest, ListButtonsAddRenameAndRemoveItemsOfASharedTable)
     };
     const Case cases[] = {
         {"add", 0, nullptr, "caixa", {"CAIXA"}, "CAIXA", "Concluído: Observação inserido(a) com sucesso!"},
-        {"add again", 0, nullptr, "CAIXA", {"CAIXA"}, "CAIXA", "Erro: Este item já está na lista, impossível adicionar!"},
-        {"apostrophe", 0, nullptr, "d'agua", {"CAIXA", "D'AGUA"}, "CAIXA",
+        {"add again",
+         0,
+         nullptr,
+         "CAIXA",
+         {"CAIXA"},
+         "CAIXA",
+         "Erro: Este item já está na lista, impossível adicionar!"},
+        {"apostrophe",
+         0,
+         nullptr,
+         "d'agua",
+         {"CAIXA", "D'AGUA"},
+         "CAIXA",
          "Concluído: Observação inserido(a) com sucesso!"},
-        {"blank", 0, nullptr, "  ", {"CAIXA", "D'AGUA"}, "CAIXA",
+        {"blank",
+         0,
+         nullptr,
+         "  ",
+         {"CAIXA", "D'AGUA"},
+         "CAIXA",
          "Erro: É necessário digitar um(a) Observação para adicionar!"},
-        {"rename", 1, "CAIXA", "banco", {"BANCO", "D'AGUA"}, "BANCO",
+        {"rename",
+         1,
+         "CAIXA",
+         "banco",
+         {"BANCO", "D'AGUA"},
+         "BANCO",
          "Concluído: Observação atualizado(a) com sucesso!"},
-        {"remove in use", 2, "BANCO", nullptr, {"BANCO", "D'AGUA"}, "BANCO",
+        {"remove in use",
+         2,
+         "BANCO",
+         nullptr,
+         {"BANCO", "D'AGUA"},
+         "BANCO",
          "Erro: Este item já está em uso, impossível remover!\r"},
-        {"remove", 2, "D'AGUA", nullptr, {"BANCO"}, "BANCO", "Concluído: Observação removido(a) com sucesso!"},
+        {"remove",
+         2,
+         "D'AGUA",
+         nullptr,
+         {"BANCO"},
+         "BANCO",
+         "Concluído: Observação removido(a) com sucesso!"},
         {"nothing selected", 1, "", nullptr, {"BANCO"}, "BANCO", "Erro: Nenhum valor selecionado!"},
     };
     for (const Case &c : cases) {
@@ -682,7 +728,8 @@ TEST_F(CommandsTest, ListButtonsAddRenameAndRemoveItemsOfASharedTable)
             answers.add(QString::fromUtf8(title), message(1));
         frm.ListButtonClick(2, c.button);
         EXPECT_EQ(rows(), c.list);
-        EXPECT_EQ(stored(QStringLiteral("SELECT CLI_OBS FROM CLIENTE")).toString(), QString::fromUtf8(c.client));
+        EXPECT_EQ(stored(QStringLiteral("SELECT CLI_OBS FROM CLIENTE")).toString(),
+                  QString::fromUtf8(c.client));
         ASSERT_FALSE(messages.isEmpty());
         EXPECT_EQ(messages.constLast(), QString::fromUtf8(c.message));
     }
@@ -715,8 +762,8 @@ TEST_F(CommandsTest, ReportMenuItemsAndTheListReportHandOff)
     vxgridcommands::UpdateMenuItems(w);
     EXPECT_EQ(captions(), (QStringList{"Relatório de Clientes em HTML (com linhas)=-4",
                                        "Relatório de Clientes em HTML (sem linhas)=-3",
-                                       "Relatório de Clientes (com linhas)=-2", "Relatório de Clientes (sem linhas)=-1",
-                                       "=0", "Cancelar=0"}));
+                                       "Relatório de Clientes (com linhas)=-2",
+                                       "Relatório de Clientes (sem linhas)=-1", "=0", "Cancelar=0"}));
     cliFm->ReportMetrics.Add()->ReportName = QStringLiteral("Fichas");
     vxgridcommands::UpdateMenuItems(w);
     EXPECT_EQ(captions().mid(0, 2), (QStringList{"Fichas=1", "=0"}));
@@ -764,8 +811,9 @@ TEST_F(CommandsTest, GoToMenuOpensTheLinkedCaseOnTheRecordsKey)
         return d.result();
     });
     vxgridcommands::ClickMenuIr(w, 4);
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Erro: O campo Cidade não foi preenchido e, por isso, não é "
-                                                   "possível encontrar uma informação vinculada !")});
+    EXPECT_EQ(messages,
+              QStringList{QStringLiteral("Erro: O campo Cidade não foi preenchido e, por isso, não é "
+                                         "possível encontrar uma informação vinculada !")});
     cli.Next();
     vxgridcommands::ClickMenuIr(w, 4);
     EXPECT_EQ(shownRows, 1);
