@@ -7,6 +7,7 @@
 #include "platform/rtl/strutils.h"
 #include "vx_database.h"
 #include "vx_datacase.h"
+#include "vx_dbgrid.h"
 #include "vx_dialog.h"
 
 #include <QCoreApplication>
@@ -163,6 +164,29 @@ QString privateTempFile(const QString &name)
                                                QStringLiteral("-XXXXXX"));
     }();
     return folder->filePath(name);
+}
+
+void orderGridByColumn(TVXDbGrid &grid, int column, QString &lastField, QString &direction)
+{
+    vxdb::DataSet *ds = grid.DataSet();
+    if (!ds || !ds->Active() || column < 0 || column >= grid.ColumnCount())
+        return;
+    const vxdb::Field *f = grid.Columns(column).Field();
+    if (!f || f->Calculated())
+        return;
+    const QString field = grid.Columns(column).FieldName();
+    if (field != lastField) {
+        lastField = field;
+        direction.clear();
+    } else {
+        direction = direction.isEmpty() ? QStringLiteral(" DESC") : QString();
+    }
+    QString sql = TVXDBManager::GetDataSetSQL(ds);
+    const int p = TVXDBManager::PosUpper(QStringLiteral("ORDER BY"), sql);
+    if (p > 0)
+        sql = sql.left(p - 1);
+    sql += QStringLiteral(" ORDER BY ") + field + direction;
+    TVXDBManager::SetDataSetSQL(ds, sql);
 }
 
 } // namespace vxcommands

@@ -9,6 +9,7 @@
 class TVXDataCase;
 class TFormMetric;
 class TFieldMetric;
+class TVXDbGrid;
 
 namespace vxdb {
 class DataSet;
@@ -49,5 +50,11 @@ int changeFieldInAllRows(TVXDataCase &dc, TFormMetric &fm, const TFieldMetric &m
 // A file of the given name in a folder private to the current user and this
 // process (made on first use, removed when the program ends).
 QString privateTempFile(const QString &name);
+
+// A click on a grid's column title: orders its dataset by the column's field,
+// ascending on a new column and toggling " DESC" on the same one; nothing for
+// a closed dataset or a calculated field. The last field and direction are
+// the caller's.
+void orderGridByColumn(TVXDbGrid &grid, int column, QString &lastField, QString &direction);
 
 } // namespace vxcommands

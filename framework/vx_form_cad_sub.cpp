@@ -29,6 +29,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPixmap>
@@ -208,6 +209,13 @@ void TFrmCad::CreateSubControls()
         BtnEditarSub[i]->OnClick = [this, n] { ui::callGuarded(this, [this, n] { EditSubRecord(n); }); };
         BtnRemoverSub[i]->OnClick = [this, n] { ui::callGuarded(this, [this, n] { DeleteSubRecord(n); }); };
         new PageLayout(pages[i], grids[i], agreg, panel);
+        TVXDbGrid *grid = grids[i];
+        connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this, grid](int section) {
+            ui::callGuarded(this, [&] {
+                TraceExec(QStringLiteral("TFrmCad.GridViewTitleClick"), kTrace);
+                vxcommands::orderGridByColumn(*grid, section, SortField, SortDirection);
+            });
+        });
     }
 
     // The image page: the strip on the left, the large image beside it.

@@ -1,4 +1,5 @@
 #include "vx_form_grid.h"
+#include "vx_datacase_commands.h"
 #include "vx_form_grid_commands.h"
 
 #include "platform/db/vxdb.h"
@@ -673,26 +674,8 @@ void TFrmGrid::BtnAtualizarClick()
 
 void TFrmGrid::OrderByColumn(int column)
 {
-    vxdb::DataSet *ds = GridView->DataSet();
-    if (!ds || !ds->Active() || column < 0 || column >= GridView->ColumnCount())
-        return;
-    const vxdb::Field *f = GridView->Columns(column).Field();
-    if (!f || f->Calculated())
-        return;
     TraceExec(QStringLiteral("TFrmGrid.GridViewTitleClick"), QStringLiteral("FRMGRID640"));
-    const QString field = GridView->Columns(column).FieldName();
-    if (field != FOrderField) {
-        FOrderField = field;
-        FOrderDir.clear();
-    } else {
-        FOrderDir = FOrderDir.isEmpty() ? QStringLiteral(" DESC") : QString();
-    }
-    QString sql = TVXDBManager::GetDataSetSQL(ds);
-    const int p = TVXDBManager::PosUpper(QStringLiteral("ORDER BY"), sql);
-    if (p > 0)
-        sql = sql.left(p - 1);
-    sql += QStringLiteral(" ORDER BY ") + field + FOrderDir;
-    TVXDBManager::SetDataSetSQL(ds, sql);
+    vxcommands::orderGridByColumn(*GridView, column, FOrderField, FOrderDir);
 }
 
 // ---- layout and keys ----------------------------------------------------------

@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -448,6 +449,13 @@ TEST_F(CommandsTest, ASubRecordIsAddedUnderItsRecord)
     EXPECT_FALSE(frm.BtnCancelar->isEnabled());
     EXPECT_EQ(logged(), (QStringList{"ADICIONAR", "SALVAR"}));
     EXPECT_EQ(ite.RecordCount(), 1);
+
+    // A title click sorts the sub-grid by its column, a second one the other way.
+    for (const char *expected : {" ORDER BY ITE_DESCR", " ORDER BY ITE_DESCR DESC"}) {
+        emit frm.GridView->horizontalHeader()->sectionClicked(2);
+        EXPECT_TRUE(ite.SelectSQL().endsWith(QLatin1String(expected))) << ite.SelectSQL().toStdString();
+        EXPECT_TRUE(ite.Active());
+    }
 
     // F5 on the page edits it, F6 removes it.
     frm.PC->setCurrentIndex(1);
