@@ -826,3 +826,57 @@ TEST_F(CommandsTest, GoToMenuOpensTheLinkedCaseOnTheRecordsKey)
     vxgridcommands::ClickMenuIr(w, 4);
     EXPECT_EQ(shownRows, 1);
 }
+
+TEST_F(CommandsTest, MassChangeAsksTwiceForTheValueAndWritesIt)
+{
+    run({"INSERT INTO CLIENTE (CLI_CODIGO, CLI_NOME, CLI_OBS) VALUES (1, 'ANA', 'A')",
+         "INSERT INTO CLIENTE (CLI_CODIGO, CLI_NOME, CLI_OBS) VALUES (2, 'RUI', 'B')"});
+    cliFm->FieldMetrics[2]->DataCharCase = ecUpperCase;
+    cli.Open();
+    TFrmGrid w;
+    w.FDataCase = &dc;
+    w.FFormMetric = cliFm;
+    struct Case
+    {
+        const char *name;
+        bool typed;        // the input window is confirmed
+        int finalAnswer;   // to "Aviso Final"
+        const char *value; // CLI_OBS of both rows afterwards
+        bool afterEvent;
+    };
+    const Case cases[] = {
+        {"cancelled input", false, 1, "A B", false},
+        {"no at the last question", true, 2, "A B", false},
+        {"confirmed", true, 1, "CONTA CONTA", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        messages.clear();
+        ui::ModalAnswers answers;
+        answers.add(QStringLiteral("Aviso"), message(1));
+        answers.add(QStringLiteral("Aviso Final"), message(c.finalAnswer));
+        answers.add(QStringLiteral("Informação"), message(1));
+        answers.add(QStringLiteral("TFormValue"), [&](QDialog &d) {
+            static_cast<QLineEdit *>(static_cast<TFormValue &>(d).Input)->setText(QStringLiteral("conta"));
+            return int(c.typed ? ui::mrOk : ui::mrCancel);
+        });
+        vxgridcommands::ClickMenuCampo(w, 3);
+        QStringList values;
+        for (cli.First(); !cli.Eof(); cli.Next())
+            values << cli.FieldByName(QStringLiteral("CLI_OBS")).AsString();
+        EXPECT_EQ(values.join(QLatin1Char(' ')), QString::fromLatin1(c.value));
+        EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM CLIENTE WHERE CLI_OBS = 'CONTA'")).toInt(),
+                  c.afterEvent ? 2 : 0);
+        EXPECT_EQ(events.contains(QStringLiteral("AfterEdit CLI")), c.afterEvent);
+        if (!c.typed) {
+            EXPECT_EQ(messages.constLast(), QStringLiteral("Aviso: Processo cancelado!"));
+        }
+        if (c.afterEvent) {
+            EXPECT_EQ(messages.constLast(), QStringLiteral("Informação: Alterações efetuadas com sucesso!"));
+            EXPECT_TRUE(messages.contains(QStringLiteral(
+                "Aviso: O valor do campo OBSERVAÇÃO será alterado para CONTA em todos os registros que estão "
+                "aparecendo na tela e o procedimento é irreversível.\rTem certeza que deseja continuar?")));
+        }
+    }
+}
