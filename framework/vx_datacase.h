@@ -153,6 +153,13 @@ class TVXDataCase
     // Runs the search window and reopens the dataset with the search; Text is
     // the readable description when a search was run.
     void ExecuteSearch(const QString &FormID, vxdb::DataSet *DataSet, QString &Text);
+    // ---- report commands ----
+    // Prints report i of the case (its report metric), or, with an index
+    // below 0, a list report of the given fields (names separated by ";").
+    void ExecuteReport(const QString &FormID, int ReportIndex, const QString &ReportName,
+                       const QString &FieldList, const QString &Obs, bool GridLines);
+    // Sum of DataWidth of the case's field metrics named in the list.
+    int GetTotalWidth(const QString &FormID, const QString &FieldList);
 
   private:
     // Shows the error dialog and raises the silent abort.

@@ -5,6 +5,7 @@
 #include "platform/rtl/rtl.h"
 #include "platform/ui/form.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/waitcursor.h"
 #include "vx_dbgrid_p.h"
 #include "vx_graphics_p.h"
 #include "vx_inifile.h"
@@ -185,15 +186,6 @@ QString askExportFile(const QString &filter, const QString &suffix)
         return QString();
     return dialog.selectedFiles().value(0);
 }
-
-// The hourglass while an export runs.
-struct WaitCursor
-{
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 } // namespace
 
@@ -520,7 +512,7 @@ bool TVXDbGrid::exportRows(const QString &nameFilter, const QString &suffix, int
         return false;
 
     // Whatever happens, the cursor, the record and the controls come back.
-    WaitCursor wait;
+    ui::WaitCursor wait; // the hourglass while an export runs
     const vxdb::DataSet::Bookmark bookmark = ds->GetBookmark();
     ds->DisableControls();
     std::unique_ptr<QWidget> progress;
