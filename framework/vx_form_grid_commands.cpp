@@ -12,6 +12,7 @@
 #include "vx_datacase_commands.h"
 #include "vx_dialog.h"
 #include "vx_grafico.h"
+#include "vx_gridreport.h"
 #include "vx_lib.h"
 #include "vx_string.h"
 #include "vx_trataerros.h"
@@ -163,15 +164,6 @@ void action(TFrmGrid &w)
     send(w, w.BtnAcao, true, opAction);
 }
 
-void reportMenu(TFrmGrid &w)
-{
-    TraceExec(QStringLiteral("TFrmGrid.BtnRelatorioClick"), QStringLiteral("FRMGRID"));
-    send(w, &w, false, opReportMenu);
-    UpdateMenuItems(w);
-    popupAt(w.PopRel, w.BtnRelatorio);
-    send(w, &w, true, opReportMenu);
-}
-
 void chartMenu(TFrmGrid &w)
 {
     TraceExec(QStringLiteral("TFrmGrid.BtnGraficoClick"), QStringLiteral("FRMGRID"));
@@ -183,19 +175,13 @@ void chartMenu(TFrmGrid &w)
 
 } // namespace
 
-HandOffs &handOffs()
-{
-    static HandOffs h;
-    return h;
-}
-
 TFrmGridCommands defaultCommands()
 {
     TFrmGridCommands c;
     c.Add = add;
     c.Edit = edit;
     c.Delete = remove;
-    c.ReportMenu = reportMenu;
+    c.ReportMenu = GridReportMenuCommand;
     c.Action = action;
     c.ChartMenu = chartMenu;
     c.GoToMenu = [](TFrmGrid &w) { popupAt(w.PopIrpara, w.BtnIrPara); };
@@ -209,24 +195,6 @@ TFrmGridCommands defaultCommands()
 }
 
 // ---- menus ----------------------------------------------------------------------
-
-void UpdateMenuItems(TFrmGrid &w)
-{
-    TFormMetric &fm = *w.FFormMetric;
-    w.PopRel->clear();
-    for (int i = 0; i < fm.ReportMetrics.Count(); ++i)
-        addItem(w.PopRel, fm.ReportMetrics[i]->ReportName, i + 1);
-    if (fm.ReportMetrics.Count() > 0)
-        addItem(w.PopRel, QStringLiteral("-"), 0);
-    const QString base = QStringLiteral("Relatório de ") + fm.FormName;
-    addItem(w.PopRel, base + QStringLiteral(" em HTML (com linhas)"), -4);
-    addItem(w.PopRel, base + QStringLiteral(" em HTML (sem linhas)"), -3);
-    addItem(w.PopRel, base + QStringLiteral(" (com linhas)"), -2);
-    addItem(w.PopRel, base + QStringLiteral(" (sem linhas)"), -1);
-    addItem(w.PopRel, QStringLiteral("-"), 0);
-    addItem(w.PopRel, QStringLiteral("Cancelar"), 0);
-    connectItems(w, w.PopRel, ClickMenu);
-}
 
 void UpdateMenuItemsChart(TFrmGrid &w)
 {
@@ -306,37 +274,6 @@ void UpdateMenuItemsCampo(TFrmGrid &w)
 }
 
 // ---- chosen items -------------------------------------------------------------
-
-void ClickMenu(TFrmGrid &w, int tag)
-{
-    TVXDataCase &dc = *w.FDataCase;
-    TFormMetric &fm = *w.FFormMetric;
-    if (tag > 0) {
-        if (handOffs().ExecuteReport)
-            handOffs().ExecuteReport(dc, fm.ID(), tag - 1);
-        return;
-    }
-    if (tag == 0)
-        return;
-    // An HTML report needs rows to read.
-    if ((tag == -3 || tag == -4) && !(fm.DataSource && fm.DataSource->Active()))
-        return;
-    const QString title =
-        fm.ReportDefTitle.isEmpty() ? QStringLiteral("Relatório de ") + fm.FormName : fm.ReportDefTitle;
-    const QString savedTitle = w.GridView->GridTitle();
-    if (tag == -1 || tag == -2)
-        w.GridView->setGridTitle(title);
-    dc.SendOperation(&w, false, opReport, fm.ID(), -1, QString());
-    try {
-        if (handOffs().PrintGrid)
-            handOffs().PrintGrid(w, tag);
-    } catch (...) {
-        w.GridView->setGridTitle(savedTitle);
-        throw;
-    }
-    w.GridView->setGridTitle(savedTitle);
-    dc.SendOperation(&w, true, opReport, fm.ID(), -1, QString());
-}
 
 void ClickMenuChart(TFrmGrid &w, int tag)
 {

@@ -265,7 +265,7 @@ TEST_F(CommandsTest, ListWindowAddsEditsAndDeletesWithEventsChecksAndLog)
     TFrmGrid w;
     w.FDataCase = &dc;
     w.FFormMetric = cliFm;
-    const TFrmGridCommands &commands = TFrmGrid::Commands();
+    const TFrmGridCommands commands = vxgridcommands::defaultCommands();
 
     {
         SCOPED_TRACE("add");
@@ -348,7 +348,7 @@ TEST_F(CommandsTest, AFailedDeleteWritesNoLogEntry)
     ui::ModalAnswers answers;
     answers.add(QStringLiteral("Exclusão"), 1);
     // No delete check: the database's own reference refuses the delete.
-    EXPECT_ANY_THROW(TFrmGrid::Commands().Delete(w));
+    EXPECT_ANY_THROW(vxgridcommands::defaultCommands().Delete(w));
     ui::unhandledErrorHandler() = nullptr;
     EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM CLIENTE")).toInt(), 1);
     EXPECT_FALSE(logged().contains(QStringLiteral("EXCLUIR")));
@@ -743,49 +743,6 @@ TEST_F(CommandsTest, ListButtonsAddRenameAndRemoveItemsOfASharedTable)
     }
     if (cli.State() != DataSetState::Browse)
         cli.Cancel();
-}
-
-TEST_F(CommandsTest, ReportMenuItemsAndTheListReportHandOff)
-{
-    TFrmGrid w;
-    w.FDataCase = &dc;
-    w.FFormMetric = cliFm;
-    QStringList reports;
-    dc.OnBeforeReport = [&](const QString &id, int index, const QString &) {
-        reports << QStringLiteral("before %1 %2").arg(id).arg(index);
-    };
-    dc.OnAfterReport = [&](const QString &id, int index, const QString &) {
-        reports << QStringLiteral("after %1 %2").arg(id).arg(index);
-    };
-    vxgridcommands::HandOffs saved = vxgridcommands::handOffs();
-    vxgridcommands::handOffs().PrintGrid = [&](TFrmGrid &grid, int tag) {
-        reports << QStringLiteral("print %1 %2").arg(tag).arg(grid.GridView->GridTitle());
-    };
-    auto captions = [&] {
-        QStringList out;
-        for (QAction *a : w.PopRel->actions())
-            out << QStringLiteral("%1=%2").arg(a->text()).arg(ui::Tag(a));
-        return out;
-    };
-    vxgridcommands::UpdateMenuItems(w);
-    EXPECT_EQ(captions(), (QStringList{"Relatório de Clientes em HTML (com linhas)=-4",
-                                       "Relatório de Clientes em HTML (sem linhas)=-3",
-                                       "Relatório de Clientes (com linhas)=-2",
-                                       "Relatório de Clientes (sem linhas)=-1", "=0", "Cancelar=0"}));
-    cliFm->ReportMetrics.Add()->ReportName = QStringLiteral("Fichas");
-    vxgridcommands::UpdateMenuItems(w);
-    EXPECT_EQ(captions().mid(0, 2), (QStringList{"Fichas=1", "=0"}));
-
-    // "Cancelar" does nothing; a list report prints under its title between its events;
-    // an HTML report of a closed list does nothing at all.
-    w.PopRel->actions().constLast()->trigger();
-    EXPECT_TRUE(reports.isEmpty());
-    w.GridView->setGridTitle(QStringLiteral("GRADE"));
-    vxgridcommands::ClickMenu(w, -2);
-    vxgridcommands::ClickMenu(w, -4);
-    EXPECT_EQ(reports, (QStringList{"before CLI -1", "print -2 Relatório de Clientes", "after CLI -1"}));
-    EXPECT_EQ(w.GridView->GridTitle(), QStringLiteral("GRADE"));
-    vxgridcommands::handOffs() = saved;
 }
 
 TEST_F(CommandsTest, GoToMenuOpensTheLinkedCaseOnTheRecordsKey)
