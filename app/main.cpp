@@ -1,10 +1,15 @@
 // Program entry: the store management program.
 #include "guardedapplication.h"
+#include "platform/net/http.h"
 #include "vx_comparedatabase_form.h"
+#include "vx_database_formconnect.h"
 #include "vx_formatos.h"
+#include "vx_lib.h"
 #include "vx_splashscreen.h"
+#include "vx_teclado.h"
 #include "vx_trataerros.h"
 #include "vx_versao.h"
+#include "vx_windows.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -24,6 +29,12 @@ int main(int argc, char **argv)
 
     QMainWindow window;
     trataerros_start();
+    ConfiguraHint(500, 2500, QStringLiteral("Courier New"), 8);
+    // The web client behind the postal-code lookup, and the connection
+    // dialog of the database manager's connect loop.
+    vxlib::setFetch(net::fetch);
+    vxdbconnect::install();
+    vxteclado::install();
     // The schema upgrade at start-up shows its progress in this window.
     compare_installprogresswindow();
     window.setWindowTitle(QStringLiteral("TERVALO NX - Gestão de Lojas de Informática"));

@@ -18,6 +18,9 @@ PACKAGES=(
   firebird3.0-server
   zbar-tools
   clang libclang-rt-14-dev
+  # printers' ports and sharing through CUPS; the workstations the local
+  # network announces
+  libcups2-dev avahi-utils
 )
 
 missing=()

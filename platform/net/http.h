@@ -1,0 +1,36 @@
+#pragma once
+// Plain HTTP(S) transfers on libcurl: a whole answer into memory or into a
+// file. The system's proxy settings (the usual proxy environment variables)
+// apply; redirects are followed.
+#include <QByteArray>
+#include <QString>
+
+namespace net {
+
+struct HttpResult
+{
+    bool ok = false;    // the transfer finished and the server answered below 400
+    long status = 0;    // the HTTP status, 0 when no answer came
+    QString error;      // why it failed, in the library's words
+    QByteArray body;    // the answer (get only)
+};
+
+// GET of url into memory. agent is the User-Agent; empty gives the
+// application's name. Never raises.
+HttpResult get(const QString &url, const QString &agent = QString());
+
+// The body of a GET of url; empty when the transfer failed. The shape of
+// the web-lookup hooks of the framework.
+QByteArray fetch(const QString &url);
+
+// GET of url into file. The file is replaced only when the whole answer
+// arrived; a failed transfer leaves an existing file as it was. Raises
+// rtl::Exception when the file cannot be written.
+HttpResult download(const QString &url, const QString &file, const QString &agent = QString());
+
+// Test builds restrict every transfer to the loopback interface: a
+// connection to any other address is refused before a byte is sent.
+void setLoopbackOnly(bool value);
+bool loopbackOnly();
+
+} // namespace net
