@@ -178,5 +178,7 @@ QString failedSqlFile();
 // Keyword lookup for the date and time defaults ("HOJE", "hora", ...):
 // 1 for today, 2 for now, 0 for a plain value.
 int defaultValueKind(const QString &value);
+// The select text limited to its first 10 rows, unless it limits itself.
+QString firstTen(const QString &sql);
 
 } // namespace vxdatacase

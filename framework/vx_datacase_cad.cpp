@@ -15,21 +15,6 @@
 
 namespace {
 
-// The select text limited to its first 10 rows, unless it limits itself:
-// only the statement's own SELECT takes the limit, so that sub-selects keep
-// their results.
-QString firstTen(const QString &sql)
-{
-    if (sql.toUpper().contains(QLatin1String("FIRST")))
-        return sql;
-    static const QRegularExpression select(QStringLiteral("\\bSELECT\\b"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = select.match(sql);
-    if (!m.hasMatch())
-        return sql;
-    return sql.left(m.capturedEnd()) + QStringLiteral(" FIRST 10") + sql.mid(m.capturedEnd());
-}
-
 // The user may use the case (no module, or a module he holds).
 bool permitted(const TFormMetric *fm)
 {
@@ -76,6 +61,27 @@ class FieldBlocks
 };
 
 } // namespace
+
+namespace vxdatacase {
+
+// The select text limited to its first 10 rows, unless it limits itself:
+// only the statement's own SELECT takes the limit, so that sub-selects keep
+// their results.
+QString firstTen(const QString &sql)
+{
+    if (sql.toUpper().contains(QLatin1String("FIRST")))
+        return sql;
+    static const QRegularExpression select(QStringLiteral("\\bSELECT\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = select.match(sql);
+    if (!m.hasMatch())
+        return sql;
+    return sql.left(m.capturedEnd()) + QStringLiteral(" FIRST 10") + sql.mid(m.capturedEnd());
+}
+
+} // namespace vxdatacase
+
+using vxdatacase::firstTen;
 
 void TVXDataCase::AddLog(const QString &Operation, const QString &Details)
 {

@@ -18,6 +18,7 @@
 #include <vector>
 
 class QLabel;
+class QListWidget;
 class QScrollArea;
 class QStackedWidget;
 class QFrame;
@@ -102,6 +103,40 @@ class TFrmCad : public ui::Form
     int FieldIndexOf(const QWidget *widget) const;
 
     void done(int result) override;
+
+    // ---- Sub-records, images, photo, copy and the field buttons ----
+    // Controls of the sub-form pages (index n - 1), of the image page and of
+    // the functions panel; made by CreateSubControls.
+    TVXButton *BtnAdicionarSub[4] = {}, *BtnEditarSub[4] = {}, *BtnRemoverSub[4] = {};
+    QWidget *PnAgregSub[4] = {};
+    QListWidget *DBCFotos = nullptr;
+    QLabel *IMLarge = nullptr;
+    TVXButton *BtnAdicionarIMG = nullptr, *BtnExcluirIMG = nullptr, *BtnSalvarIMG = nullptr;
+    TVXButton *BtnCopiar = nullptr, *BtnColar = nullptr, *BtnColar2 = nullptr, *BtnFechar2 = nullptr;
+    void CreateSubControls();
+    void AddSubRecord(int n);
+    void EditSubRecord(int n);
+    void DeleteSubRecord(int n);
+    void RefreshAggregates();
+    // The image page: new image records from the files, the current one
+    // removed or written to a file, the strip reloaded.
+    void AddImages(const QStringList &files);
+    void DeleteImage();
+    void SaveImage(const QString &fileName);
+    void ShowImages();
+    // The photo from a file (refused above 100KB); false when refused.
+    bool LoadPhoto(const QString &fileName);
+    void OpenPhotoWithProgram();
+    // The functions panel.
+    void CopyRecord();
+    void PasteRecord(bool clear);
+    void HideFunctions();
+    // The three buttons of a list field: 0 add, 1 rename, 2 remove.
+    void ListButtonClick(int index, int button);
+    // Saves a record never saved before its sub-records or images are added.
+    bool saveForSub();
+    bool ensureMasterSaved(const QString &masterField, int page);
+    bool prepareImageMaster();
 
   protected:
     void FormKeyDown(int &key, Qt::KeyboardModifiers shift) override;

@@ -37,7 +37,8 @@ void setGridTheme(TVXDbGrid *grid, TVXTheme *theme)
 
 void placeGrid(TVXDbGrid *grid, const QRect &geometry)
 {
-    grid->setGeometry(geometry);
+    // The page's buttons and totals line keep their space below the grid.
+    grid->setGeometry(geometry.adjusted(0, 0, 0, -grid->property("vxBottomReserve").toInt()));
 }
 
 void bindSubGrid(TVXDbGrid *grid, vxdb::DataSet *dataSet, const QString &title)

@@ -12,6 +12,7 @@
 
 void TFrmCad::SetupTabs()
 {
+    CreateSubControls();
     struct Tab
     {
         TVXButton *button;
@@ -51,35 +52,4 @@ void TFrmCad::SetupTabs()
         any = true;
     }
     PnAbas->setVisible(any);
-}
-
-void TFrmCad::ShowPhoto() {}
-
-void TFrmCad::PageButtonKey(int) {}
-
-void TFrmCad::ShowFunctions() {}
-
-void TFrmCad::FunctionsKey(int) {}
-
-void TFrmCad::OpenPhoto() {}
-
-void TFrmCad::ErasePhoto() {}
-
-void TFrmCad::LoadSubGridLayouts() {}
-
-void TFrmCad::SaveSubGridLayouts() {}
-
-// Until the case's own columns are made, the grid shows one column per field.
-void TFrmCad::MakeSubGridColumns(TVXDbGrid *, TFormMetric *) {}
-
-int TFrmCad::AddFieldButtons(int, QWidget *)
-{
-    return 0;
-}
-
-void TFrmCad::LookupSearch(int) {}
-
-QVariant TFrmCad::OpenLookupRecord(int, bool)
-{
-    return {};
 }

@@ -1,4 +1,6 @@
 #include "vx_form_grid.h"
+#include "vx_datacase_commands.h"
+#include "vx_form_grid_commands.h"
 
 #include "platform/db/vxdb.h"
 #include "vx_controls.h"
@@ -101,7 +103,7 @@ bool isQuickSearchChar(const QString &t)
 
 TFrmGridCommands &TFrmGrid::Commands()
 {
-    static TFrmGridCommands commands;
+    static TFrmGridCommands commands = vxgridcommands::defaultCommands();
     return commands;
 }
 
@@ -672,26 +674,8 @@ void TFrmGrid::BtnAtualizarClick()
 
 void TFrmGrid::OrderByColumn(int column)
 {
-    vxdb::DataSet *ds = GridView->DataSet();
-    if (!ds || !ds->Active() || column < 0 || column >= GridView->ColumnCount())
-        return;
-    const vxdb::Field *f = GridView->Columns(column).Field();
-    if (!f || f->Calculated())
-        return;
     TraceExec(QStringLiteral("TFrmGrid.GridViewTitleClick"), QStringLiteral("FRMGRID640"));
-    const QString field = GridView->Columns(column).FieldName();
-    if (field != FOrderField) {
-        FOrderField = field;
-        FOrderDir.clear();
-    } else {
-        FOrderDir = FOrderDir.isEmpty() ? QStringLiteral(" DESC") : QString();
-    }
-    QString sql = TVXDBManager::GetDataSetSQL(ds);
-    const int p = TVXDBManager::PosUpper(QStringLiteral("ORDER BY"), sql);
-    if (p > 0)
-        sql = sql.left(p - 1);
-    sql += QStringLiteral(" ORDER BY ") + field + FOrderDir;
-    TVXDBManager::SetDataSetSQL(ds, sql);
+    vxcommands::orderGridByColumn(*GridView, column, FOrderField, FOrderDir);
 }
 
 // ---- layout and keys ----------------------------------------------------------
