@@ -3,6 +3,7 @@
 #include "listwin_fixture.h"
 #include "report_fixture.h"
 #include "vx_form_grid.h"
+#include "vx_form_grid_commands.h"
 #include "vx_gridreport.h"
 
 #include "platform/os/shellopen.h"
@@ -30,7 +31,7 @@ class GridReportF6Test : public ListWindowTest
     }
     void TearDown() override
     {
-        TFrmGrid::Commands() = TFrmGridCommands{};
+        TFrmGrid::Commands() = vxgridcommands::defaultCommands();
         vxpreview::setPrinterList(nullptr);
         ListWindowTest::TearDown();
     }
