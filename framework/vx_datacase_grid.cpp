@@ -53,20 +53,31 @@ void showListWindow(TVXDataCase &dc, TFormMetric *fm, const QString &returnField
     }
 }
 
+// The steps every opening of a list window starts with: the case, its field
+// overrides, the user's right to it, its stored SQL, the current case and the
+// "before" event. None when the user may not open the case.
+TFormMetric *enterListWindow(TVXDataCase &dc, const QString &FormID)
+{
+    TFormMetric *fm = dc.GetFormMetric(FormID);
+    dc.LoadFieldOverrides(fm);
+    if (!caseAllowed(*fm))
+        return nullptr;
+    if (fm->SqlStored.isEmpty())
+        dc.GetSQL(FormID);
+    dc.PreviousFormID = dc.CurrentFormID;
+    dc.CurrentFormID = FormID;
+    dc.SendOperation(nullptr, false, opGridOpen, FormID);
+    return fm;
+}
+
 } // namespace
 
 void TVXDataCase::ExecuteGrid(const QString &FormID)
 {
     TraceExec(QStringLiteral("TVXDataCase.ExecuteGrid"), QStringLiteral("DATACASE382"));
-    TFormMetric *fm = GetFormMetric(FormID);
-    LoadFieldOverrides(fm);
-    if (!caseAllowed(*fm))
+    TFormMetric *fm = enterListWindow(*this, FormID);
+    if (!fm)
         return;
-    if (fm->SqlStored.isEmpty())
-        GetSQL(FormID);
-    PreviousFormID = CurrentFormID;
-    CurrentFormID = FormID;
-    SendOperation(nullptr, false, opGridOpen, FormID);
 
     if (savedSearchOn() && fm->DataSource && !fm->DataSource->Active()) {
         const QString sql =
@@ -90,15 +101,9 @@ void TVXDataCase::ExecuteGrid(const QString &FormID)
 void TVXDataCase::ExecuteGridSearch(const QString &FormID, const QString &FieldName, QVariant &Value)
 {
     TraceExec(QStringLiteral("TVXDataCase.ExecuteGridSearch"), QStringLiteral("DATACASE451"));
-    TFormMetric *fm = GetFormMetric(FormID);
-    LoadFieldOverrides(fm);
-    if (!caseAllowed(*fm))
+    TFormMetric *fm = enterListWindow(*this, FormID);
+    if (!fm)
         return;
-    if (fm->SqlStored.isEmpty())
-        GetSQL(FormID);
-    PreviousFormID = CurrentFormID;
-    CurrentFormID = FormID;
-    SendOperation(nullptr, false, opGridOpen, FormID);
     showListWindow(*this, fm, FieldName, &Value);
     SetSQL(FormID);
     SendOperation(nullptr, true, opGridOpen, FormID);
