@@ -3,6 +3,7 @@
 // first use: a contacts table and the table of saved commands with its
 // generator. The database manager uses it while a ConsoleTest runs.
 #include "platform/db/vxdb.h"
+#include "testdb.h"
 #include "testutil.h"
 #include "vx_database.h"
 #include "vx_dialog.h"
@@ -28,13 +29,7 @@ struct Db
 
     Db()
     {
-        db.setDatabaseName(dir->filePath(QStringLiteral("CONSOLE.FDB")));
-        db.Params() << QStringLiteral("user_name=SYSDBA") << QStringLiteral("lc_ctype=WIN1252");
-        db.CreateDatabase();
-        tr.setDefaultDatabase(&db);
-        tr.Params() << QStringLiteral("read_committed") << QStringLiteral("rec_version")
-                    << QStringLiteral("wait");
-        db.setDefaultTransaction(&tr);
+        testdb::create(db, tr, dir->filePath(QStringLiteral("CONSOLE.FDB")));
         run({QStringLiteral("CREATE TABLE CONTATOS (CON_CODIGO INTEGER NOT NULL PRIMARY KEY,"
                             " CON_NOME VARCHAR(40), CON_CIDADE VARCHAR(30))"),
              QStringLiteral("CREATE TABLE CMDSQL (CMD_CODIGO INTEGER NOT NULL PRIMARY KEY,"

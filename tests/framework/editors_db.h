@@ -4,6 +4,7 @@
 // table of every kind of field the edits are bound to and a small table of
 // groups for the lookup.
 #include "platform/db/vxdb.h"
+#include "testdb.h"
 #include "testutil.h"
 
 #include <QStringList>
@@ -19,13 +20,7 @@ struct Db
 
     Db()
     {
-        db.setDatabaseName(dir->filePath(QStringLiteral("EDITORES.FDB")));
-        db.Params() << QStringLiteral("user_name=SYSDBA") << QStringLiteral("lc_ctype=WIN1252");
-        db.CreateDatabase();
-        tr.setDefaultDatabase(&db);
-        tr.Params() << QStringLiteral("read_committed") << QStringLiteral("rec_version")
-                    << QStringLiteral("wait");
-        db.setDefaultTransaction(&tr);
+        testdb::create(db, tr, dir->filePath(QStringLiteral("EDITORES.FDB")));
         run({QStringLiteral("CREATE TABLE PRODUTO (PRO_CODIGO INTEGER NOT NULL PRIMARY KEY,"
                             " PRO_NOME VARCHAR(40), PRO_DATA DATE, PRO_HORA TIME, PRO_PRECO NUMERIC(15,2),"
                             " PRO_DESCONTO NUMERIC(15,2), PRO_PESO DOUBLE PRECISION, PRO_QTDE INTEGER,"

@@ -7,6 +7,7 @@
 #include "platform/rtl/formatting.h"
 #include "platform/ui/exceptionhook.h"
 #include "platform/ui/modal.h"
+#include "testdb.h"
 #include "testutil.h"
 #include "vx_controls.h"
 #include "vx_database.h"
@@ -38,15 +39,7 @@ class CadWindowTest : public ::testing::Test
         m_dir = testutil::tempDir();
         vxinifile::setProgramPath(m_dir->filePath(QStringLiteral("loja")));
         vxinifile::setRetryDelay(0);
-        db.setDatabaseName(m_dir->filePath(QStringLiteral("cad.fdb")));
-        db.Params() << QStringLiteral("user_name=SYSDBA") << QStringLiteral("lc_ctype=WIN1252");
-        db.CreateDatabase();
-        if (!db.Connected())
-            db.Open();
-        tr.setDefaultDatabase(&db);
-        tr.Params() << QStringLiteral("read_committed") << QStringLiteral("rec_version")
-                    << QStringLiteral("wait");
-        db.setDefaultTransaction(&tr);
+        testdb::create(db, tr, m_dir->filePath(QStringLiteral("cad.fdb")));
         run({"CREATE TABLE CLIENTES (CLI_CODIGO INTEGER NOT NULL PRIMARY KEY, CLI_NOME VARCHAR(40),"
              " CLI_FANTASIA VARCHAR(40), CLI_CADASTRO DATE, CLI_LIMITE NUMERIC(15,2), CLI_ATIVO CHAR(1),"
              " CLI_CLASSE CHAR(1), CLI_OBS BLOB SUB_TYPE TEXT SEGMENT SIZE 400)",

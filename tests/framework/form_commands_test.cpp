@@ -7,6 +7,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/exceptionhook.h"
 #include "platform/ui/modal.h"
+#include "testdb.h"
 #include "testutil.h"
 #include "vx_controls.h"
 #include "vx_database.h"
@@ -55,15 +56,7 @@ class CommandsTest : public ::testing::Test
         m_dir = testutil::tempDir();
         vxinifile::setProgramPath(m_dir->filePath(QStringLiteral("loja")));
         vxinifile::setRetryDelay(0);
-        db.setDatabaseName(m_dir->filePath(QStringLiteral("cmd.fdb")));
-        db.Params() << QStringLiteral("user_name=SYSDBA") << QStringLiteral("lc_ctype=WIN1252");
-        db.CreateDatabase();
-        if (!db.Connected())
-            db.Open();
-        tr.setDefaultDatabase(&db);
-        tr.Params() << QStringLiteral("read_committed") << QStringLiteral("rec_version")
-                    << QStringLiteral("wait");
-        db.setDefaultTransaction(&tr);
+        testdb::create(db, tr, m_dir->filePath(QStringLiteral("cmd.fdb")));
         run({"CREATE TABLE CIDADE (CID_CODIGO INTEGER NOT NULL PRIMARY KEY, CID_NOME VARCHAR(40))",
              "CREATE TABLE CLIENTE (CLI_CODIGO INTEGER NOT NULL PRIMARY KEY, CLI_NOME VARCHAR(40),"
              " CLI_OBS VARCHAR(60), CLI_CIDADE INTEGER, CLI_FOTO BLOB,"

@@ -4,6 +4,7 @@
 // a small sales table and a table of 1,000 numbered lines; and a program
 // folder of its own for "grids.ini".
 #include "platform/db/vxdb.h"
+#include "testdb.h"
 #include "testutil.h"
 #include "vx_dbgrid.h"
 #include "vx_dialog.h"
@@ -24,13 +25,7 @@ struct Database
 
     Database()
     {
-        db.setDatabaseName(dir->filePath(QStringLiteral("GRADE.FDB")));
-        db.Params() << QStringLiteral("user_name=SYSDBA") << QStringLiteral("lc_ctype=WIN1252");
-        db.CreateDatabase();
-        tr.setDefaultDatabase(&db);
-        tr.Params() << QStringLiteral("read_committed") << QStringLiteral("rec_version")
-                    << QStringLiteral("wait");
-        db.setDefaultTransaction(&tr);
+        testdb::create(db, tr, dir->filePath(QStringLiteral("GRADE.FDB")));
         run({QStringLiteral("CREATE TABLE VENDA (VEN_CODIGO INTEGER NOT NULL PRIMARY KEY,"
                             " VEN_CLIENTE VARCHAR(40), VEN_DATA DATE, VEN_VALOR NUMERIC(15,2),"
                             " VEN_STATUS CHAR(1), VEN_OBS VARCHAR(60))"),

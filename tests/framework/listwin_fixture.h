@@ -4,6 +4,7 @@
 // whose fields cover the search kinds; a program folder of its own for
 // AUTOPESQUISA.INI and "grids.ini", the error dialogs recorded.
 #include "platform/db/vxdb.h"
+#include "testdb.h"
 #include "testutil.h"
 #include "vx_database.h"
 #include "vx_datacase.h"
@@ -25,12 +26,7 @@ struct Database
 
     Database()
     {
-        db.setDatabaseName(dir->filePath(QStringLiteral("LISTA.FDB")));
-        db.Params() << QStringLiteral("user_name=SYSDBA") << QStringLiteral("lc_ctype=WIN1252");
-        db.CreateDatabase();
-        tr.setDefaultDatabase(&db);
-        tr.Params() << QStringLiteral("read_committed") << QStringLiteral("rec_version") << QStringLiteral("wait");
-        db.setDefaultTransaction(&tr);
+        testdb::create(db, tr, dir->filePath(QStringLiteral("LISTA.FDB")));
         run({QStringLiteral("CREATE TABLE PEDIDO (PED_CODIGO INTEGER NOT NULL PRIMARY KEY, PED_CLIENTE VARCHAR(40),"
                             " PED_DATA DATE, PED_HORA TIME, PED_VALOR NUMERIC(15,2), PED_QTDE INTEGER,"
                             " PED_STATUS CHAR(1), PED_TIPO VARCHAR(10), PED_OBS VARCHAR(60))")});
