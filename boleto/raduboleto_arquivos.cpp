@@ -81,20 +81,39 @@ QString TRADuBoleto::GerarRemessaStream(int NumeroRemessa, QIODevice &Stream)
 
     QStringList remessa;
     const int tamanho = LayoutRemessa == c240 ? 240 : 400;
+    TRADuBancoClass &layout = m_banco.BancoClass();
+    layout.RegistrosGravados = 0;
+    // Records in a CNAB 240 entry (several joined by CR LF) or added to the
+    // CNAB 400 list since `antes`.
+    auto contar240 = [&layout](const QString &entrada) {
+        layout.RegistrosGravados += entrada.isEmpty() ? 0 : static_cast<int>(separarLinhas(entrada).size());
+    };
+    auto contar400 = [&layout, &remessa](qsizetype antes) {
+        layout.RegistrosGravados += static_cast<int>(remessa.size() - antes);
+    };
     if (LayoutRemessa == c240) {
         remessa.append(m_banco.GerarRegistroHeader240(NumeroRemessa));
-        for (int i = 0; i < m_titulos.Count(); ++i)
+        contar240(remessa.constLast());
+        for (int i = 0; i < m_titulos.Count(); ++i) {
             remessa.append(m_banco.GerarRegistroTransacao240(m_titulos[i]));
+            contar240(remessa.constLast());
+        }
         remessa.append(m_banco.GerarRegistroTrailler240(remessa));
     } else {
+        qsizetype antes = remessa.size();
         m_banco.GerarRegistroHeader400(NumeroRemessa, remessa);
-        for (int i = 0; i < m_titulos.Count(); ++i)
+        contar400(antes);
+        for (int i = 0; i < m_titulos.Count(); ++i) {
+            antes = remessa.size();
             m_banco.GerarRegistroTransacao400(m_titulos[i], remessa);
+            contar400(antes);
+        }
         m_banco.GerarRegistroTrailler400(remessa);
     }
 
     // Every record is checked before anything reaches the stream: a record
-    // of another length is the layout's fault and would be refused by the bank.
+    // of another length is the layout's fault and would be refused by the
+    // bank. Only a header the layout declares of its own length may differ.
     QByteArray bytes;
     bytes.reserve(static_cast<qsizetype>(remessa.size()) * (tamanho + 2));
     int numero = 0;
@@ -106,7 +125,10 @@ QString TRADuBoleto::GerarRemessaStream(int NumeroRemessa, QIODevice &Stream)
         for (const QString &registro : registros) {
             const QByteArray linha =
                 rtl::toCp1252(RemoveAcentosArqRemessa ? cnab::TextoArquivoRemessa(registro) : registro);
-            cnab::ConferirTamanho(linha.size(), tamanho, ++numero);
+            ++numero;
+            const int esperado =
+                numero == 1 && layout.TamanhoRegistroHeader > 0 ? layout.TamanhoRegistroHeader : tamanho;
+            cnab::ConferirTamanho(linha.size(), esperado, numero);
             bytes += linha;
             bytes += "\r\n";
         }

@@ -4,7 +4,7 @@
 // file is its fixture's first detail line repeated with distinct numbers.
 //
 // Build and run: cmake --build build --target bench_boleto && build/bin/bench_boleto
-#include "bancoteste.h"
+#include "support/bancoteste.h"
 
 #include "platform/rtl/cp1252.h"
 

@@ -1,5 +1,5 @@
 // Remittance and return files of the component, and the standard instructions.
-#include "bancoteste.h"
+#include "support/bancoteste.h"
 
 #include "testutil.h"
 

@@ -9,7 +9,7 @@
 //
 // Any text must end in titles or in the component's exception; a crash, a
 // sanitizer report or another exception is a fault.
-#include "bancoteste.h"
+#include "support/bancoteste.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
