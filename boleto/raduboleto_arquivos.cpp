@@ -38,6 +38,24 @@ QStringList separarLinhas(const QString &texto)
     return linhas;
 }
 
+// How many lines separarLinhas makes of the text, without making them.
+int contarLinhas(const QString &texto)
+{
+    int linhas = 0;
+    const qsizetype tamanho = texto.size();
+    qsizetype inicio = 0;
+    for (qsizetype i = 0; i < tamanho; ++i) {
+        const QChar c = texto.at(i);
+        if (c != QLatin1Char('\r') && c != kQuebra)
+            continue;
+        ++linhas;
+        if (c == QLatin1Char('\r') && i + 1 < tamanho && texto.at(i + 1) == kQuebra)
+            ++i;
+        inicio = i + 1;
+    }
+    return inicio < tamanho ? linhas + 1 : linhas;
+}
+
 } // namespace
 
 // ------------------------------------------------------------------ remittance
@@ -85,9 +103,7 @@ QString TRADuBoleto::GerarRemessaStream(int NumeroRemessa, QIODevice &Stream)
     layout.RegistrosGravados = 0;
     // Records in a CNAB 240 entry (several joined by CR LF) or added to the
     // CNAB 400 list since `antes`.
-    auto contar240 = [&layout](const QString &entrada) {
-        layout.RegistrosGravados += entrada.isEmpty() ? 0 : static_cast<int>(separarLinhas(entrada).size());
-    };
+    auto contar240 = [&layout](const QString &entrada) { layout.RegistrosGravados += contarLinhas(entrada); };
     auto contar400 = [&layout, &remessa](qsizetype antes) {
         layout.RegistrosGravados += static_cast<int>(remessa.size() - antes);
     };
@@ -114,8 +130,9 @@ QString TRADuBoleto::GerarRemessaStream(int NumeroRemessa, QIODevice &Stream)
     // Every record is checked before anything reaches the stream: a record
     // of another length is the layout's fault and would be refused by the
     // bank. Only a header the layout declares of its own length may differ.
-    QByteArray bytes;
-    bytes.reserve(static_cast<qsizetype>(remessa.size()) * (tamanho + 2));
+    QList<QByteArray> linhas;
+    linhas.reserve(layout.RegistrosGravados + 4);
+    qsizetype total = 0;
     int numero = 0;
     for (const QString &entrada : remessa) {
         // An entry may hold several records; a break inside one splits it too.
@@ -123,15 +140,23 @@ QString TRADuBoleto::GerarRemessaStream(int NumeroRemessa, QIODevice &Stream)
                                           ? separarLinhas(entrada)
                                           : QStringList{entrada};
         for (const QString &registro : registros) {
-            const QByteArray linha =
+            QByteArray linha =
                 rtl::toCp1252(RemoveAcentosArqRemessa ? cnab::TextoArquivoRemessa(registro) : registro);
             ++numero;
             const int esperado =
                 numero == 1 && layout.TamanhoRegistroHeader > 0 ? layout.TamanhoRegistroHeader : tamanho;
             cnab::ConferirTamanho(linha.size(), esperado, numero);
-            bytes += linha;
-            bytes += "\r\n";
+            total += linha.size() + 2;
+            linhas.append(std::move(linha));
         }
+    }
+    // Reserved once at the exact size: a reserved array that outgrows its
+    // reservation grows by what each append needs, and copies itself each time.
+    QByteArray bytes;
+    bytes.reserve(total);
+    for (const QByteArray &linha : linhas) {
+        bytes += linha;
+        bytes += "\r\n";
     }
     Stream.write(bytes);
     return nome;

@@ -8,7 +8,7 @@ namespace {
 
 constexpr TBancoRegistrado kBancos[] = {
     // The test layout of bancoteste.cpp: a fixed free field, the base records.
-    {999, "BANCO TESTE", &PrepararBoleto, &TabelasTeste, true, true, "12345678901"},
+    {999, "BANCO TESTE", &PrepararBoleto, &TabelasTeste, true, true, "12345678901", &RetornoTeste400},
 };
 
 } // namespace

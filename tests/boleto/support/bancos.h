@@ -24,6 +24,9 @@ struct TBancoRegistrado
     bool Remessa240;
     // The "nosso número" the fixed titles use, within the bank's maximum.
     const char *NossoNumero;
+    // A CNAB 400 return file of the bank with this many titles (benchmarks);
+    // nullptr while the bank has none.
+    QByteArray (*Retorno400)(int titulos);
 };
 
 std::span<const TBancoRegistrado> BancosRegistrados();

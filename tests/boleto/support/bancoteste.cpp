@@ -1,5 +1,8 @@
 #include "bancoteste.h"
 
+#include "testutil.h"
+
+#include "platform/rtl/cp1252.h"
 #include "platform/rtl/strutils.h"
 
 #include <array>
@@ -171,6 +174,24 @@ std::span<const TCampoCNAB> DetalheTeste400()
 std::span<const TTabelaCNAB> TabelasTeste()
 {
     return kTabelas;
+}
+
+QByteArray RetornoTeste400(int titulos)
+{
+    const QStringList linhas =
+        rtl::fromCp1252(testutil::readFile(testutil::fixture(QStringLiteral("boleto/retorno_cnab400.ret"))))
+            .split(QStringLiteral("\r\n"));
+    if (linhas.size() < 8)
+        return QByteArray();
+    QStringList saida{linhas[0]};
+    for (int i = 0; i < titulos; ++i) {
+        QString d = linhas[1];
+        d.replace(70, 11, QString::number(i).rightJustified(11, QLatin1Char('0')));    // nosso número
+        d.replace(394, 6, QString::number(i + 2).rightJustified(6, QLatin1Char('0'))); // sequência
+        saida << d;
+    }
+    saida << linhas[7];
+    return rtl::toCp1252(saida.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
 }
 
 void PrepararBoleto(TRADuBoleto &boleto)

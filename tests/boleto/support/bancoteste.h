@@ -79,6 +79,10 @@ std::span<const TCampoCNAB> DetalheTeste400();
 // The record tables of the test layout, for the generated table test.
 std::span<const cnab::TTabelaCNAB> TabelasTeste();
 
+// A CNAB 400 return of the test bank with `titulos` titles: the first detail
+// of the fixture retorno_cnab400.ret repeated with distinct numbers.
+QByteArray RetornoTeste400(int titulos);
+
 // A component with bank 999 and a complete beneficiary.
 void PrepararBoleto(TRADuBoleto &boleto);
 TBancoTeste &Banco(TRADuBoleto &boleto);
