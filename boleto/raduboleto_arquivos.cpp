@@ -38,6 +38,29 @@ QStringList separarLinhas(const QString &texto)
     return linhas;
 }
 
+// The lines separarLinhas makes, as views of the text; an empty text is one
+// empty line (a record the layout left empty, refused by its length).
+template <typename F> void paraCadaLinha(const QString &texto, F &&f)
+{
+    if (texto.isEmpty()) {
+        f(QStringView());
+        return;
+    }
+    const qsizetype tamanho = texto.size();
+    qsizetype inicio = 0;
+    for (qsizetype i = 0; i < tamanho; ++i) {
+        const QChar c = texto.at(i);
+        if (c != QLatin1Char('\r') && c != kQuebra)
+            continue;
+        f(QStringView(texto).mid(inicio, i - inicio));
+        if (c == QLatin1Char('\r') && i + 1 < tamanho && texto.at(i + 1) == kQuebra)
+            ++i;
+        inicio = i + 1;
+    }
+    if (inicio < tamanho)
+        f(QStringView(texto).mid(inicio));
+}
+
 // How many lines separarLinhas makes of the text, without making them.
 int contarLinhas(const QString &texto)
 {
@@ -130,34 +153,29 @@ QString TRADuBoleto::GerarRemessaStream(int NumeroRemessa, QIODevice &Stream)
     // Every record is checked before anything reaches the stream: a record
     // of another length is the layout's fault and would be refused by the
     // bank. Only a header the layout declares of its own length may differ.
-    QList<QByteArray> linhas;
-    linhas.reserve(layout.RegistrosGravados + 4);
+    // One text for the whole file, its records ended by CR LF, converted
+    // once: a record of its own string and byte array each would spend more
+    // on the allocator than on the records.
     qsizetype total = 0;
+    for (const QString &entrada : remessa)
+        total += entrada.size() + 2 * (contarLinhas(entrada) + 1);
+    QString texto;
+    texto.reserve(total);
     int numero = 0;
     for (const QString &entrada : remessa) {
         // An entry may hold several records; a break inside one splits it too.
-        const QStringList registros = entrada.contains(QLatin1Char('\r')) || entrada.contains(kQuebra)
-                                          ? separarLinhas(entrada)
-                                          : QStringList{entrada};
-        for (const QString &registro : registros) {
-            QByteArray linha =
-                rtl::toCp1252(RemoveAcentosArqRemessa ? cnab::TextoArquivoRemessa(registro) : registro);
+        paraCadaLinha(entrada, [&](QStringView registro) {
             ++numero;
             const int esperado =
                 numero == 1 && layout.TamanhoRegistroHeader > 0 ? layout.TamanhoRegistroHeader : tamanho;
-            cnab::ConferirTamanho(linha.size(), esperado, numero);
-            total += linha.size() + 2;
-            linhas.append(std::move(linha));
-        }
+            // One character is one byte of the file (Windows-1252).
+            cnab::ConferirTamanho(registro.size(), esperado, numero);
+            texto += registro;
+            texto += QLatin1String("\r\n");
+        });
     }
-    // Reserved once at the exact size: a reserved array that outgrows its
-    // reservation grows by what each append needs, and copies itself each time.
-    QByteArray bytes;
-    bytes.reserve(total);
-    for (const QByteArray &linha : linhas) {
-        bytes += linha;
-        bytes += "\r\n";
-    }
+    const QByteArray bytes =
+        rtl::toCp1252(RemoveAcentosArqRemessa ? cnab::TextoArquivoRemessa(texto) : texto);
     Stream.write(bytes);
     return nome;
 }
