@@ -121,7 +121,8 @@ TEST(DfeProcNFe, ProtocoloDosCampos)
                     "<digVal>q7dsEJxXS6KeSFrtN5nIGnE1LsE=</digVal><cStat>100</cStat>"
                     "<xMotivo>Autorizado o uso da NF-e</xMotivo><cMsg>0</cMsg><xMsg>Mensagem de teste</xMsg>"
                     "</infProt></protNFe>"));
-    EXPECT_EQ(errosDeEsquema(p.Gerador.ArquivoFormatoXML, u("schemas/nfe/procNFe_v4.00.xsd")), QString());
+    EXPECT_EQ(errosDeEsquema(p.Gerador.ArquivoFormatoXML, u("schemas/nfe/procNFe_v4.00.xsd")).toStdString(),
+              "");
 }
 
 TEST(DfeProcNFe, IdEFusoDoProtocoloDosCampos)
@@ -200,7 +201,8 @@ TEST(DfeProcNFe, TextosDadosMontamOEnvelope)
                                "<nfeProc versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">") +
                              elementoNFe + prot + u("</nfeProc>");
     EXPECT_EQ(p.Gerador.ArquivoFormatoXML, esperado);
-    EXPECT_EQ(errosDeEsquema(p.Gerador.ArquivoFormatoXML, u("schemas/nfe/procNFe_v4.00.xsd")), QString());
+    EXPECT_EQ(errosDeEsquema(p.Gerador.ArquivoFormatoXML, u("schemas/nfe/procNFe_v4.00.xsd")).toStdString(),
+              "");
 
     // An nfeProc around the given NF-e is dropped: only the NFe element is kept.
     TProcNFe q;
@@ -253,7 +255,8 @@ TEST(DfeProcNFe, ReciboComTresProtocolosDaOQueCasa)
     EXPECT_TRUE(p.XMLProt.startsWith(u("<protNFe versao=\"4.00\"><infProt Id=\"ID135240000012345\">")));
     EXPECT_TRUE(p.XMLProt.endsWith(u("</protNFe>")));
     EXPECT_EQ(p.XMLProt.count(u("<protNFe")), 1);
-    EXPECT_EQ(errosDeEsquema(p.Gerador.ArquivoFormatoXML, u("schemas/nfe/procNFe_v4.00.xsd")), QString());
+    EXPECT_EQ(errosDeEsquema(p.Gerador.ArquivoFormatoXML, u("schemas/nfe/procNFe_v4.00.xsd")).toStdString(),
+              "");
 }
 
 TEST(DfeProcNFe, ReciboSemOProtocoloDaNota)
