@@ -376,6 +376,8 @@ void TDFeSSL::setSSLHttpLib(TSSLHttpLib valor)
     if (valor == m_sslHttpLib)
         return;
     m_sslHttpLib = valor;
+    // Until the transports are built every choice gets the base class, whose
+    // requests do nothing.
     m_sslHttpClass = std::make_unique<TDFeSSLHttpClass>(this);
 }
 
@@ -384,6 +386,8 @@ void TDFeSSL::setSSLXmlSignLib(TSSLXmlSignLib valor)
     if (valor == m_sslXmlSignLib)
         return;
     m_sslXmlSignLib = valor;
+    // Until the signers are built every choice gets the base class, which
+    // raises on use.
     m_sslXmlSignClass = std::make_unique<TDFeSSLXmlSignClass>(this);
 }
 
