@@ -3,7 +3,7 @@
 // a configured and built folder, e.g.
 //
 //   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address -I.. -I../boleto -I../tests/boleto \
-//     -I../tests/boleto/support -I../tests/support -DVX_SOURCE_DIR=\"$PWD/..\" \
+//     -I../tests/boleto/support -I../tests/support -Iforward/framework_core -DVX_SOURCE_DIR=\"$PWD/..\" \
 //     -DVX_FIXTURES_DIR=\"$PWD/../tests/fixtures\" -DVX_BINARY_DIR=\"$PWD\" \
 //     $(pkg-config --cflags Qt6Core Qt6Gui Qt6Widgets) ../tests/boleto/fuzz/lerretorno_fuzz.cpp \
 //     ../tests/boleto/support/bancoteste.cpp ../tests/boleto/support/bancos.cpp ../tests/support/testutil.cpp
