@@ -113,7 +113,7 @@ constexpr bool RegistroValidoDeTamanho(std::span<const TCampoCNAB> campos, int t
     return CamposContiguos(campos, tamanhoDeclarado, fontes);
 }
 
-// Tables made of shared pieces: Juntar(Segmento240(...), std::array{...}).
+// Tables made of shared rows: Juntar(Segmento240(...), std::array{...}).
 template <size_t N, size_t M>
 constexpr std::array<TCampoCNAB, N + M> Juntar(const std::array<TCampoCNAB, N> &a,
                                                const std::array<TCampoCNAB, M> &b)
