@@ -329,11 +329,12 @@ Response send(const Request &request)
     globalInit();
     const QList<QByteArray> anchors = readAnchors(request.anchorFolder);
     Response r;
+    Request current = request;
     QByteArray method = request.method.toUpper();
     QString url = request.url;
     QByteArray body = request.body;
     for (;;) {
-        performOnce(request, method, url, body, anchors, r);
+        performOnce(current, method, url, body, anchors, r);
         if (r.code != CURLE_OK)
             return r;
         const long s = r.status;
@@ -342,16 +343,19 @@ Response send(const Request &request)
         // A redirect is followed only to https on the same host; any other
         // ends the exchange with its status.
         const QByteArray location = headerValue(r.headers, "Location").split(';').value(0).trimmed();
-        const QUrl current(url);
-        const QUrl next = current.resolved(QUrl(QString::fromUtf8(location)));
+        const QUrl here(url);
+        const QUrl next = here.resolved(QUrl(QString::fromUtf8(location)));
         if (location.isEmpty() || next.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0 ||
-            next.host().compare(current.host(), Qt::CaseInsensitive) != 0)
+            next.host().compare(here.host(), Qt::CaseInsensitive) != 0)
             return r;
         ++r.redirects;
         url = next.toString();
         if (s == 303 || ((s == 301 || s == 302) && method == "POST")) {
             method = "GET";
             body.clear();
+            // No body, so no type of one.
+            current.headers.removeIf(
+                [](const auto &h) { return h.first.compare("Content-Type", Qt::CaseInsensitive) == 0; });
         }
     }
 }

@@ -327,7 +327,7 @@ TEST_F(DFeHttp, HttpErrorsRedirectsAndDroppedConnections)
     s.rota("/falha", falha);
     s.rota("/destino", [](const Requisicao &r) {
         Roteiro e;
-        e.corpo = r.metodo + " " + r.corpo;
+        e.corpo = r.metodo + " " + r.corpo + r.cabecalho("Content-Type");
         return e;
     });
     auto redireciona = [&s](int status, const QByteArray &para) {
@@ -366,7 +366,7 @@ TEST_F(DFeHttp, HttpErrorsRedirectsAndDroppedConnections)
     };
     const std::vector<Caso> casos = {
         {"/r303", QStringLiteral("GET "), 200},
-        {"/r307", QStringLiteral("POST <nfe/>"), 200},
+        {"/r307", QStringLiteral("POST <nfe/>application/soap+xml; charset=utf-8"), 200},
         {"/r302", QStringLiteral("GET "), 200},
         {"/rhttp", QStringLiteral("movido"), 302},  // plain http is not followed
         {"/routro", QStringLiteral("movido"), 302}, // nor another host
