@@ -211,6 +211,40 @@ long tlsOption(net::TlsVersion v)
     return CURL_SSLVERSION_TLSv1_2;
 }
 
+// Runs the transfer in short waits, so an abort from another thread is seen
+// within about 50 ms (a blocking perform may sleep a second between progress
+// reports).
+CURLcode performAbortable(CURL *c, const std::atomic<bool> *abort)
+{
+    CURLM *multi = curl_multi_init();
+    if (!multi)
+        return CURLE_OUT_OF_MEMORY;
+    curl_multi_add_handle(multi, c);
+    CURLcode rc = CURLE_OK;
+    int running = 1;
+    for (;;) {
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            rc = CURLE_FAILED_INIT;
+            break;
+        }
+        if (!running) {
+            int left = 0;
+            while (CURLMsg *m = curl_multi_info_read(multi, &left))
+                if (m->msg == CURLMSG_DONE && m->easy_handle == c)
+                    rc = m->data.result;
+            break;
+        }
+        if (abort && abort->load()) {
+            rc = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        curl_multi_poll(multi, nullptr, 0, 50, nullptr);
+    }
+    curl_multi_remove_handle(multi, c);
+    curl_multi_cleanup(multi);
+    return rc;
+}
+
 // One request/answer of an exchange, without following redirects.
 void performOnce(const net::Request &rq, const QByteArray &method, const QString &url, const QByteArray &body,
                  const QList<QByteArray> &anchors, net::Response &r)
@@ -303,7 +337,7 @@ void performOnce(const net::Request &rq, const QByteArray &method, const QString
             curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, method.constData());
     }
 
-    const CURLcode rc = curl_easy_perform(c);
+    const CURLcode rc = performAbortable(c, rq.abort);
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.status);
     r.code = rc;
     r.error =

@@ -295,7 +295,7 @@ TEST_F(DFeHttp, TimeOutDirectAndInThread)
         EXPECT_LT(decorrido, 2300);
         relogio.restart();
         ssl.reset();
-        EXPECT_LT(relogio.elapsed(), 1500);
+        EXPECT_LT(relogio.elapsed(), 1000);
     }
 
     // A second send waits for the first to end, then passes.
