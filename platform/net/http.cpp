@@ -167,11 +167,6 @@ net::HttpResult transfer(const QString &url, const net::HttpOptions &options, Si
 
 // ---- Requests with a client certificate ------------------------------------
 
-struct SlistDeleter
-{
-    void operator()(curl_slist *l) const { curl_slist_free_all(l); }
-};
-
 // What the callbacks of one exchange share.
 struct Exchange
 {
@@ -188,7 +183,7 @@ size_t onBody(char *data, size_t size, size_t count, void *user)
     return size * count;
 }
 
-size_t onHeader(char *data, size_t size, size_t count, void *user)
+size_t onExchangeHeader(char *data, size_t size, size_t count, void *user)
 {
     auto *x = static_cast<Exchange *>(user);
     const size_t n = size * count;
@@ -314,7 +309,7 @@ void performOnce(const net::Request &rq, const QByteArray &method, const QString
     curl_easy_setopt(c, CURLOPT_OPENSOCKETFUNCTION, openSocket);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &x);
-    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onExchangeHeader);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &x);
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
