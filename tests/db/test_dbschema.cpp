@@ -432,7 +432,7 @@ TEST(DbSchemaReference, ReferenceMadeWithCharacterSetNoneMatchesTheWorkingDataba
     const QString working = dir->filePath(QStringLiteral("work.fdb"));
     const QString reference = dir->filePath(QStringLiteral("DBEMPRESA.FDB"));
     ASSERT_EQ(createdDatabase(working).toStdString(), "");
-    ASSERT_EQ(fbtest::createFromScript(scriptPath(), fbtest::referenceCreateLine(reference)).toStdString(), "");
+    ASSERT_EQ(fbtest::createFromScript(scriptPath(), reference, QStringLiteral("NONE")).toStdString(), "");
 
     fbtest::Database w(working), r(reference);
     const QString charset = QStringLiteral("SELECT TRIM(RDB$CHARACTER_SET_NAME) FROM RDB$DATABASE");
