@@ -364,13 +364,20 @@ void TRADuDFe::LerServicoDeParams(const QString &ModeloDFe, const QString &UF, T
     QString secao = ModeloDFe + QLatin1Char('_') + UF + QLatin1Char('_') +
                     (TipoAmbiente == taProducao ? QLatin1Char('P') : QLatin1Char('H'));
     double versao = Versao;
+    // The WSDL and SOAP action are looked up for the version the URL was found
+    // in; a table without them leaves that version as it is.
     const auto lerNaSecao = [&] {
         LerChaveServico(secao, NomeServico, versao, URL);
         LerParamsIni(true);
-        const QString wsdl = m_iniParams.readString(secao, QStringLiteral("WSDL")).value_or(QString());
-        LerChaveServico(wsdl, NomeServico, versao, Servico);
-        const QString soap = m_iniParams.readString(secao, QStringLiteral("SoapAction")).value_or(QString());
-        LerChaveServico(soap, NomeServico, versao, SoapAction);
+        const auto lerAuxiliar = [&](const QString &chaveTabela, QString &valor) {
+            const QString tabela = m_iniParams.readString(secao, chaveTabela).value_or(QString());
+            double v = versao;
+            LerChaveServico(tabela, NomeServico, v, valor);
+            if (!valor.isEmpty())
+                versao = v;
+        };
+        lerAuxiliar(QStringLiteral("WSDL"), Servico);
+        lerAuxiliar(QStringLiteral("SoapAction"), SoapAction);
     };
     lerNaSecao();
 

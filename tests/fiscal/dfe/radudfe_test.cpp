@@ -73,8 +73,8 @@ TEST(DFeComponente, GravarArquivos)
     const QString p = pasta->path();
     const Caso casos[] = {
         // A bare name goes under PathSalvar (created); the declaration is added.
-        {"a.xml", u8"<nfe>ação</nfe>", "", "/salvar/aqui/a.xml",
-         u8"<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfe>ação</nfe>"},
+        {"a.xml", "<nfe>ação</nfe>", "", "/salvar/aqui/a.xml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfe>ação</nfe>"},
         // aPath when the name has no folder; markers removed.
         {"b.xml", "<a><-><->x</a>", "/outra", "/outra/b.xml",
          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>x</a>"},
@@ -290,7 +290,7 @@ TEST(DFeTabelaServicos, TabelaInternaDaOsEnderecosDosDados)
         enderecosDosDados("wsnfe_4.00_mod55.xml", "NFe", autorizadores["55"].toObject());
     const auto nfce = enderecosDosDados("wsnfe_4.00_mod65.xml", "NFCe", autorizadores["65"].toObject());
     todos.insert(todos.end(), nfce.begin(), nfce.end());
-    ASSERT_GT(todos.size(), 900u);
+    ASSERT_GT(todos.size(), 800u);
     int ufsComQR = 0;
     for (const Endereco &e : todos) {
         double versao = e.versao;

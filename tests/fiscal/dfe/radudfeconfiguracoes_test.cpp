@@ -5,6 +5,7 @@
 #include "radudfeexception.h"
 #include "testutil.h"
 #include "vx_inidocument.h"
+#include "vx_inifile.h"
 
 #include <QDir>
 #include <QFile>
