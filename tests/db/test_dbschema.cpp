@@ -1,6 +1,7 @@
 // The reference schema script: the database it creates holds every listed
 // table and column with its type, keys, generators, rules and views, and the
 // texts the program opens prepare against it.
+#include "app/data/dmquery_defs.h"
 #include "fbtestdb.h"
 #include "testutil.h"
 
@@ -91,20 +92,16 @@ struct QueryCase
     QStringList columns;
 };
 
+// The program's own query texts, so the test prepares exactly what it runs.
 QList<QueryCase> readQueries()
 {
     QList<QueryCase> out;
-    const QStringList lines =
-        QString::fromLatin1(testutil::readFile(testutil::fixture(QStringLiteral("db/queries.txt")))).split('\n');
-    for (const QString &line : lines) {
-        if (line.startsWith(QLatin1Char('#')) || line.trimmed().isEmpty())
+    const TDMQueryDef *defs = DMQueryDefs();
+    for (std::size_t i = 0; i < DMQueryDefCount(); ++i) {
+        if (!*defs[i].SQL) // QSQL: its text is set at run time
             continue;
-        if (line.startsWith(QLatin1String("QUERY ")))
-            out << QueryCase{line.mid(6).trimmed(), {}, {}};
-        else if (line.startsWith(QLatin1String("COLUMNS ")))
-            out.last().columns = splitNames(line.mid(8));
-        else
-            out.last().sql += line + QLatin1Char('\n');
+        out << QueryCase{QString::fromLatin1(defs[i].Name), QString::fromLatin1(defs[i].SQL),
+                         splitNames(QString::fromLatin1(defs[i].Columns))};
     }
     return out;
 }
