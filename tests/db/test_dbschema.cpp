@@ -1,6 +1,7 @@
 // The reference schema script: the database it creates holds every listed
 // table and column with its type, keys, generators, rules and views, and the
 // texts the program opens prepare against it.
+#include "app/data/dm_defs.h"
 #include "app/data/dmquery_defs.h"
 #include "fbtestdb.h"
 #include "testutil.h"
@@ -111,20 +112,17 @@ struct SelectCase
     QString dataset, table, sql;
 };
 
+// The program's select texts that join display columns of other tables (the
+// others read "SELECT * FROM" their table).
 QList<SelectCase> readSelects()
 {
     QList<SelectCase> out;
-    const QStringList lines =
-        QString::fromLatin1(testutil::readFile(testutil::fixture(QStringLiteral("db/select_texts.txt")))).split('\n');
-    for (const QString &line : lines) {
-        if (line.startsWith(QLatin1Char('#')) || line.trimmed().isEmpty())
-            continue;
-        if (line.startsWith(QLatin1String("SELECT ")))
-            out.last().sql = line;
-        else {
-            const QStringList parts = line.split(QLatin1Char(' '));
-            out << SelectCase{parts.value(0), parts.value(1), {}};
-        }
+    const TDMDataSetDef *defs = DMDataSetDefs();
+    for (std::size_t i = 0; i < DMDataSetDefCount(); ++i) {
+        const QString table = QString::fromLatin1(defs[i].TableName);
+        const QString sql = QString::fromLatin1(defs[i].SelectSQL);
+        if (sql != QStringLiteral("SELECT * FROM ") + table)
+            out << SelectCase{QString::fromLatin1(defs[i].Name), table, sql};
     }
     return out;
 }

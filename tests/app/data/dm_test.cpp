@@ -57,6 +57,11 @@ bool isWriting(const vxdb::DataSet &ds)
 TEST_F(StoreTest, TheModuleHoldsEveryBusinessTableOnItsConnection)
 {
     EXPECT_EQ(dm->DataSets().size(), 98u);
+    // The named members carry the names the table gives them.
+    for (const auto &[member, name] :
+         {std::pair{&TDM::CAI, "CAI"}, std::pair{&TDM::VEN, "VEN"}, std::pair{&TDM::ZNFN, "ZNFN"},
+          std::pair{&TDM::IMPOLD, "IMPOLD"}, std::pair{&TDM::SAR, "SAR"}, std::pair{&TDM::NCO, "NCO"}})
+        EXPECT_EQ((dm.get()->*member).Name(), QLatin1String(name));
     EXPECT_EQ(DM, dm.get());
     EXPECT_EQ(VXDBManager()->Database, &dm->BaseDados);
     EXPECT_EQ(VXDBManager()->Transaction, &dm->DBTrans);
