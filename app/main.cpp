@@ -1,5 +1,5 @@
 // Program entry: the store management program.
-#include "data/entrypoints.h"
+#include "entrypoints.h"
 #include "guardedapplication.h"
 #include "platform/net/http.h"
 #include "vx_comparedatabase_form.h"

@@ -1,5 +1,7 @@
 #include "raducalcdigito.h"
 
+#include "platform/rtl/checkdigit.h"
+
 namespace {
 
 // Under modulo 10 a product of two or more digits counts as the sum of the
@@ -43,7 +45,7 @@ TRADuDigitoCalculado CalcularDigito(const QString &documento, int inicial, int f
     switch (formula) {
     case cdModulo11:
         r.ModuloFinal = r.SomaDigitos % 11;
-        r.DigitoFinal = r.ModuloFinal < 2 ? 0 : 11 - r.ModuloFinal;
+        r.DigitoFinal = rtl::DigitoModulo11(r.SomaDigitos);
         break;
     case cdModulo11PIS:
         r.ModuloFinal = r.SomaDigitos % 11;

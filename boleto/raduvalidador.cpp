@@ -3,6 +3,7 @@
 #include "raduboleto_tipos.h"
 
 #include "framework/vx_string.h"
+#include "platform/rtl/checkdigit.h"
 
 namespace {
 
@@ -23,12 +24,6 @@ bool todosIguais(const QString &numero)
     return true;
 }
 
-// The number carries the check digits the framework computes for it.
-bool digitosConferem(const QString &numero)
-{
-    return CalculaCnpjCpf(numero) == numero;
-}
-
 } // namespace
 
 bool TRADuValidador::Validar()
@@ -46,7 +41,7 @@ bool TRADuValidador::Validar()
         m_msgErro = QStringLiteral("CNPJ deve ter 14 dígitos. (Apenas números)");
     else if (cpf && todosIguais(numero))
         m_msgErro = QStringLiteral("CPF inválido !");
-    else if (!digitosConferem(numero))
+    else if (!rtl::ConfereCnpjCpf(numero))
         m_msgErro = nome + QStringLiteral(" inválido.");
 
     if (!m_msgErro.isEmpty() && RaiseExcept)

@@ -1,43 +1,147 @@
-# vx_area(<name> DIR <folder> [DEPS ...] [EXCLUDE files...])
-# Builds the folder's .cpp files (not its subfolders) into one static library.
-# A folder without sources yet gives an interface library, so later areas can
-# name it before it has code.
+# vx_area(<name> DIR <folder> [SUBDIRS <sub>... | RECURSE] [DEPS ...] [EXCLUDE files...])
+# Builds the folder's .cpp files into one static library. SUBDIRS adds the
+# named subfolders, RECURSE every subfolder, so an area can be organised by
+# concern without a CMake edit per folder; every built folder is on the
+# include path, so `#include "unit.h"` finds a unit wherever it sits in the
+# area. EXCLUDE names files relative to the folder. A folder without sources
+# yet gives an interface library, so later areas can name it before it has
+# code.
 set(VX_PCH_HEADERS
   <QString> <QStringList> <QByteArray> <QList> <QMap> <QHash> <QVariant>
   <QDate> <QDateTime> <QTime> <functional> <memory> <string> <vector>)
 
+# The folders of an area: the folder itself, then its subfolders (sorted).
+function(vx_area_folders out dir)
+  cmake_parse_arguments(A "RECURSE" "" "SUBDIRS" ${ARGN})
+  set(root ${CMAKE_SOURCE_DIR}/${dir})
+  set(folders ${root})
+  if(A_RECURSE)
+    file(GLOB_RECURSE entries LIST_DIRECTORIES true CONFIGURE_DEPENDS ${root}/*)
+    foreach(e ${entries})
+      if(IS_DIRECTORY ${e})
+        list(APPEND folders ${e})
+      endif()
+    endforeach()
+  endif()
+  foreach(sub ${A_SUBDIRS})
+    list(APPEND folders ${root}/${sub})
+  endforeach()
+  list(REMOVE_DUPLICATES folders)
+  set(${out} ${folders} PARENT_SCOPE)
+endfunction()
+
+# The .cpp files of a list of folders, less the excluded ones (relative to root).
+function(vx_area_sources out root)
+  cmake_parse_arguments(A "" "" "FOLDERS;EXCLUDE" ${ARGN})
+  set(srcs)
+  foreach(f ${A_FOLDERS})
+    file(GLOB found CONFIGURE_DEPENDS ${f}/*.cpp)
+    list(APPEND srcs ${found})
+  endforeach()
+  foreach(ex ${A_EXCLUDE})
+    list(REMOVE_ITEM srcs ${root}/${ex})
+  endforeach()
+  set(${out} ${srcs} PARENT_SCOPE)
+endfunction()
+
 function(vx_area name)
-  cmake_parse_arguments(A "" "DIR" "DEPS;EXCLUDE;SOURCES" ${ARGN})
+  cmake_parse_arguments(A "RECURSE" "DIR" "DEPS;EXCLUDE;SOURCES;SUBDIRS" ${ARGN})
+  set(fwd)
+  if(A_RECURSE)
+    set(fwd RECURSE)
+  endif()
+  vx_area_folders(folders ${A_DIR} ${fwd} SUBDIRS ${A_SUBDIRS})
   if(A_SOURCES)
     set(srcs ${A_SOURCES})
   else()
-    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${A_DIR}/*.cpp)
-    foreach(ex ${A_EXCLUDE})
-      list(REMOVE_ITEM srcs ${CMAKE_SOURCE_DIR}/${A_DIR}/${ex})
-    endforeach()
+    vx_area_sources(srcs ${CMAKE_SOURCE_DIR}/${A_DIR} FOLDERS ${folders} EXCLUDE ${A_EXCLUDE})
   endif()
   if(srcs)
     add_library(${name} STATIC ${srcs})
-    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/${A_DIR})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${folders})
     target_link_libraries(${name} PUBLIC ${A_DEPS})
     target_compile_options(${name} PRIVATE -Wall -Wextra)
     target_precompile_headers(${name} PRIVATE ${VX_PCH_HEADERS})
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/${A_DIR})
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR} ${folders})
     target_link_libraries(${name} INTERFACE ${A_DEPS})
   endif()
 endfunction()
 
-# vx_tests(<name> DIR <tests folder> DEPS ...)
-# One test program per folder of tests; every test is registered with CTest.
+# vx_forward_headers(<target> PREFIX <prefix> DIR <folder>)
+# Makes `#include "<prefix>/unit.h"` keep finding the headers of <folder>
+# after they moved into it: one forwarding header per header, generated in the
+# build tree and put on the target's include path. New code includes
+# "unit.h" without a prefix.
+function(vx_forward_headers target)
+  cmake_parse_arguments(A "" "PREFIX;DIR" "" ${ARGN})
+  set(out ${CMAKE_BINARY_DIR}/forward/${target})
+  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${A_DIR}/*.h)
+  foreach(h ${headers})
+    get_filename_component(base ${h} NAME)
+    file(RELATIVE_PATH rel ${out}/${A_PREFIX} ${h})
+    file(CONFIGURE OUTPUT ${out}/${A_PREFIX}/${base}
+         CONTENT "// Generated: the unit moved; its old include path still works.\n#include \"${rel}\"\n")
+  endforeach()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${out})
+  else()
+    target_include_directories(${target} PUBLIC ${out})
+  endif()
+endfunction()
+
+# vx_window_free(<target> DIR <folder>)
+# Fails the build of <target> when a file of <folder>, or a project header it
+# includes (followed through), includes a header of Qt's window modules or of
+# the framework's window layers. The same check runs as a test.
+function(vx_window_free target)
+  cmake_parse_arguments(A "" "DIR" "" ${ARGN})
+  set(qtdirs)
+  foreach(mod Widgets Gui PrintSupport Charts)
+    if(TARGET Qt6::${mod})
+      get_target_property(incs Qt6::${mod} INTERFACE_INCLUDE_DIRECTORIES)
+      foreach(i ${incs})
+        if(i MATCHES "/Qt${mod}$")
+          list(APPEND qtdirs ${i})
+        endif()
+      endforeach()
+    endif()
+  endforeach()
+  string(REPLACE ";" "," qtdirs_arg "${qtdirs}")
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${A_DIR}/*.h ${CMAKE_SOURCE_DIR}/${A_DIR}/*.cpp)
+  set(script ${CMAKE_SOURCE_DIR}/cmake/CheckWindowFree.cmake)
+  set(args -DVX_SOURCE_DIR=${CMAKE_SOURCE_DIR} -DVX_CHECK_DIR=${A_DIR} "-DVX_QT_DIRS=${qtdirs_arg}")
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}_window_free.stamp)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} ${args} -P ${script}
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS ${files} ${script}
+    COMMENT "Checking that ${A_DIR} includes no window header"
+    VERBATIM)
+  add_custom_target(${target}_window_free DEPENDS ${stamp})
+  add_dependencies(${target} ${target}_window_free)
+  add_test(NAME ${target}_window_free COMMAND ${CMAKE_COMMAND} ${args} -P ${script})
+endfunction()
+
+# vx_tests(<name> DIR <tests folder> [SUBDIRS <sub>... | RECURSE] DEPS ...)
+# One test program per area of tests; its subfolders mirror the area's and
+# are built into the same program (each on the include path, with the folder
+# itself, for shared fixtures). Every test is registered with CTest.
 function(vx_tests name)
-  cmake_parse_arguments(A "" "DIR" "DEPS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${A_DIR}/*.cpp)
+  cmake_parse_arguments(A "RECURSE" "DIR" "DEPS;SUBDIRS" ${ARGN})
+  set(fwd)
+  if(A_RECURSE)
+    set(fwd RECURSE)
+  endif()
+  vx_area_folders(folders ${A_DIR} ${fwd} SUBDIRS ${A_SUBDIRS})
+  vx_area_sources(srcs ${CMAKE_SOURCE_DIR}/${A_DIR} FOLDERS ${folders})
   if(NOT srcs)
     return()
   endif()
   add_executable(${name} ${srcs})
+  target_include_directories(${name} PRIVATE ${folders})
   target_link_libraries(${name} PRIVATE testsupport ${A_DEPS} GTest::gtest GTest::gmock)
   target_compile_options(${name} PRIVATE -Wall -Wextra)
   target_precompile_headers(${name} PRIVATE ${VX_PCH_HEADERS} <gtest/gtest.h>)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Called by run.sh with the build folder. On the first run, creates the working
 # database <build>/bin/Dados/DBEMPRESA.FDB from the reference script beside the
-# executable, through isql-fb on the embedded engine. An existing database is
-# never touched.
+# executable, through isql-fb on the embedded engine, by the helper the build
+# makes beside the program. An existing database is never touched.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${1:-build}
@@ -17,6 +17,10 @@ if ! command -v isql-fb >/dev/null 2>&1; then
   echo "prepare-run: isql-fb not found; run scripts/install-deps.sh" >&2
   exit 1
 fi
+if [ ! -x "$BIN_DIR/vx_createdb" ]; then
+  echo "prepare-run: $BIN_DIR/vx_createdb not found; build first (scripts/build.sh)" >&2
+  exit 1
+fi
 mkdir -p "$DATA_DIR"
 DATABASE_ABS="$(cd "$DATA_DIR" && pwd)/DBEMPRESA.FDB"
 # Built under a temporary name and moved into place only when complete, so an
@@ -24,21 +28,11 @@ DATABASE_ABS="$(cd "$DATA_DIR" && pwd)/DBEMPRESA.FDB"
 PARTIAL="$DATABASE_ABS.creating"
 rm -f "$PARTIAL"
 
-# The script's create line names a bare file; point it at the working
-# database (a single quote in the path is doubled for SQL).
-TMP_SCRIPT="$(mktemp)"
-trap 'rm -f "$TMP_SCRIPT" "$PARTIAL"' EXIT
-QUOTED_PATH=${PARTIAL//\'/\'\'}
-while IFS= read -r line || [ -n "$line" ]; do
-  if [[ "${line^^}" == *"CREATE DATABASE"* ]]; then
-    printf "CREATE DATABASE '%s' PAGE_SIZE 16384 DEFAULT CHARACTER SET WIN1252;\n" "$QUOTED_PATH"
-  else
-    printf '%s\n' "$line"
-  fi
-done <"$SCRIPT" >"$TMP_SCRIPT"
-
+# The program's own routine makes it (build/bin/vx_createdb): the script's
+# create line is rewritten to name the file, then isql runs the script.
+trap 'rm -f "$PARTIAL"' EXIT
 echo "prepare-run: creating $DATABASE"
-if ! isql-fb -user SYSDBA -q -b -i "$TMP_SCRIPT"; then
+if ! "$BIN_DIR/vx_createdb" "$SCRIPT" "$PARTIAL"; then
   echo "prepare-run: the database could not be created from $SCRIPT" >&2
   exit 1
 fi

@@ -19,3 +19,11 @@ class VOVUrURaZazerurar : public ERADuException
     static VOVUrURaZazerurar Create(const QString &msg) { return VOVUrURaZazerurar(msg); }
     static VOVUrURaZazerurar CreateDef(const QString &msg) { return VOVUrURaZazerurar(msg); }
 };
+
+// Raised when an operation needs the certificate's private key and the loaded
+// certificate has none (a PFX without key, or a key that cannot be used).
+class VOVUrURaZazerurarNoPrivateKey : public VOVUrURaZazerurar
+{
+  public:
+    using VOVUrURaZazerurar::VOVUrURaZazerurar;
+};

@@ -1,5 +1,6 @@
 #include "radudfeutil.h"
 
+#include "checkdigit.h"
 #include "cp1252.h"
 #include "dfeinscricao.h"
 #include "dfeutil.h"
@@ -75,18 +76,6 @@ int inteiro(const QString &s)
     return ok ? v : 0;
 }
 
-// The last two of `tamanho` digits are modulo-11 digits (weights 2..pesoMax)
-// of the digits before each: the rule of CNPJ and CPF.
-bool doisDigitosModulo11(const QString &d, qsizetype tamanho, int pesoMax)
-{
-    if (d.size() != tamanho)
-        return false;
-    for (qsizetype i = tamanho - 2; i < tamanho; ++i)
-        if (Modulo11(d.left(i), 2, pesoMax) != d.at(i).unicode() - '0')
-            return false;
-    return true;
-}
-
 int doisDigitosAno()
 {
     return QDate::currentDate().year() % 100;
@@ -96,17 +85,11 @@ int doisDigitosAno()
 
 int Modulo11(const QString &numero, int pesoMin, int pesoMax)
 {
-    int soma = 0;
-    int peso = pesoMin;
-    for (qsizetype i = numero.size() - 1; i >= 0; --i) {
-        const QChar c = numero.at(i);
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            continue;
-        soma += (c.unicode() - '0') * peso;
-        peso = peso >= pesoMax ? pesoMin : peso + 1;
-    }
-    const int resto = soma % 11;
-    return resto < 2 ? 0 : 11 - resto;
+    QString digitos;
+    for (const QChar c : numero)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digitos += c;
+    return rtl::Modulo11(digitos, pesoMin, pesoMax);
 }
 
 int Modulo10GTIN(const QString &numero)
@@ -319,12 +302,14 @@ bool ValidarAAMM(const QString &AAAMM)
 
 bool ValidarCNPJ(const QString &ACNPJ)
 {
-    return doisDigitosModulo11(SomenteDigitos(ACNPJ), 14, 9);
+    const QString d = SomenteDigitos(ACNPJ);
+    return d.size() == 14 && rtl::ConfereCnpjCpf(d);
 }
 
 bool ValidarCPF(const QString &ACPF)
 {
-    return doisDigitosModulo11(SomenteDigitos(ACPF), 11, 11);
+    const QString d = SomenteDigitos(ACPF);
+    return d.size() == 11 && rtl::ConfereCnpjCpf(d);
 }
 
 bool ValidarCNPJouCPF(const QString &ADocumento)

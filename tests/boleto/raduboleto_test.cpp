@@ -4,6 +4,8 @@
 #include "raduutil.h"
 #include "raduvalidador.h"
 
+#include "cnpjcpf_cases.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -206,6 +208,18 @@ TEST(Cedente, ValidadorVazioETiposDeDocumento)
     v.RaiseExcept = true;
     v.Documento.clear();
     EXPECT_EQ(mensagemDe([&] { v.Validar(); }), s("CPF não pode ser vazio."));
+}
+
+TEST(Cedente, ValidadorSegueATabelaComum)
+{
+    // The validator checks the shared digit rule; a CPF of one repeated digit
+    // it refuses before the digits.
+    for (const cnpjcpf::Case &c : cnpjcpf::kCases) {
+        TRADuValidador v;
+        v.TipoDocto = c.cpf() ? docCPF : docCNPJ;
+        v.Documento = QLatin1String(c.numero);
+        EXPECT_EQ(v.Validar(), c.valido() && !(c.cpf() && c.repetido())) << c.numero;
+    }
 }
 
 TEST(Cedente, ValidarDadosNaOrdemDaLayout)

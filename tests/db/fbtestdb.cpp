@@ -1,5 +1,7 @@
 #include "fbtestdb.h"
 
+#include "vx_firebird.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -34,57 +36,22 @@ QString messageOf(const FbException &e)
     return QString::fromLatin1(buf);
 }
 
-QString sqlString(const QString &text)
-{
-    QString quoted = text;
-    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
-}
-
 } // namespace
 
-QString referenceCreateLine(const QString &databasePath)
+QString createFromScript(const QString &scriptPath, const QString &databasePath, const QString &charset)
 {
-    return QStringLiteral("CREATE DATABASE %1 USER 'SYSDBA' PASSWORD 'masterkey' PAGE_SIZE 16384 "
-                          "DEFAULT CHARACTER SET NONE;")
-        .arg(sqlString(databasePath));
-}
-
-QString workingCreateLine(const QString &databasePath)
-{
-    return QStringLiteral("CREATE DATABASE %1 PAGE_SIZE 16384 DEFAULT CHARACTER SET WIN1252;")
-        .arg(sqlString(databasePath));
-}
-
-QString createFromScript(const QString &scriptPath, const QString &createLine)
-{
-    QFile in(scriptPath);
-    if (!in.open(QIODevice::ReadOnly))
-        return QStringLiteral("cannot read ") + scriptPath;
-    QByteArray out;
-    for (const QByteArray &line : in.readAll().split('\n')) {
-        if (line.toUpper().contains("CREATE DATABASE"))
-            out += createLine.toLatin1();
-        else
-            out += line;
-        out += '\n';
-    }
-    QTemporaryFile script;
-    if (!script.open())
-        return QStringLiteral("cannot write a temporary script");
-    script.write(out);
-    script.flush();
-
-    QProcess isql;
-    isql.start(QStringLiteral("isql-fb"),
-               {QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-q"), QStringLiteral("-b"),
-                QStringLiteral("-i"), script.fileName()});
-    if (!isql.waitForFinished(-1))
-        return QStringLiteral("isql-fb did not run: ") + isql.errorString();
-    QString errors = QString::fromLocal8Bit(isql.readAllStandardError()).trimmed();
-    if (errors.isEmpty() && (isql.exitStatus() != QProcess::NormalExit || isql.exitCode() != 0))
-        errors = QStringLiteral("isql-fb ended with code %1").arg(isql.exitCode());
-    return errors;
+    // The embedded engine makes the database for SYSDBA, as for the program's
+    // users; the test's own setting is left as it was.
+    const QString user = FirebirdUser;
+    if (FirebirdUser.isEmpty())
+        FirebirdUser = QStringLiteral("SYSDBA");
+    QString message;
+    const bool made =
+        vxfirebird::createDatabaseFromScript(databasePath, scriptPath, charset, &message, false);
+    FirebirdUser = user;
+    if (made)
+        return {};
+    return message.isEmpty() ? QStringLiteral("the database was not made") : message;
 }
 
 struct Database::Impl
@@ -310,7 +277,7 @@ QString workingDatabase(const QString &scriptPath, const QString &path)
     if (!QFile::exists(cached)) {
         const QString made = cached + QLatin1Char('.') + QString::number(QCoreApplication::applicationPid());
         QFile::remove(made);
-        const QString errors = createFromScript(scriptPath, workingCreateLine(made));
+        const QString errors = createFromScript(scriptPath, made, QStringLiteral("WIN1252"));
         if (!errors.isEmpty()) {
             QFile::remove(made);
             return errors;

@@ -16,15 +16,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Runs the script through isql-fb after replacing its CREATE DATABASE line by
-// `createLine` (as the program does before running its reference script).
-// Returns isql's error output; empty when the database was created cleanly.
-QString createFromScript(const QString &scriptPath, const QString &createLine);
-
-// The CREATE DATABASE line the program's start-up writes for its reference
-// database (character set NONE), and the one for a working database.
-QString referenceCreateLine(const QString &databasePath);
-QString workingCreateLine(const QString &databasePath);
+// Makes the database `databasePath` from the script through the program's own
+// routine (vxfirebird::createDatabaseFromScript), with the create line's
+// default character set `charset`: NONE is the program's reference database,
+// WIN1252 a working one. Returns the error; empty when it was made cleanly.
+QString createFromScript(const QString &scriptPath, const QString &databasePath, const QString &charset);
 
 class Database
 {

@@ -1,8 +1,8 @@
 // The reference schema script: the database it creates holds every listed
 // table and column with its type, keys, generators, rules and views, and the
 // texts the program opens prepare against it.
-#include "app/data/dm_defs.h"
-#include "app/data/dmquery_defs.h"
+#include "dm_defs.h"
+#include "dmquery_defs.h"
 #include "fbtestdb.h"
 #include "testutil.h"
 
@@ -427,7 +427,7 @@ TEST(DbSchemaReference, ReferenceMadeWithCharacterSetNoneMatchesTheWorkingDataba
     const QString working = dir->filePath(QStringLiteral("work.fdb"));
     const QString reference = dir->filePath(QStringLiteral("DBEMPRESA.FDB"));
     ASSERT_EQ(createdDatabase(working).toStdString(), "");
-    ASSERT_EQ(fbtest::createFromScript(scriptPath(), fbtest::referenceCreateLine(reference)).toStdString(), "");
+    ASSERT_EQ(fbtest::createFromScript(scriptPath(), reference, QStringLiteral("NONE")).toStdString(), "");
 
     fbtest::Database w(working), r(reference);
     const QString charset = QStringLiteral("SELECT TRIM(RDB$CHARACTER_SET_NAME) FROM RDB$DATABASE");

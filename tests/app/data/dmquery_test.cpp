@@ -3,8 +3,8 @@
 // forecast.
 #include "appfixture.h"
 
-#include "data/dmquery.h"
-#include "data/dmquery_defs.h"
+#include "dmquery.h"
+#include "dmquery_defs.h"
 #include "platform/rtl/formatting.h"
 #include "vx_math.h"
 

@@ -2,7 +2,7 @@
 // photo of a printed sale item.
 #include "appfixture.h"
 
-#include "data/dmtemp.h"
+#include "dmtemp.h"
 #include "vx_database.h"
 
 #include <QBuffer>

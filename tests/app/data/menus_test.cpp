@@ -1,7 +1,7 @@
 // The action menus of the case grids and the registry of entry points, offscreen.
 #include "appfixture.h"
 
-#include "data/entrypoints.h"
+#include "entrypoints.h"
 #include "platform/ui/modal.h"
 
 #include <QAction>

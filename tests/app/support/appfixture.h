@@ -3,7 +3,7 @@
 // db/DBEMPRESA.sql with the store rows of tests/fixtures/db/store.sql and
 // tests/fixtures/app/store.sql, and the main data module up on it, handed to
 // the database manager as the start-up does.
-#include "data/dm.h"
+#include "dm.h"
 
 #include <QString>
 #include <QTemporaryDir>

@@ -2,6 +2,8 @@
 #include "radudfeexception.h"
 #include "radudfeutil.h"
 
+#include "cnpjcpf_cases.h"
+
 #include <QDate>
 #include <gtest/gtest.h>
 
@@ -362,3 +364,18 @@ TEST(DfeOutros, ObterDFeXMLEAssinatura)
 }
 
 } // namespace
+
+TEST(DfeValidacoes, CnpjCpfDaTabelaComum)
+{
+    for (const cnpjcpf::Case &c : cnpjcpf::kCases) {
+        const QString numero = QLatin1String(c.numero);
+        EXPECT_EQ(ValidarCPF(numero), c.cpf() && c.valido()) << c.numero;
+        EXPECT_EQ(ValidarCNPJ(numero), !c.cpf() && c.valido()) << c.numero;
+        EXPECT_EQ(ValidarCNPJouCPF(numero), c.valido()) << c.numero;
+        // the digit routine of the access keys agrees with the shared rule
+        const QString base = numero.chopped(2);
+        const int pesoMax = c.cpf() ? 11 : 9;
+        const int primeiro = Modulo11(base, 2, pesoMax);
+        EXPECT_EQ(primeiro, QLatin1String(c.certo)[base.size()].unicode() - '0') << c.numero;
+    }
+}

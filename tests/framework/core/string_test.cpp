@@ -1,5 +1,7 @@
 #include "vx_string.h"
 
+#include "cnpjcpf_cases.h"
+
 #include "platform/rtl/rtl.h"
 
 #include <QRegularExpression>
@@ -104,6 +106,12 @@ TEST_F(StringTest, CalculaCnpjCpfWithAllEqualDigits)
     EXPECT_EQ(CalculaCnpjCpf(QStringLiteral("00000000000000")), QStringLiteral("00000000000000"));
     EXPECT_EQ(CalculaCnpjCpf(QStringLiteral("11111111111111")), QStringLiteral("11111111111180"));
     EXPECT_EQ(CalculaCnpjCpf(QStringLiteral("99.999.999/9999-99")), QStringLiteral("99.999.999/9999-62"));
+}
+
+TEST_F(StringTest, CalculaCnpjCpfFollowsTheSharedTable)
+{
+    for (const cnpjcpf::Case &c : cnpjcpf::kCases)
+        EXPECT_EQ(CalculaCnpjCpf(QLatin1String(c.numero)), QLatin1String(c.certo)) << c.numero;
 }
 
 TEST_F(StringTest, ValidaEAN)

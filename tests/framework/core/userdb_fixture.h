@@ -194,35 +194,11 @@ class UserDbTest : public ProgramFolderTest
     // A password hash cheap enough for fixtures (the count is part of the text).
     static QString quickHash(const QString &password) { return vxusercontrol::HashPassword(password, 1000); }
 
-    // Copies the working database to path, making it first when this script
-    // version has none yet. ctest runs each test in a process of its own, so
-    // the database is kept in the test folder under the script's hash.
+    // A copy of the working database made from the reference script (kept
+    // once per script version, see fbtest::workingDatabase).
     static QString copyWorkingDatabase(const QString &path)
     {
-        const QString script = testutil::sourcePath(QStringLiteral("db/DBEMPRESA.sql"));
-        const QString hash = QString::fromLatin1(
-            QCryptographicHash::hash(testutil::readFile(script), QCryptographicHash::Sha1).toHex().left(16));
-        QString base = qEnvironmentVariable("VX_TEST_TMP");
-        if (base.isEmpty())
-            base = QDir::tempPath();
-        QDir().mkpath(base);
-        const QString cached = base + QStringLiteral("/framework-core-") + hash + QStringLiteral(".fdb");
-        if (!QFile::exists(cached)) {
-            const QString made =
-                cached + QLatin1Char('.') + QString::number(QCoreApplication::applicationPid());
-            QFile::remove(made);
-            const QString errors = fbtest::createFromScript(script, fbtest::workingCreateLine(made));
-            if (!errors.isEmpty()) {
-                QFile::remove(made);
-                return errors;
-            }
-            if (!QFile::rename(made, cached)) // another process got there first
-                QFile::remove(made);
-        }
-        if (!QFile::copy(cached, path))
-            return QStringLiteral("cannot copy ") + cached;
-        QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        return {};
+        return fbtest::workingDatabase(testutil::sourcePath(QStringLiteral("db/DBEMPRESA.sql")), path);
     }
 
     vxdb::Database db;

@@ -1,5 +1,6 @@
 #include "vx_string.h"
 
+#include "platform/rtl/checkdigit.h"
 #include "platform/rtl/rtl.h"
 #include "vx_trataerros.h"
 
@@ -403,22 +404,8 @@ QString CalculaCnpjCpf(const QString &documento)
             numeros += c;
     if (numeros.size() != 11 && numeros.size() != 14)
         return resultado;
-    const bool cnpj = numeros.size() == 14;
     numeros.chop(2);
-    for (int passo = 0; passo < 2; ++passo) {
-        int soma = 0;
-        int peso = 2;
-        for (qsizetype i = numeros.size() - 1; i >= 0; --i) {
-            soma += (numeros[i].unicode() - '0') * peso;
-            if (++peso > 9 && cnpj)
-                peso = 2;
-        }
-        const int resto = soma % 11;
-        const QString digito = QString::number(resto == 0 || resto == 1 ? 0 : 11 - resto);
-        numeros += digito;
-        resultado += digito;
-    }
-    return resultado;
+    return resultado + rtl::DigitosCnpjCpf(numeros);
 }
 
 QString DataExtenso(const QDate &data, int tipo)

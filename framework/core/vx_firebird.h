@@ -39,8 +39,20 @@ bool firebird_createdatabase(const QString &Database, const QString &ScriptFile)
 
 namespace vxfirebird {
 // The script with every line that contains "CREATE DATABASE" (any case)
-// replaced by the create line of the given file; other bytes unchanged.
-QByteArray rewriteCreateDatabase(const QByteArray &script, const QString &database);
+// replaced by the create line of the given file, with the given default
+// character set; other bytes unchanged.
+QByteArray rewriteCreateDatabase(const QByteArray &script, const QString &database,
+                                 const QString &charset = QStringLiteral("NONE"));
+// The one routine that makes a database from a schema script, for the
+// program (firebird_createdatabase), the tests and the run script's helper
+// (vx_createdb): the create line is rewritten to name `database`, a private
+// copy of the script runs through isql and stops at the first failing
+// statement; its isql log lies beside the program when keepLog. On failure a
+// database it began is removed and `message` (when given) says why, in the
+// words firebird_createdatabase shows; nothing is shown.
+bool createDatabaseFromScript(const QString &database, const QString &scriptFile,
+                              const QString &charset = QStringLiteral("NONE"), QString *message = nullptr,
+                              bool keepLog = true);
 // Folder standing for "/" in the fixed tool folders (tests); empty resets.
 void setSystemRoot(const QString &root);
 // Called with each tool process once it started (tests use it to stop one).

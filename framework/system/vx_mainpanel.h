@@ -6,13 +6,13 @@
 // opens a category and a letter runs an action, so the whole menu works from
 // the keyboard.
 #include "platform/db/vxdb.h"
+#include "vx_theme.h" // QPointer<TVXTheme> needs the whole class
 
 #include <QFrame>
 #include <QPointer>
 
 class QAction;
 class TVXDetailButton;
-class TVXTheme;
 
 class TVXMainPanel : public QFrame
 {

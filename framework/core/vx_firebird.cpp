@@ -146,14 +146,15 @@ bool rebuildThroughGbak(const QString &database, const QString &backupExt, const
 } // namespace
 
 namespace vxfirebird {
-QByteArray rewriteCreateDatabase(const QByteArray &script, const QString &database)
+QByteArray rewriteCreateDatabase(const QByteArray &script, const QString &database, const QString &charset)
 {
     // Line by line on the bytes: everything but the create line stays as it
     // was. The create line names no user or password (the tools take them
     // from their environment).
     const QByteArray create = QByteArrayLiteral("CREATE DATABASE ") +
                               QFile::encodeName(rtl::QuotedStr(database)) +
-                              QByteArrayLiteral(" PAGE_SIZE 16384 DEFAULT CHARACTER SET NONE;");
+                              QByteArrayLiteral(" PAGE_SIZE 16384 DEFAULT CHARACTER SET ") +
+                              charset.toLatin1() + QByteArrayLiteral(";");
     QList<QByteArray> lines = script.split('\n');
     for (QByteArray &l : lines)
         if (l.toUpper().contains("CREATE DATABASE"))
@@ -271,13 +272,16 @@ bool firebird_cleardatabase(const QString &Database, bool DropOld)
                               QStringLiteral("Não foi possível esvaziar o banco de dados!"), DropOld);
 }
 
-bool firebird_executescript(const QString &ScriptFile)
+namespace {
+
+// Runs the script through isql, its log beside the program when keepLog;
+// false with the message to show when isql is missing or a statement failed.
+bool runScript(const QString &scriptFile, QString &message, bool keepLog = true)
 {
-    TraceExec(QStringLiteral("firebird_executescript"), QStringLiteral("FIREBIRD398"));
     const QString isql = findTool({QStringLiteral("isql-fb"), QStringLiteral("isql")});
     if (isql.isEmpty()) {
-        vxtrataerros::showError(QStringLiteral("Erro"), QStringLiteral("O arquivo ") + firebird_path() +
-                                                            QStringLiteral("isql-fb não foi encontrado!"));
+        message =
+            QStringLiteral("O arquivo ") + firebird_path() + QStringLiteral("isql-fb não foi encontrado!");
         return false;
     }
     // Day, month, year, then hours, seconds and minutes, as the logs were always named.
@@ -286,40 +290,68 @@ bool firebird_executescript(const QString &ScriptFile)
                         QStringLiteral(".txt");
     // -bail: the first failing statement ends the run with an error code
     // instead of leaving a half-made result reported as done.
+    QStringList args{QStringLiteral("-bail"), QStringLiteral("-input"), scriptFile};
+    if (keepLog)
+        args << QStringLiteral("-output") << log;
     QString out;
-    if (runTool(
-            isql,
-            {QStringLiteral("-bail"), QStringLiteral("-input"), ScriptFile, QStringLiteral("-output"), log},
-            &out))
+    if (runTool(isql, args, &out))
         return true;
     QFile f(log);
     if (f.open(QIODevice::ReadOnly))
         out += QString::fromLocal8Bit(f.readAll());
-    vxtrataerros::showError(QStringLiteral("Erro"), QStringLiteral("Erro ao executar o script ") +
-                                                        ScriptFile + QStringLiteral("!\n") + tail(out));
+    message = QStringLiteral("Erro ao executar o script ") + scriptFile + QStringLiteral("!\n") + tail(out);
     return false;
 }
+
+} // namespace
+
+bool firebird_executescript(const QString &ScriptFile)
+{
+    TraceExec(QStringLiteral("firebird_executescript"), QStringLiteral("FIREBIRD398"));
+    QString message;
+    if (runScript(ScriptFile, message))
+        return true;
+    vxtrataerros::showError(QStringLiteral("Erro"), message);
+    return false;
+}
+
+namespace vxfirebird {
+bool createDatabaseFromScript(const QString &database, const QString &scriptFile, const QString &charset,
+                              QString *message, bool keepLog)
+{
+    QString text;
+    const bool done = [&] {
+        QFile in(scriptFile);
+        if (!in.open(QIODevice::ReadOnly)) {
+            text = QStringLiteral("O arquivo ") + scriptFile + QStringLiteral(" não foi encontrado!");
+            return false;
+        }
+        const QByteArray rewritten = rewriteCreateDatabase(in.readAll(), database, charset);
+        // The delivered script is left as it is; the rewritten copy is private.
+        QTemporaryFile script(QDir::tempPath() + QStringLiteral("/vxscript_XXXXXX.sql"));
+        if (!script.open() || script.write(rewritten) < 0 || !script.flush()) {
+            text = script.errorString();
+            return false;
+        }
+        const bool existed = QFileInfo::exists(database);
+        if (runScript(script.fileName(), text, keepLog))
+            return true;
+        if (!existed)
+            QFile::remove(database); // a half-made database is no reference
+        return false;
+    }();
+    if (message)
+        *message = text;
+    return done;
+}
+} // namespace vxfirebird
 
 bool firebird_createdatabase(const QString &Database, const QString &ScriptFile)
 {
     TraceExec(QStringLiteral("firebird_createdatabase"), QStringLiteral("FIREBIRD428"));
-    QFile in(ScriptFile);
-    if (!in.open(QIODevice::ReadOnly)) {
-        vxtrataerros::showError(QStringLiteral("Erro"), QStringLiteral("O arquivo ") + ScriptFile +
-                                                            QStringLiteral(" não foi encontrado!"));
-        return false;
-    }
-    const QByteArray rewritten = vxfirebird::rewriteCreateDatabase(in.readAll(), Database);
-    // The delivered script is left as it is; the rewritten copy is private.
-    QTemporaryFile script(QDir::tempPath() + QStringLiteral("/vxscript_XXXXXX.sql"));
-    if (!script.open() || script.write(rewritten) < 0 || !script.flush()) {
-        vxtrataerros::showError(QStringLiteral("Erro"), script.errorString());
-        return false;
-    }
-    const bool existed = QFileInfo::exists(Database);
-    if (firebird_executescript(script.fileName()))
+    QString message;
+    if (vxfirebird::createDatabaseFromScript(Database, ScriptFile, QStringLiteral("NONE"), &message))
         return true;
-    if (!existed)
-        QFile::remove(Database); // a half-made database is no reference
+    vxtrataerros::showError(QStringLiteral("Erro"), message);
     return false;
 }
