@@ -41,7 +41,7 @@
 
 namespace {
 
-const QString kTrace = QStringLiteral("FORMCADSUB");
+const QString kTraceFormCadSub = QStringLiteral("FORMCADSUB");
 constexpr int kSubButtonsHeight = 34;
 constexpr int kAgregHeight = 16;
 constexpr qint64 kMaxImage = 204800;
@@ -212,7 +212,7 @@ void TFrmCad::CreateSubControls()
         TVXDbGrid *grid = grids[i];
         connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this, grid](int section) {
             ui::callGuarded(this, [&] {
-                TraceExec(QStringLiteral("TFrmCad.GridViewTitleClick"), kTrace);
+                TraceExec(QStringLiteral("TFrmCad.GridViewTitleClick"), kTraceFormCadSub);
                 vxcommands::orderGridByColumn(*grid, section, SortField, SortDirection);
             });
         });
@@ -404,7 +404,7 @@ bool TFrmCad::prepareImageMaster()
 
 void TFrmCad::AddSubRecord(int n)
 {
-    TraceExec(QStringLiteral("TFrmCad.AddSubRecord"), kTrace);
+    TraceExec(QStringLiteral("TFrmCad.AddSubRecord"), kTraceFormCadSub);
     const SubForm s = subForm(*this, n);
     TFormMetric *sub = DataCase->GetFormMetric(*s.id);
     DataCase->SendOperation(this, false, opAdd, sub->ID());
@@ -440,7 +440,7 @@ void TFrmCad::AddSubRecord(int n)
 
 void TFrmCad::EditSubRecord(int n)
 {
-    TraceExec(QStringLiteral("TFrmCad.EditSubRecord"), kTrace);
+    TraceExec(QStringLiteral("TFrmCad.EditSubRecord"), kTraceFormCadSub);
     const SubForm s = subForm(*this, n);
     TFormMetric *sub = DataCase->GetFormMetric(*s.id);
     DataCase->SendOperation(this, false, opEdit, sub->ID());
@@ -469,7 +469,7 @@ void TFrmCad::EditSubRecord(int n)
 
 void TFrmCad::DeleteSubRecord(int n)
 {
-    TraceExec(QStringLiteral("TFrmCad.DeleteSubRecord"), kTrace);
+    TraceExec(QStringLiteral("TFrmCad.DeleteSubRecord"), kTraceFormCadSub);
     const SubForm s = subForm(*this, n);
     TFormMetric *sub = DataCase->GetFormMetric(*s.id);
     DataCase->SendOperation(this, false, opDelete, sub->ID());
@@ -548,7 +548,7 @@ void TFrmCad::ShowImages()
 
 void TFrmCad::AddImages(const QStringList &files)
 {
-    TraceExec(QStringLiteral("TFrmCad.AddImages"), kTrace);
+    TraceExec(QStringLiteral("TFrmCad.AddImages"), kTraceFormCadSub);
     vxdb::DataSet *ds = FormMetric->SubImgDatasource;
     if (!ds)
         return;
@@ -811,7 +811,7 @@ int TFrmCad::AddFieldButtons(int index, QWidget *panel)
 
 void TFrmCad::LookupSearch(int index)
 {
-    TraceExec(QStringLiteral("TFrmCad.LookupSearch"), kTrace);
+    TraceExec(QStringLiteral("TFrmCad.LookupSearch"), kTraceFormCadSub);
     const TFieldMetric *m = FormMetric->FieldMetrics[index];
     if (m->ListFormID.isEmpty())
         return;
@@ -829,7 +829,7 @@ void TFrmCad::LookupSearch(int index)
 
 QVariant TFrmCad::OpenLookupRecord(int index, bool edit)
 {
-    TraceExec(QStringLiteral("TFrmCad.OpenLookupRecord"), kTrace);
+    TraceExec(QStringLiteral("TFrmCad.OpenLookupRecord"), kTraceFormCadSub);
     const TFieldMetric *m = FormMetric->FieldMetrics[index];
     if (m->ListFormID.isEmpty())
         return {};
@@ -889,7 +889,7 @@ QVariant TFrmCad::OpenLookupRecord(int index, bool edit)
 
 void TFrmCad::ListButtonClick(int index, int button)
 {
-    TraceExec(QStringLiteral("TFrmCad.ListButtonClick"), kTrace);
+    TraceExec(QStringLiteral("TFrmCad.ListButtonClick"), kTraceFormCadSub);
     const TFieldMetric *m = FormMetric->FieldMetrics[index];
     auto *combo = qobject_cast<TVXComboRadioBox *>(FieldControl(index));
     QStringList items;
