@@ -27,6 +27,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QScopeGuard>
 #include <QSpinBox>
@@ -570,7 +571,7 @@ TFrmCaixaParcelas::TFrmCaixaParcelas(QWidget *owner) : ui::Form(owner)
     PnDividir->setTheme(Tema);
     PnDividir->setAlignVert(vaTop);
     PnDividir->setCaption(QStringLiteral("Divida o Valor em Parcelas"));
-    PnDividir->setGeometry(230, 70, 400, 400);
+    PnDividir->setGeometry(230, 80, 400, 350);
     auto *painel = new QVBoxLayout(PnDividir);
     painel->setContentsMargins(14, 34, 14, 12);
     auto *campos = new QFormLayout;
@@ -596,6 +597,9 @@ TFrmCaixaParcelas::TFrmCaixaParcelas(QWidget *owner) : ui::Form(owner)
     EdtDesconto->setObjectName(QStringLiteral("EdtDesconto"));
     EdtDesconto->setRange(0, 100);
     EdtDesconto->setDecimals(4);
+    // Rates are typed with the regional decimal comma.
+    for (QDoubleSpinBox *e : {EdtAliquota, EdtDesconto})
+        e->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
     CbConta = new QComboBox(PnDividir);
     CbConta->setObjectName(QStringLiteral("CbConta"));
     CbForma = new QComboBox(PnDividir);
