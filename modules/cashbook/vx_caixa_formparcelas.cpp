@@ -880,7 +880,14 @@ void TFrmCaixaParcelas::FormShow()
     UpdateLabels(rtl::Currency());
     CarregarListas();
     DBGParcelas->setFocus();
-    if (!TBParcelas.IsEmpty())
+    if (TBParcelas.IsEmpty() && TBParcelas.State() == vxdb::DataSetState::Browse) {
+        // An empty list offers its first row to be typed (refused when there is nothing to divide).
+        try {
+            TBParcelas.Append();
+        } catch (const rtl::EAbort &) {
+        }
+    }
+    if (m_model->rowCount() > 0)
         DBGParcelas->setCurrentIndex(m_model->index(0, colVencimento));
     AtualizarBotaoData();
 }

@@ -176,11 +176,9 @@ TEST_F(CaixaTest, GridKeysTypeARowAndEnterAddsTheNext)
     QAbstractItemModel *m = f.DBGParcelas->model();
     f.DBGParcelas->setFocus();
     f.DBGParcelas->setCurrentIndex(m->index(0, 0));
-    // The list starts empty; the first typed cell starts a row.
-    ASSERT_EQ(m->rowCount(), 0);
-    f.TBParcelas.Append();
-    QCoreApplication::processEvents();
+    // The empty list offers its first row, ready to be typed.
     ASSERT_EQ(m->rowCount(), 1);
+    EXPECT_EQ(f.TBParcelas.State(), vxdb::DataSetState::Insert);
     f.DBGParcelas->setCurrentIndex(m->index(0, TFrmCaixaParcelas::colVencimento));
     EXPECT_TRUE(m->setData(m->index(0, TFrmCaixaParcelas::colVencimento), QStringLiteral("10/02/2026")));
     EXPECT_TRUE(m->setData(m->index(0, TFrmCaixaParcelas::colValor), QStringLiteral("40,00")));
