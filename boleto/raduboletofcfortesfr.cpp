@@ -265,7 +265,7 @@ class TDesenho
     {
         for (double x = 0; x < kLargura; x += 2.5)
             Horizontal(x, y, std::min(1.3, kLargura - x), 0.5);
-        Texto(kLargura - 40, y - 3, 40, 2.6, QStringLiteral("Corte na linha pontilhada"), 5, false,
+        Texto(kLargura - 30, y - 3, 30, 2.6, QStringLiteral("Corte na linha pontilhada"), 5, false,
               Alignment::Right);
     }
 
@@ -455,10 +455,16 @@ TRADuBoletoFCFortesFr::TTextos TRADuBoletoFCFortesFr::Textos(TRADuTitulo &t) con
     if (!av.NomeAvalista.trimmed().isEmpty()) {
         x.Avalista =
             av.NomeAvalista + QStringLiteral(" - ") + RotuloDocumento(av.Pessoa) + Pontuado(av.CNPJCPF);
-        x.EnderecoAvalista = av.Logradouro + QLatin1Char(' ') + av.Numero + QLatin1Char(' ') +
-                             av.Complemento + QStringLiteral(" - ") + av.Bairro + QStringLiteral(", ") +
-                             av.Cidade + QStringLiteral(" / ") + av.UF + QStringLiteral(" - ") + av.CEP;
-        x.AvalistaCarne = x.Avalista + QStringLiteral(" - ") + x.EnderecoAvalista;
+        // A final beneficiary given by name only prints no bare separators.
+        const bool semEndereco =
+            (av.Logradouro + av.Numero + av.Complemento + av.Bairro + av.Cidade + av.UF + av.CEP)
+                .trimmed()
+                .isEmpty();
+        if (!semEndereco)
+            x.EnderecoAvalista = av.Logradouro + QLatin1Char(' ') + av.Numero + QLatin1Char(' ') +
+                                 av.Complemento + QStringLiteral(" - ") + av.Bairro + QStringLiteral(", ") +
+                                 av.Cidade + QStringLiteral(" / ") + av.UF + QStringLiteral(" - ") + av.CEP;
+        x.AvalistaCarne = semEndereco ? x.Avalista : x.Avalista + QStringLiteral(" - ") + x.EnderecoAvalista;
     }
 
     QStringList instrucoes = t.Mensagem;
@@ -519,7 +525,7 @@ void TRADuBoletoFCFortesFr::MontarLayoutBoleto()
     };
 
     // ---- delivery receipt
-    RLBand4 = r.addBand(BandType::Detail, U(66));
+    RLBand4 = r.addBand(BandType::Detail, U(67.5));
     RLBand4->name = QStringLiteral("RLBand4");
     {
         TDesenho d(RLBand4, x0, m_ligacoes4);
@@ -547,13 +553,14 @@ void TRADuBoletoFCFortesFr::MontarLayoutBoleto()
         d.Texto(1.8, 50.3, 22, 2.8, QStringLiteral("Data"), 5.5);
         d.Quadro(25, 50, 49, 12);
         d.Texto(25.8, 50.3, 47, 2.8, QStringLiteral("Assinatura"), 5.5);
-        d.Texto(76, 41.8, 84, 3, QStringLiteral("Motivo de nao entrega. (Para uso da empresa entregadora)"),
+        d.Texto(76, 41.8, 96, 3, QStringLiteral("Motivo de nao entrega. (Para uso da empresa entregadora)"),
                 6, true);
+        constexpr double colunas[] = {76, 108, 139};
         for (int i = 0; i < 9; ++i)
-            d.Texto(76 + (i % 3) * 28, 46 + (i / 3) * 5, 28, 3, QString::fromUtf8(kMotivos[i]), 6);
-        m_logoEmpresa = d.Logo(162, 42, 27, 20);
+            d.Texto(colunas[i % 3], 46 + (i / 3) * 5, 33, 3, QString::fromUtf8(kMotivos[i]), 5.5);
+        m_logoEmpresa = d.Logo(172, 42, 17, 20);
         m_logoEmpresa->name = QStringLiteral("imgLogoEmpresaBoleto");
-        d.Corte(65);
+        d.Corte(66.5);
     }
     RLBand4->BeforePrint = [this](Band &, bool &) {
         PreencherBanda(m_ligacoes4, false);
@@ -694,7 +701,7 @@ void TRADuBoletoFCFortesFr::MontarBoletoCarne()
         topo->height = std::max(0.0, U(kTopoMinimo - m_impressora.MargemSuperior));
     };
 
-    RLBand3 = r.addBand(BandType::Detail, U(93));
+    RLBand3 = r.addBand(BandType::Detail, U(94));
     RLBand3->name = QStringLiteral("RLBand3");
     TDesenho d(RLBand3, x0, m_ligacoes3);
 
@@ -729,7 +736,7 @@ void TRADuBoletoFCFortesFr::MontarBoletoCarne()
     d.Texto(0, 84, ws, 3.5, QStringLiteral("Recibo do Pagador"), 7, true);
     txtSwHouseCarne = d.Texto(0, 87.5, ws, 2.6, QString(), 5);
     txtSwHouseCarne->name = QStringLiteral("txtSwHouseCarne");
-    d.DashVertical(50, 0, 90);
+    d.DashVertical(50, 0, 92);
 
     // ---- ficha de compensação
     constexpr double xf = 52;
@@ -768,30 +775,30 @@ void TRADuBoletoFCFortesFr::MontarBoletoCarne()
     d.Caixa(xf + 74, 31, wd - 74, h, QStringLiteral("Valor"), nullptr);
     d.Caixa(xf + wd, 31, 40, h, QStringLiteral("(=) Valor do documento"), &TTextos::Valor, Alignment::Right,
             8, true);
-    d.Quadro(xf, 37.5, wd, 26);
+    d.Quadro(xf, 37.5, wd, 24);
     d.Texto(xf + 0.8, 37.8, wd - 1.6, 2.8,
             QStringLiteral("Instruções (texto de responsabilidade do beneficiário)"), 5.5);
-    d.Memorando(xf + 0.8, 40.6, wd - 25, 16.5, &TTextos::Instrucoes, 6.5);
-    imgQRCodePixCarne = d.QrCode(xf + wd - 23, 40.3, 22.5);
+    d.Memorando(xf + 0.8, 40.6, wd - 25, 14.5, &TTextos::Instrucoes, 6.5);
+    imgQRCodePixCarne = d.QrCode(xf + wd - 23, 38.3, 22.5);
     imgQRCodePixCarne->name = QStringLiteral("imgQRCodePixCarne");
-    m_barraOrientacoes[2] = d.Horizontal(xf + 0.8, 57.5, wd - 25, 0.5);
-    d.Memorando(xf + 0.8, 57.8, wd - 25, 5.5, &TTextos::Orientacoes, 5);
+    m_barraOrientacoes[2] = d.Horizontal(xf + 0.8, 55.5, wd - 25, 0.5);
+    d.Memorando(xf + 0.8, 55.8, wd - 25, 5.5, &TTextos::Orientacoes, 5);
     const char *direita[] = {"(-) Desconto / Abatimento", "(+) Mora / Multa", "(+) Outros acréscimos",
                              "(=) Valor cobrado"};
     for (int i = 0; i < 4; ++i)
-        d.Caixa(xf + wd, 37.5 + i * h, 40, h, QString::fromUtf8(direita[i]), nullptr);
-    d.Quadro(xf, 63.5, wf, 13);
-    d.Texto(xf + 0.8, 63.8, 14, 2.8, QStringLiteral("Pagador"), 5.5);
-    d.Campo(xf + 12, 64, wf - 52, 3.4, &TTextos::Pagador, 7, true);
-    d.Campo(xf + wf - 40, 64, 39, 3.4, &TTextos::DocumentoPagador, 7, true, Alignment::Right);
-    d.Campo(xf + 12, 67.4, wf - 13, 3.2, &TTextos::EnderecoPagadorCarne, 6);
-    d.Texto(xf + 0.8, 70.9, 20, 2.8, QStringLiteral("Sacador / Avalista"), 5.5);
-    d.Memorando(xf + 20, 70.6, wf - 21, 5.8, &TTextos::AvalistaCarne, 5.5);
-    d.Texto(xf + wf - 70, 76.7, 70, 2.6, QStringLiteral("Autenticação mecânica - Ficha de Compensação"), 5,
+        d.Caixa(xf + wd, 37.5 + i * 6, 40, 6, QString::fromUtf8(direita[i]), nullptr);
+    d.Quadro(xf, 61.5, wf, 13);
+    d.Texto(xf + 0.8, 61.8, 14, 2.8, QStringLiteral("Pagador"), 5.5);
+    d.Campo(xf + 12, 62, wf - 52, 3.4, &TTextos::Pagador, 7, true);
+    d.Campo(xf + wf - 40, 62, 39, 3.4, &TTextos::DocumentoPagador, 7, true, Alignment::Right);
+    d.Campo(xf + 12, 65.4, wf - 13, 3.2, &TTextos::EnderecoPagadorCarne, 6);
+    d.Texto(xf + 0.8, 68.9, 20, 2.8, QStringLiteral("Sacador / Avalista"), 5.5);
+    d.Memorando(xf + 20, 68.6, wf - 21, 5.8, &TTextos::AvalistaCarne, 5.5);
+    d.Texto(xf + wf - 70, 74.8, 70, 2.6, QStringLiteral("Autenticação mecânica - Ficha de Compensação"), 5,
             true, Alignment::Right);
-    imgBarrasCarne = d.Barras(xf, 77);
+    imgBarrasCarne = d.Barras(xf, 77.5);
     imgBarrasCarne->name = QStringLiteral("imgBarrasCarne");
-    d.Corte(91.5);
+    d.Corte(93.5);
 
     RLBand3->BeforePrint = [this](Band &, bool &) { PreencherBanda(m_ligacoes3, true); };
 }

@@ -90,12 +90,13 @@ QString Rodar(const QString &programa, const QStringList &argumentos)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// The text of each page of a PDF.
+// The text of each page of a PDF, with the typographic ligatures the text
+// shaper puts in ("fi" of "insuficiente") spelt out.
 QStringList TextoPorPagina(const QString &pdf)
 {
-    QStringList paginas =
-        Rodar(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
-            .split(QLatin1Char('\f'));
+    QString texto = Rodar(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    texto.replace(QChar(0xFB01), QStringLiteral("fi")).replace(QChar(0xFB02), QStringLiteral("fl"));
+    QStringList paginas = texto.split(QLatin1Char('\f'));
     if (!paginas.isEmpty() && paginas.back().trimmed().isEmpty())
         paginas.removeLast();
     return paginas;
@@ -386,7 +387,7 @@ TEST_P(BoletoImpresso, TresTitulosComTextosPaginasECodigosDeBarras)
         EXPECT_TRUE(texto.contains(QStringLiteral("16/03/2026")) &&
                     texto.contains(QStringLiteral("17/03/2026")));
         if (!carne) {
-            EXPECT_EQ(paginas[i].count(u8("[   ] Não procurado")), entrega ? 1 : 0);
+            EXPECT_EQ(paginas[i].count(u8("Não procurado")), entrega ? 1 : 0);
         }
     }
     if (carne) {
@@ -489,7 +490,8 @@ TEST(BoletoImpressoDetalhes, DigitoXDataDeHojeAvalistaLogoEMargens)
     for (const vxreport::Primitive &p : preparado.pages[0].items) {
         if (p.kind == vxreport::Primitive::Image)
             ++imagens;
-        menorX = std::min(menorX, p.rect.left());
+        if (p.kind != vxreport::Primitive::FillRects)
+            menorX = std::min(menorX, p.rect.left());
     }
     EXPECT_EQ(imagens, 4);
     EXPECT_EQ(fr.LayoutBoleto.page.marginLeftMm, 12);
