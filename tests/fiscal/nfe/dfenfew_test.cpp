@@ -80,7 +80,7 @@ void preencherPartes(TNFe &n)
     ref->RefNFP.mod = u("04");
     ref->RefNFP.serie = 0;
     ref->RefNFP.nNF = 77;
-    n.Ide.NFref.New()->refCTe = u("35240111222333000181570010000000011123456790");
+    n.Ide.NFref.New()->refCTe = u("35240111222333000181570010000000011123456793");
     ref = n.Ide.NFref.New();
     ref->RefECF.mod = ecf2D;
     ref->RefECF.nECF = u("1");
@@ -92,7 +92,7 @@ void preencherProtocolo(TNFe &n, bool mensagem)
     TProcNFe &p = n.ProcNFe;
     p.tpAmb = taProducao;
     p.verAplic = u("SP_NFE_PL009_V4");
-    p.chNFe = u("35240311222333000181550010000012341102030405");
+    p.chNFe = u("35240311222333000181550010000012341102030408");
     p.dhRecbto = QDateTime(QDate(2024, 3, 15), QTime(10, 21, 2));
     p.nProt = u("135240000012345");
     p.digVal = u("q7dsEJxXS6KeSFrtN5nIGnE1LsE=");
@@ -137,10 +137,12 @@ TEST(DfeNFeW, DocumentosDourados)
              n.Ide.tpAmb = taHomologacao;
              novoItem(n, 2);
              n.infNFeSupl.qrCode = u("https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode?p="
-                                     "35240311222333000181650010000012341102030405|2|2|1|"
+                                     "35240311222333000181650010000012341102030400|2|2|1|"
                                      "1E6E8A3B2F4C5D6E7F8091A2B3C4D5E6F7081920");
              n.infNFeSupl.urlChave = u("https://www.homologacao.nfce.fazenda.sp.gov.br/consulta");
          }},
+        // The country table of the key unit lists only the codes outside the
+        // check-digit rule, so Argentina (0639) still raises the E14 alert.
         {"nfe400_exterior_homologacao.xml", "schemas/nfe/nfe_v4.00.xsd",
          [](TNFe &n) {
              preencher(n, 4.00);
@@ -161,10 +163,12 @@ TEST(DfeNFeW, DocumentosDourados)
         {"nfce310_qrcode_cdata.xml", "schemas/nfe/nfe_v3.10.xsd",
          [](TNFe &n) {
              preencher(n, 3.10, 65);
-             n.infNFeSupl.qrCode = u("https://www.homologacao.nfce.fazenda.sp.gov.br/NFCeConsultaPublica/"
-                                     "Paginas/ConsultaQRCode.aspx?chNFe=35240311222333000181650010000012341"
-                                     "102030405&nVersao=100&tpAmb=1&dhEmi=323032342D30332D3135&vNF=50.25"
-                                     "&vICMS=0.00&digVal=71376473&cIdToken=000001&cHashQRCode=ABCDEF");
+             n.infNFeSupl.qrCode =
+                 u("https://www.homologacao.nfce.fazenda.sp.gov.br/NFCeConsultaPublica/Paginas/"
+                   "ConsultaQRCode.aspx?chNFe=35240311222333000181650010000012341102030400&nVersao=100"
+                   "&tpAmb=1&dhEmi=323032342D30332D31355431303A32303A33302D30333A3030&vNF=50.25&vICMS=0.00"
+                   "&digVal=71376473454A785853364B65534672744E356E49476E45314C73453D&cIdToken=000001"
+                   "&cHashQRCode=0123456789ABCDEF0123456789ABCDEF01234567");
              n.infNFeSupl.urlChave = u("nao escrito antes de 4.00");
          }},
         {"nfe310.xml", "schemas/nfe/nfe_v3.10.xsd",
@@ -213,6 +217,10 @@ TEST(DfeNFeW, DocumentosDourados)
         if (*caso.esquema) {
             TNFe outra;
             caso.preparar(outra);
+            // The schema requires the signature; its values are not checked.
+            outra.Signature.DigestValue = u("q7dsEJxXS6KeSFrtN5nIGnE1LsE=");
+            outra.Signature.SignatureValue = u("c2lnbmF0dXJlIG9mIGEgdGVzdCBkb2N1bWVudA==");
+            outra.Signature.X509Certificate = u("Y2VydGlmaWNhdGUgb2YgYSB0ZXN0IGRvY3VtZW50");
             TNFeWCompleto completo(outra);
             completo.GerarXml();
             EXPECT_EQ(errosDeEsquema(completo.Gerador.ArquivoFormatoXML, u(caso.esquema)).toStdString(), "");
@@ -381,7 +389,7 @@ TEST(DfeNFeW, AlertasDasPartes)
     r->RefNF.cUF = 35;
     r->RefNF.AAMM = u("2413");
     r->RefNF.CNPJ = u("11222333000181");
-    r->RefNF.mod = 2;
+    r->RefNF.mod = 4;
     r->RefNF.nNF = 1;
     TNFeW w(nfe);
     EXPECT_FALSE(w.GerarXml());

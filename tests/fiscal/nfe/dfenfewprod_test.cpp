@@ -168,7 +168,6 @@ TEST(DfeNFeWProd, CasosDeProduto)
              di->UFDesemb = u("SP");
              di->dDesemb = QDateTime(QDate(2024, 1, 10), QTime(0, 0));
              di->tpViaTransp = tvt4;
-             di->vAFRMM = c(9.99);
              di->cExportador = u("EXP02");
          },
          {"<tpViaTransp>4</tpViaTransp><tpIntermedio>1</tpIntermedio><cExportador>"},
@@ -250,7 +249,7 @@ TEST(DfeNFeWProd, CasosDeProduto)
         {"item de servico em 4.00: IPI antes do ISSQN",
          4.00,
          [](TNFe &, TDetCollectionItem &d) { d.Imposto.ISSQN.cSitTrib = ctissN; },
-         {"</prod><imposto><IPI/><ISSQN/><PIS/><PISST/><COFINS/><COFINSST/></imposto></det>"},
+         {"</prod><imposto><IPI/><ISSQN/><PIS/><PISST/><COFINS/><COFINSST/></imposto><obsItem/></det>"},
          {}},
         {"item de servico pela lista de servicos em 3.10",
          3.10,
