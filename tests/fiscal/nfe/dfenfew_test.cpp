@@ -449,4 +449,30 @@ TEST(DfeNFeW, DestinatarioEInscricao)
     }
 }
 
+// Contingency: the entry time with the state's offset from 3.00, without it before.
+TEST(DfeNFeW, Contingencia)
+{
+    FusoFixo fuso;
+    const struct
+    {
+        double versao;
+        const char *esperado;
+    } casos[] = {{4.00, "<verProc>LOJA 1.0</verProc><dhCont>2024-03-15T09:00:00-03:00</dhCont>"
+                        "<xJust>SEM CONEXAO COM A SEFAZ DESDE AS 9H</xJust></ide>"},
+                 {2.00, "<verProc>LOJA 1.0</verProc><dhCont>2024-03-15T09:00:00</dhCont>"
+                        "<xJust>SEM CONEXAO COM A SEFAZ DESDE AS 9H</xJust></ide>"}};
+    for (const auto &caso : casos) {
+        TNFe nfe;
+        preencher(nfe, caso.versao);
+        nfe.Ide.tpEmis = teContingencia;
+        nfe.Ide.dhCont = QDateTime(QDate(2024, 3, 15), QTime(9, 0, 0));
+        nfe.Ide.xJust = u("SEM CONEXAO COM A SEFAZ DESDE AS 9H");
+        TNFeW w(nfe);
+        EXPECT_TRUE(w.GerarXml()) << alertas(w).toStdString();
+        EXPECT_TRUE(w.Gerador.ArquivoFormatoXML.contains(u(caso.esperado)))
+            << w.Gerador.ArquivoFormatoXML.toStdString();
+        EXPECT_EQ(w.ChaveNFe().mid(34, 1), TpEmisToStr(teContingencia));
+    }
+}
+
 } // namespace

@@ -405,3 +405,122 @@ TEST_F(NFeWMunicipios, FalhaDaBuscaSaiDoGerarXml)
 }
 
 } // namespace
+
+namespace {
+
+// Every product sub-group in one document, one item per group of the choice
+// veicProd/med/arma/comb, checked against the official schema with the other
+// writers' groups filled in.
+TEST(DfeNFeWProd, SubgruposNoEsquema)
+{
+    FusoFixo fuso;
+    TNFe nfe;
+    preencher(nfe, 4.00);
+    nfe.Signature.DigestValue = u("q7dsEJxXS6KeSFrtN5nIGnE1LsE=");
+    nfe.Signature.SignatureValue = u("c2lnbmF0dXJlIG9mIGEgdGVzdCBkb2N1bWVudA==");
+    nfe.Signature.X509Certificate = u("Y2VydGlmaWNhdGUgb2YgYSB0ZXN0IGRvY3VtZW50");
+
+    TProd &p1 = nfe.Det.Items(0)->Prod;
+    p1.NVE.New()->NVE = u("AA0001");
+    p1.CEST = u("2106400");
+    p1.indEscala = ieRelevante;
+    p1.cBenef = u("SP123456");
+    TCredPresumidoCollectionItem *cr = p1.CredPresumido.New();
+    cr->cCredPresumido = u("SP000001");
+    cr->pCredPresumido = 1.5;
+    cr->vCredPresumido = 0.75;
+    p1.EXTIPI = u("01");
+    TDICollectionItem *di = p1.DI.New();
+    di->nDI = u("2401234567");
+    di->dDI = QDateTime(QDate(2024, 1, 10), QTime(0, 0));
+    di->xLocDesemb = u("SANTOS");
+    di->UFDesemb = u("SP");
+    di->dDesemb = QDateTime(QDate(2024, 1, 12), QTime(0, 0));
+    di->cExportador = u("EXP01");
+    TAdiCollectionItem *adi = di->Adi.New();
+    adi->nAdicao = 1;
+    adi->nSeqAdic = 1;
+    adi->cFabricante = u("FAB01");
+    TdetExportCollectionItem *ex = p1.detExport.New();
+    ex->nRE = u("000000000000");
+    ex->chNFe = u("35240111222333000181550010000000011123456796");
+    ex->qExport = c(2);
+    p1.xPed = u("PED-1");
+    p1.nItemPed = u("1");
+    TRastroCollectionItem *ra = p1.Rastro.New();
+    ra->nLote = u("L1");
+    ra->qLote = c(2);
+    ra->dFab = QDateTime(QDate(2024, 1, 1), QTime(0, 0));
+    ra->dVal = QDateTime(QDate(2026, 1, 1), QTime(0, 0));
+    TveicProd &v = p1.veicProd;
+    v.chassi = u("9BWZZZ377VT004251");
+    v.cCor = u("01");
+    v.xCor = u("PRATA");
+    v.pot = u("100");
+    v.cilin = u("1600");
+    v.pesoL = u("1000");
+    v.pesoB = u("1100");
+    v.nSerie = u("123");
+    v.tpComb = u("16");
+    v.nMotor = u("MOTOR1");
+    v.CMT = u("1500");
+    v.dist = u("2500");
+    v.anoMod = 2024;
+    v.anoFab = 2024;
+    v.tpPint = u("M");
+    v.tpVeic = 6;
+    v.espVeic = 1;
+    v.VIN = u("N");
+    v.cMod = u("123456");
+    v.cCorDENATRAN = u("10");
+    v.lota = 5;
+    v.tpRest = 0;
+
+    TmedCollectionItem *m = novoItem(nfe, 2)->Prod.med.New();
+    m->cProdANVISA = u("1234567890123");
+    m->vPMC = c(10.5);
+
+    TarmaCollectionItem *a = novoItem(nfe, 3)->Prod.arma.New();
+    a->nSerie = u("A1");
+    a->nCano = u("C1");
+    a->descr = u("PISTOLA DE TESTE");
+
+    TComb &cb = novoItem(nfe, 4)->Prod.Comb;
+    cb.cProdANP = 320102001;
+    cb.descANP = u("GASOLINA C COMUM");
+    cb.CODIF = u("123");
+    cb.qTemp = c(40);
+    cb.UFCons = u("SP");
+    cb.CIDE.qBCProd = c(40);
+    cb.CIDE.vAliqProd = c(0.1);
+    cb.CIDE.vCIDE = c(4);
+    cb.encerrante.nBico = 1;
+    cb.encerrante.nBomba = 2;
+    cb.encerrante.nTanque = 3;
+    cb.encerrante.vEncIni = c(1000);
+    cb.encerrante.vEncFin = c(1040);
+    cb.pBio = c(12);
+    TorigCombCollectionItem *o = cb.origComb.New();
+    o->indImport = imImportado;
+    o->cUFOrig = 35;
+    o->pOrig = c(100);
+
+    TNFeWCompleto w(nfe);
+    EXPECT_TRUE(w.GerarXml()) << w.Gerador.ListaDeAlertas.join(u("\n")).toStdString();
+    const QString &x = w.Gerador.ArquivoFormatoXML;
+    EXPECT_EQ(errosDeEsquema(x, u("schemas/nfe/nfe_v4.00.xsd")).toStdString(), "");
+    EXPECT_TRUE(
+        x.contains(u("<comb><cProdANP>320102001</cProdANP><descANP>GASOLINA C COMUM</descANP>"
+                     "<CODIF>123</CODIF><qTemp>40.0000</qTemp><UFCons>SP</UFCons><CIDE>"
+                     "<qBCProd>40.0000</qBCProd><vAliqProd>0.1000</vAliqProd><vCIDE>4.00</vCIDE></CIDE>"
+                     "<encerrante><nBico>1</nBico><nBomba>2</nBomba><nTanque>3</nTanque>"
+                     "<vEncIni>1000.000</vEncIni><vEncFin>1040.000</vEncFin></encerrante>"
+                     "<pBio>12.0000</pBio><origComb><indImport>1</indImport><cUFOrig>35</cUFOrig>"
+                     "<pOrig>100.0000</pOrig></origComb></comb>")))
+        << x.toStdString();
+    EXPECT_TRUE(
+        x.contains(u("<exportInd><nRE>000000000000</nRE><chNFe>35240111222333000181550010000000011123456796"
+                     "</chNFe><qExport>2.0000</qExport></exportInd>")));
+}
+
+} // namespace
