@@ -112,10 +112,12 @@ int Modulo10GTIN(const QString &numero)
 QString GerarChaveAcesso(int AUF, const QString &ACNPJCPF, int ASerie, const QDateTime &ADataEmissao,
                          int ANumero, int ATpEmi, int ACodigo, int AModelo, int ASiteAutorizador)
 {
-    if (ACodigo == -1 || ACodigo <= -2)
-        ACodigo = 0;
-    else if (ACodigo == 0)
+    // 0 and -1 both ask for a drawn code; -2 and below keep the code 0, which
+    // is how a document read back with its own key is written again.
+    if (ACodigo == 0 || ACodigo == -1)
         ACodigo = GerarCodigoDFe(ANumero, 8);
+    else if (ACodigo <= -2)
+        ACodigo = 0;
 
     const QDate data = ADataEmissao.isValid() ? ADataEmissao.date() : QDate(1899, 12, 30);
     QString chave;

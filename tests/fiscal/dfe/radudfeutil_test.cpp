@@ -87,16 +87,16 @@ TEST(DfeChaveAcesso, CodigoSorteadoOuZerado)
     for (int i = 0; i < 200; ++i) {
         const QString chave = GerarChaveAcesso(35, QStringLiteral("11222333000181"), 1, em(2024, 1), 12345678,
                                                1, i % 2 == 0 ? 0 : -1);
+        // 0 and -1 both draw: never the number, never a forbidden code.
         const int codigo = ExtrairCodigoChaveAcesso(chave);
-        if (i % 2 == 0) {
-            EXPECT_NE(codigo, 12345678);
-            EXPECT_TRUE(ValidarCodigoDFe(codigo, 12345678, 8));
-        } else {
-            EXPECT_EQ(codigo, 0);
-        }
+        EXPECT_NE(codigo, 12345678);
+        EXPECT_TRUE(ValidarCodigoDFe(codigo, 12345678, 8));
     }
-    const QString chave = GerarChaveAcesso(35, QStringLiteral("11222333000181"), 1, em(2024, 1), 1, 1, -5);
-    EXPECT_EQ(chave.mid(35, 8), QStringLiteral("00000000"));
+    for (int codigo : {-2, -5}) {
+        const QString chave =
+            GerarChaveAcesso(35, QStringLiteral("11222333000181"), 1, em(2024, 1), 1, 1, codigo);
+        EXPECT_EQ(chave.mid(35, 8), QStringLiteral("00000000"));
+    }
 }
 
 TEST(DfeChaveAcesso, CodigosProibidos)
