@@ -374,8 +374,9 @@ def field_metric(cat, case, table, dataset, words, keys, where):
             prop(out, ind, "DataBoolSearchStyle", "bssChecked")
     if "items" in keys:
         prop(out, ind, "ListItems", "".join(i + "\n" for i in keys["items"].split("|")))
-        if "values" in keys:
-            prop(out, ind, "ListValues", "".join(i + "\n" for i in keys["values"].split("|")))
+        # A combo without values stores its captions.
+        values = keys.get("values", keys["items"])
+        prop(out, ind, "ListValues", "".join(i + "\n" for i in values.split("|")))
     if control == "fcAutoLookup":
         prop(out, ind, "ListTableName", keys.get("tbl", table))
     if "cat" in keys:

@@ -13,23 +13,33 @@ using apptest::StoreTest;
 namespace {
 
 // The product's detail rows, in the order of its delete checks: table,
-// counted key and product column.
+// counted key, product column, and a column the row cannot go without.
 struct DetailRow
 {
     const char *table;
     const char *key;
     const char *productColumn;
+    const char *otherColumn = nullptr;
+    int otherValue = 0;
 };
 
 constexpr DetailRow kProductDetails[] = {
-    {"COMANDASITENS", "CIN_CODIGO", "PRO_CODIGO"}, {"COMPRASITENS", "COI_CODIGO", "PRO_CODIGO"},
-    {"EMPRESTIMOS", "EMP_CODIGO", "PRO_CODIGO"},   {"ENTREGAR", "VEI_CODIGO", "PRO_CODIGO"},
-    {"ENTREGUE", "ENG_CODIGO", "PRO_CODIGO"},      {"ESTOQUE", "EST_CODIGO", "PRO_CODIGO"},
-    {"KITS", "KIT_CODIGO", "PRO_CODIGO"},          {"MATERIAPRIMA", "MAT_CODIGO", "MAT_PRODUTO"},
-    {"NOTASITENS", "NTI_CODIGO", "PRO_CODIGO"},    {"ORDEMSERVITENS", "OSI_CODIGO", "PRO_CODIGO"},
-    {"PONTOS", "PON_CODIGO", "PRO_CODIGO"},        {"PRODUZCLIENTE", "PRL_CODIGO", "PRO_CODIGO"},
-    {"PRODUZIR", "PRD_CODIGO", "PRO_CODIGO"},      {"RMA", "RMA_CODIGO", "PRO_CODIGO"},
-    {"VALES", "VAL_CODIGO", "PRO_CODIGO"},         {"VENDACONSIGNADA", "VEC_CODIGO", "PRO_CODIGO"},
+    {"COMANDASITENS", "CIN_CODIGO", "PRO_CODIGO"},
+    {"COMPRASITENS", "COI_CODIGO", "PRO_CODIGO"},
+    {"EMPRESTIMOS", "EMP_CODIGO", "PRO_CODIGO"},
+    {"ENTREGAR", "VEI_CODIGO", "PRO_CODIGO"},
+    {"ENTREGUE", "ENG_CODIGO", "PRO_CODIGO"},
+    {"ESTOQUE", "EST_CODIGO", "PRO_CODIGO"},
+    {"KITS", "KIT_CODIGO", "PRO_CODIGO"},
+    {"MATERIAPRIMA", "MAT_CODIGO", "MAT_PRODUTO", "PRO_CODIGO", 12},
+    {"NOTASITENS", "NTI_CODIGO", "PRO_CODIGO", "NTF_CODIGO", 900},
+    {"ORDEMSERVITENS", "OSI_CODIGO", "PRO_CODIGO"},
+    {"PONTOS", "PON_CODIGO", "PRO_CODIGO"},
+    {"PRODUZCLIENTE", "PRL_CODIGO", "PRO_CODIGO"},
+    {"PRODUZIR", "PRD_CODIGO", "PRO_CODIGO"},
+    {"RMA", "RMA_CODIGO", "PRO_CODIGO"},
+    {"VALES", "VAL_CODIGO", "PRO_CODIGO"},
+    {"VENDACONSIGNADA", "VEC_CODIGO", "PRO_CODIGO"},
     {"VENDASITENS", "VEI_CODIGO", "PRO_CODIGO"},
 };
 
@@ -54,14 +64,22 @@ class CatalogueRulesTest : public StoreTest
 
 TEST_F(CatalogueRulesTest, AProductIsRefusedByItsFirstMatchingCheckInOrder)
 {
-    // A product of its own, with one row in each detail table.
+    // A product of its own, with one row in each detail table (the invoice item needs its invoice).
     exec(QStringLiteral(
         "INSERT INTO PRODUTOS (PRO_CODIGO, PRO_NOME, PRO_TIPO, PRO_ATIVO) VALUES (90, 'TECLADO', 1, 0)"));
+    exec(QStringLiteral("INSERT INTO NOTASFISCAIS (NTF_CODIGO, CON_CODIGO) VALUES (900, 2)"));
     const TFormMetric *fm = dc().GetFormMetric(QStringLiteral("PRO"));
     ASSERT_EQ(fm->DeleteMetrics.Count(), static_cast<int>(std::size(kProductDetails)));
-    for (const DetailRow &d : kProductDetails)
-        exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (900, 90)")
-                 .arg(QLatin1String(d.table), QLatin1String(d.key), QLatin1String(d.productColumn)));
+    for (const DetailRow &d : kProductDetails) {
+        if (d.otherColumn)
+            exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (900, 90, %5)")
+                     .arg(QLatin1String(d.table), QLatin1String(d.key), QLatin1String(d.productColumn),
+                          QLatin1String(d.otherColumn))
+                     .arg(d.otherValue));
+        else
+            exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (900, 90)")
+                     .arg(QLatin1String(d.table), QLatin1String(d.key), QLatin1String(d.productColumn)));
+    }
 
     // Each check names its table and gives way to the next once its rows are gone.
     const QString condition = QStringLiteral("WHERE PRO_CODIGO = 90");

@@ -8,6 +8,7 @@
 #include "vx_datacase.h"
 #include "vx_inifile.h"
 #include "vx_trataerros.h"
+#include "vx_usercontrol.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -28,9 +29,20 @@ class CatalogueWindowsTest : public StoreTest
         vxtrataerros::setErrorDialog([this](const QString &title, const QString &message) {
             errors << title + QStringLiteral(": ") + message;
         });
+        // The permission modules that guard the cases, granted to the user.
+        ClearModules();
+        TVXDataCase &dc = dm->DataCase;
+        for (int i = 0; i < dc.FormMetrics.Count(); ++i) {
+            const QString mod = dc.FormMetrics[i]->UserModId;
+            if (!mod.isEmpty() && IndexOfModule(mod) < 0)
+                AddModule(mod, mod, true);
+        }
+        for (TModuleList &m : ModuleList)
+            m.Allowed = true;
     }
     void TearDown() override
     {
+        ClearModules();
         vxtrataerros::setErrorDialog(nullptr);
         vxinifile::setProgramPath(QString());
         StoreTest::TearDown();
