@@ -18,6 +18,7 @@ Source syntax (cases.txt), tokens split as a shell would (quotes group):
 
     CASE <ID> "<FormName>" ds=<data source> [order=..] [mod=..] btn=PAEXRCG
          [table=..] [foto=..] [sub=<ID>:<Name>:<Master>[:<Detail>]]...
+         [grid="<field ID> ..."] (only these rows are list-window columns)
       <field ID> ["Caption"] [kind] [flags] [key=value]...
       ALERT "<name>" "<count statement>"
       REPORT "<name>" [fields=<a;b;c>] [group=<field>] [grouptitle=..] [pagebreak]
@@ -300,6 +301,9 @@ def field_metric(cat, case, table, dataset, words, keys, where):
             raise SourceError("%s: unknown screen %r" % (where, ch))
     if visible == "-":
         visible = ""
+    # A case that lists its grid columns shows only those in its list window.
+    if "grid" in case["keys"] and "g" in visible and fid not in case["keys"]["grid"].split():
+        visible = visible.replace("g", "")
     read_only = "ro" in flags or is_calc or (foreign and control != "fcLookup")
     # The record's own date and time take the moment it is made.
     prefix = cat.tables[table][0] if table else ""
@@ -410,6 +414,49 @@ def field_metric(cat, case, table, dataset, words, keys, where):
     return out
 
 
+def tag_value(lines, tag):
+    for l in lines:
+        m = re.fullmatch(r"\s*<%s>(.*)</%s>" % (tag, tag), l)
+        if m:
+            return m.group(1)
+    return None
+
+
+def set_percent(lines, value):
+    """Sets the record-line percentage of a field metric's lines (0 removes it)."""
+    lines[:] = [l for l in lines if "<DataCadPercent>" not in l]
+    if value:
+        at = next(i for i, l in enumerate(lines) if "</FieldMetric>" in l)
+        lines.insert(at, "      <DataCadPercent>%d</DataCadPercent>" % value)
+
+
+def close_record_lines(fields):
+    """The record window starts a new line after a field without a percentage,
+    which takes what is left of its line. A field whose percentage fills its
+    line takes the rest instead; one that would not fit closes the line of the
+    field before it; a separator or a memo starts on a line of its own."""
+    acc, prev = 0, None
+    for lines in fields:
+        if "dtCad" not in (tag_value(lines, "DataVisible") or ""):
+            continue
+        pc = int(tag_value(lines, "DataCadPercent") or 0)
+        control = tag_value(lines, "DataControl") or "fcEdit"
+        if pc == 0:
+            if acc > 0 and control in ("fcMemo", "fcLine"):
+                set_percent(prev, 0)
+            acc = 0
+        else:
+            if acc + pc > 100:
+                set_percent(prev, 0)
+                acc = 0
+            if acc + pc >= 100:
+                set_percent(lines, 0)
+                acc = 0
+            else:
+                acc += pc
+        prev = lines
+
+
 def case_xml(cat, case):
     keys = case["keys"]
     ds = keys.get("ds", "")
@@ -439,8 +486,11 @@ def case_xml(cat, case):
     if "table" in keys:
         prop(out, ind, "TableName", keys["table"])
     out.append("    <FieldMetrics>")
-    for words, fkeys, where in case["fields"]:
-        out += ["  " + l for l in field_metric(cat, case, table, dataset, words, fkeys, where)]
+    fields = [field_metric(cat, case, table, dataset, words, fkeys, where)
+              for words, fkeys, where in case["fields"]]
+    close_record_lines(fields)
+    for lines in fields:
+        out += ["  " + l for l in lines]
     out.append("    </FieldMetrics>")
     if case["alerts"]:
         out.append("    <AlertMetrics>")
