@@ -29,6 +29,23 @@ class CatalogueWindowsTest : public StoreTest
         vxtrataerros::setErrorDialog([this](const QString &title, const QString &message) {
             errors << title + QStringLiteral(": ") + message;
         });
+        // A purchase, a service order and two cash-book entries, so those lists show rows.
+        exec(QStringLiteral(
+            "INSERT INTO COMPRAS (COP_CODIGO, COP_DATA, COP_HORA, CON_CODIGO, FUN_CODIGO, COP_STATUS, "
+            "COP_PAGO, COP_TOTAL, COP_FRETE) VALUES (1, CURRENT_DATE, CURRENT_TIME, 3, 1, 'RECEBIDA', 0, "
+            "120, 10)"));
+        exec(QStringLiteral(
+            "INSERT INTO ORDEMSERV (OSE_CODIGO, OSE_DATA, OSE_HORA, CON_CODIGO, FUN_CODIGO, OSE_STATUS, "
+            "OSE_PAGO, OSE_CANCELADA, OSE_TOTAL) VALUES (1, CURRENT_DATE, CURRENT_TIME, 2, 1, "
+            "'EM ANDAMENTO', 1, 1, 150)"));
+        exec(QStringLiteral(
+            "INSERT INTO CAIXA (CAI_CODIGO, CAI_DATA, CAI_VENCIMENTO, CON_CODIGO, CAI_PLANO, "
+            "CAI_HISTORICO, CAI_CREDITO, CAI_DEBITO) VALUES (1, CURRENT_DATE, CURRENT_DATE + 30, 2, "
+            "'CAIXA', 'VENDA Nº 000001', 80, 0)"));
+        exec(QStringLiteral(
+            "INSERT INTO CAIXA (CAI_CODIGO, CAI_DATA, CAI_VENCIMENTO, CAI_PAGAMENTO, CON_CODIGO, "
+            "CAI_PLANO, CAI_HISTORICO, CAI_CREDITO, CAI_DEBITO) VALUES (2, CURRENT_DATE, CURRENT_DATE, "
+            "CURRENT_DATE, 3, 'CAIXA', 'COMPRA Nº 000001', 0, 130)"));
         // The permission modules that guard the cases, granted to the user.
         ClearModules();
         TVXDataCase &dc = dm->DataCase;
