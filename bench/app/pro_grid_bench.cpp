@@ -12,6 +12,8 @@
 #include "vx_datacase.h"
 #include "vx_form_grid.h"
 #include "vx_inifile.h"
+#include "vx_trataerros.h"
+#include "vx_usercontrol.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -86,7 +88,17 @@ int main(int argc, char **argv)
 
     const QString sql = dc.GetSQLOrder_win_ptbr(
         QStringLiteral("PRO"), fm->SqlStored + QStringLiteral(" ORDER BY ") + fm->OrderBy, false);
+    // The embedded engine lets one process at a time open the file: isql reads the plan in between.
+    dm.BaseDados.Close();
     std::printf("statement: %s\n%s\n", qPrintable(sql), qPrintable(planOf(arquivo, sql)));
+    dm.BaseDados.Open();
+    // The user holds the product module; errors are printed, not shown.
+    AddModule(QStringLiteral("PRO"), QStringLiteral("PRODUTOS"), true);
+    for (TModuleList &m : ModuleList)
+        m.Allowed = true;
+    vxtrataerros::setErrorDialog([](const QString &title, const QString &message) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(message));
+    });
 
     qint64 medido = 0;
     int linhas = 0;
