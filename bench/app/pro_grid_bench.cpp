@@ -119,6 +119,25 @@ int main(int argc, char **argv)
         return ui::mrCancel;
     });
 
+    // Where the time goes: the list's first rows, and the totals line's query over the whole table.
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer parte;
+        parte.start();
+        dc.OpenDataSetSQL(QStringLiteral("PRO"), QString(), 0);
+        for (int r = 0; r < 40 && !fm->DataSource->Eof(); ++r)
+            fm->DataSource->Next();
+        const qint64 abrir = parte.restart();
+        vxdb::Query soma(&dm.BaseDados, &dm.DBTrans);
+        soma.setSQL(QStringLiteral("SELECT SUM(PRO_ESTOQUE) AS TOTAL ") +
+                    fm->SqlStored.mid(fm->SqlStored.indexOf(QLatin1String(" FROM "))));
+        soma.Open();
+        const qint64 total = parte.elapsed();
+        std::printf("parts %d: open and first 40 rows %lld ms, totals query %lld ms\n", i,
+                    static_cast<long long>(abrir), static_cast<long long>(total));
+        soma.Close();
+        fm->DataSource->Close();
+    }
+
     bool ok = true;
     int run = 0;
     benchmark::RegisterBenchmark("ExecuteGrid(PRO) first screen with totals",
