@@ -126,4 +126,10 @@ class UnitOfWork
     bool m_done = false;
 };
 
+// Shuts the client library's provider down, so the embedded engine flushes its
+// caches and closes its files. Done once by itself when the program ends (when
+// the application object goes, or at exit without one); call it earlier only
+// after every database is closed. A later connection starts the provider anew.
+void ShutdownEngine();
+
 } // namespace vxdb

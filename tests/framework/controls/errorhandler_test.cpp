@@ -1,5 +1,6 @@
-// An exception thrown inside a widget's event handler reaches the error
-// handler through the application's event guard, and the program goes on.
+// An exception thrown inside a button's click handler or a timer's handler is
+// caught at the handler's edge (it never unwinds through Qt's event dispatch)
+// and reaches the program's error handler; the program goes on.
 #include "testutil.h"
 #include "vx_inifile.h"
 #include "vx_textfile.h"
@@ -9,6 +10,8 @@
 #include "exceptions.h"
 #include "platform/ui/exceptionhook.h"
 #include "platform/ui/guardedapplication.h"
+#include "platform/ui/guardedcall.h"
+#include "vx_controls.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -35,12 +38,14 @@ class FrmTeste : public QWidget
         auto *layout = new QVBoxLayout(this);
         edit = new QLineEdit(this);
         edit->setObjectName(QStringLiteral("EdtNome"));
-        button = new QPushButton(QStringLiteral("Salvar"), this);
+        button = new TVXButton(this);
+        button->setCaption(QStringLiteral("Salvar"));
         button->setObjectName(QStringLiteral("BtnSalvar"));
         button->setFocusPolicy(Qt::NoFocus);
+        button->setMinimumSize(80, 24);
         layout->addWidget(edit);
         layout->addWidget(button);
-        connect(button, &QPushButton::clicked, this, [this] {
+        button->OnClick = [this] {
             ++clicks;
             TraceExec(QStringLiteral("TFrmTeste.BtnSalvarClick"), QStringLiteral("TESTE42"));
             if (toThrow == 1)
@@ -49,10 +54,10 @@ class FrmTeste : public QWidget
                 rtl::Abort();
             if (toThrow == 3)
                 throw std::runtime_error("falha interna");
-        });
+        };
     }
     QLineEdit *edit = nullptr;
-    QPushButton *button = nullptr;
+    TVXButton *button = nullptr;
     int toThrow = 0;
     int clicks = 0;
 };
@@ -156,6 +161,24 @@ TEST_F(ErrorHandlerTest, AnyStandardExceptionIsReported)
     click();
     EXPECT_TRUE(logLines().contains(QStringLiteral("ERRO: falha interna")));
     EXPECT_EQ(dialogs, QStringList({QStringLiteral("Erro|falha interna")}));
+}
+
+TEST_F(ErrorHandlerTest, ExceptionInATimersHandlerIsReportedAndTheTimerGoesOn)
+{
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(1);
+    QObject::connect(&timer, &QTimer::timeout, &form, ui::guarded(&form, [&] {
+        if (++ticks <= 2)
+            throw rtl::Exception(QStringLiteral("Falha no relógio %1").arg(ticks));
+        timer.stop();
+    }));
+    timer.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !timer.isActive(); }, 5000));
+    EXPECT_EQ(ticks, 3);
+    EXPECT_EQ(dialogs, QStringList({QStringLiteral("Erro|Falha no relógio 1"),
+                                    QStringLiteral("Erro|Falha no relógio 2")}));
+    EXPECT_TRUE(logLines().contains(QStringLiteral("ERRO: Falha no relógio 2")));
 }
 
 // Without the handler (before trataerros_start), the error gets the plain
