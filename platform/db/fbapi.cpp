@@ -112,6 +112,7 @@ namespace {
 
 std::mutex providerLock;
 IProvider *theProvider = nullptr;
+bool engineShutDown = false;
 
 void shutdownAtEnd()
 {
@@ -127,6 +128,10 @@ IProvider *provider()
     // one, is gone by then) or at exit in a program without one.
     std::lock_guard lock(providerLock);
     if (!theProvider) {
+        // The client library cannot attach again once its dispatcher was shut
+        // down in this process; say so instead of handing out a dead one.
+        if (engineShutDown)
+            throw EDatabaseError(QStringLiteral("The database engine was shut down"));
         theProvider = master()->getDispatcher();
         if (QCoreApplication::instance())
             qAddPostRoutine(shutdownAtEnd);
@@ -141,6 +146,7 @@ void shutdownProvider()
     IProvider *p = nullptr;
     {
         std::lock_guard lock(providerLock);
+        engineShutDown = true;
         p = std::exchange(theProvider, nullptr);
     }
     if (!p)

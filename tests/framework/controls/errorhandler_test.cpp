@@ -28,6 +28,19 @@
 
 namespace {
 
+// Messages of the error output while a test runs: the application-level catch
+// names there every handler an exception escaped from.
+QStringList g_messages;
+void keepMessage(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    g_messages << text;
+}
+
+bool anEscape()
+{
+    return !g_messages.filter(QStringLiteral("Exception escaped")).isEmpty();
+}
+
 // A form whose button's click handler fails the way business code does.
 class FrmTeste : public QWidget
 {
@@ -77,9 +90,12 @@ class ErrorHandlerTest : public ::testing::Test
         form.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
         form.edit->setFocus();
+        g_messages.clear();
+        m_oldHandler = qInstallMessageHandler(keepMessage);
     }
     void TearDown() override
     {
+        qInstallMessageHandler(m_oldHandler);
         trataerros_end();
         vxtrataerros::setErrorDialog(nullptr);
         vxinifile::setProgramPath(QString());
@@ -115,6 +131,7 @@ class ErrorHandlerTest : public ::testing::Test
 
   private:
     std::unique_ptr<QTemporaryDir> m_dir;
+    QtMessageHandler m_oldHandler = nullptr;
 };
 
 TEST_F(ErrorHandlerTest, ExceptionInAClickHandlerIsLoggedAndTheProgramGoesOn)
@@ -144,6 +161,7 @@ TEST_F(ErrorHandlerTest, ExceptionInAClickHandlerIsLoggedAndTheProgramGoesOn)
     click();
     EXPECT_EQ(form.clicks, 2);
     EXPECT_EQ(logLines().size(), 5);
+    EXPECT_FALSE(anEscape()) << g_messages.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(ErrorHandlerTest, SilentAbortLeavesNoTrace)
@@ -179,6 +197,29 @@ TEST_F(ErrorHandlerTest, ExceptionInATimersHandlerIsReportedAndTheTimerGoesOn)
     EXPECT_EQ(dialogs, QStringList({QStringLiteral("Erro|Falha no relógio 1"),
                                     QStringLiteral("Erro|Falha no relógio 2")}));
     EXPECT_TRUE(logLines().contains(QStringLiteral("ERRO: Falha no relógio 2")));
+    EXPECT_FALSE(anEscape()) << g_messages.join(QLatin1Char('\n')).toStdString();
+}
+
+// A handler nobody guarded: the application-level catch still reports the
+// error, and names the handler on the error output so it gets guarded.
+TEST_F(ErrorHandlerTest, AnUnguardedHandlerIsReportedAndNamed)
+{
+    QPushButton plain;
+    plain.setObjectName(QStringLiteral("BtnSemGuarda"));
+    QObject::connect(&plain, &QPushButton::clicked, [] { throw rtl::Exception(QStringLiteral("Sem guarda")); });
+    plain.resize(80, 24);
+    const QPointF at(plain.rect().center());
+    QMouseEvent press(QEvent::MouseButtonPress, at, plain.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, plain.mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    ui::notifyGuarded(&plain, &press);
+    ui::notifyGuarded(&plain, &release);
+    EXPECT_EQ(dialogs, QStringList({QStringLiteral("Erro|Sem guarda")}));
+    ASSERT_TRUE(anEscape());
+    EXPECT_TRUE(g_messages.filter(QStringLiteral("Exception escaped")).first().contains(
+        QStringLiteral("QPushButton (BtnSemGuarda)")))
+        << g_messages.join(QLatin1Char('\n')).toStdString();
 }
 
 // Without the handler (before trataerros_start), the error gets the plain

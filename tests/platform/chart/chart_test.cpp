@@ -142,12 +142,14 @@ TEST(Chart, ARebuildFreesTheChartShownBefore)
     for (int i = 0; i < 100; ++i) {
         QPointer<QChart> before = view->chart();
         QPointer<QAbstractSeries> series = before->series().isEmpty() ? nullptr : before->series().first();
+        const int points = 1 + i % 7;
         chart.setKind(kinds[i % 4]);
-        chart.setPoints(numbered(1 + i % 7));
+        chart.setPoints(numbered(points));
         EXPECT_TRUE(before.isNull()) << "rebuild " << i;
         EXPECT_TRUE(series.isNull()) << "rebuild " << i;
         ASSERT_NE(view->chart(), nullptr);
-        EXPECT_EQ(view->chart()->series().size(), 1);
+        // A line is one series per stretch plus the one placing the marks.
+        EXPECT_EQ(view->chart()->series().size(), kinds[i % 4] == SeriesKind::Line ? points : 1);
     }
     int charts = 0;
     for (QGraphicsItem *item : view->scene()->items())
