@@ -1,5 +1,6 @@
 #include "vx_controls.h"
 
+#include "platform/ui/guardedcall.h"
 #include "vx_theme.h"
 
 #include <QEvent>
@@ -273,6 +274,13 @@ void TVXButtonBase::Click()
         OnClick();
 }
 
+// A click by the user: an error of the handler is reported here, at the
+// event's edge, and never unwinds through Qt's event dispatch.
+void TVXButtonBase::ClickFromEvent()
+{
+    ui::callGuarded(this, [this] { Click(); });
+}
+
 bool TVXButtonBase::DialogKey(int key, Qt::KeyboardModifiers shift)
 {
     if (shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
@@ -281,7 +289,7 @@ bool TVXButtonBase::DialogKey(int key, Qt::KeyboardModifiers shift)
         return false;
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     if ((enter && (hasFocus() || m_default)) || (key == Qt::Key_Escape && m_cancel)) {
-        Click();
+        ClickFromEvent();
         return true;
     }
     return false;
@@ -291,7 +299,7 @@ void TVXButtonBase::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         update();
-        Click();
+        ClickFromEvent();
         event->accept();
         return;
     }
@@ -301,7 +309,7 @@ void TVXButtonBase::keyPressEvent(QKeyEvent *event)
 void TVXButtonBase::keyReleaseEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
-        Click();
+        ClickFromEvent();
         event->accept();
         return;
     }
@@ -313,7 +321,7 @@ void TVXButtonBase::mouseReleaseEvent(QMouseEvent *event)
     const bool click = Pressed() && event->button() == Qt::LeftButton && rect().contains(event->pos());
     TVXControl::mouseReleaseEvent(event);
     if (click)
-        Click();
+        ClickFromEvent();
 }
 
 bool TVXButtonBase::event(QEvent *event)
@@ -321,7 +329,7 @@ bool TVXButtonBase::event(QEvent *event)
     if (event->type() == QEvent::Shortcut &&
         static_cast<QShortcutEvent *>(event)->shortcutId() == m_shortcutId) {
         if (isEnabled())
-            Click();
+            ClickFromEvent();
         return true;
     }
     return TVXControl::event(event);
@@ -538,12 +546,12 @@ void TVXPanel::mouseReleaseEvent(QMouseEvent *event)
     const bool click = Pressed() && event->button() == Qt::LeftButton && rect().contains(event->pos());
     TVXControl::mouseReleaseEvent(event);
     if (click && OnClick)
-        OnClick();
+        ui::callGuarded(this, OnClick);
 }
 
 void TVXPanel::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (OnDblClick)
-        OnDblClick();
+        ui::callGuarded(this, OnDblClick);
     TVXControl::mouseDoubleClickEvent(event);
 }

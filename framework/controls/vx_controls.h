@@ -121,6 +121,8 @@ class TVXButtonBase : public TVXControl, public ui::DialogKeyTarget
     bool event(QEvent *event) override;
 
   private:
+    void ClickFromEvent();
+
     int m_modalResult = 0;
     QPointer<QMenu> m_dropDownMenu;
     bool m_cancel = false;

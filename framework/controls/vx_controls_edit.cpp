@@ -6,6 +6,7 @@
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/strutils.h"
+#include "platform/ui/guardedcall.h"
 #include "vx_controls.h"
 #include "vx_form_popupedit.h"
 #include "vx_resource.h"
@@ -89,7 +90,7 @@ TAuxButton::TAuxButton(QWidget *owner) : QToolButton(owner)
     setAutoRaise(true);
     setFocusPolicy(Qt::NoFocus);
     ui::setTag(this, 99);
-    connect(this, &QToolButton::clicked, this, [this] { Click(); });
+    connect(this, &QToolButton::clicked, this, ui::guarded(this, [this] { Click(); }));
 }
 
 void TAuxButton::Click()

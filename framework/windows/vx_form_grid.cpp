@@ -3,6 +3,7 @@
 #include "vx_form_grid_commands.h"
 
 #include "platform/db/vxdb.h"
+#include "platform/ui/guardedcall.h"
 #include "vx_controls.h"
 #include "vx_database.h"
 #include "vx_resource.h"
@@ -289,20 +290,22 @@ TFrmGrid::TFrmGrid(QWidget *owner) : ui::Form(owner)
     BtnFechar->OnClick = [this] { setModalResult(ui::mrCancel); };
     BtnOK->OnClick = [this] { BtnOKClick(); };
     BtnCancelar->OnClick = [this] { BtnCancelarClick(); };
-    connect(BtnAtualizar, &QPushButton::clicked, this, [this] { BtnAtualizarClick(); });
-    connect(BtnDetalhes, &QPushButton::clicked, this, [this] { BtnDetalhesClick(); });
-    connect(BtnIrPara, &QPushButton::clicked, this, [this] { runCommand(Commands().GoToMenu); });
-    connect(BtnCampo, &QPushButton::clicked, this, [this] {
-        if (BtnAlterar->isVisible())
-            runCommand(Commands().FieldChangeMenu);
-    });
-    connect(GridView, &QAbstractItemView::doubleClicked, this, [this] {
-        if (!BtnAlterar->isHidden())
-            runCommand(Commands().Edit);
-    });
-    connect(GridView, &QAbstractItemView::clicked, this, [this] { MontaDetalhes(FFormMetric, false); });
+    connect(BtnAtualizar, &QPushButton::clicked, this, ui::guarded(this, [this] { BtnAtualizarClick(); }));
+    connect(BtnDetalhes, &QPushButton::clicked, this, ui::guarded(this, [this] { BtnDetalhesClick(); }));
+    connect(BtnIrPara, &QPushButton::clicked, this,
+            ui::guarded(this, [this] { runCommand(Commands().GoToMenu); }));
+    connect(BtnCampo, &QPushButton::clicked, this, ui::guarded(this, [this] {
+                if (BtnAlterar->isVisible())
+                    runCommand(Commands().FieldChangeMenu);
+            }));
+    connect(GridView, &QAbstractItemView::doubleClicked, this, ui::guarded(this, [this] {
+                if (!BtnAlterar->isHidden())
+                    runCommand(Commands().Edit);
+            }));
+    connect(GridView, &QAbstractItemView::clicked, this,
+            ui::guarded(this, [this] { MontaDetalhes(FFormMetric, false); }));
     connect(GridView->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int section) { OrderByColumn(section); });
+            ui::guarded(this, [this](int section) { OrderByColumn(section); }));
 }
 
 TFrmGrid::~TFrmGrid()

@@ -237,6 +237,25 @@ TEST_F(IniFileTest, DeletionsAndLists)
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("nao-existe.ini"))));
 }
 
+TEST_F(IniFileTest, SectionListHasEachNameOnceInFileOrder)
+{
+    // A name seen again, in other case or with blanks, is the same section.
+    writeBytes(QStringLiteral("tervalo.ini"),
+               "[B]\r\n[A]\r\nx=1\r\n[ a ]\r\n[b]\r\n[\xC7]\r\n[\xE7]\r\n[C]\r\n");
+    EXPECT_EQ(SessionList(ini()), QStringLiteral("B\r\nA\r\n\u00C7\r\nC\r\n"));
+
+    // A file of many sections, each named twice, lists them all once.
+    QByteArray many;
+    for (int i = 0; i < 100000; ++i)
+        many += "[S" + QByteArray::number(i) + "]\r\nk=v\r\n";
+    many += "[s0]\r\n[S99999]\r\n";
+    writeBytes(QStringLiteral("tervalo.ini"), many);
+    const QStringList names = SessionList(ini()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(names.size(), 100000);
+    EXPECT_EQ(names.first(), QStringLiteral("S0"));
+    EXPECT_EQ(names.last(), QStringLiteral("S99999"));
+}
+
 TEST_F(IniFileTest, NumbersAndTimes)
 {
     SaveConfig(QStringLiteral("BALANCA"), QStringLiteral("FATOR"), 0.125);
