@@ -163,6 +163,16 @@ TFrmGrid::TFrmGrid(QWidget *owner) : ui::Form(owner)
     GridView->setNoVertBar(false);
     GridView->setSelectionBehavior(QAbstractItemView::SelectRows);
     GridView->setFont(arial(11, false));
+    // Each data cell goes through the data case, which may recolour it (the
+    // application colours rows by their state); the grid then paints it again
+    // with the result, without raising its own event a second time.
+    GridView->OnDrawCellEx = [this](TGridDrawState state, QColor &back, QColor &border, TFont &font, int row,
+                                    int col, const QRect &rect) {
+        if (!FDataCase || !FFormMetric || !FDataCase->OnGridDrawCellEx)
+            return;
+        FDataCase->SendGridDrawCellExEvent(state, back, border, font, row, col, rect, FFormMetric->ID());
+        GridView->PaintCell(state, back, false, rect, col, row, font, border);
+    };
     GridView->horizontalHeader()->setSectionsClickable(true);
     body->addWidget(GridView, 1);
 

@@ -433,6 +433,42 @@ TEST_F(FormGridTest, CommandButtonsReachTheirHooks)
                                          QStringLiteral("report"), QStringLiteral("edit")}));
 }
 
+TEST_F(FormGridTest, TheCaseColoursOverdueRowsThroughItsCellEvent)
+{
+    // Orders due before 1 April 2024 are overdue: the application colours
+    // them through the data case; the grid paints the cell with the result.
+    const QColor atrasado(0xC0, 0x20, 0x20);
+    dc.OpenDataSetSQL(QStringLiteral("PED"), QString(), 0);
+    QSet<QString> seen;
+    std::map<int, bool> overdueByRow;
+    dc.OnGridDrawCellEx = [&](TGridDrawState, QColor &back, QColor &, TFont &font, int row, int, const QRect &,
+                              const QString &id, const QString &name) {
+        seen.insert(id + QLatin1Char('/') + name);
+        const QDate data = ds->FieldByName(QStringLiteral("PED_DATA")).AsDate();
+        const bool overdue = data.isValid() && data < QDate(2024, 4, 1);
+        overdueByRow[row] = overdue;
+        if (overdue) {
+            back = atrasado;
+            font.Color = Qt::white;
+        }
+    };
+    withListWindow([&](TFrmGrid &w) {
+        w.resize(1000, 500);
+        const QImage img = w.GridView->grab().toImage();
+        img.save(QStringLiteral("/tmp/gridwin_colours.png"));
+        ASSERT_EQ(overdueByRow.size(), 5u);
+        int coloured = 0;
+        for (const auto &[row, overdue] : overdueByRow) {
+            const QRect cell = w.GridView->visualRect(w.GridView->model()->index(row - 1, 1));
+            const QPoint p = w.GridView->viewport()->mapTo(w.GridView, QPoint(cell.right() - 3, cell.top() + 3));
+            EXPECT_EQ(img.pixelColor(p) == atrasado, overdue) << "row " << row;
+            coloured += overdue ? 1 : 0;
+        }
+        EXPECT_EQ(coloured, 2); // 5 and 20 March
+    });
+    EXPECT_EQ(seen, QSet<QString>{QStringLiteral("PED/Pedidos")});
+}
+
 TEST_F(FormGridTest, DetailsShowTheCurrentRecord)
 {
     fm->FieldMetrics[fm->IndexOfField(QStringLiteral("PED_CLIENTE"))]->DataDisplay =
