@@ -487,6 +487,48 @@ TEST_F(FormGridTest, DetailsShowTheCurrentRecord)
     });
 }
 
+TEST_F(FormGridTest, DetailsListTheSubRecordsOfTheCurrentRecord)
+{
+    vxdb::SqlDataSet itens(&database().db, &database().tr);
+    itens.setName(QStringLiteral("QrItens"));
+    itens.setSelectSQL(QStringLiteral("SELECT * FROM ITEMPED"));
+    TFormMetric *ite = dc.FormMetrics.Add();
+    ite->setID(QStringLiteral("ITE"));
+    ite->FormName = QStringLiteral("Itens");
+    ite->DataSource = &itens;
+    ite->OrderBy = QStringLiteral("ITE_CODIGO");
+    for (const auto &[name, caption] : {std::pair{"ITE_DESCR", "Produto"}, std::pair{"ITE_QTDE", "Quantidade"}}) {
+        TFieldMetric *m = ite->FieldMetrics.Add();
+        m->DataField = QLatin1String(name);
+        m->DataDisplay = QLatin1String(caption);
+        m->setDataControl(name == std::string_view("ITE_QTDE") ? fcInteger : fcEdit);
+        m->DataVisible = TDataVisible{dtGrid};
+        m->DataSource = &itens;
+    }
+    dc.GetSQL(QStringLiteral("ITE"));
+    fm->SubID = QStringLiteral("ITE");
+    fm->SubName = QStringLiteral("Itens");
+    fm->SubMasterField = QStringLiteral("PED_CODIGO");
+    fm->SubDetailField = QStringLiteral("ITE_PEDIDO");
+    dc.OpenDataSetSQL(QStringLiteral("PED"), QStringLiteral("WHERE PED_CODIGO = 4"), 0);
+    withListWindow([&](TFrmGrid &w) {
+        w.BtnDetalhes->click();
+        const QStringList lines = w.MDet->toPlainText().split(QLatin1Char('\n'));
+        const QString rule(48, QLatin1Char('-'));
+        const qsizetype first = lines.indexOf(QStringLiteral("Itens - registro 1"));
+        ASSERT_GT(first, 1) << w.MDet->toPlainText().toStdString();
+        EXPECT_EQ(lines.mid(first - 2, 6),
+                  (QStringList{" ", rule, "Itens - registro 1", rule, "Produto             : TECLADO",
+                               "Quantidade          : 2"}));
+        const qsizetype second = lines.indexOf(QStringLiteral("Itens - registro 2"));
+        ASSERT_GT(second, first);
+        EXPECT_EQ(lines.mid(second + 2), (QStringList{"Produto             : MOUSE", "Quantidade          : 1"}));
+        EXPECT_TRUE(lines.contains(QStringLiteral("Cliente             : MARIANA")));
+        EXPECT_FALSE(w.MDet->toPlainText().contains(QStringLiteral("MONITOR")));
+    });
+    itens.Close();
+}
+
 TEST_F(FormGridTest, AlertsShowTheirCountsAndFilterTheList)
 {
     TAlertMetric *a = fm->AlertMetrics.Add();
