@@ -327,7 +327,7 @@ TEST(PixBRCode, NomesAcentuadosLidosDoQRCodeComCRCValido)
         {"Peña & Filhos", "Goiânia", "Pena & Filhos", "Goiania"},
         {"Açougue 1º de Maio", "Ribeirão Preto", "Acougue 1o de Maio", "Ribeirao Preto"},
         {"Loja d’Oeste", "São João d’Aliança", "Loja d'Oeste", "Sao Joao d'Alia"},
-        {"Jose\xCC\x81 Conceic\xCC\xA7a\xCC\x83o", "Sa\xCC\x83o Paulo", "Jose Conceicao", "Sao Paulo"},
+        {"Jose\xCC\x81 Conceic\xCC\xA7" "a\xCC\x83o", "Sa\xCC\x83o Paulo", "Jose Conceicao", "Sao Paulo"},
         // folded before the 25 characters are counted
         {"Padaria São João d’Aliança Ltda", "Brasília", "Padaria Sao Joao d'Alianc", "Brasilia"},
     };

@@ -758,7 +758,7 @@ TEST_F(CommandsTest, DeleteEmptiesALookupField)
     EXPECT_EQ(lookup->DisplayText(), QString());
 
     // read-only, it keeps its value
-    cli.FieldByName(QStringLiteral("CLI_CIDADE")).setValue(7);
+    cli.FieldByName(QStringLiteral("CLI_CIDADE")).setAsInteger(7);
     lookup->setReadOnly(true);
     QTest::keyClick(lookup, Qt::Key_Delete);
     EXPECT_EQ(cli.FieldByName(QStringLiteral("CLI_CIDADE")).AsInteger(), 7);
