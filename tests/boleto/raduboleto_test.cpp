@@ -219,9 +219,10 @@ TEST(Cedente, ValidadorSegueATabelaComum)
         v.TipoDocto = c.cpf() ? docCPF : docCNPJ;
         v.Documento = QLatin1String(c.numero);
         EXPECT_EQ(v.Validar(), c.valido()) << c.numero;
-        if (c.repetido())
+        if (c.repetido()) {
             EXPECT_EQ(v.MsgErro(), c.cpf() ? QStringLiteral("CPF inválido !") : QStringLiteral("CNPJ inválido."))
                 << c.numero;
+        }
     }
 }
 
