@@ -69,7 +69,13 @@ class TRADuBanco
     }
 
     // Forwarders to the layout, for printing, remittance and return files.
-    QString MontarCodigoBarras(const TRADuTitulo &t) const { return m_layout->MontarCodigoBarras(t); }
+    // Every barcode, the base's or a bank's, passes the final check.
+    QString MontarCodigoBarras(const TRADuTitulo &t) const
+    {
+        const QString codigo = m_layout->MontarCodigoBarras(t);
+        TRADuBancoClass::ConferirCodigoBarras(codigo, t);
+        return codigo;
+    }
     QString MontarCampoNossoNumero(const TRADuTitulo &t) const { return m_layout->MontarCampoNossoNumero(t); }
     QString MontarLinhaDigitavel(const QString &codigoBarras, const TRADuTitulo &t) const
     {

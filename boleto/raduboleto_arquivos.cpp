@@ -38,6 +38,47 @@ QStringList separarLinhas(const QString &texto)
     return linhas;
 }
 
+// The lines separarLinhas makes, as views of the text; an empty text is one
+// empty line (a record the layout left empty, refused by its length).
+template <typename F> void paraCadaLinha(const QString &texto, F &&f)
+{
+    if (texto.isEmpty()) {
+        f(QStringView());
+        return;
+    }
+    const qsizetype tamanho = texto.size();
+    qsizetype inicio = 0;
+    for (qsizetype i = 0; i < tamanho; ++i) {
+        const QChar c = texto.at(i);
+        if (c != QLatin1Char('\r') && c != kQuebra)
+            continue;
+        f(QStringView(texto).mid(inicio, i - inicio));
+        if (c == QLatin1Char('\r') && i + 1 < tamanho && texto.at(i + 1) == kQuebra)
+            ++i;
+        inicio = i + 1;
+    }
+    if (inicio < tamanho)
+        f(QStringView(texto).mid(inicio));
+}
+
+// How many lines separarLinhas makes of the text, without making them.
+int contarLinhas(const QString &texto)
+{
+    int linhas = 0;
+    const qsizetype tamanho = texto.size();
+    qsizetype inicio = 0;
+    for (qsizetype i = 0; i < tamanho; ++i) {
+        const QChar c = texto.at(i);
+        if (c != QLatin1Char('\r') && c != kQuebra)
+            continue;
+        ++linhas;
+        if (c == QLatin1Char('\r') && i + 1 < tamanho && texto.at(i + 1) == kQuebra)
+            ++i;
+        inicio = i + 1;
+    }
+    return inicio < tamanho ? linhas + 1 : linhas;
+}
+
 } // namespace
 
 // ------------------------------------------------------------------ remittance
@@ -81,36 +122,60 @@ QString TRADuBoleto::GerarRemessaStream(int NumeroRemessa, QIODevice &Stream)
 
     QStringList remessa;
     const int tamanho = LayoutRemessa == c240 ? 240 : 400;
+    TRADuBancoClass &layout = m_banco.BancoClass();
+    layout.RegistrosGravados = 0;
+    // Records in a CNAB 240 entry (several joined by CR LF) or added to the
+    // CNAB 400 list since `antes`.
+    auto contar240 = [&layout](const QString &entrada) { layout.RegistrosGravados += contarLinhas(entrada); };
+    auto contar400 = [&layout, &remessa](qsizetype antes) {
+        layout.RegistrosGravados += static_cast<int>(remessa.size() - antes);
+    };
     if (LayoutRemessa == c240) {
         remessa.append(m_banco.GerarRegistroHeader240(NumeroRemessa));
-        for (int i = 0; i < m_titulos.Count(); ++i)
+        contar240(remessa.constLast());
+        for (int i = 0; i < m_titulos.Count(); ++i) {
             remessa.append(m_banco.GerarRegistroTransacao240(m_titulos[i]));
+            contar240(remessa.constLast());
+        }
         remessa.append(m_banco.GerarRegistroTrailler240(remessa));
     } else {
+        qsizetype antes = remessa.size();
         m_banco.GerarRegistroHeader400(NumeroRemessa, remessa);
-        for (int i = 0; i < m_titulos.Count(); ++i)
+        contar400(antes);
+        for (int i = 0; i < m_titulos.Count(); ++i) {
+            antes = remessa.size();
             m_banco.GerarRegistroTransacao400(m_titulos[i], remessa);
+            contar400(antes);
+        }
         m_banco.GerarRegistroTrailler400(remessa);
     }
 
     // Every record is checked before anything reaches the stream: a record
-    // of another length is the layout's fault and would be refused by the bank.
-    QByteArray bytes;
-    bytes.reserve(static_cast<qsizetype>(remessa.size()) * (tamanho + 2));
+    // of another length is the layout's fault and would be refused by the
+    // bank. Only a header the layout declares of its own length may differ.
+    // One text for the whole file, its records ended by CR LF, converted
+    // once: a record of its own string and byte array each would spend more
+    // on the allocator than on the records.
+    qsizetype total = 0;
+    for (const QString &entrada : remessa)
+        total += entrada.size() + 2 * (contarLinhas(entrada) + 1);
+    QString texto;
+    texto.reserve(total);
     int numero = 0;
     for (const QString &entrada : remessa) {
         // An entry may hold several records; a break inside one splits it too.
-        const QStringList registros = entrada.contains(QLatin1Char('\r')) || entrada.contains(kQuebra)
-                                          ? separarLinhas(entrada)
-                                          : QStringList{entrada};
-        for (const QString &registro : registros) {
-            const QByteArray linha =
-                rtl::toCp1252(RemoveAcentosArqRemessa ? cnab::TextoArquivoRemessa(registro) : registro);
-            cnab::ConferirTamanho(linha.size(), tamanho, ++numero);
-            bytes += linha;
-            bytes += "\r\n";
-        }
+        paraCadaLinha(entrada, [&](QStringView registro) {
+            ++numero;
+            const int esperado =
+                numero == 1 && layout.TamanhoRegistroHeader > 0 ? layout.TamanhoRegistroHeader : tamanho;
+            // One character is one byte of the file (Windows-1252).
+            cnab::ConferirTamanho(registro.size(), esperado, numero);
+            texto += registro;
+            texto += QLatin1String("\r\n");
+        });
     }
+    const QByteArray bytes =
+        rtl::toCp1252(RemoveAcentosArqRemessa ? cnab::TextoArquivoRemessa(texto) : texto);
     Stream.write(bytes);
     return nome;
 }

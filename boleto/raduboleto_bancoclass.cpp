@@ -61,6 +61,26 @@ QString TRADuBancoClass::CalcularDigitoCodigoBarras(const QString &CodigoBarras)
     return digito <= 0 || digito >= 10 ? QStringLiteral("1") : QString::number(digito);
 }
 
+void TRADuBancoClass::ConferirCodigoBarras(const QString &CodigoBarras, const TRADuTitulo &Titulo)
+{
+    // The barcode has 10 digits for the amount in cents: from 100,000,000.00
+    // on, the number would be cut and the slip would ask for another amount.
+    if (cnab::Centavos(Titulo.ValorDocumento()) >= 10000000000LL)
+        throw ERADuBoletoException(
+            QStringLiteral("Valor do documento %1 acima do máximo do código de barras (99.999.999,99)")
+                .arg(rtl::FormatFloat(QStringLiteral("#,##0.00"), Titulo.ValorDocumento().toDouble())));
+    if (Titulo.ValorDocumento() < rtl::Currency())
+        throw ERADuBoletoException(QStringLiteral("Valor do documento negativo no código de barras"));
+    bool digitos = CodigoBarras.size() == 44;
+    for (const QChar c : CodigoBarras)
+        digitos = digitos && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    if (!digitos)
+        throw ERADuBoletoException(
+            QStringLiteral("Código de barras inválido (%1 caracteres; são exigidos 44 dígitos): \"%2\"")
+                .arg(CodigoBarras.size())
+                .arg(CodigoBarras));
+}
+
 QString TRADuBancoClass::MontarCodigoBarras(const TRADuTitulo &Titulo)
 {
     const QString corpo =

@@ -53,6 +53,14 @@ class TRADuBancoClass
     int QtdRegsLote = 0;
     int QtdTitulosLote = 0;
     double ValorTotalTitulos = 0;
+    // Records of the remittance written so far (headers, details and what a
+    // detail call adds), kept by the frame: it clears the count before the
+    // header and adds every record a call hands back, so trailers count what
+    // is in the file, not what a layout assumes.
+    int RegistrosGravados = 0;
+    // A remittance header of another length than the file's records (0: the
+    // same); the frame accepts it for the first record only.
+    int TamanhoRegistroHeader = 0;
 
     // The component that owns the bank.
     TRADuBoleto *Boleto() const;
@@ -164,16 +172,42 @@ class TRADuBancoClass
     virtual QString CalcularNomeArquivoRemessa() const;
     // Raises when the file's agency, account or CNPJ/CPF is not the
     // beneficiary's; true otherwise. Nothing is compared while the component
-    // takes the beneficiary from the file.
+    // takes the beneficiary from the file. A null text is a field the file
+    // kind does not carry and is not compared; any other text must match, a
+    // blank one included. Agency and account compare as whole numbers.
     virtual bool ValidarDadosRetorno(const QString &Agencia, const QString &Conta,
                                      bool CompararCodigoCedente = false, const QString &CNPJCPF = QString());
 
     // The clock that dates the records and names the remittance file.
     virtual QDateTime Agora() const;
 
+    // The last step of every barcode, whatever built it: 44 digits, and an
+    // amount that fits the barcode's 10 digits. Raises ERADuBoletoException.
+    static void ConferirCodigoBarras(const QString &CodigoBarras, const TRADuTitulo &Titulo);
+
   protected:
     // The message of a return file of another bank.
     [[noreturn]] void RecusarRetornoDeOutroBanco() const;
     // The layout's "Remessa" line separator of CNAB 240 texts.
     static QString QuebraRegistro() { return QStringLiteral("\r\n"); }
+};
+
+// A reader that needs a longer "nosso número" than the layout's maximum while
+// it reads raises it through this guard, which puts the layout's value back
+// when the reading ends, by an error too, so later titles are not cut.
+class TTamanhoNossoNumeroTemporario
+{
+  public:
+    TTamanhoNossoNumeroTemporario(TRADuBancoClass &banco, int tamanho)
+        : m_banco(banco), m_anterior(banco.TamanhoMaximoNossoNum)
+    {
+        banco.TamanhoMaximoNossoNum = tamanho;
+    }
+    ~TTamanhoNossoNumeroTemporario() { m_banco.TamanhoMaximoNossoNum = m_anterior; }
+    TTamanhoNossoNumeroTemporario(const TTamanhoNossoNumeroTemporario &) = delete;
+    TTamanhoNossoNumeroTemporario &operator=(const TTamanhoNossoNumeroTemporario &) = delete;
+
+  private:
+    TRADuBancoClass &m_banco;
+    int m_anterior;
 };

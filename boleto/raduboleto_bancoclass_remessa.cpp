@@ -178,12 +178,27 @@ constexpr TCampoCNAB kTrailerArquivo240[] = {
 };
 static_assert(RegistroValido(kTrailerArquivo240, 240, t2Fontes));
 
+constexpr TTabelaCNAB kTabelas[] = {
+    {"header 400", kHeader400, 400, h4Fontes},
+    {"mensagem 400", kMensagem400, 400, m4Fontes},
+    {"trailer 400", kTrailer400, 400, t4Fontes},
+    {"header de arquivo 240", kHeaderArquivo240, 240, h2Fontes},
+    {"header de lote 240", kHeaderLote240, 240, h2Fontes},
+    {"trailer de lote 240", kTrailerLote240, 240, t2Fontes},
+    {"trailer de arquivo 240", kTrailerArquivo240, 240, t2Fontes},
+};
+
 QString numeroTexto(qint64 n)
 {
     return QString::number(n);
 }
 
 } // namespace
+
+std::span<const TTabelaCNAB> cnab::TabelasRemessaBase()
+{
+    return kTabelas;
+}
 
 void TRADuBancoClass::GerarRegistroHeader400(int NumeroRemessa, QStringList &Remessa)
 {
@@ -275,14 +290,20 @@ QString TRADuBancoClass::GerarRegistroTrailler240(const QStringList &Remessa)
         }
     } zerar{*this};
 
-    if (QtdRegsLote == 0)
-        QtdRegsLote = static_cast<int>(Remessa.size()) * 3 - 3;
+    // The records written so far: the file and batch headers and the
+    // details. The frame keeps the count; called on its own, the trailer
+    // counts the records of the list it is given.
+    int registros = RegistrosGravados;
+    if (registros == 0)
+        for (const QString &entrada : Remessa)
+            registros += entrada.isEmpty() ? 0 : static_cast<int>(entrada.count(QuebraRegistro())) + 1;
     std::array<QString, t2Fontes> v;
     v[t2Banco] = numeroTexto(Numero);
-    v[t2RegistrosLote] = numeroTexto(QtdRegsLote + 2);
+    // The batch: its header, the details and this trailer.
+    v[t2RegistrosLote] = numeroTexto(registros);
     v[t2Titulos] = numeroTexto(QtdTitulosLote);
     v[t2Valor] = numeroTexto(Centavos(ValorTotalTitulos));
-    v[t2RegistrosArquivo] = numeroTexto(QtdRegsLote + 4);
+    v[t2RegistrosArquivo] = numeroTexto(registros + 2);
     return MontarRegistro(kTrailerLote240, v) + QuebraRegistro() + MontarRegistro(kTrailerArquivo240, v);
 }
 

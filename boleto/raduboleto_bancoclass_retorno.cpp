@@ -122,6 +122,12 @@ constexpr TCampoCNAB kSegmentoU240[] = {
 };
 static_assert(RegistroValido(kSegmentoU240, 240, s2Fontes));
 
+constexpr TTabelaCNAB kTabelas[] = {
+    {"detalhe de retorno 400", kDetalheRetorno400, 400, d4Fontes},
+    {"segmento T de retorno 240", kSegmentoT240, 240, s2Fontes},
+    {"segmento U de retorno 240", kSegmentoU240, 240, s2Fontes},
+};
+
 // Occurrence codes whose first reason is recorded even when it is zero.
 bool motivoSempreRegistrado(int ocorrencia)
 {
@@ -147,6 +153,13 @@ bool motivoZero(const QString &codigo)
     return Inteiro(codigo, -1) == 0;
 }
 
+// A field cut from the file is never the null text (which means "not in the
+// file" to ValidarDadosRetorno): a line too short for it reads as a blank.
+QString doArquivo(const QString &campo)
+{
+    return campo.isNull() ? QString(1, QLatin1Char(' ')) : campo;
+}
+
 void registrarMotivo(TRADuTitulo &t, const QString &codigo, const QString &texto)
 {
     t.MotivoRejeicaoComando.append(codigo);
@@ -154,6 +167,11 @@ void registrarMotivo(TRADuTitulo &t, const QString &codigo, const QString &texto
 }
 
 } // namespace
+
+std::span<const TTabelaCNAB> cnab::TabelasRetornoBase()
+{
+    return kTabelas;
+}
 
 // ----------------------------------------------------------- return positions
 
@@ -236,16 +254,24 @@ bool TRADuBancoClass::ValidarDadosRetorno(const QString &Agencia, const QString 
     if (boleto->LeCedenteRetorno)
         return true;
     const TRADuCedente &cedente = boleto->Cedente();
-    if (!CNPJCPF.isEmpty() && CNPJCPF != SomenteDigitos(cedente.CNPJCPF()))
-        throw ERADuBoletoException(
-            QStringLiteral("CNPJ\\CPF: %1 do arquivo não corresponde aos dados do Cedente!").arg(CNPJCPF));
-    if (Conta.isEmpty())
+    // A field the file has but leaves blank is a mismatch, not a pass: only a
+    // null text (a field this file kind does not carry) is left out.
+    if (!CNPJCPF.isNull()) {
+        const QString digitos = SomenteDigitos(CNPJCPF);
+        if (digitos.isEmpty() || digitos != SomenteDigitos(cedente.CNPJCPF()))
+            throw ERADuBoletoException(
+                QStringLiteral("CNPJ\\CPF: %1 do arquivo não corresponde aos dados do Cedente!")
+                    .arg(CNPJCPF));
+    }
+    if (Conta.isNull())
         return true;
-    bool confere = Inteiro(Agencia, 0) == Inteiro(SomenteDigitos(cedente.Agencia()), 0);
-    if (CompararCodigoCedente)
-        confere = confere && Inteiro(Conta, 0) == Inteiro(SomenteDigitos(cedente.CodigoCedente), 0);
-    else
-        confere = confere && Conta == SomenteDigitos(cedente.Conta()).right(Conta.size());
+    // Agency and account compare as whole numbers: leading zeros do not
+    // matter, but a few trailing digits of the account are not the account.
+    const qint64 conta = Inteiro(Conta, -1);
+    const qint64 contaCedente =
+        Inteiro(SomenteDigitos(CompararCodigoCedente ? cedente.CodigoCedente : cedente.Conta()), -2);
+    const bool confere =
+        conta == contaCedente && Inteiro(Agencia, 0) == Inteiro(SomenteDigitos(cedente.Agencia()), 0);
     if (!confere)
         throw ERADuBoletoException(
             QStringLiteral("Agencia: %1 \\ Conta: %2 do arquivo não correspondem aos dados do Cedente!")
@@ -285,7 +311,7 @@ void TRADuBancoClass::LerRetorno400(const QStringList &Retorno)
     const bool pessoaFisica = primeira.Texto(2, 2) == QLatin1String("11");
     const QString cnpjCpf = pessoaFisica ? primeira.Texto(7, 11) : primeira.Texto(4, 14);
 
-    ValidarDadosRetorno(agencia, conta);
+    ValidarDadosRetorno(doArquivo(agencia), doArquivo(conta));
     if (!boleto->LeCedenteRetorno && ZerosAEsquerda(cedente.CodigoCedente, 20) != codigoCedente)
         throw ERADuBoletoException(QStringLiteral("Código da Empresa do arquivo inválido"));
     cedente.setTipoInscricao(pessoaFisica ? pFisica : pJuridica);
@@ -304,22 +330,15 @@ void TRADuBancoClass::LerRetorno400(const QStringList &Retorno)
     }
 
     boleto->ListadeBoletos().Clear();
-    TRADuTitulo *titulo = nullptr;
     std::array<QString, d4Fontes> v;
-    // Every line after the header: the trailer begins with "9" and is passed
-    // over like any other record, so a file cut before its trailer keeps its
-    // last title.
-    for (qsizetype i = 1; i < Retorno.size(); ++i) {
-        const QString &linha = Retorno.at(i);
-        if (linha.startsWith(QLatin1Char('4'))) {
-            LerRetorno400Pix(titulo, linha);
-            continue;
-        }
-        if (!linha.startsWith(QLatin1Char('1')))
-            continue;
+    TPercurso400 percurso;
+    percurso.Outro = [this](const QString &linha, int, TRADuTitulo *atual) {
+        if (linha.startsWith(QLatin1Char('4')))
+            LerRetorno400Pix(atual, linha);
+    };
+    percurso.Detalhe = [&](const QString &linha, int) {
         LerRegistro(kDetalheRetorno400, linha, v);
-        titulo = boleto->CriarTituloNaLista();
-        TRADuTitulo &t = *titulo;
+        TRADuTitulo &t = *boleto->CriarTituloNaLista();
         t.SeuNumero = v[d4SeuNumero];
         t.NumeroDocumento = v[d4NumeroDocumento];
         const int ocorrencia = static_cast<int>(Inteiro(v[d4Ocorrencia]));
@@ -370,7 +389,9 @@ void TRADuBancoClass::LerRetorno400(const QStringList &Retorno)
         const QDate credito = Data(v[d4DataCredito]);
         if (credito.isValid())
             t.DataCredito = credito;
-    }
+        return &t;
+    };
+    PercorrerRetorno400(Retorno, percurso);
 }
 
 // ------------------------------------------------------------ CNAB 240 reader
@@ -388,7 +409,7 @@ void TRADuBancoClass::LerRetorno240(const QStringList &Retorno)
     const QString nome = header.Aparado(73, 30);
     const QString convenio = header.Aparado(33, 20);
     const QString cnpjCpf = ExtrairCNPJCPFHeader240(header.Linha());
-    ValidarDadosRetorno(QString(), QString(), false, cnpjCpf);
+    ValidarDadosRetorno(QString(), QString(), false, doArquivo(cnpjCpf));
 
     if (boleto->LeCedenteRetorno) {
         cedente.Nome = nome;
@@ -410,38 +431,30 @@ void TRADuBancoClass::LerRetorno240(const QStringList &Retorno)
     }
 
     boleto->ListadeBoletos().Clear();
-    TRADuTitulo *titulo = nullptr;
     std::array<QString, s2Fontes> v;
-    // Every line after the file header; only details ("3" at position 8)
-    // count, so trailers, batch headers and a missing trailer change nothing.
-    for (qsizetype i = 1; i < Retorno.size(); ++i) {
-        const QString &linha = Retorno.at(i);
+    TPercurso240 percurso;
+    percurso.SegmentoT = [&](const QString &linha, int) {
         const TLinhaCNAB l(linha);
-        if (l.Caractere(8) != QLatin1Char('3'))
-            continue;
-        if (l.Caractere(14) == QLatin1Char('T')) {
-            LerRegistro(kSegmentoT240, linha, v);
-            titulo = boleto->CriarTituloNaLista();
-            TRADuTitulo &t = *titulo;
-            t.SeuNumero = ExtrairSeuNumero240(linha);
-            t.NumeroDocumento = ExtrairNumeroDocumento240(linha);
-            t.setCarteira(l.Texto(PosicaoCarteiraRetorno(), TamanhoCarteira));
-            const qint64 carac = Inteiro(v[s2CaracTitulo]);
-            if (carac >= 1 && carac <= 5)
-                t.CaracTitulo = static_cast<TRADuCaracTitulo>(tcSimples + carac - 1);
-            const QDate vencimento = Data(v[s2Vencimento]);
-            if (vencimento.isValid())
-                t.setVencimento(vencimento);
-            t.setValorDocumento(Valor(v[s2ValorDocumento]));
-            t.setNossoNumero(ExtrairNossoNumeroRetorno(linha));
-            t.ValorDespesaCobranca = Valor(v[s2Despesa]);
-            t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(Inteiro(v[s2Ocorrencia])));
-            LerMotivosRejeicao240(linha, t);
-            continue;
-        }
-        if (!titulo)
-            continue;
-        TRADuTitulo &t = *titulo;
+        LerRegistro(kSegmentoT240, linha, v);
+        TRADuTitulo &t = *boleto->CriarTituloNaLista();
+        t.SeuNumero = ExtrairSeuNumero240(linha);
+        t.NumeroDocumento = ExtrairNumeroDocumento240(linha);
+        t.setCarteira(l.Texto(PosicaoCarteiraRetorno(), TamanhoCarteira));
+        const qint64 carac = Inteiro(v[s2CaracTitulo]);
+        if (carac >= 1 && carac <= 5)
+            t.CaracTitulo = static_cast<TRADuCaracTitulo>(tcSimples + carac - 1);
+        const QDate vencimento = Data(v[s2Vencimento]);
+        if (vencimento.isValid())
+            t.setVencimento(vencimento);
+        t.setValorDocumento(Valor(v[s2ValorDocumento]));
+        t.setNossoNumero(ExtrairNossoNumeroRetorno(linha));
+        t.ValorDespesaCobranca = Valor(v[s2Despesa]);
+        t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(Inteiro(v[s2Ocorrencia])));
+        LerMotivosRejeicao240(linha, t);
+        return &t;
+    };
+    // Every segment after T fills the open title (U by the base positions).
+    percurso.Segmento = [&](QChar, const QString &linha, int, TRADuTitulo &t) {
         LerRegistro(kSegmentoU240, linha, v);
         t.ValorMoraJuros = Valor(v[s2Juros]).toDouble();
         t.ValorDesconto = Valor(v[s2Desconto]);
@@ -457,5 +470,6 @@ void TRADuBancoClass::LerRetorno240(const QStringList &Retorno)
         if (credito.isValid())
             t.DataCredito = credito;
         LerSegmentoUAdicional240(linha, t);
-    }
+    };
+    PercorrerRetorno240(Retorno, percurso);
 }

@@ -1,5 +1,6 @@
 #include "raduboleto_registro.h"
 
+#include "raduboleto_titulo.h"
 #include "raduutil.h"
 
 #include "platform/rtl/dateutils.h"
@@ -96,12 +97,15 @@ void LerRegistro(std::span<const TCampoCNAB> campos, const QString &linha, std::
 
 void ConferirTamanho(qsizetype caracteres, int tamanho, int numeroRegistro)
 {
-    if (caracteres != tamanho)
-        throw ERADuBoletoException(
-            QStringLiteral("O registro %1 do arquivo de remessa tem %2 caracteres; o layout CNAB%3 exige %3.")
-                .arg(numeroRegistro)
-                .arg(caracteres)
-                .arg(tamanho));
+    if (caracteres == tamanho)
+        return;
+    const QString exigido = tamanho == 240 || tamanho == 400
+                                ? QStringLiteral("o layout CNAB%1 exige %1.").arg(tamanho)
+                                : QStringLiteral("o layout exige %1 neste registro.").arg(tamanho);
+    throw ERADuBoletoException(QStringLiteral("O registro %1 do arquivo de remessa tem %2 caracteres; %3")
+                                   .arg(numeroRegistro)
+                                   .arg(caracteres)
+                                   .arg(exigido));
 }
 
 namespace {
@@ -270,6 +274,68 @@ QString TextoDoCodigo(std::span<const TTextoCodigoCNAB> tabela, const QString &c
         if (codigo == QLatin1String(l.Codigo))
             return QString::fromUtf8(l.Texto);
     return padrao;
+}
+
+} // namespace cnab
+
+// ------------------------------------------------------------------ walkers
+
+namespace cnab {
+
+qint64 InteiroEstrito(const QString &campo, int numeroLinha)
+{
+    const QString t = rtl::Trim(campo);
+    if (!apenasDigitos(t) || t.size() > 18)
+        throw rtl::EConvertError(
+            QStringLiteral("'%1' não é um número inteiro válido (linha %2 do arquivo de retorno)")
+                .arg(campo)
+                .arg(numeroLinha));
+    return t.toLongLong();
+}
+
+void PercorrerRetorno400(const QStringList &linhas, const TPercurso400 &percurso)
+{
+    TRADuTitulo *atual = nullptr;
+    for (qsizetype i = 1; i < linhas.size(); ++i) {
+        const QString &linha = linhas.at(i);
+        const int numero = static_cast<int>(i + 1);
+        if (linha.startsWith(QLatin1Char('9')))
+            return;
+        if (!linha.isEmpty() && percurso.TiposDetalhe.contains(linha.at(0))) {
+            TRADuTitulo *titulo = percurso.Detalhe ? percurso.Detalhe(linha, numero) : nullptr;
+            if (titulo) {
+                titulo->LinhaRetorno = linha;
+                atual = titulo;
+            }
+            continue;
+        }
+        if (percurso.Outro)
+            percurso.Outro(linha, numero, atual);
+    }
+}
+
+void PercorrerRetorno240(const QStringList &linhas, const TPercurso240 &percurso)
+{
+    TRADuTitulo *atual = nullptr;
+    for (qsizetype i = 1; i < linhas.size(); ++i) {
+        const QString &linha = linhas.at(i);
+        const int numero = static_cast<int>(i + 1);
+        const QChar tipo = linha.size() >= 8 ? linha.at(7) : QChar();
+        if (tipo == QLatin1Char('9'))
+            return;
+        if (tipo != QLatin1Char('3'))
+            continue;
+        const QChar segmento = linha.size() >= 14 ? linha.at(13) : QChar();
+        if (segmento == QLatin1Char('T')) {
+            TRADuTitulo *titulo = percurso.SegmentoT ? percurso.SegmentoT(linha, numero) : nullptr;
+            if (titulo)
+                titulo->LinhaRetorno = linha;
+            atual = titulo;
+            continue;
+        }
+        if (atual && percurso.Segmento)
+            percurso.Segmento(segmento, linha, numero, *atual);
+    }
 }
 
 } // namespace cnab

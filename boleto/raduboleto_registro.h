@@ -15,6 +15,8 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <array>
+#include <functional>
 #include <span>
 
 struct TCampoCNAB
@@ -77,12 +79,10 @@ constexpr int TamanhoTexto(const char *s)
 }
 
 // True when the fields start at 1, follow each other without gap or overlap,
-// end at the record's length (240 or 400), constants have their field's width
-// and every source index is below `fontes`.
-constexpr bool RegistroValido(std::span<const TCampoCNAB> campos, int tamanho, int fontes)
+// end at `tamanho`, constants have their field's width and every source index
+// is below `fontes`.
+constexpr bool CamposContiguos(std::span<const TCampoCNAB> campos, int tamanho, int fontes)
 {
-    if (tamanho != 240 && tamanho != 400)
-        return false;
     int proximo = 1;
     for (const TCampoCNAB &c : campos) {
         if (c.Inicio != proximo || c.Tamanho <= 0)
@@ -95,8 +95,72 @@ constexpr bool RegistroValido(std::span<const TCampoCNAB> campos, int tamanho, i
             return false;
         proximo = c.Fim() + 1;
     }
-    return proximo == tamanho + 1;
+    return tamanho > 0 && proximo == tamanho + 1;
 }
+
+// A record of a CNAB file: 240 or 400 positions.
+constexpr bool RegistroValido(std::span<const TCampoCNAB> campos, int tamanho, int fontes)
+{
+    return (tamanho == 240 || tamanho == 400) && CamposContiguos(campos, tamanho, fontes);
+}
+
+// A record a bank defines with another length (a remittance header of 39
+// positions, say). The table states the length itself, so the exception is
+// written where the record is and nowhere else; the layout also tells the
+// frame (TRADuBancoClass::TamanhoRegistroHeader) to accept it.
+constexpr bool RegistroValidoDeTamanho(std::span<const TCampoCNAB> campos, int tamanhoDeclarado, int fontes)
+{
+    return CamposContiguos(campos, tamanhoDeclarado, fontes);
+}
+
+// Tables made of shared rows: Juntar(Segmento240(...), std::array{...}).
+template <size_t N, size_t M>
+constexpr std::array<TCampoCNAB, N + M> Juntar(const std::array<TCampoCNAB, N> &a,
+                                               const std::array<TCampoCNAB, M> &b)
+{
+    std::array<TCampoCNAB, N + M> r{};
+    for (size_t i = 0; i < N; ++i)
+        r[i] = a[i];
+    for (size_t i = 0; i < M; ++i)
+        r[N + i] = b[i];
+    return r;
+}
+template <size_t N, size_t M, size_t K>
+constexpr std::array<TCampoCNAB, N + M + K> Juntar(const std::array<TCampoCNAB, N> &a,
+                                                   const std::array<TCampoCNAB, M> &b,
+                                                   const std::array<TCampoCNAB, K> &c)
+{
+    return Juntar(Juntar(a, b), c);
+}
+
+// Positions 1-14 of every CNAB 240 detail segment: bank (3), batch (4), record
+// type "3", sequence in the batch (5) and the segment letter. The segment's
+// own fields follow from position 15. A batch without a source is "0001".
+constexpr std::array<TCampoCNAB, 5> Segmento240(const char *segmento, int fonteBanco, int fonteSequencia,
+                                                int fonteLote = -1)
+{
+    return {Num(1, 3, fonteBanco), fonteLote < 0 ? Fixo(4, 4, "0001") : Num(4, 4, fonteLote), Fixo(8, 1, "3"),
+            Num(9, 5, fonteSequencia), Fixo(14, 1, segmento)};
+}
+
+// Positions 395-400 of every CNAB 400 record: its sequence number in the file.
+constexpr std::array<TCampoCNAB, 1> Sequencia400(int fonte)
+{
+    return {Num(395, 6, fonte)};
+}
+
+// A record table by name, for the tests that walk every table of a layout.
+struct TTabelaCNAB
+{
+    const char *Nome;
+    std::span<const TCampoCNAB> Campos;
+    int Tamanho;
+    int Fontes;
+};
+
+// The record tables of the layout base.
+std::span<const TTabelaCNAB> TabelasRemessaBase();
+std::span<const TTabelaCNAB> TabelasRetornoBase();
 
 // Writes the record. `valores[c.Fonte]` is the value of each sourced field.
 // Raises when an exact field receives a value of another width; otherwise the
@@ -127,6 +191,9 @@ QString TextoArquivoRemessa(const QString &texto);
 // Values of a field cut from a return line. A whole number, or `padrao`
 // when the field (trimmed) is not one.
 qint64 Inteiro(const QString &campo, qint64 padrao = 0);
+// The field as a whole number where a non-number must stop the reading: a
+// conversion error that names the text and the line of the file (1-based).
+qint64 InteiroEstrito(const QString &campo, int numeroLinha);
 // An amount written in cents; 0 when the field is not a number.
 rtl::Currency Valor(const QString &campo);
 // A date written ddmmyy or ddmmyyyy; the empty date when zero, short, not a
@@ -185,5 +252,44 @@ QString CodigoDaOcorrencia(std::span<const TCodigoOcorrenciaCNAB> tabela, TRADuT
                            int digitos);
 QString TextoDoCodigo(std::span<const TTextoCodigoCNAB> tabela, const QString &codigo,
                       const QString &padrao = QString());
+
+} // namespace cnab
+
+// ---------------------------------------------------------------- return walkers
+//
+// The order of the records of a return file, written once for every bank: the
+// bank's reader says what a record means, the walker which record comes when.
+// Neither ever indexes past the list: a file cut anywhere keeps the titles
+// read so far.
+
+class TRADuTitulo;
+
+namespace cnab {
+
+// CNAB 400: the lines after the header, up to the trailer (a line beginning
+// with "9") or the end of the list when there is none. A line whose first
+// character is in `tiposDetalhe` goes to `detalhe`, which answers the title it
+// made (or null for a line it skips); the walker keeps the raw line in the
+// title. Any other line goes to `outro` (when set) with the current title,
+// null before the first detail.
+struct TPercurso400
+{
+    QString TiposDetalhe = QStringLiteral("1");
+    std::function<TRADuTitulo *(const QString &linha, int numeroLinha)> Detalhe;
+    std::function<void(const QString &linha, int numeroLinha, TRADuTitulo *atual)> Outro;
+};
+void PercorrerRetorno400(const QStringList &linhas, const TPercurso400 &percurso);
+
+// CNAB 240: the detail records ("3" at position 8) after the file header, up
+// to the file trailer ("9" at position 8) or the end of the list. Segment T
+// opens a title through `segmentoT`; the other segments (U, W, Y...) go to
+// `segmento` with the open title. Details before the first T open nothing and
+// are ignored.
+struct TPercurso240
+{
+    std::function<TRADuTitulo *(const QString &linha, int numeroLinha)> SegmentoT;
+    std::function<void(QChar segmento, const QString &linha, int numeroLinha, TRADuTitulo &atual)> Segmento;
+};
+void PercorrerRetorno240(const QStringList &linhas, const TPercurso240 &percurso);
 
 } // namespace cnab

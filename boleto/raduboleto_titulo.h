@@ -167,6 +167,9 @@ class TRADuTitulo
     QString CodigoGeracao = QStringLiteral("2");
     TRADuListadeNFes ListaDadosNFe;
     TRADuBoletoRetornoWS RetornoWeb;
+    // The return line the title was read from (CNAB 240: its segment T), as
+    // the file has it, so a bank's reader can take further fields later.
+    QString LinhaRetorno;
 
     QString NossoNumero() const { return m_nossoNumero; }
     // Keeps the digits, zero-padded to the layout's maximum; a longer number is refused.

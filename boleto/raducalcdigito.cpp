@@ -2,6 +2,8 @@
 
 #include "platform/rtl/checkdigit.h"
 
+#include <algorithm>
+
 namespace {
 
 // Under modulo 10 a product of two or more digits counts as the sum of the
@@ -75,3 +77,77 @@ void TRADuCalcDigito::Calcular()
 {
     m_resultado = CalcularDigito(m_documento, m_inicial, m_final, m_atual, m_formula);
 }
+
+namespace digitos {
+
+namespace {
+
+int valorDigito(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9') ? c.unicode() - '0' : 0;
+}
+
+} // namespace
+
+int RestoModulo11(const QString &numero, int pesoInicial, int pesoFinal)
+{
+    TRADuCalcDigito calc;
+    calc.setMultiplicadorInicial(pesoInicial);
+    calc.setMultiplicadorFinal(pesoFinal);
+    calc.setFormulaDigito(cdModulo11);
+    calc.setDocumento(numero);
+    calc.Calcular();
+    return calc.ModuloFinal();
+}
+
+QString Modulo11(const QString &numero, const TRegraModulo11 &regra)
+{
+    const int resto = RestoModulo11(numero, regra.PesoInicial, regra.PesoFinal);
+    switch (resto) {
+    case 0:
+        return QString::fromLatin1(regra.Resto0);
+    case 1:
+        return QString::fromLatin1(regra.Resto1);
+    case 10:
+        return QString::fromLatin1(regra.Resto10);
+    default:
+        return QString::number(11 - resto);
+    }
+}
+
+int Modulo10(const QString &numero)
+{
+    TRADuCalcDigito calc;
+    calc.setFormulaDigito(cdModulo10);
+    calc.setMultiplicadorInicial(1);
+    calc.setMultiplicadorFinal(2);
+    calc.setMultiplicadorAtual(2);
+    calc.setDocumento(numero);
+    calc.Calcular();
+    return calc.DigitoFinal();
+}
+
+QString DuploDigitoControle(const QString &numero)
+{
+    int primeiro = Modulo10(numero);
+    // Each remainder of 1 moves the first digit on; ten moves have seen every
+    // first digit, so the loop ends even for a number that never settles.
+    for (int tentativa = 0; tentativa < 10; ++tentativa) {
+        const int resto = RestoModulo11(numero + QString::number(primeiro), 2, 7);
+        if (resto != 1)
+            return QString::number(primeiro) + QString::number(resto == 0 ? 0 : 11 - resto);
+        primeiro = (primeiro + 1) % 10;
+    }
+    return QString::number(primeiro) + QLatin1Char('0');
+}
+
+int SomaComPesos(const QString &numero, const QString &pesos)
+{
+    int soma = 0;
+    const qsizetype n = std::min(numero.size(), pesos.size());
+    for (qsizetype i = 0; i < n; ++i)
+        soma += valorDigito(numero.at(i)) * valorDigito(pesos.at(i));
+    return soma;
+}
+
+} // namespace digitos

@@ -27,6 +27,9 @@ rtl::Currency RoundABNT(rtl::Currency valor, int casas)
 
 QDate DataAtual()
 {
+    // A test's fixed clock is read directly: the cache follows the wall clock.
+    if (rtl::testClockActive())
+        return rtl::Date();
     thread_local std::time_t validaAte = 0;
     thread_local QDate hoje;
     const std::time_t agora = std::time(nullptr);

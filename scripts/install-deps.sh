@@ -11,6 +11,8 @@ PACKAGES=(
   libxml2-dev libxml2-utils libxmlsec1-dev libxmlsec1-openssl xmlsec1
   libssl-dev openssl libcurl4-openssl-dev libqrencode-dev zlib1g-dev libjpeg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # loopback fake servers of the tests
+  libcpp-httplib-dev
   xvfb xauth poppler-utils
   fonts-dejavu-core
   fonts-liberation2

@@ -1,50 +1,32 @@
-// Bank files of 10,000 titles: a CNAB 400 return file read, and a remittance
-// written (with and without accent removal). The goal is 100 ms at most for
-// each. Uses the test bank layout (bank 999) of the boleto tests; the return
-// file is its fixture's first detail line repeated with distinct numbers.
+// Bank files and printed codes of every registered bank of the boleto tests
+// (tests/boleto/support/bancos.cpp), one core:
+// - a CNAB 400 return file of 10,000 titles read (goal: 100 ms at most);
+// - a remittance of 10,000 titles written, CNAB 400 and 240, with and without
+//   accent removal (goal: 100 ms at most);
+// - barcode and digitable line of a title (goal: 200,000 titles a second at
+//   least, i.e. 5 us per title).
 //
 // Build and run: cmake --build build --target bench_boleto && build/bin/bench_boleto
-#include "bancoteste.h"
-
-#include "platform/rtl/cp1252.h"
+#include "support/bancos.h"
+#include "support/titulos.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QFile>
 #include <benchmark/benchmark.h>
 
 namespace {
 
 constexpr int kTitulos = 10000;
 
-QByteArray retorno10mil()
+void LerRetorno10mil(benchmark::State &state, const teste::TBancoRegistrado *banco)
 {
-    QFile f(QStringLiteral(VX_RETORNO_CNAB400));
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    const QStringList linhas = rtl::fromCp1252(f.readAll()).split(QStringLiteral("\r\n"));
-    if (linhas.size() < 8)
-        return QByteArray();
-    QStringList saida{linhas[0]};
-    for (int i = 0; i < kTitulos; ++i) {
-        QString d = linhas[1];
-        d.replace(70, 11, QString::number(i).rightJustified(11, QLatin1Char('0')));   // nosso número
-        d.replace(394, 6, QString::number(i + 2).rightJustified(6, QLatin1Char('0'))); // sequência
-        saida << d;
-    }
-    saida << linhas[7];
-    return rtl::toCp1252(saida.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-}
-
-void LerRetorno10mil(benchmark::State &state)
-{
-    const QByteArray texto = retorno10mil();
+    const QByteArray texto = banco->Retorno400 ? banco->Retorno400(kTitulos) : QByteArray();
     if (texto.isEmpty()) {
-        state.SkipWithError("return file fixture not found");
+        state.SkipWithError("no return file for this bank");
         return;
     }
     TRADuBoleto boleto;
-    teste::PrepararBoleto(boleto);
+    banco->Preparar(boleto);
     for (auto _ : state) {
         QBuffer b;
         b.setData(texto);
@@ -55,16 +37,18 @@ void LerRetorno10mil(benchmark::State &state)
     if (boleto.ListadeBoletos().Count() != kTitulos)
         state.SkipWithError("wrong number of titles read");
 }
-BENCHMARK(LerRetorno10mil)->Unit(benchmark::kMillisecond);
 
-void GerarRemessa10mil(benchmark::State &state)
+void GerarRemessa10mil(benchmark::State &state, const teste::TBancoRegistrado *banco,
+                       TRADuLayoutRemessa layout, bool semAcentos)
 {
     TRADuBoleto boleto;
-    teste::PrepararBoleto(boleto);
+    banco->Preparar(boleto);
     boleto.NomeArqRemessa = QStringLiteral("r.rem");
-    boleto.RemoveAcentosArqRemessa = state.range(0) != 0;
+    boleto.LayoutRemessa = layout;
+    boleto.RemoveAcentosArqRemessa = semAcentos;
+    const auto &fixos = teste::TitulosFixos();
     for (int i = 0; i < kTitulos; ++i)
-        teste::NovoTitulo(boleto, QString::number(i + 1), QDate(2026, 4, 30), rtl::Currency(100.0 + i));
+        teste::CriarTitulo(boleto, fixos[static_cast<size_t>(i) % fixos.size()], QString::number(i + 1));
     for (auto _ : state) {
         QBuffer b;
         b.open(QIODevice::ReadWrite);
@@ -72,13 +56,43 @@ void GerarRemessa10mil(benchmark::State &state)
         benchmark::DoNotOptimize(b.size());
     }
 }
-BENCHMARK(GerarRemessa10mil)->ArgName("sem_acentos")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void CodigoELinha(benchmark::State &state, const teste::TBancoRegistrado *banco)
+{
+    TRADuBoleto boleto;
+    banco->Preparar(boleto);
+    TRADuTitulo &t =
+        teste::CriarTitulo(boleto, teste::TitulosFixos()[1], QString::fromLatin1(banco->NossoNumero));
+    for (auto _ : state) {
+        const QString codigo = boleto.Banco().MontarCodigoBarras(t);
+        benchmark::DoNotOptimize(boleto.Banco().MontarLinhaDigitavel(codigo, t));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    for (const teste::TBancoRegistrado &banco : teste::BancosRegistrados()) {
+        const std::string n = std::to_string(banco.Numero);
+        benchmark::RegisterBenchmark(("LerRetorno400_10mil/" + n).c_str(), LerRetorno10mil, &banco)
+            ->Unit(benchmark::kMillisecond);
+        for (const TRADuLayoutRemessa layout : {c400, c240}) {
+            if ((layout == c400 && !banco.Remessa400) || (layout == c240 && !banco.Remessa240))
+                continue;
+            for (const bool semAcentos : {false, true})
+                benchmark::RegisterBenchmark(("GerarRemessa10mil/" + n +
+                                              (layout == c240 ? "/cnab240" : "/cnab400") +
+                                              (semAcentos ? "/sem_acentos" : ""))
+                                                 .c_str(),
+                                             GerarRemessa10mil, &banco, layout, semAcentos)
+                    ->Unit(benchmark::kMillisecond);
+        }
+        benchmark::RegisterBenchmark(("CodigoBarrasELinha/" + n).c_str(), CodigoELinha, &banco)
+            ->Unit(benchmark::kMicrosecond);
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

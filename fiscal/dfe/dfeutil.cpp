@@ -162,7 +162,14 @@ QByteArray comprimir(const QByteArray &dados, int windowBits)
 }
 
 // windowBits: 15 + 32 detects gzip or zlib headers, -15 is a raw deflate stream.
-QByteArray inflar(const char *dados, qsizetype tamanho, int windowBits)
+void conferirLimite(qsizetype tamanho, qsizetype limite)
+{
+    if (limite > 0 && tamanho > limite)
+        throw VOVUrURaZazerurar(
+            QStringLiteral("Erro ao descompactar dados: tamanho maior que o limite de %1 bytes").arg(limite));
+}
+
+QByteArray inflar(const char *dados, qsizetype tamanho, int windowBits, qsizetype limite)
 {
     z_stream zs;
     std::memset(&zs, 0, sizeof zs);
@@ -182,6 +189,10 @@ QByteArray inflar(const char *dados, qsizetype tamanho, int windowBits)
             throw VOVUrURaZazerurar(QStringLiteral("Erro ao descompactar dados"));
         }
         out.append(buf, static_cast<qsizetype>(sizeof buf - zs.avail_out));
+        if (limite > 0 && out.size() > limite) {
+            inflateEnd(&zs);
+            conferirLimite(out.size(), limite);
+        }
         if (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0) {
             inflateEnd(&zs);
             throw VOVUrURaZazerurar(QStringLiteral("Erro ao descompactar dados"));
@@ -202,7 +213,7 @@ quint32 le32(const char *p)
 }
 
 // First entry of a zip archive (stored or deflated).
-QByteArray primeiraEntradaZip(const QByteArray &zip)
+QByteArray primeiraEntradaZip(const QByteArray &zip, qsizetype limite)
 {
     const char *p = zip.constData();
     if (zip.size() < 30)
@@ -216,10 +227,12 @@ QByteArray primeiraEntradaZip(const QByteArray &zip)
     // Sizes written after the data: inflate reads until the stream ends.
     if ((flags & 0x08) || tamanho > zip.size() - inicio)
         tamanho = zip.size() - inicio;
-    if (metodo == 0)
+    if (metodo == 0) {
+        conferirLimite(le32(p + 22), limite);
         return zip.mid(inicio, le32(p + 22));
+    }
     if (metodo == 8)
-        return inflar(p + inicio, tamanho, -15);
+        return inflar(p + inicio, tamanho, -15, limite);
     throw VOVUrURaZazerurar(QStringLiteral("Erro ao descompactar dados"));
 }
 
@@ -317,18 +330,18 @@ QByteArray CompactarZLib(const QByteArray &dados)
     return comprimir(dados, 15);
 }
 
-QByteArray Descompactar(const QByteArray &dados)
+QByteArray Descompactar(const QByteArray &dados, qsizetype limite)
 {
     if (dados.size() >= 2) {
         const auto b0 = static_cast<quint8>(dados[0]);
         const auto b1 = static_cast<quint8>(dados[1]);
         if (b0 == 0x1F && b1 == 0x8B)
-            return inflar(dados.constData(), dados.size(), 15 + 32);
+            return inflar(dados.constData(), dados.size(), 15 + 32, limite);
         // zlib: deflate method, a window of at most 32K and a valid header check.
         if ((b0 & 0x0F) == 8 && (b0 >> 4) <= 7 && ((b0 << 8) | b1) % 31 == 0)
-            return inflar(dados.constData(), dados.size(), 15 + 32);
+            return inflar(dados.constData(), dados.size(), 15 + 32, limite);
         if (dados.startsWith(QByteArrayLiteral("PK\x03\x04")))
-            return primeiraEntradaZip(dados);
+            return primeiraEntradaZip(dados, limite);
     }
     return dados;
 }

@@ -52,8 +52,9 @@ QByteArray CompactarGZip(const QByteArray &dados);
 QByteArray CompactarZLib(const QByteArray &dados);
 // Bytes that start like a gzip, zlib or zip stream come back decompressed (a
 // zip archive gives its first entry); anything else comes back unchanged.
-// A damaged stream throws VOVUrURaZazerurar.
-QByteArray Descompactar(const QByteArray &dados);
+// A damaged stream throws VOVUrURaZazerurar, and so does one that unpacks to
+// more than `limite` bytes when a limit above 0 is given (outside input).
+QByteArray Descompactar(const QByteArray &dados, qsizetype limite = 0);
 
 // Compares dotted versions part by part as numbers ("1.10" > "1.9",
 // "1.1" == "1.1.0"); a missing or non-numeric part counts as 0.

@@ -4,6 +4,8 @@
 #include "radudfeexception.h"
 #include "radudfeopenssl.h"
 #include "radudfeutil.h"
+#include "radudfexslibxml2.h"
+#include "radudfexsxmlsec.h"
 #include "vx_cripto.h"
 
 #include <QBuffer>
@@ -386,9 +388,21 @@ void TDFeSSL::setSSLXmlSignLib(TSSLXmlSignLib valor)
     if (valor == m_sslXmlSignLib)
         return;
     m_sslXmlSignLib = valor;
-    // Until the signers are built every choice gets the base class, which
-    // raises on use.
-    m_sslXmlSignClass = std::make_unique<TDFeSSLXmlSignClass>(this);
+    // The COM signers have no form here: they get the xmlsec signer, which
+    // uses the same template and gives the same bytes.
+    switch (valor) {
+    case xsXmlSec:
+    case xsMsXml:
+    case xsMsXmlCapicom:
+        m_sslXmlSignClass = std::make_unique<TDFeSSLXmlSignXmlSec>(this);
+        break;
+    case xsLibXml2:
+        m_sslXmlSignClass = std::make_unique<TDFeSSLXmlSignLibXml2>(this);
+        break;
+    default:
+        m_sslXmlSignClass = std::make_unique<TDFeSSLXmlSignClass>(this);
+        break;
+    }
 }
 
 void TDFeSSL::CarregarCertificado()

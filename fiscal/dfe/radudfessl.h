@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -192,9 +193,30 @@ class TDFeSSLXmlSignClass
 
     TDFeSSL *DFeSSL() const { return m_dfeSSL; }
 
+  protected:
+    // Shared services of the signers (unit radudfesslxml.cpp).
+    // Inserts the empty signature template before the last end tag of
+    // docElement.
+    QString InserirTemplateAssinatura(const QString &ConteudoXML, bool AddX509Data, const QString &docElement,
+                                      const QString &IdSignature, const QString &IdAttribute,
+                                      const QString &IdSignatureValue);
+    // Writes the certificate into KeyInfo and removes the blanks and line
+    // breaks the signing library put between SignatureValue and the end of
+    // KeyInfo. The signed part is left as it is.
+    QString AjustarXMLAssinado(const QString &ConteudoXML, const QString &X509DERBase64 = QString());
+    // Digest named by the SignatureMethod of a signed document.
+    static TSSLDgst LerDigestAssinatura(const QString &ConteudoXML);
+
   private:
     TDFeSSL *m_dfeSSL;
 };
+
+// Called before signing with a copy of the document; a handler that changes
+// it hands over the signed document itself.
+using TDFeSSLAntesDeAssinar =
+    std::function<void(QString &ConteudoXML, const QString &docElement, const QString &infElement,
+                       const QString &SignatureNode, const QString &SelectionNamespaces,
+                       const QString &IdSignature)>;
 
 class TDFeSSL
 {
@@ -231,6 +253,9 @@ class TDFeSSL
     bool TimeOutPorThread = false;
     bool UseCertificateHTTP = true;
     TSSLDgst SSLDgst = dgstSHA1;
+    // Folder of trusted root certificates (PEM files). When set, checking a
+    // signature also checks the signer's certificate chain against them.
+    QString PastaCertificadosConfiaveis;
     // Folder of PFX files that stands for the system certificate store
     // (default: "Certificados" beside the program).
     QString PastaCertificados() const;
@@ -269,6 +294,15 @@ class TDFeSSL
     // Raises when the document's CNPJ is invalid or its company root differs
     // from the certificate's; checks nothing unless both have 14 digits.
     void ValidarCNPJCertificado(const QString &CNPJ);
+
+    // ---- XML -------------------------------------------------------------
+    TDFeSSLAntesDeAssinar AntesDeAssinar;
+    QString Assinar(const QString &ConteudoXML, const QString &docElement, const QString &infElement,
+                    const QString &SignatureNode = QString(), const QString &SelectionNamespaces = QString(),
+                    const QString &IdSignature = QString(), const QString &IdAttribute = QString(),
+                    const QString &IdSignatureValue = QString());
+    // Schema validation; raises for an empty or missing schema file.
+    bool Validar(const QString &ConteudoXML, const QString &ArqSchema, QString &MsgErro);
 
     // ---- Digests ---------------------------------------------------------
     // Digest of the stream or, with Assinar, its RSA signature (big-endian).

@@ -2,14 +2,18 @@
 
 #include "checkdigit.h"
 #include "cp1252.h"
+#include "deririzo.h"
 #include "dfeinscricao.h"
 #include "dfeutil.h"
 #include "radudfeexception.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <array>
+#include <memory>
 
 using dfeutil::SoDigitos;
 using dfeutil::SomenteDigitos;
@@ -560,4 +564,63 @@ QString GerarElementoAssinatura(const QString &AURI, bool AAddX509Data, const QS
     s += QLatin1String("</KeyInfo>");
     s += QLatin1String("</Signature>");
     return s;
+}
+
+// ---- Municipalities ----------------------------------------------------------
+
+namespace {
+
+TDERiRIZO *ibgeCompartilhado()
+{
+    // Created on first use, freed when the program ends.
+    static const std::unique_ptr<TDERiRIZO> instancia = std::make_unique<TDERiRIZO>();
+    return instancia.get();
+}
+
+QString pastaOuPrograma(const QString &APasta)
+{
+    return APasta.trimmed().isEmpty() ? QCoreApplication::applicationDirPath() : APasta;
+}
+
+} // namespace
+
+TDERiRIZO *CarregarIBGE(const QString &APasta)
+{
+    TDERiRIZO *ibge = ibgeCompartilhado();
+    QString nome = QFileInfo(ibge->CacheArquivoConfigurado()).fileName();
+    if (nome.isEmpty())
+        nome = QStringLiteral("DERiRIZO.txt");
+    QString pasta = APasta.isEmpty() ? QCoreApplication::applicationDirPath() : APasta;
+    if (!pasta.endsWith(QLatin1Char('/')))
+        pasta += QLatin1Char('/');
+    ibge->setCacheArquivo(pasta + nome);
+    return ibge;
+}
+
+QString ObterNomeMunicipio(int ACodMun, QString &AxUF, const QString &APasta, bool ALevantarExcecao)
+{
+    AxUF.clear();
+    QString nome;
+    if (!ValidarCodigoUF(QString::number(ACodMun).left(2).toInt()))
+        return nome;
+    try {
+        TDERiRIZO *ibge = CarregarIBGE(pastaOuPrograma(APasta));
+        if (ibge->BuscarPorCodigo(ACodMun) > 0) {
+            const TDERiRIZOCidade *cidade = ibge->Resultado().Items(0);
+            AxUF = cidade->SiglaUF;
+            nome = cidade->NomeMunicipio;
+        }
+    } catch (const rtl::Exception &e) {
+        if (ALevantarExcecao)
+            throw VOVUrURaZazerurar(e.message());
+    }
+    return nome;
+}
+
+int ObterCodigoMunicipio(const QString &AxMun, const QString &AxUF, const QString &APasta)
+{
+    TDERiRIZO *ibge = CarregarIBGE(pastaOuPrograma(APasta));
+    if (ibge->BuscarPorNome(AxMun, AxUF, false) > 0)
+        return ibge->Resultado().Items(0)->CodigoMunicipio;
+    return 0;
 }

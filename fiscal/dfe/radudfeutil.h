@@ -76,3 +76,22 @@ QString ExtrairURI(const QString &AXML, const QString &ADocElement = QString(),
                    const QString &AIdAttr = QString());
 QString GerarElementoAssinatura(const QString &AURI, bool AAddX509Data, const QString &AIdSignature,
                                 TSSLDgst ADigest, const QString &AIdSignatureValue);
+
+// ---- Municipalities ----------------------------------------------------------
+// One shared IBGE lookup serves these routines. It has no lock: call them from
+// the thread that builds the documents only.
+
+class TDERiRIZO;
+
+// The shared lookup, created on first use, with its cache file moved into
+// APasta (the program's folder when empty); the file name it had is kept,
+// "DERiRIZO.txt" when none.
+TDERiRIZO *CarregarIBGE(const QString &APasta);
+// Name and state abbreviation of the municipality with that IBGE code; both
+// empty when the code is unknown. A lookup error is swallowed, or raised as
+// VOVUrURaZazerurar with its message when ALevantarExcecao is true.
+QString ObterNomeMunicipio(int ACodMun, QString &AxUF, const QString &APasta = QString(),
+                           bool ALevantarExcecao = false);
+// IBGE code of the first municipality whose name begins with AxMun in the
+// state AxUF (any state when blank); 0 when none. Lookup errors propagate.
+int ObterCodigoMunicipio(const QString &AxMun, const QString &AxUF, const QString &APasta = QString());

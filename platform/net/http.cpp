@@ -38,10 +38,16 @@ struct Sink
     QByteArray *memory = nullptr;
     QSaveFile *file = nullptr;
     bool fileFailed = false;
+    qint64 maxBody = 0;
+    bool tooBig = false;
 
     bool write(const char *data, size_t size)
     {
         if (memory) {
+            if (maxBody > 0 && memory->size() + static_cast<qint64>(size) > maxBody) {
+                tooBig = true;
+                return false;
+            }
             memory->append(data, static_cast<qsizetype>(size));
             return true;
         }
@@ -69,8 +75,26 @@ struct CurlDeleter
     void operator()(CURL *c) const { curl_easy_cleanup(c); }
 };
 
-net::HttpResult transfer(const QString &url, const QString &agent, Sink &sink)
+size_t onHeader(char *data, size_t size, size_t count, void *user)
 {
+    const size_t n = size * count;
+    const QByteArray line = QByteArray(data, static_cast<qsizetype>(n)).trimmed();
+    // A redirect's headers come first; the last answer's value wins.
+    if (line.startsWith("HTTP/"))
+        static_cast<QString *>(user)->clear();
+    else if (line.toLower().startsWith("content-type:"))
+        *static_cast<QString *>(user) = QString::fromLatin1(line.mid(13).trimmed());
+    return n;
+}
+
+struct SlistDeleter
+{
+    void operator()(curl_slist *l) const { curl_slist_free_all(l); }
+};
+
+net::HttpResult transfer(const QString &url, const net::HttpOptions &options, Sink &sink)
+{
+    const QString &agent = options.agent;
     globalInit();
     net::HttpResult r;
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
@@ -100,8 +124,29 @@ net::HttpResult transfer(const QString &url, const QString &agent, Sink &sink)
     curl_easy_setopt(c, CURLOPT_OPENSOCKETFUNCTION, openSocket);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onData);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, &r.contentType);
+    std::unique_ptr<curl_slist, SlistDeleter> headers;
+    for (const QByteArray &h : options.headers) {
+        curl_slist *l = curl_slist_append(headers.get(), h.constData());
+        if (l) {
+            (void)headers.release();
+            headers.reset(l);
+        }
+    }
+    if (headers)
+        curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+    if (options.minTls12)
+        curl_easy_setopt(c, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    sink.maxBody = options.maxBody;
+    if (options.maxBody > 0)
+        curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBody));
     const CURLcode rc = curl_easy_perform(c);
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.status);
+    if (sink.tooBig || rc == CURLE_FILESIZE_EXCEEDED) {
+        r.error = QStringLiteral("answer larger than %1 bytes").arg(options.maxBody);
+        return r;
+    }
     if (rc != CURLE_OK) {
         r.error = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(rc));
         return r;
@@ -120,10 +165,17 @@ namespace net {
 
 HttpResult get(const QString &url, const QString &agent)
 {
+    HttpOptions options;
+    options.agent = agent;
+    return get(url, options);
+}
+
+HttpResult get(const QString &url, const HttpOptions &options)
+{
     QByteArray body;
     Sink sink;
     sink.memory = &body;
-    HttpResult r = transfer(url, agent, sink);
+    HttpResult r = transfer(url, options, sink);
     if (r.ok)
         r.body = body;
     return r;
@@ -139,7 +191,9 @@ HttpResult download(const QString &url, const QString &file, const QString &agen
     QSaveFile out(file);
     Sink sink;
     sink.file = &out;
-    HttpResult r = transfer(url, agent, sink);
+    HttpOptions options;
+    options.agent = agent;
+    HttpResult r = transfer(url, options, sink);
     if (sink.fileFailed)
         throw rtl::Exception(QStringLiteral("Cannot write file %1: %2").arg(file, out.errorString()));
     if (!r.ok) {

@@ -7,10 +7,22 @@
 #include "exceptions.h"
 #include "rtlmath.h"
 
+#include <QMutex>
+#include <atomic>
 #include <cmath>
 
 namespace rtl {
 namespace {
+
+std::atomic<bool> g_relogioFixo{false};
+QMutex g_relogioMutex;
+QDateTime g_relogio;
+
+QDateTime relogioFixo()
+{
+    QMutexLocker trava(&g_relogioMutex);
+    return g_relogio;
+}
 
 const QDate &dateZero()
 {
@@ -126,17 +138,53 @@ bool IsEmptyDate(const QDate &d)
 
 QDate Date()
 {
-    return QDate::currentDate();
+    return g_relogioFixo ? relogioFixo().date() : QDate::currentDate();
 }
 
 QTime Time()
 {
-    return QTime::currentTime();
+    return g_relogioFixo ? relogioFixo().time() : QTime::currentTime();
 }
 
 QDateTime Now()
 {
-    return QDateTime::currentDateTime();
+    return g_relogioFixo ? relogioFixo() : QDateTime::currentDateTime();
+}
+
+void setTestClock(const QDateTime &momento)
+{
+    {
+        QMutexLocker trava(&g_relogioMutex);
+        g_relogio = momento;
+    }
+    g_relogioFixo = true;
+}
+
+void clearTestClock()
+{
+    g_relogioFixo = false;
+    QMutexLocker trava(&g_relogioMutex);
+    g_relogio = QDateTime();
+}
+
+bool testClockActive()
+{
+    return g_relogioFixo;
+}
+
+TestClock::TestClock(const QDateTime &momento) : m_tinha(testClockActive())
+{
+    if (m_tinha)
+        m_anterior = Now();
+    setTestClock(momento);
+}
+
+TestClock::~TestClock()
+{
+    if (m_tinha)
+        setTestClock(m_anterior);
+    else
+        clearTestClock();
 }
 
 double DateToSerial(const QDate &d)

@@ -26,9 +26,30 @@ QDate EndOfTheMonth(const QDate &d);
 
 QDate EmptyDate();
 bool IsEmptyDate(const QDate &d);
-QDate Date();          // today, workstation clock
-QTime Time();          // now, workstation clock
+QDate Date(); // today, workstation clock
+QTime Time(); // now, workstation clock
 QDateTime Now();
+
+// A fixed clock for tests: while one is set, Date, Time and Now answer it
+// instead of the workstation's (and so does everything that reads them, such
+// as the window of two-digit years). Tests set it through TestClock.
+void setTestClock(const QDateTime &momento);
+void clearTestClock();
+bool testClockActive();
+
+// Sets the test clock for the life of the object and puts back what was there.
+class TestClock
+{
+  public:
+    explicit TestClock(const QDateTime &momento);
+    ~TestClock();
+    TestClock(const TestClock &) = delete;
+    TestClock &operator=(const TestClock &) = delete;
+
+  private:
+    bool m_tinha;
+    QDateTime m_anterior;
+};
 
 // The classic serial date: days since 30/12/1899 (the empty date is 0).
 double DateToSerial(const QDate &d);

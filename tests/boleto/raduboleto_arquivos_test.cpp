@@ -1,5 +1,6 @@
 // Remittance and return files of the component, and the standard instructions.
-#include "bancoteste.h"
+#include "support/bancoteste.h"
+#include "support/esperados.h"
 
 #include "testutil.h"
 
@@ -131,15 +132,9 @@ TEST(Remessa, IgualAoArquivoEsperado)
         QBuffer buffer;
         buffer.open(QIODevice::ReadWrite);
         boleto.GerarRemessaStream(42, buffer);
-        const QString esperado = testutil::fixture(layout == c400 ? QStringLiteral("boleto/remessa_cnab400.rem")
-                                                                  : QStringLiteral("boleto/remessa_cnab240.rem"));
-        if (qEnvironmentVariableIsSet("VX_REGRAVAR_ESPERADOS")) {
-            QFile f(esperado);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(buffer.data());
-            continue;
-        }
-        EXPECT_EQ(buffer.data(), testutil::readFile(esperado)) << esperado.toStdString();
+        const QString esperado = layout == c400 ? QStringLiteral("boleto/remessa_cnab400.rem")
+                                                : QStringLiteral("boleto/remessa_cnab240.rem");
+        EXPECT_EQ(ConferirEsperado(esperado, buffer.data()), QString());
     }
 }
 

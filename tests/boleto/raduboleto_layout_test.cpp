@@ -1,7 +1,7 @@
 // The layout base: record tables, barcode and digitable line, field codes and
 // the default CNAB records.
-#include "bancoteste.h"
 #include "raduboleto_registro.h"
+#include "support/bancoteste.h"
 
 #include <gtest/gtest.h>
 
@@ -200,12 +200,15 @@ TEST(CodigoBarras, BoletoPublicoDeExemploComCampoLivreDoBanco)
               QStringLiteral("00190.50095 40144.816069 06809.350314 3 37370000000100"));
 }
 
-TEST(CodigoBarras, LayoutBaseSemCampoLivreDa19Caracteres)
+TEST(CodigoBarras, LayoutBaseSemCampoLivreRecusadoNaConferenciaFinal)
 {
     TRADuBoleto boleto;
     TRADuTitulo &t = *boleto.CriarTituloNaLista();
     t.setVencimento(QDate(2026, 6, 15));
-    EXPECT_EQ(boleto.Banco().MontarCodigoBarras(t).size(), 19);
+    EXPECT_EQ(boleto.Banco().BancoClass().MontarCodigoBarras(t).size(), 19);
+    EXPECT_TRUE(mensagemDe([&] {
+                    boleto.Banco().MontarCodigoBarras(t);
+                }).startsWith(u8("Código de barras inválido (19 caracteres")));
 }
 
 // ------------------------------------------------------- "nosso número" and codes
@@ -378,8 +381,10 @@ TEST(RegistrosPadrao, HeadersETrailers240)
     EXPECT_EQ(l.Texto(1, 19), QStringLiteral("99900011R01  045 20"));
     EXPECT_EQ(l.Texto(184, 24), QStringLiteral("000000571603202600000000"));
 
-    // Two titles written by a layout that keeps no count: six detail records.
-    const QStringList lista{QStringLiteral("h"), QStringLiteral("t1"), QStringLiteral("t2")};
+    // Called on its own, the trailer counts the records of the list: the two
+    // headers and two titles of three records each.
+    const QStringList lista{QStringLiteral("h1\r\nh2"), QStringLiteral("a\r\nb\r\nc"),
+                            QStringLiteral("d\r\ne\r\nf")};
     Banco(boleto).QtdTitulosLote = 2;
     Banco(boleto).ValorTotalTitulos = 1234.56;
     const QStringList trailers = boleto.Banco().GerarRegistroTrailler240(lista).split(QStringLiteral("\r\n"));
@@ -440,8 +445,10 @@ TEST(DadosRetorno, ConfereAgenciaContaEDocumento)
     };
     for (const auto &c : casos) {
         const QString erro = mensagemDe([&] {
-            EXPECT_TRUE(b.ValidarDadosRetorno(QLatin1String(c.agencia), QLatin1String(c.conta), c.codigo,
-                                              QLatin1String(c.cnpj)));
+            // An empty text here is a field the file kind does not carry.
+            EXPECT_TRUE(b.ValidarDadosRetorno(QLatin1String(c.agencia),
+                                              *c.conta ? QString::fromLatin1(c.conta) : QString(), c.codigo,
+                                              *c.cnpj ? QString::fromLatin1(c.cnpj) : QString()));
         });
         EXPECT_EQ(erro, c.erro ? u8(c.erro) : QString()) << c.agencia << " " << c.conta;
     }

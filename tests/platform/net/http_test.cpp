@@ -33,6 +33,7 @@ class Http : public ::testing::Test
         {QStringLiteral("/fora"), {302, {}, "Location: http://192.0.2.1/x\r\n", false}},
         {QStringLiteral("/falha"), {500, "erro interno", {}, false}},
         {QStringLiteral("/cortado"), {200, "metade", {}, true}},
+        {QStringLiteral("/json"), {200, "[]", "Content-Type: application/json; charset=utf-8\r\n", false}},
     }};
 };
 
@@ -57,6 +58,24 @@ TEST_F(Http, GetAnswersBodyOrFailure)
         EXPECT_EQ(r.status, c.status) << c.path;
         EXPECT_TRUE(r.body.isEmpty()) << c.path;
     }
+}
+
+TEST_F(Http, GetWithHeadersAndSizeLimit)
+{
+    net::HttpOptions options;
+    options.headers << QByteArrayLiteral("Accept-Encoding: deflate, gzip");
+    options.maxBody = 1000;
+    const auto r = net::get(server.url(QStringLiteral("/json")), options);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.contentType, QStringLiteral("application/json; charset=utf-8"));
+    EXPECT_TRUE(server.requests().last().contains(QStringLiteral("Accept-Encoding: deflate, gzip")));
+
+    // Past the limit nothing is handed over.
+    const auto big = net::get(server.url(QStringLiteral("/grande.txt")), options);
+    EXPECT_FALSE(big.ok);
+    EXPECT_TRUE(big.body.isEmpty());
+    options.maxBody = 0;
+    EXPECT_TRUE(net::get(server.url(QStringLiteral("/grande.txt")), options).ok);
 }
 
 TEST_F(Http, DownloadReplacesTheFileOnlyWhenWhole)

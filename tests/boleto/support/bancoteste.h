@@ -6,6 +6,14 @@
 
 #include <QDateTime>
 
+#include <ostream>
+
+// Readable texts in the tests' failure messages.
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
 namespace teste {
 
 inline QString u8(const char *utf8)
@@ -68,6 +76,12 @@ enum Detalhe400Teste {
     dtFontes
 };
 std::span<const TCampoCNAB> DetalheTeste400();
+// The record tables of the test layout, for the generated table test.
+std::span<const cnab::TTabelaCNAB> TabelasTeste();
+
+// A CNAB 400 return of the test bank with `titulos` titles: the first detail
+// of the fixture retorno_cnab400.ret repeated with distinct numbers.
+QByteArray RetornoTeste400(int titulos);
 
 // A component with bank 999 and a complete beneficiary.
 void PrepararBoleto(TRADuBoleto &boleto);

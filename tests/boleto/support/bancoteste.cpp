@@ -1,5 +1,8 @@
 #include "bancoteste.h"
 
+#include "testutil.h"
+
+#include "platform/rtl/cp1252.h"
 #include "platform/rtl/strutils.h"
 
 #include <array>
@@ -50,19 +53,23 @@ enum Segmento240Teste {
     spFontes
 };
 
-constexpr TCampoCNAB kSegmentoP[] = {
-    Num(1, 3, spBanco),         Fixo(4, 4, "0001"), Fixo(8, 1, "3"),          Num(9, 5, spSequencia),
-    Fixo(14, 1, "P"),           Brancos(15, 1),     Fixo(16, 2, "01"),        Brancos(18, 19),
-    Num(37, 20, spNossoNumero), Brancos(57, 6),     Txt(63, 15, spDocumento), Num(78, 8, spVencimento),
-    Num(86, 15, spValor),       Brancos(101, 140),
-};
+// The shared positions 1-14 of a detail segment, then the segment's own.
+constexpr auto kSegmentoP = Juntar(
+    Segmento240("P", spBanco, spSequencia),
+    std::array{Brancos(15, 1), Fixo(16, 2, "01"), Brancos(18, 19), Num(37, 20, spNossoNumero), Brancos(57, 6),
+               Txt(63, 15, spDocumento), Num(78, 8, spVencimento), Num(86, 15, spValor), Brancos(101, 140)});
 static_assert(RegistroValido(kSegmentoP, 240, spFontes));
 
-constexpr TCampoCNAB kSegmentoQ[] = {
-    Num(1, 3, spBanco), Fixo(4, 4, "0001"), Fixo(8, 1, "3"), Num(9, 5, spSequencia), Fixo(14, 1, "Q"),
-    Brancos(15, 1),     Fixo(16, 2, "01"),  Brancos(18, 16), Txt(34, 40, spNome),    Brancos(74, 167),
-};
+constexpr auto kSegmentoQ = Juntar(
+    Segmento240("Q", spBanco, spSequencia),
+    std::array{Brancos(15, 1), Fixo(16, 2, "01"), Brancos(18, 16), Txt(34, 40, spNome), Brancos(74, 167)});
 static_assert(RegistroValido(kSegmentoQ, 240, spFontes));
+
+constexpr TTabelaCNAB kTabelas[] = {
+    {"detalhe 400 do banco 999", kDetalhe400, 400, dtFontes},
+    {"segmento P do banco 999", kSegmentoP, 240, spFontes},
+    {"segmento Q do banco 999", kSegmentoQ, 240, spFontes},
+};
 
 constexpr TCodigoOcorrenciaCNAB kOcorrencias[] = {
     {2, toRetornoRegistroConfirmado},
@@ -162,6 +169,29 @@ void TBancoTeste::LerRetorno400Pix(TRADuTitulo *Titulo, const QString &Linha)
 std::span<const TCampoCNAB> DetalheTeste400()
 {
     return kDetalhe400;
+}
+
+std::span<const TTabelaCNAB> TabelasTeste()
+{
+    return kTabelas;
+}
+
+QByteArray RetornoTeste400(int titulos)
+{
+    const QStringList linhas =
+        rtl::fromCp1252(testutil::readFile(testutil::fixture(QStringLiteral("boleto/retorno_cnab400.ret"))))
+            .split(QStringLiteral("\r\n"));
+    if (linhas.size() < 8)
+        return QByteArray();
+    QStringList saida{linhas[0]};
+    for (int i = 0; i < titulos; ++i) {
+        QString d = linhas[1];
+        d.replace(70, 11, QString::number(i).rightJustified(11, QLatin1Char('0')));    // nosso número
+        d.replace(394, 6, QString::number(i + 2).rightJustified(6, QLatin1Char('0'))); // sequência
+        saida << d;
+    }
+    saida << linhas[7];
+    return rtl::toCp1252(saida.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
 }
 
 void PrepararBoleto(TRADuBoleto &boleto)

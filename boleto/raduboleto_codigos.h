@@ -1,0 +1,75 @@
+#pragma once
+// Code tables of the bank layouts, built once: occurrence code to type and
+// back, the banks' occurrence descriptions and their reason texts, each by
+// the format of the file (CNAB 240, CNAB 400 or both). A bank writes its rows
+// as constexpr arrays in its .cpp file, with the texts exactly as the bank
+// gives them, and answers its code-table operations through these lookups.
+// Lookups never fail: a code or type without a row gives the bank's default.
+#include "raduboleto_tipos.h"
+
+#include <QString>
+#include <span>
+
+// The format a row belongs to: the component's LayoutRemessa picks the rows
+// of its format first and then the common ones.
+enum TFormatoCNAB : uint8_t { fcAmbos, fc240, fc400 };
+
+struct TOcorrenciaCNAB
+{
+    TFormatoCNAB Formato;
+    int Codigo;
+    TRADuTipoOcorrencia Tipo;
+    // The bank's text for the code (UTF-8); nullptr when it has none.
+    const char *Descricao = nullptr;
+};
+
+// The reason texts of a group of occurrence types: a reason code means one
+// thing after an entry rejection and another after a write-off.
+struct TMotivoCNAB
+{
+    const char *Codigo; // as in the file: "03", "A1", "1313"
+    const char *Texto;  // UTF-8, exactly as the bank gives it
+};
+
+struct TGrupoMotivosCNAB
+{
+    std::span<const TRADuTipoOcorrencia> Tipos;
+    std::span<const TMotivoCNAB> Motivos;
+    TFormatoCNAB Formato = fcAmbos;
+};
+
+namespace cnab {
+
+// ---- occurrences
+
+TRADuTipoOcorrencia TipoDoCodigo(std::span<const TOcorrenciaCNAB> tabela, TRADuLayoutRemessa layout,
+                                 int codigo, TRADuTipoOcorrencia padrao = toRetornoOutrasOcorrencias);
+// The code of a type as `digitos` digits; `padrao` when no row has the type.
+QString CodigoDoTipo(std::span<const TOcorrenciaCNAB> tabela, TRADuLayoutRemessa layout,
+                     TRADuTipoOcorrencia tipo, int digitos = 2, const QString &padrao = QString());
+// The bank's description of a type, or of a code; `padrao` without a row.
+QString DescricaoDoTipo(std::span<const TOcorrenciaCNAB> tabela, TRADuLayoutRemessa layout,
+                        TRADuTipoOcorrencia tipo, const QString &padrao = QString());
+QString DescricaoDoCodigo(std::span<const TOcorrenciaCNAB> tabela, TRADuLayoutRemessa layout, int codigo,
+                          const QString &padrao = QString());
+
+// ---- reasons
+//
+// `modeloPadrao` is the bank's fallback for a code without a row: a text in
+// which "%1" stands for the code as the file has it (a whole-number code
+// written with `digitos` digits): "%1 - Outros Motivos", "Sem Motivo", an
+// empty text...
+QString MotivoDoCodigo(std::span<const TGrupoMotivosCNAB> grupos, TRADuLayoutRemessa layout,
+                       TRADuTipoOcorrencia tipo, int codigo, const QString &modeloPadrao, int digitos = 2);
+QString MotivoDoCodigo(std::span<const TGrupoMotivosCNAB> grupos, TRADuLayoutRemessa layout,
+                       TRADuTipoOcorrencia tipo, const QString &codigo, const QString &modeloPadrao);
+
+} // namespace cnab
+
+// The description text of an occurrence type ("Retorno Liquidado"); empty
+// for an ordinal that belongs to no type.
+QString TipoOcorrenciaDescricao(TRADuTipoOcorrencia tipo);
+// The type of a description text; false when no type has it.
+bool TipoOcorrenciaPorDescricao(const QString &descricao, TRADuTipoOcorrencia &tipo);
+// Every type, in ordinal order (tests walk them).
+std::span<const TRADuTipoOcorrencia> TiposOcorrencia();

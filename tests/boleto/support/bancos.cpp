@@ -1,0 +1,29 @@
+#include "bancos.h"
+
+#include "bancoteste.h"
+
+namespace teste {
+
+namespace {
+
+constexpr TBancoRegistrado kBancos[] = {
+    // The test layout of bancoteste.cpp: a fixed free field, the base records.
+    {999, "BANCO TESTE", &PrepararBoleto, &TabelasTeste, true, true, "12345678901", &RetornoTeste400},
+};
+
+} // namespace
+
+std::span<const TBancoRegistrado> BancosRegistrados()
+{
+    return kBancos;
+}
+
+const TBancoRegistrado &BancoRegistrado(int numero)
+{
+    for (const TBancoRegistrado &b : kBancos)
+        if (b.Numero == numero)
+            return b;
+    return kBancos[0];
+}
+
+} // namespace teste
