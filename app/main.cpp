@@ -1,4 +1,5 @@
 // Program entry: the store management program.
+#include "entrypoints.h"
 #include "guardedapplication.h"
 #include "platform/net/http.h"
 #include "vx_comparedatabase_form.h"
@@ -40,6 +41,8 @@ int main(int argc, char **argv)
     vxusercontrol::InstallUserWindows();
     // The schema upgrade at start-up shows its progress in this window.
     compare_installprogresswindow();
+    // The commands, windows and print routines of the areas built on the core.
+    InstallEntryPoints();
     window.setWindowTitle(QStringLiteral("TERVALO NX - Gestão de Lojas de Informática"));
     versao_mostrar(kCodigoSistema, &window);
     auto *title = new QLabel(QStringLiteral("TERVALO NX - Gestão de Lojas de Informática"), &window);

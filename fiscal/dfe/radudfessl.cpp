@@ -2,7 +2,9 @@
 
 #include "dfeutil.h"
 #include "radudfeexception.h"
+#include "radudfehttpopenssl.h"
 #include "radudfeopenssl.h"
+#include "radudfesendthread.h"
 #include "radudfeutil.h"
 #include "radudfexslibxml2.h"
 #include "radudfexsxmlsec.h"
@@ -11,8 +13,14 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QTime>
+#include <QTimer>
+#include <QUrl>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -125,8 +133,62 @@ void TDFeSSLCryptClass::CarregarCertificadoDeArquivoPFX()
 
 void TDFeSSLCryptClass::CarregarCertificadoDeURLPFX()
 {
-    // The download needs the HTTP providers.
-    naoImplementado(QStringLiteral("CarregarCertificadoDeURLPFX"));
+    // ArquivoPFX is the local copy. Both are read first: loading bytes
+    // clears the facade's other sources.
+    const QString url = m_dfeSSL->URLPFX();
+    const QString copia = m_dfeSSL->ArquivoPFX();
+    const QString invalido = QStringLiteral("Certificado obtido de %1 é inválido").arg(url);
+    QString cnpjAtual;
+    if (!copia.isEmpty() && QFileInfo::exists(copia)) {
+        CarregarCertificadoDeArquivoPFX();
+        LerInfoCertificadoCarregado();
+        const QFileInfo info(copia);
+        const bool valida = m_dadosCertificado.DataVenc.date() > QDate::currentDate().addDays(15);
+        const bool deHoje = info.lastModified().date() == QDate::currentDate();
+        if (valida || deHoje)
+            return;
+        cnpjAtual = m_dadosCertificado.CNPJ;
+    }
+
+    // The company's key travels only over a verified TLS connection.
+    if (QUrl(url).scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)
+        throw VOVUrURaZazerurar(invalido);
+    QByteArray dados;
+    const bool usaCertificado = m_dfeSSL->UseCertificateHTTP;
+    m_dfeSSL->UseCertificateHTTP = false;
+    try {
+        dados = m_dfeSSL->HTTPGet(url);
+    } catch (...) {
+        m_dfeSSL->UseCertificateHTTP = usaCertificado;
+        throw;
+    }
+    m_dfeSSL->UseCertificateHTTP = usaCertificado;
+    const int32_t status = m_dfeSSL->GetHTTPResultCode();
+    if (status < 200 || status > 202)
+        throw VOVUrURaZazerurar(QStringLiteral("Http erro %1, baixando Certificado de %2").arg(status).arg(url));
+    if (dados.isEmpty())
+        throw VOVUrURaZazerurar(invalido);
+
+    m_dfeSSL->setDadosPFX(dados);
+    try {
+        DescarregarCertificado();
+        CarregarCertificadoDeDadosPFX();
+        LerInfoCertificadoCarregado();
+    } catch (const rtl::Exception &) {
+        throw VOVUrURaZazerurar(invalido);
+    }
+    if (!cnpjAtual.isEmpty() && m_dadosCertificado.CNPJ != cnpjAtual)
+        throw VOVUrURaZazerurar(
+            QStringLiteral("CNPJ do Certificado obtido de %1 é diferente do CNPJ atual").arg(url));
+
+    if (copia.isEmpty())
+        return;
+    // The copy holds the company's key: readable by its owner only.
+    QFile::remove(copia);
+    QFile f(copia);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        f.write(dados) != dados.size() || !f.flush())
+        throw VOVUrURaZazerurar(QStringLiteral("Erro ao gravar o arquivo: %1").arg(copia));
 }
 
 void TDFeSSLCryptClass::CarregarCertificadoDeDadosPFX()
@@ -236,6 +298,39 @@ void TDFeSSLHttpClass::HTTPMethod(const QString &method, const QString &url)
     Execute();
 }
 
+void TDFeSSLHttpClass::Enviar(const QString &conteudoXML, const QString &url, QString &Resposta,
+                              bool validarCodigoRetorno, const QString &autorizacao, const QString &mimeType,
+                              const QString &soapAction)
+{
+    DataReq.clear();
+    QString metodo = QStringLiteral("GET");
+    if (!conteudoXML.isEmpty()) {
+        metodo = QStringLiteral("POST");
+        DataReq = conteudoXML.toUtf8();
+    }
+    HeaderReq.clear();
+    if (!autorizacao.isEmpty())
+        HeaderReq.append({QByteArray("Authorization"), autorizacao.toUtf8()});
+    SoapAction = soapAction;
+    MimeType = mimeType;
+
+    bool erro = false;
+    try {
+        HTTPMethod(metodo, url);
+        Resposta = QString::fromUtf8(DataResp);
+        erro = validarCodigoRetorno && (HTTPResultCode < 200 || HTTPResultCode > 202);
+    } catch (const std::exception &) {
+        Resposta = QString::fromUtf8(DataResp);
+        erro = true;
+    }
+    if (erro)
+        throw VOVUrURaZazerurar(QStringLiteral("Erro Interno: %1\r\nErro HTTP: %2\r\nURL: %3")
+                                    .arg(InternalErrorCode)
+                                    .arg(HTTPResultCode)
+                                    .arg(url) +
+                                QStringLiteral("\r\n") + GetLastErrorDesc() + QStringLiteral("\r\n") + Resposta);
+}
+
 // ---- TDFeSSLXmlSignClass -----------------------------------------------------
 
 QString TDFeSSLXmlSignClass::Assinar(const QString &, const QString &, const QString &, const QString &,
@@ -267,6 +362,9 @@ TDFeSSL::TDFeSSL()
 
 TDFeSSL::~TDFeSSL()
 {
+    // A send thread given up on still uses this facade and its lock: it is
+    // aborted and waited for (each destructor does both).
+    m_threadsAbandonadas.clear();
     m_sslCryptClass->DescarregarCertificado();
 }
 
@@ -352,6 +450,13 @@ QString TDFeSSL::PastaCertificados() const
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Certificados"));
 }
 
+QString TDFeSSL::PastaCertificadosAC() const
+{
+    if (!m_pastaCertificadosAC.isEmpty())
+        return m_pastaCertificadosAC;
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("CertificadosAC"));
+}
+
 void TDFeSSL::setSSLCryptLib(TSSLCryptLib valor)
 {
     if (valor == m_sslCryptLib)
@@ -378,9 +483,21 @@ void TDFeSSL::setSSLHttpLib(TSSLHttpLib valor)
     if (valor == m_sslHttpLib)
         return;
     m_sslHttpLib = valor;
-    // Until the transports are built every choice gets the base class, whose
-    // requests do nothing.
-    m_sslHttpClass = std::make_unique<TDFeSSLHttpClass>(this);
+    m_sslHttpClass = NovoSSLHttpClass();
+}
+
+std::unique_ptr<TDFeSSLHttpClass> TDFeSSL::NovoSSLHttpClass()
+{
+    // One libcurl transport serves every library choice on this platform.
+    switch (m_sslHttpLib) {
+    case httpWinINet:
+    case httpWinHttp:
+    case httpOpenSSL:
+    case httpIndy:
+        return std::make_unique<TDFeHttpOpenSSL>(this);
+    default:
+        return std::make_unique<TDFeSSLHttpClass>(this);
+    }
 }
 
 void TDFeSSL::setSSLXmlSignLib(TSSLXmlSignLib valor)
@@ -529,4 +646,64 @@ bool TDFeSSL::ValidarHash(const QByteArray &AText, TSSLDgst Digest, const QByteA
     buf.setData(AText);
     buf.open(QIODevice::ReadOnly);
     return ValidarHashStream(&buf, Digest, Hash, Assinado);
+}
+
+// ---- HTTP ----------------------------------------------------------------------
+
+QString TDFeSSL::Enviar(QString &ConteudoXML, const QString &URL, const QString &SoapAction, const QString &MimeType,
+                        const QString &Autorizacao, bool ValidarCodigoRetorno)
+{
+    QString resposta;
+    if (UseCertificateHTTP)
+        CarregarCertificadoSeNecessario();
+    const QString mime = MimeType.isEmpty() ? QStringLiteral("application/soap+xml; charset=utf-8") : MimeType;
+    if (TimeOutPorThread)
+        return enviarPorThread(ConteudoXML, URL, SoapAction, mime, Autorizacao, ValidarCodigoRetorno);
+    std::lock_guard<std::mutex> trava(*m_criticalSection);
+    m_sslHttpClass->Enviar(ConteudoXML, URL, resposta, ValidarCodigoRetorno, Autorizacao, mime, SoapAction);
+    return resposta;
+}
+
+QString TDFeSSL::enviarPorThread(const QString &conteudoXML, const QString &url, const QString &soapAction,
+                                 const QString &mimeType, const QString &autorizacao, bool validarCodigoRetorno)
+{
+    // Threads given up earlier that have ended are freed now.
+    std::erase_if(m_threadsAbandonadas, [](const auto &t) { return t->Terminado(); });
+
+    // The deadline counts in milliseconds.
+    const auto prazo = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(TimeOut, 0));
+    auto thread = std::make_unique<TDFeSendThread>(this, conteudoXML, url, soapAction, mimeType, autorizacao,
+                                                   validarCodigoRetorno);
+    // The caller's events keep running while it waits.
+    while (!thread->Terminado() && std::chrono::steady_clock::now() < prazo) {
+        if (QCoreApplication::instance()) {
+            QEventLoop espera;
+            QTimer::singleShot(50, &espera, &QEventLoop::quit);
+            espera.exec();
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    QString resposta, erro;
+    if (thread->Terminado()) {
+        resposta = thread->Resposta();
+        erro = thread->Erro();
+    } else {
+        // Given up: it ends by itself once the abort reaches its transfer.
+        thread->Abortar();
+        m_threadsAbandonadas.push_back(std::move(thread));
+    }
+    if (!erro.isEmpty())
+        throw VOVUrURaZazerurar(QStringLiteral("Erro na thread de envio: ") + erro);
+    if (resposta.isEmpty())
+        throw VOVUrURaZazerurar(QStringLiteral("Timeout - Não foi possível obter a resposta do servidor"));
+    return resposta;
+}
+
+QByteArray TDFeSSL::HTTPGet(const QString &URL)
+{
+    std::lock_guard<std::mutex> trava(*m_criticalSection);
+    m_sslHttpClass->Clear();
+    m_sslHttpClass->HTTPMethod(QStringLiteral("GET"), URL);
+    return m_sslHttpClass->DataResp;
 }

@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class QIODevice;
+class TDFeSendThread;
 
 enum TSSLLib : uint8_t { libNone, libOpenSSL, libCapicom, libCapicomDelphiSoap, libWinCrypt, libCustom };
 enum TSSLCryptLib : uint8_t { cryNone, cryOpenSSL, cryCapicom, cryWinCrypt };
@@ -155,6 +157,12 @@ class TDFeSSLHttpClass
     void Clear();
     // Stores method and URL, then runs Execute.
     void HTTPMethod(const QString &method, const QString &url);
+    // POST of the XML (GET when it is empty); the answer goes to Resposta.
+    // Raises "Erro Interno: ..." with the codes, the error text and the
+    // answer when the transfer fails or, with validarCodigoRetorno, when the
+    // status is outside 200..202.
+    void Enviar(const QString &conteudoXML, const QString &url, QString &Resposta, bool validarCodigoRetorno,
+                const QString &autorizacao, const QString &mimeType, const QString &soapAction);
 
     TDFeSSL *DFeSSL() const { return m_dfeSSL; }
     QByteArray DataReq;
@@ -256,6 +264,10 @@ class TDFeSSL
     // Folder of trusted root certificates (PEM files). When set, checking a
     // signature also checks the signer's certificate chain against them.
     QString PastaCertificadosConfiaveis;
+    // Folder of PEM files of the authorities trusted beside the system's
+    // (the ICP-Brasil chain; default: "CertificadosAC" beside the program).
+    QString PastaCertificadosAC() const;
+    void setPastaCertificadosAC(const QString &valor) { m_pastaCertificadosAC = valor; }
     // Folder of PFX files that stands for the system certificate store
     // (default: "Certificados" beside the program).
     QString PastaCertificados() const;
@@ -303,6 +315,18 @@ class TDFeSSL
                     const QString &IdSignatureValue = QString());
     // Schema validation; raises for an empty or missing schema file.
     bool Validar(const QString &ConteudoXML, const QString &ArqSchema, QString &MsgErro);
+    // ---- HTTP --------------------------------------------------------------
+    // Posts ConteudoXML to URL and returns the answer's body. With
+    // TimeOutPorThread the exchange runs in a send thread that is given up
+    // TimeOut milliseconds from now.
+    QString Enviar(QString &ConteudoXML, const QString &URL, const QString &SoapAction,
+                   const QString &MimeType = {}, const QString &Autorizacao = {}, bool ValidarCodigoRetorno = true);
+    // The bytes of a GET of URL (any status).
+    QByteArray HTTPGet(const QString &URL);
+    // A new HTTP provider of the class SSLHttpLib selects.
+    std::unique_ptr<TDFeSSLHttpClass> NovoSSLHttpClass();
+    // Held around every HTTP exchange; shared with the send threads.
+    std::shared_ptr<std::mutex> CriticalSection() const { return m_criticalSection; }
 
     // ---- Digests ---------------------------------------------------------
     // Digest of the stream or, with Assinar, its RSA signature (big-endian).
@@ -316,6 +340,8 @@ class TDFeSSL
 
   private:
     void descarregarSeLido();
+    QString enviarPorThread(const QString &conteudoXML, const QString &url, const QString &soapAction,
+                            const QString &mimeType, const QString &autorizacao, bool validarCodigoRetorno);
 
     QString m_urlPFX;
     QString m_arquivoPFX;
@@ -324,10 +350,14 @@ class TDFeSSL
     QString m_senhaCifrada;
     QString m_chaveSenha;
     QString m_pastaCertificados;
+    QString m_pastaCertificadosAC;
     TSSLCryptLib m_sslCryptLib = cryNone;
     TSSLHttpLib m_sslHttpLib = httpNone;
     TSSLXmlSignLib m_sslXmlSignLib = xsNone;
     std::unique_ptr<TDFeSSLCryptClass> m_sslCryptClass;
     std::unique_ptr<TDFeSSLHttpClass> m_sslHttpClass;
     std::unique_ptr<TDFeSSLXmlSignClass> m_sslXmlSignClass;
+    std::shared_ptr<std::mutex> m_criticalSection = std::make_shared<std::mutex>();
+    // Send threads given up at their deadline, still ending their exchange.
+    std::vector<std::unique_ptr<TDFeSendThread>> m_threadsAbandonadas;
 };

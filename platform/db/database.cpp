@@ -283,15 +283,17 @@ void Transaction::RollbackRetaining()
 
 // ---- UnitOfWork ------------------------------------------------------------
 
-UnitOfWork::UnitOfWork(Transaction &t) : m_t(t)
+UnitOfWork::UnitOfWork(Transaction &t) : m_t(t), m_nested(t.m_unitDepth > 0)
 {
     if (!m_t.InTransaction())
         m_t.StartTransaction();
+    ++m_t.m_unitDepth;
 }
 
 UnitOfWork::~UnitOfWork()
 {
-    if (m_done || !m_t.InTransaction())
+    --m_t.m_unitDepth;
+    if (m_nested || m_done || !m_t.InTransaction())
         return;
     try {
         m_t.RollbackRetaining();
@@ -302,13 +304,15 @@ UnitOfWork::~UnitOfWork()
 
 void UnitOfWork::CommitRetaining()
 {
-    m_t.CommitRetaining();
+    if (!m_nested)
+        m_t.CommitRetaining();
     m_done = true;
 }
 
 void UnitOfWork::Commit()
 {
-    m_t.Commit();
+    if (!m_nested)
+        m_t.Commit();
     m_done = true;
 }
 

@@ -92,10 +92,13 @@ class Transaction
 
     Firebird::ITransaction *handle() const { return m_tra; }
     void checkActive() const;
+    // Units of work open on this transaction (see UnitOfWork).
+    int UnitDepth() const { return m_unitDepth; }
 
   private:
     friend class Database;
     friend class SqlCursor;
+    friend class UnitOfWork;
     QByteArray tpb() const;
     void closeCursors();
     void end(bool commit);
@@ -104,12 +107,17 @@ class Transaction
     QStringList m_params;
     Firebird::ITransaction *m_tra = nullptr;
     std::vector<SqlCursor *> m_cursors;
+    int m_unitDepth = 0;
 };
 
 // One database change: starts the transaction when it is not active and, unless
 // committed, rolls back (retaining) when it goes out of scope, so an error can
 // never leave half a save behind. The retaining forms keep every open dataset
 // open and positioned.
+// Units nest: a unit opened while another holds the same transaction joins it
+// and neither commits nor rolls back; the outermost unit decides for all, so a
+// rule that posts several rows (each through a routine with its own unit)
+// saves all of them or none.
 class UnitOfWork
 {
   public:
@@ -120,9 +128,12 @@ class UnitOfWork
 
     void CommitRetaining();
     void Commit();
+    // Whether this unit joined an outer one.
+    bool Nested() const { return m_nested; }
 
   private:
     Transaction &m_t;
+    bool m_nested = false;
     bool m_done = false;
 };
 

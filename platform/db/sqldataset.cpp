@@ -93,7 +93,16 @@ void SqlDataSet::writeRecord(bool inserting, Record &values, const Record &oldVa
         throw EDatabaseError(inserting
                                  ? QStringLiteral("Cannot insert: the dataset has no insert statement")
                                  : QStringLiteral("Cannot update: the dataset has no modify statement"));
-    execute(sql, [&](const QString &n) { return resolve(n, values, oldValues); });
+    // An insert text may end with RETURNING: the columns the server filled
+    // (a key a trigger drew) go into the record, so the refresh finds the row.
+    std::vector<fb::Column> cols;
+    Record returned;
+    if (execute(
+            sql, [&](const QString &n) { return resolve(n, values, oldValues); }, &cols, &returned)) {
+        for (size_t i = 0; i < cols.size() && i < returned.size(); ++i)
+            if (const Field *f = FindField(cols[i].name); f && !f->Calculated())
+                values[static_cast<size_t>(f->Index())] = f->normalize(returned[i]);
+    }
     if (m_forcedRefresh)
         refreshRecord(values);
 }

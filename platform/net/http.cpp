@@ -3,11 +3,17 @@
 #include "platform/rtl/exceptions.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QHostAddress>
 #include <QSaveFile>
+#include <QUrl>
 #include <atomic>
 #include <curl/curl.h>
 #include <memory>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 #include <sys/socket.h>
 
 namespace {
@@ -159,9 +165,281 @@ net::HttpResult transfer(const QString &url, const net::HttpOptions &options, Si
     return r;
 }
 
+// ---- Requests with a client certificate ------------------------------------
+
+// What the callbacks of one exchange share.
+struct Exchange
+{
+    const QList<QByteArray> *anchors = nullptr;
+    const std::atomic<bool> *abort = nullptr;
+    QByteArray body;
+    net::HeaderList headers;
+};
+
+size_t onBody(char *data, size_t size, size_t count, void *user)
+{
+    auto *x = static_cast<Exchange *>(user);
+    x->body.append(data, static_cast<qsizetype>(size * count));
+    return size * count;
+}
+
+size_t onExchangeHeader(char *data, size_t size, size_t count, void *user)
+{
+    auto *x = static_cast<Exchange *>(user);
+    const size_t n = size * count;
+    const QByteArray line = QByteArray(data, static_cast<qsizetype>(n)).trimmed();
+    // A status line starts a new answer (interim answers, proxy tunnels).
+    if (line.startsWith("HTTP/"))
+        x->headers.clear();
+    const qsizetype colon = line.indexOf(':');
+    if (colon > 0)
+        x->headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+    return n;
+}
+
+int onProgress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    const auto *x = static_cast<Exchange *>(user);
+    return x->abort && x->abort->load() ? 1 : 0;
+}
+
+// Adds the anchor files to the store the system bundle was loaded into.
+CURLcode onSslContext(CURL *, void *sslContext, void *user)
+{
+    const auto *x = static_cast<Exchange *>(user);
+    X509_STORE *store = SSL_CTX_get_cert_store(static_cast<SSL_CTX *>(sslContext));
+    for (const QByteArray &pem : *x->anchors) {
+        BIO *bio = BIO_new_mem_buf(pem.constData(), static_cast<int>(pem.size()));
+        STACK_OF(X509_INFO) *infos = PEM_X509_INFO_read_bio(bio, nullptr, nullptr, nullptr);
+        BIO_free(bio);
+        if (!infos)
+            continue;
+        for (int i = 0; i < sk_X509_INFO_num(infos); ++i) {
+            X509_INFO *info = sk_X509_INFO_value(infos, i);
+            if (info->x509)
+                X509_STORE_add_cert(store, info->x509);
+        }
+        sk_X509_INFO_pop_free(infos, X509_INFO_free);
+    }
+    return CURLE_OK;
+}
+
+QList<QByteArray> readAnchors(const QString &folder)
+{
+    QList<QByteArray> list;
+    if (folder.isEmpty())
+        return list;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Readable, QDir::Name)) {
+        QFile f(dir.filePath(name));
+        if (f.open(QIODevice::ReadOnly))
+            list.append(f.readAll());
+    }
+    return list;
+}
+
+long tlsOption(net::TlsVersion v)
+{
+    switch (v) {
+    case net::TlsVersion::tls12Only:
+        return static_cast<long>(CURL_SSLVERSION_TLSv1_2) | static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_2);
+    case net::TlsVersion::tls13Only:
+        return static_cast<long>(CURL_SSLVERSION_TLSv1_3) | static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_3);
+    case net::TlsVersion::tls12OrLater:
+        break;
+    }
+    return CURL_SSLVERSION_TLSv1_2;
+}
+
+// Runs the transfer in short waits, so an abort from another thread is seen
+// within about 50 ms (a blocking perform may sleep a second between progress
+// reports).
+CURLcode performAbortable(CURL *c, const std::atomic<bool> *abort)
+{
+    CURLM *multi = curl_multi_init();
+    if (!multi)
+        return CURLE_OUT_OF_MEMORY;
+    curl_multi_add_handle(multi, c);
+    CURLcode rc = CURLE_OK;
+    int running = 1;
+    for (;;) {
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            rc = CURLE_FAILED_INIT;
+            break;
+        }
+        if (!running) {
+            int left = 0;
+            while (CURLMsg *m = curl_multi_info_read(multi, &left))
+                if (m->msg == CURLMSG_DONE && m->easy_handle == c)
+                    rc = m->data.result;
+            break;
+        }
+        if (abort && abort->load()) {
+            rc = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        curl_multi_poll(multi, nullptr, 0, 50, nullptr);
+    }
+    curl_multi_remove_handle(multi, c);
+    curl_multi_cleanup(multi);
+    return rc;
+}
+
+// One request/answer of an exchange, without following redirects.
+void performOnce(const net::Request &rq, const QByteArray &method, const QString &url, const QByteArray &body,
+                 const QList<QByteArray> &anchors, net::Response &r)
+{
+    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    if (!curl) {
+        r.code = CURLE_FAILED_INIT;
+        r.error = QString::fromUtf8(curl_easy_strerror(CURLE_FAILED_INIT));
+        return;
+    }
+    CURL *c = curl.get();
+    Exchange x;
+    x.anchors = &anchors;
+    x.abort = rq.abort;
+    char errorText[CURL_ERROR_SIZE] = {};
+    const QByteArray u = url.toUtf8();
+    curl_easy_setopt(c, CURLOPT_URL, u.constData());
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_OPENSOCKETFUNCTION, openSocket);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &x);
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onExchangeHeader);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, &x);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &x);
+    curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+    if (rq.timeoutMs > 0)
+        curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(rq.timeoutMs));
+
+    // TLS: the server is always verified, against the system bundle and the
+    // anchor folder (loaded by hand: a CA path wants hashed file names).
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(c, CURLOPT_SSLVERSION, tlsOption(rq.tls));
+    // The anchors go into this handle's store only, never a shared cache.
+    curl_easy_setopt(c, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+    curl_easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, onSslContext);
+    curl_easy_setopt(c, CURLOPT_SSL_CTX_DATA, &x);
+    curl_blob pfx{const_cast<char *>(rq.clientPfx.constData()), static_cast<size_t>(rq.clientPfx.size()),
+                  CURL_BLOB_COPY};
+    const QByteArray password = rq.clientPassword;
+    if (!rq.clientPfx.isEmpty()) {
+        curl_easy_setopt(c, CURLOPT_SSLCERTTYPE, "P12");
+        curl_easy_setopt(c, CURLOPT_SSLCERT_BLOB, &pfx);
+        curl_easy_setopt(c, CURLOPT_KEYPASSWD, password.constData());
+    }
+
+    const QByteArray proxyHost = rq.proxyHost.trimmed().toUtf8();
+    const QByteArray proxyUser = rq.proxyUser.trimmed().toUtf8();
+    const QByteArray proxyPass = rq.proxyPass.trimmed().toUtf8();
+    if (!proxyHost.isEmpty()) {
+        curl_easy_setopt(c, CURLOPT_PROXY, proxyHost.constData());
+        const long port = rq.proxyPort.trimmed().toLong();
+        if (port > 0)
+            curl_easy_setopt(c, CURLOPT_PROXYPORT, port);
+        if (!proxyUser.isEmpty()) {
+            curl_easy_setopt(c, CURLOPT_PROXYUSERNAME, proxyUser.constData());
+            curl_easy_setopt(c, CURLOPT_PROXYPASSWORD, proxyPass.constData());
+        }
+    }
+
+    // Headers: exactly the caller's, plus what HTTP itself needs; libcurl's
+    // own Accept, Expect and form Content-Type are withheld.
+    curl_slist *list = nullptr;
+    bool hasContentType = false;
+    for (const auto &h : rq.headers) {
+        if (h.first.compare("Content-Type", Qt::CaseInsensitive) == 0)
+            hasContentType = true;
+        list = curl_slist_append(list, (h.first + ": " + h.second).constData());
+    }
+    list = curl_slist_append(list, "Accept:");
+    list = curl_slist_append(list, "Expect:");
+    if (!hasContentType)
+        list = curl_slist_append(list, "Content-Type:");
+    std::unique_ptr<curl_slist, SlistDeleter> headers(list);
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, list);
+
+    if (method == "GET") {
+        curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+    } else if (method == "HEAD") {
+        curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    } else {
+        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.constData());
+        if (method != "POST")
+            curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, method.constData());
+    }
+
+    const CURLcode rc = performAbortable(c, rq.abort);
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.status);
+    r.code = rc;
+    r.error =
+        rc == CURLE_OK ? QString() : QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(rc));
+    r.headers = x.headers;
+    r.body = x.body;
+}
+
+QByteArray headerValue(const net::HeaderList &headers, const QByteArray &name)
+{
+    for (const auto &h : headers)
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+            return h.second;
+    return {};
+}
+
 } // namespace
 
 namespace net {
+
+Response send(const Request &request)
+{
+    globalInit();
+    const QList<QByteArray> anchors = readAnchors(request.anchorFolder);
+    Response r;
+    Request current = request;
+    QByteArray method = request.method.toUpper();
+    QString url = request.url;
+    QByteArray body = request.body;
+    for (;;) {
+        performOnce(current, method, url, body, anchors, r);
+        if (r.code != CURLE_OK)
+            return r;
+        const long s = r.status;
+        if ((s != 301 && s != 302 && s != 303 && s != 307) || r.redirects >= request.maxRedirects)
+            return r;
+        // A redirect is followed only to https on the same host; any other
+        // ends the exchange with its status.
+        const QByteArray location = headerValue(r.headers, "Location").split(';').value(0).trimmed();
+        const QUrl here(url);
+        const QUrl next = here.resolved(QUrl(QString::fromUtf8(location)));
+        if (location.isEmpty() || next.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0 ||
+            next.host().compare(here.host(), Qt::CaseInsensitive) != 0)
+            return r;
+        ++r.redirects;
+        url = next.toString();
+        if (s == 303 || ((s == 301 || s == 302) && method == "POST")) {
+            method = "GET";
+            body.clear();
+            // No body, so no type of one.
+            current.headers.removeIf(
+                [](const auto &h) { return h.first.compare("Content-Type", Qt::CaseInsensitive) == 0; });
+        }
+    }
+}
+
+QString tlsLibraryVersion()
+{
+    globalInit();
+    const curl_version_info_data *info = curl_version_info(CURLVERSION_NOW);
+    return QString::fromLatin1(info && info->ssl_version ? info->ssl_version : "");
+}
 
 HttpResult get(const QString &url, const QString &agent)
 {

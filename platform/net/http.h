@@ -4,7 +4,9 @@
 // apply; redirects are followed.
 #include <QByteArray>
 #include <QList>
+#include <QPair>
 #include <QString>
+#include <atomic>
 
 namespace net {
 
@@ -42,6 +44,45 @@ QByteArray fetch(const QString &url);
 // arrived; a failed transfer leaves an existing file as it was. Raises
 // rtl::Exception when the file cannot be written.
 HttpResult download(const QString &url, const QString &file, const QString &agent = QString());
+
+// ---- Requests with a client certificate ------------------------------------
+
+using HeaderList = QList<QPair<QByteArray, QByteArray>>;
+
+// Protocol versions a request may use. Nothing older than TLS 1.2 is offered.
+enum class TlsVersion { tls12OrLater, tls12Only, tls13Only };
+
+struct Request
+{
+    QByteArray method = "GET"; // the body goes with any method but GET
+    QString url;
+    HeaderList headers; // sent as given, after those of libcurl
+    QByteArray body;
+    QByteArray clientPfx;      // client certificate as PKCS#12 bytes (empty: none)
+    QByteArray clientPassword; // its password
+    QString anchorFolder;      // PEM files trusted beside the system bundle
+    TlsVersion tls = TlsVersion::tls12OrLater;
+    int timeoutMs = 0; // whole exchange; 0 = none
+    QString proxyHost, proxyPort, proxyUser, proxyPass;
+    int maxRedirects = 10;                    // only https on the same host is followed
+    const std::atomic<bool> *abort = nullptr; // set from any thread to stop
+};
+
+struct Response
+{
+    long status = 0;    // of the last answer, 0 when none came
+    HeaderList headers; // of the last answer
+    QByteArray body;    // of the last answer, decoded when compressed
+    int code = 0;       // libcurl's result code, 0 on success
+    QString error;      // libcurl's text for code
+    int redirects = 0;  // redirects followed
+};
+
+// Performs the exchange; the server is always verified. Never raises.
+Response send(const Request &request);
+
+// Name and version of the TLS library, as "OpenSSL/3.0.x".
+QString tlsLibraryVersion();
 
 // Test builds restrict every transfer to the loopback interface: a
 // connection to any other address is refused before a byte is sent.

@@ -1,6 +1,8 @@
 // The reference schema script: the database it creates holds every listed
 // table and column with its type, keys, generators, rules and views, and the
 // texts the program opens prepare against it.
+#include "dm_defs.h"
+#include "dmquery_defs.h"
 #include "fbtestdb.h"
 #include "testutil.h"
 
@@ -91,20 +93,16 @@ struct QueryCase
     QStringList columns;
 };
 
+// The program's own query texts, so the test prepares exactly what it runs.
 QList<QueryCase> readQueries()
 {
     QList<QueryCase> out;
-    const QStringList lines =
-        QString::fromLatin1(testutil::readFile(testutil::fixture(QStringLiteral("db/queries.txt")))).split('\n');
-    for (const QString &line : lines) {
-        if (line.startsWith(QLatin1Char('#')) || line.trimmed().isEmpty())
+    const TDMQueryDef *defs = DMQueryDefs();
+    for (std::size_t i = 0; i < DMQueryDefCount(); ++i) {
+        if (!*defs[i].SQL) // QSQL: its text is set at run time
             continue;
-        if (line.startsWith(QLatin1String("QUERY ")))
-            out << QueryCase{line.mid(6).trimmed(), {}, {}};
-        else if (line.startsWith(QLatin1String("COLUMNS ")))
-            out.last().columns = splitNames(line.mid(8));
-        else
-            out.last().sql += line + QLatin1Char('\n');
+        out << QueryCase{QString::fromLatin1(defs[i].Name), QString::fromLatin1(defs[i].SQL),
+                         splitNames(QString::fromLatin1(defs[i].Columns))};
     }
     return out;
 }
@@ -114,20 +112,17 @@ struct SelectCase
     QString dataset, table, sql;
 };
 
+// The program's select texts that join display columns of other tables (the
+// others read "SELECT * FROM" their table).
 QList<SelectCase> readSelects()
 {
     QList<SelectCase> out;
-    const QStringList lines =
-        QString::fromLatin1(testutil::readFile(testutil::fixture(QStringLiteral("db/select_texts.txt")))).split('\n');
-    for (const QString &line : lines) {
-        if (line.startsWith(QLatin1Char('#')) || line.trimmed().isEmpty())
-            continue;
-        if (line.startsWith(QLatin1String("SELECT ")))
-            out.last().sql = line;
-        else {
-            const QStringList parts = line.split(QLatin1Char(' '));
-            out << SelectCase{parts.value(0), parts.value(1), {}};
-        }
+    const TDMDataSetDef *defs = DMDataSetDefs();
+    for (std::size_t i = 0; i < DMDataSetDefCount(); ++i) {
+        const QString table = QString::fromLatin1(defs[i].TableName);
+        const QString sql = QString::fromLatin1(defs[i].SelectSQL);
+        if (sql != QStringLiteral("SELECT * FROM ") + table)
+            out << SelectCase{QString::fromLatin1(defs[i].Name), table, sql};
     }
     return out;
 }

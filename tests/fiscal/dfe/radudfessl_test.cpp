@@ -294,8 +294,9 @@ TEST(DFeSSLHash, ErrosDoFacade)
     esperarErro([&] { ssl.ValidarHashStream(nullptr, dgstSHA1, "x"); }, u("Stream inválido"));
     esperarErro([&] { ssl.CarregarCertificado(); },
                 u("DadosPFX, ArquivoPFX, URLPFX ou NumeroSerie não especificados !"));
+    // No URL is no https URL.
     esperarErro([&] { ssl.SSLCryptClass().CarregarCertificadoDeURLPFX(); },
-                u("\"CarregarCertificadoDeURLPFX\" não implementado em: TDFeOpenSSL"));
+                u("Certificado obtido de  é inválido"));
     ssl.setArquivoPFX(QStringLiteral("/nao/existe.pfx"));
     esperarErro([&] { ssl.CarregarCertificado(); }, u("Arquivo: /nao/existe.pfx não encontrado"));
 }

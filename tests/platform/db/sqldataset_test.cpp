@@ -339,3 +339,52 @@ TEST_F(Clientes, ClosingTheConnectionClosesItsDatasets)
     ds.Open(); // statements are prepared again on the new attachment
     EXPECT_TRUE(ds.IsEmpty());
 }
+
+// A unit opened inside another joins it: its commit and its rollback are the
+// outer unit's to decide.
+TEST_F(Clientes, NestedUnitsLeaveTheDecisionToTheOutermost)
+{
+    ds.Open();
+    {
+        UnitOfWork outer(tr);
+        insert(QStringLiteral("Ana")); // its own unit, committed inside the outer one
+        EXPECT_TRUE(fresh(QStringLiteral("SELECT COUNT(*) FROM CLIENTE")).toInt() == 0);
+        {
+            UnitOfWork inner(tr);
+            EXPECT_TRUE(inner.Nested());
+            ds.Insert();
+            f("CLI_NOME").setAsString(QStringLiteral("Bia"));
+            ds.Post();
+            // Dropped without a commit: nothing is rolled back yet.
+        }
+        EXPECT_TRUE(tr.InTransaction());
+        EXPECT_EQ(tr.UnitDepth(), 1);
+        outer.CommitRetaining();
+    }
+    EXPECT_EQ(tr.UnitDepth(), 0);
+    EXPECT_EQ(fresh(QStringLiteral("SELECT COUNT(*) FROM CLIENTE")).toInt(), 2);
+    {
+        UnitOfWork outer(tr);
+        insert(QStringLiteral("Caio"));
+        insert(QStringLiteral("Duda"));
+    } // the outer unit fails: both go
+    EXPECT_EQ(fresh(QStringLiteral("SELECT COUNT(*) FROM CLIENTE")).toInt(), 2);
+    EXPECT_EQ(ds.RecordCount(), 4); // the dataset's buffer still shows them; the database does not
+    insert(QStringLiteral("Eva")); // alone again: committed at once
+    EXPECT_EQ(fresh(QStringLiteral("SELECT COUNT(*) FROM CLIENTE")).toInt(), 3);
+}
+
+// A key a trigger draws comes back through RETURNING, so the refresh finds the row.
+TEST_F(Clientes, AnInsertReturningTheKeyFillsTheRecord)
+{
+    run({QStringLiteral("CREATE TRIGGER CLIENTE_KEY FOR CLIENTE BEFORE INSERT POSITION 0 AS BEGIN"
+                        " IF (NEW.CLI_CODIGO IS NULL) THEN NEW.CLI_CODIGO = GEN_ID(GEN_CLIENTE, 10); END")});
+    ds.setGenerator(QString(), QString());
+    ds.setInsertSQL(QStringLiteral("INSERT INTO CLIENTE (CLI_CODIGO, CLI_NOME) VALUES (:CLI_CODIGO, :CLI_NOME) "
+                                   "RETURNING CLI_CODIGO"));
+    ds.setRefreshSQL(QStringLiteral("SELECT C.* FROM CLIENTE C WHERE CLI_CODIGO = :CLI_CODIGO"));
+    ds.Open();
+    insert(QStringLiteral("Ana"));
+    EXPECT_EQ(f("CLI_CODIGO").AsInteger(), 10);
+    EXPECT_EQ(f("CLI_STATUS").AsString(), QStringLiteral("A")); // read back by the refresh
+}

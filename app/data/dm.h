@@ -1,0 +1,268 @@
+#pragma once
+// The main data module: the program's connection and its one transaction,
+// one editable dataset per business table, the data-case catalogue with its
+// theme, the action menus of the case grids, the image list of the main
+// window's actions and the connection watchdog's timer. Every screen and
+// routine reaches the business data through the one instance, DM.
+#include "platform/db/vxdb.h"
+#include "vx_datacase.h"
+#include "vx_theme.h"
+
+#include <QIcon>
+#include <QSize>
+#include <QTimer>
+
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+
+class QMenu;
+class TDM;
+
+// A dataset of the main data module. Its select text and key are fixed; the
+// refresh, insert, modify and delete texts are built from the table's columns
+// as the database has them, read once from the system tables the first time
+// any dataset of the module opens or writes (so they follow an upgraded
+// schema). Columns that other tables lend to the select are never written.
+class TDMDataSet : public vxdb::SqlDataSet
+{
+  public:
+    using PostErrorEvent = std::function<void(vxdb::DataSet &, const std::exception &)>;
+
+    // Raised when writing a posted record fails, before the error goes on to
+    // the caller (the handler may raise a clearer one instead).
+    PostErrorEvent OnPostError;
+
+    const QString &TableName() const { return m_table; }
+    const QString &KeyField() const { return m_key; }
+    // The key is a text that a trigger of the table fills.
+    bool KeyFromTrigger() const { return m_keyFromTrigger; }
+
+    void Refresh() override;
+
+  protected:
+    std::vector<vxdb::FieldDef> openSource() override;
+    void prepareWrite(bool inserting) override;
+    void writeRecord(bool inserting, vxdb::Record &values, const vxdb::Record &oldValues) override;
+    void deleteRecord(const vxdb::Record &values) override;
+
+  private:
+    friend class TDM;
+    void ensureTexts();
+
+    TDM *m_owner = nullptr;
+    QString m_table;
+    QString m_key;
+    bool m_keyFromTrigger = false;
+};
+
+// The main window's 32x32 action images.
+class TDMImageList
+{
+  public:
+    QSize Size{32, 32};
+    std::vector<QIcon> Images;
+};
+
+// One dataset of the module as its table describes it.
+struct TDMDataSetInfo
+{
+    TDMDataSet *DataSet;
+    QString Name;       // the component's name: "VEN"
+    QString TableName;  // "VENDAS"
+    QString KeyField;   // "VEN_CODIGO"
+    QString Generator;  // "GEN_VENDAS_ID"; empty when the database fills the key
+    QString DataSource; // "DVEN"; empty when the dataset has none
+};
+
+class TDM
+{
+  public:
+    TDM();
+    ~TDM();
+    TDM(const TDM &) = delete;
+    TDM &operator=(const TDM &) = delete;
+
+    vxdb::Database BaseDados;
+    vxdb::Transaction DBTrans;
+    TVXDataCase DataCase;
+    TVXTheme Temas;
+    TDMImageList IM32;
+    // The connection watchdog: 2000 ms, off until the end of the start-up.
+    QTimer TmConexao;
+
+    // ---- the datasets, named by their table's prefix ----
+    TDMDataSet CAI, CON, CFG, FUN, PRO, REG, PDV, CAR, COM, COC, CIN, COP, DOC, DOE, ENT, ENG, EQU, EST, FIA,
+        GAV, KIT, LIG, MAT, NFA, NTF, NTI, ZNFN, OSE, OSI, OSS, PRL, PRD, RMA, VEC, VEN, VEI, RES, EMP, CBL,
+        ACT, VCU, CST, VAL, CAF, CCR, PON, COU, ROM, COE, CRT, LOP, LOC, LOI, COR, REL, SIN, COL, VER, TAE,
+        AGP, IMPOLD, VIM, NIN, COI, NFS, NSI, NST, NSP, NSD, NFP, NTC, CFB, SAT, SAP, SAG, SAR, NRE, NMD, CCI,
+        OSU, NTL, FUH, NIR, NFO, PRC, MDC, MDF, MDI, MDP, MDR, MDS, MDT, MDV, MDL, XML, NTIN, IBP, NCO;
+
+    // ---- dataset events, filled by the rules of each table ----
+    vxdb::DataSet::Event &CAIAfterEdit = CAI.AfterEdit;
+    vxdb::DataSet::Event &CONAfterEdit = CON.AfterEdit;
+    vxdb::DataSet::Event &CFGAfterEdit = CFG.AfterEdit;
+    vxdb::DataSet::Event &FUNAfterEdit = FUN.AfterEdit;
+    vxdb::DataSet::Event &PROAfterEdit = PRO.AfterEdit;
+    vxdb::DataSet::Event &COPAfterEdit = COP.AfterEdit;
+    vxdb::DataSet::Event &MATAfterEdit = MAT.AfterEdit;
+    vxdb::DataSet::Event &OSEAfterEdit = OSE.AfterEdit;
+    vxdb::DataSet::Event &OSIAfterEdit = OSI.AfterEdit;
+    vxdb::DataSet::Event &VENAfterEdit = VEN.AfterEdit;
+    vxdb::DataSet::Event &VEIAfterEdit = VEI.AfterEdit;
+    vxdb::DataSet::Event &EMPAfterEdit = EMP.AfterEdit;
+    vxdb::DataSet::Event &VCUAfterEdit = VCU.AfterEdit;
+    vxdb::DataSet::Event &CAFAfterEdit = CAF.AfterEdit;
+    vxdb::DataSet::Event &LOCAfterEdit = LOC.AfterEdit;
+    vxdb::DataSet::Event &LOIAfterEdit = LOI.AfterEdit;
+    vxdb::DataSet::Event &CFBAfterEdit = CFB.AfterEdit;
+    vxdb::DataSet::Event &OSUAfterEdit = OSU.AfterEdit;
+    vxdb::DataSet::Event &CAIAfterInsert = CAI.AfterInsert;
+    vxdb::DataSet::Event &CONAfterInsert = CON.AfterInsert;
+    vxdb::DataSet::Event &CFGAfterInsert = CFG.AfterInsert;
+    vxdb::DataSet::Event &FUNAfterInsert = FUN.AfterInsert;
+    vxdb::DataSet::Event &PROAfterInsert = PRO.AfterInsert;
+    vxdb::DataSet::Event &COMAfterInsert = COM.AfterInsert;
+    vxdb::DataSet::Event &CINAfterInsert = CIN.AfterInsert;
+    vxdb::DataSet::Event &COPAfterInsert = COP.AfterInsert;
+    vxdb::DataSet::Event &MATAfterInsert = MAT.AfterInsert;
+    vxdb::DataSet::Event &NTFAfterInsert = NTF.AfterInsert;
+    vxdb::DataSet::Event &NTIAfterInsert = NTI.AfterInsert;
+    vxdb::DataSet::Event &OSEAfterInsert = OSE.AfterInsert;
+    vxdb::DataSet::Event &OSIAfterInsert = OSI.AfterInsert;
+    vxdb::DataSet::Event &OSSAfterInsert = OSS.AfterInsert;
+    vxdb::DataSet::Event &VENAfterInsert = VEN.AfterInsert;
+    vxdb::DataSet::Event &VEIAfterInsert = VEI.AfterInsert;
+    vxdb::DataSet::Event &EMPAfterInsert = EMP.AfterInsert;
+    vxdb::DataSet::Event &VCUAfterInsert = VCU.AfterInsert;
+    vxdb::DataSet::Event &CSTAfterInsert = CST.AfterInsert;
+    vxdb::DataSet::Event &CAFAfterInsert = CAF.AfterInsert;
+    vxdb::DataSet::Event &LOCAfterInsert = LOC.AfterInsert;
+    vxdb::DataSet::Event &LOIAfterInsert = LOI.AfterInsert;
+    vxdb::DataSet::Event &NINAfterInsert = NIN.AfterInsert;
+    vxdb::DataSet::Event &COIAfterInsert = COI.AfterInsert;
+    vxdb::DataSet::Event &NSIAfterInsert = NSI.AfterInsert;
+    vxdb::DataSet::Event &NSPAfterInsert = NSP.AfterInsert;
+    vxdb::DataSet::Event &NSDAfterInsert = NSD.AfterInsert;
+    vxdb::DataSet::Event &NFPAfterInsert = NFP.AfterInsert;
+    vxdb::DataSet::Event &NTCAfterInsert = NTC.AfterInsert;
+    vxdb::DataSet::Event &CFBAfterInsert = CFB.AfterInsert;
+    vxdb::DataSet::Event &SATAfterInsert = SAT.AfterInsert;
+    vxdb::DataSet::Event &SAPAfterInsert = SAP.AfterInsert;
+    vxdb::DataSet::Event &SAGAfterInsert = SAG.AfterInsert;
+    vxdb::DataSet::Event &NREAfterInsert = NRE.AfterInsert;
+    vxdb::DataSet::Event &OSUAfterInsert = OSU.AfterInsert;
+    vxdb::DataSet::Event &FUHAfterInsert = FUH.AfterInsert;
+    vxdb::DataSet::Event &NIRAfterInsert = NIR.AfterInsert;
+    vxdb::DataSet::Event &NFOAfterInsert = NFO.AfterInsert;
+    vxdb::DataSet::Event &PRCAfterInsert = PRC.AfterInsert;
+    vxdb::DataSet::Event &MDCAfterInsert = MDC.AfterInsert;
+    vxdb::DataSet::Event &MDFAfterInsert = MDF.AfterInsert;
+    vxdb::DataSet::Event &MDIAfterInsert = MDI.AfterInsert;
+    vxdb::DataSet::Event &MDPAfterInsert = MDP.AfterInsert;
+    vxdb::DataSet::Event &MDRAfterInsert = MDR.AfterInsert;
+    vxdb::DataSet::Event &MDSAfterInsert = MDS.AfterInsert;
+    vxdb::DataSet::Event &MDTAfterInsert = MDT.AfterInsert;
+    vxdb::DataSet::Event &NTINAfterInsert = NTIN.AfterInsert;
+    vxdb::DataSet::Event &IBPAfterInsert = IBP.AfterInsert;
+    vxdb::DataSet::Event &NCOAfterInsert = NCO.AfterInsert;
+    vxdb::DataSet::Event &COIBeforeEdit = COI.BeforeEdit;
+    vxdb::DataSet::Event &CAIBeforePost = CAI.BeforePost;
+    vxdb::DataSet::Event &CONBeforePost = CON.BeforePost;
+    vxdb::DataSet::Event &FUNBeforePost = FUN.BeforePost;
+    vxdb::DataSet::Event &PROBeforePost = PRO.BeforePost;
+    vxdb::DataSet::Event &COMBeforePost = COM.BeforePost;
+    vxdb::DataSet::Event &CINBeforePost = CIN.BeforePost;
+    vxdb::DataSet::Event &ESTBeforePost = EST.BeforePost;
+    vxdb::DataSet::Event &MATBeforePost = MAT.BeforePost;
+    vxdb::DataSet::Event &NTFBeforePost = NTF.BeforePost;
+    vxdb::DataSet::Event &OSEBeforePost = OSE.BeforePost;
+    vxdb::DataSet::Event &OSIBeforePost = OSI.BeforePost;
+    vxdb::DataSet::Event &VENBeforePost = VEN.BeforePost;
+    vxdb::DataSet::Event &VEIBeforePost = VEI.BeforePost;
+    vxdb::DataSet::Event &LOCBeforePost = LOC.BeforePost;
+    vxdb::DataSet::Event &LOIBeforePost = LOI.BeforePost;
+    vxdb::DataSet::Event &COIBeforePost = COI.BeforePost;
+    vxdb::DataSet::Event &NFSBeforePost = NFS.BeforePost;
+    vxdb::DataSet::Event &NSDBeforePost = NSD.BeforePost;
+    vxdb::DataSet::Event &NMDBeforePost = NMD.BeforePost;
+    vxdb::DataSet::Event &MDFBeforePost = MDF.BeforePost;
+    vxdb::DataSet::Event &MDIBeforePost = MDI.BeforePost;
+    vxdb::DataSet::Event &MDSBeforePost = MDS.BeforePost;
+    vxdb::DataSet::Event &XMLBeforePost = XML.BeforePost;
+    vxdb::DataSet::Event &NTINBeforePost = NTIN.BeforePost;
+    vxdb::DataSet::Event &CAIAfterPost = CAI.AfterPost;
+    vxdb::DataSet::Event &CFGAfterPost = CFG.AfterPost;
+    vxdb::DataSet::Event &PROAfterPost = PRO.AfterPost;
+    vxdb::DataSet::Event &CINAfterPost = CIN.AfterPost;
+    vxdb::DataSet::Event &COPAfterPost = COP.AfterPost;
+    vxdb::DataSet::Event &MATAfterPost = MAT.AfterPost;
+    vxdb::DataSet::Event &NTFAfterPost = NTF.AfterPost;
+    vxdb::DataSet::Event &OSEAfterPost = OSE.AfterPost;
+    vxdb::DataSet::Event &VENAfterPost = VEN.AfterPost;
+    vxdb::DataSet::Event &EMPAfterPost = EMP.AfterPost;
+    vxdb::DataSet::Event &VCUAfterPost = VCU.AfterPost;
+    vxdb::DataSet::Event &CAFAfterPost = CAF.AfterPost;
+    vxdb::DataSet::Event &LOCAfterPost = LOC.AfterPost;
+    vxdb::DataSet::Event &NFSAfterPost = NFS.AfterPost;
+    vxdb::DataSet::Event &SATAfterPost = SAT.AfterPost;
+    vxdb::DataSet::Event &OSUAfterPost = OSU.AfterPost;
+    vxdb::DataSet::Event &IBPAfterPost = IBP.AfterPost;
+    vxdb::DataSet::Event &GAVBeforeDelete = GAV.BeforeDelete;
+    vxdb::DataSet::Event &NTFBeforeDelete = NTF.BeforeDelete;
+    vxdb::DataSet::Event &CAFBeforeDelete = CAF.BeforeDelete;
+    vxdb::DataSet::Event &CINAfterDelete = CIN.AfterDelete;
+    vxdb::DataSet::Event &SAPAfterDelete = SAP.AfterDelete;
+    TDMDataSet::PostErrorEvent &PROPostError = PRO.OnPostError;
+    vxdb::DataSet::Event &CAICalcFields = CAI.OnCalcFields;
+    vxdb::DataSet::Event &CONCalcFields = CON.OnCalcFields;
+    vxdb::DataSet::Event &PROCalcFields = PRO.OnCalcFields;
+    vxdb::DataSet::Event &PDVCalcFields = PDV.OnCalcFields;
+    vxdb::DataSet::Event &COMCalcFields = COM.OnCalcFields;
+    vxdb::DataSet::Event &CINCalcFields = CIN.OnCalcFields;
+    vxdb::DataSet::Event &COPCalcFields = COP.OnCalcFields;
+    vxdb::DataSet::Event &MATCalcFields = MAT.OnCalcFields;
+    vxdb::DataSet::Event &OSICalcFields = OSI.OnCalcFields;
+    vxdb::DataSet::Event &VENCalcFields = VEN.OnCalcFields;
+    vxdb::DataSet::Event &VEICalcFields = VEI.OnCalcFields;
+    vxdb::DataSet::Event &VALCalcFields = VAL.OnCalcFields;
+    vxdb::DataSet::Event &CRTCalcFields = CRT.OnCalcFields;
+    vxdb::DataSet::Event &LOCCalcFields = LOC.OnCalcFields;
+    vxdb::DataSet::Event &LOICalcFields = LOI.OnCalcFields;
+    vxdb::DataSet::Event &CORCalcFields = COR.OnCalcFields;
+    vxdb::DataSet::Event &RELCalcFields = REL.OnCalcFields;
+    vxdb::DataSet::Event &SINCalcFields = SIN.OnCalcFields;
+    vxdb::DataSet::Event &AGPCalcFields = AGP.OnCalcFields;
+    vxdb::DataSet::Event &COICalcFields = COI.OnCalcFields;
+
+    // ---- lookups ----
+    const std::vector<TDMDataSetInfo> &DataSets() const { return m_infos; }
+    TDMDataSet *DataSetByName(const QString &name) const;
+    // The dataset a data source ("DVEN", "ZDNFN") shows; null when none.
+    vxdb::DataSet *DataSource(const QString &name) const;
+
+    // Hands the connection and the transaction to the database manager.
+    void AttachManager();
+    // Builds the write and refresh texts of every dataset from the system
+    // tables. Done once, on the first open or write; the start-up calls it
+    // again after it has upgraded the schema.
+    void LoadWriteTexts();
+
+    // ---- action menus ----
+    // The menu of a case ("PopRecPag" for "CAIREC"); empty when the case has none.
+    static QString MenuOfCase(const QString &formId);
+    // The popup menu, built on first use from its description.
+    QMenu *PopupMenu(const QString &name);
+    // Shows the case's menu at the top-left corner of the button that raised the action.
+    void DataCaseAfterAction(QObject *Sender, const QString &FormID);
+
+  private:
+    bool m_textsLoaded = false;
+    std::vector<TDMDataSetInfo> m_infos;
+    std::map<QString, std::unique_ptr<QMenu>> m_menus;
+    friend class TDMDataSet;
+};
+
+// The one main data module; null before the start-up creates it.
+extern TDM *DM;

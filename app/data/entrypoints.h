@@ -1,0 +1,46 @@
+#pragma once
+// The program's named entry points: the commands of the menus and buttons,
+// the windows and the print routines that areas built on top of the
+// application core provide. Each area registers its own in an install
+// function that the program's entry calls at start-up, so the core can name a
+// command without linking the code behind it.
+#include <QString>
+#include <QVariantList>
+
+#include <functional>
+
+class QObject;
+
+namespace entrypoints {
+
+// A command receives the object that raised it (the menu item, the button).
+using Command = std::function<void(QObject *sender)>;
+using Window = std::function<void()>;
+using PrintRoutine = std::function<void(const QVariantList &args)>;
+
+// The message of the window shown for what is not built yet.
+QString PlaceholderMessage();
+
+// Registering a name again replaces the earlier entry.
+void RegisterCommand(const QString &name, Command command);
+void RegisterWindow(const QString &name, Window window);
+void RegisterPrint(const QString &name, PrintRoutine routine);
+void Unregister(const QString &name);
+bool HasCommand(const QString &name);
+bool HasWindow(const QString &name);
+bool HasPrint(const QString &name);
+
+// Runs the command; an unregistered one opens the placeholder window titled
+// with the caption.
+void RunCommand(const QString &name, const QString &caption, QObject *sender);
+// Opens the window; an unregistered one opens the placeholder.
+void OpenWindow(const QString &name, const QString &caption);
+// Runs the print routine; an unregistered one prints nothing.
+void RunPrint(const QString &name, const QVariantList &args = {});
+// The modal window "Esta função ainda não está disponível nesta versão."
+void ShowPlaceholder(const QString &caption);
+
+} // namespace entrypoints
+
+// Called once from the program's entry: every area's install function.
+void InstallEntryPoints();

@@ -1,0 +1,173 @@
+#include "radudfehttpopenssl.h"
+
+#include "platform/net/http.h"
+#include "radudfeexception.h"
+
+#include <curl/curl.h>
+
+namespace {
+
+// The texts the user knows from the other transports, for the libcurl
+// errors that mean the same.
+constexpr struct
+{
+    int codigo;
+    const char *texto;
+} kTextosErro[] = {
+    {CURLE_OPERATION_TIMEDOUT, "TimeOut de Requisição"},
+    {CURLE_COULDNT_RESOLVE_HOST, "O nome do servidor não pode ser resolvido"},
+    {CURLE_COULDNT_CONNECT, "Conexão com o Servidor falhou"},
+    {CURLE_RECV_ERROR,
+     "A conexão com o servidor foi redefinida ou encerrada, ou um protocolo SSL incompatível foi encontrado"},
+    {CURLE_GOT_NOTHING,
+     "A conexão com o servidor foi redefinida ou encerrada, ou um protocolo SSL incompatível foi encontrado"},
+    {CURLE_PARTIAL_FILE, "A conexão com o servidor foi redefinida"},
+    {CURLE_SEND_ERROR, "A conexão com o servidor foi redefinida"},
+    {CURLE_PEER_FAILED_VERIFICATION, "Certificado raiz não é confiável pelo provedor de confiança"},
+    {CURLE_SSL_INVALIDCERTSTATUS,
+     "Revogação do Certificado não pode ser verificada porque o servidor de revogação está offline"},
+    {CURLE_SSL_CONNECT_ERROR, "Erro relacionado ao Canal Seguro"},
+    {CURLE_SSL_ISSUER_ERROR,
+     "Um ou mais erros foram encontrados no certificado Secure Sockets Layer (SSL) enviado pelo servidor"},
+    {CURLE_SSL_CERTPROBLEM, "Falha ao obter a Chave Privada do Certificado para comunicação segura"},
+};
+
+const char *nomeSSLType(TSSLType t)
+{
+    switch (t) {
+    case LT_all:
+        return "LT_all";
+    case LT_SSLv2:
+        return "LT_SSLv2";
+    case LT_SSLv3:
+        return "LT_SSLv3";
+    case LT_TLSv1:
+        return "LT_TLSv1";
+    case LT_TLSv1_1:
+        return "LT_TLSv1_1";
+    case LT_TLSv1_2:
+        return "LT_TLSv1_2";
+    case LT_TLSv1_3:
+        return "LT_TLSv1_3";
+    case LT_SSHv2:
+        return "LT_SSHv2";
+    }
+    return "";
+}
+
+} // namespace
+
+QString DescricaoErroHttp(int codigo, const QString &textoBiblioteca)
+{
+    QString texto;
+    for (const auto &t : kTextosErro)
+        if (t.codigo == codigo)
+            texto = QString::fromUtf8(t.texto);
+    if (!textoBiblioteca.isEmpty())
+        texto = texto.isEmpty() ? textoBiblioteca : texto + QStringLiteral(" - ") + textoBiblioteca;
+    if (codigo != 0)
+        texto = QString::number(codigo) + QStringLiteral(" - ") + texto;
+    return texto.isEmpty() ? texto : QStringLiteral("Erro: ") + texto;
+}
+
+TDFeHttpOpenSSL::TDFeHttpOpenSSL(TDFeSSL *dfeSSL) : TDFeSSLHttpClass(dfeSSL) {}
+
+void TDFeHttpOpenSSL::GerarErroHttp(const QString &msg)
+{
+    UltimoErro = msg;
+    throw VOVUrURaZazerurar(msg);
+}
+
+void TDFeHttpOpenSSL::ConfigConnection()
+{
+    TDFeSSLHttpClass::ConfigConnection();
+    UltimoErro.clear();
+    m_erroTransferencia.clear();
+    HeaderResp.clear();
+    TDFeSSL *ssl = DFeSSL();
+    if (ssl->UseCertificateHTTP) {
+        m_pfx = ssl->SSLCryptClass().GetCertPFXData();
+        m_senha = ssl->Senha();
+    } else {
+        m_pfx.clear();
+        m_senha.clear();
+    }
+    // Only TLS 1.2 and later are offered; an older protocol is refused
+    // before any connection is made.
+    switch (ssl->SSLType) {
+    case LT_all:
+    case LT_SSHv2:
+        m_tls = static_cast<int>(net::TlsVersion::tls12OrLater);
+        break;
+    case LT_TLSv1_2:
+        m_tls = static_cast<int>(net::TlsVersion::tls12Only);
+        break;
+    case LT_TLSv1_3:
+        m_tls = static_cast<int>(net::TlsVersion::tls13Only);
+        break;
+    default:
+        GerarErroHttp(QStringLiteral("%1, não suporta %2")
+                          .arg(net::tlsLibraryVersion(), QString::fromLatin1(nomeSSLType(ssl->SSLType))));
+    }
+}
+
+QString TDFeHttpOpenSSL::GetLastErrorDesc()
+{
+    return m_erroTransferencia.isEmpty() ? UltimoErro : m_erroTransferencia;
+}
+
+void TDFeHttpOpenSSL::Execute()
+{
+    TDFeSSLHttpClass::Execute();
+    TDFeSSL *ssl = DFeSSL();
+
+    net::Request rq;
+    rq.method = Method.toUpper().toLatin1();
+    rq.url = URL;
+    rq.body = DataReq;
+    if (!MimeType.isEmpty()) {
+        // One charset only: the facade's default MIME type already names it.
+        QString tipo = MimeType;
+        if (!tipo.contains(QLatin1String("charset="), Qt::CaseInsensitive))
+            tipo += QStringLiteral("; charset=utf-8");
+        rq.headers.append({QByteArray("Content-Type"), tipo.toUtf8()});
+    }
+    rq.headers.append({QByteArray("Accept-Charset"), QByteArray("utf-8")});
+    if (!SoapAction.isEmpty()) {
+        QString acao = SoapAction;
+        acao.replace(QLatin1Char('"'), QLatin1String("\"\""));
+        rq.headers.append({QByteArray("SOAPAction"), '"' + acao.toUtf8() + '"'});
+    }
+    for (const auto &h : HeaderReq)
+        rq.headers.append(h);
+    rq.clientPfx = m_pfx;
+    rq.clientPassword = m_senha;
+    rq.anchorFolder = ssl->PastaCertificadosAC();
+    rq.tls = static_cast<net::TlsVersion>(m_tls);
+    rq.timeoutMs = TimeOutTransferencia > 0 ? TimeOutTransferencia : ssl->TimeOut;
+    rq.proxyHost = ssl->ProxyHost;
+    rq.proxyPort = ssl->ProxyPort;
+    rq.proxyUser = ssl->ProxyUser;
+    rq.proxyPass = ssl->ProxyPass;
+    rq.abort = &m_abortar;
+
+    const net::Response r = net::send(rq);
+    m_senha.fill('\0');
+    // An abort ends the request it came for; one that comes while nothing
+    // runs stops the next request at once (a send thread may be aborted
+    // before its request starts).
+    m_abortar = false;
+    HTTPResultCode = static_cast<int32_t>(r.status);
+    InternalErrorCode = r.code;
+    if (r.code != 0) {
+        m_erroTransferencia = DescricaoErroHttp(r.code, r.error);
+        DataResp = r.body;
+        GerarErroHttp(QStringLiteral("Erro Interno: %1\r\nErro HTTP: %2\r\nURL: %3")
+                          .arg(InternalErrorCode)
+                          .arg(HTTPResultCode)
+                          .arg(URL) +
+                      QStringLiteral("\r\n") + GetLastErrorDesc());
+    }
+    DataResp = r.body;
+    HeaderResp = r.headers;
+}

@@ -1,0 +1,207 @@
+// The action menus of the case grids and the registry of entry points, offscreen.
+#include "appfixture.h"
+
+#include "entrypoints.h"
+#include "platform/ui/modal.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+QStringList captions(const QMenu *menu)
+{
+    QStringList out;
+    for (const QAction *a : menu->actions())
+        out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return out;
+}
+
+QStringList titles(const ui::ModalAnswers &answers)
+{
+    QStringList out;
+    for (const ui::OpenedWindow &w : answers.opened())
+        out << w.title;
+    return out;
+}
+
+QAction *actionNamed(QMenu *menu, const QString &handler)
+{
+    return menu->findChild<QAction *>(handler);
+}
+
+// Menus are built without a database: the module stands alone.
+class Menus : public ::testing::Test
+{
+  protected:
+    void TearDown() override
+    {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+    }
+    TDM dm;
+};
+
+} // namespace
+
+TEST_F(Menus, EachCaseWithAnActionButtonFindsItsMenu)
+{
+    struct Case
+    {
+        const char *formId, *menu;
+    };
+    for (const Case &c :
+         {Case{"CAI", "PopCaixa"}, Case{"CAIREC", "PopRecPag"}, Case{"CAIPAG", "PopRecPag"},
+          Case{"caipag", "PopRecPag"}, Case{"VEN", "PopVen"}, Case{"DEVOL", "PopLoc"}, Case{"LOC", "PopLoca"},
+          Case{"COP", "PopCOM"}, Case{"ENTPEN", "PopENT"}, Case{"INTEGRI", "PopAID"}, Case{"IBPT", "PopIBPT"},
+          Case{"CON", "PopCon"}, Case{"COM", ""}, Case{"XYZ", ""}, Case{"", ""}})
+        EXPECT_EQ(TDM::MenuOfCase(QLatin1String(c.formId)), QLatin1String(c.menu)) << c.formId;
+
+    // 35 menus, each built from its description and ending with "Cancelar".
+    const QStringList cases =
+        QStringLiteral("CAI CAIREC CAIPAG CON VEN PRO NOTPEN FUN DOE COMENT OSE PROVENCLI MARKUP EQU ROM "
+                       "DEVOL PRL REL NTF ENTPEN CRT LOC COP NFS SAT SAR NMD INTEGRI NIN NTL NTC PREVEST "
+                       "MDF XML NTIN IBPT")
+            .split(QLatin1Char(' '));
+    QSet<QString> menus;
+    for (const QString &id : cases) {
+        const QString name = TDM::MenuOfCase(id);
+        ASSERT_FALSE(name.isEmpty()) << id.toStdString();
+        menus << name;
+        QMenu *menu = dm.PopupMenu(name);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->objectName(), name);
+        EXPECT_EQ(captions(menu).last(), QStringLiteral("Cancelar")) << name.toStdString();
+    }
+    EXPECT_EQ(cases.size(), 36);
+    EXPECT_EQ(menus.size(), 35);
+}
+
+TEST_F(Menus, ItemsSeparatorsAndSubmenusFollowTheDescription)
+{
+    EXPECT_EQ(captions(dm.PopupMenu(QStringLiteral("PopRecPag"))),
+              (QStringList{QStringLiteral("Pagamento Parcial ..."), QStringLiteral("Gerar Mensalidades..."),
+                           QStringLiteral("-"), QStringLiteral("Pagar todas as contas pendentes acima"),
+                           QStringLiteral("Estornar pagamento de todas as contas acima"), QStringLiteral("-"),
+                           QStringLiteral("Cancelar")}));
+    QMenu *ntf = dm.PopupMenu(QStringLiteral("PopNTF"));
+    QAction *nfe = ntf->actions().first();
+    EXPECT_EQ(nfe->text(), QStringLiteral("Nota Fiscal Eletrônica"));
+    ASSERT_NE(nfe->menu(), nullptr);
+    const QStringList sub = captions(nfe->menu());
+    EXPECT_EQ(sub.size(), 22);
+    EXPECT_EQ(sub.first(), QStringLiteral("Consultar status do serviço (NF-e em Produção)"));
+    EXPECT_EQ(sub.last(), QStringLiteral("Administrar CSC"));
+    EXPECT_EQ(ntf->actions().at(1)->isSeparator(), true);
+    // Quotes inside captions survive.
+    EXPECT_TRUE(captions(dm.PopupMenu(QStringLiteral("PopPro")))
+                    .contains(QStringLiteral("Visualizar produtos sem vendas a \"N\" dias")));
+    QMenu *sat = dm.PopupMenu(QStringLiteral("PopSAT"));
+    QStringList submenus;
+    for (QAction *a : sat->actions())
+        if (a->menu())
+            submenus << a->text() + QLatin1Char(':') + QString::number(a->menu()->actions().size());
+    EXPECT_EQ(submenus, (QStringList{QStringLiteral("Configurações SAT:11"),
+                                     QStringLiteral("Consultas SAT:3"), QStringLiteral("XML:7")}));
+    // Each command item carries the name of the entry point it runs.
+    EXPECT_NE(actionNamed(ntf, QStringLiteral("CartadeCorreo1Click")), nullptr);
+    EXPECT_EQ(dm.PopupMenu(QStringLiteral("PopNada")), nullptr);
+}
+
+TEST_F(Menus, TheActionButtonOpensTheCaseMenuAtItsCorner)
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto *button = new QPushButton(QStringLiteral("AÇÃO"), &window);
+    button->setGeometry(40, 200, 90, 28);
+    window.show();
+    QApplication::processEvents();
+
+    // The framework raises the action event; the module shows the menu.
+    dm.DataCase.SendOperation(button, true, opAction, QStringLiteral("CAIREC"));
+    QMenu *menu = dm.PopupMenu(QStringLiteral("PopRecPag"));
+    ASSERT_TRUE(menu->isVisible());
+    EXPECT_EQ(menu->pos(), button->mapToGlobal(QPoint(0, 0)));
+    EXPECT_EQ(menu->property("PopupComponent").value<QObject *>(), button);
+    QApplication::processEvents();
+    const QString png = apptest::saveScreen(menu, QStringLiteral("menu_PopRecPag"));
+    EXPECT_FALSE(QImage(png).isNull());
+    menu->close();
+
+    dm.DataCaseAfterAction(button, QStringLiteral("CAIPAG"));
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(QApplication::activePopupWidget(), menu);
+    menu->close();
+
+    dm.DataCaseAfterAction(button, QStringLiteral("COM")); // no menu: nothing shows
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+TEST_F(Menus, AnUnbuiltCommandOpensThePlaceholderTitledWithItsCaption)
+{
+    QMenu *menu = dm.PopupMenu(QStringLiteral("PopRecPag"));
+    QAction *item = actionNamed(menu, QStringLiteral("PagamentoParcial2Click"));
+    ASSERT_NE(item, nullptr);
+    ASSERT_FALSE(entrypoints::HasCommand(QStringLiteral("PagamentoParcial2Click")));
+
+    ui::ModalAnswers answers;
+    QString message;
+    answers.add(QStringLiteral("Pagamento Parcial ..."), [&](QDialog &d) {
+        if (auto *label = d.findChild<QLabel *>(QStringLiteral("LblMensagem")))
+            message = label->text();
+        apptest::saveScreen(&d, QStringLiteral("placeholder"));
+        return 1;
+    });
+    item->trigger();
+    EXPECT_EQ(titles(answers), QStringList{QStringLiteral("Pagamento Parcial ...")});
+    EXPECT_EQ(message, QStringLiteral("Esta função ainda não está disponível nesta versão."));
+    EXPECT_FALSE(QImage(QStringLiteral(VX_BINARY_DIR "/screens/placeholder.png")).isNull());
+}
+
+TEST_F(Menus, RegisteredEntryPointsRunInsteadOfThePlaceholder)
+{
+    QObject *sender = nullptr;
+    entrypoints::RegisterCommand(QStringLiteral("PagamentoParcial2Click"), [&](QObject *s) { sender = s; });
+    QMenu *menu = dm.PopupMenu(QStringLiteral("PopRecPag"));
+    QAction *item = actionNamed(menu, QStringLiteral("PagamentoParcial2Click"));
+    ui::ModalAnswers answers;
+    item->trigger();
+    EXPECT_EQ(sender, item); // the handler gets the menu item
+    EXPECT_TRUE(titles(answers).isEmpty());
+    entrypoints::Unregister(QStringLiteral("PagamentoParcial2Click"));
+
+    // The menu's opening routine runs when its area has registered it, and
+    // "Cancelar" only closes the menu.
+    int opened = 0;
+    entrypoints::RegisterCommand(QStringLiteral("PopVenChange"), [&](QObject *) { ++opened; });
+    QMenu *ven = dm.PopupMenu(QStringLiteral("PopVen"));
+    ven->popup(QPoint(10, 10));
+    EXPECT_EQ(opened, 1);
+    ven->actions().last()->trigger();
+    EXPECT_TRUE(titles(answers).isEmpty());
+    ven->close();
+    entrypoints::Unregister(QStringLiteral("PopVenChange"));
+
+    // Windows: the placeholder until registered.
+    entrypoints::OpenWindow(QStringLiteral("FrmCaixa"), QStringLiteral("Caixa"));
+    EXPECT_EQ(titles(answers), QStringList{QStringLiteral("Caixa")});
+    int shown = 0;
+    entrypoints::RegisterWindow(QStringLiteral("FrmCaixa"), [&] { ++shown; });
+    entrypoints::OpenWindow(QStringLiteral("FrmCaixa"), QStringLiteral("Caixa"));
+    EXPECT_EQ(shown, 1);
+    entrypoints::Unregister(QStringLiteral("FrmCaixa"));
+
+    // Print routines: nothing at all until registered.
+    entrypoints::RunPrint(QStringLiteral("ImprimeVenda"), {7});
+    EXPECT_EQ(titles(answers).size(), 1);
+    QVariantList got;
+    entrypoints::RegisterPrint(QStringLiteral("ImprimeVenda"), [&](const QVariantList &a) { got = a; });
+    entrypoints::RunPrint(QStringLiteral("ImprimeVenda"), {7});
+    EXPECT_EQ(got, QVariantList{7});
+    entrypoints::Unregister(QStringLiteral("ImprimeVenda"));
+}

@@ -1,0 +1,87 @@
+#include "appfixture.h"
+
+#include "tests/db/fbtestdb.h"
+#include "testutil.h"
+#include "vx_database.h"
+
+#include <QDir>
+#include <QWidget>
+
+namespace apptest {
+
+QStringList statementsOf(const QString &fixturePath)
+{
+    QStringList out;
+    QString current;
+    for (const QString &line : QString::fromUtf8(testutil::readFile(fixturePath)).split(QLatin1Char('\n'))) {
+        if (line.trimmed().startsWith(QLatin1String("--")) || line.trimmed().isEmpty())
+            continue;
+        current += line + QLatin1Char('\n');
+        if (line.trimmed().endsWith(QLatin1Char(';'))) {
+            current = current.trimmed();
+            current.chop(1);
+            out << current;
+            current.clear();
+        }
+    }
+    return out;
+}
+
+QString makeStoreDatabase(const QString &path)
+{
+    const QString errors =
+        fbtest::workingDatabase(testutil::sourcePath(QStringLiteral("db/DBEMPRESA.sql")), path);
+    if (!errors.isEmpty())
+        return errors;
+    try {
+        fbtest::Database db(path);
+        for (const QString &fixture : {QStringLiteral("db/store.sql"), QStringLiteral("app/store.sql")})
+            for (const QString &sql : statementsOf(testutil::fixture(fixture)))
+                db.execute(sql);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
+QString saveScreen(QWidget *widget, const QString &name)
+{
+    const QString folder = QStringLiteral(VX_BINARY_DIR) + QStringLiteral("/screens");
+    QDir().mkpath(folder);
+    const QString file = folder + QLatin1Char('/') + name + QStringLiteral(".png");
+    widget->grab().save(file);
+    return file;
+}
+
+void StoreTest::SetUp()
+{
+    dir = testutil::tempDir();
+    path = dir->filePath(QStringLiteral("DBEMPRESA.FDB"));
+    const QString errors = makeStoreDatabase(path);
+    ASSERT_TRUE(errors.isEmpty()) << errors.toStdString();
+    dm = std::make_unique<TDM>();
+    dm->BaseDados.setDatabaseName(path);
+    dm->BaseDados.Params() << QStringLiteral("user_name=SYSDBA") << QStringLiteral("lc_ctype=WIN1252");
+    dm->BaseDados.Open();
+    dm->AttachManager();
+}
+
+void StoreTest::TearDown()
+{
+    dm.reset();
+}
+
+void StoreTest::exec(const QString &sql)
+{
+    fbtest::Database db(path);
+    db.execute(sql);
+}
+
+QString StoreTest::value(const QString &sql)
+{
+    fbtest::Database db(path);
+    const auto rows = db.rows(sql);
+    return rows.isEmpty() ? QStringLiteral("<no row>") : rows.first().value(0);
+}
+
+} // namespace apptest

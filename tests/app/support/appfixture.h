@@ -1,0 +1,46 @@
+#pragma once
+// The application tests' store: a working database made from
+// db/DBEMPRESA.sql with the store rows of tests/fixtures/db/store.sql and
+// tests/fixtures/app/store.sql, and the main data module up on it, handed to
+// the database manager as the start-up does.
+#include "dm.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class QWidget;
+
+namespace apptest {
+
+// Statements of a fixture file: each ends with ";" at the end of a line;
+// "--" lines are comments.
+QStringList statementsOf(const QString &fixturePath);
+
+// Makes the store database at path; returns the errors, empty when it worked.
+QString makeStoreDatabase(const QString &path);
+
+// Saves the widget as it shows offscreen to build/screens/<name>.png and
+// returns the file's path.
+QString saveScreen(QWidget *widget, const QString &name);
+
+class StoreTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs one statement outside the module (its own connection, committed).
+    void exec(const QString &sql);
+    // The first column of the first row as text; "<no row>" when none.
+    QString value(const QString &sql);
+
+    std::unique_ptr<QTemporaryDir> dir;
+    QString path;
+    std::unique_ptr<TDM> dm;
+};
+
+} // namespace apptest
