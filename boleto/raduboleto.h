@@ -93,6 +93,8 @@ class TRADuBanco
     {
         return m_layout->CodMotivoRejeicaoToDescricao(tipo, codigo);
     }
+    QString AlteracaoDadosToDescricao() const { return m_layout->AlteracaoDadosToDescricao(); }
+    QString AlteracaoDadosToCodigo() const { return m_layout->AlteracaoDadosToCodigo(); }
     QString TipoOcorrenciaToDescricao(TRADuTipoOcorrencia tipo) const
     {
         return m_layout->TipoOcorrenciaToDescricao(tipo);
