@@ -743,6 +743,10 @@ TEST_F(CommandsTest, DeleteEmptiesALookupField)
 {
     run({"INSERT INTO CIDADE VALUES (7, 'SANTOS')",
          "INSERT INTO CLIENTE (CLI_CODIGO, CLI_NOME, CLI_CIDADE) VALUES (1, 'ANA', 7)"});
+    // The lookup reads its names through the field's list connection.
+    TFieldMetric *cidade = cliFm->FieldMetrics[cliFm->IndexOfField(QStringLiteral("CLI_CIDADE"))];
+    cidade->ListDataBase = &db;
+    cidade->ListTransaction = &tr;
     cli.Open();
     cli.Edit();
     CadProbe frm;
