@@ -525,6 +525,8 @@ TEST_F(FormGridTest, DetailsListTheSubRecordsOfTheCurrentRecord)
         EXPECT_EQ(lines.mid(second + 2), (QStringList{"Produto             : MOUSE", "Quantidade          : 1"}));
         EXPECT_TRUE(lines.contains(QStringLiteral("Cliente             : MARIANA")));
         EXPECT_FALSE(w.MDet->toPlainText().contains(QStringLiteral("MONITOR")));
+        w.resize(1000, 600);
+        w.grab().save(QStringLiteral("/tmp/gridwin_details.png"));
     });
     itens.Close();
 }
