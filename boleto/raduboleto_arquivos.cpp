@@ -153,14 +153,14 @@ QString TRADuBoleto::GerarRemessaStream(int NumeroRemessa, QIODevice &Stream)
     // Every record is checked before anything reaches the stream: a record
     // of another length is the layout's fault and would be refused by the
     // bank. Only a header the layout declares of its own length may differ.
-    // One text for the whole file, its records ended by CR LF, converted
-    // once: a record of its own string and byte array each would spend more
-    // on the allocator than on the records.
+    // One buffer for the whole file, its records ended by CR LF and
+    // converted as they are appended: a record of its own string and byte
+    // array each would spend more on the allocator than on the records.
     qsizetype total = 0;
     for (const QString &entrada : remessa)
         total += entrada.size() + 2 * (contarLinhas(entrada) + 1);
-    QString texto;
-    texto.reserve(total);
+    QByteArray bytes;
+    bytes.reserve(total);
     int numero = 0;
     for (const QString &entrada : remessa) {
         // An entry may hold several records; a break inside one splits it too.
@@ -170,12 +170,10 @@ QString TRADuBoleto::GerarRemessaStream(int NumeroRemessa, QIODevice &Stream)
                 numero == 1 && layout.TamanhoRegistroHeader > 0 ? layout.TamanhoRegistroHeader : tamanho;
             // One character is one byte of the file (Windows-1252).
             cnab::ConferirTamanho(registro.size(), esperado, numero);
-            texto += registro;
-            texto += QLatin1String("\r\n");
+            cnab::AcrescentarRegistroRemessa(bytes, registro, RemoveAcentosArqRemessa);
+            bytes += "\r\n";
         });
     }
-    const QByteArray bytes =
-        rtl::toCp1252(RemoveAcentosArqRemessa ? cnab::TextoArquivoRemessa(texto) : texto);
     Stream.write(bytes);
     return nome;
 }

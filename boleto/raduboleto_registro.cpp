@@ -3,6 +3,7 @@
 #include "raduboleto_titulo.h"
 #include "raduutil.h"
 
+#include "platform/rtl/cp1252.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/strutils.h"
 
@@ -58,32 +59,41 @@ QString MontarRegistro(std::span<const TCampoCNAB> campos, std::span<const QStri
 {
     QString r;
     r.reserve(400);
+    // Values are appended where they stand and padded in place: a padded
+    // copy of each field would cost an allocation per field.
     for (const TCampoCNAB &c : campos) {
-        QString valor;
+        QStringView valor;
+        QLatin1StringView fixo;
         if (c.Fixo)
-            valor = QString::fromLatin1(c.Fixo);
+            fixo = QLatin1StringView(c.Fixo);
         else if (c.Fonte >= 0 && static_cast<size_t>(c.Fonte) < valores.size())
             valor = valores[static_cast<size_t>(c.Fonte)];
+        const qsizetype tamanho = c.Fixo ? fixo.size() : valor.size();
+        auto acrescentar = [&](qsizetype n) {
+            if (c.Fixo)
+                r += fixo.left(n);
+            else
+                r += valor.left(n);
+        };
+        auto encher = [&] { r.resize(r.size() + c.Tamanho - tamanho, QLatin1Char(c.Preenche)); };
         if (c.Preenche == '\0') {
-            if (valor.size() != c.Tamanho)
+            if (tamanho != c.Tamanho)
                 throw ERADuBoletoException(
                     QStringLiteral("Campo das posições %1 a %2 do registro com %3 caracteres: \"%4\"")
                         .arg(c.Inicio)
                         .arg(c.Fim())
-                        .arg(valor.size())
-                        .arg(valor));
-            r += valor;
-            continue;
+                        .arg(tamanho)
+                        .arg(c.Fixo ? QString(fixo) : valor.toString()));
+            acrescentar(tamanho);
+        } else if (tamanho >= c.Tamanho) {
+            acrescentar(c.Tamanho);
+        } else if (c.Tipo == '9') {
+            encher();
+            acrescentar(tamanho);
+        } else {
+            acrescentar(tamanho);
+            encher();
         }
-        if (valor.size() >= c.Tamanho) {
-            r += QStringView(valor).left(c.Tamanho);
-            continue;
-        }
-        const QString enche(c.Tamanho - valor.size(), QLatin1Char(c.Preenche));
-        if (c.Tipo == '9')
-            r += enche + valor;
-        else
-            r += valor + enche;
     }
     return r;
 }
@@ -115,19 +125,37 @@ constexpr char16_t kLatin1Simples[] = u"AAAAAAACEEEEIIIIDNOOOOOx0UUUUYbB"
                                       u"aaaaaaaceeeeiiiiono"
                                       u"oooo/0uuuuyby";
 
+char16_t simplesRemessa(char16_t u)
+{
+    if (u >= 0xC0 && u <= 0xFF)
+        return kLatin1Simples[u - 0xC0];
+    if (!(u >= 32 && u <= 126) && u != 8 && u != 10 && u != 13)
+        return u' ';
+    return u;
+}
+
 } // namespace
 
 QString TextoArquivoRemessa(const QString &texto)
 {
     QString r = texto;
-    for (QChar &c : r) {
-        const char16_t u = c.unicode();
-        if (u >= 0xC0 && u <= 0xFF)
-            c = QChar(kLatin1Simples[u - 0xC0]);
-        else if (!(u >= 32 && u <= 126) && u != 8 && u != 10 && u != 13)
-            c = QLatin1Char(' ');
-    }
+    for (QChar &c : r)
+        c = QChar(simplesRemessa(c.unicode()));
     return r;
+}
+
+void AcrescentarRegistroRemessa(QByteArray &arquivo, QStringView registro, bool semAcentos)
+{
+    if (!semAcentos) {
+        rtl::appendCp1252(arquivo, registro);
+        return;
+    }
+    // Folded text is plain ASCII: one byte per character, as it stands.
+    const qsizetype at = arquivo.size();
+    arquivo.resize(at + registro.size());
+    char *d = arquivo.data() + at;
+    for (const QChar c : registro)
+        *d++ = static_cast<char>(simplesRemessa(c.unicode()));
 }
 
 namespace {

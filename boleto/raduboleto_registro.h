@@ -188,6 +188,10 @@ qint64 Centavos(double valor);
 // made a blank; backspace, line feed and carriage return are kept.
 QString TextoArquivoRemessa(const QString &texto);
 
+// One record's bytes (Windows-1252) appended to a remittance file, folded as
+// TextoArquivoRemessa folds them when `semAcentos`.
+void AcrescentarRegistroRemessa(QByteArray &arquivo, QStringView registro, bool semAcentos);
+
 // Values of a field cut from a return line. A whole number, or `padrao`
 // when the field (trimmed) is not one.
 qint64 Inteiro(const QString &campo, qint64 padrao = 0);

@@ -39,14 +39,23 @@ QString fromCp1252(const QByteArray &bytes)
     return out;
 }
 
+void appendCp1252(QByteArray &out, QStringView text)
+{
+    const qsizetype at = out.size();
+    out.resize(at + text.size());
+    char *d = out.data() + at;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        // Most text is ASCII or Latin-1 and maps to itself.
+        const int code = u < 0x80 || (u >= 0xA0 && u <= 0xFF) ? u : cp1252Code(c);
+        *d++ = static_cast<char>(code < 0 ? '?' : code);
+    }
+}
+
 QByteArray toCp1252(const QString &text)
 {
     QByteArray out;
-    out.resize(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const int code = cp1252Code(text[i]);
-        out[i] = static_cast<char>(code < 0 ? '?' : code);
-    }
+    appendCp1252(out, text);
     return out;
 }
 

@@ -12,6 +12,10 @@ QString fromCp1252(const QByteArray &bytes);
 // Text to Windows-1252 bytes; a character the code page lacks becomes '?'.
 QByteArray toCp1252(const QString &text);
 
+// The same bytes appended to `out`, for writers that build one buffer from
+// many pieces.
+void appendCp1252(QByteArray &out, QStringView text);
+
 // Code of one character in Windows-1252, or -1 when the code page lacks it.
 int cp1252Code(QChar c);
 

@@ -13,6 +13,10 @@ TEST(Cp1252, DecodesAndEncodes)
     EXPECT_EQ(rtl::cp1252Code(QChar(0x2713)), -1);
     EXPECT_EQ(rtl::cp1252Code(QChar(0x0080)), -1); // the control character is not in the code page
     EXPECT_EQ(rtl::cp1252Char(0x8D), QChar(0x8D));
+
+    QByteArray arquivo("ab");
+    rtl::appendCp1252(arquivo, U("€ç✓"));
+    EXPECT_EQ(arquivo, QByteArray("ab\x80\xe7?", 5));
 }
 
 TEST(Cp1252, EveryByteRoundTrips)
