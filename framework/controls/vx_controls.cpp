@@ -262,6 +262,42 @@ void TVXButtonBase::setGlyph(const QImage &glyph)
     update();
 }
 
+void TVXButtonBase::setAction(QAction *action)
+{
+    if (m_action == action)
+        return;
+    disconnect(m_actionChanged);
+    if (m_action && m_action->associatedObjects().contains(this))
+        removeAction(m_action);
+    m_action = action;
+    if (!action)
+        return;
+    m_actionChanged = connect(action, &QAction::changed, this, &TVXButtonBase::ActionChanged);
+    // The shortcut works through the button unless the action already sits
+    // on another widget of the window, where it works anyway.
+    if (!action->shortcut().isEmpty()) {
+        addAction(action);
+    }
+    ActionChanged();
+}
+
+void TVXButtonBase::ActionChanged()
+{
+    if (!m_action)
+        return;
+    setCaption(m_action->text());
+    setEnabled(m_action->isEnabled());
+    if (!m_action->isVisible())
+        hide();
+    else if (parentWidget())
+        show(); // a button without a parent is no window of its own
+    // An action with an image replaces the glyph; one without leaves it.
+    if (!m_action->icon().isNull()) {
+        const QSize size = m_action->icon().availableSizes().value(0, QSize(16, 16));
+        setGlyph(m_action->icon().pixmap(size).toImage());
+    }
+}
+
 void TVXButtonBase::Click()
 {
     if (parentWidget()) {
@@ -272,6 +308,8 @@ void TVXButtonBase::Click()
         m_dropDownMenu->popup(mapToGlobal(QPoint(0, 0)));
     if (OnClick)
         OnClick();
+    else if (m_action)
+        m_action->trigger();
 }
 
 // A click by the user: an error of the handler is reported here, at the

@@ -345,4 +345,42 @@ TEST_F(IniFileTest, CestCodesOfAnNcm)
     EXPECT_EQ(count, 0);
 }
 
+// The data files the build generates beside the programs answer the three
+// lookups: every municipality by its name as typed, the countries in force,
+// the CEST codes of an NCM.
+TEST(DeliveredDataFiles, LookupsAnswer)
+{
+    vxinifile::setProgramPath(QString()); // the test program's own folder
+    struct Case
+    {
+        const char *nome, *uf, *codigo;
+    } cases[] = {
+        {"São Paulo", "SP", "3550308"},
+        {"Santa Bárbara d'Oeste", "SP", "3545803"},
+        {"Brasília", "DF", "5300108"},
+        {"Alta Floresta D'Oeste", "RO", "1100015"},
+        {"Mojuí dos Campos", "PA", "1504752"},
+        {"Porto Alegre", "RS", "4314902"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(GetMunicipioIBGE(QString::fromUtf8(c.nome), QString::fromLatin1(c.uf)),
+                  QString::fromLatin1(c.codigo))
+            << c.nome;
+    EXPECT_EQ(GetEstadoIBGE(QStringLiteral("TO")), QStringLiteral("17"));
+
+    const QStringList nomes = GetPaisesBACEN().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QStringList codigos = GetCodigosPaisesBACEN().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    EXPECT_EQ(nomes.size(), 249);
+    ASSERT_EQ(codigos.size(), nomes.size());
+    EXPECT_EQ(codigos.at(nomes.indexOf(QStringLiteral("BRASIL"))), QStringLiteral("1058"));
+    EXPECT_EQ(codigos.at(nomes.indexOf(QStringLiteral("SUDÃO DO SUL"))), QStringLiteral("7600"));
+
+    int count = 0;
+    const QString cest = GetCESTToNCM(QStringLiteral("22021000"), count, true);
+    EXPECT_GT(count, 0);
+    EXPECT_TRUE(cest.contains(QStringLiteral("0300700 - "))) << cest.toStdString();
+    EXPECT_EQ(GetCESTToNCM(QStringLiteral("01012100"), count, false), QString()); // no CEST item
+    EXPECT_EQ(count, 0);
+}
+
 } // namespace
