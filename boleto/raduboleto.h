@@ -6,6 +6,9 @@
 #include "raduboleto_titulo.h"
 #include "raduboletoconversao.h"
 
+#include "fiscal/dfe/dfeconversao.h"
+#include "fiscal/dfe/radudfessl.h"
+
 #include <QDateTime>
 #include <QIODevice>
 #include <QString>
@@ -90,6 +93,8 @@ class TRADuBanco
     {
         return m_layout->CodMotivoRejeicaoToDescricao(tipo, codigo);
     }
+    QString AlteracaoDadosToDescricao() const { return m_layout->AlteracaoDadosToDescricao(); }
+    QString AlteracaoDadosToCodigo() const { return m_layout->AlteracaoDadosToCodigo(); }
     QString TipoOcorrenciaToDescricao(TRADuTipoOcorrencia tipo) const
     {
         return m_layout->TipoOcorrenciaToDescricao(tipo);
@@ -202,9 +207,11 @@ struct TRADuArquivos
     std::function<void(const QString &mensagem, bool &tratado)> OnGravarLog;
 };
 
-enum TRADuAmbiente : uint8_t { taProducao, taHomologacao };
+// The environment and the HTTP transport of a bank web service are the same
+// things the fiscal documents choose, so they are the fiscal framework's types.
+using TRADuAmbiente = TdfeTipoAmbiente;
 enum TRADuOperacao : uint8_t { tpInclui, tpAltera, tpBaixa, tpConsulta, tpConsultaDetalhe };
-enum TRADuSSLHttpLib : uint8_t { httpNone, httpOpenSSL };
+using TRADuSSLHttpLib = TSSLHttpLib;
 
 struct TRADuDataPeriodo
 {
@@ -243,11 +250,17 @@ class TRADuWebService
     QString m_chavePrivada;
 };
 
+namespace raduboleto {
+
+// The component's settings. In the unit's namespace: the fiscal documents'
+// settings root has the same name and is a different thing.
 struct TConfiguracoes
 {
     TRADuArquivos Arquivos;
     TRADuWebService WebService;
 };
+
+} // namespace raduboleto
 
 class TRADuBoleto
 {
@@ -261,7 +274,7 @@ class TRADuBoleto
     const TRADuBanco &Banco() const { return m_banco; }
     TRADuCedente &Cedente() { return m_cedente; }
     const TRADuCedente &Cedente() const { return m_cedente; }
-    TConfiguracoes &Configuracoes() { return m_configuracoes; }
+    raduboleto::TConfiguracoes &Configuracoes() { return m_configuracoes; }
     TListadeBoletos &ListadeBoletos() { return m_titulos; }
     TListaRADuBoletoRetornoWS &ListaRetornoWeb() { return m_retornosWeb; }
 
@@ -310,7 +323,7 @@ class TRADuBoleto
 
     TRADuBanco m_banco{this};
     TRADuCedente m_cedente{this};
-    TConfiguracoes m_configuracoes;
+    raduboleto::TConfiguracoes m_configuracoes;
     TListadeBoletos m_titulos;
     TListaRADuBoletoRetornoWS m_retornosWeb;
     TRADuBoletoFCClass *m_fc = nullptr;

@@ -216,7 +216,7 @@ QString TRADuBRCode::MerchantName() const
 
 void TRADuBRCode::setMerchantName(const QString &v)
 {
-    SetValueById(idMerchantName, RemoveAcento(rtl::Trim(v).left(25)));
+    SetValueById(idMerchantName, rtl::Trim(ParaASCIIImprimivel(v)).left(25));
 }
 
 QString TRADuBRCode::MerchantCity() const
@@ -226,7 +226,7 @@ QString TRADuBRCode::MerchantCity() const
 
 void TRADuBRCode::setMerchantCity(const QString &v)
 {
-    SetValueById(idMerchantCity, RemoveAcento(rtl::Trim(v).left(15)));
+    SetValueById(idMerchantCity, rtl::Trim(ParaASCIIImprimivel(v)).left(15));
 }
 
 QString TRADuBRCode::PostalCode() const

@@ -1,6 +1,5 @@
 #include "radupixutil.h"
 
-#include "platform/rtl/cp1252.h"
 #include "platform/rtl/strutils.h"
 
 QString ValidarTxId(const QString &txId, int maximo, int minimo)
@@ -32,5 +31,93 @@ uint16_t CRC16CCITT(const QByteArray &bytes)
 
 QString CRC16(const QString &texto)
 {
-    return QStringLiteral("%1").arg(CRC16CCITT(rtl::toCp1252(texto)), 4, 16, QLatin1Char('0')).toUpper();
+    return QStringLiteral("%1").arg(CRC16CCITT(texto.toUtf8()), 4, 16, QLatin1Char('0')).toUpper();
+}
+
+namespace {
+
+// Characters that would decompose into something else than what is meant
+// (the acute accent used as an apostrophe would become a blank) or that have
+// no decomposition at all.
+QString substituto(char16_t c)
+{
+    switch (c) {
+    case u'\u00B4': // acute accent
+    case u'\u2018':
+    case u'\u2019':
+    case u'\u201A':
+    case u'\u201B':
+    case u'\u2032':
+        return QStringLiteral("'");
+    case u'\u00AB':
+    case u'\u00BB':
+    case u'\u201C':
+    case u'\u201D':
+    case u'\u201E':
+    case u'\u201F':
+    case u'\u2033':
+        return QStringLiteral("\"");
+    case u'\u2010':
+    case u'\u2012':
+    case u'\u2013':
+    case u'\u2014':
+    case u'\u2015':
+    case u'\u2212':
+        return QStringLiteral("-");
+    case u'\u00B0': // degree sign, often typed for the masculine ordinal
+        return QStringLiteral("o");
+    case u'\u00DF':
+        return QStringLiteral("ss");
+    case u'\u00C6':
+        return QStringLiteral("AE");
+    case u'\u00E6':
+        return QStringLiteral("ae");
+    case u'\u0152':
+        return QStringLiteral("OE");
+    case u'\u0153':
+        return QStringLiteral("oe");
+    case u'\u00D8':
+        return QStringLiteral("O");
+    case u'\u00F8':
+        return QStringLiteral("o");
+    case u'\u0110':
+        return QStringLiteral("D");
+    case u'\u0111':
+        return QStringLiteral("d");
+    case u'\u0141':
+        return QStringLiteral("L");
+    case u'\u0142':
+        return QStringLiteral("l");
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
+QString ParaASCIIImprimivel(const QString &texto)
+{
+    QString trocado;
+    trocado.reserve(texto.size());
+    for (const QChar c : texto) {
+        const QString s = substituto(c.unicode());
+        if (!s.isEmpty())
+            trocado += s;
+        else
+            trocado += c;
+    }
+    // Compatibility decomposition: accented letters split into letter and
+    // mark, the ordinal signs into their letters, ligatures and wide forms
+    // into plain ones.
+    const QString decomposto = trocado.normalized(QString::NormalizationForm_KD);
+    QString r;
+    r.reserve(decomposto.size());
+    for (const QChar c : decomposto) {
+        const char16_t u = c.unicode();
+        if (u >= 0x20 && u <= 0x7E)
+            r += c;
+        else if (c.isSpace())
+            r += QLatin1Char(' ');
+    }
+    return r;
 }

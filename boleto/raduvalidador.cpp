@@ -16,14 +16,6 @@ QString digitosDoDocumento(const QString &documento, const QString &ignorar)
     return ExtractNumbers(texto);
 }
 
-bool todosIguais(const QString &numero)
-{
-    for (const QChar c : numero)
-        if (c != numero.front())
-            return false;
-    return true;
-}
-
 } // namespace
 
 bool TRADuValidador::Validar()
@@ -39,7 +31,7 @@ bool TRADuValidador::Validar()
         m_msgErro = QStringLiteral("CPF deve ter 11 dígitos. (Apenas números)");
     else if (!cpf && numero.size() != 14)
         m_msgErro = QStringLiteral("CNPJ deve ter 14 dígitos. (Apenas números)");
-    else if (cpf && todosIguais(numero))
+    else if (cpf && rtl::DigitoRepetido(numero))
         m_msgErro = QStringLiteral("CPF inválido !");
     else if (!rtl::ConfereCnpjCpf(numero))
         m_msgErro = nome + QStringLiteral(" inválido.");

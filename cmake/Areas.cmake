@@ -1,6 +1,8 @@
-# vx_area(<name> DIR <folder> [SUBDIRS <sub>... | RECURSE] [DEPS ...] [EXCLUDE files...])
+# vx_area(<name> DIR <folder> [SUBDIRS <sub>... | RECURSE [EXCLUDE_DIRS <sub>...]] [DEPS ...]
+#         [EXCLUDE files...])
 # Builds the folder's .cpp files into one static library. SUBDIRS adds the
-# named subfolders, RECURSE every subfolder, so an area can be organised by
+# named subfolders, RECURSE every subfolder (less those under EXCLUDE_DIRS,
+# which are libraries of their own), so an area can be organised by
 # concern without a CMake edit per folder; every built folder is on the
 # include path, so `#include "unit.h"` finds a unit wherever it sits in the
 # area. EXCLUDE names files relative to the folder. A folder without sources
@@ -19,13 +21,19 @@ set(VX_PCH_HEADERS
 
 # The folders of an area: the folder itself, then its subfolders (sorted).
 function(vx_area_folders out dir)
-  cmake_parse_arguments(A "RECURSE" "" "SUBDIRS" ${ARGN})
+  cmake_parse_arguments(A "RECURSE" "" "SUBDIRS;EXCLUDE_DIRS" ${ARGN})
   set(root ${CMAKE_SOURCE_DIR}/${dir})
   set(folders ${root})
   if(A_RECURSE)
     file(GLOB_RECURSE entries LIST_DIRECTORIES true CONFIGURE_DEPENDS ${root}/*)
     foreach(e ${entries})
-      if(IS_DIRECTORY ${e})
+      set(excluded FALSE)
+      foreach(x ${A_EXCLUDE_DIRS})
+        if(e STREQUAL "${root}/${x}" OR e MATCHES "^${root}/${x}/")
+          set(excluded TRUE)
+        endif()
+      endforeach()
+      if(IS_DIRECTORY ${e} AND NOT excluded)
         list(APPEND folders ${e})
       endif()
     endforeach()
@@ -52,12 +60,12 @@ function(vx_area_sources out root)
 endfunction()
 
 function(vx_area name)
-  cmake_parse_arguments(A "RECURSE" "DIR" "DEPS;EXCLUDE;SOURCES;SUBDIRS" ${ARGN})
+  cmake_parse_arguments(A "RECURSE" "DIR" "DEPS;EXCLUDE;SOURCES;SUBDIRS;EXCLUDE_DIRS" ${ARGN})
   set(fwd)
   if(A_RECURSE)
     set(fwd RECURSE)
   endif()
-  vx_area_folders(folders ${A_DIR} ${fwd} SUBDIRS ${A_SUBDIRS})
+  vx_area_folders(folders ${A_DIR} ${fwd} SUBDIRS ${A_SUBDIRS} EXCLUDE_DIRS ${A_EXCLUDE_DIRS})
   if(A_SOURCES)
     set(srcs ${A_SOURCES})
   else()
@@ -133,6 +141,28 @@ function(vx_window_free target)
   add_custom_target(${target}_window_free DEPENDS ${stamp})
   add_dependencies(${target} ${target}_window_free)
   add_test(NAME ${target}_window_free COMMAND ${CMAKE_COMMAND} ${args} -P ${script})
+endfunction()
+
+# vx_refuse_includes(<target> DIR <folder> FROM <folder>...)
+# Fails the build of <target> when a file of <folder> includes a header of one
+# of the FROM folders, by its path ("app/data/dm.h") or by its bare name
+# ("dm.h"). The same check runs as a test.
+function(vx_refuse_includes target)
+  cmake_parse_arguments(A "" "DIR" "FROM" ${ARGN})
+  string(REPLACE ";" "," from_arg "${A_FROM}")
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${A_DIR}/*.h ${CMAKE_SOURCE_DIR}/${A_DIR}/*.cpp)
+  set(script ${CMAKE_SOURCE_DIR}/cmake/CheckRefusedIncludes.cmake)
+  set(args -DVX_SOURCE_DIR=${CMAKE_SOURCE_DIR} -DVX_CHECK_DIR=${A_DIR} "-DVX_REFUSED=${from_arg}")
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}_refused_includes.stamp)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} ${args} -P ${script}
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS ${files} ${script}
+    COMMENT "Checking that ${A_DIR} includes nothing of ${A_FROM}"
+    VERBATIM)
+  add_custom_target(${target}_refused_includes DEPENDS ${stamp})
+  add_dependencies(${target} ${target}_refused_includes)
+  add_test(NAME ${target}_refused_includes COMMAND ${CMAKE_COMMAND} ${args} -P ${script})
 endfunction()
 
 # vx_tests(<name> DIR <tests folder> [SUBDIRS <sub>... | RECURSE] DEPS ...)

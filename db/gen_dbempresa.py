@@ -84,6 +84,12 @@ SEARCH_INDEXES = [
     ("ESTOQUECONTA", "ESC_ACERTAR"), ("LOG", "LOG_DATA"), ("MATERIAPRIMA", "MAT_PRODUTO"),
 ]
 
+# Name columns the big lists order by. The lists order text in the Portuguese
+# collation (the query adds COLLATE WIN_PTBR), which an index of the column's
+# own collation cannot serve: without an index of that collation every opening
+# of the list sorts the whole table.
+PTBR_ORDER_INDEXES = [("PRODUTOS", "PRO_NOME"), ("CONTATOS", "CON_NOME")]
+
 NAME_LIMIT = 31
 
 
@@ -244,6 +250,11 @@ def generate(tables, views_sql, procedures_sql):
         indexed.add((table, column))
         name = checked("IX_%s_%s" % (by_name[table].prefix, column))
         out.append("CREATE INDEX %s ON %s (%s);" % (name, table, column))
+    for table, column in PTBR_ORDER_INDEXES:
+        if column not in by_name[table].column_names():
+            sys.exit("index on unknown column %s.%s" % (table, column))
+        name = checked("IX_%s_PTBR" % column)
+        out.append("CREATE INDEX %s ON %s COMPUTED BY (%s COLLATE WIN_PTBR);" % (name, table, column))
 
     out += section("Views")
     out.append(views_sql.strip())

@@ -1,5 +1,6 @@
 #include "dm.h"
 
+#include "catalogue.h"
 #include "dm_defs.h"
 #include "entrypoints.h"
 #include "vx_database.h"
@@ -217,6 +218,8 @@ TDM::TDM()
             break;
         }
     }
+    // The catalogue comes with the module: its cases name the data sources above.
+    appcatalogue::Load(*this);
     DM = this;
 }
 

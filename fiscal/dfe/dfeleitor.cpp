@@ -12,11 +12,35 @@
 #include <QFile>
 #include <QLocale>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr int kNiveis = 11;
+
+// Position of needle in text from `from`, the text's ASCII letters taken in
+// upper case (the needle is upper case already); -1 when absent. Searching in
+// place spares a block of many megabytes an upper-cased copy per field read.
+qsizetype indexOfUpper(QStringView text, QStringView needle, qsizetype from = 0)
+{
+    const auto upper = [](QChar c) {
+        return c >= u'a' && c <= u'z' ? QChar(c.unicode() - 32) : c;
+    };
+    const qsizetype n = needle.size();
+    if (n == 0)
+        return from <= text.size() ? from : -1;
+    for (qsizetype i = std::max<qsizetype>(from, 0); i + n <= text.size(); ++i) {
+        if (upper(text[i]) != needle[0])
+            continue;
+        qsizetype k = 1;
+        while (k < n && upper(text[i + k]) == needle[k])
+            ++k;
+        if (k == n)
+            return i;
+    }
+    return -1;
+}
 
 // Decimal places of the readable decimal types; 0 for every other type.
 int casasDecimais(TdfeTipoCampo tipo)
@@ -264,21 +288,21 @@ QString TLeitor::rExtrai(int nivel, const QString &TagInicio, const QString &Tag
 QVariant TLeitor::rCampo(TdfeTipoCampo Tipo, const QString &TAG, const QString &TAGparada) const
 {
     const QString tag = rtl::UpperCase(rtl::Trim(TAG));
-    // ASCII upper case keeps every position, so the positions found in the
-    // upper-cased copy index the block itself.
-    const QString grupo = rtl::UpperCase(Grupo);
+    // Tags are compared in ASCII upper case, which keeps every position; the
+    // block is searched in place.
+    const QString &grupo = Grupo;
     const QString abre = QLatin1Char('<') + tag + QLatin1Char('>');
     const QString fecha = QLatin1String("</") + tag + QLatin1Char('>');
     const QString parada = rtl::UpperCase(rtl::Trim(TAGparada));
 
-    const qsizetype a = grupo.indexOf(abre);
+    const qsizetype a = indexOfUpper(grupo, abre);
     qsizetype b;
     if (!parada.isEmpty()) {
-        b = grupo.indexOf(QLatin1Char('<') + parada + QLatin1Char('>'));
+        b = indexOfUpper(grupo, QString(QLatin1Char('<') + parada + QLatin1Char('>')));
         if (b < 0)
             b = a;
     } else {
-        b = grupo.indexOf(fecha);
+        b = indexOfUpper(grupo, fecha);
     }
 
     QString conteudo;
@@ -286,11 +310,11 @@ QVariant TLeitor::rCampo(TdfeTipoCampo Tipo, const QString &TAG, const QString &
         qsizetype inicio = -1, termino = -1;
         if (a >= 0) {
             inicio = a + abre.size();
-            termino = grupo.indexOf(fecha, inicio);
+            termino = indexOfUpper(grupo, fecha, inicio);
         } else {
             // Only a start tag with attributes: the text after the last ">"
             // before the end tag, provided that end tag comes before the stop tag.
-            termino = grupo.indexOf(fecha);
+            termino = indexOfUpper(grupo, fecha);
             if (termino >= 0 && !parada.isEmpty() && b >= 0 && termino > b)
                 termino = -1;
             if (termino > 0)

@@ -3,6 +3,7 @@
 #include "checkdigit.h"
 #include "cp1252.h"
 #include "deririzo.h"
+#include "dfepaises.h"
 #include "dfeinscricao.h"
 #include "dfeutil.h"
 #include "radudfeexception.h"
@@ -37,10 +38,6 @@ constexpr std::array<int, 29> kCodigosUF = {12, 27, 16, 13, 29, 23, 53, 32, 52, 
 // Municipality codes whose check digit does not follow the rule.
 constexpr std::array<int, 9> kMunicipiosExcecao = {2201919, 2202251, 2201988, 2611533, 3117836,
                                                    3152131, 4305871, 5203939, 5203962};
-
-// Country codes accepted as listed. Brazil and the codes known to break the
-// check-digit rule; see the closing note of the access-key work for the rest.
-constexpr std::array<int, 4> kPaises = {1058, 1504, 9950, 699};
 
 // Service-list items as ranges [first, last].
 constexpr std::array<std::array<int, 2>, 42> kListaServicos = {
@@ -112,10 +109,12 @@ int Modulo10GTIN(const QString &numero)
 QString GerarChaveAcesso(int AUF, const QString &ACNPJCPF, int ASerie, const QDateTime &ADataEmissao,
                          int ANumero, int ATpEmi, int ACodigo, int AModelo, int ASiteAutorizador)
 {
-    if (ACodigo == -1 || ACodigo <= -2)
-        ACodigo = 0;
-    else if (ACodigo == 0)
+    // 0 and -1 both ask for a drawn code; -2 and below keep the code 0, which
+    // is how a document read back with its own key is written again.
+    if (ACodigo == 0 || ACodigo == -1)
         ACodigo = GerarCodigoDFe(ANumero, 8);
+    else if (ACodigo <= -2)
+        ACodigo = 0;
 
     const QDate data = ADataEmissao.isValid() ? ADataEmissao.date() : QDate(1899, 12, 30);
     QString chave;
@@ -364,7 +363,7 @@ bool ValidarMunicipio(int AMunicipio)
 int ValidarCodigoPais(int ACodigo)
 {
     const QString codigo = QString(4, QLatin1Char('0')).append(QString::number(ACodigo)).right(4);
-    if (std::find(kPaises.begin(), kPaises.end(), codigo.toInt()) != kPaises.end())
+    if (CodigoPaisListado(codigo.toInt()))
         return 1;
     const int d1 = codigo.at(0).unicode() - '0', d2 = codigo.at(1).unicode() - '0';
     const int d3 = codigo.at(2).unicode() - '0', d4 = codigo.at(3).unicode() - '0';

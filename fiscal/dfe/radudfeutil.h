@@ -18,8 +18,8 @@ int Modulo10GTIN(const QString &numero);
 
 // ---- Access key --------------------------------------------------------------
 
-// 44-digit access key. ACodigo 0 draws a code (GerarCodigoDFe), -1 and any
-// value of -2 or below give code 0. ASiteAutorizador -1 means no site digit
+// 44-digit access key. ACodigo 0 and -1 draw a code (GerarCodigoDFe), any
+// value of -2 or below gives code 0. ASiteAutorizador -1 means no site digit
 // (code of 8 digits), otherwise the site digit and a code of 7 digits.
 QString GerarChaveAcesso(int AUF, const QString &ACNPJCPF, int ASerie, const QDateTime &ADataEmissao,
                          int ANumero, int ATpEmi, int ACodigo, int AModelo = 55, int ASiteAutorizador = -1);

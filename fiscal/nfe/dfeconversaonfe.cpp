@@ -278,6 +278,11 @@ QString DescricaoDoCodigo(int codigo, const QString &comoTexto, const QStringVie
 
 } // namespace
 
+// Named by the library's link options (--undefined), so that every program
+// linking the NF-e library takes this unit, and with it the registration
+// above, even when it calls nothing of it but the shared StrToTpEventoDFe.
+extern "C" void vx_nfe_conversao_registrada() {}
+
 DFE_PAR_CONVERSAO(ModeloDF, TdfeModeloDF, kCodModeloDF, kValModeloDF)
 DFE_PAR_CONVERSAO(FinNFe, TdfeFinNFe, kCodFinNFe, kValFinNFe)
 DFE_PAR_CONVERSAO(IndIntermed, TdfeIndIntermed, kCodIndIntermed, kValIndIntermed)

@@ -16,51 +16,12 @@ constexpr QStringView kNameSpaces[] = {
     u" xmlns=\"FISS-LEX\"",
 };
 
+// Three providers wrap their answer, or values of it, in CDATA sections; the
+// readers look for the elements inside, so only the markers go. The released
+// text is read by the text-scanning reader, which executes nothing, and the
+// libxml2 side parses without loading DTDs or substituting entities.
 constexpr QStringView kCDataInicio = u"<![CDATA[";
 constexpr QStringView kCDataFim = u"]]>";
-
-// The text of a CDATA section written as escaped character data: the
-// provider's text stays text.
-QString Escapado(QStringView texto)
-{
-    QString r;
-    r.reserve(texto.size());
-    for (QChar c : texto) {
-        if (c == u'&')
-            r += u"&amp;";
-        else if (c == u'<')
-            r += u"&lt;";
-        else if (c == u'>')
-            r += u"&gt;";
-        else
-            r += c;
-    }
-    return r;
-}
-
-// Every complete CDATA section becomes its content, escaped; a section start
-// without its end, and any end without a start, is dropped.
-QString SemCData(const QString &xml)
-{
-    QString r;
-    qsizetype pos = 0;
-    for (;;) {
-        const qsizetype ini = xml.indexOf(kCDataInicio, pos);
-        if (ini < 0)
-            break;
-        const qsizetype conteudo = ini + kCDataInicio.size();
-        const qsizetype fim = xml.indexOf(kCDataFim, conteudo);
-        r += QStringView(xml).mid(pos, ini - pos);
-        if (fim < 0) {
-            pos = conteudo;
-            break;
-        }
-        r += Escapado(QStringView(xml).mid(conteudo, fim - conteudo));
-        pos = fim + kCDataFim.size();
-    }
-    r += QStringView(xml).mid(pos);
-    return r.remove(kCDataFim.toString());
-}
 
 } // namespace
 
@@ -82,7 +43,8 @@ QString RetirarPrefixosNFSe(const QString &xml, TnfseProvedor provedor)
     case proNFSeBrasil:
     case proSigCorp:
     case proMegaSoft:
-        r = SemCData(r);
+        r.remove(kCDataInicio.toString());
+        r.remove(kCDataFim.toString());
         r.remove(QStringLiteral("R$"));
         break;
     case proGoverna:

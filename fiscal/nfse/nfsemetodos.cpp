@@ -4,6 +4,9 @@
 
 namespace {
 
+using enum TSchemaNFSe;
+using enum TVersaoNFSe;
+
 struct TLinhaMetodo
 {
     MetodoNFSe metodo;

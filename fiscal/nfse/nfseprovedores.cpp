@@ -2,6 +2,8 @@
 
 namespace {
 
+using enum TVersaoNFSe;
+
 struct TLinhaProvedor
 {
     TnfseProvedor provedor;
@@ -185,5 +187,5 @@ TLayOutXML LayoutDoProvedor(TnfseProvedor provedor)
 
 TVersaoNFSe VersaoDoProvedor(TnfseProvedor provedor)
 {
-    return NoIntervalo(provedor) ? kProvedores[provedor].versao : ve100;
+    return NoIntervalo(provedor) ? kProvedores[provedor].versao : TVersaoNFSe::ve100;
 }

@@ -89,8 +89,10 @@
 // clang-format on
 
 // Enumerations whose names exist as text at run time (see NomeEnumeradoNFSe).
-enum TSchemaNFSe : uint8_t { NFSE_SCHEMAS(NFSE_MEMBRO) };
-enum TVersaoNFSe : uint8_t { NFSE_VERSOES(NFSE_MEMBRO) };
+// Scoped: their members share names with the NF-e side's TSchemaDFe (schErro)
+// and TdfeVersaoDF (ve200), and both must be usable in one file.
+enum class TSchemaNFSe : uint8_t { NFSE_SCHEMAS(NFSE_MEMBRO) };
+enum class TVersaoNFSe : uint8_t { NFSE_VERSOES(NFSE_MEMBRO) };
 // Scoped: its members share their names with the document framework's
 // TdfeTagAssinatura.
 enum class TnfseTagAssinatura : uint8_t { NFSE_TAGASSINATURA(NFSE_MEMBRO) };

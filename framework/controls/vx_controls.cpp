@@ -1,5 +1,6 @@
 #include "vx_controls.h"
 
+#include "platform/ui/guardedcall.h"
 #include "vx_theme.h"
 
 #include <QEvent>
@@ -261,6 +262,42 @@ void TVXButtonBase::setGlyph(const QImage &glyph)
     update();
 }
 
+void TVXButtonBase::setAction(QAction *action)
+{
+    if (m_action == action)
+        return;
+    disconnect(m_actionChanged);
+    if (m_action && m_action->associatedObjects().contains(this))
+        removeAction(m_action);
+    m_action = action;
+    if (!action)
+        return;
+    m_actionChanged = connect(action, &QAction::changed, this, &TVXButtonBase::ActionChanged);
+    // The shortcut works through the button unless the action already sits
+    // on another widget of the window, where it works anyway.
+    if (!action->shortcut().isEmpty()) {
+        addAction(action);
+    }
+    ActionChanged();
+}
+
+void TVXButtonBase::ActionChanged()
+{
+    if (!m_action)
+        return;
+    setCaption(m_action->text());
+    setEnabled(m_action->isEnabled());
+    if (!m_action->isVisible())
+        hide();
+    else if (parentWidget())
+        show(); // a button without a parent is no window of its own
+    // An action with an image replaces the glyph; one without leaves it.
+    if (!m_action->icon().isNull()) {
+        const QSize size = m_action->icon().availableSizes().value(0, QSize(16, 16));
+        setGlyph(m_action->icon().pixmap(size).toImage());
+    }
+}
+
 void TVXButtonBase::Click()
 {
     if (parentWidget()) {
@@ -271,6 +308,15 @@ void TVXButtonBase::Click()
         m_dropDownMenu->popup(mapToGlobal(QPoint(0, 0)));
     if (OnClick)
         OnClick();
+    else if (m_action)
+        m_action->trigger();
+}
+
+// A click by the user: an error of the handler is reported here, at the
+// event's edge, and never unwinds through Qt's event dispatch.
+void TVXButtonBase::ClickFromEvent()
+{
+    ui::callGuarded(this, [this] { Click(); });
 }
 
 bool TVXButtonBase::DialogKey(int key, Qt::KeyboardModifiers shift)
@@ -281,7 +327,7 @@ bool TVXButtonBase::DialogKey(int key, Qt::KeyboardModifiers shift)
         return false;
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     if ((enter && (hasFocus() || m_default)) || (key == Qt::Key_Escape && m_cancel)) {
-        Click();
+        ClickFromEvent();
         return true;
     }
     return false;
@@ -291,7 +337,7 @@ void TVXButtonBase::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         update();
-        Click();
+        ClickFromEvent();
         event->accept();
         return;
     }
@@ -301,7 +347,7 @@ void TVXButtonBase::keyPressEvent(QKeyEvent *event)
 void TVXButtonBase::keyReleaseEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
-        Click();
+        ClickFromEvent();
         event->accept();
         return;
     }
@@ -313,7 +359,7 @@ void TVXButtonBase::mouseReleaseEvent(QMouseEvent *event)
     const bool click = Pressed() && event->button() == Qt::LeftButton && rect().contains(event->pos());
     TVXControl::mouseReleaseEvent(event);
     if (click)
-        Click();
+        ClickFromEvent();
 }
 
 bool TVXButtonBase::event(QEvent *event)
@@ -321,7 +367,7 @@ bool TVXButtonBase::event(QEvent *event)
     if (event->type() == QEvent::Shortcut &&
         static_cast<QShortcutEvent *>(event)->shortcutId() == m_shortcutId) {
         if (isEnabled())
-            Click();
+            ClickFromEvent();
         return true;
     }
     return TVXControl::event(event);
@@ -538,12 +584,12 @@ void TVXPanel::mouseReleaseEvent(QMouseEvent *event)
     const bool click = Pressed() && event->button() == Qt::LeftButton && rect().contains(event->pos());
     TVXControl::mouseReleaseEvent(event);
     if (click && OnClick)
-        OnClick();
+        ui::callGuarded(this, OnClick);
 }
 
 void TVXPanel::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (OnDblClick)
-        OnDblClick();
+        ui::callGuarded(this, OnDblClick);
     TVXControl::mouseDoubleClickEvent(event);
 }

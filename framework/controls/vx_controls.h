@@ -8,6 +8,7 @@
 #include "vx_graphics.h"
 #include "vx_theme.h"
 
+#include <QAction>
 #include <QFont>
 #include <QImage>
 #include <QMenu>
@@ -108,6 +109,13 @@ class TVXButtonBase : public TVXControl, public ui::DialogKeyTarget
     QImage Glyph() const { return m_glyph; }
     void setGlyph(const QImage &glyph);
 
+    // The linked action: its text, icon, enabled and visible state follow on
+    // the button whenever the action changes, its shortcut works while the
+    // button's window is active, and a click without an OnClick of its own
+    // triggers it. Null unlinks.
+    QAction *Action() const { return m_action; }
+    void setAction(QAction *action);
+
     std::function<void()> OnClick;
 
     void Click();
@@ -121,8 +129,13 @@ class TVXButtonBase : public TVXControl, public ui::DialogKeyTarget
     bool event(QEvent *event) override;
 
   private:
+    void ClickFromEvent();
+    void ActionChanged();
+
     int m_modalResult = 0;
     QPointer<QMenu> m_dropDownMenu;
+    QPointer<QAction> m_action;
+    QMetaObject::Connection m_actionChanged;
     bool m_cancel = false;
     bool m_default = false;
     QImage m_glyph;

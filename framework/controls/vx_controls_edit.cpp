@@ -6,6 +6,7 @@
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/strutils.h"
+#include "platform/ui/guardedcall.h"
 #include "vx_controls.h"
 #include "vx_form_popupedit.h"
 #include "vx_resource.h"
@@ -89,7 +90,7 @@ TAuxButton::TAuxButton(QWidget *owner) : QToolButton(owner)
     setAutoRaise(true);
     setFocusPolicy(Qt::NoFocus);
     ui::setTag(this, 99);
-    connect(this, &QToolButton::clicked, this, [this] { Click(); });
+    connect(this, &QToolButton::clicked, this, ui::guarded(this, [this] { Click(); }));
 }
 
 void TAuxButton::Click()
@@ -339,21 +340,9 @@ void TVXControlEdit::focusInEvent(QFocusEvent *event)
 
 bool TVXControlEdit::LeaveField()
 {
-    const QVariant v = TextToValue();
-    // A date or time typed but not readable (31/02/2024) is refused rather than
-    // emptying the field: the value stays and the user is told.
-    if ((m_style == esDate || m_style == esTime) && v.isNull()) {
-        QString typed = text();
-        typed.remove(QRegularExpression(QStringLiteral("[^0-9]")));
-        if (!typed.isEmpty()) {
-            const QString shown = text().trimmed();
-            vxtrataerros::showError(QStringLiteral("Erro"),
-                                    m_style == esDate ? QStringLiteral("'%1' is not a valid date").arg(shown)
-                                                      : QStringLiteral("'%1' is not a valid time").arg(shown));
-            return false;
-        }
-    }
-    setValue(v);
+    // Text that cannot be read as the style's value (31/02/2024) gives a Null
+    // value, so leaving the field empties it.
+    setValue(TextToValue());
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/db/vxdb.h"
 #include "platform/rtl/rtl.h"
 #include "platform/ui/form.h"
+#include "platform/ui/guardedcall.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/waitcursor.h"
 #include "vx_dbgrid_p.h"
@@ -349,7 +350,8 @@ void TVXDbGrid::buildMenu()
         QAction *action = m_menu->addAction(caption);
         ui::setTag(action, item.tag);
         if (item.tag != tagNone)
-            connect(action, &QAction::triggered, this, [this, tag = item.tag] { MenuClick(tag); });
+            connect(action, &QAction::triggered, this,
+                    ui::guarded(this, [this, tag = item.tag] { MenuClick(tag); }));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/strutils.h"
+#include "platform/ui/guardedcall.h"
 #include "vx_controls.h"
 #include "vx_datetime.h"
 #include "vx_theme.h"
@@ -141,10 +142,10 @@ TFrmPopupEdit::TFrmPopupEdit(QWidget *owner) : QWidget(owner, Qt::Popup | Qt::Fr
     outer->addWidget(Grid, 1);
     connect(Grid, &QTableWidget::currentCellChanged, this,
             [this](int row, int col, int, int) { GridSelectCell(col, row); });
-    connect(Grid, &QTableWidget::cellDoubleClicked, this, [this](int, int) {
-        traceFormPopupedit("GridDblClick", "POPEDIT407");
-        Confirm();
-    });
+    connect(Grid, &QTableWidget::cellDoubleClicked, this, ui::guarded(this, [this](int, int) {
+                traceFormPopupedit("GridDblClick", "POPEDIT407");
+                Confirm();
+            }));
 
     PnDif = panel(this, 24);
     PnDif->setToolTip(QStringLiteral("Diferença para o Dia de Hoje"));
@@ -204,22 +205,22 @@ TFrmPopupEdit::TFrmPopupEdit(QWidget *owner) : QWidget(owner, Qt::Popup | Qt::Fr
     PopMenos->addSeparator();
     PopMenos->addAction(QStringLiteral("Cancelar"));
 
-    connect(BtnMes1, &QToolButton::clicked, this, [this] {
-        traceFormPopupedit("BtnMes1Click", "POPEDIT289");
-        DrawMonth(QDateTime(rtl::IncMonth(m_current.date(), -1), m_current.time()));
-    });
-    connect(BtnMes2, &QToolButton::clicked, this, [this] {
-        traceFormPopupedit("BtnMes2Click", "POPEDIT295");
-        DrawMonth(QDateTime(rtl::IncMonth(m_current.date(), 1), m_current.time()));
-    });
-    connect(SpeedButton3, &QToolButton::clicked, this, [this] {
-        traceFormPopupedit("SpeedButton3Click", "POPEDIT301");
-        PopMenos->popup(SpeedButton3->mapToGlobal(QPoint(0, 0)));
-    });
-    connect(SpeedButton4, &QToolButton::clicked, this, [this] {
-        traceFormPopupedit("SpeedButton4Click", "POPEDIT308");
-        PopMais->popup(SpeedButton4->mapToGlobal(QPoint(0, 0)));
-    });
+    connect(BtnMes1, &QToolButton::clicked, this, ui::guarded(this, [this] {
+                traceFormPopupedit("BtnMes1Click", "POPEDIT289");
+                DrawMonth(QDateTime(rtl::IncMonth(m_current.date(), -1), m_current.time()));
+            }));
+    connect(BtnMes2, &QToolButton::clicked, this, ui::guarded(this, [this] {
+                traceFormPopupedit("BtnMes2Click", "POPEDIT295");
+                DrawMonth(QDateTime(rtl::IncMonth(m_current.date(), 1), m_current.time()));
+            }));
+    connect(SpeedButton3, &QToolButton::clicked, this, ui::guarded(this, [this] {
+                traceFormPopupedit("SpeedButton3Click", "POPEDIT301");
+                PopMenos->popup(SpeedButton3->mapToGlobal(QPoint(0, 0)));
+            }));
+    connect(SpeedButton4, &QToolButton::clicked, this, ui::guarded(this, [this] {
+                traceFormPopupedit("SpeedButton4Click", "POPEDIT308");
+                PopMais->popup(SpeedButton4->mapToGlobal(QPoint(0, 0)));
+            }));
 }
 
 void TFrmPopupEdit::showEvent(QShowEvent *event)

@@ -134,6 +134,14 @@ void TVXLookup::chosen(int index)
     KeyValueChanged();
 }
 
+void TVXLookup::ClearValue()
+{
+    if (m_readOnly)
+        return;
+    m_link->setValue(QVariant());
+    KeyValueChanged();
+}
+
 int TVXLookup::GetInternalCode() const
 {
     if (!m_internal || !m_internalData)

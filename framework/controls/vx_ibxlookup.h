@@ -66,6 +66,8 @@ class TVXLookup : public QComboBox
     QString DisplayText() const { return m_displayText; }
     // The key of the current record's data field (null when none).
     QVariant KeyValue() const;
+    // Empties the data field (nothing when read-only).
+    void ClearValue();
 
   protected:
     virtual void KeyValueChanged();

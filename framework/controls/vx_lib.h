@@ -98,13 +98,14 @@ class TFrmListaOpt : public ui::Form
 namespace vxlib {
 
 // The two postal-code services: each address is a setting, and an empty one
-// keeps that service off. The answer is fetched through one function, so the
-// program plugs its web client in and tests a loopback fake; without one
-// nothing is fetched.
+// keeps that service off. Out of the box they point at the public services
+// whose answers GetCEPRepublica (XML) and GetCEPCorreioAPI (JSON) read. The
+// answer is fetched through one function, so the program plugs its web client
+// in and tests a loopback fake; without one nothing is fetched.
 struct CepSettings
 {
-    QString republicaAddress;
-    QString correioAddress;
+    QString republicaAddress = QStringLiteral("http://cep.republicavirtual.com.br");
+    QString correioAddress = QStringLiteral("http://correiosapi.apphb.com");
 };
 CepSettings &cepSettings();
 using Fetch = std::function<QByteArray(const QString &url)>;

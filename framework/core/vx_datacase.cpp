@@ -180,6 +180,17 @@ void TVXDataCase::SendFieldChange(const QString &FormID, const QString &OldField
         OnFieldChange(FormID, OldFieldID, NewFieldID, OldFieldName, NewFieldName);
 }
 
+void TVXDataCase::SendGridDrawCellExEvent(TGridDrawState AState, QColor &AColorBack, QColor &AColorBorder,
+                                          TFont &AFont, int ARow, int ACol, const QRect &ARect,
+                                          const QString &FormID)
+{
+    TraceExec(QStringLiteral("TVXDataCase.SendGridDrawCellExEvent"), QStringLiteral("DATACASE214"));
+    if (!OnGridDrawCellEx)
+        return;
+    const TFormMetric *fm = GetFormMetric(FormID);
+    OnGridDrawCellEx(AState, AColorBack, AColorBorder, AFont, ARow, ACol, ARect, FormID, fm->FormName);
+}
+
 void TVXDataCase::SendButtonCad(const QString &FormID, const QString &FieldID, const QString &FieldName)
 {
     TraceExec(QStringLiteral("TVXDataCase.SendButtonCad"), QStringLiteral("DATACASE304"));

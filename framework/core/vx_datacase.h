@@ -8,12 +8,20 @@
 #include "vx_metricxml.h"
 
 #include <QDateTime>
+#include <QFlags>
 #include <QString>
 #include <QVariant>
 #include <functional>
 
+class QColor;
 class QObject;
+class QRect;
+class TFont;
 class TVXTheme;
+// The grid's cell state (defined with the grid); named here so the data case
+// can carry the cell-drawing event without depending on the windows.
+enum TGridDrawStateItem : quint8;
+using TGridDrawState = QFlags<TGridDrawStateItem>;
 
 // The codes with which the windows report their operations.
 enum TDataCaseOperation {
@@ -48,6 +56,11 @@ using TButtonCadClick =
     std::function<void(const QString &FormID, const QString &FieldID, const QString &FieldName)>;
 using TReportEvent = std::function<void(const QString &FormID, int ReportIndex, const QString &ReportName)>;
 using TActionEvent = std::function<void(QObject *Sender, const QString &FormID)>;
+// A data cell of a list grid about to be painted: the handler may change the
+// two colours and the font (the application colours rows by their state).
+using TGridDrawCellExEvent =
+    std::function<void(TGridDrawState AState, QColor &AColorBack, QColor &AColorBorder, TFont &AFont, int ARow,
+                       int ACol, const QRect &ARect, const QString &FormID, const QString &FormName)>;
 
 class TVXDataCase
 {
@@ -71,6 +84,7 @@ class TVXDataCase
     TButtonCadClick OnButtonCad;
     TActionEvent OnBeforeAction, OnAfterAction;
     TDataCaseEvent OnBeforeGridOpen, OnAfterGridOpen;
+    TGridDrawCellExEvent OnGridDrawCellEx;
 
     TFormMetrics FormMetrics{this};
     QString ReportRegLine1, ReportRegLine2, ReportRegLine3, ReportRegLine4;
@@ -113,6 +127,9 @@ class TVXDataCase
     void SendFieldChange(const QString &FormID, const QString &OldFieldID, const QString &NewFieldID,
                          const QString &OldFieldName, const QString &NewFieldName);
     void SendButtonCad(const QString &FormID, const QString &FieldID, const QString &FieldName);
+    // Raises OnGridDrawCellEx, when set, with the case's name added.
+    void SendGridDrawCellExEvent(TGridDrawState AState, QColor &AColorBack, QColor &AColorBorder, TFont &AFont,
+                                 int ARow, int ACol, const QRect &ARect, const QString &FormID);
 
     // ---- record services ----
     void SetDefaultFieldValues(const QString &FormID, bool OnlyNull);

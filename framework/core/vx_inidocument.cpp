@@ -3,6 +3,8 @@
 #include "exceptions.h"
 #include "vx_textfile.h"
 
+#include <QSet>
+
 namespace {
 
 bool isComment(const QString &trimmed)
@@ -179,16 +181,19 @@ void TVXIniDocument::deleteKey(const QString &section, const QString &key)
 
 QStringList TVXIniDocument::sections() const
 {
+    // A set of the names already listed, in the form sameName compares them,
+    // keeps a file of many sections linear.
     QStringList out;
+    QSet<QString> seen;
     for (const QString &line : m_lines) {
         const auto name = sectionName(line);
         if (!name)
             continue;
-        bool seen = false;
-        for (const QString &s : out)
-            seen = seen || sameName(s, *name);
-        if (!seen)
-            out << *name;
+        const QString key = name->trimmed().toCaseFolded();
+        if (seen.contains(key))
+            continue;
+        seen.insert(key);
+        out << *name;
     }
     return out;
 }

@@ -20,6 +20,24 @@ struct Node
     qint64 line = 0;
     std::vector<Node> children;
 
+    Node() = default;
+    Node(QString n, qint64 l) : name(std::move(n)), line(l) {}
+    Node(const Node &) = default;
+    Node(Node &&) noexcept = default;
+    Node &operator=(const Node &) = default;
+    Node &operator=(Node &&) noexcept = default;
+    // Frees the subtree level by level, so a deep tree cannot exhaust the stack.
+    ~Node()
+    {
+        std::vector<Node> pending = std::move(children);
+        while (!pending.empty()) {
+            std::vector<Node> next = std::move(pending.back().children);
+            pending.pop_back();
+            for (Node &c : next)
+                pending.push_back(std::move(c));
+        }
+    }
+
     const Node *child(const QString &n) const
     {
         for (const Node &c : children)
@@ -28,6 +46,11 @@ struct Node
         return nullptr;
     }
 };
+
+// Deepest nesting a catalogue or an override file may have; real files stay
+// under ten levels. Deeper text is refused before the tree is built, so the
+// reading steps below (which walk the tree recursively) stay shallow.
+constexpr size_t kMaxDepth = 64;
 
 // Parses the whole document. Document type declarations are refused, so no
 // entity is ever declared, expanded or fetched.
@@ -48,13 +71,14 @@ Node parse(const QByteArray &xml, const QString &sourceName)
             throw EMetricXml(QStringLiteral("%1: entidade não declarada \"%2\" (linha %3)")
                                  .arg(sourceName, r.name().toString())
                                  .arg(r.lineNumber()));
-        case QXmlStreamReader::StartElement: {
-            Node n;
-            n.name = r.name().toString();
-            n.line = r.lineNumber();
-            stack.push_back(std::move(n));
+        case QXmlStreamReader::StartElement:
+            if (stack.size() >= kMaxDepth)
+                throw EMetricXml(QStringLiteral("%1: elementos aninhados em mais de %2 níveis (linha %3)")
+                                     .arg(sourceName)
+                                     .arg(kMaxDepth)
+                                     .arg(r.lineNumber()));
+            stack.emplace_back(r.name().toString(), r.lineNumber());
             break;
-        }
         case QXmlStreamReader::Characters:
             if (!stack.empty())
                 stack.back().text += r.text();
@@ -469,7 +493,7 @@ void readCollection(Collection &coll, const Node &node, const char *itemName,
 
 void readFormMetric(TFormMetric &m, const Node &node, const Context &ctx, const QString &sourceName)
 {
-    Node own{node.name, {}, node.line, {}};
+    Node own(node.name, node.line);
     for (const Node &c : node.children) {
         if (c.name == QLatin1String("FieldMetrics"))
             readCollection(m.FieldMetrics, c, "FieldMetric", fieldProps(), ctx, sourceName);

@@ -3,6 +3,7 @@
 #include "platform/os/netinfo.h"
 #include "platform/os/process.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/ui/guardedcall.h"
 #include "vx_controls.h"
 #include "vx_cripto.h"
 #include "vx_dialog.h"
@@ -172,7 +173,7 @@ TFrmVXDBConnect::TFrmVXDBConnect(QWidget *owner) : ui::Form(owner)
     BtnPing->OnClick = [this] { BtnPingClick(); };
     BtnAtualiza->OnClick = [this] { BtnAtualizaClick(); };
     SpeedButton1->OnClick = [this] { SpeedButton1Click(); };
-    connect(CkConfig, &QCheckBox::clicked, this, [this] { CkConfigClick(); });
+    connect(CkConfig, &QCheckBox::clicked, this, ui::guarded(this, [this] { CkConfigClick(); }));
 }
 
 bool TFrmVXDBConnect::Execute()

@@ -3,6 +3,7 @@
 #include "platform/db/query.h"
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/strutils.h"
+#include "platform/ui/guardedcall.h"
 #include "platform/ui/waitcursor.h"
 #include "vx_controls.h"
 #include "vx_database.h"
@@ -175,7 +176,7 @@ TFrmInterpretadorSQLForm::TFrmInterpretadorSQLForm(QWidget *owner) : ui::Form(ow
     Paginas->addTab(dicas, QStringLiteral("DICAS"));
     layout->addWidget(Paginas, 1);
 
-    connect(CbComando, &QComboBox::activated, this, [this] { CbComandoChange(); });
+    connect(CbComando, &QComboBox::activated, this, ui::guarded(this, [this] { CbComandoChange(); }));
     BtnExecutar->OnClick = [this] { BtnExecutarClick(); };
     BtnAlterar->OnClick = [this] { BtnAlterarClick(); };
     BtnExcluir->OnClick = [this] { BtnExcluirClick(); };

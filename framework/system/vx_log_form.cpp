@@ -1,5 +1,6 @@
 #include "vx_log_form.h"
 
+#include "platform/ui/guardedcall.h"
 #include "vx_controls.h"
 #include "vx_database.h"
 #include "vx_dbgrid.h"
@@ -140,7 +141,8 @@ TFrmLog::TFrmLog(QWidget *owner) : ui::Form(owner)
     buttons->addWidget(BtnFechar);
     layout->addLayout(buttons);
 
-    connect(DBGtabela, &QAbstractItemView::clicked, this, [this] { DBGtabelaCellClick(); });
+    connect(DBGtabela, &QAbstractItemView::clicked, this,
+            ui::guarded(this, [this] { DBGtabelaCellClick(); }));
 
     FormCreate();
 }

@@ -127,17 +127,9 @@ TVXDetailButton *TVXMainPanel::botaoAcao(QAction *action, QChar l, int altura)
         novoBotao(m_itemPanel, l.isNull() ? QString() : QStringLiteral("Btn") + l, altura);
     button->setFont(arial(11, true));
     button->setFont2(arial(9, false));
-    // Linked to the action: its state, and a click runs it.
-    const auto sincronizar = [button, action] {
-        button->setEnabled(action->isEnabled());
-        button->setVisible(action->isVisible());
-    };
-    sincronizar();
-    connect(action, &QAction::changed, button, sincronizar);
-    button->OnClick = [action = QPointer<QAction>(action)] {
-        if (action)
-            action->trigger();
-    };
+    // Linked to the action: its caption, image and state, and a click runs it;
+    // then the caption gains the button's letter.
+    button->setAction(action);
     button->setCaption(l.isNull() ? action->text() : QString(l) + QStringLiteral(" - ") + action->text());
     button->setCaption2(action->statusTip());
     return button;

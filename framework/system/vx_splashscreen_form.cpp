@@ -1,5 +1,6 @@
 #include "vx_splashscreen_form.h"
 
+#include "platform/ui/guardedcall.h"
 #include "vx_inifile.h"
 #include "vx_splashscreen.h"
 #include "vx_trataerros.h"
@@ -31,7 +32,7 @@ class SplashLogo : public QLabel
     {
         QLabel::mouseReleaseEvent(event);
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && OnClick)
-            OnClick();
+            ui::callGuarded(this, OnClick);
     }
 };
 
@@ -91,7 +92,7 @@ TFrmSplashScreen::TFrmSplashScreen(QWidget *owner) : ui::Form(owner)
     BtnFechar->setFocusPolicy(Qt::NoFocus);
     BtnFechar->setGeometry(366, 6, 31, 26);
     BtnFechar->hide();
-    connect(BtnFechar, &QToolButton::clicked, this, [this] { BtnFecharClick(); });
+    connect(BtnFechar, &QToolButton::clicked, this, ui::guarded(this, [this] { BtnFecharClick(); }));
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());

@@ -1,6 +1,7 @@
 #include "vx_usercontrol_formcad.h"
 
 #include "platform/rtl/exceptions.h"
+#include "platform/ui/guardedcall.h"
 #include "vx_controls.h"
 #include "vx_cripto.h"
 #include "vx_database.h"
@@ -196,11 +197,11 @@ TFrmUsuCadastro::TFrmUsuCadastro(QWidget *owner) : ui::Form(owner)
     BtnSalvar->OnClick = [this] { BtnSalvarClick(); };
     BtnCancelar->OnClick = [this] { BtnCancelarClick(); };
 
-    connect(CbModulo, &QComboBox::currentIndexChanged, this, [this] { CbModuloChange(); });
-    connect(LvBloqueios, &QTreeWidget::itemChanged, this, [this] {
-        if (!m_filling)
-            LvBloqueiosClick();
-    });
+    connect(CbModulo, &QComboBox::currentIndexChanged, this, ui::guarded(this, [this] { CbModuloChange(); }));
+    connect(LvBloqueios, &QTreeWidget::itemChanged, this, ui::guarded(this, [this] {
+                if (!m_filling)
+                    LvBloqueiosClick();
+            }));
 
     FormCreate();
 }

@@ -1,5 +1,6 @@
 #include "vx_usercontrol_formmens.h"
 
+#include "platform/ui/guardedcall.h"
 #include "vx_controls.h"
 #include "vx_database.h"
 #include "vx_dialog.h"
@@ -111,18 +112,18 @@ TFrmUsuMensagem::TFrmUsuMensagem(QWidget *owner) : ui::Form(owner)
     BtnRemove->OnClick = [this] { BtnRemoveClick(); };
     BtnFechar->setModalResult(ui::mrCancel);
 
-    connect(CbUsuario, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (!m_filling)
-            ChangeIndex(index);
-    });
-    connect(LbLista, &QListWidget::itemClicked, this, [this] {
-        if (LbLista->currentRow() >= 0)
-            ChangeMens(LbLista->currentRow());
-    });
-    connect(MemMensagem, &QPlainTextEdit::textChanged, this, [this] {
-        if (!m_loading && LbLista->currentRow() >= 0)
-            SaveIniMessage();
-    });
+    connect(CbUsuario, &QComboBox::currentIndexChanged, this, ui::guarded(this, [this](int index) {
+                if (!m_filling)
+                    ChangeIndex(index);
+            }));
+    connect(LbLista, &QListWidget::itemClicked, this, ui::guarded(this, [this] {
+                if (LbLista->currentRow() >= 0)
+                    ChangeMens(LbLista->currentRow());
+            }));
+    connect(MemMensagem, &QPlainTextEdit::textChanged, this, ui::guarded(this, [this] {
+                if (!m_loading && LbLista->currentRow() >= 0)
+                    SaveIniMessage();
+            }));
 
     FormCreate();
 }

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -125,7 +126,9 @@ void TVXDataCase::ExecuteCad(const QString &FormID, QVariant &KeyValue)
     TFormMetric *fm = GetFormMetric(FormID);
     CadSaved = false;
     LoadFieldOverrides(fm);
-    FieldBlocks blocks(*this, fm);
+    // The blocks are lifted before the after event, which still sees this
+    // case as the current one; the scope restores the previous case last.
+    std::optional<FieldBlocks> blocks(std::in_place, *this, fm);
     CommandScope scope(*this, FormID);
     SendOperation(nullptr, false, opCadExec, FormID);
 
@@ -172,6 +175,7 @@ void TVXDataCase::ExecuteCad(const QString &FormID, QVariant &KeyValue)
             ds->Close();
     }
 
+    blocks.reset();
     SendOperation(nullptr, true, opCadExec, FormID);
 }
 

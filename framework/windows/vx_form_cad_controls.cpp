@@ -8,6 +8,7 @@
 #include "vx_ibxlookup.h"
 #include "vx_textfile.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
 
@@ -100,6 +101,26 @@ QWidget *autoLookupControl(TFieldMetric &m, QWidget *panel)
     return combo;
 }
 
+// The record window's lookup field is emptied with the Delete key.
+class DeleteClearsLookup : public QObject
+{
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete &&
+            static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier) {
+            if (auto *lookup = qobject_cast<TVXLookup *>(watched)) {
+                lookup->ClearValue();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 QWidget *lookupControl(TFieldMetric &m, QWidget *panel)
 {
     auto *lookup = new TVXLookup(panel);
@@ -114,6 +135,7 @@ QWidget *lookupControl(TFieldMetric &m, QWidget *panel)
     lookup->OpenLookup(true);
     lookup->setReadOnly(m.DataReadOnly);
     lookup->setEnabled(!m.DataReadOnly);
+    lookup->installEventFilter(new DeleteClearsLookup(lookup));
     return lookup;
 }
 

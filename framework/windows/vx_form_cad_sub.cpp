@@ -210,12 +210,13 @@ void TFrmCad::CreateSubControls()
         BtnRemoverSub[i]->OnClick = [this, n] { ui::callGuarded(this, [this, n] { DeleteSubRecord(n); }); };
         new PageLayout(pages[i], grids[i], agreg, panel);
         TVXDbGrid *grid = grids[i];
-        connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this, grid](int section) {
-            ui::callGuarded(this, [&] {
-                TraceExec(QStringLiteral("TFrmCad.GridViewTitleClick"), kTraceFormCadSub);
-                vxcommands::orderGridByColumn(*grid, section, SortField, SortDirection);
-            });
-        });
+        connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
+                ui::guarded(this, [this, grid](int section) {
+                    ui::callGuarded(this, [&] {
+                        TraceExec(QStringLiteral("TFrmCad.GridViewTitleClick"), kTraceFormCadSub);
+                        vxcommands::orderGridByColumn(*grid, section, SortField, SortDirection);
+                    });
+                }));
     }
 
     // The image page: the strip on the left, the large image beside it.
@@ -231,18 +232,18 @@ void TFrmCad::CreateSubControls()
     BtnAdicionarIMG = pageButton(imgPanel, QStringLiteral("BtnAdicionarIMG"), QStringLiteral("Adicionar F4"));
     BtnExcluirIMG = pageButton(imgPanel, QStringLiteral("BtnExcluirIMG"), QStringLiteral("Remover F5"));
     BtnSalvarIMG = pageButton(imgPanel, QStringLiteral("BtnSalvarIMG"), QStringLiteral("Salvar F6"));
-    connect(DBCFotos, &QListWidget::currentRowChanged, this, [this](int row) {
-        vxdb::DataSet *ds = FormMetric ? FormMetric->SubImgDatasource : nullptr;
-        if (row < 0 || !ds || !ds->Active())
-            return;
-        ds->setRecNo(row + 1);
-        const QPixmap p = pixmapOf(ds->FindField(FormMetric->SubImgBlob));
-        IMLarge->setPixmap(p.isNull() ? QPixmap()
-                                      : p.scaled(IMLarge->size().expandedTo(QSize(1, 1)), Qt::KeepAspectRatio,
-                                                 Qt::SmoothTransformation));
-        if (p.isNull())
-            IMLarge->clear();
-    });
+    connect(DBCFotos, &QListWidget::currentRowChanged, this, ui::guarded(this, [this](int row) {
+                vxdb::DataSet *ds = FormMetric ? FormMetric->SubImgDatasource : nullptr;
+                if (row < 0 || !ds || !ds->Active())
+                    return;
+                ds->setRecNo(row + 1);
+                const QPixmap p = pixmapOf(ds->FindField(FormMetric->SubImgBlob));
+                IMLarge->setPixmap(p.isNull() ? QPixmap()
+                                              : p.scaled(IMLarge->size().expandedTo(QSize(1, 1)),
+                                                         Qt::KeepAspectRatio, Qt::SmoothTransformation));
+                if (p.isNull())
+                    IMLarge->clear();
+            }));
     BtnAdicionarIMG->OnClick = [this] {
         ui::callGuarded(this, [this] {
             QFileDialog d(this, QString(), QString(), QStringLiteral("JPEG Image File (*.jpg *.jpeg)"));

@@ -3,8 +3,10 @@
 #include "vx_form_grid_commands.h"
 
 #include "platform/db/vxdb.h"
+#include "platform/ui/guardedcall.h"
 #include "vx_controls.h"
 #include "vx_database.h"
+#include "vx_form_cad.h"
 #include "vx_resource.h"
 #include "vx_theme.h"
 #include "vx_trataerros.h"
@@ -163,6 +165,16 @@ TFrmGrid::TFrmGrid(QWidget *owner) : ui::Form(owner)
     GridView->setNoVertBar(false);
     GridView->setSelectionBehavior(QAbstractItemView::SelectRows);
     GridView->setFont(arial(11, false));
+    // Each data cell goes through the data case, which may recolour it (the
+    // application colours rows by their state); the grid then paints it again
+    // with the result, without raising its own event a second time.
+    GridView->OnDrawCellEx = [this](TGridDrawState state, QColor &back, QColor &border, TFont &font, int row,
+                                    int col, const QRect &rect) {
+        if (!FDataCase || !FFormMetric || !FDataCase->OnGridDrawCellEx)
+            return;
+        FDataCase->SendGridDrawCellExEvent(state, back, border, font, row, col, rect, FFormMetric->ID());
+        GridView->PaintCell(state, back, false, rect, col, row, font, border);
+    };
     GridView->horizontalHeader()->setSectionsClickable(true);
     body->addWidget(GridView, 1);
 
@@ -289,20 +301,22 @@ TFrmGrid::TFrmGrid(QWidget *owner) : ui::Form(owner)
     BtnFechar->OnClick = [this] { setModalResult(ui::mrCancel); };
     BtnOK->OnClick = [this] { BtnOKClick(); };
     BtnCancelar->OnClick = [this] { BtnCancelarClick(); };
-    connect(BtnAtualizar, &QPushButton::clicked, this, [this] { BtnAtualizarClick(); });
-    connect(BtnDetalhes, &QPushButton::clicked, this, [this] { BtnDetalhesClick(); });
-    connect(BtnIrPara, &QPushButton::clicked, this, [this] { runCommand(Commands().GoToMenu); });
-    connect(BtnCampo, &QPushButton::clicked, this, [this] {
-        if (BtnAlterar->isVisible())
-            runCommand(Commands().FieldChangeMenu);
-    });
-    connect(GridView, &QAbstractItemView::doubleClicked, this, [this] {
-        if (!BtnAlterar->isHidden())
-            runCommand(Commands().Edit);
-    });
-    connect(GridView, &QAbstractItemView::clicked, this, [this] { MontaDetalhes(FFormMetric, false); });
+    connect(BtnAtualizar, &QPushButton::clicked, this, ui::guarded(this, [this] { BtnAtualizarClick(); }));
+    connect(BtnDetalhes, &QPushButton::clicked, this, ui::guarded(this, [this] { BtnDetalhesClick(); }));
+    connect(BtnIrPara, &QPushButton::clicked, this,
+            ui::guarded(this, [this] { runCommand(Commands().GoToMenu); }));
+    connect(BtnCampo, &QPushButton::clicked, this, ui::guarded(this, [this] {
+                if (BtnAlterar->isVisible())
+                    runCommand(Commands().FieldChangeMenu);
+            }));
+    connect(GridView, &QAbstractItemView::doubleClicked, this, ui::guarded(this, [this] {
+                if (!BtnAlterar->isHidden())
+                    runCommand(Commands().Edit);
+            }));
+    connect(GridView, &QAbstractItemView::clicked, this,
+            ui::guarded(this, [this] { MontaDetalhes(FFormMetric, false); }));
     connect(GridView->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int section) { OrderByColumn(section); });
+            ui::guarded(this, [this](int section) { OrderByColumn(section); }));
 }
 
 TFrmGrid::~TFrmGrid()
@@ -585,6 +599,44 @@ void TFrmGrid::MontaDetalhes(TFormMetric *fm, bool append)
     else
         MDet->setPlainText(text);
     QTextCursor c = MDet->textCursor();
+    c.setPosition(0);
+    MDet->setTextCursor(c);
+
+    // The sub-records of the current row (a sale's items): an invisible
+    // record window opens their datasets as it would for its tabs.
+    if ((fm->SubMasterField.isEmpty() && fm->SubMasterField2.isEmpty()) || !FDataCase)
+        return;
+    struct SubDataWindow : TFrmCad
+    {
+        using TFrmCad::SetupTabs;
+    };
+    SubDataWindow cad;
+    cad.DataCase = FDataCase;
+    cad.FormMetric = fm;
+    cad.SetupTabs();
+    const std::pair<const QString *, const QString *> subs[] = {{&fm->SubMasterField, &fm->SubID},
+                                                                {&fm->SubMasterField2, &fm->SubID2},
+                                                                {&fm->SubMasterField3, &fm->SubID3},
+                                                                {&fm->SubMasterField4, &fm->SubID4}};
+    const QString rule(48, QLatin1Char('-'));
+    for (int n = 1; n <= 4; ++n) {
+        const auto &[master, id] = subs[n - 1];
+        if (master->isEmpty() || id->isEmpty())
+            continue;
+        cad.OpenSubData(n);
+        TFormMetric *sub = FDataCase->GetFormMetric(*id);
+        vxdb::DataSet *ds = sub->DataSource;
+        if (!ds || !ds->Active())
+            continue;
+        int row = 0;
+        for (ds->First(); !ds->Eof(); ds->Next()) {
+            MDet->setPlainText(MDet->toPlainText() + QStringLiteral("\n \n") + rule + QLatin1Char('\n') +
+                               sub->FormName + QStringLiteral(" - registro ") + QString::number(++row) +
+                               QLatin1Char('\n') + rule);
+            MontaDetalhes(sub, true);
+        }
+    }
+    c = MDet->textCursor();
     c.setPosition(0);
     MDet->setTextCursor(c);
 }

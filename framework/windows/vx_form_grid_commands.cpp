@@ -6,6 +6,7 @@
 #include "platform/db/vxdb.h"
 #include "platform/rtl/strutils.h"
 #include "platform/ui/form.h"
+#include "platform/ui/guardedcall.h"
 #include "vx_controls.h"
 #include "vx_database.h"
 #include "vx_datacase.h"
@@ -57,11 +58,11 @@ void connectItems(TFrmGrid &w, QMenu *menu, void (*handler)(TFrmGrid &, int))
             connectItems(w, a->menu(), handler);
             continue;
         }
-        QObject::connect(a, &QAction::triggered, &w, [&w, a, handler] {
-            const int tag = ui::Tag(a);
-            if (tag != 0)
-                handler(w, tag);
-        });
+        QObject::connect(a, &QAction::triggered, &w, ui::guarded(&w, [&w, a, handler] {
+                             const int tag = ui::Tag(a);
+                             if (tag != 0)
+                                 handler(w, tag);
+                         }));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/chart/chart.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/ui/guardedcall.h"
 #include "platform/ui/modal.h"
 #include "vx_controls.h"
 #include "vx_theme.h"
@@ -117,14 +118,14 @@ TFrmGrafico::TFrmGrafico(QWidget *owner) : ui::Form(owner)
     bottom->addWidget(BtnFechar);
     layout->addWidget(Panel2);
 
-    connect(CbGrafico, &QComboBox::activated, this, [this](int index) {
-        traceGraficoForm("TFrmGrafico.CbGraficoChange", "GRAFFORM");
-        GRAF->setKind(static_cast<vxchart::SeriesKind>(index));
-    });
-    connect(CbPagina, &QComboBox::activated, this, [this](int index) {
-        traceGraficoForm("TFrmGrafico.CbPaginaChange", "GRAFFORM");
-        GRAF->setPage(index + 1);
-    });
+    connect(CbGrafico, &QComboBox::activated, this, ui::guarded(this, [this](int index) {
+                traceGraficoForm("TFrmGrafico.CbGraficoChange", "GRAFFORM");
+                GRAF->setKind(static_cast<vxchart::SeriesKind>(index));
+            }));
+    connect(CbPagina, &QComboBox::activated, this, ui::guarded(this, [this](int index) {
+                traceGraficoForm("TFrmGrafico.CbPaginaChange", "GRAFFORM");
+                GRAF->setPage(index + 1);
+            }));
     BtnImprimir->OnClick = [this] { BtnImprimirClick(); };
     BtnSalvar->OnClick = [this] { BtnSalvarClick(); };
     BtnFechar->OnClick = [this] {

@@ -1,5 +1,6 @@
 #include "vx_previewfr_form.h"
 
+#include "platform/ui/guardedcall.h"
 #include "vx_controls.h"
 #include "vx_dialog.h"
 #include "vx_inifile.h"
@@ -196,7 +197,7 @@ void TFrmPreviewFR::FormCreate()
             a->setShortcutContext(Qt::WindowShortcut);
         }
         addAction(a);
-        connect(a, &QAction::triggered, this, [this, slot] { (this->*slot)(); });
+        connect(a, &QAction::triggered, this, ui::guarded(this, [this, slot] { (this->*slot)(); }));
         return a;
     };
     act_primeira =
@@ -289,8 +290,8 @@ void TFrmPreviewFR::FormCreate()
     const QString papel =
         LoadConfig(QStringLiteral("PREVIEW"), QStringLiteral("PAPEL"), QStringLiteral("A4")).toString();
     CbPapel->setCurrentIndex(CbPapel->findText(papel)); // -1 (none) for any other text
-    connect(CbPapel, &QComboBox::activated, this, [this] { CbPapelChange(); });
-    connect(CbZoom, &QComboBox::activated, this, [this] { CbZoomChange(); });
+    connect(CbPapel, &QComboBox::activated, this, ui::guarded(this, [this] { CbPapelChange(); }));
+    connect(CbZoom, &QComboBox::activated, this, ui::guarded(this, [this] { CbZoomChange(); }));
 }
 
 void TFrmPreviewFR::FormShow()

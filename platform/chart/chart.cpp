@@ -69,6 +69,17 @@ class ChartView : public QChartView
     QList<Mark> marks;
     QAbstractSeries *markSeries = nullptr;
 
+    // Shows the new chart and frees the one shown before: the view gives the
+    // old chart back to its caller instead of deleting it, and with it every
+    // series and axis of the earlier page or kind.
+    void replaceChart(QChart *chart)
+    {
+        QChart *old = this->chart();
+        setChart(chart);
+        if (old != chart)
+            delete old;
+    }
+
   protected:
     void drawForeground(QPainter *painter, const QRectF &rect) override
     {
@@ -256,7 +267,7 @@ void Chart::rebuild()
         const auto legend = chart->legend()->markers(pie);
         for (int i = 0; i < legend.size(); ++i)
             legend[i]->setLabel(m_points[first + i].label);
-        m_view->setChart(chart);
+        m_view->replaceChart(chart);
         return;
     }
 
@@ -347,7 +358,7 @@ void Chart::rebuild()
         axisX->setRange(categories.first(), categories.last());
     for (int i = 0; i < count; ++i)
         m_view->marks.append({i, m_points[first + i].value, MarkText(first + i)});
-    m_view->setChart(chart);
+    m_view->replaceChart(chart);
 }
 
 QImage Chart::RenderPage(const QSize &size) const

@@ -144,6 +144,11 @@ void Database::Close()
     }
 }
 
+void ShutdownEngine()
+{
+    fb::shutdownProvider();
+}
+
 // ---- Transaction -----------------------------------------------------------
 
 Transaction::Transaction(Database *db)

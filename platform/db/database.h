@@ -137,4 +137,12 @@ class UnitOfWork
     bool m_done = false;
 };
 
+// Shuts the client library's provider down, so the embedded engine flushes its
+// caches and closes its files. Done once by itself when the program ends (when
+// the application object goes, or at exit without one); call it earlier only
+// after every database is closed. It is final for the process: the client
+// library cannot attach again afterwards, so a later Open or CreateDatabase
+// raises EDatabaseError. A second call does nothing.
+void ShutdownEngine();
+
 } // namespace vxdb

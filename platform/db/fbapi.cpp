@@ -3,7 +3,11 @@
 #include "dbvalue.h"
 #include "platform/rtl/cp1252.h"
 
+#include <QCoreApplication>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <utility>
 
 using namespace Firebird;
 
@@ -104,11 +108,56 @@ IUtil *util()
     return master()->getUtilInterface();
 }
 
+namespace {
+
+std::mutex providerLock;
+IProvider *theProvider = nullptr;
+bool engineShutDown = false;
+
+void shutdownAtEnd()
+{
+    shutdownProvider();
+}
+
+} // namespace
+
 IProvider *provider()
 {
-    // One dispatcher for the whole program; the client library keeps it until exit.
-    static IProvider *p = master()->getDispatcher();
-    return p;
+    // One dispatcher for the whole program, shut down when the program ends:
+    // with the application object (every window, and so every connection of
+    // one, is gone by then) or at exit in a program without one.
+    std::lock_guard lock(providerLock);
+    if (!theProvider) {
+        // The client library cannot attach again once its dispatcher was shut
+        // down in this process; say so instead of handing out a dead one.
+        if (engineShutDown)
+            throw EDatabaseError(QStringLiteral("The database engine was shut down"));
+        theProvider = master()->getDispatcher();
+        if (QCoreApplication::instance())
+            qAddPostRoutine(shutdownAtEnd);
+        else
+            std::atexit(shutdownAtEnd);
+    }
+    return theProvider;
+}
+
+void shutdownProvider()
+{
+    IProvider *p = nullptr;
+    {
+        std::lock_guard lock(providerLock);
+        engineShutDown = true;
+        p = std::exchange(theProvider, nullptr);
+    }
+    if (!p)
+        return;
+    try {
+        // Waits at most 10 s for the engine's own threads.
+        call([&](ThrowStatusWrapper *st) { p->shutdown(st, 10000, fb_shutrsn_exit_called); });
+    } catch (const EDatabaseError &) {
+        // The program is ending; there is nobody left to tell.
+    }
+    p->release();
 }
 
 void raise(const FbException &e)

@@ -11,6 +11,8 @@ namespace vxdb::fb {
 Firebird::IMaster *master();
 Firebird::IUtil *util();
 Firebird::IProvider *provider();
+// Shuts the provider down and lets it go (see vxdb::ShutdownEngine).
+void shutdownProvider();
 
 // Raises the server's error as EDatabaseError with the server's message.
 [[noreturn]] void raise(const Firebird::FbException &e);

@@ -178,6 +178,18 @@ void saveToFile(const PreparedReport &report, const QString &fileName)
         saveHtml(report, fileName);
         return;
     }
+    if (ext == QLatin1String("xls")) {
+        saveXls(report, fileName);
+        return;
+    }
+    if (ext == QLatin1String("rtf")) {
+        saveRtf(report, fileName);
+        return;
+    }
+    if (ext == QLatin1String("txt") || ext == QLatin1String("prn")) {
+        saveDraft(report, fileName);
+        return;
+    }
     throw EReportError(
         QStringLiteral("Formato de arquivo não suportado para exportação: \"%1\"").arg(fileName));
 }

@@ -25,6 +25,21 @@ void savePdf(const PreparedReport &report, QIODevice *device);
 // Writes the pages as one web page (CSS 2 absolute positions, pictures inline).
 void saveHtml(const PreparedReport &report, const QString &fileName);
 
+// The texts of the pages, line by line (lines, frames and pictures are left
+// out), for other programs and printers:
+// - a spreadsheet, as Excel's XML spreadsheet (SpreadsheetML 2003, which Excel
+//   opens from a .xls file): one row per line, the texts in columns by their
+//   left edges over the whole report;
+// - rich text (RTF 1.x): one paragraph per line with tab stops at the texts'
+//   left edges, one page of the report per page;
+// - the DRAFT text of dot-matrix printers: the texts on a grid of 10
+//   characters per inch and 6 lines per inch, CR LF line ends, a form feed
+//   between pages, in the PC code page 850.
+// Each raises EReportError when the file cannot be written.
+void saveXls(const PreparedReport &report, const QString &fileName);
+void saveRtf(const PreparedReport &report, const QString &fileName);
+void saveDraft(const PreparedReport &report, const QString &fileName);
+
 // Prints pages first to last (1-based; 0 for the whole report) on a printer
 // already set up (name, copies, output file). Raises EReportError when the
 // printer cannot start.
@@ -34,7 +49,8 @@ void printReport(const PreparedReport &report, QPrinter &printer, int first = 0,
 void printOn(const PreparedReport &report, const QString &printerName, int copies = 1, int first = 0,
              int last = 0);
 
-// Saves by the file's extension (".pdf", ".htm", ".html"). Raises EReportError
+// Saves by the file's extension (".pdf", ".htm", ".html", ".xls", ".rtf" and
+// ".txt" or ".prn" for the dot-matrix text). Raises EReportError
 // for other extensions and for files that cannot be written.
 void saveToFile(const PreparedReport &report, const QString &fileName);
 

@@ -31,9 +31,19 @@ QString DigitosCnpjCpf(QStringView base)
     return numero.right(2);
 }
 
+bool DigitoRepetido(QStringView numero)
+{
+    if (numero.isEmpty())
+        return false;
+    for (const QChar c : numero)
+        if (c != numero.front())
+            return false;
+    return true;
+}
+
 bool ConfereCnpjCpf(QStringView numero)
 {
-    if (numero.size() != 11 && numero.size() != 14)
+    if ((numero.size() != 11 && numero.size() != 14) || DigitoRepetido(numero))
         return false;
     return DigitosCnpjCpf(numero.first(numero.size() - 2)) == numero.last(2);
 }

@@ -20,8 +20,14 @@ int Modulo11(QStringView numero, int pesoMin, int pesoMax);
 // Each digit is computed over the base and the digits already found.
 QString DigitosCnpjCpf(QStringView base);
 
+// True when every character of `numero` is the same (and it is not empty).
+bool DigitoRepetido(QStringView numero);
+
 // True when `numero` is 11 (CPF) or 14 (CNPJ) characters whose last two are
-// the check digits of the rest. Only digits are expected.
+// the check digits of the rest and that is not one digit repeated. A repeated
+// digit (every CPF of one digit, the zero CNPJ) satisfies the check digits,
+// but the tax services refuse it, so no routine of the system accepts one.
+// Only digits are expected.
 bool ConfereCnpjCpf(QStringView numero);
 
 } // namespace rtl

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <exception>
 #include <functional>
+#include <type_traits>
 
 namespace ui {
 
@@ -16,5 +17,21 @@ void reportUnhandled(QObject *receiver, const std::exception &error);
 // Runs the command; false when it ended with an exception (the silent abort
 // included), which has then been dealt with as described above.
 bool callGuarded(QObject *receiver, const std::function<void()> &command);
+
+// The command wrapped in callGuarded, for a signal's slot (a timer's timeout,
+// a tool button's click): whatever it throws stops at the slot's edge and
+// never unwinds through Qt's event dispatch.
+// The signal's arguments are passed on when the command takes them.
+template <class F> auto guarded(QObject *receiver, F command)
+{
+    return [receiver, command = std::move(command)](const auto &...args) {
+        callGuarded(receiver, [&] {
+            if constexpr (std::is_invocable_v<const F &, decltype(args)...>)
+                command(args...);
+            else
+                command();
+        });
+    };
+}
 
 } // namespace ui

@@ -212,13 +212,17 @@ TEST(Cedente, ValidadorVazioETiposDeDocumento)
 
 TEST(Cedente, ValidadorSegueATabelaComum)
 {
-    // The validator checks the shared digit rule; a CPF of one repeated digit
-    // it refuses before the digits.
+    // The validator checks the shared digit rule, which refuses a repeated
+    // digit (a CPF's with its own message, before the digits).
     for (const cnpjcpf::Case &c : cnpjcpf::kCases) {
         TRADuValidador v;
         v.TipoDocto = c.cpf() ? docCPF : docCNPJ;
         v.Documento = QLatin1String(c.numero);
-        EXPECT_EQ(v.Validar(), c.valido() && !(c.cpf() && c.repetido())) << c.numero;
+        EXPECT_EQ(v.Validar(), c.valido()) << c.numero;
+        if (c.repetido()) {
+            EXPECT_EQ(v.MsgErro(), c.cpf() ? QStringLiteral("CPF inválido !") : QStringLiteral("CNPJ inválido."))
+                << c.numero;
+        }
     }
 }
 

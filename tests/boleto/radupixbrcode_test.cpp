@@ -1,5 +1,13 @@
 #include "radupixbrcode.h"
 
+#include "platform/report/barcode.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -31,12 +39,34 @@ TEST(PixCRC, ValorDeVerificacaoPadrao)
     EXPECT_EQ(CRC16CCITT(QByteArray()), 0xFFFF);
 }
 
-TEST(PixCRC, TextoNaPaginaDeCodigoDoWindows)
+TEST(PixCRC, SobreOsBytesUTF8DoQRCode)
 {
-    // "é" weighs as the single byte 0xE9, not as its two UTF-8 bytes.
-    EXPECT_EQ(CRC16(s("é")),
-              QStringLiteral("%1").arg(CRC16CCITT(QByteArray("\xE9")), 4, 16, QLatin1Char('0')).toUpper());
+    // "é" weighs as its two UTF-8 bytes, the ones the QR code carries.
+    EXPECT_EQ(
+        CRC16(s("é")),
+        QStringLiteral("%1").arg(CRC16CCITT(QByteArray("\xC3\xA9")), 4, 16, QLatin1Char('0')).toUpper());
     EXPECT_NE(CRC16(s("é")), CRC16(QStringLiteral("e")));
+}
+
+TEST(PixTexto, DobradoParaASCIIImprimivel)
+{
+    const struct
+    {
+        const char *texto;
+        const char *esperado;
+    } casos[] = {
+        {"Peña & Filhos", "Pena & Filhos"},
+        {"Açougue 1º de Maio", "Acougue 1o de Maio"},
+        {"Loja d’Oeste", "Loja d'Oeste"},
+        {"São João d’Aliança", "Sao Joao d'Alianca"},
+        {"Jose\xCC\x81 Ba\xCC\x83o", "Jose Bao"}, // combining acute and tilde
+        {"Casa “Nova” – 2ª loja", "Casa \"Nova\" - 2a loja"},
+        {"Rua d´Ajuda nº 5°", "Rua d'Ajuda no 5o"},
+        {"Straße\tÆther\xC2\xA0ﬁm", "Strasse AEther fim"},
+        {"Loja ★ 日本", "Loja  "},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(ParaASCIIImprimivel(s(c.texto)), s(c.esperado)) << c.texto;
 }
 
 TEST(PixBRCode, ExemploEstaticoDoManualReproduzPayloadECRC)
@@ -248,3 +278,79 @@ TEST(PixDinamico, PayloadComURL)
 }
 
 } // namespace
+
+namespace {
+
+// The bytes an outside reader (zbarimg) finds in the QR code of a payload,
+// drawn as the report engine draws it.
+QByteArray lidoDoQRCode(const QString &payload, const QString &png)
+{
+    const vxreport::QrMatrix m = vxreport::encodeQr(payload);
+    const int escala = 4, margem = 4;
+    QImage img((m.size + 2 * margem) * escala, (m.size + 2 * margem) * escala, QImage::Format_Grayscale8);
+    img.fill(255);
+    QPainter p(&img);
+    for (int y = 0; y < m.size; ++y)
+        for (int x = 0; x < m.size; ++x)
+            if (m.dark[static_cast<size_t>(y * m.size + x)])
+                p.fillRect((x + margem) * escala, (y + margem) * escala, escala, escala, Qt::black);
+    p.end();
+    if (!img.save(png))
+        return QByteArray();
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"),
+               {QStringLiteral("--quiet"), QStringLiteral("--raw"), QStringLiteral("-Sbinary"), png});
+    if (!zbar.waitForFinished(30000) || zbar.exitCode() != 0)
+        return QByteArray();
+    QByteArray lido = zbar.readAllStandardOutput();
+    if (lido.endsWith('\n'))
+        lido.chop(1);
+    return lido;
+}
+
+} // namespace
+
+TEST(PixBRCode, NomesAcentuadosLidosDoQRCodeComCRCValido)
+{
+    // A payer's app reads the bytes of the code and checks the CRC over them:
+    // the name and city must come out printable ASCII and the CRC must be the
+    // one of exactly those bytes.
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
+        << "zbarimg (zbar-tools) is not installed";
+    const struct
+    {
+        const char *nome;
+        const char *cidade;
+        const char *nomeLido;
+        const char *cidadeLida;
+    } casos[] = {
+        {"Peña & Filhos", "Goiânia", "Pena & Filhos", "Goiania"},
+        {"Açougue 1º de Maio", "Ribeirão Preto", "Acougue 1o de Maio", "Ribeirao Preto"},
+        {"Loja d’Oeste", "São João d’Aliança", "Loja d'Oeste", "Sao Joao d'Alia"},
+        {"Jose\xCC\x81 Conceic\xCC\xA7" "a\xCC\x83o", "Sa\xCC\x83o Paulo", "Jose Conceicao", "Sao Paulo"},
+        // folded before the 25 characters are counted
+        {"Padaria São João d’Aliança Ltda", "Brasília", "Padaria Sao Joao d'Alianc", "Brasilia"},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    int n = 0;
+    for (const auto &c : casos) {
+        TRADuBRCode codigo;
+        codigo.setPixKey(QStringLiteral("pix@loja.com.br"));
+        codigo.setMerchantName(s(c.nome));
+        codigo.setMerchantCity(s(c.cidade));
+        const QString payload = codigo.AsString();
+        const QByteArray lido = lidoDoQRCode(payload, dir.filePath(QStringLiteral("pix%1.png").arg(n++)));
+        ASSERT_FALSE(lido.isEmpty()) << c.nome;
+        for (const char b : lido)
+            EXPECT_TRUE(b >= 0x20 && b <= 0x7E) << c.nome << ": byte " << int(static_cast<uint8_t>(b));
+        ASSERT_GT(lido.size(), 4);
+        const QByteArray crc =
+            QByteArray::number(CRC16CCITT(lido.chopped(4)), 16).toUpper().rightJustified(4, '0');
+        EXPECT_EQ(lido.right(4), crc) << c.nome;
+        TRADuBRCode relido;
+        relido.setAsString(QString::fromLatin1(lido));
+        EXPECT_EQ(relido.MerchantName(), s(c.nomeLido));
+        EXPECT_EQ(relido.MerchantCity(), s(c.cidadeLida));
+    }
+}

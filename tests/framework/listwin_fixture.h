@@ -39,6 +39,12 @@ struct Database
              QStringLiteral("INSERT INTO PEDIDO VALUES (4, 'MARIANA', '2024-04-01', '18:45:00', 1000, 3, 'X',"
                             " 'ENTREGA', NULL)"),
              QStringLiteral("INSERT INTO PEDIDO VALUES (5, 'ANAÍS', NULL, NULL, 12.25, 10, 'S', 'BALCAO', NULL)")});
+        // the items of an order, for its sub-records
+        run({QStringLiteral("CREATE TABLE ITEMPED (ITE_CODIGO INTEGER NOT NULL PRIMARY KEY, ITE_PEDIDO INTEGER,"
+                            " ITE_DESCR VARCHAR(40), ITE_QTDE INTEGER)")});
+        run({QStringLiteral("INSERT INTO ITEMPED VALUES (1, 4, 'TECLADO', 2)"),
+             QStringLiteral("INSERT INTO ITEMPED VALUES (2, 4, 'MOUSE', 1)"),
+             QStringLiteral("INSERT INTO ITEMPED VALUES (3, 1, 'MONITOR', 1)")});
     }
 
     void run(const QStringList &statements)

@@ -2,7 +2,8 @@
 // One table of CPF and CNPJ numbers for every routine that checks their
 // modulo-11 digits (rtl, the framework's text helpers, the fiscal
 // validations, the bank validator): each number with its right form. A
-// number is valid when it equals its right form.
+// number is valid when it equals its right form and is not one digit
+// repeated: those satisfy the digits but the tax services refuse them.
 #include <QString>
 
 namespace cnpjcpf {
@@ -11,7 +12,7 @@ struct Case
 {
     const char *numero; // digits only: 11 for a CPF, 14 for a CNPJ
     const char *certo;  // the same base with the right check digits
-    bool valido() const { return QLatin1String(numero) == QLatin1String(certo); }
+    bool valido() const { return QLatin1String(numero) == QLatin1String(certo) && !repetido(); }
     bool cpf() const { return QLatin1String(numero).size() == 11; }
     bool repetido() const
     {
@@ -34,9 +35,10 @@ inline constexpr Case kCases[] = {
     {"11144477725", "11144477735"},
     {"12345678900", "12345678909"},
     {"10000000100", "10000000108"},
-    // every repeated digit satisfies the rule of a CPF
+    // every repeated digit satisfies the digits of a CPF (and is refused)
     {"00000000000", "00000000000"},
     {"11111111111", "11111111111"},
+    {"55555555555", "55555555555"},
     {"99999999999", "99999999999"},
     // CNPJ: weights 2..9 from the right, starting again
     {"11222333000181", "11222333000181"},
@@ -45,7 +47,7 @@ inline constexpr Case kCases[] = {
     {"11222333000182", "11222333000181"},
     {"11222333000191", "11222333000181"},
     {"10000000000300", "10000000000307"},
-    // of the repeated digits only zero satisfies the rule of a CNPJ
+    // of the repeated digits only zero satisfies the digits of a CNPJ
     {"00000000000000", "00000000000000"},
     {"11111111111111", "11111111111180"},
     {"99999999999999", "99999999999962"},

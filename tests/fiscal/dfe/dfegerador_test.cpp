@@ -341,7 +341,8 @@ TEST(DfeGerador, CampoCNPJCPF)
         {"cpf com digito errado", "111.444.777-36", true, true, "<CPF>11144477736</CPF>", {"E03/CPF/CPF"}},
         {"cpf curto preenchido", "1444777", true, true, "<CPF>00001444777</CPF>", {"E03/CPF/CPF"}},
         {"cnpj", "11.222.333/0001-81", true, true, "<CNPJ>11222333000181</CNPJ>", {}},
-        {"vazio obrigatorio com zeros", "", true, true, "<CNPJ>00000000000000</CNPJ>", {}},
+        // Fourteen zeros are no CNPJ the tax services accept: written, and refused.
+        {"vazio obrigatorio com zeros", "", true, true, "<CNPJ>00000000000000</CNPJ>", {"E02/CNPJ/CNPJ"}},
         {"vazio opcional", "", false, true, "", {}},
         {"vazio obrigatorio sem zeros", "", true, false, "<CNPJ/>", {}},
         {"doze digitos sem zeros",

@@ -1,6 +1,7 @@
 // Access keys, document codes and the validations of the fiscal writers.
 #include "radudfeexception.h"
 #include "radudfeutil.h"
+#include "dfepaises.h"
 
 #include "cnpjcpf_cases.h"
 
@@ -12,6 +13,21 @@ namespace {
 QDateTime em(int ano, int mes)
 {
     return QDateTime(QDate(ano, mes, 15), QTime(12, 0));
+}
+
+// The listed countries come from the public country table: its size, the
+// well-known codes, and the codes that break the check-digit rule and are
+// accepted because they are listed.
+TEST(RADuDFeUtil, CodigosDePaisDaTabela)
+{
+    EXPECT_EQ(CodigosPaisesListados().size(), 268u);
+    for (int codigo : {1058, 2496, 639, 5860, 8451, 230, 973, 1600, 1694, 6076, 3999, 7676})
+        EXPECT_EQ(ValidarCodigoPais(codigo), 1) << codigo;
+    // Break the digit rule, listed all the same (an ended code and two that
+    // only the schema or the document rules carry).
+    for (int codigo : {1504, 9950, 699, 153, 7600})
+        EXPECT_EQ(ValidarCodigoPais(codigo), 1) << codigo;
+    EXPECT_EQ(ValidarCodigoPais(0), 0);     // s = 0, last digit 0
 }
 
 TEST(DfeChaveAcesso, ExemploDoManual)
@@ -87,16 +103,16 @@ TEST(DfeChaveAcesso, CodigoSorteadoOuZerado)
     for (int i = 0; i < 200; ++i) {
         const QString chave = GerarChaveAcesso(35, QStringLiteral("11222333000181"), 1, em(2024, 1), 12345678,
                                                1, i % 2 == 0 ? 0 : -1);
+        // 0 and -1 both draw: never the number, never a forbidden code.
         const int codigo = ExtrairCodigoChaveAcesso(chave);
-        if (i % 2 == 0) {
-            EXPECT_NE(codigo, 12345678);
-            EXPECT_TRUE(ValidarCodigoDFe(codigo, 12345678, 8));
-        } else {
-            EXPECT_EQ(codigo, 0);
-        }
+        EXPECT_NE(codigo, 12345678);
+        EXPECT_TRUE(ValidarCodigoDFe(codigo, 12345678, 8));
     }
-    const QString chave = GerarChaveAcesso(35, QStringLiteral("11222333000181"), 1, em(2024, 1), 1, 1, -5);
-    EXPECT_EQ(chave.mid(35, 8), QStringLiteral("00000000"));
+    for (int codigo : {-2, -5}) {
+        const QString chave =
+            GerarChaveAcesso(35, QStringLiteral("11222333000181"), 1, em(2024, 1), 1, 1, codigo);
+        EXPECT_EQ(chave.mid(35, 8), QStringLiteral("00000000"));
+    }
 }
 
 TEST(DfeChaveAcesso, CodigosProibidos)
@@ -216,10 +232,8 @@ TEST(DfeValidacoes, DocumentosECodigos)
     EXPECT_FALSE(ValidarMunicipio(2201918)); // same six leading digits, not listed
     EXPECT_FALSE(ValidarMunicipio(355030));
 
-    EXPECT_EQ(ValidarCodigoPais(1058), 1);
-    EXPECT_EQ(ValidarCodigoPais(1504), 1);
-    EXPECT_EQ(ValidarCodigoPais(132), 0); // 0132: 3 + 6 = 9, 11 - 9 = 2
-    EXPECT_EQ(ValidarCodigoPais(230), 0); // remainder 1 and last digit 0
+    EXPECT_EQ(ValidarCodigoPais(19), 0);  // unlisted; 0019: 2 x 1 = 2, 11 - 2 = 9
+    EXPECT_EQ(ValidarCodigoPais(60), 0);  // unlisted; remainder 1 and last digit 0
     EXPECT_EQ(ValidarCodigoPais(133), -1);
 
     EXPECT_TRUE(ValidarMod(2, 4.0));

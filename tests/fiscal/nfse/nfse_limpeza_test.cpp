@@ -1,3 +1,4 @@
+#include "dfeleitor.h"
 #include "nfselimpeza.h"
 
 #include <gtest/gtest.h>
@@ -52,23 +53,27 @@ TEST(NFSeLimpeza, LimpezasDoProvedor)
         EXPECT_EQ(RetirarPrefixosNFSe(s(c.entrada), c.provedor), s(c.saida)) << c.entrada;
 }
 
-// The text of a CDATA section stays text: markup inside it is escaped, never
-// released into the document the readers then search.
-TEST(NFSeLimpeza, CDataNaoViraMarcacao)
+// The CDATA markers go and their content becomes part of the document, so
+// the readers find the elements a provider sends inside a CDATA section.
+TEST(NFSeLimpeza, CDataLiberaOsElementos)
 {
     struct
     {
         const char *entrada, *saida;
     } casos[] = {
-        {"<d><![CDATA[<Cancelada>S</Cancelada> & x]]></d>",
-         "<d>&lt;Cancelada&gt;S&lt;/Cancelada&gt; &amp; x</d>"},
+        {"<return><![CDATA[<Resposta><Numero>12</Numero></Resposta>]]></return>",
+         "<return><Resposta><Numero>12</Numero></Resposta></return>"},
         {"<d><![CDATA[a]]><![CDATA[b]]></d>", "<d>ab</d>"},
-        {"<d><![CDATA[a]]]]></d>", "<d>a]]</d>"},
         {"<d><![CDATA[sem fim</d>", "<d>sem fim</d>"},
         {"<d><![CDATA[]]></d>", "<d></d>"},
     };
-    for (const auto &c : casos)
-        EXPECT_EQ(RetirarPrefixosNFSe(s(c.entrada), proSigCorp), s(c.saida)) << c.entrada;
+    for (TnfseProvedor provedor : {proNFSeBrasil, proSigCorp, proMegaSoft})
+        for (const auto &c : casos)
+            EXPECT_EQ(RetirarPrefixosNFSe(s(c.entrada), provedor), s(c.saida)) << c.entrada;
+    TLeitor leitor;
+    leitor.Arquivo = RetirarPrefixosNFSe(s(casos[0].entrada), proSigCorp);
+    leitor.rExtrai(1, s("Resposta"));
+    EXPECT_EQ(leitor.rCampo(tcStr, s("Numero")).toString(), s("12"));
 }
 
 TEST(NFSeLimpeza, NameSpacesEIdioma)

@@ -7,6 +7,9 @@
 
 namespace {
 
+using enum TSchemaNFSe;
+using enum TVersaoNFSe;
+
 QString s(const char *t)
 {
     return QString::fromUtf8(t);

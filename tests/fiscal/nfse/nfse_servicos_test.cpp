@@ -1,5 +1,6 @@
 #include "cp1252.h"
 #include "nfseservicos.h"
+#include "testutil.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -59,7 +60,7 @@ TEST(NFSeServicos, ChavesDaTabela)
     // code page can hold, and no other key in 0..9999 has one.
     const int faixas[][2] = {
         {101, 109},   {201, 201},   {301, 305},   {401, 423},   {501, 509},   {601, 606},   {701, 722},
-        {801, 802},   {901, 903},   {1001, 1010}, {1101, 1104}, {1201, 1217}, {1301, 1305}, {1401, 1414},
+        {801, 802},   {901, 903},   {1001, 1010}, {1101, 1105}, {1201, 1217}, {1301, 1305}, {1401, 1414},
         {1501, 1518}, {1520, 1520}, {1601, 1602}, {1701, 1725}, {1801, 1801}, {1901, 1901}, {2001, 2003},
         {2101, 2101}, {2201, 2201}, {2301, 2301}, {2401, 2401}, {2501, 2505}, {2601, 2601}, {2701, 2701},
         {2798, 2798}, {2801, 2801}, {2901, 2901}, {3001, 3001}, {3101, 3101}, {3201, 3201}, {3301, 3301},
@@ -80,7 +81,65 @@ TEST(NFSeServicos, ChavesDaTabela)
         ++total;
         EXPECT_EQ(rtl::fromCp1252(rtl::toCp1252(texto)), texto) << k;
     }
-    EXPECT_EQ(total, 208);
+    EXPECT_EQ(total, 209);
+}
+
+// One field list of a line of an RFC 4180 file (quotes doubled inside quotes).
+QStringList CamposCsv(const QString &linha)
+{
+    QStringList campos(1);
+    bool aspas = false;
+    for (qsizetype i = 0; i < linha.size(); ++i) {
+        const QChar c = linha.at(i);
+        if (aspas && c == u'"' && i + 1 < linha.size() && linha.at(i + 1) == u'"') {
+            campos.last() += c;
+            ++i;
+        } else if (c == u'"') {
+            aspas = !aspas;
+        } else if (c == u',' && !aspas) {
+            campos << QString();
+        } else {
+            campos.last() += c;
+        }
+    }
+    return campos;
+}
+
+// The law's text as the table writes it: accents, ordinal signs and dashes
+// folded to plain ASCII.
+QString SemDiacriticos(const QString &texto)
+{
+    QString r;
+    for (QChar c : texto.normalized(QString::NormalizationForm_KD)) {
+        if (c.category() == QChar::Mark_NonSpacing)
+            continue;
+        r += c == QChar(0x2013) || c == QChar(0x2014) ? QChar(u'-') : c;
+    }
+    return r;
+}
+
+// Every subitem of the service list in its current wording (data/lc116, the
+// law with its amendments) has the law's text in the table, folded; only the
+// rows whose own wording is fixed keep it.
+TEST(NFSeServicos, TextosDaLei)
+{
+    QFile f(testutil::sourcePath(QStringLiteral("data/lc116/lc116.csv")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList linhas = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(CamposCsv(linhas.first()), (QStringList{s("item"), s("codigo"), s("grupo"), s("descricao"), s("situacao")}));
+    // Wording of these rows differs from the law on purpose: 11.02 has no full
+    // stop and 26.01 no comma after "coleta" (checked in TabelaEmbutida).
+    const QStringList proprios{s("1102"), s("2601")};
+    int comparados = 0;
+    for (qsizetype i = 1; i < linhas.size(); ++i) {
+        const QStringList c = CamposCsv(linhas.at(i));
+        ASSERT_EQ(c.size(), 5) << i;
+        if (proprios.contains(c.at(1)))
+            continue;
+        EXPECT_EQ(DescricaoItemListaServico(c.at(1)), SemDiacriticos(c.at(3))) << c.at(0).toStdString();
+        ++comparados;
+    }
+    EXPECT_EQ(comparados, 203);
 }
 
 class NFSeTabServicos : public ::testing::Test

@@ -56,7 +56,7 @@ TEST(NFSeTipos, OrdinaisSaoPosicoes)
     EXPECT_EQ(no50, 18);
     EXPECT_EQ(proAbacov2, 123);
     EXPECT_EQ(loGeisWeb, 21);
-    EXPECT_EQ(schErro, 0);
+    EXPECT_EQ(static_cast<int>(TSchemaNFSe::schErro), 0);
     EXPECT_EQ(trNenhum, 3);
     EXPECT_EQ(cpCartaoCredito, 3);
     EXPECT_EQ(cpCartaoDebito, 4);

@@ -2,7 +2,9 @@
 #include "framework/vx_theme.h"
 #include "platform/ui/modal.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QIcon>
 #include <QLineEdit>
 #include <QPainter>
 #include <QTest>
@@ -236,6 +238,56 @@ TEST(Controls, ButtonsAnswerClicksKeysAndTheFormsDialogKeys)
     QTest::keyClick(edit, Qt::Key_Escape);
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(form.result(), ui::mrCancel);
+}
+
+// A button linked to an action shows the action's caption, image and state as
+// they change, runs it on a click and on its shortcut, and keeps an OnClick of
+// its own before the action.
+TEST(Controls, AButtonFollowsItsAction)
+{
+    ui::Form form;
+    auto *button = new TVXButton(&form);
+    QAction action(QStringLiteral("Vendas"));
+    QPixmap image(16, 16);
+    image.fill(Qt::red);
+    action.setIcon(QIcon(image));
+    action.setShortcut(QKeySequence(Qt::Key_F7));
+    int runs = 0;
+    QObject::connect(&action, &QAction::triggered, [&] { ++runs; });
+    button->setAction(&action);
+    EXPECT_EQ(button->Caption(), QStringLiteral("Vendas"));
+    EXPECT_FALSE(button->Glyph().isNull());
+    EXPECT_EQ(button->Glyph().pixelColor(8, 8), QColor(Qt::red));
+    form.show();
+    QApplication::setActiveWindow(&form);
+
+    action.setText(QStringLiteral("Vendas do dia"));
+    action.setEnabled(false);
+    EXPECT_EQ(button->Caption(), QStringLiteral("Vendas do dia"));
+    EXPECT_FALSE(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(runs, 0);
+    action.setEnabled(true);
+    EXPECT_TRUE(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(runs, 1);
+    QTest::keyClick(&form, Qt::Key_F7);
+    EXPECT_EQ(runs, 2);
+    action.setVisible(false);
+    EXPECT_FALSE(button->isVisible());
+    action.setVisible(true);
+    EXPECT_TRUE(button->isVisible());
+
+    int own = 0;
+    button->OnClick = [&] { ++own; };
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(own, 1);
+    EXPECT_EQ(runs, 2);
+
+    // Unlinked, the action's changes no longer reach the button.
+    button->setAction(nullptr);
+    action.setText(QStringLiteral("Outra"));
+    EXPECT_EQ(button->Caption(), QStringLiteral("Vendas do dia"));
 }
 
 TEST(Controls, AClickGivesTheButtonsModalResultToTheForm)

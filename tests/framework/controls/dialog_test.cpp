@@ -318,7 +318,10 @@ TEST(DialogSound, FilesBesideTheExecutable)
         sound.fake.beeps.clear();
         MsgSound(c.kind);
         EXPECT_EQ(sound.fake.played, c.played);
-        EXPECT_EQ(sound.fake.beeps, c.beeps);
+        // As vectors: two empty QLists of an enum compare through memcmp on
+        // null data, which the undefined-behaviour sanitizer stops.
+        EXPECT_EQ(std::vector<os::BeepKind>(sound.fake.beeps.begin(), sound.fake.beeps.end()),
+                  std::vector<os::BeepKind>(c.beeps.begin(), c.beeps.end()));
     }
 }
 

@@ -98,29 +98,25 @@ TEST(Edit, EachKindShowsEditsAndWritesItsField)
     }
 }
 
-TEST(Edit, ABadDateIsRefusedAndTheFieldKept)
+TEST(Edit, ABadDateEmptiesTheField)
 {
-    editorsdb::Produtos p(kRow);
-    Screen s;
-    s.edit->setEditStyle(esDate);
-    s.edit->DataLink()->setDataSource(&p.ds);
-    s.edit->DataLink()->setDataField(QStringLiteral("PRO_DATA"));
-    vxdialog::connectErrorDialog();
-    ui::ModalAnswers answers;
-    QString message;
-    answers.add(QStringLiteral("TFrmDialog"), [&](QDialog &d) {
-        message = dynamic_cast<TFrmDialog &>(d).LblMens->text();
-        return ui::mrOk;
-    });
-    s.type(QStringLiteral("31022024"));
-    s.leave();
-    ASSERT_EQ(answers.opened().size(), 1);
-    EXPECT_EQ(answers.opened()[0].title, QStringLiteral("Erro"));
-    EXPECT_EQ(message, QStringLiteral("'31/02/2024' is not a valid date"));
-    EXPECT_EQ(s.edit->text(), QStringLiteral("15/03/2024"));
-    EXPECT_EQ(s.edit->Value().toDate(), QDate(2024, 3, 15));
-    EXPECT_EQ(p.stored(QStringLiteral("PRO_DATA")).toDate(), QDate(2024, 3, 15));
-    EXPECT_EQ(p.ds.State(), vxdb::DataSetState::Browse);
+    const char *const typed[] = {"31022024", "29022023", "00132024"};
+    for (const char *t : typed) {
+        SCOPED_TRACE(t);
+        editorsdb::Produtos p(kRow);
+        Screen s;
+        s.edit->setEditStyle(esDate);
+        s.edit->DataLink()->setDataSource(&p.ds);
+        s.edit->DataLink()->setDataField(QStringLiteral("PRO_DATA"));
+        ui::ModalAnswers answers; // no message either
+        s.type(QString::fromLatin1(t));
+        s.leave();
+        EXPECT_TRUE(answers.opened().isEmpty());
+        EXPECT_EQ(s.edit->text(), QString());
+        EXPECT_FALSE(s.edit->HasValue());
+        EXPECT_TRUE(p.stored(QStringLiteral("PRO_DATA")).isNull());
+        EXPECT_EQ(p.ds.State(), vxdb::DataSetState::Browse);
+    }
 }
 
 TEST(Edit, DeleteEmptiesADateOrTimeAndItsField)

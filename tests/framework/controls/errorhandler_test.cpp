@@ -1,5 +1,6 @@
-// An exception thrown inside a widget's event handler reaches the error
-// handler through the application's event guard, and the program goes on.
+// An exception thrown inside a button's click handler or a timer's handler is
+// caught at the handler's edge (it never unwinds through Qt's event dispatch)
+// and reaches the program's error handler; the program goes on.
 #include "testutil.h"
 #include "vx_inifile.h"
 #include "vx_textfile.h"
@@ -9,6 +10,8 @@
 #include "exceptions.h"
 #include "platform/ui/exceptionhook.h"
 #include "platform/ui/guardedapplication.h"
+#include "platform/ui/guardedcall.h"
+#include "vx_controls.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -25,6 +28,19 @@
 
 namespace {
 
+// Messages of the error output while a test runs: the application-level catch
+// names there every handler an exception escaped from.
+QStringList g_messages;
+void keepMessage(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    g_messages << text;
+}
+
+bool anEscape()
+{
+    return !g_messages.filter(QStringLiteral("Exception escaped")).isEmpty();
+}
+
 // A form whose button's click handler fails the way business code does.
 class FrmTeste : public QWidget
 {
@@ -35,12 +51,14 @@ class FrmTeste : public QWidget
         auto *layout = new QVBoxLayout(this);
         edit = new QLineEdit(this);
         edit->setObjectName(QStringLiteral("EdtNome"));
-        button = new QPushButton(QStringLiteral("Salvar"), this);
+        button = new TVXButton(this);
+        button->setCaption(QStringLiteral("Salvar"));
         button->setObjectName(QStringLiteral("BtnSalvar"));
         button->setFocusPolicy(Qt::NoFocus);
+        button->setMinimumSize(80, 24);
         layout->addWidget(edit);
         layout->addWidget(button);
-        connect(button, &QPushButton::clicked, this, [this] {
+        button->OnClick = [this] {
             ++clicks;
             TraceExec(QStringLiteral("TFrmTeste.BtnSalvarClick"), QStringLiteral("TESTE42"));
             if (toThrow == 1)
@@ -49,10 +67,10 @@ class FrmTeste : public QWidget
                 rtl::Abort();
             if (toThrow == 3)
                 throw std::runtime_error("falha interna");
-        });
+        };
     }
     QLineEdit *edit = nullptr;
-    QPushButton *button = nullptr;
+    TVXButton *button = nullptr;
     int toThrow = 0;
     int clicks = 0;
 };
@@ -72,9 +90,12 @@ class ErrorHandlerTest : public ::testing::Test
         form.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
         form.edit->setFocus();
+        g_messages.clear();
+        m_oldHandler = qInstallMessageHandler(keepMessage);
     }
     void TearDown() override
     {
+        qInstallMessageHandler(m_oldHandler);
         trataerros_end();
         vxtrataerros::setErrorDialog(nullptr);
         vxinifile::setProgramPath(QString());
@@ -110,6 +131,7 @@ class ErrorHandlerTest : public ::testing::Test
 
   private:
     std::unique_ptr<QTemporaryDir> m_dir;
+    QtMessageHandler m_oldHandler = nullptr;
 };
 
 TEST_F(ErrorHandlerTest, ExceptionInAClickHandlerIsLoggedAndTheProgramGoesOn)
@@ -139,6 +161,7 @@ TEST_F(ErrorHandlerTest, ExceptionInAClickHandlerIsLoggedAndTheProgramGoesOn)
     click();
     EXPECT_EQ(form.clicks, 2);
     EXPECT_EQ(logLines().size(), 5);
+    EXPECT_FALSE(anEscape()) << g_messages.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(ErrorHandlerTest, SilentAbortLeavesNoTrace)
@@ -156,6 +179,47 @@ TEST_F(ErrorHandlerTest, AnyStandardExceptionIsReported)
     click();
     EXPECT_TRUE(logLines().contains(QStringLiteral("ERRO: falha interna")));
     EXPECT_EQ(dialogs, QStringList({QStringLiteral("Erro|falha interna")}));
+}
+
+TEST_F(ErrorHandlerTest, ExceptionInATimersHandlerIsReportedAndTheTimerGoesOn)
+{
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(1);
+    QObject::connect(&timer, &QTimer::timeout, &form, ui::guarded(&form, [&] {
+        if (++ticks <= 2)
+            throw rtl::Exception(QStringLiteral("Falha no relógio %1").arg(ticks));
+        timer.stop();
+    }));
+    timer.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !timer.isActive(); }, 5000));
+    EXPECT_EQ(ticks, 3);
+    EXPECT_EQ(dialogs, QStringList({QStringLiteral("Erro|Falha no relógio 1"),
+                                    QStringLiteral("Erro|Falha no relógio 2")}));
+    EXPECT_TRUE(logLines().contains(QStringLiteral("ERRO: Falha no relógio 2")));
+    EXPECT_FALSE(anEscape()) << g_messages.join(QLatin1Char('\n')).toStdString();
+}
+
+// A handler nobody guarded: the application-level catch still reports the
+// error, and names the handler on the error output so it gets guarded.
+TEST_F(ErrorHandlerTest, AnUnguardedHandlerIsReportedAndNamed)
+{
+    QPushButton plain;
+    plain.setObjectName(QStringLiteral("BtnSemGuarda"));
+    QObject::connect(&plain, &QPushButton::clicked, [] { throw rtl::Exception(QStringLiteral("Sem guarda")); });
+    plain.resize(80, 24);
+    const QPointF at(plain.rect().center());
+    QMouseEvent press(QEvent::MouseButtonPress, at, plain.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, plain.mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    ui::notifyGuarded(&plain, &press);
+    ui::notifyGuarded(&plain, &release);
+    EXPECT_EQ(dialogs, QStringList({QStringLiteral("Erro|Sem guarda")}));
+    ASSERT_TRUE(anEscape());
+    EXPECT_TRUE(g_messages.filter(QStringLiteral("Exception escaped")).first().contains(
+        QStringLiteral("QPushButton (BtnSemGuarda)")))
+        << g_messages.join(QLatin1Char('\n')).toStdString();
 }
 
 // Without the handler (before trataerros_start), the error gets the plain

@@ -1,8 +1,10 @@
 // The input boxes answered through the modal hook, the option list, the
 // postal-code lookup against a fake service, and the small helpers.
 #include "editors_db.h"
+#include "tests/platform/net/fakehttp.h"
 #include "framework/vx_controls.h"
 #include "framework/vx_lib.h"
+#include "platform/net/http.h"
 #include "platform/report/report.h"
 #include "platform/ui/modal.h"
 
@@ -174,6 +176,7 @@ TEST(Cep, TwoServicesBehindTheirSettings)
     });
     QString street = QStringLiteral("x"), district, city, state;
     // Off while the addresses are empty.
+    vxlib::cepSettings() = {QString(), QString()};
     EXPECT_FALSE(GetCEP(1310100, street, district, city, state));
     EXPECT_TRUE(asked.isEmpty());
 
@@ -199,6 +202,47 @@ TEST(Cep, TwoServicesBehindTheirSettings)
     EXPECT_EQ(street, QStringLiteral("mantido"));
     vxlib::setFetch({});
     vxlib::cepSettings() = {};
+}
+
+// Out of the box both services have an address, and the program's web client
+// reaches them: here a loopback server stands in for the two.
+TEST(Cep, DefaultsAndTheWebClientAgainstALoopbackServer)
+{
+    const vxlib::CepSettings defaults;
+    EXPECT_TRUE(defaults.republicaAddress.startsWith(QStringLiteral("http")));
+    EXPECT_TRUE(defaults.correioAddress.startsWith(QStringLiteral("http")));
+
+    net::setLoopbackOnly(true);
+    testutil::FakeHttpServer server(
+        {{QStringLiteral("/republica/web_cep.php?cep=01310100"),
+          {200, "<webservicecep><resultado>1</resultado><uf>SP</uf><cidade>S\xc3\xa3o Paulo</cidade>"
+                "<bairro>Bela Vista</bairro><tipo_logradouro>Avenida</tipo_logradouro>"
+                "<logradouro>Paulista</logradouro></webservicecep>",
+           {},
+           false}},
+         {QStringLiteral("/republica/web_cep.php?cep=80010000"), {200, "<resultado>0</resultado>", {}, false}},
+         {QStringLiteral("/correio/cep/80010000"),
+          {200, R"({"tipoDeLogradouro":"Rua","logradouro":"XV de Novembro","bairro":"Centro",)"
+                R"("cidade":"Curitiba","estado":"PR"})",
+           {},
+           false}}});
+    vxlib::cepSettings() = {server.url(QStringLiteral("/republica")), server.url(QStringLiteral("/correio"))};
+    vxlib::setFetch(net::fetch);
+    QString street, district, city, state;
+    ASSERT_TRUE(GetCEP(1310100, street, district, city, state));
+    EXPECT_EQ(street, QStringLiteral("Avenida Paulista"));
+    EXPECT_EQ(district, QStringLiteral("Bela Vista"));
+    EXPECT_EQ(city, QStringLiteral("São Paulo"));
+    EXPECT_EQ(state, QStringLiteral("SP"));
+    ASSERT_TRUE(GetCEP(80010000, street, district, city, state));
+    EXPECT_EQ(street, QStringLiteral("Rua XV de Novembro"));
+    EXPECT_EQ(city, QStringLiteral("Curitiba"));
+    // A code neither service knows: both asked, nothing found.
+    EXPECT_FALSE(GetCEP(99999999, street, district, city, state));
+    EXPECT_EQ(server.requests().size(), 5);
+    vxlib::setFetch({});
+    vxlib::cepSettings() = {};
+    net::setLoopbackOnly(false);
 }
 
 TEST(Lib, SmallHelpers)

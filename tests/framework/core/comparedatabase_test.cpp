@@ -399,13 +399,26 @@ TEST_F(CompareTest, UpgradeToTheDeliveredSchema)
                "CREATE TRIGGER ETIQUETAS_VELHO FOR ETIQUETAS ACTIVE BEFORE INSERT AS BEGIN END",
                "ALTER TABLE ETIQUETAS DROP ETI_NOME", "ALTER TABLE ETIQUETAS ADD ETI_NOME VARCHAR(30)",
                "INSERT INTO ETIQUETAS (ETI_CODIGO, ETI_NOME, ETI_MARGESQ) VALUES (7, 'Gôndola 30x20', 1.5)",
-               "INSERT INTO ETIQUETAS (ETI_CODIGO, ETI_NOME) VALUES (8, 'Prateleira')"});
+               "INSERT INTO ETIQUETAS (ETI_CODIGO, ETI_NOME) VALUES (8, 'Prateleira')",
+               // an older database kept the send lock as a time of day
+               "ALTER TABLE NOTASFISCAIS DROP NTF_TR_BLOQUEIOATE",
+               "ALTER TABLE NOTASFISCAIS ADD NTF_TR_BLOQUEIOATE TIME",
+               "ALTER TABLE NOTASERV DROP NFS_DHRECEBIMENTO", "ALTER TABLE NOTASERV ADD NFS_DHRECEBIMENTO TIME",
+               "INSERT INTO NOTASFISCAIS (NTF_CODIGO, NTF_TR_BLOQUEIOATE) VALUES (1, '10:30:00')"});
     }
     const QString etiquetas = QStringLiteral("SELECT ETI_CODIGO, ETI_NOME, ETI_MARGESQ FROM ETIQUETAS ORDER BY 1");
     const QStringList before = rows(work, etiquetas);
     ASSERT_EQ(before, QStringList({"7|Gôndola 30x20|1,5", "8|Prateleira|<null>"}));
     ASSERT_TRUE(upgrade(ref, work)) << UpgradeErrors.toStdString();
     EXPECT_EQ(rows(work, kCatalogue), catalogue); // the name widened back to 50, the column added
+    // The moments are date-times again, the stored time of day kept.
+    EXPECT_EQ(rows(work, "SELECT EXTRACT(HOUR FROM NTF_TR_BLOQUEIOATE), EXTRACT(MINUTE FROM NTF_TR_BLOQUEIOATE) "
+                         "FROM NOTASFISCAIS"),
+              QStringList{"10|30"});
+    EXPECT_EQ(rows(work, "SELECT F.RDB$FIELD_TYPE FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON "
+                         "F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$FIELD_NAME IN ('NTF_TR_BLOQUEIOATE', "
+                         "'NTF_CONSULTA_APOS', 'NFS_DHRECEBIMENTO')"),
+              QStringList({"35", "35", "35"}));
     EXPECT_EQ(rows(work, etiquetas), before);
     EXPECT_EQ(rows(work, "SELECT ETI_COLUNAS FROM ETIQUETAS ORDER BY ETI_CODIGO"), QStringList({"<null>", "<null>"}));
     EXPECT_EQ(rows(work, "SELECT COUNT(*) FROM CMDSQL"), QStringList{"0"});

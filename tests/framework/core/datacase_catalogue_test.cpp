@@ -140,6 +140,28 @@ TEST_F(DataCaseTest, CatalogueFaultsAreReportedWithTheirLine)
             << c.name << ": " << catalogueError(QString::fromUtf8(c.xml)).toStdString();
 }
 
+TEST_F(DataCaseTest, DeepNestingIsRefusedWithTheReadersError)
+{
+    // A damaged or hostile file nested 40,000 deep (about 280 KB): a clear
+    // error for the catalogue and for the override file, not a crash.
+    auto nested = [](const char *root, int depth) {
+        QByteArray xml = QByteArray("<") + root + ">";
+        for (int i = 0; i < depth; ++i)
+            xml += "<FormMetric>";
+        for (int i = 0; i < depth; ++i)
+            xml += "</FormMetric>";
+        return xml + "</" + root + ">";
+    };
+    EXPECT_TRUE(catalogueError(QString::fromUtf8(nested("DATACASE", 40000)))
+                    .contains(QStringLiteral("elementos aninhados em mais de 64 níveis")));
+    TFormMetric *c = dc.GetFormMetric(QStringLiteral("CLI"));
+    writeOverrides(QString::fromUtf8(nested("FORMULARIO", 40000)));
+    EXPECT_THROW(dc.LoadFieldOverrides(c), vxmetricxml::EMetricXml);
+    // Within the limit the text reads as usual (here: no such property).
+    EXPECT_TRUE(catalogueError(QString::fromUtf8(nested("DATACASE", 60)))
+                    .contains(QStringLiteral("propriedade desconhecida \"FormMetric\"")));
+}
+
 TEST_F(DataCaseTest, LookupsFailWithTheErrorDialogAndTheSilentAbort)
 {
     EXPECT_THROW(dc.GetFormMetric(QStringLiteral("cli")), rtl::EAbort); // lower case names no case

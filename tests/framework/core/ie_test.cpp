@@ -119,4 +119,32 @@ TEST_F(ValidaIETest, RealLoaderWithoutTheEntryPoint)
     EXPECT_EQ(ValidaIE(QStringLiteral("110042490114"), QStringLiteral("SP")), 3);
 }
 
+// The library the build puts beside the programs: a registration given as an
+// example in each state's published rules is valid (0), the same with its last
+// digit changed is not (1).
+TEST_F(ValidaIETest, TheShippedLibraryChecksEveryState)
+{
+    const struct
+    {
+        const char *uf, *ie;
+    } casos[] = {
+        {"AC", "01.004.823/001-12"}, {"AL", "24000004-8"},     {"AP", "03.012.345-9"},   {"AM", "04.201.111-6"},
+        {"BA", "123456-63"},         {"CE", "06000001-5"},     {"DF", "07300001001-09"}, {"ES", "99999999-0"},
+        {"GO", "10.987.654-7"},      {"MA", "12000038-5"},     {"MT", "0013000001-9"},   {"MS", "28.312.345-1"},
+        {"MG", "062.307.904/0081"},  {"PA", "15-999999-5"},    {"PB", "06000001-5"},     {"PR", "123.45678-50"},
+        {"PE", "0321418-40"},        {"PI", "01234567-9"},     {"RJ", "99.999.99-3"},    {"RN", "20.040.040-1"},
+        {"RS", "224/3658792"},       {"RO", "101.62521-3"},    {"RR", "24006628-1"},     {"SC", "251.040.852"},
+        {"SP", "110.042.490.114"},   {"SE", "27123456-3"},     {"TO", "29.01.022783-6"},
+    };
+    static_assert(std::size(casos) == 27);
+    for (const auto &c : casos) {
+        const QString ie = QString::fromLatin1(c.ie), uf = QString::fromLatin1(c.uf);
+        EXPECT_EQ(ValidaIE(ie, uf), 0) << c.uf << " " << c.ie;
+        QString errada = ie;
+        errada[errada.size() - 1] = QChar('0' + (errada.back().unicode() - '0' + 1) % 10);
+        EXPECT_EQ(ValidaIE(errada, uf), 1) << c.uf << " " << errada.toStdString();
+    }
+    EXPECT_EQ(ValidaIE(QStringLiteral("110.042.490.114"), QStringLiteral("RJ")), 1);
+}
+
 } // namespace

@@ -237,6 +237,25 @@ TEST_F(IniFileTest, DeletionsAndLists)
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("nao-existe.ini"))));
 }
 
+TEST_F(IniFileTest, SectionListHasEachNameOnceInFileOrder)
+{
+    // A name seen again, in other case or with blanks, is the same section.
+    writeBytes(QStringLiteral("tervalo.ini"),
+               "[B]\r\n[A]\r\nx=1\r\n[ a ]\r\n[b]\r\n[\xC7]\r\n[\xE7]\r\n[C]\r\n");
+    EXPECT_EQ(SessionList(ini()), QStringLiteral("B\r\nA\r\n\u00C7\r\nC\r\n"));
+
+    // A file of many sections, each named twice, lists them all once.
+    QByteArray many;
+    for (int i = 0; i < 100000; ++i)
+        many += "[S" + QByteArray::number(i) + "]\r\nk=v\r\n";
+    many += "[s0]\r\n[S99999]\r\n";
+    writeBytes(QStringLiteral("tervalo.ini"), many);
+    const QStringList names = SessionList(ini()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(names.size(), 100000);
+    EXPECT_EQ(names.first(), QStringLiteral("S0"));
+    EXPECT_EQ(names.last(), QStringLiteral("S99999"));
+}
+
 TEST_F(IniFileTest, NumbersAndTimes)
 {
     SaveConfig(QStringLiteral("BALANCA"), QStringLiteral("FATOR"), 0.125);
@@ -323,6 +342,44 @@ TEST_F(IniFileTest, CestCodesOfAnNcm)
     EXPECT_EQ(GetCESTToNCM(QStringLiteral("84713012"), count, true),
               QStringLiteral("2106400 - Computadores portáteis\r\n2106500 - Outros  -  diversos"));
     EXPECT_EQ(GetCESTToNCM(QStringLiteral("99999999"), count, true), QString());
+    EXPECT_EQ(count, 0);
+}
+
+// The data files the build generates beside the programs answer the three
+// lookups: every municipality by its name as typed, the countries in force,
+// the CEST codes of an NCM.
+TEST(DeliveredDataFiles, LookupsAnswer)
+{
+    vxinifile::setProgramPath(QString()); // the test program's own folder
+    struct Case
+    {
+        const char *nome, *uf, *codigo;
+    } cases[] = {
+        {"São Paulo", "SP", "3550308"},
+        {"Santa Bárbara d'Oeste", "SP", "3545803"},
+        {"Brasília", "DF", "5300108"},
+        {"Alta Floresta D'Oeste", "RO", "1100015"},
+        {"Mojuí dos Campos", "PA", "1504752"},
+        {"Porto Alegre", "RS", "4314902"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(GetMunicipioIBGE(QString::fromUtf8(c.nome), QString::fromLatin1(c.uf)),
+                  QString::fromLatin1(c.codigo))
+            << c.nome;
+    EXPECT_EQ(GetEstadoIBGE(QStringLiteral("TO")), QStringLiteral("17"));
+
+    const QStringList nomes = GetPaisesBACEN().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QStringList codigos = GetCodigosPaisesBACEN().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    EXPECT_EQ(nomes.size(), 249);
+    ASSERT_EQ(codigos.size(), nomes.size());
+    EXPECT_EQ(codigos.at(nomes.indexOf(QStringLiteral("BRASIL"))), QStringLiteral("1058"));
+    EXPECT_EQ(codigos.at(nomes.indexOf(QStringLiteral("SUDÃO DO SUL"))), QStringLiteral("7600"));
+
+    int count = 0;
+    const QString cest = GetCESTToNCM(QStringLiteral("22021000"), count, true);
+    EXPECT_GT(count, 0);
+    EXPECT_TRUE(cest.contains(QStringLiteral("0300700 - "))) << cest.toStdString();
+    EXPECT_EQ(GetCESTToNCM(QStringLiteral("01012100"), count, false), QString()); // no CEST item
     EXPECT_EQ(count, 0);
 }
 

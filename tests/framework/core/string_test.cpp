@@ -97,21 +97,25 @@ TEST_F(StringTest, CalculaCnpjCpfReturnsTheValidForm)
 
 TEST_F(StringTest, CalculaCnpjCpfWithAllEqualDigits)
 {
-    // The check digits of a repeated digit: every all-equal CPF and the zero
-    // CNPJ satisfy them, other all-equal CNPJs do not.
+    // A repeated digit has no valid form: the text comes back cut short, so
+    // the caller's comparison refuses it even where the digits would agree.
     for (int d = 0; d <= 9; ++d) {
         const QString cpf(11, QChar(u'0' + d));
-        EXPECT_EQ(CalculaCnpjCpf(cpf), cpf) << cpf.toStdString();
+        EXPECT_EQ(CalculaCnpjCpf(cpf), cpf.chopped(2)) << cpf.toStdString();
     }
-    EXPECT_EQ(CalculaCnpjCpf(QStringLiteral("00000000000000")), QStringLiteral("00000000000000"));
-    EXPECT_EQ(CalculaCnpjCpf(QStringLiteral("11111111111111")), QStringLiteral("11111111111180"));
-    EXPECT_EQ(CalculaCnpjCpf(QStringLiteral("99.999.999/9999-99")), QStringLiteral("99.999.999/9999-62"));
+    EXPECT_EQ(CalculaCnpjCpf(QStringLiteral("00000000000000")), QStringLiteral("000000000000"));
+    EXPECT_EQ(CalculaCnpjCpf(QStringLiteral("000.000.000-00")), QStringLiteral("000.000.000-"));
+    EXPECT_EQ(CalculaCnpjCpf(QStringLiteral("99.999.999/9999-99")), QStringLiteral("99.999.999/9999-"));
 }
 
 TEST_F(StringTest, CalculaCnpjCpfFollowsTheSharedTable)
 {
-    for (const cnpjcpf::Case &c : cnpjcpf::kCases)
-        EXPECT_EQ(CalculaCnpjCpf(QLatin1String(c.numero)), QLatin1String(c.certo)) << c.numero;
+    for (const cnpjcpf::Case &c : cnpjcpf::kCases) {
+        const QString numero = QLatin1String(c.numero);
+        const QString esperado = c.repetido() ? numero.chopped(2) : QString(QLatin1String(c.certo));
+        EXPECT_EQ(CalculaCnpjCpf(numero), esperado) << c.numero;
+        EXPECT_EQ(CalculaCnpjCpf(numero) == numero, c.valido()) << c.numero;
+    }
 }
 
 TEST_F(StringTest, ValidaEAN)

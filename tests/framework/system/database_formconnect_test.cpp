@@ -133,41 +133,44 @@ TEST_F(ConnectDialogTest, SavesSettingsAndReconnects)
     const QString wrong = path(QStringLiteral("outro/NADA.FDB"));
     SaveConfigFile(m.IniFile, QStringLiteral("IBCONFIG"), QStringLiteral("LOCAL"), wrong);
 
-    ui::ModalAnswers answers;
-    answers.add(QStringLiteral("Erro ao conectar"), ui::mrOk);
-    answers.add(QStringLiteral("Conexão"), [](QDialog &d) {
-        EXPECT_TRUE(textOf(d).contains(QStringLiteral("Conexão realizada com sucesso!")));
-        return ui::mrOk;
-    });
-    // First showing: "Conectar" with the wrong path, so the loop comes back.
-    answers.add(kTitle, [&](QDialog &d) {
-        auto &f = static_cast<TFrmVXDBConnect &>(d);
-        EXPECT_EQ(f.EdtLocal->text(), wrong);
-        QTest::keyClick(f.focusWidget(), Qt::Key_F3);
-        return d.result();
-    });
-    // Second: the right path, a test (F2), then "Conectar" (F3).
-    answers.add(kTitle, [&](QDialog &d) {
-        auto &f = static_cast<TFrmVXDBConnect &>(d);
-        typeInto(f.EdtLocal, good);
-        QTest::keyClick(f.EdtLocal, Qt::Key_F2);
-        EXPECT_FALSE(db.Connected()); // the test closes again
-        QTest::keyClick(f.EdtLocal, Qt::Key_F3);
-        return d.result();
-    });
-    ASSERT_TRUE(m.ConnectDatabase(true));
-    EXPECT_TRUE(db.Connected());
-    EXPECT_EQ(db.DatabaseName(), good);
-    ASSERT_EQ(dialogs.size(), 1u); // the loop's "Erro ao conectar" for the wrong path
-    EXPECT_EQ(dialogs[0].first, QStringLiteral("Erro ao conectar"));
-    EXPECT_EQ(ini(QStringLiteral("LOCAL")), good);
-    EXPECT_EQ(ini(QStringLiteral("IP")), QString());
-    EXPECT_EQ(ini(QStringLiteral("USACONFIG")), QStringLiteral("0"));
-    QStringList titles;
-    for (const auto &w : answers.opened())
-        titles << w.title;
-    // Listed as they closed: the test's message closed inside the second showing.
-    EXPECT_EQ(titles, (QStringList{kTitle, QStringLiteral("Conexão"), kTitle}));
+    {
+        // One set of answers at a time: the modal layer holds a single one.
+        ui::ModalAnswers answers;
+        answers.add(QStringLiteral("Erro ao conectar"), ui::mrOk);
+        answers.add(QStringLiteral("Conexão"), [](QDialog &d) {
+            EXPECT_TRUE(textOf(d).contains(QStringLiteral("Conexão realizada com sucesso!")));
+            return ui::mrOk;
+        });
+        // First showing: "Conectar" with the wrong path, so the loop comes back.
+        answers.add(kTitle, [&](QDialog &d) {
+            auto &f = static_cast<TFrmVXDBConnect &>(d);
+            EXPECT_EQ(f.EdtLocal->text(), wrong);
+            QTest::keyClick(f.focusWidget(), Qt::Key_F3);
+            return d.result();
+        });
+        // Second: the right path, a test (F2), then "Conectar" (F3).
+        answers.add(kTitle, [&](QDialog &d) {
+            auto &f = static_cast<TFrmVXDBConnect &>(d);
+            typeInto(f.EdtLocal, good);
+            QTest::keyClick(f.EdtLocal, Qt::Key_F2);
+            EXPECT_FALSE(db.Connected()); // the test closes again
+            QTest::keyClick(f.EdtLocal, Qt::Key_F3);
+            return d.result();
+        });
+        ASSERT_TRUE(m.ConnectDatabase(true));
+        EXPECT_TRUE(db.Connected());
+        EXPECT_EQ(db.DatabaseName(), good);
+        ASSERT_EQ(dialogs.size(), 1u); // the loop's "Erro ao conectar" for the wrong path
+        EXPECT_EQ(dialogs[0].first, QStringLiteral("Erro ao conectar"));
+        EXPECT_EQ(ini(QStringLiteral("LOCAL")), good);
+        EXPECT_EQ(ini(QStringLiteral("IP")), QString());
+        EXPECT_EQ(ini(QStringLiteral("USACONFIG")), QStringLiteral("0"));
+        QStringList titles;
+        for (const auto &w : answers.opened())
+            titles << w.title;
+        // Listed as they closed: the test's message closed inside the second showing.
+        EXPECT_EQ(titles, (QStringList{kTitle, QStringLiteral("Conexão"), kTitle}));
+    }
 
     // Advanced settings: stored scrambled, shown again hidden, connected with them.
     ui::ModalAnswers again;

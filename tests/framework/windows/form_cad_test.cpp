@@ -661,11 +661,25 @@ TEST_F(CadWindowTest, BlockedFieldsAreReadOnlyOnlyWhileTheWindowIsOpen)
         key(d, Qt::Key_Escape);
         return d.result();
     });
+    // The after event comes once the blocks are lifted, while this case is
+    // still the current one.
+    bool blockedAfter = true;
+    QString currentAfter;
+    dc.CurrentFormID = QStringLiteral("MAIN");
+    dc.OnAfterCadExec = [&](const QString &) {
+        blockedAfter = fm->FieldMetrics[2]->DataReadOnly;
+        currentAfter = dc.CurrentFormID;
+    };
     QVariant keyValue;
     dc.ExecuteCad(QStringLiteral("CLI"), keyValue);
     EXPECT_TRUE(blockedInWindow);
     EXPECT_FALSE(fm->FieldMetrics[2]->DataReadOnly); // given back when the window closed
     EXPECT_TRUE(fm->FieldMetrics[0]->DataReadOnly);  // read-only by itself stays so
+    EXPECT_FALSE(blockedAfter);
+    EXPECT_EQ(currentAfter, QStringLiteral("CLI"));
+    EXPECT_EQ(dc.CurrentFormID, QStringLiteral("MAIN"));
+    dc.CurrentFormID.clear();
+    dc.OnAfterCadExec = nullptr;
 
     // A refusal before the window opens gives the flags back too.
     dc.OnBeforeCadExec = [](const QString &) { rtl::Abort(); };

@@ -17,6 +17,7 @@
 #include "vx_form_cad.h"
 #include "vx_form_grid.h"
 #include "vx_form_grid_commands.h"
+#include "vx_ibxlookup.h"
 #include "vx_inifile.h"
 #include "vx_lib.h"
 #include "vx_log.h"
@@ -736,6 +737,36 @@ TEST_F(CommandsTest, ListButtonsAddRenameAndRemoveItemsOfASharedTable)
     }
     if (cli.State() != DataSetState::Browse)
         cli.Cancel();
+}
+
+TEST_F(CommandsTest, DeleteEmptiesALookupField)
+{
+    run({"INSERT INTO CIDADE VALUES (7, 'SANTOS')",
+         "INSERT INTO CLIENTE (CLI_CODIGO, CLI_NOME, CLI_CIDADE) VALUES (1, 'ANA', 7)"});
+    // The lookup reads its names through the field's list connection.
+    TFieldMetric *cidade = cliFm->FieldMetrics[cliFm->IndexOfField(QStringLiteral("CLI_CIDADE"))];
+    cidade->ListDataBase = &db;
+    cidade->ListTransaction = &tr;
+    cli.Open();
+    cli.Edit();
+    CadProbe frm;
+    frm.DataCase = &dc;
+    frm.FormMetric = cliFm;
+    frm.resize(700, 400);
+    frm.BuildFields();
+    auto *lookup = frm.findChild<TVXLookup *>(QStringLiteral("Cad_CLI_CIDADE"));
+    ASSERT_NE(lookup, nullptr);
+    EXPECT_EQ(lookup->DisplayText(), QStringLiteral("SANTOS"));
+    QTest::keyClick(lookup, Qt::Key_Delete);
+    EXPECT_TRUE(cli.FieldByName(QStringLiteral("CLI_CIDADE")).IsNull());
+    EXPECT_EQ(lookup->DisplayText(), QString());
+
+    // read-only, it keeps its value
+    cli.FieldByName(QStringLiteral("CLI_CIDADE")).setAsInteger(7);
+    lookup->setReadOnly(true);
+    QTest::keyClick(lookup, Qt::Key_Delete);
+    EXPECT_EQ(cli.FieldByName(QStringLiteral("CLI_CIDADE")).AsInteger(), 7);
+    cli.Cancel();
 }
 
 TEST_F(CommandsTest, GoToMenuOpensTheLinkedCaseOnTheRecordsKey)

@@ -433,6 +433,42 @@ TEST_F(FormGridTest, CommandButtonsReachTheirHooks)
                                          QStringLiteral("report"), QStringLiteral("edit")}));
 }
 
+TEST_F(FormGridTest, TheCaseColoursOverdueRowsThroughItsCellEvent)
+{
+    // Orders due before 1 April 2024 are overdue: the application colours
+    // them through the data case; the grid paints the cell with the result.
+    const QColor atrasado(0xC0, 0x20, 0x20);
+    dc.OpenDataSetSQL(QStringLiteral("PED"), QString(), 0);
+    QSet<QString> seen;
+    std::map<int, bool> overdueByRow;
+    dc.OnGridDrawCellEx = [&](TGridDrawState, QColor &back, QColor &, TFont &font, int row, int, const QRect &,
+                              const QString &id, const QString &name) {
+        seen.insert(id + QLatin1Char('/') + name);
+        const QDate data = ds->FieldByName(QStringLiteral("PED_DATA")).AsDate();
+        const bool overdue = data.isValid() && data < QDate(2024, 4, 1);
+        overdueByRow[row] = overdue;
+        if (overdue) {
+            back = atrasado;
+            font.Color = Qt::white;
+        }
+    };
+    withListWindow([&](TFrmGrid &w) {
+        w.resize(1000, 500);
+        const QImage img = w.GridView->grab().toImage();
+        img.save(QStringLiteral("/tmp/gridwin_colours.png"));
+        ASSERT_EQ(overdueByRow.size(), 5u);
+        int coloured = 0;
+        for (const auto &[row, overdue] : overdueByRow) {
+            const QRect cell = w.GridView->visualRect(w.GridView->model()->index(row - 1, 1));
+            const QPoint p = w.GridView->viewport()->mapTo(w.GridView, QPoint(cell.right() - 3, cell.top() + 3));
+            EXPECT_EQ(img.pixelColor(p) == atrasado, overdue) << "row " << row;
+            coloured += overdue ? 1 : 0;
+        }
+        EXPECT_EQ(coloured, 2); // 5 and 20 March
+    });
+    EXPECT_EQ(seen, QSet<QString>{QStringLiteral("PED/Pedidos")});
+}
+
 TEST_F(FormGridTest, DetailsShowTheCurrentRecord)
 {
     fm->FieldMetrics[fm->IndexOfField(QStringLiteral("PED_CLIENTE"))]->DataDisplay =
@@ -449,6 +485,50 @@ TEST_F(FormGridTest, DetailsShowTheCurrentRecord)
         w.BtnDetalhes->click();
         EXPECT_FALSE(w.PnDetalhes->isVisible());
     });
+}
+
+TEST_F(FormGridTest, DetailsListTheSubRecordsOfTheCurrentRecord)
+{
+    vxdb::SqlDataSet itens(&database().db, &database().tr);
+    itens.setName(QStringLiteral("QrItens"));
+    itens.setSelectSQL(QStringLiteral("SELECT * FROM ITEMPED"));
+    TFormMetric *ite = dc.FormMetrics.Add();
+    ite->setID(QStringLiteral("ITE"));
+    ite->FormName = QStringLiteral("Itens");
+    ite->DataSource = &itens;
+    ite->OrderBy = QStringLiteral("ITE_CODIGO");
+    for (const auto &[name, caption] : {std::pair{"ITE_DESCR", "Produto"}, std::pair{"ITE_QTDE", "Quantidade"}}) {
+        TFieldMetric *m = ite->FieldMetrics.Add();
+        m->DataField = QLatin1String(name);
+        m->DataDisplay = QLatin1String(caption);
+        m->setDataControl(name == std::string_view("ITE_QTDE") ? fcInteger : fcEdit);
+        m->DataVisible = TDataVisible{dtGrid};
+        m->DataSource = &itens;
+    }
+    dc.GetSQL(QStringLiteral("ITE"));
+    fm->SubID = QStringLiteral("ITE");
+    fm->SubName = QStringLiteral("Itens");
+    fm->SubMasterField = QStringLiteral("PED_CODIGO");
+    fm->SubDetailField = QStringLiteral("ITE_PEDIDO");
+    dc.OpenDataSetSQL(QStringLiteral("PED"), QStringLiteral("WHERE PED_CODIGO = 4"), 0);
+    withListWindow([&](TFrmGrid &w) {
+        w.BtnDetalhes->click();
+        const QStringList lines = w.MDet->toPlainText().split(QLatin1Char('\n'));
+        const QString rule(48, QLatin1Char('-'));
+        const qsizetype first = lines.indexOf(QStringLiteral("Itens - registro 1"));
+        ASSERT_GT(first, 1) << w.MDet->toPlainText().toStdString();
+        EXPECT_EQ(lines.mid(first - 2, 6),
+                  (QStringList{" ", rule, "Itens - registro 1", rule, "Produto             : TECLADO",
+                               "Quantidade          : 2"}));
+        const qsizetype second = lines.indexOf(QStringLiteral("Itens - registro 2"));
+        ASSERT_GT(second, first);
+        EXPECT_EQ(lines.mid(second + 2), (QStringList{"Produto             : MOUSE", "Quantidade          : 1"}));
+        EXPECT_TRUE(lines.contains(QStringLiteral("Cliente             : MARIANA")));
+        EXPECT_FALSE(w.MDet->toPlainText().contains(QStringLiteral("MONITOR")));
+        w.resize(1000, 600);
+        w.grab().save(QStringLiteral("/tmp/gridwin_details.png"));
+    });
+    itens.Close();
 }
 
 TEST_F(FormGridTest, AlertsShowTheirCountsAndFilterTheList)

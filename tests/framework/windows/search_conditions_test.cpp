@@ -194,6 +194,20 @@ TEST_F(SearchConditionTest, OptionSearchLookupAndMemo)
     EXPECT_EQ(GetSearchText(*opt), QStringLiteral("Faixa = Acima de 200"));
     EXPECT_EQ(GetSearchValue(*opt), QStringLiteral("PED_VALOR > 200"));
 
+    // An empty caption goes with its value: the options after it keep theirs.
+    TFieldMetric *faixas = fm->FieldMetrics.Add();
+    faixas->DataField = QStringLiteral("FAIXAS");
+    faixas->DataDisplay = QStringLiteral("Faixas");
+    faixas->setDataControl(fcOptionSearch);
+    faixas->setListItems({QStringLiteral("Acima de 200"), QString(), QStringLiteral("Abaixo de 50")});
+    faixas->setListValues(
+        {QStringLiteral("PED_VALOR > 200"), QStringLiteral("PED_VALOR > 100"), QStringLiteral("PED_VALOR < 50")});
+    CreateSearchControl(*faixas, &panel);
+    ASSERT_EQ(qobject_cast<QComboBox *>(faixas->Control1)->count(), 3);
+    choose(faixas->Control1, 2);
+    EXPECT_EQ(GetSearchText(*faixas), QStringLiteral("Faixas = Abaixo de 50"));
+    EXPECT_EQ(GetSearchSQL(*faixas), QStringLiteral("PED_VALOR < 50"));
+
     TFieldMetric *look = fm->FieldMetrics.Add();
     look->DataField = QStringLiteral("PED_CLIENTE");
     look->DataDisplay = QStringLiteral("Cliente");

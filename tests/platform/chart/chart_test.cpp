@@ -2,7 +2,11 @@
 #include "platform/rtl/formatsettings.h"
 #include "testutil.h"
 
+#include <QChart>
+#include <QChartView>
+#include <QGraphicsScene>
 #include <QPdfWriter>
+#include <QPointer>
 #include <QPrinter>
 #include <gtest/gtest.h>
 
@@ -125,4 +129,30 @@ TEST(Chart, PrintsOneSheetPerPageAndKeepsThePageShown)
                   bytes.count("/Type /Page "),
               3)
         << bytes.left(0).constData();
+}
+
+TEST(Chart, ARebuildFreesTheChartShownBefore)
+{
+    // Every page, kind and point list builds a new chart; the one shown before
+    // goes with its series and axes, so a window rebuilt many times stays small.
+    Chart chart;
+    auto *view = chart.findChild<QChartView *>();
+    ASSERT_NE(view, nullptr);
+    const SeriesKind kinds[] = {SeriesKind::Bar, SeriesKind::Pie, SeriesKind::Line, SeriesKind::Pie};
+    for (int i = 0; i < 100; ++i) {
+        QPointer<QChart> before = view->chart();
+        QPointer<QAbstractSeries> series = before->series().isEmpty() ? nullptr : before->series().first();
+        const int points = 1 + i % 7;
+        chart.setKind(kinds[i % 4]);
+        chart.setPoints(numbered(points));
+        EXPECT_TRUE(before.isNull()) << "rebuild " << i;
+        EXPECT_TRUE(series.isNull()) << "rebuild " << i;
+        ASSERT_NE(view->chart(), nullptr);
+        // A line is one series per stretch plus the one placing the marks.
+        EXPECT_EQ(view->chart()->series().size(), kinds[i % 4] == SeriesKind::Line ? points : 1);
+    }
+    int charts = 0;
+    for (QGraphicsItem *item : view->scene()->items())
+        charts += item->isWidget() && qobject_cast<QChart *>(item->toGraphicsObject()) ? 1 : 0;
+    EXPECT_EQ(charts, 1);
 }

@@ -231,3 +231,83 @@ TEST(ReportOutput, HtmlPageAndPdfStream)
     EXPECT_TRUE(bytes.startsWith("%PDF-"));
     EXPECT_TRUE(bytes.trimmed().endsWith("%%EOF"));
 }
+
+namespace {
+
+Primitive texto(double left, double top, const QString &t, bool bold = false)
+{
+    Primitive p;
+    p.kind = Primitive::Text;
+    p.rect = QRectF(left, top, 90, 16);
+    p.text = t;
+    p.font = QFont(QStringLiteral("Arial"));
+    p.font.setPointSizeF(10);
+    p.font.setBold(bold);
+    return p;
+}
+
+// Two pages of texts in two columns (and a line, which the text exports leave
+// out): a heading, two rows, and on page 2 one row two lines further down.
+PreparedReport duasColunas()
+{
+    PreparedReport r;
+    r.title = QStringLiteral("Estoque");
+    Page p1;
+    p1.number = 1;
+    p1.size = QSizeF(794, 1123);
+    p1.items = {texto(0, 0, QStringLiteral("Código"), true), texto(96, 1, QStringLiteral("Descrição"), true),
+                texto(0, 16, QStringLiteral("001")), texto(97, 16, QStringLiteral("Ação & <cia>")),
+                texto(0, 32, QStringLiteral("002")), texto(96, 32, QStringLiteral("Mesa {grande}"))};
+    Primitive linha;
+    linha.kind = Primitive::Line;
+    linha.rect = QRectF(0, 14, 300, 0);
+    p1.items.push_back(linha);
+    Page p2 = p1;
+    p2.number = 2;
+    p2.items = {texto(0, 64, QStringLiteral("003")), texto(96, 64, QStringLiteral("Cadeira"))};
+    r.pages = {p1, p2};
+    return r;
+}
+
+} // namespace
+
+// The spreadsheet, rich-text and dot-matrix exports keep every text in its
+// line and column, chosen by the file's extension.
+TEST(ReportOutput, TextExportsKeepLinesAndColumns)
+{
+    const PreparedReport r = duasColunas();
+    auto dir = testutil::tempDir();
+
+    const QString xlsFile = dir->path() + "/estoque.xls";
+    saveToFile(r, xlsFile);
+    const QString xls = QString::fromUtf8(testutil::readFile(xlsFile));
+    EXPECT_TRUE(xls.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    EXPECT_TRUE(xls.contains("<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\""));
+    EXPECT_EQ(xls.count("<Row>"), 4);
+    EXPECT_TRUE(xls.contains("<Row><Cell ss:Index=\"1\"><Data ss:Type=\"String\">Código</Data></Cell>"
+                             "<Cell ss:Index=\"2\"><Data ss:Type=\"String\">Descrição</Data></Cell></Row>"));
+    EXPECT_TRUE(xls.contains("<Cell ss:Index=\"2\"><Data ss:Type=\"String\">Ação &amp; &lt;cia&gt;</Data>"));
+    EXPECT_TRUE(xls.contains("<Cell ss:Index=\"1\"><Data ss:Type=\"String\">003</Data></Cell>"));
+
+    const QString rtfFile = dir->path() + "/estoque.rtf";
+    saveToFile(r, rtfFile);
+    const QString rtf = QString::fromLatin1(testutil::readFile(rtfFile));
+    EXPECT_TRUE(rtf.startsWith("{\\rtf1\\ansi"));
+    EXPECT_TRUE(rtf.trimmed().endsWith("}"));
+    EXPECT_EQ(rtf.count("\\page"), 1);
+    EXPECT_EQ(rtf.count("\\par\n"), 4);
+    EXPECT_TRUE(rtf.contains("{\\fs20\\b C\\u243?digo}\\tab {\\fs20\\b Descri\\u231?\\u227?o}\\par"));
+    EXPECT_TRUE(rtf.contains("Mesa \\{grande\\}"));
+    EXPECT_TRUE(rtf.contains("\\tx1440"));
+
+    const QString draftFile = dir->path() + "/estoque.prn";
+    saveToFile(r, draftFile);
+    const QByteArray draft = testutil::readFile(draftFile);
+    // 96 units are one inch: ten printer columns; 16 units one printer line.
+    EXPECT_EQ(draft, QByteArray("C\xa2"
+                                "digo    Descri\x87\xc6o\r\n"
+                                "001       A\x87\xc6o & <cia>\r\n"
+                                "002       Mesa {grande}\r\n"
+                                "\f\r\n\r\n\r\n\r\n003       Cadeira\r\n"));
+    EXPECT_THROW(saveDraft(r, "/nonexistent-folder/x.prn"), EReportError);
+}

@@ -1,0 +1,22 @@
+#pragma once
+// A large store for the benchmarks of the application: the reference schema
+// (db/DBEMPRESA.sql) with many products and customers, the settings row, one
+// employee and the three tax tables the product list joins. Later benchmarks
+// make theirs with the same call and add the rows they need.
+#include <QString>
+
+namespace benchstore {
+
+struct Sizes
+{
+    int products = 100000;
+    int customers = 50000;
+};
+
+// Makes the store at `path` (a new file). Returns the error, empty when it worked.
+QString Make(const QString &path, const Sizes &sizes = Sizes());
+
+// Folder of the source tree (for db/DBEMPRESA.sql).
+QString SourcePath(const QString &relative);
+
+} // namespace benchstore

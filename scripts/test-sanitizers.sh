@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Builds a separate tree with the address and undefined-behaviour sanitizers,
+# runs the whole test suite in it, then runs every fuzz target for a number of
+# seconds. Too slow for CI; run it by hand before a release or after touching a
+# reader. The fuzz targets link the libraries of the normal build folder
+# (build/), so build that first.
+#
+#   scripts/test-sanitizers.sh [fuzz-seconds (default 180)] [build-dir (default build-san)] [jobs (default 3)]
+#
+# A fuzz time of 0 skips the fuzzing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+FUZZ_SECONDS=${1:-180}
+BUILD_DIR=${2:-build-san}
+JOBS=${3:-3}
+ROOT=$PWD
+START=$(date +%s)
+
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+export CCACHE_BASEDIR="$ROOT"
+export CCACHE_NOHASHDIR=1
+SAN="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+if [ ! -f "$BUILD_DIR/build.ninja" ]; then
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS="$SAN" -DCMAKE_C_FLAGS="$SAN" \
+    -DCMAKE_EXE_LINKER_FLAGS="$SAN" -DCMAKE_SHARED_LINKER_FLAGS="$SAN" >/dev/null
+fi
+cmake --build "$BUILD_DIR" -- -j"$JOBS"
+echo "Sanitizer build finished after $(( $(date +%s) - START )) s"
+
+# Leaks only inside the Firebird client and known false positives are
+# suppressed (scripts/lsan.supp says why for each line).
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=0
+export LSAN_OPTIONS=suppressions=$ROOT/scripts/lsan.supp:print_suppressions=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export QT_QPA_PLATFORM=offscreen
+SUITE=0
+(cd "$BUILD_DIR" && ctest -j"$JOBS" --timeout 1800 --output-on-failure) || SUITE=$?
+echo "Sanitizer suite finished after $(( $(date +%s) - START )) s (ctest status $SUITE)"
+
+# The fuzz targets (libFuzzer, clang), each in its own folder; every target
+# runs for FUZZ_SECONDS from its seeds, and a crash stops the script with the
+# input kept as crash-* in the fuzz folder.
+if [ "$FUZZ_SECONDS" -gt 0 ]; then
+  if ! command -v clang++ >/dev/null; then
+    echo "clang++ not found: fuzz targets skipped" >&2
+    exit 1
+  fi
+  FUZZ_DIR="$ROOT/$BUILD_DIR/fuzz"
+  for project in tests/fuzz tests/fiscal/dfe/fuzz; do
+    out="$FUZZ_DIR/$(basename "$(dirname "$project")")-$(basename "$project")"
+    cmake -S "$project" -B "$out" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DVX_SOURCE_DIR="$ROOT" -DVX_BINARY_DIR="$ROOT/build" >/dev/null
+    cmake --build "$out" -- -j"$JOBS"
+  done
+  seeds() {
+    case "$1" in
+    ini_fuzz) echo "$ROOT/tests/fuzz/seeds/ini $ROOT/fiscal/dfe/servicos" ;;
+    pix_fuzz) echo "$ROOT/tests/fuzz/seeds/pix" ;;
+    catalogue_fuzz) echo "$ROOT/tests/fixtures/datacase" ;;
+    lerretorno_fuzz) echo "$ROOT/tests/fixtures/boleto" ;;
+    leitor_fuzz) echo "$ROOT/tests/fixtures/dfe/fuzz -dict=$ROOT/tests/fiscal/dfe/fuzz/leitor.dict" ;;
+    esac
+  }
+  for target in "$FUZZ_DIR"/*/*_fuzz; do
+    name=$(basename "$target")
+    corpus="$FUZZ_DIR/corpus-$name"
+    mkdir -p "$corpus"
+    echo "== $name: $FUZZ_SECONDS s"
+    # shellcheck disable=SC2046 # the seed folders and options are separate words
+    "$target" -max_total_time="$FUZZ_SECONDS" -max_len=400000 -rss_limit_mb=4096 -timeout=60 \
+      -print_final_stats=1 -artifact_prefix="$FUZZ_DIR/$name-" "$corpus" $(seeds "$name")
+  done
+fi
+echo "Sanitizer run finished in $(( $(date +%s) - START )) s"
+exit "$SUITE"

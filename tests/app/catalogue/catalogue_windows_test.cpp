@@ -1,0 +1,125 @@
+// Every case of the catalogue opens its list window and its record window on
+// the store without an error; each window is saved to build/screens as
+// "case_<ID>_lista.png" and "case_<ID>_cadastro.png" for a person to look at.
+#include "appfixture.h"
+
+#include "platform/ui/form.h"
+#include "platform/ui/modal.h"
+#include "vx_datacase.h"
+#include "vx_inifile.h"
+#include "vx_trataerros.h"
+#include "vx_usercontrol.h"
+
+#include <QApplication>
+#include <QDialog>
+
+using apptest::StoreTest;
+
+namespace {
+
+class CatalogueWindowsTest : public StoreTest
+{
+  protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        // The windows keep their layouts beside the program: a folder of the test's own.
+        vxinifile::setProgramPath(folder.filePath(QStringLiteral("tervalo")));
+        vxtrataerros::setErrorDialog([this](const QString &title, const QString &message) {
+            errors << title + QStringLiteral(": ") + message;
+        });
+        // A purchase, a service order and two cash-book entries, so those lists show rows.
+        exec(QStringLiteral(
+            "INSERT INTO COMPRAS (COP_CODIGO, COP_DATA, COP_HORA, CON_CODIGO, FUN_CODIGO, COP_STATUS, "
+            "COP_PAGO, COP_TOTAL, COP_FRETE) VALUES (1, CURRENT_DATE, CURRENT_TIME, 3, 1, 'RECEBIDA', 0, "
+            "120, 10)"));
+        exec(QStringLiteral(
+            "INSERT INTO ORDEMSERV (OSE_CODIGO, OSE_DATA, OSE_HORA, CON_CODIGO, FUN_CODIGO, OSE_STATUS, "
+            "OSE_PAGO, OSE_CANCELADA, OSE_TOTAL) VALUES (1, CURRENT_DATE, CURRENT_TIME, 2, 1, "
+            "'EM ANDAMENTO', 1, 1, 150)"));
+        exec(QStringLiteral(
+            "INSERT INTO CAIXA (CAI_CODIGO, CAI_DATA, CAI_VENCIMENTO, CON_CODIGO, CAI_PLANO, "
+            "CAI_HISTORICO, CAI_CREDITO, CAI_DEBITO) VALUES (1, CURRENT_DATE, CURRENT_DATE + 30, 2, "
+            "'CAIXA', 'VENDA Nº 000001', 80, 0)"));
+        exec(QStringLiteral(
+            "INSERT INTO CAIXA (CAI_CODIGO, CAI_DATA, CAI_VENCIMENTO, CAI_PAGAMENTO, CON_CODIGO, "
+            "CAI_PLANO, CAI_HISTORICO, CAI_CREDITO, CAI_DEBITO) VALUES (2, CURRENT_DATE, CURRENT_DATE, "
+            "CURRENT_DATE, 3, 'CAIXA', 'COMPRA Nº 000001', 0, 130)"));
+        // The permission modules that guard the cases, granted to the user.
+        ClearModules();
+        TVXDataCase &dc = dm->DataCase;
+        for (int i = 0; i < dc.FormMetrics.Count(); ++i) {
+            const QString mod = dc.FormMetrics[i]->UserModId;
+            if (!mod.isEmpty() && IndexOfModule(mod) < 0)
+                AddModule(mod, mod, true);
+        }
+        for (TModuleList &m : ModuleList)
+            m.Allowed = true;
+    }
+    void TearDown() override
+    {
+        ClearModules();
+        vxtrataerros::setErrorDialog(nullptr);
+        vxinifile::setProgramPath(QString());
+        StoreTest::TearDown();
+    }
+
+    QTemporaryDir folder;
+    QStringList errors;
+};
+
+} // namespace
+
+TEST_F(CatalogueWindowsTest, EveryCaseOpensItsListAndRecordWindows)
+{
+    TVXDataCase &dc = dm->DataCase;
+    for (int i = 0; i < dc.FormMetrics.Count(); ++i) {
+        TFormMetric *fm = dc.FormMetrics[i];
+        const QString id = fm->ID();
+        SCOPED_TRACE(id.toStdString());
+        errors.clear();
+        QString listShot, recordShot;
+        {
+            ui::ModalAnswers answers;
+            answers.add(QStringLiteral("TFrmGrid"), [&](QDialog &d) {
+                d.resize(1024, 600);
+                QApplication::processEvents();
+                listShot = apptest::saveScreen(&d, QStringLiteral("case_%1_lista").arg(id));
+                return ui::mrCancel;
+            });
+            try {
+                // Every row, as after a search without conditions.
+                dc.OpenDataSetSQL(id, QString(), 0);
+                dc.ExecuteGrid(id);
+            } catch (const std::exception &e) {
+                ADD_FAILURE() << "list window: " << e.what();
+            }
+            EXPECT_FALSE(listShot.isEmpty()) << "the list window did not show";
+        }
+        {
+            // A new record, as the add command shows it.
+            if (fm->DataSource)
+                fm->DataSource->Close();
+            ui::ModalAnswers answers;
+            answers.add(QStringLiteral("TFrmCad"), [&](QDialog &d) {
+                QApplication::processEvents();
+                recordShot = apptest::saveScreen(&d, QStringLiteral("case_%1_cadastro").arg(id));
+                return ui::mrCancel;
+            });
+            QVariant key;
+            try {
+                dc.ExecuteCad(id, key);
+            } catch (const std::exception &e) {
+                ADD_FAILURE() << "record window: " << e.what();
+            }
+            EXPECT_FALSE(recordShot.isEmpty()) << "the record window did not show";
+            EXPECT_FALSE(dc.CadSaved);
+            if (fm->DataSource && fm->DataSource->Active()) {
+                fm->DataSource->Cancel();
+                fm->DataSource->Close();
+            }
+        }
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    }
+}

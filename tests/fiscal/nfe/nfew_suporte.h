@@ -1,0 +1,236 @@
+#pragma once
+// Shared by the NF-e writer tests: a fixed document, the fixed time zone,
+// golden files under testdata/ and the check against the official schema.
+//
+// Golden files are rewritten with VX_REGRAVAR_ESPERADOS=1 in the environment
+// (then read the diff before committing them).
+#include "dfedatahora.h"
+#include "dfenfe.h"
+#include "dfenfew.h"
+#include "tests/support/testutil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <libxml/parser.h>
+#include <libxml/xmlschemas.h>
+
+namespace nfewteste {
+
+inline QString u(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
+// The writers' time-zone setting, fixed at "-03:00" and restored afterwards.
+class FusoFixo
+{
+  public:
+    FusoFixo()
+    {
+        m_anterior.Assign(dfedatahora::TimeZoneConf());
+        dfedatahora::TimeZoneConf().setModoDeteccao(tzManual);
+        dfedatahora::TimeZoneConf().setTimeZoneStr(u("-03:00"));
+    }
+    ~FusoFixo() { dfedatahora::TimeZoneConf().Assign(m_anterior); }
+
+  private:
+    TTimeZoneConf m_anterior;
+};
+
+inline rtl::Currency c(double v)
+{
+    return rtl::Currency(v);
+}
+
+// One product item that raises no alert at any layout.
+inline TDetCollectionItem *novoItem(TNFe &n, int nItem)
+{
+    TDetCollectionItem *d = n.Det.New();
+    TProd &p = d->Prod;
+    p.nItem = nItem;
+    p.cProd = u("00%1").arg(nItem);
+    p.cEAN = u("7891000315507");
+    p.xProd = u("MOUSE OPTICO USB");
+    p.NCM = u("84716053");
+    p.CFOP = u("5.102");
+    p.uCom = u("UN");
+    p.qCom = c(2);
+    p.vUnCom = 25.1234567890;
+    p.vProd = c(50.25);
+    p.cEANTrib = u("7891000315507");
+    p.uTrib = u("UN");
+    p.qTrib = c(2);
+    p.vUnTrib = 25.1234567890;
+    p.indTot = itot1;
+    return d;
+}
+
+// An NF-e of the given layout with emitter, recipient and one item, that
+// raises no alert; the code of the key is fixed so the output is too.
+inline void preencher(TNFe &n, double versao, int mod = 55)
+{
+    n.InfNFe.versao = versao;
+    TIde &i = n.Ide;
+    i.cUF = 35;
+    i.cNF = 10203040;
+    i.natOp = u("VENDA DE MERCADORIA");
+    i.indPag = ipg0;
+    i.mod = mod;
+    i.serie = 1;
+    i.nNF = 1234;
+    i.dEmi = QDateTime(QDate(2024, 3, 15), QTime(10, 20, 30));
+    i.tpNF = tnSaida;
+    i.idDest = idd1;
+    i.cMunFG = 3550308;
+    i.tpImp = mod == 65 ? tiNFCe : tiRetrato;
+    i.tpEmis = teNormal;
+    i.tpAmb = taProducao;
+    i.finNFe = fnNormal;
+    i.indFinal = ifin1;
+    i.indPres = ipres1;
+    i.procEmi = pem0;
+    i.verProc = u("LOJA 1.0");
+
+    TEmit &e = n.Emit;
+    e.CNPJCPF = u("11.222.333/0001-81");
+    e.xNome = u("LOJA DE INFORMATICA TESTE LTDA");
+    e.enderEmit.xLgr = u("RUA DAS FLORES");
+    e.enderEmit.nro = u("100");
+    e.enderEmit.xBairro = u("CENTRO");
+    e.enderEmit.cMun = 3550308;
+    e.enderEmit.xMun = u("SAO PAULO");
+    e.enderEmit.UF = u("SP");
+    e.enderEmit.CEP = 1001000;
+    e.IE = u("110.042.490.114");
+    e.CRT = crt3;
+
+    if (mod == 55) {
+        TDest &d = n.Dest;
+        d.CNPJCPF = u("11.444.777/0001-61");
+        d.xNome = u("CLIENTE EXEMPLO LTDA");
+        d.enderDest.xLgr = u("AVENIDA RIO BRANCO");
+        d.enderDest.nro = u("1");
+        d.enderDest.xBairro = u("CENTRO");
+        d.enderDest.cMun = 3304557;
+        d.enderDest.xMun = u("RIO DE JANEIRO");
+        d.enderDest.UF = u("RJ");
+        d.enderDest.CEP = 20090003;
+        d.indIEDest = iie9;
+    }
+    novoItem(n, 1);
+}
+
+// The tax, total, transport and payment groups belong to other writers; this
+// writer fills them with fixed valid groups so that the parts built here can
+// be checked against the official schema as a whole document.
+class TNFeWCompleto : public TNFeW
+{
+  public:
+    using TNFeW::TNFeW;
+
+  protected:
+    void GerarDetImpostoICMS(TDetCollectionItem &) override
+    {
+        Gerador.wTexto(u("<ICMS><ICMS40><orig>0</orig><CST>41</CST></ICMS40></ICMS>"));
+    }
+    void GerarDetImpostoPIS(TDetCollectionItem &) override
+    {
+        Gerador.wTexto(u("<PIS><PISNT><CST>07</CST></PISNT></PIS>"));
+    }
+    void GerarDetImpostoCOFINS(TDetCollectionItem &) override
+    {
+        Gerador.wTexto(u("<COFINS><COFINSNT><CST>07</CST></COFINSNT></COFINS>"));
+    }
+    void GerarTotal() override
+    {
+        // 4.00 added the poverty-fund totals and vIPIDevol.
+        const bool v4 = NFe.InfNFe.GetVersao() >= 4;
+        Gerador.wTexto(u("<total><ICMSTot><vBC>0.00</vBC><vICMS>0.00</vICMS><vICMSDeson>0.00</vICMSDeson>") +
+                       (v4 ? u("<vFCP>0.00</vFCP>") : QString()) + u("<vBCST>0.00</vBCST><vST>0.00</vST>") +
+                       (v4 ? u("<vFCPST>0.00</vFCPST><vFCPSTRet>0.00</vFCPSTRet>") : QString()) +
+                       u("<vProd>50.25</vProd><vFrete>0.00</vFrete><vSeg>0.00</vSeg><vDesc>0.00</vDesc>"
+                         "<vII>0.00</vII><vIPI>0.00</vIPI>") +
+                       (v4 ? u("<vIPIDevol>0.00</vIPIDevol>") : QString()) +
+                       u("<vPIS>0.00</vPIS><vCOFINS>0.00</vCOFINS><vOutro>0.00</vOutro><vNF>50.25</vNF>"
+                         "</ICMSTot></total>"));
+    }
+    void GerarTransp() override { Gerador.wTexto(u("<transp><modFrete>9</modFrete></transp>")); }
+    void GerarPag() override
+    {
+        if (NFe.InfNFe.GetVersao() >= 4)
+            Gerador.wTexto(u("<pag><detPag><tPag>01</tPag><vPag>50.25</vPag></detPag></pag>"));
+        else
+            Gerador.wTexto(u("<pag><tPag>01</tPag><vPag>50.25</vPag></pag>"));
+    }
+};
+
+// Errors of a document against an official schema; a missing schema or an
+// unreadable document is an error too, so the check never passes by default.
+inline QString errosDeEsquema(const QString &xml, const QString &esquema)
+{
+    const QString caminho = testutil::sourcePath(esquema);
+    if (!QFileInfo::exists(caminho))
+        return u("esquema ausente: ") + caminho;
+    QString erros;
+    const QByteArray arq = QFile::encodeName(caminho);
+    xmlSchemaParserCtxtPtr pc = xmlSchemaNewParserCtxt(arq.constData());
+    xmlSchemaPtr schema = xmlSchemaParse(pc);
+    xmlSchemaFreeParserCtxt(pc);
+    if (!schema)
+        return u("esquema inválido: ") + caminho;
+    const QByteArray b = xml.toUtf8();
+    xmlDocPtr doc = xmlReadMemory(b.constData(), int(b.size()), "nfe.xml", "UTF-8", XML_PARSE_NONET);
+    if (!doc) {
+        erros = u("documento mal formado");
+    } else {
+        xmlSchemaValidCtxtPtr vc = xmlSchemaNewValidCtxt(schema);
+        xmlSchemaSetValidStructuredErrors(
+            vc, [](void *ctx, auto *e) { *static_cast<QString *>(ctx) += QString::fromUtf8(e->message); },
+            &erros);
+        if (xmlSchemaValidateDoc(vc, doc) != 0 && erros.isEmpty())
+            erros = u("inválido");
+        xmlSchemaFreeValidCtxt(vc);
+        xmlFreeDoc(doc);
+    }
+    xmlSchemaFree(schema);
+    return erros;
+}
+
+// Compares the text with the golden file tests/fiscal/nfe/testdata/<nome>;
+// empty when equal, else where they part.
+inline QString conferirEsperado(const QString &nome, const QString &obtidoTexto)
+{
+    const QByteArray obtido = obtidoTexto.toUtf8();
+    const QString caminho = testutil::sourcePath(u("tests/fiscal/nfe/testdata/") + nome);
+    if (qEnvironmentVariableIsSet("VX_REGRAVAR_ESPERADOS")) {
+        QDir().mkpath(QFileInfo(caminho).path());
+        QFile f(caminho);
+        if (!f.open(QIODevice::WriteOnly) || f.write(obtido) != obtido.size())
+            return u("não foi possível gravar ") + caminho;
+        return QString();
+    }
+    if (!QFileInfo::exists(caminho))
+        return u("arquivo esperado ausente: %1 (grave-o com VX_REGRAVAR_ESPERADOS=1)").arg(caminho);
+    const QByteArray esperado = testutil::readFile(caminho);
+    if (esperado == obtido)
+        return QString();
+    qsizetype i = 0;
+    while (i < esperado.size() && i < obtido.size() && esperado.at(i) == obtido.at(i))
+        ++i;
+    return u("%1 difere a partir do byte %2: esperado \"%3\", obtido \"%4\"")
+        .arg(caminho)
+        .arg(i)
+        .arg(QString::fromUtf8(esperado.mid(i, 60)), QString::fromUtf8(obtido.mid(i, 60)));
+}
+
+// The golden text of one write: the XML, then one alert per line.
+inline QString saida(const TNFeW &w)
+{
+    QString t = w.Gerador.ArquivoFormatoXML + u("\n-- alertas --\n");
+    for (const QString &a : w.Gerador.ListaDeAlertas)
+        t += a + u("\n");
+    return t;
+}
+
+} // namespace nfewteste
