@@ -178,7 +178,7 @@ constexpr TCampoCNAB kTrailerArquivo240[] = {
 };
 static_assert(RegistroValido(kTrailerArquivo240, 240, t2Fontes));
 
-constexpr TTabelaCNAB kTabelas[] = {
+constexpr TTabelaCNAB kTabelasRemessa[] = {
     {"header 400", kHeader400, 400, h4Fontes},
     {"mensagem 400", kMensagem400, 400, m4Fontes},
     {"trailer 400", kTrailer400, 400, t4Fontes},
@@ -197,7 +197,7 @@ QString numeroTexto(qint64 n)
 
 std::span<const TTabelaCNAB> cnab::TabelasRemessaBase()
 {
-    return kTabelas;
+    return kTabelasRemessa;
 }
 
 void TRADuBancoClass::GerarRegistroHeader400(int NumeroRemessa, QStringList &Remessa)

@@ -122,7 +122,7 @@ constexpr TCampoCNAB kSegmentoU240[] = {
 };
 static_assert(RegistroValido(kSegmentoU240, 240, s2Fontes));
 
-constexpr TTabelaCNAB kTabelas[] = {
+constexpr TTabelaCNAB kTabelasRetorno[] = {
     {"detalhe de retorno 400", kDetalheRetorno400, 400, d4Fontes},
     {"segmento T de retorno 240", kSegmentoT240, 240, s2Fontes},
     {"segmento U de retorno 240", kSegmentoU240, 240, s2Fontes},
@@ -170,7 +170,7 @@ void registrarMotivo(TRADuTitulo &t, const QString &codigo, const QString &texto
 
 std::span<const TTabelaCNAB> cnab::TabelasRetornoBase()
 {
-    return kTabelas;
+    return kTabelasRetorno;
 }
 
 // ----------------------------------------------------------- return positions

@@ -7,7 +7,7 @@
 
 namespace {
 
-QString digitos(const QString &documento, const QString &ignorar)
+QString digitosDoDocumento(const QString &documento, const QString &ignorar)
 {
     QString texto;
     for (const QChar c : documento)
@@ -21,7 +21,7 @@ QString digitos(const QString &documento, const QString &ignorar)
 bool TRADuValidador::Validar()
 {
     m_msgErro.clear();
-    const QString numero = digitos(Documento, IgnorarChar);
+    const QString numero = digitosDoDocumento(Documento, IgnorarChar);
     const bool cpf = TipoDocto == docCPF;
     const QString nome = cpf ? QStringLiteral("CPF") : QStringLiteral("CNPJ");
 

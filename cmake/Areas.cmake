@@ -8,6 +8,13 @@
 # area. EXCLUDE names files relative to the folder. A folder without sources
 # yet gives an interface library, so later areas can name it before it has
 # code.
+# Libraries are built in batches of a few sources per compiler run (unity
+# builds): most of the time of a cold build goes into parsing the same Qt
+# headers again for every source. Names at file scope (anonymous namespaces,
+# statics) must therefore be unique within an area.
+option(VX_UNITY_BUILD "Build the areas' libraries in batches of sources" ON)
+set(VX_UNITY_BATCH 8 CACHE STRING "Sources per compiler run in a unity build")
+
 set(VX_PCH_HEADERS
   <QString> <QStringList> <QByteArray> <QList> <QMap> <QHash> <QVariant>
   <QDate> <QDateTime> <QTime> <functional> <memory> <string> <vector>)
@@ -70,6 +77,9 @@ function(vx_area name)
     target_link_libraries(${name} PUBLIC ${A_DEPS})
     target_compile_options(${name} PRIVATE -Wall -Wextra)
     target_precompile_headers(${name} PRIVATE ${VX_PCH_HEADERS})
+    if(VX_UNITY_BUILD)
+      set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VX_UNITY_BATCH})
+    endif()
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR} ${folders})

@@ -3,33 +3,24 @@
 #include "dfeauxiliar.h"
 #include "dfedatahora.h"
 #include "dfenfe.h"
+#include "dfenfecomum.h"
 #include "dfeutil.h"
 #include "radudfeutil.h"
 #include "strutils.h"
 
 namespace {
 
-const QString kInvalido = QStringLiteral("Conteúdo inválido");
-const QString kNenhumValor = QStringLiteral("Nenhum valor informado");
+using dfenfecomum::digitos;
+using dfenfecomum::elemento;
+using dfenfecomum::emBranco;
+using dfenfecomum::kInvalido;
+using dfenfecomum::kNenhumValor;
+using dfenfecomum::moeda;
+
 const QString kMaximo = QStringLiteral("Número de ocorrências maior que o máximo permitido - Máximo ");
 const QString kNomeHomologacao = QStringLiteral("NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL");
 constexpr int kBrasil = 1058;
 constexpr int kMunicipioExterior = 9999999;
-
-QString digitos(const QString &s)
-{
-    return dfeutil::SomenteDigitos(s);
-}
-
-bool emBranco(const QString &s)
-{
-    return rtl::Trim(s).isEmpty();
-}
-
-QVariant moeda(rtl::Currency c)
-{
-    return QVariant::fromValue(c);
-}
 
 // Text of the protocol, which is appended as literal XML: the reader decoded
 // the entities of these texts, so they are escaped again here.
@@ -48,11 +39,6 @@ QString textoXML(const QString &s)
             r += c;
     }
     return r;
-}
-
-QString elemento(const QString &tag, const QString &valor)
-{
-    return QLatin1Char('<') + tag + QLatin1Char('>') + valor + QLatin1String("</") + tag + QLatin1Char('>');
 }
 
 } // namespace

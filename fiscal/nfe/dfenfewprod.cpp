@@ -1,6 +1,7 @@
 // The items of the NF-e writer: det, prod with every list and sub-group, and
 // the imposto frame that calls the tax-group writers.
 #include "dfenfe.h"
+#include "dfenfecomum.h"
 #include "dfenfew.h"
 #include "dfeutil.h"
 #include "radudfeutil.h"
@@ -8,27 +9,16 @@
 
 namespace {
 
-const QString kInvalido = QStringLiteral("Conteúdo inválido");
+using dfenfecomum::digitos;
+using dfenfecomum::emBranco;
+using dfenfecomum::kInvalido;
+using dfenfecomum::moeda;
+
 const QString kSemGTIN = QStringLiteral("SEM GTIN");
 const QString kDescricaoHomologacao =
     QStringLiteral("NOTA FISCAL EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL");
 const QString kNumeroItem = QStringLiteral("Numero do item");
 constexpr int kGLP = 210203001;
-
-QString digitos(const QString &s)
-{
-    return dfeutil::SomenteDigitos(s);
-}
-
-bool emBranco(const QString &s)
-{
-    return rtl::Trim(s).isEmpty();
-}
-
-QVariant moeda(rtl::Currency c)
-{
-    return QVariant::fromValue(c);
-}
 
 QString id(const char *s)
 {

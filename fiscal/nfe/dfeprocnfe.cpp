@@ -2,13 +2,16 @@
 
 #include "dfedatahora.h"
 #include "dfeleitor.h"
+#include "dfenfecomum.h"
 
 #include <QFileInfo>
 
 namespace {
 
 const QString kNamespaceNFe = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
-const QString kNenhumValor = QStringLiteral("Nenhum valor informado");
+using dfenfecomum::elemento;
+using dfenfecomum::kNenhumValor;
+
 const QString kArquivoNaoEncontrado = QStringLiteral("Arquivo não encontrado");
 
 // The text between the first Inicio and the next Fim after it; empty when
@@ -59,11 +62,6 @@ QString escapar(const QString &s)
     r.replace(QLatin1Char('<'), QLatin1String("&lt;"));
     r.replace(QLatin1Char('>'), QLatin1String("&gt;"));
     return r;
-}
-
-QString elemento(const QString &tag, const QString &valor)
-{
-    return QLatin1Char('<') + tag + QLatin1Char('>') + valor + QLatin1String("</") + tag + QLatin1Char('>');
 }
 
 } // namespace

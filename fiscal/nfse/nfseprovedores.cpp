@@ -143,14 +143,14 @@ constexpr TLinhaProvedor kProvedores[] = {
 constexpr std::size_t kQtdProvedores = std::size(kProvedores);
 static_assert(kQtdProvedores == static_cast<std::size_t>(QuantidadeEnumeradoNFSe<TnfseProvedor>()));
 
-constexpr bool EmOrdem()
+constexpr bool ProvedoresEmOrdem()
 {
     for (std::size_t i = 0; i < kQtdProvedores; ++i)
         if (static_cast<std::size_t>(kProvedores[i].provedor) != i)
             return false;
     return true;
 }
-static_assert(EmOrdem(), "provider rows must follow the ordinal order");
+static_assert(ProvedoresEmOrdem(), "provider rows must follow the ordinal order");
 
 // The name and value columns as the parallel lists the conversion reads.
 struct TColunasNome

@@ -371,14 +371,14 @@ constexpr TItemServico kItens[] = {
            u"trabalhadores, avulsos ou temporários, contratados pelo prestador de serviço."},
 };
 
-constexpr bool EmOrdem()
+constexpr bool ServicosEmOrdem()
 {
     for (std::size_t i = 1; i < std::size(kItens); ++i)
         if (kItens[i - 1].chave >= kItens[i].chave)
             return false;
     return true;
 }
-static_assert(EmOrdem(), "service rows must be in ascending key order");
+static_assert(ServicosEmOrdem(), "service rows must be in ascending key order");
 
 // The code read as an integer the way the list codes are written: an optional
 // sign and decimal digits; anything else counts as 0.

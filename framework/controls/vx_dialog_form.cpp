@@ -26,7 +26,7 @@ constexpr int kIconSize = 128;
 constexpr int kTextMargin = 8;
 constexpr int kTagNoTheme = 9999;
 
-const QString kTrace = QStringLiteral("DIALOGFORM");
+const QString kTraceDialogForm = QStringLiteral("DIALOGFORM");
 
 QFont arial(int pointSize, bool bold)
 {
@@ -195,7 +195,7 @@ TFrmDialog::TFrmDialog(QWidget *owner) : ui::Form(owner)
 
 void TFrmDialog::AlinhaOK()
 {
-    TraceExec(QStringLiteral("TFrmDialog.AlinhaOK"), kTrace);
+    TraceExec(QStringLiteral("TFrmDialog.AlinhaOK"), kTraceDialogForm);
     BtnOK->setCaption(QStringLiteral("OK"));
     BtnCancelar->setVisible(false);
     BtnOK->setVisible(true);
@@ -204,7 +204,7 @@ void TFrmDialog::AlinhaOK()
 
 void TFrmDialog::AlinhaAll()
 {
-    TraceExec(QStringLiteral("TFrmDialog.AlinhaAll"), kTrace);
+    TraceExec(QStringLiteral("TFrmDialog.AlinhaAll"), kTraceDialogForm);
     BtnOK->setCaption(QStringLiteral("SIM"));
     BtnOK->setVisible(true);
     BtnCancelar->setVisible(true);
@@ -214,19 +214,19 @@ void TFrmDialog::AlinhaAll()
 
 void TFrmDialog::BtnOKClick()
 {
-    TraceExec(QStringLiteral("TFrmDialog.BtnOKClick"), kTrace);
+    TraceExec(QStringLiteral("TFrmDialog.BtnOKClick"), kTraceDialogForm);
     setModalResult(ui::mrOk);
 }
 
 void TFrmDialog::BtnCancelarClick()
 {
-    TraceExec(QStringLiteral("TFrmDialog.BtnCancelarClick"), kTrace);
+    TraceExec(QStringLiteral("TFrmDialog.BtnCancelarClick"), kTraceDialogForm);
     setModalResult(ui::mrCancel);
 }
 
 void TFrmDialog::FormKeyDown(int &key, Qt::KeyboardModifiers)
 {
-    TraceExec(QStringLiteral("TFrmDialog.FormKeyDown"), kTrace);
+    TraceExec(QStringLiteral("TFrmDialog.FormKeyDown"), kTraceDialogForm);
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         key = 0;
         if (focusWidget() == BtnCancelar)
@@ -250,7 +250,7 @@ void TFrmDialog::showEvent(QShowEvent *event)
 
 void TFrmDialog::FormShow()
 {
-    TraceExec(QStringLiteral("TFrmDialog.FormShow"), kTrace);
+    TraceExec(QStringLiteral("TFrmDialog.FormShow"), kTraceDialogForm);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 

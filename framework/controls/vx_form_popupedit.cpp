@@ -22,7 +22,7 @@
 
 namespace {
 
-void trace(const char *name, const char *code)
+void traceFormPopupedit(const char *name, const char *code)
 {
     TraceExec(QStringLiteral("TFrmPopupEdit.") + QLatin1String(name), QLatin1String(code));
 }
@@ -143,7 +143,7 @@ TFrmPopupEdit::TFrmPopupEdit(QWidget *owner) : QWidget(owner, Qt::Popup | Qt::Fr
     connect(Grid, &QTableWidget::currentCellChanged, this,
             [this](int row, int col, int, int) { GridSelectCell(col, row); });
     connect(Grid, &QTableWidget::cellDoubleClicked, this, ui::guarded(this, [this](int, int) {
-                trace("GridDblClick", "POPEDIT407");
+                traceFormPopupedit("GridDblClick", "POPEDIT407");
                 Confirm();
             }));
 
@@ -184,48 +184,48 @@ TFrmPopupEdit::TFrmPopupEdit(QWidget *owner) : QWidget(owner, Qt::Popup | Qt::Fr
     };
     addJumps(PopMais, kForward);
     PopMais->addAction(QStringLiteral("Fim deste mês"), this, [this] {
-        trace("Fimdestems1Click", "POPEDIT393");
+        traceFormPopupedit("Fimdestems1Click", "POPEDIT393");
         DrawMonth(endOfMonth(m_current));
     });
     PopMais->addAction(QStringLiteral("Fim deste ano"), this, [this] {
-        trace("Fimdesteano1Click", "POPEDIT387");
+        traceFormPopupedit("Fimdesteano1Click", "POPEDIT387");
         DrawMonth(QDateTime(QDate(m_current.date().year(), 12, 31), QTime(23, 59, 59, 999)));
     });
     PopMais->addSeparator();
     PopMais->addAction(QStringLiteral("Cancelar"));
     addJumps(PopMenos, kBack);
     PopMenos->addAction(QStringLiteral("Início deste mês"), this, [this] {
-        trace("Inciodestems1Click", "POPEDIT217");
+        traceFormPopupedit("Inciodestems1Click", "POPEDIT217");
         DrawMonth(QDateTime(rtl::StartOfTheMonth(m_current.date()), QTime(0, 0)));
     });
     PopMenos->addAction(QStringLiteral("Início deste ano"), this, [this] {
-        trace("Inciodesteano1Click", "POPEDIT211");
+        traceFormPopupedit("Inciodesteano1Click", "POPEDIT211");
         DrawMonth(QDateTime(QDate(m_current.date().year(), 1, 1), QTime(0, 0)));
     });
     PopMenos->addSeparator();
     PopMenos->addAction(QStringLiteral("Cancelar"));
 
     connect(BtnMes1, &QToolButton::clicked, this, ui::guarded(this, [this] {
-                trace("BtnMes1Click", "POPEDIT289");
+                traceFormPopupedit("BtnMes1Click", "POPEDIT289");
                 DrawMonth(QDateTime(rtl::IncMonth(m_current.date(), -1), m_current.time()));
             }));
     connect(BtnMes2, &QToolButton::clicked, this, ui::guarded(this, [this] {
-                trace("BtnMes2Click", "POPEDIT295");
+                traceFormPopupedit("BtnMes2Click", "POPEDIT295");
                 DrawMonth(QDateTime(rtl::IncMonth(m_current.date(), 1), m_current.time()));
             }));
     connect(SpeedButton3, &QToolButton::clicked, this, ui::guarded(this, [this] {
-                trace("SpeedButton3Click", "POPEDIT301");
+                traceFormPopupedit("SpeedButton3Click", "POPEDIT301");
                 PopMenos->popup(SpeedButton3->mapToGlobal(QPoint(0, 0)));
             }));
     connect(SpeedButton4, &QToolButton::clicked, this, ui::guarded(this, [this] {
-                trace("SpeedButton4Click", "POPEDIT308");
+                traceFormPopupedit("SpeedButton4Click", "POPEDIT308");
                 PopMais->popup(SpeedButton4->mapToGlobal(QPoint(0, 0)));
             }));
 }
 
 void TFrmPopupEdit::showEvent(QShowEvent *event)
 {
-    trace("FormShow", "POPEDIT419");
+    traceFormPopupedit("FormShow", "POPEDIT419");
     const rtl::TFormatSettings &fs = rtl::FormatSettings();
     for (int i = 0; i < 7; ++i)
         LblD[i]->setText(fs.ShortDayNames[static_cast<size_t>(i)]);
@@ -258,7 +258,7 @@ QDate TFrmPopupEdit::dayAt(int col, int row) const
 
 void TFrmPopupEdit::DrawMonth(const QDateTime &date)
 {
-    trace("DrawMonth", "POPEDIT126");
+    traceFormPopupedit("DrawMonth", "POPEDIT126");
     const QDate d = date.date();
     for (int r = 0; r < 6; ++r)
         for (int c = 0; c < 7; ++c)
@@ -292,7 +292,7 @@ void TFrmPopupEdit::DrawMonth(const QDateTime &date)
 
 void TFrmPopupEdit::SelectCell(int col, int row)
 {
-    trace("SelectCell", "POPEDIT175");
+    traceFormPopupedit("SelectCell", "POPEDIT175");
     m_selecting = true;
     Grid->setCurrentCell(row, col);
     m_selecting = false;
@@ -300,7 +300,7 @@ void TFrmPopupEdit::SelectCell(int col, int row)
 
 void TFrmPopupEdit::paintCells()
 {
-    trace("GridDrawCell", "POPEDIT461");
+    traceFormPopupedit("GridDrawCell", "POPEDIT461");
     TVXTheme *theme = m_edit ? m_edit->Theme() : nullptr;
     const QColor selBack = theme ? theme->ObjSelColor() : QColor(Qt::black);
     const QColor selFont = theme ? theme->ObjSelFontColor() : QColor(Qt::white);
@@ -334,7 +334,7 @@ void TFrmPopupEdit::GridSelectCell(int col, int row)
 {
     if (m_selecting)
         return;
-    trace("GridSelectCell", "POPEDIT202");
+    traceFormPopupedit("GridSelectCell", "POPEDIT202");
     const QDate d = dayAt(col, row);
     if (!d.isValid()) {
         // A cell without a day cannot be selected: back to the current day.
@@ -346,7 +346,7 @@ void TFrmPopupEdit::GridSelectCell(int col, int row)
 
 bool TFrmPopupEdit::GridKeyDown(int key)
 {
-    trace("GridKeyDown", "POPEDIT526");
+    traceFormPopupedit("GridKeyDown", "POPEDIT526");
     if (key != Qt::Key_Left && key != Qt::Key_Right)
         return false;
     const QDate d = m_current.date();
@@ -376,7 +376,7 @@ bool TFrmPopupEdit::eventFilter(QObject *watched, QEvent *event)
     if (watched == Grid && event->type() == QEvent::FocusOut) {
         auto *fe = static_cast<QFocusEvent *>(event);
         if (fe->reason() == Qt::TabFocusReason || fe->reason() == Qt::BacktabFocusReason) {
-            trace("GridExit", "POPEDIT381");
+            traceFormPopupedit("GridExit", "POPEDIT381");
             close();
         }
     }
@@ -385,7 +385,7 @@ bool TFrmPopupEdit::eventFilter(QObject *watched, QEvent *event)
 
 void TFrmPopupEdit::keyPressEvent(QKeyEvent *event)
 {
-    trace("FormKeyDown", "POPEDIT187");
+    traceFormPopupedit("FormKeyDown", "POPEDIT187");
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         Confirm();
         return;
@@ -408,7 +408,7 @@ void TFrmPopupEdit::Confirm()
 
 void TFrmPopupEdit::closeEvent(QCloseEvent *event)
 {
-    trace("FormClose", "POPEDIT400");
+    traceFormPopupedit("FormClose", "POPEDIT400");
     if (m_edit)
         m_edit->setFocus();
     QWidget::closeEvent(event);

@@ -21,7 +21,7 @@
 
 namespace {
 
-void trace(const char *name, const char *code) { TraceExec(QString::fromUtf8(name), QLatin1String(code)); }
+void traceLib(const char *name, const char *code) { TraceExec(QString::fromUtf8(name), QLatin1String(code)); }
 
 TVXButton *button(QWidget *parent, const QString &caption, int result)
 {
@@ -83,7 +83,7 @@ TFormValue::TFormValue(QWidget *owner) : ui::Form(owner) { setKeyPreview(true); 
 
 void TFormValue::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
-    trace("TFormValue.KeyDown", "LIB63");
+    traceLib("TFormValue.KeyDown", "LIB63");
     const bool inMemo = qobject_cast<QPlainTextEdit *>(focusWidget()) != nullptr;
     if (((key == Qt::Key_Return || key == Qt::Key_Enter) && !inMemo) || key == Qt::Key_F2) {
         BtnOK->setFocus(); // the field being left reads its text first
@@ -101,7 +101,7 @@ bool GetValueForm(int kind, const QString &caption, const QString &label, const 
                   TVXCharCase charCase, const QString &table, const QString &condition, vxdb::Database *db,
                   vxdb::Transaction *tr)
 {
-    trace("GetValueForm", "LIB382");
+    traceLib("GetValueForm", "LIB382");
     if (kind < 0 || kind > 11)
         return false;
     const bool wide = kind == 9 || kind == 11;
@@ -271,7 +271,7 @@ bool GetValueForm(int kind, const QString &caption, const QString &label, const 
 
 QString GetValueString(const QString &caption, const QString &defaultText, bool &confirmed)
 {
-    trace("GetValueString", "LIB204");
+    traceLib("GetValueString", "LIB204");
     QVariant result;
     confirmed = GetValueForm(0, caption, QStringLiteral("Informe o valor:"), defaultText, result);
     return confirmed && result.isValid() ? result.toString() : defaultText;
@@ -279,7 +279,7 @@ QString GetValueString(const QString &caption, const QString &defaultText, bool 
 
 double GetValue(const QString &kind, const QString &caption, double defaultValue)
 {
-    trace("GetValue", "LIB218");
+    traceLib("GetValue", "LIB218");
     const QChar letter = kind.isEmpty() ? QLatin1Char('N') : kind[0].toUpper();
     int k = 3;
     QString label = QStringLiteral("Informe o valor");
@@ -304,7 +304,7 @@ double GetValue(const QString &kind, const QString &caption, double defaultValue
 
 void EnterTAB(QWidget *form, QChar &key)
 {
-    trace("EnterTAB", "LIB119");
+    traceLib("EnterTAB", "LIB119");
     if (key != QLatin1Char('\r'))
         return;
     key = QChar();
@@ -328,7 +328,7 @@ void setFetch(Fetch f) { fetcher() = std::move(f); }
 
 QString GetTextTag(const QString &text, const QString &tag)
 {
-    trace("GetTextTag", "LIB243");
+    traceLib("GetTextTag", "LIB243");
     const qsizetype p = text.indexOf(QLatin1Char('<') + tag + QLatin1Char('>'));
     const qsizetype q = text.indexOf(QStringLiteral("</") + tag + QLatin1Char('>'));
     if (p < 0 || q < 0 || q < p)
@@ -338,7 +338,7 @@ QString GetTextTag(const QString &text, const QString &tag)
 
 bool GetCEPRepublica(int cep, QString &street, QString &district, QString &city, QString &state)
 {
-    trace("GetCEPRepublica : Boolean", "LIB258");
+    traceLib("GetCEPRepublica : Boolean", "LIB258");
     const QString answer = QString::fromUtf8(
         fetch(vxlib::cepSettings().republicaAddress, QStringLiteral("/web_cep.php?cep=") + padded(cep)));
     if (answer.isEmpty() || answer.toLower().contains(QStringLiteral("<resultado>0</resultado>")))
@@ -353,7 +353,7 @@ bool GetCEPRepublica(int cep, QString &street, QString &district, QString &city,
 
 bool GetCEPCorreioAPI(int cep, QString &street, QString &district, QString &city, QString &state)
 {
-    trace("GetCEPCorreioAPI : Boolean", "LIB311");
+    traceLib("GetCEPCorreioAPI : Boolean", "LIB311");
     const QString answer =
         QString::fromUtf8(fetch(vxlib::cepSettings().correioAddress, QStringLiteral("/cep/") + padded(cep)));
     const QString lower = answer.toLower();
@@ -388,7 +388,7 @@ bool GetCEPCorreioAPI(int cep, QString &street, QString &district, QString &city
 
 bool GetCEP(int cep, QString &street, QString &district, QString &city, QString &state)
 {
-    trace("GetCEP", "LIB366");
+    traceLib("GetCEP", "LIB366");
     return GetCEPRepublica(cep, street, district, city, state) ||
            GetCEPCorreioAPI(cep, street, district, city, state);
 }
@@ -397,7 +397,7 @@ bool GetCEP(int cep, QString &street, QString &district, QString &city, QString 
 
 TFrmListaOpt::TFrmListaOpt(QWidget *owner) : ui::Form(owner)
 {
-    trace("TFrmListaOpt.FormCreate", "LISTAOPT57");
+    traceLib("TFrmListaOpt.FormCreate", "LISTAOPT57");
     setWindowTitle(QStringLiteral("Selecione os Itens"));
     resize(503, 346);
     setKeyPreview(true);
@@ -422,20 +422,20 @@ TFrmListaOpt::TFrmListaOpt(QWidget *owner) : ui::Form(owner)
     BtnCan = button(this, QStringLiteral("Cancelar ESC"), ui::mrCancel);
     BtnOK->setTheme(Tema);
     BtnCan->setTheme(Tema);
-    BtnOK->OnClick = [] { trace("TFrmListaOpt.BtnOKClick", "LISTAOPT45"); };
-    BtnCan->OnClick = [] { trace("TFrmListaOpt.BtnCanClick", "LISTAOPT39"); };
+    BtnOK->OnClick = [] { traceLib("TFrmListaOpt.BtnOKClick", "LISTAOPT45"); };
+    BtnCan->OnClick = [] { traceLib("TFrmListaOpt.BtnCanClick", "LISTAOPT39"); };
     bottom->addWidget(BtnOK);
     bottom->addWidget(BtnCan);
     layout->addLayout(bottom);
     connect(CkTudo, &QCheckBox::toggled, this, [this](bool on) {
-        trace("TFrmListaOpt.CkTudoClick", "LISTAOPT51");
+        traceLib("TFrmListaOpt.CkTudoClick", "LISTAOPT51");
         CKL->setEnabled(!on);
     });
 }
 
 void TFrmListaOpt::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
-    trace("TFrmListaOpt.FormKeyDown", "LISTAOPT64");
+    traceLib("TFrmListaOpt.FormKeyDown", "LISTAOPT64");
     if (key == Qt::Key_Escape) {
         BtnCan->Click();
         key = 0;
@@ -448,7 +448,7 @@ void TFrmListaOpt::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 
 QString GetSQLOptionList(const QString &items, const QString &field, const QString &caption)
 {
-    trace("GetSQLOptionList", "LIB613");
+    traceLib("GetSQLOptionList", "LIB613");
     TFrmListaOpt f;
     for (const QString &item : lines(items)) {
         auto *i = new QListWidgetItem(item, f.CKL);
@@ -472,7 +472,7 @@ QString GetSQLOptionList(const QString &items, const QString &field, const QStri
 
 int GetMemoAutoHeight(const QFont &font, const QString &text, int width)
 {
-    trace("GetMemoAutoHeight", "LIB651");
+    traceLib("GetMemoAutoHeight", "LIB651");
     const QFontMetrics fm(font);
     QStringList ls = text.split(QLatin1Char('\n'));
     int n = static_cast<int>(ls.size());
@@ -525,7 +525,7 @@ std::unique_ptr<QFileDialog> fileDialog(QFileDialog::AcceptMode mode, const QStr
 bool GetOpenDialog(QString &fileName, const QStringList &descriptions, const QStringList &masks,
                    const QString &defaultExt)
 {
-    trace("GetOpenDialog", "LIB689");
+    traceLib("GetOpenDialog", "LIB689");
     const std::unique_ptr<QFileDialog> dialog =
         fileDialog(QFileDialog::AcceptOpen, defaultExt, descriptions, masks);
     if (ui::execModal(*dialog) != QDialog::Accepted)
@@ -537,13 +537,13 @@ bool GetOpenDialog(QString &fileName, const QStringList &descriptions, const QSt
 std::unique_ptr<QFileDialog> SaveDialog(const QString &defaultExt, const QStringList &descriptions,
                                         const QStringList &masks)
 {
-    trace("SaveDialog", "LIB750");
+    traceLib("SaveDialog", "LIB750");
     return fileDialog(QFileDialog::AcceptSave, defaultExt, descriptions, masks);
 }
 
 void CarregaFotoFR(const QString &fileName, vxreport::Image *image)
 {
-    trace("CarregaFotoFR", "LIB188");
+    traceLib("CarregaFotoFR", "LIB188");
     if (!image)
         return;
     image->picture = QImage();
@@ -552,7 +552,7 @@ void CarregaFotoFR(const QString &fileName, vxreport::Image *image)
 
 void AdjustBandHeight(vxreport::Band *band)
 {
-    trace("AdjustBandHeight", "LIB713");
+    traceLib("AdjustBandHeight", "LIB713");
     // Every kind of report control counts, so the band fits all its visible ones.
     if (band)
         band->fitToControls(1);

@@ -46,19 +46,19 @@ long double to15Digits(long double v)
 }
 
 // Units of ConverteQtde with the factor to the base unit of their kind.
-enum class Kind { Volume, Mass, Pieces };
+enum class UnitKind { Volume, Mass, Pieces };
 struct UnitRow
 {
     const char *name;
-    Kind kind;
+    UnitKind kind;
     double factor;
 };
-constexpr std::array<UnitRow, 6> kUnits = {{{"ML", Kind::Volume, 0.001},
-                                            {"L", Kind::Volume, 1},
-                                            {"MG", Kind::Mass, 0.000001},
-                                            {"G", Kind::Mass, 0.001},
-                                            {"KG", Kind::Mass, 1},
-                                            {"UN", Kind::Pieces, 1}}};
+constexpr std::array<UnitRow, 6> kUnits = {{{"ML", UnitKind::Volume, 0.001},
+                                            {"L", UnitKind::Volume, 1},
+                                            {"MG", UnitKind::Mass, 0.000001},
+                                            {"G", UnitKind::Mass, 0.001},
+                                            {"KG", UnitKind::Mass, 1},
+                                            {"UN", UnitKind::Pieces, 1}}};
 
 const UnitRow *findUnit(const QString &u)
 {
@@ -151,17 +151,17 @@ QString ConverteQtde(const QString &texto, const QString &produto, bool arredond
     q *= row->factor; // now in litres, kilograms or pieces
 
     switch (row->kind) {
-    case Kind::Volume:
+    case UnitKind::Volume:
         if (q >= 1)
             return Arredondamento(QStringLiteral("L"), q, arredondar);
         return Arredondamento(QStringLiteral("ML"), q / 0.001, arredondar);
-    case Kind::Mass:
+    case UnitKind::Mass:
         if (q >= 1)
             return Arredondamento(QStringLiteral("KG"), q, arredondar);
         if (q / 0.001 >= 1)
             return Arredondamento(QStringLiteral("G"), q / 0.001, arredondar);
         return Arredondamento(QStringLiteral("MG"), q / 0.000001, arredondar);
-    case Kind::Pieces:
+    case UnitKind::Pieces:
         break;
     }
     return Arredondamento(QStringLiteral("UN"), q, arredondar);

@@ -28,7 +28,7 @@ namespace {
 
 const QString kSection = QStringLiteral("IBCONFIG");
 
-void trace(const char *handler)
+void traceDatabaseFormconnect(const char *handler)
 {
     TraceExec(QStringLiteral("TFrmVXDBConnect.") + QLatin1String(handler), QStringLiteral("FORMCONNECT"));
 }
@@ -162,11 +162,11 @@ TFrmVXDBConnect::TFrmVXDBConnect(QWidget *owner) : ui::Form(owner)
 
     BtnTestar->OnClick = [this] { BtnTestarClick(); };
     BtnConectar->OnClick = [this] {
-        trace("BtnConectarClick");
+        traceDatabaseFormconnect("BtnConectarClick");
         setModalResult(ui::mrOk);
     };
     BtnCancelar->OnClick = [this] {
-        trace("BtnCancelarClick");
+        traceDatabaseFormconnect("BtnCancelarClick");
         setModalResult(ui::mrCancel);
     };
     BtnTools->OnClick = [this] { BtnToolsClick(); };
@@ -220,7 +220,7 @@ void TFrmVXDBConnect::showEvent(QShowEvent *event)
 
 void TFrmVXDBConnect::FormShow()
 {
-    trace("FormShow");
+    traceDatabaseFormconnect("FormShow");
     const QString file = IniFile;
     // No server: the database file on this computer through the embedded engine.
     CbServidor->setEditText(LoadConfigFile(file, kSection, QStringLiteral("IP"), QString()).toString());
@@ -244,7 +244,7 @@ void TFrmVXDBConnect::FormShow()
 
 void TFrmVXDBConnect::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
-    trace("FormKeyDown");
+    traceDatabaseFormconnect("FormKeyDown");
     TVXButton *target = nullptr;
     switch (key) {
     case Qt::Key_Escape:
@@ -279,7 +279,7 @@ QString TFrmVXDBConnect::Caminho() const
 
 void TFrmVXDBConnect::BtnTestarClick()
 {
-    trace("BtnTestarClick");
+    traceDatabaseFormconnect("BtnTestarClick");
     if (!Database)
         return;
     // The test runs on the program's own connection, so its datasets close.
@@ -313,7 +313,7 @@ void TFrmVXDBConnect::BtnTestarClick()
 
 void TFrmVXDBConnect::BtnPingClick()
 {
-    trace("BtnPingClick");
+    traceDatabaseFormconnect("BtnPingClick");
     const QString server = Server().isEmpty() ? QStringLiteral("127.0.0.1") : Server();
     const int time = Ping ? Ping(server) : -1;
     if (time < 0)
@@ -325,7 +325,7 @@ void TFrmVXDBConnect::BtnPingClick()
 
 void TFrmVXDBConnect::BtnToolsClick()
 {
-    trace("BtnToolsClick");
+    traceDatabaseFormconnect("BtnToolsClick");
     for (const QString &name : {QStringLiteral("VantrexoTools"), QStringLiteral("Tools")}) {
         const QString program = GetDirConfig(name);
         const QFileInfo info(program);
@@ -339,7 +339,7 @@ void TFrmVXDBConnect::BtnToolsClick()
 
 void TFrmVXDBConnect::BtnAtualizaClick()
 {
-    trace("BtnAtualizaClick");
+    traceDatabaseFormconnect("BtnAtualizaClick");
     const QString current = CbServidor->currentText();
     CbServidor->clear();
     if (ListComputers)
@@ -349,13 +349,13 @@ void TFrmVXDBConnect::BtnAtualizaClick()
 
 void TFrmVXDBConnect::SpeedButton1Click()
 {
-    trace("SpeedButton1Click");
+    traceDatabaseFormconnect("SpeedButton1Click");
     Avancado(!CkConfig->isEnabled());
 }
 
 void TFrmVXDBConnect::CkConfigClick()
 {
-    trace("CkConfigClick");
+    traceDatabaseFormconnect("CkConfigClick");
     const bool on = CkConfig->isChecked();
     for (QWidget *w : {static_cast<QWidget *>(LblUsuario), static_cast<QWidget *>(LblSenha),
                        static_cast<QWidget *>(LblPorta), static_cast<QWidget *>(EdtUsuario),
@@ -365,7 +365,7 @@ void TFrmVXDBConnect::CkConfigClick()
 
 void TFrmVXDBConnect::Avancado(bool Show)
 {
-    trace("Avancado");
+    traceDatabaseFormconnect("Avancado");
     CkConfig->setEnabled(Show);
     EdtUsuario->setEnabled(Show && CkConfig->isChecked());
     EdtSenha->setEnabled(Show && CkConfig->isChecked());

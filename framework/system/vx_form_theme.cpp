@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString kTrace = QStringLiteral("FORMTHEME");
+const QString kTraceFormTheme = QStringLiteral("FORMTHEME");
 
 // The gradient kinds in their order, as the user reads them.
 const char *const kGradientNames[kGradientTypeCount] = {
@@ -162,7 +162,7 @@ TFrmTheme::TFrmTheme(QWidget *owner) : ui::Form(owner)
 
 void TFrmTheme::FormCreate()
 {
-    TraceExec(QStringLiteral("TFrmTheme.FormCreate"), kTrace);
+    TraceExec(QStringLiteral("TFrmTheme.FormCreate"), kTraceFormTheme);
     TemaTela->LoadTheme();
 }
 
@@ -174,7 +174,7 @@ void TFrmTheme::showEvent(QShowEvent *event)
 
 void TFrmTheme::FormShow()
 {
-    TraceExec(QStringLiteral("TFrmTheme.FormShow"), kTrace);
+    TraceExec(QStringLiteral("TFrmTheme.FormShow"), kTraceFormTheme);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     m_loading = true; // the list is filled without touching the theme
@@ -196,7 +196,7 @@ void TFrmTheme::repaintPreview()
 
 void TFrmTheme::GetColors()
 {
-    TraceExec(QStringLiteral("TFrmTheme.GetColors"), kTrace);
+    TraceExec(QStringLiteral("TFrmTheme.GetColors"), kTraceFormTheme);
     m_loading = true;
     CkContraste->setChecked(Tema->UseContrastFont());
     CkBotaoRedondo->setChecked(Tema->RoundedButtons());
@@ -212,7 +212,7 @@ void TFrmTheme::GetColors()
 
 void TFrmTheme::SetColors()
 {
-    TraceExec(QStringLiteral("TFrmTheme.SetColors"), kTrace);
+    TraceExec(QStringLiteral("TFrmTheme.SetColors"), kTraceFormTheme);
     Tema->setBorderWidth(TBBorda->value());
     Tema->setGradientRotation(TBRota->value());
     Tema->setGradientShift(TBCentra->value());
@@ -228,14 +228,14 @@ void TFrmTheme::SetColors()
 
 void TFrmTheme::TBBordaChange()
 {
-    TraceExec(QStringLiteral("TFrmTheme.TBBordaChange"), kTrace);
+    TraceExec(QStringLiteral("TFrmTheme.TBBordaChange"), kTraceFormTheme);
     if (!m_loading)
         SetColors();
 }
 
 void TFrmTheme::BitBtn1Click()
 {
-    TraceExec(QStringLiteral("TFrmTheme.BitBtn1Click"), kTrace);
+    TraceExec(QStringLiteral("TFrmTheme.BitBtn1Click"), kTraceFormTheme);
     // The check boxes keep their state.
     m_loading = true;
     TBBorda->setValue(1);
@@ -250,14 +250,14 @@ void TFrmTheme::BitBtn1Click()
 
 void TFrmTheme::BtnSalvarClick()
 {
-    TraceExec(QStringLiteral("TFrmTheme.BtnSalvarClick"), kTrace);
+    TraceExec(QStringLiteral("TFrmTheme.BtnSalvarClick"), kTraceFormTheme);
     Tema->SaveTheme();
     setModalResult(ui::mrOk);
 }
 
 void TFrmTheme::BtnCancelarClick()
 {
-    TraceExec(QStringLiteral("TFrmTheme.BtnCancelarClick"), kTrace);
+    TraceExec(QStringLiteral("TFrmTheme.BtnCancelarClick"), kTraceFormTheme);
     close();
 }
 

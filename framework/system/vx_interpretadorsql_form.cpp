@@ -24,7 +24,7 @@
 
 namespace {
 
-void trace(const char *name, const char *code)
+void traceInterpretadorsqlForm(const char *name, const char *code)
 {
     TraceExec(QString::fromUtf8(name), QLatin1String(code));
 }
@@ -111,7 +111,7 @@ void execBound(const QString &sql, const QVariantMap &values)
 
 TFrmInterpretadorSQLForm::TFrmInterpretadorSQLForm(QWidget *owner) : ui::Form(owner)
 {
-    trace("TFrmInterpretadorSQLForm.FormCreate", "ISQLFORM");
+    traceInterpretadorsqlForm("TFrmInterpretadorSQLForm.FormCreate", "ISQLFORM");
     setWindowTitle(QStringLiteral("SQL"));
     setKeyPreview(true);
     resize(1000, 680);
@@ -205,7 +205,7 @@ void TFrmInterpretadorSQLForm::showEvent(QShowEvent *event)
 
 void TFrmInterpretadorSQLForm::FormShow()
 {
-    trace("TFrmInterpretadorSQLForm.FormShow", "ISQLFORM");
+    traceInterpretadorsqlForm("TFrmInterpretadorSQLForm.FormShow", "ISQLFORM");
     Tema->LoadTheme();
     move(0, 0);
     const bool saved = TemCadastroComandos();
@@ -223,7 +223,7 @@ void TFrmInterpretadorSQLForm::FormShow()
 
 void TFrmInterpretadorSQLForm::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
-    trace("TFrmInterpretadorSQLForm.FormKeyDown", "ISQLFORM");
+    traceInterpretadorsqlForm("TFrmInterpretadorSQLForm.FormKeyDown", "ISQLFORM");
     TVXButton *target = key == Qt::Key_Escape ? BtnFechar
                         : key == Qt::Key_F2   ? BtnExecutar
                         : key == Qt::Key_F3   ? BtnAlterar
@@ -238,7 +238,7 @@ void TFrmInterpretadorSQLForm::FormKeyDown(int &key, Qt::KeyboardModifiers shift
 
 void TFrmInterpretadorSQLForm::CbComandoChange()
 {
-    trace("TFrmInterpretadorSQLForm.CbComandoChange", "ISQLFORM");
+    traceInterpretadorsqlForm("TFrmInterpretadorSQLForm.CbComandoChange", "ISQLFORM");
     if (!TemCadastroComandos() || CbComando->currentIndex() < 0)
         return;
     auto q = bound(QStringLiteral("SELECT ") + CmdField + QStringLiteral(" FROM ") + TableName +
@@ -250,7 +250,7 @@ void TFrmInterpretadorSQLForm::CbComandoChange()
 
 QString TFrmInterpretadorSQLForm::DecodeParams(const QString &text)
 {
-    trace("DecodeParams", "ISQLFORM");
+    traceInterpretadorsqlForm("DecodeParams", "ISQLFORM");
     QString result = text;
     qsizetype from = 0;
     for (;;) {
@@ -280,7 +280,7 @@ QString TFrmInterpretadorSQLForm::DecodeParams(const QString &text)
 
 QString TFrmInterpretadorSQLForm::RemoveComentarios(const QString &text)
 {
-    trace("RemoveComentarios", "ISQLFORM");
+    traceInterpretadorsqlForm("RemoveComentarios", "ISQLFORM");
     QString result = text;
     for (qsizetype open = result.indexOf(QStringLiteral("/*")); open >= 0;
          open = result.indexOf(QStringLiteral("/*"))) {
@@ -300,7 +300,7 @@ QString TFrmInterpretadorSQLForm::Descricao(const QString &command)
 
 void TFrmInterpretadorSQLForm::AddComando()
 {
-    trace("TFrmInterpretadorSQLForm.AddComando", "ISQLFORM");
+    traceInterpretadorsqlForm("TFrmInterpretadorSQLForm.AddComando", "ISQLFORM");
     if (!TemCadastroComandos())
         return;
     const QString d = Descricao(SQL->toPlainText());
@@ -339,7 +339,7 @@ void TFrmInterpretadorSQLForm::AddComando()
 
 void TFrmInterpretadorSQLForm::BtnExecutarClick()
 {
-    trace("TFrmInterpretadorSQLForm.BtnExecutarClick", "ISQLFORM");
+    traceInterpretadorsqlForm("TFrmInterpretadorSQLForm.BtnExecutarClick", "ISQLFORM");
     const QString t = DecodeParams(SQL->toPlainText().trimmed());
     const bool select = rtl::AnsiUpperCase(RemoveComentarios(t).trimmed()).left(6) == QLatin1String("SELECT");
     if (select) {
@@ -367,7 +367,7 @@ void TFrmInterpretadorSQLForm::BtnExecutarClick()
 
 void TFrmInterpretadorSQLForm::BtnAlterarClick()
 {
-    trace("TFrmInterpretadorSQLForm.BtnAlterarClick", "ISQLFORM");
+    traceInterpretadorsqlForm("TFrmInterpretadorSQLForm.BtnAlterarClick", "ISQLFORM");
     if (!TemCadastroComandos() || CbComando->currentIndex() < 0)
         return;
     const QString old = CbComando->currentText();
@@ -388,7 +388,7 @@ void TFrmInterpretadorSQLForm::BtnAlterarClick()
 
 void TFrmInterpretadorSQLForm::BtnExcluirClick()
 {
-    trace("TFrmInterpretadorSQLForm.BtnExcluirClick", "ISQLFORM");
+    traceInterpretadorsqlForm("TFrmInterpretadorSQLForm.BtnExcluirClick", "ISQLFORM");
     if (!TemCadastroComandos() || CbComando->currentIndex() < 0)
         return;
     if (MsgPergunta(QStringLiteral("Exclusão"), QStringLiteral("Deseja remover este comando da lista!")) !=
@@ -402,7 +402,7 @@ void TFrmInterpretadorSQLForm::BtnExcluirClick()
 
 void TFrmInterpretadorSQLForm::BtnRelatorioClick()
 {
-    trace("TFrmInterpretadorSQLForm.BtnRelatorioClick", "ISQLFORM");
+    traceInterpretadorsqlForm("TFrmInterpretadorSQLForm.BtnRelatorioClick", "ISQLFORM");
     Grid->setGridTitle(QStringLiteral("Relatório"));
     if (const auto &report = vxinterpretador::gridReport())
         report(Grid);
@@ -410,6 +410,6 @@ void TFrmInterpretadorSQLForm::BtnRelatorioClick()
 
 void TFrmInterpretadorSQLForm::BtnFecharClick()
 {
-    trace("TFrmInterpretadorSQLForm.BtnFecharClick", "ISQLFORM");
+    traceInterpretadorsqlForm("TFrmInterpretadorSQLForm.BtnFecharClick", "ISQLFORM");
     setModalResult(ui::mrCancel);
 }

@@ -19,7 +19,7 @@
 
 namespace {
 
-const QString kTrace = QStringLiteral("LOGFORM");
+const QString kTraceLogForm = QStringLiteral("LOGFORM");
 
 // A text inside single quotes, its own quotes doubled.
 QString quoted(const QString &text)
@@ -154,7 +154,7 @@ TFrmLog::~TFrmLog()
 
 void TFrmLog::FormCreate()
 {
-    TraceExec(QStringLiteral("TFrmLog.FormCreate"), kTrace);
+    TraceExec(QStringLiteral("TFrmLog.FormCreate"), kTraceLogForm);
     Tema->LoadTheme();
     m_log = vxlog::createLogDataSet(false, QString());
     DBGtabela->setDataSet(m_log.get());
@@ -168,7 +168,7 @@ void TFrmLog::showEvent(QShowEvent *event)
 
 void TFrmLog::FormShow()
 {
-    TraceExec(QStringLiteral("TFrmLog.FormShow"), kTrace);
+    TraceExec(QStringLiteral("TFrmLog.FormShow"), kTraceLogForm);
     Tema->ThemeActiveForm(this);
     const QDate today = QDate::currentDate();
     EdtIni->setValue(today.addDays(-3));
@@ -196,7 +196,7 @@ void TFrmLog::FormShow()
 
 void TFrmLog::Pesquisar()
 {
-    TraceExec(QStringLiteral("TFrmLog.Pesquisar"), kTrace);
+    TraceExec(QStringLiteral("TFrmLog.Pesquisar"), kTraceLogForm);
     if (!m_selectKept) {
         m_selectSQL = TVXDBManager::GetDataSetSQL(m_log.get());
         m_selectKept = true;
@@ -233,7 +233,7 @@ void TFrmLog::DBGtabelaCellClick()
 
 void TFrmLog::Excluir(int days)
 {
-    TraceExec(QStringLiteral("TFrmLog.Excluir"), kTrace);
+    TraceExec(QStringLiteral("TFrmLog.Excluir"), kTraceLogForm);
     if (MsgPergunta(QStringLiteral("Limpar Log"), QStringLiteral("Deseja excluir as entradas no LOG com mais de %1 "
                                                                  "dias ?")
                                                       .arg(days)) != ui::mrOk)

@@ -11,7 +11,7 @@
 
 namespace {
 
-void trace(const char *name, const char *code)
+void traceTecladoForm(const char *name, const char *code)
 {
     TraceExec(QString::fromLatin1(name), QString::fromLatin1(code));
 }
@@ -268,19 +268,19 @@ constexpr int kNumKey = 52;
 
 void TeclaPressiona(int vk)
 {
-    trace("TeclaPressiona", "TECFORM132");
+    traceTecladoForm("TeclaPressiona", "TECFORM132");
     keyEvent(vk, true);
 }
 
 void TeclaSolta(int vk)
 {
-    trace("TeclaSolta", "TECFORM137");
+    traceTecladoForm("TeclaSolta", "TECFORM137");
     keyEvent(vk, false);
 }
 
 void TeclaPressionaESolta(int vk)
 {
-    trace("TeclaPressionaESolta", "TECFORM149");
+    traceTecladoForm("TeclaPressionaESolta", "TECFORM149");
     keyEvent(vk, true);
     keyEvent(vk, false);
 }
@@ -290,10 +290,10 @@ void TeclaPressionaESolta(int vk)
 TFrmTeclado::TFrmTeclado(QWidget *owner)
     : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
 {
-    trace("TFrmTeclado.FormCreate", "TECFORM68");
+    traceTecladoForm("TFrmTeclado.FormCreate", "TECFORM68");
     // Clicking a key must leave the focus, the caret and the active window
     // where they are, so the keys reach that control.
-    trace("TFrmTeclado.CreateParams", "TECFORM63");
+    traceTecladoForm("TFrmTeclado.CreateParams", "TECFORM63");
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
     setObjectName(QStringLiteral("FrmTeclado"));
@@ -399,8 +399,8 @@ TVXDetailButton *TFrmTeclado::Key(int vk) const
 
 void TFrmTeclado::PressionaTecla(TVXDetailButton *key)
 {
-    trace("TFrmTeclado.PressionaTecla", "TECFORM63");
-    trace("TeclaTag", "TECFORM130");
+    traceTecladoForm("TFrmTeclado.PressionaTecla", "TECFORM63");
+    traceTecladoForm("TeclaTag", "TECFORM130");
     const int vk = ui::Tag(key);
     if (vk != 16 && vk != 17 && vk != 18)
         TeclaPressionaESolta(vk);
@@ -449,7 +449,7 @@ void TFrmTeclado::releaseModifiers(bool resetLook)
 
 void TFrmTeclado::Tamanho(bool compact)
 {
-    trace("TFrmTeclado.Tamanho", "TECFORM136");
+    traceTecladoForm("TFrmTeclado.Tamanho", "TECFORM136");
     m_compact = compact;
     if (compact) {
         const QRect g = geometry();
@@ -463,7 +463,7 @@ void TFrmTeclado::Tamanho(bool compact)
 
 void TFrmTeclado::BtnMostraEscondeClick()
 {
-    trace("TFrmTeclado.BtnMostraEscondeClick", "TECFORM68");
+    traceTecladoForm("TFrmTeclado.BtnMostraEscondeClick", "TECFORM68");
     Tamanho(width() > PnAtalho->width());
     releaseModifiers(true);
 }

@@ -23,7 +23,7 @@
 
 namespace {
 
-const QString kTrace = QStringLiteral("USUFORMCAD");
+const QString kTraceUsercontrolFormcad = QStringLiteral("USUFORMCAD");
 const QString kBlocksPage = QStringLiteral("BLOQUEAR CAMPOS ESPECÍFICOS");
 
 const TUserControlSettings &S()
@@ -218,7 +218,7 @@ TFrmUsuCadastro::~TFrmUsuCadastro()
 
 void TFrmUsuCadastro::FormCreate()
 {
-    TraceExec(QStringLiteral("TFrmUsuCadastro.FormCreate"), kTrace);
+    TraceExec(QStringLiteral("TFrmUsuCadastro.FormCreate"), kTraceUsercontrolFormcad);
     m_ownPermissions = PermissionText;
     m_ownBlocks = BlocksText;
     PC->setCurrentIndex(0);
@@ -242,7 +242,7 @@ void TFrmUsuCadastro::showEvent(QShowEvent *event)
 
 void TFrmUsuCadastro::FormShow()
 {
-    TraceExec(QStringLiteral("TFrmUsuCadastro.FormShow"), kTrace);
+    TraceExec(QStringLiteral("TFrmUsuCadastro.FormShow"), kTraceUsercontrolFormcad);
     vxusercontrol::centreOnScreen(this);
     Tema->ThemeActiveForm(this);
     vxdb::SqlDataSet &ds = users();
@@ -304,7 +304,7 @@ int TFrmUsuCadastro::currentCode() const
 
 void TFrmUsuCadastro::ShowUser()
 {
-    TraceExec(QStringLiteral("TFrmUsuCadastro.ShowUser"), kTrace);
+    TraceExec(QStringLiteral("TFrmUsuCadastro.ShowUser"), kTraceUsercontrolFormcad);
     LvPermissoes->clear();
     if (users().IsEmpty() && users().State() != vxdb::DataSetState::Insert) {
         EdtNome->clear();
@@ -326,7 +326,7 @@ void TFrmUsuCadastro::ShowUser()
 
 void TFrmUsuCadastro::ShowBlocks()
 {
-    TraceExec(QStringLiteral("TFrmUsuCadastro.ShowBlocks"), kTrace);
+    TraceExec(QStringLiteral("TFrmUsuCadastro.ShowBlocks"), kTraceUsercontrolFormcad);
     m_filling = true;
     LvBloqueios->clear();
     if (CbModulo->currentIndex() >= 0) {
@@ -347,7 +347,7 @@ void TFrmUsuCadastro::CbModuloChange()
 
 void TFrmUsuCadastro::LvBloqueiosClick()
 {
-    TraceExec(QStringLiteral("TFrmUsuCadastro.LvBloqueiosClick"), kTrace);
+    TraceExec(QStringLiteral("TFrmUsuCadastro.LvBloqueiosClick"), kTraceUsercontrolFormcad);
     const QString screen = CbModulo->currentText();
     const QString code = vxusercontrol::blockScreenCode(screen);
     if (code.isEmpty())
@@ -362,7 +362,7 @@ void TFrmUsuCadastro::LvBloqueiosClick()
 
 void TFrmUsuCadastro::BtnAdicionarClick()
 {
-    TraceExec(QStringLiteral("TFrmUsuCadastro.BtnAdicionarClick"), kTrace);
+    TraceExec(QStringLiteral("TFrmUsuCadastro.BtnAdicionarClick"), kTraceUsercontrolFormcad);
     PC->setCurrentIndex(0);
     vxdb::SqlDataSet &ds = users();
     // A new user takes another user's rights only when the administrator says
@@ -400,7 +400,7 @@ void TFrmUsuCadastro::BtnAdicionarClick()
 
 void TFrmUsuCadastro::BtnAlterarClick()
 {
-    TraceExec(QStringLiteral("TFrmUsuCadastro.BtnAlterarClick"), kTrace);
+    TraceExec(QStringLiteral("TFrmUsuCadastro.BtnAlterarClick"), kTraceUsercontrolFormcad);
     vxdb::SqlDataSet &ds = users();
     if (ds.IsEmpty())
         return;
@@ -426,7 +426,7 @@ void TFrmUsuCadastro::BtnAlterarClick()
 
 void TFrmUsuCadastro::BtnSalvarClick()
 {
-    TraceExec(QStringLiteral("TFrmUsuCadastro.BtnSalvarClick"), kTrace);
+    TraceExec(QStringLiteral("TFrmUsuCadastro.BtnSalvarClick"), kTraceUsercontrolFormcad);
     vxdb::SqlDataSet &ds = users();
     // The name typed and not yet left goes to the row first.
     vxdb::Field &name = userField(S().NameField);
@@ -467,7 +467,7 @@ void TFrmUsuCadastro::BtnSalvarClick()
 
 void TFrmUsuCadastro::BtnCancelarClick()
 {
-    TraceExec(QStringLiteral("TFrmUsuCadastro.BtnCancelarClick"), kTrace);
+    TraceExec(QStringLiteral("TFrmUsuCadastro.BtnCancelarClick"), kTraceUsercontrolFormcad);
     users().Cancel();
     setEditMode(false);
     DBEdit1->DataLink()->DataChange();
@@ -476,7 +476,7 @@ void TFrmUsuCadastro::BtnCancelarClick()
 
 void TFrmUsuCadastro::BtnExcluirClick()
 {
-    TraceExec(QStringLiteral("TFrmUsuCadastro.BtnExcluirClick"), kTrace);
+    TraceExec(QStringLiteral("TFrmUsuCadastro.BtnExcluirClick"), kTraceUsercontrolFormcad);
     vxdb::SqlDataSet &ds = users();
     if (ds.IsEmpty())
         return;
@@ -511,7 +511,7 @@ void TFrmUsuCadastro::BtnExcluirClick()
 
 void TFrmUsuCadastro::BtnResetaClick()
 {
-    TraceExec(QStringLiteral("TFrmUsuCadastro.BtnResetaClick"), kTrace);
+    TraceExec(QStringLiteral("TFrmUsuCadastro.BtnResetaClick"), kTraceUsercontrolFormcad);
     if (MsgPergunta(QStringLiteral("Correção de usuário"),
                     QStringLiteral("Deseja resetar as permissões do usuário administrador?\r"
                                    "Utilize esta função quando, após atualizar o programa, perceber que não "

@@ -21,7 +21,7 @@
 
 namespace {
 
-const QString kTrace = QStringLiteral("USUFORMLOGIN");
+const QString kTraceUsercontrolFormlogin = QStringLiteral("USUFORMLOGIN");
 const QString kDefaultSection = QStringLiteral("LOGIN");
 const QString kKeySave = QStringLiteral("SALVAR");
 const QString kKeyUser = QStringLiteral("USUARIO");
@@ -228,7 +228,7 @@ void TFrmUsuLogin::showEvent(QShowEvent *event)
 
 void TFrmUsuLogin::FormShow()
 {
-    TraceExec(QStringLiteral("TFrmUsuLogin.FormShow"), kTrace);
+    TraceExec(QStringLiteral("TFrmUsuLogin.FormShow"), kTraceUsercontrolFormlogin);
     if (SettingsSection.isEmpty())
         SettingsSection = kDefaultSection;
     CkSalvar->setChecked(LoadConfig(SettingsSection, kKeySave, false).toBool());
@@ -247,7 +247,7 @@ void TFrmUsuLogin::changeEvent(QEvent *event)
 
 void TFrmUsuLogin::FormActivate()
 {
-    TraceExec(QStringLiteral("TFrmUsuLogin.FormActivate"), kTrace);
+    TraceExec(QStringLiteral("TFrmUsuLogin.FormActivate"), kTraceUsercontrolFormlogin);
     if (CkSalvar->isChecked())
         EdtUsuario->setText(LoadConfig(SettingsSection, kKeyUser, QString()).toString());
     focusFirstField();
@@ -281,7 +281,7 @@ void TFrmUsuLogin::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 
 void TFrmUsuLogin::BtnTecladoClick()
 {
-    TraceExec(QStringLiteral("TFrmUsuLogin.BtnTecladoClick"), kTrace);
+    TraceExec(QStringLiteral("TFrmUsuLogin.BtnTecladoClick"), kTraceUsercontrolFormlogin);
     vxusercontrol::TouchKeyboardHooks &keyboard = vxusercontrol::touchKeyboard();
     if (keyboard.close)
         keyboard.close();
@@ -299,7 +299,7 @@ void TFrmUsuLogin::done(int result)
 
 void TFrmUsuLogin::FormClose()
 {
-    TraceExec(QStringLiteral("TFrmUsuLogin.FormClose"), kTrace);
+    TraceExec(QStringLiteral("TFrmUsuLogin.FormClose"), kTraceUsercontrolFormlogin);
     if (vxusercontrol::touchKeyboard().close)
         vxusercontrol::touchKeyboard().close();
     if (SettingsSection.isEmpty())

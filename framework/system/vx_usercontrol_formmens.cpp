@@ -21,9 +21,9 @@
 
 namespace {
 
-const QString kTrace = QStringLiteral("USUFORMMENS");
+const QString kTraceUsercontrolFormmens = QStringLiteral("USUFORMMENS");
 
-const TUserControlSettings &S()
+const TUserControlSettings &msgSettings()
 {
     return UserControlSettings;
 }
@@ -33,7 +33,7 @@ const TUserControlSettings &S()
 vxdb::SqlDataSet *messageTable()
 {
     vxdb::SqlDataSet *ds = UserTable();
-    if (!ds || S().MessageField.trimmed().isEmpty() || !ds->FindField(S().MessageField))
+    if (!ds || msgSettings().MessageField.trimmed().isEmpty() || !ds->FindField(msgSettings().MessageField))
         return nullptr;
     return ds;
 }
@@ -45,7 +45,7 @@ QLabel *label(QWidget *parent, const QString &text, const QRect &geometry)
     return l;
 }
 
-TVXButton *formButton(QWidget *parent, const QString &name, const QString &caption, TVXTheme *theme, int left)
+TVXButton *messageButton(QWidget *parent, const QString &name, const QString &caption, TVXTheme *theme, int left)
 {
     auto *b = new TVXButton(parent);
     b->setObjectName(name);
@@ -105,9 +105,9 @@ TFrmUsuMensagem::TFrmUsuMensagem(QWidget *owner) : ui::Form(owner)
                        QRect(8, 350, 624, 44));
     help->setWordWrap(true);
 
-    BtnAdiciona = formButton(this, QStringLiteral("BtnAdiciona"), QStringLiteral("Adiciona F2"), Tema, 286);
-    BtnRemove = formButton(this, QStringLiteral("BtnRemove"), QStringLiteral("Remove F3"), Tema, 404);
-    BtnFechar = formButton(this, QStringLiteral("BtnFechar"), QStringLiteral("Fechar ESC"), Tema, 522);
+    BtnAdiciona = messageButton(this, QStringLiteral("BtnAdiciona"), QStringLiteral("Adiciona F2"), Tema, 286);
+    BtnRemove = messageButton(this, QStringLiteral("BtnRemove"), QStringLiteral("Remove F3"), Tema, 404);
+    BtnFechar = messageButton(this, QStringLiteral("BtnFechar"), QStringLiteral("Fechar ESC"), Tema, 522);
     BtnAdiciona->OnClick = [this] { BtnAdicionaClick(); };
     BtnRemove->OnClick = [this] { BtnRemoveClick(); };
     BtnFechar->setModalResult(ui::mrCancel);
@@ -140,7 +140,7 @@ TFrmUsuMensagem::~TFrmUsuMensagem()
 
 void TFrmUsuMensagem::FormCreate()
 {
-    TraceExec(QStringLiteral("TFrmUsuMensagem.FormCreate"), kTrace);
+    TraceExec(QStringLiteral("TFrmUsuMensagem.FormCreate"), kTraceUsercontrolFormmens);
     Tema->LoadTheme();
     MessageFile = vxusercontrol::MessageFile();
 }
@@ -153,13 +153,13 @@ void TFrmUsuMensagem::showEvent(QShowEvent *event)
 
 void TFrmUsuMensagem::FormShow()
 {
-    TraceExec(QStringLiteral("TFrmUsuMensagem.FormShow"), kTrace);
+    TraceExec(QStringLiteral("TFrmUsuMensagem.FormShow"), kTraceUsercontrolFormmens);
     vxusercontrol::centreOnScreen(this);
     Tema->ThemeActiveForm(this);
     QStringList names;
     if (vxdb::SqlDataSet *ds = UserTable())
         for (ds->First(); !ds->Eof(); ds->Next())
-            names << ds->FieldByName(S().NameField).AsString();
+            names << ds->FieldByName(msgSettings().NameField).AsString();
     std::stable_sort(names.begin(), names.end(),
                      [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     m_filling = true;
@@ -177,7 +177,7 @@ void TFrmUsuMensagem::writeBack()
         return;
     ds->Edit();
     try {
-        ds->FieldByName(S().MessageField).setAsString(ReadStrFile(MessageFile).trimmed());
+        ds->FieldByName(msgSettings().MessageField).setAsString(ReadStrFile(MessageFile).trimmed());
         VXDBManager()->PostDataSet(ds);
     } catch (...) {
         ds->Cancel();
@@ -195,7 +195,7 @@ void TFrmUsuMensagem::loadMemo(const QString &text)
 
 void TFrmUsuMensagem::ChangeIndex(int index)
 {
-    TraceExec(QStringLiteral("TFrmUsuMensagem.ChangeIndex"), kTrace);
+    TraceExec(QStringLiteral("TFrmUsuMensagem.ChangeIndex"), kTraceUsercontrolFormmens);
     vxdb::SqlDataSet *ds = messageTable();
     if (!ds)
         return;
@@ -204,9 +204,9 @@ void TFrmUsuMensagem::ChangeIndex(int index)
     loadMemo(QString());
     if (index < 0 || index >= CbUsuario->count())
         return;
-    if (!ds->Locate(S().NameField, CbUsuario->itemText(index), vxdb::LocateCaseInsensitive))
+    if (!ds->Locate(msgSettings().NameField, CbUsuario->itemText(index), vxdb::LocateCaseInsensitive))
         return;
-    WriteFile(MessageFile, ds->FieldByName(S().MessageField).AsString());
+    WriteFile(MessageFile, ds->FieldByName(msgSettings().MessageField).AsString());
     LbLista->addItems(vxtextfile::splitLines(SessionList(MessageFile)));
     if (LbLista->count() > 0) {
         LbLista->setCurrentRow(0);
@@ -216,7 +216,7 @@ void TFrmUsuMensagem::ChangeIndex(int index)
 
 void TFrmUsuMensagem::ChangeMens(int index)
 {
-    TraceExec(QStringLiteral("TFrmUsuMensagem.ChangeMens"), kTrace);
+    TraceExec(QStringLiteral("TFrmUsuMensagem.ChangeMens"), kTraceUsercontrolFormmens);
     const QString title = LbLista->item(index)->text();
     // Showing a message is not writing it: only the user's typing re-stamps it.
     loadMemo(LoadConfigFile(MessageFile, title, QStringLiteral("MENSAGEM"), QString()).toString());
@@ -239,7 +239,7 @@ void TFrmUsuMensagem::SaveIniMessage()
 
 void TFrmUsuMensagem::BtnAdicionaClick()
 {
-    TraceExec(QStringLiteral("TFrmUsuMensagem.BtnAdicionaClick"), kTrace);
+    TraceExec(QStringLiteral("TFrmUsuMensagem.BtnAdicionaClick"), kTraceUsercontrolFormmens);
     if (!messageTable() || CbUsuario->currentIndex() < 0)
         return;
     QVariant answer;
@@ -260,7 +260,7 @@ void TFrmUsuMensagem::BtnAdicionaClick()
 
 void TFrmUsuMensagem::BtnRemoveClick()
 {
-    TraceExec(QStringLiteral("TFrmUsuMensagem.BtnRemoveClick"), kTrace);
+    TraceExec(QStringLiteral("TFrmUsuMensagem.BtnRemoveClick"), kTraceUsercontrolFormmens);
     if (LbLista->currentRow() < 0) {
         MsgErro(QStringLiteral("Erro"), QStringLiteral("Nenhuma mensagem selecionada, selecione a mensagem na lista "
                                                        "com os títulos, à esquerda !"));

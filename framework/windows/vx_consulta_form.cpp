@@ -17,7 +17,7 @@
 
 namespace {
 
-void trace(const char *name, const char *code)
+void traceConsultaForm(const char *name, const char *code)
 {
     TraceExec(QString::fromUtf8(name), QLatin1String(code));
 }
@@ -36,7 +36,7 @@ QFont arial(int points, bool bold)
 
 TFrmConsulta::TFrmConsulta(QWidget *owner) : ui::Form(owner)
 {
-    trace("TFrmConsulta.FormCreate", "CONSULTAFORM");
+    traceConsultaForm("TFrmConsulta.FormCreate", "CONSULTAFORM");
     setWindowTitle(QStringLiteral("Pesquisar"));
     resize(622, 414);
     setKeyPreview(true);
@@ -111,20 +111,20 @@ TFrmConsulta::~TFrmConsulta()
 void TFrmConsulta::showEvent(QShowEvent *event)
 {
     ui::Form::showEvent(event);
-    trace("TFrmConsulta.FormShow", "CONSULTAFORM");
+    traceConsultaForm("TFrmConsulta.FormShow", "CONSULTAFORM");
     LblBusca->setText(FFieldCaption + QStringLiteral(" (digite e tecle ENTER):"));
     open_dataset(QString::fromLatin1(kNoRow));
 }
 
 void TFrmConsulta::close_dataset()
 {
-    trace("TFrmConsulta.close_dataset", "CONSULTAFORM");
+    traceConsultaForm("TFrmConsulta.close_dataset", "CONSULTAFORM");
     FQuery.reset();
 }
 
 void TFrmConsulta::open_dataset(const QString &text)
 {
-    trace("TFrmConsulta.open_dataset", "CONSULTAFORM");
+    traceConsultaForm("TFrmConsulta.open_dataset", "CONSULTAFORM");
     QString sql = QStringLiteral("SELECT ") + FKeyField + QStringLiteral(", ") + FViewField +
                   QStringLiteral(" FROM ") + FTableName;
     if (!text.isEmpty())
@@ -148,12 +148,12 @@ bool TFrmConsulta::eventFilter(QObject *watched, QEvent *event)
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             if (watched == EdtBusca) {
-                trace("TFrmConsulta.EdtBuscaKeyDown", "CONSULTAFORM");
+                traceConsultaForm("TFrmConsulta.EdtBuscaKeyDown", "CONSULTAFORM");
                 open_dataset(EdtBusca->text());
                 return true;
             }
             if (watched == DBG) {
-                trace("TFrmConsulta.DBGKeyDown", "CONSULTAFORM");
+                traceConsultaForm("TFrmConsulta.DBGKeyDown", "CONSULTAFORM");
                 if (FQuery && !FQuery->IsEmpty())
                     BtnOKClick();
                 return true;
@@ -177,7 +177,7 @@ void TFrmConsulta::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 
 void TFrmConsulta::BtnOKClick()
 {
-    trace("TFrmConsulta.BtnOKClick", "CONSULTAFORM");
+    traceConsultaForm("TFrmConsulta.BtnOKClick", "CONSULTAFORM");
     if (!FQuery || FQuery->IsEmpty()) {
         MsgErro(QStringLiteral("Erro"), QStringLiteral("Nenhum registro selecionado!"));
         return;
@@ -188,7 +188,7 @@ void TFrmConsulta::BtnOKClick()
 
 void TFrmConsulta::BtnCancelarClick()
 {
-    trace("TFrmConsulta.BtnCancelarClick", "CONSULTAFORM");
+    traceConsultaForm("TFrmConsulta.BtnCancelarClick", "CONSULTAFORM");
     FResult = -1;
     setModalResult(ui::mrCancel);
 }

@@ -44,7 +44,7 @@ constexpr int kTagNoTheme = 9999;
 const QColor kReadOnlyColour(0x80, 0x80, 0x80);
 const QColor kRequiredColour(249, 0, 0);
 
-const QString kTrace = QStringLiteral("FORMCAD");
+const QString kTraceFormCad = QStringLiteral("FORMCAD");
 
 QFrame *plainPanel(QWidget *parent, const QString &name)
 {
@@ -198,7 +198,7 @@ TFrmCad::~TFrmCad() = default;
 
 int TFrmCad::CalcFormWidth() const
 {
-    TraceExec(QStringLiteral("TFrmCad.CalcFormWidth"), kTrace);
+    TraceExec(QStringLiteral("TFrmCad.CalcFormWidth"), kTraceFormCad);
     int widest = 0;
     int row = 0;
     if (FormMetric) {
@@ -224,7 +224,7 @@ int TFrmCad::CalcFormWidth() const
 
 int TFrmCad::CalcFormHeight() const
 {
-    TraceExec(QStringLiteral("TFrmCad.CalcFormHeight"), kTrace);
+    TraceExec(QStringLiteral("TFrmCad.CalcFormHeight"), kTraceFormCad);
     int h = RowsHeight + kButtonsHeight + kTitleHeight + kHintHeight + 15;
     if (!PnAbas->isHidden())
         h += kTabsHeight;
@@ -336,7 +336,7 @@ int TFrmCad::FieldIndexOf(const QWidget *widget) const
 
 void TFrmCad::BuildFields()
 {
-    TraceExec(QStringLiteral("TFrmCad.BuildFields"), kTrace);
+    TraceExec(QStringLiteral("TFrmCad.BuildFields"), kTraceFormCad);
     TVXTheme *theme = DataCase ? DataCase->Theme : nullptr;
 
     // 1. Hint line, photo panel, theme and colours.
@@ -519,7 +519,7 @@ void TFrmCad::BuildFields()
 
 void TFrmCad::OpenSubData(int n)
 {
-    TraceExec(QStringLiteral("TFrmCad.OpenSubData"), kTrace);
+    TraceExec(QStringLiteral("TFrmCad.OpenSubData"), kTraceFormCad);
     if (!FormMetric || !DataCase)
         return;
     vxdb::DataSet *master = FormMetric->DataSource;
@@ -588,7 +588,7 @@ void TFrmCad::focusChanged(QWidget *now)
 
 void TFrmCad::enterField(int index)
 {
-    TraceExec(QStringLiteral("TFrmCad.PanelEnter"), kTrace);
+    TraceExec(QStringLiteral("TFrmCad.PanelEnter"), kTraceFormCad);
     ShowFieldHint(index);
     setWindowTitle(QStringLiteral("Cadastro: ") + metric(index)->DataDisplay);
     const int prev = PrevFieldIndex;
@@ -605,7 +605,7 @@ void TFrmCad::leaveField(int index)
 
 void TFrmCad::saveButtonFocused()
 {
-    TraceExec(QStringLiteral("TFrmCad.BtnSalvarEnter"), kTrace);
+    TraceExec(QStringLiteral("TFrmCad.BtnSalvarEnter"), kTraceFormCad);
     const int prev = PrevFieldIndex;
     runCommand(
         [&] { DataCase->SendFieldChange(formId(), fieldId(prev), QString(), fieldName(prev), QString()); });
@@ -686,7 +686,7 @@ QString TFrmCad::FieldHint(int index) const
 
 void TFrmCad::ShowFieldHint(int index)
 {
-    TraceExec(QStringLiteral("TFrmCad.ShowFieldHint"), kTrace);
+    TraceExec(QStringLiteral("TFrmCad.ShowFieldHint"), kTraceFormCad);
     const QString hint = FieldHint(index);
     LblHint->setText(hint);
     if (QLabel *label = FieldLabel(index))
@@ -709,7 +709,7 @@ void TFrmCad::commitFocusedEditor()
 
 void TFrmCad::SaveRecord(bool AddAnotherFlag)
 {
-    TraceExec(QStringLiteral("TFrmCad.SaveRecord"), kTrace);
+    TraceExec(QStringLiteral("TFrmCad.SaveRecord"), kTraceFormCad);
     // 1. The value being edited reaches its field.
     commitFocusedEditor();
     // 2. The application may refuse the save.
@@ -802,19 +802,19 @@ void TFrmCad::SaveRecord(bool AddAnotherFlag)
 
 void TFrmCad::BtnSalvarClick()
 {
-    TraceExec(QStringLiteral("TFrmCad.BtnSalvarClick"), kTrace);
+    TraceExec(QStringLiteral("TFrmCad.BtnSalvarClick"), kTraceFormCad);
     SaveRecord(false);
 }
 
 void TFrmCad::BtnSalvarNovoClick()
 {
-    TraceExec(QStringLiteral("TFrmCad.BtnSalvarNovoClick"), kTrace);
+    TraceExec(QStringLiteral("TFrmCad.BtnSalvarNovoClick"), kTraceFormCad);
     SaveRecord(true);
 }
 
 void TFrmCad::BtnCancelarClick()
 {
-    TraceExec(QStringLiteral("TFrmCad.BtnCancelarClick"), kTrace);
+    TraceExec(QStringLiteral("TFrmCad.BtnCancelarClick"), kTraceFormCad);
     if (SubRecordsChanged)
         return;
     DataCase->SendOperation(this, false, opCancel, formId());
@@ -831,7 +831,7 @@ void TFrmCad::done(int result)
         m_closing = true;
         // FormCloseQuery: a record whose sub-records changed is saved; any
         // other pending change is given up.
-        TraceExec(QStringLiteral("TFrmCad.FormCloseQuery"), kTrace);
+        TraceExec(QStringLiteral("TFrmCad.FormCloseQuery"), kTraceFormCad);
         vxdb::DataSet *ds = FormMetric->DataSource;
         if (SubRecordsChanged && !Saved) {
             runCommand([this] { SaveRecord(false); });
@@ -841,7 +841,7 @@ void TFrmCad::done(int result)
         if (!Saved && ds && ds->Active() &&
             (ds->State() == vxdb::DataSetState::Edit || ds->State() == vxdb::DataSetState::Insert))
             ds->Cancel();
-        TraceExec(QStringLiteral("TFrmCad.FormClose"), kTrace);
+        TraceExec(QStringLiteral("TFrmCad.FormClose"), kTraceFormCad);
         SaveSubGridLayouts();
     }
     ui::Form::done(result);
@@ -866,7 +866,7 @@ void TFrmCad::findFirstControl()
 
 void TFrmCad::showEvent(QShowEvent *event)
 {
-    TraceExec(QStringLiteral("TFrmCad.FormShow"), kTrace);
+    TraceExec(QStringLiteral("TFrmCad.FormShow"), kTraceFormCad);
     ui::Form::showEvent(event);
     m_closing = false;
     if (FormMetric && FormMetric->DataSource && FormMetric->DataSource->ControlsDisabled())
@@ -1015,7 +1015,7 @@ bool TFrmCad::eventFilter(QObject *watched, QEvent *event)
 
 void TFrmCad::OpenMemoEditor(int index)
 {
-    TraceExec(QStringLiteral("TFrmCad.OpenMemoEditor"), kTrace);
+    TraceExec(QStringLiteral("TFrmCad.OpenMemoEditor"), kTraceFormCad);
     TFieldMetric *m = metric(index);
     if (auto *memo = qobject_cast<TDBMemo *>(FieldControl(index)))
         memo->UpdateRecord();
@@ -1032,6 +1032,6 @@ void TFrmCad::OpenMemoEditor(int index)
 
 void TFrmCad::ButtonCadClick(int index)
 {
-    TraceExec(QStringLiteral("TFrmCad.ButtonCadClick"), kTrace);
+    TraceExec(QStringLiteral("TFrmCad.ButtonCadClick"), kTraceFormCad);
     DataCase->SendButtonCad(formId(), fieldId(index), fieldName(index));
 }

@@ -41,7 +41,7 @@
 
 namespace {
 
-const QString kTrace = QStringLiteral("FORMCADSUB");
+const QString kTraceFormCadSub = QStringLiteral("FORMCADSUB");
 constexpr int kSubButtonsHeight = 34;
 constexpr int kAgregHeight = 16;
 constexpr qint64 kMaxImage = 204800;
@@ -213,7 +213,7 @@ void TFrmCad::CreateSubControls()
         connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
                 ui::guarded(this, [this, grid](int section) {
                     ui::callGuarded(this, [&] {
-                        TraceExec(QStringLiteral("TFrmCad.GridViewTitleClick"), kTrace);
+                        TraceExec(QStringLiteral("TFrmCad.GridViewTitleClick"), kTraceFormCadSub);
                         vxcommands::orderGridByColumn(*grid, section, SortField, SortDirection);
                     });
                 }));
@@ -405,7 +405,7 @@ bool TFrmCad::prepareImageMaster()
 
 void TFrmCad::AddSubRecord(int n)
 {
-    TraceExec(QStringLiteral("TFrmCad.AddSubRecord"), kTrace);
+    TraceExec(QStringLiteral("TFrmCad.AddSubRecord"), kTraceFormCadSub);
     const SubForm s = subForm(*this, n);
     TFormMetric *sub = DataCase->GetFormMetric(*s.id);
     DataCase->SendOperation(this, false, opAdd, sub->ID());
@@ -441,7 +441,7 @@ void TFrmCad::AddSubRecord(int n)
 
 void TFrmCad::EditSubRecord(int n)
 {
-    TraceExec(QStringLiteral("TFrmCad.EditSubRecord"), kTrace);
+    TraceExec(QStringLiteral("TFrmCad.EditSubRecord"), kTraceFormCadSub);
     const SubForm s = subForm(*this, n);
     TFormMetric *sub = DataCase->GetFormMetric(*s.id);
     DataCase->SendOperation(this, false, opEdit, sub->ID());
@@ -470,7 +470,7 @@ void TFrmCad::EditSubRecord(int n)
 
 void TFrmCad::DeleteSubRecord(int n)
 {
-    TraceExec(QStringLiteral("TFrmCad.DeleteSubRecord"), kTrace);
+    TraceExec(QStringLiteral("TFrmCad.DeleteSubRecord"), kTraceFormCadSub);
     const SubForm s = subForm(*this, n);
     TFormMetric *sub = DataCase->GetFormMetric(*s.id);
     DataCase->SendOperation(this, false, opDelete, sub->ID());
@@ -549,7 +549,7 @@ void TFrmCad::ShowImages()
 
 void TFrmCad::AddImages(const QStringList &files)
 {
-    TraceExec(QStringLiteral("TFrmCad.AddImages"), kTrace);
+    TraceExec(QStringLiteral("TFrmCad.AddImages"), kTraceFormCadSub);
     vxdb::DataSet *ds = FormMetric->SubImgDatasource;
     if (!ds)
         return;
@@ -812,7 +812,7 @@ int TFrmCad::AddFieldButtons(int index, QWidget *panel)
 
 void TFrmCad::LookupSearch(int index)
 {
-    TraceExec(QStringLiteral("TFrmCad.LookupSearch"), kTrace);
+    TraceExec(QStringLiteral("TFrmCad.LookupSearch"), kTraceFormCadSub);
     const TFieldMetric *m = FormMetric->FieldMetrics[index];
     if (m->ListFormID.isEmpty())
         return;
@@ -830,7 +830,7 @@ void TFrmCad::LookupSearch(int index)
 
 QVariant TFrmCad::OpenLookupRecord(int index, bool edit)
 {
-    TraceExec(QStringLiteral("TFrmCad.OpenLookupRecord"), kTrace);
+    TraceExec(QStringLiteral("TFrmCad.OpenLookupRecord"), kTraceFormCadSub);
     const TFieldMetric *m = FormMetric->FieldMetrics[index];
     if (m->ListFormID.isEmpty())
         return {};
@@ -890,7 +890,7 @@ QVariant TFrmCad::OpenLookupRecord(int index, bool edit)
 
 void TFrmCad::ListButtonClick(int index, int button)
 {
-    TraceExec(QStringLiteral("TFrmCad.ListButtonClick"), kTrace);
+    TraceExec(QStringLiteral("TFrmCad.ListButtonClick"), kTraceFormCadSub);
     const TFieldMetric *m = FormMetric->FieldMetrics[index];
     auto *combo = qobject_cast<TVXComboRadioBox *>(FieldControl(index));
     QStringList items;

@@ -9,7 +9,7 @@
 
 namespace {
 
-void trace(const char *name, const char *code)
+void traceGrafico(const char *name, const char *code)
 {
     TraceExec(QString::fromUtf8(name), QLatin1String(code));
 }
@@ -35,20 +35,20 @@ struct ControlsDisabled
 
 void grafico_start()
 {
-    trace("grafico_start", "GRAF");
+    traceGrafico("grafico_start", "GRAF");
     window() = std::make_unique<TFrmGrafico>();
 }
 
 void grafico_title(const QString &title)
 {
-    trace("grafico_title", "GRAF");
+    traceGrafico("grafico_title", "GRAF");
     if (window())
         window()->setTitle(title);
 }
 
 void grafico_add(const QString &label, double value)
 {
-    trace("grafico_add", "GRAF");
+    traceGrafico("grafico_add", "GRAF");
     if (!window())
         return;
     vxdb::MemDataSet &d = window()->DADOS;
@@ -60,7 +60,7 @@ void grafico_add(const QString &label, double value)
 
 void grafico_show()
 {
-    trace("grafico_show", "GRAF");
+    traceGrafico("grafico_show", "GRAF");
     if (window()) {
         window()->setWindowState(window()->windowState() | Qt::WindowMaximized);
         window()->ShowModal();
@@ -69,14 +69,14 @@ void grafico_show()
 
 void grafico_finish()
 {
-    trace("grafico_finish", "GRAF");
+    traceGrafico("grafico_finish", "GRAF");
     window().reset();
 }
 
 void grafico_dataset(vxdb::DataSet *dataSet, const QString &labelField, const QString &valueField,
                      const QString &title)
 {
-    trace("grafico_dataset", "GRAF");
+    traceGrafico("grafico_dataset", "GRAF");
     ControlsDisabled disabled(*dataSet);
     dataSet->First();
     grafico_start();
@@ -95,6 +95,6 @@ void grafico_dataset(vxdb::DataSet *dataSet, const QString &labelField, const QS
 
 void grafico_metric(const TChartMetric &metric, vxdb::DataSet *dataSet)
 {
-    trace("grafico_metric", "GRAF");
+    traceGrafico("grafico_metric", "GRAF");
     grafico_dataset(dataSet, metric.ChartFieldList, metric.ChartFieldValue, metric.ChartName);
 }

@@ -19,7 +19,7 @@
 
 namespace {
 
-void trace(const char *name, const char *code)
+void traceGraficoForm(const char *name, const char *code)
 {
     TraceExec(QString::fromUtf8(name), QLatin1String(code));
 }
@@ -70,7 +70,7 @@ void writeImage(const QImage &image, const QString &file, const char *format)
 
 TFrmGrafico::TFrmGrafico(QWidget *owner) : ui::Form(owner)
 {
-    trace("TFrmGrafico.FormCreate", "GRAFFORM");
+    traceGraficoForm("TFrmGrafico.FormCreate", "GRAFFORM");
     setKeyPreview(true);
     setFont(QFont(QStringLiteral("Arial"), 12));
     resize(1024, 700);
@@ -119,17 +119,17 @@ TFrmGrafico::TFrmGrafico(QWidget *owner) : ui::Form(owner)
     layout->addWidget(Panel2);
 
     connect(CbGrafico, &QComboBox::activated, this, ui::guarded(this, [this](int index) {
-                trace("TFrmGrafico.CbGraficoChange", "GRAFFORM");
+                traceGraficoForm("TFrmGrafico.CbGraficoChange", "GRAFFORM");
                 GRAF->setKind(static_cast<vxchart::SeriesKind>(index));
             }));
     connect(CbPagina, &QComboBox::activated, this, ui::guarded(this, [this](int index) {
-                trace("TFrmGrafico.CbPaginaChange", "GRAFFORM");
+                traceGraficoForm("TFrmGrafico.CbPaginaChange", "GRAFFORM");
                 GRAF->setPage(index + 1);
             }));
     BtnImprimir->OnClick = [this] { BtnImprimirClick(); };
     BtnSalvar->OnClick = [this] { BtnSalvarClick(); };
     BtnFechar->OnClick = [this] {
-        trace("TFrmGrafico.BtnFecharClick", "GRAFFORM");
+        traceGraficoForm("TFrmGrafico.BtnFecharClick", "GRAFFORM");
         setModalResult(ui::mrCancel);
     };
 }
@@ -151,7 +151,7 @@ void TFrmGrafico::showEvent(QShowEvent *event)
 
 void TFrmGrafico::FormShow()
 {
-    trace("TFrmGrafico.FormShow", "GRAFFORM");
+    traceGraficoForm("TFrmGrafico.FormShow", "GRAFFORM");
     Tema->LoadTheme();
     // The chart reads its table afresh each time the window comes up.
     QList<vxchart::Point> points;
@@ -186,7 +186,7 @@ void TFrmGrafico::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 
 void TFrmGrafico::BtnImprimirClick()
 {
-    trace("TFrmGrafico.BtnImprimirClick", "GRAFFORM");
+    traceGraficoForm("TFrmGrafico.BtnImprimirClick", "GRAFFORM");
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog PTR(&printer, this);
     if (ui::execModal(PTR) != QDialog::Accepted)
@@ -204,7 +204,7 @@ QString TFrmGrafico::SaveFilter()
 
 void TFrmGrafico::BtnSalvarClick()
 {
-    trace("TFrmGrafico.BtnSalvarClick", "GRAFFORM");
+    traceGraficoForm("TFrmGrafico.BtnSalvarClick", "GRAFFORM");
     QFileDialog Salva(this);
     Salva.setAcceptMode(QFileDialog::AcceptSave);
     Salva.setFileMode(QFileDialog::AnyFile);
@@ -221,7 +221,7 @@ void TFrmGrafico::BtnSalvarClick()
 
 QStringList TFrmGrafico::SavePages(const QString &fileName)
 {
-    trace("TFrmGrafico.SavePages", "GRAFFORM");
+    traceGraficoForm("TFrmGrafico.SavePages", "GRAFFORM");
     QString name = fileName;
     const int pages = GRAF->PageCount();
     if (pages >= 2)

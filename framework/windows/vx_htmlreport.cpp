@@ -35,7 +35,7 @@ State &st()
     return s;
 }
 
-void trace(const char *name, int line)
+void traceHtmlreport(const char *name, int line)
 {
     TraceExec(QLatin1String(name), QStringLiteral("HTMLREPORT") + QString::number(line));
 }
@@ -135,7 +135,7 @@ QString GetAlign(THTMAlign alignment)
 
 void HTM_START(const QString &title, bool withLines)
 {
-    trace("HTM_START", 100);
+    traceHtmlreport("HTM_START", 100);
     st().lines = std::make_unique<QStringList>();
     const QString border =
         withLines ? QStringLiteral("border:1px solid #000000;") : QStringLiteral("border:0px;");
@@ -165,7 +165,7 @@ void HTM_START(const QString &title, bool withLines)
 
 void HTM_SET_COLUMCOUNT(int n)
 {
-    trace("HTM_SET_COLUMCOUNT", 140);
+    traceHtmlreport("HTM_SET_COLUMCOUNT", 140);
     State &s = st();
     s.columns = std::max(0, n);
     s.totals = QList<double>(s.columns, 0.0);
@@ -186,32 +186,32 @@ template <class T> void copyInto(QList<T> &target, const QList<T> &source)
 
 void HTM_SET_CONTAB(const QList<THTMAgreg> &aggregations)
 {
-    trace("HTM_SET_CONTAB", 160);
+    traceHtmlreport("HTM_SET_CONTAB", 160);
     copyInto(st().agregs, aggregations);
 }
 
 void HTM_SET_ALIGN(const QList<THTMAlign> &alignments)
 {
-    trace("HTM_SET_ALIGN", 170);
+    traceHtmlreport("HTM_SET_ALIGN", 170);
     copyInto(st().aligns, alignments);
 }
 
 void HTM_SET_FORMAT(const QList<THTMControl> &formats)
 {
-    trace("HTM_SET_FORMAT", 180);
+    traceHtmlreport("HTM_SET_FORMAT", 180);
     copyInto(st().formats, formats);
 }
 
 void HTM_SET_MASK(const QStringList &masks)
 {
-    trace("HTM_SET_MASK", 190);
+    traceHtmlreport("HTM_SET_MASK", 190);
     copyInto(st().masks, masks);
 }
 
 void HTM_CAB(const QString &logo, const QString &title, const QString &condition, const QString &line1,
              const QString &line2, const QString &line3, const QString &line4)
 {
-    trace("HTM_CAB", 200);
+    traceHtmlreport("HTM_CAB", 200);
     using vxhtmlreport::escape;
     const QString deep = tabs(3, 12);
     put(blanks(4), QStringLiteral("<thead><tr>"));
@@ -250,7 +250,7 @@ void HTM_CAB(const QString &logo, const QString &title, const QString &condition
 
 void HTM_COL(const QStringList &captions, const QList<int> &widths, const QList<THTMAlign> &alignments)
 {
-    trace("HTM_COL", 250);
+    traceHtmlreport("HTM_COL", 250);
     put(tabs(1, 3), QStringLiteral("<tr>"));
     for (qsizetype i = 0; i < captions.size(); ++i)
         put(blanks(6), QStringLiteral("<td width=") +
@@ -266,7 +266,7 @@ void HTM_COL(const QStringList &captions, const QList<int> &widths, const QList<
 
 void HTM_ROW(const QStringList &texts, const QList<THTMAlign> &alignments, const QVariantList &values)
 {
-    trace("HTM_ROW", 270);
+    traceHtmlreport("HTM_ROW", 270);
     State &s = st();
     put(tabs(1, 3), QStringLiteral("<tr>"));
     for (qsizetype i = 0; i < texts.size(); ++i) {
@@ -305,7 +305,7 @@ void HTM_ROW(const QStringList &texts, const QList<THTMAlign> &alignments, const
 
 void HTM_ROW_LINE(const QString &text)
 {
-    trace("HTM_ROW_LINE", 310);
+    traceHtmlreport("HTM_ROW_LINE", 310);
     put(tabs(1, 3), QStringLiteral("<tr>"));
     put(blanks(6), QStringLiteral("<td colspan=") + quoted(QString::number(st().columns)) +
                        QStringLiteral(">") + vxhtmlreport::escape(text) + QStringLiteral("</td>"));
@@ -314,7 +314,7 @@ void HTM_ROW_LINE(const QString &text)
 
 void HTM_TOT()
 {
-    trace("HTM_TOT", 320);
+    traceHtmlreport("HTM_TOT", 320);
     State &s = st();
     for (int i = 0; i < s.columns; ++i)
         if (s.agregs[i] == dhMedia && s.rowCount != 0)
@@ -335,7 +335,7 @@ void HTM_TOT()
 
 void HTM_END(const QString &fileName)
 {
-    trace("HTM_END", 350);
+    traceHtmlreport("HTM_END", 350);
     State &s = st();
     put(tabs(1, 3), QStringLiteral("</tbody>"));
     put(blanks(2), QStringLiteral("</table>"));
@@ -348,7 +348,7 @@ void HTM_END(const QString &fileName)
 
 bool HTM_END_PREVIEW()
 {
-    trace("HTM_END_PREVIEW", 370);
+    traceHtmlreport("HTM_END_PREVIEW", 370);
     const QString file = DialogSaveFile(QStringLiteral("htm"), QStringLiteral("Página html"), QString());
     if (file.isEmpty()) {
         st().lines.reset();

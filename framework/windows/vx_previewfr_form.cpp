@@ -31,7 +31,7 @@ namespace {
 
 const QString kTag = QStringLiteral("PREVFRFORM");
 
-void trace(const char *method, int line)
+void tracePreviewfrForm(const char *method, int line)
 {
     TraceExec(QStringLiteral("TFrmPreviewFR.") + QLatin1String(method), kTag + QString::number(line));
 }
@@ -151,7 +151,7 @@ TFrmPreviewFR::~TFrmPreviewFR() = default;
 
 void TFrmPreviewFR::FormCreate()
 {
-    trace("FormCreate", 150);
+    tracePreviewfrForm("FormCreate", 150);
     setObjectName(QStringLiteral("FrmPreviewFR"));
     setWindowTitle(QStringLiteral("Pré-visualizar"));
     setWindowState(Qt::WindowMaximized);
@@ -296,7 +296,7 @@ void TFrmPreviewFR::FormCreate()
 
 void TFrmPreviewFR::FormShow()
 {
-    trace("FormShow", 290);
+    tracePreviewfrForm("FormShow", 290);
     if (QScreen *s = screen())
         setGeometry(s->availableGeometry());
     CbZoom->setCurrentText(QStringLiteral("100%"));
@@ -311,7 +311,7 @@ void TFrmPreviewFR::showEvent(QShowEvent *event)
 
 void TFrmPreviewFR::FormClose()
 {
-    trace("FormClose", 310);
+    tracePreviewfrForm("FormClose", 310);
     SaveConfig(QStringLiteral("PREVIEW"), QStringLiteral("PAPEL"), CbPapel->currentText());
 }
 
@@ -326,7 +326,7 @@ void TFrmPreviewFR::done(int result)
 
 void TFrmPreviewFR::Visualizar(vxreport::Report &report)
 {
-    trace("Visualizar", 330);
+    tracePreviewfrForm("Visualizar", 330);
     HoraInicio = QTime::currentTime();
     m_report = &report;
     if (!AplicaConfig())
@@ -350,7 +350,7 @@ void TFrmPreviewFR::prepare()
 
 bool TFrmPreviewFR::AplicaConfig()
 {
-    trace("AplicaConfig", 360);
+    tracePreviewfrForm("AplicaConfig", 360);
     if (vxpreview::installedPrinters().isEmpty()) {
         MsgErro(QStringLiteral("Sem Impressora"),
                 QStringLiteral("Não existem impressoras instaladas para imprimir !"));
@@ -371,7 +371,7 @@ bool TFrmPreviewFR::AplicaConfig()
 
 void TFrmPreviewFR::Atualizar()
 {
-    trace("Atualizar", 390);
+    tracePreviewfrForm("Atualizar", 390);
     PnNumPagina->setCaption(
         QStringLiteral("Pág %1 de %2").arg(PnPrev->PageNumber()).arg(PnPrev->PageCount()));
     const double secs = HoraInicio.isValid() && HoraFim.isValid() ? HoraInicio.msecsTo(HoraFim) / 1000.0 : 0;
@@ -381,7 +381,7 @@ void TFrmPreviewFR::Atualizar()
 
 void TFrmPreviewFR::ZoomChange()
 {
-    trace("ZoomChange", 400);
+    tracePreviewfrForm("ZoomChange", 400);
     QString text = CbZoom->currentText();
     text.remove(QLatin1Char('%'));
     bool ok = false;
@@ -392,13 +392,13 @@ void TFrmPreviewFR::ZoomChange()
 
 void TFrmPreviewFR::CbZoomChange()
 {
-    trace("CbZoomChange", 410);
+    tracePreviewfrForm("CbZoomChange", 410);
     ZoomChange();
 }
 
 void TFrmPreviewFR::CbPapelChange()
 {
-    trace("CbPapelChange", 420);
+    tracePreviewfrForm("CbPapelChange", 420);
     if (!m_report)
         return;
     const int page = PnPrev->PageNumber();
@@ -410,47 +410,47 @@ void TFrmPreviewFR::CbPapelChange()
 
 void TFrmPreviewFR::act_primeiraExecute()
 {
-    trace("act_primeiraExecute", 440);
+    tracePreviewfrForm("act_primeiraExecute", 440);
     PnPrev->setPageNumber(1);
     Atualizar();
 }
 
 void TFrmPreviewFR::act_anteriorExecute()
 {
-    trace("act_anteriorExecute", 450);
+    tracePreviewfrForm("act_anteriorExecute", 450);
     PnPrev->setPageNumber(PnPrev->PageNumber() - 1);
     Atualizar();
 }
 
 void TFrmPreviewFR::act_proximaExecute()
 {
-    trace("act_proximaExecute", 460);
+    tracePreviewfrForm("act_proximaExecute", 460);
     PnPrev->setPageNumber(PnPrev->PageNumber() + 1);
     Atualizar();
 }
 
 void TFrmPreviewFR::act_ultimaExecute()
 {
-    trace("act_ultimaExecute", 470);
+    tracePreviewfrForm("act_ultimaExecute", 470);
     PnPrev->setPageNumber(PnPrev->PageCount());
     Atualizar();
 }
 
 void TFrmPreviewFR::act_maiorExecute()
 {
-    trace("act_maiorExecute", 480);
+    tracePreviewfrForm("act_maiorExecute", 480);
     PnPrev->ZoomToPageWidth();
 }
 
 void TFrmPreviewFR::act_menorExecute()
 {
-    trace("act_menorExecute", 490);
+    tracePreviewfrForm("act_menorExecute", 490);
     PnPrev->ZoomToFullPage();
 }
 
 void TFrmPreviewFR::act_imprimirExecute()
 {
-    trace("act_imprimirExecute", 500);
+    tracePreviewfrForm("act_imprimirExecute", 500);
     CbZoom->setCurrentText(QStringLiteral("100%"));
     ZoomChange();
     m_report->title = QStringLiteral("Relatório");
@@ -529,7 +529,7 @@ QImage TFrmPreviewFR::twoCopiesSheet()
 
 void TFrmPreviewFR::act_imp2viasExecute()
 {
-    trace("act_imp2viasExecute", 590);
+    tracePreviewfrForm("act_imp2viasExecute", 590);
     const QImage sheet = twoCopiesSheet();
     if (sheet.isNull())
         return;
@@ -560,7 +560,7 @@ void TFrmPreviewFR::act_imp2viasExecute()
 
 void TFrmPreviewFR::act_emailExecute()
 {
-    trace("act_emailExecute", 630);
+    tracePreviewfrForm("act_emailExecute", 630);
     if (!EnviarAnexoForm)
         return;
     const QString file = vxpreview::emailFile();
@@ -571,7 +571,7 @@ void TFrmPreviewFR::act_emailExecute()
 
 void TFrmPreviewFR::act_salvarExecute()
 {
-    trace("act_salvarExecute", 640);
+    tracePreviewfrForm("act_salvarExecute", 640);
     QFileDialog dialog(this);
     dialog.setWindowTitle(QStringLiteral("Salvar"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -587,7 +587,7 @@ void TFrmPreviewFR::act_salvarExecute()
 
 void TFrmPreviewFR::act_fecharExecute()
 {
-    trace("act_fecharExecute", 660);
+    tracePreviewfrForm("act_fecharExecute", 660);
     setModalResult(ui::mrCancel);
     close();
 }

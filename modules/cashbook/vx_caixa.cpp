@@ -14,15 +14,15 @@
 
 namespace {
 
-const QString kTrace = QStringLiteral("VX_CAIXA");
+const QString kTraceCaixa = QStringLiteral("VX_CAIXA");
 
 TVXCaiConfig g_config;
 std::unique_ptr<vxdb::SqlDataSet> g_dataSet;
 int g_savepointDepth = 0;
 
-QString trace(int line)
+QString traceCaixa(int line)
 {
-    return kTrace + QString::number(line);
+    return kTraceCaixa + QString::number(line);
 }
 
 bool configurado(const QString &nome)
@@ -130,7 +130,7 @@ void gravarComoUm(const std::function<void()> &trabalho)
 
 void caixa_configurar(const TVXCaiConfig &config)
 {
-    TraceExec(QStringLiteral("caixa_configurar"), trace(1));
+    TraceExec(QStringLiteral("caixa_configurar"), traceCaixa(1));
     // Every name goes into statements as it is: only plain identifiers pass.
     const QString *nomes[] = {
         &config.Codigo,      &config.Data,      &config.Vencimento,    &config.Pagamento,
@@ -230,7 +230,7 @@ void abrir(const QString &filtro, const std::function<void(vxdb::SqlDataSet &)> 
 
 void caixa_opendataset(const QString &filtro)
 {
-    TraceExec(QStringLiteral("caixa_opendataset"), trace(2));
+    TraceExec(QStringLiteral("caixa_opendataset"), traceCaixa(2));
     if (g_dataSet)
         return;
     abrir(filtro, nullptr);
@@ -238,7 +238,7 @@ void caixa_opendataset(const QString &filtro)
 
 void caixa_opendataset(int codigo)
 {
-    TraceExec(QStringLiteral("caixa_opendataset"), trace(3));
+    TraceExec(QStringLiteral("caixa_opendataset"), traceCaixa(3));
     if (g_dataSet)
         return;
     abrir(vxcaixa::filtroRegistro(), [codigo](vxdb::SqlDataSet &ds) {
@@ -248,13 +248,13 @@ void caixa_opendataset(int codigo)
 
 void caixa_closedataset()
 {
-    TraceExec(QStringLiteral("caixa_closedataset"), trace(4));
+    TraceExec(QStringLiteral("caixa_closedataset"), traceCaixa(4));
     g_dataSet.reset();
 }
 
 int caixa_getfieldsize(const QString &campo)
 {
-    TraceExec(QStringLiteral("caixa_getfieldsize"), trace(5));
+    TraceExec(QStringLiteral("caixa_getfieldsize"), traceCaixa(5));
     const bool abriu = !g_dataSet;
     if (abriu)
         caixa_opendataset(vxcaixa::filtroVazio());
@@ -275,7 +275,7 @@ QString TrimValue(const QString &texto, const vxdb::Field &campo)
 
 void caixa_lancarvalor(const TVXCaiRegistro &r)
 {
-    TraceExec(QStringLiteral("caixa_lancarvalor"), trace(6));
+    TraceExec(QStringLiteral("caixa_lancarvalor"), traceCaixa(6));
     const rtl::Currency credito = vxcaixa::centavos(r.Credito);
     const rtl::Currency debito = vxcaixa::centavos(r.Debito);
     if (credito - debito == rtl::Currency())
@@ -340,7 +340,7 @@ void caixa_lancarvalordet(const QString &Plano, const QString &Forma, const QStr
                           const QString &Historico, const QString &Documento, const QString &ID,
                           rtl::Currency Credito, rtl::Currency Debito, int Cliente)
 {
-    TraceExec(QStringLiteral("caixa_lancarvalordet"), trace(7));
+    TraceExec(QStringLiteral("caixa_lancarvalordet"), traceCaixa(7));
     TVXCaiRegistro r;
     r.Plano = Plano;
     r.Forma = Forma;
@@ -360,7 +360,7 @@ void caixa_lancarvalordet(const QString &Plano, const QString &Forma, const QStr
 
 void caixa_lancar(const TVXCaiLancar &l)
 {
-    TraceExec(QStringLiteral("caixa_lancar"), trace(8));
+    TraceExec(QStringLiteral("caixa_lancar"), traceCaixa(8));
     const bool abriu = !g_dataSet;
     if (abriu)
         caixa_opendataset(vxcaixa::filtroVazio());
@@ -390,7 +390,7 @@ void caixa_lancar(const TVXCaiLancar &l)
 
 void caixa_lancarmultipagtocredito(const TVXCaiMultiPagto &p)
 {
-    TraceExec(QStringLiteral("caixa_lancarmultipagtocredito"), trace(9));
+    TraceExec(QStringLiteral("caixa_lancarmultipagtocredito"), traceCaixa(9));
     const bool abriu = !g_dataSet;
     if (abriu)
         caixa_opendataset(vxcaixa::filtroVazio());
@@ -492,7 +492,7 @@ void caixa_lancarmultipagtocredito(const TVXCaiMultiPagto &p)
 
 void caixa_deleteid(const QString &id)
 {
-    TraceExec(QStringLiteral("caixa_deleteid"), trace(10));
+    TraceExec(QStringLiteral("caixa_deleteid"), traceCaixa(10));
     const TVXCaiConfig &c = g_config;
     vxdb::Transaction &t = transacao();
     TVXDBManager *m = VXDBManager();
@@ -508,7 +508,7 @@ void caixa_deleteid(const QString &id)
 
 void caixa_corrigefiado(int codigo)
 {
-    TraceExec(QStringLiteral("caixa_corrigefiado"), trace(11));
+    TraceExec(QStringLiteral("caixa_corrigefiado"), traceCaixa(11));
     const TVXCaiConfig &c = g_config;
     if (!configurado(c.Fiado) || codigo == 0)
         return;
@@ -564,7 +564,7 @@ void pagamentoParcial(int codigo, const QDate &data, bool fixa)
 
 void caixa_multiplicar(int codigo)
 {
-    TraceExec(QStringLiteral("caixa_multiplicar"), trace(12));
+    TraceExec(QStringLiteral("caixa_multiplicar"), traceCaixa(12));
     if (semConta(codigo))
         return;
     caixa_opendataset(codigo);
@@ -577,7 +577,7 @@ void caixa_multiplicar(int codigo)
 
 void caixa_transferencia()
 {
-    TraceExec(QStringLiteral("caixa_transferencia"), trace(13));
+    TraceExec(QStringLiteral("caixa_transferencia"), traceCaixa(13));
     vxcaixa::PrimeiroCodigo = 0;
     vxcaixa::UltimoCodigo = 0;
     caixa_opendataset(vxcaixa::filtroVazio());
@@ -587,7 +587,7 @@ void caixa_transferencia()
 
 void caixa_mensalidade()
 {
-    TraceExec(QStringLiteral("caixa_mensalidade"), trace(14));
+    TraceExec(QStringLiteral("caixa_mensalidade"), traceCaixa(14));
     vxcaixa::PrimeiroCodigo = 0;
     vxcaixa::UltimoCodigo = 0;
     caixa_opendataset(vxcaixa::filtroVazio());
@@ -597,18 +597,18 @@ void caixa_mensalidade()
 
 void caixa_estatisticas()
 {
-    TraceExec(QStringLiteral("caixa_estatisticas"), trace(15));
+    TraceExec(QStringLiteral("caixa_estatisticas"), traceCaixa(15));
     mostrar(vxcaixa::dialogos().Estatisticas);
 }
 
 void caixa_pagamentoparcial(int codigo)
 {
-    TraceExec(QStringLiteral("caixa_pagamentoparcial"), trace(16));
+    TraceExec(QStringLiteral("caixa_pagamentoparcial"), traceCaixa(16));
     pagamentoParcial(codigo, rtl::Date(), false);
 }
 
 void caixa_pagamentoparcial(int codigo, const QDate &pagamento)
 {
-    TraceExec(QStringLiteral("caixa_pagamentoparcial"), trace(17));
+    TraceExec(QStringLiteral("caixa_pagamentoparcial"), traceCaixa(17));
     pagamentoParcial(codigo, pagamento, true);
 }

@@ -39,7 +39,7 @@
 
 namespace {
 
-const QString kTrace = QStringLiteral("VX_CAIXA_FORMPARCELAS");
+const QString kTraceCaixaFormparcelas = QStringLiteral("VX_CAIXA_FORMPARCELAS");
 const QString kSecao = QStringLiteral("FINANC_LANCA");
 const QString kMascaraVazia = QStringLiteral("  /  /    ");
 
@@ -390,7 +390,7 @@ TVXButton *botao(QWidget *parent, TVXTheme *tema, const QString &nome, const QSt
 
 TFrmCaixaParcelas::TFrmCaixaParcelas(QWidget *owner) : ui::Form(owner)
 {
-    TraceExec(QStringLiteral("TFrmCaixaParcelas.Create"), kTrace + QStringLiteral("1"));
+    TraceExec(QStringLiteral("TFrmCaixaParcelas.Create"), kTraceCaixaFormparcelas + QStringLiteral("1"));
     setObjectName(QStringLiteral("FrmCaixaParcelas"));
     setWindowTitle(QStringLiteral("Lançamento Financeiro"));
     setKeyPreview(true);
@@ -698,7 +698,7 @@ void TFrmCaixaParcelas::UpdateLabels(rtl::Currency mudanca)
 void TFrmCaixaParcelas::Dividir(int parcelas, int diasPrimeira, int intervalo, int tipoJuros, double aliquota,
                                 double desconto, const QString &conta, const QString &forma, bool entrada)
 {
-    TraceExec(QStringLiteral("TFrmCaixaParcelas.Dividir"), kTrace + QStringLiteral("2"));
+    TraceExec(QStringLiteral("TFrmCaixaParcelas.Dividir"), kTraceCaixaFormparcelas + QStringLiteral("2"));
     if (parcelas < 1)
         return;
     if (!GravarLinha())
@@ -763,7 +763,7 @@ void TFrmCaixaParcelas::Dividir(int parcelas, int diasPrimeira, int intervalo, i
 
 void TFrmCaixaParcelas::AtualizaData(int item)
 {
-    TraceExec(QStringLiteral("TFrmCaixaParcelas.AtualizaData"), kTrace + QStringLiteral("3"));
+    TraceExec(QStringLiteral("TFrmCaixaParcelas.AtualizaData"), kTraceCaixaFormparcelas + QStringLiteral("3"));
     if (item < 0 || item >= static_cast<int>(std::size(kItensData)) || TBParcelas.IsEmpty())
         return;
     static_cast<TCaixaParcelasGrid *>(DBGParcelas)->concluirEdicao();
@@ -866,7 +866,7 @@ void TFrmCaixaParcelas::showEvent(QShowEvent *event)
 
 void TFrmCaixaParcelas::FormShow()
 {
-    TraceExec(QStringLiteral("TFrmCaixaParcelas.FormShow"), kTrace + QStringLiteral("4"));
+    TraceExec(QStringLiteral("TFrmCaixaParcelas.FormShow"), kTraceCaixaFormparcelas + QStringLiteral("4"));
     PnTitulo->setCaption(windowTitle());
     Tema->ThemeActiveForm(this);
     BtnFechar->setEnabled(!Obrigatorio);
@@ -948,7 +948,7 @@ void TFrmCaixaParcelas::CancelarDivisao()
 
 void TFrmCaixaParcelas::DividirPainel()
 {
-    TraceExec(QStringLiteral("TFrmCaixaParcelas.DividirPainel"), kTrace + QStringLiteral("5"));
+    TraceExec(QStringLiteral("TFrmCaixaParcelas.DividirPainel"), kTraceCaixaFormparcelas + QStringLiteral("5"));
     EdtParcelas->interpretText();
     EdtPrimeira->interpretText();
     EdtIntervalo->interpretText();
@@ -966,7 +966,7 @@ void TFrmCaixaParcelas::DividirPainel()
 
 void TFrmCaixaParcelas::Finalizar()
 {
-    TraceExec(QStringLiteral("TFrmCaixaParcelas.Finalizar"), kTrace + QStringLiteral("6"));
+    TraceExec(QStringLiteral("TFrmCaixaParcelas.Finalizar"), kTraceCaixaFormparcelas + QStringLiteral("6"));
     static_cast<TCaixaParcelasGrid *>(DBGParcelas)->concluirEdicao();
     if (!GravarLinha())
         TBParcelas.Cancel();
