@@ -539,6 +539,17 @@ void mostrar(const std::function<void()> &dialogo)
         naoDisponivel();
 }
 
+// The openers whose dialog works on a new entry: the shared dataset opened
+// empty, closed on every way out.
+void mostrarSemLancamento(const std::function<void()> &dialogo)
+{
+    vxcaixa::PrimeiroCodigo = 0;
+    vxcaixa::UltimoCodigo = 0;
+    caixa_opendataset(vxcaixa::filtroVazio());
+    auto fechar = qScopeGuard([] { caixa_closedataset(); });
+    mostrar(dialogo);
+}
+
 void pagamentoParcial(int codigo, const QDate &data, bool fixa)
 {
     if (semConta(codigo))
@@ -578,21 +589,13 @@ void caixa_multiplicar(int codigo)
 void caixa_transferencia()
 {
     TraceExec(QStringLiteral("caixa_transferencia"), traceCaixa(13));
-    vxcaixa::PrimeiroCodigo = 0;
-    vxcaixa::UltimoCodigo = 0;
-    caixa_opendataset(vxcaixa::filtroVazio());
-    auto fechar = qScopeGuard([] { caixa_closedataset(); });
-    mostrar(vxcaixa::dialogos().Transferencia);
+    mostrarSemLancamento(vxcaixa::dialogos().Transferencia);
 }
 
 void caixa_mensalidade()
 {
     TraceExec(QStringLiteral("caixa_mensalidade"), traceCaixa(14));
-    vxcaixa::PrimeiroCodigo = 0;
-    vxcaixa::UltimoCodigo = 0;
-    caixa_opendataset(vxcaixa::filtroVazio());
-    auto fechar = qScopeGuard([] { caixa_closedataset(); });
-    mostrar(vxcaixa::dialogos().Mensalidade);
+    mostrarSemLancamento(vxcaixa::dialogos().Mensalidade);
 }
 
 void caixa_estatisticas()
