@@ -554,3 +554,41 @@ TEST_F(CaixaTest, MonthlyCustomerFromTheSearchDialog)
     EXPECT_EQ(f.Cliente(), 3);
     EXPECT_EQ(f.LkCliente->DisplayText(), QStringLiteral("FORNECEDOR LTDA")) << "the lookup shows the name";
 }
+
+TEST_F(CaixaTest, F2RunsTheMainButtonAndEscCloses)
+{
+    const int codigo = aberta(100, 0);
+    caixa_opendataset(codigo);
+    TFrmCaixaTransf transf;
+    TFrmCaixaDividir dividir;
+    TFrmCaixaMensal mensal;
+    TFrmCaixaPagamento pagamento;
+    const struct
+    {
+        QDialog *dialogo;
+        QWidget *campo;
+        const char *titulo;
+        const char *primeira; // what F2 shows first
+    } casos[] = {
+        {&transf, transf.EdtValor, "Erro", "A conta de origem não foi informada !"},
+        {&dividir, dividir.EdtIntervalo, "Erro", "Informe o número de parcelas !"},
+        {&mensal, mensal.EdtValor, "Erro", "Informe o valor!"},
+        {&pagamento, pagamento.EdtValor, "Pagamento", "Deseja efetuar o pagamento ?"},
+    };
+    for (const auto &c : casos) {
+        ui::ModalAnswers answers;
+        QString visto;
+        answers.add(QString::fromUtf8(c.titulo), [&](QDialog &d) {
+            visto = mensagem(d);
+            return ui::mrCancel;
+        });
+        c.dialogo->show();
+        QCoreApplication::processEvents();
+        c.campo->setFocus();
+        QTest::keyClick(c.campo, Qt::Key_F2);
+        EXPECT_EQ(visto, QString::fromUtf8(c.primeira));
+        QTest::keyClick(c.campo, Qt::Key_Escape);
+        EXPECT_FALSE(c.dialogo->isVisible()) << c.primeira;
+    }
+    EXPECT_EQ(contagem(), 1);
+}
