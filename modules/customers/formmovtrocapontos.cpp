@@ -77,11 +77,13 @@ TFrmMovTrocaPontos::TFrmMovTrocaPontos(QWidget *owner) : ui::Form(owner)
     LblDisponiveis = new QLabel(this);
     LblDisponiveis->setObjectName(QStringLiteral("LblDisponiveis"));
     LblDisponiveis->setFont(fonteTrocaPontos(15, true));
+    LblDisponiveis->setMinimumWidth(210);
     rodape->addWidget(LblDisponiveis);
     rodape->addSpacing(30);
     LblTroca = new QLabel(this);
     LblTroca->setObjectName(QStringLiteral("LblTroca"));
     LblTroca->setFont(fonteTrocaPontos(15, true));
+    LblTroca->setMinimumWidth(210);
     rodape->addWidget(LblTroca);
     rodape->addStretch();
     auto botao = [this](const QString &nome, const QString &texto) {

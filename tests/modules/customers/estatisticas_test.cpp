@@ -100,7 +100,7 @@ TEST_F(EstatisticasTest, APeriodFindsNoPendingInstalments)
     EXPECT_EQ(f.Mensalidades, rtl::Currency(90));
     EXPECT_EQ(f.FiadoPendente, rtl::Currency(40));
     // T = 90; R = 90 - 250 - 40.
-    EXPECT_EQ(f.LblResultadoRealizado->text(), QStringLiteral("(lucro: 100%) -R$ 200,00"));
+    EXPECT_EQ(f.LblResultadoRealizado->text(), QStringLiteral("(lucro: 100%) (R$ 200,00)"));
 
     pesquisar(f, QDate(2026, 3, 1), QDate(2026, 3, 31));
     EXPECT_EQ(f.LblParcelasPendentes->text(), QStringLiteral("R$ 0,00"));

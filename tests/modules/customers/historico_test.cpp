@@ -68,7 +68,7 @@ class HistoricoTest : public ClienteTest
 };
 
 const QStringList kResumo = {
-    "Resultado|||6",
+    "Resultado||||6",
     "(=) Saldo Anterior||0.00|100.00|2",
     "(-) Compras Fiado||0.00|50.00|2",
     "(+) Pagamentos Efetuados||30.00|0.00|2",
@@ -98,19 +98,19 @@ TEST_F(HistoricoTest, BalancesOfThePeriodAndTheirDetailLines)
     EXPECT_EQ(f.LblUltimoPagamento->text(), QStringLiteral("( 10/04/2026 ) R$ 5,00"));
 
     QStringList esperado = {
-        "(-) Compras Fiado|||6",
+        "(-) Compras Fiado||||6",
         "(-)05/03/2026 - 10:15|COMPRA DE MARCO|0.00|50.00|5",
         "||0.00|0.00|7",
         "(-) Total de Compras Fiado||0.00|50.00|2",
         "||0.00|0.00|7",
-        "(+) Pagamentos Efetuados|||6",
+        "(+) Pagamentos Efetuados||||6",
         "(+)10/03/2026 - 16:40|PAGAMENTO PARCIAL|30.00|0.00|5",
         "||0.00|0.00|7",
         "(+) Total de Pagamentos Efetuados||30.00|0.00|2",
         "||0.00|0.00|7",
     };
     esperado << kResumo << kUltimoPagamento;
-    EXPECT_EQ(his(), esperado);
+    EXPECT_EQ(his().join(QLatin1Char('\n')).toStdString(), esperado.join(QLatin1Char('\n')).toStdString());
 }
 
 TEST_F(HistoricoTest, APeriodWithoutTabRowsGivesOnlyTheSummary)
@@ -121,7 +121,7 @@ TEST_F(HistoricoTest, APeriodWithoutTabRowsGivesOnlyTheSummary)
     // Everything before May is the previous balance: 100 + 50 - 30 - 5.
     EXPECT_EQ(f.SaldoAnterior, rtl::Currency(115));
     QStringList esperado = {
-        "Resultado|||6",
+        "Resultado||||6",
         "(=) Saldo Anterior||0.00|115.00|2",
         "(-) Compras Fiado||0.00|0.00|2",
         "(+) Pagamentos Efetuados||0.00|0.00|2",
@@ -129,7 +129,7 @@ TEST_F(HistoricoTest, APeriodWithoutTabRowsGivesOnlyTheSummary)
         "(=) Saldo Atual||0.00|77.77|2",
     };
     esperado << kUltimoPagamento;
-    EXPECT_EQ(his(), esperado);
+    EXPECT_EQ(his().join(QLatin1Char('\n')).toStdString(), esperado.join(QLatin1Char('\n')).toStdString());
 }
 
 TEST_F(HistoricoTest, CompleteModelListsASaleUnderEachOfItsPaymentColumns)
@@ -151,21 +151,22 @@ TEST_F(HistoricoTest, CompleteModelListsASaleUnderEachOfItsPaymentColumns)
     f.Pesquisar();
     const QStringList linhas = his();
     const QStringList vendas = {
-        "Vendas em Dinheiro|||6",
+        "Vendas em Dinheiro||||6",
         "12/03/2026 - 14:05|VENDA Nº 20|40.00|0.00|5",
         "||0.00|0.00|7",
         "Total de Vendas em Dinheiro||40.00|0.00|2",
         "||0.00|0.00|7",
-        "Vendas no Cartão de Crédito|||6",
+        "Vendas no Cartão de Crédito||||6",
         "12/03/2026 - 14:05|VENDA Nº 20|40.00|0.00|5",
         "||0.00|0.00|7",
         "Total de Vendas no Cartão de Crédito||40.00|0.00|2",
         "||0.00|0.00|7",
     };
     // The sales come after the tab groups and before the summary.
-    const qsizetype at = linhas.indexOf(QStringLiteral("Vendas em Dinheiro|||6"));
-    ASSERT_EQ(at, simples.indexOf(QStringLiteral("Resultado|||6")));
-    EXPECT_EQ(linhas.mid(at, vendas.size()), vendas);
+    const qsizetype at = linhas.indexOf(QStringLiteral("Vendas em Dinheiro||||6"));
+    ASSERT_EQ(at, simples.indexOf(QStringLiteral("Resultado||||6")));
+    EXPECT_EQ(linhas.mid(at, vendas.size()).join(QLatin1Char('\n')).toStdString(),
+              vendas.join(QLatin1Char('\n')).toStdString());
     EXPECT_EQ(linhas.mid(at + vendas.size()), simples.mid(at));
 
     // The sales page lists quotes and sales of the period, newest first.

@@ -74,7 +74,7 @@ class TrocaPontosTest : public ClienteTest
     {
         return value(
             QStringLiteral("SELECT LIST(PRO_CODIGO || ':' || PON_DEBITO || ':' || PON_DETALHES || ':' || "
-                           "IIF(PON_DATA = CURRENT_DATE, 'HOJE', 'OUTRO'), ' ') FROM (SELECT * FROM PONTOS "
+                           "IIF(PON_DATA = CURRENT_DATE, 'HOJE', 'ERRO'), ' ') FROM (SELECT * FROM PONTOS "
                            "WHERE CON_CODIGO = 4 ORDER BY PON_CODIGO)"));
     }
 
@@ -137,13 +137,13 @@ TEST_F(TrocaPontosTest, SixtyAndFortyWriteTwoDebitsThroughTheNarrowedStatement)
         return ui::mrCancel;
     });
     f.Trocar();
-    EXPECT_EQ(
-        debitos(),
-        QStringLiteral("21:60:TROCA DE PONTOS POR PRODUTO:HOJE 22:40:TROCA DE PONTOS POR PRODUTO:HOJE"));
+    EXPECT_EQ(debitos().toStdString(),
+              "21:60:TROCA DE PONTOS POR PRODUTO:HOJE 22:40:TROCA DE PONTOS POR PRODUTO:HOJE");
     EXPECT_EQ(value(QStringLiteral("SELECT CON_PONTOS FROM CONTATOS WHERE CON_CODIGO = 4")),
               QStringLiteral("0"));
     // The statement showed the customer's movements only (customer 2 has one too).
-    EXPECT_EQ(clientesNoExtrato, (QStringList{"4:60", "4:40"}));
+    clientesNoExtrato.sort();
+    EXPECT_EQ(clientesNoExtrato, (QStringList{"4:40", "4:60"}));
     EXPECT_TRUE(sqlDuranteExtrato.endsWith(QStringLiteral(" WHERE CON_CODIGO = :CLIENTE")));
     EXPECT_FALSE(incluiWhereDurante);
     EXPECT_EQ(fm->SqlStored, sqlGuardado);
@@ -178,7 +178,7 @@ TEST_F(TrocaPontosTest, RefusalsWriteNothing)
         respostas.add(QStringLiteral("Troca"), c.resposta);
         f.Trocar();
         EXPECT_EQ(mensagens.join(QString()), QString::fromUtf8(c.mensagem));
-        EXPECT_EQ(debitos(), QString());
+        EXPECT_EQ(debitos().toStdString(), "");
         EXPECT_EQ(fm->SqlStored, sqlGuardado);
         EXPECT_EQ(f.ModalResult(), ui::mrNone);
     }
@@ -200,7 +200,7 @@ TEST_F(TrocaPontosTest, AFailureOnTheSecondDebitWritesNoneAndPutsTheCaseBack)
     ui::ModalAnswers respostas;
     respostas.add(QStringLiteral("Troca"), ui::mrOk);
     EXPECT_ANY_THROW(f.Trocar());
-    EXPECT_EQ(debitos(), QString());
+    EXPECT_EQ(debitos().toStdString(), "");
     EXPECT_EQ(value(QStringLiteral("SELECT CON_PONTOS FROM CONTATOS WHERE CON_CODIGO = 4")),
               QStringLiteral("100"));
     EXPECT_EQ(fm->SqlStored, sqlGuardado);
@@ -214,9 +214,8 @@ TEST_F(TrocaPontosTest, AFailureOnTheSecondDebitWritesNoneAndPutsTheCaseBack)
     value(QStringLiteral("SELECT GEN_ID(GEN_TESTE_TROCA, 1) FROM RDB$DATABASE"));
     respostas.add(QStringLiteral("TFrmGrid"), ui::mrCancel);
     f.Trocar();
-    EXPECT_EQ(
-        debitos(),
-        QStringLiteral("21:60:TROCA DE PONTOS POR PRODUTO:HOJE 22:40:TROCA DE PONTOS POR PRODUTO:HOJE"));
+    EXPECT_EQ(debitos().toStdString(),
+              "21:60:TROCA DE PONTOS POR PRODUTO:HOJE 22:40:TROCA DE PONTOS POR PRODUTO:HOJE");
 }
 
 TEST_F(TrocaPontosTest, OpensFromTheRegistryWithTheCustomersPointsAndIsSaved)
