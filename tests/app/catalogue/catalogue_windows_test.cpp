@@ -1,5 +1,5 @@
-// Every case of the catalogue opens its list window and its record window on
-// the store without an error; each window is saved to build/screens as
+// Every case of the catalogue opens its list window and, when it adds rows,
+// its record window on the store without an error; each window is saved to build/screens as
 // "case_<ID>_lista.png" and "case_<ID>_cadastro.png" for a person to look at.
 #include "appfixture.h"
 
@@ -23,6 +23,7 @@ class CatalogueWindowsTest : public StoreTest
     void SetUp() override
     {
         StoreTest::SetUp();
+        attachQueryModule();
         ASSERT_TRUE(folder.isValid());
         // The windows keep their layouts beside the program: a folder of the test's own.
         vxinifile::setProgramPath(folder.filePath(QStringLiteral("tervalo")));
@@ -97,7 +98,8 @@ TEST_F(CatalogueWindowsTest, EveryCaseOpensItsListAndRecordWindows)
             }
             EXPECT_FALSE(listShot.isEmpty()) << "the list window did not show";
         }
-        {
+        // The consultation screens have no record window.
+        if (fm->EnabledButtons.has(ebAdicionar)) {
             // A new record, as the add command shows it.
             if (fm->DataSource)
                 fm->DataSource->Close();
