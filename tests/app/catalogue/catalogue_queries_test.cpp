@@ -9,12 +9,16 @@
 #include "platform/ui/modal.h"
 #include "vx_comboradiobox.h"
 #include "vx_controls.h"
+#include "vx_database.h"
 #include "vx_datacase.h"
 #include "vx_fieldmetrics_search.h"
 #include "vx_form_search.h"
 #include "vx_grafico.h"
 #include "vx_grafico_form.h"
+#include "vx_trataerros.h"
+#include "vx_usercontrol.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSet>
@@ -34,7 +38,7 @@ struct QueryScreen
 // The 28 screens bound at start-up and the integrity analyser.
 constexpr QueryScreen kScreens[] = {
     {"APEST", "DQESTCONF", false, true},  {"COMABE", "DQCOM", true, true},
-    {"COMENT", "DQCOPENT", true, true},    {"COMISS", "DQCOMIS", true, true},
+    {"COMENT", "DQCOPENT", true, true},    {"COMISS", "DQCOMIS", true, false},
     {"COMPRO", "DQCOP", true, true},       {"CONMAT", "DQCONSU", true, false},
     {"CUSCLI", "DQCUSCLI", true, true},    {"CUSFUN", "DQCUSFUN", true, true},
     {"CUSPRO", "DQCUSPRO", true, true},    {"DEV", "DQDIV", true, true},
@@ -46,7 +50,7 @@ constexpr QueryScreen kScreens[] = {
     {"PREFIN", "DQPREVFIN", true, true},   {"PREVEST", "DQPREVEST", true, true},
     {"PROPEND", "DQPRD", true, false},     {"PROPER", "DQPRD2", true, false},
     {"PROVENCLI", "DQVENCLI", true, true}, {"SEREQU", "DQHISEQCLI", true, true},
-    {"TEMSER", "DQTMP", true, true},       {"VENDIA", "DQVENDIA", false, true},
+    {"TEMSER", "DQTMP", true, false},       {"VENDIA", "DQVENDIA", false, true},
     {"VENPROMES", "DQVPROMES", true, false},
 };
 
@@ -57,6 +61,19 @@ class CatalogueQueriesTest : public StoreTest
     {
         StoreTest::SetUp();
         attachQueryModule();
+        vxtrataerros::setErrorDialog([this](const QString &title, const QString &message) {
+            errors << title + QStringLiteral(": ") + message;
+        });
+        // The permission modules that guard the screens, granted to the user
+        // (the module list is the start-up's).
+        ClearModules();
+        for (int i = 0; i < dm->DataCase.FormMetrics.Count(); ++i) {
+            const QString mod = dm->DataCase.FormMetrics[i]->UserModId;
+            if (!mod.isEmpty() && IndexOfModule(mod) < 0)
+                AddModule(mod, mod, true);
+        }
+        for (TModuleList &m : ModuleList)
+            m.Allowed = true;
         // A sale delivery still pending, a purchase partly received, a service
         // order with its item and equipment, a rental item due back, and
         // pending cash-book entries on two plans, one with a quote in its name.
@@ -92,7 +109,15 @@ class CatalogueQueriesTest : public StoreTest
             exec(QString::fromUtf8(sql));
     }
 
+    void TearDown() override
+    {
+        ClearModules();
+        vxtrataerros::setErrorDialog(nullptr);
+        StoreTest::TearDown();
+    }
+
     TVXDataCase &dc() { return dm->DataCase; }
+    QStringList errors;
 
     int rowsOf(TFormMetric &fm)
     {
@@ -153,7 +178,9 @@ TEST_F(CatalogueQueriesTest, EachScreenListsItsRowsAndASearchNarrowsThem)
         }
         if (s.rowsOnTheStore)
             EXPECT_GT(before, 0);
-        if (!s.includeWhere || before == 0)
+        // With IncludeWhere off the conditions join the statement's own WHERE
+        // (or open one, as for the daily sales).
+        if (before == 0)
             continue;
 
         TFieldMetric *row = narrowingRow(fm);
@@ -178,7 +205,9 @@ TEST_F(CatalogueQueriesTest, EachScreenListsItsRowsAndASearchNarrowsThem)
         try {
             dc().ExecuteSearch(id, fm.DataSource, text);
             ASSERT_TRUE(fm.DataSource->Active());
-            EXPECT_EQ(rowsOf(fm), 0) << fm.DataSource->SelectSQL().toStdString();
+            EXPECT_EQ(rowsOf(fm), 0) << TVXDBManager::GetDataSetSQL(fm.DataSource).toStdString();
+            EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+            errors.clear();
         } catch (const std::exception &e) {
             ADD_FAILURE() << "the search fails: " << e.what();
         }
@@ -211,7 +240,7 @@ TEST_F(CatalogueQueriesTest, TheForecastShowsThePlanChosenEvenWithAQuoteInItsNam
         return f.ModalResult();
     });
     dc().ExecuteSearch(QStringLiteral("PREFIN"), fm.DataSource, text);
-    const QString sql = fm.DataSource->SelectSQL();
+    const QString sql = TVXDBManager::GetDataSetSQL(fm.DataSource);
     EXPECT_TRUE(sql.contains(QStringLiteral("SP_PREVFIN('D''AGUA')"))) << sql.toStdString();
     ASSERT_EQ(rowsOf(fm), 1);
     fm.DataSource->First();

@@ -323,8 +323,9 @@ TEST_F(CatalogueTest, LookupsCombosAlertsReportsDeleteChecksAndSubCasesNameWhatE
                     QStringLiteral("SELECT ") + m.ListKeyField + QStringLiteral(", ") + m.ListViewField +
                     QStringLiteral(" FROM ") + m.ListTableName + QLatin1Char(' ') + m.ListLookupWhere);
                 EXPECT_TRUE(e.isEmpty()) << e.toStdString();
-                if (!m.ListFormID.isEmpty())
+                if (!m.ListFormID.isEmpty()) {
                     EXPECT_TRUE(caseIds().contains(m.ListFormID)) << m.ListFormID.toStdString();
+                }
                 break;
             }
             case fcCombo:
