@@ -78,6 +78,7 @@ class CatalogueQueriesTest : public StoreTest
         // order with its item and equipment, a rental item due back, and
         // pending cash-book entries on two plans, one with a quote in its name.
         for (const char *sql : {
+                 "UPDATE VENDAS SET VEN_TOTAL = 80, VEN_CUSTO = 50 WHERE VEN_CODIGO = 1",
                  "INSERT INTO ENTREGAR (VEI_CODIGO, VEN_CODIGO, CON_CODIGO, PRO_CODIGO, ENT_DATA, ENT_HORA, "
                  "ENT_QTDE, ENT_ENTREGUE, ENT_TIPO) VALUES (1, 1, 2, 10, CURRENT_DATE, CURRENT_TIME, 3, 1, 2)",
                  "INSERT INTO COMPRAS (COP_CODIGO, COP_DATA, COP_HORA, CON_CODIGO, FUN_CODIGO, COP_STATUS, "
@@ -249,8 +250,10 @@ TEST_F(CatalogueQueriesTest, TheForecastShowsThePlanChosenEvenWithAQuoteInItsNam
 
 TEST_F(CatalogueQueriesTest, TheChartsDrawFromTheirQueries)
 {
-    // The store's one sale: two mice sold today, so one point per chart.
+    // The store's one sale: two mice sold today for 80 that cost 50, so one
+    // point per chart.
     EXPECT_EQ(dc().GetFormMetric(QStringLiteral("VENDIA"))->ChartMetrics.Count(), 4);
+    const double kVendiaPoints[] = {80, 30, 60, 80}; // sales, profit, profit %, average ticket
     for (const char *id : {"VENDIA", "CUSPRO"}) {
         TFormMetric &fm = *dc().GetFormMetric(QString::fromLatin1(id));
         SCOPED_TRACE(id);
@@ -259,17 +262,24 @@ TEST_F(CatalogueQueriesTest, TheChartsDrawFromTheirQueries)
             const TChartMetric &c = *fm.ChartMetrics[i];
             SCOPED_TRACE(c.ChartName.toStdString());
             QStringList points;
+            double value = 0;
             ui::ModalAnswers answers;
             answers.add(QStringLiteral("TFrmGrafico"), [&](QDialog &d) {
                 auto &w = static_cast<TFrmGrafico &>(d);
-                for (w.DADOS.First(); !w.DADOS.Eof(); w.DADOS.Next())
+                for (w.DADOS.First(); !w.DADOS.Eof(); w.DADOS.Next()) {
                     points << w.DADOS.FieldByName(QStringLiteral("INDICE")).AsString();
+                    value = w.DADOS.FieldByName(QStringLiteral("VALOR")).AsFloat();
+                }
                 d.resize(900, 600);
                 apptest::saveScreen(&d, QStringLiteral("chart_%1_%2").arg(fm.ID()).arg(i + 1));
                 return ui::mrCancel;
             });
             grafico_metric(c, fm.DataSource);
             EXPECT_EQ(points.size(), 1) << points.join(QLatin1Char('|')).toStdString();
+            if (fm.ID() == QLatin1String("VENDIA"))
+                EXPECT_DOUBLE_EQ(value, kVendiaPoints[i]);
+            else
+                EXPECT_EQ(points.value(0), QStringLiteral("MOUSE"));
         }
     }
 }
