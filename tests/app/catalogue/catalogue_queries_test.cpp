@@ -37,20 +37,20 @@ struct QueryScreen
 
 // The 28 screens bound at start-up and the integrity analyser.
 constexpr QueryScreen kScreens[] = {
-    {"APEST", "DQESTCONF", false, true},  {"COMABE", "DQCOM", true, true},
-    {"COMENT", "DQCOPENT", true, true},    {"COMISS", "DQCOMIS", true, false},
-    {"COMPRO", "DQCOP", true, true},       {"CONMAT", "DQCONSU", true, false},
-    {"CUSCLI", "DQCUSCLI", true, true},    {"CUSFUN", "DQCUSFUN", true, true},
-    {"CUSPRO", "DQCUSPRO", true, true},    {"DEV", "DQDIV", true, true},
-    {"DEVOL", "DQLOCDEV", true, true},     {"ENTPEN", "DQENT", true, true},
-    {"ESTEST", "DQPRO", true, true},       {"HISEQU", "DQHISEQU", true, true},
-    {"HISPRO", "DQEST", true, true},       {"INTEGRI", "DQINT", true, false},
-    {"MARKUP", "DQMAK", true, true},       {"NOTPEN", "DQNFP", true, true},
-    {"NTFCFOP", "DQNTFCFOP", false, false}, {"POSEST", "DQPOSEST", false, true},
-    {"PREFIN", "DQPREVFIN", true, true},   {"PREVEST", "DQPREVEST", true, true},
-    {"PROPEND", "DQPRD", true, false},     {"PROPER", "DQPRD2", true, false},
-    {"PROVENCLI", "DQVENCLI", true, true}, {"SEREQU", "DQHISEQCLI", true, true},
-    {"TEMSER", "DQTMP", true, false},       {"VENDIA", "DQVENDIA", false, true},
+    {"APEST", "DQESTCONF", false, true},     {"COMABE", "DQCOM", true, true},
+    {"COMENT", "DQCOPENT", true, true},      {"COMISS", "DQCOMIS", true, false},
+    {"COMPRO", "DQCOP", true, true},         {"CONMAT", "DQCONSU", true, false},
+    {"CUSCLI", "DQCUSCLI", true, true},      {"CUSFUN", "DQCUSFUN", true, true},
+    {"CUSPRO", "DQCUSPRO", true, true},      {"DEV", "DQDIV", true, true},
+    {"DEVOL", "DQLOCDEV", true, true},       {"ENTPEN", "DQENT", true, true},
+    {"ESTEST", "DQPRO", true, true},         {"HISEQU", "DQHISEQU", true, true},
+    {"HISPRO", "DQEST", true, true},         {"INTEGRI", "DQINT", true, false},
+    {"MARKUP", "DQMAK", true, true},         {"NOTPEN", "DQNFP", true, true},
+    {"NTFCFOP", "DQNTFCFOP", false, false},  {"POSEST", "DQPOSEST", false, true},
+    {"PREFIN", "DQPREVFIN", true, true},     {"PREVEST", "DQPREVEST", true, true},
+    {"PROPEND", "DQPRD", true, false},       {"PROPER", "DQPRD2", true, false},
+    {"PROVENCLI", "DQVENCLI", true, true},   {"SEREQU", "DQHISEQCLI", true, true},
+    {"TEMSER", "DQTMP", true, false},        {"VENDIA", "DQVENDIA", false, true},
     {"VENPROMES", "DQVPROMES", true, false},
 };
 
@@ -77,36 +77,37 @@ class CatalogueQueriesTest : public StoreTest
         // A sale delivery still pending, a purchase partly received, a service
         // order with its item and equipment, a rental item due back, and
         // pending cash-book entries on two plans, one with a quote in its name.
-        for (const char *sql : {
-                 "UPDATE VENDAS SET VEN_TOTAL = 80, VEN_CUSTO = 50 WHERE VEN_CODIGO = 1",
-                 "INSERT INTO ENTREGAR (VEI_CODIGO, VEN_CODIGO, CON_CODIGO, PRO_CODIGO, ENT_DATA, ENT_HORA, "
-                 "ENT_QTDE, ENT_ENTREGUE, ENT_TIPO) VALUES (1, 1, 2, 10, CURRENT_DATE, CURRENT_TIME, 3, 1, 2)",
-                 "INSERT INTO COMPRAS (COP_CODIGO, COP_DATA, COP_HORA, CON_CODIGO, FUN_CODIGO, COP_STATUS, "
-                 "COP_PAGO, COP_TOTAL, COP_FRETE) VALUES (1, CURRENT_DATE, CURRENT_TIME, 3, 1, 'RECEBIDA', 0, "
-                 "120, 10)",
-                 "INSERT INTO COMPRASITENS (COI_CODIGO, COP_CODIGO, PRO_CODIGO, COI_QTDE, COI_VALOR) "
-                 "VALUES (1, 1, 10, 6, 20)",
-                 "INSERT INTO EQUIPAMENTOS (EQU_CODIGO, CON_CODIGO, EQU_DESC, EQU_ATIVO) "
-                 "VALUES (1, 2, 'NOTEBOOK PRETO', 0)",
-                 "INSERT INTO ORDEMSERV (OSE_CODIGO, OSE_DATA, OSE_HORA, CON_CODIGO, FUN_CODIGO, OSE_STATUS, "
-                 "OSE_PAGO, OSE_CANCELADA, OSE_TOTAL, OSE_INICIO, OSE_INICIOHORA, OSE_TERMINO, "
-                 "OSE_TERMINOHORA) VALUES (1, CURRENT_DATE, CURRENT_TIME, 2, 1, 'PRONTA', 1, 1, 150, "
-                 "CURRENT_DATE, '08:00:00', CURRENT_DATE, '10:30:00')",
-                 "INSERT INTO ORDEMSERVITENS (OSI_CODIGO, OSE_CODIGO, PRO_CODIGO, EQU_CODIGO, OSI_QTDE, "
-                 "OSI_VALOR, OSI_PROBLEMAS, OSI_SERVICOS) VALUES (1, 1, 10, 1, 1, 150, 'NAO LIGA', "
-                 "'TROCA DA FONTE')",
-                 "INSERT INTO LOCACAO (LOC_CODIGO, LOC_DATA, CON_CODIGO, FUN_CODIGO, LOP_CODIGO, "
-                 "LOC_DATAINICIAL, LOC_DATAFINAL, LOC_VALOR) VALUES (1, CURRENT_DATE, 2, 1, 1, CURRENT_DATE, "
-                 "CURRENT_DATE + 7, 35)",
-                 "INSERT INTO LOCACAOITENS (LOI_CODIGO, LOC_CODIGO, LOP_CODIGO, PRO_CODIGO, LOI_QTDE, "
-                 "LOI_VALOR, LOI_DATA, LOI_PRAZO) VALUES (1, 1, 1, 11, 1, 35, CURRENT_DATE, CURRENT_DATE + 7)",
-                 "INSERT INTO CAIXA (CAI_CODIGO, CAI_DATA, CAI_VENCIMENTO, CON_CODIGO, CAI_PLANO, "
-                 "CAI_HISTORICO, CAI_CREDITO, CAI_DEBITO) VALUES (1, CURRENT_DATE, CURRENT_DATE + 30, 2, "
-                 "'CAIXA', 'VENDA 1', 80, 0)",
-                 "INSERT INTO CAIXA (CAI_CODIGO, CAI_DATA, CAI_VENCIMENTO, CON_CODIGO, CAI_PLANO, "
-                 "CAI_HISTORICO, CAI_CREDITO, CAI_DEBITO) VALUES (2, CURRENT_DATE, CURRENT_DATE + 10, 3, "
-                 "'D''AGUA', 'CONTA DE AGUA', 0, 45)",
-             })
+        for (
+            const char *sql : {
+                "UPDATE VENDAS SET VEN_TOTAL = 80, VEN_CUSTO = 50 WHERE VEN_CODIGO = 1",
+                "INSERT INTO ENTREGAR (VEI_CODIGO, VEN_CODIGO, CON_CODIGO, PRO_CODIGO, ENT_DATA, ENT_HORA, "
+                "ENT_QTDE, ENT_ENTREGUE, ENT_TIPO) VALUES (1, 1, 2, 10, CURRENT_DATE, CURRENT_TIME, 3, 1, 2)",
+                "INSERT INTO COMPRAS (COP_CODIGO, COP_DATA, COP_HORA, CON_CODIGO, FUN_CODIGO, COP_STATUS, "
+                "COP_PAGO, COP_TOTAL, COP_FRETE) VALUES (1, CURRENT_DATE, CURRENT_TIME, 3, 1, 'RECEBIDA', 0, "
+                "120, 10)",
+                "INSERT INTO COMPRASITENS (COI_CODIGO, COP_CODIGO, PRO_CODIGO, COI_QTDE, COI_VALOR) "
+                "VALUES (1, 1, 10, 6, 20)",
+                "INSERT INTO EQUIPAMENTOS (EQU_CODIGO, CON_CODIGO, EQU_DESC, EQU_ATIVO) "
+                "VALUES (1, 2, 'NOTEBOOK PRETO', 0)",
+                "INSERT INTO ORDEMSERV (OSE_CODIGO, OSE_DATA, OSE_HORA, CON_CODIGO, FUN_CODIGO, OSE_STATUS, "
+                "OSE_PAGO, OSE_CANCELADA, OSE_TOTAL, OSE_INICIO, OSE_INICIOHORA, OSE_TERMINO, "
+                "OSE_TERMINOHORA) VALUES (1, CURRENT_DATE, CURRENT_TIME, 2, 1, 'PRONTA', 1, 1, 150, "
+                "CURRENT_DATE, '08:00:00', CURRENT_DATE, '10:30:00')",
+                "INSERT INTO ORDEMSERVITENS (OSI_CODIGO, OSE_CODIGO, PRO_CODIGO, EQU_CODIGO, OSI_QTDE, "
+                "OSI_VALOR, OSI_PROBLEMAS, OSI_SERVICOS) VALUES (1, 1, 10, 1, 1, 150, 'NAO LIGA', "
+                "'TROCA DA FONTE')",
+                "INSERT INTO LOCACAO (LOC_CODIGO, LOC_DATA, CON_CODIGO, FUN_CODIGO, LOP_CODIGO, "
+                "LOC_DATAINICIAL, LOC_DATAFINAL, LOC_VALOR) VALUES (1, CURRENT_DATE, 2, 1, 1, CURRENT_DATE, "
+                "CURRENT_DATE + 7, 35)",
+                "INSERT INTO LOCACAOITENS (LOI_CODIGO, LOC_CODIGO, LOP_CODIGO, PRO_CODIGO, LOI_QTDE, "
+                "LOI_VALOR, LOI_DATA, LOI_PRAZO) VALUES (1, 1, 1, 11, 1, 35, CURRENT_DATE, CURRENT_DATE + 7)",
+                "INSERT INTO CAIXA (CAI_CODIGO, CAI_DATA, CAI_VENCIMENTO, CON_CODIGO, CAI_PLANO, "
+                "CAI_HISTORICO, CAI_CREDITO, CAI_DEBITO) VALUES (1, CURRENT_DATE, CURRENT_DATE + 30, 2, "
+                "'CAIXA', 'VENDA 1', 80, 0)",
+                "INSERT INTO CAIXA (CAI_CODIGO, CAI_DATA, CAI_VENCIMENTO, CON_CODIGO, CAI_PLANO, "
+                "CAI_HISTORICO, CAI_CREDITO, CAI_DEBITO) VALUES (2, CURRENT_DATE, CURRENT_DATE + 10, 3, "
+                "'D''AGUA', 'CONTA DE AGUA', 0, 45)",
+            })
             exec(QString::fromUtf8(sql));
     }
 
@@ -161,7 +162,8 @@ TEST_F(CatalogueQueriesTest, EachScreenListsItsRowsAndASearchNarrowsThem)
         ASSERT_EQ(fm.DataSource, query->DataSource(QString::fromLatin1(s.dataSource)));
         EXPECT_EQ(fm.IncludeWhere, s.includeWhere);
         for (int i = 0; i < fm.FieldMetrics.Count(); ++i)
-            EXPECT_EQ(fm.FieldMetrics[i]->DataSource, fm.DataSource) << fm.FieldMetrics[i]->ID().toStdString();
+            EXPECT_EQ(fm.FieldMetrics[i]->DataSource, fm.DataSource)
+                << fm.FieldMetrics[i]->ID().toStdString();
 
         int before = 0;
         try {
@@ -169,16 +171,18 @@ TEST_F(CatalogueQueriesTest, EachScreenListsItsRowsAndASearchNarrowsThem)
             const QSet<QString> columns = upperNames(fm.DataSource->FieldNames());
             for (int i = 0; i < fm.FieldMetrics.Count(); ++i) {
                 const TFieldMetric &m = *fm.FieldMetrics[i];
-                if (m.DataVisible.has(dtGrid))
+                if (m.DataVisible.has(dtGrid)) {
                     EXPECT_TRUE(columns.contains(m.DataField.toUpper())) << m.DataField.toStdString();
+                }
             }
             before = rowsOf(fm);
         } catch (const std::exception &e) {
             ADD_FAILURE() << "the screen does not open: " << e.what();
             continue;
         }
-        if (s.rowsOnTheStore)
+        if (s.rowsOnTheStore) {
             EXPECT_GT(before, 0);
+        }
         // With IncludeWhere off the conditions join the statement's own WHERE
         // (or open one, as for the daily sales).
         if (before == 0)
@@ -276,10 +280,11 @@ TEST_F(CatalogueQueriesTest, TheChartsDrawFromTheirQueries)
             });
             grafico_metric(c, fm.DataSource);
             EXPECT_EQ(points.size(), 1) << points.join(QLatin1Char('|')).toStdString();
-            if (fm.ID() == QLatin1String("VENDIA"))
+            if (fm.ID() == QLatin1String("VENDIA")) {
                 EXPECT_DOUBLE_EQ(value, kVendiaPoints[i]);
-            else
+            } else {
                 EXPECT_EQ(points.value(0), QStringLiteral("MOUSE"));
+            }
         }
     }
 }
