@@ -8,7 +8,8 @@
 //
 // Writing changes the model in a few places only: InfNFe.Id, Ide.cNF and
 // Ide.cDV (so a second write reuses the drawn code), Dest.indIEDest below
-// 3.10 and the blank GTIN texts ("SEM GTIN") from 4.00.
+// 3.10, the blank GTIN texts ("SEM GTIN") from 4.00 and the empty cEnq of a
+// written IPI group ("999").
 #include "dfeconversao.h"
 #include "dfeconversaotributos.h"
 #include "dfegerador.h"

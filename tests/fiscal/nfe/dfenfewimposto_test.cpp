@@ -35,9 +35,11 @@ class OpcoesTeste : public dfenfew::TGeradorOpcoes
 // The "ICMS" element of the first item.
 QString fragmentoICMS(const QString &xml)
 {
+    // The child of a situation without a suffix is an "ICMS" too: the
+    // element ends at the last end tag before the end of imposto.
     const qsizetype i = xml.indexOf(u("<ICMS>"));
-    const qsizetype f = xml.indexOf(u("</ICMS>"));
-    return i < 0 || f < 0 ? QString() : xml.mid(i, f + 7 - i);
+    const qsizetype f = xml.lastIndexOf(u("</ICMS>"), xml.indexOf(u("</imposto>")));
+    return i < 0 || f < i ? QString() : xml.mid(i, f + 7 - i);
 }
 
 // Every field the ICMS rows read, each decimal with a value of its own so
