@@ -27,6 +27,26 @@ inline QVariant moeda(rtl::Currency c)
     return QVariant::fromValue(c);
 }
 
+// A value put between the double quotes of an attribute: the quote, "&" and
+// "<" become entities so the value cannot end the attribute or the tag; every
+// other character, blanks included, is kept as stored.
+inline QString atributoXML(const QString &s)
+{
+    QString r;
+    r.reserve(s.size());
+    for (QChar ch : s) {
+        if (ch == QLatin1Char('"'))
+            r += QLatin1String("&quot;");
+        else if (ch == QLatin1Char('&'))
+            r += QLatin1String("&amp;");
+        else if (ch == QLatin1Char('<'))
+            r += QLatin1String("&lt;");
+        else
+            r += ch;
+    }
+    return r;
+}
+
 inline QString elemento(const QString &tag, const QString &valor)
 {
     return QLatin1Char('<') + tag + QLatin1Char('>') + valor + QLatin1String("</") + tag + QLatin1Char('>');

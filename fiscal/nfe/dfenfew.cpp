@@ -725,17 +725,6 @@ void TNFeW::AjustarMunicipioUF(int cMunIn, const QString &UFIn, const QString &x
 
 // ---- call points of the groups written by other units ---------------------------
 
-void TNFeW::GerarDetImpostoICMS(TDetCollectionItem &) {}
-void TNFeW::GerarDetImpostoIPI(TDetCollectionItem &) {}
-void TNFeW::GerarDetImpostoII(TDetCollectionItem &) {}
-void TNFeW::GerarDetImpostoISSQN(TDetCollectionItem &) {}
-void TNFeW::GerarDetImpostoPIS(TDetCollectionItem &) {}
-void TNFeW::GerarDetImpostoPISST(TDetCollectionItem &) {}
-void TNFeW::GerarDetImpostoCOFINS(TDetCollectionItem &) {}
-void TNFeW::GerarDetImpostoCOFINSST(TDetCollectionItem &) {}
-void TNFeW::GerarDetImpostoICMSUFDest(TDetCollectionItem &) {}
-void TNFeW::GerarDetImpostoDevol(TDetCollectionItem &) {}
-void TNFeW::GerarDetObsItem(TDetCollectionItem &) {}
 void TNFeW::GerarTotal() {}
 void TNFeW::GerarTransp() {}
 void TNFeW::GerarCobr() {}

@@ -8,8 +8,10 @@
 //
 // Writing changes the model in a few places only: InfNFe.Id, Ide.cNF and
 // Ide.cDV (so a second write reuses the drawn code), Dest.indIEDest below
-// 3.10 and the blank GTIN texts ("SEM GTIN") from 4.00.
+// 3.10, the blank GTIN texts ("SEM GTIN") from 4.00 and the empty cEnq of a
+// written IPI group ("999").
 #include "dfeconversao.h"
+#include "dfeconversaotributos.h"
 #include "dfegerador.h"
 
 #include <QDateTime>
@@ -38,7 +40,8 @@ class TGeradorOpcoes
     TForcarGeracaoTag ForcarGerarTagRejeicao938 = fgtNunca;
     TForcarGeracaoTag ForcarGerarTagRejeicao906 = fgtNunca;
 
-  private:
+  protected:
+    // Read-only for the callers; a test derives options to switch them.
     bool m_gerarTagIPIparaNaoTributado = true;
     bool m_validarInscricoes = false;
     bool m_validarListaServicos = false;
@@ -82,9 +85,15 @@ class TNFeW
     // A medicine code of six characters passes only as "ISENTO".
     static bool ValidarcProdANVISA(const QString &cProdANVISA);
 
+    // Suffix of the ICMS child tag of a regime-normal or single-phase item
+    // ("ICMS" + suffix); empty for cst45, cstVazio, cst91 and cstSN. cst60rep
+    // is "60" below layout 4.00 and "ST" from it.
+    QString SufixoGrupoICMS(TdfeCSTICMS CST) const;
+
   protected:
-    // Call points of the tax, total, transport, payment and closing groups,
-    // whose writers are units of their own. Each writes nothing here.
+    // The item's tax groups (dfenfewimposto.cpp), then the call points of the
+    // total, transport, payment and closing groups, whose writers are units of
+    // their own and write nothing here yet.
     virtual void GerarDetImpostoICMS(TDetCollectionItem &det);
     virtual void GerarDetImpostoIPI(TDetCollectionItem &det);
     virtual void GerarDetImpostoII(TDetCollectionItem &det);
@@ -148,6 +157,13 @@ class TNFeW
     void GerarDetProdArma(const TProd &prod);
     void GerarDetProdComb(const TProd &prod);
     void GerarDetImposto(TDetCollectionItem &det);
+
+    // The tax groups (dfenfewimposto.cpp).
+    struct TContribuicao;
+    void GerarDetImpostoContribuicao(const TContribuicao &c);
+    void GerarDetImpostoContribuicaoST(const TContribuicao &c);
+    void GerarDetObsItemGrupo(const QString &grupo, const QString &xCampo, const QString &xTexto,
+                              const char *idGrupo, const char *idCampo, const char *idTexto);
 
     bool m_versaoDecimais = false;
     TdfeTipoCampo m_tipoPercentual = tcDe2;

@@ -121,27 +121,16 @@ inline void preencher(TNFe &n, double versao, int mod = 55)
     novoItem(n, 1);
 }
 
-// The tax, total, transport and payment groups belong to other writers; this
-// writer fills them with fixed valid groups so that the parts built here can
-// be checked against the official schema as a whole document.
+// The total, transport and payment groups belong to other writers; this
+// writer fills them with fixed valid groups so that the parts built here,
+// the item taxes included, can be checked against the official schema as a
+// whole document.
 class TNFeWCompleto : public TNFeW
 {
   public:
     using TNFeW::TNFeW;
 
   protected:
-    void GerarDetImpostoICMS(TDetCollectionItem &) override
-    {
-        Gerador.wTexto(u("<ICMS><ICMS40><orig>0</orig><CST>41</CST></ICMS40></ICMS>"));
-    }
-    void GerarDetImpostoPIS(TDetCollectionItem &) override
-    {
-        Gerador.wTexto(u("<PIS><PISNT><CST>07</CST></PISNT></PIS>"));
-    }
-    void GerarDetImpostoCOFINS(TDetCollectionItem &) override
-    {
-        Gerador.wTexto(u("<COFINS><COFINSNT><CST>07</CST></COFINSNT></COFINS>"));
-    }
     void GerarTotal() override
     {
         // 4.00 added the poverty-fund totals and vIPIDevol.
