@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -69,7 +70,7 @@ class MargensLoja : public apptest::StoreTest
 
     // The six margins and the markup of a product as the module's own
     // transaction sees them ("25;100;..."), and as another connection does.
-    QString margensNoModulo(int produto)
+    std::string margensNoModulo(int produto)
     {
         auto q = VXDBManager()->OpenQuery(
             QStringLiteral(
@@ -80,9 +81,9 @@ class MargensLoja : public apptest::StoreTest
         QStringList out;
         for (int i = 0; i < q->FieldCount(); ++i)
             out << QString::number(q->Fields(i).AsFloat(), 'g', 12);
-        return out.join(QLatin1Char(';'));
+        return out.join(QLatin1Char(';')).toStdString();
     }
-    QString margensEmOutraConexao(int produto)
+    std::string margensEmOutraConexao(int produto)
     {
         fbtest::Database db(path);
         const auto r =
@@ -92,7 +93,7 @@ class MargensLoja : public apptest::StoreTest
         QStringList out;
         for (const QString &v : r.value(0))
             out << QString::number(v.toDouble(), 'g', 12);
-        return out.join(QLatin1Char(';'));
+        return out.join(QLatin1Char(';')).toStdString();
     }
 
     // 30: cost 8, prices 10 16 0 8 4, promotion 9, markup 120;
@@ -161,9 +162,9 @@ TEST_F(MargensLoja, RecalculationReExpressesEveryMarginInEachMode)
     modo(0);
     dm->RecalcularMargemLucro();
     // A missing cost gives 100 in every margin; the markup is left alone.
-    EXPECT_EQ(margensNoModulo(30), QStringLiteral("25;100;-100;0;-50;12.5;120"));
-    EXPECT_EQ(margensNoModulo(31), QStringLiteral("100;100;100;100;100;100;50"));
-    EXPECT_EQ(margensNoModulo(32), QStringLiteral("100;100;100;100;100;100;-5"));
+    EXPECT_EQ(margensNoModulo(30), "25;100;-100;0;-50;12.5;120");
+    EXPECT_EQ(margensNoModulo(31), "100;100;100;100;100;100;50");
+    EXPECT_EQ(margensNoModulo(32), "100;100;100;100;100;100;-5");
     EXPECT_EQ(margensEmOutraConexao(30), margensNoModulo(30));
     EXPECT_EQ(dm->LucroSQLTotal, QStringLiteral("(SUM(LUCRO)/SUM(CUSTO))*100"));
     EXPECT_EQ(dm->LucroSQLAgrupado,
@@ -179,9 +180,9 @@ TEST_F(MargensLoja, RecalculationReExpressesEveryMarginInEachMode)
     dm->RecalcularMargemLucro();
     // A price of 0 gives 0, a price without cost 100; the markup is kept
     // within 0 .. 99.99. The prices themselves never change.
-    EXPECT_EQ(margensNoModulo(30), QStringLiteral("20;50;0;0;-100;11.11111;99.99"));
-    EXPECT_EQ(margensNoModulo(31), QStringLiteral("100;0;0;0;0;0;50"));
-    EXPECT_EQ(margensNoModulo(32), QStringLiteral("0;0;0;0;0;0;0"));
+    EXPECT_EQ(margensNoModulo(30), "20;50;0;0;-100;11.11111;99.99");
+    EXPECT_EQ(margensNoModulo(31), "100;0;0;0;0;0;50");
+    EXPECT_EQ(margensNoModulo(32), "0;0;0;0;0;0;0");
     EXPECT_EQ(value(QStringLiteral(
                   "SELECT PRO_VALOR1 || ' ' || PRO_VALORPROMO FROM PRODUTOS WHERE PRO_CODIGO = 30")),
               QStringLiteral("10.000 9.000"));
@@ -199,7 +200,7 @@ TEST_F(MargensLoja, RecalculationReExpressesEveryMarginInEachMode)
     modo(2);
     marcarExpressoes();
     dm->RecalcularMargemLucro();
-    EXPECT_EQ(margensNoModulo(30), QStringLiteral("20;50;0;0;-100;11.11111;99.99"));
+    EXPECT_EQ(margensNoModulo(30), "20;50;0;0;-100;11.11111;99.99");
     EXPECT_EQ(expressoes(), QStringLiteral("antes total|antes agrupado|antes linha"));
 }
 
@@ -219,9 +220,9 @@ TEST_F(MargensLoja, AStatementFailingInTheMiddleLeavesEveryMarginAsBefore)
         marcarExpressoes();
         EXPECT_THROW(dm->RecalcularMargemLucro(), std::exception);
         for (int p : {30, 31, 32}) {
-            const QString antes = p == 30   ? QStringLiteral("7;7;7;7;7;7;120")
-                                  : p == 31 ? QStringLiteral("7;7;7;7;7;7;50")
-                                            : QStringLiteral("7;7;7;7;7;7;-5");
+            const std::string antes = p == 30   ? "7;7;7;7;7;7;120"
+                                      : p == 31 ? "7;7;7;7;7;7;50"
+                                                : "7;7;7;7;7;7;-5";
             EXPECT_EQ(margensNoModulo(p), antes) << p;
             EXPECT_EQ(margensEmOutraConexao(p), antes) << p;
         }

@@ -4,6 +4,7 @@
 
 #include "platform/ui/modal.h"
 
+#include <QDialog>
 #include <QLabel>
 
 namespace {
