@@ -1,4 +1,5 @@
 // Program entry: the store management program.
+#include "clientes.h"
 #include "entrypoints.h"
 #include "guardedapplication.h"
 #include "platform/net/http.h"
@@ -43,6 +44,7 @@ int main(int argc, char **argv)
     compare_installprogresswindow();
     // The commands, windows and print routines of the areas built on the core.
     InstallEntryPoints();
+    InstallCustomerEntryPoints();
     window.setWindowTitle(QStringLiteral("TERVALO NX - Gestão de Lojas de Informática"));
     versao_mostrar(kCodigoSistema, &window);
     auto *title = new QLabel(QStringLiteral("TERVALO NX - Gestão de Lojas de Informática"), &window);
