@@ -218,6 +218,7 @@ TDM::TDM()
             break;
         }
     }
+    PDVCalcFields = [](vxdb::DataSet &d) { CalculaPDV(d); };
     // The catalogue comes with the module: its cases name the data sources above.
     appcatalogue::Load(*this);
     DM = this;

@@ -5,6 +5,7 @@
 // window's actions and the connection watchdog's timer. Every screen and
 // routine reaches the business data through the one instance, DM.
 #include "platform/db/vxdb.h"
+#include "platform/rtl/currency.h"
 #include "vx_datacase.h"
 #include "vx_theme.h"
 
@@ -249,6 +250,41 @@ class TDM
     // again after it has upgraded the schema.
     void LoadWriteTexts();
 
+    // ---- stock, discount and credit checks (app/rules/dm_verificacoes.cpp) ----
+    // Each answers true or false and never raises for a failed condition; the
+    // stock check and the credit-purchase check show their own messages. The
+    // customer or product is given by its code and opened by the check.
+    bool CheckPodeDesconto(double Desconto, double Valor);
+    // ItemComanda: the order-pad item whose quantity is not counted as
+    // reserved, -1 for none.
+    bool CheckTemEstoque(int Produto, int ItemComanda, double Qtde, bool Mensagem);
+    // Tipo "VENDA", "O.S" or "LOCA": reopens the head's items and checks the
+    // ones never checked, stopping on the first that fails.
+    bool CheckTemEstoqueVenda(int Numero, const QString &Tipo);
+    bool CheckLimiteFiado(int Cliente, double Valor);
+    bool CheckLimitePrazo(int Cliente, rtl::Currency Valor);
+    bool CheckVendaPrazo(int Cliente);
+    // The credit still available; 999999999.0000 when the customer has no limit.
+    rtl::Currency CheckVendaPrazo2(int Cliente);
+    // Only the digits 0 to 9 of the text.
+    static QString LimpaCPF(const QString &Texto);
+
+    // ---- prices and margins (app/rules/dm_margens.cpp) ----
+    // Under the margin mode CFG_CALCULOLUCRO of the configuration row.
+    double ValorToLucro(rtl::Currency Custo, rtl::Currency Valor);
+    rtl::Currency LucroToValor(double Custo, double Lucro);
+    // The margin kept within 0 .. 99.99.
+    static double ChecaLucro(double Lucro);
+    // Re-expresses every product's stored margins (and the profit expressions)
+    // in the current mode, all or nothing.
+    void RecalcularMargemLucro();
+    // The cash register opened by the current employee: none in this program.
+    int GetCodigoPDVAberto();
+    // The profit expressions of the statistics, for the current mode.
+    QString LucroSQLTotal;
+    QString LucroSQLAgrupado;
+    QString LucroSQLLinha;
+
     // ---- action menus ----
     // The menu of a case ("PopRecPag" for "CAIREC"); empty when the case has none.
     static QString MenuOfCase(const QString &formId);
@@ -258,6 +294,12 @@ class TDM
     void DataCaseAfterAction(QObject *Sender, const QString &FormID);
 
   private:
+    // The configuration row's integer or amount (the row is opened when closed).
+    int ConfigInteger(const QString &Campo);
+    double ConfigFloat(const QString &Campo);
+    // The calculated fields of the cash-register openings (PDVCalcFields).
+    static void CalculaPDV(vxdb::DataSet &DataSet);
+
     bool m_textsLoaded = false;
     std::vector<TDMDataSetInfo> m_infos;
     std::map<QString, std::unique_ptr<QMenu>> m_menus;

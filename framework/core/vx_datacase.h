@@ -141,6 +141,10 @@ class TVXDataCase
     void SuperPesquisa(const QString &FormID, const QString &Text, const QString &OrderBy,
                        const QString &ExtraCondition);
     void OpenDataSetSQL(const QString &FormID, const QString &Condition, int First);
+    // The same with values for the condition's parameters (":NAME" in the
+    // condition, the map's key NAME), bound before the dataset opens, so a
+    // code or a typed text reaches the statement as a value, never as SQL.
+    void OpenDataSetSQL(const QString &FormID, const QString &Condition, int First, const QVariantMap &Params);
     void AtualizaTableCombo(const QString &FormID, const QString &FieldID);
     void GetSQL(const QString &FormID);
     void SetSQL(const QString &FormID);

@@ -176,6 +176,12 @@ void TVXDataCase::SuperPesquisa(const QString &FormID, const QString &Text, cons
 
 void TVXDataCase::OpenDataSetSQL(const QString &FormID, const QString &Condition, int First)
 {
+    OpenDataSetSQL(FormID, Condition, First, QVariantMap());
+}
+
+void TVXDataCase::OpenDataSetSQL(const QString &FormID, const QString &Condition, int First,
+                                 const QVariantMap &Params)
+{
     TraceExec(QStringLiteral("TVXDataCase.OpenDataSetSQL"), QStringLiteral("DATACASE1053"));
     TFormMetric *fm = GetFormMetric(FormID);
 
@@ -238,6 +244,12 @@ void TVXDataCase::OpenDataSetSQL(const QString &FormID, const QString &Condition
         return;
     try {
         TVXDBManager::SetDataSetSQL(ds, sql);
+        for (auto p = Params.cbegin(); p != Params.cend(); ++p) {
+            if (auto *s = dynamic_cast<vxdb::SqlDataSet *>(ds))
+                s->ParamByName(p.key()).setValue(p.value());
+            else if (auto *q = dynamic_cast<vxdb::Query *>(ds))
+                q->ParamByName(p.key()).setValue(p.value());
+        }
         ds->Open();
     } catch (...) {
         QFile log(vxdatacase::failedSqlFile());
