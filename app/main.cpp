@@ -1,6 +1,7 @@
 // Program entry: the store management program.
 #include "entrypoints.h"
 #include "guardedapplication.h"
+#include "lookups_install.h"
 #include "platform/net/http.h"
 #include "vx_comparedatabase_form.h"
 #include "vx_database_formconnect.h"
@@ -43,6 +44,7 @@ int main(int argc, char **argv)
     compare_installprogresswindow();
     // The commands, windows and print routines of the areas built on the core.
     InstallEntryPoints();
+    InstallLookups();
     window.setWindowTitle(QStringLiteral("TERVALO NX - Gestão de Lojas de Informática"));
     versao_mostrar(kCodigoSistema, &window);
     auto *title = new QLabel(QStringLiteral("TERVALO NX - Gestão de Lojas de Informática"), &window);
