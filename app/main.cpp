@@ -1,4 +1,5 @@
 // Program entry: the store management program.
+#include "clientes.h"
 #include "entrypoints.h"
 #include "guardedapplication.h"
 #include "lookups_install.h"
@@ -45,6 +46,7 @@ int main(int argc, char **argv)
     // The commands, windows and print routines of the areas built on the core.
     InstallEntryPoints();
     InstallLookups();
+    InstallCustomerEntryPoints();
     window.setWindowTitle(QStringLiteral("TERVALO NX - Gestão de Lojas de Informática"));
     versao_mostrar(kCodigoSistema, &window);
     auto *title = new QLabel(QStringLiteral("TERVALO NX - Gestão de Lojas de Informática"), &window);

@@ -20,7 +20,8 @@ Source syntax (cases.txt), tokens split as a shell would (quotes group):
          [table=..] [foto=..] [sub=<ID>:<Name>:<Master>[:<Detail>]]...
          [grid="<field ID> ..."] (only these rows are list-window columns)
       <field ID> ["Caption"] [kind] [flags] [key=value]...
-      ALERT "<name>" "<count statement>"
+      ALERT "<name>" "<count statement>" ["<grid condition>"]
+      CHART "<name>" <category column> <value column>
       REPORT "<name>" [fields=<a;b;c>] [group=<field>] [grouptitle=..] [pagebreak]
       DELETE <table> <detail column> <master column> <counted column> "<message>"
 
@@ -33,7 +34,14 @@ hint=, f= data field, lk= lookup (a name of LOOKUPS or TABLE:KEY:VIEW[:CASE]),
 where= lookup filter, cat= TABCATEGORIAS list, items= / values= ("|" between
 entries), yes= / no= (Boolean values or search conditions), bss=checked,
 agg= total expression, rexp= / rmask= report summary, mask= display format,
-param= statement parameter.
+param= statement parameter, list=TABLE:COLUMN (a combo of the column's
+distinct values).
+
+A case whose data source is one of the query module's ("DQCOMIS") leaves it
+out of the XML: the start-up binds those cases (app/catalogue/catalogue.cpp),
+since the main data module can be made without the query module. The word
+nowhere on a CASE line sets IncludeWhere false (the search conditions join
+the statement's own WHERE).
 """
 import os
 import re
@@ -197,17 +205,24 @@ def parse(cat, path):
         head = toks[0]
         if head == "CASE":
             words, keys = split_kv(toks[1:], where)
+            flags = [w for w in words[2:] if w == "nowhere"]
+            words = [w for w in words if w != "nowhere"]
             if len(words) != 2:
                 raise SourceError("%s: CASE <ID> \"<name>\"" % where)
+            keys["nowhere"] = bool(flags)
             case = {"id": words[0], "name": words[1], "keys": keys, "fields": [], "alerts": [],
-                    "reports": [], "deletes": [], "where": where}
+                    "reports": [], "deletes": [], "charts": [], "where": where}
             cat.cases.append(case)
         elif case is None:
             raise SourceError("%s: a field before the first CASE" % where)
         elif head == "ALERT":
-            if len(toks) != 3:
-                raise SourceError("%s: ALERT \"<name>\" \"<statement>\"" % where)
-            case["alerts"].append((toks[1], toks[2]))
+            if len(toks) not in (3, 4):
+                raise SourceError("%s: ALERT \"<name>\" \"<statement>\" [\"<condition>\"]" % where)
+            case["alerts"].append(tuple(toks[1:]))
+        elif head == "CHART":
+            if len(toks) != 4:
+                raise SourceError("%s: CHART \"<name>\" <category> <value>" % where)
+            case["charts"].append(toks[1:])
         elif head == "REPORT":
             words, keys = split_kv(toks[1:], where)
             case["reports"].append((words, keys))
@@ -265,7 +280,7 @@ def field_metric(cat, case, table, dataset, words, keys, where):
     if control is None:
         if "lk" in keys:
             control = "fcLookup"
-        elif "cat" in keys or "items" in keys:
+        elif "cat" in keys or "items" in keys or "list" in keys:
             control = "fcCombo"
         elif is_calc:
             control = calc[field]
@@ -390,6 +405,14 @@ def field_metric(cat, case, table, dataset, words, keys, where):
         prop(out, ind, "ListIDValue", keys["cat"])
         prop(out, ind, "ListDataBase", "BaseDados")
         prop(out, ind, "ListTransaction", "DBTrans")
+    if "list" in keys:
+        parts = keys["list"].split(":")
+        if len(parts) != 2:
+            raise SourceError("%s: list=TABLE:COLUMN" % where)
+        prop(out, ind, "ListTableName", parts[0])
+        prop(out, ind, "ListViewField", parts[1])
+        prop(out, ind, "ListDataBase", "BaseDados")
+        prop(out, ind, "ListTransaction", "DBTrans")
     if "lk" in keys:
         if keys["lk"] in LOOKUPS:
             ltable, lkey, lview, lform, lwhere = LOOKUPS[keys["lk"]]
@@ -460,6 +483,8 @@ def close_record_lines(fields):
 def case_xml(cat, case):
     keys = case["keys"]
     ds = keys.get("ds", "")
+    if ds.startswith("DQ"):
+        ds = ""  # bound at start-up
     if ds and ds not in cat.datasets:
         raise SourceError("%s: unknown data source %s" % (case["where"], ds))
     dataset, table = cat.datasets.get(ds, ("", ""))
@@ -485,6 +510,8 @@ def case_xml(cat, case):
         prop(out, ind, "SubDetailField" + n, parts[3] if len(parts) > 3 else parts[2])
     if "table" in keys:
         prop(out, ind, "TableName", keys["table"])
+    if keys.get("nowhere"):
+        prop(out, ind, "IncludeWhere", "False")
     out.append("    <FieldMetrics>")
     fields = [field_metric(cat, case, table, dataset, words, fkeys, where)
               for words, fkeys, where in case["fields"]]
@@ -494,15 +521,27 @@ def case_xml(cat, case):
     out.append("    </FieldMetrics>")
     if case["alerts"]:
         out.append("    <AlertMetrics>")
-        for name, sql in case["alerts"]:
+        for alert in case["alerts"]:
+            name, sql = alert[0], alert[1]
             out.append("      <AlertMetric>")
             prop(out, "        ", "AlertName", name)
             prop(out, "        ", "AlertSQLCount", sql)
             prop(out, "        ", "AlertSQLFieldCount", "TOTAL")
+            # The grid's condition is the count's own WHERE unless given.
             p = sql.upper().find(" WHERE ")
-            prop(out, "        ", "AlertCondition", sql[p + 1:] if p >= 0 else "")
+            condition = alert[2] if len(alert) > 2 else (sql[p + 1:] if p >= 0 else "")
+            prop(out, "        ", "AlertCondition", condition)
             out.append("      </AlertMetric>")
         out.append("    </AlertMetrics>")
+    if case["charts"]:
+        out.append("    <ChartMetrics>")
+        for name, category, value in case["charts"]:
+            out.append("      <ChartMetric>")
+            prop(out, "        ", "ChartName", name)
+            prop(out, "        ", "ChartFieldList", category)
+            prop(out, "        ", "ChartFieldValue", value)
+            out.append("      </ChartMetric>")
+        out.append("    </ChartMetrics>")
     if case["reports"]:
         out.append("    <ReportMetrics>")
         for words, rkeys in case["reports"]:

@@ -3,6 +3,7 @@
 #include "platform/db/vxdb.h"
 #include "vx_firebird.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace benchstore {
@@ -87,6 +88,32 @@ QString Make(const QString &path, const Sizes &sizes)
                 "'LOJA', 'UN', 1, 0, MOD(:I, 40), 5, 10 + MOD(:I, 90), 20 + MOD(:I, 180), 19 + MOD(:I, 170), "
                 "1 + MOD(:I, 3), 1 + MOD(:I + 1, 3), 1 + MOD(:I + 2, 3)); I = I + 1; END END")
                 .arg(sizes.products));
+        if (sizes.cashEntries > 0) {
+            run(db, tr,
+                QStringLiteral(
+                    "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
+                    "INSERT INTO CAIXA (CAI_CODIGO, CON_CODIGO, CAI_DATA, CAI_VENCIMENTO, CAI_PAGAMENTO, "
+                    "CAI_HISTORICO, CAI_ID, CAI_PLANO, CAI_CATEGORIA, CAI_FORMA, CAI_CREDITO, CAI_DEBITO, "
+                    "CAI_TRANSF, CAI_REMESSAGERADA) VALUES (:I, IIF(MOD(:I, 10) = 0, NULL, 1 + MOD(:I * 7, "
+                    "%2)), "
+                    "DATEADD(MOD(:I, 3650) DAY TO DATE '2016-01-01'), "
+                    "DATEADD(MOD(:I, 3650) + 30 DAY TO DATE '2016-01-01'), "
+                    "IIF(MOD(:I, 5) = 0, NULL, DATEADD(MOD(:I, 3650) + MOD(:I, 40) DAY TO DATE "
+                    "'2016-01-01')), "
+                    "'LANÇAMENTO Nº ' || LPAD(:I, 6, '0'), 'VEN' || :I, "
+                    "DECODE(MOD(:I, 6), 0, 'CAIXA', 1, 'BANCO DO BRASIL', 2, 'CAIXA ECONÔMICA', 3, "
+                    "'CARTÕES', "
+                    "4, 'POUPANÇA', 'COFRE'), "
+                    "DECODE(MOD(:I / 6, 5), 0, 'VENDAS', 1, 'COMPRAS', 2, 'SERVIÇOS', 3, 'ALUGUEL', "
+                    "'SALÁRIOS'), "
+                    "DECODE(MOD(:I / 30, 4), 0, 'DINHEIRO', 1, 'BOLETO', 2, 'PIX', 'CARTÃO DE CRÉDITO'), "
+                    "IIF(MOD(:I, 3) = 0, 0, MOD(:I, 1000) + 0.25), IIF(MOD(:I, 3) = 0, MOD(:I, 700) + 0.75, "
+                    "0), "
+                    "1, 1); I = I + 1; END END")
+                    .arg(sizes.cashEntries)
+                    .arg(std::max(1, sizes.customers)));
+            run(db, tr, QStringLiteral("SET GENERATOR GEN_CAIXA_ID TO %1").arg(sizes.cashEntries));
+        }
         run(db, tr, QStringLiteral("SET GENERATOR GEN_CONTATOS_ID TO %1").arg(sizes.customers));
         run(db, tr, QStringLiteral("SET GENERATOR GEN_PRODUTOS_ID TO %1").arg(sizes.products));
         db.Close();

@@ -11,6 +11,10 @@ struct Sizes
 {
     int products = 100000;
     int customers = 50000;
+    // Cash-book entries: four in five paid, the rest open; credits and
+    // debits over six accounts, five categories and four payment forms, most
+    // with a customer.
+    int cashEntries = 0;
 };
 
 // Makes the store at `path` (a new file). Returns the error, empty when it worked.

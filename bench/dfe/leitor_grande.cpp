@@ -15,24 +15,14 @@
 
 namespace {
 
-double picoMB()
+// A size of the process's status ("VmRSS:", "VmHWM:"), in MB.
+double memoriaMB(const char *campo)
 {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray &linha : f.readAll().split('\n'))
-        if (linha.startsWith("VmHWM:"))
-            return linha.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
-
-double atualMB()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &linha : f.readAll().split('\n'))
-        if (linha.startsWith("VmRSS:"))
+        if (linha.startsWith(campo))
             return linha.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return 0;
 }
@@ -56,7 +46,7 @@ int main(int argc, char **argv)
         if (c.open(QIODevice::WriteOnly))
             c.write("5");
     }
-    const double base = atualMB();
+    const double base = memoriaMB("VmRSS:");
     QElapsedTimer total;
     total.start();
     QElapsedTimer t;
@@ -83,6 +73,6 @@ int main(int argc, char **argv)
     });
     passo("absent field in the large group", [&] { l.rCampo(tcStr, QStringLiteral("obsCont")); });
     std::printf("element of %d MB (%d MB of text in memory): %lld ms in all; peak %+.0f MB over the reading\n", mb,
-                mb * 2, static_cast<long long>(total.elapsed()), picoMB() - base);
+                mb * 2, static_cast<long long>(total.elapsed()), memoriaMB("VmHWM:") - base);
     return 0;
 }

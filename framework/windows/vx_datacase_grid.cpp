@@ -156,7 +156,18 @@ void TVXDataCase::ExecuteSearch(const QString &FormID, vxdb::DataSet *DataSet, Q
                                   : QStringLiteral("ORDER BY ") + fm->OrderBy;
             if (!parts.Order.trimmed().isEmpty())
                 parts.Order = GetSQLOrder_win_ptbr(FormID, parts.Order, true);
-            parts.Where += frm->FWhere;
+            // The conditions join the statement's own WHERE when it has one and
+            // open one when it has none: a grouped statement with a WHERE of its
+            // own and IncludeWhere on, or one without and IncludeWhere off,
+            // would otherwise not parse.
+            QString where = frm->FWhere;
+            const QString conditions = where.trimmed();
+            const bool ownWhere = !parts.Where.trimmed().isEmpty();
+            if (ownWhere && conditions.startsWith(QLatin1String("WHERE "), Qt::CaseInsensitive))
+                where = QStringLiteral(" AND ") + conditions.mid(6);
+            else if (!ownWhere && conditions.startsWith(QLatin1String("AND "), Qt::CaseInsensitive))
+                where = QStringLiteral(" WHERE ") + conditions.mid(4);
+            parts.Where += where;
             if (DataSet) {
                 DataSet->Close();
                 TVXDBManager::SetDataSetSQL(DataSet, TVXDBManager::BuildSQL(parts.Select, parts.From, parts.Where,

@@ -3,8 +3,16 @@
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/regional.h"
+#include "platform/rtl/strutils.h"
+#include "vx_caixa_formdividir.h"
+#include "vx_caixa_formestat.h"
+#include "vx_caixa_formmensal.h"
+#include "vx_caixa_formpagamento.h"
 #include "vx_caixa_formparcelas.h"
+#include "vx_caixa_formtransf.h"
+#include "vx_controls.h"
 #include "vx_dialog.h"
+#include "vx_textfile.h"
 #include "vx_trataerros.h"
 
 #include <QCheckBox>
@@ -61,10 +69,79 @@ int PrimeiroCodigo = 0;
 int UltimoCodigo = 0;
 int CodigoOrigem = 0;
 
+namespace {
+
+// The cash book's own dialogs, each created, shown modally and freed by its opener.
+Dialogos dialogosDoCaixa()
+{
+    Dialogos d;
+    d.Dividir = [] {
+        TFrmCaixaDividir f;
+        f.ShowModal();
+    };
+    d.Transferencia = [] {
+        TFrmCaixaTransf f;
+        f.ShowModal();
+    };
+    d.Mensalidade = [] {
+        TFrmCaixaMensal f;
+        f.ShowModal();
+    };
+    d.Estatisticas = [] {
+        TFrmCaixaEstat f;
+        f.ShowModal();
+    };
+    d.Pagamento = [](const QDate &data, bool fixa) {
+        TFrmCaixaPagamento f;
+        f.PnTitulo->setCaption(QStringLiteral("Pagamento Parcial"));
+        f.DataPagamento = data;
+        f.DataFixa = fixa;
+        f.ShowModal();
+    };
+    return d;
+}
+
+} // namespace
+
 Dialogos &dialogos()
 {
-    static Dialogos d;
+    static Dialogos d = dialogosDoCaixa();
     return d;
+}
+
+Listas listas()
+{
+    const TVXCaiConfig &c = g_config;
+    TVXDBManager *m = VXDBManager();
+    Listas out;
+    if (!m->Database || !m->Database->Connected())
+        return out;
+    auto linhas = [](const QString &texto) {
+        QStringList l = vxtextfile::splitLines(texto);
+        l.removeAll(QString());
+        return l;
+    };
+    if (configurado(c.TabCategorias)) {
+        // The list name is a configured value: quoted, never pasted raw.
+        auto lista = [&](const QString &id) {
+            return linhas(m->GetValueList(c.TabCatDescricao, c.TabCategorias,
+                                          c.TabCatID + QStringLiteral(" = ") + rtl::QuotedStr(id) +
+                                              QStringLiteral(" AND ") + c.TabCatDescricao +
+                                              QStringLiteral(" IS NOT NULL")));
+        };
+        out.Planos = lista(c.TabCatPlano);
+        out.Categorias = lista(c.TabCatCategoria);
+        out.Formas = lista(c.TabCatForma);
+        out.DaTabela = true;
+    } else {
+        auto usados = [&](const QString &coluna) {
+            return configurado(coluna) ? linhas(m->GetValueList(coluna, c.Tabela, QString())) : QStringList();
+        };
+        out.Planos = usados(c.Plano);
+        out.Categorias = usados(c.Categoria);
+        out.Formas = usados(c.Forma);
+    }
+    return out;
 }
 
 QString filtroVazio()

@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // The names the unit works with. A name left empty switches off what depends
@@ -130,8 +131,8 @@ extern int UltimoCodigo;
 extern int CodigoOrigem;
 
 // The dialogs of payments, transfers, splits, recurring entries and
-// statistics, filled in by the unit that builds them. An opener whose dialog
-// is not there says so.
+// statistics the openers show: the cash book's own unless replaced (tests put
+// their stand-ins here). An opener whose dialog is emptied says so.
 struct Dialogos
 {
     std::function<void()> Dividir;                               // split/multiply the current entry
@@ -141,6 +142,19 @@ struct Dialogos
     std::function<void(const QDate &data, bool fixa)> Pagamento; // partial payment
 };
 Dialogos &dialogos();
+
+// The accounts, payment forms and categories the dialogs offer: the lists
+// kept in the list table when one is configured (only those may be chosen),
+// otherwise the distinct values already in the cash book (typing allowed).
+// Empty without a connected database.
+struct Listas
+{
+    QStringList Planos;
+    QStringList Formas;
+    QStringList Categorias;
+    bool DaTabela = false;
+};
+Listas listas();
 
 // The two filters the dataset opens with: appending only, and one entry
 // (the code is bound as the parameter FILTROCODIGO).

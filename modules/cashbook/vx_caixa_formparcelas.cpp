@@ -7,6 +7,7 @@
 #include "platform/rtl/rtlmath.h"
 #include "platform/rtl/strutils.h"
 #include "vx_caixa.h"
+#include "vx_caixa_controles.h"
 #include "vx_controls.h"
 #include "vx_datetime.h"
 #include "vx_dialog.h"
@@ -369,20 +370,7 @@ class TCaixaParcelasGrid : public QTableView
     }
 };
 
-TVXButton *botao(QWidget *parent, TVXTheme *tema, const QString &nome, const QString &texto)
-{
-    auto *b = new TVXButton(parent);
-    b->setObjectName(nome);
-    b->setTheme(tema);
-    b->setCaption(texto);
-    b->setMinimumSize(110, 34);
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(13);
-    f.setBold(true);
-    b->setFont(f);
-    b->setFocusPolicy(Qt::StrongFocus);
-    return b;
-}
+using vxcaixactl::botao;
 
 } // namespace
 
@@ -805,41 +793,11 @@ void TFrmCaixaParcelas::SaveConfigs()
 
 void TFrmCaixaParcelas::CarregarListas()
 {
-    const TVXCaiConfig &c = caixa_config();
-    TVXDBManager *m = VXDBManager();
-    auto linhas = [](const QString &texto) {
-        QStringList out = vxtextfile::splitLines(texto);
-        out.removeAll(QString());
-        return out;
-    };
-    ListaPlanos.clear();
-    ListaFormas.clear();
-    ListaCategorias.clear();
-    if (m->Database && m->Database->Connected()) {
-        if (!c.TabCategorias.trimmed().isEmpty()) {
-            auto lista = [&](const QString &id) {
-                return linhas(m->GetValueList(c.TabCatDescricao, c.TabCategorias,
-                                              c.TabCatID + QStringLiteral(" = ") + rtl::QuotedStr(id) +
-                                                  QStringLiteral(" AND ") + c.TabCatDescricao +
-                                                  QStringLiteral(" IS NOT NULL")));
-            };
-            ListaPlanos = lista(c.TabCatPlano);
-            ListaCategorias = lista(c.TabCatCategoria);
-            ListaFormas = lista(c.TabCatForma);
-            DigitacaoLivre = false;
-        } else {
-            auto usados = [&](const QString &coluna) {
-                return coluna.trimmed().isEmpty() ? QStringList()
-                                                  : linhas(m->GetValueList(coluna, c.Tabela, QString()));
-            };
-            ListaPlanos = usados(c.Plano);
-            ListaCategorias = usados(c.Categoria);
-            ListaFormas = usados(c.Forma);
-            DigitacaoLivre = true;
-        }
-    } else {
-        DigitacaoLivre = true;
-    }
+    const vxcaixa::Listas l = vxcaixa::listas();
+    ListaPlanos = l.Planos;
+    ListaFormas = l.Formas;
+    ListaCategorias = l.Categorias;
+    DigitacaoLivre = !l.DaTabela;
     if (ListaPlanos.isEmpty())
         ListaPlanos = {QStringLiteral("CAIXA"), QStringLiteral("C/C"), QStringLiteral("POUPANÇA")};
     if (ListaFormas.isEmpty())

@@ -12,6 +12,7 @@
 #include "vx_trataerros.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 
 using apptest::StoreTest;
@@ -24,31 +25,69 @@ struct ExpectedCase
     int fields, reports, charts, alerts, deletes;
 };
 
-// In catalogue order (cases of other areas go between these).
+// In catalogue order: every case with its field metrics, reports, charts,
+// alerts and delete checks.
 constexpr ExpectedCase kExpected[] = {
-    {"AGP", 24, 1, 0, 6, 0},         {"CAF", 10, 0, 0, 0, 0},    {"CAI", 26, 5, 0, 7, 0},
-    {"CAIPAG", 14, 0, 0, 0, 0},      {"CAIREC", 15, 5, 0, 0, 0}, {"CAR", 11, 0, 0, 0, 6},
-    {"CBL", 4, 0, 0, 0, 0},          {"CCI", 7, 0, 0, 0, 0},     {"CCR", 6, 0, 0, 0, 0},
-    {"COC", 6, 0, 0, 0, 0},          {"COI", 37, 0, 0, 0, 0},    {"COL", 8, 0, 0, 0, 0},
-    {"COMENTREGUES", 5, 0, 0, 0, 0}, {"CON", 71, 0, 0, 2, 15},   {"COP", 18, 2, 0, 0, 0},
-    {"COR", 19, 1, 0, 0, 0},         {"COU", 7, 0, 0, 0, 0},     {"CRT", 14, 0, 0, 0, 0},
-    {"CST", 8, 0, 0, 0, 0},          {"DOC", 2, 0, 0, 0, 0},     {"DOE", 4, 0, 0, 0, 0},
-    {"EMP", 15, 0, 0, 3, 0},         {"EQU", 9, 0, 0, 3, 1},     {"EST", 14, 0, 0, 0, 0},
-    {"EXTPON", 6, 0, 0, 0, 0},       {"FIA", 6, 0, 0, 0, 0},     {"FUH", 3, 0, 0, 0, 0},
-    {"FUN", 33, 2, 0, 3, 13},        {"KIT", 7, 0, 0, 0, 0},     {"LIG", 10, 0, 0, 0, 0},
-    {"LOC", 35, 0, 0, 0, 0},         {"LOI", 16, 0, 0, 0, 0},    {"LOP", 6, 0, 0, 0, 0},
-    {"MAT", 6, 0, 0, 0, 0},          {"OSE", 55, 0, 0, 7, 0},    {"OSI", 16, 0, 0, 0, 0},
-    {"OSS", 6, 0, 0, 0, 0},          {"OSU", 7, 0, 0, 0, 0},     {"PRC", 6, 0, 0, 0, 5},
-    {"PRD", 8, 0, 0, 0, 0},          {"PRL", 9, 0, 0, 0, 0},     {"PRO", 94, 12, 0, 7, 17},
-    {"REL", 15, 0, 0, 0, 0},         {"RES", 10, 0, 0, 0, 0},    {"RMA", 28, 1, 0, 0, 0},
-    {"ROM", 7, 4, 0, 0, 0},          {"SIN", 18, 0, 0, 0, 0},    {"VAL", 11, 1, 0, 0, 0},
-    {"VCU", 7, 0, 0, 0, 0},          {"VEC", 11, 0, 0, 0, 0},    {"VEI", 27, 0, 0, 0, 0},
-    {"VEN", 46, 8, 0, 2, 0},         {"VER", 10, 0, 0, 0, 0},
+    {"AGP", 24, 1, 0, 6, 0}, {"APEST", 21, 0, 0, 0, 0}, {"CAF", 10, 0, 0, 0, 0},
+    {"CAI", 26, 5, 0, 7, 0}, {"CAIPAG", 14, 0, 0, 0, 0}, {"CAIREC", 15, 5, 0, 0, 0},
+    {"CAR", 11, 0, 0, 0, 6}, {"CBL", 4, 0, 0, 0, 0}, {"CCI", 7, 0, 0, 0, 0},
+    {"CCR", 6, 0, 0, 0, 0}, {"COC", 6, 0, 0, 0, 0}, {"COI", 37, 0, 0, 0, 0},
+    {"COL", 8, 0, 0, 0, 0}, {"COMABE", 7, 0, 0, 0, 0}, {"COMENT", 7, 0, 0, 0, 0},
+    {"COMENTREGUES", 5, 0, 0, 0, 0}, {"COMISS", 6, 0, 0, 0, 0}, {"COMPRO", 12, 0, 0, 0, 0},
+    {"CON", 71, 0, 0, 2, 15}, {"CONMAT", 6, 0, 0, 0, 0}, {"COP", 18, 2, 0, 0, 0},
+    {"COR", 19, 1, 0, 0, 0}, {"COU", 7, 0, 0, 0, 0}, {"CRT", 14, 0, 0, 0, 0},
+    {"CST", 8, 0, 0, 0, 0}, {"CUSCLI", 6, 0, 1, 0, 0}, {"CUSFUN", 6, 0, 1, 0, 0},
+    {"CUSPRO", 9, 0, 1, 0, 0}, {"DEV", 7, 0, 0, 0, 0}, {"DEVOL", 12, 0, 0, 3, 0},
+    {"DOC", 2, 0, 0, 0, 0}, {"DOE", 4, 0, 0, 0, 0}, {"EMP", 15, 0, 0, 3, 0},
+    {"ENTPEN", 27, 0, 0, 2, 0}, {"EQU", 9, 0, 0, 3, 1}, {"EST", 14, 0, 0, 0, 0},
+    {"ESTEST", 9, 0, 0, 0, 0}, {"EXTPON", 6, 0, 0, 0, 0}, {"FIA", 6, 0, 0, 0, 0},
+    {"FUH", 3, 0, 0, 0, 0}, {"FUN", 33, 2, 0, 3, 13}, {"HISEQU", 5, 0, 0, 0, 0},
+    {"HISPRO", 10, 0, 0, 0, 0}, {"IBPT", 14, 0, 0, 1, 0}, {"INTEGRI", 5, 0, 0, 0, 0},
+    {"KIT", 7, 0, 0, 0, 0}, {"LIG", 10, 0, 0, 0, 0}, {"LOC", 35, 0, 0, 0, 0},
+    {"LOI", 16, 0, 0, 0, 0}, {"LOP", 6, 0, 0, 0, 0}, {"MARKUP", 16, 0, 0, 0, 0},
+    {"MAT", 6, 0, 0, 0, 0}, {"MDC", 5, 0, 0, 0, 0}, {"MDF", 67, 3, 0, 0, 0},
+    {"MDI", 19, 0, 0, 0, 0}, {"MDL", 4, 0, 0, 0, 0}, {"MDP", 7, 0, 0, 0, 0},
+    {"MDR", 3, 0, 0, 0, 0}, {"MDS", 7, 0, 0, 0, 0}, {"MDT", 5, 0, 0, 0, 0},
+    {"MDV", 19, 0, 0, 0, 0}, {"NCO", 3, 0, 0, 0, 0}, {"NFA", 2, 0, 0, 0, 3},
+    {"NFO", 8, 0, 0, 0, 0}, {"NFP", 2, 0, 0, 0, 0}, {"NFS", 54, 1, 0, 0, 0},
+    {"NIN", 8, 1, 0, 0, 0}, {"NIR", 5, 0, 0, 0, 0}, {"NMD", 6, 0, 0, 0, 0},
+    {"NOTPEN", 8, 0, 0, 0, 0}, {"NRE", 17, 0, 0, 0, 0}, {"NSD", 7, 0, 0, 0, 0},
+    {"NSI", 16, 0, 0, 0, 0}, {"NSP", 2, 0, 0, 0, 0}, {"NST", 31, 0, 0, 0, 1},
+    {"NTC", 5, 1, 0, 0, 0}, {"NTF", 169, 3, 0, 0, 0}, {"NTI", 97, 0, 0, 0, 0},
+    {"NTIN", 9, 0, 0, 0, 0}, {"NTL", 4, 0, 0, 0, 0}, {"OSE", 55, 0, 0, 7, 0},
+    {"OSI", 16, 0, 0, 0, 0}, {"OSS", 6, 0, 0, 0, 0}, {"OSU", 7, 0, 0, 0, 0},
+    {"POSEST", 11, 0, 0, 0, 0}, {"PRC", 6, 0, 0, 0, 5}, {"PRD", 8, 0, 0, 0, 0},
+    {"PREFIN", 6, 0, 0, 0, 0}, {"PREVEST", 9, 0, 0, 0, 0}, {"PRL", 9, 0, 0, 0, 0},
+    {"PRO", 94, 12, 0, 7, 17}, {"PROPEND", 7, 1, 0, 0, 0}, {"PROPER", 7, 0, 0, 0, 0},
+    {"PROVENCLI", 17, 0, 0, 0, 0}, {"REL", 15, 0, 0, 0, 0}, {"RES", 10, 0, 0, 0, 0},
+    {"RMA", 28, 1, 0, 0, 0}, {"ROM", 7, 4, 0, 0, 0}, {"SAG", 3, 0, 0, 0, 0},
+    {"SAP", 12, 0, 0, 0, 0}, {"SAR", 9, 0, 0, 0, 0}, {"SAT", 28, 2, 0, 0, 0},
+    {"SEREQU", 10, 0, 0, 0, 0}, {"SIN", 18, 0, 0, 0, 0}, {"TEMSER", 11, 0, 0, 0, 0},
+    {"VAL", 11, 1, 0, 0, 0}, {"VCU", 7, 0, 0, 0, 0}, {"VEC", 11, 0, 0, 0, 0},
+    {"VEI", 27, 0, 0, 0, 0}, {"VEN", 46, 8, 0, 2, 0}, {"VENDIA", 7, 0, 4, 0, 0},
+    {"VENPROMES", 14, 0, 0, 0, 0}, {"VER", 10, 0, 0, 0, 0}, {"NTFCFOP", 4, 0, 0, 0, 0},
+    {"XML", 8, 1, 0, 0, 0},
 };
 
-// Cases that lookups already name and the fiscal part of the catalogue adds
-// (the tax tables of the invoices); empty once it has landed.
-const QSet<QString> kCasesStillToCome{QStringLiteral("NFA")};
+// The statement with a condition where the framework puts it: joined to its
+// own WHERE, before a GROUP BY; statement parameters read as NULL.
+QString withCondition(const QString &sql, const QString &condition)
+{
+    QString body = sql;
+    body.replace(QStringLiteral(":PLANO"), QStringLiteral("NULL"));
+    QString tail;
+    const qsizetype g = body.indexOf(QLatin1String("GROUP BY"), 0, Qt::CaseInsensitive);
+    if (g >= 0) {
+        tail = QLatin1Char(' ') + body.mid(g);
+        body = body.left(g);
+    }
+    if (condition.isEmpty())
+        return body + tail;
+    const bool where = body.contains(QRegularExpression(QStringLiteral("\\bWHERE\\b"),
+                                                        QRegularExpression::CaseInsensitiveOption));
+    return body + (where ? QStringLiteral(" AND (") : QStringLiteral(" WHERE (")) + condition + QLatin1Char(')') +
+           tail;
+}
 
 QString q(const QString &s)
 {
@@ -106,6 +145,7 @@ class CatalogueTest : public StoreTest
     void SetUp() override
     {
         StoreTest::SetUp();
+        attachQueryModule();
         db = std::make_unique<fbtest::Database>(path);
     }
     void TearDown() override
@@ -128,7 +168,7 @@ class CatalogueTest : public StoreTest
     QSet<QString> columnsOf(const TFormMetric &fm, QString &error)
     {
         try {
-            const QStringList cols = db->prepare(fm.SqlStored);
+            const QStringList cols = db->prepare(withCondition(fm.SqlStored, QString()));
             return QSet<QString>(cols.begin(), cols.end());
         } catch (const std::exception &e) {
             error = QString::fromUtf8(e.what());
@@ -181,6 +221,21 @@ TEST_F(CatalogueTest, EveryCaseCarriesItsMetricsInCatalogueOrder)
         EXPECT_EQ(fm->AlertMetrics.Count(), e.alerts);
         EXPECT_EQ(fm->DeleteMetrics.Count(), e.deletes);
     }
+    EXPECT_EQ(dc().FormMetrics.Count(), int(std::size(kExpected)));
+    int fields = 0, reports = 0, charts = 0, alerts = 0, deletes = 0;
+    for (int i = 0; i < dc().FormMetrics.Count(); ++i) {
+        const TFormMetric *fm = dc().FormMetrics[i];
+        fields += fm->FieldMetrics.Count();
+        reports += fm->ReportMetrics.Count();
+        charts += fm->ChartMetrics.Count();
+        alerts += fm->AlertMetrics.Count();
+        deletes += fm->DeleteMetrics.Count();
+    }
+    EXPECT_EQ(fields, 1810);
+    EXPECT_EQ(reports, 55);
+    EXPECT_EQ(charts, 7);
+    EXPECT_EQ(alerts, 46);
+    EXPECT_EQ(deletes, 61);
 }
 
 TEST_F(CatalogueTest, StatementsRowsAndSearchConditionsPrepare)
@@ -214,15 +269,11 @@ TEST_F(CatalogueTest, StatementsRowsAndSearchConditionsPrepare)
                             calculated.contains(m.DataField.toUpper()))
                     << "not a column of the case";
             }
-            if (m.DataVisible.has(dtSearch)) {
+            if (m.DataVisible.has(dtSearch) && m.DataParamReplace.isEmpty()) {
                 EXPECT_FALSE(calculated.contains(m.DataField.toUpper()))
                     << "a calculated field cannot be searched";
                 for (const QString &c : sampleConditions(m)) {
-                    const QString where =
-                        fm->SqlStored.contains(QLatin1String(" WHERE "), Qt::CaseInsensitive)
-                            ? QStringLiteral(" AND (")
-                            : QStringLiteral(" WHERE (");
-                    const QString e = prepareError(fm->SqlStored + where + c + QLatin1Char(')'));
+                    const QString e = prepareError(withCondition(fm->SqlStored, c));
                     EXPECT_TRUE(e.isEmpty()) << c.toStdString() << ": " << e.toStdString();
                 }
             }
@@ -230,10 +281,12 @@ TEST_F(CatalogueTest, StatementsRowsAndSearchConditionsPrepare)
                 // The totals line sums in the database: a calculated field needs its expression.
                 const QString expr = m.DataAgregExpr.isEmpty() ? m.DataField : m.DataAgregExpr;
                 EXPECT_TRUE(!calculated.contains(m.DataField.toUpper()) || !m.DataAgregExpr.isEmpty());
-                const QString from =
-                    fm->SqlStored.mid(fm->SqlStored.indexOf(QLatin1String(" FROM "), 0, Qt::CaseInsensitive));
+                // Over the rows under a grouped statement, as the totals line sums them.
+                QString from = withCondition(fm->SqlStored, QString());
+                from = from.left(from.indexOf(QLatin1String("GROUP BY"), 0, Qt::CaseInsensitive));
+                from = from.mid(from.indexOf(QLatin1String("FROM"), 0, Qt::CaseInsensitive));
                 const QString e =
-                    prepareError(QStringLiteral("SELECT SUM(") + expr + QStringLiteral(") AS TOTAL") + from);
+                    prepareError(QStringLiteral("SELECT SUM(") + expr + QStringLiteral(") AS TOTAL ") + from);
                 EXPECT_TRUE(e.isEmpty()) << e.toStdString();
             }
             if (m.DataEditPassword) {
@@ -242,7 +295,8 @@ TEST_F(CatalogueTest, StatementsRowsAndSearchConditionsPrepare)
             }
         }
         if (!fm->OrderBy.isEmpty()) {
-            const QString e = prepareError(fm->SqlStored + QStringLiteral(" ORDER BY ") + fm->OrderBy);
+            const QString e =
+                prepareError(withCondition(fm->SqlStored, QString()) + QStringLiteral(" ORDER BY ") + fm->OrderBy);
             EXPECT_TRUE(e.isEmpty()) << e.toStdString();
         }
     }
@@ -269,13 +323,19 @@ TEST_F(CatalogueTest, LookupsCombosAlertsReportsDeleteChecksAndSubCasesNameWhatE
                     QStringLiteral("SELECT ") + m.ListKeyField + QStringLiteral(", ") + m.ListViewField +
                     QStringLiteral(" FROM ") + m.ListTableName + QLatin1Char(' ') + m.ListLookupWhere);
                 EXPECT_TRUE(e.isEmpty()) << e.toStdString();
-                if (!m.ListFormID.isEmpty() && !kCasesStillToCome.contains(m.ListFormID)) {
+                if (!m.ListFormID.isEmpty()) {
                     EXPECT_TRUE(caseIds().contains(m.ListFormID)) << m.ListFormID.toStdString();
                 }
                 break;
             }
             case fcCombo:
-                if (!m.ListIDField.isEmpty()) {
+                if (m.ListIDField.isEmpty() && !m.ListTableName.isEmpty()) {
+                    // The distinct values of a column, as the search window lists them.
+                    const QString e = prepareError(QStringLiteral("SELECT ") + m.ListViewField +
+                                                   QStringLiteral(" FROM ") + m.ListTableName +
+                                                   QStringLiteral(" GROUP BY 1"));
+                    EXPECT_TRUE(e.isEmpty()) << e.toStdString();
+                } else if (!m.ListIDField.isEmpty()) {
                     const QString e =
                         prepareError(QStringLiteral("SELECT ") + m.ListViewField + QStringLiteral(" FROM ") +
                                      m.ListTableName + QStringLiteral(" WHERE ") + m.ListIDField +

@@ -1,5 +1,5 @@
-// Every case of the catalogue opens its list window and its record window on
-// the store without an error; each window is saved to build/screens as
+// Every case of the catalogue opens its list window and, when it adds rows,
+// its record window on the store without an error; each window is saved to build/screens as
 // "case_<ID>_lista.png" and "case_<ID>_cadastro.png" for a person to look at.
 #include "appfixture.h"
 
@@ -23,6 +23,7 @@ class CatalogueWindowsTest : public StoreTest
     void SetUp() override
     {
         StoreTest::SetUp();
+        attachQueryModule();
         ASSERT_TRUE(folder.isValid());
         // The windows keep their layouts beside the program: a folder of the test's own.
         vxinifile::setProgramPath(folder.filePath(QStringLiteral("tervalo")));
@@ -46,6 +47,14 @@ class CatalogueWindowsTest : public StoreTest
             "INSERT INTO CAIXA (CAI_CODIGO, CAI_DATA, CAI_VENCIMENTO, CAI_PAGAMENTO, CON_CODIGO, "
             "CAI_PLANO, CAI_HISTORICO, CAI_CREDITO, CAI_DEBITO) VALUES (2, CURRENT_DATE, CURRENT_DATE, "
             "CURRENT_DATE, 3, 'CAIXA', 'COMPRA Nº 000001', 0, 130)"));
+        // An invoice of the sale with its item, so the invoice lists show a row.
+        exec(QStringLiteral(
+            "INSERT INTO NOTASFISCAIS (NTF_CODIGO, NTF_NUMERO, NTF_MODELO, NTF_SERIE, NTF_DATAEMITE, "
+            "NTF_HORAEMITE, CON_CODIGO, NTF_NATUREZA, NTF_SAIDA, NTF_PRODUTOS, NTF_TOTAL) VALUES (1, 15, "
+            "'55', '1', CURRENT_DATE, CURRENT_TIME, 2, 'VENDA DE MERCADORIA', '1', 80, 80)"));
+        exec(QStringLiteral(
+            "INSERT INTO NOTASITENS (NTI_CODIGO, NTF_CODIGO, PRO_CODIGO, NFA_CODIGO, NTI_QTDE, NTI_VALOR, "
+            "NTI_TOTALPRODUTOS, NTI_TOTALNOTA) VALUES (1, 1, 10, 1, 2, 40, 80, 80)"));
         // The permission modules that guard the cases, granted to the user.
         ClearModules();
         TVXDataCase &dc = dm->DataCase;
@@ -97,7 +106,8 @@ TEST_F(CatalogueWindowsTest, EveryCaseOpensItsListAndRecordWindows)
             }
             EXPECT_FALSE(listShot.isEmpty()) << "the list window did not show";
         }
-        {
+        // The consultation screens have no record window.
+        if (fm->EnabledButtons.has(ebAdicionar)) {
             // A new record, as the add command shows it.
             if (fm->DataSource)
                 fm->DataSource->Close();

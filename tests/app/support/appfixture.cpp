@@ -1,5 +1,7 @@
 #include "appfixture.h"
 
+#include "catalogue.h"
+
 #include "tests/db/fbtestdb.h"
 #include "testutil.h"
 #include "vx_database.h"
@@ -69,6 +71,14 @@ void StoreTest::SetUp()
 void StoreTest::TearDown()
 {
     dm.reset();
+    query.reset();
+}
+
+void StoreTest::attachQueryModule()
+{
+    query = std::make_unique<TDMQuery>();
+    query->Attach(&dm->BaseDados, &dm->DBTrans);
+    appcatalogue::BindQueryCases(dm->DataCase, *query);
 }
 
 void StoreTest::exec(const QString &sql)

@@ -4,6 +4,7 @@
 // tests/fixtures/app/store.sql, and the main data module up on it, handed to
 // the database manager as the start-up does.
 #include "dm.h"
+#include "dmquery.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -33,6 +34,10 @@ class StoreTest : public ::testing::Test
     void SetUp() override;
     void TearDown() override;
 
+    // Makes the query module on the store's connection and binds the
+    // consultation cases of the catalogue to it, as the start-up does.
+    void attachQueryModule();
+
     // Runs one statement outside the module (its own connection, committed).
     void exec(const QString &sql);
     // The first column of the first row as text; "<no row>" when none.
@@ -41,6 +46,7 @@ class StoreTest : public ::testing::Test
     std::unique_ptr<QTemporaryDir> dir;
     QString path;
     std::unique_ptr<TDM> dm;
+    std::unique_ptr<TDMQuery> query;
 };
 
 } // namespace apptest

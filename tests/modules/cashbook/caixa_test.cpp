@@ -347,9 +347,10 @@ TEST_F(CaixaTest, OpenersRefuseNoEntryAndAPaidOne)
     caixa_lancarvalor(pago);
     const int codigo = vxcaixa::UltimoCodigo;
     bool chamado = false;
+    const auto dialogo = vxcaixa::dialogos().Pagamento;
     vxcaixa::dialogos().Pagamento = [&](const QDate &, bool) { chamado = true; };
     caixa_pagamentoparcial(codigo, kDia);
-    vxcaixa::dialogos().Pagamento = nullptr;
+    vxcaixa::dialogos().Pagamento = dialogo;
     EXPECT_FALSE(chamado);
     EXPECT_EQ(caixa_dataset(), nullptr);
     ASSERT_EQ(answers.opened().size(), 3);
