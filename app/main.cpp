@@ -2,6 +2,7 @@
 #include "clientes.h"
 #include "entrypoints.h"
 #include "guardedapplication.h"
+#include "lookups_install.h"
 #include "platform/net/http.h"
 #include "vx_comparedatabase_form.h"
 #include "vx_database_formconnect.h"
@@ -44,6 +45,7 @@ int main(int argc, char **argv)
     compare_installprogresswindow();
     // The commands, windows and print routines of the areas built on the core.
     InstallEntryPoints();
+    InstallLookups();
     InstallCustomerEntryPoints();
     window.setWindowTitle(QStringLiteral("TERVALO NX - Gestão de Lojas de Informática"));
     versao_mostrar(kCodigoSistema, &window);

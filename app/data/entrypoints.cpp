@@ -17,6 +17,7 @@ struct Registry
     QMap<QString, Command> commands;
     QMap<QString, Window> windows;
     QMap<QString, PrintRoutine> prints;
+    QMap<QString, Call> calls;
 };
 
 Registry &registry()
@@ -47,8 +48,14 @@ void RegisterPrint(const QString &name, PrintRoutine routine)
     registry().prints.insert(name, std::move(routine));
 }
 
+void RegisterCall(const QString &name, Call call)
+{
+    registry().calls.insert(name, std::move(call));
+}
+
 void Unregister(const QString &name)
 {
+    registry().calls.remove(name);
     registry().commands.remove(name);
     registry().windows.remove(name);
     registry().prints.remove(name);
@@ -69,6 +76,11 @@ bool HasPrint(const QString &name)
     return static_cast<bool>(registry().prints.value(name));
 }
 
+bool HasCall(const QString &name)
+{
+    return static_cast<bool>(registry().calls.value(name));
+}
+
 void RunCommand(const QString &name, const QString &caption, QObject *sender)
 {
     // A copy: the command may register or replace entries while it runs.
@@ -82,10 +94,30 @@ void RunCommand(const QString &name, const QString &caption, QObject *sender)
 void OpenWindow(const QString &name, const QString &caption)
 {
     const Window w = registry().windows.value(name);
-    if (w)
+    if (w) {
         w();
-    else
+        return;
+    }
+    QVariantMap values;
+    if (!RunCall(name, values))
         ShowPlaceholder(caption);
+}
+
+bool RunCall(const QString &name, QVariantMap &values)
+{
+    const Call c = registry().calls.value(name);
+    if (!c)
+        return false;
+    c(values);
+    return true;
+}
+
+int OpenWindowWith(const QString &name, const QString &caption, QVariantMap &values)
+{
+    if (RunCall(name, values))
+        return values.value(QStringLiteral("ModalResult"), ui::mrCancel).toInt();
+    ShowPlaceholder(caption);
+    return ui::mrCancel;
 }
 
 void RunPrint(const QString &name, const QVariantList &args)

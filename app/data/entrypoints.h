@@ -6,6 +6,7 @@
 // command without linking the code behind it.
 #include <QString>
 #include <QVariantList>
+#include <QVariantMap>
 
 #include <functional>
 
@@ -17,6 +18,10 @@ namespace entrypoints {
 using Command = std::function<void(QObject *sender)>;
 using Window = std::function<void()>;
 using PrintRoutine = std::function<void(const QVariantList &args)>;
+// A window or routine that takes the caller's inputs and gives its results
+// back in one map of named values; a window puts its modal result under
+// "ModalResult".
+using Call = std::function<void(QVariantMap &values)>;
 
 // The message of the window shown for what is not built yet.
 QString PlaceholderMessage();
@@ -25,16 +30,24 @@ QString PlaceholderMessage();
 void RegisterCommand(const QString &name, Command command);
 void RegisterWindow(const QString &name, Window window);
 void RegisterPrint(const QString &name, PrintRoutine routine);
+void RegisterCall(const QString &name, Call call);
 void Unregister(const QString &name);
 bool HasCommand(const QString &name);
 bool HasWindow(const QString &name);
 bool HasPrint(const QString &name);
+bool HasCall(const QString &name);
 
 // Runs the command; an unregistered one opens the placeholder window titled
 // with the caption.
 void RunCommand(const QString &name, const QString &caption, QObject *sender);
-// Opens the window; an unregistered one opens the placeholder.
+// Opens the window (a registered call with no inputs when no plain window
+// has the name); an unregistered one opens the placeholder.
 void OpenWindow(const QString &name, const QString &caption);
+// Runs the call; false, with the values untouched, when none is registered.
+bool RunCall(const QString &name, QVariantMap &values);
+// Opens the window through its call and returns its "ModalResult"; an
+// unregistered one opens the placeholder and gives 2 (cancelled).
+int OpenWindowWith(const QString &name, const QString &caption, QVariantMap &values);
 // Runs the print routine; an unregistered one prints nothing.
 void RunPrint(const QString &name, const QVariantList &args = {});
 // The modal window "Esta função ainda não está disponível nesta versão."

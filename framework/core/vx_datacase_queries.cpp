@@ -12,6 +12,9 @@
 
 #include <QFile>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 bool isIdentChar(QChar c)
@@ -71,9 +74,17 @@ QString searchClause(const QString &dataField, const vxdb::Field &f, const QStri
     case FieldType::LargeInt: {
         bool ok = false;
         const qlonglong v = text.toLongLong(&ok);
-        if (ok && QString::number(v) == text)
-            return dataField + QStringLiteral(" = ") + QString::number(v);
-        return QString();
+        if (!ok || QString::number(v) != text)
+            return QString();
+        // A number the column cannot hold (a bar code typed into the search
+        // is a long number) matches none of its rows; compared, it would make
+        // the server refuse the whole search.
+        const qlonglong limite = f.DataType() == FieldType::SmallInt  ? 32767
+                                 : f.DataType() == FieldType::Integer ? 2147483647LL
+                                                                      : std::numeric_limits<qlonglong>::max();
+        if (v > limite || v < -limite - 1)
+            return QString();
+        return dataField + QStringLiteral(" = ") + QString::number(v);
     }
     case FieldType::Float:
     case FieldType::BCD: {
@@ -88,6 +99,9 @@ QString searchClause(const QString &dataField, const vxdb::Field &f, const QStri
         const QString mask = decimals > 0 ? QStringLiteral("#,##0.") + QString(decimals, QLatin1Char('0'))
                                           : QStringLiteral("#,##0");
         if (rtl::FloatToStr(v) != t && rtl::FormatFloat(mask, v) != t)
+            return QString();
+        // Exact numerics hold at most 18 digits: a longer number matches no row.
+        if (f.DataType() == FieldType::BCD && std::fabs(v) >= std::pow(10.0, 18 - f.Scale()))
             return QString();
         return dataField + QStringLiteral(" = ") +
                rtl::FloatToStr(v).replace(rtl::FormatSettings().DecimalSeparator, QLatin1Char('.'));

@@ -205,3 +205,33 @@ TEST_F(Menus, RegisteredEntryPointsRunInsteadOfThePlaceholder)
     EXPECT_EQ(got, QVariantList{7});
     entrypoints::Unregister(QStringLiteral("ImprimeVenda"));
 }
+
+TEST_F(Menus, CallsTakeInputsAndGiveResultsBack)
+{
+    ui::ModalAnswers answers;
+    // Unregistered: the placeholder, cancelled, the values untouched.
+    QVariantMap values{{QStringLiteral("Tabela"), 2}};
+    EXPECT_FALSE(entrypoints::RunCall(QStringLiteral("TFrmTeste"), values));
+    EXPECT_EQ(entrypoints::OpenWindowWith(QStringLiteral("TFrmTeste"), QStringLiteral("Teste"), values), 2);
+    EXPECT_EQ(titles(answers), QStringList{QStringLiteral("Teste")});
+    EXPECT_EQ(values, (QVariantMap{{QStringLiteral("Tabela"), 2}}));
+
+    entrypoints::RegisterCall(QStringLiteral("TFrmTeste"), [](QVariantMap &v) {
+        v[QStringLiteral("Preco")] = v.value(QStringLiteral("Tabela")).toInt() * 10;
+        v[QStringLiteral("ModalResult")] = 1;
+    });
+    EXPECT_TRUE(entrypoints::HasCall(QStringLiteral("TFrmTeste")));
+    EXPECT_EQ(entrypoints::OpenWindowWith(QStringLiteral("TFrmTeste"), QStringLiteral("Teste"), values), 1);
+    EXPECT_EQ(values.value(QStringLiteral("Preco")).toInt(), 20);
+    // Opened by name alone, the call gets no inputs.
+    int calls = 0;
+    entrypoints::RegisterCall(QStringLiteral("TFrmTeste"), [&](QVariantMap &v) {
+        EXPECT_TRUE(v.isEmpty());
+        ++calls;
+    });
+    entrypoints::OpenWindow(QStringLiteral("TFrmTeste"), QStringLiteral("Teste"));
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(titles(answers).size(), 1);
+    entrypoints::Unregister(QStringLiteral("TFrmTeste"));
+    EXPECT_FALSE(entrypoints::HasCall(QStringLiteral("TFrmTeste")));
+}

@@ -156,6 +156,12 @@ TEST_F(DataCaseQueryTest, QuickSearchClausesByFieldKind)
               QStringLiteral("SELECT * FROM T WHERE UPPER(NOME) LIKE '%12%' OR CODIGO = 12"));
     EXPECT_EQ(codes(t, "CODIGO"), std::vector<int>{7});
 
+    // A number too long for the integer column (a bar code) is looked for in the text fields only.
+    dc.SuperPesquisa(QStringLiteral("T"), QStringLiteral("17891234567890"), QString(), QString());
+    EXPECT_EQ(flat(t.SelectSQL()),
+              QStringLiteral("SELECT * FROM T WHERE UPPER(NOME) LIKE '%17891234567890%'"));
+    EXPECT_TRUE(t.Active());
+
     // A text that no search field can take leaves the dataset as it was.
     const QString before = t.SelectSQL();
     fm->FieldMetrics[0]->DataVisible = TDataVisible{};
@@ -173,14 +179,16 @@ TEST_F(DataCaseQueryTest, QuickSearchFindsExactlyTheRowsHoldingTheText)
         std::vector<int> rows;
     };
     const Case cases[] = {
-        {"o'brien", {1}},                 // a quote is part of the text
-        {"50%", {3}},                     // "%" matches itself, not any text
-        {"a_b", {5}},                     // and so does "_"
-        {"_", {5}},          {"\\", {7}}, // the escape character itself
-        {"500", {4}},                     // integer and text fields
-        {"12,50", {6}},                   // a decimal with the decimals as typed
-        {"1234,5", {2}},                  // its shortest form
-        {"05/03/2024", {1}},              // a date in the regional form
+        {"o'brien", {1}}, // a quote is part of the text
+        {"50%", {3}},     // "%" matches itself, not any text
+        {"a_b", {5}},     // and so does "_"
+        {"_", {5}},
+        {"\\", {7}},               // the escape character itself
+        {"500", {4}},              // integer and text fields
+        {"12,50", {6}},            // a decimal with the decimals as typed
+        {"1234,5", {2}},           // its shortest form
+        {"05/03/2024", {1}},       // a date in the regional form
+        {"17891234567890123", {}}, // longer than the numeric columns hold: no row, no error
     };
     for (const Case &c : cases) {
         dc.SuperPesquisa(QStringLiteral("CLI"), QString::fromUtf8(c.text),

@@ -1,0 +1,200 @@
+#include "formauxrmaitens.h"
+
+#include "dm.h"
+#include "dmquery.h"
+#include "lookups_comum.h"
+#include "platform/rtl/dateutils.h"
+#include "platform/rtl/strutils.h"
+#include "vx_controls.h"
+#include "vx_database.h"
+#include "vx_dbgrid.h"
+#include "vx_dialog.h"
+#include "vx_theme.h"
+#include "vx_trataerros.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kTraceAuxRMAItens = QStringLiteral("FORMAUXRMAITENS");
+
+vxdb::DataSet &qrmaitens()
+{
+    return DMQuery->QRMAITENS;
+}
+
+TVXControlEdit *dataRMA(QWidget *parent, TVXTheme *theme, const QString &name)
+{
+    auto *e = new TVXControlEdit(parent);
+    e->setObjectName(name);
+    e->setTheme(theme);
+    e->setEditStyle(esDate);
+    e->setFixedWidth(130);
+    return e;
+}
+
+QString dataSQLRMA(const TVXControlEdit *e)
+{
+    return rtl::QuotedStr(e->GetValueDate().date().toString(QStringLiteral("MM/dd/yyyy")));
+}
+
+} // namespace
+
+TFrmAuxRMAItens::TFrmAuxRMAItens(QWidget *owner) : ui::Form(owner)
+{
+    TraceExec(QStringLiteral("TFrmAuxRMAItens.FormCreate"), kTraceAuxRMAItens + QStringLiteral("1"));
+    setObjectName(QStringLiteral("FrmAuxRMAItens"));
+    setWindowTitle(QStringLiteral("Produtos Vendidos"));
+    setKeyPreview(true);
+    resize(860, 520);
+
+    Tema = new TVXTheme(this);
+    Tema->LoadTheme();
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 8);
+    PnTitulo = vxlookups::painelTitulo(this, Tema, QStringLiteral("Produtos Vendidos"));
+    layout->addWidget(PnTitulo);
+
+    auto *periodo = new QHBoxLayout;
+    periodo->setContentsMargins(8, 4, 8, 4);
+    LblPeriodo = new QLabel(QStringLiteral("Período:"), this);
+    LblPeriodo->setObjectName(QStringLiteral("LblPeriodo"));
+    EdtIni = dataRMA(this, Tema, QStringLiteral("EdtIni"));
+    EdtFim = dataRMA(this, Tema, QStringLiteral("EdtFim"));
+    periodo->addWidget(LblPeriodo);
+    periodo->addWidget(EdtIni);
+    periodo->addWidget(new QLabel(QStringLiteral("até:"), this));
+    periodo->addWidget(EdtFim);
+    periodo->addStretch();
+    layout->addLayout(periodo);
+
+    DBG = new TVXDbGrid(this);
+    DBG->setObjectName(QStringLiteral("DBG"));
+    DBG->setTheme(Tema);
+    DBG->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBG->setSelectionMode(QAbstractItemView::SingleSelection);
+    struct Coluna
+    {
+        const char *campo;
+        const char *titulo;
+        int largura;
+    };
+    static constexpr Coluna kColunasRMA[] = {{"DATA", "Data", 90},     {"TIPOSTR", "Tipo", 70},
+                                             {"NUMERO", "Número", 80}, {"PRODUTO", "Produto", 330},
+                                             {"QTDE", "Qtde", 70},     {"TOTAL", "Total", 90}};
+    for (const Coluna &c : kColunasRMA) {
+        TVXColumn &col = DBG->AddColumn(QString::fromLatin1(c.campo));
+        col.setTitleCaption(QString::fromUtf8(c.titulo));
+        col.setWidth(c.largura);
+    }
+    DBG->setDataSet(&qrmaitens());
+    layout->addWidget(DBG, 1);
+
+    auto *botoes = new QHBoxLayout;
+    botoes->setContentsMargins(8, 4, 8, 0);
+    BtnPesquisar =
+        vxlookups::botao(this, Tema, QStringLiteral("BtnPesquisar"), QStringLiteral("Pesquisar F2"));
+    BtnSelecionar =
+        vxlookups::botao(this, Tema, QStringLiteral("BtnSelecionar"), QStringLiteral("Selecionar F3"));
+    BtnCancelar = vxlookups::botao(this, Tema, QStringLiteral("BtnCancelar"), QStringLiteral("Cancelar ESC"));
+    BtnPesquisar->OnClick = [this] { BtnPesquisarClick(); };
+    BtnSelecionar->OnClick = [this] { BtnSelecionarClick(); };
+    BtnCancelar->OnClick = [this] { BtnCancelarClick(); };
+    botoes->addWidget(BtnPesquisar);
+    botoes->addWidget(BtnSelecionar);
+    botoes->addStretch();
+    botoes->addWidget(BtnCancelar);
+    layout->addLayout(botoes);
+}
+
+TFrmAuxRMAItens::~TFrmAuxRMAItens()
+{
+    DBG->setDataSet(nullptr);
+}
+
+void TFrmAuxRMAItens::showEvent(QShowEvent *event)
+{
+    TraceExec(QStringLiteral("TFrmAuxRMAItens.FormShow"), kTraceAuxRMAItens + QStringLiteral("2"));
+    const QDate hoje = rtl::Date();
+    EdtIni->setValue(hoje.addDays(-30));
+    EdtFim->setValue(hoje);
+    ui::Form::showEvent(event);
+    BtnPesquisarClick();
+}
+
+QString TFrmAuxRMAItens::SQLPesquisa() const
+{
+    QStringList linhas{QStringLiteral("SELECT * FROM SP_RMAITENS"),
+                       QStringLiteral("WHERE NUMERO IS NOT NULL")};
+    if (EdtIni->HasValue())
+        linhas << QStringLiteral("AND DATA >= ") + dataSQLRMA(EdtIni);
+    if (EdtFim->HasValue())
+        linhas << QStringLiteral("AND DATA <= ") + dataSQLRMA(EdtFim);
+    if (Cliente != 0)
+        linhas << QStringLiteral("AND CLIENTE = ") + QString::number(Cliente);
+    if (Produto != 0)
+        linhas << QStringLiteral("AND CODPRODUTO = ") + QString::number(Produto);
+    return linhas.join(QLatin1Char('\n'));
+}
+
+void TFrmAuxRMAItens::BtnPesquisarClick()
+{
+    TraceExec(QStringLiteral("TFrmAuxRMAItens.BtnPesquisarClick"), kTraceAuxRMAItens + QStringLiteral("3"));
+    TVXDBManager::SetDataSetSQL(&qrmaitens(), SQLPesquisa());
+    qrmaitens().Open();
+}
+
+void TFrmAuxRMAItens::BtnSelecionarClick()
+{
+    TraceExec(QStringLiteral("TFrmAuxRMAItens.BtnSelecionarClick"), kTraceAuxRMAItens + QStringLiteral("4"));
+    vxdb::DataSet &ds = qrmaitens();
+    if (ds.Active() && !ds.IsEmpty() && ds.FieldByName(QStringLiteral("NUMERO")).AsInteger() != 0) {
+        setModalResult(ui::mrOk);
+        return;
+    }
+    MsgErro(QStringLiteral("Erro"), QStringLiteral("Nenhum item selecionado!"));
+}
+
+void TFrmAuxRMAItens::BtnCancelarClick()
+{
+    setModalResult(ui::mrCancel);
+}
+
+void TFrmAuxRMAItens::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
+{
+    switch (key) {
+    case Qt::Key_Escape:
+        BtnCancelar->Click();
+        key = 0;
+        break;
+    case Qt::Key_F2:
+        if (QWidget *w = focusWidget())
+            w->clearFocus(); // the date being edited is read first
+        BtnPesquisar->Click();
+        key = 0;
+        break;
+    case Qt::Key_F3:
+        BtnSelecionar->Click();
+        key = 0;
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        // Outside the grid the arrows still move through the list.
+        if (focusWidget() != DBG) {
+            vxdb::DataSet &ds = qrmaitens();
+            if (ds.Active()) {
+                if (key == Qt::Key_Up)
+                    ds.Prior();
+                else
+                    ds.Next();
+            }
+            key = 0;
+        }
+        break;
+    default:
+        break;
+    }
+    ui::Form::FormKeyDown(key, shift);
+}
