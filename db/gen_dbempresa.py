@@ -71,6 +71,9 @@ FOREIGN_KEYS = [
 SEARCH_INDEXES = [
     ("CAIXA", "CAI_DATA"), ("CAIXA", "CAI_VENCIMENTO"), ("CAIXA", "CAI_PAGAMENTO"),
     ("CAIXA", "CAI_ID"), ("CAIXAFUN", "CAI_ID"), ("CONTATOS", "CON_NOME"),
+    # The product list's alerts count the products near their expiry date and
+    # below their minimum stock every time the list opens.
+    ("PRODUTOS", "PRO_VALIDADEMENOR"), ("PRODUTOS", "PRO_ESTOQUEMIN"),
     ("CONTATOS", "CON_CPF"), ("FUNCIONARIOS", "FUN_NOME"), ("PRODUTOS", "PRO_NOME"),
     ("PRODUTOS", "PRO_CATEGORIA"), ("PRODUTOS", "PRO_TIPO"), ("VENDAS", "VEN_DATA"),
     ("COMPRAS", "COP_DATA"), ("ORDEMSERV", "OSE_DATA"), ("LOCACAO", "LOC_DATA"),

@@ -119,7 +119,8 @@ int main(int argc, char **argv)
         return ui::mrCancel;
     });
 
-    // Where the time goes: the list's first rows, and the totals line's query over the whole table.
+    // Where the time goes: the list's first rows, and a sum over the whole table through the
+    // list's three joins (the totals line leaves those joins out: they cannot change its rows).
     for (int i = 0; i < 3; ++i) {
         QElapsedTimer parte;
         parte.start();
@@ -132,7 +133,7 @@ int main(int argc, char **argv)
                     fm->SqlStored.mid(fm->SqlStored.indexOf(QLatin1String(" FROM "))));
         soma.Open();
         const qint64 total = parte.elapsed();
-        std::printf("parts %d: open and first 40 rows %lld ms, totals query %lld ms\n", i,
+        std::printf("parts %d: open and first 40 rows %lld ms, sum through the joins %lld ms\n", i,
                     static_cast<long long>(abrir), static_cast<long long>(total));
         soma.Close();
         fm->DataSource->Close();

@@ -28,6 +28,21 @@ void MakeGridColumns(TFormMetric &formMetric, TVXDbGrid &grid);
 // aggregate of the column's field over the dataset's current query.
 void MakeTotals(TFormMetric &formMetric, TVXDbGrid &grid, QWidget *panel);
 
+// What the totals line needs to know of a table joined in a list's select:
+// its columns and the columns that alone are a primary or unique key.
+struct TJoinedTable
+{
+    QStringList Columns;
+    QStringList SingleKeys;
+};
+using TJoinedTableInfo = std::function<TJoinedTable(const QString &table)>;
+// The totals statement of a list's select: the aggregates over the same rows,
+// without its order and grouping. A LEFT JOIN to a table on one of that table's
+// single-column keys neither drops nor repeats rows, so when nothing else in
+// the statement or the aggregates refers to the joined table it is left out:
+// the lookups it would cost for every row of the list change no total.
+QString TotalsStatement(const QString &datasetSql, const QString &aggregates, const TJoinedTableInfo &info);
+
 // The commands of the list window that live elsewhere (add, edit, delete,
 // report and chart menus, action, go-to and mass change). Each is given the
 // window; an unset one does nothing. A double click on the grid runs Edit.

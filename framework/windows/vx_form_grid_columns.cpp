@@ -6,6 +6,9 @@
 #include "vx_form_grid.h"
 
 #include <QDate>
+#include <QStringList>
+
+#include <algorithm>
 #include <QLabel>
 
 namespace {
@@ -49,8 +52,8 @@ QString aggregateName(TDataAgreg a)
     return QString();
 }
 
-// The aggregate over the rows of the dataset's current query.
-QString totalsQuery(const QString &datasetSql, const QString &expression)
+// The select cut at its FROM, without its grouping and order.
+QString fromPart(const QString &datasetSql)
 {
     QString sql = datasetSql;
     int p = TVXDBManager::PosUpper(QStringLiteral("GROUP BY"), sql);
@@ -62,7 +65,189 @@ QString totalsQuery(const QString &datasetSql, const QString &expression)
     p = TVXDBManager::PosUpper(QStringLiteral("FROM"), sql);
     if (p > 0)
         sql = sql.mid(p - 1);
-    return QStringLiteral("SELECT ") + expression + QLatin1Char(' ') + sql;
+    return sql.trimmed();
+}
+
+// One word, literal or sign of a statement, with where it starts and ends.
+struct SqlToken
+{
+    QString text; // upper case for words; a literal keeps its quotes
+    int begin = 0;
+    int end = 0;
+    bool word = false;
+};
+
+// Splits a statement into tokens; false when it holds what the reading below
+// does not follow (a quoted name, a comment, an unclosed literal).
+bool tokenize(const QString &sql, std::vector<SqlToken> &out)
+{
+    const auto isWordChar = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; };
+    int i = 0;
+    const int n = static_cast<int>(sql.size());
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        SqlToken t;
+        t.begin = i;
+        if (isWordChar(c)) {
+            while (i < n && isWordChar(sql[i]))
+                ++i;
+            t.word = true;
+        } else if (c == u'\'') {
+            ++i;
+            for (;;) {
+                if (i >= n)
+                    return false;
+                if (sql[i] == u'\'') {
+                    if (i + 1 < n && sql[i + 1] == u'\'') {
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                ++i;
+            }
+        } else if (c == u'"' || (c == u'-' && i + 1 < n && sql[i + 1] == u'-') ||
+                   (c == u'/' && i + 1 < n && sql[i + 1] == u'*')) {
+            return false;
+        } else {
+            ++i;
+        }
+        t.end = i;
+        t.text = sql.mid(t.begin, t.end - t.begin);
+        if (t.word)
+            t.text = t.text.toUpper();
+        out.push_back(std::move(t));
+    }
+    return true;
+}
+
+// A LEFT JOIN of the form "LEFT [OUTER] JOIN table [[AS] alias] ON [(] a.x = b.y [)]"
+// that spans the tokens [first, last).
+struct LookupJoin
+{
+    int first = 0;
+    int last = 0;
+    QString table;
+    QString alias;
+    QString key; // the joined table's column in the condition
+};
+
+bool isJoinStart(const std::vector<SqlToken> &t, size_t k)
+{
+    static const QStringList starts = {QStringLiteral("LEFT"),  QStringLiteral("RIGHT"), QStringLiteral("INNER"),
+                                       QStringLiteral("FULL"),  QStringLiteral("CROSS"), QStringLiteral("JOIN"),
+                                       QStringLiteral("NATURAL")};
+    return t[k].word && starts.contains(t[k].text) &&
+           !(k > 0 && (t[k - 1].text == QStringLiteral("LEFT") || t[k - 1].text == QStringLiteral("RIGHT") ||
+                       t[k - 1].text == QStringLiteral("INNER") || t[k - 1].text == QStringLiteral("FULL") ||
+                       t[k - 1].text == QStringLiteral("CROSS") || t[k - 1].text == QStringLiteral("OUTER") ||
+                       t[k - 1].text == QStringLiteral("NATURAL")));
+}
+
+// Reads the joins of the FROM clause (tokens from the one after FROM up to the
+// WHERE at the top level, or the end); only the lookup-shaped LEFT JOINs are kept.
+std::vector<LookupJoin> lookupJoins(const std::vector<SqlToken> &t)
+{
+    size_t stop = t.size();
+    int depth = 0;
+    for (size_t k = 1; k < t.size(); ++k) {
+        if (t[k].text == QStringLiteral("("))
+            ++depth;
+        else if (t[k].text == QStringLiteral(")"))
+            --depth;
+        else if (depth == 0 && t[k].word && t[k].text == QStringLiteral("WHERE")) {
+            stop = k;
+            break;
+        }
+    }
+    std::vector<size_t> starts;
+    depth = 0;
+    for (size_t k = 1; k < stop; ++k) {
+        if (t[k].text == QStringLiteral("("))
+            ++depth;
+        else if (t[k].text == QStringLiteral(")"))
+            --depth;
+        else if (depth == 0 && isJoinStart(t, k))
+            starts.push_back(k);
+    }
+    std::vector<LookupJoin> joins;
+    for (size_t j = 0; j < starts.size(); ++j) {
+        const size_t first = starts[j];
+        const size_t last = j + 1 < starts.size() ? starts[j + 1] : stop;
+        size_t k = first;
+        const auto at = [&](const char *word) {
+            return k < last && t[k].word && t[k].text == QLatin1String(word);
+        };
+        if (!at("LEFT"))
+            continue;
+        ++k;
+        if (at("OUTER"))
+            ++k;
+        if (!at("JOIN"))
+            continue;
+        ++k;
+        if (k >= last || !t[k].word)
+            continue;
+        LookupJoin lj;
+        lj.first = static_cast<int>(first);
+        lj.last = static_cast<int>(last);
+        lj.table = t[k].text;
+        lj.alias = lj.table;
+        ++k;
+        if (at("AS"))
+            ++k;
+        if (k < last && t[k].word && t[k].text != QStringLiteral("ON"))
+            lj.alias = t[k++].text;
+        if (!at("ON"))
+            continue;
+        ++k;
+        // The condition, with or without one pair of brackets.
+        size_t end = last;
+        if (k < last && t[k].text == QStringLiteral("(")) {
+            if (t[end - 1].text != QStringLiteral(")"))
+                continue;
+            ++k;
+            --end;
+        }
+        if (end - k != 7 || !t[k].word || t[k + 1].text != QStringLiteral(".") || !t[k + 2].word ||
+            t[k + 3].text != QStringLiteral("=") || !t[k + 4].word || t[k + 5].text != QStringLiteral(".") ||
+            !t[k + 6].word)
+            continue;
+        const QString q1 = t[k].text, c1 = t[k + 2].text, q2 = t[k + 4].text, c2 = t[k + 6].text;
+        if (q1 == lj.alias && q2 != lj.alias)
+            lj.key = c1;
+        else if (q2 == lj.alias && q1 != lj.alias)
+            lj.key = c2;
+        else
+            continue;
+        joins.push_back(lj);
+    }
+    return joins;
+}
+
+// Whether the tokens, less those of [skipFirst, skipLast), name the alias as a
+// qualifier or one of the columns as a bare word.
+bool refersTo(const std::vector<SqlToken> &t, int skipFirst, int skipLast, const QString &alias,
+              const QStringList &columns)
+{
+    for (int k = 0; k < static_cast<int>(t.size()); ++k) {
+        if (k >= skipFirst && k < skipLast)
+            continue;
+        if (!t[k].word)
+            continue;
+        const bool qualified = k > 0 && t[k - 1].text == QStringLiteral(".");
+        const bool qualifier = k + 1 < static_cast<int>(t.size()) && t[k + 1].text == QStringLiteral(".");
+        if (qualifier && t[k].text == alias)
+            return true;
+        if (!qualified && !qualifier && columns.contains(t[k].text))
+            return true;
+    }
+    return false;
 }
 
 QString totalCaption(const TFieldMetric &m, const QVariant &value)
@@ -197,7 +382,28 @@ void MakeTotals(TFormMetric &fm, TVXDbGrid &grid, QWidget *panel)
         e.chop(QStringLiteral("TOTAL").size());
         list += (k ? QStringLiteral(", ") : QString()) + e + QStringLiteral("TOTAL") + QString::number(k);
     }
-    auto q = VXDBManager()->OpenQuery(totalsQuery(datasetSql, list), true);
+    const auto info = [](const QString &table) {
+        TJoinedTable r;
+        auto q = VXDBManager()->OpenQuery(
+            QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) AS NOME FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :T"),
+            false);
+        q->ParamByName(QStringLiteral("T")).setAsString(table);
+        q->Open();
+        for (; !q->Eof(); q->Next())
+            r.Columns << q->Fields(0).AsString();
+        q = VXDBManager()->OpenQuery(
+            QStringLiteral("SELECT MIN(TRIM(S.RDB$FIELD_NAME)) AS NOME FROM RDB$RELATION_CONSTRAINTS C JOIN "
+                           "RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME WHERE C.RDB$RELATION_NAME = :T "
+                           "AND C.RDB$CONSTRAINT_TYPE IN ('PRIMARY KEY', 'UNIQUE') GROUP BY C.RDB$CONSTRAINT_NAME "
+                           "HAVING COUNT(*) = 1"),
+            false);
+        q->ParamByName(QStringLiteral("T")).setAsString(table);
+        q->Open();
+        for (; !q->Eof(); q->Next())
+            r.SingleKeys << q->Fields(0).AsString();
+        return r;
+    };
+    auto q = VXDBManager()->OpenQuery(TotalsStatement(datasetSql, list, info), true);
     for (size_t k = 0; k < totals.size(); ++k) {
         const vxdb::Field &f = q->Fields(static_cast<int>(k));
         const QVariant value = q->IsEmpty() ? QVariant() : f.Value();
@@ -207,4 +413,54 @@ void MakeTotals(TFormMetric &fm, TVXDbGrid &grid, QWidget *panel)
                                    totals[k].metric->DataDisplay + QStringLiteral(": ") + caption);
     }
     panel->show();
+}
+
+QString TotalsStatement(const QString &datasetSql, const QString &aggregates, const TJoinedTableInfo &info)
+{
+    QString from = fromPart(datasetSql);
+    std::vector<SqlToken> tokens;
+    std::vector<SqlToken> aggregateTokens;
+    if (info && tokenize(from, tokens) && tokenize(aggregates, aggregateTokens) && !tokens.empty() &&
+        tokens[0].text == QStringLiteral("FROM")) {
+        // The aggregates count as part of the statement for the references.
+        const int offset = static_cast<int>(tokens.size());
+        tokens.insert(tokens.end(), aggregateTokens.begin(), aggregateTokens.end());
+        std::vector<std::pair<int, int>> dropped;
+        // A join another join refers to can go once that one has gone.
+        for (bool changed = true; changed;) {
+            changed = false;
+            std::vector<SqlToken> current;
+            std::vector<int> kept; // index of each current token in tokens
+            for (int k = 0; k < static_cast<int>(tokens.size()); ++k) {
+                const bool out = std::any_of(dropped.begin(), dropped.end(),
+                                             [k](const auto &d) { return k >= d.first && k < d.second; });
+                if (!out) {
+                    current.push_back(tokens[k]);
+                    kept.push_back(k);
+                }
+            }
+            std::vector<SqlToken> fromTokens(current.begin(),
+                                             current.begin() + (std::find(kept.begin(), kept.end(), offset) -
+                                                                kept.begin()));
+            for (const LookupJoin &j : lookupJoins(fromTokens)) {
+                const TJoinedTable table = info(j.table);
+                if (!table.SingleKeys.contains(j.key))
+                    continue;
+                if (refersTo(current, j.first, j.last, j.alias, table.Columns))
+                    continue;
+                dropped.emplace_back(kept[j.first], kept[j.last - 1] + 1);
+                changed = true;
+                break;
+            }
+        }
+        if (!dropped.empty()) {
+            std::sort(dropped.begin(), dropped.end());
+            for (auto it = dropped.rbegin(); it != dropped.rend(); ++it) {
+                const int begin = tokens[it->first].begin;
+                const int end = it->second < offset ? tokens[it->second].begin : static_cast<int>(from.size());
+                from.remove(begin, end - begin);
+            }
+        }
+    }
+    return QStringLiteral("SELECT ") + aggregates + QLatin1Char(' ') + from;
 }

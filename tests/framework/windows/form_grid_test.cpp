@@ -555,3 +555,78 @@ TEST_F(FormGridTest, AlertsShowTheirCountsAndFilterTheList)
     a->AlertSQLCount = none->AlertSQLCount;
     withListWindow([&](TFrmGrid &w) { EXPECT_FALSE(w.PnAlertas->isVisible()); });
 }
+
+// The totals statement leaves out the LEFT JOINs that cannot change the rows
+// (joined on a single-column key of their table) and that nothing else uses.
+TEST(TotalsStatementTest, LeavesOutOnlyTheLookupsNothingUses)
+{
+    const TJoinedTableInfo info = [](const QString &table) {
+        if (table == QStringLiteral("ALIQ"))
+            return TJoinedTable{{QStringLiteral("ALQ_CODIGO"), QStringLiteral("ALQ_NOME")}, {QStringLiteral("ALQ_CODIGO")}};
+        if (table == QStringLiteral("CLIENTE"))
+            return TJoinedTable{{QStringLiteral("CLI_CODIGO"), QStringLiteral("CLI_NOME"), QStringLiteral("REG_CODIGO")},
+                                {QStringLiteral("CLI_CODIGO")}};
+        if (table == QStringLiteral("REGIAO"))
+            return TJoinedTable{{QStringLiteral("REG_CODIGO"), QStringLiteral("REG_NOME")}, {QStringLiteral("REG_CODIGO")}};
+        // ITENS: keyed by two columns together, so a join on one repeats rows.
+        return TJoinedTable{{QStringLiteral("PED_CODIGO"), QStringLiteral("ITE_SEQ"), QStringLiteral("ITE_VALOR")}, {}};
+    };
+    const QString sum = QStringLiteral("SUM(PED_VALOR) AS TOTAL0");
+    const QString base = QStringLiteral("SELECT PEDIDO.*, A.ALQ_NOME AS IMPOSTO, C.CLI_NOME FROM PEDIDO ");
+    struct Case
+    {
+        const char *joins;
+        const char *aggregates;
+        const char *expected;
+    };
+    const Case cases[] = {
+        // Two lookups by key, each left out; order and grouping go as well.
+        {"LEFT JOIN ALIQ A ON (A.ALQ_CODIGO = PEDIDO.ALQ_CODIGO) left outer join CLIENTE C ON C.CLI_CODIGO = "
+         "PEDIDO.CLI_CODIGO WHERE PED_VALOR > 0 ORDER BY PED_DATA",
+         nullptr, "SELECT SUM(PED_VALOR) AS TOTAL0 FROM PEDIDO WHERE PED_VALOR > 0"},
+        // A search on the joined table keeps it, by alias or by a bare column.
+        {"LEFT JOIN ALIQ A ON (A.ALQ_CODIGO = PEDIDO.ALQ_CODIGO) WHERE A.ALQ_NOME LIKE 'X%'", nullptr,
+         "SELECT SUM(PED_VALOR) AS TOTAL0 FROM PEDIDO LEFT JOIN ALIQ A ON (A.ALQ_CODIGO = PEDIDO.ALQ_CODIGO) WHERE "
+         "A.ALQ_NOME LIKE 'X%'"},
+        {"LEFT JOIN CLIENTE ON (CLIENTE.CLI_CODIGO = PEDIDO.CLI_CODIGO) WHERE (CLI_NOME = 'ANA')", nullptr,
+         "SELECT SUM(PED_VALOR) AS TOTAL0 FROM PEDIDO LEFT JOIN CLIENTE ON (CLIENTE.CLI_CODIGO = PEDIDO.CLI_CODIGO) "
+         "WHERE (CLI_NOME = 'ANA')"},
+        // A word inside a literal is no reference.
+        {"LEFT JOIN CLIENTE ON (CLIENTE.CLI_CODIGO = PEDIDO.CLI_CODIGO) WHERE PED_OBS = 'CLI_NOME'", nullptr,
+         "SELECT SUM(PED_VALOR) AS TOTAL0 FROM PEDIDO WHERE PED_OBS = 'CLI_NOME'"},
+        // An aggregate over the joined table keeps it.
+        {"LEFT JOIN ITENS I ON (I.PED_CODIGO = PEDIDO.PED_CODIGO)", "SUM(I.ITE_VALOR) AS TOTAL0",
+         "SELECT SUM(I.ITE_VALOR) AS TOTAL0 FROM PEDIDO LEFT JOIN ITENS I ON (I.PED_CODIGO = PEDIDO.PED_CODIGO)"},
+        // Not on a key of its own: it may repeat rows.
+        {"LEFT JOIN ITENS I ON (I.PED_CODIGO = PEDIDO.PED_CODIGO)", nullptr,
+         "SELECT SUM(PED_VALOR) AS TOTAL0 FROM PEDIDO LEFT JOIN ITENS I ON (I.PED_CODIGO = PEDIDO.PED_CODIGO)"},
+        // Inner joins, USING and other conditions stay.
+        {"JOIN ALIQ A ON (A.ALQ_CODIGO = PEDIDO.ALQ_CODIGO) LEFT JOIN CLIENTE USING (CLI_CODIGO) LEFT JOIN REGIAO R "
+         "ON (R.REG_CODIGO = PEDIDO.REG_CODIGO AND R.REG_NOME <> '')",
+         nullptr,
+         "SELECT SUM(PED_VALOR) AS TOTAL0 FROM PEDIDO JOIN ALIQ A ON (A.ALQ_CODIGO = PEDIDO.ALQ_CODIGO) LEFT JOIN "
+         "CLIENTE USING (CLI_CODIGO) LEFT JOIN REGIAO R ON (R.REG_CODIGO = PEDIDO.REG_CODIGO AND R.REG_NOME <> '')"},
+        // A chain: the region goes first, then the customer it hung from.
+        {"LEFT JOIN CLIENTE C ON (C.CLI_CODIGO = PEDIDO.CLI_CODIGO) LEFT JOIN REGIAO R ON (R.REG_CODIGO = "
+         "C.REG_CODIGO) WHERE PED_DATA >= :INICIO",
+         nullptr, "SELECT SUM(PED_VALOR) AS TOTAL0 FROM PEDIDO WHERE PED_DATA >= :INICIO"},
+        // A chain whose far end is searched keeps both.
+        {"LEFT JOIN CLIENTE C ON (C.CLI_CODIGO = PEDIDO.CLI_CODIGO) LEFT JOIN REGIAO R ON (R.REG_CODIGO = "
+         "C.REG_CODIGO) WHERE R.REG_NOME = 'SUL'",
+         nullptr,
+         "SELECT SUM(PED_VALOR) AS TOTAL0 FROM PEDIDO LEFT JOIN CLIENTE C ON (C.CLI_CODIGO = PEDIDO.CLI_CODIGO) LEFT "
+         "JOIN REGIAO R ON (R.REG_CODIGO = C.REG_CODIGO) WHERE R.REG_NOME = 'SUL'"},
+        // A quoted name is beyond this reading: the statement is kept whole.
+        {"LEFT JOIN ALIQ A ON (A.ALQ_CODIGO = PEDIDO.\"ALQ_CODIGO\")", nullptr,
+         "SELECT SUM(PED_VALOR) AS TOTAL0 FROM PEDIDO LEFT JOIN ALIQ A ON (A.ALQ_CODIGO = PEDIDO.\"ALQ_CODIGO\")"},
+    };
+    for (const Case &c : cases) {
+        const QString aggregates = c.aggregates ? QString::fromUtf8(c.aggregates) : sum;
+        EXPECT_EQ(TotalsStatement(base + QString::fromUtf8(c.joins), aggregates, info), QString::fromUtf8(c.expected))
+            << c.joins;
+    }
+    // Without the reader of the tables every join stays.
+    EXPECT_EQ(TotalsStatement(base + QStringLiteral("LEFT JOIN ALIQ A ON (A.ALQ_CODIGO = PEDIDO.ALQ_CODIGO)"), sum, {}),
+              QStringLiteral("SELECT SUM(PED_VALOR) AS TOTAL0 FROM PEDIDO LEFT JOIN ALIQ A ON (A.ALQ_CODIGO = "
+                             "PEDIDO.ALQ_CODIGO)"));
+}
