@@ -6,7 +6,9 @@
 
 #include "bancoteste.h"
 
+#include "platform/os/printers.h"
 #include "platform/ui/modal.h"
+#include "testutil.h"
 #include "vx_previewfr.h"
 #include "vx_previewfr_form.h"
 
@@ -119,7 +121,6 @@ TEST_F(EmitirBoletoTest, FilaVaziaImprimeOsDadosComoUmDeUm)
 {
     const int codigo = configPadrao(QStringLiteral("CARNE"), {{"CFB_COMPONENTEBOL", "RADUC"}});
     const QString pdf = criado(pasta + QStringLiteral("JOSE_DA_SILVA_bol15.pdf"));
-    QDir(pasta).removeRecursively(); // made again when missing
 
     bol_emitir(Dados(QStringLiteral("JOSE DA SILVA"), QStringLiteral("15")), codigo, true,
                QStringLiteral("  "), false);
@@ -133,6 +134,11 @@ TEST_F(EmitirBoletoTest, FilaVaziaImprimeOsDadosComoUmDeUm)
     EXPECT_TRUE(paginas[0].contains(u8("Não receber após 30 dias do vencimento")));
     EXPECT_EQ(BolComponente().ListadeBoletos().Count(), 0);
     EXPECT_EQ(BolComponente().RADuBoletoFC(), nullptr);
+
+    // A named file in folders that do not exist yet: they are made.
+    const QString fundo = dir->filePath(QStringLiteral("a/b/c/boleto.pdf"));
+    bol_emitir(Dados(QStringLiteral("JOSE DA SILVA"), QStringLiteral("16")), codigo, true, fundo, false);
+    EXPECT_TRUE(QFileInfo::exists(fundo));
 }
 
 TEST_F(EmitirBoletoTest, TresNaFilaImprimemUmATresDeTresEIgnoramOsDados)
@@ -243,6 +249,75 @@ TEST_F(EmitirBoletoTest, PreviewComONomeBoleto)
     EXPECT_EQ(paginas, 1);
     EXPECT_EQ(tipo, "boleto");
     EXPECT_TRUE(preview_tipoemail.isEmpty()) << "the preview clears the mail kind it was given";
+}
+
+} // namespace
+
+namespace {
+
+// Printers of a test: two queues, the second the default.
+struct TImpressorasTeste : os::PrinterSystem
+{
+    QStringList printerNames() const override
+    {
+        return {QStringLiteral("Escritorio"), QStringLiteral("Boletos-Laser")};
+    }
+    QString defaultPrinter() const override { return QStringLiteral("Boletos-Laser"); }
+    os::PrinterDetails details(const QString &) const override { return {}; }
+};
+
+TEST(ImpressoraDoPrograma, EscolheAImpressoraPeloIndiceEPeloNomeEGravaPdfOuHtml)
+{
+    TImpressorasTeste impressoras;
+    os::setPrinterSystem(&impressoras);
+    struct TVolta
+    {
+        ~TVolta()
+        {
+            os::setPrinterSystem(nullptr);
+            BolImpressora = 0;
+        }
+    } volta;
+    auto pasta = testutil::tempDir();
+
+    TRADuBoleto boleto;
+    teste::PrepararBoleto(boleto);
+    teste::NovoTitulo(boleto, QStringLiteral("4561"), QDate(2026, 5, 10), rtl::Currency(99.9))
+        .Sacado.NomeSacado = QStringLiteral("PAGADOR DO TESTE");
+    TVX_RADuBoletoFCFortes impressora;
+    impressora.setRADuBoleto(&boleto);
+    impressora.Filtro = fiPDF;
+    impressora.setNomeArquivo(pasta->filePath(QStringLiteral("um.pdf")));
+
+    // An index past the list leaves the selection; a valid one selects.
+    BolImpressora = 5;
+    impressora.Imprimir();
+    EXPECT_EQ(os::selectedPrinter(), 1);
+    BolImpressora = 0;
+    impressora.Imprimir();
+    EXPECT_EQ(os::selectedPrinter(), 0);
+    // The printer's name wins, in any letter case.
+    impressora.PrinterName = QStringLiteral("BOLETOS-laser");
+    impressora.Imprimir();
+    EXPECT_EQ(os::selectedPrinter(), 1);
+    EXPECT_TRUE(textoPorPagina(impressora.NomeArquivo())
+                    .join(QString())
+                    .contains(QStringLiteral("PAGADOR DO TESTE")));
+
+    impressora.Filtro = fiHTML;
+    impressora.setNomeArquivo(pasta->filePath(QStringLiteral("um.html")));
+    impressora.Imprimir();
+    EXPECT_TRUE(testutil::readFile(impressora.NomeArquivo()).contains("PAGADOR DO TESTE"));
+
+    // Straight to the printer with its set-up dialog: cancelling prints nothing.
+    impressora.Filtro = fiNenhum;
+    impressora.MostrarPreview = false;
+    impressora.MostrarSetup = true;
+    ui::ModalAnswers respostas;
+    respostas.add(QStringLiteral("QPrintDialog"), 2);
+    impressora.Imprimir();
+    ASSERT_EQ(respostas.opened().size(), 1);
+    EXPECT_EQ(respostas.opened()[0].className, "QPrintDialog");
 }
 
 } // namespace
