@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <utility>
+
 namespace {
 
 const QChar kQuebra = QLatin1Char('\n');
@@ -200,7 +202,9 @@ void TRADuBoleto::LerRetorno(QIODevice *Stream)
         bytes = arquivo.readAll();
     }
 
-    const QStringList linhas = separarLinhas(rtl::fromCp1252(bytes));
+    // The bytes go as soon as they are text: a large file is held once as
+    // lines while the titles are made, not three times.
+    const QStringList linhas = separarLinhas(rtl::fromCp1252(std::exchange(bytes, QByteArray())));
     if (linhas.isEmpty())
         throw ERADuBoletoException(QStringLiteral("O Arquivo de Retorno:") + kQuebra + nome + kQuebra +
                                    QStringLiteral("está vazio.") + kQuebra +
