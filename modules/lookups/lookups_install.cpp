@@ -8,6 +8,8 @@
 #include "formauxrmaitens.h"
 #include "formpdvpreco.h"
 #include "formservserial.h"
+#include "vx_controls.h"
+#include "vx_dbgrid.h"
 
 namespace {
 
