@@ -340,6 +340,9 @@ void Chart::rebuild()
                 lower->append(i, 0);
                 lower->append(i + 1, 0);
                 auto *area = new QAreaSeries(upper, lower);
+                // The area does not own its two lines: they go with it.
+                upper->setParent(area);
+                lower->setParent(area);
                 area->setColor(PointColor(at));
                 area->setBorderColor(PointColor(at).darker(150));
                 attach(area);
