@@ -66,6 +66,14 @@ QString dataTexto(const QDate &data)
     return data.isValid() ? rtl::FormatDateTime(QStringLiteral("dd/mm/yyyy"), data) : QString();
 }
 
+QFont fonte(int pixels, bool negrito)
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(pixels);
+    f.setBold(negrito);
+    return f;
+}
+
 QString moeda(rtl::Currency valor)
 {
     return rtl::CurrencyText(valor.toDouble());

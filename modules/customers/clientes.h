@@ -6,6 +6,7 @@
 #include "platform/rtl/currency.h"
 
 #include <QDate>
+#include <QFont>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -36,6 +37,9 @@ QString dataHora(const QDate &data, const QTime &hora);
 QString dataTexto(const QDate &data);
 // The amount as currency with two decimals ("R$ 1.234,50").
 QString moeda(rtl::Currency valor);
+
+// The windows' Arial at a size in pixels.
+QFont fonte(int pixels, bool negrito);
 
 // The edition switch of service orders. This edition has them; the switch is
 // asked at every use, and tests may replace it.

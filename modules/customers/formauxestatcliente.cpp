@@ -20,14 +20,6 @@ namespace {
 
 const QString kTraceEstatCliente = QStringLiteral("FORMAUXESTATCLIENTE");
 
-QFont fonteEstatCliente(int pixels, bool negrito)
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(pixels);
-    f.setBold(negrito);
-    return f;
-}
-
 // "(" share ") " before an amount: its part of the total, in percent.
 QString participacaoEstat(rtl::Currency parte, rtl::Currency total)
 {
@@ -56,7 +48,7 @@ TFrmAuxEstatCliente::TFrmAuxEstatCliente(QWidget *owner) : ui::Form(owner)
     setWindowTitle(QStringLiteral("Estatísticas do Cliente"));
     setKeyPreview(true);
     resize(760, 620);
-    setFont(fonteEstatCliente(12, true));
+    setFont(vxclientes::fonte(12, true));
 
     Tema = new TVXTheme(this);
     Tema->LoadTheme();
@@ -67,7 +59,7 @@ TFrmAuxEstatCliente::TFrmAuxEstatCliente(QWidget *owner) : ui::Form(owner)
     PnTitulo->setObjectName(QStringLiteral("PnTitulo"));
     PnTitulo->setTheme(Tema);
     PnTitulo->setCaption(QStringLiteral("Estatísticas do Cliente"));
-    PnTitulo->setFont(fonteEstatCliente(19, true));
+    PnTitulo->setFont(vxclientes::fonte(19, true));
     PnTitulo->setFixedHeight(32);
     layout->addWidget(PnTitulo);
 
@@ -120,10 +112,10 @@ TFrmAuxEstatCliente::TFrmAuxEstatCliente(QWidget *owner) : ui::Form(owner)
     int linha = 0;
     auto valor = [&](const QString &nome, const QString &rotulo, QLabel **rot = nullptr) {
         auto *r = new QLabel(rotulo, totais);
-        r->setFont(fonteEstatCliente(14, true));
+        r->setFont(vxclientes::fonte(14, true));
         auto *v = new QLabel(totais);
         v->setObjectName(nome);
-        v->setFont(fonteEstatCliente(14, true));
+        v->setFont(vxclientes::fonte(14, true));
         v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         grade->addWidget(r, linha, 0);
         grade->addWidget(v, linha, 1);
@@ -157,7 +149,7 @@ TFrmAuxEstatCliente::TFrmAuxEstatCliente(QWidget *owner) : ui::Form(owner)
                    totais);
     LblObs->setObjectName(QStringLiteral("LblObs"));
     LblObs->setWordWrap(true);
-    LblObs->setFont(fonteEstatCliente(11, false));
+    LblObs->setFont(vxclientes::fonte(11, false));
     grade->addWidget(LblObs, linha++, 0, 1, 2);
     grade->setRowStretch(linha, 1);
     PgPaginas->addTab(totais, QStringLiteral("TOTAIS"));

@@ -39,14 +39,6 @@ constexpr ColunaPagamentoHist kColunasPagamentoHist[] = {
     {"Vendas Parceladas", "VEN_PARCELADO"},
 };
 
-QFont fonteHistorico(int pixels, bool negrito)
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(pixels);
-    f.setBold(negrito);
-    return f;
-}
-
 } // namespace
 
 TFrmAuxHistoricoCli::TFrmAuxHistoricoCli(QWidget *owner) : ui::Form(owner)
@@ -56,7 +48,7 @@ TFrmAuxHistoricoCli::TFrmAuxHistoricoCli(QWidget *owner) : ui::Form(owner)
     setWindowTitle(QStringLiteral("Histórico do Cliente"));
     setKeyPreview(true);
     resize(900, 600);
-    setFont(fonteHistorico(12, true));
+    setFont(vxclientes::fonte(12, true));
 
     Tema = new TVXTheme(this);
     Tema->LoadTheme();
@@ -67,7 +59,7 @@ TFrmAuxHistoricoCli::TFrmAuxHistoricoCli(QWidget *owner) : ui::Form(owner)
     PnTitulo->setObjectName(QStringLiteral("PnTitulo"));
     PnTitulo->setTheme(Tema);
     PnTitulo->setCaption(QStringLiteral("Histórico do Cliente"));
-    PnTitulo->setFont(fonteHistorico(19, true));
+    PnTitulo->setFont(vxclientes::fonte(19, true));
     PnTitulo->setFixedHeight(32);
     layout->addWidget(PnTitulo);
 
@@ -120,7 +112,7 @@ TFrmAuxHistoricoCli::TFrmAuxHistoricoCli(QWidget *owner) : ui::Form(owner)
                                      "necessário)."),
                       this);
     ChkCompleto->setObjectName(QStringLiteral("ChkCompleto"));
-    ChkCompleto->setFont(fonteHistorico(11, false));
+    ChkCompleto->setFont(vxclientes::fonte(11, false));
     auto *linhaChk = new QHBoxLayout;
     linhaChk->setContentsMargins(8, 0, 8, 0);
     linhaChk->addWidget(ChkCompleto);
@@ -139,10 +131,10 @@ TFrmAuxHistoricoCli::TFrmAuxHistoricoCli(QWidget *owner) : ui::Form(owner)
     int linha = 0;
     auto valor = [&](const QString &nome, const QString &rotulo) {
         auto *r = new QLabel(rotulo, resumo);
-        r->setFont(fonteHistorico(15, true));
+        r->setFont(vxclientes::fonte(15, true));
         auto *v = new QLabel(resumo);
         v->setObjectName(nome);
-        v->setFont(fonteHistorico(15, true));
+        v->setFont(vxclientes::fonte(15, true));
         v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         grade->addWidget(r, linha, 0);
         grade->addWidget(v, linha, 1);

@@ -21,14 +21,6 @@ namespace {
 
 const QString kTraceTrocaPontos = QStringLiteral("FORMMOVTROCAPONTOS");
 
-QFont fonteTrocaPontos(int pixels, bool negrito)
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(pixels);
-    f.setBold(negrito);
-    return f;
-}
-
 } // namespace
 
 TFrmMovTrocaPontos::TFrmMovTrocaPontos(QWidget *owner) : ui::Form(owner)
@@ -38,7 +30,7 @@ TFrmMovTrocaPontos::TFrmMovTrocaPontos(QWidget *owner) : ui::Form(owner)
     setWindowTitle(QStringLiteral("Produtos para Troca"));
     setKeyPreview(true);
     resize(720, 480);
-    setFont(fonteTrocaPontos(12, true));
+    setFont(vxclientes::fonte(12, true));
 
     Tema = new TVXTheme(this);
     Tema->LoadTheme();
@@ -49,7 +41,7 @@ TFrmMovTrocaPontos::TFrmMovTrocaPontos(QWidget *owner) : ui::Form(owner)
     PnTitulo->setObjectName(QStringLiteral("PnTitulo"));
     PnTitulo->setTheme(Tema);
     PnTitulo->setCaption(QStringLiteral("Troca de Produtos"));
-    PnTitulo->setFont(fonteTrocaPontos(19, true));
+    PnTitulo->setFont(vxclientes::fonte(19, true));
     PnTitulo->setFixedHeight(32);
     layout->addWidget(PnTitulo);
 
@@ -62,7 +54,7 @@ TFrmMovTrocaPontos::TFrmMovTrocaPontos(QWidget *owner) : ui::Form(owner)
     LvProdutos->setColumnWidth(colCodBarras, 140);
     LvProdutos->setColumnWidth(colProduto, 330);
     LvProdutos->header()->setStretchLastSection(true);
-    LvProdutos->setFont(fonteTrocaPontos(12, false));
+    LvProdutos->setFont(vxclientes::fonte(12, false));
     // The totals follow every change, click or selection in the list.
     connect(LvProdutos, &QTreeWidget::itemChanged, this, [this] { UpdateTotais(); });
     connect(LvProdutos, &QTreeWidget::itemClicked, this, [this] { UpdateTotais(); });
@@ -76,13 +68,13 @@ TFrmMovTrocaPontos::TFrmMovTrocaPontos(QWidget *owner) : ui::Form(owner)
     rodape->setContentsMargins(8, 0, 8, 0);
     LblDisponiveis = new QLabel(this);
     LblDisponiveis->setObjectName(QStringLiteral("LblDisponiveis"));
-    LblDisponiveis->setFont(fonteTrocaPontos(15, true));
+    LblDisponiveis->setFont(vxclientes::fonte(15, true));
     LblDisponiveis->setMinimumWidth(210);
     rodape->addWidget(LblDisponiveis);
     rodape->addSpacing(30);
     LblTroca = new QLabel(this);
     LblTroca->setObjectName(QStringLiteral("LblTroca"));
-    LblTroca->setFont(fonteTrocaPontos(15, true));
+    LblTroca->setFont(vxclientes::fonte(15, true));
     LblTroca->setMinimumWidth(210);
     rodape->addWidget(LblTroca);
     rodape->addStretch();
