@@ -127,6 +127,7 @@ TEST_F(PerifericosTest, LabelMaskFindsTheProductAndItsValue)
         EXPECT_EQ(testaEtiqueta(f, QString::fromLatin1(c.mascara), QString::fromLatin1(c.etiqueta)),
                   QString::fromUtf8(c.resultado));
     }
+    testaEtiqueta(f, QStringLiteral("$APPPPPPQQQQQA"), QStringLiteral("2012345015000"));
     f.resize(620, 600);
     QApplication::processEvents();
     apptest::saveScreen(&f, QStringLiteral("devices_etiqbalanca"));
