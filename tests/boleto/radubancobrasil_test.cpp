@@ -391,6 +391,13 @@ TEST(BancoBrasilCodigos, MotivosEmUmaOuDuasEtapas)
 
 // --------------------------------------------------------- return files
 
+QStringList Linhas(const QByteArray &arquivo)
+{
+    QStringList l = rtl::fromCp1252(arquivo).split(QStringLiteral("\r\n"));
+    l.removeAll(QString());
+    return l;
+}
+
 QByteArray Arquivo(const QStringList &linhas)
 {
     return rtl::toCp1252(linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
@@ -701,6 +708,14 @@ TEST(BancoBrasilRetorno240, SegmentosTEUComMotivos)
     EXPECT_FALSE(confirmado.Vencimento().isValid());
     EXPECT_TRUE(confirmado.CodigoLiquidacao.isEmpty());
     EXPECT_EQ(boleto.Banco().TamanhoMaximoNossoNum(), 0);
+
+    // The harness's generated files (benchmarks) read whole.
+    for (const int n : {1, 5}) {
+        Ler(boleto, Linhas(RetornoBancoBrasil240(n)));
+        EXPECT_EQ(boleto.ListadeBoletos().Count(), n);
+        Ler(boleto, Linhas(RetornoBancoBrasil400(n)));
+        EXPECT_EQ(boleto.ListadeBoletos().Count(), n);
+    }
 
     // Without the trailers the last title stays.
     QStringList semTrailer = Retorno240();

@@ -68,4 +68,53 @@ QByteArray RetornoBancoBrasil400(int titulos)
     return rtl::toCp1252(linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
 }
 
+QByteArray RetornoBancoBrasil240(int titulos)
+{
+    using namespace bancobrasil;
+    QStringList linhas;
+    linhas.reserve(2 * titulos + 4);
+    linhas << LinhaDeTabela(HeaderRetorno240(), {{bbh2Banco, "1"},
+                                                 {bbh2TipoInscricao, "2"},
+                                                 {bbh2CNPJCPF, "11222333000181"},
+                                                 {bbh2Convenio, "001234567"},
+                                                 {bbh2Agencia, "01234"},
+                                                 {bbh2AgenciaDigito, "5"},
+                                                 {bbh2Conta, "000000012345"},
+                                                 {bbh2ContaDigito, "6"},
+                                                 {bbh2Nome, "LOJA DE INFORMATICA LTDA"},
+                                                 {bbh2Data, "16032026"},
+                                                 {bbh2NumeroArquivo, "15"}});
+    linhas << LinhaDePosicoes(240, {{1, QStringLiteral("00100011")}});
+    const QString t = LinhaDeTabela(SegmentoTRetorno240(), {{bbs2Banco, "1"},
+                                                            {bbs2Lote, "1"},
+                                                            {bbs2Ocorrencia, "06"},
+                                                            {bbs2Carteira, "7"},
+                                                            {bbs2Vencimento, "10032026"},
+                                                            {bbs2Valor, "123456"},
+                                                            {bbs2Despesa, "250"},
+                                                            {bbs2Motivos, "01"}});
+    const QString u = LinhaDeTabela(SegmentoURetorno240(), {{bbs2Banco, "1"},
+                                                            {bbs2Lote, "1"},
+                                                            {bbs2Movimento, "06"},
+                                                            {bbs2Pago, "123456"},
+                                                            {bbs2Recebido, "123206"},
+                                                            {bbs2DataOcorrencia, "16032026"},
+                                                            {bbs2DataCredito, "17032026"}});
+    for (int i = 0; i < titulos; ++i) {
+        const QString n = QString::number(i + 1);
+        QString dt = t;
+        dt.replace(8, 5, QString::number(2 * i + 1).rightJustified(5, QLatin1Char('0'))); // sequência
+        dt.replace(37, 20,
+                   (QStringLiteral("0000000") + n.rightJustified(10, QLatin1Char('0'))).leftJustified(20));
+        dt.replace(58, 15, n.leftJustified(15));  // documento
+        dt.replace(105, 25, n.leftJustified(25)); // seu número
+        QString du = u;
+        du.replace(8, 5, QString::number(2 * i + 2).rightJustified(5, QLatin1Char('0')));
+        linhas << dt << du;
+    }
+    linhas << LinhaDePosicoes(240, {{1, QStringLiteral("00100015")}})
+           << LinhaDePosicoes(240, {{1, QStringLiteral("00199999")}});
+    return rtl::toCp1252(linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+}
+
 } // namespace teste

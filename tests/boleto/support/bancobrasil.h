@@ -13,5 +13,8 @@ void PrepararBancoBrasil(TRADuBoleto &boleto);
 std::span<const cnab::TTabelaCNAB> TabelasBancoBrasil();
 // Header, `titulos` liquidated titles of the convênio-7 variant, trailer.
 QByteArray RetornoBancoBrasil400(int titulos);
+// File and batch headers, `titulos` liquidated titles (segments T and U),
+// batch and file trailers.
+QByteArray RetornoBancoBrasil240(int titulos);
 
 } // namespace teste

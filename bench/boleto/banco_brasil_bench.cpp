@@ -1,12 +1,17 @@
-// Banco do Brasil's remittance writer: 10,000 title slots written into a
-// CNAB 400 (record type "7") and a CNAB 240 file, in memory (goal: 100 ms at
-// most on one core).
+// Banco do Brasil's files, one core (goal: 100 ms at most each):
+// - the program's remittance writer: 10,000 title slots written into a CNAB
+//   400 (record type "7") and a CNAB 240 file, in memory;
+// - the layout's return readers: a CNAB 240 return of 10,000 titles (the
+//   CNAB 400 one runs with every registered bank in bench_boleto).
 //
-// Build and run: cmake --build build --target bench_boleto_remessa_bb &&
-//   taskset -c 0 build/bin/bench_boleto_remessa_bb
+// Build and run: cmake --build build --target bench_boleto_bb &&
+//   taskset -c 0 build/bin/bench_boleto_bb
 #include "remessateste.h"
 #include "vx_boleto_banco_brasil_001.h"
 
+#include "bancobrasil.h"
+
+#include <QBuffer>
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
@@ -69,8 +74,25 @@ void RemessaBB240_10mil(benchmark::State &state)
         state.SkipWithError("wrong file size");
 }
 
+void LerRetornoBB240_10mil(benchmark::State &state)
+{
+    const QByteArray texto = teste::RetornoBancoBrasil240(kSlotsBB);
+    TRADuBoleto boleto;
+    teste::PrepararBancoBrasil(boleto);
+    for (auto _ : state) {
+        QBuffer b;
+        b.setData(texto);
+        b.open(QIODevice::ReadOnly);
+        boleto.LerRetorno(&b);
+        benchmark::DoNotOptimize(boleto.ListadeBoletos().Count());
+    }
+    if (boleto.ListadeBoletos().Count() != kSlotsBB)
+        state.SkipWithError("wrong number of titles read");
+}
+
 BENCHMARK(RemessaBB400_10mil)->Unit(benchmark::kMillisecond);
 BENCHMARK(RemessaBB240_10mil)->Unit(benchmark::kMillisecond);
+BENCHMARK(LerRetornoBB240_10mil)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
