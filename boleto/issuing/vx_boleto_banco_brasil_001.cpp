@@ -20,11 +20,6 @@ using cnab::Num;
 using cnab::Txt;
 using cnab::Zeros;
 
-void traceBB(const char *rotina, int numero)
-{
-    TraceExec(QString::fromLatin1(rotina), QStringLiteral("BOLBRASIL%1").arg(numero));
-}
-
 // ------------------------------------------------------------ CNAB 240
 
 // The beneficiary's values of the file and batch headers.
@@ -434,7 +429,7 @@ std::array<QString, cbFontes> cabecalho240BB(int NumeroRemessa)
 
 bool CamposObrigatorios()
 {
-    traceBB("CamposObrigatorios", 1);
+    TraceExec(QStringLiteral("CamposObrigatorios"), QStringLiteral("BOLBRASIL1"));
     const TVXBolConta &c = BolConfig.Conta;
     using vxremessa::Preenchido;
     if (!Preenchido(BolConfig.Cedente.CPFCNPJ,
@@ -470,13 +465,13 @@ bool CamposObrigatorios()
 
 QString GetResponsavelEmissao()
 {
-    traceBB("GetResponsavelEmissao", 2);
+    TraceExec(QStringLiteral("GetResponsavelEmissao"), QStringLiteral("BOLBRASIL2"));
     return BolConfig.Conta.BancoEmite ? QStringLiteral("1") : QStringLiteral("2");
 }
 
 QString GetEspecieDoc(const QString &Layout)
 {
-    traceBB("GetEspecieDoc", 3);
+    TraceExec(QStringLiteral("GetEspecieDoc"), QStringLiteral("BOLBRASIL3"));
     if (Layout == QLatin1String("240"))
         return vxremessa::EspecieDoc(
             BolConfig.Titulo.EspecieDoc,
@@ -491,7 +486,7 @@ QString GetEspecieDoc(const QString &Layout)
 
 QString GetCodigoProtesto(const QString &Layout)
 {
-    traceBB("GetCodigoProtesto", 4);
+    TraceExec(QStringLiteral("GetCodigoProtesto"), QStringLiteral("BOLBRASIL4"));
     const TVXBolTitulo &t = BolConfig.Titulo;
     const int dias = t.DataProtesto;
     const bool corridos = t.TipoDiasProtesto == QLatin1String("0");
@@ -512,7 +507,7 @@ QString GetCodigoProtesto(const QString &Layout)
 
 QString GetDiasProtesto()
 {
-    traceBB("GetDiasProtesto", 5);
+    TraceExec(QStringLiteral("GetDiasProtesto"), QStringLiteral("BOLBRASIL5"));
     if (GetCodigoProtesto(QStringLiteral("400")) != QLatin1String("06"))
         return vxremessa::Brancos(2);
     return vxremessa::Dias(BolConfig.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
@@ -520,19 +515,19 @@ QString GetDiasProtesto()
 
 QString GetAceite()
 {
-    traceBB("GetAceite", 6);
+    TraceExec(QStringLiteral("GetAceite"), QStringLiteral("BOLBRASIL6"));
     return BolConfig.Titulo.Aceite == QLatin1String("0") ? QStringLiteral("A") : QStringLiteral("N");
 }
 
 QString GetCodigoJuros(bool TemJuros)
 {
-    traceBB("GetCodigoJuros", 7);
+    TraceExec(QStringLiteral("GetCodigoJuros"), QStringLiteral("BOLBRASIL7"));
     return TemJuros ? QStringLiteral("2") : QStringLiteral("3");
 }
 
 QString GetDataJuros(bool TemJuros, int Indice)
 {
-    traceBB("GetDataJuros", 8);
+    TraceExec(QStringLiteral("GetDataJuros"), QStringLiteral("BOLBRASIL8"));
     if (!TemJuros)
         return vxremessa::Zeros(8);
     return vxremessa::Data8(BolTitulos[Indice].Vencimento.addDays(BolConfig.Titulo.DataJuros));
@@ -540,7 +535,7 @@ QString GetDataJuros(bool TemJuros, int Indice)
 
 QString GetCodigoDesconto(int Indice)
 {
-    traceBB("GetCodigoDesconto", 9);
+    TraceExec(QStringLiteral("GetCodigoDesconto"), QStringLiteral("BOLBRASIL9"));
     if (BolTitulos[Indice].ValorDesconto != rtl::Currency())
         return QStringLiteral("1");
     return BolConfig.Titulo.ValorDesconto != 0 ? QStringLiteral("2") : QStringLiteral("0");
@@ -548,7 +543,7 @@ QString GetCodigoDesconto(int Indice)
 
 QString GetDataDesconto(const QString &Layout, int Indice)
 {
-    traceBB("GetDataDesconto", 10);
+    TraceExec(QStringLiteral("GetDataDesconto"), QStringLiteral("BOLBRASIL10"));
     const TVXBolDados &t = BolTitulos[Indice];
     const bool cnab240 = Layout == QLatin1String("240");
     if (t.ValorDesconto == rtl::Currency() && BolConfig.Titulo.ValorDesconto == 0)
@@ -559,7 +554,7 @@ QString GetDataDesconto(const QString &Layout, int Indice)
 
 QString GetCodigoMulta(bool TemMulta, const QString &Layout)
 {
-    traceBB("GetCodigoMulta", 11);
+    TraceExec(QStringLiteral("GetCodigoMulta"), QStringLiteral("BOLBRASIL11"));
     if (TemMulta)
         return QStringLiteral("2");
     return Layout == QLatin1String("240") ? QStringLiteral("0") : QStringLiteral("9");
@@ -567,7 +562,7 @@ QString GetCodigoMulta(bool TemMulta, const QString &Layout)
 
 QString GetDataMulta(bool TemMulta, const QString &Layout, int Indice)
 {
-    traceBB("GetDataMulta", 12);
+    TraceExec(QStringLiteral("GetDataMulta"), QStringLiteral("BOLBRASIL12"));
     const bool cnab240 = Layout == QLatin1String("240");
     if (!TemMulta)
         return vxremessa::Zeros(cnab240 ? 8 : 6);
@@ -577,7 +572,7 @@ QString GetDataMulta(bool TemMulta, const QString &Layout, int Indice)
 
 QString GetCarteira()
 {
-    traceBB("GetCarteira", 13);
+    TraceExec(QStringLiteral("GetCarteira"), QStringLiteral("BOLBRASIL13"));
     const QString carteira = carteiraBB();
     const QString carac = rtl::Trim(BolConfig.Conta.CaracTitulo);
     if (umaDasBB(carteira, {"11", "12"}) && carac == QLatin1String("0"))
@@ -590,7 +585,7 @@ QString GetCarteira()
 
 int calcula_tamanhomax_nossonumero(const QString &Numero)
 {
-    traceBB("calcula_tamanhomax_nossonumero", 14);
+    TraceExec(QStringLiteral("calcula_tamanhomax_nossonumero"), QStringLiteral("BOLBRASIL14"));
     const qsizetype convenio = rtl::Trim(BolConfig.Conta.Convenio).size();
     const QString carteira = carteiraBB();
     const qsizetype numero = rtl::Trim(Numero).size();
@@ -608,20 +603,20 @@ int calcula_tamanhomax_nossonumero(const QString &Numero)
 
 QString formata_nossonumero(const QString &Numero)
 {
-    traceBB("formata_nossonumero", 15);
+    TraceExec(QStringLiteral("formata_nossonumero"), QStringLiteral("BOLBRASIL15"));
     return TRADuBancoBrasil::JuntarConvenio(BolConfig.Conta.Convenio, carteiraBB(), Numero,
                                             calcula_tamanhomax_nossonumero(Numero));
 }
 
 QString calcula_dv_nossonumero(const QString &Texto)
 {
-    traceBB("calcula_dv_nossonumero", 16);
+    TraceExec(QStringLiteral("calcula_dv_nossonumero"), QStringLiteral("BOLBRASIL16"));
     return TRADuBancoBrasil::DigitoDoNossoNumero(Texto);
 }
 
 QString GetNossoNumero(const QString &Layout, int Indice)
 {
-    traceBB("GetNossoNumero", 17);
+    TraceExec(QStringLiteral("GetNossoNumero"), QStringLiteral("BOLBRASIL17"));
     const QString documento = BolTitulos[Indice].NumeroDocumento;
     const int maximo = calcula_tamanhomax_nossonumero(documento);
     const bool emiteBanco = GetResponsavelEmissao() == QLatin1String("1");
@@ -658,27 +653,27 @@ QString GetNossoNumero(const QString &Layout, int Indice)
 
 QString GetInicioTransacao400()
 {
-    traceBB("GetInicioTransacao400", 18);
+    TraceExec(QStringLiteral("GetInicioTransacao400"), QStringLiteral("BOLBRASIL18"));
     return rtl::Trim(BolConfig.Conta.Convenio).size() <= 6 ? QStringLiteral("1") : QStringLiteral("7");
 }
 
 QString GetConvenio6()
 {
-    traceBB("GetConvenio6", 19);
+    TraceExec(QStringLiteral("GetConvenio6"), QStringLiteral("BOLBRASIL19"));
     const QString convenio = rtl::Trim(BolConfig.Conta.Convenio);
     return convenio.size() <= 6 ? vxremessa::Numero(convenio, 6) : QStringLiteral("000000");
 }
 
 QString GetConvenio7()
 {
-    traceBB("GetConvenio7", 20);
+    TraceExec(QStringLiteral("GetConvenio7"), QStringLiteral("BOLBRASIL20"));
     const QString convenio = rtl::Trim(BolConfig.Conta.Convenio);
     return convenio.size() >= 7 ? vxremessa::Numero(convenio, 7) : vxremessa::Brancos(7);
 }
 
 QString GetTipoCarteira()
 {
-    traceBB("GetTipoCarteira", 21);
+    TraceExec(QStringLiteral("GetTipoCarteira"), QStringLiteral("BOLBRASIL21"));
     if (!umaDasBB(carteiraBB(), {"11", "17"}))
         return vxremessa::Brancos(5);
     const QString carac = BolConfig.Conta.CaracTitulo.left(1);
@@ -702,7 +697,10 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
     p.HeaderLote = [NumeroRemessa] {
         return cnab::MontarRegistro(kHeaderLote240BB, cabecalho240BB(NumeroRemessa));
     };
-    p.Detalhe = [](int Slot, TVXBolDados &T, vxremessa::TRegistros &Segmentos) {
+    // The instruction lines come from the configuration alone: read once per file.
+    const QString linha1 = bol_getlinhainstrucao(1, 40);
+    const QString linha2 = bol_getlinhainstrucao(2, 40);
+    p.Detalhe = [linha1, linha2](int Slot, TVXBolDados &T, vxremessa::TRegistros &Segmentos) {
         const TVXBolConta &conta = BolConfig.Conta;
         const bool juros = temJurosBB();
         const bool multa = temMultaBB();
@@ -742,8 +740,8 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         v[tsCodigoMulta] = GetCodigoMulta(multa, QStringLiteral("240"));
         v[tsDataMulta] = GetDataMulta(multa, QStringLiteral("240"), Slot);
         v[tsValorMulta] = vxremessa::Dinheiro(BolConfig.Titulo.ValorMulta, 15);
-        v[tsLinha1] = bol_getlinhainstrucao(1, 40);
-        v[tsLinha2] = bol_getlinhainstrucao(2, 40);
+        v[tsLinha1] = linha1;
+        v[tsLinha2] = linha2;
         for (const auto &segmento :
              {std::span<const TCampoCNAB>(kSegmentoP240BB), std::span<const TCampoCNAB>(kSegmentoQ240BB),
               std::span<const TCampoCNAB>(kSegmentoR240BB)}) {
@@ -778,7 +776,8 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         v[h4Convenio7] = GetConvenio7();
         return cnab::MontarRegistro(kHeader400BB, v);
     };
-    p.Detalhe = [](int Slot, TVXBolDados &T, vxremessa::TRegistros &Registros) {
+    const QString linha1 = bol_getlinhainstrucao(1, 40);
+    p.Detalhe = [linha1](int Slot, TVXBolDados &T, vxremessa::TRegistros &Registros) {
         const TVXBolConta &conta = BolConfig.Conta;
         const bool multa = temMultaBB();
         const bool tipo7 = GetInicioTransacao400() == QLatin1String("7");
@@ -815,7 +814,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         v[d4CEP] = vxremessa::Digitos(T.Pagador.EndCEP);
         v[d4Cidade] = T.Pagador.EndCidade;
         v[d4UF] = T.Pagador.EndUF;
-        v[d4Linha1] = bol_getlinhainstrucao(1, 40);
+        v[d4Linha1] = linha1;
         v[d4DiasProtesto] = GetDiasProtesto();
         v[d4CodigoMulta] = GetCodigoMulta(multa, QStringLiteral("400"));
         v[d4DataMulta] = GetDataMulta(multa, QStringLiteral("400"), Slot);
@@ -837,13 +836,13 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
 
 void GeraRemessa240(const QString &Arquivo, int NumeroRemessa)
 {
-    traceBB("GeraRemessa240", 22);
+    TraceExec(QStringLiteral("GeraRemessa240"), QStringLiteral("BOLBRASIL22"));
     vxremessa::GravarRemessa240(Arquivo, Partes240(NumeroRemessa));
 }
 
 void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
 {
-    traceBB("GeraRemessa400", 23);
+    TraceExec(QStringLiteral("GeraRemessa400"), QStringLiteral("BOLBRASIL23"));
     vxremessa::GravarRemessa400(Arquivo, Partes400(NumeroRemessa));
 }
 
