@@ -1,9 +1,14 @@
 // The layout object of each kind of collection. Bank layouts add their case here.
+#include "radubancobrasil.h"
 #include "raduboleto.h"
 
 std::unique_ptr<TRADuBancoClass> CriarLayoutBanco(TRADuTipoCobranca tipo, TRADuBanco *banco)
 {
     switch (tipo) {
+    case cobBancoDoBrasil:
+    case cobBancoDoBrasilAPI:
+    case cobBancoDoBrasilWS:
+        return std::make_unique<TRADuBancoBrasil>(banco);
     default:
         // Kinds the program never configures, and cobNenhum, use the plain base.
         return std::make_unique<TRADuBancoClass>(banco);

@@ -10,7 +10,7 @@
 
 // ---- units of the banks -----------------------------------------------------------------
 // 001 Banco do Brasil
-
+#include "vx_boleto_banco_brasil_001.h"
 // 004 Banco do Nordeste
 
 // 021 Banestes
@@ -50,7 +50,8 @@ namespace {
 // name alone: its row adapts it with a lambda that drops the number.
 constexpr TVXBolEscritorRemessa kEscritoresRemessa[] = {
     // 001 Banco do Brasil
-    {"001", nullptr, nullptr, nullptr},
+    {"001", &vx_boleto_banco_brasil_001::CamposObrigatorios, &vx_boleto_banco_brasil_001::GeraRemessa400,
+     &vx_boleto_banco_brasil_001::GeraRemessa240},
     // 004 Banco do Nordeste
     {"004", nullptr, nullptr, nullptr},
     // 021 Banestes

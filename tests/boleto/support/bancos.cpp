@@ -1,5 +1,6 @@
 #include "bancos.h"
 
+#include "bancobrasil.h"
 #include "bancoteste.h"
 
 namespace teste {
@@ -9,6 +10,9 @@ namespace {
 constexpr TBancoRegistrado kBancos[] = {
     // The test layout of bancoteste.cpp: a fixed free field, the base records.
     {999, "BANCO TESTE", &PrepararBoleto, &TabelasTeste, true, true, "12345678901", &RetornoTeste400},
+    // Remittance files of this bank come from the program's own writer.
+    {1, "Banco do Brasil", &PrepararBancoBrasil, &TabelasBancoBrasil, false, false, "12345",
+     &RetornoBancoBrasil400},
 };
 
 } // namespace
