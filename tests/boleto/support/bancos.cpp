@@ -1,5 +1,6 @@
 #include "bancos.h"
 
+#include "bancoitau.h"
 #include "bancoteste.h"
 
 namespace teste {
@@ -9,6 +10,9 @@ namespace {
 constexpr TBancoRegistrado kBancos[] = {
     // The test layout of bancoteste.cpp: a fixed free field, the base records.
     {999, "BANCO TESTE", &PrepararBoleto, &TabelasTeste, true, true, "12345678901", &RetornoTeste400},
+    // Itaú: its remittance is the program's writer (boleto/issuing); the
+    // layout reads its CNAB 400 returns by positions and has no record table.
+    {341, "BANCO ITAU SA", &PrepararItau, &TabelasItau, false, false, "12345678", &RetornoItau400},
 };
 
 } // namespace
