@@ -2,6 +2,8 @@
 #include "radubancobrasil.h"
 #include "raduboleto.h"
 
+#include "radubancoitau.h"
+
 std::unique_ptr<TRADuBancoClass> CriarLayoutBanco(TRADuTipoCobranca tipo, TRADuBanco *banco)
 {
     switch (tipo) {
@@ -9,6 +11,8 @@ std::unique_ptr<TRADuBancoClass> CriarLayoutBanco(TRADuTipoCobranca tipo, TRADuB
     case cobBancoDoBrasilAPI:
     case cobBancoDoBrasilWS:
         return std::make_unique<TRADuBancoBrasil>(banco);
+    case cobItau:
+        return std::make_unique<TRADuBancoItau>(banco);
     default:
         // Kinds the program never configures, and cobNenhum, use the plain base.
         return std::make_unique<TRADuBancoClass>(banco);

@@ -30,7 +30,7 @@
 // 320 BICBANCO / CCB Banco
 
 // 341 Itaú
-
+#include "vx_boleto_banco_itau_341.h"
 // 389 Mercantil do Brasil
 
 // 399 HSBC
@@ -71,7 +71,8 @@ constexpr TVXBolEscritorRemessa kEscritoresRemessa[] = {
     // 320 BICBANCO / CCB Banco
     {"320", nullptr, nullptr, nullptr},
     // 341 Itaú
-    {"341", nullptr, nullptr, nullptr},
+    {"341", &vx_boleto_banco_itau_341::CamposObrigatorios, &vx_boleto_banco_itau_341::GeraRemessa400,
+     &vx_boleto_banco_itau_341::GeraRemessa240},
     // 389 Mercantil do Brasil
     {"389", nullptr, nullptr, nullptr},
     // 399 HSBC

@@ -1,6 +1,7 @@
 #include "bancos.h"
 
 #include "bancobrasil.h"
+#include "bancoitau.h"
 #include "bancoteste.h"
 
 namespace teste {
@@ -13,6 +14,9 @@ constexpr TBancoRegistrado kBancos[] = {
     // Remittance files of this bank come from the program's own writer.
     {1, "Banco do Brasil", &PrepararBancoBrasil, &TabelasBancoBrasil, false, false, "12345",
      &RetornoBancoBrasil400},
+    // Itaú: its remittance is the program's writer (boleto/issuing); the
+    // layout reads its CNAB 400 returns by positions and has no record table.
+    {341, "BANCO ITAU SA", &PrepararItau, &TabelasItau, false, false, "12345678", &RetornoItau400},
 };
 
 } // namespace
