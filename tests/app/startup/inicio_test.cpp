@@ -26,7 +26,6 @@
 #include "vx_usercontrol_formlogin.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
@@ -37,14 +36,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray hashOf(const QString &file)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
 
 class InicioTest : public ::testing::Test
 {
@@ -123,6 +114,32 @@ class InicioTest : public ::testing::Test
                       [&](QDialog &d) { return entrar(d, usuario, senha, QString()); });
         return dm->LoginUsuario(true);
     }
+    // What the last upgrade changed in the tables, columns and generators (the
+    // comparer rebuilds indexes, triggers, procedures and views on every run),
+    // and the migration flags it raised; empty when nothing.
+    static QString aplicado()
+    {
+        QStringList r;
+        for (TDefItems *l : {&DropActions(), &ChangeActions()})
+            for (int i = 0; i < l->Count(); ++i)
+                switch (l->GetItem(i)->ExecType) {
+                case fbeAddTable:
+                case fbeDropTable:
+                case fbeAddField:
+                case fbeDropField:
+                case fbeAlterField:
+                case fbeAddGenerator:
+                case fbeDropGenerator:
+                    r << l->GetItem(i)->Descricao;
+                    break;
+                default:
+                    break;
+                }
+        for (const QString &w : SchemaChangeWatched())
+            if (SchemaChangeFlags(w))
+                r << QStringLiteral("flag ") + w;
+        return r.join(QLatin1Char('\n'));
+    }
     QString dados() const { return dir->filePath(QStringLiteral("Dados/DBEMPRESA.FDB")); }
     QString valor(const QString &sql)
     {
@@ -157,7 +174,7 @@ TEST_F(InicioTest, PrimeiraExecucaoCriaOBancoEUmaSegundaNaoMudaNada)
     EXPECT_FALSE(QFile::exists(dados() + QStringLiteral(".creating")));
     EXPECT_FALSE(QFile::exists(dir->filePath(QStringLiteral("DBEMPRESA.sql"))));
     EXPECT_FALSE(QFile::exists(dir->filePath(QStringLiteral("DBEMPRESA.FDB"))));
-    EXPECT_FALSE(SchemaChanged); // the reference matched: nothing applied
+    EXPECT_EQ(aplicado(), QString()); // the reference matched
     EXPECT_FALSE(QFile::exists(dir->filePath(QStringLiteral("LOGIMP.TXT"))));
     // The default administrator, logged in.
     EXPECT_GT(CurrentUserCode, 0);
@@ -191,7 +208,7 @@ TEST_F(InicioTest, PrimeiraExecucaoCriaOBancoEUmaSegundaNaoMudaNada)
     janelas.clear();
     ASSERT_EQ(iniciar(), 0) << erros.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('\n')).toStdString();
-    EXPECT_FALSE(SchemaChanged);
+    EXPECT_EQ(aplicado(), QString());
     EXPECT_FALSE(QFile::exists(dir->filePath(QStringLiteral("DBEMPRESA.FDB"))));
     fechar();
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM USUARIOS")), usuarios);
@@ -303,7 +320,8 @@ TEST_F(InicioTest, PermissoesDeCamposAcompanhamCadaLogin)
     u.FieldByName(QStringLiteral("USU_LOGSENHA"))
         .setAsString(vxusercontrol::HashPassword(QStringLiteral("123"), 1000));
     PermissionText.clear();
-    WritePermission(QStringLiteral("VEN"), true);
+    for (const TModuleList &m : ModuleList)
+        WritePermission(m.ID, m.ID == QLatin1String("VEN"));
     StorePermissions();
     VXDBManager()->PostDataSet(&u);
     CloseUserTable();
