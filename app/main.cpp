@@ -1,40 +1,45 @@
-// Program entry: the store management program.
+// Program entry: the store management program. The process comes up in a
+// fixed order (identity, main window, query module, main data module with the
+// start-up, in-memory tables) and goes down in the reverse order.
+#include "bibglobal.h"
 #include "clientes.h"
 #include "devices_install.h"
+#include "dm.h"
+#include "dmquery.h"
+#include "dmtemp.h"
 #include "entrypoints.h"
 #include "guardedapplication.h"
 #include "lookups_install.h"
 #include "platform/net/http.h"
 #include "vx_comparedatabase_form.h"
 #include "vx_database_formconnect.h"
-#include "vx_formatos.h"
 #include "vx_lib.h"
 #include "vx_splashscreen.h"
 #include "vx_teclado.h"
 #include "vx_trataerros.h"
 #include "vx_usercontrol_formlogin.h"
 #include "vx_versao.h"
-#include "vx_windows.h"
 
 #include <QLabel>
 #include <QMainWindow>
 #include <QShortcut>
 
-namespace {
-
-// The numeric code of this program in the product line.
-constexpr int kCodigoSistema = 33;
-
-} // namespace
+#include <memory>
 
 int main(int argc, char **argv)
 {
+    // 1-2: the application and the program's identity, before any window.
     ui::GuardedApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("TERVALO"));
+    AplicacaoTitulo = QStringLiteral("TERVALO");
+    SistemaCodigo = QStringLiteral("TERVALO");
+    SistemaIdentificacao = QStringLiteral("TERVALO");
+    SistemaCodigoNumerico = 33;
+    QApplication::setApplicationName(AplicacaoTitulo);
 
-    QMainWindow window;
+    // 3: the main window (hidden until the message loop), the query module,
+    // the main data module with the start-up, the in-memory tables.
+    auto window = std::make_unique<QMainWindow>();
     trataerros_start();
-    ConfiguraHint(500, 2500, QStringLiteral("Courier New"), 8);
     // The web client behind the postal-code lookup, and the connection
     // dialog of the database manager's connect loop.
     vxlib::setFetch(net::fetch);
@@ -49,27 +54,40 @@ int main(int argc, char **argv)
     InstallLookups();
     InstallCustomerEntryPoints();
     InstallDevices();
-    window.setWindowTitle(QStringLiteral("TERVALO NX - Gestão de Lojas de Informática"));
-    versao_mostrar(kCodigoSistema, &window);
-    auto *title = new QLabel(QStringLiteral("TERVALO NX - Gestão de Lojas de Informática"), &window);
+    window->setWindowTitle(QStringLiteral("TERVALO NX - Gestão de Lojas de Informática"));
+    versao_mostrar(SistemaCodigoNumerico, window.get());
+    auto *title = new QLabel(QStringLiteral("TERVALO NX - Gestão de Lojas de Informática"), window.get());
     title->setAlignment(Qt::AlignCenter);
-    window.setCentralWidget(title);
-    window.resize(1024, 700);
+    window->setCentralWidget(title);
+    window->resize(1024, 700);
     // F3: the about box.
-    auto *sobre = new QShortcut(QKeySequence(Qt::Key_F3), &window);
-    QObject::connect(sobre, &QShortcut::activated, &window, [] { splash_sobre(); });
+    auto *sobre = new QShortcut(QKeySequence(Qt::Key_F3), window.get());
+    QObject::connect(sobre, &QShortcut::activated, window.get(), [] { splash_sobre(); });
 
-    // Start-up, under the opening screen.
-    splash_sistema = QStringLiteral("TERVALO NX");
-    splash_descricao = QStringLiteral("Gestão de Lojas de Informática");
-    splash_abertura();
-    splash_status(QStringLiteral("Carregando formatos regionais..."));
-    formatos_padrao();
-    splash_status(QString());
-    splash_encerra();
+    auto query = std::make_unique<TDMQuery>();
+    auto dm = std::make_unique<TDM>();
+    const int inicio = dm->DataModuleCreate();
+    if (inicio != 0) {
+        dm->DataModuleDestroy();
+        dm.reset();
+        query.reset();
+        window.reset();
+        trataerros_end();
+        return inicio;
+    }
+    auto temp = std::make_unique<TDMTemp>();
+    temp->DataModuleCreate();
 
-    window.show();
+    // 4: the message loop, until the main window closes.
+    window->show();
     const int rc = app.exec();
+
+    // Shutdown in the reverse order of creation.
+    temp.reset();
+    dm->DataModuleDestroy();
+    dm.reset();
+    query.reset();
+    window.reset();
     trataerros_end();
     return rc;
 }

@@ -285,6 +285,37 @@ class TDM
     QString LucroSQLAgrupado;
     QString LucroSQLLinha;
 
+    // ---- start-up, login and shutdown (app/startup) ----
+    // The program's start-up on this module. Answers 0 when the program goes
+    // on to its message loop, else the exit code it ends with (connection
+    // refused or cancelled, an error before the login completed).
+    int DataModuleCreate();
+    // Frees the fiscal components, closes every dataset and the connection.
+    void DataModuleDestroy();
+    // The connection watchdog's tick (TmConexao).
+    void TmConexaoTimer();
+    // Logs a user in (Relogin: "Entrar com Outro Usuário"), then applies the
+    // user's field permissions to the catalogue. True when a user logged in.
+    bool LoginUsuario(bool Relogin);
+    // The on-screen keyboard belongs to the point-of-sale program: both return at once here.
+    void UpdateTeclado(bool Ativo);
+    void UpdateTecladoForm();
+    // The DataField names of the read-only field metrics of NTF and NTI, each followed by ";".
+    QString CamposSomenteLeituraNTF;
+    QString CamposSomenteLeituraNTI;
+    // Factor of the material calculations; argument of the vehicle-item stock check.
+    double FatorMaterial = 1.0;
+    int EstoqueItemVeiculo = -1;
+    // The card, DANFE and DANFSe logos written beside the executable; empty without a logo.
+    QString LogoCartao;
+    QString LogoDanfe;
+    QString LogoDanfse;
+    // Set by the data-file and order imports while they run.
+    bool ImportandoPedidos = false;
+    bool ImportandoArquivo = false;
+    // Set by the tab payment while it posts.
+    bool RecebendoFiado = false;
+
     // ---- action menus ----
     // The menu of a case ("PopRecPag" for "CAIREC"); empty when the case has none.
     static QString MenuOfCase(const QString &formId);

@@ -44,8 +44,8 @@ namespace vxfirebird {
 QByteArray rewriteCreateDatabase(const QByteArray &script, const QString &database,
                                  const QString &charset = QStringLiteral("NONE"));
 // The one routine that makes a database from a schema script, for the
-// program (firebird_createdatabase), the tests and the run script's helper
-// (vx_createdb): the create line is rewritten to name `database`, a private
+// program (firebird_createdatabase and the first start's working database)
+// and the tests: the create line is rewritten to name `database`, a private
 // copy of the script runs through isql and stops at the first failing
 // statement; its isql log lies beside the program when keepLog. On failure a
 // database it began is removed and `message` (when given) says why, in the

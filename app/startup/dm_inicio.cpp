@@ -1,0 +1,677 @@
+// The start-up of the main data module, its shutdown and the connection
+// watchdog.
+#include "bibeventos.h"
+#include "bibglobal.h"
+#include "catalogue.h"
+#include "dm.h"
+#include "dmquery.h"
+#include "inicio.h"
+#include "modulos.h"
+
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/formatsettings.h"
+#include "platform/rtl/formatting.h"
+#include "vx_caixa.h"
+#include "vx_comparedatabase.h"
+#include "vx_dadosbase.h"
+#include "vx_database.h"
+#include "vx_firebird.h"
+#include "vx_formatos.h"
+#include "vx_inifile.h"
+#include "vx_log.h"
+#include "vx_splashscreen.h"
+#include "vx_trataerros.h"
+#include "vx_usercontrol.h"
+#include "vx_windows.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace {
+
+void traceInicio(const char *nome, const char *codigo)
+{
+    TraceExec(QString::fromLatin1(nome), QString::fromLatin1(codigo));
+}
+
+struct TGanchoRegistrado
+{
+    int id;
+    TPassoInicio passo;
+    TGanchoInicio gancho;
+};
+
+std::vector<TGanchoRegistrado> &ganchosInicio()
+{
+    static std::vector<TGanchoRegistrado> g;
+    return g;
+}
+
+inicio::TIniciarProcesso &iniciarProcesso()
+{
+    static inicio::TIniciarProcesso f = [](const QString &programa, const QStringList &argumentos) {
+        return QProcess::startDetached(programa, argumentos);
+    };
+    return f;
+}
+
+// Reports an error of the start-up through the application's error handler
+// (a silent abort is not reported).
+void relatarErroInicio(const std::exception &e)
+{
+    if (dynamic_cast<const rtl::EAbort *>(&e))
+        return;
+    if (TVXApplicationEvents *h = vxtrataerros::handler())
+        h->TrataErro(nullptr, e);
+    else
+        vxtrataerros::showError(QStringLiteral("Erro"), vxtrataerros::messageOf(e));
+}
+
+// Runs one step after the login: an error skips only that step.
+template <class F> void passoAposLogin(F &&f)
+{
+    try {
+        f();
+    } catch (const std::exception &e) {
+        relatarErroInicio(e);
+    }
+}
+
+// The opening screen is closed however the start-up ends.
+struct TFechaAbertura
+{
+    ~TFechaAbertura() { splash_encerra(); }
+};
+
+QString textoCampo(vxdb::DataSet &ds, const char *campo)
+{
+    if (!ds.Active() || ds.IsEmpty())
+        return QString();
+    vxdb::Field *f = ds.FindField(QString::fromLatin1(campo));
+    return f && !f->IsNull() ? f->AsString() : QString();
+}
+
+bool campoNulo(vxdb::DataSet &ds, const char *campo)
+{
+    if (!ds.Active() || ds.IsEmpty())
+        return true;
+    vxdb::Field *f = ds.FindField(QString::fromLatin1(campo));
+    return !f || f->IsNull();
+}
+
+// The field metric of a case by its column; null when the case or the column is missing.
+TFieldMetric *metricaCampo(TVXDataCase &dc, const QString &caso, const QString &campo)
+{
+    TFormMetric *fm = nullptr;
+    for (int i = 0; i < dc.FormMetrics.Count(); ++i)
+        if (dc.FormMetrics[i]->ID() == caso)
+            fm = dc.FormMetrics[i];
+    if (!fm)
+        return nullptr;
+    const int i = fm->IndexOfField(campo);
+    return i >= 0 ? fm->FieldMetrics[i] : nullptr;
+}
+
+TFormMetric *metricaCaso(TVXDataCase &dc, const QString &caso)
+{
+    for (int i = 0; i < dc.FormMetrics.Count(); ++i)
+        if (dc.FormMetrics[i]->ID() == caso)
+            return dc.FormMetrics[i];
+    return nullptr;
+}
+
+void valorPadrao(TVXDataCase &dc, const char *caso, const char *campo, const QString &valor, bool tambemNulo)
+{
+    if (TFieldMetric *m = metricaCampo(dc, QString::fromLatin1(caso), QString::fromLatin1(campo))) {
+        m->DataDefaultValue = valor;
+        if (tambemNulo)
+            m->DataIsNullValue = valor;
+    }
+}
+
+// The DataField names of the case's read-only field metrics, each followed by ";".
+QString camposSomenteLeitura(TVXDataCase &dc, const char *caso)
+{
+    QString lista;
+    if (TFormMetric *fm = metricaCaso(dc, QString::fromLatin1(caso)))
+        for (int i = 0; i < fm->FieldMetrics.Count(); ++i)
+            if (fm->FieldMetrics[i]->DataReadOnly)
+                lista += fm->FieldMetrics[i]->DataField + QLatin1Char(';');
+    return lista;
+}
+
+// Gives the listed fields of a dataset a display format, now for its
+// calculated fields and at every opening for the others (an opening makes
+// its fields anew).
+void formatoCampos(vxdb::DataSet &ds, const QStringList &campos, const QString &formato)
+{
+    auto aplicar = [campos, formato](vxdb::DataSet &d) {
+        for (const QString &c : campos)
+            if (vxdb::Field *f = d.FindField(c))
+                f->setDisplayFormat(formato);
+    };
+    aplicar(ds);
+    vxdb::DataSet::Event anterior = ds.AfterOpen;
+    ds.AfterOpen = [anterior, aplicar](vxdb::DataSet &d) {
+        aplicar(d);
+        if (anterior)
+            anterior(d);
+    };
+}
+
+// Saves a logo column beside the executable; the path, or empty for a null logo.
+QString gravarLogo(vxdb::DataSet &ds, const char *campo, const QString &sufixo)
+{
+    if (campoNulo(ds, campo))
+        return QString();
+    const QString arquivo = vxinifile::programFileWithExtension(sufixo);
+    QFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly) || f.write(ds.FieldByName(QString::fromLatin1(campo)).AsBytes()) < 0)
+        throw rtl::Exception(QStringLiteral("Não foi possível gravar o arquivo ") + arquivo);
+    return arquivo;
+}
+
+bool datasetEditando(const vxdb::Database &db)
+{
+    for (const vxdb::SqlCursor *c : db.DataSets())
+        if (c->State() == vxdb::DataSetState::Edit || c->State() == vxdb::DataSetState::Insert)
+            return true;
+    return false;
+}
+
+} // namespace
+
+// ---- hooks ---------------------------------------------------------------------
+
+int RegistrarPassoInicio(TPassoInicio passo, TGanchoInicio gancho)
+{
+    static int proximo = 0;
+    ganchosInicio().push_back({++proximo, passo, std::move(gancho)});
+    return proximo;
+}
+
+void RemoverPassoInicio(int id)
+{
+    auto &g = ganchosInicio();
+    g.erase(std::remove_if(g.begin(), g.end(), [id](const TGanchoRegistrado &r) { return r.id == id; }),
+            g.end());
+}
+
+void ExecutarPassoInicio(TPassoInicio passo, TDM &dm)
+{
+    const auto copia = ganchosInicio();
+    for (const TGanchoRegistrado &r : copia)
+        if (r.passo == passo)
+            r.gancho(dm);
+}
+
+void UpdateSplash(const QString &Texto)
+{
+    if (vxsplash::form())
+        splash_status(Texto);
+}
+
+// ---- first run -----------------------------------------------------------------
+
+namespace inicio {
+
+QString arquivoBanco()
+{
+    return QStringLiteral("DBEMPRESA.FDB");
+}
+
+QString scriptReferencia()
+{
+    return GetDirConfig(QStringLiteral("DBEMPRESA.sql"));
+}
+
+QString bancoReferencia()
+{
+    return GetDirConfig(arquivoBanco());
+}
+
+QString bancoTrabalho()
+{
+    return GetDirConfig(QStringLiteral("Dados/") + arquivoBanco());
+}
+
+bool criarBancoInicial()
+{
+    traceInicio("criarBancoInicial", "INICIO01");
+    TVXDBManager *m = VXDBManager();
+    const QString script = scriptReferencia();
+    if (m->HasConnectionSettings(m->SettingsFile()) || QFile::exists(bancoTrabalho()) ||
+        !QFile::exists(script))
+        return false;
+    QDir().mkpath(QFileInfo(bancoTrabalho()).absolutePath());
+    // Made under a temporary name and moved into place only when complete, so
+    // an interrupted first run never leaves a half-made database behind.
+    const QString parcial = bancoTrabalho() + QStringLiteral(".creating");
+    QFile::remove(parcial);
+    // The embedded engine makes it for the user the program connects with.
+    const QString usuario = FirebirdUser, senha = FirebirdPassword;
+    FirebirdUser = QStringLiteral("SYSDBA");
+    FirebirdPassword = VXDBDefaultPassword(m->SettingsFile());
+    QString mensagem;
+    const bool feito =
+        vxfirebird::createDatabaseFromScript(parcial, script, QStringLiteral("WIN1252"), &mensagem, false);
+    FirebirdUser = usuario;
+    FirebirdPassword = senha;
+    if (!feito) {
+        QFile::remove(parcial);
+        throw rtl::Exception(mensagem);
+    }
+    if (!QFile::rename(parcial, bancoTrabalho())) {
+        QFile::remove(parcial);
+        throw rtl::Exception(QStringLiteral("Não foi possível criar o banco de dados ") + bancoTrabalho());
+    }
+    return true;
+}
+
+void setIniciarProcesso(TIniciarProcesso iniciar)
+{
+    iniciarProcesso() =
+        iniciar ? std::move(iniciar) : [](const QString &programa, const QStringList &argumentos) {
+            return QProcess::startDetached(programa, argumentos);
+        };
+}
+
+} // namespace inicio
+
+// ---- start-up --------------------------------------------------------------------
+
+int TDM::DataModuleCreate()
+{
+    traceInicio("TDM.DataModuleCreate", "INICIO02");
+    TFechaAbertura fechaAbertura;
+    // The receiver of the upgrade's notices exists before any upgrade runs.
+    MsgReceiver();
+    TVXDBManager *m = VXDBManager();
+    bool encerrando = false;
+    const std::function<void()> terminarAnterior = m->TerminateApplication;
+    m->TerminateApplication = [&encerrando, terminarAnterior] {
+        encerrando = true;
+        if (terminarAnterior)
+            terminarAnterior();
+    };
+    struct TRestauraTerminar
+    {
+        TVXDBManager *m;
+        std::function<void()> anterior;
+        ~TRestauraTerminar() { m->TerminateApplication = anterior; }
+    } restaura{m, terminarAnterior};
+
+    // ---- up to the login: an error ends the program ----
+    try {
+        // 1-3
+        QFile::remove(GetDirConfig(QStringLiteral("LOGIMP.TXT")));
+        GravarIdentificacao();
+        DataCase.CheckFormIDs();
+        // 4
+        ExecutarPassoInicio(TPassoInicio::ComponentesFiscais, *this);
+        // 5-6
+        formatos_padrao();
+        AttachManager();
+        m->DatabaseFile = inicio::arquivoBanco();
+        m->IniFile = IdentificaArquivo();
+        // 7-8
+        ImportandoPedidos = false;
+        ImportandoArquivo = false;
+        SetSplash();
+        splash_abertura();
+        // 9-10
+        ExecutarPassoInicio(TPassoInicio::ConfiguracaoNFe, *this);
+        ExecutarPassoInicio(TPassoInicio::ValidadeCertificado, *this);
+        // 11
+        LogSettings.LogEnabled = true;
+        LogSettings.LogTable = QStringLiteral("LOG");
+        LogSettings.LogGenerator = QStringLiteral("GEN_LOG_ID");
+        LogSettings.LogCodeField = QStringLiteral("LOG_CODIGO");
+        LogSettings.LogDateField = QStringLiteral("LOG_DATA");
+        LogSettings.LogTimeField = QStringLiteral("LOG_HORA");
+        LogSettings.LogUserField = QStringLiteral("LOG_USER");
+        LogSettings.LogOperField = QStringLiteral("LOG_OPER");
+        LogSettings.LogDetaField = QStringLiteral("LOG_DETA");
+        // 12
+        ExecutarPassoInicio(TPassoInicio::Etiquetas, *this);
+        // 13
+        TVXCaiConfig caixa;
+        caixa.Codigo = QStringLiteral("CAI_CODIGO");
+        caixa.Data = QStringLiteral("CAI_DATA");
+        caixa.Vencimento = QStringLiteral("CAI_VENCIMENTO");
+        caixa.Pagamento = QStringLiteral("CAI_PAGAMENTO");
+        caixa.Historico = QStringLiteral("CAI_HISTORICO");
+        caixa.Documento = QStringLiteral("CAI_DOCUMENTO");
+        caixa.Plano = QStringLiteral("CAI_PLANO");
+        caixa.ID = QStringLiteral("CAI_ID");
+        caixa.Categoria = QStringLiteral("CAI_CATEGORIA");
+        caixa.Cliente = QStringLiteral("CON_CODIGO");
+        caixa.Credito = QStringLiteral("CAI_CREDITO");
+        caixa.Debito = QStringLiteral("CAI_DEBITO");
+        caixa.Forma = QStringLiteral("CAI_FORMA");
+        caixa.Transf = QStringLiteral("CAI_TRANSF");
+        caixa.Fiado = QString(); // no tab correction in this program
+        caixa.Obs = QStringLiteral("CAI_OBS");
+        caixa.Remessa = QStringLiteral("CAI_REMESSAGERADA");
+        caixa.Tabela = QStringLiteral("CAIXA");
+        caixa.TabCategorias = QStringLiteral("TABCATEGORIAS");
+        caixa.TabCatDescricao = QStringLiteral("TCA_DESCRICAO");
+        caixa.TabCatID = QStringLiteral("TCA_ID");
+        caixa.TabCatCategoria = QStringLiteral("CAI_CATEG");
+        caixa.TabCatForma = QStringLiteral("CAI_FORMA");
+        caixa.TabCatPlano = QStringLiteral("CAI_PLANO");
+        caixa.Gerador = QStringLiteral("GEN_CAIXA_ID");
+        caixa.Contatos = QStringLiteral("CONTATOS");
+        caixa.ContatosCodigo = QStringLiteral("CON_CODIGO");
+        caixa.ContatosNome = QStringLiteral("CON_NOME");
+        caixa.PlanoPadrao = QStringLiteral("CAIXA");
+        caixa_configurar(caixa);
+        // 14
+        RegistrarModulos();
+        // 15
+        TUserControlSettings &u = UserControlSettings;
+        u.Table = QStringLiteral("USUARIOS");
+        u.Generator = QStringLiteral("GEN_USUARIOS_ID");
+        u.CodeField = QStringLiteral("USU_CODIGO");
+        u.NameField = QStringLiteral("USU_NOME");
+        u.LoginField = QStringLiteral("USU_LOGNOME");
+        u.PasswordField = QStringLiteral("USU_LOGSENHA");
+        u.PermissionsField = QStringLiteral("USU_PERMISSOESNEW");
+        u.OldPermissionsField = QStringLiteral("USU_PERMISSOES");
+        u.MessageField = QStringLiteral("USU_MENSAGEM");
+        u.BlocksField = QStringLiteral("USU_BLOQUEIOS");
+        u.EmployeeField = QStringLiteral("FUN_CODIGO");
+        u.EmployeeNameField = QStringLiteral("FUN_NOME");
+        u.EmployeeKeyField = QStringLiteral("FUN_CODIGO");
+        u.EmployeeTable = QStringLiteral("FUNCIONARIOS");
+        u.EmployeeWhere = QStringLiteral("WHERE FUN_ATIVO=0");
+        u.EmployeeLabel = QStringLiteral("Funcionário");
+        // 16
+        UserDataCase = &DataCase;
+        ExecutarPassoInicio(TPassoInicio::EditorModelos, *this);
+        FatorMaterial = 1.0;
+        EstoqueItemVeiculo = -1;
+        RecebendoFiado = false;
+        // 17
+        if (DMQuery)
+            appcatalogue::BindQueryCases(DataCase, *DMQuery);
+        // 18: the workshop edition names the equipment case differently
+        if (IdentificaSistema() == QLatin1String("MAKRIDO"))
+            if (TFormMetric *equ = metricaCaso(DataCase, QStringLiteral("EQU")))
+                equ->FormName = QStringLiteral("Veículos/Equipamentos");
+        // 19
+        CamposSomenteLeituraNTF = camposSomenteLeitura(DataCase, "NTF");
+        CamposSomenteLeituraNTI = camposSomenteLeitura(DataCase, "NTI");
+        // 20
+        const QString formatoPreco = rtl::FormatSettings().CurrencyString + QStringLiteral(" ,0.00####");
+        formatoCampos(PRO,
+                      {QStringLiteral("PRO_VALOR1"), QStringLiteral("PRO_VALOR2"),
+                       QStringLiteral("PRO_VALOR3"), QStringLiteral("PRO_VALOR4"),
+                       QStringLiteral("PRO_VALOR5"), QStringLiteral("PRO_VALORPROMO")},
+                      formatoPreco);
+        formatoCampos(VEI, {QStringLiteral("VEI_VALOR")}, formatoPreco);
+        formatoCampos(
+            OSI, {QStringLiteral("OSI_VALOR"), QStringLiteral("CUNITARIO"), QStringLiteral("CUNITARIOD")},
+            formatoPreco);
+        formatoCampos(LOI, {QStringLiteral("LOI_VALOR"), QStringLiteral("LOI_VALORVENDA")}, formatoPreco);
+        formatoCampos(CIN, {QStringLiteral("CIN_VALOR")}, formatoPreco);
+        formatoCampos(CCI, {QStringLiteral("CCI_VALOR")}, formatoPreco);
+        // 21
+        Temas.LoadTheme();
+        m->SaveMemorySQL();
+        DataCase.SetSQLs();
+        // 22
+        if (TFormMetric *rec = metricaCaso(DataCase, QStringLiteral("CAIREC"))) {
+            rec->IncludeWhere = false;
+            rec->SqlStored += QStringLiteral(" WHERE CAI_CREDITO > CAI_DEBITO");
+        }
+        if (TFormMetric *pag = metricaCaso(DataCase, QStringLiteral("CAIPAG"))) {
+            pag->IncludeWhere = false;
+            pag->SqlStored += QStringLiteral(" WHERE CAI_CREDITO < CAI_DEBITO");
+        }
+        // 23: the first run makes its database before connecting
+        inicio::criarBancoInicial();
+        if (!m->ConnectDatabase(false)) {
+            vxtrataerros::showError(QStringLiteral("Erro"),
+                                    QStringLiteral("Não foi possível conectar ao banco de dados !"));
+            return 1;
+        }
+        if (!BaseDados.Connected())
+            return 1;
+        FirebirdUser = m->ConnectionInfo->User;
+        FirebirdPassword = m->ConnectionInfo->Password;
+        // 24: schema upgrade from the reference beside the executable
+        if (QFile::exists(inicio::scriptReferencia())) {
+            QFile::remove(inicio::bancoReferencia());
+            if (firebird_createdatabase(inicio::bancoReferencia(), inicio::scriptReferencia()))
+                QFile::remove(inicio::scriptReferencia());
+        }
+        ExecutarPassoInicio(TPassoInicio::ConversaoComandas, *this);
+        const QString conexaoTrabalho = BaseDados.DatabaseName();
+        m->CloseDatabase();
+        bool alterado = false;
+        if (QFile::exists(inicio::bancoReferencia())) {
+            UpdateSplash(QStringLiteral("Atualizando banco de dados..."));
+            alterado = compare_atualizar(inicio::bancoReferencia(), conexaoTrabalho);
+            QFile::remove(inicio::bancoReferencia());
+        }
+        // 25
+        BaseDados.Open();
+        if (alterado) {
+            m->SetTriggersActive(true);
+            LoadWriteTexts();
+        }
+        ExecutarPassoInicio(TPassoInicio::Migracoes, *this);
+        // 26
+        CFG.Open();
+        REG.Open();
+        UpdateSplash(QString());
+        CreateDefaultAdmin();
+        ExecutarPassoInicio(TPassoInicio::ConfiguracaoPadrao, *this);
+        if (!LoginUsuario(false) || encerrando)
+            return 0; // cancelled: the database is closed and the message loop ends at once
+    } catch (const std::exception &e) {
+        relatarErroInicio(e);
+        return 1;
+    }
+
+    // ---- after the login: an error skips its own step ----
+    // 27
+    passoAposLogin([this] {
+        TFieldMetric *pais = metricaCampo(DataCase, QStringLiteral("CON"), QStringLiteral("CON_PAIS"));
+        if (pais) {
+            pais->setListItems(GetPaisesBACEN().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts));
+            pais->setListValues(GetCodigosPaisesBACEN().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts));
+        }
+        valorPadrao(DataCase, "NRE", "NRE_AAMM", QDate::currentDate().toString(QStringLiteral("yyMM")),
+                    false);
+        valorPadrao(DataCase, "VEN", "VEN_PAGO", textoCampo(CFG, "CFG_PADRAOVENDA"), true);
+        valorPadrao(DataCase, "NTF", "NTF_VERSAO", textoCampo(CFG, "CFG_NFE_VERSAO"), true);
+        valorPadrao(DataCase, "NTF", "NTF_FORMAEMISSAO", textoCampo(CFG, "CFG_NFE_FORMAEMISSAO"), true);
+        if (!campoNulo(CFG, "CFG_NFE_CONTDATA"))
+            valorPadrao(DataCase, "NTF", "NTF_DATACONTINGENCIA",
+                        rtl::FormatDateTime(rtl::FormatSettings().ShortDateFormat,
+                                            CFG.FieldByName(QStringLiteral("CFG_NFE_CONTDATA")).AsDateTime()),
+                        false);
+        if (!campoNulo(CFG, "CFG_NFE_CONTHORA"))
+            valorPadrao(DataCase, "NTF", "NTF_HORACONTINGENCIA",
+                        rtl::FormatDateTime(rtl::FormatSettings().LongTimeFormat,
+                                            CFG.FieldByName(QStringLiteral("CFG_NFE_CONTHORA")).AsDateTime()),
+                        false);
+        if (!textoCampo(CFG, "CFG_NFE_CONTMOTIVO").trimmed().isEmpty())
+            valorPadrao(DataCase, "NTF", "NTF_MOTIVOCONTENGENCIA", textoCampo(CFG, "CFG_NFE_CONTMOTIVO"),
+                        false);
+        const QString modo = textoCampo(CFG, "CFG_CALCULOLUCRO").trimmed();
+        LucroSQLTotal.clear();
+        LucroSQLAgrupado.clear();
+        LucroSQLLinha.clear();
+        if (modo == QLatin1String("0")) {
+            LucroSQLTotal =
+                QStringLiteral("(CAST(SUM(VENDA-CUSTO) AS NUMERIC (18,2))/(CAST(COALESCE(SUM(CUSTO),"
+                               "SUM(VENDA-CUSTO)) AS NUMERIC (18,2))))*100 AS LUCROP");
+            LucroSQLAgrupado = QStringLiteral("(CAST(VENDAS-CUSTO AS NUMERIC (18,2))/(CAST(COALESCE(CUSTO,"
+                                              "VENDAS-CUSTO) AS NUMERIC (18,2))))*100 AS LUCROP");
+            LucroSQLLinha = QStringLiteral("(SUM(LUCRO)/SUM(CUSTO))*100");
+        } else if (modo == QLatin1String("1")) {
+            LucroSQLTotal =
+                QStringLiteral("100-((CAST(SUM(CUSTO) AS NUMERIC (18,2))*100)/CAST(COALESCE(SUM(VENDA),"
+                               "1) AS NUMERIC (18,2))) AS LUCROP");
+            LucroSQLAgrupado =
+                QStringLiteral("100-((CAST(CUSTO AS NUMERIC (18,2))*100)/CAST(COALESCE(VENDAS,1) AS "
+                               "NUMERIC (18,2))) AS LUCROP");
+            LucroSQLLinha = QStringLiteral("100-((SUM(CUSTO)/SUM(VENDA))*100)");
+        }
+        const QString baixa = textoCampo(CFG, "CFG_BAIXAMPPROPRIOS");
+        valorPadrao(DataCase, "PRD", "PRD_BAIXAMPPROPRIOS", baixa.isEmpty() ? QStringLiteral("0") : baixa,
+                    false);
+        for (const auto &[caso, campo] : {std::pair{"ENTPEN", "VEI_MED1"}, std::pair{"ENTPEN", "VEI_MED2"},
+                                          std::pair{"PROVENCLI", "MED1"}, std::pair{"PROVENCLI", "MED2"},
+                                          std::pair{"PROVENCLI", "PECAS"}})
+            if (!TemCalculoMedidas())
+                if (TFieldMetric *f =
+                        metricaCampo(DataCase, QString::fromLatin1(caso), QString::fromLatin1(campo)))
+                    f->DataVisible = TDataVisible();
+        for (const auto &[caso, campo] : {std::pair{"EQU", "EQU_CODIGO"}, std::pair{"OSI", "OSI_EQUIPAMENTO"},
+                                          std::pair{"EQU", "EQU_DESC"}, std::pair{"OSI", "OSI_PROBLEMAS"},
+                                          std::pair{"HISEQU", "PROBLEMAS"}, std::pair{"SEREQU", "PROBLEMAS"}})
+            if (TFieldMetric *f =
+                    metricaCampo(DataCase, QString::fromLatin1(caso), QString::fromLatin1(campo)))
+                f->DataDisplay = LerNomenclatura(f->DataDisplay);
+        for (const char *caso : {"HISEQU", "EQU", "SEREQU"})
+            if (TFormMetric *fm = metricaCaso(DataCase, QString::fromLatin1(caso)))
+                fm->FormName = LerNomenclatura(fm->FormName);
+        const QString cidade = textoCampo(REG, "REG_CIDADE");
+        const QString uf = textoCampo(REG, "REG_UF");
+        valorPadrao(DataCase, "NST", "NST_SERVICO_MUNICIPIO", cidade, false);
+        valorPadrao(DataCase, "NST", "NST_SERVICO_MUNICIPIOINCIDENCIA", cidade, false);
+        valorPadrao(DataCase, "NST", "NST_ORGAOGERADOR_MUNICIPIO", cidade, false);
+        valorPadrao(DataCase, "NST", "NST_SERVICO_MUNICIPIOUF", uf, false);
+        valorPadrao(DataCase, "NST", "NST_SERVICO_MUNICIPIOUFINCIDENC", uf, false);
+        valorPadrao(DataCase, "NST", "NST_ORGAOGERADOR_MUNICIPIOUF", uf, false);
+    });
+    // 28
+    passoAposLogin([this] {
+        DataCase.ReportRegLine1 = dados_cabecalho1 = textoCampo(REG, "REG_NOME");
+        DataCase.ReportRegLine2 = dados_cabecalho2 = textoCampo(REG, "REG_LINHA1");
+        DataCase.ReportRegLine3 = dados_cabecalho3 = textoCampo(REG, "REG_LINHA2");
+        DataCase.ReportRegLine4 = dados_cabecalho4 = textoCampo(REG, "REG_LINHA3");
+        if (vxdb::Field *logo =
+                CFG.Active() && !CFG.IsEmpty() ? CFG.FindField(QStringLiteral("CFG_LOGOTIPO")) : nullptr)
+            dados_carregalogo(*logo);
+        else
+            dados_logotipo.clear();
+        DataCase.ReportFoto = dados_logotipo;
+    });
+    // 29
+    passoAposLogin([this] { LogoCartao = gravarLogo(CFG, "CFG_LOGOCARTAO", QStringLiteral("_cartao.jpg")); });
+    passoAposLogin([this] { LogoDanfe = gravarLogo(CFG, "CFG_LOGODANFE", QStringLiteral("_danfe.jpg")); });
+    passoAposLogin(
+        [this] { LogoDanfse = gravarLogo(CFG, "CFG_NFSE_LOGODANFEPREF", QStringLiteral("_danfse.jpg")); });
+    // 30
+    passoAposLogin([this] {
+        if (DMQuery)
+            DMQuery->Attach(&BaseDados, &DBTrans);
+    });
+    // 31-32
+    passoAposLogin([this] { ExecutarPassoInicio(TPassoInicio::CorrigeCamposBCD, *this); });
+    passoAposLogin([this] { ExecutarPassoInicio(TPassoInicio::ImportarModelos, *this); });
+    // 33
+    passoAposLogin([] { ConfiguraHint(500, 2500, QStringLiteral("Courier New"), 8); });
+    // 34
+    QObject::disconnect(&TmConexao, nullptr, nullptr, nullptr);
+    QObject::connect(&TmConexao, &QTimer::timeout, [this] {
+        try {
+            TmConexaoTimer();
+        } catch (const std::exception &e) {
+            relatarErroInicio(e);
+        }
+    });
+    TmConexao.start();
+    // 35: the opening screen closes on the way out
+    return 0;
+}
+
+void TDM::DataModuleDestroy()
+{
+    traceInicio("TDM.DataModuleDestroy", "INICIO03");
+    TmConexao.stop();
+    ExecutarPassoInicio(TPassoInicio::LiberarComponentes, *this);
+    BaseDados.CloseDataSets();
+    BaseDados.Close();
+    if (UserDataCase == &DataCase)
+        UserDataCase = nullptr;
+}
+
+// ---- watchdog ---------------------------------------------------------------------
+
+void TDM::TmConexaoTimer()
+{
+    // 1: the open datasets of the connection
+    QString abertos;
+    for (const vxdb::SqlCursor *c : BaseDados.DataSets())
+        if (c->Active())
+            abertos += c->Name() + QLatin1Char(';');
+    // 2: a one-row read answers while the connection lives
+    bool vivo = BaseDados.Connected();
+    if (vivo) {
+        try {
+            vxdb::Query q(&BaseDados, &DBTrans);
+            q.setSQL(QStringLiteral("SELECT 1 FROM RDB$DATABASE"));
+            q.Open();
+            q.Close();
+        } catch (const std::exception &) {
+            vivo = false;
+        }
+    }
+    if (vivo)
+        return;
+    // An edit in progress is never thrown away: the next tick tries again.
+    if (datasetEditando(BaseDados))
+        return;
+    // 3
+    TmConexao.stop();
+    BaseDados.Close();
+    // 4
+    if (abertos.isEmpty()) {
+        ReiniciarPrograma();
+        return;
+    }
+    // 5
+    try {
+        BaseDados.Open();
+    } catch (const std::exception &) {
+    }
+    if (!BaseDados.Connected()) {
+        ReiniciarPrograma();
+        return;
+    }
+    // 6
+    const QStringList nomes = abertos.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (vxdb::SqlCursor *c : BaseDados.DataSets())
+        if (nomes.contains(c->Name()) && !c->Active())
+            c->Open();
+    // 7
+    TmConexao.start();
+}
+
+void ReiniciarPrograma()
+{
+    traceInicio("ReiniciarPrograma", "INICIO04");
+    if (DM)
+        DM->TmConexao.stop();
+    // The arguments go along: "CFG=<file>" names the workstation's database.
+    const QStringList argumentos =
+        QCoreApplication::instance() ? QCoreApplication::arguments().mid(1) : QStringList();
+    iniciarProcesso()(vxinifile::programPath(), argumentos);
+    if (QCoreApplication::instance())
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                                  Qt::QueuedConnection);
+}

@@ -1,0 +1,466 @@
+// The program's start-up on a folder holding the executable's files: the first
+// run makes its database, an older database is upgraded, a refused connection
+// ends the program, the login applies the user's field permissions, and the
+// watchdog brings a lost connection back or restarts the program.
+#include "appfixture.h"
+#include "bibeventos.h"
+#include "bibglobal.h"
+#include "dm.h"
+#include "dmquery.h"
+#include "inicio.h"
+
+#include "platform/ui/form.h"
+#include "platform/ui/modal.h"
+#include "tests/db/fbtestdb.h"
+#include "testutil.h"
+#include "vx_comparedatabase.h"
+#include "vx_cripto.h"
+#include "vx_database.h"
+#include "vx_datacase.h"
+#include "vx_inifile.h"
+#include "vx_log.h"
+#include "vx_splashscreen.h"
+#include "vx_splashscreen_form.h"
+#include "vx_trataerros.h"
+#include "vx_usercontrol.h"
+#include "vx_usercontrol_formlogin.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class InicioTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        dir = testutil::tempDir();
+        vxinifile::setProgramPath(dir->filePath(QStringLiteral("tervalo")));
+        SistemaCodigo = SistemaIdentificacao = QStringLiteral("TERVALO");
+        SistemaCodigoNumerico = 33;
+        vxtrataerros::setErrorDialog(
+            [this](const QString &t, const QString &m) { erros << t + QLatin1Char('|') + m; });
+        vxusercontrol::InstallUserWindows();
+        terminar = VXDBManager()->TerminateApplication;
+        VXDBManager()->TerminateApplication = [this] { ++terminados; };
+        VXDBManager()->CreateConnectDialog = nullptr;
+    }
+    void TearDown() override
+    {
+        fechar();
+        VXDBManager()->TerminateApplication = terminar;
+        VXDBManager()->IniFile.clear();
+        setCompareInUseHandler({});
+        inicio::setIniciarProcesso({});
+        vxinifile::setProgramPath(QString());
+        vxtrataerros::setErrorDialog({});
+        bibglobal::limparIdentificacao();
+        ClearModules();
+        CurrentUserCode = 0;
+        CurrentUserName.clear();
+        LogSettings.LogEnabled = false;
+    }
+    void fechar()
+    {
+        if (dm)
+            dm->DataModuleDestroy();
+        dm.reset();
+        query.reset();
+    }
+    void copiarScript()
+    {
+        ASSERT_TRUE(QFile::copy(testutil::sourcePath(QStringLiteral("db/DBEMPRESA.sql")),
+                                dir->filePath(QStringLiteral("DBEMPRESA.sql"))));
+    }
+    // One start of the program's data modules, the login answered as user/password.
+    int iniciar(const QString &usuario = QStringLiteral("ZUV"), const QString &senha = QStringLiteral("ZUV"),
+                const QString &tela = QString())
+    {
+        fechar();
+        query = std::make_unique<TDMQuery>();
+        dm = std::make_unique<TDM>();
+        ui::ModalAnswers respostas;
+        respostas.add(QStringLiteral("Login"), [&](QDialog &d) { return entrar(d, usuario, senha, tela); });
+        const int rc = dm->DataModuleCreate();
+        for (const ui::OpenedWindow &w : respostas.opened())
+            janelas << w.title;
+        return rc;
+    }
+    int entrar(QDialog &d, const QString &usuario, const QString &senha, const QString &tela)
+    {
+        auto &f = dynamic_cast<TFrmUsuLogin &>(d);
+        f.EdtUsuario->setText(usuario);
+        f.EdtSenha->setText(senha);
+        if (!tela.isEmpty()) {
+            if (vxsplash::form())
+                aberturaPng = apptest::saveScreen(vxsplash::form(), tela + QStringLiteral("_abertura"));
+            loginPng = apptest::saveScreen(&d, tela + QStringLiteral("_login"));
+        }
+        f.EdtSenha->setFocus();
+        return ui::answerKey(Qt::Key_Return)(d);
+    }
+    bool loginOutro(const QString &usuario, const QString &senha)
+    {
+        ui::ModalAnswers respostas;
+        respostas.add(QStringLiteral("Login"),
+                      [&](QDialog &d) { return entrar(d, usuario, senha, QString()); });
+        return dm->LoginUsuario(true);
+    }
+    // What the last upgrade changed in the tables, columns and generators (the
+    // comparer rebuilds indexes, triggers, procedures and views on every run),
+    // and the migration flags it raised; empty when nothing.
+    static QString aplicado()
+    {
+        QStringList r;
+        for (TDefItems *l : {&DropActions(), &ChangeActions()})
+            for (int i = 0; i < l->Count(); ++i)
+                switch (l->GetItem(i)->ExecType) {
+                case fbeAddTable:
+                case fbeDropTable:
+                case fbeAddField:
+                case fbeDropField:
+                case fbeAlterField:
+                case fbeAddGenerator:
+                case fbeDropGenerator:
+                    r << l->GetItem(i)->Descricao;
+                    break;
+                default:
+                    break;
+                }
+        for (const QString &w : SchemaChangeWatched())
+            if (SchemaChangeFlags(w))
+                r << QStringLiteral("flag ") + w;
+        return r.join(QLatin1Char('\n'));
+    }
+    QString dados() const { return dir->filePath(QStringLiteral("Dados/DBEMPRESA.FDB")); }
+    QString valor(const QString &sql)
+    {
+        fbtest::Database db(dados());
+        const auto r = db.rows(sql);
+        return r.isEmpty() ? QStringLiteral("<none>") : r.first().value(0);
+    }
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<TDMQuery> query;
+    std::unique_ptr<TDM> dm;
+    QStringList erros, janelas;
+    QString aberturaPng, loginPng;
+    int terminados = 0;
+    std::function<void()> terminar;
+};
+
+TEST_F(InicioTest, PrimeiraExecucaoCriaOBancoEUmaSegundaNaoMudaNada)
+{
+    copiarScript();
+    QFile logimp(dir->filePath(QStringLiteral("LOGIMP.TXT")));
+    ASSERT_TRUE(logimp.open(QIODevice::WriteOnly));
+    logimp.close();
+
+    ASSERT_EQ(iniciar(QStringLiteral("ZUV"), QStringLiteral("ZUV"), QStringLiteral("inicio")), 0)
+        << erros.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(janelas, QStringList{QStringLiteral("Login")});
+    EXPECT_EQ(terminados, 0);
+    // The database under Dados/, no half-made file, the script and the reference gone.
+    EXPECT_TRUE(QFile::exists(dados()));
+    EXPECT_FALSE(QFile::exists(dados() + QStringLiteral(".creating")));
+    EXPECT_FALSE(QFile::exists(dir->filePath(QStringLiteral("DBEMPRESA.sql"))));
+    EXPECT_FALSE(QFile::exists(dir->filePath(QStringLiteral("DBEMPRESA.FDB"))));
+    EXPECT_EQ(aplicado(), QString()); // the reference matched
+    EXPECT_FALSE(QFile::exists(dir->filePath(QStringLiteral("LOGIMP.TXT"))));
+    // The default administrator, logged in.
+    EXPECT_GT(CurrentUserCode, 0);
+    EXPECT_EQ(CurrentUserName, QStringLiteral("ADMINISTRADOR"));
+    EXPECT_EQ(dm->DataCase.UserConected, QStringLiteral("ADMINISTRADOR"));
+    EXPECT_EQ(ModuleList.size(), 161u);
+    EXPECT_TRUE(dm->BaseDados.Connected());
+    EXPECT_TRUE(dm->TmConexao.isActive());
+    EXPECT_EQ(vxsplash::form(), nullptr); // the opening screen closed
+    EXPECT_FALSE(aberturaPng.isEmpty());
+    EXPECT_FALSE(loginPng.isEmpty());
+    // The identification file.
+    QFile id(dir->filePath(QStringLiteral("IDCFG.DAT")));
+    ASSERT_TRUE(id.open(QIODevice::ReadOnly));
+    const QString cifrado = QString::fromLatin1(id.readAll()).trimmed();
+    EXPECT_EQ(
+        Decripta(cifrado, bibglobal::chaveIdentificacao()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts),
+        (QStringList{QStringLiteral("33"), QStringLiteral("TERVALO"),
+                     dir->filePath(QStringLiteral("tervalo.INI"))}));
+    // The cash book received and the query module attached.
+    EXPECT_TRUE(query->QueryByName(QStringLiteral("QCOMIS"))->database() == &dm->BaseDados);
+    EXPECT_TRUE(dm->DataCase.GetFormMetric(QStringLiteral("CAIREC"))
+                    ->SqlStored.endsWith(QStringLiteral(" WHERE CAI_CREDITO > CAI_DEBITO")));
+    EXPECT_FALSE(dm->DataCase.GetFormMetric(QStringLiteral("CAIPAG"))->IncludeWhere);
+    fechar();
+
+    // A second start (the build put the script back): nothing changes.
+    copiarScript();
+    const QString usuarios = valor(QStringLiteral("SELECT COUNT(*) FROM USUARIOS"));
+    EXPECT_EQ(usuarios, QStringLiteral("1"));
+    janelas.clear();
+    ASSERT_EQ(iniciar(), 0) << erros.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(aplicado(), QString());
+    EXPECT_FALSE(QFile::exists(dir->filePath(QStringLiteral("DBEMPRESA.FDB"))));
+    fechar();
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM USUARIOS")), usuarios);
+}
+
+TEST_F(InicioTest, BancoAntigoEAtualizadoComSuasLinhas)
+{
+    // The working database of an older version: a table, a column and a
+    // procedure less, with rows.
+    QDir().mkpath(dir->filePath(QStringLiteral("Dados")));
+    ASSERT_EQ(fbtest::workingDatabase(testutil::sourcePath(QStringLiteral("db/DBEMPRESA.sql")), dados()),
+              QString());
+    {
+        fbtest::Database db(dados());
+        db.execute(QStringLiteral("DROP PROCEDURE SP_SERVERTIME"));
+        db.execute(QStringLiteral("ALTER TABLE CAIXA DROP CAI_REMESSAGERADA"));
+        db.execute(QStringLiteral("DROP TABLE TABCATEGORIAS"));
+        db.execute(
+            QStringLiteral("INSERT INTO CAIXA (CAI_CODIGO, CAI_DATA, CAI_HISTORICO, CAI_CREDITO, CAI_DEBITO) "
+                           "VALUES (7, CURRENT_DATE, 'SALDO ANTERIOR', 250, 0)"));
+    }
+    copiarScript();
+    ASSERT_EQ(iniciar(), 0) << erros.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(SchemaChanged);
+    EXPECT_TRUE(SchemaChangeFlags(QStringLiteral("CAI_REMESSAGERADA")));
+    EXPECT_TRUE(SchemaChangeFlags(QStringLiteral("TABCATEGORIAS")));
+    EXPECT_FALSE(QFile::exists(dir->filePath(QStringLiteral("DBEMPRESA.FDB"))));
+    fechar();
+    EXPECT_EQ(valor(QStringLiteral("SELECT CAI_HISTORICO FROM CAIXA WHERE CAI_CODIGO = 7")),
+              QStringLiteral("SALDO ANTERIOR"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$FIELD_NAME = "
+                                   "'CAI_REMESSAGERADA'")),
+              QStringLiteral("1"));
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'TABCATEGORIAS'")),
+        QStringLiteral("1"));
+    EXPECT_EQ(valor(QStringLiteral(
+                  "SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'SP_SERVERTIME'")),
+              QStringLiteral("1"));
+}
+
+TEST_F(InicioTest, BancoEmUsoNaoEAtualizado)
+{
+    QDir().mkpath(dir->filePath(QStringLiteral("Dados")));
+    ASSERT_EQ(fbtest::workingDatabase(testutil::sourcePath(QStringLiteral("db/DBEMPRESA.sql")), dados()),
+              QString());
+    {
+        fbtest::Database db(dados());
+        db.execute(QStringLiteral("DROP PROCEDURE SP_SERVERTIME"));
+    }
+    copiarScript();
+    QStringList avisos;
+    setCompareInUseHandler([&avisos](const QString &m) { avisos << m; });
+    {
+        fbtest::Database outro(dados()); // another program holds the database
+        ASSERT_EQ(iniciar(), 0) << erros.join(QLatin1Char('\n')).toStdString();
+    }
+    ASSERT_EQ(avisos.size(), 1);
+    EXPECT_TRUE(avisos.first().contains(QStringLiteral("ele está em uso")));
+    EXPECT_FALSE(SchemaChanged);
+    EXPECT_FALSE(QFile::exists(dir->filePath(QStringLiteral("DBEMPRESA.FDB"))));
+    fechar();
+    EXPECT_EQ(valor(QStringLiteral(
+                  "SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'SP_SERVERTIME'")),
+              QStringLiteral("0"));
+}
+
+TEST_F(InicioTest, ConexaoCanceladaEncerraOPrograma)
+{
+    // No database, no script, no settings: the connection dialog is shown and cancelled.
+    int dialogos = 0;
+    struct Cancela : TVXDBConnectDialog
+    {
+        int *n;
+        bool Execute() override { return ++*n, false; }
+        QString Server() const override { return {}; }
+        QString Path() const override { return {}; }
+        QString Port() const override { return {}; }
+        QString User() const override { return {}; }
+        QString Password() const override { return {}; }
+        bool UseConfig() const override { return false; }
+    };
+    VXDBManager()->CreateConnectDialog = [&dialogos] {
+        auto d = std::make_unique<Cancela>();
+        d->n = &dialogos;
+        return d;
+    };
+    EXPECT_EQ(iniciar(), 1);
+    VXDBManager()->CreateConnectDialog = nullptr;
+    EXPECT_EQ(dialogos, 1);
+    EXPECT_EQ(erros, QStringList{QStringLiteral("Erro|Não foi possível conectar ao banco de dados !")});
+    EXPECT_TRUE(janelas.isEmpty()); // no login
+    EXPECT_FALSE(dm->TmConexao.isActive());
+    EXPECT_EQ(vxsplash::form(), nullptr);
+    EXPECT_FALSE(QFile::exists(dados()));
+}
+
+TEST_F(InicioTest, PermissoesDeCamposAcompanhamCadaLogin)
+{
+    copiarScript();
+    ASSERT_EQ(iniciar(), 0) << erros.join(QLatin1Char('\n')).toStdString();
+    // A seller without the date, returns-value and payment rights.
+    OpenUserTable();
+    vxdb::SqlDataSet &u = *UserTable();
+    u.Append();
+    u.FieldByName(QStringLiteral("USU_NOME")).setAsString(QStringLiteral("VENDEDOR"));
+    u.FieldByName(QStringLiteral("USU_LOGNOME"))
+        .setAsString(Encripta(QStringLiteral("VENDEDOR"), vxusercontrol::UserControlKey()));
+    u.FieldByName(QStringLiteral("USU_LOGSENHA"))
+        .setAsString(vxusercontrol::HashPassword(QStringLiteral("123"), 1000));
+    PermissionText.clear();
+    for (const TModuleList &m : ModuleList)
+        WritePermission(m.ID, m.ID == QLatin1String("VEN"));
+    StorePermissions();
+    VXDBManager()->PostDataSet(&u);
+    CloseUserTable();
+
+    TVXDataCase &dc = dm->DataCase;
+    // A date default in any letter case counts.
+    TFieldMetric *obs = dc.FindFieldMetric(QStringLiteral("VEN"), QStringLiteral("VEN_OBS"));
+    ASSERT_NE(obs, nullptr);
+    obs->DataDefaultValue = QStringLiteral("Today");
+    TFieldMetric *valor = dc.FindFieldMetric(QStringLiteral("DEVOL"), QStringLiteral("VALOR"));
+    TFieldMetric *total = dc.FindFieldMetric(QStringLiteral("DEVOL"), QStringLiteral("TOTAL"));
+    TFieldMetric *pagamento = dc.FindFieldMetric(QStringLiteral("CAI"), QStringLiteral("CAI_PAGAMENTO"));
+    TFieldMetric *fiado = dc.FindFieldMetric(QStringLiteral("VEN"), QStringLiteral("VEN_FIADO"));
+    ASSERT_TRUE(valor && total && pagamento && fiado);
+    const TDataVisible desenho = valor->DataVisible;
+    EXPECT_TRUE(desenho.has(dtGrid));
+
+    ASSERT_TRUE(loginOutro(QStringLiteral("VENDEDOR"), QStringLiteral("123")));
+    EXPECT_EQ(dc.UserConected, QStringLiteral("VENDEDOR"));
+    EXPECT_TRUE(obs->DataReadOnly);
+    EXPECT_EQ(obs->DataIsNullValue, QStringLiteral("Today"));
+    EXPECT_TRUE(pagamento->DataReadOnly);
+    EXPECT_TRUE(fiado->DataReadOnly);
+    EXPECT_EQ(valor->DataVisible, TDataVisible());
+    EXPECT_EQ(total->DataVisible, TDataVisible());
+    EXPECT_TRUE(dc.HideDetails);
+    EXPECT_TRUE(dc.WorkDate.isValid());
+
+    // The administrator afterwards: every mark undone, the values shown again.
+    ASSERT_TRUE(loginOutro(QStringLiteral("ZUV"), QStringLiteral("ZUV")));
+    EXPECT_FALSE(obs->DataReadOnly);
+    EXPECT_FALSE(pagamento->DataReadOnly);
+    EXPECT_FALSE(fiado->DataReadOnly);
+    EXPECT_EQ(valor->DataVisible, desenho);
+    EXPECT_FALSE(dc.HideDetails);
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(InicioTest, ImpressorasDoBancoPassamUmaVezParaAEstacao)
+{
+    copiarScript();
+    ASSERT_EQ(iniciar(), 0) << erros.join(QLatin1Char('\n')).toStdString();
+    const QString ini = dir->filePath(QStringLiteral("impressao.ini"));
+    EXPECT_EQ(ArquivoImpressao(), ini);
+    struct Caso
+    {
+        int etiqueta;
+        int esperado;
+    };
+    for (const Caso c : {Caso{1, 2}, Caso{0, 0}, Caso{5, 0}}) {
+        QFile::remove(ini);
+        fbtest::Database(dados()).execute(QStringLiteral("DELETE FROM IMPRESSAO"));
+        fbtest::Database(dados()).execute(
+            QStringLiteral(
+                "INSERT INTO IMPRESSAO (IMP_CODIGO, IMP_FORMATOVENDA, IMP_PRINTERNAME, IMP_ETIQUETAPROD, "
+                "IMP_PRINTERNAMECOZ3) VALUES (1, 4, 'BALCAO', %1, 'COZINHA 3')")
+                .arg(c.etiqueta));
+        dm->IMPOLD.Close();
+        dm->IMPOLD.Open();
+        CarregarImpressoras();
+        EXPECT_EQ(LoadConfigFile(ini, QStringLiteral("RELATORIOS"), QStringLiteral("ETIQUETA_PRODUCAO"), -1)
+                      .toInt(),
+                  c.esperado);
+        EXPECT_EQ(LoadConfigFile(ini, QStringLiteral("GERAL"), QStringLiteral("FORMATO"), -1).toInt(), 4);
+        EXPECT_EQ(LoadConfigFile(ini, QStringLiteral("CUPOM_PADRAO"), QStringLiteral("IMPRESSORA"), QString())
+                      .toString(),
+                  QStringLiteral("BALCAO"));
+        EXPECT_EQ(
+            LoadConfigFile(ini, QStringLiteral("CUPOM_COZINHA3"), QStringLiteral("IMPRESSORA"), QString())
+                .toString(),
+            QStringLiteral("COZINHA 3"));
+    }
+    // The carry-over happens once: a changed legacy row leaves the workstation alone.
+    fbtest::Database(dados()).execute(
+        QStringLiteral("UPDATE IMPRESSAO SET IMP_FORMATOVENDA = 9, IMP_PRINTERNAME = 'OUTRA'"));
+    dm->IMPOLD.Close();
+    dm->IMPOLD.Open();
+    CarregarImpressoras();
+    EXPECT_EQ(LoadConfigFile(ini, QStringLiteral("GERAL"), QStringLiteral("FORMATO"), -1).toInt(), 4);
+    EXPECT_EQ(LoadConfigFile(ini, QStringLiteral("CUPOM_PADRAO"), QStringLiteral("IMPRESSORA"), QString())
+                  .toString(),
+              QStringLiteral("BALCAO"));
+    // Keys written by the workstation's settings go to the same file.
+    SalvarConfigEstacao(QStringLiteral("GERAL"), QStringLiteral("GAVETAVIAS"), 3);
+    EXPECT_EQ(LoadConfigFile(ini, QStringLiteral("GERAL"), QStringLiteral("GAVETAVIAS"), 0).toInt(), 3);
+}
+
+TEST_F(InicioTest, VigiaReconectaOuReiniciaOPrograma)
+{
+    copiarScript();
+    ASSERT_EQ(iniciar(), 0) << erros.join(QLatin1Char('\n')).toStdString();
+    QStringList reinicios;
+    inicio::setIniciarProcesso([&reinicios](const QString &programa, const QStringList &argumentos) {
+        reinicios << programa + QLatin1Char('|') + argumentos.join(QLatin1Char(' '));
+        return true;
+    });
+    auto derrubar = [this] {
+        vxdb::Query q(&dm->BaseDados, &dm->DBTrans);
+        q.setSQL(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"));
+        q.Open();
+        const QString id = q.Fields(0).AsString();
+        q.Close();
+        fbtest::Database(dados()).execute(
+            QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ") + id);
+    };
+
+    // With datasets open, a lost connection comes back with them.
+    dm->CFG.Open();
+    dm->PRO.Open();
+    derrubar();
+    dm->TmConexaoTimer();
+    EXPECT_TRUE(reinicios.isEmpty());
+    EXPECT_TRUE(dm->BaseDados.Connected());
+    EXPECT_TRUE(dm->CFG.Active());
+    EXPECT_TRUE(dm->PRO.Active());
+    EXPECT_FALSE(dm->VEN.Active());
+    EXPECT_TRUE(dm->TmConexao.isActive());
+    EXPECT_NO_THROW(dm->CFG.Refresh());
+
+    // An edit in progress is kept: nothing happens until the next tick.
+    derrubar();
+    dm->PRO.Insert();
+    dm->TmConexaoTimer();
+    EXPECT_TRUE(reinicios.isEmpty());
+    EXPECT_EQ(dm->PRO.State(), vxdb::DataSetState::Insert);
+    dm->PRO.Cancel();
+
+    // With no dataset open the program is restarted with its arguments,
+    // by the running timer, within 2 s.
+    dm->BaseDados.CloseDataSets();
+    QElapsedTimer relogio;
+    relogio.start();
+    while (reinicios.isEmpty() && relogio.elapsed() < 2500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_EQ(reinicios.size(), 1);
+    EXPECT_LE(relogio.elapsed(), 2100);
+    EXPECT_EQ(reinicios.first(), vxinifile::programPath() + QLatin1Char('|') +
+                                     QCoreApplication::arguments().mid(1).join(QLatin1Char(' ')));
+    EXPECT_FALSE(dm->TmConexao.isActive());
+}
+
+} // namespace
