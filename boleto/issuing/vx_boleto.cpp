@@ -172,15 +172,6 @@ class TLinhaConfig
     bool m_vazia;
 };
 
-// The update conflict a waiting statement meets when the other workstation
-// committed the row first.
-bool ConflitoDeAtualizacao(const vxdb::EDatabaseError &e)
-{
-    constexpr int kDeadlock = 335544336;
-    constexpr int kUpdateConflict = 335544451;
-    return e.gdsCode() == kDeadlock || e.gdsCode() == kUpdateConflict;
-}
-
 // Raises the counter `coluna` of configuration `codigo` and returns the new
 // value, in one statement: the row stays locked until the unit commits, so a
 // second workstation waits and then draws the next number. Inside a caller's
@@ -214,7 +205,7 @@ int ContadorIncrementado(const QString &coluna, int codigo)
             return valor;
         } catch (const vxdb::EDatabaseError &e) {
             // Only a unit of our own may be rolled back and tried again.
-            if (unidade.Nested() || !ConflitoDeAtualizacao(e) || tentativa == kTentativas)
+            if (unidade.Nested() || !vxboleto::ConflitoDeAtualizacao(e) || tentativa == kTentativas)
                 throw;
         }
     }
@@ -230,6 +221,13 @@ int Contador(const char *coluna, bool incrementar, int codigo)
 }
 
 } // namespace
+
+bool vxboleto::ConflitoDeAtualizacao(const vxdb::EDatabaseError &e)
+{
+    constexpr int kDeadlock = 335544336;
+    constexpr int kUpdateConflict = 335544451;
+    return e.gdsCode() == kDeadlock || e.gdsCode() == kUpdateConflict;
+}
 
 // ---- slots of a run ---------------------------------------------------------------------
 

@@ -180,7 +180,16 @@ double bol_getvalorjuros(int Indice);
 // Instruction line Linha (from 1) of the loaded configuration, exactly Largura characters.
 QString bol_getlinhainstrucao(int Linha, int Largura);
 
+namespace vxdb {
+class EDatabaseError;
+}
+
 namespace vxboleto {
+
+// The update conflict a waiting statement meets when another workstation
+// committed the row first: a counter drawn in a unit of one's own may be
+// drawn again.
+bool ConflitoDeAtualizacao(const vxdb::EDatabaseError &e);
 
 // The PDF file of a title issued without a file name:
 // "<program folder>/boletos/<payer>_bol<number>.pdf", with every blank of the

@@ -1,0 +1,311 @@
+// The frame of the bank remittance writers: the loops over the title slots,
+// the file's bytes, the field formats and the helpers every bank shares.
+#include "vx_boleto_banco.h"
+
+#include "raduboleto_registro.h"
+
+#include "platform/rtl/cp1252.h"
+#include "platform/rtl/dateutils.h"
+#include "platform/rtl/exceptions.h"
+#include "vx_dialog.h"
+
+#include <QSaveFile>
+
+namespace vxremessa {
+
+// ---- the file being built -------------------------------------------------------------
+
+TRegistros::TRegistros(int tamanho, bool maiusculas) : m_tamanho(tamanho), m_maiusculas(maiusculas) {}
+
+void TRegistros::Acrescentar(const QString &registro)
+{
+    cnab::ConferirTamanho(registro.size(), m_tamanho, m_linhas + 1);
+    // Grown by doubling: a reservation that is outgrown one record at a time
+    // would copy the whole file on every record.
+    const qsizetype preciso = m_bytes.size() + registro.size() + 2;
+    if (preciso > m_bytes.capacity())
+        m_bytes.reserve(std::max(preciso, 2 * m_bytes.capacity()));
+    if (m_maiusculas) {
+        // Upper case by letter, so accented letters stay accented, as capitals.
+        QString maiusculo = registro;
+        for (QChar &c : maiusculo)
+            c = c.toUpper();
+        rtl::appendCp1252(m_bytes, maiusculo);
+    } else {
+        rtl::appendCp1252(m_bytes, registro);
+    }
+    m_bytes += "\r\n";
+    ++m_linhas;
+}
+
+void TRegistros::Adicionar(const QString &registro)
+{
+    Acrescentar(registro);
+    ++m_contador;
+}
+
+void TRegistros::AdicionarForaDaContagem(const QString &registro)
+{
+    Acrescentar(registro);
+}
+
+// ---- the loops --------------------------------------------------------------------------
+
+namespace {
+
+// Every slot in use, in order, its due date moved to the minimum first.
+template <typename F> void paraCadaTituloRemessa(F &&f)
+{
+    const int quantos = BolTitulos.Count();
+    for (int slot = 1; slot <= quantos; ++slot) {
+        TVXBolDados &titulo = BolTitulos[slot];
+        if (titulo.NumeroDocumento.isEmpty())
+            continue;
+        AplicarVencimentoMinimo(titulo);
+        f(slot, titulo);
+    }
+}
+
+// Written aside and renamed at the end: a failure leaves no part of a file
+// and an earlier file of the name as it was.
+void gravarArquivoRemessa(const QString &arquivo, const QByteArray &bytes)
+{
+    QSaveFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        throw rtl::Exception(QStringLiteral("Não foi possível gravar o arquivo de remessa \"%1\": %2")
+                                 .arg(arquivo, f.errorString()));
+}
+
+} // namespace
+
+QByteArray MontarRemessa400(const TRemessa400 &Partes)
+{
+    TRegistros r(400, true);
+    r.AdicionarForaDaContagem(Partes.Header());
+    r.DefinirContador(1);
+    paraCadaTituloRemessa([&](int slot, TVXBolDados &titulo) { Partes.Detalhe(slot, titulo, r); });
+    r.AdicionarForaDaContagem(Partes.Trailer(r.Contador() + 1));
+    return r.Bytes();
+}
+
+QByteArray MontarRemessa240(const TRemessa240 &Partes)
+{
+    TRegistros r(240, false);
+    r.AdicionarForaDaContagem(Partes.HeaderArquivo());
+    r.AdicionarForaDaContagem(Partes.HeaderLote());
+    TTotais240 totais;
+    paraCadaTituloRemessa([&](int slot, TVXBolDados &titulo) {
+        ++totais.Titulos;
+        Partes.Detalhe(slot, titulo, r);
+    });
+    totais.Segmentos = r.Contador();
+    r.AdicionarForaDaContagem(Partes.TrailerLote(totais));
+    r.AdicionarForaDaContagem(Partes.TrailerArquivo(totais));
+    return r.Bytes();
+}
+
+void GravarRemessa400(const QString &Arquivo, const TRemessa400 &Partes)
+{
+    gravarArquivoRemessa(Arquivo, MontarRemessa400(Partes));
+}
+
+void GravarRemessa240(const QString &Arquivo, const TRemessa240 &Partes)
+{
+    gravarArquivoRemessa(Arquivo, MontarRemessa240(Partes));
+}
+
+void AplicarVencimentoMinimo(TVXBolDados &Titulo)
+{
+    if (!Titulo.DataDocumento.isValid())
+        return;
+    const QDate minimo = Titulo.DataDocumento.addDays(BolConfig.Titulo.VenctoMin);
+    if (!Titulo.Vencimento.isValid() || minimo > Titulo.Vencimento)
+        Titulo.Vencimento = minimo;
+}
+
+// ---- field formats ----------------------------------------------------------------------
+
+QString Numero(const QString &texto, int largura)
+{
+    return cnab::ZerosAEsquerda(texto, largura);
+}
+
+QString Numero(qint64 numero, int largura)
+{
+    return cnab::NumeroEmDigitos(numero, largura);
+}
+
+QString Texto(const QString &texto, int largura)
+{
+    return cnab::BrancosADireita(texto, largura);
+}
+
+QString TextoADireita(const QString &texto, int largura)
+{
+    if (texto.size() >= largura)
+        return texto.left(largura);
+    return QString(largura - texto.size(), QLatin1Char(' ')) + texto;
+}
+
+QString Zeros(int largura)
+{
+    return QString(std::max(largura, 0), QLatin1Char('0'));
+}
+
+QString Brancos(int largura)
+{
+    return QString(std::max(largura, 0), QLatin1Char(' '));
+}
+
+QString Dinheiro(rtl::Currency valor, int largura)
+{
+    return Numero(cnab::Centavos(valor), largura);
+}
+
+QString Dinheiro(double valor, int largura)
+{
+    return Numero(cnab::Centavos(valor), largura);
+}
+
+namespace {
+
+QString dataRemessa(const QDate &data, bool quatroDigitos)
+{
+    if (!data.isValid())
+        return Zeros(quatroDigitos ? 8 : 6);
+    const int ano = quatroDigitos ? data.year() : data.year() % 100;
+    return Numero(data.day(), 2) + Numero(data.month(), 2) + Numero(ano, quatroDigitos ? 4 : 2);
+}
+
+} // namespace
+
+QString Data6(const QDate &data)
+{
+    return dataRemessa(data, false);
+}
+
+QString Data8(const QDate &data)
+{
+    return dataRemessa(data, true);
+}
+
+QString Hora6(const QDateTime &momento)
+{
+    const QTime t = momento.time();
+    return Numero(t.hour(), 2) + Numero(t.minute(), 2) + Numero(t.second(), 2);
+}
+
+QDateTime Agora()
+{
+    return rtl::Now();
+}
+
+QString EnderecoPagador(const TVXBolPessoa &Pagador, int largura)
+{
+    const QString endereco =
+        (Pagador.EndRua + QLatin1Char(' ') + Pagador.EndNumero + QLatin1Char(' ') + Pagador.EndCompl)
+            .trimmed();
+    return Texto(endereco, largura);
+}
+
+QString Digitos(const QString &texto)
+{
+    return cnab::SomenteDigitos(texto);
+}
+
+// ---- common helpers ---------------------------------------------------------------------
+
+QString GetTipoInsc(const QString &CPFCNPJ)
+{
+    const qsizetype n = Digitos(CPFCNPJ).size();
+    if (n == 11)
+        return QStringLiteral("1");
+    if (n == 14)
+        return QStringLiteral("2");
+    return QStringLiteral("0");
+}
+
+QString EspecieDoc(const QString &Especie, const QString &Siglas, const QString &Codigos,
+                   const QString &Padrao)
+{
+    // A substring search, as the lists are kept in line by position: an
+    // unknown value starts at the first abbreviation.
+    qsizetype inicio = Siglas.indexOf(Especie + QLatin1Char('|'));
+    if (inicio < 0)
+        inicio = 0;
+    const qsizetype fim = Siglas.indexOf(QLatin1Char('|'), inicio);
+    const qsizetype tamanho = fim < 0 ? Siglas.size() - inicio : fim - inicio;
+    QString codigo = Codigos.mid(inicio, tamanho).trimmed();
+    if (codigo.isEmpty())
+        codigo = Especie;
+    if (codigo.isEmpty())
+        codigo = Padrao;
+    return codigo;
+}
+
+QString GetValorDesconto(int Slot, const QString &Layout)
+{
+    const TVXBolDados &titulo = BolTitulos.Item(Slot);
+    const double configurado = BolConfig.Titulo.ValorDesconto;
+    if (Layout == QLatin1String("240")) {
+        if (titulo.ValorDesconto != rtl::Currency())
+            return Dinheiro(titulo.ValorDesconto, 15);
+        return Dinheiro(rtl::Currency(configurado), 15);
+    }
+    if (titulo.ValorDesconto != rtl::Currency())
+        return Dinheiro(titulo.ValorDesconto, 13);
+    if (configurado == 0)
+        return Zeros(13);
+    // The setting is a percentage of the title's value here.
+    return Dinheiro(titulo.Valor * rtl::Currency(configurado / 100.0), 13);
+}
+
+// ---- refusals ---------------------------------------------------------------------------
+
+void Recusar(const QString &mensagem)
+{
+    MsgErro(QStringLiteral("Erro"), mensagem);
+    rtl::Abort();
+}
+
+bool Preenchido(const QString &valor, const QString &mensagem)
+{
+    if (!valor.trimmed().isEmpty())
+        return true;
+    MsgErro(QStringLiteral("Erro"), mensagem);
+    return false;
+}
+
+bool ComTamanho(const QString &valor, std::initializer_list<int> tamanhos, const QString &mensagem)
+{
+    const qsizetype n = valor.trimmed().size();
+    for (int t : tamanhos)
+        if (n == t)
+            return true;
+    MsgErro(QStringLiteral("Erro"), mensagem);
+    return false;
+}
+
+qint64 NumeroDaConfig(const QString &valor, const QString &coluna)
+{
+    bool ok = false;
+    const qint64 n = valor.trimmed().toLongLong(&ok);
+    if (!ok)
+        Recusar(
+            QStringLiteral("Valor inválido em %1: \"%2\". Corrija-o nas configurações!").arg(coluna, valor));
+    return n;
+}
+
+QString Dias(int dias, int largura, const QString &coluna)
+{
+    const QString texto = QString::number(dias);
+    if (dias < 0 || texto.size() > largura)
+        Recusar(QStringLiteral("%1: %2 dias não cabem nas %3 posições do arquivo de remessa. Corrija-o nas "
+                               "configurações!")
+                    .arg(coluna)
+                    .arg(dias)
+                    .arg(largura));
+    return Numero(texto, largura);
+}
+
+} // namespace vxremessa

@@ -1,0 +1,115 @@
+// The table from configured bank code to the bank's remittance writer.
+//
+// Each bank has its own block below, one line under its name for the include
+// of its unit and one row in the table; a bank's unit fills only its own
+// lines (the name lines between them stay), so the banks' changes never touch
+// each other's lines.
+#include "vx_boleto_banco.h"
+
+#include <QHash>
+
+// ---- units of the banks -----------------------------------------------------------------
+// 001 Banco do Brasil
+
+// 004 Banco do Nordeste
+
+// 021 Banestes
+
+// 033 Santander
+
+// 041 Banrisul
+
+// 085 Cecred
+
+// 104 Caixa Econômica Federal
+
+// 105 Caixa Econômica Federal, SICOB
+
+// 237 Bradesco
+
+// 320 BICBANCO / CCB Banco
+
+// 341 Itaú
+
+// 389 Mercantil do Brasil
+
+// 399 HSBC
+
+// 422 Safra
+
+// 748 Sicredi
+
+// 756 Sicoob
+
+// -----------------------------------------------------------------------------------------
+
+namespace {
+
+// A row: {code, &unit::CamposObrigatorios, &unit::GeraRemessa400, &unit::GeraRemessa240},
+// null for a layout the bank has not. Banrisul's CNAB 400 writer takes the file
+// name alone: its row adapts it with a lambda that drops the number.
+constexpr TVXBolEscritorRemessa kEscritoresRemessa[] = {
+    // 001 Banco do Brasil
+    {"001", nullptr, nullptr, nullptr},
+    // 004 Banco do Nordeste
+    {"004", nullptr, nullptr, nullptr},
+    // 021 Banestes
+    {"021", nullptr, nullptr, nullptr},
+    // 033 Santander
+    {"033", nullptr, nullptr, nullptr},
+    // 041 Banrisul
+    {"041", nullptr, nullptr, nullptr},
+    // 085 Cecred
+    {"085", nullptr, nullptr, nullptr},
+    // 104 Caixa Econômica Federal
+    {"104", nullptr, nullptr, nullptr},
+    // 105 Caixa Econômica Federal, SICOB
+    {"105", nullptr, nullptr, nullptr},
+    // 237 Bradesco
+    {"237", nullptr, nullptr, nullptr},
+    // 320 BICBANCO / CCB Banco
+    {"320", nullptr, nullptr, nullptr},
+    // 341 Itaú
+    {"341", nullptr, nullptr, nullptr},
+    // 389 Mercantil do Brasil
+    {"389", nullptr, nullptr, nullptr},
+    // 399 HSBC
+    {"399", nullptr, nullptr, nullptr},
+    // 422 Safra
+    {"422", nullptr, nullptr, nullptr},
+    // 748 Sicredi
+    {"748", nullptr, nullptr, nullptr},
+    // 756 Sicoob
+    {"756", nullptr, nullptr, nullptr},
+    // (end of the banks)
+};
+
+QHash<QString, const TVXBolEscritorRemessa *> &escritoresDeTeste()
+{
+    static QHash<QString, const TVXBolEscritorRemessa *> escritores;
+    return escritores;
+}
+
+} // namespace
+
+const TVXBolEscritorRemessa *EscritorRemessa(const QString &Banco)
+{
+    if (const auto it = escritoresDeTeste().constFind(Banco); it != escritoresDeTeste().cend())
+        return it.value();
+    for (const TVXBolEscritorRemessa &e : kEscritoresRemessa)
+        if (Banco == QLatin1String(e.Banco))
+            return e.CamposObrigatorios ? &e : nullptr;
+    return nullptr;
+}
+
+namespace vxboleto {
+
+void setEscritorRemessa(const QString &Banco, const TVXBolEscritorRemessa *Escritor)
+{
+    if (Escritor)
+        escritoresDeTeste().insert(Banco, Escritor);
+    else
+        escritoresDeTeste().remove(Banco);
+}
+
+} // namespace vxboleto
