@@ -93,8 +93,9 @@ TEST(Bradesco, DigitoDoNossoNumeroComPesosDoisASete)
         {"00000000002", 67, "09/00000000002-P"}, // remainder 1
         {"00000000007", 77, "09/00000000007-0"}, // remainder 0
         {"00000000001", 65, "09/00000000001-1"}, // remainder 10
-        // Weights 2..7 then 2 again: the 7th digit from the right weighs 2, not 8.
-        {"00001000000", 4, "09/00001000000-7"},
+        // Weights 2..7 then 2 again: the 7th digit from the right weighs 2
+        // and the carteira's 9 weighs 7 (with weights to 9: 8 and 5, digit 2).
+        {"00001000000", 65, "09/00001000000-1"},
     };
     TRADuBoleto boleto;
     PrepararBradesco(boleto);
@@ -321,9 +322,9 @@ TEST(BradescoRetorno, Cnab400ComPixMotivosEOcorrencia19)
     EXPECT_EQ(boleto.LayoutRemessa, c400);
     EXPECT_EQ(boleto.NumeroArquivo, 42);
     ASSERT_EQ(boleto.ListadeBoletos().Count(), 10);
-    auto titulo = [&](int i) -> const TRADuTitulo & { return boleto.ListadeBoletos()[i]; };
+    auto titulo = [&](int i) -> TRADuTitulo & { return boleto.ListadeBoletos()[i]; };
 
-    const TRADuTitulo &pago = titulo(0);
+    TRADuTitulo &pago = titulo(0);
     EXPECT_EQ(pago.OcorrenciaOriginal.Tipo, toRetornoLiquidado);
     EXPECT_EQ(pago.NossoNumero(), QStringLiteral("00000000001"));
     EXPECT_EQ(pago.Carteira(), QStringLiteral("09")); // 009 in the file
@@ -335,7 +336,7 @@ TEST(BradescoRetorno, Cnab400ComPixMotivosEOcorrencia19)
     EXPECT_EQ(pago.DescricaoMotivoRejeicaoComando, QStringList{QStringLiteral("00-Titulo pago com dinheiro")});
     EXPECT_TRUE(pago.QrCode().Emv.isEmpty());
 
-    const TRADuTitulo &comPix = titulo(1);
+    TRADuTitulo &comPix = titulo(1);
     EXPECT_EQ(comPix.OcorrenciaOriginal.Tipo, toRetornoRegistroConfirmado);
     EXPECT_EQ(comPix.MotivoRejeicaoComando, QStringList{QStringLiteral("P1")});
     EXPECT_EQ(comPix.DescricaoMotivoRejeicaoComando, QStringList{QStringLiteral("P1-Registrado com QR CODE PIX")});
