@@ -108,7 +108,8 @@ constexpr TMotivoCNAB kMotivosRetornoRegistroConfirmadoBradesco[] = {
     {"72", "72-Débito não agendado - Código de moeda diferente de R$"},
     {"73", "73-Débito não agendado - Data de vencimento inválida"},
     {"75", "75-Débito não agendado - Tipo do número de inscrição do pagador debitado inválido"},
-    {"76", "76-Pagador Eletrônico DDA (NOVO)- Esse motivo somente será disponibilizado no arquivo retorno para as empresas cadastradas nessa condição"},
+    {"76", "76-Pagador Eletrônico DDA (NOVO)- Esse motivo somente será disponibilizado no arquivo retorno "
+           "para as empresas cadastradas nessa condição"},
     {"86", "86-Seu número do documento inválido"},
     {"89", "89-Email pagador nao enviado - Titulo com debito automatico"},
     {"90", "90-Email pagador nao enviado - Titulo com cobranca sem registro"},
@@ -119,7 +120,8 @@ constexpr TMotivoCNAB kMotivosRetornoRegistroConfirmadoBradesco[] = {
     {"P5", "P5-Chave Pix não Compatível CNPJ/CPF ou Agência/Conta Informada"},
     {"P6", "P6-Identificador (TXID) em Duplicidade"},
     {"P7", "P7-Identificador (TXID) Inválido ou Não Encontrado"},
-    {"P8", "P8-Alteração Não Permitida - QR CODE concluído, removido pelo PSP ou removido pelo usuário recebedor"},
+    {"P8",
+     "P8-Alteração Não Permitida - QR CODE concluído, removido pelo PSP ou removido pelo usuário recebedor"},
 };
 
 // "Retorno Registro Recusado"
@@ -212,14 +214,16 @@ constexpr TMotivoCNAB kMotivosRetornoLiquidadoEmCartorioBradesco[] = {
 };
 
 // "Retorno Liquidado Apos Baixa Ou Nao Registro"
-constexpr TRADuTipoOcorrencia kTipoRetornoLiquidadoAposBaixaOuNaoRegistroBradesco[] = {toRetornoLiquidadoAposBaixaOuNaoRegistro};
+constexpr TRADuTipoOcorrencia kTipoRetornoLiquidadoAposBaixaOuNaoRegistroBradesco[] = {
+    toRetornoLiquidadoAposBaixaOuNaoRegistro};
 constexpr TMotivoCNAB kMotivosRetornoLiquidadoAposBaixaOuNaoRegistroBradesco[] = {
     {"00", "00-Pago com dinheiro"},
     {"15", "15-Pago com cheque"},
 };
 
 // "Retorno Entrada Rejeita CEP Irregular"
-constexpr TRADuTipoOcorrencia kTipoRetornoEntradaRejeitaCEPIrregularBradesco[] = {toRetornoEntradaRejeitaCEPIrregular};
+constexpr TRADuTipoOcorrencia kTipoRetornoEntradaRejeitaCEPIrregularBradesco[] = {
+    toRetornoEntradaRejeitaCEPIrregular};
 constexpr TMotivoCNAB kMotivosRetornoEntradaRejeitaCEPIrregularBradesco[] = {
     {"48", "48-CEP invalido"},
 };
@@ -397,7 +401,8 @@ constexpr TMotivoCNAB kMotivosRetornoOcorrenciasDoSacadoBradesco[] = {
 };
 
 // "Retorno Alteracao Outros Dados Rejeitada"
-constexpr TRADuTipoOcorrencia kTipoRetornoAlteracaoOutrosDadosRejeitadaBradesco[] = {toRetornoAlteracaoOutrosDadosRejeitada};
+constexpr TRADuTipoOcorrencia kTipoRetornoAlteracaoOutrosDadosRejeitadaBradesco[] = {
+    toRetornoAlteracaoOutrosDadosRejeitada};
 constexpr TMotivoCNAB kMotivosRetornoAlteracaoOutrosDadosRejeitadaBradesco[] = {
     {"01", "01-Código do Banco inválido"},
     {"04", "04-Código de ocorrência não permitido para a carteira"},
@@ -436,7 +441,8 @@ constexpr TMotivoCNAB kMotivosRetornoAlteracaoOutrosDadosRejeitadaBradesco[] = {
 };
 
 // "Retorno Desagendamento Debito Automatico"
-constexpr TRADuTipoOcorrencia kTipoRetornoDesagendamentoDebitoAutomaticoBradesco[] = {toRetornoDesagendamentoDebitoAutomatico};
+constexpr TRADuTipoOcorrencia kTipoRetornoDesagendamentoDebitoAutomaticoBradesco[] = {
+    toRetornoDesagendamentoDebitoAutomatico};
 constexpr TMotivoCNAB kMotivosRetornoDesagendamentoDebitoAutomaticoBradesco[] = {
     {"81", "81-Tentativas esgotadas, baixado"},
     {"82", "82-Tentativas esgotadas, pendente"},
@@ -454,14 +460,16 @@ constexpr TGrupoMotivosCNAB kMotivosBradesco[] = {
     {kTipoRetornoAbatimentoCanceladoBradesco, kMotivosRetornoAbatimentoCanceladoBradesco},
     {kTipoRetornoVencimentoAlteradoBradesco, kMotivosRetornoVencimentoAlteradoBradesco},
     {kTipoRetornoLiquidadoEmCartorioBradesco, kMotivosRetornoLiquidadoEmCartorioBradesco},
-    {kTipoRetornoLiquidadoAposBaixaOuNaoRegistroBradesco, kMotivosRetornoLiquidadoAposBaixaOuNaoRegistroBradesco},
+    {kTipoRetornoLiquidadoAposBaixaOuNaoRegistroBradesco,
+     kMotivosRetornoLiquidadoAposBaixaOuNaoRegistroBradesco},
     {kTipoRetornoEntradaRejeitaCEPIrregularBradesco, kMotivosRetornoEntradaRejeitaCEPIrregularBradesco},
     {kTipoRetornoComandoRecusadoBradesco, kMotivosRetornoComandoRecusadoBradesco},
     {kTipoRetornoBaixaRejeitadaBradesco, kMotivosRetornoBaixaRejeitadaBradesco},
     {kTipoRetornoDebitoTarifasBradesco, kMotivosRetornoDebitoTarifasBradesco},
     {kTipoRetornoOcorrenciasDoSacadoBradesco, kMotivosRetornoOcorrenciasDoSacadoBradesco},
     {kTipoRetornoAlteracaoOutrosDadosRejeitadaBradesco, kMotivosRetornoAlteracaoOutrosDadosRejeitadaBradesco},
-    {kTipoRetornoDesagendamentoDebitoAutomaticoBradesco, kMotivosRetornoDesagendamentoDebitoAutomaticoBradesco},
+    {kTipoRetornoDesagendamentoDebitoAutomaticoBradesco,
+     kMotivosRetornoDesagendamentoDebitoAutomaticoBradesco},
 };
 
 bool soMotivoP8Bradesco(TRADuTipoOcorrencia tipo)
@@ -495,8 +503,8 @@ QString TRADuBancoBradesco::FormatarDigitoCalculado() const
 QString TRADuBancoBradesco::MontarCampoLivre(const TRADuTitulo &Titulo)
 {
     const TRADuCedente &c = Cedente();
-    return ZerosAEsquerda(SomenteDigitos(c.Agencia()), TamanhoAgencia) + Titulo.Carteira() + Titulo.NossoNumero() +
-           ZerosAEsquerda(c.Conta().right(7), 7) + QLatin1Char('0');
+    return ZerosAEsquerda(SomenteDigitos(c.Agencia()), TamanhoAgencia) + Titulo.Carteira() +
+           Titulo.NossoNumero() + ZerosAEsquerda(c.Conta().right(7), 7) + QLatin1Char('0');
 }
 
 QString TRADuBancoBradesco::MontarCodigoBarras(const TRADuTitulo &Titulo)
@@ -507,8 +515,9 @@ QString TRADuBancoBradesco::MontarCodigoBarras(const TRADuTitulo &Titulo)
     const TRADuCedente &c = Cedente();
     if (SomenteDigitos(c.Agencia()).size() > TamanhoAgencia)
         throw ERADuBoletoException(
-            QStringLiteral("Agência do beneficiário \"%1\" tem mais de %2 dígitos e não cabe no código de barras "
-                           "do Bradesco. Informe a agência sem o dígito nas configurações!")
+            QStringLiteral(
+                "Agência do beneficiário \"%1\" tem mais de %2 dígitos e não cabe no código de barras "
+                "do Bradesco. Informe a agência sem o dígito nas configurações!")
                 .arg(c.Agencia())
                 .arg(TamanhoAgencia));
     const QString conta = c.Conta();
@@ -516,13 +525,15 @@ QString TRADuBancoBradesco::MontarCodigoBarras(const TRADuTitulo &Titulo)
     bool contaCabe = true;
     for (qsizetype i = 0; i < conta.size(); ++i) {
         const QChar ch = conta.at(i);
-        contaCabe = contaCabe && ch.isDigit() && ch.unicode() < 128 && (i >= cortados || ch == QLatin1Char('0'));
+        contaCabe =
+            contaCabe && ch.isDigit() && ch.unicode() < 128 && (i >= cortados || ch == QLatin1Char('0'));
     }
     if (!contaCabe)
         throw ERADuBoletoException(
-            QStringLiteral("Conta do beneficiário \"%1\" não cabe no código de barras do Bradesco: são exigidos até "
-                           "%2 dígitos, sem hífen, letras nem o dígito verificador. Corrija a conta nas "
-                           "configurações!")
+            QStringLiteral(
+                "Conta do beneficiário \"%1\" não cabe no código de barras do Bradesco: são exigidos até "
+                "%2 dígitos, sem hífen, letras nem o dígito verificador. Corrija a conta nas "
+                "configurações!")
                 .arg(conta)
                 .arg(TamanhoConta));
     return TRADuBancoClass::MontarCodigoBarras(Titulo);

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cmath>
+#include <memory>
 
 namespace vx_boleto_banco_bradesco_237 {
 
@@ -14,9 +15,10 @@ namespace {
 
 using namespace cnab;
 
-void traceBradesco(const char *rotina, int linha)
+// Literal texts: the helpers run for every record of a file.
+void traceBradesco(const QString &rotina, const QString &codigo)
 {
-    TraceExec(QString::fromLatin1(rotina), QStringLiteral("BOLBRADESCO%1").arg(linha));
+    TraceExec(rotina, codigo);
 }
 
 // ---- records
@@ -135,18 +137,9 @@ enum MensagemBradesco {
 };
 
 constexpr std::array kMensagemBradesco = {
-    Fixo(1, 1, "2"),
-    Txt(2, 80, mbLinha2),
-    Txt(82, 80, mbLinha3),
-    Txt(162, 80, mbLinha4),
-    Txt(242, 80, mbLinha5),
-    Brancos(322, 45),
-    Num(367, 3, mbCarteira),
-    Num(370, 5, mbAgencia),
-    Num(375, 7, mbConta),
-    Num(382, 1, mbContaDV),
-    Exato(383, 12, mbNossoNumero),
-    Num(395, 6, mbSequencia),
+    Fixo(1, 1, "2"),        Txt(2, 80, mbLinha2),   Txt(82, 80, mbLinha3),         Txt(162, 80, mbLinha4),
+    Txt(242, 80, mbLinha5), Brancos(322, 45),       Num(367, 3, mbCarteira),       Num(370, 5, mbAgencia),
+    Num(375, 7, mbConta),   Num(382, 1, mbContaDV), Exato(383, 12, mbNossoNumero), Num(395, 6, mbSequencia),
 };
 static_assert(RegistroValido(kMensagemBradesco, 400, mbFontes));
 
@@ -170,38 +163,38 @@ QString montarBradesco(const std::array<TCampoCNAB, N> &tabela, const std::array
 
 QString GetResponsavelEmissao()
 {
-    traceBradesco("GetResponsavelEmissao : String", 100);
+    traceBradesco(QStringLiteral("GetResponsavelEmissao : String"), QStringLiteral("BOLBRADESCO100"));
     return BolConfig.Conta.BancoEmite ? QStringLiteral("1") : QStringLiteral("2");
 }
 
 QString GetCodigoCedente()
 {
-    traceBradesco("GetCodigoCedente : String", 110);
+    traceBradesco(QStringLiteral("GetCodigoCedente : String"), QStringLiteral("BOLBRADESCO110"));
     return BolConfig.Conta.Codigo + BolConfig.Conta.CodigoDV;
 }
 
 QString GetTipoInsc(const QString &CPFCNPJ)
 {
-    traceBradesco("GetTipoInsc : String", 120);
+    traceBradesco(QStringLiteral("GetTipoInsc : String"), QStringLiteral("BOLBRADESCO120"));
     return vxremessa::GetTipoInsc(CPFCNPJ);
 }
 
 QString GetEspecieDoc()
 {
-    traceBradesco("GetEspecieDoc : String", 130);
+    traceBradesco(QStringLiteral("GetEspecieDoc : String"), QStringLiteral("BOLBRADESCO130"));
     return vxremessa::EspecieDoc(BolConfig.Titulo.EspecieDoc, QStringLiteral("DM|NP|NS|CS|ND|DS|OU|"),
                                  QStringLiteral("01|02|03|04|11|12|99|"), QStringLiteral("01"));
 }
 
 QString GetCodigoMulta()
 {
-    traceBradesco("GetCodigoMulta : String", 140);
+    traceBradesco(QStringLiteral("GetCodigoMulta : String"), QStringLiteral("BOLBRADESCO140"));
     return BolConfig.Titulo.ValorMulta != 0 ? QStringLiteral("2") : QStringLiteral("0");
 }
 
 QString GetCodigoProtesto()
 {
-    traceBradesco("GetCodigoProtesto : String", 150);
+    traceBradesco(QStringLiteral("GetCodigoProtesto : String"), QStringLiteral("BOLBRADESCO150"));
     if (BolConfig.Titulo.DataProtesto > 0)
         return QStringLiteral("06");
     return vxremessa::Numero(BolConfig.Titulo.Instrucao1, 2);
@@ -209,7 +202,7 @@ QString GetCodigoProtesto()
 
 QString GetDiasProtesto()
 {
-    traceBradesco("GetDiasProtesto : String", 160);
+    traceBradesco(QStringLiteral("GetDiasProtesto : String"), QStringLiteral("BOLBRADESCO160"));
     if (BolConfig.Titulo.DataProtesto > 0)
         return vxremessa::Dias(BolConfig.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
     return vxremessa::Numero(BolConfig.Titulo.Instrucao2, 2);
@@ -217,7 +210,7 @@ QString GetDiasProtesto()
 
 QString GetDataDesconto(int Slot)
 {
-    traceBradesco("GetDataDesconto : String", 170);
+    traceBradesco(QStringLiteral("GetDataDesconto : String"), QStringLiteral("BOLBRADESCO170"));
     const TVXBolDados &titulo = BolTitulos.Item(Slot);
     if (titulo.ValorDesconto != rtl::Currency() || BolConfig.Titulo.ValorDesconto != 0)
         return vxremessa::Data6(titulo.Vencimento.addDays(-BolConfig.Titulo.DataDesconto));
@@ -231,7 +224,7 @@ QString GetValorDesconto(int Slot)
 
 QString calcula_dv_nossonumero(const QString &NossoNumero)
 {
-    traceBradesco("calcula_dv_nossonumero : String", 180);
+    traceBradesco(QStringLiteral("calcula_dv_nossonumero : String"), QStringLiteral("BOLBRADESCO180"));
     TRADuCalcDigito calculo;
     calculo.DefinirPadrao();
     calculo.setMultiplicadorFinal(7);
@@ -248,20 +241,31 @@ QString multaBradesco()
     return vxremessa::Numero(std::llround(BolConfig.Titulo.ValorMulta * 100), 4);
 }
 
-// The message lines from 2 on, at the message record's width.
-std::array<QString, 4> linhasMensagemBradesco()
+// The instruction lines of the run: line 1 at the detail's width, lines 2
+// to 5 at the message record's. They depend on the configuration only, so
+// the header part reads them once for the whole file.
+struct TMensagemBradesco
 {
-    std::array<QString, 4> linhas;
+    QString Linha1;
+    std::array<QString, 4> Demais;
+    bool ComRegistro = false;
+};
+
+TMensagemBradesco mensagemBradesco()
+{
+    TMensagemBradesco m;
+    m.Linha1 = bol_getlinhainstrucao(1, 60);
     for (int i = 0; i < 4; ++i)
-        linhas[static_cast<size_t>(i)] = bol_getlinhainstrucao(i + 2, 80);
-    return linhas;
+        m.Demais[static_cast<size_t>(i)] = bol_getlinhainstrucao(i + 2, 80);
+    m.ComRegistro = !(m.Demais[0] + m.Demais[1] + m.Demais[2] + m.Demais[3]).trimmed().isEmpty();
+    return m;
 }
 
 } // namespace
 
 QString GetNossoNumero(const QString &NumeroDocumento)
 {
-    traceBradesco("GetNossoNumero : String", 190);
+    traceBradesco(QStringLiteral("GetNossoNumero : String"), QStringLiteral("BOLBRADESCO190"));
     const QString numero = NumeroDocumento.trimmed();
     // The slot's number is the title's "nosso número" on the slip too, which
     // takes at most 11 digits: a longer one would be cut here and registered
@@ -279,16 +283,19 @@ QString GetNossoNumero(const QString &NumeroDocumento)
 
 bool CamposObrigatorios()
 {
-    traceBradesco("CamposObrigatorios : Boolean", 200);
+    traceBradesco(QStringLiteral("CamposObrigatorios : Boolean"), QStringLiteral("BOLBRADESCO200"));
     using vxremessa::Preenchido;
     const TVXBolConfig &c = BolConfig;
-    return Preenchido(c.Cedente.CPFCNPJ, QStringLiteral("Preencha o CPF/CNPJ do beneficiário nas configurações!")) &&
+    return Preenchido(c.Cedente.CPFCNPJ,
+                      QStringLiteral("Preencha o CPF/CNPJ do beneficiário nas configurações!")) &&
            Preenchido(c.Cedente.Nome, QStringLiteral("Preencha o nome do beneficiário nas configurações!")) &&
-           Preenchido(c.Conta.Agencia, QStringLiteral("Preencha a agência do beneficiário nas configurações!")) &&
+           Preenchido(c.Conta.Agencia,
+                      QStringLiteral("Preencha a agência do beneficiário nas configurações!")) &&
            Preenchido(c.Conta.Conta,
                       QStringLiteral("Preencha o número da conta do beneficiário nas configurações!")) &&
-           Preenchido(c.Conta.ContaDV,
-                      QStringLiteral("Preencha o dígito verificador da conta do beneficiário nas configurações!")) &&
+           Preenchido(
+               c.Conta.ContaDV,
+               QStringLiteral("Preencha o dígito verificador da conta do beneficiário nas configurações!")) &&
            Preenchido(c.Titulo.Carteira,
                       QStringLiteral("Preencha a carteira da conta do beneficiário nas configurações!"));
 }
@@ -297,8 +304,10 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
 {
     using namespace vxremessa;
     TRemessa400 p;
-    p.Header = [NumeroRemessa] {
-        traceBradesco("GeraRemessa400.Header", 310);
+    const auto mensagem = std::make_shared<TMensagemBradesco>();
+    p.Header = [NumeroRemessa, mensagem] {
+        *mensagem = mensagemBradesco();
+        traceBradesco(QStringLiteral("GeraRemessa400.Header"), QStringLiteral("BOLBRADESCO310"));
         std::array<QString, hbFontes> v;
         v[hbCodigoCedente] = GetCodigoCedente();
         v[hbNomeCedente] = RemoveAcento(BolConfig.Cedente.Nome);
@@ -306,8 +315,8 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         v[hbNumeroRemessa] = QString::number(NumeroRemessa);
         return montarBradesco(kHeaderBradesco, v);
     };
-    p.Detalhe = [](int Slot, TVXBolDados &T, TRegistros &R) {
-        traceBradesco("GeraRemessa400.Detalhe", 320);
+    p.Detalhe = [mensagem](int Slot, TVXBolDados &T, TRegistros &R) {
+        traceBradesco(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLBRADESCO320"));
         const TVXBolConfig &c = BolConfig;
         const QString nossoNumero = GetNossoNumero(T.NumeroDocumento);
         std::array<QString, dbFontes> v;
@@ -338,18 +347,17 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         v[dbEndereco] = RemoveAcento(rua + QLatin1Char(' ') + pg.EndBairro + QLatin1Char(' ') + pg.EndCidade +
                                      QLatin1Char(' ') + pg.EndUF);
         v[dbCEP] = Digitos(T.Pagador.EndCEP);
-        v[dbMensagem] = bol_getlinhainstrucao(1, 60);
+        v[dbMensagem] = mensagem->Linha1;
         v[dbSequencia] = QString::number(R.Proximo());
         R.Adicionar(montarBradesco(kDetalheBradesco, v));
 
-        const std::array<QString, 4> linhas = linhasMensagemBradesco();
-        if ((linhas[0] + linhas[1] + linhas[2] + linhas[3]).trimmed().isEmpty())
+        if (!mensagem->ComRegistro)
             return;
         std::array<QString, mbFontes> m;
-        m[mbLinha2] = linhas[0];
-        m[mbLinha3] = linhas[1];
-        m[mbLinha4] = linhas[2];
-        m[mbLinha5] = linhas[3];
+        m[mbLinha2] = mensagem->Demais[0];
+        m[mbLinha3] = mensagem->Demais[1];
+        m[mbLinha4] = mensagem->Demais[2];
+        m[mbLinha5] = mensagem->Demais[3];
         m[mbCarteira] = c.Titulo.Carteira;
         m[mbAgencia] = c.Conta.Agencia;
         m[mbConta] = c.Conta.Conta;
@@ -359,7 +367,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         R.Adicionar(montarBradesco(kMensagemBradesco, m));
     };
     p.Trailer = [](int Sequencia) {
-        traceBradesco("GeraRemessa400.Trailer", 330);
+        traceBradesco(QStringLiteral("GeraRemessa400.Trailer"), QStringLiteral("BOLBRADESCO330"));
         return montarBradesco(kTrailerBradesco, std::array<QString, 1>{QString::number(Sequencia)});
     };
     return p;
@@ -367,7 +375,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
 
 void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
 {
-    traceBradesco("GeraRemessa400", 300);
+    traceBradesco(QStringLiteral("GeraRemessa400"), QStringLiteral("BOLBRADESCO300"));
     vxremessa::GravarRemessa400(Arquivo, Partes400(NumeroRemessa));
 }
 

@@ -64,7 +64,8 @@ TEST(Bradesco, IdentidadeETamanhosDoLayout)
     EXPECT_EQ(l.TamanhoAgencia, 4);
     EXPECT_EQ(l.TamanhoConta, 7);
     EXPECT_EQ(l.TamanhoCarteira, 2);
-    EXPECT_EQ(boleto.Banco().LocalPagamento(), QStringLiteral("Pagar preferencialmente nas agencias do BRADESCO"));
+    EXPECT_EQ(boleto.Banco().LocalPagamento(),
+              QStringLiteral("Pagar preferencialmente nas agencias do BRADESCO"));
 
     // The setters pad to the layout's sizes and refuse a 12-digit number.
     boleto.Cedente().setAgencia(QStringLiteral("12"));
@@ -115,10 +116,30 @@ TEST(Bradesco, CampoLivreAgenciaCarteiraNossoNumeroConta)
         const char *conta;
         const char *campoLivre;
     } casos[] = {
-        {"1234", "12345", "1234" "09" "00000001234" "0012345" "0"},
-        {"12345", "12345", "1234" "09" "00000001234" "0012345" "0"},   // first four digits
-        {"0012", "1234567", "0012" "09" "00000001234" "1234567" "0"},
-        {"1234", "0123456789", "1234" "09" "00000001234" "3456789" "0"}, // last seven, as stored
+        {"1234", "12345",
+         "1234"
+         "09"
+         "00000001234"
+         "0012345"
+         "0"},
+        {"12345", "12345",
+         "1234"
+         "09"
+         "00000001234"
+         "0012345"
+         "0"}, // first four digits
+        {"0012", "1234567",
+         "0012"
+         "09"
+         "00000001234"
+         "1234567"
+         "0"},
+        {"1234", "0123456789",
+         "1234"
+         "09"
+         "00000001234"
+         "3456789"
+         "0"}, // last seven, as stored
     };
     for (const auto &c : casos) {
         TRADuBoleto boleto;
@@ -251,7 +272,8 @@ TEST(Bradesco, MotivosPorTipoDeOcorrencia)
         {toRetornoComandoRecusado, "94", "94-Título Penhorado – Instrução Não Liberada pela Agência"},
         {toRetornoRegistroConfirmado, "P1", "P1-Registrado com QR CODE PIX"},
         {toRetornoRegistroConfirmado, "P8",
-         "P8-Alteração Não Permitida - QR CODE concluído, removido pelo PSP ou removido pelo usuário recebedor"},
+         "P8-Alteração Não Permitida - QR CODE concluído, removido pelo PSP ou removido pelo usuário "
+         "recebedor"},
         {toRetornoRegistroConfirmado, "P9", "P9 - Outros Motivos"},
         {toRetornoRegistroConfirmado, "00", "00-Ocorrencia aceita"},
         {toRetornoAbatimentoConcedido, "P8", "P8-Alteração não Permitida - QR CODE Pago ou Cancelado"},
@@ -267,7 +289,8 @@ TEST(Bradesco, MotivosPorTipoDeOcorrencia)
         {toRetornoDebitoTarifas, "33", "33-Tarifa reg/pgto – guichê caixa"},
         {toRetornoOcorrenciasDoSacado, "78", "78-Pagador alega que faturamento e indevido"},
         {toRetornoAlteracaoOutrosDadosRejeitada, "85", "85-Título com Pagamento Vinculado."},
-        {toRetornoDesagendamentoDebitoAutomatico, "84", "84-Cancelado pelo Pagador e baixado, conforme negociação"},
+        {toRetornoDesagendamentoDebitoAutomatico, "84",
+         "84-Cancelado pelo Pagador e baixado, conforme negociação"},
         {toRetornoTituloEmSer, "05", "05 - Outros Motivos"},
         {toRetornoLiquidado, "", " - Outros Motivos"},
     };
@@ -301,7 +324,8 @@ TEST(BradescoRetorno, Cnab400ComPixMotivosEOcorrencia19)
     const QStringList linhas{
         HeaderBradesco400(),
         DetalheBradesco400(QStringLiteral("00000000001"), QStringLiteral("06")),
-        DetalheBradesco400(QStringLiteral("00000000002"), QStringLiteral("02"), {{319, QStringLiteral("P1")}}),
+        DetalheBradesco400(QStringLiteral("00000000002"), QStringLiteral("02"),
+                           {{319, QStringLiteral("P1")}}),
         PixBradesco400(QStringLiteral("  ") + url + QStringLiteral("  "), txId + QStringLiteral(" ")),
         DetalheBradesco400(QStringLiteral("00000000003"), QStringLiteral("03"),
                            {{319, QStringLiteral("0708480000")}}),
@@ -311,8 +335,10 @@ TEST(BradescoRetorno, Cnab400ComPixMotivosEOcorrencia19)
         DetalheBradesco400(QStringLiteral("00000000006"), QStringLiteral("02"),
                            {{319, QStringLiteral("00P1  P80000")}}),
         PixBradesco400(url, QString()),
-        DetalheBradesco400(QStringLiteral("00000000007"), QStringLiteral("03"), {{319, QStringLiteral("P1")}}),
-        DetalheBradesco400(QStringLiteral("00000000008"), QStringLiteral("24"), {{319, QStringLiteral("48")}}),
+        DetalheBradesco400(QStringLiteral("00000000007"), QStringLiteral("03"),
+                           {{319, QStringLiteral("P1")}}),
+        DetalheBradesco400(QStringLiteral("00000000008"), QStringLiteral("24"),
+                           {{319, QStringLiteral("48")}}),
         DetalheBradesco400(QStringLiteral("00000000009"), QStringLiteral("48")),
         DetalheBradesco400(QStringLiteral("00000000010"), QStringLiteral("03")),
         TrailerBradesco400()};
@@ -333,13 +359,15 @@ TEST(BradescoRetorno, Cnab400ComPixMotivosEOcorrencia19)
     EXPECT_EQ(pago.Vencimento(), QDate(2026, 4, 30));
     EXPECT_EQ(pago.DataCredito, QDate(2026, 3, 17));
     EXPECT_EQ(pago.MotivoRejeicaoComando, QStringList{QStringLiteral("00")});
-    EXPECT_EQ(pago.DescricaoMotivoRejeicaoComando, QStringList{QStringLiteral("00-Titulo pago com dinheiro")});
+    EXPECT_EQ(pago.DescricaoMotivoRejeicaoComando,
+              QStringList{QStringLiteral("00-Titulo pago com dinheiro")});
     EXPECT_TRUE(pago.QrCode().Emv.isEmpty());
 
     TRADuTitulo &comPix = titulo(1);
     EXPECT_EQ(comPix.OcorrenciaOriginal.Tipo, toRetornoRegistroConfirmado);
     EXPECT_EQ(comPix.MotivoRejeicaoComando, QStringList{QStringLiteral("P1")});
-    EXPECT_EQ(comPix.DescricaoMotivoRejeicaoComando, QStringList{QStringLiteral("P1-Registrado com QR CODE PIX")});
+    EXPECT_EQ(comPix.DescricaoMotivoRejeicaoComando,
+              QStringList{QStringLiteral("P1-Registrado com QR CODE PIX")});
     EXPECT_EQ(comPix.QrCode().Url, url);
     EXPECT_EQ(comPix.QrCode().TxId, txId);
     EXPECT_TRUE(comPix.QrCode().Emv.contains(url)) << comPix.QrCode().Emv.toStdString();
@@ -408,7 +436,8 @@ TEST(BradescoRetorno, OutroBancoOuOutroBeneficiarioRecusado)
     } casos[] = {
         {{QString(HeaderBradesco400()).replace(76, 3, QStringLiteral("341")), detalhe, TrailerBradesco400()},
          "Arquivo de retorno de banco diferente do Cedente"},
-        {{HeaderBradesco400(), QString(detalhe).replace(29, 7, QStringLiteral("0099999")), TrailerBradesco400()},
+        {{HeaderBradesco400(), QString(detalhe).replace(29, 7, QStringLiteral("0099999")),
+          TrailerBradesco400()},
          "Agencia: 1234 \\ Conta: 0099999 do arquivo não correspondem aos dados do Cedente!"},
         {{HeaderBradesco400(), QString(detalhe).replace(25, 4, QStringLiteral("4321")), TrailerBradesco400()},
          "Agencia: 4321 \\ Conta: 0012345 do arquivo não correspondem aos dados do Cedente!"},
@@ -432,9 +461,11 @@ TEST(BradescoRetorno, Cnab240TiposDoFormatoEMotivosSemTexto)
 {
     const QStringList linhas{
         HeaderBradesco240(),
-        SegmentoTBradesco240(QStringLiteral("00000000001"), QStringLiteral("06"), QStringLiteral("0000000000")),
+        SegmentoTBradesco240(QStringLiteral("00000000001"), QStringLiteral("06"),
+                             QStringLiteral("0000000000")),
         SegmentoUBradesco240(),
-        SegmentoTBradesco240(QStringLiteral("00000000002"), QStringLiteral("24"), QStringLiteral("08  P100  ")),
+        SegmentoTBradesco240(QStringLiteral("00000000002"), QStringLiteral("24"),
+                             QStringLiteral("08  P100  ")),
         SegmentoUBradesco240(),
         SegmentoTBradesco240(QStringLiteral("00000000003"), QStringLiteral("48"), QString()),
         TrailerBradesco240()};
@@ -517,7 +548,8 @@ TEST(BradescoImpresso, ContaComHifenNaoImprimeNada)
     impressora.setRADuBoleto(&boleto);
     impressora.setDirLogo(pasta->path());
     impressora.setNomeArquivo(pasta->filePath(QStringLiteral("bradesco.pdf")));
-    EXPECT_TRUE(mensagemDe([&] { impressora.GerarPDF(); }).startsWith(u8("Conta do beneficiário \"12345-6\"")));
+    EXPECT_TRUE(
+        mensagemDe([&] { impressora.GerarPDF(); }).startsWith(u8("Conta do beneficiário \"12345-6\"")));
     EXPECT_FALSE(QFile::exists(pasta->filePath(QStringLiteral("bradesco.pdf"))));
 }
 

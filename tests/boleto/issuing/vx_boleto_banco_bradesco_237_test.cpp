@@ -116,9 +116,15 @@ TEST_F(RemessaBradescoTest, NossoNumeroComDigitoSobreCarteiraENumero)
         const char *numero;
         const char *nossoNumero;
     } casos[] = {
-        {"09", "1234", "000000012346"}, {"09", "2", "00000000002P"}, {"09", "7", "000000000070"},
-        {"09", "1", "000000000011"},    {"9", "1", "000000000011"},  // the carteira unpadded: same sum
-        {"19", " 1 ", "00000000001P"},  {"09", "99999999999", "99999999999" "9"},
+        {"09", "1234", "000000012346"},
+        {"09", "2", "00000000002P"},
+        {"09", "7", "000000000070"},
+        {"09", "1", "000000000011"},
+        {"9", "1", "000000000011"}, // the carteira unpadded: same sum
+        {"19", " 1 ", "00000000001P"},
+        {"09", "99999999999",
+         "99999999999"
+         "9"},
     };
     for (const auto &c : casos) {
         BolConfig.Titulo.Carteira = QString::fromLatin1(c.carteira);
@@ -159,25 +165,43 @@ TEST_F(RemessaBradescoTest, HeaderDetalheETrailerCampoACampo)
     EXPECT_EQ(campo(h, 395, 400), QStringLiteral("000001"));
 
     const QString &d = l[1];
-    EXPECT_EQ(campo(d, 1, 37), QStringLiteral("1" "0000000000000000000" "0" "009" "01234" "0012345" "6"));
+    EXPECT_EQ(campo(d, 1, 37), QStringLiteral("1"
+                                              "0000000000000000000"
+                                              "0"
+                                              "009"
+                                              "01234"
+                                              "0012345"
+                                              "6"));
     EXPECT_EQ(campo(d, 38, 62), QStringLiteral("1").leftJustified(25));
-    EXPECT_EQ(campo(d, 63, 70), QStringLiteral("000" "2" "0250"));
+    EXPECT_EQ(campo(d, 63, 70), QStringLiteral("000"
+                                               "2"
+                                               "0250"));
     // 09 followed by 00000000001: remainder 10, digit 1.
     EXPECT_EQ(campo(d, 71, 82), QStringLiteral("000000000011"));
-    EXPECT_EQ(campo(d, 83, 93), QStringLiteral("0000000000" "1"));
+    EXPECT_EQ(campo(d, 83, 93), QStringLiteral("0000000000"
+                                               "1"));
     EXPECT_EQ(campo(d, 94, 110), QStringLiteral("            2  01"));
     EXPECT_EQ(campo(d, 111, 126), QStringLiteral("1         100426"));
-    EXPECT_EQ(campo(d, 127, 150), QStringLiteral("0000000012345" "000" "00000" "02" "N"));
-    EXPECT_EQ(campo(d, 151, 160), QStringLiteral("010326" "06" "05"));
+    EXPECT_EQ(campo(d, 127, 150), QStringLiteral("0000000012345"
+                                                 "000"
+                                                 "00000"
+                                                 "02"
+                                                 "N"));
+    EXPECT_EQ(campo(d, 151, 160), QStringLiteral("010326"
+                                                 "06"
+                                                 "05"));
     EXPECT_EQ(campo(d, 161, 173), QStringLiteral("0000000000015"));
-    EXPECT_EQ(campo(d, 174, 192), QStringLiteral("070426" "0000000001234")); // 10 % of 123,45, halves to even
+    EXPECT_EQ(campo(d, 174, 192), QStringLiteral("070426"
+                                                 "0000000001234")); // 10 % of 123,45, halves to even
     EXPECT_EQ(campo(d, 193, 218), QString(26, QLatin1Char('0')));
-    EXPECT_EQ(campo(d, 219, 234), QStringLiteral("01" "00012345678909"));
+    EXPECT_EQ(campo(d, 219, 234), QStringLiteral("01"
+                                                 "00012345678909"));
     EXPECT_EQ(campo(d, 235, 274), QStringLiteral("JOSE DA SILVA").leftJustified(40));
     EXPECT_EQ(campo(d, 275, 314), QStringLiteral("RUA DAS FLORES 100 CENTRO SAO PAULO SP").leftJustified(40));
     EXPECT_EQ(campo(d, 315, 334), QStringLiteral("            01001000"));
     // The message keeps its accents (in capitals).
-    EXPECT_EQ(campo(d, 335, 394), QString::fromUtf8("NÃO RECEBER APÓS 30 DIAS DO VENCIMENTO").leftJustified(60));
+    EXPECT_EQ(campo(d, 335, 394),
+              QString::fromUtf8("NÃO RECEBER APÓS 30 DIAS DO VENCIMENTO").leftJustified(60));
     EXPECT_EQ(campo(d, 395, 400), QStringLiteral("000002"));
 
     EXPECT_EQ(l[2], QStringLiteral("9") + QString(393, QLatin1Char(' ')) + QStringLiteral("000003"));
@@ -192,8 +216,11 @@ TEST_F(RemessaBradescoTest, PadroesSemProtestoSemDescontoEAgenciaComoDigitada)
     BolConfig.Conta.Conta = QStringLiteral("12345678");
     slot(1, QStringLiteral("2"));
     const QString d = linhas()[1];
-    EXPECT_EQ(campo(d, 22, 37), QStringLiteral("009" "1234-" "1234567" "6"));
-    EXPECT_EQ(campo(d, 66, 70), QStringLiteral("00000"));       // no fine
+    EXPECT_EQ(campo(d, 22, 37), QStringLiteral("009"
+                                               "1234-"
+                                               "1234567"
+                                               "6"));
+    EXPECT_EQ(campo(d, 66, 70), QStringLiteral("00000"));        // no fine
     EXPECT_EQ(campo(d, 71, 82), QStringLiteral("00000000002P")); // remainder 1
     EXPECT_EQ(campo(d, 93, 93), QStringLiteral("2"));            // the client issues
     EXPECT_EQ(campo(d, 148, 149), QStringLiteral("01"));         // an unknown species: the first code
@@ -234,7 +261,11 @@ TEST_F(RemessaBradescoTest, MensagemDeUmaLinhaSemRegistroDeVariasComRegistro)
     EXPECT_EQ(campo(m, 162, 241), QStringLiteral("LINHA QUATRO").leftJustified(80));
     EXPECT_EQ(campo(m, 242, 321), QStringLiteral("LINHA CINCO").leftJustified(80));
     EXPECT_EQ(campo(m, 322, 366), QString(45, QLatin1Char(' ')));
-    EXPECT_EQ(campo(m, 367, 394), QStringLiteral("009" "01234" "0012345" "6") + bradesco::GetNossoNumero("3"));
+    EXPECT_EQ(campo(m, 367, 394), QStringLiteral("009"
+                                                 "01234"
+                                                 "0012345"
+                                                 "6") +
+                                      bradesco::GetNossoNumero("3"));
     EXPECT_EQ(l[4].left(1), QStringLiteral("2"));
     EXPECT_EQ(campo(l[4], 383, 394), QStringLiteral("00000000007") + bradesco::GetNossoNumero("7").right(1));
 
@@ -251,7 +282,8 @@ TEST_F(RemessaBradescoTest, ArquivoDaConfiguracaoPadraoIgualAoEsperado)
     remessateste::SlotsDosTitulosFixos();
     BolConfig.Titulo.Carteira = QStringLiteral("09");
     const QByteArray bytes = vxremessa::MontarRemessa400(bradesco::Partes400(7));
-    EXPECT_EQ(remessateste::ConferirRemessa(QStringLiteral("237"), QStringLiteral("CNAB400"), bytes), QString());
+    EXPECT_EQ(remessateste::ConferirRemessa(QStringLiteral("237"), QStringLiteral("CNAB400"), bytes),
+              QString());
     // Every record has 400 characters; accents gone where the writer removes
     // them, capitals everywhere.
     const QString texto = rtl::fromCp1252(bytes);
@@ -276,12 +308,13 @@ class RemessaBradescoDespachoTest : public boletoteste::BoletoDbTest
 TEST_F(RemessaBradescoDespachoTest, DespachoGravaOArquivoDoBradesco)
 {
     rtl::TestClock relogio(QDateTime(QDate(2026, 10, 5), QTime(9, 30)));
-    const int codigo = configPadrao(QStringLiteral("BRADESCO"),
-                                    {{QStringLiteral("CFB_CONTA_BANCO"), QStringLiteral("237")},
-                                     {QStringLiteral("CFB_OPT_LAYOUT"), QStringLiteral("CNAB400")},
-                                     {QStringLiteral("CFB_TITULO_CARTEIRA"), QStringLiteral("09")},
-                                     {QStringLiteral("CFB_FORMATONOMEREMESSA"), QStringLiteral("[SM]NNN.REM")},
-                                     {QStringLiteral("CFB_TITULO_ULTIMAREM"), 6}});
+    const int codigo =
+        configPadrao(QStringLiteral("BRADESCO"),
+                     {{QStringLiteral("CFB_CONTA_BANCO"), QStringLiteral("237")},
+                      {QStringLiteral("CFB_OPT_LAYOUT"), QStringLiteral("CNAB400")},
+                      {QStringLiteral("CFB_TITULO_CARTEIRA"), QStringLiteral("09")},
+                      {QStringLiteral("CFB_FORMATONOMEREMESSA"), QStringLiteral("[SM]NNN.REM")},
+                      {QStringLiteral("CFB_TITULO_ULTIMAREM"), 6}});
     BolTitulos.Clear();
     TVXBolDados &d = BolTitulos[1];
     d.NumeroDocumento = QStringLiteral("1001");

@@ -77,27 +77,26 @@ QString HeaderBradesco400()
 QString DetalheBradesco400(const QString &nossoNumero, const QString &ocorrencia,
                            std::initializer_list<TPosicao> posicoes)
 {
-    const QString linha =
-        linhaDoLeitor(tabelaRetornoBase("detalhe de retorno 400"),
-                      {{1, QStringLiteral("1")},
-                       {38, QStringLiteral("CAIXA-") + nossoNumero.right(6)},
-                       {109, ocorrencia},
-                       {111, QStringLiteral("160326")},
-                       {117, QStringLiteral("NF") + nossoNumero.right(6)},
-                       {147, QStringLiteral("300426")},
-                       {153, QStringLiteral("12345")},
-                       {166, QStringLiteral("237")},
-                       {169, QStringLiteral("1234")},
-                       {254, QStringLiteral("12345")},
-                       {296, QStringLiteral("170326")},
-                       {319, QStringLiteral("0000000000")},
-                       {395, QStringLiteral("2")},
-                       // The bank's own places: beneficiary and title.
-                       {2, QStringLiteral("0211222333000181")},
-                       {21, QStringLiteral("0009012340012345")},
-                       {37, QStringLiteral("6")},
-                       {71, nossoNumero}},
-                      {});
+    const QString linha = linhaDoLeitor(tabelaRetornoBase("detalhe de retorno 400"),
+                                        {{1, QStringLiteral("1")},
+                                         {38, QStringLiteral("CAIXA-") + nossoNumero.right(6)},
+                                         {109, ocorrencia},
+                                         {111, QStringLiteral("160326")},
+                                         {117, QStringLiteral("NF") + nossoNumero.right(6)},
+                                         {147, QStringLiteral("300426")},
+                                         {153, QStringLiteral("12345")},
+                                         {166, QStringLiteral("237")},
+                                         {169, QStringLiteral("1234")},
+                                         {254, QStringLiteral("12345")},
+                                         {296, QStringLiteral("170326")},
+                                         {319, QStringLiteral("0000000000")},
+                                         {395, QStringLiteral("2")},
+                                         // The bank's own places: beneficiary and title.
+                                         {2, QStringLiteral("0211222333000181")},
+                                         {21, QStringLiteral("0009012340012345")},
+                                         {37, QStringLiteral("6")},
+                                         {71, nossoNumero}},
+                                        {});
     QString r = linha;
     for (const TPosicao &p : posicoes)
         r.replace(p.Inicio - 1, p.Texto.size(), p.Texto);
@@ -147,11 +146,10 @@ QString SegmentoTBradesco240(const QString &nossoNumero, const QString &ocorrenc
 
 QString SegmentoUBradesco240()
 {
-    return linhaDoLeitor(tabelaRetornoBase("segmento U de retorno 240"),
-                         {{18, QStringLiteral("210")},
-                          {78, QStringLiteral("12555")},
-                          {146, QStringLiteral("17032026")}},
-                         {{1, QStringLiteral("2370001300002U")}, {138, QStringLiteral("16032026")}});
+    return linhaDoLeitor(
+        tabelaRetornoBase("segmento U de retorno 240"),
+        {{18, QStringLiteral("210")}, {78, QStringLiteral("12555")}, {146, QStringLiteral("17032026")}},
+        {{1, QStringLiteral("2370001300002U")}, {138, QStringLiteral("16032026")}});
 }
 
 QString TrailerBradesco240()
