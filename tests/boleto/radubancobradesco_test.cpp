@@ -17,6 +17,8 @@
 #include "platform/report/output.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <map>
 
@@ -521,6 +523,10 @@ TEST(BradescoImpresso, BoletoDecodificadoComCaixaDoNossoNumeroECIP)
     impressora.setDirLogo(pasta->path());
     impressora.setNomeArquivo(pasta->filePath(QStringLiteral("bradesco.pdf")));
     const QString pdf = impressora.GerarPDF();
+    // Kept under build/screens for a look at the page.
+    QDir().mkpath(QStringLiteral(VX_BINARY_DIR "/screens"));
+    QFile::remove(QStringLiteral(VX_BINARY_DIR "/screens/boleto_bradesco.pdf"));
+    QFile::copy(pdf, QStringLiteral(VX_BINARY_DIR "/screens/boleto_bradesco.pdf"));
 
     QString erro;
     const QString codigo = boleto.Banco().MontarCodigoBarras(t);
