@@ -3,6 +3,7 @@
 #include "raduboleto.h"
 #include "raduboleto_registro.h"
 
+#include <algorithm>
 #include <limits>
 
 using namespace cnab;
