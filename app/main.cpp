@@ -1,5 +1,6 @@
 // Program entry: the store management program.
 #include "clientes.h"
+#include "devices_install.h"
 #include "entrypoints.h"
 #include "guardedapplication.h"
 #include "lookups_install.h"
@@ -47,6 +48,7 @@ int main(int argc, char **argv)
     InstallEntryPoints();
     InstallLookups();
     InstallCustomerEntryPoints();
+    InstallDevices();
     window.setWindowTitle(QStringLiteral("TERVALO NX - Gestão de Lojas de Informática"));
     versao_mostrar(kCodigoSistema, &window);
     auto *title = new QLabel(QStringLiteral("TERVALO NX - Gestão de Lojas de Informática"), &window);

@@ -23,6 +23,8 @@ PACKAGES=(
   # printers' ports and sharing through CUPS; the workstations the local
   # network announces
   libcups2-dev avahi-utils
+  # the scale's serial port
+  qt6-serialport-dev
 )
 
 missing=()

@@ -8,6 +8,7 @@
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/exceptions.h"
 #include "vx_dialog.h"
+#include "vx_trataerros.h"
 
 #include <QSaveFile>
 
@@ -217,6 +218,7 @@ QString Digitos(const QString &texto)
 
 QString GetTipoInsc(const QString &CPFCNPJ)
 {
+    TraceExec(QStringLiteral("GetTipoInsc"), QStringLiteral("BOLREMESSA210"));
     const qsizetype n = Digitos(CPFCNPJ).size();
     if (n == 11)
         return QStringLiteral("1");
@@ -257,7 +259,7 @@ QString GetValorDesconto(int Slot, const QString &Layout)
     if (configurado == 0)
         return Zeros(13);
     // The setting is a percentage of the title's value here.
-    return Dinheiro(titulo.Valor * rtl::Currency(configurado / 100.0), 13);
+    return Dinheiro(titulo.Valor * configurado / 100.0, 13);
 }
 
 // ---- refusals ---------------------------------------------------------------------------

@@ -10,7 +10,7 @@
 
 // ---- units of the banks -----------------------------------------------------------------
 // 001 Banco do Brasil
-
+#include "vx_boleto_banco_brasil_001.h"
 // 004 Banco do Nordeste
 
 // 021 Banestes
@@ -30,7 +30,7 @@
 // 320 BICBANCO / CCB Banco
 
 // 341 Itaú
-
+#include "vx_boleto_banco_itau_341.h"
 // 389 Mercantil do Brasil
 
 // 399 HSBC
@@ -50,7 +50,8 @@ namespace {
 // name alone: its row adapts it with a lambda that drops the number.
 constexpr TVXBolEscritorRemessa kEscritoresRemessa[] = {
     // 001 Banco do Brasil
-    {"001", nullptr, nullptr, nullptr},
+    {"001", &vx_boleto_banco_brasil_001::CamposObrigatorios, &vx_boleto_banco_brasil_001::GeraRemessa400,
+     &vx_boleto_banco_brasil_001::GeraRemessa240},
     // 004 Banco do Nordeste
     {"004", nullptr, nullptr, nullptr},
     // 021 Banestes
@@ -70,7 +71,8 @@ constexpr TVXBolEscritorRemessa kEscritoresRemessa[] = {
     // 320 BICBANCO / CCB Banco
     {"320", nullptr, nullptr, nullptr},
     // 341 Itaú
-    {"341", nullptr, nullptr, nullptr},
+    {"341", &vx_boleto_banco_itau_341::CamposObrigatorios, &vx_boleto_banco_itau_341::GeraRemessa400,
+     &vx_boleto_banco_itau_341::GeraRemessa240},
     // 389 Mercantil do Brasil
     {"389", nullptr, nullptr, nullptr},
     // 399 HSBC

@@ -4,9 +4,12 @@
 #include "dfedatahora.h"
 #include "dfenfe.h"
 #include "dfenfecomum.h"
+#include "dfenfetxt.h"
 #include "dfeutil.h"
 #include "radudfeutil.h"
 #include "strutils.h"
+
+#include <QRegularExpression>
 
 namespace {
 
@@ -113,8 +116,13 @@ bool TNFeW::GerarXml()
     NFe.Ide.cDV = ExtrairDigitoChaveAcesso(NFe.InfNFe.Id);
     NFe.Ide.cNF = ExtrairCodigoChaveAcesso(NFe.InfNFe.Id);
 
-    // 4. No TXT layout of the NF-e is loaded: the TXT rendering stays empty.
+    // 4. The TXT rendering is filled alongside only when asked for; the
+    // layout's empty lines (between its LF and CR) are never selected.
     Gerador.LayoutArquivoTXT.clear();
+    if (Opcoes.GerarTXTSimultaneamente)
+        Gerador.LayoutArquivoTXT =
+            ObterLayoutTXT(m_versaoTexto)
+                .split(QRegularExpression(QStringLiteral("[\\r\\n]")), Qt::SkipEmptyParts);
     Gerador.ArquivoFormatoXML.clear();
     Gerador.ArquivoFormatoTXT.clear();
 
@@ -174,7 +182,7 @@ void TNFeW::GerarInfNFe()
     GerarCompra();
     GerarCana();
     if (versao >= 4)
-        GerarinfRespTec();
+        GerarInfRespTec();
 }
 
 void TNFeW::GerarInfNFeSupl()
@@ -722,16 +730,3 @@ void TNFeW::AjustarMunicipioUF(int cMunIn, const QString &UFIn, const QString &x
     if (xMun.isEmpty() && cMun != kMunicipioExterior)
         xMun = ObterNomeMunicipio(cMun, UF, Opcoes.PathArquivoMunicipios, true);
 }
-
-// ---- call points of the groups written by other units ---------------------------
-
-void TNFeW::GerarTotal() {}
-void TNFeW::GerarTransp() {}
-void TNFeW::GerarCobr() {}
-void TNFeW::GerarPag() {}
-void TNFeW::GerarinfIntermed() {}
-void TNFeW::GerarInfAdic() {}
-void TNFeW::GerarExporta() {}
-void TNFeW::GerarCompra() {}
-void TNFeW::GerarCana() {}
-void TNFeW::GerarinfRespTec() {}

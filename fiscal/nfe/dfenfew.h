@@ -91,9 +91,9 @@ class TNFeW
     QString SufixoGrupoICMS(TdfeCSTICMS CST) const;
 
   protected:
-    // The item's tax groups (dfenfewimposto.cpp), then the call points of the
-    // total, transport, payment and closing groups, whose writers are units of
-    // their own and write nothing here yet.
+    // The item's tax groups (dfenfewimposto.cpp), the total, transport and
+    // billing groups (dfenfewtotal.cpp) and the payment and closing groups
+    // (dfenfewfecho.cpp). Virtual so that a test can mark or replace a group.
     virtual void GerarDetImpostoICMS(TDetCollectionItem &det);
     virtual void GerarDetImpostoIPI(TDetCollectionItem &det);
     virtual void GerarDetImpostoII(TDetCollectionItem &det);
@@ -114,7 +114,7 @@ class TNFeW
     virtual void GerarExporta();
     virtual void GerarCompra();
     virtual void GerarCana();
-    virtual void GerarinfRespTec();
+    virtual void GerarInfRespTec();
 
     // Percentage width that goes with TipoPercentual: 7 from 3.10, 5 before.
     int TamanhoPercentual() const { return m_versaoDecimais ? 7 : 5; }
@@ -142,6 +142,26 @@ class TNFeW
     void GerarautXML();
     void AjustarMunicipioUF(int cMunIn, const QString &UFIn, const QString &xMunIn, int cPais, int &cMun,
                             QString &xMun, QString &UF);
+
+    // Totals, transport and billing (dfenfewtotal.cpp).
+    void GerarTotalICMSTotal();
+    void GerarTotalISSQNtot();
+    void GerarTotalretTrib();
+    void GerarTranspTransporta();
+    void GerarTranspRetTransp();
+    void GerarTranspVeicTransp();
+    void GerarTranspReboque();
+    void GerarTranspVol();
+    void GerarTranspVolLacres(int indiceVol);
+    void GerarCobrFat();
+    void GerarCobrDup();
+
+    // Payments and the closing groups (dfenfewfecho.cpp).
+    void GerarInfAdicObsCont();
+    void GerarInfAdicObsFisco();
+    void GerarInfAdicProcRef();
+    void GerarCanaForDia();
+    void GerarCanaDeduc();
 
     // Items (dfenfewprod.cpp).
     void GerarDet();

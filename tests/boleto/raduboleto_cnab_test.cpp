@@ -479,8 +479,7 @@ TEST(CodigoBarras, BancosRegistradosPassamNoConferidorFebraban)
         for (const QDate &d : datas)
             for (const qint64 centavos : valores) {
                 TRADuTitulo &t = *boleto.CriarTituloNaLista();
-                // A carteira as the fixed titles have it: a bank's free field may carry it.
-                t.setCarteira(QStringLiteral("1"));
+                t.setCarteira(QStringLiteral("1")); // a bank may measure the number by its carteira
                 t.setNossoNumero(QString::fromLatin1(banco.NossoNumero));
                 t.setVencimento(d);
                 t.setValorDocumento(rtl::Currency::fromRaw(centavos * 100));

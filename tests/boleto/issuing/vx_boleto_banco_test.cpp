@@ -220,6 +220,10 @@ TEST_F(FrameRemessaTest, ValorDoDescontoDiferenteEm240E400)
     BolConfig.Titulo.ValorDesconto = 2.5;
     EXPECT_EQ(GetValorDesconto(1, QStringLiteral("240")), "000000000000250");
     EXPECT_EQ(GetValorDesconto(1, QStringLiteral("400")), "0000000000500");
+    // A percentage with more places than the money has is not cut first.
+    BolConfig.Titulo.ValorDesconto = 2.345;
+    EXPECT_EQ(GetValorDesconto(1, QStringLiteral("400")), "0000000000469");
+    BolConfig.Titulo.ValorDesconto = 2.5;
     // The slot's own discount wins in both.
     d.ValorDesconto = rtl::Currency(15.0);
     EXPECT_EQ(GetValorDesconto(1, QStringLiteral("240")), "000000000001500");

@@ -231,6 +231,23 @@ TEST_F(RemessaTest, BancosELayoutsRecusados)
     }
 }
 
+TEST_F(RemessaTest, BancoSemEscritorDoLayoutAbortaSemGastarONumero)
+{
+    // A unit registered without the layout's writer (or not built yet).
+    static constexpr TVXBolEscritorRemessa so400{"001", [] { return true; }, [](const QString &, int) {},
+                                                 nullptr};
+    vxboleto::setEscritorRemessa(QStringLiteral("001"), &so400);
+    const int codigo = config(QStringLiteral("001"), QStringLiteral("CNAB240"));
+    ui::ModalAnswers respostas;
+    salvarComo(respostas);
+    remessateste::ColetarMensagens(respostas, mensagens);
+    EXPECT_THROW(bol_remessa(codigo), rtl::EAbort);
+    vxboleto::setEscritorRemessa(QStringLiteral("001"), nullptr);
+    EXPECT_EQ(mensagens, QStringList{"Erro: A remessa do banco 001 ainda não está disponível nesta versão!"});
+    EXPECT_EQ(ultimaRemessa(codigo), 6);
+    EXPECT_FALSE(QFile::exists(arquivo));
+}
+
 TEST_F(RemessaTest, LayoutDesconhecidoDaErroDepoisDoDialogo)
 {
     remessateste::TEscritorTesteNoBanco escritor(QStringLiteral("001"));

@@ -1,5 +1,7 @@
 #include "bancos.h"
 
+#include "bancobrasil.h"
+#include "bancoitau.h"
 #include "bancobradesco.h"
 #include "bancoteste.h"
 
@@ -15,6 +17,12 @@ std::span<const cnab::TTabelaCNAB> SemTabelas()
 constexpr TBancoRegistrado kBancos[] = {
     // The test layout of bancoteste.cpp: a fixed free field, the base records.
     {999, "BANCO TESTE", &PrepararBoleto, &TabelasTeste, true, true, "12345678901", &RetornoTeste400},
+    // Remittance files of this bank come from the program's own writer.
+    {1, "Banco do Brasil", &PrepararBancoBrasil, &TabelasBancoBrasil, false, false, "12345",
+     &RetornoBancoBrasil400},
+    // Itaú: its remittance is the program's writer (boleto/issuing); the
+    // layout reads its CNAB 400 returns by positions and has no record table.
+    {341, "BANCO ITAU SA", &PrepararItau, &TabelasItau, false, false, "12345678", &RetornoItau400},
     // Bradesco: its remittance is the program's writer (boleto/issuing), so
     // the library writes none and the layout has no record table of its own.
     {237, "BRADESCO", &PrepararBradesco, &SemTabelas, false, false, "00000001234", &RetornoBradesco400},

@@ -221,7 +221,7 @@ TEST(DfeNFeW, DocumentosDourados)
             outra.Signature.DigestValue = u("q7dsEJxXS6KeSFrtN5nIGnE1LsE=");
             outra.Signature.SignatureValue = u("c2lnbmF0dXJlIG9mIGEgdGVzdCBkb2N1bWVudA==");
             outra.Signature.X509Certificate = u("Y2VydGlmaWNhdGUgb2YgYSB0ZXN0IGRvY3VtZW50");
-            TNFeWCompleto completo(outra);
+            TNFeW completo(outra);
             completo.GerarXml();
             EXPECT_EQ(errosDeEsquema(completo.Gerador.ArquivoFormatoXML, u(caso.esquema)).toStdString(), "");
         }

@@ -224,10 +224,8 @@ void escreverCaso(const CasoICMS &caso, TNFe &nfe, std::unique_ptr<TNFeW> &w, bo
         nfe.Signature.DigestValue = u("q7dsEJxXS6KeSFrtN5nIGnE1LsE=");
         nfe.Signature.SignatureValue = u("c2lnbmF0dXJlIG9mIGEgdGVzdCBkb2N1bWVudA==");
         nfe.Signature.X509Certificate = u("Y2VydGlmaWNhdGUgb2YgYSB0ZXN0IGRvY3VtZW50");
-        w = std::make_unique<TNFeWCompleto>(nfe);
-    } else {
-        w = std::make_unique<TNFeW>(nfe);
     }
+    w = std::make_unique<TNFeW>(nfe);
     if (caso.ajustar)
         caso.ajustar(nfe, *w, icms);
     w->GerarXml();
@@ -754,6 +752,21 @@ TEST(DfeNFeWImposto, OutrosTributos)
         EXPECT_EQ(obtidos, caso.alertas);
         if (caso.conferir)
             caso.conferir(nfe);
+
+        // Every 4.00 case without alerts also makes a valid complete document.
+        if (caso.versao >= 4 && caso.alertas.empty()) {
+            TNFe outra;
+            preencher(outra, caso.versao, caso.mod);
+            outra.Signature.DigestValue = u("q7dsEJxXS6KeSFrtN5nIGnE1LsE=");
+            outra.Signature.SignatureValue = u("c2lnbmF0dXJlIG9mIGEgdGVzdCBkb2N1bWVudA==");
+            outra.Signature.X509Certificate = u("Y2VydGlmaWNhdGUgb2YgYSB0ZXN0IGRvY3VtZW50");
+            TNFeW completo(outra);
+            caso.preparar(outra, completo, *outra.Det.Items(0));
+            completo.GerarXml();
+            EXPECT_EQ(errosDeEsquema(completo.Gerador.ArquivoFormatoXML, u("schemas/nfe/nfe_v4.00.xsd"))
+                          .toStdString(),
+                      "");
+        }
     }
 }
 

@@ -505,7 +505,7 @@ TEST(DfeNFeWProd, SubgruposNoEsquema)
     o->cUFOrig = 35;
     o->pOrig = c(100);
 
-    TNFeWCompleto w(nfe);
+    TNFeW w(nfe);
     EXPECT_TRUE(w.GerarXml()) << w.Gerador.ListaDeAlertas.join(u("\n")).toStdString();
     const QString &x = w.Gerador.ArquivoFormatoXML;
     EXPECT_EQ(errosDeEsquema(x, u("schemas/nfe/nfe_v4.00.xsd")).toStdString(), "");

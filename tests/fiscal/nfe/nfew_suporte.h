@@ -119,40 +119,16 @@ inline void preencher(TNFe &n, double versao, int mod = 55)
         d.indIEDest = iie9;
     }
     novoItem(n, 1);
+    // The groups after the items: totals of the one item, no freight and
+    // one cash payment (the payment group is written from 4.00, and from
+    // 3.00 on an NFC-e).
+    n.Total.ICMSTot.vProd = c(50.25);
+    n.Total.ICMSTot.vNF = c(50.25);
+    n.Transp.modFrete = mfSemFrete;
+    TpagCollectionItem *pag = n.pag.New();
+    pag->tPag = tpag01;
+    pag->vPag = c(50.25);
 }
-
-// The total, transport and payment groups belong to other writers; this
-// writer fills them with fixed valid groups so that the parts built here,
-// the item taxes included, can be checked against the official schema as a
-// whole document.
-class TNFeWCompleto : public TNFeW
-{
-  public:
-    using TNFeW::TNFeW;
-
-  protected:
-    void GerarTotal() override
-    {
-        // 4.00 added the poverty-fund totals and vIPIDevol.
-        const bool v4 = NFe.InfNFe.GetVersao() >= 4;
-        Gerador.wTexto(u("<total><ICMSTot><vBC>0.00</vBC><vICMS>0.00</vICMS><vICMSDeson>0.00</vICMSDeson>") +
-                       (v4 ? u("<vFCP>0.00</vFCP>") : QString()) + u("<vBCST>0.00</vBCST><vST>0.00</vST>") +
-                       (v4 ? u("<vFCPST>0.00</vFCPST><vFCPSTRet>0.00</vFCPSTRet>") : QString()) +
-                       u("<vProd>50.25</vProd><vFrete>0.00</vFrete><vSeg>0.00</vSeg><vDesc>0.00</vDesc>"
-                         "<vII>0.00</vII><vIPI>0.00</vIPI>") +
-                       (v4 ? u("<vIPIDevol>0.00</vIPIDevol>") : QString()) +
-                       u("<vPIS>0.00</vPIS><vCOFINS>0.00</vCOFINS><vOutro>0.00</vOutro><vNF>50.25</vNF>"
-                         "</ICMSTot></total>"));
-    }
-    void GerarTransp() override { Gerador.wTexto(u("<transp><modFrete>9</modFrete></transp>")); }
-    void GerarPag() override
-    {
-        if (NFe.InfNFe.GetVersao() >= 4)
-            Gerador.wTexto(u("<pag><detPag><tPag>01</tPag><vPag>50.25</vPag></detPag></pag>"));
-        else
-            Gerador.wTexto(u("<pag><tPag>01</tPag><vPag>50.25</vPag></pag>"));
-    }
-};
 
 // Errors of a document against an official schema; a missing schema or an
 // unreadable document is an error too, so the check never passes by default.

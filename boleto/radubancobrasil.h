@@ -1,0 +1,153 @@
+#pragma once
+// Layout of bank 001, Banco do Brasil: the nosso número tied to the
+// beneficiary's convênio (its maximum length, composition and check digit),
+// the barcode's three free-field forms, the printed fields, the return
+// readers of both formats and the bank's occurrence and reason tables. The
+// bank's remittance files come from the program's own writer, not from here.
+#include "raduboleto_bancoclass.h"
+#include "raduboleto_registro.h"
+
+#include <span>
+
+class TRADuBancoBrasil : public TRADuBancoClass
+{
+  public:
+    explicit TRADuBancoBrasil(TRADuBanco *banco);
+
+    void ValidarAgenciaDigito() const override;
+    void ValidarContaDigito() const override;
+    QString CalcularDigitoVerificador(const TRADuTitulo &Titulo) override;
+    int CalcularTamMaximoNossoNumero(const QString &Carteira, const QString &NossoNumero,
+                                     const QString &Convenio) const override;
+    QString TipoOcorrenciaToDescricao(TRADuTipoOcorrencia TipoOcorrencia) const override;
+    TRADuTipoOcorrencia CodOcorrenciaToTipo(int CodOcorrencia) const override;
+    QString TipoOcorrenciaToCod(TRADuTipoOcorrencia TipoOcorrencia) const override;
+    QString CodMotivoRejeicaoToDescricao(TRADuTipoOcorrencia TipoOcorrencia, int CodMotivo) const override;
+    QString MontarCodigoBarras(const TRADuTitulo &Titulo) override;
+    QString MontarCampoNossoNumero(const TRADuTitulo &Titulo) override;
+    QString MontarCampoCodigoCedente(const TRADuTitulo &Titulo) const override;
+    QString MontarCampoCarteira(const TRADuTitulo &Titulo) const override;
+    void LerRetorno400(const QStringList &Retorno) override;
+    void LerRetorno240(const QStringList &Retorno) override;
+
+    // The bank's text of an occurrence code in the file's format; empty
+    // for a code without one.
+    QString DescricaoDoCodigoOcorrencia(int Codigo) const;
+    // The full nosso número: convênio prefix and sequence.
+    QString MontarNossoNumeroConvenio(const TRADuTitulo &Titulo) const;
+    // The join of MontarNossoNumeroConvenio outside the API form, for a
+    // convênio and carteira as stored and the number's maximum length (the
+    // program's remittance writer joins its numbers the same way).
+    static QString JuntarConvenio(const QString &Convenio, const QString &Carteira,
+                                  const QString &NossoNumero, int Maximo);
+    // The check digit of a full nosso número: the remainder of the weighted
+    // sum modulo 11 (weights 9 to 2 from the right), "X" for 10.
+    static QString DigitoDoNossoNumero(const QString &Completo);
+    // The two CNAB 400 record variants, by the length of the convênio.
+    void LerRetorno400Convenio6(const QStringList &Retorno);
+    void LerRetorno400Convenio7(const QStringList &Retorno);
+    // The nosso-número characters of a segment T line, by the convênio's
+    // length (the carteira does not matter).
+    static QString ExtrairNossoNumeroSegmentoT(const QString &Convenio, const QString &Carteira,
+                                               const QString &Linha);
+
+  private:
+    bool Api() const;
+    void LerRetorno400Variante(const QStringList &Retorno, bool convenio7);
+};
+
+// The positions the readers cut, as record tables: the generated table test
+// walks them and the tests compose their return lines from them.
+namespace bancobrasil {
+
+enum HeaderRetorno400 {
+    bbh4Agencia,
+    bbh4AgenciaDigito,
+    bbh4Conta,
+    bbh4ContaDigito,
+    bbh4Convenio6,
+    bbh4Nome,
+    bbh4Banco,
+    bbh4Data,
+    bbh4NumeroArquivo,
+    bbh4Convenio7,
+    bbh4Sequencia,
+    bbh4Fontes
+};
+
+// Detail of both variants; the variant moves the first four fields.
+enum DetalheRetorno400 {
+    bbd4Tipo,
+    bbd4SeuNumero,
+    bbd4NossoNumero,
+    bbd4Motivo,
+    bbd4Carteira,
+    bbd4Ocorrencia,
+    bbd4DataOcorrencia,
+    bbd4NumeroDocumento,
+    bbd4Vencimento,
+    bbd4Valor,
+    bbd4DataCredito,
+    bbd4Despesa,
+    bbd4OutrasDespesas,
+    bbd4IOF,
+    bbd4Abatimento,
+    bbd4Desconto,
+    bbd4Recebido,
+    bbd4Juros,
+    bbd4OutrosCreditos,
+    bbd4Sequencia,
+    bbd4Fontes
+};
+
+enum HeaderRetorno240 {
+    bbh2Banco,
+    bbh2TipoInscricao,
+    bbh2CNPJCPF,
+    bbh2Convenio,
+    bbh2Agencia,
+    bbh2AgenciaDigito,
+    bbh2Conta,
+    bbh2ContaDigito,
+    bbh2Nome,
+    bbh2Data,
+    bbh2NumeroArquivo,
+    bbh2Fontes
+};
+
+enum SegmentoRetorno240 {
+    bbs2Banco,
+    bbs2Lote,
+    bbs2Sequencia,
+    bbs2Ocorrencia,
+    bbs2NossoNumero,
+    bbs2Carteira,
+    bbs2NumeroDocumento,
+    bbs2Vencimento,
+    bbs2Valor,
+    bbs2SeuNumero,
+    bbs2Despesa,
+    bbs2Motivos,
+    bbs2Movimento,
+    bbs2Juros,
+    bbs2Desconto,
+    bbs2Abatimento,
+    bbs2IOF,
+    bbs2Pago,
+    bbs2Recebido,
+    bbs2OutrasDespesas,
+    bbs2OutrosCreditos,
+    bbs2DataOcorrencia,
+    bbs2DataCredito,
+    bbs2Fontes
+};
+
+std::span<const TCampoCNAB> HeaderRetorno400();
+std::span<const TCampoCNAB> DetalheRetorno400Convenio6();
+std::span<const TCampoCNAB> DetalheRetorno400Convenio7();
+std::span<const TCampoCNAB> HeaderRetorno240();
+std::span<const TCampoCNAB> SegmentoTRetorno240();
+std::span<const TCampoCNAB> SegmentoURetorno240();
+std::span<const cnab::TTabelaCNAB> TabelasRetorno();
+
+} // namespace bancobrasil
