@@ -2,11 +2,14 @@
 #include "radubancobrasil.h"
 #include "raduboleto.h"
 
+#include "radubancobradesco.h"
 #include "radubancoitau.h"
 
 std::unique_ptr<TRADuBancoClass> CriarLayoutBanco(TRADuTipoCobranca tipo, TRADuBanco *banco)
 {
     switch (tipo) {
+    case cobBradesco:
+        return std::make_unique<TRADuBancoBradesco>(banco);
     case cobBancoDoBrasil:
     case cobBancoDoBrasilAPI:
     case cobBancoDoBrasilWS:

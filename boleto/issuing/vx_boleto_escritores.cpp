@@ -26,7 +26,7 @@
 // 105 Caixa Econômica Federal, SICOB
 
 // 237 Bradesco
-
+#include "vx_boleto_banco_bradesco_237.h"
 // 320 BICBANCO / CCB Banco
 
 // 341 Itaú
@@ -67,7 +67,7 @@ constexpr TVXBolEscritorRemessa kEscritoresRemessa[] = {
     // 105 Caixa Econômica Federal, SICOB
     {"105", nullptr, nullptr, nullptr},
     // 237 Bradesco
-    {"237", nullptr, nullptr, nullptr},
+    {"237", &vx_boleto_banco_bradesco_237::CamposObrigatorios, &vx_boleto_banco_bradesco_237::GeraRemessa400, nullptr},
     // 320 BICBANCO / CCB Banco
     {"320", nullptr, nullptr, nullptr},
     // 341 Itaú

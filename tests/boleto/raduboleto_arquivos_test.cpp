@@ -412,9 +412,10 @@ TEST(Retorno, BancoCorrespondenteELeituraDoCedente)
     PrepararBoleto(outro);
     outro.LeCedenteRetorno = true;
     outro.NomeArqRetorno = QStringLiteral("ret");
-    EXPECT_EQ(mensagemDe([&] { lerTexto(outro, texto); }),
-              u8("retnão é um arquivo de retorno do Não definido"));
+    EXPECT_EQ(mensagemDe([&] { lerTexto(outro, texto); }), QString());
     EXPECT_EQ(outro.Banco().TipoCobranca(), cobBradesco);
+    EXPECT_EQ(outro.Banco().Nome(), QStringLiteral("BRADESCO"));
+    EXPECT_EQ(outro.ListadeBoletos().Count(), 5);
 
     // ... and the beneficiary comes from the file, accents read as Windows-1252.
     TRADuBoleto leitor;

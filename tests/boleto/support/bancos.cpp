@@ -2,11 +2,17 @@
 
 #include "bancobrasil.h"
 #include "bancoitau.h"
+#include "bancobradesco.h"
 #include "bancoteste.h"
 
 namespace teste {
 
 namespace {
+
+std::span<const cnab::TTabelaCNAB> SemTabelas()
+{
+    return {};
+}
 
 constexpr TBancoRegistrado kBancos[] = {
     // The test layout of bancoteste.cpp: a fixed free field, the base records.
@@ -17,6 +23,9 @@ constexpr TBancoRegistrado kBancos[] = {
     // Itaú: its remittance is the program's writer (boleto/issuing); the
     // layout reads its CNAB 400 returns by positions and has no record table.
     {341, "BANCO ITAU SA", &PrepararItau, &TabelasItau, false, false, "12345678", &RetornoItau400},
+    // Bradesco: its remittance is the program's writer (boleto/issuing), so
+    // the library writes none and the layout has no record table of its own.
+    {237, "BRADESCO", &PrepararBradesco, &SemTabelas, false, false, "00000001234", &RetornoBradesco400},
 };
 
 } // namespace
