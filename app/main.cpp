@@ -4,6 +4,7 @@
 #include "guardedapplication.h"
 #include "lookups_install.h"
 #include "platform/net/http.h"
+#include "staff.h"
 #include "vx_comparedatabase_form.h"
 #include "vx_database_formconnect.h"
 #include "vx_formatos.h"
@@ -47,6 +48,7 @@ int main(int argc, char **argv)
     InstallEntryPoints();
     InstallLookups();
     InstallCustomerEntryPoints();
+    InstallStaffEntryPoints();
     window.setWindowTitle(QStringLiteral("TERVALO NX - Gestão de Lojas de Informática"));
     versao_mostrar(kCodigoSistema, &window);
     auto *title = new QLabel(QStringLiteral("TERVALO NX - Gestão de Lojas de Informática"), &window);
