@@ -96,6 +96,7 @@ TFrmFunSalarios::TFrmFunSalarios(QWidget *owner) : ui::Form(owner)
     EdtIni = data(QStringLiteral("EdtIni"));
     EdtFim = data(QStringLiteral("EdtFim"));
     auto *periodo = new QHBoxLayout;
+    periodo->setSpacing(8);
     periodo->addWidget(EdtIni);
     periodo->addWidget(new QLabel(QStringLiteral("até:"), this));
     periodo->addWidget(EdtFim);

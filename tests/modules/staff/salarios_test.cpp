@@ -87,7 +87,7 @@ TEST_F(SalariosTest, SearchShowsTheAmountThatThePaymentWritesOnceAMonth)
     EXPECT_EQ(lancamentos(kId), QStringList{kEntrada.arg(QStringLiteral("820.00"))});
 
     // The same credit in mode 0 is paid with the salary.
-    exec(QStringLiteral("UPDATE CAIXAFUN SET CAF_FINANCEIRO = 0 WHERE CAF_CODIGO = 1001"));
+    exec(QStringLiteral("UPDATE CAIXAFUN SET CAF_FINANCEIRO = 0 WHERE CAF_CODIGO = 1101"));
     f.Pesquisar();
     EXPECT_EQ(f.CreditosPagar, rtl::Currency(200));
     EXPECT_EQ(valores(f), QStringLiteral("1000.00 0.00 0.00 200.00 130.00 0.00 50.00 1020.00"));
@@ -153,7 +153,7 @@ TEST_F(SalariosTest, MovementsCountByModeAndCommissionsComeFromTheProcedure)
     });
     f.DetalheCreditos();
     f.DetalheDebitos();
-    EXPECT_EQ(linhas, (QStringList{"1,2,3", "4,5,6,7"}));
+    EXPECT_EQ(linhas, (QStringList{"101,102,103", "104,105,106,107"}));
 }
 
 TEST_F(SalariosTest, APeriodWithoutMovementsShowsZeros)
@@ -343,12 +343,9 @@ TEST_F(SalariosTest, TheDetailButtonsAndTheConsultationOpenTheirGrids)
         return ui::mrCancel;
     });
     f.Consultar();
-    {
-        ui::ModalAnswers pagamento;
-        pagamento.add(QStringLiteral("Pagamento"), ui::mrOk);
-        pagamento.add(QStringLiteral("Concluído"), ui::mrOk);
-        f.Pagamento();
-    }
+    respostas.add(QStringLiteral("Pagamento"), ui::mrOk);
+    respostas.add(QStringLiteral("Concluído"), ui::mrOk);
+    f.Pagamento();
     f.Consultar();
     EXPECT_EQ(grades, (QStringList{"FUN:1", "VAL:1", "COMISS:0", "CAI:0", "CAI:1"}));
 }

@@ -76,7 +76,7 @@ void StaffTest::movimento(int codigo, const QString &data, const char *credito, 
     exec(QStringLiteral(
              "INSERT INTO CAIXAFUN (CAF_CODIGO, CAF_DATA, CAF_HORA, FUN_CODIGO, CAF_MOTIVO, "
              "CAF_CREDITO, CAF_DEBITO, CAF_FINANCEIRO) VALUES (%1, '%2', '08:30', 12, '%3', %4, %5, %6)")
-             .arg(codigo)
+             .arg(codigo + 100)
              .arg(data, motivo, QString::fromLatin1(credito), QString::fromLatin1(debito))
              .arg(modo));
 }
@@ -86,7 +86,7 @@ void StaffTest::vale(int codigo, const QString &data, const char *qtde, const ch
     exec(
         QStringLiteral("INSERT INTO VALES (VAL_CODIGO, VAL_DATA, VAL_HORA, FUN_CODIGO, PRO_CODIGO, VAL_QTDE, "
                        "VAL_VALOR) VALUES (%1, '%2', '12:00', 12, 10, %3, %4)")
-            .arg(codigo)
+            .arg(codigo + 100)
             .arg(data, QString::fromLatin1(qtde), QString::fromLatin1(valor)));
 }
 

@@ -30,10 +30,10 @@ class StaffTest : public apptest::StoreTest
 
     // Grants the permission modules every case asks for.
     void liberarModulos();
-    // A staff movement of employee 12.
+    // A staff movement of employee 12; codes are taken above the store's own rows (code + 100).
     void movimento(int codigo, const QString &data, const char *credito, const char *debito, int modo,
                    const QString &motivo = QStringLiteral("MOVIMENTO"));
-    // A voucher of employee 12 for product 10.
+    // A voucher of employee 12 for product 10 (code + 100).
     void vale(int codigo, const QString &data, const char *qtde, const char *valor);
     // The cash-book rows of an origin, "HISTORICO|PLANO|FORMA|CATEGORIA|DOCUMENTO|CREDITO|DEBITO|DATAS",
     // where DATAS is "HOJE" when the three dates are today.
