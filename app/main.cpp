@@ -11,6 +11,7 @@
 #include "guardedapplication.h"
 #include "lookups_install.h"
 #include "platform/net/http.h"
+#include "staff.h"
 #include "vx_comparedatabase_form.h"
 #include "vx_database_formconnect.h"
 #include "vx_lib.h"
@@ -54,6 +55,7 @@ int main(int argc, char **argv)
     InstallLookups();
     InstallCustomerEntryPoints();
     InstallDevices();
+    InstallStaffEntryPoints();
     window->setWindowTitle(QStringLiteral("TERVALO NX - Gestão de Lojas de Informática"));
     versao_mostrar(SistemaCodigoNumerico, window.get());
     auto *title = new QLabel(QStringLiteral("TERVALO NX - Gestão de Lojas de Informática"), window.get());
