@@ -4,6 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${1:-build}
+# What follows the build folder goes to the program (e.g. CFG=<file>).
+[ $# -gt 0 ] && shift
 BIN="$BUILD_DIR/bin/tervalo"
 [ -f scripts/prepare-run.sh ] && bash scripts/prepare-run.sh "$BUILD_DIR"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
