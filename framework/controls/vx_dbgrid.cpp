@@ -239,6 +239,14 @@ TVXColumn &TVXDbGrid::Columns(int index) const
     return *m_columns.at(static_cast<size_t>(index));
 }
 
+TVXColumn &TVXDbGrid::AddColumn(const QString &fieldName, const QString &title, int width)
+{
+    TVXColumn &column = AddColumn(fieldName);
+    column.setTitleCaption(title);
+    column.setWidth(width);
+    return column;
+}
+
 TVXColumn &TVXDbGrid::AddColumn(const QString &fieldName)
 {
     if (m_defaultColumns) {

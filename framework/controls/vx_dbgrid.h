@@ -29,7 +29,6 @@ class TVXDbGrid;
 class TVXDbGridModel;
 class TVXGridWriter;
 
-
 // State of a cell being drawn.
 enum TGridDrawStateItem : quint8 { gdSelected = 1, gdFocused = 2, gdFixed = 4 };
 Q_DECLARE_FLAGS(TGridDrawState, TGridDrawStateItem)
@@ -145,6 +144,8 @@ class TVXDbGrid : public QTableView
     int ColumnCount() const { return static_cast<int>(m_columns.size()); }
     TVXColumn &Columns(int index) const;
     TVXColumn &AddColumn(const QString &fieldName);
+    // A column with its title and width, as most windows lay theirs out.
+    TVXColumn &AddColumn(const QString &fieldName, const QString &title, int width);
     void ClearColumns();
 
     TColumnFormats &ColumnFormats() { return m_columnFormats; }

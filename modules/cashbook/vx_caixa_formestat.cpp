@@ -189,9 +189,8 @@ TFrmCaixaEstat::TFrmCaixaEstat(QWidget *owner) : ui::Form(owner)
                    {"DEBITOS", "Débitos", 130},
                    {"SALDO", "Saldo", 130}};
     for (const auto &col : colunas) {
-        TVXColumn &c = DBGEstat->AddColumn(QString::fromLatin1(col.campo));
-        c.setTitleCaption(QString::fromUtf8(col.titulo));
-        c.setWidth(col.largura);
+        TVXColumn &c =
+            DBGEstat->AddColumn(QString::fromLatin1(col.campo), QString::fromUtf8(col.titulo), col.largura);
         if (col.largura < 300) {
             c.setAlignment(taRightJustify);
             c.setTitleAlignment(taRightJustify);

@@ -326,11 +326,8 @@ void TFrmAuxEstatCliente::Pesquisar()
         const char *campo, *titulo;
         int largura;
     } colunas[] = {{"PRO_NOME", "Produto", 380}, {"QTDE", "Quantidade", 120}, {"TOTAL", "Valor", 130}};
-    for (const auto &c : colunas) {
-        TVXColumn &col = DBGProdutos->AddColumn(QString::fromUtf8(c.campo));
-        col.setTitleCaption(QString::fromUtf8(c.titulo));
-        col.setWidth(c.largura);
-    }
+    for (const auto &c : colunas)
+        DBGProdutos->AddColumn(QString::fromUtf8(c.campo), QString::fromUtf8(c.titulo), c.largura);
 }
 
 void TFrmAuxEstatCliente::FormKeyDown(int &key, Qt::KeyboardModifiers shift)

@@ -166,11 +166,8 @@ TFrmAuxHistoricoCli::TFrmAuxHistoricoCli(QWidget *owner) : ui::Form(owner)
                        {"HIS_HISTORICO", "Histórico", 360},
                        {"HIS_CREDITO", "Crédito", 110},
                        {"HIS_DEBITO", "Débito", 110}};
-        for (const auto &c : colunas) {
-            TVXColumn &col = DBGHistorico->AddColumn(QString::fromUtf8(c.campo));
-            col.setTitleCaption(QString::fromUtf8(c.titulo));
-            col.setWidth(c.largura);
-        }
+        for (const auto &c : colunas)
+            DBGHistorico->AddColumn(QString::fromUtf8(c.campo), QString::fromUtf8(c.titulo), c.largura);
     }
     PgPaginas->addTab(DBGHistorico, QStringLiteral("Detalhes F5"));
 
@@ -187,11 +184,8 @@ TFrmAuxHistoricoCli::TFrmAuxHistoricoCli(QWidget *owner) : ui::Form(owner)
         } colunas[] = {{"VEN_CODIGO", "Número", 80}, {"VEN_DATA", "Data", 90},
                        {"VEN_HORA", "Hora", 70},     {"CON_NOME", "Cliente", 300},
                        {"VEN_FIADO", "Fiado", 110},  {"VEN_TOTAL", "Total", 110}};
-        for (const auto &c : colunas) {
-            TVXColumn &col = DBGVendas->AddColumn(QString::fromUtf8(c.campo));
-            col.setTitleCaption(QString::fromUtf8(c.titulo));
-            col.setWidth(c.largura);
-        }
+        for (const auto &c : colunas)
+            DBGVendas->AddColumn(QString::fromUtf8(c.campo), QString::fromUtf8(c.titulo), c.largura);
     }
     PgPaginas->addTab(DBGVendas, QStringLiteral("Vendas F6"));
 

@@ -84,11 +84,8 @@ TFrmAuxRMAItens::TFrmAuxRMAItens(QWidget *owner) : ui::Form(owner)
     static constexpr Coluna kColunasRMA[] = {{"DATA", "Data", 90},     {"TIPOSTR", "Tipo", 70},
                                              {"NUMERO", "Número", 80}, {"PRODUTO", "Produto", 330},
                                              {"QTDE", "Qtde", 70},     {"TOTAL", "Total", 90}};
-    for (const Coluna &c : kColunasRMA) {
-        TVXColumn &col = DBG->AddColumn(QString::fromLatin1(c.campo));
-        col.setTitleCaption(QString::fromUtf8(c.titulo));
-        col.setWidth(c.largura);
-    }
+    for (const Coluna &c : kColunasRMA)
+        DBG->AddColumn(QString::fromLatin1(c.campo), QString::fromUtf8(c.titulo), c.largura);
     DBG->setDataSet(&qrmaitens());
     layout->addWidget(DBG, 1);
 

@@ -155,9 +155,7 @@ TFrmPDVPreco::TFrmPDVPreco(QWidget *owner) : ui::Form(owner)
         {"PRO_VALOR5", "Valor 5", 80},
     };
     for (const Coluna &c : kColunas) {
-        TVXColumn &col = DBG->AddColumn(QString::fromLatin1(c.campo));
-        col.setTitleCaption(QString::fromUtf8(c.titulo));
-        col.setWidth(c.largura);
+        TVXColumn &col = DBG->AddColumn(QString::fromLatin1(c.campo), QString::fromUtf8(c.titulo), c.largura);
         if (col.FieldName() != QLatin1String("PRO_CODBARRAS") &&
             col.FieldName() != QLatin1String("PRO_NOME") && col.FieldName() != QLatin1String("PRO_CATEGORIA"))
             col.setAlignment(taRightJustify);

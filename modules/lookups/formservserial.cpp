@@ -91,11 +91,8 @@ TFrmServSerial::TFrmServSerial(QWidget *owner) : ui::Form(owner)
                                                 {"CONTATO", "Cliente/Fornecedor", 250},
                                                 {"PRODUTO", "Produto", 300},
                                                 {"TIPOSTR", "Tipo", 100}};
-    for (const Coluna &c : kColunasSerial) {
-        TVXColumn &col = DBG->AddColumn(QString::fromLatin1(c.campo));
-        col.setTitleCaption(QString::fromUtf8(c.titulo));
-        col.setWidth(c.largura);
-    }
+    for (const Coluna &c : kColunasSerial)
+        DBG->AddColumn(QString::fromLatin1(c.campo), QString::fromUtf8(c.titulo), c.largura);
     DBG->setDataSet(&qser());
     connect(DBG, &QAbstractItemView::clicked, this, [this] { mostraSerial(); });
     corpo->addWidget(DBG, 1);

@@ -124,11 +124,8 @@ TFrmAuxHistoricoFun::TFrmAuxHistoricoFun(QWidget *owner) : ui::Form(owner)
                        {"HIS_HISTORICO", "Histórico", 245},
                        {"HIS_CREDITO", "Crédito", 97},
                        {"HIS_DEBITO", "Débito", 97}};
-        for (const auto &c : colunas) {
-            TVXColumn &col = DBGHistorico->AddColumn(QString::fromUtf8(c.campo));
-            col.setTitleCaption(QString::fromUtf8(c.titulo));
-            col.setWidth(c.largura);
-        }
+        for (const auto &c : colunas)
+            DBGHistorico->AddColumn(QString::fromUtf8(c.campo), QString::fromUtf8(c.titulo), c.largura);
     }
     PC->addTab(DBGHistorico, QStringLiteral("Detalhes F5"));
     PC->setCurrentIndex(pgResumo);
