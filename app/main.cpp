@@ -8,6 +8,7 @@
 #include "dmquery.h"
 #include "dmtemp.h"
 #include "entrypoints.h"
+#include "frmprincipal.h"
 #include "guardedapplication.h"
 #include "lookups_install.h"
 #include "platform/net/http.h"
@@ -15,15 +16,9 @@
 #include "vx_comparedatabase_form.h"
 #include "vx_database_formconnect.h"
 #include "vx_lib.h"
-#include "vx_splashscreen.h"
 #include "vx_teclado.h"
 #include "vx_trataerros.h"
 #include "vx_usercontrol_formlogin.h"
-#include "vx_versao.h"
-
-#include <QLabel>
-#include <QMainWindow>
-#include <QShortcut>
 
 #include <memory>
 
@@ -39,8 +34,8 @@ int main(int argc, char **argv)
 
     // 3: the main window (hidden until the message loop), the query module,
     // the main data module with the start-up, the in-memory tables.
-    auto window = std::make_unique<QMainWindow>();
-    trataerros_start();
+    // The main window installs the global error handler as it is made.
+    auto window = std::make_unique<TFrmPrincipal>();
     // The web client behind the postal-code lookup, and the connection
     // dialog of the database manager's connect loop.
     vxlib::setFetch(net::fetch);
@@ -56,15 +51,7 @@ int main(int argc, char **argv)
     InstallCustomerEntryPoints();
     InstallDevices();
     InstallStaffEntryPoints();
-    window->setWindowTitle(QStringLiteral("TERVALO NX - Gestão de Lojas de Informática"));
-    versao_mostrar(SistemaCodigoNumerico, window.get());
-    auto *title = new QLabel(QStringLiteral("TERVALO NX - Gestão de Lojas de Informática"), window.get());
-    title->setAlignment(Qt::AlignCenter);
-    window->setCentralWidget(title);
-    window->resize(1024, 700);
-    // F3: the about box.
-    auto *sobre = new QShortcut(QKeySequence(Qt::Key_F3), window.get());
-    QObject::connect(sobre, &QShortcut::activated, window.get(), [] { splash_sobre(); });
+    QObject::connect(window.get(), &QDialog::finished, &app, &QCoreApplication::quit);
 
     auto query = std::make_unique<TDMQuery>();
     auto dm = std::make_unique<TDM>();
@@ -81,7 +68,7 @@ int main(int argc, char **argv)
     temp->DataModuleCreate();
 
     // 4: the message loop, until the main window closes.
-    window->show();
+    window->showMaximized();
     const int rc = app.exec();
 
     // Shutdown in the reverse order of creation.

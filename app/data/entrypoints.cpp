@@ -1,5 +1,7 @@
 #include "entrypoints.h"
 
+#include "frmprincipal.h"
+
 #include "platform/ui/form.h"
 
 #include <QHBoxLayout>
@@ -155,4 +157,5 @@ void ShowPlaceholder(const QString &caption)
 void InstallEntryPoints()
 {
     // The areas built on the application core add their install calls here.
+    frmprincipal::InstalarEntradas();
 }

@@ -15,6 +15,8 @@
 namespace {
 
 constexpr QRgb kDisabledText = 0xFF808080;
+// The action text a linked button shows, kept to tell a new text from a change of state.
+const char *const kActionText = "vxActionText";
 
 // The glyph with the colour of its pixel (0, 0) made transparent.
 QImage transparentGlyph(const QImage &glyph)
@@ -270,6 +272,7 @@ void TVXButtonBase::setAction(QAction *action)
     if (m_action && m_action->associatedObjects().contains(this))
         removeAction(m_action);
     m_action = action;
+    setProperty(kActionText, QVariant());
     if (!action)
         return;
     m_actionChanged = connect(action, &QAction::changed, this, &TVXButtonBase::ActionChanged);
@@ -285,7 +288,13 @@ void TVXButtonBase::ActionChanged()
 {
     if (!m_action)
         return;
-    setCaption(m_action->text());
+    // A change of the action's state alone leaves the caption as the owner
+    // set it (the main panel adds its letters to the action's text).
+    const QVariant shown = property(kActionText);
+    if (!shown.isValid() || shown.toString() != m_action->text()) {
+        setProperty(kActionText, m_action->text());
+        setCaption(m_action->text());
+    }
     setEnabled(m_action->isEnabled());
     if (!m_action->isVisible())
         hide();
