@@ -15,13 +15,15 @@
 #include "vx_trataerros.h"
 #include "vx_windows.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -154,42 +156,73 @@ void TConfigPaginas::montarControle(const TConfiguracao &c)
     const TPaginaMontada m = m_paginas.value(chavePagina(c.pagina));
     if (!m.corpo)
         return;
-    // The rows of a page, or of a group within it, share one form.
-    const QString nomeForm = QStringLiteral("Form_") + chavePagina(c.pagina) + QLatin1Char('|') + c.grupo;
+    // The settings of a page, or of a group within it, share one grid of two
+    // columns; check boxes, memos and long lists take a whole line.
+    const QString nomeGrade = QStringLiteral("Grade_") + chavePagina(c.pagina) + QLatin1Char('|') + c.grupo;
     QWidget *pai = m.corpo->parentWidget();
-    auto *form = pai->findChild<QFormLayout *>(nomeForm);
-    if (!form) {
-        QWidget *dono = pai;
-        if (!c.grupo.isEmpty()) {
-            auto *grupo = new QGroupBox(c.grupo, pai);
-            m.corpo->addWidget(grupo);
-            dono = grupo;
-            form = new QFormLayout(grupo);
-        } else {
-            auto *bloco = new QWidget(pai);
-            m.corpo->addWidget(bloco);
-            dono = bloco;
-            form = new QFormLayout(bloco);
-            form->setContentsMargins(0, 0, 0, 0);
-        }
-        form->setObjectName(nomeForm);
-        form->setRowWrapPolicy(QFormLayout::WrapAllRows);
-        form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-        (void)dono;
+    auto *grade = pai->findChild<QGridLayout *>(nomeGrade);
+    if (!grade) {
+        QWidget *bloco = nullptr;
+        if (!c.grupo.isEmpty())
+            bloco = new QGroupBox(c.grupo, pai);
+        else
+            bloco = new QWidget(pai);
+        m.corpo->addWidget(bloco);
+        grade = new QGridLayout(bloco);
+        if (c.grupo.isEmpty())
+            grade->setContentsMargins(0, 0, 0, 0);
+        grade->setColumnStretch(0, 1);
+        grade->setColumnStretch(1, 1);
+        grade->setObjectName(nomeGrade);
     }
-    QWidget *controle = criarControle(c, form->parentWidget());
+    qsizetype maiorLinha = 0;
+    for (const QString &l : c.linhas)
+        maiorLinha = std::max(maiorLinha, l.size());
+    const bool largo = c.tipo() == TControle::Marca || c.tipo() == TControle::Memo || maiorLinha > 55 ||
+                       c.rotulo.size() > 90;
+
+    auto *celula = new QWidget(grade->parentWidget());
+    celula->setProperty("celulaConfig", true);
+    auto *caixa = new QVBoxLayout(celula);
+    caixa->setContentsMargins(0, 0, 0, 0);
+    caixa->setSpacing(2);
+    QWidget *controle = criarControle(c, celula);
     controle->setObjectName(c.controle);
     m_controles.insert(c.controle, controle);
+    auto *rotulo = new QLabel(c.rotulo, celula);
+    rotulo->setObjectName(QStringLiteral("Lbl") + c.controle);
+    rotulo->setWordWrap(true);
+    rotulo->setBuddy(controle);
     if (c.tipo() == TControle::Marca) {
-        form->addRow(controle);
+        // A long caption wraps beside its box.
+        auto *linha = new QHBoxLayout;
+        linha->setContentsMargins(0, 0, 0, 0);
+        linha->addWidget(controle, 0, Qt::AlignTop);
+        linha->addWidget(rotulo, 1);
+        caixa->addLayout(linha);
+        // Clicking the caption ticks the box, as a box's own text would.
+        rotulo->installEventFilter(this);
     } else {
-        auto *rotulo = new QLabel(c.rotulo, form->parentWidget());
-        rotulo->setObjectName(QStringLiteral("Lbl") + c.controle);
-        rotulo->setWordWrap(true);
-        rotulo->setBuddy(controle);
-        m_rotulos.insert(c.controle, rotulo);
-        form->addRow(rotulo, controle);
+        caixa->addWidget(rotulo);
+        caixa->addWidget(controle);
     }
+    m_rotulos.insert(c.controle, rotulo);
+
+    int linhaGrade = grade->property("linhaAtual").toInt();
+    int coluna = grade->property("colunaAtual").toInt();
+    if (largo && coluna == 1) {
+        ++linhaGrade;
+        coluna = 0;
+    }
+    grade->addWidget(celula, linhaGrade, coluna, 1, largo ? 2 : 1, Qt::AlignTop);
+    if (largo || coluna == 1) {
+        ++linhaGrade;
+        coluna = 0;
+    } else {
+        coluna = 1;
+    }
+    grade->setProperty("linhaAtual", linhaGrade);
+    grade->setProperty("colunaAtual", coluna);
     if (c.item->desabilitado)
         controle->setEnabled(false);
 }
@@ -212,7 +245,6 @@ QWidget *TConfigPaginas::criarControle(const TConfiguracao &c, QWidget *pai)
         }
         case TControle::Marca: {
             auto *ck = new TDBCheckBox(pai);
-            ck->setText(c.rotulo);
             const bool simNao = c.regra() == TRegra::SimNao;
             ck->setValueChecked(simNao ? QStringLiteral("itemSim") : QStringLiteral("0"));
             ck->setValueUnchecked(simNao ? QStringLiteral("itemNao") : QStringLiteral("1"));
@@ -260,7 +292,7 @@ QWidget *TConfigPaginas::criarControle(const TConfiguracao &c, QWidget *pai)
         return cb;
     }
     case TControle::Marca:
-        return new QCheckBox(c.rotulo, pai);
+        return new QCheckBox(pai);
     case TControle::Memo: {
         auto *mm = new QPlainTextEdit(pai);
         mm->setFixedHeight(70);
@@ -279,6 +311,12 @@ QWidget *TConfigPaginas::criarControle(const TConfiguracao &c, QWidget *pai)
 
 bool TConfigPaginas::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::MouseButtonRelease)
+        if (auto *rotulo = qobject_cast<QLabel *>(watched))
+            if (auto *caixa = qobject_cast<QAbstractButton *>(rotulo->buddy()); caixa && caixa->isEnabled()) {
+                caixa->click();
+                return true;
+            }
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete)
         if (auto *lk = qobject_cast<TVXLookup *>(watched)) {
             lk->ClearValue();
@@ -363,6 +401,9 @@ void TConfigPaginas::AplicarCondicoes()
             w->setVisible(visivel);
         if (QLabel *l = m_rotulos.value(c.controle))
             l->setVisible(visivel);
+        if (QWidget *w = m_controles.value(c.controle);
+            w && w->parentWidget() && w->parentWidget()->property("celulaConfig").toBool())
+            w->parentWidget()->setVisible(visivel);
     }
 }
 

@@ -50,10 +50,14 @@ class ConfigTelas : public ConfigTest
                 dono = paginas->Abas(caminho.mid(0, n));
         }
         QApplication::processEvents();
-        QString nome = prefixo + QLatin1Char('_') + caminho.join(QLatin1Char('_'));
-        for (QChar &ch : nome)
-            if (!ch.isLetterOrNumber() && ch != QLatin1Char('_'))
-                ch = QLatin1Char('-');
+        // ASCII file names: accents dropped, other signs as "-".
+        QString nome = (prefixo + QLatin1Char('_') + caminho.join(QLatin1Char('_')))
+                           .normalized(QString::NormalizationForm_D);
+        QString ascii;
+        for (QChar ch : nome)
+            if (ch.unicode() < 128)
+                ascii += (ch.isLetterOrNumber() || ch == QLatin1Char('_')) ? ch : QLatin1Char('-');
+        nome = ascii;
         apptest::saveScreen(pc.get(), QStringLiteral("settings_") + nome);
     }
     void salvarTodas(const QString &prefixo)
