@@ -313,16 +313,18 @@ void TDM::SetDefaultConfig()
             LOP.FieldByName(QStringLiteral("LOP_MULTI")).setAsFloat(1.0);
             m->PostDataSet(&LOP);
         }
-        m->ExecuteScript(
-            QStringLiteral("UPDATE OR INSERT INTO TABCATEGORIAS (TCA_DESCRICAO, TCA_ID) VALUES (") +
-                rtl::QuotedStr(QStringLiteral("CAIXA")) + QLatin1Char(',') +
-                rtl::QuotedStr(QStringLiteral("CAI_PLANO")) + QLatin1Char(')'),
-            false);
-        m->ExecuteScript(
-            QStringLiteral("UPDATE OR INSERT INTO TABCATEGORIAS (TCA_DESCRICAO, TCA_ID) VALUES (") +
-                rtl::QuotedStr(QStringLiteral("DINHEIRO")) + QLatin1Char(',') +
-                rtl::QuotedStr(QStringLiteral("CAI_FORMA")) + QLatin1Char(')'),
-            false);
+        // The list's key is its own column drawn from its generator, so each
+        // entry is added with one, unless the list already holds it.
+        for (const auto &[descricao, lista] :
+             {std::pair{"CAIXA", "CAI_PLANO"}, std::pair{"DINHEIRO", "CAI_FORMA"}})
+            m->ExecuteScript(
+                QStringLiteral("INSERT INTO TABCATEGORIAS (TCA_CODIGO, TCA_DESCRICAO, TCA_ID) SELECT "
+                               "GEN_ID(GEN_TABCATEGORIAS_ID, 1), %1, %2 FROM RDB$DATABASE WHERE NOT "
+                               "EXISTS (SELECT 1 FROM TABCATEGORIAS WHERE TCA_DESCRICAO = %1 AND TCA_ID "
+                               "= %2)")
+                    .arg(rtl::QuotedStr(QString::fromLatin1(descricao)),
+                         rtl::QuotedStr(QString::fromLatin1(lista))),
+                false);
     }
 
     // 6: the walk-in customer
@@ -343,7 +345,9 @@ void TDM::SetDefaultConfig()
         FUN.Append();
         FUN.FieldByName(QStringLiteral("FUN_NOME")).setAsString(QStringLiteral("CAIXA"));
         FUN.FieldByName(QStringLiteral("FUN_COMISSIONAR")).setAsInteger(1);
-        DataCase.SetDefaultFieldValues(QStringLiteral("FUN"), false);
+        // The case's defaults fill only what is still empty: the employee
+        // keeps its name and its commission switch.
+        DataCase.SetDefaultFieldValues(QStringLiteral("FUN"), true);
         m->PostDataSet(&FUN);
         editar(CFG);
         CFG.FieldByName(QStringLiteral("FUN_CODIGO_CAIXA")).setAsInteger(inteiro(FUN, "FUN_CODIGO"));

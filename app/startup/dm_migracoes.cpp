@@ -476,16 +476,24 @@ void ConverterChaveUUID(const QString &Tabela, const QString &CampoUUID, const Q
     passoConversao(1);
     UpdateSplash(QStringLiteral("Criando ") + CampoUUID + QStringLiteral(" da tabela ") + Tabela);
     passoConversao(2);
-    if (canceladas)
+    // A database that lost the procedure gets it back at the end all the same.
+    if (canceladas &&
+        gerente()->GetValueInteger(QStringLiteral("TOTAL"),
+                                   QStringLiteral("SELECT COUNT(*) AS TOTAL FROM RDB$PROCEDURES WHERE "
+                                                  "RDB$PROCEDURE_NAME = 'SP_CANCELACOMANDA'")) > 0)
         executar(QStringLiteral("DROP PROCEDURE SP_CANCELACOMANDA"));
     passoConversao(3);
+    // The column is made NOT NULL only once every row has its UUID: the
+    // engine refuses a NOT NULL column added to a table that has rows.
     executar(QStringLiteral("ALTER TABLE ") + Tabela + QStringLiteral(" ADD ") + CampoUUID +
-             QStringLiteral(" VARCHAR(36) NOT NULL"));
+             QStringLiteral(" VARCHAR(36)"));
     passoConversao(4);
     CriarTriggerUUID(Tabela, CampoUUID);
     passoConversao(5);
     executar(QStringLiteral("UPDATE ") + Tabela + QStringLiteral(" SET ") + CampoAntigo +
              QStringLiteral(" = ") + CampoAntigo);
+    executar(QStringLiteral("ALTER TABLE ") + Tabela + QStringLiteral(" ALTER ") + CampoUUID +
+             QStringLiteral(" SET NOT NULL"));
     passoConversao(6);
     executar(QStringLiteral("ALTER TABLE ") + Tabela + QStringLiteral(" DROP CONSTRAINT ") + ChavePrimaria);
     passoConversao(7);

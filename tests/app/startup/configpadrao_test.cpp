@@ -89,11 +89,11 @@ class ConfigNovaTest : public ::testing::Test
 TEST_F(ConfigNovaTest, PrimeiraExecucaoCriaAsLinhasEOsPadroes)
 {
     dm->SetDefaultConfig();
-    EXPECT_EQ(linhas(), QStringLiteral(
-                            "2:1:DIÁRIA:0.00:0.00:1.00 3:7:7 DIAS:0.00:0.00:1.00 4:15:15 DIAS:0.00:0.00:1.00 "
-                            "5:30:30 DIAS:0.00:0.00:1.00 | CAI_FORMA=DINHEIRO CAI_PLANO=CAIXA | CONSUMIDOR | "
-                            "CAIXA:1 | 5102:EXEMPLO - NF-E DENTRO ESTADO 6102:EXEMPLO - NF-E "
-                            "INTERESTADUAL 5102:EXEMPLO - NFC-E / SAT CF-E | 1 | 0"));
+    EXPECT_EQ(linhas().toStdString(),
+              std::string("2:1:DIÁRIA:0.00:0.00:1.00 3:7:7 DIAS:0.00:0.00:1.00 4:15:15 DIAS:0.00:0.00:1.00 "
+                          "5:30:30 DIAS:0.00:0.00:1.00 | CAI_FORMA=DINHEIRO CAI_PLANO=CAIXA | CONSUMIDOR | "
+                          "CAIXA:1 | 5102:EXEMPLO - NF-E DENTRO ESTADO 6102:EXEMPLO - NF-E "
+                          "INTERESTADUAL 5102:EXEMPLO - NFC-E / SAT CF-E | 1 | 0"));
     // The configuration row: the links and a sample of the defaults of each kind.
     EXPECT_EQ(
         value(QStringLiteral(
@@ -153,6 +153,13 @@ TEST_F(ConfigNovaTest, FalhaNoMeioNaoDeixaLinhaDaPrimeiraExecucao)
 class ConfigLojaTest : public apptest::StoreTest
 {
   protected:
+    void definir(const QString &valores)
+    {
+        dm->CFG.Open();
+        dm->CFG.Edit();
+        dm->CFG.FieldByName(QStringLiteral("CFG_DEFAULTVALUES")).setAsString(valores);
+        VXDBManager()->PostDataSet(&dm->CFG);
+    }
     void TearDown() override
     {
         for (const vxdb::SqlCursor *c : dm->BaseDados.DataSets())
@@ -166,17 +173,12 @@ TEST_F(ConfigLojaTest, ValoresPadraoConfiguradosDosCampos)
     TFieldMetric *obs = dm->DataCase.GetFieldMetric(QStringLiteral("VEN"), QStringLiteral("VEN_OBS"));
     TFieldMetric *caiObs = dm->DataCase.GetFieldMetric(QStringLiteral("CAI"), QStringLiteral("CAI_OBS"));
     obs->DataDefaultValue = QStringLiteral("antes");
-    exec(QStringLiteral("UPDATE CONFIGURA SET CFG_DEFAULTVALUES = '  VEN_OBS;REQUERIDO'"));
-    dm->CFG.Close();
+    definir(QStringLiteral("  VEN_OBS;REQUERIDO"));
     dm->SetDefaultDatacaseValues(QStringLiteral("VEN"));
     EXPECT_TRUE(obs->DataRequired);
     EXPECT_EQ(obs->DataDefaultValue, QString());
 
-    exec(QStringLiteral(
-        "UPDATE CONFIGURA SET CFG_DEFAULTVALUES = 'observações=X' || ASCII_CHAR(13) || ASCII_CHAR(10) "
-        "|| 'ven_pago = 1 ; requerido' || ASCII_CHAR(13) || ASCII_CHAR(10) || '=5' || ASCII_CHAR(10) "
-        "|| 'VEN_OBS'"));
-    dm->CFG.Close();
+    definir(QStringLiteral("observações=X\r\nven_pago = 1 ; requerido\r\n=5\nVEN_OBS"));
     caiObs->DataRequired = false;
     dm->SetDefaultDatacaseValues(QStringLiteral("CAI"));
     EXPECT_EQ(caiObs->DataDefaultValue, QStringLiteral("X"));
@@ -241,8 +243,10 @@ TEST_F(ConfigLojaTest, ValorEmDinheiroDigitadoEMostrado)
     edit.setText(QStringLiteral("R$ 1.234,56"));
     edit.setModified(true);
     ASSERT_TRUE(edit.UpdateRecord());
-    EXPECT_EQ(value(QStringLiteral("SELECT PRO_VALOR1 FROM PRODUTOS WHERE PRO_CODIGO = 10")),
-              QStringLiteral("1234.56"));
+    EXPECT_DOUBLE_EQ(VXDBManager()->GetValueFloat(QStringLiteral("V"),
+                                                  QStringLiteral("SELECT PRO_VALOR1 AS V FROM PRODUTOS WHERE "
+                                                                 "PRO_CODIGO = 10")),
+                     1234.56);
 
     // Shown in the general format, with its display format, or as money.
     EXPECT_EQ(FieldDisplayText(valor), QStringLiteral("1234,56"));

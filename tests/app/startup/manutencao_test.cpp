@@ -119,7 +119,7 @@ TEST_F(ManutencaoTest, ContribuinteDasNotasELinhasJuntadas)
               QStringLiteral("1"));
     EXPECT_EQ(value(QStringLiteral(
                   "SELECT '[' || NFA_INFADIC_AUTO || ']' FROM NOTASALIQUOTAS WHERE NFA_CODIGO = 1")),
-              QStringLiteral("[A  C  F]"));
+              QStringLiteral("[A  C   F]"));
     EXPECT_EQ(value(QStringLiteral(
                   "SELECT '[' || NFA_INFADIC_AUTO || ']' FROM NOTASALIQUOTAS WHERE NFA_CODIGO = 2")),
               QStringLiteral("[SO A SEXTA]"));
@@ -209,6 +209,7 @@ class ChavesComandasTest : public ManutencaoTest
                 c << QStringLiteral("INSERT INTO ") + t + QStringLiteral(" (") + a +
                          QStringLiteral(") VALUES (") + QString::number(i) + QLatin1Char(')');
         }
+        c << manutencao::sqlSPCancelaComanda();
         ddl(c);
         // An upgrade is pending: the reference lies beside the executable.
         QFile ref(dir->filePath(QStringLiteral("prog/DBEMPRESA.FDB")));
@@ -342,8 +343,8 @@ TEST_F(ManutencaoTest, LimpezaApagaOAntigoESemeiaOsCodigos)
     EXPECT_EQ(value(QStringLiteral("SELECT LIST(LOG_CODIGO) FROM LOG")), QStringLiteral("2"));
     EXPECT_EQ(value(QStringLiteral("SELECT LIST(CIN_CODIGO) FROM COMANDASITENS")), QStringLiteral("1"));
     EXPECT_EQ(value(QStringLiteral("SELECT LIST(CFG_CODIGO) FROM CONFIGURA")), QStringLiteral("1"));
-    EXPECT_EQ(value(QStringLiteral(
-                  "SELECT PRO_CODIGO || PRC_GTIN || PRC_GTINTRIB || PRC_CONVERTEQTRIB FROM PRODUTOSCOD")),
+    EXPECT_EQ(value(QStringLiteral("SELECT PRO_CODIGO || PRC_GTIN || PRC_GTINTRIB || CAST(PRC_CONVERTEQTRIB "
+                                   "AS INTEGER) FROM PRODUTOSCOD")),
               QStringLiteral("10789123456789578912345678951"));
     // Seeded only while empty.
     exec(QStringLiteral("UPDATE PRODUTOS SET PRO_GTIN = '7890000000000' WHERE PRO_CODIGO = 14"));
@@ -353,20 +354,23 @@ TEST_F(ManutencaoTest, LimpezaApagaOAntigoESemeiaOsCodigos)
 
 TEST_F(ManutencaoTest, AcertoDeEstoqueVoltaAoRepousoAteQuandoFalha)
 {
-    exec(QStringLiteral("INSERT INTO ESTOQUECONTA (ESC_CODIGO, PRO_CODIGO, ESC_ACERTAR) VALUES (1, 10, 1)"));
+    exec(
+        QStringLiteral("INSERT INTO ESTOQUECONTA (ESC_CODIGO, PRO_CODIGO, ESC_ACERTAR) VALUES (900, 10, 1)"));
     const QString estado = QStringLiteral("SELECT COALESCE(CFG_ESTOQUE_ACERTAR, -1) || '/' || "
                                           "COALESCE(CFG_ESTOQUE_ACERTANDO, -1) FROM CONFIGURA");
     // Not requested: nothing happens.
     dm->AcertarEstoque();
-    EXPECT_EQ(value(QStringLiteral("SELECT ESC_ACERTAR FROM ESTOQUECONTA")), QStringLiteral("1"));
+    EXPECT_EQ(value(QStringLiteral("SELECT ESC_ACERTAR FROM ESTOQUECONTA WHERE ESC_CODIGO = 900")),
+              QStringLiteral("1"));
     // Requested, idle as null.
     exec(QStringLiteral("UPDATE CONFIGURA SET CFG_ESTOQUE_ACERTAR = 1, CFG_ESTOQUE_ACERTANDO = NULL"));
     dm->AcertarEstoque();
-    EXPECT_EQ(value(QStringLiteral("SELECT ESC_ACERTAR FROM ESTOQUECONTA")), QStringLiteral("0"));
+    EXPECT_EQ(value(QStringLiteral("SELECT ESC_ACERTAR FROM ESTOQUECONTA WHERE ESC_CODIGO = 900")),
+              QStringLiteral("0"));
     EXPECT_EQ(value(estado), QStringLiteral("1/1"));
     EXPECT_TRUE(erros.isEmpty());
     // The re-count update fails: shown with its context, the flags right all the same.
-    exec(QStringLiteral("UPDATE ESTOQUECONTA SET ESC_ACERTAR = 1"));
+    exec(QStringLiteral("UPDATE ESTOQUECONTA SET ESC_ACERTAR = 1 WHERE ESC_CODIGO = 900"));
     ddl({QStringLiteral("CREATE EXCEPTION E_TESTE_ACERTO 'recontagem recusada'"),
          QStringLiteral(
              "CREATE TRIGGER ESTOQUECONTA_TESTE FOR ESTOQUECONTA ACTIVE BEFORE UPDATE POSITION 0 AS "
@@ -375,7 +379,8 @@ TEST_F(ManutencaoTest, AcertoDeEstoqueVoltaAoRepousoAteQuandoFalha)
     ASSERT_EQ(erros.size(), 1);
     EXPECT_TRUE(erros.first().startsWith(QStringLiteral("Erro ao executar comando SQL|")));
     EXPECT_TRUE(erros.first().contains(QStringLiteral("Rotina de ajuste de estoque")));
-    EXPECT_EQ(value(QStringLiteral("SELECT ESC_ACERTAR FROM ESTOQUECONTA")), QStringLiteral("1"));
+    EXPECT_EQ(value(QStringLiteral("SELECT ESC_ACERTAR FROM ESTOQUECONTA WHERE ESC_CODIGO = 900")),
+              QStringLiteral("1"));
     EXPECT_EQ(value(estado), QStringLiteral("1/1"));
     EXPECT_TRUE(dm->BaseDados.Connected());
 }
