@@ -107,6 +107,14 @@ TConfigPaginas::TConfigPaginas(QTabWidget *pc, vxdb::DataSet *cfg, vxdb::Databas
     montarPaginas(pc);
     for (const TConfiguracao &c : vxconfig::Configuracoes())
         montarControle(c);
+    // The explanations under a page's settings.
+    for (const vxconfig::TPagina &p : vxconfig::Paginas())
+        for (const QString &nota : vxconfig::NotasDaPagina(p.caminho)) {
+            QVBoxLayout *corpo = m_paginas.value(chavePagina(p.caminho)).corpo;
+            auto *texto = new QLabel(nota, corpo->parentWidget());
+            texto->setWordWrap(true);
+            corpo->addWidget(texto);
+        }
     for (const TPaginaMontada &m : std::as_const(m_paginas))
         m.corpo->setAlignment(Qt::AlignTop);
     AplicarCondicoes();

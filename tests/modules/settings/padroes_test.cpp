@@ -36,7 +36,9 @@ class ConfigPadroes : public ::testing::Test
         QDir().mkpath(dir->filePath(QStringLiteral("prog")));
         vxinifile::setProgramPath(dir->filePath(QStringLiteral("prog/tervalo")));
         edicao = SistemaIdentificacao;
-        SistemaIdentificacao = QStringLiteral("TERVALO");
+        codigo = SistemaCodigo;
+        // The equipment list is filled by the system code.
+        SistemaCodigo = SistemaIdentificacao = QStringLiteral("TERVALO");
         const QString path = dir->filePath(QStringLiteral("DBEMPRESA.FDB"));
         ASSERT_EQ(fbtest::workingDatabase(testutil::sourcePath(QStringLiteral("db/DBEMPRESA.sql")), path),
                   QString());
@@ -57,12 +59,14 @@ class ConfigPadroes : public ::testing::Test
         pc.reset();
         dm.reset();
         SistemaIdentificacao = edicao;
+        SistemaCodigo = codigo;
         vxinifile::setProgramPath(QString());
     }
 
     // The text of a number as typed or shown ("R$ 3,00", "3.00"), or the text.
     static QString normal(QString t)
     {
+        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
         static const QRegularExpression numero(QStringLiteral("^[R$\\s]*-?[0-9.,]+$"));
         if (!numero.match(t).hasMatch())
@@ -76,7 +80,7 @@ class ConfigPadroes : public ::testing::Test
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<TDM> dm;
     std::unique_ptr<QTabWidget> pc;
-    QString edicao;
+    QString edicao, codigo;
 };
 
 TEST_F(ConfigPadroes, CadaColunaMostraOPadraoQueOInicioPreenche)
@@ -109,7 +113,7 @@ TEST_F(ConfigPadroes, CadaColunaMostraOPadraoQueOInicioPreenche)
             EXPECT_EQ(mostrado, QString());
         }
     }
-    EXPECT_EQ(comPadrao, 86);
+    EXPECT_EQ(comPadrao, 89);
 }
 
 } // namespace

@@ -88,6 +88,14 @@ TEST_F(ConfigTelas, EstaEdicaoSemSat)
         EXPECT_FALSE(mostrado(c)) << c;
     EXPECT_EQ(paginas->Rotulo(QStringLiteral("MenSer1"))->text(),
               QStringLiteral("Texto a ser impresso nas O.S (COMPROVANTE DE ENTRADA):"));
+    // The explanations of the pages are there.
+    int notas = 0;
+    for (const QLabel *l : pc->findChildren<QLabel *>())
+        if (l->text().startsWith(QStringLiteral("No retaguarda você sempre verá")) ||
+            l->text().startsWith(QStringLiteral("*observação: a definição do TIPO DE SEGURANÇA")) ||
+            l->text().startsWith(QStringLiteral("Observação: será possível conceder desconto")))
+            ++notas;
+    EXPECT_EQ(notas, 3);
     salvarTodas(QStringLiteral("tervalo"));
 }
 
