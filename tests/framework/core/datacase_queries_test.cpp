@@ -301,3 +301,27 @@ TEST_F(DataCaseQueryTest, SharedListTableTakesTheValuesAlreadyUsedOnce)
     dc.AtualizaTableCombo(QStringLiteral("CLI"), QStringLiteral("CLI_NOMEFANTASIA"));
     EXPECT_EQ(listed().size(), 2u);
 }
+
+TEST_F(DataCaseQueryTest, ListTableWithItsOwnKeyDrawsItFromItsGenerator)
+{
+    run({"CREATE TABLE TABCATS (TCA_CODIGO INTEGER NOT NULL, TCA_ID VARCHAR(30), TCA_DESCRICAO VARCHAR(100), "
+         "CONSTRAINT PK_TABCATS PRIMARY KEY (TCA_CODIGO))",
+         "CREATE GENERATOR GEN_TABCATS_ID"});
+    tr.Commit();
+    run({"SET GENERATOR GEN_TABCATS_ID TO 40", "UPDATE CLIENTES SET CLI_NOMEFANTASIA = NULL",
+         "UPDATE CLIENTES SET CLI_NOMEFANTASIA = 'UM' WHERE CLI_CODIGO = 1",
+         "UPDATE CLIENTES SET CLI_NOMEFANTASIA = 'DOIS' WHERE CLI_CODIGO = 2"});
+    tr.Commit();
+    TFieldMetric *m = dc.GetFieldMetric(QStringLiteral("CLI"), QStringLiteral("CLI_NOMEFANTASIA"));
+    m->ListTableName = QStringLiteral("TABCATS");
+    m->ListViewField = QStringLiteral("TCA_DESCRICAO");
+    m->ListIDField = QStringLiteral("TCA_ID");
+    m->ListIDValue = QStringLiteral("FANTASIA");
+    dc.AtualizaTableCombo(QStringLiteral("CLI"), QStringLiteral("CLI_NOMEFANTASIA"));
+    Query q(&db, &tr);
+    q.setSQL(
+        QStringLiteral("SELECT LIST(TCA_CODIGO || '=' || TRIM(TCA_ID) || ':' || TCA_DESCRICAO, ' ') FROM "
+                       "(SELECT * FROM TABCATS ORDER BY TCA_CODIGO)"));
+    q.Open();
+    EXPECT_EQ(q.Fields(0).AsString(), QStringLiteral("41=FANTASIA:DOIS 42=FANTASIA:UM"));
+}
