@@ -45,7 +45,9 @@ class TConfigPaginas : public QObject
     void AplicarCondicoes();
 
     // Each store, read into the controls and written from them. Reading
-    // store A and the GERAL keys of store B fills the printer lists first.
+    // store A and the GERAL keys of store B fills the printer lists first;
+    // reading store B fills the SAT validation's libraries from the registry
+    // call "SATRADU_XmlSignLibList" (output "Lista": one name per line).
     void CarregarImpressao();
     void SalvarImpressao();
     void CarregarPrograma();
