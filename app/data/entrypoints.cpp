@@ -1,5 +1,6 @@
 #include "entrypoints.h"
 
+#include "dm.h"
 #include "platform/ui/form.h"
 
 #include <QHBoxLayout>
@@ -155,4 +156,6 @@ void ShowPlaceholder(const QString &caption)
 void InstallEntryPoints()
 {
     // The areas built on the application core add their install calls here.
+    // The general commands of the case grids' action menus.
+    TDM::RegistrarComandosGerais();
 }
