@@ -309,8 +309,6 @@ class TDM
     void DataCaseGridDrawCellEx(TGridDrawState AState, QColor &AColorBack, QColor &AColorBorder, TFont &AFont,
                                 int ARow, int ACol, const QRect &ARect, const QString &FormID,
                                 const QString &FormName);
-    // TEMPORARY until the start-up upkeep lands: the configured field defaults of a case.
-    void SetDefaultDatacaseValues(const QString &FormID);
     // Frees the sale, service-order and rental items of an invoice for a new one.
     void LiberarItensNota(int Nota);
     // The price table of the customer whose items are being edited.
@@ -387,6 +385,28 @@ class TDM
     bool ImportandoArquivo = false;
     // Set by the tab payment while it posts.
     bool RecebendoFiado = false;
+
+    // ---- start-up upkeep and configuration defaults (app/startup) ----
+    // Re-counts the flagged stock when the configuration asks for it.
+    void AcertarEstoque();
+    // Fills every empty configuration column with its default and, on the
+    // first run, makes the rows a new database needs (one unit of work).
+    void SetDefaultConfig();
+    // Hides the field metrics of features the edition lacks; the template kinds.
+    void SetSistemaFields();
+    // Applies the configured field defaults (CFG_DEFAULTVALUES) to a case.
+    void SetDefaultDatacaseValues(const QString &FormID);
+    // The value rounded up to five cents when the setting of its kind says so
+    // (Linear: CFG_PDV_MULT5L, else CFG_PDV_MULT5; 0 = round).
+    double RoundMetrics(bool Linear, double Valor);
+    // Installs the two text handlers below on the BCD fields of every dataset
+    // of the connection.
+    void CorrigeFMTBCDField();
+    // Text of a BCD field: money in the currency format, else its display
+    // format, else the general format (DisplayText is not looked at).
+    static void FormataFMTBCDFieldGet(const vxdb::Field &Sender, QString &Text, bool DisplayText);
+    // A typed text keeps only its digits, "," and "-" ("R$ 1.234,56" is 1234,56).
+    static void FormataFMTBCDFieldSet(vxdb::Field &Sender, const QString &Text);
 
     // ---- action menus ----
     // The menu of a case ("PopRecPag" for "CAIREC"); empty when the case has none.

@@ -6,6 +6,7 @@
 #include "dm.h"
 #include "dmquery.h"
 #include "inicio.h"
+#include "manutencao.h"
 #include "modulos.h"
 
 #include "platform/rtl/exceptions.h"
@@ -15,6 +16,7 @@
 #include "vx_comparedatabase.h"
 #include "vx_dadosbase.h"
 #include "vx_database.h"
+#include "vx_fieldtext.h"
 #include "vx_firebird.h"
 #include "vx_formatos.h"
 #include "vx_inifile.h"
@@ -213,8 +215,18 @@ void ExecutarPassoInicio(TPassoInicio passo, TDM &dm)
             r.gancho(dm);
 }
 
+namespace {
+std::function<void(const QString &)> &observadorAbertura()
+{
+    static std::function<void(const QString &)> f;
+    return f;
+}
+} // namespace
+
 void UpdateSplash(const QString &Texto)
 {
+    if (observadorAbertura())
+        observadorAbertura()(Texto);
     if (vxsplash::form())
         splash_status(Texto);
 }
@@ -274,6 +286,11 @@ bool criarBancoInicial()
         throw rtl::Exception(QStringLiteral("Não foi possível criar o banco de dados ") + bancoTrabalho());
     }
     return true;
+}
+
+void setObservadorAbertura(std::function<void(const QString &texto)> observador)
+{
+    observadorAbertura() = std::move(observador);
 }
 
 void setIniciarProcesso(TIniciarProcesso iniciar)
@@ -454,6 +471,7 @@ int TDM::DataModuleCreate()
             if (firebird_createdatabase(inicio::bancoReferencia(), inicio::scriptReferencia()))
                 QFile::remove(inicio::scriptReferencia());
         }
+        MigrarChavesComandas();
         ExecutarPassoInicio(TPassoInicio::ConversaoComandas, *this);
         const QString conexaoTrabalho = BaseDados.DatabaseName();
         m->CloseDatabase();
@@ -469,12 +487,15 @@ int TDM::DataModuleCreate()
             m->SetTriggersActive(true);
             LoadWriteTexts();
         }
+        manutencao::MigracoesELimpeza(*this);
         ExecutarPassoInicio(TPassoInicio::Migracoes, *this);
         // 26
         CFG.Open();
         REG.Open();
         UpdateSplash(QString());
         CreateDefaultAdmin();
+        SetDefaultConfig();
+        SetSistemaFields();
         ExecutarPassoInicio(TPassoInicio::ConfiguracaoPadrao, *this);
         if (!LoginUsuario(false) || encerrando)
             return 0; // cancelled: the database is closed and the message loop ends at once
@@ -581,8 +602,14 @@ int TDM::DataModuleCreate()
             DMQuery->Attach(&BaseDados, &DBTrans);
     });
     // 31-32
-    passoAposLogin([this] { ExecutarPassoInicio(TPassoInicio::CorrigeCamposBCD, *this); });
-    passoAposLogin([this] { ExecutarPassoInicio(TPassoInicio::ImportarModelos, *this); });
+    passoAposLogin([this] {
+        CorrigeFMTBCDField();
+        ExecutarPassoInicio(TPassoInicio::CorrigeCamposBCD, *this);
+    });
+    passoAposLogin([this] {
+        manutencao::ImportarModelos(*this);
+        ExecutarPassoInicio(TPassoInicio::ImportarModelos, *this);
+    });
     // 33
     passoAposLogin([] { ConfiguraHint(500, 2500, QStringLiteral("Courier New"), 8); });
     // 34
@@ -604,6 +631,8 @@ void TDM::DataModuleDestroy()
     traceInicio("TDM.DataModuleDestroy", "INICIO03");
     TmConexao.stop();
     ExecutarPassoInicio(TPassoInicio::LiberarComponentes, *this);
+    for (const vxdb::SqlCursor *c : BaseDados.DataSets())
+        vxfieldtext::RemoveHandlers(c);
     BaseDados.CloseDataSets();
     BaseDados.Close();
     if (UserDataCase == &DataCase)

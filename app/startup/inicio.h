@@ -65,6 +65,10 @@ QString bancoTrabalho();    // <folder>/Dados/DBEMPRESA.FDB
 // whether it made one; raises with the reason when making it failed.
 bool criarBancoInicial();
 
+// Also hands each status text of the opening screen to the observer (tests);
+// empty for none.
+void setObservadorAbertura(std::function<void(const QString &texto)> observador);
+
 // How the restart starts the new instance; tests record the call instead.
 using TIniciarProcesso = std::function<bool(const QString &programa, const QStringList &argumentos)>;
 void setIniciarProcesso(TIniciarProcesso iniciar);

@@ -1,6 +1,7 @@
 #include "vx_db.h"
 
 #include "vx_trataerros.h"
+#include "vx_fieldtext.h"
 
 TVXFieldDataLink::TVXFieldDataLink(QObject *owner) : QObject(owner)
 {
@@ -100,7 +101,8 @@ void TVXFieldDataLink::UpdateData()
     if (browsing)
         ds.Edit();
     try {
-        field->setValue(m_value);
+        if (m_value.typeId() != QMetaType::QString || !vxfieldtext::SetFieldText(*field, m_value.toString()))
+            field->setValue(m_value);
     } catch (const std::exception &) {
         field->Clear();
     }

@@ -1,6 +1,7 @@
 #include "vx_dbcontrols.h"
 
 #include "vx_dbgrid.h"
+#include "vx_fieldtext.h"
 #include "vx_trataerros.h"
 
 #include <QFocusEvent>
@@ -15,7 +16,9 @@ bool writeChecked(TVXFieldDataLink *link, const QVariant &value)
     if (!field || !link->IsActive())
         return true;
     try {
-        field->normalize(vxdb::variantToValue(value));
+        // A typed text that a handler turns into the value is not checked as it stands.
+        if (!(value.typeId() == QMetaType::QString && vxfieldtext::HasSetText(*field)))
+            field->normalize(vxdb::variantToValue(value));
         link->setValue(value);
         return true;
     } catch (const std::exception &e) {

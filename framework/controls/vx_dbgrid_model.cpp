@@ -4,6 +4,7 @@
 #include "platform/rtl/regional.h"
 #include "platform/rtl/rtl.h"
 #include "vx_dbgrid_p.h"
+#include "vx_fieldtext.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -74,6 +75,9 @@ QString FieldDisplayText(const vxdb::Field &field)
         return QStringLiteral("(MEMO)");
     if (field.IsNull())
         return QString();
+    // A text handler the dataset's owner installed speaks first.
+    if (QString text; vxfieldtext::FieldText(field, text, true))
+        return text;
     switch (field.DataType()) {
     case vxdb::FieldType::SmallInt:
     case vxdb::FieldType::Integer:

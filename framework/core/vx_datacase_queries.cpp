@@ -273,6 +273,26 @@ void TVXDataCase::OpenDataSetSQL(const QString &FormID, const QString &Condition
     }
 }
 
+namespace {
+
+// The single primary-key column of a table; empty when it has none or several.
+QString listKeyField(const QString &table)
+{
+    auto q = VXDBManager()->OpenQuery(
+        QStringLiteral(
+            "SELECT TRIM(S.RDB$FIELD_NAME) AS CAMPO FROM RDB$RELATION_CONSTRAINTS C JOIN "
+            "RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME WHERE C.RDB$RELATION_NAME = ") +
+            rtl::QuotedStr(table.toUpper()) + QStringLiteral(" AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'"),
+        true);
+    QString key;
+    int count = 0;
+    for (; !q->Eof(); q->Next(), ++count)
+        key = q->FieldByName(QStringLiteral("CAMPO")).AsString();
+    return count == 1 ? key : QString();
+}
+
+} // namespace
+
 void TVXDataCase::AtualizaTableCombo(const QString &FormID, const QString &FieldID)
 {
     TraceExec(QStringLiteral("TVXDataCase.AtualizaTableCombo"), QStringLiteral("DATACASE1013"));
@@ -295,11 +315,22 @@ void TVXDataCase::AtualizaTableCombo(const QString &FormID, const QString &Field
     const QStringList values =
         db->GetValueList(QStringLiteral("DISTINCT ") + m->DataField, fm->TableName, QString())
             .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    // A list table keyed by a column of its own (drawn from "GEN_<table>_ID")
+    // gets the key with each entry: the list is empty for this ID, so every
+    // value is new.
+    const QString chave = listKeyField(m->ListTableName);
+    const bool gerada = !chave.isEmpty() && chave.compare(m->ListViewField, Qt::CaseInsensitive) != 0 &&
+                        chave.compare(m->ListIDField, Qt::CaseInsensitive) != 0;
     // The values travel as parameters, so no stored text can change the statement.
-    auto q = db->OpenQuery(QStringLiteral("UPDATE OR INSERT INTO ") + m->ListTableName +
-                               QStringLiteral(" ( ") + m->ListViewField + QStringLiteral(" , ") +
-                               m->ListIDField + QStringLiteral(" ) VALUES ( :VALOR , :LISTA )"),
-                           false);
+    auto q =
+        db->OpenQuery(gerada ? QStringLiteral("INSERT INTO ") + m->ListTableName + QStringLiteral(" ( ") +
+                                   chave + QStringLiteral(" , ") + m->ListViewField + QStringLiteral(" , ") +
+                                   m->ListIDField + QStringLiteral(" ) VALUES ( GEN_ID(GEN_") +
+                                   m->ListTableName + QStringLiteral("_ID, 1) , :VALOR , :LISTA )")
+                             : QStringLiteral("UPDATE OR INSERT INTO ") + m->ListTableName +
+                                   QStringLiteral(" ( ") + m->ListViewField + QStringLiteral(" , ") +
+                                   m->ListIDField + QStringLiteral(" ) VALUES ( :VALOR , :LISTA )"),
+                      false);
     vxdb::UnitOfWork work(*db->Transaction);
     for (const QString &v : values) {
         q->ParamByName(QStringLiteral("VALOR")).setAsString(v);

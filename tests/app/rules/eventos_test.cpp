@@ -260,6 +260,22 @@ TEST_F(Eventos, PermissionsOfAddEditAndAction)
     }
 }
 
+TEST_F(Eventos, TheDefaultsAreSetBeforeAnAddIsRefused)
+{
+    // A user allowed into sales but not to add: the item's defaults are in
+    // place when the refusal comes.
+    exec(QStringLiteral("UPDATE CONFIGURA SET CFG_DEFAULTVALUES = 'VEI_OBS=ENTREGAR NA LOJA'"));
+    dm->CFG.Close();
+    permitir(false, QStringLiteral("ADD"));
+    ui::ModalAnswers respostas;
+    Mensagens m(respostas);
+    EXPECT_TRUE(evento(opAdd, QStringLiteral("VEI")));
+    EXPECT_EQ(dm->DataCase.GetFieldMetric(QStringLiteral("VEI"), QStringLiteral("VEI_OBS"))->DataDefaultValue,
+              QStringLiteral("ENTREGAR NA LOJA"));
+    EXPECT_EQ(m.textos, QStringList{QStringLiteral(
+                            "Erro: Você não tem permissão para inserir movimentos em nenhum módulo do sistema!")});
+}
+
 TEST_F(Eventos, ItemsTakeTheCustomersPriceTable)
 {
     // Sale 1 is Maria's, whose table is 2.
