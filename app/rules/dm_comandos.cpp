@@ -156,7 +156,8 @@ void TDM::RegistrarComandosGerais()
 void TDM::Irparamovimentooriginalvendacompra1Click(QObject *)
 {
     TraceExec(QStringLiteral("TDM.Irparamovimentooriginalvendacompra1Click"), traceDMComandos(1));
-    const QString id = CAI.Active() && !CAI.IsEmpty() ? CAI.FieldByName(QStringLiteral("CAI_ID")).AsString() : QString();
+    const QString id =
+        CAI.Active() && !CAI.IsEmpty() ? CAI.FieldByName(QStringLiteral("CAI_ID")).AsString() : QString();
     if (id.trimmed().isEmpty()) {
         erro("Este lançamento não está vinculado a nenhum outro movimento!");
         return;
@@ -165,7 +166,8 @@ void TDM::Irparamovimentooriginalvendacompra1Click(QObject *)
     bool numero = false;
     const int codigo = id.mid(3).trimmed().toInt(&numero);
     if (!numero) {
-        MsgErro(QStringLiteral("Erro"), QStringLiteral("Não foi possível extrair o código do movimento!\rID: ") + id);
+        MsgErro(QStringLiteral("Erro"),
+                QStringLiteral("Não foi possível extrair o código do movimento!\rID: ") + id);
         return;
     }
     static const QStringList kTipos{QStringLiteral("VEN"), QStringLiteral("COP"), QStringLiteral("CAF"),
@@ -175,7 +177,8 @@ void TDM::Irparamovimentooriginalvendacompra1Click(QObject *)
                  QStringLiteral("Não é possível visualizar o movimento original deste tipo de lançamento!"));
         return;
     }
-    abrirNoRegistro(*this, tipo, QStringLiteral("WHERE ") + tipo + QStringLiteral("_CODIGO = :CODIGO"), codigo);
+    abrirNoRegistro(*this, tipo, QStringLiteral("WHERE ") + tipo + QStringLiteral("_CODIGO = :CODIGO"),
+                    codigo);
 }
 
 void TDM::Status1Click(QObject *)
@@ -186,8 +189,8 @@ void TDM::Status1Click(QObject *)
         DataCase.ExecuteGrid(QStringLiteral("CST"));
         return;
     }
-    abrirComCondicao(*this, QStringLiteral("CST"), QStringLiteral(" WHERE CONTATOSSTATUS.CON_CODIGO = "), contato,
-                     true);
+    abrirComCondicao(*this, QStringLiteral("CST"), QStringLiteral(" WHERE CONTATOSSTATUS.CON_CODIGO = "),
+                     contato, true);
 }
 
 void TDM::otalizarvendasdocliente1Click(QObject *)
@@ -198,7 +201,8 @@ void TDM::otalizarvendasdocliente1Click(QObject *)
         "UPDATE CONTATOS C SET CON_VENDAS = (SELECT SUM(TOTAL) FROM VW_VENDASCLIENTE V WHERE V.CON_CODIGO = "
         "C.CON_CODIGO");
     if (dias != 0)
-        executarJuntos(*this, {todas + QStringLiteral(" AND V.DATA >= CURRENT_DATE - CAST(:DIAS AS INTEGER))")},
+        executarJuntos(*this,
+                       {todas + QStringLiteral(" AND V.DATA >= CURRENT_DATE - CAST(:DIAS AS INTEGER))")},
                        {{QStringLiteral("DIAS"), dias}});
     else
         executarJuntos(*this, {todas + QLatin1Char(')')}, {});
@@ -242,8 +246,8 @@ void TDM::itComposClick(QObject *)
         erro("Nenhum produto selecionado!");
         return;
     }
-    abrirComCondicao(*this, QStringLiteral("MAT"), QStringLiteral(" WHERE MATERIAPRIMA.PRO_CODIGO = "), produto,
-                     true);
+    abrirComCondicao(*this, QStringLiteral("MAT"), QStringLiteral(" WHERE MATERIAPRIMA.PRO_CODIGO = "),
+                     produto, true);
 }
 
 void TDM::HistricodeCompras1Click(QObject *)
@@ -278,7 +282,8 @@ void TDM::HistricodeCompras1Click(QObject *)
         erro("Este produto ainda não tem nenhuma compra registrada!");
         return;
     }
-    fm->FormName = QStringLiteral("Compras/Cotações do Produto ") + PRO.FieldByName(QStringLiteral("PRO_NOME")).AsString();
+    fm->FormName = QStringLiteral("Compras/Cotações do Produto ") +
+                   PRO.FieldByName(QStringLiteral("PRO_NOME")).AsString();
     DataCase.ExecuteGrid(caso);
 }
 
@@ -357,11 +362,12 @@ void TDM::VisualizarprodutossemvendasaNdias1Click(QObject *)
                       QStringLiteral("Consultar produtos sem venda a quantos dias:"), 0, dias) ||
         !dias.isValid() || dias.isNull())
         return;
-    DataCase.OpenDataSetSQL(QStringLiteral("PRO"),
-                            QStringLiteral("WHERE PRO_CODIGO NOT IN (SELECT DISTINCT PRO_CODIGO FROM ESTOQUECONTA "
-                                           "WHERE ESC_TIPO IN (3,6,9) AND ESC_DATA >= CURRENT_DATE - "
-                                           "CAST(:DIAS AS INTEGER))"),
-                            0, QVariantMap{{QStringLiteral("DIAS"), dias.toInt()}});
+    DataCase.OpenDataSetSQL(
+        QStringLiteral("PRO"),
+        QStringLiteral("WHERE PRO_CODIGO NOT IN (SELECT DISTINCT PRO_CODIGO FROM ESTOQUECONTA "
+                       "WHERE ESC_TIPO IN (3,6,9) AND ESC_DATA >= CURRENT_DATE - "
+                       "CAST(:DIAS AS INTEGER))"),
+        0, QVariantMap{{QStringLiteral("DIAS"), dias.toInt()}});
 }
 
 void TDM::RecontarEstoque(int Produto)
@@ -384,7 +390,8 @@ void TDM::RecontarEstoque(int Produto)
     };
     QStringList comandos;
     for (const char *c : kComandos)
-        comandos << QLatin1String(c) + (Produto != 0 ? QStringLiteral(" WHERE PRO_CODIGO = :CODIGO") : QString());
+        comandos << QLatin1String(c) +
+                        (Produto != 0 ? QStringLiteral(" WHERE PRO_CODIGO = :CODIGO") : QString());
     // The ledger and every stock are rebuilt as one change: a failure in the
     // middle leaves both as they were.
     ui::WaitCursor ampulheta;
@@ -399,12 +406,14 @@ void TDM::Recontarestoquedesteproduto1Click(QObject *)
         erro("Nenhum produto selecionado!");
         return;
     }
-    if (MsgPergunta(QStringLiteral("Recontar Estoque"),
-                    txt("Deseja recontar o estoque do produto selecionado?\rAviso! É recomendável não realizar "
-                        "movimentos de estoque nos demais computadores (compras, vendas, acertos...).")) != 1)
+    if (MsgPergunta(
+            QStringLiteral("Recontar Estoque"),
+            txt("Deseja recontar o estoque do produto selecionado?\rAviso! É recomendável não realizar "
+                "movimentos de estoque nos demais computadores (compras, vendas, acertos...).")) != 1)
         return;
     RecontarEstoque(produto);
-    MsgInfo(QStringLiteral("Concluído"), txt("Processo concluído com sucerro!\rConsulte novamente o produto."));
+    MsgInfo(QStringLiteral("Concluído"),
+            txt("Processo concluído com sucerro!\rConsulte novamente o produto."));
 }
 
 void TDM::Recontarestoquedosprodutospodedemorar1Click(QObject *)
@@ -415,7 +424,8 @@ void TDM::Recontarestoquedosprodutospodedemorar1Click(QObject *)
                         "programa não deve estar em uso em outros computadores.")) != 1)
         return;
     RecontarEstoque(0);
-    MsgInfo(QStringLiteral("Concluído"), txt("Processo concluído com sucerro!\rConsulte novamente os produtos."));
+    MsgInfo(QStringLiteral("Concluído"),
+            txt("Processo concluído com sucerro!\rConsulte novamente os produtos."));
 }
 
 void TDM::itHorarioClick(QObject *)
@@ -426,7 +436,8 @@ void TDM::itHorarioClick(QObject *)
         erro("Nenhum funcionário selecionado!");
         return;
     }
-    abrirComCondicao(*this, QStringLiteral("FUH"), QStringLiteral(" WHERE FUN_CODIGO = "), funcionario, false);
+    abrirComCondicao(*this, QStringLiteral("FUH"), QStringLiteral(" WHERE FUN_CODIGO = "), funcionario,
+                     false);
 }
 
 void TDM::StatusdaOS1Click(QObject *)
@@ -484,7 +495,8 @@ void TDM::HistricodoEquipamento1Click(QObject *)
         erro("Nenhum equipamento selecionado!");
         return;
     }
-    abrirComCondicao(*this, QStringLiteral("HISEQU"), QStringLiteral(" WHERE EQUIPAMENTO = "), equipamento, true);
+    abrirComCondicao(*this, QStringLiteral("HISEQU"), QStringLiteral(" WHERE EQUIPAMENTO = "), equipamento,
+                     true);
 }
 
 void TDM::ProdutosTransportados1Click(QObject *)
@@ -509,8 +521,10 @@ void TDM::Gerarvendaseproduo1Click(QObject *)
     TFormMetric *fm = DataCase.GetFormMetric(QStringLiteral("PRL"));
     const int i = fm->IndexOfField(QStringLiteral("PRL_DIASEMANA"));
     const QVariant dia = i >= 0 ? fm->FieldMetrics[i]->SearchValue1 : QVariant();
-    if (!dia.isValid() || dia.isNull() || dia.toString().trimmed().isEmpty() || dia.toString().trimmed() == QLatin1String("0")) {
-        erro("Você deve selecionar um dia da semana para gerar a lista!\rClique em PESQUISAR e selecione um dia.");
+    if (!dia.isValid() || dia.isNull() || dia.toString().trimmed().isEmpty() ||
+        dia.toString().trimmed() == QLatin1String("0")) {
+        erro("Você deve selecionar um dia da semana para gerar a lista!\rClique em PESQUISAR e selecione um "
+             "dia.");
         return;
     }
     abrirFormulario("TFrmAux_Producao", "Gerar vendas e produção", {{QStringLiteral("Dia"), dia}});
@@ -536,8 +550,8 @@ QString posicionarItem(TDM &dm, const QString &cabeca, vxdb::DataSet &itens, con
                        const QString &condicaoItens, const char *chaveItem, int codigo, int subcodigo)
 {
     const QVariantMap p{{QStringLiteral("CODIGO"), codigo}};
-    dm.DataCase.OpenDataSetSQL(cabeca, QStringLiteral("WHERE ") + cabeca + QStringLiteral("_CODIGO = :CODIGO"), 0,
-                               p);
+    dm.DataCase.OpenDataSetSQL(cabeca,
+                               QStringLiteral("WHERE ") + cabeca + QStringLiteral("_CODIGO = :CODIGO"), 0, p);
     dm.DataCase.OpenDataSetSQL(itemCaso, condicaoItens, 0, p);
     if (!itens.Locate(QLatin1String(chaveItem), subcodigo))
         return {};
@@ -554,7 +568,8 @@ void gravarDoProduto(TDM &dm, vxdb::DataSet &alvo, const char *campo, const char
     alvo.Edit();
     try {
         if (origem)
-            alvo.FieldByName(QLatin1String(campo)).setValue(dm.PRO.FieldByName(QLatin1String(origem)).Value());
+            alvo.FieldByName(QLatin1String(campo))
+                .setValue(dm.PRO.FieldByName(QLatin1String(origem)).Value());
         else
             alvo.FieldByName(QLatin1String(campo)).setAsFloat(0);
         VXDBManager()->PostDataSet(&alvo);
@@ -611,21 +626,26 @@ void TDM::Corrigirproblema1Click(QObject *)
     if (tipo == QLatin1String("PRO")) {
         QString texto;
         if (id == QLatin1String("PRO_CUSTO"))
-            texto = txt("O sistema mostrará o produto que possui um custo muito elevado, altere o produto e corrija "
-                        "seu custo médio na tela que se abrirá!");
+            texto = txt(
+                "O sistema mostrará o produto que possui um custo muito elevado, altere o produto e corrija "
+                "seu custo médio na tela que se abrirá!");
         else if (id == QLatin1String("PRO_COMISSAOVAL") || id == QLatin1String("PRO_COMISSAOPOR"))
-            texto = txt("O sistema mostrará o produto que possui uma comissão em valor ou percentual muito elevada, "
-                        "altere o produto e corrija a comissão na tela que se abrirá!");
+            texto = txt(
+                "O sistema mostrará o produto que possui uma comissão em valor ou percentual muito elevada, "
+                "altere o produto e corrija a comissão na tela que se abrirá!");
         else if (id == QLatin1String("PRO_ESTOQUE"))
-            texto = txt("O sistema mostrará o produto que possui um estoque muito elevado ou muito baixo, altere o "
-                        "produto e corrija seu estoque na tela que se abrirá, ou faça um acerto de estoque "
-                        "posteriormente!");
+            texto = txt(
+                "O sistema mostrará o produto que possui um estoque muito elevado ou muito baixo, altere o "
+                "produto e corrija seu estoque na tela que se abrirá, ou faça um acerto de estoque "
+                "posteriormente!");
         else if (id == QLatin1String("PRO_ESTOQUEMIN"))
-            texto = txt("O sistema mostrará o produto que possui um estoque mínimo muito elevado ou muito baixo, "
-                        "altere o produto e corrija seu estoque mínimo na tela que se abrirá!");
+            texto =
+                txt("O sistema mostrará o produto que possui um estoque mínimo muito elevado ou muito baixo, "
+                    "altere o produto e corrija seu estoque mínimo na tela que se abrirá!");
         else if (id == QLatin1String("PRO_ESTOQUEMAX"))
-            texto = txt("O sistema mostrará o produto que possui um estoque ideal muito elevado ou muito baixo, "
-                        "altere o produto e corrija seu estoque ideal na tela que se abrirá!");
+            texto =
+                txt("O sistema mostrará o produto que possui um estoque ideal muito elevado ou muito baixo, "
+                    "altere o produto e corrija seu estoque ideal na tela que se abrirá!");
         if (texto.isEmpty())
             return;
         DataCase.OpenDataSetSQL(QStringLiteral("PRO"), QStringLiteral("WHERE PRO_CODIGO = :CODIGO"), 0,
@@ -637,21 +657,24 @@ void TDM::Corrigirproblema1Click(QObject *)
     if (tipo == QLatin1String("EST")) {
         DataCase.OpenDataSetSQL(QStringLiteral("EST"), QStringLiteral("WHERE EST_CODIGO = :CODIGO"), 0,
                                 QVariantMap{{QStringLiteral("CODIGO"), codigo}});
-        const QString nome = codigoAtual(EST, "EST_CODIGO") != 0 ? EST.FieldByName(QStringLiteral("PRO_NOME")).AsString()
-                                                                 : QString();
+        const QString nome = codigoAtual(EST, "EST_CODIGO") != 0
+                                 ? EST.FieldByName(QStringLiteral("PRO_NOME")).AsString()
+                                 : QString();
         if (id != QLatin1String("EST_CUSTO")) {
             aviso(txt("O sistema mostrará um acerto onde o produto ") + nome +
-                  txt(" está com uma quantidade muito alta, altere o item e corrija sua quantidade na tela que se "
+                  txt(" está com uma quantidade muito alta, altere o item e corrija sua quantidade na tela "
+                      "que se "
                       "abrirá."));
             DataCase.ExecuteGrid(QStringLiteral("EST"));
             return;
         }
         if (codigoAtual(EST, "EST_CODIGO") == 0)
             return;
-        if (!confirma(txt("O sistema tentará alterar o custo do acerto do produto ") + nome +
-                      txt(" capturando o custo atual do cadastro deste produto. Caso custo em seu cadastro esteja "
-                          "errado é recomendável cancelar esta operação e corrigi-lo antes. Tem certeza que deseja "
-                          "continuar?")))
+        if (!confirma(
+                txt("O sistema tentará alterar o custo do acerto do produto ") + nome +
+                txt(" capturando o custo atual do cadastro deste produto. Caso custo em seu cadastro esteja "
+                    "errado é recomendável cancelar esta operação e corrigi-lo antes. Tem certeza que deseja "
+                    "continuar?")))
             return;
         gravarDoProduto(*this, EST, "EST_CUSTO", "PRO_CUSTO");
         return;
@@ -666,22 +689,23 @@ void TDM::Corrigirproblema1Click(QObject *)
         return;
     vxdb::DataSet &itens = venda ? static_cast<vxdb::DataSet &>(VEI) : OSI;
     const QString cabeca = venda ? QStringLiteral("VEN") : QStringLiteral("OSE");
-    const QString nome =
-        posicionarItem(*this, cabeca, itens, p,
-                       venda ? QStringLiteral("WHERE V.VEN_CODIGO = :CODIGO") : QStringLiteral("WHERE O.OSE_CODIGO = :CODIGO"),
-                       venda ? "VEI_CODIGO" : "OSI_CODIGO", codigo, subcodigo);
+    const QString nome = posicionarItem(*this, cabeca, itens, p,
+                                        venda ? QStringLiteral("WHERE V.VEN_CODIGO = :CODIGO")
+                                              : QStringLiteral("WHERE O.OSE_CODIGO = :CODIGO"),
+                                        venda ? "VEI_CODIGO" : "OSI_CODIGO", codigo, subcodigo);
     // "uma venda" / "uma O.S", "na venda" / "na O.S", "valor da venda" / "valor da O.S".
     const QString uma = venda ? QStringLiteral("uma venda") : QStringLiteral("uma O.S");
     const QString na = venda ? QStringLiteral("na venda") : QStringLiteral("na O.S");
     const QString da = venda ? QStringLiteral("da venda") : QStringLiteral("da O.S");
-    const QString lembreValor = txt(" AVISO! Lembre-se que alterar o valor do item modificará o valor ") + da +
-                                txt(" e irá refazer os lançamentos financeiros.");
+    const QString lembreValor = txt(" AVISO! Lembre-se que alterar o valor do item modificará o valor ") +
+                                da + txt(" e irá refazer os lançamentos financeiros.");
 
     if (id == p + QStringLiteral("_QTDE")) {
-        aviso(txt("O sistema mostrará ") + uma + txt(" onde o produto ") + nome +
-              txt(" está com uma quantidade muito alta, altere o item e corrija sua quantidade na tela que se "
-                  "abrirá. AVISO! Lembre-se que alterar a quantidade modificará o valor ") +
-              da + txt(" e irá refazer os lançamentos financeiros."));
+        aviso(
+            txt("O sistema mostrará ") + uma + txt(" onde o produto ") + nome +
+            txt(" está com uma quantidade muito alta, altere o item e corrija sua quantidade na tela que se "
+                "abrirá. AVISO! Lembre-se que alterar a quantidade modificará o valor ") +
+            da + txt(" e irá refazer os lançamentos financeiros."));
         DataCase.ExecuteGrid(cabeca);
         return;
     }
@@ -694,7 +718,8 @@ void TDM::Corrigirproblema1Click(QObject *)
     }
     if (id == p + QStringLiteral("_CUSTO") && nivel == 1) {
         aviso(txt("O sistema mostrará ") + uma + txt(" onde o produto ") + nome +
-              txt(" está com um valor abaixo do custo, altere o item e corrija seu valor na tela que se abrirá.") +
+              txt(" está com um valor abaixo do custo, altere o item e corrija seu valor na tela que se "
+                  "abrirá.") +
               lembreValor);
         DataCase.ExecuteGrid(cabeca);
         return;
@@ -703,22 +728,25 @@ void TDM::Corrigirproblema1Click(QObject *)
         return; // the item is no longer there
     if (id == p + QStringLiteral("_CUSTO")) {
         // The sale's text says "Caso custo", the order's "Caso o custo".
-        if (!confirma(txt("O sistema tentará alterar o custo do produto ") + nome + QLatin1Char(' ') + na +
-                      txt(venda ? ", capturando o custo atual do cadastro deste produto. Caso custo em seu cadastro "
-                                  "esteja errado é recomendável cancelar esta operação e corrigi-lo antes. Tem "
-                                  "certeza que deseja continuar?"
-                                : ", capturando o custo atual do cadastro deste produto. Caso o custo em seu "
-                                  "cadastro esteja errado é recomendável cancelar esta operação e corrigi-lo antes. "
-                                  "Tem certeza que deseja continuar?")))
+        if (!confirma(
+                txt("O sistema tentará alterar o custo do produto ") + nome + QLatin1Char(' ') + na +
+                txt(venda
+                        ? ", capturando o custo atual do cadastro deste produto. Caso custo em seu cadastro "
+                          "esteja errado é recomendável cancelar esta operação e corrigi-lo antes. Tem "
+                          "certeza que deseja continuar?"
+                        : ", capturando o custo atual do cadastro deste produto. Caso o custo em seu "
+                          "cadastro esteja errado é recomendável cancelar esta operação e corrigi-lo antes. "
+                          "Tem certeza que deseja continuar?")))
             return;
         gravarDoProduto(*this, itens, venda ? "VEI_CUSTO" : "OSI_CUSTO", "PRO_CUSTO");
         return;
     }
     // The commission: the item's own is cleared, so the product's applies.
-    if (!confirma(txt("O sistema tentará alterar a comissão do produto ") + nome + QLatin1Char(' ') + na +
-                  txt(", capturando a comissão atual do cadastro deste produto. Caso a comissão em seu cadastro "
-                      "esteja errada é recomendável cancelar esta operação e corrigi-la antes. Tem certeza que "
-                      "deseja continuar?")))
+    if (!confirma(
+            txt("O sistema tentará alterar a comissão do produto ") + nome + QLatin1Char(' ') + na +
+            txt(", capturando a comissão atual do cadastro deste produto. Caso a comissão em seu cadastro "
+                "esteja errada é recomendável cancelar esta operação e corrigi-la antes. Tem certeza que "
+                "deseja continuar?")))
         return;
     gravarDoProduto(*this, itens, venda ? "VEI_COMISSAO" : "OSI_COMISSAO", nullptr);
 }
@@ -741,7 +769,8 @@ void TDM::CustoMedioCompra(bool Posicionar)
     const double divisor = Arredondar(estoque + qtde - QtdeCompraAnterior, 6);
     vxdb::Field &medio = COI.FieldByName(QStringLiteral("COI_VALORMED"));
     if (divisor != 0)
-        medio.setAsFloat((custo * estoque + liquido * qtde - CustoCompraAnterior * QtdeCompraAnterior) / divisor);
+        medio.setAsFloat((custo * estoque + liquido * qtde - CustoCompraAnterior * QtdeCompraAnterior) /
+                         divisor);
     else
         medio.setAsFloat(valor(COI, "COI_VALOR"));
 }

@@ -54,21 +54,24 @@ const std::vector<TDMRelatoriosCaso> &relatoriosDosCasos()
           "Imprimir Duplicatas", "Imprimir Extrato de Movimentos"}},
         {"VEN",
          1,
-         {"Imprimir Venda/Orçamento", "Imprimir Venda/Orçamento com fotos", "Imprimir fatura de pagamento FIADO",
-          "Imprimir Contra-vale pelo troco do pagamento em TICKET", "Imprimir extrato de pagamentos",
-          "Imprimir carnês de pagamento", "Imprimir boletos", "Imprimir promissorias", "Análise Custo/Benefício",
-          "Cupons Promocionais", "Imprimir Fatura", "Imprimir Duplicatas"}},
+         {"Imprimir Venda/Orçamento", "Imprimir Venda/Orçamento com fotos",
+          "Imprimir fatura de pagamento FIADO", "Imprimir Contra-vale pelo troco do pagamento em TICKET",
+          "Imprimir extrato de pagamentos", "Imprimir carnês de pagamento", "Imprimir boletos",
+          "Imprimir promissorias", "Análise Custo/Benefício", "Cupons Promocionais", "Imprimir Fatura",
+          "Imprimir Duplicatas"}},
         {"COP",
          2,
-         {"Imprimir Compra / Cotação", "Etiquetas (uma por produto) ...", "Etiquetas (uma por unidade comprada)..."}},
+         {"Imprimir Compra / Cotação", "Etiquetas (uma por produto) ...",
+          "Etiquetas (uma por unidade comprada)..."}},
         {"CRT", 7, {}},
         {"OSE",
          5,
          {"Imprimir Chamado", "Imprimir Visita", "Imprimir Orçamento", "Imprimir Comprovante de Entrada",
           "Imprimir Ordem de Serviço", "Imprimir fatura de pagamento FIADO",
           "Imprimir Contra-vale pelo troco do pagamento em TICKET", "Imprimir extrato de pagamentos",
-          "Imprimir carnês de pagamento", "Imprimir boletos", "Imprimir promissorias", "Análise Custo/Benefício",
-          "Cupons Promocionais", "Imprimir Fatura", "Imprimir Duplicatas", "Imprimir Etiquetas"}},
+          "Imprimir carnês de pagamento", "Imprimir boletos", "Imprimir promissorias",
+          "Análise Custo/Benefício", "Cupons Promocionais", "Imprimir Fatura", "Imprimir Duplicatas",
+          "Imprimir Etiquetas"}},
         {"RMA", 6, {"Imprimir RMA"}},
         {"LOC",
          8,
@@ -230,9 +233,12 @@ void TDM::InstallCaseHandlers()
     DataCase.OnAfterSub = [this](const QString &id) { DataCaseAfterSub(id); };
     DataCase.OnBeforeSaveSub = [this](const QString &id) { DataCaseBeforeSaveSub(id); };
     DataCase.OnAfterSaveSub = [this](const QString &id) { DataCaseAfterSaveSub(id); };
-    DataCase.OnBeforeAction = [this](QObject *sender, const QString &id) { DataCaseBeforeAction(sender, id); };
-    DataCase.OnGridDrawCellEx = [this](TGridDrawState state, QColor &back, QColor &border, TFont &font, int row,
-                                       int col, const QRect &rect, const QString &id, const QString &name) {
+    DataCase.OnBeforeAction = [this](QObject *sender, const QString &id) {
+        DataCaseBeforeAction(sender, id);
+    };
+    DataCase.OnGridDrawCellEx = [this](TGridDrawState state, QColor &back, QColor &border, TFont &font,
+                                       int row, int col, const QRect &rect, const QString &id,
+                                       const QString &name) {
         DataCaseGridDrawCellEx(state, back, border, font, row, col, rect, id, name);
     };
     // The invoice's items are freed in the delete's own unit of work, so the
@@ -277,9 +283,11 @@ void TDM::DataCaseBeforeGridOpen(const QString &FormID)
     // The details button of an equipment opens the form built from the
     // equipment template: without a template it has nothing to show.
     const bool modelo = !ConfigText(QStringLiteral("CFG_EQUIPAMENTO")).trimmed().isEmpty();
-    if (TFieldMetric *m = campoDoCaso(DataCase.GetFormMetric(QStringLiteral("EQU")), QStringLiteral("EQU_DADOS")))
+    if (TFieldMetric *m =
+            campoDoCaso(DataCase.GetFormMetric(QStringLiteral("EQU")), QStringLiteral("EQU_DADOS")))
         m->DataButtonCad = modelo;
-    if (TFieldMetric *m = campoDoCaso(DataCase.GetFormMetric(QStringLiteral("OSI")), QStringLiteral("OSI_EQUIPAMENTO")))
+    if (TFieldMetric *m =
+            campoDoCaso(DataCase.GetFormMetric(QStringLiteral("OSI")), QStringLiteral("OSI_EQUIPAMENTO")))
         m->DataButtonCad = modelo;
 }
 
@@ -302,8 +310,9 @@ void TDM::DataCaseBeforeAdd(const QString &FormID)
     if (id == QLatin1String("EQU"))
         if (TFieldMetric *m = campoDoCaso(DataCase.GetFormMetric(id), QStringLiteral("EQU_DADOS")))
             m->DataButtonCad = !ConfigText(QStringLiteral("CFG_EQUIPAMENTO")).trimmed().isEmpty();
-    testaPermissao(QStringLiteral("ADD"),
-                   QStringLiteral("Você não tem permissão para inserir movimentos em nenhum módulo do sistema!"));
+    testaPermissao(
+        QStringLiteral("ADD"),
+        QStringLiteral("Você não tem permissão para inserir movimentos em nenhum módulo do sistema!"));
 }
 
 void TDM::DataCaseBeforeEdit(const QString &FormID)
@@ -314,8 +323,9 @@ void TDM::DataCaseBeforeEdit(const QString &FormID)
         TabelaPreco = TabelaDoCliente(clienteDe(VEN));
     if (id == QLatin1String("COI"))
         camposDoItemDeCompra(DataCase, true);
-    testaPermissao(QStringLiteral("ALT"),
-                   QStringLiteral("Você não tem permissão para alterar movimentos em nenhum módulo do sistema!"));
+    testaPermissao(
+        QStringLiteral("ALT"),
+        QStringLiteral("Você não tem permissão para alterar movimentos em nenhum módulo do sistema!"));
 }
 
 void TDM::DataCaseBeforeDelete(const QString &FormID)
@@ -338,16 +348,18 @@ void TDM::DataCaseBeforeDelete(const QString &FormID)
             if (!textoVazio(*ds, "NTF_PROTOCOLO"))
                 recusa(QStringLiteral("Esta nota já foi transmitida e não pode ser removida do sistema!"));
             if (!textoVazio(*ds, "NTF_CHAVE"))
-                recusa(QStringLiteral("A chave de consulta da nota está preenchida, por questões de segurança "
-                                      "ela não poderá ser removida do sistema!"));
+                recusa(
+                    QStringLiteral("A chave de consulta da nota está preenchida, por questões de segurança "
+                                   "ela não poderá ser removida do sistema!"));
         }
         if (id == QLatin1String("XML") && !textoVazio(*ds, "XML_PROTOCOLO"))
             recusa(QStringLiteral("Este documento já foi transmitido e não pode ser removido do sistema!"));
         if (id == QLatin1String("SAT") && !textoVazio(*ds, "SAT_INTER_CHAVE"))
             recusa(QStringLiteral("Este cupom já foi transmitido e não pode ser removido do sistema!"));
     }
-    testaPermissao(QStringLiteral("DEL"),
-                   QStringLiteral("Você não tem permissão para excluir movimentos em nenhum módulo do sistema!"));
+    testaPermissao(
+        QStringLiteral("DEL"),
+        QStringLiteral("Você não tem permissão para excluir movimentos em nenhum módulo do sistema!"));
     // The invoice's items are freed only when the delete goes ahead: after
     // the screen's delete checks and its question, inside the delete itself.
     if (id == QLatin1String("NTF") && temLinha)
@@ -360,7 +372,8 @@ void TDM::LiberarItensNota(int Nota)
     vxdb::UnitOfWork work(DBTrans);
     for (const char *tabela : {"VENDASITENS", "ORDEMSERVITENS", "LOCACAOITENS"}) {
         vxdb::Query q(&BaseDados, &DBTrans);
-        q.setSQL(QStringLiteral("UPDATE %1 SET NTF_CODIGO = 0 WHERE NTF_CODIGO = :NOTA").arg(QLatin1String(tabela)));
+        q.setSQL(QStringLiteral("UPDATE %1 SET NTF_CODIGO = 0 WHERE NTF_CODIGO = :NOTA")
+                     .arg(QLatin1String(tabela)));
         q.ParamByName(QStringLiteral("NOTA")).setAsInteger(Nota);
         q.ExecSQL();
     }
@@ -377,7 +390,8 @@ void TDM::DataCaseBeforeCadExec(const QString &FormID)
         const char *caso;
         const char *auto_;
         const QString *lista;
-    } casos[] = {{"NTF", "NTF_AUTO", &CamposSomenteLeituraNTF}, {"NTI", "NTI_AUTO", &CamposSomenteLeituraNTI}};
+    } casos[] = {{"NTF", "NTF_AUTO", &CamposSomenteLeituraNTF},
+                 {"NTI", "NTI_AUTO", &CamposSomenteLeituraNTI}};
     for (const auto &c : casos) {
         if (id != QLatin1String(c.caso))
             continue;
@@ -399,16 +413,16 @@ void TDM::DataCaseBeforeSave(const QString &FormID)
     TraceExec(QStringLiteral("TDM.DataCaseBeforeSave"), traceDMEventos(7));
     if (FormID.toUpper() != QLatin1String("DOC"))
         return;
-    static const char *const kMarcadores[] = {"CONTATO",  "VENDA",     "COMPRA", "FUNCIONÁRIO", "CAIXA",
-                                              "ORDEMSERV", "RMA",      "CONTRATO", "LOCAÇÃO",   "AGENDA"};
+    static const char *const kMarcadores[] = {"CONTATO",   "VENDA", "COMPRA",   "FUNCIONÁRIO", "CAIXA",
+                                              "ORDEMSERV", "RMA",   "CONTRATO", "LOCAÇÃO",     "AGENDA"};
     const int tipo = DOC.FieldByName(QStringLiteral("DOC_TIPO")).AsInteger();
     if (DOC.FieldByName(QStringLiteral("DOC_TIPO")).IsNull() || tipo < 0 || tipo > 9)
         return;
     // The template is edited with the markers of its kind before it is saved.
     QVariantMap valores{{QStringLiteral("Marcadores"), QString::fromUtf8(kMarcadores[tipo])},
                         {QStringLiteral("Editar"), true}};
-    entrypoints::OpenWindowWith(QStringLiteral("TDM.ExecuteDocumento"), QStringLiteral("Modelos de Documentos"),
-                                valores);
+    entrypoints::OpenWindowWith(QStringLiteral("TDM.ExecuteDocumento"),
+                                QStringLiteral("Modelos de Documentos"), valores);
 }
 
 void TDM::DataCaseAfterSave(const QString &FormID)
@@ -429,10 +443,11 @@ void TDM::DataCaseAfterSave(const QString &FormID)
         NTF.Edit();
         VXDBManager()->PostDataSet(&NTF);
         if (NTF.FieldByName(QStringLiteral("NTF_CANCELADA")).AsString() == QLatin1String("S")) {
-            if (MsgPergunta(QStringLiteral("Nota Cancelada"),
-                            QStringLiteral("Esta nota foi cancelada, deseja cancelar o vínculo dela com as vendas "
-                                           "que a geraram?\rIsso permitirá gerar novas notas destas vendas "
-                                           "(recomendável).")) != 1)
+            if (MsgPergunta(
+                    QStringLiteral("Nota Cancelada"),
+                    QStringLiteral("Esta nota foi cancelada, deseja cancelar o vínculo dela com as vendas "
+                                   "que a geraram?\rIsso permitirá gerar novas notas destas vendas "
+                                   "(recomendável).")) != 1)
                 return;
             LiberarItensNota(nota);
             MsgInfo(QStringLiteral("Concluído"), QStringLiteral("Processo concluído com sucesso!"));
@@ -444,9 +459,10 @@ void TDM::DataCaseAfterSave(const QString &FormID)
             MsgErro(QStringLiteral("Erro"), QStringLiteral("Nenhum romaneio selecionado!"));
             return;
         }
-        QVariantMap valores{{QStringLiteral("ROM_CODIGO"), ROM.FieldByName(QStringLiteral("ROM_CODIGO")).AsInteger()}};
-        entrypoints::OpenWindowWith(QStringLiteral("TFrmMovEntregas"), QStringLiteral("Produtos Transportados"),
-                                    valores);
+        QVariantMap valores{
+            {QStringLiteral("ROM_CODIGO"), ROM.FieldByName(QStringLiteral("ROM_CODIGO")).AsInteger()}};
+        entrypoints::OpenWindowWith(QStringLiteral("TFrmMovEntregas"),
+                                    QStringLiteral("Produtos Transportados"), valores);
     }
 }
 
@@ -455,7 +471,8 @@ void TDM::DataCaseBeforeSub(const QString &FormID)
     TraceExec(QStringLiteral("TDM.DataCaseBeforeSub"), traceDMEventos(9));
     if (FormID.toUpper() != QLatin1String("OSE"))
         return;
-    if (TFieldMetric *m = campoDoCaso(DataCase.GetFormMetric(QStringLiteral("OSI")), QStringLiteral("OSI_EQUIPAMENTO")))
+    if (TFieldMetric *m =
+            campoDoCaso(DataCase.GetFormMetric(QStringLiteral("OSI")), QStringLiteral("OSI_EQUIPAMENTO")))
         m->DataButtonCad = !ConfigText(QStringLiteral("CFG_EQUIPAMENTO")).trimmed().isEmpty();
 }
 
@@ -470,39 +487,43 @@ void TDM::DataCaseAfterSub(const QString &FormID)
         return ds.FieldByName(QLatin1String(campo)).AsInteger();
     };
     if (id == QLatin1String("VEN")) {
-        const rtl::Currency itens = totalDoProcedimento(
-            *this, QStringLiteral("SELECT TOTAL FROM SP_GETTOTALVENDA(:CODIGO)"), "TOTAL", codigo(VEN, "VEN_CODIGO"));
+        const rtl::Currency itens =
+            totalDoProcedimento(*this, QStringLiteral("SELECT TOTAL FROM SP_GETTOTALVENDA(:CODIGO)"), "TOTAL",
+                                codigo(VEN, "VEN_CODIGO"));
         emEdicao(VEN);
         VEN.FieldByName(QStringLiteral("VEN_TOTAL"))
             .setAsCurrency(itens + moeda(VEN, "VEN_FRETE") - moeda(VEN, "VEN_ABATIMENTO"));
     } else if (id == QLatin1String("COP")) {
-        const rtl::Currency itens = totalDoProcedimento(
-            *this, QStringLiteral("SELECT TOTAL FROM SP_GETTOTALCOMPRA(:CODIGO)"), "TOTAL", codigo(COP, "COP_CODIGO"));
+        const rtl::Currency itens =
+            totalDoProcedimento(*this, QStringLiteral("SELECT TOTAL FROM SP_GETTOTALCOMPRA(:CODIGO)"),
+                                "TOTAL", codigo(COP, "COP_CODIGO"));
         emEdicao(COP);
         COP.FieldByName(QStringLiteral("COP_TOTAL")).setAsCurrency(itens);
     } else if (id == QLatin1String("OSE")) {
         const int os = codigo(OSE, "OSE_CODIGO");
-        const rtl::Currency produtos =
-            totalDoProcedimento(*this, QStringLiteral("SELECT TOTAL FROM SP_GETTOTALOSPRODUTOS(:CODIGO)"), "TOTAL", os);
-        const rtl::Currency servicos =
-            totalDoProcedimento(*this, QStringLiteral("SELECT TOTAL FROM SP_GETTOTALOSSERVICOS(:CODIGO)"), "TOTAL", os);
+        const rtl::Currency produtos = totalDoProcedimento(
+            *this, QStringLiteral("SELECT TOTAL FROM SP_GETTOTALOSPRODUTOS(:CODIGO)"), "TOTAL", os);
+        const rtl::Currency servicos = totalDoProcedimento(
+            *this, QStringLiteral("SELECT TOTAL FROM SP_GETTOTALOSSERVICOS(:CODIGO)"), "TOTAL", os);
         emEdicao(OSE);
         OSE.FieldByName(QStringLiteral("OSE_VALPRODUTOS")).setAsCurrency(produtos);
         OSE.FieldByName(QStringLiteral("OSE_VALSERVICOS")).setAsCurrency(servicos);
         OSE.FieldByName(QStringLiteral("OSE_TOTAL")).setAsCurrency(produtos + servicos);
     } else if (id == QLatin1String("LOC")) {
         const int loc = codigo(LOC, "LOC_CODIGO");
-        const rtl::Currency valor =
-            totalDoProcedimento(*this, QStringLiteral("SELECT TOTAL FROM SP_GETTOTALLOCA(:CODIGO)"), "TOTAL", loc);
+        const rtl::Currency valor = totalDoProcedimento(
+            *this, QStringLiteral("SELECT TOTAL FROM SP_GETTOTALLOCA(:CODIGO)"), "TOTAL", loc);
         const rtl::Currency venda = totalDoProcedimento(
             *this, QStringLiteral("SELECT TOTALVENDA FROM SP_GETTOTALLOCA(:CODIGO)"), "TOTALVENDA", loc);
         emEdicao(LOC);
         LOC.FieldByName(QStringLiteral("LOC_VALOR")).setAsCurrency(valor);
         LOC.FieldByName(QStringLiteral("LOC_VALORVENDA")).setAsCurrency(venda);
     } else if (id == QLatin1String("SAT")) {
-        const rtl::Currency itens = totalDoProcedimento(
-            *this, QStringLiteral("SELECT TOTAL FROM SP_GETTOTALSAT(:CODIGO)"), "TOTAL", codigo(SAT, "SAT_CODIGO"));
-        const rtl::Currency frete = VEN.Active() && !VEN.IsEmpty() ? moeda(VEN, "VEN_FRETE") : rtl::Currency();
+        const rtl::Currency itens =
+            totalDoProcedimento(*this, QStringLiteral("SELECT TOTAL FROM SP_GETTOTALSAT(:CODIGO)"), "TOTAL",
+                                codigo(SAT, "SAT_CODIGO"));
+        const rtl::Currency frete =
+            VEN.Active() && !VEN.IsEmpty() ? moeda(VEN, "VEN_FRETE") : rtl::Currency();
         emEdicao(SAT);
         SAT.FieldByName(QStringLiteral("SAT_INTER_SUBTOTAL")).setAsCurrency(itens + frete);
     }
@@ -538,12 +559,13 @@ void TDM::DataCaseBeforeAction(QObject *Sender, const QString &FormID)
     Q_UNUSED(Sender);
     Q_UNUSED(FormID);
     TraceExec(QStringLiteral("TDM.DataCaseBeforeAction"), traceDMEventos(13));
-    testaPermissao(QStringLiteral("ACAO"),
-                   QStringLiteral("Você não tem permissão para acessar a função AÇÃO em nenhum módulo do sistema!"));
+    testaPermissao(
+        QStringLiteral("ACAO"),
+        QStringLiteral("Você não tem permissão para acessar a função AÇÃO em nenhum módulo do sistema!"));
 }
 
-void TDM::DataCaseGridDrawCellEx(TGridDrawState AState, QColor &AColorBack, QColor &AColorBorder, TFont &AFont,
-                                 int ARow, int ACol, const QRect &ARect, const QString &FormID,
+void TDM::DataCaseGridDrawCellEx(TGridDrawState AState, QColor &AColorBack, QColor &AColorBorder,
+                                 TFont &AFont, int ARow, int ACol, const QRect &ARect, const QString &FormID,
                                  const QString &FormName)
 {
     Q_UNUSED(AColorBorder);
@@ -554,8 +576,9 @@ void TDM::DataCaseGridDrawCellEx(TGridDrawState AState, QColor &AColorBack, QCol
     if (AState.testFlag(gdSelected))
         return;
     const QString id = FormID.toUpper();
-    static const QStringList kCasosColoridos{QStringLiteral("CAI"), QStringLiteral("NTF"), QStringLiteral("PREVEST"),
-                                             QStringLiteral("PREFIN"), QStringLiteral("INTEGRI")};
+    static const QStringList kCasosColoridos{QStringLiteral("CAI"), QStringLiteral("NTF"),
+                                             QStringLiteral("PREVEST"), QStringLiteral("PREFIN"),
+                                             QStringLiteral("INTEGRI")};
     if (!kCasosColoridos.contains(id))
         return;
     if (LoadConfig(QStringLiteral("GERAL"), QStringLiteral("DESABILITACORES"), false).toBool())

@@ -38,8 +38,9 @@ class Comandos : public apptest::StoreTest
         }
         for (TModuleList &m : ModuleList)
             m.Allowed = true;
-        vxtrataerros::setErrorDialog(
-            [this](const QString &title, const QString &message) { textos << title + QStringLiteral(": ") + message; });
+        vxtrataerros::setErrorDialog([this](const QString &title, const QString &message) {
+            textos << title + QStringLiteral(": ") + message;
+        });
         TDM::RegistrarComandosGerais();
     }
     void TearDown() override
@@ -52,8 +53,8 @@ class Comandos : public apptest::StoreTest
     // Collects the messages; questions are answered with `sim`.
     void mensagens(ui::ModalAnswers &r, int sim = ui::mrOk)
     {
-        for (const QString &titulo : {QStringLiteral("Aviso"), QStringLiteral("Erro"), QStringLiteral("Concluído"),
-                                      QStringLiteral("Recontar Estoque")})
+        for (const QString &titulo : {QStringLiteral("Aviso"), QStringLiteral("Erro"),
+                                      QStringLiteral("Concluído"), QStringLiteral("Recontar Estoque")})
             r.add(titulo, [this, sim](QDialog &d) {
                 auto *l = d.findChild<QLabel *>(QStringLiteral("LblMens"));
                 textos << d.windowTitle() + QStringLiteral(": ") + (l ? l->text() : QString());
@@ -69,7 +70,8 @@ class Comandos : public apptest::StoreTest
             vxdb::DataSet *ds = g.FFormMetric->DataSource;
             for (ds->First(); !ds->Eof(); ds->Next())
                 linhas << ds->FieldByName(chave).AsString();
-            grades << g.FFormMetric->FormName + QStringLiteral(" [") + linhas.join(QLatin1Char(',')) + QLatin1Char(']');
+            grades << g.FFormMetric->FormName + QStringLiteral(" [") + linhas.join(QLatin1Char(',')) +
+                          QLatin1Char(']');
             return ui::mrCancel;
         });
     }
@@ -87,10 +89,7 @@ class Comandos : public apptest::StoreTest
             return f.result();
         });
     }
-    void comando(const char *nome)
-    {
-        entrypoints::RunCommand(QLatin1String(nome), QString(), nullptr);
-    }
+    void comando(const char *nome) { entrypoints::RunCommand(QLatin1String(nome), QString(), nullptr); }
     void abrir(const QString &caso, const QString &condicao)
     {
         dm->DataCase.OpenDataSetSQL(caso, condicao, 0);
@@ -113,7 +112,8 @@ class Comandos : public apptest::StoreTest
 
 TEST_F(Comandos, GoingFromACashBookEntryToItsMovement)
 {
-    exec(QStringLiteral("INSERT INTO VENDAS (VEN_CODIGO, VEN_DATA, CON_CODIGO, FUN_CODIGO) VALUES (12, CURRENT_DATE, 2, 1)"));
+    exec(QStringLiteral(
+        "INSERT INTO VENDAS (VEN_CODIGO, VEN_DATA, CON_CODIGO, FUN_CODIGO) VALUES (12, CURRENT_DATE, 2, 1)"));
     const struct
     {
         QString id, mensagem, grade;
@@ -127,8 +127,9 @@ TEST_F(Comandos, GoingFromACashBookEntryToItsMovement)
     for (const auto &c : casos) {
         SCOPED_TRACE(c.id.toStdString());
         ++codigo;
-        exec(QStringLiteral("INSERT INTO CAIXA (CAI_CODIGO, CAI_DATA, CAI_HISTORICO, CAI_ID, CAI_CREDITO) VALUES "
-                            "(%1, CURRENT_DATE, 'X', '%2', 10)")
+        exec(QStringLiteral(
+                 "INSERT INTO CAIXA (CAI_CODIGO, CAI_DATA, CAI_HISTORICO, CAI_ID, CAI_CREDITO) VALUES "
+                 "(%1, CURRENT_DATE, 'X', '%2', 10)")
                  .arg(codigo)
                  .arg(c.id));
         abrir(QStringLiteral("CAI"), QStringLiteral("WHERE CAI_CODIGO = %1").arg(codigo));
@@ -146,16 +147,21 @@ TEST_F(Comandos, GoingFromACashBookEntryToItsMovement)
 TEST_F(Comandos, CustomerSalesTotalsOverAllOrTheLastDays)
 {
     // Maria: sale 1 today (80) and one 40 days ago (100); the supplier: 30 today; João: none.
-    exec(QStringLiteral("INSERT INTO VENDAS (VEN_CODIGO, VEN_DATA, CON_CODIGO, FUN_CODIGO) VALUES (2, CURRENT_DATE - 40, 2, 1)"));
-    exec(QStringLiteral("INSERT INTO VENDASITENS (VEI_CODIGO, VEN_CODIGO, PRO_CODIGO, FUN_CODIGO, VEI_QTDE, VEI_VALOR) "
-                        "VALUES (2, 2, 11, 1, 1, 100)"));
-    exec(QStringLiteral("INSERT INTO VENDAS (VEN_CODIGO, VEN_DATA, CON_CODIGO, FUN_CODIGO) VALUES (3, CURRENT_DATE, 3, 1)"));
-    exec(QStringLiteral("INSERT INTO VENDASITENS (VEI_CODIGO, VEN_CODIGO, PRO_CODIGO, FUN_CODIGO, VEI_QTDE, VEI_VALOR) "
-                        "VALUES (3, 3, 11, 1, 1, 30)"));
+    exec(QStringLiteral("INSERT INTO VENDAS (VEN_CODIGO, VEN_DATA, CON_CODIGO, FUN_CODIGO) VALUES (2, "
+                        "CURRENT_DATE - 40, 2, 1)"));
+    exec(QStringLiteral(
+        "INSERT INTO VENDASITENS (VEI_CODIGO, VEN_CODIGO, PRO_CODIGO, FUN_CODIGO, VEI_QTDE, VEI_VALOR) "
+        "VALUES (2, 2, 11, 1, 1, 100)"));
+    exec(QStringLiteral(
+        "INSERT INTO VENDAS (VEN_CODIGO, VEN_DATA, CON_CODIGO, FUN_CODIGO) VALUES (3, CURRENT_DATE, 3, 1)"));
+    exec(QStringLiteral(
+        "INSERT INTO VENDASITENS (VEI_CODIGO, VEN_CODIGO, PRO_CODIGO, FUN_CODIGO, VEI_QTDE, VEI_VALOR) "
+        "VALUES (3, 3, 11, 1, 1, 30)"));
     auto totais = [&] {
-        return value(QStringLiteral("SELECT LIST(CON_CODIGO || '=' || COALESCE(CAST(CON_VENDAS AS VARCHAR(20)), "
-                                    "'null'), ' ') FROM (SELECT CON_CODIGO, CON_VENDAS FROM CONTATOS WHERE "
-                                    "CON_CODIGO > 1 ORDER BY CON_CODIGO)"));
+        return value(
+            QStringLiteral("SELECT LIST(CON_CODIGO || '=' || COALESCE(CAST(CON_VENDAS AS VARCHAR(20)), "
+                           "'null'), ' ') FROM (SELECT CON_CODIGO, CON_VENDAS FROM CONTATOS WHERE "
+                           "CON_CODIGO > 1 ORDER BY CON_CODIGO)"));
     };
     abrir(QStringLiteral("CON"), QString());
     for (const auto &[dias, esperado] :
@@ -175,9 +181,12 @@ TEST_F(Comandos, CustomerSalesTotalsOverAllOrTheLastDays)
 
 TEST_F(Comandos, PurchaseHistoryOfAProduct)
 {
-    exec(QStringLiteral("INSERT INTO COMPRAS (COP_CODIGO, COP_DATA, CON_CODIGO, FUN_CODIGO) VALUES (1, CURRENT_DATE, 3, 1)"));
-    exec(QStringLiteral("INSERT INTO COMPRASITENS (COI_CODIGO, COP_CODIGO, PRO_CODIGO, COI_QTDE, COI_VALOR) VALUES (1, 1, 10, 4, 20)"));
-    exec(QStringLiteral("INSERT INTO COMPRASITENS (COI_CODIGO, COP_CODIGO, PRO_CODIGO, COI_QTDE, COI_VALOR) VALUES (2, 1, 13, 9, 1)"));
+    exec(QStringLiteral(
+        "INSERT INTO COMPRAS (COP_CODIGO, COP_DATA, CON_CODIGO, FUN_CODIGO) VALUES (1, CURRENT_DATE, 3, 1)"));
+    exec(QStringLiteral("INSERT INTO COMPRASITENS (COI_CODIGO, COP_CODIGO, PRO_CODIGO, COI_QTDE, COI_VALOR) "
+                        "VALUES (1, 1, 10, 4, 20)"));
+    exec(QStringLiteral("INSERT INTO COMPRASITENS (COI_CODIGO, COP_CODIGO, PRO_CODIGO, COI_QTDE, COI_VALOR) "
+                        "VALUES (2, 1, 13, 9, 1)"));
     TFormMetric *fm = dm->DataCase.GetFormMetric(QStringLiteral("COMPRO"));
     const QString guardado = fm->SqlStored;
     const QString titulo = fm->FormName;
@@ -194,7 +203,8 @@ TEST_F(Comandos, PurchaseHistoryOfAProduct)
             EXPECT_TRUE(textos.isEmpty());
             EXPECT_EQ(grades, QStringList{QStringLiteral("Compras/Cotações do Produto MOUSE [10]")});
         } else {
-            EXPECT_EQ(textos, QStringList{QStringLiteral("Erro: Este produto ainda não tem nenhuma compra registrada!")});
+            EXPECT_EQ(textos, QStringList{QStringLiteral(
+                                  "Erro: Este produto ainda não tem nenhuma compra registrada!")});
             EXPECT_TRUE(grades.isEmpty());
         }
         // The stored statement and the title are put back either way.
@@ -207,8 +217,9 @@ TEST_F(Comandos, PurchaseHistoryOfAProduct)
     ui::ModalAnswers r;
     mensagens(r);
     comando("HistricodeCompras1Click");
-    EXPECT_EQ(textos, QStringList{QStringLiteral("Erro: Você deve selecionar um produto antes de pesquisar seu "
-                                                 "histórico de compras e cotações!")});
+    EXPECT_EQ(textos,
+              QStringList{QStringLiteral("Erro: Você deve selecionar um produto antes de pesquisar seu "
+                                         "histórico de compras e cotações!")});
 }
 
 TEST_F(Comandos, MonthlySalesOfAProductInQuantityAndMoney)
@@ -216,8 +227,8 @@ TEST_F(Comandos, MonthlySalesOfAProductInQuantityAndMoney)
     // Sale 1: 2 mice at 40 this month.
     abrir(QStringLiteral("PRO"), QStringLiteral("WHERE PRO_CODIGO = 10"));
     vxdb::Query &q = query->QVPROMES;
-    for (const auto &[nome, total, moeda] :
-         {std::tuple{"VendasdoProdutoMsaMs1Click", 2.0, false}, std::tuple{"VendasdoProdutoMsaMsem1Click", 80.0, true}}) {
+    for (const auto &[nome, total, moeda] : {std::tuple{"VendasdoProdutoMsaMs1Click", 2.0, false},
+                                             std::tuple{"VendasdoProdutoMsaMsem1Click", 80.0, true}}) {
         SCOPED_TRACE(nome);
         ui::ModalAnswers r;
         mensagens(r);
@@ -240,9 +251,11 @@ TEST_F(Comandos, MonthlySalesOfAProductInQuantityAndMoney)
 TEST_F(Comandos, ProductsWithoutSales)
 {
     // The mouse sold today; the pendrive 40 days ago; nothing else sold.
-    exec(QStringLiteral("INSERT INTO VENDAS (VEN_CODIGO, VEN_DATA, CON_CODIGO, FUN_CODIGO, VEN_PAGO) VALUES (2, CURRENT_DATE - 40, 2, 1, 0)"));
-    exec(QStringLiteral("INSERT INTO VENDASITENS (VEI_CODIGO, VEN_CODIGO, PRO_CODIGO, FUN_CODIGO, VEI_QTDE, VEI_VALOR, "
-                        "VEI_ESTOQUE) VALUES (2, 2, 14, 1, 1, 25, 0)"));
+    exec(QStringLiteral("INSERT INTO VENDAS (VEN_CODIGO, VEN_DATA, CON_CODIGO, FUN_CODIGO, VEN_PAGO) VALUES "
+                        "(2, CURRENT_DATE - 40, 2, 1, 0)"));
+    exec(QStringLiteral(
+        "INSERT INTO VENDASITENS (VEI_CODIGO, VEN_CODIGO, PRO_CODIGO, FUN_CODIGO, VEI_QTDE, VEI_VALOR, "
+        "VEI_ESTOQUE) VALUES (2, 2, 14, 1, 1, 25, 0)"));
     auto produtos = [&] {
         QStringList l;
         for (dm->PRO.First(); !dm->PRO.Eof(); dm->PRO.Next())
@@ -263,9 +276,11 @@ TEST_F(Comandos, ProductsWithoutSales)
 TEST_F(Comandos, RecountingRebuildsStockAndLedgerAsOne)
 {
     // A purchase delivery of the pendrive, so two products have ledgers.
-    exec(QStringLiteral("INSERT INTO COMPRAS (COP_CODIGO, COP_DATA, CON_CODIGO, FUN_CODIGO) VALUES (1, CURRENT_DATE, 3, 1)"));
-    exec(QStringLiteral("INSERT INTO COMPRASENTREGAS (COE_CODIGO, COP_CODIGO, COE_DATA, PRO_CODIGO, COE_QTDE) "
-                        "VALUES (1, 1, CURRENT_DATE, 14, 7)"));
+    exec(QStringLiteral(
+        "INSERT INTO COMPRAS (COP_CODIGO, COP_DATA, CON_CODIGO, FUN_CODIGO) VALUES (1, CURRENT_DATE, 3, 1)"));
+    exec(
+        QStringLiteral("INSERT INTO COMPRASENTREGAS (COE_CODIGO, COP_CODIGO, COE_DATA, PRO_CODIGO, COE_QTDE) "
+                       "VALUES (1, 1, CURRENT_DATE, 14, 7)"));
     const QString certo = estoques();
     auto estraga = [&] {
         exec(QStringLiteral("UPDATE PRODUTOS SET PRO_ESTOQUE = 999"));
@@ -282,13 +297,16 @@ TEST_F(Comandos, RecountingRebuildsStockAndLedgerAsOne)
         mensagens(r);
         comando("Recontarestoquedesteproduto1Click");
     }
-    EXPECT_EQ(textos, (QStringList{QStringLiteral("Recontar Estoque: Deseja recontar o estoque do produto "
-                                                  "selecionado?\rAviso! É recomendável não realizar movimentos de "
-                                                  "estoque nos demais computadores (compras, vendas, acertos...)."),
-                                   QStringLiteral("Concluído: Processo concluído com sucerro!\rConsulte novamente o "
-                                                  "produto.")}));
-    EXPECT_EQ(value(QStringLiteral("SELECT PRO_ESTOQUE FROM PRODUTOS WHERE PRO_CODIGO = 14")), QStringLiteral("999.000000"));
-    EXPECT_EQ(value(QStringLiteral("SELECT PRO_ESTOQUE FROM PRODUTOS WHERE PRO_CODIGO = 11")), QStringLiteral("999.000000"));
+    EXPECT_EQ(textos,
+              (QStringList{QStringLiteral("Recontar Estoque: Deseja recontar o estoque do produto "
+                                          "selecionado?\rAviso! É recomendável não realizar movimentos de "
+                                          "estoque nos demais computadores (compras, vendas, acertos...)."),
+                           QStringLiteral("Concluído: Processo concluído com sucerro!\rConsulte novamente o "
+                                          "produto.")}));
+    EXPECT_EQ(value(QStringLiteral("SELECT PRO_ESTOQUE FROM PRODUTOS WHERE PRO_CODIGO = 14")),
+              QStringLiteral("999.000000"));
+    EXPECT_EQ(value(QStringLiteral("SELECT PRO_ESTOQUE FROM PRODUTOS WHERE PRO_CODIGO = 11")),
+              QStringLiteral("999.000000"));
     const QString so10 = estoques();
     EXPECT_EQ(so10.section(QLatin1String(" | "), 0, 0).section(QLatin1Char(' '), 0, 0),
               certo.section(QLatin1String(" | "), 0, 0).section(QLatin1Char(' '), 0, 0));
@@ -305,8 +323,9 @@ TEST_F(Comandos, RecountingRebuildsStockAndLedgerAsOne)
     // A failure in the middle (the vouchers) leaves stock and ledger as they were.
     exec(QStringLiteral("UPDATE VALES SET PDV_CODIGO = 999"));
     exec(QStringLiteral("CREATE EXCEPTION E_RECONTA 'vale preso'"));
-    exec(QStringLiteral("CREATE TRIGGER T_RECONTA FOR VALES BEFORE UPDATE AS BEGIN IF (OLD.PDV_CODIGO = 999 AND "
-                        "NEW.PDV_CODIGO = 999) THEN EXCEPTION E_RECONTA; END"));
+    exec(QStringLiteral(
+        "CREATE TRIGGER T_RECONTA FOR VALES BEFORE UPDATE AS BEGIN IF (OLD.PDV_CODIGO = 999 AND "
+        "NEW.PDV_CODIGO = 999) THEN EXCEPTION E_RECONTA; END"));
     estraga();
     const QString antes = estoques();
     textos.clear();
@@ -327,29 +346,34 @@ TEST_F(Comandos, RecountingRebuildsStockAndLedgerAsOne)
         comando("Recontarestoquedosprodutospodedemorar1Click");
     }
     EXPECT_EQ(estoques(), certo);
-    EXPECT_EQ(textos.last(), QStringLiteral("Concluído: Processo concluído com sucerro!\rConsulte novamente os produtos."));
+    EXPECT_EQ(textos.last(),
+              QStringLiteral("Concluído: Processo concluído com sucerro!\rConsulte novamente os produtos."));
 }
 
 TEST_F(Comandos, IntegrityRepairOfAnItemTakesItsOwnProductsCost)
 {
     // Sale 1: item 1 a mouse (cost 20), item 2 a pendrive (cost 10), both without cost or with a wrong one.
     exec(QStringLiteral("UPDATE VENDASITENS SET VEI_CUSTO = 0, VEI_COMISSAO = 5 WHERE VEI_CODIGO = 1"));
-    exec(QStringLiteral("INSERT INTO VENDASITENS (VEI_CODIGO, VEN_CODIGO, PRO_CODIGO, FUN_CODIGO, VEI_QTDE, VEI_VALOR, "
-                        "VEI_CUSTO, VEI_COMISSAO) VALUES (2, 1, 14, 1, 1, 25, 0, 3)"));
+    exec(QStringLiteral(
+        "INSERT INTO VENDASITENS (VEI_CODIGO, VEN_CODIGO, PRO_CODIGO, FUN_CODIGO, VEI_QTDE, VEI_VALOR, "
+        "VEI_CUSTO, VEI_COMISSAO) VALUES (2, 1, 14, 1, 1, 25, 0, 3)"));
     vxdb::Query &qint = query->QINT;
     auto problema = [&](const QString &tipo, const QString &id, int codigo, int sub, int nivel) {
         qint.Close();
-        qint.setSQL(QStringLiteral("SELECT CAST('%1' AS VARCHAR(5)) AS TIPO, CAST('%2' AS VARCHAR(31)) AS ID, %3 AS "
-                                   "CODIGO, %4 AS SUBCODIGO, %5 AS NIVEL, CURRENT_DATE AS DATA, "
-                                   "CAST('X' AS VARCHAR(10)) AS DETALHES FROM RDB$DATABASE")
-                        .arg(tipo, id)
-                        .arg(codigo)
-                        .arg(sub)
-                        .arg(nivel));
+        qint.setSQL(
+            QStringLiteral("SELECT CAST('%1' AS VARCHAR(5)) AS TIPO, CAST('%2' AS VARCHAR(31)) AS ID, %3 AS "
+                           "CODIGO, %4 AS SUBCODIGO, %5 AS NIVEL, CURRENT_DATE AS DATA, "
+                           "CAST('X' AS VARCHAR(10)) AS DETALHES FROM RDB$DATABASE")
+                .arg(tipo, id)
+                .arg(codigo)
+                .arg(sub)
+                .arg(nivel));
         qint.Open();
     };
     auto item = [&](int vei, const char *campo) {
-        return value(QStringLiteral("SELECT %1 FROM VENDASITENS WHERE VEI_CODIGO = %2").arg(QLatin1String(campo)).arg(vei));
+        return value(QStringLiteral("SELECT %1 FROM VENDASITENS WHERE VEI_CODIGO = %2")
+                         .arg(QLatin1String(campo))
+                         .arg(vei));
     };
     problema(QStringLiteral("VEN"), QStringLiteral("VEI_CUSTO"), 1, 2, 2);
     {
@@ -360,8 +384,9 @@ TEST_F(Comandos, IntegrityRepairOfAnItemTakesItsOwnProductsCost)
     EXPECT_EQ(item(2, "VEI_CUSTO"), QStringLiteral("10.000000"));
     EXPECT_EQ(item(1, "VEI_CUSTO"), QStringLiteral("0.000000"));
     ASSERT_EQ(textos.size(), 2);
-    EXPECT_TRUE(textos[0].startsWith(QStringLiteral("Aviso: O sistema tentará alterar o custo do produto PENDRIVE na "
-                                                    "venda, capturando o custo atual")));
+    EXPECT_TRUE(
+        textos[0].startsWith(QStringLiteral("Aviso: O sistema tentará alterar o custo do produto PENDRIVE na "
+                                            "venda, capturando o custo atual")));
     EXPECT_EQ(textos[1], QStringLiteral("Concluído: Alteração efetuada!"));
     // The analysis is read again.
     EXPECT_TRUE(qint.Active());
@@ -382,7 +407,8 @@ TEST_F(Comandos, IntegrityRepairOfAnItemTakesItsOwnProductsCost)
     EXPECT_EQ(item(1, "VEI_COMISSAO"), QStringLiteral("0.0000"));
 
     // Level 1 of a cost, and a quantity: the sale is shown, nothing written.
-    for (const auto &[id, nivel] : {std::pair{QStringLiteral("VEI_CUSTO"), 1}, std::pair{QStringLiteral("VEI_QTDE"), 3}}) {
+    for (const auto &[id, nivel] :
+         {std::pair{QStringLiteral("VEI_CUSTO"), 1}, std::pair{QStringLiteral("VEI_QTDE"), 3}}) {
         problema(QStringLiteral("VEN"), id, 1, 1, nivel);
         textos.clear();
         grades.clear();
@@ -392,7 +418,8 @@ TEST_F(Comandos, IntegrityRepairOfAnItemTakesItsOwnProductsCost)
         comando("Corrigirproblema1Click");
         EXPECT_EQ(grades, QStringList{QStringLiteral("Vendas e Orçamentos [1]")});
         ASSERT_EQ(textos.size(), 1);
-        EXPECT_TRUE(textos[0].startsWith(QStringLiteral("Aviso: O sistema mostrará uma venda onde o produto MOUSE")));
+        EXPECT_TRUE(
+            textos[0].startsWith(QStringLiteral("Aviso: O sistema mostrará uma venda onde o produto MOUSE")));
         EXPECT_EQ(item(1, "VEI_CUSTO"), QStringLiteral("0.000000"));
     }
 
@@ -404,7 +431,8 @@ TEST_F(Comandos, IntegrityRepairOfAnItemTakesItsOwnProductsCost)
         mensagens(r);
         comando("Corrigirproblema1Click");
     }
-    EXPECT_EQ(value(QStringLiteral("SELECT EST_CUSTO FROM ESTOQUE WHERE EST_CODIGO = 1")), QStringLiteral("20.000000"));
+    EXPECT_EQ(value(QStringLiteral("SELECT EST_CUSTO FROM ESTOQUE WHERE EST_CODIGO = 1")),
+              QStringLiteral("20.000000"));
 }
 
 TEST_F(Comandos, SelectionsMissingAndFormsNotYetBuilt)
@@ -447,7 +475,8 @@ TEST_F(Comandos, SelectionsMissingAndFormsNotYetBuilt)
         mensagens(r);
         comando("itReceitaClick");
     }
-    EXPECT_EQ(textos, QStringList{QStringLiteral("Erro: O produto não é composto e você não pode definir receita !")});
+    EXPECT_EQ(textos, QStringList{QStringLiteral(
+                          "Erro: O produto não é composto e você não pode definir receita !")});
     // A composite product opens the recipe form through the registry.
     abrir(QStringLiteral("PRO"), QStringLiteral("WHERE PRO_CODIGO = 12"));
     QVariantMap recebido;
@@ -462,11 +491,16 @@ TEST_F(Comandos, SelectionsMissingAndFormsNotYetBuilt)
 
 TEST_F(Comandos, StatusHistoriesOpenOnTheRowsRecord)
 {
-    exec(QStringLiteral("INSERT INTO ORDEMSERV (OSE_CODIGO, OSE_DATA, CON_CODIGO, FUN_CODIGO) VALUES (1, CURRENT_DATE, 2, 1)"));
-    exec(QStringLiteral("INSERT INTO ORDEMSERV (OSE_CODIGO, OSE_DATA, CON_CODIGO, FUN_CODIGO) VALUES (2, CURRENT_DATE, 2, 1)"));
-    exec(QStringLiteral("INSERT INTO ORDEMSERVSTATUS (OSS_CODIGO, OSE_CODIGO, OSS_STATUS) VALUES (1, 1, 'ABERTA')"));
-    exec(QStringLiteral("INSERT INTO ORDEMSERVSTATUS (OSS_CODIGO, OSE_CODIGO, OSS_STATUS) VALUES (2, 2, 'PRONTA')"));
-    exec(QStringLiteral("INSERT INTO ORDEMSERVSTATUS (OSS_CODIGO, OSE_CODIGO, OSS_STATUS) VALUES (3, 2, 'ENTREGUE')"));
+    exec(QStringLiteral("INSERT INTO ORDEMSERV (OSE_CODIGO, OSE_DATA, CON_CODIGO, FUN_CODIGO) VALUES (1, "
+                        "CURRENT_DATE, 2, 1)"));
+    exec(QStringLiteral("INSERT INTO ORDEMSERV (OSE_CODIGO, OSE_DATA, CON_CODIGO, FUN_CODIGO) VALUES (2, "
+                        "CURRENT_DATE, 2, 1)"));
+    exec(QStringLiteral(
+        "INSERT INTO ORDEMSERVSTATUS (OSS_CODIGO, OSE_CODIGO, OSS_STATUS) VALUES (1, 1, 'ABERTA')"));
+    exec(QStringLiteral(
+        "INSERT INTO ORDEMSERVSTATUS (OSS_CODIGO, OSE_CODIGO, OSS_STATUS) VALUES (2, 2, 'PRONTA')"));
+    exec(QStringLiteral(
+        "INSERT INTO ORDEMSERVSTATUS (OSS_CODIGO, OSE_CODIGO, OSS_STATUS) VALUES (3, 2, 'ENTREGUE')"));
     TFormMetric *oss = dm->DataCase.GetFormMetric(QStringLiteral("OSS"));
     const QString guardado = oss->SqlStored;
     abrir(QStringLiteral("OSE"), QStringLiteral("WHERE OSE_CODIGO = 2"));
@@ -477,14 +511,16 @@ TEST_F(Comandos, StatusHistoriesOpenOnTheRowsRecord)
         comando("StatusdaOS1Click");
     }
     ASSERT_EQ(grades.size(), 1);
-    EXPECT_TRUE(grades[0].endsWith(QStringLiteral("[2,3]")) || grades[0].endsWith(QStringLiteral("[3,2]"))) << grades[0].toStdString();
+    EXPECT_TRUE(grades[0].endsWith(QStringLiteral("[2,3]")) || grades[0].endsWith(QStringLiteral("[3,2]")))
+        << grades[0].toStdString();
     EXPECT_EQ(oss->SqlStored, guardado);
     EXPECT_TRUE(oss->IncludeWhere);
 }
 
 TEST_F(Comandos, AverageCostOfAPurchaseItem)
 {
-    exec(QStringLiteral("INSERT INTO COMPRAS (COP_CODIGO, COP_DATA, CON_CODIGO, FUN_CODIGO) VALUES (1, CURRENT_DATE, 3, 1)"));
+    exec(QStringLiteral(
+        "INSERT INTO COMPRAS (COP_CODIGO, COP_DATA, CON_CODIGO, FUN_CODIGO) VALUES (1, CURRENT_DATE, 3, 1)"));
     const struct
     {
         const char *estoque;

@@ -29,14 +29,16 @@ class Mensagens
   public:
     explicit Mensagens(ui::ModalAnswers &respostas)
     {
-        for (const QString &titulo : {QStringLiteral("Aviso"), QStringLiteral("Erro"), QStringLiteral("Concluído")})
+        for (const QString &titulo :
+             {QStringLiteral("Aviso"), QStringLiteral("Erro"), QStringLiteral("Concluído")})
             respostas.add(titulo, [this](QDialog &d) {
                 auto *l = d.findChild<QLabel *>(QStringLiteral("LblMens"));
                 textos << d.windowTitle() + QStringLiteral(": ") + (l ? l->text() : QString());
                 return 1;
             });
-        vxtrataerros::setErrorDialog(
-            [this](const QString &title, const QString &message) { textos << title + QStringLiteral(": ") + message; });
+        vxtrataerros::setErrorDialog([this](const QString &title, const QString &message) {
+            textos << title + QStringLiteral(": ") + message;
+        });
     }
     ~Mensagens() { vxtrataerros::setErrorDialog(nullptr); }
     QStringList textos;
@@ -94,31 +96,37 @@ class Eventos : public apptest::StoreTest
         return nomes;
     }
     // An invoice and one sale, service-order and rental item linked to it.
-    void notaComItens(int nota, const QString &protocolo, const QString &chave, const QString &cancelada = "N")
+    void notaComItens(int nota, const QString &protocolo, const QString &chave,
+                      const QString &cancelada = "N")
     {
-        exec(QStringLiteral("INSERT INTO NOTASFISCAIS (NTF_CODIGO, NTF_NUMERO, NTF_MODELO, NTF_SERIE, CON_CODIGO, "
-                            "NTF_PROTOCOLO, NTF_CHAVE, NTF_CANCELADA) VALUES (%1, %1, '55', '1', 2, %2, %3, '%4')")
+        exec(QStringLiteral(
+                 "INSERT INTO NOTASFISCAIS (NTF_CODIGO, NTF_NUMERO, NTF_MODELO, NTF_SERIE, CON_CODIGO, "
+                 "NTF_PROTOCOLO, NTF_CHAVE, NTF_CANCELADA) VALUES (%1, %1, '55', '1', 2, %2, %3, '%4')")
                  .arg(nota)
-                 .arg(protocolo.isNull() ? QStringLiteral("NULL") : QLatin1Char('\'') + protocolo + QLatin1Char('\''))
+                 .arg(protocolo.isNull() ? QStringLiteral("NULL")
+                                         : QLatin1Char('\'') + protocolo + QLatin1Char('\''))
                  .arg(chave.isNull() ? QStringLiteral("NULL") : QLatin1Char('\'') + chave + QLatin1Char('\''))
                  .arg(cancelada));
         exec(QStringLiteral("UPDATE VENDASITENS SET NTF_CODIGO = %1 WHERE VEI_CODIGO = 1").arg(nota));
         exec(QStringLiteral("UPDATE OR INSERT INTO ORDEMSERV (OSE_CODIGO, OSE_DATA, CON_CODIGO, FUN_CODIGO) "
                             "VALUES (1, CURRENT_DATE, 2, 1)"));
-        exec(QStringLiteral("UPDATE OR INSERT INTO ORDEMSERVITENS (OSI_CODIGO, OSE_CODIGO, PRO_CODIGO, OSI_QTDE, "
-                            "OSI_VALOR, NTF_CODIGO) VALUES (1, 1, 11, 1, 80, %1)")
+        exec(QStringLiteral(
+                 "UPDATE OR INSERT INTO ORDEMSERVITENS (OSI_CODIGO, OSE_CODIGO, PRO_CODIGO, OSI_QTDE, "
+                 "OSI_VALOR, NTF_CODIGO) VALUES (1, 1, 11, 1, 80, %1)")
                  .arg(nota));
         exec(QStringLiteral("UPDATE OR INSERT INTO LOCACAO (LOC_CODIGO, LOC_DATA, CON_CODIGO, FUN_CODIGO) "
                             "VALUES (1, CURRENT_DATE, 2, 1)"));
-        exec(QStringLiteral("UPDATE OR INSERT INTO LOCACAOITENS (LOI_CODIGO, LOC_CODIGO, PRO_CODIGO, LOI_QTDE, "
-                            "LOI_VALOR, NTF_CODIGO) VALUES (1, 1, 14, 1, 10, %1)")
+        exec(QStringLiteral(
+                 "UPDATE OR INSERT INTO LOCACAOITENS (LOI_CODIGO, LOC_CODIGO, PRO_CODIGO, LOI_QTDE, "
+                 "LOI_VALOR, NTF_CODIGO) VALUES (1, 1, 14, 1, 10, %1)")
                  .arg(nota));
     }
     QString vinculos()
     {
-        return value(QStringLiteral("SELECT (SELECT NTF_CODIGO FROM VENDASITENS WHERE VEI_CODIGO = 1) || '/' || "
-                                    "(SELECT NTF_CODIGO FROM ORDEMSERVITENS WHERE OSI_CODIGO = 1) || '/' || "
-                                    "(SELECT NTF_CODIGO FROM LOCACAOITENS WHERE LOI_CODIGO = 1) FROM RDB$DATABASE"));
+        return value(
+            QStringLiteral("SELECT (SELECT NTF_CODIGO FROM VENDASITENS WHERE VEI_CODIGO = 1) || '/' || "
+                           "(SELECT NTF_CODIGO FROM ORDEMSERVITENS WHERE OSI_CODIGO = 1) || '/' || "
+                           "(SELECT NTF_CODIGO FROM LOCACAOITENS WHERE LOI_CODIGO = 1) FROM RDB$DATABASE"));
     }
     void abrir(const QString &caso, const QString &condicao)
     {
@@ -131,11 +139,13 @@ class Eventos : public apptest::StoreTest
 TEST_F(Eventos, ReportListsAreRebuiltFromTheTemplatesAtEachOpening)
 {
     // Two contact templates and a sale template; the kinds keep them apart.
-    exec(QStringLiteral("INSERT INTO DOCUMENTOS (DOC_CODIGO, DOC_NOME, DOC_TIPO) VALUES (1, 'CONTRATO CLIENTE', 0)"));
-    exec(QStringLiteral("INSERT INTO DOCUMENTOS (DOC_CODIGO, DOC_NOME, DOC_TIPO) VALUES (2, 'PEDIDO ESPECIAL', 1)"));
-    const QStringList fixosCon{QStringLiteral("Cartão do Cliente (8x5 cm)"), QStringLiteral("Cartão do Cliente (9x6 cm)"),
-                               QStringLiteral("Agenda Telefônica"), QStringLiteral("Ficha do Cliente"),
-                               QStringLiteral("Etiquetas")};
+    exec(QStringLiteral(
+        "INSERT INTO DOCUMENTOS (DOC_CODIGO, DOC_NOME, DOC_TIPO) VALUES (1, 'CONTRATO CLIENTE', 0)"));
+    exec(QStringLiteral(
+        "INSERT INTO DOCUMENTOS (DOC_CODIGO, DOC_NOME, DOC_TIPO) VALUES (2, 'PEDIDO ESPECIAL', 1)"));
+    const QStringList fixosCon{
+        QStringLiteral("Cartão do Cliente (8x5 cm)"), QStringLiteral("Cartão do Cliente (9x6 cm)"),
+        QStringLiteral("Agenda Telefônica"), QStringLiteral("Ficha do Cliente"), QStringLiteral("Etiquetas")};
     ASSERT_FALSE(evento(opGridOpen, QStringLiteral("CON")));
     EXPECT_EQ(relatorios(QStringLiteral("CON")), fixosCon + QStringList{QStringLiteral("CONTRATO CLIENTE")});
     // Opening again does not duplicate them.
@@ -145,7 +155,8 @@ TEST_F(Eventos, ReportListsAreRebuiltFromTheTemplatesAtEachOpening)
     EXPECT_EQ(agenda->ReportFields, QStringLiteral("CON_NOME;CON_FONE1;CON_FONE2;CON_FONE3;CON_FAX"));
     EXPECT_TRUE(agenda->ReportFrameLine);
     // A template added now shows at the next opening, after the others in name order.
-    exec(QStringLiteral("INSERT INTO DOCUMENTOS (DOC_CODIGO, DOC_NOME, DOC_TIPO) VALUES (3, 'AUTORIZACAO', 0)"));
+    exec(QStringLiteral(
+        "INSERT INTO DOCUMENTOS (DOC_CODIGO, DOC_NOME, DOC_TIPO) VALUES (3, 'AUTORIZACAO', 0)"));
     ASSERT_FALSE(evento(opGridOpen, QStringLiteral("CON")));
     EXPECT_EQ(relatorios(QStringLiteral("CON")),
               fixosCon + QStringList({QStringLiteral("AUTORIZACAO"), QStringLiteral("CONTRATO CLIENTE")}));
@@ -170,8 +181,10 @@ TEST_F(Eventos, EquipmentButtonsFollowTheEquipmentTemplate)
 {
     auto botoes = [&] {
         return QStringLiteral("%1%2")
-            .arg(dm->DataCase.GetFieldMetric(QStringLiteral("EQU"), QStringLiteral("EQU_DADOS"))->DataButtonCad)
-            .arg(dm->DataCase.GetFieldMetric(QStringLiteral("OSI"), QStringLiteral("OSI_EQUIPAMENTO"))->DataButtonCad);
+            .arg(dm->DataCase.GetFieldMetric(QStringLiteral("EQU"), QStringLiteral("EQU_DADOS"))
+                     ->DataButtonCad)
+            .arg(dm->DataCase.GetFieldMetric(QStringLiteral("OSI"), QStringLiteral("OSI_EQUIPAMENTO"))
+                     ->DataButtonCad);
     };
     exec(QStringLiteral("UPDATE CONFIGURA SET CFG_EQUIPAMENTO = '   '"));
     ASSERT_FALSE(evento(opGridOpen, QStringLiteral("EQU")));
@@ -186,12 +199,17 @@ TEST_F(Eventos, DeleteRefusalsComeInOrderBeforeThePermission)
 {
     exec(QStringLiteral("INSERT INTO FIADO (FIA_CODIGO, CON_CODIGO, FIA_ID, FIA_CREDITO, FIA_DEBITO) "
                         "VALUES (1, 2, 'VEN1', 0, 80)"));
-    exec(QStringLiteral("INSERT INTO FIADO (FIA_CODIGO, CON_CODIGO, FIA_CREDITO, FIA_DEBITO) VALUES (2, 2, 50, 0)"));
+    exec(QStringLiteral(
+        "INSERT INTO FIADO (FIA_CODIGO, CON_CODIGO, FIA_CREDITO, FIA_DEBITO) VALUES (2, 2, 50, 0)"));
     exec(QStringLiteral("UPDATE PONTOS SET PON_ID = 'VEN1' WHERE PON_CODIGO = 1"));
-    exec(QStringLiteral("INSERT INTO XMLS (XML_UUID, XML_TIPO, XML_PROTOCOLO) VALUES ('X1', 1, '135000000000001')"));
-    exec(QStringLiteral("INSERT INTO SAT (SAT_CODIGO, CON_CODIGO, SAT_INTER_CHAVE) VALUES (1, 2, 'CFe3500000000000000')"));
-    notaComItens(5, QStringLiteral("135000000000005"), QStringLiteral("35000000000000000000000000000000000000000005"));
-    exec(QStringLiteral("INSERT INTO NOTASFISCAIS (NTF_CODIGO, NTF_NUMERO, CON_CODIGO, NTF_CHAVE) VALUES (6, 6, 2, '3500006')"));
+    exec(QStringLiteral(
+        "INSERT INTO XMLS (XML_UUID, XML_TIPO, XML_PROTOCOLO) VALUES ('X1', 1, '135000000000001')"));
+    exec(QStringLiteral(
+        "INSERT INTO SAT (SAT_CODIGO, CON_CODIGO, SAT_INTER_CHAVE) VALUES (1, 2, 'CFe3500000000000000')"));
+    notaComItens(5, QStringLiteral("135000000000005"),
+                 QStringLiteral("35000000000000000000000000000000000000000005"));
+    exec(QStringLiteral("INSERT INTO NOTASFISCAIS (NTF_CODIGO, NTF_NUMERO, CON_CODIGO, NTF_CHAVE) VALUES (6, "
+                        "6, 2, '3500006')"));
     exec(QStringLiteral("INSERT INTO NOTASFISCAIS (NTF_CODIGO, NTF_NUMERO, CON_CODIGO) VALUES (7, 7, 2)"));
 
     // Refused even without the permission to delete: the record's own refusal comes first.
@@ -204,14 +222,18 @@ TEST_F(Eventos, DeleteRefusalsComeInOrderBeforeThePermission)
          "Erro: Não é possível remover lançamentos gerados pelas vendas!\rPara isso você precisa excluir a "
          "própria venda, ou alterar sua forma de pagamento."},
         {"EXTPON", "WHERE PON_CODIGO = 1",
-         "Erro: Este movimento foi gerado por uma venda, você só pode excluir os produtos trocados por pontos, "
+         "Erro: Este movimento foi gerado por uma venda, você só pode excluir os produtos trocados por "
+         "pontos, "
          "ou seja, os registros de débitos!"},
-        {"NTF", "WHERE NTF_CODIGO = 5", "Erro: Esta nota já foi transmitida e não pode ser removida do sistema!"},
+        {"NTF", "WHERE NTF_CODIGO = 5",
+         "Erro: Esta nota já foi transmitida e não pode ser removida do sistema!"},
         {"NTF", "WHERE NTF_CODIGO = 6",
-         "Erro: A chave de consulta da nota está preenchida, por questões de segurança ela não poderá ser removida "
+         "Erro: A chave de consulta da nota está preenchida, por questões de segurança ela não poderá ser "
+         "removida "
          "do sistema!"},
         {"XML", "", "Erro: Este documento já foi transmitido e não pode ser removido do sistema!"},
-        {"SAT", "WHERE SAT_CODIGO = 1", "Erro: Este cupom já foi transmitido e não pode ser removido do sistema!"},
+        {"SAT", "WHERE SAT_CODIGO = 1",
+         "Erro: Este cupom já foi transmitido e não pode ser removido do sistema!"},
         // Nothing of the record's own: the permission decides.
         {"FIA", "WHERE FIA_CODIGO = 2",
          "Erro: Você não tem permissão para excluir movimentos em nenhum módulo do sistema!"},
@@ -272,8 +294,9 @@ TEST_F(Eventos, TheDefaultsAreSetBeforeAnAddIsRefused)
     EXPECT_TRUE(evento(opAdd, QStringLiteral("VEI")));
     EXPECT_EQ(dm->DataCase.GetFieldMetric(QStringLiteral("VEI"), QStringLiteral("VEI_OBS"))->DataDefaultValue,
               QStringLiteral("ENTREGAR NA LOJA"));
-    EXPECT_EQ(m.textos, QStringList{QStringLiteral(
-                            "Erro: Você não tem permissão para inserir movimentos em nenhum módulo do sistema!")});
+    EXPECT_EQ(m.textos,
+              QStringList{QStringLiteral(
+                  "Erro: Você não tem permissão para inserir movimentos em nenhum módulo do sistema!")});
 }
 
 TEST_F(Eventos, ItemsTakeTheCustomersPriceTable)
@@ -319,11 +342,13 @@ TEST_F(Eventos, DeletingAnInvoiceFreesItsItemsOnlyWhenTheDeleteGoesAhead)
     };
     // Cancelled at the question: the invoice and its links stay.
     EXPECT_TRUE(excluir(ui::mrCancel).isEmpty());
-    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM NOTASFISCAIS WHERE NTF_CODIGO = 8")), QStringLiteral("1"));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM NOTASFISCAIS WHERE NTF_CODIGO = 8")),
+              QStringLiteral("1"));
     EXPECT_EQ(vinculos(), QStringLiteral("8/8/8"));
     // Confirmed: the invoice goes and its items are free for a new invoice.
     EXPECT_TRUE(excluir(ui::mrOk).isEmpty());
-    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM NOTASFISCAIS WHERE NTF_CODIGO = 8")), QStringLiteral("0"));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM NOTASFISCAIS WHERE NTF_CODIGO = 8")),
+              QStringLiteral("0"));
     EXPECT_EQ(vinculos(), QStringLiteral("0/0/0"));
 }
 
@@ -331,7 +356,8 @@ TEST_F(Eventos, AFailedInvoiceDeleteKeepsItsItemsLinked)
 {
     notaComItens(9, QString(), QString());
     exec(QStringLiteral("CREATE EXCEPTION E_TESTE 'nota presa'"));
-    exec(QStringLiteral("CREATE TRIGGER T_TESTE FOR NOTASFISCAIS BEFORE DELETE AS BEGIN EXCEPTION E_TESTE; END"));
+    exec(QStringLiteral(
+        "CREATE TRIGGER T_TESTE FOR NOTASFISCAIS BEFORE DELETE AS BEGIN EXCEPTION E_TESTE; END"));
     abrir(QStringLiteral("NTF"), QStringLiteral("WHERE NTF_CODIGO = 9"));
     ui::ModalAnswers respostas;
     Mensagens m(respostas);
@@ -356,9 +382,10 @@ TEST_F(Eventos, ACancelledInvoiceSavedWithYesFreesItsItems)
             return resposta;
         });
         ASSERT_FALSE(evento(opSave, QStringLiteral("NTF"), true));
-        EXPECT_EQ(perguntas, QStringList{QStringLiteral(
-                                 "Esta nota foi cancelada, deseja cancelar o vínculo dela com as vendas que a "
-                                 "geraram?\rIsso permitirá gerar novas notas destas vendas (recomendável).")});
+        EXPECT_EQ(perguntas,
+                  QStringList{QStringLiteral(
+                      "Esta nota foi cancelada, deseja cancelar o vínculo dela com as vendas que a "
+                      "geraram?\rIsso permitirá gerar novas notas destas vendas (recomendável).")});
         if (resposta == ui::mrCancel) {
             EXPECT_EQ(vinculos(), QStringLiteral("10/10/10"));
             EXPECT_TRUE(m.textos.isEmpty());
@@ -372,24 +399,32 @@ TEST_F(Eventos, ACancelledInvoiceSavedWithYesFreesItsItems)
 TEST_F(Eventos, MasterTotalsComeFromTheirProcedures)
 {
     // Sale 1: 2 x 40 with freight 10 and rebate 5.
-    exec(QStringLiteral("UPDATE VENDAS SET VEN_FRETE = 10, VEN_ABATIMENTO = 5, VEN_TOTAL = 0 WHERE VEN_CODIGO = 1"));
-    exec(QStringLiteral("INSERT INTO VENDASITENS (VEI_CODIGO, VEN_CODIGO, PRO_CODIGO, FUN_CODIGO, VEI_QTDE, VEI_VALOR, "
-                        "VEI_DESCONTO, VEI_ACRESCIMO) VALUES (2, 1, 14, 1, 3, 25.5, 0.5, 0.1)"));
+    exec(QStringLiteral(
+        "UPDATE VENDAS SET VEN_FRETE = 10, VEN_ABATIMENTO = 5, VEN_TOTAL = 0 WHERE VEN_CODIGO = 1"));
+    exec(QStringLiteral(
+        "INSERT INTO VENDASITENS (VEI_CODIGO, VEN_CODIGO, PRO_CODIGO, FUN_CODIGO, VEI_QTDE, VEI_VALOR, "
+        "VEI_DESCONTO, VEI_ACRESCIMO) VALUES (2, 1, 14, 1, 3, 25.5, 0.5, 0.1)"));
     // A purchase, a service order with a product and a service, a rental, a SAT coupon.
-    exec(QStringLiteral("INSERT INTO COMPRAS (COP_CODIGO, COP_DATA, CON_CODIGO, FUN_CODIGO) VALUES (1, CURRENT_DATE, 3, 1)"));
+    exec(QStringLiteral(
+        "INSERT INTO COMPRAS (COP_CODIGO, COP_DATA, CON_CODIGO, FUN_CODIGO) VALUES (1, CURRENT_DATE, 3, 1)"));
     exec(QStringLiteral("INSERT INTO COMPRASITENS (COI_CODIGO, COP_CODIGO, PRO_CODIGO, COI_QTDE, COI_VALOR, "
                         "COI_ACRESCIMO, COI_DESCONTO) VALUES (1, 1, 10, 4, 20, 1, 2)"));
-    exec(QStringLiteral("INSERT INTO ORDEMSERV (OSE_CODIGO, OSE_DATA, CON_CODIGO, FUN_CODIGO) VALUES (1, CURRENT_DATE, 2, 1)"));
-    exec(QStringLiteral("INSERT INTO ORDEMSERVITENS (OSI_CODIGO, OSE_CODIGO, PRO_CODIGO, OSI_QTDE, OSI_VALOR) "
-                        "VALUES (1, 1, 10, 2, 40)"));
-    exec(QStringLiteral("INSERT INTO ORDEMSERVITENS (OSI_CODIGO, OSE_CODIGO, PRO_CODIGO, OSI_QTDE, OSI_VALOR) "
-                        "VALUES (2, 1, 11, 1, 80)"));
-    exec(QStringLiteral("INSERT INTO LOCACAO (LOC_CODIGO, LOC_DATA, CON_CODIGO, FUN_CODIGO) VALUES (1, CURRENT_DATE, 2, 1)"));
+    exec(QStringLiteral("INSERT INTO ORDEMSERV (OSE_CODIGO, OSE_DATA, CON_CODIGO, FUN_CODIGO) VALUES (1, "
+                        "CURRENT_DATE, 2, 1)"));
+    exec(
+        QStringLiteral("INSERT INTO ORDEMSERVITENS (OSI_CODIGO, OSE_CODIGO, PRO_CODIGO, OSI_QTDE, OSI_VALOR) "
+                       "VALUES (1, 1, 10, 2, 40)"));
+    exec(
+        QStringLiteral("INSERT INTO ORDEMSERVITENS (OSI_CODIGO, OSE_CODIGO, PRO_CODIGO, OSI_QTDE, OSI_VALOR) "
+                       "VALUES (2, 1, 11, 1, 80)"));
+    exec(QStringLiteral(
+        "INSERT INTO LOCACAO (LOC_CODIGO, LOC_DATA, CON_CODIGO, FUN_CODIGO) VALUES (1, CURRENT_DATE, 2, 1)"));
     exec(QStringLiteral("INSERT INTO LOCACAOITENS (LOI_CODIGO, LOC_CODIGO, PRO_CODIGO, LOI_QTDE, LOI_VALOR, "
                         "LOI_VALORVENDA) VALUES (1, 1, 14, 2, 7.5, 30)"));
     exec(QStringLiteral("INSERT INTO SAT (SAT_CODIGO, CON_CODIGO, VEN_CODIGO) VALUES (1, 2, 1)"));
-    exec(QStringLiteral("INSERT INTO SATPRODUTOS (SAP_CODIGO, SAT_CODIGO, PRO_CODIGO, SAP_QCOM, SAP_VUNCOM, SAP_VDESC, "
-                        "SAP_VOUTRO) VALUES (1, 1, 10, 2, 40, 1, 0.5)"));
+    exec(QStringLiteral(
+        "INSERT INTO SATPRODUTOS (SAP_CODIGO, SAT_CODIGO, PRO_CODIGO, SAP_QCOM, SAP_VUNCOM, SAP_VDESC, "
+        "SAP_VOUTRO) VALUES (1, 1, 10, 2, 40, 1, 0.5)"));
 
     const struct
     {
@@ -462,8 +497,10 @@ TEST_F(Eventos, TheCompletionIsSuspendedWhileAnItemSavesTheHead)
 TEST_F(Eventos, InvoiceFieldsFilledByTheProgramAreClosedWhileItFillsThem)
 {
     dm->CamposSomenteLeituraNTF = QStringLiteral("NTF_TOTAL;NTF_PRODUTOS;");
-    exec(QStringLiteral("INSERT INTO NOTASFISCAIS (NTF_CODIGO, NTF_NUMERO, CON_CODIGO, NTF_AUTO) VALUES (11, 11, 2, 0)"));
-    exec(QStringLiteral("INSERT INTO NOTASFISCAIS (NTF_CODIGO, NTF_NUMERO, CON_CODIGO, NTF_AUTO) VALUES (12, 12, 2, 1)"));
+    exec(QStringLiteral(
+        "INSERT INTO NOTASFISCAIS (NTF_CODIGO, NTF_NUMERO, CON_CODIGO, NTF_AUTO) VALUES (11, 11, 2, 0)"));
+    exec(QStringLiteral(
+        "INSERT INTO NOTASFISCAIS (NTF_CODIGO, NTF_NUMERO, CON_CODIGO, NTF_AUTO) VALUES (12, 12, 2, 1)"));
     auto fechado = [&](const char *campo) {
         return dm->DataCase.GetFieldMetric(QStringLiteral("NTF"), QLatin1String(campo))->DataReadOnly;
     };
@@ -482,12 +519,15 @@ TEST_F(Eventos, InvoiceFieldsFilledByTheProgramAreClosedWhileItFillsThem)
 TEST_F(Eventos, RowColours)
 {
     const QColor azul(0, 139, 206), vermelho(234, 0, 0);
-    exec(QStringLiteral("INSERT INTO CAIXA (CAI_CODIGO, CAI_DATA, CAI_HISTORICO, CAI_CREDITO, CAI_DEBITO) VALUES "
-                        "(1, CURRENT_DATE, 'ENTRADA', 100, 0)"));
-    exec(QStringLiteral("INSERT INTO CAIXA (CAI_CODIGO, CAI_DATA, CAI_HISTORICO, CAI_CREDITO, CAI_DEBITO) VALUES "
-                        "(2, CURRENT_DATE, 'SAIDA', 0, 100)"));
-    exec(QStringLiteral("INSERT INTO CAIXA (CAI_CODIGO, CAI_DATA, CAI_HISTORICO, CAI_CREDITO, CAI_DEBITO) VALUES "
-                        "(3, CURRENT_DATE, 'EMPATE', 50, 50)"));
+    exec(QStringLiteral(
+        "INSERT INTO CAIXA (CAI_CODIGO, CAI_DATA, CAI_HISTORICO, CAI_CREDITO, CAI_DEBITO) VALUES "
+        "(1, CURRENT_DATE, 'ENTRADA', 100, 0)"));
+    exec(QStringLiteral(
+        "INSERT INTO CAIXA (CAI_CODIGO, CAI_DATA, CAI_HISTORICO, CAI_CREDITO, CAI_DEBITO) VALUES "
+        "(2, CURRENT_DATE, 'SAIDA', 0, 100)"));
+    exec(QStringLiteral(
+        "INSERT INTO CAIXA (CAI_CODIGO, CAI_DATA, CAI_HISTORICO, CAI_CREDITO, CAI_DEBITO) VALUES "
+        "(3, CURRENT_DATE, 'EMPATE', 50, 50)"));
     auto cor = [&](const QString &caso, TGridDrawState estado = {}) {
         QColor fundo = Qt::white, borda = Qt::gray;
         TFont fonte(QFont(), Qt::black);
@@ -509,7 +549,8 @@ TEST_F(Eventos, RowColours)
 
     // Invoices: not sent, sent, sent and cancelled.
     exec(QStringLiteral("INSERT INTO NOTASFISCAIS (NTF_CODIGO, NTF_NUMERO, CON_CODIGO) VALUES (21, 21, 2)"));
-    exec(QStringLiteral("INSERT INTO NOTASFISCAIS (NTF_CODIGO, NTF_NUMERO, CON_CODIGO, NTF_PROTOCOLO) VALUES (22, 22, 2, '1')"));
+    exec(QStringLiteral("INSERT INTO NOTASFISCAIS (NTF_CODIGO, NTF_NUMERO, CON_CODIGO, NTF_PROTOCOLO) VALUES "
+                        "(22, 22, 2, '1')"));
     exec(QStringLiteral("INSERT INTO NOTASFISCAIS (NTF_CODIGO, NTF_NUMERO, CON_CODIGO, NTF_PROTOCOLO, "
                         "NTF_CANCELA_PROTOCOLO) VALUES (23, 23, 2, '1', '2')"));
     const std::pair<int, QColor> notas[] = {{21, QColor(121, 121, 0)}, {22, azul}, {23, vermelho}};
@@ -539,40 +580,47 @@ void linhas(vxdb::Query &q, const QString &select)
 TEST_F(Eventos, ColouredGridsSavedAsPictures)
 {
     for (int i = 1; i <= 4; ++i)
-        exec(QStringLiteral("INSERT INTO CAIXA (CAI_CODIGO, CAI_DATA, CAI_VENCIMENTO, CAI_HISTORICO, CAI_CREDITO, "
-                            "CAI_DEBITO) VALUES (%1, CURRENT_DATE, CURRENT_DATE, 'LANCAMENTO %1', %2, %3)")
+        exec(QStringLiteral(
+                 "INSERT INTO CAIXA (CAI_CODIGO, CAI_DATA, CAI_VENCIMENTO, CAI_HISTORICO, CAI_CREDITO, "
+                 "CAI_DEBITO) VALUES (%1, CURRENT_DATE, CURRENT_DATE, 'LANCAMENTO %1', %2, %3)")
                  .arg(i)
                  .arg(i % 2 ? 100 : 0)
                  .arg(i % 2 ? 0 : 60));
-    exec(QStringLiteral("INSERT INTO NOTASFISCAIS (NTF_CODIGO, NTF_NUMERO, NTF_MODELO, NTF_SERIE, CON_CODIGO) "
-                        "VALUES (31, 31, '55', '1', 2)"));
-    exec(QStringLiteral("INSERT INTO NOTASFISCAIS (NTF_CODIGO, NTF_NUMERO, NTF_MODELO, NTF_SERIE, CON_CODIGO, "
-                        "NTF_PROTOCOLO) VALUES (32, 32, '55', '1', 2, '135000000000032')"));
-    exec(QStringLiteral("INSERT INTO NOTASFISCAIS (NTF_CODIGO, NTF_NUMERO, NTF_MODELO, NTF_SERIE, CON_CODIGO, "
-                        "NTF_PROTOCOLO, NTF_CANCELA_PROTOCOLO) VALUES (33, 33, '55', '1', 2, '135000000000033', "
-                        "'135000000000099')"));
+    exec(
+        QStringLiteral("INSERT INTO NOTASFISCAIS (NTF_CODIGO, NTF_NUMERO, NTF_MODELO, NTF_SERIE, CON_CODIGO) "
+                       "VALUES (31, 31, '55', '1', 2)"));
+    exec(
+        QStringLiteral("INSERT INTO NOTASFISCAIS (NTF_CODIGO, NTF_NUMERO, NTF_MODELO, NTF_SERIE, CON_CODIGO, "
+                       "NTF_PROTOCOLO) VALUES (32, 32, '55', '1', 2, '135000000000032')"));
+    exec(QStringLiteral(
+        "INSERT INTO NOTASFISCAIS (NTF_CODIGO, NTF_NUMERO, NTF_MODELO, NTF_SERIE, CON_CODIGO, "
+        "NTF_PROTOCOLO, NTF_CANCELA_PROTOCOLO) VALUES (33, 33, '55', '1', 2, '135000000000033', "
+        "'135000000000099')"));
     QStringList prazos;
     for (const int dias : {-2, 0, 3, 10, 20, 40, 90})
-        prazos << QStringLiteral("SELECT %1 AS CODIGO, CAST('PRODUTO EM %1 DIAS' AS VARCHAR(120)) AS PRODUTO, "
-                                 "CAST('CAT' AS VARCHAR(50)) AS CATEGORIA, CAST('SETOR' AS VARCHAR(50)) AS SETOR, "
-                                 "CAST('FAB' AS VARCHAR(50)) AS FABRICANTE, 10.0 AS ESTOQUE, 8.0 AS SALDO, "
-                                 "%1 AS PRAZO, 1.5 AS MEDIADIA, 45.0 AS MEDIAMES, 1.0 AS QTDELOTE, 2.0 AS CUSTO "
-                                 "FROM RDB$DATABASE")
+        prazos << QStringLiteral(
+                      "SELECT %1 AS CODIGO, CAST('PRODUTO EM %1 DIAS' AS VARCHAR(120)) AS PRODUTO, "
+                      "CAST('CAT' AS VARCHAR(50)) AS CATEGORIA, CAST('SETOR' AS VARCHAR(50)) AS SETOR, "
+                      "CAST('FAB' AS VARCHAR(50)) AS FABRICANTE, 10.0 AS ESTOQUE, 8.0 AS SALDO, "
+                      "%1 AS PRAZO, 1.5 AS MEDIADIA, 45.0 AS MEDIAMES, 1.0 AS QTDELOTE, 2.0 AS CUSTO "
+                      "FROM RDB$DATABASE")
                       .arg(dias);
     linhas(query->QPREVEST, prazos.join(QStringLiteral(" UNION ALL ")));
     QStringList saldos;
     for (const int saldo : {500, -120, 0, 80})
-        saldos << QStringLiteral("SELECT CURRENT_DATE + %1 AS DATA, CAST(0 AS NUMERIC(18,2)) AS SALDOANTERIOR, "
-                                 "CAST(%2 AS NUMERIC(18,2)) AS CREDITOS, CAST(0 AS NUMERIC(18,2)) AS DEBITOS, "
-                                 "CAST(%2 AS NUMERIC(18,2)) AS SALDOATUAL FROM RDB$DATABASE")
+        saldos << QStringLiteral(
+                      "SELECT CURRENT_DATE + %1 AS DATA, CAST(0 AS NUMERIC(18,2)) AS SALDOANTERIOR, "
+                      "CAST(%2 AS NUMERIC(18,2)) AS CREDITOS, CAST(0 AS NUMERIC(18,2)) AS DEBITOS, "
+                      "CAST(%2 AS NUMERIC(18,2)) AS SALDOATUAL FROM RDB$DATABASE")
                       .arg(saldos.size())
                       .arg(saldo);
     linhas(query->QPREVFIN, saldos.join(QStringLiteral(" UNION ALL ")));
     QStringList niveis;
     for (const int nivel : {1, 2, 3, 4, 5})
-        niveis << QStringLiteral("SELECT %1 AS CODIGO, 0 AS SUBCODIGO, CAST('PRO' AS VARCHAR(5)) AS TIPO, "
-                                 "CURRENT_DATE AS DATA, CAST('PROBLEMA DE NIVEL %1' AS VARCHAR(200)) AS DETALHES, "
-                                 "CAST('PRO_CUSTO' AS VARCHAR(31)) AS ID, %1 AS NIVEL FROM RDB$DATABASE")
+        niveis << QStringLiteral(
+                      "SELECT %1 AS CODIGO, 0 AS SUBCODIGO, CAST('PRO' AS VARCHAR(5)) AS TIPO, "
+                      "CURRENT_DATE AS DATA, CAST('PROBLEMA DE NIVEL %1' AS VARCHAR(200)) AS DETALHES, "
+                      "CAST('PRO_CUSTO' AS VARCHAR(31)) AS ID, %1 AS NIVEL FROM RDB$DATABASE")
                       .arg(nivel);
     linhas(query->QINT, niveis.join(QStringLiteral(" UNION ALL ")));
 
@@ -584,10 +632,11 @@ TEST_F(Eventos, ColouredGridsSavedAsPictures)
         {"CAI", {}},
         {"NTF", {}},
         {"PREVEST",
-         {QColor(128, 0, 128), QColor(128, 0, 128), QColor(255, 0, 0), QColor(255, 147, 0), QColor(153, 198, 0),
-          QColor(0, 198, 119), QColor(0, 128, 192)}},
+         {QColor(128, 0, 128), QColor(128, 0, 128), QColor(255, 0, 0), QColor(255, 147, 0),
+          QColor(153, 198, 0), QColor(0, 198, 119), QColor(0, 128, 192)}},
         {"PREFIN", {QColor(0, 128, 192), QColor(170, 0, 0), QColor(170, 0, 0), QColor(0, 128, 192)}},
-        {"INTEGRI", {QColor(151, 151, 0), QColor(221, 128, 0), QColor(187, 0, 0), QColor(128, 0, 128), QColor()}},
+        {"INTEGRI",
+         {QColor(151, 151, 0), QColor(221, 128, 0), QColor(187, 0, 0), QColor(128, 0, 128), QColor()}},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.caso.toStdString());
