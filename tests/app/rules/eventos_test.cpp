@@ -589,6 +589,10 @@ TEST_F(Eventos, ColouredGridsSavedAsPictures)
     exec(
         QStringLiteral("INSERT INTO NOTASFISCAIS (NTF_CODIGO, NTF_NUMERO, NTF_MODELO, NTF_SERIE, CON_CODIGO) "
                        "VALUES (31, 31, '55', '1', 2)"));
+    // The newest, on top, is the selected row; the three states show below it.
+    exec(
+        QStringLiteral("INSERT INTO NOTASFISCAIS (NTF_CODIGO, NTF_NUMERO, NTF_MODELO, NTF_SERIE, CON_CODIGO) "
+                       "VALUES (34, 34, '55', '1', 2)"));
     exec(
         QStringLiteral("INSERT INTO NOTASFISCAIS (NTF_CODIGO, NTF_NUMERO, NTF_MODELO, NTF_SERIE, CON_CODIGO, "
                        "NTF_PROTOCOLO) VALUES (32, 32, '55', '1', 2, '135000000000032')"));
