@@ -147,6 +147,8 @@ void TDMDataSet::writeRecord(bool inserting, vxdb::Record &values, const vxdb::R
 void TDMDataSet::deleteRecord(const vxdb::Record &values)
 {
     ensureTexts();
+    if (OnDeleteRecord)
+        OnDeleteRecord(*this);
     SqlDataSet::deleteRecord(values);
 }
 
@@ -219,6 +221,7 @@ TDM::TDM()
         }
     }
     PDVCalcFields = [](vxdb::DataSet &d) { CalculaPDV(d); };
+    InstallCaseHandlers();
     // The catalogue comes with the module: its cases name the data sources above.
     appcatalogue::Load(*this);
     DM = this;

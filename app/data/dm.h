@@ -18,7 +18,9 @@
 #include <map>
 #include <memory>
 
+class QColor;
 class QMenu;
+class QRect;
 class TDM;
 
 // A dataset of the main data module. Its select text and key are fixed; the
@@ -34,6 +36,9 @@ class TDMDataSet : public vxdb::SqlDataSet
     // Raised when writing a posted record fails, before the error goes on to
     // the caller (the handler may raise a clearer one instead).
     PostErrorEvent OnPostError;
+    // Raised inside the delete's unit of work, on the row being deleted, just
+    // before its DELETE runs (after every check and question of the screens).
+    vxdb::DataSet::Event OnDeleteRecord;
 
     const QString &TableName() const { return m_table; }
     const QString &KeyField() const { return m_key; }
@@ -285,6 +290,71 @@ class TDM
     QString LucroSQLAgrupado;
     QString LucroSQLLinha;
 
+    // ---- case event handlers (app/rules/dm_eventos.cpp) ----
+    // The handlers of the data case's events, bound by the constructor. Each
+    // branches on the case; a refusal shows its message and raises the silent
+    // abort, which cancels the screen's operation.
+    void DataCaseBeforeGridOpen(const QString &FormID);
+    void DataCaseBeforeAdd(const QString &FormID);
+    void DataCaseBeforeEdit(const QString &FormID);
+    void DataCaseBeforeDelete(const QString &FormID);
+    void DataCaseBeforeCadExec(const QString &FormID);
+    void DataCaseBeforeSave(const QString &FormID);
+    void DataCaseAfterSave(const QString &FormID);
+    void DataCaseBeforeSub(const QString &FormID);
+    void DataCaseAfterSub(const QString &FormID);
+    void DataCaseBeforeSaveSub(const QString &FormID);
+    void DataCaseAfterSaveSub(const QString &FormID);
+    void DataCaseBeforeAction(QObject *Sender, const QString &FormID);
+    void DataCaseGridDrawCellEx(TGridDrawState AState, QColor &AColorBack, QColor &AColorBorder, TFont &AFont,
+                                int ARow, int ACol, const QRect &ARect, const QString &FormID,
+                                const QString &FormName);
+    // Frees the sale, service-order and rental items of an invoice for a new one.
+    void LiberarItensNota(int Nota);
+    // The price table of the customer whose items are being edited.
+    int TabelaPreco = 0;
+    // Index of the last fixed report of VEN; the reports after it are templates.
+    int UltimoRelatorioVenda = -1;
+    // Set while a sub-record of a sale, purchase, service order or rental is
+    // saved: posting the head then does not run its completion.
+    bool SalvandoSub = false;
+    // Net unit cost and quantity of the purchase item when its insert or edit began.
+    double CustoCompraAnterior = 0;
+    double QtdeCompraAnterior = 0;
+
+    // ---- general grid commands (app/rules/dm_comandos.cpp) ----
+    // Registers the commands below under their menu items' names.
+    static void RegistrarComandosGerais();
+    void Irparamovimentooriginalvendacompra1Click(QObject *Sender);
+    void Status1Click(QObject *Sender);
+    void otalizarvendasdocliente1Click(QObject *Sender);
+    void Consultarcomissesadicionaisdestavenda1Click(QObject *Sender);
+    void itReceitaClick(QObject *Sender);
+    void itComposClick(QObject *Sender);
+    void HistricodeCompras1Click(QObject *Sender);
+    void Reajuste1Click(QObject *Sender);
+    void EstoqueporCategoria1Click(QObject *Sender);
+    void EstatsticadeApurao1Click(QObject *Sender);
+    void VendasdoProdutoMsaMs1Click(QObject *Sender);
+    void VendasdoProdutoMsaMsem1Click(QObject *Sender);
+    void VisualizarprodutossemvendasaNdias1Click(QObject *Sender);
+    void Recontarestoquedesteproduto1Click(QObject *Sender);
+    void Recontarestoquedosprodutospodedemorar1Click(QObject *Sender);
+    void itHorarioClick(QObject *Sender);
+    void StatusdaOS1Click(QObject *Sender);
+    void IrParaVenda1Click(QObject *Sender);
+    void Alterarproduto1Click(QObject *Sender);
+    void HistricodoEquipamento1Click(QObject *Sender);
+    void ProdutosTransportados1Click(QObject *Sender);
+    void Gerarvendaseproduo1Click(QObject *Sender);
+    void Comprarestesprodutos1Click(QObject *Sender);
+    void Corrigirproblema1Click(QObject *Sender);
+    // Rebuilds the stock of one product (its code) or, with 0, of every product.
+    void RecontarEstoque(int Produto);
+    // The weighted average cost of the current purchase item into COI_VALORMED;
+    // Posicionar opens the products on the item's product first.
+    void CustoMedioCompra(bool Posicionar);
+
     // ---- start-up, login and shutdown (app/startup) ----
     // The program's start-up on this module. Answers 0 when the program goes
     // on to its message loop, else the exit code it ends with (connection
@@ -350,8 +420,17 @@ class TDM
     // The configuration row's integer or amount (the row is opened when closed).
     int ConfigInteger(const QString &Campo);
     double ConfigFloat(const QString &Campo);
+    QString ConfigText(const QString &Campo);
+    // The price table CON_TABELA of the customer, rounded; 0 when none.
+    int TabelaDoCliente(int Cliente);
     // The calculated fields of the cash-register openings (PDVCalcFields).
     static void CalculaPDV(vxdb::DataSet &DataSet);
+
+    // Binds the case event handlers to DataCase (app/rules/dm_eventos.cpp).
+    void InstallCaseHandlers();
+    // The invoice whose delete was allowed: its items are freed in the
+    // delete's own unit of work, once the delete goes ahead.
+    int m_notaALiberar = 0;
 
     bool m_textsLoaded = false;
     std::vector<TDMDataSetInfo> m_infos;

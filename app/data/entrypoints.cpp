@@ -1,5 +1,6 @@
 #include "entrypoints.h"
 
+#include "dm.h"
 #include "frmprincipal.h"
 
 #include "platform/ui/form.h"
@@ -158,4 +159,6 @@ void InstallEntryPoints()
 {
     // The areas built on the application core add their install calls here.
     frmprincipal::InstalarEntradas();
+    // The general commands of the case grids' action menus.
+    TDM::RegistrarComandosGerais();
 }

@@ -373,6 +373,13 @@ bool TFrmCad::saveForSub()
         DataCase->SendOperation(this, true, opSaveSub, FormMetric->ID());
     } catch (...) {
         SavingForSub = false;
+        // The events surround the save also when it fails, so what the
+        // application set before it (a flag, a lock) is undone; the save's
+        // own error is the one that goes on.
+        try {
+            DataCase->SendOperation(this, true, opSaveSub, FormMetric->ID());
+        } catch (...) {
+        }
         throw;
     }
     SavingForSub = false;
