@@ -337,6 +337,54 @@ class TLeitura
     void assinaturaSuplProtocolo() const;
 };
 
+// The blocks of a list one after another: the k-th call cuts what
+// rExtrai(nivel, tag, "", k) cuts, but the block reader is handed the text
+// from the end of the (k-1)-th end tag on, without a copy, instead of
+// skipping the k - 1 blocks before it again each time, which made a long
+// list quadratic in its length.
+class TLista
+{
+  public:
+    TLista(const TLeitura &leitura, int nivel, const QString &tag)
+        : m_l(leitura), m_nivel(nivel), m_tag(tag), m_fecho(QLatin1String("</") + tag + QLatin1Char('>')),
+          m_pai(nivel == 1 ? leitura.L.Arquivo : leitura.L.Niveis.at(nivel - 1)),
+          m_fim(!leitura.presente(tag))
+    {
+    }
+
+    // The next block into Grupo and the level; false when there is none.
+    bool proximo()
+    {
+        TLeitor &L = m_l.L;
+        if (m_fim) {
+            // What the block reader answers when the blocks ran out.
+            L.Niveis[0] = L.Arquivo;
+            L.Grupo.clear();
+            return false;
+        }
+        QString &origem = m_nivel == 1 ? L.Arquivo : L.Niveis[m_nivel - 1];
+        origem = QString::fromRawData(m_pai.constData() + m_inicio, m_pai.size() - m_inicio);
+        const bool achou = !L.rExtrai(m_nivel, m_tag).isEmpty();
+        origem = m_pai;
+        L.Niveis[0] = L.Arquivo;
+        const qsizetype fim = m_pai.indexOf(m_fecho, m_inicio);
+        if (fim < 0)
+            m_fim = true;
+        else
+            m_inicio = fim + m_fecho.size();
+        return achou;
+    }
+
+  private:
+    const TLeitura &m_l;
+    const int m_nivel;
+    const QString m_tag;
+    const QString m_fecho;
+    const QString m_pai; // holds the text the raw views point into
+    qsizetype m_inicio = 0;
+    bool m_fim;
+};
+
 void TLeitura::ide() const
 {
     if (!cortar(1, QStringLiteral("ide")))
@@ -390,7 +438,7 @@ void TLeitura::nfref() const
     lista.Clear();
     if (!cortar(1, QStringLiteral("ide")))
         return;
-    for (int k = 1; cortar(2, QStringLiteral("NFref"), k); ++k) {
+    for (TLista blocos(*this, 2, QStringLiteral("NFref")); blocos.proximo();) {
         TNFrefCollectionItem &r = *lista.New();
         r.refNFe = esp(QStringLiteral("refNFe"));
         r.refNFeSig = esp(QStringLiteral("refNFeSig"));
@@ -481,7 +529,7 @@ void TLeitura::dest() const
 void TLeitura::autXML() const
 {
     N.autXML.Clear();
-    for (int k = 1; cortar(1, QStringLiteral("autXML"), k); ++k)
+    for (TLista blocos(*this, 1, QStringLiteral("autXML")); blocos.proximo();)
         N.autXML.New()->CNPJCPF = cnpjcpf();
 }
 
@@ -556,12 +604,14 @@ void TLeitura::prod(TProd &p) const
         p.cBenef = str(QStringLiteral("cBenef"));
         // Each rate and value is the k-th element of its name in the item.
         p.CredPresumido.Clear();
-        for (int k = 1; cortar(2, QStringLiteral("gCred"), k); ++k) {
+        TLista taxas(*this, 2, QStringLiteral("pCredPresumido"));
+        TLista valores(*this, 2, QStringLiteral("vCredPresumido"));
+        for (TLista blocos(*this, 2, QStringLiteral("gCred")); blocos.proximo();) {
             TCredPresumidoCollectionItem &g = *p.CredPresumido.New();
             g.cCredPresumido = str(QStringLiteral("cCredPresumido"));
-            if (cortar(2, QStringLiteral("pCredPresumido"), k))
+            if (taxas.proximo())
                 g.pCredPresumido = dbl(QStringLiteral("pCredPresumido"));
-            if (cortar(2, QStringLiteral("vCredPresumido"), k))
+            if (valores.proximo())
                 g.vCredPresumido = dbl(QStringLiteral("vCredPresumido"));
         }
         if (!cortar(2, QStringLiteral("prod")))
@@ -594,11 +644,11 @@ void TLeitura::prod(TProd &p) const
 void TLeitura::prodListas(TProd &p) const
 {
     p.NVE.Clear();
-    for (int k = 1; cortar(3, QStringLiteral("NVE"), k); ++k)
+    for (TLista blocos(*this, 3, QStringLiteral("NVE")); blocos.proximo();)
         p.NVE.New()->NVE = str(QStringLiteral("NVE"));
 
     p.DI.Clear();
-    for (int k = 1; cortar(3, QStringLiteral("DI"), k); ++k) {
+    for (TLista blocos(*this, 3, QStringLiteral("DI")); blocos.proximo();) {
         TDICollectionItem &di = *p.DI.New();
         di.nDI = str(QStringLiteral("nDI"));
         di.dDI = data(QStringLiteral("dDI"));
@@ -612,7 +662,7 @@ void TLeitura::prodListas(TProd &p) const
         di.UFTerceiro = str(QStringLiteral("UFTerceiro"));
         di.cExportador = str(QStringLiteral("cExportador"));
         di.Adi.Clear();
-        for (int m = 1; cortar(4, QStringLiteral("adi"), m); ++m) {
+        for (TLista blocos(*this, 4, QStringLiteral("adi")); blocos.proximo();) {
             TAdiCollectionItem &adi = *di.Adi.New();
             adi.nAdicao = inteiro(QStringLiteral("nAdicao"));
             adi.nSeqAdic = inteiro(QStringLiteral("nSeqAdic"));
@@ -623,7 +673,7 @@ void TLeitura::prodListas(TProd &p) const
     }
 
     p.detExport.Clear();
-    for (int k = 1; cortar(3, QStringLiteral("detExport"), k); ++k) {
+    for (TLista blocos(*this, 3, QStringLiteral("detExport")); blocos.proximo();) {
         TdetExportCollectionItem &e = *p.detExport.New();
         e.nDraw = str(QStringLiteral("nDraw"));
         if (cortar(4, QStringLiteral("exportInd"))) {
@@ -634,7 +684,7 @@ void TLeitura::prodListas(TProd &p) const
     }
 
     p.Rastro.Clear();
-    for (int k = 1; cortar(3, QStringLiteral("rastro"), k); ++k) {
+    for (TLista blocos(*this, 3, QStringLiteral("rastro")); blocos.proximo();) {
         TRastroCollectionItem &r = *p.Rastro.New();
         r.nLote = str(QStringLiteral("nLote"));
         r.qLote = moeda(QStringLiteral("qLote"));
@@ -672,7 +722,7 @@ void TLeitura::prodListas(TProd &p) const
     }
 
     p.med.Clear();
-    for (int k = 1; cortar(3, QStringLiteral("med"), k); ++k) {
+    for (TLista blocos(*this, 3, QStringLiteral("med")); blocos.proximo();) {
         TmedCollectionItem &m = *p.med.New();
         m.cProdANVISA = str(QStringLiteral("cProdANVISA"));
         m.xMotivoIsencao = str(QStringLiteral("xMotivoIsencao"));
@@ -684,7 +734,7 @@ void TLeitura::prodListas(TProd &p) const
     }
 
     p.arma.Clear();
-    for (int k = 1; cortar(3, QStringLiteral("arma"), k); ++k) {
+    for (TLista blocos(*this, 3, QStringLiteral("arma")); blocos.proximo();) {
         TarmaCollectionItem &a = *p.arma.New();
         a.tpArma = codigo(StrToTpArma, QStringLiteral("tpArma"));
         a.nSerie = str(QStringLiteral("nSerie"));
@@ -713,7 +763,7 @@ void TLeitura::comb(TComb &c) const
     // case); an ICMSCons block, when there is one, overwrites it below.
     c.ICMSCons.UFCons = str(QStringLiteral("UFcons"));
     c.pBio = moeda(QStringLiteral("pBio"));
-    for (int m = 1; cortar(4, QStringLiteral("origComb"), m); ++m) {
+    for (TLista blocos(*this, 4, QStringLiteral("origComb")); blocos.proximo();) {
         TorigCombCollectionItem &o = *c.origComb.New();
         o.indImport = codigo(StrToIndImport, QStringLiteral("indImport"));
         o.cUFOrig = inteiro(QStringLiteral("cUFOrig"));
@@ -1070,14 +1120,14 @@ void TLeitura::transp() const
         t.veicTransp.RNTC = str(QStringLiteral("RNTC"));
     }
     t.reboque.Clear();
-    for (int k = 1; cortar(2, QStringLiteral("reboque"), k); ++k) {
+    for (TLista blocos(*this, 2, QStringLiteral("reboque")); blocos.proximo();) {
         TreboqueCollectionItem &r = *t.reboque.New();
         r.placa = str(QStringLiteral("placa"));
         r.UF = str(QStringLiteral("UF"));
         r.RNTC = str(QStringLiteral("RNTC"));
     }
     t.Vol.Clear();
-    for (int k = 1; cortar(2, QStringLiteral("vol"), k); ++k) {
+    for (TLista blocos(*this, 2, QStringLiteral("vol")); blocos.proximo();) {
         TVolCollectionItem &v = *t.Vol.New();
         v.qVol = inteiro(QStringLiteral("qVol"));
         v.esp = str(QStringLiteral("esp"));
@@ -1085,7 +1135,7 @@ void TLeitura::transp() const
         v.nVol = str(QStringLiteral("nVol"));
         v.pesoL = moeda(QStringLiteral("pesoL"));
         v.pesoB = moeda(QStringLiteral("pesoB"));
-        for (int m = 1; cortar(3, QStringLiteral("lacres"), m); ++m)
+        for (TLista blocos(*this, 3, QStringLiteral("lacres")); blocos.proximo();)
             v.Lacres.New()->nLacre = str(QStringLiteral("nLacre"));
     }
 }
@@ -1103,7 +1153,7 @@ void TLeitura::cobr() const
         f.vLiq = moeda(QStringLiteral("vLiq"));
     }
     N.Cobr.Dup.Clear();
-    for (int k = 1; cortar(1, QStringLiteral("dup"), k); ++k) {
+    for (TLista blocos(*this, 1, QStringLiteral("dup")); blocos.proximo();) {
         TDupCollectionItem &d = *N.Cobr.Dup.New();
         d.nDup = str(QStringLiteral("nDup"));
         d.dVenc = data(QStringLiteral("dVenc"));
@@ -1120,7 +1170,7 @@ void TLeitura::pag() const
     if (v4 && cortar(1, QStringLiteral("pag")))
         N.pag.vTroco = moeda(QStringLiteral("vTroco"));
     const QString grupo = v4 ? QStringLiteral("detPag") : QStringLiteral("pag");
-    for (int k = 1; cortar(1, grupo, k); ++k) {
+    for (TLista blocos(*this, 1, grupo); blocos.proximo();) {
         TpagCollectionItem &p = *N.pag.New();
         p.indPag = codigo(StrToIndPag, QStringLiteral("indPag"));
         p.tPag = codigo(StrToTPag, QStringLiteral("tPag"));
@@ -1152,19 +1202,19 @@ void TLeitura::fechamento() const
         a.infAdFisco = str(QStringLiteral("infAdFisco"));
         a.infCpl = str(QStringLiteral("infCpl"));
         a.obsCont.Clear();
-        for (int k = 1; cortar(2, QStringLiteral("obsCont"), k); ++k) {
+        for (TLista blocos(*this, 2, QStringLiteral("obsCont")); blocos.proximo();) {
             TobsContCollectionItem &o = *a.obsCont.New();
             o.xCampo = L.rAtributo(QStringLiteral("xCampo")).toString();
             o.xTexto = str(QStringLiteral("xTexto"));
         }
         a.obsFisco.Clear();
-        for (int k = 1; cortar(2, QStringLiteral("obsFisco"), k); ++k) {
+        for (TLista blocos(*this, 2, QStringLiteral("obsFisco")); blocos.proximo();) {
             TobsFiscoCollectionItem &o = *a.obsFisco.New();
             o.xCampo = L.rAtributo(QStringLiteral("xCampo")).toString();
             o.xTexto = str(QStringLiteral("xTexto"));
         }
         a.procRef.Clear();
-        for (int k = 1; cortar(2, QStringLiteral("procRef"), k); ++k) {
+        for (TLista blocos(*this, 2, QStringLiteral("procRef")); blocos.proximo();) {
             TprocRefCollectionItem &p = *a.procRef.New();
             p.nProc = str(QStringLiteral("nProc"));
             p.indProc = codigo(StrToIndProc, QStringLiteral("indProc"));
@@ -1199,13 +1249,13 @@ void TLeitura::fechamento() const
         c.vTotDed = moeda(QStringLiteral("vTotDed"));
         c.vLiqFor = moeda(QStringLiteral("vLiqFor"));
         c.ForDia.Clear();
-        for (int k = 1; cortar(2, QStringLiteral("forDia"), k); ++k) {
+        for (TLista blocos(*this, 2, QStringLiteral("forDia")); blocos.proximo();) {
             TForDiaCollectionItem &f = *c.ForDia.New();
             f.dia = rtl::StrToInt(L.rAtributo(QStringLiteral("dia")).toString());
             f.qtde = moeda(QStringLiteral("qtde"));
         }
         c.Deduc.Clear();
-        for (int k = 1; cortar(2, QStringLiteral("deduc"), k); ++k) {
+        for (TLista blocos(*this, 2, QStringLiteral("deduc")); blocos.proximo();) {
             TDeducCollectionItem &d = *c.Deduc.New();
             d.xDed = str(QStringLiteral("xDed"));
             d.vDed = moeda(QStringLiteral("vDed"));

@@ -1176,6 +1176,38 @@ TEST(DfeNFeR, ErrosDeConversaoParamALeitura)
                  rtl::EConvertError);
 }
 
+// Every block of a long list is read once, in order; the k-th block is not
+// found by skipping the k - 1 before it again.
+TEST(DfeNFeR, ListasLongasLidasPorInteiro)
+{
+    QString dups, refs;
+    for (int k = 1; k <= 20000; ++k)
+        dups += u("<dup><nDup>%1</nDup><vDup>1.00</vDup></dup>").arg(k);
+    for (int k = 1; k <= 3000; ++k)
+        refs += u("<NFref><refNFe>%1</refNFe></NFref>").arg(k);
+    TNFe nfe;
+    ASSERT_TRUE(ler(nfe, documento(u("4.00"), refs, u("<cobr>") + dups + u("</cobr>"))));
+    ASSERT_EQ(nfe.Cobr.Dup.Count(), 20000);
+    EXPECT_EQ(nfe.Cobr.Dup.Items(0)->nDup, u("1"));
+    EXPECT_EQ(nfe.Cobr.Dup.Items(19999)->nDup, u("20000"));
+    ASSERT_EQ(nfe.Ide.NFref.Count(), 3000);
+    EXPECT_EQ(nfe.Ide.NFref.Items(2999)->refNFe, u("3000"));
+}
+
+// The list cut keeps the block reader's rule for a stray end tag: the cut of
+// the second block stops at it, finds no start tag before it and ends the
+// list, as the block reader's k-th cut does.
+TEST(DfeNFeR, ListaComFechoSolto)
+{
+    TNFe nfe;
+    ASSERT_TRUE(
+        ler(nfe, documento(u("4.00"), QString(),
+                           u("<transp><modFrete>9</modFrete><reboque><placa>A</placa></reboque></reboque>"
+                             "<reboque><placa>B</placa></reboque></transp>"))));
+    ASSERT_EQ(nfe.Transp.reboque.Count(), 1);
+    EXPECT_EQ(nfe.Transp.reboque.Items(0)->placa, u("A"));
+}
+
 // ---- broken input -------------------------------------------------------------
 
 // Reads the text; any error must be one the reading is allowed to raise.
