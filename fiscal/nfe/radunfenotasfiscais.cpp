@@ -4,6 +4,7 @@
 #include "dfedatahora.h"
 #include "dfeleitor.h"
 #include "dfenfe.h"
+#include "dfenfer.h"
 #include "dfenfew.h"
 #include "dfeutil.h"
 #include "radudfeutil.h"
@@ -12,17 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-
-#if __has_include("dfenfer.h")
-#include "dfenfer.h"
-#define VX_NFE_LEITOR 1
-#else
-// The reader lands with its own unit; until then a note cannot be loaded.
-class TNFeR
-{
-};
-#define VX_NFE_LEITOR 0
-#endif
 
 namespace {
 
@@ -73,11 +63,9 @@ QString decodificarArquivoNotaFiscal(const QByteArray &bytes)
 // NotaFiscal
 
 NotaFiscal::NotaFiscal(TNotasFiscais &Collection)
-    : m_collection(Collection), m_nfe(std::make_unique<TNFe>()), m_nfeW(std::make_unique<TNFeW>(*m_nfe))
+    : m_collection(Collection), m_nfe(std::make_unique<TNFe>()), m_nfeW(std::make_unique<TNFeW>(*m_nfe)),
+      m_nfeR(std::make_unique<TNFeR>(*m_nfe))
 {
-#if VX_NFE_LEITOR
-    m_nfeR = std::make_unique<TNFeR>(*m_nfe);
-#endif
     TConfiguracoesNFe &cfg = Configuracoes();
     TIde &ide = m_nfe->Ide;
     ide.mod = cfg.Geral().ModeloDFCodigo();
@@ -221,12 +209,8 @@ bool NotaFiscal::LerXML(const QString &AXML)
     setXMLOriginal(AXML);
     QString texto = AXML;
     texto.remove(QStringLiteral(" xmlns=\"http://www.portalfiscal.inf.br/nfe\""));
-#if VX_NFE_LEITOR
     m_nfeR->Leitor.Arquivo = texto;
     return m_nfeR->LerXml();
-#else
-    return false;
-#endif
 }
 
 bool NotaFiscal::GravarXML(const QString &NomeArquivo, const QString &PathArquivo)

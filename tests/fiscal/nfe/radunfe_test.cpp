@@ -4,6 +4,7 @@
 // official composition hashed by the openssl command line; the contingency
 // key; the NF-e settings and their INI keys.
 #include "certificados_teste.h"
+#include "cp1252.h"
 #include "dfenfe.h"
 #include "nfew_suporte.h"
 #include "radunfe.h"
@@ -672,4 +673,154 @@ TEST(NFeNotaFiscal, XMLOriginalGuardaDeclaracaoUTF8)
     // Another declaration is replaced, not kept behind the UTF-8 one.
     n.setXMLOriginal(u("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><NFe/>"));
     EXPECT_EQ(n.XMLOriginal(), u("<?xml version=\"1.0\" encoding=\"UTF-8\"?><NFe/>"));
+}
+
+// ---------------------------------------------------------------------------
+// Notes: load
+
+namespace {
+
+// The signed XML of a note numbered nNF.
+QString notaAssinada(Componente &comp, int nNF)
+{
+    NotaFiscal &n = comp.novaNota();
+    n.NFe().Ide.nNF = nNF;
+    n.Assinar();
+    const QString xml = n.XMLAssinado();
+    comp.nfe.NotasFiscais().Clear();
+    return xml;
+}
+
+} // namespace
+
+TEST(NFeNotaFiscal, LoadFromStringCortaCadaDocumento)
+{
+    Componente comp;
+    comp.nfe.Configuracoes().Arquivos().Salvar = false;
+    const QString primeira = notaAssinada(comp, 11);
+    const QString segunda = notaAssinada(comp, 12);
+
+    TNotasFiscais &lista = comp.nfe.NotasFiscais();
+    ASSERT_TRUE(lista.LoadFromString(primeira + u("\r\n") + segunda));
+    ASSERT_EQ(lista.Count(), 2);
+    EXPECT_EQ(lista[0].NFe().Ide.nNF, 11);
+    EXPECT_EQ(lista[1].NFe().Ide.nNF, 12);
+    // Each document ends at its own closing tag: nothing of the next one.
+    EXPECT_EQ(lista[0].XMLOriginal(), primeira);
+    EXPECT_EQ(lista[1].XMLOriginal(), segunda);
+    EXPECT_EQ(lista[0].XMLAssinado(), primeira) << "a signed text is the signed XML";
+    EXPECT_EQ(lista[1].NFe().Signature.DigestValue.isEmpty(), false);
+    // Regenerating a loaded signed note writes the same signed document
+    // (the writer's form of the empty signature elements).
+    lista.Clear();
+    ASSERT_TRUE(lista.LoadFromString(segunda, true));
+    EXPECT_NE(lista[0].XMLOriginal(), segunda);
+    EXPECT_EQ(verificarXmlsec1(comp.pasta->path(), lista[0].XMLOriginal()).first, 0);
+    EXPECT_EQ(lista[0].XMLAssinado(), lista[0].XMLOriginal());
+
+    // An unsigned text leaves the signed XML empty.
+    lista.Clear();
+    NotaFiscal &n = comp.novaNota();
+    const QString semAssinatura = n.GerarXML();
+    lista.Clear();
+    ASSERT_TRUE(lista.LoadFromString(semAssinatura));
+    EXPECT_EQ(lista[0].XMLOriginal(), semAssinatura);
+    EXPECT_TRUE(lista[0].NFe().Signature.DigestValue.isEmpty());
+    // ... and reading it signs.
+    EXPECT_TRUE(lista[0].XMLAssinado().contains(u("<SignatureValue>")));
+
+    lista.Clear();
+    EXPECT_FALSE(lista.LoadFromString(u("<outro/>")));
+}
+
+TEST(NFeNotaFiscal, LoadFromStringDeNfeProcTrazOProtocolo)
+{
+    Componente comp;
+    comp.nfe.Configuracoes().Arquivos().Salvar = false;
+    NotaFiscal &n = comp.novaNota();
+    n.Assinar();
+    TProcNFe &p = n.NFe().ProcNFe;
+    p.tpAmb = taHomologacao;
+    p.verAplic = u("SP_NFE_PL009_V4");
+    p.chNFe = n.NumID();
+    p.dhRecbto = QDateTime(QDate(2024, 3, 15), QTime(10, 21, 0));
+    p.nProt = u("135240000012345");
+    p.digVal = n.NFe().Signature.DigestValue;
+    p.cStat = 100;
+    p.xMotivo = u("Autorizado o uso da NF-e");
+    const QString proc = n.GerarXML();
+    ASSERT_TRUE(proc.contains(u("<nfeProc")));
+    comp.nfe.NotasFiscais().Clear();
+
+    TNotasFiscais &lista = comp.nfe.NotasFiscais();
+    ASSERT_TRUE(lista.LoadFromString(proc + u("\n")));
+    ASSERT_EQ(lista.Count(), 1);
+    const NotaFiscal &lida = lista[0];
+    EXPECT_TRUE(lida.XMLOriginal().endsWith(u("</nfeProc>")));
+    EXPECT_EQ(lida.cStat(), 100);
+    EXPECT_TRUE(lida.Confirmada());
+    EXPECT_TRUE(lida.Processada());
+    EXPECT_EQ(lida.Msg(), u("Autorizado o uso da NF-e"));
+    EXPECT_EQ(lida.NFe().ProcNFe.nProt, u("135240000012345"));
+}
+
+TEST(NFeNotaFiscal, LoadFromFile)
+{
+    Componente comp;
+    comp.nfe.Configuracoes().Arquivos().Salvar = false;
+    NotaFiscal &n = comp.novaNota();
+    n.NFe().Emit.xFant = u("AÇÚCAR & CIA");
+    comp.nfe.Configuracoes().Geral().RetirarAcentos = false;
+    QString xml = n.GerarXML();
+    comp.nfe.NotasFiscais().Clear();
+    const QString corpo = xml.mid(xml.indexOf(u("<NFe")));
+
+    const auto gravar = [&](const QString &nome, const QByteArray &bytes) {
+        const QString arq = comp.caminho(nome);
+        QFile f(arq);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return arq;
+    };
+    const struct
+    {
+        const char *nome;
+        QByteArray bytes;
+    } casos[] = {
+        {"com-declaracao.xml", xml.toUtf8()},
+        {"sem-declaracao.xml", corpo.toUtf8()},
+        {"windows-1252.xml", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>" + rtl::toCp1252(corpo)},
+    };
+    for (const auto &caso : casos) {
+        TNotasFiscais &lista = comp.nfe.NotasFiscais();
+        lista.Clear();
+        const QString arq = gravar(u(caso.nome), caso.bytes);
+        ASSERT_TRUE(lista.LoadFromFile(arq)) << caso.nome;
+        ASSERT_EQ(lista.Count(), 1) << caso.nome;
+        EXPECT_EQ(lista[0].NomeArquivo(), arq);
+        EXPECT_EQ(lista[0].NFe().Emit.xFant, u("AÇÚCAR & CIA")) << caso.nome;
+        EXPECT_EQ(lista[0].XMLOriginal(), xml) << caso.nome;
+    }
+
+    // A file without NFe adds nothing: false on an empty list, true when it held notes.
+    const QString vazio = gravar(u("vazio.xml"), "<?xml version=\"1.0\"?><outro/>");
+    TNotasFiscais &lista = comp.nfe.NotasFiscais();
+    EXPECT_TRUE(lista.LoadFromFile(vazio));
+    EXPECT_EQ(lista.Count(), 1);
+    lista.Clear();
+    EXPECT_FALSE(lista.LoadFromFile(vazio));
+}
+
+TEST(NFeNotaFiscal, LerXMLDevolveOResultadoDoLeitor)
+{
+    Componente comp;
+    NotaFiscal &n = comp.novaNota();
+    QString xml = n.GerarXML();
+    comp.nfe.NotasFiscais().Clear();
+    NotaFiscal &boa = comp.nfe.NotasFiscais().Add();
+    EXPECT_TRUE(boa.LerXML(xml));
+    xml.replace(u("<tPag>01</tPag>"), u("<tPag>77</tPag>"));
+    NotaFiscal &ma = comp.nfe.NotasFiscais().Add();
+    EXPECT_FALSE(ma.LerXML(xml)) << "an unknown payment code";
+    EXPECT_EQ(ma.NFe().Ide.nNF, 1234) << "the rest is read all the same";
 }
