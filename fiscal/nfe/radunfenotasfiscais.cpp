@@ -154,9 +154,15 @@ void NotaFiscal::Assinar()
                                          ? dest.idEstrangeiro
                                          : dfeutil::SomenteDigitos(dest.CNPJCPF).trimmed();
         const double versao = m_nfe->InfNFe.GetVersao();
-        m_nfe->infNFeSupl.qrCode = componente.GetURLQRCode(
-            m_nfe->Ide.cUF, m_nfe->Ide.tpAmb, NumID(), destinatario, m_nfe->Ide.dEmi,
-            m_nfe->Total.ICMSTot.vNF, m_nfe->Total.ICMSTot.vICMS, m_nfe->Signature.DigestValue, versao);
+        try {
+            m_nfe->infNFeSupl.qrCode = componente.GetURLQRCode(
+                m_nfe->Ide.cUF, m_nfe->Ide.tpAmb, NumID(), destinatario, m_nfe->Ide.dEmi,
+                m_nfe->Total.ICMSTot.vNF, m_nfe->Total.ICMSTot.vICMS, m_nfe->Signature.DigestValue, versao);
+        } catch (...) {
+            // An NFC-e without its QR code is not a finished signed note.
+            m_xmlAssinado.clear();
+            throw;
+        }
         if (versao >= 4.0)
             m_nfe->infNFeSupl.urlChave =
                 componente.GetURLConsultaNFCe(m_nfe->Ide.cUF, m_nfe->Ide.tpAmb, versao);

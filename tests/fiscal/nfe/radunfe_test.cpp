@@ -448,9 +448,9 @@ TEST(NFeQRCode, ComposicaoOficial)
         {"v2 off-line, hex minúsculo em 35", 35, veqr200, 4.00, kChaveOffline, QString(), 0,
          u("https://qr.sp.teste/qrcode?p=") + kChaveOffline + u("|2|2|15|50.25|") + kDigestHex + u("|1"),
          kChaveOffline + u("|2|2|15|50.25|") + kDigestHex + u("|1") + kCSC, u("|")},
-        {"v2 sem segundo ?p=", 41, veqr200, 4.00, kChaveOnline, QString(), 0,
-         u("https://qr.pr.teste/qrcode?p=") + kChaveOnline + u("|2|2|1"), kChaveOnline + u("|2|2|1") + kCSC,
-         u("|")},
+        {"v2 sem segundo ?p=, hex minúsculo em 41", 41, veqr200, 4.00, kChaveOffline, QString(), 0,
+         u("https://qr.pr.teste/qrcode?p=") + kChaveOffline + u("|2|2|15|50.25|") + kDigestHex + u("|1"),
+         kChaveOffline + u("|2|2|15|50.25|") + kDigestHex + u("|1") + kCSC, u("|")},
         {"v1 com & e hex maiúsculo em 33", 33, veqr100, 4.00, kChaveOnline, u(" 11444777000161 "), 9.045,
          u("https://qr.rj.teste/consulta?x=1&chNFe=") + kChaveOnline +
              u("&nVersao=100&tpAmb=2&cDest=11444777000161&dhEmi=") + kDhEmiHex.toUpper() +
@@ -545,6 +545,13 @@ TEST(NFeNotaFiscal, NFCeAssinadaComQRCodeValidaEVerificada)
     EXPECT_EQ(rc, 0) << saida.toStdString();
     EXPECT_EQ(nfewteste::errosDeEsquema(xml, u("schemas/nfe/nfe_v4.00.xsd")), QString());
     EXPECT_NO_THROW(n.Validar());
+
+    // Without a security code the NFC-e is refused and not left half signed.
+    NotaFiscal &semCSC = comp.novaNota(65);
+    comp.nfe.Configuracoes().Geral().setCSC(QString());
+    EXPECT_EQ(mensagemDe<ERADuNFeException>([&] { semCSC.Assinar(); }),
+              u("Informe o CSC e o Id do CSC para gerar o QR-Code da NFC-e"));
+    EXPECT_TRUE(semCSC.NFe().infNFeSupl.qrCode.isEmpty());
 
     // Signing saved the signed note in its folder.
     const QString arquivo = comp.caminho(u("nfe/") + n.NumID() + u("-nfe.xml"));
