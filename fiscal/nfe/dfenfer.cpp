@@ -1,0 +1,1149 @@
+#include "dfenfer.h"
+
+#include "dfeconversao.h"
+#include "dfeconversaonfe.h"
+#include "dfeconversaopagamento.h"
+#include "dfeconversaotributos.h"
+#include "dfenfe.h"
+#include "exceptions.h"
+#include "strutils.h"
+
+#include <QLocale>
+
+namespace {
+namespace nfer {
+
+const QString kAbreItem = QStringLiteral("<det nItem=");
+const QString kFechaItem = QStringLiteral("</det>");
+const QString kInicioTotal = QStringLiteral("<total");
+const QString kNItem = QStringLiteral("nItem=");
+constexpr int kBrasil = 1058;
+
+// The versao attribute as a number: blanks trimmed, "." or "," as the
+// decimal separator; -1 when it is empty or no number.
+double versaoDoTexto(const QString &texto)
+{
+    QString s = rtl::Trim(texto);
+    s.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double v = QLocale::c().toDouble(s, &ok);
+    return ok ? v : -1;
+}
+
+bool temDigito(const QString &s)
+{
+    for (const QChar c : s)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            return true;
+    return false;
+}
+
+// One reading: the reader, the document, the alert list and the layout.
+// Every element is read from the block cut last (TLeitor's Grupo).
+class TLeitura
+{
+  public:
+    TLeitura(TLeitor &leitor, TNFe &nfe, QStringList &alertas, QChar aspasDocumento)
+        : L(leitor), N(nfe), m_alertas(alertas), v3(nfe.InfNFe.GetVersao() >= 3),
+          v4(nfe.InfNFe.GetVersao() >= 4), aspas(aspasDocumento)
+    {
+    }
+
+    TLeitor &L;
+    TNFe &N;
+
+  private:
+    QStringList &m_alertas;
+
+  public:
+    const bool v3;
+    const bool v4;
+    const QChar aspas; // the quote sign of versao="..." in the document
+
+    // A block of the level; false when it is not there.
+    bool cortar(int nivel, const QString &tag, int item = 1) const
+    {
+        return !L.rExtrai(nivel, tag, QString(), item).isEmpty();
+    }
+
+    QString str(const QString &tag) const { return L.rCampo(tcStr, tag).toString(); }
+    QString esp(const QString &tag) const { return L.rCampo(tcEsp, tag).toString(); }
+    int inteiro(const QString &tag) const { return L.rCampo(tcInt, tag).toInt(); }
+    // The places of the decimal type make no difference: FloatIsIntString
+    // is never set here.
+    double dbl(const QString &tag) const { return L.rCampo(tcDe10, tag).toDouble(); }
+    rtl::Currency moeda(const QString &tag) const { return rtl::Currency(dbl(tag)); }
+    QDateTime data(const QString &tag) const
+    {
+        const QDate d = L.rCampo(tcDat, tag).toDate();
+        return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
+    }
+    // The time-zone suffix is dropped by the field reader.
+    QDateTime dataHora(const QString &tag) const { return L.rCampo(tcDatHor, tag).toDateTime(); }
+    // A time alone stands on the zero date, as the model keeps it.
+    QDateTime hora(const QString &tag) const
+    {
+        const QTime t = L.rCampo(tcHor, tag).toTime();
+        if (esp(tag).isEmpty())
+            return QDateTime();
+        return QDateTime(QDate(1899, 12, 30), t);
+    }
+
+    // A coded element through its "from text" conversion. A code the
+    // conversion does not know still gives its first value, and is noted as
+    // "tag: value"; a missing element is not unknown.
+    template <typename E>
+    E codigo(E (*converter)(bool &, const QString &), const QString &tag, bool conferir = true) const
+    {
+        return converterTexto(converter, tag, str(tag), conferir);
+    }
+    template <typename E>
+    E converterTexto(E (*converter)(bool &, const QString &), const QString &tag, const QString &texto,
+                     bool conferir = true) const
+    {
+        bool ok = false;
+        const E valor = converter(ok, texto);
+        if (!ok && conferir && !texto.isEmpty())
+            m_alertas.append(tag + QStringLiteral(": ") + texto);
+        return valor;
+    }
+    // A code read as a whole number, whose decimal text is converted ("01"
+    // reads as "1").
+    template <typename E> E codigoInteiro(E (*converter)(bool &, const QString &), const QString &tag) const
+    {
+        const QString texto = str(tag);
+        bool ok = false;
+        const E valor = converter(ok, QString::number(inteiro(tag)));
+        if (!ok && !texto.isEmpty())
+            m_alertas.append(tag + QStringLiteral(": ") + texto);
+        return valor;
+    }
+    void alertar(const QString &tag, const QString &texto) const
+    {
+        m_alertas.append(tag + QStringLiteral(": ") + texto);
+    }
+
+    // The address of emit or dest; a country left out is Brazil.
+    void endereco(TenderEmit &e) const
+    {
+        e.xLgr = str(QStringLiteral("xLgr"));
+        e.nro = str(QStringLiteral("nro"));
+        e.xCpl = str(QStringLiteral("xCpl"));
+        e.xBairro = str(QStringLiteral("xBairro"));
+        e.cMun = inteiro(QStringLiteral("cMun"));
+        e.xMun = str(QStringLiteral("xMun"));
+        e.UF = str(QStringLiteral("UF"));
+        e.CEP = inteiro(QStringLiteral("CEP"));
+        e.cPais = inteiro(QStringLiteral("cPais"));
+        e.xPais = str(QStringLiteral("xPais"));
+        e.fone = str(QStringLiteral("fone"));
+        if (e.cPais == 0)
+            e.cPais = kBrasil;
+        if (e.xPais.isEmpty())
+            e.xPais = QStringLiteral("BRASIL");
+    }
+
+    void local(TRetirada &r) const
+    {
+        r.CNPJCPF = L.rCampoCNPJCPF();
+        r.xNome = str(QStringLiteral("xNome"));
+        r.xLgr = str(QStringLiteral("xLgr"));
+        r.nro = str(QStringLiteral("nro"));
+        r.xCpl = str(QStringLiteral("xCpl"));
+        r.xBairro = str(QStringLiteral("xBairro"));
+        r.cMun = inteiro(QStringLiteral("cMun"));
+        r.xMun = str(QStringLiteral("xMun"));
+        r.UF = str(QStringLiteral("UF"));
+        r.CEP = inteiro(QStringLiteral("CEP"));
+        r.cPais = inteiro(QStringLiteral("cPais"));
+        r.xPais = str(QStringLiteral("xPais"));
+        r.fone = str(QStringLiteral("fone"));
+        r.email = str(QStringLiteral("email"));
+        r.IE = str(QStringLiteral("IE"));
+    }
+
+    void ide() const;
+    void nfref() const;
+    void emitente() const;
+    void avulsa() const;
+    void dest() const;
+    void autXML() const;
+    void itens() const;
+    void item(const QString &textoItem) const;
+    void prod(TProd &p) const;
+    void prodListas(TProd &p) const;
+    void comb(TComb &c) const;
+    void imposto(TDetCollectionItem &det) const;
+    void icms(TICMS &icms) const;
+    void ipi(TIPI &ipi) const;
+    void outrosTributos(TImposto &imp) const;
+    void total() const;
+    void transp() const;
+    void cobr() const;
+    void pag() const;
+    void fechamento() const;
+    void assinaturaSuplProtocolo() const;
+};
+
+void TLeitura::ide() const
+{
+    if (!cortar(1, QStringLiteral("ide")))
+        return;
+    TIde &i = N.Ide;
+    i.cUF = inteiro(QStringLiteral("cUF"));
+    i.cNF = inteiro(QStringLiteral("cNF"));
+    // A code of zero is kept as zero when the key is built again, where 0
+    // would make the key builder draw a new one.
+    if (i.cNF == 0)
+        i.cNF = -2;
+    i.natOp = str(QStringLiteral("natOp"));
+    i.indPag = codigo(StrToIndPag, QStringLiteral("indPag"));
+    i.mod = inteiro(QStringLiteral("mod"));
+    i.serie = inteiro(QStringLiteral("serie"));
+    i.nNF = inteiro(QStringLiteral("nNF"));
+    if (v3) {
+        i.dEmi = dataHora(QStringLiteral("dhEmi"));
+        i.dSaiEnt = dataHora(QStringLiteral("dhSaiEnt"));
+    } else {
+        i.dEmi = data(QStringLiteral("dEmi"));
+        i.dSaiEnt = data(QStringLiteral("dSaiEnt"));
+        i.hSaiEnt = hora(QStringLiteral("hSaiEnt"));
+    }
+    i.tpNF = codigo(StrToTpNF, QStringLiteral("tpNF"));
+    if (v3)
+        i.idDest = codigo(StrToIdDest, QStringLiteral("idDest"));
+    i.cMunFG = inteiro(QStringLiteral("cMunFG"));
+    i.tpImp = codigo(StrToTpImp, QStringLiteral("tpImp"));
+    i.tpEmis = codigo(StrToTpEmis, QStringLiteral("tpEmis"));
+    i.cDV = inteiro(QStringLiteral("cDV"));
+    i.tpAmb = codigo(StrToTpAmb, QStringLiteral("tpAmb"));
+    i.finNFe = codigo(StrToFinNFe, QStringLiteral("finNFe"));
+    if (v3) {
+        i.indFinal = codigo(StrToIndFinal, QStringLiteral("indFinal"));
+        i.indPres = codigo(StrToIndPres, QStringLiteral("indPres"));
+    }
+    if (v4)
+        i.indIntermed = codigo(StrToIndIntermed, QStringLiteral("indIntermed"));
+    i.procEmi = codigo(StrToProcEmi, QStringLiteral("procEmi"));
+    i.verProc = str(QStringLiteral("verProc"));
+    i.dhCont = dataHora(QStringLiteral("dhCont"));
+    i.xJust = str(QStringLiteral("xJust"));
+}
+
+// Every element is read from the NFref block itself: an NFref holds one
+// kind of reference, and refNF and refNFP share their element names.
+void TLeitura::nfref() const
+{
+    TNFrefCollection &lista = N.Ide.NFref;
+    lista.Clear();
+    if (!cortar(1, QStringLiteral("ide")))
+        return;
+    for (int k = 1; cortar(2, QStringLiteral("NFref"), k); ++k) {
+        TNFrefCollectionItem &r = *lista.New();
+        r.refNFe = esp(QStringLiteral("refNFe"));
+        r.refNFeSig = esp(QStringLiteral("refNFeSig"));
+        if (!rtl::Trim(esp(QStringLiteral("refNF"))).isEmpty()) {
+            r.RefNF.cUF = inteiro(QStringLiteral("cUF"));
+            r.RefNF.AAMM = esp(QStringLiteral("AAMM"));
+            r.RefNF.CNPJ = esp(QStringLiteral("CNPJ"));
+            r.RefNF.mod = inteiro(QStringLiteral("mod"));
+            r.RefNF.serie = inteiro(QStringLiteral("serie"));
+            r.RefNF.nNF = inteiro(QStringLiteral("nNF"));
+        }
+        if (!rtl::Trim(esp(QStringLiteral("refNFP"))).isEmpty()) {
+            r.RefNFP.cUF = inteiro(QStringLiteral("cUF"));
+            r.RefNFP.AAMM = esp(QStringLiteral("AAMM"));
+            r.RefNFP.CNPJCPF = L.rCampoCNPJCPF();
+            r.RefNFP.IE = esp(QStringLiteral("IE"));
+            r.RefNFP.mod = QString::number(inteiro(QStringLiteral("mod")));
+            r.RefNFP.serie = inteiro(QStringLiteral("serie"));
+            r.RefNFP.nNF = inteiro(QStringLiteral("nNF"));
+        }
+        r.refCTe = esp(QStringLiteral("refCTe"));
+        // In a refNF or refNFP the mod found is theirs, not a coupon model:
+        // it is not an unknown code of the coupon.
+        const bool cupom = !rtl::Trim(esp(QStringLiteral("refECF"))).isEmpty();
+        r.RefECF.mod = codigo(StrToRefECFMod, QStringLiteral("mod"), cupom);
+        r.RefECF.nECF = str(QStringLiteral("nECF"));
+        r.RefECF.nCOO = str(QStringLiteral("nCOO"));
+    }
+}
+
+void TLeitura::emitente() const
+{
+    if (!cortar(1, QStringLiteral("emit")))
+        return;
+    TEmit &e = N.Emit;
+    e.CNPJCPF = L.rCampoCNPJCPF();
+    e.xNome = str(QStringLiteral("xNome"));
+    e.xFant = str(QStringLiteral("xFant"));
+    e.IE = str(QStringLiteral("IE"));
+    e.IEST = str(QStringLiteral("IEST"));
+    e.IM = str(QStringLiteral("IM"));
+    e.CNAE = str(QStringLiteral("CNAE"));
+    e.CRT = codigo(StrToCRT, QStringLiteral("CRT"));
+    if (cortar(1, QStringLiteral("emit")) && cortar(2, QStringLiteral("enderEmit")))
+        endereco(e.enderEmit);
+}
+
+void TLeitura::avulsa() const
+{
+    if (!cortar(1, QStringLiteral("avulsa")))
+        return;
+    TAvulsa &a = N.Avulsa;
+    a.CNPJ = str(QStringLiteral("CNPJ"));
+    a.xOrgao = str(QStringLiteral("xOrgao"));
+    a.matr = str(QStringLiteral("matr"));
+    a.xAgente = str(QStringLiteral("xAgente"));
+    a.fone = str(QStringLiteral("fone"));
+    a.UF = str(QStringLiteral("UF"));
+    a.nDAR = str(QStringLiteral("nDAR"));
+    a.dEmi = data(QStringLiteral("dEmi"));
+    a.vDAR = moeda(QStringLiteral("vDAR"));
+    a.repEmi = str(QStringLiteral("repEmi"));
+    a.dPag = data(QStringLiteral("dPag"));
+}
+
+void TLeitura::dest() const
+{
+    TDest &d = N.Dest;
+    if (!cortar(1, QStringLiteral("dest"))) {
+        d.indIEDest = iie9; // no recipient: not a taxpayer
+        return;
+    }
+    d.CNPJCPF = L.rCampoCNPJCPF();
+    if (v3)
+        d.idEstrangeiro = str(QStringLiteral("idEstrangeiro"));
+    d.xNome = str(QStringLiteral("xNome"));
+    if (v3)
+        d.indIEDest = codigo(StrToIndIEDest, QStringLiteral("indIEDest"));
+    d.IE = str(QStringLiteral("IE"));
+    d.ISUF = str(QStringLiteral("ISUF"));
+    if (v3)
+        d.IM = str(QStringLiteral("IM"));
+    d.email = str(QStringLiteral("email"));
+    if (cortar(1, QStringLiteral("dest")) && cortar(2, QStringLiteral("enderDest")))
+        endereco(d.enderDest);
+}
+
+void TLeitura::autXML() const
+{
+    N.autXML.Clear();
+    for (int k = 1; cortar(1, QStringLiteral("autXML"), k); ++k)
+        N.autXML.New()->CNPJCPF = L.rCampoCNPJCPF();
+}
+
+// The items come from the text between the first "<det nItem=" and the
+// first "<total", without its CR LF pairs. Each item runs from its
+// "<det nItem=" to the end of the first "</det>" after it; it is read from
+// Leitor.Arquivo = "Item " + its text, so that level-1 cuts search it alone.
+// The boundaries are found in one pass over that text.
+void TLeitura::itens() const
+{
+    N.Det.Clear();
+    const QString documento = L.Arquivo;
+    const qsizetype fim = documento.indexOf(kInicioTotal);
+    const qsizetype inicio = fim < 0 ? -1 : documento.indexOf(kAbreItem);
+    if (inicio >= 0 && inicio < fim) {
+        QString texto = documento.mid(inicio, fim - inicio);
+        texto.remove(QStringLiteral("\r\n"));
+        qsizetype p = texto.indexOf(kAbreItem);
+        while (p >= 0) {
+            const qsizetype fecha = texto.indexOf(kFechaItem, p);
+            const qsizetype termino = fecha < 0 ? texto.size() : fecha + kFechaItem.size();
+            item(texto.mid(p, termino - p));
+            p = texto.indexOf(kAbreItem, termino);
+        }
+    }
+    L.Arquivo = documento;
+}
+
+void TLeitura::item(const QString &textoItem) const
+{
+    L.Arquivo = QStringLiteral("Item ") + textoItem;
+
+    // The number stands between the quotes that follow nItem=, whichever
+    // quote sign they are; a number that is no whole number stops the
+    // reading with the conversion error.
+    const qsizetype n = textoItem.indexOf(kNItem);
+    const qsizetype abre = n + kNItem.size();
+    QChar aspas = abre < textoItem.size() ? textoItem.at(abre) : QChar();
+    if (aspas != QLatin1Char('"') && aspas != QLatin1Char('\''))
+        aspas = this->aspas;
+    const qsizetype fecha = textoItem.indexOf(aspas, abre + 1);
+    const QString numeroTexto =
+        fecha < 0 ? textoItem.mid(abre + 1) : textoItem.mid(abre + 1, fecha - abre - 1);
+    const int numero = rtl::StrToInt(numeroTexto);
+
+    TDetCollectionItem &det = *N.Det.New();
+    det.Prod.nItem = numero;
+    // The block is cut by its start tag as it stands in the text, so "01"
+    // or the other quote sign find it too.
+    const QString tagInicio = QStringLiteral("det nItem=") + aspas + numeroTexto + aspas;
+    if (L.rExtrai(1, tagInicio, QStringLiteral("det")).isEmpty())
+        return; // no complete block: the item stays empty
+    det.infAdProd = str(QStringLiteral("infAdProd"));
+    if (cortar(2, QStringLiteral("prod")))
+        prod(det.Prod);
+    imposto(det);
+}
+
+void TLeitura::prod(TProd &p) const
+{
+    p.cProd = str(QStringLiteral("cProd"));
+    p.cEAN = str(QStringLiteral("cEAN"));
+    p.cBarra = str(QStringLiteral("cBarra"));
+    p.xProd = str(QStringLiteral("xProd"));
+    p.NCM = str(QStringLiteral("NCM"));
+    p.CEST = str(QStringLiteral("CEST"));
+    if (v4) {
+        p.indEscala = codigo(StrToIndEscala, QStringLiteral("indEscala"));
+        p.CNPJFab = str(QStringLiteral("CNPJFab"));
+        p.cBenef = str(QStringLiteral("cBenef"));
+        // Each rate and value is the k-th element of its name in the item.
+        p.CredPresumido.Clear();
+        for (int k = 1; cortar(2, QStringLiteral("gCred"), k); ++k) {
+            TCredPresumidoCollectionItem &g = *p.CredPresumido.New();
+            g.cCredPresumido = str(QStringLiteral("cCredPresumido"));
+            if (cortar(2, QStringLiteral("pCredPresumido"), k))
+                g.pCredPresumido = dbl(QStringLiteral("pCredPresumido"));
+            if (cortar(2, QStringLiteral("vCredPresumido"), k))
+                g.vCredPresumido = dbl(QStringLiteral("vCredPresumido"));
+        }
+        if (!cortar(2, QStringLiteral("prod")))
+            return;
+    }
+    p.EXTIPI = str(QStringLiteral("EXTIPI"));
+    p.SetCFOP(esp(QStringLiteral("CFOP")));
+    p.uCom = str(QStringLiteral("uCom"));
+    p.qCom = moeda(QStringLiteral("qCom"));
+    p.vUnCom = dbl(QStringLiteral("vUnCom"));
+    p.vProd = moeda(QStringLiteral("vProd"));
+    p.cEANTrib = str(QStringLiteral("cEANTrib"));
+    p.cBarraTrib = str(QStringLiteral("cBarraTrib"));
+    p.uTrib = str(QStringLiteral("uTrib"));
+    p.qTrib = moeda(QStringLiteral("qTrib"));
+    p.vUnTrib = dbl(QStringLiteral("vUnTrib"));
+    p.vFrete = moeda(QStringLiteral("vFrete"));
+    p.vSeg = moeda(QStringLiteral("vSeg"));
+    p.vDesc = moeda(QStringLiteral("vDesc"));
+    p.vOutro = moeda(QStringLiteral("vOutro"));
+    p.indTot = codigoInteiro(StrToIndTot, QStringLiteral("indTot"));
+    p.xPed = str(QStringLiteral("xPed"));
+    p.nItemPed = str(QStringLiteral("nItemPed"));
+    p.nRECOPI = str(QStringLiteral("nRECOPI"));
+    p.nFCI = str(QStringLiteral("nFCI"));
+    prodListas(p);
+}
+
+// The lists and sub-groups of prod, cut at level 3 from the prod block.
+void TLeitura::prodListas(TProd &p) const
+{
+    p.NVE.Clear();
+    for (int k = 1; cortar(3, QStringLiteral("NVE"), k); ++k)
+        p.NVE.New()->NVE = str(QStringLiteral("NVE"));
+
+    p.DI.Clear();
+    for (int k = 1; cortar(3, QStringLiteral("DI"), k); ++k) {
+        TDICollectionItem &di = *p.DI.New();
+        di.nDI = str(QStringLiteral("nDI"));
+        di.dDI = data(QStringLiteral("dDI"));
+        di.xLocDesemb = str(QStringLiteral("xLocDesemb"));
+        di.UFDesemb = str(QStringLiteral("UFDesemb"));
+        di.dDesemb = data(QStringLiteral("dDesemb"));
+        di.tpViaTransp = codigoInteiro(StrToTpViaTransp, QStringLiteral("tpViaTransp"));
+        di.vAFRMM = moeda(QStringLiteral("vAFRMM"));
+        di.tpIntermedio = codigoInteiro(StrToTpIntermedio, QStringLiteral("tpIntermedio"));
+        di.CNPJ = L.rCampoCNPJCPF();
+        di.UFTerceiro = str(QStringLiteral("UFTerceiro"));
+        di.cExportador = str(QStringLiteral("cExportador"));
+        di.Adi.Clear();
+        for (int m = 1; cortar(4, QStringLiteral("adi"), m); ++m) {
+            TAdiCollectionItem &adi = *di.Adi.New();
+            adi.nAdicao = inteiro(QStringLiteral("nAdicao"));
+            adi.nSeqAdic = inteiro(QStringLiteral("nSeqAdic"));
+            adi.cFabricante = str(QStringLiteral("cFabricante"));
+            adi.vDescDI = moeda(QStringLiteral("vDescDI"));
+            adi.nDraw = str(QStringLiteral("nDraw"));
+        }
+    }
+
+    p.detExport.Clear();
+    for (int k = 1; cortar(3, QStringLiteral("detExport"), k); ++k) {
+        TdetExportCollectionItem &e = *p.detExport.New();
+        e.nDraw = str(QStringLiteral("nDraw"));
+        if (cortar(4, QStringLiteral("exportInd"))) {
+            e.nRE = str(QStringLiteral("nRE"));
+            e.chNFe = str(QStringLiteral("chNFe"));
+            e.qExport = moeda(QStringLiteral("qExport"));
+        }
+    }
+
+    p.Rastro.Clear();
+    for (int k = 1; cortar(3, QStringLiteral("rastro"), k); ++k) {
+        TRastroCollectionItem &r = *p.Rastro.New();
+        r.nLote = str(QStringLiteral("nLote"));
+        r.qLote = moeda(QStringLiteral("qLote"));
+        r.dFab = data(QStringLiteral("dFab"));
+        r.dVal = data(QStringLiteral("dVal"));
+        r.cAgreg = str(QStringLiteral("cAgreg"));
+    }
+
+    if (cortar(3, QStringLiteral("veicProd"))) {
+        TveicProd &v = p.veicProd;
+        v.tpOp = codigo(StrToTpOp, QStringLiteral("tpOp"));
+        v.chassi = str(QStringLiteral("chassi"));
+        v.cCor = str(QStringLiteral("cCor"));
+        v.xCor = str(QStringLiteral("xCor"));
+        v.pot = str(QStringLiteral("pot"));
+        v.cilin = str(QStringLiteral("cilin"));
+        v.pesoL = str(QStringLiteral("pesoL"));
+        v.pesoB = str(QStringLiteral("pesoB"));
+        v.nSerie = str(QStringLiteral("nSerie"));
+        v.tpComb = str(QStringLiteral("tpComb"));
+        v.nMotor = str(QStringLiteral("nMotor"));
+        v.CMT = str(QStringLiteral("CMT"));
+        v.dist = str(QStringLiteral("dist"));
+        v.anoMod = inteiro(QStringLiteral("anoMod"));
+        v.anoFab = inteiro(QStringLiteral("anoFab"));
+        v.tpPint = str(QStringLiteral("tpPint"));
+        v.tpVeic = inteiro(QStringLiteral("tpVeic"));
+        v.espVeic = inteiro(QStringLiteral("espVeic"));
+        v.VIN = str(QStringLiteral("VIN"));
+        v.condVeic = codigo(StrToCondVeic, QStringLiteral("condVeic"));
+        v.cMod = str(QStringLiteral("cMod"));
+        v.cCorDENATRAN = str(QStringLiteral("cCorDENATRAN"));
+        v.lota = inteiro(QStringLiteral("lota"));
+        v.tpRest = inteiro(QStringLiteral("tpRest"));
+    }
+
+    p.med.Clear();
+    for (int k = 1; cortar(3, QStringLiteral("med"), k); ++k) {
+        TmedCollectionItem &m = *p.med.New();
+        m.cProdANVISA = str(QStringLiteral("cProdANVISA"));
+        m.xMotivoIsencao = str(QStringLiteral("xMotivoIsencao"));
+        m.nLote = str(QStringLiteral("nLote"));
+        m.qLote = moeda(QStringLiteral("qLote"));
+        m.dFab = data(QStringLiteral("dFab"));
+        m.dVal = data(QStringLiteral("dVal"));
+        m.vPMC = moeda(QStringLiteral("vPMC"));
+    }
+
+    p.arma.Clear();
+    for (int k = 1; cortar(3, QStringLiteral("arma"), k); ++k) {
+        TarmaCollectionItem &a = *p.arma.New();
+        a.tpArma = codigo(StrToTpArma, QStringLiteral("tpArma"));
+        a.nSerie = str(QStringLiteral("nSerie"));
+        a.nCano = str(QStringLiteral("nCano"));
+        a.descr = str(QStringLiteral("descr"));
+    }
+
+    p.Comb.origComb.Clear();
+    if (cortar(3, QStringLiteral("comb")))
+        comb(p.Comb);
+}
+
+void TLeitura::comb(TComb &c) const
+{
+    c.cProdANP = inteiro(QStringLiteral("cProdANP"));
+    c.pMixGN = moeda(QStringLiteral("pMixGN"));
+    c.descANP = str(QStringLiteral("descANP"));
+    c.pGLP = moeda(QStringLiteral("pGLP"));
+    c.pGNn = moeda(QStringLiteral("pGNn"));
+    c.pGNi = moeda(QStringLiteral("pGNi"));
+    c.vPart = moeda(QStringLiteral("vPart"));
+    c.CODIF = esp(QStringLiteral("CODIF"));
+    c.qTemp = moeda(QStringLiteral("qTemp"));
+    c.UFCons = str(QStringLiteral("UFCons"));
+    // The same first UFCons element of the block (names match without
+    // case); an ICMSCons block, when there is one, overwrites it below.
+    c.ICMSCons.UFCons = str(QStringLiteral("UFcons"));
+    c.pBio = moeda(QStringLiteral("pBio"));
+    for (int m = 1; cortar(4, QStringLiteral("origComb"), m); ++m) {
+        TorigCombCollectionItem &o = *c.origComb.New();
+        o.indImport = codigo(StrToIndImport, QStringLiteral("indImport"));
+        o.cUFOrig = inteiro(QStringLiteral("cUFOrig"));
+        o.pOrig = moeda(QStringLiteral("pOrig"));
+    }
+    if (cortar(4, QStringLiteral("CIDE"))) {
+        c.CIDE.qBCProd = moeda(QStringLiteral("qBCProd"));
+        c.CIDE.vAliqProd = moeda(QStringLiteral("vAliqProd"));
+        c.CIDE.vCIDE = moeda(QStringLiteral("vCIDE"));
+    }
+    if (cortar(4, QStringLiteral("encerrante"))) {
+        Tencerrante &e = c.encerrante;
+        e.nBico = inteiro(QStringLiteral("nBico"));
+        e.nBomba = inteiro(QStringLiteral("nBomba"));
+        e.nTanque = inteiro(QStringLiteral("nTanque"));
+        e.vEncIni = moeda(QStringLiteral("vEncIni"));
+        e.vEncFin = moeda(QStringLiteral("vEncFin"));
+    }
+    if (cortar(4, QStringLiteral("ICMSComb"))) {
+        c.ICMSComb.vBCICMS = moeda(QStringLiteral("vBCICMS"));
+        c.ICMSComb.vICMS = moeda(QStringLiteral("vICMS"));
+        c.ICMSComb.vBCICMSST = moeda(QStringLiteral("vBCICMSST"));
+        c.ICMSComb.vICMSST = moeda(QStringLiteral("vICMSST"));
+    }
+    if (cortar(4, QStringLiteral("ICMSInter"))) {
+        c.ICMSInter.vBCICMSSTDest = moeda(QStringLiteral("vBCICMSSTDest"));
+        c.ICMSInter.vICMSSTDest = moeda(QStringLiteral("vICMSSTDest"));
+    }
+    if (cortar(4, QStringLiteral("ICMSCons"))) {
+        c.ICMSCons.vBCICMSSTCons = moeda(QStringLiteral("vBCICMSSTCons"));
+        c.ICMSCons.vICMSSTCons = moeda(QStringLiteral("vICMSSTCons"));
+        c.ICMSCons.UFCons = str(QStringLiteral("UFCons"));
+    }
+}
+
+void TLeitura::imposto(TDetCollectionItem &det) const
+{
+    if (cortar(2, QStringLiteral("imposto"))) {
+        TImposto &imp = det.Imposto;
+        imp.vTotTrib = moeda(QStringLiteral("vTotTrib"));
+        if (cortar(3, QStringLiteral("ICMS")))
+            icms(imp.ICMS);
+        if (cortar(3, QStringLiteral("ICMSUFDest"))) {
+            TICMSUFDest &u = imp.ICMSUFDest;
+            u.vBCUFDest = moeda(QStringLiteral("vBCUFDest"));
+            u.vBCFCPUFDest = moeda(QStringLiteral("vBCFCPUFDest"));
+            u.pFCPUFDest = moeda(QStringLiteral("pFCPUFDest"));
+            u.pICMSUFDest = moeda(QStringLiteral("pICMSUFDest"));
+            u.pICMSInter = moeda(QStringLiteral("pICMSInter"));
+            u.pICMSInterPart = moeda(QStringLiteral("pICMSInterPart"));
+            u.vFCPUFDest = moeda(QStringLiteral("vFCPUFDest"));
+            u.vICMSUFDest = moeda(QStringLiteral("vICMSUFDest"));
+            u.vICMSUFRemet = moeda(QStringLiteral("vICMSUFRemet"));
+        }
+        if (cortar(3, QStringLiteral("IPI")))
+            ipi(imp.IPI);
+        outrosTributos(imp);
+    }
+
+    if (cortar(2, QStringLiteral("impostoDevol"))) {
+        det.pDevol = moeda(QStringLiteral("pDevol"));
+        if (cortar(3, QStringLiteral("IPI")))
+            det.vIPIDevol = moeda(QStringLiteral("vIPIDevol"));
+    }
+
+    if (cortar(2, QStringLiteral("obsItem"))) {
+        if (cortar(3, QStringLiteral("obsCont"))) {
+            det.obsCont.xCampo = L.rAtributo(QStringLiteral("xCampo")).toString();
+            det.obsCont.xTexto = str(QStringLiteral("xTexto"));
+        }
+        if (cortar(3, QStringLiteral("obsFisco"))) {
+            det.obsFisco.xCampo = L.rAtributo(QStringLiteral("xCampo")).toString();
+            det.obsFisco.xTexto = str(QStringLiteral("xTexto"));
+        }
+    }
+}
+
+// Every element is looked for in the whole ICMS element, whatever child it
+// holds; those the child does not hold read as empty or zero.
+void TLeitura::icms(TICMS &i) const
+{
+    i.orig = codigo(StrToOrig, QStringLiteral("orig"));
+    i.CST = codigo(StrToCSTICMS, QStringLiteral("CST"));
+    i.CSOSN = codigoInteiro(StrToCSOSN, QStringLiteral("CSOSN"));
+    i.modBC = codigo(StrToModBC, QStringLiteral("modBC"));
+    i.pRedBC = moeda(QStringLiteral("pRedBC"));
+    i.vBC = moeda(QStringLiteral("vBC"));
+    i.pICMS = moeda(QStringLiteral("pICMS"));
+    i.vICMSOp = moeda(QStringLiteral("vICMSOp"));
+    i.pDif = moeda(QStringLiteral("pDif"));
+    i.vICMSDif = moeda(QStringLiteral("vICMSDif"));
+    i.vICMS = moeda(QStringLiteral("vICMS"));
+    i.vBCFCP = moeda(QStringLiteral("vBCFCP"));
+    i.pFCP = moeda(QStringLiteral("pFCP"));
+    i.vFCP = moeda(QStringLiteral("vFCP"));
+    i.modBCST = codigo(StrToModBCST, QStringLiteral("modBCST"));
+    i.pMVAST = moeda(QStringLiteral("pMVAST"));
+    i.pRedBCST = moeda(QStringLiteral("pRedBCST"));
+    i.vBCST = moeda(QStringLiteral("vBCST"));
+    i.pICMSST = moeda(QStringLiteral("pICMSST"));
+    i.vICMSST = moeda(QStringLiteral("vICMSST"));
+    i.vBCFCPST = moeda(QStringLiteral("vBCFCPST"));
+    i.pFCPST = moeda(QStringLiteral("pFCPST"));
+    i.vFCPST = moeda(QStringLiteral("vFCPST"));
+    i.UFST = str(QStringLiteral("UFST"));
+    i.pBCOp = moeda(QStringLiteral("pBCOp"));
+    i.vBCSTRet = moeda(QStringLiteral("vBCSTRet"));
+    i.vICMSSTRet = moeda(QStringLiteral("vICMSSTRet"));
+    i.vICMSDeson = moeda(QStringLiteral("vICMSDeson"));
+    i.vBCFCPSTRet = moeda(QStringLiteral("vBCFCPSTRet"));
+    i.pFCPSTRet = moeda(QStringLiteral("pFCPSTRet"));
+    i.vFCPSTRet = moeda(QStringLiteral("vFCPSTRet"));
+    i.pST = moeda(QStringLiteral("pST"));
+    i.motDesICMS = codigo(StrToMotDesICMS, QStringLiteral("motDesICMS"));
+    i.pCredSN = moeda(QStringLiteral("pCredSN"));
+    i.vCredICMSSN = moeda(QStringLiteral("vCredICMSSN"));
+    i.vBCSTDest = moeda(QStringLiteral("vBCSTDest"));
+    i.vICMSSTDest = moeda(QStringLiteral("vICMSSTDest"));
+    i.pRedBCEfet = moeda(QStringLiteral("pRedBCEfet"));
+    i.vBCEfet = moeda(QStringLiteral("vBCEfet"));
+    i.pICMSEfet = moeda(QStringLiteral("pICMSEfet"));
+    i.vICMSEfet = moeda(QStringLiteral("vICMSEfet"));
+    i.vICMSSTDeson = moeda(QStringLiteral("vICMSSTDeson"));
+    i.motDesICMSST = codigo(StrToMotDesICMS, QStringLiteral("motDesICMSST"));
+    i.pFCPDif = moeda(QStringLiteral("pFCPDif"));
+    i.vFCPDif = moeda(QStringLiteral("vFCPDif"));
+    i.vFCPEfet = moeda(QStringLiteral("vFCPEfet"));
+    i.adRemICMS = moeda(QStringLiteral("adRemICMS"));
+    i.vICMSMono = moeda(QStringLiteral("vICMSMono"));
+    i.adRemICMSReten = moeda(QStringLiteral("adRemICMSReten"));
+    i.vICMSMonoReten = moeda(QStringLiteral("vICMSMonoReten"));
+    i.vICMSMonoDif = moeda(QStringLiteral("vICMSMonoDif"));
+    i.adRemICMSRet = moeda(QStringLiteral("adRemICMSRet"));
+    i.vICMSMonoRet = moeda(QStringLiteral("vICMSMonoRet"));
+    i.qBCMono = moeda(QStringLiteral("qBCMono"));
+    i.qBCMonoReten = moeda(QStringLiteral("qBCMonoReten"));
+    i.pRedAdRem = moeda(QStringLiteral("pRedAdRem"));
+    if (i.pRedAdRem != rtl::Currency(0))
+        i.motRedAdRem = codigo(StrToMotRedAdRem, QStringLiteral("motRedAdRem"));
+    i.qBCMonoRet = moeda(QStringLiteral("qBCMonoRet"));
+    i.vICMSMonoOp = moeda(QStringLiteral("vICMSMonoOp"));
+    i.vICMSSubstituto = moeda(QStringLiteral("vICMSSubstituto"));
+    const QString deduz = str(QStringLiteral("indDeduzDeson"));
+    if (deduz == QLatin1String("1")) {
+        i.indDeduzDeson = iexSim;
+    } else if (deduz == QLatin1String("0")) {
+        i.indDeduzDeson = iexNao;
+    } else {
+        i.indDeduzDeson = iexNenhum;
+        if (!deduz.isEmpty())
+            alertar(QStringLiteral("indDeduzDeson"), deduz);
+    }
+    i.cBenefRBC = str(QStringLiteral("cBenefRBC"));
+
+    // The child tells the sharing and the retained-ST forms apart, which
+    // their CST alone does not.
+    if (cortar(4, QStringLiteral("ICMSPart"))) {
+        if (i.CST == cst10)
+            i.CST = cst10part;
+        else if (i.CST == cst90)
+            i.CST = cst90part;
+    } else if (cortar(4, QStringLiteral("ICMSST"))) {
+        if (i.CST == cst41)
+            i.CST = cst41rep;
+        else if (i.CST == cst60)
+            i.CST = cst60rep;
+    }
+}
+
+void TLeitura::ipi(TIPI &i) const
+{
+    i.clEnq = str(QStringLiteral("clEnq"));
+    i.CNPJProd = str(QStringLiteral("CNPJProd"));
+    i.cSelo = str(QStringLiteral("cSelo"));
+    i.qSelo = inteiro(QStringLiteral("qSelo"));
+    i.cEnq = str(QStringLiteral("cEnq"));
+    // A group without IPITrib or IPINT keeps the situation its operation implies.
+    i.CST = N.Ide.tpNF == tnEntrada ? ipi53 : ipi03;
+    if (cortar(3, QStringLiteral("IPITrib"))) {
+        i.CST = codigo(StrToCSTIPI, QStringLiteral("CST"));
+        i.vBC = moeda(QStringLiteral("vBC"));
+        i.qUnid = moeda(QStringLiteral("qUnid"));
+        i.vUnid = moeda(QStringLiteral("vUnid"));
+        i.pIPI = moeda(QStringLiteral("pIPI"));
+        i.vIPI = moeda(QStringLiteral("vIPI"));
+    }
+    if (cortar(3, QStringLiteral("IPINT")))
+        i.CST = codigo(StrToCSTIPI, QStringLiteral("CST"));
+}
+
+void TLeitura::outrosTributos(TImposto &imp) const
+{
+    if (cortar(3, QStringLiteral("II"))) {
+        imp.II.vBC = moeda(QStringLiteral("vBC"));
+        imp.II.vDespAdu = moeda(QStringLiteral("vDespAdu"));
+        imp.II.vII = moeda(QStringLiteral("vII"));
+        imp.II.vIOF = moeda(QStringLiteral("vIOF"));
+    }
+    if (cortar(3, QStringLiteral("PIS"))) {
+        TPIS &p = imp.PIS;
+        p.CST = codigo(StrToCSTPIS, QStringLiteral("CST"));
+        p.vBC = moeda(QStringLiteral("vBC"));
+        p.pPIS = moeda(QStringLiteral("pPIS"));
+        p.vPIS = moeda(QStringLiteral("vPIS"));
+        p.qBCProd = moeda(QStringLiteral("qBCProd"));
+        p.vAliqProd = moeda(QStringLiteral("vAliqProd"));
+    }
+    if (cortar(3, QStringLiteral("PISST"))) {
+        TPISST &p = imp.PISST;
+        p.vBC = moeda(QStringLiteral("vBC"));
+        p.pPIS = moeda(QStringLiteral("pPIS"));
+        p.qBCProd = moeda(QStringLiteral("qBCProd"));
+        p.vAliqProd = moeda(QStringLiteral("vAliqProd"));
+        p.vPIS = moeda(QStringLiteral("vPIS"));
+        p.indSomaPISST = codigo(StrToIndSomaPISST, QStringLiteral("indSomaPISST"));
+    }
+    if (cortar(3, QStringLiteral("COFINS"))) {
+        TCOFINS &c = imp.COFINS;
+        c.CST = codigo(StrToCSTCOFINS, QStringLiteral("CST"));
+        c.vBC = moeda(QStringLiteral("vBC"));
+        c.pCOFINS = moeda(QStringLiteral("pCOFINS"));
+        c.qBCProd = moeda(QStringLiteral("qBCProd"));
+        c.vAliqProd = moeda(QStringLiteral("vAliqProd"));
+        c.vCOFINS = moeda(QStringLiteral("vCOFINS"));
+    }
+    if (cortar(3, QStringLiteral("COFINSST"))) {
+        TCOFINSST &c = imp.COFINSST;
+        c.vBC = moeda(QStringLiteral("vBC"));
+        c.pCOFINS = moeda(QStringLiteral("pCOFINS"));
+        c.qBCProd = moeda(QStringLiteral("qBCProd"));
+        c.vAliqProd = moeda(QStringLiteral("vAliqProd"));
+        c.vCOFINS = moeda(QStringLiteral("vCOFINS"));
+        c.indSomaCOFINSST = codigo(StrToIndSomaCOFINSST, QStringLiteral("indSomaCOFINSST"));
+    }
+    if (cortar(3, QStringLiteral("ISSQN"))) {
+        TISSQN &s = imp.ISSQN;
+        s.vBC = moeda(QStringLiteral("vBC"));
+        s.vAliq = moeda(QStringLiteral("vAliq"));
+        s.vISSQN = moeda(QStringLiteral("vISSQN"));
+        s.cMunFG = inteiro(QStringLiteral("cMunFG"));
+        s.cListServ = str(QStringLiteral("cListServ"));
+        s.cSitTrib = codigo(StrToCSitTribISSQN, QStringLiteral("cSitTrib"));
+        s.vDeducao = moeda(QStringLiteral("vDeducao"));
+        s.vOutro = moeda(QStringLiteral("vOutro"));
+        s.vDescIncond = moeda(QStringLiteral("vDescIncond"));
+        s.vDescCond = moeda(QStringLiteral("vDescCond"));
+        s.vISSRet = moeda(QStringLiteral("vISSRet"));
+        s.indISS = codigo(StrToIndISS, QStringLiteral("indISS"));
+        s.cServico = str(QStringLiteral("cServico"));
+        s.cMun = inteiro(QStringLiteral("cMun"));
+        s.cPais = inteiro(QStringLiteral("cPais"));
+        s.nProcesso = str(QStringLiteral("nProcesso"));
+        s.indIncentivo = codigo(StrToIndIncentivo, QStringLiteral("indIncentivo"));
+    }
+}
+
+void TLeitura::total() const
+{
+    if (!cortar(1, QStringLiteral("total")))
+        return;
+    if (cortar(2, QStringLiteral("ICMSTot"))) {
+        TICMSTot &t = N.Total.ICMSTot;
+        t.vBC = moeda(QStringLiteral("vBC"));
+        t.vICMS = moeda(QStringLiteral("vICMS"));
+        t.vICMSDeson = moeda(QStringLiteral("vICMSDeson"));
+        t.vFCPUFDest = moeda(QStringLiteral("vFCPUFDest"));
+        t.vICMSUFDest = moeda(QStringLiteral("vICMSUFDest"));
+        t.vICMSUFRemet = moeda(QStringLiteral("vICMSUFRemet"));
+        t.vFCP = moeda(QStringLiteral("vFCP"));
+        t.vBCST = moeda(QStringLiteral("vBCST"));
+        t.vST = moeda(QStringLiteral("vST"));
+        t.vFCPST = moeda(QStringLiteral("vFCPST"));
+        t.vFCPSTRet = moeda(QStringLiteral("vFCPSTRet"));
+        t.qBCMono = moeda(QStringLiteral("qBCMono"));
+        t.vICMSMono = moeda(QStringLiteral("vICMSMono"));
+        t.qBCMonoReten = moeda(QStringLiteral("qBCMonoReten"));
+        t.vICMSMonoReten = moeda(QStringLiteral("vICMSMonoReten"));
+        t.qBCMonoRet = moeda(QStringLiteral("qBCMonoRet"));
+        t.vICMSMonoRet = moeda(QStringLiteral("vICMSMonoRet"));
+        t.vProd = moeda(QStringLiteral("vProd"));
+        t.vFrete = moeda(QStringLiteral("vFrete"));
+        t.vSeg = moeda(QStringLiteral("vSeg"));
+        t.vDesc = moeda(QStringLiteral("vDesc"));
+        t.vII = moeda(QStringLiteral("vII"));
+        t.vIPI = moeda(QStringLiteral("vIPI"));
+        t.vIPIDevol = moeda(QStringLiteral("vIPIDevol"));
+        t.vPIS = moeda(QStringLiteral("vPIS"));
+        t.vCOFINS = moeda(QStringLiteral("vCOFINS"));
+        t.vOutro = moeda(QStringLiteral("vOutro"));
+        t.vNF = moeda(QStringLiteral("vNF"));
+        t.vTotTrib = moeda(QStringLiteral("vTotTrib"));
+    }
+    if (cortar(2, QStringLiteral("ISSQNtot"))) {
+        TISSQNtot &t = N.Total.ISSQNtot;
+        t.vServ = moeda(QStringLiteral("vServ"));
+        t.vBC = moeda(QStringLiteral("vBC"));
+        t.vISS = moeda(QStringLiteral("vISS"));
+        t.vPIS = moeda(QStringLiteral("vPIS"));
+        t.vCOFINS = moeda(QStringLiteral("vCOFINS"));
+        if (v3) {
+            t.dCompet = data(QStringLiteral("dCompet"));
+            t.vDeducao = moeda(QStringLiteral("vDeducao"));
+            t.vOutro = moeda(QStringLiteral("vOutro"));
+            t.vDescIncond = moeda(QStringLiteral("vDescIncond"));
+            t.vDescCond = moeda(QStringLiteral("vDescCond"));
+            t.vISSRet = moeda(QStringLiteral("vISSRet"));
+            const QString regime = str(QStringLiteral("cRegTrib"));
+            t.cRegTrib = regime.isEmpty()
+                             ? RTISSNenhum
+                             : converterTexto(StrToRegTribISSQN, QStringLiteral("cRegTrib"), regime);
+        }
+    }
+    if (cortar(2, QStringLiteral("retTrib"))) {
+        TretTrib &t = N.Total.retTrib;
+        t.vRetPIS = moeda(QStringLiteral("vRetPIS"));
+        t.vRetCOFINS = moeda(QStringLiteral("vRetCOFINS"));
+        t.vRetCSLL = moeda(QStringLiteral("vRetCSLL"));
+        t.vBCIRRF = moeda(QStringLiteral("vBCIRRF"));
+        t.vIRRF = moeda(QStringLiteral("vIRRF"));
+        t.vBCRetPrev = moeda(QStringLiteral("vBCRetPrev"));
+        t.vRetPrev = moeda(QStringLiteral("vRetPrev"));
+    }
+}
+
+void TLeitura::transp() const
+{
+    if (!cortar(1, QStringLiteral("transp")))
+        return;
+    TTransp &t = N.Transp;
+    t.modFrete = codigo(StrToModFrete, QStringLiteral("modFrete"));
+    t.vagao = str(QStringLiteral("vagao"));
+    t.balsa = str(QStringLiteral("balsa"));
+    if (cortar(2, QStringLiteral("transporta"))) {
+        TTransporta &r = t.Transporta;
+        r.CNPJCPF = L.rCampoCNPJCPF();
+        r.xNome = str(QStringLiteral("xNome"));
+        r.IE = str(QStringLiteral("IE"));
+        r.xEnder = str(QStringLiteral("xEnder"));
+        r.xMun = str(QStringLiteral("xMun"));
+        r.UF = str(QStringLiteral("UF"));
+    }
+    if (cortar(2, QStringLiteral("retTransp"))) {
+        TretTransp &r = t.retTransp;
+        r.vServ = moeda(QStringLiteral("vServ"));
+        r.vBCRet = moeda(QStringLiteral("vBCRet"));
+        r.pICMSRet = moeda(QStringLiteral("pICMSRet"));
+        r.vICMSRet = moeda(QStringLiteral("vICMSRet"));
+        r.CFOP = esp(QStringLiteral("CFOP"));
+        r.cMunFG = rtl::StrToInt(str(QStringLiteral("cMunFG")));
+    }
+    if (cortar(2, QStringLiteral("veicTransp"))) {
+        t.veicTransp.placa = str(QStringLiteral("placa"));
+        t.veicTransp.UF = str(QStringLiteral("UF"));
+        t.veicTransp.RNTC = str(QStringLiteral("RNTC"));
+    }
+    t.reboque.Clear();
+    for (int k = 1; cortar(2, QStringLiteral("reboque"), k); ++k) {
+        TreboqueCollectionItem &r = *t.reboque.New();
+        r.placa = str(QStringLiteral("placa"));
+        r.UF = str(QStringLiteral("UF"));
+        r.RNTC = str(QStringLiteral("RNTC"));
+    }
+    t.Vol.Clear();
+    for (int k = 1; cortar(2, QStringLiteral("vol"), k); ++k) {
+        TVolCollectionItem &v = *t.Vol.New();
+        v.qVol = inteiro(QStringLiteral("qVol"));
+        v.esp = str(QStringLiteral("esp"));
+        v.marca = str(QStringLiteral("marca"));
+        v.nVol = str(QStringLiteral("nVol"));
+        v.pesoL = moeda(QStringLiteral("pesoL"));
+        v.pesoB = moeda(QStringLiteral("pesoB"));
+        for (int m = 1; cortar(3, QStringLiteral("lacres"), m); ++m)
+            v.Lacres.New()->nLacre = str(QStringLiteral("nLacre"));
+    }
+}
+
+void TLeitura::cobr() const
+{
+    if (!cortar(1, QStringLiteral("cobr")))
+        return;
+    // fat and dup are looked for in the whole document.
+    if (cortar(1, QStringLiteral("fat"))) {
+        TFat &f = N.Cobr.Fat;
+        f.nFat = str(QStringLiteral("nFat"));
+        f.vOrig = moeda(QStringLiteral("vOrig"));
+        f.vDesc = moeda(QStringLiteral("vDesc"));
+        f.vLiq = moeda(QStringLiteral("vLiq"));
+    }
+    N.Cobr.Dup.Clear();
+    for (int k = 1; cortar(1, QStringLiteral("dup"), k); ++k) {
+        TDupCollectionItem &d = *N.Cobr.Dup.New();
+        d.nDup = str(QStringLiteral("nDup"));
+        d.dVenc = data(QStringLiteral("dVenc"));
+        d.vDup = moeda(QStringLiteral("vDup"));
+    }
+}
+
+void TLeitura::pag() const
+{
+    // Below 3.00 a document has no payment group and the list is left alone.
+    if (!v3)
+        return;
+    N.pag.Clear();
+    if (v4 && cortar(1, QStringLiteral("pag")))
+        N.pag.vTroco = moeda(QStringLiteral("vTroco"));
+    const QString grupo = v4 ? QStringLiteral("detPag") : QStringLiteral("pag");
+    for (int k = 1; cortar(1, grupo, k); ++k) {
+        TpagCollectionItem &p = *N.pag.New();
+        p.indPag = codigo(StrToIndPag, QStringLiteral("indPag"));
+        p.tPag = codigo(StrToTPag, QStringLiteral("tPag"));
+        p.xPag = str(QStringLiteral("xPag"));
+        p.vPag = moeda(QStringLiteral("vPag"));
+        p.dPag = data(QStringLiteral("dPag"));
+        p.CNPJPag = str(QStringLiteral("CNPJPag"));
+        p.UFPag = str(QStringLiteral("UFPag"));
+        if (cortar(2, QStringLiteral("card"))) {
+            p.tpIntegra = codigo(StrToTpIntegra, QStringLiteral("tpIntegra"));
+            p.CNPJ = str(QStringLiteral("CNPJ"));
+            p.tBand = codigo(StrToTBand, QStringLiteral("tBand"));
+            p.cAut = str(QStringLiteral("cAut"));
+            p.CNPJReceb = str(QStringLiteral("CNPJReceb"));
+            p.idTermPag = str(QStringLiteral("idTermPag"));
+        }
+    }
+}
+
+void TLeitura::fechamento() const
+{
+    if (cortar(1, QStringLiteral("infIntermed"))) {
+        N.infIntermed.CNPJ = str(QStringLiteral("CNPJ"));
+        N.infIntermed.idCadIntTran = str(QStringLiteral("idCadIntTran"));
+    }
+
+    if (cortar(1, QStringLiteral("infAdic"))) {
+        TInfAdic &a = N.InfAdic;
+        a.infAdFisco = str(QStringLiteral("infAdFisco"));
+        a.infCpl = str(QStringLiteral("infCpl"));
+        a.obsCont.Clear();
+        for (int k = 1; cortar(2, QStringLiteral("obsCont"), k); ++k) {
+            TobsContCollectionItem &o = *a.obsCont.New();
+            o.xCampo = L.rAtributo(QStringLiteral("xCampo")).toString();
+            o.xTexto = str(QStringLiteral("xTexto"));
+        }
+        a.obsFisco.Clear();
+        for (int k = 1; cortar(2, QStringLiteral("obsFisco"), k); ++k) {
+            TobsFiscoCollectionItem &o = *a.obsFisco.New();
+            o.xCampo = L.rAtributo(QStringLiteral("xCampo")).toString();
+            o.xTexto = str(QStringLiteral("xTexto"));
+        }
+        a.procRef.Clear();
+        for (int k = 1; cortar(2, QStringLiteral("procRef"), k); ++k) {
+            TprocRefCollectionItem &p = *a.procRef.New();
+            p.nProc = str(QStringLiteral("nProc"));
+            p.indProc = codigo(StrToIndProc, QStringLiteral("indProc"));
+            p.tpAto = codigo(StrToTpAto, QStringLiteral("tpAto"));
+        }
+    }
+
+    // The names of every layout are read at every version.
+    if (cortar(1, QStringLiteral("exporta"))) {
+        TExporta &e = N.Exporta;
+        e.UFEmbarq = str(QStringLiteral("UFEmbarq"));
+        e.xLocEmbarq = str(QStringLiteral("xLocEmbarq"));
+        e.UFSaidaPais = str(QStringLiteral("UFSaidaPais"));
+        e.xLocExporta = str(QStringLiteral("xLocExporta"));
+        e.xLocDespacho = str(QStringLiteral("xLocDespacho"));
+    }
+
+    if (cortar(1, QStringLiteral("compra"))) {
+        N.Compra.xNEmp = str(QStringLiteral("xNEmp"));
+        N.Compra.xPed = str(QStringLiteral("xPed"));
+        N.Compra.xCont = str(QStringLiteral("xCont"));
+    }
+
+    if (cortar(1, QStringLiteral("cana"))) {
+        TCana &c = N.Cana;
+        c.safra = str(QStringLiteral("safra"));
+        c.ref = str(QStringLiteral("ref"));
+        c.qTotMes = dbl(QStringLiteral("qTotMes"));
+        c.qTotAnt = dbl(QStringLiteral("qTotAnt"));
+        c.qTotGer = dbl(QStringLiteral("qTotGer"));
+        c.vFor = moeda(QStringLiteral("vFor"));
+        c.vTotDed = moeda(QStringLiteral("vTotDed"));
+        c.vLiqFor = moeda(QStringLiteral("vLiqFor"));
+        c.ForDia.Clear();
+        for (int k = 1; cortar(2, QStringLiteral("forDia"), k); ++k) {
+            TForDiaCollectionItem &f = *c.ForDia.New();
+            f.dia = rtl::StrToInt(L.rAtributo(QStringLiteral("dia")).toString());
+            f.qtde = moeda(QStringLiteral("qtde"));
+        }
+        c.Deduc.Clear();
+        for (int k = 1; cortar(2, QStringLiteral("deduc"), k); ++k) {
+            TDeducCollectionItem &d = *c.Deduc.New();
+            d.xDed = str(QStringLiteral("xDed"));
+            d.vDed = moeda(QStringLiteral("vDed"));
+        }
+    }
+
+    if (cortar(1, QStringLiteral("infRespTec"))) {
+        TinfRespTec &r = N.infRespTec;
+        r.CNPJ = str(QStringLiteral("CNPJ"));
+        r.xContato = str(QStringLiteral("xContato"));
+        r.email = str(QStringLiteral("email"));
+        r.fone = str(QStringLiteral("fone"));
+        r.idCSRT = inteiro(QStringLiteral("idCSRT"));
+        r.hashCSRT = str(QStringLiteral("hashCSRT"));
+    }
+}
+
+void TLeitura::assinaturaSuplProtocolo() const
+{
+    // The first Reference URI and signature values of the whole text.
+    L.Grupo = L.Arquivo;
+    N.Signature.LerXML(L);
+
+    if (cortar(1, QStringLiteral("infNFeSupl"))) {
+        QString qrCode = str(QStringLiteral("qrCode"));
+        const qsizetype abre = qrCode.indexOf(QLatin1String("<![CDATA["));
+        if (abre >= 0)
+            qrCode.remove(abre, 9);
+        const qsizetype fecha = qrCode.indexOf(QLatin1String("]]>"));
+        if (fecha >= 0)
+            qrCode.remove(fecha, 3);
+        N.infNFeSupl.qrCode = qrCode;
+        N.infNFeSupl.urlChave = str(QStringLiteral("urlChave"));
+    }
+
+    if (cortar(1, QStringLiteral("protNFe"))) {
+        TProcNFe &p = N.ProcNFe;
+        p.tpAmb = codigo(StrToTpAmb, QStringLiteral("tpAmb"));
+        p.verAplic = str(QStringLiteral("verAplic"));
+        p.chNFe = str(QStringLiteral("chNFe"));
+        p.dhRecbto = dataHora(QStringLiteral("dhRecbto"));
+        p.nProt = str(QStringLiteral("nProt"));
+        p.digVal = str(QStringLiteral("digVal"));
+        p.cStat = inteiro(QStringLiteral("cStat"));
+        p.xMotivo = str(QStringLiteral("xMotivo"));
+        p.cMsg = inteiro(QStringLiteral("cMsg"));
+        p.xMsg = str(QStringLiteral("xMsg"));
+    }
+}
+
+} // namespace nfer
+} // namespace
+
+TNFeR::TNFeR(TNFe &ANFe) : NFe(ANFe) {}
+
+TNFeR::~TNFeR() = default;
+
+bool TNFeR::LerXml()
+{
+    ListaDeAlertas.clear();
+
+    // Locating the document: the attributes are those of the first infNFe,
+    // so the versao of an enclosing nfeProc is passed over.
+    Leitor.Grupo = Leitor.Arquivo;
+    const QChar aspas =
+        Leitor.Arquivo.contains(QStringLiteral("versao=\"")) ? QLatin1Char('"') : QLatin1Char('\'');
+    NFe.InfNFe.Id = Leitor.rAtributo(QStringLiteral("Id="), QStringLiteral("infNFe")).toString();
+    if (!nfer::temDigito(NFe.InfNFe.Id))
+        throw rtl::Exception(QStringLiteral("Não encontrei o atributo: Id"));
+    const double versao =
+        nfer::versaoDoTexto(Leitor.rAtributo(QStringLiteral("versao="), QStringLiteral("infNFe")).toString());
+    if (versao == -1)
+        throw rtl::Exception(QStringLiteral("Não encontrei o atributo: versao"));
+    NFe.InfNFe.versao = versao;
+
+    const nfer::TLeitura l(Leitor, NFe, ListaDeAlertas, aspas);
+    l.ide();
+    l.nfref();
+    l.emitente();
+    l.avulsa();
+    l.dest();
+    if (l.cortar(1, QStringLiteral("retirada")))
+        l.local(NFe.Retirada);
+    if (l.cortar(1, QStringLiteral("entrega")))
+        l.local(NFe.Entrega);
+    l.autXML();
+    l.itens();
+    l.total();
+    l.transp();
+    l.cobr();
+    l.pag();
+    l.fechamento();
+    l.assinaturaSuplProtocolo();
+    return ListaDeAlertas.isEmpty();
+}

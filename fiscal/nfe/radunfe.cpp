@@ -1,0 +1,333 @@
+#include "radunfe.h"
+
+#include "dfedatahora.h"
+#include "dfenfe.h"
+#include "dfeutil.h"
+#include "radunfenotasfiscais.h"
+
+#include <QCryptographicHash>
+#include <algorithm>
+
+namespace {
+
+// Money with two decimals and a point, rounded half away from zero.
+QString valorQRCodeNFe(rtl::Currency valor)
+{
+    const int64_t raw = valor.raw();
+    const int64_t centavos = raw >= 0 ? (raw + 50) / 100 : -((-raw + 50) / 100);
+    const int64_t abs = centavos < 0 ? -centavos : centavos;
+    return QString::asprintf("%s%lld.%02lld", centavos < 0 ? "-" : "", static_cast<long long>(abs / 100),
+                             static_cast<long long>(abs % 100));
+}
+
+// Hexadecimal of the text's bytes, two digits per byte.
+QString hexQRCodeNFe(const QString &texto, bool minusculas)
+{
+    const QString hex = QString::fromLatin1(texto.toUtf8().toHex());
+    return minusculas ? hex : hex.toUpper();
+}
+
+QString versaoServicoNFe(double versao)
+{
+    return QString::number(versao, 'f', 2);
+}
+
+} // namespace
+
+TRADuNFe::TRADuNFe(QObject *AOwner) : TRADuDFe(AOwner), m_notasFiscais(std::make_unique<TNotasFiscais>(this))
+{
+}
+
+TRADuNFe::~TRADuNFe() = default;
+
+std::unique_ptr<TConfiguracoes> TRADuNFe::CreateConfiguracoes()
+{
+    return std::make_unique<TConfiguracoesNFe>(this);
+}
+
+TConfiguracoesNFe &TRADuNFe::Configuracoes()
+{
+    return static_cast<TConfiguracoesNFe &>(TRADuDFe::Configuracoes());
+}
+
+void TRADuNFe::setConfiguracoes(TConfiguracoesNFe &valor)
+{
+    if (&valor != &Configuracoes())
+        Configuracoes().Assign(valor);
+}
+
+void TRADuNFe::SetStatus(TStatusNFe AStatus)
+{
+    if (AStatus == m_status)
+        return;
+    m_status = AStatus;
+    if (OnStatusChange)
+        OnStatusChange(this);
+}
+
+QString TRADuNFe::NomeServicoToNomeSchema(const QString &NomeServico)
+{
+    bool ok = false;
+    const TLayOutNFe layout = ServicoToLayOutNFe(ok, NomeServico);
+    return ok ? SchemaNFeToStr(LayOutNFeToSchema(layout)) : QString();
+}
+
+QString TRADuNFe::GetNomeModeloDFe()
+{
+    return ModeloDFToPrefixo(Configuracoes().Geral().ModeloDF());
+}
+
+QString TRADuNFe::GetNameSpaceURI()
+{
+    return QStringLiteral("http://www.portalfiscal.inf.br/nfe");
+}
+
+void TRADuNFe::EnviarEmail(const QString &sPara, const QString &sAssunto, const QStringList *sMensagem,
+                           const QStringList *sCC, const QStringList *Anexos, QIODevice *StreamNFe,
+                           const QString &NomeArq, const QStringList *sReplyTo, const QStringList *sBCC)
+{
+    SetStatus(stNFeEmail);
+    try {
+        TRADuDFe::EnviarEmail(sPara, sAssunto, sMensagem, sCC, Anexos, StreamNFe, NomeArq, sReplyTo, sBCC);
+    } catch (...) {
+        SetStatus(stIdle);
+        throw;
+    }
+    SetStatus(stIdle);
+}
+
+// ---------------------------------------------------------------------------
+// Service table and schemas
+
+QString TRADuNFe::UFServico()
+{
+    switch (Configuracoes().Geral().FormaEmissao) {
+    case teSVCAN:
+        return QStringLiteral("SVC-AN");
+    case teSVCRS:
+        return QStringLiteral("SVC-RS");
+    default:
+        return Configuracoes().WebServices().UF();
+    }
+}
+
+void TRADuNFe::LerServicoDeParams(TLayOutNFe LayOutServico, double &Versao, QString &URL, QString &Servico,
+                                  QString &SoapAction)
+{
+    Versao = VersaoDFToDbl(Configuracoes().Geral().VersaoDF());
+    URL.clear();
+    Servico.clear();
+    SoapAction.clear();
+    TRADuDFe::LerServicoDeParams(GetNomeModeloDFe(), UFServico(), Configuracoes().WebServices().Ambiente,
+                                 LayOutNFeToServico(LayOutServico), Versao, URL, Servico, SoapAction);
+}
+
+QString TRADuNFe::LerVersaoServico(TLayOutNFe LayOutServico)
+{
+    const double versao = TRADuDFe::LerVersaoDeParams(
+        GetNomeModeloDFe(), Configuracoes().WebServices().UF(), Configuracoes().WebServices().Ambiente,
+        LayOutNFeToServico(LayOutServico), VersaoDFToDbl(Configuracoes().Geral().VersaoDF()));
+    return versaoServicoNFe(versao);
+}
+
+bool TRADuNFe::EhAutorizacao(TdfeVersaoDF AVersaoDF, TdfeModeloDF AModelo, int AcUF)
+{
+    if (AModelo == moNFCe && AVersaoDF == ve310)
+        return AcUF != 13;
+    return AVersaoDF == ve310 || AVersaoDF == ve400;
+}
+
+QString TRADuNFe::GerarNomeArqSchema(TLayOutNFe LayOutServico, double VersaoServico)
+{
+    const QString nome = NomeServicoToNomeSchema(LayOutNFeToServico(LayOutServico));
+    if (nome.isEmpty())
+        return {};
+    double versao = VersaoServico;
+    return LocalizarArquivoSchema(nome, versao);
+}
+
+QString TRADuNFe::GerarNomeArqSchemaEvento(TSchemaNFe ASchemaEventoNFe, double VersaoServico)
+{
+    if (VersaoServico == 0.0)
+        return {};
+    QString pasta = Configuracoes().Arquivos().PathSchemas();
+    if (!pasta.endsWith(QLatin1Char('/')))
+        pasta += QLatin1Char('/');
+    QString nome = SchemaEventoToStr(ASchemaEventoNFe);
+    if (ASchemaEventoNFe == schEnvEPEC)
+        nome += GetNomeModeloDFe();
+    return pasta + nome + QStringLiteral("_v") + versaoServicoNFe(VersaoServico) + QStringLiteral(".xsd");
+}
+
+// ---------------------------------------------------------------------------
+// Status codes
+
+bool TRADuNFe::CstatConfirmada(int AValue)
+{
+    switch (AValue) {
+    case 100:
+    case 110:
+    case 150:
+    case 301:
+    case 302:
+    case 303:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TRADuNFe::CstatProcessado(int AValue)
+{
+    return CstatConfirmada(AValue);
+}
+
+bool TRADuNFe::CstatCancelada(int AValue)
+{
+    switch (AValue) {
+    case 101:
+    case 135:
+    case 151:
+    case 155:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// NFC-e QR code
+
+TdfeVersaoQrCode TRADuNFe::AjustarVersaoQRCode(TdfeVersaoQrCode AVersaoQRCode, TdfeVersaoDF AVersaoXML)
+{
+    if (AVersaoXML >= ve400)
+        return std::max(AVersaoQRCode, veqr100);
+    return veqr000;
+}
+
+QString TRADuNFe::GetURLQRCode(int CUF, TdfeTipoAmbiente TipoAmbiente, const QString &AChaveNFe,
+                               const QString &Destinatario, const QDateTime &DataHoraEmissao,
+                               rtl::Currency ValorTotalNF, rtl::Currency ValorTotalICMS,
+                               const QString &DigestValue, double VersaoNFe)
+{
+    TGeralConfNFe &geral = Configuracoes().Geral();
+    // A substitute secret made from the key would only give a hash the
+    // authority rejects.
+    if (geral.CSC().isEmpty() || geral.IdCSC().isEmpty())
+        throw ERADuNFeException(QStringLiteral("Informe o CSC e o Id do CSC para gerar o QR-Code da NFC-e"));
+
+    bool ok = false;
+    const TdfeVersaoQrCode versaoQR = AjustarVersaoQRCode(geral.VersaoQRCode, DblToVersaoDF(ok, VersaoNFe));
+    const QString uf = CUFtoUF(CUF);
+    const QString urlBase = LerURLDeParams(QStringLiteral("NFCe"), uf, TipoAmbiente,
+                                           QStringLiteral("URL-QRCode"), VersaoQrCodeToDbl(versaoQR));
+
+    const QString chave = dfeutil::SomenteDigitos(AChaveNFe);
+    const QString destinatario = Destinatario.trimmed();
+    const bool minusculas = CUF == 35 || CUF == 41 || CUF == 50;
+    const QString dhEmiHex = hexQRCodeNFe(dfedatahora::DataHoraComFuso(DataHoraEmissao, uf), minusculas);
+    const QString digValHex = hexQRCodeNFe(DigestValue, minusculas);
+    const QString ambiente = TpAmbToStr(TipoAmbiente);
+
+    const qint64 idToken = geral.IdCSC().toLongLong();
+    const QString token = versaoQR == veqr200 ? QString::number(idToken)
+                                              : QString::number(idToken).rightJustified(6, QLatin1Char('0'));
+    const QString vNF = valorQRCodeNFe(ValorTotalNF);
+
+    QString consulta;
+    if (versaoQR == veqr200) {
+        consulta = chave + QLatin1Char('|') + VersaoQrCodeToStr(versaoQR) + QLatin1Char('|') + ambiente +
+                   QLatin1Char('|');
+        if (chave.mid(34, 1) == QLatin1String("9")) {
+            const int dia = DataHoraEmissao.isValid() ? DataHoraEmissao.date().day() : 30;
+            consulta += QString::number(dia).rightJustified(2, QLatin1Char('0')) + QLatin1Char('|') + vNF +
+                        QLatin1Char('|') + digValHex + QLatin1Char('|');
+        }
+    } else {
+        consulta = QStringLiteral("chNFe=") + chave + QStringLiteral("&nVersao=100&tpAmb=") + ambiente;
+        if (!destinatario.isEmpty())
+            consulta += QStringLiteral("&cDest=") + destinatario;
+        consulta += QStringLiteral("&dhEmi=") + dhEmiHex + QStringLiteral("&vNF=") + vNF +
+                    QStringLiteral("&vICMS=") + valorQRCodeNFe(ValorTotalICMS) + QStringLiteral("&digVal=") +
+                    digValHex + QStringLiteral("&cIdToken=");
+    }
+
+    const QString hash = QString::fromLatin1(
+        QCryptographicHash::hash((consulta + token + geral.CSC()).toUtf8(), QCryptographicHash::Sha1)
+            .toHex()
+            .toUpper());
+
+    if (versaoQR == veqr200) {
+        const QString prefixo = urlBase.contains(QLatin1String("?p=")) ? QString() : QStringLiteral("?p=");
+        return urlBase + prefixo + consulta + token + QLatin1Char('|') + hash;
+    }
+    const QChar juncao = urlBase.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?');
+    return urlBase + juncao + consulta + token + QStringLiteral("&cHashQRCode=") + hash;
+}
+
+QString TRADuNFe::GetURLConsultaNFCe(int CUF, TdfeTipoAmbiente TipoAmbiente, double VersaoNFe)
+{
+    bool ok = false;
+    const TdfeVersaoQrCode versaoQR =
+        AjustarVersaoQRCode(Configuracoes().Geral().VersaoQRCode, DblToVersaoDF(ok, VersaoNFe));
+    return LerURLDeParams(QStringLiteral("NFCe"), CUFtoUF(CUF), TipoAmbiente,
+                          QStringLiteral("URL-ConsultaNFCe"), VersaoQrCodeToDbl(versaoQR));
+}
+
+// ---------------------------------------------------------------------------
+// Contingency key
+
+bool TRADuNFe::CalcularDVChaveContingencia(const QString &ASemDV, int &Digito)
+{
+    static constexpr char kPesos[] = "43298765432987654329876543298765432";
+    int soma = 0;
+    int digitos = 0;
+    for (qsizetype i = 0; i < ASemDV.size() && i < 35; ++i) {
+        const QChar c = ASemDV.at(i);
+        if (!c.isDigit() || c.unicode() > '9')
+            continue;
+        soma += (c.unicode() - '0') * (kPesos[i] - '0');
+        ++digitos;
+    }
+    const int resto = soma % 11;
+    Digito = resto <= 1 ? 0 : 11 - resto;
+    return ASemDV.size() == 35 && digitos == 35;
+}
+
+QString TRADuNFe::GerarChaveContingencia(const TNFe &FNFe)
+{
+    const bool exterior = FNFe.Dest.enderDest.UF == QLatin1String("EX");
+    QString uf;
+    if (exterior)
+        uf = QStringLiteral("99");
+    else {
+        const int cMun = FNFe.Ide.tpNF == tnSaida ? FNFe.Dest.enderDest.cMun : FNFe.Emit.enderEmit.cMun;
+        uf = QString::number(cMun).left(2).rightJustified(2, QLatin1Char('0'));
+    }
+
+    QString tpEmis = QStringLiteral("0");
+    switch (FNFe.Ide.tpEmis) {
+    case teContingencia:
+    case teFSDA:
+    case teSVCAN:
+    case teSVCRS:
+        tpEmis = TpEmisToStr(FNFe.Ide.tpEmis);
+        break;
+    default:
+        break;
+    }
+
+    const QString documento = exterior ? QStringLiteral("0") : dfeutil::SomenteDigitos(FNFe.Dest.CNPJCPF);
+    const int64_t centavos = (FNFe.Total.ICMSTot.vNF.raw() + 50) / 100;
+    const QString dia = FNFe.Ide.dEmi.isValid()
+                            ? QString::number(FNFe.Ide.dEmi.date().day()).rightJustified(2, QLatin1Char('0'))
+                            : QStringLiteral("30");
+
+    const QString semDV = uf + tpEmis + documento.rightJustified(14, QLatin1Char('0')) +
+                          QString::number(centavos).rightJustified(14, QLatin1Char('0')) +
+                          (FNFe.Total.ICMSTot.vICMS.raw() != 0 ? QLatin1Char('1') : QLatin1Char('2')) +
+                          (FNFe.Total.ICMSTot.vST.raw() != 0 ? QLatin1Char('1') : QLatin1Char('2')) + dia;
+    int digito = 0;
+    CalcularDVChaveContingencia(semDV, digito);
+    return semDV + QString::number(digito);
+}

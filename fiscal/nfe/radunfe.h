@@ -1,0 +1,141 @@
+#pragma once
+// The NF-e/NFC-e component: the fiscal-document base with the NF-e settings
+// tree, the note collection and the NF-e rules that do not need a tax
+// service: service and schema names, the service-table lookup of the
+// configured state (or of the contingency service), the NFC-e QR-code text
+// and consult address, and the contingency key of a printed DANFE.
+#include "currency.h"
+#include "dfeconversaonfe.h"
+#include "radudfe.h"
+#include "radudfeexception.h"
+#include "radunfeconfiguracoes.h"
+
+#include <QDateTime>
+#include <QString>
+#include <memory>
+
+class TNFe;
+class TNotasFiscais;
+
+// The NF-e component's exception; it adds nothing but the class.
+class ERADuNFeException : public VOVUrURaZazerurar
+{
+  public:
+    using VOVUrURaZazerurar::VOVUrURaZazerurar;
+};
+
+// What the component is busy with. The ordinals are fixed: the web-service
+// operations set them around each call.
+enum TStatusNFe : uint8_t {
+    stIdle,
+    stNFeStatusServico,
+    stNFeRecepcao,
+    stNFeRetRecepcao,
+    stNFeConsulta,
+    stNFeCancelamento,
+    stNFeInutilizacao,
+    stNFeRecibo,
+    stNFeCadastro,
+    stNFeEmail,
+    stNFeCCe,
+    stNFeEvento,
+    stConsNFeDest,
+    stDownloadNFe,
+    stAdmCSCNFCe,
+    stDistDFeInt,
+    stEnvioWebService
+};
+
+class TRADuNFe : public TRADuDFe
+{
+  public:
+    explicit TRADuNFe(QObject *AOwner = nullptr);
+    ~TRADuNFe() override;
+
+    // The tree made by CreateConfiguracoes; the setter copies another tree
+    // into it (Assign).
+    TConfiguracoesNFe &Configuracoes();
+    void setConfiguracoes(TConfiguracoesNFe &valor);
+
+    TNotasFiscais &NotasFiscais() { return *m_notasFiscais; }
+
+    TStatusNFe Status() const { return m_status; }
+    // Stores the status; OnStatusChange fires when it differs.
+    void SetStatus(TStatusNFe AStatus);
+
+    // ---- Overrides of the base ------------------------------------------------
+    // The schema of the service's layout ("nfe", "envEvento", ...); empty
+    // for an unknown service.
+    QString NomeServicoToNomeSchema(const QString &NomeServico) override;
+    QString GetNomeModeloDFe() override;
+    QString GetNameSpaceURI() override;
+    // Status stNFeEmail while the base sends, idle afterwards in any case.
+    void EnviarEmail(const QString &sPara, const QString &sAssunto, const QStringList *sMensagem = nullptr,
+                     const QStringList *sCC = nullptr, const QStringList *Anexos = nullptr,
+                     QIODevice *StreamNFe = nullptr, const QString &NomeArq = QString(),
+                     const QStringList *sReplyTo = nullptr, const QStringList *sBCC = nullptr) override;
+
+    // ---- Service table --------------------------------------------------------
+    using TRADuDFe::LerServicoDeParams;
+    using TRADuDFe::LerVersaoDeParams;
+    // The layout's service for the configured state, environment and layout
+    // version; "SVC-AN"/"SVC-RS" in those contingency modes. Versao comes
+    // back as the version found.
+    void LerServicoDeParams(TLayOutNFe LayOutServico, double &Versao, QString &URL, QString &Servico,
+                            QString &SoapAction);
+    // Version of the layout's service in the table, as "4.00".
+    QString LerVersaoServico(TLayOutNFe LayOutServico);
+    QString LerVersaoDeParams(TLayOutNFe LayOutServico) { return LerVersaoServico(LayOutServico); }
+
+    // ---- NF-e rules -----------------------------------------------------------
+    // NfeAutorizacao/NfeRetAutorizacao rather than the old reception.
+    static bool EhAutorizacao(TdfeVersaoDF AVersaoDF, TdfeModeloDF AModelo, int AcUF);
+    static bool UsaAutorizacao(TdfeVersaoDF AVersaoDF, TdfeModeloDF AModelo, int AcUF)
+    {
+        return EhAutorizacao(AVersaoDF, AModelo, AcUF);
+    }
+    // Schema file of the layout's service for the version, or empty.
+    QString GerarNomeArqSchema(TLayOutNFe LayOutServico, double VersaoServico);
+    QString LerArquivoSchemaLayout(TLayOutNFe LayOutServico, double VersaoServico)
+    {
+        return GerarNomeArqSchema(LayOutServico, VersaoServico);
+    }
+    // Schema file of an event ("e110111_v1.00.xsd" in PathSchemas); empty
+    // for version 0.
+    QString GerarNomeArqSchemaEvento(TSchemaNFe ASchemaEventoNFe, double VersaoServico);
+    QString LerArquivoSchema(TSchemaNFe ASchemaEventoNFe, double VersaoServico)
+    {
+        return GerarNomeArqSchemaEvento(ASchemaEventoNFe, VersaoServico);
+    }
+
+    static bool CstatConfirmada(int AValue);
+    static bool CstatProcessado(int AValue);
+    static bool CstatCancelada(int AValue);
+
+    // Layout 4.00 and later: the configured version, at least veqr100;
+    // earlier layouts: veqr000.
+    static TdfeVersaoQrCode AjustarVersaoQRCode(TdfeVersaoQrCode AVersaoQRCode, TdfeVersaoDF AVersaoXML);
+    // The NFC-e QR-code text. Raises ERADuNFeException when no CSC or CSC id
+    // is configured.
+    QString GetURLQRCode(int CUF, TdfeTipoAmbiente TipoAmbiente, const QString &AChaveNFe,
+                         const QString &Destinatario, const QDateTime &DataHoraEmissao,
+                         rtl::Currency ValorTotalNF, rtl::Currency ValorTotalICMS, const QString &DigestValue,
+                         double VersaoNFe);
+    QString GetURLConsultaNFCe(int CUF, TdfeTipoAmbiente TipoAmbiente, double VersaoNFe);
+
+    // Modulo-11 check digit of a 35-digit contingency key; false unless the
+    // text is exactly 35 digits.
+    static bool CalcularDVChaveContingencia(const QString &ASemDV, int &Digito);
+    // The 36-digit contingency key of a printed DANFE.
+    static QString GerarChaveContingencia(const TNFe &FNFe);
+
+  protected:
+    std::unique_ptr<TConfiguracoes> CreateConfiguracoes() override;
+
+  private:
+    // The UF section of the service table for the configured emission form.
+    QString UFServico();
+
+    std::unique_ptr<TNotasFiscais> m_notasFiscais;
+    TStatusNFe m_status = stIdle;
+};

@@ -1,0 +1,406 @@
+#include "radunfenotasfiscais.h"
+
+#include "cp1252.h"
+#include "dfedatahora.h"
+#include "dfeleitor.h"
+#include "dfenfe.h"
+#include "dfenfer.h"
+#include "dfenfew.h"
+#include "dfeutil.h"
+#include "radudfeutil.h"
+#include "radunfe.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+const QString kDeclaracaoUTF8NFe = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+
+// A text that declares UTF-8 within its first 50 characters.
+bool declaraUTF8NotaFiscal(const QString &texto)
+{
+    const QString inicio = texto.left(50).toLower();
+    const qsizetype enc = inicio.indexOf(QStringLiteral("encoding"));
+    return enc >= 0 && inicio.indexOf(QStringLiteral("utf-8"), enc) > enc;
+}
+
+// The text without the XML declaration it starts with (blanks before it
+// allowed).
+QString semDeclaracaoNotaFiscal(const QString &texto)
+{
+    const qsizetype ini = texto.indexOf(QLatin1String("<?xml"));
+    if (ini < 0 || !texto.left(ini).trimmed().isEmpty())
+        return texto;
+    const qsizetype fim = texto.indexOf(QLatin1String("?>"), ini);
+    return fim < 0 ? texto : texto.mid(fim + 2);
+}
+
+// Bytes of an XML file as text: the encoding its declaration names when that
+// is a single-byte one, UTF-8 otherwise.
+QString decodificarArquivoNotaFiscal(const QByteArray &bytes)
+{
+    static const QRegularExpression declaracao(
+        QStringLiteral(R"(^\s*<\?xml[^>]*encoding\s*=\s*["']([^"']+)["'])"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = declaracao.match(QString::fromLatin1(bytes.left(200)));
+    if (m.hasMatch()) {
+        const QString enc = m.captured(1).toLower();
+        if (enc == QLatin1String("windows-1252") || enc == QLatin1String("cp1252") ||
+            enc == QLatin1String("iso-8859-1") || enc == QLatin1String("latin1"))
+            return rtl::fromCp1252(bytes);
+    }
+    QByteArray b = bytes;
+    if (b.startsWith("\xEF\xBB\xBF"))
+        b.remove(0, 3);
+    return QString::fromUtf8(b);
+}
+
+} // namespace
+
+// ===========================================================================
+// NotaFiscal
+
+NotaFiscal::NotaFiscal(TNotasFiscais &Collection)
+    : m_collection(Collection), m_nfe(std::make_unique<TNFe>()), m_nfeW(std::make_unique<TNFeW>(*m_nfe)),
+      m_nfeR(std::make_unique<TNFeR>(*m_nfe))
+{
+    TConfiguracoesNFe &cfg = Configuracoes();
+    TIde &ide = m_nfe->Ide;
+    ide.mod = cfg.Geral().ModeloDFCodigo();
+    m_nfe->InfNFe.versao = VersaoDFToDbl(cfg.Geral().VersaoDF());
+    ide.tpNF = tnSaida;
+    ide.indPag = ipg0;
+    ide.verProc = QStringLiteral("RADuNFe");
+    ide.tpAmb = cfg.WebServices().Ambiente;
+    ide.tpEmis = cfg.Geral().FormaEmissao;
+    m_nfe->Emit.enderEmit.xPais = QStringLiteral("BRASIL");
+    m_nfe->Emit.enderEmit.cPais = 1058;
+    m_nfe->Emit.enderEmit.nro = QStringLiteral("SEM NUMERO");
+    m_nfe->Dest.enderDest.xPais = QStringLiteral("BRASIL");
+    m_nfe->Dest.enderDest.cPais = 1058;
+}
+
+NotaFiscal::~NotaFiscal() = default;
+
+TRADuNFe &NotaFiscal::Componente() const
+{
+    return m_collection.RADuNFe();
+}
+
+TConfiguracoesNFe &NotaFiscal::Configuracoes() const
+{
+    return m_collection.Configuracoes();
+}
+
+QString NotaFiscal::GerarXML()
+{
+    const QString idAnterior = m_nfe->InfNFe.Id;
+    TConfiguracoesNFe &cfg = Configuracoes();
+    TGeralConfNFe &geral = cfg.Geral();
+    TArquivosConfNFe &arquivos = cfg.Arquivos();
+
+    TGeradorOpcoes &g = m_nfeW->Gerador.Opcoes;
+    g.FormatoAlerta = geral.FormatoAlerta();
+    g.RetirarAcentos = geral.RetirarAcentos;
+    g.RetirarEspacos = geral.RetirarEspacos;
+    g.IdentarXML = geral.IdentarXML;
+    dfenfew::TGeradorOpcoes &o = m_nfeW->Opcoes;
+    o.NormatizarMunicipios = arquivos.NormatizarMunicipios;
+    o.PathArquivoMunicipios = arquivos.PathArquivoMunicipios;
+    o.CamposFatObrigatorios = geral.CamposFatObrigatorios;
+    o.ForcarGerarTagRejeicao938 = geral.ForcarGerarTagRejeicao938;
+    o.ForcarGerarTagRejeicao906 = geral.ForcarGerarTagRejeicao906;
+    o.GerarTXTSimultaneamente = false;
+    dfedatahora::TimeZoneConf().Assign(cfg.WebServices().TimeZoneConf);
+    m_nfeW->IdCSRT = cfg.RespTec().IdCSRT;
+    m_nfeW->CSRT = cfg.RespTec().CSRT;
+
+    m_nfeW->GerarXml();
+    setXMLOriginal(m_nfeW->Gerador.ArquivoFormatoXML);
+
+    // A note whose key changed keeps its folder and takes the new key's name.
+    if (!m_nomeArquivo.isEmpty() && m_nfe->InfNFe.Id != idAnterior) {
+        const QString pasta = QFileInfo(m_nomeArquivo).path();
+        m_nomeArquivo = CalcularNomeArquivoCompleto(
+            QString(), m_nomeArquivo.contains(QLatin1Char('/')) ? pasta : QString());
+    }
+
+    m_alertas = m_nfeW->Gerador.ListaDeAlertas.join(QLatin1Char('\n'));
+    return m_xmlOriginal;
+}
+
+void NotaFiscal::Assinar()
+{
+    TRADuNFe &componente = Componente();
+    TDFeSSL &ssl = componente.SSL();
+    if (!ssl.AntesDeAssinar)
+        ssl.ValidarCNPJCertificado(m_nfe->Emit.CNPJCPF);
+
+    GerarXML();
+    const QString assinado = ssl.Assinar(m_xmlOriginal, QStringLiteral("NFe"), QStringLiteral("infNFe"));
+    m_xmlAssinado = assinado;
+    setXMLOriginal(assinado);
+
+    TLeitor leitor;
+    leitor.Arquivo = m_xmlAssinado;
+    leitor.Grupo = m_xmlAssinado;
+    m_nfe->Signature.LerXML(leitor);
+
+    if (m_nfe->Ide.mod == 65) {
+        const TDest &dest = m_nfe->Dest;
+        const QString destinatario = !dest.idEstrangeiro.isEmpty()
+                                         ? dest.idEstrangeiro
+                                         : dfeutil::SomenteDigitos(dest.CNPJCPF).trimmed();
+        const double versao = m_nfe->InfNFe.GetVersao();
+        try {
+            m_nfe->infNFeSupl.qrCode = componente.GetURLQRCode(
+                m_nfe->Ide.cUF, m_nfe->Ide.tpAmb, NumID(), destinatario, m_nfe->Ide.dEmi,
+                m_nfe->Total.ICMSTot.vNF, m_nfe->Total.ICMSTot.vICMS, m_nfe->Signature.DigestValue, versao);
+        } catch (...) {
+            // An NFC-e without its QR code is not a finished signed note.
+            m_xmlAssinado.clear();
+            throw;
+        }
+        if (versao >= 4.0)
+            m_nfe->infNFeSupl.urlChave =
+                componente.GetURLConsultaNFCe(m_nfe->Ide.cUF, m_nfe->Ide.tpAmb, versao);
+        // The writer now adds the stored signature and infNFeSupl.
+        GerarXML();
+    }
+
+    const TArquivosConfNFe &arquivos = Configuracoes().Arquivos();
+    if (arquivos.Salvar && !arquivos.SalvarApenasNFeProcessadas) {
+        const QString nome = m_nomeArquivo.isEmpty() ? CalcularNomeArquivoCompleto() : m_nomeArquivo;
+        componente.Gravar(nome, m_xmlAssinado);
+    }
+}
+
+void NotaFiscal::Validar()
+{
+    const QString xml = m_xmlAssinado.isEmpty() ? m_xmlOriginal : m_xmlAssinado;
+    TRADuNFe &componente = Componente();
+    const QString elemento = ObterDFeXML(xml, QStringLiteral("NFe"), componente.GetNameSpaceURI());
+
+    QString erro;
+    bool ok = false;
+    if (elemento.isEmpty()) {
+        erro = QStringLiteral("NFe não encontrada no XML");
+    } else {
+        bool conv = false;
+        const double versao = m_nfe->InfNFe.GetVersao();
+        const TdfeVersaoDF versaoDF = DblToVersaoDF(conv, versao);
+        const TdfeModeloDF modelo = m_nfe->Ide.mod == 65 ? moNFCe : moNFe;
+        const TLayOutNFe layout =
+            TRADuNFe::EhAutorizacao(versaoDF, modelo, m_nfe->Ide.cUF) ? lnNfeAutorizacao : lnNfeRecepcao;
+        const QString schema = componente.GerarNomeArqSchema(layout, versao);
+        ok = componente.SSL().Validar(elemento, schema, erro);
+    }
+
+    if (ok) {
+        m_erroValidacao.clear();
+        m_erroValidacaoCompleto.clear();
+        return;
+    }
+    m_erroValidacao = QStringLiteral("Falha na validação dos dados da nota: ") +
+                      QString::number(m_nfe->Ide.nNF) + QLatin1Char('\n') + m_alertas;
+    m_erroValidacaoCompleto = m_erroValidacao + QLatin1Char('\n') + erro;
+    throw ERADuNFeException(Configuracoes().Geral().ExibirErroSchema ? m_erroValidacaoCompleto
+                                                                     : m_erroValidacao);
+}
+
+bool NotaFiscal::LerXML(const QString &AXML)
+{
+    setXMLOriginal(AXML);
+    QString texto = AXML;
+    texto.remove(QStringLiteral(" xmlns=\"http://www.portalfiscal.inf.br/nfe\""));
+    m_nfeR->Leitor.Arquivo = texto;
+    return m_nfeR->LerXml();
+}
+
+bool NotaFiscal::GravarXML(const QString &NomeArquivo, const QString &PathArquivo)
+{
+    if (m_xmlOriginal.isEmpty())
+        GerarXML();
+    m_nomeArquivo = CalcularNomeArquivoCompleto(NomeArquivo, PathArquivo);
+    return Componente().Gravar(m_nomeArquivo, m_xmlOriginal);
+}
+
+QString NotaFiscal::NumID() const
+{
+    return dfeutil::SomenteDigitos(m_nfe->InfNFe.Id);
+}
+
+QString NotaFiscal::CalcularNomeArquivo() const
+{
+    const QString id = NumID();
+    if (id.isEmpty())
+        throw ERADuNFeException(QStringLiteral("ID Inválido. Impossível Salvar XML"));
+    return id + QStringLiteral("-nfe.xml");
+}
+
+QString NotaFiscal::CalcularPathArquivo()
+{
+    TArquivosConfNFe &arquivos = Configuracoes().Arquivos();
+    const QDateTime data = arquivos.EmissaoPathNFe ? m_nfe->Ide.dEmi : QDateTime();
+    QString pasta = arquivos.GetPathNFe(data, m_nfe->Emit.CNPJCPF, m_nfe->Emit.IE, m_nfe->Ide.mod);
+    if (!pasta.endsWith(QLatin1Char('/')))
+        pasta += QLatin1Char('/');
+    return pasta;
+}
+
+QString NotaFiscal::CalcularNomeArquivoCompleto(QString NomeArquivo, QString PathArquivo)
+{
+    if (NomeArquivo.isEmpty())
+        NomeArquivo = CalcularNomeArquivo();
+    if (NomeArquivo.contains(QLatin1Char('/')))
+        return NomeArquivo;
+    if (PathArquivo.isEmpty())
+        PathArquivo = CalcularPathArquivo();
+    else if (!PathArquivo.endsWith(QLatin1Char('/')))
+        PathArquivo += QLatin1Char('/');
+    return PathArquivo + NomeArquivo;
+}
+
+bool NotaFiscal::Confirmada() const
+{
+    return TRADuNFe::CstatConfirmada(m_nfe->ProcNFe.cStat);
+}
+
+bool NotaFiscal::Processada() const
+{
+    return TRADuNFe::CstatProcessado(m_nfe->ProcNFe.cStat);
+}
+
+int NotaFiscal::cStat() const
+{
+    return m_nfe->ProcNFe.cStat;
+}
+
+QString NotaFiscal::Msg() const
+{
+    return m_nfe->ProcNFe.xMotivo;
+}
+
+QString NotaFiscal::XMLAssinado()
+{
+    if (m_xmlAssinado.isEmpty())
+        Assinar();
+    return m_xmlAssinado;
+}
+
+void NotaFiscal::setXMLOriginal(const QString &AValue)
+{
+    // The text is Unicode here and goes out as UTF-8: another declaration is
+    // replaced rather than kept in front of the UTF-8 one.
+    m_xmlOriginal =
+        declaraUTF8NotaFiscal(AValue) ? AValue : kDeclaracaoUTF8NFe + semDeclaracaoNotaFiscal(AValue);
+    m_xmlAssinado = XmlEstaAssinado(m_xmlOriginal) ? m_xmlOriginal : QString();
+}
+
+// ===========================================================================
+// TNotasFiscais
+
+TNotasFiscais::TNotasFiscais(QObject *AOwner) : m_radunfe(dynamic_cast<TRADuNFe *>(AOwner))
+{
+    if (!m_radunfe)
+        throw ERADuNFeException(QStringLiteral("AOwner deve ser do tipo TRADuNFe"));
+}
+
+TNotasFiscais::~TNotasFiscais() = default;
+
+TConfiguracoesNFe &TNotasFiscais::Configuracoes() const
+{
+    return m_radunfe->Configuracoes();
+}
+
+NotaFiscal &TNotasFiscais::Add()
+{
+    m_itens.push_back(std::make_unique<NotaFiscal>(*this));
+    return *m_itens.back();
+}
+
+void TNotasFiscais::Delete(int Index)
+{
+    m_itens.erase(m_itens.begin() + Index);
+}
+
+void TNotasFiscais::GerarNFe()
+{
+    for (auto &nota : m_itens)
+        nota->GerarXML();
+}
+
+void TNotasFiscais::Assinar()
+{
+    for (auto &nota : m_itens)
+        nota->Assinar();
+}
+
+void TNotasFiscais::Validar()
+{
+    for (auto &nota : m_itens)
+        nota->Validar();
+}
+
+bool TNotasFiscais::GravarXML(const QString &APathNomeArquivo)
+{
+    QString nome, pasta;
+    if (!APathNomeArquivo.isEmpty()) {
+        const QFileInfo info(APathNomeArquivo);
+        nome = info.fileName();
+        if (APathNomeArquivo.contains(QLatin1Char('/')))
+            pasta = info.path();
+    }
+    bool ok = true;
+    for (auto &nota : m_itens) {
+        ok = nota->GravarXML(nome, pasta);
+        if (!ok)
+            break;
+    }
+    return ok;
+}
+
+bool TNotasFiscais::LoadFromString(const QString &AXMLString, bool AGerarNFe)
+{
+    static const QString kFimNFe = QStringLiteral("</NFe>");
+    QString resto = AXMLString;
+    qsizetype p = resto.indexOf(kFimNFe);
+    while (p >= 0) {
+        // A wrapper counts only when it opens before this document ends, so a
+        // bare NFe followed by an nfeProc stays two documents.
+        qsizetype fim = -1;
+        const qsizetype procNFe = resto.indexOf(QLatin1String("<nfeProc"));
+        const qsizetype procNFeAntigo = resto.indexOf(QLatin1String("<procNFe"));
+        if (procNFe >= 0 && procNFe < p)
+            fim = resto.indexOf(QLatin1String("</nfeProc>"), p);
+        else if (procNFeAntigo >= 0 && procNFeAntigo < p)
+            fim = resto.indexOf(QLatin1String("</procNFe>"), p);
+        const qsizetype corte = fim >= 0 ? fim + 10 : p + kFimNFe.size();
+        const QString documento = resto.left(corte);
+        resto = resto.mid(corte).trimmed();
+
+        NotaFiscal &nota = Add();
+        nota.LerXML(documento);
+        if (AGerarNFe)
+            nota.GerarXML();
+        p = resto.indexOf(kFimNFe);
+    }
+    return Count() > 0;
+}
+
+bool TNotasFiscais::LoadFromFile(const QString &CaminhoArquivo, bool AGerarNFe)
+{
+    QFile arquivo(CaminhoArquivo);
+    if (!arquivo.open(QIODevice::ReadOnly))
+        throw ERADuNFeException(QStringLiteral("Não foi possível ler o arquivo: ") + CaminhoArquivo);
+    QString texto = decodificarArquivoNotaFiscal(arquivo.readAll());
+    if (!texto.contains(QLatin1String("<?xml")))
+        texto = kDeclaracaoUTF8NFe + texto;
+    const int antes = Count();
+    const bool ok = LoadFromString(texto, AGerarNFe);
+    for (int i = antes; i < Count(); ++i)
+        Items(i).setNomeArquivo(CaminhoArquivo);
+    return ok;
+}
