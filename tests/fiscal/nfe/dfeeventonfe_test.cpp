@@ -8,6 +8,7 @@
 #include "nfew_suporte.h"
 #include "radudfessl.h"
 #include "radudfeutil.h"
+#include "radunfe.h"
 
 #include <QProcess>
 #include <functional>
@@ -594,6 +595,31 @@ TEST(DfeEventoNFe, TextosDosDetalhesEscapados)
     TEventoNFe lido2;
     EXPECT_TRUE(lido2.LerXMLFromString(evento(xml, 1)));
     EXPECT_EQ(lido2.InfEvento.Items(0)->InfEvento.DetEvento.xJust, canc.DetEvento.xJust);
+}
+
+// The component keeps its event batch and, apart from it, the batch of the
+// correction letter; a stored event is loaded into the batch.
+TEST(DfeEventoNFe, LotesDoComponente)
+{
+    FusoFixo fuso;
+    TEventoNFe lote;
+    casosEvento().front().montar(lote);
+    auto ssl = assinante();
+    const QString proc = u("<procEventoNFe versao=\"1.00\">") + evento(assinarLote(lote, *ssl), 0) +
+                         u("<retEvento versao=\"1.00\"><infEvento><cStat>135</cStat></infEvento></retEvento>"
+                           "</procEventoNFe>");
+
+    TRADuNFe nfe;
+    EXPECT_EQ(nfe.EventoNFe().InfEvento.Count(), 0);
+    EXPECT_TRUE(nfe.EventoNFe().LerXMLFromString(proc));
+    ASSERT_EQ(nfe.EventoNFe().InfEvento.Count(), 1);
+    const TInfEventoCollectionItem *item = nfe.EventoNFe().InfEvento.Items(0);
+    EXPECT_EQ(item->InfEvento.tpEvento, teCCe);
+    EXPECT_EQ(item->InfEvento.DetEvento.xCorrecao, u("Endereco de entrega: Rua das Flores, 100 & fundos"));
+    EXPECT_EQ(item->Signature.URI, u("#") + item->InfEvento.Id);
+    EXPECT_EQ(item->RetInfEvento.cStat, 135);
+    EXPECT_EQ(nfe.CartaCorrecao().CCe.InfEvento.Count(), 0);
+    EXPECT_NE(&nfe.CartaCorrecao().CCe, &nfe.EventoNFe());
 }
 
 } // namespace
