@@ -595,6 +595,13 @@ TEST(DfeEventoNFe, TextosDosDetalhesEscapados)
     TEventoNFe lido2;
     EXPECT_TRUE(lido2.LerXMLFromString(evento(xml, 1)));
     EXPECT_EQ(lido2.InfEvento.Items(0)->InfEvento.DetEvento.xJust, canc.DetEvento.xJust);
+
+    // Written again from what was read, the texts are escaped again.
+    lido.GerarXML();
+    EXPECT_TRUE(
+        lido.Gerador.ArquivoFormatoXML.contains(u("<xCorrecao>Troca &quot;A&quot; &amp; &lt;B&gt; por "
+                                                  "&#39;C&#39; &lt;/xCorrecao&gt;&lt;x&gt;</xCorrecao>")))
+        << lido.Gerador.ArquivoFormatoXML.toStdString();
 }
 
 // The component keeps its event batch and, apart from it, the batch of the
@@ -618,6 +625,28 @@ TEST(DfeEventoNFe, LotesDoComponente)
     EXPECT_EQ(item->InfEvento.DetEvento.xCorrecao, u("Endereco de entrega: Rua das Flores, 100 & fundos"));
     EXPECT_EQ(item->Signature.URI, u("#") + item->InfEvento.Id);
     EXPECT_EQ(item->RetInfEvento.cStat, 135);
+
+    // A signed interested-party event: its signature and its one party.
+    TEventoNFe ator;
+    for (const CasoEvento &caso : casosEvento())
+        if (QLatin1String(caso.nome) == QLatin1String("AtorInteressadoNFe"))
+            caso.montar(ator);
+    const QString procAtor =
+        u("<procEventoNFe versao=\"1.00\">") + evento(assinarLote(ator, *ssl), 0) +
+        u("<retEvento versao=\"1.00\"><infEvento><cStat>135</cStat></infEvento></retEvento>"
+          "</procEventoNFe>");
+    EXPECT_TRUE(nfe.EventoNFe().LerXMLFromString(procAtor));
+    ASSERT_EQ(nfe.EventoNFe().InfEvento.Count(), 2);
+    const TInfEventoCollectionItem *lido = nfe.EventoNFe().InfEvento.Items(1);
+    ASSERT_EQ(lido->InfEvento.DetEvento.autXML.Count(), 1);
+    EXPECT_EQ(lido->InfEvento.DetEvento.autXML.Items(0)->CNPJCPF, kCPF);
+    EXPECT_EQ(lido->InfEvento.DetEvento.tpAutorizacao, autPermite);
+    const TSignature &assinatura = ator.InfEvento.Items(0)->Signature;
+    EXPECT_EQ(lido->Signature.DigestValue, assinatura.DigestValue);
+    EXPECT_EQ(lido->Signature.SignatureValue, assinatura.SignatureValue);
+    EXPECT_EQ(lido->Signature.X509Certificate, assinatura.X509Certificate);
+    EXPECT_FALSE(lido->Signature.X509Certificate.isEmpty());
+
     EXPECT_EQ(nfe.CartaCorrecao().CCe.InfEvento.Count(), 0);
     EXPECT_NE(&nfe.CartaCorrecao().CCe, &nfe.EventoNFe());
 }
