@@ -136,11 +136,20 @@ void BM_LerNFe(benchmark::State &state)
         benchmark::DoNotOptimize(nfe.Det.Count());
     }
     state.SetComplexityN(itens);
-    state.counters["documentos/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["itens/s"] = benchmark::Counter(double(state.iterations()) * itens, benchmark::Counter::kIsRate);
+    state.counters["documentos/s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["itens/s"] =
+        benchmark::Counter(double(state.iterations()) * itens, benchmark::Counter::kIsRate);
     state.counters["bytes"] = double(xml.size());
 }
-BENCHMARK(BM_LerNFe)->Arg(50)->Arg(100)->Arg(250)->Arg(500)->Arg(990)->Unit(benchmark::kMicrosecond)->Complexity();
+BENCHMARK(BM_LerNFe)
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(990)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity();
 
 } // namespace
 

@@ -9,6 +9,8 @@
 #include "strutils.h"
 
 #include <QLocale>
+#include <array>
+#include <vector>
 
 namespace {
 namespace nfer {
@@ -38,6 +40,118 @@ bool temDigito(const QString &s)
     return false;
 }
 
+// The element names that stand in a block after "<" or "</", compared in
+// ASCII upper case as the field reader compares them. A field whose name is
+// not among them has neither a start nor an end tag in the block, so the
+// field reader would give the empty value: it need not search the block for
+// it. Most of the fields an item's groups list are absent from any one item
+// (an ICMS element holds a handful of its seventy names), and searching for
+// them twice each made up most of the reading time.
+class TNomesDoBloco
+{
+  public:
+    // True when the name may stand in the block as a tag.
+    bool contem(const QString &bloco, QStringView nome)
+    {
+        if (bloco.constData() != m_texto.constData() || bloco.size() != m_texto.size())
+            montar(bloco);
+        if (m_tabela.empty())
+            return false;
+        const std::size_t mascara = m_tabela.size() - 1;
+        for (std::size_t i = hash(nome) & mascara;; i = (i + 1) & mascara) {
+            const TNome &e = m_tabela[i];
+            if (e.tamanho == 0)
+                return false;
+            if (iguais(QStringView(m_texto).mid(e.inicio, e.tamanho), nome))
+                return true;
+        }
+    }
+
+  private:
+    struct TNome
+    {
+        qsizetype inicio = 0;
+        qsizetype tamanho = 0; // 0: free slot
+    };
+
+    static char16_t maiuscula(QChar c)
+    {
+        const char16_t u = c.unicode();
+        return u >= u'a' && u <= u'z' ? char16_t(u - 32) : u;
+    }
+    static bool iguais(QStringView a, QStringView b)
+    {
+        if (a.size() != b.size())
+            return false;
+        for (qsizetype i = 0; i < a.size(); ++i)
+            if (maiuscula(a[i]) != maiuscula(b[i]))
+                return false;
+        return true;
+    }
+    static std::size_t hash(QStringView nome)
+    {
+        std::size_t h = 1469598103934665603ull;
+        for (const QChar c : nome)
+            h = (h ^ maiuscula(c)) * 1099511628211ull;
+        return h;
+    }
+    static bool fimDoNome(QChar c)
+    {
+        return c == QLatin1Char('>') || c == QLatin1Char('/') || c == QLatin1Char('<') ||
+               c == QLatin1Char(':') || c.isSpace();
+    }
+
+    // Each name once, in a table kept at most half full. The block is
+    // held, so its text cannot be freed and replaced at the same address
+    // unnoticed.
+    void montar(const QString &bloco)
+    {
+        m_texto = bloco;
+        m_tabela.assign(16, TNome());
+        m_quantos = 0;
+        const QStringView t(m_texto);
+        for (qsizetype i = t.indexOf(QLatin1Char('<')); i >= 0; i = t.indexOf(QLatin1Char('<'), i + 1)) {
+            qsizetype j = i + 1;
+            if (j < t.size() && t[j] == QLatin1Char('/'))
+                ++j;
+            const qsizetype inicio = j;
+            while (j < t.size() && !fimDoNome(t[j]))
+                ++j;
+            if (j > inicio)
+                inserir({inicio, j - inicio});
+        }
+    }
+
+    void inserir(TNome n)
+    {
+        const QStringView t(m_texto);
+        const QStringView nome = t.mid(n.inicio, n.tamanho);
+        const std::size_t mascara = m_tabela.size() - 1;
+        for (std::size_t i = hash(nome) & mascara;; i = (i + 1) & mascara) {
+            TNome &e = m_tabela[i];
+            if (e.tamanho == 0) {
+                e = n;
+                break;
+            }
+            if (iguais(t.mid(e.inicio, e.tamanho), nome))
+                return;
+        }
+        if (++m_quantos * 2 > m_tabela.size()) {
+            std::vector<TNome> antiga;
+            antiga.swap(m_tabela);
+            m_tabela.assign(antiga.size() * 2, TNome());
+            m_quantos = 0;
+            for (const TNome &e : antiga)
+                if (e.tamanho > 0)
+                    inserir(e);
+        }
+    }
+
+    QString m_texto;
+    std::vector<TNome> m_tabela;
+    std::size_t m_quantos = 0;
+};
+
 // One reading: the reader, the document, the alert list and the layout.
 // Every element is read from the block cut last (TLeitor's Grupo).
 class TLeitura
@@ -54,6 +168,8 @@ class TLeitura
 
   private:
     QStringList &m_alertas;
+    mutable std::array<TNomesDoBloco, 2> m_nomes; // the document's, the item's
+    mutable bool m_noItem = false;
 
   public:
     const bool v3;
@@ -61,28 +177,62 @@ class TLeitura
     const QChar aspas; // the quote sign of versao="..." in the document
 
     // A block of the level; false when it is not there.
+    // A block of the level; false when it is not there. A block whose name
+    // does not stand in the reader's text cannot be found in any block cut
+    // from it: the cut is answered as the block reader answers it (the text
+    // as level 0, no current block, the level keeps its block) without the
+    // search.
     bool cortar(int nivel, const QString &tag, int item = 1) const
     {
+        if (nivel >= 1 && nivel < L.Niveis.size() && !presente(tag)) {
+            L.Niveis[0] = L.Arquivo;
+            L.Grupo.clear();
+            return false;
+        }
         return !L.rExtrai(nivel, tag, QString(), item).isEmpty();
     }
 
-    QString str(const QString &tag) const { return L.rCampo(tcStr, tag).toString(); }
-    QString esp(const QString &tag) const { return L.rCampo(tcEsp, tag).toString(); }
-    int inteiro(const QString &tag) const { return L.rCampo(tcInt, tag).toInt(); }
+    // Whether the field reader can find anything of the element in the block.
+    // Every block is cut from the reader's text, so a name that is not in
+    // that text is in no block. The names of the document and of the item
+    // being read are kept apart, so neither is gathered twice.
+    bool presente(const QString &tag) const { return m_nomes[m_noItem ? 1 : 0].contem(L.Arquivo, tag); }
+
+    QString str(const QString &tag) const
+    {
+        return presente(tag) ? L.rCampo(tcStr, tag).toString() : QString();
+    }
+    QString esp(const QString &tag) const
+    {
+        return presente(tag) ? L.rCampo(tcEsp, tag).toString() : QString();
+    }
+    int inteiro(const QString &tag) const { return presente(tag) ? L.rCampo(tcInt, tag).toInt() : 0; }
+    QString cnpjcpf() const
+    {
+        return presente(QStringLiteral("CNPJ")) || presente(QStringLiteral("CPF")) ? L.rCampoCNPJCPF()
+                                                                                   : QString();
+    }
     // The places of the decimal type make no difference: FloatIsIntString
     // is never set here.
-    double dbl(const QString &tag) const { return L.rCampo(tcDe10, tag).toDouble(); }
+    double dbl(const QString &tag) const { return presente(tag) ? L.rCampo(tcDe10, tag).toDouble() : 0.0; }
     rtl::Currency moeda(const QString &tag) const { return rtl::Currency(dbl(tag)); }
     QDateTime data(const QString &tag) const
     {
+        if (!presente(tag))
+            return QDateTime();
         const QDate d = L.rCampo(tcDat, tag).toDate();
         return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
     }
     // The time-zone suffix is dropped by the field reader.
-    QDateTime dataHora(const QString &tag) const { return L.rCampo(tcDatHor, tag).toDateTime(); }
+    QDateTime dataHora(const QString &tag) const
+    {
+        return presente(tag) ? L.rCampo(tcDatHor, tag).toDateTime() : QDateTime();
+    }
     // A time alone stands on the zero date, as the model keeps it.
     QDateTime hora(const QString &tag) const
     {
+        if (!presente(tag))
+            return QDateTime();
         const QTime t = L.rCampo(tcHor, tag).toTime();
         if (esp(tag).isEmpty())
             return QDateTime();
@@ -111,11 +261,13 @@ class TLeitura
     // reads as "1").
     template <typename E> E codigoInteiro(E (*converter)(bool &, const QString &), const QString &tag) const
     {
-        const QString texto = str(tag);
         bool ok = false;
         const E valor = converter(ok, QString::number(inteiro(tag)));
-        if (!ok && !texto.isEmpty())
-            m_alertas.append(tag + QStringLiteral(": ") + texto);
+        if (!ok) {
+            const QString texto = str(tag); // the text as written, for the alert
+            if (!texto.isEmpty())
+                m_alertas.append(tag + QStringLiteral(": ") + texto);
+        }
         return valor;
     }
     void alertar(const QString &tag, const QString &texto) const
@@ -145,7 +297,7 @@ class TLeitura
 
     void local(TRetirada &r) const
     {
-        r.CNPJCPF = L.rCampoCNPJCPF();
+        r.CNPJCPF = cnpjcpf();
         r.xNome = str(QStringLiteral("xNome"));
         r.xLgr = str(QStringLiteral("xLgr"));
         r.nro = str(QStringLiteral("nro"));
@@ -183,6 +335,54 @@ class TLeitura
     void pag() const;
     void fechamento() const;
     void assinaturaSuplProtocolo() const;
+};
+
+// The blocks of a list one after another: the k-th call cuts what
+// rExtrai(nivel, tag, "", k) cuts, but the block reader is handed the text
+// from the end of the (k-1)-th end tag on, without a copy, instead of
+// skipping the k - 1 blocks before it again each time, which made a long
+// list quadratic in its length.
+class TLista
+{
+  public:
+    TLista(const TLeitura &leitura, int nivel, const QString &tag)
+        : m_l(leitura), m_nivel(nivel), m_tag(tag), m_fecho(QLatin1String("</") + tag + QLatin1Char('>')),
+          m_pai(nivel == 1 ? leitura.L.Arquivo : leitura.L.Niveis.at(nivel - 1)),
+          m_fim(!leitura.presente(tag))
+    {
+    }
+
+    // The next block into Grupo and the level; false when there is none.
+    bool proximo()
+    {
+        TLeitor &L = m_l.L;
+        if (m_fim) {
+            // What the block reader answers when the blocks ran out.
+            L.Niveis[0] = L.Arquivo;
+            L.Grupo.clear();
+            return false;
+        }
+        QString &origem = m_nivel == 1 ? L.Arquivo : L.Niveis[m_nivel - 1];
+        origem = QString::fromRawData(m_pai.constData() + m_inicio, m_pai.size() - m_inicio);
+        const bool achou = !L.rExtrai(m_nivel, m_tag).isEmpty();
+        origem = m_pai;
+        L.Niveis[0] = L.Arquivo;
+        const qsizetype fim = m_pai.indexOf(m_fecho, m_inicio);
+        if (fim < 0)
+            m_fim = true;
+        else
+            m_inicio = fim + m_fecho.size();
+        return achou;
+    }
+
+  private:
+    const TLeitura &m_l;
+    const int m_nivel;
+    const QString m_tag;
+    const QString m_fecho;
+    const QString m_pai; // holds the text the raw views point into
+    qsizetype m_inicio = 0;
+    bool m_fim;
 };
 
 void TLeitura::ide() const
@@ -238,7 +438,7 @@ void TLeitura::nfref() const
     lista.Clear();
     if (!cortar(1, QStringLiteral("ide")))
         return;
-    for (int k = 1; cortar(2, QStringLiteral("NFref"), k); ++k) {
+    for (TLista blocos(*this, 2, QStringLiteral("NFref")); blocos.proximo();) {
         TNFrefCollectionItem &r = *lista.New();
         r.refNFe = esp(QStringLiteral("refNFe"));
         r.refNFeSig = esp(QStringLiteral("refNFeSig"));
@@ -253,7 +453,7 @@ void TLeitura::nfref() const
         if (!rtl::Trim(esp(QStringLiteral("refNFP"))).isEmpty()) {
             r.RefNFP.cUF = inteiro(QStringLiteral("cUF"));
             r.RefNFP.AAMM = esp(QStringLiteral("AAMM"));
-            r.RefNFP.CNPJCPF = L.rCampoCNPJCPF();
+            r.RefNFP.CNPJCPF = cnpjcpf();
             r.RefNFP.IE = esp(QStringLiteral("IE"));
             r.RefNFP.mod = QString::number(inteiro(QStringLiteral("mod")));
             r.RefNFP.serie = inteiro(QStringLiteral("serie"));
@@ -274,7 +474,7 @@ void TLeitura::emitente() const
     if (!cortar(1, QStringLiteral("emit")))
         return;
     TEmit &e = N.Emit;
-    e.CNPJCPF = L.rCampoCNPJCPF();
+    e.CNPJCPF = cnpjcpf();
     e.xNome = str(QStringLiteral("xNome"));
     e.xFant = str(QStringLiteral("xFant"));
     e.IE = str(QStringLiteral("IE"));
@@ -311,7 +511,7 @@ void TLeitura::dest() const
         d.indIEDest = iie9; // no recipient: not a taxpayer
         return;
     }
-    d.CNPJCPF = L.rCampoCNPJCPF();
+    d.CNPJCPF = cnpjcpf();
     if (v3)
         d.idEstrangeiro = str(QStringLiteral("idEstrangeiro"));
     d.xNome = str(QStringLiteral("xNome"));
@@ -329,8 +529,8 @@ void TLeitura::dest() const
 void TLeitura::autXML() const
 {
     N.autXML.Clear();
-    for (int k = 1; cortar(1, QStringLiteral("autXML"), k); ++k)
-        N.autXML.New()->CNPJCPF = L.rCampoCNPJCPF();
+    for (TLista blocos(*this, 1, QStringLiteral("autXML")); blocos.proximo();)
+        N.autXML.New()->CNPJCPF = cnpjcpf();
 }
 
 // The items come from the text between the first "<det nItem=" and the
@@ -348,12 +548,14 @@ void TLeitura::itens() const
         QString texto = documento.mid(inicio, fim - inicio);
         texto.remove(QStringLiteral("\r\n"));
         qsizetype p = texto.indexOf(kAbreItem);
+        m_noItem = true;
         while (p >= 0) {
             const qsizetype fecha = texto.indexOf(kFechaItem, p);
             const qsizetype termino = fecha < 0 ? texto.size() : fecha + kFechaItem.size();
             item(texto.mid(p, termino - p));
             p = texto.indexOf(kAbreItem, termino);
         }
+        m_noItem = false;
     }
     L.Arquivo = documento;
 }
@@ -402,12 +604,14 @@ void TLeitura::prod(TProd &p) const
         p.cBenef = str(QStringLiteral("cBenef"));
         // Each rate and value is the k-th element of its name in the item.
         p.CredPresumido.Clear();
-        for (int k = 1; cortar(2, QStringLiteral("gCred"), k); ++k) {
+        TLista taxas(*this, 2, QStringLiteral("pCredPresumido"));
+        TLista valores(*this, 2, QStringLiteral("vCredPresumido"));
+        for (TLista blocos(*this, 2, QStringLiteral("gCred")); blocos.proximo();) {
             TCredPresumidoCollectionItem &g = *p.CredPresumido.New();
             g.cCredPresumido = str(QStringLiteral("cCredPresumido"));
-            if (cortar(2, QStringLiteral("pCredPresumido"), k))
+            if (taxas.proximo())
                 g.pCredPresumido = dbl(QStringLiteral("pCredPresumido"));
-            if (cortar(2, QStringLiteral("vCredPresumido"), k))
+            if (valores.proximo())
                 g.vCredPresumido = dbl(QStringLiteral("vCredPresumido"));
         }
         if (!cortar(2, QStringLiteral("prod")))
@@ -440,11 +644,11 @@ void TLeitura::prod(TProd &p) const
 void TLeitura::prodListas(TProd &p) const
 {
     p.NVE.Clear();
-    for (int k = 1; cortar(3, QStringLiteral("NVE"), k); ++k)
+    for (TLista blocos(*this, 3, QStringLiteral("NVE")); blocos.proximo();)
         p.NVE.New()->NVE = str(QStringLiteral("NVE"));
 
     p.DI.Clear();
-    for (int k = 1; cortar(3, QStringLiteral("DI"), k); ++k) {
+    for (TLista blocos(*this, 3, QStringLiteral("DI")); blocos.proximo();) {
         TDICollectionItem &di = *p.DI.New();
         di.nDI = str(QStringLiteral("nDI"));
         di.dDI = data(QStringLiteral("dDI"));
@@ -454,11 +658,11 @@ void TLeitura::prodListas(TProd &p) const
         di.tpViaTransp = codigoInteiro(StrToTpViaTransp, QStringLiteral("tpViaTransp"));
         di.vAFRMM = moeda(QStringLiteral("vAFRMM"));
         di.tpIntermedio = codigoInteiro(StrToTpIntermedio, QStringLiteral("tpIntermedio"));
-        di.CNPJ = L.rCampoCNPJCPF();
+        di.CNPJ = cnpjcpf();
         di.UFTerceiro = str(QStringLiteral("UFTerceiro"));
         di.cExportador = str(QStringLiteral("cExportador"));
         di.Adi.Clear();
-        for (int m = 1; cortar(4, QStringLiteral("adi"), m); ++m) {
+        for (TLista blocos(*this, 4, QStringLiteral("adi")); blocos.proximo();) {
             TAdiCollectionItem &adi = *di.Adi.New();
             adi.nAdicao = inteiro(QStringLiteral("nAdicao"));
             adi.nSeqAdic = inteiro(QStringLiteral("nSeqAdic"));
@@ -469,7 +673,7 @@ void TLeitura::prodListas(TProd &p) const
     }
 
     p.detExport.Clear();
-    for (int k = 1; cortar(3, QStringLiteral("detExport"), k); ++k) {
+    for (TLista blocos(*this, 3, QStringLiteral("detExport")); blocos.proximo();) {
         TdetExportCollectionItem &e = *p.detExport.New();
         e.nDraw = str(QStringLiteral("nDraw"));
         if (cortar(4, QStringLiteral("exportInd"))) {
@@ -480,7 +684,7 @@ void TLeitura::prodListas(TProd &p) const
     }
 
     p.Rastro.Clear();
-    for (int k = 1; cortar(3, QStringLiteral("rastro"), k); ++k) {
+    for (TLista blocos(*this, 3, QStringLiteral("rastro")); blocos.proximo();) {
         TRastroCollectionItem &r = *p.Rastro.New();
         r.nLote = str(QStringLiteral("nLote"));
         r.qLote = moeda(QStringLiteral("qLote"));
@@ -518,7 +722,7 @@ void TLeitura::prodListas(TProd &p) const
     }
 
     p.med.Clear();
-    for (int k = 1; cortar(3, QStringLiteral("med"), k); ++k) {
+    for (TLista blocos(*this, 3, QStringLiteral("med")); blocos.proximo();) {
         TmedCollectionItem &m = *p.med.New();
         m.cProdANVISA = str(QStringLiteral("cProdANVISA"));
         m.xMotivoIsencao = str(QStringLiteral("xMotivoIsencao"));
@@ -530,7 +734,7 @@ void TLeitura::prodListas(TProd &p) const
     }
 
     p.arma.Clear();
-    for (int k = 1; cortar(3, QStringLiteral("arma"), k); ++k) {
+    for (TLista blocos(*this, 3, QStringLiteral("arma")); blocos.proximo();) {
         TarmaCollectionItem &a = *p.arma.New();
         a.tpArma = codigo(StrToTpArma, QStringLiteral("tpArma"));
         a.nSerie = str(QStringLiteral("nSerie"));
@@ -559,7 +763,7 @@ void TLeitura::comb(TComb &c) const
     // case); an ICMSCons block, when there is one, overwrites it below.
     c.ICMSCons.UFCons = str(QStringLiteral("UFcons"));
     c.pBio = moeda(QStringLiteral("pBio"));
-    for (int m = 1; cortar(4, QStringLiteral("origComb"), m); ++m) {
+    for (TLista blocos(*this, 4, QStringLiteral("origComb")); blocos.proximo();) {
         TorigCombCollectionItem &o = *c.origComb.New();
         o.indImport = codigo(StrToIndImport, QStringLiteral("indImport"));
         o.cUFOrig = inteiro(QStringLiteral("cUFOrig"));
@@ -894,7 +1098,7 @@ void TLeitura::transp() const
     t.balsa = str(QStringLiteral("balsa"));
     if (cortar(2, QStringLiteral("transporta"))) {
         TTransporta &r = t.Transporta;
-        r.CNPJCPF = L.rCampoCNPJCPF();
+        r.CNPJCPF = cnpjcpf();
         r.xNome = str(QStringLiteral("xNome"));
         r.IE = str(QStringLiteral("IE"));
         r.xEnder = str(QStringLiteral("xEnder"));
@@ -916,14 +1120,14 @@ void TLeitura::transp() const
         t.veicTransp.RNTC = str(QStringLiteral("RNTC"));
     }
     t.reboque.Clear();
-    for (int k = 1; cortar(2, QStringLiteral("reboque"), k); ++k) {
+    for (TLista blocos(*this, 2, QStringLiteral("reboque")); blocos.proximo();) {
         TreboqueCollectionItem &r = *t.reboque.New();
         r.placa = str(QStringLiteral("placa"));
         r.UF = str(QStringLiteral("UF"));
         r.RNTC = str(QStringLiteral("RNTC"));
     }
     t.Vol.Clear();
-    for (int k = 1; cortar(2, QStringLiteral("vol"), k); ++k) {
+    for (TLista blocos(*this, 2, QStringLiteral("vol")); blocos.proximo();) {
         TVolCollectionItem &v = *t.Vol.New();
         v.qVol = inteiro(QStringLiteral("qVol"));
         v.esp = str(QStringLiteral("esp"));
@@ -931,7 +1135,7 @@ void TLeitura::transp() const
         v.nVol = str(QStringLiteral("nVol"));
         v.pesoL = moeda(QStringLiteral("pesoL"));
         v.pesoB = moeda(QStringLiteral("pesoB"));
-        for (int m = 1; cortar(3, QStringLiteral("lacres"), m); ++m)
+        for (TLista blocos(*this, 3, QStringLiteral("lacres")); blocos.proximo();)
             v.Lacres.New()->nLacre = str(QStringLiteral("nLacre"));
     }
 }
@@ -949,7 +1153,7 @@ void TLeitura::cobr() const
         f.vLiq = moeda(QStringLiteral("vLiq"));
     }
     N.Cobr.Dup.Clear();
-    for (int k = 1; cortar(1, QStringLiteral("dup"), k); ++k) {
+    for (TLista blocos(*this, 1, QStringLiteral("dup")); blocos.proximo();) {
         TDupCollectionItem &d = *N.Cobr.Dup.New();
         d.nDup = str(QStringLiteral("nDup"));
         d.dVenc = data(QStringLiteral("dVenc"));
@@ -966,7 +1170,7 @@ void TLeitura::pag() const
     if (v4 && cortar(1, QStringLiteral("pag")))
         N.pag.vTroco = moeda(QStringLiteral("vTroco"));
     const QString grupo = v4 ? QStringLiteral("detPag") : QStringLiteral("pag");
-    for (int k = 1; cortar(1, grupo, k); ++k) {
+    for (TLista blocos(*this, 1, grupo); blocos.proximo();) {
         TpagCollectionItem &p = *N.pag.New();
         p.indPag = codigo(StrToIndPag, QStringLiteral("indPag"));
         p.tPag = codigo(StrToTPag, QStringLiteral("tPag"));
@@ -998,19 +1202,19 @@ void TLeitura::fechamento() const
         a.infAdFisco = str(QStringLiteral("infAdFisco"));
         a.infCpl = str(QStringLiteral("infCpl"));
         a.obsCont.Clear();
-        for (int k = 1; cortar(2, QStringLiteral("obsCont"), k); ++k) {
+        for (TLista blocos(*this, 2, QStringLiteral("obsCont")); blocos.proximo();) {
             TobsContCollectionItem &o = *a.obsCont.New();
             o.xCampo = L.rAtributo(QStringLiteral("xCampo")).toString();
             o.xTexto = str(QStringLiteral("xTexto"));
         }
         a.obsFisco.Clear();
-        for (int k = 1; cortar(2, QStringLiteral("obsFisco"), k); ++k) {
+        for (TLista blocos(*this, 2, QStringLiteral("obsFisco")); blocos.proximo();) {
             TobsFiscoCollectionItem &o = *a.obsFisco.New();
             o.xCampo = L.rAtributo(QStringLiteral("xCampo")).toString();
             o.xTexto = str(QStringLiteral("xTexto"));
         }
         a.procRef.Clear();
-        for (int k = 1; cortar(2, QStringLiteral("procRef"), k); ++k) {
+        for (TLista blocos(*this, 2, QStringLiteral("procRef")); blocos.proximo();) {
             TprocRefCollectionItem &p = *a.procRef.New();
             p.nProc = str(QStringLiteral("nProc"));
             p.indProc = codigo(StrToIndProc, QStringLiteral("indProc"));
@@ -1045,13 +1249,13 @@ void TLeitura::fechamento() const
         c.vTotDed = moeda(QStringLiteral("vTotDed"));
         c.vLiqFor = moeda(QStringLiteral("vLiqFor"));
         c.ForDia.Clear();
-        for (int k = 1; cortar(2, QStringLiteral("forDia"), k); ++k) {
+        for (TLista blocos(*this, 2, QStringLiteral("forDia")); blocos.proximo();) {
             TForDiaCollectionItem &f = *c.ForDia.New();
             f.dia = rtl::StrToInt(L.rAtributo(QStringLiteral("dia")).toString());
             f.qtde = moeda(QStringLiteral("qtde"));
         }
         c.Deduc.Clear();
-        for (int k = 1; cortar(2, QStringLiteral("deduc"), k); ++k) {
+        for (TLista blocos(*this, 2, QStringLiteral("deduc")); blocos.proximo();) {
             TDeducCollectionItem &d = *c.Deduc.New();
             d.xDed = str(QStringLiteral("xDed"));
             d.vDed = moeda(QStringLiteral("vDed"));

@@ -51,5 +51,4 @@ class TNFeR
     // being read when the error came from an item; it holds the whole
     // document again after a complete reading.
     bool LerXml();
-
 };

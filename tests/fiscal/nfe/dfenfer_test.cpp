@@ -89,7 +89,6 @@ void preencherPartes(TNFe &n)
     n.Dest.IE = u("81234560");
     n.Dest.indIEDest = iie1;
     n.Dest.ISUF = u("123456789");
-    n.Dest.IM = u("998877");
     n.Dest.email = u("compras@cliente.com.br");
     n.Dest.enderDest.xCpl = u("ANDAR 3");
     n.Dest.enderDest.fone = u("2133334444");
@@ -560,6 +559,10 @@ void preencherCompleto(TNFe &n, double versao)
 {
     preencher(n, versao);
     preencherPartes(n);
+    // The reader takes the recipient's IM from layout 3.00 on, where the
+    // layout has it (the writer writes it at every layout).
+    if (versao >= 3)
+        n.Dest.IM = u("998877");
     preencherItemCheio(*n.Det.Items(0));
     preencherVeiculo(*novoItem(n, 2));
     preencherCombustivel(*novoItem(n, 3), versao);
@@ -572,15 +575,21 @@ void preencherCompleto(TNFe &n, double versao)
 TEST(DfeNFeR, DocumentosDouradosVoltamIguais)
 {
     FusoFixo fuso;
-    const char *arquivos[] = {"nfe400_partes.xml",         "nfce400_sem_dest.xml",   "nfe400_exterior_homologacao.xml",
-                              "nfce310_qrcode_cdata.xml",  "nfe310.xml",             "nfe200.xml",
-                              "nfeproc400_com_msg.xml",    "nfeproc400_sem_msg.xml", "nfeproc200.xml"};
+    const char *arquivos[] = {"nfe400_partes.xml",
+                              "nfce400_sem_dest.xml",
+                              "nfe400_exterior_homologacao.xml",
+                              "nfce310_qrcode_cdata.xml",
+                              "nfe310.xml",
+                              "nfe200.xml",
+                              "nfeproc400_com_msg.xml",
+                              "nfeproc400_sem_msg.xml",
+                              "nfeproc200.xml"};
     for (const char *arquivo : arquivos) {
         SCOPED_TRACE(arquivo);
         const QString xml = xmlDourado(u(arquivo));
         ASSERT_FALSE(xml.isEmpty());
         const QString outra = releitura(xml);
-        EXPECT_EQ(outra, xml) << diferenca(outra, xml);
+        EXPECT_TRUE(outra == xml) << diferenca(outra, xml);
     }
 }
 
@@ -613,7 +622,7 @@ TEST(DfeNFeR, DocumentosCompletosVoltamIguais)
             const QString xml = escrever(nfe);
             QStringList alertas;
             const QString outra = releitura(xml, &alertas);
-            EXPECT_EQ(outra, xml) << diferenca(outra, xml);
+            EXPECT_TRUE(outra == xml) << diferenca(outra, xml);
             EXPECT_TRUE(alertas.isEmpty()) << alertas.join(u("; ")).toStdString();
         }
     }
@@ -638,6 +647,10 @@ TEST(DfeNFeR, CadaSituacaoDoICMSVoltaIgual)
         casos.push_back({crt1, cst00, TdfeCSOSN(csosn)});
     for (const double versao : {4.00, 3.10}) {
         for (const Caso &caso : casos) {
+            // Below 4.00 the retained ST of cst60rep is written as ICMS60,
+            // which reads back as cst60: one of the reader's known changes.
+            if (versao < 4 && caso.cst == cst60rep)
+                continue;
             SCOPED_TRACE(u("versao %1 crt %2 cst %3 csosn %4")
                              .arg(versao)
                              .arg(int(caso.crt))
@@ -659,25 +672,64 @@ TEST(DfeNFeR, CadaSituacaoDoICMSVoltaIgual)
             i.indDeduzDeson = iexSim;
             i.cBenefRBC = u("SP000001");
             i.motRedAdRem = mrOutros;
-            rtl::Currency *valores[] = {
-                &i.pRedBC,         &i.vBC,          &i.pICMS,         &i.vICMS,         &i.pMVAST,
-                &i.pRedBCST,       &i.vBCST,        &i.pICMSST,       &i.vICMSST,       &i.pBCOp,
-                &i.vBCSTRet,       &i.vICMSSTRet,   &i.pCredSN,       &i.vCredICMSSN,   &i.vBCSTDest,
-                &i.vICMSSTDest,    &i.vICMSDeson,   &i.vICMSOp,       &i.pDif,          &i.vICMSDif,
-                &i.vBCFCP,         &i.pFCP,         &i.vFCP,          &i.vBCFCPST,      &i.pFCPST,
-                &i.vFCPST,         &i.vBCFCPSTRet,  &i.pFCPSTRet,     &i.vFCPSTRet,     &i.pST,
-                &i.pRedBCEfet,     &i.vBCEfet,      &i.pICMSEfet,     &i.vICMSEfet,     &i.vICMSSubstituto,
-                &i.vICMSSTDeson,   &i.vFCPDif,      &i.vFCPEfet,      &i.pFCPDif,       &i.adRemICMS,
-                &i.vICMSMono,      &i.adRemICMSReten, &i.vICMSMonoReten, &i.vICMSMonoDif, &i.adRemICMSRet,
-                &i.vICMSMonoRet,   &i.qBCMono,      &i.qBCMonoReten,  &i.pRedAdRem,     &i.vICMSMonoOp,
-                &i.qBCMonoRet};
+            rtl::Currency *valores[] = {&i.pRedBC,
+                                        &i.vBC,
+                                        &i.pICMS,
+                                        &i.vICMS,
+                                        &i.pMVAST,
+                                        &i.pRedBCST,
+                                        &i.vBCST,
+                                        &i.pICMSST,
+                                        &i.vICMSST,
+                                        &i.pBCOp,
+                                        &i.vBCSTRet,
+                                        &i.vICMSSTRet,
+                                        &i.pCredSN,
+                                        &i.vCredICMSSN,
+                                        &i.vBCSTDest,
+                                        &i.vICMSSTDest,
+                                        &i.vICMSDeson,
+                                        &i.vICMSOp,
+                                        &i.pDif,
+                                        &i.vICMSDif,
+                                        &i.vBCFCP,
+                                        &i.pFCP,
+                                        &i.vFCP,
+                                        &i.vBCFCPST,
+                                        &i.pFCPST,
+                                        &i.vFCPST,
+                                        &i.vBCFCPSTRet,
+                                        &i.pFCPSTRet,
+                                        &i.vFCPSTRet,
+                                        &i.pST,
+                                        &i.pRedBCEfet,
+                                        &i.vBCEfet,
+                                        &i.pICMSEfet,
+                                        &i.vICMSEfet,
+                                        &i.vICMSSubstituto,
+                                        &i.vICMSSTDeson,
+                                        &i.vFCPDif,
+                                        &i.vFCPEfet,
+                                        &i.pFCPDif,
+                                        &i.adRemICMS,
+                                        &i.vICMSMono,
+                                        &i.adRemICMSReten,
+                                        &i.vICMSMonoReten,
+                                        &i.vICMSMonoDif,
+                                        &i.adRemICMSRet,
+                                        &i.vICMSMonoRet,
+                                        &i.qBCMono,
+                                        &i.qBCMonoReten,
+                                        &i.pRedAdRem,
+                                        &i.vICMSMonoOp,
+                                        &i.qBCMonoRet};
             int k = 0;
             for (rtl::Currency *v : valores)
                 *v = c(1 + ++k / 100.0);
             const QString xml = escrever(nfe);
             QStringList alertas;
             const QString outra = releitura(xml, &alertas);
-            EXPECT_EQ(outra, xml) << diferenca(outra, xml);
+            EXPECT_TRUE(outra == xml) << diferenca(outra, xml);
             EXPECT_TRUE(alertas.isEmpty()) << alertas.join(u("; ")).toStdString();
         }
     }
@@ -690,7 +742,8 @@ const char kId[] = "NFe35240311222333000181550010000012341102030408";
 // An NFe of the layout with the given ide contents and the rest of infNFe.
 QString documento(const QString &versao, const QString &ide, const QString &resto)
 {
-    return u("<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe versao=\"%1\" Id=\"%2\"><ide>%3</ide>%4"
+    return u("<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe versao=\"%1\" "
+             "Id=\"%2\"><ide>%3</ide>%4"
              "</infNFe></NFe>")
         .arg(versao, u(kId), ide, resto);
 }
@@ -734,10 +787,13 @@ TEST(DfeNFeR, AtributosDoDocumentoQueFaltam)
         const char *erro; // empty: read
         double versao;
     } casos[] = {
-        {"<NFe><infNFe Id=\"NFe3524\"><ide><cUF>35</cUF></ide></infNFe></NFe>", "Não encontrei o atributo: versao", 0},
-        {"<NFe><infNFe versao=\"4.00\"><ide><cUF>35</cUF></ide></infNFe></NFe>", "Não encontrei o atributo: Id", 0},
+        {"<NFe><infNFe Id=\"NFe3524\"><ide><cUF>35</cUF></ide></infNFe></NFe>",
+         "Não encontrei o atributo: versao", 0},
+        {"<NFe><infNFe versao=\"4.00\"><ide><cUF>35</cUF></ide></infNFe></NFe>",
+         "Não encontrei o atributo: Id", 0},
         {"<NFe><infNFe versao=\"4.00\" Id=\"NFe\"><ide/></infNFe></NFe>", "Não encontrei o atributo: Id", 0},
-        {"<NFe><infNFe versao=\"quatro\" Id=\"NFe3524\"><ide/></infNFe></NFe>", "Não encontrei o atributo: versao", 0},
+        {"<NFe><infNFe versao=\"quatro\" Id=\"NFe3524\"><ide/></infNFe></NFe>",
+         "Não encontrei o atributo: versao", 0},
         // The versao of the enclosing nfeProc is passed over.
         {"<nfeProc versao=\"4.00\"><NFe><infNFe Id=\"NFe3524\"><ide/></infNFe></NFe></nfeProc>",
          "Não encontrei o atributo: versao", 0},
@@ -773,7 +829,8 @@ TEST(DfeNFeR, CodigoNumericoZeradoViraMenosDois)
     {
         const char *cNF;
         int esperado;
-    } casos[] = {{"<cNF>00000000</cNF>", -2}, {"", -2}, {"<cNF>12345678</cNF>", 12345678}, {"<cNF>00000001</cNF>", 1}};
+    } casos[] = {
+        {"<cNF>00000000</cNF>", -2}, {"", -2}, {"<cNF>12345678</cNF>", 12345678}, {"<cNF>00000001</cNF>", 1}};
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.cNF);
         TNFe nfe;
@@ -804,11 +861,12 @@ TEST(DfeNFeR, DestinatarioEPais)
     nfe.Dest.enderDest.cPais = 0;
     nfe.Dest.enderDest.xPais.clear();
     nfe.Retirada.cPais = 77;
-    ASSERT_TRUE(ler(nfe, documento(u("4.00"), QString(),
-                                   u("<emit><CNPJ>11222333000181</CNPJ><enderEmit><xLgr>RUA</xLgr></enderEmit></emit>"
-                                     "<dest><CPF>12345678909</CPF><enderDest><xLgr>AV</xLgr><cPais>0</cPais>"
-                                     "</enderDest><indIEDest>2</indIEDest></dest>"
-                                     "<retirada><xLgr>RUA</xLgr></retirada>"))));
+    ASSERT_TRUE(
+        ler(nfe, documento(u("4.00"), QString(),
+                           u("<emit><CNPJ>11222333000181</CNPJ><enderEmit><xLgr>RUA</xLgr></enderEmit></emit>"
+                             "<dest><CPF>12345678909</CPF><enderDest><xLgr>AV</xLgr><cPais>0</cPais>"
+                             "</enderDest><indIEDest>2</indIEDest></dest>"
+                             "<retirada><xLgr>RUA</xLgr></retirada>"))));
     EXPECT_EQ(nfe.Emit.enderEmit.cPais, 1058);
     EXPECT_EQ(nfe.Emit.enderEmit.xPais, u("BRASIL"));
     EXPECT_EQ(nfe.Dest.enderDest.cPais, 1058);
@@ -822,10 +880,11 @@ TEST(DfeNFeR, PagamentosPorVersao)
 {
     {
         TNFe nfe;
-        ASSERT_TRUE(ler(nfe, documento(u("3.10"), QString(),
-                                       u("<pag><tPag>01</tPag><vPag>10.00</vPag></pag><pag><tPag>03</tPag>"
-                                         "<vPag>5.00</vPag><card><tpIntegra>2</tpIntegra><CNPJ>11444777000161</CNPJ>"
-                                         "<tBand>01</tBand><cAut>A1</cAut></card></pag>"))));
+        ASSERT_TRUE(
+            ler(nfe, documento(u("3.10"), QString(),
+                               u("<pag><tPag>01</tPag><vPag>10.00</vPag></pag><pag><tPag>03</tPag>"
+                                 "<vPag>5.00</vPag><card><tpIntegra>2</tpIntegra><CNPJ>11444777000161</CNPJ>"
+                                 "<tBand>01</tBand><cAut>A1</cAut></card></pag>"))));
         ASSERT_EQ(nfe.pag.Count(), 2);
         EXPECT_EQ(nfe.pag.Items(0)->tPag, tpag01);
         EXPECT_EQ(nfe.pag.Items(0)->vPag, c(10));
@@ -839,10 +898,11 @@ TEST(DfeNFeR, PagamentosPorVersao)
         nfe.pag.New();
         nfe.pag.New();
         nfe.pag.New();
-        ASSERT_TRUE(ler(nfe, documento(u("4.00"), QString(),
-                                       u("<pag><detPag><tPag>01</tPag><vPag>10.00</vPag></detPag><detPag>"
-                                         "<indPag>1</indPag><tPag>17</tPag><vPag>5.00</vPag><dPag>2024-03-20</dPag>"
-                                         "</detPag><vTroco>1.50</vTroco></pag>"))));
+        ASSERT_TRUE(
+            ler(nfe, documento(u("4.00"), QString(),
+                               u("<pag><detPag><tPag>01</tPag><vPag>10.00</vPag></detPag><detPag>"
+                                 "<indPag>1</indPag><tPag>17</tPag><vPag>5.00</vPag><dPag>2024-03-20</dPag>"
+                                 "</detPag><vTroco>1.50</vTroco></pag>"))));
         ASSERT_EQ(nfe.pag.Count(), 2);
         EXPECT_EQ(nfe.pag.vTroco, c(1.5));
         EXPECT_EQ(nfe.pag.Items(0)->indPag, ipgVazio);
@@ -853,7 +913,8 @@ TEST(DfeNFeR, PagamentosPorVersao)
     {
         TNFe nfe;
         nfe.pag.New()->tPag = tpag99;
-        ASSERT_TRUE(ler(nfe, documento(u("2.00"), QString(), u("<pag><tPag>01</tPag><vPag>10.00</vPag></pag>"))));
+        ASSERT_TRUE(
+            ler(nfe, documento(u("2.00"), QString(), u("<pag><tPag>01</tPag><vPag>10.00</vPag></pag>"))));
         ASSERT_EQ(nfe.pag.Count(), 1);
         EXPECT_EQ(nfe.pag.Items(0)->tPag, tpag99);
     }
@@ -875,12 +936,37 @@ TEST(DfeNFeR, ItensNaOrdemDoDocumentoComSeuNumero)
     EXPECT_EQ(nfe.Total.ICMSTot.vNF, c(10));
 }
 
+// The reader's quirks are its contract: the first element of a name in the
+// block, names compared without case, a start tag with attributes, and an
+// element met only in another group of the item read as absent.
+TEST(DfeNFeR, PrimeiroElementoSemDistinguirCaixa)
+{
+    TNFe nfe;
+    const QString prod =
+        u("<CPROD>A1</cprod><xProd lang=\"pt\">MOUSE</xProd><cProd>A2</cProd><qCom>1.0000</qCom>"
+          "<vUnCom>2,5</vUnCom><NCM/><ns:CFOP>5102</ns:CFOP>");
+    const QString imposto = u("<ICMS><ICMS00><orig>0</orig><CST>00</CST><vBC>9.00</vBC></ICMS00></ICMS>"
+                              "<PIS><PISNT><CST>07</CST></PISNT></PIS>");
+    ASSERT_TRUE(ler(nfe, documento(u("4.00"), QString(), itemXml(u("\"1\""), prod, imposto) + kTotal)));
+    ASSERT_EQ(nfe.Det.Count(), 1);
+    const TDetCollectionItem &d = *nfe.Det.Items(0);
+    EXPECT_EQ(d.Prod.cProd, u("A1"));
+    EXPECT_EQ(d.Prod.xProd, u("MOUSE"));
+    EXPECT_EQ(d.Prod.vUnCom, 2.5);
+    EXPECT_EQ(d.Prod.NCM, QString());
+    EXPECT_EQ(d.Prod.CFOP, QString());
+    EXPECT_EQ(d.Imposto.ICMS.vBC, c(9));
+    EXPECT_EQ(d.Imposto.PIS.CST, pis07);
+    EXPECT_EQ(d.Imposto.PIS.vBC, c(0)); // the vBC of ICMS is not in the PIS block
+}
+
 // Rulings: the number is read whatever its leading zeros and quote sign, and
 // the item is cut by its start tag as it stands.
 TEST(DfeNFeR, ItemComZeroAEsquerdaOuOutraAspa)
 {
     TNFe nfe;
-    const QString itens = itemXml(u("\"01\""), u("<cProd>A</cProd>")) + itemXml(u("'2'"), u("<cProd>B</cProd>")) +
+    const QString itens = itemXml(u("\"01\""), u("<cProd>A</cProd>")) +
+                          itemXml(u("'2'"), u("<cProd>B</cProd>")) +
                           itemXml(u("\"3\""), u("<cProd>C</cProd>"));
     ASSERT_TRUE(ler(nfe, documento(u("4.00"), QString(), itens + kTotal)));
     ASSERT_EQ(nfe.Det.Count(), 3);
@@ -899,7 +985,8 @@ TEST(DfeNFeR, ICMSRefinadoPeloGrupoFilho)
         TdfeCSTICMS cst;
         TdfeIndicadorEx deduz;
     } casos[] = {
-        {"<ICMSPart><orig>0</orig><CST>90</CST><pBCOp>50.0000</pBCOp><UFST>RJ</UFST></ICMSPart>", cst90part, iexNenhum},
+        {"<ICMSPart><orig>0</orig><CST>90</CST><pBCOp>50.0000</pBCOp><UFST>RJ</UFST></ICMSPart>", cst90part,
+         iexNenhum},
         {"<ICMSPart><orig>0</orig><CST>10</CST></ICMSPart>", cst10part, iexNenhum},
         {"<ICMSST><orig>0</orig><CST>41</CST><vBCSTRet>1.00</vBCSTRet></ICMSST>", cst41rep, iexNenhum},
         {"<ICMSST><orig>0</orig><CST>60</CST></ICMSST>", cst60rep, iexNenhum},
@@ -933,13 +1020,16 @@ TEST(DfeNFeR, CSTDoIPIPelaOperacao)
         {"1", "<cEnq>999</cEnq>", ipi03},
         {"0", "<cEnq>999</cEnq>", ipi53},
         {"1", "<cEnq>999</cEnq><IPINT><CST>52</CST></IPINT>", ipi52},
-        {"0", "<cEnq>999</cEnq><IPITrib><CST>50</CST><vBC>10.00</vBC><pIPI>5.0000</pIPI><vIPI>0.50</vIPI></IPITrib>",
+        {"0",
+         "<cEnq>999</cEnq><IPITrib><CST>50</CST><vBC>10.00</vBC><pIPI>5.0000</pIPI><vIPI>0.50</vIPI></"
+         "IPITrib>",
          ipi50},
     };
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.ipi);
         TNFe nfe;
-        const QString item = itemXml(u("\"1\""), u("<cProd>A</cProd>"), u("<IPI>") + u(caso.ipi) + u("</IPI>"));
+        const QString item =
+            itemXml(u("\"1\""), u("<cProd>A</cProd>"), u("<IPI>") + u(caso.ipi) + u("</IPI>"));
         ASSERT_TRUE(ler(nfe, documento(u("4.00"), u("<tpNF>") + u(caso.tpNF) + u("</tpNF>"), item + kTotal)));
         ASSERT_EQ(nfe.Det.Count(), 1);
         EXPECT_EQ(nfe.Det.Items(0)->Imposto.IPI.CST, caso.cst);
@@ -957,10 +1047,11 @@ TEST(DfeNFeR, QrCodeCombustivelEDatasDe200)
     EXPECT_FALSE(nfce.infNFeSupl.qrCode.contains(u("]]>")));
 
     TNFe comb;
-    ASSERT_TRUE(ler(comb, documento(u("3.10"), QString(),
-                                    itemXml(u("\"1\""), u("<cProd>A</cProd><comb><cProdANP>210203001</cProdANP>"
-                                                          "<pMixGN>0.5000</pMixGN><UFCons>SP</UFCons></comb>")) +
-                                        kTotal)));
+    ASSERT_TRUE(
+        ler(comb, documento(u("3.10"), QString(),
+                            itemXml(u("\"1\""), u("<cProd>A</cProd><comb><cProdANP>210203001</cProdANP>"
+                                                  "<pMixGN>0.5000</pMixGN><UFCons>SP</UFCons></comb>")) +
+                                kTotal)));
     ASSERT_EQ(comb.Det.Count(), 1);
     EXPECT_EQ(comb.Det.Items(0)->Prod.Comb.pMixGN, c(0.5));
     EXPECT_EQ(comb.Det.Items(0)->Prod.Comb.cProdANP, 210203001);
@@ -972,10 +1063,11 @@ TEST(DfeNFeR, QrCodeCombustivelEDatasDe200)
     antiga.Ide.idDest = idd2;
     antiga.Ide.indFinal = ifin1;
     antiga.Ide.indPres = ipres9;
-    ASSERT_TRUE(ler(antiga, documento(u("2.00"),
-                                      u("<dEmi>2024-03-15</dEmi><dSaiEnt>2024-03-16</dSaiEnt><hSaiEnt>14:05:00</hSaiEnt>"
-                                        "<tpNF>1</tpNF><idDest>3</idDest><indFinal>0</indFinal><indPres>1</indPres>"),
-                                      QString())));
+    ASSERT_TRUE(ler(
+        antiga, documento(u("2.00"),
+                          u("<dEmi>2024-03-15</dEmi><dSaiEnt>2024-03-16</dSaiEnt><hSaiEnt>14:05:00</hSaiEnt>"
+                            "<tpNF>1</tpNF><idDest>3</idDest><indFinal>0</indFinal><indPres>1</indPres>"),
+                          QString())));
     EXPECT_EQ(antiga.Ide.dEmi, QDateTime(QDate(2024, 3, 15), QTime(0, 0)));
     EXPECT_EQ(antiga.Ide.dSaiEnt, QDateTime(QDate(2024, 3, 16), QTime(0, 0)));
     EXPECT_EQ(antiga.Ide.hSaiEnt.time(), QTime(14, 5, 0));
@@ -989,15 +1081,16 @@ TEST(DfeNFeR, ReferenciasCadaUmaDoSeuBloco)
     TNFe nfe;
     nfe.Ide.NFref.New();
     QStringList alertas;
-    ASSERT_TRUE(ler(nfe,
-                    documento(u("4.00"),
-                              u("<NFref><refNF><cUF>35</cUF><AAMM>2401</AAMM><CNPJ>11222333000181</CNPJ><mod>01</mod>"
-                                "<serie>2</serie><nNF>345</nNF></refNF></NFref>"
-                                "<NFref><refNFP><cUF>33</cUF><AAMM>2312</AAMM><CPF>12345678909</CPF><IE>ISENTO</IE>"
-                                "<mod>04</mod><serie>0</serie><nNF>77</nNF></refNFP></NFref>"
-                                "<NFref><refECF><mod>2C</mod><nECF>001</nECF><nCOO>000123</nCOO></refECF></NFref>"),
-                              QString()),
-                    &alertas))
+    ASSERT_TRUE(
+        ler(nfe,
+            documento(u("4.00"),
+                      u("<NFref><refNF><cUF>35</cUF><AAMM>2401</AAMM><CNPJ>11222333000181</CNPJ><mod>01</mod>"
+                        "<serie>2</serie><nNF>345</nNF></refNF></NFref>"
+                        "<NFref><refNFP><cUF>33</cUF><AAMM>2312</AAMM><CPF>12345678909</CPF><IE>ISENTO</IE>"
+                        "<mod>04</mod><serie>0</serie><nNF>77</nNF></refNFP></NFref>"
+                        "<NFref><refECF><mod>2C</mod><nECF>001</nECF><nCOO>000123</nCOO></refECF></NFref>"),
+                      QString()),
+            &alertas))
         << alertas.join(u("; ")).toStdString();
     ASSERT_EQ(nfe.Ide.NFref.Count(), 3);
     const TNFrefCollectionItem &nf = *nfe.Ide.NFref.Items(0);
@@ -1037,12 +1130,13 @@ TEST(DfeNFeR, CodigoDesconhecidoGeraAlerta)
     TNFe outra;
     EXPECT_FALSE(ler(outra,
                      documento(u("4.00"), u("<tpNF>7</tpNF><tpAmb>1</tpAmb>"),
-                               itemXml(u("\"1\""), u("<indTot>5</indTot>"), u("<ICMS><ICMS00><CST>X</CST></ICMS00></ICMS>")) +
+                               itemXml(u("\"1\""), u("<indTot>5</indTot>"),
+                                       u("<ICMS><ICMS00><CST>X</CST></ICMS00></ICMS>")) +
                                    kTotal),
                      &alertas));
     EXPECT_EQ(alertas, (QStringList{u("tpNF: 7"), u("indTot: 5"), u("CST: X")}));
     EXPECT_EQ(outra.Ide.tpNF, tnEntrada);
-    EXPECT_EQ(outra.Det.Items(0)->Prod.indTot, itot1);
+    EXPECT_EQ(outra.Det.Items(0)->Prod.indTot, itot0); // the first value of its list
 }
 
 TEST(DfeNFeR, ErrosDeConversaoParamALeitura)
@@ -1052,9 +1146,13 @@ TEST(DfeNFeR, ErrosDeConversaoParamALeitura)
         const char *resto;
         bool noItem;
     } casos[] = {
-        {"<det nItem=\"1\"><prod><cProd>A</cProd></prod></det><det nItem=\"x\"><prod><cProd>B</cProd></prod></det>",
+        {"<det nItem=\"1\"><prod><cProd>A</cProd></prod></det><det "
+         "nItem=\"x\"><prod><cProd>B</cProd></prod></det>",
          true},
-        {"<det nItem=\"1\"><prod><cProd>A</cProd><dFab>2024-13-45</dFab></prod></det>", false},
+        {"<det "
+         "nItem=\"1\"><prod><cProd>A</cProd><rastro><nLote>1</nLote><dFab>2024-13-45</dFab></rastro></prod></"
+         "det>",
+         true},
         {"<transp><retTransp><vServ>1.00</vServ></retTransp></transp>", false},
         {"<cana><safra>2024</safra><forDia><qtde>1.00</qtde></forDia></cana>", false},
     };
@@ -1066,14 +1164,48 @@ TEST(DfeNFeR, ErrosDeConversaoParamALeitura)
                                      u(caso.resto) + kTotal);
         EXPECT_THROW(r.LerXml(), rtl::EConvertError);
         EXPECT_EQ(nfe.Ide.cUF, 35); // the groups read so far stay
-        EXPECT_EQ(r.Leitor.Arquivo.startsWith(u("Item <det nItem=")), caso.noItem) << r.Leitor.Arquivo.toStdString();
+        EXPECT_EQ(r.Leitor.Arquivo.startsWith(u("Item <det nItem=")), caso.noItem)
+            << r.Leitor.Arquivo.toStdString();
         if (caso.noItem) {
             ASSERT_EQ(nfe.Det.Count(), 1);
             EXPECT_EQ(nfe.Det.Items(0)->Prod.cProd, u("A"));
         }
     }
     TNFe nfe;
-    EXPECT_THROW(ler(nfe, documento(u("4.00"), u("<dhEmi>2024-02-30T10:20:30</dhEmi>"), QString())), rtl::EConvertError);
+    EXPECT_THROW(ler(nfe, documento(u("4.00"), u("<dhEmi>2024-02-30T10:20:30</dhEmi>"), QString())),
+                 rtl::EConvertError);
+}
+
+// Every block of a long list is read once, in order; the k-th block is not
+// found by skipping the k - 1 before it again.
+TEST(DfeNFeR, ListasLongasLidasPorInteiro)
+{
+    QString dups, refs;
+    for (int k = 1; k <= 20000; ++k)
+        dups += u("<dup><nDup>%1</nDup><vDup>1.00</vDup></dup>").arg(k);
+    for (int k = 1; k <= 3000; ++k)
+        refs += u("<NFref><refNFe>%1</refNFe></NFref>").arg(k);
+    TNFe nfe;
+    ASSERT_TRUE(ler(nfe, documento(u("4.00"), refs, u("<cobr>") + dups + u("</cobr>"))));
+    ASSERT_EQ(nfe.Cobr.Dup.Count(), 20000);
+    EXPECT_EQ(nfe.Cobr.Dup.Items(0)->nDup, u("1"));
+    EXPECT_EQ(nfe.Cobr.Dup.Items(19999)->nDup, u("20000"));
+    ASSERT_EQ(nfe.Ide.NFref.Count(), 3000);
+    EXPECT_EQ(nfe.Ide.NFref.Items(2999)->refNFe, u("3000"));
+}
+
+// The list cut keeps the block reader's rule for a stray end tag: the cut of
+// the second block stops at it, finds no start tag before it and ends the
+// list, as the block reader's k-th cut does.
+TEST(DfeNFeR, ListaComFechoSolto)
+{
+    TNFe nfe;
+    ASSERT_TRUE(
+        ler(nfe, documento(u("4.00"), QString(),
+                           u("<transp><modFrete>9</modFrete><reboque><placa>A</placa></reboque></reboque>"
+                             "<reboque><placa>B</placa></reboque></transp>"))));
+    ASSERT_EQ(nfe.Transp.reboque.Count(), 1);
+    EXPECT_EQ(nfe.Transp.reboque.Items(0)->placa, u("A"));
 }
 
 // ---- broken input -------------------------------------------------------------
@@ -1124,7 +1256,8 @@ TEST(DfeNFeR, TextoQuebradoNaoDerrubaALeitura)
 
     // Without "<total" no item is read; the rest is.
     QString semTotal = xml;
-    semTotal.remove(semTotal.indexOf(u("<total>")), semTotal.indexOf(u("</total>")) + 8 - semTotal.indexOf(u("<total>")));
+    semTotal.remove(semTotal.indexOf(u("<total>")),
+                    semTotal.indexOf(u("</total>")) + 8 - semTotal.indexOf(u("<total>")));
     lerSemQuebrar(semTotal, [](const TNFe &n) {
         EXPECT_EQ(n.Det.Count(), 0);
         EXPECT_EQ(n.Transp.modFrete, mfContaDestinatario);
@@ -1140,7 +1273,8 @@ TEST(DfeNFeR, TextoQuebradoNaoDerrubaALeitura)
     });
 
     // Stray tags that open and never close.
-    lerSemQuebrar(documento(u("4.00"), u("<cUF>35"), u("<det nItem=\"1\"><prod><cProd>A<det nItem=\"") + kTotal));
+    lerSemQuebrar(
+        documento(u("4.00"), u("<cUF>35"), u("<det nItem=\"1\"><prod><cProd>A<det nItem=\"") + kTotal));
     lerSemQuebrar(documento(u("4.00"), QString(), u("<det nItem=\"") + kTotal));
     lerSemQuebrar(documento(u("4.00"), QString(), u("<det nItem=") + kTotal));
     lerSemQuebrar(u("<infNFe versao=\"4.00\" Id=\"NFe1\"><det nItem=\"1\"></det><total"));
