@@ -6,6 +6,7 @@
 // and consult address, and the contingency key of a printed DANFE.
 #include "currency.h"
 #include "dfeconversaonfe.h"
+#include "dfeeventonfe.h"
 #include "radudfe.h"
 #include "radudfeexception.h"
 #include "radunfeconfiguracoes.h"
@@ -16,6 +17,13 @@
 
 class TNFe;
 class TNotasFiscais;
+
+// Holder of a correction-letter request: one event batch of its own.
+class TCartaCorrecao
+{
+  public:
+    TEventoNFe CCe;
+};
 
 // The NF-e component's exception; it adds nothing but the class.
 class ERADuNFeException : public VOVUrURaZazerurar
@@ -58,6 +66,9 @@ class TRADuNFe : public TRADuDFe
     void setConfiguracoes(TConfiguracoesNFe &valor);
 
     TNotasFiscais &NotasFiscais() { return *m_notasFiscais; }
+    TCartaCorrecao &CartaCorrecao() { return *m_cartaCorrecao; }
+    // The event batch the event operation sends; stored events are loaded into it.
+    TEventoNFe &EventoNFe() { return *m_eventoNFe; }
 
     TStatusNFe Status() const { return m_status; }
     // Stores the status; OnStatusChange fires when it differs.
@@ -137,5 +148,7 @@ class TRADuNFe : public TRADuDFe
     QString UFServico();
 
     std::unique_ptr<TNotasFiscais> m_notasFiscais;
+    std::unique_ptr<TCartaCorrecao> m_cartaCorrecao = std::make_unique<TCartaCorrecao>();
+    std::unique_ptr<TEventoNFe> m_eventoNFe = std::make_unique<TEventoNFe>();
     TStatusNFe m_status = stIdle;
 };
