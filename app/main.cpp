@@ -4,6 +4,7 @@
 #include "bibglobal.h"
 #include "clientes.h"
 #include "devices_install.h"
+#include "dm_boletocentral.h"
 #include "dm.h"
 #include "dmquery.h"
 #include "dmtemp.h"
@@ -56,6 +57,7 @@ int main(int argc, char **argv)
     InstallCustomerEntryPoints();
     InstallDevices();
     InstallStaffEntryPoints();
+    InstallBoletoEntryPoints();
     window->setWindowTitle(QStringLiteral("TERVALO NX - Gestão de Lojas de Informática"));
     versao_mostrar(SistemaCodigoNumerico, window.get());
     auto *title = new QLabel(QStringLiteral("TERVALO NX - Gestão de Lojas de Informática"), window.get());
