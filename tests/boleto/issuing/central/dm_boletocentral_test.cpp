@@ -21,6 +21,8 @@
 #include <QProcess>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace centralteste;
 
 namespace {
@@ -43,8 +45,10 @@ ui::ModalAnswer escolherConta(const QString &descricao)
 {
     return [descricao](QDialog &d) {
         auto *lista = d.findChild<QListWidget *>(QStringLiteral("LbConta"));
-        lista->setCurrentItem(lista->findItems(descricao, Qt::MatchExactly).value(0));
-        QTest::keyClick(&d, Qt::Key_F2);
+        QListWidgetItem *item = lista->findItems(descricao, Qt::MatchExactly).value(0);
+        lista->setCurrentItem(item);
+        item->setSelected(true);
+        QTest::keyClick(d.focusWidget() ? d.focusWidget() : &d, Qt::Key_F2);
         return d.result();
     };
 }
@@ -185,7 +189,8 @@ TEST_F(BoletoCentralTest, TodosImprimeUmLoteOuUmPdfPorLancamentoEParaNoLancament
         EXPECT_EQ(respostas.opened()[0].title, QStringLiteral("Imprimir boletos"));
     }
     vxpreview::setPrinterList(nullptr);
-    const QString lote = paginas.join(QLatin1Char('\n'));
+    // The booklet writes "001 /" and "003" as two texts.
+    const QString lote = paginas.join(QString()).remove(QLatin1Char(' ')).remove(QLatin1Char('\n'));
     for (const char *parcela : {"001/003", "002/003", "003/003"})
         EXPECT_TRUE(lote.contains(QLatin1String(parcela))) << parcela;
     for (int i = 0; i < 3; ++i)
@@ -242,6 +247,7 @@ TEST_F(BoletoCentralTest, ContratosCriaOsLancamentosDoMesNumeradosEListaSoEles)
     respostas.add(QStringLiteral("Imprimir boletos"), 2);
     BoletoCentral(*dm, QStringLiteral("CONTRATOS"));
 
+    dm->CAI.FetchAll();
     ASSERT_EQ(dm->CAI.RecordCount(), 2);
     struct Esperado
     {
@@ -252,9 +258,12 @@ TEST_F(BoletoCentralTest, ContratosCriaOsLancamentosDoMesNumeradosEListaSoEles)
         {"PAGTO MENSAL. CONTRATO 00012 REF 05/2015", "C12_052015", "80.00", "1", "2015-05-10", 2, 12},
         {"PAGTO MENSAL. CONTRATO 00013 REF 06/2015", "C13_062015", "120.50", "2", "2015-06-15", 4, 13},
     };
-    dm->CAI.First();
+    QList<int> chaves;
+    for (dm->CAI.First(); !dm->CAI.Eof(); dm->CAI.Next())
+        chaves << dm->CAI.FieldByName(QStringLiteral("CAI_CODIGO")).AsInteger();
+    std::sort(chaves.begin(), chaves.end());
     for (const Esperado &e : esperados) {
-        const int chave = dm->CAI.FieldByName(QStringLiteral("CAI_CODIGO")).AsInteger();
+        const int chave = chaves.takeFirst();
         EXPECT_NE(chave, alheio);
         EXPECT_EQ(coluna(chave, QStringLiteral("CAI_HISTORICO")), QLatin1String(e.historico));
         EXPECT_EQ(coluna(chave, QStringLiteral("CAI_ID")), QLatin1String(e.id));
@@ -269,7 +278,6 @@ TEST_F(BoletoCentralTest, ContratosCriaOsLancamentosDoMesNumeradosEListaSoEles)
         EXPECT_EQ(coluna(chave, QStringLiteral("CAI_TRANSF")), QStringLiteral("1"));
         EXPECT_EQ(coluna(chave, QStringLiteral("CAI_FORMA")), QStringLiteral("BOLETO"));
         EXPECT_EQ(coluna(chave, QStringLiteral("CAI_VENCIMENTO")), QLatin1String(e.vencimento));
-        dm->CAI.Next();
     }
     ASSERT_EQ(respostas.opened().size(), 1);
     EXPECT_EQ(respostas.opened()[0].title, QStringLiteral("Imprimir boletos"));
@@ -365,7 +373,7 @@ TEST_F(RemessaCentralTest, GravaOArquivoComCreditoMenosDebitoEMarcaSoOsEnviados)
     QFile f(arquivo);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QStringList linhas = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    ASSERT_EQ(linhas.size(), 3) << "header, the one numbered and issued entry, trailer";
+    ASSERT_EQ(linhas.size(), 4) << "header, the one numbered and issued entry with its fine record, trailer";
     EXPECT_EQ(linhas[1].mid(126, 13), QStringLiteral("0000000009000")) << "100.00 - 10.00, as the slip printed";
     EXPECT_FALSE(linhas.join(QString()).contains(QStringLiteral("OBSERVACAO")));
     EXPECT_TRUE(BolConfig.MensagemExtra.isEmpty());

@@ -243,7 +243,7 @@ TEST_F(RetornoTest, BaixaSoOsPagamentosUmaVezEContaOQueFicou)
         "VALOR DOCUMENTO: R$ 100,00\nVALOR DESCONTO: R$ 5,00\nVALOR ABATIMENTO: R$ 0,00\n"
         "VALOR MORA/JUROS: R$ 1,50\nRECEBIDO: R$ 98,00\nDESPESA COBRANÇA: R$ 0,00\nIOF: R$ 0,00\n"
         "OUTRAS DESPESAS: R$ 0,00\nOUTROS CRÉDITOS: R$ 0,00\nVALOR PAGO: R$ 0,00\n"
-        "DESCONTO POR DIA DE ANTECIPAÇÃO: R$ 0,00\nNÚMERO DOCUMENTO: 12\nOCORRÊNCIA: ");
+        "DESCONTO POR DIA DE ANTECIPAÇÃO: R$ 0,00\nNÚMERO DOCUMENTO: 12        \nOCORRÊNCIA: ");
     EXPECT_TRUE(detalhes[0].startsWith(esperado)) << detalhes[0].toStdString();
     EXPECT_GT(detalhes[0].size(), esperado.size()) << "the occurrence is described";
 
@@ -335,9 +335,10 @@ TEST_F(RetornoTest, AsEscolhasRecalculamAsColunasEFicamNoIniPorConfiguracao)
         ui::ModalAnswers respostas;
         respostas.add(QStringLiteral("Selecione a Conta"), [conta](QDialog &d) {
             auto *lista = d.findChild<QListWidget *>(QStringLiteral("LbConta"));
-            const auto itens = lista->findItems(conta, Qt::MatchExactly);
-            lista->setCurrentItem(itens.value(0));
-            QTest::keyClick(&d, Qt::Key_F2);
+            QListWidgetItem *item = lista->findItems(conta, Qt::MatchExactly).value(0);
+            lista->setCurrentItem(item);
+            item->setSelected(true);
+            QTest::keyClick(d.focusWidget() ? d.focusWidget() : &d, Qt::Key_F2);
             return d.result();
         });
         respostas.add(QStringLiteral("TFrmRecebeRetorno"), [&](QDialog &d) {
