@@ -6,8 +6,8 @@
 
 #include "dm.h"
 #include "entrypoints.h"
-#include "platform/rtl/exceptions.h"
 #include "platform/rtl/dateutils.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/strutils.h"
 #include "vx_database.h"
 #include "vx_dialog.h"
@@ -86,7 +86,8 @@ class TBoletoCentral
     TDM &m_dm;
 };
 
-bool TBoletoCentral::Executar(const QString &Modo, bool Direto, bool GerarPDF, bool SemPergunta, bool NomearPDF)
+bool TBoletoCentral::Executar(const QString &Modo, bool Direto, bool GerarPDF, bool SemPergunta,
+                              bool NomearPDF)
 {
     traceCentral("BoletoCentral", 600);
     if (Modo == QLatin1String("DADOS"))
@@ -116,7 +117,9 @@ bool TBoletoCentral::Executar(const QString &Modo, bool Direto, bool GerarPDF, b
 QDate TBoletoCentral::DataServidor() const
 {
     // Read each time: a long session crosses midnight.
-    return VXDBManager()->GetValueVariant(QStringLiteral("DATA"), QStringLiteral("SELECT DATA FROM SP_SERVERDATE")).toDate();
+    return VXDBManager()
+        ->GetValueVariant(QStringLiteral("DATA"), QStringLiteral("SELECT DATA FROM SP_SERVERDATE"))
+        .toDate();
 }
 
 rtl::Currency TBoletoCentral::ValorDoLancamento() const
@@ -126,7 +129,8 @@ rtl::Currency TBoletoCentral::ValorDoLancamento() const
 
 bool TBoletoCentral::AbrirCliente(int cliente)
 {
-    m_dm.DataCase.OpenDataSetSQL(QStringLiteral("CON"), QStringLiteral("WHERE CON_CODIGO = :CON_CODIGO_BOLETO"), 0,
+    m_dm.DataCase.OpenDataSetSQL(QStringLiteral("CON"),
+                                 QStringLiteral("WHERE CON_CODIGO = :CON_CODIGO_BOLETO"), 0,
                                  {{QStringLiteral("CON_CODIGO_BOLETO"), cliente}});
     return !m_dm.CON.IsEmpty();
 }
@@ -181,7 +185,8 @@ void TBoletoCentral::NumerarLancamento(int codigo)
     cai("CFB_CODIGO").setAsInteger(codigo);
 }
 
-TVXBolDados TBoletoCentral::Montar(const QString &Documento, rtl::Currency Valor, const QDate &Vencimento) const
+TVXBolDados TBoletoCentral::Montar(const QString &Documento, rtl::Currency Valor,
+                                   const QDate &Vencimento) const
 {
     traceCentral("BoletoCentral.Montar", 620);
     TVXBolDados d;
@@ -288,8 +293,8 @@ bool TBoletoCentral::PreCarga()
     const int codigo = cai("CFB_CODIGO").AsInteger();
     bol_lerconfig(codigo);
     PisoDoVencimento();
-    bol_addprecarga(Montar(cai("CAI_DOCUMENTO").AsString(), ValorDoLancamento(), cai("CAI_VENCIMENTO").AsDate()),
-                    codigo);
+    bol_addprecarga(
+        Montar(cai("CAI_DOCUMENTO").AsString(), ValorDoLancamento(), cai("CAI_VENCIMENTO").AsDate()), codigo);
     return true;
 }
 
@@ -304,9 +309,10 @@ bool TBoletoCentral::Todos(bool GerarPDF, bool SemPergunta)
         const int resposta =
             GerarPDF ? MsgPergunta(QStringLiteral("Salvar boletos"),
                                    QStringLiteral("Os boletos serão salvos em arquivos PDF na pasta ") +
-                                       QDir::toNativeSeparators(pasta) + QStringLiteral(".") + QLatin1Char('\n') +
-                                       QStringLiteral("Deseja salvar os boletos agora?"))
-                     : MsgPergunta(QStringLiteral("Imprimir boletos"), QStringLiteral("Deseja emitir os boletos?"));
+                                       QDir::toNativeSeparators(pasta) + QStringLiteral(".") +
+                                       QLatin1Char('\n') + QStringLiteral("Deseja salvar os boletos agora?"))
+                     : MsgPergunta(QStringLiteral("Imprimir boletos"),
+                                   QStringLiteral("Deseja emitir os boletos?"));
         if (resposta != 1)
             return false;
     }
@@ -369,9 +375,10 @@ bool TBoletoCentral::Contratos()
         for (int c : criados)
             chaves << QString::number(c);
         m_dm.DataCase.OpenDataSetSQL(QStringLiteral("CAI"),
-                                     chaves.isEmpty() ? QStringLiteral("WHERE CAI_CODIGO IS NULL")
-                                                      : QStringLiteral("WHERE CAI_CODIGO IN (") +
-                                                            chaves.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                                     chaves.isEmpty()
+                                         ? QStringLiteral("WHERE CAI_CODIGO IS NULL")
+                                         : QStringLiteral("WHERE CAI_CODIGO IN (") +
+                                               chaves.join(QStringLiteral(", ")) + QLatin1Char(')'),
                                      0);
     };
     for (m_dm.CRT.First(); !m_dm.CRT.Eof(); m_dm.CRT.Next()) {
@@ -382,9 +389,10 @@ bool TBoletoCentral::Contratos()
         cai("CAI_VENCIMENTO").setAsDate(vencimento);
         cai("CAI_CREDITO").setAsCurrency(crt("CTOTAL").AsCurrency());
         cai("CAI_DEBITO").setAsCurrency(rtl::Currency());
-        cai("CAI_HISTORICO").setAsString(QStringLiteral("PAGTO MENSAL. CONTRATO ") +
-                                         QString::number(contrato).rightJustified(5, QLatin1Char('0')) +
-                                         QStringLiteral(" REF ") + vencimento.toString(QStringLiteral("MM/yyyy")));
+        cai("CAI_HISTORICO")
+            .setAsString(QStringLiteral("PAGTO MENSAL. CONTRATO ") +
+                         QString::number(contrato).rightJustified(5, QLatin1Char('0')) +
+                         QStringLiteral(" REF ") + vencimento.toString(QStringLiteral("MM/yyyy")));
         cai("CAI_CATEGORIA").setAsString(QStringLiteral("CONTRATOS"));
         cai("CAI_ID").setAsString(QStringLiteral("C") + QString::number(contrato) + QLatin1Char('_') +
                                   vencimento.toString(QStringLiteral("MMyyyy")));
@@ -409,13 +417,15 @@ bool TBoletoCentral::Remessa()
         erroCentral(QStringLiteral("Nenhum lançamento selecionado!"));
         return false;
     }
-    const TFieldMetric *conta = m_dm.DataCase.FindFieldMetric(QStringLiteral("CAI"), QStringLiteral("CFB_DESCRICAO"));
+    const TFieldMetric *conta =
+        m_dm.DataCase.FindFieldMetric(QStringLiteral("CAI"), QStringLiteral("CFB_DESCRICAO"));
     const QVariant pesquisa = conta ? conta->SearchValue1 : QVariant();
     if (!pesquisa.isValid() || pesquisa.isNull() || pesquisa.toString().trimmed().isEmpty() ||
         pesquisa.toString() == QLatin1String("TUDO")) {
-        erroCentral(QStringLiteral("Você deve selecionar lançamentos de apenas uma conta/configuração de boleto "
-                                   "para gerar o arquivo!") +
-                    QLatin1Char('\n') + QStringLiteral("Clique em PESQUISAR e selecione uma CONTA BOLETO."));
+        erroCentral(
+            QStringLiteral("Você deve selecionar lançamentos de apenas uma conta/configuração de boleto "
+                           "para gerar o arquivo!") +
+            QLatin1Char('\n') + QStringLiteral("Clique em PESQUISAR e selecione uma CONTA BOLETO."));
         return false;
     }
     // No observation of an earlier issue reaches the file's instruction lines.
@@ -467,13 +477,15 @@ void chamarBoletoCentral(QVariantMap &v)
     if (v.contains(QStringLiteral("EmailDestino")))
         preview_emaildestino = v.value(QStringLiteral("EmailDestino")).toString();
     BoletoCentral(*DM, v.value(QStringLiteral("Modo")).toString(), v.value(QStringLiteral("Direto")).toBool(),
-                  v.value(QStringLiteral("GerarPDF")).toBool(), v.value(QStringLiteral("SemPergunta")).toBool(),
+                  v.value(QStringLiteral("GerarPDF")).toBool(),
+                  v.value(QStringLiteral("SemPergunta")).toBool(),
                   v.value(QStringLiteral("NomearPDF")).toBool());
 }
 
 } // namespace
 
-void BoletoCentral(TDM &Modulo, const QString &Modo, bool Direto, bool GerarPDF, bool SemPergunta, bool NomearPDF)
+void BoletoCentral(TDM &Modulo, const QString &Modo, bool Direto, bool GerarPDF, bool SemPergunta,
+                   bool NomearPDF)
 {
     TBoletoCentral(Modulo).Executar(Modo, Direto, GerarPDF, SemPergunta, NomearPDF);
 }

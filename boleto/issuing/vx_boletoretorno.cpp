@@ -55,9 +55,12 @@ struct TColunaRetorno
     int Largura;
 };
 constexpr TColunaRetorno kColunasRetorno[] = {
-    {"BOL_VENCIMENTO", "Vencimento", 90},      {"BOL_OCORRENCIA", "Ocorrência", 90},
-    {"BOL_CREDITO", "Data Crédito", 90},       {"BOL_PAGAMENTO", "Pagamento", 90},
-    {"BOL_VALOR", "Valor", 100},               {"BOL_NUMERO", "Número", 130},
+    {"BOL_VENCIMENTO", "Vencimento", 90},
+    {"BOL_OCORRENCIA", "Ocorrência", 90},
+    {"BOL_CREDITO", "Data Crédito", 90},
+    {"BOL_PAGAMENTO", "Pagamento", 90},
+    {"BOL_VALOR", "Valor", 100},
+    {"BOL_NUMERO", "Número", 130},
     {"BOL_NOSSONUMERO", "Nosso Número", 190},
 };
 constexpr int kColunaPagamentoRetorno = 3;
@@ -434,7 +437,8 @@ void TFrmRecebeRetorno::LoadConfigs()
     traceRetorno("TFrmRecebeRetorno.LoadConfigs", 130);
     const QString n = QString::number(Codigo);
     const QString secao = QStringLiteral("RETORNO");
-    EdtTexto->setText(LoadConfig(secao, QStringLiteral("TEXTO") + n, QStringLiteral("AANNNNNNNN")).toString());
+    EdtTexto->setText(
+        LoadConfig(secao, QStringLiteral("TEXTO") + n, QStringLiteral("AANNNNNNNN")).toString());
     CbPagamento->setCurrentIndex(LoadConfig(secao, QStringLiteral("PAGAMENTO") + n, 1).toInt());
     CbValor->setCurrentIndex(LoadConfig(secao, QStringLiteral("VALOR") + n, 1).toInt());
 }
@@ -513,7 +517,9 @@ void TFrmRecebeRetorno::LerRetorno1()
     for (int i = 0; i < titulos.Count(); ++i) {
         const TRADuTitulo &t = titulos[i];
         BOL.Append();
-        auto campo = [this](const char *nome) -> vxdb::Field & { return BOL.FieldByName(QLatin1String(nome)); };
+        auto campo = [this](const char *nome) -> vxdb::Field & {
+            return BOL.FieldByName(QLatin1String(nome));
+        };
         gravarData(campo("BOL_VENCIMENTO"), t.Vencimento());
         gravarData(campo("BOL_OCORRENCIA"), t.DataOcorrencia);
         gravarData(campo("BOL_CREDITO"), t.DataCredito);
@@ -656,8 +662,9 @@ bool TFrmRecebeRetorno::LerRetorno2()
     TVXDBManager *db = VXDBManager();
     const TVXDBSelectSQL partes = TVXDBManager::SplitSelectSQL(DataSet->SelectSQL());
     // The number read from the file reaches the statement as a value only.
-    const QString condicao = QStringLiteral("WHERE ") + CampoConfig + QStringLiteral(" = :CONFIG_RETORNO AND ") +
-                             CampoDocumento + QStringLiteral(" = :NUMERO_RETORNO");
+    const QString condicao = QStringLiteral("WHERE ") + CampoConfig +
+                             QStringLiteral(" = :CONFIG_RETORNO AND ") + CampoDocumento +
+                             QStringLiteral(" = :NUMERO_RETORNO");
     const QString sql =
         TVXDBManager::BuildSQL(partes.Select, partes.From, condicao, QString(), partes.Order, QString());
 
@@ -717,10 +724,11 @@ bool TFrmRecebeRetorno::LerRetorno2()
             DataSet->Close();
             DataSet->Open();
         });
-        MsgErro(QStringLiteral("Erro"),
-                QStringLiteral("Nenhum pagamento do arquivo foi baixado: ocorreu um erro ao gravar no banco de "
-                               "dados.") +
-                    QLatin1Char('\n') + vxtrataerros::messageOf(e));
+        MsgErro(
+            QStringLiteral("Erro"),
+            QStringLiteral("Nenhum pagamento do arquivo foi baixado: ocorreu um erro ao gravar no banco de "
+                           "dados.") +
+                QLatin1Char('\n') + vxtrataerros::messageOf(e));
         return false;
     }
     BOL.First();

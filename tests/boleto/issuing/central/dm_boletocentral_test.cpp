@@ -63,7 +63,10 @@ class BoletoCentralTest : public CentralTest
         CentralTest::TearDown();
     }
 
-    QDate hoje() { return QDate::fromString(value(QStringLiteral("SELECT CURRENT_DATE FROM RDB$DATABASE")), Qt::ISODate); }
+    QDate hoje()
+    {
+        return QDate::fromString(value(QStringLiteral("SELECT CURRENT_DATE FROM RDB$DATABASE")), Qt::ISODate);
+    }
 
     QStringList mensagens;
     QStringList criados;
@@ -143,8 +146,8 @@ TEST_F(BoletoCentralTest, EmitirRecusaValorZeroEFaltaDeCliente)
         BoletoCentral(*dm, QStringLiteral("EMITIR"));
         EXPECT_EQ(coluna(chave, QStringLiteral("CAI_DOCUMENTO")), QStringLiteral("<null>"));
     }
-    EXPECT_EQ(mensagens,
-              (QStringList{"Erro: O valor deve ser maior que zero!", "Erro: É necessário indicar o cliente!"}));
+    EXPECT_EQ(mensagens, (QStringList{"Erro: O valor deve ser maior que zero!",
+                                      "Erro: É necessário indicar o cliente!"}));
 }
 
 // The texts of a prepared report, page by page.
@@ -235,10 +238,13 @@ TEST_F(BoletoCentralTest, ContratosCriaOsLancamentosDoMesNumeradosEListaSoEles)
                         "VALUES (13, 4, '2015-06-15', 120.50)"));
     // Another workstation's entry with a key far above ours: a list made by
     // "keys above the highest" would hide the new entries.
-    const int alheio = value(QStringLiteral("SELECT GEN_ID(GEN_CAIXA_ID, 0) + 1000 FROM RDB$DATABASE")).toInt();
-    exec(QStringLiteral("INSERT INTO CAIXA (CAI_CODIGO, CON_CODIGO, CAI_CREDITO) VALUES (%1, 2, 10)").arg(alheio));
+    const int alheio =
+        value(QStringLiteral("SELECT GEN_ID(GEN_CAIXA_ID, 0) + 1000 FROM RDB$DATABASE")).toInt();
+    exec(QStringLiteral("INSERT INTO CAIXA (CAI_CODIGO, CON_CODIGO, CAI_CREDITO) VALUES (%1, 2, 10)")
+             .arg(alheio));
     dm->CRTCalcFields = [](vxdb::DataSet &d) {
-        d.FieldByName(QStringLiteral("CTOTAL")).setAsCurrency(d.FieldByName(QStringLiteral("CRT_MENSALIDADE")).AsCurrency());
+        d.FieldByName(QStringLiteral("CTOTAL"))
+            .setAsCurrency(d.FieldByName(QStringLiteral("CRT_MENSALIDADE")).AsCurrency());
     };
     dm->DataCase.OpenDataSetSQL(QStringLiteral("CRT"), QStringLiteral("ORDER BY CRT_CODIGO"), 0);
 
@@ -350,9 +356,10 @@ TEST_F(RemessaCentralTest, RecusaSemUmaContaBoletoPesquisada)
         contaBoleto->SearchValue1 = v;
         Remessa(dir->filePath(QStringLiteral("x.rem")));
     }
-    const QString recusa = QStringLiteral("Erro: Você deve selecionar lançamentos de apenas uma conta/configuração de "
-                                          "boleto para gerar o arquivo!\nClique em PESQUISAR e selecione uma CONTA "
-                                          "BOLETO.");
+    const QString recusa =
+        QStringLiteral("Erro: Você deve selecionar lançamentos de apenas uma conta/configuração de "
+                       "boleto para gerar o arquivo!\nClique em PESQUISAR e selecione uma CONTA "
+                       "BOLETO.");
     EXPECT_EQ(mensagens, (QStringList{recusa, recusa}));
     EXPECT_FALSE(QFileInfo::exists(dir->filePath(QStringLiteral("x.rem"))));
 }
@@ -372,12 +379,15 @@ TEST_F(RemessaCentralTest, GravaOArquivoComCreditoMenosDebitoEMarcaSoOsEnviados)
     ASSERT_TRUE(QFileInfo::exists(arquivo));
     QFile f(arquivo);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QStringList linhas = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QStringList linhas =
+        QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(linhas.size(), 4) << "header, the one numbered and issued entry with its fine record, trailer";
-    EXPECT_EQ(linhas[1].mid(126, 13), QStringLiteral("0000000009000")) << "100.00 - 10.00, as the slip printed";
+    EXPECT_EQ(linhas[1].mid(126, 13), QStringLiteral("0000000009000"))
+        << "100.00 - 10.00, as the slip printed";
     EXPECT_FALSE(linhas.join(QString()).contains(QStringLiteral("OBSERVACAO")));
     EXPECT_TRUE(BolConfig.MensagemExtra.isEmpty());
-    EXPECT_EQ(BolComponente().ListadeBoletos().Count(), 0) << "the queued titles are not left for the next issue";
+    EXPECT_EQ(BolComponente().ListadeBoletos().Count(), 0)
+        << "the queued titles are not left for the next issue";
 
     EXPECT_EQ(coluna(emitido, QStringLiteral("CAI_REMESSAGERADA")), QStringLiteral("0"));
     EXPECT_EQ(coluna(naoEmitido, QStringLiteral("CAI_REMESSAGERADA")), QStringLiteral("1"));

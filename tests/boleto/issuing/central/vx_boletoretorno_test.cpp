@@ -75,8 +75,9 @@ QByteArray RetornoBB(const QList<TTituloRetorno> &titulos)
                                         {bbd4Juros, t.Juros},
                                         {bbd4Recebido, t.Recebido},
                                         {bbd4Sequencia, QString::number(++sequencia)}});
-    linhas << teste::LinhaDePosicoes(400, {{1, QStringLiteral("9")},
-                                           {395, QString::number(sequencia + 1).rightJustified(6, QLatin1Char('0'))}});
+    linhas << teste::LinhaDePosicoes(
+        400, {{1, QStringLiteral("9")},
+              {395, QString::number(sequencia + 1).rightJustified(6, QLatin1Char('0'))}});
     return rtl::toCp1252(linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
 }
 
@@ -114,10 +115,10 @@ TEST(DecodeNumero, MantemAsPosicoesNEDescartaOsZerosDaFrente)
         const char *numero, *mascara, *esperado;
     };
     const Caso casos[] = {
-        {"1200567", "AANNNNN", "567"},          {"0900001234", "AANNNNNNNN", "1234"},
-        {"0900001234", "aannnnnnnn", "1234"},   {"12345", "AANNNNNNNN", "12345"},
-        {"A1B2C3", "NNNNNN", "A1B2C3"},         {"0000", "NNNN", ""},
-        {"1020304", "NANANAN", "1234"},         {"", "", ""},
+        {"1200567", "AANNNNN", "567"},        {"0900001234", "AANNNNNNNN", "1234"},
+        {"0900001234", "aannnnnnnn", "1234"}, {"12345", "AANNNNNNNN", "12345"},
+        {"A1B2C3", "NNNNNN", "A1B2C3"},       {"0000", "NNNN", ""},
+        {"1020304", "NANANAN", "1234"},       {"", "", ""},
     };
     for (const Caso &c : casos)
         EXPECT_EQ(DecodeNumero(QString::fromLatin1(c.numero), QString::fromLatin1(c.mascara)),
@@ -128,21 +129,30 @@ TEST(DecodeNumero, MantemAsPosicoesNEDescartaOsZerosDaFrente)
 TEST(OcorrenciaDePagamento, SoLiquidacoesBaixamOTitulo)
 {
     const TRADuTipoOcorrencia pagamentos[] = {
-        toRetornoLiquidado,          toRetornoLiquidadoAposBaixaOuNaoRegistro, toRetornoLiquidadoEmCartorio,
-        toRetornoLiquidadoParcialmente, toRetornoLiquidadoPorConta,           toRetornoLiquidadoSaldoRestante,
-        toRetornoLiquidadoSemRegistro, toRetornoLiquidadoOnLine,               toRetornoBaixaLiquidadoEdital,
-        toRetornoTituloPagoEmCheque,   toRetornoTituloEmTransitoPagoCartorio,
+        toRetornoLiquidado,
+        toRetornoLiquidadoAposBaixaOuNaoRegistro,
+        toRetornoLiquidadoEmCartorio,
+        toRetornoLiquidadoParcialmente,
+        toRetornoLiquidadoPorConta,
+        toRetornoLiquidadoSaldoRestante,
+        toRetornoLiquidadoSemRegistro,
+        toRetornoLiquidadoOnLine,
+        toRetornoBaixaLiquidadoEdital,
+        toRetornoTituloPagoEmCheque,
+        toRetornoTituloEmTransitoPagoCartorio,
     };
     int encontrados = 0;
     for (TRADuTipoOcorrencia tipo : TiposOcorrencia()) {
-        const bool esperado = std::find(std::begin(pagamentos), std::end(pagamentos), tipo) != std::end(pagamentos);
+        const bool esperado =
+            std::find(std::begin(pagamentos), std::end(pagamentos), tipo) != std::end(pagamentos);
         EXPECT_EQ(TipoOcorrenciaPagamento(tipo), esperado) << TipoOcorrenciaDescricao(tipo).toStdString();
         encontrados += esperado ? 1 : 0;
     }
     EXPECT_EQ(encontrados, static_cast<int>(std::size(pagamentos)));
-    for (TRADuTipoOcorrencia tipo : {toRetornoRegistroConfirmado, toRetornoComandoRecusado, toRetornoEstornoPagamento,
-                                     toRetornoBaixaOuLiquidacaoEstornada, toRetornoEstornoLiquidacaoOnLine,
-                                     toRetornoBaixaPorTerSidoLiquidado, toRetornoChequePendenteCompensacao})
+    for (TRADuTipoOcorrencia tipo :
+         {toRetornoRegistroConfirmado, toRetornoComandoRecusado, toRetornoEstornoPagamento,
+          toRetornoBaixaOuLiquidacaoEstornada, toRetornoEstornoLiquidacaoOnLine,
+          toRetornoBaixaPorTerSidoLiquidado, toRetornoChequePendenteCompensacao})
         EXPECT_FALSE(TipoOcorrenciaPagamento(tipo)) << TipoOcorrenciaDescricao(tipo).toStdString();
 }
 
@@ -247,10 +257,11 @@ TEST_F(RetornoTest, BaixaSoOsPagamentosUmaVezEContaOQueFicou)
     EXPECT_TRUE(detalhes[0].startsWith(esperado)) << detalhes[0].toStdString();
     EXPECT_GT(detalhes[0].size(), esperado.size()) << "the occurrence is described";
 
-    EXPECT_EQ(mensagens, QStringList{QStringLiteral(
-                             "Processo concluído: Processo concluído, foi confirmado o pagamento de 3 título(s)!\n"
-                             "2 título(s) sem ocorrência de pagamento (entrada, rejeição, baixa ou estorno)\n"
-                             "1 título(s) já baixado(s) no caixa\n1 título(s) não encontrado(s) no caixa")});
+    EXPECT_EQ(mensagens,
+              QStringList{QStringLiteral(
+                  "Processo concluído: Processo concluído, foi confirmado o pagamento de 3 título(s)!\n"
+                  "2 título(s) sem ocorrência de pagamento (entrada, rejeição, baixa ou estorno)\n"
+                  "1 título(s) já baixado(s) no caixa\n1 título(s) não encontrado(s) no caixa")});
     for (int chave : {pago12, porDocumento18, porTexto17}) {
         EXPECT_EQ(pagamento(chave), QStringLiteral("2026-03-17")) << chave;
         EXPECT_EQ(credito(chave), QStringLiteral("98.00")) << chave;
@@ -270,10 +281,11 @@ TEST_F(RetornoTest, BaixaSoOsPagamentosUmaVezEContaOQueFicou)
         Tecla(f, Qt::Key_F5);
         Tecla(f, Qt::Key_F2);
     });
-    EXPECT_EQ(mensagens, QStringList{QStringLiteral(
-                             "Processo concluído: Processo concluído, foi confirmado o pagamento de 0 título(s)!\n"
-                             "2 título(s) sem ocorrência de pagamento (entrada, rejeição, baixa ou estorno)\n"
-                             "3 título(s) já baixado(s) no caixa\n2 título(s) não encontrado(s) no caixa")});
+    EXPECT_EQ(mensagens,
+              QStringList{QStringLiteral(
+                  "Processo concluído: Processo concluído, foi confirmado o pagamento de 0 título(s)!\n"
+                  "2 título(s) sem ocorrência de pagamento (entrada, rejeição, baixa ou estorno)\n"
+                  "3 título(s) já baixado(s) no caixa\n2 título(s) não encontrado(s) no caixa")});
     EXPECT_EQ(credito(pago12), QStringLiteral("98.00"));
 }
 
@@ -297,6 +309,12 @@ TEST_F(RetornoTest, AsEscolhasRecalculamAsColunasEFicamNoIniPorConfiguracao)
         pagamentos = Coluna(f, 3);
         valores = Coluna(f, 4);
         EXPECT_EQ(f.BOL.RecNo(), 1) << "each apply ends on the first line";
+        // "Pagamento" is the one column the user may change; the date typed there settles.
+        QAbstractItemModel *m = f.Grade->model();
+        for (int c = 0; c < m->columnCount(); ++c)
+            EXPECT_EQ(bool(m->flags(m->index(0, c)) & Qt::ItemIsEditable), c == 3) << c;
+        EXPECT_TRUE(m->setData(m->index(0, 3), QDate(2026, 3, 20)));
+        EXPECT_EQ(Coluna(f, 3).value(0), QStringLiteral("20/03/2026"));
         // The default text again, and the settlement with the chosen date and value.
         f.EdtTexto->setText(QStringLiteral("AANNNNNNNN"));
         Tecla(f, Qt::Key_F2);
@@ -304,7 +322,8 @@ TEST_F(RetornoTest, AsEscolhasRecalculamAsColunasEFicamNoIniPorConfiguracao)
     EXPECT_EQ(numeros.value(0), QStringLiteral("12"));
     EXPECT_EQ(pagamentos.value(0), QStringLiteral("16/03/2026"));
     EXPECT_EQ(valores.value(0), QStringLiteral("R$ 96,50")) << "100.00 - 5.00 - 0 + 1.50";
-    EXPECT_EQ(pagamento(pago12), QStringLiteral("2026-03-16"));
+    EXPECT_EQ(pagamento(pago12), QStringLiteral("2026-03-20"));
+    EXPECT_EQ(pagamento(porDocumento18), QStringLiteral("2026-03-16"));
     EXPECT_EQ(credito(pago12), QStringLiteral("96.50"));
 
     // The choices were written on close, under this configuration's code.
@@ -402,7 +421,8 @@ TEST_F(CentralTest, RetornoSemConfiguracaoOuCancelado)
         respostas.add(QStringLiteral("Selecione a Conta"), 2);
         BoletoCentral(*dm, QStringLiteral("RETORNO"));
     }
-    EXPECT_EQ(mensagens, (QStringList{"Erro: Nenhum boleto foi configurado no sistema!", "Erro: Processo cancelado!"}));
+    EXPECT_EQ(mensagens,
+              (QStringList{"Erro: Nenhum boleto foi configurado no sistema!", "Erro: Processo cancelado!"}));
 }
 
 } // namespace
