@@ -4,6 +4,7 @@
 #include "bibglobal.h"
 #include "clientes.h"
 #include "devices_install.h"
+#include "dm_boletocentral.h"
 #include "dm.h"
 #include "dmquery.h"
 #include "dmtemp.h"
@@ -51,6 +52,7 @@ int main(int argc, char **argv)
     InstallCustomerEntryPoints();
     InstallDevices();
     InstallStaffEntryPoints();
+    InstallBoletoEntryPoints();
     QObject::connect(window.get(), &QDialog::finished, &app, &QCoreApplication::quit);
 
     auto query = std::make_unique<TDMQuery>();

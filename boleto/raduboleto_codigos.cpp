@@ -2,6 +2,7 @@
 
 #include "raduboleto_registro.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -467,4 +468,31 @@ bool TipoOcorrenciaPorDescricao(const QString &descricao, TRADuTipoOcorrencia &t
 std::span<const TRADuTipoOcorrencia> TiposOcorrencia()
 {
     return kTipos;
+}
+
+namespace {
+
+// The occurrences that tell the title was paid. Reversals of a payment and
+// write-offs that only follow an earlier payment are left out: settling on
+// them would book a payment that did not happen, or book one twice.
+constexpr TRADuTipoOcorrencia kOcorrenciasDePagamento[] = {
+    toRetornoLiquidado,
+    toRetornoLiquidadoAposBaixaOuNaoRegistro,
+    toRetornoLiquidadoEmCartorio,
+    toRetornoLiquidadoParcialmente,
+    toRetornoLiquidadoPorConta,
+    toRetornoLiquidadoSaldoRestante,
+    toRetornoLiquidadoSemRegistro,
+    toRetornoLiquidadoOnLine,
+    toRetornoBaixaLiquidadoEdital,
+    toRetornoTituloPagoEmCheque,
+    toRetornoTituloEmTransitoPagoCartorio,
+};
+
+} // namespace
+
+bool TipoOcorrenciaPagamento(TRADuTipoOcorrencia tipo)
+{
+    return std::find(std::begin(kOcorrenciasDePagamento), std::end(kOcorrenciasDePagamento), tipo) !=
+           std::end(kOcorrenciasDePagamento);
 }

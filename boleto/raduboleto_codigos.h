@@ -71,5 +71,8 @@ QString MotivoDoCodigo(std::span<const TGrupoMotivosCNAB> grupos, TRADuLayoutRem
 QString TipoOcorrenciaDescricao(TRADuTipoOcorrencia tipo);
 // The type of a description text; false when no type has it.
 bool TipoOcorrenciaPorDescricao(const QString &descricao, TRADuTipoOcorrencia &tipo);
+// Whether the occurrence reports the title as paid (a liquidation of any
+// kind); a confirmation, a rejection, a write-off or a reversal is not.
+bool TipoOcorrenciaPagamento(TRADuTipoOcorrencia tipo);
 // Every type, in ordinal order (tests walk them).
 std::span<const TRADuTipoOcorrencia> TiposOcorrencia();
