@@ -165,12 +165,14 @@ function(vx_refuse_includes target)
   add_test(NAME ${target}_refused_includes COMMAND ${CMAKE_COMMAND} ${args} -P ${script})
 endfunction()
 
-# vx_tests(<name> DIR <tests folder> [SUBDIRS <sub>... | RECURSE] DEPS ...)
+# vx_tests(<name> DIR <tests folder> [SUBDIRS <sub>... | RECURSE] [ONE_AT_A_TIME] DEPS ...)
 # One test program per area of tests; its subfolders mirror the area's and
 # are built into the same program (each on the include path, with the folder
 # itself, for shared fixtures). Every test is registered with CTest.
+# ONE_AT_A_TIME: the program's tests share a file beside the executable (its
+# INI file), so CTest never runs two of them at once.
 function(vx_tests name)
-  cmake_parse_arguments(A "RECURSE" "DIR" "DEPS;SUBDIRS" ${ARGN})
+  cmake_parse_arguments(A "RECURSE;ONE_AT_A_TIME" "DIR" "DEPS;SUBDIRS" ${ARGN})
   set(fwd)
   if(A_RECURSE)
     set(fwd RECURSE)
@@ -185,10 +187,14 @@ function(vx_tests name)
   target_link_libraries(${name} PRIVATE testsupport ${A_DEPS} GTest::gtest GTest::gmock)
   target_compile_options(${name} PRIVATE -Wall -Wextra)
   target_precompile_headers(${name} PRIVATE ${VX_PCH_HEADERS} <gtest/gtest.h>)
+  set(lock)
+  if(A_ONE_AT_A_TIME)
+    set(lock RESOURCE_LOCK ${name})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VX_TEST_TMP=${CMAKE_BINARY_DIR}/testtmp")
+    PROPERTIES ${lock} ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VX_TEST_TMP=${CMAKE_BINARY_DIR}/testtmp")
 endfunction()
 
 # Files the program expects beside its executable.

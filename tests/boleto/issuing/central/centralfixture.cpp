@@ -29,6 +29,9 @@ QString dataSql(const QDate &d)
 void CentralTest::SetUp()
 {
     apptest::StoreTest::SetUp();
+    // The return window keeps its choices in the program's INI file, which
+    // every test of this program shares: each starts without them.
+    DropSessao(QStringLiteral("RETORNO"));
     exec(QStringLiteral("UPDATE CONTATOS SET CON_RAZAO = 'MARIA CLIENTE ME', CON_CPF = '123.456.789-09', "
                         "CON_FONE1 = '1933334444', CON_ENDERECO = 'RUA DAS FLORES', CON_ENDNUMERO = '10', "
                         "CON_BAIRRO = 'CENTRO', CON_CIDADE = 'CAMPINAS', CON_CEP = '13010-000', "
