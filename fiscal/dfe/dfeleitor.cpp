@@ -20,9 +20,13 @@ namespace {
 constexpr int kNiveis = 11;
 
 // Position of needle in text from `from`, the text's ASCII letters taken in
-// upper case (the needle is upper case already); -1 when absent. Searching in
-// place spares a block of many megabytes an upper-cased copy per field read.
-qsizetype indexOfUpper(QStringView text, QStringView needle, qsizetype from = 0)
+// upper case (the needle is upper case already); -1 when absent; `ate`, when
+// not negative, is the last position a match may start at. Searching in place
+// spares a block of many megabytes an upper-cased copy per field read. Every
+// needle of the reader is a tag and starts with "<", which has no case: the
+// candidates are found with the library's vectorised character search and
+// only they are compared letter by letter.
+qsizetype indexOfUpper(QStringView text, QStringView needle, qsizetype from = 0, qsizetype ate = -1)
 {
     const auto upper = [](QChar c) {
         return c >= u'a' && c <= u'z' ? QChar(c.unicode() - 32) : c;
@@ -30,9 +34,19 @@ qsizetype indexOfUpper(QStringView text, QStringView needle, qsizetype from = 0)
     const qsizetype n = needle.size();
     if (n == 0)
         return from <= text.size() ? from : -1;
-    for (qsizetype i = std::max<qsizetype>(from, 0); i + n <= text.size(); ++i) {
-        if (upper(text[i]) != needle[0])
+    qsizetype ultimo = text.size() - n;
+    if (ate >= 0 && ate < ultimo)
+        ultimo = ate;
+    const QChar primeiro = needle[0];
+    const bool semCaixa = !(primeiro >= u'A' && primeiro <= u'Z') && !(primeiro >= u'a' && primeiro <= u'z');
+    for (qsizetype i = std::max<qsizetype>(from, 0); i <= ultimo; ++i) {
+        if (semCaixa) {
+            i = text.indexOf(primeiro, i);
+            if (i < 0 || i > ultimo)
+                return -1;
+        } else if (upper(text[i]) != primeiro) {
             continue;
+        }
         qsizetype k = 1;
         while (k < n && upper(text[i + k]) == needle[k])
             ++k;
@@ -295,14 +309,20 @@ QVariant TLeitor::rCampo(TdfeTipoCampo Tipo, const QString &TAG, const QString &
     const QString fecha = QLatin1String("</") + tag + QLatin1Char('>');
     const QString parada = rtl::UpperCase(rtl::Trim(TAGparada));
 
-    const qsizetype a = indexOfUpper(grupo, abre);
-    qsizetype b;
+    // Without a stop tag the first end tag bounds the search: no end tag, or
+    // one before the first start tag, reads empty, so the start tag is looked
+    // for up to it first, and it is usually the content's end as well.
+    qsizetype a, b;
     if (!parada.isEmpty()) {
+        a = indexOfUpper(grupo, abre);
         b = indexOfUpper(grupo, QString(QLatin1Char('<') + parada + QLatin1Char('>')));
         if (b < 0)
             b = a;
     } else {
         b = indexOfUpper(grupo, fecha);
+        a = b < 0 ? -1 : indexOfUpper(grupo, abre, 0, b);
+        if (b >= 0 && a < 0)
+            a = indexOfUpper(grupo, abre, b); // a start tag after the end tag reads empty
     }
 
     QString conteudo;
@@ -310,7 +330,7 @@ QVariant TLeitor::rCampo(TdfeTipoCampo Tipo, const QString &TAG, const QString &
         qsizetype inicio = -1, termino = -1;
         if (a >= 0) {
             inicio = a + abre.size();
-            termino = indexOfUpper(grupo, fecha, inicio);
+            termino = (parada.isEmpty() && b >= inicio) ? b : indexOfUpper(grupo, fecha, inicio);
         } else {
             // Only a start tag with attributes: the text after the last ">"
             // before the end tag, provided that end tag comes before the stop tag.
