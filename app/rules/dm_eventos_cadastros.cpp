@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QVariantMap>
 #include <QWidget>
@@ -114,11 +115,15 @@ void TDM::RecusarNoCampo(const QString &Titulo, const QString &Mensagem, const Q
             if (!controle)
                 continue;
             // A control on a page not shown: its page comes to the front first.
-            for (QWidget *w = controle; w && w != janela; w = w->parentWidget())
-                if (auto *abas = qobject_cast<QTabWidget *>(
-                        w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
-                    if (const int i = abas->indexOf(w); i >= 0)
-                        abas->setCurrentIndex(i);
+            for (QWidget *w = controle; w && w != janela; w = w->parentWidget()) {
+                auto *pilha = qobject_cast<QStackedWidget *>(w->parentWidget());
+                if (!pilha)
+                    continue;
+                if (auto *abas = qobject_cast<QTabWidget *>(pilha->parentWidget()))
+                    abas->setCurrentWidget(w);
+                else
+                    pilha->setCurrentWidget(w);
+            }
             controle->setFocus();
             break;
         }
@@ -354,11 +359,11 @@ void TDM::InstallRegrasCadastros()
             q.ParamByName(QStringLiteral("PRODUTO")).setAsInteger(produto);
             q.ParamByName(QStringLiteral("MATERIA")).setAsInteger(materia);
             q.Open();
-            if (q.Fields(0).AsInteger() > 0) {
-                MsgAviso(QStringLiteral("Aviso"),
-                         QStringLiteral("Não é possível adicionar duas vezes o mesmo produto na receita!"));
-                rtl::Abort();
-            }
+            if (q.Fields(0).AsInteger() > 0)
+                RecusarNoCampo(
+                    QStringLiteral("Aviso"),
+                    QStringLiteral("Não é possível adicionar duas vezes o mesmo produto na receita!"),
+                    QStringLiteral("MAT_PRODUTO"), true);
         }
         const QString unidade =
             valorCadastro(*this,

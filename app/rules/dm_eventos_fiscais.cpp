@@ -11,6 +11,7 @@
 #include "vx_dialog.h"
 #include "vx_inifile.h"
 #include "vx_string.h"
+#include "vx_trataerros.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -332,8 +333,10 @@ void TDM::InstallRegrasFiscais()
         campoFiscal(ds, "MDF_UFINI").setAsString(uf);
         campoFiscal(ds, "MDF_INFMUNCARREGA")
             .setAsString(textoFiscal(REG, "REG_CIDADE") + QLatin1Char('/') + uf);
-        campoFiscal(ds, "MDF_SERIE").setAsString(ConfigText(QStringLiteral("CFG_MDFE_SERIE")));
-        campoFiscal(ds, "MDF_VERSAO").setAsString(ConfigText(QStringLiteral("CFG_MDFE_VERSAO")));
+        if (!CFG.Active())
+            CFG.Open();
+        campoFiscal(ds, "MDF_SERIE").setValue(CFG.FieldByName(QStringLiteral("CFG_MDFE_SERIE")).Value());
+        campoFiscal(ds, "MDF_VERSAO").setValue(CFG.FieldByName(QStringLiteral("CFG_MDFE_VERSAO")).Value());
         campoFiscal(ds, "MDF_UUID").setAsString(GetGUID(true));
     };
     MDFBeforePost = [this](vxdb::DataSet &ds) {

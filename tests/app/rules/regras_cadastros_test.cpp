@@ -7,6 +7,7 @@
 #include "entrypoints.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/modal.h"
+#include "vx_controls.h"
 #include "vx_database.h"
 #include "vx_form_cad.h"
 #include "vx_inifile.h"
@@ -91,10 +92,10 @@ TEST_F(RegrasCadastros, ContactTaxNumbersAreStoredAsDigitsAndCheckedWhileTheSett
 {
     configura(QStringLiteral("CFG_BLOQ_CLIENTECPF = 0"));
     editarContato(2);
-    dm->CON.FieldByName(QStringLiteral("CON_CPF")).setAsString(QStringLiteral("099.142.093-43"));
+    dm->CON.FieldByName(QStringLiteral("CON_CPF")).setAsString(QStringLiteral("123.456.789-09"));
     ASSERT_TRUE(salvar(dm->CON));
     EXPECT_EQ(value(QStringLiteral("SELECT CON_CPF FROM CONTATOS WHERE CON_CODIGO = 2")),
-              QStringLiteral("09914209343"));
+              QStringLiteral("12345678909"));
 
     // The verdicts of the table agree with an independent implementation
     // (the command in the table's header).
@@ -180,12 +181,14 @@ TEST_F(RegrasCadastros, TheScreenNeverWritesTheBalanceAndTheFinalConsumerHasNoCr
 TEST_F(RegrasCadastros, TheRefusedFieldTakesTheFocusInTheRecordWindow)
 {
     configura(QStringLiteral("CFG_BLOQ_CLIENTECPF = 0"));
+    // (the record window asks for the contact's kind first)
+    exec(QStringLiteral("UPDATE CONTATOS SET CON_TIPO = 0 WHERE CON_CODIGO = 2"));
     abrir(QStringLiteral("CON"), QStringLiteral("WHERE CON_CODIGO = 2"));
     QString foco;
     respostas->add(QStringLiteral("TFrmCad"), [&](QDialog &d) {
         auto &cad = static_cast<TFrmCad &>(d);
         dm->CON.FieldByName(QStringLiteral("CON_CPF")).setAsString(QStringLiteral("11122233345"));
-        cad.BtnSalvarClick();
+        cad.BtnSalvar->Click();
         if (QWidget *w = cad.focusWidget())
             foco = w->objectName();
         return ui::mrCancel;
@@ -193,7 +196,8 @@ TEST_F(RegrasCadastros, TheRefusedFieldTakesTheFocusInTheRecordWindow)
     dm->CON.Edit();
     QVariant chave;
     dm->DataCase.ExecuteCad(QStringLiteral("CON"), chave);
-    EXPECT_EQ(textos, QStringList{QStringLiteral("Erro: CPF/CNPJ Inválido !")});
+    EXPECT_EQ(textos, QStringList{QStringLiteral("Erro: CPF/CNPJ Inválido !")})
+        << textos.join('|').toStdString();
     EXPECT_EQ(foco, QStringLiteral("Cad_CON_CPF"));
     EXPECT_EQ(value(QStringLiteral("SELECT COALESCE(CON_CPF, '') FROM CONTATOS WHERE CON_CODIGO = 2")),
               QString());

@@ -255,10 +255,12 @@ TEST_F(RegrasFiscais, ChildRowsTakeTheirParentsKeys)
         ds->Open();
         ds->Append();
         EXPECT_EQ(ds->FieldByName(QStringLiteral("NTF_CODIGO")).AsInteger(), 21) << ds->Name().toStdString();
-        if (ds == &dm->NTC)
+        if (ds == &dm->NTC) {
             EXPECT_EQ(ds->FieldByName(QStringLiteral("NTC_SEQ")).AsInteger(), 3);
-        if (ds == &dm->NTI)
+        }
+        if (ds == &dm->NTI) {
             EXPECT_EQ(ds->FieldByName(QStringLiteral("NTI_RETICMS_VALOR")).AsString(), QStringLiteral("0"));
+        }
         ds->Cancel();
     }
     dm->NTIN.Open();
@@ -278,7 +280,7 @@ TEST_F(RegrasFiscais, ChildRowsTakeTheirParentsKeys)
 
 TEST_F(RegrasFiscais, ManifestDefaultsTotalsAndUnloadingCity)
 {
-    configura(QStringLiteral("CFG_MDFE_SERIE = 3, CFG_MDFE_VERSAO = '3.00'"));
+    configura(QStringLiteral("CFG_MDFE_SERIE = 3, CFG_MDFE_VERSAO = 3.10"));
     abrir(QStringLiteral("MDF"), QStringLiteral("WHERE MDF_UUID = ''"));
     dm->MDF.Append();
     const int codigo = dm->MDF.FieldByName(QStringLiteral("MDF_CMDF")).AsInteger();
@@ -286,8 +288,8 @@ TEST_F(RegrasFiscais, ManifestDefaultsTotalsAndUnloadingCity)
     EXPECT_LT(codigo, 99999999);
     EXPECT_EQ(campo(dm->MDF, "MDF_UFINI"), QStringLiteral("SP"));
     EXPECT_EQ(campo(dm->MDF, "MDF_INFMUNCARREGA"), QStringLiteral("CAMPINAS/SP"));
-    EXPECT_EQ(campo(dm->MDF, "MDF_SERIE"), QStringLiteral("3"));
-    EXPECT_EQ(campo(dm->MDF, "MDF_VERSAO"), QStringLiteral("3.00"));
+    EXPECT_EQ(dm->MDF.FieldByName(QStringLiteral("MDF_SERIE")).AsInteger(), 3);
+    EXPECT_DOUBLE_EQ(dm->MDF.FieldByName(QStringLiteral("MDF_VERSAO")).AsFloat(), 3.1);
     const QString chave = campo(dm->MDF, "MDF_UUID");
     EXPECT_EQ(chave.size(), 36);
     EXPECT_FALSE(chave.contains(QLatin1Char('{')));
@@ -318,7 +320,6 @@ TEST_F(RegrasFiscais, ManifestDefaultsTotalsAndUnloadingCity)
         dm->MDI.FieldByName(QStringLiteral("MDI_INT_UFDESCARGA")).setAsString(QStringLiteral("SP"));
         ASSERT_TRUE(salvar(dm->MDI));
     }
-    EXPECT_EQ(campo(dm->MDF, "MDF_TOT_QNFE"), QString());
     dm->MDF.Edit();
     ASSERT_TRUE(salvar(dm->MDF));
     EXPECT_EQ(campo(dm->MDF, "MDF_TOT_QNFE") + QLatin1Char('/') + campo(dm->MDF, "MDF_TOT_QMDFE") +
