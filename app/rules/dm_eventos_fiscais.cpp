@@ -17,6 +17,9 @@
 #include <QRegularExpression>
 #include <QVariantMap>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 const QString kTraceDMFiscais = QStringLiteral("DMFISCAIS");
@@ -282,27 +285,39 @@ void TDM::InstallRegrasFiscais()
             REG.Open();
         const QString uf = textoFiscal(REG, "REG_UF");
         const int nota = campoFiscal(ds, "NFS_CODIGO").AsInteger();
-        DataCase.OpenDataSetSQL(QStringLiteral("NSI"), QStringLiteral("WHERE NFS_CODIGO = :NOTA"), 0,
-                                {{QStringLiteral("NOTA"), nota}});
-        NSI.FetchAll();
+        // The service rows and types are read apart: the screens' own
+        // datasets of rows and types keep what they show.
+        std::vector<std::pair<QVariant, double>> linhas;
+        {
+            vxdb::Query q(&BaseDados, &DBTrans);
+            q.setSQL(
+                QStringLiteral("SELECT NST_CODIGO, NSI_VALORSERVICOS FROM NOTASERVITENS WHERE NFS_CODIGO = "
+                               ":NOTA ORDER BY NSI_CODIGO"));
+            q.ParamByName(QStringLiteral("NOTA")).setAsInteger(nota);
+            q.Open();
+            for (; !q.Eof(); q.Next())
+                linhas.emplace_back(q.Fields(0).Value(), q.Fields(1).AsFloat());
+        }
         rotinaFiscal(QStringLiteral("TDM.ZerarTotaisIBPT"));
         // The taxes of a service type on a value, added to the totals.
         auto soma = [&](const QVariant &tipo, double valor) {
-            DataCase.OpenDataSetSQL(QStringLiteral("NST"), QStringLiteral("WHERE NST_CODIGO = :TIPO"), 0,
-                                    {{QStringLiteral("TIPO"), tipo}});
+            vxdb::Query q(&BaseDados, &DBTrans);
+            q.setSQL(QStringLiteral("SELECT NST_CODIGOIBGE FROM NOTASERVTABS WHERE NST_CODIGO = :TIPO"));
+            q.ParamByName(QStringLiteral("TIPO")).setValue(tipo);
+            q.Open();
             rotinaFiscal(QStringLiteral("TDM.CalcularTributosIBPT"),
-                         {{QStringLiteral("Codigo"), textoFiscal(NST, "NST_CODIGOIBGE")},
+                         {{QStringLiteral("Codigo"), q.IsEmpty() ? QString() : q.Fields(0).AsString()},
                           {QStringLiteral("Valor"), valor},
                           {QStringLiteral("UF"), uf}});
         };
-        if (NSI.IsEmpty()) {
+        if (linhas.empty()) {
             soma(campoFiscal(ds, "NST_CODIGO").Value(),
                  campoFiscal(ds, "NFS_SERVICO_VALORES_VALORSERVIC").AsFloat());
         } else {
             // Each row's taxes on its own value: the invoice's value once per
             // row would count the taxes as many times as there are rows.
-            for (NSI.First(); !NSI.Eof(); NSI.Next())
-                soma(campoFiscal(NSI, "NST_CODIGO").Value(), campoFiscal(NSI, "NSI_VALORSERVICOS").AsFloat());
+            for (const auto &[tipo, valor] : linhas)
+                soma(tipo, valor);
         }
         campoFiscal(ds, "NFS_IMPOSTOSIBPT")
             .setAsString(rotinaFiscal(QStringLiteral("TDM.TextoTributosAproximados"))
