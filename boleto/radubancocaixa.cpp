@@ -20,21 +20,28 @@ const QString kCarteiraInvalidaC104 = QString::fromUtf8("Carteira Inválida.\r\n
 // rows of the file's format only (no code is shared by both with one meaning).
 // Code 17 of CNAB 240 has a type but no code of its own going back.
 constexpr TOcorrenciaCNAB kOcorrenciasC104[] = {
-    {fc240, 1, toRetornoSolicitacaoImpressaoTituloConfirmada, "01-Solicitação de Impressão de Títulos Confirmada"},
+    {fc240, 1, toRetornoSolicitacaoImpressaoTituloConfirmada,
+     "01-Solicitação de Impressão de Títulos Confirmada"},
     {fc240, 2, toRetornoRegistroConfirmado, "02-Entrada Confirmada"},
     {fc240, 3, toRetornoRegistroRecusado, "03-Entrada Rejeitada"},
     {fc240, 4, toRetornoTransferenciaCarteiraEntrada, "04-Transferência de Carteira/Entrada"},
     {fc240, 5, toRetornoTransferenciaCarteiraBaixa, "05-Transferência de Carteira/Baixa"},
     {fc240, 6, toRetornoLiquidado, "06-Liquidação"},
-    {fc240, 7, toRetornoRecebimentoInstrucaoConcederDesconto, "07-Confirmação do Recebimento da Instrução de Desconto"},
-    {fc240, 8, toRetornoRecebimentoInstrucaoCancelarDesconto, "08-Confirmação do Recebimento do Cancelamento do Desconto"},
+    {fc240, 7, toRetornoRecebimentoInstrucaoConcederDesconto,
+     "07-Confirmação do Recebimento da Instrução de Desconto"},
+    {fc240, 8, toRetornoRecebimentoInstrucaoCancelarDesconto,
+     "08-Confirmação do Recebimento do Cancelamento do Desconto"},
     {fc240, 9, toRetornoBaixado, "09-Baixa"},
-    {fc240, 12, toRetornoRecebimentoInstrucaoConcederAbatimento, "12-Confirmação Recebimento Instrução de Abatimento"},
-    {fc240, 13, toRetornoRecebimentoInstrucaoCancelarAbatimento, "13-Confirmação Recebimento Instrução de Cancelamento Abatimento"},
-    {fc240, 14, toRetornoRecebimentoInstrucaoAlterarVencimento, "14-Confirmação Recebimento Instrução Alteração de Vencimento"},
+    {fc240, 12, toRetornoRecebimentoInstrucaoConcederAbatimento,
+     "12-Confirmação Recebimento Instrução de Abatimento"},
+    {fc240, 13, toRetornoRecebimentoInstrucaoCancelarAbatimento,
+     "13-Confirmação Recebimento Instrução de Cancelamento Abatimento"},
+    {fc240, 14, toRetornoRecebimentoInstrucaoAlterarVencimento,
+     "14-Confirmação Recebimento Instrução Alteração de Vencimento"},
     {fc240, 17, toRetornoLiquidadoAposBaixaOuNaoRegistro, nullptr},
     {fc240, 19, toRetornoRecebimentoInstrucaoProtestar, "19-Confirmação Recebimento Instrução de Protesto"},
-    {fc240, 20, toRetornoRecebimentoInstrucaoSustarProtesto, "20-Confirmação Recebimento Instrução de Sustação/Cancelamento de Protesto"},
+    {fc240, 20, toRetornoRecebimentoInstrucaoSustarProtesto,
+     "20-Confirmação Recebimento Instrução de Sustação/Cancelamento de Protesto"},
     {fc240, 23, toRetornoEncaminhadoACartorio, "23-Remessa a Cartório"},
     {fc240, 24, toRetornoRetiradoDeCartorio, "24-Retirada de Cartório"},
     {fc240, 25, toRetornoBaixaPorProtesto, "25-Protestado e Baixado (Baixa por ter sido protestado)"},
@@ -56,8 +63,10 @@ constexpr TOcorrenciaCNAB kOcorrenciasC104[] = {
     {fc240, 51, toRetornoTituloDDAReconhecidoPagador, "51-Título DDA Reconhecido pelo Sacado"},
     {fc240, 52, toRetornoTituloDDANaoReconhecidoPagador, "52-Título DDA Não Reconhecido pelo Sacado"},
     {fc240, 53, toRetornoTituloDDARecusadoCIP, "53-Título DDA Recusado pela CIP"},
-    {fc240, 61, toRetornoConfirmacaoAlteracaoValorNominal, "61-Confirmação de Alteração do Valor Nominal do Título"},
-    {fc240, 62, toRetornoConfirmacaoAlteracaoValorMinimoMaximo, "62-Confirmação de Alteração do Valor/Percentual Mínimo/Máximo"},
+    {fc240, 61, toRetornoConfirmacaoAlteracaoValorNominal,
+     "61-Confirmação de Alteração do Valor Nominal do Título"},
+    {fc240, 62, toRetornoConfirmacaoAlteracaoValorMinimoMaximo,
+     "62-Confirmação de Alteração do Valor/Percentual Mínimo/Máximo"},
     {fc400, 1, toRetornoRegistroConfirmado, "01-Entrada Confirmada"},
     {fc400, 2, toRetornoBaixaManualConfirmada, "02-Baixa Manual Confirmada"},
     {fc400, 3, toRetornoAbatimentoConcedido, "03-Abatimento Concedido"},
@@ -67,9 +76,12 @@ constexpr TOcorrenciaCNAB kOcorrenciasC104[] = {
     {fc400, 7, toRetornoPrazoProtestoAlterado, "07-Prazo de Protesto Alterado"},
     {fc400, 8, toRetornoPrazoDevolucaoAlterado, "08-Prazo de Devolução Alterado"},
     {fc400, 9, toRetornoDadosAlterados, "09-Alteração Confirmada"},
-    {fc400, 10, toRetornoAlteracaoReemissaoBloquetoConfirmada, "10-Alteração com Reemissão de Bloqueto Confirmada"},
-    {fc400, 11, toRetornoAlteracaoOpcaoProtestoParaDevolucaoConfirmada, "11-Alteração da Opção de Protesto para Devolução Confirmada"},
-    {fc400, 12, toRetornoAlteracaoOpcaoDevolucaoParaProtestoConfirmada, "12-Alteração da Opção de Devolução para Protesto Confirmada"},
+    {fc400, 10, toRetornoAlteracaoReemissaoBloquetoConfirmada,
+     "10-Alteração com Reemissão de Bloqueto Confirmada"},
+    {fc400, 11, toRetornoAlteracaoOpcaoProtestoParaDevolucaoConfirmada,
+     "11-Alteração da Opção de Protesto para Devolução Confirmada"},
+    {fc400, 12, toRetornoAlteracaoOpcaoDevolucaoParaProtestoConfirmada,
+     "12-Alteração da Opção de Devolução para Protesto Confirmada"},
     {fc400, 20, toRetornoTituloEmSer, "20-Em Ser"},
     {fc400, 21, toRetornoLiquidado, "21-Liquidação"},
     {fc400, 22, toRetornoLiquidadoEmCartorio, "22-Liquidação em Cartório"},
@@ -173,7 +185,8 @@ constexpr TMotivoCNAB kMotivosCnab240C104[] = {
     {"57", "57-Código da Multa Inválido"},
     {"58", "58-Data da Multa Inválida"},
     {"59", "59-Valor/Percentual da Multa Inválido"},
-    {"60", "60-Movimento para Título Não Cadastrado. Erro genérico para as situações:\r\n\"Cedente não cadastrado\" ou\r\n\"Agência Cedente não cadastrada ou desativada\""},
+    {"60", "60-Movimento para Título Não Cadastrado. Erro genérico para as situações:\r\n\"Cedente não "
+           "cadastrado\" ou\r\n\"Agência Cedente não cadastrada ou desativada\""},
     {"61", "61-Alteração da Agência Cobradora/DV Inválida"},
     {"62", "62-Tipo de Impressão Inválido"},
     {"63", "63-Entrada para Título já Cadastrado"},
@@ -259,14 +272,10 @@ constexpr TMotivoCNAB kTarifasCnab240C104[] = {
 };
 
 constexpr TMotivoCNAB kCanaisCnab400C104[] = {
-    {"02", "02-Unidade Lotérica"},
-    {"03", "03-Agências CAIXA"},
-    {"04", "04-Compensação Eletrônica"},
-    {"06", "06-Internet Banking"},
-    {"07", "07-Correspondente CAIXAqui"},
-    {"08", "08-Em Cartório"},
-    {"09", "09-Comandada Banco"},
-    {"10", "10-Comandada Cliente via Arquivo"},
+    {"02", "02-Unidade Lotérica"},          {"03", "03-Agências CAIXA"},
+    {"04", "04-Compensação Eletrônica"},    {"06", "06-Internet Banking"},
+    {"07", "07-Correspondente CAIXAqui"},   {"08", "08-Em Cartório"},
+    {"09", "09-Comandada Banco"},           {"10", "10-Comandada Cliente via Arquivo"},
     {"11", "11-Comandada Cliente On-line"},
 };
 
@@ -539,7 +548,8 @@ QString TRADuCaixaEconomica::TipoOcorrenciaToDescricao(TRADuTipoOcorrencia TipoO
     return DescricaoDoCodigo(kOcorrenciasC104, Boleto()->LayoutRemessa, codigo);
 }
 
-QString TRADuCaixaEconomica::CodMotivoRejeicaoToDescricao(TRADuTipoOcorrencia TipoOcorrencia, int CodMotivo) const
+QString TRADuCaixaEconomica::CodMotivoRejeicaoToDescricao(TRADuTipoOcorrencia TipoOcorrencia,
+                                                          int CodMotivo) const
 {
     const TRADuLayoutRemessa layout = Boleto()->LayoutRemessa;
     if (!temGrupoC104(layout, TipoOcorrencia))
@@ -565,11 +575,19 @@ QString TRADuCaixaEconomica::TipoOcorrenciaToCodRemessa(TRADuTipoOcorrencia Tipo
 
 QString TRADuCaixaEconomica::CanalLiquidacaoToDescricao(int Codigo)
 {
-    static const char *const kCanais[] = {
-        "Casa Lotérica",           "Agências CAIXA", "Compensação Eletrônica", "Compensação Convencional",
-        "Internet Banking",        "Correspondente Bancário", "Em Cartório", "Comandada Banco",
-        "Comandada Cliente via Arquivo", "Comandada Cliente On-line", "Decurso Prazo - Cliente",
-        "Decurso Prazo - Banco",   "Protestado"};
+    static const char *const kCanais[] = {"Casa Lotérica",
+                                          "Agências CAIXA",
+                                          "Compensação Eletrônica",
+                                          "Compensação Convencional",
+                                          "Internet Banking",
+                                          "Correspondente Bancário",
+                                          "Em Cartório",
+                                          "Comandada Banco",
+                                          "Comandada Cliente via Arquivo",
+                                          "Comandada Cliente On-line",
+                                          "Decurso Prazo - Cliente",
+                                          "Decurso Prazo - Banco",
+                                          "Protestado"};
     if (Codigo < 2 || Codigo > 14)
         return QString();
     return QString::fromUtf8(kCanais[Codigo - 2]);

@@ -84,10 +84,31 @@ class TRADuCaixaEconomica : public TRADuBancoClass
 namespace radubancocaixa {
 
 // Sources of the return tables, for the fixtures the tests write with them.
-enum HeaderRetorno240 { ch2Banco, ch2TipoInscricao, ch2CNPJCPF, ch2Agencia, ch2AgenciaDigito, ch2Conta,
-                        ch2Nome, ch2NomeBanco, ch2Data, ch2Hora, ch2NumeroArquivo, ch2Versao, ch2Fontes };
-enum LoteRetorno240 { cl2Banco, cl2Lote, cl2Operacao, cl2TipoInscricao, cl2Inscricao, cl2DataArquivo,
-                      cl2DataCredito, cl2Fontes };
+enum HeaderRetorno240 {
+    ch2Banco,
+    ch2TipoInscricao,
+    ch2CNPJCPF,
+    ch2Agencia,
+    ch2AgenciaDigito,
+    ch2Conta,
+    ch2Nome,
+    ch2NomeBanco,
+    ch2Data,
+    ch2Hora,
+    ch2NumeroArquivo,
+    ch2Versao,
+    ch2Fontes
+};
+enum LoteRetorno240 {
+    cl2Banco,
+    cl2Lote,
+    cl2Operacao,
+    cl2TipoInscricao,
+    cl2Inscricao,
+    cl2DataArquivo,
+    cl2DataCredito,
+    cl2Fontes
+};
 enum SegmentoRetorno240 {
     cs2Banco,
     cs2Lote,
@@ -119,8 +140,17 @@ enum SegmentoRetorno240 {
     cs2DataCredito,
     cs2Fontes
 };
-enum HeaderRetorno400 { ch4Agencia, ch4Codigo, ch4Nome, ch4Banco, ch4NomeBanco, ch4Data, ch4NumeroArquivo,
-                        ch4Sequencia, ch4Fontes };
+enum HeaderRetorno400 {
+    ch4Agencia,
+    ch4Codigo,
+    ch4Nome,
+    ch4Banco,
+    ch4NomeBanco,
+    ch4Data,
+    ch4NumeroArquivo,
+    ch4Sequencia,
+    ch4Fontes
+};
 enum DetalheRetorno400 {
     cd4Tipo,
     cd4SeuNumero,

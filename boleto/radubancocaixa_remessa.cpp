@@ -143,11 +143,27 @@ enum Segmento240C104 {
 };
 
 constexpr auto kSegmentoP240C104 = Juntar(
-    std::array{Fixo(1, 3, "104"), Fixo(4, 4, "0001"), Fixo(8, 1, "3"), Num(9, 5, rs2Sequencia), Fixo(14, 1, "P"),
-               Brancos(15, 1), Exato(16, 2, rs2Movimento), Num(18, 5, rs2Agencia), Exato(23, 1, rs2AgenciaDigito),
-               Exato(24, 7, rs2Codigo7), Zeros(31, 10), Exato(41, 2, rs2Modalidade), Num(43, 15, rs2NossoNumero),
-               Fixo(58, 3, "112"), Exato(61, 2, rs2Emissao), Txt(63, 11, rs2NumeroDocumento), Brancos(74, 4),
-               Num(78, 8, rs2Vencimento), Num(86, 15, rs2Valor), Zeros(101, 5), Fixo(106, 1, "0")},
+    std::array{Fixo(1, 3, "104"),
+               Fixo(4, 4, "0001"),
+               Fixo(8, 1, "3"),
+               Num(9, 5, rs2Sequencia),
+               Fixo(14, 1, "P"),
+               Brancos(15, 1),
+               Exato(16, 2, rs2Movimento),
+               Num(18, 5, rs2Agencia),
+               Exato(23, 1, rs2AgenciaDigito),
+               Exato(24, 7, rs2Codigo7),
+               Zeros(31, 10),
+               Exato(41, 2, rs2Modalidade),
+               Num(43, 15, rs2NossoNumero),
+               Fixo(58, 3, "112"),
+               Exato(61, 2, rs2Emissao),
+               Txt(63, 11, rs2NumeroDocumento),
+               Brancos(74, 4),
+               Num(78, 8, rs2Vencimento),
+               Num(86, 15, rs2Valor),
+               Zeros(101, 5),
+               Fixo(106, 1, "0")},
     std::array{Txt(107, 2, rs2Especie), Exato(109, 1, rs2Aceite), Num(110, 8, rs2DataDocumento),
                Exato(118, 1, rs2CodigoJuros), Num(119, 8, rs2DataJuros), Num(127, 15, rs2Juros),
                Exato(142, 1, rs2CodigoDesconto), Num(143, 8, rs2DataDesconto), Num(151, 15, rs2Desconto),
@@ -157,37 +173,79 @@ constexpr auto kSegmentoP240C104 = Juntar(
 static_assert(RegistroValido(kSegmentoP240C104, 240, rs2Fontes));
 
 constexpr auto kSegmentoQ240C104 = std::array{
-    Fixo(1, 3, "104"),         Fixo(4, 4, "0001"),          Fixo(8, 1, "3"),
-    Num(9, 5, rs2Sequencia),   Fixo(14, 1, "Q"),            Brancos(15, 1),
-    Exato(16, 2, rs2Movimento), Exato(18, 1, rs2TipoPagador), Num(19, 15, rs2DocumentoPagador),
-    Txt(34, 40, rs2NomePagador), Txt(74, 40, rs2Endereco),   Txt(114, 15, rs2Bairro),
-    Num(129, 8, rs2CEP),       Txt(137, 15, rs2Cidade),     Txt(152, 2, rs2UF),
-    Exato(154, 1, rs2TipoAvalista), Num(155, 15, rs2DocumentoAvalista), Txt(170, 40, rs2NomeAvalista),
-    Exato(210, 3, rs2Reservado), Brancos(213, 28),
+    Fixo(1, 3, "104"),
+    Fixo(4, 4, "0001"),
+    Fixo(8, 1, "3"),
+    Num(9, 5, rs2Sequencia),
+    Fixo(14, 1, "Q"),
+    Brancos(15, 1),
+    Exato(16, 2, rs2Movimento),
+    Exato(18, 1, rs2TipoPagador),
+    Num(19, 15, rs2DocumentoPagador),
+    Txt(34, 40, rs2NomePagador),
+    Txt(74, 40, rs2Endereco),
+    Txt(114, 15, rs2Bairro),
+    Num(129, 8, rs2CEP),
+    Txt(137, 15, rs2Cidade),
+    Txt(152, 2, rs2UF),
+    Exato(154, 1, rs2TipoAvalista),
+    Num(155, 15, rs2DocumentoAvalista),
+    Txt(170, 40, rs2NomeAvalista),
+    Exato(210, 3, rs2Reservado),
+    Brancos(213, 28),
 };
 static_assert(RegistroValido(kSegmentoQ240C104, 240, rs2Fontes));
 
 constexpr auto kSegmentoR240C104 = std::array{
-    Fixo(1, 3, "104"),        Fixo(4, 4, "0001"),          Fixo(8, 1, "3"),       Num(9, 5, rs2Sequencia),
-    Fixo(14, 1, "R"),         Brancos(15, 1),              Exato(16, 2, rs2Movimento), Fixo(18, 1, "0"),
-    Zeros(19, 8),             Zeros(27, 15),               Fixo(42, 1, "0"),      Zeros(43, 8),
-    Zeros(51, 15),            Exato(66, 1, rs2CodigoMulta), Num(67, 8, rs2DataMulta), Num(75, 15, rs2Multa),
-    Brancos(90, 90),          Txt(180, 50, rs2Email),       Brancos(230, 11),
+    Fixo(1, 3, "104"),
+    Fixo(4, 4, "0001"),
+    Fixo(8, 1, "3"),
+    Num(9, 5, rs2Sequencia),
+    Fixo(14, 1, "R"),
+    Brancos(15, 1),
+    Exato(16, 2, rs2Movimento),
+    Fixo(18, 1, "0"),
+    Zeros(19, 8),
+    Zeros(27, 15),
+    Fixo(42, 1, "0"),
+    Zeros(43, 8),
+    Zeros(51, 15),
+    Exato(66, 1, rs2CodigoMulta),
+    Num(67, 8, rs2DataMulta),
+    Num(75, 15, rs2Multa),
+    Brancos(90, 90),
+    Txt(180, 50, rs2Email),
+    Brancos(230, 11),
 };
 static_assert(RegistroValido(kSegmentoR240C104, 240, rs2Fontes));
 
 // Segment S: up to two lines in 140 characters, or lines 3 to 7 in 200.
 constexpr auto kSegmentoS2Linhas240C104 = std::array{
-    Fixo(1, 3, "104"),     Fixo(4, 4, "0001"),          Fixo(8, 1, "3"),            Num(9, 5, rs2Sequencia),
-    Fixo(14, 1, "S"),      Brancos(15, 1),              Exato(16, 2, rs2Movimento), Exato(18, 1, rs2TipoMensagem),
-    Fixo(19, 2, "00"),     Txt(21, 140, rs2Mensagem),   Fixo(161, 2, "00"),         Brancos(163, 78),
+    Fixo(1, 3, "104"),
+    Fixo(4, 4, "0001"),
+    Fixo(8, 1, "3"),
+    Num(9, 5, rs2Sequencia),
+    Fixo(14, 1, "S"),
+    Brancos(15, 1),
+    Exato(16, 2, rs2Movimento),
+    Exato(18, 1, rs2TipoMensagem),
+    Fixo(19, 2, "00"),
+    Txt(21, 140, rs2Mensagem),
+    Fixo(161, 2, "00"),
+    Brancos(163, 78),
 };
 static_assert(RegistroValido(kSegmentoS2Linhas240C104, 240, rs2Fontes));
 
 constexpr auto kSegmentoS3Linhas240C104 = std::array{
-    Fixo(1, 3, "104"),          Fixo(4, 4, "0001"),          Fixo(8, 1, "3"),
-    Num(9, 5, rs2Sequencia),    Fixo(14, 1, "S"),            Brancos(15, 1),
-    Exato(16, 2, rs2Movimento), Exato(18, 1, rs2TipoMensagem), Txt(19, 200, rs2Mensagem),
+    Fixo(1, 3, "104"),
+    Fixo(4, 4, "0001"),
+    Fixo(8, 1, "3"),
+    Num(9, 5, rs2Sequencia),
+    Fixo(14, 1, "S"),
+    Brancos(15, 1),
+    Exato(16, 2, rs2Movimento),
+    Exato(18, 1, rs2TipoMensagem),
+    Txt(19, 200, rs2Mensagem),
     Brancos(219, 22),
 };
 static_assert(RegistroValido(kSegmentoS3Linhas240C104, 240, rs2Fontes));
@@ -195,15 +253,22 @@ static_assert(RegistroValido(kSegmentoS3Linhas240C104, 240, rs2Fontes));
 enum Trailer240C104 { rt2RegistrosLote, rt2Titulos, rt2Valor, rt2RegistrosArquivo, rt2Fontes };
 
 constexpr TCampoCNAB kTrailerLote240C104[] = {
-    Fixo(1, 3, "104"),         Fixo(4, 4, "0001"),    Fixo(8, 1, "5"),     Brancos(9, 9),
-    Num(18, 6, rt2RegistrosLote), Num(24, 6, rt2Titulos), Num(30, 17, rt2Valor), Zeros(47, 46),
+    Fixo(1, 3, "104"),
+    Fixo(4, 4, "0001"),
+    Fixo(8, 1, "5"),
+    Brancos(9, 9),
+    Num(18, 6, rt2RegistrosLote),
+    Num(24, 6, rt2Titulos),
+    Num(30, 17, rt2Valor),
+    Zeros(47, 46),
     Brancos(93, 148),
 };
 static_assert(RegistroValido(kTrailerLote240C104, 240, rt2Fontes));
 
 constexpr TCampoCNAB kTrailerArquivo240C104[] = {
-    Fixo(1, 3, "104"), Fixo(4, 4, "9999"), Fixo(8, 1, "9"), Brancos(9, 9), Fixo(18, 6, "000001"),
-    Num(24, 6, rt2RegistrosArquivo), Brancos(30, 211),
+    Fixo(1, 3, "104"), Fixo(4, 4, "9999"),    Fixo(8, 1, "9"),
+    Brancos(9, 9),     Fixo(18, 6, "000001"), Num(24, 6, rt2RegistrosArquivo),
+    Brancos(30, 211),
 };
 static_assert(RegistroValido(kTrailerArquivo240C104, 240, rt2Fontes));
 
@@ -212,10 +277,18 @@ static_assert(RegistroValido(kTrailerArquivo240C104, 240, rt2Fontes));
 enum Header400C104 { rh4Agencia, rh4Codigo, rh4Nome, rh4Data, rh4Versao, rh4Remessa, rh4Fontes };
 
 constexpr TCampoCNAB kHeader400C104[] = {
-    Fixo(1, 11, "01REMESSA01"), Fixo(12, 15, "COBRANCA       "), Txt(27, 4, rh4Agencia),
-    Txt(31, 7, rh4Codigo),      Brancos(38, 9),                   Txt(47, 30, rh4Nome),
-    Fixo(77, 3, "104"),         Fixo(80, 15, "C ECON FEDERAL "),  Exato(95, 6, rh4Data),
-    Txt(101, 3, rh4Versao),     Brancos(104, 286),                Num(390, 5, rh4Remessa),
+    Fixo(1, 11, "01REMESSA01"),
+    Fixo(12, 15, "COBRANCA       "),
+    Txt(27, 4, rh4Agencia),
+    Txt(31, 7, rh4Codigo),
+    Brancos(38, 9),
+    Txt(47, 30, rh4Nome),
+    Fixo(77, 3, "104"),
+    Fixo(80, 15, "C ECON FEDERAL "),
+    Exato(95, 6, rh4Data),
+    Txt(101, 3, rh4Versao),
+    Brancos(104, 286),
+    Num(390, 5, rh4Remessa),
     Fixo(395, 6, "000001"),
 };
 static_assert(RegistroValido(kHeader400C104, 400, rh4Fontes));
@@ -270,21 +343,51 @@ enum Detalhe400C104 {
     rd4Fontes
 };
 
-constexpr auto kDetalhe400C104 = Juntar(
-    std::array{Fixo(1, 1, "1"), Exato(2, 2, rd4TipoCedente), Num(4, 14, rd4CNPJCPF),
-               Exato(18, 10, rd4Identificacao), Exato(28, 2, rd4Emissao), Fixo(30, 2, "00"),
-               Txt(32, 25, rd4SeuNumero), Exato(57, 2, rd4Modalidade), Num(59, 15, rd4NossoNumero), Brancos(74, 4),
-               Exato(78, 6, rd4DataJuros), Exato(84, 1, rd4CodigoDesconto), Brancos(85, 22), Fixo(107, 2, "01"),
-               Exato(109, 2, rd4Comando), Txt(111, 10, rd4NumeroDocumento), Num(121, 6, rd4Vencimento),
-               Num(127, 13, rd4Valor), Fixo(140, 3, "104"), Zeros(143, 5), Num(148, 2, rd4Especie),
-               Exato(150, 1, rd4Aceite), Num(151, 6, rd4DataDocumento), Num(157, 2, rd4Instrucao1),
-               Num(159, 2, rd4Instrucao2)},
-    std::array{Num(161, 13, rd4Juros), Exato(174, 6, rd4DataDesconto), Num(180, 13, rd4Desconto),
-               Num(193, 13, rd4IOF), Num(206, 13, rd4Abatimento), Exato(219, 2, rd4TipoPagador),
-               Num(221, 14, rd4DocumentoPagador), Txt(235, 40, rd4NomePagador), Txt(275, 40, rd4Endereco),
-               Txt(315, 12, rd4Bairro), Num(327, 8, rd4CEP), Txt(335, 15, rd4Cidade), Txt(350, 2, rd4UF),
-               Exato(352, 6, rd4DataMulta), Num(358, 10, rd4Multa), Txt(368, 22, rd4Avalista),
-               Num(390, 2, rd4Instrucao3), Num(392, 2, rd4Dias), Fixo(394, 1, "1"), Num(395, 6, rd4Sequencia)});
+constexpr auto kDetalhe400C104 = Juntar(std::array{Fixo(1, 1, "1"),
+                                                   Exato(2, 2, rd4TipoCedente),
+                                                   Num(4, 14, rd4CNPJCPF),
+                                                   Exato(18, 10, rd4Identificacao),
+                                                   Exato(28, 2, rd4Emissao),
+                                                   Fixo(30, 2, "00"),
+                                                   Txt(32, 25, rd4SeuNumero),
+                                                   Exato(57, 2, rd4Modalidade),
+                                                   Num(59, 15, rd4NossoNumero),
+                                                   Brancos(74, 4),
+                                                   Exato(78, 6, rd4DataJuros),
+                                                   Exato(84, 1, rd4CodigoDesconto),
+                                                   Brancos(85, 22),
+                                                   Fixo(107, 2, "01"),
+                                                   Exato(109, 2, rd4Comando),
+                                                   Txt(111, 10, rd4NumeroDocumento),
+                                                   Num(121, 6, rd4Vencimento),
+                                                   Num(127, 13, rd4Valor),
+                                                   Fixo(140, 3, "104"),
+                                                   Zeros(143, 5),
+                                                   Num(148, 2, rd4Especie),
+                                                   Exato(150, 1, rd4Aceite),
+                                                   Num(151, 6, rd4DataDocumento),
+                                                   Num(157, 2, rd4Instrucao1),
+                                                   Num(159, 2, rd4Instrucao2)},
+                                        std::array{Num(161, 13, rd4Juros),
+                                                   Exato(174, 6, rd4DataDesconto),
+                                                   Num(180, 13, rd4Desconto),
+                                                   Num(193, 13, rd4IOF),
+                                                   Num(206, 13, rd4Abatimento),
+                                                   Exato(219, 2, rd4TipoPagador),
+                                                   Num(221, 14, rd4DocumentoPagador),
+                                                   Txt(235, 40, rd4NomePagador),
+                                                   Txt(275, 40, rd4Endereco),
+                                                   Txt(315, 12, rd4Bairro),
+                                                   Num(327, 8, rd4CEP),
+                                                   Txt(335, 15, rd4Cidade),
+                                                   Txt(350, 2, rd4UF),
+                                                   Exato(352, 6, rd4DataMulta),
+                                                   Num(358, 10, rd4Multa),
+                                                   Txt(368, 22, rd4Avalista),
+                                                   Num(390, 2, rd4Instrucao3),
+                                                   Num(392, 2, rd4Dias),
+                                                   Fixo(394, 1, "1"),
+                                                   Num(395, 6, rd4Sequencia)});
 static_assert(RegistroValido(kDetalhe400C104, 400, rd4Fontes));
 
 constexpr TCampoCNAB kMensagem400C104[] = {
@@ -384,19 +487,32 @@ QString especie400C104(const QString &especie)
 QString comando400C104(TRADuTipoOcorrencia tipo)
 {
     switch (tipo) {
-    case toRemessaBaixar: return QStringLiteral("02");
-    case toRemessaConcederAbatimento: return QStringLiteral("03");
-    case toRemessaCancelarAbatimento: return QStringLiteral("04");
-    case toRemessaAlterarVencimento: return QStringLiteral("05");
-    case toRemessaAlterarUsoEmpresa: return QStringLiteral("06");
-    case toRemessaAlterarPrazoProtesto: return QStringLiteral("07");
-    case toRemessaAlterarPrazoDevolucao: return QStringLiteral("08");
-    case toRemessaAlterarOutrosDados: return QStringLiteral("09");
-    case toRemessaAlterarDadosEmissaoBloqueto: return QStringLiteral("10");
-    case toRemessaAlterarProtestoDevolucao: return QStringLiteral("11");
-    case toRemessaAlterarDevolucaoProtesto: return QStringLiteral("12");
-    case toRemessaAlterarValorTitulo: return QStringLiteral("13");
-    default: return QStringLiteral("01");
+    case toRemessaBaixar:
+        return QStringLiteral("02");
+    case toRemessaConcederAbatimento:
+        return QStringLiteral("03");
+    case toRemessaCancelarAbatimento:
+        return QStringLiteral("04");
+    case toRemessaAlterarVencimento:
+        return QStringLiteral("05");
+    case toRemessaAlterarUsoEmpresa:
+        return QStringLiteral("06");
+    case toRemessaAlterarPrazoProtesto:
+        return QStringLiteral("07");
+    case toRemessaAlterarPrazoDevolucao:
+        return QStringLiteral("08");
+    case toRemessaAlterarOutrosDados:
+        return QStringLiteral("09");
+    case toRemessaAlterarDadosEmissaoBloqueto:
+        return QStringLiteral("10");
+    case toRemessaAlterarProtestoDevolucao:
+        return QStringLiteral("11");
+    case toRemessaAlterarDevolucaoProtesto:
+        return QStringLiteral("12");
+    case toRemessaAlterarValorTitulo:
+        return QStringLiteral("13");
+    default:
+        return QStringLiteral("01");
     }
 }
 
@@ -470,8 +586,10 @@ QString TRADuCaixaEconomica::GerarRegistroHeader240(int NumeroRemessa)
     v[rh2Remessa] = QString::number(NumeroRemessa);
     v[rh2VersaoArquivo] = QString::number(LayoutVersaoArquivo);
     v[rh2VersaoLote] = QString::number(LayoutVersaoLote);
-    v[rh2Literal] = Boleto()->Homologacao ? QStringLiteral("REMESSA-TESTE") : QStringLiteral("REMESSA-PRODUCAO");
-    return MontarRegistro(kHeaderArquivo240C104, v) + QuebraRegistro() + MontarRegistro(kHeaderLote240C104, v);
+    v[rh2Literal] =
+        Boleto()->Homologacao ? QStringLiteral("REMESSA-TESTE") : QStringLiteral("REMESSA-PRODUCAO");
+    return MontarRegistro(kHeaderArquivo240C104, v) + QuebraRegistro() +
+           MontarRegistro(kHeaderLote240C104, v);
 }
 
 QString TRADuCaixaEconomica::MontarMensagensSegmentoS(const TRADuTitulo &Titulo)
@@ -540,14 +658,15 @@ QString TRADuCaixaEconomica::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     }
     const QDate baixa = Titulo.DataBaixa;
     const bool baixaDepois = baixa.isValid() && baixa > vencimento;
-    v[rs2CodigoBaixa] =
-        !protesto.isValid() || protesto <= vencimento || baixaDepois ? QStringLiteral("1") : QStringLiteral("2");
+    v[rs2CodigoBaixa] = !protesto.isValid() || protesto <= vencimento || baixaDepois ? QStringLiteral("1")
+                                                                                     : QStringLiteral("2");
     v[rs2DiasBaixa] = baixaDepois ? QString::number(vencimento.daysTo(baixa)) : QString();
 
     v[rs2TipoPagador] = sacado.Pessoa == pJuridica ? QStringLiteral("2") : QStringLiteral("1");
     v[rs2DocumentoPagador] = SomenteDigitos(sacado.CNPJCPF);
     v[rs2NomePagador] = sacado.NomeSacado;
-    v[rs2Endereco] = sacado.Logradouro + QLatin1Char(' ') + sacado.Numero + QLatin1Char(' ') + sacado.Complemento;
+    v[rs2Endereco] =
+        sacado.Logradouro + QLatin1Char(' ') + sacado.Numero + QLatin1Char(' ') + sacado.Complemento;
     v[rs2Bairro] = sacado.Bairro;
     v[rs2CEP] = SomenteDigitos(sacado.CEP);
     v[rs2Cidade] = sacado.Cidade;
@@ -579,8 +698,9 @@ QString TRADuCaixaEconomica::GerarRegistroTransacao240(TRADuTitulo &Titulo)
         const bool duas = Titulo.Mensagem.size() <= 2;
         v[rs2TipoMensagem] = duas ? QStringLiteral("2") : QStringLiteral("3");
         v[rs2Mensagem] = MontarMensagensSegmentoS(Titulo);
-        registros += QuebraRegistro() + segmento(duas ? std::span<const TCampoCNAB>(kSegmentoS2Linhas240C104)
-                                                      : std::span<const TCampoCNAB>(kSegmentoS3Linhas240C104));
+        registros +=
+            QuebraRegistro() + segmento(duas ? std::span<const TCampoCNAB>(kSegmentoS2Linhas240C104)
+                                             : std::span<const TCampoCNAB>(kSegmentoS3Linhas240C104));
     }
     return registros;
 }
@@ -627,8 +747,8 @@ void TRADuCaixaEconomica::GerarRegistroTransacao400(TRADuTitulo &Titulo, QString
     const QString dataJuros =
         juros && Titulo.DataMoraJuros.isValid() ? data6C104(Titulo.DataMoraJuros) : QStringLiteral("000000");
     const bool multa = Titulo.PercentualMulta > 0;
-    const QString dataMulta =
-        multa ? (Titulo.DataMulta.isValid() ? data6C104(Titulo.DataMulta) : dataJuros) : QStringLiteral("000000");
+    const QString dataMulta = multa ? (Titulo.DataMulta.isValid() ? data6C104(Titulo.DataMulta) : dataJuros)
+                                    : QStringLiteral("000000");
 
     const QString comando = comando400C104(Titulo.OcorrenciaOriginal.Tipo);
 
@@ -644,8 +764,9 @@ void TRADuCaixaEconomica::GerarRegistroTransacao400(TRADuTitulo &Titulo, QString
     std::array<QString, rd4Fontes> v;
     v[rd4TipoCedente] = tipoCedente;
     v[rd4CNPJCPF] = SomenteDigitos(cedente.CNPJCPF());
-    v[rd4Identificacao] = codigo.size() > 6 ? QStringLiteral("000") + (codigo + QStringLiteral("0000000")).left(7)
-                                            : ZerosAEsquerda(agencia4, 4) + codigo;
+    v[rd4Identificacao] = codigo.size() > 6
+                              ? QStringLiteral("000") + (codigo + QStringLiteral("0000000")).left(7)
+                              : ZerosAEsquerda(agencia4, 4) + codigo;
     v[rd4Emissao] = emissao;
     v[rd4SeuNumero] = Titulo.SeuNumero;
     v[rd4Modalidade] = (modalidade + QStringLiteral("00")).left(2);
@@ -695,9 +816,9 @@ void TRADuCaixaEconomica::GerarRegistroTransacao400(TRADuTitulo &Titulo, QString
     v[rd4Avalista] = sacado.SacadoAvalista.NomeAvalista;
     v[rd4Instrucao3] = Titulo.Instrucao3;
     const QDate baixa = Titulo.DataBaixa;
-    v[rd4Dias] = protestoDepois                            ? QString::number(vencimento.daysTo(protesto))
-                 : baixa.isValid() && baixa > vencimento   ? QString::number(vencimento.daysTo(baixa))
-                                                           : QStringLiteral("99");
+    v[rd4Dias] = protestoDepois                          ? QString::number(vencimento.daysTo(protesto))
+                 : baixa.isValid() && baixa > vencimento ? QString::number(vencimento.daysTo(baixa))
+                                                         : QStringLiteral("99");
     v[rd4Sequencia] = QString::number(Remessa.size() + 1);
     QString registros = MontarRegistro(kDetalhe400C104, v);
     registros += MontarRegistroMensagens(Titulo, static_cast<int>(Remessa.size() + 1));

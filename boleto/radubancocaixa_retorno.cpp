@@ -19,42 +19,70 @@ using cnab::Num;
 using cnab::Txt;
 
 constexpr TCampoCNAB kHeaderRetorno240C104[] = {
-    Num(1, 3, ch2Banco),         Fixo(4, 4, "0000"),         Fixo(8, 1, "0"),
-    Brancos(9, 9),               Txt(18, 1, ch2TipoInscricao), Num(19, 14, ch2CNPJCPF),
-    cnab::Zeros(33, 20),         Txt(53, 5, ch2Agencia),     Txt(58, 1, ch2AgenciaDigito),
+    Num(1, 3, ch2Banco),
+    Fixo(4, 4, "0000"),
+    Fixo(8, 1, "0"),
+    Brancos(9, 9),
+    Txt(18, 1, ch2TipoInscricao),
+    Num(19, 14, ch2CNPJCPF),
+    cnab::Zeros(33, 20),
+    Txt(53, 5, ch2Agencia),
+    Txt(58, 1, ch2AgenciaDigito),
     // The account and its digit: 59-63 + 64, or 59-64 + 65 in version "047".
-    Txt(59, 7, ch2Conta),        cnab::Zeros(66, 7),         Txt(73, 30, ch2Nome),
-    Txt(103, 30, ch2NomeBanco),  Brancos(133, 10),           Fixo(143, 1, "2"),
-    Num(144, 8, ch2Data),        Num(152, 6, ch2Hora),       Num(158, 6, ch2NumeroArquivo),
-    Txt(164, 3, ch2Versao),      Brancos(167, 74),
+    Txt(59, 7, ch2Conta),
+    cnab::Zeros(66, 7),
+    Txt(73, 30, ch2Nome),
+    Txt(103, 30, ch2NomeBanco),
+    Brancos(133, 10),
+    Fixo(143, 1, "2"),
+    Num(144, 8, ch2Data),
+    Num(152, 6, ch2Hora),
+    Num(158, 6, ch2NumeroArquivo),
+    Txt(164, 3, ch2Versao),
+    Brancos(167, 74),
 };
 static_assert(cnab::RegistroValido(kHeaderRetorno240C104, 240, ch2Fontes));
 
 constexpr TCampoCNAB kLoteRetorno240C104[] = {
-    Num(1, 3, cl2Banco),         Num(4, 4, cl2Lote),          Fixo(8, 1, "1"),
-    Txt(9, 1, cl2Operacao),      Brancos(10, 8),              Txt(18, 1, cl2TipoInscricao),
-    Txt(19, 15, cl2Inscricao),   Brancos(34, 158),            Num(192, 8, cl2DataArquivo),
+    Num(1, 3, cl2Banco),         Num(4, 4, cl2Lote), Fixo(8, 1, "1"),
+    Txt(9, 1, cl2Operacao),      Brancos(10, 8),     Txt(18, 1, cl2TipoInscricao),
+    Txt(19, 15, cl2Inscricao),   Brancos(34, 158),   Num(192, 8, cl2DataArquivo),
     Num(200, 8, cl2DataCredito), Brancos(208, 33),
 };
 static_assert(cnab::RegistroValido(kLoteRetorno240C104, 240, cl2Fontes));
 
-constexpr auto kSegmentoT240C104 = Juntar(
-    cnab::Segmento240("T", cs2Banco, cs2Sequencia, cs2Lote),
-    std::array{Brancos(15, 1), Num(16, 2, cs2Ocorrencia), Brancos(18, 22), Num(40, 2, cs2Modalidade),
-               Num(42, 15, cs2NossoNumero), Brancos(57, 2), Txt(59, 11, cs2NumeroDocumento), Brancos(70, 4),
-               Num(74, 8, cs2Vencimento), Num(82, 15, cs2Valor), Txt(97, 3, cs2BancoCobrador),
-               Txt(100, 5, cs2AgenciaCobradora), Brancos(105, 1), Txt(106, 25, cs2SeuNumero), Brancos(131, 2),
-               Txt(133, 1, cs2TipoPagador), Txt(134, 15, cs2DocumentoPagador), Txt(149, 40, cs2NomePagador),
-               Brancos(189, 10), Num(199, 15, cs2Despesa), Txt(214, 2, cs2Motivo),
-               Txt(216, 2, cs2FormaPagamento), Brancos(218, 23)});
+constexpr auto kSegmentoT240C104 = Juntar(cnab::Segmento240("T", cs2Banco, cs2Sequencia, cs2Lote),
+                                          std::array{Brancos(15, 1),
+                                                     Num(16, 2, cs2Ocorrencia),
+                                                     Brancos(18, 22),
+                                                     Num(40, 2, cs2Modalidade),
+                                                     Num(42, 15, cs2NossoNumero),
+                                                     Brancos(57, 2),
+                                                     Txt(59, 11, cs2NumeroDocumento),
+                                                     Brancos(70, 4),
+                                                     Num(74, 8, cs2Vencimento),
+                                                     Num(82, 15, cs2Valor),
+                                                     Txt(97, 3, cs2BancoCobrador),
+                                                     Txt(100, 5, cs2AgenciaCobradora),
+                                                     Brancos(105, 1),
+                                                     Txt(106, 25, cs2SeuNumero),
+                                                     Brancos(131, 2),
+                                                     Txt(133, 1, cs2TipoPagador),
+                                                     Txt(134, 15, cs2DocumentoPagador),
+                                                     Txt(149, 40, cs2NomePagador),
+                                                     Brancos(189, 10),
+                                                     Num(199, 15, cs2Despesa),
+                                                     Txt(214, 2, cs2Motivo),
+                                                     Txt(216, 2, cs2FormaPagamento),
+                                                     Brancos(218, 23)});
 static_assert(cnab::RegistroValido(kSegmentoT240C104, 240, cs2Fontes));
 
 constexpr auto kSegmentoU240C104 = Juntar(
     cnab::Segmento240("U", cs2Banco, cs2Sequencia, cs2Lote),
     std::array{Brancos(15, 1), Num(16, 2, cs2Ocorrencia), Num(18, 15, cs2Juros), Num(33, 15, cs2Desconto),
-               Num(48, 15, cs2Abatimento), Num(63, 15, cs2IOF), Num(78, 15, cs2Pago), Num(93, 15, cs2Recebido),
-               Num(108, 15, cs2OutrasDespesas), Num(123, 15, cs2OutrosCreditos), Num(138, 8, cs2DataOcorrencia),
-               Num(146, 8, cs2DataCredito), Brancos(154, 87)});
+               Num(48, 15, cs2Abatimento), Num(63, 15, cs2IOF), Num(78, 15, cs2Pago),
+               Num(93, 15, cs2Recebido), Num(108, 15, cs2OutrasDespesas), Num(123, 15, cs2OutrosCreditos),
+               Num(138, 8, cs2DataOcorrencia), Num(146, 8, cs2DataCredito), Brancos(154, 87)});
 static_assert(cnab::RegistroValido(kSegmentoU240C104, 240, cs2Fontes));
 
 constexpr auto kSegmentoW240C104 =
@@ -79,15 +107,33 @@ constexpr TCampoCNAB kHeaderRetorno400C104[] = {
 static_assert(cnab::RegistroValido(kHeaderRetorno400C104, 400, ch4Fontes));
 
 constexpr TCampoCNAB kDetalheRetorno400C104[] = {
-    Num(1, 1, cd4Tipo),          Brancos(2, 30),               Txt(32, 25, cd4SeuNumero),
-    Num(57, 2, cd4Modalidade),   Num(59, 15, cd4NossoNumero),  Brancos(74, 6),
-    Txt(80, 2, cd4Motivo),       Brancos(82, 27),              Num(109, 2, cd4Ocorrencia),
-    Num(111, 6, cd4DataOcorrencia), Txt(117, 10, cd4NumeroDocumento), Brancos(127, 20),
-    Num(147, 6, cd4Vencimento),  Num(153, 13, cd4Valor),       Brancos(166, 10),
-    Num(176, 13, cd4Despesa),    Brancos(189, 26),             Num(215, 13, cd4IOF),
-    Num(228, 13, cd4Abatimento), Num(241, 13, cd4Desconto),    Num(254, 13, cd4Recebido),
-    Num(267, 13, cd4Juros),      Num(280, 13, cd4OutrosCreditos), Brancos(293, 1),
-    Num(294, 6, cd4DataCredito), Brancos(300, 95),             Num(395, 6, cd4Sequencia),
+    Num(1, 1, cd4Tipo),
+    Brancos(2, 30),
+    Txt(32, 25, cd4SeuNumero),
+    Num(57, 2, cd4Modalidade),
+    Num(59, 15, cd4NossoNumero),
+    Brancos(74, 6),
+    Txt(80, 2, cd4Motivo),
+    Brancos(82, 27),
+    Num(109, 2, cd4Ocorrencia),
+    Num(111, 6, cd4DataOcorrencia),
+    Txt(117, 10, cd4NumeroDocumento),
+    Brancos(127, 20),
+    Num(147, 6, cd4Vencimento),
+    Num(153, 13, cd4Valor),
+    Brancos(166, 10),
+    Num(176, 13, cd4Despesa),
+    Brancos(189, 26),
+    Num(215, 13, cd4IOF),
+    Num(228, 13, cd4Abatimento),
+    Num(241, 13, cd4Desconto),
+    Num(254, 13, cd4Recebido),
+    Num(267, 13, cd4Juros),
+    Num(280, 13, cd4OutrosCreditos),
+    Brancos(293, 1),
+    Num(294, 6, cd4DataCredito),
+    Brancos(300, 95),
+    Num(395, 6, cd4Sequencia),
 };
 static_assert(cnab::RegistroValido(kDetalheRetorno400C104, 400, cd4Fontes));
 
@@ -134,7 +180,8 @@ bool dataCaixaC104(const QString &dia, const QString &mes, const QString &ano, Q
     const QString texto = dia + QLatin1Char('/') + mes + QLatin1Char('/') + ano;
     if (texto == QLatin1String("00/00/00"))
         return false;
-    data = ano.size() == 4 ? QDate::fromString(texto, QStringLiteral("dd/MM/yyyy")) : cnab::DataDeTexto(texto);
+    data =
+        ano.size() == 4 ? QDate::fromString(texto, QStringLiteral("dd/MM/yyyy")) : cnab::DataDeTexto(texto);
     if (!data.isValid())
         data = QDate();
     return true;
@@ -184,8 +231,9 @@ void TRADuCaixaEconomica::LerRetorno240(const QStringList &Retorno)
     const QString &dataCredito = l[cl2DataCredito];
     if (dataCaixaC104(dataCredito.mid(0, 2), dataCredito.mid(2, 2), dataCredito.mid(6, 2), data))
         boleto->DataCreditoLanc = QDateTime(data, QTime());
-    const QString inscricao = cedente.TipoInscricao() == pJuridica ? rtl::Trim(l[cl2Inscricao]).right(14)
-                                                                    : rtl::Trim(l[cl2Inscricao].mid(4)).right(11);
+    const QString inscricao = cedente.TipoInscricao() == pJuridica
+                                  ? rtl::Trim(l[cl2Inscricao]).right(14)
+                                  : rtl::Trim(l[cl2Inscricao].mid(4)).right(11);
 
     ValidarDadosRetorno(doArquivoC104(agencia), doArquivoC104(conta + contaDigito), true,
                         doArquivoC104(inscricao));

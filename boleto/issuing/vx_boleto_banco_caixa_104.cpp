@@ -20,27 +20,39 @@ void traceCaixa104(const QString &rotina, const QString &codigo)
 
 // ---- records
 
-enum HeaderCaixa104 { hcTipoInsc, hcCNPJ, hcAgencia, hcAgenciaDV, hcCodigo, hcNome, hcData, hcHora, hcRemessa,
-                      hcFontes };
+enum HeaderCaixa104 {
+    hcTipoInsc,
+    hcCNPJ,
+    hcAgencia,
+    hcAgenciaDV,
+    hcCodigo,
+    hcNome,
+    hcData,
+    hcHora,
+    hcRemessa,
+    hcFontes
+};
 
 constexpr std::array kHeaderArquivoCaixa104 = {
-    Fixo(1, 3, "104"),      Fixo(4, 4, "0000"),       Fixo(8, 1, "0"),         Brancos(9, 9),
-    Num(18, 1, hcTipoInsc), Num(19, 14, hcCNPJ),      Zeros(33, 20),           Num(53, 5, hcAgencia),
-    Num(58, 1, hcAgenciaDV), Num(59, 6, hcCodigo),    Zeros(65, 6),            Fixo(71, 1, "0"),
-    Fixo(72, 1, "0"),       Txt(73, 30, hcNome),      Fixo(103, 30, "CAIXA ECONOMICA FEDERAL       "),
-    Brancos(133, 10),       Fixo(143, 1, "1"),        Exato(144, 8, hcData),   Exato(152, 6, hcHora),
-    Num(158, 6, hcRemessa), Fixo(164, 3, "050"),      Fixo(167, 5, "00000"),   Brancos(172, 20),
-    Fixo(192, 20, "REMESSA-PRODUCAO    "),            Brancos(212, 29),
+    Fixo(1, 3, "104"),     Fixo(4, 4, "0000"),     Fixo(8, 1, "0"),
+    Brancos(9, 9),         Num(18, 1, hcTipoInsc), Num(19, 14, hcCNPJ),
+    Zeros(33, 20),         Num(53, 5, hcAgencia),  Num(58, 1, hcAgenciaDV),
+    Num(59, 6, hcCodigo),  Zeros(65, 6),           Fixo(71, 1, "0"),
+    Fixo(72, 1, "0"),      Txt(73, 30, hcNome),    Fixo(103, 30, "CAIXA ECONOMICA FEDERAL       "),
+    Brancos(133, 10),      Fixo(143, 1, "1"),      Exato(144, 8, hcData),
+    Exato(152, 6, hcHora), Num(158, 6, hcRemessa), Fixo(164, 3, "050"),
+    Fixo(167, 5, "00000"), Brancos(172, 20),       Fixo(192, 20, "REMESSA-PRODUCAO    "),
+    Brancos(212, 29),
 };
 static_assert(RegistroValido(kHeaderArquivoCaixa104, 240, hcFontes));
 
 constexpr std::array kHeaderLoteCaixa104 = {
-    Fixo(1, 3, "104"),      Fixo(4, 4, "0001"),     Fixo(8, 1, "1"),        Fixo(9, 1, "R"),
-    Fixo(10, 2, "01"),      Fixo(12, 2, "00"),      Fixo(14, 3, "030"),     Brancos(17, 1),
-    Num(18, 1, hcTipoInsc), Fixo(19, 1, "0"),       Num(20, 14, hcCNPJ),    Num(34, 6, hcCodigo),
+    Fixo(1, 3, "104"),      Fixo(4, 4, "0001"),     Fixo(8, 1, "1"),         Fixo(9, 1, "R"),
+    Fixo(10, 2, "01"),      Fixo(12, 2, "00"),      Fixo(14, 3, "030"),      Brancos(17, 1),
+    Num(18, 1, hcTipoInsc), Fixo(19, 1, "0"),       Num(20, 14, hcCNPJ),     Num(34, 6, hcCodigo),
     Zeros(40, 14),          Num(54, 5, hcAgencia),  Num(59, 1, hcAgenciaDV), Num(60, 6, hcCodigo),
-    Zeros(66, 6),           Fixo(72, 1, "0"),       Fixo(73, 1, "0"),       Txt(74, 30, hcNome),
-    Brancos(104, 80),       Num(184, 8, hcRemessa), Exato(192, 8, hcData),  Fixo(200, 8, "00000000"),
+    Zeros(66, 6),           Fixo(72, 1, "0"),       Fixo(73, 1, "0"),        Txt(74, 30, hcNome),
+    Brancos(104, 80),       Num(184, 8, hcRemessa), Exato(192, 8, hcData),   Fixo(200, 8, "00000000"),
     Brancos(208, 33),
 };
 static_assert(RegistroValido(kHeaderLoteCaixa104, 240, hcFontes));
@@ -83,34 +95,63 @@ enum SegmentoCaixa104 {
 };
 
 constexpr auto kSegmentoPCaixa104 = Juntar(
-    std::array{Fixo(1, 3, "104"), Fixo(4, 4, "0001"), Fixo(8, 1, "3"), Num(9, 5, scSequencia), Fixo(14, 1, "P"),
-               Brancos(15, 1), Fixo(16, 2, "01"), Num(18, 5, scAgencia), Num(23, 1, scAgenciaDV),
-               Num(24, 6, scCodigo), Zeros(30, 6), Fixo(36, 1, "0"), Fixo(37, 1, "0"),
-               Exato(38, 20, scNossoNumero), Fixo(58, 1, "1"), Fixo(59, 1, "1"), Fixo(60, 1, "2"),
-               Exato(61, 2, scResponsavel), Txt(63, 15, scNumero), Exato(78, 8, scVencimento),
-               Num(86, 15, scValor), Fixo(101, 5, "00000"), Fixo(106, 1, "0")},
+    std::array{Fixo(1, 3, "104"),
+               Fixo(4, 4, "0001"),
+               Fixo(8, 1, "3"),
+               Num(9, 5, scSequencia),
+               Fixo(14, 1, "P"),
+               Brancos(15, 1),
+               Fixo(16, 2, "01"),
+               Num(18, 5, scAgencia),
+               Num(23, 1, scAgenciaDV),
+               Num(24, 6, scCodigo),
+               Zeros(30, 6),
+               Fixo(36, 1, "0"),
+               Fixo(37, 1, "0"),
+               Exato(38, 20, scNossoNumero),
+               Fixo(58, 1, "1"),
+               Fixo(59, 1, "1"),
+               Fixo(60, 1, "2"),
+               Exato(61, 2, scResponsavel),
+               Txt(63, 15, scNumero),
+               Exato(78, 8, scVencimento),
+               Num(86, 15, scValor),
+               Fixo(101, 5, "00000"),
+               Fixo(106, 1, "0")},
     std::array{Exato(107, 2, scEspecie), Exato(109, 1, scAceite), Exato(110, 8, scEmissao),
                Exato(118, 1, scCodigoJuros), Exato(119, 8, scDataJuros), Num(127, 15, scJuros),
-               Exato(142, 1, scCodigoDesconto), Exato(143, 8, scDataDesconto), Exato(151, 15, scValorDesconto),
-               Zeros(166, 15), Zeros(181, 15), Txt(196, 25, scNumero), Exato(221, 1, scCodigoProtesto),
-               Exato(222, 2, scDiasProtesto), Exato(224, 1, scCodigoBaixa), Exato(225, 3, scDiasBaixa),
-               Fixo(228, 2, "09"), Fixo(230, 10, "0000000000"), Brancos(240, 1)});
+               Exato(142, 1, scCodigoDesconto), Exato(143, 8, scDataDesconto),
+               Exato(151, 15, scValorDesconto), Zeros(166, 15), Zeros(181, 15), Txt(196, 25, scNumero),
+               Exato(221, 1, scCodigoProtesto), Exato(222, 2, scDiasProtesto), Exato(224, 1, scCodigoBaixa),
+               Exato(225, 3, scDiasBaixa), Fixo(228, 2, "09"), Fixo(230, 10, "0000000000"), Brancos(240, 1)});
 static_assert(RegistroValido(kSegmentoPCaixa104, 240, scFontes));
 
 constexpr std::array kSegmentoQCaixa104 = {
-    Fixo(1, 3, "104"),        Fixo(4, 4, "0001"),     Fixo(8, 1, "3"),          Num(9, 5, scSequencia),
-    Fixo(14, 1, "Q"),         Brancos(15, 1),         Fixo(16, 2, "01"),        Exato(18, 1, scTipoInsc),
-    Num(19, 15, scDocumento), Txt(34, 40, scNome),    Txt(74, 40, scEndereco),  Txt(114, 15, scBairro),
-    Num(129, 8, scCEP),       Txt(137, 15, scCidade), Txt(152, 2, scUF),        Fixo(154, 1, "0"),
-    Zeros(155, 15),           Brancos(170, 40),       Fixo(210, 3, "000"),      Brancos(213, 28),
+    Fixo(1, 3, "104"),        Fixo(4, 4, "0001"),     Fixo(8, 1, "3"),         Num(9, 5, scSequencia),
+    Fixo(14, 1, "Q"),         Brancos(15, 1),         Fixo(16, 2, "01"),       Exato(18, 1, scTipoInsc),
+    Num(19, 15, scDocumento), Txt(34, 40, scNome),    Txt(74, 40, scEndereco), Txt(114, 15, scBairro),
+    Num(129, 8, scCEP),       Txt(137, 15, scCidade), Txt(152, 2, scUF),       Fixo(154, 1, "0"),
+    Zeros(155, 15),           Brancos(170, 40),       Fixo(210, 3, "000"),     Brancos(213, 28),
 };
 static_assert(RegistroValido(kSegmentoQCaixa104, 240, scFontes));
 
 constexpr std::array kSegmentoRCaixa104 = {
-    Fixo(1, 3, "104"),   Fixo(4, 4, "0001"),            Fixo(8, 1, "3"),            Num(9, 5, scSequencia),
-    Fixo(14, 1, "R"),    Brancos(15, 1),                Fixo(16, 2, "01"),          Fixo(18, 1, "0"),
-    Zeros(19, 8),        Zeros(27, 15),                 Fixo(42, 1, "0"),           Zeros(43, 8),
-    Zeros(51, 15),       Exato(66, 1, scCodigoMulta),   Exato(67, 8, scDataMulta),  Num(75, 15, scMulta),
+    Fixo(1, 3, "104"),
+    Fixo(4, 4, "0001"),
+    Fixo(8, 1, "3"),
+    Num(9, 5, scSequencia),
+    Fixo(14, 1, "R"),
+    Brancos(15, 1),
+    Fixo(16, 2, "01"),
+    Fixo(18, 1, "0"),
+    Zeros(19, 8),
+    Zeros(27, 15),
+    Fixo(42, 1, "0"),
+    Zeros(43, 8),
+    Zeros(51, 15),
+    Exato(66, 1, scCodigoMulta),
+    Exato(67, 8, scDataMulta),
+    Num(75, 15, scMulta),
     Brancos(90, 151),
 };
 static_assert(RegistroValido(kSegmentoRCaixa104, 240, scFontes));
@@ -118,15 +159,16 @@ static_assert(RegistroValido(kSegmentoRCaixa104, 240, scFontes));
 enum TrailerCaixa104 { tcRegistrosLote, tcTitulos, tcValor, tcRegistrosArquivo, tcFontes };
 
 constexpr std::array kTrailerLoteCaixa104 = {
-    Fixo(1, 3, "104"),          Fixo(4, 4, "0001"),     Fixo(8, 1, "5"),    Brancos(9, 9),
-    Num(18, 6, tcRegistrosLote), Num(24, 6, tcTitulos), Num(30, 17, tcValor), Zeros(47, 6),
-    Zeros(53, 17),              Zeros(70, 6),           Zeros(76, 17),      Brancos(93, 148),
+    Fixo(1, 3, "104"),     Fixo(4, 4, "0001"),   Fixo(8, 1, "5"), Brancos(9, 9), Num(18, 6, tcRegistrosLote),
+    Num(24, 6, tcTitulos), Num(30, 17, tcValor), Zeros(47, 6),    Zeros(53, 17), Zeros(70, 6),
+    Zeros(76, 17),         Brancos(93, 148),
 };
 static_assert(RegistroValido(kTrailerLoteCaixa104, 240, tcFontes));
 
 constexpr std::array kTrailerArquivoCaixa104 = {
-    Fixo(1, 3, "104"),     Fixo(4, 4, "9999"),             Fixo(8, 1, "9"), Brancos(9, 9),
-    Fixo(18, 6, "000001"), Num(24, 6, tcRegistrosArquivo), Brancos(30, 211),
+    Fixo(1, 3, "104"), Fixo(4, 4, "9999"),    Fixo(8, 1, "9"),
+    Brancos(9, 9),     Fixo(18, 6, "000001"), Num(24, 6, tcRegistrosArquivo),
+    Brancos(30, 211),
 };
 static_assert(RegistroValido(kTrailerArquivoCaixa104, 240, tcFontes));
 
@@ -163,10 +205,14 @@ QString GetTipoInsc(const QString &CPFCNPJ)
 QString GetEspecieDoc()
 {
     traceCaixa104(QStringLiteral("GetEspecieDoc : String"), QStringLiteral("BOLCAIXA104_130"));
+    // The lookup finds a code at its abbreviation's place: the codes are
+    // padded to the abbreviations' widths.
     return vxremessa::EspecieDoc(
         BolConfig.Titulo.EspecieDoc,
-        QStringLiteral("CH|DM|DMI|DS|DSI|DR|LC|NCC|NCE|NCI|NCR|NP|NPR|TM|TS|NS|RC|FAT|ND|AP|ME|PC|NF|DD|CPR|"),
-        QStringLiteral("01|02|03|04|05|06|07|08|09|10|11|12|13|14|15|16|17|18|19|20|21|22|23|24|25|"),
+        QStringLiteral(
+            "CH|DM|DMI|DS|DSI|DR|LC|NCC|NCE|NCI|NCR|NP|NPR|TM|TS|NS|RC|FAT|ND|AP|ME|PC|NF|DD|CPR|"),
+        QStringLiteral(
+            "01|02|03 |04|05 |06|07|08 |09 |10 |11 |12|13 |14|15|16|17|18 |19|20|21|22|23|24|25 |"),
         QStringLiteral("02"));
 }
 
@@ -273,7 +319,8 @@ bool CamposObrigatorios()
     const TVXBolConfig &c = BolConfig;
     return Preenchido(c.Cedente.CPFCNPJ,
                       QString::fromUtf8("Preencha o CPF/CNPJ do beneficiário nas configurações!")) &&
-           Preenchido(c.Cedente.Nome, QString::fromUtf8("Preencha o nome do beneficiário nas configurações!")) &&
+           Preenchido(c.Cedente.Nome,
+                      QString::fromUtf8("Preencha o nome do beneficiário nas configurações!")) &&
            Preenchido(c.Conta.Agencia,
                       QString::fromUtf8("Preencha a agência do beneficiário nas configurações!")) &&
            Preenchido(c.Conta.AgenciaDV,

@@ -77,9 +77,10 @@ TEST(Caixa, IdentidadeOrientacaoEValidacaoSemDigitoDaAgencia)
     EXPECT_EQ(l.TamanhoConta, 10);
     ASSERT_EQ(l.OrientacoesBanco.size(), 1);
     const QStringList linhas = l.OrientacoesBanco.first().split(QStringLiteral("\r\n"));
-    EXPECT_EQ(linhas, (QStringList{u8("SAC CAIXA: 0800 726 0101 (informações, reclamações, sugestões e elogios) "),
-                                   u8("Para pessoas com deficiência auditiva ou de fala: 0800 726 2492 "),
-                                   u8("Ouvidoria: 0800 725 7474 - www.caixa.gov.br")}));
+    EXPECT_EQ(linhas,
+              (QStringList{u8("SAC CAIXA: 0800 726 0101 (informações, reclamações, sugestões e elogios) "),
+                           u8("Para pessoas com deficiência auditiva ou de fala: 0800 726 2492 "),
+                           u8("Ouvidoria: 0800 725 7474 - www.caixa.gov.br")}));
     TRADuTitulo &t = tituloCaixa(boleto, QStringLiteral("RG"), QStringLiteral("123"));
     EXPECT_EQ(t.LocalPagamento, u8("Preferencialmente nas Casas Lotéricas até o valor limite"));
     EXPECT_EQ(boleto.Cedente().Agencia(), QStringLiteral("01234"));
@@ -101,12 +102,17 @@ TEST(Caixa, DigitoDaCaixaPesosNoveADoisERestoDezDaZero)
         const char *numero;
         const char *digito;
     } casos[] = {
-        {"14000000000000123", "1"}, {"24000000000000001", "2"}, {"11000000000000999", "7"},
-        {"123456", "0"},            {"001234", "3"},            {"14000000000000009", "0"}, // remainder 10
-        {"000006", "0"},                                                                     // remainder 10
+        {"14000000000000123", "1"},
+        {"24000000000000001", "2"},
+        {"11000000000000999", "7"},
+        {"123456", "0"},
+        {"001234", "3"},
+        {"14000000000000009", "0"}, // remainder 10
+        {"000006", "0"},            // remainder 10
     };
     for (const auto &c : casos)
-        EXPECT_EQ(TRADuCaixaEconomica::DigitoCaixa(QString::fromLatin1(c.numero)), QString::fromLatin1(c.digito))
+        EXPECT_EQ(TRADuCaixaEconomica::DigitoCaixa(QString::fromLatin1(c.numero)),
+                  QString::fromLatin1(c.digito))
             << c.numero;
 }
 
@@ -130,7 +136,8 @@ TEST(Caixa, ModalidadeNossoNumeroECaixasImpressas)
     for (const auto &c : casos) {
         TRADuTitulo &t = tituloCaixa(boleto, QString::fromLatin1(c.carteira), QStringLiteral("123"), c.banco);
         EXPECT_EQ(l.MontarCodigoModalidade(t), QString::fromLatin1(c.modalidade));
-        EXPECT_EQ(l.ObterModalidade(QString::fromLatin1(c.carteira), t), QString::fromLatin1(c.modalidade).toInt());
+        EXPECT_EQ(l.ObterModalidade(QString::fromLatin1(c.carteira), t),
+                  QString::fromLatin1(c.modalidade).toInt());
         const QString esperado = QString::fromLatin1(c.campo);
         EXPECT_EQ(l.MontarNossoNumeroComModalidade(t), esperado.left(17));
         EXPECT_EQ(l.CalcularDigitoVerificador(t), esperado.right(1));
@@ -153,7 +160,8 @@ TEST(Caixa, ModalidadeNossoNumeroECaixasImpressas)
     EXPECT_EQ(TRADuCaixaEconomica::ModalidadeToCarteira(21), QStringLiteral("SR"));
     EXPECT_EQ(TRADuCaixaEconomica::ModalidadeToCarteira(24), QStringLiteral("SR"));
     for (int codigo : {0, 12, 22, 99})
-        EXPECT_EQ(mensagemDe([&] { TRADuCaixaEconomica::ModalidadeToCarteira(codigo); }), kModalidadeInvalida);
+        EXPECT_EQ(mensagemDe([&] { TRADuCaixaEconomica::ModalidadeToCarteira(codigo); }),
+                  kModalidadeInvalida);
 }
 
 TEST(Caixa, CarteiraInvalidaRecusadaEmCadaOperacao)
@@ -181,7 +189,8 @@ TEST(Caixa, CodigoDeBarrasDoExemploEVersoesDoCodigo)
     EXPECT_EQ(codigo, QStringLiteral("10496971200000150001234560000100040000001230"));
     EXPECT_EQ(codigo.mid(19), QStringLiteral("1234560000100040000001230"));
     EXPECT_EQ(febraban::ConferirCodigoBarras(codigo, 104, t.Vencimento(), 15000), QString());
-    EXPECT_EQ(febraban::ConferirLinhaDigitavel(boleto.Banco().MontarLinhaDigitavel(codigo, t), codigo), QString());
+    EXPECT_EQ(febraban::ConferirLinhaDigitavel(boleto.Banco().MontarLinhaDigitavel(codigo, t), codigo),
+              QString());
 
     // Bank-issued, unregistered: "21" in front, "2" and "1" at 11 and 15 of the free field.
     TRADuTitulo &sr = tituloCaixa(boleto, QStringLiteral("SR"), QStringLiteral("123"), true);
@@ -226,15 +235,20 @@ TEST(Caixa, CodigosPeloFormatoDoArquivo)
     EXPECT_EQ(l.TipoOcorrenciaToDescricao(toRetornoLiquidado), u8("06-Liquidação"));
     EXPECT_EQ(l.CodOcorrenciaToTipo(21), toTipoOcorrenciaNenhum);
     EXPECT_EQ(l.CodOcorrenciaToTipo(99), toTipoOcorrenciaNenhum);
-    EXPECT_EQ(b.CodMotivoRejeicaoToDescricao(toRetornoRegistroRecusado, 5), u8("05-Código do Movimento Inválido"));
-    EXPECT_EQ(l.CodMotivoRejeicaoToDescricao(toRetornoRegistroRecusado, 0), QStringLiteral("00 - Outros Motivos"));
+    EXPECT_EQ(b.CodMotivoRejeicaoToDescricao(toRetornoRegistroRecusado, 5),
+              u8("05-Código do Movimento Inválido"));
+    EXPECT_EQ(l.CodMotivoRejeicaoToDescricao(toRetornoRegistroRecusado, 0),
+              QStringLiteral("00 - Outros Motivos"));
     EXPECT_EQ(l.CodMotivoRejeicaoToDescricao(toRetornoLiquidado, 3), u8("03-Agências CAIXA"));
     EXPECT_EQ(l.CodMotivoRejeicaoToDescricao(toRetornoLiquidado, 15), QStringLiteral("15 - Outros Motivos"));
     EXPECT_EQ(l.CodMotivoRejeicaoToDescricao(toRetornoDebitoTarifas, 45),
               u8("45-Emissão de 2ª via de Bloqueto Cobrança Registrada"));
-    EXPECT_EQ(l.CodMotivoRejeicaoToDescricao(toRetornoDebitoTarifas, 22), QStringLiteral("22 - Outros Motivos"));
-    EXPECT_TRUE(l.CodMotivoRejeicaoToDescricao(toRetornoRegistroRecusado, 60).contains(
-        u8("\r\n\"Cedente não cadastrado\" ou\r\n\"Agência Cedente não cadastrada ou desativada\"")));
+    EXPECT_EQ(l.CodMotivoRejeicaoToDescricao(toRetornoDebitoTarifas, 22),
+              QStringLiteral("22 - Outros Motivos"));
+    EXPECT_TRUE(
+        l.CodMotivoRejeicaoToDescricao(toRetornoRegistroRecusado, 60)
+            .contains(
+                u8("\r\n\"Cedente não cadastrado\" ou\r\n\"Agência Cedente não cadastrada ou desativada\"")));
     EXPECT_EQ(l.CodMotivoRejeicaoToDescricao(toRetornoTituloEmSer, 5), QString());
 
     boleto.LayoutRemessa = c400;
@@ -242,11 +256,13 @@ TEST(Caixa, CodigosPeloFormatoDoArquivo)
     EXPECT_EQ(l.CodOcorrenciaToTipo(21), toRetornoLiquidado);
     EXPECT_EQ(l.CodOcorrenciaToTipo(17), toTipoOcorrenciaNenhum);
     EXPECT_EQ(l.TipoOcorrenciaToCod(toRetornoAlteracaoUsoCedente), QStringLiteral("06"));
-    EXPECT_EQ(l.TipoOcorrenciaToDescricao(toRetornoAbatimentoConcedido), QStringLiteral("03-Abatimento Concedido"));
+    EXPECT_EQ(l.TipoOcorrenciaToDescricao(toRetornoAbatimentoConcedido),
+              QStringLiteral("03-Abatimento Concedido"));
     EXPECT_EQ(l.TipoOcorrenciaToDescricao(toRetornoRegistroRecusado), u8("99-Rejeição do Título"));
     EXPECT_EQ(l.CodMotivoRejeicaoToDescricao(toRetornoRegistroRecusado, 5), u8("Código da Remessa Inválido"));
     EXPECT_EQ(l.CodMotivoRejeicaoToDescricao(toRetornoRegistroRecusado, 72), QString());
-    EXPECT_EQ(l.CodMotivoRejeicaoToDescricao(toRetornoRegistroRecusado, 53), u8("“USO DA EMPRESA” obrigatório"));
+    EXPECT_EQ(l.CodMotivoRejeicaoToDescricao(toRetornoRegistroRecusado, 53),
+              u8("“USO DA EMPRESA” obrigatório"));
     for (int c = 56; c <= 59; ++c)
         EXPECT_EQ(l.CodMotivoRejeicaoToDescricao(toRetornoRegistroRecusado, c),
                   u8("Identificacao inválida da empresa na CAIXA"));
@@ -289,18 +305,20 @@ TEST(CaixaRetorno, Cnab240SegmentosTUWCanalFormaEMotivos)
     PrepararCaixa(boleto);
     boleto.Cedente().setTipoInscricao(pFisica); // the file's header sets it
     lerRetornoCaixa(
-        boleto,
-        {HeaderCaixa240(), LoteCaixa240(),
-         // A U before any T opens nothing.
-         SegmentoUCaixa240(),
-         SegmentoTCaixa240(QStringLiteral("123"), QStringLiteral("06"), QStringLiteral("03"), QStringLiteral("01")),
-         SegmentoUCaixa240(),
-         SegmentoTCaixa240(QStringLiteral("124"), QStringLiteral("03"), QStringLiteral("00"), QStringLiteral("00"),
-                           {{97, QStringLiteral("000")}, {133, QStringLiteral("2")}, {40, QStringLiteral("21")}}),
-         SegmentoTCaixa240(QStringLiteral("125"), QStringLiteral("03"), QStringLiteral("07"), QStringLiteral("00"),
-                           {{97, QStringLiteral("ABC")}, {133, QStringLiteral("X")}, {40, QStringLiteral("00")}}),
-         SegmentoWCaixa240(QStringLiteral("03"), QStringLiteral("07")), TrailerLoteCaixa240(),
-         TrailerArquivoCaixa240()});
+        boleto, {HeaderCaixa240(), LoteCaixa240(),
+                 // A U before any T opens nothing.
+                 SegmentoUCaixa240(),
+                 SegmentoTCaixa240(QStringLiteral("123"), QStringLiteral("06"), QStringLiteral("03"),
+                                   QStringLiteral("01")),
+                 SegmentoUCaixa240(),
+                 SegmentoTCaixa240(
+                     QStringLiteral("124"), QStringLiteral("03"), QStringLiteral("00"), QStringLiteral("00"),
+                     {{97, QStringLiteral("000")}, {133, QStringLiteral("2")}, {40, QStringLiteral("21")}}),
+                 SegmentoTCaixa240(
+                     QStringLiteral("125"), QStringLiteral("03"), QStringLiteral("07"), QStringLiteral("00"),
+                     {{97, QStringLiteral("ABC")}, {133, QStringLiteral("X")}, {40, QStringLiteral("00")}}),
+                 SegmentoWCaixa240(QStringLiteral("03"), QStringLiteral("07")), TrailerLoteCaixa240(),
+                 TrailerArquivoCaixa240()});
     EXPECT_EQ(boleto.LayoutRemessa, c240);
     EXPECT_EQ(boleto.NumeroArquivo, 42);
     EXPECT_EQ(boleto.DataArquivo.date(), QDate(2026, 3, 16));
@@ -398,7 +416,9 @@ TEST(CaixaRetorno, Cnab240RecusasModalidadeEMotivoW)
         PrepararCaixa(boleto);
         QString header = HeaderCaixa240();
         header.replace(0, 3, QStringLiteral("237"));
-        EXPECT_EQ(mensagemDe([&] { lerRetornoCaixa(boleto, {header, LoteCaixa240(), TrailerArquivoCaixa240()}); }),
+        EXPECT_EQ(mensagemDe([&] {
+                      lerRetornoCaixa(boleto, {header, LoteCaixa240(), TrailerArquivoCaixa240()});
+                  }),
                   QStringLiteral("Arquivo de retorno de banco diferente do Cedente"));
     }
     // Another beneficiary (CNPJ): refused, the list is not touched.
@@ -407,8 +427,9 @@ TEST(CaixaRetorno, Cnab240RecusasModalidadeEMotivoW)
         PrepararCaixa(boleto);
         boleto.Cedente().setCNPJCPF(QStringLiteral("11444777000161"));
         EXPECT_TRUE(mensagemDe([&] {
-                        lerRetornoCaixa(boleto, {HeaderCaixa240(), LoteCaixa240(), SegmentoTCaixa240("1", "02", "00"),
-                                                 TrailerArquivoCaixa240()});
+                        lerRetornoCaixa(boleto,
+                                        {HeaderCaixa240(), LoteCaixa240(), SegmentoTCaixa240("1", "02", "00"),
+                                         TrailerArquivoCaixa240()});
                     }).startsWith(QStringLiteral("CNPJ\\CPF: 11222333000181 do arquivo")));
         EXPECT_EQ(boleto.ListadeBoletos().Count(), 0);
     }
@@ -417,9 +438,10 @@ TEST(CaixaRetorno, Cnab240RecusasModalidadeEMotivoW)
         TRADuBoleto boleto;
         PrepararCaixa(boleto);
         EXPECT_EQ(mensagemDe([&] {
-                      lerRetornoCaixa(boleto, {HeaderCaixa240(), LoteCaixa240(), SegmentoTCaixa240("1", "02", "00"),
-                                               SegmentoTCaixa240("2", "02", "00", "00", {{40, QStringLiteral("12")}}),
-                                               SegmentoTCaixa240("3", "02", "00"), TrailerArquivoCaixa240()});
+                      lerRetornoCaixa(boleto,
+                                      {HeaderCaixa240(), LoteCaixa240(), SegmentoTCaixa240("1", "02", "00"),
+                                       SegmentoTCaixa240("2", "02", "00", "00", {{40, QStringLiteral("12")}}),
+                                       SegmentoTCaixa240("3", "02", "00"), TrailerArquivoCaixa240()});
                   }),
                   kModalidadeInvalida);
         EXPECT_EQ(boleto.ListadeBoletos().Count(), 2);
@@ -446,12 +468,11 @@ TEST(CaixaRetorno, Cnab400DetalhesUmESeteEMotivoSoNaRecusa)
 {
     TRADuBoleto boleto;
     PrepararCaixa(boleto);
-    lerRetornoCaixa(boleto,
-                    {HeaderCaixa400(), DetalheCaixa400("1", "123", "21", "05"),
-                     DetalheCaixa400("7", "124", "99", "05", {{57, QStringLiteral("24")}}),
-                     DetalheCaixa400("7", "125", "99", "00", {{57, QStringLiteral("00")}}),
-                     // A line of another type is no title.
-                     LinhaDePosicoes(400, {{1, QStringLiteral("3")}}), TrailerCaixa400()});
+    lerRetornoCaixa(boleto, {HeaderCaixa400(), DetalheCaixa400("1", "123", "21", "05"),
+                             DetalheCaixa400("7", "124", "99", "05", {{57, QStringLiteral("24")}}),
+                             DetalheCaixa400("7", "125", "99", "00", {{57, QStringLiteral("00")}}),
+                             // A line of another type is no title.
+                             LinhaDePosicoes(400, {{1, QStringLiteral("3")}}), TrailerCaixa400()});
     EXPECT_EQ(boleto.LayoutRemessa, c400);
     EXPECT_EQ(boleto.NumeroArquivo, 42);
     EXPECT_EQ(boleto.DataArquivo.date(), QDate(2026, 3, 16));
@@ -488,7 +509,8 @@ TEST(CaixaRetorno, Cnab400RecusasEBeneficiarioDoArquivo)
         PrepararCaixa(boleto);
         boleto.Cedente().CodigoCedente = QStringLiteral("654321");
         EXPECT_EQ(mensagemDe([&] {
-                      lerRetornoCaixa(boleto, {HeaderCaixa400(), DetalheCaixa400("1", "1", "21"), TrailerCaixa400()});
+                      lerRetornoCaixa(boleto,
+                                      {HeaderCaixa400(), DetalheCaixa400("1", "1", "21"), TrailerCaixa400()});
                   }),
                   u8("Agencia: 1234 \\ Conta: 123456 do arquivo não correspondem aos dados do Cedente!"));
         EXPECT_EQ(boleto.ListadeBoletos().Count(), 0);
@@ -498,16 +520,19 @@ TEST(CaixaRetorno, Cnab400RecusasEBeneficiarioDoArquivo)
         PrepararCaixa(boleto);
         QString header = HeaderCaixa400();
         header.replace(76, 3, QStringLiteral("341"));
-        EXPECT_EQ(mensagemDe([&] { lerRetornoCaixa(boleto, {header, TrailerCaixa400()}); }),
+        EXPECT_EQ(mensagemDe([&] {
+                      lerRetornoCaixa(boleto, {header, TrailerCaixa400()});
+                  }),
                   QStringLiteral("Arquivo de retorno de banco diferente do Cedente"));
     }
     {
         TRADuBoleto boleto;
         PrepararCaixa(boleto);
         EXPECT_EQ(mensagemDe([&] {
-                      lerRetornoCaixa(boleto, {HeaderCaixa400(), DetalheCaixa400("1", "1", "21"),
-                                               DetalheCaixa400("1", "2", "21", "00", {{57, QStringLiteral("13")}}),
-                                               TrailerCaixa400()});
+                      lerRetornoCaixa(boleto,
+                                      {HeaderCaixa400(), DetalheCaixa400("1", "1", "21"),
+                                       DetalheCaixa400("1", "2", "21", "00", {{57, QStringLiteral("13")}}),
+                                       TrailerCaixa400()});
                   }),
                   kModalidadeInvalida);
         ASSERT_EQ(boleto.ListadeBoletos().Count(), 2);
@@ -637,7 +662,8 @@ TEST(CaixaRemessa, Cnab240SegmentosContadoresEArquivoEsperado)
     EXPECT_EQ(pos(s[8], 66, 89), QStringLiteral("211052026000000000000200"));
     EXPECT_EQ(pos(s[10], 18, 29), QStringLiteral("000010000002"));
     EXPECT_EQ(pos(s[11], 24, 29), QStringLiteral("000012"));
-    EXPECT_EQ(ConferirEsperado(QStringLiteral("boleto/remessa/104_CNAB240_biblioteca.rem"), bytes), QString());
+    EXPECT_EQ(ConferirEsperado(QStringLiteral("boleto/remessa/104_CNAB240_biblioteca.rem"), bytes),
+              QString());
 }
 
 TEST(CaixaRemessa, Cnab240CarteiraInvalidaNaoContaEHeaderZeraContadores)
@@ -691,12 +717,14 @@ TEST(CaixaRemessa, EmissaoEInscricaoSemCodigoRecusadas)
         boleto.LayoutRemessa = layout;
         QBuffer b;
         b.open(QIODevice::ReadWrite);
-        EXPECT_TRUE(mensagemDe([&] { boleto.GerarRemessaStream(1, b); })
-                        .startsWith(u8("Responsável pela emissão do boleto sem código")));
+        EXPECT_TRUE(mensagemDe([&] {
+                        boleto.GerarRemessaStream(1, b);
+                    }).startsWith(u8("Responsável pela emissão do boleto sem código")));
         boleto.Cedente().ResponEmissao = tbCliEmite;
         boleto.Cedente().setTipoInscricao(pOutras);
-        EXPECT_TRUE(mensagemDe([&] { boleto.GerarRemessaStream(1, b); })
-                        .startsWith(u8("Tipo de inscrição do beneficiário sem código")));
+        EXPECT_TRUE(mensagemDe([&] {
+                        boleto.GerarRemessaStream(1, b);
+                    }).startsWith(u8("Tipo de inscrição do beneficiário sem código")));
         EXPECT_EQ(b.size(), 0);
     }
     // The bank's re-issue has a code in CNAB 240 only.
@@ -723,7 +751,8 @@ TEST(CaixaRemessa, Cnab400DetalheMensagensMultaEArquivoEsperado)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(pos(l[i], 395, 400), QStringLiteral("00000%1").arg(i + 1));
     const QString &h = l[0];
-    EXPECT_EQ(pos(h, 1, 46), QStringLiteral("01REMESSA01COBRANCA       1234") + QStringLiteral("123456").leftJustified(16));
+    EXPECT_EQ(pos(h, 1, 46),
+              QStringLiteral("01REMESSA01COBRANCA       1234") + QStringLiteral("123456").leftJustified(16));
     // Only a to z are made capitals.
     EXPECT_EQ(pos(h, 47, 76), u8("LOJA DE INFORMáTICA LTDA      "));
     EXPECT_EQ(pos(h, 77, 103), QStringLiteral("104C ECON FEDERAL 160326   "));
@@ -745,9 +774,11 @@ TEST(CaixaRemessa, Cnab400DetalheMensagensMultaEArquivoEsperado)
     const QString &m = l[2];
     EXPECT_EQ(pos(m, 1, 28), QStringLiteral("202112223330001811234123456 "));
     EXPECT_EQ(pos(m, 57, 73), QStringLiteral("14000000000000123"));
-    EXPECT_EQ(pos(m, 143, 222), QStringLiteral("MENSAGEM 1").leftJustified(40) + QStringLiteral("MENSAGEM 2").leftJustified(40));
+    EXPECT_EQ(pos(m, 143, 222), QStringLiteral("MENSAGEM 1").leftJustified(40) +
+                                    QStringLiteral("MENSAGEM 2").leftJustified(40));
     EXPECT_EQ(pos(m, 223, 382), QString(160, QLatin1Char(' ')));
-    EXPECT_EQ(ConferirEsperado(QStringLiteral("boleto/remessa/104_CNAB400_biblioteca.rem"), bytes), QString());
+    EXPECT_EQ(ConferirEsperado(QStringLiteral("boleto/remessa/104_CNAB400_biblioteca.rem"), bytes),
+              QString());
 }
 
 TEST(CaixaRemessa, Cnab400ModalidadeOnzeDatasEMultaFixa)
@@ -835,7 +866,8 @@ TEST(CaixaImpresso, BoletoDecodificadoComOrientacaoECaixas)
     QProcess texto;
     texto.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     ASSERT_TRUE(texto.waitForFinished(60000));
-    const QString lido = QString::fromUtf8(texto.readAllStandardOutput());
+    // The text extractor gives "fi" as its ligature.
+    const QString lido = QString::fromUtf8(texto.readAllStandardOutput()).replace(QChar(0xFB01), u"fi");
     for (const QString &esperado :
          {QStringLiteral("14000000000000123-1"), QStringLiteral("1234/123456-0"), QStringLiteral("104-0"),
           boleto.Banco().MontarLinhaDigitavel(codigo, t), u8("SAC CAIXA: 0800 726 0101"),

@@ -69,7 +69,10 @@ class RemessaCaixa104Test : public ::testing::Test
         return r;
     }
 
-    static QString pos(const QString &linha, int inicio, int fim) { return linha.mid(inicio - 1, fim - inicio + 1); }
+    static QString pos(const QString &linha, int inicio, int fim)
+    {
+        return linha.mid(inicio - 1, fim - inicio + 1);
+    }
 };
 
 TEST_F(RemessaCaixa104Test, CamposObrigatoriosNaOrdemComAPrimeiraMensagem)
@@ -81,7 +84,8 @@ TEST_F(RemessaCaixa104Test, CamposObrigatoriosNaOrdemComAPrimeiraMensagem)
     } casos[] = {
         {[](TVXBolConfig &c) { c.Cedente.CPFCNPJ = QStringLiteral("  "); },
          "Erro: Preencha o CPF/CNPJ do beneficiário nas configurações!"},
-        {[](TVXBolConfig &c) { c.Cedente.Nome.clear(); }, "Erro: Preencha o nome do beneficiário nas configurações!"},
+        {[](TVXBolConfig &c) { c.Cedente.Nome.clear(); },
+         "Erro: Preencha o nome do beneficiário nas configurações!"},
         {[](TVXBolConfig &c) { c.Conta.Agencia.clear(); },
          "Erro: Preencha a agência do beneficiário nas configurações!"},
         {[](TVXBolConfig &c) { c.Conta.AgenciaDV = QStringLiteral(" "); },
@@ -125,7 +129,7 @@ TEST_F(RemessaCaixa104Test, NossoNumeroDasCarteirasECarteiraInvalidaSemArquivo)
     } casos[] = {
         {"123", "RG", "14000000000000123"},
         {"123", "SR", "24000000000000123"},
-        {"NF-12A3", "RG", "14000000000000123"},           // only the digits count
+        {"NF-12A3", "RG", "14000000000000123"},          // only the digits count
         {"1234567890123456", "SR", "24123456789012345"}, // 16 digits keep the first 15
         {"", "RG", "14000000000000000"},
     };
@@ -147,7 +151,8 @@ TEST_F(RemessaCaixa104Test, NossoNumeroDasCarteirasECarteiraInvalidaSemArquivo)
         QTemporaryDir pasta;
         const QString arquivo = pasta.filePath(QStringLiteral("caixa.rem"));
         EXPECT_THROW(caixa::GeraRemessa240(arquivo, 1), rtl::EAbort);
-        EXPECT_EQ(mensagens, QStringList{QString::fromUtf8("Erro: Carteira Inválida.\r\nUtilize \"RG\" ou \"SR\"")});
+        EXPECT_EQ(mensagens,
+                  QStringList{QString::fromUtf8("Erro: Carteira Inválida.\r\nUtilize \"RG\" ou \"SR\"")});
         EXPECT_FALSE(QFile::exists(arquivo));
     }
     // An empty list writes the file without formatting any number.
@@ -189,24 +194,25 @@ TEST_F(RemessaCaixa104Test, RegistrosCampoACampoETotaisDoLote)
     EXPECT_EQ(pos(p, 63, 77), QStringLiteral("123").leftJustified(15));
     EXPECT_EQ(pos(p, 78, 106), QStringLiteral("10042026000000000010000000000"));
     EXPECT_EQ(pos(p, 107, 117), QStringLiteral("02N01032026"));
-    EXPECT_EQ(pos(p, 118, 165), QStringLiteral("3000000000000000000000000000") + QString(20, QLatin1Char('0')));
+    EXPECT_EQ(pos(p, 118, 165),
+              QStringLiteral("3000000000000000000000000000") + QString(20, QLatin1Char('0')));
     EXPECT_EQ(pos(p, 196, 220), QStringLiteral("123").leftJustified(25));
     // No protest and no write-off.
     EXPECT_EQ(pos(p, 221, 240), QStringLiteral("3002000090000000000 "));
 
     const QString &q = l[3];
-    EXPECT_EQ(pos(q, 9, 33), QStringLiteral("00002Q 011000000123456789"));
+    EXPECT_EQ(pos(q, 9, 33), QStringLiteral("00002Q 011000012345678909"));
     EXPECT_EQ(pos(q, 34, 73), QString::fromUtf8("José da Silva").leftJustified(40));
     EXPECT_EQ(pos(q, 74, 113), QStringLiteral("Rua das Flores 100").leftJustified(40));
-    EXPECT_EQ(pos(q, 114, 153), QStringLiteral("Centro         01001000") +
-                                    QString::fromUtf8("São Paulo      SP"));
-    EXPECT_EQ(pos(q, 154, 212), QStringLiteral("0") + QString(15, QLatin1Char('0')) + QString(40, QLatin1Char(' ')) +
-                                    QStringLiteral("000"));
+    EXPECT_EQ(pos(q, 114, 153),
+              QStringLiteral("Centro         01001000") + QString::fromUtf8("São Paulo      SP"));
+    EXPECT_EQ(pos(q, 154, 212), QStringLiteral("0") + QString(15, QLatin1Char('0')) +
+                                    QString(40, QLatin1Char(' ')) + QStringLiteral("000"));
     EXPECT_EQ(pos(l[6], 18, 19), QStringLiteral("20"));
 
     const QString &r = l[4];
     EXPECT_EQ(pos(r, 9, 18), QStringLiteral("00003R 010"));
-    EXPECT_EQ(pos(r, 66, 89), QStringLiteral("0000000000000000000000000"));
+    EXPECT_EQ(pos(r, 66, 89), QString(24, QLatin1Char('0')));
 
     // Two titles of 100.00 and 50.50.
     EXPECT_EQ(pos(l[8], 1, 46), QStringLiteral("10400015         00000800000200000000000015050"));
@@ -240,6 +246,21 @@ TEST_F(RemessaCaixa104Test, JurosDescontoMultaProtestoBaixaEEmissaoPeloBanco)
     EXPECT_EQ(pos(l[5], 142, 165), QStringLiteral("105042026000000000000300"));
     EXPECT_EQ(pos(l[4], 66, 89), QStringLiteral("211042026000000000000250"));
 
+    // Every species of the list at its code; an unknown one the list's first,
+    // none the default.
+    const char *especies[] = {"CH",  "DM",  "DMI", "DS",  "DSI", "DR", "LC", "NCC", "NCE",
+                              "NCI", "NCR", "NP",  "NPR", "TM",  "TS", "NS", "RC",  "FAT",
+                              "ND",  "AP",  "ME",  "PC",  "NF",  "DD", "CPR"};
+    for (int i = 0; i < 25; ++i) {
+        c.Titulo.EspecieDoc = QString::fromLatin1(especies[i]);
+        EXPECT_EQ(pos(linhas()[2], 107, 108), QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0')))
+            << especies[i];
+    }
+    c.Titulo.EspecieDoc = QStringLiteral("XYZ");
+    EXPECT_EQ(pos(linhas()[2], 107, 108), QStringLiteral("01"));
+    c.Titulo.EspecieDoc.clear();
+    EXPECT_EQ(pos(linhas()[2], 107, 108), QStringLiteral("02"));
+
     // A day count that does not fit its field stops the run instead of being cut.
     c.Titulo.DataProtesto = 100;
     ui::ModalAnswers respostas;
@@ -255,7 +276,8 @@ TEST_F(RemessaCaixa104Test, ArquivoDaConfiguracaoPadraoIgualAoEsperado)
     remessateste::SlotsDosTitulosFixos();
     BolConfig.Titulo.ValorMulta = 2;
     const QByteArray bytes = vxremessa::MontarRemessa240(caixa::Partes240(7));
-    EXPECT_EQ(remessateste::ConferirRemessa(QStringLiteral("104"), QStringLiteral("CNAB240"), bytes), QString());
+    EXPECT_EQ(remessateste::ConferirRemessa(QStringLiteral("104"), QStringLiteral("CNAB240"), bytes),
+              QString());
     EXPECT_EQ(bytes.size(), (13 * 3 + 4) * 242);
 }
 
@@ -273,14 +295,15 @@ class RemessaCaixa104DespachoTest : public boletoteste::BoletoDbTest
   protected:
     bool remeter(const QString &layout, const QString &arquivo, QStringList &mensagens)
     {
-        const int codigo = configPadrao(QStringLiteral("CAIXA"),
-                                        {{QStringLiteral("CFB_CONTA_BANCO"), QStringLiteral("104")},
-                                         {QStringLiteral("CFB_OPT_LAYOUT"), layout},
-                                         {QStringLiteral("CFB_TITULO_CARTEIRA"), QStringLiteral("SR")},
-                                         {QStringLiteral("CFB_CONTA_CODIGO"), QStringLiteral("123456")},
-                                         {QStringLiteral("CFB_CONTA_CODIGODV"), QStringLiteral("7")},
-                                         {QStringLiteral("CFB_FORMATONOMEREMESSA"), QStringLiteral("[SM]NNN.REM")},
-                                         {QStringLiteral("CFB_TITULO_ULTIMAREM"), 6}});
+        const int codigo =
+            configPadrao(QStringLiteral("CAIXA"),
+                         {{QStringLiteral("CFB_CONTA_BANCO"), QStringLiteral("104")},
+                          {QStringLiteral("CFB_OPT_LAYOUT"), layout},
+                          {QStringLiteral("CFB_TITULO_CARTEIRA"), QStringLiteral("SR")},
+                          {QStringLiteral("CFB_CONTA_CODIGO"), QStringLiteral("123456")},
+                          {QStringLiteral("CFB_CONTA_CODIGODV"), QStringLiteral("7")},
+                          {QStringLiteral("CFB_FORMATONOMEREMESSA"), QStringLiteral("[SM]NNN.REM")},
+                          {QStringLiteral("CFB_TITULO_ULTIMAREM"), 6}});
         BolTitulos.Clear();
         TVXBolDados &d = BolTitulos[1];
         d.NumeroDocumento = QStringLiteral("1001");
