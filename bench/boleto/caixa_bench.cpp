@@ -1,7 +1,8 @@
 // Caixa (104), one core (goal: 100 ms at most each):
 // - the program's CNAB 240 remittance writer over 10,000 title slots (P, Q
 //   and R each: 30,004 records) built in memory;
-// - the layout's CNAB 240 return reader over 10,000 titles (segments T and U).
+// - the layout's CNAB 240 return reader: 5,000 titles (10,000 records, T and
+//   U) and 10,000 titles (20,000 records).
 // The CNAB 400 return, the layout's own remittances and the barcode come from
 // bench_boleto (registered bank 104).
 //
@@ -57,9 +58,10 @@ void RemessaCaixa240_10mil(benchmark::State &state)
         state.SkipWithError("wrong file size");
 }
 
-void LerRetornoCaixa240_10mil(benchmark::State &state)
+void LerRetornoCaixa240(benchmark::State &state)
 {
-    const QByteArray texto = teste::RetornoCaixa240(kTitulosCaixa);
+    const int titulos = static_cast<int>(state.range(0));
+    const QByteArray texto = teste::RetornoCaixa240(titulos);
     TRADuBoleto boleto;
     teste::PrepararCaixa(boleto);
     for (auto _ : state) {
@@ -69,12 +71,12 @@ void LerRetornoCaixa240_10mil(benchmark::State &state)
         boleto.LerRetorno(&b);
         benchmark::DoNotOptimize(boleto.ListadeBoletos().Count());
     }
-    if (boleto.ListadeBoletos().Count() != kTitulosCaixa)
+    if (boleto.ListadeBoletos().Count() != titulos)
         state.SkipWithError("wrong number of titles read");
 }
 
 BENCHMARK(RemessaCaixa240_10mil)->Unit(benchmark::kMillisecond);
-BENCHMARK(LerRetornoCaixa240_10mil)->Unit(benchmark::kMillisecond);
+BENCHMARK(LerRetornoCaixa240)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
