@@ -867,7 +867,7 @@ TEST(CaixaImpresso, BoletoDecodificadoComOrientacaoECaixas)
     texto.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     ASSERT_TRUE(texto.waitForFinished(60000));
     // The text extractor gives "fi" as its ligature.
-    const QString lido = QString::fromUtf8(texto.readAllStandardOutput()).replace(QChar(0xFB01), u"fi");
+    const QString lido = QString::fromUtf8(texto.readAllStandardOutput()).replace(QChar(0xFB01), QStringLiteral("fi"));
     for (const QString &esperado :
          {QStringLiteral("14000000000000123-1"), QStringLiteral("1234/123456-0"), QStringLiteral("104-0"),
           boleto.Banco().MontarLinhaDigitavel(codigo, t), u8("SAC CAIXA: 0800 726 0101"),
