@@ -4,6 +4,7 @@
 #include "bancoitau.h"
 #include "bancobradesco.h"
 #include "bancoteste.h"
+#include "bancosicredi.h"
 
 namespace teste {
 
@@ -26,6 +27,8 @@ constexpr TBancoRegistrado kBancos[] = {
     // Bradesco: its remittance is the program's writer (boleto/issuing), so
     // the library writes none and the layout has no record table of its own.
     {237, "BRADESCO", &PrepararBradesco, &SemTabelas, false, false, "00000001234", &RetornoBradesco400},
+    // Sicredi: the layout writes both remittance formats and reads both returns.
+    {748, "Sicredi", &PrepararSicredi, &TabelasSicredi, true, true, "00003", &RetornoSicredi400},
 };
 
 } // namespace
