@@ -686,7 +686,7 @@ TEST(SicrediRemessa240, NumerosDosRegistrosContagensEPix)
         const QString texto = remessa(boleto, c240);
         EXPECT_EQ(ConferirEsperado(pix ? QStringLiteral("boleto/remessa/748_biblioteca_CNAB240_pix.rem")
                                        : QStringLiteral("boleto/remessa/748_biblioteca_CNAB240.rem"),
-                                   texto.toUtf8()),
+                                   texto.toLatin1()),
                   QString());
         const QStringList l = texto.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
         const int s = pix ? 4 : 3;
