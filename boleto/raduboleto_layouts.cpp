@@ -5,6 +5,7 @@
 #include "radubancobradesco.h"
 #include "radubancocaixa.h"
 #include "radubancoitau.h"
+#include "radubancosicredi.h"
 
 std::unique_ptr<TRADuBancoClass> CriarLayoutBanco(TRADuTipoCobranca tipo, TRADuBanco *banco)
 {
@@ -19,6 +20,8 @@ std::unique_ptr<TRADuBancoClass> CriarLayoutBanco(TRADuTipoCobranca tipo, TRADuB
         return std::make_unique<TRADuBancoItau>(banco);
     case cobCaixaEconomica:
         return std::make_unique<TRADuCaixaEconomica>(banco);
+    case cobSicred:
+        return std::make_unique<TRADuBancoSicredi>(banco);
     default:
         // Kinds the program never configures, and cobNenhum, use the plain base.
         return std::make_unique<TRADuBancoClass>(banco);

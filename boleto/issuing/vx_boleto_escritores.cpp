@@ -38,7 +38,7 @@
 // 422 Safra
 
 // 748 Sicredi
-
+#include "vx_boleto_banco_sicredi_748.h"
 // 756 Sicoob
 
 // -----------------------------------------------------------------------------------------
@@ -80,7 +80,8 @@ constexpr TVXBolEscritorRemessa kEscritoresRemessa[] = {
     // 422 Safra
     {"422", nullptr, nullptr, nullptr},
     // 748 Sicredi
-    {"748", nullptr, nullptr, nullptr},
+    {"748", &vx_boleto_banco_sicredi_748::CamposObrigatorios, &vx_boleto_banco_sicredi_748::GeraRemessa400,
+     &vx_boleto_banco_sicredi_748::GeraRemessa240},
     // 756 Sicoob
     {"756", nullptr, nullptr, nullptr},
     // (end of the banks)

@@ -5,6 +5,7 @@
 #include "bancobradesco.h"
 #include "bancocaixa.h"
 #include "bancoteste.h"
+#include "bancosicredi.h"
 
 namespace teste {
 
@@ -30,6 +31,8 @@ constexpr TBancoRegistrado kBancos[] = {
     // Caixa: the layout writes both remittances itself (the program writes its
     // own CNAB 240 too); its titles carry the carteira "RG".
     {104, "Caixa Economica Federal", &PrepararCaixa, &TabelasCaixa, true, true, "123", &RetornoCaixa400, "RG"},
+    // Sicredi: the layout writes both remittance formats and reads both returns.
+    {748, "Sicredi", &PrepararSicredi, &TabelasSicredi, true, true, "00003", &RetornoSicredi400},
 };
 
 } // namespace

@@ -1,0 +1,1653 @@
+#include "radubancosicredi.h"
+
+#include "raduboleto.h"
+#include "raduutil.h"
+
+#include "platform/rtl/checkdigit.h"
+#include "platform/rtl/formatting.h"
+#include "platform/rtl/rtlmath.h"
+#include "platform/rtl/strutils.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+using namespace cnab;
+using radubancosicredi::TGrupoMotivosSicredi;
+
+namespace {
+
+// Return codes: the column of the file's format first, then the codes both
+// formats share; any other code is "Retorno Outras Ocorrencias".
+constexpr TOcorrenciaCNAB kOcorrenciasSicredi[] = {
+    {fc400, 7, toRetornoIntencaoPagamento, "07-Intenção de pagamento"},
+    {fc400, 10, toRetornoBaixadoInstAgencia, "10-Baixado Conforme Instruções da Cooperativa de Crédito"},
+    {fc400, 15, toRetornoLiquidadoEmCartorio, "15-Liquidação em Cartório"},
+    {fc400, 24, toRetornoEntradaRejeitaCEPIrregular, "24-Entrada Rejeitada Por Cep Irregular"},
+    {fc400, 27, toRetornoBaixaRejeitada, "27-Baixa Rejeitada"},
+    {fc400, 29, toRetornoRejeicaoSacado, "29-Rejeição do Pagador"},
+    {fc400, 32, toRetornoInstrucaoRejeitada, "32-Instrução Rejeitada"},
+    {fc400, 33, toRetornoAlteracaoDadosNovaEntrada, "33-Confirmação de Pedido de Alteração de Outros Dados"},
+    {fc400, 34, toRetornoRetiradoDeCartorio, "34-Retirado de Cartório e Manutenção em Carteira"},
+    {fc400, 35, toRetornoAceiteSacado, "35-Aceite do Pagador"},
+    {fc240, 7, toRetornoRecebimentoInstrucaoConcederDesconto,
+     "07-Confirmação do Recebimento da Instrução de desconto"},
+    {fc240, 8, toRetornoRecebimentoInstrucaoCancelarDesconto,
+     "08-Confirmação do Recebimento do Cancelamento do desconto"},
+    {fc240, 24, toRetornoRetiradoDeCartorio, "24-Retirada de Cartório e Manutenção em Carteira"},
+    {fc240, 25, toRetornoBaixaPorProtesto, "25-Protestado e Baixado"},
+    {fc240, 26, toRetornoInstrucaoRejeitada, "26-Instrução Rejeitada"},
+    {fc240, 27, toRetornoAlteracaoUsoCedente, "27-Confirmação do Pedido de Alteração de Outros Dados"},
+    {fc240, 36, toRetornoBaixaRejeitada, "36-Baixa Rejeitada"},
+    {fc240, 51, toRetornoTituloDDAReconhecidoPagador, "51-Título Dda Reconhecido Pelo Pagador"},
+    {fc240, 52, toRetornoTituloDDANaoReconhecidoPagador, "52-Título Dda não Reconhecido Pelo Pagador"},
+    {fc240, 91, toRetornoIntencaoPagamento, "07-Intenção de pagamento"},
+    {fcAmbos, 2, toRetornoRegistroConfirmado, "02-Entrada Confirmada"},
+    {fcAmbos, 3, toRetornoRegistroRecusado, "03-Entrada Rejeitada"},
+    {fcAmbos, 6, toRetornoLiquidado, "06-Liquidação"},
+    {fcAmbos, 9, toRetornoBaixadoViaArquivo, "09-Baixa"},
+    // Read in both formats, but given back as a code by the CNAB 400 column only.
+    {fcAmbos, 10, toRetornoBaixadoInstAgencia},
+    {fcAmbos, 12, toRetornoRecebimentoInstrucaoConcederAbatimento,
+     "12-Confirmação do Recebimento Instrução de Abatimento"},
+    {fcAmbos, 13, toRetornoRecebimentoInstrucaoCancelarAbatimento,
+     "13-Confirmação do Recebimento Instrução de Cancelamento Abatimento"},
+    {fcAmbos, 14, toRetornoRecebimentoInstrucaoAlterarVencimento,
+     "14-Confirmação do Recebimento Instrução Alteração de Vencimento"},
+    {fcAmbos, 17, toRetornoLiquidadoAposBaixaOuNaoRegistro,
+     "17-Liquidação após Baixa ou Liquidação Título não Registrado"},
+    {fcAmbos, 19, toRetornoRecebimentoInstrucaoProtestar, "19-Confirmação do Recebimento Instrução de Protesto"},
+    {fcAmbos, 20, toRetornoRecebimentoInstrucaoSustarProtesto,
+     "20-Confirmação do Recebimento Instrução de Sustação/Cancelamento de Protesto"},
+    {fcAmbos, 23, toRetornoEntradaEmCartorio, "23-Entrada de Título em Cartório"},
+    {fcAmbos, 28, toRetornoDebitoTarifas, "28-Débito de Tarifas Custas"},
+    {fcAmbos, 30, toRetornoAlteracaoDadosRejeitados, "30-Alteração Rejeitada"},
+    {fcAmbos, 78, toRetornoConfRecebPedidoNegativacao, "78-Confirmação de Recebimento de Pedido de Negativação"},
+    {fcAmbos, 79, toRetornoConfRecebPedidoExclusaoNegativacao,
+     "79-Confirmação de Recebimento de Pedido Exclusão de Negativação"},
+    {fcAmbos, 80, toRetornoConfEntradaNegativacao, "80-Confirmação de Entrada de Negativação"},
+    {fcAmbos, 81, toRetornoEntradaNegativacaoRejeitada, "81-Entrada de Negativação Rejeitada"},
+    {fcAmbos, 82, toRetornoConfExclusaoNegativacao, "82-Confirmação de Exclusão de Negativação"},
+    {fcAmbos, 83, toRetornoExclusaoNegativacaoRejeitada, "83-Exclusão de Negativação Rejeitada"},
+    {fcAmbos, 84, toRetornoExclusaoNegativacaoOutrosMotivos, "84-Exclusão de Negativação por Outros Motivos"},
+    {fcAmbos, 85, toRetornoOcorrenciaInfOutrosMotivos, "85-Ocorrência Informacional por Outros Motivos"},
+};
+
+// Reason texts, exactly as the bank writes them (trailing blanks, dashes and
+// capitals included). A row whose code is a number matches the file's code
+// read as a number; any other row matches the code as text.
+constexpr TMotivoCNAB kMotivos240RejeicaoSicredi[] = {
+    {"01", "01 - Código do banco inválido"},
+    {"02", "02 - Código do registro detalhe inválido"},
+    {"03", "03 - Código do segmento inválido"},
+    {"04", "04 - Código de movimento não permitido para carteira"},
+    {"05", "05 - Código de movimento inválido"},
+    {"06", "06 - Tipo/Número de inscrição do cedente inválidos"},
+    {"07", "07 - Agência/Conta/DV inválido"},
+    {"08", "08 - Nosso número inválido"},
+    {"09", "09 - Nosso número duplicado"},
+    {"10", "10 - Carteira inválida"},
+    {"11", "11 - Forma de cadastramento do título inválido"},
+    {"12", "12 - Tipo de documento inválido"},
+    {"13", "13 - Identificação da emissão do bloqueto inválida"},
+    {"14", "14 - Identificação da distribuição do bloqueto inválida"},
+    {"15", "15 - Características da cobrança incompatíveis"},
+    {"16", "16 - Data de vencimento inválida"},
+    {"17", "17 - Data de vencimento anterior à data de emissão"},
+    {"18", "18 - Vencimento fora do prazo de operação"},
+    {"19", "19 - Título a cargo de bancos correspondentes com vencimento inferior a XX dias"},
+    {"20", "20 - Valor do título inválido"},
+    {"21", "21 - Espécie do título inválida"},
+    {"22", "22 - Espécie do título não permitida para a carteira"},
+    {"23", "23 - Aceite inválido"},
+    {"24", "24 - Data da emissão inválida"},
+    {"25", "25 - Data da emissão posterior a data de entrada"},
+    {"26", "26 - Código de juros de mora inválido"},
+    {"27", "27 - Valor/Taxa de juros de mora inválido"},
+    {"28", "28 - Código do desconto inválido"},
+    {"29", "29 - Valor do desconto maior ou igual ao valor do título"},
+    {"30", "30 - Desconto a conceder não confere"},
+    {"31", "31 - Concessão de desconto - já existe desconto anterior"},
+    {"32", "32 - Valor do IOF inválido"},
+    {"33", "33 - Valor do abatimento inválido"},
+    {"34", "34 - Valor do abatimento maior ou igual ao valor do título"},
+    {"35", "35 - Valor a conceder não confere"},
+    {"36", "36 - Concessão de abatimento - já existe abatimento aAnterior"},
+    {"37", "37 - Código para protesto inválido"},
+    {"38", "38 - Prazo para protesto/negativação inválido"},
+    {"39", "39 - Pedido de protesto não permitido para o título"},
+    {"40", "40 - Título com ordem de protesto/pedido de negativação emitido"},
+    {"41", "41 - Pedido de cancelamento/sustação para títulos sem instrução de protesto"},
+    {"42", "42 - Código para baixa/devolução inválido"},
+    {"43", "43 - Prazo para baixa/devolução inválido"},
+    {"44", "44 - Código da moeda inválido"},
+    {"45", "45 - Nome do sacado não informado"},
+    {"46", "46 - Tipo/Número de inscrição do sacado inválidos"},
+    {"47", "47 - Endereço do sacado não informado"},
+    {"48", "48 - CEP inválido"},
+    {"49", "49 - CEP sem praça de cobrança (Não localizado)"},
+    {"50", "50 - CEP referente a um banco correspondente"},
+    {"51", "51 - CEP incompatível com a Unidade da Federação"},
+    {"52", "52 - Unidade da Federação inválida"},
+    {"53", "53 - Tipo/Número de inscrição do sacador/avalista inválidos"},
+    {"54", "54 - Sacador/Avalista não informado"},
+    {"55", "55 - Nosso número no banco correspondente não informado"},
+    {"56", "56 - Código do banco correspondente não informado"},
+    {"57", "57 - Código da multa inválido"},
+    {"58", "58 - Data da multa inválida"},
+    {"59", "59 - Valor/Percentual da multa inválido"},
+    {"60", "60 - Movimento para título não cadastrado"},
+    {"61", "61 - Alteração da agência cobradora/DV inválida"},
+    {"62", "62 - Tipo de impressão inválido"},
+    {"63", "63 - Entrada para título já cadastrado"},
+    {"64", "64 - Número da linha inválido"},
+    {"79", "79 - Data juros de mora inválido"},
+    {"80", "80 - Data do desconto inválida"},
+    {"84", "84 - Número autorização inexistente"},
+    {"85", "85 - Título com pagamento vinculado"},
+    {"86", "86 - Seu Número inválido"},
+    {"87", "87 - e-mail/SMS enviado"},
+    {"88", "88 - e-mail Lido"},
+    {"89", "89 - e-mail/SMS devolvido - endereço de e-mail ou número do celular incorreto"},
+    {"90", "90 - e-mail devolvido - caixa postal cheia "},
+    {"91", "91 - e-mail/número do celular do sacado não informado"},
+    {"92", "92 - Sacado optante por Bloqueto Eletrônico - e-mail não enviado"},
+    {"93", "93 - Código para emissão de bloqueto não permite envio de e-mail "},
+    {"94", "94 - Código da Carteira inválido para envio e-mail"},
+    {"95", "95 - Contrato não permite o envio de e-mail"},
+    {"96", "96 - Número de contrato inválido"},
+    {"97", "97 - Rejeição da alteração do prazo limite de recebimento (a data deve ser informada no campo 28.3.p)"},
+    {"98", "98 - Rejeição de dispensa de prazo limite de recebimento"},
+    {"99", "99 - Rejeição da alteração do número do título dado pelo cedente"},
+    {"A1", "A1 - Rejeição da alteração do número controle do participante"},
+    {"A2", "A2 - Rejeição da alteração dos dados do sacado"},
+    {"A3", "A3 - Rejeição da alteração dos dados do sacador/avalista"},
+    {"A4", "A4 - Sacado DDA"},
+    {"A5", "A5 - Registro Rejeitado – Título já Liquidado"},
+    {"A6", "A6 -  Código do Convenente Inválido ou Encerrado"},
+    {"A7", "A7 -  Título já se encontra na situação Pretendida"},
+    {"A8", "A8 -  Valor do Abatimento inválido para cancelamento"},
+    {"P1", "P1 -  Confirmado COM QrCode"},
+    {"P2", "P2 -  Confirmado SEM QrCode"},
+    {"P3", "P3 -  Chave Inválida"},
+    {"P6", "P6 -  txid em duplicidade/invalido"},
+};
+constexpr TMotivoCNAB kMotivos240LiquidacaoSicredi[] = {
+    {"01", "01 - Por saldo"},
+    {"02", "02 - Por conta"},
+    {"03", "03 - Liquidação no guichê de caixa em dinheiro"},
+    {"04", "04 - Compensação eletrônica"},
+    {"05", "05 - Compensação convencional"},
+    {"06", "06 - Por meio eletrônico"},
+    {"07", "07 - Após feriado local"},
+    {"08", "08 - Em cartório"},
+    {"30", "30 - Liquidação no guichê de caixa em cheque"},
+    {"31", "31 - Liquidação em banco correspondente"},
+    {"61", "61 - Liquidação PIX "},
+};
+constexpr TMotivoCNAB kMotivos240BaixaSicredi[] = {
+    {"09", "09 - Comandada banco"},
+    {"10", "10 - Comandada cliente arquivo"},
+    {"11", "11 - Comandada cliente on-line"},
+    {"12", "12 - Decurso prazo - cliente"},
+    {"13", "13 - Decurso prazo - banco"},
+    {"14", "14 - Protestado"},
+    {"15", "15 - Título excluído"},
+};
+constexpr TMotivoCNAB kMotivos240TarifasSicredi[] = {
+    {"01", "01 - Tarifa de extrato de posição"},
+    {"02", "02 - Tarifa de manutenção de título vencido"},
+    {"03", "03 - Tarifa de sustação"},
+    {"04", "04 - Tarifa de protesto"},
+    {"05", "05 - Tarifa de outras instruções"},
+    {"06", "06 - Tarifa de outras ocorrências"},
+    {"08", "08 - Custas de protesto"},
+    {"09", "09 - Custas de sustação de protesto"},
+    {"10", "10 - Custas de cartório distribuidor"},
+    {"11", "11 - Custas de edital"},
+    {"12", "12 - Tarifa sobre devolução de título vencido"},
+    {"13", "13 - Tarifa sobre registro cobrada na baixa/liquidação"},
+    {"17", "17 - Tarifa sobre prorrogação de vencimento"},
+    {"18", "18 - Tarifa sobre alteração de abatimento/desconto"},
+    {"19", "19 - Tarifa sobre arquivo mensal (Em ser)"},
+    {"20", "20 - Tarifa sobre emissão de bloqueto pré-emitido pelo banco"},
+    {"S4", "S4 - Tarifa de Inclusão Negativação"},
+    {"S5", "S5 - Tarifa de Exclusão Negativação"},
+};
+constexpr TMotivoCNAB kMotivos400AbatimentoCanceladoSicredi[] = {
+    {"00", "00-Ocorrência aceita, abatimento cancelado"},
+};
+constexpr TRADuTipoOcorrencia kTipos400AbatimentoCanceladoSicredi[] = {toRetornoAbatimentoCancelado};
+constexpr TMotivoCNAB kMotivos400AbatimentoConcedidoSicredi[] = {
+    {"00", "00-Ocorrência aceita, abatimento concedido"},
+};
+constexpr TRADuTipoOcorrencia kTipos400AbatimentoConcedidoSicredi[] = {toRetornoAbatimentoConcedido};
+constexpr TMotivoCNAB kMotivos400AlteracaoDadosNovaEntradaSicredi[] = {
+    {"H4", "H4-Alteração de Carteira"},
+};
+constexpr TRADuTipoOcorrencia kTipos400AlteracaoDadosNovaEntradaSicredi[] = {toRetornoAlteracaoDadosNovaEntrada};
+constexpr TMotivoCNAB kMotivos400AlteracaoDadosRejeitadosSicredi[] = {
+    {"C5", "C5-Título rejeitado pela centralizadora"},
+    {"C6", "C6-Título já liquidado"},
+    {"C7", "C7-Título já baixado"},
+    {"01", "01-Código do Banco inválido"},
+    {"05", "05-Código da ocorrência não numérico"},
+    {"08", "08-Nosso número inválido"},
+    {"15", "15-Agência\\Carteira\\Conta\\nosso número inválidos"},
+    {"28", "28-Não implementado"},
+    {"29", "29-Valor do desconto maior/igual ao valor do título"},
+    {"33", "33-Valor do abatimento inválido"},
+    {"34", "34-Valor do abatimento maior/igual ao valor do título"},
+    {"38", "38-Prazo para protesto inválido"},
+    {"39", "39-Pedido de protesto não permitido para o título"},
+    {"40", "40-Título com ordem de protesto emitido"},
+    {"60", "60-Movimento para título não cadastrado"},
+};
+constexpr TRADuTipoOcorrencia kTipos400AlteracaoDadosRejeitadosSicredi[] = {toRetornoAlteracaoDadosRejeitados};
+constexpr TMotivoCNAB kMotivos400BaixadoInstAgenciaSicredi[] = {
+    {"00", "00-Ocorrência aceita, baixado cfe. instruções na agência"},
+    {"14", "14-Titulo protestado"},
+};
+constexpr TRADuTipoOcorrencia kTipos400BaixadoInstAgenciaSicredi[] = {toRetornoBaixadoInstAgencia};
+constexpr TMotivoCNAB kMotivos400BaixadoViaArquivoSicredi[] = {
+    {"00", "00-Ocorrência aceita, baixado automaticamente via arquivo"},
+};
+constexpr TRADuTipoOcorrencia kTipos400BaixadoViaArquivoSicredi[] = {toRetornoBaixadoViaArquivo};
+constexpr TMotivoCNAB kMotivos400BaixaRejeitadaSicredi[] = {
+    {"A1", "A1-Praça do sacado não cadastrada"},
+    {"C5", "C5-Título rejeitado pela centralizadora"},
+    {"C6", "C6-Título já liquidado"},
+    {"C7", "C7-Título já baixado"},
+    {"00", "00-Ocorrência aceita, baixa rejeitada"},
+    {"07", "07-Agência\\Conta\\dígito inválidos"},
+    {"08", "08-Nosso número inválido"},
+    {"10", "10-Carteira inválida"},
+    {"15", "15-Agência\\Carteira\\Conta\\nosso número inválidos"},
+    {"40", "40-Título com ordem de protesto emitida"},
+    {"60", "60-Movimento para título não cadastrado"},
+};
+constexpr TRADuTipoOcorrencia kTipos400BaixaRejeitadaSicredi[] = {toRetornoBaixaRejeitada};
+constexpr TMotivoCNAB kMotivos400DebitoTarifasSicredi[] = {
+    {"A9", "A9-Tarifa de manutenção de título vencido"},
+    {"B1", "B1-Tarifa de baixa da carteira"},
+    {"B2", "B2-Não implementado"},
+    {"B3", "B3-Tarifa de registro de entrada do título"},
+    {"E1", "E1-Não implementado"},
+    {"F5", "F5-Tarifa de entrada na rede SICREDI"},
+    {"S4", "S4-Tarifa de inclusão negativação"},
+    {"S5", "S5-Tarifa de exclusão negativação"},
+    {"03", "03-Tarifa de sustação"},
+    {"04", "04-Tarifa de protesto"},
+    {"08", "08-Tarifa de custas de protesto"},
+};
+constexpr TRADuTipoOcorrencia kTipos400DebitoTarifasSicredi[] = {toRetornoDebitoTarifas};
+constexpr TMotivoCNAB kMotivos400EntradaEmCartorioSicredi[] = {
+    {"G2", "G2-Título aceito: sem a assinatura do sacado"},
+    {"G3", "G3-Título aceito: rasurado ou rasgado"},
+    {"G4", "G4-Título aceito: falta título(agência cedente deverá enviá-lo)"},
+    {"G6", "G6-Título aceito: sem endosso ou cedente irregular"},
+    {"G7", "G7-Título aceito: valor por extenso diferente do valor numérico"},
+};
+constexpr TRADuTipoOcorrencia kTipos400EntradaEmCartorioSicredi[] = {toRetornoEntradaEmCartorio};
+constexpr TMotivoCNAB kMotivos400EntradaRejeitaCEPIrregularSicredi[] = {
+    {"48", "48-CEP irregular"},
+};
+constexpr TRADuTipoOcorrencia kTipos400EntradaRejeitaCEPIrregularSicredi[] = {toRetornoEntradaRejeitaCEPIrregular};
+constexpr TMotivoCNAB kMotivos400InstrucaoRejeitadaSicredi[] = {
+    {"A1", "A1-Praça do sacado não cadastrada"},
+    {"A2", "A2-Tipo de cobrança do título divergente com a praça do sacado"},
+    {"A3", "A3-Cooperativa/agência depositária divergente: atualiza o cadastro de praças da Coop./agência beneficiária"},
+    {"A4", "A4-Cedente não cadastrado ou possui CNPJ/CPF inválido"},
+    {"A5", "A5-Sacado não cadastrado"},
+    {"A6", "A6-Data da instrução/ocorrência inválida"},
+    {"B4", "B4-Tipo de moeda inválido"},
+    {"B5", "B5-Tipo de desconto/juros inválido"},
+    {"B6", "B6-Mensagem padrão não cadastrada"},
+    {"B7", "B7-Seu número inválido"},
+    {"B8", "B8-Percentual de multa inválido"},
+    {"B9", "B9-Valor ou percentual de juros inválido"},
+    {"C4", "C4-Título ainda não foi confirmado pela centralizadora"},
+    {"C5", "C5-Título rejeitado pela centralizadora"},
+    {"C6", "C6-Título já liquidado"},
+    {"C7", "C7-Título já baixado"},
+    {"C8", "C8-Existe mesma instrução pendente de confirmação para este título"},
+    {"C9", "C9-Instrução prévia de concessão de abatimento não existe ou não confirmada"},
+    {"D1", "D1-Título dentro do prazo de vencimento (em dia)"},
+    {"D2", "D2-Espécie de documento não permite protesto/negativação de título"},
+    {"F3", "F3-Instrução inválida, este título está caucionado/descontado"},
+    {"F7", "F7-Falta de comprovante de prestação de serviço"},
+    {"F8", "F8-Nome do cedente incompleto/incorreto"},
+    {"F9", "F9-CNPJ/CPF incompatível com o nome do sacado/sacador avalista"},
+    {"G1", "G1-CNPJ/CPF do sacador incompatível com a espécie"},
+    {"G4", "G4-Título aceito: Falta título (cooperativa/ag. beneficiária deverá enviá-lo)"},
+    {"G5", "G5-Praça de pagamento incompatível com o endereço"},
+    {"G8", "G8-Linha digitável maior que o valor do título"},
+    {"G9", "G9-Tipo de endosso inválido"},
+    {"H1", "H1-Nome do sacador incompleto/incorreto"},
+    {"I9", "I9-Não previsto no manual"},
+    {"J3", "J3-Rua/Número inexistente no endereço"},
+    {"J8", "J8-Erro de preenchimento do título"},
+    {"K1", "K1-Título apresentado em duplicidade"},
+    {"K9", "K9-Título de outra jurisdição territorial"},
+    {"L3", "L3-Apresentante não aceita publicação de edital"},
+    {"L4", "L4-Dados do sacado em branco ou inválido"},
+    {"L6", "L6-Tipo de comando de instrução inválida para beneficiário pessoa física."},
+    {"01", "01-Código do Banco inválido"},
+    {"02", "02-Código do registro detalhe inválido"},
+    {"03", "03-Código da ocorrência inválido"},
+    {"04", "04-Código de ocorrência não permitida para a carteira"},
+    {"05", "05-Código de ocorrência não numérico"},
+    {"07", "07-Agência\\Conta\\dígito inválidos"},
+    {"08", "08-Nosso número inválido"},
+    {"10", "10-Carteira inválida"},
+    {"15", "15-Agência\\Carteira\\Conta\\nosso número inválidos"},
+    {"16", "16-Data de vencimento inválida"},
+    {"17", "17-Data de vencimento anterior à data de emissão"},
+    {"21", "21-Espécie do título inválida"},
+    {"22", "22-Espécie não permitida para a carteira"},
+    {"24", "24-Data de emissão inválida"},
+    {"29", "29-Valor do desconto maior/igual ao valor do título"},
+    {"31", "31-Concessão de desconto - existe desconto anterior"},
+    {"33", "33-Valor do abatimento inválido"},
+    {"34", "34-Valor do abatimento maior/igual ao valor do título"},
+    {"36", "36-Concessão de abatimento - existe abatimento anterior"},
+    {"38", "38-Prazo para protesto inválido"},
+    {"39", "39-Pedido de protesto não permitido para o título"},
+    {"40", "40-Título com ordem de protesto emitido"},
+    {"41", "41-Pedido cancelamento/sustação sem instrução de protesto"},
+    {"45", "45-Nome do sacado inválido"},
+    {"46", "46-Tipo/número de inscrição do sacado inválidos"},
+    {"47", "47-Endereço do sacado não informado"},
+    {"60", "60-Movimento para título não cadastrado"},
+};
+constexpr TRADuTipoOcorrencia kTipos400InstrucaoRejeitadaSicredi[] = {toRetornoInstrucaoRejeitada};
+constexpr TMotivoCNAB kMotivos400LiquidadoSicredi[] = {
+    {"A8", "A8-Recebimento da liquidação fora da rede Sicredi - via compensação eletrônica"},
+    {"C6", "C6-Título já Liquidado"},
+    {"C7", "C7-Título já baixado"},
+    {"H5", "H5-Recebimento de liquidação fora da rede Sicredi - VLB Inferior - Via compensação"},
+    {"H6", "H6-Recebimento de liquidação fora da rede Sicredi - VLB Superior - Via compensação"},
+    {"H8", "H8-Recebimento de liquidação fora da rede Sicredi - Contingência Via Compe"},
+    {"X0", "X0-Pago com cheque"},
+    {"X1", "X1-Regularização centralizadora - Rede Sicredi"},
+    {"X2", "X2-Regularização centralizadora - Compensação"},
+    {"X3", "X3-Regularização centralizadora - Banco correspondente"},
+    {"X4", "X4-Regularização centralizadora - VLB Inferior - via Compensação"},
+    {"X5", "X5-Regularização centralizadora - VLB Superior - via Compensação"},
+    {"X6", "X6-Pago com cheque - bloqueado 24 horas"},
+    {"X7", "X7-Pago com cheque - bloqueado 48 horas"},
+    {"X8", "X8-Pago com cheque - bloqueado 72 horas"},
+    {"X9", "X9-Pago com cheque - bloqueado 96 horas"},
+    {"XA", "XA-Pago com cheque - bloqueado 120 horas"},
+    {"XB", "XB-Pago com cheque - bloqueado 144 horas"},
+    {"00", "00-Ocorrência aceita, liquidação normal"},
+};
+constexpr TRADuTipoOcorrencia kTipos400LiquidadoSicredi[] = {toRetornoLiquidado};
+constexpr TMotivoCNAB kMotivos400LiquidadoAposBaixaOuNaoRegistroSicredi[] = {
+    {"A8", "A8-Recebimento da liquidação fora da rede Sicredi - via compensação eletrônica"},
+    {"C6", "C6-Título já liquidado"},
+    {"C7", "C7-Título já baixado"},
+    {"H5", "H5-Recebimento de liquidação fora da rede Sicredi - VLB Inferior - via compensação"},
+    {"H6", "H6-Recebimento de liquidação fora da rede Sicredi - VLB Superior - via compensação"},
+    {"H8", "H8-Recebimento de liquidação fora da rede Sicredi - Contingência via compe"},
+    {"00", "00-Ocorrência aceita, liquidação após baixa"},
+};
+constexpr TRADuTipoOcorrencia kTipos400LiquidadoAposBaixaOuNaoRegistroSicredi[] = {toRetornoLiquidadoAposBaixaOuNaoRegistro};
+constexpr TMotivoCNAB kMotivos400LiquidadoEmCartorioSicredi[] = {
+    {"00", "00-Ocorrência aceita, liquidação em cartório"},
+};
+constexpr TRADuTipoOcorrencia kTipos400LiquidadoEmCartorioSicredi[] = {toRetornoLiquidadoEmCartorio};
+constexpr TMotivoCNAB kMotivos400OcorrenciasDoSacadoSicredi[] = {
+    {"M2", "M2-Não reconhecimento da dívida pelo sacado"},
+};
+constexpr TRADuTipoOcorrencia kTipos400OcorrenciasDoSacadoSicredi[] = {toRetornoOcorrenciasDoSacado};
+constexpr TMotivoCNAB kMotivos400RecebimentoInstrucaoProtestarSicredi[] = {
+    {"A", "A-Aceito"},
+    {"D", "D-Desprezado"},
+};
+constexpr TRADuTipoOcorrencia kTipos400RecebimentoInstrucaoProtestarSicredi[] = {toRetornoRecebimentoInstrucaoProtestar};
+constexpr TMotivoCNAB kMotivos400RecebimentoInstrucaoSustarProtestoSicredi[] = {
+    {"00", "00-Ocorrência aceita, sustação de protesto"},
+};
+constexpr TRADuTipoOcorrencia kTipos400RecebimentoInstrucaoSustarProtestoSicredi[] = {toRetornoRecebimentoInstrucaoSustarProtesto};
+constexpr TMotivoCNAB kMotivos400RegistroConfirmadoSicredi[] = {
+    {"00", "00-Ocorrência aceita, entrada confirmada"},
+};
+constexpr TRADuTipoOcorrencia kTipos400RegistroConfirmadoSicredi[] = {toRetornoRegistroConfirmado};
+constexpr TMotivoCNAB kMotivos400RegistroRecusadoSicredi[] = {
+    {"A1", "A1-Praça do sacado não cadastrada"},
+    {"A2", "A2-Tipo de cobrança do título divergente com a praça do sacado"},
+    {"A3", "A3-Agência depositária divergente: atualiza o cadastro de praças da agência cedente"},
+    {"A4", "A4-Beneficiário não cadastrado ou possui CNPJ/CPF inválido (Título emitido contendo Sacado e Emitente iguais)"},
+    {"A6", "A6-Data da instrução/ocorrência inválida"},
+    {"B4", "B4-Tipo de moeda inválido"},
+    {"B5", "B5-Tipo de desconto/juros inválido"},
+    {"B6", "B6-Mensagem padrão não cadastrada"},
+    {"B7", "B7-Seu número inválido"},
+    {"B8", "B8-Percentual de multa inválido"},
+    {"B9", "B9-Valor ou percentual de juros inválido"},
+    {"C1", "C1-Data limite para concessão de desconto inválida"},
+    {"C2", "C2-Aceite do título inválido"},
+    {"C3", "C3-Campo alterado na instrução “31 – alteração de outros dados” inválido"},
+    {"C4", "C4-Título ainda não foi confirmado pela centralizadora"},
+    {"C5", "C5-Título rejeitado pela centralizadora"},
+    {"C6", "C6-Título já liquidado"},
+    {"C7", "C7-Título já baixado"},
+    {"C8", "C8-Existe mesma instrução pendente de confirmação para este título"},
+    {"C9", "C9-Instrução prévia de concessão de abatimento não existe ou não confirmada"},
+    {"D5", "D5-Quantidade inválida no pedido de bloquetos pré-impressos da cobrança sem registro"},
+    {"D7", "D7-Cidade ou Estado do sacado não informado"},
+    {"D9", "D9-Registro mensagem para título não cadastrado"},
+    {"F6", "F6-Nosso número/Número da parcela fora de sequência - total de parcelas inválido"},
+    {"H7", "H7-Espécie de documento necessita cedente ou avalista PJ"},
+    {"H9", "H9-Dados do título não conferem com disquete"},
+    {"I1", "I1-Sacado e sacador avalista são a mesma pessoa"},
+    {"I2", "I2-Aguardar um dia útil após o vencimento para protestar"},
+    {"I3", "I3-Data do vencimento rasurada"},
+    {"I4", "I4-Vencimento - extenso não confere com número"},
+    {"I5", "I5-Falta data de vencimento no título"},
+    {"I6", "I6-DM/DMI sem comprovante autenticado ou declaração"},
+    {"I7", "I7-Comprovante ilegível para conferência e microfilmagem"},
+    {"I8", "I8-Nome solicitado não confere com emitente ou sacado"},
+    {"I9", "I9-Confirmar se são 2 emitentes. Se sim, indicar os dados dos 2"},
+    {"J1", "J1-Endereço do sacado igual ao do sacador ou do portador"},
+    {"J2", "J2-Endereço do apresentante incompleto ou não informado"},
+    {"J3", "J3-Rua/número inexistente no endereço"},
+    {"J4", "J4-Falta endossodo favorecido para o apresentante"},
+    {"J5", "J5-Data da emissão rasurada"},
+    {"J6", "J6-Falta assinatura do sacador do título"},
+    {"J7", "J7-Nome do apresentante não informado/incompleto/incorreto"},
+    {"J8", "J8-Erro de preenchimento do título"},
+    {"J9", "J9-Título com direito de regresso vencido"},
+    {"K1", "K1-Título apresentado em duplicidade"},
+    {"K2", "K2-Título ja protestado"},
+    {"K3", "K3-Letra de cambio vencida - falta aceite do sacado"},
+    {"K4", "K4-Falta declaração do saldo assinada no título"},
+    {"K5", "K5-Contrato de cambio - Falta conta gráfica"},
+    {"K6", "K6-Ausência do documento físico"},
+    {"K7", "K7-Sacado falecido"},
+    {"K8", "K8-Sacado apresentou quitação do título"},
+    {"K9", "K9-Título de outra jurisdição territorial"},
+    {"L1", "L1-Título com emissão anterior a concordata do sacado"},
+    {"L2", "L2-Sacado consta na lista de falência"},
+    {"L3", "L3-Apresentante não aceita publicação de edital"},
+    {"L4", "L4-Dados do sacado em branco ou inválido"},
+    {"L7", "L7-Não permitido cadastro de boleto com negativação automática e protesto automático simultaneamente"},
+    {"02", "02-Código do registro detalhe inválido"},
+    {"03", "03-Código da ocorrência inválido"},
+    {"04", "04-Código da ocorrência não permitida para a carteira"},
+    {"05", "05-Código de ocorrência não numérico"},
+    {"08", "08-Nosso número inválido"},
+    {"09", "09-Nosso número duplicado"},
+    {"10", "10-Carteira inválida"},
+    {"16", "16-Data de vencimento inválida"},
+    {"18", "18-Vencimento fora do prazo de operação"},
+    {"20", "20-Valor do título inválido"},
+    {"21", "21-Espécie do título inválida"},
+    {"22", "22-Espécie não permitida para a carteira"},
+    {"24", "24-Data de emissão inválida"},
+    {"38", "38-Prazo para protesto inválido"},
+    {"44", "44-Agência cedente não prevista"},
+    {"45", "45-Nome do sacado inválido"},
+    {"46", "46-Tipo/número de inscrição do sacado inválidos"},
+    {"47", "47-Endereco do sacado não informado"},
+    {"48", "48-CEP inválido"},
+    {"49", "49-Número de Inscrição do sacador/avalista inválido"},
+    {"50", "50-Sacador/avalista não informado"},
+    {"63", "63-Entrada para título já cadastrado"},
+};
+constexpr TRADuTipoOcorrencia kTipos400RegistroRecusadoSicredi[] = {toRetornoRegistroRecusado};
+constexpr TMotivoCNAB kMotivos400VencimentoAlteradoSicredi[] = {
+    {"00", "00-Ocorrência aceita, vencimento alterado"},
+};
+constexpr TRADuTipoOcorrencia kTipos400VencimentoAlteradoSicredi[] = {toRetornoVencimentoAlterado};
+constexpr TMotivoCNAB kMotivos400EntradaNegativacaoRejeitadaSicredi[] = {
+    {"S1", "S1 – Rejeitado pela empresa de negativação parceira."},
+};
+constexpr TRADuTipoOcorrencia kTipos400EntradaNegativacaoRejeitadaSicredi[] = {toRetornoEntradaNegativacaoRejeitada, toRetornoExclusaoNegativacaoRejeitada};
+constexpr TMotivoCNAB kMotivos400ExclusaoNegativacaoOutrosMotivosSicredi[] = {
+    {"N1", "N1-Decurso de Prazo"},
+    {"N2", "N2-Determinação Judicial"},
+    {"N3", "N3-Solicitação de Empresa Conveniada"},
+    {"N4", "N4-Devolução de Comunicado pelos Correios"},
+    {"N5", "N5-Diversos"},
+};
+constexpr TRADuTipoOcorrencia kTipos400ExclusaoNegativacaoOutrosMotivosSicredi[] = {toRetornoExclusaoNegativacaoOutrosMotivos};
+constexpr TMotivoCNAB kMotivos400OcorrenciaInfOutrosMotivosSicredi[] = {
+    {"N4", "N4-Devolução de Comunicado pelos Correios"},
+    {"N5", "N5-Diversos"},
+};
+constexpr TRADuTipoOcorrencia kTipos400OcorrenciaInfOutrosMotivosSicredi[] = {toRetornoOcorrenciaInfOutrosMotivos};
+constexpr TMotivoCNAB kMotivos400IntencaoPagamentoSicredi[] = {
+    {"H5", "H5-Recebimento de liquidação fora da rede Sicredi - VLB Inferior - Via compensação"},
+};
+constexpr TRADuTipoOcorrencia kTipos400IntencaoPagamentoSicredi[] = {toRetornoIntencaoPagamento};
+constexpr TGrupoMotivosSicredi kGrupos400Sicredi[] = {
+    {kTipos400AbatimentoCanceladoSicredi, kMotivos400AbatimentoCanceladoSicredi, false},
+    {kTipos400AbatimentoConcedidoSicredi, kMotivos400AbatimentoConcedidoSicredi, false},
+    {kTipos400AlteracaoDadosNovaEntradaSicredi, kMotivos400AlteracaoDadosNovaEntradaSicredi, false},
+    {kTipos400AlteracaoDadosRejeitadosSicredi, kMotivos400AlteracaoDadosRejeitadosSicredi, false},
+    {kTipos400BaixadoInstAgenciaSicredi, kMotivos400BaixadoInstAgenciaSicredi, false},
+    {kTipos400BaixadoViaArquivoSicredi, kMotivos400BaixadoViaArquivoSicredi, false},
+    {kTipos400BaixaRejeitadaSicredi, kMotivos400BaixaRejeitadaSicredi, false},
+    {kTipos400DebitoTarifasSicredi, kMotivos400DebitoTarifasSicredi, false},
+    {kTipos400EntradaEmCartorioSicredi, kMotivos400EntradaEmCartorioSicredi, false},
+    {kTipos400EntradaRejeitaCEPIrregularSicredi, kMotivos400EntradaRejeitaCEPIrregularSicredi, false},
+    {kTipos400InstrucaoRejeitadaSicredi, kMotivos400InstrucaoRejeitadaSicredi, false},
+    {kTipos400LiquidadoSicredi, kMotivos400LiquidadoSicredi, false},
+    {kTipos400LiquidadoAposBaixaOuNaoRegistroSicredi, kMotivos400LiquidadoAposBaixaOuNaoRegistroSicredi, false},
+    {kTipos400LiquidadoEmCartorioSicredi, kMotivos400LiquidadoEmCartorioSicredi, false},
+    {kTipos400OcorrenciasDoSacadoSicredi, kMotivos400OcorrenciasDoSacadoSicredi, false},
+    {kTipos400RecebimentoInstrucaoProtestarSicredi, kMotivos400RecebimentoInstrucaoProtestarSicredi, false},
+    {kTipos400RecebimentoInstrucaoSustarProtestoSicredi, kMotivos400RecebimentoInstrucaoSustarProtestoSicredi, false},
+    {kTipos400RegistroConfirmadoSicredi, kMotivos400RegistroConfirmadoSicredi, false},
+    {kTipos400RegistroRecusadoSicredi, kMotivos400RegistroRecusadoSicredi, false},
+    {kTipos400VencimentoAlteradoSicredi, kMotivos400VencimentoAlteradoSicredi, false},
+    {kTipos400EntradaNegativacaoRejeitadaSicredi, kMotivos400EntradaNegativacaoRejeitadaSicredi, true},
+    {kTipos400ExclusaoNegativacaoOutrosMotivosSicredi, kMotivos400ExclusaoNegativacaoOutrosMotivosSicredi, false},
+    {kTipos400OcorrenciaInfOutrosMotivosSicredi, kMotivos400OcorrenciaInfOutrosMotivosSicredi, false},
+    {kTipos400IntencaoPagamentoSicredi, kMotivos400IntencaoPagamentoSicredi, false},
+};
+
+constexpr TRADuTipoOcorrencia kTipos240RejeicaoSicredi[] = {toRetornoAlteracaoDadosRejeitados, toRetornoInstrucaoRejeitada,
+                                                            toRetornoRegistroConfirmado, toRetornoRegistroRecusado};
+constexpr TRADuTipoOcorrencia kTipos240LiquidacaoSicredi[] = {toRetornoBaixado, toRetornoLiquidado,
+                                                              toRetornoLiquidadoAposBaixaOuNaoRegistro};
+
+bool doTipoSicredi(std::span<const TRADuTipoOcorrencia> tipos, TRADuTipoOcorrencia tipo)
+{
+    return std::find(tipos.begin(), tipos.end(), tipo) != tipos.end();
+}
+
+bool codigoNumericoSicredi(const char *codigo)
+{
+    for (const char *c = codigo; *c; ++c)
+        if (*c < '0' || *c > '9')
+            return false;
+    return true;
+}
+
+// The row of a code in a list: a text row by the exact text; a number row by
+// the code read as a number (`numero`, negative when it is not one).
+const TMotivoCNAB *motivoSicredi(std::span<const TMotivoCNAB> motivos, const QString &codigo, qint64 numero,
+                                 bool textos = true, bool numeros = true)
+{
+    for (const TMotivoCNAB &m : motivos) {
+        const bool numerico = codigoNumericoSicredi(m.Codigo);
+        if (numerico ? (numeros && numero >= 0 && QByteArray(m.Codigo).toLongLong() == numero)
+                     : (textos && codigo == QLatin1String(m.Codigo)))
+            return &m;
+    }
+    return nullptr;
+}
+
+// The code as a fallback text writes it: zero-padded to two, at most two.
+QString codigoMotivoSicredi(const QString &codigo)
+{
+    return codigo.rightJustified(2, QLatin1Char('0')).left(2);
+}
+
+qint64 numeroMotivoSicredi(const QString &codigo, qint64 padrao)
+{
+    return Inteiro(codigo, padrao);
+}
+
+// ------------------------------------------------------------ remittance 400
+
+enum Header400Sicredi { sh4Cedente, sh4CNPJ, sh4Data, sh4Numero, sh4Fontes };
+constexpr TCampoCNAB kHeader400Sicredi[] = {
+    Fixo(1, 11, "01REMESSA01"), Fixo(12, 15, "COBRANCA       "), Num(27, 5, sh4Cedente), Num(32, 14, sh4CNPJ),
+    Brancos(46, 31),           Fixo(77, 3, "748"),               Fixo(80, 15, "SICREDI        "),
+    Txt(95, 8, sh4Data),       Brancos(103, 8),                   Num(111, 7, sh4Numero),
+    Brancos(118, 273),         Fixo(391, 4, "2.00"),              Fixo(395, 6, "000001")};
+static_assert(RegistroValido(kHeader400Sicredi, 400, sh4Fontes));
+
+enum Detalhe400Sicredi {
+    sd4Tipo, sd4Carteira, sd4Impressao, sd4Hibrido, sd4Desconto, sd4Mora, sd4NossoNumero, sd4Pos57, sd4Data,
+    sd4Alteracao, sd4Postagem, sd4Emissao, sd4Parcela, sd4TotalParcelas, sd4DescontoDia, sd4Multa, sd4Comando,
+    sd4SeuNumero, sd4Vencimento, sd4Valor, sd4Especie, sd4Aceite, sd4DataDocumento, sd4Protesto, sd4Juros,
+    sd4DataDesconto, sd4ValorDesconto, sd4Negativacao, sd4Abatimento, sd4TipoSacado, sd4Pos220,
+    sd4DocumentoSacado, sd4NomeSacado, sd4Endereco, sd4CEP, sd4Final, sd4Sequencia, sd4Fontes
+};
+constexpr TCampoCNAB kDetalhe400Sicredi[] = {
+    Fixo(1, 1, "1"),           Txt(2, 1, sd4Tipo),          Txt(3, 1, sd4Carteira),       Txt(4, 1, sd4Impressao),
+    Brancos(5, 1),             Txt(6, 1, sd4Hibrido),       Brancos(7, 10),               Fixo(17, 1, "A"),
+    Txt(18, 1, sd4Desconto),   Txt(19, 1, sd4Mora),         Brancos(20, 28),              Num(48, 9, sd4NossoNumero),
+    Txt(57, 6, sd4Pos57),      Txt(63, 8, sd4Data),         Txt(71, 1, sd4Alteracao),     Txt(72, 1, sd4Postagem),
+    Brancos(73, 1),            Txt(74, 1, sd4Emissao),      Txt(75, 2, sd4Parcela),       Txt(77, 2, sd4TotalParcelas),
+    Brancos(79, 4),            Num(83, 10, sd4DescontoDia), Num(93, 4, sd4Multa),         Brancos(97, 12),
+    Txt(109, 2, sd4Comando),   Txt(111, 10, sd4SeuNumero),  Txt(121, 6, sd4Vencimento),   Num(127, 13, sd4Valor),
+    Brancos(140, 9),           Txt(149, 1, sd4Especie),     Txt(150, 1, sd4Aceite),       Txt(151, 6, sd4DataDocumento),
+    Txt(157, 4, sd4Protesto),  Num(161, 13, sd4Juros),      Txt(174, 6, sd4DataDesconto), Num(180, 13, sd4ValorDesconto),
+    Txt(193, 4, sd4Negativacao), Txt(197, 22, sd4Abatimento), Txt(219, 1, sd4TipoSacado), Txt(220, 1, sd4Pos220),
+    Num(221, 14, sd4DocumentoSacado), Txt(235, 40, sd4NomeSacado), Txt(275, 40, sd4Endereco), Zeros(315, 5),
+    Zeros(320, 6),             Brancos(326, 1),             Txt(327, 8, sd4CEP),          Txt(335, 60, sd4Final),
+    Num(395, 6, sd4Sequencia)};
+static_assert(RegistroValido(kDetalhe400Sicredi, 400, sd4Fontes));
+
+enum Mensagem400Sicredi { sm4NossoNumero, sm4Linha1, sm4Linha2, sm4Linha3, sm4Linha4, sm4SeuNumero, sm4Sequencia, sm4Fontes };
+constexpr TCampoCNAB kMensagem400Sicredi[] = {
+    Fixo(1, 1, "2"),          Brancos(2, 11),          Num(13, 9, sm4NossoNumero), Txt(22, 80, sm4Linha1),
+    Txt(102, 80, sm4Linha2),  Txt(182, 80, sm4Linha3), Txt(262, 80, sm4Linha4),    Txt(342, 10, sm4SeuNumero),
+    Brancos(352, 43),         Num(395, 6, sm4Sequencia)};
+static_assert(RegistroValido(kMensagem400Sicredi, 400, sm4Fontes));
+
+enum Informativo400Sicredi {
+    si4Cedente, si4Titulo, si4Tipo, si4N1, si4L1, si4N2, si4L2, si4N3, si4L3, si4N4, si4L4, si4Sequencia, si4Fontes
+};
+constexpr TCampoCNAB kInformativo400Sicredi[] = {
+    Fixo(1, 2, "5E"),        Num(3, 5, si4Cedente),   Txt(8, 10, si4Titulo),  Brancos(18, 1),
+    Txt(19, 1, si4Tipo),     Num(20, 2, si4N1),       Txt(22, 80, si4L1),     Num(102, 2, si4N2),
+    Txt(104, 80, si4L2),     Num(184, 2, si4N3),      Txt(186, 80, si4L3),    Num(266, 2, si4N4),
+    Txt(268, 80, si4L4),     Brancos(348, 47),        Num(395, 6, si4Sequencia)};
+static_assert(RegistroValido(kInformativo400Sicredi, 400, si4Fontes));
+
+enum Avalista400Sicredi {
+    sa4NossoNumero, sa4SeuNumero, sa4CNPJ, sa4Nome, sa4Endereco, sa4Cidade, sa4CEP, sa4UF, sa4Sequencia, sa4Fontes
+};
+constexpr TCampoCNAB kAvalista400Sicredi[] = {
+    Fixo(1, 1, "6"),          NumBrancos(2, 15, sa4NossoNumero), Txt(17, 10, sa4SeuNumero), Zeros(27, 5),
+    Num(32, 14, sa4CNPJ),     Txt(46, 41, sa4Nome),              Txt(87, 45, sa4Endereco),  Txt(132, 20, sa4Cidade),
+    Txt(152, 8, sa4CEP),      Txt(160, 2, sa4UF),                Brancos(162, 233),         Num(395, 6, sa4Sequencia)};
+static_assert(RegistroValido(kAvalista400Sicredi, 400, sa4Fontes));
+
+enum Desconto400Sicredi {
+    sc4NossoNumero, sc4SeuNumero, sc4Sacado, sc4Avalista, sc4Data, sc4Valor, sc4Sequencia, sc4Fontes
+};
+constexpr TCampoCNAB kDesconto400Sicredi[] = {
+    Fixo(1, 1, "7"),        NumBrancos(2, 15, sc4NossoNumero), Txt(17, 10, sc4SeuNumero), Num(27, 14, sc4Sacado),
+    Num(41, 14, sc4Avalista), Txt(55, 6, sc4Data),             Num(61, 13, sc4Valor),     Zeros(74, 6),
+    Zeros(80, 13),          Brancos(93, 302),                  Num(395, 6, sc4Sequencia)};
+static_assert(RegistroValido(kDesconto400Sicredi, 400, sc4Fontes));
+
+enum Pix400Sicredi { sp4NossoNumero, sp4SeuNumero, sp4TxId, sp4Sequencia, sp4Fontes };
+constexpr TCampoCNAB kPix400Sicredi[] = {
+    Fixo(1, 1, "8"),          Txt(2, 15, sp4NossoNumero), Brancos(17, 1),  Fixo(18, 1, "H"),
+    Brancos(19, 12),          Txt(31, 10, sp4SeuNumero),  NumBrancos(41, 35, sp4TxId),
+    Brancos(76, 319),         Num(395, 6, sp4Sequencia)};
+static_assert(RegistroValido(kPix400Sicredi, 400, sp4Fontes));
+
+enum Trailer400Sicredi { st4Cedente, st4Sequencia, st4Fontes };
+constexpr TCampoCNAB kTrailer400Sicredi[] = {Fixo(1, 5, "91748"), Num(6, 5, st4Cedente), Brancos(11, 384),
+                                             Num(395, 6, st4Sequencia)};
+static_assert(RegistroValido(kTrailer400Sicredi, 400, st4Fontes));
+
+// ------------------------------------------------------------ remittance 240
+
+enum Header240Sicredi {
+    sh2Inscricao, sh2CNPJ, sh2Agencia, sh2Conta, sh2ContaDigito, sh2DigitoAgConta, sh2Nome, sh2Data, sh2Hora,
+    sh2Numero, sh2Versao, sh2Fontes
+};
+constexpr TCampoCNAB kHeaderArquivo240Sicredi[] = {
+    Fixo(1, 8, "74800000"),     Brancos(9, 9),             Txt(18, 1, sh2Inscricao), Num(19, 14, sh2CNPJ),
+    Brancos(33, 20),            Num(53, 5, sh2Agencia),    Brancos(58, 1),           Num(59, 12, sh2Conta),
+    Txt(71, 1, sh2ContaDigito), Txt(72, 1, sh2DigitoAgConta), Txt(73, 30, sh2Nome),  Fixo(103, 30, "SICREDI                       "),
+    Brancos(133, 10),           Fixo(143, 1, "1"),         Txt(144, 8, sh2Data),     Txt(152, 6, sh2Hora),
+    Num(158, 6, sh2Numero),     Num(164, 3, sh2Versao),    Fixo(167, 5, "01600"),    Brancos(172, 69)};
+static_assert(RegistroValido(kHeaderArquivo240Sicredi, 240, sh2Fontes));
+
+constexpr TCampoCNAB kHeaderLote240Sicredi[] = {
+    Fixo(1, 9, "74800011R"),   Fixo(10, 2, "01"),          Brancos(12, 2),             Num(14, 3, sh2Versao),
+    Brancos(17, 1),            Txt(18, 1, sh2Inscricao),   Num(19, 15, sh2CNPJ),       Brancos(34, 20),
+    Num(54, 5, sh2Agencia),    Brancos(59, 1),             Num(60, 12, sh2Conta),      Txt(72, 1, sh2ContaDigito),
+    Txt(73, 1, sh2DigitoAgConta), Txt(74, 30, sh2Nome),    Brancos(104, 80),           Num(184, 8, sh2Numero),
+    Txt(192, 8, sh2Data),      Zeros(200, 8),              Brancos(208, 33)};
+static_assert(RegistroValido(kHeaderLote240Sicredi, 240, sh2Fontes));
+
+enum SegmentoP240Sicredi {
+    sp2Banco, sp2Sequencia, sp2Comando, sp2Agencia, sp2Conta, sp2ContaDigito, sp2NossoNumero, sp2TipoDocumento,
+    sp2Emissao, sp2NumeroDocumento, sp2Vencimento, sp2Valor, sp2Especie, sp2Aceite, sp2DataDocumento, sp2Mora,
+    sp2DataMora, sp2Juros, sp2TipoDesconto, sp2DataDesconto, sp2ValorDesconto, sp2IOF, sp2Abatimento,
+    sp2SeuNumero, sp2Protesto, sp2DiasProtesto, sp2Fontes
+};
+constexpr auto kSegmentoP240Sicredi = Juntar(
+    Segmento240("P", sp2Banco, sp2Sequencia),
+    std::array{Brancos(15, 1),           Txt(16, 2, sp2Comando),      Num(18, 5, sp2Agencia),
+               Brancos(23, 1),           Num(24, 12, sp2Conta),       Txt(36, 1, sp2ContaDigito),
+               Brancos(37, 1),           Txt(38, 20, sp2NossoNumero), Fixo(58, 2, "11"),
+               Txt(60, 1, sp2TipoDocumento), Txt(61, 2, sp2Emissao),  Txt(63, 15, sp2NumeroDocumento),
+               Txt(78, 8, sp2Vencimento), Num(86, 15, sp2Valor),      Zeros(101, 5),
+               Brancos(106, 1),          Num(107, 2, sp2Especie),     Txt(109, 1, sp2Aceite),
+               Txt(110, 8, sp2DataDocumento), Txt(118, 1, sp2Mora),  Txt(119, 8, sp2DataMora),
+               Num(127, 15, sp2Juros),   Txt(142, 1, sp2TipoDesconto), Txt(143, 8, sp2DataDesconto),
+               Num(151, 15, sp2ValorDesconto), Num(166, 15, sp2IOF),  Num(181, 15, sp2Abatimento),
+               Txt(196, 25, sp2SeuNumero), Txt(221, 1, sp2Protesto),  Num(222, 2, sp2DiasProtesto),
+               Fixo(224, 6, "100009"),   Zeros(230, 10),              Brancos(240, 1)});
+static_assert(RegistroValido(kSegmentoP240Sicredi, 240, sp2Fontes));
+
+enum SegmentoQ240Sicredi {
+    sq2Banco, sq2Sequencia, sq2Comando, sq2TipoSacado, sq2Documento, sq2Nome, sq2Endereco, sq2Bairro, sq2CEP,
+    sq2Sufixo, sq2Cidade, sq2UF, sq2TipoAvalista, sq2DocumentoAvalista, sq2NomeAvalista, sq2Fontes
+};
+constexpr auto kSegmentoQ240Sicredi = Juntar(
+    Segmento240("Q", sq2Banco, sq2Sequencia),
+    std::array{Brancos(15, 1),          Txt(16, 2, sq2Comando),   Txt(18, 1, sq2TipoSacado),
+               Num(19, 15, sq2Documento), Txt(34, 40, sq2Nome),   Txt(74, 40, sq2Endereco),
+               Txt(114, 15, sq2Bairro), Txt(129, 5, sq2CEP),      Txt(134, 3, sq2Sufixo),
+               Txt(137, 15, sq2Cidade), NumBrancos(152, 2, sq2UF), Txt(154, 1, sq2TipoAvalista),
+               Num(155, 15, sq2DocumentoAvalista), Txt(170, 40, sq2NomeAvalista), Zeros(210, 3),
+               Brancos(213, 28)});
+static_assert(RegistroValido(kSegmentoQ240Sicredi, 240, sq2Fontes));
+
+enum SegmentoR240Sicredi {
+    sr2Banco, sr2Sequencia, sr2Comando, sr2TipoDesconto2, sr2DataDesconto2, sr2ValorDesconto2, sr2TipoDesconto3,
+    sr2DataDesconto3, sr2ValorDesconto3, sr2DataMulta, sr2Multa, sr2Fontes
+};
+constexpr auto kSegmentoR240Sicredi = Juntar(
+    Segmento240("R", sr2Banco, sr2Sequencia),
+    std::array{Brancos(15, 1),             Txt(16, 2, sr2Comando),       Txt(18, 1, sr2TipoDesconto2),
+               Txt(19, 8, sr2DataDesconto2), Num(27, 15, sr2ValorDesconto2), Txt(42, 1, sr2TipoDesconto3),
+               Txt(43, 8, sr2DataDesconto3), Num(51, 15, sr2ValorDesconto3), Fixo(66, 1, "2"),
+               Txt(67, 8, sr2DataMulta),   Num(75, 15, sr2Multa),        Brancos(90, 110),
+               Zeros(200, 8),              Zeros(208, 3),                Zeros(211, 5),
+               Zeros(216, 1),              Zeros(217, 12),               Brancos(229, 2),
+               Zeros(231, 1),              Brancos(232, 9)});
+static_assert(RegistroValido(kSegmentoR240Sicredi, 240, sr2Fontes));
+
+enum SegmentoY240Sicredi { sy2Banco, sy2Sequencia, sy2Chave, sy2TxId, sy2Fontes };
+constexpr auto kSegmentoY240Sicredi =
+    Juntar(Segmento240("Y", sy2Banco, sy2Sequencia),
+           std::array{Brancos(15, 1), Fixo(16, 4, "0104"), Brancos(20, 62), Txt(82, 77, sy2Chave),
+                      Txt(159, 35, sy2TxId), Brancos(194, 47)});
+static_assert(RegistroValido(kSegmentoY240Sicredi, 240, sy2Fontes));
+
+enum Trailer240Sicredi { st2Banco, st2Lote, st2Arquivo, st2Fontes };
+constexpr TCampoCNAB kTrailerLote240Sicredi[] = {
+    Num(1, 3, st2Banco), Fixo(4, 4, "0001"), Fixo(8, 1, "5"), Brancos(9, 9), Num(18, 6, st2Lote), Zeros(24, 92),
+    Brancos(116, 125)};
+static_assert(RegistroValido(kTrailerLote240Sicredi, 240, st2Fontes));
+constexpr TCampoCNAB kTrailerArquivo240Sicredi[] = {
+    Fixo(1, 8, "74899999"), Brancos(9, 9), Fixo(18, 6, "000001"), Num(24, 6, st2Arquivo), Zeros(30, 6),
+    Brancos(36, 205)};
+static_assert(RegistroValido(kTrailerArquivo240Sicredi, 240, st2Fontes));
+
+constexpr cnab::TTabelaCNAB kTabelasSicredi[] = {
+    {"header 400", kHeader400Sicredi, 400, sh4Fontes},
+    {"detalhe 400", kDetalhe400Sicredi, 400, sd4Fontes},
+    {"mensagem 400", kMensagem400Sicredi, 400, sm4Fontes},
+    {"informativo 5E 400", kInformativo400Sicredi, 400, si4Fontes},
+    {"sacador avalista 400", kAvalista400Sicredi, 400, sa4Fontes},
+    {"segundo desconto 400", kDesconto400Sicredi, 400, sc4Fontes},
+    {"PIX 400", kPix400Sicredi, 400, sp4Fontes},
+    {"trailer 400", kTrailer400Sicredi, 400, st4Fontes},
+    {"header de arquivo 240", kHeaderArquivo240Sicredi, 240, sh2Fontes},
+    {"header de lote 240", kHeaderLote240Sicredi, 240, sh2Fontes},
+    {"segmento P 240", kSegmentoP240Sicredi, 240, sp2Fontes},
+    {"segmento Q 240", kSegmentoQ240Sicredi, 240, sq2Fontes},
+    {"segmento R 240", kSegmentoR240Sicredi, 240, sr2Fontes},
+    {"segmento Y 240", kSegmentoY240Sicredi, 240, sy2Fontes},
+    {"trailer de lote 240", kTrailerLote240Sicredi, 240, st2Fontes},
+    {"trailer de arquivo 240", kTrailerArquivo240Sicredi, 240, st2Fontes},
+};
+
+// ------------------------------------------------------------ helpers
+
+QString data6Sicredi(const QDate &d)
+{
+    return d.isValid() ? rtl::FormatDateTime(QStringLiteral("ddmmyy"), d) : QStringLiteral("000000");
+}
+
+QString data8Sicredi(const QDate &d)
+{
+    return d.isValid() ? rtl::FormatDateTime(QStringLiteral("ddmmyyyy"), d) : QStringLiteral("00000000");
+}
+
+// A date the bank takes from 2000 on; zeros before, and when not set.
+QString data6Desde2000Sicredi(const QDate &d)
+{
+    return d.isValid() && d >= QDate(2000, 1, 1) ? data6Sicredi(d) : QStringLiteral("000000");
+}
+
+QString centavosSicredi(rtl::Currency valor)
+{
+    return QString::number(Centavos(valor));
+}
+
+QString x100Sicredi(double valor)
+{
+    return QString::number(rtl::Round(valor * 100));
+}
+
+QString dobrarSicredi(const QString &texto)
+{
+    return TextoArquivoRemessa(texto);
+}
+
+QString doisSicredi(int n)
+{
+    return NumeroEmDigitos(n, 2);
+}
+
+// The command of a title by its occurrence, CNAB 400.
+QString comando400Sicredi(TRADuTipoOcorrencia tipo)
+{
+    switch (tipo) {
+    case toRemessaBaixar: return QStringLiteral("02");
+    case toRemessaConcederAbatimento: return QStringLiteral("04");
+    case toRemessaCancelarAbatimento: return QStringLiteral("05");
+    case toRemessaAlterarVencimento: return QStringLiteral("06");
+    case toRemessaProtestar: return QStringLiteral("09");
+    case toRemessaCancelarInstrucaoProtestoBaixa: return QStringLiteral("18");
+    case toRemessaCancelarInstrucaoProtesto: return QStringLiteral("19");
+    case toRemessaOutrasOcorrencias: return QStringLiteral("31");
+    case toRemessaNegativacaoSerasa: return QStringLiteral("45");
+    case toRemessaExcluirNegativacaoSerasa: return QStringLiteral("75");
+    case toRemessaExcluirNegativacaoSerasaBaixar: return QStringLiteral("76");
+    default: return QStringLiteral("01");
+    }
+}
+
+QString comando240Sicredi(TRADuTipoOcorrencia tipo)
+{
+    switch (tipo) {
+    case toRemessaBaixar: return QStringLiteral("02");
+    case toRemessaConcederAbatimento: return QStringLiteral("04");
+    case toRemessaCancelarAbatimento: return QStringLiteral("05");
+    case toRemessaConcederDesconto: return QStringLiteral("07");
+    case toRemessaCancelarDesconto: return QStringLiteral("08");
+    case toRemessaAlterarVencimento: return QStringLiteral("06");
+    case toRemessaProtestar: return QStringLiteral("09");
+    case toRemessaCancelarInstrucaoProtestoBaixa: return QStringLiteral("10");
+    case toRemessaCancelarInstrucaoProtesto: return QStringLiteral("11");
+    case toRemessaDispensarJuros: return QStringLiteral("13");
+    case toRemessaOutrasOcorrencias: return QStringLiteral("31");
+    case toRemessaNegativacaoSerasa: return QStringLiteral("45");
+    case toRemessaExcluirNegativacaoSerasa: return QStringLiteral("75");
+    case toRemessaAlterarJurosMora: return QStringLiteral("12");
+    case toRemessaAlterarDesconto: return QStringLiteral("16");
+    case toRemessaNaoConcederDesconto: return QStringLiteral("17");
+    case toRemessaExcluirNegativacaoSerasaBaixar: return QStringLiteral("76");
+    default: return QStringLiteral("01");
+    }
+}
+
+// Whole days from the due date to an instruction date; -1 without a date.
+qint64 diasAposVencimentoSicredi(const TRADuTitulo &t, const QDate &data)
+{
+    if (!DataPositiva(data) || !t.Vencimento().isValid())
+        return -1;
+    return t.Vencimento().daysTo(data);
+}
+
+} // namespace
+
+// ================================================================= layout
+
+TRADuBancoSicredi::TRADuBancoSicredi(TRADuBanco *banco) : TRADuBancoClass(banco)
+{
+    Numero = 748;
+    Digito = 10;
+    Nome = QStringLiteral("Sicredi");
+    TamanhoMaximoNossoNum = 5;
+    TamanhoAgencia = 4;
+    TamanhoConta = 5;
+    TamanhoCarteira = 1;
+    CodigosMoraAceitos = QStringLiteral("AB0123");
+    CodigosGeracaoAceitos = QStringLiteral("23456789");
+    LayoutVersaoArquivo = 81;
+    LayoutVersaoLote = 40;
+}
+
+QString TRADuBancoSicredi::GetLocalPagamento() const
+{
+    return QStringLiteral("Pagável preferencialmente nas cooperativas de crédito do %1").arg(Nome);
+}
+
+QString TRADuBancoSicredi::DefinirDataDesconto(const TRADuTitulo &Titulo, const QString &Formato) const
+{
+    if (Titulo.ValorDesconto > rtl::Currency() && DataPositiva(Titulo.DataDesconto) &&
+        (Titulo.TipoDesconto == 1 || Titulo.TipoDesconto == 2))
+        return rtl::FormatDateTime(Formato, Titulo.DataDesconto);
+    return QString(Formato.size(), QLatin1Char('0'));
+}
+
+QString TRADuBancoSicredi::CalcularDigitoVerificador(const TRADuTitulo &Titulo)
+{
+    const TRADuCedente &c = Cedente();
+    RADuCalcDigito.DefinirPadrao();
+    RADuCalcDigito.setDocumento(c.Agencia() + c.AgenciaDigito.rightJustified(2, QLatin1Char('0')) +
+                                c.CodigoCedente.rightJustified(5, QLatin1Char('0')) +
+                                rtl::FormatDateTime(QStringLiteral("yy"), Titulo.DataDocumento) +
+                                Titulo.CodigoGeracao + Titulo.NossoNumero().right(5));
+    RADuCalcDigito.Calcular();
+    const int digito = RADuCalcDigito.DigitoFinal();
+    return digito > 9 ? QStringLiteral("0") : QString::number(digito);
+}
+
+QString TRADuBancoSicredi::TipoDescontoToString(int TipoDesconto) const
+{
+    const QString base = TRADuBancoClass::TipoDescontoToString(TipoDesconto);
+    if (Boleto()->LayoutRemessa == c240)
+        return base;
+    return TipoDesconto == 2 || TipoDesconto == 5 || TipoDesconto == 6 ? QStringLiteral("B") : QStringLiteral("A");
+}
+
+QString TRADuBancoSicredi::MontarCampoNossoNumero(const TRADuTitulo &Titulo)
+{
+    const QString numero = rtl::Trim(Titulo.NossoNumero());
+    if (Cedente().ResponEmissao == tbBancoEmite && (numero.isEmpty() || numero == QLatin1String("00000")))
+        return QString();
+    return rtl::FormatDateTime(QStringLiteral("yy"), Titulo.DataDocumento) + QLatin1Char('/') +
+           Titulo.CodigoGeracao + Titulo.NossoNumero().right(5) + QLatin1Char('-') +
+           CalcularDigitoVerificador(Titulo);
+}
+
+QString TRADuBancoSicredi::DigitosNossoNumero(const TRADuTitulo &Titulo)
+{
+    return SomenteDigitos(MontarCampoNossoNumero(Titulo));
+}
+
+QString TRADuBancoSicredi::MontarCampoCodigoCedente(const TRADuTitulo &) const
+{
+    const TRADuCedente &c = Cedente();
+    return c.Agencia() + QLatin1Char('.') + c.AgenciaDigito.rightJustified(2, QLatin1Char('0')) +
+           QLatin1Char('.') + c.CodigoCedente.rightJustified(5, QLatin1Char('0')).left(5);
+}
+
+QString TRADuBancoSicredi::MontarCampoLivre(const TRADuTitulo &Titulo)
+{
+    const TRADuCedente &c = Cedente();
+    const QString modalidade = rtl::Trim(c.Modalidade);
+    const QString campo = (modalidade.isEmpty() ? QStringLiteral("1") : modalidade.left(1)) +
+                          QLatin1Char('1') + DigitosNossoNumero(Titulo) +
+                          ZerosAEsquerda(SomenteDigitos(c.Agencia()), 4) +
+                          c.AgenciaDigito.rightJustified(2, QLatin1Char('0')) +
+                          ZerosAEsquerda(SomenteDigitos(c.CodigoCedente), 5) + QStringLiteral("10");
+    RADuCalcDigito.DefinirPadrao();
+    RADuCalcDigito.setMultiplicadorFinal(9);
+    RADuCalcDigito.setDocumento(campo);
+    RADuCalcDigito.Calcular();
+    const int digito = RADuCalcDigito.DigitoFinal();
+    return campo + (digito > 9 ? QStringLiteral("0") : QString::number(digito));
+}
+
+QString TRADuBancoSicredi::MontarCodigoBarras(const TRADuTitulo &Titulo)
+{
+    const QString corpo = QStringLiteral("7489") + CalcularFatorVencimento(Titulo.Vencimento()) +
+                          NumeroEmDigitos(Centavos(Titulo.ValorDocumento()), 10) + MontarCampoLivre(Titulo);
+    QString digito = CalcularDigitoCodigoBarras(corpo);
+    if (digito.size() != 1 || digito.at(0) < QLatin1Char('1') || digito.at(0) > QLatin1Char('9'))
+        digito = QStringLiteral("1");
+    return corpo.left(4) + digito + corpo.mid(4);
+}
+
+QString TRADuBancoSicredi::CalcularNomeArquivoRemessa() const
+{
+    const TRADuBoleto *boleto = Boleto();
+    if (!boleto->NomeArqRemessa.isEmpty())
+        return JuntarCaminho(boleto->DirArqRemessa, boleto->NomeArqRemessa);
+    const QDate hoje = Agora().date();
+    static const char kMesesSicredi[] = "123456789OND";
+    const QString base = JuntarCaminho(
+        boleto->DirArqRemessa, Cedente().CodigoCedente.rightJustified(5, QLatin1Char('0')).left(5) +
+                                   QLatin1Char(kMesesSicredi[hoje.month() - 1]) + doisSicredi(hoje.day()));
+    QString nome = base + QStringLiteral(".crm");
+    // ".crm", then ".rm2" to ".rm9" and ".rm0": ten files a day.
+    for (int i = 2; QFileInfo::exists(nome); ++i) {
+        if (i > 10)
+            throw ERADuBoletoException(QStringLiteral("Número máximo de 10 arquivos de remessa alcançado"));
+        nome = base + QStringLiteral(".rm") + QString::number(i % 10);
+    }
+    return nome;
+}
+
+// ------------------------------------------------------------ code tables
+
+TRADuTipoOcorrencia TRADuBancoSicredi::CodOcorrenciaToTipo(int CodOcorrencia) const
+{
+    return TipoDoCodigo(kOcorrenciasSicredi, Boleto()->LayoutRemessa, CodOcorrencia);
+}
+
+QString TRADuBancoSicredi::TipoOcorrenciaToCod(TRADuTipoOcorrencia TipoOcorrencia) const
+{
+    const TRADuLayoutRemessa layout = Boleto()->LayoutRemessa;
+    if (TipoOcorrencia == toRetornoBaixado)
+        return QStringLiteral("09");
+    // The common row of code 10 reads a code; only the CNAB 400 column gives it back.
+    if (TipoOcorrencia == toRetornoBaixadoInstAgencia && layout == c240)
+        return QStringLiteral("02");
+    return CodigoDoTipo(kOcorrenciasSicredi, layout, TipoOcorrencia, 2, QStringLiteral("02"));
+}
+
+QString TRADuBancoSicredi::TipoOcorrenciaToDescricao(TRADuTipoOcorrencia TipoOcorrencia) const
+{
+    const int codigo = static_cast<int>(Inteiro(TipoOcorrenciaToCod(TipoOcorrencia), 0));
+    return DescricaoDoCodigo(kOcorrenciasSicredi, Boleto()->LayoutRemessa, codigo);
+}
+
+TRADuTipoOcorrencia TRADuBancoSicredi::CodOcorrenciaToTipoRemessa(int CodOcorrencia) const
+{
+    switch (CodOcorrencia) {
+    case 2: return toRemessaBaixar;
+    case 4: return toRemessaConcederAbatimento;
+    case 5: return toRemessaCancelarAbatimento;
+    case 6: return toRemessaAlterarVencimento;
+    case 9: return toRemessaProtestar;
+    case 18: return toRemessaCancelarInstrucaoProtestoBaixa;
+    case 19: return toRemessaCancelarInstrucaoProtesto;
+    case 31: return toRemessaOutrasOcorrencias;
+    default: return toRemessaRegistrar;
+    }
+}
+
+QString TRADuBancoSicredi::AlteracaoDadosToCodigo(int TipoAlteracao)
+{
+    return TipoAlteracao >= 0 && TipoAlteracao <= 6 ? QString(QLatin1Char(char('A' + TipoAlteracao)))
+                                                     : QStringLiteral(" ");
+}
+
+QString TRADuBancoSicredi::AlteracaoDadosToDescricao(int TipoAlteracao)
+{
+    static const char *const kAlteracoesSicredi[] = {"Desconto",
+                                                     "Juros por dia",
+                                                     "Desconto por dia de antecipação ",
+                                                     "Data limite para concessão de desconto",
+                                                     "Cancelamento de protesto automático ",
+                                                     "Carteira de cobrança",
+                                                     "Cancelamento de negativação automática"};
+    return TipoAlteracao >= 0 && TipoAlteracao <= 6 ? QString::fromUtf8(kAlteracoesSicredi[TipoAlteracao])
+                                                     : QString();
+}
+
+QString TRADuBancoSicredi::CodMotivoRejeicaoToDescricaoStr(TRADuTipoOcorrencia TipoOcorrencia,
+                                                           const QString &CodMotivo) const
+{
+    const QString codigo = CodMotivo;
+    auto texto = [](const TMotivoCNAB *m) { return QString::fromUtf8(m->Texto); };
+    if (Boleto()->LayoutRemessa == c240) {
+        const QString outros = codigoMotivoSicredi(codigo) + QStringLiteral(" - Outros motivos");
+        if (doTipoSicredi(kTipos240RejeicaoSicredi, TipoOcorrencia)) {
+            const qint64 numero = numeroMotivoSicredi(codigo, -1);
+            if (numero < 0) {
+                const TMotivoCNAB *m = motivoSicredi(kMotivos240RejeicaoSicredi, codigo, -1, true, false);
+                return m ? texto(m) : QString();
+            }
+            const TMotivoCNAB *m = motivoSicredi(kMotivos240RejeicaoSicredi, codigo, numero, false, true);
+            return m ? texto(m) : outros;
+        }
+        if (doTipoSicredi(kTipos240LiquidacaoSicredi, TipoOcorrencia)) {
+            const qint64 numero = numeroMotivoSicredi(codigo, 0);
+            if (TipoOcorrencia == toRetornoBaixado)
+                if (const TMotivoCNAB *m = motivoSicredi(kMotivos240BaixaSicredi, codigo, numero, false, true))
+                    return texto(m);
+            const TMotivoCNAB *m = motivoSicredi(kMotivos240LiquidacaoSicredi, codigo, numero, false, true);
+            return m ? texto(m) : outros;
+        }
+        if (TipoOcorrencia == toRetornoDebitoTarifas) {
+            const qint64 numero = numeroMotivoSicredi(codigo, -1);
+            const TMotivoCNAB *m = motivoSicredi(kMotivos240TarifasSicredi, codigo, numero, numero < 0, true);
+            return m ? texto(m) : outros;
+        }
+        return outros;
+    }
+    for (const TGrupoMotivosSicredi &g : kGrupos400Sicredi) {
+        if (!doTipoSicredi(g.Tipos, TipoOcorrencia))
+            continue;
+        if (const TMotivoCNAB *m = motivoSicredi(g.Motivos, codigo, numeroMotivoSicredi(codigo, -1)))
+            return texto(m);
+        return codigoMotivoSicredi(codigo) + (g.NaoIdentificados ? QStringLiteral(" - Motivos não identificados")
+                                                                 : QStringLiteral(" - Outros Motivos"));
+    }
+    return codigoMotivoSicredi(codigo) + QStringLiteral(" - Motivos não identificados");
+}
+
+// ------------------------------------------------------------ return files
+
+int TRADuBancoSicredi::PosicaoNossoNumeroRetorno() const
+{
+    return 48;
+}
+
+QString TRADuBancoSicredi::ExtrairNossoNumeroRetorno(const QString &Linha) const
+{
+    const int tamanho = TamanhoMaximoNossoNum - (Boleto()->LerNossoNumeroCompleto ? 0 : 1);
+    return TLinhaCNAB(Linha).Texto(48, tamanho);
+}
+
+void TRADuBancoSicredi::LerRetorno400(const QStringList &Retorno)
+{
+    TRADuBoleto *boleto = Boleto();
+    const TLinhaCNAB header(Retorno.value(0));
+    if (header.Inteiro(77, 3, -1) != Numero)
+        RecusarRetornoDeOutroBanco();
+
+    const QString cnpjCpf = header.Aparado(32, 14);
+    const QString codigoCedente = header.Aparado(27, 5);
+    boleto->NumeroArquivo = static_cast<int>(header.Inteiro(111, 7));
+    const QString data = header.Texto(95, 8);
+    boleto->DataArquivo = QDateTime(Data(data.mid(6, 2) + data.mid(4, 2) + data.left(4)), QTime());
+
+    TRADuCedente &cedente = boleto->Cedente();
+    if (!boleto->LeCedenteRetorno) {
+        // The code of the file as text against the digits of the beneficiary's.
+        if (codigoCedente != SomenteDigitos(cedente.CodigoCedente))
+            throw ERADuBoletoException(QStringLiteral("Agencia\\Conta do arquivo inválido"));
+    } else {
+        // The header carries neither name, agency nor account: taking the
+        // beneficiary from the file leaves them empty.
+        cedente.Nome.clear();
+        cedente.setAgencia(QString());
+        cedente.AgenciaDigito.clear();
+        cedente.setConta(QString());
+        cedente.ContaDigito.clear();
+        cedente.setTipoInscricao(pJuridica);
+        if (!cnpjCpf.startsWith(QLatin1String("0000000000"))) {
+            QString documento = cnpjCpf;
+            if (!(documento.size() == 14 && rtl::ConfereCnpjCpf(documento))) {
+                documento = cnpjCpf.mid(3, 11);
+                cedente.setTipoInscricao(pFisica);
+            }
+            cedente.setCNPJCPF(documento);
+        }
+        cedente.CodigoCedente = codigoCedente;
+    }
+
+    boleto->ListadeBoletos().Clear();
+    TTamanhoNossoNumeroTemporario tamanho(*this, 9);
+    TRADuTitulo *atual = nullptr;
+    // The trailer (last line) is not read.
+    for (qsizetype i = 1; i + 1 < Retorno.size(); ++i) {
+        const QString &linha = Retorno.at(i);
+        const TLinhaCNAB l(linha);
+        if (linha.startsWith(QLatin1Char('8'))) {
+            // The PIX data of the last title; none before the first title.
+            if (atual) {
+                TRADuBoletoPIXQRCode &qr = atual->QrCode();
+                qr.TxId = l.Texto(21, 35);
+                qr.Url = l.Texto(57, 77);
+                qr.Emv = l.Texto(135, 256);
+            }
+            continue;
+        }
+        if (!linha.startsWith(QLatin1Char('1')))
+            continue;
+        TRADuTitulo &t = *boleto->CriarTituloNaLista();
+        atual = &t;
+        t.LinhaRetorno = linha;
+        const QString carteira = l.Texto(14, 1);
+        t.setCarteira(carteira);
+        const bool completa = carteira == QLatin1String("1") || carteira == QLatin1String("A");
+        t.setNossoNumero(completa ? ExtrairNossoNumeroRetorno(linha) : l.Texto(48, 9));
+        const int ocorrencia = static_cast<int>(l.Inteiro(109, 2));
+        t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(ocorrencia);
+        t.DataOcorrencia = l.Data(111, 6);
+        t.SeuNumero = l.Texto(117, 10);
+        t.NumeroDocumento = t.SeuNumero;
+        if (completa) {
+            const QDate vencimento = l.Data(147, 6);
+            if (vencimento.isValid())
+                t.setVencimento(vencimento);
+            static const char *const kEspeciesSicredi[][2] = {
+                {"A", "DMI"}, {"B", "DR"}, {"C", "NP"},  {"D", "NR"}, {"E", "NS"}, {"G", "RC"},
+                {"H", "LC"},  {"I", "ND"}, {"J", "DSI"}, {"K", "OS"}, {"", "OS"}};
+            const QString especie = l.Aparado(175, 1);
+            for (const auto &e : kEspeciesSicredi)
+                if (especie == QLatin1String(e[0]))
+                    t.EspecieDoc = QLatin1String(e[1]);
+            t.ValorDespesaCobranca = l.Valor(176, 13);
+            t.ValorOutrasDespesas = l.Valor(189, 13);
+        }
+        t.setValorDocumento(l.Valor(153, 13));
+        t.ValorAbatimento = l.Valor(228, 13);
+        t.ValorDesconto = l.Valor(241, 13);
+        t.ValorRecebido = l.Valor(254, 13);
+        t.ValorMoraJuros = l.Valor(267, 13).toDouble();
+        t.ValorOutrosCreditos = l.Valor(280, 13);
+        const QString credito = l.Texto(329, 8);
+        if (Inteiro(credito, 0) > 0)
+            t.DataCredito = Data(credito.mid(6, 2) + credito.mid(4, 2) + credito.left(4));
+
+        if (ocorrencia == 19) {
+            const QString aceite = l.Texto(295, 1);
+            t.MotivoRejeicaoComando.append(aceite);
+            t.DescricaoMotivoRejeicaoComando.append(aceite == QLatin1String("A") ? QStringLiteral("A - Aceito")
+                                                                                 : QStringLiteral("D - Desprezado"));
+        } else {
+            const int quantos = completa ? 5 : 1;
+            for (int k = 0; k < quantos; ++k) {
+                const QString codigo = l.Texto(319 + 2 * k, 2);
+                if (k > 0 && (codigo == QLatin1String("00") || rtl::Trim(codigo).isEmpty()))
+                    continue;
+                t.MotivoRejeicaoComando.append(codigo);
+                t.DescricaoMotivoRejeicaoComando.append(
+                    CodMotivoRejeicaoToDescricaoStr(t.OcorrenciaOriginal.Tipo, codigo));
+            }
+        }
+    }
+}
+
+void TRADuBancoSicredi::LerRetorno240(const QStringList &Retorno)
+{
+    TRADuBoleto *boleto = Boleto();
+    const TLinhaCNAB header(Retorno.value(0));
+    if (header.Inteiro(1, 3, -1) != Numero)
+        throw ERADuBoletoException(QLatin1Char('"') + boleto->NomeArqRetorno + QLatin1Char('"') +
+                                   QStringLiteral(" não é um arquivo de retorno do(a) ") + rtl::AnsiUpperCase(Nome));
+
+    TRADuCedente &cedente = boleto->Cedente();
+    const QString nome = header.Aparado(73, 30);
+    const QString cnpjCpf = cedente.TipoInscricao() == pJuridica ? header.Texto(19, 14) : header.Texto(22, 11);
+    const QString codigoCedente = header.Texto(33, 5);
+    const QString agencia = header.Texto(54, 4);
+    const QString agenciaDigito = header.Texto(58, 1);
+    const QString conta = header.Texto(59, 12);
+    const QString contaDigito = header.Texto(71, 1);
+    boleto->NumeroArquivo = static_cast<int>(header.Inteiro(158, 6));
+    boleto->DataArquivo = QDateTime(header.Data(144, 8), QTime());
+    if (Retorno.size() > 1) {
+        const TLinhaCNAB lote(Retorno.at(1));
+        const QString credito = lote.Texto(200, 2);
+        if (credito != QLatin1String("00") && !rtl::Trim(credito).isEmpty())
+            boleto->DataCreditoLanc = QDateTime(lote.Data(200, 8), QTime());
+    }
+
+    ValidarDadosRetorno(agencia, codigoCedente, true);
+    // Only a reading asked to take the beneficiary from the file changes it.
+    if (boleto->LeCedenteRetorno) {
+        cedente.Nome = nome;
+        if (!cnpjCpf.startsWith(QLatin1String("0000000000")))
+            cedente.setCNPJCPF(cnpjCpf);
+        cedente.CodigoCedente = codigoCedente;
+        cedente.setAgencia(agencia);
+        cedente.AgenciaDigito = agenciaDigito;
+        cedente.setConta(conta);
+        cedente.ContaDigito = contaDigito;
+        cedente.setTipoInscricao(pJuridica);
+    }
+
+    boleto->ListadeBoletos().Clear();
+    TTamanhoNossoNumeroTemporario tamanho(*this, 9);
+    for (qsizetype i = 1; i + 1 < Retorno.size(); ++i) {
+        const TLinhaCNAB tl(Retorno.at(i));
+        if (tl.Texto(14, 1) != QLatin1String("T"))
+            continue;
+        // The line after a T is its U, the trailer too when the file is cut
+        // there; nothing past the list is ever read.
+        const TLinhaCNAB ul(Retorno.at(i + 1));
+        TRADuTitulo &t = *boleto->CriarTituloNaLista();
+        t.LinhaRetorno = Retorno.at(i);
+        t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(tl.Inteiro(16, 2)));
+        t.setNossoNumero(rtl::Trim(tl.Texto(38, boleto->LerNossoNumeroCompleto ? 9 : 8)));
+        t.setCarteira(tl.Texto(58, 1));
+        t.NumeroDocumento = tl.Aparado(59, 15);
+        const QDate vencimento = tl.Data(74, 8);
+        if (vencimento.isValid())
+            t.setVencimento(vencimento);
+        t.setValorDocumento(tl.Valor(82, 15));
+        t.SeuNumero = tl.Aparado(106, 25);
+        const QString pessoa = tl.Texto(133, 1);
+        t.Sacado.Pessoa = pessoa == QLatin1String("1")   ? pFisica
+                          : pessoa == QLatin1String("2") ? pJuridica
+                                                         : pOutras;
+        t.Sacado.CNPJCPF = t.Sacado.Pessoa == pFisica     ? tl.Texto(138, 11)
+                           : t.Sacado.Pessoa == pJuridica ? tl.Texto(135, 14)
+                                                          : tl.Texto(134, 15);
+        t.Sacado.NomeSacado = tl.Aparado(149, 40);
+        t.ValorDespesaCobranca = tl.Valor(199, 15);
+        for (int k = 0; k < 5; ++k) {
+            const QString codigo = tl.Texto(214 + 2 * k, 2);
+            if (rtl::Trim(codigo).isEmpty())
+                continue;
+            t.MotivoRejeicaoComando.append(codigo);
+            t.DescricaoMotivoRejeicaoComando.append(CodMotivoRejeicaoToDescricaoStr(t.OcorrenciaOriginal.Tipo, codigo));
+        }
+
+        t.ValorMoraJuros = ul.Valor(18, 15).toDouble();
+        t.ValorDesconto = ul.Valor(33, 15);
+        t.ValorAbatimento = ul.Valor(48, 15);
+        t.ValorIOF = ul.Valor(63, 15);
+        t.ValorPago = ul.Valor(78, 15);
+        t.ValorRecebido = ul.Valor(93, 15);
+        t.ValorOutrasDespesas = ul.Valor(108, 15);
+        t.ValorOutrosCreditos = ul.Valor(123, 15);
+        t.DataOcorrencia = ul.Data(138, 8);
+        t.DataCredito = rtl::Trim(ul.Texto(146, 2)).isEmpty() ? t.DataOcorrencia : ul.Data(146, 8);
+
+        if (i + 2 < Retorno.size()) {
+            const TLinhaCNAB yl(Retorno.at(i + 2));
+            if (yl.Texto(14, 1) == QLatin1String("Y")) {
+                const QString url = yl.Aparado(82, 77);
+                const QString txId = yl.Aparado(159, 35);
+                if (!url.isEmpty())
+                    t.QrCode().GerarQRCodeDinamico(url, txId, t);
+            }
+        }
+    }
+}
+
+// ------------------------------------------------------------ remittance
+
+void TRADuBancoSicredi::GerarRegistroHeader400(int NumeroRemessa, QStringList &Remessa)
+{
+    const TRADuCedente &c = Cedente();
+    std::array<QString, sh4Fontes> v;
+    v[sh4Cedente] = c.CodigoCedente;
+    v[sh4CNPJ] = SomenteDigitos(c.CNPJCPF());
+    v[sh4Data] = rtl::FormatDateTime(QStringLiteral("yyyymmdd"), Agora().date());
+    v[sh4Numero] = QString::number(NumeroRemessa);
+    Remessa.append(rtl::AnsiUpperCase(MontarRegistro(kHeader400Sicredi, v)));
+}
+
+void TRADuBancoSicredi::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringList &Remessa)
+{
+    const TRADuCedente &c = Cedente();
+    const TRADuSacado &s = Titulo.Sacado;
+    const TRADuSacadoAvalista &a = s.SacadoAvalista;
+    const QString nn = DigitosNossoNumero(Titulo);
+    const QString seu = BrancosADireita(Titulo.SeuNumero.isEmpty() ? Titulo.NumeroDocumento : Titulo.SeuNumero, 10);
+    const QString comando = comando400Sicredi(Titulo.OcorrenciaOriginal.Tipo);
+    bool ok = false;
+    const int modalidade = rtl::Trim(c.Modalidade).toInt(&ok);
+    const bool tipoA = !ok || rtl::Trim(c.Modalidade).isEmpty() || modalidade == 1;
+    const bool hibrido = !c.PIX.Chave.isEmpty();
+    // The title has no flag of posting by the bank: the beneficiary's kind of issue decides.
+    const bool postagem = false;
+    if (Titulo.CodigoMora() != QLatin1String("A") && Titulo.CodigoMora() != QLatin1String("B"))
+        Titulo.setCodigoMora(QStringLiteral("A"));
+    auto instrucao = [&](const QDate &data) {
+        const qint64 dias = diasAposVencimentoSicredi(Titulo, data);
+        return dias >= 3 ? QStringLiteral("06") + doisSicredi(static_cast<int>(dias)) : QStringLiteral("0000");
+    };
+    static const char *const kEspecies400Sicredi[][2] = {{"DMI", "A"}, {"DR", "B"}, {"NP", "C"}, {"NR", "D"},
+                                                         {"NS", "E"},  {"RC", "G"}, {"LC", "H"}, {"ND", "I"},
+                                                         {"DSI", "J"}, {"OS", "K"}};
+    QString letra = QStringLiteral("A");
+    for (const auto &e : kEspecies400Sicredi)
+        if (Titulo.EspecieDoc == QLatin1String(e[0]))
+            letra = QLatin1String(e[1]);
+    Titulo.EspecieDoc = letra;
+    const QString documentoSacado = SomenteDigitos(s.CNPJCPF);
+
+    std::array<QString, sd4Fontes> v;
+    v[sd4Tipo] = tipoA ? QStringLiteral("A") : QStringLiteral("C");
+    v[sd4Carteira] = tipoA ? QStringLiteral("A") : QStringLiteral(" ");
+    v[sd4Impressao] = Titulo.TipoImpressao == 0 ? QStringLiteral("B") : QStringLiteral("A");
+    v[sd4Hibrido] = hibrido ? QStringLiteral("H") : QString();
+    v[sd4Desconto] = TipoDescontoToString(Titulo.TipoDesconto);
+    v[sd4Mora] = rtl::Trim(Titulo.CodigoMora());
+    v[sd4NossoNumero] = nn;
+    v[sd4Pos57] = tipoA ? QString() : QStringLiteral(" B");
+    v[sd4Data] = tipoA ? rtl::FormatDateTime(QStringLiteral("yyyymmdd"), Agora().date()) : QString();
+    v[sd4Alteracao] = tipoA && comando == QLatin1String("31")
+                          ? AlteracaoDadosToCodigo(Titulo.OcorrenciaOriginal.TipoAlteracao)
+                          : QString();
+    v[sd4Postagem] = postagem ? QStringLiteral("S") : QStringLiteral("N");
+    v[sd4Emissao] = tipoA ? (c.ResponEmissao != tbCliEmite || postagem ? QStringLiteral("A") : QStringLiteral("B"))
+                          : QString();
+    v[sd4Parcela] = Titulo.TipoImpressao == 0 && Titulo.Parcela() >= 1 ? doisSicredi(Titulo.Parcela()) : QString();
+    v[sd4TotalParcelas] =
+        Titulo.TipoImpressao == 0 && Titulo.TotalParcelas() > 0 ? doisSicredi(Titulo.TotalParcelas()) : QString();
+    v[sd4DescontoDia] = centavosSicredi(Titulo.DescontoPorDiaAntecipacao);
+    v[sd4Multa] = x100Sicredi(Titulo.PercentualMulta);
+    v[sd4Comando] = comando;
+    v[sd4SeuNumero] = seu;
+    v[sd4Vencimento] = data6Sicredi(Titulo.Vencimento());
+    v[sd4Valor] = centavosSicredi(Titulo.ValorDocumento());
+    v[sd4Especie] = letra;
+    v[sd4Aceite] = tipoA ? (Titulo.Aceite == 0 ? QStringLiteral("S") : QStringLiteral("N")) : QString();
+    v[sd4DataDocumento] = data6Sicredi(Titulo.DataDocumento);
+    v[sd4Protesto] = tipoA ? instrucao(Titulo.DataProtesto()) : QString();
+    v[sd4Juros] = x100Sicredi(Titulo.ValorMoraJuros);
+    v[sd4DataDesconto] = data6Desde2000Sicredi(Titulo.DataDesconto);
+    v[sd4ValorDesconto] = centavosSicredi(Titulo.ValorDesconto);
+    v[sd4Negativacao] = tipoA ? instrucao(Titulo.DataNegativacao()) : QString();
+    v[sd4Abatimento] = tipoA ? QStringLiteral("000000000") + NumeroEmDigitos(Centavos(Titulo.ValorAbatimento), 13)
+                             : QString(22, QLatin1Char('0'));
+    v[sd4TipoSacado] = documentoSacado.size() > 11 ? QStringLiteral("2") : QStringLiteral("1");
+    v[sd4Pos220] = tipoA ? QStringLiteral("0") : QString();
+    v[sd4DocumentoSacado] = documentoSacado;
+    v[sd4NomeSacado] = dobrarSicredi(s.NomeSacado);
+    const QStringList endereco = tipoA ? QStringList{s.Logradouro, s.Numero, s.Bairro, s.Cidade, s.UF}
+                                       : QStringList{s.Logradouro, s.Numero, s.Bairro};
+    v[sd4Endereco] = dobrarSicredi(endereco.join(QLatin1Char(',')));
+    v[sd4CEP] = SomenteDigitos(s.CEP);
+    v[sd4Final] = tipoA ? QStringLiteral("00000") + BrancosADireita(SomenteDigitos(a.CNPJCPF), 14) +
+                              BrancosADireita(dobrarSicredi(s.NomeAvalista()), 41)
+                        : BrancosADireita(dobrarSicredi(s.Cidade), 25) + BrancosADireita(s.UF, 2) +
+                              QStringLiteral("00000");
+    v[sd4Sequencia] = QString::number(Remessa.size() + 1);
+    Remessa.append(rtl::AnsiUpperCase(MontarRegistro(kDetalhe400Sicredi, v)));
+
+    if (!Titulo.Mensagem.isEmpty() && Titulo.OcorrenciaOriginal.Tipo != toRemessaBaixar) {
+        std::array<QString, sm4Fontes> m;
+        m[sm4NossoNumero] = nn;
+        for (int k = 0; k < 4; ++k)
+            m[sm4Linha1 + k] = Titulo.Mensagem.value(k);
+        m[sm4SeuNumero] = seu;
+        m[sm4Sequencia] = QString::number(Remessa.size() + 1);
+        Remessa.append(rtl::AnsiUpperCase(MontarRegistro(kMensagem400Sicredi, m)));
+    }
+    for (int bloco = 0; bloco < 2; ++bloco) {
+        if (Titulo.Informativo.size() <= bloco * 4)
+            break;
+        std::array<QString, si4Fontes> m;
+        m[si4Cedente] = c.CodigoCedente;
+        m[si4Titulo] = tipoA ? seu : ZerosAEsquerda(nn, 10);
+        m[si4Tipo] = bloco == 0 ? v[sd4Tipo] : QStringLiteral("A");
+        for (int k = 0; k < 4; ++k) {
+            m[si4N1 + 2 * k] = QString::number(bloco * 4 + k + 1);
+            m[si4L1 + 2 * k] = Titulo.Informativo.value(bloco * 4 + k);
+        }
+        m[si4Sequencia] = QString::number(Remessa.size() + 1);
+        Remessa.append(rtl::AnsiUpperCase(MontarRegistro(kInformativo400Sicredi, m)));
+    }
+    auto preenchido = [](const QString &s) { return !rtl::Trim(s).isEmpty(); };
+    if (preenchido(a.NomeAvalista) && preenchido(a.CNPJCPF) && preenchido(a.Logradouro) && preenchido(a.CEP) &&
+        preenchido(a.UF) && preenchido(a.Cidade)) {
+        std::array<QString, sa4Fontes> m;
+        m[sa4NossoNumero] = nn;
+        m[sa4SeuNumero] = seu;
+        m[sa4CNPJ] = SomenteDigitos(a.CNPJCPF);
+        m[sa4Nome] = dobrarSicredi(a.NomeAvalista);
+        m[sa4Endereco] =
+            dobrarSicredi(QStringList{a.Logradouro, a.Numero, a.Bairro, a.Complemento}.join(QLatin1Char(',')));
+        m[sa4Cidade] = dobrarSicredi(a.Cidade);
+        m[sa4CEP] = a.CEP;
+        m[sa4UF] = a.UF;
+        m[sa4Sequencia] = QString::number(Remessa.size() + 1);
+        Remessa.append(rtl::AnsiUpperCase(MontarRegistro(kAvalista400Sicredi, m)));
+    }
+    if (Titulo.ValorDesconto2 > rtl::Currency() && DataPositiva(Titulo.DataDesconto2)) {
+        std::array<QString, sc4Fontes> m;
+        m[sc4NossoNumero] = nn;
+        m[sc4SeuNumero] = seu;
+        m[sc4Sacado] = documentoSacado;
+        m[sc4Avalista] = SomenteDigitos(a.CNPJCPF);
+        m[sc4Data] = data6Desde2000Sicredi(Titulo.DataDesconto2);
+        m[sc4Valor] = centavosSicredi(Titulo.ValorDesconto2);
+        m[sc4Sequencia] = QString::number(Remessa.size() + 1);
+        Remessa.append(rtl::AnsiUpperCase(MontarRegistro(kDesconto400Sicredi, m)));
+    }
+    if (hibrido) {
+        std::array<QString, sp4Fontes> m;
+        m[sp4NossoNumero] = nn;
+        m[sp4SeuNumero] = seu;
+        m[sp4Sequencia] = QString::number(Remessa.size() + 1);
+        QString registro = rtl::AnsiUpperCase(MontarRegistro(kPix400Sicredi, m));
+        // A TXID is case-sensitive: the record is upper-cased around it.
+        registro.replace(40, 35, Titulo.QrCode().TxId.left(35).rightJustified(35, QLatin1Char(' ')));
+        Remessa.append(registro);
+    }
+}
+
+void TRADuBancoSicredi::GerarRegistroTrailler400(QStringList &Remessa)
+{
+    std::array<QString, st4Fontes> v;
+    v[st4Cedente] = Cedente().CodigoCedente;
+    v[st4Sequencia] = QString::number(Remessa.size() + 1);
+    Remessa.append(rtl::AnsiUpperCase(MontarRegistro(kTrailer400Sicredi, v)));
+}
+
+QString TRADuBancoSicredi::GerarRegistroHeader240(int NumeroRemessa)
+{
+    const TRADuCedente &c = Cedente();
+    const QDateTime agora = Agora();
+    std::array<QString, sh2Fontes> v;
+    v[sh2Inscricao] = c.TipoInscricao() == pFisica     ? QStringLiteral("1")
+                      : c.TipoInscricao() == pJuridica ? QStringLiteral("2")
+                                                       : QStringLiteral("9");
+    v[sh2CNPJ] = SomenteDigitos(c.CNPJCPF());
+    v[sh2Agencia] = SomenteDigitos(c.Agencia());
+    v[sh2Conta] = SomenteDigitos(c.Conta());
+    v[sh2DigitoAgConta] = c.DigitoVerificadorAgenciaConta;
+    v[sh2Nome] = c.Nome;
+    v[sh2Data] = rtl::FormatDateTime(QStringLiteral("ddmmyyyy"), agora.date());
+    v[sh2Hora] = rtl::FormatDateTime(QStringLiteral("hhnnss"), agora.time());
+    v[sh2Numero] = QString::number(NumeroRemessa);
+    v[sh2Versao] = QString::number(LayoutVersaoArquivo);
+    // The file header fills a missing account digit with "0", the batch header with a blank.
+    v[sh2ContaDigito] = c.ContaDigito.isEmpty() ? QStringLiteral("0") : c.ContaDigito;
+    const QString arquivo = MontarRegistro(kHeaderArquivo240Sicredi, v);
+    v[sh2ContaDigito] = c.ContaDigito;
+    v[sh2Versao] = QString::number(LayoutVersaoLote);
+    return rtl::AnsiUpperCase(arquivo + QuebraRegistro() + MontarRegistro(kHeaderLote240Sicredi, v));
+}
+
+QString TRADuBancoSicredi::GerarRegistroTransacao240(TRADuTitulo &Titulo)
+{
+    const TRADuCedente &c = Cedente();
+    const TRADuSacado &s = Titulo.Sacado;
+    const TRADuSacadoAvalista &a = s.SacadoAvalista;
+    const bool pix = !c.PIX.Chave.isEmpty();
+    SegmentosPorTitulo = pix ? 4 : 3;
+    int posicao = 0;
+    const TListadeBoletos &lista = Boleto()->ListadeBoletos();
+    for (int i = 0; i < lista.Count(); ++i)
+        if (&lista[i] == &Titulo)
+            posicao = i;
+    const int n = posicao * SegmentosPorTitulo;
+    const QString comando = comando240Sicredi(Titulo.OcorrenciaOriginal.Tipo);
+    const QString banco = NumeroEmDigitos(Numero, 3);
+
+    QString emissao;
+    switch (c.ResponEmissao) {
+    case tbCliEmite: emissao = QStringLiteral("22"); break;
+    case tbBancoEmite: emissao = QStringLiteral("11"); break;
+    case tbBancoReemite: emissao = QStringLiteral("41"); break;
+    case tbBancoNaoReemite: emissao = QStringLiteral("52"); break;
+    default:
+        // The bank has no code for a slip it pre-issues.
+        throw ERADuBoletoException(
+            QStringLiteral("Tipo de emissão do boleto não aceito pelo %1 no CNAB 240").arg(Nome));
+    }
+    static const char *const kEspecies240Sicredi[][2] = {{"DMI", "03"}, {"DSI", "05"}, {"DR", "06"}, {"LC", "07"},
+                                                         {"NP", "12"},  {"NPR", "13"}, {"NS", "16"}, {"RC", "17"},
+                                                         {"ND", "19"},  {"BP", "32"}};
+    QString especie = QStringLiteral("99");
+    for (const auto &e : kEspecies240Sicredi)
+        if (Titulo.EspecieDoc == QLatin1String(e[0]))
+            especie = QLatin1String(e[1]);
+
+    QString protesto = QStringLiteral("3");
+    qint64 dias = 0;
+    const qint64 diasProtesto = diasAposVencimentoSicredi(Titulo, Titulo.DataProtesto());
+    const qint64 diasNegativacao = diasAposVencimentoSicredi(Titulo, Titulo.DataNegativacao());
+    if (diasProtesto > 0) {
+        protesto = QStringLiteral("1");
+        dias = diasProtesto;
+    } else if (diasNegativacao >= 3) {
+        protesto = QStringLiteral("8");
+        dias = diasNegativacao;
+    }
+    if (comando == QLatin1String("75") || comando == QLatin1String("76"))
+        protesto = QStringLiteral("9");
+
+    std::array<QString, sp2Fontes> p;
+    p[sp2Banco] = banco;
+    p[sp2Sequencia] = QString::number(n + 1);
+    p[sp2Comando] = comando;
+    p[sp2Agencia] = SomenteDigitos(c.Agencia());
+    p[sp2Conta] = SomenteDigitos(c.Conta());
+    p[sp2ContaDigito] = c.ContaDigito;
+    p[sp2NossoNumero] = SomenteDigitos(MontarCampoNossoNumero(Titulo)).leftJustified(20, QLatin1Char('0'));
+    p[sp2TipoDocumento] = DefinirTipoDocumento();
+    p[sp2Emissao] = emissao;
+    p[sp2NumeroDocumento] = Titulo.NumeroDocumento;
+    p[sp2Vencimento] = data8Sicredi(Titulo.Vencimento());
+    p[sp2Valor] = centavosSicredi(Titulo.ValorDocumento());
+    p[sp2Especie] = especie;
+    p[sp2Aceite] = Titulo.Aceite == 0 ? QStringLiteral("A") : QStringLiteral("N");
+    p[sp2DataDocumento] = data8Sicredi(Titulo.DataDocumento);
+    p[sp2Mora] = DefinirCodigoMora(Titulo);
+    p[sp2DataMora] = DataPositiva(Titulo.DataMoraJuros) ? data8Sicredi(Titulo.DataMoraJuros) : QStringLiteral("00000000");
+    p[sp2Juros] = x100Sicredi(Titulo.ValorMoraJuros);
+    p[sp2TipoDesconto] = TipoDescontoToString(Titulo.TipoDesconto);
+    p[sp2DataDesconto] = DefinirDataDesconto(Titulo, QStringLiteral("ddmmyyyy"));
+    p[sp2ValorDesconto] = centavosSicredi(Titulo.ValorDesconto);
+    p[sp2IOF] = centavosSicredi(Titulo.ValorIOF);
+    p[sp2Abatimento] = centavosSicredi(Titulo.ValorAbatimento);
+    p[sp2SeuNumero] = Titulo.SeuNumero;
+    p[sp2Protesto] = protesto;
+    p[sp2DiasProtesto] = QString::number(dias);
+    QString texto = MontarRegistro(kSegmentoP240Sicredi, p);
+
+    const QString cep = ZerosAEsquerda(SomenteDigitos(s.CEP), 8);
+    QString endereco = s.Logradouro;
+    if (!s.Numero.isEmpty())
+        endereco += QStringLiteral(", ") + s.Numero;
+    std::array<QString, sq2Fontes> q;
+    q[sq2Banco] = banco;
+    q[sq2Sequencia] = QString::number(n + 2);
+    q[sq2Comando] = comando;
+    q[sq2TipoSacado] = s.Pessoa == pFisica ? QStringLiteral("1") : s.Pessoa == pJuridica ? QStringLiteral("2")
+                                                                                        : QStringLiteral("9");
+    q[sq2Documento] = SomenteDigitos(s.CNPJCPF);
+    q[sq2Nome] = dobrarSicredi(s.NomeSacado);
+    q[sq2Endereco] = rtl::Trim(endereco);
+    q[sq2Bairro] = dobrarSicredi(s.Bairro);
+    q[sq2CEP] = cep.left(5);
+    q[sq2Sufixo] = cep.right(3);
+    q[sq2Cidade] = dobrarSicredi(s.Cidade);
+    q[sq2UF] = s.UF;
+    q[sq2TipoAvalista] = a.Pessoa == pFisica ? QStringLiteral("1") : a.Pessoa == pJuridica ? QStringLiteral("2")
+                                                                                          : QStringLiteral("0");
+    q[sq2DocumentoAvalista] = SomenteDigitos(a.CNPJCPF);
+    q[sq2NomeAvalista] = dobrarSicredi(a.NomeAvalista);
+    texto += QuebraRegistro() + MontarRegistro(kSegmentoQ240Sicredi, q);
+
+    std::array<QString, sr2Fontes> r;
+    r[sr2Banco] = banco;
+    r[sr2Sequencia] = QString::number(n + 3);
+    r[sr2Comando] = comando;
+    r[sr2TipoDesconto2] = TipoDescontoToString(Titulo.TipoDesconto2);
+    r[sr2DataDesconto2] =
+        Titulo.ValorDesconto2 == rtl::Currency() ? QStringLiteral("00000000") : data8Sicredi(Titulo.DataDesconto2);
+    r[sr2ValorDesconto2] = centavosSicredi(Titulo.ValorDesconto2);
+    r[sr2TipoDesconto3] = TipoDescontoToString(Titulo.TipoDesconto3);
+    r[sr2DataDesconto3] =
+        Titulo.ValorDesconto3 == rtl::Currency() ? QStringLiteral("00000000") : data8Sicredi(Titulo.DataDesconto3);
+    r[sr2ValorDesconto3] = centavosSicredi(Titulo.ValorDesconto3);
+    r[sr2DataMulta] = DataPositiva(Titulo.DataMulta) ? data8Sicredi(Titulo.DataMulta) : QStringLiteral("00000000");
+    r[sr2Multa] = Titulo.PercentualMulta > 0 ? x100Sicredi(Titulo.PercentualMulta) : QString();
+    texto += QuebraRegistro() + MontarRegistro(kSegmentoR240Sicredi, r);
+
+    if (!pix)
+        return rtl::AnsiUpperCase(texto);
+    std::array<QString, sy2Fontes> y;
+    y[sy2Banco] = banco;
+    y[sy2Sequencia] = QString::number(n + 4);
+    y[sy2Chave] = c.PIX.Chave;
+    y[sy2TxId] = Titulo.QrCode().TxId;
+    // The key and the TXID keep their case, and so does the rest of the title.
+    return texto + QuebraRegistro() + MontarRegistro(kSegmentoY240Sicredi, y);
+}
+
+QString TRADuBancoSicredi::GerarRegistroTrailler240(const QStringList &Remessa)
+{
+    const int titulos = static_cast<int>(Remessa.size()) - 1;
+    std::array<QString, st2Fontes> v;
+    v[st2Banco] = NumeroEmDigitos(Numero, 3);
+    v[st2Lote] = QString::number(titulos * SegmentosPorTitulo + 2);
+    v[st2Arquivo] = QString::number(titulos * SegmentosPorTitulo + 4);
+    return MontarRegistro(kTrailerLote240Sicredi, v) + QuebraRegistro() + MontarRegistro(kTrailerArquivo240Sicredi, v);
+}
+
+radubancosicredi::TTabelasCodigos radubancosicredi::TabelasCodigos()
+{
+    return {kOcorrenciasSicredi, kMotivos240RejeicaoSicredi, kGrupos400Sicredi};
+}
+
+std::span<const cnab::TTabelaCNAB> radubancosicredi::Tabelas()
+{
+    return kTabelasSicredi;
+}
