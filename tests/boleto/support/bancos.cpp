@@ -3,6 +3,7 @@
 #include "bancobrasil.h"
 #include "bancoitau.h"
 #include "bancobradesco.h"
+#include "bancosantander.h"
 #include "bancoteste.h"
 
 namespace teste {
