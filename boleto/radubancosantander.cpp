@@ -185,7 +185,7 @@ constexpr TTextoNumeroSantander kDescricoesSantander[] = {
 struct TComandoSantander
 {
     TRADuTipoOcorrencia Tipo;
-    int Codigo;         // the command code read back
+    int Codigo; // the command code read back
     const char *Cnab240;
     const char *Cnab400;
 };
@@ -541,7 +541,8 @@ QString instrucoesProtestoSantander(const TRADuBancoSantander &banco, const TRAD
         if (instrucao2.isEmpty())
             instrucao2 = QStringLiteral("2");
         else if (!umDeSantander(instrucao2, {"1", "2", "3"}))
-            throw ERADuBoletoException(QString::fromUtf8("Código de Baixa/Devolução informado incorretamente!"));
+            throw ERADuBoletoException(
+                QString::fromUtf8("Código de Baixa/Devolução informado incorretamente!"));
         return instrucao1 + dias + instrucao2;
     }
 
@@ -636,9 +637,8 @@ QString TRADuBancoSantander::DefinirEspecieDoc(const TRADuTitulo &Titulo) const
 {
     const QString especie = rtl::Trim(Titulo.EspecieDoc);
     if (cnab240Santander(*this)) {
-        static const char *const kEspecies240[][2] = {{"DM", "02"}, {"DS", "04"}, {"NP", "12"},
-                                                      {"NR", "13"}, {"RC", "17"}, {"AP", "20"},
-                                                      {"CH", "97"}, {"ND", "98"}};
+        static const char *const kEspecies240[][2] = {{"DM", "02"}, {"DS", "04"}, {"NP", "12"}, {"NR", "13"},
+                                                      {"RC", "17"}, {"AP", "20"}, {"CH", "97"}, {"ND", "98"}};
         for (const auto &e : kEspecies240)
             if (especie == QLatin1String(e[0]))
                 return QLatin1String(e[1]);
@@ -646,9 +646,8 @@ QString TRADuBancoSantander::DefinirEspecieDoc(const TRADuTitulo &Titulo) const
             return Titulo.EspecieDoc;
         throw ERADuBoletoException(QString::fromUtf8("Espécie de documento informada incorretamente!"));
     }
-    static const char *const kEspecies400[][2] = {{"DM", "01"}, {"NP", "02"}, {"NS", "03"},
-                                                  {"RC", "05"}, {"DS", "06"}, {"LC", "07"},
-                                                  {"BDP", "08"}, {"BCC", "19"}};
+    static const char *const kEspecies400[][2] = {{"DM", "01"}, {"NP", "02"}, {"NS", "03"},  {"RC", "05"},
+                                                  {"DS", "06"}, {"LC", "07"}, {"BDP", "08"}, {"BCC", "19"}};
     for (const auto &e : kEspecies400)
         if (especie == QLatin1String(e[0]))
             return QLatin1String(e[1]);

@@ -29,10 +29,12 @@ constexpr TCampoCNAB TxtZerosSantander(int inicio, int tamanho, int fonte)
 enum Header400Santander { h4sTransmissao, h4sNome, h4sBanco, h4sData, h4sFontes };
 
 constexpr std::array kHeader400Santander = {
-    Fixo(1, 11, "01REMESSA01"), Fixo(12, 15, "COBRANCA       "), Num(27, 20, h4sTransmissao),
-    Txt(47, 30, h4sNome),       Num(77, 3, h4sBanco),             Fixo(80, 15, "SANTANDER      "),
-    Exato(95, 6, h4sData),      Zeros(101, 16),                   Brancos(117, 275),
-    Fixo(392, 3, "000"),        Fixo(395, 6, "000001"),
+    Fixo(1, 11, "01REMESSA01"),  Fixo(12, 15, "COBRANCA       "),
+    Num(27, 20, h4sTransmissao), Txt(47, 30, h4sNome),
+    Num(77, 3, h4sBanco),        Fixo(80, 15, "SANTANDER      "),
+    Exato(95, 6, h4sData),       Zeros(101, 16),
+    Brancos(117, 275),           Fixo(392, 3, "000"),
+    Fixo(395, 6, "000001"),
 };
 static_assert(RegistroValido(kHeader400Santander, 400, h4sFontes));
 
@@ -186,22 +188,45 @@ enum Header240Santander {
 };
 
 constexpr std::array kHeaderArquivo240Santander = {
-    Num(1, 3, h2sBanco),        Fixo(4, 4, "0000"),           Fixo(8, 1, "0"),
-    Brancos(9, 8),              Exato(17, 1, h2sTipoInscricao), Num(18, 15, h2sCNPJCPF),
-    NumBrancos(33, 15, h2sTransmissao), Brancos(48, 25),      Txt(73, 30, h2sNome),
-    Txt(103, 30, h2sNomeBanco), Brancos(133, 10),             Fixo(143, 1, "1"),
-    Exato(144, 8, h2sData),     Brancos(152, 6),              Num(158, 6, h2sRemessa),
-    Num(164, 3, h2sVersaoArquivo), Brancos(167, 74),
+    Num(1, 3, h2sBanco),
+    Fixo(4, 4, "0000"),
+    Fixo(8, 1, "0"),
+    Brancos(9, 8),
+    Exato(17, 1, h2sTipoInscricao),
+    Num(18, 15, h2sCNPJCPF),
+    NumBrancos(33, 15, h2sTransmissao),
+    Brancos(48, 25),
+    Txt(73, 30, h2sNome),
+    Txt(103, 30, h2sNomeBanco),
+    Brancos(133, 10),
+    Fixo(143, 1, "1"),
+    Exato(144, 8, h2sData),
+    Brancos(152, 6),
+    Num(158, 6, h2sRemessa),
+    Num(164, 3, h2sVersaoArquivo),
+    Brancos(167, 74),
 };
 static_assert(RegistroValido(kHeaderArquivo240Santander, 240, h2sFontes));
 
 constexpr std::array kHeaderLote240Santander = {
-    Num(1, 3, h2sBanco),         Fixo(4, 4, "0001"),   Fixo(8, 1, "1"),
-    Fixo(9, 1, "R"),             Fixo(10, 2, "01"),    Brancos(12, 2),
-    Num(14, 3, h2sVersaoLote),   Brancos(17, 1),       Exato(18, 1, h2sTipoInscricao),
-    Num(19, 15, h2sCNPJCPF),     Brancos(34, 20),      NumBrancos(54, 15, h2sTransmissao),
-    Brancos(69, 5),              Txt(74, 30, h2sNome), Brancos(104, 80),
-    Num(184, 8, h2sRemessa),     Exato(192, 8, h2sData), Brancos(200, 41),
+    Num(1, 3, h2sBanco),
+    Fixo(4, 4, "0001"),
+    Fixo(8, 1, "1"),
+    Fixo(9, 1, "R"),
+    Fixo(10, 2, "01"),
+    Brancos(12, 2),
+    Num(14, 3, h2sVersaoLote),
+    Brancos(17, 1),
+    Exato(18, 1, h2sTipoInscricao),
+    Num(19, 15, h2sCNPJCPF),
+    Brancos(34, 20),
+    NumBrancos(54, 15, h2sTransmissao),
+    Brancos(69, 5),
+    Txt(74, 30, h2sNome),
+    Brancos(104, 80),
+    Num(184, 8, h2sRemessa),
+    Exato(192, 8, h2sData),
+    Brancos(200, 41),
 };
 static_assert(RegistroValido(kHeaderLote240Santander, 240, h2sFontes));
 
@@ -242,44 +267,44 @@ enum SegmentoPSantander {
     spsFontes
 };
 
-constexpr auto kSegmentoPSantander = Juntar(
-    std::array{Num(1, 3, s2sBanco), Fixo(4, 4, "0001"), Fixo(8, 1, "3"), Num(9, 5, s2sSequencia)},
-    inicioSegmentoSantander("P"),
-    std::array{Num(18, 4, spsAgencia),
-               Num(22, 1, spsAgenciaDigito),
-               Num(23, 9, spsConta),
-               Num(32, 1, spsContaDigito),
-               Num(33, 9, spsConta),
-               Num(42, 1, spsContaDigito),
-               Brancos(43, 2),
-               Num(45, 13, spsNossoNumero),
-               Exato(58, 1, spsCaracTitulo),
-               Exato(59, 1, spsFormaCadastramento),
-               Exato(60, 1, spsTipoDocumento),
-               Brancos(61, 2),
-               Txt(63, 15, spsNumeroDocumento),
-               Exato(78, 8, spsVencimento),
-               Num(86, 15, spsValor),
-               Fixo(101, 4, "0000"),
-               Fixo(105, 1, "0"),
-               Brancos(106, 1),
-               Exato(107, 2, spsEspecie),
-               Exato(109, 1, spsAceite),
-               Num(110, 8, spsEmissao),
-               Txt(118, 1, spsCodigoJuros),
-               Num(119, 8, spsDataJuros),
-               Num(127, 15, spsJuros),
-               Txt(142, 1, spsCodigoDesconto),
-               Num(143, 8, spsDataDesconto),
-               Num(151, 15, spsDesconto),
-               Num(166, 15, spsIOF),
-               Num(181, 15, spsAbatimento),
-               Txt(196, 25, spsSeuNumero),
-               Txt(221, 4, spsProtesto),
-               Fixo(225, 1, "0"),
-               Num(226, 2, spsDiasBaixa),
-               Fixo(228, 2, "00"),
-               Brancos(230, 11)});
+constexpr auto kSegmentoPSantander =
+    Juntar(std::array{Num(1, 3, s2sBanco), Fixo(4, 4, "0001"), Fixo(8, 1, "3"), Num(9, 5, s2sSequencia)},
+           inicioSegmentoSantander("P"),
+           std::array{Num(18, 4, spsAgencia),
+                      Num(22, 1, spsAgenciaDigito),
+                      Num(23, 9, spsConta),
+                      Num(32, 1, spsContaDigito),
+                      Num(33, 9, spsConta),
+                      Num(42, 1, spsContaDigito),
+                      Brancos(43, 2),
+                      Num(45, 13, spsNossoNumero),
+                      Exato(58, 1, spsCaracTitulo),
+                      Exato(59, 1, spsFormaCadastramento),
+                      Exato(60, 1, spsTipoDocumento),
+                      Brancos(61, 2),
+                      Txt(63, 15, spsNumeroDocumento),
+                      Exato(78, 8, spsVencimento),
+                      Num(86, 15, spsValor),
+                      Fixo(101, 4, "0000"),
+                      Fixo(105, 1, "0"),
+                      Brancos(106, 1),
+                      Exato(107, 2, spsEspecie),
+                      Exato(109, 1, spsAceite),
+                      Num(110, 8, spsEmissao),
+                      Txt(118, 1, spsCodigoJuros),
+                      Num(119, 8, spsDataJuros),
+                      Num(127, 15, spsJuros),
+                      Txt(142, 1, spsCodigoDesconto),
+                      Num(143, 8, spsDataDesconto),
+                      Num(151, 15, spsDesconto),
+                      Num(166, 15, spsIOF),
+                      Num(181, 15, spsAbatimento),
+                      Txt(196, 25, spsSeuNumero),
+                      Txt(221, 4, spsProtesto),
+                      Fixo(225, 1, "0"),
+                      Num(226, 2, spsDiasBaixa),
+                      Fixo(228, 2, "00"),
+                      Brancos(230, 11)});
 static_assert(RegistroValido(kSegmentoPSantander, 240, spsFontes));
 
 enum SegmentoQSantander {
@@ -298,14 +323,14 @@ enum SegmentoQSantander {
     sqsFontes
 };
 
-constexpr auto kSegmentoQSantander = Juntar(
-    std::array{Num(1, 3, s2sBanco), Fixo(4, 4, "0001"), Fixo(8, 1, "3"), Num(9, 5, s2sSequencia)},
-    inicioSegmentoSantander("Q"),
-    std::array{Txt(18, 1, sqsTipoSacado), Num(19, 15, sqsDocumento), Txt(34, 40, sqsNome),
-               Txt(74, 40, sqsEndereco), Txt(114, 15, sqsBairro), Num(129, 5, sqsCEP),
-               Num(134, 3, sqsSufixoCEP), Txt(137, 15, sqsCidade), Txt(152, 2, sqsUF),
-               Exato(154, 1, sqsTipoAvalista), Num(155, 15, sqsDocumentoAvalista), Txt(170, 40, sqsNomeAvalista),
-               Fixo(210, 12, "000000000000"), Brancos(222, 19)});
+constexpr auto kSegmentoQSantander =
+    Juntar(std::array{Num(1, 3, s2sBanco), Fixo(4, 4, "0001"), Fixo(8, 1, "3"), Num(9, 5, s2sSequencia)},
+           inicioSegmentoSantander("Q"),
+           std::array{Txt(18, 1, sqsTipoSacado), Num(19, 15, sqsDocumento), Txt(34, 40, sqsNome),
+                      Txt(74, 40, sqsEndereco), Txt(114, 15, sqsBairro), Num(129, 5, sqsCEP),
+                      Num(134, 3, sqsSufixoCEP), Txt(137, 15, sqsCidade), Txt(152, 2, sqsUF),
+                      Exato(154, 1, sqsTipoAvalista), Num(155, 15, sqsDocumentoAvalista),
+                      Txt(170, 40, sqsNomeAvalista), Fixo(210, 12, "000000000000"), Brancos(222, 19)});
 static_assert(RegistroValido(kSegmentoQSantander, 240, sqsFontes));
 
 enum SegmentoRSantander {
@@ -322,51 +347,51 @@ enum SegmentoRSantander {
     srsFontes
 };
 
-constexpr auto kSegmentoRSantander = Juntar(
-    std::array{Num(1, 3, s2sBanco), Fixo(4, 4, "0001"), Fixo(8, 1, "3"), Num(9, 5, s2sSequencia)},
-    inicioSegmentoSantander("R"),
-    std::array{Txt(18, 1, srsTipoDesconto2), Num(19, 8, srsDataDesconto2), Num(27, 15, srsDesconto2),
-               Txt(42, 1, srsTipoDesconto3), Num(43, 8, srsDataDesconto3), Num(51, 15, srsDesconto3),
-               Exato(66, 1, srsCodigoMulta), Num(67, 8, srsDataMulta), Num(75, 15, srsMulta),
-               Brancos(90, 10), Txt(100, 80, srsMensagem), Brancos(180, 61)});
+constexpr auto kSegmentoRSantander =
+    Juntar(std::array{Num(1, 3, s2sBanco), Fixo(4, 4, "0001"), Fixo(8, 1, "3"), Num(9, 5, s2sSequencia)},
+           inicioSegmentoSantander("R"),
+           std::array{Txt(18, 1, srsTipoDesconto2), Num(19, 8, srsDataDesconto2), Num(27, 15, srsDesconto2),
+                      Txt(42, 1, srsTipoDesconto3), Num(43, 8, srsDataDesconto3), Num(51, 15, srsDesconto3),
+                      Exato(66, 1, srsCodigoMulta), Num(67, 8, srsDataMulta), Num(75, 15, srsMulta),
+                      Brancos(90, 10), Txt(100, 80, srsMensagem), Brancos(180, 61)});
 static_assert(RegistroValido(kSegmentoRSantander, 240, srsFontes));
 
 enum SegmentoYSantander { sysTipoChave = s2sComum, sysChave, sysTxId, sysFontes };
 
-constexpr auto kSegmentoYSantander = Juntar(
-    std::array{Num(1, 3, s2sBanco), Fixo(4, 4, "0001"), Fixo(8, 1, "3"), Num(9, 5, s2sSequencia)},
-    inicioSegmentoSantander("Y"),
-    std::array{Fixo(18, 2, "03"), Brancos(20, 61), Txt(81, 1, sysTipoChave), Txt(82, 77, sysChave),
-               Txt(159, 35, sysTxId), Brancos(194, 47)});
+constexpr auto kSegmentoYSantander =
+    Juntar(std::array{Num(1, 3, s2sBanco), Fixo(4, 4, "0001"), Fixo(8, 1, "3"), Num(9, 5, s2sSequencia)},
+           inicioSegmentoSantander("Y"),
+           std::array{Fixo(18, 2, "03"), Brancos(20, 61), Txt(81, 1, sysTipoChave), Txt(82, 77, sysChave),
+                      Txt(159, 35, sysTxId), Brancos(194, 47)});
 static_assert(RegistroValido(kSegmentoYSantander, 240, sysFontes));
 
 enum SegmentoSSantander { sssMensagens = s2sComum, sssFontes };
 
 constexpr auto kSegmentoSSantander = Juntar(
     std::array{Num(1, 3, s2sBanco), Fixo(4, 4, "0001"), Fixo(8, 1, "3"), Num(9, 5, s2sSequencia)},
-    inicioSegmentoSantander("S"),
-    std::array{Fixo(18, 1, "2"), Txt(19, 200, sssMensagens), Brancos(219, 22)});
+    inicioSegmentoSantander("S"), std::array{Fixo(18, 1, "2"), Txt(19, 200, sssMensagens), Brancos(219, 22)});
 static_assert(RegistroValido(kSegmentoSSantander, 240, sssFontes));
 
 enum Trailer240Santander { t2sBanco, t2sRegistrosLote, t2sRegistrosArquivo, t2sFontes };
 
 constexpr std::array kTrailerLote240Santander = {
-    Num(1, 3, t2sBanco), Fixo(4, 4, "0001"), Fixo(8, 1, "5"), Brancos(9, 9), Num(18, 6, t2sRegistrosLote),
-    Brancos(24, 217),
+    Num(1, 3, t2sBanco), Fixo(4, 4, "0001"),           Fixo(8, 1, "5"),
+    Brancos(9, 9),       Num(18, 6, t2sRegistrosLote), Brancos(24, 217),
 };
 static_assert(RegistroValido(kTrailerLote240Santander, 240, t2sFontes));
 
 constexpr std::array kTrailerArquivo240Santander = {
-    Num(1, 3, t2sBanco),   Fixo(4, 4, "9999"),  Fixo(8, 1, "9"), Brancos(9, 9), Fixo(18, 6, "000001"),
-    Num(24, 6, t2sRegistrosArquivo), Brancos(30, 211),
+    Num(1, 3, t2sBanco), Fixo(4, 4, "9999"),    Fixo(8, 1, "9"),
+    Brancos(9, 9),       Fixo(18, 6, "000001"), Num(24, 6, t2sRegistrosArquivo),
+    Brancos(30, 211),
 };
 static_assert(RegistroValido(kTrailerArquivo240Santander, 240, t2sFontes));
 
 // ---------------------------------------------------------------- return files
 
 constexpr std::array kHeaderRetorno400Santander = {
-    Brancos(1, 46),       Txt(47, 30, hr4Nome),   Num(77, 3, hr4Banco), Brancos(80, 15),
-    Num(95, 6, hr4Data),  Brancos(101, 8),        Txt(109, 9, hr4Codigo), Brancos(118, 274),
+    Brancos(1, 46),         Txt(47, 30, hr4Nome), Num(77, 3, hr4Banco),   Brancos(80, 15),
+    Num(95, 6, hr4Data),    Brancos(101, 8),      Txt(109, 9, hr4Codigo), Brancos(118, 274),
     Num(392, 3, hr4Numero), Brancos(395, 6),
 };
 static_assert(RegistroValido(kHeaderRetorno400Santander, 400, hr4Fontes));
@@ -416,12 +441,11 @@ constexpr std::array kDetalheRetorno400Santander = {
 static_assert(RegistroValido(kDetalheRetorno400Santander, 400, dr4Fontes));
 
 constexpr std::array kHeaderRetorno240Santander = {
-    Num(1, 3, hr2Banco),        Brancos(4, 13),          Num(17, 1, hr2TipoInscricao),
-    Brancos(18, 1),             Num(19, 14, hr2CNPJCPF), Txt(33, 4, hr2Agencia),
-    Txt(37, 1, hr2AgenciaDigito), Txt(38, 9, hr2Conta),  Txt(47, 1, hr2ContaDigito),
-    Brancos(48, 5),             Txt(53, 9, hr2Codigo),   Brancos(62, 11),
-    Txt(73, 30, hr2Nome),       Brancos(103, 41),        Num(144, 8, hr2Data),
-    Brancos(152, 6),            Num(158, 6, hr2Numero),  Brancos(164, 77),
+    Num(1, 3, hr2Banco),        Brancos(4, 13),         Num(17, 1, hr2TipoInscricao), Brancos(18, 1),
+    Num(19, 14, hr2CNPJCPF),    Txt(33, 4, hr2Agencia), Txt(37, 1, hr2AgenciaDigito), Txt(38, 9, hr2Conta),
+    Txt(47, 1, hr2ContaDigito), Brancos(48, 5),         Txt(53, 9, hr2Codigo),        Brancos(62, 11),
+    Txt(73, 30, hr2Nome),       Brancos(103, 41),       Num(144, 8, hr2Data),         Brancos(152, 6),
+    Num(158, 6, hr2Numero),     Brancos(164, 77),
 };
 static_assert(RegistroValido(kHeaderRetorno240Santander, 240, hr2Fontes));
 
@@ -468,8 +492,8 @@ constexpr std::array kSegmentoURetorno240Santander = {
 static_assert(RegistroValido(kSegmentoURetorno240Santander, 240, ur2Fontes));
 
 constexpr std::array kSegmentoYRetorno240Santander = {
-    Brancos(1, 13),           Txt(14, 1, yr2Segmento), Brancos(15, 3),  Txt(18, 2, yr2Identificacao),
-    Brancos(20, 62),          Txt(82, 77, yr2Url),     Txt(159, 35, yr2TxId), Brancos(194, 47),
+    Brancos(1, 13),  Txt(14, 1, yr2Segmento), Brancos(15, 3),        Txt(18, 2, yr2Identificacao),
+    Brancos(20, 62), Txt(82, 77, yr2Url),     Txt(159, 35, yr2TxId), Brancos(194, 47),
 };
 static_assert(RegistroValido(kSegmentoYRetorno240Santander, 240, yr2Fontes));
 
@@ -535,7 +559,8 @@ QString mensagemSegmentoRSantander(const TRADuTitulo &t)
 {
     if (t.Mensagem.isEmpty())
         return QString(80, QLatin1Char(' '));
-    return BrancosADireita(linhaMensagemSantander(t, 1), 40) + BrancosADireita(linhaMensagemSantander(t, 2), 40);
+    return BrancosADireita(linhaMensagemSantander(t, 1), 40) +
+           BrancosADireita(linhaMensagemSantander(t, 2), 40);
 }
 
 QString mensagemSegmentoSSantander(const TRADuTitulo &t)
@@ -784,9 +809,10 @@ QString TRADuBancoSantander::GerarRegistroTransacao240(TRADuTitulo &Titulo)
         codigoJuros = QStringLiteral("3");
     const QString codigoDesconto = DefinirCodigoDesconto(Titulo);
     const QString dataDesconto = DefinirDataDesconto(Titulo, QStringLiteral("ddmmyyyy"));
-    const QString diasBaixa = DataPositiva(Titulo.DataBaixa)
-                                  ? ZerosAEsquerda(QString::number(Titulo.Vencimento().daysTo(Titulo.DataBaixa)), 2)
-                                  : QStringLiteral("00");
+    const QString diasBaixa =
+        DataPositiva(Titulo.DataBaixa)
+            ? ZerosAEsquerda(QString::number(Titulo.Vencimento().daysTo(Titulo.DataBaixa)), 2)
+            : QStringLiteral("00");
     const QString tipoSacado = DefinirTipoSacado(Titulo).mid(1, 1);
     const QString tipoAvalista = DefinirTipoSacadoAvalista(Titulo);
 
@@ -853,14 +879,15 @@ QString TRADuBancoSantander::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     // Segment R carries the second and third discounts, the fine and the
     // first two message lines: it goes whenever any of them is there.
     const bool multa = Titulo.PercentualMulta > 0;
-    const bool desconto2 = descontoPreenchidoSantander(Titulo.TipoDesconto2, Titulo.DataDesconto2,
-                                                       Titulo.ValorDesconto2);
-    const bool desconto3 = descontoPreenchidoSantander(Titulo.TipoDesconto3, Titulo.DataDesconto3,
-                                                       Titulo.ValorDesconto3);
+    const bool desconto2 =
+        descontoPreenchidoSantander(Titulo.TipoDesconto2, Titulo.DataDesconto2, Titulo.ValorDesconto2);
+    const bool desconto3 =
+        descontoPreenchidoSantander(Titulo.TipoDesconto3, Titulo.DataDesconto3, Titulo.ValorDesconto3);
     const QString mensagemR = mensagemSegmentoRSantander(Titulo);
     if (multa || desconto2 || desconto3 || !rtl::Trim(mensagemR).isEmpty()) {
         std::array<QString, srsFontes> r;
-        auto desconto = [&](int tipo, const QDate &data, rtl::Currency valor, int fTipo, int fData, int fValor) {
+        auto desconto = [&](int tipo, const QDate &data, rtl::Currency valor, int fTipo, int fData,
+                            int fValor) {
             r[static_cast<size_t>(fTipo)] = TipoDescontoToString(tipo);
             if (tipo != 0 && DataPositiva(data))
                 r[static_cast<size_t>(fData)] = dataSantander(data, 8);
@@ -976,9 +1003,9 @@ void TRADuBancoSantander::LerRetorno400(const QStringList &Retorno)
                 const QString motivo = d[dr4Motivos].mid(i * 3, 3);
                 if (motivo.isEmpty() || motivo == QLatin1String("   "))
                     continue;
-                registrarMotivoSantander(
-                    t, motivo,
-                    CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, static_cast<int>(Inteiro(motivo))));
+                registrarMotivoSantander(t, motivo,
+                                         CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo,
+                                                                      static_cast<int>(Inteiro(motivo))));
             }
         }
 
@@ -990,8 +1017,7 @@ void TRADuBancoSantander::LerRetorno400(const QStringList &Retorno)
         t.ValorDespesaCobranca = Valor(d[dr4Despesa]);
         t.ValorOutrasDespesas = Valor(d[dr4OutrasDespesas]);
         // Interest comes in two fields the bank adds up.
-        t.ValorMoraJuros =
-            static_cast<double>(Inteiro(d[dr4Juros]) + Inteiro(d[dr4JurosAdicional])) / 100.0;
+        t.ValorMoraJuros = static_cast<double>(Inteiro(d[dr4Juros]) + Inteiro(d[dr4JurosAdicional])) / 100.0;
         t.ValorIOF = Valor(d[dr4IOF]);
         t.ValorAbatimento = Valor(d[dr4Abatimento]);
         t.ValorDesconto = Valor(d[dr4Desconto]);
@@ -1054,8 +1080,7 @@ void TRADuBancoSantander::LerRetorno240(const QStringList &Retorno)
         t.setValorDocumento(Valor(t2[tr2Valor]));
         t.SeuNumero = t2[tr2SeuNumero];
         t.Sacado.Pessoa = t2[tr2Pessoa] == QLatin1String("1") ? pFisica : pJuridica;
-        t.Sacado.CNPJCPF =
-            rtl::Trim(t.Sacado.Pessoa == pFisica ? t2[tr2Documento].mid(4) : t2[tr2Documento]);
+        t.Sacado.CNPJCPF = rtl::Trim(t.Sacado.Pessoa == pFisica ? t2[tr2Documento].mid(4) : t2[tr2Documento]);
         t.Sacado.NomeSacado = rtl::Trim(t2[tr2NomeSacado]);
         t.ValorDespesaCobranca = Valor(t2[tr2Despesa]);
 
@@ -1069,9 +1094,9 @@ void TRADuBancoSantander::LerRetorno240(const QStringList &Retorno)
                     const QString motivo = t2[tr2Motivos].mid(i * 2, 2);
                     const qint64 codigo = Inteiro(motivo);
                     if (codigo > 0)
-                        registrarMotivoSantander(
-                            t, motivo,
-                            CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, static_cast<int>(codigo)));
+                        registrarMotivoSantander(t, motivo,
+                                                 CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo,
+                                                                              static_cast<int>(codigo)));
                 }
             break;
         }

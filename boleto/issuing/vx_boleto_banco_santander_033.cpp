@@ -26,23 +26,48 @@ void traceSantander(const QString &rotina, const QString &codigo)
 enum HeaderArquivoSantander { haTipoInsc, haCNPJ, haTransmissao, haNome, haData, haRemessa, haFontes };
 
 constexpr std::array kHeaderArquivoSantander = {
-    Fixo(1, 3, "033"),         Fixo(4, 4, "0000"),         Fixo(8, 1, "0"),
-    Brancos(9, 8),             Num(17, 1, haTipoInsc),     Num(18, 15, haCNPJ),
-    NumBrancos(33, 15, haTransmissao), Brancos(48, 25),    Txt(73, 30, haNome),
-    Fixo(103, 30, "BANCO SANTANDER               "),       Brancos(133, 10),
-    Fixo(143, 1, "1"),         Exato(144, 8, haData),      Brancos(152, 6),
-    Num(158, 6, haRemessa),    Fixo(164, 3, "040"),        Brancos(167, 74),
+    Fixo(1, 3, "033"),
+    Fixo(4, 4, "0000"),
+    Fixo(8, 1, "0"),
+    Brancos(9, 8),
+    Num(17, 1, haTipoInsc),
+    Num(18, 15, haCNPJ),
+    NumBrancos(33, 15, haTransmissao),
+    Brancos(48, 25),
+    Txt(73, 30, haNome),
+    Fixo(103, 30, "BANCO SANTANDER               "),
+    Brancos(133, 10),
+    Fixo(143, 1, "1"),
+    Exato(144, 8, haData),
+    Brancos(152, 6),
+    Num(158, 6, haRemessa),
+    Fixo(164, 3, "040"),
+    Brancos(167, 74),
 };
 static_assert(RegistroValido(kHeaderArquivoSantander, 240, haFontes));
 
 enum HeaderLoteSantander { hlTipoInsc, hlCNPJ, hlTransmissao, hlNome, hlRemessa, hlData, hlFontes };
 
 constexpr std::array kHeaderLoteSantander = {
-    Fixo(1, 3, "033"),      Fixo(4, 4, "0001"),    Fixo(8, 1, "1"),       Fixo(9, 1, "R"),
-    Fixo(10, 2, "01"),      Brancos(12, 2),        Fixo(14, 3, "030"),    Brancos(17, 1),
-    Num(18, 1, hlTipoInsc), Fixo(19, 1, "0"),      Num(20, 14, hlCNPJ),   Brancos(34, 20),
-    NumBrancos(54, 15, hlTransmissao),             Brancos(69, 5),        Txt(74, 30, hlNome),
-    Brancos(104, 80),       Num(184, 8, hlRemessa), Exato(192, 8, hlData), Brancos(200, 41),
+    Fixo(1, 3, "033"),
+    Fixo(4, 4, "0001"),
+    Fixo(8, 1, "1"),
+    Fixo(9, 1, "R"),
+    Fixo(10, 2, "01"),
+    Brancos(12, 2),
+    Fixo(14, 3, "030"),
+    Brancos(17, 1),
+    Num(18, 1, hlTipoInsc),
+    Fixo(19, 1, "0"),
+    Num(20, 14, hlCNPJ),
+    Brancos(34, 20),
+    NumBrancos(54, 15, hlTransmissao),
+    Brancos(69, 5),
+    Txt(74, 30, hlNome),
+    Brancos(104, 80),
+    Num(184, 8, hlRemessa),
+    Exato(192, 8, hlData),
+    Brancos(200, 41),
 };
 static_assert(RegistroValido(kHeaderLoteSantander, 240, hlFontes));
 
@@ -136,22 +161,50 @@ enum SegmentoQSantander {
 };
 
 constexpr std::array kSegmentoQSantander = {
-    Fixo(1, 3, "033"),       Fixo(4, 4, "0001"),     Fixo(8, 1, "3"),          Num(9, 5, sqSequencia),
-    Fixo(14, 1, "Q"),        Brancos(15, 1),         Fixo(16, 2, "01"),        Exato(18, 1, sqTipoInsc),
-    Num(19, 15, sqDocumento), Txt(34, 40, sqNome),   Txt(74, 40, sqEndereco),  Txt(114, 15, sqBairro),
-    Num(129, 8, sqCEP),      Txt(137, 15, sqCidade), Txt(152, 2, sqUF),        Fixo(154, 1, "0"),
-    Zeros(155, 15),          Brancos(170, 40),       Fixo(210, 12, "000000000000"), Brancos(222, 19),
+    Fixo(1, 3, "033"),
+    Fixo(4, 4, "0001"),
+    Fixo(8, 1, "3"),
+    Num(9, 5, sqSequencia),
+    Fixo(14, 1, "Q"),
+    Brancos(15, 1),
+    Fixo(16, 2, "01"),
+    Exato(18, 1, sqTipoInsc),
+    Num(19, 15, sqDocumento),
+    Txt(34, 40, sqNome),
+    Txt(74, 40, sqEndereco),
+    Txt(114, 15, sqBairro),
+    Num(129, 8, sqCEP),
+    Txt(137, 15, sqCidade),
+    Txt(152, 2, sqUF),
+    Fixo(154, 1, "0"),
+    Zeros(155, 15),
+    Brancos(170, 40),
+    Fixo(210, 12, "000000000000"),
+    Brancos(222, 19),
 };
 static_assert(RegistroValido(kSegmentoQSantander, 240, sqFontes));
 
 enum SegmentoRSantander { srSequencia, srCodigoMulta, srDataMulta, srMulta, srLinha1, srLinha2, srFontes };
 
 constexpr std::array kSegmentoRSantander = {
-    Fixo(1, 3, "033"),          Fixo(4, 4, "0001"),        Fixo(8, 1, "3"),      Num(9, 5, srSequencia),
-    Fixo(14, 1, "R"),           Brancos(15, 1),            Fixo(16, 2, "01"),    Fixo(18, 1, "0"),
-    Zeros(19, 8),               Zeros(27, 15),             Brancos(42, 24),      Exato(66, 1, srCodigoMulta),
-    Exato(67, 8, srDataMulta),  Num(75, 15, srMulta),      Brancos(90, 10),      Txt(100, 40, srLinha1),
-    Txt(140, 40, srLinha2),     Brancos(180, 61),
+    Fixo(1, 3, "033"),
+    Fixo(4, 4, "0001"),
+    Fixo(8, 1, "3"),
+    Num(9, 5, srSequencia),
+    Fixo(14, 1, "R"),
+    Brancos(15, 1),
+    Fixo(16, 2, "01"),
+    Fixo(18, 1, "0"),
+    Zeros(19, 8),
+    Zeros(27, 15),
+    Brancos(42, 24),
+    Exato(66, 1, srCodigoMulta),
+    Exato(67, 8, srDataMulta),
+    Num(75, 15, srMulta),
+    Brancos(90, 10),
+    Txt(100, 40, srLinha1),
+    Txt(140, 40, srLinha2),
+    Brancos(180, 61),
 };
 static_assert(RegistroValido(kSegmentoRSantander, 240, srFontes));
 
@@ -171,11 +224,20 @@ static_assert(RegistroValido(kTrailerArquivoSantander, 240, 1));
 enum Header400Santander { h4Transmissao, h4Nome, h4Data, h4Fontes };
 
 constexpr std::array kHeader400Santander = {
-    Fixo(1, 1, "0"),           Fixo(2, 1, "1"),          Fixo(3, 7, "REMESSA"),
-    Fixo(10, 2, "01"),         Fixo(12, 15, "COBRANCA       "), Num(27, 20, h4Transmissao),
-    NumBrancos(47, 30, h4Nome), Fixo(77, 3, "033"),      Fixo(80, 15, "SANTANDER      "),
-    Exato(95, 6, h4Data),      Zeros(101, 16),           Brancos(117, 275),
-    Fixo(392, 3, "000"),       Fixo(395, 6, "000001"),
+    Fixo(1, 1, "0"),
+    Fixo(2, 1, "1"),
+    Fixo(3, 7, "REMESSA"),
+    Fixo(10, 2, "01"),
+    Fixo(12, 15, "COBRANCA       "),
+    Num(27, 20, h4Transmissao),
+    NumBrancos(47, 30, h4Nome),
+    Fixo(77, 3, "033"),
+    Fixo(80, 15, "SANTANDER      "),
+    Exato(95, 6, h4Data),
+    Zeros(101, 16),
+    Brancos(117, 275),
+    Fixo(392, 3, "000"),
+    Fixo(395, 6, "000001"),
 };
 static_assert(RegistroValido(kHeader400Santander, 400, h4Fontes));
 
@@ -269,9 +331,10 @@ static_assert(RegistroValido(kTipo1Santander, 400, t1Fontes));
 enum Tipo2Santander { t2Transmissao, t2Linha, t2UltimoDigitoConta, t2ContaDV, t2Sequencia, t2Fontes };
 
 constexpr std::array kTipo2Santander = {
-    Fixo(1, 1, "2"),       Brancos(2, 16),  Num(18, 20, t2Transmissao), Brancos(38, 10),
-    Fixo(48, 2, "01"),     Txt(50, 50, t2Linha), Brancos(100, 283),    Fixo(383, 1, "I"),
-    Txt(384, 1, t2UltimoDigitoConta), Txt(385, 1, t2ContaDV), Brancos(386, 9), Num(395, 6, t2Sequencia),
+    Fixo(1, 1, "2"),        Brancos(2, 16),    Num(18, 20, t2Transmissao),
+    Brancos(38, 10),        Fixo(48, 2, "01"), Txt(50, 50, t2Linha),
+    Brancos(100, 283),      Fixo(383, 1, "I"), Txt(384, 1, t2UltimoDigitoConta),
+    Txt(385, 1, t2ContaDV), Brancos(386, 9),   Num(395, 6, t2Sequencia),
 };
 static_assert(RegistroValido(kTipo2Santander, 400, t2Fontes));
 
@@ -401,7 +464,8 @@ QString GetDataMulta(bool TemMulta, int Slot)
 
 // The first character of an account setting through a table, `padrao`
 // for anything else.
-QString primeiroCaractereSantander(const QString &valor, std::initializer_list<std::pair<char, const char *>> tabela,
+QString primeiroCaractereSantander(const QString &valor,
+                                   std::initializer_list<std::pair<char, const char *>> tabela,
                                    const char *padrao)
 {
     const QChar primeiro = valor.isEmpty() ? QChar() : valor.at(0);
@@ -414,8 +478,8 @@ QString primeiroCaractereSantander(const QString &valor, std::initializer_list<s
 QString GetTipoCobranca()
 {
     traceSantander(QStringLiteral("GetTipoCobranca : String"), QStringLiteral("BOLSANTANDER220"));
-    return primeiroCaractereSantander(BolConfig.Conta.CaracTitulo, {{'0', "1"}, {'1', "5"}, {'2', "3"}, {'3', "4"}},
-                                      "1");
+    return primeiroCaractereSantander(BolConfig.Conta.CaracTitulo,
+                                      {{'0', "1"}, {'1', "5"}, {'2', "3"}, {'3', "4"}}, "1");
 }
 
 QString GetTipoCarteira()
@@ -479,7 +543,8 @@ struct TListaEspeciesSantander
     QString Codigos;
 };
 
-TListaEspeciesSantander listaEspeciesSantander(std::initializer_list<std::pair<const char *, const char *>> pares)
+TListaEspeciesSantander
+listaEspeciesSantander(std::initializer_list<std::pair<const char *, const char *>> pares)
 {
     TListaEspeciesSantander l;
     for (const auto &[sigla, codigo] : pares) {
@@ -521,10 +586,11 @@ QString GetEspecieDoc(const QString &Layout)
 {
     traceSantander(QStringLiteral("GetEspecieDoc : String"), QStringLiteral("BOLSANTANDER110"));
     static const TListaEspeciesSantander k240 = listaEspeciesSantander(
-        {{"CH", "97"},  {"DM", "02"},  {"DMI", "03"}, {"DS", "04"},  {"DSI", "05"}, {"DR", "06"}, {"LC", "07"},
-         {"NCC", "08"}, {"NCE", "09"}, {"NCI", "10"}, {"NCR", "11"}, {"NP", "12"},  {"NR", "13"}, {"NPR", "13"},
-         {"TM", "14"},  {"TS", "15"},  {"NS", "16"},  {"RC", "17"},  {"FAT", "18"}, {"ND", "19"}, {"AP", "20"},
-         {"ME", "21"},  {"PC", "22"},  {"NF", "23"},  {"DD", "24"},  {"CPR", "25"}});
+        {{"CH", "97"},  {"DM", "02"},  {"DMI", "03"}, {"DS", "04"},  {"DSI", "05"}, {"DR", "06"},
+         {"LC", "07"},  {"NCC", "08"}, {"NCE", "09"}, {"NCI", "10"}, {"NCR", "11"}, {"NP", "12"},
+         {"NR", "13"},  {"NPR", "13"}, {"TM", "14"},  {"TS", "15"},  {"NS", "16"},  {"RC", "17"},
+         {"FAT", "18"}, {"ND", "19"},  {"AP", "20"},  {"ME", "21"},  {"PC", "22"},  {"NF", "23"},
+         {"DD", "24"},  {"CPR", "25"}});
     static const TListaEspeciesSantander k400 = listaEspeciesSantander(
         {{"DM", "01"}, {"NP", "02"}, {"NS", "03"}, {"RC", "05"}, {"DS", "06"}, {"LC", "07"}});
     const QString &especie = BolConfig.Titulo.EspecieDoc;
@@ -556,11 +622,13 @@ bool CamposObrigatorios()
     const TVXBolConfig &c = BolConfig;
     if (!(Preenchido(c.Cedente.CPFCNPJ,
                      QString::fromUtf8("Preencha o CPF/CNPJ do beneficiário nas configurações!")) &&
-          Preenchido(c.Cedente.Nome, QString::fromUtf8("Preencha o nome do beneficiário nas configurações!")) &&
+          Preenchido(c.Cedente.Nome,
+                     QString::fromUtf8("Preencha o nome do beneficiário nas configurações!")) &&
           Preenchido(c.Conta.CodTransmissao,
                      QString::fromUtf8(
                          "Preencha o código de transmissão da conta do beneficiário nas configurações!")) &&
-          Preenchido(c.Conta.Agencia, QString::fromUtf8("Preencha a agência do beneficiário nas configurações!")) &&
+          Preenchido(c.Conta.Agencia,
+                     QString::fromUtf8("Preencha a agência do beneficiário nas configurações!")) &&
           Preenchido(c.Conta.AgenciaDV,
                      QString::fromUtf8("Preencha o DV (dígito verificador) da agência do beneficiário nas "
                                        "configurações!")) &&
@@ -667,7 +735,8 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
     };
     p.TrailerLote = [](const TTotais240 &t) {
         traceSantander(QStringLiteral("GeraRemessa240.TrailerLote"), QStringLiteral("BOLSANTANDER340"));
-        return montarSantander(kTrailerLoteSantander, std::array<QString, 1>{QString::number(t.RegistrosLote())});
+        return montarSantander(kTrailerLoteSantander,
+                               std::array<QString, 1>{QString::number(t.RegistrosLote())});
     };
     p.TrailerArquivo = [](const TTotais240 &t) {
         traceSantander(QStringLiteral("GeraRemessa240.TrailerArquivo"), QStringLiteral("BOLSANTANDER350"));

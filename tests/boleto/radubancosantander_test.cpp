@@ -130,7 +130,8 @@ TEST(Santander, CarteiraCedenteEPosicoesDoRetorno)
     TRADuBancoSantander &l = santander(boleto);
     TRADuTitulo &t = tituloSantander(boleto, QStringLiteral("1"));
     // Printing the number names the carteira the bank knows by one digit.
-    for (const auto &[de, para] : {std::pair{"4", "102"}, {"004", "102"}, {"5", "101"}, {"6", "201"}, {"7", "007"}}) {
+    for (const auto &[de, para] :
+         {std::pair{"4", "102"}, {"004", "102"}, {"5", "101"}, {"6", "201"}, {"7", "007"}}) {
         t.setCarteira(QLatin1String(de));
         l.MontarCampoNossoNumero(t);
         EXPECT_EQ(t.Carteira(), QLatin1String(para)) << de;
@@ -228,8 +229,10 @@ TEST(Santander, OcorrenciasEDescricoesPorFormato)
         EXPECT_EQ(l.TipoOcorrenciaToCod(t.tipo), QLatin1String(t.codigo)) << t.codigo;
         EXPECT_EQ(l.TipoOcorrenciaToDescricao(t.tipo), QString::fromUtf8(t.descricao)) << t.codigo;
         // Each DDA code reads back to its type in its own format.
-        if (QByteArray(t.codigo).toInt() >= 35 && QByteArray(t.codigo).toInt() <= 53)
-            EXPECT_EQ(l.CodOcorrenciaToTipo(QByteArray(t.codigo).toInt()), t.tipo) << t.codigo;
+        const int codigo = QByteArray(t.codigo).toInt();
+        if (codigo >= 35 && codigo <= 53) {
+            EXPECT_EQ(l.CodOcorrenciaToTipo(codigo), t.tipo) << t.codigo;
+        }
     }
 }
 
@@ -356,8 +359,11 @@ TEST(Santander, EspecieInstrucoesECarteira)
     EXPECT_EQ(l.AplicarInstrucoesProtesto(p), QStringLiteral("00"));
 
     // The CNAB 400 carteira code.
-    for (const auto &[carteira, cliente, banco] :
-         {std::tuple{"101", "5", "1"}, {"201", "6", "6"}, {"102", "4", "4"}, {"", "0", "0"}, {"X7", "X", "X"}}) {
+    for (const auto &[carteira, cliente, banco] : {std::tuple{"101", "5", "1"},
+                                                   {"201", "6", "6"},
+                                                   {"102", "4", "4"},
+                                                   {"", "0", "0"},
+                                                   {"X7", "X", "X"}}) {
         t.setCarteira(QLatin1String(carteira));
         boleto.Cedente().ResponEmissao = tbCliEmite;
         EXPECT_EQ(l.DefinirCodigoCarteira400(t), QLatin1String(cliente)) << carteira;
@@ -475,7 +481,8 @@ TEST_F(SantanderRemessaTest, ArquivosDaBibliotecaIguaisAosEsperados)
     EXPECT_EQ(pos(l4[5], 2, 20), QStringLiteral("0000060000000015050"));
     EXPECT_EQ(pos(l4[3], 157, 160), QStringLiteral("0206"));
     EXPECT_EQ(pos(l4[3], 392, 393), QStringLiteral("10"));
-    EXPECT_EQ(ConferirEsperado(QStringLiteral("boleto/remessa/033_biblioteca_CNAB400.rem"), arquivo400), QString());
+    EXPECT_EQ(ConferirEsperado(QStringLiteral("boleto/remessa/033_biblioteca_CNAB400.rem"), arquivo400),
+              QString());
 
     // CNAB 240: a write-off ("02": P only), a registration with a fine and
     // messages (P Q R S), one with neither (P Q S), then with a PIX key
@@ -487,7 +494,8 @@ TEST_F(SantanderRemessaTest, ArquivosDaBibliotecaIguaisAosEsperados)
     TRADuTitulo &multa = tituloRemessa(b240, QStringLiteral("2"), 20.0);
     multa.PercentualMulta = 2;
     multa.DataMulta = QDate(2026, 5, 1);
-    multa.Mensagem = QStringList{QStringLiteral("Linha 1"), QStringLiteral("Linha 2"), QStringLiteral("Linha 3")};
+    multa.Mensagem =
+        QStringList{QStringLiteral("Linha 1"), QStringLiteral("Linha 2"), QStringLiteral("Linha 3")};
     multa.Aceite = atNao;
     multa.ValorMoraJuros = 0;
     tituloRemessa(b240, QStringLiteral("3"), 30.0).Aceite = atSim;
@@ -521,7 +529,8 @@ TEST_F(SantanderRemessaTest, ArquivosDaBibliotecaIguaisAosEsperados)
     EXPECT_EQ(pos(l2[11], 19, 218), QString(200, QLatin1Char(' ')));
     // The fourth title's R: second discount without fine or messages.
     EXPECT_EQ(pos(l2[14], 18, 41), QStringLiteral("120042026000000000000150"));
-    EXPECT_EQ(ConferirEsperado(QStringLiteral("boleto/remessa/033_biblioteca_CNAB240.rem"), arquivo240), QString());
+    EXPECT_EQ(ConferirEsperado(QStringLiteral("boleto/remessa/033_biblioteca_CNAB240.rem"), arquivo240),
+              QString());
 
     // Registrations alone without PIX: P Q S each, counts 8 and 10 for two.
     TRADuBoleto simples;
@@ -560,21 +569,20 @@ TEST(SantanderRetorno, Cnab400Com353MotivosEJuros)
     TRADuBoleto boleto;
     PrepararSantander(boleto);
     boleto.NomeArqRetorno = QStringLiteral("ret.txt");
-    const QStringList linhas{
-        HeaderSantander400(QStringLiteral("353")),
-        DetalheSantander400(QStringLiteral("0001234"), QStringLiteral("06"),
-                            {{dr4Juros, QStringLiteral("150")},
-                             {dr4JurosAdicional, QStringLiteral("50")},
-                             {dr4Especie, QStringLiteral("19")},
-                             {dr4Aceite, QStringLiteral("A")}}),
-        DetalheSantander400(QStringLiteral("0001235"), QStringLiteral("03"),
-                            {{dr4QuantidadeMotivos, QStringLiteral("02")},
-                             {dr4Motivos, QStringLiteral("001   023")},
-                             {dr4DataCredito, QStringLiteral("000000")}}),
-        // Reasons present but 135-136 zero: not read.
-        DetalheSantander400(QStringLiteral("0001236"), QStringLiteral("00"),
-                            {{dr4Motivos, QStringLiteral("001002003")}}),
-        TrailerSantander400()};
+    const QStringList linhas{HeaderSantander400(QStringLiteral("353")),
+                             DetalheSantander400(QStringLiteral("0001234"), QStringLiteral("06"),
+                                                 {{dr4Juros, QStringLiteral("150")},
+                                                  {dr4JurosAdicional, QStringLiteral("50")},
+                                                  {dr4Especie, QStringLiteral("19")},
+                                                  {dr4Aceite, QStringLiteral("A")}}),
+                             DetalheSantander400(QStringLiteral("0001235"), QStringLiteral("03"),
+                                                 {{dr4QuantidadeMotivos, QStringLiteral("02")},
+                                                  {dr4Motivos, QStringLiteral("001   023")},
+                                                  {dr4DataCredito, QStringLiteral("000000")}}),
+                             // Reasons present but 135-136 zero: not read.
+                             DetalheSantander400(QStringLiteral("0001236"), QStringLiteral("00"),
+                                                 {{dr4Motivos, QStringLiteral("001002003")}}),
+                             TrailerSantander400()};
     boleto.LayoutRemessa = c400;
     santander(boleto).LerRetorno400(linhas);
     ASSERT_EQ(boleto.ListadeBoletos().Count(), 3);
@@ -615,20 +623,21 @@ TEST(SantanderRetorno, Cnab240ComMovimentosEPix)
     PrepararSantander(boleto);
     const QString url = QStringLiteral("pix.santander.com.br/qr/v2/cobv/abc123");
     const QString txId = QStringLiteral("TXID0001234567890");
-    const QStringList linhas{
-        HeaderSantander240(),
-        LinhaDePosicoes(240, {{1, QStringLiteral("03300011R01")}}),
-        SegmentoTSantander240(1, QStringLiteral("0000012345679"), QStringLiteral("06"), QStringLiteral("0003")),
-        SegmentoUSantander240(2),
-        SegmentoYSantander240(3, QStringLiteral("03"), url, txId),
-        SegmentoTSantander240(4, QStringLiteral("0000012345680"), QStringLiteral("10"), QStringLiteral("0102")),
-        SegmentoYSantander240(5, QStringLiteral("03"), url, QString()),
-        SegmentoTSantander240(6, QStringLiteral("0000012345691"), QStringLiteral("03"),
-                              QStringLiteral("00  0866")),
-        SegmentoYSantander240(7, QStringLiteral("01"), url, txId),
-        SegmentoTSantander240(8, QStringLiteral("0000012345700"), QStringLiteral("52")),
-        LinhaDePosicoes(240, {{1, QStringLiteral("03300015")}}),
-        TrailerSantander240()};
+    const QStringList linhas{HeaderSantander240(),
+                             LinhaDePosicoes(240, {{1, QStringLiteral("03300011R01")}}),
+                             SegmentoTSantander240(1, QStringLiteral("0000012345679"), QStringLiteral("06"),
+                                                   QStringLiteral("0003")),
+                             SegmentoUSantander240(2),
+                             SegmentoYSantander240(3, QStringLiteral("03"), url, txId),
+                             SegmentoTSantander240(4, QStringLiteral("0000012345680"), QStringLiteral("10"),
+                                                   QStringLiteral("0102")),
+                             SegmentoYSantander240(5, QStringLiteral("03"), url, QString()),
+                             SegmentoTSantander240(6, QStringLiteral("0000012345691"), QStringLiteral("03"),
+                                                   QStringLiteral("00  0866")),
+                             SegmentoYSantander240(7, QStringLiteral("01"), url, txId),
+                             SegmentoTSantander240(8, QStringLiteral("0000012345700"), QStringLiteral("52")),
+                             LinhaDePosicoes(240, {{1, QStringLiteral("03300015")}}),
+                             TrailerSantander240()};
     lerRetornoSantander(boleto, linhas);
     EXPECT_EQ(boleto.LayoutRemessa, c240);
     ASSERT_EQ(boleto.ListadeBoletos().Count(), 4);
@@ -688,7 +697,9 @@ TEST(SantanderRetorno, ArquivoDeOutroBancoOuIncompleto)
     EXPECT_EQ(mensagemDe([&] { l.LerRetorno400({HeaderSantander400()}); }),
               u8("ret.txtnão é um arquivo de retorno do BANCO SANTANDER"));
     boleto.LayoutRemessa = c240;
-    EXPECT_EQ(mensagemDe([&] { l.LerRetorno240({HeaderSantander240(QStringLiteral("353")), TrailerSantander240()}); }),
+    EXPECT_EQ(mensagemDe([&] {
+                  l.LerRetorno240({HeaderSantander240(QStringLiteral("353")), TrailerSantander240()});
+              }),
               u8("ret.txtnão é um arquivo de retorno do banco\r\nBANCO SANTANDER"));
 
     // Another beneficiary's account is refused and nothing is read.
@@ -704,10 +715,10 @@ TEST(SantanderRetorno, ArquivoDeOutroBancoOuIncompleto)
     // U and Y before any T change nothing.
     TRADuBoleto b240;
     PrepararSantander(b240);
-    lerRetornoSantander(b240, {HeaderSantander240(), SegmentoUSantander240(1),
-                               SegmentoYSantander240(2, QStringLiteral("03"), QStringLiteral("u"),
-                                                     QStringLiteral("t")),
-                               TrailerSantander240()});
+    lerRetornoSantander(
+        b240, {HeaderSantander240(), SegmentoUSantander240(1),
+               SegmentoYSantander240(2, QStringLiteral("03"), QStringLiteral("u"), QStringLiteral("t")),
+               TrailerSantander240()});
     EXPECT_EQ(b240.ListadeBoletos().Count(), 0);
 }
 

@@ -126,7 +126,8 @@ TEST_F(RemessaSantanderTest, NossoNumeroDeCadaLayoutECarteira)
     slot(2, QStringLiteral("1234567890123"));
     EXPECT_EQ(santander::GetNossoNumero(2, QStringLiteral("400")), QStringLiteral("78901235"));
 
-    for (const auto &[de, para] : {std::pair{"101", "5"}, {"201", "6"}, {"102", "4"}, {"7", "7"}, {"", "0"}}) {
+    for (const auto &[de, para] :
+         {std::pair{"101", "5"}, {"201", "6"}, {"102", "4"}, {"7", "7"}, {"", "0"}}) {
         BolConfig.Titulo.Carteira = QLatin1String(de);
         EXPECT_EQ(santander::GetCarteira(), QLatin1String(para)) << de;
     }
@@ -144,7 +145,8 @@ TEST_F(RemessaSantanderTest, NumeroDeTrezeCaracteresParaO240)
     QStringList mensagens;
     remessateste::ColetarMensagens(respostas, mensagens);
     EXPECT_THROW(santander::GeraRemessa240(arquivo, 1), rtl::EAbort);
-    EXPECT_EQ(mensagens, QStringList{QString::fromUtf8("Erro: O tamanho do nosso número deve ser de no máximo 12!")});
+    EXPECT_EQ(mensagens,
+              QStringList{QString::fromUtf8("Erro: O tamanho do nosso número deve ser de no máximo 12!")});
     EXPECT_FALSE(QFile::exists(arquivo));
     // The same titles in CNAB 400 use the rightmost 7.
     mensagens.clear();
@@ -181,7 +183,8 @@ TEST_F(RemessaSantanderTest, EspeciesProtestoECodigosDaConta)
         BolConfig.Titulo.Instrucao1 = QLatin1String(p.instrucao1);
         BolConfig.Titulo.DataProtesto = p.dias;
         EXPECT_EQ(campo(linhas400()[1], 157, 158), QLatin1String(p.codigo)) << p.instrucao1;
-        EXPECT_EQ(campo(linhas400()[1], 392, 393), QString::number(p.dias).rightJustified(2, QLatin1Char('0')));
+        EXPECT_EQ(campo(linhas400()[1], 392, 393),
+                  QString::number(p.dias).rightJustified(2, QLatin1Char('0')));
     }
 
     // Empty account settings: 1, 2 and 1; "2", "0", "1" give 3, 2 and 2.
@@ -310,11 +313,12 @@ TEST_F(RemessaSantanderDespachoTest, DespachoGravaOsDoisLayouts)
 {
     rtl::TestClock relogio(QDateTime(QDate(2026, 10, 5), QTime(9, 30)));
     for (const QString &layout : {QStringLiteral("CNAB400"), QStringLiteral("CNAB240")}) {
-        const int codigo = configPadrao(QStringLiteral("SANTANDER ") + layout,
-                                        {{QStringLiteral("CFB_CONTA_BANCO"), QStringLiteral("033")},
-                                         {QStringLiteral("CFB_OPT_LAYOUT"), layout},
-                                         {QStringLiteral("CFB_CONTA_CODTRANSMISSAO"), QStringLiteral("123456789012345")},
-                                         {QStringLiteral("CFB_TITULO_CARTEIRA"), QStringLiteral("101")}});
+        const int codigo =
+            configPadrao(QStringLiteral("SANTANDER ") + layout,
+                         {{QStringLiteral("CFB_CONTA_BANCO"), QStringLiteral("033")},
+                          {QStringLiteral("CFB_OPT_LAYOUT"), layout},
+                          {QStringLiteral("CFB_CONTA_CODTRANSMISSAO"), QStringLiteral("123456789012345")},
+                          {QStringLiteral("CFB_TITULO_CARTEIRA"), QStringLiteral("101")}});
         BolTitulos.Clear();
         TVXBolDados &d = BolTitulos[1];
         d.NumeroDocumento = QStringLiteral("1001");

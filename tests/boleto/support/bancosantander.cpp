@@ -104,7 +104,8 @@ namespace {
 
 QString inicio240Santander(int sequencia, QChar segmento)
 {
-    return QStringLiteral("03300013") + QString::number(sequencia).rightJustified(5, QLatin1Char('0')) + segmento;
+    return QStringLiteral("03300013") + QString::number(sequencia).rightJustified(5, QLatin1Char('0')) +
+           segmento;
 }
 
 } // namespace

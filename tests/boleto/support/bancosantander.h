@@ -4,8 +4,8 @@
 // modality 101) and return lines made from the readers' own tables
 // (radubancosantander::Tabela), values by source.
 #include "fixturas.h"
-#include "raduboleto.h"
 #include "radubancosantander.h"
+#include "raduboleto.h"
 
 #include <QByteArray>
 #include <QStringList>
