@@ -521,6 +521,16 @@ constexpr TTabelaCNAB kTabelasSantander[] = {
 
 // ------------------------------------------------------------------- helpers
 
+// A CNAB 400 record in capitals, changed in place: the record was just
+// built, so no copy of it is made.
+QString maiusculasSantander(QString registro)
+{
+    for (QChar &c : registro)
+        if (c.unicode() >= 'a')
+            c = c.toUpper();
+    return registro;
+}
+
 QString numeroSantander(qint64 n)
 {
     return QString::number(n);
@@ -689,7 +699,7 @@ void TRADuBancoSantander::GerarRegistroHeader400(int, QStringList &Remessa)
     v[h4sNome] = c.Nome;
     v[h4sBanco] = numeroSantander(Numero);
     v[h4sData] = dataSantander(Agora().date(), 6);
-    Remessa.append(rtl::AnsiUpperCase(MontarRegistro(kHeader400Santander, v)));
+    Remessa.append(maiusculasSantander(MontarRegistro(kHeader400Santander, v)));
 }
 
 void TRADuBancoSantander::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringList &Remessa)
@@ -742,7 +752,7 @@ void TRADuBancoSantander::GerarRegistroTransacao400(TRADuTitulo &Titulo, QString
     v[d4sContaDigito] = c.ContaDigito.left(1);
     v[d4sDiasProtesto] = diasProtesto;
     v[d4sSequencia] = numeroSantander(Remessa.size() + 1);
-    Remessa.append(rtl::AnsiUpperCase(MontarRegistro(kDetalhe400Santander, v)));
+    Remessa.append(maiusculasSantander(MontarRegistro(kDetalhe400Santander, v)));
 
     std::array<QString, m4sFontes> m;
     m[m4sTransmissao] = c.CodigoTransmissao;
@@ -752,7 +762,7 @@ void TRADuBancoSantander::GerarRegistroTransacao400(TRADuTitulo &Titulo, QString
     m[m4sUltimoDigitoConta] = c.Conta().right(1);
     m[m4sContaDigito] = c.ContaDigito.left(1);
     m[m4sSequencia] = numeroSantander(Remessa.size() + 1);
-    Remessa.append(rtl::AnsiUpperCase(MontarRegistro(kMensagem400Santander, m)));
+    Remessa.append(maiusculasSantander(MontarRegistro(kMensagem400Santander, m)));
 }
 
 void TRADuBancoSantander::GerarRegistroTrailler400(QStringList &Remessa)
@@ -764,7 +774,7 @@ void TRADuBancoSantander::GerarRegistroTrailler400(QStringList &Remessa)
     v[t4sRegistros] = registros;
     v[t4sTotal] = centavosSantander(ValorTotalTitulos);
     v[t4sSequencia] = registros;
-    Remessa.append(rtl::AnsiUpperCase(MontarRegistro(kTrailer400Santander, v)));
+    Remessa.append(maiusculasSantander(MontarRegistro(kTrailer400Santander, v)));
 }
 
 // ------------------------------------------------------------ CNAB 240 remittance
@@ -818,14 +828,25 @@ QString TRADuBancoSantander::GerarRegistroTransacao240(TRADuTitulo &Titulo)
 
     // Every segment takes the next number of the file, whatever the other
     // titles wrote before it; the trailers count the same segments.
-    QString texto;
+    // The records are kept apart and joined once at the end, in one
+    // allocation of the exact size.
+    std::array<QString, 5> registros;
+    size_t quantos = 0;
     auto adicionar = [&](std::span<const TCampoCNAB> tabela, std::span<QString> v) {
         v[s2sBanco] = numeroSantander(Numero);
         v[s2sSequencia] = numeroSantander(++m_segmentos240);
         v[s2sComando] = comando;
-        if (!texto.isEmpty())
-            texto += QuebraRegistro();
-        texto += MontarRegistro(tabela, v);
+        registros[quantos++] = MontarRegistro(tabela, v);
+    };
+    auto juntar = [&] {
+        QString texto;
+        texto.reserve(static_cast<qsizetype>(quantos) * (240 + 2));
+        for (size_t i = 0; i < quantos; ++i) {
+            if (i > 0)
+                texto += QuebraRegistro();
+            texto += registros[i];
+        }
+        return texto;
     };
 
     std::array<QString, spsFontes> p;
@@ -857,7 +878,7 @@ QString TRADuBancoSantander::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     p[spsDiasBaixa] = diasBaixa;
     adicionar(kSegmentoPSantander, p);
     if (comando != QLatin1String("01"))
-        return texto;
+        return juntar();
 
     const TRADuSacado &s = Titulo.Sacado;
     std::array<QString, sqsFontes> q;
@@ -916,7 +937,7 @@ QString TRADuBancoSantander::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     std::array<QString, sssFontes> s2;
     s2[sssMensagens] = mensagemSegmentoSSantander(Titulo);
     adicionar(kSegmentoSSantander, s2);
-    return texto;
+    return juntar();
 }
 
 QString TRADuBancoSantander::GerarRegistroTrailler240(const QStringList &)

@@ -4,6 +4,7 @@
 #include "bancoitau.h"
 #include "bancobradesco.h"
 #include "bancosantander.h"
+#include "bancosantander.h"
 #include "bancoteste.h"
 
 namespace teste {
@@ -27,6 +28,10 @@ constexpr TBancoRegistrado kBancos[] = {
     // Bradesco: its remittance is the program's writer (boleto/issuing), so
     // the library writes none and the layout has no record table of its own.
     {237, "BRADESCO", &PrepararBradesco, &SemTabelas, false, false, "00000001234", &RetornoBradesco400},
+    // Santander: the library writes both remittance formats from its own
+    // record tables (the program's writer is boleto/issuing's).
+    {33, "BANCO SANTANDER", &PrepararSantander, &TabelasSantander, true, true, "000001234567",
+     &RetornoSantander400},
 };
 
 } // namespace
