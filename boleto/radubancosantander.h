@@ -35,6 +35,8 @@ class TRADuBancoSantander : public TRADuBancoClass
     QString DefinirTipoDiasProtesto(const TRADuTitulo &Titulo) const override;
     QString DefinirCaracTitulo(const TRADuTitulo &Titulo) const override;
     QString DefinirFormaCadastramento(const TRADuTitulo &Titulo) const;
+    // The base's form without a title stays callable.
+    using TRADuBancoClass::DefinirTipoDocumento;
     QString DefinirTipoDocumento(const TRADuTitulo &Titulo) const;
     QString DefinirCodigoCarteira400(const TRADuTitulo &Titulo) const;
 
