@@ -15,6 +15,7 @@
 #include "pdf.h"
 #include "tabelas.h"
 #include "testutil.h"
+#include "titulos.h"
 
 #include "platform/report/output.h"
 #include "platform/rtl/cp1252.h"
@@ -121,6 +122,28 @@ TEST(Santander, DigitoDoNossoNumeroPorFormatoEVersaoV1)
     boleto.Configuracoes().WebService.VersaoDF = QStringLiteral("V1");
     EXPECT_EQ(l.MontarCampoNossoNumero(t), QStringLiteral("123456789012"));
     EXPECT_EQ(l.MontarCodigoBarras(t).mid(27, 13), QStringLiteral("0123456789012"));
+}
+
+TEST(Santander, TitulosFixosPassamNoConferidorNosDoisFormatos)
+{
+    // The check digit, and so the barcode, follows LayoutRemessa: each
+    // format's barcodes of the harness's fixed titles must pass.
+    for (const TRADuLayoutRemessa layout : {c400, c240}) {
+        TRADuBoleto boleto;
+        PrepararSantander(boleto);
+        boleto.LayoutRemessa = layout;
+        for (const TTituloFixo &f : TitulosFixos()) {
+            TRADuTitulo &t = CriarTitulo(boleto, f, QStringLiteral("123456789012"));
+            const QString codigo = boleto.Banco().MontarCodigoBarras(t);
+            EXPECT_EQ(febraban::ConferirCodigoBarras(codigo, 33, f.Vencimento, f.Centavos), QString())
+                << f.Caso << " " << int(layout);
+            EXPECT_EQ(codigo.mid(39, 1), layout == c400 ? QStringLiteral("1") : QStringLiteral("3"))
+                << f.Caso;
+            EXPECT_EQ(
+                febraban::ConferirLinhaDigitavel(boleto.Banco().MontarLinhaDigitavel(codigo, t), codigo),
+                QString());
+        }
+    }
 }
 
 TEST(Santander, CarteiraCedenteEPosicoesDoRetorno)
