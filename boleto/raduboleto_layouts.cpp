@@ -6,6 +6,7 @@
 #include "radubancocaixa.h"
 #include "radubancoitau.h"
 #include "radubancosicredi.h"
+#include "radubancosantander.h"
 
 std::unique_ptr<TRADuBancoClass> CriarLayoutBanco(TRADuTipoCobranca tipo, TRADuBanco *banco)
 {
@@ -22,6 +23,8 @@ std::unique_ptr<TRADuBancoClass> CriarLayoutBanco(TRADuTipoCobranca tipo, TRADuB
         return std::make_unique<TRADuCaixaEconomica>(banco);
     case cobSicred:
         return std::make_unique<TRADuBancoSicredi>(banco);
+    case cobSantander:
+        return std::make_unique<TRADuBancoSantander>(banco);
     default:
         // Kinds the program never configures, and cobNenhum, use the plain base.
         return std::make_unique<TRADuBancoClass>(banco);

@@ -16,7 +16,7 @@
 // 021 Banestes
 
 // 033 Santander
-
+#include "vx_boleto_banco_santander_033.h"
 // 041 Banrisul
 
 // 085 Cecred
@@ -57,7 +57,8 @@ constexpr TVXBolEscritorRemessa kEscritoresRemessa[] = {
     // 021 Banestes
     {"021", nullptr, nullptr, nullptr},
     // 033 Santander
-    {"033", nullptr, nullptr, nullptr},
+    {"033", &vx_boleto_banco_santander_033::CamposObrigatorios, &vx_boleto_banco_santander_033::GeraRemessa400,
+     &vx_boleto_banco_santander_033::GeraRemessa240},
     // 041 Banrisul
     {"041", nullptr, nullptr, nullptr},
     // 085 Cecred

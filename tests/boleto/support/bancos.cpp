@@ -4,6 +4,7 @@
 #include "bancoitau.h"
 #include "bancobradesco.h"
 #include "bancocaixa.h"
+#include "bancosantander.h"
 #include "bancoteste.h"
 #include "bancosicredi.h"
 
@@ -33,6 +34,10 @@ constexpr TBancoRegistrado kBancos[] = {
     {104, "Caixa Economica Federal", &PrepararCaixa, &TabelasCaixa, true, true, "123", &RetornoCaixa400, "RG"},
     // Sicredi: the layout writes both remittance formats and reads both returns.
     {748, "Sicredi", &PrepararSicredi, &TabelasSicredi, true, true, "00003", &RetornoSicredi400},
+    // Santander: the library writes both remittance formats from its own
+    // record tables (the program's writer is boleto/issuing's).
+    {33, "BANCO SANTANDER", &PrepararSantander, &TabelasSantander, true, true, "000001234567",
+     &RetornoSantander400},
 };
 
 } // namespace

@@ -1,0 +1,853 @@
+#include "vx_boleto_banco_santander_033.h"
+
+#include "raducalcdigito.h"
+
+#include "vx_trataerros.h"
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <utility>
+
+namespace vx_boleto_banco_santander_033 {
+
+namespace {
+
+using namespace cnab;
+
+// Literal texts: the helpers run for every record of a file.
+void traceSantander(const QString &rotina, const QString &codigo)
+{
+    TraceExec(rotina, codigo);
+}
+
+// ---- CNAB 240 records
+
+enum HeaderArquivoSantander { haTipoInsc, haCNPJ, haTransmissao, haNome, haData, haRemessa, haFontes };
+
+constexpr std::array kHeaderArquivoSantander = {
+    Fixo(1, 3, "033"),
+    Fixo(4, 4, "0000"),
+    Fixo(8, 1, "0"),
+    Brancos(9, 8),
+    Num(17, 1, haTipoInsc),
+    Num(18, 15, haCNPJ),
+    NumBrancos(33, 15, haTransmissao),
+    Brancos(48, 25),
+    Txt(73, 30, haNome),
+    Fixo(103, 30, "BANCO SANTANDER               "),
+    Brancos(133, 10),
+    Fixo(143, 1, "1"),
+    Exato(144, 8, haData),
+    Brancos(152, 6),
+    Num(158, 6, haRemessa),
+    Fixo(164, 3, "040"),
+    Brancos(167, 74),
+};
+static_assert(RegistroValido(kHeaderArquivoSantander, 240, haFontes));
+
+enum HeaderLoteSantander { hlTipoInsc, hlCNPJ, hlTransmissao, hlNome, hlRemessa, hlData, hlFontes };
+
+constexpr std::array kHeaderLoteSantander = {
+    Fixo(1, 3, "033"),
+    Fixo(4, 4, "0001"),
+    Fixo(8, 1, "1"),
+    Fixo(9, 1, "R"),
+    Fixo(10, 2, "01"),
+    Brancos(12, 2),
+    Fixo(14, 3, "030"),
+    Brancos(17, 1),
+    Num(18, 1, hlTipoInsc),
+    Fixo(19, 1, "0"),
+    Num(20, 14, hlCNPJ),
+    Brancos(34, 20),
+    NumBrancos(54, 15, hlTransmissao),
+    Brancos(69, 5),
+    Txt(74, 30, hlNome),
+    Brancos(104, 80),
+    Num(184, 8, hlRemessa),
+    Exato(192, 8, hlData),
+    Brancos(200, 41),
+};
+static_assert(RegistroValido(kHeaderLoteSantander, 240, hlFontes));
+
+enum SegmentoPSantander {
+    spSequencia,
+    spAgencia,
+    spAgenciaDV,
+    spConta,
+    spContaDV,
+    spNossoNumero,
+    spTipoCobranca,
+    spTipoCarteira,
+    spTipoDocumento,
+    spNumero,
+    spVencimento,
+    spValor,
+    spEspecie,
+    spAceite,
+    spEmissao,
+    spCodigoJuros,
+    spDataJuros,
+    spJuros,
+    spCodigoDesconto,
+    spDataDesconto,
+    spValorDesconto,
+    spSeuNumero,
+    spCodigoProtesto,
+    spDiasProtesto,
+    spCodigoBaixa,
+    spDiasBaixa,
+    spFontes
+};
+
+constexpr std::array kSegmentoPSantander = {
+    Fixo(1, 3, "033"),
+    Fixo(4, 4, "0001"),
+    Fixo(8, 1, "3"),
+    Num(9, 5, spSequencia),
+    Fixo(14, 1, "P"),
+    Brancos(15, 1),
+    Fixo(16, 2, "01"),
+    Num(18, 4, spAgencia),
+    Num(22, 1, spAgenciaDV),
+    Num(23, 9, spConta),
+    Num(32, 1, spContaDV),
+    Num(33, 9, spConta),
+    Num(42, 1, spContaDV),
+    Exato(43, 15, spNossoNumero),
+    Exato(58, 1, spTipoCobranca),
+    Exato(59, 1, spTipoCarteira),
+    Exato(60, 1, spTipoDocumento),
+    Brancos(61, 2),
+    Txt(63, 15, spNumero),
+    Exato(78, 8, spVencimento),
+    Num(86, 15, spValor),
+    Fixo(101, 5, "00000"),
+    Brancos(106, 1),
+    Exato(107, 2, spEspecie),
+    Exato(109, 1, spAceite),
+    Exato(110, 8, spEmissao),
+    Exato(118, 1, spCodigoJuros),
+    Exato(119, 8, spDataJuros),
+    Num(127, 15, spJuros),
+    Exato(142, 1, spCodigoDesconto),
+    Exato(143, 8, spDataDesconto),
+    Exato(151, 15, spValorDesconto),
+    Zeros(166, 15),
+    Zeros(181, 15),
+    Txt(196, 25, spSeuNumero),
+    Exato(221, 1, spCodigoProtesto),
+    Exato(222, 2, spDiasProtesto),
+    Exato(224, 1, spCodigoBaixa),
+    Fixo(225, 1, "0"),
+    Exato(226, 2, spDiasBaixa),
+    Fixo(228, 2, "00"),
+    Brancos(230, 11),
+};
+static_assert(RegistroValido(kSegmentoPSantander, 240, spFontes));
+
+enum SegmentoQSantander {
+    sqSequencia,
+    sqTipoInsc,
+    sqDocumento,
+    sqNome,
+    sqEndereco,
+    sqBairro,
+    sqCEP,
+    sqCidade,
+    sqUF,
+    sqFontes
+};
+
+constexpr std::array kSegmentoQSantander = {
+    Fixo(1, 3, "033"),
+    Fixo(4, 4, "0001"),
+    Fixo(8, 1, "3"),
+    Num(9, 5, sqSequencia),
+    Fixo(14, 1, "Q"),
+    Brancos(15, 1),
+    Fixo(16, 2, "01"),
+    Exato(18, 1, sqTipoInsc),
+    Num(19, 15, sqDocumento),
+    Txt(34, 40, sqNome),
+    Txt(74, 40, sqEndereco),
+    Txt(114, 15, sqBairro),
+    Num(129, 8, sqCEP),
+    Txt(137, 15, sqCidade),
+    Txt(152, 2, sqUF),
+    Fixo(154, 1, "0"),
+    Zeros(155, 15),
+    Brancos(170, 40),
+    Fixo(210, 12, "000000000000"),
+    Brancos(222, 19),
+};
+static_assert(RegistroValido(kSegmentoQSantander, 240, sqFontes));
+
+enum SegmentoRSantander { srSequencia, srCodigoMulta, srDataMulta, srMulta, srLinha1, srLinha2, srFontes };
+
+constexpr std::array kSegmentoRSantander = {
+    Fixo(1, 3, "033"),
+    Fixo(4, 4, "0001"),
+    Fixo(8, 1, "3"),
+    Num(9, 5, srSequencia),
+    Fixo(14, 1, "R"),
+    Brancos(15, 1),
+    Fixo(16, 2, "01"),
+    Fixo(18, 1, "0"),
+    Zeros(19, 8),
+    Zeros(27, 15),
+    Brancos(42, 24),
+    Exato(66, 1, srCodigoMulta),
+    Exato(67, 8, srDataMulta),
+    Num(75, 15, srMulta),
+    Brancos(90, 10),
+    Txt(100, 40, srLinha1),
+    Txt(140, 40, srLinha2),
+    Brancos(180, 61),
+};
+static_assert(RegistroValido(kSegmentoRSantander, 240, srFontes));
+
+constexpr std::array kTrailerLoteSantander = {
+    Fixo(1, 3, "033"), Fixo(4, 4, "0001"), Fixo(8, 1, "5"), Brancos(9, 9), Num(18, 6, 0), Brancos(24, 217),
+};
+static_assert(RegistroValido(kTrailerLoteSantander, 240, 1));
+
+constexpr std::array kTrailerArquivoSantander = {
+    Fixo(1, 3, "033"),     Fixo(4, 4, "9999"), Fixo(8, 1, "9"),  Brancos(9, 9),
+    Fixo(18, 6, "000001"), Num(24, 6, 0),      Brancos(30, 211),
+};
+static_assert(RegistroValido(kTrailerArquivoSantander, 240, 1));
+
+// ---- CNAB 400 records
+
+enum Header400Santander { h4Transmissao, h4Nome, h4Data, h4Fontes };
+
+constexpr std::array kHeader400Santander = {
+    Fixo(1, 1, "0"),
+    Fixo(2, 1, "1"),
+    Fixo(3, 7, "REMESSA"),
+    Fixo(10, 2, "01"),
+    Fixo(12, 15, "COBRANCA       "),
+    Num(27, 20, h4Transmissao),
+    NumBrancos(47, 30, h4Nome),
+    Fixo(77, 3, "033"),
+    Fixo(80, 15, "SANTANDER      "),
+    Exato(95, 6, h4Data),
+    Zeros(101, 16),
+    Brancos(117, 275),
+    Fixo(392, 3, "000"),
+    Fixo(395, 6, "000001"),
+};
+static_assert(RegistroValido(kHeader400Santander, 400, h4Fontes));
+
+enum Tipo1Santander {
+    t1TipoInscCedente,
+    t1CNPJ,
+    t1Transmissao,
+    t1Numero,
+    t1NossoNumero,
+    t1CodigoMulta,
+    t1Multa,
+    t1DataJuros,
+    t1Carteira,
+    t1Vencimento,
+    t1Valor,
+    t1Agencia,
+    t1Especie,
+    t1Emissao,
+    t1CodigoProtesto,
+    t1Instrucao2,
+    t1Juros,
+    t1DataDesconto,
+    t1ValorDesconto,
+    t1TipoInsc,
+    t1Documento,
+    t1Nome,
+    t1Endereco,
+    t1Bairro,
+    t1CEP,
+    t1Cidade,
+    t1UF,
+    t1UltimoDigitoConta,
+    t1ContaDV,
+    t1DiasProtesto,
+    t1Sequencia,
+    t1Fontes
+};
+
+constexpr std::array kTipo1Santander = {
+    Fixo(1, 1, "1"),
+    Exato(2, 2, t1TipoInscCedente),
+    Num(4, 14, t1CNPJ),
+    Num(18, 20, t1Transmissao),
+    Txt(38, 25, t1Numero),
+    Exato(63, 8, t1NossoNumero),
+    Fixo(71, 6, "000000"),
+    Brancos(77, 1),
+    Exato(78, 1, t1CodigoMulta),
+    Num(79, 4, t1Multa),
+    Fixo(83, 2, "00"),
+    Zeros(85, 13),
+    Brancos(98, 4),
+    Exato(102, 6, t1DataJuros),
+    Exato(108, 1, t1Carteira),
+    Fixo(109, 2, "01"),
+    Txt(111, 10, t1Numero),
+    Exato(121, 6, t1Vencimento),
+    Num(127, 13, t1Valor),
+    Fixo(140, 3, "033"),
+    Exato(143, 5, t1Agencia),
+    Exato(148, 2, t1Especie),
+    Fixo(150, 1, "N"),
+    Exato(151, 6, t1Emissao),
+    Exato(157, 2, t1CodigoProtesto),
+    Exato(159, 2, t1Instrucao2),
+    Num(161, 13, t1Juros),
+    Exato(174, 6, t1DataDesconto),
+    Exato(180, 13, t1ValorDesconto),
+    Zeros(193, 13),
+    Zeros(206, 13),
+    Exato(219, 2, t1TipoInsc),
+    Num(221, 14, t1Documento),
+    Txt(235, 40, t1Nome),
+    Txt(275, 40, t1Endereco),
+    Txt(315, 12, t1Bairro),
+    Num(327, 8, t1CEP),
+    Txt(335, 15, t1Cidade),
+    Txt(350, 2, t1UF),
+    Brancos(352, 30),
+    Brancos(382, 1),
+    Fixo(383, 1, "I"),
+    Txt(384, 1, t1UltimoDigitoConta),
+    Txt(385, 1, t1ContaDV),
+    Brancos(386, 6),
+    Exato(392, 2, t1DiasProtesto),
+    Brancos(394, 1),
+    Num(395, 6, t1Sequencia),
+};
+static_assert(RegistroValido(kTipo1Santander, 400, t1Fontes));
+
+enum Tipo2Santander { t2Transmissao, t2Linha, t2UltimoDigitoConta, t2ContaDV, t2Sequencia, t2Fontes };
+
+constexpr std::array kTipo2Santander = {
+    Fixo(1, 1, "2"),        Brancos(2, 16),    Num(18, 20, t2Transmissao),
+    Brancos(38, 10),        Fixo(48, 2, "01"), Txt(50, 50, t2Linha),
+    Brancos(100, 283),      Fixo(383, 1, "I"), Txt(384, 1, t2UltimoDigitoConta),
+    Txt(385, 1, t2ContaDV), Brancos(386, 9),   Num(395, 6, t2Sequencia),
+};
+static_assert(RegistroValido(kTipo2Santander, 400, t2Fontes));
+
+enum Trailer400Santander { trRegistros, trTotal, trSequencia, trFontes };
+
+constexpr std::array kTrailer400Santander = {
+    Fixo(1, 1, "9"), Num(2, 6, trRegistros), Num(8, 13, trTotal), Brancos(21, 374), Num(395, 6, trSequencia),
+};
+static_assert(RegistroValido(kTrailer400Santander, 400, trFontes));
+
+constexpr TTabelaCNAB kTabelasSantander[] = {
+    {"header de arquivo de remessa 240 do Santander", kHeaderArquivoSantander, 240, haFontes},
+    {"header de lote de remessa 240 do Santander", kHeaderLoteSantander, 240, hlFontes},
+    {"segmento P de remessa 240 do Santander", kSegmentoPSantander, 240, spFontes},
+    {"segmento Q de remessa 240 do Santander", kSegmentoQSantander, 240, sqFontes},
+    {"segmento R de remessa 240 do Santander", kSegmentoRSantander, 240, srFontes},
+    {"trailer de lote de remessa 240 do Santander", kTrailerLoteSantander, 240, 1},
+    {"trailer de arquivo de remessa 240 do Santander", kTrailerArquivoSantander, 240, 1},
+    {"header de remessa 400 do Santander", kHeader400Santander, 400, h4Fontes},
+    {"registro 1 de remessa 400 do Santander", kTipo1Santander, 400, t1Fontes},
+    {"registro 2 de remessa 400 do Santander", kTipo2Santander, 400, t2Fontes},
+    {"trailer de remessa 400 do Santander", kTrailer400Santander, 400, trFontes},
+};
+
+// ---- field helpers
+
+QString GetTipoInsc(const QString &CPFCNPJ)
+{
+    traceSantander(QStringLiteral("GetTipoInsc : String"), QStringLiteral("BOLSANTANDER100"));
+    return vxremessa::GetTipoInsc(CPFCNPJ);
+}
+
+QString GetCodigoProtesto(const QString &Layout)
+{
+    traceSantander(QStringLiteral("GetCodigoProtesto : String"), QStringLiteral("BOLSANTANDER120"));
+    const TVXBolTitulo &t = BolConfig.Titulo;
+    if (Layout == QLatin1String("240")) {
+        if (t.DataProtesto == 0)
+            return QStringLiteral("0");
+        return t.TipoDiasProtesto == QLatin1String("0") ? QStringLiteral("1") : QStringLiteral("2");
+    }
+    const QString instrucao = vxremessa::Numero(t.Instrucao1, 2);
+    if (instrucao != QLatin1String("00"))
+        return instrucao;
+    return t.DataProtesto != 0 ? QStringLiteral("06") : QStringLiteral("07");
+}
+
+QString GetCodigoBaixa()
+{
+    traceSantander(QStringLiteral("GetCodigoBaixa : String"), QStringLiteral("BOLSANTANDER130"));
+    return BolConfig.Titulo.DataBaixa != 0 ? QStringLiteral("1") : QStringLiteral("2");
+}
+
+QString GetAceite()
+{
+    traceSantander(QStringLiteral("GetAceite : String"), QStringLiteral("BOLSANTANDER140"));
+    return BolConfig.Titulo.Aceite == QLatin1String("0") ? QStringLiteral("A") : QStringLiteral("N");
+}
+
+bool temJurosSantander()
+{
+    return BolConfig.Titulo.ValorJuros != 0;
+}
+
+bool temMultaSantander()
+{
+    return BolConfig.Titulo.ValorMulta != 0;
+}
+
+QString GetCodigoJuros(bool TemJuros)
+{
+    traceSantander(QStringLiteral("GetCodigoJuros : String"), QStringLiteral("BOLSANTANDER150"));
+    return TemJuros ? QStringLiteral("2") : QStringLiteral("3");
+}
+
+QString GetCodigoDesconto(int Slot)
+{
+    traceSantander(QStringLiteral("GetCodigoDesconto : String"), QStringLiteral("BOLSANTANDER160"));
+    if (BolTitulos.Item(Slot).ValorDesconto != rtl::Currency())
+        return QStringLiteral("1");
+    return BolConfig.Titulo.ValorDesconto != 0 ? QStringLiteral("2") : QStringLiteral("0");
+}
+
+QString GetValorDesconto(int Slot, const QString &Layout)
+{
+    traceSantander(QStringLiteral("GetValorDesconto : String"), QStringLiteral("BOLSANTANDER170"));
+    return vxremessa::GetValorDesconto(Slot, Layout);
+}
+
+QString GetCodigoMulta(bool TemMulta, const QString &Layout)
+{
+    traceSantander(QStringLiteral("GetCodigoMulta : String"), QStringLiteral("BOLSANTANDER180"));
+    if (!TemMulta)
+        return QStringLiteral("0");
+    return Layout == QLatin1String("240") ? QStringLiteral("2") : QStringLiteral("4");
+}
+
+QString GetDataJuros(bool TemJuros, const QString &Layout, int Slot)
+{
+    traceSantander(QStringLiteral("GetDataJuros : String"), QStringLiteral("BOLSANTANDER190"));
+    const bool cnab240 = Layout == QLatin1String("240");
+    if (!TemJuros)
+        return vxremessa::Zeros(cnab240 ? 8 : 6);
+    const QDate data = BolTitulos.Item(Slot).Vencimento.addDays(BolConfig.Titulo.DataJuros);
+    return cnab240 ? vxremessa::Data8(data) : vxremessa::Data6(data);
+}
+
+QString GetDataDesconto(const QString &Layout, int Slot)
+{
+    traceSantander(QStringLiteral("GetDataDesconto : String"), QStringLiteral("BOLSANTANDER200"));
+    const bool cnab240 = Layout == QLatin1String("240");
+    const TVXBolDados &titulo = BolTitulos.Item(Slot);
+    if (titulo.ValorDesconto == rtl::Currency() && BolConfig.Titulo.ValorDesconto == 0)
+        return vxremessa::Zeros(cnab240 ? 8 : 6);
+    const QDate data = titulo.Vencimento.addDays(-BolConfig.Titulo.DataDesconto);
+    return cnab240 ? vxremessa::Data8(data) : vxremessa::Data6(data);
+}
+
+QString GetDataMulta(bool TemMulta, int Slot)
+{
+    traceSantander(QStringLiteral("GetDataMulta : String"), QStringLiteral("BOLSANTANDER210"));
+    if (!TemMulta)
+        return vxremessa::Zeros(8);
+    // The fine starts when the interest does: there is no day count of its own.
+    return vxremessa::Data8(BolTitulos.Item(Slot).Vencimento.addDays(BolConfig.Titulo.DataJuros));
+}
+
+// The first character of an account setting through a table, `padrao`
+// for anything else.
+QString primeiroCaractereSantander(const QString &valor,
+                                   std::initializer_list<std::pair<char, const char *>> tabela,
+                                   const char *padrao)
+{
+    const QChar primeiro = valor.isEmpty() ? QChar() : valor.at(0);
+    for (const auto &[de, para] : tabela)
+        if (primeiro == QLatin1Char(de))
+            return QLatin1String(para);
+    return QLatin1String(padrao);
+}
+
+QString GetTipoCobranca()
+{
+    traceSantander(QStringLiteral("GetTipoCobranca : String"), QStringLiteral("BOLSANTANDER220"));
+    return primeiroCaractereSantander(BolConfig.Conta.CaracTitulo,
+                                      {{'0', "1"}, {'1', "5"}, {'2', "3"}, {'3', "4"}}, "1");
+}
+
+QString GetTipoCarteira()
+{
+    traceSantander(QStringLiteral("GetTipoCarteira : String"), QStringLiteral("BOLSANTANDER230"));
+    return primeiroCaractereSantander(BolConfig.Conta.TipoCarteira, {{'0', "2"}, {'1', "1"}}, "2");
+}
+
+QString GetTipoDocumento()
+{
+    traceSantander(QStringLiteral("GetTipoDocumento : String"), QStringLiteral("BOLSANTANDER240"));
+    return primeiroCaractereSantander(BolConfig.Conta.TipoDoc, {{'0', "1"}, {'1', "2"}}, "1");
+}
+
+QString GetAgencia()
+{
+    traceSantander(QStringLiteral("GetAgencia : String"), QStringLiteral("BOLSANTANDER250"));
+    if (GetCarteira() != QLatin1String("5"))
+        return QStringLiteral("00000");
+    return vxremessa::Numero(BolConfig.Conta.Agencia + BolConfig.Conta.AgenciaDV, 5);
+}
+
+// Interest per day of a slot: 240 with five decimals, 400 in cents.
+QString jurosSantander(int Slot, const QString &Layout)
+{
+    const double juros = bol_getvalorjuros(Slot);
+    if (Layout == QLatin1String("240"))
+        return vxremessa::Numero(std::llround(juros * 100000), 15);
+    return vxremessa::Dinheiro(juros, 13);
+}
+
+QString multaSantander(int largura)
+{
+    return vxremessa::Numero(std::llround(BolConfig.Titulo.ValorMulta * 100), largura);
+}
+
+// The instruction lines of the configuration (width 50) up to the first
+// empty one: each becomes a type 2 record.
+QStringList linhasInstrucaoSantander()
+{
+    QStringList linhas;
+    for (int n = 1;; ++n) {
+        const QString linha = bol_getlinhainstrucao(n, 50);
+        if (linha.trimmed().isEmpty())
+            return linhas;
+        linhas.append(linha);
+    }
+}
+
+template <size_t N, size_t M>
+QString montarSantander(const std::array<TCampoCNAB, N> &tabela, const std::array<QString, M> &valores)
+{
+    return MontarRegistro(tabela, valores);
+}
+
+// Abbreviations and codes of a species list, kept in line by position as
+// the frame's lookup reads them.
+struct TListaEspeciesSantander
+{
+    QString Siglas;
+    QString Codigos;
+};
+
+TListaEspeciesSantander
+listaEspeciesSantander(std::initializer_list<std::pair<const char *, const char *>> pares)
+{
+    TListaEspeciesSantander l;
+    for (const auto &[sigla, codigo] : pares) {
+        const QString s = QLatin1String(sigla);
+        l.Siglas += s + QLatin1Char('|');
+        l.Codigos += QString(QLatin1String(codigo)).leftJustified(s.size()) + QLatin1Char('|');
+    }
+    return l;
+}
+
+} // namespace
+
+QString calcula_dv_nossonumero(const QString &Numero)
+{
+    traceSantander(QStringLiteral("calcula_dv_nossonumero : String"), QStringLiteral("BOLSANTANDER020"));
+    TRADuCalcDigito calculo;
+    calculo.DefinirPadrao();
+    calculo.setMultiplicadorFinal(9);
+    calculo.setDocumento(Numero);
+    calculo.Calcular();
+    return QString::number(calculo.DigitoFinal());
+}
+
+QString GetNossoNumero(int Slot, const QString &Layout)
+{
+    traceSantander(QStringLiteral("GetNossoNumero : String"), QStringLiteral("BOLSANTANDER030"));
+    const QString &numero = BolTitulos.Item(Slot).NumeroDocumento;
+    if (Layout == QLatin1String("240")) {
+        if (numero.size() > 12)
+            vxremessa::Recusar(QString::fromUtf8("O tamanho do nosso número deve ser de no máximo 12!"));
+        const QString doze = vxremessa::Numero(numero, 12);
+        return vxremessa::Brancos(2) + doze + calcula_dv_nossonumero(doze);
+    }
+    const QString sete = vxremessa::Numero(numero.right(7), 7);
+    return sete + calcula_dv_nossonumero(sete);
+}
+
+QString GetEspecieDoc(const QString &Layout)
+{
+    traceSantander(QStringLiteral("GetEspecieDoc : String"), QStringLiteral("BOLSANTANDER110"));
+    static const TListaEspeciesSantander k240 = listaEspeciesSantander(
+        {{"CH", "97"},  {"DM", "02"},  {"DMI", "03"}, {"DS", "04"},  {"DSI", "05"}, {"DR", "06"},
+         {"LC", "07"},  {"NCC", "08"}, {"NCE", "09"}, {"NCI", "10"}, {"NCR", "11"}, {"NP", "12"},
+         {"NR", "13"},  {"NPR", "13"}, {"TM", "14"},  {"TS", "15"},  {"NS", "16"},  {"RC", "17"},
+         {"FAT", "18"}, {"ND", "19"},  {"AP", "20"},  {"ME", "21"},  {"PC", "22"},  {"NF", "23"},
+         {"DD", "24"},  {"CPR", "25"}});
+    static const TListaEspeciesSantander k400 = listaEspeciesSantander(
+        {{"DM", "01"}, {"NP", "02"}, {"NS", "03"}, {"RC", "05"}, {"DS", "06"}, {"LC", "07"}});
+    const QString &especie = BolConfig.Titulo.EspecieDoc;
+    if (Layout == QLatin1String("240"))
+        return vxremessa::EspecieDoc(especie, k240.Siglas, k240.Codigos, QStringLiteral("02"));
+    return vxremessa::EspecieDoc(especie, k400.Siglas, k400.Codigos, QStringLiteral("01"));
+}
+
+QString GetCarteira()
+{
+    traceSantander(QStringLiteral("GetCarteira : String"), QStringLiteral("BOLSANTANDER260"));
+    const QString &carteira = BolConfig.Titulo.Carteira;
+    const QString aparada = carteira.trimmed();
+    if (aparada.isEmpty())
+        return QStringLiteral("0");
+    if (aparada == QLatin1String("101"))
+        return QStringLiteral("5");
+    if (aparada == QLatin1String("201"))
+        return QStringLiteral("6");
+    if (aparada == QLatin1String("102"))
+        return QStringLiteral("4");
+    return carteira;
+}
+
+bool CamposObrigatorios()
+{
+    traceSantander(QStringLiteral("CamposObrigatorios : Boolean"), QStringLiteral("BOLSANTANDER010"));
+    using vxremessa::Preenchido;
+    const TVXBolConfig &c = BolConfig;
+    if (!(Preenchido(c.Cedente.CPFCNPJ,
+                     QString::fromUtf8("Preencha o CPF/CNPJ do beneficiário nas configurações!")) &&
+          Preenchido(c.Cedente.Nome,
+                     QString::fromUtf8("Preencha o nome do beneficiário nas configurações!")) &&
+          Preenchido(c.Conta.CodTransmissao,
+                     QString::fromUtf8(
+                         "Preencha o código de transmissão da conta do beneficiário nas configurações!")) &&
+          Preenchido(c.Conta.Agencia,
+                     QString::fromUtf8("Preencha a agência do beneficiário nas configurações!")) &&
+          Preenchido(c.Conta.AgenciaDV,
+                     QString::fromUtf8("Preencha o DV (dígito verificador) da agência do beneficiário nas "
+                                       "configurações!")) &&
+          Preenchido(c.Conta.Conta,
+                     QString::fromUtf8("Preencha o número da conta do beneficiário nas configurações!")) &&
+          Preenchido(c.Conta.ContaDV,
+                     QString::fromUtf8("Preencha o DV (dígito verificador) da conta do beneficiário nas "
+                                       "configurações!")) &&
+          Preenchido(c.Titulo.Carteira,
+                     QString::fromUtf8("Preencha a carteira da conta do beneficiário nas configurações!"))))
+        return false;
+    // The CNAB 400 detail holds the portfolio code in one position: any other
+    // setting would move every later field of the record.
+    return vxremessa::ComTamanho(GetCarteira(), {1},
+                                 QString::fromUtf8("Preencha a carteira da conta do beneficiário nas "
+                                                   "configurações com 101, 201, 102 ou um só caractere!"));
+}
+
+vxremessa::TRemessa240 Partes240(int NumeroRemessa)
+{
+    using namespace vxremessa;
+    TRemessa240 p;
+    p.HeaderArquivo = [NumeroRemessa] {
+        traceSantander(QStringLiteral("GeraRemessa240.HeaderArquivo"), QStringLiteral("BOLSANTANDER310"));
+        const TVXBolConfig &c = BolConfig;
+        std::array<QString, haFontes> v;
+        v[haTipoInsc] = GetTipoInsc(c.Cedente.CPFCNPJ);
+        v[haCNPJ] = Digitos(c.Cedente.CPFCNPJ);
+        v[haTransmissao] = c.Conta.CodTransmissao;
+        v[haNome] = c.Cedente.Nome;
+        v[haData] = Data8(Agora().date());
+        v[haRemessa] = QString::number(NumeroRemessa);
+        return montarSantander(kHeaderArquivoSantander, v);
+    };
+    p.HeaderLote = [NumeroRemessa] {
+        traceSantander(QStringLiteral("GeraRemessa240.HeaderLote"), QStringLiteral("BOLSANTANDER320"));
+        const TVXBolConfig &c = BolConfig;
+        std::array<QString, hlFontes> v;
+        v[hlTipoInsc] = GetTipoInsc(c.Cedente.CPFCNPJ);
+        v[hlCNPJ] = Digitos(c.Cedente.CPFCNPJ);
+        v[hlTransmissao] = c.Conta.CodTransmissao;
+        v[hlNome] = c.Cedente.Nome;
+        v[hlRemessa] = QString::number(NumeroRemessa);
+        v[hlData] = Data8(Agora().date());
+        return montarSantander(kHeaderLoteSantander, v);
+    };
+    p.Detalhe = [](int Slot, TVXBolDados &T, TRegistros &R) {
+        traceSantander(QStringLiteral("GeraRemessa240.Detalhe"), QStringLiteral("BOLSANTANDER330"));
+        const TVXBolConfig &c = BolConfig;
+        const QString layout = QStringLiteral("240");
+        const bool juros = temJurosSantander();
+        const QString conta = Digitos(c.Conta.Conta).right(9);
+        std::array<QString, spFontes> v;
+        v[spNossoNumero] = GetNossoNumero(Slot, layout);
+        v[spSequencia] = QString::number(R.Proximo());
+        v[spAgencia] = Digitos(c.Conta.Agencia);
+        v[spAgenciaDV] = Digitos(c.Conta.AgenciaDV);
+        v[spConta] = conta;
+        v[spContaDV] = Digitos(c.Conta.ContaDV);
+        v[spTipoCobranca] = GetTipoCobranca();
+        v[spTipoCarteira] = GetTipoCarteira();
+        v[spTipoDocumento] = GetTipoDocumento();
+        v[spNumero] = T.NumeroDocumento;
+        v[spVencimento] = Data8(T.Vencimento);
+        v[spValor] = Dinheiro(T.Valor, 15);
+        v[spEspecie] = GetEspecieDoc(layout);
+        v[spAceite] = GetAceite();
+        v[spEmissao] = Data8(T.DataDocumento);
+        v[spCodigoJuros] = GetCodigoJuros(juros);
+        v[spDataJuros] = GetDataJuros(juros, layout, Slot);
+        v[spJuros] = jurosSantander(Slot, layout);
+        v[spCodigoDesconto] = GetCodigoDesconto(Slot);
+        v[spDataDesconto] = GetDataDesconto(layout, Slot);
+        v[spValorDesconto] = GetValorDesconto(Slot, layout);
+        v[spSeuNumero] = Numero(T.NumeroDocumento, 12);
+        v[spCodigoProtesto] = GetCodigoProtesto(layout);
+        v[spDiasProtesto] = Dias(c.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
+        v[spCodigoBaixa] = GetCodigoBaixa();
+        v[spDiasBaixa] = Dias(c.Titulo.DataBaixa, 2, QStringLiteral("CFB_TITULO_DATABAIXA"));
+        R.Adicionar(montarSantander(kSegmentoPSantander, v));
+
+        const TVXBolPessoa &pg = T.Pagador;
+        std::array<QString, sqFontes> q;
+        q[sqSequencia] = QString::number(R.Proximo());
+        q[sqTipoInsc] = GetTipoInsc(pg.CPFCNPJ);
+        q[sqDocumento] = Digitos(pg.CPFCNPJ);
+        q[sqNome] = pg.Nome;
+        q[sqEndereco] = EnderecoPagador(pg, 40);
+        q[sqBairro] = pg.EndBairro;
+        q[sqCEP] = Digitos(pg.EndCEP);
+        q[sqCidade] = pg.EndCidade;
+        q[sqUF] = pg.EndUF;
+        R.Adicionar(montarSantander(kSegmentoQSantander, q));
+
+        const bool multa = temMultaSantander();
+        std::array<QString, srFontes> r;
+        r[srSequencia] = QString::number(R.Proximo());
+        r[srCodigoMulta] = GetCodigoMulta(multa, layout);
+        r[srDataMulta] = GetDataMulta(multa, Slot);
+        r[srMulta] = multaSantander(15);
+        r[srLinha1] = bol_getlinhainstrucao(1, 40);
+        r[srLinha2] = bol_getlinhainstrucao(2, 40);
+        R.Adicionar(montarSantander(kSegmentoRSantander, r));
+    };
+    p.TrailerLote = [](const TTotais240 &t) {
+        traceSantander(QStringLiteral("GeraRemessa240.TrailerLote"), QStringLiteral("BOLSANTANDER340"));
+        return montarSantander(kTrailerLoteSantander,
+                               std::array<QString, 1>{QString::number(t.RegistrosLote())});
+    };
+    p.TrailerArquivo = [](const TTotais240 &t) {
+        traceSantander(QStringLiteral("GeraRemessa240.TrailerArquivo"), QStringLiteral("BOLSANTANDER350"));
+        return montarSantander(kTrailerArquivoSantander,
+                               std::array<QString, 1>{QString::number(t.RegistrosArquivo())});
+    };
+    return p;
+}
+
+vxremessa::TRemessa400 Partes400()
+{
+    using namespace vxremessa;
+    // The file's running total and the instruction lines, which depend on the
+    // configuration only and are read once per file.
+    struct TEstado
+    {
+        rtl::Currency Total;
+        QStringList Linhas;
+    };
+    auto estado = std::make_shared<TEstado>();
+    TRemessa400 p;
+    p.Header = [estado] {
+        traceSantander(QStringLiteral("GeraRemessa400.Header"), QStringLiteral("BOLSANTANDER410"));
+        const TVXBolConfig &c = BolConfig;
+        estado->Total = rtl::Currency();
+        estado->Linhas = linhasInstrucaoSantander();
+        std::array<QString, h4Fontes> v;
+        v[h4Transmissao] = c.Conta.CodTransmissao;
+        v[h4Nome] = c.Cedente.Nome;
+        v[h4Data] = Data6(Agora().date());
+        return montarSantander(kHeader400Santander, v);
+    };
+    p.Detalhe = [estado](int Slot, TVXBolDados &T, TRegistros &R) {
+        traceSantander(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLSANTANDER420"));
+        const TVXBolConfig &c = BolConfig;
+        const QString layout = QStringLiteral("400");
+        const TVXBolPessoa &pg = T.Pagador;
+        const QString ultimoDigitoConta = c.Conta.Conta.right(1);
+        const QString contaDV = c.Conta.ContaDV.left(1);
+        std::array<QString, t1Fontes> v;
+        v[t1TipoInscCedente] = QStringLiteral("0") + GetTipoInsc(c.Cedente.CPFCNPJ);
+        v[t1CNPJ] = Digitos(c.Cedente.CPFCNPJ);
+        v[t1Transmissao] = c.Conta.CodTransmissao;
+        v[t1Numero] = T.NumeroDocumento.trimmed();
+        v[t1NossoNumero] = GetNossoNumero(Slot, layout);
+        v[t1CodigoMulta] = GetCodigoMulta(temMultaSantander(), layout);
+        v[t1Multa] = multaSantander(4);
+        v[t1DataJuros] = GetDataJuros(temJurosSantander(), layout, Slot);
+        v[t1Carteira] = GetCarteira();
+        v[t1Vencimento] = Data6(T.Vencimento);
+        v[t1Valor] = Dinheiro(T.Valor, 13);
+        v[t1Agencia] = GetAgencia();
+        v[t1Especie] = GetEspecieDoc(layout);
+        v[t1Emissao] = Data6(T.DataDocumento);
+        v[t1CodigoProtesto] = GetCodigoProtesto(layout);
+        v[t1Instrucao2] = Numero(c.Titulo.Instrucao2, 2);
+        v[t1Juros] = jurosSantander(Slot, layout);
+        v[t1DataDesconto] = GetDataDesconto(layout, Slot);
+        v[t1ValorDesconto] = GetValorDesconto(Slot, layout);
+        v[t1TipoInsc] = QStringLiteral("0") + GetTipoInsc(pg.CPFCNPJ);
+        v[t1Documento] = Digitos(pg.CPFCNPJ);
+        v[t1Nome] = pg.Nome;
+        v[t1Endereco] = EnderecoPagador(pg, 40);
+        v[t1Bairro] = pg.EndBairro;
+        v[t1CEP] = Digitos(pg.EndCEP);
+        v[t1Cidade] = pg.EndCidade;
+        v[t1UF] = pg.EndUF;
+        v[t1UltimoDigitoConta] = ultimoDigitoConta;
+        v[t1ContaDV] = contaDV;
+        v[t1DiasProtesto] = Dias(c.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
+        v[t1Sequencia] = QString::number(R.Proximo());
+        R.Adicionar(montarSantander(kTipo1Santander, v));
+        estado->Total += T.Valor;
+
+        for (const QString &linha : estado->Linhas) {
+            std::array<QString, t2Fontes> m;
+            m[t2Transmissao] = c.Conta.CodTransmissao;
+            m[t2Linha] = linha;
+            m[t2UltimoDigitoConta] = ultimoDigitoConta;
+            m[t2ContaDV] = contaDV;
+            m[t2Sequencia] = QString::number(R.Proximo());
+            R.Adicionar(montarSantander(kTipo2Santander, m));
+        }
+    };
+    p.Trailer = [estado](int Sequencia) {
+        traceSantander(QStringLiteral("GeraRemessa400.Trailer"), QStringLiteral("BOLSANTANDER430"));
+        std::array<QString, trFontes> v;
+        // The detail records: every line but the header.
+        v[trRegistros] = QString::number(Sequencia - 2);
+        v[trTotal] = Dinheiro(estado->Total, 13);
+        v[trSequencia] = QString::number(Sequencia);
+        return montarSantander(kTrailer400Santander, v);
+    };
+    return p;
+}
+
+void GeraRemessa240(const QString &Arquivo, int NumeroRemessa)
+{
+    traceSantander(QStringLiteral("GeraRemessa240"), QStringLiteral("BOLSANTANDER300"));
+    vxremessa::GravarRemessa240(Arquivo, Partes240(NumeroRemessa));
+}
+
+void GeraRemessa400(const QString &Arquivo, int)
+{
+    traceSantander(QStringLiteral("GeraRemessa400"), QStringLiteral("BOLSANTANDER400"));
+    vxremessa::GravarRemessa400(Arquivo, Partes400());
+}
+
+std::span<const TTabelaCNAB> Tabelas()
+{
+    return kTabelasSantander;
+}
+
+} // namespace vx_boleto_banco_santander_033
