@@ -4,6 +4,7 @@
 
 #include "radubancobradesco.h"
 #include "radubancoitau.h"
+#include "radubancocaixasicob.h"
 
 std::unique_ptr<TRADuBancoClass> CriarLayoutBanco(TRADuTipoCobranca tipo, TRADuBanco *banco)
 {
@@ -16,6 +17,8 @@ std::unique_ptr<TRADuBancoClass> CriarLayoutBanco(TRADuTipoCobranca tipo, TRADuB
         return std::make_unique<TRADuBancoBrasil>(banco);
     case cobItau:
         return std::make_unique<TRADuBancoItau>(banco);
+    case cobCaixaSicob:
+        return std::make_unique<TRADuCaixaEconomicaSICOB>(banco);
     default:
         // Kinds the program never configures, and cobNenhum, use the plain base.
         return std::make_unique<TRADuBancoClass>(banco);

@@ -24,7 +24,7 @@
 // 104 Caixa Econômica Federal
 
 // 105 Caixa Econômica Federal, SICOB
-
+#include "vx_boleto_banco_caixa_105.h"
 // 237 Bradesco
 #include "vx_boleto_banco_bradesco_237.h"
 // 320 BICBANCO / CCB Banco
@@ -65,7 +65,8 @@ constexpr TVXBolEscritorRemessa kEscritoresRemessa[] = {
     // 104 Caixa Econômica Federal
     {"104", nullptr, nullptr, nullptr},
     // 105 Caixa Econômica Federal, SICOB
-    {"105", nullptr, nullptr, nullptr},
+    {"105", &vx_boleto_banco_caixa_105::CamposObrigatorios, &vx_boleto_banco_caixa_105::GeraRemessa400,
+     &vx_boleto_banco_caixa_105::GeraRemessa240},
     // 237 Bradesco
     {"237", &vx_boleto_banco_bradesco_237::CamposObrigatorios, &vx_boleto_banco_bradesco_237::GeraRemessa400, nullptr},
     // 320 BICBANCO / CCB Banco

@@ -4,6 +4,7 @@
 #include "bancoitau.h"
 #include "bancobradesco.h"
 #include "bancoteste.h"
+#include "bancocaixasicob.h"
 
 namespace teste {
 
@@ -26,6 +27,10 @@ constexpr TBancoRegistrado kBancos[] = {
     // Bradesco: its remittance is the program's writer (boleto/issuing), so
     // the library writes none and the layout has no record table of its own.
     {237, "BRADESCO", &PrepararBradesco, &SemTabelas, false, false, "00000001234", &RetornoBradesco400},
+    // Caixa SICOB (the program's code 105): the layout writes both remittances
+    // and reads both returns with its own tables.
+    {104, "Caixa Economica Federal", &PrepararCaixaSicob, &TabelasCaixaSicob, true, true, "12345",
+     &RetornoCaixaSicob400},
 };
 
 } // namespace
