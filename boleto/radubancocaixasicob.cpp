@@ -58,7 +58,8 @@ constexpr TOcorrenciaCNAB kOcorrenciasSicob[] = {
     {fc400, 7, toRetornoPrazoProtestoAlterado, "07-Prazo de Protesto Alterado"},
     {fc400, 8, toRetornoPrazoDevolucaoAlterado, "08-Prazo de Devolução Alterado"},
     {fc400, 9, toRetornoDadosAlterados, "09-Alteração Confirmada"},
-    {fc400, 10, toRetornoAlteracaoReemissaoBloquetoConfirmada, "10-Alteração com Reemissão de Bloqueto Confirmada"},
+    {fc400, 10, toRetornoAlteracaoReemissaoBloquetoConfirmada,
+     "10-Alteração com Reemissão de Bloqueto Confirmada"},
     {fc400, 11, toRetornoAlteracaoOpcaoProtestoParaDevolucaoConfirmada,
      "11-Alteração da Opção de Protesto para Devolução"},
     {fc400, 12, toRetornoAlteracaoOpcaoDevolucaoParaProtestoConfirmada,
@@ -84,9 +85,9 @@ constexpr TOcorrenciaCNAB kOcorrenciasSicob[] = {
 
 // ------------------------------------------------------------ reasons
 
-constexpr TRADuTipoOcorrencia kTiposRejeicaoSicob[] = {toRetornoAlteracaoOutrosDadosRejeitada,
-                                                       toRetornoInstrucaoRejeitada, toRetornoRegistroConfirmado,
-                                                       toRetornoRegistroRecusado};
+constexpr TRADuTipoOcorrencia kTiposRejeicaoSicob[] = {
+    toRetornoAlteracaoOutrosDadosRejeitada, toRetornoInstrucaoRejeitada, toRetornoRegistroConfirmado,
+    toRetornoRegistroRecusado};
 constexpr TMotivoCNAB kMotivosRejeicaoSicob[] = {
     {"01", "01-Código do banco inválido"},
     {"02", "02-Código do registro inválido."},
@@ -318,43 +319,43 @@ enum SegmentoP240Sicob {
     sp2Fontes
 };
 
-constexpr auto kSegmentoP240Sicob = Juntar(
-    std::array{Fixo(1, 3, "104"), Fixo(4, 4, "0001"), Fixo(8, 1, "3"), Num(9, 5, sp2Sequencia), Fixo(14, 1, "P")},
-    std::array{Brancos(15, 1),
-               Exato(16, 2, sp2Movimento),
-               Num(18, 5, sp2Agencia),
-               Num(23, 1, sp2AgenciaDigito),
-               Num(24, 12, sp2Conta),
-               Exato(36, 1, sp2DigitoSemAgencia),
-               Exato(37, 1, sp2DigitoAgenciaConta),
-               Brancos(38, 9),
-               Num(47, 11, sp2NossoNumero),
-               Fixo(58, 3, "112"),
-               Exato(61, 2, sp2Emissao),
-               Txt(63, 11, sp2NumeroDocumento),
-               Brancos(74, 4),
-               Exato(78, 8, sp2Vencimento),
-               Num(86, 15, sp2Valor),
-               Fixo(101, 5, "00000"),
-               Fixo(106, 1, "0"),
-               Txt(107, 2, sp2Especie),
-               Exato(109, 1, sp2Aceite),
-               Exato(110, 8, sp2DataDocumento),
-               Exato(118, 1, sp2CodigoJuros),
-               Exato(119, 8, sp2DataJuros),
-               Num(127, 15, sp2Juros),
-               Exato(142, 1, sp2CodigoDesconto),
-               Exato(143, 8, sp2DataDesconto),
-               Num(151, 15, sp2Desconto),
-               Num(166, 15, sp2IOF),
-               Num(181, 15, sp2Abatimento),
-               Txt(196, 25, sp2SeuNumero),
-               Exato(221, 1, sp2CodigoProtesto),
-               Num(222, 2, sp2DiasProtesto),
-               Exato(224, 1, sp2CodigoBaixa),
-               Num(225, 3, sp2DiasBaixa),
-               Fixo(228, 2, "09"),
-               Brancos(230, 11)});
+constexpr auto kSegmentoP240Sicob = Juntar(std::array{Fixo(1, 3, "104"), Fixo(4, 4, "0001"), Fixo(8, 1, "3"),
+                                                      Num(9, 5, sp2Sequencia), Fixo(14, 1, "P")},
+                                           std::array{Brancos(15, 1),
+                                                      Exato(16, 2, sp2Movimento),
+                                                      Num(18, 5, sp2Agencia),
+                                                      Num(23, 1, sp2AgenciaDigito),
+                                                      Num(24, 12, sp2Conta),
+                                                      Exato(36, 1, sp2DigitoSemAgencia),
+                                                      Exato(37, 1, sp2DigitoAgenciaConta),
+                                                      Brancos(38, 9),
+                                                      Num(47, 11, sp2NossoNumero),
+                                                      Fixo(58, 3, "112"),
+                                                      Exato(61, 2, sp2Emissao),
+                                                      Txt(63, 11, sp2NumeroDocumento),
+                                                      Brancos(74, 4),
+                                                      Exato(78, 8, sp2Vencimento),
+                                                      Num(86, 15, sp2Valor),
+                                                      Fixo(101, 5, "00000"),
+                                                      Fixo(106, 1, "0"),
+                                                      Txt(107, 2, sp2Especie),
+                                                      Exato(109, 1, sp2Aceite),
+                                                      Exato(110, 8, sp2DataDocumento),
+                                                      Exato(118, 1, sp2CodigoJuros),
+                                                      Exato(119, 8, sp2DataJuros),
+                                                      Num(127, 15, sp2Juros),
+                                                      Exato(142, 1, sp2CodigoDesconto),
+                                                      Exato(143, 8, sp2DataDesconto),
+                                                      Num(151, 15, sp2Desconto),
+                                                      Num(166, 15, sp2IOF),
+                                                      Num(181, 15, sp2Abatimento),
+                                                      Txt(196, 25, sp2SeuNumero),
+                                                      Exato(221, 1, sp2CodigoProtesto),
+                                                      Num(222, 2, sp2DiasProtesto),
+                                                      Exato(224, 1, sp2CodigoBaixa),
+                                                      Num(225, 3, sp2DiasBaixa),
+                                                      Fixo(228, 2, "09"),
+                                                      Brancos(230, 11)});
 static_assert(RegistroValido(kSegmentoP240Sicob, 240, sp2Fontes));
 
 enum SegmentoQ240Sicob {
@@ -400,24 +401,26 @@ static_assert(RegistroValido(kSegmentoQ240Sicob, 240, sq2Fontes));
 enum SegmentoR240Sicob { sr2Sequencia, sr2Movimento, sr2CodigoMulta, sr2DataMulta, sr2Multa, sr2Fontes };
 
 constexpr TCampoCNAB kSegmentoR240Sicob[] = {
-    Fixo(1, 3, "104"),          Fixo(4, 4, "0001"),         Fixo(8, 1, "3"),      Num(9, 5, sr2Sequencia),
-    Fixo(14, 1, "R"),           Brancos(15, 1),             Exato(16, 2, sr2Movimento), Brancos(18, 48),
-    Exato(66, 1, sr2CodigoMulta), Exato(67, 8, sr2DataMulta), Num(75, 15, sr2Multa), Brancos(90, 151),
+    Fixo(1, 3, "104"),          Fixo(4, 4, "0001"),    Fixo(8, 1, "3"),
+    Num(9, 5, sr2Sequencia),    Fixo(14, 1, "R"),      Brancos(15, 1),
+    Exato(16, 2, sr2Movimento), Brancos(18, 48),       Exato(66, 1, sr2CodigoMulta),
+    Exato(67, 8, sr2DataMulta), Num(75, 15, sr2Multa), Brancos(90, 151),
 };
 static_assert(RegistroValido(kSegmentoR240Sicob, 240, sr2Fontes));
 
 enum Trailer240Sicob { st2RegistrosLote, st2RegistrosArquivo, st2Fontes };
 
 constexpr TCampoCNAB kTrailerLote240Sicob[] = {
-    Fixo(1, 3, "104"), Fixo(4, 4, "0001"), Fixo(8, 1, "5"), Brancos(9, 9), Num(18, 6, st2RegistrosLote),
+    Fixo(1, 3, "104"), Fixo(4, 4, "0001"), Fixo(8, 1, "5"), Brancos(9, 9),   Num(18, 6, st2RegistrosLote),
     Zeros(24, 6),      Zeros(30, 17),      Brancos(47, 6),  Brancos(53, 17), Zeros(70, 6),
     Zeros(76, 17),     Brancos(93, 148),
 };
 static_assert(RegistroValido(kTrailerLote240Sicob, 240, st2Fontes));
 
 constexpr TCampoCNAB kTrailerArquivo240Sicob[] = {
-    Fixo(1, 3, "104"),     Fixo(4, 4, "9999"),                Fixo(8, 1, "9"),  Brancos(9, 9),
-    Fixo(18, 6, "000001"), Num(24, 6, st2RegistrosArquivo), Brancos(30, 211),
+    Fixo(1, 3, "104"), Fixo(4, 4, "9999"),    Fixo(8, 1, "9"),
+    Brancos(9, 9),     Fixo(18, 6, "000001"), Num(24, 6, st2RegistrosArquivo),
+    Brancos(30, 211),
 };
 static_assert(RegistroValido(kTrailerArquivo240Sicob, 240, st2Fontes));
 
@@ -529,17 +532,21 @@ static_assert(RegistroValido(kTrailer400Sicob, 400, 1));
 
 // ------------------------------------------------------------ return records
 
-using namespace radubancocaixasicob;
+} // namespace
+
+// The reader tables live in the layout's namespace with their sources.
+namespace radubancocaixasicob {
+namespace {
 
 constexpr TCampoCNAB kHeaderRetorno400Sicob[] = {
-    Fixo(1, 9, "02RETORNO"),       Brancos(10, 17),
-    Txt(27, 4, sch4Agencia),       Txt(31, 1, sch4AgenciaDigito),
-    Txt(32, 8, sch4Conta),         Txt(40, 1, sch4ContaDigito),
-    Brancos(41, 6),                Txt(47, 30, sch4Nome),
-    Num(77, 3, sch4Banco),         Brancos(80, 15),
-    Num(95, 6, sch4Data),          Num(101, 7, sch4NumeroArquivo),
-    Brancos(108, 42),              Txt(150, 7, sch4CodigoCedente),
-    Brancos(157, 238),             Num(395, 6, sch4Sequencia),
+    Fixo(1, 9, "02RETORNO"), Brancos(10, 17),
+    Txt(27, 4, sch4Agencia), Txt(31, 1, sch4AgenciaDigito),
+    Txt(32, 8, sch4Conta),   Txt(40, 1, sch4ContaDigito),
+    Brancos(41, 6),          Txt(47, 30, sch4Nome),
+    Num(77, 3, sch4Banco),   Brancos(80, 15),
+    Num(95, 6, sch4Data),    Num(101, 7, sch4NumeroArquivo),
+    Brancos(108, 42),        Txt(150, 7, sch4CodigoCedente),
+    Brancos(157, 238),       Num(395, 6, sch4Sequencia),
 };
 static_assert(RegistroValido(kHeaderRetorno400Sicob, 400, sch4Fontes));
 
@@ -577,28 +584,34 @@ constexpr TCampoCNAB kDetalheRetorno400Sicob[] = {
 static_assert(RegistroValido(kDetalheRetorno400Sicob, 400, scd4Fontes));
 
 constexpr TCampoCNAB kHeaderArquivoRetorno240Sicob[] = {
-    Num(1, 3, sch2Banco),        Fixo(4, 4, "0000"),          Fixo(8, 1, "0"),
-    Brancos(9, 44),              Txt(53, 5, sch2Agencia),     Brancos(58, 5),
-    Txt(63, 8, sch2Conta),       Brancos(71, 1),              Txt(72, 1, sch2ContaDigito),
-    Txt(73, 30, sch2Nome),       Brancos(103, 40),            Fixo(143, 1, "2"),
-    Num(144, 8, sch2Data),       Brancos(152, 6),             Num(158, 6, sch2NumeroArquivo),
+    Num(1, 3, sch2Banco),  Fixo(4, 4, "0000"),      Fixo(8, 1, "0"),
+    Brancos(9, 44),        Txt(53, 5, sch2Agencia), Brancos(58, 5),
+    Txt(63, 8, sch2Conta), Brancos(71, 1),          Txt(72, 1, sch2ContaDigito),
+    Txt(73, 30, sch2Nome), Brancos(103, 40),        Fixo(143, 1, "2"),
+    Num(144, 8, sch2Data), Brancos(152, 6),         Num(158, 6, sch2NumeroArquivo),
     Brancos(164, 77),
 };
 static_assert(RegistroValido(kHeaderArquivoRetorno240Sicob, 240, sch2Fontes));
 
 constexpr TCampoCNAB kHeaderLoteRetorno240Sicob[] = {
-    Num(1, 3, sch2Banco),         Fixo(4, 4, "0001"),          Fixo(8, 1, "1"),
-    Brancos(9, 9),                Txt(18, 1, sch2TipoInscricao), Txt(19, 15, sch2CNPJCPF),
-    Brancos(34, 166),             Num(200, 8, sch2DataCredito), Brancos(208, 33),
+    Num(1, 3, sch2Banco),
+    Fixo(4, 4, "0001"),
+    Fixo(8, 1, "1"),
+    Brancos(9, 9),
+    Txt(18, 1, sch2TipoInscricao),
+    Txt(19, 15, sch2CNPJCPF),
+    Brancos(34, 166),
+    Num(200, 8, sch2DataCredito),
+    Brancos(208, 33),
 };
 static_assert(RegistroValido(kHeaderLoteRetorno240Sicob, 240, sch2Fontes));
 
-constexpr auto kSegmentoTRetorno240Sicob =
-    Juntar(Segmento240("T", scs2Banco, scs2Sequencia),
-           std::array{Brancos(15, 1), Num(16, 2, scs2Ocorrencia), Brancos(18, 29), Txt(47, 10, scs2NossoNumero),
-                      Brancos(57, 2), Txt(59, 11, scs2SeuNumero), Brancos(70, 4), Num(74, 8, scs2Vencimento),
-                      Num(82, 15, scs2Valor), Brancos(97, 9), Txt(106, 25, scs2NumeroDocumento),
-                      Brancos(131, 68), Num(199, 15, scs2Despesa), Txt(214, 2, scs2Motivo), Brancos(216, 25)});
+constexpr auto kSegmentoTRetorno240Sicob = Juntar(
+    Segmento240("T", scs2Banco, scs2Sequencia),
+    std::array{Brancos(15, 1), Num(16, 2, scs2Ocorrencia), Brancos(18, 29), Txt(47, 10, scs2NossoNumero),
+               Brancos(57, 2), Txt(59, 11, scs2SeuNumero), Brancos(70, 4), Num(74, 8, scs2Vencimento),
+               Num(82, 15, scs2Valor), Brancos(97, 9), Txt(106, 25, scs2NumeroDocumento), Brancos(131, 68),
+               Num(199, 15, scs2Despesa), Txt(214, 2, scs2Motivo), Brancos(216, 25)});
 static_assert(RegistroValido(kSegmentoTRetorno240Sicob, 240, scs2Fontes));
 
 constexpr auto kSegmentoURetorno240Sicob =
@@ -627,6 +640,11 @@ constexpr TTabelaCNAB kTabelasSicob[] = {
     {"segmento T de retorno 240 da Caixa (SICOB)", kSegmentoTRetorno240Sicob, 240, scs2Fontes},
     {"segmento U de retorno 240 da Caixa (SICOB)", kSegmentoURetorno240Sicob, 240, scs2Fontes},
 };
+
+} // namespace
+} // namespace radubancocaixasicob
+
+namespace {
 
 // ------------------------------------------------------------ helpers
 
@@ -664,8 +682,9 @@ int diasProtestoSicob(const TRADuTitulo &t)
     const qint64 dias = t.Vencimento().daysTo(t.DataProtesto());
     if (dias > 99)
         throw ERADuBoletoException(
-            QStringLiteral("Título %1: %2 dias de protesto não cabem nas 2 posições da remessa da Caixa (SICOB). "
-                           "Informe uma data de protesto até 99 dias após o vencimento!")
+            QStringLiteral(
+                "Título %1: %2 dias de protesto não cabem nas 2 posições da remessa da Caixa (SICOB). "
+                "Informe uma data de protesto até 99 dias após o vencimento!")
                 .arg(t.NumeroDocumento)
                 .arg(dias));
     return static_cast<int>(dias);
@@ -753,9 +772,9 @@ struct TEspecieSicob
 };
 
 constexpr TEspecieSicob kEspecies240Sicob[] = {
-    {"CH", "01"},  {"DM", "02"},  {"DMI", "03"}, {"DS", "04"}, {"DSI", "05"}, {"DR", "06"},
+    {"CH", "01"},  {"DM", "02"},  {"DMI", "03"}, {"DS", "04"},  {"DSI", "05"}, {"DR", "06"},
     {"LC", "07"},  {"NCC", "08"}, {"NCE", "09"}, {"NCI", "10"}, {"NCR", "11"}, {"NP", "12"},
-    {"NPR", "13"}, {"TM", "14"},  {"TS", "15"},  {"NS", "16"}, {"RC", "17"},  {"FAT", "18"},
+    {"NPR", "13"}, {"TM", "14"},  {"TS", "15"},  {"NS", "16"},  {"RC", "17"},  {"FAT", "18"},
     {"ND", "19"},  {"AP", "20"},  {"ME", "21"},  {"PC", "22"},
 };
 
@@ -911,8 +930,8 @@ QString TRADuCaixaEconomicaSICOB::MontarCampoCodigoCedente(const TRADuTitulo &Ti
     // The operation: three characters from the eleventh-last (the first
     // ones of a shorter code).
     const QString operacao = codigo.mid(std::max<qsizetype>(codigo.size() - 11, 0), 3);
-    return ultimosSicob(c.Agencia(), 4) + QLatin1Char('.') + operacao + QLatin1Char('.') + ultimosSicob(codigo, 8) +
-           QLatin1Char('-') + CalcularDigitoCodigoCedente(Titulo, true);
+    return ultimosSicob(c.Agencia(), 4) + QLatin1Char('.') + operacao + QLatin1Char('.') +
+           ultimosSicob(codigo, 8) + QLatin1Char('-') + CalcularDigitoCodigoCedente(Titulo, true);
 }
 
 int TRADuCaixaEconomicaSICOB::CarteiraToCodigo(const QString &Carteira)
@@ -1041,7 +1060,8 @@ QString TRADuCaixaEconomicaSICOB::GerarRegistroHeader240(int NumeroRemessa)
     v[sh2Data] = dataSicob(agora.date(), true);
     v[sh2Hora] = rtl::FormatDateTime(QStringLiteral("hhnnss"), agora.time());
     v[sh2Remessa] = numeroSicob(NumeroRemessa);
-    v[sh2Ambiente] = boleto->Homologacao ? QStringLiteral("REMESSA-TESTE") : QStringLiteral("REMESSA-PRODUCAO");
+    v[sh2Ambiente] =
+        boleto->Homologacao ? QStringLiteral("REMESSA-TESTE") : QStringLiteral("REMESSA-PRODUCAO");
     const QString arquivo = MontarRegistro(kHeaderArquivo240Sicob, v);
     return arquivo + QuebraRegistro() + MontarRegistro(kHeaderLote240Sicob, v);
 }
@@ -1100,8 +1120,9 @@ QString TRADuCaixaEconomicaSICOB::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     p[sp2DataJuros] = temJuros ? dataSicob(dataJuros, true) : QStringLiteral("00000000");
     p[sp2Juros] = numeroSicob(Centavos(Titulo.ValorMoraJuros));
     p[sp2CodigoDesconto] = temDesconto ? QStringLiteral("1") : QStringLiteral("0");
-    p[sp2DataDesconto] = temDesconto && dataDefinidaSicob(Titulo.DataDesconto) ? dataSicob(Titulo.DataDesconto, true)
-                                                                               : QStringLiteral("00000000");
+    p[sp2DataDesconto] = temDesconto && dataDefinidaSicob(Titulo.DataDesconto)
+                             ? dataSicob(Titulo.DataDesconto, true)
+                             : QStringLiteral("00000000");
     p[sp2Desconto] = numeroSicob(Centavos(Titulo.ValorDesconto));
     p[sp2IOF] = numeroSicob(Centavos(Titulo.ValorIOF));
     p[sp2Abatimento] = numeroSicob(Centavos(Titulo.ValorAbatimento));
@@ -1146,7 +1167,8 @@ QString TRADuCaixaEconomicaSICOB::GerarRegistroTrailler240(const QStringList &Re
     std::array<QString, st2Fontes> v;
     v[st2RegistrosLote] = numeroSicob(3 * k - 1);
     v[st2RegistrosArquivo] = numeroSicob(3 * k + 1);
-    return MontarRegistro(kTrailerLote240Sicob, v) + QuebraRegistro() + MontarRegistro(kTrailerArquivo240Sicob, v);
+    return MontarRegistro(kTrailerLote240Sicob, v) + QuebraRegistro() +
+           MontarRegistro(kTrailerArquivo240Sicob, v);
 }
 
 // ------------------------------------------------------------ CNAB 400 remittance
@@ -1174,7 +1196,8 @@ void TRADuCaixaEconomicaSICOB::GerarRegistroTransacao400(TRADuTitulo &Titulo, QS
         Titulo.Instrucao1 = QStringLiteral("07");
 
     const int carteira = CarteiraToCodigo(Titulo.Carteira());
-    const bool comNumero = carteira == 14 || carteira == 41 || (carteira == 12 && c.ResponEmissao == tbCliEmite);
+    const bool comNumero =
+        carteira == 14 || carteira == 41 || (carteira == 12 && c.ResponEmissao == tbCliEmite);
     QString nossoNumero = QString(20, QLatin1Char('0'));
     QString digito = QStringLiteral(" ");
     if (comNumero) {
@@ -1185,7 +1208,7 @@ void TRADuCaixaEconomicaSICOB::GerarRegistroTransacao400(TRADuTitulo &Titulo, QS
     QString dataDesconto = QStringLiteral("000000");
     if (Titulo.ValorDesconto > rtl::Currency())
         dataDesconto = !(Titulo.DataDesconto > QDate(2000, 1, 1)) ? QStringLiteral("777777")
-                                                                   : dataSicob(Titulo.DataDesconto, false);
+                                                                  : dataSicob(Titulo.DataDesconto, false);
 
     const TRADuSacado &s = Titulo.Sacado;
     std::array<QString, sd4Fontes> v;
@@ -1240,6 +1263,7 @@ void TRADuCaixaEconomicaSICOB::GerarRegistroTrailler400(QStringList &Remessa)
 
 void TRADuCaixaEconomicaSICOB::LerRetorno400(const QStringList &Retorno)
 {
+    using namespace radubancocaixasicob;
     TRADuBoleto *boleto = Boleto();
     TRADuCedente &cedente = boleto->Cedente();
     std::array<QString, sch4Fontes> h;
@@ -1255,7 +1279,8 @@ void TRADuCaixaEconomicaSICOB::LerRetorno400(const QStringList &Retorno)
     boleto->NumeroArquivo = static_cast<int>(Inteiro(h[sch4NumeroArquivo], 0));
     boleto->DataArquivo = QDateTime(Data(h[sch4Data]), QTime());
 
-    ValidarDadosRetorno(agencia.isNull() ? QStringLiteral(" ") : agencia, conta.isNull() ? QStringLiteral(" ") : conta);
+    ValidarDadosRetorno(agencia.isNull() ? QStringLiteral(" ") : agencia,
+                        conta.isNull() ? QStringLiteral(" ") : conta);
     cedente.Nome = rtl::Trim(h[sch4Nome]);
     cedente.setAgencia(agencia);
     cedente.AgenciaDigito = h[sch4AgenciaDigito];
@@ -1287,7 +1312,8 @@ void TRADuCaixaEconomicaSICOB::LerRetorno400(const QStringList &Retorno)
                                    ? 0
                                    : static_cast<int>(InteiroEstrito(motivo, static_cast<int>(i) + 1));
             t.MotivoRejeicaoComando.append(motivo);
-            t.DescricaoMotivoRejeicaoComando.append(CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, codigo));
+            t.DescricaoMotivoRejeicaoComando.append(
+                CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, codigo));
         }
         t.DataOcorrencia = Data(v[scd4DataOcorrencia]);
         t.setVencimento(Data(v[scd4Vencimento]));
@@ -1309,6 +1335,7 @@ void TRADuCaixaEconomicaSICOB::LerRetorno400(const QStringList &Retorno)
 
 void TRADuCaixaEconomicaSICOB::LerRetorno240(const QStringList &Retorno)
 {
+    using namespace radubancocaixasicob;
     TRADuBoleto *boleto = Boleto();
     TRADuCedente &cedente = boleto->Cedente();
     const TLinhaCNAB primeira(Retorno.value(0));
@@ -1334,8 +1361,9 @@ void TRADuCaixaEconomicaSICOB::LerRetorno240(const QStringList &Retorno)
     const QString cnpjCpf =
         rtl::Trim(tipo == pJuridica ? ultimosSicob(lote[sch2CNPJCPF], 14) : lote[sch2CNPJCPF].mid(4, 11));
 
-    ValidarDadosRetorno(agencia.isNull() ? QStringLiteral(" ") : agencia, conta.isNull() ? QStringLiteral(" ") : conta,
-                        false, cnpjCpf.isNull() ? QStringLiteral(" ") : cnpjCpf);
+    ValidarDadosRetorno(agencia.isNull() ? QStringLiteral(" ") : agencia,
+                        conta.isNull() ? QStringLiteral(" ") : conta, false,
+                        cnpjCpf.isNull() ? QStringLiteral(" ") : cnpjCpf);
     if (boleto->LeCedenteRetorno) {
         cedente.Nome = nome;
         cedente.setCNPJCPF(cnpjCpf);

@@ -181,10 +181,10 @@ enum SegmentoQCaixa105 {
 };
 
 constexpr std::array kSegmentoQCaixa105 = {
-    Fixo(1, 3, "104"),        Fixo(4, 4, "0001"),    Fixo(8, 1, "3"),         Num(9, 5, qcSequencia),
-    Fixo(14, 1, "Q"),         Brancos(15, 1),        Fixo(16, 2, "01"),       Exato(18, 1, qcTipoInsc),
-    Num(19, 15, qcDocumento), Txt(34, 40, qcNome),   Txt(74, 40, qcEndereco), Txt(114, 15, qcBairro),
-    Num(129, 8, qcCEP),       Txt(137, 15, qcCidade), Txt(152, 2, qcUF),      Fixo(154, 1, "0"),
+    Fixo(1, 3, "104"),        Fixo(4, 4, "0001"),     Fixo(8, 1, "3"),         Num(9, 5, qcSequencia),
+    Fixo(14, 1, "Q"),         Brancos(15, 1),         Fixo(16, 2, "01"),       Exato(18, 1, qcTipoInsc),
+    Num(19, 15, qcDocumento), Txt(34, 40, qcNome),    Txt(74, 40, qcEndereco), Txt(114, 15, qcBairro),
+    Num(129, 8, qcCEP),       Txt(137, 15, qcCidade), Txt(152, 2, qcUF),       Fixo(154, 1, "0"),
     Zeros(155, 15),           Brancos(170, 71),
 };
 static_assert(RegistroValido(kSegmentoQCaixa105, 240, qcFontes));
@@ -192,22 +192,22 @@ static_assert(RegistroValido(kSegmentoQCaixa105, 240, qcFontes));
 enum SegmentoRCaixa105 { rcSequencia, rcCodigoMulta, rcDataMulta, rcMulta, rcLinha1, rcLinha2, rcFontes };
 
 constexpr std::array kSegmentoRCaixa105 = {
-    Fixo(1, 3, "104"),         Fixo(4, 4, "0001"),         Fixo(8, 1, "3"),       Num(9, 5, rcSequencia),
-    Fixo(14, 1, "R"),          Brancos(15, 1),             Fixo(16, 2, "01"),     Brancos(18, 48),
-    Exato(66, 1, rcCodigoMulta), Exato(67, 8, rcDataMulta), Num(75, 15, rcMulta), Brancos(90, 10),
-    Txt(100, 40, rcLinha1),    Txt(140, 40, rcLinha2),     Brancos(180, 61),
+    Fixo(1, 3, "104"),         Fixo(4, 4, "0001"),     Fixo(8, 1, "3"),
+    Num(9, 5, rcSequencia),    Fixo(14, 1, "R"),       Brancos(15, 1),
+    Fixo(16, 2, "01"),         Brancos(18, 48),        Exato(66, 1, rcCodigoMulta),
+    Exato(67, 8, rcDataMulta), Num(75, 15, rcMulta),   Brancos(90, 10),
+    Txt(100, 40, rcLinha1),    Txt(140, 40, rcLinha2), Brancos(180, 61),
 };
 static_assert(RegistroValido(kSegmentoRCaixa105, 240, rcFontes));
 
 constexpr std::array kTrailerLoteCaixa105 = {
-    Fixo(1, 3, "104"), Fixo(4, 4, "0001"), Fixo(8, 1, "5"), Brancos(9, 9),    Num(18, 6, 0),
-    Zeros(24, 6),      Zeros(30, 17),      Brancos(47, 23), Zeros(70, 6),     Zeros(76, 17),
-    Brancos(93, 148),
+    Fixo(1, 3, "104"), Fixo(4, 4, "0001"), Fixo(8, 1, "5"), Brancos(9, 9), Num(18, 6, 0),    Zeros(24, 6),
+    Zeros(30, 17),     Brancos(47, 23),    Zeros(70, 6),    Zeros(76, 17), Brancos(93, 148),
 };
 static_assert(RegistroValido(kTrailerLoteCaixa105, 240, 1));
 
 constexpr std::array kTrailerArquivoCaixa105 = {
-    Fixo(1, 3, "104"),     Fixo(4, 4, "9999"), Fixo(8, 1, "9"), Brancos(9, 9),
+    Fixo(1, 3, "104"),     Fixo(4, 4, "9999"), Fixo(8, 1, "9"),  Brancos(9, 9),
     Fixo(18, 6, "000001"), Num(24, 6, 0),      Brancos(30, 211),
 };
 static_assert(RegistroValido(kTrailerArquivoCaixa105, 240, 1));
@@ -335,11 +335,26 @@ enum Mensagem400Caixa105 {
 };
 
 constexpr std::array kMensagem400Caixa105 = {
-    Fixo(1, 1, "2"),        Fixo(2, 1, "0"),           Exato(3, 1, m4cTipoInsc), Num(4, 14, m4cCNPJ),
-    Exato(18, 16, m4cCodigoMontado), Brancos(34, 29), Exato(63, 11, m4cNossoNumero), Brancos(74, 33),
-    Exato(107, 2, m4cCarteira), Brancos(109, 2),      Brancos(111, 29),         Fixo(140, 3, "104"),
-    Txt(143, 40, m4cLinha2), Txt(183, 40, m4cLinha3), Txt(223, 40, m4cLinha4),  Txt(263, 40, m4cLinha5),
-    Txt(303, 40, m4cLinha6), Txt(343, 40, m4cLinha7), Brancos(383, 12),         Num(395, 6, m4cSequencia),
+    Fixo(1, 1, "2"),
+    Fixo(2, 1, "0"),
+    Exato(3, 1, m4cTipoInsc),
+    Num(4, 14, m4cCNPJ),
+    Exato(18, 16, m4cCodigoMontado),
+    Brancos(34, 29),
+    Exato(63, 11, m4cNossoNumero),
+    Brancos(74, 33),
+    Exato(107, 2, m4cCarteira),
+    Brancos(109, 2),
+    Brancos(111, 29),
+    Fixo(140, 3, "104"),
+    Txt(143, 40, m4cLinha2),
+    Txt(183, 40, m4cLinha3),
+    Txt(223, 40, m4cLinha4),
+    Txt(263, 40, m4cLinha5),
+    Txt(303, 40, m4cLinha6),
+    Txt(343, 40, m4cLinha7),
+    Brancos(383, 12),
+    Num(395, 6, m4cSequencia),
 };
 static_assert(RegistroValido(kMensagem400Caixa105, 400, m4cFontes));
 
@@ -430,15 +445,16 @@ QString calcula_dv_cedente(const QString &Codigo, const QString &Agencia)
 {
     TraceExec(QStringLiteral("calcula_dv_cedente"), QStringLiteral("BOLCAIXA1053"));
     if (!Agencia.trimmed().isEmpty())
-        return TRADuCaixaEconomicaSICOB::DigitoPadrao(ultimosCaixa105(Agencia, 4) + ultimosCaixa105(Codigo, 11));
+        return TRADuCaixaEconomicaSICOB::DigitoPadrao(ultimosCaixa105(Agencia, 4) +
+                                                      ultimosCaixa105(Codigo, 11));
     return TRADuCaixaEconomicaSICOB::DigitoPadrao(ultimosCaixa105(Codigo, 8));
 }
 
 QString calcula_dv_agenciacedente(const QString &Codigo, bool Curta)
 {
     TraceExec(QStringLiteral("calcula_dv_agenciacedente"), QStringLiteral("BOLCAIXA1054"));
-    return TRADuCaixaEconomicaSICOB::DigitoPadrao(BolConfig.Conta.Agencia +
-                                                  vxremessa::Numero(ultimosCaixa105(Codigo, 8), Curta ? 8 : 12));
+    return TRADuCaixaEconomicaSICOB::DigitoPadrao(
+        BolConfig.Conta.Agencia + vxremessa::Numero(ultimosCaixa105(Codigo, 8), Curta ? 8 : 12));
 }
 
 QString GetCodigoCedenteMontado()
@@ -456,8 +472,8 @@ QString formata_nossonumero(const QString &Numero)
     TraceExec(QStringLiteral("formata_nossonumero"), QStringLiteral("BOLCAIXA1056"));
     // "SR" numbers are padded with zeros: blanks would reach the check digit
     // and the bank's numeric field.
-    return TRADuCaixaEconomicaSICOB::NossoNumeroComPrefixo(BolConfig.Titulo.Carteira, vxremessa::Digitos(Numero),
-                                                           false);
+    return TRADuCaixaEconomicaSICOB::NossoNumeroComPrefixo(BolConfig.Titulo.Carteira,
+                                                           vxremessa::Digitos(Numero), false);
 }
 
 QString calcula_dv_nossonumero(const QString &Numero)
@@ -477,7 +493,8 @@ QString GetNossoNumero(const QString &Layout, int Indice)
     TraceExec(QStringLiteral("GetNossoNumero"), QStringLiteral("BOLCAIXA1059"));
     const QString &numero = BolTitulos.Item(Indice).NumeroDocumento;
     if (Layout == QLatin1String("240"))
-        return vxremessa::Brancos(9) + vxremessa::Numero(formata_nossonumero(numero) + calcula_dv_nossonumero(numero), 11);
+        return vxremessa::Brancos(9) +
+               vxremessa::Numero(formata_nossonumero(numero) + calcula_dv_nossonumero(numero), 11);
     const QString carteira = GetCarteira();
     const bool semNumero = carteira == QLatin1String("11") || carteira == QLatin1String("31") ||
                            carteira == QLatin1String("51") || GetResponsavelEmissao() == QLatin1String("1");
@@ -595,7 +612,8 @@ bool CamposObrigatorios()
     const TVXBolConfig &c = BolConfig;
     return Preenchido(c.Cedente.CPFCNPJ,
                       QString::fromUtf8("Preencha o CPF/CNPJ do beneficiário nas configurações!")) &&
-           Preenchido(c.Cedente.Nome, QString::fromUtf8("Preencha o nome do beneficiário nas configurações!")) &&
+           Preenchido(c.Cedente.Nome,
+                      QString::fromUtf8("Preencha o nome do beneficiário nas configurações!")) &&
            Preenchido(c.Conta.Agencia,
                       QString::fromUtf8("Preencha a agência do beneficiário nas configurações!")) &&
            Preenchido(c.Conta.AgenciaDV,
@@ -629,8 +647,8 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
     // What the configuration fixes for every title, read once per file.
     struct Fixos
     {
-        QString Codigo, AgenciaDigitos, AgenciaDV, CodigoDigitos, DvSemAgencia, DvLonga, Emissao, Especie, Aceite,
-            CodigoProtesto, DiasProtesto, CodigoBaixa, DiasBaixa, Multa, Linha1, Linha2;
+        QString Codigo, AgenciaDigitos, AgenciaDV, CodigoDigitos, DvSemAgencia, DvLonga, Emissao, Especie,
+            Aceite, CodigoProtesto, DiasProtesto, CodigoBaixa, DiasBaixa, Multa, Linha1, Linha2;
         bool Juros = false, TemMulta = false;
     };
     auto fixos = std::make_shared<Fixos>();
@@ -709,7 +727,8 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
     };
     p.TrailerLote = [](const TTotais240 &t) {
         TraceExec(QStringLiteral("GeraRemessa240.TrailerLote"), QStringLiteral("BOLCAIXA105340"));
-        return montarCaixa105(kTrailerLoteCaixa105, std::array<QString, 1>{QString::number(t.RegistrosLote())});
+        return montarCaixa105(kTrailerLoteCaixa105,
+                              std::array<QString, 1>{QString::number(t.RegistrosLote())});
     };
     p.TrailerArquivo = [](const TTotais240 &t) {
         TraceExec(QStringLiteral("GeraRemessa240.TrailerArquivo"), QStringLiteral("BOLCAIXA105350"));
@@ -734,8 +753,8 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
     };
     struct Fixos
     {
-        QString TipoInsc, CNPJ, CodigoMontado, Carteira, Especie, Aceite, CodigoProtesto, Instrucao2, Instrucao3,
-            DiasProtesto, Inicio, Linha1;
+        QString TipoInsc, CNPJ, CodigoMontado, Carteira, Especie, Aceite, CodigoProtesto, Instrucao2,
+            Instrucao3, DiasProtesto, Inicio, Linha1;
         QStringList Linhas;
         bool TemMulta = false, Mensagem = false;
     };

@@ -162,8 +162,9 @@ TEST(CaixaSicob, NossoNumeroPorCarteiraEDigito)
         const QString formatado = sicob(boleto).FormatarNossoNumero(t);
         EXPECT_EQ(formatado, QString::fromLatin1(c.formatado)) << c.carteira << " " << c.numero;
         const QString digito = sicob(boleto).CalcularDigitoVerificador(t);
-        if (c.digito)
+        if (c.digito) {
             EXPECT_EQ(digito, QString::fromLatin1(c.digito));
+        }
         EXPECT_EQ(boleto.Banco().MontarCampoNossoNumero(t), formatado + QLatin1Char('-') + digito);
     }
     EXPECT_EQ(TRADuCaixaEconomicaSICOB::DigitoNossoNumero(QStringLiteral("8200012345")), QStringLiteral("0"));
@@ -177,14 +178,16 @@ TEST(CaixaSicob, CampoDoBeneficiarioECodigoDaCarteira)
     TRADuTitulo &t = tituloSicob(boleto, QStringLiteral("SR"), QStringLiteral("12345"));
     EXPECT_EQ(boleto.Banco().MontarCampoCodigoCedente(t), QStringLiteral("1234.870.00012345-2"));
     EXPECT_EQ(sicob(boleto).CalcularDigitoCodigoCedente(t, true), QStringLiteral("2"));
-    EXPECT_EQ(sicob(boleto).CalcularDigitoCodigoCedente(t, false), digitos::Modulo11(QStringLiteral("00012345")));
+    EXPECT_EQ(sicob(boleto).CalcularDigitoCodigoCedente(t, false),
+              digitos::Modulo11(QStringLiteral("00012345")));
     EXPECT_EQ(sicob(boleto).CalcularDigitoAgenciaConta(true),
               digitos::Modulo11(QStringLiteral("0123400012345")));
     EXPECT_EQ(sicob(boleto).CalcularDigitoAgenciaConta(false),
               digitos::Modulo11(QStringLiteral("01234000000012345")));
     for (const auto &[carteira, codigo] : std::initializer_list<std::pair<const char *, int>>{
              {"CS", 11}, {"CR", 12}, {"SR", 14}, {"DE", 41}, {"", 11}, {"sr", 11}})
-        EXPECT_EQ(TRADuCaixaEconomicaSICOB::CarteiraToCodigo(QString::fromLatin1(carteira)), codigo) << carteira;
+        EXPECT_EQ(TRADuCaixaEconomicaSICOB::CarteiraToCodigo(QString::fromLatin1(carteira)), codigo)
+            << carteira;
 }
 
 // ------------------------------------------------------------ barcode
@@ -197,7 +200,8 @@ TEST(CaixaSicob, CodigoDeBarrasDoExemploEFormaEletronica)
     const QString codigo = boleto.Banco().MontarCodigoBarras(t);
     EXPECT_EQ(codigo, QStringLiteral("10491971200000150008200012345123487000012345"));
     EXPECT_EQ(febraban::ConferirCodigoBarras(codigo, 104, QDate(2024, 5, 10), 15000), QString());
-    EXPECT_EQ(febraban::ConferirLinhaDigitavel(boleto.Banco().MontarLinhaDigitavel(codigo, t), codigo), QString());
+    EXPECT_EQ(febraban::ConferirLinhaDigitavel(boleto.Banco().MontarLinhaDigitavel(codigo, t), codigo),
+              QString());
 
     // The 15-digit electronic form: last 5 of the code, agency, "87", the
     // number without its leading "8".
@@ -227,14 +231,16 @@ TEST(CaixaSicob, OcorrenciasEMotivosPorFormato)
     EXPECT_EQ(l.CodOcorrenciaToTipo(2), toRetornoRegistroConfirmado);
     EXPECT_EQ(l.CodOcorrenciaToTipo(99), toTipoOcorrenciaNenhum);
     EXPECT_EQ(l.CodOcorrenciaToTipo(53), toRetornoTituloDDARecusadoCIP);
-    EXPECT_EQ(l.TipoOcorrenciaToDescricao(toRetornoRegistroConfirmado), QStringLiteral("02-Entrada Confirmada"));
+    EXPECT_EQ(l.TipoOcorrenciaToDescricao(toRetornoRegistroConfirmado),
+              QStringLiteral("02-Entrada Confirmada"));
     EXPECT_EQ(l.TipoOcorrenciaToCod(toRetornoDebitoTarifas), QStringLiteral("28"));
     EXPECT_EQ(l.TipoOcorrenciaToCod(toRetornoTituloEmSer), QString());
     boleto.LayoutRemessa = c400;
     EXPECT_EQ(l.CodOcorrenciaToTipo(2), toRetornoBaixado);
     EXPECT_EQ(l.CodOcorrenciaToTipo(99), toRetornoRegistroRecusado);
     EXPECT_EQ(l.CodOcorrenciaToTipo(53), toTipoOcorrenciaNenhum);
-    EXPECT_EQ(l.TipoOcorrenciaToDescricao(toRetornoRegistroConfirmado), QStringLiteral("01-Entrada Confirmada"));
+    EXPECT_EQ(l.TipoOcorrenciaToDescricao(toRetornoRegistroConfirmado),
+              QStringLiteral("01-Entrada Confirmada"));
     EXPECT_EQ(l.TipoOcorrenciaToDescricao(toRetornoEstornoBaixaLiquidacao),
               QStringLiteral("33-Estorno de Baixa / Liquidação"));
     for (const TRADuLayoutRemessa layout : {c240, c400}) {
@@ -252,7 +258,8 @@ TEST(CaixaSicob, OcorrenciasEMotivosPorFormato)
     } motivos[] = {
         {toRetornoRegistroRecusado, 1, "01-Código do banco inválido"},
         {toRetornoInstrucaoRejeitada, 98, "98-Quantidade de registros no arquivo divergente."},
-        {toRetornoAlteracaoOutrosDadosRejeitada, 81, "81-Literal ‘REMESSA-TESTE’ válida somente para fase de testes."},
+        {toRetornoAlteracaoOutrosDadosRejeitada, 81,
+         "81-Literal ‘REMESSA-TESTE’ válida somente para fase de testes."},
         {toRetornoRegistroConfirmado, 17, ""},
         {toRetornoRegistroConfirmado, 0, ""},
         {toRetornoLiquidado, 2, "02-Casas Lotéricas."},
@@ -354,21 +361,23 @@ TEST(CaixaSicobRetorno, Cnab400MotivoQueNaoENumeroParaALeitura)
 
 TEST(CaixaSicobRetorno, OutroBancoOuOutroBeneficiarioRecusado)
 {
-    const QString detalhe =
-        DetalheCaixaSicob400(QStringLiteral("1"), QStringLiteral("8200000001"), QStringLiteral("21"), QStringLiteral("  "));
+    const QString detalhe = DetalheCaixaSicob400(QStringLiteral("1"), QStringLiteral("8200000001"),
+                                                 QStringLiteral("21"), QStringLiteral("  "));
     struct
     {
         QStringList linhas;
         const char *mensagem;
     } casos[] = {
-        {{QString(HeaderCaixaSicob400()).replace(76, 3, QStringLiteral("341")), detalhe, TrailerCaixaSicob400()},
+        {{QString(HeaderCaixaSicob400()).replace(76, 3, QStringLiteral("341")), detalhe,
+          TrailerCaixaSicob400()},
          "Arquivo de retorno de banco diferente do Cedente"},
         {{QString(HeaderCaixaSicob400()).replace(31, 8, QStringLiteral("00099999")), detalhe,
           TrailerCaixaSicob400()},
          "Agencia: 1234 \\ Conta: 00099999 do arquivo não correspondem aos dados do Cedente!"},
-        {QStringList{HeaderArquivoCaixaSicob240(),
-                     QString(HeaderLoteCaixaSicob240()).replace(18, 15, QStringLiteral("099888777000166")),
-                     SegmentoTCaixaSicob240(QStringLiteral("8200000001"), QStringLiteral("06"), QStringLiteral("00"))}
+        {QStringList{
+             HeaderArquivoCaixaSicob240(),
+             QString(HeaderLoteCaixaSicob240()).replace(18, 15, QStringLiteral("099888777000166")),
+             SegmentoTCaixaSicob240(QStringLiteral("8200000001"), QStringLiteral("06"), QStringLiteral("00"))}
              << TrailersCaixaSicob240(),
          "CNPJ\\CPF: 99888777000166 do arquivo não corresponde aos dados do Cedente!"},
     };
@@ -383,26 +392,29 @@ TEST(CaixaSicobRetorno, OutroBancoOuOutroBeneficiarioRecusado)
     PrepararCaixaSicob(boleto);
     boleto.NomeArqRetorno = QStringLiteral("RET.TXT ");
     EXPECT_EQ(mensagemDe([&] {
-                  boleto.Banco().LerRetorno400({QString(HeaderCaixaSicob400()).replace(76, 3, QStringLiteral("341")),
-                                                detalhe, TrailerCaixaSicob400()});
+                  boleto.Banco().LerRetorno400(
+                      {QString(HeaderCaixaSicob400()).replace(76, 3, QStringLiteral("341")), detalhe,
+                       TrailerCaixaSicob400()});
               }),
               QStringLiteral("RET.TXT não é um arquivo de retorno do Caixa Economica Federal"));
     EXPECT_EQ(mensagemDe([&] {
-                  boleto.Banco().LerRetorno240({QString(HeaderArquivoCaixaSicob240()).replace(142, 1, QStringLiteral("1"))});
+                  boleto.Banco().LerRetorno240(
+                      {QString(HeaderArquivoCaixaSicob240()).replace(142, 1, QStringLiteral("1"))});
               }),
               QStringLiteral("RET.TXT não é um arquivo de retorno do Caixa Economica Federal"));
 }
 
 TEST(CaixaSicobRetorno, Cnab240SegmentosTEUMotivoEmBrancoEMaximo)
 {
-    QStringList linhas{HeaderArquivoCaixaSicob240(), HeaderLoteCaixaSicob240(),
-                       // A U before the first T belongs to no title.
-                       SegmentoUCaixaSicob240(),
-                       SegmentoTCaixaSicob240(QStringLiteral("8200000001"), QStringLiteral("06"), QStringLiteral("  ")),
-                       SegmentoUCaixaSicob240(),
-                       SegmentoTCaixaSicob240(QStringLiteral("8200000002"), QStringLiteral("02"), QStringLiteral("00")),
-                       SegmentoTCaixaSicob240(QStringLiteral("8200000003"), QStringLiteral("03"), QStringLiteral("09")),
-                       SegmentoTCaixaSicob240(QStringLiteral("8200000004"), QStringLiteral("99"), QStringLiteral("00"))};
+    QStringList linhas{
+        HeaderArquivoCaixaSicob240(), HeaderLoteCaixaSicob240(),
+        // A U before the first T belongs to no title.
+        SegmentoUCaixaSicob240(),
+        SegmentoTCaixaSicob240(QStringLiteral("8200000001"), QStringLiteral("06"), QStringLiteral("  ")),
+        SegmentoUCaixaSicob240(),
+        SegmentoTCaixaSicob240(QStringLiteral("8200000002"), QStringLiteral("02"), QStringLiteral("00")),
+        SegmentoTCaixaSicob240(QStringLiteral("8200000003"), QStringLiteral("03"), QStringLiteral("09")),
+        SegmentoTCaixaSicob240(QStringLiteral("8200000004"), QStringLiteral("99"), QStringLiteral("00"))};
     linhas << TrailersCaixaSicob240();
     TRADuBoleto boleto;
     PrepararCaixaSicob(boleto);
@@ -442,8 +454,9 @@ TEST(CaixaSicobRetorno, Cnab240SegmentosTEUMotivoEmBrancoEMaximo)
 
 TEST(CaixaSicobRetorno, Cnab240LeBeneficiarioDoArquivo)
 {
-    QStringList linhas{HeaderArquivoCaixaSicob240(), HeaderLoteCaixaSicob240(),
-                       SegmentoTCaixaSicob240(QStringLiteral("8200000001"), QStringLiteral("06"), QStringLiteral("00"))};
+    QStringList linhas{
+        HeaderArquivoCaixaSicob240(), HeaderLoteCaixaSicob240(),
+        SegmentoTCaixaSicob240(QStringLiteral("8200000001"), QStringLiteral("06"), QStringLiteral("00"))};
     linhas << TrailersCaixaSicob240();
     TRADuBoleto boleto;
     PrepararCaixaSicob(boleto);
@@ -504,7 +517,8 @@ TEST(CaixaSicobRemessa, Cnab240DoisTitulosNumeradosDeUmASeisComCPF)
     EXPECT_EQ(campo(registro(arquivo, 2), 19, 33), QStringLiteral("000012345678909"));
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(campo(registro(arquivo, 3 + i), 9, 14),
-                  QString::number(i + 1).rightJustified(5, QLatin1Char('0')) + QStringLiteral("PQR").at(i % 3));
+                  QString::number(i + 1).rightJustified(5, QLatin1Char('0')) +
+                      QStringLiteral("PQR").at(i % 3));
     const QString p1 = registro(arquivo, 3);
     EXPECT_EQ(campo(p1, 47, 57), QStringLiteral("82000123450"));
     EXPECT_EQ(campo(p1, 61, 62), QStringLiteral("22"));
@@ -526,8 +540,10 @@ TEST(CaixaSicobRemessa, Cnab240RecusasEPagadorSemTipo)
         TRADuBoleto boleto;
         duasRemessaSicob(boleto);
         boleto.ListadeBoletos()[1].setDataProtesto(QDate(2025, 4, 30)); // 120 days
-        EXPECT_TRUE(mensagemDe([&] { remessaSicob(boleto, c240); }).contains(QStringLiteral("120 dias de protesto")));
-        EXPECT_TRUE(mensagemDe([&] { remessaSicob(boleto, c400); }).contains(QStringLiteral("120 dias de protesto")));
+        EXPECT_TRUE(
+            mensagemDe([&] { remessaSicob(boleto, c240); }).contains(QStringLiteral("120 dias de protesto")));
+        EXPECT_TRUE(
+            mensagemDe([&] { remessaSicob(boleto, c400); }).contains(QStringLiteral("120 dias de protesto")));
     }
     {
         TRADuBoleto boleto;
@@ -556,7 +572,8 @@ TEST(CaixaSicobRemessa, Cnab400CarteirasConvenioSeteMultaEInstrucao)
     EXPECT_EQ(ConferirEsperado(QStringLiteral("boleto/remessa/104_SICOB_CNAB400.rem"), arquivo), QString());
 
     for (int i = 1; i <= 4; ++i)
-        EXPECT_EQ(campo(registro(arquivo, i), 395, 400), QString::number(i).rightJustified(6, QLatin1Char('0')));
+        EXPECT_EQ(campo(registro(arquivo, i), 395, 400),
+                  QString::number(i).rightJustified(6, QLatin1Char('0')));
     EXPECT_EQ(campo(registro(arquivo, 1), 27, 42), QStringLiteral("1234870000123452"));
     const QString sr = registro(arquivo, 2);
     EXPECT_EQ(campo(sr, 1, 1), QStringLiteral("7"));

@@ -80,7 +80,8 @@ TEST_F(RemessaCaixa105Test, CamposObrigatoriosNaOrdem)
     } casos[] = {
         {[](TVXBolConfig &c) { c.Cedente.CPFCNPJ = QStringLiteral("  "); },
          "Erro: Preencha o CPF/CNPJ do beneficiário nas configurações!"},
-        {[](TVXBolConfig &c) { c.Cedente.Nome.clear(); }, "Erro: Preencha o nome do beneficiário nas configurações!"},
+        {[](TVXBolConfig &c) { c.Cedente.Nome.clear(); },
+         "Erro: Preencha o nome do beneficiário nas configurações!"},
         {[](TVXBolConfig &c) { c.Conta.Agencia.clear(); },
          "Erro: Preencha a agência do beneficiário nas configurações!"},
         {[](TVXBolConfig &c) { c.Conta.AgenciaDV = QStringLiteral(" "); },
@@ -136,15 +137,17 @@ TEST_F(RemessaCaixa105Test, NossoNumeroPorCarteiraECodigoMontado)
     for (const auto &c : casos) {
         BolConfig.Titulo.Carteira = QString::fromLatin1(c.carteira);
         const QString formatado = QString::fromLatin1(c.formatado);
-        EXPECT_EQ(caixa::formata_nossonumero(QString::fromLatin1(c.numero)), formatado) << c.carteira << c.numero;
+        EXPECT_EQ(caixa::formata_nossonumero(QString::fromLatin1(c.numero)), formatado)
+            << c.carteira << c.numero;
         EXPECT_EQ(caixa::GetCarteira(), QString::fromLatin1(c.carteiraCodigo));
         const QString dv = caixa::calcula_dv_nossonumero(QString::fromLatin1(c.numero));
         slot(1, QString::fromLatin1(c.numero));
-        EXPECT_EQ(caixa::GetNossoNumero(QStringLiteral("240"), 1), QString(9, QLatin1Char(' ')) + formatado + dv);
+        EXPECT_EQ(caixa::GetNossoNumero(QStringLiteral("240"), 1),
+                  QString(9, QLatin1Char(' ')) + formatado + dv);
         // CNAB 400: "CS" (and any carteira coded 11) carries no number.
         EXPECT_EQ(caixa::GetNossoNumero(QStringLiteral("400"), 1),
                   QLatin1String(c.carteiraCodigo) == QLatin1String("11") ? QStringLiteral("0000000000 ")
-                                                                        : formatado + dv);
+                                                                         : formatado + dv);
     }
     // Remainder 10 gives "0" (8200012345: sum 197).
     BolConfig.Titulo.Carteira = QStringLiteral("SR");
@@ -180,7 +183,8 @@ TEST_F(RemessaCaixa105Test, Cnab240HeadersESegmentosPQR)
     EXPECT_EQ(campo(l[1], 184, 191), QStringLiteral("00000007"));
     const QString p = l[2];
     EXPECT_EQ(campo(p, 9, 17), QStringLiteral("00001P 01"));
-    EXPECT_EQ(campo(p, 38, 57), QStringLiteral("         8212345678") + caixa::calcula_dv_nossonumero(QStringLiteral("12345678")));
+    EXPECT_EQ(campo(p, 38, 57), QStringLiteral("         8212345678") +
+                                    caixa::calcula_dv_nossonumero(QStringLiteral("12345678")));
     EXPECT_EQ(campo(p, 58, 62), QStringLiteral("11222"));
     EXPECT_EQ(campo(p, 63, 77), QStringLiteral("12345678").leftJustified(15));
     EXPECT_EQ(campo(p, 224, 227), QStringLiteral("2000"));
@@ -216,7 +220,8 @@ TEST_F(RemessaCaixa105Test, Cnab400DetalheMensagemEProtesto)
     EXPECT_EQ(campo(l[0], 390, 394), QStringLiteral("00007"));
     const QString d = l[1];
     EXPECT_EQ(campo(d, 1, 3), QStringLiteral("102"));
-    EXPECT_EQ(campo(d, 63, 73), QStringLiteral("8212345678") + caixa::calcula_dv_nossonumero(QStringLiteral("12345678")));
+    EXPECT_EQ(campo(d, 63, 73),
+              QStringLiteral("8212345678") + caixa::calcula_dv_nossonumero(QStringLiteral("12345678")));
     EXPECT_EQ(campo(d, 77, 106), QStringLiteral("LINHA UM").leftJustified(30));
     EXPECT_EQ(campo(d, 107, 110), QStringLiteral("1401"));
     EXPECT_EQ(campo(d, 157, 158), QStringLiteral("07"));
@@ -239,8 +244,7 @@ TEST_F(RemessaCaixa105Test, Cnab400DetalheMensagemEProtesto)
     EXPECT_EQ(campo(l[1], 392, 393), QStringLiteral("05"));
     BolConfig.Titulo.Instrucao1.clear();
     for (const auto &[dias, codigo] :
-         std::initializer_list<std::pair<int, const char *>>{{3, "03"}, {4, "04"}, {5, "05"}, {10, "06"}})
-    {
+         std::initializer_list<std::pair<int, const char *>>{{3, "03"}, {4, "04"}, {5, "05"}, {10, "06"}}) {
         BolConfig.Titulo.DataProtesto = dias;
         EXPECT_EQ(caixa::GetCodigoProtesto(QStringLiteral("400")), QLatin1String(codigo));
     }

@@ -144,7 +144,8 @@ QByteArray RetornoCaixaSicob240(int titulos)
     QStringList linhas;
     linhas.reserve(2 * titulos + 4);
     linhas << HeaderArquivoCaixaSicob240() << HeaderLoteCaixaSicob240();
-    const QString t = SegmentoTCaixaSicob240(QStringLiteral("8200000000"), QStringLiteral("06"), QStringLiteral("00"));
+    const QString t =
+        SegmentoTCaixaSicob240(QStringLiteral("8200000000"), QStringLiteral("06"), QStringLiteral("00"));
     const QString u = SegmentoUCaixaSicob240();
     for (int i = 0; i < titulos; ++i) {
         const QString n = QString::number(i + 1);
