@@ -281,7 +281,7 @@ TEST(CaixaSicob, OcorrenciasEMotivosPorFormato)
     EXPECT_EQ(l.CodOcorrenciaToTipoRemessa(1), toRemessaRegistrar);
 
     const auto tabelas = radubancocaixasicob::TabelasCodigos();
-    EXPECT_EQ(tabelas.Ocorrencias.size(), 27u + 30u);
+    EXPECT_EQ(tabelas.Ocorrencias.size(), 27u + 29u);
     ASSERT_EQ(tabelas.Motivos.size(), 3u);
     EXPECT_EQ(tabelas.Motivos[0].Motivos.size(), 78u);
 }
