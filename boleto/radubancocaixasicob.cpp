@@ -1156,8 +1156,16 @@ QString TRADuCaixaEconomicaSICOB::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     r[sr2DataMulta] = temMulta ? dataSicob(dataJuros, true) : QStringLiteral("00000000");
     r[sr2Multa] = numeroSicob(Centavos(Titulo.PercentualMulta));
 
-    return MontarRegistro(kSegmentoP240Sicob, p) + QuebraRegistro() + MontarRegistro(kSegmentoQ240Sicob, q) +
-           QuebraRegistro() + MontarRegistro(kSegmentoR240Sicob, r);
+    // One text of the right size: chained sums would allocate a string per step.
+    const QString quebra = QuebraRegistro();
+    QString segmentos;
+    segmentos.reserve(3 * 240 + 2 * quebra.size());
+    segmentos += MontarRegistro(kSegmentoP240Sicob, p);
+    segmentos += quebra;
+    segmentos += MontarRegistro(kSegmentoQ240Sicob, q);
+    segmentos += quebra;
+    segmentos += MontarRegistro(kSegmentoR240Sicob, r);
+    return segmentos;
 }
 
 QString TRADuCaixaEconomicaSICOB::GerarRegistroTrailler240(const QStringList &Remessa)
