@@ -7,6 +7,7 @@
 #include "radubancoitau.h"
 #include "radubancosicredi.h"
 #include "radubancosantander.h"
+#include "radubancocaixasicob.h"
 
 std::unique_ptr<TRADuBancoClass> CriarLayoutBanco(TRADuTipoCobranca tipo, TRADuBanco *banco)
 {
@@ -25,6 +26,8 @@ std::unique_ptr<TRADuBancoClass> CriarLayoutBanco(TRADuTipoCobranca tipo, TRADuB
         return std::make_unique<TRADuBancoSicredi>(banco);
     case cobSantander:
         return std::make_unique<TRADuBancoSantander>(banco);
+    case cobCaixaSicob:
+        return std::make_unique<TRADuCaixaEconomicaSICOB>(banco);
     default:
         // Kinds the program never configures, and cobNenhum, use the plain base.
         return std::make_unique<TRADuBancoClass>(banco);

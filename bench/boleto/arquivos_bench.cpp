@@ -13,6 +13,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
+#include <set>
 
 namespace {
 
@@ -75,8 +76,13 @@ void CodigoELinha(benchmark::State &state, const teste::TBancoRegistrado *banco)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    std::set<int> vistos;
     for (const teste::TBancoRegistrado &banco : teste::BancosRegistrados()) {
-        const std::string n = std::to_string(banco.Numero);
+        // Two layouts of one bank (Caixa and its older collection) share the
+        // number: the second is told apart by its place in the list.
+        std::string n = std::to_string(banco.Numero);
+        if (!vistos.insert(banco.Numero).second)
+            n += "_" + std::to_string(&banco - teste::BancosRegistrados().data());
         benchmark::RegisterBenchmark(("LerRetorno400_10mil/" + n).c_str(), LerRetorno10mil, &banco)
             ->Unit(benchmark::kMillisecond);
         for (const TRADuLayoutRemessa layout : {c400, c240}) {

@@ -24,7 +24,7 @@
 // 104 Caixa Econômica Federal
 #include "vx_boleto_banco_caixa_104.h"
 // 105 Caixa Econômica Federal, SICOB
-
+#include "vx_boleto_banco_caixa_105.h"
 // 237 Bradesco
 #include "vx_boleto_banco_bradesco_237.h"
 // 320 BICBANCO / CCB Banco
@@ -66,7 +66,8 @@ constexpr TVXBolEscritorRemessa kEscritoresRemessa[] = {
     // 104 Caixa Econômica Federal
     {"104", &vx_boleto_banco_caixa_104::CamposObrigatorios, nullptr, &vx_boleto_banco_caixa_104::GeraRemessa240},
     // 105 Caixa Econômica Federal, SICOB
-    {"105", nullptr, nullptr, nullptr},
+    {"105", &vx_boleto_banco_caixa_105::CamposObrigatorios, &vx_boleto_banco_caixa_105::GeraRemessa400,
+     &vx_boleto_banco_caixa_105::GeraRemessa240},
     // 237 Bradesco
     {"237", &vx_boleto_banco_bradesco_237::CamposObrigatorios, &vx_boleto_banco_bradesco_237::GeraRemessa400, nullptr},
     // 320 BICBANCO / CCB Banco

@@ -7,6 +7,7 @@
 #include "bancosantander.h"
 #include "bancoteste.h"
 #include "bancosicredi.h"
+#include "bancocaixasicob.h"
 
 namespace teste {
 
@@ -38,6 +39,10 @@ constexpr TBancoRegistrado kBancos[] = {
     // record tables (the program's writer is boleto/issuing's).
     {33, "BANCO SANTANDER", &PrepararSantander, &TabelasSantander, true, true, "000001234567",
      &RetornoSantander400},
+    // Caixa SICOB (the program's code 105): the layout writes both remittances
+    // and reads both returns with its own tables.
+    {104, "Caixa Economica Federal", &PrepararCaixaSicob, &TabelasCaixaSicob, true, true, "12345",
+     &RetornoCaixaSicob400},
 };
 
 } // namespace

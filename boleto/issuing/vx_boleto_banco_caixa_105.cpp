@@ -1,0 +1,859 @@
+#include "vx_boleto_banco_caixa_105.h"
+
+#include "radubancocaixasicob.h"
+
+#include "vx_string.h"
+#include "vx_trataerros.h"
+
+#include <array>
+#include <cmath>
+#include <memory>
+
+namespace vx_boleto_banco_caixa_105 {
+
+namespace {
+
+using namespace cnab;
+
+// ---- CNAB 240 records
+
+// File and batch headers share their sources.
+enum HeaderCaixa105 {
+    hcTipoInsc,
+    hcCNPJ,
+    hcAgencia,
+    hcCodigo11,
+    hcDvComAgencia,
+    hcAgenciaDigitos,
+    hcAgenciaDV,
+    hcCodigoDigitos,
+    hcDvSemAgencia,
+    hcDvAgenciaCedente,
+    hcNome,
+    hcData,
+    hcHora,
+    hcRemessa,
+    hcFontes
+};
+
+constexpr std::array kHeaderArquivoCaixa105 = {
+    Fixo(1, 3, "104"),
+    Fixo(4, 4, "0000"),
+    Fixo(8, 1, "0"),
+    Brancos(9, 9),
+    Num(18, 1, hcTipoInsc),
+    Num(19, 14, hcCNPJ),
+    Num(33, 4, hcAgencia),
+    Exato(37, 11, hcCodigo11),
+    Exato(48, 1, hcDvComAgencia),
+    Brancos(49, 4),
+    Num(53, 5, hcAgenciaDigitos),
+    Num(58, 1, hcAgenciaDV),
+    Num(59, 12, hcCodigoDigitos),
+    Exato(71, 1, hcDvSemAgencia),
+    Exato(72, 1, hcDvAgenciaCedente),
+    Txt(73, 30, hcNome),
+    Fixo(103, 30, "CAIXA ECONOMICA FEDERAL       "),
+    Brancos(133, 10),
+    Fixo(143, 1, "1"),
+    Exato(144, 8, hcData),
+    Exato(152, 6, hcHora),
+    Num(158, 6, hcRemessa),
+    Fixo(164, 3, "030"),
+    Fixo(167, 5, "00000"),
+    Brancos(172, 20),
+    Fixo(192, 20, "REMESSA-PRODUCAO    "),
+    Brancos(212, 29),
+};
+static_assert(RegistroValido(kHeaderArquivoCaixa105, 240, hcFontes));
+
+constexpr std::array kHeaderLoteCaixa105 = {
+    Fixo(1, 3, "104"),
+    Fixo(4, 4, "0001"),
+    Fixo(8, 1, "1"),
+    Fixo(9, 1, "R"),
+    Fixo(10, 2, "01"),
+    Fixo(12, 2, "00"),
+    Fixo(14, 3, "020"),
+    Brancos(17, 1),
+    Num(18, 1, hcTipoInsc),
+    Fixo(19, 1, "0"),
+    Num(20, 14, hcCNPJ),
+    Num(34, 4, hcAgencia),
+    Exato(38, 11, hcCodigo11),
+    Exato(49, 1, hcDvComAgencia),
+    Brancos(50, 4),
+    Num(54, 5, hcAgenciaDigitos),
+    Num(59, 1, hcAgenciaDV),
+    Num(60, 12, hcCodigoDigitos),
+    Exato(72, 1, hcDvSemAgencia),
+    Exato(73, 1, hcDvAgenciaCedente),
+    Txt(74, 30, hcNome),
+    Brancos(104, 80),
+    Num(184, 8, hcRemessa),
+    Exato(192, 8, hcData),
+    Fixo(200, 8, "00000000"),
+    Brancos(208, 33),
+};
+static_assert(RegistroValido(kHeaderLoteCaixa105, 240, hcFontes));
+
+enum SegmentoPCaixa105 {
+    pcSequencia,
+    pcAgenciaDigitos,
+    pcAgenciaDV,
+    pcCodigoDigitos,
+    pcDvSemAgencia,
+    pcDvAgenciaCedente,
+    pcNossoNumero,
+    pcEmissao,
+    pcNumero,
+    pcVencimento,
+    pcValor,
+    pcEspecie,
+    pcAceite,
+    pcEmissaoData,
+    pcCodigoJuros,
+    pcDataJuros,
+    pcJuros,
+    pcCodigoDesconto,
+    pcDataDesconto,
+    pcDesconto,
+    pcCodigoProtesto,
+    pcDiasProtesto,
+    pcCodigoBaixa,
+    pcDiasBaixa,
+    pcFontes
+};
+
+constexpr std::array kSegmentoPCaixa105 = {
+    Fixo(1, 3, "104"),
+    Fixo(4, 4, "0001"),
+    Fixo(8, 1, "3"),
+    Num(9, 5, pcSequencia),
+    Fixo(14, 1, "P"),
+    Brancos(15, 1),
+    Fixo(16, 2, "01"),
+    Num(18, 5, pcAgenciaDigitos),
+    Num(23, 1, pcAgenciaDV),
+    Num(24, 12, pcCodigoDigitos),
+    Exato(36, 1, pcDvSemAgencia),
+    Exato(37, 1, pcDvAgenciaCedente),
+    Exato(38, 20, pcNossoNumero),
+    Fixo(58, 3, "112"),
+    Exato(61, 2, pcEmissao),
+    Txt(63, 15, pcNumero),
+    Exato(78, 8, pcVencimento),
+    Num(86, 15, pcValor),
+    Fixo(101, 5, "00000"),
+    Fixo(106, 1, "0"),
+    Num(107, 2, pcEspecie),
+    Exato(109, 1, pcAceite),
+    Exato(110, 8, pcEmissaoData),
+    Exato(118, 1, pcCodigoJuros),
+    Exato(119, 8, pcDataJuros),
+    Num(127, 15, pcJuros),
+    Exato(142, 1, pcCodigoDesconto),
+    Exato(143, 8, pcDataDesconto),
+    Num(151, 15, pcDesconto),
+    Zeros(166, 15),
+    Zeros(181, 15),
+    Txt(196, 25, pcNumero),
+    Exato(221, 1, pcCodigoProtesto),
+    Exato(222, 2, pcDiasProtesto),
+    Exato(224, 1, pcCodigoBaixa),
+    Exato(225, 3, pcDiasBaixa),
+    Fixo(228, 2, "09"),
+    Brancos(230, 11),
+};
+static_assert(RegistroValido(kSegmentoPCaixa105, 240, pcFontes));
+
+enum SegmentoQCaixa105 {
+    qcSequencia,
+    qcTipoInsc,
+    qcDocumento,
+    qcNome,
+    qcEndereco,
+    qcBairro,
+    qcCEP,
+    qcCidade,
+    qcUF,
+    qcFontes
+};
+
+constexpr std::array kSegmentoQCaixa105 = {
+    Fixo(1, 3, "104"),        Fixo(4, 4, "0001"),     Fixo(8, 1, "3"),         Num(9, 5, qcSequencia),
+    Fixo(14, 1, "Q"),         Brancos(15, 1),         Fixo(16, 2, "01"),       Exato(18, 1, qcTipoInsc),
+    Num(19, 15, qcDocumento), Txt(34, 40, qcNome),    Txt(74, 40, qcEndereco), Txt(114, 15, qcBairro),
+    Num(129, 8, qcCEP),       Txt(137, 15, qcCidade), Txt(152, 2, qcUF),       Fixo(154, 1, "0"),
+    Zeros(155, 15),           Brancos(170, 71),
+};
+static_assert(RegistroValido(kSegmentoQCaixa105, 240, qcFontes));
+
+enum SegmentoRCaixa105 { rcSequencia, rcCodigoMulta, rcDataMulta, rcMulta, rcLinha1, rcLinha2, rcFontes };
+
+constexpr std::array kSegmentoRCaixa105 = {
+    Fixo(1, 3, "104"),         Fixo(4, 4, "0001"),     Fixo(8, 1, "3"),
+    Num(9, 5, rcSequencia),    Fixo(14, 1, "R"),       Brancos(15, 1),
+    Fixo(16, 2, "01"),         Brancos(18, 48),        Exato(66, 1, rcCodigoMulta),
+    Exato(67, 8, rcDataMulta), Num(75, 15, rcMulta),   Brancos(90, 10),
+    Txt(100, 40, rcLinha1),    Txt(140, 40, rcLinha2), Brancos(180, 61),
+};
+static_assert(RegistroValido(kSegmentoRCaixa105, 240, rcFontes));
+
+constexpr std::array kTrailerLoteCaixa105 = {
+    Fixo(1, 3, "104"), Fixo(4, 4, "0001"), Fixo(8, 1, "5"), Brancos(9, 9), Num(18, 6, 0),    Zeros(24, 6),
+    Zeros(30, 17),     Brancos(47, 23),    Zeros(70, 6),    Zeros(76, 17), Brancos(93, 148),
+};
+static_assert(RegistroValido(kTrailerLoteCaixa105, 240, 1));
+
+constexpr std::array kTrailerArquivoCaixa105 = {
+    Fixo(1, 3, "104"),     Fixo(4, 4, "9999"), Fixo(8, 1, "9"),  Brancos(9, 9),
+    Fixo(18, 6, "000001"), Num(24, 6, 0),      Brancos(30, 211),
+};
+static_assert(RegistroValido(kTrailerArquivoCaixa105, 240, 1));
+
+// ---- CNAB 400 records
+
+enum Header400Caixa105 { h4cCodigoMontado, h4cNome, h4cData, h4cRemessa, h4cFontes };
+
+constexpr std::array kHeader400Caixa105 = {
+    Fixo(1, 1, "0"),
+    Fixo(2, 1, "1"),
+    Fixo(3, 7, "REMESSA"),
+    Fixo(10, 2, "01"),
+    Fixo(12, 15, "COBRANCA       "),
+    Exato(27, 16, h4cCodigoMontado),
+    Brancos(43, 4),
+    // Aligned to the right, as the bank's layout has it.
+    NumBrancos(47, 30, h4cNome),
+    Fixo(77, 3, "104"),
+    Fixo(80, 15, "C ECON FEDERAL "),
+    Exato(95, 6, h4cData),
+    Brancos(101, 289),
+    Num(390, 5, h4cRemessa),
+    Fixo(395, 6, "000001"),
+};
+static_assert(RegistroValido(kHeader400Caixa105, 400, h4cFontes));
+
+enum Detalhe400Caixa105 {
+    d4cInicio,
+    d4cTipoInsc,
+    d4cCNPJ,
+    d4cCodigoMontado,
+    d4cNumero,
+    d4cNossoNumero,
+    d4cLinha1,
+    d4cCarteira,
+    d4cVencimento,
+    d4cValor,
+    d4cEspecie,
+    d4cAceite,
+    d4cEmissao,
+    d4cCodigoProtesto,
+    d4cInstrucao2,
+    d4cJuros,
+    d4cDataDesconto,
+    d4cDesconto,
+    d4cTipoInscPagador,
+    d4cDocumento,
+    d4cNome,
+    d4cEndereco,
+    d4cBairro,
+    d4cCEP,
+    d4cCidade,
+    d4cUF,
+    d4cDataMulta,
+    d4cMulta,
+    d4cInstrucao3,
+    d4cDiasProtesto,
+    d4cSequencia,
+    d4cFontes
+};
+
+constexpr std::array kDetalhe400Caixa105 = {
+    Exato(1, 1, d4cInicio),
+    Fixo(2, 1, "0"),
+    Exato(3, 1, d4cTipoInsc),
+    Num(4, 14, d4cCNPJ),
+    Exato(18, 16, d4cCodigoMontado),
+    Brancos(34, 2),
+    Fixo(36, 2, "00"),
+    Txt(38, 25, d4cNumero),
+    Exato(63, 11, d4cNossoNumero),
+    Brancos(74, 3),
+    Txt(77, 30, d4cLinha1),
+    Exato(107, 2, d4cCarteira),
+    Fixo(109, 2, "01"),
+    Txt(111, 10, d4cNumero),
+    Exato(121, 6, d4cVencimento),
+    Num(127, 13, d4cValor),
+    Fixo(140, 3, "104"),
+    Fixo(143, 5, "00000"),
+    Num(148, 2, d4cEspecie),
+    Exato(150, 1, d4cAceite),
+    Exato(151, 6, d4cEmissao),
+    Exato(157, 2, d4cCodigoProtesto),
+    Num(159, 2, d4cInstrucao2),
+    Num(161, 13, d4cJuros),
+    Exato(174, 6, d4cDataDesconto),
+    Num(180, 13, d4cDesconto),
+    Zeros(193, 13),
+    Zeros(206, 13),
+    Fixo(219, 1, "0"),
+    Exato(220, 1, d4cTipoInscPagador),
+    Num(221, 14, d4cDocumento),
+    Txt(235, 40, d4cNome),
+    Txt(275, 40, d4cEndereco),
+    Txt(315, 12, d4cBairro),
+    Num(327, 8, d4cCEP),
+    Txt(335, 15, d4cCidade),
+    Txt(350, 2, d4cUF),
+    Exato(352, 6, d4cDataMulta),
+    Num(358, 10, d4cMulta),
+    Brancos(368, 22),
+    Num(390, 2, d4cInstrucao3),
+    Exato(392, 2, d4cDiasProtesto),
+    Fixo(394, 1, "1"),
+    Num(395, 6, d4cSequencia),
+};
+static_assert(RegistroValido(kDetalhe400Caixa105, 400, d4cFontes));
+
+enum Mensagem400Caixa105 {
+    m4cTipoInsc,
+    m4cCNPJ,
+    m4cCodigoMontado,
+    m4cNossoNumero,
+    m4cCarteira,
+    m4cLinha2,
+    m4cLinha3,
+    m4cLinha4,
+    m4cLinha5,
+    m4cLinha6,
+    m4cLinha7,
+    m4cSequencia,
+    m4cFontes
+};
+
+constexpr std::array kMensagem400Caixa105 = {
+    Fixo(1, 1, "2"),
+    Fixo(2, 1, "0"),
+    Exato(3, 1, m4cTipoInsc),
+    Num(4, 14, m4cCNPJ),
+    Exato(18, 16, m4cCodigoMontado),
+    Brancos(34, 29),
+    Exato(63, 11, m4cNossoNumero),
+    Brancos(74, 33),
+    Exato(107, 2, m4cCarteira),
+    Brancos(109, 2),
+    Brancos(111, 29),
+    Fixo(140, 3, "104"),
+    Txt(143, 40, m4cLinha2),
+    Txt(183, 40, m4cLinha3),
+    Txt(223, 40, m4cLinha4),
+    Txt(263, 40, m4cLinha5),
+    Txt(303, 40, m4cLinha6),
+    Txt(343, 40, m4cLinha7),
+    Brancos(383, 12),
+    Num(395, 6, m4cSequencia),
+};
+static_assert(RegistroValido(kMensagem400Caixa105, 400, m4cFontes));
+
+constexpr std::array kTrailer400Caixa105 = {Fixo(1, 1, "9"), Brancos(2, 393), Num(395, 6, 0)};
+static_assert(RegistroValido(kTrailer400Caixa105, 400, 1));
+
+constexpr TTabelaCNAB kTabelasCaixa105[] = {
+    {"header de arquivo de remessa 240 da Caixa (105)", kHeaderArquivoCaixa105, 240, hcFontes},
+    {"header de lote de remessa 240 da Caixa (105)", kHeaderLoteCaixa105, 240, hcFontes},
+    {"segmento P de remessa 240 da Caixa (105)", kSegmentoPCaixa105, 240, pcFontes},
+    {"segmento Q de remessa 240 da Caixa (105)", kSegmentoQCaixa105, 240, qcFontes},
+    {"segmento R de remessa 240 da Caixa (105)", kSegmentoRCaixa105, 240, rcFontes},
+    {"trailer de lote de remessa 240 da Caixa (105)", kTrailerLoteCaixa105, 240, 1},
+    {"trailer de arquivo de remessa 240 da Caixa (105)", kTrailerArquivoCaixa105, 240, 1},
+    {"header de remessa 400 da Caixa (105)", kHeader400Caixa105, 400, h4cFontes},
+    {"detalhe de remessa 400 da Caixa (105)", kDetalhe400Caixa105, 400, d4cFontes},
+    {"mensagem de remessa 400 da Caixa (105)", kMensagem400Caixa105, 400, m4cFontes},
+    {"trailer de remessa 400 da Caixa (105)", kTrailer400Caixa105, 400, 1},
+};
+
+// ---- helpers
+
+// The last `n` characters of a text (the whole text when shorter).
+QString ultimosCaixa105(const QString &texto, int n)
+{
+    return texto.size() > n ? texto.right(n) : texto;
+}
+
+bool temJurosCaixa105()
+{
+    return BolConfig.Titulo.ValorJuros != 0;
+}
+
+bool temMultaCaixa105()
+{
+    return BolConfig.Titulo.ValorMulta != 0;
+}
+
+template <size_t N, size_t M>
+QString montarCaixa105(const std::array<TCampoCNAB, N> &tabela, const std::array<QString, M> &valores)
+{
+    return MontarRegistro(tabela, valores);
+}
+
+// The values of the two headers: the same beneficiary fields in both.
+std::array<QString, hcFontes> valoresHeaderCaixa105(int NumeroRemessa)
+{
+    using namespace vxremessa;
+    const TVXBolConfig &c = BolConfig;
+    const QString codigo = GetCodigoCedente();
+    const QDateTime agora = Agora();
+    std::array<QString, hcFontes> v;
+    v[hcTipoInsc] = vxremessa::GetTipoInsc(c.Cedente.CPFCNPJ);
+    v[hcCNPJ] = Digitos(c.Cedente.CPFCNPJ);
+    v[hcAgencia] = c.Conta.Agencia;
+    // The code's last 8 characters as typed, then zeros.
+    v[hcCodigo11] = (ultimosCaixa105(codigo, 8) + Zeros(11)).left(11);
+    v[hcDvComAgencia] = calcula_dv_cedente(codigo, c.Conta.Agencia);
+    v[hcAgenciaDigitos] = Digitos(c.Conta.Agencia);
+    v[hcAgenciaDV] = Digitos(c.Conta.AgenciaDV).left(1);
+    v[hcCodigoDigitos] = Digitos(codigo);
+    v[hcDvSemAgencia] = calcula_dv_cedente(codigo, QString());
+    v[hcDvAgenciaCedente] = calcula_dv_agenciacedente(codigo, true);
+    v[hcNome] = c.Cedente.Nome;
+    v[hcData] = Data8(agora.date());
+    v[hcHora] = Hora6(agora);
+    v[hcRemessa] = QString::number(NumeroRemessa);
+    return v;
+}
+
+} // namespace
+
+// ---- field routines
+
+QString GetResponsavelEmissao()
+{
+    TraceExec(QStringLiteral("GetResponsavelEmissao"), QStringLiteral("BOLCAIXA1051"));
+    return BolConfig.Conta.BancoEmite ? QStringLiteral("1") : QStringLiteral("2");
+}
+
+QString GetCodigoCedente()
+{
+    TraceExec(QStringLiteral("GetCodigoCedente"), QStringLiteral("BOLCAIXA1052"));
+    return BolConfig.Conta.Codigo + BolConfig.Conta.CodigoDV;
+}
+
+QString calcula_dv_cedente(const QString &Codigo, const QString &Agencia)
+{
+    TraceExec(QStringLiteral("calcula_dv_cedente"), QStringLiteral("BOLCAIXA1053"));
+    if (!Agencia.trimmed().isEmpty())
+        return TRADuCaixaEconomicaSICOB::DigitoPadrao(ultimosCaixa105(Agencia, 4) +
+                                                      ultimosCaixa105(Codigo, 11));
+    return TRADuCaixaEconomicaSICOB::DigitoPadrao(ultimosCaixa105(Codigo, 8));
+}
+
+QString calcula_dv_agenciacedente(const QString &Codigo, bool Curta)
+{
+    TraceExec(QStringLiteral("calcula_dv_agenciacedente"), QStringLiteral("BOLCAIXA1054"));
+    return TRADuCaixaEconomicaSICOB::DigitoPadrao(
+        BolConfig.Conta.Agencia + vxremessa::Numero(ultimosCaixa105(Codigo, 8), Curta ? 8 : 12));
+}
+
+QString GetCodigoCedenteMontado()
+{
+    TraceExec(QStringLiteral("GetCodigoCedenteMontado"), QStringLiteral("BOLCAIXA1055"));
+    const QString codigo = GetCodigoCedente();
+    const QString agencia = BolConfig.Conta.Agencia;
+    const QString montado = ultimosCaixa105(agencia, 4) + ultimosCaixa105(codigo, 11).left(3) +
+                            ultimosCaixa105(codigo, 8) + calcula_dv_cedente(codigo, agencia);
+    return vxremessa::Numero(montado, 16);
+}
+
+QString formata_nossonumero(const QString &Numero)
+{
+    TraceExec(QStringLiteral("formata_nossonumero"), QStringLiteral("BOLCAIXA1056"));
+    // "SR" numbers are padded with zeros: blanks would reach the check digit
+    // and the bank's numeric field.
+    return TRADuCaixaEconomicaSICOB::NossoNumeroComPrefixo(BolConfig.Titulo.Carteira,
+                                                           vxremessa::Digitos(Numero), false);
+}
+
+QString calcula_dv_nossonumero(const QString &Numero)
+{
+    TraceExec(QStringLiteral("calcula_dv_nossonumero"), QStringLiteral("BOLCAIXA1057"));
+    return TRADuCaixaEconomicaSICOB::DigitoNossoNumero(vxremessa::Digitos(formata_nossonumero(Numero)));
+}
+
+QString GetCarteira()
+{
+    TraceExec(QStringLiteral("GetCarteira"), QStringLiteral("BOLCAIXA1058"));
+    return QString::number(TRADuCaixaEconomicaSICOB::CarteiraToCodigo(BolConfig.Titulo.Carteira));
+}
+
+QString GetNossoNumero(const QString &Layout, int Indice)
+{
+    TraceExec(QStringLiteral("GetNossoNumero"), QStringLiteral("BOLCAIXA1059"));
+    const QString &numero = BolTitulos.Item(Indice).NumeroDocumento;
+    if (Layout == QLatin1String("240"))
+        return vxremessa::Brancos(9) +
+               vxremessa::Numero(formata_nossonumero(numero) + calcula_dv_nossonumero(numero), 11);
+    const QString carteira = GetCarteira();
+    const bool semNumero = carteira == QLatin1String("11") || carteira == QLatin1String("31") ||
+                           carteira == QLatin1String("51") || GetResponsavelEmissao() == QLatin1String("1");
+    if (semNumero)
+        return vxremessa::Zeros(10) + QLatin1Char(' ');
+    return vxremessa::Numero(formata_nossonumero(numero), 10) + calcula_dv_nossonumero(numero);
+}
+
+QString GetEspecieDoc(const QString &Layout)
+{
+    TraceExec(QStringLiteral("GetEspecieDoc"), QStringLiteral("BOLCAIXA10510"));
+    if (Layout == QLatin1String("240"))
+        return vxremessa::EspecieDoc(
+            BolConfig.Titulo.EspecieDoc,
+            QStringLiteral("CH|DM|DMI|DS|DSI|DR|LC|NCC|NCE|NCI|NCR|NP|NPR|TM|TS|NS|RC|FAT|ND|AP|ME|PC|"),
+            QStringLiteral("01|02|03 |04|05 |06|07|08 |09 |10 |11 |12|13 |14|15|16|17|18 |19|20|21|22|"),
+            QStringLiteral("02"));
+    return vxremessa::EspecieDoc(BolConfig.Titulo.EspecieDoc, QStringLiteral("DM|NP|NS|RC|LC|WA|DS|ND|"),
+                                 QStringLiteral("01|02|03|05|08|09|12|13|"), QStringLiteral("01"));
+}
+
+QString GetAceite()
+{
+    TraceExec(QStringLiteral("GetAceite"), QStringLiteral("BOLCAIXA10511"));
+    return BolConfig.Titulo.Aceite == QLatin1String("0") ? QStringLiteral("A") : QStringLiteral("N");
+}
+
+QString GetCodigoProtesto(const QString &Layout)
+{
+    TraceExec(QStringLiteral("GetCodigoProtesto"), QStringLiteral("BOLCAIXA10512"));
+    const TVXBolTitulo &t = BolConfig.Titulo;
+    if (Layout == QLatin1String("240"))
+        return t.DataProtesto == 0 ? QStringLiteral("3") : QStringLiteral("1");
+    if (!t.Instrucao1.trimmed().isEmpty())
+        return vxremessa::Numero(t.Instrucao1.trimmed(), 2);
+    switch (t.DataProtesto) {
+    case 0:
+        return QStringLiteral("07");
+    case 3:
+        return QStringLiteral("03");
+    case 4:
+        return QStringLiteral("04");
+    case 5:
+        return QStringLiteral("05");
+    default:
+        return QStringLiteral("06");
+    }
+}
+
+QString GetCodigoBaixa()
+{
+    TraceExec(QStringLiteral("GetCodigoBaixa"), QStringLiteral("BOLCAIXA10513"));
+    return BolConfig.Titulo.DataBaixa != 0 ? QStringLiteral("1") : QStringLiteral("2");
+}
+
+QString GetCodigoJuros(bool TemJuros)
+{
+    TraceExec(QStringLiteral("GetCodigoJuros"), QStringLiteral("BOLCAIXA10514"));
+    return TemJuros ? QStringLiteral("2") : QStringLiteral("0");
+}
+
+QString GetDataJuros(bool TemJuros, int Indice)
+{
+    TraceExec(QStringLiteral("GetDataJuros"), QStringLiteral("BOLCAIXA10515"));
+    if (!TemJuros)
+        return vxremessa::Zeros(8);
+    return vxremessa::Data8(BolTitulos.Item(Indice).Vencimento.addDays(BolConfig.Titulo.DataJuros));
+}
+
+QString GetCodigoDesconto(int Indice)
+{
+    TraceExec(QStringLiteral("GetCodigoDesconto"), QStringLiteral("BOLCAIXA10516"));
+    if (BolTitulos.Item(Indice).ValorDesconto != rtl::Currency())
+        return QStringLiteral("1");
+    return BolConfig.Titulo.ValorDesconto != 0 ? QStringLiteral("2") : QStringLiteral("0");
+}
+
+QString GetDataDesconto(const QString &Layout, int Indice)
+{
+    TraceExec(QStringLiteral("GetDataDesconto"), QStringLiteral("BOLCAIXA10517"));
+    const bool cnab240 = Layout == QLatin1String("240");
+    const TVXBolDados &titulo = BolTitulos.Item(Indice);
+    if (titulo.ValorDesconto == rtl::Currency() && BolConfig.Titulo.ValorDesconto == 0)
+        return vxremessa::Zeros(cnab240 ? 8 : 6);
+    const QDate data = titulo.Vencimento.addDays(-BolConfig.Titulo.DataDesconto);
+    return cnab240 ? vxremessa::Data8(data) : vxremessa::Data6(data);
+}
+
+QString GetCodigoMulta(bool TemMulta)
+{
+    TraceExec(QStringLiteral("GetCodigoMulta"), QStringLiteral("BOLCAIXA10518"));
+    return TemMulta ? QStringLiteral("2") : QStringLiteral("0");
+}
+
+QString GetDataMulta(bool TemMulta, const QString &Layout, int Indice)
+{
+    TraceExec(QStringLiteral("GetDataMulta"), QStringLiteral("BOLCAIXA10519"));
+    const bool cnab240 = Layout == QLatin1String("240");
+    if (!TemMulta)
+        return vxremessa::Zeros(cnab240 ? 8 : 6);
+    const QDate data = BolTitulos.Item(Indice).Vencimento.addDays(BolConfig.Titulo.DataJuros);
+    return cnab240 ? vxremessa::Data8(data) : vxremessa::Data6(data);
+}
+
+QString GetInicioTransacao400()
+{
+    TraceExec(QStringLiteral("GetInicioTransacao400"), QStringLiteral("BOLCAIXA10520"));
+    return BolConfig.Conta.Convenio.trimmed().size() < 7 ? QStringLiteral("1") : QStringLiteral("7");
+}
+
+bool CamposObrigatorios()
+{
+    TraceExec(QStringLiteral("CamposObrigatorios"), QStringLiteral("BOLCAIXA1050"));
+    using vxremessa::Preenchido;
+    const TVXBolConfig &c = BolConfig;
+    return Preenchido(c.Cedente.CPFCNPJ,
+                      QString::fromUtf8("Preencha o CPF/CNPJ do beneficiário nas configurações!")) &&
+           Preenchido(c.Cedente.Nome,
+                      QString::fromUtf8("Preencha o nome do beneficiário nas configurações!")) &&
+           Preenchido(c.Conta.Agencia,
+                      QString::fromUtf8("Preencha a agência do beneficiário nas configurações!")) &&
+           Preenchido(c.Conta.AgenciaDV,
+                      QString::fromUtf8("Preencha o DV (dígito verificador) da agência do beneficiário nas "
+                                        "configurações!")) &&
+           Preenchido(c.Conta.Codigo + c.Conta.CodigoDV,
+                      QString::fromUtf8("Preencha código do beneficiário nas configurações!")) &&
+           Preenchido(c.Conta.Conta,
+                      QString::fromUtf8("Preencha o número da conta do beneficiário nas configurações!")) &&
+           Preenchido(c.Conta.ContaDV,
+                      QString::fromUtf8("Preencha o DV (dígito verificador) da conta do beneficiário nas "
+                                        "configurações!")) &&
+           Preenchido(c.Titulo.Carteira,
+                      QString::fromUtf8("Preencha a carteira da conta do beneficiário nas configurações!"));
+}
+
+// ---- the files
+
+vxremessa::TRemessa240 Partes240(int NumeroRemessa)
+{
+    using namespace vxremessa;
+    TRemessa240 p;
+    p.HeaderArquivo = [NumeroRemessa] {
+        TraceExec(QStringLiteral("GeraRemessa240.HeaderArquivo"), QStringLiteral("BOLCAIXA105310"));
+        return montarCaixa105(kHeaderArquivoCaixa105, valoresHeaderCaixa105(NumeroRemessa));
+    };
+    p.HeaderLote = [NumeroRemessa] {
+        TraceExec(QStringLiteral("GeraRemessa240.HeaderLote"), QStringLiteral("BOLCAIXA105320"));
+        return montarCaixa105(kHeaderLoteCaixa105, valoresHeaderCaixa105(NumeroRemessa));
+    };
+    // What the configuration fixes for every title, read once per file.
+    struct Fixos
+    {
+        QString Codigo, AgenciaDigitos, AgenciaDV, CodigoDigitos, DvSemAgencia, DvLonga, Emissao, Especie,
+            Aceite, CodigoProtesto, DiasProtesto, CodigoBaixa, DiasBaixa, Multa, Linha1, Linha2;
+        bool Juros = false, TemMulta = false;
+    };
+    auto fixos = std::make_shared<Fixos>();
+    p.Detalhe = [fixos](int Slot, TVXBolDados &T, TRegistros &R) {
+        TraceExec(QStringLiteral("GeraRemessa240.Detalhe"), QStringLiteral("BOLCAIXA105330"));
+        const TVXBolConfig &c = BolConfig;
+        Fixos &f = *fixos;
+        if (f.Codigo.isNull()) {
+            f.Codigo = GetCodigoCedente();
+            f.AgenciaDigitos = Digitos(c.Conta.Agencia);
+            f.AgenciaDV = Digitos(c.Conta.AgenciaDV).left(1);
+            f.CodigoDigitos = Digitos(f.Codigo);
+            f.DvSemAgencia = calcula_dv_cedente(f.Codigo, QString());
+            f.DvLonga = calcula_dv_agenciacedente(f.Codigo, false);
+            f.Emissao = GetResponsavelEmissao() + GetResponsavelEmissao();
+            f.Especie = GetEspecieDoc(QStringLiteral("240"));
+            f.Aceite = GetAceite();
+            f.CodigoProtesto = GetCodigoProtesto(QStringLiteral("240"));
+            f.DiasProtesto = Dias(c.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
+            f.CodigoBaixa = GetCodigoBaixa();
+            f.DiasBaixa = Dias(c.Titulo.DataBaixa, 3, QStringLiteral("CFB_TITULO_DATABAIXA"));
+            f.Juros = temJurosCaixa105();
+            f.TemMulta = temMultaCaixa105();
+            f.Multa = Numero(std::llround(c.Titulo.ValorMulta * 100), 15);
+            f.Linha1 = bol_getlinhainstrucao(1, 40);
+            f.Linha2 = bol_getlinhainstrucao(2, 40);
+        }
+        std::array<QString, pcFontes> v;
+        v[pcSequencia] = QString::number(R.Proximo());
+        v[pcAgenciaDigitos] = f.AgenciaDigitos;
+        v[pcAgenciaDV] = f.AgenciaDV;
+        v[pcCodigoDigitos] = f.CodigoDigitos;
+        v[pcDvSemAgencia] = f.DvSemAgencia;
+        v[pcDvAgenciaCedente] = f.DvLonga;
+        v[pcNossoNumero] = GetNossoNumero(QStringLiteral("240"), Slot);
+        v[pcEmissao] = f.Emissao;
+        v[pcNumero] = T.NumeroDocumento;
+        v[pcVencimento] = Data8(T.Vencimento);
+        v[pcValor] = Dinheiro(T.Valor, 15);
+        v[pcEspecie] = f.Especie;
+        v[pcAceite] = f.Aceite;
+        v[pcEmissaoData] = Data8(T.DataDocumento);
+        v[pcCodigoJuros] = GetCodigoJuros(f.Juros);
+        v[pcDataJuros] = GetDataJuros(f.Juros, Slot);
+        v[pcJuros] = Dinheiro(bol_getvalorjuros(Slot), 15);
+        v[pcCodigoDesconto] = GetCodigoDesconto(Slot);
+        v[pcDataDesconto] = GetDataDesconto(QStringLiteral("240"), Slot);
+        v[pcDesconto] = vxremessa::GetValorDesconto(Slot, QStringLiteral("240"));
+        v[pcCodigoProtesto] = f.CodigoProtesto;
+        v[pcDiasProtesto] = f.DiasProtesto;
+        v[pcCodigoBaixa] = f.CodigoBaixa;
+        v[pcDiasBaixa] = f.DiasBaixa;
+        R.Adicionar(montarCaixa105(kSegmentoPCaixa105, v));
+
+        const TVXBolPessoa &pg = T.Pagador;
+        std::array<QString, qcFontes> q;
+        q[qcSequencia] = QString::number(R.Proximo());
+        q[qcTipoInsc] = vxremessa::GetTipoInsc(pg.CPFCNPJ);
+        q[qcDocumento] = Digitos(pg.CPFCNPJ);
+        q[qcNome] = pg.Nome;
+        q[qcEndereco] = EnderecoPagador(pg, 40);
+        q[qcBairro] = pg.EndBairro;
+        q[qcCEP] = Digitos(pg.EndCEP);
+        q[qcCidade] = pg.EndCidade;
+        q[qcUF] = pg.EndUF;
+        R.Adicionar(montarCaixa105(kSegmentoQCaixa105, q));
+
+        std::array<QString, rcFontes> r;
+        r[rcSequencia] = QString::number(R.Proximo());
+        r[rcCodigoMulta] = GetCodigoMulta(f.TemMulta);
+        r[rcDataMulta] = GetDataMulta(f.TemMulta, QStringLiteral("240"), Slot);
+        r[rcMulta] = f.Multa;
+        r[rcLinha1] = f.Linha1;
+        r[rcLinha2] = f.Linha2;
+        R.Adicionar(montarCaixa105(kSegmentoRCaixa105, r));
+    };
+    p.TrailerLote = [](const TTotais240 &t) {
+        TraceExec(QStringLiteral("GeraRemessa240.TrailerLote"), QStringLiteral("BOLCAIXA105340"));
+        return montarCaixa105(kTrailerLoteCaixa105,
+                              std::array<QString, 1>{QString::number(t.RegistrosLote())});
+    };
+    p.TrailerArquivo = [](const TTotais240 &t) {
+        TraceExec(QStringLiteral("GeraRemessa240.TrailerArquivo"), QStringLiteral("BOLCAIXA105350"));
+        return montarCaixa105(kTrailerArquivoCaixa105,
+                              std::array<QString, 1>{QString::number(t.RegistrosArquivo())});
+    };
+    return p;
+}
+
+vxremessa::TRemessa400 Partes400(int NumeroRemessa)
+{
+    using namespace vxremessa;
+    TRemessa400 p;
+    p.Header = [NumeroRemessa] {
+        TraceExec(QStringLiteral("GeraRemessa400.Header"), QStringLiteral("BOLCAIXA105410"));
+        std::array<QString, h4cFontes> v;
+        v[h4cCodigoMontado] = GetCodigoCedenteMontado();
+        v[h4cNome] = BolConfig.Cedente.Nome.left(30);
+        v[h4cData] = Data6(Agora().date());
+        v[h4cRemessa] = QString::number(NumeroRemessa);
+        return montarCaixa105(kHeader400Caixa105, v);
+    };
+    struct Fixos
+    {
+        QString TipoInsc, CNPJ, CodigoMontado, Carteira, Especie, Aceite, CodigoProtesto, Instrucao2,
+            Instrucao3, DiasProtesto, Inicio, Linha1;
+        QStringList Linhas;
+        bool TemMulta = false, Mensagem = false;
+    };
+    auto fixos = std::make_shared<Fixos>();
+    p.Detalhe = [fixos](int Slot, TVXBolDados &T, TRegistros &R) {
+        TraceExec(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLCAIXA105420"));
+        const TVXBolConfig &c = BolConfig;
+        Fixos &f = *fixos;
+        if (f.TipoInsc.isNull()) {
+            f.TipoInsc = vxremessa::GetTipoInsc(c.Cedente.CPFCNPJ);
+            f.CNPJ = Digitos(c.Cedente.CPFCNPJ);
+            f.CodigoMontado = GetCodigoCedenteMontado();
+            f.Carteira = GetCarteira();
+            f.Especie = GetEspecieDoc(QStringLiteral("400"));
+            f.Aceite = GetAceite();
+            f.CodigoProtesto = GetCodigoProtesto(QStringLiteral("400"));
+            f.Instrucao2 = c.Titulo.Instrucao2;
+            f.Instrucao3 = Numero(c.Titulo.Instrucao3, 2);
+            f.DiasProtesto = Dias(c.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
+            f.Inicio = GetInicioTransacao400();
+            f.Linha1 = bol_getlinhainstrucao(1, 30);
+            f.TemMulta = temMultaCaixa105();
+            f.Mensagem = f.Instrucao3 == QLatin1String("01");
+            if (f.Mensagem)
+                for (int linha = 2; linha <= 7; ++linha)
+                    f.Linhas << bol_getlinhainstrucao(linha, 40);
+        }
+        const QString nossoNumero = GetNossoNumero(QStringLiteral("400"), Slot);
+        const TVXBolPessoa &pg = T.Pagador;
+        std::array<QString, d4cFontes> v;
+        v[d4cInicio] = f.Inicio;
+        v[d4cTipoInsc] = f.TipoInsc;
+        v[d4cCNPJ] = f.CNPJ;
+        v[d4cCodigoMontado] = f.CodigoMontado;
+        v[d4cNumero] = T.NumeroDocumento.trimmed();
+        v[d4cNossoNumero] = nossoNumero;
+        v[d4cLinha1] = f.Linha1;
+        v[d4cCarteira] = f.Carteira;
+        v[d4cVencimento] = Data6(T.Vencimento);
+        v[d4cValor] = Dinheiro(T.Valor, 13);
+        v[d4cEspecie] = f.Especie;
+        v[d4cAceite] = f.Aceite;
+        v[d4cEmissao] = Data6(T.DataDocumento);
+        v[d4cCodigoProtesto] = f.CodigoProtesto;
+        v[d4cInstrucao2] = f.Instrucao2;
+        v[d4cJuros] = Dinheiro(bol_getvalorjuros(Slot), 13);
+        v[d4cDataDesconto] = GetDataDesconto(QStringLiteral("400"), Slot);
+        v[d4cDesconto] = vxremessa::GetValorDesconto(Slot, QStringLiteral("400"));
+        v[d4cTipoInscPagador] = vxremessa::GetTipoInsc(pg.CPFCNPJ);
+        v[d4cDocumento] = Digitos(pg.CPFCNPJ);
+        v[d4cNome] = pg.Nome;
+        v[d4cEndereco] = EnderecoPagador(pg, 40);
+        v[d4cBairro] = pg.EndBairro;
+        v[d4cCEP] = Digitos(pg.EndCEP);
+        v[d4cCidade] = pg.EndCidade;
+        v[d4cUF] = pg.EndUF;
+        v[d4cDataMulta] = GetDataMulta(f.TemMulta, QStringLiteral("400"), Slot);
+        // The fine in centavos, like every other amount of the record.
+        v[d4cMulta] = Dinheiro(c.Titulo.ValorMulta / 100.0 * T.Valor.toDouble(), 10);
+        v[d4cInstrucao3] = f.Instrucao3;
+        v[d4cDiasProtesto] = f.DiasProtesto;
+        v[d4cSequencia] = QString::number(R.Proximo());
+        R.Adicionar(montarCaixa105(kDetalhe400Caixa105, v));
+
+        if (!f.Mensagem)
+            return;
+        std::array<QString, m4cFontes> m;
+        m[m4cTipoInsc] = f.TipoInsc;
+        m[m4cCNPJ] = f.CNPJ;
+        m[m4cCodigoMontado] = f.CodigoMontado;
+        m[m4cNossoNumero] = nossoNumero;
+        m[m4cCarteira] = f.Carteira;
+        for (int linha = 0; linha < 6; ++linha)
+            m[static_cast<size_t>(m4cLinha2 + linha)] = f.Linhas.value(linha);
+        m[m4cSequencia] = QString::number(R.Proximo());
+        R.Adicionar(montarCaixa105(kMensagem400Caixa105, m));
+    };
+    p.Trailer = [](int Sequencia) {
+        TraceExec(QStringLiteral("GeraRemessa400.Trailer"), QStringLiteral("BOLCAIXA105430"));
+        return montarCaixa105(kTrailer400Caixa105, std::array<QString, 1>{QString::number(Sequencia)});
+    };
+    return p;
+}
+
+void GeraRemessa240(const QString &Arquivo, int NumeroRemessa)
+{
+    TraceExec(QStringLiteral("GeraRemessa240"), QStringLiteral("BOLCAIXA105300"));
+    vxremessa::GravarRemessa240(Arquivo, Partes240(NumeroRemessa));
+}
+
+void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
+{
+    TraceExec(QStringLiteral("GeraRemessa400"), QStringLiteral("BOLCAIXA105400"));
+    vxremessa::GravarRemessa400(Arquivo, Partes400(NumeroRemessa));
+}
+
+std::span<const TTabelaCNAB> Tabelas()
+{
+    return kTabelasCaixa105;
+}
+
+} // namespace vx_boleto_banco_caixa_105
