@@ -124,6 +124,8 @@ TEST(DfeConsCad, PedidoComUmaIdentificacao)
 TEST(DfeConsCad, RespostaComEntradasEmOrdem)
 {
     fiscalteste::RespostaCadastro r;
+    r.cStat = 112;
+    r.xMotivo = u("Consulta cadastro com mais de uma ocorrência");
     r.IE = u("110042490114");
     fiscalteste::EntradaCadastro a;
     a.IE = u("110042490114");
@@ -159,7 +161,8 @@ TEST(DfeConsCad, RespostaComEntradasEmOrdem)
     ASSERT_TRUE(ret.LerXml());
     EXPECT_EQ(ret.versao, u("2.00"));
     EXPECT_EQ(ret.verAplic, u("SP-CAD_V2"));
-    EXPECT_EQ(ret.cStat, 111);
+    EXPECT_EQ(ret.cStat, 112);
+    EXPECT_EQ(ret.xMotivo, u("Consulta cadastro com mais de uma ocorrência"));
     EXPECT_EQ(ret.UF, u("SP"));
     EXPECT_EQ(ret.IE, u("110042490114"));
     EXPECT_EQ(ret.dhCons, QDateTime(QDate(2026, 12, 14), QTime(8, 0, 5)));
@@ -191,10 +194,13 @@ TEST(DfeConsCad, RespostaComEntradasEmOrdem)
     EXPECT_EQ(y.CEP, 0);
 
     // Reading again rebuilds the list.
+    r.cStat = 111;
     r.infCad = {b};
     ret.XmlRetorno = fiscalteste::retConsCad(r);
     ASSERT_TRUE(ret.LerXml());
     EXPECT_EQ(ret.InfCad.Count(), 1);
+    EXPECT_EQ(ret.cStat, 111);
+    EXPECT_EQ(ret.InfCad.GetItem(0)->IE, u("110042490115"));
 }
 
 TEST(DfeConsCad, CabecalhoEFaltas)
