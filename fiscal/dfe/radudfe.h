@@ -6,6 +6,7 @@
 #include "radudfeconfiguracoes.h"
 #include "radudfemail.h"
 #include "radudfessl.h"
+#include "raduintegrador.h"
 #include "vx_inidocument.h"
 
 #include <QDateTime>

@@ -33,12 +33,3 @@ class TRADuMail : public QObject
     // Errors of the sender propagate as its exceptions.
     virtual void Send() = 0;
 };
-
-// The fiscal integrator a component may be linked to; the SAT subsystem
-// gives it its operations.
-class TRADuIntegrador : public QObject
-{
-  public:
-    using QObject::QObject;
-    ~TRADuIntegrador() override = default;
-};

@@ -155,7 +155,11 @@ TEST(DFeComponente, EnviarEmail)
     EXPECT_EQ(mensagemDoErro([&] { dfe.EnviarEmail("para@x", "x"); }),
               u("Componente RADuMail não associado"));
 
-    auto *integrador = new TRADuIntegrador;
+    struct IntegradorMudo : TRADuIntegrador
+    {
+        QString Enviar(bool) override { return {}; }
+    };
+    auto *integrador = new IntegradorMudo;
     dfe.setIntegrador(integrador);
     EXPECT_EQ(dfe.Integrador(), integrador);
     delete integrador;
