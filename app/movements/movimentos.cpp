@@ -39,7 +39,9 @@ void lerCartao(TDM &dm, int codigo, int aPrazo, TCartaoTermos &termos)
     vxdb::DataSet &car = dm.CAR;
     if (car.IsEmpty())
         return;
-    const auto campo = [&car](const char *nome) -> vxdb::Field & { return car.FieldByName(QLatin1String(nome)); };
+    const auto campo = [&car](const char *nome) -> vxdb::Field & {
+        return car.FieldByName(QLatin1String(nome));
+    };
     termos.dias = campo("CAR_DIAS").AsInteger();
     termos.taxa = campo("CAR_DESCONTO").AsFloat();
     termos.tarifa = campo("CAR_DESCONTO2").AsFloat();
@@ -78,10 +80,11 @@ int DiasPrazoCliente(int Forma, int Dias, const QDate &Hoje)
     return static_cast<int>(Hoje.daysTo(vencimento));
 }
 
-void LancarPagamentos(const QString &ID, const QString &Historico, const QDate &Data, const QString &Categoria,
-                      int Cliente, int CartaoCredito, int CartaoDebito, rtl::Currency Dinheiro,
-                      rtl::Currency Ticket, rtl::Currency Cheque, rtl::Currency Cartao, rtl::Currency CartaoDeb,
-                      rtl::Currency Parcelado, rtl::Currency Pix, const QString &PlanoPix)
+void LancarPagamentos(const QString &ID, const QString &Historico, const QDate &Data,
+                      const QString &Categoria, int Cliente, int CartaoCredito, int CartaoDebito,
+                      rtl::Currency Dinheiro, rtl::Currency Ticket, rtl::Currency Cheque,
+                      rtl::Currency Cartao, rtl::Currency CartaoDeb, rtl::Currency Parcelado,
+                      rtl::Currency Pix, const QString &PlanoPix)
 {
     TraceExec(QStringLiteral("LancarPagamentos"), traceMovimentos(1));
     TDM &dm = *DM;
@@ -100,8 +103,8 @@ void LancarPagamentos(const QString &ID, const QString &Historico, const QDate &
     // The customer's row: CON as it is when it shows the customer, else
     // opened on the customer and closed again (as the credit checks do).
     vxdb::DataSet &con = dm.CON;
-    const bool abriuCliente =
-        !con.Active() || con.IsEmpty() || con.FieldByName(QStringLiteral("CON_CODIGO")).AsInteger() != Cliente;
+    const bool abriuCliente = !con.Active() || con.IsEmpty() ||
+                              con.FieldByName(QStringLiteral("CON_CODIGO")).AsInteger() != Cliente;
     if (abriuCliente)
         dm.DataCase.OpenDataSetSQL(QStringLiteral("CON"), QStringLiteral("WHERE CON_CODIGO = :CODIGO"), 0,
                                    QVariantMap{{QStringLiteral("CODIGO"), Cliente}});
@@ -111,8 +114,9 @@ void LancarPagamentos(const QString &ID, const QString &Historico, const QDate &
     });
     int diasPrazo = 0;
     if (!con.IsEmpty())
-        diasPrazo = DiasPrazoCliente(con.FieldByName(QStringLiteral("CON_PARCELADOFORMA")).AsInteger(),
-                                     con.FieldByName(QStringLiteral("CON_PARCELADODIAS")).AsInteger(), rtl::Date());
+        diasPrazo =
+            DiasPrazoCliente(con.FieldByName(QStringLiteral("CON_PARCELADOFORMA")).AsInteger(),
+                             con.FieldByName(QStringLiteral("CON_PARCELADODIAS")).AsInteger(), rtl::Date());
 
     const bool abriu = !caixa_dataset();
     if (abriu)

@@ -16,10 +16,11 @@ bool ComparaTotal(double A, double B);
 // plan). The card terms come from CARTAO, the instalments' first due date
 // from the customer's CON_PARCELADOFORMA. Runs inside the caller's unit of
 // work when there is one; the tab amount never becomes an entry here.
-void LancarPagamentos(const QString &ID, const QString &Historico, const QDate &Data, const QString &Categoria,
-                      int Cliente, int CartaoCredito, int CartaoDebito, rtl::Currency Dinheiro,
-                      rtl::Currency Ticket, rtl::Currency Cheque, rtl::Currency Cartao, rtl::Currency CartaoDeb,
-                      rtl::Currency Parcelado, rtl::Currency Pix, const QString &PlanoPix);
+void LancarPagamentos(const QString &ID, const QString &Historico, const QDate &Data,
+                      const QString &Categoria, int Cliente, int CartaoCredito, int CartaoDebito,
+                      rtl::Currency Dinheiro, rtl::Currency Ticket, rtl::Currency Cheque,
+                      rtl::Currency Cartao, rtl::Currency CartaoDeb, rtl::Currency Parcelado,
+                      rtl::Currency Pix, const QString &PlanoPix);
 
 // Days from today (the workstation's date) to a customer's first instalment:
 // CON_PARCELADOFORMA 1 = CON_PARCELADODIAS days, 2 = the next day of the

@@ -34,9 +34,9 @@ QString traceVendas(int line)
 // The columns whose change rebuilds the sale's cash-book entries. PIX is
 // among them: otherwise a sale whose PIX amount changed would keep an entry
 // of the old amount.
-const QString kCamposCaixaVenda =
-    QStringLiteral("VEN_DATA;CON_CODIGO;VEN_DINHEIRO;VEN_CHEQUE;VEN_CARTAO;VEN_CARTAODEB;VEN_TICKET;VEN_FIADO;"
-                   "VEN_PARCELADO;VEN_PAGO;VEN_TOTAL;VEN_PIX");
+const QString kCamposCaixaVenda = QStringLiteral(
+    "VEN_DATA;CON_CODIGO;VEN_DINHEIRO;VEN_CHEQUE;VEN_CARTAO;VEN_CARTAODEB;VEN_TICKET;VEN_FIADO;"
+    "VEN_PARCELADO;VEN_PAGO;VEN_TOTAL;VEN_PIX");
 
 // A statement of the completion, the sale number and codes bound.
 void executarVenda(TDM &dm, const QString &sql, const QVariantMap &params)
@@ -125,8 +125,9 @@ void TDM::VENBeforePostEvent(vxdb::DataSet &DataSet)
     if (fiado != FiadoAnterior && fiado != rtl::Currency()) {
         const rtl::Currency novo = cliente == ClienteAnterior ? fiado - FiadoAnterior : fiado;
         if (novo > rtl::Currency() && !CheckLimiteFiado(cliente, novo.toDouble())) {
-            MsgErro(QStringLiteral("Erro"),
-                    QStringLiteral("O cliente não possui saldo suficiente para o fechamento em conta (fiado)!"));
+            MsgErro(
+                QStringLiteral("Erro"),
+                QStringLiteral("O cliente não possui saldo suficiente para o fechamento em conta (fiado)!"));
             rtl::Abort();
         }
     }
@@ -194,11 +195,11 @@ void TDM::VEIBeforePostEvent(vxdb::DataSet &DataSet)
 
     if (!CheckPodeDesconto(DataSet.FieldByName(QStringLiteral("VEI_DESCONTO")).AsFloat(),
                            DataSet.FieldByName(QStringLiteral("VEI_VALOR")).AsFloat()) &&
-        !ModuleAllowed(QStringLiteral("VENDES")) &&
-        !ModuleLogin(QStringLiteral("VENDES"))) {
+        !ModuleAllowed(QStringLiteral("VENDES")) && !ModuleLogin(QStringLiteral("VENDES"))) {
         MsgErro(QStringLiteral("Erro"),
                 QStringLiteral("Você não tem permissão para dar desconto acima do limite de ") +
-                    rtl::FormatFloat(QStringLiteral(",0.00%"), ConfigFloat(QStringLiteral("CFG_LIMITE_DESCONTO"))) +
+                    rtl::FormatFloat(QStringLiteral(",0.00%"),
+                                     ConfigFloat(QStringLiteral("CFG_LIMITE_DESCONTO"))) +
                     QStringLiteral("!"));
         rtl::Abort();
     }
@@ -291,8 +292,10 @@ void TDM::ConcluirVenda()
 
     const int funcionario = inteiroVenda(ven, "FUN_CODIGO");
     if (funcionario != FuncionarioAnterior && ConfigInteger(QStringLiteral("CFG_PDV_COMISSAOPRODUTO")) == 0)
-        executarVenda(*this, QStringLiteral("UPDATE VENDASITENS SET FUN_CODIGO = :FUNCIONARIO WHERE VEN_CODIGO = :VENDA"),
-                      {{QStringLiteral("FUNCIONARIO"), funcionario}, {QStringLiteral("VENDA"), numero}});
+        executarVenda(
+            *this,
+            QStringLiteral("UPDATE VENDASITENS SET FUN_CODIGO = :FUNCIONARIO WHERE VEN_CODIGO = :VENDA"),
+            {{QStringLiteral("FUNCIONARIO"), funcionario}, {QStringLiteral("VENDA"), numero}});
     executarVenda(*this, QStringLiteral("EXECUTE PROCEDURE SP_SETTOTALVENDA(:VENDA)"), venda);
     ven.Refresh();
 
@@ -303,19 +306,22 @@ void TDM::ConcluirVenda()
         if (pago == rtl::Currency() || ComparaTotal(pago, total) ||
             ConfigInteger(QStringLiteral("CFG_FORMASVENDABLOQ")) == 0) {
             ven.Edit();
-            ven.FieldByName(QStringLiteral("VEN_DINHEIRO")).setAsCurrency(moedaVenda(ven, "VEN_DINHEIRO") + total - pago);
+            ven.FieldByName(QStringLiteral("VEN_DINHEIRO"))
+                .setAsCurrency(moedaVenda(ven, "VEN_DINHEIRO") + total - pago);
             VXDBManager()->PostDataSet(&ven);
         } else {
             // The save is undone with the unit; the window stays in edit.
             Concluindo = false;
-            const QString base =
-                QStringLiteral("O valor total das formas de pagamento não é igual ao total da venda, corrija para salvar!\r");
+            const QString base = QStringLiteral("O valor total das formas de pagamento não é igual ao total "
+                                                "da venda, corrija para salvar!\r");
             if (pago > total)
-                MsgErro(QStringLiteral("Aviso"), base + QStringLiteral("O valor total pago é maior que o da venda em ") +
-                                                     rtl::CurrencyText((pago - total).toDouble()));
+                MsgErro(QStringLiteral("Aviso"),
+                        base + QStringLiteral("O valor total pago é maior que o da venda em ") +
+                            rtl::CurrencyText((pago - total).toDouble()));
             else
-                MsgErro(QStringLiteral("Aviso"), base + QStringLiteral("O valor total pago é menor que o da venda em ") +
-                                                     rtl::CurrencyText((total - pago).toDouble()));
+                MsgErro(QStringLiteral("Aviso"),
+                        base + QStringLiteral("O valor total pago é menor que o da venda em ") +
+                            rtl::CurrencyText((total - pago).toDouble()));
             rtl::Abort();
         }
     }
@@ -325,26 +331,29 @@ void TDM::ConcluirVenda()
         const QString origem = QStringLiteral("VEN") + QString::number(numero);
         // Instalments settled since the last save go with the rebuild: asked first.
         vxdb::Query pagas(&BaseDados, &DBTrans);
-        pagas.setSQL(QStringLiteral("SELECT COUNT(*) FROM CAIXA WHERE CAI_ID = :ID AND CAI_PAGAMENTO IS NOT NULL "
-                                    "AND CAI_PAGAMENTO <> CAI_VENCIMENTO"));
+        pagas.setSQL(
+            QStringLiteral("SELECT COUNT(*) FROM CAIXA WHERE CAI_ID = :ID AND CAI_PAGAMENTO IS NOT NULL "
+                           "AND CAI_PAGAMENTO <> CAI_VENCIMENTO"));
         pagas.ParamByName(QStringLiteral("ID")).setAsString(origem);
         pagas.Open();
         const bool temPagas = pagas.Fields(0).AsInteger() > 0;
         pagas.Close();
         if (temPagas &&
-            MsgPerguntaAviso(QStringLiteral("Aviso"),
-                             QStringLiteral("Esta venda possui parcelas já pagas no financeiro, que serão excluídas e "
-                                            "lançadas novamente. Deseja continuar?")) != 1)
+            MsgPerguntaAviso(
+                QStringLiteral("Aviso"),
+                QStringLiteral("Esta venda possui parcelas já pagas no financeiro, que serão excluídas e "
+                               "lançadas novamente. Deseja continuar?")) != 1)
             rtl::Abort();
         caixa_deleteid(origem);
         if (fechada == 0)
-            LancarPagamentos(origem, QStringLiteral("VENDA Nº ") + rtl::FormatFloat(QStringLiteral("000000"), numero),
-                             ven.FieldByName(QStringLiteral("VEN_DATA")).AsDate(), QStringLiteral("VENDA"),
-                             inteiroVenda(ven, "CON_CODIGO"), inteiroVenda(ven, "CAR_CODIGO"),
-                             inteiroVenda(ven, "CAR_CODIGODEB"), moedaVenda(ven, "VEN_DINHEIRO"),
-                             moedaVenda(ven, "VEN_TICKET"), moedaVenda(ven, "VEN_CHEQUE"), moedaVenda(ven, "VEN_CARTAO"),
-                             moedaVenda(ven, "VEN_CARTAODEB"), moedaVenda(ven, "VEN_PARCELADO"),
-                             moedaVenda(ven, "VEN_PIX"), ConfigText(QStringLiteral("CFG_PIXCONTA")));
+            LancarPagamentos(
+                origem, QStringLiteral("VENDA Nº ") + rtl::FormatFloat(QStringLiteral("000000"), numero),
+                ven.FieldByName(QStringLiteral("VEN_DATA")).AsDate(), QStringLiteral("VENDA"),
+                inteiroVenda(ven, "CON_CODIGO"), inteiroVenda(ven, "CAR_CODIGO"),
+                inteiroVenda(ven, "CAR_CODIGODEB"), moedaVenda(ven, "VEN_DINHEIRO"),
+                moedaVenda(ven, "VEN_TICKET"), moedaVenda(ven, "VEN_CHEQUE"), moedaVenda(ven, "VEN_CARTAO"),
+                moedaVenda(ven, "VEN_CARTAODEB"), moedaVenda(ven, "VEN_PARCELADO"),
+                moedaVenda(ven, "VEN_PIX"), ConfigText(QStringLiteral("CFG_PIXCONTA")));
     }
 
     const int entrega = inteiroVenda(ven, "VEN_ENTREGA");
@@ -396,14 +405,15 @@ void TDM::ConcluirVenda()
             entrypoints::RunPrint(QStringLiteral("ImprimirVenda"), {imp.numero, false, false, true, cozinha});
         if (imp.fiado != rtl::Currency())
             entrypoints::RunPrint(QStringLiteral("ImprimirVendaFiado"),
-                                  {imp.cliente, imp.numero, false, QVariant::fromValue((-imp.fiado).toDouble()),
-                                   QStringLiteral("VENDA")});
+                                  {imp.cliente, imp.numero, false,
+                                   QVariant::fromValue((-imp.fiado).toDouble()), QStringLiteral("VENDA")});
         if (imp.total < imp.ticket)
             entrypoints::RunPrint(QStringLiteral("ImprimirVendaTicket"),
                                   {imp.cliente, false, (imp.ticket - imp.total).toDouble()});
         if (imp.parcelado != rtl::Currency() && imp.pago == 0)
-            entrypoints::RunPrint(QStringLiteral("ImprimirParcelamento"),
-                                  {false, QString(), QStringLiteral("VEN") + QString::number(imp.numero), imp.numero, 1});
+            entrypoints::RunPrint(
+                QStringLiteral("ImprimirParcelamento"),
+                {false, QString(), QStringLiteral("VEN") + QString::number(imp.numero), imp.numero, 1});
         entrypoints::RunPrint(QStringLiteral("ImprimirVendaCupomProdutos"));
     });
     work.CommitRetaining();
@@ -411,8 +421,8 @@ void TDM::ConcluirVenda()
 }
 
 void TDM::LancaCaixa(const QString &Historico, const QString &ID, const QDate &Data, rtl::Currency Credito,
-                     rtl::Currency Debito, const QString &Categoria, const QString &Plano, const QString &Forma,
-                     int Cliente)
+                     rtl::Currency Debito, const QString &Categoria, const QString &Plano,
+                     const QString &Forma, int Cliente)
 {
     TraceExec(QStringLiteral("TDM.LancaCaixa"), traceVendas(4));
     TVXCaiLancar l;

@@ -73,15 +73,17 @@ void executar(const QString &sql)
 // it before the closing save; the sale is then the current row of VEN.
 void prepararVenda(int numero)
 {
-    executar(QStringLiteral("INSERT INTO VENDAS (VEN_CODIGO, VEN_DATA, VEN_HORA, CON_CODIGO, FUN_CODIGO, VEN_PAGO, "
-                            "VEN_ENTREGA, VEN_FRETE, VEN_ABATIMENTO, VEN_TROCO) VALUES (%1, CURRENT_DATE, "
-                            "CURRENT_TIME, 1, 1, 1, 2, 0, 0, 0)")
+    executar(QStringLiteral(
+                 "INSERT INTO VENDAS (VEN_CODIGO, VEN_DATA, VEN_HORA, CON_CODIGO, FUN_CODIGO, VEN_PAGO, "
+                 "VEN_ENTREGA, VEN_FRETE, VEN_ABATIMENTO, VEN_TROCO) VALUES (%1, CURRENT_DATE, "
+                 "CURRENT_TIME, 1, 1, 1, 2, 0, 0, 0)")
                  .arg(numero));
-    executar(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
-                            "INSERT INTO VENDASITENS (VEI_CODIGO, VEN_CODIGO, PRO_CODIGO, FUN_CODIGO, VEI_QTDE, "
-                            "VEI_VALOR, VEI_DESCONTO, VEI_ACRESCIMO, VEI_ESTOQUE, VEI_SUBQTDE, NTF_CODIGO) VALUES "
-                            "(GEN_ID(GEN_VENDASITENS_ID, 1), %2, 1 + MOD(:I * 1999 + %2, 100000), 1, 1 + MOD(:I, 3), "
-                            "20 + MOD(:I, 50), 0, 0, 1, 1, 0); I = I + 1; END END")
+    executar(QStringLiteral(
+                 "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
+                 "INSERT INTO VENDASITENS (VEI_CODIGO, VEN_CODIGO, PRO_CODIGO, FUN_CODIGO, VEI_QTDE, "
+                 "VEI_VALOR, VEI_DESCONTO, VEI_ACRESCIMO, VEI_ESTOQUE, VEI_SUBQTDE, NTF_CODIGO) VALUES "
+                 "(GEN_ID(GEN_VENDASITENS_ID, 1), %2, 1 + MOD(:I * 1999 + %2, 100000), 1, 1 + MOD(:I, 3), "
+                 "20 + MOD(:I, 50), 0, 0, 1, 1, 0); I = I + 1; END END")
                  .arg(kItens)
                  .arg(numero));
     executar(QStringLiteral("EXECUTE PROCEDURE SP_SETTOTALVENDA(%1)").arg(numero));
@@ -143,9 +145,10 @@ int main(int argc, char **argv)
     dm.BaseDados.Open();
     dm.AttachManager();
     caixa_configurar(caixaDaLojaBench());
-    executar(QStringLiteral("INSERT INTO CARTAO (CAR_CODIGO, CAR_NOME, CAR_TIPO, CAR_ATIVO, CAR_PLANO, CAR_DIAS, "
-                            "CAR_APRAZO, CAR_DESCONTO, CAR_DESCONTO2) VALUES (1, 'CARTAO X', 0, 0, 'CARTOES', 30, 1, "
-                            "2.5, 0.30)"));
+    executar(QStringLiteral(
+        "INSERT INTO CARTAO (CAR_CODIGO, CAR_NOME, CAR_TIPO, CAR_ATIVO, CAR_PLANO, CAR_DIAS, "
+        "CAR_APRAZO, CAR_DESCONTO, CAR_DESCONTO2) VALUES (1, 'CARTAO X', 0, 0, 'CARTOES', 30, 1, "
+        "2.5, 0.30)"));
     executar(QStringLiteral("UPDATE CONFIGURA SET CFG_PIXCONTA = 'BANCO PIX', CFG_CARTAOAPRAZO = 0, "
                             "CFG_FORMASVENDABLOQ = 1"));
 
@@ -158,8 +161,9 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
 
     vxdb::Query conta(&dm.BaseDados, &dm.DBTrans);
-    conta.setSQL(QStringLiteral("SELECT (SELECT COUNT(*) FROM CAIXA WHERE CAI_CATEGORIA = 'VENDA'), "
-                                "(SELECT COUNT(*) FROM ENTREGAR), (SELECT COUNT(*) FROM ESTOQUE) FROM RDB$DATABASE"));
+    conta.setSQL(
+        QStringLiteral("SELECT (SELECT COUNT(*) FROM CAIXA WHERE CAI_CATEGORIA = 'VENDA'), "
+                       "(SELECT COUNT(*) FROM ENTREGAR), (SELECT COUNT(*) FROM ESTOQUE) FROM RDB$DATABASE"));
     conta.Open();
     std::printf("after the run: %d cash-book entries of the sales, %d delivery rows, %d stock-ledger rows\n",
                 conta.Fields(0).AsInteger(), conta.Fields(1).AsInteger(), conta.Fields(2).AsInteger());

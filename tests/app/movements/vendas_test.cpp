@@ -46,9 +46,9 @@ class MensagensVenda
     int resposta = 1;
 };
 
-const char *const kImpressoes[] = {"ImprimirVenda",      "ImprimirVendaFiado",    "ImprimirVendaTicket",
-                                   "ImprimirParcelamento", "ImprimirVendaProd", "ImprimirVendaProdEtiq",
-                                   "ImprimirVendaCupomProdutos"};
+const char *const kImpressoes[] = {
+    "ImprimirVenda",     "ImprimirVendaFiado",    "ImprimirVendaTicket",       "ImprimirParcelamento",
+    "ImprimirVendaProd", "ImprimirVendaProdEtiq", "ImprimirVendaCupomProdutos"};
 
 TVXCaiConfig caixaDaLoja()
 {
@@ -105,7 +105,8 @@ class Vendas : public apptest::StoreTest
                 QStringList a;
                 for (const QVariant &v : args)
                     a << v.toString();
-                impressoes << QLatin1String(nome) + QLatin1Char('(') + a.join(QLatin1Char(',')) + QLatin1Char(')');
+                impressoes << QLatin1String(nome) + QLatin1Char('(') + a.join(QLatin1Char(',')) +
+                                  QLatin1Char(')');
                 if (aoImprimir)
                     aoImprimir();
             });
@@ -130,9 +131,10 @@ class Vendas : public apptest::StoreTest
     void venda(int numero, int pago, int entrega = 0, const QString &colunas = QString(),
                const QString &valores = QString())
     {
-        exec(QStringLiteral("INSERT INTO VENDAS (VEN_CODIGO, VEN_DATA, VEN_HORA, CON_CODIGO, FUN_CODIGO, VEN_PAGO, "
-                            "VEN_ENTREGA, VEN_FRETE, VEN_ABATIMENTO, VEN_TROCO, PDV_CODIGO%1) VALUES (%2, "
-                            "CURRENT_DATE, CURRENT_TIME, 2, 1, %3, %4, 0, 0, 0, 1%5)")
+        exec(QStringLiteral(
+                 "INSERT INTO VENDAS (VEN_CODIGO, VEN_DATA, VEN_HORA, CON_CODIGO, FUN_CODIGO, VEN_PAGO, "
+                 "VEN_ENTREGA, VEN_FRETE, VEN_ABATIMENTO, VEN_TROCO, PDV_CODIGO%1) VALUES (%2, "
+                 "CURRENT_DATE, CURRENT_TIME, 2, 1, %3, %4, 0, 0, 0, 1%5)")
                  .arg(colunas.isEmpty() ? QString() : QStringLiteral(", ") + colunas)
                  .arg(numero)
                  .arg(pago)
@@ -141,9 +143,10 @@ class Vendas : public apptest::StoreTest
     }
     void item(int codigo, int numero, int produto, double qtde, double valor, int estoque = 1)
     {
-        exec(QStringLiteral("INSERT INTO VENDASITENS (VEI_CODIGO, VEN_CODIGO, PRO_CODIGO, FUN_CODIGO, VEI_QTDE, "
-                            "VEI_VALOR, VEI_DESCONTO, VEI_ACRESCIMO, VEI_ESTOQUE, VEI_SUBQTDE, NTF_CODIGO) VALUES "
-                            "(%1, %2, %3, 1, %4, %5, 0, 0, %6, 1, 0)")
+        exec(QStringLiteral(
+                 "INSERT INTO VENDASITENS (VEI_CODIGO, VEN_CODIGO, PRO_CODIGO, FUN_CODIGO, VEI_QTDE, "
+                 "VEI_VALOR, VEI_DESCONTO, VEI_ACRESCIMO, VEI_ESTOQUE, VEI_SUBQTDE, NTF_CODIGO) VALUES "
+                 "(%1, %2, %3, 1, %4, %5, 0, 0, %6, 1, 0)")
                  .arg(codigo)
                  .arg(numero)
                  .arg(produto)
@@ -182,22 +185,26 @@ class Vendas : public apptest::StoreTest
     }
     QStringList caixa(int numero)
     {
-        return linhas(QStringLiteral("SELECT CAI_ID, CAI_HISTORICO, CAI_CATEGORIA, CAI_PLANO, CAI_FORMA, CAI_CREDITO, "
-                                     "CAI_DEBITO FROM CAIXA WHERE CAI_ID = 'VEN%1' ORDER BY CAI_CODIGO")
-                          .arg(numero));
+        return linhas(
+            QStringLiteral("SELECT CAI_ID, CAI_HISTORICO, CAI_CATEGORIA, CAI_PLANO, CAI_FORMA, CAI_CREDITO, "
+                           "CAI_DEBITO FROM CAIXA WHERE CAI_ID = 'VEN%1' ORDER BY CAI_CODIGO")
+                .arg(numero));
     }
     int contar(const QString &tabela, int numero)
     {
-        return value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE VEN_CODIGO = %2").arg(tabela).arg(numero)).toInt();
+        return value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE VEN_CODIGO = %2").arg(tabela).arg(numero))
+            .toInt();
     }
     // What the database holds of a sale: head, items, stock ledger, cash book and queues.
     QStringList retrato(int numero)
     {
         QStringList r;
         r << linhas(QStringLiteral("SELECT * FROM VENDAS WHERE VEN_CODIGO = %1").arg(numero))
-          << linhas(QStringLiteral("SELECT * FROM VENDASITENS WHERE VEN_CODIGO = %1 ORDER BY VEI_CODIGO").arg(numero))
+          << linhas(QStringLiteral("SELECT * FROM VENDASITENS WHERE VEN_CODIGO = %1 ORDER BY VEI_CODIGO")
+                        .arg(numero))
           << linhas(QStringLiteral("SELECT * FROM ESTOQUE ORDER BY EST_CODIGO"))
-          << linhas(QStringLiteral("SELECT CAI_CODIGO, CAI_ID, CAI_CREDITO, CAI_DEBITO FROM CAIXA ORDER BY 1"))
+          << linhas(
+                 QStringLiteral("SELECT CAI_CODIGO, CAI_ID, CAI_CREDITO, CAI_DEBITO FROM CAIXA ORDER BY 1"))
           << linhas(QStringLiteral("SELECT * FROM PRODUZIR ORDER BY 1"))
           << linhas(QStringLiteral("SELECT * FROM ENTREGAR ORDER BY 1"));
         return r;
@@ -233,7 +240,8 @@ TEST_F(Vendas, ASaleSavedWithoutPaymentIsPaidInCashWithOneEntryAndPrintsAfterThe
     EXPECT_EQ(dm->VEN.State(), vxdb::DataSetState::Browse);
     EXPECT_FALSE(dm->Concluindo);
     // Saving again without touching the listed columns keeps the entries (a settled one stays settled).
-    exec(QStringLiteral("UPDATE CAIXA SET CAI_PAGAMENTO = CAI_VENCIMENTO, CAI_PLANO = 'CONFERIDO' WHERE CAI_ID = 'VEN125'"));
+    exec(QStringLiteral(
+        "UPDATE CAIXA SET CAI_PAGAMENTO = CAI_VENCIMENTO, CAI_PLANO = 'CONFERIDO' WHERE CAI_ID = 'VEN125'"));
     ASSERT_TRUE(salvar([&] { campo("VEN_ENTREGA").setAsInteger(0); }));
     EXPECT_TRUE(caixa(125).first().contains(QStringLiteral("|CONFERIDO|")));
 }
@@ -271,8 +279,9 @@ TEST_F(Vendas, PaymentsWithinACentAreLevelledAndACentApartIsRefusedWithBlockingO
         }));
         ASSERT_EQ(mensagens.textos.size(), 1);
         EXPECT_TRUE(mensagens.textos[0].startsWith(
-            QStringLiteral("Aviso: O valor total das formas de pagamento não é igual ao total da venda, corrija "
-                           "para salvar!\r") +
+            QStringLiteral(
+                "Aviso: O valor total das formas de pagamento não é igual ao total da venda, corrija "
+                "para salvar!\r") +
             QString::fromUtf8(r.texto)))
             << mensagens.textos[0].toStdString();
         EXPECT_TRUE(mensagens.textos[0].endsWith(QStringLiteral("0,01")));
@@ -311,8 +320,9 @@ TEST_F(Vendas, AQuoteLosesItsEntriesAndQueueRows)
     ui::ModalAnswers respostas;
     MensagensVenda mensagens(respostas);
     ASSERT_TRUE(salvar([&] { campo("VEN_PAGO").setAsInteger(0); }));
-    exec(QStringLiteral("INSERT INTO ENTREGUE (ENG_CODIGO, VEI_CODIGO, VEN_CODIGO, CON_CODIGO, PRO_CODIGO, ENG_DATA, "
-                        "ENG_HORA, ENG_QTDE) VALUES (50, 504, 128, 2, 10, CURRENT_DATE, CURRENT_TIME, 1)"));
+    exec(QStringLiteral(
+        "INSERT INTO ENTREGUE (ENG_CODIGO, VEI_CODIGO, VEN_CODIGO, CON_CODIGO, PRO_CODIGO, ENG_DATA, "
+        "ENG_HORA, ENG_QTDE) VALUES (50, 504, 128, 2, 10, CURRENT_DATE, CURRENT_TIME, 1)"));
     EXPECT_EQ(caixa(128).size(), 1);
     EXPECT_EQ(contar(QStringLiteral("ENTREGAR"), 128), 2);
     EXPECT_EQ(contar(QStringLiteral("PRODUZIR"), 128), 1);
@@ -331,8 +341,9 @@ TEST_F(Vendas, ACounterSaleFeedsProductionOnlyWhenTheSettingSaysSo)
         config(QStringLiteral("CFG_VENDA_NAOPRODUZIRCAIXA = %1").arg(ajuste));
         venda(numero, 1, 0);
         item(600 + ajuste, numero, 12, 2, 15);
-        exec(QStringLiteral("INSERT INTO ENTREGUE (ENG_CODIGO, VEI_CODIGO, VEN_CODIGO, CON_CODIGO, PRO_CODIGO, "
-                            "ENG_DATA, ENG_HORA, ENG_QTDE) VALUES (%1, %2, %3, 2, 12, CURRENT_DATE, CURRENT_TIME, 1)")
+        exec(QStringLiteral(
+                 "INSERT INTO ENTREGUE (ENG_CODIGO, VEI_CODIGO, VEN_CODIGO, CON_CODIGO, PRO_CODIGO, "
+                 "ENG_DATA, ENG_HORA, ENG_QTDE) VALUES (%1, %2, %3, 2, 12, CURRENT_DATE, CURRENT_TIME, 1)")
                  .arg(60 + ajuste)
                  .arg(600 + ajuste)
                  .arg(numero));
@@ -356,8 +367,9 @@ TEST_F(Vendas, ChangingOnlyThePixAmountRebuildsTheEntries)
     ui::ModalAnswers respostas;
     MensagensVenda mensagens(respostas);
     ASSERT_TRUE(salvar([&] { campo("VEN_PIX").setAsCurrency(rtl::Currency(30.0)); }));
-    EXPECT_EQ(caixa(129), (QStringList{QStringLiteral("VEN129|VENDA Nº 000129|VENDA|BANCO PIX|PIX|30.00|0.00"),
-                                       QStringLiteral("VEN129|VENDA Nº 000129|VENDA|CAIXA|DINHEIRO|50.00|0.00")}));
+    EXPECT_EQ(caixa(129),
+              (QStringList{QStringLiteral("VEN129|VENDA Nº 000129|VENDA|BANCO PIX|PIX|30.00|0.00"),
+                           QStringLiteral("VEN129|VENDA Nº 000129|VENDA|CAIXA|DINHEIRO|50.00|0.00")}));
 }
 
 TEST_F(Vendas, ASevenDigitSaleNumberIsWrittenInFull)
@@ -384,12 +396,13 @@ TEST_F(Vendas, TheInstalmentsFirstDueDateFollowsTheCustomersDayOfTheMonth)
                           Caso{2, 31, QDate(2026, 1, 31), 28}, Caso{2, 10, QDate(2026, 4, 10), 30},
                           Caso{1, 10, QDate(2026, 4, 15), 10}, Caso{0, 10, QDate(2026, 4, 15), 0},
                           Caso{2, 0, QDate(2026, 4, 15), 0}})
-        EXPECT_EQ(DiasPrazoCliente(c.forma, c.dias, c.hoje), c.esperado) << c.forma << " " << c.dias << " "
-                                                                           << c.hoje.toString().toStdString();
+        EXPECT_EQ(DiasPrazoCliente(c.forma, c.dias, c.hoje), c.esperado)
+            << c.forma << " " << c.dias << " " << c.hoje.toString().toStdString();
 
     // Through a sale, with the workstation's clock fixed on 15 April (a 30-day month).
     const rtl::TestClock relogio(QDateTime(QDate(2026, 4, 15), QTime(10, 0)));
-    exec(QStringLiteral("UPDATE CONTATOS SET CON_PARCELADOFORMA = 2, CON_PARCELADODIAS = 31 WHERE CON_CODIGO = 2"));
+    exec(QStringLiteral(
+        "UPDATE CONTATOS SET CON_PARCELADOFORMA = 2, CON_PARCELADODIAS = 31 WHERE CON_CODIGO = 2"));
     venda(132, 1);
     exec(QStringLiteral("UPDATE VENDAS SET VEN_DATA = '2026-04-15' WHERE VEN_CODIGO = 132"));
     item(508, 132, 10, 2, 40);
@@ -410,7 +423,8 @@ TEST_F(Vendas, TheInstalmentsFirstDueDateFollowsTheCustomersDayOfTheMonth)
         campo("VEN_PARCELADO").setAsCurrency(rtl::Currency(80.0));
     }));
     EXPECT_EQ(vencimento, QDate(2026, 4, 30));
-    EXPECT_EQ(value("SELECT CAI_VENCIMENTO FROM CAIXA WHERE CAI_ID = 'VEN132'"), QStringLiteral("2026-04-30"));
+    EXPECT_EQ(value("SELECT CAI_VENCIMENTO FROM CAIXA WHERE CAI_ID = 'VEN132'"),
+              QStringLiteral("2026-04-30"));
     EXPECT_TRUE(impressoes.contains(QStringLiteral("ImprimirParcelamento(false,,VEN132,132,1)")))
         << impressoes.join(' ').toStdString();
 }
@@ -418,14 +432,16 @@ TEST_F(Vendas, TheInstalmentsFirstDueDateFollowsTheCustomersDayOfTheMonth)
 TEST_F(Vendas, PaymentsGoToTheCashBookAsPixCashAndCardWithTheCardsTerms)
 {
     config(QStringLiteral("CFG_CARTAOAPRAZO = 0"));
-    exec(QStringLiteral("UPDATE CARTAO SET CAR_PLANO = 'CARTOES', CAR_DIAS = 30, CAR_APRAZO = 1, CAR_DESCONTO = 0, "
-                        "CAR_DESCONTO2 = 0 WHERE CAR_CODIGO = 1"));
+    exec(QStringLiteral(
+        "UPDATE CARTAO SET CAR_PLANO = 'CARTOES', CAR_DIAS = 30, CAR_APRAZO = 1, CAR_DESCONTO = 0, "
+        "CAR_DESCONTO2 = 0 WHERE CAR_CODIGO = 1"));
     LancarPagamentos(QStringLiteral("VEN900"), QStringLiteral("VENDA Nº 000900"), QDate(2026, 3, 2),
                      QStringLiteral("VENDA"), 2, 1, 0, rtl::Currency(50.0), rtl::Currency(), rtl::Currency(),
                      rtl::Currency(30.0), rtl::Currency(), rtl::Currency(), rtl::Currency(20.0),
                      QStringLiteral("BANCO PIX"));
-    const QStringList e = linhas(QStringLiteral("SELECT CAI_FORMA, CAI_PLANO, CAI_CREDITO, CAI_VENCIMENTO, CAI_HISTORICO "
-                                                "FROM CAIXA WHERE CAI_ID = 'VEN900' ORDER BY CAI_CODIGO"));
+    const QStringList e =
+        linhas(QStringLiteral("SELECT CAI_FORMA, CAI_PLANO, CAI_CREDITO, CAI_VENCIMENTO, CAI_HISTORICO "
+                              "FROM CAIXA WHERE CAI_ID = 'VEN900' ORDER BY CAI_CODIGO"));
     ASSERT_EQ(e.size(), 3) << e.join('\n').toStdString();
     EXPECT_TRUE(e[0].startsWith(QStringLiteral("PIX|BANCO PIX|20.00|")));
     EXPECT_TRUE(e[1].startsWith(QStringLiteral("DINHEIRO|CAIXA|50.00|")));
@@ -457,11 +473,39 @@ TEST_F(Vendas, ChequeAndOnAccountAmountsOpenThePlan)
     respostas.add(QStringLiteral("Lançamento de pagamento a prazo"), finalizar);
     respostas.add(QStringLiteral("Confirmar Lançamentos"), ui::mrOk);
     LancarPagamentos(QStringLiteral("VEN902"), QStringLiteral("VENDA Nº 000902"), QDate(2026, 3, 2),
-                     QStringLiteral("VENDA"), 2, 0, 0, rtl::Currency(10.0), rtl::Currency(), rtl::Currency(40.0),
-                     rtl::Currency(), rtl::Currency(), rtl::Currency(60.0), rtl::Currency(), QString());
+                     QStringLiteral("VENDA"), 2, 0, 0, rtl::Currency(10.0), rtl::Currency(),
+                     rtl::Currency(40.0), rtl::Currency(), rtl::Currency(), rtl::Currency(60.0),
+                     rtl::Currency(), QString());
     EXPECT_EQ(vistos, (QStringList{QStringLiteral("Lançamento de parcelas no cheque|40"),
                                    QStringLiteral("Lançamento de pagamento a prazo|60")}));
     EXPECT_EQ(value("SELECT COUNT(*) FROM CAIXA WHERE CAI_ID = 'VEN902'"), QStringLiteral("3"));
+}
+
+TEST_F(Vendas, LancaCaixaOpensThePlanThatReplacesTheOriginsEntries)
+{
+    LancarPagamentos(QStringLiteral("COP7"), QStringLiteral("COMPRA Nº 000007"), QDate(2026, 3, 2),
+                     QStringLiteral("COMPRA"), 3, 0, 0, rtl::Currency(5.0), rtl::Currency(), rtl::Currency(),
+                     rtl::Currency(), rtl::Currency(), rtl::Currency(), rtl::Currency(), QString());
+    ui::ModalAnswers respostas;
+    QString visto;
+    respostas.add(QStringLiteral("TFrmCaixaParcelas"), [&](QDialog &d) {
+        auto &f = static_cast<TFrmCaixaParcelas &>(d);
+        visto = QStringLiteral("%1|%2|%3|%4|%5")
+                    .arg(f.ID, rtl::CurrToStr(f.Valor))
+                    .arg(f.Tipo)
+                    .arg(f.Plano)
+                    .arg(f.Acrescentar);
+        f.Dividir(1, 0, 30, 0, 0, 0, QString(), QString(), false); // the user's one instalment
+        f.Finalizar();
+        return d.result();
+    });
+    respostas.add(QStringLiteral("Confirmar Lançamentos"), ui::mrOk);
+    dm->LancaCaixa(QStringLiteral("COMPRA Nº 000007"), QStringLiteral("COP7"), QDate(2026, 3, 2),
+                   rtl::Currency(), rtl::Currency(120.0), QStringLiteral("COMPRA"), QString(), QString(), 3);
+    EXPECT_EQ(visto, QStringLiteral("COP7|120|2|CAIXA|0"));
+    EXPECT_EQ(linhas(QStringLiteral("SELECT CAI_CREDITO, CAI_DEBITO FROM CAIXA WHERE CAI_ID = 'COP7'")),
+              QStringList{QStringLiteral("0.00|120.00")})
+        << "the earlier entry of the origin is replaced";
 }
 
 TEST_F(Vendas, ClosingChecksStockTabAndCreditWithTheirMessages)
@@ -495,8 +539,9 @@ TEST_F(Vendas, ClosingChecksStockTabAndCreditWithTheirMessages)
         campo("VEN_FIADO").setAsCurrency(rtl::Currency(600.0));
         campo("VEN_DINHEIRO").setAsCurrency(rtl::Currency(200.0));
     }));
-    EXPECT_EQ(mensagens.textos, QStringList{QStringLiteral(
-                                    "Erro: O cliente não possui saldo suficiente para o fechamento em conta (fiado)!")});
+    EXPECT_EQ(mensagens.textos,
+              QStringList{QStringLiteral(
+                  "Erro: O cliente não possui saldo suficiente para o fechamento em conta (fiado)!")});
     dm->VEN.Cancel();
 
     // Cheque and instalments beyond the credit for purchases on terms.
@@ -527,12 +572,15 @@ TEST_F(Vendas, ADiscountAboveTheLimitNeedsTheModule)
     dm->VEI.FieldByName(QStringLiteral("VEI_DESCONTO")).setAsCurrency(rtl::Currency(20.0));
     EXPECT_THROW(VXDBManager()->PostDataSet(&dm->VEI), rtl::EAbort);
     EXPECT_EQ(mensagens.textos,
-              QStringList{QStringLiteral("Erro: Você não tem permissão para dar desconto acima do limite de 10,00%!")});
-    EXPECT_EQ(value("SELECT CAST(VEI_DESCONTO AS NUMERIC(18,2)) FROM VENDASITENS WHERE VEI_CODIGO = 513"), QStringLiteral("0.00"));
+              QStringList{QStringLiteral(
+                  "Erro: Você não tem permissão para dar desconto acima do limite de 10,00%!")});
+    EXPECT_EQ(value("SELECT CAST(VEI_DESCONTO AS NUMERIC(18,2)) FROM VENDASITENS WHERE VEI_CODIGO = 513"),
+              QStringLiteral("0.00"));
 
     ModuleList[0].Allowed = true;
     VXDBManager()->PostDataSet(&dm->VEI);
-    EXPECT_EQ(value("SELECT CAST(VEI_DESCONTO AS NUMERIC(18,2)) FROM VENDASITENS WHERE VEI_CODIGO = 513"), QStringLiteral("20.00"));
+    EXPECT_EQ(value("SELECT CAST(VEI_DESCONTO AS NUMERIC(18,2)) FROM VENDASITENS WHERE VEI_CODIGO = 513"),
+              QStringLiteral("20.00"));
 }
 
 TEST_F(Vendas, AFailureAfterTheCashBookRebuildLeavesEverythingAsBefore)
@@ -546,8 +594,9 @@ TEST_F(Vendas, AFailureAfterTheCashBookRebuildLeavesEverythingAsBefore)
     exec(QStringLiteral("SET GENERATOR GEN_TESTE_PRODUZIR TO 1"));
     exec(QStringLiteral("CREATE TRIGGER T_TESTE_PRODUZIR FOR PRODUZIR BEFORE INSERT AS BEGIN "
                         "IF (GEN_ID(GEN_TESTE_PRODUZIR, 0) = 1) THEN EXCEPTION E_TESTE_VENDA; END"));
-    exec(QStringLiteral("CREATE TRIGGER T_TESTE_VENDAS FOR VENDAS BEFORE UPDATE AS BEGIN "
-                        "IF (GEN_ID(GEN_TESTE_VENDAS, 0) = 1 AND NEW.VEN_DINHEIRO = 0) THEN EXCEPTION E_TESTE_VENDA; END"));
+    exec(QStringLiteral(
+        "CREATE TRIGGER T_TESTE_VENDAS FOR VENDAS BEFORE UPDATE AS BEGIN "
+        "IF (GEN_ID(GEN_TESTE_VENDAS, 0) = 1 AND NEW.VEN_DINHEIRO = 0) THEN EXCEPTION E_TESTE_VENDA; END"));
     venda(150, 1);
     item(520, 150, 12, 2, 15);
     item(521, 150, 10, 1, 40);
@@ -609,9 +658,9 @@ TEST_F(Vendas, SettledInstalmentsAreRebuiltOnlyWhenTheUserAgrees)
         campo("VEN_DINHEIRO").setAsCurrency(rtl::Currency(30.0));
         campo("VEN_PIX").setAsCurrency(rtl::Currency(50.0));
     }));
-    EXPECT_EQ(mensagens.textos,
-              QStringList{QStringLiteral("Aviso: Esta venda possui parcelas já pagas no financeiro, que serão "
-                                         "excluídas e lançadas novamente. Deseja continuar?")});
+    EXPECT_EQ(mensagens.textos, QStringList{QStringLiteral(
+                                    "Aviso: Esta venda possui parcelas já pagas no financeiro, que serão "
+                                    "excluídas e lançadas novamente. Deseja continuar?")});
     EXPECT_EQ(retrato(160), antes);
     EXPECT_EQ(dm->VEN.State(), vxdb::DataSetState::Edit);
 
@@ -639,11 +688,13 @@ TEST_F(Vendas, ItemUnitsAndMeasures)
     venda(180, 1);
     item(550, 180, 13, 6, 10);
     item(551, 180, 10, 2, 40);
-    exec(QStringLiteral("UPDATE VENDASITENS SET VEI_MED1 = 1.5, VEI_MED2 = 2, VEI_SUBQTDE = 0, VEI_DESCONTO = 1 "
-                        "WHERE VEI_CODIGO = 550"));
+    exec(QStringLiteral(
+        "UPDATE VENDASITENS SET VEI_MED1 = 1.5, VEI_MED2 = 2, VEI_SUBQTDE = 0, VEI_DESCONTO = 1 "
+        "WHERE VEI_CODIGO = 550"));
     abrir(180);
-    dm->DataCase.OpenDataSetSQL(QStringLiteral("VEI"), QStringLiteral("WHERE V.VEN_CODIGO = :CODIGO ORDER BY VEI_CODIGO"),
-                                0, QVariantMap{{QStringLiteral("CODIGO"), 180}});
+    dm->DataCase.OpenDataSetSQL(QStringLiteral("VEI"),
+                                QStringLiteral("WHERE V.VEN_CODIGO = :CODIGO ORDER BY VEI_CODIGO"), 0,
+                                QVariantMap{{QStringLiteral("CODIGO"), 180}});
     vxdb::DataSet &vei = dm->VEI;
     const auto f = [&vei](const char *n) { return vei.FieldByName(QLatin1String(n)).AsString(); };
     vei.First();

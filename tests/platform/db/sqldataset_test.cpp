@@ -402,7 +402,7 @@ TEST_F(Clientes, WorkAfterCommitWaitsForTheOutermostUnitAndIsDroppedOnRollback)
             UnitOfWork inner(tr);
             tr.RunAfterCommit([&] {
                 // Runs after the commit, outside the unit: what it writes commits by itself.
-                feito << fresh(QStringLiteral("SELECT COUNT(*) FROM CLIENTE"));
+                feito << fresh(QStringLiteral("SELECT COUNT(*) FROM CLIENTE")).toString();
                 EXPECT_EQ(tr.UnitDepth(), 0);
                 insert(QStringLiteral("Bia"));
             });
