@@ -163,7 +163,7 @@ void TDM::VEIAfterEditEvent(vxdb::DataSet &DataSet)
     QtdeAnterior = DataSet.FieldByName(QStringLiteral("VEI_QTDE")).AsFloat();
     vxdb::Field &funcionario = DataSet.FieldByName(QStringLiteral("FUN_CODIGO"));
     const bool temFuncionario = !funcionario.IsNull() && funcionario.AsInteger() != 0;
-    if (!(temFuncionario && ConfigInteger(QStringLiteral("CFG_PDV_COMISSAOPRODUTO")) != 0))
+    if (VEN.Active() && !(temFuncionario && ConfigInteger(QStringLiteral("CFG_PDV_COMISSAOPRODUTO")) != 0))
         funcionario.setAsInteger(inteiroVenda(VEN, "FUN_CODIGO"));
 }
 
@@ -172,6 +172,10 @@ void TDM::VEIAfterInsertEvent(vxdb::DataSet &DataSet)
     const auto campo = [&DataSet](const char *nome) -> vxdb::Field & {
         return DataSet.FieldByName(QLatin1String(nome));
     };
+    QtdeAnterior = campo("VEI_QTDE").AsFloat();
+    // An item opened without its sale (a list of items) has no head to copy.
+    if (!VEN.Active())
+        return;
     campo("VEI_ESTOQUE").setAsInteger(inteiroVenda(VEN, "VEN_PAGO"));
     campo("VEN_CODIGO").setAsInteger(inteiroVenda(VEN, "VEN_CODIGO"));
     campo("NTF_CODIGO").setAsInteger(0);
@@ -181,14 +185,14 @@ void TDM::VEIAfterInsertEvent(vxdb::DataSet &DataSet)
         campo("VEI_DATAPRODUZ").setValue(VEN.FieldByName(QStringLiteral("VEN_DATA")).Value());
     if (campo("FUN_CODIGO").IsNull() || campo("FUN_CODIGO").AsInteger() == 0)
         campo("FUN_CODIGO").setAsInteger(inteiroVenda(VEN, "FUN_CODIGO"));
-    QtdeAnterior = campo("VEI_QTDE").AsFloat();
 }
 
 void TDM::VEIBeforePostEvent(vxdb::DataSet &DataSet)
 {
     TraceExec(QStringLiteral("TDM.VEIBeforePost"), traceVendas(2));
     // Only the quantity added since the row was taken is checked.
-    if ((inteiroVenda(DataSet, "VEI_ESTOQUE") == 0 || inteiroVenda(VEN, "VEN_PAGO") == 0) &&
+    const bool vendaFechada = VEN.Active() && inteiroVenda(VEN, "VEN_PAGO") == 0;
+    if ((inteiroVenda(DataSet, "VEI_ESTOQUE") == 0 || vendaFechada) &&
         !CheckTemEstoque(inteiroVenda(DataSet, "PRO_CODIGO"), -1,
                          DataSet.FieldByName(QStringLiteral("VEI_QTDE")).AsFloat() - QtdeAnterior, true))
         rtl::Abort();

@@ -7,6 +7,7 @@
 //
 // Build and run: cmake --build build --target bench_app_sale &&
 //                QT_QPA_PLATFORM=offscreen taskset -c 0 build/bin/bench_app_sale
+#include "appfixture.h"
 #include "benchstore.h"
 #include "dm.h"
 #include "vx_caixa.h"
@@ -26,40 +27,6 @@ TDM *g_dm = nullptr;
 int g_venda = 500000;
 constexpr int kItens = 50;
 
-TVXCaiConfig caixaDaLojaBench()
-{
-    TVXCaiConfig c;
-    c.Codigo = QStringLiteral("CAI_CODIGO");
-    c.Data = QStringLiteral("CAI_DATA");
-    c.Vencimento = QStringLiteral("CAI_VENCIMENTO");
-    c.Pagamento = QStringLiteral("CAI_PAGAMENTO");
-    c.Historico = QStringLiteral("CAI_HISTORICO");
-    c.Documento = QStringLiteral("CAI_DOCUMENTO");
-    c.Plano = QStringLiteral("CAI_PLANO");
-    c.ID = QStringLiteral("CAI_ID");
-    c.Categoria = QStringLiteral("CAI_CATEGORIA");
-    c.Cliente = QStringLiteral("CON_CODIGO");
-    c.Credito = QStringLiteral("CAI_CREDITO");
-    c.Debito = QStringLiteral("CAI_DEBITO");
-    c.Forma = QStringLiteral("CAI_FORMA");
-    c.Transf = QStringLiteral("CAI_TRANSF");
-    c.Obs = QStringLiteral("CAI_OBS");
-    c.Remessa = QStringLiteral("CAI_REMESSAGERADA");
-    c.Tabela = QStringLiteral("CAIXA");
-    c.TabCategorias = QStringLiteral("TABCATEGORIAS");
-    c.TabCatDescricao = QStringLiteral("TCA_DESCRICAO");
-    c.TabCatID = QStringLiteral("TCA_ID");
-    c.TabCatCategoria = QStringLiteral("CAI_CATEG");
-    c.TabCatForma = QStringLiteral("CAI_FORMA");
-    c.TabCatPlano = QStringLiteral("CAI_PLANO");
-    c.Gerador = QStringLiteral("GEN_CAIXA_ID");
-    c.Contatos = QStringLiteral("CONTATOS");
-    c.ContatosCodigo = QStringLiteral("CON_CODIGO");
-    c.ContatosNome = QStringLiteral("CON_NOME");
-    c.PlanoPadrao = QStringLiteral("CAIXA");
-    return c;
-}
-
 void executar(const QString &sql)
 {
     vxdb::UnitOfWork work(g_dm->DBTrans);
@@ -78,14 +45,23 @@ void prepararVenda(int numero)
                  "VEN_ENTREGA, VEN_FRETE, VEN_ABATIMENTO, VEN_TROCO) VALUES (%1, CURRENT_DATE, "
                  "CURRENT_TIME, 1, 1, 1, 2, 0, 0, 0)")
                  .arg(numero));
-    executar(QStringLiteral(
-                 "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
-                 "INSERT INTO VENDASITENS (VEI_CODIGO, VEN_CODIGO, PRO_CODIGO, FUN_CODIGO, VEI_QTDE, "
-                 "VEI_VALOR, VEI_DESCONTO, VEI_ACRESCIMO, VEI_ESTOQUE, VEI_SUBQTDE, NTF_CODIGO) VALUES "
-                 "(GEN_ID(GEN_VENDASITENS_ID, 1), %2, 1 + MOD(:I * 1999 + %2, 100000), 1, 1 + MOD(:I, 3), "
-                 "20 + MOD(:I, 50), 0, 0, 1, 1, 0); I = I + 1; END END")
-                 .arg(kItens)
-                 .arg(numero));
+    {
+        // Bound values: the client would take the variables of a block for parameters.
+        vxdb::UnitOfWork work(g_dm->DBTrans);
+        vxdb::Query q(&g_dm->BaseDados, &g_dm->DBTrans);
+        q.setSQL(QStringLiteral(
+            "INSERT INTO VENDASITENS (VEI_CODIGO, VEN_CODIGO, PRO_CODIGO, FUN_CODIGO, VEI_QTDE, "
+            "VEI_VALOR, VEI_DESCONTO, VEI_ACRESCIMO, VEI_ESTOQUE, VEI_SUBQTDE, NTF_CODIGO) VALUES "
+            "(GEN_ID(GEN_VENDASITENS_ID, 1), :VENDA, :PRODUTO, 1, :QTDE, :VALOR, 0, 0, 1, 1, 0)"));
+        for (int i = 1; i <= kItens; ++i) {
+            q.ParamByName(QStringLiteral("VENDA")).setAsInteger(numero);
+            q.ParamByName(QStringLiteral("PRODUTO")).setAsInteger(1 + (i * 1999 + numero) % 100000);
+            q.ParamByName(QStringLiteral("QTDE")).setAsInteger(1 + i % 3);
+            q.ParamByName(QStringLiteral("VALOR")).setAsInteger(20 + i % 50);
+            q.ExecSQL();
+        }
+        work.CommitRetaining();
+    }
     executar(QStringLiteral("EXECUTE PROCEDURE SP_SETTOTALVENDA(%1)").arg(numero));
     g_dm->DataCase.OpenDataSetSQL(QStringLiteral("VEN"), QStringLiteral("WHERE V.VEN_CODIGO = :CODIGO"), 0,
                                   QVariantMap{{QStringLiteral("CODIGO"), numero}});
@@ -144,7 +120,7 @@ int main(int argc, char **argv)
     dm.BaseDados.Params() << QStringLiteral("user_name=SYSDBA") << QStringLiteral("lc_ctype=WIN1252");
     dm.BaseDados.Open();
     dm.AttachManager();
-    caixa_configurar(caixaDaLojaBench());
+    caixa_configurar(apptest::cashBookConfig());
     executar(QStringLiteral(
         "INSERT INTO CARTAO (CAR_CODIGO, CAR_NOME, CAR_TIPO, CAR_ATIVO, CAR_PLANO, CAR_DIAS, "
         "CAR_APRAZO, CAR_DESCONTO, CAR_DESCONTO2) VALUES (1, 'CARTAO X', 0, 0, 'CARTOES', 30, 1, "
