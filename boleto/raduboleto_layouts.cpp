@@ -3,6 +3,7 @@
 #include "raduboleto.h"
 
 #include "radubancobradesco.h"
+#include "radubancocaixa.h"
 #include "radubancoitau.h"
 
 std::unique_ptr<TRADuBancoClass> CriarLayoutBanco(TRADuTipoCobranca tipo, TRADuBanco *banco)
@@ -16,6 +17,8 @@ std::unique_ptr<TRADuBancoClass> CriarLayoutBanco(TRADuTipoCobranca tipo, TRADuB
         return std::make_unique<TRADuBancoBrasil>(banco);
     case cobItau:
         return std::make_unique<TRADuBancoItau>(banco);
+    case cobCaixaEconomica:
+        return std::make_unique<TRADuCaixaEconomica>(banco);
     default:
         // Kinds the program never configures, and cobNenhum, use the plain base.
         return std::make_unique<TRADuBancoClass>(banco);

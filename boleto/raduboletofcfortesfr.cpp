@@ -604,10 +604,11 @@ void TRADuBoletoFCFortesFr::MontarLayoutBoleto()
         d.Quadro(0, 44, 150, 20);
         d.Texto(0.8, 44.3, 148, 2.8, QStringLiteral("Instruções (texto de responsabilidade do beneficiário)"),
                 5.5);
-        d.Memorando(0.8, 47.2, 148, 10.5, &TTextos::Instrucoes, 6.5);
-        m_barraOrientacoes[0] = d.Horizontal(0.8, 58, 148, 0.5);
+        // The bank's guidance takes up to three lines (Caixa's has three).
+        d.Memorando(0.8, 47.2, 148, 8.8, &TTextos::Instrucoes, 6.5);
+        m_barraOrientacoes[0] = d.Horizontal(0.8, 56.2, 148, 0.5);
         m_barraOrientacoes[0]->name = QStringLiteral("rlBarraOrientbanco");
-        d.Memorando(0.8, 58.4, 148, 5.4, &TTextos::Orientacoes, 5.5);
+        d.Memorando(0.8, 56.6, 148, 7.2, &TTextos::Orientacoes, 5.5);
         d.Caixa(150, 44, 40, 6.67, QStringLiteral("(-) Desconto / Abatimento"), nullptr);
         d.Caixa(150, 50.67, 40, 6.67, QStringLiteral("(+) Mora / Multa"), nullptr);
         d.Caixa(150, 57.33, 40, 6.67, QStringLiteral("(=) Valor cobrado"), nullptr);
@@ -664,8 +665,8 @@ void TRADuBoletoFCFortesFr::MontarLayoutBoleto()
         d.Memorando(0.8, 47.5, 114, 27, &TTextos::Instrucoes, 7);
         imgQrCodePixLayoutBoleto = d.QrCode(117, 47, 31);
         imgQrCodePixLayoutBoleto->name = QStringLiteral("imgQrCodePixLayoutBoleto");
-        m_barraOrientacoes[1] = d.Horizontal(0.8, 78, 114, 0.5);
-        d.Memorando(0.8, 78.4, 114, 5.4, &TTextos::Orientacoes, 5.5);
+        m_barraOrientacoes[1] = d.Horizontal(0.8, 76.2, 114, 0.5);
+        d.Memorando(0.8, 76.6, 114, 7.2, &TTextos::Orientacoes, 5.5);
         const char *direita[] = {"(-) Desconto / Abatimento", "(-) Outras deduções", "(+) Mora / Multa",
                                  "(+) Outros acréscimos", "(=) Valor cobrado"};
         for (int i = 0; i < 5; ++i)
@@ -778,11 +779,11 @@ void TRADuBoletoFCFortesFr::MontarBoletoCarne()
     d.Quadro(xf, 37.5, wd, 24);
     d.Texto(xf + 0.8, 37.8, wd - 1.6, 2.8,
             QStringLiteral("Instruções (texto de responsabilidade do beneficiário)"), 5.5);
-    d.Memorando(xf + 0.8, 40.6, wd - 25, 14.5, &TTextos::Instrucoes, 6.5);
+    d.Memorando(xf + 0.8, 40.6, wd - 25, 12.8, &TTextos::Instrucoes, 6.5);
     imgQRCodePixCarne = d.QrCode(xf + wd - 23, 38.3, 22.5);
     imgQRCodePixCarne->name = QStringLiteral("imgQRCodePixCarne");
-    m_barraOrientacoes[2] = d.Horizontal(xf + 0.8, 55.5, wd - 25, 0.5);
-    d.Memorando(xf + 0.8, 55.8, wd - 25, 5.5, &TTextos::Orientacoes, 5);
+    m_barraOrientacoes[2] = d.Horizontal(xf + 0.8, 53.6, wd - 25, 0.5);
+    d.Memorando(xf + 0.8, 53.9, wd - 25, 7.4, &TTextos::Orientacoes, 5);
     const char *direita[] = {"(-) Desconto / Abatimento", "(+) Mora / Multa", "(+) Outros acréscimos",
                              "(=) Valor cobrado"};
     for (int i = 0; i < 4; ++i)

@@ -17,6 +17,8 @@ PACKAGES=(
   fonts-dejavu-core
   fonts-liberation2
   python3
+  # checks the tax-number table of the contact tests (tests/fixtures/app/cpf_cnpj.py)
+  python3-stdnum
   firebird3.0-server
   zbar-tools
   clang libclang-rt-14-dev

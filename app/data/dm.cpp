@@ -147,9 +147,16 @@ void TDMDataSet::writeRecord(bool inserting, vxdb::Record &values, const vxdb::R
 void TDMDataSet::deleteRecord(const vxdb::Record &values)
 {
     ensureTexts();
-    if (OnDeleteRecord)
-        OnDeleteRecord(*this);
+    if (!OnDeleteRecord) {
+        SqlDataSet::deleteRecord(values);
+        return;
+    }
+    // What the hook writes and the delete go together or not at all, also
+    // when the caller opened no unit of its own.
+    vxdb::UnitOfWork work(*transaction());
+    OnDeleteRecord(*this);
     SqlDataSet::deleteRecord(values);
+    work.CommitRetaining();
 }
 
 void TDMDataSet::Refresh()
@@ -223,6 +230,8 @@ TDM::TDM()
     PDVCalcFields = [](vxdb::DataSet &d) { CalculaPDV(d); };
     InstallCaseHandlers();
     InstallVendaHandlers();
+    InstallRegrasCadastros();
+    InstallRegrasFiscais();
     // The catalogue comes with the module: its cases name the data sources above.
     appcatalogue::Load(*this);
     DM = this;

@@ -392,6 +392,42 @@ class TDM
     // Quantity of the item row when its edit or insert began.
     double QtdeAnterior = 0;
 
+    // ---- save rules of contacts, employees, products and recipes (app/rules/dm_eventos_cadastros.cpp) ----
+    // True when another contact (employee) has the tax number, login (order-pad
+    // number); Nome receives its name (empty when it cannot be read).
+    bool CheckCPF(const QString &CPF, QString &Nome);
+    bool CheckLogin(const QString &Login, QString &Nome);
+    bool CheckComanda(int Comanda, QString &Nome);
+    // Refuses a post: the message (an error, or a warning with Aviso) under
+    // the title, the focus on the field's control in the record window that
+    // shows it, then the silent abort.
+    [[noreturn]] static void RecusarNoCampo(const QString &Titulo, const QString &Mensagem, const QString &Campo,
+                                            bool Aviso = false);
+    // The popup menus' adjustments to the edition, run before each showing
+    // (registered under these names; the sender is the menu).
+    void PopFunChange(QObject *Sender);
+    void PopProChange(QObject *Sender);
+    void PopVenChange(QObject *Sender);
+    // Values kept from the start of an edit or insert, read before its post.
+    QString CPFAnterior;
+    QString LoginAnterior;
+    int ComandaAnterior = 0;
+    QString CodBarrasAnterior;
+    double CustoAnterior = 0;
+    int MateriaPrimaAnterior = 0;
+    // Set by the composition screen while it saves a product's recipe.
+    bool SalvandoComposicao = false;
+    // The yield of the recipe being printed.
+    double RendimentoReceita = 0;
+    // Set while the product grid's NCM/NBS verification runs.
+    bool VerificandoNCM = false;
+
+    // ---- save rules of the fiscal documents (app/rules/dm_eventos_fiscais.cpp) ----
+    // A numeric code an access key may not carry (0, repeated digits, runs).
+    static bool CodigoChaveInaceitavel(int Codigo);
+    // A random acceptable numeric code of at most 8 digits.
+    static int SortearCodigoChave();
+
     // ---- start-up, login and shutdown (app/startup) ----
     // The program's start-up on this module. Answers 0 when the program goes
     // on to its message loop, else the exit code it ends with (connection
@@ -465,6 +501,10 @@ class TDM
 
     // Binds the case event handlers to DataCase (app/rules/dm_eventos.cpp).
     void InstallCaseHandlers();
+    // Binds the dataset rules of the registers and of the fiscal documents
+    // (app/rules/dm_eventos_cadastros.cpp, dm_eventos_fiscais.cpp).
+    void InstallRegrasCadastros();
+    void InstallRegrasFiscais();
     // The invoice whose delete was allowed: its items are freed in the
     // delete's own unit of work, once the delete goes ahead.
     int m_notaALiberar = 0;

@@ -22,7 +22,7 @@
 // 085 Cecred
 
 // 104 Caixa Econômica Federal
-
+#include "vx_boleto_banco_caixa_104.h"
 // 105 Caixa Econômica Federal, SICOB
 
 // 237 Bradesco
@@ -63,7 +63,7 @@ constexpr TVXBolEscritorRemessa kEscritoresRemessa[] = {
     // 085 Cecred
     {"085", nullptr, nullptr, nullptr},
     // 104 Caixa Econômica Federal
-    {"104", nullptr, nullptr, nullptr},
+    {"104", &vx_boleto_banco_caixa_104::CamposObrigatorios, nullptr, &vx_boleto_banco_caixa_104::GeraRemessa240},
     // 105 Caixa Econômica Federal, SICOB
     {"105", nullptr, nullptr, nullptr},
     // 237 Bradesco

@@ -30,8 +30,10 @@ E StrToEnumerado(bool &ok, QStringView s, const QStringView (&codigos)[N], const
 {
     static_assert(N > 0, "a conversion table needs at least one row");
     std::ptrdiff_t achado = -1;
+    // Letter case is folded one character for one, so only texts of the
+    // same length can be equal.
     for (std::size_t i = 0; i < N; ++i)
-        if (s.compare(codigos[i], Qt::CaseInsensitive) == 0)
+        if (s.size() == codigos[i].size() && s.compare(codigos[i], Qt::CaseInsensitive) == 0)
             achado = static_cast<std::ptrdiff_t>(i);
     ok = achado >= 0;
     return ok ? valores[achado] : valores[0];

@@ -2,6 +2,7 @@
 
 #include "dateutils.h"
 #include "dfeauxiliar.h"
+#include "dfebusca.h"
 #include "exceptions.h"
 #include "radudfeexception.h"
 #include "strutils.h"
@@ -13,6 +14,8 @@
 #include <QLocale>
 #include <QStringDecoder>
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -21,39 +24,11 @@ constexpr int kNiveis = 11;
 
 // Position of needle in text from `from`, the text's ASCII letters taken in
 // upper case (the needle is upper case already); -1 when absent; `ate`, when
-// not negative, is the last position a match may start at. Searching in place
-// spares a block of many megabytes an upper-cased copy per field read. Every
-// needle of the reader is a tag and starts with "<", which has no case: the
-// candidates are found with the library's vectorised character search and
-// only they are compared letter by letter.
+// not negative, is the last position a match may start at. Searching in
+// place spares a block of many megabytes an upper-cased copy per field read.
 qsizetype indexOfUpper(QStringView text, QStringView needle, qsizetype from = 0, qsizetype ate = -1)
 {
-    const auto upper = [](QChar c) {
-        return c >= u'a' && c <= u'z' ? QChar(c.unicode() - 32) : c;
-    };
-    const qsizetype n = needle.size();
-    if (n == 0)
-        return from <= text.size() ? from : -1;
-    qsizetype ultimo = text.size() - n;
-    if (ate >= 0 && ate < ultimo)
-        ultimo = ate;
-    const QChar primeiro = needle[0];
-    const bool semCaixa = !(primeiro >= u'A' && primeiro <= u'Z') && !(primeiro >= u'a' && primeiro <= u'z');
-    for (qsizetype i = std::max<qsizetype>(from, 0); i <= ultimo; ++i) {
-        if (semCaixa) {
-            i = text.indexOf(primeiro, i);
-            if (i < 0 || i > ultimo)
-                return -1;
-        } else if (upper(text[i]) != primeiro) {
-            continue;
-        }
-        qsizetype k = 1;
-        while (k < n && upper(text[i + k]) == needle[k])
-            ++k;
-        if (k == n)
-            return i;
-    }
-    return -1;
+    return dfebusca::indiceDeTag(text, needle, from, true, ate);
 }
 
 // Decimal places of the readable decimal types; 0 for every other type.
@@ -92,12 +67,46 @@ QString somenteDigitos(const QString &s)
     return out;
 }
 
-// A number written with "." or "," as the separator; 0 when it is none.
-double numeroDoTexto(const QString &s)
+// A plain decimal ("-", digits, "." and digits) read straight from its
+// characters; false for anything else, which the locale reader takes.
+// Both round correctly, so they give the same number.
+bool numeroSimples(QStringView s, double &v)
 {
-    bool ok = false;
-    const double v = QLocale::c().toDouble(s, &ok);
-    return ok && std::isfinite(v) ? v : 0.0;
+    char buf[64];
+    const qsizetype n = s.size();
+    if (n == 0 || n >= qsizetype(sizeof buf))
+        return false;
+    qsizetype i = 0, digitos = 0, ponto = -1;
+    if (s[0] == u'-')
+        buf[i++] = '-';
+    for (; i < n; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            ++digitos;
+        } else if (c == u'.' && ponto < 0 && digitos > 0) {
+            ponto = i;
+        } else {
+            return false;
+        }
+        buf[i] = char(c);
+    }
+    if (digitos == 0 || ponto == n - 1)
+        return false;
+    const auto r = std::from_chars(buf, buf + n, v);
+    return r.ec == std::errc() && r.ptr == buf + n;
+}
+
+// A number written with "." or "," as the separator; 0 when it is none.
+double numeroDoTexto(QStringView s)
+{
+    double v = 0.0;
+    if (!numeroSimples(s, v)) {
+        bool ok = false;
+        v = QLocale::c().toDouble(s, &ok);
+        if (!ok)
+            return 0.0;
+    }
+    return std::isfinite(v) ? v : 0.0;
 }
 
 double lerDecimal(const QString &texto, int casas, bool floatIsIntString)
@@ -114,6 +123,8 @@ double lerDecimal(const QString &texto, int casas, bool floatIsIntString)
     }
     // Both "." and "," count as the separator and only the last one stays,
     // so "1.234,56" and "1,234.56" both read 1234.56.
+    if (!texto.contains(QLatin1Char(',')) && texto.indexOf(QLatin1Char('.')) == texto.lastIndexOf(QLatin1Char('.')))
+        return numeroDoTexto(texto);
     QString s = texto;
     s.replace(QLatin1Char(','), QLatin1Char('.'));
     const qsizetype ultimo = s.lastIndexOf(QLatin1Char('.'));
@@ -162,7 +173,7 @@ QDateTime lerDataHora(const QString &s)
     return QDateTime(d, rtl::EncodeTime(h, n, seg));
 }
 
-QVariant converter(TdfeTipoCampo tipo, const QString &tag, const QString &texto, bool floatIsIntString)
+QVariant converter(TdfeTipoCampo tipo, QStringView tag, const QString &texto, bool floatIsIntString)
 {
     switch (tipo) {
     case tcStr:
@@ -210,7 +221,7 @@ QVariant converter(TdfeTipoCampo tipo, const QString &tag, const QString &texto,
     case tcDe1:
         break;
     }
-    throw ERADuException(QStringLiteral("Tag <%1> com conteúdo inválido. %2").arg(tag, texto));
+    throw ERADuException(QStringLiteral("Tag <%1> com conteúdo inválido. %2").arg(rtl::UpperCase(tag.toString()), texto));
 }
 
 // Text of a file's bytes: the byte-order mark decides; without one, UTF-8
@@ -222,6 +233,86 @@ QString textoDoArquivo(const QByteArray &bytes)
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     const QString texto = utf8(bytes);
     return utf8.hasError() ? rtl::fromCp1252(bytes) : texto;
+}
+
+} // namespace
+
+// The first start tag "<NAME>" and the first end tag "</NAME>" of every name
+// in the block: a name is whatever stands between "<" (or "</") and the
+// next ">", so looking a tag up answers exactly what searching the block
+// for "<TAG>" and "</TAG>" would.
+struct TLeitor::TIndice
+{
+    struct TEntrada
+    {
+        QString bloco; // held, so that its storage is not reused while it is known here
+        dfebusca::TNomesDasTags nomes;
+        bool montado = false;
+        int leituras = 0;
+        quint64 uso = 0;
+
+        // Indexing a block costs a few searches of it: a block of a few
+        // kilobytes is indexed when it is first read, a document of many
+        // kilobytes only when many of its fields or groups are read.
+        bool valeIndexar(int minimo) const { return leituras >= minimo + bloco.size() / 4096; }
+    };
+    // The blocks read last: a group, the group it was cut from, and so on.
+    std::array<TEntrada, 4> entradas;
+    quint64 relogio = 0;
+
+    // A block that does not own its text (raw or literal text has no
+    // capacity) cannot be recognised by its storage and is not kept.
+    TEntrada *achar(const QString &bloco)
+    {
+        if (bloco.capacity() == 0)
+            return nullptr;
+        for (TEntrada &e : entradas)
+            if (e.bloco.constData() == bloco.constData() && e.bloco.size() == bloco.size())
+                return &e;
+        return nullptr;
+    }
+
+    // The index of a block about to be read, when it has one or it is
+    // worth one now; nullptr when the block is to be searched. A field is
+    // read from a block by one lookup, while a group cut from it needs its
+    // end tag searched as well: a block is worth indexing for fields from
+    // its first read, for groups from its third.
+    const dfebusca::TNomesDasTags *paraLer(const QString &bloco, int minimo)
+    {
+        if (bloco.capacity() == 0)
+            return nullptr;
+        TEntrada *e = achar(bloco);
+        if (!e) {
+            e = &entradas[0];
+            for (TEntrada &x : entradas)
+                if (x.uso < e->uso)
+                    e = &x;
+            e->bloco = bloco;
+            e->montado = false;
+            e->leituras = 0;
+        }
+        e->uso = ++relogio;
+        ++e->leituras;
+        if (!e->montado && e->valeIndexar(minimo)) {
+            e->nomes.montar(e->bloco, dfebusca::TNomesDasTags::FimDaTag);
+            e->montado = true;
+        }
+        return e->montado && e->nomes.indexado() ? &e->nomes : nullptr;
+    }
+};
+
+namespace {
+
+// A tag name an index can answer for: not empty, without angle brackets,
+// not starting with "/".
+bool indexavel(QStringView nome)
+{
+    if (nome.isEmpty() || nome[0] == u'/')
+        return false;
+    for (const QChar c : nome)
+        if (c == u'<' || c == u'>')
+            return false;
+    return true;
 }
 
 } // namespace
@@ -260,37 +351,69 @@ QString TLeitor::rExtrai(int nivel, const QString &TagInicio, const QString &Tag
 
     // Skip the blocks before the wanted one; each ends at its first end tag.
     for (int i = 1; i < item; ++i) {
-        const qsizetype p = texto.indexOf(fecho);
+        const qsizetype p = dfebusca::indiceDeTag(texto, fecho);
         if (p < 0)
             return QString(); // fewer blocks than asked for
         texto = texto.mid(p + fecho.size());
     }
 
-    // End of the first end tag, ">" form first, then a prefixed one; -1 when none.
-    const auto fimDoFecho = [&](QStringView t, qsizetype de) -> qsizetype {
-        qsizetype p = t.indexOf(fecho, de);
+    // End of the first end tag, ">" form first, then a prefixed one; -1 when
+    // none. `onde` gets where that end tag starts.
+    const auto fimDoFecho = [&](QStringView t, qsizetype de, qsizetype &onde) -> qsizetype {
+        qsizetype p = dfebusca::indiceDeTag(t, fecho, de);
+        onde = p;
         if (p >= 0)
             return p + fecho.size();
-        p = t.indexOf(fechoPrefixado, de);
+        p = dfebusca::indiceDeTag(t, fechoPrefixado, de);
+        onde = p;
         if (p < 0)
             return -1;
-        const qsizetype gt = t.indexOf(QLatin1Char('>'), p);
+        const qsizetype gt = dfebusca::indiceDe(t, u'>', p);
         return gt < 0 ? t.size() : gt + 1;
     };
 
+    // A block cut from a group already indexed: the index tells where the
+    // first start and end tags of a name stand, whatever their case; when
+    // the one it gives is written as asked, no other stands before it.
+    const dfebusca::TNomesDasTags *indice = nullptr;
+    if (item <= 1 && indexavel(fim) && indexavel(inicio)) {
+        if (!m_indice)
+            m_indice = std::make_shared<TIndice>();
+        indice = m_indice->paraLer(Niveis[nivel - 1], 6);
+    }
+    const auto escritoAssim = [&](qsizetype p, QStringView tag) { return texto.mid(p).startsWith(tag); };
+
     // Only what stands up to the first end tag can hold the block; without
     // any end tag only a stub is kept, in which the block is not found.
-    const qsizetype corte = fimDoFecho(texto, 0);
+    qsizetype inicioDoCorte = -1, corte = -1;
+    const dfebusca::TNomesDasTags::TNome *nomeFim = indice ? indice->achar(fim) : nullptr;
+    const bool cortadoPeloIndice = nomeFim && nomeFim->fecha >= 0 && escritoAssim(nomeFim->fecha, fecho);
+    if (cortadoPeloIndice) {
+        inicioDoCorte = nomeFim->fecha;
+        corte = inicioDoCorte + fecho.size();
+    } else {
+        corte = fimDoFecho(texto, 0, inicioDoCorte);
+    }
     texto = texto.left(corte >= 0 ? corte : fim.size() + 3);
 
-    qsizetype abre = texto.indexOf(QLatin1Char('<') + inicio + QLatin1Char('>'));
+    const QString abreTag = QLatin1Char('<') + inicio + QLatin1Char('>');
+    qsizetype abre = -1;
+    const dfebusca::TNomesDasTags::TNome *nomeInicio = cortadoPeloIndice ? indice->achar(inicio) : nullptr;
+    if (cortadoPeloIndice && (!nomeInicio || nomeInicio->abre < 0))
+        abre = -1; // no such start tag in any case
+    else if (nomeInicio && escritoAssim(nomeInicio->abre, abreTag))
+        abre = nomeInicio->abre + abreTag.size() <= texto.size() ? nomeInicio->abre : -1;
+    else
+        abre = dfebusca::indiceDeTag(texto, abreTag);
     if (abre < 0)
-        abre = texto.indexOf(QLatin1Char('<') + inicio + QLatin1Char(' '));
+        abre = dfebusca::indiceDeTag(texto, QString(QLatin1Char('<') + inicio + QLatin1Char(' ')));
     if (abre < 0)
-        abre = texto.indexOf(QLatin1Char('<') + inicio + QLatin1Char(':'));
+        abre = dfebusca::indiceDeTag(texto, QString(QLatin1Char('<') + inicio + QLatin1Char(':')));
     if (abre < 0)
         return QString();
-    const qsizetype termino = fimDoFecho(texto, abre);
+    // A start tag before the end tag the text was cut at ends there.
+    qsizetype onde = -1;
+    const qsizetype termino = (corte >= 0 && abre <= inicioDoCorte) ? corte : fimDoFecho(texto, abre, onde);
     if (termino < 0)
         return QString(); // a block without its end tag is not a block
 
@@ -301,47 +424,87 @@ QString TLeitor::rExtrai(int nivel, const QString &TagInicio, const QString &Tag
 
 QVariant TLeitor::rCampo(TdfeTipoCampo Tipo, const QString &TAG, const QString &TAGparada) const
 {
-    const QString tag = rtl::UpperCase(rtl::Trim(TAG));
-    // Tags are compared in ASCII upper case, which keeps every position; the
-    // block is searched in place.
+    // Trimmed as rtl::Trim trims: every character up to the blank.
+    const auto aparar = [](QStringView v) {
+        qsizetype b = 0, e = v.size();
+        while (b < e && v[b].unicode() <= ' ')
+            ++b;
+        while (e > b && v[e - 1].unicode() <= ' ')
+            --e;
+        return v.mid(b, e - b);
+    };
+    const QStringView tag = aparar(TAG);
+    const QStringView parada = aparar(TAGparada);
     const QString &grupo = Grupo;
-    const QString abre = QLatin1Char('<') + tag + QLatin1Char('>');
-    const QString fecha = QLatin1String("</") + tag + QLatin1Char('>');
-    const QString parada = rtl::UpperCase(rtl::Trim(TAGparada));
+
+    // A block that does not own its text (raw or literal text) is searched.
+    const dfebusca::TNomesDasTags *indice = nullptr;
+    if (indexavel(tag) && (parada.isEmpty() || indexavel(parada))) {
+        if (!m_indice)
+            m_indice = std::make_shared<TIndice>();
+        indice = m_indice->paraLer(grupo, 1);
+    }
+
+    const qsizetype tamAbre = tag.size() + 2;
+    QString abre, fecha; // the tags, upper case, when searched
+    if (!indice) {
+        const QString t = rtl::UpperCase(tag.toString());
+        abre = QLatin1Char('<') + t + QLatin1Char('>');
+        fecha = QLatin1String("</") + t + QLatin1Char('>');
+    }
+    const dfebusca::TNomesDasTags::TNome *nome = indice ? indice->achar(tag) : nullptr;
+    const auto primeiroAbre = [&]() -> qsizetype {
+        return indice ? (nome ? nome->abre : -1) : indexOfUpper(grupo, abre);
+    };
+    const auto primeiroFecha = [&]() -> qsizetype {
+        return indice ? (nome ? nome->fecha : -1) : indexOfUpper(grupo, fecha);
+    };
+    // The first end tag from position de on.
+    const auto fechaDesde = [&](qsizetype de) -> qsizetype {
+        const qsizetype f = primeiroFecha();
+        if (f < 0 || f >= de)
+            return f;
+        if (fecha.isEmpty())
+            fecha = QLatin1String("</") + rtl::UpperCase(tag.toString()) + QLatin1Char('>');
+        return indexOfUpper(grupo, fecha, de);
+    };
 
     // Without a stop tag the first end tag bounds the search: no end tag, or
-    // one before the first start tag, reads empty, so the start tag is looked
-    // for up to it first, and it is usually the content's end as well.
+    // one before the first start tag, reads empty; a start tag after the end
+    // tag reads empty too.
     qsizetype a, b;
     if (!parada.isEmpty()) {
-        a = indexOfUpper(grupo, abre);
-        b = indexOfUpper(grupo, QString(QLatin1Char('<') + parada + QLatin1Char('>')));
+        a = primeiroAbre();
+        if (indice) {
+            const dfebusca::TNomesDasTags::TNome *p = indice->achar(parada);
+            b = p ? p->abre : -1;
+        } else {
+            b = indexOfUpper(grupo, QString(QLatin1Char('<') + rtl::UpperCase(parada.toString()) + QLatin1Char('>')));
+        }
         if (b < 0)
             b = a;
     } else {
-        b = indexOfUpper(grupo, fecha);
-        a = b < 0 ? -1 : indexOfUpper(grupo, abre, 0, b);
-        if (b >= 0 && a < 0)
-            a = indexOfUpper(grupo, abre, b); // a start tag after the end tag reads empty
+        b = primeiroFecha();
+        a = b < 0 ? -1 : primeiroAbre();
     }
 
     QString conteudo;
     if (b >= a) {
         qsizetype inicio = -1, termino = -1;
         if (a >= 0) {
-            inicio = a + abre.size();
-            termino = (parada.isEmpty() && b >= inicio) ? b : indexOfUpper(grupo, fecha, inicio);
+            inicio = a + tamAbre;
+            termino = (parada.isEmpty() && b >= inicio) ? b : fechaDesde(inicio);
         } else {
             // Only a start tag with attributes: the text after the last ">"
             // before the end tag, provided that end tag comes before the stop tag.
-            termino = indexOfUpper(grupo, fecha);
+            termino = primeiroFecha();
             if (termino >= 0 && !parada.isEmpty() && b >= 0 && termino > b)
                 termino = -1;
             if (termino > 0)
                 inicio = grupo.lastIndexOf(QLatin1Char('>'), termino - 1) + 1;
         }
         if (inicio >= 0 && termino >= inicio)
-            conteudo = rtl::Trim(Grupo.mid(inicio, termino - inicio));
+            conteudo = rtl::Trim(grupo.mid(inicio, termino - inicio));
     }
     return converter(Tipo, tag, conteudo, FloatIsIntString);
 }

@@ -14,6 +14,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
+
 class TLeitor
 {
   public:
@@ -60,4 +62,11 @@ class TLeitor
     static qsizetype PosAtributo(const QString &Atributo, const QString &Texto, qsizetype Inicio);
     // 1-based position of the last occurrence of SubTexto in Texto; 0 when none.
     static qsizetype PosLast(const QString &SubTexto, const QString &Texto);
+
+  private:
+    // Where each element of a block starts and ends, gathered in one pass
+    // when a block is read a second time; rCampo answers from it while
+    // Grupo is the same block. Copies of the reader share it.
+    struct TIndice;
+    mutable std::shared_ptr<TIndice> m_indice;
 };

@@ -1,5 +1,6 @@
 #include "dfenfer.h"
 
+#include "dfebusca.h"
 #include "dfeconversao.h"
 #include "dfeconversaonfe.h"
 #include "dfeconversaopagamento.h"
@@ -40,6 +41,27 @@ bool temDigito(const QString &s)
     return false;
 }
 
+// Every CR LF pair out of the text, in one pass.
+void removerQuebras(QString &texto)
+{
+    qsizetype de = dfebusca::indiceDe(texto, u'\r');
+    while (de >= 0 && !(de + 1 < texto.size() && texto.at(de + 1) == u'\n'))
+        de = dfebusca::indiceDe(texto, u'\r', de + 1);
+    if (de < 0)
+        return;
+    QChar *c = texto.data();
+    const qsizetype n = texto.size();
+    qsizetype para = de;
+    for (qsizetype i = de; i < n; ++i) {
+        if (c[i] == u'\r' && i + 1 < n && c[i + 1] == u'\n') {
+            ++i;
+            continue;
+        }
+        c[para++] = c[i];
+    }
+    texto.truncate(para);
+}
+
 // The element names that stand in a block after "<" or "</", compared in
 // ASCII upper case as the field reader compares them. A field whose name is
 // not among them has neither a start nor an end tag in the block, so the
@@ -53,103 +75,13 @@ class TNomesDoBloco
     // True when the name may stand in the block as a tag.
     bool contem(const QString &bloco, QStringView nome)
     {
-        if (bloco.constData() != m_texto.constData() || bloco.size() != m_texto.size())
-            montar(bloco);
-        if (m_tabela.empty())
-            return false;
-        const std::size_t mascara = m_tabela.size() - 1;
-        for (std::size_t i = hash(nome) & mascara;; i = (i + 1) & mascara) {
-            const TNome &e = m_tabela[i];
-            if (e.tamanho == 0)
-                return false;
-            if (iguais(QStringView(m_texto).mid(e.inicio, e.tamanho), nome))
-                return true;
-        }
+        if (!m_nomes.eh(bloco))
+            m_nomes.montar(bloco, dfebusca::TNomesDasTags::FimDoNome);
+        return !m_nomes.indexado() || m_nomes.achar(nome) != nullptr;
     }
 
   private:
-    struct TNome
-    {
-        qsizetype inicio = 0;
-        qsizetype tamanho = 0; // 0: free slot
-    };
-
-    static char16_t maiuscula(QChar c)
-    {
-        const char16_t u = c.unicode();
-        return u >= u'a' && u <= u'z' ? char16_t(u - 32) : u;
-    }
-    static bool iguais(QStringView a, QStringView b)
-    {
-        if (a.size() != b.size())
-            return false;
-        for (qsizetype i = 0; i < a.size(); ++i)
-            if (maiuscula(a[i]) != maiuscula(b[i]))
-                return false;
-        return true;
-    }
-    static std::size_t hash(QStringView nome)
-    {
-        std::size_t h = 1469598103934665603ull;
-        for (const QChar c : nome)
-            h = (h ^ maiuscula(c)) * 1099511628211ull;
-        return h;
-    }
-    static bool fimDoNome(QChar c)
-    {
-        return c == QLatin1Char('>') || c == QLatin1Char('/') || c == QLatin1Char('<') ||
-               c == QLatin1Char(':') || c.isSpace();
-    }
-
-    // Each name once, in a table kept at most half full. The block is
-    // held, so its text cannot be freed and replaced at the same address
-    // unnoticed.
-    void montar(const QString &bloco)
-    {
-        m_texto = bloco;
-        m_tabela.assign(16, TNome());
-        m_quantos = 0;
-        const QStringView t(m_texto);
-        for (qsizetype i = t.indexOf(QLatin1Char('<')); i >= 0; i = t.indexOf(QLatin1Char('<'), i + 1)) {
-            qsizetype j = i + 1;
-            if (j < t.size() && t[j] == QLatin1Char('/'))
-                ++j;
-            const qsizetype inicio = j;
-            while (j < t.size() && !fimDoNome(t[j]))
-                ++j;
-            if (j > inicio)
-                inserir({inicio, j - inicio});
-        }
-    }
-
-    void inserir(TNome n)
-    {
-        const QStringView t(m_texto);
-        const QStringView nome = t.mid(n.inicio, n.tamanho);
-        const std::size_t mascara = m_tabela.size() - 1;
-        for (std::size_t i = hash(nome) & mascara;; i = (i + 1) & mascara) {
-            TNome &e = m_tabela[i];
-            if (e.tamanho == 0) {
-                e = n;
-                break;
-            }
-            if (iguais(t.mid(e.inicio, e.tamanho), nome))
-                return;
-        }
-        if (++m_quantos * 2 > m_tabela.size()) {
-            std::vector<TNome> antiga;
-            antiga.swap(m_tabela);
-            m_tabela.assign(antiga.size() * 2, TNome());
-            m_quantos = 0;
-            for (const TNome &e : antiga)
-                if (e.tamanho > 0)
-                    inserir(e);
-        }
-    }
-
-    QString m_texto;
-    std::vector<TNome> m_tabela;
-    std::size_t m_quantos = 0;
+    dfebusca::TNomesDasTags m_nomes;
 };
 
 // One reading: the reader, the document, the alert list and the layout.
@@ -367,7 +299,7 @@ class TLista
         const bool achou = !L.rExtrai(m_nivel, m_tag).isEmpty();
         origem = m_pai;
         L.Niveis[0] = L.Arquivo;
-        const qsizetype fim = m_pai.indexOf(m_fecho, m_inicio);
+        const qsizetype fim = dfebusca::indiceDeTag(m_pai, m_fecho, m_inicio);
         if (fim < 0)
             m_fim = true;
         else
@@ -546,14 +478,14 @@ void TLeitura::itens() const
     const qsizetype inicio = fim < 0 ? -1 : documento.indexOf(kAbreItem);
     if (inicio >= 0 && inicio < fim) {
         QString texto = documento.mid(inicio, fim - inicio);
-        texto.remove(QStringLiteral("\r\n"));
-        qsizetype p = texto.indexOf(kAbreItem);
+        removerQuebras(texto);
+        qsizetype p = dfebusca::indiceDeTag(texto, kAbreItem);
         m_noItem = true;
         while (p >= 0) {
-            const qsizetype fecha = texto.indexOf(kFechaItem, p);
+            const qsizetype fecha = dfebusca::indiceDeTag(texto, kFechaItem, p);
             const qsizetype termino = fecha < 0 ? texto.size() : fecha + kFechaItem.size();
             item(texto.mid(p, termino - p));
-            p = texto.indexOf(kAbreItem, termino);
+            p = dfebusca::indiceDeTag(texto, kAbreItem, termino);
         }
         m_noItem = false;
     }

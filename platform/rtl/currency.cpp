@@ -45,6 +45,17 @@ int64_t rawFromDouble(double v)
 {
     if (!std::isfinite(v))
         throw EOverflow();
+    // Below a million, the value taken to 15 significant digits differs
+    // from v x 10^4 by less than 10^-5: unless v x 10^4 lies that close to a
+    // half, both round to the same integer, and the digits need not be
+    // written out.
+    if (std::fabs(v) < 1e6) {
+        const double r = v * 10000.0;
+        const double inteiro = std::floor(r);
+        const double fracao = r - inteiro;
+        if (std::fabs(fracao - 0.5) > 1e-3)
+            return static_cast<int64_t>(fracao < 0.5 ? inteiro : inteiro + 1);
+    }
     detail::Decimal d = detail::fromDouble(v);
     detail::roundDecimals(d, 4, detail::Half::ToEven);
     int64_t raw;

@@ -479,7 +479,7 @@ TEST(CodigoBarras, BancosRegistradosPassamNoConferidorFebraban)
         for (const QDate &d : datas)
             for (const qint64 centavos : valores) {
                 TRADuTitulo &t = *boleto.CriarTituloNaLista();
-                t.setCarteira(QStringLiteral("1")); // a bank may measure the number by its carteira
+                t.setCarteira(QString::fromLatin1(banco.Carteira)); // a bank may measure the number by it
                 t.setNossoNumero(QString::fromLatin1(banco.NossoNumero));
                 t.setVencimento(d);
                 t.setValorDocumento(rtl::Currency::fromRaw(centavos * 100));

@@ -33,6 +33,8 @@ const QMap<QString, QVariant> &linkValues()
         {QStringLiteral("VEN_CODIGO"), 1},
         {QStringLiteral("NTF_CODIGO"), 1},
         {QStringLiteral("MDV_UUID"), QStringLiteral("00000000-0000-0000-0000-000000000001")},
+        // A manifest's document needs a known unloading city: abroad needs no table.
+        {QStringLiteral("MDI_INT_UFDESCARGA"), QStringLiteral("EX")},
     };
     return values;
 }

@@ -9,6 +9,7 @@
 //     ../tests/boleto/support/bancoteste.cpp ../tests/boleto/support/bancos.cpp ../tests/support/testutil.cpp \
 //     ../tests/boleto/support/bancobrasil.cpp ../tests/boleto/support/bancoitau.cpp \
 //     ../tests/boleto/support/bancobradesco.cpp ../tests/boleto/support/fixturas.cpp \
+//     ../tests/boleto/support/bancocaixa.cpp \
 //     ../boleto/*.cpp framework/libframework_core.a libreport.a libui.a librtl.a \
 //     $(pkg-config --libs Qt6Core Qt6Gui Qt6Widgets Qt6PrintSupport) -lqrencode -o lerretorno_fuzz
 //   ./lerretorno_fuzz -max_total_time=60 ../tests/fixtures/boleto

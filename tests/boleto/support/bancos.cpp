@@ -3,6 +3,7 @@
 #include "bancobrasil.h"
 #include "bancoitau.h"
 #include "bancobradesco.h"
+#include "bancocaixa.h"
 #include "bancoteste.h"
 
 namespace teste {
@@ -26,6 +27,9 @@ constexpr TBancoRegistrado kBancos[] = {
     // Bradesco: its remittance is the program's writer (boleto/issuing), so
     // the library writes none and the layout has no record table of its own.
     {237, "BRADESCO", &PrepararBradesco, &SemTabelas, false, false, "00000001234", &RetornoBradesco400},
+    // Caixa: the layout writes both remittances itself (the program writes its
+    // own CNAB 240 too); its titles carry the carteira "RG".
+    {104, "Caixa Economica Federal", &PrepararCaixa, &TabelasCaixa, true, true, "123", &RetornoCaixa400, "RG"},
 };
 
 } // namespace

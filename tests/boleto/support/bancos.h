@@ -27,6 +27,9 @@ struct TBancoRegistrado
     // A CNAB 400 return file of the bank with this many titles (benchmarks);
     // nullptr while the bank has none.
     QByteArray (*Retorno400)(int titulos);
+    // The carteira the bank's titles carry (a bank may measure the number by
+    // it, or accept only its own codes).
+    const char *Carteira = "1";
 };
 
 std::span<const TBancoRegistrado> BancosRegistrados();

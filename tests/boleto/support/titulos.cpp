@@ -1,5 +1,7 @@
 #include "titulos.h"
 
+#include "bancos.h"
+
 namespace teste {
 
 const std::vector<TTituloFixo> &TitulosFixos()
@@ -28,7 +30,7 @@ const std::vector<TTituloFixo> &TitulosFixos()
 TRADuTitulo &CriarTitulo(TRADuBoleto &boleto, const TTituloFixo &fixo, const QString &nossoNumero)
 {
     TRADuTitulo &t = *boleto.CriarTituloNaLista();
-    t.setCarteira(QStringLiteral("1"));
+    t.setCarteira(QString::fromLatin1(BancoRegistrado(boleto.Banco().Numero()).Carteira));
     t.setNossoNumero(nossoNumero);
     t.setVencimento(fixo.Vencimento);
     t.DataDocumento = QDate(2026, 3, 16);

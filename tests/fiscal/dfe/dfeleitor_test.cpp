@@ -134,6 +134,10 @@ TEST_P(DfeLeitorCampo, Valor)
     const QVariant v = l.rCampo(c.tipo, u(c.tag), u(c.parada));
     EXPECT_EQ(v.typeId(), c.esperado.typeId()) << v.typeName();
     EXPECT_EQ(v, c.esperado);
+    // A block that does not own its text is searched instead of indexed: the same value.
+    const QString bloco = u(c.grupo);
+    l.Grupo = QString::fromRawData(bloco.constData(), bloco.size());
+    EXPECT_EQ(l.rCampo(c.tipo, u(c.tag), u(c.parada)), c.esperado);
 }
 
 const QDate kData(2020, 1, 31);

@@ -3,7 +3,11 @@
 #include "rtltest.h"
 
 #include <gtest/gtest.h>
+#include <charconv>
+#include <cmath>
 #include <limits>
+#include <random>
+#include <string>
 
 namespace {
 
@@ -26,6 +30,55 @@ TEST(Currency, FromDoubleRoundsHalvesToEven)
     EXPECT_THROW(Currency(1e16), rtl::EOverflow);
     EXPECT_THROW(Currency(-1e16), rtl::EOverflow);
     EXPECT_THROW(Currency(std::numeric_limits<double>::quiet_NaN()), rtl::EOverflow);
+}
+
+// The value taken to 15 significant digits, then to four places with halves
+// to even, worked out in integers.
+int64_t rawPorQuinzeDigitos(double v)
+{
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 14);
+    std::string digitos;
+    const char *p = buf;
+    for (; p < r.ptr && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9')
+            digitos += *p;
+    const int expoente = std::atoi(p + 1);
+    __int128 d = std::stoll(digitos), raw;
+    // d has 15 digits: the value is d x 10^(expoente - 14), its raw d x 10^(expoente - 10).
+    int k = expoente - 10;
+    if (k >= 0) {
+        raw = d;
+        while (k-- > 0)
+            raw *= 10;
+    } else {
+        __int128 divisor = 1;
+        while (k++ < 0)
+            divisor *= 10;
+        raw = d / divisor;
+        const __int128 resto = d % divisor;
+        if (2 * resto > divisor || (2 * resto == divisor && raw % 2 != 0))
+            ++raw;
+    }
+    return static_cast<int64_t>(v < 0 ? -raw : raw);
+}
+
+TEST(Currency, FromDoubleAgreesWithFifteenDigitsEverywhere)
+{
+    std::mt19937_64 gerador(20261214);
+    std::uniform_real_distribution<double> expoente(-7.0, 9.0);
+    std::uniform_int_distribution<int64_t> centesimos(-100000000, 100000000);
+    std::uniform_real_distribution<double> perto(-2e-3, 2e-3), rente(-2e-7, 2e-7);
+    for (int i = 0; i < 200000; ++i) {
+        // Any magnitude; then values close to a half of the last place, and
+        // amounts of money as a sum of doubles leaves them.
+        const double qualquer = (i % 2 ? -1 : 1) * std::pow(10.0, expoente(gerador));
+        const double meio = (double(centesimos(gerador)) + 0.5 + perto(gerador)) / 10000.0;
+        const double quaseMeio = (double(centesimos(gerador)) + 0.5 + rente(gerador)) / 10000.0;
+        const double dinheiro = double(centesimos(gerador)) / 100.0 + 0.1 + 0.2;
+        for (const double v : {qualquer, meio, quaseMeio, dinheiro})
+            ASSERT_EQ(Currency(v).raw(), rawPorQuinzeDigitos(v)) << std::to_string(v);
+    }
 }
 
 TEST(Currency, ProductsAndQuotientsRoundHalvesToEven)

@@ -40,6 +40,15 @@ void lerCampos(const TLeitor &l, const QString &tag, const QString &parada, uint
     }
     const QString esp = l.rCampo(tcEsp, tag, parada).toString();
     exige(esp.isEmpty() || l.Grupo.contains(esp));
+    // A block is answered from its element index; one that does not own its
+    // text is searched: both give the same text.
+    const auto procurado = [&l](const QString &t, const QString &p) {
+        TLeitor outro;
+        outro.Grupo = QString::fromRawData(l.Grupo.constData(), l.Grupo.size());
+        return outro.rCampo(tcEsp, t, p).toString();
+    };
+    exige(procurado(tag, parada) == esp);
+    exige(procurado(parada, tag) == l.rCampo(tcEsp, parada, tag).toString());
     (void)l.rCampoCNPJCPF(parada);
     (void)l.rAtributo(tag, parada);
     (void)l.rAtributo(QStringLiteral("versao"));

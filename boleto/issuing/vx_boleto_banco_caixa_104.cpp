@@ -1,0 +1,444 @@
+#include "vx_boleto_banco_caixa_104.h"
+
+#include "vx_trataerros.h"
+
+#include <array>
+#include <cmath>
+#include <memory>
+
+namespace vx_boleto_banco_caixa_104 {
+
+namespace {
+
+using namespace cnab;
+
+// Literal texts: the helpers run for every record of a file.
+void traceCaixa104(const QString &rotina, const QString &codigo)
+{
+    TraceExec(rotina, codigo);
+}
+
+// ---- records
+
+enum HeaderCaixa104 {
+    hcTipoInsc,
+    hcCNPJ,
+    hcAgencia,
+    hcAgenciaDV,
+    hcCodigo,
+    hcNome,
+    hcData,
+    hcHora,
+    hcRemessa,
+    hcFontes
+};
+
+constexpr std::array kHeaderArquivoCaixa104 = {
+    Fixo(1, 3, "104"),     Fixo(4, 4, "0000"),     Fixo(8, 1, "0"),
+    Brancos(9, 9),         Num(18, 1, hcTipoInsc), Num(19, 14, hcCNPJ),
+    Zeros(33, 20),         Num(53, 5, hcAgencia),  Num(58, 1, hcAgenciaDV),
+    Num(59, 6, hcCodigo),  Zeros(65, 6),           Fixo(71, 1, "0"),
+    Fixo(72, 1, "0"),      Txt(73, 30, hcNome),    Fixo(103, 30, "CAIXA ECONOMICA FEDERAL       "),
+    Brancos(133, 10),      Fixo(143, 1, "1"),      Exato(144, 8, hcData),
+    Exato(152, 6, hcHora), Num(158, 6, hcRemessa), Fixo(164, 3, "050"),
+    Fixo(167, 5, "00000"), Brancos(172, 20),       Fixo(192, 20, "REMESSA-PRODUCAO    "),
+    Brancos(212, 29),
+};
+static_assert(RegistroValido(kHeaderArquivoCaixa104, 240, hcFontes));
+
+constexpr std::array kHeaderLoteCaixa104 = {
+    Fixo(1, 3, "104"),      Fixo(4, 4, "0001"),     Fixo(8, 1, "1"),         Fixo(9, 1, "R"),
+    Fixo(10, 2, "01"),      Fixo(12, 2, "00"),      Fixo(14, 3, "030"),      Brancos(17, 1),
+    Num(18, 1, hcTipoInsc), Fixo(19, 1, "0"),       Num(20, 14, hcCNPJ),     Num(34, 6, hcCodigo),
+    Zeros(40, 14),          Num(54, 5, hcAgencia),  Num(59, 1, hcAgenciaDV), Num(60, 6, hcCodigo),
+    Zeros(66, 6),           Fixo(72, 1, "0"),       Fixo(73, 1, "0"),        Txt(74, 30, hcNome),
+    Brancos(104, 80),       Num(184, 8, hcRemessa), Exato(192, 8, hcData),   Fixo(200, 8, "00000000"),
+    Brancos(208, 33),
+};
+static_assert(RegistroValido(kHeaderLoteCaixa104, 240, hcFontes));
+
+enum SegmentoCaixa104 {
+    scSequencia,
+    scAgencia,
+    scAgenciaDV,
+    scCodigo,
+    scNossoNumero,
+    scResponsavel,
+    scNumero,
+    scVencimento,
+    scValor,
+    scEspecie,
+    scAceite,
+    scEmissao,
+    scCodigoJuros,
+    scDataJuros,
+    scJuros,
+    scCodigoDesconto,
+    scDataDesconto,
+    scValorDesconto,
+    scCodigoProtesto,
+    scDiasProtesto,
+    scCodigoBaixa,
+    scDiasBaixa,
+    scTipoInsc,
+    scDocumento,
+    scNome,
+    scEndereco,
+    scBairro,
+    scCEP,
+    scCidade,
+    scUF,
+    scCodigoMulta,
+    scDataMulta,
+    scMulta,
+    scFontes
+};
+
+constexpr auto kSegmentoPCaixa104 = Juntar(
+    std::array{Fixo(1, 3, "104"),
+               Fixo(4, 4, "0001"),
+               Fixo(8, 1, "3"),
+               Num(9, 5, scSequencia),
+               Fixo(14, 1, "P"),
+               Brancos(15, 1),
+               Fixo(16, 2, "01"),
+               Num(18, 5, scAgencia),
+               Num(23, 1, scAgenciaDV),
+               Num(24, 6, scCodigo),
+               Zeros(30, 6),
+               Fixo(36, 1, "0"),
+               Fixo(37, 1, "0"),
+               Exato(38, 20, scNossoNumero),
+               Fixo(58, 1, "1"),
+               Fixo(59, 1, "1"),
+               Fixo(60, 1, "2"),
+               Exato(61, 2, scResponsavel),
+               Txt(63, 15, scNumero),
+               Exato(78, 8, scVencimento),
+               Num(86, 15, scValor),
+               Fixo(101, 5, "00000"),
+               Fixo(106, 1, "0")},
+    std::array{Exato(107, 2, scEspecie), Exato(109, 1, scAceite), Exato(110, 8, scEmissao),
+               Exato(118, 1, scCodigoJuros), Exato(119, 8, scDataJuros), Num(127, 15, scJuros),
+               Exato(142, 1, scCodigoDesconto), Exato(143, 8, scDataDesconto),
+               Exato(151, 15, scValorDesconto), Zeros(166, 15), Zeros(181, 15), Txt(196, 25, scNumero),
+               Exato(221, 1, scCodigoProtesto), Exato(222, 2, scDiasProtesto), Exato(224, 1, scCodigoBaixa),
+               Exato(225, 3, scDiasBaixa), Fixo(228, 2, "09"), Fixo(230, 10, "0000000000"), Brancos(240, 1)});
+static_assert(RegistroValido(kSegmentoPCaixa104, 240, scFontes));
+
+constexpr std::array kSegmentoQCaixa104 = {
+    Fixo(1, 3, "104"),        Fixo(4, 4, "0001"),     Fixo(8, 1, "3"),         Num(9, 5, scSequencia),
+    Fixo(14, 1, "Q"),         Brancos(15, 1),         Fixo(16, 2, "01"),       Exato(18, 1, scTipoInsc),
+    Num(19, 15, scDocumento), Txt(34, 40, scNome),    Txt(74, 40, scEndereco), Txt(114, 15, scBairro),
+    Num(129, 8, scCEP),       Txt(137, 15, scCidade), Txt(152, 2, scUF),       Fixo(154, 1, "0"),
+    Zeros(155, 15),           Brancos(170, 40),       Fixo(210, 3, "000"),     Brancos(213, 28),
+};
+static_assert(RegistroValido(kSegmentoQCaixa104, 240, scFontes));
+
+constexpr std::array kSegmentoRCaixa104 = {
+    Fixo(1, 3, "104"),
+    Fixo(4, 4, "0001"),
+    Fixo(8, 1, "3"),
+    Num(9, 5, scSequencia),
+    Fixo(14, 1, "R"),
+    Brancos(15, 1),
+    Fixo(16, 2, "01"),
+    Fixo(18, 1, "0"),
+    Zeros(19, 8),
+    Zeros(27, 15),
+    Fixo(42, 1, "0"),
+    Zeros(43, 8),
+    Zeros(51, 15),
+    Exato(66, 1, scCodigoMulta),
+    Exato(67, 8, scDataMulta),
+    Num(75, 15, scMulta),
+    Brancos(90, 151),
+};
+static_assert(RegistroValido(kSegmentoRCaixa104, 240, scFontes));
+
+enum TrailerCaixa104 { tcRegistrosLote, tcTitulos, tcValor, tcRegistrosArquivo, tcFontes };
+
+constexpr std::array kTrailerLoteCaixa104 = {
+    Fixo(1, 3, "104"),     Fixo(4, 4, "0001"),   Fixo(8, 1, "5"), Brancos(9, 9), Num(18, 6, tcRegistrosLote),
+    Num(24, 6, tcTitulos), Num(30, 17, tcValor), Zeros(47, 6),    Zeros(53, 17), Zeros(70, 6),
+    Zeros(76, 17),         Brancos(93, 148),
+};
+static_assert(RegistroValido(kTrailerLoteCaixa104, 240, tcFontes));
+
+constexpr std::array kTrailerArquivoCaixa104 = {
+    Fixo(1, 3, "104"), Fixo(4, 4, "9999"),    Fixo(8, 1, "9"),
+    Brancos(9, 9),     Fixo(18, 6, "000001"), Num(24, 6, tcRegistrosArquivo),
+    Brancos(30, 211),
+};
+static_assert(RegistroValido(kTrailerArquivoCaixa104, 240, tcFontes));
+
+constexpr TTabelaCNAB kTabelasCaixa104[] = {
+    {"header de arquivo de remessa 240 da Caixa (104)", kHeaderArquivoCaixa104, 240, hcFontes},
+    {"header de lote de remessa 240 da Caixa (104)", kHeaderLoteCaixa104, 240, hcFontes},
+    {"segmento P de remessa 240 da Caixa (104)", kSegmentoPCaixa104, 240, scFontes},
+    {"segmento Q de remessa 240 da Caixa (104)", kSegmentoQCaixa104, 240, scFontes},
+    {"segmento R de remessa 240 da Caixa (104)", kSegmentoRCaixa104, 240, scFontes},
+    {"trailer de lote de remessa 240 da Caixa (104)", kTrailerLoteCaixa104, 240, tcFontes},
+    {"trailer de arquivo de remessa 240 da Caixa (104)", kTrailerArquivoCaixa104, 240, tcFontes},
+};
+
+// ---- field routines
+
+QString GetResponsavelEmissao()
+{
+    traceCaixa104(QStringLiteral("GetResponsavelEmissao : String"), QStringLiteral("BOLCAIXA104_100"));
+    return BolConfig.Conta.BancoEmite ? QStringLiteral("11") : QStringLiteral("20");
+}
+
+QString GetCodigoCedente()
+{
+    traceCaixa104(QStringLiteral("GetCodigoCedente : String"), QStringLiteral("BOLCAIXA104_110"));
+    return BolConfig.Conta.Codigo + BolConfig.Conta.CodigoDV;
+}
+
+QString GetTipoInsc(const QString &CPFCNPJ)
+{
+    traceCaixa104(QStringLiteral("GetTipoInsc : String"), QStringLiteral("BOLCAIXA104_120"));
+    return vxremessa::GetTipoInsc(CPFCNPJ);
+}
+
+QString GetEspecieDoc()
+{
+    traceCaixa104(QStringLiteral("GetEspecieDoc : String"), QStringLiteral("BOLCAIXA104_130"));
+    // The lookup finds a code at its abbreviation's place: the codes are
+    // padded to the abbreviations' widths.
+    return vxremessa::EspecieDoc(
+        BolConfig.Titulo.EspecieDoc,
+        QStringLiteral(
+            "CH|DM|DMI|DS|DSI|DR|LC|NCC|NCE|NCI|NCR|NP|NPR|TM|TS|NS|RC|FAT|ND|AP|ME|PC|NF|DD|CPR|"),
+        QStringLiteral(
+            "01|02|03 |04|05 |06|07|08 |09 |10 |11 |12|13 |14|15|16|17|18 |19|20|21|22|23|24|25 |"),
+        QStringLiteral("02"));
+}
+
+QString GetCodigoProtesto()
+{
+    traceCaixa104(QStringLiteral("GetCodigoProtesto : String"), QStringLiteral("BOLCAIXA104_140"));
+    return BolConfig.Titulo.DataProtesto != 0 ? QStringLiteral("1") : QStringLiteral("3");
+}
+
+QString GetCodigoBaixa()
+{
+    traceCaixa104(QStringLiteral("GetCodigoBaixa : String"), QStringLiteral("BOLCAIXA104_150"));
+    return BolConfig.Titulo.DataBaixa != 0 ? QStringLiteral("1") : QStringLiteral("2");
+}
+
+QString GetAceite()
+{
+    traceCaixa104(QStringLiteral("GetAceite : String"), QStringLiteral("BOLCAIXA104_160"));
+    return BolConfig.Titulo.Aceite == QLatin1String("0") ? QStringLiteral("A") : QStringLiteral("N");
+}
+
+QString GetCodigoJuros(bool TemJuros)
+{
+    traceCaixa104(QStringLiteral("GetCodigoJuros : String"), QStringLiteral("BOLCAIXA104_170"));
+    return TemJuros ? QStringLiteral("2") : QStringLiteral("3");
+}
+
+QString GetDataJuros(bool TemJuros, int Slot)
+{
+    traceCaixa104(QStringLiteral("GetDataJuros : String"), QStringLiteral("BOLCAIXA104_180"));
+    if (!TemJuros)
+        return vxremessa::Zeros(8);
+    return vxremessa::Data8(BolTitulos.Item(Slot).Vencimento.addDays(BolConfig.Titulo.DataJuros));
+}
+
+bool temDescontoCaixa104(int Slot)
+{
+    return BolTitulos.Item(Slot).ValorDesconto != rtl::Currency() || BolConfig.Titulo.ValorDesconto != 0;
+}
+
+QString GetCodigoDesconto(int Slot)
+{
+    traceCaixa104(QStringLiteral("GetCodigoDesconto : String"), QStringLiteral("BOLCAIXA104_190"));
+    if (BolTitulos.Item(Slot).ValorDesconto != rtl::Currency())
+        return QStringLiteral("1");
+    return BolConfig.Titulo.ValorDesconto != 0 ? QStringLiteral("2") : QStringLiteral("0");
+}
+
+QString GetDataDesconto(int Slot)
+{
+    traceCaixa104(QStringLiteral("GetDataDesconto : String"), QStringLiteral("BOLCAIXA104_200"));
+    if (!temDescontoCaixa104(Slot))
+        return vxremessa::Zeros(8);
+    return vxremessa::Data8(BolTitulos.Item(Slot).Vencimento.addDays(-BolConfig.Titulo.DataDesconto));
+}
+
+QString GetValorDesconto(int Slot, const QString &Layout)
+{
+    traceCaixa104(QStringLiteral("GetValorDesconto : String"), QStringLiteral("BOLCAIXA104_210"));
+    return vxremessa::GetValorDesconto(Slot, Layout);
+}
+
+QString GetCodigoMulta(bool TemMulta)
+{
+    traceCaixa104(QStringLiteral("GetCodigoMulta : String"), QStringLiteral("BOLCAIXA104_220"));
+    return TemMulta ? QStringLiteral("2") : QStringLiteral("0");
+}
+
+QString GetDataMulta(bool TemMulta, int Slot)
+{
+    traceCaixa104(QStringLiteral("GetDataMulta : String"), QStringLiteral("BOLCAIXA104_230"));
+    if (!TemMulta)
+        return vxremessa::Zeros(8);
+    return vxremessa::Data8(BolTitulos.Item(Slot).Vencimento.addDays(BolConfig.Titulo.DataJuros));
+}
+
+} // namespace
+
+QString formata_nossonumero(const QString &Numero, const QString &Carteira)
+{
+    traceCaixa104(QStringLiteral("formata_nossonumero : String"), QStringLiteral("BOLCAIXA104_240"));
+    QString prefixo;
+    if (Carteira == QLatin1String("RG"))
+        prefixo = QStringLiteral("14");
+    else if (Carteira == QLatin1String("SR"))
+        prefixo = QStringLiteral("24");
+    else
+        vxremessa::Recusar(QString::fromUtf8("Carteira Inválida.\r\nUtilize \"RG\" ou \"SR\""));
+    return prefixo + vxremessa::Numero(vxremessa::Digitos(Numero), 15);
+}
+
+QString GetNossoNumero(int Slot)
+{
+    traceCaixa104(QStringLiteral("GetNossoNumero : String"), QStringLiteral("BOLCAIXA104_250"));
+    const QString formatado =
+        formata_nossonumero(BolTitulos.Item(Slot).NumeroDocumento, BolConfig.Titulo.Carteira);
+    return QStringLiteral("000") + formatado.left(2) + vxremessa::Numero(formatado.mid(2, 15), 15);
+}
+
+bool CamposObrigatorios()
+{
+    traceCaixa104(QStringLiteral("CamposObrigatorios : Boolean"), QStringLiteral("BOLCAIXA104_010"));
+    using vxremessa::Preenchido;
+    const TVXBolConfig &c = BolConfig;
+    return Preenchido(c.Cedente.CPFCNPJ,
+                      QString::fromUtf8("Preencha o CPF/CNPJ do beneficiário nas configurações!")) &&
+           Preenchido(c.Cedente.Nome,
+                      QString::fromUtf8("Preencha o nome do beneficiário nas configurações!")) &&
+           Preenchido(c.Conta.Agencia,
+                      QString::fromUtf8("Preencha a agência do beneficiário nas configurações!")) &&
+           Preenchido(c.Conta.AgenciaDV,
+                      QString::fromUtf8("Preencha o DV (dígito verificador) da agência do beneficiário nas "
+                                        "configurações!")) &&
+           Preenchido(GetCodigoCedente(),
+                      QString::fromUtf8("Preencha código do beneficiário nas configurações!")) &&
+           Preenchido(c.Titulo.Carteira,
+                      QString::fromUtf8("Preencha a carteira da conta do beneficiário nas configurações!"));
+}
+
+vxremessa::TRemessa240 Partes240(int NumeroRemessa)
+{
+    using namespace vxremessa;
+    // Values of the header parts, read once per file.
+    auto cabecalho = [NumeroRemessa] {
+        const TVXBolConfig &c = BolConfig;
+        const QDateTime agora = Agora();
+        std::array<QString, hcFontes> v;
+        v[hcTipoInsc] = GetTipoInsc(c.Cedente.CPFCNPJ);
+        v[hcCNPJ] = Digitos(c.Cedente.CPFCNPJ);
+        v[hcAgencia] = Digitos(c.Conta.Agencia);
+        v[hcAgenciaDV] = Digitos(c.Conta.AgenciaDV).left(1);
+        v[hcCodigo] = Digitos(GetCodigoCedente());
+        v[hcNome] = c.Cedente.Nome;
+        v[hcData] = Data8(agora.date());
+        v[hcHora] = Hora6(agora);
+        v[hcRemessa] = QString::number(NumeroRemessa);
+        return v;
+    };
+    // The sum of the values written, in reais as the batch trailer reads it.
+    auto soma = std::make_shared<double>(0.0);
+    TRemessa240 p;
+    p.HeaderArquivo = [cabecalho, soma] {
+        traceCaixa104(QStringLiteral("GeraRemessa240.HeaderArquivo"), QStringLiteral("BOLCAIXA104_310"));
+        *soma = 0;
+        return MontarRegistro(kHeaderArquivoCaixa104, cabecalho());
+    };
+    p.HeaderLote = [cabecalho] {
+        traceCaixa104(QStringLiteral("GeraRemessa240.HeaderLote"), QStringLiteral("BOLCAIXA104_320"));
+        return MontarRegistro(kHeaderLoteCaixa104, cabecalho());
+    };
+    p.Detalhe = [soma](int Slot, TVXBolDados &T, TRegistros &R) {
+        traceCaixa104(QStringLiteral("GeraRemessa240.Detalhe"), QStringLiteral("BOLCAIXA104_330"));
+        const TVXBolConfig &c = BolConfig;
+        const bool juros = c.Titulo.ValorJuros != 0;
+        const bool multa = c.Titulo.ValorMulta != 0;
+        std::array<QString, scFontes> v;
+        // The number first: a carteira other than RG and SR stops the run here.
+        v[scNossoNumero] = GetNossoNumero(Slot);
+        v[scAgencia] = Digitos(c.Conta.Agencia);
+        v[scAgenciaDV] = Digitos(c.Conta.AgenciaDV).left(1);
+        v[scCodigo] = Digitos(GetCodigoCedente());
+        v[scResponsavel] = GetResponsavelEmissao();
+        v[scNumero] = T.NumeroDocumento;
+        v[scVencimento] = Data8(T.Vencimento);
+        v[scValor] = Dinheiro(T.Valor, 15);
+        v[scEspecie] = GetEspecieDoc();
+        v[scAceite] = GetAceite();
+        v[scEmissao] = Data8(T.DataDocumento);
+        v[scCodigoJuros] = GetCodigoJuros(juros);
+        v[scDataJuros] = GetDataJuros(juros, Slot);
+        v[scJuros] = Dinheiro(bol_getvalorjuros(Slot), 15);
+        v[scCodigoDesconto] = GetCodigoDesconto(Slot);
+        v[scDataDesconto] = GetDataDesconto(Slot);
+        v[scValorDesconto] = GetValorDesconto(Slot, QStringLiteral("240"));
+        v[scCodigoProtesto] = GetCodigoProtesto();
+        v[scDiasProtesto] = Dias(c.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
+        v[scCodigoBaixa] = GetCodigoBaixa();
+        v[scDiasBaixa] = Dias(c.Titulo.DataBaixa, 3, QStringLiteral("CFB_TITULO_DATABAIXA"));
+        const TVXBolPessoa &pg = T.Pagador;
+        v[scTipoInsc] = GetTipoInsc(pg.CPFCNPJ);
+        v[scDocumento] = Digitos(pg.CPFCNPJ);
+        v[scNome] = pg.Nome;
+        v[scEndereco] = EnderecoPagador(pg, 40);
+        v[scBairro] = pg.EndBairro;
+        v[scCEP] = Digitos(pg.EndCEP);
+        v[scCidade] = pg.EndCidade;
+        v[scUF] = pg.EndUF;
+        v[scCodigoMulta] = GetCodigoMulta(multa);
+        v[scDataMulta] = GetDataMulta(multa, Slot);
+        v[scMulta] = QString::number(std::llround(c.Titulo.ValorMulta * 100));
+
+        v[scSequencia] = QString::number(R.Proximo());
+        R.Adicionar(MontarRegistro(kSegmentoPCaixa104, v));
+        v[scSequencia] = QString::number(R.Proximo());
+        R.Adicionar(MontarRegistro(kSegmentoQCaixa104, v));
+        v[scSequencia] = QString::number(R.Proximo());
+        R.Adicionar(MontarRegistro(kSegmentoRCaixa104, v));
+        // The sum in reais, kept in ten-thousandths as the amounts are.
+        *soma = (*soma * 10000 + static_cast<double>(T.Valor.raw())) / 10000;
+    };
+    p.TrailerLote = [soma](const TTotais240 &t) {
+        traceCaixa104(QStringLiteral("GeraRemessa240.TrailerLote"), QStringLiteral("BOLCAIXA104_340"));
+        std::array<QString, tcFontes> v;
+        v[tcRegistrosLote] = QString::number(t.RegistrosLote());
+        v[tcTitulos] = QString::number(t.Titulos);
+        v[tcValor] = QString::number(std::llround(*soma * 100));
+        return MontarRegistro(kTrailerLoteCaixa104, v);
+    };
+    p.TrailerArquivo = [](const TTotais240 &t) {
+        traceCaixa104(QStringLiteral("GeraRemessa240.TrailerArquivo"), QStringLiteral("BOLCAIXA104_350"));
+        std::array<QString, tcFontes> v;
+        v[tcRegistrosArquivo] = QString::number(t.RegistrosArquivo());
+        return MontarRegistro(kTrailerArquivoCaixa104, v);
+    };
+    return p;
+}
+
+void GeraRemessa240(const QString &Arquivo, int NumeroRemessa)
+{
+    traceCaixa104(QStringLiteral("GeraRemessa240"), QStringLiteral("BOLCAIXA104_300"));
+    vxremessa::GravarRemessa240(Arquivo, Partes240(NumeroRemessa));
+}
+
+std::span<const TTabelaCNAB> Tabelas()
+{
+    return kTabelasCaixa104;
+}
+
+} // namespace vx_boleto_banco_caixa_104

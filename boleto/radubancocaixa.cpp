@@ -1,0 +1,603 @@
+#include "radubancocaixa.h"
+
+#include "raduboleto.h"
+#include "raducalcdigito.h"
+
+#include "platform/rtl/strutils.h"
+
+using namespace cnab;
+
+namespace {
+
+const QString kCarteiraInvalidaC104 = QString::fromUtf8("Carteira Inválida.\r\nUtilize \"RG\" ou \"SR\"");
+
+[[noreturn]] void recusarCarteiraC104()
+{
+    throw ERADuBoletoException(kCarteiraInvalidaC104);
+}
+
+// Occurrence codes of the return files with the bank's descriptions: the
+// rows of the file's format only (no code is shared by both with one meaning).
+// Code 17 of CNAB 240 has a type but no code of its own going back.
+constexpr TOcorrenciaCNAB kOcorrenciasC104[] = {
+    {fc240, 1, toRetornoSolicitacaoImpressaoTituloConfirmada,
+     "01-Solicitação de Impressão de Títulos Confirmada"},
+    {fc240, 2, toRetornoRegistroConfirmado, "02-Entrada Confirmada"},
+    {fc240, 3, toRetornoRegistroRecusado, "03-Entrada Rejeitada"},
+    {fc240, 4, toRetornoTransferenciaCarteiraEntrada, "04-Transferência de Carteira/Entrada"},
+    {fc240, 5, toRetornoTransferenciaCarteiraBaixa, "05-Transferência de Carteira/Baixa"},
+    {fc240, 6, toRetornoLiquidado, "06-Liquidação"},
+    {fc240, 7, toRetornoRecebimentoInstrucaoConcederDesconto,
+     "07-Confirmação do Recebimento da Instrução de Desconto"},
+    {fc240, 8, toRetornoRecebimentoInstrucaoCancelarDesconto,
+     "08-Confirmação do Recebimento do Cancelamento do Desconto"},
+    {fc240, 9, toRetornoBaixado, "09-Baixa"},
+    {fc240, 12, toRetornoRecebimentoInstrucaoConcederAbatimento,
+     "12-Confirmação Recebimento Instrução de Abatimento"},
+    {fc240, 13, toRetornoRecebimentoInstrucaoCancelarAbatimento,
+     "13-Confirmação Recebimento Instrução de Cancelamento Abatimento"},
+    {fc240, 14, toRetornoRecebimentoInstrucaoAlterarVencimento,
+     "14-Confirmação Recebimento Instrução Alteração de Vencimento"},
+    {fc240, 17, toRetornoLiquidadoAposBaixaOuNaoRegistro, nullptr},
+    {fc240, 19, toRetornoRecebimentoInstrucaoProtestar, "19-Confirmação Recebimento Instrução de Protesto"},
+    {fc240, 20, toRetornoRecebimentoInstrucaoSustarProtesto,
+     "20-Confirmação Recebimento Instrução de Sustação/Cancelamento de Protesto"},
+    {fc240, 23, toRetornoEncaminhadoACartorio, "23-Remessa a Cartório"},
+    {fc240, 24, toRetornoRetiradoDeCartorio, "24-Retirada de Cartório"},
+    {fc240, 25, toRetornoBaixaPorProtesto, "25-Protestado e Baixado (Baixa por ter sido protestado)"},
+    {fc240, 26, toRetornoInstrucaoRejeitada, "26-Instrução Rejeitada"},
+    {fc240, 27, toRetornoAlteracaoUsoCedente, "27-Confirmação do Pedido de Alteração de Outros Dados"},
+    {fc240, 28, toRetornoDebitoTarifas, "28-Débito de Tarifas/Custas"},
+    {fc240, 30, toRetornoAlteracaoOutrosDadosRejeitada, "30-Alteração de Dados Rejeitada"},
+    {fc240, 35, toRetornoConfirmacaoInclusaoBancoSacado, "35-Confirmação de Inclusão Banco de Sacado"},
+    {fc240, 36, toRetornoConfirmacaoAlteracaoBancoSacado, "36-Confirmação de Alteração Banco de Sacado"},
+    {fc240, 37, toRetornoConfirmacaoExclusaoBancoSacado, "37-Confirmação de Exclusão Banco de Sacado"},
+    {fc240, 38, toRetornoEmissaoBloquetoBancoSacado, "38-Emissão de Bloquetos de Banco de Sacado"},
+    {fc240, 39, toRetornoManutencaoSacadoRejeitada, "39-Manutenção de Sacado Rejeitada"},
+    {fc240, 40, toRetornoEntradaBancoSacadoRejeitada, "40-Entrada de Título via Banco de Sacado Rejeitada"},
+    {fc240, 41, toRetornoManutencaoBancoSacadoRejeitada, "41-Manutenção de Banco de Sacado Rejeitada"},
+    {fc240, 44, toRetornoBaixaOuLiquidacaoEstornada, "44-Estorno de Baixa / Liquidação"},
+    {fc240, 45, toRetornoRecebimentoInstrucaoAlterarDados, "45-Alteração de Dados"},
+    {fc240, 46, toRetornoLiquidadoOnLine, "46-Liquidação On-line"},
+    {fc240, 47, toRetornoEstornoLiquidacaoOnLine, "47-Estorno de Liquidação On-line"},
+    {fc240, 51, toRetornoTituloDDAReconhecidoPagador, "51-Título DDA Reconhecido pelo Sacado"},
+    {fc240, 52, toRetornoTituloDDANaoReconhecidoPagador, "52-Título DDA Não Reconhecido pelo Sacado"},
+    {fc240, 53, toRetornoTituloDDARecusadoCIP, "53-Título DDA Recusado pela CIP"},
+    {fc240, 61, toRetornoConfirmacaoAlteracaoValorNominal,
+     "61-Confirmação de Alteração do Valor Nominal do Título"},
+    {fc240, 62, toRetornoConfirmacaoAlteracaoValorMinimoMaximo,
+     "62-Confirmação de Alteração do Valor/Percentual Mínimo/Máximo"},
+    {fc400, 1, toRetornoRegistroConfirmado, "01-Entrada Confirmada"},
+    {fc400, 2, toRetornoBaixaManualConfirmada, "02-Baixa Manual Confirmada"},
+    {fc400, 3, toRetornoAbatimentoConcedido, "03-Abatimento Concedido"},
+    {fc400, 4, toRetornoAbatimentoCancelado, "04-Abatimento Cancelado"},
+    {fc400, 5, toRetornoVencimentoAlterado, "05-Vencimento Alterado"},
+    {fc400, 6, toRetornoAlteracaoUsoCedente, "06-Uso da Empresa Alterado"},
+    {fc400, 7, toRetornoPrazoProtestoAlterado, "07-Prazo de Protesto Alterado"},
+    {fc400, 8, toRetornoPrazoDevolucaoAlterado, "08-Prazo de Devolução Alterado"},
+    {fc400, 9, toRetornoDadosAlterados, "09-Alteração Confirmada"},
+    {fc400, 10, toRetornoAlteracaoReemissaoBloquetoConfirmada,
+     "10-Alteração com Reemissão de Bloqueto Confirmada"},
+    {fc400, 11, toRetornoAlteracaoOpcaoProtestoParaDevolucaoConfirmada,
+     "11-Alteração da Opção de Protesto para Devolução Confirmada"},
+    {fc400, 12, toRetornoAlteracaoOpcaoDevolucaoParaProtestoConfirmada,
+     "12-Alteração da Opção de Devolução para Protesto Confirmada"},
+    {fc400, 20, toRetornoTituloEmSer, "20-Em Ser"},
+    {fc400, 21, toRetornoLiquidado, "21-Liquidação"},
+    {fc400, 22, toRetornoLiquidadoEmCartorio, "22-Liquidação em Cartório"},
+    {fc400, 23, toRetornoBaixadoPorDevolucao, "23-Baixa por Devolução"},
+    {fc400, 25, toRetornoBaixaPorProtesto, "25-Baixa por Protesto"},
+    {fc400, 26, toRetornoEncaminhadoACartorio, "26-Título Enviado para Cartório"},
+    {fc400, 27, toRetornoProtestoSustado, "27-Sustação de Protesto"},
+    {fc400, 28, toRetornoEstornoProtesto, "28-Estorno de Protesto"},
+    {fc400, 29, toRetornoProtestoOuSustacaoEstornado, "29-Estorno de Sustação de Protesto"},
+    {fc400, 30, toRetornoRecebimentoInstrucaoAlterarDados, "30-Alteração de Título"},
+    {fc400, 31, toRetornoTarifaManutencaoTitulosVencidos, "31-Tarifa sobre Título Vencido"},
+    {fc400, 32, toRetornoOutrasTarifasAlteracao, "32-Outras Tarifas de Alteração"},
+    {fc400, 33, toRetornoEstornoBaixaLiquidacao, "33-Estorno de Baixa / Liquidação"},
+    {fc400, 34, toRetornoDebitoTarifas, "34-Tarifas Diversas"},
+    {fc400, 99, toRetornoRegistroRecusado, "99-Rejeição do Título"},
+};
+
+constexpr TCodigoOcorrenciaCNAB kRemessaC104[] = {
+    {1, toRemessaRegistrar},
+    {2, toRemessaBaixar},
+    {4, toRemessaConcederAbatimento},
+    {5, toRemessaCancelarAbatimento},
+    {6, toRemessaAlterarVencimento},
+    {7, toRemessaConcederDesconto},
+    {8, toRemessaCancelarDesconto},
+    {9, toRemessaProtestar},
+    {10, toRemessaCancelarInstrucaoProtestoBaixa},
+    {11, toRemessaCancelarInstrucaoProtesto},
+    {12, toRemessaAlterarJurosMora},
+    {13, toRemessaDispensarJuros},
+    {14, toRemessaAlterarValorPercentualMulta},
+    {15, toRemessaDispensarMulta},
+    {16, toRemessaAlterarDesconto},
+    {17, toRemessaNaoConcederDesconto},
+    {18, toRemessaAlterarValorAbatimento},
+    {31, toRemessaAlterarNomeEnderecoSacado},
+    {33, toRemessaAlterarDadosRateioCredito},
+    {34, toRemessaPedidoCancelamentoDadosRateioCredito},
+    {37, toRemessaAlterarDadosPagador},
+    {47, toRemessaAlterarValorTitulo},
+    {48, toRemessaAlterarValorMinimo},
+};
+
+constexpr TMotivoCNAB kMotivosCnab240C104[] = {
+    {"01", "01-Código do Banco Inválido"},
+    {"02", "02-Código do Registro Inválido"},
+    {"03", "03-Código do Segmento Inválido"},
+    {"04", "04-Código do Movimento não Permitido p/ Carteira"},
+    {"05", "05-Código do Movimento Inválido"},
+    {"06", "06-Tipo Número Inscrição Cedente Inválido"},
+    {"07", "07-Agencia/Conta/DV Inválidos"},
+    {"08", "08-Nosso Número Inválido"},
+    {"09", "09-Nosso Número Duplicado"},
+    {"10", "10-Carteira Inválida"},
+    {"11", "11-Data de Geração Inválida"},
+    {"12", "12-Tipo de Documento Inválido"},
+    {"13", "13-Identif. Da Emissão do Bloqueto Inválida"},
+    {"14", "14-Identif. Da Distribuição do Bloqueto Inválida"},
+    {"15", "15-Características Cobrança Incompatíveis"},
+    {"16", "16-Data de Vencimento Inválida"},
+    {"17", "17-Data de Vencimento Anterior a Data de Emissão"},
+    {"18", "18-Vencimento fora do prazo de operação"},
+    {"19", "19-Título a Cargo de Bco Correspondentes c/ Vencto Inferior a XX Dias"},
+    {"20", "20-Valor do Título Inválido"},
+    {"21", "21-Espécie do Título Inválida"},
+    {"22", "22-Espécie do Título Não Permitida para a Carteira"},
+    {"23", "23-Aceite Inválido"},
+    {"24", "24-Data da Emissão Inválida"},
+    {"25", "25-Data da Emissão Posterior a Data de Entrada"},
+    {"26", "26-Código de Juros de Mora Inválido"},
+    {"27", "27-Valor/Taxa de Juros de Mora Inválido"},
+    {"28", "28-Código do Desconto Inválido"},
+    {"29", "29-Valor do Desconto Maior ou Igual ao Valor do Título"},
+    {"30", "30-Desconto a Conceder Não Confere"},
+    {"31", "31-Concessão de Desconto - Já Existe Desconto Anterior"},
+    {"32", "32-Valor do IOF Inválido"},
+    {"33", "33-Valor do Abatimento Inválido"},
+    {"34", "34-Valor do Abatimento Maior ou Igual ao Valor do Título"},
+    {"35", "35-Valor Abatimento a Conceder Não Confere"},
+    {"36", "36-Concessão de Abatimento - Já Existe Abatimento Anterior"},
+    {"37", "37-Código para Protesto Inválido"},
+    {"38", "38-Prazo para Protesto Inválido"},
+    {"39", "39-Pedido de Protesto Não Permitido para o Título"},
+    {"40", "40-Título com Ordem de Protesto Emitida"},
+    {"41", "41-Pedido Cancelamento/Sustação p/ Títulos sem Instrução Protesto"},
+    {"42", "42-Código para Baixa/Devolução Inválido"},
+    {"43", "43-Prazo para Baixa/Devolução Inválido"},
+    {"44", "44-Código da Moeda Inválido"},
+    {"45", "45-Nome do Sacado Não Informado"},
+    {"46", "46-Tipo/Número de Inscrição do Sacado Inválidos"},
+    {"47", "47-Endereço do Sacado Não Informado"},
+    {"48", "48-CEP Inválido"},
+    {"49", "49-CEP Sem Praça de Cobrança (Não Localizado)"},
+    {"50", "50-CEP Referente a um Banco Correspondente"},
+    {"51", "51-CEP incompatível com a Unidade da Federação"},
+    {"52", "52-Unidade da Federação Inválida"},
+    {"53", "53-Tipo/Número de Inscrição do Sacador/Avalista Inválidos"},
+    {"54", "54-Sacador/Avalista Não Informado"},
+    {"55", "55-Nosso número no Banco Correspondente Não Informado"},
+    {"56", "56-Código do Banco Correspondente Não Informado"},
+    {"57", "57-Código da Multa Inválido"},
+    {"58", "58-Data da Multa Inválida"},
+    {"59", "59-Valor/Percentual da Multa Inválido"},
+    {"60", "60-Movimento para Título Não Cadastrado. Erro genérico para as situações:\r\n\"Cedente não "
+           "cadastrado\" ou\r\n\"Agência Cedente não cadastrada ou desativada\""},
+    {"61", "61-Alteração da Agência Cobradora/DV Inválida"},
+    {"62", "62-Tipo de Impressão Inválido"},
+    {"63", "63-Entrada para Título já Cadastrado"},
+    {"64", "64-Entrada Inválida para Cobrança Caucionada"},
+    {"65", "65-CEP do Sacado não encontrado"},
+    {"66", "66-Agencia Cobradora não encontrada"},
+    {"67", "67-Agencia Cedente não encontrada"},
+    {"68", "68-Movimentação inválida para título"},
+    {"69", "69-Alteração de dados inválida"},
+    {"70", "70-Apelido do cliente não cadastrado"},
+    {"71", "71-Erro na composição do arquivo"},
+    {"72", "72-Lote de serviço inválido"},
+    {"73", "73-Código do Cedente inválido"},
+    {"74", "74-Cedente não pertencente a Cobrança Eletrônica"},
+    {"75", "75-Nome da Empresa inválido"},
+    {"76", "76-Nome do Banco inválido"},
+    {"77", "77-Código da Remessa inválido"},
+    {"78", "78-Data/Hora Geração do arquivo inválida"},
+    {"79", "79-Número Sequencial do arquivo inválido"},
+    {"80", "80-Versão do Lay out do arquivo inválido"},
+    {"81", "81-Literal REMESSA-TESTE - Válido só p/ fase testes"},
+    {"82", "82-Literal REMESSA-TESTE - Obrigatório p/ fase testes"},
+    {"83", "83-Tp Número Inscrição Empresa inválido"},
+    {"84", "84-Tipo de Operação inválido"},
+    {"85", "85-Tipo de serviço inválido"},
+    {"86", "86-Forma de lançamento inválido"},
+    {"87", "87-Número da remessa inválido"},
+    {"88", "88-Número da remessa menor/igual remessa anterior"},
+    {"89", "89-Lote de serviço divergente"},
+    {"90", "90-Número sequencial do registro inválido"},
+    {"91", "91-Erro seq de segmento do registro detalhe"},
+    {"92", "92-Cod movto divergente entre grupo de segm"},
+    {"93", "93-Qtde registros no lote inválido"},
+    {"94", "94-Qtde registros no lote divergente"},
+    {"95", "95-Qtde lotes no arquivo inválido"},
+    {"96", "96-Qtde lotes no arquivo divergente"},
+    {"97", "97-Qtde registros no arquivo inválido"},
+    {"98", "98-Qtde registros no arquivo divergente"},
+    {"99", "99-Código de DDD inválido"},
+};
+
+constexpr TMotivoCNAB kCanaisCnab240C104[] = {
+    {"02", "02-Casa Lotérica"},
+    {"03", "03-Agências CAIXA"},
+    {"04", "04-Compensação Eletrônica"},
+    {"05", "05-Compensação Convencional"},
+    {"06", "06-Internet Banking"},
+    {"07", "07-Correspondente Bancário"},
+    {"08", "08-Em Cartório"},
+    {"09", "09-Comandada Banco"},
+    {"10", "10-Comandada Cliente via Arquivo"},
+    {"11", "11-Comandada Cliente On-line"},
+    {"12", "12-Decurso Prazo - Cliente"},
+    {"13", "13-Decurso Prazo - Banco"},
+    {"14", "14-Protestado"},
+};
+
+constexpr TMotivoCNAB kTarifasCnab240C104[] = {
+    {"01", "01-Tarifa de Extrato de Posição"},
+    {"02", "02-Tarifa de Manutenção de Título Vencido"},
+    {"03", "03-Tarifa de Sustação"},
+    {"04", "04-Tarifa de Protesto"},
+    {"05", "05-Tarifa de Outras Instruções"},
+    {"06", "06-Tarifa de Outras Ocorrências"},
+    {"07", "07-Tarifa de Envio de Duplicata ao Sacado"},
+    {"08", "08-Custas de Protesto"},
+    {"09", "09-Custas de Sustação de Protesto"},
+    {"10", "10-Custas de Cartório Distribuidor"},
+    {"11", "11-Custas de Edital"},
+    {"12", "12-Redisponibilização de Arquivo Retorno Eletrônico"},
+    {"13", "13-Tarifa Sobre Registro Cobrada na Baixa/Liquidação"},
+    {"14", "14-Tarifa Sobre Reapresentação Automática"},
+    {"15", "15-Banco de Sacados"},
+    {"16", "16-Tarifa Sobre Informações Via Fax"},
+    {"17", "17-Entrega Aviso Disp Bloqueto via e-amail ao sacado (s/ emissão Bloqueto)"},
+    {"18", "18-Emissão de Bloqueto Pré-impresso CAIXA matricial"},
+    {"19", "19-Emissão de Bloqueto Pré-impresso CAIXA A4"},
+    {"20", "20-Emissão de Bloqueto Padrão CAIXA"},
+    {"21", "21-Emissão de Bloqueto/Carnê"},
+    {"31", "31-Emissão de Aviso de Vencido"},
+    {"42", "42-Alteração cadastral de dados do título - sem emissão de aviso"},
+    {"45", "45-Emissão de 2ª via de Bloqueto Cobrança Registrada"},
+};
+
+constexpr TMotivoCNAB kCanaisCnab400C104[] = {
+    {"02", "02-Unidade Lotérica"},          {"03", "03-Agências CAIXA"},
+    {"04", "04-Compensação Eletrônica"},    {"06", "06-Internet Banking"},
+    {"07", "07-Correspondente CAIXAqui"},   {"08", "08-Em Cartório"},
+    {"09", "09-Comandada Banco"},           {"10", "10-Comandada Cliente via Arquivo"},
+    {"11", "11-Comandada Cliente On-line"},
+};
+
+constexpr TMotivoCNAB kRejeicoesCnab400C104[] = {
+    {"01", "Remessa sem registro tipo 0"},
+    {"02", "Identificação inválida da Empresa na CAIXA"},
+    {"03", "Número Inválido da Remessa"},
+    {"04", "Beneficiário não pertence a Cobrança Eletrônica"},
+    {"05", "Código da Remessa Inválido"},
+    {"06", "Literal da Remessa Inválido"},
+    {"07", "Código de Serviço Inválido"},
+    {"08", "Literal de Serviço Inválido"},
+    {"09", "Código do Banco Inválido"},
+    {"10", "Nome do Banco Inválido"},
+    {"11", "Data de gravação Inválida"},
+    {"12", "Número de Remessa já Processada"},
+    {"13", "Tipo de registro esperado Inválido"},
+    {"14", "Tipo de Ocorrência Inválido"},
+    {"15", "Literal Remessa Inválida para fase de Testes"},
+    {"16", "Identificação da empresa no Registro tipo 0 difere da identificação no Registro Tipo 1"},
+    {"17", "Identificação na CAIXA inválida (Nosso Número)"},
+    {"18", "Código da Carteira inválido"},
+    {"19", "Número seqüencial do Registro Inválido"},
+    {"20", "Tipo de Inscrição da empresa Inválido"},
+    {"21", "Número de Inscrição da empresa Inválido"},
+    {"22", "Literal REM.TST válida somente para a fase de Testes"},
+    {"23", "Taxa de Comissão de Permanência Inválida"},
+    {"24", "Nosso Número inválido para Cobrança Registrada emissão Beneficiário (14)"},
+    {"25", "Dígito do Nosso Número não confere"},
+    {"26", "Data de vencimento inválida"},
+    {"27", "Valor do título inválido"},
+    {"28", "Espécie de título Inválida"},
+    {"29", "Código de Aceite Inválido"},
+    {"30", "Data de emissão do título inválida"},
+    {"31", "Instrução de Cobrança 1 Inválida"},
+    {"32", "Instrução de Cobrança 2 Inválida"},
+    {"33", "Instrução de Cobrança 3 Inválida"},
+    {"34", "Valor de Juros Inválido"},
+    {"35", "Data do Desconto Inválida"},
+    {"36", "Valor do Desconto Inválido"},
+    {"37", "Valor do IOF Inválido"},
+    {"38", "Valor do Abatimento Inválido"},
+    {"39", "Tipo de Inscrição do Pagador Inválido"},
+    {"40", "Número de Inscrição do Pagador Inválido"},
+    {"41", "Número de Inscrição do Pagador obrigatório"},
+    {"42", "Nome do Pagador obrigatório"},
+    {"43", "Endereço do Pagador obrigatório"},
+    {"44", "CEP do Pagador Inválido"},
+    {"45", "Cidade do Pagador obrigatório"},
+    {"46", "Estado do Pagador obrigatório"},
+    {"47", "Data da multa inválida"},
+    {"48", "Valor da multa inválido"},
+    {"49", "Prazo de protesto/devolução inválido"},
+    {"50", "Prazo do protesto inválido"},
+    {"51", "Prazo de devolução inválido"},
+    {"52", "Moeda inválida"},
+    {"53", "“USO DA EMPRESA” obrigatório"},
+    {"54", "Remessa sem registro tipo 9"},
+    {"55", "Solicitacao nao permitida para titulo incluido somente para protesto"},
+    {"56", "Identificacao inválida da empresa na CAIXA"},
+    {"57", "Identificacao inválida da empresa na CAIXA"},
+    {"58", "Identificacao inválida da empresa na CAIXA"},
+    {"59", "Identificacao inválida da empresa na CAIXA"},
+    {"60", "Identificação da emissão do bloqueto inválida"},
+    {"61", "Tipo de entrega inválido"},
+    {"62", "Modalidade do titulo inválida"},
+    {"63", "Forma de entrega de bloq.inválida para emis. banco"},
+    {"64", "Forma de entrega de bloq.inválida para emis.cedente"},
+    {"65", "Forma de emissao de bloqueto inválida"},
+    {"66", "E-mail inválido"},
+    {"67", "Número do DDD do celular do sacado inválido"},
+    {"68", "Número do celular do sacado inválido"},
+    {"69", "Tipo de mensagem de envio SMS inválido"},
+    {"70", "Envio de sms do cedente inválido"},
+    {"71", "Reenvio de SMS diferente de SMS ou SMS e postagem inválido"},
+};
+
+constexpr TMotivoCNAB kComandosCnab400C104[] = {
+    {"01", "01-Entrada de Título"},
+    {"02", "02-Pedido de Baixa"},
+    {"03", "03-Concessão de Abatimento"},
+    {"04", "04-Cancelamento de Abatimento"},
+    {"05", "05-Alteração de Vencimento"},
+    {"06", "06-Alteração do uso da Empresa"},
+    {"07", "07-Alteração do Prazo de Protesto"},
+    {"08", "08-Alteração do Prazo de Devolução"},
+    {"09", "09-Alteração de outros dados"},
+    {"10", "10-Alt de dados c/ emissão / emissão de bloqueto"},
+    {"11", "11-Alteração da opção de Protesto para Devolução"},
+    {"12", "12-Alteração da opção de Devolução para Protesto"},
+};
+constexpr TRADuTipoOcorrencia kTiposMotivosCnab240C104[] = {
+    toRetornoAlteracaoOutrosDadosRejeitada, toRetornoInstrucaoRejeitada, toRetornoRegistroConfirmado,
+    toRetornoRegistroRecusado};
+constexpr TRADuTipoOcorrencia kTiposCanaisC104[] = {toRetornoBaixado, toRetornoLiquidado};
+constexpr TRADuTipoOcorrencia kTiposTarifasC104[] = {toRetornoDebitoTarifas};
+constexpr TRADuTipoOcorrencia kTiposRejeicoesCnab400C104[] = {toRetornoRegistroRecusado};
+constexpr TRADuTipoOcorrencia kTiposComandosCnab400C104[] = {toRetornoTarifaManutencaoTitulosVencidos};
+
+constexpr TGrupoMotivosCNAB kGruposMotivosC104[] = {
+    {kTiposMotivosCnab240C104, kMotivosCnab240C104, fc240},
+    {kTiposCanaisC104, kCanaisCnab240C104, fc240},
+    {kTiposTarifasC104, kTarifasCnab240C104, fc240},
+    {kTiposCanaisC104, kCanaisCnab400C104, fc400},
+    {kTiposRejeicoesCnab400C104, kRejeicoesCnab400C104, fc400},
+    {kTiposComandosCnab400C104, kComandosCnab400C104, fc400},
+};
+
+// The groups whose reasons have no "NN - Outros Motivos" fallback.
+bool semOutrosMotivosC104(TRADuLayoutRemessa layout, TRADuTipoOcorrencia tipo)
+{
+    return layout != c240 &&
+           (tipo == toRetornoRegistroRecusado || tipo == toRetornoTarifaManutencaoTitulosVencidos);
+}
+
+bool temGrupoC104(TRADuLayoutRemessa layout, TRADuTipoOcorrencia tipo)
+{
+    const TFormatoCNAB formato = layout == c240 ? fc240 : fc400;
+    for (const TGrupoMotivosCNAB &g : kGruposMotivosC104)
+        if (g.Formato == formato)
+            for (TRADuTipoOcorrencia t : g.Tipos)
+                if (t == tipo)
+                    return true;
+    return false;
+}
+
+} // namespace
+
+TRADuCaixaEconomica::TRADuCaixaEconomica(TRADuBanco *banco) : TRADuBancoClass(banco)
+{
+    Numero = 104;
+    Digito = 0;
+    Nome = QStringLiteral("Caixa Economica Federal");
+    TamanhoAgencia = 5;
+    TamanhoMaximoNossoNum = 15;
+    TamanhoCarteira = 2;
+    LayoutVersaoArquivo = 50;
+    LayoutVersaoLote = 30;
+    CodigosMoraAceitos = QStringLiteral("123");
+    ValorTotalTitulos = 0;
+    QtdRegistrosLote = 0;
+    OrientacoesBanco.clear();
+    OrientacoesBanco.append(
+        QString::fromUtf8("SAC CAIXA: 0800 726 0101 (informações, reclamações, sugestões e elogios) \r\n"
+                          "Para pessoas com deficiência auditiva ou de fala: 0800 726 2492 \r\n"
+                          "Ouvidoria: 0800 725 7474 - www.caixa.gov.br"));
+}
+
+QString TRADuCaixaEconomica::GetLocalPagamento() const
+{
+    return QString::fromUtf8("Preferencialmente nas Casas Lotéricas até o valor limite");
+}
+
+QString TRADuCaixaEconomica::DefinirAceiteSN(const TRADuTitulo &Titulo) const
+{
+    return Titulo.Aceite == atSim ? QStringLiteral("A") : QStringLiteral("N");
+}
+
+void TRADuCaixaEconomica::ValidarAgenciaDigito() const {}
+
+// ------------------------------------------------------------ digits
+
+QString TRADuCaixaEconomica::DigitoCaixa(const QString &Numero)
+{
+    const int resto = CalcularDigito(Numero, 9, 2, 0, cdModulo11).ModuloFinal;
+    return resto == 10 ? QStringLiteral("0") : QString::number(resto);
+}
+
+QString TRADuCaixaEconomica::FormatarCodigoCedente() const
+{
+    const bool sete = (LayoutVersaoArquivo == 107 && LayoutVersaoLote == 67) || LayoutVersaoArquivo == 7;
+    return ZerosAEsquerda(Cedente().CodigoCedente, sete ? 7 : 6);
+}
+
+QString TRADuCaixaEconomica::CalcularDigitoCodigoCedente() const
+{
+    return DigitoCaixa(FormatarCodigoCedente());
+}
+
+QString TRADuCaixaEconomica::MontarCodigoModalidade(const TRADuTitulo &Titulo) const
+{
+    return QString::number(ObterModalidade(Titulo.Carteira(), Titulo));
+}
+
+int TRADuCaixaEconomica::ObterModalidade(const QString &Carteira, const TRADuTitulo &Titulo) const
+{
+    int carteira = 0;
+    if (Carteira == QLatin1String("RG"))
+        carteira = 1;
+    else if (Carteira == QLatin1String("SR"))
+        carteira = 2;
+    else
+        recusarCarteiraC104();
+    return carteira * 10 + (Titulo.EmissaoBanco ? 1 : 4);
+}
+
+QString TRADuCaixaEconomica::MontarNossoNumeroComModalidade(const TRADuTitulo &Titulo) const
+{
+    return MontarCodigoModalidade(Titulo) + ZerosAEsquerda(SomenteDigitos(Titulo.NossoNumero()), 15);
+}
+
+QString TRADuCaixaEconomica::ModalidadeToCarteira(int Codigo)
+{
+    switch (Codigo) {
+    case 11:
+    case 14:
+        return QStringLiteral("RG");
+    case 21:
+    case 24:
+        return QStringLiteral("SR");
+    default:
+        throw ERADuBoletoException(
+            QString::fromUtf8("Código de Modalidade Inválido para Carteira \"RG\" ou \"SR\""));
+    }
+}
+
+QString TRADuCaixaEconomica::CalcularDigitoVerificador(const TRADuTitulo &Titulo)
+{
+    return DigitoCaixa(MontarNossoNumeroComModalidade(Titulo));
+}
+
+// ------------------------------------------------------------ slip fields
+
+QString TRADuCaixaEconomica::MontarCampoNossoNumero(const TRADuTitulo &Titulo)
+{
+    const QString nossoNumero = MontarNossoNumeroComModalidade(Titulo);
+    return nossoNumero + QLatin1Char('-') + DigitoCaixa(nossoNumero);
+}
+
+QString TRADuCaixaEconomica::MontarCampoCodigoCedente(const TRADuTitulo &) const
+{
+    return Cedente().Agencia().right(4) + QLatin1Char('/') + Cedente().CodigoCedente + QLatin1Char('-') +
+           CalcularDigitoCodigoCedente();
+}
+
+QString TRADuCaixaEconomica::MontarCodigoBarras(const TRADuTitulo &Titulo)
+{
+    const QString fator = CalcularFatorVencimento(Titulo.Vencimento());
+    const QString n = MontarNossoNumeroComModalidade(Titulo);
+    const QString codigo = FormatarCodigoCedente();
+    // A 7-digit code enters whole; a 6-digit one with its check digit.
+    const QString beneficiario =
+        codigo.size() == 7 ? codigo : ZerosAEsquerda(codigo, 6) + DigitoCaixa(ZerosAEsquerda(codigo, 6));
+    QString campoLivre = beneficiario + n.mid(2, 3) + n.mid(0, 1) + n.mid(5, 3) + n.mid(1, 1) + n.mid(8, 9);
+    campoLivre += DigitoCaixa(campoLivre);
+    const QString corpo = NumeroEmDigitos(Numero, 3) + QLatin1Char('9') + fator +
+                          NumeroEmDigitos(Centavos(Titulo.ValorDocumento()), 10) + campoLivre;
+    return corpo.left(4) + CalcularDigitoCodigoBarras(corpo) + corpo.mid(4);
+}
+
+// ------------------------------------------------------------ code tables
+
+TRADuTipoOcorrencia TRADuCaixaEconomica::CodOcorrenciaToTipo(int CodOcorrencia) const
+{
+    return TipoDoCodigo(kOcorrenciasC104, Boleto()->LayoutRemessa, CodOcorrencia, toTipoOcorrenciaNenhum);
+}
+
+QString TRADuCaixaEconomica::TipoOcorrenciaToCod(TRADuTipoOcorrencia TipoOcorrencia) const
+{
+    const TRADuLayoutRemessa layout = Boleto()->LayoutRemessa;
+    // Code 17 of CNAB 240 reads as this type, which has no code to write back.
+    if (layout == c240 && TipoOcorrencia == toRetornoLiquidadoAposBaixaOuNaoRegistro)
+        return QString();
+    return CodigoDoTipo(kOcorrenciasC104, layout, TipoOcorrencia, 2);
+}
+
+QString TRADuCaixaEconomica::TipoOcorrenciaToDescricao(TRADuTipoOcorrencia TipoOcorrencia) const
+{
+    const int codigo = static_cast<int>(Inteiro(TipoOcorrenciaToCod(TipoOcorrencia), 0));
+    return DescricaoDoCodigo(kOcorrenciasC104, Boleto()->LayoutRemessa, codigo);
+}
+
+QString TRADuCaixaEconomica::CodMotivoRejeicaoToDescricao(TRADuTipoOcorrencia TipoOcorrencia,
+                                                          int CodMotivo) const
+{
+    const TRADuLayoutRemessa layout = Boleto()->LayoutRemessa;
+    if (!temGrupoC104(layout, TipoOcorrencia))
+        return QString();
+    const QString padrao =
+        semOutrosMotivosC104(layout, TipoOcorrencia) ? QString() : QStringLiteral("%1 - Outros Motivos");
+    return MotivoDoCodigo(kGruposMotivosC104, layout, TipoOcorrencia, CodMotivo, padrao);
+}
+
+TRADuTipoOcorrencia TRADuCaixaEconomica::CodOcorrenciaToTipoRemessa(int CodOcorrencia) const
+{
+    return OcorrenciaDoCodigo(kRemessaC104, CodOcorrencia, toRemessaRegistrar);
+}
+
+QString TRADuCaixaEconomica::TipoOcorrenciaToCodRemessa(TRADuTipoOcorrencia TipoOcorrencia) const
+{
+    // Code 48 reads as the minimum-value change, which is written as "01".
+    if (TipoOcorrencia == toRemessaAlterarValorMinimo)
+        return QStringLiteral("01");
+    const QString codigo = CodigoDaOcorrencia(kRemessaC104, TipoOcorrencia, 2);
+    return codigo.isEmpty() ? QStringLiteral("01") : codigo;
+}
+
+QString TRADuCaixaEconomica::CanalLiquidacaoToDescricao(int Codigo)
+{
+    static const char *const kCanais[] = {"Casa Lotérica",
+                                          "Agências CAIXA",
+                                          "Compensação Eletrônica",
+                                          "Compensação Convencional",
+                                          "Internet Banking",
+                                          "Correspondente Bancário",
+                                          "Em Cartório",
+                                          "Comandada Banco",
+                                          "Comandada Cliente via Arquivo",
+                                          "Comandada Cliente On-line",
+                                          "Decurso Prazo - Cliente",
+                                          "Decurso Prazo - Banco",
+                                          "Protestado"};
+    if (Codigo < 2 || Codigo > 14)
+        return QString();
+    return QString::fromUtf8(kCanais[Codigo - 2]);
+}
+
+namespace radubancocaixa {
+
+TTabelasCodigos TabelasCodigos()
+{
+    return {kOcorrenciasC104, kGruposMotivosC104};
+}
+
+} // namespace radubancocaixa

@@ -1,0 +1,159 @@
+#include "dfebusca.h"
+
+#include <limits>
+#include <string>
+
+namespace dfebusca {
+
+namespace {
+
+// ASCII letters folded to one case for the hash; the comparison below tells
+// letters from the few other characters that fold alike.
+inline quint32 hashDoNome(QStringView nome)
+{
+    quint32 h = 2166136261u;
+    for (const QChar c : nome)
+        h = (h ^ (c.unicode() | 0x20u)) * 16777619u;
+    return h;
+}
+
+inline bool mesmoNome(const char16_t *a, const char16_t *b, qsizetype n)
+{
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = a[i], y = b[i];
+        if (x == y)
+            continue;
+        const char16_t lx = x | 0x20;
+        if (lx != (y | 0x20) || lx < u'a' || lx > u'z')
+            return false;
+    }
+    return true;
+}
+
+inline bool fimDoNome(char16_t c)
+{
+    return c == u'>' || c == u'/' || c == u'<' || c == u':' || QChar(c).isSpace();
+}
+
+} // namespace
+
+void TNomesDasTags::limpar()
+{
+    m_indexado = false;
+    m_texto.clear();
+    m_tabela.clear();
+    m_quantos = 0;
+}
+
+const TNomesDasTags::TNome *TNomesDasTags::achar(QStringView nome) const
+{
+    if (m_tabela.empty() || nome.isEmpty())
+        return nullptr;
+    const quint32 h = hashDoNome(nome);
+    const std::size_t mascara = m_tabela.size() - 1;
+    const char16_t *const t = reinterpret_cast<const char16_t *>(m_texto.constData());
+    for (std::size_t i = h & mascara;; i = (i + 1) & mascara) {
+        const TNome &e = m_tabela[i];
+        if (e.tamanho == 0)
+            return nullptr;
+        if (e.hash == h && e.tamanho == nome.size() && mesmoNome(t + e.inicio, nome.utf16(), e.tamanho))
+            return &e;
+    }
+}
+
+void TNomesDasTags::crescer()
+{
+    std::vector<TNome> antiga;
+    antiga.swap(m_tabela);
+    m_tabela.assign(antiga.size() * 2, TNome());
+    const std::size_t mascara = m_tabela.size() - 1;
+    for (const TNome &e : antiga) {
+        if (e.tamanho == 0)
+            continue;
+        std::size_t i = e.hash & mascara;
+        while (m_tabela[i].tamanho != 0)
+            i = (i + 1) & mascara;
+        m_tabela[i] = e;
+    }
+}
+
+std::size_t TNomesDasTags::lugar(qint32 inicio, qint32 tamanho)
+{
+    if ((m_quantos + 1) * 2 > m_tabela.size())
+        crescer();
+    const char16_t *const t = reinterpret_cast<const char16_t *>(m_texto.constData());
+    const quint32 h = hashDoNome(QStringView(t + inicio, tamanho));
+    const std::size_t mascara = m_tabela.size() - 1;
+    for (std::size_t i = h & mascara;; i = (i + 1) & mascara) {
+        TNome &e = m_tabela[i];
+        if (e.tamanho == 0) {
+            e.inicio = inicio;
+            e.tamanho = tamanho;
+            e.hash = h;
+            ++m_quantos;
+            return i;
+        }
+        if (e.hash == h && e.tamanho == tamanho && mesmoNome(t + e.inicio, t + inicio, tamanho))
+            return i;
+    }
+}
+
+bool TNomesDasTags::montar(const QString &texto, TNomeAte ate)
+{
+    m_quantos = 0;
+    m_texto = texto;
+    m_indexado = texto.size() < std::numeric_limits<qint32>::max();
+    if (!m_indexado) {
+        m_tabela.clear();
+        return false;
+    }
+    // About one name in twenty characters; the table stays at most half full.
+    std::size_t tamanho = 64;
+    while (tamanho < std::size_t(texto.size() / 10) && tamanho < (std::size_t(1) << 20))
+        tamanho *= 2;
+    m_tabela.assign(tamanho, TNome());
+
+    const QStringView t(m_texto);
+    const char16_t *const c = reinterpret_cast<const char16_t *>(m_texto.constData());
+    const qsizetype n = t.size();
+    // The element opened last: its end tag, written the same, needs no lookup.
+    qsizetype ultimo = -1;
+    qint32 ultimoInicio = 0, ultimoTamanho = 0;
+    for (qsizetype i = indiceDe(t, u'<'); i >= 0; i = indiceDe(t, u'<', i + 1)) {
+        const bool fim = i + 1 < n && c[i + 1] == u'/';
+        const qsizetype inicio = i + (fim ? 2 : 1);
+        qsizetype termino;
+        if (ate == FimDaTag) {
+            termino = indiceDe(t, u'>', inicio);
+            if (termino < 0)
+                break; // no tag can be complete from here on
+        } else {
+            termino = inicio;
+            while (termino < n && !fimDoNome(c[termino]))
+                ++termino;
+        }
+        if (termino == inicio)
+            continue;
+        const qint32 tam = qint32(termino - inicio);
+        std::size_t k;
+        if (fim && ultimo >= 0 && tam == ultimoTamanho &&
+            std::char_traits<char16_t>::compare(c + ultimoInicio, c + inicio, tam) == 0)
+            k = std::size_t(ultimo);
+        else
+            k = lugar(qint32(inicio), tam);
+        TNome &e = m_tabela[k];
+        qint32 &primeiro = fim ? e.fecha : e.abre;
+        if (primeiro < 0)
+            primeiro = qint32(i);
+        if (!fim) {
+            ultimo = qsizetype(k);
+            ultimoInicio = qint32(inicio);
+            ultimoTamanho = tam;
+        } else {
+            ultimo = -1;
+        }
+    }
+    return true;
+}
+
+} // namespace dfebusca
