@@ -229,6 +229,7 @@ TDM::TDM()
     }
     PDVCalcFields = [](vxdb::DataSet &d) { CalculaPDV(d); };
     InstallCaseHandlers();
+    InstallVendaHandlers();
     InstallRegrasCadastros();
     InstallRegrasFiscais();
     // The catalogue comes with the module: its cases name the data sources above.

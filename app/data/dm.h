@@ -9,6 +9,7 @@
 #include "vx_datacase.h"
 #include "vx_theme.h"
 
+#include <QDate>
 #include <QIcon>
 #include <QSize>
 #include <QTimer>
@@ -354,6 +355,42 @@ class TDM
     // The weighted average cost of the current purchase item into COI_VALORMED;
     // Posicionar opens the products on the item's product first.
     void CustoMedioCompra(bool Posicionar);
+
+    // ---- sales: item and head rules, the completion (app/movements) ----
+    // Binds the events of VEN and VEI below (called by the constructor).
+    void InstallVendaHandlers();
+    void VENAfterEditEvent(vxdb::DataSet &DataSet);
+    void VENAfterInsertEvent(vxdb::DataSet &DataSet);
+    void VENBeforePostEvent(vxdb::DataSet &DataSet);
+    void VENAfterPostEvent(vxdb::DataSet &DataSet);
+    void VENCalcFieldsEvent(vxdb::DataSet &DataSet);
+    void VEIAfterEditEvent(vxdb::DataSet &DataSet);
+    void VEIAfterInsertEvent(vxdb::DataSet &DataSet);
+    void VEIBeforePostEvent(vxdb::DataSet &DataSet);
+    void VEICalcFieldsEvent(vxdb::DataSet &DataSet);
+    // A measure as the items show it (three decimals when CFG_3CASAS is 0).
+    QString MedStr(double Valor);
+    // The completion of the current sale after its post: totals, payments
+    // against the total, the cash-book entries, the delivery and production
+    // queues; the prints follow the commit of the unit of work it runs in.
+    void ConcluirVenda();
+    // The eight payment fields of the current sale, summed exactly.
+    rtl::Currency GetTotalPago();
+    // One amount through the instalment plan "Lançamento Financeiro", which
+    // replaces every entry of the origin when finalised. Empty category,
+    // account or form take the cash book's defaults.
+    void LancaCaixa(const QString &Historico, const QString &ID, const QDate &Data, rtl::Currency Credito,
+                    rtl::Currency Debito, const QString &Categoria, const QString &Plano, const QString &Forma,
+                    int Cliente);
+    // Set while a completion, a duplication or an invoice print posts its head.
+    bool Concluindo = false;
+    // Kept when a head (sale, service order, rental) enters edit or insert.
+    rtl::Currency FiadoAnterior;
+    int ClienteAnterior = 0;
+    int FuncionarioAnterior = 0;
+    int PagoAnterior = 0;
+    // Quantity of the item row when its edit or insert began.
+    double QtdeAnterior = 0;
 
     // ---- save rules of contacts, employees, products and recipes (app/rules/dm_eventos_cadastros.cpp) ----
     // True when another contact (employee) has the tax number, login (order-pad

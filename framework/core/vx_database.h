@@ -6,6 +6,7 @@
 
 #include <QVariant>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -101,7 +102,7 @@ class TVXDBManager
     TVXDBConnectionInfo *ConnectionInfo;
     std::vector<TVXDBMemorySQL> MemorySQL;
     std::vector<TVXDBFieldValue> FieldValues;
-    QString RecordState; // the kept state of a record for RecordChanged
+    QString RecordState; // the state kept last, of whichever dataset
 
     // The window layer's connection dialog; without one the loop cannot ask
     // and gives up as a cancel would.
@@ -179,10 +180,13 @@ class TVXDBManager
     void CopyRecordValues(vxdb::DataSet *DataSet, const QStringList &Except);
     void PasteRecordValues(vxdb::DataSet *DataSet, const QStringList &Except);
     void DuplicateRecord(vxdb::DataSet *DataSet, bool Post);
+    // The state is kept per dataset: a sub-record saved while its head is in
+    // edit keeps its own without replacing the head's.
     void SaveRecordState(vxdb::DataSet *DataSet, const QString &Fields);
     bool RecordChanged(vxdb::DataSet *DataSet, const QString &Fields) const;
 
   private:
+    std::map<const vxdb::DataSet *, QString> m_recordStates;
     void checkComponents() const;
     void writeDataSet(vxdb::DataSet *dataSet, bool deleting);
 };

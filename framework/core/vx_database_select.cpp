@@ -200,9 +200,11 @@ void TVXDBManager::DuplicateRecord(vxdb::DataSet *DataSet, bool Post)
 void TVXDBManager::SaveRecordState(vxdb::DataSet *DataSet, const QString &Fields)
 {
     RecordState = stateOf(*DataSet, Fields);
+    m_recordStates[DataSet] = RecordState;
 }
 
 bool TVXDBManager::RecordChanged(vxdb::DataSet *DataSet, const QString &Fields) const
 {
-    return stateOf(*DataSet, Fields) != RecordState;
+    const auto kept = m_recordStates.find(DataSet);
+    return kept == m_recordStates.end() || stateOf(*DataSet, Fields) != kept->second;
 }

@@ -298,7 +298,11 @@ UnitOfWork::UnitOfWork(Transaction &t) : m_t(t), m_nested(t.m_unitDepth > 0)
 UnitOfWork::~UnitOfWork()
 {
     --m_t.m_unitDepth;
-    if (m_nested || m_done || !m_t.InTransaction())
+    if (m_nested)
+        return;
+    if (!m_done)
+        m_t.m_afterCommit.clear();
+    if (m_done || !m_t.InTransaction())
         return;
     try {
         m_t.RollbackRetaining();
@@ -312,6 +316,8 @@ void UnitOfWork::CommitRetaining()
     if (!m_nested)
         m_t.CommitRetaining();
     m_done = true;
+    if (!m_nested)
+        runAfterCommit();
 }
 
 void UnitOfWork::Commit()
@@ -319,6 +325,36 @@ void UnitOfWork::Commit()
     if (!m_nested)
         m_t.Commit();
     m_done = true;
+    if (!m_nested)
+        runAfterCommit();
+}
+
+void UnitOfWork::runAfterCommit()
+{
+    // Taken out first: the work may open units of its own.
+    std::vector<std::function<void()>> work;
+    work.swap(m_t.m_afterCommit);
+    if (work.empty())
+        return;
+    // The change is committed: the work runs outside it, so its own units
+    // commit by themselves.
+    struct Reentra
+    {
+        Transaction &t;
+        ~Reentra() { ++t.m_unitDepth; }
+    } reentra{m_t};
+    --m_t.m_unitDepth;
+    for (auto &w : work)
+        w();
+}
+
+void Transaction::RunAfterCommit(std::function<void()> work)
+{
+    if (m_unitDepth == 0) {
+        work();
+        return;
+    }
+    m_afterCommit.push_back(std::move(work));
 }
 
 } // namespace vxdb

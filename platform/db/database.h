@@ -6,6 +6,9 @@
 
 #include <QStringList>
 
+#include <functional>
+#include <vector>
+
 namespace Firebird {
 class IAttachment;
 class ITransaction;
@@ -94,6 +97,10 @@ class Transaction
     void checkActive() const;
     // Units of work open on this transaction (see UnitOfWork).
     int UnitDepth() const { return m_unitDepth; }
+    // Work that must follow the commit of the change being made (prints,
+    // questions): with a unit of work open it waits for the outermost unit to
+    // commit and is dropped when that unit rolls back; with none it runs now.
+    void RunAfterCommit(std::function<void()> work);
 
   private:
     friend class Database;
@@ -108,6 +115,7 @@ class Transaction
     Firebird::ITransaction *m_tra = nullptr;
     std::vector<SqlCursor *> m_cursors;
     int m_unitDepth = 0;
+    std::vector<std::function<void()>> m_afterCommit;
 };
 
 // One database change: starts the transaction when it is not active and, unless
@@ -132,6 +140,8 @@ class UnitOfWork
     bool Nested() const { return m_nested; }
 
   private:
+    void runAfterCommit();
+
     Transaction &m_t;
     bool m_nested = false;
     bool m_done = false;

@@ -3,6 +3,9 @@
 #include "dbvalue.h"
 #include "platform/rtl/strutils.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace vxdb {
 
 namespace {
@@ -563,6 +566,15 @@ void DataSet::Post()
     const bool inserting = m_state == DataSetState::Insert;
     prepareWrite(inserting);
     Record values = m_edit;
+    struct Desfazer
+    {
+        Record edit, old, row;
+        int cur, insertAt;
+    };
+    std::optional<Desfazer> desfazer;
+    if (KeepEditOnAfterPostError)
+        desfazer = Desfazer{m_edit, m_old, inserting || !hasCurrentRow() ? Record{} : currentRow(), m_cur,
+                            m_insertAt};
     writeRecord(inserting, values, m_old);
     // Written: the buffer takes the record only now, so a failed write leaves
     // the dataset in its edit or insert state with the user's values.
@@ -581,7 +593,30 @@ void DataSet::Post()
     m_modified = false;
     m_bof = m_eof = false;
     notify(DataEvent::DataSetChanged);
-    fire(AfterPost);
+    if (!desfazer) {
+        fire(AfterPost);
+        return;
+    }
+    const Bookmark posted = m_rows[static_cast<size_t>(m_cur)].id;
+    try {
+        fire(AfterPost);
+    } catch (...) {
+        if (inserting) {
+            const int at = findRow(posted);
+            if (at >= 0)
+                m_rows.erase(m_rows.begin() + at);
+        } else if (desfazer->cur >= 0 && desfazer->cur < static_cast<int>(m_rows.size())) {
+            m_rows[static_cast<size_t>(desfazer->cur)].values = desfazer->row;
+        }
+        m_cur = std::min(desfazer->cur, static_cast<int>(m_rows.size()) - 1);
+        m_insertAt = desfazer->insertAt;
+        m_edit = std::move(desfazer->edit);
+        m_old = std::move(desfazer->old);
+        m_state = inserting ? DataSetState::Insert : DataSetState::Edit;
+        m_modified = true;
+        notify(DataEvent::StateChanged);
+        throw;
+    }
 }
 
 void DataSet::Cancel()

@@ -103,6 +103,10 @@ class DataSet
     Event BeforeScroll, AfterScroll;
     Event BeforeRefresh, AfterRefresh;
     Event OnCalcFields;
+    // When AfterPost raises, the dataset goes back to the edit or insert
+    // state it posted from, with the values posted (for rules that finish a
+    // post inside the same unit of work, which then rolls it back).
+    bool KeepEditOnAfterPostError = false;
 
     // For Field.
     const Value &fieldValue(int index) const;

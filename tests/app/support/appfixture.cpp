@@ -55,6 +55,40 @@ QString saveScreen(QWidget *widget, const QString &name)
     return file;
 }
 
+TVXCaiConfig cashBookConfig()
+{
+    TVXCaiConfig c;
+    c.Codigo = QStringLiteral("CAI_CODIGO");
+    c.Data = QStringLiteral("CAI_DATA");
+    c.Vencimento = QStringLiteral("CAI_VENCIMENTO");
+    c.Pagamento = QStringLiteral("CAI_PAGAMENTO");
+    c.Historico = QStringLiteral("CAI_HISTORICO");
+    c.Documento = QStringLiteral("CAI_DOCUMENTO");
+    c.Plano = QStringLiteral("CAI_PLANO");
+    c.ID = QStringLiteral("CAI_ID");
+    c.Categoria = QStringLiteral("CAI_CATEGORIA");
+    c.Cliente = QStringLiteral("CON_CODIGO");
+    c.Credito = QStringLiteral("CAI_CREDITO");
+    c.Debito = QStringLiteral("CAI_DEBITO");
+    c.Forma = QStringLiteral("CAI_FORMA");
+    c.Transf = QStringLiteral("CAI_TRANSF");
+    c.Obs = QStringLiteral("CAI_OBS");
+    c.Remessa = QStringLiteral("CAI_REMESSAGERADA");
+    c.Tabela = QStringLiteral("CAIXA");
+    c.TabCategorias = QStringLiteral("TABCATEGORIAS");
+    c.TabCatDescricao = QStringLiteral("TCA_DESCRICAO");
+    c.TabCatID = QStringLiteral("TCA_ID");
+    c.TabCatCategoria = QStringLiteral("CAI_CATEG");
+    c.TabCatForma = QStringLiteral("CAI_FORMA");
+    c.TabCatPlano = QStringLiteral("CAI_PLANO");
+    c.Gerador = QStringLiteral("GEN_CAIXA_ID");
+    c.Contatos = QStringLiteral("CONTATOS");
+    c.ContatosCodigo = QStringLiteral("CON_CODIGO");
+    c.ContatosNome = QStringLiteral("CON_NOME");
+    c.PlanoPadrao = QStringLiteral("CAIXA");
+    return c;
+}
+
 void StoreTest::SetUp()
 {
     dir = testutil::tempDir();
@@ -66,6 +100,8 @@ void StoreTest::SetUp()
     dm->BaseDados.Params() << QStringLiteral("user_name=SYSDBA") << QStringLiteral("lc_ctype=WIN1252");
     dm->BaseDados.Open();
     dm->AttachManager();
+    // Every completion posts through the cash book, configured at start-up.
+    caixa_configurar(cashBookConfig());
 }
 
 void StoreTest::TearDown()

@@ -5,6 +5,7 @@
 // the database manager as the start-up does.
 #include "dm.h"
 #include "dmquery.h"
+#include "vx_caixa.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -27,6 +28,9 @@ QString makeStoreDatabase(const QString &path);
 // Saves the widget as it shows offscreen to build/screens/<name>.png and
 // returns the file's path.
 QString saveScreen(QWidget *widget, const QString &name);
+
+// The cash book's table and column names as the start-up hands them over.
+TVXCaiConfig cashBookConfig();
 
 class StoreTest : public ::testing::Test
 {

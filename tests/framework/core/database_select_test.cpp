@@ -221,6 +221,25 @@ TEST_F(SelectDbTest, RecordStateTellsSemicolonsApart)
     EXPECT_TRUE(m.RecordChanged(&mem, QString()));
 }
 
+TEST_F(SelectDbTest, RecordStateIsKeptPerDataSet)
+{
+    // A sub-record's state kept while its head is in edit leaves the head's alone.
+    MemDataSet cabeca, item;
+    for (MemDataSet *d : {&cabeca, &item}) {
+        d->AddFieldDef(QStringLiteral("V"), FieldType::Integer);
+        d->CreateDataSet();
+        d->Append();
+        d->FieldByName(QStringLiteral("V")).setAsInteger(1);
+    }
+    m.SaveRecordState(&cabeca, QStringLiteral("V"));
+    item.FieldByName(QStringLiteral("V")).setAsInteger(7);
+    m.SaveRecordState(&item, QStringLiteral("V"));
+    EXPECT_FALSE(m.RecordChanged(&cabeca, QStringLiteral("V")));
+    cabeca.FieldByName(QStringLiteral("V")).setAsInteger(7);
+    EXPECT_TRUE(m.RecordChanged(&cabeca, QStringLiteral("V")));
+    EXPECT_FALSE(m.RecordChanged(&item, QStringLiteral("V")));
+}
+
 TEST_F(SelectDbTest, CalculatedFieldsComputeTheirOwnValue)
 {
     MemDataSet mem;

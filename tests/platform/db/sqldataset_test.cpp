@@ -388,3 +388,68 @@ TEST_F(Clientes, AnInsertReturningTheKeyFillsTheRecord)
     EXPECT_EQ(f("CLI_CODIGO").AsInteger(), 10);
     EXPECT_EQ(f("CLI_STATUS").AsString(), QStringLiteral("A")); // read back by the refresh
 }
+
+TEST_F(Clientes, WorkAfterCommitWaitsForTheOutermostUnitAndIsDroppedOnRollback)
+{
+    ds.Open();
+    QStringList feito;
+    tr.RunAfterCommit([&] { feito << QStringLiteral("sem unidade"); });
+    EXPECT_EQ(feito, QStringList{QStringLiteral("sem unidade")});
+    {
+        UnitOfWork outer(tr);
+        insert(QStringLiteral("Ana"));
+        {
+            UnitOfWork inner(tr);
+            tr.RunAfterCommit([&] {
+                // Runs after the commit, outside the unit: what it writes commits by itself.
+                feito << fresh(QStringLiteral("SELECT COUNT(*) FROM CLIENTE")).toString();
+                EXPECT_EQ(tr.UnitDepth(), 0);
+                insert(QStringLiteral("Bia"));
+            });
+            inner.CommitRetaining();
+        }
+        EXPECT_EQ(feito.size(), 1) << "not before the outer unit commits";
+        outer.CommitRetaining();
+    }
+    EXPECT_EQ(feito.size(), 2);
+    EXPECT_EQ(feito[1], QStringLiteral("1"));
+    EXPECT_EQ(fresh(QStringLiteral("SELECT COUNT(*) FROM CLIENTE")).toInt(), 2);
+    {
+        UnitOfWork outer(tr);
+        tr.RunAfterCommit([&] { feito << QStringLiteral("desfeito"); });
+    } // rolled back
+    {
+        UnitOfWork outer(tr);
+        outer.CommitRetaining();
+    }
+    EXPECT_EQ(feito.size(), 2) << "the work of a rolled-back unit never runs";
+}
+
+TEST_F(Clientes, APostUndoneByItsAfterPostRuleKeepsTheEdit)
+{
+    ds.Open();
+    insert(QStringLiteral("Ana"));
+    ds.KeepEditOnAfterPostError = true;
+    ds.AfterPost = [](DataSet &) { throw EDatabaseError(QStringLiteral("regra")); };
+
+    ds.Edit();
+    f("CLI_NOME").setAsString(QStringLiteral("Ana Maria"));
+    EXPECT_THROW(write([&] { ds.Post(); }), EDatabaseError);
+    EXPECT_EQ(ds.State(), DataSetState::Edit);
+    EXPECT_EQ(f("CLI_NOME").AsString(), QStringLiteral("Ana Maria"));
+    EXPECT_EQ(fresh(QStringLiteral("SELECT CLI_NOME FROM CLIENTE")), QStringLiteral("Ana"));
+    ds.Cancel();
+    EXPECT_EQ(f("CLI_NOME").AsString(), QStringLiteral("Ana")) << "the row shows the database again";
+
+    ds.Append();
+    f("CLI_NOME").setAsString(QStringLiteral("Bia"));
+    EXPECT_THROW(write([&] { ds.Post(); }), EDatabaseError);
+    EXPECT_EQ(ds.State(), DataSetState::Insert);
+    EXPECT_EQ(f("CLI_NOME").AsString(), QStringLiteral("Bia"));
+    EXPECT_EQ(ds.RecordCount(), 1) << "the inserted row is taken out again";
+    EXPECT_EQ(fresh(QStringLiteral("SELECT COUNT(*) FROM CLIENTE")).toInt(), 1);
+
+    ds.AfterPost = nullptr;
+    write([&] { ds.Post(); });
+    EXPECT_EQ(fresh(QStringLiteral("SELECT COUNT(*) FROM CLIENTE WHERE CLI_NOME = 'Bia'")).toInt(), 1);
+}
