@@ -19,6 +19,7 @@
 #include "settings_install.h"
 #include "vx_controls.h"
 #include "vx_dadosbase.h"
+#include "vx_database.h"
 #include "vx_dbcontrols.h"
 #include "vx_inifile.h"
 
@@ -53,6 +54,33 @@ QString mensagemDe(QDialog &d)
 {
     auto *m = d.findChild<QLabel *>(QStringLiteral("LblMens"));
     return m ? m->text() : QString();
+}
+
+// Answers a file dialog with the path typed into its name, as a user would;
+// a folder dialog with the folder opened.
+ui::ModalAnswer escolher(const QString &caminho)
+{
+    return [caminho](QDialog &d) {
+        auto &fd = static_cast<QFileDialog &>(d);
+        if (fd.fileMode() == QFileDialog::Directory) {
+            fd.setDirectory(caminho);
+        } else {
+            fd.setDirectory(QFileInfo(caminho).path());
+            if (auto *edit = fd.findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                edit->setText(QFileInfo(caminho).fileName());
+        }
+        return int(QDialog::Accepted);
+    };
+}
+
+// Every page control above the widget turned to the page holding it.
+void mostrar(QWidget *controle)
+{
+    for (QWidget *w = controle; w && w->parentWidget(); w = w->parentWidget())
+        if (qobject_cast<QStackedWidget *>(w->parentWidget()))
+            if (auto *abas = qobject_cast<QTabWidget *>(w->parentWidget()->parentWidget()))
+                abas->setCurrentWidget(w);
+    QApplication::processEvents();
 }
 
 QByteArray lerArquivo(const QString &caminho)
@@ -135,11 +163,7 @@ class FerConfigTest : public ConfigTest
     static void clicar(QWidget *botao)
     {
         ASSERT_NE(botao, nullptr);
-        for (QWidget *w = botao; w && w->parentWidget(); w = w->parentWidget())
-            if (qobject_cast<QStackedWidget *>(w->parentWidget()))
-                if (auto *abas = qobject_cast<QTabWidget *>(w->parentWidget()->parentWidget()))
-                    abas->setCurrentWidget(w);
-        QApplication::processEvents();
+        mostrar(botao);
         QTest::mouseClick(botao, Qt::LeftButton);
     }
     QLineEdit *edicao(TFrmFerConfig &f, const char *nome)
@@ -178,7 +202,7 @@ class FerConfigTest : public ConfigTest
         VXDBManager()->PostDataSet(&dm->CFG);
     }
     // An outside program beside the executable that records its arguments.
-    QString programa(const QString &relativo)
+    QString programaExterno(const QString &relativo)
     {
         const QString caminho = GetDirConfig(relativo);
         QDir().mkpath(QFileInfo(caminho).path());
@@ -232,7 +256,7 @@ TEST_F(FerConfigTest, OnlyChangedNumbersRestartAndALowerOneAsks)
         EXPECT_TRUE(f.isVisible());
         EXPECT_EQ(dm->CFG.State(), vxdb::DataSetState::Edit);
         // The first lowered number in the window's order asked, and refused.
-        EXPECT_EQ(QApplication::focusWidget(), edicao(f, "EdtNotaNumero"));
+        EXPECT_EQ(f.focusWidget(), edicao(f, "EdtNotaNumero"));
     });
     EXPECT_EQ(avisos,
               QStringList{QStringLiteral("Aviso: O número informado é menor que o último número utilizado e "
@@ -361,11 +385,8 @@ TEST_F(FerConfigTest, LogosFromJpegAndBitmapGoToTheirFileAndColumn)
     guardarBlob("CFG_LOGOCARTAO", cartao);
 
     ui::ModalAnswers answers;
-    auto escolher = [&answers](const QString &arquivo) {
-        answers.add(QStringLiteral("QFileDialog"), [arquivo](QDialog &d) {
-            static_cast<QFileDialog &>(d).selectFile(arquivo);
-            return int(QDialog::Accepted);
-        });
+    auto escolha = [&answers](const QString &arquivo) {
+        answers.add(QStringLiteral("QFileDialog"), escolher(arquivo));
     };
     abrir(answers, [&](TFrmFerConfig &f) {
         // The stored card cover was written beside the executable and shown.
@@ -373,9 +394,9 @@ TEST_F(FerConfigTest, LogosFromJpegAndBitmapGoToTheirFileAndColumn)
         EXPECT_FALSE(f.CARTAO->pixmap().isNull());
         EXPECT_TRUE(f.LOGO->pixmap().isNull());
 
-        escolher(jpg);
+        escolha(jpg);
         clicar(f.SpeedButton2);
-        escolher(bmp);
+        escolha(bmp);
         clicar(f.SpeedButton8);
         EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('|')).toStdString();
         const QByteArray logo = lerArquivo(vxinifile::programPath() + QStringLiteral(".jpg"));
@@ -389,7 +410,7 @@ TEST_F(FerConfigTest, LogosFromJpegAndBitmapGoToTheirFileAndColumn)
         EXPECT_FALSE(f.LOGODAN->pixmap().isNull());
 
         // A file that is no picture: a clear error, nothing changed.
-        escolher(ruim);
+        escolha(ruim);
         clicar(f.SpeedButton7);
         ASSERT_EQ(erros.size(), 1);
         EXPECT_TRUE(erros.first().startsWith(QStringLiteral("Não foi possível abrir a imagem ") + ruim))
@@ -426,10 +447,7 @@ TEST_F(FerConfigTest, CancelKeepsTheBlobsAndClosingRewritesThePaths)
     gravarArquivo(novo, jpeg(187, 100, Qt::yellow));
 
     ui::ModalAnswers answers;
-    answers.add(QStringLiteral("QFileDialog"), [novo](QDialog &d) {
-        static_cast<QFileDialog &>(d).selectFile(novo);
-        return int(QDialog::Accepted);
-    });
+    answers.add(QStringLiteral("QFileDialog"), escolher(novo));
     dm->LogoDanfe = QStringLiteral("/antigo/danfe.jpg");
     abrir(answers, [&](TFrmFerConfig &f) {
         EXPECT_EQ(lerArquivo(TFrmFerConfig::ArquivoLogo(TLogo::Relatorio)), antigo);
@@ -506,8 +524,10 @@ TEST_F(FerConfigTest, AutoCancelWarningsDoNotStopTheSave)
             acao->setCurrentIndex(c.acao);
             TConfigPaginas::GravarControle(acao);
             auto *usuario = qobject_cast<QLineEdit *>(f.Paginas->Controle(QStringLiteral("DBEdit27")));
+            mostrar(usuario);
             usuario->setFocus();
-            usuario->setText(QStringLiteral("fulano"));
+            usuario->clear();
+            QTest::keyClicks(usuario, QStringLiteral("fulano"));
             clicar(f.BtnSalvar);
             EXPECT_FALSE(f.isVisible());
         });
@@ -526,8 +546,10 @@ TEST_F(FerConfigTest, BlankDanfeFolderShowsAndSavesTheDefault)
     ui::ModalAnswers answers;
     abrir(answers, [&](TFrmFerConfig &f) {
         EXPECT_EQ(edicao(f, "EdtCaminhoDanfeXML")->text(), padrao);
-        QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
-        QApplication::sendEvent(edicao(f, "EdtCaminhoDanfeXML"), &f2);
+        // F2 where the user types saves.
+        mostrar(edicao(f, "EdtCaminhoDanfeXML"));
+        edicao(f, "EdtCaminhoDanfeXML")->setFocus();
+        QTest::keyClick(edicao(f, "EdtCaminhoDanfeXML"), Qt::Key_F2);
         EXPECT_FALSE(f.isVisible());
     });
     EXPECT_EQ(LoadConfig(QStringLiteral("NFE"), QStringLiteral("CAMINHODANFEXML"), QString()).toString(),
@@ -535,13 +557,11 @@ TEST_F(FerConfigTest, BlankDanfeFolderShowsAndSavesTheDefault)
     // The folder button puts a chosen folder in the edit; Esc cancels.
     const QString outra = pasta.filePath(QStringLiteral("xml"));
     QDir().mkpath(outra);
-    answers.add(QStringLiteral("QFileDialog"), [outra](QDialog &d) {
-        static_cast<QFileDialog &>(d).selectFile(outra);
-        return int(QDialog::Accepted);
-    });
+    answers.add(QStringLiteral("QFileDialog"), escolher(outra));
     abrir(answers, [&](TFrmFerConfig &f) {
         clicar(f.SpeedButton11);
         EXPECT_EQ(edicao(f, "EdtCaminhoDanfeXML")->text(), outra + QLatin1Char('/'));
+        edicao(f, "EdtCaminhoDanfeXML")->setFocus();
         QTest::keyClick(edicao(f, "EdtCaminhoDanfeXML"), Qt::Key_Escape);
         EXPECT_FALSE(f.isVisible());
         EXPECT_EQ(f.result(), ui::mrCancel);
@@ -626,8 +646,8 @@ TEST_F(FerConfigTest, DeviceButtonsReachTheDevices)
     SaveConfig(QStringLiteral("LEITURA_BALANCA"), QStringLiteral("BALANCA"), int(balToledo));
     SaveConfig(QStringLiteral("LEITURA_BALANCA"), QStringLiteral("PORTASERIAL"), balanca.porta());
     SaveConfig(QStringLiteral("LEITURA_BALANCA"), QStringLiteral("TIMEOUT"), QStringLiteral("1"));
-    const QString tef = programa(QStringLiteral("TEFCAPPTA/BIN/vxpdvTEFCappta.exe"));
-    const QString gaveta = programa(QStringLiteral("GAVETA/BIN/TGAVETA.EXE"));
+    const QString tef = programaExterno(QStringLiteral("TEFCAPPTA/BIN/vxpdvTEFCappta.exe"));
+    const QString gaveta = programaExterno(QStringLiteral("GAVETA/BIN/TGAVETA.EXE"));
 
     ui::ModalAnswers answers;
     coletar(answers, QStringLiteral("Configuração"));
