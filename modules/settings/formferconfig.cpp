@@ -266,8 +266,17 @@ void TFrmFerConfig::montarImagens()
 {
     auto grupo = [this](const QString &titulo, const char *nomeImagem, TConfigImagem *&imagem,
                         const char *nomeBotao, TVXButton *&botao, TLogo logo) {
-        auto *g = new QGroupBox(titulo, this);
+        // Long captions: wrapped above the picture instead of the frame's own
+        // one-line title.
+        auto *g = new QGroupBox(this);
         auto *v = new QVBoxLayout(g);
+        auto *rotulo = new QLabel(titulo, g);
+        rotulo->setObjectName(QStringLiteral("Lbl") + QString::fromLatin1(nomeImagem));
+        rotulo->setWordWrap(true);
+        QFont negrito = rotulo->font();
+        negrito.setBold(true);
+        rotulo->setFont(negrito);
+        v->addWidget(rotulo);
         imagem = new TConfigImagem(g);
         imagem->setObjectName(QString::fromLatin1(nomeImagem));
         imagem->OnDblClick = [this, logo] { LimparLogo(logo); };
@@ -276,6 +285,7 @@ void TFrmFerConfig::montarImagens()
         botao->OnClick = [this, logo] { AbrirLogo(logo); };
         v->addWidget(imagem);
         v->addWidget(botao, 0, Qt::AlignLeft);
+        v->addStretch();
         return g;
     };
 
@@ -289,7 +299,7 @@ void TFrmFerConfig::montarImagens()
     LblLogo = new QLabel(kTextoLogo, relatorio);
     LblLogo->setObjectName(QStringLiteral("LblLogo"));
     LblLogo->setWordWrap(true);
-    static_cast<QVBoxLayout *>(relatorio->layout())->insertWidget(0, LblLogo);
+    static_cast<QVBoxLayout *>(relatorio->layout())->insertWidget(1, LblLogo);
     h->addWidget(relatorio, 1);
     h->addWidget(
         grupo(QStringLiteral("Capa dos Cartões (de um duplo clique na imagem para apagar caso precise)"),

@@ -570,6 +570,38 @@ TEST_F(FerConfigTest, BlankDanfeFolderShowsAndSavesTheDefault)
               padrao);
 }
 
+TEST_F(FerConfigTest, RotatingPicturesAndTheSatLibraryAreChosenFromFiles)
+{
+    gravarArquivo(TFrmFerConfig::ArquivoImagens(), "/fotos/a.jpg\r\n/fotos/b.jpg\r\n");
+    const QString foto = pasta.filePath(QStringLiteral("c.bmp"));
+    gravarArquivo(foto, "BM");
+    const QString sat = pasta.filePath(QStringLiteral("libsat.so"));
+    gravarArquivo(sat, "");
+    ui::ModalAnswers answers;
+    answers.add(QStringLiteral("QFileDialog"), escolher(foto));
+    answers.add(QStringLiteral("QFileDialog"), escolher(sat));
+    abrir(answers, [&](TFrmFerConfig &f) {
+        ASSERT_EQ(f.LbImagens->count(), 2);
+        clicar(f.SpeedButton3);
+        f.LbImagens->item(0)->setSelected(true);
+        clicar(f.SpeedButton4);
+        clicar(f.SpeedButton9);
+        EXPECT_EQ(edicao(f, "EdtSATDLL")->text(), sat);
+        clicar(f.BtnSalvar);
+    });
+    EXPECT_EQ(lerArquivo(TFrmFerConfig::ArquivoImagens()),
+              QByteArray("/fotos/b.jpg\r\n") + QFile::encodeName(foto) + "\r\n");
+    EXPECT_EQ(LoadConfig(QStringLiteral("SAT"), QStringLiteral("CAMINHODLL"), QString()).toString(), sat);
+
+    // An empty list gives an empty file.
+    abrir(answers, [](TFrmFerConfig &f) {
+        f.LbImagens->selectAll();
+        clicar(f.SpeedButton4);
+        clicar(f.BtnSalvar);
+    });
+    EXPECT_EQ(lerArquivo(TFrmFerConfig::ArquivoImagens()), QByteArray(""));
+}
+
 TEST_F(FerConfigTest, NewSalesTakeTheConfiguredStatusAfterTheWindow)
 {
     appcatalogue::Load(*dm);
