@@ -13,6 +13,7 @@
 #include "guardedapplication.h"
 #include "lookups_install.h"
 #include "platform/net/http.h"
+#include "settings_install.h"
 #include "staff.h"
 #include "vx_comparedatabase_form.h"
 #include "vx_database_formconnect.h"
@@ -51,6 +52,7 @@ int main(int argc, char **argv)
     InstallLookups();
     InstallCustomerEntryPoints();
     InstallDevices();
+    InstallSettings();
     InstallStaffEntryPoints();
     InstallBoletoEntryPoints();
     QObject::connect(window.get(), &QDialog::finished, &app, &QCoreApplication::quit);

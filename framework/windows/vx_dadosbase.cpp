@@ -1,10 +1,10 @@
 #include "vx_dadosbase.h"
 
+#include "vx_inifile.h"
 #include "vx_trataerros.h"
 
 #include "platform/db/field.h"
 
-#include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -104,9 +104,8 @@ void dados_carregalogo(const vxdb::Field &blob)
         dados_logotipo.clear();
         return;
     }
-    const QFileInfo exe(QCoreApplication::applicationFilePath());
-    const QString path =
-        exe.absolutePath() + QLatin1Char('/') + exe.completeBaseName() + QStringLiteral(".jpg");
+    // "<program>.jpg" beside the executable, as every other picture file.
+    const QString path = vxinifile::programFileWithExtension(QStringLiteral(".jpg"));
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(blob.AsBytes()) < 0)
         throw EReportError(QStringLiteral("Não foi possível gravar o logotipo em \"%1\"").arg(path));
