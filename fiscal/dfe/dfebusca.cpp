@@ -30,20 +30,7 @@ inline bool mesmoNome(const char16_t *a, const char16_t *b, qsizetype n)
     return true;
 }
 
-inline bool fimDoNome(char16_t c)
-{
-    return c == u'>' || c == u'/' || c == u'<' || c == u':' || QChar(c).isSpace();
-}
-
 } // namespace
-
-void TNomesDasTags::limpar()
-{
-    m_indexado = false;
-    m_texto.clear();
-    m_tabela.clear();
-    m_quantos = 0;
-}
 
 const TNomesDasTags::TNome *TNomesDasTags::achar(QStringView nome) const
 {
@@ -98,7 +85,7 @@ std::size_t TNomesDasTags::lugar(qint32 inicio, qint32 tamanho)
     }
 }
 
-bool TNomesDasTags::montar(const QString &texto, TNomeAte ate)
+bool TNomesDasTags::montar(const QString &texto)
 {
     m_quantos = 0;
     m_texto = texto;
@@ -122,16 +109,9 @@ bool TNomesDasTags::montar(const QString &texto, TNomeAte ate)
     for (qsizetype i = indiceDe(t, u'<'); i >= 0; i = indiceDe(t, u'<', i + 1)) {
         const bool fim = i + 1 < n && c[i + 1] == u'/';
         const qsizetype inicio = i + (fim ? 2 : 1);
-        qsizetype termino;
-        if (ate == FimDaTag) {
-            termino = indiceDe(t, u'>', inicio);
-            if (termino < 0)
-                break; // no tag can be complete from here on
-        } else {
-            termino = inicio;
-            while (termino < n && !fimDoNome(c[termino]))
-                ++termino;
-        }
+        const qsizetype termino = indiceDe(t, u'>', inicio);
+        if (termino < 0)
+            break; // no tag can be complete from here on
         if (termino == inicio)
             continue;
         const qint32 tam = qint32(termino - inicio);

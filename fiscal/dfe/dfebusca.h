@@ -105,17 +105,12 @@ inline qsizetype indiceDeTag(QStringView text, QStringView needle, qsizetype de 
 namespace dfebusca {
 
 // The tag names of a text, each once, with where its first start tag and
-// its first end tag stand. Names are compared in ASCII upper case, as the
-// readers compare field tags. The text is held, so a caller can tell by its
-// storage whether a text is the one the table was made of.
+// its first end tag stand. A name is all that stands between "<" (or "</")
+// and the next ">", so "<det nItem="1">" has the name `det nItem="1"`;
+// names are compared in ASCII upper case, as the readers compare field tags.
 class TNomesDasTags
 {
   public:
-    enum TNomeAte {
-        FimDaTag, // a name is all that stands up to the next ">": "<det nItem="1">" is `det nItem="1"`
-        FimDoNome // a name ends at ">", "/", "<", ":" or a blank: "<det nItem="1">" is `det`
-    };
-
     // Positions in 32 bits: the table of a text beyond 2 GB characters is
     // left empty (see montar), so that one is searched instead.
     struct TNome
@@ -129,15 +124,8 @@ class TNomesDasTags
 
     // False when the text is too long to be indexed (2 G characters): achar
     // then finds nothing, and the text is to be searched instead.
-    bool montar(const QString &texto, TNomeAte ate);
+    bool montar(const QString &texto);
     bool indexado() const { return m_indexado; }
-    void limpar();
-    const QString &texto() const { return m_texto; }
-    // Whether the text is the one the table was made of (same storage).
-    bool eh(const QString &texto) const
-    {
-        return texto.capacity() > 0 && texto.constData() == m_texto.constData() && texto.size() == m_texto.size();
-    }
     const TNome *achar(QStringView nome) const;
 
   private:

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QStringDecoder>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -294,7 +295,7 @@ struct TLeitor::TIndice
         e->uso = ++relogio;
         ++e->leituras;
         if (!e->montado && e->valeIndexar(minimo)) {
-            e->nomes.montar(e->bloco, dfebusca::TNomesDasTags::FimDaTag);
+            e->nomes.montar(e->bloco);
             e->montado = true;
         }
         return e->montado && e->nomes.indexado() ? &e->nomes : nullptr;
@@ -313,6 +314,22 @@ bool indexavel(QStringView nome)
         if (c == u'<' || c == u'>')
             return false;
     return true;
+}
+
+} // namespace
+
+namespace {
+
+using TTag = QVarLengthArray<QChar, 64>;
+
+// antes + nome + depois written into buf, as a view of it.
+QStringView tag(TTag &buf, QStringView antes, QStringView nome, QChar depois)
+{
+    buf.clear();
+    buf.append(antes.data(), antes.size());
+    buf.append(nome.data(), nome.size());
+    buf.append(depois);
+    return QStringView(buf.constData(), buf.size());
 }
 
 } // namespace
@@ -345,8 +362,11 @@ QString TLeitor::rExtrai(int nivel, const QString &TagInicio, const QString &Tag
     if (inicio.isEmpty())
         return QString();
 
-    const QString fecho = QLatin1String("</") + fim + QLatin1Char('>');
-    const QString fechoPrefixado = QLatin1String("</") + fim + QLatin1Char(':');
+    // The tags searched for, written into buffers of their own: most are
+    // short, and a block is cut often.
+    TTag fechoBuf, fechoPrefixadoBuf, abreBuf;
+    const QStringView fecho = tag(fechoBuf, u"</", fim, u'>');
+    const QStringView fechoPrefixado = tag(fechoPrefixadoBuf, u"</", fim, u':');
     QStringView texto = Niveis[nivel - 1];
 
     // Skip the blocks before the wanted one; each ends at its first end tag.
@@ -396,7 +416,7 @@ QString TLeitor::rExtrai(int nivel, const QString &TagInicio, const QString &Tag
     }
     texto = texto.left(corte >= 0 ? corte : fim.size() + 3);
 
-    const QString abreTag = QLatin1Char('<') + inicio + QLatin1Char('>');
+    const QStringView abreTag = tag(abreBuf, u"<", inicio, u'>');
     qsizetype abre = -1;
     const dfebusca::TNomesDasTags::TNome *nomeInicio = cortadoPeloIndice ? indice->achar(inicio) : nullptr;
     if (cortadoPeloIndice && (!nomeInicio || nomeInicio->abre < 0))
@@ -406,9 +426,9 @@ QString TLeitor::rExtrai(int nivel, const QString &TagInicio, const QString &Tag
     else
         abre = dfebusca::indiceDeTag(texto, abreTag);
     if (abre < 0)
-        abre = dfebusca::indiceDeTag(texto, QString(QLatin1Char('<') + inicio + QLatin1Char(' ')));
+        abre = dfebusca::indiceDeTag(texto, tag(abreBuf, u"<", inicio, u' '));
     if (abre < 0)
-        abre = dfebusca::indiceDeTag(texto, QString(QLatin1Char('<') + inicio + QLatin1Char(':')));
+        abre = dfebusca::indiceDeTag(texto, tag(abreBuf, u"<", inicio, u':'));
     if (abre < 0)
         return QString();
     // A start tag before the end tag the text was cut at ends there.

@@ -11,6 +11,7 @@
 
 #include <QLocale>
 #include <array>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -62,26 +63,78 @@ void removerQuebras(QString &texto)
     texto.truncate(para);
 }
 
-// The element names that stand in a block after "<" or "</", compared in
-// ASCII upper case as the field reader compares them. A field whose name is
-// not among them has neither a start nor an end tag in the block, so the
-// field reader would give the empty value: it need not search the block for
-// it. Most of the fields an item's groups list are absent from any one item
-// (an ICMS element holds a handful of its seventy names), and searching for
-// them twice each made up most of the reading time.
+// The element names that stand in a block after "<" or "</", kept as bits
+// of their hash with letters folded to one case, as the field reader
+// compares them. A field whose bit is clear has neither a start nor an end
+// tag in the block, so the field reader would give the empty value: it need
+// not search the block for it. Most of the fields an item's groups list are
+// absent from any one item (an ICMS element holds a handful of its seventy
+// names). A set bit only says the name may be there; the reader decides.
 class TNomesDoBloco
 {
   public:
-    // True when the name may stand in the block as a tag.
+    // False only when the name does not stand in the block as a tag.
     bool contem(const QString &bloco, QStringView nome)
     {
-        if (!m_nomes.eh(bloco))
-            m_nomes.montar(bloco, dfebusca::TNomesDasTags::FimDoNome);
-        return !m_nomes.indexado() || m_nomes.achar(nome) != nullptr;
+        if (bloco.capacity() == 0 || bloco.constData() != m_texto.constData() || bloco.size() != m_texto.size())
+            montar(bloco);
+        const std::uint64_t h = hash(nome.utf16(), nome.utf16() + nome.size());
+        return tem(h) && tem(h >> kBitsPorMarca);
     }
 
   private:
-    dfebusca::TNomesDasTags m_nomes;
+    // Two marks per name in 8,192 bits: a few hundred names leave almost
+    // every absent one with a clear mark.
+    static constexpr int kBitsPorMarca = 13;
+    static constexpr std::size_t kPalavras = (std::size_t(1) << kBitsPorMarca) / 64;
+
+    static std::uint64_t hash(const char16_t *c, const char16_t *fim)
+    {
+        std::uint64_t h = 14695981039346656037ull;
+        for (; c < fim; ++c)
+            h = (h ^ (*c | 0x20u)) * 1099511628211ull;
+        return h ^ (h >> 29);
+    }
+    bool tem(std::uint64_t h) const
+    {
+        const std::size_t b = h & ((std::size_t(1) << kBitsPorMarca) - 1);
+        return (m_bits[b / 64] >> (b % 64)) & 1u;
+    }
+    void marcar(std::uint64_t h)
+    {
+        const std::size_t b = h & ((std::size_t(1) << kBitsPorMarca) - 1);
+        m_bits[b / 64] |= std::uint64_t(1) << (b % 64);
+    }
+    static bool fimDoNome(char16_t c)
+    {
+        return c == u'>' || c == u'/' || c == u'<' || c == u':' || QChar(c).isSpace();
+    }
+
+    // The block is held, so its storage cannot be freed and reused unnoticed.
+    void montar(const QString &bloco)
+    {
+        m_texto = bloco;
+        m_bits.fill(0);
+        const QStringView t(m_texto);
+        const char16_t *const c = t.utf16();
+        const qsizetype n = t.size();
+        for (qsizetype i = dfebusca::indiceDe(t, u'<'); i >= 0; i = dfebusca::indiceDe(t, u'<', i + 1)) {
+            qsizetype j = i + 1;
+            if (j < n && c[j] == u'/')
+                ++j;
+            const qsizetype inicio = j;
+            while (j < n && !fimDoNome(c[j]))
+                ++j;
+            if (j > inicio) {
+                const std::uint64_t h = hash(c + inicio, c + j);
+                marcar(h);
+                marcar(h >> kBitsPorMarca);
+            }
+        }
+    }
+
+    QString m_texto;
+    std::array<std::uint64_t, kPalavras> m_bits{};
 };
 
 // One reading: the reader, the document, the alert list and the layout.
