@@ -139,7 +139,7 @@ int main(int argc, char **argv)
     vxdb::Query conta(&dm.BaseDados, &dm.DBTrans);
     conta.setSQL(
         QStringLiteral("SELECT (SELECT COUNT(*) FROM CAIXA WHERE CAI_CATEGORIA = 'VENDA'), "
-                       "(SELECT COUNT(*) FROM ENTREGAR), (SELECT COUNT(*) FROM ESTOQUE) FROM RDB$DATABASE"));
+                       "(SELECT COUNT(*) FROM ENTREGAR), (SELECT COUNT(*) FROM ESTOQUECONTA) FROM RDB$DATABASE"));
     conta.Open();
     std::printf("after the run: %d cash-book entries of the sales, %d delivery rows, %d stock-ledger rows\n",
                 conta.Fields(0).AsInteger(), conta.Fields(1).AsInteger(), conta.Fields(2).AsInteger());
