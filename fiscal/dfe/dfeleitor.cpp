@@ -273,11 +273,15 @@ struct TLeitor::TIndice
         return nullptr;
     }
 
+    // Reads of a block before it is indexed (plus one per 4 KB of it): a
+    // field read without the index costs two searches of the block, a group
+    // cut from it one fast scan up to its end tag, so cuts alone pay for the
+    // index only when a block is cut from many times.
+    static constexpr int kLeiturasDeCampo = 1;
+    static constexpr int kLeiturasDeGrupo = 6;
+
     // The index of a block about to be read, when it has one or it is
-    // worth one now; nullptr when the block is to be searched. A field is
-    // read from a block by one lookup, while a group cut from it needs its
-    // end tag searched as well: a block is worth indexing for fields from
-    // its first read, for groups from its third.
+    // worth one now; nullptr when the block is to be searched.
     const dfebusca::TNomesDasTags *paraLer(const QString &bloco, int minimo)
     {
         if (bloco.capacity() == 0)
@@ -399,7 +403,7 @@ QString TLeitor::rExtrai(int nivel, const QString &TagInicio, const QString &Tag
     if (item <= 1 && indexavel(fim) && indexavel(inicio)) {
         if (!m_indice)
             m_indice = std::make_shared<TIndice>();
-        indice = m_indice->paraLer(Niveis[nivel - 1], 6);
+        indice = m_indice->paraLer(Niveis[nivel - 1], TIndice::kLeiturasDeGrupo);
     }
     const auto escritoAssim = [&](qsizetype p, QStringView tag) { return texto.mid(p).startsWith(tag); };
 
@@ -462,7 +466,7 @@ QVariant TLeitor::rCampo(TdfeTipoCampo Tipo, const QString &TAG, const QString &
     if (indexavel(tag) && (parada.isEmpty() || indexavel(parada))) {
         if (!m_indice)
             m_indice = std::make_shared<TIndice>();
-        indice = m_indice->paraLer(grupo, 1);
+        indice = m_indice->paraLer(grupo, TIndice::kLeiturasDeCampo);
     }
 
     const qsizetype tamAbre = tag.size() + 2;
