@@ -619,6 +619,7 @@ TEST(BanrisulRemessa, Cnab400InstrucoesMultaCEPETotal)
     EXPECT_EQ(campo(d2, 63, 72), QStringLiteral("0000026506"));
     EXPECT_EQ(campo(d2, 73, 104), u8("NÃO RECEBER APÓS 30 DIAS").leftJustified(32));
     EXPECT_EQ(campo(d2, 157, 173), QStringLiteral("09180000000000050"));
+    EXPECT_TRUE(b.Instrucao2.isEmpty());
     EXPECT_EQ(campo(d2, 219, 234), QStringLiteral("0211222333000181"));
     EXPECT_EQ(campo(d2, 322, 334), QStringLiteral("0250190020006"));
     EXPECT_EQ(campo(d2, 370, 371), QStringLiteral("05"));

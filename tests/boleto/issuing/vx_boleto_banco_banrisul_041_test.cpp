@@ -142,7 +142,7 @@ TEST_F(RemessaBanrisul041Test, DigitosDoNossoNumeroECodigoDoBeneficiario)
     slot(2, QStringLiteral("12345678"));
     EXPECT_EQ(banrisul::GetNossoNumero(QStringLiteral("400"), 1), QStringLiteral("0000000183"));
     EXPECT_EQ(banrisul::GetNossoNumero(QStringLiteral("240"), 1), QStringLiteral("0000000183          "));
-    EXPECT_EQ(banrisul::GetNossoNumero(QStringLiteral("400"), 2), QStringLiteral("1234567861"));
+    EXPECT_EQ(banrisul::GetNossoNumero(QStringLiteral("400"), 2), QStringLiteral("1234567825"));
 
     EXPECT_EQ(banrisul::GetResponsavelEmissao(QStringLiteral("400")), QStringLiteral("08"));
     EXPECT_EQ(banrisul::GetResponsavelEmissao(QStringLiteral("240")), QStringLiteral("2"));
