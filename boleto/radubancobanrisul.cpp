@@ -1191,14 +1191,17 @@ QString TRADuBanrisul::GerarRegistroTransacao240(TRADuTitulo &Titulo)
                                   ? diasBanrisul(Titulo, Titulo.DataBaixa, 3, "baixa")
                                   : QStringLiteral("   ");
 
+    QString codigoBaixa = rtl::Trim(Titulo.Instrucao2);
     if (!Titulo.Instrucao2.isEmpty()) {
-        const QString codigo = rtl::Trim(Titulo.Instrucao2);
-        if (codigo != QLatin1String("0") && codigo != QLatin1String("1") && codigo != QLatin1String("2"))
+        if (codigoBaixa != QLatin1String("0") && codigoBaixa != QLatin1String("1") &&
+            codigoBaixa != QLatin1String("2"))
             throw ERADuBoletoException(QString::fromUtf8("Código de Baixa/Devolução informado incorretamente!"));
-    } else {
-        Titulo.Instrucao2 =
-            depoisDoVencimentoBanrisul(Titulo, Titulo.DataBaixa) ? QStringLiteral("1") : QStringLiteral(" ");
+    } else if (depoisDoVencimentoBanrisul(Titulo, Titulo.DataBaixa)) {
+        codigoBaixa = QStringLiteral("1");
+        Titulo.Instrucao2 = codigoBaixa;
     }
+    // Without a write-off the field is a blank, kept out of the title: a
+    // blank Instrucao2 is refused, so the title could not be sent again.
 
     QString juros(24, QLatin1Char('0'));
     if (dataDefinidaBanrisul(Titulo.DataMoraJuros))
@@ -1255,7 +1258,7 @@ QString TRADuBanrisul::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     p[bp2Abatimento] = QString::number(Centavos(Titulo.ValorAbatimento));
     p[bp2SeuNumero] = Titulo.SeuNumero.isEmpty() ? Titulo.NumeroDocumento : Titulo.SeuNumero;
     p[bp2Protesto] = protesto;
-    p[bp2CodigoBaixa] = rtl::Trim(Titulo.Instrucao2);
+    p[bp2CodigoBaixa] = codigoBaixa;
     p[bp2DiasBaixa] = diasBaixa;
     p[bp2Contrato] = nova ? ZerosAEsquerda(contrato, 10) : QStringLiteral("0000000000");
     p[bp2Versao240] = nova ? QStringLiteral("1") : QStringLiteral(" ");

@@ -542,6 +542,9 @@ TEST(BanrisulRemessa, Cnab240DoisTitulosUmComMulta)
     EXPECT_EQ(campo(trailerLote, 47, 123), QString(77, QLatin1Char('0')));
     EXPECT_EQ(campo(registro(arquivo, 9), 18, 29), QStringLiteral("000001000009"));
     EXPECT_EQ(banrisul(boleto).QtdSegmentosR, 0);
+    // The same titles again: the same file.
+    EXPECT_TRUE(boleto.ListadeBoletos()[0].Instrucao2.isEmpty());
+    EXPECT_EQ(remessaBanrisul(boleto, c240), arquivo);
 }
 
 TEST(BanrisulRemessa, Cnab240MultaPercentualVersaoNovaERecusas)
