@@ -186,7 +186,8 @@ constexpr TTextoNumeroBanrisul kMotivosRejeicaoBanrisul[] = {
     {34, "34-Valor do abatimento maior ou igual ao valor do título"},
     {37, "37-Código para protesto inválido - rejeita o título se o campo for diferente de branco,0,1 ou 3"},
     {38, "38-Prazo para protesto inválido - se o código for 1 verifica se o campo é numérico"},
-    {39, "39-Pedido de protesto não permitido para o título - não permite protesto para as carteiras R,S,N e X"},
+    {39,
+     "39-Pedido de protesto não permitido para o título - não permite protesto para as carteiras R,S,N e X"},
     {40, "40-Título com ordem de protesto emitida (para retorno de alteração)"},
     {41, "41-Pedido de cancelamento/sustação de protesto inválido"},
     {42, "42-Código para baixa/devolução ou instrução inválido - verifica se o código é branco,0,1 ou 2"},
@@ -237,9 +238,14 @@ constexpr TTextoNumeroBanrisul kMotivosTarifaBanrisul[] = {
 };
 
 constexpr TTextoNumeroBanrisul kMotivosLiquidacaoBanrisul[] = {
-    {1, "Por saldo - Reservado"},       {2, "Por conta (parcial)"},      {3, "No próprio banco"},
-    {4, "Compensação Eletrônica"},      {5, "Compensação Convencional"}, {6, "Por meio Eletrônico"},
-    {7, "Reservado"},                   {8, "Em Cartório"},
+    {1, "Por saldo - Reservado"},
+    {2, "Por conta (parcial)"},
+    {3, "No próprio banco"},
+    {4, "Compensação Eletrônica"},
+    {5, "Compensação Convencional"},
+    {6, "Por meio Eletrônico"},
+    {7, "Reservado"},
+    {8, "Em Cartório"},
 };
 
 constexpr TTextoNumeroBanrisul kMotivosEmSerBanrisul[] = {
@@ -270,9 +276,10 @@ const char *textoDoNumeroBanrisul(std::span<const TTextoNumeroBanrisul> tabela, 
 enum Header400Banrisul { bh4rCodigo, bh4rNome, bh4rData, bh4rFontes };
 
 constexpr TCampoCNAB kHeader400Banrisul[] = {
-    Fixo(1, 9, "01REMESSA"), Brancos(10, 17),        Num(27, 13, bh4rCodigo), Brancos(40, 7),
-    Txt(47, 30, bh4rNome),   Fixo(77, 11, "041BANRISUL"), Brancos(88, 7),   Exato(95, 6, bh4rData),
-    Brancos(101, 294),       Fixo(395, 6, "000001"),
+    Fixo(1, 9, "01REMESSA"), Brancos(10, 17),        Num(27, 13, bh4rCodigo),
+    Brancos(40, 7),          Txt(47, 30, bh4rNome),  Fixo(77, 11, "041BANRISUL"),
+    Brancos(88, 7),          Exato(95, 6, bh4rData), Brancos(101, 294),
+    Fixo(395, 6, "000001"),
 };
 static_assert(RegistroValido(kHeader400Banrisul, 400, bh4rFontes));
 
@@ -530,21 +537,46 @@ enum SegmentoQ240Banrisul {
 };
 
 constexpr TCampoCNAB kSegmentoQ240Banrisul[] = {
-    Fixo(1, 8, "04100013"),  Fixo(9, 5, "*****"),      Fixo(14, 2, "Q "),       Exato(16, 2, bq2Movimento),
-    Exato(18, 1, bq2TipoSacado), Num(19, 15, bq2Documento), Txt(34, 40, bq2Nome), Txt(74, 40, bq2Endereco),
-    Txt(114, 15, bq2Bairro), Exato(129, 8, bq2CEP),     Txt(137, 15, bq2Cidade), Exato(152, 2, bq2UF),
-    Zeros(154, 16),          Brancos(170, 40),          Fixo(210, 3, "000"),     Brancos(213, 28),
+    Fixo(1, 8, "04100013"),
+    Fixo(9, 5, "*****"),
+    Fixo(14, 2, "Q "),
+    Exato(16, 2, bq2Movimento),
+    Exato(18, 1, bq2TipoSacado),
+    Num(19, 15, bq2Documento),
+    Txt(34, 40, bq2Nome),
+    Txt(74, 40, bq2Endereco),
+    Txt(114, 15, bq2Bairro),
+    Exato(129, 8, bq2CEP),
+    Txt(137, 15, bq2Cidade),
+    Exato(152, 2, bq2UF),
+    Zeros(154, 16),
+    Brancos(170, 40),
+    Fixo(210, 3, "000"),
+    Brancos(213, 28),
 };
 static_assert(RegistroValido(kSegmentoQ240Banrisul, 240, bq2Fontes));
 
 enum SegmentoR240Banrisul { br2Movimento, br2CodigoMulta, br2DataMulta, br2Multa, br2Final, br2Fontes };
 
 constexpr TCampoCNAB kSegmentoR240Banrisul[] = {
-    Fixo(1, 8, "04100013"),        Fixo(9, 5, "*****"),         Fixo(14, 1, "R"),   Brancos(15, 1),
-    Exato(16, 2, br2Movimento),    Fixo(18, 1, "0"),            Zeros(19, 8),       Zeros(27, 15),
-    Fixo(42, 1, "0"),              Zeros(43, 8),                Zeros(51, 15),      Exato(66, 1, br2CodigoMulta),
-    Exato(67, 8, br2DataMulta),    Num(75, 15, br2Multa),       Brancos(90, 10),    Brancos(100, 40),
-    Brancos(140, 40),              Exato(180, 61, br2Final),
+    Fixo(1, 8, "04100013"),
+    Fixo(9, 5, "*****"),
+    Fixo(14, 1, "R"),
+    Brancos(15, 1),
+    Exato(16, 2, br2Movimento),
+    Fixo(18, 1, "0"),
+    Zeros(19, 8),
+    Zeros(27, 15),
+    Fixo(42, 1, "0"),
+    Zeros(43, 8),
+    Zeros(51, 15),
+    Exato(66, 1, br2CodigoMulta),
+    Exato(67, 8, br2DataMulta),
+    Num(75, 15, br2Multa),
+    Brancos(90, 10),
+    Brancos(100, 40),
+    Brancos(140, 40),
+    Exato(180, 61, br2Final),
 };
 static_assert(RegistroValido(kSegmentoR240Banrisul, 240, br2Fontes));
 
@@ -558,13 +590,13 @@ enum Trailer240Banrisul {
 };
 
 constexpr TCampoCNAB kTrailerLote240Banrisul[] = {
-    Fixo(1, 8, "04100015"),  Brancos(9, 9),      Num(18, 6, bt2RegistrosLote),
+    Fixo(1, 8, "04100015"), Brancos(9, 9),         Num(18, 6, bt2RegistrosLote),
     Num(24, 6, bt2Titulos), Num(30, 17, bt2Total), Exato(47, 194, bt2FinalLote),
 };
 static_assert(RegistroValido(kTrailerLote240Banrisul, 240, bt2Fontes));
 
 constexpr TCampoCNAB kTrailerArquivo240Banrisul[] = {
-    Fixo(1, 8, "04199999"),         Brancos(9, 9),          Fixo(18, 6, "000001"),
+    Fixo(1, 8, "04199999"),          Brancos(9, 9),         Fixo(18, 6, "000001"),
     Num(24, 6, bt2RegistrosArquivo), Fixo(30, 6, "000000"), Brancos(36, 205),
 };
 static_assert(RegistroValido(kTrailerArquivo240Banrisul, 240, bt2Fontes));
@@ -577,10 +609,9 @@ namespace radubancobanrisul {
 namespace {
 
 constexpr TCampoCNAB kHeaderRetorno400Banrisul[] = {
-    Fixo(1, 9, "02RETORNO"), Brancos(10, 17),      Txt(27, 4, bh4Agencia),
-    Txt(31, 9, bh4Codigo),   Brancos(40, 7),       Txt(47, 30, bh4Nome),
-    Num(77, 3, bh4Banco),    Brancos(80, 15),      Num(95, 6, bh4Data),
-    Brancos(101, 285),       Num(386, 9, bh4NumeroArquivo), Fixo(395, 6, "000001"),
+    Fixo(1, 9, "02RETORNO"), Brancos(10, 17),      Txt(27, 4, bh4Agencia),        Txt(31, 9, bh4Codigo),
+    Brancos(40, 7),          Txt(47, 30, bh4Nome), Num(77, 3, bh4Banco),          Brancos(80, 15),
+    Num(95, 6, bh4Data),     Brancos(101, 285),    Num(386, 9, bh4NumeroArquivo), Fixo(395, 6, "000001"),
 };
 static_assert(RegistroValido(kHeaderRetorno400Banrisul, 400, bh4Fontes));
 
@@ -619,39 +650,55 @@ constexpr TCampoCNAB kDetalheRetorno400Banrisul[] = {
 static_assert(RegistroValido(kDetalheRetorno400Banrisul, 400, bd4Fontes));
 
 constexpr TCampoCNAB kHeaderArquivoRetorno240Banrisul[] = {
-    Num(1, 3, bh2Banco),     Fixo(4, 4, "0000"),   Fixo(8, 1, "0"),
-    Brancos(9, 9),           Txt(18, 1, bh2TipoInscricao), Brancos(19, 54),
-    Txt(73, 30, bh2Nome),    Brancos(103, 40),     Fixo(143, 1, "2"),   Num(144, 8, bh2Data),
-    Brancos(152, 6),         Num(158, 6, bh2NumeroArquivo), Brancos(164, 77),
+    Num(1, 3, bh2Banco),
+    Fixo(4, 4, "0000"),
+    Fixo(8, 1, "0"),
+    Brancos(9, 9),
+    Txt(18, 1, bh2TipoInscricao),
+    Brancos(19, 54),
+    Txt(73, 30, bh2Nome),
+    Brancos(103, 40),
+    Fixo(143, 1, "2"),
+    Num(144, 8, bh2Data),
+    Brancos(152, 6),
+    Num(158, 6, bh2NumeroArquivo),
+    Brancos(164, 77),
 };
 static_assert(RegistroValido(kHeaderArquivoRetorno240Banrisul, 240, bh2Fontes));
 
 constexpr TCampoCNAB kHeaderLoteRetorno240Banrisul[] = {
-    Num(1, 3, bh2Banco),       Fixo(4, 4, "0001"),         Fixo(8, 1, "1"),
-    Brancos(9, 11),            Num(20, 14, bh2CNPJCPF),    Txt(34, 13, bh2Codigo),
-    Brancos(47, 7),            Txt(54, 5, bh2Agencia),     Txt(59, 1, bh2AgenciaDigito),
-    Txt(60, 12, bh2Conta),     Txt(72, 1, bh2ContaDigito), Brancos(73, 127),
-    Num(200, 8, bh2DataCredito), Brancos(208, 33),
+    Num(1, 3, bh2Banco),
+    Fixo(4, 4, "0001"),
+    Fixo(8, 1, "1"),
+    Brancos(9, 11),
+    Num(20, 14, bh2CNPJCPF),
+    Txt(34, 13, bh2Codigo),
+    Brancos(47, 7),
+    Txt(54, 5, bh2Agencia),
+    Txt(59, 1, bh2AgenciaDigito),
+    Txt(60, 12, bh2Conta),
+    Txt(72, 1, bh2ContaDigito),
+    Brancos(73, 127),
+    Num(200, 8, bh2DataCredito),
+    Brancos(208, 33),
 };
 static_assert(RegistroValido(kHeaderLoteRetorno240Banrisul, 240, bh2Fontes));
 
-constexpr auto kSegmentoTRetorno240Banrisul =
-    Juntar(Segmento240("T", bs2Banco, bs2Sequencia),
-           std::array{Brancos(15, 1), Txt(16, 2, bs2Ocorrencia), Brancos(18, 20), Txt(38, 8, bs2NossoNumero),
-                      Brancos(46, 12), Txt(58, 1, bs2Carteira), Txt(59, 15, bs2NumeroDocumento),
-                      Num(74, 8, bs2Vencimento), Num(82, 15, bs2Valor), Brancos(97, 9),
-                      Txt(106, 25, bs2SeuNumero), Brancos(131, 2), Txt(133, 1, bs2TipoSacado),
-                      Txt(134, 15, bs2Documento), Txt(149, 40, bs2Nome), Brancos(189, 10),
-                      Num(199, 15, bs2Despesa), Txt(214, 10, bs2Motivos), Brancos(224, 17)});
+constexpr auto kSegmentoTRetorno240Banrisul = Juntar(
+    Segmento240("T", bs2Banco, bs2Sequencia),
+    std::array{Brancos(15, 1), Txt(16, 2, bs2Ocorrencia), Brancos(18, 20), Txt(38, 8, bs2NossoNumero),
+               Brancos(46, 12), Txt(58, 1, bs2Carteira), Txt(59, 15, bs2NumeroDocumento),
+               Num(74, 8, bs2Vencimento), Num(82, 15, bs2Valor), Brancos(97, 9), Txt(106, 25, bs2SeuNumero),
+               Brancos(131, 2), Txt(133, 1, bs2TipoSacado), Txt(134, 15, bs2Documento), Txt(149, 40, bs2Nome),
+               Brancos(189, 10), Num(199, 15, bs2Despesa), Txt(214, 10, bs2Motivos), Brancos(224, 17)});
 static_assert(RegistroValido(kSegmentoTRetorno240Banrisul, 240, bs2Fontes));
 
-constexpr auto kSegmentoURetorno240Banrisul =
-    Juntar(Segmento240("U", bs2Banco, bs2Sequencia),
-           std::array{Brancos(15, 3), Num(18, 15, bs2Juros), Num(33, 15, bs2Desconto),
-                      Num(48, 15, bs2Abatimento), Num(63, 15, bs2IOF), Num(78, 15, bs2Pago),
-                      Num(93, 15, bs2Recebido), Num(108, 15, bs2OutrasDespesas),
-                      Num(123, 15, bs2OutrosCreditos), Num(138, 8, bs2DataOcorrencia),
-                      Num(146, 8, bs2DataCredito), Brancos(154, 87)});
+constexpr auto kSegmentoURetorno240Banrisul = Juntar(
+    Segmento240("U", bs2Banco, bs2Sequencia),
+    std::array{Brancos(15, 3), Num(18, 15, bs2Juros), Num(33, 15, bs2Desconto), Num(48, 15, bs2Abatimento),
+               Num(63, 15, bs2IOF), Num(78, 15, bs2Pago), Num(93, 15, bs2Recebido),
+               Num(108, 15, bs2OutrasDespesas), Num(123, 15, bs2OutrosCreditos),
+               Num(138, 8, bs2DataOcorrencia), Num(146, 8, bs2DataCredito), Brancos(154, 87)});
 static_assert(RegistroValido(kSegmentoURetorno240Banrisul, 240, bs2Fontes));
 
 constexpr TTabelaCNAB kTabelasBanrisul[] = {
@@ -935,7 +982,8 @@ QString TRADuBanrisul::TipoOcorrenciaToCod(TRADuTipoOcorrencia TipoOcorrencia) c
 {
     if (TipoOcorrencia == toRetornoCobrancaEmTransito)
         return QStringLiteral("999");
-    return CodigoDoTipo(kOcorrenciasBanrisul, Boleto()->LayoutRemessa, TipoOcorrencia, 2, QStringLiteral("02"));
+    return CodigoDoTipo(kOcorrenciasBanrisul, Boleto()->LayoutRemessa, TipoOcorrencia, 2,
+                        QStringLiteral("02"));
 }
 
 QString TRADuBanrisul::TipoOcorrenciaToDescricao(TRADuTipoOcorrencia TipoOcorrencia) const
@@ -1158,7 +1206,8 @@ QString TRADuBanrisul::GerarRegistroHeader240(int NumeroRemessa)
             .arg(c.ContaDigito));
     v[bh2rNome] = c.Nome;
     v[bh2rNomeBanco] = rtl::AnsiUpperCase(Nome);
-    v[bh2rDataHora] = dataBanrisul(agora.date(), true) + rtl::FormatDateTime(QStringLiteral("hhnnss"), agora.time());
+    v[bh2rDataHora] =
+        dataBanrisul(agora.date(), true) + rtl::FormatDateTime(QStringLiteral("hhnnss"), agora.time());
     v[bh2rRemessa] = QString::number(NumeroRemessa);
     v[bh2rVersao] = QString::number(LayoutVersaoArquivo);
     v[bh2rReservado12] = VersaoNova() ? QStringLiteral("  ") : QStringLiteral("00");
@@ -1195,7 +1244,8 @@ QString TRADuBanrisul::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     if (!Titulo.Instrucao2.isEmpty()) {
         if (codigoBaixa != QLatin1String("0") && codigoBaixa != QLatin1String("1") &&
             codigoBaixa != QLatin1String("2"))
-            throw ERADuBoletoException(QString::fromUtf8("Código de Baixa/Devolução informado incorretamente!"));
+            throw ERADuBoletoException(
+                QString::fromUtf8("Código de Baixa/Devolução informado incorretamente!"));
     } else if (depoisDoVencimentoBanrisul(Titulo, Titulo.DataBaixa)) {
         codigoBaixa = QStringLiteral("1");
         Titulo.Instrucao2 = codigoBaixa;
@@ -1242,16 +1292,18 @@ QString TRADuBanrisul::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     p[bp2Carteira] = carteira;
     p[bp2Versao60] = nova ? QStringLiteral("1") : QStringLiteral("0");
     p[bp2Emissao] = c.ResponEmissao == tbCliEmite ? QStringLiteral("2") : QStringLiteral("1");
-    p[bp2Versao62] = !nova                                        ? QStringLiteral("0")
+    p[bp2Versao62] = !nova                                       ? QStringLiteral("0")
                      : c.IdentDistribuicao == tbClienteDistribui ? QStringLiteral("2")
-                                                                   : QStringLiteral("1");
+                                                                 : QStringLiteral("1");
     p[bp2NumeroDocumento] = Titulo.NumeroDocumento;
     p[bp2Vencimento] = dataBanrisul(Titulo.Vencimento(), true);
     p[bp2Valor] = QString::number(Centavos(Titulo.ValorDocumento()));
     p[bp2Aceite] = aceiteBanrisul(Titulo);
     p[bp2DataProcessamento] = dataBanrisul(Titulo.DataProcessamento, true);
     p[bp2Juros] = juros;
-    p[bp2CodigoDesconto] = !temDesconto ? QStringLiteral("0") : dataDesconto ? QStringLiteral("1") : QStringLiteral("3");
+    p[bp2CodigoDesconto] = !temDesconto   ? QStringLiteral("0")
+                           : dataDesconto ? QStringLiteral("1")
+                                          : QStringLiteral("3");
     p[bp2DataDesconto] = dataDesconto ? dataBanrisul(Titulo.DataDesconto, true) : QStringLiteral("00000000");
     p[bp2Desconto] = temDesconto ? QString::number(Centavos(Titulo.ValorDesconto)) : QString();
     p[bp2IOF] = QString::number(Centavos(Titulo.ValorIOF));
@@ -1288,7 +1340,8 @@ QString TRADuBanrisul::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     const QString cep = SomenteDigitos(s.CEP);
     if (cep.size() > 8)
         throw ERADuBoletoException(
-            QString::fromUtf8("Título %1: CEP do pagador \"%2\" com mais de 8 dígitos na remessa do Banrisul!")
+            QString::fromUtf8(
+                "Título %1: CEP do pagador \"%2\" com mais de 8 dígitos na remessa do Banrisul!")
                 .arg(Titulo.NumeroDocumento, s.CEP));
     q[bq2CEP] = (cep + QStringLiteral("00000000")).left(8);
     q[bq2Cidade] = s.Cidade;
@@ -1310,9 +1363,10 @@ QString TRADuBanrisul::GerarRegistroTransacao240(TRADuTitulo &Titulo)
         r[br2DataMulta] = dataBanrisul(Titulo.DataMulta, true);
         // Two decimals whether a percentage or an amount: 2.57 % is 257.
         r[br2Multa] = QString::number(centesimosBanrisul(Titulo.PercentualMulta));
-        r[br2Final] = nova ? QString(20, QLatin1Char(' ')) + QStringLiteral("00000000") + QStringLiteral("000") +
-                                 QStringLiteral("00000") + QLatin1Char(' ') + QString(12, QLatin1Char('0')) +
-                                 QStringLiteral("  ") + QLatin1Char('0') + QString(9, QLatin1Char(' '))
+        r[br2Final] = nova ? QString(20, QLatin1Char(' ')) + QStringLiteral("00000000") +
+                                 QStringLiteral("000") + QStringLiteral("00000") + QLatin1Char(' ') +
+                                 QString(12, QLatin1Char('0')) + QStringLiteral("  ") + QLatin1Char('0') +
+                                 QString(9, QLatin1Char(' '))
                            : QString(28, QLatin1Char('0')) + QString(33, QLatin1Char(' '));
         segmentos += QuebraRegistro();
         segmentos += MontarRegistro(kSegmentoR240Banrisul, r);
@@ -1359,7 +1413,8 @@ namespace {
 [[noreturn]] void recusarBancoBanrisul(const TRADuBoleto *boleto, const QString &nome)
 {
     throw ERADuBoletoException(QLatin1Char('"') + boleto->NomeArqRetorno +
-                               QStringLiteral("\" não é um arquivo de retorno do(a) ") + rtl::AnsiUpperCase(nome));
+                               QStringLiteral("\" não é um arquivo de retorno do(a) ") +
+                               rtl::AnsiUpperCase(nome));
 }
 
 } // namespace

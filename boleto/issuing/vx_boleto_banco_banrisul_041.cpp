@@ -33,22 +33,24 @@ enum HeaderBanrisul041 {
 };
 
 constexpr std::array kHeaderArquivoBanrisul041 = {
-    Fixo(1, 3, "041"),     Fixo(4, 4, "0000"),      Fixo(8, 1, "0"),          Brancos(9, 9),
-    Num(18, 1, hbTipoInsc), Num(19, 14, hbCNPJ),    Zeros(33, 13),            Brancos(46, 7),
-    Num(53, 5, hbAgencia), Num(58, 1, hbAgenciaDV), Num(59, 12, hbConta),     Num(71, 1, hbContaDV),
-    Brancos(72, 1),        Txt(73, 30, hbNome),     Fixo(103, 30, "BANRISUL                      "),
-    Brancos(133, 10),      Fixo(143, 1, "1"),       Exato(144, 8, hbData),    Exato(152, 6, hbHora),
-    Num(158, 6, hbRemessa), Fixo(164, 3, "040"),    Fixo(167, 5, "00000"),    Brancos(172, 69),
+    Fixo(1, 3, "041"),       Fixo(4, 4, "0000"),     Fixo(8, 1, "0"),
+    Brancos(9, 9),           Num(18, 1, hbTipoInsc), Num(19, 14, hbCNPJ),
+    Zeros(33, 13),           Brancos(46, 7),         Num(53, 5, hbAgencia),
+    Num(58, 1, hbAgenciaDV), Num(59, 12, hbConta),   Num(71, 1, hbContaDV),
+    Brancos(72, 1),          Txt(73, 30, hbNome),    Fixo(103, 30, "BANRISUL                      "),
+    Brancos(133, 10),        Fixo(143, 1, "1"),      Exato(144, 8, hbData),
+    Exato(152, 6, hbHora),   Num(158, 6, hbRemessa), Fixo(164, 3, "040"),
+    Fixo(167, 5, "00000"),   Brancos(172, 69),
 };
 static_assert(RegistroValido(kHeaderArquivoBanrisul041, 240, hbFontes));
 
 constexpr std::array kHeaderLoteBanrisul041 = {
-    Fixo(1, 3, "041"),      Fixo(4, 4, "0001"),     Fixo(8, 1, "1"),         Fixo(9, 1, "R"),
-    Fixo(10, 2, "01"),      Fixo(12, 2, "00"),      Fixo(14, 3, "020"),      Brancos(17, 1),
-    Num(18, 1, hbTipoInsc), Fixo(19, 1, "0"),       Num(20, 14, hbCNPJ),     Zeros(34, 13),
-    Brancos(47, 7),         Num(54, 5, hbAgencia),  Num(59, 1, hbAgenciaDV), Num(60, 12, hbConta),
-    Num(72, 1, hbContaDV),  Brancos(73, 1),         Txt(74, 30, hbNome),     Brancos(104, 80),
-    Num(184, 8, hbRemessa), Exato(192, 8, hbData),  Fixo(200, 8, "00000000"), Brancos(208, 33),
+    Fixo(1, 3, "041"),      Fixo(4, 4, "0001"),    Fixo(8, 1, "1"),          Fixo(9, 1, "R"),
+    Fixo(10, 2, "01"),      Fixo(12, 2, "00"),     Fixo(14, 3, "020"),       Brancos(17, 1),
+    Num(18, 1, hbTipoInsc), Fixo(19, 1, "0"),      Num(20, 14, hbCNPJ),      Zeros(34, 13),
+    Brancos(47, 7),         Num(54, 5, hbAgencia), Num(59, 1, hbAgenciaDV),  Num(60, 12, hbConta),
+    Num(72, 1, hbContaDV),  Brancos(73, 1),        Txt(74, 30, hbNome),      Brancos(104, 80),
+    Num(184, 8, hbRemessa), Exato(192, 8, hbData), Fixo(200, 8, "00000000"), Brancos(208, 33),
 };
 static_assert(RegistroValido(kHeaderLoteBanrisul041, 240, hbFontes));
 
@@ -139,22 +141,37 @@ enum SegmentoQBanrisul041 {
 };
 
 constexpr std::array kSegmentoQBanrisul041 = {
-    Fixo(1, 3, "041"),      Fixo(4, 4, "0001"),      Fixo(8, 1, "3"),         Num(9, 5, qbSequencia),
-    Fixo(14, 1, "Q"),       Brancos(15, 1),          Fixo(16, 2, "01"),       Num(18, 1, qbTipoInsc),
-    Num(19, 15, qbDocumento), Txt(34, 40, qbNome),   Txt(74, 40, qbEndereco), Txt(114, 15, qbBairro),
-    Num(129, 8, qbCEP),     Txt(137, 15, qbCidade),  Txt(152, 2, qbUF),       Fixo(154, 1, "0"),
-    Zeros(155, 15),         Brancos(170, 40),        Fixo(210, 3, "000"),     Brancos(213, 28),
+    Fixo(1, 3, "041"),        Fixo(4, 4, "0001"),     Fixo(8, 1, "3"),         Num(9, 5, qbSequencia),
+    Fixo(14, 1, "Q"),         Brancos(15, 1),         Fixo(16, 2, "01"),       Num(18, 1, qbTipoInsc),
+    Num(19, 15, qbDocumento), Txt(34, 40, qbNome),    Txt(74, 40, qbEndereco), Txt(114, 15, qbBairro),
+    Num(129, 8, qbCEP),       Txt(137, 15, qbCidade), Txt(152, 2, qbUF),       Fixo(154, 1, "0"),
+    Zeros(155, 15),           Brancos(170, 40),       Fixo(210, 3, "000"),     Brancos(213, 28),
 };
 static_assert(RegistroValido(kSegmentoQBanrisul041, 240, qbFontes));
 
 enum SegmentoRBanrisul041 { rbSequencia, rbCodigoMulta, rbDataMulta, rbMulta, rbLinha1, rbLinha2, rbFontes };
 
 constexpr std::array kSegmentoRBanrisul041 = {
-    Fixo(1, 3, "041"),         Fixo(4, 4, "0001"),         Fixo(8, 1, "3"),       Num(9, 5, rbSequencia),
-    Fixo(14, 1, "R"),          Brancos(15, 1),             Fixo(16, 2, "01"),     Fixo(18, 1, "0"),
-    Zeros(19, 8),              Zeros(27, 15),              Fixo(42, 1, "0"),      Zeros(43, 8),
-    Zeros(51, 15),             Exato(66, 1, rbCodigoMulta), Exato(67, 8, rbDataMulta), Num(75, 15, rbMulta),
-    Brancos(90, 10),           Txt(100, 40, rbLinha1),     Txt(140, 40, rbLinha2), Zeros(180, 28),
+    Fixo(1, 3, "041"),
+    Fixo(4, 4, "0001"),
+    Fixo(8, 1, "3"),
+    Num(9, 5, rbSequencia),
+    Fixo(14, 1, "R"),
+    Brancos(15, 1),
+    Fixo(16, 2, "01"),
+    Fixo(18, 1, "0"),
+    Zeros(19, 8),
+    Zeros(27, 15),
+    Fixo(42, 1, "0"),
+    Zeros(43, 8),
+    Zeros(51, 15),
+    Exato(66, 1, rbCodigoMulta),
+    Exato(67, 8, rbDataMulta),
+    Num(75, 15, rbMulta),
+    Brancos(90, 10),
+    Txt(100, 40, rbLinha1),
+    Txt(140, 40, rbLinha2),
+    Zeros(180, 28),
     Brancos(208, 33),
 };
 static_assert(RegistroValido(kSegmentoRBanrisul041, 240, rbFontes));
@@ -162,14 +179,14 @@ static_assert(RegistroValido(kSegmentoRBanrisul041, 240, rbFontes));
 enum TrailerLoteBanrisul041 { tbRegistros, tbTitulos, tbTotal, tbFontes };
 
 constexpr std::array kTrailerLoteBanrisul041 = {
-    Fixo(1, 3, "041"),     Fixo(4, 4, "0001"),    Fixo(8, 1, "5"), Brancos(9, 9), Num(18, 6, tbRegistros),
+    Fixo(1, 3, "041"),     Fixo(4, 4, "0001"),   Fixo(8, 1, "5"), Brancos(9, 9),     Num(18, 6, tbRegistros),
     Num(24, 6, tbTitulos), Num(30, 17, tbTotal), Zeros(47, 69),   Brancos(116, 125),
 };
 static_assert(RegistroValido(kTrailerLoteBanrisul041, 240, tbFontes));
 
 constexpr std::array kTrailerArquivoBanrisul041 = {
-    Fixo(1, 3, "041"),  Fixo(4, 4, "9999"), Fixo(8, 1, "9"), Brancos(9, 9), Fixo(18, 6, "000001"),
-    Num(24, 6, 0),      Zeros(30, 6),       Brancos(36, 205),
+    Fixo(1, 3, "041"),     Fixo(4, 4, "9999"), Fixo(8, 1, "9"), Brancos(9, 9),
+    Fixo(18, 6, "000001"), Num(24, 6, 0),      Zeros(30, 6),    Brancos(36, 205),
 };
 static_assert(RegistroValido(kTrailerArquivoBanrisul041, 240, 1));
 
@@ -178,9 +195,9 @@ static_assert(RegistroValido(kTrailerArquivoBanrisul041, 240, 1));
 enum Header400Banrisul041 { h4bCodigo, h4bNome, h4bData, h4bFontes };
 
 constexpr std::array kHeader400Banrisul041 = {
-    Fixo(1, 1, "0"),         Fixo(2, 1, "1"),       Fixo(3, 7, "REMESSA"), Brancos(10, 17),
-    Exato(27, 13, h4bCodigo), Brancos(40, 7),       Exato(47, 30, h4bNome), Fixo(77, 11, "041BANRISUL"),
-    Brancos(88, 7),          Exato(95, 6, h4bData), Brancos(101, 294),     Fixo(395, 6, "000001"),
+    Fixo(1, 1, "0"),          Fixo(2, 1, "1"),       Fixo(3, 7, "REMESSA"),  Brancos(10, 17),
+    Exato(27, 13, h4bCodigo), Brancos(40, 7),        Exato(47, 30, h4bNome), Fixo(77, 11, "041BANRISUL"),
+    Brancos(88, 7),           Exato(95, 6, h4bData), Brancos(101, 294),      Fixo(395, 6, "000001"),
 };
 static_assert(RegistroValido(kHeader400Banrisul041, 400, h4bFontes));
 
@@ -421,8 +438,10 @@ QString GetEspecieDoc()
     TraceExec(QStringLiteral("GetEspecieDoc"), QStringLiteral("BOLBANRISUL9"));
     return vxremessa::EspecieDoc(
         BolConfig.Titulo.EspecieDoc,
-        QStringLiteral("CH|DM|DMI|DS|DSI|DR|LC|NCC|NCE|NCI|NCR|NP|NPR|TM|TS|NS|RC|FAT|ND|AP|ME|PC|NF|DD|CPR|"),
-        QStringLiteral("01|02|03 |04|05 |06|07|08 |09 |10 |11 |12|13 |14|15|16|17|18 |19|20|21|22|23|24|25 |"),
+        QStringLiteral(
+            "CH|DM|DMI|DS|DSI|DR|LC|NCC|NCE|NCI|NCR|NP|NPR|TM|TS|NS|RC|FAT|ND|AP|ME|PC|NF|DD|CPR|"),
+        QStringLiteral(
+            "01|02|03 |04|05 |06|07|08 |09 |10 |11 |12|13 |14|15|16|17|18 |19|20|21|22|23|24|25 |"),
         QStringLiteral("02"));
 }
 
@@ -661,8 +680,8 @@ vxremessa::TRemessa400 Partes400()
     {
         bool Lido = false;
         bool Juros = false;
-        QString Codigo, Linha1, Carteira, Emissao, Aceite, Instrucao1, Instrucao2, CodigoJuros, Multa, DiasJuros,
-            DiasProtesto;
+        QString Codigo, Linha1, Carteira, Emissao, Aceite, Instrucao1, Instrucao2, CodigoJuros, Multa,
+            DiasJuros, DiasProtesto;
         rtl::Currency Total;
     };
     auto e = std::make_shared<Estado>();

@@ -109,8 +109,8 @@ TEST(Banrisul, IdentidadeEDigitosDeControle)
     struct
     {
         const char *numero, *controle;
-    } casos[] = {{"00000001", "83"}, {"00012345", "52"}, {"00009274", "22"},
-                 {"00000016", "78"}, {"00000265", "06"}};
+    } casos[] = {
+        {"00000001", "83"}, {"00012345", "52"}, {"00009274", "22"}, {"00000016", "78"}, {"00000265", "06"}};
     for (const auto &c : casos)
         EXPECT_EQ(TRADuBanrisul::CalcularNumeroControle(QString::fromLatin1(c.numero)),
                   QString::fromLatin1(c.controle))
@@ -183,7 +183,8 @@ TEST(Banrisul, CodigoDeBarrasDoExemploDigitoGeralEAgencia)
     banrisul(boleto).TamanhoMaximoNossoNum = 10;
     t.setNossoNumero(QStringLiteral("1234567890"));
     EXPECT_EQ(boleto.Banco().MontarCampoNossoNumero(t),
-              QStringLiteral("12345678.") + TRADuBanrisul::CalcularNumeroControle(QStringLiteral("12345678")));
+              QStringLiteral("12345678.") +
+                  TRADuBanrisul::CalcularNumeroControle(QStringLiteral("12345678")));
     EXPECT_EQ(banrisul(boleto).MontarCampoLivre(t).mid(13, 8), QStringLiteral("12345678"));
 
     // An agency that is not digits gives no barcode.
@@ -234,7 +235,8 @@ TEST(Banrisul, OcorrenciasPorFormatoIdaEVolta)
             if (tipo == toRetornoOutrasOcorrencias)
                 continue;
             ++comTipo;
-            EXPECT_EQ(l.TipoOcorrenciaToCod(tipo), QString::number(codigo).rightJustified(2, QLatin1Char('0')))
+            EXPECT_EQ(l.TipoOcorrenciaToCod(tipo),
+                      QString::number(codigo).rightJustified(2, QLatin1Char('0')))
                 << codigo;
         }
         EXPECT_EQ(comTipo, formato == c400 ? 35 : 22);
@@ -297,16 +299,14 @@ TEST(BanrisulRetorno, Cnab400AgenciaDeTresDigitosTiposIgnoradosEMotivos)
     tipo5[0] = QLatin1Char('5');
     QString tipo7 = tipo5;
     tipo7[0] = QLatin1Char('7');
-    lerRetornoBanrisul(boleto,
-                       {HeaderBanrisul400(QStringLiteral("100123456789")),
-                        DetalheBanrisul400(QStringLiteral("0000000183"), QStringLiteral("03"),
-                                           QStringLiteral("08 5    AA")),
-                        tipo5, tipo7,
-                        DetalheBanrisul400(QStringLiteral("0001234552"), QStringLiteral("06"),
-                                           QStringLiteral("0304")),
-                        DetalheBanrisul400(QStringLiteral("0001234552"), QStringLiteral("16"),
-                                           QStringLiteral("  2600")),
-                        TrailerBanrisul400()});
+    lerRetornoBanrisul(
+        boleto,
+        {HeaderBanrisul400(QStringLiteral("100123456789")),
+         DetalheBanrisul400(QStringLiteral("0000000183"), QStringLiteral("03"), QStringLiteral("08 5    AA")),
+         tipo5, tipo7,
+         DetalheBanrisul400(QStringLiteral("0001234552"), QStringLiteral("06"), QStringLiteral("0304")),
+         DetalheBanrisul400(QStringLiteral("0001234552"), QStringLiteral("16"), QStringLiteral("  2600")),
+         TrailerBanrisul400()});
     EXPECT_EQ(boleto.NumeroArquivo, 15);
     EXPECT_EQ(boleto.DataArquivo.date(), QDate(2026, 3, 16));
     // The beneficiary is left as configured while LeCedenteRetorno is off.
@@ -318,7 +318,8 @@ TEST(BanrisulRetorno, Cnab400AgenciaDeTresDigitosTiposIgnoradosEMotivos)
     const TRADuTitulo &r = boleto.ListadeBoletos()[0];
     EXPECT_EQ(r.NossoNumero(), QStringLiteral("0000000183"));
     EXPECT_EQ(r.OcorrenciaOriginal.Tipo, toRetornoRegistroRecusado);
-    EXPECT_EQ(r.MotivoRejeicaoComando, (QStringList{QStringLiteral("08"), QStringLiteral(" 5"), QStringLiteral("AA")}));
+    EXPECT_EQ(r.MotivoRejeicaoComando,
+              (QStringList{QStringLiteral("08"), QStringLiteral(" 5"), QStringLiteral("AA")}));
     EXPECT_EQ(r.DescricaoMotivoRejeicaoComando,
               (QStringList{u8("08-Nosso Número inválido"), u8("05-Código do movimento inválido"),
                            QStringLiteral("00 - Outros Motivos")}));
@@ -367,8 +368,8 @@ TEST(BanrisulRetorno, Cnab400BeneficiarioDoArquivoOuRecusado)
     TRADuBoleto boleto;
     PrepararBanrisul(boleto);
     EXPECT_EQ(mensagemDe([&] {
-                  lerRetornoBanrisul(boleto, {HeaderBanrisul400(QStringLiteral("0100123456780")),
-                                              TrailerBanrisul400()});
+                  lerRetornoBanrisul(
+                      boleto, {HeaderBanrisul400(QStringLiteral("0100123456780")), TrailerBanrisul400()});
               }),
               u8("Agência\\Conta do arquivo inválido"));
     EXPECT_EQ(boleto.Cedente().Conta(), QStringLiteral("000012345678"));
@@ -377,7 +378,9 @@ TEST(BanrisulRetorno, Cnab400BeneficiarioDoArquivoOuRecusado)
     boleto.NomeArqRetorno = QStringLiteral("retorno.ret");
     QString outro = HeaderBanrisul400();
     outro.replace(76, 3, QStringLiteral("237"));
-    EXPECT_EQ(mensagemDe([&] { banrisul(boleto).LerRetorno400({outro, TrailerBanrisul400()}); }),
+    EXPECT_EQ(mensagemDe([&] {
+                  banrisul(boleto).LerRetorno400({outro, TrailerBanrisul400()});
+              }),
               u8("\"retorno.ret\" não é um arquivo de retorno do(a) BANRISUL"));
 }
 
@@ -388,16 +391,15 @@ TEST(BanrisulRetorno, Cnab240CodigoABTituloComFalhaEUmaSoMensagem)
     boleto.NomeArqRetorno = QStringLiteral("retorno.ret");
     const QString falha = SegmentoTBanrisul240(QStringLiteral("00000265"), QStringLiteral("06"), QString(),
                                                QStringLiteral("12X45"));
-    QStringList linhas{HeaderArquivoBanrisul240(),
-                       HeaderLoteBanrisul240(),
-                       SegmentoTBanrisul240(QStringLiteral("00000183"), QStringLiteral("AB"),
-                                            QStringLiteral("AA  09")),
-                       SegmentoUBanrisul240(),
-                       falha,
-                       SegmentoUBanrisul240(),
-                       SegmentoTBanrisul240(QStringLiteral("00012345"), QStringLiteral("03"),
-                                            QStringLiteral("0810")),
-                       SegmentoUBanrisul240()};
+    QStringList linhas{
+        HeaderArquivoBanrisul240(),
+        HeaderLoteBanrisul240(),
+        SegmentoTBanrisul240(QStringLiteral("00000183"), QStringLiteral("AB"), QStringLiteral("AA  09")),
+        SegmentoUBanrisul240(),
+        falha,
+        SegmentoUBanrisul240(),
+        SegmentoTBanrisul240(QStringLiteral("00012345"), QStringLiteral("03"), QStringLiteral("0810")),
+        SegmentoUBanrisul240()};
     linhas << TrailersBanrisul240();
     EXPECT_EQ(mensagemDe([&] { banrisul(boleto).LerRetorno240(linhas); }),
               u8("Não foi possível realizar a leitura do arquivo de retorno \"retorno.ret\" do(a) BANRISUL"));
@@ -461,13 +463,15 @@ TEST(BanrisulRetorno, Cnab240CurtoTSeguidoDeTEOutroBeneficiario)
     QString lote = HeaderLoteBanrisul240();
     lote.replace(19, 14, QStringLiteral("99888777000100"));
     EXPECT_EQ(mensagemDe([&] {
-                  banrisul(boleto).LerRetorno240({HeaderArquivoBanrisul240(), lote, TrailersBanrisul240()[0],
-                                                  TrailersBanrisul240()[1]});
+                  banrisul(boleto).LerRetorno240(
+                      {HeaderArquivoBanrisul240(), lote, TrailersBanrisul240()[0], TrailersBanrisul240()[1]});
               }),
               u8("Não foi possível realizar a leitura do arquivo de retorno \"r.ret\" do(a) BANRISUL"));
     QString outro = HeaderArquivoBanrisul240();
     outro.replace(0, 3, QStringLiteral("237"));
-    EXPECT_EQ(mensagemDe([&] { banrisul(boleto).LerRetorno240({outro, lote}); }),
+    EXPECT_EQ(mensagemDe([&] {
+                  banrisul(boleto).LerRetorno240({outro, lote});
+              }),
               u8("\"r.ret\" não é um arquivo de retorno do(a) BANRISUL"));
 }
 
@@ -506,7 +510,8 @@ TEST(BanrisulRemessa, Cnab240DoisTitulosUmComMulta)
     TRADuBoleto boleto;
     duasRemessaBanrisul(boleto);
     const QByteArray arquivo = remessaBanrisul(boleto, c240);
-    EXPECT_EQ(ConferirEsperado(QStringLiteral("boleto/remessa/041_biblioteca_CNAB240.rem"), arquivo), QString());
+    EXPECT_EQ(ConferirEsperado(QStringLiteral("boleto/remessa/041_biblioteca_CNAB240.rem"), arquivo),
+              QString());
 
     const QString header = registro(arquivo, 1);
     EXPECT_EQ(campo(header, 18, 45), QStringLiteral("2112223330001810000001234567"));
@@ -603,7 +608,8 @@ TEST(BanrisulRemessa, Cnab400InstrucoesMultaCEPETotal)
     b.MultaValorFixo = false;
     b.PercentualMulta = 2.5;
     const QByteArray arquivo = remessaBanrisul(boleto, c400);
-    EXPECT_EQ(ConferirEsperado(QStringLiteral("boleto/remessa/041_biblioteca_CNAB400.rem"), arquivo), QString());
+    EXPECT_EQ(ConferirEsperado(QStringLiteral("boleto/remessa/041_biblioteca_CNAB400.rem"), arquivo),
+              QString());
 
     const QString header = registro(arquivo, 1);
     EXPECT_EQ(campo(header, 1, 39), QStringLiteral("01REMESSA                 0100123456789"));
@@ -629,13 +635,15 @@ TEST(BanrisulRemessa, Cnab400InstrucoesMultaCEPETotal)
     const QString trailer = registro(arquivo, 4);
     EXPECT_EQ(campo(trailer, 28, 40), QStringLiteral("0000000020050"));
     for (int i = 1; i <= 4; ++i)
-        EXPECT_EQ(campo(registro(arquivo, i), 395, 400), QString::number(i).rightJustified(6, QLatin1Char('0')));
+        EXPECT_EQ(campo(registro(arquivo, i), 395, 400),
+                  QString::number(i).rightJustified(6, QLatin1Char('0')));
 
     // Day counts above 99 are refused, not cut.
     TRADuBoleto x;
     duasRemessaBanrisul(x);
     x.ListadeBoletos()[1].setDataProtesto(QDate(2024, 9, 7)); // 120 days
-    EXPECT_TRUE(mensagemDe([&] { remessaBanrisul(x, c400); }).contains(QStringLiteral("120 dias de protesto")));
+    EXPECT_TRUE(
+        mensagemDe([&] { remessaBanrisul(x, c400); }).contains(QStringLiteral("120 dias de protesto")));
 }
 
 // ------------------------------------------------------------ printed slip

@@ -161,8 +161,9 @@ TEST_F(RemessaBanrisul041Test, NumeroLongoOuComLetraParaARemessa)
     for (const QString &layout : {QStringLiteral("240"), QStringLiteral("400")}) {
         for (const auto &[numero, mensagem] : std::initializer_list<std::pair<const char *, const char *>>{
                  {"123456789", "Erro: O tamanho do nosso número deve ser de no máximo 8!"},
-                 {"12A45", "Erro: O número do título \"12A45\" tem caractere que não é dígito: o nosso número "
-                           "do Banrisul só aceita dígitos!"}}) {
+                 {"12A45",
+                  "Erro: O número do título \"12A45\" tem caractere que não é dígito: o nosso número "
+                  "do Banrisul só aceita dígitos!"}}) {
             BolTitulos.Clear();
             slot(1, QStringLiteral("12345678"));
             slot(2, QString::fromLatin1(numero));
@@ -188,8 +189,8 @@ TEST_F(RemessaBanrisul041Test, Cnab240SegmentosETotais)
     BolConfig.Conta.ContaDV = QStringLiteral("6-X");
     QStringList l = linhas240();
     ASSERT_EQ(l.size(), 10);
-    EXPECT_EQ(campo(l[0], 18, 72), QStringLiteral("2112223330001810000000000000       01234500000001234") +
-                                      QStringLiteral("56 "));
+    EXPECT_EQ(campo(l[0], 18, 72),
+              QStringLiteral("2112223330001810000000000000       01234500000001234") + QStringLiteral("56 "));
     EXPECT_EQ(campo(l[0], 144, 171), QStringLiteral("1603202614050900000704000000"));
     EXPECT_EQ(campo(l[1], 18, 33), QStringLiteral("2011222333000181"));
     EXPECT_EQ(campo(l[1], 184, 207), QStringLiteral("000000071603202600000000"));
@@ -204,7 +205,8 @@ TEST_F(RemessaBanrisul041Test, Cnab240SegmentosETotais)
     EXPECT_EQ(campo(l[3], 129, 154), QStringLiteral("90020006Porto Alegre   RS0"));
     const QString r = l[4];
     EXPECT_EQ(campo(r, 66, 89), QStringLiteral("211042026000000000000200"));
-    EXPECT_EQ(campo(r, 100, 179), QStringLiteral("Linha um").leftJustified(40) + QStringLiteral("Linha dois").leftJustified(40));
+    EXPECT_EQ(campo(r, 100, 179),
+              QStringLiteral("Linha um").leftJustified(40) + QStringLiteral("Linha dois").leftJustified(40));
     EXPECT_EQ(campo(l[5], 38, 47), QStringLiteral("0000026506"));
     // 10.00 + 0.50: two titles and 1050 in the batch trailer.
     EXPECT_EQ(campo(l[8], 18, 46), QStringLiteral("00000800000200000000000001050"));

@@ -41,19 +41,20 @@ QString HeaderBanrisul400(const QString &agenciaECodigo)
 QString DetalheBanrisul400(const QString &nossoNumero, const QString &ocorrencia, const QString &motivos,
                            const QString &tipo)
 {
-    return LinhaDeTabela(DetalheRetorno400(), {{bd4Tipo, tipo},
-                                               {bd4SeuNumero, "SEU-1"},
-                                               {bd4NossoNumero, nossoNumero},
-                                               {bd4Ocorrencia, ocorrencia},
-                                               {bd4DataOcorrencia, "160326"},
-                                               {bd4NumeroDocumento, "DOC-1"},
-                                               {bd4Vencimento, "300426"},
-                                               {bd4Valor, "12345"},
-                                               {bd4Despesa, "250"},
-                                               {bd4Recebido, "12345"},
-                                               {bd4Juros, "100"},
-                                               {bd4DataCredito, "170326"},
-                                               {bd4Sequencia, "2"}},
+    return LinhaDeTabela(DetalheRetorno400(),
+                         {{bd4Tipo, tipo},
+                          {bd4SeuNumero, "SEU-1"},
+                          {bd4NossoNumero, nossoNumero},
+                          {bd4Ocorrencia, ocorrencia},
+                          {bd4DataOcorrencia, "160326"},
+                          {bd4NumeroDocumento, "DOC-1"},
+                          {bd4Vencimento, "300426"},
+                          {bd4Valor, "12345"},
+                          {bd4Despesa, "250"},
+                          {bd4Recebido, "12345"},
+                          {bd4Juros, "100"},
+                          {bd4DataCredito, "170326"},
+                          {bd4Sequencia, "2"}},
                          {{383, motivos.leftJustified(10)}});
 }
 

@@ -30,7 +30,8 @@ QString TrailerBanrisul400();
 QString HeaderArquivoBanrisul240();
 QString HeaderLoteBanrisul240();
 QString SegmentoTBanrisul240(const QString &nossoNumero, const QString &ocorrencia,
-                             const QString &motivos = QString(), const QString &valor = QStringLiteral("12345"));
+                             const QString &motivos = QString(),
+                             const QString &valor = QStringLiteral("12345"));
 QString SegmentoUBanrisul240(const QString &juros = QStringLiteral("100"));
 QStringList TrailersBanrisul240();
 
