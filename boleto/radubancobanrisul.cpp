@@ -767,7 +767,7 @@ QString dataBanrisul(const QDate &data, bool ano4)
 {
     if (!dataDefinidaBanrisul(data))
         return QString(ano4 ? 8 : 6, QLatin1Char('0'));
-    return rtl::FormatDateTime(ano4 ? QStringLiteral("ddmmyyyy") : QStringLiteral("ddmmyy"), data);
+    return DataEmDigitos(data, ano4 ? 4 : 2);
 }
 
 // Whole days from the due date to `data` written in `largura` digits. A
@@ -1386,8 +1386,13 @@ QString TRADuBanrisul::GerarRegistroTrailler240(const QStringList &Remessa)
     for (QString &item : lista) {
         if (item.size() >= 100 && item.at(13) == QLatin1Char('P'))
             centavos += Inteiro(item.mid(85, 15), 0);
-        for (qsizetype i = item.indexOf(marcador); i >= 0; i = item.indexOf(marcador, i + 5))
+        // A search for the one character is vectorised; the five are checked where it is.
+        for (qsizetype i = item.indexOf(u'*'); i >= 0; i = item.indexOf(u'*', i + 1)) {
+            if (QStringView(item).mid(i, 5) != marcador)
+                continue;
             item.replace(i, 5, NumeroEmDigitos(sequencia++, 5));
+            i += 4;
+        }
     }
     const qint64 itens = Remessa.size();
     std::array<QString, bt2Fontes> v;
