@@ -383,8 +383,7 @@ void TFrmMovCaixa::done(int result)
     if (Abrindo())
         return; // the panel is left through its own buttons
     TraceExec(QStringLiteral("TFrmMovCaixa.FormClose"), kTraceMovCaixa + QStringLiteral("3"));
-    if (PnImprimir->isVisible() || ModuleAllowed(QStringLiteral("PDVEXTRATO")))
-        SaveConfig(QStringLiteral("GERAL"), QStringLiteral("IMPRIMEFECHACAIXA"), ChkImprimir->isChecked());
+    SaveConfig(QStringLiteral("GERAL"), QStringLiteral("IMPRIMEFECHACAIXA"), ChkImprimir->isChecked());
     ui::Form::done(result);
 }
 
@@ -511,7 +510,7 @@ void TFrmMovCaixa::SairNumero()
         pdvCampo("PDV_NUMEROCAIXA").IsNull())
         return;
     // The change left in the drawer at the last closing of this register number.
-    vxdb::Query q(DM->BaseDados, DM->DBTrans);
+    vxdb::Query q(&DM->BaseDados, &DM->DBTrans);
     q.setSQL(QStringLiteral("SELECT PDV_CODIGO, PDV_VALORFECHA FROM PDV WHERE PDV_DATAFECHA IS NOT NULL AND "
                             "PDV_NUMEROCAIXA = :NUMERO ORDER BY PDV_CODIGO DESC"));
     q.ParamByName(QStringLiteral("NUMERO")).setAsInteger(pdvCampo("PDV_NUMEROCAIXA").AsInteger());
@@ -539,7 +538,7 @@ void TFrmMovCaixa::ConfirmarAbertura()
         pdvCampo("PDV_NUMTABELA").setAsInteger(0);
 
     {
-        vxdb::Query q(DM->BaseDados, DM->DBTrans);
+        vxdb::Query q(&DM->BaseDados, &DM->DBTrans);
         q.setSQL(QStringLiteral("SELECT PDV_CODIGO FROM PDV WHERE FUN_CODIGO = :FUN AND PDV_DATAFECHA IS NULL"));
         q.ParamByName(QStringLiteral("FUN")).setAsInteger(funcionario);
         q.Open();
@@ -585,7 +584,7 @@ void TFrmMovCaixa::ConfirmarAbertura()
             EdtNumero->setFocus();
             return;
         }
-        vxdb::Query q(DM->BaseDados, DM->DBTrans);
+        vxdb::Query q(&DM->BaseDados, &DM->DBTrans);
         q.setSQL(QStringLiteral("SELECT PDV_CODIGO FROM PDV WHERE PDV_NUMEROCAIXA = :NUMERO AND PDV_DATAFECHA IS NULL"));
         q.ParamByName(QStringLiteral("NUMERO")).setAsInteger(numero.AsInteger());
         q.Open();

@@ -38,7 +38,7 @@ int caixaAbertoAtual(TDM &dm)
     const int codigo = pdv.FieldByName(QStringLiteral("PDV_CODIGO")).AsInteger();
     if (codigo <= 0)
         return 0;
-    vxdb::Query q(dm.BaseDados, dm.DBTrans);
+    vxdb::Query q(&dm.BaseDados, &dm.DBTrans);
     q.setSQL(QStringLiteral("SELECT PDV_CODIGO FROM PDV WHERE PDV_CODIGO = :PDV AND PDV_DATAFECHA IS NULL"));
     q.ParamByName(QStringLiteral("PDV")).setAsInteger(codigo);
     q.Open();
@@ -47,7 +47,7 @@ int caixaAbertoAtual(TDM &dm)
 
 int lancamentosDaOrigem(TDM &dm, const QString &id)
 {
-    vxdb::Query q(dm.BaseDados, dm.DBTrans);
+    vxdb::Query q(&dm.BaseDados, &dm.DBTrans);
     q.setSQL(QStringLiteral("SELECT COUNT(*) AS TOTAL FROM CAIXA WHERE CAI_ID = :ID"));
     q.ParamByName(QStringLiteral("ID")).setAsString(id);
     q.Open();
@@ -142,7 +142,7 @@ void RecebeFiado(TDM &dm)
             }
 
             if (pdv > 0) {
-                vxdb::Query q(dm.BaseDados, dm.DBTrans);
+                vxdb::Query q(&dm.BaseDados, &dm.DBTrans);
                 q.setSQL(QStringLiteral("UPDATE CAIXA SET PDV_CODIGO = :PDV WHERE CAI_ID = :ID"));
                 q.ParamByName(QStringLiteral("PDV")).setAsInteger(pdv);
                 q.ParamByName(QStringLiteral("ID")).setAsString(id);
