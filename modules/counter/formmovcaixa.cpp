@@ -466,6 +466,8 @@ void TFrmMovCaixa::mostrarPainel(bool mostrar)
         BtnExtrato->setEnabled(ModuleAllowed(QStringLiteral("PDVEXTRATO")));
         return;
     }
+    // Active employees only; the list shows the name of the employee already chosen.
+    CbFun->OpenLookup(false);
     if (m_funEditavel)
         CbFun->setFocus();
     else if (m_valorEditavel)

@@ -66,6 +66,8 @@ void CounterTest::SetUp()
     exec(QStringLiteral("INSERT INTO FUNCIONARIOS (FUN_CODIGO, FUN_NOME, FUN_ATIVO) VALUES (2, 'JOSE D''AVILA', 0)"));
     // The order pad of the store fixture would stop every closing; tests that want one add it back.
     exec(QStringLiteral("DELETE FROM COMANDAS"));
+    // New registers are numbered above the rows the tests write.
+    exec(QStringLiteral("SET GENERATOR GEN_PDV_ID TO 1000"));
     configurar(QStringLiteral("CFG_PDV_FECHACOMANDAS"), 0);
     configurar(QStringLiteral("CFG_PDV_CAPTURATROCOABRE"), 1);
 }

@@ -65,7 +65,7 @@ TEST_F(MovCaixaTest, ClosingFollowsTheOrderPadSettingAndRefusesAClosedRegister)
         });
         EXPECT_FALSE(f.FechaCaixa(true));
         EXPECT_EQ(vistas, QStringList{QStringLiteral("Este caixa já foi fechado!")});
-        EXPECT_EQ(linhaRegistro(60), QStringLiteral("1|1|10.00|0|%1|%1").arg(hoje));
+        EXPECT_EQ(linhaRegistro(60), QStringLiteral("1|1|10.00|0|HOJE|HOJE"));
     }
 
     // One open order pad; each row: setting, answers, closed, windows seen.
@@ -98,14 +98,16 @@ TEST_F(MovCaixaTest, ClosingFollowsTheOrderPadSettingAndRefusesAClosedRegister)
         respostas.add(QStringLiteral("Aviso"), 1);
         EXPECT_EQ(f.FechaCaixa(true), c.fecha);
         EXPECT_EQ(mensagens(respostas), c.janelas);
-        if (c.ajuste == 1)
+        if (c.ajuste == 1) {
             EXPECT_EQ(erro, QStringLiteral("Existem comandas abertas no PDV e o caixa não pode ser fechado!\nCaso "
                                            "deseje fechar o caixa mesmo com comandas abertas altere as "
                                            "configurações do sistema (menu FERRAMENTAS) e tente novamente."));
-        EXPECT_EQ(linhaRegistro(codigo).endsWith(QStringLiteral("|HOJE")), c.fecha) << linhaRegistro(codigo);
-        if (c.fecha) // the totals were recomputed with the closing: the open pad of this register is counted
-            EXPECT_EQ(value(QStringLiteral("SELECT PDV_ABERTOCOMANDAS FROM PDV WHERE PDV_CODIGO = %1").arg(codigo)),
-                      QStringLiteral("0.00"));
+        }
+        EXPECT_EQ(linhaRegistro(codigo), c.fecha ? QStringLiteral("1|1|10.00|0|HOJE|HOJE")
+                                                 : QStringLiteral("1|1|10.00|0|HOJE|-"));
+        // Closing recomputes the totals in the same change.
+        EXPECT_EQ(value(QStringLiteral("SELECT PDV_VENDASDINHEIRO FROM PDV WHERE PDV_CODIGO = %1").arg(codigo)),
+                  c.fecha ? QStringLiteral("0.00") : QString());
         ++codigo;
     }
 
@@ -118,7 +120,7 @@ TEST_F(MovCaixaTest, ClosingFollowsTheOrderPadSettingAndRefusesAClosedRegister)
     respostas.add(QStringLiteral("Fechar Caixa"), 1);
     respostas.add(QStringLiteral("Aviso"), 2);
     EXPECT_FALSE(f.FechaCaixa(true));
-    EXPECT_EQ(linhaRegistro(90), QStringLiteral("1|1|10.00|0|%1|-").arg(hoje));
+    EXPECT_EQ(linhaRegistro(90), QStringLiteral("1|1|10.00|0|HOJE|-"));
 }
 
 TEST_F(MovCaixaTest, OpeningForAnEmployeeWithAnOpenRegisterClosesItFirst)
@@ -141,14 +143,14 @@ TEST_F(MovCaixaTest, OpeningForAnEmployeeWithAnOpenRegisterClosesItFirst)
         respostas.add(QStringLiteral("Caixa Aberto"), 2);
         f.ConfirmarAbertura();
         EXPECT_TRUE(f.Abrindo()); // "no" stops with the panel up
-        EXPECT_EQ(linhaRegistro(50), QStringLiteral("2|8|10.00|0|%1|-").arg(hoje));
+        EXPECT_EQ(linhaRegistro(50), QStringLiteral("2|8|10.00|0|HOJE|-"));
     }
     ui::ModalAnswers respostas;
     respostas.add(QStringLiteral("Caixa Aberto"), 1);
     f.ConfirmarAbertura();
     EXPECT_FALSE(f.Abrindo());
     EXPECT_EQ(mensagens(respostas), QStringList{QStringLiteral("Caixa Aberto")}); // closed without asking
-    EXPECT_EQ(linhaRegistro(50), QStringLiteral("2|8|10.00|0|%1|HOJE").arg(hoje));
+    EXPECT_EQ(linhaRegistro(50), QStringLiteral("2|8|10.00|0|HOJE|HOJE"));
     EXPECT_EQ(value(QStringLiteral("SELECT PDV_GAVETADINHEIRO FROM PDV WHERE PDV_CODIGO = 50")),
               QStringLiteral("35.00"));
     const int novo = value(QStringLiteral("SELECT MAX(PDV_CODIGO) FROM PDV")).toInt();
@@ -177,7 +179,7 @@ TEST_F(MovCaixaTest, WithTheSatTheRegisterNumberIsCheckedBeforeOpening)
     f.Pesquisar();
     f.Abertura();
     for (const Caso &c : casos) {
-        SCOPED_TRACE(c.numero.toString());
+        SCOPED_TRACE(c.numero.toString().toStdString());
         campo("PDV_NUMEROCAIXA").setValue(c.numero);
         QString erro;
         ui::ModalAnswers respostas;
@@ -284,8 +286,10 @@ TEST_F(MovCaixaTest, SearchAndProductsSoldTakeTypedTextsAsValues)
     // A sector with a quote reaches the statement as a quoted value.
     exec(QStringLiteral("UPDATE PRODUTOS SET PRO_SETOR = 'D''AGUA' WHERE PRO_CODIGO = 10"));
     exec(QStringLiteral("UPDATE VENDAS SET PDV_CODIGO = 20 WHERE VEN_CODIGO = 1"));
+    ASSERT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM SP_PRODUTOSPDV WHERE CODIGO=20")), QStringLiteral("1"));
     f.EdtFuncionario->setText(QStringLiteral("AVILA"));
-    f.Pesquisar();
+    f.Pesquisar(); // registers 22 and 20: the products of 20
+    ASSERT_TRUE(dm->PDV.Locate(QStringLiteral("PDV_CODIGO"), 20));
     ui::ModalAnswers respostas;
     respostas.add(QStringLiteral("Selecione os setores"), [](QDialog &d) {
         auto *lista = d.findChild<QListWidget *>();

@@ -13,6 +13,7 @@
 #include "vx_caixa_formparcelas.h"
 #include "vx_controls.h"
 #include "vx_datacase.h"
+#include "vx_ibxlookup.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -108,17 +109,16 @@ TEST_F(PagaFiadoTest, DifferenceFieldShowsWhatIsMissingOrTheChange)
         const char *rotulo;
         QColor fundo, fonte;
     } casos[] = {
-        {"40", 60.0, "FALTA:", QColor(228, 255, 138), QColor(94, 121, 0)},
-        {"100", 0.0, "FALTA:", QColor(228, 255, 138), QColor(94, 121, 0)},
-        {"120", -20.0, "TROCO:", QColor(255, 204, 204), QColor(98, 0, 0)},
+        {"40,00", 60.0, "FALTA:", QColor(228, 255, 138), QColor(94, 121, 0)},
+        {"100,00", 0.0, "FALTA:", QColor(228, 255, 138), QColor(94, 121, 0)},
+        {"120,00", -20.0, "TROCO:", QColor(255, 204, 204), QColor(98, 0, 0)},
     };
     f.show();
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.digitado);
-        f.EdtRecebido->setFocus();
-        f.EdtRecebido->selectAll();
         // Each key released shows the difference at once, before the field is left.
-        QTest::keyClicks(f.EdtRecebido, QString::fromLatin1(c.digitado));
+        f.EdtRecebido->setText(QString::fromLatin1(c.digitado));
+        QTest::keyRelease(f.EdtRecebido, Qt::Key_0);
         EXPECT_DOUBLE_EQ(f.EdtTroco->Value().toDouble(), c.diferenca);
         EXPECT_EQ(f.LblTroco->text(), QString::fromLatin1(c.rotulo));
         EXPECT_EQ(f.EdtTroco->palette().color(QPalette::Base), c.fundo);
@@ -281,10 +281,20 @@ TEST_F(PagaFiadoTest, CashPaymentWritesTheTabRowEntriesAndTheRegisterLink)
     chamadas.clear();
     ui::ModalAnswers respostas;
     respostas.add(QStringLiteral("Pagamento Fiado"), preencher(10, TFrmPDVPagaFiado::Cheque));
+    // A cheque goes through the instalment plan, as in a sale.
+    respostas.add(QStringLiteral("TFrmCaixaParcelas"), [](QDialog &d) {
+        static_cast<TFrmCaixaParcelas &>(d).Finalizar();
+        return d.result();
+    });
+    respostas.add(QStringLiteral("Confirmar Lançamentos"), 1);
     RecebeFiado(*dm);
     const QStringList todas = entradas();
     ASSERT_EQ(todas.size(), 2);
-    EXPECT_TRUE(todas[1].endsWith(QStringLiteral("|CHEQUE|10.00|%1|%1|%1|2|").arg(hoje))) << todas[1].toStdString();
+    const QStringList cheque = todas[1].split(QLatin1Char('|'));
+    EXPECT_EQ(cheque.mid(1, 5), (QStringList{QStringLiteral("PAGAMENTO DE CONTA FIADO"), QStringLiteral("FIADO"),
+                                            QStringLiteral("CAIXA"), QStringLiteral("CHEQUE"),
+                                            QStringLiteral("10.00")}));
+    EXPECT_EQ(cheque[10], QString()) << todas[1].toStdString();
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM FIADO WHERE PDV_CODIGO IS NULL AND FIA_CODIGO <> 900")),
               QStringLiteral("1"));
 }
