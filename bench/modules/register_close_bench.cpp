@@ -30,7 +30,8 @@ namespace {
 TDM *g_dmFecha = nullptr;
 constexpr int kRegistro = 500;
 
-void executarFecha(const QString &sql, const std::function<void(vxdb::Query &, int)> &linha = {}, int vezes = 1)
+void executarFecha(const QString &sql, const std::function<void(vxdb::Query &, int)> &linha = {},
+                   int vezes = 1)
 {
     vxdb::UnitOfWork work(g_dmFecha->DBTrans);
     vxdb::Query q(&g_dmFecha->BaseDados, &g_dmFecha->DBTrans);
@@ -51,48 +52,54 @@ void parametro(vxdb::Query &q, const char *nome, int valor)
 void movimentos()
 {
     const QString pdv = QString::number(kRegistro);
-    executarFecha(QStringLiteral("INSERT INTO PDV (PDV_CODIGO, FUN_CODIGO, PDV_NUMEROCAIXA, PDV_DATAABRE, "
-                                 "PDV_HORAABRE, PDV_VALORABRE, PDV_NUMTABELA) VALUES (%1, 1, 1, CURRENT_DATE, "
-                                 "CURRENT_TIME, 100, 0)")
-                      .arg(pdv));
-    executarFecha(QStringLiteral("INSERT INTO VENDAS (VEN_CODIGO, VEN_DATA, VEN_HORA, CON_CODIGO, FUN_CODIGO, "
-                                 "VEN_PAGO, VEN_ENTREGA, VEN_FIADO, VEN_FRETE, VEN_ABATIMENTO, VEN_DINHEIRO, "
-                                 "VEN_CARTAO, VEN_TROCO, PDV_CODIGO) VALUES (:CODIGO, CURRENT_DATE, CURRENT_TIME, "
-                                 "2, 1, 0, 0, 0, 0, 0, 30, 10, 0, %1)")
-                      .arg(pdv),
-                  [](vxdb::Query &q, int i) { parametro(q, "CODIGO", 1000 + i); }, 1500);
-    executarFecha(QStringLiteral("INSERT INTO VENDASITENS (VEI_CODIGO, VEN_CODIGO, PRO_CODIGO, FUN_CODIGO, VEI_QTDE, "
-                                 "VEI_VALOR, VEI_DESCONTO, VEI_ACRESCIMO, VEI_ESTOQUE, VEI_SUBQTDE) VALUES "
-                                 "(:CODIGO, :VENDA, 10, 1, 1, 20, 0.5, 0, 0, 1)"),
-                  [](vxdb::Query &q, int i) {
-                      parametro(q, "CODIGO", 1000 + i);
-                      parametro(q, "VENDA", 1000 + (i + 1) / 2);
-                  },
-                  3000);
-    executarFecha(QStringLiteral("INSERT INTO FIADO (FIA_CODIGO, CON_CODIGO, FIA_MOTIVO, FIA_DATA, FIA_HORA, "
-                                 "FIA_CREDITO, FIA_DEBITO, FIA_FORMA, PDV_CODIGO) VALUES (:CODIGO, 2, "
-                                 "'PAGAMENTO DE CONTA', CURRENT_DATE, CURRENT_TIME, 5, 0, :FORMA, %1)")
-                      .arg(pdv),
-                  [](vxdb::Query &q, int i) {
-                      parametro(q, "CODIGO", 1000 + i);
-                      parametro(q, "FORMA", i % 6);
-                  },
-                  1000);
-    executarFecha(QStringLiteral("INSERT INTO GAVETA (GAV_CODIGO, GAV_DATA, GAV_HORA, PDV_CODIGO, GAV_MOTIVO, "
-                                 "GAV_FORMA, GAV_CREDITO, GAV_DEBITO) VALUES (:CODIGO, CURRENT_DATE, CURRENT_TIME, "
-                                 "%1, 'SUPRIMENTO', 'DINHEIRO', 3, 1)")
-                      .arg(pdv),
-                  [](vxdb::Query &q, int i) { parametro(q, "CODIGO", 1000 + i); }, 1000);
-    executarFecha(QStringLiteral("INSERT INTO CAIXA (CAI_CODIGO, CAI_DATA, CAI_VENCIMENTO, CAI_PAGAMENTO, "
-                                 "CAI_HISTORICO, CAI_PLANO, CAI_ID, CAI_CATEGORIA, CAI_CREDITO, CAI_DEBITO, "
-                                 "CAI_FORMA, PDV_CODIGO) VALUES (:CODIGO, CURRENT_DATE, CURRENT_DATE, "
-                                 "CURRENT_DATE, 'RECEBIMENTO', 'CAIXA', :ID, 'DIVERSOS', 4, 1, 'DINHEIRO', %1)")
-                      .arg(pdv),
-                  [](vxdb::Query &q, int i) {
-                      parametro(q, "CODIGO", 100000 + i);
-                      q.ParamByName(QStringLiteral("ID")).setAsString(QStringLiteral("X%1").arg(i));
-                  },
-                  1500);
+    executarFecha(
+        QStringLiteral("INSERT INTO PDV (PDV_CODIGO, FUN_CODIGO, PDV_NUMEROCAIXA, PDV_DATAABRE, "
+                       "PDV_HORAABRE, PDV_VALORABRE, PDV_NUMTABELA) VALUES (%1, 1, 1, CURRENT_DATE, "
+                       "CURRENT_TIME, 100, 0)")
+            .arg(pdv));
+    executarFecha(
+        QStringLiteral("INSERT INTO VENDAS (VEN_CODIGO, VEN_DATA, VEN_HORA, CON_CODIGO, FUN_CODIGO, "
+                       "VEN_PAGO, VEN_ENTREGA, VEN_FIADO, VEN_FRETE, VEN_ABATIMENTO, VEN_DINHEIRO, "
+                       "VEN_CARTAO, VEN_TROCO, PDV_CODIGO) VALUES (:CODIGO, CURRENT_DATE, CURRENT_TIME, "
+                       "2, 1, 0, 0, 0, 0, 0, 30, 10, 0, %1)")
+            .arg(pdv),
+        [](vxdb::Query &q, int i) { parametro(q, "CODIGO", 1000 + i); }, 1500);
+    executarFecha(
+        QStringLiteral("INSERT INTO VENDASITENS (VEI_CODIGO, VEN_CODIGO, PRO_CODIGO, FUN_CODIGO, VEI_QTDE, "
+                       "VEI_VALOR, VEI_DESCONTO, VEI_ACRESCIMO, VEI_ESTOQUE, VEI_SUBQTDE) VALUES "
+                       "(:CODIGO, :VENDA, 10, 1, 1, 20, 0.5, 0, 0, 1)"),
+        [](vxdb::Query &q, int i) {
+            parametro(q, "CODIGO", 1000 + i);
+            parametro(q, "VENDA", 1000 + (i + 1) / 2);
+        },
+        3000);
+    executarFecha(
+        QStringLiteral("INSERT INTO FIADO (FIA_CODIGO, CON_CODIGO, FIA_MOTIVO, FIA_DATA, FIA_HORA, "
+                       "FIA_CREDITO, FIA_DEBITO, FIA_FORMA, PDV_CODIGO) VALUES (:CODIGO, 2, "
+                       "'PAGAMENTO DE CONTA', CURRENT_DATE, CURRENT_TIME, 5, 0, :FORMA, %1)")
+            .arg(pdv),
+        [](vxdb::Query &q, int i) {
+            parametro(q, "CODIGO", 1000 + i);
+            parametro(q, "FORMA", i % 6);
+        },
+        1000);
+    executarFecha(
+        QStringLiteral("INSERT INTO GAVETA (GAV_CODIGO, GAV_DATA, GAV_HORA, PDV_CODIGO, GAV_MOTIVO, "
+                       "GAV_FORMA, GAV_CREDITO, GAV_DEBITO) VALUES (:CODIGO, CURRENT_DATE, CURRENT_TIME, "
+                       "%1, 'SUPRIMENTO', 'DINHEIRO', 3, 1)")
+            .arg(pdv),
+        [](vxdb::Query &q, int i) { parametro(q, "CODIGO", 1000 + i); }, 1000);
+    executarFecha(
+        QStringLiteral("INSERT INTO CAIXA (CAI_CODIGO, CAI_DATA, CAI_VENCIMENTO, CAI_PAGAMENTO, "
+                       "CAI_HISTORICO, CAI_PLANO, CAI_ID, CAI_CATEGORIA, CAI_CREDITO, CAI_DEBITO, "
+                       "CAI_FORMA, PDV_CODIGO) VALUES (:CODIGO, CURRENT_DATE, CURRENT_DATE, "
+                       "CURRENT_DATE, 'RECEBIMENTO', 'CAIXA', :ID, 'DIVERSOS', 4, 1, 'DINHEIRO', %1)")
+            .arg(pdv),
+        [](vxdb::Query &q, int i) {
+            parametro(q, "CODIGO", 100000 + i);
+            q.ParamByName(QStringLiteral("ID")).setAsString(QStringLiteral("X%1").arg(i));
+        },
+        1500);
 }
 
 void BM_FechaCaixa(benchmark::State &state)
@@ -103,8 +110,9 @@ void BM_FechaCaixa(benchmark::State &state)
     const QString base = VXDBManager()->GetMemorySQL(QStringLiteral("PDV"));
     for (auto _ : state) {
         state.PauseTiming();
-        executarFecha(QStringLiteral("UPDATE PDV SET PDV_DATAFECHA = NULL, PDV_HORAFECHA = NULL WHERE PDV_CODIGO = %1")
-                          .arg(kRegistro));
+        executarFecha(
+            QStringLiteral("UPDATE PDV SET PDV_DATAFECHA = NULL, PDV_HORAFECHA = NULL WHERE PDV_CODIGO = %1")
+                .arg(kRegistro));
         g_dmFecha->PDV.Close();
         g_dmFecha->PDV.setSelectSQL(base + QStringLiteral(" WHERE PDV.PDV_CODIGO = %1").arg(kRegistro));
         g_dmFecha->PDV.Open();
@@ -164,13 +172,15 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
 
     vxdb::Query q(&dm.BaseDados, &dm.DBTrans);
-    q.setSQL(QStringLiteral("SELECT PDV_VENDASDINHEIRO, PDV_FIADORECEBIDO, PDV_GAVETADINHEIRO, PDV_RECEBIMENTOS FROM "
-                            "PDV WHERE PDV_CODIGO = %1")
+    q.setSQL(QStringLiteral(
+                 "SELECT PDV_VENDASDINHEIRO, PDV_FIADORECEBIDO, PDV_GAVETADINHEIRO, PDV_RECEBIMENTOS FROM "
+                 "PDV WHERE PDV_CODIGO = %1")
                  .arg(kRegistro));
     q.Open();
-    std::printf("totals after the last closing: sales in cash %s, tab received in cash %s, drawer %s, receipts %s\n",
-                qPrintable(q.Fields(0).AsString()), qPrintable(q.Fields(1).AsString()),
-                qPrintable(q.Fields(2).AsString()), qPrintable(q.Fields(3).AsString()));
+    std::printf(
+        "totals after the last closing: sales in cash %s, tab received in cash %s, drawer %s, receipts %s\n",
+        qPrintable(q.Fields(0).AsString()), qPrintable(q.Fields(1).AsString()),
+        qPrintable(q.Fields(2).AsString()), qPrintable(q.Fields(3).AsString()));
     q.Close();
     g_dmFecha = nullptr;
     return 0;

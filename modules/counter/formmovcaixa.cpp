@@ -261,9 +261,11 @@ TFrmMovCaixa::TFrmMovCaixa(QWidget *owner) : ui::Form(owner)
     ga->addWidget(EdtValor, 2, 3);
     ga->addWidget(new QLabel(QStringLiteral("Tabela Preço:"), PnAbrir), 2, 4);
     ga->addWidget(EdtTabela, 2, 5);
-    BtnConfirmar = vxcaixactl::botao(PnAbrir, Tema, QStringLiteral("BtnConfirmar"), QStringLiteral("Confirmar F2"));
+    BtnConfirmar =
+        vxcaixactl::botao(PnAbrir, Tema, QStringLiteral("BtnConfirmar"), QStringLiteral("Confirmar F2"));
     BtnConfirmar->OnClick = [this] { ConfirmarAbertura(); };
-    BtnCancelar = vxcaixactl::botao(PnAbrir, Tema, QStringLiteral("BtnCancelar"), QStringLiteral("Cancelar ESC"));
+    BtnCancelar =
+        vxcaixactl::botao(PnAbrir, Tema, QStringLiteral("BtnCancelar"), QStringLiteral("Cancelar ESC"));
     BtnCancelar->OnClick = [this] { CancelarAbertura(); };
     auto *ba = new QHBoxLayout;
     ba->addStretch();
@@ -277,9 +279,10 @@ TFrmMovCaixa::TFrmMovCaixa(QWidget *owner) : ui::Form(owner)
     PnImprimir = new QWidget(this);
     auto *li = new QHBoxLayout(PnImprimir);
     li->setContentsMargins(10, 0, 10, 0);
-    ChkImprimir = new QCheckBox(QStringLiteral("Solicitar impressão de \"comprovante de fechamento\" e \"produtos "
-                                               "vendidos\" ao fazer o fechamento do caixa"),
-                                PnImprimir);
+    ChkImprimir =
+        new QCheckBox(QStringLiteral("Solicitar impressão de \"comprovante de fechamento\" e \"produtos "
+                                     "vendidos\" ao fazer o fechamento do caixa"),
+                      PnImprimir);
     ChkImprimir->setObjectName(QStringLiteral("ChkImprimir"));
     li->addWidget(ChkImprimir);
     layout->addWidget(PnImprimir);
@@ -305,7 +308,7 @@ TFrmMovCaixa::TFrmMovCaixa(QWidget *owner) : ui::Form(owner)
     BtnVisualizar = botao("BtnVisualizar", "Visualizar F8");
     BtnFechar = botao("BtnFechar", "Fechar ESC");
     BtnFechar->setModalResult(ui::mrCancel);
-    const TVXButton *ordem[] = {BtnPesquisar, BtnExtrato, BtnAbertura, BtnFechamento,
+    const TVXButton *ordem[] = {BtnPesquisar, BtnExtrato, BtnAbertura,   BtnFechamento,
                                 BtnAtualizar, BtnPeriodo, BtnVisualizar, BtnFechar};
     for (int i = 0; i < 8; ++i)
         botoes->addWidget(const_cast<TVXButton *>(ordem[i]), 0, i);
@@ -355,7 +358,8 @@ TFrmMovCaixa::TFrmMovCaixa(QWidget *owner) : ui::Form(owner)
     const bool extrato = ModuleAllowed(QStringLiteral("PDVEXTRATO"));
     BtnExtrato->setEnabled(extrato);
     PnImprimir->setVisible(extrato);
-    ChkImprimir->setChecked(LoadConfig(QStringLiteral("GERAL"), QStringLiteral("IMPRIMEFECHACAIXA"), false).toBool());
+    ChkImprimir->setChecked(
+        LoadConfig(QStringLiteral("GERAL"), QStringLiteral("IMPRIMEFECHACAIXA"), false).toBool());
     const QDate hoje = QDate::currentDate();
     EdtIni->setValue(hoje.addDays(-30));
     EdtFim->setValue(hoje);
@@ -441,7 +445,8 @@ void TFrmMovCaixa::Pesquisar()
     reabrir(sql);
 }
 
-void TFrmMovCaixa::novaLinha(int funcionario, const QVariant &numero, const QVariant &valor, const QVariant &tabela)
+void TFrmMovCaixa::novaLinha(int funcionario, const QVariant &numero, const QVariant &valor,
+                             const QVariant &tabela)
 {
     vxdb::DataSet &pdv = DM->PDV;
     if (!pdv.Active())
@@ -459,8 +464,8 @@ void TFrmMovCaixa::mostrarPainel(bool mostrar)
 {
     PnAbrir->setVisible(mostrar);
     for (QWidget *w : std::initializer_list<QWidget *>{DBGrid, PnTotais, EdtIni, EdtFim, EdtFuncionario,
-                                                        BtnPesquisar, BtnExtrato, BtnAbertura, BtnFechamento,
-                                                        BtnAtualizar, BtnPeriodo, BtnVisualizar, BtnFechar})
+                                                       BtnPesquisar, BtnExtrato, BtnAbertura, BtnFechamento,
+                                                       BtnAtualizar, BtnPeriodo, BtnVisualizar, BtnFechar})
         w->setEnabled(!mostrar);
     if (!mostrar) {
         BtnExtrato->setEnabled(ModuleAllowed(QStringLiteral("PDVEXTRATO")));
@@ -541,7 +546,8 @@ void TFrmMovCaixa::ConfirmarAbertura()
 
     {
         vxdb::Query q(&DM->BaseDados, &DM->DBTrans);
-        q.setSQL(QStringLiteral("SELECT PDV_CODIGO FROM PDV WHERE FUN_CODIGO = :FUN AND PDV_DATAFECHA IS NULL"));
+        q.setSQL(
+            QStringLiteral("SELECT PDV_CODIGO FROM PDV WHERE FUN_CODIGO = :FUN AND PDV_DATAFECHA IS NULL"));
         q.ParamByName(QStringLiteral("FUN")).setAsInteger(funcionario);
         q.Open();
         const int aberto = q.Eof() ? 0 : q.Fields(0).AsInteger();
@@ -567,8 +573,9 @@ void TFrmMovCaixa::ConfirmarAbertura()
                 fechou = false;
             }
             if (!fechou) {
-                MsgErro(QStringLiteral("Erro"), QStringLiteral("Ocorreu um erro ao fechar o caixa do funcionário, "
-                                                               "o processo será cancelado!"));
+                MsgErro(QStringLiteral("Erro"),
+                        QStringLiteral("Ocorreu um erro ao fechar o caixa do funcionário, "
+                                       "o processo será cancelado!"));
                 reabrir(anterior);
                 mostrarPainel(false);
                 return;
@@ -587,11 +594,13 @@ void TFrmMovCaixa::ConfirmarAbertura()
             return;
         }
         vxdb::Query q(&DM->BaseDados, &DM->DBTrans);
-        q.setSQL(QStringLiteral("SELECT PDV_CODIGO FROM PDV WHERE PDV_NUMEROCAIXA = :NUMERO AND PDV_DATAFECHA IS NULL"));
+        q.setSQL(QStringLiteral(
+            "SELECT PDV_CODIGO FROM PDV WHERE PDV_NUMEROCAIXA = :NUMERO AND PDV_DATAFECHA IS NULL"));
         q.ParamByName(QStringLiteral("NUMERO")).setAsInteger(numero.AsInteger());
         q.Open();
         if (!q.Eof()) {
-            MsgErro(QStringLiteral("Erro"), QStringLiteral("Já existe um PDV aberto com este número de caixa, use outro!"));
+            MsgErro(QStringLiteral("Erro"),
+                    QStringLiteral("Já existe um PDV aberto com este número de caixa, use outro!"));
             return;
         }
     }
@@ -626,23 +635,26 @@ bool TFrmMovCaixa::FechaCaixa(bool Perguntar)
         return false;
     }
     const int comandas = vxcounter::configuracao(QStringLiteral("CFG_PDV_FECHACOMANDAS"));
-    const int abertas =
-        comandas > 0 ? VXDBManager()->GetValueInteger(QStringLiteral("TOTAL"),
-                                                      QStringLiteral("SELECT COUNT(COM_CODIGO) AS TOTAL FROM COMANDAS"))
-                     : 0;
+    const int abertas = comandas > 0 ? VXDBManager()->GetValueInteger(
+                                           QStringLiteral("TOTAL"),
+                                           QStringLiteral("SELECT COUNT(COM_CODIGO) AS TOTAL FROM COMANDAS"))
+                                     : 0;
     if (comandas == 1 && abertas != 0) {
         MsgErro(QStringLiteral("Erro"),
-                QStringLiteral("Existem comandas abertas no PDV e o caixa não pode ser fechado!") + QLatin1Char('\n') +
-                    QStringLiteral("Caso deseje fechar o caixa mesmo com comandas abertas altere as configurações "
-                                   "do sistema (menu FERRAMENTAS) e tente novamente."));
+                QStringLiteral("Existem comandas abertas no PDV e o caixa não pode ser fechado!") +
+                    QLatin1Char('\n') +
+                    QStringLiteral(
+                        "Caso deseje fechar o caixa mesmo com comandas abertas altere as configurações "
+                        "do sistema (menu FERRAMENTAS) e tente novamente."));
         return false;
     }
-    if (Perguntar && MsgPergunta(QStringLiteral("Fechar Caixa"), QStringLiteral("Deseja fechar o caixa do funcionário!")) !=
-                         ui::mrOk)
+    if (Perguntar && MsgPergunta(QStringLiteral("Fechar Caixa"),
+                                 QStringLiteral("Deseja fechar o caixa do funcionário!")) != ui::mrOk)
         return false;
     if (comandas == 2 && abertas != 0 &&
-        MsgPerguntaAviso(QStringLiteral("Aviso"), QStringLiteral("Existem comandas abertas no PDV!") + QLatin1Char('\n') +
-                                                      QStringLiteral("Tem certeza que deseja fechar o caixa mesmo assim?")) !=
+        MsgPerguntaAviso(QStringLiteral("Aviso"),
+                         QStringLiteral("Existem comandas abertas no PDV!") + QLatin1Char('\n') +
+                             QStringLiteral("Tem certeza que deseja fechar o caixa mesmo assim?")) !=
             ui::mrOk)
         return false;
 
@@ -676,9 +688,10 @@ bool TFrmMovCaixa::FechaCaixa(bool Perguntar)
     QVariantMap pendentes{{QStringLiteral("Acao"), QStringLiteral("Pesquisar")}};
     if (entrypoints::RunCall(QStringLiteral("TFrmAuxNFEPendencias"), pendentes) &&
         pendentes.value(QStringLiteral("Pendentes")).toBool() &&
-        MsgPergunta(QStringLiteral("Notas Pendentes"),
-                    QStringLiteral("Existem NFC-e emitidas em contingência off-line pendentes de envio no sistema, "
-                                   "deseja fazer o envio destas notas?")) == ui::mrOk) {
+        MsgPergunta(
+            QStringLiteral("Notas Pendentes"),
+            QStringLiteral("Existem NFC-e emitidas em contingência off-line pendentes de envio no sistema, "
+                           "deseja fazer o envio destas notas?")) == ui::mrOk) {
         QVariantMap mostrar{{QStringLiteral("Acao"), QStringLiteral("Mostrar")}};
         entrypoints::OpenWindowWith(QStringLiteral("TFrmAuxNFEPendencias"),
                                     QStringLiteral("Controle/Processamento de Notas Pendentes"), mostrar);
@@ -688,10 +701,9 @@ bool TFrmMovCaixa::FechaCaixa(bool Perguntar)
         entrypoints::RunPrint(QStringLiteral("ImprimirFechamentoPDV"));
         if (MsgPergunta(QStringLiteral("Imprimir Produtos Vendidos"),
                         QStringLiteral("Deseja imprimir o extrato de produtos vendidos?")) == ui::mrOk) {
-            const int formato =
-                LoadConfigFile(GetDirConfig(QStringLiteral("impressao.ini")), QStringLiteral("GERAL"),
-                               QStringLiteral("FORMATO"), 0)
-                    .toInt();
+            const int formato = LoadConfigFile(GetDirConfig(QStringLiteral("impressao.ini")),
+                                               QStringLiteral("GERAL"), QStringLiteral("FORMATO"), 0)
+                                    .toInt();
             ProdutosVendidos(formato == 3);
         }
     }
@@ -715,7 +727,8 @@ void TFrmMovCaixa::Periodo()
 {
     TraceExec(QStringLiteral("TFrmMovCaixa.BtnPeriodoClick"), kTraceMovCaixa + QStringLiteral("10"));
     if (!ModuleAllowed(QStringLiteral("ESTAT"))) {
-        MsgErro(QStringLiteral("Erro"), QStringLiteral("Você não tem permissão para acessar módulos estatísticos!"));
+        MsgErro(QStringLiteral("Erro"),
+                QStringLiteral("Você não tem permissão para acessar módulos estatísticos!"));
         return;
     }
     entrypoints::OpenWindow(QStringLiteral("TFrmEstatData"), QStringLiteral("Estatística do Período"));
@@ -756,7 +769,8 @@ void TFrmMovCaixa::Comprovante(bool Cupom)
         return;
     }
     Atualizar();
-    entrypoints::RunPrint(Cupom ? QStringLiteral("ImprimirFechamentoCupom") : QStringLiteral("ImprimirFechamentoA4"));
+    entrypoints::RunPrint(Cupom ? QStringLiteral("ImprimirFechamentoCupom")
+                                : QStringLiteral("ImprimirFechamentoA4"));
 }
 
 void TFrmMovCaixa::ProdutosVendidos(bool Cupom)
@@ -766,12 +780,14 @@ void TFrmMovCaixa::ProdutosVendidos(bool Cupom)
         MsgErro(QStringLiteral("Erro"), QStringLiteral("Nenhum, registro de abertura selecionado !"));
         return;
     }
-    const QString setores = VXDBManager()->GetValueList(QStringLiteral("PRO_SETOR"), QStringLiteral("PRODUTOS"), QString());
+    const QString setores =
+        VXDBManager()->GetValueList(QStringLiteral("PRO_SETOR"), QStringLiteral("PRODUTOS"), QString());
     const QString condicao =
         GetSQLOptionList(setores, QStringLiteral("SETOR"), QStringLiteral("Selecione os setores"));
     if (condicao == QLatin1String("N/D"))
         return;
-    QString sql = QStringLiteral("SELECT * FROM SP_PRODUTOSPDV WHERE CODIGO=") + QString::number(codigoAtual());
+    QString sql =
+        QStringLiteral("SELECT * FROM SP_PRODUTOSPDV WHERE CODIGO=") + QString::number(codigoAtual());
     if (!condicao.isEmpty())
         sql += QStringLiteral(" AND (") + condicao + QLatin1Char(')');
     sql += QStringLiteral(" ORDER BY SETOR, PRODUTO");
@@ -794,7 +810,8 @@ void TFrmMovCaixa::ComandasCanceladas()
         MsgErro(QStringLiteral("Erro"), kSemPermissaoMovCaixa);
         return;
     }
-    DM->DataCase.OpenDataSetSQL(QStringLiteral("COC"), QStringLiteral("WHERE PDV_CODIGO = ") + QString::number(codigoAtual()), 0);
+    DM->DataCase.OpenDataSetSQL(QStringLiteral("COC"),
+                                QStringLiteral("WHERE PDV_CODIGO = ") + QString::number(codigoAtual()), 0);
     DM->DataCase.ExecuteGrid(QStringLiteral("COC"));
 }
 
@@ -809,7 +826,8 @@ void TFrmMovCaixa::ItensCancelados()
         MsgErro(QStringLiteral("Erro"), kSemPermissaoMovCaixa);
         return;
     }
-    DM->DataCase.OpenDataSetSQL(QStringLiteral("CCI"), QStringLiteral("WHERE PDV_CODIGO = ") + QString::number(codigoAtual()), 0);
+    DM->DataCase.OpenDataSetSQL(QStringLiteral("CCI"),
+                                QStringLiteral("WHERE PDV_CODIGO = ") + QString::number(codigoAtual()), 0);
     DM->DataCase.ExecuteGrid(QStringLiteral("CCI"));
 }
 

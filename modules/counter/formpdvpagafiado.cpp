@@ -99,9 +99,9 @@ TFrmPDVPagaFiado::TFrmPDVPagaFiado(QWidget *owner) : ui::Form(owner)
     LblTroco->setObjectName(QStringLiteral("LblTroco"));
     EdtData = data(QStringLiteral("EdtData"));
     CbForma = vxcaixactl::lista(this, QStringLiteral("CbForma"),
-                                {QStringLiteral("DINHEIRO"), QStringLiteral("CHEQUE"), QStringLiteral("TICKET"),
-                                 QStringLiteral("CARTÃO CRÉDITO"), QStringLiteral("CARTÃO DÉBITO"),
-                                 QStringLiteral("PARCELADO")},
+                                {QStringLiteral("DINHEIRO"), QStringLiteral("CHEQUE"),
+                                 QStringLiteral("TICKET"), QStringLiteral("CARTÃO CRÉDITO"),
+                                 QStringLiteral("CARTÃO DÉBITO"), QStringLiteral("PARCELADO")},
                                 false);
     LblCartao = rotulo(QStringLiteral("CARTÃO:"));
     CbCartao = new TVXLookup(this);
@@ -143,9 +143,11 @@ TFrmPDVPagaFiado::TFrmPDVPagaFiado(QWidget *owner) : ui::Form(owner)
 
     auto *botoes = new QHBoxLayout;
     botoes->setContentsMargins(14, 0, 14, 0);
-    BtnConfirmar = vxcaixactl::botao(this, Tema, QStringLiteral("BtnConfirmar"), QStringLiteral("CONFIRMAR F2"));
+    BtnConfirmar =
+        vxcaixactl::botao(this, Tema, QStringLiteral("BtnConfirmar"), QStringLiteral("CONFIRMAR F2"));
     BtnConfirmar->OnClick = [this] { Confirmar(); };
-    BtnCancelar = vxcaixactl::botao(this, Tema, QStringLiteral("BtnCancelar"), QStringLiteral("CANCELAR ESC"));
+    BtnCancelar =
+        vxcaixactl::botao(this, Tema, QStringLiteral("BtnCancelar"), QStringLiteral("CANCELAR ESC"));
     BtnCancelar->setCancel(true);
     BtnCancelar->setModalResult(ui::mrCancel);
     botoes->addStretch();
@@ -166,7 +168,8 @@ TFrmPDVPagaFiado::TFrmPDVPagaFiado(QWidget *owner) : ui::Form(owner)
         CbCartao->DataLink()->setDataSource(&lok);
         CbCartao->DataLink()->setDataField(QStringLiteral("CODIGO"));
     }
-    for (QWidget *w : std::initializer_list<QWidget *>{ChkBoleto, EdtBoleto, LblConta, CbConta, LblCartao, CbCartao})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{ChkBoleto, EdtBoleto, LblConta, CbConta, LblCartao, CbCartao})
         w->setEnabled(false);
     SetTroco();
 }
@@ -198,8 +201,9 @@ void TFrmPDVPagaFiado::showEvent(QShowEvent *event)
 
     CbConta->clear();
     if (TVXDBManager *m = VXDBManager(); m && m->Database)
-        CbConta->addItems(vxtextfile::splitLines(m->GetValueList(
-            QStringLiteral("TCA_DESCRICAO"), QStringLiteral("TABCATEGORIAS"), QStringLiteral("TCA_ID = 'CAI_PLANO'"))));
+        CbConta->addItems(vxtextfile::splitLines(m->GetValueList(QStringLiteral("TCA_DESCRICAO"),
+                                                                 QStringLiteral("TABCATEGORIAS"),
+                                                                 QStringLiteral("TCA_ID = 'CAI_PLANO'"))));
     if (CbConta->findText(QStringLiteral("CAIXA")) < 0)
         CbConta->addItem(QStringLiteral("CAIXA"));
     const int caixa = CbConta->findText(QStringLiteral("CAIXA"));
@@ -270,10 +274,12 @@ void TFrmPDVPagaFiado::SairForma()
     LblCartao->setEnabled(cartao);
     CbCartao->setEnabled(cartao);
     if (cartao) {
-        CbCartao->setHaLookWhere(forma == CartaoCredito ? QStringLiteral("WHERE CAR_ATIVO=0 AND CAR_TIPO IN (0,1)")
-                                                        : QStringLiteral("WHERE CAR_ATIVO=0 AND CAR_TIPO IN (0,2)"));
+        CbCartao->setHaLookWhere(forma == CartaoCredito
+                                     ? QStringLiteral("WHERE CAR_ATIVO=0 AND CAR_TIPO IN (0,1)")
+                                     : QStringLiteral("WHERE CAR_ATIVO=0 AND CAR_TIPO IN (0,2)"));
         CbCartao->OpenLookup(true);
-    } else if (DMTemp && DMTemp->LOK.Active() && !DMTemp->LOK.FieldByName(QStringLiteral("CODIGO")).IsNull()) {
+    } else if (DMTemp && DMTemp->LOK.Active() &&
+               !DMTemp->LOK.FieldByName(QStringLiteral("CODIGO")).IsNull()) {
         DMTemp->LOK.FieldByName(QStringLiteral("CODIGO")).Clear();
     }
 }
@@ -292,12 +298,13 @@ void TFrmPDVPagaFiado::Confirmar()
         return;
     }
     if (Saldo() < Recebido() &&
-        MsgPerguntaAviso(QStringLiteral("Pagamento Fiado"),
-                         QStringLiteral("O valor pago é superior ao da dívida, deseja prosseguir mesmo assim?") +
-                             QLatin1Char('\n') +
-                             QStringLiteral("Caso prossiga a diferença ficará como um crédito para o cliente, "
-                                            "fazendo seu saldo fiado ficar negativo até que faça mais compras "
-                                            "fiado.")) != ui::mrOk) {
+        MsgPerguntaAviso(
+            QStringLiteral("Pagamento Fiado"),
+            QStringLiteral("O valor pago é superior ao da dívida, deseja prosseguir mesmo assim?") +
+                QLatin1Char('\n') +
+                QStringLiteral("Caso prossiga a diferença ficará como um crédito para o cliente, "
+                               "fazendo seu saldo fiado ficar negativo até que faça mais compras "
+                               "fiado.")) != ui::mrOk) {
         EdtRecebido->setFocus();
         return;
     }

@@ -60,13 +60,15 @@ void RecebeFiado(TDM &dm)
 {
     TraceExec(QStringLiteral("TDM.RecebeFiado"), kTraceRecebeFiado + QStringLiteral("1"));
     vxdb::DataSet &con = dm.CON;
-    const int cliente = con.Active() && !con.IsEmpty() ? con.FieldByName(QStringLiteral("CON_CODIGO")).AsInteger() : 0;
+    const int cliente =
+        con.Active() && !con.IsEmpty() ? con.FieldByName(QStringLiteral("CON_CODIGO")).AsInteger() : 0;
     if (cliente == 0) {
         MsgErro(QStringLiteral("Erro"), QStringLiteral("Nenhum cliente selecionado!"));
         return;
     }
     if (cliente == consumidorFiado(dm)) {
-        MsgErro(QStringLiteral("Erro"), QStringLiteral("O cliente consumidor não pode realizar pagamentos fiado!"));
+        MsgErro(QStringLiteral("Erro"),
+                QStringLiteral("O cliente consumidor não pode realizar pagamentos fiado!"));
         return;
     }
     TVXDBManager *m = VXDBManager();
@@ -97,12 +99,17 @@ void RecebeFiado(TDM &dm)
         auto fimFiado = qScopeGuard([&dm] { dm.RecebendoFiado = false; });
         vxdb::UnitOfWork unidade(dm.DBTrans);
         try {
-            const QDate hoje = m->GetValueVariant(QStringLiteral("DATA"), QStringLiteral("SELECT DATA FROM SP_SERVERDATE")).toDate();
-            const QTime agora = m->GetValueVariant(QStringLiteral("HORA"), QStringLiteral("SELECT HORA FROM SP_SERVERTIME")).toTime();
+            const QDate hoje =
+                m->GetValueVariant(QStringLiteral("DATA"), QStringLiteral("SELECT DATA FROM SP_SERVERDATE"))
+                    .toDate();
+            const QTime agora =
+                m->GetValueVariant(QStringLiteral("HORA"), QStringLiteral("SELECT HORA FROM SP_SERVERTIME"))
+                    .toTime();
             const int pdv = caixaAbertoAtual(dm);
 
             dm.DataCase.OpenDataSetSQL(QStringLiteral("FIA"),
-                                       QStringLiteral("WHERE FIADO.CON_CODIGO=") + QString::number(cliente), 0);
+                                       QStringLiteral("WHERE FIADO.CON_CODIGO=") + QString::number(cliente),
+                                       0);
             vxdb::DataSet &fia = dm.FIA;
             fia.Append();
             auto campo = [&fia](const char *nomeCampo) -> vxdb::Field & {
@@ -124,8 +131,8 @@ void RecebeFiado(TDM &dm)
             const QString id = QStringLiteral("FIA") + QString::number(campo("FIA_CODIGO").AsInteger());
 
             if (boleto) {
-                caixa_lancarvalordet(conta, QStringLiteral("BOLETO"), QStringLiteral("FIADO"), data, data, data,
-                                     kHistoricoFiado, QString(), id, valor, rtl::Currency(), cliente);
+                caixa_lancarvalordet(conta, QStringLiteral("BOLETO"), QStringLiteral("FIADO"), data, data,
+                                     data, kHistoricoFiado, QString(), id, valor, rtl::Currency(), cliente);
             } else {
                 auto como = [forma, valor](int f) { return f == forma ? valor : rtl::Currency(); };
                 LancarPagamentos(id, kHistoricoFiado, data, QStringLiteral("FIADO"), cliente,
@@ -178,8 +185,9 @@ void RecebeFiado(TDM &dm)
         QVariantMap v{{QStringLiteral("Modo"), QStringLiteral("EMITIR")}};
         entrypoints::RunCall(QStringLiteral("TDM.BoletoCentral"), v);
     } else {
-        entrypoints::RunPrint(QStringLiteral("ImprimirRecibo"),
-                              {nome, QStringLiteral("pagamento de conta pendente"), data, QVariant::fromValue(valor)});
+        entrypoints::RunPrint(
+            QStringLiteral("ImprimirRecibo"),
+            {nome, QStringLiteral("pagamento de conta pendente"), data, QVariant::fromValue(valor)});
     }
     entrypoints::RunPrint(QStringLiteral("ImprimirVendaFiado"),
                           {cliente, 0, false, QVariant::fromValue(valor), QStringLiteral("VENDA")});

@@ -17,9 +17,9 @@ namespace countertest {
 namespace {
 
 const char *const kImpressoesContador[] = {
-    "ImprimirExtratoFechamento",     "ImprimirTotaisPDV",         "ImprimirFechamentoA4",
-    "ImprimirFechamentoCupom",       "ImprimirFechamentoPDV",     "ImprimirProdutosVendidosCupom",
-    "ImprimirProdutosVendidosA4",    "ImprimirRecibo",            "ImprimirVendaFiado"};
+    "ImprimirExtratoFechamento",  "ImprimirTotaisPDV",     "ImprimirFechamentoA4",
+    "ImprimirFechamentoCupom",    "ImprimirFechamentoPDV", "ImprimirProdutosVendidosCupom",
+    "ImprimirProdutosVendidosA4", "ImprimirRecibo",        "ImprimirVendaFiado"};
 const char *const kChamadasContador[] = {"ProgramaSATFiscal", "TFrmAuxNFEPendencias", "TDM.BoletoCentral"};
 
 } // namespace
@@ -48,7 +48,9 @@ void CounterTest::SetUp()
     CurrentEmployeeCode = 1;
     for (const char *r : kImpressoesContador) {
         const QString nome = QString::fromLatin1(r);
-        entrypoints::RegisterPrint(nome, [this, nome](const QVariantList &a) { chamadas.append({nome, a, {}}); });
+        entrypoints::RegisterPrint(nome, [this, nome](const QVariantList &a) {
+            chamadas.append({nome, a, {}});
+        });
     }
     for (const char *r : kChamadasContador) {
         const QString nome = QString::fromLatin1(r);
@@ -60,10 +62,12 @@ void CounterTest::SetUp()
                 v.insert(QStringLiteral("Pendentes"), notasPendentes);
         });
     }
-    entrypoints::RegisterWindow(QStringLiteral("TFrmEstatData"),
-                                [this] { chamadas.append({QStringLiteral("TFrmEstatData"), {}, {}}); });
+    entrypoints::RegisterWindow(QStringLiteral("TFrmEstatData"), [this] {
+        chamadas.append({QStringLiteral("TFrmEstatData"), {}, {}});
+    });
     InstallCounterEntryPoints();
-    exec(QStringLiteral("INSERT INTO FUNCIONARIOS (FUN_CODIGO, FUN_NOME, FUN_ATIVO) VALUES (2, 'JOSE D''AVILA', 0)"));
+    exec(QStringLiteral(
+        "INSERT INTO FUNCIONARIOS (FUN_CODIGO, FUN_NOME, FUN_ATIVO) VALUES (2, 'JOSE D''AVILA', 0)"));
     // The order pad of the store fixture would stop every closing; tests that want one add it back.
     exec(QStringLiteral("DELETE FROM COMANDAS"));
     // New registers are numbered above the rows the tests write.
@@ -105,14 +109,16 @@ void CounterTest::configurar(const QString &campo, int valor)
 void CounterTest::registro(int codigo, int funcionario, int numero, const QString &abertura,
                            const QString &fechamento, const char *valorFecha)
 {
-    exec(QStringLiteral("INSERT INTO PDV (PDV_CODIGO, FUN_CODIGO, PDV_NUMEROCAIXA, PDV_DATAABRE, PDV_HORAABRE, "
-                        "PDV_DATAFECHA, PDV_HORAFECHA, PDV_VALORABRE, PDV_NUMTABELA, PDV_VALORFECHA) VALUES "
-                        "(%1, %2, %3, '%4', '08:00', %5, %6, 10, 0, %7)")
+    exec(QStringLiteral(
+             "INSERT INTO PDV (PDV_CODIGO, FUN_CODIGO, PDV_NUMEROCAIXA, PDV_DATAABRE, PDV_HORAABRE, "
+             "PDV_DATAFECHA, PDV_HORAFECHA, PDV_VALORABRE, PDV_NUMTABELA, PDV_VALORFECHA) VALUES "
+             "(%1, %2, %3, '%4', '08:00', %5, %6, 10, 0, %7)")
              .arg(codigo)
              .arg(funcionario)
              .arg(numero)
              .arg(abertura)
-             .arg(fechamento.isEmpty() ? QStringLiteral("NULL") : QLatin1Char('\'') + fechamento + QLatin1Char('\''))
+             .arg(fechamento.isEmpty() ? QStringLiteral("NULL")
+                                       : QLatin1Char('\'') + fechamento + QLatin1Char('\''))
              .arg(fechamento.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("'18:00'"))
              .arg(QString::fromLatin1(valorFecha)));
 }

@@ -69,8 +69,9 @@ TEST_F(MovCaixaTest, ClosingFollowsTheOrderPadSettingAndRefusesAClosedRegister)
     }
 
     // One open order pad; each row: setting, answers, closed, windows seen.
-    exec(QStringLiteral("INSERT INTO COMANDAS (COM_CODIGO, COM_DATA, FUN_CODIGO, CON_CODIGO, COM_NUMERO, COM_TOTAL) "
-                        "VALUES (5, CURRENT_DATE, 1, 2, 9, 30)"));
+    exec(QStringLiteral(
+        "INSERT INTO COMANDAS (COM_CODIGO, COM_DATA, FUN_CODIGO, CON_CODIGO, COM_NUMERO, COM_TOTAL) "
+        "VALUES (5, CURRENT_DATE, 1, 2, 9, 30)"));
     struct Caso
     {
         int ajuste;
@@ -99,15 +100,17 @@ TEST_F(MovCaixaTest, ClosingFollowsTheOrderPadSettingAndRefusesAClosedRegister)
         EXPECT_EQ(f.FechaCaixa(true), c.fecha);
         EXPECT_EQ(mensagens(respostas), c.janelas);
         if (c.ajuste == 1) {
-            EXPECT_EQ(erro, QStringLiteral("Existem comandas abertas no PDV e o caixa não pode ser fechado!\nCaso "
-                                           "deseje fechar o caixa mesmo com comandas abertas altere as "
-                                           "configurações do sistema (menu FERRAMENTAS) e tente novamente."));
+            EXPECT_EQ(erro,
+                      QStringLiteral("Existem comandas abertas no PDV e o caixa não pode ser fechado!\nCaso "
+                                     "deseje fechar o caixa mesmo com comandas abertas altere as "
+                                     "configurações do sistema (menu FERRAMENTAS) e tente novamente."));
         }
-        EXPECT_EQ(linhaRegistro(codigo), c.fecha ? QStringLiteral("1|1|10.00|0|HOJE|HOJE")
-                                                 : QStringLiteral("1|1|10.00|0|HOJE|-"));
+        EXPECT_EQ(linhaRegistro(codigo),
+                  c.fecha ? QStringLiteral("1|1|10.00|0|HOJE|HOJE") : QStringLiteral("1|1|10.00|0|HOJE|-"));
         // Closing recomputes the totals in the same change.
-        EXPECT_EQ(value(QStringLiteral("SELECT PDV_VENDASDINHEIRO FROM PDV WHERE PDV_CODIGO = %1").arg(codigo)),
-                  c.fecha ? QStringLiteral("0.00") : QString());
+        EXPECT_EQ(
+            value(QStringLiteral("SELECT PDV_VENDASDINHEIRO FROM PDV WHERE PDV_CODIGO = %1").arg(codigo)),
+            c.fecha ? QStringLiteral("0.00") : QString());
         ++codigo;
     }
 
@@ -126,8 +129,9 @@ TEST_F(MovCaixaTest, ClosingFollowsTheOrderPadSettingAndRefusesAClosedRegister)
 TEST_F(MovCaixaTest, OpeningForAnEmployeeWithAnOpenRegisterClosesItFirst)
 {
     registro(50, 2, 8, hoje, QString());
-    exec(QStringLiteral("INSERT INTO GAVETA (GAV_CODIGO, GAV_DATA, PDV_CODIGO, GAV_FORMA, GAV_CREDITO, GAV_DEBITO) "
-                        "VALUES (1, CURRENT_DATE, 50, 'DINHEIRO', 35, 0)"));
+    exec(QStringLiteral(
+        "INSERT INTO GAVETA (GAV_CODIGO, GAV_DATA, PDV_CODIGO, GAV_FORMA, GAV_CREDITO, GAV_DEBITO) "
+        "VALUES (1, CURRENT_DATE, 50, 'DINHEIRO', 35, 0)"));
     TFrmMovCaixa f;
     f.Pesquisar();
     ASSERT_FALSE(f.Automatico);
@@ -191,9 +195,11 @@ TEST_F(MovCaixaTest, WithTheSatTheRegisterNumberIsCheckedBeforeOpening)
         EXPECT_EQ(erro, c.erro);
         EXPECT_EQ(f.Abrindo(), !c.erro.isEmpty());
     }
-    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM PDV WHERE PDV_DATAFECHA IS NULL AND FUN_CODIGO = 1")),
-              QStringLiteral("1"));
-    EXPECT_EQ(value(QStringLiteral("SELECT PDV_NUMEROCAIXA FROM PDV WHERE FUN_CODIGO = 1")), QStringLiteral("999"));
+    EXPECT_EQ(
+        value(QStringLiteral("SELECT COUNT(*) FROM PDV WHERE PDV_DATAFECHA IS NULL AND FUN_CODIGO = 1")),
+        QStringLiteral("1"));
+    EXPECT_EQ(value(QStringLiteral("SELECT PDV_NUMEROCAIXA FROM PDV WHERE FUN_CODIGO = 1")),
+              QStringLiteral("999"));
 }
 
 TEST_F(MovCaixaTest, FieldRulesPriceTableAndChangeFromTheLastClosing)
@@ -286,7 +292,8 @@ TEST_F(MovCaixaTest, SearchAndProductsSoldTakeTypedTextsAsValues)
     // A sector with a quote reaches the statement as a quoted value.
     exec(QStringLiteral("UPDATE PRODUTOS SET PRO_SETOR = 'D''AGUA' WHERE PRO_CODIGO = 10"));
     exec(QStringLiteral("UPDATE VENDAS SET PDV_CODIGO = 20 WHERE VEN_CODIGO = 1"));
-    ASSERT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM SP_PRODUTOSPDV WHERE CODIGO=20")), QStringLiteral("1"));
+    ASSERT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM SP_PRODUTOSPDV WHERE CODIGO=20")),
+              QStringLiteral("1"));
     f.EdtFuncionario->setText(QStringLiteral("AVILA"));
     f.Pesquisar(); // registers 22 and 20: the products of 20
     ASSERT_TRUE(dm->PDV.Locate(QStringLiteral("PDV_CODIGO"), 20));
@@ -345,14 +352,16 @@ TEST_F(MovCaixaTest, MenusAndKeysReachTheirRoutinesWithTheirPermissions)
     f.Comprovante(true);
     f.Comprovante(false);
     QTest::keyClick(&f, Qt::Key_F7);
-    EXPECT_EQ(nomesChamadas(),
-              (QStringList{QStringLiteral("ImprimirExtratoFechamento"), QStringLiteral("ImprimirExtratoFechamento"),
-                           QStringLiteral("ImprimirTotaisPDV"), QStringLiteral("ImprimirFechamentoCupom"),
-                           QStringLiteral("ImprimirFechamentoA4"), QStringLiteral("TFrmEstatData")}));
+    EXPECT_EQ(
+        nomesChamadas(),
+        (QStringList{QStringLiteral("ImprimirExtratoFechamento"), QStringLiteral("ImprimirExtratoFechamento"),
+                     QStringLiteral("ImprimirTotaisPDV"), QStringLiteral("ImprimirFechamentoCupom"),
+                     QStringLiteral("ImprimirFechamentoA4"), QStringLiteral("TFrmEstatData")}));
     EXPECT_EQ(chamadas[0].argumentos, QVariantList{1});
     EXPECT_EQ(chamadas[1].argumentos, QVariantList{0});
 
-    negar({QStringLiteral("ESTAT"), QStringLiteral("COMCAN"), QStringLiteral("CINCAN"), QStringLiteral("VEN")});
+    negar(
+        {QStringLiteral("ESTAT"), QStringLiteral("COMCAN"), QStringLiteral("CINCAN"), QStringLiteral("VEN")});
     f.Periodo();
     f.ComandasCanceladas();
     f.ItensCancelados();
@@ -382,9 +391,10 @@ TEST_F(MovCaixaTest, ClosingOffersPendingNotesAndThePrintsWhenAsked)
         return 1;
     });
     EXPECT_TRUE(f.FechaCaixa(false));
-    EXPECT_EQ(nomesChamadas(),
-              (QStringList{QStringLiteral("TFrmAuxNFEPendencias"), QStringLiteral("TFrmAuxNFEPendencias"),
-                           QStringLiteral("ImprimirFechamentoPDV"), QStringLiteral("ImprimirProdutosVendidosA4")}));
+    EXPECT_EQ(
+        nomesChamadas(),
+        (QStringList{QStringLiteral("TFrmAuxNFEPendencias"), QStringLiteral("TFrmAuxNFEPendencias"),
+                     QStringLiteral("ImprimirFechamentoPDV"), QStringLiteral("ImprimirProdutosVendidosA4")}));
     EXPECT_EQ(chamadas[1].valores.value(QStringLiteral("Acao")).toString(), QStringLiteral("Mostrar"));
     EXPECT_FALSE(DMQuery->QPDVPROD.SQL().contains(QStringLiteral("AND (")));
 }
@@ -397,7 +407,8 @@ TEST_F(MovCaixaTest, ScreenWithTotalsAndOpeningPanel)
     f.show();
     f.Pesquisar();
     f.Atualizar();
-    EXPECT_EQ(f.findChild<TVXControlEdit *>(QStringLiteral("EdtPDV_VENDASDINHEIRO"))->Value().toDouble(), 80.0);
+    EXPECT_EQ(f.findChild<TVXControlEdit *>(QStringLiteral("EdtPDV_VENDASDINHEIRO"))->Value().toDouble(),
+              80.0);
     apptest::saveScreen(&f, QStringLiteral("movcaixa_totais"));
     f.Abertura();
     EXPECT_TRUE(f.PnAbrir->isVisible());

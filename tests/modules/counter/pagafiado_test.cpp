@@ -35,14 +35,16 @@ class PagaFiadoTest : public CounterTest
         if (HasFatalFailure())
             return;
         // Customer 2 owes 100 on the tab.
-        exec(QStringLiteral("INSERT INTO FIADO (FIA_CODIGO, CON_CODIGO, FIA_MOTIVO, FIA_DATA, FIA_HORA, FIA_CREDITO, "
-                            "FIA_DEBITO) VALUES (900, 2, 'VENDA', '2026-01-10', '10:00', 0, 100)"));
+        exec(QStringLiteral(
+            "INSERT INTO FIADO (FIA_CODIGO, CON_CODIGO, FIA_MOTIVO, FIA_DATA, FIA_HORA, FIA_CREDITO, "
+            "FIA_DEBITO) VALUES (900, 2, 'VENDA', '2026-01-10', '10:00', 0, 100)"));
         exec(QStringLiteral("UPDATE CONTATOS SET CON_SALDO = 100 WHERE CON_CODIGO = 2"));
     }
 
     void cliente(int codigo)
     {
-        dm->DataCase.OpenDataSetSQL(QStringLiteral("CON"), QStringLiteral("WHERE CON_CODIGO = %1").arg(codigo), 0);
+        dm->DataCase.OpenDataSetSQL(QStringLiteral("CON"),
+                                    QStringLiteral("WHERE CON_CODIGO = %1").arg(codigo), 0);
     }
 
     // The current register: an open one (or closed) of employee 1.
@@ -76,8 +78,9 @@ class PagaFiadoTest : public CounterTest
     QList<QStringList> fiado()
     {
         fbtest::Database db(path);
-        return db.rows(QStringLiteral("SELECT FIA_CODIGO, CON_CODIGO, FIA_MOTIVO, FIA_ID, FIA_DATA, FIA_CREDITO, "
-                                      "FIA_DEBITO, FIA_FORMA, PDV_CODIGO FROM FIADO WHERE FIA_CODIGO <> 900"));
+        return db.rows(
+            QStringLiteral("SELECT FIA_CODIGO, CON_CODIGO, FIA_MOTIVO, FIA_ID, FIA_DATA, FIA_CREDITO, "
+                           "FIA_DEBITO, FIA_FORMA, PDV_CODIGO FROM FIADO WHERE FIA_CODIGO <> 900"));
     }
 
     // "ID|HISTORICO|CATEGORIA|PLANO|FORMA|CREDITO|DATA|VENCIMENTO|PAGAMENTO|CLIENTE|PDV" of the tab entries.
@@ -85,10 +88,10 @@ class PagaFiadoTest : public CounterTest
     {
         fbtest::Database db(path);
         QStringList out;
-        for (const QStringList &r :
-             db.rows(QStringLiteral("SELECT CAI_ID, CAI_HISTORICO, CAI_CATEGORIA, CAI_PLANO, CAI_FORMA, CAI_CREDITO, "
-                                    "CAI_DATA, CAI_VENCIMENTO, CAI_PAGAMENTO, CON_CODIGO, PDV_CODIGO FROM CAIXA "
-                                    "WHERE CAI_ID STARTING WITH 'FIA' ORDER BY CAI_CODIGO")))
+        for (const QStringList &r : db.rows(QStringLiteral(
+                 "SELECT CAI_ID, CAI_HISTORICO, CAI_CATEGORIA, CAI_PLANO, CAI_FORMA, CAI_CREDITO, "
+                 "CAI_DATA, CAI_VENCIMENTO, CAI_PAGAMENTO, CON_CODIGO, PDV_CODIGO FROM CAIXA "
+                 "WHERE CAI_ID STARTING WITH 'FIA' ORDER BY CAI_CODIGO")))
             out << r.join(QLatin1Char('|'));
         return out;
     }
@@ -138,9 +141,10 @@ TEST_F(PagaFiadoTest, DifferenceFieldShowsWhatIsMissingOrTheChange)
         return 2;
     });
     f.Confirmar();
-    EXPECT_EQ(pergunta, QStringLiteral("O valor pago é superior ao da dívida, deseja prosseguir mesmo assim?\nCaso "
-                                       "prossiga a diferença ficará como um crédito para o cliente, fazendo seu "
-                                       "saldo fiado ficar negativo até que faça mais compras fiado."));
+    EXPECT_EQ(pergunta,
+              QStringLiteral("O valor pago é superior ao da dívida, deseja prosseguir mesmo assim?\nCaso "
+                             "prossiga a diferença ficará como um crédito para o cliente, fazendo seu "
+                             "saldo fiado ficar negativo até que faça mais compras fiado."));
     EXPECT_EQ(f.result(), 0);
     respostas.add(QStringLiteral("Pagamento Fiado"), 1);
     f.Confirmar();
@@ -260,21 +264,26 @@ TEST_F(PagaFiadoTest, CashPaymentWritesTheTabRowEntriesAndTheRegisterLink)
     const QList<QStringList> rows = fiado();
     ASSERT_EQ(rows.size(), 1);
     const QString id = QStringLiteral("FIA") + rows[0][0];
-    EXPECT_EQ(rows[0].mid(1), (QStringList{QStringLiteral("2"), QStringLiteral("PAGAMENTO DE CONTA"), QString(), hoje,
-                                           QStringLiteral("40.00"), QStringLiteral("0.00"), QStringLiteral("0"),
-                                           QStringLiteral("20")}));
-    EXPECT_EQ(entradas(), QStringList{QStringLiteral("%1|PAGAMENTO DE CONTA FIADO|FIADO|CAIXA|DINHEIRO|40.00|%2|%2|%2|2|20")
-                                          .arg(id, hoje)});
-    EXPECT_EQ(value(QStringLiteral("SELECT CON_SALDO FROM CONTATOS WHERE CON_CODIGO = 2")), QStringLiteral("60.00"));
-    EXPECT_EQ(nomesChamadas(), (QStringList{QStringLiteral("ImprimirRecibo"), QStringLiteral("ImprimirVendaFiado")}));
+    EXPECT_EQ(rows[0].mid(1), (QStringList{QStringLiteral("2"), QStringLiteral("PAGAMENTO DE CONTA"),
+                                           QString(), hoje, QStringLiteral("40.00"), QStringLiteral("0.00"),
+                                           QStringLiteral("0"), QStringLiteral("20")}));
+    EXPECT_EQ(
+        entradas(),
+        QStringList{QStringLiteral("%1|PAGAMENTO DE CONTA FIADO|FIADO|CAIXA|DINHEIRO|40.00|%2|%2|%2|2|20")
+                        .arg(id, hoje)});
+    EXPECT_EQ(value(QStringLiteral("SELECT CON_SALDO FROM CONTATOS WHERE CON_CODIGO = 2")),
+              QStringLiteral("60.00"));
+    EXPECT_EQ(nomesChamadas(),
+              (QStringList{QStringLiteral("ImprimirRecibo"), QStringLiteral("ImprimirVendaFiado")}));
     EXPECT_EQ(chamadas[0].argumentos,
               (QVariantList{QStringLiteral("MARIA CLIENTE"), QStringLiteral("pagamento de conta pendente"),
                             QDate::currentDate(), QVariant::fromValue(rtl::Currency(40.0))}));
-    EXPECT_EQ(chamadas[1].argumentos, (QVariantList{2, 0, false, QVariant::fromValue(rtl::Currency(40.0)),
-                                                    QStringLiteral("VENDA")}));
+    EXPECT_EQ(chamadas[1].argumentos,
+              (QVariantList{2, 0, false, QVariant::fromValue(rtl::Currency(40.0)), QStringLiteral("VENDA")}));
     // The register's totals count the payment.
     exec(QStringLiteral("EXECUTE PROCEDURE SP_ATUALIZAPDV(20)"));
-    EXPECT_EQ(value(QStringLiteral("SELECT PDV_FIADORECEBIDO FROM PDV WHERE PDV_CODIGO = 20")), QStringLiteral("40.00"));
+    EXPECT_EQ(value(QStringLiteral("SELECT PDV_FIADORECEBIDO FROM PDV WHERE PDV_CODIGO = 20")),
+              QStringLiteral("40.00"));
 
     // With a closed register current the next payment is left unlinked.
     caixaAtual(21, false);
@@ -291,12 +300,13 @@ TEST_F(PagaFiadoTest, CashPaymentWritesTheTabRowEntriesAndTheRegisterLink)
     const QStringList todas = entradas();
     ASSERT_EQ(todas.size(), 2);
     const QStringList cheque = todas[1].split(QLatin1Char('|'));
-    EXPECT_EQ(cheque.mid(1, 5), (QStringList{QStringLiteral("PAGAMENTO DE CONTA FIADO"), QStringLiteral("FIADO"),
-                                            QStringLiteral("CAIXA"), QStringLiteral("CHEQUE"),
-                                            QStringLiteral("10.00")}));
+    EXPECT_EQ(cheque.mid(1, 5),
+              (QStringList{QStringLiteral("PAGAMENTO DE CONTA FIADO"), QStringLiteral("FIADO"),
+                           QStringLiteral("CAIXA"), QStringLiteral("CHEQUE"), QStringLiteral("10.00")}));
     EXPECT_EQ(cheque[10], QString()) << todas[1].toStdString();
-    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM FIADO WHERE PDV_CODIGO IS NULL AND FIA_CODIGO <> 900")),
-              QStringLiteral("1"));
+    EXPECT_EQ(
+        value(QStringLiteral("SELECT COUNT(*) FROM FIADO WHERE PDV_CODIGO IS NULL AND FIA_CODIGO <> 900")),
+        QStringLiteral("1"));
 }
 
 TEST_F(PagaFiadoTest, BoletoEntriesStayOpenAndTheBoletoIsIssuedAfterTheCommit)
@@ -317,14 +327,15 @@ TEST_F(PagaFiadoTest, BoletoEntriesStayOpenAndTheBoletoIsIssuedAfterTheCommit)
         SCOPED_TRACE(n);
         chamadas.clear();
         ui::ModalAnswers respostas;
-        respostas.add(QStringLiteral("Pagamento Fiado"), preencher(30, TFrmPDVPagaFiado::Parcelado, c.boleto));
+        respostas.add(QStringLiteral("Pagamento Fiado"),
+                      preencher(30, TFrmPDVPagaFiado::Parcelado, c.boleto));
         RecebeFiado(*dm);
         const QStringList e = entradas();
         ASSERT_EQ(e.size(), n + 1);
         const QStringList campos = e[n].split(QLatin1Char('|'));
-        EXPECT_EQ(campos.mid(1, 6), (QStringList{QStringLiteral("PAGAMENTO DE CONTA FIADO"), QStringLiteral("FIADO"),
-                                                 QStringLiteral("CAIXA"), QStringLiteral("BOLETO"),
-                                                 QStringLiteral("30.00"), hoje}));
+        EXPECT_EQ(campos.mid(1, 6), (QStringList{QStringLiteral("PAGAMENTO DE CONTA FIADO"),
+                                                 QStringLiteral("FIADO"), QStringLiteral("CAIXA"),
+                                                 QStringLiteral("BOLETO"), QStringLiteral("30.00"), hoje}));
         EXPECT_EQ(campos[7], c.vencimento.toString(QStringLiteral("yyyy-MM-dd")));
         EXPECT_EQ(campos[8], QString()); // open: the money is still to come
         EXPECT_EQ(campos[10], QStringLiteral("20"));
@@ -350,7 +361,8 @@ TEST_F(PagaFiadoTest, CancelledPlanOrAFailureLeavesTabCashBookAndBalanceAsBefore
     }
     EXPECT_TRUE(fiado().isEmpty());
     EXPECT_TRUE(entradas().isEmpty());
-    EXPECT_EQ(value(QStringLiteral("SELECT CON_SALDO FROM CONTATOS WHERE CON_CODIGO = 2")), QStringLiteral("100.00"));
+    EXPECT_EQ(value(QStringLiteral("SELECT CON_SALDO FROM CONTATOS WHERE CON_CODIGO = 2")),
+              QStringLiteral("100.00"));
     EXPECT_TRUE(chamadas.isEmpty());
 
     // Finalised, the plan's entry is the receivable.
@@ -366,18 +378,21 @@ TEST_F(PagaFiadoTest, CancelledPlanOrAFailureLeavesTabCashBookAndBalanceAsBefore
     }
     EXPECT_EQ(fiado().size(), 1);
     EXPECT_EQ(entradas().size(), 1);
-    EXPECT_EQ(value(QStringLiteral("SELECT CON_SALDO FROM CONTATOS WHERE CON_CODIGO = 2")), QStringLiteral("70.00"));
+    EXPECT_EQ(value(QStringLiteral("SELECT CON_SALDO FROM CONTATOS WHERE CON_CODIGO = 2")),
+              QStringLiteral("70.00"));
 
     // A cash-book failure after the tab row was written.
     exec(QStringLiteral("CREATE EXCEPTION E_TESTE_CAIXA 'cash book refused'"));
-    exec(QStringLiteral("CREATE TRIGGER T_TESTE_CAIXA FOR CAIXA BEFORE INSERT AS BEGIN EXCEPTION E_TESTE_CAIXA; END"));
+    exec(QStringLiteral(
+        "CREATE TRIGGER T_TESTE_CAIXA FOR CAIXA BEFORE INSERT AS BEGIN EXCEPTION E_TESTE_CAIXA; END"));
     chamadas.clear();
     ui::ModalAnswers respostas;
     respostas.add(QStringLiteral("Pagamento Fiado"), preencher(40, TFrmPDVPagaFiado::Dinheiro));
     EXPECT_ANY_THROW(RecebeFiado(*dm));
     EXPECT_EQ(fiado().size(), 1);
     EXPECT_EQ(entradas().size(), 1);
-    EXPECT_EQ(value(QStringLiteral("SELECT CON_SALDO FROM CONTATOS WHERE CON_CODIGO = 2")), QStringLiteral("70.00"));
+    EXPECT_EQ(value(QStringLiteral("SELECT CON_SALDO FROM CONTATOS WHERE CON_CODIGO = 2")),
+              QStringLiteral("70.00"));
     EXPECT_TRUE(chamadas.isEmpty());
     EXPECT_FALSE(dm->RecebendoFiado);
 }
