@@ -38,7 +38,8 @@ vxdb::Field &campoCompra(const vxdb::DataSet &ds, const char *nome)
 // The item's net unit cost and quantity, kept when its insert or edit begins.
 void guardarCustoCompra(TDM &dm, const vxdb::DataSet &coi)
 {
-    dm.CustoCompraAnterior = campoCompra(coi, "COI_VALOR").AsFloat() + campoCompra(coi, "COI_ACRESCIMO").AsFloat() -
+    dm.CustoCompraAnterior = campoCompra(coi, "COI_VALOR").AsFloat() +
+                             campoCompra(coi, "COI_ACRESCIMO").AsFloat() -
                              campoCompra(coi, "COI_DESCONTO").AsFloat();
     dm.QtdeCompraAnterior = campoCompra(coi, "COI_QTDE").AsFloat();
 }
@@ -52,18 +53,20 @@ void gravarRecebimento(TDM &dm, const vxdb::DataSet &lista, double qtde)
     campoCompra(coe, "COP_CODIGO").setValue(campoCompra(lista, "COP_CODIGO").value());
     campoCompra(coe, "COI_CODIGO").setValue(campoCompra(lista, "COI_CODIGO").value());
     campoCompra(coe, "PRO_CODIGO").setValue(campoCompra(lista, "PRO_CODIGO").value());
-    campoCompra(coe, "COE_DATA").setValue(db->GetValueVariant(QStringLiteral("DATA"),
-                                                              QStringLiteral("SELECT DATA FROM SP_SERVERDATE")));
-    campoCompra(coe, "COE_HORA").setValue(db->GetValueVariant(QStringLiteral("HORA"),
-                                                              QStringLiteral("SELECT HORA FROM SP_SERVERTIME")));
+    campoCompra(coe, "COE_DATA")
+        .setValue(
+            db->GetValueVariant(QStringLiteral("DATA"), QStringLiteral("SELECT DATA FROM SP_SERVERDATE")));
+    campoCompra(coe, "COE_HORA")
+        .setValue(
+            db->GetValueVariant(QStringLiteral("HORA"), QStringLiteral("SELECT HORA FROM SP_SERVERTIME")));
     campoCompra(coe, "COE_QTDE").setAsFloat(qtde);
     db->PostDataSet(&coe);
 }
 
 void abrirRecebimentos(TDM &dm, int item)
 {
-    dm.DataCase.OpenDataSetSQL(QStringLiteral("COMENTREGUES"), QStringLiteral("WHERE COI_CODIGO = :CODIGO"), 0,
-                               QVariantMap{{QStringLiteral("CODIGO"), item}});
+    dm.DataCase.OpenDataSetSQL(QStringLiteral("COMENTREGUES"), QStringLiteral("WHERE COI_CODIGO = :CODIGO"),
+                               0, QVariantMap{{QStringLiteral("CODIGO"), item}});
 }
 
 // The row of the list of goods to arrive the command works on; null (with the
@@ -71,7 +74,8 @@ void abrirRecebimentos(TDM &dm, int item)
 vxdb::DataSet *itemAReceber()
 {
     vxdb::DataSet *lista = DMQuery ? static_cast<vxdb::DataSet *>(&DMQuery->QCOPENT) : nullptr;
-    if (!lista || !lista->Active() || lista->IsEmpty() || campoCompra(*lista, "COI_CODIGO").AsInteger() == 0) {
+    if (!lista || !lista->Active() || lista->IsEmpty() ||
+        campoCompra(*lista, "COI_CODIGO").AsInteger() == 0) {
         MsgErro(QStringLiteral("Erro"), QStringLiteral("Nenhum item selecionado para baixar!"));
         return nullptr;
     }
@@ -123,7 +127,8 @@ void TDM::RegistrarComandosCompras()
         {"Cancelardescontossobreprodutos1Click", &TDM::Cancelardescontossobreprodutos1Click},
         {"Concederdescontosobreprodutos2Click", &TDM::Concederdescontosobreprodutos2Click},
         {"Concederacrscimosobreprodutos2Click", &TDM::Concederacrscimosobreprodutos2Click},
-        {"Cancelardescontosacrscimossobreprodutos1Click", &TDM::Cancelardescontosacrscimossobreprodutos1Click},
+        {"Cancelardescontosacrscimossobreprodutos1Click",
+         &TDM::Cancelardescontosacrscimossobreprodutos1Click},
         {"Aplicardescontosobreosprodutos1Click", &TDM::Aplicardescontosobreosprodutos1Click},
         {"Alicardescontoemsobreosprodutos1Click", &TDM::Alicardescontoemsobreosprodutos1Click},
         {"Aplicaracrscimosobreosprodutos1Click", &TDM::Aplicaracrscimosobreosprodutos1Click},
@@ -192,15 +197,17 @@ void TDM::ConcluirCompra()
         const rtl::Currency devido =
             campoCompra(cop, "COP_TOTAL").AsCurrency() + campoCompra(cop, "COP_FRETE").AsCurrency();
         if (campoCompra(cop, "COP_PAGO").AsInteger() == 0 && devido != rtl::Currency())
-            LancaCaixa(QStringLiteral("COMPRA Nº ") + rtl::FormatFloat(QStringLiteral("000000"), numero), origem,
-                       campoCompra(cop, "COP_DATA").AsDate(), rtl::Currency(), devido, QStringLiteral("COMPRA"),
-                       QString(), QString(), campoCompra(cop, "CON_CODIGO").AsInteger());
+            LancaCaixa(QStringLiteral("COMPRA Nº ") + rtl::FormatFloat(QStringLiteral("000000"), numero),
+                       origem, campoCompra(cop, "COP_DATA").AsDate(), rtl::Currency(), devido,
+                       QStringLiteral("COMPRA"), QString(), QString(),
+                       campoCompra(cop, "CON_CODIGO").AsInteger());
     }
 
     // The print (and its question) comes after the commit: a refusal or a
     // printer error never undoes the purchase.
     if (numero != 0)
-        DBTrans.RunAfterCommit([numero] { entrypoints::RunPrint(QStringLiteral("ImprimirCompra"), {numero}); });
+        DBTrans.RunAfterCommit(
+            [numero] { entrypoints::RunPrint(QStringLiteral("ImprimirCompra"), {numero}); });
     work.CommitRetaining();
 }
 
@@ -227,8 +234,9 @@ void TDM::COIBeforePostEvent(vxdb::DataSet &DataSet)
     TraceExec(QStringLiteral("TDM.COIBeforePost"), traceCompras(2));
     // The product's post joins the unit of the item's post (the manager's):
     // the prices and the item are saved together or not at all.
-    DataCase.OpenDataSetSQL(QStringLiteral("PRO"), QStringLiteral("WHERE PRO_CODIGO = :CODIGO"), 0,
-                            QVariantMap{{QStringLiteral("CODIGO"), campoCompra(DataSet, "PRO_CODIGO").AsInteger()}});
+    DataCase.OpenDataSetSQL(
+        QStringLiteral("PRO"), QStringLiteral("WHERE PRO_CODIGO = :CODIGO"), 0,
+        QVariantMap{{QStringLiteral("CODIGO"), campoCompra(DataSet, "PRO_CODIGO").AsInteger()}});
     auto fecharProduto = qScopeGuard([this] {
         if (PRO.State() == vxdb::DataSetState::Edit || PRO.State() == vxdb::DataSetState::Insert)
             PRO.Cancel();
@@ -246,8 +254,8 @@ void TDM::COIBeforePostEvent(vxdb::DataSet &DataSet)
     for (int n = 1; n <= 5; ++n)
         copiar(QStringLiteral("COI_VALOR%1").arg(n), QStringLiteral("COI_LUCRO%1").arg(n),
                QStringLiteral("PRO_VALOR%1").arg(n), QStringLiteral("PRO_LUCRO%1").arg(n));
-    copiar(QStringLiteral("COI_VALORPROMO"), QStringLiteral("COI_LUCROPROMO"), QStringLiteral("PRO_VALORPROMO"),
-           QStringLiteral("PRO_LUCROPROMO"));
+    copiar(QStringLiteral("COI_VALORPROMO"), QStringLiteral("COI_LUCROPROMO"),
+           QStringLiteral("PRO_VALORPROMO"), QStringLiteral("PRO_LUCROPROMO"));
     if (!campoCompra(DataSet, "COI_DATAPROMO").IsNull())
         campoCompra(PRO, "PRO_DATAPROMO").setValue(campoCompra(DataSet, "COI_DATAPROMO").value());
     VXDBManager()->PostDataSet(&PRO);
@@ -259,7 +267,8 @@ void TDM::COICalcFieldsEvent(vxdb::DataSet &DataSet)
 {
     const QString fornecedor = campoCompra(DataSet, "PRO_CODFORNECEDOR").AsString();
     campoCompra(DataSet, "CCODIGOCOMPRA")
-        .setAsString(fornecedor.trimmed().isEmpty() ? campoCompra(DataSet, "PRO_CODBARRAS").AsString() : fornecedor);
+        .setAsString(fornecedor.trimmed().isEmpty() ? campoCompra(DataSet, "PRO_CODBARRAS").AsString()
+                                                    : fornecedor);
     const rtl::Currency unitario = campoCompra(DataSet, "COI_VALOR").AsCurrency() -
                                    campoCompra(DataSet, "COI_DESCONTO").AsCurrency() +
                                    campoCompra(DataSet, "COI_ACRESCIMO").AsCurrency();
@@ -314,8 +323,9 @@ void TDM::Baixarparcialmenteprodutoselecionado1Click(QObject *)
     if (qtde <= 0)
         return;
     if (qtde > campoCompra(*lista, "FALTA").AsFloat()) {
-        MsgErro(QStringLiteral("Erro"),
-                QStringLiteral("A quantidade informada é superior a quantidade que falta para ser entregue!"));
+        MsgErro(
+            QStringLiteral("Erro"),
+            QStringLiteral("A quantidade informada é superior a quantidade que falta para ser entregue!"));
         return;
     }
     if (MsgPergunta(QStringLiteral("Baixar"), QStringLiteral("Deseja baixar o produto selecionado!")) != 1)
@@ -335,8 +345,8 @@ void TDM::Baixartodososprodutos1Click(QObject *)
     vxdb::DataSet *lista = itemAReceber();
     if (!lista)
         return;
-    if (MsgPergunta(QStringLiteral("Baixar Todos"), QStringLiteral("Deseja baixar todos os produtos comprados!")) !=
-        1)
+    if (MsgPergunta(QStringLiteral("Baixar Todos"),
+                    QStringLiteral("Deseja baixar todos os produtos comprados!")) != 1)
         return;
     {
         auto reabrir = qScopeGuard([lista] { reabrirAReceber(*lista); });

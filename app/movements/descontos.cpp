@@ -22,15 +22,13 @@ QString traceDescontos(int line)
     return QStringLiteral("DESCONTOS") + QString::number(line);
 }
 
-enum class TEntradaDesconto
-{
+enum class TEntradaDesconto {
     Percentual, // "P": a percentage typed
     Valor,      // "V": an amount typed, turned into a percentage of the total
     Nenhuma,    // the cancel commands ask only their question
 };
 
-enum class TColunaDesconto
-{
+enum class TColunaDesconto {
     Desconto,
     Acrescimo,
     Ambas, // both cleared
@@ -50,9 +48,15 @@ struct TComandoDesconto
     bool limite; // the discount limit is tested
 };
 
-const TComandoDesconto kDescontoVenda{
-    "TDM.Concederdescontosobreprodutos1Click", "VEN", "VEI", "WHERE VEN_CODIGO = :CODIGO ORDER BY VEI_CODIGO",
-    "Nenhuma venda selecionada!", nullptr, TEntradaDesconto::Percentual, TColunaDesconto::Desconto, true};
+const TComandoDesconto kDescontoVenda{"TDM.Concederdescontosobreprodutos1Click",
+                                      "VEN",
+                                      "VEI",
+                                      "WHERE VEN_CODIGO = :CODIGO ORDER BY VEI_CODIGO",
+                                      "Nenhuma venda selecionada!",
+                                      nullptr,
+                                      TEntradaDesconto::Percentual,
+                                      TColunaDesconto::Desconto,
+                                      true};
 const TComandoDesconto kDescontoValorVenda{"TDM.Aplicardescontoemsobreosprodutos1Click",
                                            "VEN",
                                            "VEI",
@@ -62,24 +66,60 @@ const TComandoDesconto kDescontoValorVenda{"TDM.Aplicardescontoemsobreosprodutos
                                            TEntradaDesconto::Valor,
                                            TColunaDesconto::Desconto,
                                            true};
-const TComandoDesconto kAcrescimoVenda{
-    "TDM.Concederacrscimosobreprodutos1Click", "VEN", "VEI", "WHERE VEN_CODIGO = :CODIGO ORDER BY VEI_CODIGO",
-    "Nenhuma venda selecionada!", nullptr, TEntradaDesconto::Percentual, TColunaDesconto::Acrescimo, false};
-const TComandoDesconto kCancelarVenda{
-    "TDM.Cancelardescontossobreprodutos1Click", "VEN", "VEI", "WHERE VEN_CODIGO = :CODIGO ORDER BY VEI_CODIGO",
-    "Nenhuma venda selecionada!", nullptr, TEntradaDesconto::Nenhuma, TColunaDesconto::Ambas, false};
-const TComandoDesconto kDescontoOS{
-    "TDM.Concederdescontosobreprodutos2Click", "OSE", "OSI", "WHERE OSE_CODIGO = :CODIGO",
-    "Nenhuma O.S selecionada!", nullptr, TEntradaDesconto::Percentual, TColunaDesconto::Desconto, true};
-const TComandoDesconto kAcrescimoOS{
-    "TDM.Concederacrscimosobreprodutos2Click", "OSE", "OSI", "WHERE OSE_CODIGO = :CODIGO",
-    "Nenhuma O.S selecionada!", nullptr, TEntradaDesconto::Percentual, TColunaDesconto::Acrescimo, false};
-const TComandoDesconto kCancelarOS{
-    "TDM.Cancelardescontosacrscimossobreprodutos1Click", "OSE", "OSI", "WHERE OSE_CODIGO = :CODIGO",
-    "Nenhuma O.S selecionada!", nullptr, TEntradaDesconto::Nenhuma, TColunaDesconto::Ambas, false};
-const TComandoDesconto kDescontoCompra{
-    "TDM.Aplicardescontosobreosprodutos1Click", "COP", "COI", "WHERE COP_CODIGO = :CODIGO",
-    "Nenhuma compra selecionada!", nullptr, TEntradaDesconto::Percentual, TColunaDesconto::Desconto, false};
+const TComandoDesconto kAcrescimoVenda{"TDM.Concederacrscimosobreprodutos1Click",
+                                       "VEN",
+                                       "VEI",
+                                       "WHERE VEN_CODIGO = :CODIGO ORDER BY VEI_CODIGO",
+                                       "Nenhuma venda selecionada!",
+                                       nullptr,
+                                       TEntradaDesconto::Percentual,
+                                       TColunaDesconto::Acrescimo,
+                                       false};
+const TComandoDesconto kCancelarVenda{"TDM.Cancelardescontossobreprodutos1Click",
+                                      "VEN",
+                                      "VEI",
+                                      "WHERE VEN_CODIGO = :CODIGO ORDER BY VEI_CODIGO",
+                                      "Nenhuma venda selecionada!",
+                                      nullptr,
+                                      TEntradaDesconto::Nenhuma,
+                                      TColunaDesconto::Ambas,
+                                      false};
+const TComandoDesconto kDescontoOS{"TDM.Concederdescontosobreprodutos2Click",
+                                   "OSE",
+                                   "OSI",
+                                   "WHERE OSE_CODIGO = :CODIGO",
+                                   "Nenhuma O.S selecionada!",
+                                   nullptr,
+                                   TEntradaDesconto::Percentual,
+                                   TColunaDesconto::Desconto,
+                                   true};
+const TComandoDesconto kAcrescimoOS{"TDM.Concederacrscimosobreprodutos2Click",
+                                    "OSE",
+                                    "OSI",
+                                    "WHERE OSE_CODIGO = :CODIGO",
+                                    "Nenhuma O.S selecionada!",
+                                    nullptr,
+                                    TEntradaDesconto::Percentual,
+                                    TColunaDesconto::Acrescimo,
+                                    false};
+const TComandoDesconto kCancelarOS{"TDM.Cancelardescontosacrscimossobreprodutos1Click",
+                                   "OSE",
+                                   "OSI",
+                                   "WHERE OSE_CODIGO = :CODIGO",
+                                   "Nenhuma O.S selecionada!",
+                                   nullptr,
+                                   TEntradaDesconto::Nenhuma,
+                                   TColunaDesconto::Ambas,
+                                   false};
+const TComandoDesconto kDescontoCompra{"TDM.Aplicardescontosobreosprodutos1Click",
+                                       "COP",
+                                       "COI",
+                                       "WHERE COP_CODIGO = :CODIGO",
+                                       "Nenhuma compra selecionada!",
+                                       nullptr,
+                                       TEntradaDesconto::Percentual,
+                                       TColunaDesconto::Desconto,
+                                       false};
 const TComandoDesconto kDescontoValorCompra{"TDM.Alicardescontoemsobreosprodutos1Click",
                                             "COP",
                                             "COI",
@@ -89,12 +129,24 @@ const TComandoDesconto kDescontoValorCompra{"TDM.Alicardescontoemsobreosprodutos
                                             TEntradaDesconto::Valor,
                                             TColunaDesconto::Desconto,
                                             false};
-const TComandoDesconto kAcrescimoCompra{
-    "TDM.Aplicaracrscimosobreosprodutos1Click", "COP", "COI", "WHERE COP_CODIGO = :CODIGO",
-    "Nenhuma compra selecionada!", nullptr, TEntradaDesconto::Percentual, TColunaDesconto::Acrescimo, false};
-const TComandoDesconto kCancelarCompra{
-    "TDM.Cancelardescontoseacrscimossobreosprodutoszerar1Click", "COP", "COI", "WHERE COP_CODIGO = :CODIGO",
-    "Nenhuma compra selecionada!", nullptr, TEntradaDesconto::Nenhuma, TColunaDesconto::Ambas, false};
+const TComandoDesconto kAcrescimoCompra{"TDM.Aplicaracrscimosobreosprodutos1Click",
+                                        "COP",
+                                        "COI",
+                                        "WHERE COP_CODIGO = :CODIGO",
+                                        "Nenhuma compra selecionada!",
+                                        nullptr,
+                                        TEntradaDesconto::Percentual,
+                                        TColunaDesconto::Acrescimo,
+                                        false};
+const TComandoDesconto kCancelarCompra{"TDM.Cancelardescontoseacrscimossobreosprodutoszerar1Click",
+                                       "COP",
+                                       "COI",
+                                       "WHERE COP_CODIGO = :CODIGO",
+                                       "Nenhuma compra selecionada!",
+                                       nullptr,
+                                       TEntradaDesconto::Nenhuma,
+                                       TColunaDesconto::Ambas,
+                                       false};
 
 QString colunaDesconto(const char *prefixo, const char *sufixo)
 {
@@ -147,9 +199,9 @@ static void aplicarDescontoItens(TDM &dm, const TComandoDesconto &c)
         const double limite = dm.CFG.FieldByName(QStringLiteral("CFG_LIMITE_DESCONTO")).AsFloat();
         if (limite > 0 && limite < p && !ModuleAllowed(QStringLiteral("VENDES")) &&
             !ModuleLogin(QStringLiteral("VENDES"))) {
-            MsgErro(QStringLiteral("Erro"), QStringLiteral("Você não tem permissão para dar desconto acima do limite de ") +
-                                                rtl::FormatFloat(QStringLiteral(",0.00%"), limite) +
-                                                QStringLiteral("!"));
+            MsgErro(QStringLiteral("Erro"),
+                    QStringLiteral("Você não tem permissão para dar desconto acima do limite de ") +
+                        rtl::FormatFloat(QStringLiteral(",0.00%"), limite) + QStringLiteral("!"));
             return;
         }
     }
@@ -159,12 +211,13 @@ static void aplicarDescontoItens(TDM &dm, const TComandoDesconto &c)
     switch (c.coluna) {
     case TColunaDesconto::Desconto:
         titulo = QStringLiteral("Conceder Desconto");
-        pergunta = QStringLiteral("Deseja conceder o desconto de ") + percentual + QStringLiteral("% sobre os itens?");
+        pergunta = QStringLiteral("Deseja conceder o desconto de ") + percentual +
+                   QStringLiteral("% sobre os itens?");
         break;
     case TColunaDesconto::Acrescimo:
         titulo = QStringLiteral("Conceder Acréscimo");
-        pergunta =
-            QStringLiteral("Deseja conceder o acréscimo de ") + percentual + QStringLiteral("% sobre os itens?");
+        pergunta = QStringLiteral("Deseja conceder o acréscimo de ") + percentual +
+                   QStringLiteral("% sobre os itens?");
         break;
     case TColunaDesconto::Ambas:
         titulo = compra ? QStringLiteral("Cancelar Desconto/Acréscimo") : QStringLiteral("Cancelar Desconto");
@@ -234,10 +287,11 @@ static void aplicarDescontoItens(TDM &dm, const TComandoDesconto &c)
     concluido = true;
 
     if (compra)
-        MsgInfo(QStringLiteral("Processo Concluído"),
-                QStringLiteral("Processo concluído, é recomendável revisar o custo médio dos produtos!\r"
-                               "Se a compra não foi marcada como entregue é provável que o custo não tenha sido "
-                               "alterado, exigindo recálculo manual."));
+        MsgInfo(
+            QStringLiteral("Processo Concluído"),
+            QStringLiteral("Processo concluído, é recomendável revisar o custo médio dos produtos!\r"
+                           "Se a compra não foi marcada como entregue é provável que o custo não tenha sido "
+                           "alterado, exigindo recálculo manual."));
 }
 
 void TDM::Concederdescontosobreprodutos1Click(QObject *)

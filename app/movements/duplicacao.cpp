@@ -66,7 +66,9 @@ void TDM::Duplicarvenda1Click(QObject *)
 {
     TraceExec(QStringLiteral("TDM.Duplicarvenda1Click"), traceDuplicacao(1));
     vxdb::DataSet &ven = VEN;
-    const auto campo = [&ven](const char *nome) -> vxdb::Field & { return ven.FieldByName(QLatin1String(nome)); };
+    const auto campo = [&ven](const char *nome) -> vxdb::Field & {
+        return ven.FieldByName(QLatin1String(nome));
+    };
     const int origem = ven.Active() && !ven.IsEmpty() ? campo("VEN_CODIGO").AsInteger() : 0;
     if (origem == 0) {
         MsgErro(QStringLiteral("Erro"), QStringLiteral("Nenhuma venda selecionada!"));
@@ -83,13 +85,15 @@ void TDM::Duplicarvenda1Click(QObject *)
     }
     if (!CheckLimitePrazo(cliente, campo("VEN_CHEQUE").AsCurrency() + campo("VEN_PARCELADO").AsCurrency()))
         return;
-    if (!CheckPermission(QStringLiteral("ADD"),
-                         QStringLiteral("Você não tem permissão para inserir movimentos em nenhum módulo do sistema!")))
+    if (!CheckPermission(
+            QStringLiteral("ADD"),
+            QStringLiteral("Você não tem permissão para inserir movimentos em nenhum módulo do sistema!")))
         return;
     if (MsgPergunta(QStringLiteral("Duplicar Venda"),
-                    QStringLiteral("Deseja duplicar esta venda/orçamento?\rAviso! O novo registro será inserido como "
-                                   "um orçamento no sistema, você deverá alterá-lo e marcar o campo PAGO/FECHADO para "
-                                   "que transforme-se em venda!")) != 1)
+                    QStringLiteral(
+                        "Deseja duplicar esta venda/orçamento?\rAviso! O novo registro será inserido como "
+                        "um orçamento no sistema, você deverá alterá-lo e marcar o campo PAGO/FECHADO para "
+                        "que transforme-se em venda!")) != 1)
         return;
 
     const TLinhaDuplicada cabeca = lerLinhaDuplicada(ven);
@@ -107,13 +111,10 @@ void TDM::Duplicarvenda1Click(QObject *)
     });
     // The head, its items and its costs together or not at all.
     vxdb::UnitOfWork work(DBTrans);
-    const int numero =
-        db->GetValueInteger(QStringLiteral("NUMERO"),
-                            QStringLiteral("SELECT GEN_ID(GEN_VENDAS_ID,1) AS NUMERO FROM RDB$DATABASE"));
-
     ven.Append();
     escreverLinhaDuplicada(ven, cabeca);
-    campo("VEN_CODIGO").setAsInteger(numero);
+    // The sale's generator gives the copy its number when the head is written.
+    campo("VEN_CODIGO").Clear();
     campo("VEN_TEXTCODE").Clear();
     campo("VEN_PAGO").setAsInteger(1);
     // A quote carries nothing of the source's completed life: its invoice,
@@ -129,6 +130,7 @@ void TDM::Duplicarvenda1Click(QObject *)
         auto baixar = qScopeGuard([this] { Concluindo = false; });
         db->PostDataSet(&ven);
     }
+    const int numero = campo("VEN_CODIGO").AsInteger();
 
     for (const TLinhaDuplicada &linha : itens) {
         VEI.Append();
@@ -149,8 +151,9 @@ void TDM::Duplicarvenda1Click(QObject *)
     concluida = true;
 
     MsgInfo(QStringLiteral("Concluído"),
-            QStringLiteral("Processo concluído!\rLembre-se que foi gerado um orçamento no sistema, para transformá-lo "
-                           "em venda altere-o e marque o campo PAGO/FECHADO!"));
+            QStringLiteral(
+                "Processo concluído!\rLembre-se que foi gerado um orçamento no sistema, para transformá-lo "
+                "em venda altere-o e marque o campo PAGO/FECHADO!"));
 }
 
 void TDM::Comissionaroutrofuncionrio1Click(QObject *)
@@ -171,14 +174,19 @@ void TDM::Comissionaroutrofuncionrio1Click(QObject *)
     DataCase.OpenDataSetSQL(QStringLiteral("CAF"), QStringLiteral("WHERE VEN_CODIGO = :CODIGO"), 0,
                             QVariantMap{{QStringLiteral("CODIGO"), numero}});
     vxdb::DataSet &caf = CAF;
-    const auto campo = [&caf](const char *nome) -> vxdb::Field & { return caf.FieldByName(QLatin1String(nome)); };
+    const auto campo = [&caf](const char *nome) -> vxdb::Field & {
+        return caf.FieldByName(QLatin1String(nome));
+    };
     caf.Append();
-    campo("CAF_DATA").setValue(
-        db->GetValueVariant(QStringLiteral("DATA"), QStringLiteral("SELECT DATA FROM SP_SERVERDATE")));
-    campo("CAF_HORA").setValue(
-        db->GetValueVariant(QStringLiteral("HORA"), QStringLiteral("SELECT HORA FROM SP_SERVERTIME")));
-    campo("CAF_MOTIVO").setAsString(QStringLiteral("COMISSÂO S/ VENDA ") +
-                                    rtl::FormatFloat(QStringLiteral("000000"), numero));
+    campo("CAF_DATA")
+        .setValue(
+            db->GetValueVariant(QStringLiteral("DATA"), QStringLiteral("SELECT DATA FROM SP_SERVERDATE")));
+    campo("CAF_HORA")
+        .setValue(
+            db->GetValueVariant(QStringLiteral("HORA"), QStringLiteral("SELECT HORA FROM SP_SERVERTIME")));
+    campo("CAF_MOTIVO")
+        .setAsString(QStringLiteral("COMISSÂO S/ VENDA ") +
+                     rtl::FormatFloat(QStringLiteral("000000"), numero));
     campo("CAF_CREDITO").setAsCurrency(ven.FieldByName(QStringLiteral("VEN_TOTAL")).AsCurrency() * p / 100);
     campo("CAF_DEBITO").setAsCurrency(rtl::Currency());
     campo("CAF_FINANCEIRO").setAsInteger(1);
