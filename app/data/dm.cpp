@@ -230,6 +230,7 @@ TDM::TDM()
     PDVCalcFields = [](vxdb::DataSet &d) { CalculaPDV(d); };
     InstallCaseHandlers();
     InstallVendaHandlers();
+    InstallCompraHandlers();
     InstallRegrasCadastros();
     InstallRegrasFiscais();
     // The catalogue comes with the module: its cases name the data sources above.

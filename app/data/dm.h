@@ -392,6 +392,45 @@ class TDM
     // Quantity of the item row when its edit or insert began.
     double QtdeAnterior = 0;
 
+    // ---- purchases, item discounts and surcharges, sale duplication (app/movements) ----
+    // Binds the events of COP and COI below (called by the constructor).
+    void InstallCompraHandlers();
+    // Registers the commands below under their menu items' names.
+    static void RegistrarComandosCompras();
+    void COPAfterEditEvent(vxdb::DataSet &DataSet);
+    void COPAfterInsertEvent(vxdb::DataSet &DataSet);
+    void COPAfterPostEvent(vxdb::DataSet &DataSet);
+    void COPCalcFieldsEvent(vxdb::DataSet &DataSet);
+    void COIAfterInsertEvent(vxdb::DataSet &DataSet);
+    void COIBeforeEditEvent(vxdb::DataSet &DataSet);
+    void COIBeforePostEvent(vxdb::DataSet &DataSet);
+    void COICalcFieldsEvent(vxdb::DataSet &DataSet);
+    // The completion of the current purchase after its post: the debit of a
+    // paid purchase through the instalment plan when a listed column changed;
+    // the print follows the commit of the unit of work it runs in.
+    void ConcluirCompra();
+    // Goods receipt from the list of purchased goods still to arrive (COMENT).
+    void Baixarprodutoselecionado1Click(QObject *Sender);
+    void Baixarparcialmenteprodutoselecionado1Click(QObject *Sender);
+    void Baixartodososprodutos1Click(QObject *Sender);
+    // One percentage of discount or surcharge on every item of the current
+    // sale, service order or purchase, or both cleared; all in one unit of work.
+    void Concederdescontosobreprodutos1Click(QObject *Sender);
+    void Aplicardescontoemsobreosprodutos1Click(QObject *Sender);
+    void Concederacrscimosobreprodutos1Click(QObject *Sender);
+    void Cancelardescontossobreprodutos1Click(QObject *Sender);
+    void Concederdescontosobreprodutos2Click(QObject *Sender);
+    void Concederacrscimosobreprodutos2Click(QObject *Sender);
+    void Cancelardescontosacrscimossobreprodutos1Click(QObject *Sender);
+    void Aplicardescontosobreosprodutos1Click(QObject *Sender);
+    void Alicardescontoemsobreosprodutos1Click(QObject *Sender);
+    void Aplicaracrscimosobreosprodutos1Click(QObject *Sender);
+    void Cancelardescontoseacrscimossobreosprodutoszerar1Click(QObject *Sender);
+    // Copies the current sale with its items and costs into a new quote (one unit of work).
+    void Duplicarvenda1Click(QObject *Sender);
+    // Proposes an extra commission on the current sale in the staff cash record window.
+    void Comissionaroutrofuncionrio1Click(QObject *Sender);
+
     // ---- save rules of contacts, employees, products and recipes (app/rules/dm_eventos_cadastros.cpp) ----
     // True when another contact (employee) has the tax number, login (order-pad
     // number); Nome receives its name (empty when it cannot be read).

@@ -161,4 +161,6 @@ void InstallEntryPoints()
     frmprincipal::InstalarEntradas();
     // The general commands of the case grids' action menus.
     TDM::RegistrarComandosGerais();
+    // Purchases and goods receipt, item discounts, sale duplication.
+    TDM::RegistrarComandosCompras();
 }
