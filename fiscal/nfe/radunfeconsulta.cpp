@@ -207,6 +207,7 @@ bool TNFeConsulta::TratarResposta()
     // break it); one held escaped in the result element is decoded first.
     const QString resposta = RetWS.contains(QLatin1Char('<')) ? RetWS : ParseText(RetWS);
 
+    radunferecepcao::ConferirResposta(resposta, RetWS);
     TRetConsSitNFe r;
     r.Leitor.Arquivo = resposta;
     if (!r.LerXml())

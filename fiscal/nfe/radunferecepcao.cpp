@@ -7,6 +7,7 @@
 #include "radudfeexception.h"
 #include "radudfeutil.h"
 #include "radunfenotasfiscais.h"
+#include "raduxmldocument.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -224,6 +225,16 @@ QString DigitosParaArquivo(const QString &texto, std::initializer_list<int> comp
     return t;
 }
 
+void ConferirResposta(const QString &texto, const QString &retWS)
+{
+    try {
+        TRADuXmlDocument documento;
+        documento.LoadFromXml(texto);
+    } catch (const std::exception &) {
+        respostaIlegivelRecepcao(retWS);
+    }
+}
+
 void SalvarNotaProcessada(TRADuNFe &componente, NotaFiscal &nota)
 {
     QString escrito;
@@ -380,6 +391,7 @@ bool TNFeRecepcao::TratarResposta()
                                           "nfeRecepcaoLote2Result"});
     VerificarSemResposta();
     const QString texto = legivelRecepcao(RetWS);
+    radunferecepcao::ConferirResposta(texto, RetWS);
     const TdfeModeloDF modelo = ConfiguracoesNFe().Geral().ModeloDF();
 
     if (!Sincrono || (modelo != moNFCe && VersaoDF < ve310)) {
@@ -652,6 +664,7 @@ bool TNFeRetRecepcao::TratarResposta()
     VerificarSemResposta();
     TRetConsReciDFe &r = *m_retorno;
     r.Leitor.Arquivo = legivelRecepcao(RetWS);
+    radunferecepcao::ConferirResposta(r.Leitor.Arquivo, RetWS);
     if (!r.LerXml())
         respostaIlegivelRecepcao(RetWS);
     versao = r.versao;
@@ -774,6 +787,7 @@ bool TNFeRecibo::TratarResposta()
     VerificarSemResposta();
     TRetConsReciDFe &r = *m_retorno;
     r.Leitor.Arquivo = legivelRecepcao(RetWS);
+    radunferecepcao::ConferirResposta(r.Leitor.Arquivo, RetWS);
     if (!r.LerXml())
         respostaIlegivelRecepcao(RetWS);
     versao = r.versao;

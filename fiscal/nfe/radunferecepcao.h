@@ -189,6 +189,11 @@ namespace radunferecepcao {
 QString DigitosParaArquivo(const QString &texto, std::initializer_list<int> comprimentos,
                            const QString &oQue);
 
+// An answer text that is not well-formed XML raises "Erro ao obter resposta
+// do webservice." + CR LF + the result text as received (the tag readers
+// would read a cut answer as far as it goes).
+void ConferirResposta(const QString &texto, const QString &retWS);
+
 // Saves a note after its protocol: over its existing file when it has one,
 // then at its computed full path when that is another file (a note without
 // a file is always saved there).

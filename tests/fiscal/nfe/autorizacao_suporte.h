@@ -76,7 +76,12 @@ struct ComponenteAutorizacao
         c.WebServices().Ambiente = taHomologacao;
         c.WebServices().TimeZoneConf.setModoDeteccao(tzManual);
         c.WebServices().TimeZoneConf.setTimeZoneStr(u("-03:00"));
-        c.WebServices().setParams(fiscalteste::tabelaServicosNFe(*ambAutorizacao().servico));
+        // The NFC-e QR code needs its addresses in the state's section.
+        QStringList tabela = fiscalteste::tabelaServicosNFe(*ambAutorizacao().servico);
+        const qsizetype secaoNFCe = tabela.indexOf(u("[NFCe_SP_H]"));
+        tabela.insert(secaoNFCe + 1, u("URL-QRCode=https://qr.sp.teste/qrcode"));
+        tabela.insert(secaoNFCe + 2, u("URL-ConsultaNFCe=https://qr.sp.teste/consulta"));
+        c.WebServices().setParams(tabela);
         nfe.SSL().setPastaCertificadosAC(ambAutorizacao().pastaAC);
         nfe.Relogio.Agora = [] { return QDateTime(QDate(2026, 12, 14), QTime(8, 0)); };
         nfe.Relogio.Aguardar = [this](int ms) { esperas << ms; };
@@ -102,13 +107,17 @@ struct ComponenteAutorizacao
         return n;
     }
 
-    // Every file under the component's folder, relative to it.
-    QStringList arquivos() const
+    // Every file under the component's folder, relative to it; without
+    // the request and answer files of the calls (folder "salvar") when asked.
+    QStringList arquivos(bool comSalvos = true) const
     {
         QStringList r;
         QDirIterator it(pasta->path(), QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            r << QDir(pasta->path()).relativeFilePath(it.next());
+        while (it.hasNext()) {
+            const QString a = QDir(pasta->path()).relativeFilePath(it.next());
+            if (comSalvos || !a.startsWith(u("salvar/")))
+                r << a;
+        }
         r.sort();
         return r;
     }

@@ -233,6 +233,19 @@ TEST_F(NFeConsulta, ChaveDigestESituacaoDesconhecida)
     EXPECT_EQ(c2.Msg, u("Rejeição: NF-e não consta na base de dados da SEFAZ"));
     EXPECT_EQ(n2.NFe().ProcNFe.cStat, 0);
     EXPECT_EQ(n2.XMLOriginal(), antes);
+
+    // A malformed answer is a failure of the service, not a situation.
+    ambAutorizacao().servico->rota(
+        fiscalteste::caminhoNFe(u("NfeConsultaProtocolo")),
+        fiscalteste::roteiroNFe4(u("NFeConsultaProtocolo4"),
+                                 u("<retConsSitNFe><cStat>100</cStat><protNFe><cStat>100</retConsSitNFe>")));
+    const QString erro = erroDe([&] { c2.Executar(); });
+    EXPECT_TRUE(
+        erro.startsWith(u("WebService Consulta Protocolo:\r\n- Inativo ou Inoperante tente novamente.\r\n"
+                          "Erro ao obter resposta do webservice.\r\n<retConsSitNFe>")))
+        << erro.toStdString();
+    EXPECT_EQ(n2.NFe().ProcNFe.cStat, 0);
+    EXPECT_EQ(n2.XMLOriginal(), antes);
 }
 
 TEST_F(NFeConsulta, NomesForjadosNaRespostaSaoRecusados)
@@ -240,7 +253,7 @@ TEST_F(NFeConsulta, NomesForjadosNaRespostaSaoRecusados)
     ComponenteAutorizacao c;
     NotaFiscal &nota = c.notaAssinada();
     const QString antes = nota.XMLOriginal();
-    const QStringList arquivosAntes = c.arquivos();
+    const QStringList arquivosAntes = c.arquivos(false);
     AutorizadorFalso fake(*ambAutorizacao().servico);
     fake.situacao = situacaoDa(nota);
     EventoFalso forjado;
@@ -256,7 +269,7 @@ TEST_F(NFeConsulta, NomesForjadosNaRespostaSaoRecusados)
         erro.startsWith(u("WebService Consulta Protocolo:\r\nIdentificador do evento inválido para nome de "
                           "arquivo: \"../")))
         << erro.toStdString();
-    EXPECT_EQ(c.arquivos(), arquivosAntes) << "nothing written";
+    EXPECT_EQ(c.arquivos(false), arquivosAntes) << "nothing written";
     EXPECT_FALSE(QDir(c.pasta->path() + u("/../fora")).exists());
     EXPECT_EQ(nota.XMLOriginal(), antes);
 
@@ -272,7 +285,7 @@ TEST_F(NFeConsulta, NomesForjadosNaRespostaSaoRecusados)
                                          fiscalteste::procEventoNFe(cnpjRuim));
               }),
               u("CNPJ do evento inválido para nome de arquivo: \"../../x\""));
-    EXPECT_EQ(c.arquivos(), arquivosAntes) << "no block written when one is refused";
+    EXPECT_EQ(c.arquivos(false), arquivosAntes) << "no block written when one is refused";
     consulta.SalvarEventos(fiscalteste::procEventoNFe(bom));
-    EXPECT_EQ(c.arquivos().filter(u("-procEventoNFe.xml")).size(), 1);
+    EXPECT_EQ(c.arquivos(false).filter(u("-procEventoNFe.xml")).size(), 1);
 }
