@@ -4,6 +4,8 @@
 // with one rejected note, the zipped batch, the refusals before anything is
 // sent, the digest checks and the faults of the transport and the answer.
 #include "autorizacao_suporte.h"
+#include "dfeutil.h"
+#include "integrador_falso.h"
 #include "platform/net/http.h"
 #include "radunferecepcao.h"
 
@@ -241,6 +243,15 @@ TEST_F(NFeRecepcao, DuasNotasUmaRejeitada)
     EXPECT_EQ(rejeitada.XMLOriginal(), rejeitadaAntes);
     EXPECT_FALSE(QFile::exists(c.caminho(u("nfe/") + rejeitada.NumID() + u("-nfe.xml"))));
     EXPECT_TRUE(QFile::exists(c.caminho(u("nfe/") + boa.NumID() + u("-nfe.xml"))));
+
+    // Clearing the query takes the previous answer's protocols out of the
+    // notes; the receipt stays.
+    retorno.Clear();
+    EXPECT_EQ(boa.NFe().ProcNFe.cStat, 0);
+    EXPECT_TRUE(boa.NFe().ProcNFe.nProt.isEmpty());
+    EXPECT_EQ(rejeitada.NFe().ProcNFe.cStat, 0);
+    EXPECT_EQ(retorno.Recibo(), u("351000000000001"));
+    EXPECT_EQ(retorno.ChaveNFe, boa.NumID());
 }
 
 TEST_F(NFeRecepcao, LoteZipadoQueOFalsoAbriuIgualAoPlano)
@@ -447,5 +458,131 @@ TEST_F(NFeRecepcao, FalhasDoTransporteEDaResposta)
         EXPECT_EQ(nota.NFe().ProcNFe.cStat, 0) << caso.nome;
         EXPECT_EQ(nota.XMLOriginal(), antes) << caso.nome;
         EXPECT_EQ(c.nfe.Status(), stIdle) << caso.nome;
+    }
+}
+
+TEST_F(NFeRecepcao, NFCePeloIntegrador)
+{
+    ComponenteAutorizacao c(moNFCe);
+    NotaFiscal &nota = c.notaAssinada(65);
+    fiscalteste::ProtocoloFalso p;
+    p.chNFe = nota.NumID();
+    p.digVal = nota.NFe().Signature.DigestValue;
+    const QString resposta =
+        u("<retEnviNFe versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><tpAmb>2</tpAmb>"
+          "<verAplic>SP_NFE_PL009_V4</verAplic><cStat>104</cStat><xMotivo>Lote "
+          "processado</xMotivo><cUF>35</cUF>"
+          "<dhRecbto>2026-12-14T08:00:05-03:00</dhRecbto>") +
+        fiscalteste::protNFe(p) + u("</retEnviNFe>");
+    fiscalteste::IntegradorFalso integrador;
+    integrador.campos = {u("1"),
+                         u("2"),
+                         u("3"),
+                         u("4"),
+                         u("5"),
+                         u("6"),
+                         dfeutil::CodificarBase64(fiscalteste::envelopeNFe4(u("NFeAutorizacao4"), resposta))};
+    c.nfe.setIntegrador(&integrador);
+    const int antes = requisicoesA(u("NfeAutorizacao"));
+
+    TNFeRecepcao envio(&c.nfe, c.nfe.NotasFiscais());
+    envio.setLote(u("1"));
+    ASSERT_TRUE(envio.Executar()) << envio.Msg.toStdString();
+    EXPECT_EQ(requisicoesA(u("NfeAutorizacao")), antes) << "no HTTP request";
+    EXPECT_EQ(nota.NFe().ProcNFe.cStat, 100);
+    ASSERT_EQ(integrador.comandos.size(), 1);
+    const fiscalteste::IntegradorFalso::Comando &cmd = integrador.comandos.first();
+    EXPECT_EQ(cmd.metodo, u("HNfeAutorizacaoLote12"));
+    EXPECT_EQ(cmd.componente, u("NFCE"));
+    EXPECT_TRUE(cmd.parametros.contains(u("versaoDados=4.00")));
+    EXPECT_TRUE(cmd.parametros.contains(u("NumeroNFCe=") + nota.NumID()));
+    EXPECT_TRUE(cmd.parametros.contains(u("DataHoraNFCeGerado=20240315102030")));
+    EXPECT_TRUE(cmd.parametros.contains(u("ValorNFCe=50.25")));
+
+    // The result query names its own method.
+    fiscalteste::IntegradorFalso outro;
+    outro.campos = {
+        u("1"),
+        u("2"),
+        u("3"),
+        u("4"),
+        u("5"),
+        u("6"),
+        dfeutil::CodificarBase64(fiscalteste::envelopeNFe4(
+            u("NFeRetAutorizacao4"),
+            u("<retConsReciNFe versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><tpAmb>2</tpAmb>"
+              "<verAplic>SP</verAplic><nRec>351000000000001</nRec><cStat>105</cStat>"
+              "<xMotivo>Lote em processamento</xMotivo><cUF>35</cUF></retConsReciNFe>")))};
+    c.nfe.setIntegrador(&outro);
+    TNFeRecibo recibo(&c.nfe, c.nfe.NotasFiscais());
+    recibo.setRecibo(u("351000000000001"));
+    EXPECT_FALSE(recibo.Executar());
+    EXPECT_EQ(recibo.cStat, 105);
+    ASSERT_EQ(outro.comandos.size(), 1);
+    EXPECT_EQ(outro.comandos.first().metodo, u("HNfeRetAutorizacaoLote12"));
+    EXPECT_TRUE(outro.comandos.first().parametros.contains(u("versaoDados=4.00")));
+    c.nfe.setIntegrador(nullptr);
+}
+
+TEST_F(NFeRecepcao, VersoesAnterioresNomeiamOsServicosAntigos)
+{
+    // Below 4.00 the header stays; 3.10 uses the authorisation services,
+    // 2.00 the old reception.
+    struct Caso
+    {
+        double versao;
+        const char *sufixo;
+        const char *envio, *retorno;
+    };
+    const QString w = u("http://www.portalfiscal.inf.br/nfe/wsdl/");
+    for (const Caso &caso : {Caso{3.10, "_3.10=", "NfeAutorizacao", "NfeRetAutorizacao"},
+                             Caso{2.00, "_2.00=", "NfeRecepcao2", "NfeRetRecepcao2"}}) {
+        ComponenteAutorizacao c;
+        QStringList tabela = fiscalteste::tabelaServicosNFe(u("https://127.0.0.1:9"), u("SP"), u("H"), false);
+        for (QString &linha : tabela)
+            linha.replace(u("_4.00="), u(caso.sufixo));
+        tabela.insert(1, u("NfeRecepcao") + u(caso.sufixo) + u("https://127.0.0.1:9/ws/NfeRecepcao.asmx"));
+        tabela.insert(1,
+                      u("NfeRetRecepcao") + u(caso.sufixo) + u("https://127.0.0.1:9/ws/NfeRetRecepcao.asmx"));
+        c.nfe.Configuracoes().WebServices().setParams(tabela);
+        NotaFiscal &nota = c.nfe.NotasFiscais().Add();
+        nfewteste::preencher(nota.NFe(), caso.versao);
+        nota.NFe().Ide.tpAmb = taHomologacao;
+        nota.Assinar();
+
+        QStringList enviados, acoes;
+        c.nfe.OnTransmit = [&](const QString &dados, const QString &, const QString &acao, const QString &,
+                               QString &resposta, int32_t &, int32_t &) {
+            enviados << dados;
+            acoes << acao;
+            resposta = QString::fromUtf8(fiscalteste::envelopeNFe4(
+                u("X"),
+                dados.contains(u("<enviNFe"))
+                    ? u("<retEnviNFe "
+                        "versao=\"3.10\"><tpAmb>2</tpAmb><verAplic>SP</verAplic><cStat>103</cStat>"
+                        "<xMotivo>Lote recebido com sucesso</xMotivo><cUF>35</cUF><infRec><nRec>"
+                        "351000000000002</nRec><tMed>1</tMed></infRec></retEnviNFe>")
+                    : u("<retConsReciNFe versao=\"3.10\"><tpAmb>2</tpAmb><verAplic>SP</verAplic><nRec>"
+                        "351000000000002</nRec><cStat>105</cStat><xMotivo>Lote em processamento</xMotivo>"
+                        "<cUF>35</cUF></retConsReciNFe>")));
+        };
+        TNFeRecepcao envio(&c.nfe, c.nfe.NotasFiscais());
+        envio.setLote(u("1"));
+        ASSERT_TRUE(envio.Executar()) << caso.versao;
+        EXPECT_EQ(envio.Recibo(), u("351000000000002"));
+        EXPECT_EQ(envio.VersaoDF, caso.versao > 3 ? ve310 : ve200);
+        EXPECT_EQ(acoes.last(), w + u(caso.envio)) << caso.versao;
+        EXPECT_TRUE(
+            enviados.last().contains(u("<nfeCabecMsg xmlns=\"") + w + u(caso.envio) + u("\"><cUF>35</cUF>")))
+            << enviados.last().left(600).toStdString();
+        EXPECT_EQ(enviados.last().contains(u("<indSinc>0</indSinc>")), caso.versao > 3) << caso.versao;
+
+        TNFeRecibo recibo(&c.nfe, c.nfe.NotasFiscais());
+        recibo.setRecibo(envio.Recibo());
+        EXPECT_FALSE(recibo.Executar());
+        EXPECT_EQ(recibo.cStat, 105);
+        EXPECT_EQ(acoes.last(), w + u(caso.retorno)) << caso.versao;
+        EXPECT_TRUE(enviados.last().contains(u("<nRec>351000000000002</nRec>")));
+        EXPECT_EQ(envio.HeaderElement, u("nfeCabecMsg"));
     }
 }
