@@ -277,17 +277,17 @@ void TNFeEnvEvento::DefinirURL()
     if (Evento.InfEvento.Count() == 0)
         throw ERADuNFeException(QStringLiteral("Nenhum evento adicionado ao lote"));
     const TInfEvento &primeiro = Evento.InfEvento.Items(0)->InfEvento;
-    const TConfiguracoesNFe &conf = ConfiguracoesNFe();
+    TConfiguracoesNFe &conf = ConfiguracoesNFe();
 
     Layout = lnRecepcaoEvento;
-    double versao = VersaoDFToDbl(const_cast<TConfiguracoesNFe &>(conf).Geral().VersaoDF());
+    double versao = VersaoDFToDbl(conf.Geral().VersaoDF());
     CNPJ = primeiro.CNPJ;
     tpAmb = primeiro.tpAmb;
     IE = primeiro.DetEvento.IE;
     const TdfeModeloDF modelo = ObterModeloDaChave(primeiro.chNFe);
 
     QString secao;
-    switch (ConfiguracoesNFe().Geral().FormaEmissao) {
+    switch (conf.Geral().FormaEmissao) {
     case teSVCAN:
         secao = QStringLiteral("SVC-AN");
         break;
