@@ -276,6 +276,20 @@ TEST_F(NFeOperacoes, DoisEventosAssinadosUmAUmEResultadosPorEvento)
     TEventoNFe &lote = c.nfe.EventoNFe();
     novoEvento(lote, teCCe, chave);
     novoEvento(lote, teCancelamento, chave);
+    // A signer that hands back its text with an XML declaration: the
+    // declaration ends up once, in front of the whole message.
+    const QString declaracao = u("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    TDFeSSL outro;
+    outro.setSSLCryptLib(cryOpenSSL);
+    outro.setSSLXmlSignLib(xsXmlSec);
+    outro.setArquivoPFX(ambOp().a1.arquivoPFX);
+    outro.setSenha(ambOp().a1.senha);
+    int assinaturas = 0;
+    c.nfe.SSL().AntesDeAssinar = [&](QString &xml, const QString &doc, const QString &inf, const QString &,
+                                     const QString &, const QString &) {
+        ++assinaturas;
+        xml = declaracao + outro.Assinar(xml, doc, inf);
+    };
     TNFeEnvEvento env(&c.nfe, lote);
     env.idLote = 7;
     ASSERT_TRUE(env.Executar()) << env.Msg.toStdString();
@@ -286,8 +300,11 @@ TEST_F(NFeOperacoes, DoisEventosAssinadosUmAUmEResultadosPorEvento)
     ASSERT_EQ(reqs.size(), antes + 1);
     const QString corpo = QString::fromUtf8(reqs.last().corpo);
     EXPECT_TRUE(corpo.contains(env.DadosMsg.mid(env.DadosMsg.indexOf(u("<envEvento")))));
-    EXPECT_EQ(env.DadosMsg.count(u("<?xml")), env.DadosMsg.startsWith(u("<?xml")) ? 1 : 0);
-    EXPECT_EQ(env.DadosMsg.count(u("<Signature")), 2);
+    EXPECT_EQ(assinaturas, 2);
+    EXPECT_TRUE(env.DadosMsg.startsWith(declaracao + u("<envEvento ")))
+        << env.DadosMsg.left(120).toStdString();
+    EXPECT_EQ(env.DadosMsg.count(u("<?xml")), 1);
+    EXPECT_EQ(env.DadosMsg.count(u("<Signature ")), 2);
     EXPECT_EQ(errosDeEsquema(env.DadosMsg, u("schemas/nfe/envEvento_v1.00.xsd")).toStdString(), "");
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
@@ -562,4 +579,27 @@ TEST(NFeOperacoesCSC, MascaraDosCodigos)
               "&lt;codigoCsc&gt;GHI&lt;/codigoCsc&gt;<codigoCsc></codigoCsc></a>")),
         u("<a><codigoCsc>****************</codigoCsc><ns:codigoCsc x=\"1\">****************</ns:codigoCsc>"
           "&lt;codigoCsc&gt;****************&lt;/codigoCsc&gt;<codigoCsc></codigoCsc></a>"));
+}
+
+TEST_F(NFeOperacoes, IdSemOsDigitosEsperadosNaoDaNomeDeArquivo)
+{
+    // A 13-digit CNPJ gives an Id one digit short: the request still goes
+    // (the service judges it), but no file is named after such an Id.
+    operacoesteste::RespostaInutilizacao r;
+    r.CNPJ = kCNPJOp;
+    responderOp(u("NfeInutilizacao"), u("NFeInutilizacao4"), operacoesteste::retInutNFe(r));
+
+    ComponenteOp c;
+    TNFeInutilizacao inu(&c.nfe);
+    inu.CNPJ = kCNPJOp.left(13);
+    inu.Serie = 1;
+    inu.Ano = 24;
+    inu.NumeroInicial = 10;
+    inu.NumeroFinal = 15;
+    inu.SetJustificativa(u("Falha no sistema de emissao"));
+    const QString erro = erroOp([&] { inu.Executar(); });
+    EXPECT_TRUE(erro.contains(u("Identificador inválido para o nome do arquivo: \"") + inu.ID + u("\"")))
+        << erro.toStdString();
+    for (const QString &nome : c.arquivos().keys())
+        EXPECT_FALSE(nome.endsWith(u("-procInutNFe.xml"))) << nome.toStdString();
 }
