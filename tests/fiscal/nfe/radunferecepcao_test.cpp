@@ -1,0 +1,451 @@
+// The batch authorisation against the fake authoriser over HTTPS: an
+// asynchronous NF-e through receipt and result query with the waits read
+// from the test clock, the synchronous NFC-e, denial and rejection, a batch
+// with one rejected note, the zipped batch, the refusals before anything is
+// sent, the digest checks and the faults of the transport and the answer.
+#include "autorizacao_suporte.h"
+#include "platform/net/http.h"
+#include "radunferecepcao.h"
+
+#include <gtest/gtest.h>
+
+using namespace autorizacaoteste;
+using fiscalteste::AutorizadorFalso;
+using fiscalteste::LoteFalso;
+using fiscalteste::Roteiro;
+
+namespace {
+
+class NFeRecepcao : public ::testing::Test
+{
+  protected:
+    void SetUp() override { net::setLoopbackOnly(true); }
+    void TearDown() override { net::setLoopbackOnly(false); }
+};
+
+bool ehNFeProc(const QString &xml)
+{
+    return xml.contains(u("<nfeProc versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">")) &&
+           xml.contains(u("<protNFe"));
+}
+
+// A note whose signed text is given: an NFe element of the note's key padded
+// to make the batch message exactly `tamanho` characters long.
+void notaDeTamanho(ComponenteAutorizacao &c, qsizetype tamanho)
+{
+    NotaFiscal &n = c.novaNota();
+    n.GerarXML(); // the key
+    const QString cabeca = u("<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe Id=\"NFe") +
+                           n.NumID() + u("\" versao=\"4.00\"><infAdic>");
+    const QString cauda = u("</infAdic></infNFe><Signature><DigestValue>x</DigestValue></Signature></NFe>");
+    const QString lote =
+        u("<enviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><idLote>1</idLote>"
+          "<indSinc>0</indSinc></enviNFe>");
+    const qsizetype enchimento = tamanho - lote.size() - cabeca.size() - cauda.size();
+    n.setXMLOriginal(cabeca + QString(enchimento, QLatin1Char('x')) + cauda);
+}
+
+} // namespace
+
+TEST_F(NFeRecepcao, AssincronaComReciboEsperasEProtocolo)
+{
+    ComponenteAutorizacao c;
+    TWebServicesConf &ws = c.nfe.Configuracoes().WebServices();
+    ws.AguardarConsultaRet = 2500;
+    ws.setIntervaloTentativas(1500);
+    ws.setTentativas(5);
+    NotaFiscal &nota = c.notaAssinada();
+    const QString assinado = nota.XMLAssinado();
+    AutorizadorFalso fake(*ambAutorizacao().servico);
+    fake.vezesEmProcessamento = 2;
+
+    TNFeRecepcao envio(&c.nfe, c.nfe.NotasFiscais());
+    envio.setLote(u(" 42 "));
+    ASSERT_TRUE(envio.Executar());
+    EXPECT_EQ(envio.cStat, 103);
+    EXPECT_EQ(envio.Recibo(), u("351000000000001"));
+    EXPECT_EQ(envio.Msg, u("Lote recebido com sucesso"));
+    EXPECT_EQ(envio.tMed, 1);
+    ASSERT_EQ(fake.lotes().size(), 1);
+    const LoteFalso lote = fake.lotes().first();
+    EXPECT_EQ(lote.idLote, u("42"));
+    EXPECT_EQ(lote.indSinc, u("0"));
+    EXPECT_FALSE(lote.zipado);
+    EXPECT_EQ(lote.chaves, QStringList{nota.NumID()});
+    EXPECT_TRUE(
+        lote.enviNFe.startsWith(u("<enviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">"
+                                  "<idLote>42</idLote><indSinc>0</indSinc><NFe xmlns=")))
+        << lote.enviNFe.left(200).toStdString();
+    EXPECT_EQ(nfewteste::errosDeEsquema(lote.enviNFe, u("schemas/nfe/enviNFe_v4.00.xsd")), QString());
+    EXPECT_TRUE(c.esperas.isEmpty()) << "the send itself never waits";
+
+    TNFeRetRecepcao retorno(&c.nfe, c.nfe.NotasFiscais());
+    retorno.setRecibo(envio.Recibo());
+    c.status.clear();
+    ASSERT_TRUE(retorno.Executar()) << retorno.Msg.toStdString();
+    EXPECT_EQ(fake.consultasRecibo(), 3);
+    EXPECT_EQ(c.esperas, QList<int>({2500, 1500, 1500}));
+    EXPECT_EQ(retorno.cStat, 100);
+    EXPECT_EQ(retorno.Msg, u("Autorizado o uso da NF-e"));
+    EXPECT_EQ(retorno.ChaveNFe, nota.NumID());
+    EXPECT_EQ(retorno.Protocolo, u("135260000000001"));
+    EXPECT_EQ(c.nfe.Status(), stIdle);
+    EXPECT_EQ(c.status.first(), stNFeRetRecepcao);
+    EXPECT_EQ(c.status.last(), stIdle);
+    EXPECT_FALSE(c.status.mid(1, c.status.size() - 2).contains(stIdle)) << "busy for the whole wait";
+
+    const TProcNFe &proc = nota.NFe().ProcNFe;
+    EXPECT_EQ(proc.cStat, 100);
+    EXPECT_EQ(proc.nProt, u("135260000000001"));
+    EXPECT_EQ(proc.chNFe, nota.NumID());
+    EXPECT_EQ(proc.digVal, nota.NFe().Signature.DigestValue);
+    EXPECT_TRUE(nota.Confirmada());
+
+    // The processed document: valid, its signature intact, saved where the
+    // settings say.
+    const QString xml = nota.XMLOriginal();
+    ASSERT_TRUE(ehNFeProc(xml)) << xml.left(300).toStdString();
+    EXPECT_TRUE(xml.contains(assinado.mid(assinado.indexOf(u("<NFe ")))
+                                 .left(assinado.mid(assinado.indexOf(u("<NFe "))).indexOf(u("</NFe>")) + 6)));
+    EXPECT_EQ(nfewteste::errosDeEsquema(xml, u("schemas/nfe/procNFe_v4.00.xsd")), QString());
+    const auto [rc, saida] = verificarXmlsec1(c.pasta->path(), xml);
+    EXPECT_EQ(rc, 0) << saida.toStdString();
+    const QString arquivo = c.caminho(u("nfe/") + nota.NumID() + u("-nfe.xml"));
+    ASSERT_TRUE(QFile::exists(arquivo));
+    EXPECT_EQ(QString::fromUtf8(testutil::readFile(arquivo)), xml);
+    EXPECT_EQ(nota.NomeArq(), arquivo);
+
+    // The receipt query alone reports and touches nothing.
+    TNFeRecibo recibo(&c.nfe, c.nfe.NotasFiscais());
+    recibo.setRecibo(envio.Recibo());
+    c.esperas.clear();
+    ASSERT_TRUE(recibo.Executar());
+    EXPECT_EQ(recibo.cStat, 104);
+    EXPECT_EQ(recibo.NFeRetorno().ProtDFe.Count(), 1);
+    EXPECT_TRUE(c.esperas.isEmpty());
+    EXPECT_EQ(nota.XMLOriginal(), xml);
+}
+
+TEST_F(NFeRecepcao, SempreEmProcessamentoPerguntaUmaVezMaisQueAsTentativas)
+{
+    ComponenteAutorizacao c;
+    TWebServicesConf &ws = c.nfe.Configuracoes().WebServices();
+    ws.setTentativas(5);
+    ws.setIntervaloTentativas(200); // at least a second apart all the same
+    c.notaAssinada();
+    AutorizadorFalso fake(*ambAutorizacao().servico);
+    fake.vezesEmProcessamento = -1;
+
+    TNFeRecepcao envio(&c.nfe, c.nfe.NotasFiscais());
+    envio.setLote(u("1"));
+    ASSERT_TRUE(envio.Executar());
+    TNFeRetRecepcao retorno(&c.nfe, c.nfe.NotasFiscais());
+    retorno.setRecibo(envio.Recibo());
+    EXPECT_FALSE(retorno.Executar());
+    EXPECT_EQ(fake.consultasRecibo(), 6);
+    EXPECT_EQ(c.esperas, QList<int>({0, 1000, 1000, 1000, 1000, 1000}));
+    EXPECT_EQ(retorno.cStat, 105);
+    EXPECT_EQ(retorno.Msg, u("Lote em processamento"));
+    EXPECT_EQ(c.nfe.NotasFiscais().Items(0).NFe().ProcNFe.cStat, 0);
+    EXPECT_EQ(c.nfe.Status(), stIdle);
+}
+
+TEST_F(NFeRecepcao, NFCeSincronaAutorizadaDenegadaERejeitada)
+{
+    // Authorised: the protocol comes in the send's answer; no result query.
+    {
+        ComponenteAutorizacao c(moNFCe);
+        NotaFiscal &nota = c.notaAssinada(65);
+        AutorizadorFalso fake(*ambAutorizacao().servico);
+        TNFeRecepcao envio(&c.nfe, c.nfe.NotasFiscais());
+        envio.setLote(u("7"));
+        envio.Sincrono = false; // an NFC-e goes synchronously all the same
+        ASSERT_TRUE(envio.Executar()) << envio.Msg.toStdString();
+        EXPECT_TRUE(envio.Sincrono);
+        EXPECT_EQ(fake.lotes().first().indSinc, u("1"));
+        EXPECT_EQ(fake.consultasRecibo(), 0);
+        EXPECT_EQ(envio.cStat, 100);
+        EXPECT_EQ(envio.Protocolo, u("135260000000001"));
+        EXPECT_EQ(nota.NFe().ProcNFe.cStat, 100);
+        EXPECT_EQ(nota.NFe().ProcNFe.verAplic, u("SP_NFE_PL009_V4"));
+        ASSERT_TRUE(ehNFeProc(nota.XMLOriginal()));
+        EXPECT_EQ(nfewteste::errosDeEsquema(nota.XMLOriginal(), u("schemas/nfe/procNFe_v4.00.xsd")),
+                  QString());
+        EXPECT_TRUE(QFile::exists(c.caminho(u("nfe/") + nota.NumID() + u("-nfe.xml"))));
+        // The answer files take the batch number when the answer has no receipt.
+        c.nfe.Configuracoes().WebServices().Salvar = true;
+        ASSERT_TRUE(envio.Executar());
+        EXPECT_TRUE(c.arquivos().contains(u("salvar/7-pro-lot.xml")))
+            << c.arquivos().join(u(", ")).toStdString();
+        EXPECT_TRUE(c.arquivos().contains(u("salvar/7-env-lot.xml")));
+    }
+    // Denied (302): stored and assembled.
+    {
+        ComponenteAutorizacao c(moNFCe);
+        NotaFiscal &nota = c.notaAssinada(65);
+        AutorizadorFalso fake(*ambAutorizacao().servico);
+        fake.cStatNota[nota.NumID()] = 302;
+        TNFeRecepcao envio(&c.nfe, c.nfe.NotasFiscais());
+        envio.setLote(u("8"));
+        ASSERT_TRUE(envio.Executar());
+        EXPECT_EQ(envio.cStat, 302);
+        EXPECT_EQ(nota.NFe().ProcNFe.cStat, 302);
+        EXPECT_EQ(nota.NFe().ProcNFe.xMotivo, u("Uso Denegado: Irregularidade fiscal do destinatário"));
+        EXPECT_TRUE(ehNFeProc(nota.XMLOriginal()));
+        EXPECT_EQ(nfewteste::errosDeEsquema(nota.XMLOriginal(), u("schemas/nfe/procNFe_v4.00.xsd")),
+                  QString());
+    }
+    // Rejected (204): false with the reason; a synchronous answer that did
+    // not authorise touches no note.
+    {
+        ComponenteAutorizacao c(moNFCe);
+        NotaFiscal &nota = c.notaAssinada(65);
+        const QString antes = nota.XMLOriginal();
+        AutorizadorFalso fake(*ambAutorizacao().servico);
+        fake.cStatNota[nota.NumID()] = 204;
+        TNFeRecepcao envio(&c.nfe, c.nfe.NotasFiscais());
+        envio.setLote(u("9"));
+        EXPECT_FALSE(envio.Executar());
+        EXPECT_EQ(envio.cStat, 204);
+        EXPECT_EQ(envio.Msg, u("Rejeição: Duplicidade de NF-e"));
+        EXPECT_TRUE(envio.Protocolo.isEmpty());
+        EXPECT_EQ(nota.NFe().ProcNFe.cStat, 0);
+        EXPECT_EQ(nota.XMLOriginal(), antes);
+    }
+}
+
+TEST_F(NFeRecepcao, DuasNotasUmaRejeitada)
+{
+    ComponenteAutorizacao c;
+    c.nfe.Configuracoes().Arquivos().SalvarApenasNFeProcessadas = true; // signing saves nothing
+    NotaFiscal &boa = c.notaAssinada(55, 1234);
+    NotaFiscal &rejeitada = c.notaAssinada(55, 1);
+    const QString rejeitadaAntes = rejeitada.XMLOriginal();
+    AutorizadorFalso fake(*ambAutorizacao().servico);
+    fake.cStatNota[rejeitada.NumID()] = 204;
+
+    TNFeRecepcao envio(&c.nfe, c.nfe.NotasFiscais());
+    envio.setLote(u("3"));
+    ASSERT_TRUE(envio.Executar());
+    EXPECT_EQ(fake.lotes().first().chaves, QStringList({boa.NumID(), rejeitada.NumID()}));
+    TNFeRetRecepcao retorno(&c.nfe, c.nfe.NotasFiscais());
+    retorno.setRecibo(envio.Recibo());
+    EXPECT_TRUE(retorno.Executar());
+    EXPECT_EQ(retorno.Msg, u("Nota(s) não confirmadas:\r\n1->204-Rejeição: Duplicidade de NF-e\r\n"));
+    EXPECT_EQ(boa.NFe().ProcNFe.cStat, 100);
+    EXPECT_TRUE(ehNFeProc(boa.XMLOriginal()));
+    // The rejection is stored in the note only: no nfeProc, no file.
+    EXPECT_EQ(rejeitada.NFe().ProcNFe.cStat, 204);
+    EXPECT_EQ(rejeitada.NFe().ProcNFe.xMotivo, u("Rejeição: Duplicidade de NF-e"));
+    EXPECT_TRUE(rejeitada.NFe().ProcNFe.nProt.isEmpty());
+    EXPECT_EQ(rejeitada.XMLOriginal(), rejeitadaAntes);
+    EXPECT_FALSE(QFile::exists(c.caminho(u("nfe/") + rejeitada.NumID() + u("-nfe.xml"))));
+    EXPECT_TRUE(QFile::exists(c.caminho(u("nfe/") + boa.NumID() + u("-nfe.xml"))));
+}
+
+TEST_F(NFeRecepcao, LoteZipadoQueOFalsoAbriuIgualAoPlano)
+{
+    ComponenteAutorizacao c;
+    c.notaAssinada();
+    AutorizadorFalso fake(*ambAutorizacao().servico);
+    TNFeRecepcao envio(&c.nfe, c.nfe.NotasFiscais());
+    envio.setLote(u("5"));
+    ASSERT_TRUE(envio.Executar());
+    envio.Zipado = true;
+    ASSERT_TRUE(envio.Executar());
+    EXPECT_EQ(envio.Recibo(), u("351000000000001"));
+    ASSERT_EQ(fake.lotes().size(), 2);
+    EXPECT_FALSE(fake.lotes().at(0).zipado);
+    EXPECT_TRUE(fake.lotes().at(1).zipado);
+    EXPECT_EQ(fake.lotes().at(1).enviNFe, fake.lotes().at(0).enviNFe);
+
+    const fiscalteste::Requisicao zip = ambAutorizacao().servico->requisicoes().last();
+    EXPECT_TRUE(zip.acaoSoap.endsWith("/NFeAutorizacao4/nfeAutorizacaoLoteZIP"))
+        << zip.acaoSoap.toStdString();
+    EXPECT_TRUE(zip.corpo.contains(
+        "<nfeDadosMsgZip xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeAutorizacao4\">"));
+    EXPECT_EQ(envio.BodyElement, u("nfeDadosMsgZip"));
+}
+
+TEST_F(NFeRecepcao, RecusasAntesDoEnvio)
+{
+    AutorizadorFalso fake(*ambAutorizacao().servico);
+    const int antes = requisicoesA(u("NfeAutorizacao"));
+    struct Caso
+    {
+        const char *nome;
+        TdfeModeloDF modelo;
+        std::function<void(ComponenteAutorizacao &)> preparar;
+        QString mensagem;
+    };
+    const Caso casos[] = {
+        {"duas NFC-e", moNFCe,
+         [](ComponenteAutorizacao &c) {
+             c.novaNota(65);
+             c.novaNota(65, 1235);
+         },
+         u("ERRO: Conjunto de NFC-e transmitidas (máximo de 1 NFC-e) excedido. Quantidade atual: 2")},
+        {"51 NF-e", moNFe,
+         [](ComponenteAutorizacao &c) {
+             for (int i = 0; i < 51; ++i)
+                 c.novaNota(55, 1000 + i);
+         },
+         u("ERRO: Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. Quantidade atual: 51")},
+        {"600.000 caracteres", moNFe, [](ComponenteAutorizacao &c) { notaDeTamanho(c, 600000); },
+         u("Tamanho do XML de Dados superior a 500 Kbytes. Tamanho atual: 585 Kbytes")},
+        {"ambiente", moNFe, [](ComponenteAutorizacao &c) { c.novaNota().NFe().Ide.tpAmb = taProducao; },
+         u("Ambiente do XML (tpAmb) é diferente do configurado no Componente "
+           "(Configuracoes.WebServices.Ambiente)")},
+    };
+    for (const Caso &caso : casos) {
+        ComponenteAutorizacao c(caso.modelo);
+        caso.preparar(c);
+        TNFeRecepcao envio(&c.nfe, c.nfe.NotasFiscais());
+        envio.setLote(u("1"));
+        EXPECT_EQ(erroDe([&] { envio.Executar(); }), caso.mensagem) << caso.nome;
+        EXPECT_EQ(c.nfe.Status(), stIdle) << caso.nome;
+    }
+    EXPECT_EQ(requisicoesA(u("NfeAutorizacao")), antes) << "nothing was sent";
+
+    // The environment mismatch is the component's own exception.
+    ComponenteAutorizacao c;
+    c.novaNota().NFe().Ide.tpAmb = taProducao;
+    TNFeRecepcao envio(&c.nfe, c.nfe.NotasFiscais());
+    EXPECT_NE(erroDe<ERADuNFeException>([&] { envio.Executar(); }), u("(nada levantado)"));
+
+    // Exactly 500 KB goes.
+    ComponenteAutorizacao limite;
+    notaDeTamanho(limite, 512000);
+    TNFeRecepcao noLimite(&limite.nfe, limite.nfe.NotasFiscais());
+    noLimite.setLote(u("1"));
+    EXPECT_TRUE(noLimite.Executar());
+    EXPECT_EQ(noLimite.DadosMsg.size(), 512000);
+    EXPECT_EQ(requisicoesA(u("NfeAutorizacao")), antes + 1);
+}
+
+TEST_F(NFeRecepcao, DigestDoProtocoloComparadoExatamente)
+{
+    // A different digest: the key in the message, the note untouched.
+    {
+        ComponenteAutorizacao c;
+        NotaFiscal &nota = c.notaAssinada();
+        AutorizadorFalso fake(*ambAutorizacao().servico);
+        fake.digValNota[nota.NumID()] = u("AAAAAAAAAAAAAAAAAAAAAAAAAAA=");
+        TNFeRecepcao envio(&c.nfe, c.nfe.NotasFiscais());
+        envio.setLote(u("1"));
+        ASSERT_TRUE(envio.Executar());
+        TNFeRetRecepcao retorno(&c.nfe, c.nfe.NotasFiscais());
+        retorno.setRecibo(envio.Recibo());
+        EXPECT_EQ(erroDe<ERADuNFeException>([&] { retorno.Executar(); }),
+                  u("DigestValue do documento ") + nota.NumID() + u(" não confere."));
+        EXPECT_EQ(nota.NFe().ProcNFe.cStat, 0);
+        EXPECT_EQ(c.nfe.Status(), stIdle);
+        // Without the check the same answer is taken.
+        c.nfe.Configuracoes().Geral().ValidarDigest = false;
+        EXPECT_TRUE(retorno.Executar());
+        EXPECT_EQ(nota.NFe().ProcNFe.cStat, 100);
+    }
+    // Differing only in letter case is another Base64 digest: refused by
+    // the result query and by the synchronous send.
+    {
+        ComponenteAutorizacao c;
+        NotaFiscal &nota = c.notaAssinada();
+        AutorizadorFalso fake(*ambAutorizacao().servico);
+        fake.digValNota[nota.NumID()] = trocarCaixa(nota.NFe().Signature.DigestValue);
+        TNFeRecepcao envio(&c.nfe, c.nfe.NotasFiscais());
+        envio.setLote(u("1"));
+        ASSERT_TRUE(envio.Executar());
+        TNFeRetRecepcao retorno(&c.nfe, c.nfe.NotasFiscais());
+        retorno.setRecibo(envio.Recibo());
+        EXPECT_EQ(erroDe<ERADuNFeException>([&] { retorno.Executar(); }),
+                  u("DigestValue do documento ") + nota.NumID() + u(" não confere."));
+    }
+    {
+        ComponenteAutorizacao c(moNFCe);
+        NotaFiscal &nota = c.notaAssinada(65);
+        const QString antes = nota.XMLOriginal();
+        AutorizadorFalso fake(*ambAutorizacao().servico);
+        fake.digValNota[nota.NumID()] = trocarCaixa(nota.NFe().Signature.DigestValue);
+        TNFeRecepcao envio(&c.nfe, c.nfe.NotasFiscais());
+        envio.setLote(u("1"));
+        EXPECT_EQ(erroDe([&] { envio.Executar(); }),
+                  u("WebService Autorização de NF-e:\r\nDigestValue do documento ") + nota.NumID() +
+                      u(" não confere."));
+        EXPECT_EQ(nota.NFe().ProcNFe.cStat, 0);
+        EXPECT_EQ(nota.XMLOriginal(), antes);
+    }
+}
+
+TEST_F(NFeRecepcao, FalhasDoTransporteEDaResposta)
+{
+    const QString kInoperante = u("\r\n- Inativo ou Inoperante tente novamente.\r\n");
+    struct Caso
+    {
+        const char *nome;
+        const char *servico; // the route that fails
+        std::function<void(ComponenteAutorizacao &)> preparar;
+        const char *causa;
+    };
+    const auto responder = [](const char *servico, int status, const QByteArray &corpo, int atrasoMs = 0) {
+        Roteiro r;
+        r.status = status;
+        r.corpo = corpo;
+        r.atrasoMs = atrasoMs;
+        ambAutorizacao().servico->rota(fiscalteste::caminhoNFe(u(servico)), r);
+    };
+    const Caso casos[] = {
+        {"HTTP 500", "NfeAutorizacao",
+         [&](ComponenteAutorizacao &) { responder("NfeAutorizacao", 500, "<erro>interno</erro>"); },
+         "Erro Interno: 0\r\nErro HTTP: 500\r\n"},
+        {"tempo esgotado", "NfeRetAutorizacao",
+         [&](ComponenteAutorizacao &c) {
+             responder("NfeRetAutorizacao", 200,
+                       fiscalteste::envelopeNFe4(u("NFeRetAutorizacao4"), u("<retConsReciNFe/>")), 2500);
+             c.nfe.Configuracoes().WebServices().setTimeOut(800);
+         },
+         "Erro Interno: 28\r\n"},
+        {"TLS", "NfeAutorizacao",
+         [&](ComponenteAutorizacao &c) { c.nfe.SSL().setPastaCertificadosAC(ambAutorizacao().pastaVazia); },
+         "Erro Interno: 60\r\n"},
+        {"resposta mal formada", "NfeAutorizacao",
+         [&](ComponenteAutorizacao &) {
+             responder("NfeAutorizacao", 200,
+                       fiscalteste::envelopeNFe4(u("NFeAutorizacao4"),
+                                                 u("<retEnviNFe><cStat>103</cStat><xMotivo>x</retEnviNFe>")));
+         },
+         "Erro ao obter resposta do webservice.\r\n<retEnviNFe><cStat>103"},
+        {"resultado mal formado", "NfeRetAutorizacao",
+         [&](ComponenteAutorizacao &) {
+             responder("NfeRetAutorizacao", 200,
+                       fiscalteste::envelopeNFe4(u("NFeRetAutorizacao4"),
+                                                 u("<retConsReciNFe><cStat>104</retConsReciNFe>")));
+         },
+         "Erro ao obter resposta do webservice.\r\n<retConsReciNFe><cStat>104"},
+    };
+    for (const Caso &caso : casos) {
+        ComponenteAutorizacao c;
+        NotaFiscal &nota = c.notaAssinada();
+        const QString antes = nota.XMLOriginal();
+        AutorizadorFalso fake(*ambAutorizacao().servico);
+        caso.preparar(c);
+        TNFeRecepcao envio(&c.nfe, c.nfe.NotasFiscais());
+        envio.setLote(u("1"));
+        QString erro;
+        if (u(caso.servico) == u("NfeAutorizacao")) {
+            erro = erroDe([&] { envio.Executar(); });
+            EXPECT_TRUE(erro.startsWith(u("WebService Autorização de NF-e:") + kInoperante + u(caso.causa)))
+                << caso.nome << ": " << erro.toStdString();
+        } else {
+            ASSERT_TRUE(envio.Executar()) << caso.nome;
+            TNFeRetRecepcao retorno(&c.nfe, c.nfe.NotasFiscais());
+            retorno.setRecibo(envio.Recibo());
+            erro = erroDe([&] { retorno.Executar(); });
+            EXPECT_TRUE(
+                erro.startsWith(u("WebService Retorno de Autorização:") + kInoperante + u(caso.causa)))
+                << caso.nome << ": " << erro.toStdString();
+        }
+        EXPECT_EQ(nota.NFe().ProcNFe.cStat, 0) << caso.nome;
+        EXPECT_EQ(nota.XMLOriginal(), antes) << caso.nome;
+        EXPECT_EQ(c.nfe.Status(), stIdle) << caso.nome;
+    }
+}
