@@ -7,6 +7,7 @@
 #include "radudfeexception.h"
 #include "radudfeutil.h"
 #include "radunfenotasfiscais.h"
+#include "radunferecepcao.h"
 
 #include <QRegularExpression>
 
@@ -50,14 +51,14 @@ QString semDeclaracaoEventos(const QString &xml)
 }
 
 // The file name of a processed document comes from the digits of its Id
-// only; an Id without the expected number of digits names no file.
-QString nomeDoArquivoPeloId(const QString &Id, int digitosEsperados, const QString &sufixo)
+// ("ID" and digits) only; an Id without the expected digits names no file.
+QString nomeDoArquivoPeloId(const QString &Id, int digitosEsperados, const QString &oQue,
+                            const QString &sufixo)
 {
-    const QString d = dfenfecomum::digitos(Id);
-    if (d.size() != digitosEsperados)
-        throw ERADuNFeException(QStringLiteral("Identificador inválido para o nome do arquivo: \"") + Id +
-                                QLatin1Char('"'));
-    return d + sufixo;
+    const QString t = Id.trimmed();
+    return radunferecepcao::DigitosParaArquivo(t.startsWith(QLatin1String("ID")) ? t.mid(2) : Id,
+                                               {digitosEsperados}, oQue) +
+           sufixo;
 }
 
 // The IBGE code of a state abbreviation; 0 when unknown.
@@ -452,6 +453,7 @@ bool TNFeEnvEvento::TratarResposta()
         RetornoWS, {"nfeRecepcaoEventoResult", "nfeRecepcaoEventoNFResult", "nfeResultMsg"});
     VerificarSemResposta();
     RetWS = respostaLegivelEventos(RetWS);
+    radunferecepcao::ConferirResposta(RetWS, RetWS);
     TRetEventoNFe &ret = *m_eventoRetorno;
     ret.Leitor.Arquivo = RetWS;
     ret.LerXml();
@@ -506,7 +508,8 @@ bool TNFeEnvEvento::TratarResposta()
                              QStringLiteral("</retEvento></procEventoNFe>");
 
         if (ConfiguracoesNFe().Arquivos().Salvar) {
-            const QString nome = nomeDoArquivoPeloId(evento.Id, 52, QStringLiteral("-procEventoNFe.xml"));
+            const QString nome = nomeDoArquivoPeloId(evento.Id, 52, QStringLiteral("Identificador do evento"),
+                                                     QStringLiteral("-procEventoNFe.xml"));
             QString pasta = GerarPathEvento(evento.CNPJ, evento.DetEvento.IE);
             if (!pasta.endsWith(QLatin1Char('/')))
                 pasta += QLatin1Char('/');
@@ -667,6 +670,7 @@ bool TNFeInutilizacao::TratarResposta()
                                      {"nfeInutilizacaoNF2Result", "nfeInutilizacaoNFResult", "nfeResultMsg"});
     VerificarSemResposta();
     RetWS = respostaLegivelEventos(RetWS);
+    radunferecepcao::ConferirResposta(RetWS, RetWS);
     TRetInutNFe ret;
     ret.Leitor.Arquivo = RetWS;
     ret.LerXml();
@@ -683,7 +687,8 @@ bool TNFeInutilizacao::TratarResposta()
 
     // A skipped range and a range already asked for are both stored.
     if (cStat == 102 || cStat == 563) {
-        const QString nome = nomeDoArquivoPeloId(ID, 41, QStringLiteral("-procInutNFe.xml"));
+        const QString nome = nomeDoArquivoPeloId(ID, 41, QStringLiteral("Identificador da inutilização"),
+                                                 QStringLiteral("-procInutNFe.xml"));
         XMLProcInutNFe = kDeclaracaoEventos + QStringLiteral("<ProcInutNFe versao=\"") + VersaoServico +
                          QStringLiteral("\" xmlns=\"") + kNamespaceEventos + QStringLiteral("\">") +
                          semDeclaracaoEventos(DadosMsg) + semDeclaracaoEventos(RetWS) +
@@ -899,6 +904,7 @@ bool TAdministrarCSCNFCe::TratarResposta()
     RetWS = primeiroResultadoEventos(RetornoWS, {"cscNFCeResult", "nfeResultMsg"});
     VerificarSemResposta();
     RetWS = respostaLegivelEventos(RetWS);
+    radunferecepcao::ConferirResposta(RetWS, RetWS);
     TRetAdmCSCNFCe &ret = *m_retAdmCSCNFCe;
     ret.Leitor.Arquivo = RetWS;
     ret.LerXml();

@@ -598,7 +598,8 @@ TEST_F(NFeOperacoes, IdSemOsDigitosEsperadosNaoDaNomeDeArquivo)
     inu.NumeroFinal = 15;
     inu.SetJustificativa(u("Falha no sistema de emissao"));
     const QString erro = erroOp([&] { inu.Executar(); });
-    EXPECT_TRUE(erro.contains(u("Identificador inválido para o nome do arquivo: \"") + inu.ID + u("\"")))
+    EXPECT_TRUE(erro.contains(u("Identificador da inutilização inválido para nome de arquivo: \"") +
+                              inu.ID.mid(2) + u("\"")))
         << erro.toStdString();
     for (const QString &nome : c.arquivos().keys())
         EXPECT_FALSE(nome.endsWith(u("-procInutNFe.xml"))) << nome.toStdString();
