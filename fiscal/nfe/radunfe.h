@@ -7,6 +7,7 @@
 #include "currency.h"
 #include "dfeconversaonfe.h"
 #include "dfeeventonfe.h"
+#include "dfeinutnfe.h"
 #include "radudfe.h"
 #include "radudfeexception.h"
 #include "radunfeconfiguracoes.h"
@@ -69,6 +70,8 @@ class TRADuNFe : public TRADuDFe
     TCartaCorrecao &CartaCorrecao() { return *m_cartaCorrecao; }
     // The event batch the event operation sends; stored events are loaded into it.
     TEventoNFe &EventoNFe() { return *m_eventoNFe; }
+    // The number-skipping request; stored ProcInutNFe files are loaded into it.
+    TinutNFe &InutNFe() { return *m_inutNFe; }
 
     TStatusNFe Status() const { return m_status; }
     // Stores the status; OnStatusChange fires when it differs.
@@ -150,5 +153,6 @@ class TRADuNFe : public TRADuDFe
     std::unique_ptr<TNotasFiscais> m_notasFiscais;
     std::unique_ptr<TCartaCorrecao> m_cartaCorrecao = std::make_unique<TCartaCorrecao>();
     std::unique_ptr<TEventoNFe> m_eventoNFe = std::make_unique<TEventoNFe>();
+    std::unique_ptr<TinutNFe> m_inutNFe = std::make_unique<TinutNFe>();
     TStatusNFe m_status = stIdle;
 };
