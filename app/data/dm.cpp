@@ -230,6 +230,8 @@ TDM::TDM()
     PDVCalcFields = [](vxdb::DataSet &d) { CalculaPDV(d); };
     InstallCaseHandlers();
     InstallVendaHandlers();
+    InstallOrdemServicoHandlers();
+    InstallLocacaoHandlers();
     InstallRegrasCadastros();
     InstallRegrasFiscais();
     // The catalogue comes with the module: its cases name the data sources above.

@@ -161,4 +161,6 @@ void InstallEntryPoints()
     frmprincipal::InstalarEntradas();
     // The general commands of the case grids' action menus.
     TDM::RegistrarComandosGerais();
+    // The rental commands of the pending-returns and reservations grids.
+    TDM::RegistrarComandosLocacao();
 }
