@@ -274,14 +274,6 @@ void TDM::OSUAfterPostEvent(vxdb::DataSet &DataSet)
     QString categoria = DataSet.FieldByName(QStringLiteral("OSU_CATEGORIA")).AsString().trimmed();
     if (categoria.isEmpty())
         categoria = QStringLiteral("DESPESA");
-    // The plan posts into the cash book's shared dataset, opened empty.
-    const bool abriu = !caixa_dataset();
-    if (abriu)
-        caixa_opendataset(vxcaixa::filtroVazio());
-    auto fechar = qScopeGuard([abriu] {
-        if (abriu)
-            caixa_closedataset();
-    });
     // Finalising the plan replaces every earlier entry of the cost; cancelling it keeps them.
     LancaCaixa(QStringLiteral("DESPESA S/ O.S Nº ") + QString::number(inteiroOS(DataSet, "OSE_CODIGO")) +
                    QStringLiteral(" - ") + DataSet.FieldByName(QStringLiteral("OSU_MOTIVO")).AsString(),
