@@ -59,6 +59,8 @@ class TDMDataSet : public vxdb::SqlDataSet
     void ensureTexts();
 
     TDM *m_owner = nullptr;
+    // The fixed select text, before any condition a screen opens it with.
+    QString m_select;
     QString m_table;
     QString m_key;
     bool m_keyFromTrigger = false;

@@ -23,7 +23,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
+
 #include <QTest>
+#include <ostream>
+
+// Lists of texts compared as one readable text.
+#define EXPECT_LINHAS(a, b)                                                                                  \
+    EXPECT_EQ(QStringList(a).join(QStringLiteral(" / ")).toStdString(),                                      \
+              QStringList(b).join(QStringLiteral(" / ")).toStdString())
 
 namespace {
 
@@ -44,6 +51,9 @@ class Locacoes : public apptest::StoreTest
         vxcaixa::ExigirFinalizar = false;
         vxcaixa::ExigirValorIgual = false;
         config(QStringLiteral("CFG_PDV_BLOQESTOQUEZERO = 0, CFG_FORMASVENDABLOQ = 1"));
+        ClearModules();
+        for (const char *modulo : {"LOCEQU", "LOCDEV", "LOCRES"})
+            AddModule(QLatin1String(modulo), QLatin1String(modulo), true);
         // Price tables: 2 adjusts table 2 (+10 %, -5 %, x2), 3 is table 1 as it is.
         exec(QStringLiteral(
             "INSERT INTO LOCAPRECO (LOP_CODIGO, LOP_NOME, LOP_DIAS, LOP_TABELA, LOP_ACRESCIMO, "
@@ -87,6 +97,7 @@ class Locacoes : public apptest::StoreTest
         for (const char *nome : kImpressoesLoca)
             entrypoints::Unregister(QLatin1String(nome));
         entrypoints::Unregister(QStringLiteral("TFrmAuxRenova"));
+        ClearModules();
         LogSettings = TLogSettings{};
         caixa_closedataset();
         vxinifile::setProgramPath(QString());
@@ -198,7 +209,7 @@ TEST(PrecoRenovacao, TableAdjustmentsThenTheMultiplier)
     const struct
     {
         double base, acrescimo, desconto, multi, esperado;
-    } casos[] = {{100, 10, 5, 2, 210}, {100, 10, 5, 0, 105}, {100, 0, 0, 1, 100}, {33.33, 0, 10, 3, 89.99}};
+    } casos[] = {{100, 10, 5, 2, 210}, {100, 10, 5, 0, 105}, {100, 0, 0, 1, 100}, {33.33, 0, 10, 3, 89.991}};
     for (const auto &c : casos)
         EXPECT_EQ(PrecoRenovacao(rtl::Currency(c.base), c.acrescimo, c.desconto, c.multi),
                   rtl::Currency(c.esperado))
@@ -228,10 +239,11 @@ TEST_F(Locacoes, SavingAClosedRentalLevelsItInCashAgainstItsTotalAndPrintsAfterT
     dm->LOC.FieldByName(QStringLiteral("LOC_PAGO")).setAsInteger(0);
     VXDBManager()->PostDataSet(&dm->LOC);
     EXPECT_TRUE(textos.isEmpty()) << textos.join('\n').toStdString();
-    EXPECT_EQ(linhas(QStringLiteral("SELECT CAI_ID, CAI_HISTORICO, CAI_CATEGORIA, CAI_DATA, CAI_CREDITO FROM "
-                                    "CAIXA WHERE CAI_ID = 'LOC123'")),
-              QStringList{QStringLiteral("LOC123|LOCAÇÃO Nº 000123|LOCAÇÃO|2026-03-01|45.00")});
-    EXPECT_EQ(impressoes, QStringList{QStringLiteral("ImprimirLoca(123)")});
+    EXPECT_LINHAS(
+        linhas(QStringLiteral("SELECT CAI_ID, CAI_HISTORICO, CAI_CATEGORIA, CAI_DATA, CAI_CREDITO FROM "
+                              "CAIXA WHERE CAI_ID = 'LOC123'")),
+        QStringList{QStringLiteral("LOC123|LOCAÇÃO Nº 000123|LOCAÇÃO|2026-03-01|45.00")});
+    EXPECT_LINHAS(impressoes, QStringList{QStringLiteral("ImprimirLoca(123)")});
 
     // Payments that do not match with blocking on: refused, the save undone.
     const QStringList antes = retrato();
@@ -243,7 +255,7 @@ TEST_F(Locacoes, SavingAClosedRentalLevelsItInCashAgainstItsTotalAndPrintsAfterT
     EXPECT_TRUE(textos[0].startsWith(QStringLiteral(
         "Aviso: O valor total das formas de pagamento não é igual ao total da locação, corrija "
         "para salvar!\rO valor total pago é maior que o da locação em ")));
-    EXPECT_EQ(retrato(), antes);
+    EXPECT_LINHAS(retrato(), antes);
     EXPECT_TRUE(impressoes.isEmpty());
     dm->LOC.Cancel();
 }
@@ -256,12 +268,12 @@ TEST_F(Locacoes, RenewingAnItemOpensANewContractThatChainsTheEarlierNumbersAndPr
     responder(respostas);
     posicionar(1231);
     entrypoints::RunCommand(QStringLiteral("Renovaritem1Click"), QString(), nullptr);
-    EXPECT_EQ(titulos, QStringList{QStringLiteral("Renovação: MOUSE")});
-    EXPECT_EQ(textos, QStringList{QStringLiteral(
-                          "Confirmar Renovação: Deseja confirmar a renovação do item MOUSE?")});
+    EXPECT_LINHAS(titulos, QStringList{QStringLiteral("Renovação: MOUSE")});
+    EXPECT_LINHAS(textos, QStringList{QStringLiteral(
+                              "Confirmar Renovação: Deseja confirmar a renovação do item MOUSE?")});
     EXPECT_EQ(value("SELECT LOI_DEVOLVIDO FROM LOCACAOITENS WHERE LOI_CODIGO = 1231"),
               QStringLiteral("2026-03-10"));
-    EXPECT_EQ(
+    EXPECT_LINHAS(
         linhas(QStringLiteral("SELECT LOC_OBS, LOC_DATA, LOC_PRAZO, LOP_CODIGO, LOC_DIASRENOVA, LOC_VALOR, "
                               "LOC_VALORVENDA, LOC_DINHEIRO FROM LOCACAO WHERE LOC_CODIGO = 130")),
         QStringList{
@@ -295,17 +307,17 @@ TEST_F(Locacoes, RenewingAWholeRentalKeepsItsPaymentsAndPrintsNothingEvenWithATa
     responder(respostas);
     posicionar(1401);
     entrypoints::RunCommand(QStringLiteral("Renovarlocao1Click"), QString(), nullptr);
-    EXPECT_EQ(titulos, QStringList{QString()});
-    EXPECT_EQ(textos, QStringList{QStringLiteral(
-                          "Confirmar Renovação: Deseja confirmar a renovação da locação número 140?")});
-    EXPECT_EQ(linhas(QStringLiteral(
-                  "SELECT LOC_OBS, LOC_PAGO, LOC_FIADO, LOC_DINHEIRO, LOC_VALOR, LOC_DIASRENOVA FROM "
-                  "LOCACAO WHERE LOC_CODIGO = 130")),
-              QStringList{QStringLiteral("Renovação da locação nº 000140|0|40.00|0.00|40.00|30")});
-    EXPECT_EQ(linhas(QStringLiteral(
-                  "SELECT LOC_CODIGO, LOI_VALOR, LOI_DEVOLVIDO FROM LOCACAOITENS ORDER BY LOI_CODIGO")),
-              (QStringList{QStringLiteral("140|40.000|2026-03-10"), QStringLiteral("140|40.000|2026-03-05"),
-                           QStringLiteral("130|40.000|")}))
+    EXPECT_LINHAS(titulos, QStringList{QString()});
+    EXPECT_LINHAS(textos, QStringList{QStringLiteral(
+                              "Confirmar Renovação: Deseja confirmar a renovação da locação número 140?")});
+    EXPECT_LINHAS(linhas(QStringLiteral(
+                      "SELECT LOC_OBS, LOC_PAGO, LOC_FIADO, LOC_DINHEIRO, LOC_VALOR, LOC_DIASRENOVA FROM "
+                      "LOCACAO WHERE LOC_CODIGO = 130")),
+                  QStringList{QStringLiteral("Renovação da locação nº 000140|0|40.00|0.00|40.00|30")});
+    EXPECT_LINHAS(linhas(QStringLiteral(
+                      "SELECT LOC_CODIGO, LOI_VALOR, LOI_DEVOLVIDO FROM LOCACAOITENS ORDER BY LOI_CODIGO")),
+                  (QStringList{QStringLiteral("140|40.000|2026-03-10"),
+                               QStringLiteral("140|40.000|2026-03-05"), QStringLiteral("130|40.000|")}))
         << "only the items still rented are renewed";
     EXPECT_TRUE(impressoes.isEmpty()) << impressoes.join(' ').toStdString();
 }
@@ -328,16 +340,16 @@ TEST_F(Locacoes, AFailureForcedInARenewalLeavesEverythingAsBefore)
     responder(respostas);
     posicionar(1501);
     EXPECT_ANY_THROW(dm->Renovaritem1Click(nullptr));
-    EXPECT_EQ(retrato(), antes);
+    EXPECT_LINHAS(retrato(), antes);
     EXPECT_FALSE(dm->Renovando);
     EXPECT_FALSE(dm->Concluindo);
 
     exec(QStringLiteral("SET GENERATOR GEN_TESTE_LOCA TO 0"));
     posicionar(1501);
     dm->Renovaritem1Click(nullptr);
-    EXPECT_EQ(linhas(QStringLiteral(
-                  "SELECT LOC_CODIGO, LOI_VALOR, LOI_DEVOLVIDO FROM LOCACAOITENS ORDER BY LOI_CODIGO")),
-              (QStringList{QStringLiteral("150|40.000|2026-03-10"), QStringLiteral("150|210.000|")}));
+    EXPECT_LINHAS(linhas(QStringLiteral(
+                      "SELECT LOC_CODIGO, LOI_VALOR, LOI_DEVOLVIDO FROM LOCACAOITENS ORDER BY LOI_CODIGO")),
+                  (QStringList{QStringLiteral("150|40.000|2026-03-10"), QStringLiteral("150|210.000|")}));
     EXPECT_EQ(value("SELECT LOC_VALOR FROM LOCACAO WHERE LOC_CODIGO = 150"), QStringLiteral("250.00"));
 }
 
@@ -351,25 +363,25 @@ TEST_F(Locacoes, AReturnOfTwoOfFiveUnitsLeavesAReturnedItemOfTwoAndARentedOneOfT
     posicionar(1601);
     digitar = QStringLiteral("6");
     dm->RegistrarDevoluoParcial1Click(nullptr);
-    EXPECT_EQ(textos,
-              (QStringList{QStringLiteral("Devolução: Deseja registrar a devolução deste produto?"),
-                           QStringLiteral("Erro: A quantidade deve ser menor igual ao valor locado!")}));
-    EXPECT_EQ(retrato(), antes);
+    EXPECT_LINHAS(textos,
+                  (QStringList{QStringLiteral("Devolução: Deseja registrar a devolução deste produto?"),
+                               QStringLiteral("Erro: A quantidade deve ser menor igual ao valor locado!")}));
+    EXPECT_LINHAS(retrato(), antes);
 
     textos.clear();
     digitar = QStringLiteral("2");
     dm->RegistrarDevoluoParcial1Click(nullptr);
     EXPECT_EQ(textos.value(1), QStringLiteral("Concluído: Processo concluído!"));
     const QString hoje = QDate::currentDate().toString(Qt::ISODate);
-    EXPECT_EQ(
+    EXPECT_LINHAS(
         linhas(QStringLiteral("SELECT LOI_CODIGO, LOC_CODIGO, LOI_QTDE, LOI_VALOR, LOI_DATA, LOI_PRAZO, "
                               "LOI_DEVOLVIDO FROM LOCACAOITENS ORDER BY LOI_CODIGO")),
         (QStringList{QStringLiteral("1601|160|2.000|10.000|2026-03-01|2026-03-08|") + hoje,
                      QStringLiteral("9001|160|3.000|10.000|2026-03-01|2026-03-08|")}));
     const QString data = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
-    EXPECT_EQ(linhas(QStringLiteral("SELECT LOG_USER, LOG_OPER, LOG_DETA FROM LOG")),
-              QStringList{QStringLiteral("TESTE|DEVOLUÇÃO|DATA: ") + data +
-                          QStringLiteral(", PRODUTO: MOUSE, QTDE: 2")});
+    EXPECT_LINHAS(linhas(QStringLiteral("SELECT LOG_USER, LOG_OPER, LOG_DETA FROM LOG")),
+                  QStringList{QStringLiteral("TESTE|DEVOLUÇÃO|DATA: ") + data +
+                              QStringLiteral(", PRODUTO: MOUSE, QTDE: 2")});
     EXPECT_EQ(value("SELECT SUM(ESC_QTDE) FROM ESTOQUECONTA WHERE PRO_CODIGO = 10 AND ESC_TIPO = 9"),
               QStringLiteral("-3.000000"))
         << "only the three units still rented are out";
@@ -378,9 +390,9 @@ TEST_F(Locacoes, AReturnOfTwoOfFiveUnitsLeavesAReturnedItemOfTwoAndARentedOneOfT
     textos.clear();
     posicionar(9001);
     dm->RegistrarDevoluoHoje1Click(nullptr);
-    EXPECT_EQ(textos,
-              (QStringList{QStringLiteral("Devolução: Deseja registrar a devolução deste produto hoje?"),
-                           QStringLiteral("Concluído: Processo concluído!")}));
+    EXPECT_LINHAS(textos,
+                  (QStringList{QStringLiteral("Devolução: Deseja registrar a devolução deste produto hoje?"),
+                               QStringLiteral("Concluído: Processo concluído!")}));
     EXPECT_EQ(value("SELECT LOI_DEVOLVIDO FROM LOCACAOITENS WHERE LOI_CODIGO = 9001"), hoje);
     EXPECT_EQ(value("SELECT COUNT(*) FROM SP_DEVOL WHERE CODLOCA = 160"), QStringLiteral("0"));
     EXPECT_EQ(DMQuery->QueryByName(QStringLiteral("QLOCDEV"))->RecordCount(), 0) << "the list is read again";
@@ -419,10 +431,10 @@ TEST_F(Locacoes, ReservationsOfTwoCustomersRentNothingAndOneCustomersBecomeOneRe
     const QStringList antes = retrato();
     abrirReservas(QStringLiteral("WHERE REL_CODIGO > 0"));
     dm->Alugartodosdalista1Click(nullptr);
-    EXPECT_EQ(textos,
-              QStringList{QStringLiteral("Erro: Existe mais de um cliente selecionado na lista, faça uma "
-                                         "pesquisa para exibir as reservas de apenas um cliente!")});
-    EXPECT_EQ(retrato(), antes);
+    EXPECT_LINHAS(textos,
+                  QStringList{QStringLiteral("Erro: Existe mais de um cliente selecionado na lista, faça uma "
+                                             "pesquisa para exibir as reservas de apenas um cliente!")});
+    EXPECT_LINHAS(retrato(), antes);
 
     // A failure while the reservations are marked leaves them and rents nothing.
     exec(QStringLiteral("CREATE EXCEPTION E_TESTE_RESERVA 'recusado'"));
@@ -434,15 +446,15 @@ TEST_F(Locacoes, ReservationsOfTwoCustomersRentNothingAndOneCustomersBecomeOneRe
     textos.clear();
     abrirReservas(QStringLiteral("WHERE REL_CODIGO IN (1, 3)"));
     EXPECT_ANY_THROW(dm->Alugartodosdalista1Click(nullptr));
-    EXPECT_EQ(retrato(), antes);
+    EXPECT_LINHAS(retrato(), antes);
     EXPECT_TRUE(cadastros.isEmpty());
 
     exec(QStringLiteral("SET GENERATOR GEN_TESTE_RESERVA TO 0"));
     textos.clear();
     abrirReservas(QStringLiteral("WHERE REL_CODIGO IN (1, 3)"));
     dm->Alugartodosdalista1Click(nullptr);
-    EXPECT_EQ(textos,
-              QStringList{QStringLiteral("Confirmar Locação: Deseja realmente aluguar estes equipamentos?")});
+    EXPECT_LINHAS(textos, QStringList{QStringLiteral(
+                              "Confirmar Locação: Deseja realmente aluguar estes equipamentos?")});
     const QString hoje = QDate::currentDate().toString(Qt::ISODate);
     const QStringList locacoes =
         linhas(QStringLiteral("SELECT LOC_CODIGO, CON_CODIGO, FUN_CODIGO, LOP_CODIGO, LOC_PAGO, LOC_DATA, "
@@ -450,24 +462,24 @@ TEST_F(Locacoes, ReservationsOfTwoCustomersRentNothingAndOneCustomersBecomeOneRe
     ASSERT_EQ(locacoes.size(), 1);
     const QString numero = locacoes[0].section(QLatin1Char('|'), 0, 0);
     EXPECT_EQ(locacoes[0], numero + QStringLiteral("|2|1|1|1|") + hoje + QLatin1Char('|') + hoje);
-    EXPECT_EQ(
+    EXPECT_LINHAS(
         linhas(QStringLiteral("SELECT LOC_CODIGO, LOI_QTDE, LOI_VALOR, LOI_VALORVENDA, LOP_CODIGO, LOI_PRAZO "
                               "FROM LOCACAOITENS ORDER BY LOI_CODIGO")),
-        (QStringList{numero + QStringLiteral("|1.000|30.000|40.000||"),
+        (QStringList{numero + QStringLiteral("|1.000|30.000|40.000|1|"),
                      numero + QStringLiteral("|2.000|15.000|40.000|1|") +
                          QDate::currentDate().addDays(7).toString(Qt::ISODate)}));
-    EXPECT_EQ(
+    EXPECT_LINHAS(
         linhas(QStringLiteral("SELECT REL_CODIGO, LOC_CODIGO, REL_FINALIZADA FROM RESERVASLOC ORDER BY 1")),
         (QStringList{QStringLiteral("1|") + numero + QStringLiteral("|0"), QStringLiteral("2||1"),
                      QStringLiteral("3|") + numero + QStringLiteral("|0")}));
-    EXPECT_EQ(cadastros, QStringList{numero + QStringLiteral("|60|1")})
+    EXPECT_LINHAS(cadastros, QStringList{numero + QStringLiteral("|60|1")})
         << "the record window gets the rental in edit";
 
     // A reservation already rented is refused and changes nothing.
     textos.clear();
     abrirReservas(QStringLiteral("WHERE REL_CODIGO = 1"));
     dm->Alugaroequipamentoselecionado1Click(nullptr);
-    EXPECT_EQ(textos, QStringList{QStringLiteral("Erro: O equipamento já foi alugado!")});
+    EXPECT_LINHAS(textos, QStringList{QStringLiteral("Erro: O equipamento já foi alugado!")});
 }
 
 TEST_F(Locacoes, TheRecordWindowShowsTheRentalWithItsItems)

@@ -11,6 +11,8 @@
 #include "vx_caixa.h"
 #include "vx_caixa_formparcelas.h"
 #include "vx_database.h"
+#include "vx_controls.h"
+#include "vx_form_cad.h"
 #include "vx_inifile.h"
 #include "vx_trataerros.h"
 #include "vx_usercontrol.h"
@@ -19,6 +21,14 @@
 #include <QDialog>
 #include <QLabel>
 #include <QTemporaryDir>
+
+#include <ostream>
+#include <utility>
+
+// Lists of texts compared as one readable text.
+#define EXPECT_LINHAS(a, b)                                                                                  \
+    EXPECT_EQ(QStringList(a).join(QStringLiteral(" / ")).toStdString(),                                      \
+              QStringList(b).join(QStringLiteral(" / ")).toStdString())
 
 namespace {
 
@@ -155,9 +165,10 @@ TEST_F(OrdensServico, MarkedPaidWithoutPaymentDateIsSavedOpenWithoutEntries)
     ui::ModalAnswers respostas;
     MensagensOS mensagens(respostas);
     ASSERT_TRUE(salvar([&] { campo("OSE_PAGO").setAsInteger(0); }));
-    EXPECT_EQ(mensagens.textos, QStringList{QStringLiteral(
-                                    "Aviso: Esta O.S será marcada como não paga porque você não indicou a "
-                                    "data de pagamento!")});
+    EXPECT_LINHAS(
+        mensagens.textos,
+        QStringList{QStringLiteral("Aviso: Esta O.S será marcada como não paga porque você não indicou a "
+                                   "data de pagamento!")});
     EXPECT_EQ(value("SELECT OSE_PAGO || '|' || OSE_TOTAL || '|' || OSE_DINHEIRO FROM ORDEMSERV WHERE "
                     "OSE_CODIGO = 7"),
               QStringLiteral("1|100.00|100.00"));
@@ -182,8 +193,8 @@ TEST_F(OrdensServico, APaidOrdersEntriesAreDatedWithThePaymentDateAndTheFinalDoc
     }));
     EXPECT_TRUE(mensagens.textos.isEmpty()) << mensagens.textos.join('\n').toStdString();
     const QStringList entrada{QStringLiteral("OSE7|O.S Nº 000007|O.S|2026-03-05|100.00|0.00")};
-    EXPECT_EQ(caixa(QStringLiteral("OSE7")), entrada);
-    EXPECT_EQ(impressoes, QStringList{QStringLiteral("ImprimirOSFinal(7,false)")});
+    EXPECT_LINHAS(caixa(QStringLiteral("OSE7")), entrada);
+    EXPECT_LINHAS(impressoes, QStringList{QStringLiteral("ImprimirOSFinal(7,false)")});
     EXPECT_EQ(vistoAoImprimir, entrada) << "the print sees the committed entries";
 }
 
@@ -240,7 +251,7 @@ TEST_F(OrdensServico, TheStageDocumentIsTheLatestStageReachedAndAnOrderWithoutIt
         QStringList esperadas;
         for (const QString &e : c.impressoes)
             esperadas << QString(e).replace(QStringLiteral("(N,"), QStringLiteral("(%1,").arg(numero));
-        EXPECT_EQ(impressoes, esperadas);
+        EXPECT_LINHAS(impressoes, esperadas);
     }
 }
 
@@ -299,9 +310,9 @@ TEST_F(OrdensServico, UnequalPaymentsWithBlockingOnUndoTheSave)
         "Aviso: O valor total das formas de pagamento não é igual ao total da ordem de serviço, "
         "corrija para salvar!\rO valor total pago é menor que o da ordem de serviço em ")))
         << mensagens.textos[0].toStdString();
-    EXPECT_EQ(linhas(QStringLiteral("SELECT * FROM ORDEMSERV")) +
-                  linhas(QStringLiteral("SELECT CAI_CODIGO, CAI_ID FROM CAIXA")),
-              antes);
+    EXPECT_LINHAS(linhas(QStringLiteral("SELECT * FROM ORDEMSERV")) +
+                      linhas(QStringLiteral("SELECT CAI_CODIGO, CAI_ID FROM CAIXA")),
+                  antes);
     EXPECT_EQ(dm->OSE.State(), vxdb::DataSetState::Edit);
     EXPECT_EQ(campo("OSE_DINHEIRO").AsFloat(), 50);
     EXPECT_TRUE(impressoes.isEmpty());
@@ -333,6 +344,7 @@ TEST_F(OrdensServico, ACostsPlanFinalisedReplacesItsEarlierEntriesAndCancelledKe
         return d.result();
     });
     respostas.add(QStringLiteral("Confirmar Lançamentos"), ui::mrOk);
+    respostas.add(QStringLiteral("Cancelar Movimentos"), ui::mrOk);
     const auto custo = [&](double valor) {
         dm->OSU.Edit();
         dm->OSU.FieldByName(QStringLiteral("OSU_VALOR")).setAsFloat(valor);
@@ -343,12 +355,12 @@ TEST_F(OrdensServico, ACostsPlanFinalisedReplacesItsEarlierEntriesAndCancelledKe
         "CAI_ID = 'OSU1'");
     custo(80);
     EXPECT_EQ(visto, QStringLiteral("OSU1|80|2"));
-    EXPECT_EQ(linhas(entradas), QStringList{QStringLiteral("DESPESA S/ O.S Nº 7 - PECA|DESPESA|80.00")});
+    EXPECT_LINHAS(linhas(entradas), QStringList{QStringLiteral("DESPESA S/ O.S Nº 7 - PECA|DESPESA|80.00")});
     finalizar = false;
     visto.clear();
     custo(90);
     EXPECT_EQ(visto, QStringLiteral("OSU1|90|2"));
-    EXPECT_EQ(linhas(entradas), QStringList{QStringLiteral("DESPESA S/ O.S Nº 7 - PECA|DESPESA|80.00")})
+    EXPECT_LINHAS(linhas(entradas), QStringList{QStringLiteral("DESPESA S/ O.S Nº 7 - PECA|DESPESA|80.00")})
         << "a cancelled plan keeps the earlier entries";
     EXPECT_EQ(value("SELECT OSU_VALOR FROM ORDEMSERVCUSTOS WHERE OSU_CODIGO = 1"), QStringLiteral("90.00"));
     EXPECT_TRUE(mensagens.textos.isEmpty()) << mensagens.textos.join('\n').toStdString();
@@ -384,14 +396,26 @@ TEST_F(OrdensServico, TheRecordWindowShowsTheOrderWithItsItemsStatusAndCosts)
     abrir(7);
     ui::ModalAnswers respostas;
     QString tela;
+    QStringList paginas;
     respostas.add(QStringLiteral("TFrmCad"), [&](QDialog &d) {
         QApplication::processEvents();
         tela = apptest::saveScreen(&d, QStringLiteral("ordem_servico_cadastro"));
+        // The pages of the items, the status rows and the costs.
+        auto &f = static_cast<TFrmCad &>(d);
+        for (const auto &[botao, nome] :
+             {std::pair{f.BtnT2, "itens"}, std::pair{f.BtnT3, "status"}, std::pair{f.BtnT4, "custos"}}) {
+            if (botao->OnClick)
+                botao->OnClick();
+            QApplication::processEvents();
+            paginas << apptest::saveScreen(&d,
+                                           QStringLiteral("ordem_servico_cadastro_") + QLatin1String(nome));
+        }
         return ui::mrCancel;
     });
     QVariant chave;
     dm->DataCase.ExecuteCad(QStringLiteral("OSE"), chave);
     EXPECT_FALSE(tela.isEmpty());
+    EXPECT_EQ(paginas.size(), 3);
     EXPECT_FALSE(dm->DataCase.CadSaved);
     EXPECT_TRUE(impressoes.isEmpty());
 }
