@@ -43,6 +43,13 @@ int inteiroOS(const vxdb::DataSet &ds, const char *campo)
     return ds.FieldByName(QLatin1String(campo)).AsInteger();
 }
 
+// OSE_PAGO: 0 closed (paid), 1 open; an order that never set it is open, the default.
+int pagoOS(const vxdb::DataSet &ose)
+{
+    const vxdb::Field &f = ose.FieldByName(QStringLiteral("OSE_PAGO"));
+    return f.IsNull() ? 1 : f.AsInteger();
+}
+
 bool temDataOS(const vxdb::DataSet &ds, const char *campo)
 {
     return !ds.FieldByName(QLatin1String(campo)).IsNull();
@@ -129,7 +136,7 @@ void TDM::OSEAfterEditEvent(vxdb::DataSet &DataSet)
         VXDBManager()->SaveRecordState(&DataSet, kCamposCaixaOS);
     FiadoAnterior = moedaOS(DataSet, "OSE_FIADO");
     ClienteAnterior = inteiroOS(DataSet, "CON_CODIGO");
-    PagoAnterior = inteiroOS(DataSet, "OSE_PAGO");
+    PagoAnterior = pagoOS(DataSet);
 }
 
 void TDM::OSEAfterInsertEvent(vxdb::DataSet &DataSet)
@@ -137,21 +144,21 @@ void TDM::OSEAfterInsertEvent(vxdb::DataSet &DataSet)
     VXDBManager()->SaveRecordState(&DataSet, kCamposCaixaOS);
     FiadoAnterior = rtl::Currency();
     ClienteAnterior = 0;
-    PagoAnterior = inteiroOS(DataSet, "OSE_PAGO");
+    PagoAnterior = pagoOS(DataSet);
 }
 
 void TDM::OSEBeforePostEvent(vxdb::DataSet &DataSet)
 {
     TraceExec(QStringLiteral("TDM.OSEBeforePost"), traceOrdemServico(1));
     vxdb::Field &pagoCampo = DataSet.FieldByName(QStringLiteral("OSE_PAGO"));
-    if (pagoCampo.AsInteger() == 0 && !temDataOS(DataSet, "OSE_PAGAMENTO")) {
+    if (pagoOS(DataSet) == 0 && !temDataOS(DataSet, "OSE_PAGAMENTO")) {
         MsgAviso(QStringLiteral("Aviso"),
                  QStringLiteral("Esta O.S será marcada como não paga porque você não indicou a data de "
                                 "pagamento!"));
         pagoCampo.setAsInteger(1);
     }
 
-    const int pago = pagoCampo.AsInteger();
+    const int pago = pagoOS(DataSet);
     const int cliente = inteiroOS(DataSet, "CON_CODIGO");
     // Work started takes the parts from stock even while the order is open.
     if (((pago != PagoAnterior && pago == 0) || temDataOS(DataSet, "OSE_INICIO")) &&
@@ -200,7 +207,7 @@ void TDM::OSIAfterInsertEvent(vxdb::DataSet &DataSet)
     // An item opened without its order (a list of items) has no head to copy.
     if (!temCabecaOS(OSE))
         return;
-    DataSet.FieldByName(QStringLiteral("OSI_ESTOQUE")).setAsInteger(inteiroOS(OSE, "OSE_PAGO"));
+    DataSet.FieldByName(QStringLiteral("OSI_ESTOQUE")).setAsInteger(pagoOS(OSE));
     DataSet.FieldByName(QStringLiteral("OSE_CODIGO")).setAsInteger(inteiroOS(OSE, "OSE_CODIGO"));
     DataSet.FieldByName(QStringLiteral("NTF_CODIGO")).setAsInteger(0);
 }
@@ -214,7 +221,7 @@ void TDM::OSIBeforePostEvent(vxdb::DataSet &DataSet)
 
     // Only the quantity added since the row was taken is checked.
     const bool cabeca = temCabecaOS(OSE);
-    const bool fechada = cabeca && inteiroOS(OSE, "OSE_PAGO") == 0;
+    const bool fechada = cabeca && pagoOS(OSE) == 0;
     const bool iniciada = cabeca && temDataOS(OSE, "OSE_INICIO");
     if ((inteiroOS(DataSet, "OSI_ESTOQUE") == 0 || fechada || iniciada) &&
         !CheckTemEstoque(inteiroOS(DataSet, "PRO_CODIGO"), -1,
@@ -338,7 +345,7 @@ void TDM::ConcluirOS()
         }
     }
 
-    const int fechada = inteiroOS(ose, "OSE_PAGO");
+    const int fechada = pagoOS(ose);
     if (VXDBManager()->RecordChanged(&ose, kCamposCaixaOS)) {
         const QString origem = QStringLiteral("OSE") + QString::number(numero);
         caixa_deleteid(origem);
