@@ -200,6 +200,7 @@ TDM::TDM()
         ds.setDatabase(&BaseDados);
         ds.setTransaction(&DBTrans);
         ds.setSelectSQL(text(d.SelectSQL));
+        ds.m_select = ds.SelectSQL();
         ds.setForcedRefresh(d.ForcedRefresh);
         ds.m_owner = this;
         ds.m_table = text(d.TableName);
@@ -231,6 +232,8 @@ TDM::TDM()
     InstallCaseHandlers();
     InstallVendaHandlers();
     InstallCompraHandlers();
+    InstallOrdemServicoHandlers();
+    InstallLocacaoHandlers();
     InstallRegrasCadastros();
     InstallRegrasFiscais();
     // The catalogue comes with the module: its cases name the data sources above.
@@ -332,6 +335,8 @@ void TDM::LoadWriteTexts()
                         QStringLiteral(" = :OLD_") + i.KeyField);
         ds.setDeleteSQL(QStringLiteral("DELETE FROM ") + i.TableName + QStringLiteral(" WHERE ") + key +
                         QStringLiteral(" = :OLD_") + i.KeyField);
-        ds.setRefreshSQL(refreshText(ds.SelectSQL(), i.TableName, key));
+        // From the fixed select: the one the dataset shows now may carry the
+        // condition it was opened with, which another row (a new one) fails.
+        ds.setRefreshSQL(refreshText(ds.m_select, i.TableName, key));
     }
 }

@@ -59,6 +59,8 @@ class TDMDataSet : public vxdb::SqlDataSet
     void ensureTexts();
 
     TDM *m_owner = nullptr;
+    // The fixed select text, before any condition a screen opens it with.
+    QString m_select;
     QString m_table;
     QString m_key;
     bool m_keyFromTrigger = false;
@@ -430,6 +432,56 @@ class TDM
     void Duplicarvenda1Click(QObject *Sender);
     // Proposes an extra commission on the current sale in the staff cash record window.
     void Comissionaroutrofuncionrio1Click(QObject *Sender);
+    // ---- service orders and rentals: rules, completions, returns, renewals (app/movements) ----
+    // Bind the events of OSE, OSI, OSS, OSU and of LOC, LOI below (called by the constructor).
+    void InstallOrdemServicoHandlers();
+    void InstallLocacaoHandlers();
+    // Registers the commands of the pending-returns grid and of the
+    // reservations grid under their menu items' names.
+    static void RegistrarComandosLocacao();
+    void OSEAfterEditEvent(vxdb::DataSet &DataSet);
+    void OSEAfterInsertEvent(vxdb::DataSet &DataSet);
+    void OSEBeforePostEvent(vxdb::DataSet &DataSet);
+    void OSEAfterPostEvent(vxdb::DataSet &DataSet);
+    void OSIAfterEditEvent(vxdb::DataSet &DataSet);
+    void OSIAfterInsertEvent(vxdb::DataSet &DataSet);
+    void OSIBeforePostEvent(vxdb::DataSet &DataSet);
+    void OSICalcFieldsEvent(vxdb::DataSet &DataSet);
+    void OSSAfterInsertEvent(vxdb::DataSet &DataSet);
+    void OSUAfterEditEvent(vxdb::DataSet &DataSet);
+    void OSUAfterInsertEvent(vxdb::DataSet &DataSet);
+    void OSUAfterPostEvent(vxdb::DataSet &DataSet);
+    void LOCAfterEditEvent(vxdb::DataSet &DataSet);
+    void LOCAfterInsertEvent(vxdb::DataSet &DataSet);
+    void LOCBeforePostEvent(vxdb::DataSet &DataSet);
+    void LOCAfterPostEvent(vxdb::DataSet &DataSet);
+    void LOCCalcFieldsEvent(vxdb::DataSet &DataSet);
+    void LOIAfterEditEvent(vxdb::DataSet &DataSet);
+    void LOIAfterInsertEvent(vxdb::DataSet &DataSet);
+    void LOIBeforePostEvent(vxdb::DataSet &DataSet);
+    void LOICalcFieldsEvent(vxdb::DataSet &DataSet);
+    // The completion of the current service order (rental) after its post:
+    // totals, payments against the total, the cash-book entries; the prints
+    // follow the commit of the unit of work it runs in.
+    void ConcluirOS();
+    void ConcluirLoca();
+    // The seven payment fields of the current service order (rental), summed exactly.
+    rtl::Currency GetTotalPagoOS();
+    rtl::Currency GetTotalPagoLoca();
+    // The rental's total: value - discount + surcharge + delivery fee (CTOTAL).
+    static rtl::Currency TotalLocacao(const vxdb::DataSet &Locacao);
+    // Commands of the pending-returns grid "DEVOL" (the row of QLOCDEV).
+    void RegistrarDevoluoHoje1Click(QObject *Sender);
+    void RegistrarDevoluoemoutraData1Click(QObject *Sender);
+    void RegistrarDevoluoParcial1Click(QObject *Sender);
+    void Renovaritem1Click(QObject *Sender);
+    void Renovarlocao1Click(QObject *Sender);
+    void IrparaaLocao1Click(QObject *Sender);
+    // Commands of the reservations grid "REL".
+    void Alugaroequipamentoselecionado1Click(QObject *Sender);
+    void Alugartodosdalista1Click(QObject *Sender);
+    // Set while a renewal posts its rentals: their completion prints nothing.
+    bool Renovando = false;
 
     // ---- save rules of contacts, employees, products and recipes (app/rules/dm_eventos_cadastros.cpp) ----
     // True when another contact (employee) has the tax number, login (order-pad

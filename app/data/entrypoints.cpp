@@ -163,4 +163,6 @@ void InstallEntryPoints()
     TDM::RegistrarComandosGerais();
     // Purchases and goods receipt, item discounts, sale duplication.
     TDM::RegistrarComandosCompras();
+    // The rental commands of the pending-returns and reservations grids.
+    TDM::RegistrarComandosLocacao();
 }

@@ -194,6 +194,26 @@ TEST_F(StoreTest, ANewSaleDrawsItsKeyAtThePostAndShowsItsCustomer)
               QStringLiteral("2"));
 }
 
+// A dataset opened on one record re-reads another it posted (a new rental
+// posted while the list shows an older one) by its key alone.
+TEST_F(StoreTest, ARowPostedIntoADataSetOpenedWithAConditionIsReadAgainByItsKey)
+{
+    exec(QStringLiteral(
+        "INSERT INTO LOCACAO (LOC_CODIGO, CON_CODIGO, FUN_CODIGO, LOC_VALOR) VALUES (123, 2, 1, 0)"));
+    dm->DataCase.OpenDataSetSQL(QStringLiteral("LOC"), QStringLiteral("WHERE LOC_CODIGO = 123"), 0);
+    dm->Concluindo = true; // the rental's completion is not what is looked at here
+    dm->LOC.Append();
+    dm->LOC.FieldByName(QStringLiteral("CON_CODIGO")).setAsInteger(2);
+    dm->LOC.FieldByName(QStringLiteral("FUN_CODIGO")).setAsInteger(1);
+    VXDBManager()->PostDataSet(&dm->LOC);
+    dm->Concluindo = false;
+    const int code = dm->LOC.FieldByName(QStringLiteral("LOC_CODIGO")).AsInteger();
+    exec(QStringLiteral("UPDATE LOCACAO SET LOC_VALOR = 77 WHERE LOC_CODIGO = %1").arg(code));
+    dm->LOC.Refresh();
+    EXPECT_EQ(dm->LOC.FieldByName(QStringLiteral("LOC_VALOR")).AsFloat(), 77);
+    EXPECT_EQ(dm->LOC.FieldByName(QStringLiteral("CON_NOME")).AsString(), QStringLiteral("MARIA CLIENTE"));
+}
+
 TEST_F(StoreTest, InnerJoinsHideOrphansAndLeftJoinsKeepThem)
 {
     exec(QStringLiteral("INSERT INTO VENDAS (VEN_CODIGO, VEN_DATA, CON_CODIGO, FUN_CODIGO, VEN_PAGO) "
