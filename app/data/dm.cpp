@@ -232,6 +232,8 @@ TDM::TDM()
     InstallVendaHandlers();
     InstallRegrasCadastros();
     InstallRegrasFiscais();
+    InstallRegrasCaixa();
+    InstallRegrasTabelas();
     // The catalogue comes with the module: its cases name the data sources above.
     appcatalogue::Load(*this);
     DM = this;

@@ -161,4 +161,6 @@ void InstallEntryPoints()
     frmprincipal::InstalarEntradas();
     // The general commands of the case grids' action menus.
     TDM::RegistrarComandosGerais();
+    // The cash-book commands of the case grids' action menus.
+    TDM::RegistrarComandosCaixa();
 }
