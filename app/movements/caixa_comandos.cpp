@@ -111,7 +111,8 @@ void TDM::Pagamentoparcial1Click(QObject *)
     DataCase.OpenDataSetSQL(QStringLiteral("CON"), QStringLiteral("WHERE CON_CODIGO = :CODIGO"), 0,
                             QVariantMap{{QStringLiteral("CODIGO"), inteiroCaixa(CAI, "CON_CODIGO")}});
     // A user who may not change the payment date pays on the server's date.
-    const TFieldMetric *pagamento = DataCase.GetFieldMetric(QStringLiteral("CAI"), QStringLiteral("CAI_PAGAMENTO"));
+    const TFieldMetric *pagamento =
+        DataCase.GetFieldMetric(QStringLiteral("CAI"), QStringLiteral("CAI_PAGAMENTO"));
     if (pagamento && pagamento->DataReadOnly)
         caixa_pagamentoparcial(codigo, dataServidorCaixa(*this));
     else
@@ -140,7 +141,9 @@ void TDM::Parcelamento1Click(QObject *)
     if (escreveuVariosCaixa())
         DataCase.OpenDataSetSQL(
             QStringLiteral("CAI"),
-            QStringLiteral("WHERE (CAI_CODIGO >= :PRIMEIRO AND CAI_CODIGO <= :ULTIMO) OR CAI_CODIGO = :ORIGEM"), 0,
+            QStringLiteral(
+                "WHERE (CAI_CODIGO >= :PRIMEIRO AND CAI_CODIGO <= :ULTIMO) OR CAI_CODIGO = :ORIGEM"),
+            0,
             QVariantMap{{QStringLiteral("PRIMEIRO"), vxcaixa::PrimeiroCodigo},
                         {QStringLiteral("ULTIMO"), vxcaixa::UltimoCodigo},
                         {QStringLiteral("ORIGEM"), vxcaixa::CodigoOrigem}});
@@ -148,7 +151,8 @@ void TDM::Parcelamento1Click(QObject *)
 
 void TDM::itpagatodasClick(QObject *)
 {
-    TraceExec(QStringLiteral("TDM.Pagartodasascontaspendentesacimapagamentoemmassa1Click"), traceCaixaComandos(5));
+    TraceExec(QStringLiteral("TDM.Pagartodasascontaspendentesacimapagamentoemmassa1Click"),
+              traceCaixaComandos(5));
     PagarTodasAsContas(CAI, true);
 }
 
@@ -182,8 +186,9 @@ bool TDM::PagarTodasAsContas(vxdb::DataSet &Lista, bool Pagar)
         !CheckPermission(QStringLiteral("DAT"), QStringLiteral("Você não tem permissão para esta operação!")))
         return false;
     const int resposta =
-        Pagar ? MsgPergunta(QStringLiteral("Pagamento em Massa"),
-                            QStringLiteral("Deseja fazer o pagamento de todas as contas a receber/pagar acima?"))
+        Pagar ? MsgPergunta(
+                    QStringLiteral("Pagamento em Massa"),
+                    QStringLiteral("Deseja fazer o pagamento de todas as contas a receber/pagar acima?"))
               : MsgPergunta(QStringLiteral("Estorno em Massa"),
                             QStringLiteral("Deseja cancelar o pagamento de todas as contas acima?"));
     if (resposta != 1)
@@ -250,7 +255,8 @@ void TDM::ControledePagamentosFiado1Click(QObject *)
     TraceExec(QStringLiteral("TDM.ControledePagamentosFiado1Click"), traceCaixaComandos(9));
     if (inteiroCaixa(CON, "CON_CODIGO") != 0)
         DataCase.GetFormMetric(QStringLiteral("FIA"))->FormName =
-            QStringLiteral("Extrato Fiado do Cliente ") + CON.FieldByName(QStringLiteral("CON_NOME")).AsString();
+            QStringLiteral("Extrato Fiado do Cliente ") +
+            CON.FieldByName(QStringLiteral("CON_NOME")).AsString();
     extratoDoClienteCaixa(*this, QStringLiteral("FIA"));
 }
 
@@ -270,7 +276,8 @@ void TDM::ReceberPagamentoFiado1Click(QObject *Sender)
 {
     TraceExec(QStringLiteral("TDM.ReceberPagamentoFiado1Click"), traceCaixaComandos(12));
     // The tab payment works on the current row of CON.
-    entrypoints::RunCommand(QStringLiteral("TDM.RecebeFiado"), QStringLiteral("Receber Pagamento Fiado"), Sender);
+    entrypoints::RunCommand(QStringLiteral("TDM.RecebeFiado"), QStringLiteral("Receber Pagamento Fiado"),
+                            Sender);
 }
 
 // ---- rules of the cash book and of the staff cash movements ----
@@ -298,7 +305,8 @@ void TDM::InstallRegrasCaixa()
         // A second post of the same edit compares with what this one stored.
         PagamentoAnterior = pagamento;
         const int contrato = ds.FieldByName(QStringLiteral("CAI_ORIGEMCOD")).AsInteger();
-        if (ds.FieldByName(QStringLiteral("CAI_ORIGEMTXT")).AsString() != QLatin1String("CRT") || contrato == 0)
+        if (ds.FieldByName(QStringLiteral("CAI_ORIGEMTXT")).AsString() != QLatin1String("CRT") ||
+            contrato == 0)
             return;
         int meses = 0;
         if (!anterior.isValid() && pagamento.isValid())

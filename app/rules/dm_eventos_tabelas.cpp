@@ -143,8 +143,9 @@ void TDM::InstallRegrasTabelas()
     COMAfterInsert = [](vxdb::DataSet &ds) {
         campoTabela(ds, "COM_TIPO").setAsInteger(1);
         campoTabela(ds, "COM_TAXASERVICO").setAsInteger(0);
-        campoTabela(ds, "COM_OBS").setAsString(QStringLiteral("venda gerada pela comanda nº ") +
-                                               campoTabela(ds, "COM_NUMERO").AsString());
+        campoTabela(ds, "COM_OBS")
+            .setAsString(QStringLiteral("venda gerada pela comanda nº ") +
+                         campoTabela(ds, "COM_NUMERO").AsString());
     };
     COMBeforePost = [this](vxdb::DataSet &ds) {
         TraceExec(QStringLiteral("TDM.COMBeforePost"), traceDMTabelas(1));
@@ -156,22 +157,21 @@ void TDM::InstallRegrasTabelas()
             return;
         vxdb::Field &data = campoTabela(ds, "COM_DATA_ALTERA");
         vxdb::Field &hora = campoTabela(ds, "COM_HORA_ALTERA");
-        const QVariant dataGravada =
-            valorTabela(*this, QStringLiteral("SELECT COM_DATA_ALTERA FROM COMANDAS WHERE COM_CODIGO = :CODIGO"),
-                        codigo);
-        const QVariant horaGravada =
-            valorTabela(*this, QStringLiteral("SELECT COM_HORA_ALTERA FROM COMANDAS WHERE COM_CODIGO = :CODIGO"),
-                        codigo);
+        const QVariant dataGravada = valorTabela(
+            *this, QStringLiteral("SELECT COM_DATA_ALTERA FROM COMANDAS WHERE COM_CODIGO = :CODIGO"), codigo);
+        const QVariant horaGravada = valorTabela(
+            *this, QStringLiteral("SELECT COM_HORA_ALTERA FROM COMANDAS WHERE COM_CODIGO = :CODIGO"), codigo);
         // An empty stored value counts as the row's own.
         const QDate dataBanco = dataGravada.isValid() ? dataGravada.toDate() : data.AsDate();
         const QTime horaBanco = horaGravada.isValid() ? horaGravada.toTime() : hora.AsTime();
         if (dataBanco != data.AsDate() || horaBanco != hora.AsTime()) {
-            MsgErro(QStringLiteral("Erro"),
-                    QStringLiteral("A comanda foi alterada durante a execução desta operação, por isso as "
-                                   "alterações feitas agora serão descartadas!\rVolte na tela principal do PDV e "
-                                   "insira o código C") +
-                        campoTabela(ds, "COM_NUMERO").AsString() +
-                        QStringLiteral(" para atualizar a comanda e prosseguir!"));
+            MsgErro(
+                QStringLiteral("Erro"),
+                QStringLiteral("A comanda foi alterada durante a execução desta operação, por isso as "
+                               "alterações feitas agora serão descartadas!\rVolte na tela principal do PDV e "
+                               "insira o código C") +
+                    campoTabela(ds, "COM_NUMERO").AsString() +
+                    QStringLiteral(" para atualizar a comanda e prosseguir!"));
             rtl::Abort();
         }
         // The save is itself a change of the pad: a workstation that read it
@@ -219,8 +219,9 @@ void TDM::InstallRegrasTabelas()
         caixa_deleteid(origem);
         const rtl::Currency valor = campoTabela(ds, "EMP_VALOR").AsCurrency();
         if (valor != rtl::Currency())
-            LancaCaixa(QStringLiteral("EMPRÉSTIMO DE MERCADORIA"), origem, campoTabela(ds, "EMP_DATA").AsDate(),
-                       valor, rtl::Currency(), QStringLiteral("EMPRÉSTIMO"), QString(), QString(),
+            LancaCaixa(QStringLiteral("EMPRÉSTIMO DE MERCADORIA"), origem,
+                       campoTabela(ds, "EMP_DATA").AsDate(), valor, rtl::Currency(),
+                       QStringLiteral("EMPRÉSTIMO"), QString(), QString(),
                        campoTabela(ds, "CON_CODIGO").AsInteger());
         // Posted again without a new edit, the same values write nothing more.
         VXDBManager()->SaveRecordState(&ds, kCamposEmprestimo);
@@ -229,7 +230,8 @@ void TDM::InstallRegrasTabelas()
     // ---- extra costs of a sale ----
     VCUAfterInsert = [this](vxdb::DataSet &ds) {
         if (VEN.Active() && !VEN.IsEmpty())
-            campoTabela(ds, "VEN_CODIGO").setAsInteger(VEN.FieldByName(QStringLiteral("VEN_CODIGO")).AsInteger());
+            campoTabela(ds, "VEN_CODIGO")
+                .setAsInteger(VEN.FieldByName(QStringLiteral("VEN_CODIGO")).AsInteger());
         VXDBManager()->SaveRecordState(&ds, kCamposCustoVenda);
     };
     VCUAfterEdit = [](vxdb::DataSet &ds) { VXDBManager()->SaveRecordState(&ds, kCamposCustoVenda); };
@@ -246,8 +248,8 @@ void TDM::InstallRegrasTabelas()
         LancaCaixa(QStringLiteral("DESPESA S/ VENDA Nº ") + campoTabela(ds, "VEN_CODIGO").AsString() +
                        QStringLiteral(" - ") + campoTabela(ds, "VCU_MOTIVO").AsString(),
                    QStringLiteral("VCU") + campoTabela(ds, "VCU_CODIGO").AsString(),
-                   campoTabela(ds, "VCU_DATA").AsDate(), rtl::Currency(), valor, categoria, QString(), QString(),
-                   campoTabela(ds, "CON_CODIGO").AsInteger());
+                   campoTabela(ds, "VCU_DATA").AsDate(), rtl::Currency(), valor, categoria, QString(),
+                   QString(), campoTabela(ds, "CON_CODIGO").AsInteger());
         VXDBManager()->SaveRecordState(&ds, kCamposCustoVenda);
     };
 
@@ -256,7 +258,8 @@ void TDM::InstallRegrasTabelas()
         const QDateTime agora = momentoServidorTabela(*this);
         campoTabela(ds, "EST_USUARIO")
             .setAsString(agora.date().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" - ") +
-                         agora.time().toString(QStringLiteral("HH:mm")) + QStringLiteral(" - ") + CurrentUserName);
+                         agora.time().toString(QStringLiteral("HH:mm")) + QStringLiteral(" - ") +
+                         CurrentUserName);
     };
 
     // ---- agenda, reservations, losses, vouchers ----
@@ -267,16 +270,16 @@ void TDM::InstallRegrasTabelas()
         campoTabela(ds, "CQUEMAGENDOU").setAsString(conhecido ? QLatin1String(kQuem[quem]) : QString());
     };
     RELCalcFields = [](vxdb::DataSet &ds) {
-        campoTabela(ds, "CTOTAL").setAsCurrency(campoTabela(ds, "REL_VALOR").AsCurrency() *
-                                                campoTabela(ds, "REL_QTDE").AsFloat());
+        campoTabela(ds, "CTOTAL")
+            .setAsCurrency(campoTabela(ds, "REL_VALOR").AsCurrency() * campoTabela(ds, "REL_QTDE").AsFloat());
     };
     SINCalcFields = [](vxdb::DataSet &ds) {
-        campoTabela(ds, "CTOTAL").setAsCurrency(campoTabela(ds, "SIN_CUSTO").AsCurrency() *
-                                                campoTabela(ds, "SIN_QTDE").AsFloat());
+        campoTabela(ds, "CTOTAL")
+            .setAsCurrency(campoTabela(ds, "SIN_CUSTO").AsCurrency() * campoTabela(ds, "SIN_QTDE").AsFloat());
     };
     VALCalcFields = [](vxdb::DataSet &ds) {
-        campoTabela(ds, "CTOTAL").setAsCurrency(campoTabela(ds, "VAL_VALOR").AsCurrency() *
-                                                campoTabela(ds, "VAL_QTDE").AsFloat());
+        campoTabela(ds, "CTOTAL")
+            .setAsCurrency(campoTabela(ds, "VAL_VALOR").AsCurrency() * campoTabela(ds, "VAL_QTDE").AsFloat());
     };
 
     // ---- contracts ----
@@ -307,11 +310,11 @@ void TDM::CFBAfterInsertEvent(vxdb::DataSet &DataSet)
     if (!REG.Active())
         REG.Open();
     static const char *const kCedente[][2] = {
-        {"CFB_CEDENTE_CPFCNPJ", "REG_CPF"},          {"CFB_CEDENTE_ENDRUA", "REG_ENDERECO"},
-        {"CFB_CEDENTE_ENDNUMERO", "REG_NUMERO"},     {"CFB_CEDENTE_ENDCOMPL", "REG_COMPLEMENTO"},
-        {"CFB_CEDENTE_ENDBAIRRO", "REG_BAIRRO"},     {"CFB_CEDENTE_ENDCIDADE", "REG_CIDADE"},
-        {"CFB_CEDENTE_ENDUF", "REG_UF"},             {"CFB_CEDENTE_ENDCEP", "REG_CEP"},
-        {"CFB_CEDENTE_TELEFONE", "REG_TELEFONES"},   {"CFB_CEDENTE_NOME", "REG_RAZAO"},
+        {"CFB_CEDENTE_CPFCNPJ", "REG_CPF"},        {"CFB_CEDENTE_ENDRUA", "REG_ENDERECO"},
+        {"CFB_CEDENTE_ENDNUMERO", "REG_NUMERO"},   {"CFB_CEDENTE_ENDCOMPL", "REG_COMPLEMENTO"},
+        {"CFB_CEDENTE_ENDBAIRRO", "REG_BAIRRO"},   {"CFB_CEDENTE_ENDCIDADE", "REG_CIDADE"},
+        {"CFB_CEDENTE_ENDUF", "REG_UF"},           {"CFB_CEDENTE_ENDCEP", "REG_CEP"},
+        {"CFB_CEDENTE_TELEFONE", "REG_TELEFONES"}, {"CFB_CEDENTE_NOME", "REG_RAZAO"},
     };
     const bool temEmpresa = !REG.IsEmpty();
     // The company's texts are cut to the account's columns (its phones may be longer).
@@ -325,9 +328,9 @@ void TDM::CFBAfterInsertEvent(vxdb::DataSet &DataSet)
                              "CFB_TITULO_TIPODIASPROTESTO"})
         campoTabela(DataSet, nome).setAsString(QStringLiteral("0"));
     campoTabela(DataSet, "CFG_CONTA_BANCOEMITE").setAsInteger(2);
-    for (const char *nome :
-         {"CFB_TITULO_ULTIMODOC", "CFB_TITULO_DATAPROCESSAMENTO", "CFB_TITULO_DATADESCONTO", "CFB_TITULO_DATAJUROS",
-          "CFB_TITULO_DATAPROTESTO", "CFB_TITULO_DATABAIXA", "CFB_TITULO_CONVERTEJUROSMOEDA", "CFB_OPT_RAZAOPAG"})
+    for (const char *nome : {"CFB_TITULO_ULTIMODOC", "CFB_TITULO_DATAPROCESSAMENTO",
+                             "CFB_TITULO_DATADESCONTO", "CFB_TITULO_DATAJUROS", "CFB_TITULO_DATAPROTESTO",
+                             "CFB_TITULO_DATABAIXA", "CFB_TITULO_CONVERTEJUROSMOEDA", "CFB_OPT_RAZAOPAG"})
         campoTabela(DataSet, nome).setAsInteger(0);
     for (const char *nome : {"CFB_TITULO_VALORDESCONTO", "CFB_TITULO_VALORJUROS", "CFB_TITULO_VALORMULTA"})
         campoTabela(DataSet, nome).setAsCurrency(rtl::Currency());
