@@ -8,6 +8,7 @@
 #include "bancoteste.h"
 #include "bancosicredi.h"
 #include "bancocaixasicob.h"
+#include "bancobanrisul.h"
 
 namespace teste {
 
@@ -43,6 +44,9 @@ constexpr TBancoRegistrado kBancos[] = {
     // and reads both returns with its own tables.
     {104, "Caixa Economica Federal", &PrepararCaixaSicob, &TabelasCaixaSicob, true, true, "12345",
      &RetornoCaixaSicob400},
+    // Banrisul: the layout writes both remittances (segment sequences numbered
+    // by its trailer) and reads both returns with its own tables.
+    {41, "Banrisul", &PrepararBanrisul, &TabelasBanrisul, true, true, "12345", &RetornoBanrisul400},
 };
 
 } // namespace
