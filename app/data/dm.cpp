@@ -236,6 +236,8 @@ TDM::TDM()
     InstallLocacaoHandlers();
     InstallRegrasCadastros();
     InstallRegrasFiscais();
+    InstallRegrasCaixa();
+    InstallRegrasTabelas();
     // The catalogue comes with the module: its cases name the data sources above.
     appcatalogue::Load(*this);
     DM = this;

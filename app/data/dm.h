@@ -352,6 +352,12 @@ class TDM
     void Gerarvendaseproduo1Click(QObject *Sender);
     void Comprarestesprodutos1Click(QObject *Sender);
     void Corrigirproblema1Click(QObject *Sender);
+    // Opens the case's grid with " ... = " and the code appended to its stored
+    // select and its own search conditions off; the select is put back after
+    // the grid closes (also when it raises), the searches switched on again
+    // when ReligarPesquisa.
+    static void AbrirGradeComCondicao(TVXDataCase &Casos, const QString &Caso, const QString &Condicao, int Codigo,
+                                      bool ReligarPesquisa);
     // Rebuilds the stock of one product (its code) or, with 0, of every product.
     void RecontarEstoque(int Produto);
     // The weighted average cost of the current purchase item into COI_VALORMED;
@@ -519,6 +525,37 @@ class TDM
     // A random acceptable numeric code of at most 8 digits.
     static int SortearCodigoChave();
 
+    // ---- cash-book commands, cash-book and staff-movement rules (app/movements/caixa_comandos.cpp) ----
+    // Registers the commands of PopCaixa, PopRecPag and PopCon below under their menu items' names.
+    static void RegistrarComandosCaixa();
+    void ransfernciaentrecontas1Click(QObject *Sender);
+    void Pagamentoparcial1Click(QObject *Sender);
+    void Parcelamento1Click(QObject *Sender);
+    void itpagatodasClick(QObject *Sender);
+    void itestornatodasClick(QObject *Sender);
+    void PagamentoParcial2Click(QObject *Sender);
+    void Pagartodasascontaspendentesacima1Click(QObject *Sender);
+    void Estornarpagamentodetodasascontasacima2Click(QObject *Sender);
+    void ControledePagamentosFiado1Click(QObject *Sender);
+    void ControledeCrditosdeConsumo1Click(QObject *Sender);
+    void ControledePontosRecebidosTrocados1Click(QObject *Sender);
+    void ReceberPagamentoFiado1Click(QObject *Sender);
+    // Pays (Pagar) or reopens every entry listed in the dataset, all in one
+    // unit of work; false when the user refused or nothing was selected.
+    bool PagarTodasAsContas(vxdb::DataSet &Lista, bool Pagar);
+    // The payment date of the cash-book row when its edit or insert began
+    // (null when it had none).
+    QDate PagamentoAnterior;
+
+    // ---- rules of order pads, settings, loans and other tables (app/rules/dm_eventos_tabelas.cpp) ----
+    // Boleto accounts: after insert the beneficiary takes the company's data
+    // (REGISTRO) and every option its default; after edit an empty
+    // CFG_CONTA_BANCOEMITE becomes 2. Bound to CFB by the constructor.
+    void CFBAfterInsertEvent(vxdb::DataSet &DataSet);
+    void CFBAfterEditEvent(vxdb::DataSet &DataSet);
+    // The margin mode CFG_CALCULOLUCRO when the configuration row's edit or insert began.
+    int CalculoLucroAnterior = 0;
+
     // ---- start-up, login and shutdown (app/startup) ----
     // The program's start-up on this module. Answers 0 when the program goes
     // on to its message loop, else the exit code it ends with (connection
@@ -596,6 +633,11 @@ class TDM
     // (app/rules/dm_eventos_cadastros.cpp, dm_eventos_fiscais.cpp).
     void InstallRegrasCadastros();
     void InstallRegrasFiscais();
+    // Binds the rules of the cash book and the staff movements
+    // (app/movements/caixa_comandos.cpp) and of the remaining tables
+    // (app/rules/dm_eventos_tabelas.cpp).
+    void InstallRegrasCaixa();
+    void InstallRegrasTabelas();
     // The invoice whose delete was allowed: its items are freed in the
     // delete's own unit of work, once the delete goes ahead.
     int m_notaALiberar = 0;

@@ -165,4 +165,6 @@ void InstallEntryPoints()
     TDM::RegistrarComandosCompras();
     // The rental commands of the pending-returns and reservations grids.
     TDM::RegistrarComandosLocacao();
+    // The cash-book commands of the case grids' action menus.
+    TDM::RegistrarComandosCaixa();
 }

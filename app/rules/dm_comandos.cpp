@@ -50,36 +50,9 @@ void abrirNoRegistro(TDM &dm, const QString &caso, const QString &condicao, int 
     dm.DataCase.ExecuteGrid(caso);
 }
 
-// Opens the case's grid with a condition appended to its stored statement
-// and the grid's own search conditions off; the stored statement is put back
-// afterwards, also when the grid raises. The code is an integer read from a
-// row, written as its digits, so it lives on in the statement the grid's
-// searches reopen.
 void abrirComCondicao(TDM &dm, const QString &caso, const QString &condicao, int codigo, bool religarPesquisa)
 {
-    TFormMetric *fm = dm.DataCase.GetFormMetric(caso);
-    if (fm->SqlStored.isEmpty())
-        dm.DataCase.GetSQL(caso);
-    const QString guardado = fm->SqlStored;
-    fm->IncludeWhere = false;
-    struct Restaura
-    {
-        TFormMetric *fm;
-        QString sql;
-        bool religar;
-        ~Restaura()
-        {
-            fm->SqlStored = sql;
-            if (religar)
-                fm->IncludeWhere = true;
-        }
-    } restaura{fm, guardado, religarPesquisa};
-    fm->SqlStored = guardado + condicao + QString::number(codigo);
-    if (fm->DataSource) {
-        TVXDBManager::SetDataSetSQL(fm->DataSource, fm->SqlStored);
-        fm->DataSource->Open();
-    }
-    dm.DataCase.ExecuteGrid(caso);
+    TDM::AbrirGradeComCondicao(dm.DataCase, caso, condicao, codigo, religarPesquisa);
 }
 
 // A form of a later area, modal, through the registry (its placeholder until it lands).
@@ -110,6 +83,39 @@ void executarJuntos(TDM &dm, const QStringList &comandos, const QVariantMap &par
 }
 
 } // namespace
+
+// Opens the case's grid with a condition appended to its stored statement
+// and the grid's own search conditions off; the stored statement is put back
+// afterwards, also when the grid raises. The code is an integer read from a
+// row, written as its digits, so it lives on in the statement the grid's
+// searches reopen.
+void TDM::AbrirGradeComCondicao(TVXDataCase &Casos, const QString &caso, const QString &condicao, int codigo,
+                                bool religarPesquisa)
+{
+    TFormMetric *fm = Casos.GetFormMetric(caso);
+    if (fm->SqlStored.isEmpty())
+        Casos.GetSQL(caso);
+    const QString guardado = fm->SqlStored;
+    fm->IncludeWhere = false;
+    struct Restaura
+    {
+        TFormMetric *fm;
+        QString sql;
+        bool religar;
+        ~Restaura()
+        {
+            fm->SqlStored = sql;
+            if (religar)
+                fm->IncludeWhere = true;
+        }
+    } restaura{fm, guardado, religarPesquisa};
+    fm->SqlStored = guardado + condicao + QString::number(codigo);
+    if (fm->DataSource) {
+        TVXDBManager::SetDataSetSQL(fm->DataSource, fm->SqlStored);
+        fm->DataSource->Open();
+    }
+    Casos.ExecuteGrid(caso);
+}
 
 void TDM::RegistrarComandosGerais()
 {

@@ -1,0 +1,348 @@
+// The save rules and calculated fields of the remaining business tables:
+// order pads and their items, the configuration row, boleto accounts, loans
+// of goods, the extra costs of a sale, the stock log, the agenda, rental
+// reservations, losses, employee vouchers, contracts and the cash-drawer log.
+#include "dm.h"
+
+#include "platform/rtl/dateutils.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/formatting.h"
+#include "platform/rtl/strutils.h"
+#include "vx_caixa.h"
+#include "vx_database.h"
+#include "vx_dialog.h"
+#include "vx_fieldtext.h"
+#include "vx_math.h"
+#include "vx_trataerros.h"
+#include "vx_usercontrol.h"
+
+#include <QDateTime>
+
+namespace {
+
+const QString kTraceDMTabelas = QStringLiteral("DMTABELAS");
+
+QString traceDMTabelas(int line)
+{
+    return kTraceDMTabelas + QString::number(line);
+}
+
+vxdb::Field &campoTabela(vxdb::DataSet &ds, const char *nome)
+{
+    return ds.FieldByName(QLatin1String(nome));
+}
+
+// The columns whose change replaces a loan's, or adds a sale cost's, cash-book entry.
+const QString kCamposEmprestimo = QStringLiteral("EMP_DATA;EMP_VALOR;CON_CODIGO");
+const QString kCamposCustoVenda = QStringLiteral("VCU_DATA;VCU_MOTIVO;VCU_VALOR;VCU_CATEGORIA;CON_CODIGO");
+
+// The text a grid shows for a number field: its text handler, else its
+// display format, else the general format.
+QString textoExibidoTabela(const vxdb::Field &f)
+{
+    QString texto;
+    if (vxfieldtext::FieldText(f, texto, true))
+        return texto;
+    if (f.IsNull())
+        return QString();
+    if (!f.DisplayFormat().isEmpty())
+        return rtl::FormatFloat(f.DisplayFormat(), f.AsFloat());
+    return rtl::FloatToStr(f.AsFloat());
+}
+
+// The first value of a statement whose code :CODIGO is bound; null when it gives no row.
+QVariant valorTabela(TDM &dm, const QString &sql, int codigo)
+{
+    vxdb::Query q(&dm.BaseDados, &dm.DBTrans);
+    q.setSQL(sql);
+    q.ParamByName(QStringLiteral("CODIGO")).setAsInteger(codigo);
+    q.Open();
+    if (q.IsEmpty() || q.Fields(0).IsNull())
+        return {};
+    return q.Fields(0).Value();
+}
+
+// The database server's date and time (its clock, not the workstation's).
+QDateTime momentoServidorTabela(TDM &dm)
+{
+    vxdb::Query d(&dm.BaseDados, &dm.DBTrans);
+    d.setSQL(QStringLiteral("SELECT DATA FROM SP_SERVERDATE"));
+    d.Open();
+    vxdb::Query h(&dm.BaseDados, &dm.DBTrans);
+    h.setSQL(QStringLiteral("SELECT HORA FROM SP_SERVERTIME"));
+    h.Open();
+    return QDateTime(d.Fields(0).AsDate(), h.Fields(0).AsTime());
+}
+
+// The order pads' dataset shows the totals of its items again, unless the
+// user is changing the pad itself.
+void atualizaComandaTabela(TDM &dm)
+{
+    if (dm.COM.Active() && dm.COM.State() == vxdb::DataSetState::Browse)
+        dm.COM.Refresh();
+}
+
+} // namespace
+
+void TDM::InstallRegrasTabelas()
+{
+    // ---- order-pad items ----
+    CINAfterInsert = [this](vxdb::DataSet &ds) {
+        atualizaComandaTabela(*this);
+        if (ConfigInteger(QStringLiteral("CFG_VENDA_NAOPRODUZIRCAIXA")) == 1)
+            campoTabela(ds, "CIN_DATAPRODUZ").setAsDate(rtl::Date());
+    };
+    CINBeforePost = [](vxdb::DataSet &ds) {
+        // The point-of-sale SAT's rounding of the unit value does not apply
+        // to this edition, which issues no SAT of its own kind.
+        for (const char *nome : {"CIN_VALOR", "CIN_DESCONTO", "CIN_ACRESCIMO", "CIN_QTDE"}) {
+            vxdb::Field &f = campoTabela(ds, nome);
+            if (f.IsNull())
+                f.setAsInteger(0);
+        }
+    };
+    CINAfterPost = [this](vxdb::DataSet &) { atualizaComandaTabela(*this); };
+    CINAfterDelete = [this](vxdb::DataSet &) { atualizaComandaTabela(*this); };
+    CINCalcFields = [](vxdb::DataSet &ds) {
+        const rtl::Currency valor = campoTabela(ds, "CIN_VALOR").AsCurrency();
+        const rtl::Currency desconto = campoTabela(ds, "CIN_DESCONTO").AsCurrency();
+        const rtl::Currency acrescimo = campoTabela(ds, "CIN_ACRESCIMO").AsCurrency();
+        const double qtde = campoTabela(ds, "CIN_QTDE").AsFloat();
+        const rtl::Currency unitario = valor + acrescimo - desconto;
+        campoTabela(ds, "CUNITARIO").setAsCurrency(unitario);
+        campoTabela(ds, "CUNITARIOSUB").setAsCurrency(valor + acrescimo);
+        campoTabela(ds, "CTOTAL").setAsCurrency(unitario * qtde);
+
+        campoTabela(ds, "CPNPRODUTO")
+            .setAsString(campoTabela(ds, "PRO_CODBARRAS").AsString() + QStringLiteral(" - ") +
+                         campoTabela(ds, "PRO_NOME").AsString());
+
+        QString qtdeTexto = rtl::FloatToStr(qtde);
+        const QString unidade = campoTabela(ds, "PRO_UNIDADE").AsString();
+        if (!unidade.isEmpty())
+            qtdeTexto += QLatin1Char(' ') + unidade;
+        const double med1 = campoTabela(ds, "CIN_MED1").AsFloat();
+        const double med2 = campoTabela(ds, "CIN_MED2").AsFloat();
+        if (med1 + med2 != 0)
+            qtdeTexto += QStringLiteral(" (") + rtl::FloatToStr(med1) + QStringLiteral(" x ") +
+                         rtl::FloatToStr(med2) + QLatin1Char(')');
+        campoTabela(ds, "CPNQTDE").setAsString(qtdeTexto);
+
+        QString valorTexto = textoExibidoTabela(campoTabela(ds, "CIN_VALOR"));
+        if (desconto != rtl::Currency())
+            valorTexto += QStringLiteral(" (-") + textoExibidoTabela(campoTabela(ds, "CIN_DESCONTO")) +
+                          QLatin1Char(')');
+        if (acrescimo != rtl::Currency())
+            valorTexto += QStringLiteral(" (+") + textoExibidoTabela(campoTabela(ds, "CIN_ACRESCIMO")) +
+                          QLatin1Char(')');
+        campoTabela(ds, "CPNVALOR").setAsString(valorTexto);
+        campoTabela(ds, "CPNTOTAL").setAsString(textoExibidoTabela(campoTabela(ds, "CTOTAL")));
+    };
+
+    // ---- order pads ----
+    COMAfterInsert = [](vxdb::DataSet &ds) {
+        campoTabela(ds, "COM_TIPO").setAsInteger(1);
+        campoTabela(ds, "COM_TAXASERVICO").setAsInteger(0);
+        campoTabela(ds, "COM_OBS")
+            .setAsString(QStringLiteral("venda gerada pela comanda nº ") +
+                         campoTabela(ds, "COM_NUMERO").AsString());
+    };
+    COMBeforePost = [this](vxdb::DataSet &ds) {
+        TraceExec(QStringLiteral("TDM.COMBeforePost"), traceDMTabelas(1));
+        const int codigo = campoTabela(ds, "COM_CODIGO").AsInteger();
+        for (const char *nome : {"COM_TAXASERVICO", "COM_TAXAENTREGA"})
+            if (campoTabela(ds, nome).IsNull())
+                campoTabela(ds, nome).setAsInteger(0);
+        if (codigo == 0)
+            return;
+        vxdb::Field &data = campoTabela(ds, "COM_DATA_ALTERA");
+        vxdb::Field &hora = campoTabela(ds, "COM_HORA_ALTERA");
+        const QVariant dataGravada = valorTabela(
+            *this, QStringLiteral("SELECT COM_DATA_ALTERA FROM COMANDAS WHERE COM_CODIGO = :CODIGO"), codigo);
+        const QVariant horaGravada = valorTabela(
+            *this, QStringLiteral("SELECT COM_HORA_ALTERA FROM COMANDAS WHERE COM_CODIGO = :CODIGO"), codigo);
+        // An empty stored value counts as the row's own.
+        const QDate dataBanco = dataGravada.isValid() ? dataGravada.toDate() : data.AsDate();
+        const QTime horaBanco = horaGravada.isValid() ? horaGravada.toTime() : hora.AsTime();
+        if (dataBanco != data.AsDate() || horaBanco != hora.AsTime()) {
+            MsgErro(
+                QStringLiteral("Erro"),
+                QStringLiteral("A comanda foi alterada durante a execução desta operação, por isso as "
+                               "alterações feitas agora serão descartadas!\rVolte na tela principal do PDV e "
+                               "insira o código C") +
+                    campoTabela(ds, "COM_NUMERO").AsString() +
+                    QStringLiteral(" para atualizar a comanda e prosseguir!"));
+            rtl::Abort();
+        }
+        // The save is itself a change of the pad: a workstation that read it
+        // before this save is refused instead of overwriting it.
+        QDateTime agora = momentoServidorTabela(*this);
+        const QDateTime anterior(data.AsDate(), hora.AsTime());
+        if (agora <= anterior)
+            agora = anterior.addMSecs(1);
+        data.setAsDate(agora.date());
+        hora.setAsTime(agora.time());
+    };
+    COMCalcFields = [](vxdb::DataSet &ds) {
+        const QDateTime aberta(campoTabela(ds, "COM_DATA").AsDate(), campoTabela(ds, "COM_HORA").AsTime());
+        const qint64 segundos = aberta.isValid() ? aberta.secsTo(rtl::Now()) : 0;
+        campoTabela(ds, "CMINUTOS").setAsInteger(static_cast<int>(segundos / 60));
+    };
+
+    // ---- configuration row ----
+    CFGAfterInsert = [this](vxdb::DataSet &ds) {
+        CalculoLucroAnterior = campoTabela(ds, "CFG_CALCULOLUCRO").AsInteger();
+    };
+    CFGAfterEdit = CFGAfterInsert;
+    CFGAfterPost = [this](vxdb::DataSet &ds) {
+        const int modo = campoTabela(ds, "CFG_CALCULOLUCRO").AsInteger();
+        if (modo == CalculoLucroAnterior)
+            return;
+        RecalcularMargemLucro();
+        // A second post of the same edit finds the margins already in this mode.
+        CalculoLucroAnterior = modo;
+    };
+
+    // ---- boleto accounts ----
+    CFBAfterInsert = [this](vxdb::DataSet &ds) { CFBAfterInsertEvent(ds); };
+    CFBAfterEdit = [this](vxdb::DataSet &ds) { CFBAfterEditEvent(ds); };
+
+    // ---- loans of goods ----
+    EMPAfterInsert = [](vxdb::DataSet &ds) { VXDBManager()->SaveRecordState(&ds, kCamposEmprestimo); };
+    EMPAfterEdit = EMPAfterInsert;
+    EMPAfterPost = [this](vxdb::DataSet &ds) {
+        TraceExec(QStringLiteral("TDM.EMPAfterPost"), traceDMTabelas(2));
+        if (!VXDBManager()->RecordChanged(&ds, kCamposEmprestimo))
+            return;
+        const int codigo = campoTabela(ds, "EMP_CODIGO").AsInteger();
+        const QString origem = QStringLiteral("EMP") + QString::number(codigo);
+        caixa_deleteid(origem);
+        const rtl::Currency valor = campoTabela(ds, "EMP_VALOR").AsCurrency();
+        if (valor != rtl::Currency())
+            LancaCaixa(QStringLiteral("EMPRÉSTIMO DE MERCADORIA"), origem,
+                       campoTabela(ds, "EMP_DATA").AsDate(), valor, rtl::Currency(),
+                       QStringLiteral("EMPRÉSTIMO"), QString(), QString(),
+                       campoTabela(ds, "CON_CODIGO").AsInteger());
+        // Posted again without a new edit, the same values write nothing more.
+        VXDBManager()->SaveRecordState(&ds, kCamposEmprestimo);
+    };
+
+    // ---- extra costs of a sale ----
+    VCUAfterInsert = [this](vxdb::DataSet &ds) {
+        if (VEN.Active() && !VEN.IsEmpty())
+            campoTabela(ds, "VEN_CODIGO")
+                .setAsInteger(VEN.FieldByName(QStringLiteral("VEN_CODIGO")).AsInteger());
+        VXDBManager()->SaveRecordState(&ds, kCamposCustoVenda);
+    };
+    VCUAfterEdit = [](vxdb::DataSet &ds) { VXDBManager()->SaveRecordState(&ds, kCamposCustoVenda); };
+    VCUAfterPost = [this](vxdb::DataSet &ds) {
+        TraceExec(QStringLiteral("TDM.VCUAfterPost"), traceDMTabelas(3));
+        const rtl::Currency valor = campoTabela(ds, "VCU_VALOR").AsCurrency();
+        if (!VXDBManager()->RecordChanged(&ds, kCamposCustoVenda) || valor == rtl::Currency())
+            return;
+        QString categoria = campoTabela(ds, "VCU_CATEGORIA").AsString();
+        if (categoria.isEmpty())
+            categoria = QStringLiteral("DESPESA");
+        // The plan replaces the entry an earlier save of the cost posted: one
+        // entry per cost, of its current value.
+        LancaCaixa(QStringLiteral("DESPESA S/ VENDA Nº ") + campoTabela(ds, "VEN_CODIGO").AsString() +
+                       QStringLiteral(" - ") + campoTabela(ds, "VCU_MOTIVO").AsString(),
+                   QStringLiteral("VCU") + campoTabela(ds, "VCU_CODIGO").AsString(),
+                   campoTabela(ds, "VCU_DATA").AsDate(), rtl::Currency(), valor, categoria, QString(),
+                   QString(), campoTabela(ds, "CON_CODIGO").AsInteger());
+        VXDBManager()->SaveRecordState(&ds, kCamposCustoVenda);
+    };
+
+    // ---- stock log ----
+    ESTBeforePost = [this](vxdb::DataSet &ds) {
+        const QDateTime agora = momentoServidorTabela(*this);
+        campoTabela(ds, "EST_USUARIO")
+            .setAsString(agora.date().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" - ") +
+                         agora.time().toString(QStringLiteral("HH:mm")) + QStringLiteral(" - ") +
+                         CurrentUserName);
+    };
+
+    // ---- agenda, reservations, losses, vouchers ----
+    AGPCalcFields = [](vxdb::DataSet &ds) {
+        static const char *const kQuem[] = {"CLIENTE", "CERIMONIALISTA", "DECORADOR", "OUTRO"};
+        const int quem = campoTabela(ds, "AGP_QUEMAGENDOU").AsInteger();
+        const bool conhecido = !campoTabela(ds, "AGP_QUEMAGENDOU").IsNull() && quem >= 0 && quem <= 3;
+        campoTabela(ds, "CQUEMAGENDOU").setAsString(conhecido ? QLatin1String(kQuem[quem]) : QString());
+    };
+    RELCalcFields = [](vxdb::DataSet &ds) {
+        campoTabela(ds, "CTOTAL")
+            .setAsCurrency(campoTabela(ds, "REL_VALOR").AsCurrency() * campoTabela(ds, "REL_QTDE").AsFloat());
+    };
+    SINCalcFields = [](vxdb::DataSet &ds) {
+        campoTabela(ds, "CTOTAL")
+            .setAsCurrency(campoTabela(ds, "SIN_CUSTO").AsCurrency() * campoTabela(ds, "SIN_QTDE").AsFloat());
+    };
+    VALCalcFields = [](vxdb::DataSet &ds) {
+        campoTabela(ds, "CTOTAL")
+            .setAsCurrency(campoTabela(ds, "VAL_VALOR").AsCurrency() * campoTabela(ds, "VAL_QTDE").AsFloat());
+    };
+
+    // ---- contracts ----
+    CRTCalcFields = [](vxdb::DataSet &ds) {
+        const rtl::Currency mensalidade = campoTabela(ds, "CRT_MENSALIDADE").AsCurrency();
+        const QDate vencimento = campoTabela(ds, "CRT_VENCIMENTO").AsDate();
+        const QDate hoje = rtl::Date();
+        rtl::Currency multa, juros;
+        if (vencimento.isValid() && hoje > vencimento) {
+            multa = rtl::Currency(
+                Arredondar(campoTabela(ds, "CRT_MULTA").AsFloat() / 100 * mensalidade.toDouble(), 4));
+            juros = rtl::Currency(Arredondar(
+                JurosComposto(mensalidade, campoTabela(ds, "CRT_JUROS").AsFloat() / 100, vencimento, hoje)
+                    .toDouble(),
+                4));
+        }
+        campoTabela(ds, "CATRASO").setAsCurrency(multa + juros);
+        campoTabela(ds, "CTOTAL").setAsCurrency(mensalidade + multa + juros);
+    };
+
+    // ---- cash-drawer log: its rows are never deleted ----
+    GAVBeforeDelete = [](vxdb::DataSet &) { rtl::Abort(); };
+}
+
+void TDM::CFBAfterInsertEvent(vxdb::DataSet &DataSet)
+{
+    TraceExec(QStringLiteral("TDM.CFBAfterInsert"), traceDMTabelas(4));
+    if (!REG.Active())
+        REG.Open();
+    static const char *const kCedente[][2] = {
+        {"CFB_CEDENTE_CPFCNPJ", "REG_CPF"},        {"CFB_CEDENTE_ENDRUA", "REG_ENDERECO"},
+        {"CFB_CEDENTE_ENDNUMERO", "REG_NUMERO"},   {"CFB_CEDENTE_ENDCOMPL", "REG_COMPLEMENTO"},
+        {"CFB_CEDENTE_ENDBAIRRO", "REG_BAIRRO"},   {"CFB_CEDENTE_ENDCIDADE", "REG_CIDADE"},
+        {"CFB_CEDENTE_ENDUF", "REG_UF"},           {"CFB_CEDENTE_ENDCEP", "REG_CEP"},
+        {"CFB_CEDENTE_TELEFONE", "REG_TELEFONES"}, {"CFB_CEDENTE_NOME", "REG_RAZAO"},
+    };
+    const bool temEmpresa = !REG.IsEmpty();
+    // The company's texts are cut to the account's columns (its phones may be longer).
+    for (const auto &c : kCedente)
+        if (temEmpresa) {
+            vxdb::Field &f = campoTabela(DataSet, c[0]);
+            const QString texto = REG.FieldByName(QLatin1String(c[1])).AsString();
+            f.setAsString(f.Size() > 0 ? texto.left(f.Size()) : texto);
+        }
+    for (const char *nome : {"CFB_CONTA_TIPODOC", "CFB_CONTA_TIPOCARTEIRA", "CFB_CONTA_CARACTITULO",
+                             "CFB_TITULO_TIPODIASPROTESTO"})
+        campoTabela(DataSet, nome).setAsString(QStringLiteral("0"));
+    campoTabela(DataSet, "CFG_CONTA_BANCOEMITE").setAsInteger(2);
+    for (const char *nome : {"CFB_TITULO_ULTIMODOC", "CFB_TITULO_DATAPROCESSAMENTO",
+                             "CFB_TITULO_DATADESCONTO", "CFB_TITULO_DATAJUROS", "CFB_TITULO_DATAPROTESTO",
+                             "CFB_TITULO_DATABAIXA", "CFB_TITULO_CONVERTEJUROSMOEDA", "CFB_OPT_RAZAOPAG"})
+        campoTabela(DataSet, nome).setAsInteger(0);
+    for (const char *nome : {"CFB_TITULO_VALORDESCONTO", "CFB_TITULO_VALORJUROS", "CFB_TITULO_VALORMULTA"})
+        campoTabela(DataSet, nome).setAsCurrency(rtl::Currency());
+    campoTabela(DataSet, "CFB_TITULO_ACEITE").setAsString(QStringLiteral("1"));
+    campoTabela(DataSet, "CFB_COMPONENTEBOL").setAsString(QStringLiteral("RADU"));
+    campoTabela(DataSet, "CFB_COMPONENTEARQ").setAsString(QStringLiteral("RADU"));
+    campoTabela(DataSet, "CFB_OPT_LAYOUT").setAsString(QStringLiteral("CNAB240"));
+}
+
+void TDM::CFBAfterEditEvent(vxdb::DataSet &DataSet)
+{
+    vxdb::Field &emite = campoTabela(DataSet, "CFG_CONTA_BANCOEMITE");
+    if (emite.IsNull())
+        emite.setAsInteger(2);
+}
