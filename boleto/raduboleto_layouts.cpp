@@ -8,6 +8,7 @@
 #include "radubancosicredi.h"
 #include "radubancosantander.h"
 #include "radubancocaixasicob.h"
+#include "radubancobancoob.h"
 
 std::unique_ptr<TRADuBancoClass> CriarLayoutBanco(TRADuTipoCobranca tipo, TRADuBanco *banco)
 {
@@ -28,6 +29,8 @@ std::unique_ptr<TRADuBancoClass> CriarLayoutBanco(TRADuTipoCobranca tipo, TRADuB
         return std::make_unique<TRADuBancoSantander>(banco);
     case cobCaixaSicob:
         return std::make_unique<TRADuCaixaEconomicaSICOB>(banco);
+    case cobBancoob:
+        return std::make_unique<TRADuBancoob>(banco);
     default:
         // Kinds the program never configures, and cobNenhum, use the plain base.
         return std::make_unique<TRADuBancoClass>(banco);

@@ -8,6 +8,7 @@
 #include "bancoteste.h"
 #include "bancosicredi.h"
 #include "bancocaixasicob.h"
+#include "bancobancoob.h"
 
 namespace teste {
 
@@ -43,6 +44,9 @@ constexpr TBancoRegistrado kBancos[] = {
     // and reads both returns with its own tables.
     {104, "Caixa Economica Federal", &PrepararCaixaSicob, &TabelasCaixaSicob, true, true, "12345",
      &RetornoCaixaSicob400},
+    // SICOOB: the layout writes both remittances and reads both returns with
+    // its own tables; the program writes its own files too.
+    {756, "SICOOB", &PrepararBancoob, &TabelasBancoob, true, true, "0000001", &RetornoBancoob400},
 };
 
 } // namespace
