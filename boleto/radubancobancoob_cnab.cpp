@@ -801,10 +801,11 @@ QString TRADuBancoob::GerarRegistroHeader240(int NumeroRemessa)
     v[h2bRemessa] = QString::number(NumeroRemessa);
     v[h2bVersaoArquivo] = QString::number(LayoutVersaoArquivo);
     v[h2bVersaoLote] = QString::number(LayoutVersaoLote);
-    QString texto = MontarRegistro(kHeaderArquivo240Bancoob, v);
+    QString texto;
     texto.reserve(2 * 240 + 2);
-    texto += QuebraRegistro();
-    texto += MontarRegistro(kHeaderLote240Bancoob, v);
+    AcrescentarRegistro(texto, kHeaderArquivo240Bancoob, v);
+    texto += QLatin1String("\r\n");
+    AcrescentarRegistro(texto, kHeaderLote240Bancoob, v);
     return texto;
 }
 
@@ -899,14 +900,16 @@ QString TRADuBancoob::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     ValorTotalTitulos += Titulo.ValorDocumento().toDouble();
     const QString modalidade = rtl::Trim(c.Modalidade).isEmpty() ? QStringLiteral("02") : c.Modalidade;
 
+    // The four segments are built in place in one text of their exact size:
+    // a text of its own for each would be one more allocation per segment.
     QString texto;
-    texto.reserve(4 * 242);
+    texto.reserve(4 * 240 + 3 * 2);
     auto adicionar = [&](std::span<const TCampoCNAB> tabela, std::span<QString> v) {
         v[s2bSequencia] = QString::number(++QtdRegistrosLote);
         v[s2bComando] = comando;
         if (!texto.isEmpty())
-            texto += QuebraRegistro();
-        texto += MontarRegistro(tabela, v);
+            texto += QLatin1String("\r\n");
+        AcrescentarRegistro(texto, tabela, v);
     };
 
     const QString agencia = SomenteDigitos(c.Agencia());
@@ -995,9 +998,11 @@ QString TRADuBancoob::GerarRegistroTrailler240(const QStringList &Remessa)
     v[t2bValor] = centavosBancoob(ValorTotalTitulos);
     v[t2bRegistrosArquivo] = QString::number(titulos * 4 + 4);
     ValorTotalTitulos = 0;
-    QString texto = MontarRegistro(kTrailerLote240Bancoob, v);
-    texto += QuebraRegistro();
-    texto += MontarRegistro(kTrailerArquivo240Bancoob, v);
+    QString texto;
+    texto.reserve(2 * 240 + 2);
+    AcrescentarRegistro(texto, kTrailerLote240Bancoob, v);
+    texto += QLatin1String("\r\n");
+    AcrescentarRegistro(texto, kTrailerArquivo240Bancoob, v);
     return texto;
 }
 

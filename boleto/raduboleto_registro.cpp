@@ -58,7 +58,13 @@ qint64 Centavos(double valor)
 QString MontarRegistro(std::span<const TCampoCNAB> campos, std::span<const QString> valores)
 {
     QString r;
-    r.reserve(400);
+    r.reserve(campos.empty() ? 0 : campos.back().Fim());
+    AcrescentarRegistro(r, campos, valores);
+    return r;
+}
+
+void AcrescentarRegistro(QString &r, std::span<const TCampoCNAB> campos, std::span<const QString> valores)
+{
     // Values are appended where they stand and padded in place: a padded
     // copy of each field would cost an allocation per field.
     for (const TCampoCNAB &c : campos) {
@@ -95,7 +101,6 @@ QString MontarRegistro(std::span<const TCampoCNAB> campos, std::span<const QStri
             encher();
         }
     }
-    return r;
 }
 
 void LerRegistro(std::span<const TCampoCNAB> campos, const QString &linha, std::span<QString> valores)
