@@ -3,6 +3,7 @@
 // start-up, in-memory tables) and goes down in the reverse order.
 #include "bibglobal.h"
 #include "clientes.h"
+#include "counter_comum.h"
 #include "devices_install.h"
 #include "dm_boletocentral.h"
 #include "dm.h"
@@ -54,6 +55,7 @@ int main(int argc, char **argv)
     InstallDevices();
     InstallSettings();
     InstallStaffEntryPoints();
+    InstallCounterEntryPoints();
     InstallBoletoEntryPoints();
     QObject::connect(window.get(), &QDialog::finished, &app, &QCoreApplication::quit);
 

@@ -437,12 +437,12 @@ constexpr cnab::TTabelaCNAB kTabelasRemessaC104[] = {
 
 QString data8C104(const QDate &d)
 {
-    return d.isValid() ? d.toString(QStringLiteral("ddMMyyyy")) : QString();
+    return d.isValid() ? DataEmDigitos(d) : QString();
 }
 
 QString data6C104(const QDate &d)
 {
-    return d.isValid() ? d.toString(QStringLiteral("ddMMyy")) : QStringLiteral("000000");
+    return d.isValid() ? DataEmDigitos(d, 2) : QStringLiteral("000000");
 }
 
 QString centavosC104(rtl::Currency v)

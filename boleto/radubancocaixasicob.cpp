@@ -659,7 +659,7 @@ QString dataSicob(const QDate &data, bool ano4)
 {
     if (!data.isValid())
         return QString(ano4 ? 8 : 6, QLatin1Char('0'));
-    return rtl::FormatDateTime(ano4 ? QStringLiteral("ddmmyyyy") : QStringLiteral("ddmmyy"), data);
+    return DataEmDigitos(data, ano4 ? 4 : 2);
 }
 
 QString numeroSicob(qint64 n)
@@ -1026,12 +1026,8 @@ int TRADuCaixaEconomicaSICOB::IndiceNaLista(const TRADuTitulo &Titulo) const
     const TListadeBoletos &lista = Boleto()->ListadeBoletos();
     // The remittance asks for the titles in order: the one after the last.
     const int provavel = QtdTitulosLote;
-    if (provavel < lista.Count() && &lista[provavel] == &Titulo)
-        return provavel;
-    for (int i = 0; i < lista.Count(); ++i)
-        if (&lista[i] == &Titulo)
-            return i;
-    return provavel;
+    const int indice = lista.IndiceDe(Titulo, provavel);
+    return indice >= 0 ? indice : provavel;
 }
 
 QString TRADuCaixaEconomicaSICOB::GerarRegistroHeader240(int NumeroRemessa)

@@ -525,9 +525,13 @@ constexpr TTabelaCNAB kTabelasSantander[] = {
 // built, so no copy of it is made.
 QString maiusculasSantander(QString registro)
 {
-    for (QChar &c : registro)
-        if (c.unicode() >= 'a')
+    for (QChar &c : registro) {
+        const char16_t u = c.unicode();
+        if (u >= u'a' && u <= u'z')
+            c = QChar(static_cast<char16_t>(u - 32));
+        else if (u > u'z')
             c = c.toUpper();
+    }
     return registro;
 }
 
@@ -541,7 +545,7 @@ QString dataSantander(const QDate &data, int largura)
 {
     if (!DataPositiva(data))
         return QString(largura, QLatin1Char('0'));
-    return rtl::FormatDateTime(largura == 6 ? QStringLiteral("ddmmyy") : QStringLiteral("ddmmyyyy"), data);
+    return DataEmDigitos(data, largura == 6 ? 2 : 4);
 }
 
 QString data6Desde2000Santander(const QDate &data)

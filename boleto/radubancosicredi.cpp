@@ -784,12 +784,12 @@ constexpr cnab::TTabelaCNAB kTabelasSicredi[] = {
 
 QString data6Sicredi(const QDate &d)
 {
-    return d.isValid() ? rtl::FormatDateTime(QStringLiteral("ddmmyy"), d) : QStringLiteral("000000");
+    return d.isValid() ? DataEmDigitos(d, 2) : QStringLiteral("000000");
 }
 
 QString data8Sicredi(const QDate &d)
 {
-    return d.isValid() ? rtl::FormatDateTime(QStringLiteral("ddmmyyyy"), d) : QStringLiteral("00000000");
+    return d.isValid() ? DataEmDigitos(d) : QStringLiteral("00000000");
 }
 
 // A date the bank takes from 2000 on; zeros before, and when not set.
@@ -1510,11 +1510,9 @@ QString TRADuBancoSicredi::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     const TRADuSacadoAvalista &a = s.SacadoAvalista;
     const bool pix = !c.PIX.Chave.isEmpty();
     SegmentosPorTitulo = pix ? 4 : 3;
-    int posicao = 0;
-    const TListadeBoletos &lista = Boleto()->ListadeBoletos();
-    for (int i = 0; i < lista.Count(); ++i)
-        if (&lista[i] == &Titulo)
-            posicao = i;
+    // Titles come in the list's order: the one after the last is tried first.
+    const int posicao = std::max(0, Boleto()->ListadeBoletos().IndiceDe(Titulo, m_proximoTitulo240));
+    m_proximoTitulo240 = posicao + 1;
     const int n = posicao * SegmentosPorTitulo;
     const QString comando = comando240Sicredi(Titulo.OcorrenciaOriginal.Tipo);
     const QString banco = NumeroEmDigitos(Numero, 3);

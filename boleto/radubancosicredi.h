@@ -55,6 +55,8 @@ class TRADuBancoSicredi : public TRADuBancoClass
     // The nine digits of the printed "nosso número"; empty for a title the
     // bank numbers.
     QString DigitosNossoNumero(const TRADuTitulo &Titulo);
+    // Where the CNAB 240 writer expects the next title in the list.
+    int m_proximoTitulo240 = 0;
 };
 
 namespace radubancosicredi {

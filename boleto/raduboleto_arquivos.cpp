@@ -15,28 +15,60 @@
 
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 const QChar kQuebra = QLatin1Char('\n');
+
+// Position of the first CR or LF at or after `de`, -1 when there is none.
+// Remittance entries are hundreds of characters per break: eight characters
+// are tested at a time.
+qsizetype proximaQuebra(QStringView texto, qsizetype de)
+{
+    const char16_t *const inicio = texto.utf16();
+    const char16_t *const fim = inicio + texto.size();
+    const char16_t *p = inicio + de;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi16('\r');
+    const __m128i lf = _mm_set1_epi16('\n');
+    for (; fim - p >= 8; p += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const int achados = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, cr), _mm_cmpeq_epi16(v, lf)));
+        if (achados != 0)
+            return (p - inicio) + (__builtin_ctz(static_cast<unsigned>(achados)) >> 1);
+    }
+#endif
+    for (; p < fim; ++p)
+        if (*p == u'\r' || *p == u'\n')
+            return p - inicio;
+    return -1;
+}
+
+// Calls f with each line of the text, broken at CR LF, LF or a lone CR; a
+// break at the very end does not make an empty last line.
+template <typename F> void cadaLinhaDoTexto(QStringView texto, F &&f)
+{
+    const qsizetype tamanho = texto.size();
+    qsizetype inicio = 0;
+    for (qsizetype quebra = proximaQuebra(texto, 0); quebra >= 0; quebra = proximaQuebra(texto, inicio)) {
+        f(texto.mid(inicio, quebra - inicio));
+        inicio = quebra + 1;
+        if (texto[quebra] == u'\r' && inicio < tamanho && texto[inicio] == u'\n')
+            ++inicio;
+    }
+    if (inicio < tamanho)
+        f(texto.mid(inicio));
+}
 
 // Lines of a text broken at CR LF, LF or a lone CR; a break at the very end
 // does not make an empty last line.
 QStringList separarLinhas(const QString &texto)
 {
     QStringList linhas;
-    const qsizetype tamanho = texto.size();
-    qsizetype inicio = 0;
-    for (qsizetype i = 0; i < tamanho; ++i) {
-        const QChar c = texto.at(i);
-        if (c != QLatin1Char('\r') && c != kQuebra)
-            continue;
-        linhas.append(texto.mid(inicio, i - inicio));
-        if (c == QLatin1Char('\r') && i + 1 < tamanho && texto.at(i + 1) == kQuebra)
-            ++i;
-        inicio = i + 1;
-    }
-    if (inicio < tamanho)
-        linhas.append(texto.mid(inicio));
+    cadaLinhaDoTexto(texto, [&linhas](QStringView linha) { linhas.append(linha.toString()); });
     return linhas;
 }
 
@@ -48,37 +80,15 @@ template <typename F> void paraCadaLinha(const QString &texto, F &&f)
         f(QStringView());
         return;
     }
-    const qsizetype tamanho = texto.size();
-    qsizetype inicio = 0;
-    for (qsizetype i = 0; i < tamanho; ++i) {
-        const QChar c = texto.at(i);
-        if (c != QLatin1Char('\r') && c != kQuebra)
-            continue;
-        f(QStringView(texto).mid(inicio, i - inicio));
-        if (c == QLatin1Char('\r') && i + 1 < tamanho && texto.at(i + 1) == kQuebra)
-            ++i;
-        inicio = i + 1;
-    }
-    if (inicio < tamanho)
-        f(QStringView(texto).mid(inicio));
+    cadaLinhaDoTexto(texto, f);
 }
 
 // How many lines separarLinhas makes of the text, without making them.
 int contarLinhas(const QString &texto)
 {
     int linhas = 0;
-    const qsizetype tamanho = texto.size();
-    qsizetype inicio = 0;
-    for (qsizetype i = 0; i < tamanho; ++i) {
-        const QChar c = texto.at(i);
-        if (c != QLatin1Char('\r') && c != kQuebra)
-            continue;
-        ++linhas;
-        if (c == QLatin1Char('\r') && i + 1 < tamanho && texto.at(i + 1) == kQuebra)
-            ++i;
-        inicio = i + 1;
-    }
-    return inicio < tamanho ? linhas + 1 : linhas;
+    cadaLinhaDoTexto(texto, [&linhas](QStringView) { ++linhas; });
+    return linhas;
 }
 
 } // namespace
@@ -158,9 +168,11 @@ QString TRADuBoleto::GerarRemessaStream(int NumeroRemessa, QIODevice &Stream)
     // One buffer for the whole file, its records ended by CR LF and
     // converted as they are appended: a record of its own string and byte
     // array each would spend more on the allocator than on the records.
+    // Room for every record and its CR LF; an entry holds records of the
+    // layout's length, so no second scan for its breaks is needed.
     qsizetype total = 0;
     for (const QString &entrada : remessa)
-        total += entrada.size() + 2 * (contarLinhas(entrada) + 1);
+        total += entrada.size() + 2 * (entrada.size() / tamanho + 2);
     QByteArray bytes;
     bytes.reserve(total);
     int numero = 0;

@@ -9,6 +9,7 @@
 #include "radubancosantander.h"
 #include "radubancocaixasicob.h"
 #include "radubancobancoob.h"
+#include "radubancobanrisul.h"
 
 std::unique_ptr<TRADuBancoClass> CriarLayoutBanco(TRADuTipoCobranca tipo, TRADuBanco *banco)
 {
@@ -31,6 +32,8 @@ std::unique_ptr<TRADuBancoClass> CriarLayoutBanco(TRADuTipoCobranca tipo, TRADuB
         return std::make_unique<TRADuCaixaEconomicaSICOB>(banco);
     case cobBancoob:
         return std::make_unique<TRADuBancoob>(banco);
+    case cobBanrisul:
+        return std::make_unique<TRADuBanrisul>(banco);
     default:
         // Kinds the program never configures, and cobNenhum, use the plain base.
         return std::make_unique<TRADuBancoClass>(banco);

@@ -7,34 +7,79 @@
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/strutils.h"
 
+#include <algorithm>
+
 namespace cnab {
 
 QString ZerosAEsquerda(const QString &texto, int tamanho)
 {
     if (texto.size() >= tamanho)
         return texto.left(tamanho);
-    return QString(tamanho - texto.size(), QLatin1Char('0')) + texto;
+    QString r(tamanho, Qt::Uninitialized);
+    char16_t *d = std::fill_n(reinterpret_cast<char16_t *>(r.data()), tamanho - texto.size(), u'0');
+    std::copy_n(QStringView(texto).utf16(), texto.size(), d);
+    return r;
 }
 
 QString BrancosADireita(const QString &texto, int tamanho)
 {
     if (texto.size() >= tamanho)
         return texto.left(tamanho);
-    return texto + QString(tamanho - texto.size(), QLatin1Char(' '));
+    QString r(tamanho, Qt::Uninitialized);
+    char16_t *d = std::copy_n(QStringView(texto).utf16(), texto.size(), reinterpret_cast<char16_t *>(r.data()));
+    std::fill_n(d, tamanho - texto.size(), u' ');
+    return r;
 }
 
 QString NumeroEmDigitos(qint64 numero, int tamanho)
 {
-    return ZerosAEsquerda(QString::number(numero), tamanho);
+    if (numero < 0 || tamanho <= 0 || tamanho > 19)
+        return ZerosAEsquerda(QString::number(numero), tamanho);
+    // Written from the right; a number wider than the field keeps its first
+    // digits, as the padded text's left part would.
+    char16_t digitos[20];
+    int n = 0;
+    do {
+        digitos[19 - n++] = static_cast<char16_t>(u'0' + numero % 10);
+        numero /= 10;
+    } while (numero > 0);
+    if (n >= tamanho)
+        return QString(reinterpret_cast<const QChar *>(digitos + 20 - n), tamanho);
+    QString r(tamanho, Qt::Uninitialized);
+    char16_t *d = std::fill_n(reinterpret_cast<char16_t *>(r.data()), tamanho - n, u'0');
+    std::copy_n(digitos + 20 - n, n, d);
+    return r;
 }
 
 QString SomenteDigitos(const QString &texto)
 {
-    QString r;
-    r.reserve(texto.size());
-    for (const QChar c : texto)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            r += c;
+    QString r(texto.size(), Qt::Uninitialized);
+    char16_t *d = reinterpret_cast<char16_t *>(r.data());
+    const char16_t *s = QStringView(texto).utf16();
+    for (const char16_t *fim = s + texto.size(); s < fim; ++s)
+        if (*s >= u'0' && *s <= u'9')
+            *d++ = *s;
+    r.truncate(d - reinterpret_cast<const char16_t *>(r.constData()));
+    return r;
+}
+
+QString DataEmDigitos(const QDate &data, int digitosAno)
+{
+    if (!data.isValid() || data.year() < 1 || data.year() > 9999)
+        return QString();
+    int dia = 0;
+    int mes = 0;
+    int ano = 0;
+    data.getDate(&ano, &mes, &dia);
+    const int largura = digitosAno == 2 ? 6 : 8;
+    QString r(largura, Qt::Uninitialized);
+    char16_t *d = reinterpret_cast<char16_t *>(r.data());
+    d[0] = static_cast<char16_t>(u'0' + dia / 10);
+    d[1] = static_cast<char16_t>(u'0' + dia % 10);
+    d[2] = static_cast<char16_t>(u'0' + mes / 10);
+    d[3] = static_cast<char16_t>(u'0' + mes % 10);
+    for (int i = largura - 1; i >= 4; --i, ano /= 10)
+        d[i] = static_cast<char16_t>(u'0' + ano % 10);
     return r;
 }
 
@@ -58,16 +103,35 @@ qint64 Centavos(double valor)
 QString MontarRegistro(std::span<const TCampoCNAB> campos, std::span<const QString> valores)
 {
     QString r;
-    r.reserve(campos.empty() ? 0 : campos.back().Fim());
     AcrescentarRegistro(r, campos, valores);
     return r;
 }
 
 void AcrescentarRegistro(QString &r, std::span<const TCampoCNAB> campos, std::span<const QString> valores)
 {
-    // Values are appended where they stand and padded in place: a padded
-    // copy of each field would cost an allocation per field.
+    qsizetype total = 0;
+    for (const TCampoCNAB &c : campos)
+        total += c.Tamanho > 0 ? c.Tamanho : 0;
+    // The record is written into its final buffer field by field: a padded
+    // copy of each field, or an append per field, would cost more than the
+    // record itself. A text that already holds records grows by this one.
+    const qsizetype antes = r.size();
+    r.resize(antes + total);
+    char16_t *d = reinterpret_cast<char16_t *>(r.data()) + antes;
+    // A field that fails leaves the text as it was.
+    struct TDesfazer
+    {
+        QString &Texto;
+        qsizetype Tamanho;
+        bool Feito = false;
+        ~TDesfazer()
+        {
+            if (!Feito)
+                Texto.truncate(Tamanho);
+        }
+    } desfazer{r, antes};
     for (const TCampoCNAB &c : campos) {
+        const int largura = c.Tamanho > 0 ? c.Tamanho : 0;
         QStringView valor;
         QLatin1StringView fixo;
         if (c.Fixo)
@@ -75,13 +139,14 @@ void AcrescentarRegistro(QString &r, std::span<const TCampoCNAB> campos, std::sp
         else if (c.Fonte >= 0 && static_cast<size_t>(c.Fonte) < valores.size())
             valor = valores[static_cast<size_t>(c.Fonte)];
         const qsizetype tamanho = c.Fixo ? fixo.size() : valor.size();
-        auto acrescentar = [&](qsizetype n) {
+        auto copiar = [&](qsizetype n) {
             if (c.Fixo)
-                r += fixo.left(n);
+                for (qsizetype i = 0; i < n; ++i)
+                    *d++ = static_cast<unsigned char>(fixo[i].toLatin1());
             else
-                r += valor.left(n);
+                d = std::copy_n(valor.utf16(), n, d);
         };
-        auto encher = [&] { r.resize(r.size() + c.Tamanho - tamanho, QLatin1Char(c.Preenche)); };
+        auto encher = [&] { d = std::fill_n(d, largura - tamanho, static_cast<char16_t>(c.Preenche)); };
         if (c.Preenche == '\0') {
             if (tamanho != c.Tamanho)
                 throw ERADuBoletoException(
@@ -90,17 +155,18 @@ void AcrescentarRegistro(QString &r, std::span<const TCampoCNAB> campos, std::sp
                         .arg(c.Fim())
                         .arg(tamanho)
                         .arg(c.Fixo ? QString(fixo) : valor.toString()));
-            acrescentar(tamanho);
-        } else if (tamanho >= c.Tamanho) {
-            acrescentar(c.Tamanho);
+            copiar(tamanho);
+        } else if (tamanho >= largura) {
+            copiar(largura);
         } else if (c.Tipo == '9') {
             encher();
-            acrescentar(tamanho);
+            copiar(tamanho);
         } else {
-            acrescentar(tamanho);
+            copiar(tamanho);
             encher();
         }
     }
+    desfazer.Feito = true;
 }
 
 void LerRegistro(std::span<const TCampoCNAB> campos, const QString &linha, std::span<QString> valores)

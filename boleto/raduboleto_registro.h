@@ -183,6 +183,9 @@ QString ZerosAEsquerda(const QString &texto, int tamanho);
 QString BrancosADireita(const QString &texto, int tamanho);
 QString NumeroEmDigitos(qint64 numero, int tamanho);
 QString SomenteDigitos(const QString &texto);
+// A date as ddmmyyyy, or ddmmyy when `digitosAno` is 2; empty when the date
+// is not valid or its year has more than four digits.
+QString DataEmDigitos(const QDate &data, int digitosAno = 4);
 // An amount in whole cents, halves to even.
 qint64 Centavos(rtl::Currency valor);
 qint64 Centavos(double valor);

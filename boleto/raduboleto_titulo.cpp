@@ -204,3 +204,13 @@ TRADuTitulo &TListadeBoletos::Add(std::unique_ptr<TRADuTitulo> titulo)
     m_itens.push_back(std::move(titulo));
     return *m_itens.back();
 }
+
+int TListadeBoletos::IndiceDe(const TRADuTitulo &titulo, int provavel) const
+{
+    if (provavel >= 0 && provavel < Count() && m_itens[static_cast<size_t>(provavel)].get() == &titulo)
+        return provavel;
+    for (size_t i = 0; i < m_itens.size(); ++i)
+        if (m_itens[i].get() == &titulo)
+            return static_cast<int>(i);
+    return -1;
+}

@@ -242,6 +242,10 @@ class TListadeBoletos
     int Count() const { return static_cast<int>(m_itens.size()); }
     TRADuTitulo &operator[](int indice) const { return *m_itens.at(static_cast<size_t>(indice)); }
     TRADuTitulo &Add(std::unique_ptr<TRADuTitulo> titulo);
+    // Index of the title in the list, -1 when it is not there. Writers walk
+    // the list in order, so `provavel` (the one after the last) is tried
+    // before the search.
+    int IndiceDe(const TRADuTitulo &titulo, int provavel = -1) const;
     void Clear() { m_itens.clear(); }
 
   private:

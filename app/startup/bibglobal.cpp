@@ -73,7 +73,7 @@ constexpr std::array<TEdicaoDescricao, 17> kEdicaoDescricoes{{
 
 void traceBibGlobal(const char *nome, const char *codigo)
 {
-    TraceExec(QString::fromLatin1(nome), QString::fromLatin1(codigo));
+    TraceExec(nome, codigo);
 }
 
 // Whether the running edition is one of the given codes.

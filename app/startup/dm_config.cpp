@@ -26,7 +26,7 @@ namespace cfgpadrao {
 
 void traceConfigPadrao(const char *nome, const char *codigo)
 {
-    TraceExec(QString::fromLatin1(nome), QString::fromLatin1(codigo));
+    TraceExec(nome, codigo);
 }
 
 TFormMetric *caso(TVXDataCase &dc, const QString &id)

@@ -41,7 +41,7 @@ namespace {
 
 void traceInicio(const char *nome, const char *codigo)
 {
-    TraceExec(QString::fromLatin1(nome), QString::fromLatin1(codigo));
+    TraceExec(nome, codigo);
 }
 
 struct TGanchoRegistrado

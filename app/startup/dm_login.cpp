@@ -16,7 +16,7 @@ namespace {
 
 void traceLogin(const char *nome, const char *codigo)
 {
-    TraceExec(QString::fromLatin1(nome), QString::fromLatin1(codigo));
+    TraceExec(nome, codigo);
 }
 
 struct TChaveImpressao

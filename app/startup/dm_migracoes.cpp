@@ -24,7 +24,7 @@ namespace {
 
 void traceManutencao(const char *nome, const char *codigo)
 {
-    TraceExec(QString::fromLatin1(nome), QString::fromLatin1(codigo));
+    TraceExec(nome, codigo);
 }
 
 TVXDBManager *gerente()

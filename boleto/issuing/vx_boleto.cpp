@@ -41,7 +41,7 @@ const QString kLocalPagPadrao = QStringLiteral("Pagável em qualquer banco até 
 
 void traceBoleto(const char *rotina, int linha)
 {
-    TraceExec(QString::fromLatin1(rotina), QStringLiteral("BOLETO%1").arg(linha));
+    TraceExec(rotina, "BOLETO", linha);
 }
 
 // The columns of CONFIGBOLETO the boleto routines read.

@@ -7,6 +7,7 @@
 #include "platform/rtl/cp1252.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/strutils.h"
 #include "vx_dialog.h"
 #include "vx_trataerros.h"
 
@@ -28,10 +29,7 @@ void TRegistros::Acrescentar(const QString &registro)
         m_bytes.reserve(std::max(preciso, 2 * m_bytes.capacity()));
     if (m_maiusculas) {
         // Upper case by letter, so accented letters stay accented, as capitals.
-        QString maiusculo = registro;
-        for (QChar &c : maiusculo)
-            c = c.toUpper();
-        rtl::appendCp1252(m_bytes, maiusculo);
+        rtl::appendCp1252(m_bytes, rtl::AnsiUpperCase(registro));
     } else {
         rtl::appendCp1252(m_bytes, registro);
     }
@@ -174,6 +172,8 @@ QString dataRemessa(const QDate &data, bool quatroDigitos)
 {
     if (!data.isValid())
         return Zeros(quatroDigitos ? 8 : 6);
+    if (QString digitos = cnab::DataEmDigitos(data, quatroDigitos ? 4 : 2); !digitos.isEmpty())
+        return digitos;
     const int ano = quatroDigitos ? data.year() : data.year() % 100;
     return Numero(data.day(), 2) + Numero(data.month(), 2) + Numero(ano, quatroDigitos ? 4 : 2);
 }

@@ -19,6 +19,20 @@ void traceSicredi(const QString &rotina, const QString &codigo)
     TraceExec(rotina, codigo);
 }
 
+// "yyyymmdd" of a day of this era (the moment a file is written).
+QString dataAnoMesDiaSicredi(const QDate &data)
+{
+    return NumeroEmDigitos(data.year() * 10000LL + data.month() * 100 + data.day(), 8);
+}
+
+// The year's last two digits, as the "yy" of a date format gives them (empty
+// for the empty date).
+QString anoEmDoisDigitosSicredi(const QDate &data)
+{
+    const QString digitos = DataEmDigitos(data, 2);
+    return digitos.isEmpty() ? data.toString(QStringLiteral("yy")) : digitos.right(2);
+}
+
 // ---- CNAB 240 records
 
 enum HeaderSicredi { hsTipoInsc, hsCNPJ, hsAgencia, hsCodigo, hsContaDV, hsNome, hsData, hsHora, hsNumero, hsFontes };
@@ -321,7 +335,7 @@ QString calcula_dv_nossonumero(const QString &Numero, const QDate &Emissao)
     TRADuCalcDigito calculo;
     calculo.DefinirPadrao();
     calculo.setDocumento(vxremessa::Numero(c.Agencia, 4) + vxremessa::Numero(c.AgenciaDV, 2) + GetCodigoCedente() +
-                         Emissao.toString(QStringLiteral("yy")) + QLatin1Char('2') +
+                         anoEmDoisDigitosSicredi(Emissao) + QLatin1Char('2') +
                          vxremessa::Numero(Numero.right(5), 5));
     calculo.Calcular();
     const int digito = calculo.DigitoFinal();
@@ -332,7 +346,7 @@ QString GetNossoNumero(int Slot, const QString &Layout)
 {
     traceSicredi(QStringLiteral("GetNossoNumero : String"), QStringLiteral("BOLSICREDI050"));
     const TVXBolDados &t = BolTitulos.Item(Slot);
-    const QString nove = t.DataDocumento.toString(QStringLiteral("yy")) + QLatin1Char('2') +
+    const QString nove = anoEmDoisDigitosSicredi(t.DataDocumento) + QLatin1Char('2') +
                          vxremessa::Numero(t.NumeroDocumento.right(5), 5) +
                          calcula_dv_nossonumero(t.NumeroDocumento, t.DataDocumento);
     if (Layout == QLatin1String("240"))
@@ -457,7 +471,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         std::array<QString, h4Fontes> v;
         v[h4Codigo] = GetCodigoCedente();
         v[h4CNPJ] = Digitos(c.Cedente.CPFCNPJ);
-        v[h4Data] = Agora().date().toString(QStringLiteral("yyyyMMdd"));
+        v[h4Data] = dataAnoMesDiaSicredi(Agora().date());
         v[h4Numero] = QString::number(NumeroRemessa);
         return montarSicredi(kHeader400Sicredi, v);
     };
@@ -472,7 +486,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         v[d4Modalidade] = GetModalidade();
         v[d4Carteira] = GetCarteira();
         v[d4NossoNumero] = nossoNumero;
-        v[d4Bloco57] = modalidadeA ? Brancos(6) + Agora().date().toString(QStringLiteral("yyyyMMdd")) +
+        v[d4Bloco57] = modalidadeA ? Brancos(6) + dataAnoMesDiaSicredi(Agora().date()) +
                                          QLatin1Char(' ') + emissao + QStringLiteral(" B")
                                    : QStringLiteral(" B") + Brancos(13) + emissao + Brancos(2);
         v[d4Multa] = Numero(std::llround(c.Titulo.ValorMulta * 100), 4);
@@ -502,17 +516,22 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         v[d4Sequencia] = QString::number(R.Proximo());
         R.Adicionar(montarSicredi(kDetalhe400Sicredi, v));
 
-        // Lines 1-4 and 5-8 of the message, each record when its first line has text.
+        // Lines 1-4 and 5-8 of the message, each record when its first line
+        // has text; each line is made once.
+        std::array<QString, 8> linhas;
         for (int bloco = 0; bloco < 2; ++bloco) {
-            if (linhaSicredi(bloco * 4 + 1).trimmed().isEmpty())
+            linhas[static_cast<size_t>(bloco * 4)] = linhaSicredi(bloco * 4 + 1);
+            if (linhas[static_cast<size_t>(bloco * 4)].trimmed().isEmpty())
                 continue;
+            for (int k = 1; k < 4; ++k)
+                linhas[static_cast<size_t>(bloco * 4 + k)] = linhaSicredi(bloco * 4 + k + 1);
             std::array<QString, m4Fontes> m;
             m[m4Codigo] = GetCodigoCedente();
             m[m4Titulo] = modalidadeA ? Texto(T.NumeroDocumento, 10) : Numero(nossoNumero, 10);
             m[m4Modalidade] = GetModalidade();
             for (int k = 0; k < 4; ++k) {
                 m[static_cast<size_t>(m4N1 + 2 * k)] = QString::number(bloco * 4 + k + 1);
-                m[static_cast<size_t>(m4L1 + 2 * k)] = linhaSicredi(bloco * 4 + k + 1);
+                m[static_cast<size_t>(m4L1 + 2 * k)] = linhas[static_cast<size_t>(bloco * 4 + k)];
             }
             m[m4Sequencia] = QString::number(R.Proximo());
             R.Adicionar(montarSicredi(kMensagem400Sicredi, m));

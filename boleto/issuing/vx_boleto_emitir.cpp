@@ -19,7 +19,6 @@
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -29,7 +28,7 @@ const QString kLocalPagPadraoEmitir = QStringLiteral("Pagável em qualquer banco
 
 void traceBoletoEmitir(const char *rotina, int linha)
 {
-    TraceExec(QString::fromLatin1(rotina), QStringLiteral("BOLETO%1").arg(linha));
+    TraceExec(rotina, "BOLETO", linha);
 }
 
 vxboleto::TCriarComponente &criarComponente()
@@ -51,8 +50,18 @@ QStringList LinhasDoTexto(const QString &texto)
 {
     if (texto.isEmpty())
         return {};
-    static const QRegularExpression fim(QStringLiteral("\r\n|\r|\n"));
-    QStringList linhas = texto.split(fim);
+    QStringList linhas;
+    qsizetype inicio = 0;
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto[i];
+        if (c != u'\r' && c != u'\n')
+            continue;
+        linhas.append(texto.mid(inicio, i - inicio));
+        if (c == u'\r' && i + 1 < texto.size() && texto[i + 1] == u'\n')
+            ++i;
+        inicio = i + 1;
+    }
+    linhas.append(texto.mid(inicio));
     // A final line break ends the last line; it opens no empty one.
     if (linhas.size() > 1 && linhas.back().isEmpty())
         linhas.removeLast();

@@ -18,7 +18,7 @@
 // 033 Santander
 #include "vx_boleto_banco_santander_033.h"
 // 041 Banrisul
-
+#include "vx_boleto_banco_banrisul_041.h"
 // 085 Cecred
 
 // 104 Caixa Econômica Federal
@@ -60,7 +60,9 @@ constexpr TVXBolEscritorRemessa kEscritoresRemessa[] = {
     {"033", &vx_boleto_banco_santander_033::CamposObrigatorios, &vx_boleto_banco_santander_033::GeraRemessa400,
      &vx_boleto_banco_santander_033::GeraRemessa240},
     // 041 Banrisul
-    {"041", nullptr, nullptr, nullptr},
+    {"041", &vx_boleto_banco_banrisul_041::CamposObrigatorios,
+     [](const QString &Arquivo, int) { vx_boleto_banco_banrisul_041::GeraRemessa400(Arquivo); },
+     &vx_boleto_banco_banrisul_041::GeraRemessa240},
     // 085 Cecred
     {"085", nullptr, nullptr, nullptr},
     // 104 Caixa Econômica Federal

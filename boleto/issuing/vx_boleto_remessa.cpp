@@ -24,7 +24,7 @@ namespace {
 
 void traceRemessa(const char *rotina, int linha)
 {
-    TraceExec(QString::fromLatin1(rotina), QStringLiteral("BOLETO%1").arg(linha));
+    TraceExec(rotina, "BOLETO", linha);
 }
 
 // The banks each layout is written for (own writers and the component's).

@@ -36,7 +36,7 @@ namespace {
 
 void traceRetorno(const char *rotina, int linha)
 {
-    TraceExec(QString::fromLatin1(rotina), QStringLiteral("BOLRETORNO%1").arg(linha));
+    TraceExec(rotina, "BOLRETORNO", linha);
 }
 
 QFont fonteRetorno(int pixels, bool negrito)

@@ -333,6 +333,9 @@ QString AlinhaDireita(const QString &texto, int largura, const QString &preenche
     QString r = cut(texto, largura);
     if (preenche.isEmpty())
         return r;
+    // A one-character fill (nearly always) in one step, not one per position.
+    if (preenche.size() == 1)
+        return r.size() < largura ? QString(largura - r.size(), preenche[0]) + r : r;
     while (r.size() < largura)
         r.prepend(preenche);
     return r;
@@ -344,6 +347,12 @@ QString AlinhaEsquerda(const QString &texto, int largura, const QString &preench
     QString r = cut(texto, largura);
     if (preenche.isEmpty())
         return r;
+    if (preenche.size() == 1) {
+        if (r.size() < largura)
+            r.resize(largura, preenche[0]);
+        return r;
+    }
+    r.reserve(largura + preenche.size());
     while (r.size() < largura)
         r.append(preenche);
     return cut(r, largura);
@@ -363,8 +372,15 @@ QString AlinhaCentro(const QString &texto, int largura, const QString &preenche)
 QString RemoveAcento(const QString &texto)
 {
     TraceExec(QStringLiteral("RemoveAcento"), QStringLiteral("STRING580"));
+    // Every accented letter of the table is at or above U+00C0: a text
+    // without one (nearly every text) is given back as it is, uncopied.
+    const auto semAcento = [](QChar c) { return c.unicode() < 0xC0 && c != u'&'; };
+    if (std::all_of(texto.cbegin(), texto.cend(), semAcento))
+        return texto;
     QString r = texto;
     for (QChar &c : r) {
+        if (semAcento(c))
+            continue;
         for (size_t i = 0; kAcentos[i] != 0; ++i) {
             if (c.unicode() == kAcentos[i]) {
                 c = QChar(kSemAcentos[i]);

@@ -53,6 +53,18 @@ void TraceExec(const QString &name, const QString &code)
         s.list->pop_front();
 }
 
+void TraceExec(const char *name, const char *code)
+{
+    if (state().on)
+        TraceExec(QString::fromLatin1(name), QString::fromLatin1(code));
+}
+
+void TraceExec(const char *name, const char *codePrefix, int codeNumber)
+{
+    if (state().on)
+        TraceExec(QString::fromLatin1(name), QString::fromLatin1(codePrefix) + QString::number(codeNumber));
+}
+
 namespace vxtrace {
 
 void start()

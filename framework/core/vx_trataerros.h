@@ -13,6 +13,11 @@
 // Does nothing unless the global error handler is installed, and nothing while
 // the handler is writing an entry.
 void TraceExec(const QString &name, const QString &code);
+// The same for names and codes known at compile time ("BOLETO570" given as
+// "BOLETO" and 570): no text is made while the trace is off, which is almost
+// always, and routines called per record of a large file call it.
+void TraceExec(const char *name, const char *code);
+void TraceExec(const char *name, const char *codePrefix, int codeNumber);
 
 // State of the trace, driven by the global error handler.
 namespace vxtrace {

@@ -13,7 +13,7 @@ namespace {
 
 void traceTecladoForm(const char *name, const char *code)
 {
-    TraceExec(QString::fromLatin1(name), QString::fromLatin1(code));
+    TraceExec(name, code);
 }
 
 // ---- the synthesised keyboard ----------------------------------------------------

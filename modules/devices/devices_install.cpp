@@ -6,6 +6,7 @@
 #include "formauxetiqbalanca.h"
 #include "vx_balanca_form.h"
 
+#include <QLineEdit>
 #include <QVariantMap>
 
 namespace {

@@ -1,5 +1,9 @@
 #include "cp1252.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace rtl {
 namespace {
 
@@ -44,11 +48,29 @@ void appendCp1252(QByteArray &out, QStringView text)
     const qsizetype at = out.size();
     out.resize(at + text.size());
     char *d = out.data() + at;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        // Most text is ASCII or Latin-1 and maps to itself.
-        const int code = u < 0x80 || (u >= 0xA0 && u <= 0xFF) ? u : cp1252Code(c);
-        *d++ = static_cast<char>(code < 0 ? '?' : code);
+    const char16_t *s = text.utf16();
+    const char16_t *const fim = s + text.size();
+    while (s < fim) {
+#if defined(__SSE2__)
+        // Files are mostly plain ASCII: eight characters at a time when none
+        // of them has a bit above 0x7F, narrowed with one pack.
+        if (fim - s >= 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s));
+            const __m128i alto = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80)));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(alto, _mm_setzero_si128())) == 0xFFFF) {
+                _mm_storel_epi64(reinterpret_cast<__m128i *>(d), _mm_packus_epi16(v, v));
+                s += 8;
+                d += 8;
+                continue;
+            }
+        }
+#endif
+        for (const char16_t *bloco = fim - s > 8 ? s + 8 : fim; s < bloco; ++s) {
+            const char16_t u = *s;
+            // Most text is ASCII or Latin-1 and maps to itself.
+            const int code = u < 0x80 || (u >= 0xA0 && u <= 0xFF) ? u : cp1252Code(QChar(u));
+            *d++ = static_cast<char>(code < 0 ? '?' : code);
+        }
     }
 }
 

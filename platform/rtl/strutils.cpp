@@ -4,6 +4,10 @@
 
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace rtl {
 
 QString Copy(const QString &s, qsizetype index, qsizetype count)
@@ -89,19 +93,50 @@ QString LowerCase(const QString &s)
 
 // Character by character, so the length never changes (1-based positions
 // computed on the original stay valid): 'ß' stays 'ß'.
+// ASCII letters are changed in place, eight at a time where the text is
+// plain ASCII; only other characters go through Qt's case tables (a call
+// per character was most of the cost of upper-casing a file's records).
 QString AnsiUpperCase(const QString &s)
 {
     QString r = s;
-    for (QChar &c : r)
-        c = c.toUpper();
+    char16_t *p = reinterpret_cast<char16_t *>(r.data());
+    char16_t *const fim = p + r.size();
+    while (p < fim) {
+#if defined(__SSE2__)
+        if (fim - p >= 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            const __m128i alto = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80)));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(alto, _mm_setzero_si128())) == 0xFFFF) {
+                const __m128i minuscula = _mm_and_si128(_mm_cmpgt_epi16(v, _mm_set1_epi16('a' - 1)),
+                                                        _mm_cmplt_epi16(v, _mm_set1_epi16('z' + 1)));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(p),
+                                 _mm_sub_epi16(v, _mm_and_si128(minuscula, _mm_set1_epi16(32))));
+                p += 8;
+                continue;
+            }
+        }
+#endif
+        for (char16_t *bloco = fim - p > 8 ? p + 8 : fim; p < bloco; ++p) {
+            const char16_t u = *p;
+            if (u < 0x80)
+                *p = u >= u'a' && u <= u'z' ? static_cast<char16_t>(u - 32) : u;
+            else
+                *p = QChar(u).toUpper().unicode();
+        }
+    }
     return r;
 }
 
 QString AnsiLowerCase(const QString &s)
 {
     QString r = s;
-    for (QChar &c : r)
-        c = c.toLower();
+    for (QChar &c : r) {
+        const char16_t u = c.unicode();
+        if (u < 0x80)
+            c = QChar(u >= u'A' && u <= u'Z' ? static_cast<char16_t>(u + 32) : u);
+        else
+            c = c.toLower();
+    }
     return r;
 }
 

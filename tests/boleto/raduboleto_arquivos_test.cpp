@@ -266,6 +266,30 @@ TEST(Retorno, ArquivoSemTrailerNaoPerdeOUltimoTitulo)
     EXPECT_EQ(boleto240.ListadeBoletos()[2].DataOcorrencia, QDate(2026, 3, 16));
 }
 
+// A file's lines may end in CR LF, LF or a lone CR, mixed; a break at the
+// very end opens no empty line.
+TEST(Retorno, QuebrasDeLinhaDeQualquerTipo)
+{
+    const QStringList linhas =
+        rtl::fromCp1252(textoDoFixture("retorno_cnab400.ret")).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    TRADuBoleto referencia;
+    PrepararBoleto(referencia);
+    lerTexto(referencia, rtl::toCp1252(linhas.join(QStringLiteral("\r\n"))));
+    ASSERT_GT(referencia.ListadeBoletos().Count(), 2);
+    const QString quebras[] = {QStringLiteral("\r"), QStringLiteral("\n"), QStringLiteral("\r\n")};
+    for (int tipo = 0; tipo < 4; ++tipo) {
+        QString texto;
+        for (qsizetype i = 0; i < linhas.size(); ++i)
+            texto += linhas[i] + (tipo < 3 ? quebras[tipo] : quebras[i % 3]);
+        TRADuBoleto boleto;
+        PrepararBoleto(boleto);
+        lerTexto(boleto, rtl::toCp1252(texto));
+        ASSERT_EQ(boleto.ListadeBoletos().Count(), referencia.ListadeBoletos().Count()) << tipo;
+        for (int t = 0; t < boleto.ListadeBoletos().Count(); ++t)
+            EXPECT_EQ(boleto.ListadeBoletos()[t].NossoNumero(), referencia.ListadeBoletos()[t].NossoNumero());
+    }
+}
+
 TEST(Retorno, Cnab240LidoEmTitulos)
 {
     TRADuBoleto boleto;

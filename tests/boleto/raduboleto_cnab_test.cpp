@@ -28,6 +28,30 @@ namespace {
 
 // ------------------------------------------------------------ record tables
 
+TEST(CamposCNAB, NumerosDatasEDigitos)
+{
+    using cnab::NumeroEmDigitos;
+    EXPECT_EQ(NumeroEmDigitos(42, 5), QStringLiteral("00042"));
+    EXPECT_EQ(NumeroEmDigitos(0, 3), QStringLiteral("000"));
+    EXPECT_EQ(NumeroEmDigitos(123456, 4), QStringLiteral("1234")); // a wider number keeps its first digits
+    EXPECT_EQ(NumeroEmDigitos(9223372036854775807LL, 19), QStringLiteral("9223372036854775807"));
+    EXPECT_EQ(NumeroEmDigitos(-5, 3), QStringLiteral("0-5"));
+    EXPECT_EQ(NumeroEmDigitos(7, 0), QString());
+
+    EXPECT_EQ(cnab::SomenteDigitos(QStringLiteral("12.345-6/x 7")), QStringLiteral("1234567"));
+    EXPECT_EQ(cnab::SomenteDigitos(QStringLiteral("abc")), QString());
+    EXPECT_EQ(cnab::ZerosAEsquerda(QStringLiteral("12"), 5), QStringLiteral("00012"));
+    EXPECT_EQ(cnab::BrancosADireita(QStringLiteral("ab"), 4), QStringLiteral("ab  "));
+    EXPECT_EQ(cnab::BrancosADireita(QStringLiteral("abcdef"), 4), QStringLiteral("abcd"));
+
+    EXPECT_EQ(cnab::DataEmDigitos(QDate(2024, 2, 29)), QStringLiteral("29022024"));
+    EXPECT_EQ(cnab::DataEmDigitos(QDate(2024, 2, 29), 2), QStringLiteral("290224"));
+    EXPECT_EQ(cnab::DataEmDigitos(QDate(2005, 1, 9), 2), QStringLiteral("090105"));
+    EXPECT_EQ(cnab::DataEmDigitos(QDate(987, 12, 31)), QStringLiteral("31120987"));
+    EXPECT_EQ(cnab::DataEmDigitos(QDate()), QString());
+    EXPECT_EQ(cnab::DataEmDigitos(QDate(10000, 1, 1)), QString());
+}
+
 TEST(TabelaCNAB, TesteGeradoPassaEmTodasAsTabelasRegistradas)
 {
     std::vector<cnab::TTabelaCNAB> tabelas;

@@ -9,6 +9,7 @@
 #include "bancosicredi.h"
 #include "bancocaixasicob.h"
 #include "bancobancoob.h"
+#include "bancobanrisul.h"
 
 namespace teste {
 
@@ -44,6 +45,9 @@ constexpr TBancoRegistrado kBancos[] = {
     // and reads both returns with its own tables.
     {104, "Caixa Economica Federal", &PrepararCaixaSicob, &TabelasCaixaSicob, true, true, "12345",
      &RetornoCaixaSicob400},
+    // Banrisul: the layout writes both remittances (segment sequences numbered
+    // by its trailer) and reads both returns with its own tables.
+    {41, "Banrisul", &PrepararBanrisul, &TabelasBanrisul, true, true, "12345", &RetornoBanrisul400},
     // SICOOB: the layout writes both remittances and reads both returns with
     // its own tables; the program writes its own files too.
     {756, "SICOOB", &PrepararBancoob, &TabelasBancoob, true, true, "0000001", &RetornoBancoob400},

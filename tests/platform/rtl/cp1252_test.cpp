@@ -19,6 +19,27 @@ TEST(Cp1252, DecodesAndEncodes)
     EXPECT_EQ(arquivo, QByteArray("ab\x80\xe7?", 5));
 }
 
+// Long runs of ASCII are narrowed in blocks: a character outside ASCII at
+// any place of a block, or in the tail after the last block, must still be
+// converted one by one.
+TEST(Cp1252, AccentsAtEveryPlaceOfALongText)
+{
+    for (int tamanho : {7, 8, 9, 16, 23, 40}) {
+        for (int lugar = 0; lugar < tamanho; ++lugar) {
+            for (const QChar especial : {QChar(0x00E7), QChar(0x20AC), QChar(0x2713), QChar(0x00A0)}) {
+                QString texto(tamanho, QLatin1Char('a'));
+                texto[lugar] = especial;
+                QByteArray esperado(tamanho, 'a');
+                const int codigo = rtl::cp1252Code(especial);
+                esperado[lugar] = static_cast<char>(codigo < 0 ? '?' : codigo);
+                QByteArray arquivo("x");
+                rtl::appendCp1252(arquivo, texto);
+                EXPECT_EQ(arquivo, "x" + esperado) << tamanho << " " << lugar;
+            }
+        }
+    }
+}
+
 TEST(Cp1252, EveryByteRoundTrips)
 {
     QByteArray all;

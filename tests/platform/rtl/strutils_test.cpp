@@ -96,6 +96,24 @@ TEST(StrUtils, CaseConversions)
     EXPECT_EQ(rtl::AnsiUpperCase(U("straße")).size(), 6);
 }
 
+// Plain ASCII is changed in blocks; accented letters at any place of a
+// block or of the tail go through the case tables as before.
+TEST(StrUtils, AnsiCaseOfLongMixedTexts)
+{
+    const QString base = U("Rua das Flores, número 1234 - Conceição / São Paulo {~|}");
+    for (int corte = 0; corte <= base.size(); corte += 3) {
+        const QString texto = base.left(corte);
+        QString maiusculo = texto;
+        QString minusculo = texto;
+        for (QChar &c : maiusculo)
+            c = c.toUpper();
+        for (QChar &c : minusculo)
+            c = c.toLower();
+        EXPECT_EQ(rtl::AnsiUpperCase(texto), maiusculo) << corte;
+        EXPECT_EQ(rtl::AnsiLowerCase(texto), minusculo) << corte;
+    }
+}
+
 TEST(StrUtils, StringOfCharReplaceAndQuote)
 {
     EXPECT_EQ(rtl::StringOfChar(QLatin1Char('-'), 3), U("---"));

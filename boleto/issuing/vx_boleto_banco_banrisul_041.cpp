@@ -1,0 +1,775 @@
+#include "vx_boleto_banco_banrisul_041.h"
+
+#include "raducalcdigito.h"
+
+#include "vx_string.h"
+#include "vx_trataerros.h"
+
+#include <array>
+#include <cmath>
+#include <memory>
+
+namespace vx_boleto_banco_banrisul_041 {
+
+namespace {
+
+using namespace cnab;
+
+// ---- CNAB 240 records
+
+// File and batch headers share their sources.
+enum HeaderBanrisul041 {
+    hbTipoInsc,
+    hbCNPJ,
+    hbAgencia,
+    hbAgenciaDV,
+    hbConta,
+    hbContaDV,
+    hbNome,
+    hbData,
+    hbHora,
+    hbRemessa,
+    hbFontes
+};
+
+constexpr std::array kHeaderArquivoBanrisul041 = {
+    Fixo(1, 3, "041"),       Fixo(4, 4, "0000"),     Fixo(8, 1, "0"),
+    Brancos(9, 9),           Num(18, 1, hbTipoInsc), Num(19, 14, hbCNPJ),
+    Zeros(33, 13),           Brancos(46, 7),         Num(53, 5, hbAgencia),
+    Num(58, 1, hbAgenciaDV), Num(59, 12, hbConta),   Num(71, 1, hbContaDV),
+    Brancos(72, 1),          Txt(73, 30, hbNome),    Fixo(103, 30, "BANRISUL                      "),
+    Brancos(133, 10),        Fixo(143, 1, "1"),      Exato(144, 8, hbData),
+    Exato(152, 6, hbHora),   Num(158, 6, hbRemessa), Fixo(164, 3, "040"),
+    Fixo(167, 5, "00000"),   Brancos(172, 69),
+};
+static_assert(RegistroValido(kHeaderArquivoBanrisul041, 240, hbFontes));
+
+constexpr std::array kHeaderLoteBanrisul041 = {
+    Fixo(1, 3, "041"),      Fixo(4, 4, "0001"),    Fixo(8, 1, "1"),          Fixo(9, 1, "R"),
+    Fixo(10, 2, "01"),      Fixo(12, 2, "00"),     Fixo(14, 3, "020"),       Brancos(17, 1),
+    Num(18, 1, hbTipoInsc), Fixo(19, 1, "0"),      Num(20, 14, hbCNPJ),      Zeros(34, 13),
+    Brancos(47, 7),         Num(54, 5, hbAgencia), Num(59, 1, hbAgenciaDV),  Num(60, 12, hbConta),
+    Num(72, 1, hbContaDV),  Brancos(73, 1),        Txt(74, 30, hbNome),      Brancos(104, 80),
+    Num(184, 8, hbRemessa), Exato(192, 8, hbData), Fixo(200, 8, "00000000"), Brancos(208, 33),
+};
+static_assert(RegistroValido(kHeaderLoteBanrisul041, 240, hbFontes));
+
+enum SegmentoPBanrisul041 {
+    pbSequencia,
+    pbAgencia,
+    pbAgenciaDV,
+    pbConta,
+    pbContaDV,
+    pbNossoNumero,
+    pbCarteira,
+    pbEmissao,
+    pbNumero,
+    pbVencimento,
+    pbValor,
+    pbEspecie,
+    pbAceite,
+    pbDataDocumento,
+    pbCodigoJuros,
+    pbDataJuros,
+    pbJuros,
+    pbCodigoDesconto,
+    pbDataDesconto,
+    pbDesconto,
+    pbCodigoProtesto,
+    pbDiasProtesto,
+    pbDiasBaixa,
+    pbFontes
+};
+
+constexpr std::array kSegmentoPBanrisul041 = {
+    Fixo(1, 3, "041"),
+    Fixo(4, 4, "0001"),
+    Fixo(8, 1, "3"),
+    Num(9, 5, pbSequencia),
+    Fixo(14, 1, "P"),
+    Brancos(15, 1),
+    Fixo(16, 2, "01"),
+    Num(18, 5, pbAgencia),
+    Num(23, 1, pbAgenciaDV),
+    Num(24, 12, pbConta),
+    Num(36, 1, pbContaDV),
+    Brancos(37, 1),
+    Exato(38, 20, pbNossoNumero),
+    Exato(58, 1, pbCarteira),
+    Fixo(59, 1, "1"),
+    Fixo(60, 1, "0"),
+    Exato(61, 1, pbEmissao),
+    Fixo(62, 1, "0"),
+    Txt(63, 15, pbNumero),
+    Exato(78, 8, pbVencimento),
+    Num(86, 15, pbValor),
+    Fixo(101, 5, "00000"),
+    Fixo(106, 1, "0"),
+    Exato(107, 2, pbEspecie),
+    Exato(109, 1, pbAceite),
+    Exato(110, 8, pbDataDocumento),
+    Exato(118, 1, pbCodigoJuros),
+    Exato(119, 8, pbDataJuros),
+    Num(127, 15, pbJuros),
+    Exato(142, 1, pbCodigoDesconto),
+    Exato(143, 8, pbDataDesconto),
+    Exato(151, 15, pbDesconto),
+    Zeros(166, 15),
+    Brancos(181, 15),
+    Txt(196, 25, pbNumero),
+    Exato(221, 1, pbCodigoProtesto),
+    Exato(222, 2, pbDiasProtesto),
+    Fixo(224, 1, "1"),
+    Exato(225, 3, pbDiasBaixa),
+    Fixo(228, 2, "09"),
+    Fixo(230, 10, "0000000000"),
+    Brancos(240, 1),
+};
+static_assert(RegistroValido(kSegmentoPBanrisul041, 240, pbFontes));
+
+enum SegmentoQBanrisul041 {
+    qbSequencia,
+    qbTipoInsc,
+    qbDocumento,
+    qbNome,
+    qbEndereco,
+    qbBairro,
+    qbCEP,
+    qbCidade,
+    qbUF,
+    qbFontes
+};
+
+constexpr std::array kSegmentoQBanrisul041 = {
+    Fixo(1, 3, "041"),        Fixo(4, 4, "0001"),     Fixo(8, 1, "3"),         Num(9, 5, qbSequencia),
+    Fixo(14, 1, "Q"),         Brancos(15, 1),         Fixo(16, 2, "01"),       Num(18, 1, qbTipoInsc),
+    Num(19, 15, qbDocumento), Txt(34, 40, qbNome),    Txt(74, 40, qbEndereco), Txt(114, 15, qbBairro),
+    Num(129, 8, qbCEP),       Txt(137, 15, qbCidade), Txt(152, 2, qbUF),       Fixo(154, 1, "0"),
+    Zeros(155, 15),           Brancos(170, 40),       Fixo(210, 3, "000"),     Brancos(213, 28),
+};
+static_assert(RegistroValido(kSegmentoQBanrisul041, 240, qbFontes));
+
+enum SegmentoRBanrisul041 { rbSequencia, rbCodigoMulta, rbDataMulta, rbMulta, rbLinha1, rbLinha2, rbFontes };
+
+constexpr std::array kSegmentoRBanrisul041 = {
+    Fixo(1, 3, "041"),
+    Fixo(4, 4, "0001"),
+    Fixo(8, 1, "3"),
+    Num(9, 5, rbSequencia),
+    Fixo(14, 1, "R"),
+    Brancos(15, 1),
+    Fixo(16, 2, "01"),
+    Fixo(18, 1, "0"),
+    Zeros(19, 8),
+    Zeros(27, 15),
+    Fixo(42, 1, "0"),
+    Zeros(43, 8),
+    Zeros(51, 15),
+    Exato(66, 1, rbCodigoMulta),
+    Exato(67, 8, rbDataMulta),
+    Num(75, 15, rbMulta),
+    Brancos(90, 10),
+    Txt(100, 40, rbLinha1),
+    Txt(140, 40, rbLinha2),
+    Zeros(180, 28),
+    Brancos(208, 33),
+};
+static_assert(RegistroValido(kSegmentoRBanrisul041, 240, rbFontes));
+
+enum TrailerLoteBanrisul041 { tbRegistros, tbTitulos, tbTotal, tbFontes };
+
+constexpr std::array kTrailerLoteBanrisul041 = {
+    Fixo(1, 3, "041"),     Fixo(4, 4, "0001"),   Fixo(8, 1, "5"), Brancos(9, 9),     Num(18, 6, tbRegistros),
+    Num(24, 6, tbTitulos), Num(30, 17, tbTotal), Zeros(47, 69),   Brancos(116, 125),
+};
+static_assert(RegistroValido(kTrailerLoteBanrisul041, 240, tbFontes));
+
+constexpr std::array kTrailerArquivoBanrisul041 = {
+    Fixo(1, 3, "041"),     Fixo(4, 4, "9999"), Fixo(8, 1, "9"), Brancos(9, 9),
+    Fixo(18, 6, "000001"), Num(24, 6, 0),      Zeros(30, 6),    Brancos(36, 205),
+};
+static_assert(RegistroValido(kTrailerArquivoBanrisul041, 240, 1));
+
+// ---- CNAB 400 records
+
+enum Header400Banrisul041 { h4bCodigo, h4bNome, h4bData, h4bFontes };
+
+constexpr std::array kHeader400Banrisul041 = {
+    Fixo(1, 1, "0"),          Fixo(2, 1, "1"),       Fixo(3, 7, "REMESSA"),  Brancos(10, 17),
+    Exato(27, 13, h4bCodigo), Brancos(40, 7),        Exato(47, 30, h4bNome), Fixo(77, 11, "041BANRISUL"),
+    Brancos(88, 7),           Exato(95, 6, h4bData), Brancos(101, 294),      Fixo(395, 6, "000001"),
+};
+static_assert(RegistroValido(kHeader400Banrisul041, 400, h4bFontes));
+
+enum Detalhe400Banrisul041 {
+    d4bCodigo,
+    d4bNossoNumero,
+    d4bLinha1,
+    d4bCarteira,
+    d4bNumero,
+    d4bVencimento,
+    d4bValor,
+    d4bEmissao,
+    d4bAceite,
+    d4bDataDocumento,
+    d4bInstrucao1,
+    d4bInstrucao2,
+    d4bCodigoJuros,
+    d4bJuros,
+    d4bDataDesconto,
+    d4bDesconto,
+    d4bTipoInsc,
+    d4bDocumento,
+    d4bNome,
+    d4bEndereco,
+    d4bMulta,
+    d4bDiasJuros,
+    d4bCEP,
+    d4bCidade,
+    d4bUF,
+    d4bDiasProtesto,
+    d4bSequencia,
+    d4bFontes
+};
+
+constexpr std::array kDetalhe400Banrisul041 = {
+    Fixo(1, 1, "1"),
+    Brancos(2, 16),
+    Exato(18, 13, d4bCodigo),
+    Brancos(31, 7),
+    Brancos(38, 25),
+    Exato(63, 10, d4bNossoNumero),
+    Txt(73, 32, d4bLinha1),
+    Brancos(105, 3),
+    Exato(108, 1, d4bCarteira),
+    Fixo(109, 2, "01"),
+    Txt(111, 10, d4bNumero),
+    Exato(121, 6, d4bVencimento),
+    Num(127, 13, d4bValor),
+    Fixo(140, 3, "041"),
+    Brancos(143, 5),
+    Exato(148, 2, d4bEmissao),
+    Exato(150, 1, d4bAceite),
+    Exato(151, 6, d4bDataDocumento),
+    Exato(157, 2, d4bInstrucao1),
+    Exato(159, 2, d4bInstrucao2),
+    Exato(161, 1, d4bCodigoJuros),
+    Num(162, 12, d4bJuros),
+    Exato(174, 6, d4bDataDesconto),
+    Exato(180, 13, d4bDesconto),
+    Zeros(193, 13),
+    Zeros(206, 13),
+    Fixo(219, 1, "0"),
+    Num(220, 1, d4bTipoInsc),
+    Num(221, 14, d4bDocumento),
+    Txt(235, 35, d4bNome),
+    Brancos(270, 5),
+    Txt(275, 40, d4bEndereco),
+    Brancos(315, 7),
+    Num(322, 3, d4bMulta),
+    Exato(325, 2, d4bDiasJuros),
+    Num(327, 8, d4bCEP),
+    Txt(335, 15, d4bCidade),
+    Txt(350, 2, d4bUF),
+    Fixo(352, 4, "0000"),
+    Brancos(356, 1),
+    Zeros(357, 13),
+    Exato(370, 2, d4bDiasProtesto),
+    Brancos(372, 23),
+    Num(395, 6, d4bSequencia),
+};
+static_assert(RegistroValido(kDetalhe400Banrisul041, 400, d4bFontes));
+
+enum Trailer400Banrisul041 { t4bTotal, t4bSequencia, t4bFontes };
+
+constexpr std::array kTrailer400Banrisul041 = {
+    Fixo(1, 1, "9"), Brancos(2, 26), Num(28, 13, t4bTotal), Brancos(41, 354), Num(395, 6, t4bSequencia),
+};
+static_assert(RegistroValido(kTrailer400Banrisul041, 400, t4bFontes));
+
+constexpr TTabelaCNAB kTabelasBanrisul041[] = {
+    {"header de arquivo 240 do Banrisul (programa)", kHeaderArquivoBanrisul041, 240, hbFontes},
+    {"header de lote 240 do Banrisul (programa)", kHeaderLoteBanrisul041, 240, hbFontes},
+    {"segmento P 240 do Banrisul (programa)", kSegmentoPBanrisul041, 240, pbFontes},
+    {"segmento Q 240 do Banrisul (programa)", kSegmentoQBanrisul041, 240, qbFontes},
+    {"segmento R 240 do Banrisul (programa)", kSegmentoRBanrisul041, 240, rbFontes},
+    {"trailer de lote 240 do Banrisul (programa)", kTrailerLoteBanrisul041, 240, tbFontes},
+    {"trailer de arquivo 240 do Banrisul (programa)", kTrailerArquivoBanrisul041, 240, 1},
+    {"header 400 do Banrisul (programa)", kHeader400Banrisul041, 400, h4bFontes},
+    {"detalhe 400 do Banrisul (programa)", kDetalhe400Banrisul041, 400, d4bFontes},
+    {"trailer 400 do Banrisul (programa)", kTrailer400Banrisul041, 400, t4bFontes},
+};
+
+template <size_t N, size_t M>
+QString montarBanrisul041(const std::array<TCampoCNAB, N> &tabela, const std::array<QString, M> &valores)
+{
+    return MontarRegistro(tabela, valores);
+}
+
+bool temJurosBanrisul041()
+{
+    return BolConfig.Titulo.ValorJuros != 0;
+}
+
+bool temMultaBanrisul041()
+{
+    return BolConfig.Titulo.ValorMulta != 0;
+}
+
+bool soDigitosBanrisul041(const QString &texto)
+{
+    for (const QChar c : texto)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+// The account's check digit in its one position: the first of its digits
+// ("0" when it has none), so the records keep their width.
+QString contaDVBanrisul041()
+{
+    return vxremessa::Digitos(BolConfig.Conta.ContaDV).left(1);
+}
+
+std::array<QString, hbFontes> valoresHeaderBanrisul041(int NumeroRemessa)
+{
+    using namespace vxremessa;
+    const TVXBolConfig &c = BolConfig;
+    const QDateTime agora = Agora();
+    std::array<QString, hbFontes> v;
+    v[hbTipoInsc] = GetTipoInsc(c.Cedente.CPFCNPJ);
+    v[hbCNPJ] = Digitos(c.Cedente.CPFCNPJ);
+    v[hbAgencia] = Digitos(c.Conta.Agencia);
+    v[hbAgenciaDV] = Digitos(c.Conta.AgenciaDV).left(1);
+    v[hbConta] = Digitos(c.Conta.Conta);
+    v[hbContaDV] = contaDVBanrisul041();
+    v[hbNome] = c.Cedente.Nome;
+    v[hbData] = Data8(agora.date());
+    v[hbHora] = Hora6(agora);
+    v[hbRemessa] = QString::number(NumeroRemessa);
+    return v;
+}
+
+} // namespace
+
+// ---- field routines
+
+QString GetResponsavelEmissao(const QString &Layout)
+{
+    TraceExec(QStringLiteral("GetResponsavelEmissao"), QStringLiteral("BOLBANRISUL1"));
+    const bool banco = BolConfig.Conta.BancoEmite;
+    if (Layout == QLatin1String("400"))
+        return banco ? QStringLiteral("06") : QStringLiteral("08");
+    return banco ? QStringLiteral("1") : QStringLiteral("2");
+}
+
+QString GetCodigoCedente()
+{
+    TraceExec(QStringLiteral("GetCodigoCedente"), QStringLiteral("BOLBANRISUL2"));
+    const TVXBolConta &c = BolConfig.Conta;
+    return vxremessa::Numero(vxremessa::Digitos(c.Agencia) + c.Codigo + c.CodigoDV, 13);
+}
+
+QString Modulo11(const QString &Texto, int PesoMaximo, bool Resto)
+{
+    TraceExec(QStringLiteral("Modulo11"), QStringLiteral("BOLBANRISUL3"));
+    const int resto = digitos::RestoModulo11(Texto, 2, PesoMaximo);
+    if (Resto)
+        return QString::number(resto);
+    const int digito = 11 - resto;
+    return digito >= 10 ? QStringLiteral("0") : QString::number(digito);
+}
+
+int CalcularDigito1(const QString &Texto)
+{
+    TraceExec(QStringLiteral("CalcularDigito1"), QStringLiteral("BOLBANRISUL4"));
+    return digitos::Modulo10(Texto);
+}
+
+int CalcularDigito2(const QString &Texto, int &Digito1)
+{
+    TraceExec(QStringLiteral("CalcularDigito2"), QStringLiteral("BOLBANRISUL5"));
+    // Each remainder of 1 moves the first digit on (9 becoming 0); ten moves
+    // have seen every first digit.
+    for (int tentativa = 0; tentativa < 10; ++tentativa) {
+        const int resto = digitos::RestoModulo11(Texto + QString::number(Digito1), 2, 7);
+        if (resto != 1)
+            return resto == 0 ? 0 : 11 - resto;
+        Digito1 = (Digito1 + 1) % 10;
+    }
+    return 0;
+}
+
+QString CalculaDigitosChaveASBACE(const QString &Texto)
+{
+    TraceExec(QStringLiteral("CalculaDigitosChaveASBACE"), QStringLiteral("BOLBANRISUL6"));
+    int digito1 = CalcularDigito1(Texto);
+    const int digito2 = CalcularDigito2(Texto, digito1);
+    return QString::number(digito1) + QString::number(digito2);
+}
+
+QString calcula_dv_nossonumero(const QString &Texto)
+{
+    TraceExec(QStringLiteral("calcula_dv_nossonumero"), QStringLiteral("BOLBANRISUL7"));
+    return CalculaDigitosChaveASBACE(Texto);
+}
+
+QString GetNossoNumero(const QString &Layout, int Indice)
+{
+    TraceExec(QStringLiteral("GetNossoNumero"), QStringLiteral("BOLBANRISUL8"));
+    const QString &numero = BolTitulos.Item(Indice).NumeroDocumento;
+    if (numero.size() > 8)
+        vxremessa::Recusar(QString::fromUtf8("O tamanho do nosso número deve ser de no máximo 8!"));
+    // The control digits weigh every character as a digit.
+    if (!soDigitosBanrisul041(numero))
+        vxremessa::Recusar(
+            QString::fromUtf8("O número do título \"%1\" tem caractere que não é dígito: o nosso número do "
+                              "Banrisul só aceita dígitos!")
+                .arg(numero));
+    const QString n = vxremessa::Numero(numero, 8);
+    QString r = n + calcula_dv_nossonumero(n);
+    if (Layout == QLatin1String("240"))
+        r += vxremessa::Brancos(10);
+    return r;
+}
+
+QString GetEspecieDoc()
+{
+    TraceExec(QStringLiteral("GetEspecieDoc"), QStringLiteral("BOLBANRISUL9"));
+    return vxremessa::EspecieDoc(
+        BolConfig.Titulo.EspecieDoc,
+        QStringLiteral(
+            "CH|DM|DMI|DS|DSI|DR|LC|NCC|NCE|NCI|NCR|NP|NPR|TM|TS|NS|RC|FAT|ND|AP|ME|PC|NF|DD|CPR|"),
+        QStringLiteral(
+            "01|02|03 |04|05 |06|07|08 |09 |10 |11 |12|13 |14|15|16|17|18 |19|20|21|22|23|24|25 |"),
+        QStringLiteral("02"));
+}
+
+QString GetAceite()
+{
+    TraceExec(QStringLiteral("GetAceite"), QStringLiteral("BOLBANRISUL10"));
+    return BolConfig.Titulo.Aceite == QLatin1String("0") ? QStringLiteral("A") : QStringLiteral("N");
+}
+
+QString GetCodigoProtesto(const QString &Layout)
+{
+    TraceExec(QStringLiteral("GetCodigoProtesto"), QStringLiteral("BOLBANRISUL11"));
+    const TVXBolTitulo &t = BolConfig.Titulo;
+    if (Layout == QLatin1String("240"))
+        return t.DataProtesto != 0 ? QStringLiteral("1") : QStringLiteral("3");
+    if (t.DataProtesto == 0)
+        return QStringLiteral("23");
+    const QString instrucao = t.Instrucao1.trimmed();
+    return instrucao.isEmpty() ? QStringLiteral("09") : vxremessa::Numero(instrucao, 2);
+}
+
+QString GetCodigoJuros(bool TemJuros, const QString &Layout)
+{
+    TraceExec(QStringLiteral("GetCodigoJuros"), QStringLiteral("BOLBANRISUL12"));
+    if (Layout == QLatin1String("400"))
+        return TemJuros ? QStringLiteral("1") : QStringLiteral("0");
+    return TemJuros ? QStringLiteral("2") : QStringLiteral("3");
+}
+
+QString GetDataJuros(bool TemJuros, int Indice)
+{
+    TraceExec(QStringLiteral("GetDataJuros"), QStringLiteral("BOLBANRISUL13"));
+    if (!TemJuros)
+        return vxremessa::Zeros(8);
+    return vxremessa::Data8(BolTitulos.Item(Indice).Vencimento.addDays(BolConfig.Titulo.DataJuros));
+}
+
+QString GetCodigoDesconto(int Indice)
+{
+    TraceExec(QStringLiteral("GetCodigoDesconto"), QStringLiteral("BOLBANRISUL14"));
+    if (BolTitulos.Item(Indice).ValorDesconto != rtl::Currency())
+        return QStringLiteral("1");
+    return BolConfig.Titulo.ValorDesconto != 0 ? QStringLiteral("2") : QStringLiteral("0");
+}
+
+QString GetDataDesconto(const QString &Layout, int Indice)
+{
+    TraceExec(QStringLiteral("GetDataDesconto"), QStringLiteral("BOLBANRISUL15"));
+    const bool cnab240 = Layout == QLatin1String("240");
+    const TVXBolDados &titulo = BolTitulos.Item(Indice);
+    if (titulo.ValorDesconto == rtl::Currency() && BolConfig.Titulo.ValorDesconto == 0)
+        return cnab240 ? vxremessa::Zeros(8) : vxremessa::Brancos(6);
+    const QDate data = titulo.Vencimento.addDays(-BolConfig.Titulo.DataDesconto);
+    return cnab240 ? vxremessa::Data8(data) : vxremessa::Data6(data);
+}
+
+QString GetCodigoMulta(bool TemMulta, const QString &Layout)
+{
+    TraceExec(QStringLiteral("GetCodigoMulta"), QStringLiteral("BOLBANRISUL16"));
+    if (Layout == QLatin1String("240"))
+        return TemMulta ? QStringLiteral("2") : QStringLiteral("3");
+    const QString instrucao = BolConfig.Titulo.Instrucao2.trimmed();
+    if (!instrucao.isEmpty())
+        return vxremessa::Numero(instrucao, 2);
+    return TemMulta ? QStringLiteral("18") : QStringLiteral("  ");
+}
+
+QString GetDataMulta(bool TemMulta, int Indice)
+{
+    TraceExec(QStringLiteral("GetDataMulta"), QStringLiteral("BOLBANRISUL17"));
+    if (!TemMulta)
+        return vxremessa::Zeros(8);
+    return vxremessa::Data8(BolTitulos.Item(Indice).Vencimento.addDays(BolConfig.Titulo.DataJuros));
+}
+
+QString GetTipoCarteira()
+{
+    TraceExec(QStringLiteral("GetTipoCarteira"), QStringLiteral("BOLBANRISUL18"));
+    const QString carac = BolConfig.Conta.CaracTitulo;
+    const QChar c = carac.isEmpty() ? QChar() : carac.at(0);
+    if (c == QLatin1Char('1'))
+        return QStringLiteral("C");
+    if (c == QLatin1Char('4'))
+        return QStringLiteral("F");
+    return QStringLiteral("1");
+}
+
+bool CamposObrigatorios()
+{
+    TraceExec(QStringLiteral("CamposObrigatorios"), QStringLiteral("BOLBANRISUL0"));
+    using vxremessa::Preenchido;
+    const TVXBolConfig &c = BolConfig;
+    return Preenchido(c.Cedente.CPFCNPJ,
+                      QString::fromUtf8("Preencha o CPF/CNPJ do beneficiário nas configurações!")) &&
+           Preenchido(c.Cedente.Nome,
+                      QString::fromUtf8("Preencha o nome do beneficiário nas configurações!")) &&
+           Preenchido(c.Conta.Agencia,
+                      QString::fromUtf8("Preencha a agência do beneficiário nas configurações!")) &&
+           Preenchido(c.Conta.AgenciaDV,
+                      QString::fromUtf8("Preencha o DV (dígito verificador) da agência do beneficiário nas "
+                                        "configurações!")) &&
+           Preenchido(c.Conta.Codigo + c.Conta.CodigoDV,
+                      QString::fromUtf8("Preencha código do beneficiário nas configurações!")) &&
+           Preenchido(c.Conta.Conta,
+                      QString::fromUtf8("Preencha o número da conta do beneficiário nas configurações!")) &&
+           Preenchido(c.Conta.ContaDV,
+                      QString::fromUtf8("Preencha o DV (dígito verificador) da conta do beneficiário nas "
+                                        "configurações!")) &&
+           Preenchido(c.Titulo.Carteira,
+                      QString::fromUtf8("Preencha a carteira da conta do beneficiário nas configurações!"));
+}
+
+// ---- the files
+
+vxremessa::TRemessa240 Partes240(int NumeroRemessa)
+{
+    using namespace vxremessa;
+    TRemessa240 p;
+    p.HeaderLote = [NumeroRemessa] {
+        TraceExec(QStringLiteral("GeraRemessa240.HeaderLote"), QStringLiteral("BOLBANRISUL320"));
+        return montarBanrisul041(kHeaderLoteBanrisul041, valoresHeaderBanrisul041(NumeroRemessa));
+    };
+    // What the configuration fixes for every title, read once per file, and
+    // the sum of the titles' values for the batch trailer.
+    struct Estado
+    {
+        bool Lido = false;
+        bool Juros = false, Multa = false;
+        QString Agencia, AgenciaDV, Conta, ContaDV, Carteira, Emissao, Especie, Aceite, CodigoJuros,
+            CodigoProtesto, DiasProtesto, DiasBaixa, CodigoMulta, ValorMulta, Linha1, Linha2;
+        rtl::Currency Total;
+    };
+    auto e = std::make_shared<Estado>();
+    // Each file starts over: the parts may build more than one.
+    p.HeaderArquivo = [NumeroRemessa, e] {
+        TraceExec(QStringLiteral("GeraRemessa240.HeaderArquivo"), QStringLiteral("BOLBANRISUL310"));
+        *e = Estado();
+        return montarBanrisul041(kHeaderArquivoBanrisul041, valoresHeaderBanrisul041(NumeroRemessa));
+    };
+    p.Detalhe = [e](int Slot, TVXBolDados &T, TRegistros &R) {
+        TraceExec(QStringLiteral("GeraRemessa240.Detalhe"), QStringLiteral("BOLBANRISUL330"));
+        const TVXBolConfig &c = BolConfig;
+        Estado &f = *e;
+        if (!f.Lido) {
+            f.Lido = true;
+            f.Agencia = Digitos(c.Conta.Agencia);
+            f.AgenciaDV = Digitos(c.Conta.AgenciaDV).left(1);
+            f.Conta = Digitos(c.Conta.Conta);
+            f.ContaDV = contaDVBanrisul041();
+            const QString carteira = c.Titulo.Carteira;
+            f.Carteira = carteira.isEmpty() ? QStringLiteral("0") : carteira.right(1);
+            f.Emissao = GetResponsavelEmissao(QStringLiteral("240"));
+            f.Especie = GetEspecieDoc();
+            f.Aceite = GetAceite();
+            f.Juros = temJurosBanrisul041();
+            f.Multa = temMultaBanrisul041();
+            f.CodigoJuros = GetCodigoJuros(f.Juros, QStringLiteral("240"));
+            f.CodigoProtesto = GetCodigoProtesto(QStringLiteral("240"));
+            f.DiasProtesto = Dias(c.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
+            f.DiasBaixa = Dias(c.Titulo.DataBaixa, 3, QStringLiteral("CFB_TITULO_DATABAIXA"));
+            f.CodigoMulta = GetCodigoMulta(f.Multa, QStringLiteral("240"));
+            f.ValorMulta = QString::number(std::llround(c.Titulo.ValorMulta * 100));
+            f.Linha1 = bol_getlinhainstrucao(1, 40);
+            f.Linha2 = bol_getlinhainstrucao(2, 40);
+        }
+        std::array<QString, pbFontes> v;
+        v[pbSequencia] = QString::number(R.Proximo());
+        v[pbAgencia] = f.Agencia;
+        v[pbAgenciaDV] = f.AgenciaDV;
+        v[pbConta] = f.Conta;
+        v[pbContaDV] = f.ContaDV;
+        v[pbNossoNumero] = GetNossoNumero(QStringLiteral("240"), Slot);
+        v[pbCarteira] = f.Carteira;
+        v[pbEmissao] = f.Emissao;
+        v[pbNumero] = T.NumeroDocumento;
+        v[pbVencimento] = Data8(T.Vencimento);
+        v[pbValor] = QString::number(cnab::Centavos(T.Valor));
+        v[pbEspecie] = f.Especie;
+        v[pbAceite] = f.Aceite;
+        v[pbDataDocumento] = Data8(T.DataDocumento);
+        v[pbCodigoJuros] = f.CodigoJuros;
+        v[pbDataJuros] = GetDataJuros(f.Juros, Slot);
+        v[pbJuros] = QString::number(cnab::Centavos(bol_getvalorjuros(Slot)));
+        v[pbCodigoDesconto] = GetCodigoDesconto(Slot);
+        v[pbDataDesconto] = GetDataDesconto(QStringLiteral("240"), Slot);
+        v[pbDesconto] = vxremessa::GetValorDesconto(Slot, QStringLiteral("240"));
+        v[pbCodigoProtesto] = f.CodigoProtesto;
+        v[pbDiasProtesto] = f.DiasProtesto;
+        v[pbDiasBaixa] = f.DiasBaixa;
+        R.Adicionar(montarBanrisul041(kSegmentoPBanrisul041, v));
+        f.Total += T.Valor;
+
+        const TVXBolPessoa &pg = T.Pagador;
+        std::array<QString, qbFontes> q;
+        q[qbSequencia] = QString::number(R.Proximo());
+        q[qbTipoInsc] = vxremessa::GetTipoInsc(pg.CPFCNPJ);
+        q[qbDocumento] = Digitos(pg.CPFCNPJ);
+        q[qbNome] = pg.Nome;
+        q[qbEndereco] = EnderecoPagador(pg, 40);
+        q[qbBairro] = pg.EndBairro;
+        q[qbCEP] = Digitos(pg.EndCEP);
+        q[qbCidade] = pg.EndCidade;
+        q[qbUF] = pg.EndUF;
+        R.Adicionar(montarBanrisul041(kSegmentoQBanrisul041, q));
+
+        std::array<QString, rbFontes> r;
+        r[rbSequencia] = QString::number(R.Proximo());
+        r[rbCodigoMulta] = f.CodigoMulta;
+        r[rbDataMulta] = GetDataMulta(f.Multa, Slot);
+        r[rbMulta] = f.ValorMulta;
+        r[rbLinha1] = f.Linha1;
+        r[rbLinha2] = f.Linha2;
+        R.Adicionar(montarBanrisul041(kSegmentoRBanrisul041, r));
+    };
+    p.TrailerLote = [e](const TTotais240 &t) {
+        TraceExec(QStringLiteral("GeraRemessa240.TrailerLote"), QStringLiteral("BOLBANRISUL340"));
+        std::array<QString, tbFontes> v;
+        v[tbRegistros] = QString::number(t.RegistrosLote());
+        v[tbTitulos] = QString::number(t.Titulos);
+        v[tbTotal] = QString::number(cnab::Centavos(e->Total));
+        return montarBanrisul041(kTrailerLoteBanrisul041, v);
+    };
+    p.TrailerArquivo = [](const TTotais240 &t) {
+        TraceExec(QStringLiteral("GeraRemessa240.TrailerArquivo"), QStringLiteral("BOLBANRISUL350"));
+        return montarBanrisul041(kTrailerArquivoBanrisul041,
+                                 std::array<QString, 1>{QString::number(t.RegistrosArquivo())});
+    };
+    return p;
+}
+
+vxremessa::TRemessa400 Partes400()
+{
+    using namespace vxremessa;
+    TRemessa400 p;
+    struct Estado
+    {
+        bool Lido = false;
+        bool Juros = false;
+        QString Codigo, Linha1, Carteira, Emissao, Aceite, Instrucao1, Instrucao2, CodigoJuros, Multa,
+            DiasJuros, DiasProtesto;
+        rtl::Currency Total;
+    };
+    auto e = std::make_shared<Estado>();
+    p.Header = [e] {
+        TraceExec(QStringLiteral("GeraRemessa400.Header"), QStringLiteral("BOLBANRISUL410"));
+        *e = Estado();
+        std::array<QString, h4bFontes> v;
+        v[h4bCodigo] = GetCodigoCedente();
+        v[h4bNome] = TextoADireita(BolConfig.Cedente.Nome.left(30), 30);
+        v[h4bData] = Data6(Agora().date());
+        return montarBanrisul041(kHeader400Banrisul041, v);
+    };
+    p.Detalhe = [e](int Slot, TVXBolDados &T, TRegistros &R) {
+        TraceExec(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLBANRISUL420"));
+        const TVXBolConfig &c = BolConfig;
+        Estado &f = *e;
+        if (!f.Lido) {
+            f.Lido = true;
+            f.Codigo = GetCodigoCedente();
+            f.Linha1 = bol_getlinhainstrucao(1, 32);
+            f.Carteira = GetTipoCarteira();
+            f.Emissao = GetResponsavelEmissao(QStringLiteral("400"));
+            f.Aceite = GetAceite();
+            f.Instrucao1 = GetCodigoProtesto(QStringLiteral("400"));
+            f.Instrucao2 = GetCodigoMulta(temMultaBanrisul041(), QStringLiteral("400"));
+            f.Juros = temJurosBanrisul041();
+            f.CodigoJuros = GetCodigoJuros(f.Juros, QStringLiteral("400"));
+            f.Multa = QString::number(std::llround(c.Titulo.ValorMulta * 10));
+            f.DiasJuros = Dias(c.Titulo.DataJuros, 2, QStringLiteral("CFB_TITULO_DATAJUROS"));
+            f.DiasProtesto = Dias(c.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
+        }
+        const TVXBolPessoa &pg = T.Pagador;
+        std::array<QString, d4bFontes> v;
+        v[d4bCodigo] = f.Codigo;
+        v[d4bNossoNumero] = GetNossoNumero(QStringLiteral("400"), Slot);
+        v[d4bLinha1] = f.Linha1;
+        v[d4bCarteira] = f.Carteira;
+        v[d4bNumero] = T.NumeroDocumento.trimmed();
+        v[d4bVencimento] = Data6(T.Vencimento);
+        v[d4bValor] = QString::number(cnab::Centavos(T.Valor));
+        v[d4bEmissao] = f.Emissao;
+        v[d4bAceite] = f.Aceite;
+        v[d4bDataDocumento] = Data6(T.DataDocumento);
+        v[d4bInstrucao1] = f.Instrucao1;
+        v[d4bInstrucao2] = f.Instrucao2;
+        v[d4bCodigoJuros] = f.CodigoJuros;
+        v[d4bJuros] = QString::number(cnab::Centavos(bol_getvalorjuros(Slot)));
+        v[d4bDataDesconto] = GetDataDesconto(QStringLiteral("400"), Slot);
+        v[d4bDesconto] = vxremessa::GetValorDesconto(Slot, QStringLiteral("400"));
+        v[d4bTipoInsc] = vxremessa::GetTipoInsc(pg.CPFCNPJ);
+        v[d4bDocumento] = Digitos(pg.CPFCNPJ);
+        v[d4bNome] = pg.Nome;
+        v[d4bEndereco] = EnderecoPagador(pg, 40);
+        v[d4bMulta] = f.Multa;
+        v[d4bDiasJuros] = f.DiasJuros;
+        v[d4bCEP] = Digitos(pg.EndCEP);
+        v[d4bCidade] = pg.EndCidade;
+        v[d4bUF] = pg.EndUF;
+        v[d4bDiasProtesto] = f.DiasProtesto;
+        v[d4bSequencia] = QString::number(R.Proximo());
+        R.Adicionar(montarBanrisul041(kDetalhe400Banrisul041, v));
+        f.Total += T.Valor;
+    };
+    p.Trailer = [e](int Sequencia) {
+        TraceExec(QStringLiteral("GeraRemessa400.Trailer"), QStringLiteral("BOLBANRISUL430"));
+        std::array<QString, t4bFontes> v;
+        v[t4bTotal] = QString::number(cnab::Centavos(e->Total));
+        v[t4bSequencia] = QString::number(Sequencia);
+        return montarBanrisul041(kTrailer400Banrisul041, v);
+    };
+    return p;
+}
+
+void GeraRemessa240(const QString &Arquivo, int NumeroRemessa)
+{
+    TraceExec(QStringLiteral("GeraRemessa240"), QStringLiteral("BOLBANRISUL300"));
+    vxremessa::GravarRemessa240(Arquivo, Partes240(NumeroRemessa));
+}
+
+void GeraRemessa400(const QString &Arquivo)
+{
+    TraceExec(QStringLiteral("GeraRemessa400"), QStringLiteral("BOLBANRISUL400"));
+    vxremessa::GravarRemessa400(Arquivo, Partes400());
+}
+
+std::span<const TTabelaCNAB> Tabelas()
+{
+    return kTabelasBanrisul041;
+}
+
+} // namespace vx_boleto_banco_banrisul_041
