@@ -594,190 +594,190 @@ qint64 numeroMotivoSicredi(const QString &codigo, qint64 padrao)
 
 // ------------------------------------------------------------ remittance 400
 
-enum Header400Sicredi { sh4Cedente, sh4CNPJ, sh4Data, sh4Numero, sh4Fontes };
+enum Header400Sicredi { sich4Cedente, sich4CNPJ, sich4Data, sich4Numero, sich4Fontes };
 constexpr TCampoCNAB kHeader400Sicredi[] = {
-    Fixo(1, 11, "01REMESSA01"), Fixo(12, 15, "COBRANCA       "), Num(27, 5, sh4Cedente), Num(32, 14, sh4CNPJ),
+    Fixo(1, 11, "01REMESSA01"), Fixo(12, 15, "COBRANCA       "), Num(27, 5, sich4Cedente), Num(32, 14, sich4CNPJ),
     Brancos(46, 31),           Fixo(77, 3, "748"),               Fixo(80, 15, "SICREDI        "),
-    Txt(95, 8, sh4Data),       Brancos(103, 8),                   Num(111, 7, sh4Numero),
+    Txt(95, 8, sich4Data),       Brancos(103, 8),                   Num(111, 7, sich4Numero),
     Brancos(118, 273),         Fixo(391, 4, "2.00"),              Fixo(395, 6, "000001")};
-static_assert(RegistroValido(kHeader400Sicredi, 400, sh4Fontes));
+static_assert(RegistroValido(kHeader400Sicredi, 400, sich4Fontes));
 
 enum Detalhe400Sicredi {
-    sd4Tipo, sd4Carteira, sd4Impressao, sd4Hibrido, sd4Desconto, sd4Mora, sd4NossoNumero, sd4Pos57, sd4Data,
-    sd4Alteracao, sd4Postagem, sd4Emissao, sd4Parcela, sd4TotalParcelas, sd4DescontoDia, sd4Multa, sd4Comando,
-    sd4SeuNumero, sd4Vencimento, sd4Valor, sd4Especie, sd4Aceite, sd4DataDocumento, sd4Protesto, sd4Juros,
-    sd4DataDesconto, sd4ValorDesconto, sd4Negativacao, sd4Abatimento, sd4TipoSacado, sd4Pos220,
-    sd4DocumentoSacado, sd4NomeSacado, sd4Endereco, sd4CEP, sd4Final, sd4Sequencia, sd4Fontes
+    sicd4Tipo, sicd4Carteira, sicd4Impressao, sicd4Hibrido, sicd4Desconto, sicd4Mora, sicd4NossoNumero, sicd4Pos57, sicd4Data,
+    sicd4Alteracao, sicd4Postagem, sicd4Emissao, sicd4Parcela, sicd4TotalParcelas, sicd4DescontoDia, sicd4Multa, sicd4Comando,
+    sicd4SeuNumero, sicd4Vencimento, sicd4Valor, sicd4Especie, sicd4Aceite, sicd4DataDocumento, sicd4Protesto, sicd4Juros,
+    sicd4DataDesconto, sicd4ValorDesconto, sicd4Negativacao, sicd4Abatimento, sicd4TipoSacado, sicd4Pos220,
+    sicd4DocumentoSacado, sicd4NomeSacado, sicd4Endereco, sicd4CEP, sicd4Final, sicd4Sequencia, sicd4Fontes
 };
 constexpr TCampoCNAB kDetalhe400Sicredi[] = {
-    Fixo(1, 1, "1"),           Txt(2, 1, sd4Tipo),          Txt(3, 1, sd4Carteira),       Txt(4, 1, sd4Impressao),
-    Brancos(5, 1),             Txt(6, 1, sd4Hibrido),       Brancos(7, 10),               Fixo(17, 1, "A"),
-    Txt(18, 1, sd4Desconto),   Txt(19, 1, sd4Mora),         Brancos(20, 28),              Num(48, 9, sd4NossoNumero),
-    Txt(57, 6, sd4Pos57),      Txt(63, 8, sd4Data),         Txt(71, 1, sd4Alteracao),     Txt(72, 1, sd4Postagem),
-    Brancos(73, 1),            Txt(74, 1, sd4Emissao),      Txt(75, 2, sd4Parcela),       Txt(77, 2, sd4TotalParcelas),
-    Brancos(79, 4),            Num(83, 10, sd4DescontoDia), Num(93, 4, sd4Multa),         Brancos(97, 12),
-    Txt(109, 2, sd4Comando),   Txt(111, 10, sd4SeuNumero),  Txt(121, 6, sd4Vencimento),   Num(127, 13, sd4Valor),
-    Brancos(140, 9),           Txt(149, 1, sd4Especie),     Txt(150, 1, sd4Aceite),       Txt(151, 6, sd4DataDocumento),
-    Txt(157, 4, sd4Protesto),  Num(161, 13, sd4Juros),      Txt(174, 6, sd4DataDesconto), Num(180, 13, sd4ValorDesconto),
-    Txt(193, 4, sd4Negativacao), Txt(197, 22, sd4Abatimento), Txt(219, 1, sd4TipoSacado), Txt(220, 1, sd4Pos220),
-    Num(221, 14, sd4DocumentoSacado), Txt(235, 40, sd4NomeSacado), Txt(275, 40, sd4Endereco), Zeros(315, 5),
-    Zeros(320, 6),             Brancos(326, 1),             Txt(327, 8, sd4CEP),          Txt(335, 60, sd4Final),
-    Num(395, 6, sd4Sequencia)};
-static_assert(RegistroValido(kDetalhe400Sicredi, 400, sd4Fontes));
+    Fixo(1, 1, "1"),           Txt(2, 1, sicd4Tipo),          Txt(3, 1, sicd4Carteira),       Txt(4, 1, sicd4Impressao),
+    Brancos(5, 1),             Txt(6, 1, sicd4Hibrido),       Brancos(7, 10),               Fixo(17, 1, "A"),
+    Txt(18, 1, sicd4Desconto),   Txt(19, 1, sicd4Mora),         Brancos(20, 28),              Num(48, 9, sicd4NossoNumero),
+    Txt(57, 6, sicd4Pos57),      Txt(63, 8, sicd4Data),         Txt(71, 1, sicd4Alteracao),     Txt(72, 1, sicd4Postagem),
+    Brancos(73, 1),            Txt(74, 1, sicd4Emissao),      Txt(75, 2, sicd4Parcela),       Txt(77, 2, sicd4TotalParcelas),
+    Brancos(79, 4),            Num(83, 10, sicd4DescontoDia), Num(93, 4, sicd4Multa),         Brancos(97, 12),
+    Txt(109, 2, sicd4Comando),   Txt(111, 10, sicd4SeuNumero),  Txt(121, 6, sicd4Vencimento),   Num(127, 13, sicd4Valor),
+    Brancos(140, 9),           Txt(149, 1, sicd4Especie),     Txt(150, 1, sicd4Aceite),       Txt(151, 6, sicd4DataDocumento),
+    Txt(157, 4, sicd4Protesto),  Num(161, 13, sicd4Juros),      Txt(174, 6, sicd4DataDesconto), Num(180, 13, sicd4ValorDesconto),
+    Txt(193, 4, sicd4Negativacao), Txt(197, 22, sicd4Abatimento), Txt(219, 1, sicd4TipoSacado), Txt(220, 1, sicd4Pos220),
+    Num(221, 14, sicd4DocumentoSacado), Txt(235, 40, sicd4NomeSacado), Txt(275, 40, sicd4Endereco), Zeros(315, 5),
+    Zeros(320, 6),             Brancos(326, 1),             Txt(327, 8, sicd4CEP),          Txt(335, 60, sicd4Final),
+    Num(395, 6, sicd4Sequencia)};
+static_assert(RegistroValido(kDetalhe400Sicredi, 400, sicd4Fontes));
 
-enum Mensagem400Sicredi { sm4NossoNumero, sm4Linha1, sm4Linha2, sm4Linha3, sm4Linha4, sm4SeuNumero, sm4Sequencia, sm4Fontes };
+enum Mensagem400Sicredi { sicm4NossoNumero, sicm4Linha1, sicm4Linha2, sicm4Linha3, sicm4Linha4, sicm4SeuNumero, sicm4Sequencia, sicm4Fontes };
 constexpr TCampoCNAB kMensagem400Sicredi[] = {
-    Fixo(1, 1, "2"),          Brancos(2, 11),          Num(13, 9, sm4NossoNumero), Txt(22, 80, sm4Linha1),
-    Txt(102, 80, sm4Linha2),  Txt(182, 80, sm4Linha3), Txt(262, 80, sm4Linha4),    Txt(342, 10, sm4SeuNumero),
-    Brancos(352, 43),         Num(395, 6, sm4Sequencia)};
-static_assert(RegistroValido(kMensagem400Sicredi, 400, sm4Fontes));
+    Fixo(1, 1, "2"),          Brancos(2, 11),          Num(13, 9, sicm4NossoNumero), Txt(22, 80, sicm4Linha1),
+    Txt(102, 80, sicm4Linha2),  Txt(182, 80, sicm4Linha3), Txt(262, 80, sicm4Linha4),    Txt(342, 10, sicm4SeuNumero),
+    Brancos(352, 43),         Num(395, 6, sicm4Sequencia)};
+static_assert(RegistroValido(kMensagem400Sicredi, 400, sicm4Fontes));
 
 enum Informativo400Sicredi {
-    si4Cedente, si4Titulo, si4Tipo, si4N1, si4L1, si4N2, si4L2, si4N3, si4L3, si4N4, si4L4, si4Sequencia, si4Fontes
+    sici4Cedente, sici4Titulo, sici4Tipo, sici4N1, sici4L1, sici4N2, sici4L2, sici4N3, sici4L3, sici4N4, sici4L4, sici4Sequencia, sici4Fontes
 };
 constexpr TCampoCNAB kInformativo400Sicredi[] = {
-    Fixo(1, 2, "5E"),        Num(3, 5, si4Cedente),   Txt(8, 10, si4Titulo),  Brancos(18, 1),
-    Txt(19, 1, si4Tipo),     Num(20, 2, si4N1),       Txt(22, 80, si4L1),     Num(102, 2, si4N2),
-    Txt(104, 80, si4L2),     Num(184, 2, si4N3),      Txt(186, 80, si4L3),    Num(266, 2, si4N4),
-    Txt(268, 80, si4L4),     Brancos(348, 47),        Num(395, 6, si4Sequencia)};
-static_assert(RegistroValido(kInformativo400Sicredi, 400, si4Fontes));
+    Fixo(1, 2, "5E"),        Num(3, 5, sici4Cedente),   Txt(8, 10, sici4Titulo),  Brancos(18, 1),
+    Txt(19, 1, sici4Tipo),     Num(20, 2, sici4N1),       Txt(22, 80, sici4L1),     Num(102, 2, sici4N2),
+    Txt(104, 80, sici4L2),     Num(184, 2, sici4N3),      Txt(186, 80, sici4L3),    Num(266, 2, sici4N4),
+    Txt(268, 80, sici4L4),     Brancos(348, 47),        Num(395, 6, sici4Sequencia)};
+static_assert(RegistroValido(kInformativo400Sicredi, 400, sici4Fontes));
 
 enum Avalista400Sicredi {
-    sa4NossoNumero, sa4SeuNumero, sa4CNPJ, sa4Nome, sa4Endereco, sa4Cidade, sa4CEP, sa4UF, sa4Sequencia, sa4Fontes
+    sica4NossoNumero, sica4SeuNumero, sica4CNPJ, sica4Nome, sica4Endereco, sica4Cidade, sica4CEP, sica4UF, sica4Sequencia, sica4Fontes
 };
 constexpr TCampoCNAB kAvalista400Sicredi[] = {
-    Fixo(1, 1, "6"),          NumBrancos(2, 15, sa4NossoNumero), Txt(17, 10, sa4SeuNumero), Zeros(27, 5),
-    Num(32, 14, sa4CNPJ),     Txt(46, 41, sa4Nome),              Txt(87, 45, sa4Endereco),  Txt(132, 20, sa4Cidade),
-    Txt(152, 8, sa4CEP),      Txt(160, 2, sa4UF),                Brancos(162, 233),         Num(395, 6, sa4Sequencia)};
-static_assert(RegistroValido(kAvalista400Sicredi, 400, sa4Fontes));
+    Fixo(1, 1, "6"),          NumBrancos(2, 15, sica4NossoNumero), Txt(17, 10, sica4SeuNumero), Zeros(27, 5),
+    Num(32, 14, sica4CNPJ),     Txt(46, 41, sica4Nome),              Txt(87, 45, sica4Endereco),  Txt(132, 20, sica4Cidade),
+    Txt(152, 8, sica4CEP),      Txt(160, 2, sica4UF),                Brancos(162, 233),         Num(395, 6, sica4Sequencia)};
+static_assert(RegistroValido(kAvalista400Sicredi, 400, sica4Fontes));
 
 enum Desconto400Sicredi {
-    sc4NossoNumero, sc4SeuNumero, sc4Sacado, sc4Avalista, sc4Data, sc4Valor, sc4Sequencia, sc4Fontes
+    sicc4NossoNumero, sicc4SeuNumero, sicc4Sacado, sicc4Avalista, sicc4Data, sicc4Valor, sicc4Sequencia, sicc4Fontes
 };
 constexpr TCampoCNAB kDesconto400Sicredi[] = {
-    Fixo(1, 1, "7"),        NumBrancos(2, 15, sc4NossoNumero), Txt(17, 10, sc4SeuNumero), Num(27, 14, sc4Sacado),
-    Num(41, 14, sc4Avalista), Txt(55, 6, sc4Data),             Num(61, 13, sc4Valor),     Zeros(74, 6),
-    Zeros(80, 13),          Brancos(93, 302),                  Num(395, 6, sc4Sequencia)};
-static_assert(RegistroValido(kDesconto400Sicredi, 400, sc4Fontes));
+    Fixo(1, 1, "7"),        NumBrancos(2, 15, sicc4NossoNumero), Txt(17, 10, sicc4SeuNumero), Num(27, 14, sicc4Sacado),
+    Num(41, 14, sicc4Avalista), Txt(55, 6, sicc4Data),             Num(61, 13, sicc4Valor),     Zeros(74, 6),
+    Zeros(80, 13),          Brancos(93, 302),                  Num(395, 6, sicc4Sequencia)};
+static_assert(RegistroValido(kDesconto400Sicredi, 400, sicc4Fontes));
 
-enum Pix400Sicredi { sp4NossoNumero, sp4SeuNumero, sp4TxId, sp4Sequencia, sp4Fontes };
+enum Pix400Sicredi { sicp4NossoNumero, sicp4SeuNumero, sicp4TxId, sicp4Sequencia, sicp4Fontes };
 constexpr TCampoCNAB kPix400Sicredi[] = {
-    Fixo(1, 1, "8"),          Txt(2, 15, sp4NossoNumero), Brancos(17, 1),  Fixo(18, 1, "H"),
-    Brancos(19, 12),          Txt(31, 10, sp4SeuNumero),  NumBrancos(41, 35, sp4TxId),
-    Brancos(76, 319),         Num(395, 6, sp4Sequencia)};
-static_assert(RegistroValido(kPix400Sicredi, 400, sp4Fontes));
+    Fixo(1, 1, "8"),          Txt(2, 15, sicp4NossoNumero), Brancos(17, 1),  Fixo(18, 1, "H"),
+    Brancos(19, 12),          Txt(31, 10, sicp4SeuNumero),  NumBrancos(41, 35, sicp4TxId),
+    Brancos(76, 319),         Num(395, 6, sicp4Sequencia)};
+static_assert(RegistroValido(kPix400Sicredi, 400, sicp4Fontes));
 
-enum Trailer400Sicredi { st4Cedente, st4Sequencia, st4Fontes };
-constexpr TCampoCNAB kTrailer400Sicredi[] = {Fixo(1, 5, "91748"), Num(6, 5, st4Cedente), Brancos(11, 384),
-                                             Num(395, 6, st4Sequencia)};
-static_assert(RegistroValido(kTrailer400Sicredi, 400, st4Fontes));
+enum Trailer400Sicredi { sict4Cedente, sict4Sequencia, sict4Fontes };
+constexpr TCampoCNAB kTrailer400Sicredi[] = {Fixo(1, 5, "91748"), Num(6, 5, sict4Cedente), Brancos(11, 384),
+                                             Num(395, 6, sict4Sequencia)};
+static_assert(RegistroValido(kTrailer400Sicredi, 400, sict4Fontes));
 
 // ------------------------------------------------------------ remittance 240
 
 enum Header240Sicredi {
-    sh2Inscricao, sh2CNPJ, sh2Agencia, sh2Conta, sh2ContaDigito, sh2DigitoAgConta, sh2Nome, sh2Data, sh2Hora,
-    sh2Numero, sh2Versao, sh2Fontes
+    sich2Inscricao, sich2CNPJ, sich2Agencia, sich2Conta, sich2ContaDigito, sich2DigitoAgConta, sich2Nome, sich2Data, sich2Hora,
+    sich2Numero, sich2Versao, sich2Fontes
 };
 constexpr TCampoCNAB kHeaderArquivo240Sicredi[] = {
-    Fixo(1, 8, "74800000"),     Brancos(9, 9),             Txt(18, 1, sh2Inscricao), Num(19, 14, sh2CNPJ),
-    Brancos(33, 20),            Num(53, 5, sh2Agencia),    Brancos(58, 1),           Num(59, 12, sh2Conta),
-    Txt(71, 1, sh2ContaDigito), Txt(72, 1, sh2DigitoAgConta), Txt(73, 30, sh2Nome),  Fixo(103, 30, "SICREDI                       "),
-    Brancos(133, 10),           Fixo(143, 1, "1"),         Txt(144, 8, sh2Data),     Txt(152, 6, sh2Hora),
-    Num(158, 6, sh2Numero),     Num(164, 3, sh2Versao),    Fixo(167, 5, "01600"),    Brancos(172, 69)};
-static_assert(RegistroValido(kHeaderArquivo240Sicredi, 240, sh2Fontes));
+    Fixo(1, 8, "74800000"),     Brancos(9, 9),             Txt(18, 1, sich2Inscricao), Num(19, 14, sich2CNPJ),
+    Brancos(33, 20),            Num(53, 5, sich2Agencia),    Brancos(58, 1),           Num(59, 12, sich2Conta),
+    Txt(71, 1, sich2ContaDigito), Txt(72, 1, sich2DigitoAgConta), Txt(73, 30, sich2Nome),  Fixo(103, 30, "SICREDI                       "),
+    Brancos(133, 10),           Fixo(143, 1, "1"),         Txt(144, 8, sich2Data),     Txt(152, 6, sich2Hora),
+    Num(158, 6, sich2Numero),     Num(164, 3, sich2Versao),    Fixo(167, 5, "01600"),    Brancos(172, 69)};
+static_assert(RegistroValido(kHeaderArquivo240Sicredi, 240, sich2Fontes));
 
 constexpr TCampoCNAB kHeaderLote240Sicredi[] = {
-    Fixo(1, 9, "74800011R"),   Fixo(10, 2, "01"),          Brancos(12, 2),             Num(14, 3, sh2Versao),
-    Brancos(17, 1),            Txt(18, 1, sh2Inscricao),   Num(19, 15, sh2CNPJ),       Brancos(34, 20),
-    Num(54, 5, sh2Agencia),    Brancos(59, 1),             Num(60, 12, sh2Conta),      Txt(72, 1, sh2ContaDigito),
-    Txt(73, 1, sh2DigitoAgConta), Txt(74, 30, sh2Nome),    Brancos(104, 80),           Num(184, 8, sh2Numero),
-    Txt(192, 8, sh2Data),      Zeros(200, 8),              Brancos(208, 33)};
-static_assert(RegistroValido(kHeaderLote240Sicredi, 240, sh2Fontes));
+    Fixo(1, 9, "74800011R"),   Fixo(10, 2, "01"),          Brancos(12, 2),             Num(14, 3, sich2Versao),
+    Brancos(17, 1),            Txt(18, 1, sich2Inscricao),   Num(19, 15, sich2CNPJ),       Brancos(34, 20),
+    Num(54, 5, sich2Agencia),    Brancos(59, 1),             Num(60, 12, sich2Conta),      Txt(72, 1, sich2ContaDigito),
+    Txt(73, 1, sich2DigitoAgConta), Txt(74, 30, sich2Nome),    Brancos(104, 80),           Num(184, 8, sich2Numero),
+    Txt(192, 8, sich2Data),      Zeros(200, 8),              Brancos(208, 33)};
+static_assert(RegistroValido(kHeaderLote240Sicredi, 240, sich2Fontes));
 
 enum SegmentoP240Sicredi {
-    sp2Banco, sp2Sequencia, sp2Comando, sp2Agencia, sp2Conta, sp2ContaDigito, sp2NossoNumero, sp2TipoDocumento,
-    sp2Emissao, sp2NumeroDocumento, sp2Vencimento, sp2Valor, sp2Especie, sp2Aceite, sp2DataDocumento, sp2Mora,
-    sp2DataMora, sp2Juros, sp2TipoDesconto, sp2DataDesconto, sp2ValorDesconto, sp2IOF, sp2Abatimento,
-    sp2SeuNumero, sp2Protesto, sp2DiasProtesto, sp2Fontes
+    sicp2Banco, sicp2Sequencia, sicp2Comando, sicp2Agencia, sicp2Conta, sicp2ContaDigito, sicp2NossoNumero, sicp2TipoDocumento,
+    sicp2Emissao, sicp2NumeroDocumento, sicp2Vencimento, sicp2Valor, sicp2Especie, sicp2Aceite, sicp2DataDocumento, sicp2Mora,
+    sicp2DataMora, sicp2Juros, sicp2TipoDesconto, sicp2DataDesconto, sicp2ValorDesconto, sicp2IOF, sicp2Abatimento,
+    sicp2SeuNumero, sicp2Protesto, sicp2DiasProtesto, sicp2Fontes
 };
 constexpr auto kSegmentoP240Sicredi = Juntar(
-    Segmento240("P", sp2Banco, sp2Sequencia),
-    std::array{Brancos(15, 1),           Txt(16, 2, sp2Comando),      Num(18, 5, sp2Agencia),
-               Brancos(23, 1),           Num(24, 12, sp2Conta),       Txt(36, 1, sp2ContaDigito),
-               Brancos(37, 1),           Txt(38, 20, sp2NossoNumero), Fixo(58, 2, "11"),
-               Txt(60, 1, sp2TipoDocumento), Txt(61, 2, sp2Emissao),  Txt(63, 15, sp2NumeroDocumento),
-               Txt(78, 8, sp2Vencimento), Num(86, 15, sp2Valor),      Zeros(101, 5),
-               Brancos(106, 1),          Num(107, 2, sp2Especie),     Txt(109, 1, sp2Aceite),
-               Txt(110, 8, sp2DataDocumento), Txt(118, 1, sp2Mora),  Txt(119, 8, sp2DataMora),
-               Num(127, 15, sp2Juros),   Txt(142, 1, sp2TipoDesconto), Txt(143, 8, sp2DataDesconto),
-               Num(151, 15, sp2ValorDesconto), Num(166, 15, sp2IOF),  Num(181, 15, sp2Abatimento),
-               Txt(196, 25, sp2SeuNumero), Txt(221, 1, sp2Protesto),  Num(222, 2, sp2DiasProtesto),
+    Segmento240("P", sicp2Banco, sicp2Sequencia),
+    std::array{Brancos(15, 1),           Txt(16, 2, sicp2Comando),      Num(18, 5, sicp2Agencia),
+               Brancos(23, 1),           Num(24, 12, sicp2Conta),       Txt(36, 1, sicp2ContaDigito),
+               Brancos(37, 1),           Txt(38, 20, sicp2NossoNumero), Fixo(58, 2, "11"),
+               Txt(60, 1, sicp2TipoDocumento), Txt(61, 2, sicp2Emissao),  Txt(63, 15, sicp2NumeroDocumento),
+               Txt(78, 8, sicp2Vencimento), Num(86, 15, sicp2Valor),      Zeros(101, 5),
+               Brancos(106, 1),          Num(107, 2, sicp2Especie),     Txt(109, 1, sicp2Aceite),
+               Txt(110, 8, sicp2DataDocumento), Txt(118, 1, sicp2Mora),  Txt(119, 8, sicp2DataMora),
+               Num(127, 15, sicp2Juros),   Txt(142, 1, sicp2TipoDesconto), Txt(143, 8, sicp2DataDesconto),
+               Num(151, 15, sicp2ValorDesconto), Num(166, 15, sicp2IOF),  Num(181, 15, sicp2Abatimento),
+               Txt(196, 25, sicp2SeuNumero), Txt(221, 1, sicp2Protesto),  Num(222, 2, sicp2DiasProtesto),
                Fixo(224, 6, "100009"),   Zeros(230, 10),              Brancos(240, 1)});
-static_assert(RegistroValido(kSegmentoP240Sicredi, 240, sp2Fontes));
+static_assert(RegistroValido(kSegmentoP240Sicredi, 240, sicp2Fontes));
 
 enum SegmentoQ240Sicredi {
-    sq2Banco, sq2Sequencia, sq2Comando, sq2TipoSacado, sq2Documento, sq2Nome, sq2Endereco, sq2Bairro, sq2CEP,
-    sq2Sufixo, sq2Cidade, sq2UF, sq2TipoAvalista, sq2DocumentoAvalista, sq2NomeAvalista, sq2Fontes
+    sicq2Banco, sicq2Sequencia, sicq2Comando, sicq2TipoSacado, sicq2Documento, sicq2Nome, sicq2Endereco, sicq2Bairro, sicq2CEP,
+    sicq2Sufixo, sicq2Cidade, sicq2UF, sicq2TipoAvalista, sicq2DocumentoAvalista, sicq2NomeAvalista, sicq2Fontes
 };
 constexpr auto kSegmentoQ240Sicredi = Juntar(
-    Segmento240("Q", sq2Banco, sq2Sequencia),
-    std::array{Brancos(15, 1),          Txt(16, 2, sq2Comando),   Txt(18, 1, sq2TipoSacado),
-               Num(19, 15, sq2Documento), Txt(34, 40, sq2Nome),   Txt(74, 40, sq2Endereco),
-               Txt(114, 15, sq2Bairro), Txt(129, 5, sq2CEP),      Txt(134, 3, sq2Sufixo),
-               Txt(137, 15, sq2Cidade), NumBrancos(152, 2, sq2UF), Txt(154, 1, sq2TipoAvalista),
-               Num(155, 15, sq2DocumentoAvalista), Txt(170, 40, sq2NomeAvalista), Zeros(210, 3),
+    Segmento240("Q", sicq2Banco, sicq2Sequencia),
+    std::array{Brancos(15, 1),          Txt(16, 2, sicq2Comando),   Txt(18, 1, sicq2TipoSacado),
+               Num(19, 15, sicq2Documento), Txt(34, 40, sicq2Nome),   Txt(74, 40, sicq2Endereco),
+               Txt(114, 15, sicq2Bairro), Txt(129, 5, sicq2CEP),      Txt(134, 3, sicq2Sufixo),
+               Txt(137, 15, sicq2Cidade), NumBrancos(152, 2, sicq2UF), Txt(154, 1, sicq2TipoAvalista),
+               Num(155, 15, sicq2DocumentoAvalista), Txt(170, 40, sicq2NomeAvalista), Zeros(210, 3),
                Brancos(213, 28)});
-static_assert(RegistroValido(kSegmentoQ240Sicredi, 240, sq2Fontes));
+static_assert(RegistroValido(kSegmentoQ240Sicredi, 240, sicq2Fontes));
 
 enum SegmentoR240Sicredi {
-    sr2Banco, sr2Sequencia, sr2Comando, sr2TipoDesconto2, sr2DataDesconto2, sr2ValorDesconto2, sr2TipoDesconto3,
-    sr2DataDesconto3, sr2ValorDesconto3, sr2DataMulta, sr2Multa, sr2Fontes
+    sicr2Banco, sicr2Sequencia, sicr2Comando, sicr2TipoDesconto2, sicr2DataDesconto2, sicr2ValorDesconto2, sicr2TipoDesconto3,
+    sicr2DataDesconto3, sicr2ValorDesconto3, sicr2DataMulta, sicr2Multa, sicr2Fontes
 };
 constexpr auto kSegmentoR240Sicredi = Juntar(
-    Segmento240("R", sr2Banco, sr2Sequencia),
-    std::array{Brancos(15, 1),             Txt(16, 2, sr2Comando),       Txt(18, 1, sr2TipoDesconto2),
-               Txt(19, 8, sr2DataDesconto2), Num(27, 15, sr2ValorDesconto2), Txt(42, 1, sr2TipoDesconto3),
-               Txt(43, 8, sr2DataDesconto3), Num(51, 15, sr2ValorDesconto3), Fixo(66, 1, "2"),
-               Txt(67, 8, sr2DataMulta),   Num(75, 15, sr2Multa),        Brancos(90, 110),
+    Segmento240("R", sicr2Banco, sicr2Sequencia),
+    std::array{Brancos(15, 1),             Txt(16, 2, sicr2Comando),       Txt(18, 1, sicr2TipoDesconto2),
+               Txt(19, 8, sicr2DataDesconto2), Num(27, 15, sicr2ValorDesconto2), Txt(42, 1, sicr2TipoDesconto3),
+               Txt(43, 8, sicr2DataDesconto3), Num(51, 15, sicr2ValorDesconto3), Fixo(66, 1, "2"),
+               Txt(67, 8, sicr2DataMulta),   Num(75, 15, sicr2Multa),        Brancos(90, 110),
                Zeros(200, 8),              Zeros(208, 3),                Zeros(211, 5),
                Zeros(216, 1),              Zeros(217, 12),               Brancos(229, 2),
                Zeros(231, 1),              Brancos(232, 9)});
-static_assert(RegistroValido(kSegmentoR240Sicredi, 240, sr2Fontes));
+static_assert(RegistroValido(kSegmentoR240Sicredi, 240, sicr2Fontes));
 
-enum SegmentoY240Sicredi { sy2Banco, sy2Sequencia, sy2Chave, sy2TxId, sy2Fontes };
+enum SegmentoY240Sicredi { sicy2Banco, sicy2Sequencia, sicy2Chave, sicy2TxId, sicy2Fontes };
 constexpr auto kSegmentoY240Sicredi =
-    Juntar(Segmento240("Y", sy2Banco, sy2Sequencia),
-           std::array{Brancos(15, 1), Fixo(16, 4, "0104"), Brancos(20, 62), Txt(82, 77, sy2Chave),
-                      Txt(159, 35, sy2TxId), Brancos(194, 47)});
-static_assert(RegistroValido(kSegmentoY240Sicredi, 240, sy2Fontes));
+    Juntar(Segmento240("Y", sicy2Banco, sicy2Sequencia),
+           std::array{Brancos(15, 1), Fixo(16, 4, "0104"), Brancos(20, 62), Txt(82, 77, sicy2Chave),
+                      Txt(159, 35, sicy2TxId), Brancos(194, 47)});
+static_assert(RegistroValido(kSegmentoY240Sicredi, 240, sicy2Fontes));
 
-enum Trailer240Sicredi { st2Banco, st2Lote, st2Arquivo, st2Fontes };
+enum Trailer240Sicredi { sict2Banco, sict2Lote, sict2Arquivo, sict2Fontes };
 constexpr TCampoCNAB kTrailerLote240Sicredi[] = {
-    Num(1, 3, st2Banco), Fixo(4, 4, "0001"), Fixo(8, 1, "5"), Brancos(9, 9), Num(18, 6, st2Lote), Zeros(24, 92),
+    Num(1, 3, sict2Banco), Fixo(4, 4, "0001"), Fixo(8, 1, "5"), Brancos(9, 9), Num(18, 6, sict2Lote), Zeros(24, 92),
     Brancos(116, 125)};
-static_assert(RegistroValido(kTrailerLote240Sicredi, 240, st2Fontes));
+static_assert(RegistroValido(kTrailerLote240Sicredi, 240, sict2Fontes));
 constexpr TCampoCNAB kTrailerArquivo240Sicredi[] = {
-    Fixo(1, 8, "74899999"), Brancos(9, 9), Fixo(18, 6, "000001"), Num(24, 6, st2Arquivo), Zeros(30, 6),
+    Fixo(1, 8, "74899999"), Brancos(9, 9), Fixo(18, 6, "000001"), Num(24, 6, sict2Arquivo), Zeros(30, 6),
     Brancos(36, 205)};
-static_assert(RegistroValido(kTrailerArquivo240Sicredi, 240, st2Fontes));
+static_assert(RegistroValido(kTrailerArquivo240Sicredi, 240, sict2Fontes));
 
 constexpr cnab::TTabelaCNAB kTabelasSicredi[] = {
-    {"header 400", kHeader400Sicredi, 400, sh4Fontes},
-    {"detalhe 400", kDetalhe400Sicredi, 400, sd4Fontes},
-    {"mensagem 400", kMensagem400Sicredi, 400, sm4Fontes},
-    {"informativo 5E 400", kInformativo400Sicredi, 400, si4Fontes},
-    {"sacador avalista 400", kAvalista400Sicredi, 400, sa4Fontes},
-    {"segundo desconto 400", kDesconto400Sicredi, 400, sc4Fontes},
-    {"PIX 400", kPix400Sicredi, 400, sp4Fontes},
-    {"trailer 400", kTrailer400Sicredi, 400, st4Fontes},
-    {"header de arquivo 240", kHeaderArquivo240Sicredi, 240, sh2Fontes},
-    {"header de lote 240", kHeaderLote240Sicredi, 240, sh2Fontes},
-    {"segmento P 240", kSegmentoP240Sicredi, 240, sp2Fontes},
-    {"segmento Q 240", kSegmentoQ240Sicredi, 240, sq2Fontes},
-    {"segmento R 240", kSegmentoR240Sicredi, 240, sr2Fontes},
-    {"segmento Y 240", kSegmentoY240Sicredi, 240, sy2Fontes},
-    {"trailer de lote 240", kTrailerLote240Sicredi, 240, st2Fontes},
-    {"trailer de arquivo 240", kTrailerArquivo240Sicredi, 240, st2Fontes},
+    {"header 400", kHeader400Sicredi, 400, sich4Fontes},
+    {"detalhe 400", kDetalhe400Sicredi, 400, sicd4Fontes},
+    {"mensagem 400", kMensagem400Sicredi, 400, sicm4Fontes},
+    {"informativo 5E 400", kInformativo400Sicredi, 400, sici4Fontes},
+    {"sacador avalista 400", kAvalista400Sicredi, 400, sica4Fontes},
+    {"segundo desconto 400", kDesconto400Sicredi, 400, sicc4Fontes},
+    {"PIX 400", kPix400Sicredi, 400, sicp4Fontes},
+    {"trailer 400", kTrailer400Sicredi, 400, sict4Fontes},
+    {"header de arquivo 240", kHeaderArquivo240Sicredi, 240, sich2Fontes},
+    {"header de lote 240", kHeaderLote240Sicredi, 240, sich2Fontes},
+    {"segmento P 240", kSegmentoP240Sicredi, 240, sicp2Fontes},
+    {"segmento Q 240", kSegmentoQ240Sicredi, 240, sicq2Fontes},
+    {"segmento R 240", kSegmentoR240Sicredi, 240, sicr2Fontes},
+    {"segmento Y 240", kSegmentoY240Sicredi, 240, sicy2Fontes},
+    {"trailer de lote 240", kTrailerLote240Sicredi, 240, sict2Fontes},
+    {"trailer de arquivo 240", kTrailerArquivo240Sicredi, 240, sict2Fontes},
 };
 
 // ------------------------------------------------------------ helpers
@@ -1320,11 +1320,11 @@ void TRADuBancoSicredi::LerRetorno240(const QStringList &Retorno)
 void TRADuBancoSicredi::GerarRegistroHeader400(int NumeroRemessa, QStringList &Remessa)
 {
     const TRADuCedente &c = Cedente();
-    std::array<QString, sh4Fontes> v;
-    v[sh4Cedente] = c.CodigoCedente;
-    v[sh4CNPJ] = SomenteDigitos(c.CNPJCPF());
-    v[sh4Data] = rtl::FormatDateTime(QStringLiteral("yyyymmdd"), Agora().date());
-    v[sh4Numero] = QString::number(NumeroRemessa);
+    std::array<QString, sich4Fontes> v;
+    v[sich4Cedente] = c.CodigoCedente;
+    v[sich4CNPJ] = SomenteDigitos(c.CNPJCPF());
+    v[sich4Data] = rtl::FormatDateTime(QStringLiteral("yyyymmdd"), Agora().date());
+    v[sich4Numero] = QString::number(NumeroRemessa);
     Remessa.append(rtl::AnsiUpperCase(MontarRegistro(kHeader400Sicredi, v)));
 }
 
@@ -1358,111 +1358,111 @@ void TRADuBancoSicredi::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringLi
     Titulo.EspecieDoc = letra;
     const QString documentoSacado = SomenteDigitos(s.CNPJCPF);
 
-    std::array<QString, sd4Fontes> v;
-    v[sd4Tipo] = tipoA ? QStringLiteral("A") : QStringLiteral("C");
-    v[sd4Carteira] = tipoA ? QStringLiteral("A") : QStringLiteral(" ");
-    v[sd4Impressao] = Titulo.TipoImpressao == 0 ? QStringLiteral("B") : QStringLiteral("A");
-    v[sd4Hibrido] = hibrido ? QStringLiteral("H") : QString();
-    v[sd4Desconto] = TipoDescontoToString(Titulo.TipoDesconto);
-    v[sd4Mora] = rtl::Trim(Titulo.CodigoMora());
-    v[sd4NossoNumero] = nn;
-    v[sd4Pos57] = tipoA ? QString() : QStringLiteral(" B");
-    v[sd4Data] = tipoA ? rtl::FormatDateTime(QStringLiteral("yyyymmdd"), Agora().date()) : QString();
-    v[sd4Alteracao] = tipoA && comando == QLatin1String("31")
+    std::array<QString, sicd4Fontes> v;
+    v[sicd4Tipo] = tipoA ? QStringLiteral("A") : QStringLiteral("C");
+    v[sicd4Carteira] = tipoA ? QStringLiteral("A") : QStringLiteral(" ");
+    v[sicd4Impressao] = Titulo.TipoImpressao == 0 ? QStringLiteral("B") : QStringLiteral("A");
+    v[sicd4Hibrido] = hibrido ? QStringLiteral("H") : QString();
+    v[sicd4Desconto] = TipoDescontoToString(Titulo.TipoDesconto);
+    v[sicd4Mora] = rtl::Trim(Titulo.CodigoMora());
+    v[sicd4NossoNumero] = nn;
+    v[sicd4Pos57] = tipoA ? QString() : QStringLiteral(" B");
+    v[sicd4Data] = tipoA ? rtl::FormatDateTime(QStringLiteral("yyyymmdd"), Agora().date()) : QString();
+    v[sicd4Alteracao] = tipoA && comando == QLatin1String("31")
                           ? AlteracaoDadosToCodigo(Titulo.OcorrenciaOriginal.TipoAlteracao)
                           : QString();
-    v[sd4Postagem] = postagem ? QStringLiteral("S") : QStringLiteral("N");
-    v[sd4Emissao] = tipoA ? (c.ResponEmissao != tbCliEmite || postagem ? QStringLiteral("A") : QStringLiteral("B"))
+    v[sicd4Postagem] = postagem ? QStringLiteral("S") : QStringLiteral("N");
+    v[sicd4Emissao] = tipoA ? (c.ResponEmissao != tbCliEmite || postagem ? QStringLiteral("A") : QStringLiteral("B"))
                           : QString();
-    v[sd4Parcela] = Titulo.TipoImpressao == 0 && Titulo.Parcela() >= 1 ? doisSicredi(Titulo.Parcela()) : QString();
-    v[sd4TotalParcelas] =
+    v[sicd4Parcela] = Titulo.TipoImpressao == 0 && Titulo.Parcela() >= 1 ? doisSicredi(Titulo.Parcela()) : QString();
+    v[sicd4TotalParcelas] =
         Titulo.TipoImpressao == 0 && Titulo.TotalParcelas() > 0 ? doisSicredi(Titulo.TotalParcelas()) : QString();
-    v[sd4DescontoDia] = centavosSicredi(Titulo.DescontoPorDiaAntecipacao);
-    v[sd4Multa] = x100Sicredi(Titulo.PercentualMulta);
-    v[sd4Comando] = comando;
-    v[sd4SeuNumero] = seu;
-    v[sd4Vencimento] = data6Sicredi(Titulo.Vencimento());
-    v[sd4Valor] = centavosSicredi(Titulo.ValorDocumento());
-    v[sd4Especie] = letra;
-    v[sd4Aceite] = tipoA ? (Titulo.Aceite == 0 ? QStringLiteral("S") : QStringLiteral("N")) : QString();
-    v[sd4DataDocumento] = data6Sicredi(Titulo.DataDocumento);
-    v[sd4Protesto] = tipoA ? instrucao(Titulo.DataProtesto()) : QString();
-    v[sd4Juros] = x100Sicredi(Titulo.ValorMoraJuros);
-    v[sd4DataDesconto] = data6Desde2000Sicredi(Titulo.DataDesconto);
-    v[sd4ValorDesconto] = centavosSicredi(Titulo.ValorDesconto);
-    v[sd4Negativacao] = tipoA ? instrucao(Titulo.DataNegativacao()) : QString();
-    v[sd4Abatimento] = tipoA ? QStringLiteral("000000000") + NumeroEmDigitos(Centavos(Titulo.ValorAbatimento), 13)
+    v[sicd4DescontoDia] = centavosSicredi(Titulo.DescontoPorDiaAntecipacao);
+    v[sicd4Multa] = x100Sicredi(Titulo.PercentualMulta);
+    v[sicd4Comando] = comando;
+    v[sicd4SeuNumero] = seu;
+    v[sicd4Vencimento] = data6Sicredi(Titulo.Vencimento());
+    v[sicd4Valor] = centavosSicredi(Titulo.ValorDocumento());
+    v[sicd4Especie] = letra;
+    v[sicd4Aceite] = tipoA ? (Titulo.Aceite == 0 ? QStringLiteral("S") : QStringLiteral("N")) : QString();
+    v[sicd4DataDocumento] = data6Sicredi(Titulo.DataDocumento);
+    v[sicd4Protesto] = tipoA ? instrucao(Titulo.DataProtesto()) : QString();
+    v[sicd4Juros] = x100Sicredi(Titulo.ValorMoraJuros);
+    v[sicd4DataDesconto] = data6Desde2000Sicredi(Titulo.DataDesconto);
+    v[sicd4ValorDesconto] = centavosSicredi(Titulo.ValorDesconto);
+    v[sicd4Negativacao] = tipoA ? instrucao(Titulo.DataNegativacao()) : QString();
+    v[sicd4Abatimento] = tipoA ? QStringLiteral("000000000") + NumeroEmDigitos(Centavos(Titulo.ValorAbatimento), 13)
                              : QString(22, QLatin1Char('0'));
-    v[sd4TipoSacado] = documentoSacado.size() > 11 ? QStringLiteral("2") : QStringLiteral("1");
-    v[sd4Pos220] = tipoA ? QStringLiteral("0") : QString();
-    v[sd4DocumentoSacado] = documentoSacado;
-    v[sd4NomeSacado] = dobrarSicredi(s.NomeSacado);
+    v[sicd4TipoSacado] = documentoSacado.size() > 11 ? QStringLiteral("2") : QStringLiteral("1");
+    v[sicd4Pos220] = tipoA ? QStringLiteral("0") : QString();
+    v[sicd4DocumentoSacado] = documentoSacado;
+    v[sicd4NomeSacado] = dobrarSicredi(s.NomeSacado);
     const QStringList endereco = tipoA ? QStringList{s.Logradouro, s.Numero, s.Bairro, s.Cidade, s.UF}
                                        : QStringList{s.Logradouro, s.Numero, s.Bairro};
-    v[sd4Endereco] = dobrarSicredi(endereco.join(QLatin1Char(',')));
-    v[sd4CEP] = SomenteDigitos(s.CEP);
-    v[sd4Final] = tipoA ? QStringLiteral("00000") + BrancosADireita(SomenteDigitos(a.CNPJCPF), 14) +
+    v[sicd4Endereco] = dobrarSicredi(endereco.join(QLatin1Char(',')));
+    v[sicd4CEP] = SomenteDigitos(s.CEP);
+    v[sicd4Final] = tipoA ? QStringLiteral("00000") + BrancosADireita(SomenteDigitos(a.CNPJCPF), 14) +
                               BrancosADireita(dobrarSicredi(s.NomeAvalista()), 41)
                         : BrancosADireita(dobrarSicredi(s.Cidade), 25) + BrancosADireita(s.UF, 2) +
                               QStringLiteral("00000");
-    v[sd4Sequencia] = QString::number(Remessa.size() + 1);
+    v[sicd4Sequencia] = QString::number(Remessa.size() + 1);
     Remessa.append(rtl::AnsiUpperCase(MontarRegistro(kDetalhe400Sicredi, v)));
 
     if (!Titulo.Mensagem.isEmpty() && Titulo.OcorrenciaOriginal.Tipo != toRemessaBaixar) {
-        std::array<QString, sm4Fontes> m;
-        m[sm4NossoNumero] = nn;
+        std::array<QString, sicm4Fontes> m;
+        m[sicm4NossoNumero] = nn;
         for (int k = 0; k < 4; ++k)
-            m[sm4Linha1 + k] = Titulo.Mensagem.value(k);
-        m[sm4SeuNumero] = seu;
-        m[sm4Sequencia] = QString::number(Remessa.size() + 1);
+            m[sicm4Linha1 + k] = Titulo.Mensagem.value(k);
+        m[sicm4SeuNumero] = seu;
+        m[sicm4Sequencia] = QString::number(Remessa.size() + 1);
         Remessa.append(rtl::AnsiUpperCase(MontarRegistro(kMensagem400Sicredi, m)));
     }
     for (int bloco = 0; bloco < 2; ++bloco) {
         if (Titulo.Informativo.size() <= bloco * 4)
             break;
-        std::array<QString, si4Fontes> m;
-        m[si4Cedente] = c.CodigoCedente;
-        m[si4Titulo] = tipoA ? seu : ZerosAEsquerda(nn, 10);
-        m[si4Tipo] = bloco == 0 ? v[sd4Tipo] : QStringLiteral("A");
+        std::array<QString, sici4Fontes> m;
+        m[sici4Cedente] = c.CodigoCedente;
+        m[sici4Titulo] = tipoA ? seu : ZerosAEsquerda(nn, 10);
+        m[sici4Tipo] = bloco == 0 ? v[sicd4Tipo] : QStringLiteral("A");
         for (int k = 0; k < 4; ++k) {
-            m[si4N1 + 2 * k] = QString::number(bloco * 4 + k + 1);
-            m[si4L1 + 2 * k] = Titulo.Informativo.value(bloco * 4 + k);
+            m[sici4N1 + 2 * k] = QString::number(bloco * 4 + k + 1);
+            m[sici4L1 + 2 * k] = Titulo.Informativo.value(bloco * 4 + k);
         }
-        m[si4Sequencia] = QString::number(Remessa.size() + 1);
+        m[sici4Sequencia] = QString::number(Remessa.size() + 1);
         Remessa.append(rtl::AnsiUpperCase(MontarRegistro(kInformativo400Sicredi, m)));
     }
     auto preenchido = [](const QString &s) { return !rtl::Trim(s).isEmpty(); };
     if (preenchido(a.NomeAvalista) && preenchido(a.CNPJCPF) && preenchido(a.Logradouro) && preenchido(a.CEP) &&
         preenchido(a.UF) && preenchido(a.Cidade)) {
-        std::array<QString, sa4Fontes> m;
-        m[sa4NossoNumero] = nn;
-        m[sa4SeuNumero] = seu;
-        m[sa4CNPJ] = SomenteDigitos(a.CNPJCPF);
-        m[sa4Nome] = dobrarSicredi(a.NomeAvalista);
-        m[sa4Endereco] =
+        std::array<QString, sica4Fontes> m;
+        m[sica4NossoNumero] = nn;
+        m[sica4SeuNumero] = seu;
+        m[sica4CNPJ] = SomenteDigitos(a.CNPJCPF);
+        m[sica4Nome] = dobrarSicredi(a.NomeAvalista);
+        m[sica4Endereco] =
             dobrarSicredi(QStringList{a.Logradouro, a.Numero, a.Bairro, a.Complemento}.join(QLatin1Char(',')));
-        m[sa4Cidade] = dobrarSicredi(a.Cidade);
-        m[sa4CEP] = a.CEP;
-        m[sa4UF] = a.UF;
-        m[sa4Sequencia] = QString::number(Remessa.size() + 1);
+        m[sica4Cidade] = dobrarSicredi(a.Cidade);
+        m[sica4CEP] = a.CEP;
+        m[sica4UF] = a.UF;
+        m[sica4Sequencia] = QString::number(Remessa.size() + 1);
         Remessa.append(rtl::AnsiUpperCase(MontarRegistro(kAvalista400Sicredi, m)));
     }
     if (Titulo.ValorDesconto2 > rtl::Currency() && DataPositiva(Titulo.DataDesconto2)) {
-        std::array<QString, sc4Fontes> m;
-        m[sc4NossoNumero] = nn;
-        m[sc4SeuNumero] = seu;
-        m[sc4Sacado] = documentoSacado;
-        m[sc4Avalista] = SomenteDigitos(a.CNPJCPF);
-        m[sc4Data] = data6Desde2000Sicredi(Titulo.DataDesconto2);
-        m[sc4Valor] = centavosSicredi(Titulo.ValorDesconto2);
-        m[sc4Sequencia] = QString::number(Remessa.size() + 1);
+        std::array<QString, sicc4Fontes> m;
+        m[sicc4NossoNumero] = nn;
+        m[sicc4SeuNumero] = seu;
+        m[sicc4Sacado] = documentoSacado;
+        m[sicc4Avalista] = SomenteDigitos(a.CNPJCPF);
+        m[sicc4Data] = data6Desde2000Sicredi(Titulo.DataDesconto2);
+        m[sicc4Valor] = centavosSicredi(Titulo.ValorDesconto2);
+        m[sicc4Sequencia] = QString::number(Remessa.size() + 1);
         Remessa.append(rtl::AnsiUpperCase(MontarRegistro(kDesconto400Sicredi, m)));
     }
     if (hibrido) {
-        std::array<QString, sp4Fontes> m;
-        m[sp4NossoNumero] = nn;
-        m[sp4SeuNumero] = seu;
-        m[sp4Sequencia] = QString::number(Remessa.size() + 1);
+        std::array<QString, sicp4Fontes> m;
+        m[sicp4NossoNumero] = nn;
+        m[sicp4SeuNumero] = seu;
+        m[sicp4Sequencia] = QString::number(Remessa.size() + 1);
         QString registro = rtl::AnsiUpperCase(MontarRegistro(kPix400Sicredi, m));
         // A TXID is case-sensitive: the record is upper-cased around it.
         registro.replace(40, 35, Titulo.QrCode().TxId.left(35).rightJustified(35, QLatin1Char(' ')));
@@ -1472,9 +1472,9 @@ void TRADuBancoSicredi::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringLi
 
 void TRADuBancoSicredi::GerarRegistroTrailler400(QStringList &Remessa)
 {
-    std::array<QString, st4Fontes> v;
-    v[st4Cedente] = Cedente().CodigoCedente;
-    v[st4Sequencia] = QString::number(Remessa.size() + 1);
+    std::array<QString, sict4Fontes> v;
+    v[sict4Cedente] = Cedente().CodigoCedente;
+    v[sict4Sequencia] = QString::number(Remessa.size() + 1);
     Remessa.append(rtl::AnsiUpperCase(MontarRegistro(kTrailer400Sicredi, v)));
 }
 
@@ -1482,24 +1482,24 @@ QString TRADuBancoSicredi::GerarRegistroHeader240(int NumeroRemessa)
 {
     const TRADuCedente &c = Cedente();
     const QDateTime agora = Agora();
-    std::array<QString, sh2Fontes> v;
-    v[sh2Inscricao] = c.TipoInscricao() == pFisica     ? QStringLiteral("1")
+    std::array<QString, sich2Fontes> v;
+    v[sich2Inscricao] = c.TipoInscricao() == pFisica     ? QStringLiteral("1")
                       : c.TipoInscricao() == pJuridica ? QStringLiteral("2")
                                                        : QStringLiteral("9");
-    v[sh2CNPJ] = SomenteDigitos(c.CNPJCPF());
-    v[sh2Agencia] = SomenteDigitos(c.Agencia());
-    v[sh2Conta] = SomenteDigitos(c.Conta());
-    v[sh2DigitoAgConta] = c.DigitoVerificadorAgenciaConta;
-    v[sh2Nome] = c.Nome;
-    v[sh2Data] = rtl::FormatDateTime(QStringLiteral("ddmmyyyy"), agora.date());
-    v[sh2Hora] = rtl::FormatDateTime(QStringLiteral("hhnnss"), agora.time());
-    v[sh2Numero] = QString::number(NumeroRemessa);
-    v[sh2Versao] = QString::number(LayoutVersaoArquivo);
+    v[sich2CNPJ] = SomenteDigitos(c.CNPJCPF());
+    v[sich2Agencia] = SomenteDigitos(c.Agencia());
+    v[sich2Conta] = SomenteDigitos(c.Conta());
+    v[sich2DigitoAgConta] = c.DigitoVerificadorAgenciaConta;
+    v[sich2Nome] = c.Nome;
+    v[sich2Data] = rtl::FormatDateTime(QStringLiteral("ddmmyyyy"), agora.date());
+    v[sich2Hora] = rtl::FormatDateTime(QStringLiteral("hhnnss"), agora.time());
+    v[sich2Numero] = QString::number(NumeroRemessa);
+    v[sich2Versao] = QString::number(LayoutVersaoArquivo);
     // The file header fills a missing account digit with "0", the batch header with a blank.
-    v[sh2ContaDigito] = c.ContaDigito.isEmpty() ? QStringLiteral("0") : c.ContaDigito;
+    v[sich2ContaDigito] = c.ContaDigito.isEmpty() ? QStringLiteral("0") : c.ContaDigito;
     const QString arquivo = MontarRegistro(kHeaderArquivo240Sicredi, v);
-    v[sh2ContaDigito] = c.ContaDigito;
-    v[sh2Versao] = QString::number(LayoutVersaoLote);
+    v[sich2ContaDigito] = c.ContaDigito;
+    v[sich2Versao] = QString::number(LayoutVersaoLote);
     return rtl::AnsiUpperCase(arquivo + QuebraRegistro() + MontarRegistro(kHeaderLote240Sicredi, v));
 }
 
@@ -1550,82 +1550,82 @@ QString TRADuBancoSicredi::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     if (comando == QLatin1String("75") || comando == QLatin1String("76"))
         protesto = QStringLiteral("9");
 
-    std::array<QString, sp2Fontes> p;
-    p[sp2Banco] = banco;
-    p[sp2Sequencia] = QString::number(n + 1);
-    p[sp2Comando] = comando;
-    p[sp2Agencia] = SomenteDigitos(c.Agencia());
-    p[sp2Conta] = SomenteDigitos(c.Conta());
-    p[sp2ContaDigito] = c.ContaDigito;
-    p[sp2NossoNumero] = SomenteDigitos(MontarCampoNossoNumero(Titulo)).leftJustified(20, QLatin1Char('0'));
-    p[sp2TipoDocumento] = DefinirTipoDocumento();
-    p[sp2Emissao] = emissao;
-    p[sp2NumeroDocumento] = Titulo.NumeroDocumento;
-    p[sp2Vencimento] = data8Sicredi(Titulo.Vencimento());
-    p[sp2Valor] = centavosSicredi(Titulo.ValorDocumento());
-    p[sp2Especie] = especie;
-    p[sp2Aceite] = Titulo.Aceite == 0 ? QStringLiteral("A") : QStringLiteral("N");
-    p[sp2DataDocumento] = data8Sicredi(Titulo.DataDocumento);
-    p[sp2Mora] = DefinirCodigoMora(Titulo);
-    p[sp2DataMora] = DataPositiva(Titulo.DataMoraJuros) ? data8Sicredi(Titulo.DataMoraJuros) : QStringLiteral("00000000");
-    p[sp2Juros] = x100Sicredi(Titulo.ValorMoraJuros);
-    p[sp2TipoDesconto] = TipoDescontoToString(Titulo.TipoDesconto);
-    p[sp2DataDesconto] = DefinirDataDesconto(Titulo, QStringLiteral("ddmmyyyy"));
-    p[sp2ValorDesconto] = centavosSicredi(Titulo.ValorDesconto);
-    p[sp2IOF] = centavosSicredi(Titulo.ValorIOF);
-    p[sp2Abatimento] = centavosSicredi(Titulo.ValorAbatimento);
-    p[sp2SeuNumero] = Titulo.SeuNumero;
-    p[sp2Protesto] = protesto;
-    p[sp2DiasProtesto] = QString::number(dias);
+    std::array<QString, sicp2Fontes> p;
+    p[sicp2Banco] = banco;
+    p[sicp2Sequencia] = QString::number(n + 1);
+    p[sicp2Comando] = comando;
+    p[sicp2Agencia] = SomenteDigitos(c.Agencia());
+    p[sicp2Conta] = SomenteDigitos(c.Conta());
+    p[sicp2ContaDigito] = c.ContaDigito;
+    p[sicp2NossoNumero] = SomenteDigitos(MontarCampoNossoNumero(Titulo)).leftJustified(20, QLatin1Char('0'));
+    p[sicp2TipoDocumento] = DefinirTipoDocumento();
+    p[sicp2Emissao] = emissao;
+    p[sicp2NumeroDocumento] = Titulo.NumeroDocumento;
+    p[sicp2Vencimento] = data8Sicredi(Titulo.Vencimento());
+    p[sicp2Valor] = centavosSicredi(Titulo.ValorDocumento());
+    p[sicp2Especie] = especie;
+    p[sicp2Aceite] = Titulo.Aceite == 0 ? QStringLiteral("A") : QStringLiteral("N");
+    p[sicp2DataDocumento] = data8Sicredi(Titulo.DataDocumento);
+    p[sicp2Mora] = DefinirCodigoMora(Titulo);
+    p[sicp2DataMora] = DataPositiva(Titulo.DataMoraJuros) ? data8Sicredi(Titulo.DataMoraJuros) : QStringLiteral("00000000");
+    p[sicp2Juros] = x100Sicredi(Titulo.ValorMoraJuros);
+    p[sicp2TipoDesconto] = TipoDescontoToString(Titulo.TipoDesconto);
+    p[sicp2DataDesconto] = DefinirDataDesconto(Titulo, QStringLiteral("ddmmyyyy"));
+    p[sicp2ValorDesconto] = centavosSicredi(Titulo.ValorDesconto);
+    p[sicp2IOF] = centavosSicredi(Titulo.ValorIOF);
+    p[sicp2Abatimento] = centavosSicredi(Titulo.ValorAbatimento);
+    p[sicp2SeuNumero] = Titulo.SeuNumero;
+    p[sicp2Protesto] = protesto;
+    p[sicp2DiasProtesto] = QString::number(dias);
     QString texto = MontarRegistro(kSegmentoP240Sicredi, p);
 
     const QString cep = ZerosAEsquerda(SomenteDigitos(s.CEP), 8);
     QString endereco = s.Logradouro;
     if (!s.Numero.isEmpty())
         endereco += QStringLiteral(", ") + s.Numero;
-    std::array<QString, sq2Fontes> q;
-    q[sq2Banco] = banco;
-    q[sq2Sequencia] = QString::number(n + 2);
-    q[sq2Comando] = comando;
-    q[sq2TipoSacado] = s.Pessoa == pFisica ? QStringLiteral("1") : s.Pessoa == pJuridica ? QStringLiteral("2")
+    std::array<QString, sicq2Fontes> q;
+    q[sicq2Banco] = banco;
+    q[sicq2Sequencia] = QString::number(n + 2);
+    q[sicq2Comando] = comando;
+    q[sicq2TipoSacado] = s.Pessoa == pFisica ? QStringLiteral("1") : s.Pessoa == pJuridica ? QStringLiteral("2")
                                                                                         : QStringLiteral("9");
-    q[sq2Documento] = SomenteDigitos(s.CNPJCPF);
-    q[sq2Nome] = dobrarSicredi(s.NomeSacado);
-    q[sq2Endereco] = rtl::Trim(endereco);
-    q[sq2Bairro] = dobrarSicredi(s.Bairro);
-    q[sq2CEP] = cep.left(5);
-    q[sq2Sufixo] = cep.right(3);
-    q[sq2Cidade] = dobrarSicredi(s.Cidade);
-    q[sq2UF] = s.UF;
-    q[sq2TipoAvalista] = a.Pessoa == pFisica ? QStringLiteral("1") : a.Pessoa == pJuridica ? QStringLiteral("2")
+    q[sicq2Documento] = SomenteDigitos(s.CNPJCPF);
+    q[sicq2Nome] = dobrarSicredi(s.NomeSacado);
+    q[sicq2Endereco] = rtl::Trim(endereco);
+    q[sicq2Bairro] = dobrarSicredi(s.Bairro);
+    q[sicq2CEP] = cep.left(5);
+    q[sicq2Sufixo] = cep.right(3);
+    q[sicq2Cidade] = dobrarSicredi(s.Cidade);
+    q[sicq2UF] = s.UF;
+    q[sicq2TipoAvalista] = a.Pessoa == pFisica ? QStringLiteral("1") : a.Pessoa == pJuridica ? QStringLiteral("2")
                                                                                           : QStringLiteral("0");
-    q[sq2DocumentoAvalista] = SomenteDigitos(a.CNPJCPF);
-    q[sq2NomeAvalista] = dobrarSicredi(a.NomeAvalista);
+    q[sicq2DocumentoAvalista] = SomenteDigitos(a.CNPJCPF);
+    q[sicq2NomeAvalista] = dobrarSicredi(a.NomeAvalista);
     texto += QuebraRegistro() + MontarRegistro(kSegmentoQ240Sicredi, q);
 
-    std::array<QString, sr2Fontes> r;
-    r[sr2Banco] = banco;
-    r[sr2Sequencia] = QString::number(n + 3);
-    r[sr2Comando] = comando;
-    r[sr2TipoDesconto2] = TipoDescontoToString(Titulo.TipoDesconto2);
-    r[sr2DataDesconto2] =
+    std::array<QString, sicr2Fontes> r;
+    r[sicr2Banco] = banco;
+    r[sicr2Sequencia] = QString::number(n + 3);
+    r[sicr2Comando] = comando;
+    r[sicr2TipoDesconto2] = TipoDescontoToString(Titulo.TipoDesconto2);
+    r[sicr2DataDesconto2] =
         Titulo.ValorDesconto2 == rtl::Currency() ? QStringLiteral("00000000") : data8Sicredi(Titulo.DataDesconto2);
-    r[sr2ValorDesconto2] = centavosSicredi(Titulo.ValorDesconto2);
-    r[sr2TipoDesconto3] = TipoDescontoToString(Titulo.TipoDesconto3);
-    r[sr2DataDesconto3] =
+    r[sicr2ValorDesconto2] = centavosSicredi(Titulo.ValorDesconto2);
+    r[sicr2TipoDesconto3] = TipoDescontoToString(Titulo.TipoDesconto3);
+    r[sicr2DataDesconto3] =
         Titulo.ValorDesconto3 == rtl::Currency() ? QStringLiteral("00000000") : data8Sicredi(Titulo.DataDesconto3);
-    r[sr2ValorDesconto3] = centavosSicredi(Titulo.ValorDesconto3);
-    r[sr2DataMulta] = DataPositiva(Titulo.DataMulta) ? data8Sicredi(Titulo.DataMulta) : QStringLiteral("00000000");
-    r[sr2Multa] = Titulo.PercentualMulta > 0 ? x100Sicredi(Titulo.PercentualMulta) : QString();
+    r[sicr2ValorDesconto3] = centavosSicredi(Titulo.ValorDesconto3);
+    r[sicr2DataMulta] = DataPositiva(Titulo.DataMulta) ? data8Sicredi(Titulo.DataMulta) : QStringLiteral("00000000");
+    r[sicr2Multa] = Titulo.PercentualMulta > 0 ? x100Sicredi(Titulo.PercentualMulta) : QString();
     texto += QuebraRegistro() + MontarRegistro(kSegmentoR240Sicredi, r);
 
     if (!pix)
         return rtl::AnsiUpperCase(texto);
-    std::array<QString, sy2Fontes> y;
-    y[sy2Banco] = banco;
-    y[sy2Sequencia] = QString::number(n + 4);
-    y[sy2Chave] = c.PIX.Chave;
-    y[sy2TxId] = Titulo.QrCode().TxId;
+    std::array<QString, sicy2Fontes> y;
+    y[sicy2Banco] = banco;
+    y[sicy2Sequencia] = QString::number(n + 4);
+    y[sicy2Chave] = c.PIX.Chave;
+    y[sicy2TxId] = Titulo.QrCode().TxId;
     // The key and the TXID keep their case, and so does the rest of the title.
     return texto + QuebraRegistro() + MontarRegistro(kSegmentoY240Sicredi, y);
 }
@@ -1633,10 +1633,10 @@ QString TRADuBancoSicredi::GerarRegistroTransacao240(TRADuTitulo &Titulo)
 QString TRADuBancoSicredi::GerarRegistroTrailler240(const QStringList &Remessa)
 {
     const int titulos = static_cast<int>(Remessa.size()) - 1;
-    std::array<QString, st2Fontes> v;
-    v[st2Banco] = NumeroEmDigitos(Numero, 3);
-    v[st2Lote] = QString::number(titulos * SegmentosPorTitulo + 2);
-    v[st2Arquivo] = QString::number(titulos * SegmentosPorTitulo + 4);
+    std::array<QString, sict2Fontes> v;
+    v[sict2Banco] = NumeroEmDigitos(Numero, 3);
+    v[sict2Lote] = QString::number(titulos * SegmentosPorTitulo + 2);
+    v[sict2Arquivo] = QString::number(titulos * SegmentosPorTitulo + 4);
     return MontarRegistro(kTrailerLote240Sicredi, v) + QuebraRegistro() + MontarRegistro(kTrailerArquivo240Sicredi, v);
 }
 

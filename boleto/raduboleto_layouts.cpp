@@ -8,6 +8,7 @@
 #include "radubancosicredi.h"
 #include "radubancosantander.h"
 #include "radubancocaixasicob.h"
+#include "radubancobancoob.h"
 #include "radubancobanrisul.h"
 
 std::unique_ptr<TRADuBancoClass> CriarLayoutBanco(TRADuTipoCobranca tipo, TRADuBanco *banco)
@@ -29,6 +30,8 @@ std::unique_ptr<TRADuBancoClass> CriarLayoutBanco(TRADuTipoCobranca tipo, TRADuB
         return std::make_unique<TRADuBancoSantander>(banco);
     case cobCaixaSicob:
         return std::make_unique<TRADuCaixaEconomicaSICOB>(banco);
+    case cobBancoob:
+        return std::make_unique<TRADuBancoob>(banco);
     case cobBanrisul:
         return std::make_unique<TRADuBanrisul>(banco);
     default:

@@ -102,14 +102,34 @@ qint64 Centavos(double valor)
 
 QString MontarRegistro(std::span<const TCampoCNAB> campos, std::span<const QString> valores)
 {
+    QString r;
+    AcrescentarRegistro(r, campos, valores);
+    return r;
+}
+
+void AcrescentarRegistro(QString &r, std::span<const TCampoCNAB> campos, std::span<const QString> valores)
+{
     qsizetype total = 0;
     for (const TCampoCNAB &c : campos)
         total += c.Tamanho > 0 ? c.Tamanho : 0;
     // The record is written into its final buffer field by field: a padded
     // copy of each field, or an append per field, would cost more than the
-    // record itself.
-    QString r(total, Qt::Uninitialized);
-    char16_t *d = reinterpret_cast<char16_t *>(r.data());
+    // record itself. A text that already holds records grows by this one.
+    const qsizetype antes = r.size();
+    r.resize(antes + total);
+    char16_t *d = reinterpret_cast<char16_t *>(r.data()) + antes;
+    // A field that fails leaves the text as it was.
+    struct TDesfazer
+    {
+        QString &Texto;
+        qsizetype Tamanho;
+        bool Feito = false;
+        ~TDesfazer()
+        {
+            if (!Feito)
+                Texto.truncate(Tamanho);
+        }
+    } desfazer{r, antes};
     for (const TCampoCNAB &c : campos) {
         const int largura = c.Tamanho > 0 ? c.Tamanho : 0;
         QStringView valor;
@@ -146,7 +166,7 @@ QString MontarRegistro(std::span<const TCampoCNAB> campos, std::span<const QStri
             encher();
         }
     }
-    return r;
+    desfazer.Feito = true;
 }
 
 void LerRegistro(std::span<const TCampoCNAB> campos, const QString &linha, std::span<QString> valores)

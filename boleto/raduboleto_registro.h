@@ -166,6 +166,9 @@ std::span<const TTabelaCNAB> TabelasRetornoBase();
 // Raises when an exact field receives a value of another width; otherwise the
 // result always has the record's full length.
 QString MontarRegistro(std::span<const TCampoCNAB> campos, std::span<const QString> valores);
+// The same record appended to `destino`: a writer that joins several
+// records in one text builds them in place, with no text of its own for each.
+void AcrescentarRegistro(QString &destino, std::span<const TCampoCNAB> campos, std::span<const QString> valores);
 
 // The values of a line cut by the same table: valores[c.Fonte] gets the
 // field's text as it stands in the line (shorter or empty past its end).

@@ -40,7 +40,7 @@
 // 748 Sicredi
 #include "vx_boleto_banco_sicredi_748.h"
 // 756 Sicoob
-
+#include "vx_boleto_banco_sicoob_756.h"
 // -----------------------------------------------------------------------------------------
 
 namespace {
@@ -87,7 +87,8 @@ constexpr TVXBolEscritorRemessa kEscritoresRemessa[] = {
     {"748", &vx_boleto_banco_sicredi_748::CamposObrigatorios, &vx_boleto_banco_sicredi_748::GeraRemessa400,
      &vx_boleto_banco_sicredi_748::GeraRemessa240},
     // 756 Sicoob
-    {"756", nullptr, nullptr, nullptr},
+    {"756", &vx_boleto_banco_sicoob_756::CamposObrigatorios, &vx_boleto_banco_sicoob_756::GeraRemessa400,
+     &vx_boleto_banco_sicoob_756::GeraRemessa240},
     // (end of the banks)
 };
 

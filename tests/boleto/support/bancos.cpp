@@ -8,6 +8,7 @@
 #include "bancoteste.h"
 #include "bancosicredi.h"
 #include "bancocaixasicob.h"
+#include "bancobancoob.h"
 #include "bancobanrisul.h"
 
 namespace teste {
@@ -47,6 +48,9 @@ constexpr TBancoRegistrado kBancos[] = {
     // Banrisul: the layout writes both remittances (segment sequences numbered
     // by its trailer) and reads both returns with its own tables.
     {41, "Banrisul", &PrepararBanrisul, &TabelasBanrisul, true, true, "12345", &RetornoBanrisul400},
+    // SICOOB: the layout writes both remittances and reads both returns with
+    // its own tables; the program writes its own files too.
+    {756, "SICOOB", &PrepararBancoob, &TabelasBancoob, true, true, "0000001", &RetornoBancoob400},
 };
 
 } // namespace

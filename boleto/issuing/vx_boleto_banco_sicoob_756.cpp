@@ -1,0 +1,752 @@
+#include "vx_boleto_banco_sicoob_756.h"
+
+#include "radubancobancoob.h"
+
+#include "vx_trataerros.h"
+
+#include <array>
+#include <cmath>
+#include <memory>
+
+namespace vx_boleto_banco_sicoob_756 {
+
+namespace {
+
+using namespace cnab;
+
+void traceSicoob(const QString &rotina, const QString &codigo)
+{
+    TraceExec(rotina, codigo);
+}
+
+// ---- CNAB 240 records
+
+enum HeaderSicoob {
+    hsTipoInsc,
+    hsCNPJ,
+    hsAgencia,
+    hsAgenciaDV,
+    hsConta,
+    hsContaDV,
+    hsNome,
+    hsData,
+    hsHora,
+    hsRemessa,
+    hsFontes
+};
+
+constexpr std::array kHeaderArquivoSicoob = {
+    Fixo(1, 3, "756"),       Fixo(4, 4, "0000"),     Fixo(8, 1, "0"),
+    Brancos(9, 9),           Num(18, 1, hsTipoInsc), Num(19, 14, hsCNPJ),
+    Brancos(33, 20),         Fixo(53, 1, "0"),       Num(54, 4, hsAgencia),
+    Num(58, 1, hsAgenciaDV), Num(59, 12, hsConta),   Num(71, 1, hsContaDV),
+    Fixo(72, 1, "0"),        Txt(73, 30, hsNome),    Fixo(103, 30, "SICOOB                        "),
+    Brancos(133, 10),        Fixo(143, 1, "1"),      Exato(144, 8, hsData),
+    Exato(152, 6, hsHora),   Fixo(158, 6, "000001"), Fixo(164, 3, "081"),
+    Fixo(167, 5, "00000"),   Brancos(172, 69),
+};
+static_assert(RegistroValido(kHeaderArquivoSicoob, 240, hsFontes));
+
+constexpr std::array kHeaderLoteSicoob = {
+    Fixo(1, 3, "756"),      Fixo(4, 4, "0001"),    Fixo(8, 1, "1"),         Fixo(9, 1, "R"),
+    Fixo(10, 2, "01"),      Brancos(12, 2),        Fixo(14, 3, "040"),      Brancos(17, 1),
+    Num(18, 1, hsTipoInsc), Fixo(19, 1, "0"),      Num(20, 14, hsCNPJ),     Brancos(34, 20),
+    Fixo(54, 1, "0"),       Num(55, 4, hsAgencia), Num(59, 1, hsAgenciaDV), Num(60, 12, hsConta),
+    Num(72, 1, hsContaDV),  Brancos(73, 1),        Txt(74, 30, hsNome),     Brancos(104, 80),
+    Num(184, 8, hsRemessa), Exato(192, 8, hsData), Zeros(200, 8),           Brancos(208, 33),
+};
+static_assert(RegistroValido(kHeaderLoteSicoob, 240, hsFontes));
+
+enum SegmentoPSicoob {
+    spSequencia,
+    spAgencia,
+    spAgenciaDV,
+    spConta,
+    spContaDV,
+    spNossoNumero,
+    spCarteira,
+    spEmissao,
+    spNumero,
+    spVencimento,
+    spValor,
+    spEspecie,
+    spAceite,
+    spDataDocumento,
+    spCodigoJuros,
+    spDataJuros,
+    spJuros,
+    spCodigoDesconto,
+    spDataDesconto,
+    spValorDesconto,
+    spDiasProtesto,
+    spFontes
+};
+
+constexpr std::array kSegmentoPSicoob = {
+    Fixo(1, 3, "756"),
+    Fixo(4, 4, "0001"),
+    Fixo(8, 1, "3"),
+    Num(9, 5, spSequencia),
+    Fixo(14, 1, "P"),
+    Brancos(15, 1),
+    Fixo(16, 2, "01"),
+    Fixo(18, 1, "0"),
+    Num(19, 4, spAgencia),
+    Num(23, 1, spAgenciaDV),
+    Num(24, 12, spConta),
+    Num(36, 1, spContaDV),
+    Brancos(37, 1),
+    Exato(38, 20, spNossoNumero),
+    Num(58, 1, spCarteira),
+    Fixo(59, 1, "0"),
+    Brancos(60, 1),
+    Exato(61, 1, spEmissao),
+    Exato(62, 1, spEmissao),
+    Txt(63, 15, spNumero),
+    Exato(78, 8, spVencimento),
+    Num(86, 15, spValor),
+    Fixo(101, 5, "00000"),
+    Brancos(106, 1),
+    Exato(107, 2, spEspecie),
+    Exato(109, 1, spAceite),
+    Exato(110, 8, spDataDocumento),
+    Exato(118, 1, spCodigoJuros),
+    Exato(119, 8, spDataJuros),
+    Num(127, 15, spJuros),
+    Exato(142, 1, spCodigoDesconto),
+    Exato(143, 8, spDataDesconto),
+    Exato(151, 15, spValorDesconto),
+    Zeros(166, 15),
+    Zeros(181, 15),
+    Txt(196, 25, spNumero),
+    Fixo(221, 1, "1"),
+    Exato(222, 2, spDiasProtesto),
+    Fixo(224, 1, "0"),
+    Brancos(225, 3),
+    Fixo(228, 2, "09"),
+    Zeros(230, 10),
+    Brancos(240, 1),
+};
+static_assert(RegistroValido(kSegmentoPSicoob, 240, spFontes));
+
+enum SegmentoQSicoob {
+    sqSequencia,
+    sqTipoInsc,
+    sqDocumento,
+    sqNome,
+    sqEndereco,
+    sqBairro,
+    sqCEP,
+    sqCidade,
+    sqUF,
+    sqFontes
+};
+
+constexpr std::array kSegmentoQSicoob = {
+    Fixo(1, 3, "756"),        Fixo(4, 4, "0001"),     Fixo(8, 1, "3"),         Num(9, 5, sqSequencia),
+    Fixo(14, 1, "Q"),         Brancos(15, 1),         Fixo(16, 2, "01"),       Exato(18, 1, sqTipoInsc),
+    Num(19, 15, sqDocumento), Txt(34, 40, sqNome),    Txt(74, 40, sqEndereco), Txt(114, 15, sqBairro),
+    Num(129, 8, sqCEP),       Txt(137, 15, sqCidade), Txt(152, 2, sqUF),       Fixo(154, 1, "0"),
+    Zeros(155, 15),           Brancos(170, 40),       Fixo(210, 3, "000"),     Brancos(213, 28),
+};
+static_assert(RegistroValido(kSegmentoQSicoob, 240, sqFontes));
+
+enum SegmentoRSicoob { srSequencia, srCodigoMulta, srDataMulta, srMulta, srLinha1, srLinha2, srFontes };
+
+constexpr std::array kSegmentoRSicoob = {
+    Fixo(1, 3, "756"),
+    Fixo(4, 4, "0001"),
+    Fixo(8, 1, "3"),
+    Num(9, 5, srSequencia),
+    Fixo(14, 1, "R"),
+    Brancos(15, 1),
+    Fixo(16, 2, "01"),
+    Fixo(18, 1, "0"),
+    Zeros(19, 8),
+    Zeros(27, 15),
+    Fixo(42, 1, "0"),
+    Zeros(43, 8),
+    Zeros(51, 15),
+    Exato(66, 1, srCodigoMulta),
+    Exato(67, 8, srDataMulta),
+    Num(75, 15, srMulta),
+    Brancos(90, 10),
+    Txt(100, 40, srLinha1),
+    Txt(140, 40, srLinha2),
+    Brancos(180, 20),
+    Zeros(200, 8),
+    Zeros(208, 3),
+    Zeros(211, 5),
+    Brancos(216, 1),
+    Zeros(217, 12),
+    Brancos(229, 2),
+    Fixo(231, 1, "0"),
+    Brancos(232, 9),
+};
+static_assert(RegistroValido(kSegmentoRSicoob, 240, srFontes));
+
+enum TrailerLoteSicoob { tlRegistros, tlTitulos, tlFontes };
+
+constexpr std::array kTrailerLoteSicoob = {
+    Fixo(1, 3, "756"),       Fixo(4, 4, "0001"),    Fixo(8, 1, "5"), Brancos(9, 9),
+    Num(18, 6, tlRegistros), Num(24, 6, tlTitulos), Zeros(30, 86),   Brancos(116, 125),
+};
+static_assert(RegistroValido(kTrailerLoteSicoob, 240, tlFontes));
+
+constexpr std::array kTrailerArquivoSicoob = {
+    Fixo(1, 3, "756"),     Fixo(4, 4, "9999"), Fixo(8, 1, "9"), Brancos(9, 9),
+    Fixo(18, 6, "000001"), Num(24, 6, 0),      Zeros(30, 6),    Brancos(36, 205),
+};
+static_assert(RegistroValido(kTrailerArquivoSicoob, 240, 1));
+
+// ---- CNAB 400 records
+
+enum Header400Sicoob { h4Cobranca, h4Agencia, h4AgenciaDV, h4Codigo, h4Nome, h4Data, h4Remessa, h4Fontes };
+
+constexpr std::array kHeader400Sicoob = {
+    Fixo(1, 1, "0"),
+    Fixo(2, 1, "1"),
+    Fixo(3, 7, "REMESSA"),
+    Fixo(10, 2, "01"),
+    Exato(12, 8, h4Cobranca),
+    Brancos(20, 7),
+    Num(27, 4, h4Agencia),
+    Num(31, 1, h4AgenciaDV),
+    Num(32, 9, h4Codigo),
+    Brancos(41, 6),
+    NumBrancos(47, 30, h4Nome),
+    Fixo(77, 18, "756BANCOOBCED     "),
+    Exato(95, 6, h4Data),
+    Num(101, 7, h4Remessa),
+    Brancos(108, 287),
+    Fixo(395, 6, "000001"),
+};
+static_assert(RegistroValido(kHeader400Sicoob, 400, h4Fontes));
+
+enum Tipo1Sicoob {
+    t1TipoInscCedente,
+    t1CNPJ,
+    t1Agencia,
+    t1AgenciaDV,
+    t1Conta,
+    t1ContaDV,
+    t1Numero,
+    t1NossoNumero,
+    t1Emissao,
+    t1Modalidade,
+    t1Vencimento,
+    t1Valor,
+    t1Especie,
+    t1Aceite,
+    t1DataDocumento,
+    t1Instrucao1,
+    t1Instrucao2,
+    t1Juros,
+    t1Multa,
+    t1DataDesconto,
+    t1ValorDesconto,
+    t1TipoInsc,
+    t1Documento,
+    t1Nome,
+    t1Endereco,
+    t1Bairro,
+    t1CEP,
+    t1Cidade,
+    t1UF,
+    t1Linha1,
+    t1DiasProtesto,
+    t1Sequencia,
+    t1Fontes
+};
+
+constexpr std::array kTipo1Sicoob = {
+    Fixo(1, 1, "1"),
+    Exato(2, 2, t1TipoInscCedente),
+    Num(4, 14, t1CNPJ),
+    Num(18, 4, t1Agencia),
+    Num(22, 1, t1AgenciaDV),
+    Num(23, 8, t1Conta),
+    Num(31, 1, t1ContaDV),
+    Fixo(32, 6, "000000"),
+    Txt(38, 25, t1Numero),
+    Exato(63, 12, t1NossoNumero),
+    Fixo(75, 2, "01"),
+    Fixo(77, 2, "00"),
+    Brancos(79, 7),
+    Fixo(86, 3, "000"),
+    Fixo(89, 1, "0"),
+    Fixo(90, 5, "00000"),
+    Fixo(95, 1, "0"),
+    Fixo(96, 6, "000000"),
+    Brancos(102, 4),
+    Exato(106, 1, t1Emissao),
+    Num(107, 2, t1Modalidade),
+    Fixo(109, 2, "01"),
+    Txt(111, 10, t1Numero),
+    Exato(121, 6, t1Vencimento),
+    Num(127, 13, t1Valor),
+    Fixo(140, 3, "756"),
+    Num(143, 4, t1Agencia),
+    Num(147, 1, t1AgenciaDV),
+    Exato(148, 2, t1Especie),
+    Exato(150, 1, t1Aceite),
+    Exato(151, 6, t1DataDocumento),
+    Num(157, 2, t1Instrucao1),
+    Num(159, 2, t1Instrucao2),
+    Num(161, 6, t1Juros),
+    Num(167, 6, t1Multa),
+    Fixo(173, 1, "2"),
+    Exato(174, 6, t1DataDesconto),
+    Exato(180, 13, t1ValorDesconto),
+    Fixo(193, 1, "9"),
+    Zeros(194, 12),
+    Zeros(206, 13),
+    Exato(219, 2, t1TipoInsc),
+    Num(221, 14, t1Documento),
+    Txt(235, 40, t1Nome),
+    Txt(275, 37, t1Endereco),
+    Txt(312, 15, t1Bairro),
+    Num(327, 8, t1CEP),
+    Txt(335, 15, t1Cidade),
+    Txt(350, 2, t1UF),
+    Txt(352, 40, t1Linha1),
+    Exato(392, 2, t1DiasProtesto),
+    Brancos(394, 1),
+    Num(395, 6, t1Sequencia),
+};
+static_assert(RegistroValido(kTipo1Sicoob, 400, t1Fontes));
+
+enum Trailer400Sicoob { trLinhas, trSequencia, trFontes };
+
+constexpr std::array kTrailer400Sicoob = {
+    Fixo(1, 1, "9"),
+    Brancos(2, 193),
+    Txt(195, 200, trLinhas),
+    Num(395, 6, trSequencia),
+};
+static_assert(RegistroValido(kTrailer400Sicoob, 400, trFontes));
+
+constexpr TTabelaCNAB kTabelasSicoob[] = {
+    {"header de arquivo de remessa 240 do Sicoob", kHeaderArquivoSicoob, 240, hsFontes},
+    {"header de lote de remessa 240 do Sicoob", kHeaderLoteSicoob, 240, hsFontes},
+    {"segmento P de remessa 240 do Sicoob", kSegmentoPSicoob, 240, spFontes},
+    {"segmento Q de remessa 240 do Sicoob", kSegmentoQSicoob, 240, sqFontes},
+    {"segmento R de remessa 240 do Sicoob", kSegmentoRSicoob, 240, srFontes},
+    {"trailer de lote de remessa 240 do Sicoob", kTrailerLoteSicoob, 240, tlFontes},
+    {"trailer de arquivo de remessa 240 do Sicoob", kTrailerArquivoSicoob, 240, 1},
+    {"header de remessa 400 do Sicoob", kHeader400Sicoob, 400, h4Fontes},
+    {"registro 1 de remessa 400 do Sicoob", kTipo1Sicoob, 400, t1Fontes},
+    {"trailer de remessa 400 do Sicoob", kTrailer400Sicoob, 400, trFontes},
+};
+
+// ---- field helpers
+
+QString GetTipoInsc(const QString &CPFCNPJ)
+{
+    traceSicoob(QStringLiteral("GetTipoInsc : String"), QStringLiteral("BOLSICOOB100"));
+    return vxremessa::GetTipoInsc(CPFCNPJ);
+}
+
+QString GetResponsavelEmissao()
+{
+    traceSicoob(QStringLiteral("GetResponsavelEmissao : String"), QStringLiteral("BOLSICOOB110"));
+    return BolConfig.Conta.BancoEmite ? QStringLiteral("1") : QStringLiteral("2");
+}
+
+bool temJurosSicoob()
+{
+    return BolConfig.Titulo.ValorJuros != 0;
+}
+
+bool temMultaSicoob()
+{
+    return BolConfig.Titulo.ValorMulta != 0;
+}
+
+bool temDescontoSicoob(int Slot)
+{
+    return BolTitulos.Item(Slot).ValorDesconto != rtl::Currency() || BolConfig.Titulo.ValorDesconto != 0;
+}
+
+QString GetCodigoJuros(bool TemJuros)
+{
+    traceSicoob(QStringLiteral("GetCodigoJuros : String"), QStringLiteral("BOLSICOOB120"));
+    return TemJuros ? QStringLiteral("2") : QStringLiteral("0");
+}
+
+QString GetCodigoDesconto(int Slot)
+{
+    traceSicoob(QStringLiteral("GetCodigoDesconto : String"), QStringLiteral("BOLSICOOB130"));
+    if (BolTitulos.Item(Slot).ValorDesconto != rtl::Currency())
+        return QStringLiteral("1");
+    return BolConfig.Titulo.ValorDesconto != 0 ? QStringLiteral("2") : QStringLiteral("0");
+}
+
+QString GetValorDesconto(int Slot, const QString &Layout)
+{
+    traceSicoob(QStringLiteral("GetValorDesconto : String"), QStringLiteral("BOLSICOOB140"));
+    return vxremessa::GetValorDesconto(Slot, Layout);
+}
+
+QString GetCodigoMulta(bool TemMulta)
+{
+    traceSicoob(QStringLiteral("GetCodigoMulta : String"), QStringLiteral("BOLSICOOB150"));
+    return TemMulta ? QStringLiteral("2") : QStringLiteral("0");
+}
+
+QString GetDataJuros(bool TemJuros, int Slot)
+{
+    traceSicoob(QStringLiteral("GetDataJuros : String"), QStringLiteral("BOLSICOOB160"));
+    if (!TemJuros)
+        return vxremessa::Zeros(8);
+    return vxremessa::Data8(BolTitulos.Item(Slot).Vencimento.addDays(BolConfig.Titulo.DataJuros));
+}
+
+QString GetDataMulta(bool TemMulta, int Slot)
+{
+    traceSicoob(QStringLiteral("GetDataMulta : String"), QStringLiteral("BOLSICOOB170"));
+    if (!TemMulta)
+        return vxremessa::Zeros(8);
+    // The fine starts when the interest does: there is no day count of its own.
+    return vxremessa::Data8(BolTitulos.Item(Slot).Vencimento.addDays(BolConfig.Titulo.DataJuros));
+}
+
+// The configured fine percentage with `casas` decimal places, as a whole number.
+QString multaSicoob(double fator)
+{
+    return QString::number(std::llround(BolConfig.Titulo.ValorMulta * fator));
+}
+
+// What depends on the configuration only, read once per file.
+struct TConfigSicoob
+{
+    QString Agencia;
+    QString AgenciaDV;
+    QString Conta;
+    QString ContaDV;
+    QString CNPJ;
+    QString TipoInsc;
+    QString Emissao;
+    // The instruction lines of segment R and of the type 1 record (width 40).
+    QString Linha1;
+    QString Linha2;
+};
+
+TConfigSicoob configSicoob()
+{
+    const TVXBolConfig &c = BolConfig;
+    TConfigSicoob r;
+    r.Agencia = vxremessa::Digitos(c.Conta.Agencia);
+    r.AgenciaDV = vxremessa::Digitos(c.Conta.AgenciaDV);
+    r.Conta = vxremessa::Digitos(c.Conta.Conta);
+    r.ContaDV = vxremessa::Digitos(c.Conta.ContaDV);
+    r.CNPJ = vxremessa::Digitos(c.Cedente.CPFCNPJ);
+    r.TipoInsc = GetTipoInsc(c.Cedente.CPFCNPJ);
+    r.Emissao = GetResponsavelEmissao();
+    r.Linha1 = bol_getlinhainstrucao(1, 40);
+    r.Linha2 = bol_getlinhainstrucao(2, 40);
+    return r;
+}
+
+QString diasProtestoSicoob()
+{
+    return vxremessa::Dias(BolConfig.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
+}
+
+} // namespace
+
+QString GetCodigoCedente()
+{
+    traceSicoob(QStringLiteral("GetCodigoCedente : String"), QStringLiteral("BOLSICOOB020"));
+    return BolConfig.Conta.Codigo + BolConfig.Conta.CodigoDV;
+}
+
+QString calcula_dv_nossonumero(const QString &Numero)
+{
+    traceSicoob(QStringLiteral("calcula_dv_nossonumero : String"), QStringLiteral("BOLSICOOB030"));
+    try {
+        return QString::number(
+            TRADuBancoob::DigitoNossoNumero(BolConfig.Conta.Agencia, GetCodigoCedente(), Numero));
+    } catch (const ERADuBoletoException &e) {
+        vxremessa::Recusar(e.message());
+    }
+}
+
+QString GetNossoNumero(int Slot, const QString &Layout)
+{
+    traceSicoob(QStringLiteral("GetNossoNumero : String"), QStringLiteral("BOLSICOOB040"));
+    const QString &numero = BolTitulos.Item(Slot).NumeroDocumento;
+    if (Layout == QLatin1String("240")) {
+        if (numero.size() > 7)
+            vxremessa::Recusar(QString::fromUtf8("O tamanho do nosso número deve ser de no máximo 7!"));
+        const QString modalidade = BolConfig.Conta.Modalidade.trimmed();
+        QString r;
+        r.reserve(20);
+        r += vxremessa::Numero(numero + calcula_dv_nossonumero(numero), 10);
+        r += QLatin1String("01");
+        r += modalidade.isEmpty() ? QStringLiteral("02") : vxremessa::Numero(modalidade, 2);
+        r += QLatin1String("4     ");
+        return r;
+    }
+    return vxremessa::Numero(numero + calcula_dv_nossonumero(numero), 12);
+}
+
+QString GetEspecieDoc(const QString &Layout)
+{
+    traceSicoob(QStringLiteral("GetEspecieDoc : String"), QStringLiteral("BOLSICOOB050"));
+    // The frame finds a code at the offset of its abbreviation, so each code
+    // is padded to its abbreviation's width.
+    static const QString k240Siglas = QStringLiteral(
+        "CH|DM|DMI|DS|DSI|DR|LC|NCC|NCE|NCI|NCR|NP|NPR|TM|TS|NS|RC|FAT|ND|AP|ME|PC|NF|DD|CPR|");
+    static const QString k240Codigos = QStringLiteral(
+        "01|02|03 |04|05 |06|07|08 |09 |10 |11 |12|13 |14|15|16|17|18 |19|20|21|22|23|24|25 |");
+    static const QString k400Siglas = QStringLiteral("DM|NP|NS|CS|RC|DR|LC|WA|CH|DS|ND|TM|TS|FAT|AS|ME|PC|");
+    static const QString k400Codigos = QStringLiteral("01|02|03|04|05|06|08|09|10|12|13|14|15|18 |20|21|22|");
+    const QString &especie = BolConfig.Titulo.EspecieDoc;
+    if (Layout == QLatin1String("240"))
+        return vxremessa::EspecieDoc(especie, k240Siglas, k240Codigos, QStringLiteral("02"));
+    return vxremessa::EspecieDoc(especie, k400Siglas, k400Codigos, QStringLiteral("01"));
+}
+
+QString GetAceite(const QString &Layout)
+{
+    traceSicoob(QStringLiteral("GetAceite : String"), QStringLiteral("BOLSICOOB060"));
+    const bool aceite = BolConfig.Titulo.Aceite == QLatin1String("0");
+    if (Layout == QLatin1String("240"))
+        return aceite ? QStringLiteral("A") : QStringLiteral("N");
+    return aceite ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+QString GetDataDesconto(const QString &Layout, int Slot)
+{
+    traceSicoob(QStringLiteral("GetDataDesconto : String"), QStringLiteral("BOLSICOOB070"));
+    const bool cnab240 = Layout == QLatin1String("240");
+    if (!temDescontoSicoob(Slot))
+        return vxremessa::Zeros(cnab240 ? 8 : 6);
+    // Plus, not minus: the discount runs to that many days after the due date.
+    const QDate data = BolTitulos.Item(Slot).Vencimento.addDays(BolConfig.Titulo.DataDesconto);
+    return cnab240 ? vxremessa::Data8(data) : vxremessa::Data6(data);
+}
+
+bool CamposObrigatorios()
+{
+    traceSicoob(QStringLiteral("CamposObrigatorios : Boolean"), QStringLiteral("BOLSICOOB010"));
+    using vxremessa::Preenchido;
+    const TVXBolConfig &c = BolConfig;
+    return Preenchido(c.Cedente.CPFCNPJ,
+                      QString::fromUtf8("Preencha o CPF/CNPJ do beneficiário nas configurações!")) &&
+           Preenchido(c.Cedente.Nome,
+                      QString::fromUtf8("Preencha o nome do beneficiário nas configurações!")) &&
+           Preenchido(c.Conta.Agencia,
+                      QString::fromUtf8("Preencha a agência do beneficiário nas configurações!")) &&
+           Preenchido(c.Conta.AgenciaDV,
+                      QString::fromUtf8("Preencha o DV (dígito verificador) da agência do beneficiário nas "
+                                        "configurações!")) &&
+           Preenchido(GetCodigoCedente(),
+                      QString::fromUtf8("Preencha código do beneficiário nas configurações!")) &&
+           Preenchido(c.Conta.Conta,
+                      QString::fromUtf8("Preencha o número da conta do beneficiário nas configurações!")) &&
+           Preenchido(c.Conta.ContaDV,
+                      QString::fromUtf8("Preencha o DV (dígito verificador) da conta do beneficiário nas "
+                                        "configurações!")) &&
+           Preenchido(
+               c.Conta.Modalidade,
+               QString::fromUtf8("Preencha a modalidade da conta do beneficiário nas configurações!")) &&
+           Preenchido(c.Titulo.Carteira,
+                      QString::fromUtf8("Preencha a carteira da conta do beneficiário nas configurações!"));
+}
+
+vxremessa::TRemessa240 Partes240(int NumeroRemessa)
+{
+    using namespace vxremessa;
+    auto config = std::make_shared<TConfigSicoob>();
+    TRemessa240 p;
+    auto header = [config, NumeroRemessa] {
+        const TVXBolConfig &c = BolConfig;
+        *config = configSicoob();
+        const QDateTime agora = Agora();
+        std::array<QString, hsFontes> v;
+        v[hsTipoInsc] = config->TipoInsc;
+        v[hsCNPJ] = config->CNPJ;
+        v[hsAgencia] = config->Agencia;
+        v[hsAgenciaDV] = config->AgenciaDV;
+        v[hsConta] = config->Conta;
+        v[hsContaDV] = config->ContaDV;
+        v[hsNome] = c.Cedente.Nome;
+        v[hsData] = Data8(agora.date());
+        v[hsHora] = Hora6(agora);
+        v[hsRemessa] = QString::number(NumeroRemessa);
+        return v;
+    };
+    p.HeaderArquivo = [header] {
+        traceSicoob(QStringLiteral("GeraRemessa240.HeaderArquivo"), QStringLiteral("BOLSICOOB310"));
+        return MontarRegistro(kHeaderArquivoSicoob, header());
+    };
+    p.HeaderLote = [header] {
+        traceSicoob(QStringLiteral("GeraRemessa240.HeaderLote"), QStringLiteral("BOLSICOOB320"));
+        return MontarRegistro(kHeaderLoteSicoob, header());
+    };
+    p.Detalhe = [config](int Slot, TVXBolDados &T, TRegistros &R) {
+        traceSicoob(QStringLiteral("GeraRemessa240.Detalhe"), QStringLiteral("BOLSICOOB330"));
+        const TVXBolConfig &c = BolConfig;
+        const QString layout = QStringLiteral("240");
+        const bool juros = temJurosSicoob();
+        std::array<QString, spFontes> v;
+        v[spNossoNumero] = GetNossoNumero(Slot, layout);
+        v[spSequencia] = QString::number(R.Proximo());
+        v[spAgencia] = config->Agencia;
+        v[spAgenciaDV] = config->AgenciaDV;
+        v[spConta] = config->Conta;
+        v[spContaDV] = config->ContaDV;
+        v[spCarteira] = c.Titulo.Carteira.right(1);
+        v[spEmissao] = config->Emissao;
+        v[spNumero] = T.NumeroDocumento;
+        v[spVencimento] = Data8(T.Vencimento);
+        v[spValor] = QString::number(Centavos(T.Valor));
+        v[spEspecie] = GetEspecieDoc(layout);
+        v[spAceite] = GetAceite(layout);
+        v[spDataDocumento] = Data8(T.DataDocumento);
+        v[spCodigoJuros] = GetCodigoJuros(juros);
+        v[spDataJuros] = GetDataJuros(juros, Slot);
+        v[spJuros] = QString::number(Centavos(bol_getvalorjuros(Slot)));
+        v[spCodigoDesconto] = GetCodigoDesconto(Slot);
+        v[spDataDesconto] = GetDataDesconto(layout, Slot);
+        v[spValorDesconto] = GetValorDesconto(Slot, layout);
+        v[spDiasProtesto] = diasProtestoSicoob();
+        R.Adicionar(MontarRegistro(kSegmentoPSicoob, v));
+
+        const TVXBolPessoa &pg = T.Pagador;
+        std::array<QString, sqFontes> q;
+        q[sqSequencia] = QString::number(R.Proximo());
+        q[sqTipoInsc] = GetTipoInsc(pg.CPFCNPJ);
+        q[sqDocumento] = Digitos(pg.CPFCNPJ);
+        q[sqNome] = pg.Nome;
+        q[sqEndereco] = EnderecoPagador(pg, 40);
+        q[sqBairro] = pg.EndBairro;
+        q[sqCEP] = Digitos(pg.EndCEP);
+        q[sqCidade] = pg.EndCidade;
+        q[sqUF] = pg.EndUF;
+        R.Adicionar(MontarRegistro(kSegmentoQSicoob, q));
+
+        const bool multa = temMultaSicoob();
+        std::array<QString, srFontes> r;
+        r[srSequencia] = QString::number(R.Proximo());
+        r[srCodigoMulta] = GetCodigoMulta(multa);
+        r[srDataMulta] = GetDataMulta(multa, Slot);
+        r[srMulta] = multaSicoob(100);
+        r[srLinha1] = config->Linha1;
+        r[srLinha2] = config->Linha2;
+        R.Adicionar(MontarRegistro(kSegmentoRSicoob, r));
+    };
+    p.TrailerLote = [](const TTotais240 &t) {
+        traceSicoob(QStringLiteral("GeraRemessa240.TrailerLote"), QStringLiteral("BOLSICOOB340"));
+        const std::array<QString, tlFontes> v{QString::number(t.RegistrosLote()), QString::number(t.Titulos)};
+        return MontarRegistro(kTrailerLoteSicoob, v);
+    };
+    p.TrailerArquivo = [](const TTotais240 &t) {
+        traceSicoob(QStringLiteral("GeraRemessa240.TrailerArquivo"), QStringLiteral("BOLSICOOB350"));
+        return MontarRegistro(kTrailerArquivoSicoob,
+                              std::array<QString, 1>{QString::number(t.RegistrosArquivo())});
+    };
+    return p;
+}
+
+vxremessa::TRemessa400 Partes400(int NumeroRemessa)
+{
+    using namespace vxremessa;
+    struct TEstado
+    {
+        TConfigSicoob Config;
+        QString DiasProtesto;
+    };
+    auto estado = std::make_shared<TEstado>();
+    TRemessa400 p;
+    p.Header = [estado, NumeroRemessa] {
+        traceSicoob(QStringLiteral("GeraRemessa400.Header"), QStringLiteral("BOLSICOOB410"));
+        const TVXBolConfig &c = BolConfig;
+        estado->Config = configSicoob();
+        estado->DiasProtesto = diasProtestoSicoob();
+        std::array<QString, h4Fontes> v;
+        v[h4Cobranca] = QString::fromUtf8("COBRANÇA");
+        v[h4Agencia] = estado->Config.Agencia;
+        v[h4AgenciaDV] = estado->Config.AgenciaDV;
+        v[h4Codigo] = Digitos(GetCodigoCedente());
+        v[h4Nome] = c.Cedente.Nome;
+        v[h4Data] = Data6(Agora().date());
+        v[h4Remessa] = QString::number(NumeroRemessa);
+        return MontarRegistro(kHeader400Sicoob, v);
+    };
+    p.Detalhe = [estado](int Slot, TVXBolDados &T, TRegistros &R) {
+        traceSicoob(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLSICOOB420"));
+        const TVXBolConfig &c = BolConfig;
+        const TConfigSicoob &k = estado->Config;
+        const QString layout = QStringLiteral("400");
+        const TVXBolPessoa &pg = T.Pagador;
+        std::array<QString, t1Fontes> v;
+        v[t1TipoInscCedente] = QLatin1Char('0') + k.TipoInsc;
+        v[t1CNPJ] = k.CNPJ;
+        v[t1Agencia] = k.Agencia;
+        v[t1AgenciaDV] = k.AgenciaDV;
+        v[t1Conta] = k.Conta;
+        v[t1ContaDV] = k.ContaDV;
+        v[t1Numero] = T.NumeroDocumento.trimmed();
+        v[t1NossoNumero] = GetNossoNumero(Slot, layout);
+        v[t1Emissao] = k.Emissao;
+        v[t1Modalidade] = c.Conta.Modalidade.trimmed();
+        v[t1Vencimento] = Data6(T.Vencimento);
+        v[t1Valor] = QString::number(Centavos(T.Valor));
+        v[t1Especie] = GetEspecieDoc(layout);
+        v[t1Aceite] = GetAceite(layout);
+        v[t1DataDocumento] = Data6(T.DataDocumento);
+        v[t1Instrucao1] = c.Titulo.Instrucao1.trimmed().left(2);
+        v[t1Instrucao2] = c.Titulo.Instrucao2.trimmed().left(2);
+        v[t1Juros] = QString::number(std::llround(bol_getvalorjuros(Slot) * 10000));
+        v[t1Multa] = multaSicoob(10000);
+        v[t1DataDesconto] = GetDataDesconto(layout, Slot);
+        v[t1ValorDesconto] = GetValorDesconto(Slot, layout);
+        v[t1TipoInsc] = QLatin1Char('0') + GetTipoInsc(pg.CPFCNPJ);
+        v[t1Documento] = Digitos(pg.CPFCNPJ);
+        v[t1Nome] = pg.Nome;
+        v[t1Endereco] = EnderecoPagador(pg, 37);
+        v[t1Bairro] = pg.EndBairro;
+        v[t1CEP] = Digitos(pg.EndCEP);
+        v[t1Cidade] = pg.EndCidade;
+        v[t1UF] = pg.EndUF;
+        v[t1Linha1] = k.Linha1;
+        v[t1DiasProtesto] = estado->DiasProtesto;
+        v[t1Sequencia] = QString::number(R.Proximo());
+        R.Adicionar(MontarRegistro(kTipo1Sicoob, v));
+    };
+    p.Trailer = [](int Sequencia) {
+        traceSicoob(QStringLiteral("GeraRemessa400.Trailer"), QStringLiteral("BOLSICOOB430"));
+        const TVXBolTitulo &t = BolConfig.Titulo;
+        std::array<QString, trFontes> v;
+        if (t.Instrucao1.trimmed() == QLatin1String("01") && t.Instrucao2.trimmed() == QLatin1String("01")) {
+            v[trLinhas].reserve(200);
+            for (int n = 2; n <= 6; ++n)
+                v[trLinhas] += vxremessa::Texto(bol_getlinhainstrucao(n, 40), 40);
+        }
+        v[trSequencia] = QString::number(Sequencia);
+        return MontarRegistro(kTrailer400Sicoob, v);
+    };
+    return p;
+}
+
+void GeraRemessa240(const QString &Arquivo, int NumeroRemessa)
+{
+    traceSicoob(QStringLiteral("GeraRemessa240"), QStringLiteral("BOLSICOOB300"));
+    vxremessa::GravarRemessa240(Arquivo, Partes240(NumeroRemessa));
+}
+
+void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
+{
+    traceSicoob(QStringLiteral("GeraRemessa400"), QStringLiteral("BOLSICOOB400"));
+    vxremessa::GravarRemessa400(Arquivo, Partes400(NumeroRemessa));
+}
+
+std::span<const TTabelaCNAB> Tabelas()
+{
+    return kTabelasSicoob;
+}
+
+} // namespace vx_boleto_banco_sicoob_756
