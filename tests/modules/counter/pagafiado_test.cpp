@@ -338,7 +338,8 @@ TEST_F(PagaFiadoTest, BoletoEntriesStayOpenAndTheBoletoIsIssuedAfterTheCommit)
                                                  QStringLiteral("BOLETO"), QStringLiteral("30.00"), hoje}));
         EXPECT_EQ(campos[7], c.vencimento.toString(QStringLiteral("yyyy-MM-dd")));
         EXPECT_EQ(campos[8], QString()); // open: the money is still to come
-        EXPECT_EQ(campos[10], QStringLiteral("20"));
+        // The cash book's own rule: an open entry belongs to no register until it is paid.
+        EXPECT_EQ(campos[10], QString());
         ASSERT_EQ(nomesChamadas(),
                   (QStringList{QStringLiteral("TDM.BoletoCentral"), QStringLiteral("ImprimirVendaFiado")}));
         EXPECT_EQ(chamadas[0].valores.value(QStringLiteral("Modo")).toString(), QStringLiteral("EMITIR"));
