@@ -13,6 +13,7 @@
 #include "vx_dialog.h"
 #include "vx_previewfr.h"
 #include "vx_string.h"
+#include "vx_textfile.h"
 #include "vx_trataerros.h"
 
 #include <QDir>
@@ -43,38 +44,6 @@ std::unique_ptr<TRADuBoleto> NovoComponente()
         criarComponente() ? criarComponente()() : std::make_unique<TRADuBoleto>();
     c->ImprimirMensagemPadrao = false;
     return c;
-}
-
-// A list of lines as a memo gives them: CR, LF or CR LF end a line.
-QStringList LinhasDoTexto(const QString &texto)
-{
-    if (texto.isEmpty())
-        return {};
-    QStringList linhas;
-    qsizetype inicio = 0;
-    for (qsizetype i = 0; i < texto.size(); ++i) {
-        const QChar c = texto[i];
-        if (c != u'\r' && c != u'\n')
-            continue;
-        linhas.append(texto.mid(inicio, i - inicio));
-        if (c == u'\r' && i + 1 < texto.size() && texto[i + 1] == u'\n')
-            ++i;
-        inicio = i + 1;
-    }
-    linhas.append(texto.mid(inicio));
-    // A final line break ends the last line; it opens no empty one.
-    if (linhas.size() > 1 && linhas.back().isEmpty())
-        linhas.removeLast();
-    return linhas;
-}
-
-// The text of a memo: every line followed by CR LF.
-QString TextoDasLinhas(const QStringList &linhas)
-{
-    QString texto;
-    for (const QString &l : linhas)
-        texto += l + QStringLiteral("\r\n");
-    return texto;
 }
 
 // Digits of a CPF or CNPJ, typed with or without punctuation: 11 is a person.
@@ -294,11 +263,11 @@ void PreencheRADUTitulo(TRADuTitulo &Titulo, const TVXBolTitulo &Padrao, const T
     t.DataProcessamento = t.DataDocumento.addDays(Padrao.DataProcessamento);
     t.setValorDocumento(Dados.Valor);
 
-    t.Mensagem = LinhasDoTexto(Padrao.Mensagem.trimmed());
+    t.Mensagem = vxtextfile::splitLines(Padrao.Mensagem.trimmed());
     if (!BolConfig.MensagemExtra.trimmed().isEmpty())
-        t.Mensagem = LinhasDoTexto((TextoDasLinhas(t.Mensagem).trimmed() + QStringLiteral("\r\n") +
-                                    BolConfig.MensagemExtra.trimmed())
-                                       .trimmed());
+        t.Mensagem = vxtextfile::splitLines((vxtextfile::joinLines(t.Mensagem).trimmed() +
+                                             QStringLiteral("\r\n") + BolConfig.MensagemExtra.trimmed())
+                                                .trimmed());
 
     if (!Padrao.Instrucao1.trimmed().isEmpty())
         t.Instrucao1 = Padrao.Instrucao1;
@@ -332,12 +301,12 @@ void PreencheRADUTitulo(TRADuTitulo &Titulo, const TVXBolTitulo &Padrao, const T
         const rtl::Currency juros = Percentual(t.ValorDocumento(), t.ValorMoraJuros);
         const rtl::Currency multa = Percentual(t.ValorDocumento(), t.PercentualMulta);
         t.ValorMoraJuros = juros.toDouble();
-        QString texto = TextoDasLinhas(t.Mensagem);
+        QString texto = vxtextfile::joinLines(t.Mensagem);
         texto.replace(QStringLiteral("[JUROSVALOR]"), rtl::CurrencyText(juros.toDouble()),
                       Qt::CaseInsensitive);
         texto.replace(QStringLiteral("[MULTAVALOR]"), rtl::CurrencyText(multa.toDouble()),
                       Qt::CaseInsensitive);
-        t.Mensagem = LinhasDoTexto(texto);
+        t.Mensagem = vxtextfile::splitLines(texto);
     }
 }
 
@@ -448,8 +417,8 @@ double bol_getvalorjuros(int Indice)
 QString bol_getlinhainstrucao(int Linha, int Largura)
 {
     traceBoletoEmitir("bol_getlinhainstrucao", 570);
-    const QStringList linhas =
-        LinhasDoTexto((BolConfig.Titulo.Mensagem + QLatin1Char('\r') + BolConfig.MensagemExtra).trimmed());
+    const QStringList linhas = vxtextfile::splitLines(
+        (BolConfig.Titulo.Mensagem + QLatin1Char('\r') + BolConfig.MensagemExtra).trimmed());
     const QString linha = Linha >= 1 && Linha <= linhas.size() ? linhas[Linha - 1] : QString();
     return AlinhaEsquerda(linha, Largura, QStringLiteral(" "));
 }
