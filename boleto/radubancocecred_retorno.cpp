@@ -10,8 +10,10 @@
 #include <cstring>
 
 using namespace cnab;
-using namespace radubancocecred;
 
+// The tables sit in the layout's namespace: their source names are the
+// readers' own and must not meet another bank's in a unity batch.
+namespace radubancocecred {
 namespace {
 
 constexpr std::array kHeaderRetorno400Cecred = {
@@ -129,6 +131,7 @@ void dataSeInformadaCecred(QDate &destino, const QString &campo)
 }
 
 } // namespace
+} // namespace radubancocecred
 
 std::span<const TTabelaCNAB> radubancocecred::Tabelas()
 {
@@ -147,6 +150,7 @@ std::span<const TCampoCNAB> radubancocecred::Tabela(const char *nome)
 
 void TRADuBancoCecred::LerRetorno400(const QStringList &Retorno)
 {
+    using namespace radubancocecred;
     TRADuBoleto *boleto = Boleto();
     std::array<QString, hr4Fontes> h;
     LerRegistro(kHeaderRetorno400Cecred, Retorno.value(0), h);
@@ -185,7 +189,7 @@ void TRADuBancoCecred::LerRetorno400(const QStringList &Retorno)
         t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(codigo));
         if (liquidacaoCecred(codigo)) {
             t.CodigoLiquidacao = d[dr4Ocorrencia];
-            t.CodigoLiquidacaoDescricao = TipoOcorrenciaToDescricao(t.OcorrenciaOriginal.Tipo);
+            t.DescricaoLiquidacao = TipoOcorrenciaToDescricao(t.OcorrenciaOriginal.Tipo);
         }
         // A blank reason is no reason; anything else must be a number.
         if (codigo >= 2 && codigo <= 10 && !rtl::Trim(d[dr4Motivo]).isEmpty()) {
@@ -218,6 +222,7 @@ void TRADuBancoCecred::LerRetorno400(const QStringList &Retorno)
 
 void TRADuBancoCecred::LerRetorno240(const QStringList &Retorno)
 {
+    using namespace radubancocecred;
     TRADuBoleto *boleto = Boleto();
     std::array<QString, hr2Fontes> h;
     LerRegistro(kHeaderRetorno240Cecred, Retorno.value(0), h);

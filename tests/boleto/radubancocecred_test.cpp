@@ -300,7 +300,7 @@ TEST(CecredRetorno, Cnab400TitulosCodigosEMotivos)
     const TRADuTitulo &a = boleto.ListadeBoletos()[0];
     EXPECT_EQ(a.OcorrenciaOriginal.Tipo, toRetornoLiquidado);
     EXPECT_EQ(a.CodigoLiquidacao, QStringLiteral("06"));
-    EXPECT_EQ(a.CodigoLiquidacaoDescricao, u8("06-Liquidação Normal"));
+    EXPECT_EQ(a.DescricaoLiquidacao, u8("06-Liquidação Normal"));
     EXPECT_EQ(a.MotivoRejeicaoComando, QStringList{QStringLiteral("00")});
     EXPECT_EQ(a.DescricaoMotivoRejeicaoComando, QStringList{u8("Liquidado, retorno não mapeado")});
     EXPECT_EQ(a.NossoNumero(), numero);
@@ -325,14 +325,14 @@ TEST(CecredRetorno, Cnab400TitulosCodigosEMotivos)
     const TRADuTitulo &c = boleto.ListadeBoletos()[2];
     EXPECT_EQ(c.OcorrenciaOriginal.Tipo, toRetornoOutrasOcorrencias);
     EXPECT_EQ(c.CodigoLiquidacao, QStringLiteral("05"));
-    EXPECT_EQ(c.CodigoLiquidacaoDescricao, QString());
+    EXPECT_EQ(c.DescricaoLiquidacao, QString());
     EXPECT_EQ(c.MotivoRejeicaoComando, QStringList{QStringLiteral("07")});
     EXPECT_EQ(c.DescricaoMotivoRejeicaoComando, QStringList{QString()});
     EXPECT_FALSE(c.DataCredito.isValid());
 
     const TRADuTitulo &d = boleto.ListadeBoletos()[3];
     EXPECT_EQ(d.CodigoLiquidacao, QStringLiteral("15"));
-    EXPECT_EQ(d.CodigoLiquidacaoDescricao, u8("15-Liquidação em Cartório"));
+    EXPECT_EQ(d.DescricaoLiquidacao, u8("15-Liquidação em Cartório"));
     EXPECT_TRUE(d.MotivoRejeicaoComando.isEmpty());
 
     const TRADuTitulo &e = boleto.ListadeBoletos()[4];
