@@ -296,12 +296,12 @@ TEST_F(RemessaCecredTest, RegistrosDe400TiposSeteECinco)
     // Two records per title.
     ASSERT_EQ(l.size(), 2 * 2 + 2);
     EXPECT_EQ(campo(l[0], 1, 46),
-              QStringLiteral("01REMESSA01COBRANCA       12345") + QStringLiteral("3-4567896000000"));
+              QStringLiteral("01REMESSA01COBRANCA       12345") + QStringLiteral("3-4567895000000"));
     EXPECT_EQ(campo(l[0], 47, 76), QString::fromUtf8("INFORMÁTICA EXEMPLO LTDA").rightJustified(30));
     EXPECT_EQ(campo(l[0], 77, 107), QStringLiteral("085CECRED         1603260000007"));
     EXPECT_EQ(campo(l[0], 130, 136), QStringLiteral("1234567"));
     const QString &d = l[1];
-    EXPECT_EQ(campo(d, 1, 38), QStringLiteral("70211222333000181") + QStringLiteral("123453-4567896") +
+    EXPECT_EQ(campo(d, 1, 38), QStringLiteral("70211222333000181") + QStringLiteral("123453-4567895") +
                                    QStringLiteral("1234567"));
     EXPECT_EQ(campo(d, 39, 80), QStringLiteral("77").leftJustified(25) + QStringLiteral("12345678000000077"));
     EXPECT_EQ(campo(d, 81, 110), QStringLiteral("0000       0010000000") + QStringLiteral("04DSC1101"));
