@@ -130,7 +130,7 @@ void lerDocumentoDistDFe(TLeitor &l, TdocZipCollectionItem &item, const QString 
     bool ok = false;
 
     const QString inf = l.rExtrai(2, sufixo == QLatin1String("CTe") ? QStringLiteral("infCte")
-                                                                      : QStringLiteral("inf") + sufixo);
+                                                                    : QStringLiteral("inf") + sufixo);
     const QString marca = QStringLiteral("Id=\"") + sufixo;
     const qsizetype p = inf.indexOf(marca);
     if (p >= 0)
@@ -253,8 +253,9 @@ void lerEventoDistDFe(TLeitor &l, TdocZipCollectionItem &item, const QString &su
 // ---------------------------------------------------------------------------
 // TDistDFeInt
 
-TDistDFeInt::TDistDFeInt(const QString &AVersao, const QString &ADeclaracaoNamespace, const QString &ATagEnvelope,
-                         const QString &ATagGrupoChave, const QString &ATagChave, bool AIncluircUFAutor)
+TDistDFeInt::TDistDFeInt(const QString &AVersao, const QString &ADeclaracaoNamespace,
+                         const QString &ATagEnvelope, const QString &ATagGrupoChave, const QString &ATagChave,
+                         bool AIncluircUFAutor)
     : Versao(AVersao), DeclaracaoNamespace(ADeclaracaoNamespace), TagEnvelope(ATagEnvelope),
       TagGrupoChave(ATagGrupoChave), TagChave(ATagChave), IncluircUFAutor(AIncluircUFAutor)
 {
@@ -305,9 +306,7 @@ bool TDistDFeInt::GerarXML()
 // ---------------------------------------------------------------------------
 // TRetDistDFeInt
 
-TRetDistDFeInt::TRetDistDFeInt(const QString &ASufixoTag) : SufixoTag(ASufixoTag)
-{
-}
+TRetDistDFeInt::TRetDistDFeInt(const QString &ASufixoTag) : SufixoTag(ASufixoTag) {}
 
 bool TRetDistDFeInt::LerXml()
 {

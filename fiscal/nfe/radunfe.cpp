@@ -163,7 +163,8 @@ bool TRADuNFe::EnviarEvento(qint64 AidLote)
                     nota = &NotasFiscais().Items(n);
         }
         if (!nota) {
-            GerarException(QStringLiteral("Não existe NFe com a chave [") + chave + QStringLiteral("] carregada"));
+            GerarException(QStringLiteral("Não existe NFe com a chave [") + chave +
+                           QStringLiteral("] carregada"));
             return false;
         }
 
@@ -192,7 +193,8 @@ bool TRADuNFe::EnviarEvento(qint64 AidLote)
     return resultado;
 }
 
-bool TRADuNFe::AdministrarCSC(const QString &ARaizCNPJ, TdfeIndOp AIndOP, int AIdCSC, const QString &ACodigoCSC)
+bool TRADuNFe::AdministrarCSC(const QString &ARaizCNPJ, TdfeIndOp AIndOP, int AIdCSC,
+                              const QString &ACodigoCSC)
 {
     TAdministrarCSCNFCe &adm = WebServices().AdministrarCSCNFCe();
     adm.RaizCNPJ = ARaizCNPJ;
@@ -205,8 +207,8 @@ bool TRADuNFe::AdministrarCSC(const QString &ARaizCNPJ, TdfeIndOp AIndOP, int AI
     return resultado;
 }
 
-bool TRADuNFe::DistribuicaoDFe(int AcUFAutor, const QString &ACNPJCPF, const QString &AultNSU, const QString &ANSU,
-                               const QString &AchDFe)
+bool TRADuNFe::DistribuicaoDFe(int AcUFAutor, const QString &ACNPJCPF, const QString &AultNSU,
+                               const QString &ANSU, const QString &AchDFe)
 {
     TDistribuicaoDFe &dist = WebServices().DistribuicaoDFe();
     dist.cUFAutor = AcUFAutor;

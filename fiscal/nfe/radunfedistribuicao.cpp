@@ -97,9 +97,9 @@ void TDistribuicaoDFe::DefinirServicoEAction()
 
 void TDistribuicaoDFe::DefinirDadosMsg()
 {
-    TDistDFeInt dist(VersaoServico,
-                     QStringLiteral("xmlns=\"") + NFeOwner()->GetNameSpaceURI() + QLatin1Char('"'),
-                     QStringLiteral("nfeDadosMsg"), QStringLiteral("consChNFe"), QStringLiteral("chNFe"), true);
+    TDistDFeInt dist(
+        VersaoServico, QStringLiteral("xmlns=\"") + NFeOwner()->GetNameSpaceURI() + QLatin1Char('"'),
+        QStringLiteral("nfeDadosMsg"), QStringLiteral("consChNFe"), QStringLiteral("chNFe"), true);
     dist.tpAmb = ConfiguracoesNFe().WebServices().Ambiente;
     dist.cUFAutor = cUFAutor;
     dist.CNPJCPF = CNPJCPF;

@@ -734,7 +734,8 @@ QString TNFeRetRecepcao::GerarPrefixoArquivo()
 // ---------------------------------------------------------------------------
 // TNFeRecibo
 
-TNFeRecibo::TNFeRecibo(TRADuNFe *AOwner, TNotasFiscais &ANotasFiscais) : TNFeConsultaRecibo(AOwner, ANotasFiscais)
+TNFeRecibo::TNFeRecibo(TRADuNFe *AOwner, TNotasFiscais &ANotasFiscais)
+    : TNFeConsultaRecibo(AOwner, ANotasFiscais)
 {
     TNFeRecibo::Clear();
 }

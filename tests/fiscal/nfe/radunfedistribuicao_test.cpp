@@ -77,7 +77,7 @@ class NFeDistribuicao : public ::testing::Test
 // services on the fake, downloads kept apart by the issuer's name.
 struct ComponenteDist : ComponenteAutorizacao
 {
-    ComponenteDist()
+    explicit ComponenteDist(TdfeModeloDF modelo = moNFe) : ComponenteAutorizacao(modelo)
     {
         TConfiguracoesNFe &c = nfe.Configuracoes();
         c.WebServices().setParams(operacoesteste::tabelaOperacoes(*ambAutorizacao().servico));
@@ -133,15 +133,15 @@ TEST(DistDFeInt, ConsultaEscolhidaENSUEmQuinzeDigitos)
     {
         const char *nome, *ultNSU, *NSU, *chave;
         bool ok;
-        const char *grupo;   // the query group written
-        const char *alerta;  // part of the alert, when refused
+        const char *grupo;  // the query group written
+        const char *alerta; // part of the alert, when refused
     };
     const QString chave = kChaveResumo;
     const Caso casos[] = {
-        {"ultNSU vazio pede desde o início", "", "", "", true, "<distNSU><ultNSU>000000000000000</ultNSU></distNSU>",
-         ""},
-        {"NSU antes da chave e do ultNSU", "5", "77", "K", true, "<consNSU><NSU>000000000000077</NSU></consNSU>",
-         ""},
+        {"ultNSU vazio pede desde o início", "", "", "", true,
+         "<distNSU><ultNSU>000000000000000</ultNSU></distNSU>", ""},
+        {"NSU antes da chave e do ultNSU", "5", "77", "K", true,
+         "<consNSU><NSU>000000000000077</NSU></consNSU>", ""},
         {"chave antes do ultNSU", "5", "", "K", true, "<consChNFe><chNFe>K</chNFe></consChNFe>", ""},
         {"NSU acima de 32 bits", "", "2147483648", "", true, "<consNSU><NSU>000002147483648</NSU></consNSU>",
          ""},
@@ -167,8 +167,9 @@ TEST(DistDFeInt, ConsultaEscolhidaENSUEmQuinzeDigitos)
         grupo.replace(u("K"), chave);
         EXPECT_TRUE(d.Gerador.ArquivoFormatoXML.contains(grupo)) << d.Gerador.ArquivoFormatoXML.toStdString();
         if (c.ok)
-            EXPECT_EQ(nfewteste::errosDeEsquema(d.Gerador.ArquivoFormatoXML, u("schemas/nfe/distDFeInt_v1.01.xsd")),
-                      QString());
+            EXPECT_EQ(
+                nfewteste::errosDeEsquema(d.Gerador.ArquivoFormatoXML, u("schemas/nfe/distDFeInt_v1.01.xsd")),
+                QString());
         else
             EXPECT_TRUE(d.Gerador.ListaDeAlertas.join(u("\n")).contains(u(c.alerta)))
                 << d.Gerador.ListaDeAlertas.join(u("\n")).toStdString();
@@ -273,16 +274,24 @@ TEST(RetDistDFeInt, PacotesQuebradosLevantamEMantemOsAnteriores)
     const Caso casos[] = {
         {"não é Base64", PacoteFalso{nsu, u("resNFe_v1.01.xsd"), {}, u("@@@ isto não é base64 @@@")},
          texto + u("conteúdo não está em Base64")},
-        {"não é gzip", PacoteFalso{nsu, u("resNFe_v1.01.xsd"), {}, QString::fromLatin1(documentoDist(u("resNFe.xml")).toBase64())},
+        {"não é gzip",
+         PacoteFalso{
+             nsu, u("resNFe_v1.01.xsd"), {}, QString::fromLatin1(documentoDist(u("resNFe.xml")).toBase64())},
          texto + u("conteúdo não está compactado (gzip)")},
-        {"gzip cortado", PacoteFalso{nsu, u("resNFe_v1.01.xsd"), {},
-                                     QString::fromLatin1(fiscalteste::gzipFalso(documentoDist(u("resNFe.xml"))).left(40).toBase64())},
+        {"gzip cortado",
+         PacoteFalso{
+             nsu,
+             u("resNFe_v1.01.xsd"),
+             {},
+             QString::fromLatin1(fiscalteste::gzipFalso(documentoDist(u("resNFe.xml"))).left(40).toBase64())},
          texto + u("Erro ao descompactar dados")},
         {"acima do limite",
-         PacoteFalso{nsu, u("resNFe_v1.01.xsd"), QByteArray(TRetDistDFeInt::LimiteDocumento + 1, ' '), QString()},
+         PacoteFalso{nsu, u("resNFe_v1.01.xsd"), QByteArray(TRetDistDFeInt::LimiteDocumento + 1, ' '),
+                     QString()},
          texto + u("Erro ao descompactar dados: tamanho maior que o limite de ") +
              QString::number(TRetDistDFeInt::LimiteDocumento) + u(" bytes")},
-        {"esquema desconhecido", PacoteFalso{nsu, u("resXYZ_v1.00.xsd"), documentoDist(u("resNFe.xml")), QString()},
+        {"esquema desconhecido",
+         PacoteFalso{nsu, u("resXYZ_v1.00.xsd"), documentoDist(u("resNFe.xml")), QString()},
          u("\"schresXYZ\" não é um valor TSchemaDFe válido.")},
     };
     for (const Caso &c : casos) {
@@ -312,8 +321,8 @@ TEST_F(NFeDistribuicao, Resposta138NomeiaEGuardaPorTipo)
         d.pacotes = tresPacotesDist();
         // A schema stored by no rule, and a document of none of the four kinds.
         d.pacotes << pacoteDist(u("000000000000004"), u("resCTe_v1.00.xsd"), u("resNFe.xml"))
-                  << PacoteFalso{u("000000000000005"), u("resNFe_v1.01.xsd"), "<outroDocumento>x</outroDocumento>",
-                                 QString()};
+                  << PacoteFalso{u("000000000000005"), u("resNFe_v1.01.xsd"),
+                                 "<outroDocumento>x</outroDocumento>", QString()};
         responderDist(d);
         const int antes = requisicoesDist(u("NFeDistribuicaoDFe")).size();
 
@@ -406,7 +415,8 @@ TEST_F(NFeDistribuicao, NadaEncontradoNSUInvalidoEFalhaDoServico)
     quebrada.pacotes = {pacoteDist(u("000000000000001"), u("resNFe_v1.01.xsd"), u("resNFe.xml")),
                         PacoteFalso{u("000000000000002"), u("resNFe_v1.01.xsd"), {}, u("nada")}};
     responderDist(quebrada);
-    const QString falha = erroDe([&] { c.nfe.DistribuicaoDFePorChaveNFe(35, u("11222333000181"), kChaveResumo); });
+    const QString falha =
+        erroDe([&] { c.nfe.DistribuicaoDFePorChaveNFe(35, u("11222333000181"), kChaveResumo); });
     EXPECT_EQ(falha, u("WebService Distribuição de DFe:\r\n- Inativo ou Inoperante tente novamente.\r\n"
                        "docZip do NSU 000000000000002: conteúdo não está compactado (gzip)"));
     EXPECT_EQ(dist.RetDistDFeInt().docZip.Count(), 2);
@@ -451,19 +461,21 @@ TEST_F(NFeDistribuicao, EnvioGenericoDevolveOCorpoSoap)
     const QString resposta = u("<retConsStatServ versao=\"4.00\"><cStat>107</cStat></retConsStatServ>");
     ambAutorizacao().servico->rota("/ws/Generico.asmx", fiscalteste::roteiroNFe4(u("Generico"), resposta));
     TNFeEnvioWebService &envio = c.nfe.WebServices().EnvioWebService();
-    envio.XMLEnvio = u("<consStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb>"
-                       "<cUF>35</cUF><xServ>STATUS</xServ></consStatServ>");
+    envio.XMLEnvio =
+        u("<consStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb>"
+          "<cUF>35</cUF><xServ>STATUS</xServ></consStatServ>");
     envio.URLEnvio = ambAutorizacao().servico->url(u("/ws/Generico.asmx"));
     envio.SoapAction = u("http://teste.fiscal/acao/generica");
     ASSERT_TRUE(envio.Executar());
     EXPECT_EQ(envio.VersaoDados, u("4.00"));
-    EXPECT_EQ(envio.RetWS, u("<nfeResultMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/Generico\">") + resposta +
-                               u("</nfeResultMsg>"));
+    EXPECT_EQ(envio.RetWS, u("<nfeResultMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/Generico\">") +
+                               resposta + u("</nfeResultMsg>"));
     const Requisicao req = ambAutorizacao().servico->requisicoes().last();
     EXPECT_EQ(req.acaoSoap, QByteArray("http://teste.fiscal/acao/generica"));
     EXPECT_TRUE(QString::fromUtf8(req.corpo).contains(envio.XMLEnvio));
 
-    EXPECT_EQ(radunfedistribuicao::CorpoSoap(u("<S:ENVELOPE><S:BODY a=\"1\"> x </S:BODY></S:ENVELOPE>")), u("x"));
+    EXPECT_EQ(radunfedistribuicao::CorpoSoap(u("<S:ENVELOPE><S:BODY a=\"1\"> x </S:BODY></S:ENVELOPE>")),
+              u("x"));
     EXPECT_EQ(radunfedistribuicao::CorpoSoap(u("<Envelope><Body/></Envelope>")), QString());
 
     Roteiro falha;
@@ -517,8 +529,8 @@ TEST_F(NFeDistribuicao, InutilizaRecusaDocumentoInvalido)
     ComponenteAutorizacao c;
     const int antes = requisicoesA(u("NfeInutilizacao"));
     EXPECT_EQ(erroDe<ERADuNFeException>([&] {
-                  c.nfe.WebServices().Inutiliza(u("123"), u("Numeracao pulada por erro do sistema"), 26, 55, 1, 10,
-                                                15);
+                  c.nfe.WebServices().Inutiliza(u("123"), u("Numeracao pulada por erro do sistema"), 26, 55,
+                                                1, 10, 15);
               }),
               u("CNPJ: 123, inválido."));
     EXPECT_EQ(requisicoesA(u("NfeInutilizacao")), antes);
@@ -560,8 +572,9 @@ TEST_F(NFeDistribuicao, EventosProcuramANotaEOProtocolo)
     fake.situacao.prot = prot;
     ambAutorizacao().servico->rota(
         fiscalteste::caminhoNFe(u("RecepcaoEvento")),
-        fiscalteste::roteiroNFe4(u("NFeRecepcaoEvento4"),
-                                 operacoesteste::retEnvEvento(128, {operacoesteste::ResultadoEvento{chave}})));
+        fiscalteste::roteiroNFe4(
+            u("NFeRecepcaoEvento4"),
+            operacoesteste::retEnvEvento(128, {operacoesteste::ResultadoEvento{chave}})));
 
     const auto cancelamento = [&](const QString &ch) -> TInfEvento & {
         c.nfe.EventoNFe().InfEvento.Clear();
@@ -593,8 +606,8 @@ TEST_F(NFeDistribuicao, EventosProcuramANotaEOProtocolo)
     EXPECT_EQ(fake.chavesConsultadas().size(), consultadasAntes.size() + 1);
 
     // A key of no loaded note.
-    const QString outra = GerarChaveAcesso(35, u("11222333000181"), 1, QDateTime(QDate(2026, 12, 1), QTime(10, 0)),
-                                           999, 1, 10203040, 55);
+    const QString outra = GerarChaveAcesso(35, u("11222333000181"), 1,
+                                           QDateTime(QDate(2026, 12, 1), QTime(10, 0)), 999, 1, 10203040, 55);
     cancelamento(outra);
     EXPECT_EQ(erroDe([&] { c.nfe.EnviarEvento(44); }),
               u("Não existe NFe com a chave [") + outra + u("] carregada"));
@@ -608,4 +621,28 @@ TEST_F(NFeDistribuicao, EventosProcuramANotaEOProtocolo)
     EXPECT_EQ(erroDe([&] { c.nfe.EnviarEvento(46); }),
               u("ERRO: Conjunto de Eventos transmitidos (máximo de 20) excedido. Quantidade atual: 21"));
     EXPECT_EQ(requisicoesDist(u("RecepcaoEvento")).size(), eventosAntes);
+}
+
+TEST_F(NFeDistribuicao, CSCDoComponenteLevantaAMensagemDoServico)
+{
+    ComponenteDist c(moNFCe);
+    QStringList log;
+    c.nfe.OnGerarLog = [&log](const QString &linha, bool &) { log << linha; };
+    const auto responder = [](int cStat, const QString &indOp, const QString &xMotivo) {
+        ambAutorizacao().servico->rota(
+            fiscalteste::caminhoNFe(QString::fromLatin1(operacoesteste::kServicoCSC)),
+            fiscalteste::roteiroNFe4(u("CscNFCe"), operacoesteste::retAdmCscNFCe(
+                                                       cStat, indOp, {{1, u("AAAABBBBCCCCDDDD")}}, xMotivo)));
+    };
+    responder(150, u("1"), u("CSC consultado"));
+    ASSERT_TRUE(c.nfe.AdministrarCSC(u("11222333"), iop1, 0, QString()));
+    EXPECT_EQ(c.nfe.WebServices().AdministrarCSCNFCe().RetAdmCSCNFCe().dadosCsc.Count(), 1);
+
+    const QString revogado = u("IIIIJJJJKKKKLLLL");
+    responder(154, u("3"), u("Rejeicao: CSC nao encontrado"));
+    EXPECT_EQ(erroDe([&] { c.nfe.AdministrarCSC(u("11222333"), iop3, 2, revogado); }),
+              u("Rejeicao: CSC nao encontrado"));
+    EXPECT_TRUE(log.contains(u("ERRO: Rejeicao: CSC nao encontrado")));
+    for (const QString &linha : log)
+        EXPECT_FALSE(linha.contains(revogado)) << linha.toStdString();
 }

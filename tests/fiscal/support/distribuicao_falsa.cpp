@@ -58,7 +58,8 @@ Roteiro roteiroDistribuicao(const DistribuicaoFalsa &d)
                        "<nfeDistDFeInteresseResult>")
             .arg(QString::fromLatin1(kNamespaceNFe)) +
         retDistDFeInt(d) +
-        QStringLiteral("</nfeDistDFeInteresseResult></nfeDistDFeInteresseResponse></soap:Body></soap:Envelope>");
+        QStringLiteral(
+            "</nfeDistDFeInteresseResult></nfeDistDFeInteresseResponse></soap:Body></soap:Envelope>");
     Roteiro r;
     r.corpo = texto.toUtf8();
     return r;
