@@ -10,6 +10,7 @@
 #include "bancocaixasicob.h"
 #include "bancobancoob.h"
 #include "bancobanrisul.h"
+#include "bancocecred.h"
 
 namespace teste {
 
@@ -51,6 +52,9 @@ constexpr TBancoRegistrado kBancos[] = {
     // SICOOB: the layout writes both remittances and reads both returns with
     // its own tables; the program writes its own files too.
     {756, "SICOOB", &PrepararBancoob, &TabelasBancoob, true, true, "0000001", &RetornoBancoob400},
+    // AILOS (085): remittances are the program's writer; the layout reads
+    // both returns with its own tables.
+    {85, "AILOS", &PrepararCecred, &TabelasCecred, false, false, "124", &RetornoCecred400},
 };
 
 } // namespace
