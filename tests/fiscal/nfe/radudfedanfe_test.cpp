@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <gtest/gtest.h>
 
 using autorizacaoteste::ambAutorizacao;
@@ -875,6 +876,15 @@ TEST(DFeReportFortes, ImpressoraMargensEPaginasEmPDF)
     EXPECT_FALSE(rel.MostraDialogoImpressao) << "the preview has its own print button";
     EXPECT_EQ(rel.Impressora().copyCount(), 2);
     EXPECT_EQ(rel.Impressora().duplex(), QPrinter::DuplexNone);
+    // The named printer is chosen only where CUPS knows one.
+    const QStringList instaladas = QPrinterInfo::availablePrinterNames();
+    if (!instaladas.isEmpty()) {
+        r.Impressora = instaladas.last();
+        TDFeRelatorio nomeada;
+        TDFeReportFortes::AjustarReport(nomeada, r);
+        EXPECT_EQ(nomeada.Impressora().printerName(), instaladas.last());
+        r.Impressora.clear();
+    }
     r.MostraPreview = false;
     r.setNumCopias(0);
     TDFeRelatorio semCopias;
