@@ -90,11 +90,11 @@ NotaFiscal::~NotaFiscal() = default;
 void NotaFiscal::Imprimir()
 {
     TRADuDFeDANFeReport *danfe = Componente().DANFE();
-    if (!danfe)
-        throw ERADuNFeException(QStringLiteral("Componente DA") +
-                                (Configuracoes().Geral().ModeloDF() == moNFCe ? QStringLiteral("NFCe")
-                                                                              : QStringLiteral("NFe")) +
-                                QStringLiteral(" não associado."));
+    if (!danfe) {
+        const QString modelo =
+            Configuracoes().Geral().ModeloDF() == moNFCe ? QStringLiteral("NFCe") : QStringLiteral("NFe");
+        throw ERADuNFeException(QStringLiteral("Componente DA") + modelo + QStringLiteral(" não associado."));
+    }
     danfe->ImprimirDANFE(m_nfe.get());
 }
 
