@@ -13,6 +13,7 @@
 #include "vx_controls.h"
 #include "vx_database.h"
 #include "vx_form_cad.h"
+#include "vx_ibxlookup.h"
 #include "vx_inifile.h"
 #include "vx_lib.h"
 #include "vx_trataerros.h"
@@ -221,6 +222,17 @@ TEST_F(Campos, SaleItemMeasuresAndPriceInOneEventTheSetPriceKeptAndTheMinimumMea
         ir(cad, "VEI_MED1");
         EXPECT_DOUBLE_EQ(numero("VEI", "VEI_QTDE"), 1.25);
         EXPECT_EQ(vei.State(), vxdb::DataSetState::Insert);
+
+        // The bar-code list offers only the product's GTIN codes.
+        TFieldMetric *codigos =
+            dm->DataCase.GetFieldMetric(QStringLiteral("VEI"), QStringLiteral("PRC_UUID"));
+        codigos->DataDefaultValue = QStringLiteral("X");
+        ir(cad, "PRC_UUID");
+        auto *lista = cad.findChild<TVXLookup *>(QStringLiteral("Cad_PRC_UUID"));
+        ASSERT_TRUE(lista);
+        EXPECT_EQ(lista->HaLookWhere(), QStringLiteral("WHERE PRO_CODIGO = 10"));
+        EXPECT_EQ(codigos->ListLookupWhere, QStringLiteral("WHERE PRO_CODIGO = 10"));
+        EXPECT_TRUE(codigos->DataDefaultValue.isEmpty());
         apptest::saveScreen(&cad, QStringLiteral("campos_item_de_venda"));
     });
 }
@@ -757,6 +769,58 @@ TEST_F(Campos, AContactsPhonesAreTypedAsDigitsAndShownFormattedAndItsIcmsIndicat
         EXPECT_EQ(campo("CON", "CON_CONTRIBUINTEICMS").AsInteger(), c.esperado) << c.ie << " " << c.pais;
     }
     ds("CON").Cancel();
+}
+
+TEST_F(Campos, OrderItemsVouchersAndEquipmentTakeTheirPricesAndTheOwnersRecords)
+{
+    exec(QStringLiteral(
+        "INSERT INTO ORDEMSERV (OSE_CODIGO, OSE_DATA, CON_CODIGO, FUN_CODIGO, OSE_PAGO) VALUES "
+        "(5, '2026-03-01', 2, 1, 1)"));
+    exec(QStringLiteral("INSERT INTO EQUIPAMENTOS (EQU_CODIGO, CON_CODIGO, EQU_DESC, EQU_DADOS, EQU_ATIVO) "
+                        "VALUES (7, 2, 'NOTEBOOK', 'SERIE 123', 0)"));
+    abrir("OSE", QStringLiteral("WHERE O.OSE_CODIGO = 5"));
+    abrir("OSI", QStringLiteral("WHERE OSI_CODIGO = 0"));
+    // The order's customer (2) buys from table 2.
+    dm->DataCase.SendOperation(nullptr, false, opAdd, QStringLiteral("OSI"));
+    ds("OSI").Append();
+    campo("OSI", "OSE_CODIGO").setAsInteger(5);
+    campo("OSI", "PRO_CODIGO").setAsInteger(10);
+    campo("OSI", "EQU_CODIGO").setAsInteger(7);
+    ASSERT_FALSE(mover("OSI", QStringLiteral("PRO_CODIGO"), QStringLiteral("OSI_EQUIPAMENTO")));
+    EXPECT_EQ(campo("OSI", "OSI_VALOR").AsCurrency(), rtl::Currency(38.0));
+    EXPECT_EQ(texto("OSI", "OSI_EQUIPAMENTO"), QStringLiteral("SERIE 123"));
+    EXPECT_FALSE(dm->EQU.Active());
+    ds("OSI").Cancel();
+
+    // A voucher's goods at the employee's table.
+    exec(QStringLiteral("UPDATE FUNCIONARIOS SET FUN_TABELA = 3 WHERE FUN_CODIGO = 1"));
+    abrir("VAL", QStringLiteral("WHERE VAL_CODIGO = 1"));
+    ds("VAL").Edit();
+    campo("VAL", "VAL_VALOR").setAsFloat(0);
+    ASSERT_FALSE(mover("VAL", QStringLiteral("VAL_QTDE"), QStringLiteral("VAL_VALOR")));
+    EXPECT_EQ(campo("VAL", "VAL_VALOR").AsCurrency(), rtl::Currency(36.0));
+    ds("VAL").Cancel();
+
+    // Only the owner's contracts are offered for the equipment.
+    abrir("EQU", QStringLiteral("WHERE EQU_CODIGO = 7"));
+    ds("EQU").Edit();
+    ASSERT_FALSE(mover("EQU", QStringLiteral("EQU_DADOS"), QStringLiteral("CRT_CODIGO")));
+    EXPECT_EQ(
+        dm->DataCase.GetFieldMetric(QStringLiteral("EQU"), QStringLiteral("CRT_CODIGO"))->ListLookupWhere,
+        QStringLiteral("WHERE CONTRATOS.CON_CODIGO = 2"));
+    ds("EQU").Cancel();
+
+    // A rental's address from its customer.
+    exec(QStringLiteral(
+        "UPDATE CONTATOS SET CON_ENDERECO = 'RUA B', CON_ENDNUMERO = '5' WHERE CON_CODIGO = 2"));
+    exec(QStringLiteral("INSERT INTO LOCACAO (LOC_CODIGO, LOC_DATA, CON_CODIGO, FUN_CODIGO, LOC_PAGO) "
+                        "VALUES (1, '2026-03-01', 2, 1, 1)"));
+    abrir("LOC", QStringLiteral("WHERE LOC_CODIGO = 1"));
+    ds("LOC").Edit();
+    ASSERT_FALSE(mover("LOC", QStringLiteral("CON_CODIGO"), QStringLiteral("LOC_ENDERECO")));
+    EXPECT_TRUE(texto("LOC", "LOC_ENDERECO").startsWith(QStringLiteral("RUA B, 5")))
+        << texto("LOC", "LOC_ENDERECO").toStdString();
+    ds("LOC").Cancel();
 }
 
 TEST_F(Campos, AnOrdersAttendantAManifestsDriverAndALettersAddress)
