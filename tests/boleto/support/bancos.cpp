@@ -10,6 +10,8 @@
 #include "bancocaixasicob.h"
 #include "bancobancoob.h"
 #include "bancobanrisul.h"
+#include "bancosafra.h"
+#include "bancomercantil.h"
 
 namespace teste {
 
@@ -51,6 +53,13 @@ constexpr TBancoRegistrado kBancos[] = {
     // SICOOB: the layout writes both remittances and reads both returns with
     // its own tables; the program writes its own files too.
     {756, "SICOOB", &PrepararBancoob, &TabelasBancoob, true, true, "0000001", &RetornoBancoob400},
+    // Safra: the layout reads both returns with its own tables; its
+    // remittance is the program's writer (CNAB 400 only).
+    {422, "Banco Safra", &PrepararSafra, &TabelasSafra, false, false, "123", &RetornoSafra400},
+    // Mercantil: the layout writes the CNAB 400 remittance; the base readers
+    // read both returns with its code tables.
+    {389, "Banco Mercantil", &PrepararMercantil, &TabelasMercantil, true, false, "123", &RetornoMercantil400,
+     "01"},
 };
 
 } // namespace
