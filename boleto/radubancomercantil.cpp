@@ -352,8 +352,8 @@ void TRADuBancoMercantil::GerarRegistroTransacao400(TRADuTitulo &Titulo, QString
     std::array<QString, md4Fontes> v;
     v[md4CodigoMulta] = multa ? QStringLiteral("092") : QStringLiteral("000");
     v[md4Multa] = QString::number(std::llround(Titulo.PercentualMulta * 100.0));
-    v[md4DataMulta] = dataDefinidaMercantil(vencimento) ? dataMercantil(vencimento.addDays(1))
-                                                        : QStringLiteral("000000");
+    v[md4DataMulta] =
+        dataDefinidaMercantil(vencimento) ? dataMercantil(vencimento.addDays(1)) : QStringLiteral("000000");
     v[md4Codigo] = c.CodigoCedente;
     v[md4SeuNumero] = Titulo.SeuNumero;
     v[md4NossoNumero] = nossoNumero;
@@ -369,8 +369,8 @@ void TRADuBancoMercantil::GerarRegistroTransacao400(TRADuTitulo &Titulo, QString
     v[md4Instrucao1] = Titulo.Instrucao1;
     v[md4Instrucao2] = Titulo.Instrucao2;
     v[md4Juros] = QString::number(std::llround(Titulo.ValorMoraJuros * 100.0));
-    v[md4DataDesconto] =
-        dataDefinidaMercantil(Titulo.DataDesconto) ? dataMercantil(Titulo.DataDesconto) : QStringLiteral("000000");
+    v[md4DataDesconto] = dataDefinidaMercantil(Titulo.DataDesconto) ? dataMercantil(Titulo.DataDesconto)
+                                                                    : QStringLiteral("000000");
     v[md4Desconto] = QString::number(Centavos(Titulo.ValorDesconto));
     v[md4TipoSacado] = s.Pessoa == pFisica     ? QStringLiteral("01")
                        : s.Pessoa == pJuridica ? QStringLiteral("02")

@@ -37,8 +37,8 @@ class TRADuBancoMercantil : public TRADuBancoClass
     // The check digit of a nosso número over its parts: weights 2 to 9 from
     // the rightmost character (a non-digit counts 0), remainders 0 and 1 give
     // 0. Shared with the program's writer.
-    static QString DigitoNossoNumero(const QString &Agencia, const QString &Modalidade, const QString &Carteira,
-                                     const QString &Numero6);
+    static QString DigitoNossoNumero(const QString &Agencia, const QString &Modalidade,
+                                     const QString &Carteira, const QString &Numero6);
 };
 
 namespace radubancomercantil {

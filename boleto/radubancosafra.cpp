@@ -165,8 +165,8 @@ namespace radubancosafra {
 namespace {
 
 constexpr TCampoCNAB kHeaderRetorno400Safra[] = {
-    Fixo(1, 9, "02RETORNO"), Brancos(10, 17), Txt(27, 14, sfh4Codigo),  Brancos(41, 6),
-    Txt(47, 30, sfh4Nome),    Num(77, 3, sfh4Banco), Brancos(80, 15),   Num(95, 6, sfh4Data),
+    Fixo(1, 9, "02RETORNO"), Brancos(10, 17),         Txt(27, 14, sfh4Codigo), Brancos(41, 6),
+    Txt(47, 30, sfh4Nome),   Num(77, 3, sfh4Banco),   Brancos(80, 15),         Num(95, 6, sfh4Data),
     Brancos(101, 291),       Num(392, 3, sfh4Numero), Fixo(395, 6, "000001"),
 };
 static_assert(RegistroValido(kHeaderRetorno400Safra, 400, sfh4Fontes));
@@ -209,22 +209,36 @@ constexpr TCampoCNAB kDetalheRetorno400Safra[] = {
 static_assert(RegistroValido(kDetalheRetorno400Safra, 400, sfd4Fontes));
 
 constexpr TCampoCNAB kHeaderRetorno240Safra[] = {
-    Num(1, 3, sfh2Banco),        Fixo(4, 4, "0000"),        Fixo(8, 1, "0"),
-    Brancos(9, 9),              Txt(18, 1, sfh2TipoInscricao), Txt(19, 14, sfh2CNPJCPF),
-    Txt(33, 9, sfh2Convenio),    Brancos(42, 11),           Txt(53, 5, sfh2Agencia),
-    Txt(58, 1, sfh2AgenciaDigito), Txt(59, 12, sfh2Conta),   Txt(71, 1, sfh2ContaDigito),
-    Brancos(72, 1),             Txt(73, 30, sfh2Nome),      Brancos(103, 40),
-    Fixo(143, 1, "2"),          Num(144, 8, sfh2Data),      Brancos(152, 6),
-    Num(158, 6, sfh2Numero),     Brancos(164, 77),
+    Num(1, 3, sfh2Banco),
+    Fixo(4, 4, "0000"),
+    Fixo(8, 1, "0"),
+    Brancos(9, 9),
+    Txt(18, 1, sfh2TipoInscricao),
+    Txt(19, 14, sfh2CNPJCPF),
+    Txt(33, 9, sfh2Convenio),
+    Brancos(42, 11),
+    Txt(53, 5, sfh2Agencia),
+    Txt(58, 1, sfh2AgenciaDigito),
+    Txt(59, 12, sfh2Conta),
+    Txt(71, 1, sfh2ContaDigito),
+    Brancos(72, 1),
+    Txt(73, 30, sfh2Nome),
+    Brancos(103, 40),
+    Fixo(143, 1, "2"),
+    Num(144, 8, sfh2Data),
+    Brancos(152, 6),
+    Num(158, 6, sfh2Numero),
+    Brancos(164, 77),
 };
 static_assert(RegistroValido(kHeaderRetorno240Safra, 240, sfh2Fontes));
 
-constexpr auto kSegmentoTRetorno240Safra = Juntar(
-    Segmento240("T", sfs2Banco, sfs2Sequencia),
-    std::array{Brancos(15, 1), Num(16, 2, sfs2Ocorrencia), Brancos(18, 20), Txt(38, 9, sfs2NossoNumero),
-               Brancos(47, 11), Txt(58, 1, sfs2Carteira), Txt(59, 15, sfs2NumeroDocumento),
-               Num(74, 8, sfs2Vencimento), Num(82, 15, sfs2Valor), Brancos(97, 9), Txt(106, 25, sfs2SeuNumero),
-               Brancos(131, 68), Num(199, 15, sfs2Despesa), Txt(214, 10, sfs2Motivos), Brancos(224, 17)});
+constexpr auto kSegmentoTRetorno240Safra =
+    Juntar(Segmento240("T", sfs2Banco, sfs2Sequencia),
+           std::array{Brancos(15, 1), Num(16, 2, sfs2Ocorrencia), Brancos(18, 20),
+                      Txt(38, 9, sfs2NossoNumero), Brancos(47, 11), Txt(58, 1, sfs2Carteira),
+                      Txt(59, 15, sfs2NumeroDocumento), Num(74, 8, sfs2Vencimento), Num(82, 15, sfs2Valor),
+                      Brancos(97, 9), Txt(106, 25, sfs2SeuNumero), Brancos(131, 68),
+                      Num(199, 15, sfs2Despesa), Txt(214, 10, sfs2Motivos), Brancos(224, 17)});
 static_assert(RegistroValido(kSegmentoTRetorno240Safra, 240, sfs2Fontes));
 
 constexpr auto kSegmentoURetorno240Safra = Juntar(

@@ -23,11 +23,20 @@ void traceMercantil(const QString &rotina, const QString &codigo)
 enum Header400Mercantil389 { mhAgencia, mhCNPJ, mhNome, mhData, mhRemessa, mhFontes };
 
 constexpr std::array kHeader400Mercantil389 = {
-    Fixo(1, 11, "01REMESSA01"), Fixo(12, 15, "COBRANCA       "), Num(27, 4, mhAgencia),
-    Num(31, 15, mhCNPJ),        Brancos(46, 1),                    Exato(47, 30, mhNome),
-    Fixo(77, 3, "389"),         Fixo(80, 15, "BANCO MERCANTIL"),   Exato(95, 6, mhData),
-    Brancos(101, 281),          Fixo(382, 5, "01600"),             Brancos(387, 3),
-    Num(390, 5, mhRemessa),     Fixo(395, 6, "000001"),
+    Fixo(1, 11, "01REMESSA01"),
+    Fixo(12, 15, "COBRANCA       "),
+    Num(27, 4, mhAgencia),
+    Num(31, 15, mhCNPJ),
+    Brancos(46, 1),
+    Exato(47, 30, mhNome),
+    Fixo(77, 3, "389"),
+    Fixo(80, 15, "BANCO MERCANTIL"),
+    Exato(95, 6, mhData),
+    Brancos(101, 281),
+    Fixo(382, 5, "01600"),
+    Brancos(387, 3),
+    Num(390, 5, mhRemessa),
+    Fixo(395, 6, "000001"),
 };
 static_assert(RegistroValido(kHeader400Mercantil389, 400, mhFontes));
 

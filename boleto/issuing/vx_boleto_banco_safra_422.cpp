@@ -22,10 +22,17 @@ void traceSafra(const QString &rotina, const QString &codigo)
 enum Header400Safra { shCodigo, shNome, shData, shRemessa, shFontes };
 
 constexpr std::array kHeader400Safra = {
-    Fixo(1, 11, "01REMESSA01"),     Fixo(12, 15, "COBRANCA       "), Exato(27, 14, shCodigo),
-    Brancos(41, 6),                 Exato(47, 30, shNome),             Fixo(77, 3, "422"),
-    Fixo(80, 15, "BANCO SAFRA    "), Exato(95, 6, shData),             Brancos(101, 291),
-    Exato(392, 3, shRemessa),       Fixo(395, 6, "000001"),
+    Fixo(1, 11, "01REMESSA01"),
+    Fixo(12, 15, "COBRANCA       "),
+    Exato(27, 14, shCodigo),
+    Brancos(41, 6),
+    Exato(47, 30, shNome),
+    Fixo(77, 3, "422"),
+    Fixo(80, 15, "BANCO SAFRA    "),
+    Exato(95, 6, shData),
+    Brancos(101, 291),
+    Exato(392, 3, shRemessa),
+    Fixo(395, 6, "000001"),
 };
 static_assert(RegistroValido(kHeader400Safra, 400, shFontes));
 

@@ -76,7 +76,8 @@ TEST(Mercantil, IdentidadeEExemploDoCodigoDeBarras)
     EXPECT_EQ(l.TamanhoCarteira, 2);
     EXPECT_EQ(l.TamanhoAgencia, 4);
     EXPECT_EQ(l.TamanhoConta, 10);
-    EXPECT_EQ(l.GetLocalPagamento(), QStringLiteral("Pagar preferencialmente nas agencias do Banco Mercantil"));
+    EXPECT_EQ(l.GetLocalPagamento(),
+              QStringLiteral("Pagar preferencialmente nas agencias do Banco Mercantil"));
 
     // Agency 0001, no modality (so 22), carteira 01, number 000123, code
     // 12345, no discount: the digit document 00012201000123 sums 38, remainder 5.
@@ -87,7 +88,8 @@ TEST(Mercantil, IdentidadeEExemploDoCodigoDeBarras)
     EXPECT_EQ(mercantil(boleto).CalcularDigitoVerificador(t), QStringLiteral("6"));
     EXPECT_EQ(mercantil(boleto).MontarNossoNumeroComAgencia(t), QStringLiteral("000122010001236"));
     EXPECT_EQ(boleto.Banco().MontarCampoNossoNumero(t), QStringLiteral("22010001236"));
-    EXPECT_EQ(boleto.Banco().MontarCodigoBarras(t), QStringLiteral("38991101600000123450001220100012361234500002"));
+    EXPECT_EQ(boleto.Banco().MontarCodigoBarras(t),
+              QStringLiteral("38991101600000123450001220100012361234500002"));
     EXPECT_EQ(boleto.Banco().MontarCampoCodigoCedente(t), QStringLiteral("0001-5/12345"));
     EXPECT_EQ(mensagemDe([&] { t.setNossoNumero(QStringLiteral("1234567")); }),
               u8("Tamanho Máximo do Nosso Número é: 6"));
@@ -167,14 +169,15 @@ TEST(Mercantil, TabelasDeCodigos)
 TEST(MercantilRetorno, Cnab400PelaLeituraDaBase)
 {
     const QByteArray arquivo = arquivoMercantil(
-        {HeaderMercantil400(), DetalheMercantil400(QStringLiteral("000001"), QStringLiteral("19"), QString(),
-                                                   QStringLiteral("A")),
+        {HeaderMercantil400(),
+         DetalheMercantil400(QStringLiteral("000001"), QStringLiteral("19"), QString(), QStringLiteral("A")),
          DetalheMercantil400(QStringLiteral("000002"), QStringLiteral("19"), QString(), QStringLiteral("X")),
          DetalheMercantil400(QStringLiteral("000003"), QStringLiteral("03"), QStringLiteral("00")),
          DetalheMercantil400(QStringLiteral("000004"), QStringLiteral("06"), QStringLiteral("00")),
          TrailerMercantil400()});
-    EXPECT_EQ(ConferirEsperado(QStringLiteral("boleto/fuzz/mercantil_cnab400.ret"), sementeMercantil(arquivo)),
-              QString());
+    EXPECT_EQ(
+        ConferirEsperado(QStringLiteral("boleto/fuzz/mercantil_cnab400.ret"), sementeMercantil(arquivo)),
+        QString());
 
     TRADuBoleto boleto;
     PrepararMercantil(boleto);
@@ -210,30 +213,34 @@ TEST(MercantilRetorno, Cnab400PelaLeituraDaBase)
     // A header of bank 237 given to the layout's reader.
     boleto.NomeArqRetorno = QStringLiteral("ret.txt");
     EXPECT_EQ(mensagemDe([&] {
-                  mercantil(boleto).LerRetorno400({HeaderMercantil400(QStringLiteral("237")),
-                                                   DetalheMercantil400(QStringLiteral("000001"),
-                                                                       QStringLiteral("06")),
-                                                   TrailerMercantil400()});
+                  mercantil(boleto).LerRetorno400(
+                      {HeaderMercantil400(QStringLiteral("237")),
+                       DetalheMercantil400(QStringLiteral("000001"), QStringLiteral("06")),
+                       TrailerMercantil400()});
               }),
               u8("ret.txtnão é um arquivo de retorno do Banco Mercantil"));
     // Another company code.
     EXPECT_EQ(mensagemDe([&] {
                   mercantil(boleto).LerRetorno400(
                       {HeaderMercantil400(QStringLiteral("389"), QStringLiteral("00000000000000054321")),
-                       DetalheMercantil400(QStringLiteral("000001"), QStringLiteral("06")), TrailerMercantil400()});
+                       DetalheMercantil400(QStringLiteral("000001"), QStringLiteral("06")),
+                       TrailerMercantil400()});
               }),
               u8("Código da Empresa do arquivo inválido"));
 }
 
 TEST(MercantilRetorno, Cnab240PelaLeituraDaBase)
 {
-    const QByteArray arquivo = arquivoMercantil(
-        QStringList{HeaderMercantil240(), SegmentoTMercantil240(QStringLiteral("000007"), QStringLiteral("06")),
-                    SegmentoUMercantil240(), SegmentoTMercantil240(QStringLiteral("000008"), QStringLiteral("05")),
-                    SegmentoUMercantil240()} +
-        TrailersMercantil240());
-    EXPECT_EQ(ConferirEsperado(QStringLiteral("boleto/fuzz/mercantil_cnab240.ret"), sementeMercantil(arquivo)),
-              QString());
+    const QByteArray arquivo =
+        arquivoMercantil(QStringList{HeaderMercantil240(),
+                                     SegmentoTMercantil240(QStringLiteral("000007"), QStringLiteral("06")),
+                                     SegmentoUMercantil240(),
+                                     SegmentoTMercantil240(QStringLiteral("000008"), QStringLiteral("05")),
+                                     SegmentoUMercantil240()} +
+                         TrailersMercantil240());
+    EXPECT_EQ(
+        ConferirEsperado(QStringLiteral("boleto/fuzz/mercantil_cnab240.ret"), sementeMercantil(arquivo)),
+        QString());
     TRADuBoleto boleto;
     PrepararMercantil(boleto);
     lerRetornoMercantil(boleto, arquivo);
@@ -326,13 +333,13 @@ TEST(MercantilRemessa, Cnab400ArquivoEsperadoEPosicoes)
     c.OcorrenciaOriginal.Tipo = toRemessaBaixar;
 
     const QByteArray bytes = remessaMercantil(boleto);
-    EXPECT_EQ(ConferirEsperado(QStringLiteral("boleto/remessa/389_biblioteca_CNAB400.rem"), bytes), QString());
+    EXPECT_EQ(ConferirEsperado(QStringLiteral("boleto/remessa/389_biblioteca_CNAB400.rem"), bytes),
+              QString());
     const QStringList l = linhasMercantil(bytes);
     ASSERT_EQ(l.size(), 5);
     EXPECT_EQ(posMercantil(l[0], 1, 46), QStringLiteral("01REMESSA01COBRANCA       1234011222333000181 "));
     EXPECT_EQ(posMercantil(l[0], 47, 100),
-              u8("LOJA DE INFORMáTICA LTDA").leftJustified(30) +
-                  QStringLiteral("389BANCO MERCANTIL160326"));
+              u8("LOJA DE INFORMáTICA LTDA").leftJustified(30) + QStringLiteral("389BANCO MERCANTIL160326"));
     EXPECT_EQ(posMercantil(l[0], 382, 400), QStringLiteral("01600   00007000001"));
     for (int i = 1; i < 5; ++i)
         EXPECT_EQ(posMercantil(l[i], 395, 400).toInt(), i + 1);
@@ -351,8 +358,8 @@ TEST(MercantilRemessa, Cnab400ArquivoEsperadoEPosicoes)
     EXPECT_EQ(posMercantil(d, 352, 381), QStringLiteral("MARIA AVALISTA").leftJustified(30));
     EXPECT_EQ(posMercantil(d, 394, 394), QStringLiteral("1"));
     // Without a fine: "000", 13 zeros and still the day after the due date.
-    EXPECT_EQ(posMercantil(l[2], 2, 23), QStringLiteral("000") + QString(13, QLatin1Char('0')) +
-                                             QStringLiteral("010526"));
+    EXPECT_EQ(posMercantil(l[2], 2, 23),
+              QStringLiteral("000") + QString(13, QLatin1Char('0')) + QStringLiteral("010526"));
     EXPECT_EQ(posMercantil(l[2], 38, 62), QString(22, QLatin1Char('0')) + QStringLiteral("ABC"));
     EXPECT_EQ(posMercantil(l[2], 109, 110), QStringLiteral("01"));
     EXPECT_EQ(posMercantil(l[2], 219, 220), QStringLiteral("02"));

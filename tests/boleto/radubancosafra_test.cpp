@@ -80,7 +80,8 @@ TEST(Safra, IdentidadeExemploECaixas)
 
     TRADuTitulo &t = tituloSafra(boleto);
     EXPECT_EQ(t.NossoNumero(), QStringLiteral("000000123"));
-    EXPECT_EQ(boleto.Banco().MontarCodigoBarras(t), QStringLiteral("42297999900001234567012340005678900000001232"));
+    EXPECT_EQ(boleto.Banco().MontarCodigoBarras(t),
+              QStringLiteral("42297999900001234567012340005678900000001232"));
     EXPECT_EQ(boleto.Banco().MontarCampoNossoNumero(t), QStringLiteral("000000123"));
     EXPECT_EQ(boleto.Banco().MontarCampoCodigoCedente(t), QStringLiteral("01234 / 000567890"));
 
@@ -98,11 +99,12 @@ TEST(Safra, IdentidadeExemploECaixas)
     c.setConta(QStringLiteral("1234567890"));
     c.setAgencia(QStringLiteral("9876543"));
     EXPECT_EQ(c.Conta(), QStringLiteral("12345678"));
-    EXPECT_EQ(boleto.Banco().MontarCampoCodigoCedente(t), c.Agencia().right(5) + QStringLiteral(" / 123456783"));
+    EXPECT_EQ(boleto.Banco().MontarCampoCodigoCedente(t),
+              c.Agencia().right(5) + QStringLiteral(" / 123456783"));
     const QString codigo = boleto.Banco().MontarCodigoBarras(t);
     EXPECT_EQ(codigo.size(), 44);
-    EXPECT_EQ(codigo.mid(19, 25),
-              QStringLiteral("7") + c.Agencia().right(5) + QStringLiteral("123456783000000123") + QStringLiteral("2"));
+    EXPECT_EQ(codigo.mid(19, 25), QStringLiteral("7") + c.Agencia().right(5) +
+                                      QStringLiteral("123456783000000123") + QStringLiteral("2"));
 
     // Nine digits at most; a title without a due date has the factor 0000.
     EXPECT_EQ(mensagemDe([&] { t.setNossoNumero(QStringLiteral("1234567890")); }),
@@ -129,13 +131,19 @@ TEST(Safra, OcorrenciasEMotivos)
         int codigo;
         TRADuTipoOcorrencia tipo;
     } ocorrencias[] = {
-        {2, toRetornoRegistroConfirmado},     {3, toRetornoRegistroRecusado},
-        {6, toRetornoLiquidado},              {23, toRetornoEncaminhadoACartorio},
+        {2, toRetornoRegistroConfirmado},
+        {3, toRetornoRegistroRecusado},
+        {6, toRetornoLiquidado},
+        {23, toRetornoEncaminhadoACartorio},
         {77, toRetornoRecebimentoInstrucaoAlterarJuros},
-        {8, toRetornoOutrasOcorrencias},      {22, toRetornoOutrasOcorrencias},
-        {39, toRetornoOutrasOcorrencias},     {46, toRetornoOutrasOcorrencias},
-        {55, toRetornoOutrasOcorrencias},     {61, toRetornoOutrasOcorrencias},
-        {78, toRetornoOutrasOcorrencias},     {0, toRetornoOutrasOcorrencias},
+        {8, toRetornoOutrasOcorrencias},
+        {22, toRetornoOutrasOcorrencias},
+        {39, toRetornoOutrasOcorrencias},
+        {46, toRetornoOutrasOcorrencias},
+        {55, toRetornoOutrasOcorrencias},
+        {61, toRetornoOutrasOcorrencias},
+        {78, toRetornoOutrasOcorrencias},
+        {0, toRetornoOutrasOcorrencias},
         {-1, toRetornoOutrasOcorrencias},
     };
     for (const auto &o : ocorrencias)
@@ -150,7 +158,8 @@ TEST(Safra, OcorrenciasEMotivos)
         {toRetornoRegistroRecusado, 1, "001-MOEDA INVÁLIDA"},
         {toRetornoRegistroRecusado, 12, "012-CEP DE CIDADE INEXISTENTE"},
         {toRetornoRegistroRecusado, 13, "013 - CEP FORA DE FAIXA DA CIDADE"},
-        {toRetornoRegistroRecusado, 50, "050 - ABATIMENTO COM VALOR PARA OPERAÇÃO \"01\" (Entrada de Título)"},
+        {toRetornoRegistroRecusado, 50,
+         "050 - ABATIMENTO COM VALOR PARA OPERAÇÃO \"01\" (Entrada de Título)"},
         {toRetornoRegistroRecusado, 99, "099 - INCLUSÃO DE TERCEIRA MOEDA INVÁLIDA"},
         {toRetornoRegistroRecusado, 115,
          "115 - ESPÉCIE DOC INVÁLIDO PARA MODAL/RAMO DE ATIVIDADE (RESERVADO CTO)"},
@@ -179,12 +188,11 @@ TEST(SafraRetorno, Cnab400DoFixtureComDatasZeradasEMotivos)
     zerado.replace(110, 6, QStringLiteral("000000")); // occurrence date
     zerado.replace(146, 6, QStringLiteral("000000")); // due date
     zerado.replace(295, 6, QStringLiteral("000000")); // credit date
-    const QByteArray arquivo = arquivoSafra({HeaderSafra400(), zerado,
-                                             DetalheSafra400(QStringLiteral("000000002"), QStringLiteral("03"),
-                                                             QStringLiteral("029")),
-                                             DetalheSafra400(QStringLiteral("000000003"), QStringLiteral("06"),
-                                                             QStringLiteral("029")),
-                                             TrailerSafra400()});
+    const QByteArray arquivo = arquivoSafra(
+        {HeaderSafra400(), zerado,
+         DetalheSafra400(QStringLiteral("000000002"), QStringLiteral("03"), QStringLiteral("029")),
+         DetalheSafra400(QStringLiteral("000000003"), QStringLiteral("06"), QStringLiteral("029")),
+         TrailerSafra400()});
     EXPECT_EQ(ConferirEsperado(QStringLiteral("boleto/fuzz/safra_cnab400.ret"), sementeSafra(arquivo)),
               QString());
 
@@ -221,7 +229,8 @@ TEST(SafraRetorno, Cnab400DoFixtureComDatasZeradasEMotivos)
     const TRADuTitulo &b = boleto.ListadeBoletos()[1];
     EXPECT_EQ(b.OcorrenciaOriginal.Tipo, toRetornoRegistroRecusado);
     EXPECT_EQ(b.MotivoRejeicaoComando, QStringList{QStringLiteral("029")});
-    EXPECT_EQ(b.DescricaoMotivoRejeicaoComando, QStringList{u8("029 - NOSSO NÚMERO COM DÍGITO DE CONTROLE ERRADO")});
+    EXPECT_EQ(b.DescricaoMotivoRejeicaoComando,
+              QStringList{u8("029 - NOSSO NÚMERO COM DÍGITO DE CONTROLE ERRADO")});
     EXPECT_EQ(b.Vencimento(), QDate(2026, 4, 30));
     EXPECT_EQ(b.DataOcorrencia, QDate(2026, 3, 16));
     EXPECT_EQ(b.DataCredito, QDate(2026, 3, 17));
@@ -241,9 +250,9 @@ TEST(SafraRetorno, Cnab400RecusasEBeneficiarioDoArquivo)
     // Another bank, and a file of the header alone: nothing read, nothing changed.
     const QString outroBanco = u8("ret.txtnão é um arquivo de retorno do Banco Safra");
     EXPECT_EQ(mensagemDe([&] {
-                  safra(boleto).LerRetorno400({HeaderSafra400(QStringLiteral("00000000012345"),
-                                                              QStringLiteral("237")),
-                                               detalhe, TrailerSafra400()});
+                  safra(boleto).LerRetorno400(
+                      {HeaderSafra400(QStringLiteral("00000000012345"), QStringLiteral("237")), detalhe,
+                       TrailerSafra400()});
               }),
               outroBanco);
     EXPECT_EQ(mensagemDe([&] { safra(boleto).LerRetorno400({HeaderSafra400()}); }), outroBanco);
@@ -261,7 +270,9 @@ TEST(SafraRetorno, Cnab400RecusasEBeneficiarioDoArquivo)
     // Another account.
     QString outraConta = detalhe;
     outraConta.replace(22, 8, QStringLiteral("00099999"));
-    EXPECT_EQ(mensagemDe([&] { safra(boleto).LerRetorno400({HeaderSafra400(), outraConta, TrailerSafra400()}); }),
+    EXPECT_EQ(mensagemDe([&] {
+                  safra(boleto).LerRetorno400({HeaderSafra400(), outraConta, TrailerSafra400()});
+              }),
               u8("Agencia: 01234 \\ Conta: 00099999 do arquivo não correspondem aos dados do Cedente!"));
 
     // Taking the beneficiary from the file: code, name, agency and digit,
@@ -292,11 +303,12 @@ TEST(SafraRetorno, Cnab240DoFixtureSegmentosMotivosEConvenio)
     // A U before any T, then a refusal with reason 01 and eight blanks, then
     // a liquidation with the same reasons.
     const QByteArray arquivo = arquivoSafra(
-        QStringList{HeaderSafra240(), SegmentoUSafra240(),
-                    SegmentoTSafra240(QStringLiteral("000000007"), QStringLiteral("03"), QStringLiteral("01")),
-                    SegmentoUSafra240(),
-                    SegmentoTSafra240(QStringLiteral("000000008"), QStringLiteral("06"), QStringLiteral("01")),
-                    SegmentoUSafra240()} +
+        QStringList{
+            HeaderSafra240(), SegmentoUSafra240(),
+            SegmentoTSafra240(QStringLiteral("000000007"), QStringLiteral("03"), QStringLiteral("01")),
+            SegmentoUSafra240(),
+            SegmentoTSafra240(QStringLiteral("000000008"), QStringLiteral("06"), QStringLiteral("01")),
+            SegmentoUSafra240()} +
         TrailersSafra240());
     EXPECT_EQ(ConferirEsperado(QStringLiteral("boleto/fuzz/safra_cnab240.ret"), sementeSafra(arquivo)),
               QString());
@@ -383,7 +395,8 @@ TEST(SafraImpresso, BoletoDecodificadoPeloZbar)
     QFile::remove(QStringLiteral(VX_BINARY_DIR "/screens/boleto_safra.pdf"));
     QFile::copy(pdf, QStringLiteral(VX_BINARY_DIR "/screens/boleto_safra.pdf"));
     QString erro;
-    EXPECT_EQ(CodigosDoPdf(pdf, &erro), QStringList{QStringLiteral("42297999900001234567012340005678900000001232")})
+    EXPECT_EQ(CodigosDoPdf(pdf, &erro),
+              QStringList{QStringLiteral("42297999900001234567012340005678900000001232")})
         << erro.toStdString();
 }
 

@@ -153,16 +153,18 @@ TEST_F(RemessaMercantilTest, MultaDepoisDoVencimentoEMensagens)
     }
     EXPECT_EQ(campo(l[0], 382, 394), QStringLiteral("01600   00007"));
     const QString &d = l[1];
-    EXPECT_EQ(campo(d, 1, 23), QStringLiteral("1092") + QStringLiteral("0000000000200") + QStringLiteral("130524"));
+    EXPECT_EQ(campo(d, 1, 23),
+              QStringLiteral("1092") + QStringLiteral("0000000000200") + QStringLiteral("130524"));
     EXPECT_EQ(campo(d, 29, 62), QStringLiteral("012345678") + QString(21, u'0') + QStringLiteral("1001"));
-    EXPECT_EQ(campo(d, 98, 126), QStringLiteral("0000020000") + QStringLiteral("201") +
-                                     QStringLiteral("1001      100524"));
-    EXPECT_EQ(campo(d, 140, 160), QStringLiteral("38900000") + QStringLiteral("01N010524") + QStringLiteral("0000"));
+    EXPECT_EQ(campo(d, 98, 126),
+              QStringLiteral("0000020000") + QStringLiteral("201") + QStringLiteral("1001      100524"));
+    EXPECT_EQ(campo(d, 140, 160),
+              QStringLiteral("38900000") + QStringLiteral("01N010524") + QStringLiteral("0000"));
     EXPECT_EQ(campo(d, 219, 234), QStringLiteral("0100012345678909"));
     EXPECT_EQ(campo(d, 315, 334), QStringLiteral("CENTRO").leftJustified(12) + QStringLiteral("01310100"));
     EXPECT_EQ(campo(d, 352, 394), QString(42, u' ') + QStringLiteral("1"));
-    EXPECT_EQ(campo(l[2], 2, 141), QStringLiteral("LINHA UM").leftJustified(70) +
-                                       QStringLiteral("LINHA DOIS").leftJustified(70));
+    EXPECT_EQ(campo(l[2], 2, 141),
+              QStringLiteral("LINHA UM").leftJustified(70) + QStringLiteral("LINHA DOIS").leftJustified(70));
     EXPECT_EQ(campo(l[2], 142, 394), QString(253, u' '));
 
     // Without a fine: 000, thirteen zeros and 000000; without a message no type 2.
@@ -239,9 +241,9 @@ TEST_F(RemessaMercantilDespachoTest, DespachoGravaCnab400ERecusaCnab240)
         remessateste::ColetarMensagens(respostas, mensagens);
         if (layout == QLatin1String("CNAB240")) {
             EXPECT_ANY_THROW(bol_remessa(codigo));
-            EXPECT_EQ(mensagens,
-                      QStringList{QString::fromUtf8("Erro: Formato CNAB 240 não configurado no sistema para este "
-                                                    "banco, tente utilizar o formato CNAB 400!")});
+            EXPECT_EQ(mensagens, QStringList{QString::fromUtf8(
+                                     "Erro: Formato CNAB 240 não configurado no sistema para este "
+                                     "banco, tente utilizar o formato CNAB 400!")});
             EXPECT_FALSE(QFile::exists(arquivo));
             continue;
         }

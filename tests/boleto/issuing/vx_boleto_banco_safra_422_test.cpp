@@ -59,8 +59,8 @@ class RemessaSafraTest : public ::testing::Test
 
     static QStringList linhas(int numero = 7)
     {
-        QStringList r =
-            rtl::fromCp1252(vxremessa::MontarRemessa400(safra::Partes400(numero))).split(QStringLiteral("\r\n"));
+        QStringList r = rtl::fromCp1252(vxremessa::MontarRemessa400(safra::Partes400(numero)))
+                            .split(QStringLiteral("\r\n"));
         EXPECT_EQ(r.takeLast(), QString());
         return r;
     }
@@ -147,7 +147,8 @@ TEST_F(RemessaSafraTest, RegistrosCampoACampo)
     slot(2, QStringLiteral("124"));
     const QStringList l = linhas(1234);
     ASSERT_EQ(l.size(), 4);
-    EXPECT_EQ(campo(l[0], 1, 46), QStringLiteral("01REMESSA01COBRANCA       00000012345678") + QString(6, u' '));
+    EXPECT_EQ(campo(l[0], 1, 46),
+              QStringLiteral("01REMESSA01COBRANCA       00000012345678") + QString(6, u' '));
     // A name of 20 characters: 10 blanks and the name.
     EXPECT_EQ(campo(l[0], 47, 100),
               QString(10, u' ') + QStringLiteral("LOJA EXEMPLO LTDA 20422BANCO SAFRA    160326"));
@@ -163,7 +164,8 @@ TEST_F(RemessaSafraTest, RegistrosCampoACampo)
     // The fine: its date (due date plus 1 day), 2.5 % as 0250 and 000.
     EXPECT_EQ(campo(d, 206, 218), QStringLiteral("1105240250000"));
     EXPECT_EQ(campo(d, 219, 234), QStringLiteral("0100012345678909"));
-    EXPECT_EQ(campo(d, 315, 334), QStringLiteral("CENTRO    ") + QStringLiteral("  ") + QStringLiteral("01310100"));
+    EXPECT_EQ(campo(d, 315, 334),
+              QStringLiteral("CENTRO    ") + QStringLiteral("  ") + QStringLiteral("01310100"));
     EXPECT_EQ(campo(d, 382, 400), QString(7, u' ') + QStringLiteral("422234000002"));
     EXPECT_EQ(campo(l[2], 392, 400), QStringLiteral("234000003"));
     EXPECT_EQ(l[3], QStringLiteral("9") + QString(393, u' ') + QStringLiteral("000004"));
@@ -184,7 +186,8 @@ TEST_F(RemessaSafraTest, RegistrosCampoACampo)
     remessateste::ColetarMensagens(respostas, mensagens);
     EXPECT_ANY_THROW(linhas());
     ASSERT_EQ(mensagens.size(), 1);
-    EXPECT_TRUE(mensagens[0].contains(QStringLiteral("CFB_TITULO_DATAPROTESTO"))) << mensagens[0].toStdString();
+    EXPECT_TRUE(mensagens[0].contains(QStringLiteral("CFB_TITULO_DATAPROTESTO")))
+        << mensagens[0].toStdString();
 }
 
 TEST_F(RemessaSafraTest, ArquivoDaConfiguracaoPadraoIgualAoEsperado)
@@ -244,8 +247,9 @@ TEST_F(RemessaSafraDespachoTest, DespachoGravaCnab400ERecusaCnab240)
         remessateste::ColetarMensagens(respostas, mensagens);
         if (layout == QLatin1String("CNAB240")) {
             EXPECT_ANY_THROW(bol_remessa(codigo));
-            EXPECT_EQ(mensagens, QStringList{QString::fromUtf8("Erro: O BANCO SAFRA não suporta formato CNAB 240, "
-                                                               "tente utilizar o formato CNAB 400!")});
+            EXPECT_EQ(mensagens,
+                      QStringList{QString::fromUtf8("Erro: O BANCO SAFRA não suporta formato CNAB 240, "
+                                                    "tente utilizar o formato CNAB 400!")});
             EXPECT_FALSE(QFile::exists(arquivo));
             continue;
         }

@@ -44,21 +44,21 @@ QString DetalheMercantil400(const QString &nossoNumero, const QString &ocorrenci
     // Agency 26-29, account 30-39 and its digit 40 of the base reader; the
     // seu número field (38-62) begins with the account's last characters.
     auto valor = [](int centavos) { return QString::number(centavos).rightJustified(13, QLatin1Char('0')); };
-    return LinhaDePosicoes(400, {{1, QStringLiteral("102") + QStringLiteral("11222333000181")},
-                                 {22, QStringLiteral("01")},
-                                 {26, QStringLiteral("1234") + QStringLiteral("0000012345") + QStringLiteral("6")},
-                                 {41, QStringLiteral("SEU-1")},
-                                 {71, nossoNumero},
-                                 {109, ocorrencia},
-                                 {111, QStringLiteral("160326") + QStringLiteral("DOC-1")},
-                                 {147, QStringLiteral("300426") + valor(12345) + QStringLiteral("389") +
-                                           QStringLiteral("1234")},
-                                 {176, valor(250) + valor(0)},
-                                 {215, valor(0) + valor(0) + valor(0) + valor(12345) + valor(100) + valor(0)},
-                                 {295, posicao295},
-                                 {296, QStringLiteral("170326")},
-                                 {319, motivos.leftJustified(10)},
-                                 {395, QStringLiteral("000002")}});
+    return LinhaDePosicoes(
+        400, {{1, QStringLiteral("102") + QStringLiteral("11222333000181")},
+              {22, QStringLiteral("01")},
+              {26, QStringLiteral("1234") + QStringLiteral("0000012345") + QStringLiteral("6")},
+              {41, QStringLiteral("SEU-1")},
+              {71, nossoNumero},
+              {109, ocorrencia},
+              {111, QStringLiteral("160326") + QStringLiteral("DOC-1")},
+              {147, QStringLiteral("300426") + valor(12345) + QStringLiteral("389") + QStringLiteral("1234")},
+              {176, valor(250) + valor(0)},
+              {215, valor(0) + valor(0) + valor(0) + valor(12345) + valor(100) + valor(0)},
+              {295, posicao295},
+              {296, QStringLiteral("170326")},
+              {319, motivos.leftJustified(10)},
+              {395, QStringLiteral("000002")}});
 }
 
 QString TrailerMercantil400()
@@ -111,7 +111,7 @@ QByteArray RetornoMercantil400(int titulos)
     for (int i = 0; i < titulos; ++i) {
         QString d = modelo;
         const QString n = QString::number(i + 1);
-        d.replace(70, 6, n.right(6).rightJustified(6, QLatin1Char('0')));               // nosso número
+        d.replace(70, 6, n.right(6).rightJustified(6, QLatin1Char('0')));              // nosso número
         d.replace(116, 10, n.leftJustified(10));                                       // documento
         d.replace(394, 6, QString::number(i + 2).rightJustified(6, QLatin1Char('0'))); // sequência
         linhas << d;

@@ -22,7 +22,8 @@ std::span<const cnab::TTabelaCNAB> TabelasMercantil();
 QString HeaderMercantil400(const QString &banco = QStringLiteral("389"),
                            const QString &codigo = QStringLiteral("00000000000000012345"));
 QString DetalheMercantil400(const QString &nossoNumero, const QString &ocorrencia,
-                            const QString &motivos = QString(), const QString &posicao295 = QStringLiteral(" "));
+                            const QString &motivos = QString(),
+                            const QString &posicao295 = QStringLiteral(" "));
 QString TrailerMercantil400();
 
 // CNAB 240: the file header of the standard beneficiary, a segment T with
