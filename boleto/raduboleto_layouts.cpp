@@ -11,6 +11,8 @@
 #include "radubancobancoob.h"
 #include "radubancobanrisul.h"
 #include "radubancocecred.h"
+#include "radubancosafra.h"
+#include "radubancomercantil.h"
 
 std::unique_ptr<TRADuBancoClass> CriarLayoutBanco(TRADuTipoCobranca tipo, TRADuBanco *banco)
 {
@@ -37,6 +39,10 @@ std::unique_ptr<TRADuBancoClass> CriarLayoutBanco(TRADuTipoCobranca tipo, TRADuB
         return std::make_unique<TRADuBanrisul>(banco);
     case cobBancoCECRED:
         return std::make_unique<TRADuBancoCecred>(banco);
+    case cobBancoSafra:
+        return std::make_unique<TRADuBancoSafra>(banco);
+    case cobBancoMercantil:
+        return std::make_unique<TRADuBancoMercantil>(banco);
     default:
         // Kinds the program never configures, and cobNenhum, use the plain base.
         return std::make_unique<TRADuBancoClass>(banco);

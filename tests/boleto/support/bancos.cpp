@@ -11,6 +11,8 @@
 #include "bancobancoob.h"
 #include "bancobanrisul.h"
 #include "bancocecred.h"
+#include "bancosafra.h"
+#include "bancomercantil.h"
 
 namespace teste {
 
@@ -47,7 +49,7 @@ constexpr TBancoRegistrado kBancos[] = {
     {104, "Caixa Economica Federal", &PrepararCaixaSicob, &TabelasCaixaSicob, true, true, "12345",
      &RetornoCaixaSicob400},
     // Banrisul: the layout writes both remittances (segment sequences numbered
-    // by its trailer) and reads both returns with its own tables.
+    // through the batch) and reads both returns with its own tables.
     {41, "Banrisul", &PrepararBanrisul, &TabelasBanrisul, true, true, "12345", &RetornoBanrisul400},
     // SICOOB: the layout writes both remittances and reads both returns with
     // its own tables; the program writes its own files too.
@@ -55,6 +57,13 @@ constexpr TBancoRegistrado kBancos[] = {
     // AILOS (085): remittances are the program's writer; the layout reads
     // both returns with its own tables.
     {85, "AILOS", &PrepararCecred, &TabelasCecred, false, false, "124", &RetornoCecred400},
+    // Safra: the layout reads both returns with its own tables; its
+    // remittance is the program's writer (CNAB 400 only).
+    {422, "Banco Safra", &PrepararSafra, &TabelasSafra, false, false, "123", &RetornoSafra400},
+    // Mercantil: the layout writes the CNAB 400 remittance; the base readers
+    // read both returns with its code tables.
+    {389, "Banco Mercantil", &PrepararMercantil, &TabelasMercantil, true, false, "123", &RetornoMercantil400,
+     "01"},
 };
 
 } // namespace
