@@ -50,7 +50,7 @@ class TRADuBancoBanestes : public TRADuBancoClass
     void GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringList &Remessa) override;
     QString GerarRegistroHeader240(int NumeroRemessa) override;
     QString GerarRegistroTransacao240(TRADuTitulo &Titulo) override;
-    QString GerarRegistroTrailler240(const QStringList &Remessa) override;
+    QString GerarRegistroTrailler240(int Entradas) override;
 
     // ---- return files
     void LerRetorno400(const QStringList &Retorno) override;

@@ -868,7 +868,7 @@ QString TRADuBancoBanestes::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     return segmentos;
 }
 
-QString TRADuBancoBanestes::GerarRegistroTrailler240(const QStringList &)
+QString TRADuBancoBanestes::GerarRegistroTrailler240(int)
 {
     std::array<QString, bntFontes> v;
     v[bntRegistros] = QString::number(QtdRegistrosLote + 2);
