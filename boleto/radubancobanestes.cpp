@@ -34,10 +34,12 @@ constexpr TOcorrenciaCNAB kOcorrenciasBanestes[] = {
      "14-Confirmação do Recebimento de Instrução de Alteração de Vencimento"},
     {fcAmbos, 17, toRetornoLiquidadoAposBaixaOuNaoRegistro,
      "17-Liquidação após Baixa ou Liquidação de Título não Registrado"},
-    {fcAmbos, 19, toRetornoRecebimentoInstrucaoProtestar, "19-Confirmação de Recebimento de Instrução de Protesto"},
+    {fcAmbos, 19, toRetornoRecebimentoInstrucaoProtestar,
+     "19-Confirmação de Recebimento de Instrução de Protesto"},
     {fcAmbos, 20, toRetornoRecebimentoInstrucaoSustarProtesto,
      "20-Confirmação de Recebimento de Instrução de Sustação/Cancelamento de Protesto"},
-    {fcAmbos, 21, toRetornoSegundaViaInstrumentoProtesto, "21-Solicitação de Segunda Via de Instrumento de Protesto"},
+    {fcAmbos, 21, toRetornoSegundaViaInstrumentoProtesto,
+     "21-Solicitação de Segunda Via de Instrumento de Protesto"},
     {fcAmbos, 22, toRetornoSegundaViaInstrumentoProtestoCartorio,
      "22-Segunda Via de Instrumento de Protesto Emitida pelo Cartório"},
     {fcAmbos, 23, toRetornoEncaminhadoACartorio, "23-Remessa a Cartório"},
@@ -49,14 +51,18 @@ constexpr TOcorrenciaCNAB kOcorrenciasBanestes[] = {
     {fcAmbos, 28, toRetornoDebitoTarifas, "28-Débito de Tarifas/Custas"},
     {fcAmbos, 29, toRetornoOcorrenciasDoSacado, "29-Ocorrência do Sacado"},
     {fcAmbos, 30, toRetornoAlteracaoDadosRejeitados, "30-Alteração de Outros Dados Rejeitada"},
-    {fcAmbos, 33, toRetornoAcertoDadosRateioCredito, "33-Confirmação da Alteração dos Dados do Rateio de Crédito"},
+    {fcAmbos, 33, toRetornoAcertoDadosRateioCredito,
+     "33-Confirmação da Alteração dos Dados do Rateio de Crédito"},
     {fcAmbos, 34, toRetornoCancelamentoDadosRateio,
      "34-Confirmação do Cancelamento dos Dados do Rateio de Crédito"},
     {fcAmbos, 35, toRetornoDesagendamentoDebitoAutomatico,
      "35-Confirmação do Cancelamento do Débito Automático Agendado"},
-    {fcAmbos, 40, toRetornoAlteracaoSeuNumero, "40-Confirmação da Alteração do Número do Título Dado pelo Cedente"},
-    {fcAmbos, 42, toRetornoRecebimentoInstrucaoAlterarDados, "42-Confirmação da Alteração dos Dados do Sacado"},
-    {fcAmbos, 43, toRetornoAlterarSacadorAvalista, "43-Confirmação da Alteração dos Dados do Sacador Avalista"},
+    {fcAmbos, 40, toRetornoAlteracaoSeuNumero,
+     "40-Confirmação da Alteração do Número do Título Dado pelo Cedente"},
+    {fcAmbos, 42, toRetornoRecebimentoInstrucaoAlterarDados,
+     "42-Confirmação da Alteração dos Dados do Sacado"},
+    {fcAmbos, 43, toRetornoAlterarSacadorAvalista,
+     "43-Confirmação da Alteração dos Dados do Sacador Avalista"},
     {fcAmbos, 51, toRetornoTituloDDAReconhecidoPagador, "51-Título DDA Reconhecido pelo Sacado"},
     {fcAmbos, 52, toRetornoTituloDDANaoReconhecidoPagador, "52-Título DDA Não Reconhecido pelo Sacado"},
     {fcAmbos, 53, toRetornoTituloDDARecusadoCIP, "53-Título DDA Recusado pela CIP"},
@@ -388,7 +394,8 @@ TRADuTipoOcorrencia TRADuBancoBanestes::CodOcorrenciaToTipo(int CodOcorrencia) c
 
 QString TRADuBancoBanestes::TipoOcorrenciaToCod(TRADuTipoOcorrencia TipoOcorrencia) const
 {
-    return CodigoDoTipo(kOcorrenciasBanestes, Boleto()->LayoutRemessa, TipoOcorrencia, 2, QStringLiteral("02"));
+    return CodigoDoTipo(kOcorrenciasBanestes, Boleto()->LayoutRemessa, TipoOcorrencia, 2,
+                        QStringLiteral("02"));
 }
 
 QString TRADuBancoBanestes::TipoOcorrenciaToDescricao(TRADuTipoOcorrencia TipoOcorrencia) const
@@ -402,7 +409,8 @@ QString TRADuBancoBanestes::TipoOcorrenciaToCodRemessa(TRADuTipoOcorrencia TipoO
     return CodigoDoTipo(kComandosBanestes, Boleto()->LayoutRemessa, TipoOcorrencia, 2, QStringLiteral("01"));
 }
 
-QString TRADuBancoBanestes::CodMotivoRejeicaoToDescricao(TRADuTipoOcorrencia TipoOcorrencia, int CodMotivo) const
+QString TRADuBancoBanestes::CodMotivoRejeicaoToDescricao(TRADuTipoOcorrencia TipoOcorrencia,
+                                                         int CodMotivo) const
 {
     const TRADuLayoutRemessa layout = Boleto()->LayoutRemessa;
     if (tipoNosGruposBanestes(TipoOcorrencia))

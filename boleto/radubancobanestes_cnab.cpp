@@ -19,9 +19,15 @@ namespace {
 enum Header400Banestes { bnr4hConta, bnr4hNome, bnr4hData, bnr4hFontes };
 
 constexpr TCampoCNAB kHeader400Banestes[] = {
-    Fixo(1, 11, "01REMESSA01"),  Fixo(12, 15, "COBRANCA       "), Num(27, 11, bnr4hConta),
-    Brancos(38, 9),              Txt(47, 30, bnr4hNome),          Fixo(77, 11, "021BANESTES"),
-    Brancos(88, 7),              Exato(95, 6, bnr4hData),         Brancos(101, 294),
+    Fixo(1, 11, "01REMESSA01"),
+    Fixo(12, 15, "COBRANCA       "),
+    Num(27, 11, bnr4hConta),
+    Brancos(38, 9),
+    Txt(47, 30, bnr4hNome),
+    Fixo(77, 11, "021BANESTES"),
+    Brancos(88, 7),
+    Exato(95, 6, bnr4hData),
+    Brancos(101, 294),
     Fixo(395, 6, "000001"),
 };
 static_assert(RegistroValido(kHeader400Banestes, 400, bnr4hFontes));
@@ -212,26 +218,42 @@ enum SegmentoP240Banestes {
     bnpFontes
 };
 
-constexpr auto kSegmentoP240Banestes = Juntar(
-    segmento240Banestes("P", bnpSequencia, bnpComando),
-    std::array{Fixo(18, 5, "00000"),         Brancos(23, 1),
-               Num(24, 12, bnpConta),        Fixo(36, 1, "0"),
-               Brancos(37, 1),               Num(38, 10, bnpNossoNumero),
-               Brancos(48, 10),              Exato(58, 1, bnpCarteira),
-               Fixo(59, 1, "1"),             Brancos(60, 1),
-               Exato(61, 1, bnpEmissao),     Exato(62, 1, bnpDistribuicao),
-               Txt(63, 15, bnpNumeroDocumento), Exato(78, 8, bnpVencimento),
-               Num(86, 15, bnpValor),        Fixo(101, 6, "000000"),
-               Exato(107, 2, bnpEspecie),    Exato(109, 1, bnpAceite),
-               Exato(110, 8, bnpDataDocumento), Exato(118, 1, bnpCodigoMora),
-               Exato(119, 8, bnpDataMora),   Num(127, 15, bnpJuros),
-               Exato(142, 1, bnpCodigoDesconto), Exato(143, 8, bnpDataDesconto),
-               Num(151, 15, bnpDesconto),    Num(166, 15, bnpIOF),
-               Num(181, 15, bnpAbatimento),  Txt(196, 25, bnpSeuNumero),
-               Exato(221, 1, bnpNegativacao), Num(222, 2, bnpDiasProtesto),
-               Exato(224, 1, bnpCodigoBaixa), Exato(225, 3, bnpDiasBaixa),
-               Fixo(228, 2, "09"),           Zeros(230, 10),
-               Brancos(240, 1)});
+constexpr auto kSegmentoP240Banestes =
+    Juntar(segmento240Banestes("P", bnpSequencia, bnpComando), std::array{Fixo(18, 5, "00000"),
+                                                                          Brancos(23, 1),
+                                                                          Num(24, 12, bnpConta),
+                                                                          Fixo(36, 1, "0"),
+                                                                          Brancos(37, 1),
+                                                                          Num(38, 10, bnpNossoNumero),
+                                                                          Brancos(48, 10),
+                                                                          Exato(58, 1, bnpCarteira),
+                                                                          Fixo(59, 1, "1"),
+                                                                          Brancos(60, 1),
+                                                                          Exato(61, 1, bnpEmissao),
+                                                                          Exato(62, 1, bnpDistribuicao),
+                                                                          Txt(63, 15, bnpNumeroDocumento),
+                                                                          Exato(78, 8, bnpVencimento),
+                                                                          Num(86, 15, bnpValor),
+                                                                          Fixo(101, 6, "000000"),
+                                                                          Exato(107, 2, bnpEspecie),
+                                                                          Exato(109, 1, bnpAceite),
+                                                                          Exato(110, 8, bnpDataDocumento),
+                                                                          Exato(118, 1, bnpCodigoMora),
+                                                                          Exato(119, 8, bnpDataMora),
+                                                                          Num(127, 15, bnpJuros),
+                                                                          Exato(142, 1, bnpCodigoDesconto),
+                                                                          Exato(143, 8, bnpDataDesconto),
+                                                                          Num(151, 15, bnpDesconto),
+                                                                          Num(166, 15, bnpIOF),
+                                                                          Num(181, 15, bnpAbatimento),
+                                                                          Txt(196, 25, bnpSeuNumero),
+                                                                          Exato(221, 1, bnpNegativacao),
+                                                                          Num(222, 2, bnpDiasProtesto),
+                                                                          Exato(224, 1, bnpCodigoBaixa),
+                                                                          Exato(225, 3, bnpDiasBaixa),
+                                                                          Fixo(228, 2, "09"),
+                                                                          Zeros(230, 10),
+                                                                          Brancos(240, 1)});
 static_assert(RegistroValido(kSegmentoP240Banestes, 240, bnpFontes));
 
 enum SegmentoQ240Banestes {
@@ -274,13 +296,27 @@ enum SegmentoR240Banestes {
     bnrFontes
 };
 
-constexpr auto kSegmentoR240Banestes = Juntar(
-    segmento240Banestes("R", bnrSequencia, bnrComando),
-    std::array{Exato(18, 1, bnrTipoDesconto2), Exato(19, 8, bnrDataDesconto2), Num(27, 15, bnrDesconto2),
-               Fixo(42, 1, "0"), Zeros(43, 8), Zeros(51, 15), Exato(66, 1, bnrCodigoMulta),
-               Exato(67, 8, bnrDataMulta), Num(75, 15, bnrMulta), Brancos(90, 10), Txt(100, 40, bnrLinha1),
-               Txt(140, 40, bnrLinha2), Brancos(180, 20), Zeros(200, 8), Zeros(208, 3), Zeros(211, 5),
-               Brancos(216, 1), Zeros(217, 12), Zeros(229, 3), Brancos(232, 9)});
+constexpr auto kSegmentoR240Banestes =
+    Juntar(segmento240Banestes("R", bnrSequencia, bnrComando), std::array{Exato(18, 1, bnrTipoDesconto2),
+                                                                          Exato(19, 8, bnrDataDesconto2),
+                                                                          Num(27, 15, bnrDesconto2),
+                                                                          Fixo(42, 1, "0"),
+                                                                          Zeros(43, 8),
+                                                                          Zeros(51, 15),
+                                                                          Exato(66, 1, bnrCodigoMulta),
+                                                                          Exato(67, 8, bnrDataMulta),
+                                                                          Num(75, 15, bnrMulta),
+                                                                          Brancos(90, 10),
+                                                                          Txt(100, 40, bnrLinha1),
+                                                                          Txt(140, 40, bnrLinha2),
+                                                                          Brancos(180, 20),
+                                                                          Zeros(200, 8),
+                                                                          Zeros(208, 3),
+                                                                          Zeros(211, 5),
+                                                                          Brancos(216, 1),
+                                                                          Zeros(217, 12),
+                                                                          Zeros(229, 3),
+                                                                          Brancos(232, 9)});
 static_assert(RegistroValido(kSegmentoR240Banestes, 240, bnrFontes));
 
 enum SegmentoS240Banestes {
@@ -294,10 +330,10 @@ enum SegmentoS240Banestes {
     bnsFontes
 };
 
-constexpr auto kSegmentoS240Banestes =
-    Juntar(segmento240Banestes("S", bnsSequencia, bnsComando),
-           std::array{Fixo(18, 1, "3"), Txt(19, 40, bnsLinha1), Txt(59, 40, bnsLinha2), Txt(99, 40, bnsLinha3),
-                      Txt(139, 40, bnsLinha4), Txt(179, 40, bnsLinha5), Brancos(219, 22)});
+constexpr auto kSegmentoS240Banestes = Juntar(
+    segmento240Banestes("S", bnsSequencia, bnsComando),
+    std::array{Fixo(18, 1, "3"), Txt(19, 40, bnsLinha1), Txt(59, 40, bnsLinha2), Txt(99, 40, bnsLinha3),
+               Txt(139, 40, bnsLinha4), Txt(179, 40, bnsLinha5), Brancos(219, 22)});
 static_assert(RegistroValido(kSegmentoS240Banestes, 240, bnsFontes));
 
 enum TrailerLote240Banestes {
@@ -312,10 +348,22 @@ enum TrailerLote240Banestes {
 };
 
 constexpr TCampoCNAB kTrailerLote240Banestes[] = {
-    Fixo(1, 8, "02100015"),    Brancos(9, 9),          Num(18, 6, bntRegistros), Num(24, 6, bntQtdOutras),
-    Num(30, 17, bntValorOutras), Fixo(47, 3, "000"),   Zeros(50, 6),             Zeros(56, 17),
-    Fixo(73, 3, "000"),        Num(76, 6, bntQtd13),   Num(82, 17, bntValor13),  Fixo(99, 3, "000"),
-    Num(102, 6, bntQtd01),     Num(108, 17, bntValor01), Fixo(125, 3, "000"),    Brancos(128, 113),
+    Fixo(1, 8, "02100015"),
+    Brancos(9, 9),
+    Num(18, 6, bntRegistros),
+    Num(24, 6, bntQtdOutras),
+    Num(30, 17, bntValorOutras),
+    Fixo(47, 3, "000"),
+    Zeros(50, 6),
+    Zeros(56, 17),
+    Fixo(73, 3, "000"),
+    Num(76, 6, bntQtd13),
+    Num(82, 17, bntValor13),
+    Fixo(99, 3, "000"),
+    Num(102, 6, bntQtd01),
+    Num(108, 17, bntValor01),
+    Fixo(125, 3, "000"),
+    Brancos(128, 113),
 };
 static_assert(RegistroValido(kTrailerLote240Banestes, 240, bntFontes));
 
@@ -333,8 +381,8 @@ namespace radubancobanestes {
 namespace {
 
 constexpr TCampoCNAB kHeaderRetorno400Banestes[] = {
-    Fixo(1, 9, "02RETORNO"), Brancos(10, 17),       Txt(27, 11, bnh4Conta), Brancos(38, 9),
-    Txt(47, 30, bnh4Nome),   Num(77, 3, bnh4Banco), Brancos(80, 15),        Num(95, 6, bnh4Data),
+    Fixo(1, 9, "02RETORNO"), Brancos(10, 17),        Txt(27, 11, bnh4Conta), Brancos(38, 9),
+    Txt(47, 30, bnh4Nome),   Num(77, 3, bnh4Banco),  Brancos(80, 15),        Num(95, 6, bnh4Data),
     Brancos(101, 294),       Fixo(395, 6, "000001"),
 };
 static_assert(RegistroValido(kHeaderRetorno400Banestes, 400, bnh4Fontes));
@@ -375,18 +423,9 @@ constexpr TCampoCNAB kDetalheRetorno400Banestes[] = {
 static_assert(RegistroValido(kDetalheRetorno400Banestes, 400, bnd4Fontes));
 
 constexpr TCampoCNAB kHeaderArquivoRetorno240Banestes[] = {
-    Num(1, 3, bnh2Banco),
-    Fixo(4, 5, "00000"),
-    Brancos(9, 9),
-    Txt(18, 1, bnh2TipoInscricao),
-    Txt(19, 14, bnh2Inscricao),
-    Brancos(33, 26),
-    Txt(59, 12, bnh2Conta),
-    Brancos(71, 2),
-    Txt(73, 30, bnh2Nome),
-    Brancos(103, 40),
-    Fixo(143, 1, "2"),
-    Txt(144, 8, bnh2Data),
+    Num(1, 3, bnh2Banco),       Fixo(4, 5, "00000"), Brancos(9, 9),          Txt(18, 1, bnh2TipoInscricao),
+    Txt(19, 14, bnh2Inscricao), Brancos(33, 26),     Txt(59, 12, bnh2Conta), Brancos(71, 2),
+    Txt(73, 30, bnh2Nome),      Brancos(103, 40),    Fixo(143, 1, "2"),      Txt(144, 8, bnh2Data),
     Brancos(152, 89),
 };
 static_assert(RegistroValido(kHeaderArquivoRetorno240Banestes, 240, bnh2Fontes));
@@ -399,22 +438,35 @@ constexpr TCampoCNAB kHeaderLoteRetorno240Banestes[] = {
 };
 static_assert(RegistroValido(kHeaderLoteRetorno240Banestes, 240, bnl2Fontes));
 
-constexpr auto kSegmentoTRetorno240Banestes = Juntar(
-    Segmento240("T", bnt2Banco, bnt2Sequencia),
-    std::array{Brancos(15, 1), Txt(16, 2, bnt2Ocorrencia), Brancos(18, 20), Txt(38, 8, bnt2NossoNumero),
-               Brancos(46, 12), Txt(58, 1, bnt2Carteira), Txt(59, 15, bnt2NumeroDocumento),
-               Txt(74, 8, bnt2Vencimento), Num(82, 15, bnt2Valor), Brancos(97, 9), Txt(106, 25, bnt2SeuNumero),
-               Brancos(131, 2), Txt(133, 1, bnt2TipoInscricao), Txt(134, 15, bnt2Inscricao),
-               Txt(149, 40, bnt2Nome), Brancos(189, 10), Num(199, 15, bnt2Despesa), Txt(214, 8, bnt2Motivos),
-               Txt(222, 2, bnt2Especie), Brancos(224, 17)});
+constexpr auto kSegmentoTRetorno240Banestes =
+    Juntar(Segmento240("T", bnt2Banco, bnt2Sequencia), std::array{Brancos(15, 1),
+                                                                  Txt(16, 2, bnt2Ocorrencia),
+                                                                  Brancos(18, 20),
+                                                                  Txt(38, 8, bnt2NossoNumero),
+                                                                  Brancos(46, 12),
+                                                                  Txt(58, 1, bnt2Carteira),
+                                                                  Txt(59, 15, bnt2NumeroDocumento),
+                                                                  Txt(74, 8, bnt2Vencimento),
+                                                                  Num(82, 15, bnt2Valor),
+                                                                  Brancos(97, 9),
+                                                                  Txt(106, 25, bnt2SeuNumero),
+                                                                  Brancos(131, 2),
+                                                                  Txt(133, 1, bnt2TipoInscricao),
+                                                                  Txt(134, 15, bnt2Inscricao),
+                                                                  Txt(149, 40, bnt2Nome),
+                                                                  Brancos(189, 10),
+                                                                  Num(199, 15, bnt2Despesa),
+                                                                  Txt(214, 8, bnt2Motivos),
+                                                                  Txt(222, 2, bnt2Especie),
+                                                                  Brancos(224, 17)});
 static_assert(RegistroValido(kSegmentoTRetorno240Banestes, 240, bnt2Fontes));
 
-constexpr auto kSegmentoURetorno240Banestes = Juntar(
-    Segmento240("U", bnu2Banco, bnu2Sequencia),
-    std::array{Brancos(15, 3), Num(18, 15, bnu2Juros), Num(33, 15, bnu2Desconto), Num(48, 15, bnu2Abatimento),
-               Num(63, 15, bnu2IOF), Num(78, 15, bnu2Pago), Num(93, 15, bnu2Recebido),
-               Num(108, 15, bnu2OutrasDespesas), Num(123, 15, bnu2OutrosCreditos),
-               Txt(138, 8, bnu2DataOcorrencia), Brancos(146, 95)});
+constexpr auto kSegmentoURetorno240Banestes =
+    Juntar(Segmento240("U", bnu2Banco, bnu2Sequencia),
+           std::array{Brancos(15, 3), Num(18, 15, bnu2Juros), Num(33, 15, bnu2Desconto),
+                      Num(48, 15, bnu2Abatimento), Num(63, 15, bnu2IOF), Num(78, 15, bnu2Pago),
+                      Num(93, 15, bnu2Recebido), Num(108, 15, bnu2OutrasDespesas),
+                      Num(123, 15, bnu2OutrosCreditos), Txt(138, 8, bnu2DataOcorrencia), Brancos(146, 95)});
 static_assert(RegistroValido(kSegmentoURetorno240Banestes, 240, bnu2Fontes));
 
 constexpr TTabelaCNAB kTabelasBanestes[] = {
@@ -469,9 +521,9 @@ std::span<const TTabelaCNAB> Tabelas()
 
 QString CodEspecieToEspecieDoc(const QString &Codigo)
 {
-    static const char *const kEspecies[] = {"CH",  "DM", "DMI", "DS",  "DSI", "DR",  "LC", "NCC",
-                                            "NCE", "NCI", "NCR", "NP", "NPR", "TM",  "TS", "NS",
-                                            "RC",  "FAT", "ND",  "AP", "ME",  "PC",  "NF", "DD"};
+    static const char *const kEspecies[] = {"CH",  "DM",  "DMI", "DS", "DSI", "DR", "LC", "NCC",
+                                            "NCE", "NCI", "NCR", "NP", "NPR", "TM", "TS", "NS",
+                                            "RC",  "FAT", "ND",  "AP", "ME",  "PC", "NF", "DD"};
     const qint64 numero = Inteiro(Codigo, -1);
     if (numero >= 1 && numero <= 24)
         return QString::fromLatin1(kEspecies[numero - 1]);
@@ -534,8 +586,9 @@ QString valor10Banestes(const TRADuTitulo &t)
     const qint64 centavos = Centavos(t.ValorDocumento());
     if (centavos < 0 || centavos >= 10000000000LL)
         throw ERADuBoletoException(
-            QString::fromUtf8("Título %1: valor %2 fora do campo de 10 dígitos da remessa CNAB 400 do Banestes "
-                              "(máximo 99.999.999,99)")
+            QString::fromUtf8(
+                "Título %1: valor %2 fora do campo de 10 dígitos da remessa CNAB 400 do Banestes "
+                "(máximo 99.999.999,99)")
                 .arg(t.NumeroDocumento)
                 .arg(rtl::FormatFloat(QStringLiteral("#,##0.00"), t.ValorDocumento().toDouble())));
     return QString::number(centavos);
@@ -579,9 +632,9 @@ QString IdentDistribuicaoToCod(bool postagemPeloBanco)
 
 QString EspecieDocToCodEspecie(const QString &especie)
 {
-    static const char *const kEspecies[] = {"CH",  "DM", "DMI", "DS",  "DSI", "DR",  "LC", "NCC",
-                                            "NCE", "NCI", "NCR", "NP", "NPR", "TM",  "TS", "NS",
-                                            "RC",  "FAT", "ND",  "AP", "ME",  "PC",  "NF", "DD"};
+    static const char *const kEspecies[] = {"CH",  "DM",  "DMI", "DS", "DSI", "DR", "LC", "NCC",
+                                            "NCE", "NCI", "NCR", "NP", "NPR", "TM", "TS", "NS",
+                                            "RC",  "FAT", "ND",  "AP", "ME",  "PC", "NF", "DD"};
     for (int i = 0; i < 24; ++i)
         if (especie == QLatin1String(kEspecies[i]))
             return NumeroEmDigitos(i + 1, 2);
@@ -674,7 +727,8 @@ void TRADuBancoBanestes::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringL
         instrucoes = QStringLiteral("P6") +
                      diasBanestes(Titulo, Titulo.Vencimento().daysTo(Titulo.DataProtesto()), 2, "protesto");
     else
-        instrucoes = ZerosAEsquerda(rtl::Trim(Titulo.Instrucao1), 2) + ZerosAEsquerda(rtl::Trim(Titulo.Instrucao2), 2);
+        instrucoes =
+            ZerosAEsquerda(rtl::Trim(Titulo.Instrucao1), 2) + ZerosAEsquerda(rtl::Trim(Titulo.Instrucao2), 2);
 
     const QString nossoNumero = Titulo.NossoNumero().left(8) + CalcularDigitoVerificador(Titulo);
     std::array<QString, bnr4Fontes> v;
@@ -687,10 +741,10 @@ void TRADuBancoBanestes::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringL
     v[bnr4NossoNumero] = (nossoNumero + QStringLiteral("0000000000")).left(10);
     v[bnr4CodigoMulta] = Titulo.PercentualMulta > 0 ? QStringLiteral("1") : QStringLiteral("0");
     v[bnr4Multa] = centesimosBanestes(Titulo.PercentualMulta);
-    v[bnr4TipoAvalista] = a.CNPJCPF.isEmpty()       ? QStringLiteral("0")
-                          : a.Pessoa == pFisica     ? QStringLiteral("1")
-                          : a.Pessoa == pJuridica   ? QStringLiteral("2")
-                                                    : QStringLiteral("9");
+    v[bnr4TipoAvalista] = a.CNPJCPF.isEmpty()     ? QStringLiteral("0")
+                          : a.Pessoa == pFisica   ? QStringLiteral("1")
+                          : a.Pessoa == pJuridica ? QStringLiteral("2")
+                                                  : QStringLiteral("9");
     v[bnr4Avalista] = SomenteDigitos(a.CNPJCPF);
     v[bnr4Carteira] = QString::number(Inteiro(rtl::Trim(Titulo.Carteira()), 0)).left(1);
     v[bnr4Comando] = TipoOcorrenciaToCodRemessa(Titulo.OcorrenciaOriginal.Tipo);
@@ -769,7 +823,8 @@ QString TRADuBancoBanestes::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     // Every field first: a refused one leaves the batch's counts as they were.
     const bool baixa = dataDefinidaBanestes(Titulo.DataBaixa) && Titulo.DataBaixa > Titulo.Vencimento();
     const QString diasBaixa =
-        baixa ? diasBanestes(Titulo, Titulo.Vencimento().daysTo(Titulo.DataBaixa), 3, "baixa") : QStringLiteral("000");
+        baixa ? diasBanestes(Titulo, Titulo.Vencimento().daysTo(Titulo.DataBaixa), 3, "baixa")
+              : QStringLiteral("000");
     const QString diasProtesto = diasBanestes(Titulo, Titulo.DiasDeProtesto(), 2, "protesto");
     const QString codigoMora = Titulo.CodigoMora();
 
@@ -896,8 +951,8 @@ void TRADuBancoBanestes::LerRetorno400(const QStringList &Retorno)
     std::array<QString, bnh4Fontes> h;
     LerRegistro(kHeaderRetorno400Banestes, Retorno.value(0), h);
     if (Inteiro(h[bnh4Banco], -1) != Numero)
-        throw ERADuBoletoException(boleto->NomeArqRetorno + QString::fromUtf8("não é um arquivo de retorno do ") +
-                                   Nome);
+        throw ERADuBoletoException(boleto->NomeArqRetorno +
+                                   QString::fromUtf8("não é um arquivo de retorno do ") + Nome);
     const QString nome = rtl::Trim(h[bnh4Nome]);
     const QString conta = rtl::Trim(h[bnh4Conta]);
     boleto->DataArquivo = QDateTime(Data(h[bnh4Data]), QTime());
@@ -1022,8 +1077,8 @@ void TRADuBancoBanestes::LerRetorno240(const QStringList &Retorno)
         if (tipo == QLatin1Char('0')) {
             LerRegistro(kHeaderArquivoRetorno240Banestes, linha, h);
             if (Inteiro(h[bnh2Banco], -1) != Numero)
-                throw ERADuBoletoException(boleto->NomeArqRetorno + QString::fromUtf8(" não é um arquivo do ") +
-                                           Nome);
+                throw ERADuBoletoException(boleto->NomeArqRetorno +
+                                           QString::fromUtf8(" não é um arquivo do ") + Nome);
             const bool cpf = h[bnh2TipoInscricao] == QLatin1String("1");
             if (boleto->LeCedenteRetorno) {
                 cedente.setConta(QString::number(Inteiro(h[bnh2Conta], 0)));
@@ -1045,13 +1100,15 @@ void TRADuBancoBanestes::LerRetorno240(const QStringList &Retorno)
             headerLido = true;
         } else if (tipo == QLatin1Char('1')) {
             if (linha.at(8) != QLatin1Char('T'))
-                throw ERADuBoletoException(boleto->NomeArqRetorno + QString::fromUtf8(" não é um arquivo de retorno."));
+                throw ERADuBoletoException(boleto->NomeArqRetorno +
+                                           QString::fromUtf8(" não é um arquivo de retorno."));
         } else if (tipo == QLatin1Char('3') && headerLido && segmento == QLatin1Char('T')) {
             LerRegistro(kSegmentoTRetorno240Banestes, linha, t);
             TRADuTitulo &titulo = *boleto->CriarTituloNaLista();
             atual = &titulo;
             titulo.LinhaRetorno = linha;
-            titulo.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(Inteiro(t[bnt2Ocorrencia], 0)));
+            titulo.OcorrenciaOriginal.Tipo =
+                CodOcorrenciaToTipo(static_cast<int>(Inteiro(t[bnt2Ocorrencia], 0)));
             titulo.setNossoNumero(t[bnt2NossoNumero]);
             titulo.setCarteira(t[bnt2Carteira]);
             titulo.NumeroDocumento = t[bnt2NumeroDocumento];
@@ -1060,7 +1117,8 @@ void TRADuBancoBanestes::LerRetorno240(const QStringList &Retorno)
             titulo.SeuNumero = t[bnt2SeuNumero];
             titulo.ValorDespesaCobranca = Valor(t[bnt2Despesa]);
             TRADuSacado &s = titulo.Sacado;
-            s.Pessoa = TipoInscricaoToPessoa(t[bnt2TipoInscricao].isEmpty() ? QChar() : t[bnt2TipoInscricao].at(0));
+            s.Pessoa =
+                TipoInscricaoToPessoa(t[bnt2TipoInscricao].isEmpty() ? QChar() : t[bnt2TipoInscricao].at(0));
             switch (s.Pessoa) {
             case pFisica:
                 s.CNPJCPF = t[bnt2Inscricao].mid(4, 11);
@@ -1078,8 +1136,8 @@ void TRADuBancoBanestes::LerRetorno240(const QStringList &Retorno)
                 if (rtl::Trim(motivo).isEmpty())
                     continue;
                 titulo.MotivoRejeicaoComando.append(motivo);
-                titulo.DescricaoMotivoRejeicaoComando.append(
-                    CodMotivoRejeicaoToDescricao(titulo.OcorrenciaOriginal.Tipo, static_cast<int>(Inteiro(motivo, 0))));
+                titulo.DescricaoMotivoRejeicaoComando.append(CodMotivoRejeicaoToDescricao(
+                    titulo.OcorrenciaOriginal.Tipo, static_cast<int>(Inteiro(motivo, 0))));
             }
             titulo.EspecieDoc = CodEspecieToEspecieDoc(t[bnt2Especie]);
         } else if (tipo == QLatin1Char('3') && segmento == QLatin1Char('U') && atual) {

@@ -47,11 +47,24 @@ constexpr std::array kHeaderArquivoBanestes021 = {
 static_assert(RegistroValido(kHeaderArquivoBanestes021, 240, bhFontes));
 
 constexpr std::array kHeaderLoteBanestes021 = {
-    Fixo(1, 11, "02100011R01"), Brancos(12, 2),        Fixo(14, 3, "040"),       Brancos(17, 1),
-    Exato(18, 1, bhTipoInsc),   Fixo(19, 1, "0"),      Num(20, 14, bhCNPJ),      Brancos(34, 20),
-    Fixo(54, 5, "00000"),       Brancos(59, 1),        Num(60, 12, bhConta),     Fixo(72, 2, "00"),
-    Txt(74, 30, bhNome),        Brancos(104, 80),      Num(184, 8, bhRemessa),   Exato(192, 8, bhData),
-    Zeros(200, 8),              Brancos(208, 33),
+    Fixo(1, 11, "02100011R01"),
+    Brancos(12, 2),
+    Fixo(14, 3, "040"),
+    Brancos(17, 1),
+    Exato(18, 1, bhTipoInsc),
+    Fixo(19, 1, "0"),
+    Num(20, 14, bhCNPJ),
+    Brancos(34, 20),
+    Fixo(54, 5, "00000"),
+    Brancos(59, 1),
+    Num(60, 12, bhConta),
+    Fixo(72, 2, "00"),
+    Txt(74, 30, bhNome),
+    Brancos(104, 80),
+    Num(184, 8, bhRemessa),
+    Exato(192, 8, bhData),
+    Zeros(200, 8),
+    Brancos(208, 33),
 };
 static_assert(RegistroValido(kHeaderLoteBanestes021, 240, bhFontes));
 
@@ -131,28 +144,40 @@ enum SegmentoQBanestes021 {
 };
 
 constexpr std::array kSegmentoQBanestes021 = {
-    Fixo(1, 8, "02100013"),  Num(9, 5, bqSequencia),  Fixo(14, 4, "Q 01"),     Exato(18, 1, bqTipoInsc),
+    Fixo(1, 8, "02100013"),   Num(9, 5, bqSequencia), Fixo(14, 4, "Q 01"),     Exato(18, 1, bqTipoInsc),
     Num(19, 15, bqDocumento), Txt(34, 40, bqNome),    Txt(74, 40, bqEndereco), Txt(114, 15, bqBairro),
-    Num(129, 8, bqCEP),      Txt(137, 15, bqCidade),  Txt(152, 2, bqUF),       Fixo(154, 1, "0"),
-    Zeros(155, 15),          Brancos(170, 40),        Fixo(210, 3, "000"),     Brancos(213, 28),
+    Num(129, 8, bqCEP),       Txt(137, 15, bqCidade), Txt(152, 2, bqUF),       Fixo(154, 1, "0"),
+    Zeros(155, 15),           Brancos(170, 40),       Fixo(210, 3, "000"),     Brancos(213, 28),
 };
 static_assert(RegistroValido(kSegmentoQBanestes021, 240, bqFontes));
 
 enum SegmentoRBanestes021 { brSequencia, brCodigoMulta, brDataMulta, brMulta, brLinha1, brLinha2, brFontes };
 
 constexpr std::array kSegmentoRBanestes021 = {
-    Fixo(1, 8, "02100013"),     Num(9, 5, brSequencia),   Fixo(14, 4, "R 01"), Fixo(18, 1, "0"),
-    Zeros(19, 8),               Zeros(27, 15),            Fixo(42, 1, "0"),    Zeros(43, 8),
-    Zeros(51, 15),              Exato(66, 1, brCodigoMulta), Exato(67, 8, brDataMulta), Num(75, 15, brMulta),
-    Brancos(90, 10),            Txt(100, 40, brLinha1),   Txt(140, 40, brLinha2), Brancos(180, 61),
+    Fixo(1, 8, "02100013"),
+    Num(9, 5, brSequencia),
+    Fixo(14, 4, "R 01"),
+    Fixo(18, 1, "0"),
+    Zeros(19, 8),
+    Zeros(27, 15),
+    Fixo(42, 1, "0"),
+    Zeros(43, 8),
+    Zeros(51, 15),
+    Exato(66, 1, brCodigoMulta),
+    Exato(67, 8, brDataMulta),
+    Num(75, 15, brMulta),
+    Brancos(90, 10),
+    Txt(100, 40, brLinha1),
+    Txt(140, 40, brLinha2),
+    Brancos(180, 61),
 };
 static_assert(RegistroValido(kSegmentoRBanestes021, 240, brFontes));
 
 enum TrailerLoteBanestes021 { btRegistros, btTitulos, btFontes };
 
 constexpr std::array kTrailerLoteBanestes021 = {
-    Fixo(1, 8, "02100015"), Brancos(9, 9), Num(18, 6, btRegistros), Num(24, 6, btTitulos),
-    Zeros(30, 86),          Brancos(116, 125),
+    Fixo(1, 8, "02100015"), Brancos(9, 9), Num(18, 6, btRegistros),
+    Num(24, 6, btTitulos),  Zeros(30, 86), Brancos(116, 125),
 };
 static_assert(RegistroValido(kTrailerLoteBanestes021, 240, btFontes));
 
@@ -406,9 +431,10 @@ QString valor400Banestes(const TVXBolDados &T)
 {
     const qint64 centavos = Centavos(T.Valor);
     if (centavos < 0 || centavos >= 10000000000LL)
-        vxremessa::Recusar(QString::fromUtf8("Título %1: o valor não cabe nos 10 dígitos da remessa CNAB 400 do "
-                                             "Banestes (máximo 99.999.999,99)!")
-                               .arg(T.NumeroDocumento));
+        vxremessa::Recusar(
+            QString::fromUtf8("Título %1: o valor não cabe nos 10 dígitos da remessa CNAB 400 do "
+                              "Banestes (máximo 99.999.999,99)!")
+                .arg(T.NumeroDocumento));
     return QString::number(centavos);
 }
 
@@ -449,7 +475,8 @@ int CalculaModulo11(int PesoInicial, const QString &Texto)
     traceBanestes("CalculaModulo11 : Integer", 30);
     // The weights grow one a digit and never start over: the last weight is
     // the first plus the number of digits less one.
-    const int resto = digitos::RestoModulo11(Texto, PesoInicial, PesoInicial + std::max<int>(Texto.size() - 1, 0));
+    const int resto =
+        digitos::RestoModulo11(Texto, PesoInicial, PesoInicial + std::max<int>(Texto.size() - 1, 0));
     return resto <= 1 ? 0 : 11 - resto;
 }
 
@@ -457,9 +484,10 @@ QString calcula_dv_nossonumero(const QString &Numero)
 {
     traceBanestes("calcula_dv_nossonumero : String", 40);
     if (SomenteDigitos(Numero) != Numero)
-        vxremessa::Recusar(QString::fromUtf8("Título %1: o nosso número do Banestes é o número do título e deve ter "
-                                             "só dígitos!")
-                               .arg(Numero));
+        vxremessa::Recusar(
+            QString::fromUtf8("Título %1: o nosso número do Banestes é o número do título e deve ter "
+                              "só dígitos!")
+                .arg(Numero));
     const int primeiro = CalculaModulo11(2, Numero);
     const int segundo = CalculaModulo11(2, Numero + QString::number(primeiro));
     return QString::number(primeiro) + QString::number(segundo);
@@ -535,8 +563,10 @@ bool CamposObrigatorios()
     const TVXBolConfig &c = BolConfig;
     return Preenchido(c.Cedente.CPFCNPJ,
                       QString::fromUtf8("Preencha o CPF/CNPJ do beneficiário nas configurações!")) &&
-           Preenchido(c.Cedente.Nome, QString::fromUtf8("Preencha o nome do beneficiário nas configurações!")) &&
-           Preenchido(c.Conta.Agencia, QString::fromUtf8("Preencha a agência do beneficiário nas configurações!")) &&
+           Preenchido(c.Cedente.Nome,
+                      QString::fromUtf8("Preencha o nome do beneficiário nas configurações!")) &&
+           Preenchido(c.Conta.Agencia,
+                      QString::fromUtf8("Preencha a agência do beneficiário nas configurações!")) &&
            Preenchido(c.Conta.Conta,
                       QString::fromUtf8("Preencha o número da conta do beneficiário nas configurações!")) &&
            Preenchido(c.Titulo.Carteira,

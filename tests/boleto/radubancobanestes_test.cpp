@@ -209,7 +209,8 @@ TEST(Banestes, OcorrenciasComandosEMotivos)
             if (tipo == toRetornoOutrasOcorrencias)
                 continue;
             ++comTipo;
-            EXPECT_EQ(l.TipoOcorrenciaToCod(tipo), QString::number(codigo).rightJustified(2, QLatin1Char('0')));
+            EXPECT_EQ(l.TipoOcorrenciaToCod(tipo),
+                      QString::number(codigo).rightJustified(2, QLatin1Char('0')));
             EXPECT_TRUE(l.TipoOcorrenciaToDescricao(tipo).startsWith(l.TipoOcorrenciaToCod(tipo) + u'-'));
         }
         EXPECT_EQ(comTipo, 36);
@@ -220,12 +221,9 @@ TEST(Banestes, OcorrenciasComandosEMotivos)
         TRADuTipoOcorrencia tipo;
         const char *c240, *c400;
     } comandos[] = {
-        {toRemessaConcederDesconto, "07", "12"},
-        {toRemessaAlterarOutrosDados, "31", "01"},
-        {toRemessaAlterarSeuNumero, "01", "08"},
-        {toRemessaCancelarInstrucaoProtestoBaixa, "10", "20"},
-        {toRemessaAlterarDadosPagador, "23", "23"},
-        {toRemessaRegistrar, "01", "01"},
+        {toRemessaConcederDesconto, "07", "12"},    {toRemessaAlterarOutrosDados, "31", "01"},
+        {toRemessaAlterarSeuNumero, "01", "08"},    {toRemessaCancelarInstrucaoProtestoBaixa, "10", "20"},
+        {toRemessaAlterarDadosPagador, "23", "23"}, {toRemessaRegistrar, "01", "01"},
     };
     for (const auto &c : comandos) {
         boleto.LayoutRemessa = c240;
@@ -267,9 +265,9 @@ TEST(BanestesRetorno, Cnab400DaFixturaMotivosDatasZeradasEValores)
 
     const TRADuTitulo &r = boleto.ListadeBoletos()[0];
     EXPECT_EQ(r.OcorrenciaOriginal.Tipo, toRetornoRegistroRecusado);
-    EXPECT_EQ(r.MotivoRejeicaoComando, (QStringList{QStringLiteral("03"), QStringLiteral("00"),
-                                                    QStringLiteral("00"), QStringLiteral("00"),
-                                                    QStringLiteral("00")}));
+    EXPECT_EQ(r.MotivoRejeicaoComando,
+              (QStringList{QStringLiteral("03"), QStringLiteral("00"), QStringLiteral("00"),
+                           QStringLiteral("00"), QStringLiteral("00")}));
     EXPECT_EQ(r.DescricaoMotivoRejeicaoComando, QStringList{QStringLiteral("CODIGO DE SEGMENTO INVALIDO")});
     EXPECT_EQ(r.EspecieDoc, QStringLiteral("99"));
     // 000000: no date anywhere.
@@ -377,8 +375,8 @@ TEST(BanestesRetorno, Cnab240DaFixturaDoisLotesLinhaCurtaEDatas)
     const TRADuTitulo &b = boleto.ListadeBoletos()[1];
     EXPECT_EQ(b.OcorrenciaOriginal.Tipo, toRetornoRegistroRecusado);
     EXPECT_EQ(b.MotivoRejeicaoComando, (QStringList{QStringLiteral("08"), QStringLiteral("16")}));
-    EXPECT_EQ(b.DescricaoMotivoRejeicaoComando,
-              (QStringList{QStringLiteral("NOSSO NUMERO INVALIDO"), QStringLiteral("DATA DE VENCIMENTO INVALIDA")}));
+    EXPECT_EQ(b.DescricaoMotivoRejeicaoComando, (QStringList{QStringLiteral("NOSSO NUMERO INVALIDO"),
+                                                             QStringLiteral("DATA DE VENCIMENTO INVALIDA")}));
     EXPECT_EQ(b.ValorPago, rtl::Currency());
     EXPECT_DOUBLE_EQ(b.ValorMoraJuros, 0.0);
     EXPECT_EQ(b.EspecieDoc, QStringLiteral("BDP"));
@@ -417,7 +415,8 @@ TEST(BanestesRetorno, Cnab240MensagensContaPorNumeroEBeneficiarioDoArquivo)
          "r.ret não é um arquivo de retorno."},
     };
     for (const auto &e : erros)
-        EXPECT_EQ(mensagemDe([&] { banestes(boleto).LerRetorno240(e.linhas); }), u8(e.mensagem)) << e.mensagem;
+        EXPECT_EQ(mensagemDe([&] { banestes(boleto).LerRetorno240(e.linhas); }), u8(e.mensagem))
+            << e.mensagem;
 
     // The account compares as a number.
     for (const char *conta : {"12345", "00012345"}) {
@@ -487,7 +486,8 @@ TEST(BanestesRemessa, Cnab400ArquivoEsperadoEPosicoes)
     TRADuBoleto boleto;
     tresTitulosBanestes(boleto);
     const QByteArray arquivo = remessaBanestes(boleto, c400);
-    EXPECT_EQ(ConferirEsperado(QStringLiteral("boleto/remessa/021_biblioteca_CNAB400.rem"), arquivo), QString());
+    EXPECT_EQ(ConferirEsperado(QStringLiteral("boleto/remessa/021_biblioteca_CNAB400.rem"), arquivo),
+              QString());
 
     const QString header = registro(arquivo, 1);
     EXPECT_EQ(campo(header, 1, 46), QStringLiteral("01REMESSA01COBRANCA       00123456789         "));
@@ -496,7 +496,8 @@ TEST(BanestesRemessa, Cnab400ArquivoEsperadoEPosicoes)
     EXPECT_EQ(campo(d1, 1, 28), QStringLiteral("10211222333000181") + QStringLiteral("00123456789"));
     EXPECT_EQ(campo(d1, 63, 82), QStringLiteral("12345678901000000200"));
     EXPECT_EQ(campo(d1, 108, 110), QStringLiteral("101"));
-    EXPECT_EQ(campo(d1, 140, 150), QStringLiteral("02100501" "01N"));
+    EXPECT_EQ(campo(d1, 140, 150), QStringLiteral("02100501"
+                                                  "01N"));
     EXPECT_EQ(campo(d1, 157, 160), QStringLiteral("P610"));
     EXPECT_EQ(campo(d1, 174, 179), QStringLiteral("000000"));
     EXPECT_EQ(campo(d1, 219, 234), QStringLiteral("0100012345678909"));
@@ -507,9 +508,12 @@ TEST(BanestesRemessa, Cnab400ArquivoEsperadoEPosicoes)
     EXPECT_EQ(campo(d2, 63, 72), QStringLiteral("0000001244"));
     EXPECT_EQ(campo(d2, 108, 110), QStringLiteral("101"));
     EXPECT_EQ(campo(d2, 130, 139), QStringLiteral("0000005025"));
-    EXPECT_EQ(campo(d2, 150, 173), QStringLiteral("A060126" "0100" "1000000000050"));
+    EXPECT_EQ(campo(d2, 150, 173), QStringLiteral("A060126"
+                                                  "0100"
+                                                  "1000000000050"));
     for (int i = 1; i <= 4; ++i)
-        EXPECT_EQ(campo(registro(arquivo, i), 395, 400), QString::number(i).rightJustified(6, QLatin1Char('0')));
+        EXPECT_EQ(campo(registro(arquivo, i), 395, 400),
+                  QString::number(i).rightJustified(6, QLatin1Char('0')));
 
     // A CPF beneficiary: zeros on the left, as the number is.
     boleto.Cedente().setTipoInscricao(pFisica);
@@ -525,7 +529,8 @@ TEST(BanestesRemessa, Cnab400ArquivoEsperadoEPosicoes)
         const char *trecho;
     } recusas[] = {
         {[](TRADuBoleto &x) { x.Cedente().ResponEmissao = tbBancoPreEmite; }, "pré-emitidos"},
-        {[](TRADuBoleto &x) { x.ListadeBoletos()[0].setDataProtesto(QDate(2026, 5, 1)); }, "106 dias de protesto"},
+        {[](TRADuBoleto &x) { x.ListadeBoletos()[0].setDataProtesto(QDate(2026, 5, 1)); },
+         "106 dias de protesto"},
         {[](TRADuBoleto &x) { x.ListadeBoletos()[1].setValorDocumento(rtl::Currency(100000000.0)); },
          "99.999.999,99"},
     };
@@ -543,28 +548,32 @@ TEST(BanestesRemessa, Cnab240ArquivoEsperadoSegmentosEGrupos)
     TRADuBoleto boleto;
     tresTitulosBanestes(boleto);
     const QByteArray arquivo = remessaBanestes(boleto, c240);
-    EXPECT_EQ(ConferirEsperado(QStringLiteral("boleto/remessa/021_biblioteca_CNAB240.rem"), arquivo), QString());
+    EXPECT_EQ(ConferirEsperado(QStringLiteral("boleto/remessa/021_biblioteca_CNAB240.rem"), arquivo),
+              QString());
 
     const QString header = registro(arquivo, 1);
     EXPECT_EQ(campo(header, 18, 32), QStringLiteral("211222333000181"));
     EXPECT_EQ(campo(header, 53, 72), QStringLiteral("00000 00012345678900"));
-    EXPECT_EQ(campo(header, 143, 178), QStringLiteral("116032026083015000007040") + QStringLiteral("00000REMESSA"));
+    EXPECT_EQ(campo(header, 143, 178),
+              QStringLiteral("116032026083015000007040") + QStringLiteral("00000REMESSA"));
     EXPECT_EQ(campo(registro(arquivo, 2), 184, 207), QStringLiteral("000000071603202600000000"));
     // Four segments a title, numbered through the batch.
     const QString letras = QStringLiteral("PQRSPQRS");
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(campo(registro(arquivo, 3 + i), 9, 17),
-                  QString::number(i + 1).rightJustified(5, QLatin1Char('0')) + letras.at(i) + QStringLiteral(" 01"));
+                  QString::number(i + 1).rightJustified(5, QLatin1Char('0')) + letras.at(i) +
+                      QStringLiteral(" 01"));
     const QString p1 = registro(arquivo, 3);
     EXPECT_EQ(campo(p1, 24, 47), QStringLiteral("0001234567890 1234567890"));
     EXPECT_EQ(campo(p1, 58, 62), QStringLiteral("31 22"));
     EXPECT_EQ(campo(p1, 224, 229), QStringLiteral("200009"));
     // Lines 1 and 2 in R, 1 to 3 in S, the rest blank.
-    EXPECT_EQ(campo(registro(arquivo, 5), 100, 179),
-              u8("Não receber após 30 dias").leftJustified(40) + QStringLiteral("Segunda linha").leftJustified(40));
-    EXPECT_EQ(campo(registro(arquivo, 6), 18, 138),
-              QStringLiteral("3") + u8("Não receber após 30 dias").leftJustified(40) +
-                  QStringLiteral("Segunda linha").leftJustified(40) + QStringLiteral("Terceira linha").leftJustified(40));
+    EXPECT_EQ(campo(registro(arquivo, 5), 100, 179), u8("Não receber após 30 dias").leftJustified(40) +
+                                                         QStringLiteral("Segunda linha").leftJustified(40));
+    EXPECT_EQ(campo(registro(arquivo, 6), 18, 138), QStringLiteral("3") +
+                                                        u8("Não receber após 30 dias").leftJustified(40) +
+                                                        QStringLiteral("Segunda linha").leftJustified(40) +
+                                                        QStringLiteral("Terceira linha").leftJustified(40));
     EXPECT_EQ(campo(registro(arquivo, 6), 139, 218), QString(80, QLatin1Char(' ')));
     const QString p2 = registro(arquivo, 7);
     EXPECT_EQ(campo(p2, 38, 47), QStringLiteral("0000001244"));
@@ -621,7 +630,8 @@ TEST(BanestesImpresso, BoletoDecodificadoDevolveOCodigo)
     QFile::remove(QStringLiteral(VX_BINARY_DIR "/screens/boleto_banestes.pdf"));
     QFile::copy(pdf, QStringLiteral(VX_BINARY_DIR "/screens/boleto_banestes.pdf"));
     QString erro;
-    EXPECT_EQ(CodigosDoPdf(pdf, &erro), QStringList{QStringLiteral("02199132700000150001234567800123456789402159")})
+    EXPECT_EQ(CodigosDoPdf(pdf, &erro),
+              QStringList{QStringLiteral("02199132700000150001234567800123456789402159")})
         << erro.toStdString();
 }
 

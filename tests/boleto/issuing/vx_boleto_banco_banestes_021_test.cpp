@@ -82,7 +82,8 @@ TEST_F(RemessaBanestesTest, CamposObrigatoriosNaOrdem)
     } casos[] = {
         {[](TVXBolConfig &c) { c.Cedente.CPFCNPJ = QStringLiteral("  "); },
          "Erro: Preencha o CPF/CNPJ do beneficiário nas configurações!"},
-        {[](TVXBolConfig &c) { c.Cedente.Nome.clear(); }, "Erro: Preencha o nome do beneficiário nas configurações!"},
+        {[](TVXBolConfig &c) { c.Cedente.Nome.clear(); },
+         "Erro: Preencha o nome do beneficiário nas configurações!"},
         {[](TVXBolConfig &c) { c.Conta.Agencia.clear(); },
          "Erro: Preencha a agência do beneficiário nas configurações!"},
         {[](TVXBolConfig &c) { c.Conta.Conta.clear(); },
@@ -145,10 +146,12 @@ TEST_F(RemessaBanestesTest, DigitosENossoNumeroDeCadaLayout)
     BolConfig.Titulo.Instrucao1 = QStringLiteral("1");
     BolConfig.Titulo.Instrucao2 = QStringLiteral("");
     EXPECT_EQ(banestes::GetCodigoProtesto(QStringLiteral("240")), QStringLiteral("3"));
-    EXPECT_EQ(banestes::GetCodigoProtesto(QStringLiteral("400")) + banestes::GetDiasProtesto(), QStringLiteral("0100"));
+    EXPECT_EQ(banestes::GetCodigoProtesto(QStringLiteral("400")) + banestes::GetDiasProtesto(),
+              QStringLiteral("0100"));
     BolConfig.Titulo.DataProtesto = 5;
     EXPECT_EQ(banestes::GetCodigoProtesto(QStringLiteral("240")), QStringLiteral("1"));
-    EXPECT_EQ(banestes::GetCodigoProtesto(QStringLiteral("400")) + banestes::GetDiasProtesto(), QStringLiteral("P605"));
+    EXPECT_EQ(banestes::GetCodigoProtesto(QStringLiteral("400")) + banestes::GetDiasProtesto(),
+              QStringLiteral("P605"));
     BolConfig.Titulo.TipoDiasProtesto = QStringLiteral("1");
     EXPECT_EQ(banestes::GetCodigoProtesto(QStringLiteral("240")), QStringLiteral("2"));
 
@@ -172,9 +175,11 @@ TEST_F(RemessaBanestesTest, NumeroLongoOuNaoNumericoNaoGravaArquivo)
         const char *mensagem;
     } casos[] = {
         {"CNAB240", "1234567", "Erro: O tamanho do nosso número deve ser de no máximo 8!"},
-        {"CNAB240", "12A", "Erro: Título 12A: o nosso número do Banestes é o número do título e deve ter só dígitos!"},
-        {"CNAB400", "NF-12", "Erro: Título NF-12: o nosso número do Banestes é o número do título e deve ter só "
-                             "dígitos!"},
+        {"CNAB240", "12A",
+         "Erro: Título 12A: o nosso número do Banestes é o número do título e deve ter só dígitos!"},
+        {"CNAB400", "NF-12",
+         "Erro: Título NF-12: o nosso número do Banestes é o número do título e deve ter só "
+         "dígitos!"},
     };
     for (const auto &c : casos) {
         preparar(QLatin1String(c.layout));
@@ -210,21 +215,25 @@ TEST_F(RemessaBanestesTest, RegistrosDe240CampoACampo)
     ASSERT_EQ(l.size(), 7);
     EXPECT_EQ(campo(l[0], 1, 32), QStringLiteral("02100000         211222333000181"));
     EXPECT_EQ(campo(l[0], 53, 72), QStringLiteral("00000 00001234567800"));
-    EXPECT_EQ(campo(l[0], 143, 178), QStringLiteral("116032026140509000007040") + QStringLiteral("00000REMESSA"));
+    EXPECT_EQ(campo(l[0], 143, 178),
+              QStringLiteral("116032026140509000007040") + QStringLiteral("00000REMESSA"));
     EXPECT_EQ(campo(l[1], 1, 33), QStringLiteral("02100011R01  040 2011222333000181"));
     EXPECT_EQ(campo(l[1], 54, 73), QStringLiteral("00000 00001234567800"));
     EXPECT_EQ(campo(l[1], 184, 207), QStringLiteral("000000071603202600000000"));
     const QString &p = l[2];
     EXPECT_EQ(campo(p, 1, 37), QStringLiteral("0210001300001P 0100000 00001234567800"));
-    EXPECT_EQ(campo(p, 38, 62), QStringLiteral("0012345601") + QString(10, QLatin1Char(' ')) + QStringLiteral("31 11"));
+    EXPECT_EQ(campo(p, 38, 62),
+              QStringLiteral("0012345601") + QString(10, QLatin1Char(' ')) + QStringLiteral("31 11"));
     EXPECT_EQ(campo(p, 78, 100), QStringLiteral("10032026000000000020000"));
     EXPECT_EQ(campo(p, 101, 126), QStringLiteral("00000025A01032026") + QStringLiteral("211032026"));
     EXPECT_EQ(campo(p, 142, 165), QStringLiteral("215032026000000000000200"));
-    EXPECT_EQ(campo(p, 196, 240), QStringLiteral("123456").leftJustified(25) + QStringLiteral("1100000090000000000 "));
+    EXPECT_EQ(campo(p, 196, 240),
+              QStringLiteral("123456").leftJustified(25) + QStringLiteral("1100000090000000000 "));
     EXPECT_EQ(campo(l[3], 14, 33), QStringLiteral("Q 011000012345678909"));
     EXPECT_EQ(campo(l[3], 129, 154), QString::fromUtf8("29010000Vitória        ES0"));
     EXPECT_EQ(campo(l[4], 14, 99), QStringLiteral("R 01") + QString(48, QLatin1Char('0')) +
-                                       QStringLiteral("211032026000000000000200") + QString(10, QLatin1Char(' ')));
+                                       QStringLiteral("211032026000000000000200") +
+                                       QString(10, QLatin1Char(' ')));
     EXPECT_EQ(campo(l[4], 100, 179),
               QStringLiteral("Linha um").leftJustified(40) + QStringLiteral("Linha dois").leftJustified(40));
     EXPECT_EQ(campo(l[5], 1, 29), QStringLiteral("02100015         000005000001"));
@@ -247,14 +256,14 @@ TEST_F(RemessaBanestesTest, RegistrosDe400EMensagemEmRegistroProprio)
     // Instruction lines 2 to 4 blank: one record for the title.
     ASSERT_EQ(l.size(), 3);
     EXPECT_EQ(campo(l[0], 1, 46), QStringLiteral("01REMESSA01COBRANCA       00012345678         "));
-    EXPECT_EQ(campo(l[0], 47, 100),
-              QString::fromUtf8("INFORMÁTICA EXEMPLO LTDA").rightJustified(30) + QStringLiteral("021BANESTES       160326"));
+    EXPECT_EQ(campo(l[0], 47, 100), QString::fromUtf8("INFORMÁTICA EXEMPLO LTDA").rightJustified(30) +
+                                        QStringLiteral("021BANESTES       160326"));
     const QString &d = l[1];
     EXPECT_EQ(campo(d, 1, 37), QStringLiteral("1021122233300018100012345678         "));
     EXPECT_EQ(campo(d, 63, 82), QStringLiteral("00123456011000000200"));
     EXPECT_EQ(campo(d, 89, 110), QStringLiteral("0000000000000000000101"));
-    EXPECT_EQ(campo(d, 121, 161), QStringLiteral("1003260000000020000021005010") + QStringLiteral("1N0103260100") +
-                                      QStringLiteral("1"));
+    EXPECT_EQ(campo(d, 121, 161), QStringLiteral("1003260000000020000021005010") +
+                                      QStringLiteral("1N0103260100") + QStringLiteral("1"));
     EXPECT_EQ(campo(d, 219, 234), QStringLiteral("0100012345678909"));
     EXPECT_EQ(campo(d, 327, 334), QStringLiteral("29010000"));
     EXPECT_EQ(campo(d, 352, 400), QStringLiteral("LINHA 1").leftJustified(40) + QStringLiteral("000000002"));
@@ -270,8 +279,9 @@ TEST_F(RemessaBanestesTest, RegistrosDe400EMensagemEmRegistroProprio)
     EXPECT_EQ(campo(m, 1, 92), campo(l[1], 1, 92));
     EXPECT_EQ(campo(m, 93, 110), QString(15, QLatin1Char(' ')) + QStringLiteral("176"));
     EXPECT_EQ(campo(m, 111, 139), campo(l[1], 111, 139));
-    EXPECT_EQ(campo(m, 140, 337),
-              QString(66, QLatin1Char(' ')) + QStringLiteral("LINHA 3").leftJustified(66) + QString(66, QLatin1Char(' ')));
+    EXPECT_EQ(campo(m, 140, 337), QString(66, QLatin1Char(' ')) +
+                                      QStringLiteral("LINHA 3").leftJustified(66) +
+                                      QString(66, QLatin1Char(' ')));
     EXPECT_EQ(campo(m, 338, 400), QString(57, QLatin1Char(' ')) + QStringLiteral("000003"));
     EXPECT_EQ(campo(l[3], 395, 400), QStringLiteral("000004"));
 
@@ -281,7 +291,8 @@ TEST_F(RemessaBanestesTest, RegistrosDe400EMensagemEmRegistroProprio)
     QStringList mensagens;
     remessateste::ColetarMensagens(respostas, mensagens);
     EXPECT_ANY_THROW(linhas400());
-    EXPECT_TRUE(mensagens.value(0).contains(QStringLiteral("99.999.999,99"))) << mensagens.value(0).toStdString();
+    EXPECT_TRUE(mensagens.value(0).contains(QStringLiteral("99.999.999,99")))
+        << mensagens.value(0).toStdString();
 }
 
 TEST_F(RemessaBanestesTest, ArquivosDaConfiguracaoPadraoIguaisAosEsperados)

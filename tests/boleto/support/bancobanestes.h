@@ -32,7 +32,8 @@ QString TrailerBanestes400();
 QString HeaderArquivoBanestes240();
 QString HeaderLoteBanestes240(const QString &operacao = QStringLiteral("T"));
 QString SegmentoTBanestes240(const QString &nossoNumero, const QString &ocorrencia,
-                             const QString &motivos = QString(), const QString &especie = QStringLiteral("02"));
+                             const QString &motivos = QString(),
+                             const QString &especie = QStringLiteral("02"));
 QString SegmentoUBanestes240(const QString &dataOcorrencia = QStringLiteral("16032026"));
 QStringList TrailersBanestes240();
 
