@@ -11,6 +11,7 @@
 #include "radubancobancoob.h"
 #include "radubancobanrisul.h"
 #include "radubancobanestes.h"
+#include "radubancocecred.h"
 
 std::unique_ptr<TRADuBancoClass> CriarLayoutBanco(TRADuTipoCobranca tipo, TRADuBanco *banco)
 {
@@ -37,6 +38,8 @@ std::unique_ptr<TRADuBancoClass> CriarLayoutBanco(TRADuTipoCobranca tipo, TRADuB
         return std::make_unique<TRADuBanrisul>(banco);
     case cobBanestes:
         return std::make_unique<TRADuBancoBanestes>(banco);
+    case cobBancoCECRED:
+        return std::make_unique<TRADuBancoCecred>(banco);
     default:
         // Kinds the program never configures, and cobNenhum, use the plain base.
         return std::make_unique<TRADuBancoClass>(banco);

@@ -11,6 +11,7 @@
 #include "bancobancoob.h"
 #include "bancobanrisul.h"
 #include "bancobanestes.h"
+#include "bancocecred.h"
 
 namespace teste {
 
@@ -56,6 +57,9 @@ constexpr TBancoRegistrado kBancos[] = {
     // CNAB 240) and reads both returns with its own tables; the program
     // writes its own files too.
     {21, "Banestes", &PrepararBanestes, &TabelasBanestes, true, true, "12345678", &RetornoBanestes400},
+    // AILOS (085): remittances are the program's writer; the layout reads
+    // both returns with its own tables.
+    {85, "AILOS", &PrepararCecred, &TabelasCecred, false, false, "124", &RetornoCecred400},
 };
 
 } // namespace
