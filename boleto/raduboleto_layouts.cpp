@@ -10,6 +10,7 @@
 #include "radubancocaixasicob.h"
 #include "radubancobancoob.h"
 #include "radubancobanrisul.h"
+#include "radubancobanestes.h"
 #include "radubancocecred.h"
 #include "radubancosafra.h"
 #include "radubancomercantil.h"
@@ -37,6 +38,8 @@ std::unique_ptr<TRADuBancoClass> CriarLayoutBanco(TRADuTipoCobranca tipo, TRADuB
         return std::make_unique<TRADuBancoob>(banco);
     case cobBanrisul:
         return std::make_unique<TRADuBanrisul>(banco);
+    case cobBanestes:
+        return std::make_unique<TRADuBancoBanestes>(banco);
     case cobBancoCECRED:
         return std::make_unique<TRADuBancoCecred>(banco);
     case cobBancoSafra:

@@ -14,7 +14,7 @@
 // 004 Banco do Nordeste
 
 // 021 Banestes
-
+#include "vx_boleto_banco_banestes_021.h"
 // 033 Santander
 #include "vx_boleto_banco_santander_033.h"
 // 041 Banrisul
@@ -55,7 +55,8 @@ constexpr TVXBolEscritorRemessa kEscritoresRemessa[] = {
     // 004 Banco do Nordeste
     {"004", nullptr, nullptr, nullptr},
     // 021 Banestes
-    {"021", nullptr, nullptr, nullptr},
+    {"021", &vx_boleto_banco_banestes_021::CamposObrigatorios, &vx_boleto_banco_banestes_021::GeraRemessa400,
+     &vx_boleto_banco_banestes_021::GeraRemessa240},
     // 033 Santander
     {"033", &vx_boleto_banco_santander_033::CamposObrigatorios, &vx_boleto_banco_santander_033::GeraRemessa400,
      &vx_boleto_banco_santander_033::GeraRemessa240},

@@ -10,6 +10,7 @@
 #include "bancocaixasicob.h"
 #include "bancobancoob.h"
 #include "bancobanrisul.h"
+#include "bancobanestes.h"
 #include "bancocecred.h"
 #include "bancosafra.h"
 #include "bancomercantil.h"
@@ -54,6 +55,10 @@ constexpr TBancoRegistrado kBancos[] = {
     // SICOOB: the layout writes both remittances and reads both returns with
     // its own tables; the program writes its own files too.
     {756, "SICOOB", &PrepararBancoob, &TabelasBancoob, true, true, "0000001", &RetornoBancoob400},
+    // Banestes: the layout writes both remittances (four segments a title in
+    // CNAB 240) and reads both returns with its own tables; the program
+    // writes its own files too.
+    {21, "Banestes", &PrepararBanestes, &TabelasBanestes, true, true, "12345678", &RetornoBanestes400},
     // AILOS (085): remittances are the program's writer; the layout reads
     // both returns with its own tables.
     {85, "AILOS", &PrepararCecred, &TabelasCecred, false, false, "124", &RetornoCecred400},
