@@ -10,6 +10,8 @@
 #include "radubancocaixasicob.h"
 #include "radubancobancoob.h"
 #include "radubancobanrisul.h"
+#include "radubancobrb.h"
+#include "radubancocredisis.h"
 
 std::unique_ptr<TRADuBancoClass> CriarLayoutBanco(TRADuTipoCobranca tipo, TRADuBanco *banco)
 {
@@ -34,6 +36,10 @@ std::unique_ptr<TRADuBancoClass> CriarLayoutBanco(TRADuTipoCobranca tipo, TRADuB
         return std::make_unique<TRADuBancoob>(banco);
     case cobBanrisul:
         return std::make_unique<TRADuBanrisul>(banco);
+    case cobCrediSIS:
+        return std::make_unique<TRADuBancoCredisis>(banco);
+    case cobBRB:
+        return std::make_unique<TRADuBancoBRB>(banco);
     default:
         // Kinds the program never configures, and cobNenhum, use the plain base.
         return std::make_unique<TRADuBancoClass>(banco);

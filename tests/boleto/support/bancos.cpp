@@ -10,6 +10,8 @@
 #include "bancocaixasicob.h"
 #include "bancobancoob.h"
 #include "bancobanrisul.h"
+#include "bancobrb.h"
+#include "bancocredisis.h"
 
 namespace teste {
 
@@ -51,6 +53,12 @@ constexpr TBancoRegistrado kBancos[] = {
     // SICOOB: the layout writes both remittances and reads both returns with
     // its own tables; the program writes its own files too.
     {756, "SICOOB", &PrepararBancoob, &TabelasBancoob, true, true, "0000001", &RetornoBancoob400},
+    // CrediSIS: the layout writes both remittances (the program has no writer
+    // of its own for it) and reads both returns with Banco do Brasil's tables.
+    {97, "CrediSIS", &PrepararCredisis, &TabelasCredisis, true, true, "000123", &RetornoCredisis400, "17"},
+    // BRB: the layout writes the CNAB 400 remittance (a 39-position header)
+    // and reads the CNAB 400 return.
+    {70, "BRB", &PrepararBRB, &TabelasBRB, true, false, "000000000123", &RetornoBRB400},
 };
 
 } // namespace
