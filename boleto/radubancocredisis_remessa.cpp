@@ -312,9 +312,17 @@ QString data6Credisis(const QDate &data)
 // The record as the bank reads it: accents folded first, then capitals, so
 // José becomes JOSE (not JOSé, which the file's accent folding would leave
 // as JOSe).
-QString maiusculasCredisis(const QString &registro)
+QString maiusculasCredisis(QString registro)
 {
-    return rtl::UpperCase(TextoArquivoRemessa(registro));
+    // Plain ASCII, the common record, is changed in place.
+    for (QChar &c : registro) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80)
+            return rtl::UpperCase(TextoArquivoRemessa(registro));
+        if (u >= 'a' && u <= 'z')
+            c = QChar(static_cast<char16_t>(u - ('a' - 'A')));
+    }
+    return registro;
 }
 
 // Whole days from the due date to a later date; 0 when it is not later.
