@@ -29,7 +29,7 @@ class TRADuBancoCredisis : public TRADuBancoClass
     QString GerarRegistroHeader240(int NumeroRemessa) override;
     void GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringList &Remessa) override;
     QString GerarRegistroTransacao240(TRADuTitulo &Titulo) override;
-    QString GerarRegistroTrailler240(const QStringList &Remessa) override;
+    QString GerarRegistroTrailler240(int Entradas) override;
 
     void LerRetorno400(const QStringList &Retorno) override;
     void LerRetorno240(const QStringList &Retorno) override;

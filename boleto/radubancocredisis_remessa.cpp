@@ -9,6 +9,7 @@
 
 #include "platform/rtl/strutils.h"
 
+#include <algorithm>
 #include <array>
 
 using namespace cnab;
@@ -599,19 +600,19 @@ QString TRADuBancoCredisis::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     return r;
 }
 
-QString TRADuBancoCredisis::GerarRegistroTrailler240(const QStringList &)
+QString TRADuBancoCredisis::GerarRegistroTrailler240(int Entradas)
 {
-    // The records written so far: both headers and three per title. The lot
-    // counts its header, its details and its trailer; the file adds its own
-    // header and trailer.
-    const int registros = RegistrosGravados;
+    // The entries before the trailers: the headers' and one per title, of
+    // three segments each. The lot counts its header, the segments and its
+    // trailer; the file adds its own header and trailer.
+    const int titulos = std::max(Entradas - 1, 0);
     std::array<QString, cs2Fontes> v;
     QString r;
     r.reserve(482);
-    v[cs2QtdRegistros] = NumeroEmDigitos(registros, 6);
+    v[cs2QtdRegistros] = NumeroEmDigitos(3 * titulos + 2, 6);
     AcrescentarRegistro(r, kTrailerLote240Credisis, v);
     r += QuebraRegistro();
-    v[cs2QtdRegistros] = NumeroEmDigitos(registros + 2, 6);
+    v[cs2QtdRegistros] = NumeroEmDigitos(3 * titulos + 4, 6);
     AcrescentarRegistro(r, kTrailerArquivo240Credisis, v);
     return r;
 }
