@@ -315,13 +315,16 @@ QString data6Credisis(const QDate &data)
 // as JOSe).
 QString maiusculasCredisis(QString registro)
 {
-    // Plain ASCII, the common record, is changed in place.
+    // In place: the few accented letters of a name are folded one by one.
     for (QChar &c : registro) {
-        const char16_t u = c.unicode();
-        if (u >= 0x80)
-            return rtl::UpperCase(TextoArquivoRemessa(registro));
+        char16_t u = c.unicode();
+        if (u >= 0x80) {
+            const QString simples = TextoArquivoRemessa(QString(c));
+            u = simples.isEmpty() ? u' ' : simples.at(0).unicode();
+        }
         if (u >= 'a' && u <= 'z')
-            c = QChar(static_cast<char16_t>(u - ('a' - 'A')));
+            u = static_cast<char16_t>(u - ('a' - 'A'));
+        c = QChar(u);
     }
     return registro;
 }
