@@ -10,6 +10,7 @@
 #include "radubancocaixasicob.h"
 #include "radubancobancoob.h"
 #include "radubancobanrisul.h"
+#include "radubancocecred.h"
 #include "radubancobrb.h"
 #include "radubancocredisis.h"
 
@@ -36,6 +37,8 @@ std::unique_ptr<TRADuBancoClass> CriarLayoutBanco(TRADuTipoCobranca tipo, TRADuB
         return std::make_unique<TRADuBancoob>(banco);
     case cobBanrisul:
         return std::make_unique<TRADuBanrisul>(banco);
+    case cobBancoCECRED:
+        return std::make_unique<TRADuBancoCecred>(banco);
     case cobCrediSIS:
         return std::make_unique<TRADuBancoCredisis>(banco);
     case cobBRB:

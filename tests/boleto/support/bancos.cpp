@@ -10,6 +10,7 @@
 #include "bancocaixasicob.h"
 #include "bancobancoob.h"
 #include "bancobanrisul.h"
+#include "bancocecred.h"
 #include "bancobrb.h"
 #include "bancocredisis.h"
 
@@ -53,6 +54,9 @@ constexpr TBancoRegistrado kBancos[] = {
     // SICOOB: the layout writes both remittances and reads both returns with
     // its own tables; the program writes its own files too.
     {756, "SICOOB", &PrepararBancoob, &TabelasBancoob, true, true, "0000001", &RetornoBancoob400},
+    // AILOS (085): remittances are the program's writer; the layout reads
+    // both returns with its own tables.
+    {85, "AILOS", &PrepararCecred, &TabelasCecred, false, false, "124", &RetornoCecred400},
     // CrediSIS: the layout writes both remittances (the program has no writer
     // of its own for it) and reads both returns with Banco do Brasil's tables.
     {97, "CrediSIS", &PrepararCredisis, &TabelasCredisis, true, true, "000123", &RetornoCredisis400, "17"},
