@@ -18,8 +18,8 @@ namespace {
 
 // The header of the remittance: 39 positions, declared here.
 constexpr TCampoCNAB kHeaderRemessaBRB[] = {
-    Fixo(1, 6, "DCB001"),     Num(7, 3, rh4Versao),  Num(10, 3, rh4Agencia), Num(13, 6, rh4Conta),
-    Num(19, 1, rh4ContaDigito), Num(20, 8, rh4Data), Num(28, 6, rh4Hora),    Num(34, 6, rh4Quantidade),
+    Fixo(1, 6, "DCB001"),       Num(7, 3, rh4Versao), Num(10, 3, rh4Agencia), Num(13, 6, rh4Conta),
+    Num(19, 1, rh4ContaDigito), Num(20, 8, rh4Data),  Num(28, 6, rh4Hora),    Num(34, 6, rh4Quantidade),
 };
 static_assert(RegistroValidoDeTamanho(kHeaderRemessaBRB, 39, rh4Fontes));
 
@@ -65,8 +65,8 @@ constexpr TCampoCNAB kDetalheRemessaBRB[] = {
 static_assert(RegistroValido(kDetalheRemessaBRB, 400, rd4Fontes));
 
 constexpr TCampoCNAB kHeaderRetornoBRB[] = {
-    Fixo(1, 2, "02"), Txt(3, 7, bh4Retorno), Brancos(10, 67), Num(77, 3, bh4Banco), Brancos(80, 15),
-    Num(95, 8, bh4Data), Brancos(103, 292), Num(395, 6, bh4Sequencia),
+    Fixo(1, 2, "02"), Txt(3, 7, bh4Retorno), Brancos(10, 67),   Num(77, 3, bh4Banco),
+    Brancos(80, 15),  Num(95, 8, bh4Data),   Brancos(103, 292), Num(395, 6, bh4Sequencia),
 };
 static_assert(RegistroValido(kHeaderRetornoBRB, 400, bh4Fontes));
 
@@ -286,8 +286,10 @@ void TRADuBancoBRB::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringList &
     t.Instrucao1 = t.ValorMoraJuros > 0 ? QStringLiteral("01") : QStringLiteral("00");
     t.Instrucao2 = t.PercentualMulta > 0 ? QStringLiteral("03") : QStringLiteral("00");
     if (DataPositiva(t.DataLimitePagto)) {
-        const QString codigo = t.DataLimitePagto == t.Vencimento() ? QStringLiteral("13") : QStringLiteral("94");
-        const QString dias = diasBRB(t, std::abs(t.Vencimento().daysTo(t.DataLimitePagto)), "limite de pagamento");
+        const QString codigo =
+            t.DataLimitePagto == t.Vencimento() ? QStringLiteral("13") : QStringLiteral("94");
+        const QString dias =
+            diasBRB(t, std::abs(t.Vencimento().daysTo(t.DataLimitePagto)), "limite de pagamento");
         if (t.Instrucao1 == QLatin1String("00")) {
             t.Instrucao1 = codigo;
             dias1 = dias;
@@ -297,9 +299,10 @@ void TRADuBancoBRB::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringList &
         }
     }
     if (DataPositiva(t.DataProtesto()) && t.DataProtesto() > t.Vencimento()) {
-        const QString dias =
-            diasBRB(t, t.TipoDiasProtesto() == diCorridos ? t.Vencimento().daysTo(t.DataProtesto()) : t.DiasDeProtesto(),
-                    "protesto");
+        const QString dias = diasBRB(
+            t,
+            t.TipoDiasProtesto() == diCorridos ? t.Vencimento().daysTo(t.DataProtesto()) : t.DiasDeProtesto(),
+            "protesto");
         if (rtl::Trim(t.Instrucao1) != QLatin1String("00")) {
             t.Instrucao2 = t.Instrucao1;
             dias2 = dias1;

@@ -34,7 +34,16 @@ class TRADuBancoBRB : public TRADuBancoClass
 
 namespace radubancobrb {
 
-enum HeaderRemessaBRB { rh4Versao, rh4Agencia, rh4Conta, rh4ContaDigito, rh4Data, rh4Hora, rh4Quantidade, rh4Fontes };
+enum HeaderRemessaBRB {
+    rh4Versao,
+    rh4Agencia,
+    rh4Conta,
+    rh4ContaDigito,
+    rh4Data,
+    rh4Hora,
+    rh4Quantidade,
+    rh4Fontes
+};
 
 enum DetalheRemessaBRB {
     rd4Agencia,

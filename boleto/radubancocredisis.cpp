@@ -485,8 +485,8 @@ QString TRADuBancoCredisis::CodMotivoRejeicaoToDescricao(TRADuTipoOcorrencia Tip
     QString segundo =
         cnab::MotivoDoCodigo(kGruposMotivoBaixa400Credisis, layout, TipoOcorrencia, CodMotivo, QString());
     if (segundo.isEmpty())
-        segundo = cnab::MotivoDoCodigo(kGruposMotivoSegundoCredisis, layout, TipoOcorrencia, CodMotivo,
-                                       QString());
+        segundo =
+            cnab::MotivoDoCodigo(kGruposMotivoSegundoCredisis, layout, TipoOcorrencia, CodMotivo, QString());
     return segundo.isEmpty() ? texto : segundo;
 }
 
@@ -580,7 +580,8 @@ void TRADuBancoCredisis::LerRetorno400Variante(const QStringList &Retorno, bool 
                 // A blank reason is no reason; any other text that is not a
                 // number stops the reading.
                 const int codigo = static_cast<int>(cnab::InteiroEstrito(motivo, numeroLinha));
-                registrarMotivoCredisis(t, motivo, CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, codigo));
+                registrarMotivoCredisis(t, motivo,
+                                        CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, codigo));
             }
         }
 

@@ -74,39 +74,38 @@ constexpr TCampoCNAB kHeaderLote240Credisis[] = {
 static_assert(RegistroValido(kHeaderLote240Credisis, 240, ch2Fontes));
 
 constexpr auto kSegmentoP240Credisis =
-    Juntar(Segmento240("P", cs2Banco, cs2Sequencia),
-           std::array{Brancos(15, 1),
-                      Num(16, 2, cs2Movimento),
-                      Num(18, 5, cs2Agencia),
-                      Brancos(23, 1),
-                      Num(24, 12, cs2Conta),
-                      Txt(36, 1, cs2ContaDigito),
-                      Brancos(37, 1),
-                      Txt(38, 20, cs2NossoNumero),
-                      Fixo(58, 2, "11"),
-                      Brancos(60, 1),
-                      Txt(61, 2, cs2Emissao),
-                      Txt(63, 15, cs2NumeroDocumento),
-                      Num(78, 8, cs2Vencimento),
-                      Num(86, 15, cs2Valor),
-                      Num(101, 5, cs2Agencia),
-                      Brancos(106, 1),
-                      Txt(107, 2, cs2Especie),
-                      Txt(109, 1, cs2Aceite),
-                      Num(110, 8, cs2DataDocumento),
-                      Txt(118, 1, cs2CodigoJuros),
-                      Num(119, 8, cs2DataJuros),
-                      Num(127, 15, cs2Juros),
-                      Txt(142, 1, cs2CodigoDesconto),
-                      Num(143, 8, cs2DataDesconto),
-                      Num(151, 15, cs2Desconto),
-                      Brancos(166, 30),
-                      Txt(196, 25, cs2SeuNumero),
-                      Txt(221, 1, cs2CodigoProtesto),
-                      Num(222, 2, cs2DiasProtesto),
-                      Brancos(224, 4),
-                      Fixo(228, 2, "09"),
-                      Brancos(230, 11)});
+    Juntar(Segmento240("P", cs2Banco, cs2Sequencia), std::array{Brancos(15, 1),
+                                                                Num(16, 2, cs2Movimento),
+                                                                Num(18, 5, cs2Agencia),
+                                                                Brancos(23, 1),
+                                                                Num(24, 12, cs2Conta),
+                                                                Txt(36, 1, cs2ContaDigito),
+                                                                Brancos(37, 1),
+                                                                Txt(38, 20, cs2NossoNumero),
+                                                                Fixo(58, 2, "11"),
+                                                                Brancos(60, 1),
+                                                                Txt(61, 2, cs2Emissao),
+                                                                Txt(63, 15, cs2NumeroDocumento),
+                                                                Num(78, 8, cs2Vencimento),
+                                                                Num(86, 15, cs2Valor),
+                                                                Num(101, 5, cs2Agencia),
+                                                                Brancos(106, 1),
+                                                                Txt(107, 2, cs2Especie),
+                                                                Txt(109, 1, cs2Aceite),
+                                                                Num(110, 8, cs2DataDocumento),
+                                                                Txt(118, 1, cs2CodigoJuros),
+                                                                Num(119, 8, cs2DataJuros),
+                                                                Num(127, 15, cs2Juros),
+                                                                Txt(142, 1, cs2CodigoDesconto),
+                                                                Num(143, 8, cs2DataDesconto),
+                                                                Num(151, 15, cs2Desconto),
+                                                                Brancos(166, 30),
+                                                                Txt(196, 25, cs2SeuNumero),
+                                                                Txt(221, 1, cs2CodigoProtesto),
+                                                                Num(222, 2, cs2DiasProtesto),
+                                                                Brancos(224, 4),
+                                                                Fixo(228, 2, "09"),
+                                                                Brancos(230, 11)});
 static_assert(RegistroValido(kSegmentoP240Credisis, 240, cs2Fontes));
 
 constexpr auto kSegmentoQ240Credisis =
@@ -118,24 +117,23 @@ constexpr auto kSegmentoQ240Credisis =
                       Txt(213, 20, cs2NossoNumero), Brancos(233, 8)});
 static_assert(RegistroValido(kSegmentoQ240Credisis, 240, cs2Fontes));
 
-constexpr auto kSegmentoR240Credisis =
-    Juntar(Segmento240("R", cs2Banco, cs2Sequencia),
-           std::array{Brancos(15, 1), Num(16, 2, cs2Movimento), Txt(18, 1, cs2CodigoDesconto2),
-                      Num(19, 8, cs2DataDesconto2), Txt(27, 15, cs2Desconto2), Fixo(42, 1, "0"), Brancos(43, 23),
-                      Txt(66, 1, cs2CodigoMulta), Txt(67, 8, cs2DataMulta), Num(75, 15, cs2Multa),
-                      Brancos(90, 10), Txt(100, 40, cs2Instrucao1), Txt(140, 40, cs2Instrucao2),
-                      Brancos(180, 61)});
+constexpr auto kSegmentoR240Credisis = Juntar(
+    Segmento240("R", cs2Banco, cs2Sequencia),
+    std::array{Brancos(15, 1), Num(16, 2, cs2Movimento), Txt(18, 1, cs2CodigoDesconto2),
+               Num(19, 8, cs2DataDesconto2), Txt(27, 15, cs2Desconto2), Fixo(42, 1, "0"), Brancos(43, 23),
+               Txt(66, 1, cs2CodigoMulta), Txt(67, 8, cs2DataMulta), Num(75, 15, cs2Multa), Brancos(90, 10),
+               Txt(100, 40, cs2Instrucao1), Txt(140, 40, cs2Instrucao2), Brancos(180, 61)});
 static_assert(RegistroValido(kSegmentoR240Credisis, 240, cs2Fontes));
 
 constexpr TCampoCNAB kTrailerLote240Credisis[] = {
-    Fixo(1, 3, "097"), Fixo(4, 4, "0001"),          Fixo(8, 1, "5"), Brancos(9, 9),
-    Num(18, 6, cs2QtdRegistros), Zeros(24, 23), Brancos(47, 194),
+    Fixo(1, 3, "097"),           Fixo(4, 4, "0001"), Fixo(8, 1, "5"),  Brancos(9, 9),
+    Num(18, 6, cs2QtdRegistros), Zeros(24, 23),      Brancos(47, 194),
 };
 static_assert(RegistroValido(kTrailerLote240Credisis, 240, cs2Fontes));
 
 constexpr TCampoCNAB kTrailerArquivo240Credisis[] = {
-    Fixo(1, 3, "097"),  Fixo(4, 4, "9999"), Fixo(8, 1, "9"), Brancos(9, 9), Fixo(18, 6, "000001"),
-    Num(24, 6, cs2QtdRegistros), Brancos(30, 211),
+    Fixo(1, 3, "097"),     Fixo(4, 4, "9999"),          Fixo(8, 1, "9"),  Brancos(9, 9),
+    Fixo(18, 6, "000001"), Num(24, 6, cs2QtdRegistros), Brancos(30, 211),
 };
 static_assert(RegistroValido(kTrailerArquivo240Credisis, 240, cs2Fontes));
 
@@ -163,7 +161,7 @@ constexpr TCampoCNAB kHeader400Credisis[] = {
 static_assert(RegistroValido(kHeader400Credisis, 400, ch4Fontes));
 
 constexpr auto kDetalhe400InicioCredisis =
-    std::array{Txt(1, 1, cd4Tipo),        Num(2, 2, cd4TipoCedente), Num(4, 14, cd4CNPJCPF),
+    std::array{Txt(1, 1, cd4Tipo),        Num(2, 2, cd4TipoCedente),    Num(4, 14, cd4CNPJCPF),
                Num(18, 4, cd4Agencia),    Txt(22, 1, cd4AgenciaDigito), Num(23, 8, cd4Conta),
                Txt(31, 1, cd4ContaDigito)};
 
@@ -204,9 +202,9 @@ constexpr auto kDetalhe400FimCredisis = std::array{
 // its check digit.
 constexpr auto kDetalhe400Convenio6Credisis =
     Juntar(kDetalhe400InicioCredisis,
-           std::array{NumBrancos(32, 6, cd4Convenio), Txt(38, 25, cd4SeuNumero), NumBrancos(63, 11, cd4NossoNumero),
-                      Txt(74, 1, cd4Digito), Fixo(75, 4, "0000"), Brancos(79, 7), Num(86, 3, cd4Modalidade),
-                      Zeros(89, 13)},
+           std::array{NumBrancos(32, 6, cd4Convenio), Txt(38, 25, cd4SeuNumero),
+                      NumBrancos(63, 11, cd4NossoNumero), Txt(74, 1, cd4Digito), Fixo(75, 4, "0000"),
+                      Brancos(79, 7), Num(86, 3, cd4Modalidade), Zeros(89, 13)},
            kDetalhe400FimCredisis);
 static_assert(RegistroValido(kDetalhe400Convenio6Credisis, 400, cd4Fontes));
 
@@ -219,8 +217,8 @@ constexpr auto kDetalhe400Convenio7Credisis =
 static_assert(RegistroValido(kDetalhe400Convenio7Credisis, 400, cd4Fontes));
 
 constexpr TCampoCNAB kMulta400Credisis[] = {
-    Fixo(1, 3, "599"),       Txt(4, 1, cd4CodigoMulta), Num(5, 6, cd4DataMulta), Num(11, 12, cd4Multa),
-    Brancos(23, 372),        Num(395, 6, cd4Sequencia),
+    Fixo(1, 3, "599"),     Txt(4, 1, cd4CodigoMulta), Num(5, 6, cd4DataMulta),
+    Num(11, 12, cd4Multa), Brancos(23, 372),          Num(395, 6, cd4Sequencia),
 };
 static_assert(RegistroValido(kMulta400Credisis, 400, cd4Fontes));
 
@@ -555,9 +553,9 @@ QString TRADuBancoCredisis::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     if (juros)
         v[cs2Juros] = NumeroEmDigitos(Centavos(t.ValorMoraJuros), 13) + QStringLiteral("00");
     const bool desconto = t.ValorDesconto > rtl::Currency();
-    v[cs2CodigoDesconto] = !desconto                         ? QStringLiteral("0")
+    v[cs2CodigoDesconto] = !desconto                      ? QStringLiteral("0")
                            : DataPositiva(t.DataDesconto) ? QStringLiteral("1")
-                                                            : QStringLiteral("3");
+                                                          : QStringLiteral("3");
     v[cs2DataDesconto] = desconto ? data8Credisis(t.DataDesconto) : QString();
     if (desconto)
         v[cs2Desconto] = NumeroEmDigitos(Centavos(t.ValorDesconto), 13) + QStringLiteral("00");
@@ -568,8 +566,8 @@ QString TRADuBancoCredisis::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     v[cs2TipoSacado] = t.Sacado.Pessoa == pJuridica ? QStringLiteral("2") : QStringLiteral("1");
     v[cs2DocumentoSacado] = SomenteDigitos(t.Sacado.CNPJCPF);
     v[cs2NomeSacado] = t.Sacado.NomeSacado;
-    v[cs2Endereco] = t.Sacado.Logradouro + QLatin1Char(' ') + t.Sacado.Numero + QLatin1Char(' ') +
-                     t.Sacado.Complemento;
+    v[cs2Endereco] =
+        t.Sacado.Logradouro + QLatin1Char(' ') + t.Sacado.Numero + QLatin1Char(' ') + t.Sacado.Complemento;
     v[cs2Bairro] = t.Sacado.Bairro;
     v[cs2CEP] = cep;
     v[cs2SufixoCEP] = cep.mid(5, 3);
@@ -655,8 +653,9 @@ void TRADuBancoCredisis::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringL
 
     QString nossoNumero;
     QString digito;
-    const bool semNumero = carteira == 11 || carteira == 31 || carteira == 51 ||
-                           ((carteira == 12 || carteira == 15 || carteira == 17) && c.ResponEmissao != tbCliEmite);
+    const bool semNumero =
+        carteira == 11 || carteira == 31 || carteira == 51 ||
+        ((carteira == 12 || carteira == 15 || carteira == 17) && c.ResponEmissao != tbCliEmite);
     if (semNumero) {
         nossoNumero = QString(20, QLatin1Char('0'));
         digito = QStringLiteral(" ");
@@ -758,13 +757,14 @@ void TRADuBancoCredisis::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringL
     // The fine record: its date is the fine's own, else the interest's start.
     const bool multa = t.PercentualMulta > 0;
     v[cd4CodigoMulta] = multa ? QStringLiteral("2") : QStringLiteral("9");
-    v[cd4DataMulta] = !multa ? QString() : data6Credisis(DataPositiva(t.DataMulta) ? t.DataMulta : t.DataMoraJuros);
+    v[cd4DataMulta] =
+        !multa ? QString() : data6Credisis(DataPositiva(t.DataMulta) ? t.DataMulta : t.DataMoraJuros);
     v[cd4Multa] = NumeroEmDigitos(Centavos(t.PercentualMulta), 12);
 
-    Remessa.append(maiusculasCredisis(
-        MontarRegistro(longo ? std::span<const TCampoCNAB>(kDetalhe400Convenio7Credisis)
-                             : std::span<const TCampoCNAB>(kDetalhe400Convenio6Credisis),
-                       v)));
+    Remessa.append(
+        maiusculasCredisis(MontarRegistro(longo ? std::span<const TCampoCNAB>(kDetalhe400Convenio7Credisis)
+                                                : std::span<const TCampoCNAB>(kDetalhe400Convenio6Credisis),
+                                          v)));
     v[cd4Sequencia] = NumeroEmDigitos(Remessa.size() + 1, 6);
     Remessa.append(maiusculasCredisis(MontarRegistro(kMulta400Credisis, v)));
 }

@@ -50,7 +50,8 @@ void RemessaDoPrograma(benchmark::State &state, void (*preparar)(TRADuBoleto &),
     boleto.LayoutRemessa = layout;
     const auto &fixos = teste::TitulosFixos();
     for (int i = 0; i < kTitulosCredisisBRB; ++i)
-        teste::CriarTitulo(boleto, fixos[static_cast<size_t>(i) % fixos.size()], QString::number(i % 999 + 1));
+        teste::CriarTitulo(boleto, fixos[static_cast<size_t>(i) % fixos.size()],
+                           QString::number(i % 999 + 1));
     QString nome;
     for (auto _ : state)
         nome = boleto.GerarRemessa(7);

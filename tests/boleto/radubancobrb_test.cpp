@@ -92,12 +92,13 @@ TEST(BRBRetorno, CodigosDatasEValores)
 {
     TRADuBoleto boleto;
     PrepararBRB(boleto);
-    lerRetornoBRB(boleto, {HeaderBRB(),
-                           DetalheBRB(QStringLiteral("100001007048"), QStringLiteral("09"),
-                                      {{bd4DataBaixa, "17032026"}}),
-                           DetalheBRB(QStringLiteral("2"), QStringLiteral("06"), {{bd4Vencimento, "00000000"}}),
-                           DetalheBRB(QStringLiteral("3"), QStringLiteral("03"), {{bd4Vencimento, QString()}}),
-                           DetalheBRB(QStringLiteral("4"), QStringLiteral("00")), TrailerBRB()});
+    lerRetornoBRB(
+        boleto,
+        {HeaderBRB(),
+         DetalheBRB(QStringLiteral("100001007048"), QStringLiteral("09"), {{bd4DataBaixa, "17032026"}}),
+         DetalheBRB(QStringLiteral("2"), QStringLiteral("06"), {{bd4Vencimento, "00000000"}}),
+         DetalheBRB(QStringLiteral("3"), QStringLiteral("03"), {{bd4Vencimento, QString()}}),
+         DetalheBRB(QStringLiteral("4"), QStringLiteral("00")), TrailerBRB()});
     EXPECT_EQ(boleto.DataArquivo.date(), QDate(2026, 3, 16));
     ASSERT_EQ(boleto.ListadeBoletos().Count(), 4);
     const TRADuTitulo &a = boleto.ListadeBoletos()[0];
@@ -133,9 +134,13 @@ TEST(BRBRetorno, CodigosDatasEValores)
     boleto.NomeArqRetorno = QStringLiteral("x.ret");
     QString remessa = HeaderBRB();
     remessa.replace(2, 7, QStringLiteral("REMESSA"));
-    EXPECT_EQ(mensagemDe([&] { brb(boleto).LerRetorno400({remessa, TrailerBRB()}); }),
+    EXPECT_EQ(mensagemDe([&] {
+                  brb(boleto).LerRetorno400({remessa, TrailerBRB()});
+              }),
               u8("x.retnão é um arquivo de retorno do BRB"));
-    EXPECT_EQ(mensagemDe([&] { brb(boleto).LerRetorno400({HeaderBRB(QStringLiteral("341")), TrailerBRB()}); }),
+    EXPECT_EQ(mensagemDe([&] {
+                  brb(boleto).LerRetorno400({HeaderBRB(QStringLiteral("341")), TrailerBRB()});
+              }),
               u8("x.retnão é um arquivo de retorno do BRB"));
 }
 
@@ -201,7 +206,8 @@ TEST_F(BRBRemessaTest, ArquivoEsperadoInstrucoesECodigos)
     b.Sacado.Pessoa = pOutras;
 
     const QByteArray bytes = remessaBRB(boleto);
-    EXPECT_EQ(ConferirEsperado(QStringLiteral("boleto/remessa/070_biblioteca_CNAB400.rem"), bytes), QString());
+    EXPECT_EQ(ConferirEsperado(QStringLiteral("boleto/remessa/070_biblioteca_CNAB400.rem"), bytes),
+              QString());
     QStringList l = rtl::fromCp1252(bytes).split(QStringLiteral("\r\n"));
     ASSERT_EQ(l.takeLast(), QString());
     ASSERT_EQ(l.size(), 4);
@@ -264,7 +270,8 @@ TEST(BRBImpresso, BoletoDecodificadoPeloZbar)
     QFile::remove(QStringLiteral(VX_BINARY_DIR "/screens/boleto_brb.pdf"));
     QFile::copy(pdf, QStringLiteral(VX_BINARY_DIR "/screens/boleto_brb.pdf"));
     QString erro;
-    EXPECT_EQ(CodigosDoPdf(pdf, &erro), QStringList{boleto.Banco().MontarCodigoBarras(t)}) << erro.toStdString();
+    EXPECT_EQ(CodigosDoPdf(pdf, &erro), QStringList{boleto.Banco().MontarCodigoBarras(t)})
+        << erro.toStdString();
 }
 
 } // namespace

@@ -70,8 +70,8 @@ TEST(Credisis, DigitoCampoECodigoDeBarras)
     {
         const char *numero;
         const char *digito;
-    } digitos[] = {{"000123", "6"}, {"000000", "1"}, {"000005", "1"}, {"000001", "9"}, {"000010", "8"},
-                   {"000006", "0"}};
+    } digitos[] = {{"000123", "6"}, {"000000", "1"}, {"000005", "1"},
+                   {"000001", "9"}, {"000010", "8"}, {"000006", "0"}};
     for (const auto &d : digitos) {
         t.setNossoNumero(QString::fromLatin1(d.numero));
         EXPECT_EQ(credisis(boleto).CalcularDigitoVerificador(t), QString::fromLatin1(d.digito)) << d.numero;
@@ -123,7 +123,8 @@ TEST(Credisis, TabelasDeCodigosPorFormato)
         {c400, 8, toRetornoLiquidadoSaldoRestante, "08", "08-Liquidação por Saldo"},
         {c400, 97, toRetornoProtestoSustado, "24", "24-Sustar Protesto"},
         {c400, 5, toRetornoLiquidadoSemRegistro, "05", "05-Liquidado sem registro"},
-        {c240, 50, toRetornoChequePendenteCompensacao, "50", "50 – Título pago com cheque pendente de compensação"},
+        {c240, 50, toRetornoChequePendenteCompensacao, "50",
+         "50 – Título pago com cheque pendente de compensação"},
         {c240, 99, toRetornoOutrasOcorrencias, "02", "02 – Entrada confirmada"},
     };
     for (const auto &c : casos) {
@@ -174,11 +175,12 @@ TEST(CredisisRetorno, Cnab240SegmentosMotivosEDocumentoEmBranco)
     PrepararCredisis(boleto);
     lerRetornoCredisis(
         boleto,
-        QStringList{HeaderCredisis240(), SegmentoUCredisis240(1),
-                    SegmentoTCredisis240(2, QStringLiteral("123"), QStringLiteral("03"), QStringLiteral("01  03")),
-                    SegmentoUCredisis240(3),
-                    SegmentoTCredisis240(4, QStringLiteral("7"), QStringLiteral("06"), QString(),
-                                         {{bbs2NumeroDocumento, QString()}, {bbs2Vencimento, "00000000"}})}
+        QStringList{
+            HeaderCredisis240(), SegmentoUCredisis240(1),
+            SegmentoTCredisis240(2, QStringLiteral("123"), QStringLiteral("03"), QStringLiteral("01  03")),
+            SegmentoUCredisis240(3),
+            SegmentoTCredisis240(4, QStringLiteral("7"), QStringLiteral("06"), QString(),
+                                 {{bbs2NumeroDocumento, QString()}, {bbs2Vencimento, "00000000"}})}
             << TrailersCredisis240());
     EXPECT_EQ(boleto.DataArquivo.date(), QDate(2026, 3, 16));
     EXPECT_EQ(boleto.NumeroArquivo, 15);
@@ -260,13 +262,13 @@ TEST(CredisisRetorno, Cnab400VariantesLiquidacaoEMotivos)
 {
     TRADuBoleto boleto;
     PrepararCredisis(boleto);
-    lerRetornoCredisis(boleto, {HeaderCredisis400(),
-                                DetalheCredisis400(false, QStringLiteral("12345000123"), QStringLiteral("06")),
-                                DetalheCredisis400(false, QStringLiteral("12345000124"), QStringLiteral("02"),
-                                                   QStringLiteral("  "), {{bbd4DataCredito, "000000"}}),
-                                DetalheCredisis400(false, QStringLiteral("12345000125"), QStringLiteral("03"),
-                                                   QStringLiteral("29")),
-                                TrailerCredisis400()});
+    lerRetornoCredisis(
+        boleto,
+        {HeaderCredisis400(), DetalheCredisis400(false, QStringLiteral("12345000123"), QStringLiteral("06")),
+         DetalheCredisis400(false, QStringLiteral("12345000124"), QStringLiteral("02"), QStringLiteral("  "),
+                            {{bbd4DataCredito, "000000"}}),
+         DetalheCredisis400(false, QStringLiteral("12345000125"), QStringLiteral("03"), QStringLiteral("29")),
+         TrailerCredisis400()});
     EXPECT_EQ(boleto.NumeroArquivo, 15);
     EXPECT_EQ(boleto.DataArquivo.date(), QDate(2026, 3, 16));
     ASSERT_EQ(boleto.ListadeBoletos().Count(), 3);
@@ -290,13 +292,14 @@ TEST(CredisisRetorno, Cnab400VariantesLiquidacaoEMotivos)
     EXPECT_EQ(boleto.Banco().TamanhoMaximoNossoNum(), 6);
 
     // A reason that is not a number stops the reading, naming the line.
-    EXPECT_EQ(mensagemDe([&] {
-                  credisis(boleto).LerRetorno400(
-                      {HeaderCredisis400(),
-                       DetalheCredisis400(false, QStringLiteral("1"), QStringLiteral("03"), QStringLiteral("A7")),
-                       TrailerCredisis400()});
-              }),
-              u8("'A7' não é um número inteiro válido (linha 2 do arquivo de retorno)"));
+    EXPECT_EQ(
+        mensagemDe([&] {
+            credisis(boleto).LerRetorno400(
+                {HeaderCredisis400(),
+                 DetalheCredisis400(false, QStringLiteral("1"), QStringLiteral("03"), QStringLiteral("A7")),
+                 TrailerCredisis400()});
+        }),
+        u8("'A7' não é um número inteiro válido (linha 2 do arquivo de retorno)"));
     EXPECT_EQ(boleto.Banco().TamanhoMaximoNossoNum(), 6);
 
     // A 7-digit convênio: record type 7, the code as the file has it, a
@@ -311,13 +314,16 @@ TEST(CredisisRetorno, Cnab400VariantesLiquidacaoEMotivos)
     EXPECT_EQ(boleto.ListadeBoletos()[0].CodigoLiquidacao, QStringLiteral("06"));
     EXPECT_EQ(boleto.ListadeBoletos()[0].NossoNumero(), QStringLiteral("00000000000000000123"));
     EXPECT_EQ(boleto.ListadeBoletos()[1].MotivoRejeicaoComando, QStringList{"XX"});
-    EXPECT_EQ(boleto.ListadeBoletos()[1].DescricaoMotivoRejeicaoComando, QStringList{u8("00-Por meio magnético")});
+    EXPECT_EQ(boleto.ListadeBoletos()[1].DescricaoMotivoRejeicaoComando,
+              QStringList{u8("00-Por meio magnético")});
 
     // Another agency in the header.
     boleto.NomeArqRetorno = QStringLiteral("r.ret");
     QString outraAgencia = HeaderCredisis400();
     outraAgencia.replace(26, 4, QStringLiteral("0999"));
-    EXPECT_EQ(mensagemDe([&] { credisis(boleto).LerRetorno400({outraAgencia, TrailerCredisis400()}); }),
+    EXPECT_EQ(mensagemDe([&] {
+                  credisis(boleto).LerRetorno400({outraAgencia, TrailerCredisis400()});
+              }),
               u8("Agencia: 0999 \\ Conta: 00012345 do arquivo não correspondem aos dados do Cedente!"));
 }
 
@@ -406,13 +412,15 @@ TEST_F(CredisisRemessaTest, Cnab240ArquivoEsperadoSegmentosETrailers)
     PrepararCredisis(boleto);
     titulosPadrao240(boleto);
     const QByteArray bytes = remessa(boleto, c240, 7);
-    EXPECT_EQ(ConferirEsperado(QStringLiteral("boleto/remessa/097_biblioteca_CNAB240.rem"), bytes), QString());
+    EXPECT_EQ(ConferirEsperado(QStringLiteral("boleto/remessa/097_biblioteca_CNAB240.rem"), bytes),
+              QString());
     const QStringList l = linhasDe(bytes);
     ASSERT_EQ(l.size(), 3 * 2 + 4);
     for (const QString &r : l)
         EXPECT_EQ(r.size(), 240);
     EXPECT_EQ(pos(l[0], 1, 18), QStringLiteral("09700000         2"));
-    EXPECT_EQ(pos(l[0], 19, 72), QStringLiteral("1122233300018100000000000000012345") + QStringLiteral("00101 0000000123456 "));
+    EXPECT_EQ(pos(l[0], 19, 72),
+              QStringLiteral("1122233300018100000000000000012345") + QStringLiteral("00101 0000000123456 "));
     EXPECT_EQ(pos(l[0], 73, 132), QStringLiteral("LOJA DE INFORMATICA LTDA").leftJustified(30) +
                                       QStringLiteral("097CENTRALCREDI").leftJustified(30));
     EXPECT_EQ(pos(l[0], 143, 166), QStringLiteral("120052024140509000007101"));
@@ -435,14 +443,16 @@ TEST_F(CredisisRemessaTest, Cnab240ArquivoEsperadoSegmentosETrailers)
     EXPECT_EQ(pos(q, 129, 136), QStringLiteral("12345678"));
     EXPECT_EQ(pos(q, 210, 232), QStringLiteral("09709760101012345000123"));
     const QString &r = l[4];
-    EXPECT_EQ(pos(r, 14, 42), QStringLiteral("R 01000000000") + QString(15, QLatin1Char(' ')) + QStringLiteral("0"));
+    EXPECT_EQ(pos(r, 14, 42),
+              QStringLiteral("R 01000000000") + QString(15, QLatin1Char(' ')) + QStringLiteral("0"));
     EXPECT_EQ(pos(r, 66, 89), QStringLiteral("1        000000000000000"));
     EXPECT_EQ(pos(r, 100, 139), QStringLiteral("Nao receber apos 30 dias").leftJustified(40));
 
     // The second title: written off, NE as 21, accepted, a company; no protest.
     EXPECT_EQ(pos(l[5], 9, 17), QStringLiteral("00004P 50"));
     EXPECT_EQ(pos(l[5], 107, 109), QStringLiteral("21A"));
-    EXPECT_EQ(pos(l[5], 118, 165), QStringLiteral("300000000000000000000000") + QStringLiteral("000000000000000000000000"));
+    EXPECT_EQ(pos(l[5], 118, 165),
+              QStringLiteral("300000000000000000000000") + QStringLiteral("000000000000000000000000"));
     EXPECT_EQ(pos(l[5], 221, 223), QStringLiteral("300"));
     EXPECT_EQ(pos(l[6], 18, 73), QStringLiteral("2011222333000181Comercio de Pecas e Acessorios Automotiv"));
     // A fine without date: "00000000"; the second discount by its code.
@@ -518,7 +528,8 @@ TEST_F(CredisisRemessaTest, Cnab400ConvenioCurtoArquivoEsperado)
     PrepararCredisis(boleto);
     titulosPadrao400(boleto);
     const QByteArray bytes = remessa(boleto, c400);
-    EXPECT_EQ(ConferirEsperado(QStringLiteral("boleto/remessa/097_biblioteca_CNAB400.rem"), bytes), QString());
+    EXPECT_EQ(ConferirEsperado(QStringLiteral("boleto/remessa/097_biblioteca_CNAB400.rem"), bytes),
+              QString());
     const QStringList l = linhasDe(bytes);
     ASSERT_EQ(l.size(), 2 * 3 + 2);
     for (int i = 0; i < l.size(); ++i) {
@@ -597,9 +608,10 @@ TEST_F(CredisisRemessaTest, Cnab400CarteiraInvalidaEInstrucaoDivergente)
     EXPECT_EQ(pos(l[2], 1, 10), QStringLiteral("5992110624"));
     // An empty carteira in the last title stops the file before any record.
     b.setCarteira(QString());
-    EXPECT_EQ(mensagemDe([&] { remessa(boleto, c400); }),
-              u8("Carteira \"\" do título NF2 inválida na remessa CNAB 400 do CrediSIS: informe a carteira em "
-                 "números."));
+    EXPECT_EQ(
+        mensagemDe([&] { remessa(boleto, c400); }),
+        u8("Carteira \"\" do título NF2 inválida na remessa CNAB 400 do CrediSIS: informe a carteira em "
+           "números."));
     EXPECT_EQ(a.Instrucao1, QStringLiteral("04"));
     b.setCarteira(QStringLiteral("1A"));
     EXPECT_NE(mensagemDe([&] { remessa(boleto, c400); }), QString());
@@ -635,7 +647,8 @@ TEST(CredisisImpresso, BoletoDecodificadoPeloZbar)
     QFile::remove(QStringLiteral(VX_BINARY_DIR "/screens/boleto_credisis.pdf"));
     QFile::copy(pdf, QStringLiteral(VX_BINARY_DIR "/screens/boleto_credisis.pdf"));
     QString erro;
-    EXPECT_EQ(CodigosDoPdf(pdf, &erro), QStringList{boleto.Banco().MontarCodigoBarras(t)}) << erro.toStdString();
+    EXPECT_EQ(CodigosDoPdf(pdf, &erro), QStringList{boleto.Banco().MontarCodigoBarras(t)})
+        << erro.toStdString();
 }
 
 } // namespace

@@ -16,7 +16,8 @@ std::span<const cnab::TTabelaCNAB> TabelasBRB();
 
 // The header (bank and file date as given), a detail (nosso número,
 // occurrence, then any source of the detail table), the trailer.
-QString HeaderBRB(const QString &banco = QStringLiteral("070"), const QString &data = QStringLiteral("16032026"));
+QString HeaderBRB(const QString &banco = QStringLiteral("070"),
+                  const QString &data = QStringLiteral("16032026"));
 QString DetalheBRB(const QString &nossoNumero, const QString &ocorrencia,
                    std::initializer_list<std::pair<int, QString>> valores = {});
 QString TrailerBRB();

@@ -69,7 +69,8 @@ QString DetalheCredisis400(bool convenio7, const QString &nossoNumero, const QSt
     std::array<QString, bbd4Fontes> fontes;
     for (const auto &[f, texto] : v)
         fontes[static_cast<size_t>(f)] = texto;
-    return cnab::MontarRegistro(convenio7 ? DetalheRetorno400Convenio7() : DetalheRetorno400Convenio6(), fontes);
+    return cnab::MontarRegistro(convenio7 ? DetalheRetorno400Convenio7() : DetalheRetorno400Convenio6(),
+                                fontes);
 }
 
 QString TrailerCredisis400()
