@@ -14,6 +14,8 @@
 #include "radubancocecred.h"
 #include "radubancosafra.h"
 #include "radubancomercantil.h"
+#include "radubancobrb.h"
+#include "radubancocredisis.h"
 
 std::unique_ptr<TRADuBancoClass> CriarLayoutBanco(TRADuTipoCobranca tipo, TRADuBanco *banco)
 {
@@ -46,6 +48,10 @@ std::unique_ptr<TRADuBancoClass> CriarLayoutBanco(TRADuTipoCobranca tipo, TRADuB
         return std::make_unique<TRADuBancoSafra>(banco);
     case cobBancoMercantil:
         return std::make_unique<TRADuBancoMercantil>(banco);
+    case cobCrediSIS:
+        return std::make_unique<TRADuBancoCredisis>(banco);
+    case cobBRB:
+        return std::make_unique<TRADuBancoBRB>(banco);
     default:
         // Kinds the program never configures, and cobNenhum, use the plain base.
         return std::make_unique<TRADuBancoClass>(banco);
