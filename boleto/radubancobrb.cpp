@@ -18,94 +18,94 @@ namespace {
 
 // The header of the remittance: 39 positions, declared here.
 constexpr TCampoCNAB kHeaderRemessaBRB[] = {
-    Fixo(1, 6, "DCB001"),       Num(7, 3, rh4Versao), Num(10, 3, rh4Agencia), Num(13, 6, rh4Conta),
-    Num(19, 1, rh4ContaDigito), Num(20, 8, rh4Data),  Num(28, 6, rh4Hora),    Num(34, 6, rh4Quantidade),
+    Fixo(1, 6, "DCB001"),       Num(7, 3, brbh4Versao), Num(10, 3, brbh4Agencia), Num(13, 6, brbh4Conta),
+    Num(19, 1, brbh4ContaDigito), Num(20, 8, brbh4Data),  Num(28, 6, brbh4Hora),    Num(34, 6, brbh4Quantidade),
 };
-static_assert(RegistroValidoDeTamanho(kHeaderRemessaBRB, 39, rh4Fontes));
+static_assert(RegistroValidoDeTamanho(kHeaderRemessaBRB, 39, brbh4Fontes));
 
 // Digits of the payer's CEP, filled on the right with zeros.
-constexpr TCampoCNAB kCepBRB = {114, 8, 'X', rd4CEP, nullptr, '0'};
+constexpr TCampoCNAB kCepBRB = {114, 8, 'X', brbd4CEP, nullptr, '0'};
 
 constexpr TCampoCNAB kDetalheRemessaBRB[] = {
     Fixo(1, 2, "01"),
-    Num(3, 3, rd4Agencia),
-    Num(6, 6, rd4Conta),
-    Num(12, 1, rd4ContaDigito),
-    Txt(13, 14, rd4DocumentoSacado),
-    Txt(27, 35, rd4NomeSacado),
-    Txt(62, 35, rd4Endereco),
-    Txt(97, 15, rd4Cidade),
-    Txt(112, 2, rd4UF),
+    Num(3, 3, brbd4Agencia),
+    Num(6, 6, brbd4Conta),
+    Num(12, 1, brbd4ContaDigito),
+    Txt(13, 14, brbd4DocumentoSacado),
+    Txt(27, 35, brbd4NomeSacado),
+    Txt(62, 35, brbd4Endereco),
+    Txt(97, 15, brbd4Cidade),
+    Txt(112, 2, brbd4UF),
     kCepBRB,
-    Txt(122, 1, rd4TipoSacado),
-    Txt(123, 13, rd4SeuNumero),
-    Txt(136, 1, rd4Modalidade),
-    Num(137, 8, rd4DataDocumento),
-    Num(145, 2, rd4Especie),
+    Txt(122, 1, brbd4TipoSacado),
+    Txt(123, 13, brbd4SeuNumero),
+    Txt(136, 1, brbd4Modalidade),
+    Num(137, 8, brbd4DataDocumento),
+    Num(145, 2, brbd4Especie),
     Fixo(147, 7, "0002070"),
-    Txt(154, 4, rd4Convenio),
+    Txt(154, 4, brbd4Convenio),
     Brancos(158, 30),
-    Num(188, 8, rd4Vencimento),
-    Num(196, 14, rd4Valor),
-    Num(210, 12, rd4NossoNumero),
-    Num(222, 2, rd4CodigoJuros),
-    Num(224, 14, rd4Juros),
-    Num(238, 14, rd4Abatimento),
-    Num(252, 2, rd4CodigoDesconto),
-    Num(254, 8, rd4DataDesconto),
-    Num(262, 14, rd4Desconto),
-    Num(276, 2, rd4Instrucao1),
-    Num(278, 2, rd4Dias1),
-    Num(280, 2, rd4Instrucao2),
-    Num(282, 2, rd4Dias2),
-    Num(284, 5, rd4Multa),
-    Txt(289, 40, rd4NomeCedente),
+    Num(188, 8, brbd4Vencimento),
+    Num(196, 14, brbd4Valor),
+    Num(210, 12, brbd4NossoNumero),
+    Num(222, 2, brbd4CodigoJuros),
+    Num(224, 14, brbd4Juros),
+    Num(238, 14, brbd4Abatimento),
+    Num(252, 2, brbd4CodigoDesconto),
+    Num(254, 8, brbd4DataDesconto),
+    Num(262, 14, brbd4Desconto),
+    Num(276, 2, brbd4Instrucao1),
+    Num(278, 2, brbd4Dias1),
+    Num(280, 2, brbd4Instrucao2),
+    Num(282, 2, brbd4Dias2),
+    Num(284, 5, brbd4Multa),
+    Txt(289, 40, brbd4NomeCedente),
     Brancos(329, 72),
 };
-static_assert(RegistroValido(kDetalheRemessaBRB, 400, rd4Fontes));
+static_assert(RegistroValido(kDetalheRemessaBRB, 400, brbd4Fontes));
 
 constexpr TCampoCNAB kHeaderRetornoBRB[] = {
-    Fixo(1, 2, "02"), Txt(3, 7, bh4Retorno), Brancos(10, 67),   Num(77, 3, bh4Banco),
-    Brancos(80, 15),  Num(95, 8, bh4Data),   Brancos(103, 292), Num(395, 6, bh4Sequencia),
+    Fixo(1, 2, "02"), Txt(3, 7, brbrh4Retorno), Brancos(10, 67),   Num(77, 3, brbrh4Banco),
+    Brancos(80, 15),  Num(95, 8, brbrh4Data),   Brancos(103, 292), Num(395, 6, brbrh4Sequencia),
 };
-static_assert(RegistroValido(kHeaderRetornoBRB, 400, bh4Fontes));
+static_assert(RegistroValido(kHeaderRetornoBRB, 400, brbrh4Fontes));
 
 constexpr TCampoCNAB kDetalheRetornoBRB[] = {
-    Txt(1, 1, bd4Tipo),
+    Txt(1, 1, brbrd4Tipo),
     Brancos(2, 69),
-    Num(71, 12, bd4NossoNumero),
+    Num(71, 12, brbrd4NossoNumero),
     Brancos(83, 10),
-    Txt(93, 13, bd4SeuNumero),
+    Txt(93, 13, brbrd4SeuNumero),
     Brancos(106, 3),
-    Num(109, 2, bd4Ocorrencia),
-    Num(111, 8, bd4DataOcorrencia),
+    Num(109, 2, brbrd4Ocorrencia),
+    Num(111, 8, brbrd4DataOcorrencia),
     Brancos(119, 10),
-    Txt(129, 12, bd4NumeroDocumento),
+    Txt(129, 12, brbrd4NumeroDocumento),
     Brancos(141, 8),
-    Num(149, 8, bd4Vencimento),
-    Num(157, 13, bd4Valor),
+    Num(149, 8, brbrd4Vencimento),
+    Num(157, 13, brbrd4Valor),
     Brancos(170, 10),
-    Num(180, 13, bd4Despesa),
+    Num(180, 13, brbrd4Despesa),
     Brancos(193, 13),
-    Num(206, 13, bd4Juros),
-    Num(219, 13, bd4IOF),
-    Num(232, 13, bd4Abatimento),
-    Num(245, 13, bd4Desconto),
-    Num(258, 13, bd4Recebido),
+    Num(206, 13, brbrd4Juros),
+    Num(219, 13, brbrd4IOF),
+    Num(232, 13, brbrd4Abatimento),
+    Num(245, 13, brbrd4Desconto),
+    Num(258, 13, brbrd4Recebido),
     Brancos(271, 13),
-    Num(284, 13, bd4OutrosCreditos),
+    Num(284, 13, brbrd4OutrosCreditos),
     Brancos(297, 3),
-    Num(300, 8, bd4DataBaixa),
+    Num(300, 8, brbrd4DataBaixa),
     Brancos(308, 87),
-    Num(395, 6, bd4Sequencia),
+    Num(395, 6, brbrd4Sequencia),
 };
-static_assert(RegistroValido(kDetalheRetornoBRB, 400, bd4Fontes));
+static_assert(RegistroValido(kDetalheRetornoBRB, 400, brbrd4Fontes));
 
 constexpr cnab::TTabelaCNAB kTabelasBRB[] = {
-    {"header de remessa do BRB", kHeaderRemessaBRB, 39, rh4Fontes},
-    {"detalhe de remessa do BRB", kDetalheRemessaBRB, 400, rd4Fontes},
-    {"header de retorno do BRB", kHeaderRetornoBRB, 400, bh4Fontes},
-    {"detalhe de retorno do BRB", kDetalheRetornoBRB, 400, bd4Fontes},
+    {"header de remessa do BRB", kHeaderRemessaBRB, 39, brbh4Fontes},
+    {"detalhe de remessa do BRB", kDetalheRemessaBRB, 400, brbd4Fontes},
+    {"header de retorno do BRB", kHeaderRetornoBRB, 400, brbrh4Fontes},
+    {"detalhe de retorno do BRB", kDetalheRetornoBRB, 400, brbrd4Fontes},
 };
 
 } // namespace
@@ -262,14 +262,14 @@ void TRADuBancoBRB::GerarRegistroHeader400(int, QStringList &Remessa)
 {
     const TRADuCedente &c = Cedente();
     const QDateTime agora = Agora();
-    std::array<QString, rh4Fontes> v;
-    v[rh4Versao] = QString::number(LayoutVersaoArquivo);
-    v[rh4Agencia] = SomenteDigitos(c.Agencia());
-    v[rh4Conta] = SomenteDigitos(c.Conta());
-    v[rh4ContaDigito] = c.ContaDigito;
-    v[rh4Data] = agora.date().toString(QStringLiteral("yyyyMMdd"));
-    v[rh4Hora] = agora.time().toString(QStringLiteral("HHmmss"));
-    v[rh4Quantidade] = QString::number(Boleto()->ListadeBoletos().Count() + 1);
+    std::array<QString, brbh4Fontes> v;
+    v[brbh4Versao] = QString::number(LayoutVersaoArquivo);
+    v[brbh4Agencia] = SomenteDigitos(c.Agencia());
+    v[brbh4Conta] = SomenteDigitos(c.Conta());
+    v[brbh4ContaDigito] = c.ContaDigito;
+    v[brbh4Data] = agora.date().toString(QStringLiteral("yyyyMMdd"));
+    v[brbh4Hora] = agora.time().toString(QStringLiteral("HHmmss"));
+    v[brbh4Quantidade] = QString::number(Boleto()->ListadeBoletos().Count() + 1);
     Remessa.append(rtl::AnsiUpperCase(MontarRegistro(kHeaderRemessaBRB, v)));
 }
 
@@ -328,38 +328,38 @@ void TRADuBancoBRB::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringList &
     const bool desconto = t.ValorDesconto > rtl::Currency();
     const QString convenio = rtl::Trim(c.Convenio).isEmpty() ? QStringLiteral("0050") : c.Convenio;
 
-    std::array<QString, rd4Fontes> v;
-    v[rd4Agencia] = c.Agencia();
-    v[rd4Conta] = c.Conta();
-    v[rd4ContaDigito] = c.ContaDigito;
-    v[rd4DocumentoSacado] = SomenteDigitos(t.Sacado.CNPJCPF);
-    v[rd4NomeSacado] = t.Sacado.NomeSacado;
-    v[rd4Endereco] = t.Sacado.Logradouro + QStringLiteral(", ") + t.Sacado.Numero + QLatin1Char(' ') +
+    std::array<QString, brbd4Fontes> v;
+    v[brbd4Agencia] = c.Agencia();
+    v[brbd4Conta] = c.Conta();
+    v[brbd4ContaDigito] = c.ContaDigito;
+    v[brbd4DocumentoSacado] = SomenteDigitos(t.Sacado.CNPJCPF);
+    v[brbd4NomeSacado] = t.Sacado.NomeSacado;
+    v[brbd4Endereco] = t.Sacado.Logradouro + QStringLiteral(", ") + t.Sacado.Numero + QLatin1Char(' ') +
                      t.Sacado.Complemento;
-    v[rd4Cidade] = t.Sacado.Cidade;
-    v[rd4UF] = t.Sacado.UF;
-    v[rd4CEP] = SomenteDigitos(t.Sacado.CEP);
-    v[rd4TipoSacado] = tipoSacado;
-    v[rd4SeuNumero] = t.SeuNumero;
-    v[rd4Modalidade] = c.Modalidade;
-    v[rd4DataDocumento] = DataEmDigitos(t.DataDocumento);
-    v[rd4Especie] = especieBRB(t.EspecieDoc);
-    v[rd4Convenio] = convenio;
-    v[rd4Vencimento] = DataEmDigitos(t.Vencimento());
-    v[rd4Valor] = NumeroEmDigitos(Centavos(t.ValorDocumento()), 14);
-    v[rd4NossoNumero] = nossoNumero;
-    v[rd4CodigoJuros] = t.ValorMoraJuros > 0 ? QStringLiteral("50") : QStringLiteral("00");
-    v[rd4Juros] = NumeroEmDigitos(Centavos(t.ValorMoraJuros), 14);
-    v[rd4Abatimento] = NumeroEmDigitos(Centavos(t.ValorAbatimento), 14);
-    v[rd4CodigoDesconto] = desconto ? QStringLiteral("53") : QStringLiteral("00");
-    v[rd4DataDesconto] = desconto ? DataEmDigitos(t.DataDesconto) : QString();
-    v[rd4Desconto] = NumeroEmDigitos(Centavos(t.ValorDesconto), 14);
-    v[rd4Instrucao1] = t.Instrucao1;
-    v[rd4Dias1] = dias1;
-    v[rd4Instrucao2] = t.Instrucao2;
-    v[rd4Dias2] = dias2;
-    v[rd4Multa] = NumeroEmDigitos(Centavos(t.PercentualMulta), 5);
-    v[rd4NomeCedente] = c.Nome;
+    v[brbd4Cidade] = t.Sacado.Cidade;
+    v[brbd4UF] = t.Sacado.UF;
+    v[brbd4CEP] = SomenteDigitos(t.Sacado.CEP);
+    v[brbd4TipoSacado] = tipoSacado;
+    v[brbd4SeuNumero] = t.SeuNumero;
+    v[brbd4Modalidade] = c.Modalidade;
+    v[brbd4DataDocumento] = DataEmDigitos(t.DataDocumento);
+    v[brbd4Especie] = especieBRB(t.EspecieDoc);
+    v[brbd4Convenio] = convenio;
+    v[brbd4Vencimento] = DataEmDigitos(t.Vencimento());
+    v[brbd4Valor] = NumeroEmDigitos(Centavos(t.ValorDocumento()), 14);
+    v[brbd4NossoNumero] = nossoNumero;
+    v[brbd4CodigoJuros] = t.ValorMoraJuros > 0 ? QStringLiteral("50") : QStringLiteral("00");
+    v[brbd4Juros] = NumeroEmDigitos(Centavos(t.ValorMoraJuros), 14);
+    v[brbd4Abatimento] = NumeroEmDigitos(Centavos(t.ValorAbatimento), 14);
+    v[brbd4CodigoDesconto] = desconto ? QStringLiteral("53") : QStringLiteral("00");
+    v[brbd4DataDesconto] = desconto ? DataEmDigitos(t.DataDesconto) : QString();
+    v[brbd4Desconto] = NumeroEmDigitos(Centavos(t.ValorDesconto), 14);
+    v[brbd4Instrucao1] = t.Instrucao1;
+    v[brbd4Dias1] = dias1;
+    v[brbd4Instrucao2] = t.Instrucao2;
+    v[brbd4Dias2] = dias2;
+    v[brbd4Multa] = NumeroEmDigitos(Centavos(t.PercentualMulta), 5);
+    v[brbd4NomeCedente] = c.Nome;
     Remessa.append(rtl::AnsiUpperCase(MontarRegistro(kDetalheRemessaBRB, v)));
 }
 
@@ -368,37 +368,37 @@ void TRADuBancoBRB::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringList &
 void TRADuBancoBRB::LerRetorno400(const QStringList &Retorno)
 {
     TRADuBoleto *boleto = Boleto();
-    std::array<QString, bh4Fontes> h;
+    std::array<QString, brbrh4Fontes> h;
     LerRegistro(kHeaderRetornoBRB, Retorno.value(0), h);
     // The file names no beneficiary this reader could compare: the bank is
     // the reader's check, the settlement's its own.
-    if (rtl::UpperCase(h[bh4Retorno]) != QLatin1String("RETORNO") || Inteiro(h[bh4Banco], -1) != Numero)
+    if (rtl::UpperCase(h[brbrh4Retorno]) != QLatin1String("RETORNO") || Inteiro(h[brbrh4Banco], -1) != Numero)
         RecusarRetornoDeOutroBanco();
-    boleto->DataArquivo = QDateTime(Data(h[bh4Data]), QTime());
+    boleto->DataArquivo = QDateTime(Data(h[brbrh4Data]), QTime());
 
     boleto->ListadeBoletos().Clear();
-    std::array<QString, bd4Fontes> v;
+    std::array<QString, brbrd4Fontes> v;
     TPercurso400 percurso;
     percurso.Detalhe = [&](const QString &linha, int) {
         LerRegistro(kDetalheRetornoBRB, linha, v);
         TRADuTitulo &t = *boleto->CriarTituloNaLista();
-        t.SeuNumero = v[bd4SeuNumero];
-        t.NumeroDocumento = v[bd4NumeroDocumento];
-        t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(Inteiro(v[bd4Ocorrencia])));
-        t.DataOcorrencia = Data(v[bd4DataOcorrencia]);
-        if (Inteiro(v[bd4Vencimento], 0) != 0)
-            t.setVencimento(Data(v[bd4Vencimento]));
-        t.setValorDocumento(Valor(v[bd4Valor]));
-        t.ValorIOF = Valor(v[bd4IOF]);
-        t.ValorAbatimento = Valor(v[bd4Abatimento]);
-        t.ValorDesconto = Valor(v[bd4Desconto]);
-        t.ValorMoraJuros = Valor(v[bd4Juros]).toDouble();
-        t.ValorOutrosCreditos = Valor(v[bd4OutrosCreditos]);
-        t.ValorRecebido = Valor(v[bd4Recebido]);
-        t.setNossoNumero(v[bd4NossoNumero]);
-        t.ValorDespesaCobranca = Valor(v[bd4Despesa]);
-        if (Inteiro(v[bd4DataBaixa], 0) != 0)
-            t.DataBaixa = Data(v[bd4DataBaixa]);
+        t.SeuNumero = v[brbrd4SeuNumero];
+        t.NumeroDocumento = v[brbrd4NumeroDocumento];
+        t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(Inteiro(v[brbrd4Ocorrencia])));
+        t.DataOcorrencia = Data(v[brbrd4DataOcorrencia]);
+        if (Inteiro(v[brbrd4Vencimento], 0) != 0)
+            t.setVencimento(Data(v[brbrd4Vencimento]));
+        t.setValorDocumento(Valor(v[brbrd4Valor]));
+        t.ValorIOF = Valor(v[brbrd4IOF]);
+        t.ValorAbatimento = Valor(v[brbrd4Abatimento]);
+        t.ValorDesconto = Valor(v[brbrd4Desconto]);
+        t.ValorMoraJuros = Valor(v[brbrd4Juros]).toDouble();
+        t.ValorOutrosCreditos = Valor(v[brbrd4OutrosCreditos]);
+        t.ValorRecebido = Valor(v[brbrd4Recebido]);
+        t.setNossoNumero(v[brbrd4NossoNumero]);
+        t.ValorDespesaCobranca = Valor(v[brbrd4Despesa]);
+        if (Inteiro(v[brbrd4DataBaixa], 0) != 0)
+            t.DataBaixa = Data(v[brbrd4DataBaixa]);
         return &t;
     };
     PercorrerRetorno400(Retorno, percurso);

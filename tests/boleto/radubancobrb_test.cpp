@@ -95,9 +95,9 @@ TEST(BRBRetorno, CodigosDatasEValores)
     lerRetornoBRB(
         boleto,
         {HeaderBRB(),
-         DetalheBRB(QStringLiteral("100001007048"), QStringLiteral("09"), {{bd4DataBaixa, "17032026"}}),
-         DetalheBRB(QStringLiteral("2"), QStringLiteral("06"), {{bd4Vencimento, "00000000"}}),
-         DetalheBRB(QStringLiteral("3"), QStringLiteral("03"), {{bd4Vencimento, QString()}}),
+         DetalheBRB(QStringLiteral("100001007048"), QStringLiteral("09"), {{brbrd4DataBaixa, "17032026"}}),
+         DetalheBRB(QStringLiteral("2"), QStringLiteral("06"), {{brbrd4Vencimento, "00000000"}}),
+         DetalheBRB(QStringLiteral("3"), QStringLiteral("03"), {{brbrd4Vencimento, QString()}}),
          DetalheBRB(QStringLiteral("4"), QStringLiteral("00")), TrailerBRB()});
     EXPECT_EQ(boleto.DataArquivo.date(), QDate(2026, 3, 16));
     ASSERT_EQ(boleto.ListadeBoletos().Count(), 4);

@@ -32,25 +32,25 @@ std::span<const cnab::TTabelaCNAB> TabelasBRB()
 QString HeaderBRB(const QString &banco, const QString &data)
 {
     return LinhaDeTabela(HeaderRetorno(),
-                         {{bh4Retorno, "RETORNO"}, {bh4Banco, banco}, {bh4Data, data}, {bh4Sequencia, "1"}});
+                         {{brbrh4Retorno, "RETORNO"}, {brbrh4Banco, banco}, {brbrh4Data, data}, {brbrh4Sequencia, "1"}});
 }
 
 QString DetalheBRB(const QString &nossoNumero, const QString &ocorrencia,
                    std::initializer_list<std::pair<int, QString>> valores)
 {
-    std::array<QString, bd4Fontes> f;
-    f[bd4Tipo] = QStringLiteral("1");
-    f[bd4NossoNumero] = nossoNumero;
-    f[bd4SeuNumero] = QStringLiteral("SEU-1");
-    f[bd4Ocorrencia] = ocorrencia;
-    f[bd4DataOcorrencia] = QStringLiteral("16032026");
-    f[bd4NumeroDocumento] = QStringLiteral("DOC-1");
-    f[bd4Vencimento] = QStringLiteral("30042026");
-    f[bd4Valor] = QStringLiteral("12345");
-    f[bd4Despesa] = QStringLiteral("250");
-    f[bd4Juros] = QStringLiteral("100");
-    f[bd4Recebido] = QStringLiteral("12445");
-    f[bd4Sequencia] = QStringLiteral("2");
+    std::array<QString, brbrd4Fontes> f;
+    f[brbrd4Tipo] = QStringLiteral("1");
+    f[brbrd4NossoNumero] = nossoNumero;
+    f[brbrd4SeuNumero] = QStringLiteral("SEU-1");
+    f[brbrd4Ocorrencia] = ocorrencia;
+    f[brbrd4DataOcorrencia] = QStringLiteral("16032026");
+    f[brbrd4NumeroDocumento] = QStringLiteral("DOC-1");
+    f[brbrd4Vencimento] = QStringLiteral("30042026");
+    f[brbrd4Valor] = QStringLiteral("12345");
+    f[brbrd4Despesa] = QStringLiteral("250");
+    f[brbrd4Juros] = QStringLiteral("100");
+    f[brbrd4Recebido] = QStringLiteral("12445");
+    f[brbrd4Sequencia] = QStringLiteral("2");
     for (const auto &[fonte, texto] : valores)
         f[static_cast<size_t>(fonte)] = texto;
     return cnab::MontarRegistro(DetalheRetorno(), f);
@@ -72,7 +72,7 @@ QByteArray RetornoBRB400(int titulos)
     linhas.reserve(titulos + 2);
     for (int i = 0; i < titulos; ++i)
         linhas << DetalheBRB(QString::number(i + 1), QStringLiteral("06"),
-                             {{bd4Sequencia, QString::number(i + 2)}});
+                             {{brbrd4Sequencia, QString::number(i + 2)}});
     linhas << TrailerBRB();
     return ArquivoRetornoBRB(linhas);
 }
