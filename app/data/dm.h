@@ -336,6 +336,11 @@ class TDM
     // when it cannot be read).
     bool CheckCOD(const QString &BarCode, QString &Name);
 
+    // ---- field buttons of the record windows (app/rules/dm_botoes.cpp) ----
+    // The handler of DataCase.OnButtonCad: what the button beside the field
+    // FieldName of the case's record window does.
+    void DataCaseButtonCad(const QString &FormID, const QString &FieldID, const QString &FieldName);
+
     // ---- general grid commands (app/rules/dm_comandos.cpp) ----
     // Registers the commands below under their menu items' names.
     static void RegistrarComandosGerais();

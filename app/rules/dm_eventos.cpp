@@ -240,6 +240,9 @@ void TDM::InstallCaseHandlers()
                                     const QString &oldName, const QString &newName) {
         DataCaseFieldChange(id, oldId, newId, oldName, newName);
     };
+    DataCase.OnButtonCad = [this](const QString &id, const QString &fieldId, const QString &name) {
+        DataCaseButtonCad(id, fieldId, name);
+    };
     DataCase.OnGridDrawCellEx = [this](TGridDrawState state, QColor &back, QColor &border, TFont &font,
                                        int row, int col, const QRect &rect, const QString &id,
                                        const QString &name) {
