@@ -10,6 +10,8 @@
 #include "radubancocaixasicob.h"
 #include "radubancobancoob.h"
 #include "radubancobanrisul.h"
+#include "radubancobic.h"
+#include "radubanconordeste.h"
 
 std::unique_ptr<TRADuBancoClass> CriarLayoutBanco(TRADuTipoCobranca tipo, TRADuBanco *banco)
 {
@@ -34,6 +36,10 @@ std::unique_ptr<TRADuBancoClass> CriarLayoutBanco(TRADuTipoCobranca tipo, TRADuB
         return std::make_unique<TRADuBancoob>(banco);
     case cobBanrisul:
         return std::make_unique<TRADuBanrisul>(banco);
+    case cobBicBanco:
+        return std::make_unique<TRADuBancoBic>(banco);
+    case cobBancoDoNordeste:
+        return std::make_unique<TRADuBancoNordeste>(banco);
     default:
         // Kinds the program never configures, and cobNenhum, use the plain base.
         return std::make_unique<TRADuBancoClass>(banco);

@@ -10,6 +10,10 @@
 #include "bancocaixasicob.h"
 #include "bancobancoob.h"
 #include "bancobanrisul.h"
+#include "bancobic.h"
+#include "banconordeste.h"
+
+#include <vector>
 
 namespace teste {
 
@@ -51,6 +55,13 @@ constexpr TBancoRegistrado kBancos[] = {
     // SICOOB: the layout writes both remittances and reads both returns with
     // its own tables; the program writes its own files too.
     {756, "SICOOB", &PrepararBancoob, &TabelasBancoob, true, true, "0000001", &RetornoBancoob400},
+    // Bic (the program's 320): slips and returns as bank 237, the base CNAB 400
+    // reader; the library writes its CNAB 400 remittance for carteira 09 only.
+    {237, "BICBANCO", &PrepararBic, &TabelasBic, true, false, "000045", &RetornoBic400, "09"},
+    // Banco do Nordeste: its own CNAB 400 reader and remittance; carteira 01
+    // prints as code 21.
+    {4, "Banco do Nordeste", &PrepararNordeste, &TabelasNordeste, true, false, "1234567", &RetornoNordeste400,
+     "01"},
 };
 
 } // namespace
@@ -58,6 +69,26 @@ constexpr TBancoRegistrado kBancos[] = {
 std::span<const TBancoRegistrado> BancosRegistrados()
 {
     return kBancos;
+}
+
+const TBancoRegistrado &BancoDoLayout(const TRADuBoleto &boleto)
+{
+    // Each row's kind, found once by preparing a component with it.
+    static const std::vector<TRADuTipoCobranca> tipos = [] {
+        std::vector<TRADuTipoCobranca> r;
+        for (const TBancoRegistrado &b : kBancos) {
+            TRADuBoleto preparado;
+            b.Preparar(preparado);
+            r.push_back(preparado.Banco().TipoCobranca());
+        }
+        return r;
+    }();
+    const int numero = boleto.Banco().Numero();
+    const TRADuTipoCobranca tipo = boleto.Banco().TipoCobranca();
+    for (size_t i = 0; i < tipos.size(); ++i)
+        if (tipos[i] == tipo && kBancos[i].Numero == numero)
+            return kBancos[i];
+    return BancoRegistrado(numero);
 }
 
 const TBancoRegistrado &BancoRegistrado(int numero)
