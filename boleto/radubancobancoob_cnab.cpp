@@ -988,10 +988,10 @@ QString TRADuBancoob::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     return texto;
 }
 
-QString TRADuBancoob::GerarRegistroTrailler240(const QStringList &Remessa)
+QString TRADuBancoob::GerarRegistroTrailler240(int Entradas)
 {
-    // The header item and one item per title are in the list.
-    const qint64 titulos = std::max<qint64>(Remessa.size() - 1, 0);
+    // The header's entry and one entry per title came before.
+    const qint64 titulos = std::max<qint64>(Entradas - 1, 0);
     std::array<QString, t2bFontes> v;
     v[t2bRegistrosLote] = QString::number(titulos * 4 + 2);
     v[t2bTitulos] = QString::number(titulos);

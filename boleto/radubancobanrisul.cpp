@@ -479,8 +479,8 @@ enum SegmentoP240Banrisul {
     bp2Fontes
 };
 
-// The sequence of every segment is the placeholder "*****": the trailer
-// numbers the segments of the whole batch.
+// The sequence of every segment is the placeholder "*****": the detail
+// writer numbers the segments through the whole batch.
 constexpr TCampoCNAB kSegmentoP240Banrisul[] = {
     Fixo(1, 8, "04100013"),
     Fixo(9, 5, "*****"),
@@ -1190,6 +1190,8 @@ void TRADuBanrisul::GerarRegistroTrailler400(QStringList &Remessa)
 
 QString TRADuBanrisul::GerarRegistroHeader240(int NumeroRemessa)
 {
+    SequenciaSegmento240 = 0;
+    CentavosLote240 = 0;
     const TRADuCedente &c = Cedente();
     const QDateTime agora = Agora();
     std::array<QString, bh2rFontes> v;
@@ -1372,29 +1374,20 @@ QString TRADuBanrisul::GerarRegistroTransacao240(TRADuTitulo &Titulo)
         segmentos += MontarRegistro(kSegmentoR240Banrisul, r);
         ++QtdSegmentosR;
     }
+    // Each segment's placeholder takes the next number of the batch.
+    const qsizetype passo = 240 + QuebraRegistro().size();
+    for (qsizetype i = 8; i < segmentos.size(); i += passo)
+        segmentos.replace(i, 5, NumeroEmDigitos(++SequenciaSegmento240, 5));
+    CentavosLote240 += Centavos(Titulo.ValorDocumento());
     return segmentos;
 }
 
-QString TRADuBanrisul::GerarRegistroTrailler240(const QStringList &Remessa)
+QString TRADuBanrisul::GerarRegistroTrailler240(int Entradas)
 {
-    // The frame hands the list it is building: the segments' placeholders
-    // are numbered where they stand, through the whole batch.
-    QStringList &lista = const_cast<QStringList &>(Remessa);
-    static const QString marcador = QStringLiteral("*****");
-    qint64 centavos = 0;
-    int sequencia = 1;
-    for (QString &item : lista) {
-        if (item.size() >= 100 && item.at(13) == QLatin1Char('P'))
-            centavos += Inteiro(item.mid(85, 15), 0);
-        // A search for the one character is vectorised; the five are checked where it is.
-        for (qsizetype i = item.indexOf(u'*'); i >= 0; i = item.indexOf(u'*', i + 1)) {
-            if (QStringView(item).mid(i, 5) != marcador)
-                continue;
-            item.replace(i, 5, NumeroEmDigitos(sequencia++, 5));
-            i += 4;
-        }
-    }
-    const qint64 itens = Remessa.size();
+    const qint64 centavos = CentavosLote240;
+    SequenciaSegmento240 = 0;
+    CentavosLote240 = 0;
+    const qint64 itens = Entradas;
     std::array<QString, bt2Fontes> v;
     v[bt2RegistrosLote] = QString::number(2 * itens + QtdSegmentosR);
     v[bt2Titulos] = QString::number(itens - 1);

@@ -16,6 +16,10 @@ class TRADuBanrisul : public TRADuBancoClass
 
     // Segments R written by the CNAB 240 detail since the last trailer.
     int QtdSegmentosR = 0;
+    // The batch so far: the last segment's sequence and the titles' amount
+    // in cents, both started over by the header and the trailer.
+    int SequenciaSegmento240 = 0;
+    qint64 CentavosLote240 = 0;
 
     void ValidarAgenciaDigito() const override;
     QString MontarCampoLivre(const TRADuTitulo &Titulo) override;
@@ -34,9 +38,7 @@ class TRADuBanrisul : public TRADuBancoClass
     void GerarRegistroTrailler400(QStringList &Remessa) override;
     QString GerarRegistroHeader240(int NumeroRemessa) override;
     QString GerarRegistroTransacao240(TRADuTitulo &Titulo) override;
-    // Numbers the segments' "*****" placeholders of the list's entries in
-    // place (the frame hands its own list) and returns both trailers.
-    QString GerarRegistroTrailler240(const QStringList &Remessa) override;
+    QString GerarRegistroTrailler240(int Entradas) override;
 
     void LerRetorno400(const QStringList &Retorno) override;
     void LerRetorno240(const QStringList &Retorno) override;

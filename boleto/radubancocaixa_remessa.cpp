@@ -705,11 +705,11 @@ QString TRADuCaixaEconomica::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     return registros;
 }
 
-QString TRADuCaixaEconomica::GerarRegistroTrailler240(const QStringList &Remessa)
+QString TRADuCaixaEconomica::GerarRegistroTrailler240(int Entradas)
 {
     std::array<QString, rt2Fontes> v;
     v[rt2RegistrosLote] = QString::number(QtdRegistrosLote + 2);
-    v[rt2Titulos] = QString::number(std::max<qsizetype>(Remessa.size() - 1, 0));
+    v[rt2Titulos] = QString::number(std::max(Entradas - 1, 0));
     v[rt2Valor] = centavosC104(ValorTotalTitulos);
     v[rt2RegistrosArquivo] = QString::number(QtdRegistrosLote + 4);
     const QString trailers =

@@ -1164,10 +1164,10 @@ QString TRADuCaixaEconomicaSICOB::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     return segmentos;
 }
 
-QString TRADuCaixaEconomicaSICOB::GerarRegistroTrailler240(const QStringList &Remessa)
+QString TRADuCaixaEconomicaSICOB::GerarRegistroTrailler240(int Entradas)
 {
     QtdTitulosLote = 0;
-    const qint64 k = Remessa.size();
+    const qint64 k = Entradas;
     std::array<QString, st2Fontes> v;
     v[st2RegistrosLote] = numeroSicob(3 * k - 1);
     v[st2RegistrosArquivo] = numeroSicob(3 * k + 1);

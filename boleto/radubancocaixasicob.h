@@ -33,7 +33,7 @@ class TRADuCaixaEconomicaSICOB : public TRADuBancoClass
     void GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringList &Remessa) override;
     QString GerarRegistroTransacao240(TRADuTitulo &Titulo) override;
     void GerarRegistroTrailler400(QStringList &Remessa) override;
-    QString GerarRegistroTrailler240(const QStringList &Remessa) override;
+    QString GerarRegistroTrailler240(int Entradas) override;
     void LerRetorno400(const QStringList &Retorno) override;
     void LerRetorno240(const QStringList &Retorno) override;
 

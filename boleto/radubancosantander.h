@@ -54,7 +54,7 @@ class TRADuBancoSantander : public TRADuBancoClass
     void GerarRegistroTrailler400(QStringList &Remessa) override;
     QString GerarRegistroHeader240(int NumeroRemessa) override;
     QString GerarRegistroTransacao240(TRADuTitulo &Titulo) override;
-    QString GerarRegistroTrailler240(const QStringList &Remessa) override;
+    QString GerarRegistroTrailler240(int Entradas) override;
 
     // ---- return files
     void LerRetorno400(const QStringList &Retorno) override;

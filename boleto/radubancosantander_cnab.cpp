@@ -944,7 +944,7 @@ QString TRADuBancoSantander::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     return juntar();
 }
 
-QString TRADuBancoSantander::GerarRegistroTrailler240(const QStringList &)
+QString TRADuBancoSantander::GerarRegistroTrailler240(int)
 {
     // The counters start over whether or not the trailers are built.
     struct Zerar

@@ -1630,9 +1630,9 @@ QString TRADuBancoSicredi::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     return texto + QuebraRegistro() + MontarRegistro(kSegmentoY240Sicredi, y);
 }
 
-QString TRADuBancoSicredi::GerarRegistroTrailler240(const QStringList &Remessa)
+QString TRADuBancoSicredi::GerarRegistroTrailler240(int Entradas)
 {
-    const int titulos = static_cast<int>(Remessa.size()) - 1;
+    const int titulos = Entradas - 1;
     std::array<QString, sict2Fontes> v;
     v[sict2Banco] = NumeroEmDigitos(Numero, 3);
     v[sict2Lote] = QString::number(titulos * SegmentosPorTitulo + 2);

@@ -49,7 +49,7 @@ class TRADuBancoSicredi : public TRADuBancoClass
     void GerarRegistroTrailler400(QStringList &Remessa) override;
     QString GerarRegistroHeader240(int NumeroRemessa) override;
     QString GerarRegistroTransacao240(TRADuTitulo &Titulo) override;
-    QString GerarRegistroTrailler240(const QStringList &Remessa) override;
+    QString GerarRegistroTrailler240(int Entradas) override;
 
   private:
     // The nine digits of the printed "nosso número"; empty for a title the

@@ -115,9 +115,9 @@ class TRADuBanco
     }
     QString GerarRegistroTransacao240(TRADuTitulo &t) const { return m_layout->GerarRegistroTransacao240(t); }
     void GerarRegistroTrailler400(QStringList &remessa) const { m_layout->GerarRegistroTrailler400(remessa); }
-    QString GerarRegistroTrailler240(const QStringList &remessa) const
+    QString GerarRegistroTrailler240(int entradas) const
     {
-        return m_layout->GerarRegistroTrailler240(remessa);
+        return m_layout->GerarRegistroTrailler240(entradas);
     }
     QString CalcularNomeArquivoRemessa() const { return m_layout->CalcularNomeArquivoRemessa(); }
 
@@ -320,6 +320,10 @@ class TRADuBoleto
 
   private:
     friend class TRADuBoletoFCClass;
+
+    // The remittance's bytes through the bank's layout, every record checked;
+    // Nome gets the file name they belong to.
+    QByteArray MontarRemessa(int NumeroRemessa, QString &Nome);
 
     TRADuBanco m_banco{this};
     TRADuCedente m_cedente{this};

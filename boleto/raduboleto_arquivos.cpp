@@ -83,14 +83,6 @@ template <typename F> void paraCadaLinha(const QString &texto, F &&f)
     cadaLinhaDoTexto(texto, f);
 }
 
-// How many lines separarLinhas makes of the text, without making them.
-int contarLinhas(const QString &texto)
-{
-    int linhas = 0;
-    cadaLinhaDoTexto(texto, [&linhas](QStringView) { ++linhas; });
-    return linhas;
-}
-
 } // namespace
 
 // ------------------------------------------------------------------ remittance
@@ -105,22 +97,27 @@ QString TRADuBoleto::GerarRemessa(int NumeroRemessa)
     if (!QFileInfo(DirArqRemessa).isDir())
         throw ERADuBoletoException(QStringLiteral("Diretório inválido:") + kQuebra + DirArqRemessa);
 
-    QBuffer memoria;
-    memoria.open(QIODevice::ReadWrite);
-    const QString nome = GerarRemessaStream(NumeroRemessa, memoria);
+    QString nome;
+    const QByteArray bytes = MontarRemessa(NumeroRemessa, nome);
     if (nome.isEmpty())
         return nome;
     // Written aside and put in place at the end, so a failure never leaves
     // half a file under the bank's name.
     QSaveFile arquivo(nome);
-    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(memoria.data()) != memoria.size() ||
-        !arquivo.commit())
+    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(bytes) != bytes.size() || !arquivo.commit())
         throw ERADuBoletoException(QStringLiteral("Não foi possível gravar o arquivo de remessa:") + kQuebra +
                                    nome);
     return nome;
 }
 
 QString TRADuBoleto::GerarRemessaStream(int NumeroRemessa, QIODevice &Stream)
+{
+    QString nome;
+    Stream.write(MontarRemessa(NumeroRemessa, nome));
+    return nome;
+}
+
+QByteArray TRADuBoleto::MontarRemessa(int NumeroRemessa, QString &Nome)
 {
     if (m_titulos.Count() == 0)
         throw ERADuBoletoException(QStringLiteral("Lista de Boletos está vazia"));
@@ -129,67 +126,73 @@ QString TRADuBoleto::GerarRemessaStream(int NumeroRemessa, QIODevice &Stream)
         NumeroArquivo = NumeroRemessa;
         NomeArqRemessa.clear();
     }
-    const QString nome = NomeArqRemessa.isEmpty() ? m_banco.CalcularNomeArquivoRemessa()
-                                                  : JuntarCaminho(DirArqRemessa, NomeArqRemessa);
+    Nome = NomeArqRemessa.isEmpty() ? m_banco.CalcularNomeArquivoRemessa()
+                                    : JuntarCaminho(DirArqRemessa, NomeArqRemessa);
 
-    QStringList remessa;
     const int tamanho = LayoutRemessa == c240 ? 240 : 400;
     TRADuBancoClass &layout = m_banco.BancoClass();
     layout.RegistrosGravados = 0;
-    // Records in a CNAB 240 entry (several joined by CR LF) or added to the
-    // CNAB 400 list since `antes`.
-    auto contar240 = [&layout](const QString &entrada) { layout.RegistrosGravados += contarLinhas(entrada); };
-    auto contar400 = [&layout, &remessa](qsizetype antes) {
-        layout.RegistrosGravados += static_cast<int>(remessa.size() - antes);
-    };
-    if (LayoutRemessa == c240) {
-        remessa.append(m_banco.GerarRegistroHeader240(NumeroRemessa));
-        contar240(remessa.constLast());
-        for (int i = 0; i < m_titulos.Count(); ++i) {
-            remessa.append(m_banco.GerarRegistroTransacao240(m_titulos[i]));
-            contar240(remessa.constLast());
-        }
-        remessa.append(m_banco.GerarRegistroTrailler240(remessa));
-    } else {
-        qsizetype antes = remessa.size();
-        m_banco.GerarRegistroHeader400(NumeroRemessa, remessa);
-        contar400(antes);
-        for (int i = 0; i < m_titulos.Count(); ++i) {
-            antes = remessa.size();
-            m_banco.GerarRegistroTransacao400(m_titulos[i], remessa);
-            contar400(antes);
-        }
-        m_banco.GerarRegistroTrailler400(remessa);
-    }
 
-    // Every record is checked before anything reaches the stream: a record
-    // of another length is the layout's fault and would be refused by the
-    // bank. Only a header the layout declares of its own length may differ.
-    // One buffer for the whole file, its records ended by CR LF and
-    // converted as they are appended: a record of its own string and byte
-    // array each would spend more on the allocator than on the records.
-    // Room for every record and its CR LF; an entry holds records of the
-    // layout's length, so no second scan for its breaks is needed.
-    qsizetype total = 0;
-    for (const QString &entrada : remessa)
-        total += entrada.size() + 2 * (entrada.size() / tamanho + 2);
+    // Every record is checked and converted as soon as the layout hands it
+    // over, into one buffer for the whole file, its records ended by CR LF;
+    // the stream gets the buffer only when the last record has passed. A
+    // record of another length is the layout's fault and would be refused
+    // by the bank; only a header the layout declares of its own length may
+    // differ. An entry may hold several records; a break inside one splits
+    // it too. One character is one byte of the file (Windows-1252).
     QByteArray bytes;
-    bytes.reserve(total);
     int numero = 0;
-    for (const QString &entrada : remessa) {
-        // An entry may hold several records; a break inside one splits it too.
+    auto gravar = [&](const QString &entrada) {
         paraCadaLinha(entrada, [&](QStringView registro) {
             ++numero;
             const int esperado =
                 numero == 1 && layout.TamanhoRegistroHeader > 0 ? layout.TamanhoRegistroHeader : tamanho;
-            // One character is one byte of the file (Windows-1252).
             cnab::ConferirTamanho(registro.size(), esperado, numero);
             cnab::AcrescentarRegistroRemessa(bytes, registro, RemoveAcentosArqRemessa);
             bytes += "\r\n";
         });
+    };
+    // Room for the rest of the file from what the first title took, with a
+    // margin for titles of more records; untouched room costs nothing.
+    auto reservar = [&](qsizetype antes, int titulo) {
+        if (titulo == 0)
+            bytes.reserve(bytes.size() + (bytes.size() - antes) * (m_titulos.Count() + 2) * 5 / 4);
+    };
+
+    if (LayoutRemessa == c240) {
+        // The entries are written out one by one: the trailers get only how
+        // many there were, and the records among them.
+        gravar(m_banco.GerarRegistroHeader240(NumeroRemessa));
+        layout.RegistrosGravados = numero;
+        for (int i = 0; i < m_titulos.Count(); ++i) {
+            const qsizetype antes = bytes.size();
+            gravar(m_banco.GerarRegistroTransacao240(m_titulos[i]));
+            layout.RegistrosGravados = numero;
+            reservar(antes, i);
+        }
+        gravar(m_banco.GerarRegistroTrailler240(m_titulos.Count() + 1));
+    } else {
+        // CNAB 400 writers number their records by the list, so it is kept
+        // whole; each title's records are converted as they are added.
+        QStringList remessa;
+        qsizetype convertidos = 0;
+        auto novos = [&]() {
+            for (; convertidos < remessa.size(); ++convertidos)
+                gravar(remessa.at(convertidos));
+            layout.RegistrosGravados = static_cast<int>(remessa.size());
+        };
+        m_banco.GerarRegistroHeader400(NumeroRemessa, remessa);
+        novos();
+        for (int i = 0; i < m_titulos.Count(); ++i) {
+            const qsizetype antes = bytes.size();
+            m_banco.GerarRegistroTransacao400(m_titulos[i], remessa);
+            novos();
+            reservar(antes, i);
+        }
+        m_banco.GerarRegistroTrailler400(remessa);
+        novos();
     }
-    Stream.write(bytes);
-    return nome;
+    return bytes;
 }
 
 // ---------------------------------------------------------------------- return

@@ -152,13 +152,16 @@ class TRADuBancoClass
     virtual QString MontarCampoCarteira(const TRADuTitulo &Titulo) const;
 
     // ---- remittance records. CNAB 400 writers append their records to the
-    // list; CNAB 240 writers return theirs joined by CR LF.
+    // list; CNAB 240 writers return theirs joined by CR LF. The frame writes
+    // each CNAB 240 entry out as it comes, so the trailers are told only how
+    // many entries came before them: the header's and one per title (the
+    // records among them are in RegistrosGravados).
     virtual void GerarRegistroHeader400(int NumeroRemessa, QStringList &Remessa);
     virtual QString GerarRegistroHeader240(int NumeroRemessa);
     virtual void GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringList &Remessa);
     virtual QString GerarRegistroTransacao240(TRADuTitulo &Titulo);
     virtual void GerarRegistroTrailler400(QStringList &Remessa);
-    virtual QString GerarRegistroTrailler240(const QStringList &Remessa);
+    virtual QString GerarRegistroTrailler240(int Entradas);
 
     // ---- return files: all the lines, header first
     virtual void LerRetorno400(const QStringList &Retorno);

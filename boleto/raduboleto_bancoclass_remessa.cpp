@@ -276,7 +276,7 @@ QString TRADuBancoClass::GerarRegistroHeader240(int NumeroRemessa)
     return arquivo + QuebraRegistro() + MontarRegistro(kHeaderLote240, v);
 }
 
-QString TRADuBancoClass::GerarRegistroTrailler240(const QStringList &Remessa)
+QString TRADuBancoClass::GerarRegistroTrailler240(int)
 {
     // The batch counters start over whether or not the trailers are built.
     struct Zerar
@@ -290,13 +290,9 @@ QString TRADuBancoClass::GerarRegistroTrailler240(const QStringList &Remessa)
         }
     } zerar{*this};
 
-    // The records written so far: the file and batch headers and the
-    // details. The frame keeps the count; called on its own, the trailer
-    // counts the records of the list it is given.
-    int registros = RegistrosGravados;
-    if (registros == 0)
-        for (const QString &entrada : Remessa)
-            registros += entrada.isEmpty() ? 0 : static_cast<int>(entrada.count(QuebraRegistro())) + 1;
+    // The records written so far, counted by the frame: the file and batch
+    // headers and the details.
+    const int registros = RegistrosGravados;
     std::array<QString, t2Fontes> v;
     v[t2Banco] = numeroTexto(Numero);
     // The batch: its header, the details and this trailer.

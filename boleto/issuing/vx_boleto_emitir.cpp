@@ -417,8 +417,23 @@ double bol_getvalorjuros(int Indice)
 QString bol_getlinhainstrucao(int Linha, int Largura)
 {
     traceBoletoEmitir("bol_getlinhainstrucao", 570);
-    const QStringList linhas = vxtextfile::splitLines(
-        (BolConfig.Titulo.Mensagem + QLatin1Char('\r') + BolConfig.MensagemExtra).trimmed());
+    // The message is the configuration's, the same for every title of a
+    // file: it is split again only when it changes.
+    struct TLinhasMensagem
+    {
+        QString Mensagem, Extra;
+        QStringList Linhas;
+        bool Feitas = false;
+    };
+    static thread_local TLinhasMensagem ultimas;
+    if (!ultimas.Feitas || ultimas.Mensagem != BolConfig.Titulo.Mensagem ||
+        ultimas.Extra != BolConfig.MensagemExtra) {
+        ultimas.Mensagem = BolConfig.Titulo.Mensagem;
+        ultimas.Extra = BolConfig.MensagemExtra;
+        ultimas.Linhas = vxtextfile::splitLines((ultimas.Mensagem + QLatin1Char('\r') + ultimas.Extra).trimmed());
+        ultimas.Feitas = true;
+    }
+    const QStringList &linhas = ultimas.Linhas;
     const QString linha = Linha >= 1 && Linha <= linhas.size() ? linhas[Linha - 1] : QString();
     return AlinhaEsquerda(linha, Largura, QStringLiteral(" "));
 }

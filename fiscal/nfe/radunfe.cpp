@@ -4,6 +4,7 @@
 #include "dfenfe.h"
 #include "dfeutil.h"
 #include "radunfenotasfiscais.h"
+#include "radunfeservicos.h"
 
 #include <QCryptographicHash>
 #include <algorithm>
@@ -36,6 +37,7 @@ QString versaoServicoNFe(double versao)
 
 TRADuNFe::TRADuNFe(QObject *AOwner) : TRADuDFe(AOwner), m_notasFiscais(std::make_unique<TNotasFiscais>(this))
 {
+    m_webServices = std::make_unique<TWebServices>(this);
 }
 
 TRADuNFe::~TRADuNFe() = default;
@@ -94,6 +96,145 @@ void TRADuNFe::EnviarEmail(const QString &sPara, const QString &sAssunto, const 
         throw;
     }
     SetStatus(stIdle);
+}
+
+// ---------------------------------------------------------------------------
+// Operations that call the tax services
+
+bool TRADuNFe::Enviar(const QString &ALote, bool AImprimir, bool ASincrono, bool AZipado)
+{
+    Q_UNUSED(AImprimir);
+    WebServices().Enviar().Clear();
+    WebServices().Retorno().Clear();
+
+    const int quantidade = NotasFiscais().Count();
+    if (quantidade == 0) {
+        GerarException(QStringLiteral("ERRO: Nenhuma NF-e adicionada ao Lote"));
+        return false;
+    }
+    if (quantidade > 50) {
+        GerarException(QStringLiteral("ERRO: Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. "
+                                      "Quantidade atual: ") +
+                       QString::number(quantidade));
+        return false;
+    }
+
+    NotasFiscais().Assinar();
+    NotasFiscais().Validar();
+    return WebServices().Envia(ALote, ASincrono, AZipado);
+}
+
+bool TRADuNFe::EnviarNumLote(qint64 ALote, bool AImprimir, bool ASincrono, bool AZipado)
+{
+    return Enviar(QString::number(ALote), AImprimir, ASincrono, AZipado);
+}
+
+bool TRADuNFe::EnviarEvento(qint64 AidLote)
+{
+    TInfEventoCollection &eventos = EventoNFe().InfEvento;
+    if (eventos.Count() == 0) {
+        GerarException(QStringLiteral("ERRO: Nenhum Evento adicionado ao Lote"));
+        return false;
+    }
+    if (eventos.Count() > 20) {
+        GerarException(QStringLiteral("ERRO: Conjunto de Eventos transmitidos (máximo de 20) excedido. "
+                                      "Quantidade atual: ") +
+                       QString::number(eventos.Count()));
+        return false;
+    }
+
+    TNFeEnvEvento &envio = WebServices().EnvEvento();
+    envio.idLote = AidLote;
+    for (int i = 0; i < eventos.Count(); ++i) {
+        TInfEvento &ev = eventos.Items(i)->InfEvento;
+        if (ev.nSeqEvento == 0)
+            ev.nSeqEvento = 1;
+        ev.tpAmb = Configuracoes().WebServices().Ambiente;
+        if (NotasFiscais().Count() == 0)
+            continue;
+
+        const QString chave = dfeutil::SomenteDigitos(ev.chNFe);
+        NotaFiscal *nota = nullptr;
+        if (chave.isEmpty()) {
+            nota = &NotasFiscais().Items(0);
+        } else {
+            for (int n = 0; n < NotasFiscais().Count() && !nota; ++n)
+                if (NotasFiscais().Items(n).NumID() == chave)
+                    nota = &NotasFiscais().Items(n);
+        }
+        if (!nota) {
+            GerarException(QStringLiteral("Não existe NFe com a chave [") + chave +
+                           QStringLiteral("] carregada"));
+            return false;
+        }
+
+        if (ev.CNPJ.trimmed().isEmpty())
+            ev.CNPJ = nota->NFe().Emit.CNPJCPF;
+        if (chave.isEmpty())
+            ev.chNFe = nota->NumID();
+
+        if (ev.tpEvento == teCancelamento && ev.DetEvento.nProt.trimmed().isEmpty()) {
+            ev.DetEvento.nProt = nota->NFe().ProcNFe.nProt.trimmed();
+            if (ev.DetEvento.nProt.isEmpty()) {
+                TNFeConsulta &consulta = WebServices().Consulta();
+                consulta.setNFeChave(ev.chNFe);
+                if (!consulta.Executar()) {
+                    GerarException(consulta.Msg);
+                    return false;
+                }
+                ev.DetEvento.nProt = consulta.Protocolo.trimmed();
+            }
+        }
+    }
+
+    const bool resultado = envio.Executar();
+    if (!resultado)
+        GerarException(envio.Msg);
+    return resultado;
+}
+
+bool TRADuNFe::AdministrarCSC(const QString &ARaizCNPJ, TdfeIndOp AIndOP, int AIdCSC,
+                              const QString &ACodigoCSC)
+{
+    TAdministrarCSCNFCe &adm = WebServices().AdministrarCSCNFCe();
+    adm.RaizCNPJ = ARaizCNPJ;
+    adm.indOp = AIndOP;
+    adm.idCsc = AIdCSC;
+    adm.codigoCsc = ACodigoCSC;
+    const bool resultado = adm.Executar();
+    if (!resultado)
+        GerarException(adm.Msg);
+    return resultado;
+}
+
+bool TRADuNFe::DistribuicaoDFe(int AcUFAutor, const QString &ACNPJCPF, const QString &AultNSU,
+                               const QString &ANSU, const QString &AchDFe)
+{
+    TDistribuicaoDFe &dist = WebServices().DistribuicaoDFe();
+    dist.cUFAutor = AcUFAutor;
+    dist.CNPJCPF = ACNPJCPF;
+    dist.ultNSU = AultNSU;
+    dist.NSU = ANSU;
+    dist.chNFe = AchDFe;
+    const bool resultado = dist.Executar();
+    if (!resultado)
+        GerarException(dist.Msg);
+    return resultado;
+}
+
+bool TRADuNFe::DistribuicaoDFePorUltNSU(int AcUFAutor, const QString &ACNPJCPF, const QString &AultNSU)
+{
+    return DistribuicaoDFe(AcUFAutor, ACNPJCPF, AultNSU, QString(), QString());
+}
+
+bool TRADuNFe::DistribuicaoDFePorNSU(int AcUFAutor, const QString &ACNPJCPF, const QString &ANSU)
+{
+    return DistribuicaoDFe(AcUFAutor, ACNPJCPF, QString(), ANSU, QString());
+}
+
+bool TRADuNFe::DistribuicaoDFePorChaveNFe(int AcUFAutor, const QString &ACNPJCPF, const QString &AchNFe)
+{
+    return DistribuicaoDFe(AcUFAutor, ACNPJCPF, QString(), QString(), AchNFe);
 }
 
 // ---------------------------------------------------------------------------

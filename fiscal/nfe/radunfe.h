@@ -18,6 +18,7 @@
 
 class TNFe;
 class TNotasFiscais;
+class TWebServices;
 
 // Holder of a correction-letter request: one event batch of its own.
 class TCartaCorrecao
@@ -73,9 +74,38 @@ class TRADuNFe : public TRADuDFe
     // The number-skipping request; stored ProcInutNFe files are loaded into it.
     TinutNFe &InutNFe() { return *m_inutNFe; }
 
+    // One object per web-service operation, made with the component.
+    TWebServices &WebServices() { return *m_webServices; }
+
     TStatusNFe Status() const { return m_status; }
     // Stores the status; OnStatusChange fires when it differs.
     void SetStatus(TStatusNFe AStatus);
+
+    // ---- Operations that call the tax services ------------------------------
+    // Signs, validates and sends NotasFiscais as batch ALote (at most 50
+    // notes; an NFC-e batch holds one and goes synchronously), then fetches
+    // the result when the service only received the batch. Refusals and
+    // failures go through GerarException; false when the log handler
+    // treated one. AImprimir is kept for the callers: printing belongs to the
+    // DANFE printer, which is not linked to the component here.
+    bool Enviar(const QString &ALote, bool AImprimir = true, bool ASincrono = false, bool AZipado = false);
+    bool EnviarNumLote(qint64 ALote, bool AImprimir = true, bool ASincrono = false, bool AZipado = false);
+    // Sends EventoNFe (1 to 20 events) as batch AidLote. With notes loaded,
+    // each event is matched to its note by key (an event without key takes
+    // the first note); an empty author takes the note's issuer, and a
+    // cancellation without protocol takes the note's, or the one a
+    // consultation of the key brings.
+    bool EnviarEvento(qint64 AidLote);
+    // Lists, asks for or revokes the NFC-e security codes.
+    bool AdministrarCSC(const QString &ARaizCNPJ, TdfeIndOp AIndOP, int AIdCSC, const QString &ACodigoCSC);
+    // The documents of interest to ACNPJCPF: by one NSU, else by one key,
+    // else from the last NSU received. The packages and their files are in
+    // WebServices().DistribuicaoDFe().
+    bool DistribuicaoDFe(int AcUFAutor, const QString &ACNPJCPF, const QString &AultNSU, const QString &ANSU,
+                         const QString &AchDFe = QString());
+    bool DistribuicaoDFePorUltNSU(int AcUFAutor, const QString &ACNPJCPF, const QString &AultNSU);
+    bool DistribuicaoDFePorNSU(int AcUFAutor, const QString &ACNPJCPF, const QString &ANSU);
+    bool DistribuicaoDFePorChaveNFe(int AcUFAutor, const QString &ACNPJCPF, const QString &AchNFe);
 
     // ---- Overrides of the base ------------------------------------------------
     // The schema of the service's layout ("nfe", "envEvento", ...); empty
@@ -155,4 +185,6 @@ class TRADuNFe : public TRADuDFe
     std::unique_ptr<TEventoNFe> m_eventoNFe = std::make_unique<TEventoNFe>();
     std::unique_ptr<TinutNFe> m_inutNFe = std::make_unique<TinutNFe>();
     TStatusNFe m_status = stIdle;
+    // Last: its operations hold the notes and the event batch above.
+    std::unique_ptr<TWebServices> m_webServices;
 };

@@ -124,23 +124,6 @@ void definirURLRecepcao(TNFeWebService &ws, TNotasFiscais &notas, TdfeVersaoDF v
     ws.VersaoServico = QString::number(versao, 'f', 2);
 }
 
-// Service and action of the two result queries.
-void definirServicoRetornoRecepcao(TNFeWebService &ws, const QString &W, TdfeVersaoDF versaoDF)
-{
-    if (ws.Layout == lnNfeRetRecepcao) {
-        ws.Servico = W + QStringLiteral("NfeRetRecepcao2");
-        ws.SoapAction = ws.Servico;
-    } else if (versaoDF < ve400) {
-        ws.Servico = W + QStringLiteral("NfeRetAutorizacao");
-        ws.SoapAction = ws.Servico;
-    } else {
-        if (ws.Servico.isEmpty())
-            ws.Servico = W + QStringLiteral("NFeRetAutorizacao4");
-        if (ws.SoapAction.isEmpty())
-            ws.SoapAction = ws.Servico + QStringLiteral("/nfeRetAutorizacaoLote");
-    }
-}
-
 // The protocol of one note, from a receipt answer or a synchronous one.
 struct ProtocoloRecepcao
 {
@@ -492,20 +475,19 @@ QString TNFeRecepcao::GerarPrefixoArquivo()
 }
 
 // ---------------------------------------------------------------------------
-// TNFeRetRecepcao
+// TNFeConsultaRecibo
 
-TNFeRetRecepcao::TNFeRetRecepcao(TRADuNFe *AOwner, TNotasFiscais &ANotasFiscais)
+TNFeConsultaRecibo::TNFeConsultaRecibo(TRADuNFe *AOwner, TNotasFiscais &ANotasFiscais)
     : TNFeWebService(AOwner), m_notasFiscais(ANotasFiscais)
 {
-    TNFeRetRecepcao::Clear();
+    TNFeConsultaRecibo::Clear();
 }
 
-TNFeRetRecepcao::~TNFeRetRecepcao() = default;
+TNFeConsultaRecibo::~TNFeConsultaRecibo() = default;
 
-void TNFeRetRecepcao::Clear()
+void TNFeConsultaRecibo::Clear()
 {
     TNFeWebService::Clear();
-    Status = stNFeRetRecepcao;
     Layout = lnNfeRetRecepcao;
     ArqEnv = QStringLiteral("ped-rec");
     ArqResp = QStringLiteral("pro-rec");
@@ -518,7 +500,111 @@ void TNFeRetRecepcao::Clear()
     const TWebServicesConf &ws = ConfiguracoesNFe().WebServices();
     tpAmb = ws.Ambiente;
     cUF = ws.UFCodigo();
+    m_retorno = std::make_unique<TRetConsReciDFe>(QStringLiteral("NFe"));
+}
 
+void TNFeConsultaRecibo::InicializarServico()
+{
+    VersaoDF = m_notasFiscais.Count() == 0 ? ConfiguracoesNFe().Geral().VersaoDF()
+                                           : versaoDaNotaRecepcao(m_notasFiscais.Items(0));
+    TNFeWebService::InicializarServico();
+    HeaderElement = VersaoDF < ve400 ? HeaderElementAnterior : QString();
+}
+
+void TNFeConsultaRecibo::DefinirURL()
+{
+    definirURLRecepcao(*this, m_notasFiscais, VersaoDF, false, cUF, tpAmb);
+}
+
+void TNFeConsultaRecibo::DefinirServicoEAction()
+{
+    const QString W = GetUrlWsd();
+    if (Layout == lnNfeRetRecepcao) {
+        Servico = W + QStringLiteral("NfeRetRecepcao2");
+        SoapAction = Servico;
+    } else if (VersaoDF < ve400) {
+        Servico = W + QStringLiteral("NfeRetAutorizacao");
+        SoapAction = Servico;
+    } else {
+        if (Servico.isEmpty())
+            Servico = W + QStringLiteral("NFeRetAutorizacao4");
+        if (SoapAction.isEmpty())
+            SoapAction = Servico + QStringLiteral("/nfeRetAutorizacaoLote");
+    }
+}
+
+void TNFeConsultaRecibo::DefinirDadosIntegrador()
+{
+    TNFeWebService::DefinirDadosIntegrador();
+    if (!UsaIntegrador())
+        return;
+    TRADuIntegrador &integrador = *NFeOwner()->Integrador();
+    integrador.setParametro(QStringLiteral("versaoDados"),
+                            VersaoDFToStr(ConfiguracoesNFe().Geral().VersaoDF()));
+    integrador.SetNomeMetodo(QStringLiteral("NfeRetAutorizacaoLote12"),
+                             ConfiguracoesNFe().WebServices().Ambiente == taHomologacao);
+}
+
+void TNFeConsultaRecibo::DefinirDadosMsg()
+{
+    TConsReciDFe cons(VersaoServico,
+                      QStringLiteral("xmlns=\"") + NFeOwner()->GetNameSpaceURI() + QLatin1Char('"'),
+                      QStringLiteral("NFe"));
+    cons.tpAmb = tpAmb;
+    cons.nRec = Recibo();
+    AjustarOpcoes(cons.Gerador.Opcoes);
+    cons.GerarXML();
+    DadosMsg = cons.Gerador.ArquivoFormatoXML;
+}
+
+void TNFeConsultaRecibo::LerRespostaRecibo()
+{
+    RetWS = resultadoRecepcao(RetornoWS, {"nfeRetAutorizacaoResult", "nfeRetAutorizacaoLoteResult",
+                                          "nfeResultMsg", "nfeRetRecepcao2Result"});
+    VerificarSemResposta();
+    TRetConsReciDFe &r = *m_retorno;
+    r.Leitor.Arquivo = legivelRecepcao(RetWS);
+    radunferecepcao::ConferirResposta(r.Leitor.Arquivo, RetWS);
+    if (!r.LerXml())
+        respostaIlegivelRecepcao(RetWS);
+    versao = r.versao;
+    tpAmb = r.tpAmb;
+    verAplic = r.verAplic;
+    cStat = r.cStat;
+    cUF = r.cUF;
+    xMotivo = r.xMotivo;
+    cMsg = r.cMsg;
+    xMsg = r.xMsg;
+    Msg = xMotivo;
+}
+
+QString TNFeConsultaRecibo::MsgLogRecibo(bool comMensagem) const
+{
+    const TRetConsReciDFe &r = *m_retorno;
+    QString log = QStringLiteral("Versão Layout: ") + r.versao + QStringLiteral(" \r\nAmbiente: ") +
+                  TpAmbToStr(r.tpAmb) + QStringLiteral(" \r\nVersão Aplicativo: ") + r.verAplic +
+                  QStringLiteral(" \r\nRecibo: ") + r.nRec + QStringLiteral(" \r\nStatus Código: ") +
+                  QString::number(r.cStat) + QStringLiteral(" \r\nStatus Descrição: ") + r.xMotivo +
+                  QStringLiteral(" \r\nUF: ") + CodigoParaUF(r.cUF) + QStringLiteral(" \r\n");
+    if (comMensagem)
+        log += QStringLiteral("cMsg: ") + QString::number(r.cMsg) + QStringLiteral(" \r\nxMsg: ") + r.xMsg +
+               QStringLiteral(" \r\n");
+    return log;
+}
+
+// ---------------------------------------------------------------------------
+// TNFeRetRecepcao
+
+TNFeRetRecepcao::TNFeRetRecepcao(TRADuNFe *AOwner, TNotasFiscais &ANotasFiscais)
+    : TNFeConsultaRecibo(AOwner, ANotasFiscais)
+{
+    TNFeRetRecepcao::Clear();
+}
+
+TNFeRetRecepcao::~TNFeRetRecepcao() = default;
+
+void TNFeRetRecepcao::Clear()
+{
     // The notes of the previous answer lose its protocols.
     if (m_retorno) {
         for (int i = 0; i < m_retorno->ProtDFe.Count(); ++i) {
@@ -537,7 +623,8 @@ void TNFeRetRecepcao::Clear()
             proc.xMsg.clear();
         }
     }
-    m_retorno = std::make_unique<TRetConsReciDFe>(QStringLiteral("NFe"));
+    TNFeConsultaRecibo::Clear();
+    Status = stNFeRetRecepcao;
 }
 
 bool TNFeRetRecepcao::Executar()
@@ -615,67 +702,9 @@ bool TNFeRetRecepcao::TratarProtocolos()
     return algumaAutorizada;
 }
 
-void TNFeRetRecepcao::InicializarServico()
-{
-    VersaoDF = m_notasFiscais.Count() == 0 ? ConfiguracoesNFe().Geral().VersaoDF()
-                                           : versaoDaNotaRecepcao(m_notasFiscais.Items(0));
-    TNFeWebService::InicializarServico();
-    HeaderElement = VersaoDF < ve400 ? HeaderElementAnterior : QString();
-}
-
-void TNFeRetRecepcao::DefinirURL()
-{
-    definirURLRecepcao(*this, m_notasFiscais, VersaoDF, false, cUF, tpAmb);
-}
-
-void TNFeRetRecepcao::DefinirServicoEAction()
-{
-    definirServicoRetornoRecepcao(*this, GetUrlWsd(), VersaoDF);
-}
-
-void TNFeRetRecepcao::DefinirDadosIntegrador()
-{
-    TNFeWebService::DefinirDadosIntegrador();
-    if (!UsaIntegrador())
-        return;
-    TRADuIntegrador &integrador = *NFeOwner()->Integrador();
-    integrador.setParametro(QStringLiteral("versaoDados"),
-                            VersaoDFToStr(ConfiguracoesNFe().Geral().VersaoDF()));
-    integrador.SetNomeMetodo(QStringLiteral("NfeRetAutorizacaoLote12"),
-                             ConfiguracoesNFe().WebServices().Ambiente == taHomologacao);
-}
-
-void TNFeRetRecepcao::DefinirDadosMsg()
-{
-    TConsReciDFe cons(VersaoServico,
-                      QStringLiteral("xmlns=\"") + NFeOwner()->GetNameSpaceURI() + QLatin1Char('"'),
-                      QStringLiteral("NFe"));
-    cons.tpAmb = tpAmb;
-    cons.nRec = Recibo();
-    AjustarOpcoes(cons.Gerador.Opcoes);
-    cons.GerarXML();
-    DadosMsg = cons.Gerador.ArquivoFormatoXML;
-}
-
 bool TNFeRetRecepcao::TratarResposta()
 {
-    RetWS = resultadoRecepcao(RetornoWS, {"nfeRetAutorizacaoResult", "nfeRetAutorizacaoLoteResult",
-                                          "nfeResultMsg", "nfeRetRecepcao2Result"});
-    VerificarSemResposta();
-    TRetConsReciDFe &r = *m_retorno;
-    r.Leitor.Arquivo = legivelRecepcao(RetWS);
-    radunferecepcao::ConferirResposta(r.Leitor.Arquivo, RetWS);
-    if (!r.LerXml())
-        respostaIlegivelRecepcao(RetWS);
-    versao = r.versao;
-    tpAmb = r.tpAmb;
-    verAplic = r.verAplic;
-    cStat = r.cStat;
-    cUF = r.cUF;
-    xMotivo = r.xMotivo;
-    cMsg = r.cMsg;
-    xMsg = r.xMsg;
-    Msg = xMotivo;
+    LerRespostaRecibo();
     return cStat == 105;
 }
 
@@ -689,13 +718,7 @@ void TNFeRetRecepcao::FinalizarServico()
 
 QString TNFeRetRecepcao::GerarMsgLog()
 {
-    const TRetConsReciDFe &r = *m_retorno;
-    return QStringLiteral("Versão Layout: ") + r.versao + QStringLiteral(" \r\nAmbiente: ") +
-           TpAmbToStr(r.tpAmb) + QStringLiteral(" \r\nVersão Aplicativo: ") + r.verAplic +
-           QStringLiteral(" \r\nRecibo: ") + r.nRec + QStringLiteral(" \r\nStatus Código: ") +
-           QString::number(r.cStat) + QStringLiteral(" \r\nStatus Descrição: ") + r.xMotivo +
-           QStringLiteral(" \r\nUF: ") + CodigoParaUF(r.cUF) + QStringLiteral(" \r\ncMsg: ") +
-           QString::number(r.cMsg) + QStringLiteral(" \r\nxMsg: ") + r.xMsg + QStringLiteral(" \r\n");
+    return MsgLogRecibo(true);
 }
 
 QString TNFeRetRecepcao::GerarMsgErro(const std::exception &E)
@@ -712,7 +735,7 @@ QString TNFeRetRecepcao::GerarPrefixoArquivo()
 // TNFeRecibo
 
 TNFeRecibo::TNFeRecibo(TRADuNFe *AOwner, TNotasFiscais &ANotasFiscais)
-    : TNFeWebService(AOwner), m_notasFiscais(ANotasFiscais)
+    : TNFeConsultaRecibo(AOwner, ANotasFiscais)
 {
     TNFeRecibo::Clear();
 }
@@ -721,95 +744,19 @@ TNFeRecibo::~TNFeRecibo() = default;
 
 void TNFeRecibo::Clear()
 {
-    TNFeWebService::Clear();
+    TNFeConsultaRecibo::Clear();
     Status = stNFeRecibo;
-    Layout = lnNfeRetRecepcao;
-    ArqEnv = QStringLiteral("ped-rec");
-    ArqResp = QStringLiteral("pro-rec");
-    versao.clear();
-    verAplic.clear();
-    cStat = 0;
-    xMotivo.clear();
-    cMsg = 0;
-    xMsg.clear();
-    const TWebServicesConf &ws = ConfiguracoesNFe().WebServices();
-    tpAmb = ws.Ambiente;
-    cUF = ws.UFCodigo();
-    m_retorno = std::make_unique<TRetConsReciDFe>(QStringLiteral("NFe"));
-}
-
-void TNFeRecibo::InicializarServico()
-{
-    VersaoDF = m_notasFiscais.Count() == 0 ? ConfiguracoesNFe().Geral().VersaoDF()
-                                           : versaoDaNotaRecepcao(m_notasFiscais.Items(0));
-    TNFeWebService::InicializarServico();
-    HeaderElement = VersaoDF < ve400 ? HeaderElementAnterior : QString();
-}
-
-void TNFeRecibo::DefinirURL()
-{
-    definirURLRecepcao(*this, m_notasFiscais, VersaoDF, false, cUF, tpAmb);
-}
-
-void TNFeRecibo::DefinirServicoEAction()
-{
-    definirServicoRetornoRecepcao(*this, GetUrlWsd(), VersaoDF);
-}
-
-void TNFeRecibo::DefinirDadosIntegrador()
-{
-    TNFeWebService::DefinirDadosIntegrador();
-    if (!UsaIntegrador())
-        return;
-    TRADuIntegrador &integrador = *NFeOwner()->Integrador();
-    integrador.setParametro(QStringLiteral("versaoDados"),
-                            VersaoDFToStr(ConfiguracoesNFe().Geral().VersaoDF()));
-    integrador.SetNomeMetodo(QStringLiteral("NfeRetAutorizacaoLote12"),
-                             ConfiguracoesNFe().WebServices().Ambiente == taHomologacao);
-}
-
-void TNFeRecibo::DefinirDadosMsg()
-{
-    TConsReciDFe cons(VersaoServico,
-                      QStringLiteral("xmlns=\"") + NFeOwner()->GetNameSpaceURI() + QLatin1Char('"'),
-                      QStringLiteral("NFe"));
-    cons.tpAmb = tpAmb;
-    cons.nRec = Recibo();
-    AjustarOpcoes(cons.Gerador.Opcoes);
-    cons.GerarXML();
-    DadosMsg = cons.Gerador.ArquivoFormatoXML;
 }
 
 bool TNFeRecibo::TratarResposta()
 {
-    RetWS = resultadoRecepcao(RetornoWS, {"nfeRetAutorizacaoResult", "nfeRetAutorizacaoLoteResult",
-                                          "nfeResultMsg", "nfeRetRecepcao2Result"});
-    VerificarSemResposta();
-    TRetConsReciDFe &r = *m_retorno;
-    r.Leitor.Arquivo = legivelRecepcao(RetWS);
-    radunferecepcao::ConferirResposta(r.Leitor.Arquivo, RetWS);
-    if (!r.LerXml())
-        respostaIlegivelRecepcao(RetWS);
-    versao = r.versao;
-    tpAmb = r.tpAmb;
-    verAplic = r.verAplic;
-    cStat = r.cStat;
-    cUF = r.cUF;
-    xMotivo = r.xMotivo;
-    cMsg = r.cMsg;
-    xMsg = r.xMsg;
-    Msg = xMotivo;
+    LerRespostaRecibo();
     return cStat == 104;
 }
 
 QString TNFeRecibo::GerarMsgLog()
 {
-    const TRetConsReciDFe &r = *m_retorno;
-    return QStringLiteral("Versão Layout: ") + r.versao + QStringLiteral(" \r\nAmbiente: ") +
-           TpAmbToStr(r.tpAmb) + QStringLiteral(" \r\nVersão Aplicativo: ") + r.verAplic +
-           QStringLiteral(" \r\nRecibo: ") + r.nRec + QStringLiteral(" \r\nStatus Código: ") +
-           QString::number(r.cStat) + QStringLiteral(" \r\nStatus Descrição: ") + r.xMotivo +
-           QStringLiteral(" \r\nUF: ") + CodigoParaUF(r.cUF) + QStringLiteral(" \r\n");
+    return MsgLogRecibo(false);
 }
 
 QString TNFeRecibo::GerarMsgErro(const std::exception &E)

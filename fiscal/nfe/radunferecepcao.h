@@ -78,11 +78,59 @@ class TNFeRecepcao : public TNFeWebService
     std::unique_ptr<TretEnvNFe> m_retorno;
 };
 
+// What the two queries of a receipt ("NfeRetAutorizacao") share: the input,
+// the answer's fields, the address, action and message, and the reading of
+// the answer. They differ in what they make of it.
+class TNFeConsultaRecibo : public TNFeWebService
+{
+  public:
+    TNFeConsultaRecibo(TRADuNFe *AOwner, TNotasFiscais &ANotasFiscais);
+    ~TNFeConsultaRecibo() override;
+
+    // Answer fields emptied and the reader anew; Recibo stays.
+    void Clear() override;
+
+    // Input; read back trimmed.
+    QString Recibo() const { return m_recibo.trimmed(); }
+    void setRecibo(const QString &valor) { m_recibo = valor; }
+    TNotasFiscais &NotasFiscais() const { return m_notasFiscais; }
+
+    QString versao;
+    TdfeTipoAmbiente tpAmb = taHomologacao;
+    QString verAplic;
+    int cStat = 0;
+    int cUF = 0;
+    QString xMotivo;
+    int cMsg = 0;
+    QString xMsg;
+    TdfeVersaoDF VersaoDF = ve400;
+
+    TRetConsReciDFe &NFeRetorno() { return *m_retorno; }
+
+  protected:
+    void InicializarServico() override;
+    void DefinirURL() override;
+    void DefinirServicoEAction() override;
+    void DefinirDadosIntegrador() override;
+    void DefinirDadosMsg() override;
+    // Reads the answer into the fields; Msg := xMotivo. An answer that
+    // cannot be read raises.
+    void LerRespostaRecibo();
+    // The log lines of the answer, with cMsg and xMsg when asked.
+    QString MsgLogRecibo(bool comMensagem) const;
+
+    TNotasFiscais &m_notasFiscais;
+    std::unique_ptr<TRetConsReciDFe> m_retorno;
+
+  private:
+    QString m_recibo;
+};
+
 // The result of an asynchronous batch by its receipt ("NfeRetAutorizacao").
 // Executar waits AguardarConsultaRet, then asks at most 1 + Tentativas times,
 // IntervaloTentativas apart, while the batch is in process (105); on 104 it
 // distributes the protocols (TratarProtocolos).
-class TNFeRetRecepcao : public TNFeWebService
+class TNFeRetRecepcao : public TNFeConsultaRecibo
 {
   public:
     TNFeRetRecepcao(TRADuNFe *AOwner, TNotasFiscais &ANotasFiscais);
@@ -98,31 +146,10 @@ class TNFeRetRecepcao : public TNFeWebService
     // authorised; Msg lists the others ("Nota(s) não confirmadas:").
     bool TratarProtocolos();
 
-    // Input; read back trimmed.
-    QString Recibo() const { return m_recibo.trimmed(); }
-    void setRecibo(const QString &valor) { m_recibo = valor; }
-    TNotasFiscais &NotasFiscais() const { return m_notasFiscais; }
-
     QString Protocolo; // nProt of the first protocol
     QString ChaveNFe;  // key of the first protocol
-    QString versao;
-    TdfeTipoAmbiente tpAmb = taHomologacao;
-    QString verAplic;
-    int cStat = 0;
-    int cUF = 0;
-    QString xMotivo;
-    int cMsg = 0;
-    QString xMsg;
-    TdfeVersaoDF VersaoDF = ve400;
-
-    TRetConsReciDFe &NFeRetorno() { return *m_retorno; }
 
   protected:
-    void InicializarServico() override;
-    void DefinirURL() override;
-    void DefinirServicoEAction() override;
-    void DefinirDadosIntegrador() override;
-    void DefinirDadosMsg() override;
     // True while the batch is in process (105).
     bool TratarResposta() override;
     // Puts back SSL type and header element; the status stays for the wait.
@@ -130,16 +157,11 @@ class TNFeRetRecepcao : public TNFeWebService
     QString GerarMsgLog() override;
     QString GerarMsgErro(const std::exception &E) override;
     QString GerarPrefixoArquivo() override;
-
-  private:
-    TNotasFiscais &m_notasFiscais;
-    QString m_recibo;
-    std::unique_ptr<TRetConsReciDFe> m_retorno;
 };
 
 // One query of a receipt that only reports; no note is touched. Executar is
 // true for a processed batch (104).
-class TNFeRecibo : public TNFeWebService
+class TNFeRecibo : public TNFeConsultaRecibo
 {
   public:
     TNFeRecibo(TRADuNFe *AOwner, TNotasFiscais &ANotasFiscais);
@@ -148,36 +170,10 @@ class TNFeRecibo : public TNFeWebService
     QString ClassName() const override { return QStringLiteral("TNFeRecibo"); }
     void Clear() override;
 
-    QString Recibo() const { return m_recibo.trimmed(); }
-    void setRecibo(const QString &valor) { m_recibo = valor; }
-    TNotasFiscais &NotasFiscais() const { return m_notasFiscais; }
-
-    QString versao;
-    TdfeTipoAmbiente tpAmb = taHomologacao;
-    QString verAplic;
-    int cStat = 0;
-    QString xMotivo;
-    int cUF = 0;
-    QString xMsg;
-    int cMsg = 0;
-    TdfeVersaoDF VersaoDF = ve400;
-
-    TRetConsReciDFe &NFeRetorno() { return *m_retorno; }
-
   protected:
-    void InicializarServico() override;
-    void DefinirURL() override;
-    void DefinirServicoEAction() override;
-    void DefinirDadosIntegrador() override;
-    void DefinirDadosMsg() override;
     bool TratarResposta() override;
     QString GerarMsgLog() override;
     QString GerarMsgErro(const std::exception &E) override;
-
-  private:
-    TNotasFiscais &m_notasFiscais;
-    QString m_recibo;
-    std::unique_ptr<TRetConsReciDFe> m_retorno;
 };
 
 namespace radunferecepcao {

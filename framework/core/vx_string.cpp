@@ -37,6 +37,16 @@ constexpr char16_t kAcentos[] = u"àèìòùâêîôûãõáéíóúçäëïöü
 constexpr char16_t kSemAcentos[] = u"aeiouaeiouaoaeioucaeiouAEIOUAEIOUAOAEIOUCAEIOUE";
 static_assert(std::size(kAcentos) == 48 && std::size(kSemAcentos) == 48);
 
+// The same table by code for U+00C0 to U+00FF (0: no change there), so a
+// letter is looked up at once, not searched for.
+constexpr std::array<char16_t, 64> kSemAcentoLatin1 = [] {
+    std::array<char16_t, 64> t{};
+    for (size_t i = 0; kAcentos[i] != 0; ++i)
+        if (kAcentos[i] >= 0xC0 && kAcentos[i] <= 0xFF)
+            t[kAcentos[i] - 0xC0] = kSemAcentos[i];
+    return t;
+}();
+
 constexpr char kEntryPoint[] = "ConsisteInscricaoEstadual";
 
 QString word(const char16_t *w)
@@ -379,14 +389,11 @@ QString RemoveAcento(const QString &texto)
         return texto;
     QString r = texto;
     for (QChar &c : r) {
-        if (semAcento(c))
-            continue;
-        for (size_t i = 0; kAcentos[i] != 0; ++i) {
-            if (c.unicode() == kAcentos[i]) {
-                c = QChar(kSemAcentos[i]);
-                break;
-            }
-        }
+        const char16_t u = c.unicode();
+        if (u == u'&')
+            c = QLatin1Char('E');
+        else if (u >= 0xC0 && u <= 0xFF && kSemAcentoLatin1[u - 0xC0] != 0)
+            c = QChar(kSemAcentoLatin1[u - 0xC0]);
     }
     return r;
 }

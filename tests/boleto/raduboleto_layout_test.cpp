@@ -381,13 +381,12 @@ TEST(RegistrosPadrao, HeadersETrailers240)
     EXPECT_EQ(l.Texto(1, 19), QStringLiteral("99900011R01  045 20"));
     EXPECT_EQ(l.Texto(184, 24), QStringLiteral("000000571603202600000000"));
 
-    // Called on its own, the trailer counts the records of the list: the two
-    // headers and two titles of three records each.
-    const QStringList lista{QStringLiteral("h1\r\nh2"), QStringLiteral("a\r\nb\r\nc"),
-                            QStringLiteral("d\r\ne\r\nf")};
+    // The trailers count the records the frame wrote: the two headers and
+    // two titles of three records each.
+    Banco(boleto).RegistrosGravados = 8;
     Banco(boleto).QtdTitulosLote = 2;
     Banco(boleto).ValorTotalTitulos = 1234.56;
-    const QStringList trailers = boleto.Banco().GerarRegistroTrailler240(lista).split(QStringLiteral("\r\n"));
+    const QStringList trailers = boleto.Banco().GerarRegistroTrailler240(3).split(QStringLiteral("\r\n"));
     ASSERT_EQ(trailers.size(), 2);
     EXPECT_EQ(TLinhaCNAB(trailers[0]).Texto(1, 46),
               QStringLiteral("99900015         000008000002") + QStringLiteral("00000000000123456"));

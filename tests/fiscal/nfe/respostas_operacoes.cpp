@@ -15,7 +15,8 @@ QStringList tabelaOperacoes(const fiscalteste::ServicoFalso &servico)
                    << QStringLiteral("AdministrarCSCNFCe_1.00=") + endereco(kServicoCSC);
     }
     linhas << QStringLiteral("[NFe_AN_H]")
-           << QStringLiteral("RecepcaoEvento_1.00=") + endereco(kServicoEventoAN) << QString();
+           << QStringLiteral("RecepcaoEvento_1.00=") + endereco(kServicoEventoAN)
+           << QStringLiteral("NFeDistribuicaoDFe_1.01=") + endereco(kServicoDistribuicao) << QString();
     // Only the NF-e section of MT (no actions: the defaults apply).
     for (const QString &l :
          fiscalteste::tabelaServicosNFe(servico, QStringLiteral("MT"), QStringLiteral("H"), false)) {

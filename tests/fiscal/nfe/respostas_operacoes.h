@@ -15,8 +15,10 @@ namespace operacoesteste {
 inline const char *kServicoEventoAN = "RecepcaoEventoAN";
 inline const char *kServicoEPEC = "EventoEPEC";
 inline const char *kServicoCSC = "AdministrarCSCNFCe";
+inline const char *kServicoDistribuicao = "NFeDistribuicaoDFe";
 
-// The common table of SP in homologation plus: [NFe_AN_H] RecepcaoEvento,
+// The common table of SP in homologation plus: [NFe_AN_H] RecepcaoEvento and
+// NFeDistribuicaoDFe,
 // EventoEPEC and AdministrarCSCNFCe in [NFCe_SP_H], and the registry of MT.
 QStringList tabelaOperacoes(const fiscalteste::ServicoFalso &servico);
 

@@ -189,7 +189,7 @@ struct AutorizadorFalso::Dados
         QString ret = QStringLiteral("<retEnviNFe versao=\"4.00\" xmlns=\"") + nsAutorizador() +
                       QStringLiteral("\"><tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic>");
         const QString fim = QStringLiteral("<cUF>35</cUF><dhRecbto>2026-12-14T08:00:05-03:00</dhRecbto>");
-        if (lote.indSinc == QLatin1String("1")) {
+        if (lote.indSinc == QLatin1String("1") && !script()->sincronoRecebido) {
             ret += QStringLiteral("<cStat>104</cStat><xMotivo>Lote processado</xMotivo>") + fim +
                    protocolos(lote);
         } else if (script()->cStatLote == 103) {

@@ -92,6 +92,9 @@ class AutorizadorFalso
     // that status without receipt. Synchronous batch: 104 with protNFe.
     int cStatLote = 103;
     QString nRec = QStringLiteral("351000000000001");
+    // A synchronous batch answered as an asynchronous one (103 with nRec),
+    // as a service may do with a batch it will not process at once.
+    bool sincronoRecebido = false;
     // Result queries answered 105 before the 104; negative: always 105.
     int vezesEmProcessamento = 0;
     // Status of a note's protocol by key (default 100): 110/302 denial,

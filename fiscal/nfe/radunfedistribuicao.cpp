@@ -1,0 +1,284 @@
+#include "radunfedistribuicao.h"
+
+#include "dfeauxiliar.h"
+#include "dfeutil.h"
+#include "radudfeexception.h"
+#include "radunferecepcao.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+const QString kTextoInoperanteDistribuicao = QStringLiteral("\r\n- Inativo ou Inoperante tente novamente.");
+
+QString dataHoraLogDistribuicao(const QDateTime &dh)
+{
+    return dh.isValid() ? dh.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QString();
+}
+
+// A text of one of the lengths given, all digits.
+bool digitosDistribuicao(const QString &texto, std::initializer_list<qsizetype> comprimentos)
+{
+    if (!dfeutil::SoDigitos(texto))
+        return false;
+    for (qsizetype n : comprimentos)
+        if (texto.size() == n)
+            return true;
+    return false;
+}
+
+// A CNPJ/CPF that names a folder: absent, or 11 or 14 digits.
+bool documentoDistribuicao(const QString &cnpjcpf)
+{
+    const QString t = cnpjcpf.trimmed();
+    return t.isEmpty() || digitosDistribuicao(t, {11, 14});
+}
+
+} // namespace
+
+namespace radunfedistribuicao {
+QString CorpoSoap(const QString &resposta)
+{
+    static const QRegularExpression inicio(QStringLiteral("<((?:[A-Za-z_][\\w.-]*:)?)body(?=[\\s/>])[^>]*>"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = inicio.match(resposta);
+    if (!m.hasMatch() || m.captured(0).endsWith(QLatin1String("/>")))
+        return QString();
+    const QString fim = QStringLiteral("</") + m.captured(1) + QStringLiteral("body>");
+    const qsizetype p = resposta.indexOf(fim, m.capturedEnd(0), Qt::CaseInsensitive);
+    if (p < 0)
+        return QString();
+    return resposta.mid(m.capturedEnd(0), p - m.capturedEnd(0)).trimmed();
+}
+} // namespace radunfedistribuicao
+
+// ---------------------------------------------------------------------------
+// TDistribuicaoDFe
+
+TDistribuicaoDFe::TDistribuicaoDFe(TRADuNFe *AOwner) : TNFeWebService(AOwner)
+{
+    TDistribuicaoDFe::Clear();
+}
+
+TDistribuicaoDFe::~TDistribuicaoDFe() = default;
+
+void TDistribuicaoDFe::Clear()
+{
+    TNFeWebService::Clear();
+    Status = stDistDFeInt;
+    Layout = lnNFeDistribuicaoDFe;
+    ArqEnv = QStringLiteral("con-dist-dfe");
+    ArqResp = QStringLiteral("dist-dfe");
+    BodyElement = QStringLiteral("nfeDistDFeInteresse");
+    HeaderElement.clear();
+    m_retDistDFeInt = std::make_unique<TRetDistDFeInt>(QStringLiteral("NFe"));
+    m_listaArqs.clear();
+}
+
+void TDistribuicaoDFe::DefinirURL()
+{
+    VersaoServico.clear();
+    URL.clear();
+    Servico.clear();
+    SoapAction.clear();
+    TConfiguracoesNFe &conf = ConfiguracoesNFe();
+    double versao = VersaoDFToDbl(conf.Geral().VersaoDF());
+    NFeOwner()->LerServicoDeParams(ModeloDFToPrefixo(ObterModeloDaChave(chNFe)), QStringLiteral("AN"),
+                                   conf.WebServices().Ambiente, LayOutNFeToServico(Layout), versao, URL,
+                                   Servico, SoapAction);
+    VersaoServico = QString::number(versao, 'f', 2);
+}
+
+void TDistribuicaoDFe::DefinirServicoEAction()
+{
+    Servico = GetUrlWsd() + QStringLiteral("NFeDistribuicaoDFe");
+    SoapAction = Servico + QStringLiteral("/nfeDistDFeInteresse");
+}
+
+void TDistribuicaoDFe::DefinirDadosMsg()
+{
+    TDistDFeInt dist(
+        VersaoServico, QStringLiteral("xmlns=\"") + NFeOwner()->GetNameSpaceURI() + QLatin1Char('"'),
+        QStringLiteral("nfeDadosMsg"), QStringLiteral("consChNFe"), QStringLiteral("chNFe"), true);
+    dist.tpAmb = ConfiguracoesNFe().WebServices().Ambiente;
+    dist.cUFAutor = cUFAutor;
+    dist.CNPJCPF = CNPJCPF;
+    dist.ultNSU = ultNSU.trimmed();
+    dist.NSU = NSU.trimmed();
+    dist.chDFe = chNFe.trimmed();
+    AjustarOpcoes(dist.Gerador.Opcoes);
+    // A request the writer found fault with is not sent: an NSU read as 0
+    // would bring every document from the start again.
+    if (!dist.GerarXML())
+        GerarException(QStringLiteral("Pedido de distribuição de DFe inválido:\r\n") +
+                       dist.Gerador.ListaDeAlertas.join(QStringLiteral("\r\n")));
+    DadosMsg = dist.Gerador.ArquivoFormatoXML;
+}
+
+bool TDistribuicaoDFe::TratarResposta()
+{
+    RetWS = SeparaDados(RetornoWS, QStringLiteral("nfeDistDFeInteresseResult"));
+    if (RetWS.isEmpty())
+        RetWS = SeparaDados(RetornoWS, QStringLiteral("nfeResultMsg"));
+    VerificarSemResposta();
+    TRetDistDFeInt &r = *m_retDistDFeInt;
+    r.Leitor.Arquivo = RetWS.contains(QLatin1Char('<')) ? RetWS : ParseText(RetWS);
+    radunferecepcao::ConferirResposta(r.Leitor.Arquivo, RetWS);
+    if (!r.LerXml())
+        throw VOVUrURaZazerurar(QStringLiteral("Erro ao obter resposta do webservice.\r\n") + RetWS);
+
+    TArquivosConfNFe &arquivos = ConfiguracoesNFe().Arquivos();
+    for (int i = 0; i < r.docZip.Count(); ++i) {
+        TdocZipCollectionItem &item = *r.docZip.Items(i);
+        NomeArq.clear();
+        if (item.XML.isEmpty())
+            continue;
+        NomeArq = NomeDoPacote(item);
+        if (NomeArq.isEmpty())
+            continue;
+        QString pasta = GerarPathDistribuicao(item);
+        if (!pasta.endsWith(QLatin1Char('/')))
+            pasta += QLatin1Char('/');
+        item.NomeArq = pasta + NomeArq;
+        m_listaArqs << item.NomeArq;
+
+        const bool evento = item.schema == schresEvento || item.schema == schprocEventoNFe;
+        if (arquivos.Salvar && (!evento || arquivos.SalvarEvento))
+            NFeOwner()->Gravar(NomeArq, item.XML, pasta);
+    }
+
+    Msg = r.xMotivo;
+    return r.cStat == 137 || r.cStat == 138;
+}
+
+QString TDistribuicaoDFe::NomeDoPacote(const TdocZipCollectionItem &AItem) const
+{
+    switch (AItem.schema) {
+    case schresNFe:
+    case schprocNFe:
+        if (!digitosDistribuicao(AItem.resDFe.chDFe, {44}) || !documentoDistribuicao(AItem.resDFe.CNPJCPF))
+            return QString();
+        return AItem.resDFe.chDFe +
+               (AItem.schema == schresNFe ? QStringLiteral("-resNFe.xml") : QStringLiteral("-nfe.xml"));
+    case schresEvento: {
+        const TresEvento &e = AItem.resEvento;
+        const QString codigo = TpEventoToStr(e.tpEvento);
+        if (!digitosDistribuicao(codigo, {6}) || !digitosDistribuicao(e.chDFe, {44}) || e.nSeqEvento > 99 ||
+            !documentoDistribuicao(e.CNPJCPF))
+            return QString();
+        return codigo + e.chDFe + IntToStrZero(e.nSeqEvento, 2) + QStringLiteral("-resEventoNFe.xml");
+    }
+    case schprocEventoNFe: {
+        const TprocEvento &e = AItem.procEvento;
+        // "ID" + event code + key + two-digit sequence.
+        const QString id = e.Id.trimmed();
+        if (!id.startsWith(QLatin1String("ID")) || !digitosDistribuicao(id.mid(2), {52}) ||
+            !documentoDistribuicao(e.CNPJ))
+            return QString();
+        return id.mid(2) + QStringLiteral("-procEventoNFe.xml");
+    }
+    default:
+        return QString();
+    }
+}
+
+QString TDistribuicaoDFe::GerarPathDistribuicao(const TdocZipCollectionItem &AItem)
+{
+    TArquivosConfNFe &arquivos = ConfiguracoesNFe().Arquivos();
+    QDateTime data;
+    if (arquivos.EmissaoPathNFe) {
+        if (AItem.resDFe.dhEmi.isValid())
+            data = AItem.resDFe.dhEmi;
+        else if (AItem.resEvento.dhEvento.isValid())
+            data = AItem.resEvento.dhEvento;
+        else
+            data = AItem.procEvento.dhEvento;
+    } else {
+        data = NFeOwner()->Relogio.Agora();
+    }
+
+    TArquivosConf &base = arquivos;
+    switch (AItem.schema) {
+    case schresEvento:
+        return base.GetPathEvento(AItem.resEvento.tpEvento, AItem.resDFe.xNome, AItem.resEvento.CNPJCPF,
+                                  AItem.resDFe.IE, data);
+    case schprocEventoNFe:
+        return base.GetPathEvento(AItem.procEvento.tpEvento, AItem.resDFe.xNome, AItem.procEvento.CNPJ,
+                                  AItem.resDFe.IE, data);
+    case schresNFe:
+    case schprocNFe:
+        return base.GetPathDownload(AItem.resDFe.xNome, AItem.resDFe.CNPJCPF, AItem.resDFe.IE, data);
+    default:
+        return QString();
+    }
+}
+
+QString TDistribuicaoDFe::GerarMsgLog()
+{
+    // Joined piece by piece: an answer's text may hold "%1" itself.
+    const TRetDistDFeInt &r = *m_retDistDFeInt;
+    return QStringLiteral("Versão Layout: ") + r.versao + QStringLiteral(" \r\nAmbiente: ") +
+           TpAmbToStr(r.tpAmb) + QStringLiteral(" \r\nVersão Aplicativo: ") + r.verAplic +
+           QStringLiteral(" \r\nStatus Código: ") + QString::number(r.cStat) +
+           QStringLiteral(" \r\nStatus Descrição: ") + r.xMotivo + QStringLiteral(" \r\nResposta: ") +
+           dataHoraLogDistribuicao(r.dhResp) + QStringLiteral(" \r\nÚltimo NSU: ") + r.ultNSU +
+           QStringLiteral(" \r\nMáximo NSU: ") + r.maxNSU + QStringLiteral(" \r\n");
+}
+
+QString TDistribuicaoDFe::GerarMsgErro(const std::exception &E)
+{
+    Q_UNUSED(E);
+    return QStringLiteral("WebService Distribuição de DFe:") + kTextoInoperanteDistribuicao;
+}
+
+// ---------------------------------------------------------------------------
+// TNFeEnvioWebService
+
+TNFeEnvioWebService::TNFeEnvioWebService(TRADuNFe *AOwner) : TNFeWebService(AOwner)
+{
+    TNFeEnvioWebService::Clear();
+}
+
+void TNFeEnvioWebService::Clear()
+{
+    TNFeWebService::Clear();
+    VersaoDados.clear();
+    Status = stEnvioWebService;
+}
+
+void TNFeEnvioWebService::DefinirURL()
+{
+    URL = URLEnvio;
+}
+
+void TNFeEnvioWebService::DefinirServicoEAction()
+{
+    Servico = SoapAction;
+}
+
+void TNFeEnvioWebService::DefinirDadosMsg()
+{
+    TLeitor leitor;
+    leitor.Arquivo = XMLEnvio;
+    leitor.Grupo = XMLEnvio;
+    VersaoDados = leitor.rAtributo(QStringLiteral("versao")).toString();
+    DadosMsg = XMLEnvio;
+}
+
+QString TNFeEnvioWebService::GerarVersaoDadosSoap()
+{
+    return QStringLiteral("<versaoDados>") + VersaoDados + QStringLiteral("</versaoDados>");
+}
+
+bool TNFeEnvioWebService::TratarResposta()
+{
+    RetWS = radunfedistribuicao::CorpoSoap(RetornoWS);
+    VerificarSemResposta();
+    return true;
+}
+
+QString TNFeEnvioWebService::GerarMsgErro(const std::exception &E)
+{
+    Q_UNUSED(E);
+    return QStringLiteral("WebService: ") + Servico + kTextoInoperanteDistribuicao;
+}
