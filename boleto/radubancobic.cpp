@@ -28,7 +28,8 @@ constexpr TOcorrenciaCNAB kOcorrenciasBic[] = {
     {fcAmbos, 14, toRetornoVencimentoAlterado, "14-Vencimento Alterado"},
     {fcAmbos, 15, toRetornoLiquidadoEmCartorio, "15-Liquidação em Cartório"},
     {fcAmbos, 16, toRetornoTituloPagoEmCheque, "16-Titulo Pago em Cheque - Vinculado"},
-    {fcAmbos, 17, toRetornoLiquidadoAposBaixaOuNaoRegistro, "17-Liquidação após baixa ou Título não registrado"},
+    {fcAmbos, 17, toRetornoLiquidadoAposBaixaOuNaoRegistro,
+     "17-Liquidação após baixa ou Título não registrado"},
     {fcAmbos, 18, toRetornoAcertoDepositaria, "18-Acerto de Depositária"},
     {fcAmbos, 19, toRetornoRecebimentoInstrucaoProtestar, "19-Confirmação Recebimento Instrução de Protesto"},
     {fcAmbos, 20, toRetornoRecebimentoInstrucaoSustarProtesto,
@@ -53,20 +54,13 @@ constexpr TOcorrenciaCNAB kOcorrenciasBic[] = {
 enum HeaderBic { hbiTransmissao, hbiModalidade, hbiNome, hbiData, hbiNumero, hbiFontes };
 
 constexpr TCampoCNAB kHeaderBic[] = {
-    Fixo(1, 11, "01REMESSA02"),
-    Fixo(12, 15, "COBRANCA       "),
-    Num(27, 10, hbiTransmissao),
-    Brancos(37, 7),
-    Num(44, 3, hbiModalidade),
-    Txt(47, 30, hbiNome),
-    Fixo(77, 3, "320"),
-    Fixo(80, 15, "BICBANCO       "),
-    Exato(95, 6, hbiData),
-    Fixo(101, 5, "01600"),
-    Fixo(106, 3, "BPI"),
-    Num(109, 7, hbiNumero),
-    Brancos(116, 279),
-    Fixo(395, 6, "000001"),
+    Fixo(1, 11, "01REMESSA02"),  Fixo(12, 15, "COBRANCA       "),
+    Num(27, 10, hbiTransmissao), Brancos(37, 7),
+    Num(44, 3, hbiModalidade),   Txt(47, 30, hbiNome),
+    Fixo(77, 3, "320"),          Fixo(80, 15, "BICBANCO       "),
+    Exato(95, 6, hbiData),       Fixo(101, 5, "01600"),
+    Fixo(106, 3, "BPI"),         Num(109, 7, hbiNumero),
+    Brancos(116, 279),           Fixo(395, 6, "000001"),
 };
 static_assert(RegistroValido(kHeaderBic, 400, hbiFontes));
 
@@ -228,30 +222,30 @@ TRADuBancoBic::TRADuBancoBic(TRADuBanco *banco) : TRADuBancoClass(banco)
 QString TRADuBancoBic::CalcularDigitoVerificador(const TRADuTitulo &Titulo)
 {
     const TRADuCedente &c = Cedente();
-    return digitos::Modulo11(Titulo.Carteira() + c.Modalidade.mid(1, 2) + c.CodigoCedente + Titulo.NossoNumero(),
+    return digitos::Modulo11(Titulo.Carteira() + c.Modalidade.mid(1, 2) + c.CodigoCedente +
+                                 Titulo.NossoNumero(),
                              {2, 7, "0", "P", "1"});
 }
 
 QString TRADuBancoBic::MontarCampoNossoNumero(const TRADuTitulo &Titulo)
 {
     const TRADuCedente &c = Cedente();
-    return Titulo.Carteira() + QLatin1Char('/') + c.Modalidade.mid(1, 2) + c.CodigoCedente + Titulo.NossoNumero() +
-           QLatin1Char('-') + CalcularDigitoVerificador(Titulo);
+    return Titulo.Carteira() + QLatin1Char('/') + c.Modalidade.mid(1, 2) + c.CodigoCedente +
+           Titulo.NossoNumero() + QLatin1Char('-') + CalcularDigitoVerificador(Titulo);
 }
 
 QString TRADuBancoBic::MontarCampoCodigoCedente(const TRADuTitulo &) const
 {
     const TRADuCedente &c = Cedente();
-    return c.Agencia() + QLatin1Char('-') + c.AgenciaDigito + QLatin1Char('/') + c.Conta() + QLatin1Char('-') +
-           c.ContaDigito;
+    return c.Agencia() + QLatin1Char('-') + c.AgenciaDigito + QLatin1Char('/') + c.Conta() +
+           QLatin1Char('-') + c.ContaDigito;
 }
 
 QString TRADuBancoBic::MontarCampoLivre(const TRADuTitulo &Titulo)
 {
     const TRADuCedente &c = Cedente();
-    return TRADuBancoBradesco::CampoLivreModelo237(c, Titulo.Carteira(),
-                                                   c.Modalidade.mid(1, 2) + c.CodigoCedente +
-                                                       Titulo.NossoNumero());
+    return TRADuBancoBradesco::CampoLivreModelo237(
+        c, Titulo.Carteira(), c.Modalidade.mid(1, 2) + c.CodigoCedente + Titulo.NossoNumero());
 }
 
 QString TRADuBancoBic::MontarCodigoBarras(const TRADuTitulo &Titulo)
@@ -259,8 +253,9 @@ QString TRADuBancoBic::MontarCodigoBarras(const TRADuTitulo &Titulo)
     const TRADuCedente &c = Cedente();
     if (c.Modalidade.size() != 3)
         throw ERADuBoletoException(
-            QStringLiteral("Modalidade \"%1\" inválida no código de barras do Bic: informe os 3 caracteres da "
-                           "modalidade nas configurações!")
+            QStringLiteral(
+                "Modalidade \"%1\" inválida no código de barras do Bic: informe os 3 caracteres da "
+                "modalidade nas configurações!")
                 .arg(c.Modalidade));
     if (c.CodigoCedente.size() != 3)
         throw ERADuBoletoException(
@@ -363,7 +358,8 @@ void TRADuBancoBic::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringList &
     } else if (comando == QLatin1String("31")) {
         instrucoes = QStringLiteral("9999");
     } else {
-        instrucoes = ZerosAEsquerda(rtl::Trim(Titulo.Instrucao1), 2) + ZerosAEsquerda(rtl::Trim(Titulo.Instrucao2), 2);
+        instrucoes =
+            ZerosAEsquerda(rtl::Trim(Titulo.Instrucao1), 2) + ZerosAEsquerda(rtl::Trim(Titulo.Instrucao2), 2);
     }
 
     const QString nossoNumero = Titulo.NossoNumero() + DigitoNossoNumeroRemessa(Titulo);

@@ -132,18 +132,9 @@ constexpr int kDataCreditoNordeste = 296;
 enum HeaderNordeste { hnAgencia, hnConta, hnContaDigito, hnNome, hnBanco, hnData, hnFontes };
 
 constexpr TCampoCNAB kHeaderNordeste[] = {
-    Fixo(1, 11, "01REMESSA01"),
-    Fixo(12, 15, "COBRANCA       "),
-    Num(27, 4, hnAgencia),
-    Fixo(31, 2, "00"),
-    Num(33, 7, hnConta),
-    Num(40, 1, hnContaDigito),
-    Brancos(41, 6),
-    Txt(47, 30, hnNome),
-    Num(77, 3, hnBanco),
-    Fixo(80, 15, "B. DO NORDESTE "),
-    Exato(95, 6, hnData),
-    Brancos(101, 294),
+    Fixo(1, 11, "01REMESSA01"), Fixo(12, 15, "COBRANCA       "), Num(27, 4, hnAgencia), Fixo(31, 2, "00"),
+    Num(33, 7, hnConta),        Num(40, 1, hnContaDigito),       Brancos(41, 6),        Txt(47, 30, hnNome),
+    Num(77, 3, hnBanco),        Fixo(80, 15, "B. DO NORDESTE "), Exato(95, 6, hnData),  Brancos(101, 294),
     Fixo(395, 6, "000001"),
 };
 static_assert(RegistroValido(kHeaderNordeste, 400, hnFontes));
@@ -454,7 +445,8 @@ void TRADuBancoNordeste::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringL
     QString diasProtesto = QStringLiteral("99");
     if (Titulo.DiasDeProtesto() > 99)
         throw ERADuBoletoException(
-            QStringLiteral("Título %1: %2 dias de protesto não cabem na remessa do Banco do Nordeste (máximo 99)")
+            QStringLiteral(
+                "Título %1: %2 dias de protesto não cabem na remessa do Banco do Nordeste (máximo 99)")
                 .arg(Titulo.NumeroDocumento)
                 .arg(Titulo.DiasDeProtesto()));
     if (Titulo.DiasDeProtesto() > 0)
@@ -559,7 +551,8 @@ void TRADuBancoNordeste::LerRetorno400(const QStringList &Retorno)
     const qint64 tipoInscricao = primeira.Inteiro(2, 2, -1);
     const QString cnpjCpf = tipoInscricao == 11 ? primeira.Texto(7, 11) : primeira.Texto(4, 14);
 
-    ValidarDadosRetorno(doArquivoNordeste(agencia), doArquivoNordeste(conta), false, doArquivoNordeste(cnpjCpf));
+    ValidarDadosRetorno(doArquivoNordeste(agencia), doArquivoNordeste(conta), false,
+                        doArquivoNordeste(cnpjCpf));
     // The file's beneficiary is taken whatever LeCedenteRetorno says. Its
     // kind goes first: the document is checked as a CPF or a CNPJ by it.
     if (tipoInscricao == 1 || tipoInscricao == 11)

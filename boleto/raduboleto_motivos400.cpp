@@ -8,7 +8,8 @@ namespace {
 // with their code, some do not, one has "=" for "-". The comment over each
 // group is the CNAB 400 occurrence code the Bic layout reads as its type.
 // Bic code 30
-constexpr TRADuTipoOcorrencia kTipoRetornoAlteracaoOutrosDadosRejeitadaM400[] = {toRetornoAlteracaoOutrosDadosRejeitada};
+constexpr TRADuTipoOcorrencia kTipoRetornoAlteracaoOutrosDadosRejeitadaM400[] = {
+    toRetornoAlteracaoOutrosDadosRejeitada};
 constexpr TMotivoCNAB kMotivosRetornoAlteracaoOutrosDadosRejeitadaM400[] = {
     {"01", "01-Código do Banco inválido"},
     {"04", "04-Código de ocorrência não permitido para a carteira"},
@@ -230,7 +231,8 @@ constexpr TMotivoCNAB kMotivosRetornoDebitoTarifasM400[] = {
 };
 
 // Bic code 35
-constexpr TRADuTipoOcorrencia kTipoRetornoDesagendamentoDebitoAutomaticoM400[] = {toRetornoDesagendamentoDebitoAutomatico};
+constexpr TRADuTipoOcorrencia kTipoRetornoDesagendamentoDebitoAutomaticoM400[] = {
+    toRetornoDesagendamentoDebitoAutomatico};
 constexpr TMotivoCNAB kMotivosRetornoDesagendamentoDebitoAutomaticoM400[] = {
     {"81", "81-Tentativas esgotadas, baixado"},
     {"82", "82-Tentativas esgotadas, pendente"},
@@ -239,7 +241,8 @@ constexpr TMotivoCNAB kMotivosRetornoDesagendamentoDebitoAutomaticoM400[] = {
 };
 
 // Bic code 24
-constexpr TRADuTipoOcorrencia kTipoRetornoEntradaRejeitaCEPIrregularM400[] = {toRetornoEntradaRejeitaCEPIrregular};
+constexpr TRADuTipoOcorrencia kTipoRetornoEntradaRejeitaCEPIrregularM400[] = {
+    toRetornoEntradaRejeitaCEPIrregular};
 constexpr TMotivoCNAB kMotivosRetornoEntradaRejeitaCEPIrregularM400[] = {
     {"48", "48-CEP invalido"},
 };
@@ -253,7 +256,8 @@ constexpr TMotivoCNAB kMotivosRetornoLiquidadoM400[] = {
 };
 
 // Bic code 17
-constexpr TRADuTipoOcorrencia kTipoRetornoLiquidadoAposBaixaOuNaoRegistroM400[] = {toRetornoLiquidadoAposBaixaOuNaoRegistro};
+constexpr TRADuTipoOcorrencia kTipoRetornoLiquidadoAposBaixaOuNaoRegistroM400[] = {
+    toRetornoLiquidadoAposBaixaOuNaoRegistro};
 constexpr TMotivoCNAB kMotivosRetornoLiquidadoAposBaixaOuNaoRegistroM400[] = {
     {"00", "00-Pago com dinheiro"},
     {"15", "15-Pago com cheque"},

@@ -119,23 +119,24 @@ constexpr std::array kDetalheBic320 = {
 };
 static_assert(RegistroValido(kDetalheBic320, 400, db3Fontes));
 
-enum SegundoBic320 { sb3TipoInscricao, sb3CNPJCPF, sb3Transmissao, sb3NossoNumero, sb3Nome, sb3Sequencia, sb3Fontes };
+enum SegundoBic320 {
+    sb3TipoInscricao,
+    sb3CNPJCPF,
+    sb3Transmissao,
+    sb3NossoNumero,
+    sb3Nome,
+    sb3Sequencia,
+    sb3Fontes
+};
 
 constexpr std::array kSegundoBic320 = {
-    Fixo(1, 1, "2"),
-    Exato(2, 2, sb3TipoInscricao),
-    Num(4, 15, sb3CNPJCPF),
-    Num(19, 10, sb3Transmissao),
-    Brancos(29, 9),
-    Brancos(38, 25),
-    Fixo(63, 1, "0"),
-    Exato(64, 7, sb3NossoNumero),
-    Brancos(71, 37),
-    Txt(108, 40, sb3Nome),
-    Brancos(148, 2),
-    Zeros(150, 15),
-    Brancos(165, 230),
-    Num(395, 6, sb3Sequencia),
+    Fixo(1, 1, "2"),        Exato(2, 2, sb3TipoInscricao),
+    Num(4, 15, sb3CNPJCPF), Num(19, 10, sb3Transmissao),
+    Brancos(29, 9),         Brancos(38, 25),
+    Fixo(63, 1, "0"),       Exato(64, 7, sb3NossoNumero),
+    Brancos(71, 37),        Txt(108, 40, sb3Nome),
+    Brancos(148, 2),        Zeros(150, 15),
+    Brancos(165, 230),      Num(395, 6, sb3Sequencia),
 };
 static_assert(RegistroValido(kSegundoBic320, 400, sb3Fontes));
 
@@ -169,7 +170,8 @@ QString GetCodigoProtesto()
     traceBic320(QStringLiteral("GetCodigoProtesto : String"), QStringLiteral("BOLBIC320_120"));
     if (BolConfig.Titulo.DataProtesto > 0)
         return QStringLiteral("0700");
-    return vxremessa::Numero(BolConfig.Titulo.Instrucao1, 2) + vxremessa::Numero(BolConfig.Titulo.Instrucao2, 2);
+    return vxremessa::Numero(BolConfig.Titulo.Instrucao1, 2) +
+           vxremessa::Numero(BolConfig.Titulo.Instrucao2, 2);
 }
 
 QString GetDiasProtesto(const QString &CodigoProtesto)
@@ -210,10 +212,11 @@ QString GetCarteira()
     const QString carteira = BolConfig.Titulo.Carteira;
     const QString codigo = carteira == QLatin1String("09") ? QStringLiteral("4") : carteira;
     if (codigo.size() != 1)
-        vxremessa::Recusar(QStringLiteral("Carteira \"%1\" não serve à remessa do BICBANCO: o código da carteira "
-                                          "ocupa uma só posição (a carteira 09 é enviada como 4). Corrija-a nas "
-                                          "configurações!")
-                               .arg(carteira));
+        vxremessa::Recusar(
+            QStringLiteral("Carteira \"%1\" não serve à remessa do BICBANCO: o código da carteira "
+                           "ocupa uma só posição (a carteira 09 é enviada como 4). Corrija-a nas "
+                           "configurações!")
+                .arg(carteira));
     return codigo;
 }
 
@@ -247,7 +250,8 @@ bool CamposObrigatorios()
            Preenchido(c.Conta.Modalidade,
                       QStringLiteral("Preencha a modalidade da conta do beneficiário nas configurações!")) &&
            Preenchido(c.Conta.CodTransmissao,
-                      QStringLiteral("Preencha o código de transmissão da conta do beneficiário nas configurações!"));
+                      QStringLiteral(
+                          "Preencha o código de transmissão da conta do beneficiário nas configurações!"));
 }
 
 vxremessa::TRemessa400 Partes400(int NumeroRemessa)

@@ -164,7 +164,8 @@ TEST(Bic, CodigoDeBarrasNoModelo237)
                                              "0012345"
                                              "0"));
     EXPECT_EQ(febraban::ConferirCodigoBarras(codigo, 237, t.Vencimento(), 15000), QString());
-    EXPECT_EQ(febraban::ConferirLinhaDigitavel(boleto.Banco().MontarLinhaDigitavel(codigo, t), codigo), QString());
+    EXPECT_EQ(febraban::ConferirLinhaDigitavel(boleto.Banco().MontarLinhaDigitavel(codigo, t), codigo),
+              QString());
 
     // A title of value 0 without due date: zero factor and amount.
     TRADuTitulo &zero = *boleto.CriarTituloNaLista();
@@ -186,13 +187,15 @@ TEST(Bic, CodigoDeBarrasNoModelo237)
 
     // A modality or beneficiary code of other than 3 characters gives no barcode.
     boleto.Cedente().Modalidade = QStringLiteral("19");
-    EXPECT_EQ(mensagemDe([&] { boleto.Banco().MontarCodigoBarras(t); }),
-              u8("Modalidade \"19\" inválida no código de barras do Bic: informe os 3 caracteres da modalidade "
-                 "nas configurações!"));
+    EXPECT_EQ(
+        mensagemDe([&] { boleto.Banco().MontarCodigoBarras(t); }),
+        u8("Modalidade \"19\" inválida no código de barras do Bic: informe os 3 caracteres da modalidade "
+           "nas configurações!"));
     boleto.Cedente().Modalidade = QStringLiteral("019");
     boleto.Cedente().CodigoCedente = QStringLiteral("1234");
-    EXPECT_TRUE(mensagemDe([&] { boleto.Banco().MontarCodigoBarras(t); })
-                    .startsWith(u8("Código do cedente \"1234\" inválido")));
+    EXPECT_TRUE(mensagemDe([&] {
+                    boleto.Banco().MontarCodigoBarras(t);
+                }).startsWith(u8("Código do cedente \"1234\" inválido")));
 }
 
 // ------------------------------------------------------------ code tables
@@ -250,14 +253,16 @@ TEST(BicRetorno, LeitorBaseComCodigosEMotivosDoBic)
                            QString()}));
 
     EXPECT_EQ(boleto.ListadeBoletos()[1].OcorrenciaOriginal.Tipo, toRetornoRegistroRecusado);
-    EXPECT_EQ(boleto.ListadeBoletos()[1].DescricaoMotivoRejeicaoComando, QStringList{QStringLiteral("Sem Motivo")});
+    EXPECT_EQ(boleto.ListadeBoletos()[1].DescricaoMotivoRejeicaoComando,
+              QStringList{QStringLiteral("Sem Motivo")});
     const TRADuTitulo &outra = boleto.ListadeBoletos()[2];
     EXPECT_EQ(outra.OcorrenciaOriginal.Tipo, toRetornoOutrasOcorrencias);
     EXPECT_EQ(outra.DescricaoMotivoRejeicaoComando, QStringList{QStringLiteral("48 - Outros Motivos")});
 
     const TRADuTitulo &pago = boleto.ListadeBoletos()[3];
     EXPECT_EQ(pago.OcorrenciaOriginal.Tipo, toRetornoLiquidado);
-    EXPECT_EQ(pago.DescricaoMotivoRejeicaoComando, QStringList{QStringLiteral("00-Titulo pago com dinheiro")});
+    EXPECT_EQ(pago.DescricaoMotivoRejeicaoComando,
+              QStringList{QStringLiteral("00-Titulo pago com dinheiro")});
     EXPECT_EQ(pago.ValorRecebido, rtl::Currency(123.45));
     EXPECT_EQ(pago.DataCredito, QDate(2026, 3, 17));
 }
@@ -273,7 +278,9 @@ TEST(BicRetorno, OutroBancoEOutroBeneficiarioRecusados)
                   bic(boleto).LerRetorno400({outro, DetalheBradesco400(QStringLiteral("000045"), "06")});
               }),
               QStringLiteral("retorno.retnão é um arquivo de retorno do Bradesco"));
-    EXPECT_EQ(mensagemDe([&] { lerRetornoBic(boleto, {outro, TrailerBradesco400()}); }),
+    EXPECT_EQ(mensagemDe([&] {
+                  lerRetornoBic(boleto, {outro, TrailerBradesco400()});
+              }),
               QStringLiteral("Arquivo de retorno de banco diferente do Cedente"));
 
     boleto.Cedente().CodigoCedente = QStringLiteral("124");
@@ -327,7 +334,8 @@ TEST(BicRemessa, QuatroRegistrosParaUmTituloIgualAoEsperado)
     PrepararBic(boleto);
     tituloRemessaBic(boleto);
     const QByteArray arquivo = remessaBic(boleto);
-    EXPECT_EQ(ConferirEsperado(QStringLiteral("boleto/remessa/320_biblioteca_CNAB400.rem"), arquivo), QString());
+    EXPECT_EQ(ConferirEsperado(QStringLiteral("boleto/remessa/320_biblioteca_CNAB400.rem"), arquivo),
+              QString());
 
     const QStringList l = QString::fromLatin1(arquivo).split(QStringLiteral("\r\n"));
     ASSERT_EQ(l.size(), 5); // four records and the final break
@@ -354,9 +362,9 @@ TEST(BicRemessa, QuatroRegistrosParaUmTituloIgualAoEsperado)
                                                        "9"
                                                        "000002"));
     EXPECT_EQ(campoBic(l[2], 1, 1), QStringLiteral("2"));
-    EXPECT_EQ(campoBic(l[2], 108, 164), u8("JOSÉ DA SILVA").leftJustified(40) +
-                                            QStringLiteral("02"
-                                                           "011444777000161"));
+    EXPECT_EQ(campoBic(l[2], 108, 164),
+              u8("JOSÉ DA SILVA").leftJustified(40) + QStringLiteral("02"
+                                                                     "011444777000161"));
     EXPECT_EQ(campoBic(l[2], 395, 400), QStringLiteral("000003"));
     EXPECT_EQ(l[3], QStringLiteral("9") + QString(393, QLatin1Char(' ')) + QStringLiteral("000004"));
 }
@@ -392,7 +400,8 @@ TEST(BicRemessa, InstrucoesAlteracaoSemProtestoERecusasDeLargura)
     EXPECT_TRUE(mensagemDe([&] { remessaBic(boleto); }).startsWith(u8("A espécie do documento \"DMI\"")));
     t.EspecieDoc = QStringLiteral("DM");
     boleto.Cedente().CodigoTransmissao = QStringLiteral("123456789");
-    EXPECT_TRUE(mensagemDe([&] { remessaBic(boleto); }).startsWith(u8("O código de transmissão \"123456789\"")));
+    EXPECT_TRUE(
+        mensagemDe([&] { remessaBic(boleto); }).startsWith(u8("O código de transmissão \"123456789\"")));
     boleto.Cedente().CodigoTransmissao = QStringLiteral("1234567890");
     t.setDataProtesto(QDate(2026, 9, 1));
     EXPECT_EQ(mensagemDe([&] { remessaBic(boleto); }),

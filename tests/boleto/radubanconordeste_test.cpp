@@ -74,7 +74,8 @@ TEST(Nordeste, IdentidadeDigitoCarteiraECampos)
     TRADuBancoNordeste &l = nordeste(boleto);
     EXPECT_EQ(l.Numero, 4);
     EXPECT_EQ(l.Digito, 3);
-    EXPECT_EQ(l.GetLocalPagamento(), QStringLiteral("Pagar preferencialmente nas agencias do Banco do Nordeste"));
+    EXPECT_EQ(l.GetLocalPagamento(),
+              QStringLiteral("Pagar preferencialmente nas agencias do Banco do Nordeste"));
 
     TRADuTitulo &t = tituloNordeste(boleto, QStringLiteral("1234567"), QStringLiteral("1"));
     // 1234567 weighs 112 (weights 2 to 8): remainder 2, digit 9.
@@ -92,7 +93,7 @@ TEST(Nordeste, IdentidadeDigitoCarteiraECampos)
     const struct
     {
         const char *carteira, *codigo;
-    } casos[] = {{"01", "21"}, {"02", "41"}, {"03", "03"}, {"04", "21"}, {"05", "41"},
+    } casos[] = {{"01", "21"}, {"02", "41"}, {"03", "03"}, {"04", "21"},  {"05", "41"},
                  {"06", "31"}, {"I", "51"},  {"1", "1"},   {"AB1", "AB1"}};
     for (const auto &c : casos)
         EXPECT_EQ(TRADuBancoNordeste::CarteiraToCodigo(QString::fromLatin1(c.carteira)),
@@ -115,7 +116,8 @@ TEST(Nordeste, CodigoDeBarrasCarteira03EIERecusaDeCarteiraLonga)
                                              "21"
                                              "000"));
     EXPECT_EQ(febraban::ConferirCodigoBarras(codigo, 4, t.Vencimento(), 15000), QString());
-    EXPECT_EQ(febraban::ConferirLinhaDigitavel(boleto.Banco().MontarLinhaDigitavel(codigo, t), codigo), QString());
+    EXPECT_EQ(febraban::ConferirLinhaDigitavel(boleto.Banco().MontarLinhaDigitavel(codigo, t), codigo),
+              QString());
 
     // Carteira 03 has no code of its own; "I" is 51.
     t.setCarteira(QStringLiteral("3"));
@@ -147,7 +149,8 @@ TEST(Nordeste, CodigosDeOcorrencia)
     EXPECT_EQ(l.TipoOcorrenciaToDescricao(toRetornoRegistroRecusado), QStringLiteral("51-Entrada Rejeitada"));
     EXPECT_EQ(l.CodOcorrenciaToTipo(3), toRetornoOutrasOcorrencias);
     EXPECT_EQ(l.TipoOcorrenciaToCod(toRetornoOutrasOcorrencias), QStringLiteral("02"));
-    EXPECT_EQ(l.TipoOcorrenciaToDescricao(toRetornoOutrasOcorrencias), QStringLiteral("02-Entrada Confirmada"));
+    EXPECT_EQ(l.TipoOcorrenciaToDescricao(toRetornoOutrasOcorrencias),
+              QStringLiteral("02-Entrada Confirmada"));
     EXPECT_EQ(l.TipoOcorrenciaToCod(toRetornoLiquidado), QStringLiteral("06"));
     EXPECT_EQ(l.TipoOcorrenciaToCod(toRetornoLiquidadoEmCartorio), QStringLiteral("08"));
     EXPECT_EQ(l.TipoOcorrenciaToDescricao(toRetornoLiquidadoEmCartorio), u8("08-Liquidação em Cartório"));
@@ -164,15 +167,15 @@ TEST(NordesteRetorno, FlagsDeMotivoDataDeCreditoEBeneficiarioDoArquivo)
     PrepararNordeste(boleto);
     boleto.Cedente().setTipoInscricao(pFisica);
     boleto.DataArquivo = QDateTime(QDate(2020, 1, 2), QTime());
-    QString liquidacao = DetalheNordeste400(QStringLiteral("0000045"), QStringLiteral("06"),
-                                            flagsNordeste({280}));
+    QString liquidacao =
+        DetalheNordeste400(QStringLiteral("0000045"), QStringLiteral("06"), flagsNordeste({280}));
     liquidacao.replace(295, 6, QStringLiteral("170326")); // the credit date inside the flags
-    lerRetornoNordeste(boleto, {HeaderNordeste400(QStringLiteral("000000")),
-                                DetalheNordeste400(QStringLiteral("0000014"), QStringLiteral("51"),
-                                                   flagsNordeste({280, 356})),
-                                liquidacao,
-                                DetalheNordeste400(QStringLiteral("0000006"), QStringLiteral("03")),
-                                TrailerNordeste400()});
+    lerRetornoNordeste(
+        boleto,
+        {HeaderNordeste400(QStringLiteral("000000")),
+         DetalheNordeste400(QStringLiteral("0000014"), QStringLiteral("51"), flagsNordeste({280, 356})),
+         liquidacao, DetalheNordeste400(QStringLiteral("0000006"), QStringLiteral("03")),
+         TrailerNordeste400()});
     // A file date of 000000 leaves the component's date alone.
     EXPECT_EQ(boleto.DataArquivo.date(), QDate(2020, 1, 2));
     EXPECT_EQ(boleto.NumeroArquivo, 42);
@@ -189,8 +192,9 @@ TEST(NordesteRetorno, FlagsDeMotivoDataDeCreditoEBeneficiarioDoArquivo)
 
     const TRADuTitulo &recusado = boleto.ListadeBoletos()[0];
     EXPECT_EQ(recusado.OcorrenciaOriginal.Tipo, toRetornoRegistroRecusado);
-    EXPECT_EQ(recusado.DescricaoMotivoRejeicaoComando,
-              (QStringList{u8("01-Falta valor do IOC."), u8("77-Dias vencidos superior ao prazo de devolução.")}));
+    EXPECT_EQ(
+        recusado.DescricaoMotivoRejeicaoComando,
+        (QStringList{u8("01-Falta valor do IOC."), u8("77-Dias vencidos superior ao prazo de devolução.")}));
     EXPECT_TRUE(recusado.MotivoRejeicaoComando.isEmpty());
     EXPECT_EQ(recusado.NossoNumero(), QStringLiteral("0000014"));
     EXPECT_EQ(recusado.Carteira(), QStringLiteral("01"));
@@ -240,15 +244,18 @@ TEST(NordesteRetorno, OutroBancoOutroBeneficiarioENossoNumeroLongo)
 
     QString outroBanco = HeaderNordeste400();
     outroBanco.replace(76, 3, QStringLiteral("237"));
-    EXPECT_EQ(mensagemDe([&] { nordeste(boleto).LerRetorno400({outroBanco, TrailerNordeste400()}); }),
+    EXPECT_EQ(mensagemDe([&] {
+                  nordeste(boleto).LerRetorno400({outroBanco, TrailerNordeste400()});
+              }),
               u8("r.retnão é um arquivo de retorno do Banco do Nordeste"));
     EXPECT_EQ(boleto.NumeroArquivo, 0);
 
     // Another beneficiary: the header's data stay, the beneficiary and the
     // titles are as they were.
     const QStringList outroCedente{HeaderNordeste400(),
-                                   DetalheNordeste400(QStringLiteral("0000001"), QStringLiteral("02"), QString(),
-                                                      QStringLiteral("02"), QStringLiteral("11444777000161")),
+                                   DetalheNordeste400(QStringLiteral("0000001"), QStringLiteral("02"),
+                                                      QString(), QStringLiteral("02"),
+                                                      QStringLiteral("11444777000161")),
                                    TrailerNordeste400()};
     EXPECT_EQ(mensagemDe([&] { nordeste(boleto).LerRetorno400(outroCedente); }),
               u8("CNPJ\\CPF: 11444777000161 do arquivo não corresponde aos dados do Cedente!"));
@@ -260,12 +267,13 @@ TEST(NordesteRetorno, OutroBancoOutroBeneficiarioENossoNumeroLongo)
     // A nosso número the setter refuses stops the reading with its message;
     // what was read stays.
     boleto.Banco().setTamanhoMaximoNossoNum(6);
-    EXPECT_EQ(mensagemDe([&] {
-                  nordeste(boleto).LerRetorno400(
-                      {HeaderNordeste400(), DetalheNordeste400(QStringLiteral("0000001"), QStringLiteral("06")),
-                       DetalheNordeste400(QStringLiteral("0000002"), QStringLiteral("06")), TrailerNordeste400()});
-              }),
-              u8("Tamanho Máximo do Nosso Número é: 6"));
+    EXPECT_EQ(
+        mensagemDe([&] {
+            nordeste(boleto).LerRetorno400(
+                {HeaderNordeste400(), DetalheNordeste400(QStringLiteral("0000001"), QStringLiteral("06")),
+                 DetalheNordeste400(QStringLiteral("0000002"), QStringLiteral("06")), TrailerNordeste400()});
+        }),
+        u8("Tamanho Máximo do Nosso Número é: 6"));
     ASSERT_EQ(boleto.ListadeBoletos().Count(), 1);
     EXPECT_EQ(boleto.ListadeBoletos()[0].OcorrenciaOriginal.Tipo, toRetornoLiquidado);
 }
@@ -332,7 +340,8 @@ TEST(NordesteRemessa, DoisTitulosIgualAoEsperado)
     TRADuBoleto boleto;
     duasRemessaNordeste(boleto);
     const QByteArray arquivo = remessaNordeste(boleto);
-    EXPECT_EQ(ConferirEsperado(QStringLiteral("boleto/remessa/004_biblioteca_CNAB400.rem"), arquivo), QString());
+    EXPECT_EQ(ConferirEsperado(QStringLiteral("boleto/remessa/004_biblioteca_CNAB400.rem"), arquivo),
+              QString());
 
     const QStringList l = QString::fromLatin1(arquivo).split(QStringLiteral("\r\n"));
     ASSERT_EQ(l.size(), 5);
@@ -357,10 +366,11 @@ TEST(NordesteRemessa, DoisTitulosIgualAoEsperado)
                                                          "0000000000500"));
     EXPECT_EQ(campoNordeste(a, 275, 334), QStringLiteral("AVENIDA SANTOS DUMONT 1500").leftJustified(40) +
                                               QStringLiteral("LOJA 3      60150160"));
-    EXPECT_EQ(campoNordeste(a, 352, 400), QString::fromLatin1("N\xc3O RECEBER AP\xd3S O VENCIMENTO").leftJustified(40) +
-                                              QStringLiteral("99"
-                                                             "0"
-                                                             "000002"));
+    EXPECT_EQ(campoNordeste(a, 352, 400),
+              QString::fromLatin1("N\xc3O RECEBER AP\xd3S O VENCIMENTO").leftJustified(40) +
+                  QStringLiteral("99"
+                                 "0"
+                                 "000002"));
 
     const QString &b = l[2];
     EXPECT_EQ(campoNordeste(b, 32, 33), QStringLiteral("02")); // 2.5 %
@@ -379,15 +389,17 @@ TEST(NordesteRemessa, CarteiraPelaCaracteristicaEEmissaoEProtestoLongo)
         TRADuCaracTitulo carac;
         TRADuResponEmissao emissao;
         const char *carteira;
-    } casos[] = {{tcSimples, tbBancoEmite, "1"}, {tcSimples, tbCliEmite, "4"},      {tcVinculada, tbBancoEmite, "2"},
-                 {tcVinculada, tbCliEmite, "5"}, {tcCaucionada, tbBancoEmite, "I"}, {tcSimples, tbBancoReemite, "4"}};
+    } casos[] = {{tcSimples, tbBancoEmite, "1"},    {tcSimples, tbCliEmite, "4"},
+                 {tcVinculada, tbBancoEmite, "2"},  {tcVinculada, tbCliEmite, "5"},
+                 {tcCaucionada, tbBancoEmite, "I"}, {tcSimples, tbBancoReemite, "4"}};
     for (const auto &c : casos) {
         TRADuBoleto boleto;
         duasRemessaNordeste(boleto);
         boleto.Cedente().CaracTitulo = c.carac;
         boleto.Cedente().ResponEmissao = c.emissao;
         const QStringList l = QString::fromLatin1(remessaNordeste(boleto)).split(QStringLiteral("\r\n"));
-        EXPECT_EQ(campoNordeste(l[1], 108, 108), QString::fromLatin1(c.carteira)) << c.carac << " " << c.emissao;
+        EXPECT_EQ(campoNordeste(l[1], 108, 108), QString::fromLatin1(c.carteira))
+            << c.carac << " " << c.emissao;
     }
     TRADuBoleto boleto;
     duasRemessaNordeste(boleto);

@@ -117,10 +117,10 @@ TEST_F(RemessaBic320Test, NossoNumeroComDigitoSobreModalidadeENumero)
         const char *numero;
         const char *nossoNumero;
     } casos[] = {
-        {"45", "0000457"}, // 019000045: remainder 4
-        {"9", "0000091"},  // remainder 0 gives 1
-        {"3", "0000031"},  // remainder 10 gives 1
-        {"4", "0000040"},  // remainder 1 gives 0
+        {"45", "0000457"},   // 019000045: remainder 4
+        {"9", "0000091"},    // remainder 0 gives 1
+        {"3", "0000031"},    // remainder 10 gives 1
+        {"4", "0000040"},    // remainder 1 gives 0
         {" 12 ", "0000121"}, // trimmed; remainder 0
     };
     for (const auto &c : casos)
@@ -180,8 +180,8 @@ TEST_F(RemessaBic320Test, QuatroRegistrosComProtestoDeDezDias)
     EXPECT_EQ(campo(s, 1, 28), QStringLiteral("202011222333000181"
                                               "1234567890"));
     EXPECT_EQ(campo(s, 63, 70), QStringLiteral("00000457"));
-    EXPECT_EQ(campo(s, 108, 164), QString::fromUtf8("JOSÉ DA SILVA").leftJustified(40) + QStringLiteral("  ") +
-                                      QString(15, QLatin1Char('0')));
+    EXPECT_EQ(campo(s, 108, 164), QString::fromUtf8("JOSÉ DA SILVA").leftJustified(40) +
+                                      QStringLiteral("  ") + QString(15, QLatin1Char('0')));
     EXPECT_EQ(campo(s, 165, 394), QString(230, QLatin1Char(' ')));
     EXPECT_EQ(l[3], QStringLiteral("9") + QString(393, QLatin1Char(' ')) + QStringLiteral("000004"));
 }
@@ -207,7 +207,8 @@ TEST_F(RemessaBic320Test, InstrucoesSemProtestoDataDaMultaECarteira)
     remessateste::ColetarMensagens(respostas, mensagens);
     EXPECT_THROW(linhas(), rtl::EAbort);
     ASSERT_EQ(mensagens.size(), 1);
-    EXPECT_TRUE(mensagens[0].startsWith(QStringLiteral("Erro: Carteira \"17\" não serve à remessa do BICBANCO")))
+    EXPECT_TRUE(
+        mensagens[0].startsWith(QStringLiteral("Erro: Carteira \"17\" não serve à remessa do BICBANCO")))
         << mensagens[0].toStdString();
 }
 
@@ -219,7 +220,8 @@ TEST_F(RemessaBic320Test, ArquivoDaConfiguracaoPadraoIgualAoEsperado)
     BolConfig.Titulo.DataDesconto = 5;
     remessateste::SlotsDosTitulosFixos();
     const QByteArray bytes = vxremessa::MontarRemessa400(bic::Partes400(7));
-    EXPECT_EQ(remessateste::ConferirRemessa(QStringLiteral("320"), QStringLiteral("CNAB400"), bytes), QString());
+    EXPECT_EQ(remessateste::ConferirRemessa(QStringLiteral("320"), QStringLiteral("CNAB400"), bytes),
+              QString());
     EXPECT_EQ(bytes.size(), (2 * 13 + 2) * 402);
 }
 
@@ -239,14 +241,15 @@ class RemessaBic320DespachoTest : public boletoteste::BoletoDbTest
 TEST_F(RemessaBic320DespachoTest, DespachoGravaOArquivoDoBicERecusaCnab240)
 {
     rtl::TestClock relogio(QDateTime(QDate(2026, 10, 5), QTime(9, 30)));
-    const int codigo = configPadrao(QStringLiteral("BICBANCO"),
-                                    {{QStringLiteral("CFB_CONTA_BANCO"), QStringLiteral("320")},
-                                     {QStringLiteral("CFB_OPT_LAYOUT"), QStringLiteral("CNAB400")},
-                                     {QStringLiteral("CFB_TITULO_CARTEIRA"), QStringLiteral("09")},
-                                     {QStringLiteral("CFB_CONTA_MODALIDADE"), QStringLiteral("019")},
-                                     {QStringLiteral("CFB_CONTA_CODTRANSMISSAO"), QStringLiteral("1234567890")},
-                                     {QStringLiteral("CFB_FORMATONOMEREMESSA"), QStringLiteral("[SM]NNN.REM")},
-                                     {QStringLiteral("CFB_TITULO_ULTIMAREM"), 6}});
+    const int codigo =
+        configPadrao(QStringLiteral("BICBANCO"),
+                     {{QStringLiteral("CFB_CONTA_BANCO"), QStringLiteral("320")},
+                      {QStringLiteral("CFB_OPT_LAYOUT"), QStringLiteral("CNAB400")},
+                      {QStringLiteral("CFB_TITULO_CARTEIRA"), QStringLiteral("09")},
+                      {QStringLiteral("CFB_CONTA_MODALIDADE"), QStringLiteral("019")},
+                      {QStringLiteral("CFB_CONTA_CODTRANSMISSAO"), QStringLiteral("1234567890")},
+                      {QStringLiteral("CFB_FORMATONOMEREMESSA"), QStringLiteral("[SM]NNN.REM")},
+                      {QStringLiteral("CFB_TITULO_ULTIMAREM"), 6}});
     BolTitulos.Clear();
     TVXBolDados &d = BolTitulos[1];
     d.NumeroDocumento = QStringLiteral("1001");

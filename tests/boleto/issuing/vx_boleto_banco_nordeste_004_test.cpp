@@ -191,7 +191,7 @@ TEST_F(RemessaNordeste004Test, MultaArredondadaECarteiraPelaCaracteristica)
         const char *carac;
         bool bancoEmite;
         const char *carteira;
-    } carteiras[] = {{"0", true, "1"}, {"0", false, "4"}, {"1", true, "2"}, {"1", false, "5"},
+    } carteiras[] = {{"0", true, "1"}, {"0", false, "4"}, {"1", true, "2"},  {"1", false, "5"},
                      {"", true, "I"},  {"2", false, "I"}, {"01", false, "4"}};
     for (const auto &c : carteiras) {
         BolConfig.Conta.CaracTitulo = QString::fromLatin1(c.carac);
@@ -220,7 +220,8 @@ TEST_F(RemessaNordeste004Test, ArquivoDaConfiguracaoPadraoIgualAoEsperado)
     BolConfig.Conta.CaracTitulo = QStringLiteral("0");
     remessateste::SlotsDosTitulosFixos();
     const QByteArray bytes = vxremessa::MontarRemessa400(nordeste::Partes400(7));
-    EXPECT_EQ(remessateste::ConferirRemessa(QStringLiteral("004"), QStringLiteral("CNAB400"), bytes), QString());
+    EXPECT_EQ(remessateste::ConferirRemessa(QStringLiteral("004"), QStringLiteral("CNAB400"), bytes),
+              QString());
     EXPECT_EQ(bytes.size(), (13 + 2) * 402);
 }
 
@@ -240,11 +241,12 @@ class RemessaNordeste004DespachoTest : public boletoteste::BoletoDbTest
 TEST_F(RemessaNordeste004DespachoTest, DespachoGravaOArquivoDoNordeste)
 {
     rtl::TestClock relogio(QDateTime(QDate(2026, 10, 5), QTime(9, 30)));
-    const int codigo = configPadrao(QStringLiteral("NORDESTE"),
-                                    {{QStringLiteral("CFB_CONTA_BANCO"), QStringLiteral("004")},
-                                     {QStringLiteral("CFB_OPT_LAYOUT"), QStringLiteral("CNAB400")},
-                                     {QStringLiteral("CFB_FORMATONOMEREMESSA"), QStringLiteral("[SM]NNN.REM")},
-                                     {QStringLiteral("CFB_TITULO_ULTIMAREM"), 6}});
+    const int codigo =
+        configPadrao(QStringLiteral("NORDESTE"),
+                     {{QStringLiteral("CFB_CONTA_BANCO"), QStringLiteral("004")},
+                      {QStringLiteral("CFB_OPT_LAYOUT"), QStringLiteral("CNAB400")},
+                      {QStringLiteral("CFB_FORMATONOMEREMESSA"), QStringLiteral("[SM]NNN.REM")},
+                      {QStringLiteral("CFB_TITULO_ULTIMAREM"), 6}});
     BolTitulos.Clear();
     TVXBolDados &d = BolTitulos[1];
     d.NumeroDocumento = QStringLiteral("1001");

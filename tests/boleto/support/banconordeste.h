@@ -21,7 +21,8 @@ QString HeaderNordeste400(const QString &data = QStringLiteral("160326"));
 // carteira "1", dated 16/03/26, due 30/04/26, 123,45, received 123,45, the
 // 77 reason flags (280-356) as given, zeros otherwise.
 QString DetalheNordeste400(const QString &nossoNumero, const QString &ocorrencia,
-                           const QString &flags = QString(), const QString &tipoInscricao = QStringLiteral("02"),
+                           const QString &flags = QString(),
+                           const QString &tipoInscricao = QStringLiteral("02"),
                            const QString &documento = QStringLiteral("11222333000181"));
 QString TrailerNordeste400();
 
