@@ -10,6 +10,7 @@
 #include "radubancocaixasicob.h"
 #include "radubancobancoob.h"
 #include "radubancobanrisul.h"
+#include "radubancocecred.h"
 #include "radubancobic.h"
 #include "radubanconordeste.h"
 
@@ -36,6 +37,8 @@ std::unique_ptr<TRADuBancoClass> CriarLayoutBanco(TRADuTipoCobranca tipo, TRADuB
         return std::make_unique<TRADuBancoob>(banco);
     case cobBanrisul:
         return std::make_unique<TRADuBanrisul>(banco);
+    case cobBancoCECRED:
+        return std::make_unique<TRADuBancoCecred>(banco);
     case cobBicBanco:
         return std::make_unique<TRADuBancoBic>(banco);
     case cobBancoDoNordeste:

@@ -20,7 +20,7 @@
 // 041 Banrisul
 #include "vx_boleto_banco_banrisul_041.h"
 // 085 Cecred
-
+#include "vx_boleto_banco_cecred_085.h"
 // 104 Caixa Econômica Federal
 #include "vx_boleto_banco_caixa_104.h"
 // 105 Caixa Econômica Federal, SICOB
@@ -65,7 +65,8 @@ constexpr TVXBolEscritorRemessa kEscritoresRemessa[] = {
      [](const QString &Arquivo, int) { vx_boleto_banco_banrisul_041::GeraRemessa400(Arquivo); },
      &vx_boleto_banco_banrisul_041::GeraRemessa240},
     // 085 Cecred
-    {"085", nullptr, nullptr, nullptr},
+    {"085", &vx_boleto_banco_cecred_085::CamposObrigatorios, &vx_boleto_banco_cecred_085::GeraRemessa400,
+     &vx_boleto_banco_cecred_085::GeraRemessa240},
     // 104 Caixa Econômica Federal
     {"104", &vx_boleto_banco_caixa_104::CamposObrigatorios, nullptr, &vx_boleto_banco_caixa_104::GeraRemessa240},
     // 105 Caixa Econômica Federal, SICOB

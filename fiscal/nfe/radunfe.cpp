@@ -3,6 +3,7 @@
 #include "dfedatahora.h"
 #include "dfenfe.h"
 #include "dfeutil.h"
+#include "radudfedanfereport.h"
 #include "radunfenotasfiscais.h"
 #include "radunfeservicos.h"
 
@@ -40,7 +41,40 @@ TRADuNFe::TRADuNFe(QObject *AOwner) : TRADuDFe(AOwner), m_notasFiscais(std::make
     m_webServices = std::make_unique<TWebServices>(this);
 }
 
-TRADuNFe::~TRADuNFe() = default;
+TRADuNFe::~TRADuNFe()
+{
+    // The printer must not keep pointing at a component that is gone.
+    TRADuDFeDANFeReport *danfe = DANFE();
+    m_danfe = nullptr;
+    if (danfe && danfe->RADuNFe() == this)
+        danfe->limparLigacao();
+}
+
+TRADuDFeDANFeReport *TRADuNFe::DANFE() const
+{
+    return static_cast<TRADuDFeDANFeReport *>(m_danfe.data());
+}
+
+void TRADuNFe::SetDANFE(TRADuDFeDANFeReport *AValue)
+{
+    if (AValue == DANFE())
+        return;
+    TRADuDFeDANFeReport *anterior = DANFE();
+    m_danfe = AValue;
+    if (anterior && anterior->RADuNFe() == this)
+        anterior->setRADuNFe(nullptr);
+    if (AValue && AValue->RADuNFe() != this)
+        AValue->setRADuNFe(this);
+}
+
+void TRADuNFe::ImprimirEvento()
+{
+    if (!DANFE()) {
+        GerarException(QStringLiteral("Componente DANFE não associado."));
+        return;
+    }
+    DANFE()->ImprimirEVENTO(nullptr);
+}
 
 std::unique_ptr<TConfiguracoes> TRADuNFe::CreateConfiguracoes()
 {
@@ -103,7 +137,6 @@ void TRADuNFe::EnviarEmail(const QString &sPara, const QString &sAssunto, const 
 
 bool TRADuNFe::Enviar(const QString &ALote, bool AImprimir, bool ASincrono, bool AZipado)
 {
-    Q_UNUSED(AImprimir);
     WebServices().Enviar().Clear();
     WebServices().Retorno().Clear();
 
@@ -121,7 +154,13 @@ bool TRADuNFe::Enviar(const QString &ALote, bool AImprimir, bool ASincrono, bool
 
     NotasFiscais().Assinar();
     NotasFiscais().Validar();
-    return WebServices().Envia(ALote, ASincrono, AZipado);
+    const bool enviado = WebServices().Envia(ALote, ASincrono, AZipado);
+
+    if (AImprimir && DANFE())
+        for (int i = 0; i < NotasFiscais().Count(); ++i)
+            if (NotasFiscais().Items(i).Confirmada())
+                NotasFiscais().Items(i).Imprimir();
+    return enviado;
 }
 
 bool TRADuNFe::EnviarNumLote(qint64 ALote, bool AImprimir, bool ASincrono, bool AZipado)

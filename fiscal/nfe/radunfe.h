@@ -13,11 +13,13 @@
 #include "radunfeconfiguracoes.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QString>
 #include <memory>
 
 class TNFe;
 class TNotasFiscais;
+class TRADuDFeDANFeReport;
 class TWebServices;
 
 // Holder of a correction-letter request: one event batch of its own.
@@ -77,6 +79,12 @@ class TRADuNFe : public TRADuDFe
     // One object per web-service operation, made with the component.
     TWebServices &WebServices() { return *m_webServices; }
 
+    // The linked DANFE printer, or none.
+    TRADuDFeDANFeReport *DANFE() const;
+    // Links the printer both ways; the previous printer loses its component.
+    void SetDANFE(TRADuDFeDANFeReport *AValue);
+    void setDANFE(TRADuDFeDANFeReport *AValue) { SetDANFE(AValue); }
+
     TStatusNFe Status() const { return m_status; }
     // Stores the status; OnStatusChange fires when it differs.
     void SetStatus(TStatusNFe AStatus);
@@ -86,8 +94,8 @@ class TRADuNFe : public TRADuDFe
     // notes; an NFC-e batch holds one and goes synchronously), then fetches
     // the result when the service only received the batch. Refusals and
     // failures go through GerarException; false when the log handler
-    // treated one. AImprimir is kept for the callers: printing belongs to the
-    // DANFE printer, which is not linked to the component here.
+    // treated one. With AImprimir and a DANFE linked, every confirmed note
+    // is printed afterwards.
     bool Enviar(const QString &ALote, bool AImprimir = true, bool ASincrono = false, bool AZipado = false);
     bool EnviarNumLote(qint64 ALote, bool AImprimir = true, bool ASincrono = false, bool AZipado = false);
     // Sends EventoNFe (1 to 20 events) as batch AidLote. With notes loaded,
@@ -96,6 +104,8 @@ class TRADuNFe : public TRADuDFe
     // cancellation without protocol takes the note's, or the one a
     // consultation of the key brings.
     bool EnviarEvento(qint64 AidLote);
+    // Prints the events of EventoNFe on the linked DANFE printer.
+    void ImprimirEvento();
     // Lists, asks for or revokes the NFC-e security codes.
     bool AdministrarCSC(const QString &ARaizCNPJ, TdfeIndOp AIndOP, int AIdCSC, const QString &ACodigoCSC);
     // The documents of interest to ACNPJCPF: by one NSU, else by one key,
@@ -177,6 +187,10 @@ class TRADuNFe : public TRADuDFe
     std::unique_ptr<TConfiguracoes> CreateConfiguracoes() override;
 
   private:
+    friend class TRADuDFeDANFeReport;
+    // The printer side of the link, without calling back.
+    void limparLigacaoDANFE() { m_danfe = nullptr; }
+
     // The UF section of the service table for the configured emission form.
     QString UFServico();
 
@@ -185,6 +199,7 @@ class TRADuNFe : public TRADuDFe
     std::unique_ptr<TEventoNFe> m_eventoNFe = std::make_unique<TEventoNFe>();
     std::unique_ptr<TinutNFe> m_inutNFe = std::make_unique<TinutNFe>();
     TStatusNFe m_status = stIdle;
+    QPointer<QObject> m_danfe; // a TRADuDFeDANFeReport
     // Last: its operations hold the notes and the event batch above.
     std::unique_ptr<TWebServices> m_webServices;
 };

@@ -7,6 +7,7 @@
 #include "dfenfer.h"
 #include "dfenfew.h"
 #include "dfeutil.h"
+#include "radudfedanfereport.h"
 #include "radudfeutil.h"
 #include "radunfe.h"
 
@@ -75,6 +76,8 @@ NotaFiscal::NotaFiscal(TNotasFiscais &Collection)
     ide.verProc = QStringLiteral("RADuNFe");
     ide.tpAmb = cfg.WebServices().Ambiente;
     ide.tpEmis = cfg.Geral().FormaEmissao;
+    if (TRADuDFeDANFeReport *danfe = Componente().DANFE())
+        ide.tpImp = danfe->TipoDANFE();
     m_nfe->Emit.enderEmit.xPais = QStringLiteral("BRASIL");
     m_nfe->Emit.enderEmit.cPais = 1058;
     m_nfe->Emit.enderEmit.nro = QStringLiteral("SEM NUMERO");
@@ -83,6 +86,17 @@ NotaFiscal::NotaFiscal(TNotasFiscais &Collection)
 }
 
 NotaFiscal::~NotaFiscal() = default;
+
+void NotaFiscal::Imprimir()
+{
+    TRADuDFeDANFeReport *danfe = Componente().DANFE();
+    if (!danfe) {
+        const QString modelo =
+            Configuracoes().Geral().ModeloDF() == moNFCe ? QStringLiteral("NFCe") : QStringLiteral("NFe");
+        throw ERADuNFeException(QStringLiteral("Componente DA") + modelo + QStringLiteral(" não associado."));
+    }
+    danfe->ImprimirDANFE(m_nfe.get());
+}
 
 TRADuNFe &NotaFiscal::Componente() const
 {

@@ -44,6 +44,10 @@ class NotaFiscal
     // CalcularNomeArquivoCompleto(NomeArquivo, PathArquivo).
     bool GravarXML(const QString &NomeArquivo = QString(), const QString &PathArquivo = QString());
 
+    // Prints the note on the component's DANFE printer; without one raises
+    // ERADuNFeException "Componente DANFe não associado." (DANFCe for NFC-e).
+    void Imprimir();
+
     // The 44-digit access key: the digits of infNFe's Id.
     QString NumID() const;
     // NumID + "-nfe.xml"; raises when there is no key.

@@ -10,6 +10,7 @@
 #include "bancocaixasicob.h"
 #include "bancobancoob.h"
 #include "bancobanrisul.h"
+#include "bancocecred.h"
 #include "bancobic.h"
 #include "banconordeste.h"
 
@@ -55,6 +56,9 @@ constexpr TBancoRegistrado kBancos[] = {
     // SICOOB: the layout writes both remittances and reads both returns with
     // its own tables; the program writes its own files too.
     {756, "SICOOB", &PrepararBancoob, &TabelasBancoob, true, true, "0000001", &RetornoBancoob400},
+    // AILOS (085): remittances are the program's writer; the layout reads
+    // both returns with its own tables.
+    {85, "AILOS", &PrepararCecred, &TabelasCecred, false, false, "124", &RetornoCecred400},
     // Bic (the program's 320): slips and returns as bank 237, the base CNAB 400
     // reader; the library writes its CNAB 400 remittance for carteira 09 only.
     {237, "BICBANCO", &PrepararBic, &TabelasBic, true, false, "000045", &RetornoBic400, "09"},

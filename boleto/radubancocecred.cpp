@@ -1,0 +1,422 @@
+// Bank 085 (AILOS): identity, "nosso número" and barcode, and the code
+// tables. The return readers are in radubancocecred_retorno.cpp.
+#include "radubancocecred.h"
+
+#include "raduboleto.h"
+
+#include "platform/rtl/exceptions.h"
+
+using namespace cnab;
+
+namespace {
+
+// ------------------------------------------------------------ occurrences
+
+// Each type has one row per format: its code and its description come from
+// the same row.
+constexpr TOcorrenciaCNAB kOcorrenciasCecred[] = {
+    {fc400, 2, toRetornoRegistroConfirmado, "02-Confirmação de entrada de título"},
+    {fc400, 3, toRetornoComandoRecusado, "03-Comando recusado (Motivo indicado na posição 087/088)"},
+    {fc400, 6, toRetornoLiquidado, "06-Liquidação Normal"},
+    {fc400, 7, toRetornoRecebimentoInstrucaoConcederDesconto,
+     "07-Confirmação de recebimento da instrução de desconto"},
+    {fc400, 9, toRetornoBaixado, "09-Baixa de Título"},
+    {fc400, 12, toRetornoAbatimentoConcedido, "12-Abatimento Concedido"},
+    {fc400, 13, toRetornoAbatimentoCancelado, "13-Abatimento Cancelado"},
+    {fc400, 14, toRetornoRecebimentoInstrucaoAlterarVencimento, "14-Alteração de Vencimento do título"},
+    {fc400, 15, toRetornoLiquidadoEmCartorio, "15-Liquidação em Cartório"},
+    {fc400, 16, toRetornoConfirmacaoAlteracaoJurosMora, "16-Confirmação de alteração de juros de mora"},
+    {fc400, 17, toRetornoLiquidadoAposBaixaOuNaoRegistro,
+     "17-Liquidação após Baixa ou Liquidação de título não registrado"},
+    {fc400, 19, toRetornoConfirmacaoInstrucaoProtesto,
+     "19-Confirmação de recebimento de instruções para protesto"},
+    {fc400, 23, toRetornoEncaminhadoACartorio, "23-Indicação de encaminhamento a cartório"},
+    {fc400, 24, toRetornoConfirmacaoInstrucaoSustarProtesto, "24-Sustar Protesto"},
+    {fc400, 25, toRetornoProtestado, "25-Protestado e baixado"},
+    {fc400, 26, toRetornoInstrucaoRejeitada, "26-Instrução rejeitada"},
+    {fc400, 28, toRetornoDebitoTarifas, "28–Débito de tarifas/custas"},
+    {fc240, 2, toRetornoRegistroConfirmado, "02-Entrada Confirmada"},
+    {fc240, 3, toRetornoRegistroRecusado, "03-Entrada Rejeitada"},
+    {fc240, 6, toRetornoLiquidado, "06-Liquidação"},
+    {fc240, 7, toRetornoRecebimentoInstrucaoConcederDesconto,
+     "07-Confirmação do Recebimento da Instrução de Desconto"},
+    {fc240, 8, toRetornoRecebimentoInstrucaoCancelarDesconto,
+     "08-Confirmação do Recebimento do Cancelamento do Desconto"},
+    {fc240, 9, toRetornoBaixado, "09-Baixa"},
+    {fc240, 12, toRetornoAbatimentoConcedido, "12-Confirmação Recebimento Instrução de Abatimento"},
+    {fc240, 13, toRetornoAbatimentoCancelado,
+     "13-Confirmação Recebimento Instrução de Cancelamento Abatimento"},
+    {fc240, 14, toRetornoVencimentoAlterado, "14-Confirmação Recebimento Instrução Alteração de Vencimento"},
+    {fc240, 17, toRetornoLiquidadoAposBaixaOuNaoRegistro,
+     "17-Liquidação Após Baixa ou Liquidação Título Não Registrado"},
+    {fc240, 19, toRetornoRecebimentoInstrucaoProtestar, "19-Confirmação Recebimento Instrução de Protesto"},
+    {fc240, 20, toRetornoRecebimentoInstrucaoSustarProtesto,
+     "20-Confirmação Recebimento Instrução de Sustação/Cancelamento de Protesto"},
+    {fc240, 23, toRetornoEncaminhadoACartorio, "23-Remessa a Cartório (Aponte em Cartório)"},
+    {fc240, 24, toRetornoRetiradoDeCartorio, "24-Retirada de Cartório e Manutenção em Carteira"},
+    {fc240, 25, toRetornoBaixaPorProtesto, "25-Protestado e Baixado (Baixa por Ter Sido Protestado)"},
+    {fc240, 26, toRetornoInstrucaoRejeitada, "26-Instrução Rejeitada"},
+    {fc240, 27, toRetornoAlteracaoUsoCedente, "27-Confirmação do Pedido de Alteração de Outros Dados"},
+    {fc240, 28, toRetornoDebitoTarifas, "28-Débito de Tarifas/Custas"},
+    {fc240, 42, toRetornoRecebimentoInstrucaoAlterarNomeSacado,
+     "42-Confirmação da alteração dos dados do Sacado"},
+    {fc240, 46, toRetornoProtestoOuSustacaoEstornado, "46-Instrução para cancelar protesto confirmada"},
+    {fc240, 92, toRetornoEntradadeNegativacaoRejeitada, "92-Inconsistência Negativação Serasa"},
+    {fc240, 93, toRetornoInclusaodeNegativacao, "93-Inclusão Negativação via Serasa"},
+    {fc240, 94, toRetornoExclusaodeNegativacao, "94-Exclusão Negativação Serasa"},
+};
+
+// ------------------------------------------------------------ CNAB 240 reasons
+
+constexpr TMotivoCNAB kMotivosRegistroCecred240[] = {
+    {"01", "01-Código do Banco Inválido"},
+    {"02", "02-Código do Registro Detalhe Inválido"},
+    {"03", "03-Código do Segmento Inválido"},
+    {"04", "04-Código de Movimento Não Permitido para Carteira"},
+    {"05", "05-Código de Movimento Inválido"},
+    {"06", "06-Tipo/Número de Inscrição do Cedente Inválidos"},
+    {"07", "07-Agência/Conta/DV Inválido"},
+    {"08", "08-Nosso Número Inválido"},
+    {"09", "09-Nosso Número Duplicado"},
+    {"10", "10-Carteira Inválida"},
+    {"11", "11-Forma de Cadastramento do Título Inválido"},
+    {"12", "12-Tipo de Documento Inválido"},
+    {"13", "13-Identificação da Emissão do Boleto Inválida"},
+    {"14", "14-Identificação da Distribuição do Boleto Inválida"},
+    {"15", "15-Características da Cobrança Incompatíveis"},
+    {"16", "16-Data de Vencimento Inválida"},
+    {"17", "17-Data de Vencimento Anterior a Data de Emissão"},
+    {"18", "18-Vencimento Fora do Prazo de Operação"},
+    {"19", "19-Título a Cargo de Bancos Correspondentes com Vencimento Inferior a XX Dias"},
+    {"20", "20-Valor do Título Inválido"},
+    {"21", "21-Espécie do Título Inválida"},
+    {"22", "22-Espécie do Título Não Permitida para a Carteira"},
+    {"23", "23-Aceite Inválido"},
+    {"24", "24-Data da Emissão Inválida"},
+    {"25", "25-Data da Emissão Posterior a Data de Entrada"},
+    {"26", "26-Código de Juros de Mora Inválido"},
+    {"27", "27-Valor/Taxa de Juros de Mora Inválido"},
+    {"28", "28-Código do Desconto Inválido"},
+    {"29", "29-Valor do Desconto Maior ou Igual ao Valor do Título"},
+    {"30", "30-Desconto a Conceder Não Confere"},
+    {"31", "31-Concessão de Desconto - Já Existe Desconto Anterior"},
+    {"32", "32-Valor do IOF Inválido"},
+    {"33", "33-Valor do Abatimento Inválido"},
+    {"34", "34-Valor do Abatimento Maior ou Igual ao Valor do Título"},
+    {"35", "35-Valor a Conceder Não Confere"},
+    {"36", "36-Concessão de Abatimento - Já Existe Abatimento Anterior"},
+    {"37", "37-Código para Protesto Inválido"},
+    {"38", "38-Prazo para Protesto Inválido"},
+    {"39", "39-Pedido de Protesto Não Permitido para o Título"},
+    {"40", "40-Título com Ordem de Protesto Emitida"},
+    {"41", "41-Pedido de Cancelamento/Sustação para Títulos sem Instrução de Protesto"},
+    {"42", "42-Código para Baixa/Devolução Inválido"},
+    {"43", "43-Prazo para Baixa/Devolução Inválido"},
+    {"44", "44-Código da Moeda Inválido"},
+    {"45", "45-Nome do Sacado Não Informado"},
+    {"46", "46-Tipo/Número de Inscrição do Sacado Inválidos"},
+    {"47", "47-Endereço do Sacado Não Informado"},
+    {"48", "48-CEP Inválido"},
+    {"49", "49-CEP Sem Praça de Cobrança (Não Localizado)"},
+    {"50", "50-CEP Referente a um Banco Correspondente"},
+    {"51", "51-CEP incompatível com a Unidade da Federação"},
+    {"52", "52-Unidade da Federação Inválida"},
+    {"53", "53-Tipo/Número de Inscrição do Sacador/Avalista Inválidos"},
+    {"54", "54-Sacador/Avalista Não Informado"},
+    {"55", "55-Nosso número no Banco Correspondente Não Informado"},
+    {"56", "56-Código do Banco Correspondente Não Informado"},
+    {"57", "57-Código da Multa Inválido"},
+    {"58", "58-Data da Multa Inválida"},
+    {"59", "59-Valor/Percentual da Multa Inválido"},
+    {"60", "60-Movimento para Título Não Cadastrado"},
+    {"61", "61-Alteração da Agência Cobradora/DV Inválida"},
+    {"62", "62-Tipo de Impressão Inválido"},
+    {"63", "63-Entrada para Título já Cadastrado"},
+    {"64", "64-Número da Linha Inválido"},
+    {"65", "65-Código do Banco para Débito Inválido"},
+    {"66", "66-Agência/Conta/DV para Débito Inválido"},
+    {"67", "67-Dados para Débito incompatível com a Identificação da Emissão do Bloqueto"},
+    {"68", "68-Débito Automático Agendado"},
+    {"69", "69-Débito Não Agendado - Erro nos Dados da Remessa"},
+    {"70", "70-Débito Não Agendado - Sacado Não Consta do Cadastro de Autorizante"},
+    {"71", "71-Débito Não Agendado - Cedente Não Autorizado pelo Sacado"},
+    {"72", "72-Débito Não Agendado - Cedente Não Participa da Modalidade Débito Automático"},
+    {"73", "73-Débito Não Agendado - Código de Moeda Diferente de Real (R$)"},
+    {"74", "74-Débito Não Agendado - Data Vencimento Inválida"},
+    {"75", "75-Débito Não Agendado, Conforme seu Pedido, Título Não Registrado"},
+    {"76", "76-Débito Não Agendado, Tipo/Num. Inscrição do Debitado, Inválido"},
+    {"77", "77-Transferência para Desconto Não Permitida para a Carteira do Título"},
+    {"78", "78-Data Inferior ou Igual ao Vencimento para Débito Automático"},
+    {"79", "79-Data Juros de Mora Inválido"},
+    {"80", "80-Data do Desconto Inválida"},
+    {"81", "81-Tentativas de Débito Esgotadas - Baixado"},
+    {"82", "82-Tentativas de Débito Esgotadas - Pendente"},
+    {"83", "83-Limite Excedido"},
+    {"84", "84-Número Autorização Inexistente"},
+    {"85", "85-Título com Pagamento Vinculado"},
+    {"86", "86-Seu Número Inválido"},
+    {"87", "87-e-mail/SMS enviado"},
+    {"88", "88-e-mail Lido"},
+    {"89", "89-e-mail/SMS devolvido - endereço de e-mail ou número do celular incorreto"},
+    {"90", "90-e-mail devolvido - caixa postal cheia"},
+    {"91", "91-e-mail/número do celular do sacado não informado"},
+    {"92", "92-Sacado optante por Bloqueto Eletrônico - e-mail não enviado"},
+    {"93", "93-Código para emissão de bloqueto não permite envio de e-mail"},
+    {"94", "94-Código da Carteira inválido para envio e-mail."},
+    {"95", "95-Contrato não permite o envio de e-mail"},
+};
+constexpr TMotivoCNAB kMotivosTarifaCecred240[] = {
+    {"01", "01-Tarifa de Extrato de Posição"},
+    {"02", "02-Tarifa de Manutenção de Título Vencido"},
+    {"03", "03-Tarifa de Sustação"},
+    {"04", "04-Tarifa de Protesto"},
+    {"05", "05-Tarifa de Outras Instruções"},
+    {"06", "06-Tarifa de Outras Ocorrências"},
+    {"07", "07-Tarifa de Envio de Duplicata ao Sacado"},
+    {"08", "08-Custas de Protesto"},
+    {"09", "09-Custas de Sustação de Protesto"},
+    {"10", "10-Custas de Cartório Distribuidor"},
+    {"11", "11-Custas de Edital"},
+    {"12", "12-Tarifa Sobre Devolução de Título Vencido"},
+    {"13", "13-Tarifa Sobre Registro Cobrada na Baixa/Liquidação"},
+    {"14", "14-Tarifa Sobre Reapresentação Automática"},
+    {"15", "15-Tarifa Sobre Rateio de Crédito"},
+    {"16", "16-Tarifa Sobre Informações Via Fax"},
+    {"17", "17-Tarifa Sobre Prorrogação de Vencimento"},
+    {"18", "18-Tarifa Sobre Alteração de Abatimento/Desconto"},
+    {"19", "19-Tarifa Sobre Arquivo mensal (Em Ser)"},
+    {"20", "20-Tarifa Sobre Emissão de Bloqueto Pré-Emitido pelo Banco"},
+};
+constexpr TMotivoCNAB kMotivosLiquidacaoCecred240[] = {
+    {"01", "01-Por Saldo"},
+    {"02", "02-Por Conta"},
+    {"03", "03-Liquidação no Guichê de Caixa em Dinheiro"},
+    {"04", "04-Compensação Eletrônica"},
+    {"05", "05-Compensação Convencional"},
+    {"06", "06-Por Meio Eletrônico"},
+    {"07", "07-Após Feriado Local"},
+    {"08", "08-Em Cartório"},
+    {"09", "09-Comandada Banco"},
+    {"10", "10-Comandada Cliente Arquivo"},
+    {"11", "11-Comandada Cliente On-line"},
+    {"12", "12-Decurso Prazo - Cliente"},
+    {"13", "13-Decurso Prazo - Banco"},
+    {"14", "14-Protestado"},
+    {"15", "15-Título Excluído"},
+    {"30", "30-Liquidação no Guichê de Caixa em Cheque"},
+    {"31", "31-Liquidação em banco correspondente"},
+    {"32", "32-Liquidação Terminal de Auto-Atendimento"},
+    {"33", "33-Liquidação na Internet (Home banking)"},
+    {"34", "34-Liquidado Office Banking"},
+    {"35", "35-Liquidado Correspondente em Dinheiro"},
+    {"36", "36-Liquidado Correspondente em Cheque"},
+    {"37", "37-Liquidado por meio de Central de Atendimento (Telefone)"},
+};
+constexpr TMotivoCNAB kMotivosRecusaCecred400[] = {
+    {"01", "01-Identificação inválida"},
+    {"04", "04-Valor do desconto inválido"},
+    {"05", "05-Espécie de título inválida para carteira"},
+    {"08", "08-Valor do título/apólice inválido"},
+    {"09", "09-Data de vencimento inválida"},
+    {"18", "18-Endereço do sacado não localizado ou incompleto"},
+    {"24", "24-Valor do abatimento inválido"},
+    {"27", "27-Nome do sacado/cedente inválido ou não informado"},
+    {"28", "28-Data do novo vencimento inválida"},
+    {"30", "30-Registro de título já liquidado"},
+    {"36", "36-Dias para fichamento de protesto inválido"},
+    {"37", "37-Data de emissão do título inválida"},
+    {"38", "38-Data do vencimento anterior a data da emissão do título"},
+    {"39", "39-Comando de alteração indevido para a carteira"},
+    {"41", "41-Abatimento não permitido"},
+    {"42", "42-CEP/UF inválido/não compatíveis (ECT)"},
+    {"52", "52-Abatimento igual ou maior que o valor do título"},
+    {"68", "68-Código/Data/Percentual de multa inválido"},
+    {"69", "69-Valor/Percentual de juros inválido"},
+    {"80", "80-Nosso número inválido"},
+    {"81", "81-Data para concessão do desconto inválida"},
+    {"82", "82-CEP do sacado inválido"},
+    {"84", "84-Título não localizado na existencia"},
+    {"99", "99-Outros motivos"},
+};
+
+constexpr TRADuTipoOcorrencia kTiposRegistroCecred240[] = {
+    toRetornoInstrucaoRejeitada,
+    toRetornoRegistroConfirmado,
+    toRetornoRegistroRecusado,
+};
+constexpr TRADuTipoOcorrencia kTiposTarifaCecred240[] = {toRetornoDebitoTarifas};
+constexpr TRADuTipoOcorrencia kTiposLiquidacaoCecred240[] = {
+    toRetornoBaixado,
+    toRetornoLiquidado,
+    toRetornoLiquidadoAposBaixaOuNaoRegistro,
+};
+
+// ------------------------------------------------------------ CNAB 400 reasons
+
+constexpr TMotivoCNAB kMotivosBaixaCecred400[] = {
+    {"00", "00-Solicitada pelo cliente"},
+    {"15", "15-Protestado"},
+    {"90", "90-Baixa automática"},
+};
+constexpr TMotivoCNAB kMotivosLiquidacaoCecred400[] = {
+    {"01", "01-Liquidação normal"},
+    {"09", "09-Liquidação em cartório"},
+};
+constexpr TMotivoCNAB kMotivosConfirmacaoCecred400[] = {
+    {"00", "00-Por meio magnético"},
+    {"50", "50-Sacado DDA"},
+};
+
+constexpr TRADuTipoOcorrencia kTiposBaixaCecred400[] = {toRetornoBaixado};
+constexpr TRADuTipoOcorrencia kTiposRecusaCecred400[] = {toRetornoComandoRecusado};
+constexpr TRADuTipoOcorrencia kTiposLiquidacaoCecred400[] = {toRetornoLiquidado,
+                                                             toRetornoLiquidadoEmCartorio};
+constexpr TRADuTipoOcorrencia kTiposConfirmacaoCecred400[] = {toRetornoRegistroConfirmado};
+
+// A group of reasons with the text of a code outside its rows.
+struct TGrupoCecred
+{
+    TGrupoMotivosCNAB Grupo;
+    const char *Padrao; // UTF-8
+};
+
+const TGrupoCecred kGruposCecred[] = {
+    {{kTiposRegistroCecred240, kMotivosRegistroCecred240, fc240},
+     "Ocorrencia(02,03,26)- retorno não mapeado"},
+    {{kTiposTarifaCecred240, kMotivosTarifaCecred240, fc240}, "Tarifas, retorno não mapeado"},
+    {{kTiposLiquidacaoCecred240, kMotivosLiquidacaoCecred240, fc240}, "Liquidado, retorno não mapeado"},
+    {{kTiposBaixaCecred400, kMotivosBaixaCecred400, fc400}, "Baixado, Motivo não mapeado"},
+    {{kTiposRecusaCecred400, kMotivosRecusaCecred400, fc400}, "Recusado, Motivo não mapeado"},
+    {{kTiposLiquidacaoCecred400, kMotivosLiquidacaoCecred400, fc400}, "Liquidado, retorno não mapeado"},
+    {{kTiposConfirmacaoCecred400, kMotivosConfirmacaoCecred400, fc400}, "Confirmado, retorno não mapeado"},
+};
+
+QString numeroCecred(const QString &texto, int largura, const char *parte)
+{
+    const QString r = TRADuBancoCecred::NumeroNaLarguraCecred(texto, largura);
+    if (r.isEmpty())
+        throw rtl::EConvertError(
+            QStringLiteral("'%1' não é um número inteiro válido (%2)").arg(texto, QString::fromUtf8(parte)));
+    return r;
+}
+
+// A value of the barcode: a text without digits counts as zero there.
+QString numeroOuZerosCecred(const QString &texto, int largura)
+{
+    const QString r = TRADuBancoCecred::NumeroNaLarguraCecred(texto, largura);
+    return r.isEmpty() ? QString(largura, QLatin1Char('0')) : r;
+}
+
+} // namespace
+
+TRADuBancoCecred::TRADuBancoCecred(TRADuBanco *banco) : TRADuBancoClass(banco)
+{
+    Numero = 85;
+    Digito = 1;
+    Nome = QStringLiteral("AILOS");
+    TamanhoMaximoNossoNum = 17;
+    TamanhoAgencia = 4;
+    TamanhoConta = 8;
+    TamanhoCarteira = 2;
+}
+
+QString TRADuBancoCecred::NumeroNaLarguraCecred(const QString &texto, int largura)
+{
+    QString digitos = SomenteDigitos(texto);
+    if (digitos.isEmpty())
+        return digitos;
+    qsizetype zeros = 0;
+    while (zeros < digitos.size() - 1 && digitos.at(zeros) == QLatin1Char('0'))
+        ++zeros;
+    digitos.remove(0, zeros);
+    return digitos.size() >= largura ? digitos.left(largura)
+                                     : digitos.rightJustified(largura, QLatin1Char('0'));
+}
+
+QString TRADuBancoCecred::ContaNossoNumero(const QString &Conta, const QString &ContaDigito)
+{
+    return numeroCecred(Conta + ContaDigito, 8, "conta e dígito do beneficiário");
+}
+
+QString TRADuBancoCecred::GetLocalPagamento() const
+{
+    return QStringLiteral("Pagar preferencialmente nas cooperativas do Sistema Ailos.");
+}
+
+void TRADuBancoCecred::ValidarContaDigito() const {}
+
+int TRADuBancoCecred::CalcularTamMaximoNossoNumero(const QString &, const QString &, const QString &) const
+{
+    if (Cedente().Conta().isEmpty())
+        throw ERADuBoletoException(QStringLiteral("Banco Cecred requer que a Conta seja informada."));
+    return 17;
+}
+
+// ------------------------------------------------------------ printed fields
+
+QString TRADuBancoCecred::MontarCampoLivre(const TRADuTitulo &Titulo)
+{
+    const TRADuCedente &c = Cedente();
+    QString livre;
+    livre.reserve(25);
+    livre += numeroOuZerosCecred(c.Convenio, 6);
+    livre += numeroOuZerosCecred(c.Conta() + c.ContaDigito, 8);
+    // The whole sequence is read, so the barcode carries the number the
+    // printed box shows, however large.
+    livre += numeroOuZerosCecred(Titulo.NossoNumero(), 9);
+    livre += Titulo.Carteira().leftJustified(TamanhoCarteira, QLatin1Char('0'), true);
+    return livre;
+}
+
+QString TRADuBancoCecred::MontarCampoNossoNumero(const TRADuTitulo &Titulo)
+{
+    const TRADuCedente &c = Cedente();
+    return ContaNossoNumero(c.Conta(), c.ContaDigito) + numeroCecred(Titulo.NossoNumero(), 9, "nosso número");
+}
+
+QString TRADuBancoCecred::MontarCampoCodigoCedente(const TRADuTitulo &) const
+{
+    const TRADuCedente &c = Cedente();
+    // The account as a whole number: leading zeros go, and an account that is
+    // not one (letters, punctuation, nothing) shows 0.
+    return c.Agencia() + QLatin1Char('-') + c.AgenciaDigito + QLatin1Char('/') +
+           QString::number(Inteiro(c.Conta())) + QLatin1Char('-') + c.ContaDigito;
+}
+
+// ------------------------------------------------------------ code tables
+
+TRADuTipoOcorrencia TRADuBancoCecred::CodOcorrenciaToTipo(int CodOcorrencia) const
+{
+    return TipoDoCodigo(kOcorrenciasCecred, Boleto()->LayoutRemessa, CodOcorrencia);
+}
+
+QString TRADuBancoCecred::TipoOcorrenciaToCod(TRADuTipoOcorrencia TipoOcorrencia) const
+{
+    return CodigoDoTipo(kOcorrenciasCecred, Boleto()->LayoutRemessa, TipoOcorrencia);
+}
+
+QString TRADuBancoCecred::TipoOcorrenciaToDescricao(TRADuTipoOcorrencia TipoOcorrencia) const
+{
+    return DescricaoDoTipo(kOcorrenciasCecred, Boleto()->LayoutRemessa, TipoOcorrencia);
+}
+
+QString TRADuBancoCecred::CodMotivoRejeicaoToDescricao(TRADuTipoOcorrencia TipoOcorrencia,
+                                                       int CodMotivo) const
+{
+    const TRADuLayoutRemessa layout = Boleto()->LayoutRemessa;
+    const TFormatoCNAB formato = layout == c240 ? fc240 : fc400;
+    for (const TGrupoCecred &g : kGruposCecred) {
+        if (g.Grupo.Formato != formato)
+            continue;
+        for (const TRADuTipoOcorrencia t : g.Grupo.Tipos)
+            if (t == TipoOcorrencia)
+                return MotivoDoCodigo(std::span(&g.Grupo, 1), layout, TipoOcorrencia, CodMotivo,
+                                      QString::fromUtf8(g.Padrao));
+    }
+    return QString();
+}
+
+std::span<const TOcorrenciaCNAB> radubancocecred::Ocorrencias()
+{
+    return kOcorrenciasCecred;
+}

@@ -1,0 +1,292 @@
+// Bank 085 (AILOS): the CNAB 400 and CNAB 240 return readers, cut by the
+// record tables below.
+#include "radubancocecred.h"
+
+#include "raduboleto.h"
+
+#include "platform/rtl/strutils.h"
+
+#include <array>
+#include <cstring>
+
+using namespace cnab;
+
+// The tables sit in the layout's namespace: their source names are the
+// readers' own and must not meet another bank's in a unity batch.
+namespace radubancocecred {
+namespace {
+
+constexpr std::array kHeaderRetorno400Cecred = {
+    Txt(1, 26, hr4Identificacao), Txt(27, 4, hr4Agencia),     Txt(31, 1, hr4AgenciaDigito),
+    Txt(32, 8, hr4Conta),         Txt(40, 1, hr4ContaDigito), Txt(41, 6, hr4Codigo),
+    Txt(47, 30, hr4Nome),         Num(77, 3, hr4Banco),       Brancos(80, 15),
+    Num(95, 6, hr4Data),          Brancos(101, 294),          Num(395, 6, hr4Sequencia),
+};
+static_assert(RegistroValido(kHeaderRetorno400Cecred, 400, hr4Fontes));
+
+constexpr std::array kDetalheRetorno400Cecred = {
+    Txt(1, 1, dr4Tipo),
+    Brancos(2, 37),
+    Txt(39, 25, dr4SeuNumero),
+    Txt(64, 17, dr4NossoNumero),
+    Brancos(81, 6),
+    Txt(87, 2, dr4Motivo),
+    Brancos(89, 18),
+    Txt(107, 2, dr4Carteira),
+    Num(109, 2, dr4Ocorrencia),
+    Num(111, 6, dr4DataOcorrencia),
+    Txt(117, 10, dr4NumeroDocumento),
+    Brancos(127, 20),
+    Num(147, 6, dr4Vencimento),
+    Num(153, 13, dr4Valor),
+    Brancos(166, 10),
+    Num(176, 6, dr4DataCredito),
+    Num(182, 7, dr4Despesa),
+    Num(189, 13, dr4OutrasDespesas),
+    Brancos(202, 13),
+    Num(215, 13, dr4IOF),
+    Num(228, 13, dr4Abatimento),
+    Num(241, 13, dr4Desconto),
+    Brancos(254, 13),
+    Num(267, 13, dr4Juros),
+    Num(280, 13, dr4OutrosCreditos),
+    Brancos(293, 13),
+    Num(306, 13, dr4Recebido),
+    Brancos(319, 76),
+    Num(395, 6, dr4Sequencia),
+};
+static_assert(RegistroValido(kDetalheRetorno400Cecred, 400, dr4Fontes));
+
+constexpr std::array kHeaderRetorno240Cecred = {
+    Num(1, 3, hr2Banco),     Brancos(4, 14),           Num(18, 1, hr2TipoInscricao),
+    Num(19, 14, hr2CNPJCPF), Txt(33, 20, hr2Convenio), Num(53, 5, hr2Agencia),
+    Brancos(58, 2),          Num(60, 11, hr2Conta),    Brancos(71, 2),
+    Txt(73, 30, hr2Nome),    Brancos(103, 41),         Num(144, 8, hr2Data),
+    Brancos(152, 6),         Num(158, 6, hr2Numero),   Brancos(164, 77),
+};
+static_assert(RegistroValido(kHeaderRetorno240Cecred, 240, hr2Fontes));
+
+constexpr auto kSegmentoTRetorno240Cecred =
+    Juntar(Segmento240("T", tr2Banco, tr2Sequencia), std::array{
+                                                         Brancos(15, 1),
+                                                         Num(16, 2, tr2Movimento),
+                                                         Brancos(18, 20),
+                                                         Txt(38, 20, tr2NossoNumero),
+                                                         Txt(58, 1, tr2Carteira),
+                                                         Txt(59, 15, tr2NumeroDocumento),
+                                                         Num(74, 8, tr2Vencimento),
+                                                         Num(82, 15, tr2Valor),
+                                                         Brancos(97, 9),
+                                                         Txt(106, 25, tr2SeuNumero),
+                                                         Brancos(131, 68),
+                                                         Num(199, 15, tr2Despesa),
+                                                         Txt(214, 10, tr2Motivos),
+                                                         Brancos(224, 17),
+                                                     });
+static_assert(RegistroValido(kSegmentoTRetorno240Cecred, 240, tr2Fontes));
+
+constexpr auto kSegmentoURetorno240Cecred =
+    Juntar(Segmento240("U", ur2Banco, ur2Sequencia), std::array{
+                                                         Brancos(15, 3),
+                                                         Num(18, 15, ur2Juros),
+                                                         Num(33, 15, ur2Desconto),
+                                                         Num(48, 15, ur2Abatimento),
+                                                         Num(63, 15, ur2IOF),
+                                                         Num(78, 15, ur2Recebido),
+                                                         Brancos(93, 15),
+                                                         Num(108, 15, ur2OutrosCreditos),
+                                                         Brancos(123, 15),
+                                                         Num(138, 8, ur2DataOcorrencia),
+                                                         Num(146, 8, ur2DataCredito),
+                                                         Brancos(154, 87),
+                                                     });
+static_assert(RegistroValido(kSegmentoURetorno240Cecred, 240, ur2Fontes));
+
+constexpr TTabelaCNAB kTabelasCecred[] = {
+    {"header de retorno 400 do AILOS", kHeaderRetorno400Cecred, 400, hr4Fontes},
+    {"detalhe de retorno 400 do AILOS", kDetalheRetorno400Cecred, 400, dr4Fontes},
+    {"header de arquivo de retorno 240 do AILOS", kHeaderRetorno240Cecred, 240, hr2Fontes},
+    {"segmento T de retorno 240 do AILOS", kSegmentoTRetorno240Cecred, 240, tr2Fontes},
+    {"segmento U de retorno 240 do AILOS", kSegmentoURetorno240Cecred, 240, ur2Fontes},
+};
+
+// The codes whose two characters are the title's liquidation code.
+bool liquidacaoCecred(qint64 codigo)
+{
+    return codigo == 5 || codigo == 6 || codigo == 7 || codigo == 8 || codigo == 15 || codigo == 46;
+}
+
+// A field the file carries but leaves out (a short line) compares as a
+// blank, never as "not in this file".
+QString doArquivoCecred(const QString &campo)
+{
+    return campo.isNull() ? QLatin1String("") : campo;
+}
+
+// A date of eight digits, unless the bank wrote "00000000" for none.
+void dataSeInformadaCecred(QDate &destino, const QString &campo)
+{
+    if (campo != QLatin1String("00000000"))
+        destino = Data(campo);
+}
+
+} // namespace
+} // namespace radubancocecred
+
+std::span<const TTabelaCNAB> radubancocecred::Tabelas()
+{
+    return kTabelasCecred;
+}
+
+std::span<const TCampoCNAB> radubancocecred::Tabela(const char *nome)
+{
+    for (const TTabelaCNAB &t : kTabelasCecred)
+        if (std::strcmp(t.Nome, nome) == 0)
+            return t.Campos;
+    return {};
+}
+
+// ---------------------------------------------------------------- CNAB 400
+
+void TRADuBancoCecred::LerRetorno400(const QStringList &Retorno)
+{
+    using namespace radubancocecred;
+    TRADuBoleto *boleto = Boleto();
+    std::array<QString, hr4Fontes> h;
+    LerRegistro(kHeaderRetorno400Cecred, Retorno.value(0), h);
+    if (Inteiro(h[hr4Banco], -1) != Numero)
+        RecusarRetornoDeOutroBanco();
+
+    const QString nome = rtl::Trim(h[hr4Nome]);
+    const QString agencia = doArquivoCecred(rtl::Trim(h[hr4Agencia]));
+    const QString conta = doArquivoCecred(rtl::Trim(h[hr4Conta]));
+    boleto->NumeroArquivo = static_cast<int>(Inteiro(h[hr4Codigo]));
+    boleto->DataArquivo = QDateTime(Data(h[hr4Data]), QTime());
+
+    // Another beneficiary's file is refused; with the beneficiary taken from
+    // the file, the file's data replace it. Without, nothing is changed.
+    ValidarDadosRetorno(agencia, conta);
+    if (boleto->LeCedenteRetorno) {
+        TRADuCedente &c = boleto->Cedente();
+        c.Nome = nome;
+        c.setAgencia(agencia);
+        c.AgenciaDigito = h[hr4AgenciaDigito];
+        c.setConta(conta);
+        c.ContaDigito = h[hr4ContaDigito];
+        c.CodigoCedente = h[hr4Codigo];
+    }
+
+    boleto->ListadeBoletos().Clear();
+    std::array<QString, dr4Fontes> d;
+    TPercurso400 percurso;
+    percurso.TiposDetalhe = QStringLiteral("7");
+    percurso.Detalhe = [&](const QString &linha, int numeroLinha) -> TRADuTitulo * {
+        LerRegistro(kDetalheRetorno400Cecred, linha, d);
+        TRADuTitulo &t = *boleto->CriarTituloNaLista();
+        t.SeuNumero = d[dr4SeuNumero];
+        t.NumeroDocumento = d[dr4NumeroDocumento];
+        const qint64 codigo = Inteiro(d[dr4Ocorrencia]);
+        t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(codigo));
+        if (liquidacaoCecred(codigo)) {
+            t.CodigoLiquidacao = d[dr4Ocorrencia];
+            t.DescricaoLiquidacao = TipoOcorrenciaToDescricao(t.OcorrenciaOriginal.Tipo);
+        }
+        // A blank reason is no reason; anything else must be a number.
+        if (codigo >= 2 && codigo <= 10 && !rtl::Trim(d[dr4Motivo]).isEmpty()) {
+            const qint64 motivo = InteiroEstrito(d[dr4Motivo], numeroLinha);
+            t.MotivoRejeicaoComando.append(d[dr4Motivo]);
+            t.DescricaoMotivoRejeicaoComando.append(
+                CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, static_cast<int>(motivo)));
+        }
+        t.DataOcorrencia = Data(d[dr4DataOcorrencia]);
+        t.setVencimento(Data(d[dr4Vencimento]));
+        t.setValorDocumento(Valor(d[dr4Valor]));
+        t.ValorIOF = Valor(d[dr4IOF]);
+        t.ValorAbatimento = Valor(d[dr4Abatimento]);
+        t.ValorDesconto = Valor(d[dr4Desconto]);
+        t.ValorRecebido = Valor(d[dr4Recebido]);
+        t.ValorMoraJuros = Valor(d[dr4Juros]).toDouble();
+        t.ValorOutrosCreditos = Valor(d[dr4OutrosCreditos]);
+        t.setNossoNumero(d[dr4NossoNumero]);
+        t.setCarteira(d[dr4Carteira]);
+        t.ValorDespesaCobranca = Valor(d[dr4Despesa]);
+        t.ValorOutrasDespesas = Valor(d[dr4OutrasDespesas]);
+        if (Inteiro(d[dr4DataCredito]) != 0)
+            t.DataCredito = Data(d[dr4DataCredito]);
+        return &t;
+    };
+    PercorrerRetorno400(Retorno, percurso);
+}
+
+// ---------------------------------------------------------------- CNAB 240
+
+void TRADuBancoCecred::LerRetorno240(const QStringList &Retorno)
+{
+    using namespace radubancocecred;
+    TRADuBoleto *boleto = Boleto();
+    std::array<QString, hr2Fontes> h;
+    LerRegistro(kHeaderRetorno240Cecred, Retorno.value(0), h);
+    if (Inteiro(h[hr2Banco], -1) != Numero)
+        RecusarRetornoDeOutroBanco();
+
+    boleto->DataArquivo = QDateTime(Data(h[hr2Data]), QTime());
+    boleto->NumeroArquivo = static_cast<int>(Inteiro(h[hr2Numero]));
+    const QString nome = rtl::Trim(h[hr2Nome]);
+    const bool pessoaFisica = Inteiro(h[hr2TipoInscricao]) == 1;
+    // The field has 14 digits: a person's CPF is its last 11.
+    QString cnpjCpf = SomenteDigitos(h[hr2CNPJCPF]);
+    if (pessoaFisica)
+        cnpjCpf = cnpjCpf.right(11);
+    const QString conta = SomenteDigitos(h[hr2Conta]);
+
+    ValidarDadosRetorno(QString(), QString(), false, doArquivoCecred(cnpjCpf));
+    if (boleto->LeCedenteRetorno) {
+        TRADuCedente &c = boleto->Cedente();
+        c.Nome = nome;
+        // The type first: the document is checked as a CPF or a CNPJ by it.
+        c.setTipoInscricao(pessoaFisica ? pFisica : pJuridica);
+        c.setCNPJCPF(cnpjCpf);
+        c.setConta(conta);
+        c.setAgencia(SomenteDigitos(h[hr2Agencia]));
+        c.Convenio = SomenteDigitos(rtl::Trim(h[hr2Convenio]));
+    }
+
+    boleto->ListadeBoletos().Clear();
+    std::array<QString, tr2Fontes> t2;
+    std::array<QString, ur2Fontes> u2;
+    TPercurso240 percurso;
+    percurso.SegmentoT = [&](const QString &linha, int) -> TRADuTitulo * {
+        LerRegistro(kSegmentoTRetorno240Cecred, linha, t2);
+        TRADuTitulo &t = *boleto->CriarTituloNaLista();
+        t.SeuNumero = t2[tr2SeuNumero];
+        t.NumeroDocumento = t2[tr2NumeroDocumento];
+        t.setCarteira(t2[tr2Carteira]);
+        if (t2[tr2Vencimento] != QLatin1String("00000000"))
+            t.setVencimento(Data(t2[tr2Vencimento]));
+        t.setValorDocumento(Valor(t2[tr2Valor]));
+        t.setNossoNumero(t2[tr2NossoNumero]);
+        t.ValorDespesaCobranca = Valor(t2[tr2Despesa]);
+        t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(Inteiro(t2[tr2Movimento])));
+        for (int i = 0; i < 5; ++i) {
+            const QString par = t2[tr2Motivos].mid(i * 2, 2);
+            if (rtl::Trim(par).isEmpty())
+                continue;
+            t.MotivoRejeicaoComando.append(par);
+            t.DescricaoMotivoRejeicaoComando.append(
+                CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, static_cast<int>(Inteiro(par))));
+        }
+        return &t;
+    };
+    percurso.Segmento = [&](QChar, const QString &linha, int, TRADuTitulo &t) {
+        LerRegistro(kSegmentoURetorno240Cecred, linha, u2);
+        t.ValorIOF = Valor(u2[ur2IOF]);
+        t.ValorAbatimento = Valor(u2[ur2Abatimento]);
+        t.ValorDesconto = Valor(u2[ur2Desconto]);
+        t.ValorMoraJuros = Valor(u2[ur2Juros]).toDouble();
+        t.ValorOutrosCreditos = Valor(u2[ur2OutrosCreditos]);
+        t.ValorRecebido = Valor(u2[ur2Recebido]);
+        dataSeInformadaCecred(t.DataOcorrencia, u2[ur2DataOcorrencia]);
+        dataSeInformadaCecred(t.DataCredito, u2[ur2DataCredito]);
+    };
+    PercorrerRetorno240(Retorno, percurso);
+}
