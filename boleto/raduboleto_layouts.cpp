@@ -10,7 +10,10 @@
 #include "radubancocaixasicob.h"
 #include "radubancobancoob.h"
 #include "radubancobanrisul.h"
+#include "radubancobanestes.h"
 #include "radubancocecred.h"
+#include "radubancosafra.h"
+#include "radubancomercantil.h"
 #include "radubancobic.h"
 #include "radubanconordeste.h"
 
@@ -37,8 +40,14 @@ std::unique_ptr<TRADuBancoClass> CriarLayoutBanco(TRADuTipoCobranca tipo, TRADuB
         return std::make_unique<TRADuBancoob>(banco);
     case cobBanrisul:
         return std::make_unique<TRADuBanrisul>(banco);
+    case cobBanestes:
+        return std::make_unique<TRADuBancoBanestes>(banco);
     case cobBancoCECRED:
         return std::make_unique<TRADuBancoCecred>(banco);
+    case cobBancoSafra:
+        return std::make_unique<TRADuBancoSafra>(banco);
+    case cobBancoMercantil:
+        return std::make_unique<TRADuBancoMercantil>(banco);
     case cobBicBanco:
         return std::make_unique<TRADuBancoBic>(banco);
     case cobBancoDoNordeste:

@@ -10,7 +10,10 @@
 #include "bancocaixasicob.h"
 #include "bancobancoob.h"
 #include "bancobanrisul.h"
+#include "bancobanestes.h"
 #include "bancocecred.h"
+#include "bancosafra.h"
+#include "bancomercantil.h"
 #include "bancobic.h"
 #include "banconordeste.h"
 
@@ -51,14 +54,25 @@ constexpr TBancoRegistrado kBancos[] = {
     {104, "Caixa Economica Federal", &PrepararCaixaSicob, &TabelasCaixaSicob, true, true, "12345",
      &RetornoCaixaSicob400},
     // Banrisul: the layout writes both remittances (segment sequences numbered
-    // by its trailer) and reads both returns with its own tables.
+    // through the batch) and reads both returns with its own tables.
     {41, "Banrisul", &PrepararBanrisul, &TabelasBanrisul, true, true, "12345", &RetornoBanrisul400},
     // SICOOB: the layout writes both remittances and reads both returns with
     // its own tables; the program writes its own files too.
     {756, "SICOOB", &PrepararBancoob, &TabelasBancoob, true, true, "0000001", &RetornoBancoob400},
+    // Banestes: the layout writes both remittances (four segments a title in
+    // CNAB 240) and reads both returns with its own tables; the program
+    // writes its own files too.
+    {21, "Banestes", &PrepararBanestes, &TabelasBanestes, true, true, "12345678", &RetornoBanestes400},
     // AILOS (085): remittances are the program's writer; the layout reads
     // both returns with its own tables.
     {85, "AILOS", &PrepararCecred, &TabelasCecred, false, false, "124", &RetornoCecred400},
+    // Safra: the layout reads both returns with its own tables; its
+    // remittance is the program's writer (CNAB 400 only).
+    {422, "Banco Safra", &PrepararSafra, &TabelasSafra, false, false, "123", &RetornoSafra400},
+    // Mercantil: the layout writes the CNAB 400 remittance; the base readers
+    // read both returns with its code tables.
+    {389, "Banco Mercantil", &PrepararMercantil, &TabelasMercantil, true, false, "123", &RetornoMercantil400,
+     "01"},
     // Bic (the program's 320): slips and returns as bank 237, the base CNAB 400
     // reader; the library writes its CNAB 400 remittance for carteira 09 only.
     {237, "BICBANCO", &PrepararBic, &TabelasBic, true, false, "000045", &RetornoBic400, "09"},
