@@ -14,6 +14,8 @@
 #include "radubancocecred.h"
 #include "radubancosafra.h"
 #include "radubancomercantil.h"
+#include "radubancobrb.h"
+#include "radubancocredisis.h"
 #include "radubancobic.h"
 #include "radubanconordeste.h"
 
@@ -48,6 +50,10 @@ std::unique_ptr<TRADuBancoClass> CriarLayoutBanco(TRADuTipoCobranca tipo, TRADuB
         return std::make_unique<TRADuBancoSafra>(banco);
     case cobBancoMercantil:
         return std::make_unique<TRADuBancoMercantil>(banco);
+    case cobCrediSIS:
+        return std::make_unique<TRADuBancoCredisis>(banco);
+    case cobBRB:
+        return std::make_unique<TRADuBancoBRB>(banco);
     case cobBicBanco:
         return std::make_unique<TRADuBancoBic>(banco);
     case cobBancoDoNordeste:

@@ -14,6 +14,8 @@
 #include "bancocecred.h"
 #include "bancosafra.h"
 #include "bancomercantil.h"
+#include "bancobrb.h"
+#include "bancocredisis.h"
 #include "bancobic.h"
 #include "banconordeste.h"
 
@@ -66,6 +68,12 @@ constexpr TBancoRegistrado kBancos[] = {
     // AILOS (085): remittances are the program's writer; the layout reads
     // both returns with its own tables.
     {85, "AILOS", &PrepararCecred, &TabelasCecred, false, false, "124", &RetornoCecred400},
+    // CrediSIS: the layout writes both remittances (the program has no writer
+    // of its own for it) and reads both returns with Banco do Brasil's tables.
+    {97, "CrediSIS", &PrepararCredisis, &TabelasCredisis, true, true, "000123", &RetornoCredisis400, "17"},
+    // BRB: the layout writes the CNAB 400 remittance (a 39-position header)
+    // and reads the CNAB 400 return.
+    {70, "BRB", &PrepararBRB, &TabelasBRB, true, false, "000000000123", &RetornoBRB400},
     // Safra: the layout reads both returns with its own tables; its
     // remittance is the program's writer (CNAB 400 only).
     {422, "Banco Safra", &PrepararSafra, &TabelasSafra, false, false, "123", &RetornoSafra400},
