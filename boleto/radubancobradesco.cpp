@@ -501,11 +501,16 @@ QString TRADuBancoBradesco::FormatarDigitoCalculado() const
     return QString::number(RADuCalcDigito.DigitoFinal());
 }
 
+QString TRADuBancoBradesco::CampoLivreModelo237(const TRADuCedente &Cedente, const QString &Carteira,
+                                                const QString &Numero)
+{
+    return ZerosAEsquerda(SomenteDigitos(Cedente.Agencia()), 4) + Carteira + Numero +
+           ZerosAEsquerda(Cedente.Conta().right(7), 7) + QLatin1Char('0');
+}
+
 QString TRADuBancoBradesco::MontarCampoLivre(const TRADuTitulo &Titulo)
 {
-    const TRADuCedente &c = Cedente();
-    return ZerosAEsquerda(SomenteDigitos(c.Agencia()), TamanhoAgencia) + Titulo.Carteira() +
-           Titulo.NossoNumero() + ZerosAEsquerda(c.Conta().right(7), 7) + QLatin1Char('0');
+    return CampoLivreModelo237(Cedente(), Titulo.Carteira(), Titulo.NossoNumero());
 }
 
 QString TRADuBancoBradesco::MontarCodigoBarras(const TRADuTitulo &Titulo)

@@ -25,6 +25,12 @@ class TRADuBancoBradesco : public TRADuBancoClass
                                             const QString &CodMotivo) const override;
     QString MontarCampoNossoNumero(const TRADuTitulo &Titulo) override;
     void LerRetorno400Pix(TRADuTitulo *Titulo, const QString &Linha) override;
+
+    // The free field of the bank-237 model: the agency's digits in 4, the
+    // carteira, an 11-character number, the last 7 characters of the account
+    // and "0". The Bic layout fills the number with its own parts.
+    static QString CampoLivreModelo237(const TRADuCedente &Cedente, const QString &Carteira,
+                                       const QString &Numero);
 };
 
 namespace radubancobradesco {

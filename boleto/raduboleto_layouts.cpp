@@ -16,6 +16,8 @@
 #include "radubancomercantil.h"
 #include "radubancobrb.h"
 #include "radubancocredisis.h"
+#include "radubancobic.h"
+#include "radubanconordeste.h"
 
 std::unique_ptr<TRADuBancoClass> CriarLayoutBanco(TRADuTipoCobranca tipo, TRADuBanco *banco)
 {
@@ -52,6 +54,10 @@ std::unique_ptr<TRADuBancoClass> CriarLayoutBanco(TRADuTipoCobranca tipo, TRADuB
         return std::make_unique<TRADuBancoCredisis>(banco);
     case cobBRB:
         return std::make_unique<TRADuBancoBRB>(banco);
+    case cobBicBanco:
+        return std::make_unique<TRADuBancoBic>(banco);
+    case cobBancoDoNordeste:
+        return std::make_unique<TRADuBancoNordeste>(banco);
     default:
         // Kinds the program never configures, and cobNenhum, use the plain base.
         return std::make_unique<TRADuBancoClass>(banco);

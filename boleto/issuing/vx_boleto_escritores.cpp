@@ -12,7 +12,7 @@
 // 001 Banco do Brasil
 #include "vx_boleto_banco_brasil_001.h"
 // 004 Banco do Nordeste
-
+#include "vx_boleto_banco_nordeste_004.h"
 // 021 Banestes
 #include "vx_boleto_banco_banestes_021.h"
 // 033 Santander
@@ -28,7 +28,7 @@
 // 237 Bradesco
 #include "vx_boleto_banco_bradesco_237.h"
 // 320 BICBANCO / CCB Banco
-
+#include "vx_boleto_banco_bicbanco_320.h"
 // 341 Itaú
 #include "vx_boleto_banco_itau_341.h"
 // 389 Mercantil do Brasil
@@ -53,7 +53,8 @@ constexpr TVXBolEscritorRemessa kEscritoresRemessa[] = {
     {"001", &vx_boleto_banco_brasil_001::CamposObrigatorios, &vx_boleto_banco_brasil_001::GeraRemessa400,
      &vx_boleto_banco_brasil_001::GeraRemessa240},
     // 004 Banco do Nordeste
-    {"004", nullptr, nullptr, nullptr},
+    {"004", &vx_boleto_banco_nordeste_004::CamposObrigatorios, &vx_boleto_banco_nordeste_004::GeraRemessa400,
+     nullptr},
     // 021 Banestes
     {"021", &vx_boleto_banco_banestes_021::CamposObrigatorios, &vx_boleto_banco_banestes_021::GeraRemessa400,
      &vx_boleto_banco_banestes_021::GeraRemessa240},
@@ -75,7 +76,8 @@ constexpr TVXBolEscritorRemessa kEscritoresRemessa[] = {
     // 237 Bradesco
     {"237", &vx_boleto_banco_bradesco_237::CamposObrigatorios, &vx_boleto_banco_bradesco_237::GeraRemessa400, nullptr},
     // 320 BICBANCO / CCB Banco
-    {"320", nullptr, nullptr, nullptr},
+    {"320", &vx_boleto_banco_bicbanco_320::CamposObrigatorios, &vx_boleto_banco_bicbanco_320::GeraRemessa400,
+     nullptr},
     // 341 Itaú
     {"341", &vx_boleto_banco_itau_341::CamposObrigatorios, &vx_boleto_banco_itau_341::GeraRemessa400,
      &vx_boleto_banco_itau_341::GeraRemessa240},

@@ -16,6 +16,10 @@
 #include "bancomercantil.h"
 #include "bancobrb.h"
 #include "bancocredisis.h"
+#include "bancobic.h"
+#include "banconordeste.h"
+
+#include <vector>
 
 namespace teste {
 
@@ -77,6 +81,13 @@ constexpr TBancoRegistrado kBancos[] = {
     // read both returns with its code tables.
     {389, "Banco Mercantil", &PrepararMercantil, &TabelasMercantil, true, false, "123", &RetornoMercantil400,
      "01"},
+    // Bic (the program's 320): slips and returns as bank 237, the base CNAB 400
+    // reader; the library writes its CNAB 400 remittance for carteira 09 only.
+    {237, "BICBANCO", &PrepararBic, &TabelasBic, true, false, "000045", &RetornoBic400, "09"},
+    // Banco do Nordeste: its own CNAB 400 reader and remittance; carteira 01
+    // prints as code 21.
+    {4, "Banco do Nordeste", &PrepararNordeste, &TabelasNordeste, true, false, "1234567", &RetornoNordeste400,
+     "01"},
 };
 
 } // namespace
@@ -84,6 +95,26 @@ constexpr TBancoRegistrado kBancos[] = {
 std::span<const TBancoRegistrado> BancosRegistrados()
 {
     return kBancos;
+}
+
+const TBancoRegistrado &BancoDoLayout(const TRADuBoleto &boleto)
+{
+    // Each row's kind, found once by preparing a component with it.
+    static const std::vector<TRADuTipoCobranca> tipos = [] {
+        std::vector<TRADuTipoCobranca> r;
+        for (const TBancoRegistrado &b : kBancos) {
+            TRADuBoleto preparado;
+            b.Preparar(preparado);
+            r.push_back(preparado.Banco().TipoCobranca());
+        }
+        return r;
+    }();
+    const int numero = boleto.Banco().Numero();
+    const TRADuTipoCobranca tipo = boleto.Banco().TipoCobranca();
+    for (size_t i = 0; i < tipos.size(); ++i)
+        if (tipos[i] == tipo && kBancos[i].Numero == numero)
+            return kBancos[i];
+    return BancoRegistrado(numero);
 }
 
 const TBancoRegistrado &BancoRegistrado(int numero)

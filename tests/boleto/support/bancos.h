@@ -34,5 +34,9 @@ struct TBancoRegistrado
 
 std::span<const TBancoRegistrado> BancosRegistrados();
 const TBancoRegistrado &BancoRegistrado(int numero);
+// The row whose layout the component has: two layouts may print one bank
+// number (Bradesco and Bic print 237), so the kind of collection decides;
+// a kind no row prepares falls back to the number.
+const TBancoRegistrado &BancoDoLayout(const TRADuBoleto &boleto);
 
 } // namespace teste

@@ -30,7 +30,7 @@ const std::vector<TTituloFixo> &TitulosFixos()
 TRADuTitulo &CriarTitulo(TRADuBoleto &boleto, const TTituloFixo &fixo, const QString &nossoNumero)
 {
     TRADuTitulo &t = *boleto.CriarTituloNaLista();
-    t.setCarteira(QString::fromLatin1(BancoRegistrado(boleto.Banco().Numero()).Carteira));
+    t.setCarteira(QString::fromLatin1(BancoDoLayout(boleto).Carteira));
     t.setNossoNumero(nossoNumero);
     t.setVencimento(fixo.Vencimento);
     t.DataDocumento = QDate(2026, 3, 16);
