@@ -67,6 +67,14 @@ QString pastaTelas()
     return QDir(pasta).absolutePath();
 }
 
+// Keeps a copy of a printout next to the screen grabs, for looking at.
+void guardarTela(const QString &pdf, const QString &nome)
+{
+    const QString destino = pastaTelas() + u("/") + nome;
+    QFile::remove(destino);
+    QFile::copy(pdf, destino);
+}
+
 template <typename E = rtl::Exception> QString mensagemDe(const std::function<void()> &f)
 {
     try {
@@ -429,8 +437,9 @@ TEST(DANFeRLInutilizacao, PDFComOsDadosDaInutilizacao)
             EXPECT_TRUE(t.contains(u("HOMOLOGAÇÃO - SEM VALOR FISCAL")));
             EXPECT_TRUE(t.contains(TfrmNFeDAInutRLRetrato::CreditoPadrao())) << t.toStdString();
             EXPECT_TRUE(fontes.contains(u("DejaVuSerif"))) << fontes.toStdString();
-            QFile::copy(pdf, pastaTelas() + u("/danfe_inutilizacao.pdf"));
+            guardarTela(pdf, u("danfe_inutilizacao.pdf"));
         } else {
+            guardarTela(pdf, u("danfe_inutilizacao_courier.pdf"));
             EXPECT_TRUE(t.contains(u("PRODUÇÃO")));
             EXPECT_FALSE(t.contains(u("HOMOLOGAÇÃO")));
             EXPECT_TRUE(t.contains(u("Loja Central - MARIA")));
@@ -529,7 +538,7 @@ TEST(DANFeRLEvento, TitulosEConteudoPorTipoSemNota)
     EXPECT_TRUE(textos[3].contains(QString::fromLatin1(kChaveSubst)));
 
     for (int i = 0; i < 4; ++i)
-        QFile::copy(arquivos[i], pastaTelas() + QStringLiteral("/danfe_evento_%1.pdf").arg(i + 1));
+        guardarTela(arquivos[i], QStringLiteral("danfe_evento_%1.pdf").arg(i + 1));
 
     // The bar code on a rendered page reads back as the key.
     if (!temPrograma("pdftoppm") || !temPrograma("zbarimg"))
@@ -567,8 +576,21 @@ TEST(DANFeRLEvento, ComNotaMostraAsPartesELogoAfastaOTitulo)
     EXPECT_DOUBLE_EQ(titulo->clip.left(), margem + 8);
 
     imp.danfe.Logo = QString::fromLatin1(pngLogo());
+    // A watermark file goes behind everything else of the page.
+    QImage marca(300, 300, QImage::Format_RGB32);
+    marca.fill(Qt::white);
+    {
+        QPainter p(&marca);
+        p.setPen(QColor(220, 220, 220));
+        p.setFont(QFont(u("DejaVu Sans"), 40, QFont::Bold));
+        p.drawText(marca.rect(), Qt::AlignCenter, u("CÓPIA"));
+    }
+    imp.danfe.MarcadAgua = imp.pasta->path() + u("/marca.png");
+    ASSERT_TRUE(marca.save(imp.danfe.MarcadAgua));
     imp.danfe.ImprimirEVENTO(&n);
     ASSERT_EQ(preview.jobs.size(), 2u);
+    EXPECT_EQ(preview.jobs[1].pages[0].items.front().kind, vxreport::Primitive::Image);
+    EXPECT_NE(preview.jobs[0].pages[0].items.front().kind, vxreport::Primitive::Image);
     titulo = textoNaPagina(preview.jobs[1].pages[0], u("CANCELAMENTO DE NF-E"));
     ASSERT_NE(titulo, nullptr);
     EXPECT_DOUBLE_EQ(titulo->clip.left(), margem + 88);
