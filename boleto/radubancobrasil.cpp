@@ -760,3 +760,32 @@ QString TRADuBancoBrasil::CodMotivoRejeicaoToDescricao(TRADuTipoOcorrencia TipoO
                 texto = QString::fromUtf8(m->Texto);
     return texto;
 }
+
+namespace bancobrasil {
+
+std::span<const TOcorrenciaCNAB> TextosOcorrencia()
+{
+    return kTextosOcorrenciaBB;
+}
+std::span<const TMotivoCNAB> MotivosTarifa()
+{
+    return kMotivosTarifaBB;
+}
+std::span<const TMotivoCNAB> MotivosLiquidacao400()
+{
+    return kMotivosLiquidacao400BB;
+}
+std::span<const TMotivoCNAB> MotivosCobrancaAlterada()
+{
+    return kMotivosCobrancaAlteradaBB;
+}
+std::span<const TMotivoCNAB> MotivosBaixa()
+{
+    return kMotivosBaixaBB;
+}
+std::span<const TMotivoCNAB> MotivosEntrada()
+{
+    return kMotivosEntradaBB;
+}
+
+} // namespace bancobrasil

@@ -5,6 +5,7 @@
 // readers of both formats and the bank's occurrence and reason tables. The
 // bank's remittance files come from the program's own writer, not from here.
 #include "raduboleto_bancoclass.h"
+#include "raduboleto_codigos.h"
 #include "raduboleto_registro.h"
 
 #include <span>
@@ -149,5 +150,14 @@ std::span<const TCampoCNAB> HeaderRetorno240();
 std::span<const TCampoCNAB> SegmentoTRetorno240();
 std::span<const TCampoCNAB> SegmentoURetorno240();
 std::span<const cnab::TTabelaCNAB> TabelasRetorno();
+
+// Code tables another layout of the same family (CrediSIS) shares row for
+// row: the occurrence texts by format and five reason lists.
+std::span<const TOcorrenciaCNAB> TextosOcorrencia();
+std::span<const TMotivoCNAB> MotivosTarifa();
+std::span<const TMotivoCNAB> MotivosLiquidacao400();
+std::span<const TMotivoCNAB> MotivosCobrancaAlterada();
+std::span<const TMotivoCNAB> MotivosBaixa();
+std::span<const TMotivoCNAB> MotivosEntrada();
 
 } // namespace bancobrasil

@@ -10,7 +10,12 @@
 #include "radubancocaixasicob.h"
 #include "radubancobancoob.h"
 #include "radubancobanrisul.h"
+#include "radubancobanestes.h"
 #include "radubancocecred.h"
+#include "radubancosafra.h"
+#include "radubancomercantil.h"
+#include "radubancobrb.h"
+#include "radubancocredisis.h"
 
 std::unique_ptr<TRADuBancoClass> CriarLayoutBanco(TRADuTipoCobranca tipo, TRADuBanco *banco)
 {
@@ -35,8 +40,18 @@ std::unique_ptr<TRADuBancoClass> CriarLayoutBanco(TRADuTipoCobranca tipo, TRADuB
         return std::make_unique<TRADuBancoob>(banco);
     case cobBanrisul:
         return std::make_unique<TRADuBanrisul>(banco);
+    case cobBanestes:
+        return std::make_unique<TRADuBancoBanestes>(banco);
     case cobBancoCECRED:
         return std::make_unique<TRADuBancoCecred>(banco);
+    case cobBancoSafra:
+        return std::make_unique<TRADuBancoSafra>(banco);
+    case cobBancoMercantil:
+        return std::make_unique<TRADuBancoMercantil>(banco);
+    case cobCrediSIS:
+        return std::make_unique<TRADuBancoCredisis>(banco);
+    case cobBRB:
+        return std::make_unique<TRADuBancoBRB>(banco);
     default:
         // Kinds the program never configures, and cobNenhum, use the plain base.
         return std::make_unique<TRADuBancoClass>(banco);

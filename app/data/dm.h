@@ -325,6 +325,17 @@ class TDM
     double CustoCompraAnterior = 0;
     double QtdeCompraAnterior = 0;
 
+    // ---- field-change rules of the record windows (app/rules/dm_campos.cpp) ----
+    // The handler of DataCase.OnFieldChange: the live rules of the record
+    // being edited as the focus leaves OldFieldName and enters NewFieldName.
+    // A refused field (bad GTIN, bar code in use) gets the focus back and the
+    // silent abort stops the event.
+    void DataCaseFieldChange(const QString &FormID, const QString &OldFieldID, const QString &NewFieldID,
+                             const QString &OldFieldName, const QString &NewFieldName);
+    // True when a product has the bar code; Name receives its name (empty
+    // when it cannot be read).
+    bool CheckCOD(const QString &BarCode, QString &Name);
+
     // ---- general grid commands (app/rules/dm_comandos.cpp) ----
     // Registers the commands below under their menu items' names.
     static void RegistrarComandosGerais();
@@ -646,6 +657,7 @@ class TDM
     std::vector<TDMDataSetInfo> m_infos;
     std::map<QString, std::unique_ptr<QMenu>> m_menus;
     friend class TDMDataSet;
+    friend class TDMRegrasCampos;
 };
 
 // The one main data module; null before the start-up creates it.

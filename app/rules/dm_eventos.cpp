@@ -236,6 +236,10 @@ void TDM::InstallCaseHandlers()
     DataCase.OnBeforeAction = [this](QObject *sender, const QString &id) {
         DataCaseBeforeAction(sender, id);
     };
+    DataCase.OnFieldChange = [this](const QString &id, const QString &oldId, const QString &newId,
+                                    const QString &oldName, const QString &newName) {
+        DataCaseFieldChange(id, oldId, newId, oldName, newName);
+    };
     DataCase.OnGridDrawCellEx = [this](TGridDrawState state, QColor &back, QColor &border, TFont &font,
                                        int row, int col, const QRect &rect, const QString &id,
                                        const QString &name) {

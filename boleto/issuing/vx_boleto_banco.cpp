@@ -245,6 +245,21 @@ QString EspecieDoc(const QString &Especie, const QString &Siglas, const QString 
     return codigo;
 }
 
+QString EspecieDocFebraban(const QString &Especie, const QString &Layout)
+{
+    // EspecieDoc finds a code at the offset of its abbreviation, so each code
+    // is padded to its abbreviation's width.
+    static const QString k240Siglas = QStringLiteral(
+        "CH|DM|DMI|DS|DSI|DR|LC|NCC|NCE|NCI|NCR|NP|NPR|TM|TS|NS|RC|FAT|ND|AP|ME|PC|NF|DD|CPR|");
+    static const QString k240Codigos = QStringLiteral(
+        "01|02|03 |04|05 |06|07|08 |09 |10 |11 |12|13 |14|15|16|17|18 |19|20|21|22|23|24|25 |");
+    static const QString k400Siglas = QStringLiteral("DM|NP|NS|CS|RC|DR|LC|WA|CH|DS|ND|TM|TS|FAT|AS|ME|PC|");
+    static const QString k400Codigos = QStringLiteral("01|02|03|04|05|06|08|09|10|12|13|14|15|18 |20|21|22|");
+    if (Layout == QLatin1String("240"))
+        return EspecieDoc(Especie, k240Siglas, k240Codigos, QStringLiteral("02"));
+    return EspecieDoc(Especie, k400Siglas, k400Codigos, QStringLiteral("01"));
+}
+
 QString GetValorDesconto(int Slot, const QString &Layout)
 {
     const TVXBolDados &titulo = BolTitulos.Item(Slot);

@@ -178,6 +178,11 @@ QString GetTipoInsc(const QString &CPFCNPJ);
 // empty value `Padrao`.
 QString EspecieDoc(const QString &Especie, const QString &Siglas, const QString &Codigos,
                    const QString &Padrao);
+// The species lists Sicoob and Banestes share. Layout "240": CH 01, DM 02,
+// DMI 03 ... DD 24, CPR 25, empty "02"; any other layout: DM 01, NP 02, NS 03,
+// CS 04, RC 05, DR 06, LC 08, WA 09, CH 10, DS 12, ND 13, TM 14, TS 15, FAT 18,
+// AS 20, ME 21, PC 22, empty "01" (EspecieDoc's rules).
+QString EspecieDocFebraban(const QString &Especie, const QString &Layout);
 
 // The discount of slot `Slot`: its own ValorDesconto, else
 // CFB_TITULO_VALORDESCONTO. Layout "240": that amount in cents, 15 digits.

@@ -14,7 +14,7 @@
 // 004 Banco do Nordeste
 
 // 021 Banestes
-
+#include "vx_boleto_banco_banestes_021.h"
 // 033 Santander
 #include "vx_boleto_banco_santander_033.h"
 // 041 Banrisul
@@ -32,11 +32,11 @@
 // 341 Itaú
 #include "vx_boleto_banco_itau_341.h"
 // 389 Mercantil do Brasil
-
+#include "vx_boleto_banco_mercantil_389.h"
 // 399 HSBC
 
 // 422 Safra
-
+#include "vx_boleto_banco_safra_422.h"
 // 748 Sicredi
 #include "vx_boleto_banco_sicredi_748.h"
 // 756 Sicoob
@@ -55,7 +55,8 @@ constexpr TVXBolEscritorRemessa kEscritoresRemessa[] = {
     // 004 Banco do Nordeste
     {"004", nullptr, nullptr, nullptr},
     // 021 Banestes
-    {"021", nullptr, nullptr, nullptr},
+    {"021", &vx_boleto_banco_banestes_021::CamposObrigatorios, &vx_boleto_banco_banestes_021::GeraRemessa400,
+     &vx_boleto_banco_banestes_021::GeraRemessa240},
     // 033 Santander
     {"033", &vx_boleto_banco_santander_033::CamposObrigatorios, &vx_boleto_banco_santander_033::GeraRemessa400,
      &vx_boleto_banco_santander_033::GeraRemessa240},
@@ -79,11 +80,12 @@ constexpr TVXBolEscritorRemessa kEscritoresRemessa[] = {
     {"341", &vx_boleto_banco_itau_341::CamposObrigatorios, &vx_boleto_banco_itau_341::GeraRemessa400,
      &vx_boleto_banco_itau_341::GeraRemessa240},
     // 389 Mercantil do Brasil
-    {"389", nullptr, nullptr, nullptr},
+    {"389", &vx_boleto_banco_mercantil_389::CamposObrigatorios, &vx_boleto_banco_mercantil_389::GeraRemessa400,
+     nullptr},
     // 399 HSBC
     {"399", nullptr, nullptr, nullptr},
     // 422 Safra
-    {"422", nullptr, nullptr, nullptr},
+    {"422", &vx_boleto_banco_safra_422::CamposObrigatorios, &vx_boleto_banco_safra_422::GeraRemessa400, nullptr},
     // 748 Sicredi
     {"748", &vx_boleto_banco_sicredi_748::CamposObrigatorios, &vx_boleto_banco_sicredi_748::GeraRemessa400,
      &vx_boleto_banco_sicredi_748::GeraRemessa240},

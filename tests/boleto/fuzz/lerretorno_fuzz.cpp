@@ -13,6 +13,9 @@
 //     ../tests/boleto/support/bancosantander.cpp ../tests/boleto/support/bancocaixasicob.cpp \
 //     ../tests/boleto/support/bancobancoob.cpp \
 //     ../tests/boleto/support/bancobanrisul.cpp ../tests/boleto/support/bancocecred.cpp \
+//     ../tests/boleto/support/bancosafra.cpp ../tests/boleto/support/bancomercantil.cpp \
+//     ../tests/boleto/support/bancobanestes.cpp \
+//     ../tests/boleto/support/bancocredisis.cpp ../tests/boleto/support/bancobrb.cpp \
 //     ../boleto/*.cpp framework/libframework_core.a libreport.a libui.a librtl.a \
 //     $(pkg-config --libs Qt6Core Qt6Gui Qt6Widgets Qt6PrintSupport) -lqrencode -o lerretorno_fuzz
 //   ./lerretorno_fuzz -max_total_time=60 ../tests/fixtures/boleto

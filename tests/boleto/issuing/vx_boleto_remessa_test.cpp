@@ -5,6 +5,8 @@
 #include "remessateste.h"
 #include "vx_boleto_remessa.h"
 
+#include "bancobrb.h"
+#include "bancocredisis.h"
 #include "bancoteste.h"
 #include "platform/rtl/cp1252.h"
 #include "platform/rtl/dateutils.h"
@@ -318,18 +320,27 @@ TEST_F(RemessaTest, EscritaAbortadaNaoDeixaArquivoENemGastaONumero)
 
 TEST_F(RemessaTest, BancosDoComponente)
 {
-    // 097 in both layouts and 070 in CNAB 400 are written by the component
-    // from its own title list, to the chosen file.
+    // 097 in both layouts and 070 in CNAB 400 are written by the component,
+    // with the bank's own layout, from its title list to the chosen file:
+    // every record of its layout's length (BRB's header has 39 positions).
     const struct
     {
         const char *banco;
         const char *layout;
-    } casos[] = {{"097", "CNAB400"}, {"097", "CNAB240"}, {"070", "CNAB400"}};
+        void (*preparar)(TRADuBoleto &);
+        int header;
+        int registro;
+        int registros;
+        const char *inicio;
+    } casos[] = {{"097", "CNAB400", &teste::PrepararCredisis, 400, 400, 4, "01REMESSA01COBRANCA"},
+                 {"097", "CNAB240", &teste::PrepararCredisis, 240, 240, 7, "09700000"},
+                 {"070", "CNAB400", &teste::PrepararBRB, 39, 400, 3, "DCB001075123456789"}};
     for (const auto &c : casos) {
         TRADuBoleto &componente = BolComponente();
-        teste::PrepararBoleto(componente);
+        c.preparar(componente);
         componente.ListadeBoletos().Clear();
-        teste::NovoTitulo(componente, QStringLiteral("123"), QDate(2026, 11, 10), rtl::Currency(10.0));
+        teste::NovoTitulo(componente, QStringLiteral("123"), QDate(2026, 11, 10), rtl::Currency(10.0))
+            .setCarteira(QStringLiteral("17"));
         const int codigo = config(QString::fromLatin1(c.banco), QString::fromLatin1(c.layout));
         QFile::remove(arquivo);
         mensagens.clear();
@@ -340,13 +351,19 @@ TEST_F(RemessaTest, BancosDoComponente)
         EXPECT_EQ(mensagens, QStringList{"Concluído: Processo concluído!"});
         QFile f(arquivo);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.banco << c.layout;
-        const QList<QByteArray> linhas = f.readAll().split('\n');
-        EXPECT_EQ(linhas.value(0).size(), QByteArray(c.layout) == "CNAB240" ? 241 : 401)
-            << c.banco << c.layout;
+        QList<QByteArray> linhas = f.readAll().split('\n');
+        ASSERT_EQ(linhas.takeLast(), QByteArray()) << c.banco << c.layout;
+        ASSERT_EQ(linhas.size(), c.registros) << c.banco << c.layout;
+        EXPECT_TRUE(linhas[0].startsWith(c.inicio)) << linhas[0].constData();
+        for (int i = 0; i < linhas.size(); ++i) {
+            EXPECT_TRUE(linhas[i].endsWith('\r')) << c.banco << c.layout << " " << i;
+            EXPECT_EQ(linhas[i].size() - 1, i == 0 ? c.header : c.registro) << c.banco << c.layout << " " << i;
+        }
         EXPECT_EQ(ultimaRemessa(codigo), 7);
         EXPECT_EQ(remessateste::Chamadas().Remessas400 + remessateste::Chamadas().Remessas240, 0);
     }
     BolComponente().ListadeBoletos().Clear();
+    teste::PrepararBoleto(BolComponente());
 }
 
 TEST_F(RemessaTest, DuasConexoesRecebemNumerosDiferentes)

@@ -10,7 +10,12 @@
 #include "bancocaixasicob.h"
 #include "bancobancoob.h"
 #include "bancobanrisul.h"
+#include "bancobanestes.h"
 #include "bancocecred.h"
+#include "bancosafra.h"
+#include "bancomercantil.h"
+#include "bancobrb.h"
+#include "bancocredisis.h"
 
 namespace teste {
 
@@ -47,14 +52,31 @@ constexpr TBancoRegistrado kBancos[] = {
     {104, "Caixa Economica Federal", &PrepararCaixaSicob, &TabelasCaixaSicob, true, true, "12345",
      &RetornoCaixaSicob400},
     // Banrisul: the layout writes both remittances (segment sequences numbered
-    // by its trailer) and reads both returns with its own tables.
+    // through the batch) and reads both returns with its own tables.
     {41, "Banrisul", &PrepararBanrisul, &TabelasBanrisul, true, true, "12345", &RetornoBanrisul400},
     // SICOOB: the layout writes both remittances and reads both returns with
     // its own tables; the program writes its own files too.
     {756, "SICOOB", &PrepararBancoob, &TabelasBancoob, true, true, "0000001", &RetornoBancoob400},
+    // Banestes: the layout writes both remittances (four segments a title in
+    // CNAB 240) and reads both returns with its own tables; the program
+    // writes its own files too.
+    {21, "Banestes", &PrepararBanestes, &TabelasBanestes, true, true, "12345678", &RetornoBanestes400},
     // AILOS (085): remittances are the program's writer; the layout reads
     // both returns with its own tables.
     {85, "AILOS", &PrepararCecred, &TabelasCecred, false, false, "124", &RetornoCecred400},
+    // CrediSIS: the layout writes both remittances (the program has no writer
+    // of its own for it) and reads both returns with Banco do Brasil's tables.
+    {97, "CrediSIS", &PrepararCredisis, &TabelasCredisis, true, true, "000123", &RetornoCredisis400, "17"},
+    // BRB: the layout writes the CNAB 400 remittance (a 39-position header)
+    // and reads the CNAB 400 return.
+    {70, "BRB", &PrepararBRB, &TabelasBRB, true, false, "000000000123", &RetornoBRB400},
+    // Safra: the layout reads both returns with its own tables; its
+    // remittance is the program's writer (CNAB 400 only).
+    {422, "Banco Safra", &PrepararSafra, &TabelasSafra, false, false, "123", &RetornoSafra400},
+    // Mercantil: the layout writes the CNAB 400 remittance; the base readers
+    // read both returns with its code tables.
+    {389, "Banco Mercantil", &PrepararMercantil, &TabelasMercantil, true, false, "123", &RetornoMercantil400,
+     "01"},
 };
 
 } // namespace

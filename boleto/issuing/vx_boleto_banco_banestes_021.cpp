@@ -1,0 +1,749 @@
+#include "vx_boleto_banco_banestes_021.h"
+
+#include "radubancobanestes.h"
+
+#include "vx_trataerros.h"
+
+#include <array>
+#include <cmath>
+#include <memory>
+
+namespace vx_boleto_banco_banestes_021 {
+
+namespace {
+
+using namespace cnab;
+
+void traceBanestes(const char *rotina, int numero)
+{
+    TraceExec(rotina, "BOLBANESTES", numero);
+}
+
+// ---- CNAB 240 records
+
+enum HeaderBanestes021 { bhTipoInsc, bhCNPJ, bhConta, bhNome, bhData, bhHora, bhRemessa, bhFontes };
+
+constexpr std::array kHeaderArquivoBanestes021 = {
+    Fixo(1, 8, "02100000"),
+    Brancos(9, 9),
+    Exato(18, 1, bhTipoInsc),
+    Num(19, 14, bhCNPJ),
+    Brancos(33, 20),
+    Fixo(53, 5, "00000"),
+    Brancos(58, 1),
+    Num(59, 12, bhConta),
+    Fixo(71, 2, "00"),
+    Txt(73, 30, bhNome),
+    Fixo(103, 30, "BANESTES                      "),
+    Brancos(133, 10),
+    Fixo(143, 1, "1"),
+    Exato(144, 8, bhData),
+    Exato(152, 6, bhHora),
+    Num(158, 6, bhRemessa),
+    Fixo(164, 8, "04000000"),
+    Fixo(172, 7, "REMESSA"),
+    Brancos(179, 62),
+};
+static_assert(RegistroValido(kHeaderArquivoBanestes021, 240, bhFontes));
+
+constexpr std::array kHeaderLoteBanestes021 = {
+    Fixo(1, 11, "02100011R01"),
+    Brancos(12, 2),
+    Fixo(14, 3, "040"),
+    Brancos(17, 1),
+    Exato(18, 1, bhTipoInsc),
+    Fixo(19, 1, "0"),
+    Num(20, 14, bhCNPJ),
+    Brancos(34, 20),
+    Fixo(54, 5, "00000"),
+    Brancos(59, 1),
+    Num(60, 12, bhConta),
+    Fixo(72, 2, "00"),
+    Txt(74, 30, bhNome),
+    Brancos(104, 80),
+    Num(184, 8, bhRemessa),
+    Exato(192, 8, bhData),
+    Zeros(200, 8),
+    Brancos(208, 33),
+};
+static_assert(RegistroValido(kHeaderLoteBanestes021, 240, bhFontes));
+
+enum SegmentoPBanestes021 {
+    bpSequencia,
+    bpConta,
+    bpNossoNumero,
+    bpCarteira,
+    bpEmissao,
+    bpNumero,
+    bpVencimento,
+    bpValor,
+    bpEspecie,
+    bpAceite,
+    bpDataDocumento,
+    bpCodigoJuros,
+    bpDataJuros,
+    bpJuros,
+    bpCodigoDesconto,
+    bpDataDesconto,
+    bpValorDesconto,
+    bpCodigoProtesto,
+    bpDiasProtesto,
+    bpFontes
+};
+
+constexpr std::array kSegmentoPBanestes021 = {
+    Fixo(1, 8, "02100013"),
+    Num(9, 5, bpSequencia),
+    Fixo(14, 4, "P 01"),
+    Fixo(18, 5, "00000"),
+    Brancos(23, 1),
+    Num(24, 12, bpConta),
+    Fixo(36, 2, "00"),
+    Exato(38, 20, bpNossoNumero),
+    Num(58, 1, bpCarteira),
+    Fixo(59, 1, "1"),
+    Brancos(60, 1),
+    Exato(61, 1, bpEmissao),
+    Exato(62, 1, bpEmissao),
+    Txt(63, 15, bpNumero),
+    Exato(78, 8, bpVencimento),
+    Num(86, 15, bpValor),
+    Fixo(101, 6, "000000"),
+    Exato(107, 2, bpEspecie),
+    Exato(109, 1, bpAceite),
+    Exato(110, 8, bpDataDocumento),
+    Exato(118, 1, bpCodigoJuros),
+    Exato(119, 8, bpDataJuros),
+    Num(127, 15, bpJuros),
+    Exato(142, 1, bpCodigoDesconto),
+    Exato(143, 8, bpDataDesconto),
+    Exato(151, 15, bpValorDesconto),
+    Zeros(166, 15),
+    Zeros(181, 15),
+    Txt(196, 25, bpNumero),
+    Exato(221, 1, bpCodigoProtesto),
+    Exato(222, 2, bpDiasProtesto),
+    Fixo(224, 4, "0000"),
+    Fixo(228, 2, "09"),
+    Zeros(230, 10),
+    Brancos(240, 1),
+};
+static_assert(RegistroValido(kSegmentoPBanestes021, 240, bpFontes));
+
+enum SegmentoQBanestes021 {
+    bqSequencia,
+    bqTipoInsc,
+    bqDocumento,
+    bqNome,
+    bqEndereco,
+    bqBairro,
+    bqCEP,
+    bqCidade,
+    bqUF,
+    bqFontes
+};
+
+constexpr std::array kSegmentoQBanestes021 = {
+    Fixo(1, 8, "02100013"),   Num(9, 5, bqSequencia), Fixo(14, 4, "Q 01"),     Exato(18, 1, bqTipoInsc),
+    Num(19, 15, bqDocumento), Txt(34, 40, bqNome),    Txt(74, 40, bqEndereco), Txt(114, 15, bqBairro),
+    Num(129, 8, bqCEP),       Txt(137, 15, bqCidade), Txt(152, 2, bqUF),       Fixo(154, 1, "0"),
+    Zeros(155, 15),           Brancos(170, 40),       Fixo(210, 3, "000"),     Brancos(213, 28),
+};
+static_assert(RegistroValido(kSegmentoQBanestes021, 240, bqFontes));
+
+enum SegmentoRBanestes021 { brSequencia, brCodigoMulta, brDataMulta, brMulta, brLinha1, brLinha2, brFontes };
+
+constexpr std::array kSegmentoRBanestes021 = {
+    Fixo(1, 8, "02100013"),
+    Num(9, 5, brSequencia),
+    Fixo(14, 4, "R 01"),
+    Fixo(18, 1, "0"),
+    Zeros(19, 8),
+    Zeros(27, 15),
+    Fixo(42, 1, "0"),
+    Zeros(43, 8),
+    Zeros(51, 15),
+    Exato(66, 1, brCodigoMulta),
+    Exato(67, 8, brDataMulta),
+    Num(75, 15, brMulta),
+    Brancos(90, 10),
+    Txt(100, 40, brLinha1),
+    Txt(140, 40, brLinha2),
+    Brancos(180, 61),
+};
+static_assert(RegistroValido(kSegmentoRBanestes021, 240, brFontes));
+
+enum TrailerLoteBanestes021 { btRegistros, btTitulos, btFontes };
+
+constexpr std::array kTrailerLoteBanestes021 = {
+    Fixo(1, 8, "02100015"), Brancos(9, 9), Num(18, 6, btRegistros),
+    Num(24, 6, btTitulos),  Zeros(30, 86), Brancos(116, 125),
+};
+static_assert(RegistroValido(kTrailerLoteBanestes021, 240, btFontes));
+
+// The bank's file trailer carries no record count.
+constexpr std::array kTrailerArquivoBanestes021 = {
+    Fixo(1, 8, "02199999"), Brancos(9, 9), Fixo(18, 6, "000001"), Zeros(24, 12), Brancos(36, 205),
+};
+static_assert(RegistroValido(kTrailerArquivoBanestes021, 240, 0));
+
+// ---- CNAB 400 records
+
+enum Header400Banestes021 { bh4Conta, bh4Nome, bh4Data, bh4Fontes };
+
+constexpr std::array kHeader400Banestes021 = {
+    Fixo(1, 26, "01REMESSA01COBRANCA       "),
+    Num(27, 11, bh4Conta),
+    Brancos(38, 9),
+    NumBrancos(47, 30, bh4Nome),
+    Fixo(77, 11, "021BANESTES"),
+    Brancos(88, 7),
+    Exato(95, 6, bh4Data),
+    Brancos(101, 294),
+    Fixo(395, 6, "000001"),
+};
+static_assert(RegistroValido(kHeader400Banestes021, 400, bh4Fontes));
+
+// The detail and its message record share their sources.
+enum Detalhe400Banestes021 {
+    bd4TipoInsc,
+    bd4CNPJ,
+    bd4Conta,
+    bd4Numero,
+    bd4NossoNumero,
+    bd4CodigoMulta,
+    bd4Multa,
+    bd4Carteira,
+    bd4Vencimento,
+    bd4Valor,
+    bd4Praca,
+    bd4Emissao,
+    bd4Aceite,
+    bd4DataDocumento,
+    bd4CodigoProtesto,
+    bd4DiasProtesto,
+    bd4CodigoJuros,
+    bd4Juros,
+    bd4DataDesconto,
+    bd4ValorDesconto,
+    bd4TipoInscPagador,
+    bd4Documento,
+    bd4Nome,
+    bd4Endereco,
+    bd4Bairro,
+    bd4CEP,
+    bd4Cidade,
+    bd4UF,
+    bd4Linha1,
+    bd4Linha2,
+    bd4Linha3,
+    bd4Linha4,
+    bd4Sequencia,
+    bd4Fontes
+};
+
+constexpr std::array kDetalhe400Banestes021 = {
+    Fixo(1, 2, "10"),
+    Exato(3, 1, bd4TipoInsc),
+    Num(4, 14, bd4CNPJ),
+    Num(18, 11, bd4Conta),
+    Brancos(29, 9),
+    Txt(38, 25, bd4Numero),
+    Exato(63, 10, bd4NossoNumero),
+    Exato(73, 1, bd4CodigoMulta),
+    Num(74, 9, bd4Multa),
+    Brancos(83, 6),
+    Fixo(89, 5, "00000"),
+    Zeros(94, 14),
+    Num(108, 1, bd4Carteira),
+    Fixo(109, 2, "01"),
+    Txt(111, 10, bd4Numero),
+    Exato(121, 6, bd4Vencimento),
+    Fixo(127, 3, "000"),
+    Num(130, 10, bd4Valor),
+    Fixo(140, 3, "021"),
+    Exato(143, 5, bd4Praca),
+    Exato(148, 1, bd4Emissao),
+    Fixo(149, 1, "1"),
+    Exato(150, 1, bd4Aceite),
+    Exato(151, 6, bd4DataDocumento),
+    Exato(157, 2, bd4CodigoProtesto),
+    Exato(159, 2, bd4DiasProtesto),
+    Exato(161, 1, bd4CodigoJuros),
+    Num(162, 12, bd4Juros),
+    Exato(174, 6, bd4DataDesconto),
+    Exato(180, 13, bd4ValorDesconto),
+    Zeros(193, 13),
+    Zeros(206, 13),
+    Fixo(219, 1, "0"),
+    Exato(220, 1, bd4TipoInscPagador),
+    Num(221, 14, bd4Documento),
+    Txt(235, 40, bd4Nome),
+    Txt(275, 40, bd4Endereco),
+    Txt(315, 12, bd4Bairro),
+    Num(327, 8, bd4CEP),
+    Txt(335, 15, bd4Cidade),
+    Txt(350, 2, bd4UF),
+    Txt(352, 40, bd4Linha1),
+    Fixo(392, 3, "000"),
+    Num(395, 6, bd4Sequencia),
+};
+static_assert(RegistroValido(kDetalhe400Banestes021, 400, bd4Fontes));
+
+// Instruction lines 2 to 4 of a title, 66 wide, after the fields the detail
+// has up to its value (written as the detail writes it, in 13 positions).
+constexpr std::array kMensagem400Banestes021 = {
+    Fixo(1, 2, "10"),
+    Exato(3, 1, bd4TipoInsc),
+    Num(4, 14, bd4CNPJ),
+    Num(18, 11, bd4Conta),
+    Brancos(29, 9),
+    Txt(38, 25, bd4Numero),
+    Exato(63, 10, bd4NossoNumero),
+    Exato(73, 1, bd4CodigoMulta),
+    Num(74, 9, bd4Multa),
+    Brancos(83, 6),
+    Fixo(89, 4, "0000"),
+    Brancos(93, 15),
+    Num(108, 1, bd4Carteira),
+    Fixo(109, 2, "76"),
+    Txt(111, 10, bd4Numero),
+    Exato(121, 6, bd4Vencimento),
+    Fixo(127, 3, "000"),
+    Num(130, 10, bd4Valor),
+    Txt(140, 66, bd4Linha2),
+    Txt(206, 66, bd4Linha3),
+    Txt(272, 66, bd4Linha4),
+    Brancos(338, 57),
+    Num(395, 6, bd4Sequencia),
+};
+static_assert(RegistroValido(kMensagem400Banestes021, 400, bd4Fontes));
+
+constexpr std::array kTrailer400Banestes021 = {Fixo(1, 1, "9"), Brancos(2, 393), Num(395, 6, 0)};
+static_assert(RegistroValido(kTrailer400Banestes021, 400, 1));
+
+constexpr TTabelaCNAB kTabelasBanestes021[] = {
+    {"header de arquivo de remessa 240 do Banestes", kHeaderArquivoBanestes021, 240, bhFontes},
+    {"header de lote de remessa 240 do Banestes", kHeaderLoteBanestes021, 240, bhFontes},
+    {"segmento P de remessa 240 do Banestes", kSegmentoPBanestes021, 240, bpFontes},
+    {"segmento Q de remessa 240 do Banestes", kSegmentoQBanestes021, 240, bqFontes},
+    {"segmento R de remessa 240 do Banestes", kSegmentoRBanestes021, 240, brFontes},
+    {"trailer de lote de remessa 240 do Banestes", kTrailerLoteBanestes021, 240, btFontes},
+    {"trailer de arquivo de remessa 240 do Banestes", kTrailerArquivoBanestes021, 240, 0},
+    {"header de remessa 400 do Banestes", kHeader400Banestes021, 400, bh4Fontes},
+    {"detalhe de remessa 400 do Banestes", kDetalhe400Banestes021, 400, bd4Fontes},
+    {"mensagem de remessa 400 do Banestes", kMensagem400Banestes021, 400, bd4Fontes},
+    {"trailer de remessa 400 do Banestes", kTrailer400Banestes021, 400, 1},
+};
+
+// ---- field helpers
+
+QString GetTipoInsc(const QString &CPFCNPJ)
+{
+    traceBanestes("GetTipoInsc : String", 100);
+    return vxremessa::GetTipoInsc(CPFCNPJ);
+}
+
+QString GetPracaPostagem()
+{
+    traceBanestes("GetPracaPostagem : String", 120);
+    return GetResponsavelEmissao(QStringLiteral("400")) == QLatin1String("0") ? QStringLiteral("00501")
+                                                                              : QStringLiteral("00000");
+}
+
+QString GetAceite()
+{
+    traceBanestes("GetAceite : String", 130);
+    return BolConfig.Titulo.Aceite == QLatin1String("0") ? QStringLiteral("A") : QStringLiteral("N");
+}
+
+bool temJurosBanestes()
+{
+    return BolConfig.Titulo.ValorJuros != 0;
+}
+
+bool temMultaBanestes()
+{
+    return BolConfig.Titulo.ValorMulta != 0;
+}
+
+bool temDescontoBanestes(int Slot)
+{
+    return BolTitulos.Item(Slot).ValorDesconto != rtl::Currency() || BolConfig.Titulo.ValorDesconto != 0;
+}
+
+QString GetCodigoJuros(bool TemJuros, const QString &Layout)
+{
+    traceBanestes("GetCodigoJuros : String", 160);
+    if (Layout == QLatin1String("240"))
+        return TemJuros ? QStringLiteral("2") : QStringLiteral("3");
+    return TemJuros ? QStringLiteral("1") : QStringLiteral("9");
+}
+
+QString GetDataJuros(bool TemJuros, int Slot)
+{
+    traceBanestes("GetDataJuros : String", 170);
+    if (!TemJuros)
+        return vxremessa::Zeros(8);
+    return vxremessa::Data8(BolTitulos.Item(Slot).Vencimento.addDays(BolConfig.Titulo.DataJuros));
+}
+
+QString GetCodigoMulta(bool TemMulta, const QString &Layout)
+{
+    traceBanestes("GetCodigoMulta : String", 180);
+    if (Layout == QLatin1String("240"))
+        return TemMulta ? QStringLiteral("2") : QStringLiteral("0");
+    return TemMulta ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+QString GetDataMulta(bool TemMulta, int Slot)
+{
+    traceBanestes("GetDataMulta : String", 190);
+    if (!TemMulta)
+        return vxremessa::Zeros(8);
+    // The fine starts when the interest does: there is no day count of its own.
+    return vxremessa::Data8(BolTitulos.Item(Slot).Vencimento.addDays(BolConfig.Titulo.DataJuros));
+}
+
+QString GetCodigoDesconto(int Slot)
+{
+    traceBanestes("GetCodigoDesconto : String", 200);
+    if (BolTitulos.Item(Slot).ValorDesconto != rtl::Currency())
+        return QStringLiteral("1");
+    return BolConfig.Titulo.ValorDesconto != 0 ? QStringLiteral("2") : QStringLiteral("0");
+}
+
+QString GetValorDesconto(int Slot, const QString &Layout)
+{
+    traceBanestes("GetValorDesconto : String", 220);
+    return vxremessa::GetValorDesconto(Slot, Layout);
+}
+
+// The configured fine percentage as a whole number of hundredths.
+QString multaBanestes()
+{
+    return QString::number(std::llround(BolConfig.Titulo.ValorMulta * 100));
+}
+
+// The value in the 10 digits of the CNAB 400 records; one that does not fit
+// stops the run rather than being cut to another value.
+QString valor400Banestes(const TVXBolDados &T)
+{
+    const qint64 centavos = Centavos(T.Valor);
+    if (centavos < 0 || centavos >= 10000000000LL)
+        vxremessa::Recusar(
+            QString::fromUtf8("Título %1: o valor não cabe nos 10 dígitos da remessa CNAB 400 do "
+                              "Banestes (máximo 99.999.999,99)!")
+                .arg(T.NumeroDocumento));
+    return QString::number(centavos);
+}
+
+// What depends on the configuration only, read once per file.
+struct TConfigBanestes021
+{
+    QString TipoInsc;
+    QString CNPJ;
+    QString Conta;
+    QString Carteira;
+    QString Linha1;
+    QString Linha2;
+    QString Linha3;
+    QString Linha4;
+};
+
+TConfigBanestes021 configBanestes021()
+{
+    const TVXBolConfig &c = BolConfig;
+    TConfigBanestes021 r;
+    r.TipoInsc = GetTipoInsc(c.Cedente.CPFCNPJ);
+    r.CNPJ = vxremessa::Digitos(c.Cedente.CPFCNPJ);
+    r.Conta = vxremessa::Digitos(c.Conta.Conta);
+    r.Carteira = c.Titulo.Carteira.trimmed();
+    r.Linha1 = bol_getlinhainstrucao(1, 40);
+    r.Linha2 = bol_getlinhainstrucao(2, 40);
+    r.Linha3 = bol_getlinhainstrucao(3, 40);
+    r.Linha4 = bol_getlinhainstrucao(4, 40);
+    return r;
+}
+
+} // namespace
+
+// ---- the unit's routines
+
+int CalculaModulo11(int PesoInicial, const QString &Texto)
+{
+    traceBanestes("CalculaModulo11 : Integer", 30);
+    // The weights grow one a digit and never start over: the last weight is
+    // the first plus the number of digits less one.
+    const int resto =
+        digitos::RestoModulo11(Texto, PesoInicial, PesoInicial + std::max<int>(Texto.size() - 1, 0));
+    return resto <= 1 ? 0 : 11 - resto;
+}
+
+QString calcula_dv_nossonumero(const QString &Numero)
+{
+    traceBanestes("calcula_dv_nossonumero : String", 40);
+    if (SomenteDigitos(Numero) != Numero)
+        vxremessa::Recusar(
+            QString::fromUtf8("Título %1: o nosso número do Banestes é o número do título e deve ter "
+                              "só dígitos!")
+                .arg(Numero));
+    const int primeiro = CalculaModulo11(2, Numero);
+    const int segundo = CalculaModulo11(2, Numero + QString::number(primeiro));
+    return QString::number(primeiro) + QString::number(segundo);
+}
+
+QString GetNossoNumero(const QString &Layout, int Slot)
+{
+    traceBanestes("GetNossoNumero : String", 50);
+    const QString &numero = BolTitulos.Item(Slot).NumeroDocumento;
+    if (Layout == QLatin1String("240")) {
+        const QString comDigitos = numero + calcula_dv_nossonumero(numero);
+        if (comDigitos.size() > 8)
+            vxremessa::Recusar(QString::fromUtf8("O tamanho do nosso número deve ser de no máximo 8!"));
+        return vxremessa::Numero(comDigitos, 10) + vxremessa::Brancos(10);
+    }
+    const QString oito = numero.left(8);
+    return vxremessa::Numero(oito + calcula_dv_nossonumero(oito), 10);
+}
+
+QString GetEspecieDoc(const QString &Layout)
+{
+    traceBanestes("GetEspecieDoc : String", 60);
+    return vxremessa::EspecieDocFebraban(BolConfig.Titulo.EspecieDoc, Layout);
+}
+
+QString GetResponsavelEmissao(const QString &Layout)
+{
+    traceBanestes("GetResponsavelEmissao : String", 110);
+    const bool bancoEmite = BolConfig.Conta.BancoEmite;
+    if (Layout == QLatin1String("240"))
+        return bancoEmite ? QStringLiteral("1") : QStringLiteral("2");
+    return bancoEmite ? QStringLiteral("2") : QStringLiteral("0");
+}
+
+QString GetCodigoProtesto(const QString &Layout)
+{
+    traceBanestes("GetCodigoProtesto : String", 140);
+    const TVXBolTitulo &t = BolConfig.Titulo;
+    if (Layout == QLatin1String("240")) {
+        if (t.DataProtesto == 0)
+            return QStringLiteral("3");
+        return t.TipoDiasProtesto == QLatin1String("0") ? QStringLiteral("1") : QStringLiteral("2");
+    }
+    if (t.DataProtesto > 0)
+        return QStringLiteral("P6");
+    return vxremessa::Numero(t.Instrucao1.trimmed(), 2);
+}
+
+QString GetDiasProtesto()
+{
+    traceBanestes("GetDiasProtesto : String", 150);
+    const TVXBolTitulo &t = BolConfig.Titulo;
+    if (t.DataProtesto > 0)
+        return vxremessa::Dias(t.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
+    return vxremessa::Numero(t.Instrucao2.trimmed(), 2);
+}
+
+QString GetDataDesconto(const QString &Layout, int Slot)
+{
+    traceBanestes("GetDataDesconto : String", 210);
+    const bool cnab240 = Layout == QLatin1String("240");
+    if (!temDescontoBanestes(Slot))
+        return vxremessa::Zeros(cnab240 ? 8 : 6);
+    // Plus, not minus: the discount runs to that many days after the due date.
+    const QDate data = BolTitulos.Item(Slot).Vencimento.addDays(BolConfig.Titulo.DataDesconto);
+    return cnab240 ? vxremessa::Data8(data) : vxremessa::Data6(data);
+}
+
+bool CamposObrigatorios()
+{
+    traceBanestes("CamposObrigatorios : Boolean", 10);
+    using vxremessa::Preenchido;
+    const TVXBolConfig &c = BolConfig;
+    return Preenchido(c.Cedente.CPFCNPJ,
+                      QString::fromUtf8("Preencha o CPF/CNPJ do beneficiário nas configurações!")) &&
+           Preenchido(c.Cedente.Nome,
+                      QString::fromUtf8("Preencha o nome do beneficiário nas configurações!")) &&
+           Preenchido(c.Conta.Agencia,
+                      QString::fromUtf8("Preencha a agência do beneficiário nas configurações!")) &&
+           Preenchido(c.Conta.Conta,
+                      QString::fromUtf8("Preencha o número da conta do beneficiário nas configurações!")) &&
+           Preenchido(c.Titulo.Carteira,
+                      QString::fromUtf8("Preencha a carteira da conta do beneficiário nas configurações!"));
+}
+
+vxremessa::TRemessa240 Partes240(int NumeroRemessa)
+{
+    using namespace vxremessa;
+    auto config = std::make_shared<TConfigBanestes021>();
+    TRemessa240 p;
+    auto header = [config, NumeroRemessa] {
+        *config = configBanestes021();
+        const QDateTime agora = Agora();
+        std::array<QString, bhFontes> v;
+        v[bhTipoInsc] = config->TipoInsc;
+        v[bhCNPJ] = config->CNPJ;
+        v[bhConta] = config->Conta;
+        v[bhNome] = BolConfig.Cedente.Nome;
+        v[bhData] = Data8(agora.date());
+        v[bhHora] = Hora6(agora);
+        v[bhRemessa] = QString::number(NumeroRemessa);
+        return v;
+    };
+    p.HeaderArquivo = [header] {
+        traceBanestes("GeraRemessa240.HeaderArquivo", 310);
+        return MontarRegistro(kHeaderArquivoBanestes021, header());
+    };
+    p.HeaderLote = [header] {
+        traceBanestes("GeraRemessa240.HeaderLote", 320);
+        return MontarRegistro(kHeaderLoteBanestes021, header());
+    };
+    p.Detalhe = [config](int Slot, TVXBolDados &T, TRegistros &R) {
+        traceBanestes("GeraRemessa240.Detalhe", 330);
+        const QString layout = QStringLiteral("240");
+        const bool juros = temJurosBanestes();
+        std::array<QString, bpFontes> v;
+        v[bpNossoNumero] = GetNossoNumero(layout, Slot);
+        v[bpSequencia] = QString::number(R.Proximo());
+        v[bpConta] = config->Conta;
+        v[bpCarteira] = config->Carteira.right(1);
+        v[bpEmissao] = GetResponsavelEmissao(layout);
+        v[bpNumero] = T.NumeroDocumento;
+        v[bpVencimento] = Data8(T.Vencimento);
+        v[bpValor] = QString::number(Centavos(T.Valor));
+        v[bpEspecie] = GetEspecieDoc(layout);
+        v[bpAceite] = GetAceite();
+        v[bpDataDocumento] = Data8(T.DataDocumento);
+        v[bpCodigoJuros] = GetCodigoJuros(juros, layout);
+        v[bpDataJuros] = GetDataJuros(juros, Slot);
+        v[bpJuros] = QString::number(Centavos(bol_getvalorjuros(Slot)));
+        v[bpCodigoDesconto] = GetCodigoDesconto(Slot);
+        v[bpDataDesconto] = GetDataDesconto(layout, Slot);
+        v[bpValorDesconto] = GetValorDesconto(Slot, layout);
+        v[bpCodigoProtesto] = GetCodigoProtesto(layout);
+        v[bpDiasProtesto] = Dias(BolConfig.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
+        R.Adicionar(MontarRegistro(kSegmentoPBanestes021, v));
+
+        const TVXBolPessoa &pg = T.Pagador;
+        std::array<QString, bqFontes> q;
+        q[bqSequencia] = QString::number(R.Proximo());
+        q[bqTipoInsc] = GetTipoInsc(pg.CPFCNPJ);
+        q[bqDocumento] = Digitos(pg.CPFCNPJ);
+        q[bqNome] = pg.Nome;
+        q[bqEndereco] = EnderecoPagador(pg, 40);
+        q[bqBairro] = pg.EndBairro;
+        q[bqCEP] = Digitos(pg.EndCEP);
+        q[bqCidade] = pg.EndCidade;
+        q[bqUF] = pg.EndUF;
+        R.Adicionar(MontarRegistro(kSegmentoQBanestes021, q));
+
+        const bool multa = temMultaBanestes();
+        std::array<QString, brFontes> r;
+        r[brSequencia] = QString::number(R.Proximo());
+        r[brCodigoMulta] = GetCodigoMulta(multa, layout);
+        r[brDataMulta] = GetDataMulta(multa, Slot);
+        r[brMulta] = multaBanestes();
+        r[brLinha1] = config->Linha1;
+        r[brLinha2] = config->Linha2;
+        R.Adicionar(MontarRegistro(kSegmentoRBanestes021, r));
+    };
+    p.TrailerLote = [](const TTotais240 &t) {
+        traceBanestes("GeraRemessa240.TrailerLote", 340);
+        const std::array<QString, btFontes> v{QString::number(t.RegistrosLote()), QString::number(t.Titulos)};
+        return MontarRegistro(kTrailerLoteBanestes021, v);
+    };
+    p.TrailerArquivo = [](const TTotais240 &) {
+        traceBanestes("GeraRemessa240.TrailerArquivo", 350);
+        return MontarRegistro(kTrailerArquivoBanestes021, std::span<const QString>());
+    };
+    return p;
+}
+
+vxremessa::TRemessa400 Partes400()
+{
+    using namespace vxremessa;
+    auto config = std::make_shared<TConfigBanestes021>();
+    TRemessa400 p;
+    p.Header = [config] {
+        traceBanestes("GeraRemessa400.Header", 410);
+        *config = configBanestes021();
+        std::array<QString, bh4Fontes> v;
+        v[bh4Conta] = config->Conta;
+        v[bh4Nome] = BolConfig.Cedente.Nome;
+        v[bh4Data] = Data6(Agora().date());
+        return MontarRegistro(kHeader400Banestes021, v);
+    };
+    p.Detalhe = [config](int Slot, TVXBolDados &T, TRegistros &R) {
+        traceBanestes("GeraRemessa400.Detalhe", 420);
+        const TConfigBanestes021 &k = *config;
+        const QString layout = QStringLiteral("400");
+        const TVXBolPessoa &pg = T.Pagador;
+        const QString numero = T.NumeroDocumento.trimmed();
+        std::array<QString, bd4Fontes> v;
+        v[bd4NossoNumero] = GetNossoNumero(layout, Slot);
+        v[bd4Valor] = valor400Banestes(T);
+        v[bd4TipoInsc] = k.TipoInsc;
+        v[bd4CNPJ] = k.CNPJ;
+        v[bd4Conta] = k.Conta;
+        v[bd4Numero] = numero;
+        v[bd4CodigoMulta] = GetCodigoMulta(temMultaBanestes(), layout);
+        v[bd4Multa] = multaBanestes();
+        v[bd4Carteira] = k.Carteira;
+        v[bd4Vencimento] = Data6(T.Vencimento);
+        v[bd4Praca] = GetPracaPostagem();
+        v[bd4Emissao] = GetResponsavelEmissao(layout);
+        v[bd4Aceite] = GetAceite();
+        v[bd4DataDocumento] = Data6(T.DataDocumento);
+        v[bd4CodigoProtesto] = GetCodigoProtesto(layout);
+        v[bd4DiasProtesto] = GetDiasProtesto();
+        v[bd4CodigoJuros] = GetCodigoJuros(temJurosBanestes(), layout);
+        v[bd4Juros] = QString::number(Centavos(bol_getvalorjuros(Slot)));
+        v[bd4DataDesconto] = GetDataDesconto(layout, Slot);
+        v[bd4ValorDesconto] = GetValorDesconto(Slot, layout);
+        v[bd4TipoInscPagador] = GetTipoInsc(pg.CPFCNPJ);
+        v[bd4Documento] = Digitos(pg.CPFCNPJ);
+        v[bd4Nome] = pg.Nome;
+        v[bd4Endereco] = EnderecoPagador(pg, 40);
+        v[bd4Bairro] = pg.EndBairro;
+        v[bd4CEP] = Digitos(pg.EndCEP);
+        v[bd4Cidade] = pg.EndCidade;
+        v[bd4UF] = pg.EndUF;
+        v[bd4Linha1] = k.Linha1;
+        v[bd4Sequencia] = QString::number(R.Proximo());
+        R.Adicionar(MontarRegistro(kDetalhe400Banestes021, v));
+
+        // Lines 2 to 4 of the instructions go in a record of their own.
+        if (!(k.Linha2.trimmed().isEmpty() && k.Linha3.trimmed().isEmpty() && k.Linha4.trimmed().isEmpty())) {
+            v[bd4Linha2] = bol_getlinhainstrucao(2, 66);
+            v[bd4Linha3] = bol_getlinhainstrucao(3, 66);
+            v[bd4Linha4] = bol_getlinhainstrucao(4, 66);
+            v[bd4Sequencia] = QString::number(R.Proximo());
+            R.Adicionar(MontarRegistro(kMensagem400Banestes021, v));
+        }
+    };
+    p.Trailer = [](int Sequencia) {
+        traceBanestes("GeraRemessa400.Trailer", 430);
+        return MontarRegistro(kTrailer400Banestes021, std::array<QString, 1>{QString::number(Sequencia)});
+    };
+    return p;
+}
+
+void GeraRemessa240(const QString &Arquivo, int NumeroRemessa)
+{
+    traceBanestes("GeraRemessa240", 300);
+    vxremessa::GravarRemessa240(Arquivo, Partes240(NumeroRemessa));
+}
+
+void GeraRemessa400(const QString &Arquivo, int)
+{
+    traceBanestes("GeraRemessa400", 400);
+    vxremessa::GravarRemessa400(Arquivo, Partes400());
+}
+
+std::span<const TTabelaCNAB> Tabelas()
+{
+    return kTabelasBanestes021;
+}
+
+} // namespace vx_boleto_banco_banestes_021

@@ -1,0 +1,351 @@
+#include "vx_boleto_banco_safra_422.h"
+
+#include "raducalcdigito.h"
+
+#include "vx_trataerros.h"
+
+#include <array>
+#include <cmath>
+#include <memory>
+
+namespace vx_boleto_banco_safra_422 {
+
+namespace {
+
+using namespace cnab;
+
+void traceSafra(const QString &rotina, const QString &codigo)
+{
+    TraceExec(rotina, codigo);
+}
+
+enum Header400Safra { shCodigo, shNome, shData, shRemessa, shFontes };
+
+constexpr std::array kHeader400Safra = {
+    Fixo(1, 11, "01REMESSA01"),
+    Fixo(12, 15, "COBRANCA       "),
+    Exato(27, 14, shCodigo),
+    Brancos(41, 6),
+    Exato(47, 30, shNome),
+    Fixo(77, 3, "422"),
+    Fixo(80, 15, "BANCO SAFRA    "),
+    Exato(95, 6, shData),
+    Brancos(101, 291),
+    Exato(392, 3, shRemessa),
+    Fixo(395, 6, "000001"),
+};
+static_assert(RegistroValido(kHeader400Safra, 400, shFontes));
+
+enum Detalhe400Safra {
+    sdTipoInscCedente,
+    sdCNPJ,
+    sdCodigoMontado,
+    sdNossoNumero,
+    sdDiasProtesto,
+    sdCarteira,
+    sdNumero,
+    sdVencimento,
+    sdValor,
+    sdEspecie,
+    sdAceite,
+    sdDataDocumento,
+    sdCodigoMulta,
+    sdCodigoProtesto,
+    sdJuros,
+    sdDataDesconto,
+    sdValorDesconto,
+    sdAbatimento,
+    sdTipoInsc,
+    sdDocumento,
+    sdNome,
+    sdEndereco,
+    sdBairro,
+    sdCEP,
+    sdCidade,
+    sdUF,
+    sdLinha1,
+    sdRemessa,
+    sdSequencia,
+    sdFontes
+};
+
+constexpr std::array kDetalhe400Safra = {
+    Fixo(1, 1, "1"),
+    Exato(2, 2, sdTipoInscCedente),
+    Num(4, 14, sdCNPJ),
+    Exato(18, 14, sdCodigoMontado),
+    Brancos(32, 6),
+    Brancos(38, 25),
+    Exato(63, 9, sdNossoNumero),
+    Brancos(72, 30),
+    Fixo(102, 3, "000"),
+    Brancos(105, 1),
+    Exato(106, 2, sdDiasProtesto),
+    Exato(108, 1, sdCarteira),
+    Fixo(109, 2, "01"),
+    Txt(111, 10, sdNumero),
+    Exato(121, 6, sdVencimento),
+    Exato(127, 13, sdValor),
+    Fixo(140, 3, "422"),
+    Fixo(143, 5, "00000"),
+    Exato(148, 2, sdEspecie),
+    Exato(150, 1, sdAceite),
+    Exato(151, 6, sdDataDocumento),
+    Exato(157, 2, sdCodigoMulta),
+    Exato(159, 2, sdCodigoProtesto),
+    Exato(161, 13, sdJuros),
+    Exato(174, 6, sdDataDesconto),
+    Exato(180, 13, sdValorDesconto),
+    Zeros(193, 13),
+    Exato(206, 13, sdAbatimento),
+    Exato(219, 2, sdTipoInsc),
+    Num(221, 14, sdDocumento),
+    Txt(235, 40, sdNome),
+    Exato(275, 40, sdEndereco),
+    Txt(315, 10, sdBairro),
+    Brancos(325, 2),
+    Num(327, 8, sdCEP),
+    Txt(335, 15, sdCidade),
+    Txt(350, 2, sdUF),
+    Exato(352, 30, sdLinha1),
+    Brancos(382, 7),
+    Fixo(389, 3, "422"),
+    Exato(392, 3, sdRemessa),
+    Num(395, 6, sdSequencia),
+};
+static_assert(RegistroValido(kDetalhe400Safra, 400, sdFontes));
+
+constexpr std::array kTrailer400Safra = {
+    Fixo(1, 1, "9"),
+    Brancos(2, 393),
+    Num(395, 6, 0),
+};
+static_assert(RegistroValido(kTrailer400Safra, 400, 1));
+
+constexpr TTabelaCNAB kTabelasSafra422[] = {
+    {"header de remessa 400 do Safra", kHeader400Safra, 400, shFontes},
+    {"detalhe de remessa 400 do Safra", kDetalhe400Safra, 400, sdFontes},
+    {"trailer de remessa 400 do Safra", kTrailer400Safra, 400, 1},
+};
+
+bool temDescontoSafra(int Slot)
+{
+    return BolTitulos.Item(Slot).ValorDesconto != rtl::Currency() || BolConfig.Titulo.ValorDesconto != 0;
+}
+
+} // namespace
+
+QString GetCodigoCedente()
+{
+    traceSafra(QStringLiteral("GetCodigoCedente : String"), QStringLiteral("BOLSAFRA020"));
+    return BolConfig.Conta.Codigo + BolConfig.Conta.CodigoDV;
+}
+
+QString GetCodigoCedenteMontado()
+{
+    traceSafra(QStringLiteral("GetCodigoCedenteMontado : String"), QStringLiteral("BOLSAFRA030"));
+    const TVXBolConta &c = BolConfig.Conta;
+    using vxremessa::Numero;
+    return Numero(c.Agencia, 4) + Numero(c.AgenciaDV, 1) + Numero(c.Conta, 8) + Numero(c.ContaDV, 1);
+}
+
+QString GetEspecieDoc()
+{
+    traceSafra(QStringLiteral("GetEspecieDoc : String"), QStringLiteral("BOLSAFRA040"));
+    return vxremessa::EspecieDoc(BolConfig.Titulo.EspecieDoc, QStringLiteral("DM|NP|NS|RC|DS|"),
+                                 QStringLiteral("01|02|03|05|09|"), QStringLiteral("01"));
+}
+
+QString GetAceite()
+{
+    traceSafra(QStringLiteral("GetAceite : String"), QStringLiteral("BOLSAFRA050"));
+    return BolConfig.Titulo.Aceite == QLatin1String("0") ? QStringLiteral("A") : QStringLiteral("N");
+}
+
+QString GetCodigoMulta()
+{
+    traceSafra(QStringLiteral("GetCodigoMulta : String"), QStringLiteral("BOLSAFRA060"));
+    if (BolConfig.Titulo.ValorMulta != 0)
+        return QStringLiteral("16");
+    return vxremessa::Numero(BolConfig.Titulo.Instrucao1, 2);
+}
+
+QString GetCodigoProtesto()
+{
+    traceSafra(QStringLiteral("GetCodigoProtesto : String"), QStringLiteral("BOLSAFRA070"));
+    if (BolConfig.Titulo.DataProtesto > 0)
+        return QStringLiteral("10");
+    return vxremessa::Numero(BolConfig.Titulo.Instrucao2, 2);
+}
+
+QString GetDiasProtesto()
+{
+    traceSafra(QStringLiteral("GetDiasProtesto : String"), QStringLiteral("BOLSAFRA080"));
+    const TVXBolTitulo &t = BolConfig.Titulo;
+    // 120 days cut to "12" would protest on another day: refused instead.
+    if (t.DataProtesto > 0)
+        return vxremessa::Dias(t.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
+    return vxremessa::Numero(t.Instrucao3, 2);
+}
+
+QString GetDataDesconto(int Slot)
+{
+    traceSafra(QStringLiteral("GetDataDesconto : String"), QStringLiteral("BOLSAFRA090"));
+    if (!temDescontoSafra(Slot))
+        return vxremessa::Zeros(6);
+    return vxremessa::Data6(BolTitulos.Item(Slot).Vencimento.addDays(-BolConfig.Titulo.DataDesconto));
+}
+
+QString GetValorAbatimento(int Slot)
+{
+    traceSafra(QStringLiteral("GetValorAbatimento : String"), QStringLiteral("BOLSAFRA100"));
+    const TVXBolTitulo &t = BolConfig.Titulo;
+    if (t.ValorMulta == 0)
+        return vxremessa::Zeros(13);
+    const QDate data = BolTitulos.Item(Slot).Vencimento.addDays(t.DataJuros);
+    return vxremessa::Data6(data) + vxremessa::Numero(std::llround(t.ValorMulta * 100), 4) +
+           QStringLiteral("000");
+}
+
+QString calcula_dv_nossonumero(const QString &Numero8)
+{
+    traceSafra(QStringLiteral("calcula_dv_nossonumero : String"), QStringLiteral("BOLSAFRA110"));
+    digitos::TRegraModulo11 regra;
+    regra.Resto0 = "1";
+    regra.Resto1 = "0";
+    return digitos::Modulo11(Numero8, regra);
+}
+
+QString GetNossoNumero(int Slot)
+{
+    traceSafra(QStringLiteral("GetNossoNumero : String"), QStringLiteral("BOLSAFRA120"));
+    const QString numero = vxremessa::Numero(BolTitulos.Item(Slot).NumeroDocumento.left(8), 8);
+    return numero + calcula_dv_nossonumero(numero);
+}
+
+QString NumeroRemessa3(int NumeroRemessa)
+{
+    // The last three digits: the first three would write 1230 to 1239 all as 123.
+    return vxremessa::Numero(QString::number(NumeroRemessa).right(3), 3);
+}
+
+bool CamposObrigatorios()
+{
+    traceSafra(QStringLiteral("CamposObrigatorios : Boolean"), QStringLiteral("BOLSAFRA010"));
+    using vxremessa::Preenchido;
+    const TVXBolConfig &c = BolConfig;
+    return Preenchido(c.Cedente.CPFCNPJ,
+                      QString::fromUtf8("Preencha o CPF/CNPJ do beneficiário nas configurações!")) &&
+           Preenchido(c.Cedente.Nome,
+                      QString::fromUtf8("Preencha o nome do beneficiário nas configurações!")) &&
+           Preenchido(c.Conta.Agencia,
+                      QString::fromUtf8("Preencha a agência do beneficiário nas configurações!")) &&
+           Preenchido(c.Conta.AgenciaDV, QString::fromUtf8("Preencha o dígito verificador da agência do "
+                                                           "beneficiário nas configurações!")) &&
+           Preenchido(c.Conta.Conta,
+                      QString::fromUtf8("Preencha o número da conta do beneficiário nas configurações!")) &&
+           Preenchido(c.Conta.ContaDV, QString::fromUtf8("Preencha o dígito verificador da conta do "
+                                                         "beneficiário nas configurações!")) &&
+           Preenchido(GetCodigoCedente(),
+                      QString::fromUtf8("Preencha o código da conta do beneficiário nas configurações!")) &&
+           Preenchido(c.Titulo.Carteira,
+                      QString::fromUtf8("Preencha a carteira da conta do beneficiário nas configurações!"));
+}
+
+vxremessa::TRemessa400 Partes400(int NumeroRemessa)
+{
+    using namespace vxremessa;
+    // What depends on the configuration only, read once per file by the header.
+    struct TEstado
+    {
+        QString TipoInscCedente;
+        QString CNPJ;
+        QString CodigoMontado;
+        QString DiasProtesto;
+        QString Carteira;
+        QString Especie;
+        QString Aceite;
+        QString CodigoMulta;
+        QString CodigoProtesto;
+        QString Linha1;
+        QString Remessa;
+    };
+    auto estado = std::make_shared<TEstado>();
+    TRemessa400 p;
+    p.Header = [estado, NumeroRemessa] {
+        traceSafra(QStringLiteral("GeraRemessa400.Header"), QStringLiteral("BOLSAFRA410"));
+        const TVXBolConfig &c = BolConfig;
+        TEstado &e = *estado;
+        e.TipoInscCedente = QLatin1Char('0') + GetTipoInsc(c.Cedente.CPFCNPJ);
+        e.CNPJ = Digitos(c.Cedente.CPFCNPJ);
+        e.CodigoMontado = GetCodigoCedenteMontado();
+        e.DiasProtesto = GetDiasProtesto();
+        e.Carteira = c.Titulo.Carteira.isEmpty() ? QStringLiteral("0") : c.Titulo.Carteira.left(1);
+        e.Especie = GetEspecieDoc();
+        e.Aceite = GetAceite();
+        e.CodigoMulta = GetCodigoMulta();
+        e.CodigoProtesto = GetCodigoProtesto();
+        e.Linha1 = bol_getlinhainstrucao(1, 30);
+        e.Remessa = NumeroRemessa3(NumeroRemessa);
+        std::array<QString, shFontes> v;
+        v[shCodigo] = Numero(Digitos(GetCodigoCedente()), 14);
+        v[shNome] = TextoADireita(c.Cedente.Nome, 30);
+        v[shData] = Data6(Agora().date());
+        v[shRemessa] = e.Remessa;
+        return MontarRegistro(kHeader400Safra, v);
+    };
+    p.Detalhe = [estado](int Slot, TVXBolDados &T, TRegistros &R) {
+        traceSafra(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLSAFRA420"));
+        const TEstado &e = *estado;
+        const TVXBolPessoa &pg = T.Pagador;
+        std::array<QString, sdFontes> v;
+        v[sdTipoInscCedente] = e.TipoInscCedente;
+        v[sdCNPJ] = e.CNPJ;
+        v[sdCodigoMontado] = e.CodigoMontado;
+        v[sdNossoNumero] = GetNossoNumero(Slot);
+        v[sdDiasProtesto] = e.DiasProtesto;
+        v[sdCarteira] = e.Carteira;
+        v[sdNumero] = T.NumeroDocumento.trimmed();
+        v[sdVencimento] = Data6(T.Vencimento);
+        v[sdValor] = Dinheiro(T.Valor, 13);
+        v[sdEspecie] = e.Especie;
+        v[sdAceite] = e.Aceite;
+        v[sdDataDocumento] = Data6(T.DataDocumento);
+        v[sdCodigoMulta] = e.CodigoMulta;
+        v[sdCodigoProtesto] = e.CodigoProtesto;
+        v[sdJuros] = Dinheiro(bol_getvalorjuros(Slot), 13);
+        v[sdDataDesconto] = GetDataDesconto(Slot);
+        v[sdValorDesconto] = vxremessa::GetValorDesconto(Slot, QStringLiteral("400"));
+        v[sdAbatimento] = GetValorAbatimento(Slot);
+        v[sdTipoInsc] = QLatin1Char('0') + GetTipoInsc(pg.CPFCNPJ);
+        v[sdDocumento] = Digitos(pg.CPFCNPJ);
+        v[sdNome] = pg.Nome;
+        v[sdEndereco] = EnderecoPagador(pg, 40);
+        v[sdBairro] = pg.EndBairro;
+        v[sdCEP] = Digitos(pg.EndCEP);
+        v[sdCidade] = pg.EndCidade;
+        v[sdUF] = pg.EndUF;
+        v[sdLinha1] = e.Linha1;
+        v[sdRemessa] = e.Remessa;
+        v[sdSequencia] = QString::number(R.Proximo());
+        R.Adicionar(MontarRegistro(kDetalhe400Safra, v));
+    };
+    p.Trailer = [](int Sequencia) {
+        traceSafra(QStringLiteral("GeraRemessa400.Trailer"), QStringLiteral("BOLSAFRA430"));
+        return MontarRegistro(kTrailer400Safra, std::array<QString, 1>{QString::number(Sequencia)});
+    };
+    return p;
+}
+
+void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
+{
+    traceSafra(QStringLiteral("GeraRemessa400"), QStringLiteral("BOLSAFRA400"));
+    vxremessa::GravarRemessa400(Arquivo, Partes400(NumeroRemessa));
+}
+
+std::span<const TTabelaCNAB> Tabelas()
+{
+    return kTabelasSafra422;
+}
+
+} // namespace vx_boleto_banco_safra_422

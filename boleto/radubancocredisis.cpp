@@ -1,0 +1,691 @@
+// CrediSIS: identity, nosso número and its check digit, barcode, printed
+// boxes, the occurrence and reason tables by format and the return readers.
+#include "radubancocredisis.h"
+
+#include "radubancobrasil.h"
+#include "raduboleto.h"
+#include "raduboleto_codigos.h"
+
+#include "platform/rtl/strutils.h"
+
+#include <array>
+
+using cnab::NumeroEmDigitos;
+using cnab::SomenteDigitos;
+using cnab::ZerosAEsquerda;
+
+namespace {
+
+// ---------------------------------------------------------- occurrence codes
+//
+// A row of the file's format wins over a common one; the common rows are
+// what both formats of the bank mean by the code.
+
+constexpr TOcorrenciaCNAB kOcorrenciasCredisis[] = {
+    {fc240, 3, toRetornoRegistroRecusado},
+    {fc240, 4, toRetornoTransferenciaCarteiraEntrada},
+    {fc240, 5, toRetornoTransferenciaCarteiraBaixa},
+    {fc240, 15, toRetornoBaixadoFrancoPagamento},
+    {fc240, 17, toRetornoLiquidadoSemRegistro},
+    {fc240, 20, toRetornoRecebimentoInstrucaoSustarProtesto},
+    {fc240, 24, toRetornoRetiradoDeCartorio},
+    {fc240, 25, toRetornoBaixaPorProtesto},
+    {fc240, 26, toRetornoInstrucaoRejeitada},
+    {fc240, 27, toRetornoAlteracaoUsoCedente},
+    {fc240, 28, toRetornoDebitoTarifas},
+    {fc240, 29, toRetornoOcorrenciasDoSacado},
+    {fc240, 30, toRetornoAlteracaoDadosRejeitados},
+    {fc240, 50, toRetornoChequePendenteCompensacao},
+
+    {fc400, 3, toRetornoComandoRecusado},
+    {fc400, 5, toRetornoLiquidadoSemRegistro},
+    {fc400, 7, toRetornoLiquidadoPorConta},
+    {fc400, 8, toRetornoLiquidadoSaldoRestante},
+    {fc400, 10, toRetornoBaixaSolicitada},
+    {fc400, 15, toRetornoLiquidadoEmCartorio},
+    {fc400, 16, toRetornoConfirmacaoAlteracaoJurosMora},
+    {fc400, 20, toRetornoDebitoEmConta},
+    {fc400, 21, toRetornoNomeSacadoAlterado},
+    {fc400, 22, toRetornoEnderecoSacadoAlterado},
+    {fc400, 24, toRetornoProtestoSustado},
+    {fc400, 25, toRetornoJurosDispensados},
+    {fc400, 28, toRetornoManutencaoTituloVencido},
+    {fc400, 31, toRetornoDescontoConcedido},
+    {fc400, 32, toRetornoDescontoCancelado},
+    {fc400, 33, toRetornoDescontoRetificado},
+    {fc400, 34, toRetornoAlterarDataDesconto},
+    {fc400, 35, toRetornoRecebimentoInstrucaoAlterarJuros},
+    {fc400, 36, toRetornoRecebimentoInstrucaoDispensarJuros},
+    {fc400, 37, toRetornoDispensarIndexador},
+    {fc400, 38, toRetornoDispensarPrazoLimiteRecebimento},
+    {fc400, 39, toRetornoAlterarPrazoLimiteRecebimento},
+    {fc400, 46, toRetornoChequePendenteCompensacao},
+    {fc400, 72, toRetornoTipoCobrancaAlterado},
+    {fc400, 96, toRetornoDespesasProtesto},
+    {fc400, 97, toRetornoProtestoSustado},
+    {fc400, 98, toRetornoDebitoCustasAntecipadas},
+
+    {fcAmbos, 2, toRetornoRegistroConfirmado},
+    {fcAmbos, 6, toRetornoLiquidado},
+    {fcAmbos, 9, toRetornoBaixaAutomatica},
+    {fcAmbos, 11, toRetornoTituloEmSer},
+    {fcAmbos, 12, toRetornoAbatimentoConcedido},
+    {fcAmbos, 13, toRetornoAbatimentoCancelado},
+    {fcAmbos, 14, toRetornoVencimentoAlterado},
+    {fcAmbos, 19, toRetornoRecebimentoInstrucaoProtestar},
+    {fcAmbos, 23, toRetornoEntradaEmCartorio},
+    {fcAmbos, 44, toRetornoChequeDevolvido},
+};
+
+// Type to the code written for it; not the inverse of the rows above.
+constexpr TOcorrenciaCNAB kCodigosCredisis[] = {
+    {fc240, 30, toRetornoAlteracaoDadosRejeitados},
+    {fc240, 27, toRetornoAlteracaoUsoCedente},
+    {fc240, 9, toRetornoBaixaAutomatica},
+    {fc240, 15, toRetornoBaixadoFrancoPagamento},
+    {fc240, 25, toRetornoBaixaPorProtesto},
+    {fc240, 50, toRetornoChequePendenteCompensacao},
+    {fc240, 28, toRetornoDebitoTarifas},
+    {fc240, 26, toRetornoInstrucaoRejeitada},
+    {fc240, 17, toRetornoLiquidadoSemRegistro},
+    {fc240, 29, toRetornoOcorrenciasDoSacado},
+    {fc240, 20, toRetornoRecebimentoInstrucaoSustarProtesto},
+    {fc240, 24, toRetornoRetiradoDeCartorio},
+    {fc240, 5, toRetornoTransferenciaCarteiraBaixa},
+    {fc240, 4, toRetornoTransferenciaCarteiraEntrada},
+
+    {fc400, 34, toRetornoAlterarDataDesconto},
+    {fc400, 39, toRetornoAlterarPrazoLimiteRecebimento},
+    {fc400, 10, toRetornoBaixaSolicitada},
+    {fc400, 46, toRetornoChequePendenteCompensacao},
+    {fc400, 3, toRetornoComandoRecusado},
+    {fc400, 16, toRetornoConfirmacaoAlteracaoJurosMora},
+    {fc400, 98, toRetornoDebitoCustasAntecipadas},
+    {fc400, 20, toRetornoDebitoEmConta},
+    {fc400, 32, toRetornoDescontoCancelado},
+    {fc400, 31, toRetornoDescontoConcedido},
+    {fc400, 33, toRetornoDescontoRetificado},
+    {fc400, 96, toRetornoDespesasProtesto},
+    {fc400, 97, toRetornoDespesasSustacaoProtesto},
+    {fc400, 37, toRetornoDispensarIndexador},
+    {fc400, 38, toRetornoDispensarPrazoLimiteRecebimento},
+    {fc400, 22, toRetornoEnderecoSacadoAlterado},
+    {fc400, 25, toRetornoJurosDispensados},
+    {fc400, 15, toRetornoLiquidadoEmCartorio},
+    {fc400, 7, toRetornoLiquidadoPorConta},
+    {fc400, 8, toRetornoLiquidadoSaldoRestante},
+    {fc400, 5, toRetornoLiquidadoSemRegistro},
+    {fc400, 28, toRetornoManutencaoTituloVencido},
+    {fc400, 21, toRetornoNomeSacadoAlterado},
+    {fc400, 24, toRetornoProtestoSustado},
+    {fc400, 35, toRetornoRecebimentoInstrucaoAlterarJuros},
+    {fc400, 36, toRetornoRecebimentoInstrucaoDispensarJuros},
+    {fc400, 72, toRetornoTipoCobrancaAlterado},
+
+    {fcAmbos, 13, toRetornoAbatimentoCancelado},
+    {fcAmbos, 12, toRetornoAbatimentoConcedido},
+    {fcAmbos, 44, toRetornoChequeDevolvido},
+    {fcAmbos, 23, toRetornoEntradaEmCartorio},
+    {fcAmbos, 6, toRetornoLiquidado},
+    {fcAmbos, 19, toRetornoRecebimentoInstrucaoProtestar},
+    {fcAmbos, 3, toRetornoRegistroRecusado},
+    {fcAmbos, 11, toRetornoTituloEmSer},
+    {fcAmbos, 14, toRetornoVencimentoAlterado},
+};
+
+// ---------------------------------------------------------- reason texts
+//
+// The CNAB 240 texts of this bank carry no number; the other lists are Banco
+// do Brasil's, row for row.
+
+constexpr TMotivoCNAB kMotivosCanal240Credisis[] = {
+    {"01", "Por saldo"},
+    {"02", "Parcial"},
+    {"03", "No proprio banco"},
+    {"04", "Compensacao eletronica"},
+    {"05", "Compensacao convencional"},
+    {"06", "Por meio eletronico"},
+    {"07", "Apos feriado local"},
+    {"08", "Em cartorio"},
+    {"09", "Comandada banco"},
+    {"10", "Comandada cliente arquivo"},
+    {"11", "Comandada cliente on-line"},
+    {"12", "Decurso prazo - cliente"},
+    {"13", "Decurso prazo - banco"},
+    {"30", "Liquidação no Guichê de Caixa em cheque"},
+};
+
+constexpr TMotivoCNAB kMotivosRecusa240Credisis[] = {
+    {"01", "Codigo do banco invalido"},
+    {"02", "Codigo do registro detalhe invalido"},
+    {"03", "Codigo do segmento invalido"},
+    {"04", "Codigo do movimento nao permitido para carteira"},
+    {"05", "Codigo de movimento invalido"},
+    {"06", "Tipo/numero de inscricao do cedente Invalidos"},
+    {"07", "Agencia/Conta/DV invalido"},
+    {"08", "Nosso numero invalido"},
+    {"09", "Nosso numero duplicado"},
+    {"10", "Carteira invalida"},
+    {"11", "Forma de cadastramento do titulo invalido"},
+    {"12", "Tipo de documento invalido"},
+    {"13", "Identificacao da emissao do bloqueto invalida"},
+    {"14", "Identificacao da distribuicao do bloqueto invalida"},
+    {"15", "Caracteristicas da cobranca incompativeis"},
+    {"16", "Data de vencimento invalida"},
+    {"17", "Data de vencimento anterior a data de emissao"},
+    {"18", "Vencimento fora do prazo de operacao"},
+    {"19", "Titulo a cargo de Bancos Correspondentes com vencimento inferior XX dias"},
+    {"20", "Valor do titulo invalido"},
+    {"21", "Especie do titulo invalida"},
+    {"22", "Especie nao permitida para a carteira"},
+    {"23", "Aceite invalido"},
+    {"24", "Data da emissao invalida"},
+    {"25", "Data da emissao posterior a data"},
+    {"26", "Codigo de juros de mora invalido"},
+    {"27", "Valor/Taxa de juros de mora invalido"},
+    {"28", "Codigo do desconto invalido"},
+    {"29", "Valor do desconto maior ou igual ao valor do titulo "},
+    {"30", "Desconto a conceder nao confere"},
+    {"31", "Concessao de desconto - ja existe desconto anterior"},
+    {"32", "Valor do IOF invalido"},
+    {"33", "Valor do abatimento invalido"},
+    {"34", "Valor do abatimento maior ou igual ao valor do titulo"},
+    {"35", "Abatimento a conceder nao confere"},
+    {"36", "Concessao de abatimento - ja existe abatimento anterior"},
+    {"37", "Codigo para protesto invalido"},
+    {"38", "Prazo para protesto invalido"},
+    {"39", "Pedido de protesto nao permitido para o titulo"},
+    {"40", "Titulo com ordem de protesto emitida"},
+    {"41", "Pedido de cancelamento/sustacao para titulos sem instrucao de protesto"},
+    {"42", "Codigo para baixa/devolucao invalido"},
+    {"43", "Prazo para baixa/devolucao invalido"},
+    {"44", "Codigo da moeda invalido"},
+    {"45", "Nome do sacado nao informado"},
+    {"46", "Tipo/numero de inscricao do sacado invalidos"},
+    {"47", "Endereco do sacado nao informado"},
+    {"48", "CEP invalido"},
+    {"49", "CEP sem praca de cobranca /nao localizado"},
+    {"50", "CEP referente a um Banco Correspondente"},
+    {"51", "CEP incompativel com a unidade da federacao"},
+    {"52", "Unidade da federacao invalida"},
+    {"53", "Tipo/numero de inscricao do sacador/avalista invalidos"},
+    {"54", "Sacador/Avalista nao informado"},
+    {"55", "Nosso numero no Banco Correspondente nao informado"},
+    {"56", "Codigo do Banco Correspondente nao informado"},
+    {"57", "Codigo da multa invalido"},
+    {"58", "Data da multa invalida"},
+    {"59", "Valor/Percentual da multa invalido"},
+    {"60", "Movimento para titulo nao cadastrado"},
+    {"61", "Alteracao da agencia cobradora/dv invalida"},
+    {"62", "Tipo de impressao invalido"},
+    {"63", "Entrada para titulo ja cadastrado"},
+    {"64", "Numero da linha invalido"},
+    {"65", "Codigo do banco para debito invalido"},
+    {"66", "Agencia/conta/DV para debito invalido"},
+    {"67", "Dados para debito incompativel com a identificacao da emissao do bloqueto"},
+    {"88", "Arquivo em duplicidade"},
+    {"99", "Contrato inexistente"},
+};
+
+// Banco do Brasil's list but for code 67, whose text starts with "66".
+constexpr TMotivoCNAB kMotivosRecusa400Credisis[] = {
+    {"01", "01-Identificação inválida"},
+    {"02", "02-Variação da carteira inválida"},
+    {"03", "03-Valor dos juros por um dia inválido"},
+    {"04", "04-Valor do desconto inválido"},
+    {"05", "05-Espécie de título inválida para carteira"},
+    {"06", "06-Espécie de valor variável inválido"},
+    {"07", "07-Prefixo da agência usuária inválido"},
+    {"08", "08-Valor do título/apólice inválido"},
+    {"09", "09-Data de vencimento inválida"},
+    {"10", "10-Fora do prazo"},
+    {"11", "11-Inexistência de margem para desconto"},
+    {"12", "12-O Banco não tem agência na praça do sacado"},
+    {"13", "13-Razões cadastrais"},
+    {"14", "14-Sacado interligado com o sacador"},
+    {"15", "15-Título sacado contra orgão do Poder Público"},
+    {"16", "16-Título preenchido de forma irregular"},
+    {"17", "17-Título rasurado"},
+    {"18", "18-Endereço do sacado não localizado ou incompleto"},
+    {"19", "19-Código do cedente inválido"},
+    {"20", "20-Nome/endereco do cliente não informado /ECT/"},
+    {"21", "21-Carteira inválida"},
+    {"22", "22-Quantidade de valor variável inválida"},
+    {"23", "23-Faixa nosso número excedida"},
+    {"24", "24-Valor do abatimento inválido"},
+    {"25", "25-Novo número do título dado pelo cedente inválido"},
+    {"26", "26-Valor do IOF de seguro inválido"},
+    {"27", "27-Nome do sacado/cedente inválido ou não informado"},
+    {"28", "28-Data do novo vencimento inválida"},
+    {"29", "29-Endereco não informado"},
+    {"30", "30-Registro de título já liquidado"},
+    {"31", "31-Numero do bordero inválido"},
+    {"32", "32-Nome da pessoa autorizada inválido"},
+    {"33", "33-Nosso número já existente"},
+    {"34", "34-Numero da prestação do contrato inválido"},
+    {"35", "35-Percentual de desconto inválido"},
+    {"36", "36-Dias para fichamento de protesto inválido"},
+    {"37", "37-Data de emissão do título inválida"},
+    {"38", "38-Data do vencimento anterior a data da emissão do título"},
+    {"39", "39-Comando de alteração indevido para a carteira"},
+    {"40", "40-Tipo de moeda inválido"},
+    {"41", "41-Abatimento não permitido"},
+    {"42", "42-CEP do sacado inválido /ECT/"},
+    {"43", "43-Codigo de unidade variavel incompativel com a data emissão do título"},
+    {"44", "44-Dados para debito ao sacado inválidos"},
+    {"45", "45-Carteira"},
+    {"46", "46-Convenio encerrado"},
+    {"47", "47-Título tem valor diverso do informado"},
+    {"48", "48-Motivo de baixa inválido para a carteira"},
+    {"49", "49-Abatimento a cancelar não consta do título"},
+    {"50", "50-Comando incompativel com a carteira"},
+    {"51", "51-Codigo do convenente inválido"},
+    {"52", "52-Abatimento igual ou maior que o valor do título"},
+    {"53", "53-Título já se encontra situação pretendida"},
+    {"54", "54-Título fora do prazo admitido para a conta 1"},
+    {"55", "55-Novo vencimento fora dos limites da carteira"},
+    {"56", "56-Título não pertence ao convenente"},
+    {"57", "57-Variação incompativel com a carteira"},
+    {"58", "58-Impossivel a transferencia para a carteira indicada"},
+    {"59", "59-Título vencido em transferencia para a carteira 51"},
+    {"60", "60-Título com prazo superior a 179 dias em transferencia para carteira 51"},
+    {"61", "61-Título já foi fichado para protesto"},
+    {"62", "62-Alteração da situação de debito inválida para o codigo de responsabilidade"},
+    {"63", "63-DV do nosso número inválido"},
+    {"64", "64-Título não passivel de debito/baixa - situação anormal"},
+    {"65", "65-Título com ordem de não protestar-não pode ser encaminhado a cartorio"},
+    {"66", "66-Número do documento do sacado (CNPJ/CPF) inválido"},
+    {"67", "66-Título/carne rejeitado"},
+    {"68", "68-Código/Data/Percentual de multa inválido"},
+    {"69", "69-Valor/Percentual de Juros Inválido"},
+    {"70", "70-Título já se encontra isento de juros"},
+    {"71", "71-Código de Juros Inválido"},
+    {"72", "72-Prefixo da Ag. cobradora inválido"},
+    {"73", "73–Numero do controle do participante inválido"},
+    {"74", "74–Cliente não cadastrado no CIOPE (Desconto/Vendor)"},
+    {"75", "75–Qtde. de dias do prazo limite p/ recebimento de título vencido inválido"},
+    {"76", "76–Titulo excluído automaticamente por decurso deprazo CIOPE (Desconto/Vendor)"},
+    {"77", "77–Titulo vencido transferido para a conta 1 – Carteira vinculada"},
+    {"80", "80-Nosso número inválido"},
+    {"81", "81-Data para concessão do desconto inválida"},
+    {"82", "82-CEP do sacado inválido"},
+    {"83", "83-Carteira/variação não localizada no cedente"},
+    {"84", "84-Título não localizado na existencia"},
+    {"99", "99-Outros motivos"},
+};
+
+// A CNAB 400 write-off by protest says "Protestado" where CNAB 240 says
+// the title was excluded.
+constexpr TMotivoCNAB kMotivosBaixa400Credisis[] = {
+    {"15", "15-Protestado"},
+};
+
+constexpr TRADuTipoOcorrencia kTiposCanalCredisis[] = {toRetornoBaixaAutomatica, toRetornoLiquidado,
+                                                       toRetornoLiquidadoSemRegistro};
+constexpr TRADuTipoOcorrencia kTiposTarifaCredisis[] = {toRetornoDebitoTarifas};
+constexpr TRADuTipoOcorrencia kTiposRecusa240Credisis[] = {toRetornoRegistroRecusado};
+constexpr TRADuTipoOcorrencia kTiposRecusa400Credisis[] = {toRetornoComandoRecusado};
+constexpr TRADuTipoOcorrencia kTiposLiquidacao400Credisis[] = {
+    toRetornoLiquidado, toRetornoLiquidadoEmCartorio, toRetornoLiquidadoPorConta,
+    toRetornoLiquidadoSaldoRestante, toRetornoLiquidadoSemRegistro};
+constexpr TRADuTipoOcorrencia kTiposCobrancaAlteradaCredisis[] = {toRetornoTipoCobrancaAlterado,
+                                                                  toRetornoTituloPagoEmCheque};
+constexpr TRADuTipoOcorrencia kTiposBaixaCredisis[] = {toRetornoBaixaAutomatica, toRetornoBaixaSolicitada,
+                                                       toRetornoDebitoEmConta};
+constexpr TRADuTipoOcorrencia kTiposEntradaCredisis[] = {toRetornoRegistroConfirmado};
+
+// First look: what the occurrence's reason means in the file's format.
+const TGrupoMotivosCNAB kGruposMotivoCredisis[] = {
+    {kTiposCanalCredisis, kMotivosCanal240Credisis, fc240},
+    {kTiposTarifaCredisis, bancobrasil::MotivosTarifa(), fc240},
+    {kTiposRecusa240Credisis, kMotivosRecusa240Credisis, fc240},
+    {kTiposRecusa400Credisis, kMotivosRecusa400Credisis, fc400},
+    {kTiposLiquidacao400Credisis, bancobrasil::MotivosLiquidacao400(), fc400},
+    {kTiposCobrancaAlteradaCredisis, bancobrasil::MotivosCobrancaAlterada(), fc400},
+};
+
+// Second look, both formats: write-offs and entries say how; a text found
+// here replaces the first one.
+const TGrupoMotivosCNAB kGruposMotivoSegundoCredisis[] = {
+    {kTiposBaixaCredisis, bancobrasil::MotivosBaixa(), fcAmbos},
+    {kTiposEntradaCredisis, bancobrasil::MotivosEntrada(), fcAmbos},
+};
+
+const TGrupoMotivosCNAB kGruposMotivoBaixa400Credisis[] = {
+    {kTiposBaixaCredisis, kMotivosBaixa400Credisis, fc400},
+};
+
+// A field cut from the file is never the null text ("not in this file" to
+// ValidarDadosRetorno): a line too short for it reads as a blank.
+QString doArquivoCredisis(const QString &campo)
+{
+    return campo.isNull() ? QString(1, QLatin1Char(' ')) : campo;
+}
+
+// Eight zeros mean "no date" and leave the field alone.
+bool dataInformadaCredisis(const QString &campo)
+{
+    return campo != QLatin1String("00000000");
+}
+
+void registrarMotivoCredisis(TRADuTitulo &t, const QString &codigo, const QString &texto)
+{
+    t.MotivoRejeicaoComando.append(codigo);
+    t.DescricaoMotivoRejeicaoComando.append(texto);
+}
+
+// Leading zeros do not make another CNPJ or CPF: the file writes a CPF in 14
+// positions.
+QString semZerosCredisis(const QString &digitos)
+{
+    qsizetype i = 0;
+    while (i < digitos.size() && digitos.at(i) == QLatin1Char('0'))
+        ++i;
+    return digitos.mid(i);
+}
+
+} // namespace
+
+TRADuBancoCredisis::TRADuBancoCredisis(TRADuBanco *banco) : TRADuBancoClass(banco)
+{
+    Numero = 97;
+    Digito = 3;
+    Nome = QStringLiteral("CrediSIS");
+    TamanhoMaximoNossoNum = 6;
+    TamanhoConta = 12;
+    TamanhoAgencia = 4;
+    TamanhoCarteira = 2;
+    CodigosMoraAceitos = QStringLiteral("123");
+}
+
+// ------------------------------------------------------------ nosso número
+
+QString TRADuBancoCredisis::CalcularDigitoVerificador(const TRADuTitulo &Titulo)
+{
+    // Modulo 11, weights 2 to 9: remainders 0 and 10 give 1, remainder 1 gives 0.
+    return digitos::Modulo11(Titulo.NossoNumero(), {2, 9, "1", "0", "1"});
+}
+
+QString TRADuBancoCredisis::MontarCampoNossoNumero(const TRADuTitulo &Titulo)
+{
+    const TRADuCedente &c = Cedente();
+    // A number without a digit is no number: the conversion refuses it.
+    const qint64 numero = rtl::StrToInt64(SomenteDigitos(Titulo.NossoNumero()));
+    QString campo;
+    campo.reserve(20);
+    campo += NumeroEmDigitos(Numero, 3);
+    campo += CalcularDigitoVerificador(Titulo);
+    campo += ZerosAEsquerda(SomenteDigitos(c.Agencia()), 4);
+    campo += ZerosAEsquerda(SomenteDigitos(c.Convenio), 6);
+    campo += ZerosAEsquerda(QString::number(numero), 6);
+    return campo;
+}
+
+QString TRADuBancoCredisis::MontarNossoNumeroConvenio(const TRADuTitulo &Titulo) const
+{
+    const QString nossoNumero = Titulo.NossoNumero();
+    return TRADuBancoBrasil::JuntarConvenio(
+        Cedente().Convenio, Titulo.Carteira(), nossoNumero,
+        CalcularTamMaximoNossoNumero(Titulo.Carteira(), nossoNumero, QString()));
+}
+
+// ---------------------------------------------------------- printed fields
+
+QString TRADuBancoCredisis::MontarCodigoBarras(const TRADuTitulo &Titulo)
+{
+    QString corpo;
+    corpo.reserve(44);
+    corpo += NumeroEmDigitos(Numero, 3);
+    corpo += QLatin1Char('9');
+    corpo += CalcularFatorVencimento(Titulo.Vencimento());
+    corpo += NumeroEmDigitos(cnab::Centavos(Titulo.ValorDocumento()), 10);
+    corpo += QStringLiteral("00000");
+    corpo += MontarCampoNossoNumero(Titulo);
+    return corpo.left(4) + CalcularDigitoCodigoBarras(corpo) + corpo.mid(4);
+}
+
+QString TRADuBancoCredisis::MontarCampoCodigoCedente(const TRADuTitulo &) const
+{
+    const TRADuCedente &c = Cedente();
+    return c.Agencia() + QLatin1Char('-') + c.AgenciaDigito + QLatin1Char('/') +
+           QString::number(cnab::Inteiro(c.Conta(), 0)) + QLatin1Char('-') + c.ContaDigito;
+}
+
+QString TRADuBancoCredisis::MontarCampoCarteira(const TRADuTitulo &Titulo) const
+{
+    const QString &modalidade = Cedente().Modalidade;
+    return modalidade.isEmpty() ? Titulo.Carteira() : Titulo.Carteira() + QLatin1Char('/') + modalidade;
+}
+
+// ------------------------------------------------------------ code tables
+
+TRADuTipoOcorrencia TRADuBancoCredisis::CodOcorrenciaToTipo(int CodOcorrencia) const
+{
+    return cnab::TipoDoCodigo(kOcorrenciasCredisis, Boleto()->LayoutRemessa, CodOcorrencia);
+}
+
+QString TRADuBancoCredisis::TipoOcorrenciaToCod(TRADuTipoOcorrencia TipoOcorrencia) const
+{
+    return cnab::CodigoDoTipo(kCodigosCredisis, Boleto()->LayoutRemessa, TipoOcorrencia, 2,
+                              QStringLiteral("02"));
+}
+
+QString TRADuBancoCredisis::TipoOcorrenciaToDescricao(TRADuTipoOcorrencia TipoOcorrencia) const
+{
+    // The bank's texts are Banco do Brasil's for every code this table writes.
+    const int codigo = static_cast<int>(cnab::Inteiro(TipoOcorrenciaToCod(TipoOcorrencia), 0));
+    return cnab::DescricaoDoCodigo(bancobrasil::TextosOcorrencia(), Boleto()->LayoutRemessa, codigo);
+}
+
+QString TRADuBancoCredisis::CodMotivoRejeicaoToDescricao(TRADuTipoOcorrencia TipoOcorrencia,
+                                                         int CodMotivo) const
+{
+    const TRADuLayoutRemessa layout = Boleto()->LayoutRemessa;
+    QString texto = cnab::MotivoDoCodigo(kGruposMotivoCredisis, layout, TipoOcorrencia, CodMotivo, QString());
+    QString segundo =
+        cnab::MotivoDoCodigo(kGruposMotivoBaixa400Credisis, layout, TipoOcorrencia, CodMotivo, QString());
+    if (segundo.isEmpty())
+        segundo =
+            cnab::MotivoDoCodigo(kGruposMotivoSegundoCredisis, layout, TipoOcorrencia, CodMotivo, QString());
+    return segundo.isEmpty() ? texto : segundo;
+}
+
+// ------------------------------------------------------------ CNAB 400 return
+
+void TRADuBancoCredisis::LerRetorno400(const QStringList &Retorno)
+{
+    // The variant follows the configured beneficiary, not the file.
+    if (rtl::Trim(Cedente().Convenio).size() < 7)
+        LerRetorno400Convenio6(Retorno);
+    else
+        LerRetorno400Convenio7(Retorno);
+}
+
+void TRADuBancoCredisis::LerRetorno400Convenio6(const QStringList &Retorno)
+{
+    LerRetorno400Variante(Retorno, false);
+}
+
+void TRADuBancoCredisis::LerRetorno400Convenio7(const QStringList &Retorno)
+{
+    LerRetorno400Variante(Retorno, true);
+}
+
+void TRADuBancoCredisis::LerRetorno400Variante(const QStringList &Retorno, bool convenio7)
+{
+    using namespace bancobrasil;
+    TRADuBoleto *boleto = Boleto();
+    TRADuCedente &cedente = boleto->Cedente();
+    // The longer maximum holds while the file is read; the layout's own comes
+    // back at the end, by an error too, so a later nosso número keeps its 6.
+    const TTamanhoNossoNumeroTemporario maximo(*this, convenio7 ? 20 : 11);
+
+    std::array<QString, bbh4Fontes> h;
+    cnab::LerRegistro(HeaderRetorno400(), Retorno.value(0), h);
+    if (cnab::Inteiro(h[bbh4Banco], -1) != Numero)
+        RecusarRetornoDeOutroBanco();
+    const QString nome = rtl::Trim(h[bbh4Nome]);
+    const QString agencia = rtl::Trim(h[bbh4Agencia]);
+    const QString conta = rtl::Trim(h[bbh4Conta]);
+    const QString convenio = convenio7 ? h[bbh4Convenio7] : h[bbh4Convenio6];
+    boleto->NumeroArquivo = static_cast<int>(cnab::Inteiro(h[bbh4NumeroArquivo]));
+    boleto->DataArquivo = QDateTime(cnab::Data(h[bbh4Data]), QTime());
+
+    ValidarDadosRetorno(doArquivoCredisis(agencia), doArquivoCredisis(conta));
+    if (boleto->LeCedenteRetorno) {
+        cedente.Nome = nome;
+        cedente.setAgencia(agencia);
+        cedente.AgenciaDigito = h[bbh4AgenciaDigito];
+        cedente.setConta(conta);
+        cedente.ContaDigito = h[bbh4ContaDigito];
+        cedente.CodigoCedente = convenio;
+        cedente.Convenio = convenio;
+    }
+
+    boleto->ListadeBoletos().Clear();
+    const std::span<const TCampoCNAB> detalhe =
+        convenio7 ? DetalheRetorno400Convenio7() : DetalheRetorno400Convenio6();
+    std::array<QString, bbd4Fontes> v;
+    cnab::TPercurso400 percurso;
+    percurso.TiposDetalhe = convenio7 ? QStringLiteral("71") : QStringLiteral("1");
+    percurso.Detalhe = [&](const QString &linha, int numeroLinha) {
+        cnab::LerRegistro(detalhe, linha, v);
+        TRADuTitulo &t = *boleto->CriarTituloNaLista();
+        t.SeuNumero = v[bbd4SeuNumero];
+        t.NumeroDocumento = v[bbd4NumeroDocumento];
+
+        const int ocorrencia = static_cast<int>(cnab::Inteiro(v[bbd4Ocorrencia]));
+        t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(ocorrencia);
+        switch (ocorrencia) {
+        case 5:
+        case 6:
+        case 7:
+        case 8:
+        case 15:
+        case 46:
+            t.CodigoLiquidacao = convenio7 ? v[bbd4Ocorrencia] : QString::number(ocorrencia);
+            t.DescricaoLiquidacao = TipoOcorrenciaToDescricao(t.OcorrenciaOriginal.Tipo);
+            break;
+        default:
+            break;
+        }
+        if (ocorrencia >= 2 && ocorrencia <= 10) {
+            const QString motivo = v[bbd4Motivo];
+            if (convenio7) {
+                registrarMotivoCredisis(
+                    t, motivo,
+                    CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo,
+                                                 static_cast<int>(cnab::Inteiro(motivo, 0))));
+            } else if (!rtl::Trim(motivo).isEmpty()) {
+                // A blank reason is no reason; any other text that is not a
+                // number stops the reading.
+                const int codigo = static_cast<int>(cnab::InteiroEstrito(motivo, numeroLinha));
+                registrarMotivoCredisis(t, motivo,
+                                        CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, codigo));
+            }
+        }
+
+        t.DataOcorrencia = cnab::Data(v[bbd4DataOcorrencia]);
+        t.setVencimento(cnab::Data(v[bbd4Vencimento]));
+        t.setValorDocumento(cnab::Valor(v[bbd4Valor]));
+        t.ValorIOF = cnab::Valor(v[bbd4IOF]);
+        t.ValorAbatimento = cnab::Valor(v[bbd4Abatimento]);
+        t.ValorDesconto = cnab::Valor(v[bbd4Desconto]);
+        t.ValorRecebido = cnab::Valor(v[bbd4Recebido]);
+        t.ValorMoraJuros = cnab::Valor(v[bbd4Juros]).toDouble();
+        t.ValorOutrosCreditos = cnab::Valor(v[bbd4OutrosCreditos]);
+        t.setCarteira(v[bbd4Carteira]);
+        t.setNossoNumero(v[bbd4NossoNumero]);
+        t.ValorDespesaCobranca = cnab::Valor(v[bbd4Despesa]);
+        t.ValorOutrasDespesas = cnab::Valor(v[bbd4OutrasDespesas]);
+        if (cnab::Inteiro(v[bbd4DataCredito], 0) != 0)
+            t.DataCredito = cnab::Data(v[bbd4DataCredito]);
+        return &t;
+    };
+    cnab::PercorrerRetorno400(Retorno, percurso);
+}
+
+// ------------------------------------------------------------ CNAB 240 return
+
+void TRADuBancoCredisis::LerRetorno240(const QStringList &Retorno)
+{
+    using namespace bancobrasil;
+    TRADuBoleto *boleto = Boleto();
+    TRADuCedente &cedente = boleto->Cedente();
+    std::array<QString, bbh2Fontes> h;
+    cnab::LerRegistro(HeaderRetorno240(), Retorno.value(0), h);
+    if (cnab::Inteiro(h[bbh2Banco], -1) != Numero)
+        RecusarRetornoDeOutroBanco();
+    boleto->DataArquivo = QDateTime(cnab::Data(h[bbh2Data]), QTime());
+    boleto->NumeroArquivo = static_cast<int>(cnab::Inteiro(h[bbh2NumeroArquivo]));
+
+    const bool pessoaFisica = cnab::Inteiro(h[bbh2TipoInscricao], 0) == 1;
+    const QString cnpjCpf = SomenteDigitos(h[bbh2CNPJCPF]);
+    QString convenio = h[bbh2Convenio];
+    while (convenio.size() > 1 && convenio.startsWith(QLatin1Char('0')))
+        convenio.remove(0, 1);
+    convenio = rtl::Trim(convenio);
+
+    if (!boleto->LeCedenteRetorno) {
+        const QString doArquivo = semZerosCredisis(cnpjCpf);
+        if (doArquivo.isEmpty() || doArquivo != semZerosCredisis(SomenteDigitos(cedente.CNPJCPF())))
+            throw ERADuBoletoException(QStringLiteral("CNPJ\\CPF do arquivo inválido"));
+    } else {
+        cedente.Nome = rtl::Trim(h[bbh2Nome]);
+        // A CPF is the last 11 of the 14 positions.
+        cedente.setCNPJCPF(pessoaFisica ? cnpjCpf.right(11) : cnpjCpf);
+        cedente.Convenio = convenio;
+        cedente.setAgencia(rtl::Trim(h[bbh2Agencia]));
+        cedente.AgenciaDigito = rtl::Trim(h[bbh2AgenciaDigito]);
+        cedente.setConta(rtl::Trim(h[bbh2Conta]));
+        cedente.ContaDigito = rtl::Trim(h[bbh2ContaDigito]);
+    }
+    cedente.setTipoInscricao(pessoaFisica ? pFisica : pJuridica);
+
+    boleto->ListadeBoletos().Clear();
+    std::array<QString, bbs2Fontes> v;
+    cnab::TPercurso240 percurso;
+    percurso.SegmentoT = [&](const QString &linha, int) {
+        cnab::LerRegistro(SegmentoTRetorno240(), linha, v);
+        TRADuTitulo &t = *boleto->CriarTituloNaLista();
+        t.SeuNumero = v[bbs2SeuNumero];
+        t.NumeroDocumento = v[bbs2NumeroDocumento];
+        t.setCarteira(v[bbs2Carteira]);
+        if (dataInformadaCredisis(v[bbs2Vencimento]))
+            t.setVencimento(cnab::Data(v[bbs2Vencimento]));
+        t.setValorDocumento(cnab::Valor(v[bbs2Valor]));
+        // Positions 52-57 of the 20 at 38.
+        t.setNossoNumero(v[bbs2NossoNumero].mid(14, 6));
+        t.ValorDespesaCobranca = cnab::Valor(v[bbs2Despesa]);
+        t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(cnab::Inteiro(v[bbs2Ocorrencia])));
+        for (int i = 0; i < 5; ++i) {
+            const QString motivo = v[bbs2Motivos].mid(i * 2, 2);
+            if (rtl::Trim(motivo).isEmpty())
+                continue;
+            registrarMotivoCredisis(t, motivo,
+                                    CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo,
+                                                                 static_cast<int>(cnab::Inteiro(motivo, 0))));
+        }
+        if (rtl::Trim(t.NumeroDocumento).isEmpty())
+            t.NumeroDocumento = t.NossoNumero();
+        return &t;
+    };
+    percurso.Segmento = [&](QChar segmento, const QString &linha, int, TRADuTitulo &t) {
+        if (segmento != QLatin1Char('U'))
+            return;
+        cnab::LerRegistro(SegmentoURetorno240(), linha, v);
+        t.ValorMoraJuros = cnab::Valor(v[bbs2Juros]).toDouble();
+        t.ValorDesconto = cnab::Valor(v[bbs2Desconto]);
+        t.ValorAbatimento = cnab::Valor(v[bbs2Abatimento]);
+        t.ValorIOF = cnab::Valor(v[bbs2IOF]);
+        // The amount paid, at 78-92, is what this bank reports as received.
+        t.ValorRecebido = cnab::Valor(v[bbs2Pago]);
+        t.ValorOutrasDespesas = cnab::Valor(v[bbs2OutrasDespesas]);
+        t.ValorOutrosCreditos = cnab::Valor(v[bbs2OutrosCreditos]);
+        if (dataInformadaCredisis(v[bbs2DataOcorrencia]))
+            t.DataOcorrencia = cnab::Data(v[bbs2DataOcorrencia]);
+        if (dataInformadaCredisis(v[bbs2DataCredito]))
+            t.DataCredito = cnab::Data(v[bbs2DataCredito]);
+    };
+    cnab::PercorrerRetorno240(Retorno, percurso);
+}

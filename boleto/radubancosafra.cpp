@@ -1,0 +1,518 @@
+#include "radubancosafra.h"
+
+#include "raduboleto.h"
+#include "raduboleto_codigos.h"
+
+#include "platform/rtl/strutils.h"
+
+#include <array>
+
+using namespace cnab;
+
+namespace {
+
+// ------------------------------------------------------------ occurrences
+
+constexpr TOcorrenciaCNAB kOcorrenciasSafra[] = {
+    {fcAmbos, 2, toRetornoRegistroConfirmado},
+    {fcAmbos, 3, toRetornoRegistroRecusado},
+    {fcAmbos, 4, toRetornoTransferenciaCarteiraEntrada},
+    {fcAmbos, 5, toRetornoTransferenciaCarteiraBaixa},
+    {fcAmbos, 6, toRetornoLiquidado},
+    {fcAmbos, 7, toRetornoLiquidadoParcialmente},
+    {fcAmbos, 9, toRetornoBaixaAutomatica},
+    {fcAmbos, 10, toRetornoBaixadoInstAgencia},
+    {fcAmbos, 11, toRetornoTituloEmSer},
+    {fcAmbos, 12, toRetornoAbatimentoConcedido},
+    {fcAmbos, 13, toRetornoAbatimentoCancelado},
+    {fcAmbos, 14, toRetornoVencimentoAlterado},
+    {fcAmbos, 15, toRetornoLiquidadoEmCartorio},
+    {fcAmbos, 16, toRetornoBaixadoFrancoPagamento},
+    {fcAmbos, 17, toRetornoEntradaBorderoManual},
+    {fcAmbos, 18, toRetornoAlteracaoUsoCedente},
+    {fcAmbos, 19, toRetornoRecebimentoInstrucaoProtestar},
+    {fcAmbos, 20, toRetornoRecebimentoInstrucaoSustarProtesto},
+    {fcAmbos, 21, toRetornoTransferenciaCedente},
+    {fcAmbos, 23, toRetornoEncaminhadoACartorio},
+    {fcAmbos, 40, toRetornoBaixaPorProtesto},
+    {fcAmbos, 41, toRetornoLiquidadoAposBaixaOuNaoRegistro},
+    {fcAmbos, 42, toRetornoRetiradoDeCartorio},
+    {fcAmbos, 43, toRetornoDespesaCartorio},
+    {fcAmbos, 44, toRetornoDebitoDiretoAutorizado},
+    {fcAmbos, 45, toRetornoDebitoDiretoNaoAutorizado},
+    {fcAmbos, 51, toRetornoRecebimentoInstrucaoAlterarValorTitulo},
+    {fcAmbos, 52, toRetornoAlteracaoDataEmissao},
+    {fcAmbos, 53, toRetornoAlteracaoEspecie},
+    {fcAmbos, 54, toRetornoAlteracaoSeuNumero},
+    {fcAmbos, 60, toRetornoEqualizacaoVendor},
+    {fcAmbos, 77, toRetornoRecebimentoInstrucaoAlterarJuros},
+};
+
+// ------------------------------------------------------------ rejection reasons
+
+constexpr TMotivoCNAB kMotivosRecusaSafra[] = {
+    {"1", "001-MOEDA INVÁLIDA"},
+    {"2", "002-MOEDA INVÁLIDA PARA CARTEIRA"},
+    {"3", "003-CARTEIRA TRÊS INVÁLIDA PARA TIPO DE MOEDA"},
+    {"4", "004-TIPO DE IOF. INVÁLIDO PARA CPBRANÇA DE SEGUROS"},
+    {"5", "005-TIPO DE IOF. INVÁLIDO PARA VALOR DE IOF (SEGUROS)"},
+    {"6", "006-VALOR DE IOF INVÁLIDO (SEGUROS)"},
+    {"7", "007-CEP NÃO CORRESPONDE UF"},
+    {"8", "008-VALOR JUROS AO DIA MAIOR QUE 5% DO VALOR DO TÍTULO"},
+    {"9", "009-USO EXCLUSIVO NÃO NUMÉRICO PARA COBRANÇA EXPRESS"},
+    {"10", "010-SEU NÚMERO - NÃO NUMÉRICO PARA CHEQUE"},
+    {"11", "011-NOSSO NÚMERO FORA DA FAIXA"},
+    {"12", "012-CEP DE CIDADE INEXISTENTE"},
+    {"13", "013 - CEP FORA DE FAIXA DA CIDADE"},
+    {"14", "014 - UF INVALIDO PARA CEP DA CIDADE"},
+    {"15", "015 - CEP ZERADO"},
+    {"16", "016 - CEP NÃO CONSTA NA TABELA SAFRA"},
+    {"17", "017 - CEP NÃO CONSTA TABELA BCO. CORRESPONDENTE"},
+    {"18", "018 - DADOS DO CHEQUE NÃO NUMÉRICO"},
+    {"19", "019 - PROTESTO IMPRATICÁVEL"},
+    {"20", "020 - PRIMEIRA INSTRUÇÃO DE COBRANÇA INVALIDA"},
+    {"21", "021 - SEGUNDA INSTRUÇÃO DE COBRANÇA INVÁLIDA"},
+    {"22", "022 - SEGUNDA INSTR. (10) E TERCEIRA INSTR. INVALIDA"},
+    {"23", "023 - TERCEIRA INSTRUÇÃO DE COBRANÇA INVÁLIDA"},
+    {"24", "024 - DIGITO VERIFICADOR C1 INVÁLIDO"},
+    {"25", "025 - DIGITO VERIFICADOR C2 INVÁLIDO"},
+    {"26", "026 - CÓDIGO DE OPERAÇÃO/OCORRÊNCIA INVÁLIDO"},
+    {"27", "027 - OPERAÇÃO INVÁLIDA PARA O CLIENTE"},
+    {"28", "028 - NOSSO NÚMERO NÃO NUMÉRICO OU ZERADO"},
+    {"29", "029 - NOSSO NÚMERO COM DÍGITO DE CONTROLE ERRADO"},
+    {"30", "030 - VALOR DO ABATIMENTO NÃO NUMÉRICO OU ZERADO"},
+    {"31", "031 - SEU NÚMERO EM BRANCO"},
+    {"32", "032 - CÓDIGO DA CARTEIRA INVÁLIDO"},
+    {"33", "033 - DIGITO VERIFICADOR C3 INVÁLIDO"},
+    {"34", "034 - CÓDIGO DO TÍTULO INVÁLIDO"},
+    {"35", "035 - DATA DE MOVIMENTO INVÁLIDA"},
+    {"36", "036 - DATA DE EMISSÃO INVÁLIDA"},
+    {"37", "037 - DATA DE VENCIMENTO INVÁLIDA"},
+    {"38", "038 - DEPOSITÁRIA INVÁLIDA"},
+    {"39", "039 - DEPOSITÁRIA INVÁLIDA PARA O CLIENTE"},
+    {"40", "040 - DEPOSITÁRIA NÃO CADASTRADA NO BANCO"},
+    {"41", "041 - CÓDIGO DE ACEITE INVÁLIDO"},
+    {"42", "042 - ESPÉCIE DE TÍTULO INVÁLIDO"},
+    {"43", "043 - INSTRUÇÃO DE COBRANÇA INVÁLIDA"},
+    {"44", "044 - VALOR DO TÍTULO NÃO NUMÉRICO OU ZERADO"},
+    {"45", "045 - DATA DE OPERAÇÃO INVALIDA"},
+    {"46", "046 - VALOR DE JUROS NÃO NUMÉRICO OU ZERADO"},
+    {"47", "047 - DATA LIMITE PARA DESCONTO INVÁLIDA"},
+    {"48", "048 - VALOR DO DESCONTO INVÁLIDO"},
+    {"49", "049 - VALOR IOF. NÃO NUMÉRICO OU ZERADO (SEGUROS)"},
+    {"50", "050 - ABATIMENTO COM VALOR PARA OPERAÇÃO \"01\" (Entrada de Título)"},
+    {"51", "051 - CÓDIGO DE INSCRIÇÃO DO SACADO INVÁLIDO"},
+    {"52", "052 - CÓDIGO DE INSCRIÇÃO / NÚMERO DE INSCRIÇÃO DO SACADO INVÁLIDO"},
+    {"53", "053 - NÚMERO DE INSCRIÇÃO DO SACADO NÃO NUMÉRICO OU DÍGITO ERRADO"},
+    {"54", "054 - NOME DO SACADO EM BRANCO"},
+    {"55", "055 - ENDEREÇO DO SACADO EM BRANCO"},
+    {"56", "056 - CLIENTE NÃO RECADASTRADO"},
+    {"57", "057 - CLIENTE BLOQUEADO (quando operação de desconto e cliente sem número; de borderô "
+           "disponível)"},
+    {"58", "058 - PROCESSO DE CARTÓRIO INVÁLIDO"},
+    {"59", "059 - ESTADO DO SACADO INVÁLIDO"},
+    {"60", "060 - CEP / ENDEREÇO DIVERGEM DO CORREIO"},
+    {"61", "061 - INSTRUÇÃO AGENDADA PARA AGÊNCIA"},
+    {"62", "062 - OPERAÇÃO INVÁLIDA PARA A CARTEIRA"},
+    {"63", "063 - Carteira inválida para Cobrança Direta"},
+    {"64", "064 - TÍTULO INEXISTENTE (TFC)"},
+    {"65", "065 - OPERAÇÃO / Título JÁ EXISTENTE"},
+    {"66", "066 - TÍTULO JÁ EXISTE (TFC)"},
+    {"67", "067 - DATA DE VENCIMENTO INVÁLIDA PARA PROTESTO"},
+    {"68", "068 - CEP DO SACADO NÃO CONSTA NA TABELA"},
+    {"69", "069 - PRAÇA NÃO ATENDIDA PELO SERVIÇO CARTÓRIO"},
+    {"70", "070 - AGÊNCIA INVÁLIDA"},
+    {"71", "071 - CLIENTE NÃO CADASTRADO"},
+    {"72", "072 - TÍTULO JÁ EXISTE (COB)"},
+    {"73", "073 - TAXA OPERAÇÃO NÃO NUMÉRICA OU ZERADA (VENDOR)"},
+    {"74", "074 - TÍTULO FORA DE SEQÜÊNCIA"},
+    {"75", "075 - TAXA DE OPERAÇÃO ZERADA (VENDOR)"},
+    {"76", "076 - EQUALIZAÇÃO NÃO NUMÉRICA OU INVÁLIDA (VENDOR)"},
+    {"77", "077 - TAXA NEGOCIADA NÃO NUMÉRICA OU ZERADA (VENDOR)"},
+    {"78", "078 - TÍTULO INEXISTENTE (COB)"},
+    {"79", "079 - OPERAÇÃO NÃO CONCLUÍDA"},
+    {"80", "080 - TÍTULO JÁ Baixado"},
+    {"81", "081 - TÍTULO NÃO DESCONTADO"},
+    {"82", "082 - INTERVALO ENTRE DATA DE OPERAÇÃO E DATA VCTO MENOR QUE UM DIA"},
+    {"83", "083 - PRORROGAÇÃO / ALTERAÇÃO DE VENCIMENTO INVÁLIDA"},
+    {"84", "084 - MOVIMENTO IGUAL AO CADASTRO DE EXISTÊNCIA DO COB"},
+    {"85", "085 - CÓDIGO OPERAÇÃO COM PCB INVÁLIDO (OPERAÇÃO INVÁLIDA P/ CARTEIRA)"},
+    {"86", "086 - ABATIMENTO MAIOR QUE VALOR DO TÍTULO"},
+    {"87", "087 - ALTERAÇÃO DE CARTÓRIO INVÁLIDA"},
+    {"88", "088 - TÍTULO RECUSADO COMO GARANTIA (Sacado / Novo / Exclusivo Alçada comitê)"},
+    {"89", "089 - ALTERAÇÃO DE DATA DE PROTESTO INVÁLIDA"},
+    {"90", "090 - MODALIDADE DE VENDOR INVALIDO"},
+    {"91", "091 - PCB CTO INVALIDA"},
+    {"92", "092 - DATA DE OPERAÇÃO CTO INVÁLIDA"},
+    {"93", "093 - BAIXA DE TÍTULO DE OUTRA AGÊNCIA"},
+    {"94", "094 - ENTRADA TÍTULO COBRANÇA DIRETA INVÁLIDA"},
+    {"95", "095 - BAIXA TÍTULO COBRANÇA DIRETA INVÁLIDA"},
+    {"96", "096 - VALOR DO TÍTULO INVÁLIDO"},
+    {"97", "097 - MOEDA INVÁLIDA PARA BANCO CORRESPONDENTE"},
+    {"98", "098 - PCB DO TFC DIVERGEM DA PCB DO COB"},
+    {"99", "099 - INCLUSÃO DE TERCEIRA MOEDA INVÁLIDA"},
+    {"115", "115 - ESPÉCIE DOC INVÁLIDO PARA MODAL/RAMO DE ATIVIDADE (RESERVADO CTO)"},
+};
+
+constexpr TRADuTipoOcorrencia kTiposRecusaSafra[] = {toRetornoRegistroRecusado};
+constexpr TGrupoMotivosCNAB kGruposMotivosSafra[] = {{kTiposRecusaSafra, kMotivosRecusaSafra}};
+
+} // namespace
+
+// ------------------------------------------------------------ return records
+
+namespace radubancosafra {
+namespace {
+
+constexpr TCampoCNAB kHeaderRetorno400Safra[] = {
+    Fixo(1, 9, "02RETORNO"), Brancos(10, 17),         Txt(27, 14, sfh4Codigo), Brancos(41, 6),
+    Txt(47, 30, sfh4Nome),   Num(77, 3, sfh4Banco),   Brancos(80, 15),         Num(95, 6, sfh4Data),
+    Brancos(101, 291),       Num(392, 3, sfh4Numero), Fixo(395, 6, "000001"),
+};
+static_assert(RegistroValido(kHeaderRetorno400Safra, 400, sfh4Fontes));
+
+constexpr TCampoCNAB kDetalheRetorno400Safra[] = {
+    Txt(1, 1, sfd4Tipo),
+    Num(2, 2, sfd4TipoInscricao),
+    Txt(4, 14, sfd4CNPJCPF),
+    Txt(18, 5, sfd4Agencia),
+    Txt(23, 8, sfd4Conta),
+    Txt(31, 1, sfd4ContaDigito),
+    Brancos(32, 6),
+    Txt(38, 25, sfd4SeuNumero),
+    Txt(63, 9, sfd4NossoNumero),
+    Brancos(72, 33),
+    Txt(105, 3, sfd4Motivo),
+    Txt(108, 1, sfd4Carteira),
+    Num(109, 2, sfd4Ocorrencia),
+    Num(111, 6, sfd4DataOcorrencia),
+    Txt(117, 10, sfd4NumeroDocumento),
+    Brancos(127, 20),
+    Num(147, 6, sfd4Vencimento),
+    Num(153, 13, sfd4Valor),
+    Brancos(166, 8),
+    Txt(174, 2, sfd4Especie),
+    Num(176, 13, sfd4Despesa),
+    Num(189, 13, sfd4OutrasDespesas),
+    Brancos(202, 13),
+    Num(215, 13, sfd4IOF),
+    Num(228, 13, sfd4Abatimento),
+    Num(241, 13, sfd4Desconto),
+    Num(254, 13, sfd4Recebido),
+    Num(267, 13, sfd4Juros),
+    Num(280, 13, sfd4OutrosCreditos),
+    Brancos(293, 3),
+    Num(296, 6, sfd4DataCredito),
+    Brancos(302, 93),
+    Num(395, 6, sfd4Sequencia),
+};
+static_assert(RegistroValido(kDetalheRetorno400Safra, 400, sfd4Fontes));
+
+constexpr TCampoCNAB kHeaderRetorno240Safra[] = {
+    Num(1, 3, sfh2Banco),
+    Fixo(4, 4, "0000"),
+    Fixo(8, 1, "0"),
+    Brancos(9, 9),
+    Txt(18, 1, sfh2TipoInscricao),
+    Txt(19, 14, sfh2CNPJCPF),
+    Txt(33, 9, sfh2Convenio),
+    Brancos(42, 11),
+    Txt(53, 5, sfh2Agencia),
+    Txt(58, 1, sfh2AgenciaDigito),
+    Txt(59, 12, sfh2Conta),
+    Txt(71, 1, sfh2ContaDigito),
+    Brancos(72, 1),
+    Txt(73, 30, sfh2Nome),
+    Brancos(103, 40),
+    Fixo(143, 1, "2"),
+    Num(144, 8, sfh2Data),
+    Brancos(152, 6),
+    Num(158, 6, sfh2Numero),
+    Brancos(164, 77),
+};
+static_assert(RegistroValido(kHeaderRetorno240Safra, 240, sfh2Fontes));
+
+constexpr auto kSegmentoTRetorno240Safra =
+    Juntar(Segmento240("T", sfs2Banco, sfs2Sequencia),
+           std::array{Brancos(15, 1), Num(16, 2, sfs2Ocorrencia), Brancos(18, 20),
+                      Txt(38, 9, sfs2NossoNumero), Brancos(47, 11), Txt(58, 1, sfs2Carteira),
+                      Txt(59, 15, sfs2NumeroDocumento), Num(74, 8, sfs2Vencimento), Num(82, 15, sfs2Valor),
+                      Brancos(97, 9), Txt(106, 25, sfs2SeuNumero), Brancos(131, 68),
+                      Num(199, 15, sfs2Despesa), Txt(214, 10, sfs2Motivos), Brancos(224, 17)});
+static_assert(RegistroValido(kSegmentoTRetorno240Safra, 240, sfs2Fontes));
+
+constexpr auto kSegmentoURetorno240Safra = Juntar(
+    Segmento240("U", sfs2Banco, sfs2Sequencia),
+    std::array{Brancos(15, 3), Num(18, 15, sfs2Juros), Num(33, 15, sfs2Desconto), Num(48, 15, sfs2Abatimento),
+               Num(63, 15, sfs2IOF), Num(78, 15, sfs2Pago), Num(93, 15, sfs2Recebido),
+               Num(108, 15, sfs2OutrasDespesas), Num(123, 15, sfs2OutrosCreditos),
+               Num(138, 8, sfs2DataOcorrencia), Num(146, 8, sfs2DataCredito), Brancos(154, 87)});
+static_assert(RegistroValido(kSegmentoURetorno240Safra, 240, sfs2Fontes));
+
+constexpr TTabelaCNAB kTabelasSafra[] = {
+    {"header de retorno 400 do Safra", kHeaderRetorno400Safra, 400, sfh4Fontes},
+    {"detalhe de retorno 400 do Safra", kDetalheRetorno400Safra, 400, sfd4Fontes},
+    {"header de arquivo de retorno 240 do Safra", kHeaderRetorno240Safra, 240, sfh2Fontes},
+    {"segmento T de retorno 240 do Safra", kSegmentoTRetorno240Safra, 240, sfs2Fontes},
+    {"segmento U de retorno 240 do Safra", kSegmentoURetorno240Safra, 240, sfs2Fontes},
+};
+
+} // namespace
+
+std::span<const TCampoCNAB> HeaderRetorno400()
+{
+    return kHeaderRetorno400Safra;
+}
+std::span<const TCampoCNAB> DetalheRetorno400()
+{
+    return kDetalheRetorno400Safra;
+}
+std::span<const TCampoCNAB> HeaderRetorno240()
+{
+    return kHeaderRetorno240Safra;
+}
+std::span<const TCampoCNAB> SegmentoTRetorno240()
+{
+    return kSegmentoTRetorno240Safra;
+}
+std::span<const TCampoCNAB> SegmentoURetorno240()
+{
+    return kSegmentoURetorno240Safra;
+}
+std::span<const TTabelaCNAB> Tabelas()
+{
+    return kTabelasSafra;
+}
+
+} // namespace radubancosafra
+
+// ------------------------------------------------------------ identity
+
+TRADuBancoSafra::TRADuBancoSafra(TRADuBanco *banco) : TRADuBancoClass(banco)
+{
+    Numero = 422;
+    Digito = 7;
+    Nome = QStringLiteral("Banco Safra");
+    TamanhoAgencia = 5;
+    TamanhoConta = 8;
+    TamanhoCarteira = 1;
+    TamanhoMaximoNossoNum = 9;
+}
+
+// ------------------------------------------------------------ boxes and barcode
+
+namespace {
+
+// The last `n` characters filled on the left with zeros to `n`.
+QString ultimosSafra(const QString &texto, int n)
+{
+    return ZerosAEsquerda(texto.right(n), n);
+}
+
+} // namespace
+
+QString TRADuBancoSafra::MontarCampoNossoNumero(const TRADuTitulo &Titulo)
+{
+    return ultimosSafra(Titulo.NossoNumero(), 9);
+}
+
+QString TRADuBancoSafra::MontarCampoCodigoCedente(const TRADuTitulo &) const
+{
+    const TRADuCedente &c = Cedente();
+    return ultimosSafra(c.Agencia(), 5) + QStringLiteral(" / ") + ZerosAEsquerda(c.Conta(), 8) +
+           ZerosAEsquerda(c.ContaDigito, 1);
+}
+
+QString TRADuBancoSafra::MontarCampoLivre(const TRADuTitulo &Titulo)
+{
+    const TRADuCedente &c = Cedente();
+    QString campo;
+    campo.reserve(25);
+    campo += QLatin1Char('7');
+    campo += ultimosSafra(c.Agencia(), 5);
+    campo += rtl::Trim(ZerosAEsquerda(c.Conta(), 8));
+    campo += ZerosAEsquerda(c.ContaDigito, 1);
+    campo += ultimosSafra(Titulo.NossoNumero(), 9);
+    campo += QLatin1Char('2');
+    return campo;
+}
+
+// ------------------------------------------------------------ code tables
+
+TRADuTipoOcorrencia TRADuBancoSafra::CodOcorrenciaToTipo(int CodOcorrencia) const
+{
+    return TipoDoCodigo(kOcorrenciasSafra, c400, CodOcorrencia, toRetornoOutrasOcorrencias);
+}
+
+QString TRADuBancoSafra::CodMotivoRejeicaoToDescricao(TRADuTipoOcorrencia TipoOcorrencia, int CodMotivo) const
+{
+    if (TipoOcorrencia != toRetornoRegistroRecusado)
+        return QString();
+    return MotivoDoCodigo(kGruposMotivosSafra, c400, TipoOcorrencia, CodMotivo,
+                          QStringLiteral("%1 - Outros Motivos"), 3);
+}
+
+// ------------------------------------------------------------ return files
+
+void TRADuBancoSafra::LerRetorno400(const QStringList &Retorno)
+{
+    using namespace radubancosafra;
+    TRADuBoleto *boleto = Boleto();
+    TRADuCedente &cedente = boleto->Cedente();
+    std::array<QString, sfh4Fontes> h;
+    LerRegistro(kHeaderRetorno400Safra, Retorno.value(0), h);
+    // A file of the header alone has no detail to take the beneficiary from:
+    // it is not a return file of this bank.
+    if (Inteiro(h[sfh4Banco], -1) != Numero || Retorno.size() < 2)
+        RecusarRetornoDeOutroBanco();
+
+    std::array<QString, sfd4Fontes> v;
+    LerRegistro(kDetalheRetorno400Safra, Retorno.at(1), v);
+    const QString codigo = rtl::Trim(h[sfh4Codigo]);
+    const QString nome = rtl::Trim(h[sfh4Nome]);
+    const QString agencia = rtl::Trim(v[sfd4Agencia]);
+    const QString agenciaDigito = rtl::Trim(v[sfd4Agencia].right(1));
+    const QString conta = rtl::Trim(v[sfd4Conta]);
+    const QString contaDigito = v[sfd4ContaDigito];
+
+    boleto->DataArquivo = QDateTime(Data(h[sfh4Data]), QTime());
+    boleto->NumeroArquivo = static_cast<int>(Inteiro(h[sfh4Numero], 0));
+
+    // A field the line lacks is blank, never "not in the file".
+    ValidarDadosRetorno(agencia.isNull() ? QStringLiteral("") : agencia,
+                        conta.isNull() ? QStringLiteral("") : conta);
+    if (!boleto->LeCedenteRetorno && codigo != ZerosAEsquerda(cedente.CodigoCedente, 14))
+        throw ERADuBoletoException(QStringLiteral("Código da Empresa do arquivo inválido"));
+
+    // The beneficiary changes only when the component takes it from the file.
+    if (boleto->LeCedenteRetorno) {
+        cedente.setTipoInscricao(Inteiro(v[sfd4TipoInscricao], 0) == 1 ? pFisica : pJuridica);
+        try {
+            cedente.setCNPJCPF(v[sfd4CNPJCPF]);
+        } catch (const ERADuBoletoException &) {
+            // A document the file gets wrong does not stop the reading.
+        }
+        cedente.CodigoCedente = codigo;
+        cedente.Nome = nome;
+        cedente.setAgencia(agencia);
+        cedente.AgenciaDigito = agenciaDigito;
+        cedente.setConta(conta);
+        cedente.ContaDigito = contaDigito;
+    }
+
+    boleto->ListadeBoletos().Clear();
+    TPercurso400 percurso;
+    percurso.Detalhe = [&](const QString &linha, int) {
+        LerRegistro(kDetalheRetorno400Safra, linha, v);
+        TRADuTitulo &t = *boleto->CriarTituloNaLista();
+        t.SeuNumero = v[sfd4SeuNumero];
+        t.setNossoNumero(v[sfd4NossoNumero]);
+        const int ocorrencia = static_cast<int>(Inteiro(v[sfd4Ocorrencia], 0));
+        t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(ocorrencia);
+        t.setCarteira(v[sfd4Carteira]);
+        t.DataOcorrencia = Data(v[sfd4DataOcorrencia]);
+        // Only a refusal carries its reason.
+        if (ocorrencia == 3) {
+            const QString motivo = v[sfd4Motivo];
+            t.MotivoRejeicaoComando.append(motivo);
+            t.DescricaoMotivoRejeicaoComando.append(CodMotivoRejeicaoToDescricao(
+                toRetornoRegistroRecusado, static_cast<int>(Inteiro(motivo, 0))));
+        }
+        t.NumeroDocumento = v[sfd4NumeroDocumento];
+        if (!v[sfd4Vencimento].startsWith(QLatin1String("00")))
+            t.setVencimento(Data(v[sfd4Vencimento]));
+        t.setValorDocumento(Valor(v[sfd4Valor]));
+        t.EspecieDoc = v[sfd4Especie];
+        t.ValorDespesaCobranca = Valor(v[sfd4Despesa]);
+        t.ValorOutrasDespesas = Valor(v[sfd4OutrasDespesas]);
+        t.ValorIOF = Valor(v[sfd4IOF]);
+        t.ValorAbatimento = Valor(v[sfd4Abatimento]);
+        t.ValorDesconto = Valor(v[sfd4Desconto]);
+        t.ValorRecebido = Valor(v[sfd4Recebido]);
+        t.ValorMoraJuros = Valor(v[sfd4Juros]).toDouble();
+        t.ValorOutrosCreditos = Valor(v[sfd4OutrosCreditos]);
+        if (!v[sfd4DataCredito].startsWith(QLatin1String("00")))
+            t.DataCredito = Data(v[sfd4DataCredito]);
+        return &t;
+    };
+    PercorrerRetorno400(Retorno, percurso);
+}
+
+void TRADuBancoSafra::LerRetorno240(const QStringList &Retorno)
+{
+    using namespace radubancosafra;
+    TRADuBoleto *boleto = Boleto();
+    TRADuCedente &cedente = boleto->Cedente();
+    std::array<QString, sfh2Fontes> h;
+    LerRegistro(kHeaderRetorno240Safra, Retorno.value(0), h);
+    if (Inteiro(h[sfh2Banco], -1) != Numero)
+        RecusarRetornoDeOutroBanco();
+
+    boleto->DataArquivo = QDateTime(Data(h[sfh2Data]), QTime());
+    boleto->NumeroArquivo = static_cast<int>(Inteiro(h[sfh2Numero], 0));
+
+    const bool pessoaFisica = Inteiro(h[sfh2TipoInscricao], 0) == 1;
+    // Never the null text, which would leave the document out of the check.
+    const QString cnpjCpf = QStringLiteral("") + SomenteDigitos(h[sfh2CNPJCPF]);
+    QString convenio = h[sfh2Convenio];
+    qsizetype zeros = 0;
+    while (zeros + 1 < convenio.size() && convenio.at(zeros) == QLatin1Char('0'))
+        ++zeros;
+    convenio = rtl::Trim(convenio.mid(zeros));
+    ValidarDadosRetorno(QString(), QString(), false, cnpjCpf);
+
+    if (boleto->LeCedenteRetorno) {
+        cedente.setTipoInscricao(pessoaFisica ? pFisica : pJuridica);
+        cedente.Nome = rtl::Trim(h[sfh2Nome]);
+        cedente.setCNPJCPF(cnpjCpf);
+        cedente.Convenio = convenio;
+        cedente.setAgencia(rtl::Trim(h[sfh2Agencia]));
+        cedente.AgenciaDigito = rtl::Trim(h[sfh2AgenciaDigito]);
+        cedente.setConta(rtl::Trim(h[sfh2Conta]));
+        cedente.ContaDigito = rtl::Trim(h[sfh2ContaDigito]);
+    }
+
+    boleto->ListadeBoletos().Clear();
+    std::array<QString, sfs2Fontes> v;
+    TPercurso240 percurso;
+    percurso.SegmentoT = [&](const QString &linha, int) {
+        LerRegistro(kSegmentoTRetorno240Safra, linha, v);
+        TRADuTitulo &t = *boleto->CriarTituloNaLista();
+        t.SeuNumero = v[sfs2SeuNumero];
+        t.NumeroDocumento = v[sfs2NumeroDocumento];
+        t.setCarteira(v[sfs2Carteira]);
+        if (v[sfs2Vencimento] != QLatin1String("00000000"))
+            t.setVencimento(Data(v[sfs2Vencimento]));
+        t.setValorDocumento(Valor(v[sfs2Valor]));
+        t.setNossoNumero(v[sfs2NossoNumero]);
+        t.ValorDespesaCobranca = Valor(v[sfs2Despesa]);
+        t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(Inteiro(v[sfs2Ocorrencia], 0)));
+        for (int m = 0; m < 5; ++m) {
+            const QString motivo = v[sfs2Motivos].mid(2 * m, 2);
+            if (rtl::Trim(motivo).isEmpty())
+                continue;
+            t.MotivoRejeicaoComando.append(motivo);
+            t.DescricaoMotivoRejeicaoComando.append(CodMotivoRejeicaoToDescricao(
+                t.OcorrenciaOriginal.Tipo, static_cast<int>(Inteiro(motivo, 0))));
+        }
+        return &t;
+    };
+    percurso.Segmento = [&](QChar segmento, const QString &linha, int, TRADuTitulo &t) {
+        if (segmento != QLatin1Char('U'))
+            return;
+        LerRegistro(kSegmentoURetorno240Safra, linha, v);
+        t.ValorIOF = Valor(v[sfs2IOF]);
+        t.ValorAbatimento = Valor(v[sfs2Abatimento]);
+        t.ValorDesconto = Valor(v[sfs2Desconto]);
+        t.ValorMoraJuros = Valor(v[sfs2Juros]).toDouble();
+        t.ValorOutrosCreditos = Valor(v[sfs2OutrosCreditos]);
+        t.ValorOutrasDespesas = Valor(v[sfs2OutrasDespesas]);
+        t.ValorPago = Valor(v[sfs2Pago]);
+        t.ValorRecebido = Valor(v[sfs2Recebido]);
+        if (v[sfs2DataOcorrencia] != QLatin1String("00000000"))
+            t.DataOcorrencia = Data(v[sfs2DataOcorrencia]);
+        if (v[sfs2DataCredito] != QLatin1String("00000000"))
+            t.DataCredito = Data(v[sfs2DataCredito]);
+    };
+    PercorrerRetorno240(Retorno, percurso);
+}

@@ -1,0 +1,80 @@
+#include "bancobrb.h"
+
+#include "radubancobrb.h"
+
+#include "platform/rtl/cp1252.h"
+
+namespace teste {
+
+using namespace radubancobrb;
+
+void PrepararBRB(TRADuBoleto &boleto)
+{
+    boleto.Banco().setTipoCobranca(cobBRB);
+    TRADuCedente &c = boleto.Cedente();
+    c.Nome = QString::fromUtf8("Loja de Informática Ltda");
+    c.setTipoInscricao(pJuridica);
+    c.setCNPJCPF(QStringLiteral("11222333000181"));
+    c.Convenio.clear();
+    c.CodigoCedente = QStringLiteral("4567890");
+    c.setAgencia(QStringLiteral("123"));
+    c.AgenciaDigito = QStringLiteral("0");
+    c.setConta(QStringLiteral("456789"));
+    c.ContaDigito = QStringLiteral("0");
+    c.Modalidade = QStringLiteral("1");
+}
+
+std::span<const cnab::TTabelaCNAB> TabelasBRB()
+{
+    return Tabelas();
+}
+
+QString HeaderBRB(const QString &banco, const QString &data)
+{
+    return LinhaDeTabela(HeaderRetorno(),
+                         {{bh4Retorno, "RETORNO"}, {bh4Banco, banco}, {bh4Data, data}, {bh4Sequencia, "1"}});
+}
+
+QString DetalheBRB(const QString &nossoNumero, const QString &ocorrencia,
+                   std::initializer_list<std::pair<int, QString>> valores)
+{
+    std::array<QString, bd4Fontes> f;
+    f[bd4Tipo] = QStringLiteral("1");
+    f[bd4NossoNumero] = nossoNumero;
+    f[bd4SeuNumero] = QStringLiteral("SEU-1");
+    f[bd4Ocorrencia] = ocorrencia;
+    f[bd4DataOcorrencia] = QStringLiteral("16032026");
+    f[bd4NumeroDocumento] = QStringLiteral("DOC-1");
+    f[bd4Vencimento] = QStringLiteral("30042026");
+    f[bd4Valor] = QStringLiteral("12345");
+    f[bd4Despesa] = QStringLiteral("250");
+    f[bd4Juros] = QStringLiteral("100");
+    f[bd4Recebido] = QStringLiteral("12445");
+    f[bd4Sequencia] = QStringLiteral("2");
+    for (const auto &[fonte, texto] : valores)
+        f[static_cast<size_t>(fonte)] = texto;
+    return cnab::MontarRegistro(DetalheRetorno(), f);
+}
+
+QString TrailerBRB()
+{
+    return LinhaDePosicoes(400, {{1, QStringLiteral("9")}, {395, QStringLiteral("000003")}});
+}
+
+QByteArray ArquivoRetornoBRB(const QStringList &linhas)
+{
+    return rtl::toCp1252(linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+}
+
+QByteArray RetornoBRB400(int titulos)
+{
+    QStringList linhas{HeaderBRB()};
+    linhas.reserve(titulos + 2);
+    for (int i = 0; i < titulos; ++i)
+        linhas << DetalheBRB(QString::number(i + 1), QStringLiteral("06"),
+                             {{bd4Sequencia, QString::number(i + 2)}});
+    linhas << TrailerBRB();
+    return ArquivoRetornoBRB(linhas);
+}
+
+} // namespace teste
