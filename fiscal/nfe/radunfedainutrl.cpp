@@ -6,9 +6,6 @@
 #include "radunfedanferl.h"
 #include "radunfedanferlclass.h"
 
-using namespace danferl;
-using vxreport::Alignment;
-using vxreport::BandType;
 
 namespace {
 
@@ -26,7 +23,7 @@ TfrmNFeDAInutRL::TfrmNFeDAInutRL()
     RLNFeInut.MostraProgresso = false;
     RLNFeInut.MostraDialogoImpressao = false;
     RLPDFFilter1.MostraProgresso = false;
-    CreditosPDF(r);
+    danferl::CreditosPDF(r);
 }
 
 TfrmNFeDAInutRL::~TfrmNFeDAInutRL() = default;
@@ -47,7 +44,7 @@ std::unique_ptr<TfrmNFeDAInutRL> TfrmNFeDAInutRL::Criar(const TFabrica &AFabrica
 void TfrmNFeDAInutRL::PrepararPDF()
 {
     if (FNFe)
-        DescreverDocumento(RLNFeInut.Relatorio, *FNFe, QStringLiteral("Inutilização - Nota fiscal nº "), false);
+        danferl::DescreverDocumento(RLNFeInut.Relatorio, *FNFe, QStringLiteral("Inutilização - Nota fiscal nº "), false);
     // Hairlines of the frames come out too thin on some PDF readers.
     for (vxreport::Control *c : RLNFeInut.Relatorio.allControls())
         if (c->kind() == vxreport::Control::Kind::Draw) {
@@ -82,7 +79,7 @@ void TfrmNFeDAInutRL::SalvarPDFStream(const TFabrica &AFabrica, TRADuNFeDANFeRL 
     std::unique_ptr<TfrmNFeDAInutRL> form = Criar(AFabrica, ADANFe, AInutNFe, ANFe);
     form->RLPDFFilter1.MostraProgresso = ADANFe->MostraStatus;
     form->PrepararPDF();
-    GravarStream(form->RLNFeInut.Relatorio, AStream);
+    danferl::GravarStream(form->RLNFeInut.Relatorio, AStream);
 }
 
 // ---------------------------------------------------------------------------
@@ -95,68 +92,68 @@ QString TfrmNFeDAInutRLRetrato::CreditoPadrao()
 TfrmNFeDAInutRLRetrato::TfrmNFeDAInutRLRetrato()
 {
     vxreport::Report &r = RLNFeInut.Relatorio;
-    const double w = kLarguraLayout;
+    const double w = danferl::kLarguraLayout;
 
     // Title, with its frame.
-    vxreport::Band *titulo = r.addBand(BandType::Title, 80);
+    vxreport::Band *titulo = r.addBand(vxreport::BandType::Title, 80);
     titulo->name = QStringLiteral("rlb_01_Titulo");
     auto *moldura = titulo->add<vxreport::Draw>();
     moldura->shape = vxreport::Draw::Rectangle;
     moldura->width = w;
     moldura->height = 72;
-    Rotulo(titulo, QStringLiteral("rllTitulo"), QStringLiteral("INUTILIZAÇÃO DE NUMERAÇÃO DA NF-E"), 8, 10, w - 16,
-           12, true, kTagTitulo, Alignment::Center);
-    Rotulo(titulo, QStringLiteral("rllCabecalhoLinha1"),
+    danferl::Rotulo(titulo, QStringLiteral("rllTitulo"), QStringLiteral("INUTILIZAÇÃO DE NUMERAÇÃO DA NF-E"), 8, 10, w - 16,
+           12, true, danferl::kTagTitulo, vxreport::Alignment::Center);
+    danferl::Rotulo(titulo, QStringLiteral("rllCabecalhoLinha1"),
            QStringLiteral("Não possui valor fiscal, simples representação do fato indicado abaixo."), 8, 34,
-           w - 16, 9, false, kTagTitulo, Alignment::Center);
-    Rotulo(titulo, QStringLiteral("rllCabecalhoLinha2"),
+           w - 16, 9, false, danferl::kTagTitulo, vxreport::Alignment::Center);
+    danferl::Rotulo(titulo, QStringLiteral("rllCabecalhoLinha2"),
            QStringLiteral("CONSULTE A AUTENTICIDADE NO SITE DA SEFAZ AUTORIZADORA."), 8, 50, w - 16, 9, true,
-           kTagTitulo, Alignment::Center);
+           danferl::kTagTitulo, vxreport::Alignment::Center);
 
     // The issuer's labels are kept in the layout but not printed.
-    vxreport::Band *emitente = r.addBand(BandType::Title, 40);
+    vxreport::Band *emitente = r.addBand(vxreport::BandType::Title, 40);
     emitente->name = QStringLiteral("rlb_02_Emitente");
     emitente->visible = false;
     const char *const legendas[] = {"EMITENTE", "NOME / RAZÃO SOCIAL", "ENDEREÇO", "BAIRRO", "CEP",
                                     "MUNICÍPIO", "FONE / FAX", "CNPJ", "INSCRIÇÃO ESTADUAL"};
     double x = 0;
     for (const char *l : legendas) {
-        Rotulo(emitente, QString(), QString::fromUtf8(l), x, 2, 80, 6, false, kTagLegenda);
+        danferl::Rotulo(emitente, QString(), QString::fromUtf8(l), x, 2, 80, 6, false, danferl::kTagLegenda);
         x += 82;
     }
 
     // The voiding itself.
-    vxreport::Band *inut = r.addBand(BandType::Title, 220);
+    vxreport::Band *inut = r.addBand(vxreport::BandType::Title, 220);
     inut->name = QStringLiteral("rlb_03_Inutilizacao");
-    Rotulo(inut, QString(), QStringLiteral("INUTILIZAÇÃO DE NUMERAÇÃO"), 0, 4, w, 10, true, kTagCabecalho);
+    danferl::Rotulo(inut, QString(), QStringLiteral("INUTILIZAÇÃO DE NUMERAÇÃO"), 0, 4, w, 10, true, danferl::kTagCabecalho);
     const double h = 34;
     double y = 22;
-    Caixa(inut, QStringLiteral("rllOrgao"), QStringLiteral("ORGÃO"), 0, y, 80, h);
-    Caixa(inut, QStringLiteral("rllModelo"), QStringLiteral("MODELO"), 80, y, 80, h);
-    Caixa(inut, QStringLiteral("rllProtocolo"), QStringLiteral("Nº PROTOCOLO"), 160, y, 260, h);
-    Caixa(inut, QStringLiteral("rllTipoAmbiente"), QStringLiteral("AMBIENTE"), 420, y, w - 420, h)->font.setBold(true);
+    danferl::Caixa(inut, QStringLiteral("rllOrgao"), QStringLiteral("ORGÃO"), 0, y, 80, h);
+    danferl::Caixa(inut, QStringLiteral("rllModelo"), QStringLiteral("MODELO"), 80, y, 80, h);
+    danferl::Caixa(inut, QStringLiteral("rllProtocolo"), QStringLiteral("Nº PROTOCOLO"), 160, y, 260, h);
+    danferl::Caixa(inut, QStringLiteral("rllTipoAmbiente"), QStringLiteral("AMBIENTE"), 420, y, w - 420, h)->font.setBold(true);
     y += h;
-    Caixa(inut, QStringLiteral("rllSerie"), QStringLiteral("SÉRIE"), 0, y, 80, h);
-    Caixa(inut, QStringLiteral("rllAno"), QStringLiteral("ANO"), 80, y, 80, h);
-    Caixa(inut, QStringLiteral("rllNumeracao"), QStringLiteral("NÚMERAÇÃO INUTILIZADA"), 160, y, w - 160, h);
+    danferl::Caixa(inut, QStringLiteral("rllSerie"), QStringLiteral("SÉRIE"), 0, y, 80, h);
+    danferl::Caixa(inut, QStringLiteral("rllAno"), QStringLiteral("ANO"), 80, y, 80, h);
+    danferl::Caixa(inut, QStringLiteral("rllNumeracao"), QStringLiteral("NÚMERAÇÃO INUTILIZADA"), 160, y, w - 160, h);
     y += h;
-    Caixa(inut, QStringLiteral("rllStatus"), QStringLiteral("STATUS"), 0, y, w, h);
+    danferl::Caixa(inut, QStringLiteral("rllStatus"), QStringLiteral("STATUS"), 0, y, w, h);
     y += h;
-    Rotulo(inut, QString(), QStringLiteral("JUSTIFICATIVA"), 0, y + 6, w, 8, true, kTagCabecalho);
-    CaixaMemo(inut, QStringLiteral("rllJustificativa"), y + 20, 60, 9);
+    danferl::Rotulo(inut, QString(), QStringLiteral("JUSTIFICATIVA"), 0, y + 6, w, 8, true, danferl::kTagCabecalho);
+    danferl::CaixaMemo(inut, QStringLiteral("rllJustificativa"), y + 20, 60, 9);
     inut->height = y + 20 + 60 + 6;
 
     // Footer.
-    vxreport::Band *rodape = r.addBand(BandType::PageFooter, 24);
+    vxreport::Band *rodape = r.addBand(vxreport::BandType::PageFooter, 24);
     rodape->name = QStringLiteral("rlb_07_Rodape");
     auto *linha = rodape->add<vxreport::Draw>();
     linha->shape = vxreport::Draw::Line;
     linha->width = w;
     linha->height = 1;
-    Rotulo(rodape, QStringLiteral("rllDataHoraImpressao"), QStringLiteral("DATA E HORA DA IMPRESSÃO: "), 0, 6,
-           w / 2, 7, false, kTagValor);
-    Rotulo(rodape, QStringLiteral("rllblSistema"), QString(), w / 2, 6, w / 2, 7, false, kTagValor,
-           Alignment::Right);
+    danferl::Rotulo(rodape, QStringLiteral("rllDataHoraImpressao"), QStringLiteral("DATA E HORA DA IMPRESSÃO: "), 0, 6,
+           w / 2, 7, false, danferl::kTagValor);
+    danferl::Rotulo(rodape, QStringLiteral("rllblSistema"), QString(), w / 2, 6, w / 2, 7, false, danferl::kTagValor,
+           vxreport::Alignment::Right);
 
     r.BeforePrint = [this](vxreport::Report &) { RLInutBeforePrint(); };
 }
@@ -164,7 +161,7 @@ TfrmNFeDAInutRLRetrato::TfrmNFeDAInutRLRetrato()
 void TfrmNFeDAInutRLRetrato::RLInutBeforePrint()
 {
     vxreport::Report &r = RLNFeInut.Relatorio;
-    AplicarFonte(r, *FDANFeComponente);
+    danferl::AplicarFonte(r, *FDANFeComponente);
     r.title = QStringLiteral("Inutilização");
 
     const TRetInutNFe &ret = FInutNFe->RetInutNFe;

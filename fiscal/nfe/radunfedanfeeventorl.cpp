@@ -9,9 +9,6 @@
 
 #include <QFileInfo>
 
-using namespace danferl;
-using vxreport::Alignment;
-using vxreport::BandType;
 
 namespace {
 
@@ -32,7 +29,7 @@ QString eventoSoDigitos(const QString &s)
 // Headings of the layout: a bold line above a group of boxes.
 void eventoCabecalho(vxreport::Band *b, const QString &nome, const QString &texto)
 {
-    Rotulo(b, nome, texto, 0, 4, kLarguraLayout, 9, true, kTagCabecalho);
+    danferl::Rotulo(b, nome, texto, 0, 4, danferl::kLarguraLayout, 9, true, danferl::kTagCabecalho);
 }
 
 } // namespace
@@ -43,7 +40,7 @@ TfrlDANFeEventoRL::TfrlDANFeEventoRL()
     r.page.paper = vxreport::PaperSize::A4;
     RLEvento.MostraProgresso = false;
     RLPDFFilter1.MostraProgresso = false;
-    CreditosPDF(r);
+    danferl::CreditosPDF(r);
 }
 
 TfrlDANFeEventoRL::~TfrlDANFeEventoRL() = default;
@@ -80,7 +77,7 @@ void TfrlDANFeEventoRL::SalvarPDF(const TFabrica &AFabrica, TRADuNFeDANFeRL *ADA
     std::unique_ptr<TfrlDANFeEventoRL> form = Criar(AFabrica, ADANFe, AEvento, ANFe);
     TDFeReportFortes::AjustarFiltroPDF(form->RLPDFFilter1, *ADANFe, AFile);
     if (ANFe)
-        DescreverDocumento(form->RLEvento.Relatorio, *ANFe, QStringLiteral("Evento - Nota fiscal nº "), true);
+        danferl::DescreverDocumento(form->RLEvento.Relatorio, *ANFe, QStringLiteral("Evento - Nota fiscal nº "), true);
     form->RLPDFFilter1.Salvar(form->RLEvento.Relatorio.prepare());
 }
 
@@ -90,8 +87,8 @@ void TfrlDANFeEventoRL::SalvarPDFStream(const TFabrica &AFabrica, TRADuNFeDANFeR
     std::unique_ptr<TfrlDANFeEventoRL> form = Criar(AFabrica, ADANFe, AEvento, ANFe);
     form->RLPDFFilter1.MostraProgresso = ADANFe->MostraStatus;
     if (ANFe)
-        DescreverDocumento(form->RLEvento.Relatorio, *ANFe, QStringLiteral("Evento - Nota fiscal nº "), true);
-    GravarStream(form->RLEvento.Relatorio, AStream);
+        danferl::DescreverDocumento(form->RLEvento.Relatorio, *ANFe, QStringLiteral("Evento - Nota fiscal nº "), true);
+    danferl::GravarStream(form->RLEvento.Relatorio, AStream);
 }
 
 // ---------------------------------------------------------------------------
@@ -100,7 +97,7 @@ TfrlDANFeEventoRLRetrato::TfrlDANFeEventoRLRetrato()
 {
     vxreport::Report &r = RLEvento.Relatorio;
     r.title = QStringLiteral("Danfe Retrato ");
-    const double w = kLarguraLayout;
+    const double w = danferl::kLarguraLayout;
     const double h = 32;
 
     // The watermark: centred and scaled on the page.
@@ -111,7 +108,7 @@ TfrlDANFeEventoRLRetrato::TfrlDANFeEventoRLRetrato()
     r.background.height = 500;
 
     // Header.
-    vxreport::Band *cab = r.addBand(BandType::PageHeader, 92);
+    vxreport::Band *cab = r.addBand(vxreport::BandType::PageHeader, 92);
     cab->name = QStringLiteral("rlbCabecalho");
     auto *moldura = cab->add<vxreport::Draw>();
     moldura->shape = vxreport::Draw::Rectangle;
@@ -125,23 +122,23 @@ TfrlDANFeEventoRLRetrato::TfrlDANFeEventoRLRetrato()
     logo->height = 66;
     logo->center = true;
     logo->scaled = true;
-    Rotulo(cab, QStringLiteral("rllTitulo"), QStringLiteral("NOME DO EVENTO"), 8, 12, 730, 13, true, kTagTitulo,
-           Alignment::Center);
-    Rotulo(cab, QStringLiteral("rllCabecalhoLinha1"),
+    danferl::Rotulo(cab, QStringLiteral("rllTitulo"), QStringLiteral("NOME DO EVENTO"), 8, 12, 730, 13, true, danferl::kTagTitulo,
+           vxreport::Alignment::Center);
+    danferl::Rotulo(cab, QStringLiteral("rllCabecalhoLinha1"),
            QStringLiteral("Não possui valor fiscal. Simples representação do evento indicado abaixo."), 8, 40, 730,
-           9, false, kTagTitulo, Alignment::Center);
-    Rotulo(cab, QStringLiteral("rllCabecalhoLinha2"),
+           9, false, danferl::kTagTitulo, vxreport::Alignment::Center);
+    danferl::Rotulo(cab, QStringLiteral("rllCabecalhoLinha2"),
            QStringLiteral("CONSULTE A AUTENTICIDADE NO SITE DA SEFAZ AUTORIZADORA."), 8, 58, 730, 9, true,
-           kTagTitulo, Alignment::Center);
+           danferl::kTagTitulo, vxreport::Alignment::Center);
 
     // The note the event belongs to.
-    vxreport::Band *nfe = r.addBand(BandType::Title, 108);
+    vxreport::Band *nfe = r.addBand(vxreport::BandType::Title, 108);
     nfe->name = QStringLiteral("rlbNFe");
     eventoCabecalho(nfe, QString(), QStringLiteral("NOTA FISCAL ELETRÔNICA"));
-    Caixa(nfe, QStringLiteral("rllModeloNF"), QStringLiteral("MODELO"), 0, 20, 70, 54);
-    Caixa(nfe, QStringLiteral("rllSerieNF"), QStringLiteral("SÉRIE"), 70, 20, 70, 54);
-    Caixa(nfe, QStringLiteral("rllNumNF"), QStringLiteral("NÚMERO"), 140, 20, 110, 54);
-    Caixa(nfe, QStringLiteral("rllMesAnoEmissaoNF"), QStringLiteral("MÊS / ANO DA EMISSÃO"), 250, 20, 130, 54);
+    danferl::Caixa(nfe, QStringLiteral("rllModeloNF"), QStringLiteral("MODELO"), 0, 20, 70, 54);
+    danferl::Caixa(nfe, QStringLiteral("rllSerieNF"), QStringLiteral("SÉRIE"), 70, 20, 70, 54);
+    danferl::Caixa(nfe, QStringLiteral("rllNumNF"), QStringLiteral("NÚMERO"), 140, 20, 110, 54);
+    danferl::Caixa(nfe, QStringLiteral("rllMesAnoEmissaoNF"), QStringLiteral("MÊS / ANO DA EMISSÃO"), 250, 20, 130, 54);
     auto *caixaBarras = nfe->add<vxreport::Draw>();
     caixaBarras->shape = vxreport::Draw::Rectangle;
     caixaBarras->left = 380;
@@ -154,62 +151,62 @@ TfrlDANFeEventoRLRetrato::TfrlDANFeEventoRLRetrato()
     barras->top = 27;
     barras->height = 40;
     barras->moduleWidth = 1;
-    Caixa(nfe, QStringLiteral("rllChaveNFe"), QStringLiteral("CHAVE DE ACESSO"), 0, 74, w, 30)
-        ->alignment = Alignment::Center;
+    danferl::Caixa(nfe, QStringLiteral("rllChaveNFe"), QStringLiteral("CHAVE DE ACESSO"), 0, 74, w, 30)
+        ->alignment = vxreport::Alignment::Center;
 
     // The event and its registration.
-    vxreport::Band *ev = r.addBand(BandType::Title, 124);
+    vxreport::Band *ev = r.addBand(vxreport::BandType::Title, 124);
     ev->name = QStringLiteral("rlbEvento");
     eventoCabecalho(ev, QStringLiteral("rllNomeEvento"), QString());
     double y = 20;
-    Caixa(ev, QStringLiteral("rllOrgao"), QStringLiteral("ORGAO"), 0, y, 80, h);
-    Caixa(ev, QStringLiteral("rllAmbiente"), QStringLiteral("AMBIENTE"), 80, y, 260, h);
-    Caixa(ev, QStringLiteral("rllDataHoraEvento"), QStringLiteral("DATA / HORA DO EVENTO"), 340, y, 170, h);
-    Caixa(ev, QStringLiteral("rllEvento"), QStringLiteral("EVENTO"), 510, y, w - 510, h);
+    danferl::Caixa(ev, QStringLiteral("rllOrgao"), QStringLiteral("ORGAO"), 0, y, 80, h);
+    danferl::Caixa(ev, QStringLiteral("rllAmbiente"), QStringLiteral("AMBIENTE"), 80, y, 260, h);
+    danferl::Caixa(ev, QStringLiteral("rllDataHoraEvento"), QStringLiteral("DATA / HORA DO EVENTO"), 340, y, 170, h);
+    danferl::Caixa(ev, QStringLiteral("rllEvento"), QStringLiteral("EVENTO"), 510, y, w - 510, h);
     y += h;
-    Caixa(ev, QStringLiteral("rllDescrEvento"), QStringLiteral("DESCRIÇÃO DO EVENTO"), 0, y, 340, h);
-    Caixa(ev, QStringLiteral("rllSeqEvento"), QStringLiteral("SEQUÊNCIA DO EVENTO"), 340, y, 170, h);
-    Caixa(ev, QStringLiteral("rllVersaoEvento"), QStringLiteral("VERSÃO DO EVENTO"), 510, y, w - 510, h);
+    danferl::Caixa(ev, QStringLiteral("rllDescrEvento"), QStringLiteral("DESCRIÇÃO DO EVENTO"), 0, y, 340, h);
+    danferl::Caixa(ev, QStringLiteral("rllSeqEvento"), QStringLiteral("SEQUÊNCIA DO EVENTO"), 340, y, 170, h);
+    danferl::Caixa(ev, QStringLiteral("rllVersaoEvento"), QStringLiteral("VERSÃO DO EVENTO"), 510, y, w - 510, h);
     y += h;
-    Caixa(ev, QStringLiteral("rllStatusEvento"), QStringLiteral("STATUS"), 0, y, 340, h);
-    Caixa(ev, QStringLiteral("rllProtocoloEvento"), QStringLiteral("PROTOCOLO"), 340, y, 170, h);
-    Caixa(ev, QStringLiteral("rllDataHoraRegistro"), QStringLiteral("DATA / HORA DO REGISTRO"), 510, y, w - 510, h);
+    danferl::Caixa(ev, QStringLiteral("rllStatusEvento"), QStringLiteral("STATUS"), 0, y, 340, h);
+    danferl::Caixa(ev, QStringLiteral("rllProtocoloEvento"), QStringLiteral("PROTOCOLO"), 340, y, 170, h);
+    danferl::Caixa(ev, QStringLiteral("rllDataHoraRegistro"), QStringLiteral("DATA / HORA DO REGISTRO"), 510, y, w - 510, h);
 
     // Justification of a cancellation or a manifest.
-    vxreport::Band *just = r.addBand(BandType::Title, 88);
+    vxreport::Band *just = r.addBand(vxreport::BandType::Title, 88);
     just->name = QStringLiteral("rlbJustificativa");
     eventoCabecalho(just, QString(), QStringLiteral("JUSTIFICATIVA"));
-    CaixaMemo(just, QStringLiteral("rlmJustificativa"), 20, 60, 9);
+    danferl::CaixaMemo(just, QStringLiteral("rlmJustificativa"), 20, 60, 9);
 
     // The parties of the note.
     auto participante = [&](const QString &banda, const QString &titulo, const QString &p) {
-        vxreport::Band *b = r.addBand(BandType::Title, 124);
+        vxreport::Band *b = r.addBand(vxreport::BandType::Title, 124);
         b->name = banda;
         eventoCabecalho(b, QString(), titulo);
         double yy = 20;
-        Caixa(b, p + QStringLiteral("RazaoSocial"), QStringLiteral("NOME / RAZÃO SOCIAL"), 0, yy, 520, h);
-        Caixa(b, p + QStringLiteral("CNPJ"), QStringLiteral("CNPJ / CPF"), 520, yy, w - 520, h);
+        danferl::Caixa(b, p + QStringLiteral("RazaoSocial"), QStringLiteral("NOME / RAZÃO SOCIAL"), 0, yy, 520, h);
+        danferl::Caixa(b, p + QStringLiteral("CNPJ"), QStringLiteral("CNPJ / CPF"), 520, yy, w - 520, h);
         yy += h;
-        Caixa(b, p + QStringLiteral("Endereco"), QStringLiteral("ENDEREÇO"), 0, yy, 420, h);
-        Caixa(b, p + QStringLiteral("Bairro"), QStringLiteral("BAIRRO / DISTRITO"), 420, yy, 200, h);
-        Caixa(b, p + QStringLiteral("CEP"), QStringLiteral("CEP"), 620, yy, w - 620, h);
+        danferl::Caixa(b, p + QStringLiteral("Endereco"), QStringLiteral("ENDEREÇO"), 0, yy, 420, h);
+        danferl::Caixa(b, p + QStringLiteral("Bairro"), QStringLiteral("BAIRRO / DISTRITO"), 420, yy, 200, h);
+        danferl::Caixa(b, p + QStringLiteral("CEP"), QStringLiteral("CEP"), 620, yy, w - 620, h);
         yy += h;
-        Caixa(b, p + QStringLiteral("Municipio"), QStringLiteral("MUNICÍPIO"), 0, yy, 300, h);
-        Caixa(b, p + QStringLiteral("Fone"), QStringLiteral("FONE / FAX"), 300, yy, 170, h);
-        Caixa(b, p + QStringLiteral("UF"), QStringLiteral("UF"), 470, yy, 50, h);
-        Caixa(b, p + QStringLiteral("IE"), QStringLiteral("INSCRIÇÃO ESTADUAL"), 520, yy, w - 520, h);
+        danferl::Caixa(b, p + QStringLiteral("Municipio"), QStringLiteral("MUNICÍPIO"), 0, yy, 300, h);
+        danferl::Caixa(b, p + QStringLiteral("Fone"), QStringLiteral("FONE / FAX"), 300, yy, 170, h);
+        danferl::Caixa(b, p + QStringLiteral("UF"), QStringLiteral("UF"), 470, yy, 50, h);
+        danferl::Caixa(b, p + QStringLiteral("IE"), QStringLiteral("INSCRIÇÃO ESTADUAL"), 520, yy, w - 520, h);
     };
     participante(QStringLiteral("rlbDestinatario"), QStringLiteral("DESTINATÁRIO / REMETENTE"),
                  QStringLiteral("rllDest"));
     participante(QStringLiteral("rlbEmitente"), QStringLiteral("EMITENTE"), QStringLiteral("rllEmit"));
 
     // Conditions of use (correction letter) or the EPEC's description.
-    vxreport::Band *cond = r.addBand(BandType::Title, 110);
+    vxreport::Band *cond = r.addBand(vxreport::BandType::Title, 110);
     cond->name = QStringLiteral("rlbCondUso");
     eventoCabecalho(cond, QStringLiteral("RLLabel21"), QStringLiteral("CONDIÇÕES DE USO"));
-    vxreport::Memo *condUso = CaixaMemo(cond, QStringLiteral("rlmCondUso"), 20, 60, 8);
+    vxreport::Memo *condUso = danferl::CaixaMemo(cond, QStringLiteral("rlmCondUso"), 20, 60, 8);
     vxreport::Label *correcao =
-        Rotulo(cond, QStringLiteral("RLLabel6"), QStringLiteral("CORREÇÃO"), 0, 86, w, 9, true, kTagCabecalho);
+        danferl::Rotulo(cond, QStringLiteral("RLLabel6"), QStringLiteral("CORREÇÃO"), 0, 86, w, 9, true, danferl::kTagCabecalho);
     // The "CORREÇÃO" heading follows the conditions however long they are.
     cond->BeforePrint = [cond, condUso, correcao, antes = cond->BeforePrint](vxreport::Band &b, bool &print) {
         if (antes)
@@ -220,19 +217,19 @@ TfrlDANFeEventoRLRetrato::TfrlDANFeEventoRLRetrato()
     };
 
     // The correction text, on a new page when it does not fit.
-    vxreport::Band *corr = r.addBand(BandType::Summary, 70);
+    vxreport::Band *corr = r.addBand(vxreport::BandType::Summary, 70);
     corr->name = QStringLiteral("rlbCorrecao");
-    CaixaMemo(corr, QStringLiteral("rlmCorrecao"), 0, 60, 10);
+    danferl::CaixaMemo(corr, QStringLiteral("rlmCorrecao"), 0, 60, 10);
 
     // Footer.
-    vxreport::Band *rodape = r.addBand(BandType::PageFooter, 24);
+    vxreport::Band *rodape = r.addBand(vxreport::BandType::PageFooter, 24);
     rodape->name = QStringLiteral("rlbUsuario");
     auto *linha = rodape->add<vxreport::Draw>();
     linha->shape = vxreport::Draw::Line;
     linha->width = w;
     linha->height = 1;
-    Rotulo(rodape, QStringLiteral("rllUsuario"), QString(), 0, 6, w / 2, 7, false, kTagValor);
-    Rotulo(rodape, QStringLiteral("rllSistema"), QString(), w / 2, 6, w / 2, 7, false, kTagValor, Alignment::Right);
+    danferl::Rotulo(rodape, QStringLiteral("rllUsuario"), QString(), 0, 6, w / 2, 7, false, danferl::kTagValor);
+    danferl::Rotulo(rodape, QStringLiteral("rllSistema"), QString(), w / 2, 6, w / 2, 7, false, danferl::kTagValor, vxreport::Alignment::Right);
 
     r.BeforePrint = [this](vxreport::Report &) { RLEventoBeforePrint(); };
 }
@@ -282,14 +279,14 @@ void TfrlDANFeEventoRLRetrato::MostrarBandas()
     // The watermark's centre goes halfway down to the end of the reference
     // band, as the band stands in the layout.
     vxreport::Image &marca = r.background;
-    marca.left = r.page.marginLeft() + (kLarguraLayout - marca.width) / 2;
+    marca.left = r.page.marginLeft() + (danferl::kLarguraLayout - marca.width) / 2;
     marca.top = (r.page.pageHeight() - marca.height) / 2;
     if (referencia) {
         double topo = r.page.marginTop();
         for (const auto &b : r.bands()) {
             if (b.get() == referencia)
                 break;
-            if (b->visible && b->type() != BandType::PageFooter)
+            if (b->visible && b->type() != vxreport::BandType::PageFooter)
                 topo += b->height;
         }
         const double centro = (topo + referencia->height) / 2;
@@ -308,15 +305,15 @@ void TfrlDANFeEventoRLRetrato::Participante(const QString &p, const QString &ANo
             l->caption = texto;
     };
     valor("RazaoSocial", ANome);
-    valor("CNPJ", DocumentoFormatado(ADocumento));
+    valor("CNPJ", danferl::DocumentoFormatado(ADocumento));
     QString endereco = AxLgr + QStringLiteral(", ") + Anro;
     if (!AxCpl.trimmed().isEmpty())
         endereco += QLatin1Char(' ') + AxCpl.trimmed();
     valor("Endereco", endereco);
     valor("Bairro", AxBairro);
-    valor("CEP", CEPFormatado(ACEP));
+    valor("CEP", danferl::CEPFormatado(ACEP));
     valor("Municipio", AxMun);
-    valor("Fone", FoneFormatado(AFone));
+    valor("Fone", danferl::FoneFormatado(AFone));
     valor("UF", AUF);
     valor("IE", AIE);
 }
@@ -328,9 +325,9 @@ void TfrlDANFeEventoRLRetrato::RLEventoBeforePrint()
     const TInfEvento &ev = FEventoNFe->InfEvento;
     const TRetInfEvento &ret = FEventoNFe->RetInfEvento;
 
-    AplicarFonte(r, danfe);
+    danferl::AplicarFonte(r, danfe);
     for (vxreport::Control *c : r.allControls())
-        if (c->tag == kTagValor && c->isTextControl())
+        if (c->tag == danferl::kTagValor && c->isTextControl())
             static_cast<vxreport::TextControl *>(c)->font.setBold(danfe.Fonte().Negrito);
     MostrarBandas();
 
@@ -361,11 +358,11 @@ void TfrlDANFeEventoRLRetrato::RLEventoBeforePrint()
     valor("rllSerieNF", chave.mid(22, 3));
     valor("rllNumNF", chave.mid(25, 3) + QLatin1Char('.') + chave.mid(28, 3) + QLatin1Char('.') + chave.mid(31, 3));
     valor("rllMesAnoEmissaoNF", chave.mid(4, 2) + QLatin1Char('/') + chave.mid(2, 2));
-    valor("rllChaveNFe", ChaveFormatada(chave));
+    valor("rllChaveNFe", danferl::ChaveFormatada(chave));
     auto *barras = r.find<vxreport::Barcode>(QStringLiteral("rlbCodigoBarras"));
     barras->caption = chave;
     barras->width = barras->codeWidth(chave);
-    barras->left = 380 + (kLarguraLayout - 380 - barras->width) / 2;
+    barras->left = 380 + (danferl::kLarguraLayout - 380 - barras->width) / 2;
 
     // The event.
     valor("rllOrgao", QString::number(ev.cOrgao()));
