@@ -4,6 +4,7 @@
 #include "entrypoints.h"
 #include "formmovcaixa.h"
 #include "formmoventregas.h"
+#include "formmovorcamento.h"
 #include "formpdventregas.h"
 #include "recebefiado.h"
 #include "vx_database.h"
@@ -79,5 +80,10 @@ void InstallCounterEntryPoints()
     entrypoints::RegisterCall(QStringLiteral("TFrmMovEntregas"), [](QVariantMap &v) {
         TFrmMovEntregas f(v.value(QStringLiteral("ROM_CODIGO")).toInt());
         v.insert(QStringLiteral("ModalResult"), f.ShowModal());
+    });
+    // The main window's "Orçamento Expresso".
+    entrypoints::RegisterWindow(QStringLiteral("TFrmMovOrcamento"), [] {
+        TFrmMovOrcamento f;
+        f.ShowModal();
     });
 }

@@ -20,6 +20,6 @@ int programaSATFiscal();
 } // namespace vxcounter
 
 // Registers the cash-register window, its alert, the tab payment and the
-// delivery windows.
+// delivery windows and the quick quote.
 // Called once from the program's entry.
 void InstallCounterEntryPoints();

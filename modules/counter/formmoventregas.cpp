@@ -240,7 +240,7 @@ void TFrmMovEntregas::acrescentar(double quantidade)
     eng.FieldByName(QStringLiteral("ENG_DATA")).setValue(ent.FieldByName(QStringLiteral("ENT_DATA")).Value());
     eng.FieldByName(QStringLiteral("ENG_HORA")).setValue(ent.FieldByName(QStringLiteral("ENT_HORA")).Value());
     eng.FieldByName(QStringLiteral("ENG_QTDE")).setAsFloat(quantidade);
-    eng.FieldByName(QStringLiteral("ROM_CODIGO")).setValue(m_romaneio);
+    eng.FieldByName(QStringLiteral("ROM_CODIGO")).setAsInteger(m_romaneio);
     VXDBManager()->PostDataSet(&eng);
 }
 
@@ -326,7 +326,7 @@ void TFrmMovEntregas::RemoverItens()
         vxdb::UnitOfWork work(DM->DBTrans);
         vxdb::Query q(&DM->BaseDados, &DM->DBTrans);
         q.setSQL(QStringLiteral("DELETE FROM ENTREGUE WHERE ROM_CODIGO = :ROMANEIO"));
-        q.ParamByName(QStringLiteral("ROMANEIO")).setValue(m_romaneio);
+        q.ParamByName(QStringLiteral("ROMANEIO")).setValue(QVariant(m_romaneio));
         q.ExecSQL();
         work.CommitRetaining();
     }

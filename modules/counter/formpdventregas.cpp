@@ -203,9 +203,9 @@ void TFrmPDVEntregas::baixar(bool vendaInteira)
         vxdb::UnitOfWork work(DM->DBTrans);
         vxdb::Query u(&DM->BaseDados, &DM->DBTrans);
         u.setSQL(sql);
-        u.ParamByName(QStringLiteral("CODIGO")).setValue(codigo);
+        u.ParamByName(QStringLiteral("CODIGO")).setValue(QVariant(codigo));
         if (entregador != 0)
-            u.ParamByName(QStringLiteral("FUNCIONARIO")).setValue(entregador);
+            u.ParamByName(QStringLiteral("FUNCIONARIO")).setValue(QVariant(entregador));
         u.ExecSQL();
         work.CommitRetaining();
     }

@@ -66,7 +66,7 @@ class EntregasTest : public CounterTest
         QStringList out;
         for (const QStringList &r : db.rows(QStringLiteral(
                  "SELECT VEI_CODIGO, CAST(ENT_ENTREGUE AS INTEGER), COALESCE(FUN_CODIGO, 0), "
-                 "IIF(ENT_DATASAIDA = CURRENT_DATE, 'HOJE', '-') FROM ENTREGAR ORDER BY VEI_CODIGO")))
+                 "TRIM(IIF(ENT_DATASAIDA = CURRENT_DATE, 'HOJE', '-')) FROM ENTREGAR ORDER BY VEI_CODIGO")))
             out << r.join(QLatin1Char('|'));
         return out;
     }
@@ -145,7 +145,7 @@ TEST_F(EntregasTest, PendingWindowChecksAndMarksItemOrSale)
     // The whole sale 21 with the deliverer: the row done before is stamped too.
     ASSERT_TRUE(q.Locate(QStringLiteral("VEI_CODIGO"), 51));
     temp->FUN.Edit();
-    temp->FUN.FieldByName(QStringLiteral("FUN_CODIGO")).setValue(1);
+    temp->FUN.FieldByName(QStringLiteral("FUN_CODIGO")).setAsInteger(1);
     {
         ui::ModalAnswers r;
         r.add(QStringLiteral("Baixar Entrega"), 1);
