@@ -65,8 +65,8 @@ TFrmPDVEntregas::TFrmPDVEntregas(QWidget *owner, bool queryAberta) : ui::Form(ow
         {
             const char *campo, *titulo;
             int largura;
-        } colunas[] = {{"DATA", "Data", 90},      {"HORA", "Hora", 70},          {"CLIENTE", "Cliente", 220},
-                       {"PRODUTO", "Produto", 220}, {"TIPOSTR", "Tipo", 170},    {"VENDA", "Nº Venda", 80},
+        } colunas[] = {{"DATA", "Data", 90},      {"HORA", "Hora", 70},          {"CLIENTE", "Cliente", 200},
+                       {"PRODUTO", "Produto", 200}, {"TIPOSTR", "Tipo", 170},    {"VENDA", "Nº Venda", 80},
                        {"FALTA", "Qtde", 70}};
         for (const auto &c : colunas)
             DBGEntregas->AddColumn(QString::fromUtf8(c.campo), QString::fromUtf8(c.titulo), c.largura);

@@ -12,6 +12,7 @@
 #include "tests/db/fbtestdb.h"
 #include "vx_caixa_controles.h"
 #include "vx_controls.h"
+#include "vx_inifile.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -24,6 +25,32 @@ namespace {
 class OrcamentoTest : public CounterTest
 {
   protected:
+    // The quote's settings live in the program's INI file, shared by every
+    // test: each test starts and ends on the defaults.
+    static void padroes()
+    {
+        const char *formas[] = {"DINHEIRO", "ENTRADA + 30/60", "30/60/90", "30/60/90/120"};
+        const double desc[] = {5, 0, 0, 0}, acre[] = {0, 0, 5, 10};
+        const QString secao = QStringLiteral("ORCAMENTO");
+        for (int i = 0; i < 4; ++i) {
+            const QString n = QString::number(i + 1);
+            SaveConfig(secao, QStringLiteral("FORMA") + n, QString::fromUtf8(formas[i]));
+            SaveConfig(secao, QStringLiteral("DESC") + n, desc[i]);
+            SaveConfig(secao, QStringLiteral("ACRE") + n, acre[i]);
+        }
+        SaveConfig(secao, QStringLiteral("GARANTIA"), QStringLiteral("1 mês"));
+    }
+    void SetUp() override
+    {
+        CounterTest::SetUp();
+        padroes();
+    }
+    void TearDown() override
+    {
+        padroes();
+        CounterTest::TearDown();
+    }
+
     void linha(int produto, double qtde, double valor, double custo = 0, double original = -1)
     {
         vxdb::MemDataSet &orc = temp->ORC;
@@ -66,6 +93,9 @@ TEST_F(OrcamentoTest, TotalsFormsAndTargetTotal)
 {
     TFrmMovOrcamento f;
     EXPECT_TRUE(temp->ORC.IsEmpty());
+    EXPECT_EQ(f.EdtForma[1]->text(), QStringLiteral("ENTRADA + 30/60"));
+    EXPECT_DOUBLE_EQ(vxcaixactl::numero(f.EdtAcre[3]), 10.0);
+    EXPECT_EQ(f.EdtGarantia->text(), QStringLiteral("1 mês"));
     linha(10, 1, 100, 60);
     linha(14, 2, 50, 20);
     formas(f, {{"DINHEIRO", 5, 0}, {"CARTAO", 5, 5}, {"", 0, 0}, {"30/60/90", 0, 10}});
