@@ -257,6 +257,8 @@ TFrmFerConfig::TFrmFerConfig(QWidget *owner) : ui::Form(owner)
 
     montarImagens();
     montarBotoes();
+    montarTaxas();
+    montarBoletos();
     resize(1024, 740);
 }
 
@@ -347,6 +349,8 @@ void TFrmFerConfig::montarBotoes()
     aoLadoDoControle(Paginas->Controle(QStringLiteral("CkLerPesoAuto")), SpeedButton10);
     SpeedButton6 = botao("SpeedButton6", QStringLiteral("..."), 40, &TFrmFerConfig::SpeedButton6Click);
     aoLadoDoControle(Paginas->Controle(QStringLiteral("DBEdit10")), SpeedButton6);
+    SpeedButton12 = botao("SpeedButton12", QStringLiteral("GERAR"), 80, &TFrmFerConfig::SpeedButton12Click);
+    aoLadoDoControle(Paginas->Controle(QStringLiteral("edtSATVinculo")), SpeedButton12);
     btConfigTEF = botao("btConfigTEF", QStringLiteral("CONFIGURA"), 110, &TFrmFerConfig::btConfigTEFClick);
     aoLadoDoControle(Paginas->Controle(QStringLiteral("cbTef")), btConfigTEF);
 

@@ -20,6 +20,9 @@ class TConfigPaginas;
 class TVXButton;
 class TVXPanel;
 class TVXTheme;
+class TVXDbGrid;
+class TDBEdit;
+class TDBMemo;
 
 // A picture of the configuration row as the window shows it: fitted to its
 // box with its proportions kept; a double click asks to clear it.
@@ -116,6 +119,38 @@ class TFrmFerConfig : public ui::Form
     void SpeedButton4Click();
     void btConfigTEFClick();
 
+    // SAT link signature: the company's CPF/CNPJ digits written twice,
+    // signed with the stored certificate (SHA-256, RSA, Base64) into
+    // edtSATVinculo. Errors propagate and leave the field as it was.
+    void SpeedButton12Click();
+    TVXButton *SpeedButton12 = nullptr;
+
+    // Delivery fees (tab "TX. ENTREGA").
+    TVXDbGrid *DBGTx = nullptr;
+    QWidget *PnTx = nullptr;
+    TDBEdit *DBEdit4 = nullptr;
+    TDBMemo *DBMemo12 = nullptr;
+    TVXButton *BtTXAdd = nullptr;
+    TVXButton *BtTXEdi = nullptr;
+    TVXButton *BtTXDel = nullptr;
+    TVXButton *BtTXSav = nullptr;
+    TVXButton *BtTXCan = nullptr;
+    void HabilitaEntrega(bool editando);
+    void BtTXAddClick();
+    void BtTXEdiClick();
+    void BtTXDelClick();
+    void BtTXSavClick();
+    void BtTXCanClick();
+
+    // Boleto accounts (tab "BOLETOS").
+    TVXDbGrid *VXDbGrid2 = nullptr;
+    TVXButton *VXButton10 = nullptr; // "INCLUIR CONFIGURAÇÃO"
+    TVXButton *VXButton9 = nullptr;  // "ALTERAR CONFIGURAÇÃO"
+    TVXButton *VXButton8 = nullptr;  // "EXCLUIR CONFIGURAÇÃO"
+    void VXButton10Click();
+    void VXButton9Click();
+    void VXButton8Click();
+
   protected:
     void FormKeyDown(int &key, Qt::KeyboardModifiers shift) override;
     void showEvent(QShowEvent *event) override;
@@ -124,6 +159,9 @@ class TFrmFerConfig : public ui::Form
   private:
     void montarImagens();
     void montarBotoes();
+    void montarTaxas();
+    void montarBoletos();
+    void abrirConfigBoleto();
     void mostrarLogos();
     TConfigImagem *imagemDe(TLogo logo) const;
     // Each lowered last number confirmed by the user; false stops the save.
