@@ -29,6 +29,13 @@ using configtest::ConfigTest;
 
 namespace {
 
+// What typing into the edit leaves: the text, marked as changed.
+void digitar(QLineEdit *e, const QString &texto)
+{
+    e->setText(texto);
+    e->setModified(true);
+}
+
 class FerConfigExtrasTest : public ConfigTest
 {
   protected:
@@ -71,7 +78,7 @@ TEST_F(FerConfigExtrasTest, FeesRefuseZeroAndStoreNeighbourhoodsUpperCasedWithSe
     f.BtTXAddClick();
     EXPECT_TRUE(f.PnTx->isEnabled());
     EXPECT_FALSE(f.BtTXAdd->isEnabled());
-    f.DBEdit4->setText(QStringLiteral("0"));
+    digitar(f.DBEdit4, QStringLiteral("0"));
     f.DBMemo12->setPlainText(QStringLiteral("  vila nova;centro  "));
     f.BtTXSavClick();
     EXPECT_EQ(mensagens, QStringList{QStringLiteral("Erro: O valor deve ser diferente de zero!")});
@@ -82,13 +89,13 @@ TEST_F(FerConfigExtrasTest, FeesRefuseZeroAndStoreNeighbourhoodsUpperCasedWithSe
     mostrarAba(f, QStringLiteral("TX. ENTREGA"));
     apptest::saveScreen(&f, QStringLiteral("ferconfig_taxas_edicao"));
 
-    f.DBEdit4->setText(QStringLiteral("-3,50"));
+    digitar(f.DBEdit4, QStringLiteral("-3,50"));
     f.BtTXSavClick();
     EXPECT_FALSE(f.BtTXSav->isEnabled());
     EXPECT_EQ(value("SELECT TAE_REGIAO FROM TAXAENTREGA WHERE TAE_VALOR = -3.5"), QStringLiteral("VILA NOVA;CENTRO;"));
 
     f.BtTXAddClick();
-    f.DBEdit4->setText(QStringLiteral("5"));
+    digitar(f.DBEdit4, QStringLiteral("5"));
     f.DBMemo12->setPlainText(QStringLiteral("TODOS"));
     f.BtTXSavClick();
     EXPECT_EQ(value("SELECT TAE_REGIAO FROM TAXAENTREGA WHERE TAE_VALOR = 5"), QStringLiteral("TODOS;"));
@@ -166,7 +173,7 @@ TEST_F(FerConfigExtrasTest, BoletoDialogChecksDescriptionStoresSicobAndCancelsNe
         answers.add(QStringLiteral("Configurações de Boleto"), [&](QDialog &d) {
             auto &b = static_cast<TFrmFerConfigBoleto &>(d);
             b.PC->setCurrentIndex(2);
-            b.DBEdit52->setText(QStringLiteral("   "));
+            digitar(b.DBEdit52, QStringLiteral("   "));
             b.BtnSalvarClick();
             EXPECT_EQ(mensagens, QStringList{QStringLiteral(
                                      "Erro: Preencha uma descrição para identificar o boleto no sistema!")});
@@ -176,7 +183,7 @@ TEST_F(FerConfigExtrasTest, BoletoDialogChecksDescriptionStoresSicobAndCancelsNe
                 QApplication::processEvents();
                 apptest::saveScreen(&b, QStringLiteral("ferconfigboleto_aba%1").arg(i + 1));
             }
-            b.DBEdit52->setText(QStringLiteral("conta principal"));
+            digitar(b.DBEdit52, QStringLiteral("conta principal"));
             b.CbBanco->setCurrentIndex(TFrmFerConfigBoleto::BancosLinhas().indexOf(
                 QStringLiteral("CAIXA ECONÔMICA FEDERAL (104) (SICOB)")));
             b.BtnSalvarClick();
@@ -191,7 +198,7 @@ TEST_F(FerConfigExtrasTest, BoletoDialogChecksDescriptionStoresSicobAndCancelsNe
         ui::ModalAnswers answers;
         answers.add(QStringLiteral("Configurações de Boleto"), [&](QDialog &d) {
             auto &b = static_cast<TFrmFerConfigBoleto &>(d);
-            b.DBEdit52->setText(QStringLiteral("descartada"));
+            digitar(b.DBEdit52, QStringLiteral("descartada"));
             b.BtnCancelarClick();
             return b.ModalResult();
         });
