@@ -21,6 +21,9 @@ class TVXButton;
 class TVXPanel;
 class TVXTheme;
 class TVXDbGrid;
+class TDFeSSL;
+class QMenu;
+#include <memory>
 class TDBEdit;
 class TDBMemo;
 
@@ -119,6 +122,27 @@ class TFrmFerConfig : public ui::Form
     void SpeedButton4Click();
     void btConfigTEFClick();
 
+    // Certificate: the stored library settings read into the NF-e
+    // component, the choices on screen applied, then the menu PopCert.
+    TVXButton *BtnCert = nullptr;
+    QMenu *PopCert = nullptr;
+    void BtnCertClick();
+    void SelecionarCertificadoInstalado();
+    void AbrirCertificadoPFX();
+    TDFeSSL *ComponenteNFe() const { return m_nfe.get(); }
+
+    // Printer test of a profile (0 standard, 1 to 4 kitchens, 5 fiscal) with
+    // the saved settings; the port proposal of an empty port edit.
+    TVXButton *BtnTeste1 = nullptr;
+    TVXButton *BtnTeste2 = nullptr;
+    TVXButton *BtnTeste3 = nullptr;
+    TVXButton *BtnTeste4 = nullptr;
+    TVXButton *BtnTeste5 = nullptr;
+    TVXButton *BtnTeste6 = nullptr;
+    void TestaImpressao(int perfil);
+    // perfil 0 is EdtCupPorta, 1 to 4 EdtCupPortaCoz1 to Coz4.
+    void EdtCupPortaEnter(int perfil);
+
     // SAT link signature: the company's CPF/CNPJ digits written twice,
     // signed with the stored certificate (SHA-256, RSA, Base64) into
     // edtSATVinculo. Errors propagate and leave the field as it was.
@@ -161,6 +185,7 @@ class TFrmFerConfig : public ui::Form
     void montarBotoes();
     void montarTaxas();
     void montarBoletos();
+    void montarCertificadoEImpressoras();
     void abrirConfigBoleto();
     void mostrarLogos();
     TConfigImagem *imagemDe(TLogo logo) const;
@@ -171,4 +196,5 @@ class TFrmFerConfig : public ui::Form
     void atualizarCabecalhos();
 
     bool m_fechado = false;
+    std::unique_ptr<TDFeSSL> m_nfe;
 };
