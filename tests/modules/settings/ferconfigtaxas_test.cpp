@@ -8,6 +8,8 @@
 #include "entrypoints.h"
 #include "formferconfig.h"
 #include "formferconfigboleto.h"
+#include "fiscal/dfe/radudfessl.h"
+#include "inicio.h"
 #include "platform/ui/modal.h"
 #include "settings_install.h"
 #include "vx_comboradiobox.h"
@@ -24,6 +26,11 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QTabWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMenu>
+#include <QFileDialog>
+#include <QSysInfo>
 
 using configtest::ConfigTest;
 
@@ -275,6 +282,147 @@ TEST_F(FerConfigExtrasTest, BoletoBannerRoundTrip)
         b.BtnSalvarClick();
     }
     EXPECT_EQ(value("SELECT COUNT(*) FROM CONFIGBOLETO WHERE CFB_BANNER IS NULL"), QStringLiteral("1"));
+}
+
+// ---- certificate ----
+
+TEST_F(FerConfigExtrasTest, CertificateButtonAppliesThePositionsShownAndTheMenuFillsTheEdit)
+{
+    const QString ini = TConfigPaginas::ArquivoCertificado();
+    SaveConfigFile(ini, QStringLiteral("NFE"), QStringLiteral("CERT_CRIPTO"), 0);
+    SaveConfigFile(ini, QStringLiteral("NFE"), QStringLiteral("CERT_SEGUR"), 3);
+    TFrmFerConfig f;
+    auto *segur = qobject_cast<QComboBox *>(f.Paginas->Controle(QStringLiteral("CbCertSegur")));
+    auto *cripto = qobject_cast<QComboBox *>(f.Paginas->Controle(QStringLiteral("CbCertCripto")));
+    auto *conexao = qobject_cast<QComboBox *>(f.Paginas->Controle(QStringLiteral("CbCertConexao")));
+    ASSERT_TRUE(segur && cripto && conexao);
+    segur->setCurrentIndex(6); // "6 - SSH 2.0"
+    cripto->setCurrentIndex(-1); // no line chosen: the value read stays
+    conexao->setCurrentIndex(2);
+    f.BtnCertClick();
+    ASSERT_NE(f.ComponenteNFe(), nullptr);
+    EXPECT_EQ(int(f.ComponenteNFe()->SSLType), 7);
+    EXPECT_EQ(f.ComponenteNFe()->SSLCryptLib(), cryOpenSSL);
+    EXPECT_EQ(f.ComponenteNFe()->SSLHttpLib(), httpOpenSSL);
+    QStringList itens;
+    for (QAction *a : f.PopCert->actions())
+        itens << a->text();
+    EXPECT_EQ(itens, (QStringList{QStringLiteral("Selecionar um certificado digital instalado"),
+                                  QStringLiteral("Abrir um arquivo PFX de certificado A1 (não necessita instalação)"),
+                                  QString(), QStringLiteral("Cancelar")}));
+    mostrarAba(f, QStringLiteral("NOTAS FISCAIS"));
+    if (auto *abas = f.Paginas->Abas({QStringLiteral("NOTAS FISCAIS")}))
+        for (int i = 0; i < abas->count(); ++i)
+            if (abas->tabText(i) == QStringLiteral("CERTIFICADO"))
+                abas->setCurrentIndex(i);
+    QApplication::processEvents();
+    apptest::saveScreen(&f, QStringLiteral("ferconfig_certificado"));
+    if (f.PopCert->isVisible())
+        apptest::saveScreen(f.PopCert, QStringLiteral("ferconfig_certificado_menu"));
+    f.PopCert->hide();
+
+    auto *edit = qobject_cast<QLineEdit *>(f.Paginas->Controle(QStringLiteral("EdtCertificado")));
+    entrypoints::RegisterCall(QStringLiteral("radu_selecionarcertificado"), [](QVariantMap &v) {
+        v.insert(QStringLiteral("NumeroSerie"), QStringLiteral("  0A1B2C  "));
+    });
+    f.PopCert->actions().at(0)->trigger();
+    EXPECT_EQ(edit->text(), QStringLiteral("0A1B2C"));
+    entrypoints::RegisterCall(QStringLiteral("radu_selecionarcertificado"),
+                              [](QVariantMap &v) { v.insert(QStringLiteral("NumeroSerie"), QStringLiteral("  ")); });
+    f.PopCert->actions().at(0)->trigger();
+    EXPECT_EQ(edit->text(), QStringLiteral("0A1B2C"));
+    entrypoints::Unregister(QStringLiteral("radu_selecionarcertificado"));
+
+    const QString pfx = pasta.filePath(QStringLiteral("empresa.pfx"));
+    QFile(pfx).open(QIODevice::WriteOnly);
+    ui::ModalAnswers answers;
+    QString filtros;
+    answers.add(QStringLiteral("QFileDialog"), [&](QDialog &d) {
+        auto &fd = static_cast<QFileDialog &>(d);
+        filtros = fd.nameFilters().join(QLatin1Char('|'));
+        fd.setDirectory(pasta.path());
+        if (auto *nome = fd.findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            nome->setText(QStringLiteral("empresa.pfx"));
+        return int(QDialog::Accepted);
+    });
+    f.PopCert->actions().at(1)->trigger();
+    EXPECT_TRUE(filtros.contains(QStringLiteral("*.pfx")));
+    EXPECT_TRUE(edit->text().endsWith(QStringLiteral("empresa.pfx")));
+}
+
+// ---- printers ----
+
+struct TImpressorasPorta : configtest::TImpressorasConfig
+{
+    os::PrinterDetails details(const QString &nome) const override
+    {
+        os::PrinterDetails d;
+        d.port = QStringLiteral("usb://termica/") + nome;
+        d.shared = nome == QLatin1String("Balcao");
+        return d;
+    }
+};
+
+TEST_F(FerConfigExtrasTest, PrinterTestsUseTheSavedProfileAndPortProposalFollowsSharing)
+{
+    TImpressorasPorta impressorasPorta;
+    os::setPrinterSystem(&impressorasPorta);
+    QList<QVariantMap> chamadas;
+    entrypoints::RegisterCall(QStringLiteral("Configurar"), [&](QVariantMap &v) { chamadas << v; });
+    entrypoints::RegisterCall(QStringLiteral("cupom_test"), [&](QVariantMap &v) { chamadas << v; });
+    {
+        TFrmFerConfig f;
+        f.Paginas->CarregarImpressao(); // fills the printer lists
+        auto *preview = qobject_cast<QCheckBox *>(f.Paginas->Controle(QStringLiteral("CkCupPreview")));
+        ASSERT_NE(preview, nullptr);
+        preview->setChecked(true);
+        const std::pair<TVXButton *, int> botoes[] = {{f.BtnTeste1, 0}, {f.BtnTeste3, 1}, {f.BtnTeste4, 2},
+                                                       {f.BtnTeste5, 3}, {f.BtnTeste6, 4}, {f.BtnTeste2, 5}};
+        for (const auto &[botao, perfil] : botoes) {
+            chamadas.clear();
+            ASSERT_NE(botao, nullptr);
+            botao->OnClick();
+            ASSERT_EQ(chamadas.size(), 2);
+            EXPECT_EQ(chamadas[0].value(QStringLiteral("Perfil")).toInt(), perfil);
+            EXPECT_EQ(chamadas[0].value(QStringLiteral("Arquivo")).toString(), ArquivoImpressao());
+            EXPECT_EQ(chamadas[1].value(QStringLiteral("Perfil")).toInt(), perfil);
+            EXPECT_TRUE(chamadas[1].value(QStringLiteral("Preview")).toBool());
+        }
+
+        auto porta = [&](int perfil) {
+            return qobject_cast<QLineEdit *>(f.Paginas->Controle(
+                QStringLiteral("EdtCupPorta") + (perfil ? QStringLiteral("Coz%1").arg(perfil) : QString())));
+        };
+        auto lista = [&](int perfil) {
+            return qobject_cast<QComboBox *>(f.Paginas->Controle(
+                QStringLiteral("CbCupImpressoras") + (perfil ? QStringLiteral("Coz%1").arg(perfil) : QString())));
+        };
+        ASSERT_TRUE(porta(0) && porta(1) && porta(2) && porta(3) && lista(0) && lista(1) && lista(3));
+        // Shared: its network address.
+        lista(0)->setCurrentText(QStringLiteral("Balcao"));
+        lista(0)->setCurrentIndex(lista(0)->findText(QStringLiteral("Balcao")));
+        porta(0)->clear();
+        f.EdtCupPortaEnter(0);
+        EXPECT_EQ(porta(0)->text(), QStringLiteral("ipp://%1:631/printers/Balcao").arg(QSysInfo::machineHostName()));
+        // Not shared: its device address.
+        lista(1)->setCurrentIndex(lista(1)->findText(QStringLiteral("Cozinha-Termica")));
+        porta(1)->setText(QStringLiteral("  "));
+        f.EdtCupPortaEnter(1);
+        EXPECT_EQ(porta(1)->text(), QStringLiteral("usb://termica/Cozinha-Termica"));
+        // No printer chosen: stays empty.
+        lista(2)->setCurrentIndex(-1);
+        porta(2)->clear();
+        f.EdtCupPortaEnter(2);
+        EXPECT_EQ(porta(2)->text(), QString());
+        // A filled edit is left alone.
+        lista(3)->setCurrentIndex(lista(3)->findText(QStringLiteral("Balcao")));
+        porta(3)->setText(QStringLiteral("COM2"));
+        f.EdtCupPortaEnter(3);
+        EXPECT_EQ(porta(3)->text(), QStringLiteral("COM2"));
+    }
+    entrypoints::Unregister(QStringLiteral("Configurar"));
+    entrypoints::Unregister(QStringLiteral("cupom_test"));
+    os::setPrinterSystem(&impressoras);
 }
 
 } // namespace
