@@ -108,7 +108,7 @@ TEST(HSBC, CarteirasMaximoPorTituloERecusas)
     TRADuTitulo &t001 = tituloHSBC(boleto, QStringLiteral("1"), QStringLiteral("12345"));
     EXPECT_EQ(t001.Carteira(), QStringLiteral("001"));
     EXPECT_EQ(boleto.Banco().MontarCampoCodigoCedente(t001), QStringLiteral("1234567"));
-    EXPECT_TRUE(boleto.Banco().MontarCampoNossoNumero(t001).startsWith(QStringLiteral("12345-")));
+    EXPECT_TRUE(boleto.Banco().MontarCampoNossoNumero(t001).startsWith(QStringLiteral("0000000012345-")));
     EXPECT_EQ(mensagemDe([&] { boleto.Banco().MontarCodigoBarras(t001); }),
               u8("Carteira Inválida.\r\nUtilize \"CSB\", \"CNR\", \"1\" ou \"2\""));
 
@@ -277,6 +277,8 @@ TEST(HSBCRetorno, Cnab240SegmentosBancoRecebedorEBrancos)
     TRADuBoleto boleto;
     PrepararHSBC(boleto);
     boleto.NomeArqRetorno = QStringLiteral("retorno.ret");
+    // In CNAB 240 the beneficiary's code is the account and its digit.
+    boleto.Cedente().CodigoCedente = QStringLiteral("456789");
     const QString trailer = LinhaDePosicoes(240, {{1, QStringLiteral("39999999")}});
     lerRetornoHSBC(boleto, {headerHSBC240(), loteHSBC240(), segmentoU(),
                             segmentoT(QStringLiteral("0000000012345"), QStringLiteral("06"), QStringLiteral("000")),
