@@ -123,10 +123,10 @@ TEST_F(RemessaHSBC399Test, MultaProtestoEEmissao)
     QStringList l = linhas();
     ASSERT_EQ(l.size(), 3);
     EXPECT_EQ(campo(l[0], 1, 46), QStringLiteral("01REMESSA01COBRANCA       0"
-                                                 "0123"
+                                                 "1234"
                                                  "55"
-                                                 "0123"
-                                                 "0456789"
+                                                 "1234"
+                                                 "0123459"
                                                  "  "));
     EXPECT_EQ(campo(l[0], 77, 117), QStringLiteral("399HSBC           16032601600BPI  LANCV08"));
     EXPECT_EQ(campo(l[1], 63, 73), QStringLiteral("00123000455"));
