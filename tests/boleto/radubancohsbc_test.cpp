@@ -216,6 +216,8 @@ TEST(HSBCRetorno, Cnab400OutroBancoOutroBeneficiarioELeituraEstrita)
     outro.replace(76, 3, QStringLiteral("237"));
     EXPECT_EQ(mensagemDe([&] { lerRetornoHSBC(boleto, {outro, d, TrailerHSBC400()}); }),
               QStringLiteral("Arquivo de retorno de banco diferente do Cedente"));
+    EXPECT_EQ(mensagemDe([&] { hsbc(boleto).LerRetorno400({outro, d, TrailerHSBC400()}); }),
+              u8("retorno.retnão é um arquivo de retorno do HSBC"));
 
     boleto.Cedente().CodigoCedente = QStringLiteral("7654321");
     EXPECT_EQ(mensagemDe([&] { lerRetornoHSBC(boleto, {HeaderHSBC400(), d, TrailerHSBC400()}); }),
@@ -307,7 +309,10 @@ TEST(HSBCRetorno, Cnab240SegmentosBancoRecebedorEBrancos)
 
     QString outro = headerHSBC240();
     outro.replace(0, 3, QStringLiteral("341"));
+    // The component refuses it first; the reader on its own says why.
     EXPECT_EQ(mensagemDe([&] { lerRetornoHSBC(boleto, {outro, loteHSBC240(), trailer}); }),
+              QStringLiteral("Arquivo de retorno de banco diferente do Cedente"));
+    EXPECT_EQ(mensagemDe([&] { hsbc(boleto).LerRetorno240({outro, loteHSBC240(), trailer}); }),
               u8("retorno.retnão é um arquivo de retorno do HSBC"));
 }
 
