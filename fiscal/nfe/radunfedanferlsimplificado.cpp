@@ -162,7 +162,7 @@ TfrlDANFeRLSimplificado::TfrlDANFeRLSimplificado()
     simplRotulo(dados, QStringLiteral("rllTipoEmissao"), QStringLiteral("EMISSÃO NORMAL"), 0, 3, w, 7, true,
                 Alignment::Center);
     simplRotulo(dados, QStringLiteral("lblNumero"), QString(), 0, 17, 190);
-    simplRotulo(dados, QString(), QStringLiteral("0 - ENTRADA / 1 - SAÍDA"), w - 134, 17, 114, 6, false,
+    simplRotulo(dados, QString(), QStringLiteral("0 - ENTRADA / 1 - SAÍDA"), w - 150, 17, 130, 6, false,
                 Alignment::Right);
     vxreport::Label *es = simplRotulo(dados, QStringLiteral("rllEntradaSaida"), QString(), w - 16, 15, 14, 7, true,
                                       Alignment::Center);
@@ -186,8 +186,8 @@ TfrlDANFeRLSimplificado::TfrlDANFeRLSimplificado()
     vxreport::Band *cab = simplBanda(r, BandType::ColumnHeader, QStringLiteral("rlb05a_Cab_Itens"), 23, true);
     cab->borderBottom = true;
     simplRotulo(cab, QString(), QStringLiteral("Item"), 0, 2, 20);
-    simplRotulo(cab, QStringLiteral("RLLabelCodigo"), QStringLiteral("Codigo"), 22, 2, 54);
-    simplRotulo(cab, QStringLiteral("RLLabelDescricao"), QStringLiteral("Descrição do Produto"), 78, 2, w - 78);
+    simplRotulo(cab, QStringLiteral("RLLabelCodigo"), QStringLiteral("Codigo"), 24, 2, 54);
+    simplRotulo(cab, QStringLiteral("RLLabelDescricao"), QStringLiteral("Descrição do Produto"), 80, 2, w - 80);
     for (const SimplColuna &c : kSimplColunasItem)
         simplRotulo(cab, QString::fromLatin1(c.legenda) == QLatin1String("Cst") ? QStringLiteral("rlCST") : QString(),
                     QString::fromLatin1(c.legenda), c.left, 12, c.width, 6, false, c.alinhamento);
@@ -195,9 +195,8 @@ TfrlDANFeRLSimplificado::TfrlDANFeRLSimplificado()
     // Item lines: number, code and description, then the figures.
     vxreport::Band *item = simplBanda(r, BandType::Detail, QStringLiteral("rlb05b_Desc_Itens"), 11);
     simplMemo(item, QStringLiteral("rlmProdutoItem"), 0, 1, 20);
-    vxreport::Memo *codigo = simplMemo(item, QStringLiteral("rlmProdutoCodigo"), 22, 1, 54);
-    codigo->wordWrap = true;
-    simplMemo(item, QStringLiteral("rlmProdutoDescricao"), 78, 1, w - 78);
+    simplMemo(item, QStringLiteral("rlmProdutoCodigo"), 24, 1, 54);
+    simplMemo(item, QStringLiteral("rlmProdutoDescricao"), 80, 1, w - 80);
     item->BeforePrint = [this](vxreport::Band &, bool &) { rlb05b_Desc_ItensBeforePrint(); };
     vxreport::Band *itemCont = simplBanda(r, BandType::Detail, QStringLiteral("rlb05b_Desc_Itens_Cont"), 11);
     for (const SimplColuna &c : kSimplColunasItem)
@@ -233,10 +232,10 @@ TfrlDANFeRLSimplificado::TfrlDANFeRLSimplificado()
     };
     const CampoFatura camposFatura[] = {
         {"RLLabelPagamento", "PAGAMENTO", "RlbDadoPagamento", 0, 84, Alignment::Left},
-        {"RLLabelNUmero", "NÚMERO", "RlbDadoNumero", 86, 60, Alignment::Left},
-        {"RLLabelValor", "Valor", "RlbDadoValorOriginal", 146, 56, Alignment::Right},
-        {"RLLabelDesconto", "Desconto", "RlbDadoValorDesconto", 204, 56, Alignment::Right},
-        {"RLLabelLIQ", "Valor Liquido", "RlbDadoValorLiquido", 264, 69, Alignment::Right},
+        {"RLLabelNUmero", "NÚMERO", "RlbDadoNumero", 86, 56, Alignment::Left},
+        {"RLLabelValor", "Valor", "RlbDadoValorOriginal", 142, 54, Alignment::Right},
+        {"RLLabelDesconto", "Desconto", "RlbDadoValorDesconto", 198, 54, Alignment::Right},
+        {"RLLabelLIQ", "Valor Liquido", "RlbDadoValorLiquido", 258, 75, Alignment::Right},
     };
     for (const CampoFatura &c : camposFatura) {
         simplRotulo(fatura, QString::fromLatin1(c.nome), QString::fromUtf8(c.legenda), c.left, 12, c.width, 6, true,
