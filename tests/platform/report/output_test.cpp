@@ -311,3 +311,114 @@ TEST(ReportOutput, TextExportsKeepLinesAndColumns)
                                 "\f\r\n\r\n\r\n\r\n003       Cadeira\r\n"));
     EXPECT_THROW(saveDraft(r, "/nonexistent-folder/x.prn"), EReportError);
 }
+
+namespace {
+
+// A roll 90 mm wide: a title, the rows, a summary memo that grows with its
+// lines and a page footer.
+struct RollReport
+{
+    MemoryRowSource src{QStringList{"N"}};
+    Report r;
+    Memo *memo = nullptr;
+    explicit RollReport(int rows)
+    {
+        for (int i = 1; i <= rows; ++i)
+            src.addRow({i});
+        r.source = &src;
+        r.page.paper = PaperSize::Custom;
+        r.page.customMm = QSizeF(90, 500);
+        r.page.unlimitedHeight = true;
+        r.page.marginLeftMm = r.page.marginRightMm = 1;
+        r.page.marginTopMm = 2;
+        r.page.marginBottomMm = 3;
+        r.addBand(BandType::Title, 40)->add<Label>()->caption = "ROLO";
+        auto *det = r.addBand(BandType::Detail, 12);
+        auto *t = det->add<DBText>();
+        t->dataField = "N";
+        t->prefix = "Linha ";
+        auto *sum = r.addBand(BandType::Summary, 10);
+        memo = sum->add<Memo>();
+        memo->width = 200;
+        memo->autoStretch = true;
+        memo->lines = "um\ndois\ntrês\nquatro";
+        r.addBand(BandType::PageFooter, 15)->add<Label>()->caption = "FIM";
+    }
+    // Margins, bands and the memo's grown height, in units.
+    double expectedHeight(int rows) const
+    {
+        const double memoH = std::max(10.0, memo->printHeight(PrintContext{}));
+        return r.page.marginTop() + 40 + 12.0 * rows + memoH + 15 + (r.page.pageHeight() - r.page.bottomLimit());
+    }
+};
+
+// "W x H pts" of pdfinfo's page lines, in order.
+QList<QSizeF> pdfPageSizes(const QString &pdf)
+{
+    QList<QSizeF> sizes;
+    static const QRegularExpression re("size:\\s+([\\d.]+) x ([\\d.]+) pts");
+    auto it = re.globalMatch(reporttest::run("pdfinfo", {"-f", "1", "-l", "99", pdf}));
+    while (it.hasNext()) {
+        const auto m = it.next();
+        sizes << QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
+    }
+    return sizes;
+}
+
+} // namespace
+
+TEST(ReportOutput, GrowingPageIsExactlyAsTallAsItsContentPlusMargins)
+{
+    auto dir = testutil::tempDir();
+    // Far shorter and far longer than the nominal 500 mm (1890 units).
+    for (int rows : {3, 250}) {
+        RollReport t(rows);
+        const PreparedReport p = t.r.prepare();
+        ASSERT_EQ(p.pageCount(), 1) << rows;
+        const double h = t.expectedHeight(rows);
+        EXPECT_DOUBLE_EQ(p.pages[0].size.height(), h) << rows;
+        EXPECT_DOUBLE_EQ(p.pages[0].size.width(), t.r.page.pageWidth()) << rows;
+        // The footer follows the content instead of sitting at the paper's foot.
+        const auto *fim = &p.pages[0].items.back();
+        EXPECT_EQ(fim->text, QString("FIM"));
+        EXPECT_DOUBLE_EQ(fim->rect.top(), h - 15 - (t.r.page.pageHeight() - t.r.page.bottomLimit()));
+
+        // PDF file, printer and page image all take the page's own size.
+        const QString pdf = dir->path() + "/roll.pdf";
+        savePdf(p, pdf);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir->path() + "/printed.pdf");
+        printReport(p, printer);
+        for (const QString &f : {pdf, dir->path() + "/printed.pdf"}) {
+            const QList<QSizeF> sizes = pdfPageSizes(f);
+            ASSERT_EQ(sizes.size(), 1) << f.toStdString();
+            EXPECT_NEAR(sizes[0].width(), 90 * 72 / 25.4, 1) << f.toStdString();
+            EXPECT_NEAR(sizes[0].height(), h * 72 / 96, 1) << rows << f.toStdString();
+        }
+        EXPECT_EQ(pageImage(p.pages[0]).height(), qRound(h));
+        EXPECT_TRUE(reporttest::run("pdftotext", {pdf, "-"}).contains(QString("Linha %1").arg(rows)));
+    }
+}
+
+TEST(ReportOutput, JoinedRollsKeepEachPageSize)
+{
+    // A4 first, then two rolls of different lengths: every PDF page has its own paper.
+    PagedReport a4(PaperSize::A4, Orientation::Portrait);
+    RollReport shortRoll(2), longRoll(40);
+    std::vector<PreparedReport> parts;
+    parts.push_back(a4.r.prepare());
+    const int a4Pages = parts.back().pageCount();
+    parts.push_back(shortRoll.r.prepare());
+    parts.push_back(longRoll.r.prepare());
+    const PreparedReport job = joinReports(std::move(parts));
+    auto dir = testutil::tempDir();
+    const QString pdf = dir->path() + "/job.pdf";
+    savePdf(job, pdf);
+    const QList<QSizeF> sizes = pdfPageSizes(pdf);
+    ASSERT_EQ(sizes.size(), a4Pages + 2);
+    EXPECT_NEAR(sizes[0].height(), 842, 1);
+    EXPECT_NEAR(sizes[a4Pages].height(), shortRoll.expectedHeight(2) * 72 / 96, 1);
+    EXPECT_NEAR(sizes[a4Pages + 1].height(), longRoll.expectedHeight(40) * 72 / 96, 1);
+    EXPECT_NEAR(sizes[a4Pages + 1].width(), 90 * 72 / 25.4, 1);
+}
