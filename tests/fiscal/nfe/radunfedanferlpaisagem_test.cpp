@@ -329,3 +329,44 @@ TEST(DANFeRLPaisagem, PaginasSeguintesSemCanhotoComOCabecalhoAlargado)
         EXPECT_NEAR(chave2.left() - chave1.left(), deslocamento, 1.5);
     }
 }
+
+TEST(DANFeRLPaisagem, DadosAdicionaisLongosContinuamEVolumesGanhamLinhas)
+{
+    if (!paisagemTem("pdftotext"))
+        GTEST_SKIP() << "poppler tools not installed";
+    Paisagem p;
+    p.danfe.setExibeEAN(true);
+    p.danfe.AlternaCoresProdutos = true;
+    p.danfe.Fonte().Nome = nfCourierNew;
+    QStringList frases;
+    for (int i = 1; i <= 120; ++i)
+        frases << QStringLiteral("Observacao numero %1 da nota.").arg(i);
+    p.nota->InfAdic.infCpl = frases.join(u(" "));
+    for (int i = 1; i <= 3; ++i) {
+        TVolCollectionItem &v = *p.nota->Transp.Vol.New();
+        v.qVol = i;
+        v.esp = QStringLiteral("CAIXA%1").arg(i);
+        v.pesoB = rtl::Currency(i * 1.5);
+    }
+    p.item(u("TECLADO"), 1, 80, 80, 0).Prod.cEAN = u("7891234567895");
+    const QString pdf = p.pdf(u("danfe_paisagem_continuacao.pdf"));
+    const QString p1 = paisagemTexto(pdf, 1), p2 = paisagemTexto(pdf, 2);
+
+    // The box of the first page holds what fits; the rest follows on a page of its own.
+    EXPECT_TRUE(p1.contains(u("Observacao numero 1 da nota.")));
+    EXPECT_FALSE(p1.contains(u("Observacao numero 120 da nota.")));
+    EXPECT_TRUE(p2.contains(u("CONTINUAÇÃO DAS INFORMAÇÕES COMPLEMENTARES")));
+    EXPECT_TRUE(p2.contains(u("Observacao numero 120 da nota.")));
+    const QString todo = p1 + p2;
+    for (int i = 1; i <= 120; ++i)
+        EXPECT_EQ(todo.count(QStringLiteral("numero %1 da").arg(i)), 1) << i;
+
+    // The EAN column, and one line of volume per volume.
+    EXPECT_TRUE(p1.contains(u("7891234567895")));
+    EXPECT_EQ(paisagemPalavras(pdf, 1, u("EAN")).size(), 1);
+    for (const char *t : {"CAIXA1", "CAIXA2", "CAIXA3", "1,500", "3,000", "4,500"})
+        EXPECT_TRUE(p1.contains(QString::fromLatin1(t))) << t;
+    const QRectF v1 = paisagemPalavras(pdf, 1, u("CAIXA1")).value(0), v3 = paisagemPalavras(pdf, 1, u("CAIXA3")).value(0);
+    EXPECT_NEAR(v1.left(), v3.left(), 0.5);
+    EXPECT_GT(v3.top(), v1.bottom());
+}
