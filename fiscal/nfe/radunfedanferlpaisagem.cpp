@@ -24,8 +24,9 @@ extern "C" void vx_nfe_danfe_paisagem_registrado() {}
 
 namespace {
 
-// Design width of the bands' contents beside the stub (A4 landscape, margins of 8 mm).
-constexpr double paisagemLargura = 1011;
+// Design width of the bands' contents beside the stub: A4 landscape with the
+// printer's usual margins (6 mm left, 5.1 mm right).
+constexpr double paisagemLargura = 1029;
 // Boxes start right of the column of their turned titles.
 constexpr double paisagemX0 = 30;
 // Width of the right header panel (NCM to the IPI rate).
@@ -1076,6 +1077,8 @@ void TfrlDANFeRLPaisagem::InitializeComponents()
     for (int i = 0; i < m_quantItens; ++i)
         m_itens->addRow({i});
     m_fundoVisivel = false;
+    // The first page's background is drawn before its bands: placed now.
+    PosicionarMarcaDagua();
 }
 
 void TfrlDANFeRLPaisagem::Status()
@@ -1886,7 +1889,12 @@ void TfrlDANFeRLPaisagem::RLMemoInfAdAfterPrint()
 
 void TfrlDANFeRLPaisagem::rlbDadosAdicionaisBeforePrint()
 {
-    // The watermark halfway between the items header and this band.
+    PosicionarMarcaDagua();
+}
+
+void TfrlDANFeRLPaisagem::PosicionarMarcaDagua()
+{
+    // The watermark halfway between the items header and the additional data.
     vxreport::Image &m = RLNFe.Relatorio.background;
     const vxreport::PageSetup &p = RLNFe.Relatorio.page;
     double topoItens = p.marginTop();

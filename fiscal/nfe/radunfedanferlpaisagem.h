@@ -90,6 +90,7 @@ class TfrlDANFeRLPaisagem : public TfrlDANFeRL
     void PosicionarCanhoto();
     void ExpandirDadosAdicionais();
     void SemCanhoto();
+    void PosicionarMarcaDagua();
     void Deslocar(double ADx);
 
     vxreport::Label *L(const QString &ANome) const;

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -349,6 +350,10 @@ TEST(DANFeRLPaisagem, DadosAdicionaisLongosContinuamEVolumesGanhamLinhas)
         v.pesoB = rtl::Currency(i * 1.5);
     }
     p.item(u("TECLADO"), 1, 80, 80, 0).Prod.cEAN = u("7891234567895");
+    QImage marca(200, 160, QImage::Format_RGB32);
+    marca.fill(QColor(0xD0, 0xE0, 0xF0));
+    p.danfe.MarcadAgua = p.pasta->path() + u("/marca.png");
+    ASSERT_TRUE(marca.save(p.danfe.MarcadAgua));
     const QString pdf = p.pdf(u("danfe_paisagem_continuacao.pdf"));
     const QString p1 = paisagemTexto(pdf, 1), p2 = paisagemTexto(pdf, 2);
 
@@ -357,7 +362,7 @@ TEST(DANFeRLPaisagem, DadosAdicionaisLongosContinuamEVolumesGanhamLinhas)
     EXPECT_FALSE(p1.contains(u("Observacao numero 120 da nota.")));
     EXPECT_TRUE(p2.contains(u("CONTINUAÇÃO DAS INFORMAÇÕES COMPLEMENTARES")));
     EXPECT_TRUE(p2.contains(u("Observacao numero 120 da nota.")));
-    const QString todo = p1 + p2;
+    const QString todo = (p1 + p2).simplified();
     for (int i = 1; i <= 120; ++i)
         EXPECT_EQ(todo.count(QStringLiteral("numero %1 da").arg(i)), 1) << i;
 
