@@ -1761,6 +1761,12 @@ void TfrlDANFeRLPaisagem::Fonte()
             break;
         }
         t->font = vxreport::reportFont(nome, std::max(3.0, tamanho), negrito);
+        // Values keep their bottom line and take their new font's height.
+        if (classe == paisagemClasseValor && c->kind() == vxreport::Control::Kind::Label) {
+            const double fundo = c->bottom();
+            c->height = vxreport::lineHeight(t->font) + 1;
+            c->top = fundo - c->height;
+        }
     }
     if (f.Nome == nfCourierNew) {
         auto *num = L(QStringLiteral("rllNumNF1"));

@@ -339,6 +339,7 @@ TEST(DANFeRLPaisagem, DadosAdicionaisLongosContinuamEVolumesGanhamLinhas)
     p.danfe.setExibeEAN(true);
     p.danfe.AlternaCoresProdutos = true;
     p.danfe.Fonte().Nome = nfCourierNew;
+    p.danfe.AltLinhaComun = 26;
     QStringList frases;
     for (int i = 1; i <= 120; ++i)
         frases << QStringLiteral("Observacao numero %1 da nota.").arg(i);
