@@ -334,9 +334,8 @@ void TfrlDANFeRLPaisagem::CriarEmitente()
     rlbCodigoBarras->left = 484 + (paisagemLargura - 484 - 277) / 2;
     rlbCodigoBarras->width = 277;
     m_moverMetade.push_back(rlbCodigoBarras);
-    auto *chaveAcesso = paisagemRotulo(b, QStringLiteral("rllChaveAcesso"), QStringLiteral("CHAVE DE ACESSO"), 488, 46,
-                                       200, 5, false, paisagemClasseLegenda);
-    (void)chaveAcesso;
+    paisagemRotulo(b, QStringLiteral("rllChaveAcesso"), QStringLiteral("CHAVE DE ACESSO"), 488, 46, 200, 5, false,
+                   paisagemClasseLegenda);
     auto *chave = paisagemRotulo(b, QStringLiteral("rllChave"), QString(), 488, 54, paisagemLargura - 492, 9, true,
                                  0, Alignment::Center);
     m_alargar.push_back(chave);
@@ -783,7 +782,6 @@ void TfrlDANFeRLPaisagem::CriarItens()
     RLMemoInfAd->font = vxreport::reportFont(QStringLiteral("Arial"), 6);
     quadroInfAd = paisagemLinhaV(inf, 0, 0, 11);
     linhaInfAdDireita = paisagemLinhaV(inf, paisagemLargura, 0, 11);
-    m_larguraInfAd = paisagemLargura;
     inf->BeforePrint = [this](Band &, bool &print) {
         print = RLBandInfAd->visible;
         const double alt = RLMemoInfAd->printHeight(vxreport::PrintContext{});
@@ -1352,7 +1350,6 @@ void TfrlDANFeRLPaisagem::ISSQN()
 
 void TfrlDANFeRLPaisagem::Transporte()
 {
-    TRADuNFeDANFeRL &d = *DANFeComponente;
     const TNFe &n = *NFeImpressa;
     const TTransp &t = n.Transp;
     bool ok = false;
@@ -1367,7 +1364,6 @@ void TfrlDANFeRLPaisagem::Transporte()
     L(QStringLiteral("rllTransCidade"))->caption = t.Transporta.xMun;
     L(QStringLiteral("rllTransUF"))->caption = t.Transporta.UF;
     L(QStringLiteral("rllTransIE"))->caption = t.Transporta.IE;
-    (void)d;
 
     const QStringList nomes = {QStringLiteral("rllTransQTDE"),      QStringLiteral("rllTransEspecie"),
                                QStringLiteral("rllTransMarca"),     QStringLiteral("rllTransNumeracao"),
@@ -1935,6 +1931,5 @@ void TfrlDANFeRLPaisagem::SemCanhoto()
         c->left += w / 2;
     for (vxreport::Control *c : m_mover)
         c->left += w;
-    m_larguraInfAd += w;
     RLMemoInfAd->width += w;
 }

@@ -103,10 +103,8 @@ class TfrlDANFeRLPaisagem : public TfrlDANFeRL
     bool m_fundoVisivel = false;
     bool m_canhotoVisivel = true;
     double m_deslocamento = 0; // the bands' offset while the stub stands on their left
-    bool m_totalLiquidoAntes = false;
     bool m_restaurarTotalLiquido = false;
     QString m_textoRecebemos;
-    double m_larguraInfAd = 0;
 
     vxreport::Band *rlbEmitente = nullptr;
     vxreport::Band *rlbDestinatario = nullptr;
