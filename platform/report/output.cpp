@@ -93,6 +93,8 @@ void renderPage(QPainter &painter, const Page &page)
             painter.setClipRect(p.clip, Qt::IntersectClip);
         switch (p.kind) {
         case Primitive::Text:
+            if (!p.transform.isIdentity())
+                painter.setTransform(p.transform, true);
             painter.setPen(p.color);
             painter.setFont(deviceFont(p.font, dev));
             painter.drawText(QPointF(p.rect.left(), p.rect.top() + p.baseline), p.text);

@@ -270,10 +270,18 @@ TEST(DANFeRL, PadroesEGTINSoForaDoRetrato)
               u("ImprimirDANFEResumido não implementado em: TRADuNFeDANFeRL"));
     EXPECT_EQ(mensagemDe<ERADuNFeException>([&] { d.ImprimirDANFEResumidoPDF(); }),
               u("ImprimirDANFEResumidoPDF não implementado em: TRADuNFeDANFeRL"));
+    // A layout taken out of the registry cannot print; it is put back afterwards.
     TNFe n;
     d.SetTipoDANFE(tiPaisagem);
+    TRADuNFeDANFeRL::TFabricaDANFeRL registrada;
+    try {
+        registrada = TRADuNFeDANFeRL::FabricaDoLayout(TLayoutDANFeRL::Paisagem);
+    } catch (const ERADuNFeException &) {
+    }
+    TRADuNFeDANFeRL::RegistrarLayout(TLayoutDANFeRL::Paisagem, nullptr);
     EXPECT_EQ(mensagemDe<ERADuNFeException>([&] { d.ImprimirDANFE(&n); }),
               u("Layout do DANFE não disponível: TfrlDANFeRLPaisagem"));
+    TRADuNFeDANFeRL::RegistrarLayout(TLayoutDANFeRL::Paisagem, registrada);
 }
 
 TEST(DANFeRL, FontePassaParaAFamiliaEscolhida)

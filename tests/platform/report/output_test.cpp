@@ -422,3 +422,71 @@ TEST(ReportOutput, JoinedRollsKeepEachPageSize)
     EXPECT_NEAR(sizes[a4Pages + 1].height(), longRoll.expectedHeight(40) * 72 / 96, 1);
     EXPECT_NEAR(sizes[a4Pages + 1].width(), 90 * 72 / 25.4, 1);
 }
+TEST(ReportOutput, TurnedLabelsReadAlongTheirBoxAndStayInIt)
+{
+    Report r;
+    auto *b = r.addBand(BandType::Title, 300);
+    auto turned = [b](const QString &text, int angle, double left, double height) {
+        auto *l = b->add<Label>();
+        l->caption = text;
+        l->angle = angle;
+        l->left = left;
+        l->top = 20;
+        l->width = 20;
+        l->height = height;
+        l->font = reportFont("Arial", 12);
+        return l;
+    };
+    turned("DESCE PELA MARGEM", 270, 100, 250);
+    turned("SOBE", 90, 200, 250);
+    // Longer than its box: cut at the box's end, not drawn past it.
+    turned("TEXTO COMPRIDO DEMAIS PARA A CAIXA", 270, 300, 60);
+    const PreparedReport p = r.prepare();
+    const double ox = p.setup.marginLeft(), oy = p.setup.marginTop() + 20;
+
+    // Page image: each text stands in its box, taller than wide, and the long one is cut.
+    const QImage img = pageImage(p.pages[0]);
+    auto inkOf = [&img](int x0, int x1, int y0, int y1) {
+        QRect ink;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (img.pixelColor(x, y).lightness() < 128)
+                    ink |= QRect(x, y, 1, 1);
+        return ink;
+    };
+    const int top = int(oy) - 30, bottom = int(oy) + 280;
+    const QRect down = inkOf(int(ox) + 80, int(ox) + 140, top, bottom);
+    EXPECT_TRUE(QRectF(ox + 100, oy, 20, 250).adjusted(-1, -1, 1, 1).contains(QRectF(down))) << down.x() << ","
+                                                                                             << down.y();
+    EXPECT_GT(down.height(), 4 * down.width());
+    const QRect up = inkOf(int(ox) + 180, int(ox) + 240, top, bottom);
+    EXPECT_GT(up.height(), 2 * up.width());
+    const QRect cut = inkOf(int(ox) + 280, int(ox) + 340, top, bottom);
+    EXPECT_FALSE(cut.isEmpty());
+    EXPECT_LE(cut.bottom(), oy + 60 + 1);
+
+    // PDF and printer: the words come back as written, the downward one top to bottom.
+    auto dir = testutil::tempDir();
+    const QString pdf = dir->path() + "/girado.pdf";
+    savePdf(p, pdf);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir->path() + "/impresso.pdf");
+    printReport(p, printer);
+    for (const QString &file : {pdf, dir->path() + "/impresso.pdf"}) {
+        const QString text = reporttest::run("pdftotext", {file, "-"});
+        EXPECT_TRUE(text.contains("DESCE PELA MARGEM")) << text.toStdString();
+        EXPECT_TRUE(text.contains("SOBE")) << text.toStdString();
+        // Word boxes in points: each downward word lies below the one before it.
+        const QString boxes = reporttest::run("pdftotext", {"-bbox", file, "-"});
+        QList<double> tops;
+        for (const char *word : {"DESCE", "PELA", "MARGEM"}) {
+            const QRegularExpression re(QStringLiteral("yMin=\"([0-9.]+)\"[^>]*>%1<").arg(word));
+            const auto m = re.match(boxes);
+            ASSERT_TRUE(m.hasMatch()) << word << boxes.toStdString();
+            tops << m.captured(1).toDouble();
+        }
+        EXPECT_LT(tops[0], tops[1]);
+        EXPECT_LT(tops[1], tops[2]);
+    }
+}
