@@ -744,6 +744,9 @@ void TfrlDANFeRLRetrato::CriarItens()
            QStringLiteral("txtAliqICMS"), Alignment::Right);
     coluna(m_aliqIPI, QStringLiteral("rllCabAliqIPI"), QString(), QStringLiteral("IPI"), QStringLiteral("txtAliqIPI"),
            Alignment::Right);
+    // Two-line units and values (commercial over taxable) make the line taller.
+    for (Coluna *col : {&m_unidade, &m_quantidade, &m_valorUnitario})
+        col->valor->autoStretch = true;
     // The code column has no divider on its left: the frame is there.
     m_codigo.divisorCab->visible = false;
     m_codigo.divisorItem->visible = false;
@@ -1895,11 +1898,6 @@ void TfrlDANFeRLRetrato::rlbItensBeforePrint(bool &)
     static_cast<Label *>(m_aliqICMS.valor)->caption = retratoMoeda(icms.pICMS);
     static_cast<Label *>(m_aliqIPI.valor)->caption = retratoMoeda(ipi.pIPI);
 
-    // Two-line units and values make the line two lines high.
-    for (Coluna *c : {&m_unidade, &m_quantidade, &m_valorUnitario}) {
-        auto *l = static_cast<Label *>(c->valor);
-        l->height = vxreport::textHeight(l->font, l->caption, l->width, false) + 1;
-    }
     // The dividers and the background follow the line's printed height.
     const vxreport::PrintContext &ctx = RLNFe.Relatorio.context();
     double altura = rlbItens->height;

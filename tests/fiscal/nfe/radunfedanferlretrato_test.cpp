@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -624,6 +625,17 @@ TEST(DANFeRetrato, RegrasDoLayout)
         item.Prod.vUnTrib = 21;
         FormPreparado duas(r.danfe, n);
         EXPECT_EQ(duas.legenda("txtUnidade"), u("UN\nCX"));
+        // The line grows for the second line: the taxable unit stays above the frame's foot.
+        double cx = 0, rodape = 0;
+        for (const vxreport::Primitive &p : duas.paginas.pages[0].items) {
+            if (p.kind == vxreport::Primitive::Text && p.text == u("CX"))
+                cx = p.rect.bottom();
+            if (p.kind == vxreport::Primitive::Line && p.rect.top() == p.rect.bottom() && p.rect.width() > 700 &&
+                p.rect.top() > cx && cx > 0 && rodape == 0)
+                rodape = p.rect.top();
+        }
+        EXPECT_GT(cx, 0);
+        EXPECT_GT(rodape, cx);
         // The first item, a good, has its origin and CST.
         n.Det[1]->Imposto.ISSQN.cListServ.clear();
         EXPECT_EQ(FormPreparado(r.danfe, n).legenda("txtCST"), u("000"));
@@ -657,4 +669,44 @@ TEST(DANFeRetrato, ArquivosPDFEStream)
     QBuffer buffer;
     r.danfe.ImprimirDANFEPDF(&buffer, &r.nfe.NotasFiscais()[1].NFe());
     EXPECT_TRUE(buffer.data().startsWith("%PDF"));
+}
+
+TEST(DANFeRetrato, MarcaDaguaCoresAlternadasEFormularioContinuo)
+{
+    Retrato r;
+    TNFe &n = notaComItens(r.nfe, 120);
+    QImage marca(100, 100, QImage::Format_RGB32);
+    marca.fill(QColor(200, 220, 255));
+    const QString arquivo = r.pasta->path() + u("/marca.png");
+    ASSERT_TRUE(marca.save(arquivo));
+    r.danfe.MarcadAgua = arquivo;
+    r.danfe.AlternaCoresProdutos = true;
+    FormPreparado f(r.danfe, n);
+    EXPECT_EQ(f.paginas.title, QString::fromLatin1(kRetratoChave));
+    ASSERT_GE(f.paginas.pageCount(), 2);
+    // The watermark goes first on every page: centred between the items'
+    // header and the additional data on the first, at 300 on the others.
+    const vxreport::Primitive &p1 = f.paginas.pages[0].items.front();
+    const vxreport::Primitive &p2 = f.paginas.pages[1].items.front();
+    ASSERT_EQ(p1.kind, vxreport::Primitive::Image);
+    ASSERT_EQ(p2.kind, vxreport::Primitive::Image);
+    EXPECT_DOUBLE_EQ(p2.rect.top(), 300);
+    EXPECT_GT(p1.rect.top(), 300);
+    // Every second item on its grey background.
+    int fundos = 0, itens = 0;
+    for (const vxreport::Primitive &p : f.paginas.pages[1].items) {
+        if (p.kind == vxreport::Primitive::Rect && p.fill == f.form.CorFundoItem)
+            ++fundos;
+        if (p.kind == vxreport::Primitive::Text && p.text.startsWith(u("PRD")))
+            ++itens;
+    }
+    EXPECT_NEAR(fundos, itens / 2.0, 0.5);
+
+    // Continuous forms: the preprinted parts stay off.
+    r.danfe.FormularioContinuo = true;
+    FormPreparado c(r.danfe, n);
+    const QString t = c.textos(0);
+    for (const char *a : {"RECEBEMOS DE", "DANFE", "IDENTIFICAÇAO DO EMITENTE", "CHAVE DE ACESSO"})
+        EXPECT_FALSE(t.contains(u(a))) << a;
+    EXPECT_TRUE(t.contains(u("3524 0311 2223")));
 }
