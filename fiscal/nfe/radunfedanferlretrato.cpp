@@ -50,8 +50,8 @@ QString retratoU(const char *s)
     return QString::fromUtf8(s);
 }
 
-Label *retratoRotulo(Band *b, const QString &nome, const QString &texto, double left, double top, double width,
-                     double tamanho, bool negrito, int tag, Alignment al = Alignment::Left)
+Label *retratoRotulo(Band *b, const QString &nome, const QString &texto, double left, double top,
+                     double width, double tamanho, bool negrito, int tag, Alignment al = Alignment::Left)
 {
     return danferl::Rotulo(b, nome, texto, left, top, width, tamanho, negrito, tag, al);
 }
@@ -290,14 +290,16 @@ void TfrlDANFeRLRetrato::Registrar()
                                      [] { return std::make_unique<TfrlDANFeRLRetrato>(); });
 }
 
-TfrlDANFeRLRetrato::Celula &TfrlDANFeRLRetrato::NovaCelula(std::vector<Celula> &ACaixa, Band *ABanda, int ALinha,
-                                                           const QString &ALegenda, const QString &ANomeValor,
-                                                           double ALeft, double AWidth, Alignment AAlinhamento)
+TfrlDANFeRLRetrato::Celula &TfrlDANFeRLRetrato::NovaCelula(std::vector<Celula> &ACaixa, Band *ABanda,
+                                                           int ALinha, const QString &ALegenda,
+                                                           const QString &ANomeValor, double ALeft,
+                                                           double AWidth, Alignment AAlinhamento)
 {
     Celula c;
     c.linha = ALinha;
     c.quadro = retratoQuadro(ABanda, ALeft, 0, AWidth, 31);
-    c.legenda = retratoRotulo(ABanda, QString(), ALegenda, ALeft + 3, 0, AWidth - 6, 5.5, false, kRetratoLegenda);
+    c.legenda =
+        retratoRotulo(ABanda, QString(), ALegenda, ALeft + 3, 0, AWidth - 6, 5.5, false, kRetratoLegenda);
     c.valor = retratoRotulo(ABanda, ANomeValor, QString(), ALeft + 3, 0, AWidth - 6, 8, false, kRetratoDado,
                             AAlinhamento);
     ACaixa.push_back(c);
@@ -328,21 +330,22 @@ void TfrlDANFeRLRetrato::CriarCanhoto()
     auto *vertical = retratoLinhaV(b, 160, 25, 23);
     vertical->name = QStringLiteral("rllCanhotoVertical");
     m_quadroCanhoto.push_back(vertical);
-    retratoRotulo(b, QStringLiteral("rllRecebemosDe"),
-                  retratoU("RECEBEMOS DE %s OS PRODUTOS / SERVIÇOS CONSTANTES DA NOTA FISCAL INDICADO AO LADO"), 3, 2,
-                  direita - 6, 6, false, kRetratoCanhoto);
+    retratoRotulo(
+        b, QStringLiteral("rllRecebemosDe"),
+        retratoU("RECEBEMOS DE %s OS PRODUTOS / SERVIÇOS CONSTANTES DA NOTA FISCAL INDICADO AO LADO"), 3, 2,
+        direita - 6, 6, false, kRetratoCanhoto);
     retratoRotulo(b, QStringLiteral("rllResumo"), QString(), 3, 12, direita - 6, 6, false, kRetratoMenor);
-    retratoRotulo(b, QStringLiteral("rllDataRecebimento"), QStringLiteral("DATA DE RECEBIMENTO"), 3, 28, 150, 5.5,
-                  false, kRetratoLegenda);
-    retratoRotulo(b, QStringLiteral("rllIdentificacao"), retratoU("IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR"), 163,
-                  28, 300, 5.5, false, kRetratoLegenda);
+    retratoRotulo(b, QStringLiteral("rllDataRecebimento"), QStringLiteral("DATA DE RECEBIMENTO"), 3, 28, 150,
+                  5.5, false, kRetratoLegenda);
+    retratoRotulo(b, QStringLiteral("rllIdentificacao"), retratoU("IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR"),
+                  163, 28, 300, 5.5, false, kRetratoLegenda);
     retratoRotulo(b, QStringLiteral("rllNFe"), QStringLiteral("NF-e"), direita, 3, 120, 12, true, 0,
                   Alignment::Center);
     retratoRotulo(b, QStringLiteral("rllNumNF0"), QString(), direita, 21, 120, 8, true, 0, Alignment::Center);
     retratoRotulo(b, QStringLiteral("rllSERIE0"), QString(), direita, 33, 120, 8, true, 0, Alignment::Center);
     // Measures the additional-data text; never printed.
-    auto *aux = retratoMemo(b, QStringLiteral("rlmDadosAdicionaisAuxiliar"), 0, 0, 100, 10, 8, false,
-                            kRetratoInfCpl);
+    auto *aux =
+        retratoMemo(b, QStringLiteral("rlmDadosAdicionaisAuxiliar"), 0, 0, 100, 10, 8, false, kRetratoInfCpl);
     aux->visible = false;
 }
 
@@ -360,10 +363,11 @@ void TfrlDANFeRLRetrato::CriarCanhotoBarra()
     linha->name = QStringLiteral("RLBarraDivisor");
     auto *vert = retratoLinhaV(b, 147, 37, 28);
     vert->name = QStringLiteral("RLBarraVertical");
-    retratoRotulo(b, QStringLiteral("rlBarraDataRecebimento"), QStringLiteral("DATA DE RECEBIMENTO"), 3, 38, 140,
-                  5.5, false, kRetratoLegenda);
-    retratoRotulo(b, QStringLiteral("rlBarraIdentificacao"), retratoU("IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR"),
-                  150, 38, 290, 5.5, false, kRetratoLegenda);
+    retratoRotulo(b, QStringLiteral("rlBarraDataRecebimento"), QStringLiteral("DATA DE RECEBIMENTO"), 3, 38,
+                  140, 5.5, false, kRetratoLegenda);
+    retratoRotulo(b, QStringLiteral("rlBarraIdentificacao"),
+                  retratoU("IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR"), 150, 38, 290, 5.5, false,
+                  kRetratoLegenda);
     retratoRotulo(b, QStringLiteral("rllBarraNFe"), QStringLiteral("NF-e"), 450, 3, 38, 9, true, 0);
     retratoRotulo(b, QStringLiteral("rllBarraNumNF"), QString(), 490, 3, 108, 9, true, 0);
     retratoRotulo(b, QStringLiteral("rllBarraSERIE"), QString(), 600, 3, 140, 9, false, 0);
@@ -377,8 +381,8 @@ void TfrlDANFeRLRetrato::CriarEmitente()
     const double h = kRetratoAlturaEmitente;
     auto *quadro = retratoQuadro(b, 0, 0, 300, h);
     quadro->name = QStringLiteral("rlsQuadroEmitente");
-    retratoRotulo(b, QStringLiteral("rllEmitente"), QStringLiteral("IDENTIFICAÇAO DO EMITENTE"), 0, 2, 300, 5.5,
-                  false, kRetratoLegenda, Alignment::Center);
+    retratoRotulo(b, QStringLiteral("rllEmitente"), QStringLiteral("IDENTIFICAÇAO DO EMITENTE"), 0, 2, 300,
+                  5.5, false, kRetratoLegenda, Alignment::Center);
     auto *logo = b->add<vxreport::Image>();
     logo->name = QStringLiteral("rliLogo");
     logo->left = 4;
@@ -390,18 +394,20 @@ void TfrlDANFeRLRetrato::CriarEmitente()
     auto *nome = retratoMemo(b, QStringLiteral("rlmEmitente"), 98, 14, 198, 28, 8, true, kRetratoNomeEmitente,
                              Alignment::Center);
     nome->wordWrap = true;
-    auto *end = retratoMemo(b, QStringLiteral("rlmEndereco"), 98, 42, 198, 63, 7, false, 0, Alignment::Center);
+    auto *end =
+        retratoMemo(b, QStringLiteral("rlmEndereco"), 98, 42, 198, 63, 7, false, 0, Alignment::Center);
     end->wordWrap = true;
 
     auto *qDanfe = retratoQuadro(b, 300, 0, 120, h);
     qDanfe->name = QStringLiteral("rlsQuadroDANFE");
     retratoRotulo(b, QStringLiteral("rllDANFE"), QStringLiteral("DANFE"), 300, 4, 120, 12, true, 0,
                   Alignment::Center);
-    retratoRotulo(b, QStringLiteral("rllDocumento1"), QStringLiteral("DOCUMENTO AUXILIAR DA"), 300, 23, 120, 5.5,
+    retratoRotulo(b, QStringLiteral("rllDocumento1"), QStringLiteral("DOCUMENTO AUXILIAR DA"), 300, 23, 120,
+                  5.5, false, 0, Alignment::Center);
+    retratoRotulo(b, QStringLiteral("rllDocumento2"), retratoU("NOTA FISCAL ELETRÔNICA"), 300, 32, 120, 5.5,
                   false, 0, Alignment::Center);
-    retratoRotulo(b, QStringLiteral("rllDocumento2"), retratoU("NOTA FISCAL ELETRÔNICA"), 300, 32, 120, 5.5, false, 0,
-                  Alignment::Center);
-    retratoRotulo(b, QStringLiteral("rllTipoEntrada"), QStringLiteral("0 - ENTRADA"), 312, 46, 70, 6.5, false, 0);
+    retratoRotulo(b, QStringLiteral("rllTipoEntrada"), QStringLiteral("0 - ENTRADA"), 312, 46, 70, 6.5, false,
+                  0);
     retratoRotulo(b, QStringLiteral("rllTipoSaida"), retratoU("1 - SAÍDA"), 312, 56, 70, 6.5, false, 0);
     auto *qes = retratoQuadro(b, 384, 46, 22, 20);
     qes->name = QStringLiteral("rlsQuadroEntradaSaida");
@@ -435,17 +441,18 @@ void TfrlDANFeRLRetrato::CriarEmitente()
     qChave->name = QStringLiteral("rlsQuadroChave");
     auto *qPortal = retratoQuadro(b, 420, 68, kRetratoLargura - 420, h - 68);
     qPortal->name = QStringLiteral("rlsQuadroPortal");
-    retratoRotulo(b, QStringLiteral("rllChaveAcesso"), QStringLiteral("CHAVE DE ACESSO"), 423, 45, 200, 5.5, false,
-                  kRetratoLegenda);
+    retratoRotulo(b, QStringLiteral("rllChaveAcesso"), QStringLiteral("CHAVE DE ACESSO"), 423, 45, 200, 5.5,
+                  false, kRetratoLegenda);
     retratoRotulo(b, QStringLiteral("rllChave"), QString(), 420, 54, kRetratoLargura - 420, 8, true, 0,
                   Alignment::Center);
     retratoRotulo(b, QStringLiteral("rllDadosVariaveis1a"),
                   QStringLiteral("Consulta de autenticidade no portal nacional da NF-e"), 420, 74,
                   kRetratoLargura - 420, 7, false, kRetratoPortal, Alignment::Center);
-    retratoRotulo(b, QStringLiteral("rllDadosVariaveis1b"), QStringLiteral("www.nfe.fazenda.gov.br/portal"), 420,
-                  86, kRetratoLargura - 420, 7, true, kRetratoPortal, Alignment::Center);
-    retratoRotulo(b, QStringLiteral("rllDadosVariaveis1c"), QStringLiteral("ou no site da Sefaz Autorizadora"), 420,
-                  98, kRetratoLargura - 420, 7, false, kRetratoPortal, Alignment::Center);
+    retratoRotulo(b, QStringLiteral("rllDadosVariaveis1b"), QStringLiteral("www.nfe.fazenda.gov.br/portal"),
+                  420, 86, kRetratoLargura - 420, 7, true, kRetratoPortal, Alignment::Center);
+    retratoRotulo(b, QStringLiteral("rllDadosVariaveis1c"),
+                  QStringLiteral("ou no site da Sefaz Autorizadora"), 420, 98, kRetratoLargura - 420, 7,
+                  false, kRetratoPortal, Alignment::Center);
     retratoRotulo(b, QStringLiteral("rllXmotivo"), QString(), 420, 80, kRetratoLargura - 420, 10, true, 0,
                   Alignment::Center);
     retratoBarras(b, QStringLiteral("rlbCodigoBarrasFS"), 420 + (kRetratoLargura - 420 - 233) / 2, 74, 40);
@@ -457,9 +464,10 @@ void TfrlDANFeRLRetrato::CriarEmitente()
     Celula &prot = NovaCelula(m_emitente, b, 0, QString(), QStringLiteral("rllDadosVariaveis3"), 420,
                               kRetratoLargura - 420, Alignment::Center);
     prot.legenda->name = QStringLiteral("rllDadosVariaveis3_Descricao");
-    NovaCelula(m_emitente, b, 1, retratoU("INSCRIÇÃO ESTADUAL"), QStringLiteral("rllInscricaoEstadual"), 0, 250);
-    NovaCelula(m_emitente, b, 1, retratoU("INSCRIÇÃO ESTADUAL DO SUBST. TRIB."), QStringLiteral("rllInscrEstSubst"),
-               250, 250);
+    NovaCelula(m_emitente, b, 1, retratoU("INSCRIÇÃO ESTADUAL"), QStringLiteral("rllInscricaoEstadual"), 0,
+               250);
+    NovaCelula(m_emitente, b, 1, retratoU("INSCRIÇÃO ESTADUAL DO SUBST. TRIB."),
+               QStringLiteral("rllInscrEstSubst"), 250, 250);
     NovaCelula(m_emitente, b, 1, QStringLiteral("CNPJ / CPF"), QStringLiteral("rllCNPJ"), 500,
                kRetratoLargura - 500);
 }
@@ -467,8 +475,8 @@ void TfrlDANFeRLRetrato::CriarEmitente()
 void TfrlDANFeRLRetrato::CriarDestinatario()
 {
     Band *b = rlbDestinatario;
-    retratoRotulo(b, QStringLiteral("rllDestinatario"), retratoU("DESTINATÁRIO / REMETENTE"), 0, 0, 300, 6.5, true,
-                  kRetratoSecao);
+    retratoRotulo(b, QStringLiteral("rllDestinatario"), retratoU("DESTINATÁRIO / REMETENTE"), 0, 0, 300, 6.5,
+                  true, kRetratoSecao);
     const double w = kRetratoLargura;
     NovaCelula(m_destinatario, b, 0, retratoU("NOME / RAZÃO SOCIAL"), QStringLiteral("rllDestNome"), 0, 470);
     NovaCelula(m_destinatario, b, 0, QStringLiteral("CNPJ / CPF"), QStringLiteral("rllDestCNPJ"), 470, 160,
@@ -476,22 +484,25 @@ void TfrlDANFeRLRetrato::CriarDestinatario()
     NovaCelula(m_destinatario, b, 0, retratoU("DATA DA EMISSÃO"), QStringLiteral("rllEmissao"), 630, w - 630,
                Alignment::Center);
     NovaCelula(m_destinatario, b, 1, retratoU("ENDEREÇO"), QStringLiteral("rllDestEndereco"), 0, 370);
-    NovaCelula(m_destinatario, b, 1, QStringLiteral("BAIRRO / DISTRITO"), QStringLiteral("rllDestBairro"), 370, 160);
+    NovaCelula(m_destinatario, b, 1, QStringLiteral("BAIRRO / DISTRITO"), QStringLiteral("rllDestBairro"),
+               370, 160);
     NovaCelula(m_destinatario, b, 1, QStringLiteral("CEP"), QStringLiteral("rllDestCEP"), 530, 100,
                Alignment::Center);
-    NovaCelula(m_destinatario, b, 1, retratoU("DATA SAÍDA / ENTRADA"), QStringLiteral("rllSaida"), 630, w - 630,
-               Alignment::Center);
+    NovaCelula(m_destinatario, b, 1, retratoU("DATA SAÍDA / ENTRADA"), QStringLiteral("rllSaida"), 630,
+               w - 630, Alignment::Center);
     NovaCelula(m_destinatario, b, 2, retratoU("MUNICÍPIO"), QStringLiteral("rllDestCidade"), 0, 300);
     NovaCelula(m_destinatario, b, 2, QStringLiteral("FONE / FAX"), QStringLiteral("rllDestFone"), 300, 130,
                Alignment::Center);
-    NovaCelula(m_destinatario, b, 2, QStringLiteral("UF"), QStringLiteral("rllDestUF"), 430, 40, Alignment::Center);
+    NovaCelula(m_destinatario, b, 2, QStringLiteral("UF"), QStringLiteral("rllDestUF"), 430, 40,
+               Alignment::Center);
     NovaCelula(m_destinatario, b, 2, retratoU("INSCRIÇÃO ESTADUAL"), QStringLiteral("rllDestIE"), 470, 160,
                Alignment::Center);
     NovaCelula(m_destinatario, b, 2, retratoU("HORA DA SAÍDA"), QStringLiteral("rllHoraSaida"), 630, w - 630,
                Alignment::Center);
 }
 
-void TfrlDANFeRLRetrato::CriarLocal(Band *ABanda, const QString &ATitulo, const QString &APrefixo, bool AEntrega)
+void TfrlDANFeRLRetrato::CriarLocal(Band *ABanda, const QString &ATitulo, const QString &APrefixo,
+                                    bool AEntrega)
 {
     std::vector<Celula> &caixa = AEntrega ? m_entrega : m_retirada;
     const QString p = QStringLiteral("RLLquadro") + APrefixo;
@@ -504,12 +515,13 @@ void TfrlDANFeRLRetrato::CriarLocal(Band *ABanda, const QString &ATitulo, const 
                Alignment::Center);
     NovaCelula(caixa, ABanda, 1, retratoU("ENDEREÇO"), p + QStringLiteral("Endereco"), 0, 370);
     NovaCelula(caixa, ABanda, 1, QStringLiteral("BAIRRO / DISTRITO"), p + QStringLiteral("Bairro"), 370, 160);
-    NovaCelula(caixa, ABanda, 1, QStringLiteral("CEP"), p + (AEntrega ? QStringLiteral("Cep") : QStringLiteral("CEP")),
-               530, w - 530, Alignment::Center);
+    NovaCelula(caixa, ABanda, 1, QStringLiteral("CEP"),
+               p + (AEntrega ? QStringLiteral("Cep") : QStringLiteral("CEP")), 530, w - 530,
+               Alignment::Center);
     NovaCelula(caixa, ABanda, 2, retratoU("MUNICÍPIO"), p + QStringLiteral("Municipio"), 0, 400);
     NovaCelula(caixa, ABanda, 2, QStringLiteral("UF"), p + QStringLiteral("UF"), 400, 50, Alignment::Center);
-    NovaCelula(caixa, ABanda, 2, QStringLiteral("TELEFONE / FAX"), p + QStringLiteral("Telefone"), 450, w - 450,
-               Alignment::Center);
+    NovaCelula(caixa, ABanda, 2, QStringLiteral("TELEFONE / FAX"), p + QStringLiteral("Telefone"), 450,
+               w - 450, Alignment::Center);
 }
 
 void TfrlDANFeRLRetrato::CriarFatura()
@@ -518,8 +530,8 @@ void TfrlDANFeRLRetrato::CriarFatura()
     // Invoice: captions in a grey strip over the data line.
     Band *b = rlbFaturaReal;
     retratoRotulo(b, QString(), QStringLiteral("FATURA"), 0, 0, 200, 6.5, true, kRetratoSecao);
-    auto *faixa = retratoRotulo(b, QStringLiteral("rllFaturaFaixa"), QString(), 0, kRetratoTopoCaixa, w, 5, false,
-                                0);
+    auto *faixa =
+        retratoRotulo(b, QStringLiteral("rllFaturaFaixa"), QString(), 0, kRetratoTopoCaixa, w, 5, false, 0);
     faixa->transparent = false;
     faixa->background = kRetratoCinza;
     m_quadroFatura = retratoQuadro(b, 0, kRetratoTopoCaixa, w, 31);
@@ -535,8 +547,8 @@ void TfrlDANFeRLRetrato::CriarFatura()
                   {"VALOR DESCONTO", "rllFaturaValorDesconto", "RlbDadoValorDesconto", 541},
                   {"VALOR LÍQUIDO", "rllFaturaValorLiquido", "RlbDadoValorLiquido", 652}};
     for (const auto &c : campos) {
-        retratoRotulo(b, QString::fromLatin1(c.nomeLegenda), retratoU(c.legenda), c.left, kRetratoTopoCaixa + 1, 95,
-                      5.5, false, kRetratoLegenda);
+        retratoRotulo(b, QString::fromLatin1(c.nomeLegenda), retratoU(c.legenda), c.left,
+                      kRetratoTopoCaixa + 1, 95, 5.5, false, kRetratoLegenda);
         retratoRotulo(b, QString::fromLatin1(c.nomeValor), QString(), c.left, kRetratoTopoCaixa + 14,
                       c.left < 10 ? 250 : 95, 8, false, kRetratoDado);
     }
@@ -556,8 +568,8 @@ void TfrlDANFeRLRetrato::CriarFatura()
                       kRetratoLegenda);
         retratoRotulo(b, QString(), QStringLiteral("VENC."), x + 62, kRetratoTopoCaixa + 1, 58, 5.5, false,
                       kRetratoLegenda);
-        retratoRotulo(b, QString(), QStringLiteral("VALOR"), x + 122, kRetratoTopoCaixa + 1, coluna - 126, 5.5,
-                      false, kRetratoLegenda, Alignment::Right);
+        retratoRotulo(b, QString(), QStringLiteral("VALOR"), x + 122, kRetratoTopoCaixa + 1, coluna - 126,
+                      5.5, false, kRetratoLegenda, Alignment::Right);
         if (k > 0)
             m_linhasFatura.push_back(retratoLinhaV(b, x, kRetratoTopoCaixa, 27));
     }
@@ -584,8 +596,8 @@ void TfrlDANFeRLRetrato::CriarFatura()
         const double x = k * coluna;
         retratoRotulo(b, QString(), retratoU("DESCRIÇÃO"), x + 3, kRetratoTopoCaixa + 1, 110, 5.5, false,
                       kRetratoLegenda);
-        retratoRotulo(b, QString(), QStringLiteral("VALOR"), x + 115, kRetratoTopoCaixa + 1, coluna - 119, 5.5, false,
-                      kRetratoLegenda, Alignment::Right);
+        retratoRotulo(b, QString(), QStringLiteral("VALOR"), x + 115, kRetratoTopoCaixa + 1, coluna - 119,
+                      5.5, false, kRetratoLegenda, Alignment::Right);
         if (k > 0)
             m_linhasPagamento.push_back(retratoLinhaV(b, x, kRetratoTopoCaixa, 27));
     }
@@ -630,8 +642,8 @@ void TfrlDANFeRLRetrato::CriarImposto()
             width = (k2 < 5 ? linha2[k2 + 1] : kRetratoLargura) - left;
             ++k2;
         }
-        Celula &cel = NovaCelula(m_imposto, b, c.linha, retratoU(c.legenda), QString::fromLatin1(c.nome), left,
-                                 width, Alignment::Right);
+        Celula &cel = NovaCelula(m_imposto, b, c.linha, retratoU(c.legenda), QString::fromLatin1(c.nome),
+                                 left, width, Alignment::Right);
         if (QLatin1String(c.nome) == QLatin1String("rllTotalTributos"))
             cel.legenda->name = QStringLiteral("rllTituloTotalTributos");
     }
@@ -644,8 +656,8 @@ void TfrlDANFeRLRetrato::CriarTransporte()
                   kRetratoSecao);
     const double w = kRetratoLargura;
     NovaCelula(m_transporte, b, 0, retratoU("RAZÃO SOCIAL"), QStringLiteral("rllTransNome"), 0, 270);
-    NovaCelula(m_transporte, b, 0, QStringLiteral("FRETE POR CONTA"), QStringLiteral("rllTransModFrete"), 270, 130,
-               Alignment::Center);
+    NovaCelula(m_transporte, b, 0, QStringLiteral("FRETE POR CONTA"), QStringLiteral("rllTransModFrete"), 270,
+               130, Alignment::Center);
     NovaCelula(m_transporte, b, 0, retratoU("CÓDIGO ANTT"), QStringLiteral("rllTransCodigoANTT"), 400, 90,
                Alignment::Center);
     NovaCelula(m_transporte, b, 0, retratoU("PLACA DO VEÍCULO"), QStringLiteral("rllTransPlaca"), 490, 90,
@@ -656,7 +668,8 @@ void TfrlDANFeRLRetrato::CriarTransporte()
                Alignment::Center);
     NovaCelula(m_transporte, b, 1, retratoU("ENDEREÇO"), QStringLiteral("rllTransEndereco"), 0, 340);
     NovaCelula(m_transporte, b, 1, retratoU("MUNICÍPIO"), QStringLiteral("rllTransCidade"), 340, 240);
-    NovaCelula(m_transporte, b, 1, QStringLiteral("UF"), QStringLiteral("rllTransUF"), 580, 30, Alignment::Center);
+    NovaCelula(m_transporte, b, 1, QStringLiteral("UF"), QStringLiteral("rllTransUF"), 580, 30,
+               Alignment::Center);
     NovaCelula(m_transporte, b, 1, retratoU("INSCRIÇÃO ESTADUAL"), QStringLiteral("rllTransIE"), 610, w - 610,
                Alignment::Center);
     NovaCelula(m_volumes, b, 2, QStringLiteral("QUANTIDADE"), QStringLiteral("rllTransQTDE"), 0, 90,
@@ -672,37 +685,38 @@ void TfrlDANFeRLRetrato::CriarTransporte()
 
 void TfrlDANFeRLRetrato::CriarAvisos()
 {
-    auto *carimbo = retratoRotulo(rlbCanceladaDenegada, QStringLiteral("RLLCanceladaDenegada"), QString(), 0, 4,
-                                  kRetratoLargura, 26, true, 0, Alignment::Center);
+    auto *carimbo = retratoRotulo(rlbCanceladaDenegada, QStringLiteral("RLLCanceladaDenegada"), QString(), 0,
+                                  4, kRetratoLargura, 26, true, 0, Alignment::Center);
     carimbo->color = QColor(0xA0, 0xA0, 0xA0);
-    retratoRotulo(rlbAvisoContingencia, QStringLiteral("rllAvisoContingencia"), QString(), 0, 2, kRetratoLargura, 8,
-                  true, 0, Alignment::Center);
-    retratoRotulo(rlbAvisoContingencia, QStringLiteral("rllContingencia"), QString(), 0, 13, kRetratoLargura, 6.5,
-                  false, kRetratoMenor, Alignment::Center);
+    retratoRotulo(rlbAvisoContingencia, QStringLiteral("rllAvisoContingencia"), QString(), 0, 2,
+                  kRetratoLargura, 8, true, 0, Alignment::Center);
+    retratoRotulo(rlbAvisoContingencia, QStringLiteral("rllContingencia"), QString(), 0, 13, kRetratoLargura,
+                  6.5, false, kRetratoMenor, Alignment::Center);
 }
 
 void TfrlDANFeRLRetrato::CriarItens()
 {
     Band *c = rlbCabecalhoItens;
     Band *it = rlbItens;
-    retratoRotulo(c, QStringLiteral("rllDadosProdutos"), retratoU("DADOS DO PRODUTO / SERVIÇOS"), 0, 0, 400, 6.5,
-                  true, kRetratoSecao);
+    retratoRotulo(c, QStringLiteral("rllDadosProdutos"), retratoU("DADOS DO PRODUTO / SERVIÇOS"), 0, 0, 400,
+                  6.5, true, kRetratoSecao);
     auto *quadro = retratoQuadro(c, 0, kRetratoTopoCaixa, kRetratoLargura, kRetratoAlturaCabecalhoItens - 11);
     quadro->name = QStringLiteral("rlsQuadroItens");
     it->borderLeft = true;
-    it->borderRight = true;
+    retratoLinhaV(it, kRetratoLargura, 0, 12)->name = QStringLiteral("rllBordaItem");
 
     // The alternate-colour background lies under the item line.
-    auto *fundo = retratoRotulo(it, QStringLiteral("FundoItem"), QString(), 0, 0, kRetratoLargura, 5, false, 0);
+    auto *fundo =
+        retratoRotulo(it, QStringLiteral("FundoItem"), QString(), 0, 0, kRetratoLargura, 5, false, 0);
     fundo->transparent = false;
     fundo->visible = false;
 
     auto coluna = [&](Coluna &col, const QString &nomeCab, const QString &cab1, const QString &cab2,
                       const QString &nomeValor, Alignment al) {
-        auto *m = retratoMemo(c, nomeCab, 0, 14, 40, 14, 5.5, false, kRetratoLegenda, Alignment::Center);
+        auto *m = retratoMemo(c, nomeCab, 0, 14, 40, 14, 5, false, kRetratoLegenda, Alignment::Center);
         m->lines = cab1;
         col.cabecalho = m;
-        col.cabecalho2 = retratoRotulo(c, nomeCab + QStringLiteral("2"), cab2, 0, 21, 40, 5.5, false,
+        col.cabecalho2 = retratoRotulo(c, nomeCab + QStringLiteral("2"), cab2, 0, 21, 40, 5, false,
                                        kRetratoLegenda, Alignment::Center);
         col.divisorCab = retratoLinhaV(c, 0, kRetratoTopoCaixa, kRetratoAlturaCabecalhoItens - 11);
         col.divisorItem = retratoLinhaV(it, 0, 0, 12);
@@ -716,10 +730,10 @@ void TfrlDANFeRLRetrato::CriarItens()
     };
     coluna(m_codigo, QStringLiteral("rlmCodProd"), QString(), QString(), QStringLiteral("txtCodigo"),
            Alignment::Left);
-    coluna(m_descricao, QStringLiteral("rlmDescricaoProduto"), QString(), QString(), QStringLiteral("rlmDescricao"),
-           Alignment::Left);
-    coluna(m_ncm, QStringLiteral("rllCabNCM"), QStringLiteral("NCM / SH"), QString(), QStringLiteral("txtNCM"),
-           Alignment::Center);
+    coluna(m_descricao, QStringLiteral("rlmDescricaoProduto"), QString(), QString(),
+           QStringLiteral("rlmDescricao"), Alignment::Left);
+    coluna(m_ncm, QStringLiteral("rllCabNCM"), QStringLiteral("NCM / SH"), QString(),
+           QStringLiteral("txtNCM"), Alignment::Center);
     coluna(m_cst, QStringLiteral("rllCabCST"), QStringLiteral("CST"), QString(), QStringLiteral("txtCST"),
            Alignment::Center);
     coluna(m_cfop, QStringLiteral("rllCabCFOP"), QStringLiteral("CFOP"), QString(), QStringLiteral("txtCFOP"),
@@ -728,22 +742,22 @@ void TfrlDANFeRLRetrato::CriarItens()
            QStringLiteral("txtUnidade"), Alignment::Center);
     coluna(m_quantidade, QStringLiteral("rllCabQuantidade"), QStringLiteral("QUANT."), QString(),
            QStringLiteral("txtQuantidade"), Alignment::Right);
-    coluna(m_valorUnitario, QStringLiteral("rllCabValorUnitario"), QStringLiteral("VALOR"), retratoU("UNITÁRIO"),
-           QStringLiteral("txtValorUnitario"), Alignment::Right);
+    coluna(m_valorUnitario, QStringLiteral("rllCabValorUnitario"), QStringLiteral("VALOR"),
+           retratoU("UNITÁRIO"), QStringLiteral("txtValorUnitario"), Alignment::Right);
     coluna(m_valorTotal, QStringLiteral("rllCabValorTotal"), QStringLiteral("VALOR"), QStringLiteral("TOTAL"),
            QStringLiteral("txtValorTotal"), Alignment::Right);
     coluna(m_desconto, QStringLiteral("rllCabDesconto"), QStringLiteral("DESCONTO"), QString(),
            QStringLiteral("txtValorDesconto"), Alignment::Right);
     coluna(m_baseICMS, QStringLiteral("rllCabBaseICMS"), QStringLiteral("BASE"), retratoU("CÁLC. ICMS"),
            QStringLiteral("txtBaseICMS"), Alignment::Right);
-    coluna(m_valorICMS, QStringLiteral("rllCabValorICMS"), QStringLiteral("VALOR"), QStringLiteral("I.C.M.S."),
-           QStringLiteral("txtValorICMS"), Alignment::Right);
+    coluna(m_valorICMS, QStringLiteral("rllCabValorICMS"), QStringLiteral("VALOR"),
+           QStringLiteral("I.C.M.S."), QStringLiteral("txtValorICMS"), Alignment::Right);
     coluna(m_valorIPI, QStringLiteral("rllCabValorIPI"), QStringLiteral("VALOR"), QStringLiteral("I.P.I."),
            QStringLiteral("txtValorIPI"), Alignment::Right);
     coluna(m_aliqICMS, QStringLiteral("rllCabAliqICMS"), retratoU("ALÍQUOTAS"), QStringLiteral("ICMS"),
            QStringLiteral("txtAliqICMS"), Alignment::Right);
-    coluna(m_aliqIPI, QStringLiteral("rllCabAliqIPI"), QString(), QStringLiteral("IPI"), QStringLiteral("txtAliqIPI"),
-           Alignment::Right);
+    coluna(m_aliqIPI, QStringLiteral("rllCabAliqIPI"), QString(), QStringLiteral("IPI"),
+           QStringLiteral("txtAliqIPI"), Alignment::Right);
     // Two-line units and values (commercial over taxable) make the line taller.
     for (Coluna *col : {&m_unidade, &m_quantidade, &m_valorUnitario})
         col->valor->autoStretch = true;
@@ -751,20 +765,21 @@ void TfrlDANFeRLRetrato::CriarItens()
     m_codigo.divisorCab->visible = false;
     m_codigo.divisorItem->visible = false;
 
-    auto *infAd = retratoMemo(RLBandInfAd, QStringLiteral("RLMemoInfAd"), 60, 0, kRetratoLargura - 64, 9, 6, false,
-                              kRetratoValorItem);
+    auto *infAd = retratoMemo(RLBandInfAd, QStringLiteral("RLMemoInfAd"), 60, 0, kRetratoLargura - 64, 9, 6,
+                              false, kRetratoValorItem);
     infAd->autoStretch = true;
     RLBandInfAd->borderLeft = true;
-    RLBandInfAd->borderRight = true;
-    rlbRodapeItens->borderTop = true;
+    retratoLinhaV(RLBandInfAd, kRetratoLargura, 0, 10)->name = QStringLiteral("rllBordaInfAd");
+    retratoLinhaH(rlbRodapeItens, 0, 0, kRetratoLargura);
 
     // Continuation of the additional data: title over the memo in a frame of four lines.
     Band *cont = rlbContinuacaoInformacoesComplementares;
     cont->visible = false;
-    retratoRotulo(cont, QStringLiteral("rllContinuacao"), retratoU("CONTINUAÇÃO DAS INFORMAÇÕES COMPLEMENTARES"), 0, 2,
-                  500, 6.5, true, kRetratoSecao);
-    auto *m = retratoMemo(cont, QStringLiteral("rlmContinuacaoDadosAdicionais"), 5, 17, kRetratoLargura - 10, 10, 8,
-                          false, kRetratoInfCpl);
+    retratoRotulo(cont, QStringLiteral("rllContinuacao"),
+                  retratoU("CONTINUAÇÃO DAS INFORMAÇÕES COMPLEMENTARES"), 0, 2, 500, 6.5, true,
+                  kRetratoSecao);
+    auto *m = retratoMemo(cont, QStringLiteral("rlmContinuacaoDadosAdicionais"), 5, 17, kRetratoLargura - 10,
+                          10, 8, false, kRetratoInfCpl);
     m->autoStretch = true;
     m_quadroContinuacao.push_back(retratoLinhaH(cont, 0, 13, kRetratoLargura));
     m_quadroContinuacao.push_back(retratoLinhaV(cont, 0, 13, 16));
@@ -777,10 +792,10 @@ void TfrlDANFeRLRetrato::CriarRodape()
     Band *b = rlbISSQN;
     retratoRotulo(b, QString(), retratoU("CÁLCULO DO ISSQN"), 0, 0, 300, 6.5, true, kRetratoSecao);
     NovaCelula(m_issqn, b, 0, retratoU("INSCRIÇÃO MUNICIPAL"), QStringLiteral("rllISSQNInscricao"), 0, 185);
-    NovaCelula(m_issqn, b, 0, retratoU("VALOR TOTAL DOS SERVIÇOS"), QStringLiteral("rllISSQNValorServicos"), 185, 185,
-               Alignment::Right);
-    NovaCelula(m_issqn, b, 0, retratoU("BASE DE CÁLCULO DO ISSQN"), QStringLiteral("rllISSQNBaseCalculo"), 370, 190,
-               Alignment::Right);
+    NovaCelula(m_issqn, b, 0, retratoU("VALOR TOTAL DOS SERVIÇOS"), QStringLiteral("rllISSQNValorServicos"),
+               185, 185, Alignment::Right);
+    NovaCelula(m_issqn, b, 0, retratoU("BASE DE CÁLCULO DO ISSQN"), QStringLiteral("rllISSQNBaseCalculo"),
+               370, 190, Alignment::Right);
     NovaCelula(m_issqn, b, 0, QStringLiteral("VALOR DO ISSQN"), QStringLiteral("rllISSQNValorISSQN"), 560,
                kRetratoLargura - 560, Alignment::Right);
 
@@ -788,8 +803,8 @@ void TfrlDANFeRLRetrato::CriarRodape()
     retratoRotulo(b, QString(), QStringLiteral("DADOS ADICIONAIS"), 0, 0, 300, 6.5, true, kRetratoSecao);
     m_quadroDadosAdicionais = retratoQuadro(b, 0, kRetratoTopoCaixa, 500, 110);
     m_quadroFisco = retratoQuadro(b, 500, kRetratoTopoCaixa, kRetratoLargura - 500, 110);
-    retratoRotulo(b, QStringLiteral("rllInformacoesComplementares"), retratoU("INFORMAÇÕES COMPLEMENTARES"), 3,
-                  kRetratoTopoCaixa + 1, 300, 5.5, false, kRetratoLegenda);
+    retratoRotulo(b, QStringLiteral("rllInformacoesComplementares"), retratoU("INFORMAÇÕES COMPLEMENTARES"),
+                  3, kRetratoTopoCaixa + 1, 300, 5.5, false, kRetratoLegenda);
     retratoRotulo(b, QStringLiteral("rllReservadoFisco"), QStringLiteral("RESERVADO AO FISCO"), 503,
                   kRetratoTopoCaixa + 1, 200, 5.5, false, kRetratoLegenda);
     retratoMemo(b, QStringLiteral("rlmDadosAdicionais"), 4, kRetratoTopoCaixa + 10, 492, 97, 8, false,
@@ -876,8 +891,8 @@ void TfrlDANFeRLRetrato::RLNFeBeforePrint()
     sistema->caption = d.Sistema;
     sistema->visible = !d.Sistema.isEmpty();
     auto *usuario = Controle<Label>(QStringLiteral("rllUsuario"));
-    usuario->caption = retratoU("DATA / HORA DA IMPRESSÃO: ") + retratoDataHora(d.Agora()) + QStringLiteral(" - ") +
-                       d.Usuario;
+    usuario->caption = retratoU("DATA / HORA DA IMPRESSÃO: ") + retratoDataHora(d.Agora()) +
+                       QStringLiteral(" - ") + d.Usuario;
     usuario->visible = !d.Usuario.isEmpty();
 
     // 6. Homologation.
@@ -891,10 +906,11 @@ void TfrlDANFeRLRetrato::RLNFeBeforePrint()
 
     // 9. Continuous forms: the preprinted parts stay off.
     if (d.FormularioContinuo) {
-        for (const char *n : {"rllRecebemosDe", "rllResumo", "rllDataRecebimento", "rllIdentificacao", "rllNFe",
-                              "rllDANFE", "rllDocumento1", "rllDocumento2", "rllTipoEntrada", "rllTipoSaida",
-                              "rlsQuadroEntradaSaida", "rllEmitente", "rliLogo", "rlmEmitente", "rlmEndereco",
-                              "rlsQuadroEmitente", "rllChaveAcesso", "rlsQuadroChave"})
+        for (const char *n :
+             {"rllRecebemosDe", "rllResumo", "rllDataRecebimento", "rllIdentificacao", "rllNFe", "rllDANFE",
+              "rllDocumento1", "rllDocumento2", "rllTipoEntrada", "rllTipoSaida", "rlsQuadroEntradaSaida",
+              "rllEmitente", "rliLogo", "rlmEmitente", "rlmEndereco", "rlsQuadroEmitente", "rllChaveAcesso",
+              "rlsQuadroChave"})
             if (auto *c = Controle(QString::fromLatin1(n)))
                 c->visible = false;
         for (Draw *l : m_quadroCanhoto)
@@ -1045,8 +1061,10 @@ void TfrlDANFeRLRetrato::Cabecalho()
     barras->visible = true;
     barras->caption = chave;
 
-    const QString numero = QStringLiteral("Nº ") + FormatarNumeroDocumentoFiscal(QString::number(nfe.Ide.nNF));
-    const QString serie = retratoU("SÉRIE ") + QStringLiteral("%1").arg(nfe.Ide.serie, 3, 10, QLatin1Char('0'));
+    const QString numero =
+        QStringLiteral("Nº ") + FormatarNumeroDocumentoFiscal(QString::number(nfe.Ide.nNF));
+    const QString serie =
+        retratoU("SÉRIE ") + QStringLiteral("%1").arg(nfe.Ide.serie, 3, 10, QLatin1Char('0'));
     Controle<Label>(QStringLiteral("rllNumNF0"))->caption = numero;
     Controle<Label>(QStringLiteral("rllNumNF1"))->caption = numero;
     Controle<Label>(QStringLiteral("rllSERIE0"))->caption = serie;
@@ -1116,7 +1134,8 @@ void TfrlDANFeRLRetrato::Cabecalho()
     contingencia->caption.clear();
     if (!retratoDataHora(nfe.Ide.dhCont).isEmpty() && !nfe.Ide.xJust.isEmpty())
         contingencia->caption = retratoU("Data / Hora da entrada em contingência: ") +
-                                retratoDataHora(nfe.Ide.dhCont) + retratoU(" Motivo contingência: ") + nfe.Ide.xJust;
+                                retratoDataHora(nfe.Ide.dhCont) + retratoU(" Motivo contingência: ") +
+                                nfe.Ide.xJust;
 
     // The status text shares the portal lines' box: it takes it when it has something to say.
     auto *xMotivo = Controle<Label>(QStringLiteral("rllXmotivo"));
@@ -1134,8 +1153,8 @@ void TfrlDANFeRLRetrato::Emitente()
     const TEmit &e = nfe.Emit;
     if (m_modeloRecebemos.isEmpty())
         m_modeloRecebemos = Controle<Label>(QStringLiteral("rllRecebemosDe"))->caption;
-    Controle<Label>(QStringLiteral("rllRecebemosDe"))->caption = QString(m_modeloRecebemos).replace(
-        QStringLiteral("%s"), e.xNome);
+    Controle<Label>(QStringLiteral("rllRecebemosDe"))->caption =
+        QString(m_modeloRecebemos).replace(QStringLiteral("%s"), e.xNome);
     Controle<Label>(QStringLiteral("rllInscricaoEstadual"))->caption = e.IE;
     Controle<Label>(QStringLiteral("rllInscrEstSubst"))->caption = e.IEST;
     Controle<Label>(QStringLiteral("rllCNPJ"))->caption = retratoDocumento(e.CNPJCPF);
@@ -1147,8 +1166,8 @@ void TfrlDANFeRLRetrato::Emitente()
     if (a.nro.trimmed() != QLatin1String("0"))
         linha1 += QStringLiteral(", ") + a.nro;
     linha1 += QLatin1Char(' ') + (a.xCpl.trimmed().isEmpty() ? QString() : a.xCpl.trimmed());
-    linha1 += QStringLiteral(" - ") + a.xBairro.trimmed() + QStringLiteral(" - CEP:") + danferl::CEPFormatado(a.CEP) +
-              QStringLiteral(" - ") + a.xMun + QStringLiteral(" - ") + a.UF;
+    linha1 += QStringLiteral(" - ") + a.xBairro.trimmed() + QStringLiteral(" - CEP:") +
+              danferl::CEPFormatado(a.CEP) + QStringLiteral(" - ") + a.xMun + QStringLiteral(" - ") + a.UF;
     QStringList linhas{linha1, QStringLiteral("TEL: ") + danferl::FoneFormatado(a.fone)};
     if (!d.Site.isEmpty())
         linhas << d.Site;
@@ -1186,12 +1205,14 @@ void TfrlDANFeRLRetrato::Destinatario()
     } else if (nfe.Ide.dSaiEnt.isValid()) {
         hora = nfe.Ide.dSaiEnt.time();
     }
-    set("rllHoraSaida", hora.isValid() && hora != QTime(0, 0) ? hora.toString(QStringLiteral("HH:mm:ss")) : QString());
+    set("rllHoraSaida",
+        hora.isValid() && hora != QTime(0, 0) ? hora.toString(QStringLiteral("HH:mm:ss")) : QString());
 }
 
 void TfrlDANFeRLRetrato::Local(const QString &APrefixo, bool AEntrega, Band *ABanda)
 {
-    const TRetirada &l = AEntrega ? static_cast<const TRetirada &>(NFeImpressa->Entrega) : NFeImpressa->Retirada;
+    const TRetirada &l =
+        AEntrega ? static_cast<const TRetirada &>(NFeImpressa->Entrega) : NFeImpressa->Retirada;
     ABanda->visible = !l.xLgr.trimmed().isEmpty();
     const QString p = QStringLiteral("RLLquadro") + APrefixo;
     auto set = [&](const QString &nome, const QString &texto) { Controle<Label>(p + nome)->caption = texto; };
@@ -1293,14 +1314,15 @@ void TfrlDANFeRLRetrato::Transporte()
     m_textosVolumes.clear();
 
     auto textos = [](const TVolCollectionItem &v) {
-        return QStringList{v.qVol > 0 ? QString::number(v.qVol) : QString(),
-                           v.esp,
-                           v.marca,
-                           v.nVol,
-                           v.pesoB > rtl::Currency() ? dfeutil::FormatarFloatBR(v.pesoB.toDouble(), QStringLiteral(",0.000"))
-                                                      : QString(),
-                           v.pesoL > rtl::Currency() ? dfeutil::FormatarFloatBR(v.pesoL.toDouble(), QStringLiteral(",0.000"))
-                                                      : QString()};
+        return QStringList{
+            v.qVol > 0 ? QString::number(v.qVol) : QString(),
+            v.esp,
+            v.marca,
+            v.nVol,
+            v.pesoB > rtl::Currency() ? dfeutil::FormatarFloatBR(v.pesoB.toDouble(), QStringLiteral(",0.000"))
+                                      : QString(),
+            v.pesoL > rtl::Currency() ? dfeutil::FormatarFloatBR(v.pesoL.toDouble(), QStringLiteral(",0.000"))
+                                      : QString()};
     };
     const int n = t.Vol.Count();
     m_volumesExtras = std::max(0, n - 1);
@@ -1359,7 +1381,8 @@ void TfrlDANFeRLRetrato::Fatura()
                   {"VALOR ORIGINAL", "rllFaturaValorOriginal", "RlbDadoValorOriginal", 439},
                   {"VALOR DESCONTO", "rllFaturaValorDesconto", "RlbDadoValorDesconto", 541},
                   {"VALOR LÍQUIDO", "rllFaturaValorLiquido", "RlbDadoValorLiquido", 652}};
-    const QString valores[] = {fat.nFat, retratoMoeda(fat.vOrig), retratoMoeda(fat.vDesc), retratoMoeda(fat.vLiq)};
+    const QString valores[] = {fat.nFat, retratoMoeda(fat.vOrig), retratoMoeda(fat.vDesc),
+                               retratoMoeda(fat.vLiq)};
     for (int i = 0; i < 4; ++i) {
         Label *leg = lbl(campos[i].nomeLegenda);
         Label *val = lbl(campos[i].nomeValor);
@@ -1440,18 +1463,21 @@ void TfrlDANFeRLRetrato::Colunas()
                                 double limiteLinhas) {
         auto *m = static_cast<Memo *>(c.cabecalho);
         m->lines = c.cabecalho->width < limiteTexto ? curta : longa;
+        // Two lines from 14 (a line of the engine's caption font is a little
+        // taller than 7, so the box starts one higher and ends lower), else one at 18.
         if (c.cabecalho->width <= limiteLinhas) {
-            m->top = 14;
-            m->height = 14;
+            m->top = 13;
+            m->height = 17;
         } else {
             m->top = 18;
-            m->height = 7;
+            m->height = 8;
         }
         c.cabecalho2->visible = false;
     };
-    legendaPorLargura(m_codigo, retratoU("CÓDIGO DO PROD. / SERV."), retratoU("CÓDIGO DO PRODUTO / SERVIÇO"), 114, 90);
-    legendaPorLargura(m_descricao, QStringLiteral("DESCR. PROD. / SERV."), retratoU("DESCRIÇÃO DO PRODUTO / SERVIÇO"),
-                      73, 128);
+    legendaPorLargura(m_codigo, retratoU("CÓDIGO DO PROD. / SERV."), retratoU("CÓDIGO DO PRODUTO / SERVIÇO"),
+                      114, 90);
+    legendaPorLargura(m_descricao, QStringLiteral("DESCR. PROD. / SERV."),
+                      retratoU("DESCRIÇÃO DO PRODUTO / SERVIÇO"), 73, 128);
 
     // Fixed columns.
     AjustarColuna(m_ncm, divNCM + 2, 44);
@@ -1513,7 +1539,8 @@ void TfrlDANFeRLRetrato::Colunas()
     }
     auto *qtd = static_cast<Memo *>(m_quantidade.cabecalho);
     qtd->lines = m_quantidade.cabecalho->width < 48 ? QStringLiteral("QUANT.") : QStringLiteral("QUANTIDADE");
-    auto duasLinhas = [](Coluna &c, double limite, const QString &cima, const QString &baixo, const QString &uma) {
+    auto duasLinhas = [](Coluna &c, double limite, const QString &cima, const QString &baixo,
+                         const QString &uma) {
         auto *m = static_cast<Memo *>(c.cabecalho);
         if (c.cabecalho->width < limite) {
             m->lines = cima;
@@ -1530,8 +1557,10 @@ void TfrlDANFeRLRetrato::Colunas()
             c.cabecalho2->visible = true;
         }
     };
-    duasLinhas(m_valorUnitario, 62, QStringLiteral("VALOR"), retratoU("UNITÁRIO"), retratoU("VALOR UNITÁRIO"));
-    duasLinhas(m_valorTotal, 53, QStringLiteral("VALOR"), QStringLiteral("TOTAL"), QStringLiteral("VALOR TOTAL"));
+    duasLinhas(m_valorUnitario, 62, QStringLiteral("VALOR"), retratoU("UNITÁRIO"),
+               retratoU("VALOR UNITÁRIO"));
+    duasLinhas(m_valorTotal, 53, QStringLiteral("VALOR"), QStringLiteral("TOTAL"),
+               QStringLiteral("VALOR TOTAL"));
 }
 
 void TfrlDANFeRLRetrato::Fontes()
@@ -1559,7 +1588,8 @@ void TfrlDANFeRLRetrato::Fontes()
             QString nomeFonte = t->font.family();
             if (courier) {
                 nomeFonte = familia;
-                if (classe == 0 || classe == kRetratoDado || classe == kRetratoPortal || classe == kRetratoValorItem)
+                if (classe == 0 || classe == kRetratoDado || classe == kRetratoPortal ||
+                    classe == kRetratoValorItem)
                     tamanho -= 1;
                 if (classe == kRetratoValorItem)
                     t->height += 1;
@@ -1583,9 +1613,10 @@ void TfrlDANFeRLRetrato::Fontes()
         chave->font.setPointSizeF(chave->font.pointSizeF() - 1);
     }
     for (vxreport::Control *c : RLNFe.Relatorio.allControls())
-        if (c->isTextControl() && c->kind() == vxreport::Control::Kind::Label &&
-            c->band() != rlbItens && c->band() != RLBandInfAd)
-            c->height = std::max(c->height, vxreport::lineHeight(static_cast<vxreport::TextControl *>(c)->font) + 1);
+        if (c->isTextControl() && c->kind() == vxreport::Control::Kind::Label && c->band() != rlbItens &&
+            c->band() != RLBandInfAd)
+            c->height =
+                std::max(c->height, vxreport::lineHeight(static_cast<vxreport::TextControl *>(c)->font) + 1);
 }
 
 void TfrlDANFeRLRetrato::Geometria()
@@ -1606,7 +1637,8 @@ void TfrlDANFeRLRetrato::Geometria()
     m_quadroFatura->top = kRetratoTopoCaixa;
     m_quadroFatura->height = h + 1;
     auto *faixa = Controle<Label>(QStringLiteral("rllFaturaFaixa"));
-    const double alturaValor = vxreport::lineHeight(Controle<Label>(QStringLiteral("RlbDadoNumero"))->font) + 1;
+    const double alturaValor =
+        vxreport::lineHeight(Controle<Label>(QStringLiteral("RlbDadoNumero"))->font) + 1;
     faixa->top = kRetratoTopoCaixa;
     faixa->height = std::max(9.0, h - alturaValor - 2);
     for (const char *n : {"RlbDadoPagamento", "RlbDadoNumero", "RlbDadoValorOriginal", "RlbDadoValorDesconto",
@@ -1723,8 +1755,9 @@ void TfrlDANFeRLRetrato::Canhoto()
         resumo->caption = !d.TextoResumoCanhoto.isEmpty()
                               ? d.TextoResumoCanhoto
                               : retratoU("EMISSÃO: ") + retratoData(nfe.Ide.dEmi) + QStringLiteral("  -  ") +
-                                    QStringLiteral("DEST. / REM.: ") + nfe.Dest.xNome + QStringLiteral("  -  ") +
-                                    QStringLiteral("VALOR TOTAL: R$ ") + retratoMoeda(nfe.Total.ICMSTot.vNF);
+                                    QStringLiteral("DEST. / REM.: ") + nfe.Dest.xNome +
+                                    QStringLiteral("  -  ") + QStringLiteral("VALOR TOTAL: R$ ") +
+                                    retratoMoeda(nfe.Total.ICMSTot.vNF);
     const double linha = comResumo ? 25 : 15;
     auto *divisor = Controle<Draw>(QStringLiteral("rllCanhotoDivisor"));
     auto *vertical = Controle<Draw>(QStringLiteral("rllCanhotoVertical"));
@@ -1798,8 +1831,8 @@ void TfrlDANFeRLRetrato::Canhoto()
         r.changeBandType(canhoto, BandType::PageFooter);
     }
     if (d.FormularioContinuo)
-        for (const char *n : {"RLBarraRecebemosDe", "RLBarraResumo", "rlBarraDataRecebimento", "rlBarraIdentificacao",
-                              "rllBarraNFe"})
+        for (const char *n : {"RLBarraRecebemosDe", "RLBarraResumo", "rlBarraDataRecebimento",
+                              "rlBarraIdentificacao", "rllBarraNFe"})
             Controle(QString::fromLatin1(n))->visible = false;
 
     // The dividing line between stub and DANFE: short dashes.
@@ -1819,7 +1852,8 @@ void TfrlDANFeRLRetrato::PosicionarMarcaDagua()
             continue;
         if (b.get() == rlbCabecalhoItens)
             break;
-        if (b->type() == BandType::PageHeader || b->type() == BandType::Title || b->type() == BandType::ColumnHeader)
+        if (b->type() == BandType::PageHeader || b->type() == BandType::Title ||
+            b->type() == BandType::ColumnHeader)
             topo += b->height;
     }
     double rodape = r.page.bottomLimit();
@@ -1904,9 +1938,11 @@ void TfrlDANFeRLRetrato::rlbItensBeforePrint(bool &)
     for (const auto &c : rlbItens->controls())
         if (c->visible && c->isTextControl())
             altura = std::max(altura, c->top + c->printHeight(ctx));
-    for (Coluna *c : {&m_descricao, &m_ncm, &m_cst, &m_cfop, &m_unidade, &m_quantidade, &m_valorUnitario,
-                      &m_valorTotal, &m_desconto, &m_baseICMS, &m_valorICMS, &m_valorIPI, &m_aliqICMS, &m_aliqIPI})
+    for (Coluna *c :
+         {&m_descricao, &m_ncm, &m_cst, &m_cfop, &m_unidade, &m_quantidade, &m_valorUnitario, &m_valorTotal,
+          &m_desconto, &m_baseICMS, &m_valorICMS, &m_valorIPI, &m_aliqICMS, &m_aliqIPI})
         c->divisorItem->height = altura;
+    Controle(QStringLiteral("rllBordaItem"))->height = altura;
     auto *fundo = Controle<Label>(QStringLiteral("FundoItem"));
     fundo->visible = d.AlternaCoresProdutos && m_item % 2 == 1;
     fundo->background = CorFundoItem;
@@ -1921,12 +1957,18 @@ void TfrlDANFeRLRetrato::RLBandInfAdBeforePrint(bool &APrint)
 {
     const QString &texto = Controle<Memo>(QStringLiteral("RLMemoInfAd"))->lines;
     APrint = !texto.isEmpty() && DANFeComponente->ExibeInforAdicProduto == infSeparadamente;
+    if (APrint) {
+        const auto *memo = Controle<Memo>(QStringLiteral("RLMemoInfAd"));
+        Controle(QStringLiteral("rllBordaInfAd"))->height =
+            std::max(RLBandInfAd->height, memo->top + memo->printHeight(RLNFe.Relatorio.context()));
+    }
 }
 
 void TfrlDANFeRLRetrato::rlbContinuacaoInformacoesComplementaresBeforePrint()
 {
     rlbContinuacaoInformacoesComplementares->pageBreakBefore =
-        RLNFe.Relatorio.context().pageNumber == 1 && !DANFeComponente->ImprimeContinuacaoDadosAdicionaisPrimeiraPagina;
+        RLNFe.Relatorio.context().pageNumber == 1 &&
+        !DANFeComponente->ImprimeContinuacaoDadosAdicionaisPrimeiraPagina;
 }
 
 void TfrlDANFeRLRetrato::rlbDadosAdicionaisBeforePrint()

@@ -89,8 +89,8 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL
     void CriarItens();
     void CriarRodape();
 
-    Celula &NovaCelula(std::vector<Celula> &ACaixa, vxreport::Band *ABanda, int ALinha, const QString &ALegenda,
-                       const QString &ANomeValor, double ALeft, double AWidth,
+    Celula &NovaCelula(std::vector<Celula> &ACaixa, vxreport::Band *ABanda, int ALinha,
+                       const QString &ALegenda, const QString &ANomeValor, double ALeft, double AWidth,
                        vxreport::Alignment AAlinhamento = vxreport::Alignment::Left);
     static void DisporCaixa(std::vector<Celula> &ACaixa, double ATopo, double AAltura);
     void AjustarColuna(Coluna &AColuna, double ALeft, double AWidth);
@@ -123,10 +123,10 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL
 
     QString TextoValor(const rtl::Currency &AValor) const;
 
-    std::vector<Celula> m_emitente, m_destinatario, m_retirada, m_entrega, m_imposto, m_transporte,
-        m_volumes, m_issqn;
-    Coluna m_codigo, m_descricao, m_ncm, m_cst, m_cfop, m_unidade, m_quantidade, m_valorUnitario, m_valorTotal,
-        m_desconto, m_baseICMS, m_valorICMS, m_valorIPI, m_aliqICMS, m_aliqIPI;
+    std::vector<Celula> m_emitente, m_destinatario, m_retirada, m_entrega, m_imposto, m_transporte, m_volumes,
+        m_issqn;
+    Coluna m_codigo, m_descricao, m_ncm, m_cst, m_cfop, m_unidade, m_quantidade, m_valorUnitario,
+        m_valorTotal, m_desconto, m_baseICMS, m_valorICMS, m_valorIPI, m_aliqICMS, m_aliqIPI;
     std::vector<vxreport::Draw *> m_linhasFatura, m_linhasPagamento, m_quadroContinuacao;
     vxreport::Draw *m_quadroFatura = nullptr;
     vxreport::Draw *m_quadroDuplicatas = nullptr;

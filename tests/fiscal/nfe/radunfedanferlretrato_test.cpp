@@ -63,7 +63,8 @@ QStringList barras(const QString &pdf, const QString &pasta, int pagina = 1, int
     if (desde > 0)
         args << u("-y") << QString::number(desde) << u("-H") << u("4000") << u("-W") << u("4000");
     executar(u("pdftoppm"), args << u("-png") << u("-singlefile") << pdf << base);
-    QStringList lidos = executar(u("zbarimg"), {u("-q"), base + u(".png")}).split(u("\n"), Qt::SkipEmptyParts);
+    QStringList lidos =
+        executar(u("zbarimg"), {u("-q"), base + u(".png")}).split(u("\n"), Qt::SkipEmptyParts);
     lidos.sort();
     return lidos;
 }
@@ -253,9 +254,10 @@ TEST(DANFeRetrato, NotaAutorizadaComTodosOsQuadros)
     const QString t = texto(r.pdf());
     for (const char *esperado :
          {"RECEBEMOS DE LOJA DE INFORMATICA TESTE LTDA OS PRODUTOS", "VALOR TOTAL: R$ ", "Nº 000.001.234",
-          "SÉRIE 001", "DANFE", "1 - SAÍDA", "fl. 1/1", "3524 0311 2223 3300 0181 5500 1000 0012 3411 0203 0408",
-          "PROTOCOLO DE AUTORIZAÇÃO DE USO", "135240000012345", "Consulta de autenticidade", "VENDA DE MERCADORIA",
-          "11.222.333/0001-81", "110042490114", "RUA DAS FLORES, 100", "CEP:01001-000",
+          "SÉRIE 001", "DANFE", "1 - SAÍDA", "fl. 1/1",
+          "3524 0311 2223 3300 0181 5500 1000 0012 3411 0203 0408", "PROTOCOLO DE AUTORIZAÇÃO DE USO",
+          "135240000012345", "Consulta de autenticidade", "VENDA DE MERCADORIA", "11.222.333/0001-81",
+          "110042490114", "RUA DAS FLORES, 100", "CEP:01001-000",
           // recipient
           "DESTINATÁRIO / REMETENTE", "CLIENTE EXEMPLO LTDA", "11.444.777/0001-61", "15/03/2024",
           "AVENIDA RIO BRANCO, 1", "20090-003", "RIO DE JANEIRO",
@@ -263,16 +265,19 @@ TEST(DANFeRetrato, NotaAutorizadaComTodosOsQuadros)
           "DADOS DA FATURA", "FAT-77", "DUPLICATAS", "15/05/2024", "16,75", "PAGAMENTO", "Dinheiro", "20,00",
           "Cartão de Crédito", "30,25",
           // taxes and transport
-          "CÁLCULO DO IMPOSTO", "VALOR TOTAL DA NOTA", "50,25", "TRANSPORTES RÁPIDOS LTDA", "ABC1D23", "12345678",
-          "RODOVIA DOS BANDEIRANTES KM 20", "JUNDIAI", "407123456119", "CAIXA", "TERVALO", "1/3", "12,500", "11,250",
+          "CÁLCULO DO IMPOSTO", "VALOR TOTAL DA NOTA", "50,25", "TRANSPORTES RÁPIDOS LTDA", "ABC1D23",
+          "12345678", "RODOVIA DOS BANDEIRANTES KM 20", "JUNDIAI", "407123456119", "CAIXA", "TERVALO", "1/3",
+          "12,500", "11,250",
           // items and additional data
           "DADOS DO PRODUTO / SERVIÇOS", "MOUSE OPTICO USB", "84716053", "5102", "DADOS ADICIONAIS",
           "PEDIDO 4455", "ENTREGAR NO PORTÃO 2", "RESERVADO AO FISCO", "Uso & abuso < 1",
           "DATA / HORA DA IMPRESSÃO: 14/12/2026 15:42:07 - MARIA", "TERVALO NX"})
         EXPECT_TRUE(t.contains(u(esperado))) << esperado;
-    for (const char *ausente : {"NÃO PROTOCOLADA", "HOMOLOGAÇÃO", "CONTINUAÇÃO", "CÁLCULO DO ISSQN", "CANCELADA"})
+    for (const char *ausente :
+         {"NÃO PROTOCOLADA", "HOMOLOGAÇÃO", "CONTINUAÇÃO", "CÁLCULO DO ISSQN", "CANCELADA"})
         EXPECT_FALSE(t.contains(u(ausente))) << ausente;
-    EXPECT_EQ(barras(r.pdf(), r.pasta->path()), QStringList{u("CODE-128:") + QString::fromLatin1(kRetratoChave)});
+    EXPECT_EQ(barras(r.pdf(), r.pasta->path()),
+              QStringList{u("CODE-128:") + QString::fromLatin1(kRetratoChave)});
     QFile::copy(r.pasta->path() + u("/pg.png"), pastaTelas() + u("/danfe_retrato_autorizada.png"));
 }
 
@@ -323,7 +328,8 @@ TEST(DANFeRetrato, SituacaoEEmissaoNoCabecalho)
              n.Ide.xJust = u("SEFAZ FORA DO AR POR MANUTENCAO");
          },
          {"DADOS DA NF-E", "DANFE em Contingência - Impresso em decorrência de problemas técnicos",
-          "Data / Hora da entrada em contingência: 15/03/2024 09:00:00 Motivo contingência: SEFAZ FORA DO AR"},
+          "Data / Hora da entrada em contingência: 15/03/2024 09:00:00 Motivo contingência: SEFAZ FORA DO "
+          "AR"},
          {"Consulta de autenticidade"},
          true,
          false},
@@ -370,6 +376,8 @@ TEST(DANFeRetrato, SituacaoEEmissaoNoCabecalho)
             esperadas << u("CODE-128:") + TRADuNFe::GerarChaveContingencia(n);
         esperadas.sort();
         EXPECT_EQ(barras(r.pdf(), r.pasta->path()), esperadas);
+        if (QLatin1String(c.nome) == QLatin1String("cancelada 101"))
+            guardar(r.pdf(), u("danfe_retrato_cancelada.pdf"));
         if (c.contingencia || c.chaveNoCanhoto) {
             const QString nome = c.contingencia ? u("danfe_retrato_fsda") : u("danfe_retrato_canhoto_barra");
             guardar(r.pdf(), nome + u(".pdf"));
@@ -500,7 +508,8 @@ TEST(DANFeRetrato, RegrasDoLayout)
         n.Dest.enderDest.nro = u("0");
         n.Dest.enderDest.xCpl = u("BLOCO B");
         FormPreparado f(r.danfe, n);
-        EXPECT_TRUE(f.linhas("rlmEndereco").startsWith(u("RUA DAS FLORES  - CENTRO - CEP:01310-100 - SAO PAULO - SP")))
+        EXPECT_TRUE(f.linhas("rlmEndereco")
+                        .startsWith(u("RUA DAS FLORES  - CENTRO - CEP:01310-100 - SAO PAULO - SP")))
             << f.linhas("rlmEndereco").toStdString();
         EXPECT_EQ(f.legenda("rllDestEndereco"), u("AVENIDA BRASIL BLOCO B"));
         n.Emit.enderEmit.nro = u("120");
@@ -573,7 +582,7 @@ TEST(DANFeRetrato, RegrasDoLayout)
             const char *legenda;
             double topo;
         };
-        for (const Caso &c : {Caso{7, 12, 54, "CÓDIGO DO PROD. / SERV.", 14},
+        for (const Caso &c : {Caso{7, 12, 54, "CÓDIGO DO PROD. / SERV.", 13},
                               Caso{15, 15, 120, "CÓDIGO DO PRODUTO / SERVIÇO", 18}}) {
             r.danfe.EspacoEntreProdutos = c.espaco;
             r.danfe.LarguraCodProd = c.largura;
@@ -623,15 +632,20 @@ TEST(DANFeRetrato, RegrasDoLayout)
         item.Prod.uTrib = u("CX");
         item.Prod.qTrib = rtl::Currency(1);
         item.Prod.vUnTrib = 21;
+        r.danfe.AlternaCoresProdutos = true;
+        r.danfe.Fonte().Nome = nfCourierNew;
         FormPreparado duas(r.danfe, n);
+        vxreport::savePdf(duas.paginas, pastaTelas() + u("/danfe_retrato_itens_courier.pdf"));
+        r.danfe.AlternaCoresProdutos = false;
+        r.danfe.Fonte().Nome = nfTimesNewRoman;
         EXPECT_EQ(duas.legenda("txtUnidade"), u("UN\nCX"));
         // The line grows for the second line: the taxable unit stays above the frame's foot.
         double cx = 0, rodape = 0;
         for (const vxreport::Primitive &p : duas.paginas.pages[0].items) {
             if (p.kind == vxreport::Primitive::Text && p.text == u("CX"))
                 cx = p.rect.bottom();
-            if (p.kind == vxreport::Primitive::Line && p.rect.top() == p.rect.bottom() && p.rect.width() > 700 &&
-                p.rect.top() > cx && cx > 0 && rodape == 0)
+            if (p.kind == vxreport::Primitive::Line && p.rect.top() == p.rect.bottom() &&
+                p.rect.width() > 700 && p.rect.top() > cx && cx > 0 && rodape == 0)
                 rodape = p.rect.top();
         }
         EXPECT_GT(cx, 0);
