@@ -644,8 +644,12 @@ void TfrlDANFeRLRetrato::CriarImposto()
         }
         Celula &cel = NovaCelula(m_imposto, b, c.linha, retratoU(c.legenda), QString::fromLatin1(c.nome),
                                  left, width, Alignment::Right);
-        if (QLatin1String(c.nome) == QLatin1String("rllTotalTributos"))
+        // The narrow boxes of the first row take their long captions in a smaller face.
+        cel.legenda->font.setPointSizeF(5);
+        if (QLatin1String(c.nome) == QLatin1String("rllTotalTributos")) {
             cel.legenda->name = QStringLiteral("rllTituloTotalTributos");
+            cel.legenda->font.setPointSizeF(4.5);
+        }
     }
 }
 

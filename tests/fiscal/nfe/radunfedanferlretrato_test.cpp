@@ -142,6 +142,14 @@ struct Retrato
         p->tPag = tpag03;
         p->vPag = rtl::Currency(30.25);
         n.InfAdic.infCpl = u("PEDIDO 4455;ENTREGAR NO PORTÃO 2");
+        n.Total.ICMSTot.vTotTrib = rtl::Currency(7.5);
+        n.Entrega.xNome = u("DEPÓSITO NORTE");
+        n.Entrega.CNPJCPF = u("12345678909");
+        n.Entrega.xLgr = u("RUA DO PORTO");
+        n.Entrega.nro = u("0");
+        n.Entrega.xCpl = u("GALPÃO 3");
+        n.Entrega.xMun = u("SANTOS");
+        n.Entrega.UF = u("SP");
         danfe.ExibeCampoDePagamento = eipQuadro;
         danfe.Usuario = u("MARIA");
         danfe.Sistema = u("TERVALO NX");
@@ -270,7 +278,10 @@ TEST(DANFeRetrato, NotaAutorizadaComTodosOsQuadros)
           "12,500", "11,250",
           // items and additional data
           "DADOS DO PRODUTO / SERVIÇOS", "MOUSE OPTICO USB", "84716053", "5102", "DADOS ADICIONAIS",
-          "PEDIDO 4455", "ENTREGAR NO PORTÃO 2", "RESERVADO AO FISCO", "Uso & abuso < 1",
+          "PEDIDO 4455", "ENTREGAR NO PORTÃO 2", "VALOR APROX. DOS TRIBUTOS", "7,50",
+          // delivery
+          "INFORMAÇÕES DO LOCAL DE ENTREGA", "DEPÓSITO NORTE", "123.456.789-09", "RUA DO PORTO - GALPÃO 3",
+          "SANTOS", "RESERVADO AO FISCO", "Uso & abuso < 1",
           "DATA / HORA DA IMPRESSÃO: 14/12/2026 15:42:07 - MARIA", "TERVALO NX"})
         EXPECT_TRUE(t.contains(u(esperado))) << esperado;
     for (const char *ausente :
