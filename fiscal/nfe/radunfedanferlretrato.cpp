@@ -458,8 +458,6 @@ void TfrlDANFeRLRetrato::CriarEmitente()
     retratoBarras(b, QStringLiteral("rlbCodigoBarrasFS"), 420 + (kRetratoLargura - 420 - 233) / 2, 74, 40);
     retratoBarras(b, QStringLiteral("rlbCodigoBarras"), 420 + (kRetratoLargura - 420 - 277) / 2, 4, 36);
 
-    const double base = h + 2;
-    Q_UNUSED(base)
     NovaCelula(m_emitente, b, 0, retratoU("NATUREZA DE OPERAÇÃO"), QStringLiteral("rllNatOperacao"), 0, 420);
     Celula &prot = NovaCelula(m_emitente, b, 0, QString(), QStringLiteral("rllDadosVariaveis3"), 420,
                               kRetratoLargura - 420, Alignment::Center);
@@ -837,11 +835,6 @@ void TfrlDANFeRLRetrato::AjustarColuna(Coluna &AColuna, double ALeft, double AWi
 
 // ---------------------------------------------------------------------------
 // Preparation
-
-QString TfrlDANFeRLRetrato::TextoValor(const rtl::Currency &AValor) const
-{
-    return retratoMoeda(AValor);
-}
 
 QString TfrlDANFeRLRetrato::TextoDadosAdicionais() const
 {
@@ -1665,20 +1658,14 @@ void TfrlDANFeRLRetrato::Geometria()
         c.quadro->height += extra;
         c.valor->top = c.quadro->top + 10;
     }
-    for (const QString &n : m_textosVolumes) {
-        auto *l = Controle<Label>(n);
-        // The name ends in the volume's number.
-        int i = 0;
-        for (Celula &c : m_volumes)
-            if (n.startsWith(c.valor->name) && n != c.valor->name) {
-                bool ok = false;
-                const int k = n.mid(c.valor->name.size()).toInt(&ok);
-                if (ok) {
-                    i = k;
-                    l->top = c.valor->top + i * m_alturaRotuloVolume;
-                }
-            }
-    }
+    // A further volume's label is named after its source with the volume's number.
+    for (const QString &n : m_textosVolumes)
+        for (const Celula &c : m_volumes) {
+            bool ok = false;
+            const int i = n.mid(c.valor->name.size()).toInt(&ok);
+            if (ok && n.startsWith(c.valor->name))
+                Controle(n)->top = c.valor->top + i * m_alturaRotuloVolume;
+        }
     rlbTransp->height = kRetratoTopoCaixa + 3 * h + 1 + extra + 2;
 
     DisporCaixa(m_issqn, kRetratoTopoCaixa, h);

@@ -10,6 +10,7 @@
 #include "radunfedanferl.h"
 
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 class TfrlDANFeRLRetrato : public TfrlDANFeRL
@@ -121,7 +122,6 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL
     void rlbContinuacaoInformacoesComplementaresBeforePrint();
     void rlbDadosAdicionaisBeforePrint();
 
-    QString TextoValor(const rtl::Currency &AValor) const;
 
     std::vector<Celula> m_emitente, m_destinatario, m_retirada, m_entrega, m_imposto, m_transporte, m_volumes,
         m_issqn;
