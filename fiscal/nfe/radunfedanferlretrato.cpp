@@ -290,6 +290,16 @@ void TfrlDANFeRLRetrato::Registrar()
                                      [] { return std::make_unique<TfrlDANFeRLRetrato>(); });
 }
 
+// The layout registers itself; the linker keeps this unit through the symbol below.
+extern "C" void vx_nfe_danfe_retrato_registrado() {}
+
+namespace {
+const bool retratoRegistrado = [] {
+    TfrlDANFeRLRetrato::Registrar();
+    return true;
+}();
+}
+
 TfrlDANFeRLRetrato::Celula &TfrlDANFeRLRetrato::NovaCelula(std::vector<Celula> &ACaixa, Band *ABanda,
                                                            int ALinha, const QString &ALegenda,
                                                            const QString &ANomeValor, double ALeft,

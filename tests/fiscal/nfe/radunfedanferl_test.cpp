@@ -198,13 +198,19 @@ class LayoutTeste : public TfrlDANFeRL
     }
 };
 
+// The test layout stands in for the portrait one while it lives.
 struct LayoutRegistrado
 {
+    TRADuNFeDANFeRL::TFabricaDANFeRL anterior;
     LayoutRegistrado()
     {
+        try {
+            anterior = TRADuNFeDANFeRL::FabricaDoLayout(TLayoutDANFeRL::Retrato);
+        } catch (const ERADuNFeException &) {
+        }
         TRADuNFeDANFeRL::RegistrarLayout(TLayoutDANFeRL::Retrato, [] { return std::make_unique<LayoutTeste>(); });
     }
-    ~LayoutRegistrado() { TRADuNFeDANFeRL::RegistrarLayout(TLayoutDANFeRL::Retrato, nullptr); }
+    ~LayoutRegistrado() { TRADuNFeDANFeRL::RegistrarLayout(TLayoutDANFeRL::Retrato, anterior); }
 };
 
 struct PreviewCapturado
