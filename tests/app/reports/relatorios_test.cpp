@@ -219,7 +219,7 @@ TEST_F(RelatoriosTest, AddressLabels)
               "ANA" + sep + sep + "RUA A, 10, AP 2" + sep + "CENTRO" + sep + "SAO PAULO/SP");
 
     vxdb::MemDataSet ds;
-    ds.AddField("TXT", vxdb::FieldType::String, 500);
+    ds.AddFieldDef("TXT", vxdb::FieldType::String, 500);
     ds.Open();
     ds.Append();
     ds.FieldByName("TXT").setAsString("L0\nL1\nL2\nL3\nL4\nL5\nL6\nL7");
