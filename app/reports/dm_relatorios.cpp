@@ -427,11 +427,11 @@ void TDM::ExtratoCaixaRelatorio()
                          QString(), 0, false, false);
     rellista_createfield(350, QStringLiteral("HISTORICO"), QStringLiteral("HISTÓRICO"), QString(), QString(),
                          QString(), 0, false, false);
-    rellista_createfield(100, QStringLiteral("CREDITO"), QStringLiteral("CRÉDITO"), QString(), QString(),
+    rellista_createfield(100, QStringLiteral("CREDITO"), QStringLiteral("CRÉDITO"), QStringLiteral(",0.00"), QString(),
                          QString(), 1, false, false);
-    rellista_createfield(100, QStringLiteral("DEBITO"), QStringLiteral("DÉBITO"), QString(), QString(), QString(),
+    rellista_createfield(100, QStringLiteral("DEBITO"), QStringLiteral("DÉBITO"), QStringLiteral(",0.00"), QString(), QString(),
                          1, false, false);
-    rellista_createfield(100, QStringLiteral("SALDO"), QStringLiteral("SALDO"), QString(), QString(), QString(), 1,
+    rellista_createfield(100, QStringLiteral("SALDO"), QStringLiteral("SALDO"), QStringLiteral(",0.00"), QString(), QString(), 1,
                          true, false);
     rellista_end(QString());
 }

@@ -8,6 +8,7 @@
 #include "vx_database.h"
 #include "vx_inifile.h"
 #include "vx_lib.h"
+#include "vx_previewfr.h"
 #include "vx_previewfr_form.h"
 #include "vx_trataerros.h"
 
@@ -16,6 +17,7 @@
 #include <QSettings>
 #include <QLabel>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 namespace {
@@ -80,7 +82,7 @@ class RelatoriosTest : public apptest::StoreTest
     void mensagens(ui::ModalAnswers &r, int resposta = 1)
     {
         for (const char *t : {"Erro", "Cancelar Entrega", "Concluído"})
-            r.add(QLatin1String(t), [this, resposta](QDialog &d) {
+            r.add(QString::fromUtf8(t), [this, resposta](QDialog &d) {
                 auto *l = d.findChild<QLabel *>(QStringLiteral("LblMens"));
                 textos << d.windowTitle() + ": " + (l ? l->text() : QString());
                 return d.windowTitle() == QLatin1String("Cancelar Entrega") ? resposta : 1;
@@ -103,6 +105,8 @@ class RelatoriosTest : public apptest::StoreTest
 
 TEST_F(RelatoriosTest, EachCaseAndIndexReachesItsRoutine)
 {
+    ui::ModalAnswers r;
+    mensagens(r);
     QSettings ini(pasta.filePath("impressao.ini"), QSettings::IniFormat);
     ini.setValue("GERAL/VIASCUPOMVENDA", 1);
     ini.sync();
@@ -167,6 +171,8 @@ TEST_F(RelatoriosTest, EachCaseAndIndexReachesItsRoutine)
 
 TEST_F(RelatoriosTest, EmptyGridsOfPurchasesRmaAndManifestsAreRefusedSalesNot)
 {
+    ui::ModalAnswers r;
+    mensagens(r);
     abrir("VEN", "WHERE VEN_CODIGO = -1");
     abrir("COP", "WHERE COP_CODIGO = -1");
     abrir("RMA", "WHERE RMA_CODIGO = -1");
@@ -180,6 +186,8 @@ TEST_F(RelatoriosTest, EmptyGridsOfPurchasesRmaAndManifestsAreRefusedSalesNot)
 
 TEST_F(RelatoriosTest, StockLabelsAndPromotionalPrices)
 {
+    ui::ModalAnswers r;
+    mensagens(r);
     exec("UPDATE PRODUTOS SET PRO_ESTOQUE = 2.7, PRO_VALORPROMO = 35, PRO_DATAPROMO = CURRENT_DATE "
          "WHERE PRO_CODIGO = 10");
     exec("UPDATE PRODUTOS SET PRO_ESTOQUE = 0.5, PRO_VALORPROMO = 20, PRO_DATAPROMO = CURRENT_DATE - 1 "
@@ -194,15 +202,30 @@ TEST_F(RelatoriosTest, StockLabelsAndPromotionalPrices)
     EXPECT_EQ(linhasETI(), QStringList{"PENDRIVE=25"});
     EXPECT_EQ(DMTemp->ETI.FieldByName("PRO_VALORNORMAL").AsString(), "25");
     EXPECT_TRUE(impressoes.last().startsWith("TFrmAux_Etiquetas(")) << impressoes.last().toStdString();
+
+    // Until the label screen lands, the rows wait for it behind the placeholder.
+    entrypoints::Unregister(QStringLiteral("TFrmAux_Etiquetas"));
+    bool placeholder = false;
+    r.add(QString::fromUtf8("Impressão de Etiquetas"), [&](QDialog &d) {
+        placeholder = d.objectName() == QLatin1String("FrmIndisponivel");
+        apptest::saveScreen(&d, QStringLiteral("etiquetas_placeholder"));
+        return 1;
+    });
+    dm->DataCaseAfterReport("PRO", 0, QString());
+    EXPECT_TRUE(placeholder);
+    EXPECT_EQ(linhasETI(), QStringList{"PENDRIVE=25"});
 }
 
 TEST_F(RelatoriosTest, PurchaseLabelsRoundHalvesToEven)
 {
-    exec("INSERT INTO COMPRAS (COP_CODIGO, COP_DATA, CON_CODIGO) VALUES (1, CURRENT_DATE, 3)");
+    ui::ModalAnswers r;
+    mensagens(r);
+    exec("INSERT INTO COMPRAS (COP_CODIGO, COP_DATA, CON_CODIGO, FUN_CODIGO) VALUES (1, CURRENT_DATE, 3, 1)");
     exec("INSERT INTO COMPRASITENS (COI_CODIGO, COP_CODIGO, PRO_CODIGO, COI_QTDE) VALUES (1, 1, 10, 2.5)");
     exec("INSERT INTO COMPRASITENS (COI_CODIGO, COP_CODIGO, PRO_CODIGO, COI_QTDE) VALUES (2, 1, 14, 3.5)");
     abrir("COP", "WHERE COP_CODIGO = 1");
     dm->DataCaseAfterReport("COP", 2, QString());
+    EXPECT_TRUE(textos.isEmpty()) << textos.join("\n").toStdString();
     EXPECT_EQ(linhasETI(), (QStringList{"MOUSE=40", "MOUSE=40", "PENDRIVE=25", "PENDRIVE=25", "PENDRIVE=25",
                                         "PENDRIVE=25"}));
     EXPECT_FALSE(dm->COI.Active());
@@ -212,6 +235,8 @@ TEST_F(RelatoriosTest, PurchaseLabelsRoundHalvesToEven)
 
 TEST_F(RelatoriosTest, AddressLabels)
 {
+    ui::ModalAnswers r;
+    mensagens(r);
     const QString sep = "\n\r";
     EXPECT_EQ(TDM::EtiquetaCorrespondencia("ANA", "RUA A", "", "", "", "", "", "01000-000"),
               "ANA" + sep + sep + "RUA A, s/n" + sep + "CEP: 01000-000");
@@ -323,6 +348,8 @@ TEST_F(RelatoriosTest, StatementOfAnAccountSavedAsPdf)
     abrir("CAI", "WHERE CAI_CODIGO = 911");
     const QString pdf = QStringLiteral(VX_BINARY_DIR "/screens/extrato_financeiro.pdf");
     QDir().mkpath(QStringLiteral(VX_BINARY_DIR "/screens"));
+    vxpreview::setPrinterList([] { return QStringList{QStringLiteral("Teste")}; });
+    auto semLista = qScopeGuard([] { vxpreview::setPrinterList(nullptr); });
     ui::ModalAnswers r;
     mensagens(r);
     r.add("Conta", [](QDialog &d) {
