@@ -20,17 +20,30 @@ const QImage &measureDevice()
     return img;
 }
 
+// The metric-compatible face when it is installed, so a layout measured for
+// the Windows families keeps its widths; DejaVu otherwise.
+QString installedOr(const QString &preferred, const QString &fallback)
+{
+    static const bool liberation = QFontDatabase::hasFamily(QStringLiteral("Liberation Sans"));
+    return liberation ? preferred : fallback;
+}
+
 QString mapFamily(const QString &family)
 {
     const QString f = family.trimmed().toLower();
-    static const QStringList serif = {"times new roman", "times", "georgia", "dejavu serif"};
-    static const QStringList mono = {"courier new", "courier", "lucida console", "consolas",
-                                     "dejavu sans mono"};
-    if (serif.contains(f))
+    if (f == QLatin1String("dejavu serif"))
         return QStringLiteral("DejaVu Serif");
-    if (mono.contains(f))
+    if (f == QLatin1String("dejavu sans mono"))
         return QStringLiteral("DejaVu Sans Mono");
-    return QStringLiteral("DejaVu Sans");
+    if (f == QLatin1String("dejavu sans"))
+        return QStringLiteral("DejaVu Sans");
+    static const QStringList serif = {"times new roman", "times", "georgia", "liberation serif"};
+    static const QStringList mono = {"courier new", "courier", "lucida console", "consolas", "liberation mono"};
+    if (serif.contains(f))
+        return installedOr(QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif"));
+    if (mono.contains(f))
+        return installedOr(QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono"));
+    return installedOr(QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"));
 }
 
 QStringList breakWord(const QFontMetricsF &fm, const QString &word, double width)

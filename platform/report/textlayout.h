@@ -1,7 +1,8 @@
 #pragma once
 // Fonts and text measurement of the report engine. All measuring happens on a
 // 96-dpi device, so a report lays out the same on every machine and every
-// output; the common Windows families map to the DejaVu fonts.
+// output; the common Windows families map to their metric-compatible Liberation
+// faces (DejaVu where those are not installed).
 #include "page.h"
 
 #include <QFont>

@@ -304,9 +304,9 @@ TEST(DANFeRL, FontePassaParaAFamiliaEscolhida)
         double tamanho;
         QString familia;
     };
-    const Caso casos[] = {{nfTimesNewRoman, 10, u("DejaVu Serif")},
-                          {nfArial, 10, u("DejaVu Sans")},
-                          {nfCourierNew, 9, u("DejaVu Sans Mono")}};
+    const Caso casos[] = {{nfTimesNewRoman, 10, u("Liberation Serif")},
+                          {nfArial, 10, u("Liberation Sans")},
+                          {nfCourierNew, 9, u("Liberation Mono")}};
     for (const Caso &c : casos) {
         l->font = vxreport::reportFont(u("Arial"), 10, true);
         d.Fonte().Nome = c.nome;
@@ -450,7 +450,7 @@ TEST(DANFeRLInutilizacao, PDFComOsDadosDaInutilizacao)
         if (amb == taHomologacao) {
             EXPECT_TRUE(t.contains(u("HOMOLOGAÇÃO - SEM VALOR FISCAL")));
             EXPECT_TRUE(t.contains(TfrmNFeDAInutRLRetrato::CreditoPadrao())) << t.toStdString();
-            EXPECT_TRUE(fontes.contains(u("DejaVuSerif"))) << fontes.toStdString();
+            EXPECT_TRUE(fontes.contains(u("LiberationSerif"))) << fontes.toStdString();
             guardarTela(pdf, u("danfe_inutilizacao.pdf"));
         } else {
             guardarTela(pdf, u("danfe_inutilizacao_courier.pdf"));
@@ -458,9 +458,9 @@ TEST(DANFeRLInutilizacao, PDFComOsDadosDaInutilizacao)
             EXPECT_FALSE(t.contains(u("HOMOLOGAÇÃO")));
             EXPECT_TRUE(t.contains(u("Loja Central - MARIA")));
             // The fixed-pitch family only.
-            EXPECT_TRUE(fontes.contains(u("DejaVuSansMono"))) << fontes.toStdString();
-            EXPECT_FALSE(fontes.contains(u("DejaVuSerif"))) << fontes.toStdString();
-            EXPECT_FALSE(fontes.contains(u("DejaVuSans-"))) << fontes.toStdString();
+            EXPECT_TRUE(fontes.contains(u("LiberationMono"))) << fontes.toStdString();
+            EXPECT_FALSE(fontes.contains(u("LiberationSerif"))) << fontes.toStdString();
+            EXPECT_FALSE(fontes.contains(u("LiberationSans"))) << fontes.toStdString();
         }
 
         // The stream overload writes the same document.
