@@ -11,7 +11,9 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 using clientestest::ClienteTest;
 
