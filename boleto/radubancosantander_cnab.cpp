@@ -525,14 +525,7 @@ constexpr TTabelaCNAB kTabelasSantander[] = {
 // built, so no copy of it is made.
 QString maiusculasSantander(QString registro)
 {
-    for (QChar &c : registro) {
-        const char16_t u = c.unicode();
-        if (u >= u'a' && u <= u'z')
-            c = QChar(static_cast<char16_t>(u - 32));
-        else if (u > u'z')
-            c = c.toUpper();
-    }
-    return registro;
+    return rtl::AnsiUpperCase(std::move(registro));
 }
 
 QString numeroSantander(qint64 n)

@@ -18,6 +18,7 @@
 #include "radubancocredisis.h"
 #include "radubancobic.h"
 #include "radubanconordeste.h"
+#include "radubancohsbc.h"
 
 std::unique_ptr<TRADuBancoClass> CriarLayoutBanco(TRADuTipoCobranca tipo, TRADuBanco *banco)
 {
@@ -58,6 +59,8 @@ std::unique_ptr<TRADuBancoClass> CriarLayoutBanco(TRADuTipoCobranca tipo, TRADuB
         return std::make_unique<TRADuBancoBic>(banco);
     case cobBancoDoNordeste:
         return std::make_unique<TRADuBancoNordeste>(banco);
+    case cobHSBC:
+        return std::make_unique<TRADuBancoHSBC>(banco);
     default:
         // Kinds the program never configures, and cobNenhum, use the plain base.
         return std::make_unique<TRADuBancoClass>(banco);

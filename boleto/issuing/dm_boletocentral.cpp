@@ -493,4 +493,8 @@ void BoletoCentral(TDM &Modulo, const QString &Modo, bool Direto, bool GerarPDF,
 void InstallBoletoEntryPoints()
 {
     entrypoints::RegisterCall(QStringLiteral("TDM.BoletoCentral"), chamarBoletoCentral);
+    // The banks the boleto component prints: "Componente" in, "Resultado" out.
+    entrypoints::RegisterCall(QStringLiteral("BancosSuportados"), [](QVariantMap &v) {
+        v.insert(QStringLiteral("Resultado"), BancosSuportados(v.value(QStringLiteral("Componente")).toString()));
+    });
 }

@@ -34,6 +34,7 @@
 // 389 Mercantil do Brasil
 #include "vx_boleto_banco_mercantil_389.h"
 // 399 HSBC
+#include "vx_boleto_banco_hsbc_399.h"
 
 // 422 Safra
 #include "vx_boleto_banco_safra_422.h"
@@ -85,7 +86,7 @@ constexpr TVXBolEscritorRemessa kEscritoresRemessa[] = {
     {"389", &vx_boleto_banco_mercantil_389::CamposObrigatorios, &vx_boleto_banco_mercantil_389::GeraRemessa400,
      nullptr},
     // 399 HSBC
-    {"399", nullptr, nullptr, nullptr},
+    {"399", &vx_boleto_banco_hsbc_399::CamposObrigatorios, &vx_boleto_banco_hsbc_399::GeraRemessa400, nullptr},
     // 422 Safra
     {"422", &vx_boleto_banco_safra_422::CamposObrigatorios, &vx_boleto_banco_safra_422::GeraRemessa400, nullptr},
     // 748 Sicredi

@@ -3,6 +3,9 @@
 #include "dm.h"
 #include "entrypoints.h"
 #include "formmovcaixa.h"
+#include "formmoventregas.h"
+#include "formmovorcamento.h"
+#include "formpdventregas.h"
 #include "recebefiado.h"
 #include "vx_database.h"
 
@@ -61,4 +64,26 @@ void InstallCounterEntryPoints()
             if (DM)
                 RecebeFiado(*DM);
         });
+
+    // "Baixa de Entregas" of the pending-deliveries grid: QENT is already
+    // open on the rows to work on. The window alone reopens it.
+    entrypoints::RegisterCommand(QStringLiteral("Baixarentrega1Click"), [](QObject *) {
+        TFrmPDVEntregas f(nullptr, true);
+        f.ShowModal();
+    });
+    entrypoints::RegisterWindow(QStringLiteral("TFrmPDVEntregas"), [] {
+        TFrmPDVEntregas f;
+        f.ShowModal();
+    });
+    // The manifest's products. Inputs: "ROM_CODIGO" (the manifest); results:
+    // "ModalResult".
+    entrypoints::RegisterCall(QStringLiteral("TFrmMovEntregas"), [](QVariantMap &v) {
+        TFrmMovEntregas f(v.value(QStringLiteral("ROM_CODIGO")).toInt());
+        v.insert(QStringLiteral("ModalResult"), f.ShowModal());
+    });
+    // The main window's "Orçamento Expresso".
+    entrypoints::RegisterWindow(QStringLiteral("TFrmMovOrcamento"), [] {
+        TFrmMovOrcamento f;
+        f.ShowModal();
+    });
 }

@@ -19,6 +19,7 @@ int programaSATFiscal();
 
 } // namespace vxcounter
 
-// Registers the cash-register window, its alert and the tab payment.
+// Registers the cash-register window, its alert, the tab payment and the
+// delivery windows and the quick quote.
 // Called once from the program's entry.
 void InstallCounterEntryPoints();

@@ -3,6 +3,7 @@
 #include "configpaginas.h"
 #include "dm.h"
 #include "entrypoints.h"
+#include "fiscal/dfe/radudfessl.h"
 #include "inicio.h"
 #include "lookups_comum.h"
 #include "platform/db/vxdb.h"
@@ -257,6 +258,9 @@ TFrmFerConfig::TFrmFerConfig(QWidget *owner) : ui::Form(owner)
 
     montarImagens();
     montarBotoes();
+    montarCertificadoEImpressoras();
+    montarTaxas();
+    montarBoletos();
     resize(1024, 740);
 }
 
@@ -347,6 +351,22 @@ void TFrmFerConfig::montarBotoes()
     aoLadoDoControle(Paginas->Controle(QStringLiteral("CkLerPesoAuto")), SpeedButton10);
     SpeedButton6 = botao("SpeedButton6", QStringLiteral("..."), 40, &TFrmFerConfig::SpeedButton6Click);
     aoLadoDoControle(Paginas->Controle(QStringLiteral("DBEdit10")), SpeedButton6);
+    SpeedButton12 = botao("SpeedButton12", QStringLiteral("GERAR"), 80, &TFrmFerConfig::SpeedButton12Click);
+    aoLadoDoControle(Paginas->Controle(QStringLiteral("edtSATVinculo")), SpeedButton12);
+    BtnCert = botao("BtnCert", QStringLiteral("ABRIR"), 80, &TFrmFerConfig::BtnCertClick);
+    aoLadoDoControle(Paginas->Controle(QStringLiteral("EdtCertificado")), BtnCert);
+    {
+        const char *sufixos[] = {"", "Coz1", "Coz2", "Coz3", "Coz4", "NFCe"};
+        TVXButton **testes[] = {&BtnTeste1, &BtnTeste3, &BtnTeste4, &BtnTeste5, &BtnTeste6, &BtnTeste2};
+        const char *nomes[] = {"BtnTeste1", "BtnTeste3", "BtnTeste4", "BtnTeste5", "BtnTeste6", "BtnTeste2"};
+        for (int perfil = 0; perfil < 6; ++perfil) {
+            TVXButton *b = vxlookups::botao(this, Tema, QString::fromLatin1(nomes[perfil]), QStringLiteral("TESTAR"), 90);
+            b->OnClick = [this, perfil] { TestaImpressao(perfil); };
+            *testes[perfil] = b;
+            aoLadoDoControle(
+                Paginas->Controle(QStringLiteral("CbCupImpressoras") + QString::fromLatin1(sufixos[perfil])), b);
+        }
+    }
     btConfigTEF = botao("btConfigTEF", QStringLiteral("CONFIGURA"), 110, &TFrmFerConfig::btConfigTEFClick);
     aoLadoDoControle(Paginas->Controle(QStringLiteral("cbTef")), btConfigTEF);
 

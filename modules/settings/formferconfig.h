@@ -20,6 +20,12 @@ class TConfigPaginas;
 class TVXButton;
 class TVXPanel;
 class TVXTheme;
+class TVXDbGrid;
+class TDFeSSL;
+class QMenu;
+#include <memory>
+class TDBEdit;
+class TDBMemo;
 
 // A picture of the configuration row as the window shows it: fitted to its
 // box with its proportions kept; a double click asks to clear it.
@@ -116,6 +122,59 @@ class TFrmFerConfig : public ui::Form
     void SpeedButton4Click();
     void btConfigTEFClick();
 
+    // Certificate: the stored library settings read into the NF-e
+    // component, the choices on screen applied, then the menu PopCert.
+    TVXButton *BtnCert = nullptr;
+    QMenu *PopCert = nullptr;
+    void BtnCertClick();
+    void SelecionarCertificadoInstalado();
+    void AbrirCertificadoPFX();
+    TDFeSSL *ComponenteNFe() const { return m_nfe.get(); }
+
+    // Printer test of a profile (0 standard, 1 to 4 kitchens, 5 fiscal) with
+    // the saved settings; the port proposal of an empty port edit.
+    TVXButton *BtnTeste1 = nullptr;
+    TVXButton *BtnTeste2 = nullptr;
+    TVXButton *BtnTeste3 = nullptr;
+    TVXButton *BtnTeste4 = nullptr;
+    TVXButton *BtnTeste5 = nullptr;
+    TVXButton *BtnTeste6 = nullptr;
+    void TestaImpressao(int perfil);
+    // perfil 0 is EdtCupPorta, 1 to 4 EdtCupPortaCoz1 to Coz4.
+    void EdtCupPortaEnter(int perfil);
+
+    // SAT link signature: the company's CPF/CNPJ digits written twice,
+    // signed with the stored certificate (SHA-256, RSA, Base64) into
+    // edtSATVinculo. Errors propagate and leave the field as it was.
+    void SpeedButton12Click();
+    TVXButton *SpeedButton12 = nullptr;
+
+    // Delivery fees (tab "TX. ENTREGA").
+    TVXDbGrid *DBGTx = nullptr;
+    QWidget *PnTx = nullptr;
+    TDBEdit *DBEdit4 = nullptr;
+    TDBMemo *DBMemo12 = nullptr;
+    TVXButton *BtTXAdd = nullptr;
+    TVXButton *BtTXEdi = nullptr;
+    TVXButton *BtTXDel = nullptr;
+    TVXButton *BtTXSav = nullptr;
+    TVXButton *BtTXCan = nullptr;
+    void HabilitaEntrega(bool editando);
+    void BtTXAddClick();
+    void BtTXEdiClick();
+    void BtTXDelClick();
+    void BtTXSavClick();
+    void BtTXCanClick();
+
+    // Boleto accounts (tab "BOLETOS").
+    TVXDbGrid *VXDbGrid2 = nullptr;
+    TVXButton *VXButton10 = nullptr; // "INCLUIR CONFIGURAÇÃO"
+    TVXButton *VXButton9 = nullptr;  // "ALTERAR CONFIGURAÇÃO"
+    TVXButton *VXButton8 = nullptr;  // "EXCLUIR CONFIGURAÇÃO"
+    void VXButton10Click();
+    void VXButton9Click();
+    void VXButton8Click();
+
   protected:
     void FormKeyDown(int &key, Qt::KeyboardModifiers shift) override;
     void showEvent(QShowEvent *event) override;
@@ -124,6 +183,10 @@ class TFrmFerConfig : public ui::Form
   private:
     void montarImagens();
     void montarBotoes();
+    void montarTaxas();
+    void montarBoletos();
+    void montarCertificadoEImpressoras();
+    void abrirConfigBoleto();
     void mostrarLogos();
     TConfigImagem *imagemDe(TLogo logo) const;
     // Each lowered last number confirmed by the user; false stops the save.
@@ -133,4 +196,5 @@ class TFrmFerConfig : public ui::Form
     void atualizarCabecalhos();
 
     bool m_fechado = false;
+    std::unique_ptr<TDFeSSL> m_nfe;
 };

@@ -132,6 +132,8 @@ QString SystemInfo::text(const PrintContext &ctx) const
         return prefix + QString::number(ctx.pageNumber);
     case PageCount:
         return prefix + kPageCountMark;
+    case PageOfCount:
+        return prefix + QString::number(ctx.pageNumber) + QLatin1Char('/') + kPageCountMark;
     }
     return prefix;
 }

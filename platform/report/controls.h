@@ -38,6 +38,7 @@ class Control
     Band *band() const { return m_band; }
 
     QString name;
+    int tag = 0; // free number of the layout (a class of controls treated alike)
     double left = 0, top = 0, width = 65, height = 16;
     bool visible = true;
     bool transparent = true;
@@ -148,7 +149,7 @@ class DBResult : public TextControl
 class SystemInfo : public TextControl
 {
   public:
-    enum Info { Date, Time, DateTime, PageNumber, PageCount };
+    enum Info { Date, Time, DateTime, PageNumber, PageCount, PageOfCount }; // PageOfCount: "2/5"
     SystemInfo() : TextControl(Kind::SystemInfo) {}
     Info info = Date;
     QString prefix; // printed before the information

@@ -113,11 +113,45 @@ QImage pageImage(const Page &page, double zoom)
 
 namespace {
 
+QString xmpText(const QString &s)
+{
+    return s.toHtmlEscaped();
+}
+
+// The XMP packet of the document: Qt's writer keeps only title and creator in
+// the document information, so author and keywords travel here.
+QByteArray xmpMetadata(const DocumentInfo &info, const QString &creator)
+{
+    QString x;
+    x += QStringLiteral("<?xpacket begin='") + QChar(0xFEFF) +
+         QStringLiteral("' id='W5M0MpCehiHzreSzNTczkc9d'?>\n");
+    x += QStringLiteral("<x:xmpmeta xmlns:x='adobe:ns:meta/'>\n"
+                        "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>\n"
+                        "<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/'"
+                        " xmlns:pdf='http://ns.adobe.com/pdf/1.3/' xmlns:xmp='http://ns.adobe.com/xap/1.0/'>\n");
+    x += QStringLiteral("<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>%1</rdf:li></rdf:Alt></dc:title>\n")
+             .arg(xmpText(info.title));
+    if (!info.author.isEmpty())
+        x += QStringLiteral("<dc:creator><rdf:Seq><rdf:li>%1</rdf:li></rdf:Seq></dc:creator>\n")
+                 .arg(xmpText(info.author));
+    x += QStringLiteral("<xmp:CreatorTool>%1</xmp:CreatorTool>\n").arg(xmpText(creator));
+    if (!info.keywords.isEmpty())
+        x += QStringLiteral("<pdf:Keywords>%1</pdf:Keywords>\n").arg(xmpText(info.keywords));
+    x += QStringLiteral("</rdf:Description>\n</rdf:RDF>\n</x:xmpmeta>\n<?xpacket end='w'?>");
+    return x.toUtf8();
+}
+
 void writePdf(const PreparedReport &report, QPdfWriter &writer, const QString &target)
 {
     writer.setResolution(96);
-    writer.setTitle(report.title);
-    writer.setCreator(QStringLiteral("Tervalo"));
+    const QString title = report.document.title.isEmpty() ? report.title : report.document.title;
+    const QString creator =
+        report.document.creator.isEmpty() ? QStringLiteral("Tervalo") : report.document.creator;
+    writer.setTitle(title);
+    writer.setCreator(creator);
+    DocumentInfo info = report.document;
+    info.title = title;
+    writer.setDocumentXmpMetadata(xmpMetadata(info, creator));
     writer.setPageSize(pageSizeOf(report.setup));
     writer.setPageOrientation(orientationOf(report.setup));
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));

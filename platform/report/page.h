@@ -39,9 +39,21 @@ struct Page
     std::vector<Primitive> items;
 };
 
+// What a PDF says about itself. The writer's own title and creator go into the
+// document information; author and keywords go into its XMP metadata, which
+// also repeats the title and creator.
+struct DocumentInfo
+{
+    QString title;
+    QString author;
+    QString creator;
+    QString keywords;
+};
+
 struct PreparedReport
 {
     QString title;
+    DocumentInfo document; // an empty document title means the report's title
     PageSetup setup;
     std::vector<Page> pages;
     int pageCount() const { return static_cast<int>(pages.size()); }

@@ -15,6 +15,9 @@ class Preparer
         if (m_r.BeforePrint)
             m_r.BeforePrint(m_r);
         m_out.title = m_r.title;
+        m_out.document = m_r.document;
+        if (m_out.document.title.isEmpty())
+            m_out.document.title = m_r.title;
         m_out.setup = m_r.page;
         m_ctx = PrintContext();
         m_ctx.now = m_r.clock ? m_r.clock() : QDateTime::currentDateTime();
@@ -235,6 +238,10 @@ class Preparer
         m_ctx.pageNumber = m_out.pages.back().number;
         m_y = m_out.setup.marginTop();
         m_pageHasContent = false;
+        // The background goes first so that every band draws over it.
+        const Image &bg = m_r.background;
+        if (bg.visible && bg.hasContent(m_ctx))
+            bg.print(m_ctx, QPointF(0, 0), bg.height, m_out.pages.back().items);
         printAll(BandType::PageHeader);
         if (m_ctx.pageNumber == 1)
             printAll(BandType::Title);

@@ -48,4 +48,33 @@ Group *Report::addGroup(const QString &field)
     return m_groups.back().get();
 }
 
+Control *Report::findControl(const QString &name) const
+{
+    for (const auto &b : m_bands)
+        for (const auto &c : b->controls())
+            if (c->name == name)
+                return c.get();
+    return nullptr;
+}
+
+std::vector<Control *> Report::allControls() const
+{
+    std::vector<Control *> all;
+    for (const auto &b : m_bands)
+        for (const auto &c : b->controls())
+            all.push_back(c.get());
+    return all;
+}
+
+PreparedReport joinReports(std::vector<PreparedReport> reports)
+{
+    if (reports.empty())
+        return PreparedReport();
+    PreparedReport job = std::move(reports.front());
+    for (size_t i = 1; i < reports.size(); ++i)
+        for (Page &p : reports[i].pages)
+            job.pages.push_back(std::move(p));
+    return job;
+}
+
 } // namespace vxreport

@@ -90,6 +90,10 @@ class Report
 
     PageSetup page;
     QString title;
+    DocumentInfo document; // PDF title (the report's title when empty), author, creator, keywords
+    // Picture drawn on every page before the bands (a watermark). Its box is
+    // in units from the page's top-left corner; it prints when it holds a picture.
+    Image background;
     RowSource *source = nullptr; // not owned
     // The clock of date and time infos; the current time when unset.
     std::function<QDateTime()> clock;
@@ -100,6 +104,11 @@ class Report
     Group *addGroup(const QString &field);
     const std::vector<std::unique_ptr<Band>> &bands() const { return m_bands; }
     const std::vector<std::unique_ptr<Group>> &groups() const { return m_groups; }
+    // The control of that name in any band, or none.
+    Control *findControl(const QString &name) const;
+    template <class T> T *find(const QString &name) const { return dynamic_cast<T *>(findControl(name)); }
+    // Every control of every band, band by band.
+    std::vector<Control *> allControls() const;
     int bandWidth() const { return page.bandWidth(); }
 
     // Lays out all pages. Raises EReportError for unknown fields, bad
@@ -115,5 +124,10 @@ class Report
     std::vector<std::unique_ptr<Group>> m_groups;
     PrintContext m_ctx;
 };
+
+// Several prepared reports as one job: their pages one after the other, each
+// report keeping its own page numbers and page counts. The job's title, page
+// set-up and document information are the first report's.
+PreparedReport joinReports(std::vector<PreparedReport> reports);
 
 } // namespace vxreport

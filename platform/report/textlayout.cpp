@@ -74,6 +74,9 @@ QFont reportFont(const QString &family, double pointSize, bool bold, bool italic
     f.setItalic(italic);
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setKerning(false);
+    // No ligatures: "fi" must stay two letters for readers that search or copy
+    // the text of a PDF ("fiscal", not a ligature glyph).
+    f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
 }
 
@@ -103,6 +106,11 @@ QStringList wrapLines(const QFont &font, const QString &text, double width, bool
     const QFontMetricsF fm(font, &measureDevice());
     QStringList lines;
     for (const QString &para : paragraphs) {
+        // A paragraph that fits keeps its own spacing (lined-up "label   : value" texts).
+        if (!para.trimmed().isEmpty() && fm.horizontalAdvance(para) <= width) {
+            lines << para;
+            continue;
+        }
         const QStringList words = para.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (words.isEmpty()) {
             lines << QString();

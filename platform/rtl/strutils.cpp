@@ -3,6 +3,7 @@
 #include "exceptions.h"
 
 #include <limits>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -98,7 +99,12 @@ QString LowerCase(const QString &s)
 // per character was most of the cost of upper-casing a file's records).
 QString AnsiUpperCase(const QString &s)
 {
-    QString r = s;
+    return AnsiUpperCase(QString(s));
+}
+
+QString AnsiUpperCase(QString &&s)
+{
+    QString r = std::move(s);
     char16_t *p = reinterpret_cast<char16_t *>(r.data());
     char16_t *const fim = p + r.size();
     while (p < fim) {

@@ -19,6 +19,7 @@ QString TrimRight(const QString &s);
 QString UpperCase(const QString &s); // ASCII letters only
 QString LowerCase(const QString &s);
 QString AnsiUpperCase(const QString &s); // accented letters too
+QString AnsiUpperCase(QString &&s);      // the same, in the string it is given
 QString AnsiLowerCase(const QString &s);
 QString StringOfChar(QChar c, qsizetype count);
 QString StringReplace(const QString &s, const QString &oldPattern, const QString &newPattern,

@@ -17,6 +17,7 @@
 //     ../tests/boleto/support/bancobanestes.cpp \
 //     ../tests/boleto/support/bancocredisis.cpp ../tests/boleto/support/bancobrb.cpp \
 //     ../tests/boleto/support/bancobic.cpp ../tests/boleto/support/banconordeste.cpp \
+//     ../tests/boleto/support/bancohsbc.cpp \
 //     ../boleto/*.cpp framework/libframework_core.a libreport.a libui.a librtl.a \
 //     $(pkg-config --libs Qt6Core Qt6Gui Qt6Widgets Qt6PrintSupport) -lqrencode -o lerretorno_fuzz
 //   ./lerretorno_fuzz -max_total_time=60 ../tests/fixtures/boleto

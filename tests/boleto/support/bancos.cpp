@@ -18,6 +18,7 @@
 #include "bancocredisis.h"
 #include "bancobic.h"
 #include "banconordeste.h"
+#include "bancohsbc.h"
 
 #include <vector>
 
@@ -88,6 +89,9 @@ constexpr TBancoRegistrado kBancos[] = {
     // prints as code 21.
     {4, "Banco do Nordeste", &PrepararNordeste, &TabelasNordeste, true, false, "1234567", &RetornoNordeste400,
      "01"},
+    // HSBC: registered titles are carteira "CSB" (agreement + 5-digit number);
+    // its own readers and CNAB 400 remittance.
+    {399, "HSBC", &PrepararHSBC, &TabelasHSBC, true, false, "00042", &RetornoHSBC400, "CSB"},
 };
 
 } // namespace
