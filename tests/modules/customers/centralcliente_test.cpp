@@ -27,6 +27,7 @@ class CentralTest : public ClienteTest
     void SetUp() override
     {
         ClienteTest::SetUp();
+        respostas();
         const char *contatos[] = {
             "(42, 'CLIENTE QUARENTA', 1, NULL, NULL)",
             "(43, 'LOJA 0042', 2, NULL, NULL)",
@@ -97,7 +98,7 @@ TEST_F(CentralTest, SaleAndCallDefaultsAreSetForTheFunctionAndPutBack)
     const QString vendaAntes = padrao("VEN", "CON_CODIGO");
     QStringList vistos;
     {
-        ui::ModalAnswers r;
+        ui::ModalAnswers &r = respostas();
         r.add(QStringLiteral("QDialog"), [&](QDialog &) {
             vistos << padrao("VEN", "CON_CODIGO") << padrao("LIG", "LIG_NOME") << padrao("LIG", "LIG_TELEFONE");
             return ui::mrCancel;
@@ -128,7 +129,7 @@ TEST_F(CentralTest, StoredSelectsComeBackEvenWhenTheListFails)
         QString durante;
         bool incluiDurante = true;
         {
-            ui::ModalAnswers r;
+            ui::ModalAnswers &r = respostas();
             r.add(QStringLiteral("QDialog"), [&](QDialog &) -> int {
                 durante = fm->SqlStored;
                 incluiDurante = fm->IncludeWhere;
@@ -156,7 +157,7 @@ TEST_F(CentralTest, ServiceButtonsFollowTheEditionAndCtrlKeysReachTheCentreFromT
     f.EdtPesquisa->setFocus();
     QStringList abertos;
     {
-        ui::ModalAnswers r;
+        ui::ModalAnswers &r = respostas();
         r.add(QStringLiteral("QDialog"), [&](QDialog &d) {
             abertos << d.windowTitle();
             return ui::mrCancel;

@@ -25,6 +25,7 @@ class RenegociarTest : public ClienteTest
     void SetUp() override
     {
         ClienteTest::SetUp();
+        respostas();
         // Customer 2: two receivables (one overdue, one to come), one paid,
         // one payable; customer 4's receivable is never touched.
         const char *linhas[] = {
@@ -94,7 +95,7 @@ TEST_F(RenegociarTest, DebtOpensTheMandatoryPlanAndPayablesStay)
     bool obrigatorio = false;
     QString categoria;
     {
-        ui::ModalAnswers r;
+        ui::ModalAnswers &r = respostas();
         r.add(QStringLiteral("Renegociação"), ui::mrOk);
         r.add(QStringLiteral("TFrmCaixaParcelas"), [&](QDialog &d) {
             auto &p = static_cast<TFrmCaixaParcelas &>(d);
@@ -106,7 +107,12 @@ TEST_F(RenegociarTest, DebtOpensTheMandatoryPlanAndPayablesStay)
             return d.result();
         });
         r.add(QStringLiteral("TVXDialog"), ui::mrOk);
+        r.add(QStringLiteral("Erro"), [this](QDialog &d) {
+            erros << QStringLiteral("Erro: ") + clientestest::mensagem(d);
+            return ui::mrOk;
+        });
         f.Renegociar();
+        EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
     }
     EXPECT_EQ(valor, rtl::Currency(300.0));
     EXPECT_EQ(clientePlano, 2);
@@ -128,7 +134,7 @@ TEST_F(RenegociarTest, FailureWhilePostingKeepsEveryOldEntry)
     TFrmAuxRenegociar f;
     f.Pesquisa();
     {
-        ui::ModalAnswers r;
+        ui::ModalAnswers &r = respostas();
         r.add(QStringLiteral("Renegociação"), ui::mrOk);
         r.add(QStringLiteral("TFrmCaixaParcelas"), [](QDialog &) -> int { throw rtl::Exception(QStringLiteral("falha")); });
         EXPECT_ANY_THROW(f.Renegociar());

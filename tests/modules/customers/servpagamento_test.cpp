@@ -23,6 +23,7 @@ class ServPagamentoTest : public ClienteTest
     void SetUp() override
     {
         ClienteTest::SetUp();
+        respostas();
         exec(QStringLiteral("INSERT INTO CONTATOS (CON_CODIGO, CON_NOME, CON_TIPO, CON_ATIVO) VALUES (12, 'CLIENTE DOZE', 1, 0)"));
         exec(QStringLiteral("INSERT INTO CONTATOS (CON_CODIGO, CON_NOME, CON_TIPO, CON_ATIVO) VALUES (20, 'LOJA 12 IRMAOS', 1, 0)"));
         exec(QStringLiteral("INSERT INTO CONTATOS (CON_CODIGO, CON_NOME, CON_TIPO, CON_ATIVO) VALUES (21, 'BAR D''AGUA', 1, 0)"));
@@ -98,12 +99,12 @@ TEST_F(ServPagamentoTest, FeeMovesTheDueDateOnceAndTheReversalMovesItBack)
 {
     TFrmServPagamentos f;
     buscar(f, QStringLiteral("CLIENTE DOZE"));
-    ASSERT_EQ(dm->CRT.FieldByName(QStringLiteral("CRT_CODIGO")).AsInteger(), 12);
+    ASSERT_TRUE(dm->CRT.Locate(QStringLiteral("CRT_CODIGO"), 12));
     f.Pagar();
     ASSERT_TRUE(f.PnPagamento->isVisibleTo(&f));
     EXPECT_EQ(f.EdtPago->text(), QStringLiteral("100,00"));
     {
-        ui::ModalAnswers r;
+        ui::ModalAnswers &r = respostas();
         r.add(QStringLiteral("Pagamento"), ui::mrOk);
         r.add(QStringLiteral("Concluído"), ui::mrOk);
         r.add(QStringLiteral("Emitir Recibo"), ui::mrOk);
@@ -121,7 +122,7 @@ TEST_F(ServPagamentoTest, FeeMovesTheDueDateOnceAndTheReversalMovesItBack)
     EXPECT_FALSE(f.PnPagamento->isVisibleTo(&f));
 
     {
-        ui::ModalAnswers r;
+        ui::ModalAnswers &r = respostas();
         r.add(QStringLiteral("Estornar"), ui::mrOk);
         r.add(QStringLiteral("Concluído"), ui::mrOk);
         f.BtnEstornarClick();
@@ -129,7 +130,7 @@ TEST_F(ServPagamentoTest, FeeMovesTheDueDateOnceAndTheReversalMovesItBack)
     EXPECT_EQ(entradas(QStringLiteral("C12_")), QString());
     EXPECT_EQ(vencimento(12), QStringLiteral("2024-01-29"));
     {
-        ui::ModalAnswers r;
+        ui::ModalAnswers &r = respostas();
         r.add(QStringLiteral("Estornar"), ui::mrOk);
         f.BtnEstornarClick();
     }
@@ -139,13 +140,20 @@ TEST_F(ServPagamentoTest, FeeMovesTheDueDateOnceAndTheReversalMovesItBack)
 
 TEST_F(ServPagamentoTest, RefusalsAndAFailingContractPostLeaveNoEntry)
 {
+    // Armed later: a contract that cannot be saved (the trigger is made
+    // before the window opens the contracts).
+    exec(QStringLiteral("CREATE EXCEPTION E_CRT_TESTE 'contrato bloqueado'"));
+    exec(QStringLiteral("CREATE GENERATOR GEN_CRT_TESTE"));
+    exec(QStringLiteral("CREATE TRIGGER T_CRT_TESTE FOR CONTRATOS BEFORE UPDATE AS BEGIN "
+                        "IF (GEN_ID(GEN_CRT_TESTE, 0) = 1) THEN EXCEPTION E_CRT_TESTE; END"));
     TFrmServPagamentos f;
     f.Pagar();
     buscar(f, QStringLiteral("CLIENTE DOZE"));
+    ASSERT_TRUE(dm->CRT.Locate(QStringLiteral("CRT_CODIGO"), 12));
     f.Pagar();
     f.EdtDesconto->setText(QStringLiteral("100,00"));
     {
-        ui::ModalAnswers r;
+        ui::ModalAnswers &r = respostas();
         r.add(QStringLiteral("Pagamento"), ui::mrOk);
         f.BtnPagConfirmaClick();
     }
@@ -154,11 +162,10 @@ TEST_F(ServPagamentoTest, RefusalsAndAFailingContractPostLeaveNoEntry)
     EXPECT_TRUE(f.PnPagamento->isVisibleTo(&f));
     EXPECT_EQ(entradas(QStringLiteral("C12_")), QString());
 
-    exec(QStringLiteral("CREATE EXCEPTION E_CRT_TESTE 'contrato bloqueado'"));
-    exec(QStringLiteral("CREATE TRIGGER T_CRT_TESTE FOR CONTRATOS BEFORE UPDATE AS BEGIN EXCEPTION E_CRT_TESTE; END"));
+    exec(QStringLiteral("SET GENERATOR GEN_CRT_TESTE TO 1"));
     f.EdtDesconto->setText(QStringLiteral("0,00"));
     {
-        ui::ModalAnswers r;
+        ui::ModalAnswers &r = respostas();
         r.add(QStringLiteral("Pagamento"), ui::mrOk);
         EXPECT_ANY_THROW(f.BtnPagConfirmaClick());
     }
@@ -176,7 +183,7 @@ TEST_F(ServPagamentoTest, PaidListOfContractOneLeavesContractTenOut)
     buscar(f, QStringLiteral("MARIA"));
     ASSERT_EQ(dm->CRT.FieldByName(QStringLiteral("CRT_CODIGO")).AsInteger(), 1);
     QStringList vistos;
-    ui::ModalAnswers r;
+    ui::ModalAnswers &r = respostas();
     r.add(QStringLiteral("TFrmGrid"), [&](QDialog &) {
         for (dm->CAI.First(); !dm->CAI.Eof(); dm->CAI.Next())
             vistos << dm->CAI.FieldByName(QStringLiteral("CAI_ID")).AsString();
