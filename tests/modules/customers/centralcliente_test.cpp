@@ -114,12 +114,13 @@ TEST_F(CentralTest, SaleAndCallDefaultsAreSetForTheFunctionAndPutBack)
     EXPECT_EQ(padrao("VEN", "CON_CODIGO"), vendaAntes);
     EXPECT_EQ(padrao("LIG", "LIG_NOME"), QString());
     EXPECT_EQ(padrao("LIG", "LIG_TELEFONE"), QString());
-    EXPECT_EQ(lista(), (QStringList{"42", "43", "44", "47"}));
     EXPECT_EQ(atual(), cliente);
+    EXPECT_EQ(lista(), (QStringList{"42", "43", "44", "47"}));
 }
 
 TEST_F(CentralTest, StoredSelectsComeBackEvenWhenTheListFails)
 {
+    attachQueryModule(); // the pending notes' case lives on the query module
     TFrmMovCentralCliente f;
     buscar(f, QStringLiteral("PEDRO"));
     for (const char *caso : {"CST", "NOTPEN"}) {

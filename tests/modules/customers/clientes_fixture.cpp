@@ -86,6 +86,10 @@ void ClienteTest::liberarModulos()
         if (!mod.isEmpty() && IndexOfModule(mod) < 0)
             AddModule(mod, mod, true);
     }
+    // The operations every window checks (adding, changing, deleting, acting).
+    for (const char *op : {"ADD", "ALT", "DEL", "ACAO"})
+        if (IndexOfModule(QLatin1String(op)) < 0)
+            AddModule(QLatin1String(op), QLatin1String(op), true);
     for (TModuleList &m : ModuleList)
         m.Allowed = true;
 }

@@ -103,14 +103,12 @@ TEST_F(RenegociarTest, DebtOpensTheMandatoryPlanAndPayablesStay)
             clientePlano = p.Cliente;
             obrigatorio = p.Obrigatorio;
             categoria = p.Categoria;
+            p.Dividir(3, 30, 30, 0, 0, 0, QStringLiteral("CAIXA"), QStringLiteral("BOLETO"), false);
             p.Finalizar();
             return d.result();
         });
+        r.add(QStringLiteral("Confirmar Lançamentos"), ui::mrOk);
         r.add(QStringLiteral("TVXDialog"), ui::mrOk);
-        r.add(QStringLiteral("Erro"), [this](QDialog &d) {
-            erros << QStringLiteral("Erro: ") + clientestest::mensagem(d);
-            return ui::mrOk;
-        });
         f.Renegociar();
         EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
     }
@@ -120,9 +118,15 @@ TEST_F(RenegociarTest, DebtOpensTheMandatoryPlanAndPayablesStay)
     EXPECT_EQ(categoria, QStringLiteral("RENEGOCIAÇÃO"));
     EXPECT_FALSE(vxcaixa::ExigirFinalizar);
     EXPECT_EQ(restantes(), QStringLiteral("803 804 805"));
-    EXPECT_EQ(value(QStringLiteral("SELECT SUM(CAI_CREDITO) FROM CAIXA WHERE CON_CODIGO = 2 AND CAI_CATEGORIA = "
-                                   "'RENEGOCIAÇÃO'")),
-              QStringLiteral("300.00"));
+    // The new instalments (the test connection's literals are not the
+    // program's character set, so they are found by what they are not).
+    EXPECT_EQ(value(QStringLiteral("SELECT SUM(CAI_CREDITO) || ' ' || COUNT(*) FROM CAIXA WHERE CON_CODIGO = 2 AND "
+                                   "CAI_CODIGO NOT BETWEEN 801 AND 805")),
+              QStringLiteral("300.00 3"));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM CAIXA WHERE CON_CODIGO = 2 AND CAI_CODIGO NOT BETWEEN 801 AND "
+                                   "805 AND CAI_HISTORICO STARTING WITH 'RENEGOCIA' AND CAI_CATEGORIA STARTING WITH "
+                                   "'RENEGOCIA'")),
+              QStringLiteral("3"));
 
     f.Renegociar();
     EXPECT_TRUE(erros.contains(QStringLiteral("Erro: Nenhuma parcela para renegociar!"))) << erros.join('\n').toStdString();

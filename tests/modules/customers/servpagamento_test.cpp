@@ -209,14 +209,18 @@ TEST_F(ServPagamentoTest, GeneratedFeesAreShownAndACancelShowsNothing)
     entrypoints::RunCommand(QStringLiteral("GerarMensalidades1Click"), QString(), nullptr);
     EXPECT_FALSE(dm->CAI.Active());
     for (int i = 0; i < 3; ++i)
-        exec(QStringLiteral("INSERT INTO CAIXA (CAI_CODIGO, CAI_ID, CAI_CREDITO, CAI_DATA) VALUES (%1, 'M', 1, "
+        exec(QStringLiteral("INSERT INTO CAIXA (CAI_CODIGO, CAI_ID, CON_CODIGO, CAI_CREDITO, CAI_DATA) VALUES (%1, 'M', 2, 1, "
                             "CURRENT_DATE)")
                  .arg(900 + i));
     primeiro = 900;
     ultimo = 902;
     entrypoints::RunCommand(QStringLiteral("GerarMensalidades1Click"), QString(), nullptr);
     ASSERT_TRUE(dm->CAI.Active());
-    EXPECT_EQ(dm->CAI.RecordCount(), 3);
+    QStringList codigos;
+    for (dm->CAI.First(); !dm->CAI.Eof(); dm->CAI.Next())
+        codigos << dm->CAI.FieldByName(QStringLiteral("CAI_CODIGO")).AsString();
+    codigos.sort();
+    EXPECT_EQ(codigos, (QStringList{QStringLiteral("900"), QStringLiteral("901"), QStringLiteral("902")}));
     vxcaixa::dialogos().Mensalidade = guardado;
 }
 
