@@ -238,6 +238,7 @@ TDM::TDM()
     InstallRegrasFiscais();
     InstallRegrasCaixa();
     InstallRegrasTabelas();
+    InstallRelatorios();
     // The catalogue comes with the module: its cases name the data sources above.
     appcatalogue::Load(*this);
     DM = this;

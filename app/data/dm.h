@@ -572,6 +572,36 @@ class TDM
     // The margin mode CFG_CALCULOLUCRO when the configuration row's edit or insert began.
     int CalculoLucroAnterior = 0;
 
+    // ---- report hooks, labels and delivery commands (app/reports/dm_relatorios.cpp) ----
+    // Binds the data case's after-report event and COR's calculated label (called by the constructor).
+    void InstallRelatorios();
+    // Registers the commands of the pending-deliveries grid under their menu items' names.
+    static void RegistrarComandosEntregas();
+    // The handler of the data case's after-report event: prints the document
+    // the chosen report of the case stands for.
+    void DataCaseAfterReport(const QString &FormID, int ReportIndex, const QString &ReportName);
+    // Address labels of every row of the dataset, from its label text field.
+    void EtiquetaEndereco(vxdb::DataSet &DataSet, const QString &Campo);
+    // Quantidade labels of the current service order.
+    void EtiquetaOS(int Quantidade);
+    // The address label of a correspondence row (CETIQUETA).
+    static QString EtiquetaCorrespondencia(const QString &Nome, const QString &Endereco, const QString &Numero,
+                                           const QString &Complemento, const QString &Bairro,
+                                           const QString &Cidade, const QString &UF, const QString &CEP);
+    static void CORCalcFieldsEvent(vxdb::DataSet &DataSet);
+    // Commands of the pending-deliveries grid "ENTPEN" (the row of QENT).
+    void CancelarEntregacolocanovamenteparaentregar1Click(QObject *Sender);
+    void CancelarEntregadaVendaSelecionada1Click(QObject *Sender);
+
+    // Label rows of the product grid (reports 0, 1, 9, 10) and of a purchase (1, 2).
+    void EtiquetasProdutos(int Indice);
+    void EtiquetasCompra(int Indice, int Compra);
+    void ImprimirReceitaRelatorio(int Indice);
+    void ImprimirReciboCaixaRelatorio(int Indice);
+    void ExtratoCaixaRelatorio();
+    void ImprimirRomaneioRelatorio(int Indice, int Romaneio);
+    void CancelarEntrega(bool VendaInteira);
+
     // ---- start-up, login and shutdown (app/startup) ----
     // The program's start-up on this module. Answers 0 when the program goes
     // on to its message loop, else the exit code it ends with (connection

@@ -167,4 +167,6 @@ void InstallEntryPoints()
     TDM::RegistrarComandosLocacao();
     // The cash-book commands of the case grids' action menus.
     TDM::RegistrarComandosCaixa();
+    // The delivery commands of the pending-deliveries grid.
+    TDM::RegistrarComandosEntregas();
 }

@@ -74,6 +74,36 @@ void TextControl::draw(const PrintContext &ctx, const QRectF &box, std::vector<P
     layoutText(out, b, t, st);
 }
 
+double Label::printHeight(const PrintContext &ctx) const
+{
+    return turned() ? height : TextControl::printHeight(ctx);
+}
+
+void Label::draw(const PrintContext &ctx, const QRectF &box, std::vector<Primitive> &out) const
+{
+    if (!turned()) {
+        TextControl::draw(ctx, box, out);
+        return;
+    }
+    // Laid out in the box stood on end, from (0, 0), then turned onto the page.
+    const QRectF local(0, 0, box.height(), box.width());
+    const QTransform onPage = angle == 90
+                                  ? QTransform(0, -1, 1, 0, box.left(), box.bottom())  // reads upwards
+                                  : QTransform(0, 1, -1, 0, box.right(), box.top()); // reads downwards
+    TextStyle st;
+    st.font = font;
+    st.color = color;
+    st.alignment = alignment;
+    st.vAlignment = layout;
+    st.wordWrap = wordWrap;
+    const size_t first = out.size();
+    layoutText(out, local, caption, st);
+    for (size_t i = first; i < out.size(); ++i) {
+        out[i].transform = onPage;
+        out[i].clip = box;
+    }
+}
+
 bool DBText::isNull(const PrintContext &ctx) const
 {
     return !ctx.source || dataField.trimmed().isEmpty() || ctx.source->value(dataField).isNull();

@@ -91,7 +91,17 @@ class Label : public TextControl
   public:
     Label() : TextControl(Kind::Label) {}
     QString caption;
+    // Degrees the text is turned by: 0, 90 (reads upwards) or 270 (reads
+    // downwards). A turned label lays its text out in its box stood on end
+    // (the box's height is the line's width) and is clipped to that box; it
+    // neither sizes itself nor stretches.
+    int angle = 0;
     QString text(const PrintContext &) const override { return caption; }
+    double printHeight(const PrintContext &ctx) const override;
+    bool turned() const { return angle == 90 || angle == 270; }
+
+  protected:
+    void draw(const PrintContext &ctx, const QRectF &box, std::vector<Primitive> &out) const override;
 };
 
 // A field of the current record under a display mask.

@@ -40,11 +40,27 @@ QString fontCss(const QFont &f)
 void writePrimitive(QString &html, const Primitive &p)
 {
     switch (p.kind) {
-    case Primitive::Text:
-        html += QStringLiteral("<div class=\"t\" style=\"%1%2color:%3;line-height:%4;\">%5</div>\n")
-                    .arg(box(p.rect), fontCss(p.font), p.color.name(), px(p.rect.height()),
-                         p.text.toHtmlEscaped());
+    case Primitive::Text: {
+        const QString div = QStringLiteral("<div class=\"t\" style=\"%1%2color:%3;line-height:%4;\">%5</div>\n")
+                                .arg(box(p.rect), fontCss(p.font), p.color.name(), px(p.rect.height()),
+                                     p.text.toHtmlEscaped());
+        if (p.transform.isIdentity()) {
+            html += div;
+            break;
+        }
+        // A turned text: its line box is placed in a layer carrying the turn.
+        const QTransform &t = p.transform;
+        html += QStringLiteral("<div style=\"left:0;top:0;transform-origin:0 0;"
+                               "transform:matrix(%1,%2,%3,%4,%5,%6);\">\n")
+                    .arg(t.m11())
+                    .arg(t.m12())
+                    .arg(t.m21())
+                    .arg(t.m22())
+                    .arg(t.dx())
+                    .arg(t.dy()) +
+                div + QStringLiteral("</div>\n");
         break;
+    }
     case Primitive::Line: {
         const QRectF r = p.rect.normalized();
         const bool vertical = r.width() < r.height();

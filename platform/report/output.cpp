@@ -29,6 +29,28 @@ QPageLayout::Orientation orientationOf(const PageSetup &s)
     return s.orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
 }
 
+// Gives the device the paper of a page: the report's paper, or a paper of the
+// page's own size when it differs (a roll whose height followed its content,
+// or a page of another report joined to this one). Call it before the painter
+// begins or right before the page is started.
+void setPaperOf(QPagedPaintDevice &device, const PreparedReport &report, const Page &page)
+{
+    const PageSetup &s = report.setup;
+    if (page.size == QSizeF(s.pageWidth(), s.pageHeight())) {
+        device.setPageSize(pageSizeOf(s));
+        device.setPageOrientation(orientationOf(s));
+        return;
+    }
+    const QSizeF mm(unitsToMm(page.size.width()), unitsToMm(page.size.height()));
+    device.setPageSize(QPageSize(mm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+    device.setPageOrientation(QPageLayout::Portrait);
+}
+
+int firstPageOf(const PreparedReport &report, int first)
+{
+    return first <= 0 || first > report.pageCount() ? 1 : first;
+}
+
 // Fonts carry 96-dpi point sizes; on a device of another resolution the size
 // is brought back so one point still spans the same report units.
 QFont deviceFont(const QFont &f, const QPaintDevice *device)
@@ -48,11 +70,14 @@ void renderPages(QPainter &painter, QPagedPaintDevice &device, const PreparedRep
     first = first <= 0 ? 1 : first;
     last = last <= 0 || last > n ? n : last;
     for (int i = first; i <= last; ++i) {
-        if (i > first)
+        const Page &page = report.pages[static_cast<size_t>(i - 1)];
+        if (i > first) {
+            setPaperOf(device, report, page);
             device.newPage();
+        }
         painter.save();
         painter.scale(scale, scale);
-        renderPage(painter, report.pages[static_cast<size_t>(i - 1)]);
+        renderPage(painter, page);
         painter.restore();
     }
 }
@@ -68,6 +93,8 @@ void renderPage(QPainter &painter, const Page &page)
             painter.setClipRect(p.clip, Qt::IntersectClip);
         switch (p.kind) {
         case Primitive::Text:
+            if (!p.transform.isIdentity())
+                painter.setTransform(p.transform, true);
             painter.setPen(p.color);
             painter.setFont(deviceFont(p.font, dev));
             painter.drawText(QPointF(p.rect.left(), p.rect.top() + p.baseline), p.text);
@@ -152,9 +179,13 @@ void writePdf(const PreparedReport &report, QPdfWriter &writer, const QString &t
     DocumentInfo info = report.document;
     info.title = title;
     writer.setDocumentXmpMetadata(xmpMetadata(info, creator));
-    writer.setPageSize(pageSizeOf(report.setup));
-    writer.setPageOrientation(orientationOf(report.setup));
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    if (report.pageCount() > 0)
+        setPaperOf(writer, report, report.pages.front());
+    else {
+        writer.setPageSize(pageSizeOf(report.setup));
+        writer.setPageOrientation(orientationOf(report.setup));
+    }
     QPainter painter;
     if (!painter.begin(&writer))
         throw EReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\"").arg(target));
@@ -188,9 +219,13 @@ void printOn(const PreparedReport &report, const QString &printerName, int copie
 void printReport(const PreparedReport &report, QPrinter &printer, int first, int last)
 {
     printer.setFullPage(true);
-    printer.setPageSize(pageSizeOf(report.setup));
-    printer.setPageOrientation(orientationOf(report.setup));
     printer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    if (report.pageCount() > 0)
+        setPaperOf(printer, report, report.pages[static_cast<size_t>(firstPageOf(report, first) - 1)]);
+    else {
+        printer.setPageSize(pageSizeOf(report.setup));
+        printer.setPageOrientation(orientationOf(report.setup));
+    }
     if (printer.docName().isEmpty())
         printer.setDocName(report.title);
     QPainter painter;

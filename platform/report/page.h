@@ -10,6 +10,7 @@
 #include <QList>
 #include <QRectF>
 #include <QString>
+#include <QTransform>
 #include <vector>
 
 namespace vxreport {
@@ -30,6 +31,11 @@ struct Primitive
     QRectF clip;                       // empty means no clipping
     bool pageCountText = false;        // Text holding the page-count placeholder
     Alignment align = Alignment::Left; // page-count texts: realigned in clip once resolved
+    // Text only: maps rect and baseline onto the page (turned labels); the
+    // clip stays in page units.
+    QTransform transform;
+    // Where the primitive lies on the page.
+    QRectF pageRect() const { return transform.isIdentity() ? rect : transform.mapRect(rect); }
 };
 
 struct Page

@@ -2,6 +2,7 @@
 #include "report.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace vxreport {
 
@@ -156,6 +157,8 @@ class Preparer
 
     double limit() const
     {
+        if (m_out.setup.unlimitedHeight)
+            return std::numeric_limits<double>::infinity();
         return m_out.setup.bottomLimit() - bandsHeight(BandType::PageFooter) -
                bandsHeight(BandType::ColumnFooter);
     }
@@ -253,8 +256,15 @@ class Preparer
     {
         if (columnFooter)
             printAll(BandType::ColumnFooter);
-        m_y = m_out.setup.bottomLimit() - bandsHeight(BandType::PageFooter);
+        const PageSetup &s = m_out.setup;
+        if (!s.unlimitedHeight) {
+            m_y = s.bottomLimit() - bandsHeight(BandType::PageFooter);
+            printAll(BandType::PageFooter);
+            return;
+        }
+        // A roll: the footer follows the content and the page ends below it.
         printAll(BandType::PageFooter);
+        m_out.pages.back().size.setHeight(m_y + (s.pageHeight() - s.bottomLimit()));
     }
 
     void resolvePageCounts()

@@ -48,6 +48,18 @@ Group *Report::addGroup(const QString &field)
     return m_groups.back().get();
 }
 
+void Report::changeBandType(Band *band, BandType type)
+{
+    auto it = std::find_if(m_bands.begin(), m_bands.end(),
+                           [band](const std::unique_ptr<Band> &b) { return b.get() == band; });
+    if (it == m_bands.end())
+        return;
+    std::unique_ptr<Band> moved = std::move(*it);
+    m_bands.erase(it);
+    moved->m_type = type;
+    m_bands.push_back(std::move(moved));
+}
+
 Control *Report::findControl(const QString &name) const
 {
     for (const auto &b : m_bands)

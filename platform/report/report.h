@@ -62,6 +62,7 @@ class Band
     void fitToControls(double extra = 0);
 
   private:
+    friend class Report;
     void adopt(std::unique_ptr<Control> c);
 
     Report *m_report;
@@ -102,6 +103,9 @@ class Report
 
     Band *addBand(BandType type, double height = 20, Group *group = nullptr);
     Group *addGroup(const QString &field);
+    // Gives a band another kind (a page header becomes a page footer) and puts
+    // it after every other band, so it prints after the bands of its new kind.
+    void changeBandType(Band *band, BandType type);
     const std::vector<std::unique_ptr<Band>> &bands() const { return m_bands; }
     const std::vector<std::unique_ptr<Group>> &groups() const { return m_groups; }
     // The control of that name in any band, or none.

@@ -48,6 +48,10 @@ struct PageSetup
     double marginTopMm = 10;
     double marginRightMm = 10;
     double marginBottomMm = 10;
+    // A roll of paper: nothing breaks a page for lack of room, and each page
+    // ends where its content ends (page footer included) plus the bottom
+    // margin. The paper's height is then only a nominal size.
+    bool unlimitedHeight = false;
 
     // Paper in millimetres as it lies (landscape already swapped).
     QSizeF paperMm() const;

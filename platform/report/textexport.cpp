@@ -33,18 +33,19 @@ std::vector<Line> linesOf(const Page &page)
         if (p.kind == Primitive::Text && !p.text.trimmed().isEmpty())
             texts.push_back(&p);
     std::stable_sort(texts.begin(), texts.end(), [](const Primitive *a, const Primitive *b) {
-        return a->rect.top() < b->rect.top();
+        return a->pageRect().top() < b->pageRect().top();
     });
     std::vector<Line> lines;
     double top = 0, height = 0;
     for (const Primitive *p : texts) {
-        if (lines.empty() || p->rect.top() - top > std::max(height, p->rect.height()) / 2) {
+        const QRectF r = p->pageRect();
+        if (lines.empty() || r.top() - top > std::max(height, r.height()) / 2) {
             lines.emplace_back();
-            top = p->rect.top();
+            top = r.top();
             lines.back().top = top;
-            height = p->rect.height();
+            height = r.height();
         }
-        lines.back().push_back({p->rect.left(), p->text, p->font});
+        lines.back().push_back({r.left(), p->text, p->font});
     }
     for (Line &l : lines)
         std::stable_sort(l.begin(), l.end(), [](const Piece &a, const Piece &b) { return a.left < b.left; });

@@ -198,13 +198,19 @@ class LayoutTeste : public TfrlDANFeRL
     }
 };
 
+// The test layout stands in for the portrait one while it lives.
 struct LayoutRegistrado
 {
+    TRADuNFeDANFeRL::TFabricaDANFeRL anterior;
     LayoutRegistrado()
     {
+        try {
+            anterior = TRADuNFeDANFeRL::FabricaDoLayout(TLayoutDANFeRL::Retrato);
+        } catch (const ERADuNFeException &) {
+        }
         TRADuNFeDANFeRL::RegistrarLayout(TLayoutDANFeRL::Retrato, [] { return std::make_unique<LayoutTeste>(); });
     }
-    ~LayoutRegistrado() { TRADuNFeDANFeRL::RegistrarLayout(TLayoutDANFeRL::Retrato, nullptr); }
+    ~LayoutRegistrado() { TRADuNFeDANFeRL::RegistrarLayout(TLayoutDANFeRL::Retrato, anterior); }
 };
 
 struct PreviewCapturado
@@ -270,10 +276,18 @@ TEST(DANFeRL, PadroesEGTINSoForaDoRetrato)
               u("ImprimirDANFEResumido não implementado em: TRADuNFeDANFeRL"));
     EXPECT_EQ(mensagemDe<ERADuNFeException>([&] { d.ImprimirDANFEResumidoPDF(); }),
               u("ImprimirDANFEResumidoPDF não implementado em: TRADuNFeDANFeRL"));
+    // A layout taken out of the registry cannot print; it is put back afterwards.
     TNFe n;
     d.SetTipoDANFE(tiPaisagem);
+    TRADuNFeDANFeRL::TFabricaDANFeRL registrada;
+    try {
+        registrada = TRADuNFeDANFeRL::FabricaDoLayout(TLayoutDANFeRL::Paisagem);
+    } catch (const ERADuNFeException &) {
+    }
+    TRADuNFeDANFeRL::RegistrarLayout(TLayoutDANFeRL::Paisagem, nullptr);
     EXPECT_EQ(mensagemDe<ERADuNFeException>([&] { d.ImprimirDANFE(&n); }),
               u("Layout do DANFE não disponível: TfrlDANFeRLPaisagem"));
+    TRADuNFeDANFeRL::RegistrarLayout(TLayoutDANFeRL::Paisagem, registrada);
 }
 
 TEST(DANFeRL, FontePassaParaAFamiliaEscolhida)

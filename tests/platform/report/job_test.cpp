@@ -151,3 +151,28 @@ TEST(ReportJob, ControlsFoundByNameCarryTheirTag)
     EXPECT_EQ(r->findControl("nada"), nullptr);
     EXPECT_EQ(r->allControls().size(), 3u);
 }
+
+TEST(ReportJob, BandTurnedIntoPageFooterPrintsAfterTheOtherFooters)
+{
+    Report r;
+    auto *stub = r.addBand(BandType::PageHeader, 30);
+    stub->add<Label>()->caption = "Canhoto";
+    auto *footer = r.addBand(BandType::PageFooter, 20);
+    footer->add<Label>()->caption = "Rodapé";
+    r.changeBandType(stub, BandType::PageFooter);
+    EXPECT_EQ(stub->type(), BandType::PageFooter);
+    EXPECT_EQ(r.bands().back().get(), stub);
+
+    const PreparedReport p = r.prepare();
+    ASSERT_EQ(p.pageCount(), 1);
+    double yStub = -1, yFooter = -1;
+    for (const Primitive &pr : p.pages[0].items) {
+        if (pr.text == "Canhoto")
+            yStub = pr.rect.top();
+        if (pr.text == "Rodapé")
+            yFooter = pr.rect.top();
+    }
+    // Both at the page's bottom, the stub under the old footer.
+    EXPECT_GT(yFooter, p.setup.bottomLimit() - 60);
+    EXPECT_NEAR(yStub - yFooter, 20, 0.5);
+}

@@ -311,3 +311,182 @@ TEST(ReportOutput, TextExportsKeepLinesAndColumns)
                                 "\f\r\n\r\n\r\n\r\n003       Cadeira\r\n"));
     EXPECT_THROW(saveDraft(r, "/nonexistent-folder/x.prn"), EReportError);
 }
+
+namespace {
+
+// A roll 90 mm wide: a title, the rows, a summary memo that grows with its
+// lines and a page footer.
+struct RollReport
+{
+    MemoryRowSource src{QStringList{"N"}};
+    Report r;
+    Memo *memo = nullptr;
+    explicit RollReport(int rows)
+    {
+        for (int i = 1; i <= rows; ++i)
+            src.addRow({i});
+        r.source = &src;
+        r.page.paper = PaperSize::Custom;
+        r.page.customMm = QSizeF(90, 500);
+        r.page.unlimitedHeight = true;
+        r.page.marginLeftMm = r.page.marginRightMm = 1;
+        r.page.marginTopMm = 2;
+        r.page.marginBottomMm = 3;
+        r.addBand(BandType::Title, 40)->add<Label>()->caption = "ROLO";
+        auto *det = r.addBand(BandType::Detail, 12);
+        auto *t = det->add<DBText>();
+        t->dataField = "N";
+        t->prefix = "Linha ";
+        auto *sum = r.addBand(BandType::Summary, 10);
+        memo = sum->add<Memo>();
+        memo->width = 200;
+        memo->autoStretch = true;
+        memo->lines = "um\ndois\ntrês\nquatro";
+        r.addBand(BandType::PageFooter, 15)->add<Label>()->caption = "FIM";
+    }
+    // Margins, bands and the memo's grown height, in units.
+    double expectedHeight(int rows) const
+    {
+        const double memoH = std::max(10.0, memo->printHeight(PrintContext{}));
+        return r.page.marginTop() + 40 + 12.0 * rows + memoH + 15 + (r.page.pageHeight() - r.page.bottomLimit());
+    }
+};
+
+// "W x H pts" of pdfinfo's page lines, in order.
+QList<QSizeF> pdfPageSizes(const QString &pdf)
+{
+    QList<QSizeF> sizes;
+    static const QRegularExpression re("size:\\s+([\\d.]+) x ([\\d.]+) pts");
+    auto it = re.globalMatch(reporttest::run("pdfinfo", {"-f", "1", "-l", "99", pdf}));
+    while (it.hasNext()) {
+        const auto m = it.next();
+        sizes << QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
+    }
+    return sizes;
+}
+
+} // namespace
+
+TEST(ReportOutput, GrowingPageIsExactlyAsTallAsItsContentPlusMargins)
+{
+    auto dir = testutil::tempDir();
+    // Far shorter and far longer than the nominal 500 mm (1890 units).
+    for (int rows : {3, 250}) {
+        RollReport t(rows);
+        const PreparedReport p = t.r.prepare();
+        ASSERT_EQ(p.pageCount(), 1) << rows;
+        const double h = t.expectedHeight(rows);
+        EXPECT_DOUBLE_EQ(p.pages[0].size.height(), h) << rows;
+        EXPECT_DOUBLE_EQ(p.pages[0].size.width(), t.r.page.pageWidth()) << rows;
+        // The footer follows the content instead of sitting at the paper's foot.
+        const auto *fim = &p.pages[0].items.back();
+        EXPECT_EQ(fim->text, QString("FIM"));
+        EXPECT_DOUBLE_EQ(fim->rect.top(), h - 15 - (t.r.page.pageHeight() - t.r.page.bottomLimit()));
+
+        // PDF file, printer and page image all take the page's own size.
+        const QString pdf = dir->path() + "/roll.pdf";
+        savePdf(p, pdf);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir->path() + "/printed.pdf");
+        printReport(p, printer);
+        for (const QString &f : {pdf, dir->path() + "/printed.pdf"}) {
+            const QList<QSizeF> sizes = pdfPageSizes(f);
+            ASSERT_EQ(sizes.size(), 1) << f.toStdString();
+            EXPECT_NEAR(sizes[0].width(), 90 * 72 / 25.4, 1) << f.toStdString();
+            EXPECT_NEAR(sizes[0].height(), h * 72 / 96, 1) << rows << f.toStdString();
+        }
+        EXPECT_EQ(pageImage(p.pages[0]).height(), qRound(h));
+        EXPECT_TRUE(reporttest::run("pdftotext", {pdf, "-"}).contains(QString("Linha %1").arg(rows)));
+    }
+}
+
+TEST(ReportOutput, JoinedRollsKeepEachPageSize)
+{
+    // A4 first, then two rolls of different lengths: every PDF page has its own paper.
+    PagedReport a4(PaperSize::A4, Orientation::Portrait);
+    RollReport shortRoll(2), longRoll(40);
+    std::vector<PreparedReport> parts;
+    parts.push_back(a4.r.prepare());
+    const int a4Pages = parts.back().pageCount();
+    parts.push_back(shortRoll.r.prepare());
+    parts.push_back(longRoll.r.prepare());
+    const PreparedReport job = joinReports(std::move(parts));
+    auto dir = testutil::tempDir();
+    const QString pdf = dir->path() + "/job.pdf";
+    savePdf(job, pdf);
+    const QList<QSizeF> sizes = pdfPageSizes(pdf);
+    ASSERT_EQ(sizes.size(), a4Pages + 2);
+    EXPECT_NEAR(sizes[0].height(), 842, 1);
+    EXPECT_NEAR(sizes[a4Pages].height(), shortRoll.expectedHeight(2) * 72 / 96, 1);
+    EXPECT_NEAR(sizes[a4Pages + 1].height(), longRoll.expectedHeight(40) * 72 / 96, 1);
+    EXPECT_NEAR(sizes[a4Pages + 1].width(), 90 * 72 / 25.4, 1);
+}
+TEST(ReportOutput, TurnedLabelsReadAlongTheirBoxAndStayInIt)
+{
+    Report r;
+    auto *b = r.addBand(BandType::Title, 300);
+    auto turned = [b](const QString &text, int angle, double left, double height) {
+        auto *l = b->add<Label>();
+        l->caption = text;
+        l->angle = angle;
+        l->left = left;
+        l->top = 20;
+        l->width = 20;
+        l->height = height;
+        l->font = reportFont("Arial", 12);
+        return l;
+    };
+    turned("DESCE PELA MARGEM", 270, 100, 250);
+    turned("SOBE", 90, 200, 250);
+    // Longer than its box: cut at the box's end, not drawn past it.
+    turned("TEXTO COMPRIDO DEMAIS PARA A CAIXA", 270, 300, 60);
+    const PreparedReport p = r.prepare();
+    const double ox = p.setup.marginLeft(), oy = p.setup.marginTop() + 20;
+
+    // Page image: each text stands in its box, taller than wide, and the long one is cut.
+    const QImage img = pageImage(p.pages[0]);
+    auto inkOf = [&img](int x0, int x1, int y0, int y1) {
+        QRect ink;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (img.pixelColor(x, y).lightness() < 128)
+                    ink |= QRect(x, y, 1, 1);
+        return ink;
+    };
+    const int top = int(oy) - 30, bottom = int(oy) + 280;
+    const QRect down = inkOf(int(ox) + 80, int(ox) + 140, top, bottom);
+    EXPECT_TRUE(QRectF(ox + 100, oy, 20, 250).adjusted(-1, -1, 1, 1).contains(QRectF(down))) << down.x() << ","
+                                                                                             << down.y();
+    EXPECT_GT(down.height(), 4 * down.width());
+    const QRect up = inkOf(int(ox) + 180, int(ox) + 240, top, bottom);
+    EXPECT_GT(up.height(), 2 * up.width());
+    const QRect cut = inkOf(int(ox) + 280, int(ox) + 340, top, bottom);
+    EXPECT_FALSE(cut.isEmpty());
+    EXPECT_LE(cut.bottom(), oy + 60 + 1);
+
+    // PDF and printer: the words come back as written, the downward one top to bottom.
+    auto dir = testutil::tempDir();
+    const QString pdf = dir->path() + "/girado.pdf";
+    savePdf(p, pdf);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir->path() + "/impresso.pdf");
+    printReport(p, printer);
+    for (const QString &file : {pdf, dir->path() + "/impresso.pdf"}) {
+        const QString text = reporttest::run("pdftotext", {file, "-"});
+        EXPECT_TRUE(text.contains("DESCE PELA MARGEM")) << text.toStdString();
+        EXPECT_TRUE(text.contains("SOBE")) << text.toStdString();
+        // Word boxes in points: each downward word lies below the one before it.
+        const QString boxes = reporttest::run("pdftotext", {"-bbox", file, "-"});
+        QList<double> tops;
+        for (const char *word : {"DESCE", "PELA", "MARGEM"}) {
+            const QRegularExpression re(QStringLiteral("yMin=\"([0-9.]+)\"[^>]*>%1<").arg(word));
+            const auto m = re.match(boxes);
+            ASSERT_TRUE(m.hasMatch()) << word << boxes.toStdString();
+            tops << m.captured(1).toDouble();
+        }
+        EXPECT_LT(tops[0], tops[1]);
+        EXPECT_LT(tops[1], tops[2]);
+    }
+}
