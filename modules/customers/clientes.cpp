@@ -4,7 +4,10 @@
 #include "entrypoints.h"
 #include "formauxestatcliente.h"
 #include "formauxhistoricocli.h"
+#include "formauxrenegociar.h"
+#include "formmovcentralcliente.h"
 #include "formmovtrocapontos.h"
+#include "formservpagamento.h"
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/regional.h"
 #include "vx_database.h"
@@ -103,4 +106,13 @@ void InstallCustomerEntryPoints()
         f.Pontos = DM->CON.FieldByName(QStringLiteral("CON_PONTOS")).AsInteger();
         f.ShowModal();
     });
+    entrypoints::RegisterWindow(QStringLiteral("FrmAuxRenegociar"), [] {
+        TFrmAuxRenegociar f;
+        f.ShowModal();
+    });
+    entrypoints::RegisterWindow(QStringLiteral("TFrmMovCentralCliente"), [] {
+        TFrmMovCentralCliente f;
+        f.ShowModal();
+    });
+    InstallContractPaymentEntryPoints();
 }

@@ -44,8 +44,22 @@ void ClienteTest::SetUp()
     InstallCustomerEntryPoints();
 }
 
+ui::ModalAnswers &ClienteTest::respostas()
+{
+    if (!m_respostas) {
+        m_respostas = std::make_unique<ui::ModalAnswers>();
+        for (const char *t : {"Erro", "Aviso", "Atenção"})
+            m_respostas->add(QString::fromUtf8(t), [this](QDialog &d) {
+                erros << d.windowTitle() + QStringLiteral(": ") + mensagem(d);
+                return 1;
+            });
+    }
+    return *m_respostas;
+}
+
 void ClienteTest::TearDown()
 {
+    m_respostas.reset();
     for (const char *r : kRotinas)
         entrypoints::Unregister(QString::fromLatin1(r));
     vxclientes::temServico() = [] { return true; };
@@ -72,6 +86,10 @@ void ClienteTest::liberarModulos()
         if (!mod.isEmpty() && IndexOfModule(mod) < 0)
             AddModule(mod, mod, true);
     }
+    // The operations every window checks (adding, changing, deleting, acting).
+    for (const char *op : {"ADD", "ALT", "DEL", "ACAO"})
+        if (IndexOfModule(QLatin1String(op)) < 0)
+            AddModule(QLatin1String(op), QLatin1String(op), true);
     for (TModuleList &m : ModuleList)
         m.Allowed = true;
 }

@@ -5,6 +5,7 @@
 // routines of the registry recorded instead of printing.
 #include "appfixture.h"
 #include "dmtemp.h"
+#include "platform/ui/modal.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -35,11 +36,18 @@ class ClienteTest : public apptest::StoreTest
     void cliente(int codigo);
     // Grants the permission modules every case asks for.
     void liberarModulos();
+    // One scope of scripted answers for the whole test: the message dialogs
+    // are recorded in erros (title: text) and answered OK, every window
+    // without an answer is refused instead of waiting for a click.
+    ui::ModalAnswers &respostas();
 
     std::unique_ptr<TDMTemp> temp;
     QTemporaryDir pasta;
     QStringList erros;
     QList<Impressao> impressoes;
+
+  private:
+    std::unique_ptr<ui::ModalAnswers> m_respostas;
 };
 
 } // namespace clientestest
