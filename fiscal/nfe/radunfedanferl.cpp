@@ -98,6 +98,21 @@ vxreport::Label *Rotulo(vxreport::Band *ABanda, const QString &ANome, const QStr
     return l;
 }
 
+vxreport::Label *CopiaRotulo(vxreport::Band *ABanda, const vxreport::Label &AFonte, int ASufixo)
+{
+    auto *l = ABanda->add<vxreport::Label>();
+    l->name = AFonte.name + QString::number(ASufixo);
+    l->alignment = AFonte.alignment;
+    l->autoSize = AFonte.autoSize;
+    l->font = AFonte.font;
+    l->tag = AFonte.tag;
+    l->left = AFonte.left;
+    l->top = AFonte.top;
+    l->width = AFonte.width;
+    l->height = AFonte.height;
+    return l;
+}
+
 vxreport::Label *Caixa(vxreport::Band *ABanda, const QString &ANome, const QString &ALegenda, double ALeft,
                        double ATop, double AWidth, double AHeight)
 {

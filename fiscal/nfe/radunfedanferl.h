@@ -43,6 +43,9 @@ constexpr int kTagValor = 70;
 vxreport::Label *Rotulo(vxreport::Band *ABanda, const QString &ANome, const QString &ATexto, double ALeft,
                         double ATop, double AWidth, double ATamanho, bool ANegrito, int ATag,
                         vxreport::Alignment AAlinhamento = vxreport::Alignment::Left);
+// A copy of a label in the band, named with the suffix ("Vol" + 1), at the
+// same place and with the same look; the caller moves it and gives its text.
+vxreport::Label *CopiaRotulo(vxreport::Band *ABanda, const vxreport::Label &AFonte, int ASufixo);
 // A framed box with its caption at the top; returns the value label inside.
 vxreport::Label *Caixa(vxreport::Band *ABanda, const QString &ANome, const QString &ALegenda, double ALeft,
                        double ATop, double AWidth, double AHeight);

@@ -1394,15 +1394,7 @@ void TfrlDANFeRLPaisagem::Transporte()
     for (int i = 1; i < quant; ++i) {
         QList<vxreport::Label *> novos;
         for (vxreport::Label *f : fontes) {
-            auto *l = rlbTransp->add<vxreport::Label>();
-            l->name = f->name + QString::number(i);
-            l->alignment = f->alignment;
-            l->autoSize = f->autoSize;
-            l->font = f->font;
-            l->tag = f->tag;
-            l->left = f->left;
-            l->width = f->width;
-            l->height = f->height;
+            auto *l = danferl::CopiaRotulo(rlbTransp, *f, i);
             l->top = f->top + i * alturaRotulo;
             novos << l;
         }

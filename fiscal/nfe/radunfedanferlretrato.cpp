@@ -1340,15 +1340,7 @@ void TfrlDANFeRLRetrato::Transporte()
         const QStringList v = textos(*t.Vol[i]);
         for (size_t k = 0; k < m_volumes.size(); ++k) {
             const Label *fonte = m_volumes[k].valor;
-            auto *l = rlbTransp->add<Label>();
-            l->name = fonte->name + QString::number(i);
-            l->alignment = fonte->alignment;
-            l->autoSize = fonte->autoSize;
-            l->font = fonte->font;
-            l->tag = fonte->tag;
-            l->width = fonte->width;
-            l->height = fonte->height;
-            l->left = fonte->left;
+            auto *l = danferl::CopiaRotulo(rlbTransp, *fonte, i);
             l->caption = v[qsizetype(k)];
             m_textosVolumes << l->name;
         }
