@@ -197,7 +197,8 @@ QString TRADuDFeDANFeReport::ValoresUnitariosImpressos(double vUnCom, double vUn
 QString TRADuDFeDANFeReport::TextoInfAdFisco(const TNFe &ANFe)
 {
     QString texto = ANFe.InfAdic.infAdFisco;
-    if (!ANFe.InfAdic.infCpl.isEmpty() && !texto.endsWith(QLatin1Char(';')))
+    // No fiscal text, no separator: the box would open on an empty line.
+    if (!texto.isEmpty() && !ANFe.InfAdic.infCpl.isEmpty() && !texto.endsWith(QLatin1Char(';')))
         texto += QStringLiteral("; ");
     return texto;
 }
