@@ -771,6 +771,11 @@ std::span<const TMotivoCNAB> MotivosTarifa()
 {
     return kMotivosTarifaBB;
 }
+
+std::span<const TMotivoCNAB> MotivosRecusa400()
+{
+    return kMotivosRecusa400BB;
+}
 std::span<const TMotivoCNAB> MotivosLiquidacao400()
 {
     return kMotivosLiquidacao400BB;

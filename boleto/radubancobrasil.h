@@ -152,10 +152,11 @@ std::span<const TCampoCNAB> SegmentoURetorno240();
 std::span<const cnab::TTabelaCNAB> TabelasRetorno();
 
 // Code tables another layout of the same family (CrediSIS) shares row for
-// row: the occurrence texts by format and five reason lists.
+// row: the occurrence texts by format and six reason lists.
 std::span<const TOcorrenciaCNAB> TextosOcorrencia();
 std::span<const TMotivoCNAB> MotivosTarifa();
 std::span<const TMotivoCNAB> MotivosLiquidacao400();
+std::span<const TMotivoCNAB> MotivosRecusa400();
 std::span<const TMotivoCNAB> MotivosCobrancaAlterada();
 std::span<const TMotivoCNAB> MotivosBaixa();
 std::span<const TMotivoCNAB> MotivosEntrada();

@@ -227,92 +227,9 @@ constexpr TMotivoCNAB kMotivosRecusa240Credisis[] = {
     {"99", "Contrato inexistente"},
 };
 
-// Banco do Brasil's list but for code 67, whose text starts with "66".
-constexpr TMotivoCNAB kMotivosRecusa400Credisis[] = {
-    {"01", "01-Identificação inválida"},
-    {"02", "02-Variação da carteira inválida"},
-    {"03", "03-Valor dos juros por um dia inválido"},
-    {"04", "04-Valor do desconto inválido"},
-    {"05", "05-Espécie de título inválida para carteira"},
-    {"06", "06-Espécie de valor variável inválido"},
-    {"07", "07-Prefixo da agência usuária inválido"},
-    {"08", "08-Valor do título/apólice inválido"},
-    {"09", "09-Data de vencimento inválida"},
-    {"10", "10-Fora do prazo"},
-    {"11", "11-Inexistência de margem para desconto"},
-    {"12", "12-O Banco não tem agência na praça do sacado"},
-    {"13", "13-Razões cadastrais"},
-    {"14", "14-Sacado interligado com o sacador"},
-    {"15", "15-Título sacado contra orgão do Poder Público"},
-    {"16", "16-Título preenchido de forma irregular"},
-    {"17", "17-Título rasurado"},
-    {"18", "18-Endereço do sacado não localizado ou incompleto"},
-    {"19", "19-Código do cedente inválido"},
-    {"20", "20-Nome/endereco do cliente não informado /ECT/"},
-    {"21", "21-Carteira inválida"},
-    {"22", "22-Quantidade de valor variável inválida"},
-    {"23", "23-Faixa nosso número excedida"},
-    {"24", "24-Valor do abatimento inválido"},
-    {"25", "25-Novo número do título dado pelo cedente inválido"},
-    {"26", "26-Valor do IOF de seguro inválido"},
-    {"27", "27-Nome do sacado/cedente inválido ou não informado"},
-    {"28", "28-Data do novo vencimento inválida"},
-    {"29", "29-Endereco não informado"},
-    {"30", "30-Registro de título já liquidado"},
-    {"31", "31-Numero do bordero inválido"},
-    {"32", "32-Nome da pessoa autorizada inválido"},
-    {"33", "33-Nosso número já existente"},
-    {"34", "34-Numero da prestação do contrato inválido"},
-    {"35", "35-Percentual de desconto inválido"},
-    {"36", "36-Dias para fichamento de protesto inválido"},
-    {"37", "37-Data de emissão do título inválida"},
-    {"38", "38-Data do vencimento anterior a data da emissão do título"},
-    {"39", "39-Comando de alteração indevido para a carteira"},
-    {"40", "40-Tipo de moeda inválido"},
-    {"41", "41-Abatimento não permitido"},
-    {"42", "42-CEP do sacado inválido /ECT/"},
-    {"43", "43-Codigo de unidade variavel incompativel com a data emissão do título"},
-    {"44", "44-Dados para debito ao sacado inválidos"},
-    {"45", "45-Carteira"},
-    {"46", "46-Convenio encerrado"},
-    {"47", "47-Título tem valor diverso do informado"},
-    {"48", "48-Motivo de baixa inválido para a carteira"},
-    {"49", "49-Abatimento a cancelar não consta do título"},
-    {"50", "50-Comando incompativel com a carteira"},
-    {"51", "51-Codigo do convenente inválido"},
-    {"52", "52-Abatimento igual ou maior que o valor do título"},
-    {"53", "53-Título já se encontra situação pretendida"},
-    {"54", "54-Título fora do prazo admitido para a conta 1"},
-    {"55", "55-Novo vencimento fora dos limites da carteira"},
-    {"56", "56-Título não pertence ao convenente"},
-    {"57", "57-Variação incompativel com a carteira"},
-    {"58", "58-Impossivel a transferencia para a carteira indicada"},
-    {"59", "59-Título vencido em transferencia para a carteira 51"},
-    {"60", "60-Título com prazo superior a 179 dias em transferencia para carteira 51"},
-    {"61", "61-Título já foi fichado para protesto"},
-    {"62", "62-Alteração da situação de debito inválida para o codigo de responsabilidade"},
-    {"63", "63-DV do nosso número inválido"},
-    {"64", "64-Título não passivel de debito/baixa - situação anormal"},
-    {"65", "65-Título com ordem de não protestar-não pode ser encaminhado a cartorio"},
-    {"66", "66-Número do documento do sacado (CNPJ/CPF) inválido"},
-    {"67", "66-Título/carne rejeitado"},
-    {"68", "68-Código/Data/Percentual de multa inválido"},
-    {"69", "69-Valor/Percentual de Juros Inválido"},
-    {"70", "70-Título já se encontra isento de juros"},
-    {"71", "71-Código de Juros Inválido"},
-    {"72", "72-Prefixo da Ag. cobradora inválido"},
-    {"73", "73–Numero do controle do participante inválido"},
-    {"74", "74–Cliente não cadastrado no CIOPE (Desconto/Vendor)"},
-    {"75", "75–Qtde. de dias do prazo limite p/ recebimento de título vencido inválido"},
-    {"76", "76–Titulo excluído automaticamente por decurso deprazo CIOPE (Desconto/Vendor)"},
-    {"77", "77–Titulo vencido transferido para a conta 1 – Carteira vinculada"},
-    {"80", "80-Nosso número inválido"},
-    {"81", "81-Data para concessão do desconto inválida"},
-    {"82", "82-CEP do sacado inválido"},
-    {"83", "83-Carteira/variação não localizada no cedente"},
-    {"84", "84-Título não localizado na existencia"},
-    {"99", "99-Outros motivos"},
-};
+// A refused command's reasons in CNAB 400 are Banco do Brasil's but for code
+// 67, whose text starts with "66".
+constexpr char kMotivo67Recusa400Credisis[] = "66-Título/carne rejeitado";
 
 // A CNAB 400 write-off by protest says "Protestado" where CNAB 240 says
 // the title was excluded.
@@ -339,7 +256,7 @@ const TGrupoMotivosCNAB kGruposMotivoCredisis[] = {
     {kTiposCanalCredisis, kMotivosCanal240Credisis, fc240},
     {kTiposTarifaCredisis, bancobrasil::MotivosTarifa(), fc240},
     {kTiposRecusa240Credisis, kMotivosRecusa240Credisis, fc240},
-    {kTiposRecusa400Credisis, kMotivosRecusa400Credisis, fc400},
+    {kTiposRecusa400Credisis, bancobrasil::MotivosRecusa400(), fc400},
     {kTiposLiquidacao400Credisis, bancobrasil::MotivosLiquidacao400(), fc400},
     {kTiposCobrancaAlteradaCredisis, bancobrasil::MotivosCobrancaAlterada(), fc400},
 };
@@ -481,7 +398,9 @@ QString TRADuBancoCredisis::CodMotivoRejeicaoToDescricao(TRADuTipoOcorrencia Tip
                                                          int CodMotivo) const
 {
     const TRADuLayoutRemessa layout = Boleto()->LayoutRemessa;
-    QString texto = cnab::MotivoDoCodigo(kGruposMotivoCredisis, layout, TipoOcorrencia, CodMotivo, QString());
+    QString texto = layout == c400 && TipoOcorrencia == toRetornoComandoRecusado && CodMotivo == 67
+                        ? QString::fromUtf8(kMotivo67Recusa400Credisis)
+                        : cnab::MotivoDoCodigo(kGruposMotivoCredisis, layout, TipoOcorrencia, CodMotivo, QString());
     QString segundo =
         cnab::MotivoDoCodigo(kGruposMotivoBaixa400Credisis, layout, TipoOcorrencia, CodMotivo, QString());
     if (segundo.isEmpty())
