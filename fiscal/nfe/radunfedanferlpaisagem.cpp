@@ -1040,6 +1040,7 @@ void TfrlDANFeRLPaisagem::InitializeComponents()
 
     DadosAdicionais();
     Cabecalho();
+    StatusNoLugarDoPortal();
     Emitente();
     Destinatario();
     Local(true);
@@ -1194,6 +1195,25 @@ void TfrlDANFeRLPaisagem::Cabecalho()
         L(QStringLiteral("rllContingencia"))->caption = QStringLiteral("Data / Hora da entrada em contingência: ") +
                                                         paisagemDataHora(n.Ide.dhCont) +
                                                         QStringLiteral(" Motivo contingência: ") + n.Ide.xJust;
+}
+
+void TfrlDANFeRLPaisagem::StatusNoLugarDoPortal()
+{
+    // Over the key's bars the status text could not be read (nor the bars):
+    // it takes the portal lines' box, which give way, and stays out of the
+    // way of the contingency bar code that sits there.
+    auto *xmotivo = L(QStringLiteral("rllXmotivo"));
+    if (!xmotivo->visible || xmotivo->caption.isEmpty())
+        return;
+    if (rlbCodigoBarrasFS->visible) {
+        xmotivo->visible = false;
+        return;
+    }
+    auto *p1a = L(QStringLiteral("rllDadosVariaveis1a"));
+    auto *p1b = L(QStringLiteral("rllDadosVariaveis1b"));
+    xmotivo->top = p1a->top;
+    xmotivo->height = p1b->top + p1b->height - p1a->top;
+    p1a->visible = p1b->visible = false;
 }
 
 void TfrlDANFeRLPaisagem::Emitente()

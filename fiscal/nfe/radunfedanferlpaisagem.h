@@ -76,6 +76,7 @@ class TfrlDANFeRLPaisagem : public TfrlDANFeRL
     void Fonte();
     void Status();
     void Cabecalho();
+    void StatusNoLugarDoPortal();
     void Emitente();
     void Destinatario();
     void Local(bool ARetirada);

@@ -280,8 +280,17 @@ TEST(DANFeRLPaisagem, SituacaoDaNotaSemCarimboParaEventosDeCancelamento)
         p.nota->ProcNFe.cStat = c.cStat;
         p.nota->ProcNFe.xMotivo = u("Duplicidade de NF-e");
         p.danfe.Cancelada = c.cancelada;
-        const QString texto = paisagemTexto(p.pdf(c.cStat == 135 ? u("danfe_paisagem_135.pdf") : QString()));
+        const QString pdf = p.pdf(c.cStat == 135 ? u("danfe_paisagem_135.pdf") : QString());
+        const QString texto = paisagemTexto(pdf);
         EXPECT_EQ(texto.count(QString::fromUtf8(c.status)), c.vezes) << texto.toStdString();
+        if (c.cStat == 135) {
+            // The status reads below the key, never over its bars.
+            const QList<QRectF> status = paisagemPalavras(pdf, 1, u("CANCELADA"));
+            const QList<QRectF> chave = paisagemPalavras(pdf, 1, u("3524"));
+            ASSERT_FALSE(status.isEmpty());
+            ASSERT_FALSE(chave.isEmpty());
+            EXPECT_GT(status[0].top(), chave[0].bottom());
+        }
         EXPECT_EQ(texto.contains(u("PROTOCOLO DE AUTORIZAÇÃO DE USO")), c.protocolo);
         EXPECT_FALSE(texto.contains(u("NÃO PROTOCOLADA")));
     }
