@@ -1,5 +1,7 @@
 #include "raduboleto_motivos400.h"
 
+#include "radubancobradesco.h"
+
 #include "platform/rtl/strutils.h"
 
 namespace {
@@ -45,23 +47,6 @@ constexpr TMotivoCNAB kMotivosRetornoAlteracaoOutrosDadosRejeitadaM400[] = {
     {"85", "85-Título com Pagamento Vinculado."},
     {"88", "88-E-mail Sacado não lido no prazo 5 dias"},
     {"91", "91-E-mail sacado não recebido"},
-};
-
-// Bic code 10
-constexpr TRADuTipoOcorrencia kTipoRetornoBaixadoInstAgenciaM400[] = {toRetornoBaixadoInstAgencia};
-constexpr TMotivoCNAB kMotivosRetornoBaixadoInstAgenciaM400[] = {
-    {"00", "00-Baixado conforme instrucoes na agencia"},
-    {"14", "14-Titulo protestado"},
-    {"15", "15-Titulo excluido"},
-    {"16", "16-Titulo baixado pelo banco por decurso de prazo"},
-    {"20", "20-Titulo baixado e transferido para desconto"},
-};
-
-// Bic code 09
-constexpr TRADuTipoOcorrencia kTipoRetornoBaixadoViaArquivoM400[] = {toRetornoBaixadoViaArquivo};
-constexpr TMotivoCNAB kMotivosRetornoBaixadoViaArquivoM400[] = {
-    {"00", "00-Ocorrencia aceita"},
-    {"10", "10=Baixa comandada pelo cliente"},
 };
 
 // Bic code 27
@@ -122,114 +107,6 @@ constexpr TMotivoCNAB kMotivosRetornoComandoRecusadoM400[] = {
     {"94", "94-Título Penhorado – Instrução Não Liberada pela Agência"},
 };
 
-// Bic code 28
-constexpr TRADuTipoOcorrencia kTipoRetornoDebitoTarifasM400[] = {toRetornoDebitoTarifas};
-constexpr TMotivoCNAB kMotivosRetornoDebitoTarifasM400[] = {
-    {"02", "02-Tarifa de permanência título cadastrado"},
-    {"03", "03-Tarifa de sustação"},
-    {"04", "04-Tarifa de protesto"},
-    {"05", "05-Tarifa de outras instrucoes"},
-    {"06", "06-Tarifa de outras ocorrências"},
-    {"08", "08-Custas de protesto"},
-    {"12", "12-Tarifa de registro"},
-    {"13", "13-Tarifa titulo pago no Bradesco"},
-    {"14", "14-Tarifa titulo pago compensacao"},
-    {"15", "15-Tarifa título baixado não pago"},
-    {"16", "16-Tarifa alteracao de vencimento"},
-    {"17", "17-Tarifa concessão abatimento"},
-    {"18", "18-Tarifa cancelamento de abatimento"},
-    {"19", "19-Tarifa concessão desconto"},
-    {"20", "20-Tarifa cancelamento desconto"},
-    {"21", "21-Tarifa título pago cics"},
-    {"22", "22-Tarifa título pago Internet"},
-    {"23", "23-Tarifa título pago term. gerencial serviços"},
-    {"24", "24-Tarifa título pago Pág-Contas"},
-    {"25", "25-Tarifa título pago Fone Fácil"},
-    {"26", "26-Tarifa título Déb. Postagem"},
-    {"27", "27-Tarifa impressão de títulos pendentes"},
-    {"28", "28-Tarifa título pago BDN"},
-    {"29", "29-Tarifa título pago Term. Multi Funcao"},
-    {"30", "30-Impressão de títulos baixados"},
-    {"31", "31-Impressão de títulos pagos"},
-    {"32", "32-Tarifa título pago Pagfor"},
-    {"33", "33-Tarifa reg/pgto – guichê caixa"},
-    {"34", "34-Tarifa título pago retaguarda"},
-    {"35", "35-Tarifa título pago Subcentro"},
-    {"36", "36-Tarifa título pago Cartao de Credito"},
-    {"37", "37-Tarifa título pago Comp Eletrônica"},
-    {"38", "38-Tarifa título Baix. Pg. Cartorio"},
-    {"39", "39-Tarifa título baixado acerto BCO"},
-    {"40", "40-Baixa registro em duplicidade"},
-    {"41", "41-Tarifa título baixado decurso prazo"},
-    {"42", "42-Tarifa título baixado Judicialmente"},
-    {"43", "43-Tarifa título baixado via remessa"},
-    {"44", "44-Tarifa título baixado rastreamento"},
-    {"45", "45-Tarifa título baixado conf. Pedido"},
-    {"46", "46-Tarifa título baixado protestado"},
-    {"47", "47-Tarifa título baixado p/ devolucao"},
-    {"48", "48-Tarifa título baixado franco pagto"},
-    {"49", "49-Tarifa título baixado SUST/RET/CARTÓRIO"},
-    {"50", "50-Tarifa título baixado SUS/SEM/REM/CARTÓRIO"},
-    {"51", "51-Tarifa título transferido desconto"},
-    {"52", "52-Cobrado baixa manual"},
-    {"53", "53-Baixa por acerto cliente"},
-    {"54", "54-Tarifa baixa por contabilidade"},
-    {"55", "55-BIFAX"},
-    {"56", "56-Consulta informações via internet"},
-    {"57", "57-Arquivo retorno via internet"},
-    {"58", "58-Tarifa emissão Papeleta"},
-    {"59", "59-Tarifa fornec papeleta semi preenchida"},
-    {"60", "60-Acondicionador de papeletas (RPB)S"},
-    {"61", "61-Acond. De papelatas (RPB)s PERSONAL"},
-    {"62", "62-Papeleta formulário branco"},
-    {"63", "63-Formulário A4 serrilhado"},
-    {"64", "64-Fornecimento de softwares transmiss"},
-    {"65", "65-Fornecimento de softwares consulta"},
-    {"66", "66-Fornecimento Micro Completo"},
-    {"67", "67-Fornecimento MODEN"},
-    {"68", "68-Fornecimento de máquina FAX"},
-    {"69", "69-Fornecimento de maquinas oticas"},
-    {"70", "70-Fornecimento de Impressoras"},
-    {"71", "71-Reativação de título"},
-    {"72", "72-Alteração de produto negociado"},
-    {"73", "73-Tarifa emissao de contra recibo"},
-    {"74", "74-Tarifa emissao 2ª via papeleta"},
-    {"75", "75-Tarifa regravação arquivo retorno"},
-    {"76", "76-Arq. Títulos a vencer mensal"},
-    {"77", "77-Listagem auxiliar de crédito"},
-    {"78", "78-Tarifa cadastro cartela instrução permanente"},
-    {"79", "79-Canalização de Crédito"},
-    {"80", "80-Cadastro de Mensagem Fixa"},
-    {"81", "81-Tarifa reapresentação automática título"},
-    {"82", "82-Tarifa registro título déb. Automático"},
-    {"83", "83-Tarifa Rateio de Crédito"},
-    {"84", "84-Emissão papeleta sem valor"},
-    {"85", "85-Sem uso"},
-    {"86", "86-Cadastro de reembolso de diferença"},
-    {"87", "87-Relatório fluxo de pagto"},
-    {"88", "88-Emissão Extrato mov. Carteira"},
-    {"89", "89-Mensagem campo local de pagto"},
-    {"90", "90-Cadastro Concessionária serv. Publ."},
-    {"91", "91-Classif. Extrato Conta Corrente"},
-    {"92", "92-Contabilidade especial"},
-    {"93", "93-Realimentação pagto"},
-    {"94", "94-Repasse de Créditos"},
-    {"95", "95-Tarifa reg. pagto Banco Postal"},
-    {"96", "96-Tarifa reg. Pagto outras mídias"},
-    {"97", "97-Tarifa Reg/Pagto – Net Empresa"},
-    {"98", "98-Tarifa título pago vencido"},
-    {"99", "99-TR Tít. Baixado por decurso prazo"},
-    {"100", "100-Arquivo Retorno Antecipado"},
-    {"101", "101-Arq retorno Hora/Hora"},
-    {"102", "102-TR. Agendamento Déb Aut"},
-    {"103", "103-TR. Tentativa cons Déb Aut"},
-    {"104", "104-TR Crédito on-line"},
-    {"105", "105-TR. Agendamento rat. Crédito"},
-    {"106", "106-TR Emissão aviso rateio"},
-    {"107", "107-Extrato de protesto"},
-    {"110", "110-Tarifa reg/pagto Bradesco Expresso"},
-};
-
 // Bic code 35
 constexpr TRADuTipoOcorrencia kTipoRetornoDesagendamentoDebitoAutomaticoM400[] = {
     toRetornoDesagendamentoDebitoAutomatico};
@@ -238,36 +115,6 @@ constexpr TMotivoCNAB kMotivosRetornoDesagendamentoDebitoAutomaticoM400[] = {
     {"82", "82-Tentativas esgotadas, pendente"},
     {"83", "83-Cancelado pelo Sacado e Mantido Pendente, conforme negociação"},
     {"84", "84-Cancelado pelo sacado e baixado, conforme negociação"},
-};
-
-// Bic code 24
-constexpr TRADuTipoOcorrencia kTipoRetornoEntradaRejeitaCEPIrregularM400[] = {
-    toRetornoEntradaRejeitaCEPIrregular};
-constexpr TMotivoCNAB kMotivosRetornoEntradaRejeitaCEPIrregularM400[] = {
-    {"48", "48-CEP invalido"},
-};
-
-// Bic code 06
-constexpr TRADuTipoOcorrencia kTipoRetornoLiquidadoM400[] = {toRetornoLiquidado};
-constexpr TMotivoCNAB kMotivosRetornoLiquidadoM400[] = {
-    {"00", "00-Titulo pago com dinheiro"},
-    {"15", "15-Titulo pago com cheque"},
-    {"42", "42-Rateio nao efetuado"},
-};
-
-// Bic code 17
-constexpr TRADuTipoOcorrencia kTipoRetornoLiquidadoAposBaixaOuNaoRegistroM400[] = {
-    toRetornoLiquidadoAposBaixaOuNaoRegistro};
-constexpr TMotivoCNAB kMotivosRetornoLiquidadoAposBaixaOuNaoRegistroM400[] = {
-    {"00", "00-Pago com dinheiro"},
-    {"15", "15-Pago com cheque"},
-};
-
-// Bic code 15
-constexpr TRADuTipoOcorrencia kTipoRetornoLiquidadoEmCartorioM400[] = {toRetornoLiquidadoEmCartorio};
-constexpr TMotivoCNAB kMotivosRetornoLiquidadoEmCartorioM400[] = {
-    {"00", "00-Pago com dinheiro"},
-    {"15", "15-Pago com cheque"},
 };
 
 // Bic code 29
@@ -349,22 +196,48 @@ constexpr TMotivoCNAB kMotivosRetornoRegistroRecusadoM400[] = {
     {"75", "Debito nao agendado - Tipo de numero de inscricao de debitado invalido"},
 };
 
-constexpr TGrupoMotivosCNAB kMotivos400Compartilhados[] = {
-    {kTipoRetornoAlteracaoOutrosDadosRejeitadaM400, kMotivosRetornoAlteracaoOutrosDadosRejeitadaM400},
-    {kTipoRetornoBaixadoInstAgenciaM400, kMotivosRetornoBaixadoInstAgenciaM400},
-    {kTipoRetornoBaixadoViaArquivoM400, kMotivosRetornoBaixadoViaArquivoM400},
-    {kTipoRetornoBaixaRejeitadaM400, kMotivosRetornoBaixaRejeitadaM400},
-    {kTipoRetornoComandoRecusadoM400, kMotivosRetornoComandoRecusadoM400},
-    {kTipoRetornoDebitoTarifasM400, kMotivosRetornoDebitoTarifasM400},
-    {kTipoRetornoDesagendamentoDebitoAutomaticoM400, kMotivosRetornoDesagendamentoDebitoAutomaticoM400},
-    {kTipoRetornoEntradaRejeitaCEPIrregularM400, kMotivosRetornoEntradaRejeitaCEPIrregularM400},
-    {kTipoRetornoLiquidadoM400, kMotivosRetornoLiquidadoM400},
-    {kTipoRetornoLiquidadoAposBaixaOuNaoRegistroM400, kMotivosRetornoLiquidadoAposBaixaOuNaoRegistroM400},
-    {kTipoRetornoLiquidadoEmCartorioM400, kMotivosRetornoLiquidadoEmCartorioM400},
-    {kTipoRetornoOcorrenciasDoSacadoM400, kMotivosRetornoOcorrenciasDoSacadoM400},
-    {kTipoRetornoRegistroConfirmadoM400, kMotivosRetornoRegistroConfirmadoM400},
-    {kTipoRetornoRegistroRecusadoM400, kMotivosRetornoRegistroRecusadoM400},
-};
+constexpr TRADuTipoOcorrencia kTipoDebitoTarifasM400B[] = {toRetornoDebitoTarifas};
+constexpr TRADuTipoOcorrencia kTipoBaixadoInstAgenciaM400B[] = {toRetornoBaixadoInstAgencia};
+constexpr TRADuTipoOcorrencia kTipoBaixadoViaArquivoM400B[] = {toRetornoBaixadoViaArquivo};
+constexpr TRADuTipoOcorrencia kTipoEntradaRejeitaCEPIrregularM400B[] = {toRetornoEntradaRejeitaCEPIrregular};
+constexpr TRADuTipoOcorrencia kTipoLiquidadoM400B[] = {toRetornoLiquidado};
+constexpr TRADuTipoOcorrencia kTipoLiquidadoAposBaixaOuNaoRegistroM400B[] = {
+    toRetornoLiquidadoAposBaixaOuNaoRegistro};
+constexpr TRADuTipoOcorrencia kTipoLiquidadoEmCartorioM400B[] = {toRetornoLiquidadoEmCartorio};
+
+// The groups the Bradesco layout words the same way, row for row, are read
+// from its table.
+std::span<const TMotivoCNAB> motivosBradescoM400(TRADuTipoOcorrencia tipo)
+{
+    for (const TGrupoMotivosCNAB &g : radubancobradesco::TabelasCodigos().Motivos)
+        for (const TRADuTipoOcorrencia t : g.Tipos)
+            if (t == tipo)
+                return g.Motivos;
+    return {};
+}
+
+std::span<const TGrupoMotivosCNAB> motivos400Compartilhados()
+{
+    static const TGrupoMotivosCNAB grupos[] = {
+        {kTipoRetornoAlteracaoOutrosDadosRejeitadaM400, kMotivosRetornoAlteracaoOutrosDadosRejeitadaM400},
+        {kTipoBaixadoInstAgenciaM400B, motivosBradescoM400(toRetornoBaixadoInstAgencia)}, // Bic code 10
+        {kTipoBaixadoViaArquivoM400B, motivosBradescoM400(toRetornoBaixadoViaArquivo)},   // Bic code 09
+        {kTipoRetornoBaixaRejeitadaM400, kMotivosRetornoBaixaRejeitadaM400},
+        {kTipoRetornoComandoRecusadoM400, kMotivosRetornoComandoRecusadoM400},
+        {kTipoDebitoTarifasM400B, motivosBradescoM400(toRetornoDebitoTarifas)}, // Bic code 28
+        {kTipoRetornoDesagendamentoDebitoAutomaticoM400, kMotivosRetornoDesagendamentoDebitoAutomaticoM400},
+        {kTipoEntradaRejeitaCEPIrregularM400B,
+         motivosBradescoM400(toRetornoEntradaRejeitaCEPIrregular)},     // Bic code 24
+        {kTipoLiquidadoM400B, motivosBradescoM400(toRetornoLiquidado)}, // Bic code 06
+        {kTipoLiquidadoAposBaixaOuNaoRegistroM400B,
+         motivosBradescoM400(toRetornoLiquidadoAposBaixaOuNaoRegistro)},                    // Bic code 17
+        {kTipoLiquidadoEmCartorioM400B, motivosBradescoM400(toRetornoLiquidadoEmCartorio)}, // Bic code 15
+        {kTipoRetornoOcorrenciasDoSacadoM400, kMotivosRetornoOcorrenciasDoSacadoM400},
+        {kTipoRetornoRegistroConfirmadoM400, kMotivosRetornoRegistroConfirmadoM400},
+        {kTipoRetornoRegistroRecusadoM400, kMotivosRetornoRegistroRecusadoM400},
+    };
+    return grupos;
+}
 
 } // namespace
 
@@ -372,13 +245,13 @@ namespace cnab400 {
 
 QString MotivoRejeicao(TRADuTipoOcorrencia tipo, int codigo)
 {
-    return cnab::MotivoDoCodigo(kMotivos400Compartilhados, c400, tipo, codigo,
+    return cnab::MotivoDoCodigo(motivos400Compartilhados(), c400, tipo, codigo,
                                 QStringLiteral("%1 - Outros Motivos"), 2);
 }
 
 std::span<const TGrupoMotivosCNAB> GruposMotivos()
 {
-    return kMotivos400Compartilhados;
+    return motivos400Compartilhados();
 }
 
 TRADuTipoOcorrencia ComandoParaTipoRemessa(int codigo)
