@@ -78,22 +78,8 @@ void prepararSlotsBanestes021(const QString &layout)
     BolConfig.Titulo.ValorMulta = 2;
     BolConfig.Titulo.DataProtesto = 5;
     BolConfig.Titulo.Mensagem = QStringLiteral("Não receber após 30 dias\nSegunda linha");
-    for (int i = 1; i <= kTitulosBanestes; ++i) {
-        TVXBolDados &d = BolTitulos[i];
-        d.NumeroDocumento = QString::number(100000 + i);
-        d.DataDocumento = QDate(2026, 3, 16);
-        d.Vencimento = QDate(2026, 4, 1).addDays(i % 60);
-        d.Valor = rtl::Currency::fromRaw(1000000 + 137 * i);
-        d.Pagador.Nome = QStringLiteral("Comércio de Peças São João Ltda %1").arg(i);
-        d.Pagador.CPFCNPJ = i % 2 ? QStringLiteral("123.456.789-09") : QStringLiteral("11.222.333/0001-81");
-        d.Pagador.EndRua = QStringLiteral("Rua Sete de Setembro");
-        d.Pagador.EndNumero = QString::number(i);
-        d.Pagador.EndCompl = QStringLiteral("Sala 2");
-        d.Pagador.EndBairro = QStringLiteral("Centro");
-        d.Pagador.EndCidade = QStringLiteral("Vitória");
-        d.Pagador.EndUF = QStringLiteral("ES");
-        d.Pagador.EndCEP = QStringLiteral("29010-000");
-    }
+    remessateste::SlotsEmVolume(kTitulosBanestes,
+                                {"Rua Sete de Setembro", "Centro", "Vitória", "ES", "29010-000"});
 }
 
 void RemessaBanestes400_10mil(benchmark::State &state)

@@ -43,22 +43,8 @@ void prepararSlotsBanrisul041(const QString &layout)
     BolConfig.Titulo.ValorMulta = 2;
     BolConfig.Titulo.DataProtesto = 5;
     BolConfig.Titulo.Mensagem = QStringLiteral("Não receber após 30 dias\nSegunda linha");
-    for (int i = 1; i <= kTitulosBanrisul; ++i) {
-        TVXBolDados &d = BolTitulos[i];
-        d.NumeroDocumento = QString::number(100000 + i);
-        d.DataDocumento = QDate(2026, 3, 16);
-        d.Vencimento = QDate(2026, 4, 1).addDays(i % 60);
-        d.Valor = rtl::Currency::fromRaw(1000000 + 137 * i);
-        d.Pagador.Nome = QStringLiteral("Comércio de Peças São João Ltda %1").arg(i);
-        d.Pagador.CPFCNPJ = i % 2 ? QStringLiteral("123.456.789-09") : QStringLiteral("11.222.333/0001-81");
-        d.Pagador.EndRua = QStringLiteral("Rua dos Andradas");
-        d.Pagador.EndNumero = QString::number(i);
-        d.Pagador.EndCompl = QStringLiteral("Sala 2");
-        d.Pagador.EndBairro = QStringLiteral("Centro");
-        d.Pagador.EndCidade = QStringLiteral("Porto Alegre");
-        d.Pagador.EndUF = QStringLiteral("RS");
-        d.Pagador.EndCEP = QStringLiteral("90020-006");
-    }
+    remessateste::SlotsEmVolume(kTitulosBanrisul,
+                                {"Rua dos Andradas", "Centro", "Porto Alegre", "RS", "90020-006"});
 }
 
 void RemessaBanrisul400_10mil(benchmark::State &state)

@@ -22,22 +22,7 @@ void prepararSlotsSicredi(const QString &layout)
     BolConfig.Titulo.DataDesconto = 5;
     BolConfig.Titulo.ValorMulta = 2;
     BolConfig.Titulo.Mensagem = QStringLiteral("Não receber após 30 dias");
-    for (int i = 1; i <= kSlotsSicredi; ++i) {
-        TVXBolDados &d = BolTitulos[i];
-        d.NumeroDocumento = QString::number(100000 + i);
-        d.DataDocumento = QDate(2026, 3, 16);
-        d.Vencimento = QDate(2026, 4, 1).addDays(i % 60);
-        d.Valor = rtl::Currency::fromRaw(1000000 + 137 * i);
-        d.Pagador.Nome = QStringLiteral("Comércio de Peças São João Ltda %1").arg(i);
-        d.Pagador.CPFCNPJ = i % 2 ? QStringLiteral("123.456.789-09") : QStringLiteral("11.222.333/0001-81");
-        d.Pagador.EndRua = QStringLiteral("Rua das Flores");
-        d.Pagador.EndNumero = QString::number(i);
-        d.Pagador.EndCompl = QStringLiteral("Sala 2");
-        d.Pagador.EndBairro = QStringLiteral("Centro");
-        d.Pagador.EndCidade = QStringLiteral("São Paulo");
-        d.Pagador.EndUF = QStringLiteral("SP");
-        d.Pagador.EndCEP = QStringLiteral("01001-000");
-    }
+    remessateste::SlotsEmVolume(kSlotsSicredi);
 }
 
 void RemessaSicredi400_10mil(benchmark::State &state)

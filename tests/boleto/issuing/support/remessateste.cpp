@@ -93,6 +93,27 @@ void SlotsDosTitulosFixos()
     }
 }
 
+void SlotsEmVolume(int quantidade, const TEnderecoVolume &endereco)
+{
+    for (int i = 1; i <= quantidade; ++i) {
+        TVXBolDados &d = BolTitulos[i];
+        d.NumeroDocumento = QString::number(100000 + i);
+        d.DataDocumento = QDate(2026, 3, 16);
+        d.Vencimento = QDate(2026, 4, 1).addDays(i % 60);
+        d.Valor = rtl::Currency::fromRaw(1000000 + 137 * i);
+        TVXBolPessoa &p = d.Pagador;
+        p.Nome = QStringLiteral("Comércio de Peças São João Ltda %1").arg(i);
+        p.CPFCNPJ = i % 2 ? QStringLiteral("123.456.789-09") : QStringLiteral("11.222.333/0001-81");
+        p.EndRua = QString::fromUtf8(endereco.Rua);
+        p.EndNumero = QString::number(i);
+        p.EndCompl = QStringLiteral("Sala 2");
+        p.EndBairro = QString::fromUtf8(endereco.Bairro);
+        p.EndCidade = QString::fromUtf8(endereco.Cidade);
+        p.EndUF = QString::fromUtf8(endereco.UF);
+        p.EndCEP = QString::fromUtf8(endereco.CEP);
+    }
+}
+
 QString ConferirRemessa(const QString &banco, const QString &layout, const QByteArray &obtido)
 {
     return teste::ConferirEsperado(QStringLiteral("boleto/remessa/%1_%2.rem").arg(banco, layout), obtido);

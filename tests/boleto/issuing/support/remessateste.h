@@ -27,6 +27,22 @@ void PrepararBanco(const QString &banco, const QString &layout = QStringLiteral(
 // payer with a street, number, complement, district, city, state and CEP.
 void SlotsDosTitulosFixos();
 
+// The payers' address of SlotsEmVolume.
+struct TEnderecoVolume
+{
+    const char *Rua = "Rua das Flores";
+    const char *Bairro = "Centro";
+    const char *Cidade = "São Paulo";
+    const char *UF = "SP";
+    const char *CEP = "01001-000";
+};
+
+// Slots 1..quantidade of BolTitulos for the benchmarks: documents from
+// "100001", issued on 16/03/2026, due over 60 days from 01/04/2026, values
+// growing from 10.000,00 by 1,37 cents a slot, payers numbered by slot with a
+// CPF and a CNPJ in turn, at `endereco` with the slot as number, "Sala 2".
+void SlotsEmVolume(int quantidade, const TEnderecoVolume &endereco = {});
+
 // Golden file of a bank's remittance: tests/fixtures/boleto/remessa/
 // <banco>_<layout>.rem ("237_CNAB400.rem"). Empty when equal; otherwise what
 // differs (VX_REGRAVAR_ESPERADOS=1 rewrites it).
