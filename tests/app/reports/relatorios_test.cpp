@@ -143,6 +143,32 @@ TEST_F(RelatoriosTest, EachCaseAndIndexReachesItsRoutine)
         dm->DataCaseAfterReport(QLatin1String(c.caso), c.indice, QStringLiteral("Modelo"));
         EXPECT_EQ(impressoes.join(" "), QString::fromUtf8(c.esperado)) << c.caso << " " << c.indice;
     }
+    // A document template of every other kind, each grid on a record of its own.
+    exec("INSERT INTO COMPRAS (COP_CODIGO, COP_DATA, CON_CODIGO, FUN_CODIGO) VALUES (1, CURRENT_DATE, 3, 1)");
+    exec("INSERT INTO CONTRATOS (CRT_CODIGO, CON_CODIGO, CRT_VENCIMENTO) VALUES (1, 2, CURRENT_DATE)");
+    exec("INSERT INTO ORDEMSERV (OSE_CODIGO, OSE_DATA, OSE_HORA, CON_CODIGO, FUN_CODIGO) "
+         "VALUES (1, CURRENT_DATE, CURRENT_TIME, 2, 1)");
+    exec("INSERT INTO RMA (RMA_CODIGO, RMA_DATA, CON_CODIGO_CLIENTE, CON_CODIGO_FORNECEDOR, PRO_CODIGO, RMA_QTDE) "
+         "VALUES (1, CURRENT_DATE, 2, 3, 10, 2)");
+    exec("INSERT INTO LOCACAO (LOC_CODIGO, LOC_DATA, CON_CODIGO, FUN_CODIGO) VALUES (1, CURRENT_DATE, 2, 1)");
+    const Caso modelos[] = {
+        {"CAI", 8, "TDM.ExecuteDocumento(Nome=Modelo,Tipo=CAIXA)"},
+        {"COP", 3, "TDM.ExecuteDocumento(Nome=Modelo,Tipo=COMPRA)"},
+        {"CRT", 0, "TDM.ExecuteDocumento(Nome=Modelo,Tipo=CONTRATO)"},
+        {"OSE", 16, "TDM.ExecuteDocumento(Nome=Modelo,Tipo=ORDEMSERV)"},
+        {"RMA", 1, "TDM.ExecuteDocumento(Nome=Modelo,Tipo=RMA)"},
+        {"LOC", 9, "TDM.ExecuteDocumento(Nome=Modelo,Tipo=LOCAÇÃO)"},
+    };
+    abrir("CAI", "WHERE CAI_CODIGO = 900");
+    for (const Caso &c : modelos) {
+        if (QLatin1String(c.caso) != QLatin1String("CAI"))
+            abrir(c.caso, QStringLiteral("WHERE %1_CODIGO = 1").arg(QLatin1String(c.caso)));
+        impressoes.clear();
+        dm->DataCaseAfterReport(QLatin1String(c.caso), c.indice, QStringLiteral("Modelo"));
+        EXPECT_EQ(impressoes.join(" "), QString::fromUtf8(c.esperado)) << c.caso << " " << c.indice;
+    }
+    EXPECT_TRUE(textos.isEmpty()) << textos.join("\n").toStdString();
+
     // Production off: the first template sits at 12.
     dm->UltimoRelatorioVenda = -1;
     impressoes.clear();
