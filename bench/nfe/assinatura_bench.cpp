@@ -2,8 +2,9 @@
 // test A1 certificate) and validated against nfe_v4.00.xsd, in documents per
 // second on one core; beside it, the same signing by the xmlsec1 command line
 // (unsigned document with the empty signature template) and the same
-// validation by xmllint --schema. Goals: the library signs at least 5 times
-// faster per document than xmlsec1, and validates no slower than xmllint.
+// validation by xmllint --schema. Goals: the library signs a document in at
+// most 0.05 of the time xmlsec1 takes (the certificate's key is loaded once,
+// not per document), and validates no slower than xmllint.
 //
 // Build and run: cmake --build build --target bench_nfe_assinatura && build/bin/bench_nfe_assinatura
 #include "certificados_teste.h"

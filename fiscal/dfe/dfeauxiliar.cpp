@@ -1,11 +1,12 @@
 #include "dfeauxiliar.h"
 
-#include "cp1252.h"
 #include "dfeutil.h"
 #include "exceptions.h"
+#include "radudfeexception.h"
 #include "strutils.h"
 
 #include <QDateTime>
+#include <algorithm>
 
 namespace {
 
@@ -33,6 +34,60 @@ bool jaFiltrado(const QString &s, bool RetirarEspacos, bool RetirarAcentos)
         anterior = u;
     }
     return true;
+}
+
+// Length of the character or entity reference at texto[inicio] ("&"),
+// with its character; 0 when none is there. Numeric references take any
+// number of digits (leading zeros included).
+qsizetype referenciaXml(const QString &texto, qsizetype inicio, char32_t &caractere)
+{
+    static const struct
+    {
+        const char *nome;
+        char16_t ch;
+    } kEntidadesXml[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+    const QStringView resto = QStringView(texto).mid(inicio);
+    if (resto.size() < 3)
+        return 0;
+    if (resto.at(1) != QLatin1Char('#')) {
+        for (const auto &e : kEntidadesXml) {
+            const QLatin1String ref(e.nome);
+            if (resto.startsWith(ref)) {
+                caractere = e.ch;
+                return ref.size();
+            }
+        }
+        return 0;
+    }
+    const bool hexa = resto.at(2) == QLatin1Char('x');
+    qsizetype p = hexa ? 3 : 2;
+    const qsizetype primeiro = p;
+    quint64 valor = 0;
+    for (; p < resto.size(); ++p) {
+        const char16_t c = resto.at(p).unicode();
+        int digito;
+        if (c >= '0' && c <= '9')
+            digito = c - '0';
+        else if (hexa && c >= 'a' && c <= 'f')
+            digito = c - 'a' + 10;
+        else if (hexa && c >= 'A' && c <= 'F')
+            digito = c - 'A' + 10;
+        else
+            break;
+        // Past the last code point the value only has to stay out of range.
+        valor = std::min<quint64>(valor * (hexa ? 16 : 10) + digito, 0x110000);
+    }
+    if (p == primeiro || p >= resto.size() || resto.at(p) != QLatin1Char(';'))
+        return 0;
+    caractere = static_cast<char32_t>(valor);
+    return p + 1;
+}
+
+// The characters an XML document may hold (the Char production of XML 1.0).
+bool caractereXmlPermitido(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
 }
 
 // Signed two-digit hour and minutes of "+hh:mm"; false when a part is no number.
@@ -183,49 +238,31 @@ QString ParseText(const QString &texto)
     if (!texto.contains(QLatin1Char('&')))
         return rtl::Trim(texto);
 
-    static const struct
-    {
-        const char *ref;
-        char16_t ch;
-    } kEntidades[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&#39;", '\''}};
-
     QString out;
     out.reserve(texto.size());
     qsizetype i = 0;
     while (i < texto.size()) {
-        if (texto.at(i) != QLatin1Char('&')) {
-            out += texto.at(i++);
+        const qsizetype e = texto.indexOf(QLatin1Char('&'), i);
+        if (e < 0) {
+            out += QStringView(texto).mid(i);
+            break;
+        }
+        out += QStringView(texto).mid(i, e - i);
+        char32_t caractere = 0;
+        const qsizetype tamanho = referenciaXml(texto, e, caractere);
+        if (tamanho == 0) {
+            // Not a reference (a bare "&" or an unknown name): kept as it is.
+            out += QLatin1Char('&');
+            i = e + 1;
             continue;
         }
-        bool feito = false;
-        for (const auto &e : kEntidades) {
-            const QLatin1String ref(e.ref);
-            if (QStringView(texto).mid(i).startsWith(ref)) {
-                out += QChar(e.ch);
-                i += ref.size();
-                feito = true;
-                break;
-            }
-        }
-        if (feito)
-            continue;
-        if (QStringView(texto).mid(i).startsWith(QLatin1String("&#x"))) {
-            // Up to the next ";" (or the end): two hex digits per byte of the code page.
-            qsizetype fim = texto.indexOf(QLatin1Char(';'), i + 3);
-            const qsizetype fimDigitos = fim < 0 ? texto.size() : fim;
-            const QString digitos = texto.mid(i + 3, fimDigitos - i - 3);
-            const QByteArray bytes = QByteArray::fromHex(digitos.toLatin1());
-            const bool valido =
-                !digitos.isEmpty() && digitos.size() % 2 == 0 && bytes.size() == digitos.size() / 2 &&
-                std::all_of(digitos.begin(), digitos.end(), [](QChar c) {
-                    return c.isDigit() ||
-                           (c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f'));
-                });
-            out += valido ? rtl::fromCp1252(bytes) : digitos;
-            i = fim < 0 ? texto.size() : fim + 1;
-            continue;
-        }
-        out += texto.at(i++);
+        if (!caractereXmlPermitido(caractere))
+            throw ERADuException(QStringLiteral("Referência a caractere não permitido em XML \"%1\" na posição %2 do texto.")
+                                     .arg(texto.mid(e, tamanho))
+                                     .arg(e + 1));
+        const char32_t cp[1] = {caractere};
+        out += QString::fromUcs4(cp, 1);
+        i = e + tamanho;
     }
     return rtl::Trim(out);
 }

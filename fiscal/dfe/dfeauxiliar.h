@@ -40,7 +40,12 @@ QString CodigoParaUF(int codigo);
 // The filter applied to every escaped text field the XML writer writes.
 QString FiltrarTextoXML(bool RetirarEspacos, const QString &texto, bool RetirarAcentos = true,
                         bool SubstituirQuebrasLinha = false, const QString &QuebraLinha = QString());
-// The decoder applied to every text field the XML reader reads.
+// The decoder applied to every text field the XML reader reads: CDATA
+// markers taken out (nothing decoded inside), else the five predefined
+// entities and every decimal or hexadecimal character reference become their
+// characters, each decoded once. A reference to a character XML does not
+// allow (NUL among them) raises ERADuException naming its position; text
+// that is no reference stays as it is.
 QString ParseText(const QString &texto);
 QVariant IIf(bool condicao, const QVariant &a, const QVariant &b);
 QString IntToStrZero(qint64 valor, int n);

@@ -98,9 +98,13 @@ QString DataHoraComFuso(const QDateTime &dataHora, const QString &UF)
 {
     const QDate d = dataHora.isValid() ? dataHora.date() : QDate(1899, 12, 30);
     const QTime t = dataHora.isValid() ? dataHora.time() : QTime(0, 0);
+    // A date-time read from a document carries its own offset and keeps it;
+    // the setting applies to the times the program makes (local times).
+    const bool fusoProprio =
+        dataHora.isValid() && (dataHora.timeSpec() == Qt::OffsetFromUTC || dataHora.timeSpec() == Qt::UTC);
     return QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02d", d.year(), d.month(), d.day(), t.hour(),
                              t.minute(), t.second()) +
-           FusoHorarioUF(UF, dataHora);
+           (fusoProprio ? textoFuso(dataHora.offsetFromUtc()) : FusoHorarioUF(UF, dataHora));
 }
 
 } // namespace dfedatahora

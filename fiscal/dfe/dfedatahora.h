@@ -22,7 +22,9 @@ QString FusoPadraoUF(const QString &UF);
 bool HorarioDeVerao(const QString &UF, const QDate &data);
 // Offset for the state at that moment under the shared setting, as "-03:00".
 QString FusoHorarioUF(const QString &UF, const QDateTime &dataHora);
-// "yyyy-mm-ddThh:nn:ss" followed by the state's offset: 25 characters.
+// "yyyy-mm-ddThh:nn:ss" followed by the state's offset: 25 characters. A
+// date-time with an offset of its own (read from a document) is written with
+// that offset, its clock time unchanged.
 QString DataHoraComFuso(const QDateTime &dataHora, const QString &UF);
 
 } // namespace dfedatahora

@@ -3,6 +3,7 @@
 #include "dateutils.h"
 #include "dfeauxiliar.h"
 #include "dfebusca.h"
+#include "dfeutil.h"
 #include "exceptions.h"
 #include "radudfeexception.h"
 #include "strutils.h"
@@ -153,16 +154,49 @@ QTime hora(const QString &s, qsizetype hora, qsizetype minuto, qsizetype segundo
     return rtl::EncodeTime(parte(s, hora, 2), parte(s, minuto, 2), parte(s, segundo, 2));
 }
 
+// The UTC offset after "yyyy-mm-ddThh:nn:ss" (and any fraction of a
+// second), in seconds: "Z", "+hh:mm", "-hh:mm" or the same without the colon.
+// A date-time read keeps it, so that written again it is the same instant
+// with the same offset.
+bool fusoDaDataHora(const QString &s, int &segundos)
+{
+    qsizetype p = 19;
+    if (p < s.size() && s.at(p) == QLatin1Char('.'))
+        for (++p; p < s.size() && s.at(p).isDigit(); ++p) {
+        }
+    if (p >= s.size())
+        return false;
+    const QChar sinal = s.at(p);
+    if (sinal == QLatin1Char('Z') && p + 1 == s.size()) {
+        segundos = 0;
+        return true;
+    }
+    if (sinal != QLatin1Char('+') && sinal != QLatin1Char('-'))
+        return false;
+    const QString resto = s.mid(p + 1).remove(QLatin1Char(':'));
+    if (resto.size() != 4 || !dfeutil::SoDigitos(resto))
+        return false;
+    const int horas = resto.left(2).toInt();
+    const int minutos = resto.mid(2).toInt();
+    if (horas > 14 || minutos > 59)
+        return false;
+    segundos = (horas * 3600 + minutos * 60) * (sinal == QLatin1Char('-') ? -1 : 1);
+    return true;
+}
+
 QDateTime lerDataHora(const QString &s)
 {
     int h, n, seg;
     QDate d;
     if (!s.contains(QLatin1Char('/'))) {
-        // yyyy-mm-ddThh:nn:ss, any time-zone suffix ignored
+        // yyyy-mm-ddThh:nn:ss, with the document's UTC offset when it has one
         d = data(s, 1, 6, 9);
         h = parte(s, 12, 2);
         n = parte(s, 15, 2);
         seg = rtl::StrToIntDef(rtl::Copy(s, 18, 2), 0);
+        int deslocamento = 0;
+        if (fusoDaDataHora(s, deslocamento))
+            return QDateTime(d, rtl::EncodeTime(h, n, seg), Qt::OffsetFromUTC, deslocamento);
     } else {
         // dd/mm/yyyy, then one separator or none before hh:nn:ss
         d = data(s, 7, 4, 1);

@@ -46,9 +46,11 @@ class TLeitor
     // counts as absent. Missing: empty text, 0, the empty date (an invalid
     // QDate / QDateTime) or midnight. Date types give a QDate, date-time types
     // a QDateTime, time types a QTime, integers qint32 / qint64, decimals a
-    // double. Throws rtl::EConvertError for a date or time text whose parts
-    // are no numbers or no valid date or time, and ERADuException for
-    // tcBoolStr, tcStrOrig, tcNumStr and tcDe1, which cannot be read.
+    // double; a date-time with a UTC offset ("Z", "-03:00") keeps it. Throws
+    // rtl::EConvertError for a date or time text whose parts are no numbers
+    // or no valid date or time, and ERADuException for tcBoolStr, tcStrOrig,
+    // tcNumStr and tcDe1, which cannot be read, and for a text (tcStr, as for
+    // attributes) with a reference to a character XML forbids (ParseText).
     QVariant rCampo(TdfeTipoCampo Tipo, const QString &TAG, const QString &TAGparada = QString()) const;
     // "CNPJ" as text; when that is blank, "CPF".
     QString rCampoCNPJCPF(const QString &TAGparada = QString()) const;

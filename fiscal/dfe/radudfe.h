@@ -50,6 +50,10 @@ class TRADuDFe : public QObject
                        bool &Tratado)>
         OnTransmitError;
     std::function<void(TRADuDFe *Sender)> OnStatusChange;
+    // Held by the security facade: reading and setting it here is reading
+    // and setting SSL().AntesDeAssinar.
+    const TDFeSSLAntesDeAssinar &OnAntesDeAssinar() const { return m_ssl->AntesDeAssinar; }
+    void setOnAntesDeAssinar(const TDFeSSLAntesDeAssinar &valor) { m_ssl->AntesDeAssinar = valor; }
 
     TDFeRelogio Relogio;
 

@@ -100,6 +100,8 @@ TDFeSSLXmlSignXmlSec::TDFeSSLXmlSignXmlSec(TDFeSSL *dfeSSL) : TDFeSSLXmlSignClas
 TDFeSSLXmlSignXmlSec::~TDFeSSLXmlSignXmlSec()
 {
     DestruirCtxAssinatura();
+    if (m_chave)
+        xmlSecKeyDestroy(m_chave);
 }
 
 void TDFeSSLXmlSignXmlSec::CriarCtxAssinatura()
@@ -115,16 +117,33 @@ void TDFeSSLXmlSignXmlSec::CriarCtxAssinatura()
     if (pfx.isEmpty())
         throw VOVUrURaZazerurar(QStringLiteral("Erro: Falha ao ler DadosPFX"));
     const QByteArray senha = ssl.Senha();
-    m_dsigCtx->signKey = xmlSecCryptoAppKeyLoadMemory(
-        reinterpret_cast<const xmlSecByte *>(pfx.constData()), static_cast<xmlSecSize>(pfx.size()),
-        xmlSecKeyDataFormatPkcs12, senha.constData(), nullptr, nullptr);
-    if (!m_dsigCtx->signKey)
-        throw VOVUrURaZazerurar(QStringLiteral("Erro: Falha ao ler a Chave Privada de DadosPFX"));
+    // Opening the PFX (its key derivation above all) costs most of a
+    // signature: the key is kept for as long as the certificate and its
+    // password are the same bytes, so new certificate settings load it anew.
+    if (!m_chave || pfx != m_chavePFX || senha != m_chaveSenha) {
+        if (m_chave) {
+            xmlSecKeyDestroy(m_chave);
+            m_chave = nullptr;
+        }
+        m_chavePFX.clear();
+        m_chaveSenha.clear();
+        m_chave = xmlSecCryptoAppKeyLoadMemory(reinterpret_cast<const xmlSecByte *>(pfx.constData()),
+                                               static_cast<xmlSecSize>(pfx.size()), xmlSecKeyDataFormatPkcs12,
+                                               senha.constData(), nullptr, nullptr);
+        if (!m_chave)
+            throw VOVUrURaZazerurar(QStringLiteral("Erro: Falha ao ler a Chave Privada de DadosPFX"));
+        m_chavePFX = pfx;
+        m_chaveSenha = senha;
+    }
+    // Lent to the context, which signs with it without changing it.
+    m_dsigCtx->signKey = m_chave;
 }
 
 void TDFeSSLXmlSignXmlSec::DestruirCtxAssinatura()
 {
     if (m_dsigCtx) {
+        // The key is the signer's, not the context's.
+        m_dsigCtx->signKey = nullptr;
         xmlSecDSigCtxDestroy(m_dsigCtx);
         m_dsigCtx = nullptr;
     }

@@ -4,13 +4,18 @@
 // signature carries.
 #include "radudfessl.h"
 
+#include <QByteArray>
+
 typedef struct _xmlSecDSigCtx xmlSecDSigCtx;
+typedef struct _xmlSecKey xmlSecKey;
 
 class TDFeSSLXmlSignXmlSec : public TDFeSSLXmlSignClass
 {
   public:
     explicit TDFeSSLXmlSignXmlSec(TDFeSSL *dfeSSL);
     ~TDFeSSLXmlSignXmlSec() override;
+    TDFeSSLXmlSignXmlSec(const TDFeSSLXmlSignXmlSec &) = delete;
+    TDFeSSLXmlSignXmlSec &operator=(const TDFeSSLXmlSignXmlSec &) = delete;
 
     QString ClassName() const override { return QStringLiteral("TDFeSSLXmlSignXmlSec"); }
     QString Assinar(const QString &ConteudoXML, const QString &docElement, const QString &infElement,
@@ -27,4 +32,9 @@ class TDFeSSLXmlSignXmlSec : public TDFeSSLXmlSignClass
     void DestruirCtxAssinatura();
 
     xmlSecDSigCtx *m_dsigCtx = nullptr;
+    // The private key of the certificate, loaded once from these PFX bytes
+    // with this password.
+    xmlSecKey *m_chave = nullptr;
+    QByteArray m_chavePFX;
+    QByteArray m_chaveSenha;
 };

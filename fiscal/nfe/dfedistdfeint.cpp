@@ -4,6 +4,8 @@
 #include "dfeutil.h"
 #include "radudfeexception.h"
 
+#include <memory>
+
 namespace {
 
 const QString kDeclaracaoDistDFe = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
@@ -248,6 +250,23 @@ void lerEventoDistDFe(TLeitor &l, TdocZipCollectionItem &item, const QString &su
     r.nProt = textoDistDFe(l, QStringLiteral("nProt"));
 }
 
+// One package of the answer: the reader stands on its docZip element.
+void lerPacoteDistDFe(TLeitor &l, const QString &bloco, TdocZipCollectionItem &item, const QString &sufixo)
+{
+    item.schema = StrToSchemaDFe(l.rAtributo(QStringLiteral("schema")).toString());
+    const qsizetype abre = bloco.indexOf(QLatin1Char('>'));
+    const qsizetype fecha = bloco.indexOf(QLatin1String("</docZip"));
+    item.docZip = abre >= 0 && fecha > abre ? bloco.mid(abre + 1, fecha - abre - 1) : QString();
+
+    TLeitor documento;
+    documento.Arquivo = documentoDistDFe(item.docZip, item.NSU);
+    documento.Grupo = documento.Arquivo;
+    lerResumoDocumentoDistDFe(documento, item, sufixo);
+    lerResumoEventoDistDFe(documento, item, sufixo);
+    lerDocumentoDistDFe(documento, item, sufixo);
+    lerEventoDistDFe(documento, item, sufixo);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -330,21 +349,25 @@ bool TRetDistDFeInt::LerXml()
             const QString bloco = l.rExtrai(2, QStringLiteral("docZip"), QString(), n);
             if (bloco.isEmpty())
                 break;
-            TdocZipCollectionItem &item = *docZip.New();
-            item.NSU = l.rAtributo(QStringLiteral("NSU")).toString();
-            item.schema = StrToSchemaDFe(l.rAtributo(QStringLiteral("schema")).toString());
-
-            const qsizetype abre = bloco.indexOf(QLatin1Char('>'));
-            const qsizetype fecha = bloco.indexOf(QLatin1String("</docZip"));
-            item.docZip = abre >= 0 && fecha > abre ? bloco.mid(abre + 1, fecha - abre - 1) : QString();
-
-            TLeitor documento;
-            documento.Arquivo = documentoDistDFe(item.docZip, item.NSU);
-            documento.Grupo = documento.Arquivo;
-            lerResumoDocumentoDistDFe(documento, item, SufixoTag);
-            lerResumoEventoDistDFe(documento, item, SufixoTag);
-            lerDocumentoDistDFe(documento, item, SufixoTag);
-            lerEventoDistDFe(documento, item, SufixoTag);
+            auto item = std::make_unique<TdocZipCollectionItem>();
+            item->NSU = l.rAtributo(QStringLiteral("NSU")).toString();
+            // A package that cannot be read keeps its NSU and the reason, and
+            // the others are read: the answer's ultNSU must still move the
+            // download on.
+            try {
+                lerPacoteDistDFe(l, bloco, *item, SufixoTag);
+            } catch (const std::exception &e) {
+                auto falho = std::make_unique<TdocZipCollectionItem>();
+                falho->NSU = item->NSU;
+                falho->docZip = item->docZip;
+                const auto *r = dynamic_cast<const rtl::Exception *>(&e);
+                falho->Erro = r ? r->message() : QString::fromLocal8Bit(e.what());
+                const QString prefixo = QStringLiteral("docZip do NSU ") + falho->NSU + QStringLiteral(": ");
+                if (!falho->Erro.startsWith(prefixo))
+                    falho->Erro.prepend(prefixo);
+                item = std::move(falho);
+            }
+            docZip.Add(std::move(item));
         }
     } catch (const std::exception &e) {
         // One plain error, whatever raised it; the packages read so far stay.

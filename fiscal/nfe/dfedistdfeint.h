@@ -172,6 +172,9 @@ class TdocZipCollectionItem
     TprocEvento procEvento;
     QString XML;     // the unpacked document, with an XML declaration
     QString NomeArq; // the stored file, set by the distribution operation
+    // Why the package could not be read ("docZip do NSU ...: reason"); empty
+    // for a package read. Such a package keeps only its NSU and docZip.
+    QString Erro;
 };
 class TdocZipCollection : public VUZEvEdidedUvuv<TdocZipCollectionItem>
 {

@@ -11,15 +11,18 @@
 #include <memory>
 #include <typeinfo>
 
-QString TRADuDFeDANFeReport::DocumentoFormatado(const QString &doc)
+QString TRADuDFeDANFeReport::DocumentoFormatado(const QString &documento)
 {
+    // The mask follows the number of digits: a number that comes formatted
+    // already (as issuing copies it from the database) prints the same.
+    const QString doc = dfeutil::SomenteDigitos(documento);
     if (doc.size() == 14)
         return doc.left(2) + QLatin1Char('.') + doc.mid(2, 3) + QLatin1Char('.') + doc.mid(5, 3) +
                QLatin1Char('/') + doc.mid(8, 4) + QLatin1Char('-') + doc.mid(12, 2);
     if (doc.size() == 11)
         return doc.left(3) + QLatin1Char('.') + doc.mid(3, 3) + QLatin1Char('.') + doc.mid(6, 3) +
                QLatin1Char('-') + doc.mid(9, 2);
-    return doc;
+    return documento;
 }
 
 TRADuDFeDANFeReport::TRADuDFeDANFeReport(QObject *AOwner) : TRADuDFeReport(AOwner) {}
@@ -79,14 +82,15 @@ void TRADuDFeDANFeReport::ImprimirDANFE(TNFe *)
 
 void TRADuDFeDANFeReport::ImprimirDANFECancelado(TNFe *NFE)
 {
+    // Restored on every path, so that the next print of an authorised note
+    // never carries the cancelled marks.
+    struct Restaurar
+    {
+        bool &cancelada;
+        ~Restaurar() { cancelada = false; }
+    } restaurar{Cancelada};
     Cancelada = true;
-    try {
-        ImprimirDANFE(NFE);
-    } catch (...) {
-        Cancelada = false;
-        throw;
-    }
-    Cancelada = false;
+    ImprimirDANFE(NFE);
 }
 
 void TRADuDFeDANFeReport::ImprimirDANFEResumido(TNFe *)

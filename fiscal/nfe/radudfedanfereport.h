@@ -106,13 +106,16 @@ class TRADuDFeDANFeReport : public TRADuDFeReport
     // Folder of the first loaded note (date, model, issuer) under aPath.
     QString GetSeparadorPathPDF(const QString &aPath) override;
 
+    // 11.444.777/0001-61 and 123.456.789-09 from the digits of the text
+    // (formatted or not); other numbers of digits as given. Every layout
+    // prints CNPJ and CPF through it.
+    static QString DocumentoFormatado(const QString &ACNPJCPF);
+
   protected:
     // Raises ERADuNFeException "<operation> não implementado em: <class>".
     [[noreturn]] void NaoImplementado(const QString &AOperacao) const;
     // Name of the object's most derived class.
     QString NomeClasse() const;
-    // 11.444.777/0001-61 and 123.456.789-09; other lengths as given.
-    static QString DocumentoFormatado(const QString &ACNPJCPF);
     // True when AItem is an index of the note's items.
     static bool ItemValido(const TNFe &ANFe, int AItem);
 

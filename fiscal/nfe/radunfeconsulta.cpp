@@ -301,11 +301,11 @@ bool TNFeConsulta::TratarResposta()
         if (TRADuNFe::CstatProcessado(r.ProcNFe.cStat))
             atualiza = true;
 
-        // Ignoring case, as the authorisers have been seen to answer.
+        // Base64 is case-sensitive: a digest that differs only in letter
+        // case is another digest.
         const QString digestNota = nota.NFe().Signature.DigestValue.trimmed();
         const QString digVal = r.ProcNFe.digVal.trimmed();
-        if (conf.Geral().ValidarDigest && !digVal.isEmpty() && !digestNota.isEmpty() &&
-            digVal.compare(digestNota, Qt::CaseInsensitive) != 0)
+        if (conf.Geral().ValidarDigest && !digVal.isEmpty() && !digestNota.isEmpty() && digVal != digestNota)
             throw ERADuNFeException(QStringLiteral("DigestValue do documento ") + nota.NumID() +
                                     QStringLiteral(" não confere."));
 

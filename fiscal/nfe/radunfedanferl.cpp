@@ -186,13 +186,12 @@ QString CEPFormatado(int ACEP)
 
 QString DocumentoFormatado(const QString &doc)
 {
-    if (doc.size() == 14)
-        return doc.left(2) + QLatin1Char('.') + doc.mid(2, 3) + QLatin1Char('.') + doc.mid(5, 3) +
-               QLatin1Char('/') + doc.mid(8, 4) + QLatin1Char('-') + doc.mid(12, 2);
-    if (doc.size() == 11)
-        return doc.left(3) + QLatin1Char('.') + doc.mid(3, 3) + QLatin1Char('.') + doc.mid(6, 3) +
-               QLatin1Char('-') + doc.mid(9, 2);
-    return doc;
+    return TRADuDFeDANFeReport::DocumentoFormatado(doc);
+}
+
+QString SerieFormatada(int ASerie)
+{
+    return QStringLiteral("%1").arg(ASerie, 3, 10, QLatin1Char('0'));
 }
 
 QString ChaveFormatada(const QString &AChave)

@@ -56,8 +56,11 @@ vxreport::Memo *CaixaMemo(vxreport::Band *ABanda, const QString &ANome, double A
 QString FoneFormatado(const QString &AFone);
 // "01310-100".
 QString CEPFormatado(int ACEP);
-// 11.444.777/0001-61 or 123.456.789-09; other lengths as given.
+// 11.444.777/0001-61 or 123.456.789-09 from the digits of the text, so a
+// number given formatted prints the same; other numbers of digits as given.
 QString DocumentoFormatado(const QString &ADocumento);
+// The series in three digits, "001", as every layout prints it.
+QString SerieFormatada(int ASerie);
 // The key in groups of four digits.
 QString ChaveFormatada(const QString &AChave);
 // Width of the layouts' frames.

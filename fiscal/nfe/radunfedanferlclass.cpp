@@ -204,13 +204,6 @@ void TRADuNFeDANFeRL::ImprimirDANFE(TNFe *NFE)
     TfrlDANFeRL::Imprimir(FabricaDoLayout(LayoutDoTipo(TipoDANFE())), this, notas);
 }
 
-void TRADuNFeDANFeRL::ImprimirDANFECancelado(TNFe *NFE)
-{
-    Cancelada = true;
-    ImprimirDANFE(NFE);
-    Cancelada = false;
-}
-
 void TRADuNFeDANFeRL::ImprimirDANFEPDF(TNFe *NFE)
 {
     setArquivoPDF(QString());

@@ -81,7 +81,6 @@ class TRADuNFeDANFeRL : public TRADuNFeDANFEClass
 
     // Prints (or previews) the note, or every loaded note as one job.
     void ImprimirDANFE(TNFe *NFE = nullptr) override;
-    void ImprimirDANFECancelado(TNFe *NFE = nullptr) override;
     // One PDF per note; ArquivoPDF lists them.
     void ImprimirDANFEPDF(TNFe *NFE = nullptr) override;
     // The stream is emptied and holds the (last) note's PDF.

@@ -1137,7 +1137,7 @@ void TfrlDANFeRLPaisagem::Cabecalho()
     rlbCodigoBarras->caption = chave;
     rlbCodigoBarras->width = rlbCodigoBarras->codeWidth(chave);
     const QString numero = QStringLiteral("Nº ") + FormatarNumeroDocumentoFiscal(QString::number(n.Ide.nNF));
-    const QString serie = QStringLiteral("SÉRIE ") + QString::number(n.Ide.serie);
+    const QString serie = QStringLiteral("SÉRIE ") + danferl::SerieFormatada(n.Ide.serie);
     L(QStringLiteral("rllNumNF0"))->caption = numero;
     L(QStringLiteral("rllNumNF1"))->caption = numero;
     L(QStringLiteral("rllSERIE0"))->caption = serie;

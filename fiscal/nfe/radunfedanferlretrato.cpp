@@ -139,11 +139,6 @@ QString retratoDataHora(const QDateTime &d)
     return d.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
 }
 
-QString retratoDocumento(const QString &doc)
-{
-    return danferl::DocumentoFormatado(dfeutil::SomenteDigitos(doc));
-}
-
 // Street, number (left out when "0") and complement of an address line.
 QString retratoEndereco(const QString &xLgr, const QString &nro, const QString &xCpl, const QString &sepCpl)
 {
@@ -1071,7 +1066,7 @@ void TfrlDANFeRLRetrato::Cabecalho()
     const QString numero =
         QStringLiteral("Nº ") + FormatarNumeroDocumentoFiscal(QString::number(nfe.Ide.nNF));
     const QString serie =
-        retratoU("SÉRIE ") + QStringLiteral("%1").arg(nfe.Ide.serie, 3, 10, QLatin1Char('0'));
+        retratoU("SÉRIE ") + danferl::SerieFormatada(nfe.Ide.serie);
     Controle<Label>(QStringLiteral("rllNumNF0"))->caption = numero;
     Controle<Label>(QStringLiteral("rllNumNF1"))->caption = numero;
     Controle<Label>(QStringLiteral("rllSERIE0"))->caption = serie;
@@ -1164,7 +1159,7 @@ void TfrlDANFeRLRetrato::Emitente()
         QString(m_modeloRecebemos).replace(QStringLiteral("%s"), e.xNome);
     Controle<Label>(QStringLiteral("rllInscricaoEstadual"))->caption = e.IE;
     Controle<Label>(QStringLiteral("rllInscrEstSubst"))->caption = e.IEST;
-    Controle<Label>(QStringLiteral("rllCNPJ"))->caption = retratoDocumento(e.CNPJCPF);
+    Controle<Label>(QStringLiteral("rllCNPJ"))->caption = danferl::DocumentoFormatado(e.CNPJCPF);
     auto *nome = Controle<Memo>(QStringLiteral("rlmEmitente"));
     nome->lines = d.NomeImpresso(e.xNome, e.xFant);
 
@@ -1195,7 +1190,7 @@ void TfrlDANFeRLRetrato::Destinatario()
         Controle<Label>(QString::fromLatin1(nome))->caption = texto;
     };
     set("rllDestNome", dest.xNome);
-    set("rllDestCNPJ", dest.idEstrangeiro.isEmpty() ? retratoDocumento(dest.CNPJCPF) : dest.idEstrangeiro);
+    set("rllDestCNPJ", dest.idEstrangeiro.isEmpty() ? danferl::DocumentoFormatado(dest.CNPJCPF) : dest.idEstrangeiro);
     set("rllEmissao", retratoData(nfe.Ide.dEmi));
     set("rllDestEndereco", retratoEndereco(a.xLgr, a.nro, a.xCpl, QStringLiteral(" ")));
     set("rllDestBairro", a.xBairro);
@@ -1224,7 +1219,7 @@ void TfrlDANFeRLRetrato::Local(const QString &APrefixo, bool AEntrega, Band *ABa
     const QString p = QStringLiteral("RLLquadro") + APrefixo;
     auto set = [&](const QString &nome, const QString &texto) { Controle<Label>(p + nome)->caption = texto; };
     set(QStringLiteral("Nome"), l.xNome);
-    set(QStringLiteral("Documento"), retratoDocumento(l.CNPJCPF));
+    set(QStringLiteral("Documento"), danferl::DocumentoFormatado(l.CNPJCPF));
     set(QStringLiteral("IE"), l.IE);
     set(QStringLiteral("Endereco"), retratoEndereco(l.xLgr, l.nro, l.xCpl, QStringLiteral(" - ")));
     set(QStringLiteral("Bairro"), l.xBairro);
@@ -1308,7 +1303,7 @@ void TfrlDANFeRLRetrato::Transporte()
     set(QStringLiteral("rllTransCodigoANTT"), t.veicTransp.RNTC);
     set(QStringLiteral("rllTransPlaca"), t.veicTransp.placa);
     set(QStringLiteral("rllTransUFPlaca"), t.veicTransp.UF);
-    set(QStringLiteral("rllTransCNPJ"), retratoDocumento(t.Transporta.CNPJCPF));
+    set(QStringLiteral("rllTransCNPJ"), danferl::DocumentoFormatado(t.Transporta.CNPJCPF));
     set(QStringLiteral("rllTransEndereco"), t.Transporta.xEnder);
     set(QStringLiteral("rllTransCidade"), t.Transporta.xMun);
     set(QStringLiteral("rllTransUF"), t.Transporta.UF);

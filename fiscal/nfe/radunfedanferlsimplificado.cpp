@@ -32,18 +32,74 @@ QString simplValor(rtl::Currency v)
     return dfeutil::FormatarFloatBR(v.toDouble());
 }
 
-// Street, number (left out when it is "0"), complement, district, town/ UF.
+// Street, number (left out when it is "0"), complement, district, town/ UF;
+// a part that is empty leaves no separator behind.
 QString simplEndereco(const TenderEmit &e)
 {
-    QString s = e.xLgr;
-    const QString nro = e.nro.trimmed();
-    if (!nro.isEmpty() && nro != QLatin1String("0"))
-        s += QStringLiteral(", ") + nro;
-    if (!e.xCpl.trimmed().isEmpty())
-        s += QStringLiteral(", ") + e.xCpl.trimmed();
-    if (!e.xBairro.trimmed().isEmpty())
-        s += QStringLiteral(", ") + e.xBairro.trimmed();
-    return s + QStringLiteral(", ") + e.xMun + QStringLiteral("/ ") + e.UF;
+    QStringList partes;
+    auto acrescentar = [&partes](const QString &parte) {
+        if (!parte.trimmed().isEmpty())
+            partes << parte.trimmed();
+    };
+    acrescentar(e.xLgr);
+    if (e.nro.trimmed() != QLatin1String("0"))
+        acrescentar(e.nro);
+    acrescentar(e.xCpl);
+    acrescentar(e.xBairro);
+    QStringList cidade;
+    for (const QString &parte : {e.xMun.trimmed(), e.UF.trimmed()})
+        if (!parte.isEmpty())
+            cidade << parte;
+    acrescentar(cidade.join(QStringLiteral("/ ")));
+    return partes.join(QStringLiteral(", "));
+}
+
+// "CNPJ: ..." (or the caption given) and " IE: ...", each only when there is
+// a number to print.
+QString simplDocumentos(const QString &rotulo, const QString &documento, const QString &IE)
+{
+    QStringList partes;
+    if (!documento.trimmed().isEmpty())
+        partes << rotulo + danferl::DocumentoFormatado(documento.trimmed());
+    if (!IE.trimmed().isEmpty())
+        partes << QStringLiteral("IE: ") + IE.trimmed();
+    return partes.join(QLatin1Char(' '));
+}
+
+// The lines of a party's memo that have something to print.
+QString simplLinhas(const QStringList &linhas)
+{
+    QStringList cheias;
+    for (const QString &l : linhas)
+        if (!l.trimmed().isEmpty())
+            cheias << l;
+    return cheias.join(QLatin1Char('\n'));
+}
+
+// The note's own emission type, as the other layouts tell it by their
+// contingency notice.
+QString simplTipoEmissao(TdfeTipoEmissao tpEmis)
+{
+    switch (tpEmis) {
+    case teNormal:
+        break;
+    case teContingencia:
+    case teFSDA:
+        return QStringLiteral("CONTINGENCIA FS-DA");
+    case teSCAN:
+        return QStringLiteral("CONTINGENCIA SCAN");
+    case teDPEC:
+        return QStringLiteral("CONTINGENCIA EPEC");
+    case teSVCAN:
+        return QStringLiteral("CONTINGENCIA SVC-AN");
+    case teSVCRS:
+        return QStringLiteral("CONTINGENCIA SVC-RS");
+    case teSVCSP:
+        return QStringLiteral("CONTINGENCIA SVC-SP");
+    case teOffLine:
+        return QStringLiteral("CONTINGENCIA OFF-LINE");
+    }
+    return QStringLiteral("EMISSÃO NORMAL");
 }
 
 vxreport::Label *simplRotulo(vxreport::Band *b, const QString &nome, const QString &texto, double left,
@@ -478,20 +534,18 @@ void TfrlDANFeRLSimplificado::rlb02_EmitenteBeforePrint(vxreport::Band &ABanda)
         memo->top = logo->top;
     }
     const TEmit &e = nfe.Emit;
-    memo->lines = danfe.NomeImpresso(e.xNome, e.xFant) + QLatin1Char('\n') + simplEndereco(e.enderEmit) +
-                  QLatin1Char('\n') + QStringLiteral("CNPJ: ") + danferl::DocumentoFormatado(e.CNPJCPF) +
-                  QStringLiteral(" IE: ") + e.IE;
+    memo->lines = simplLinhas({danfe.NomeImpresso(e.xNome, e.xFant), simplEndereco(e.enderEmit),
+                               simplDocumentos(QStringLiteral("CNPJ: "), e.CNPJCPF, e.IE)});
 }
 
 void TfrlDANFeRLSimplificado::rlb03_DadosGeraisBeforePrint()
 {
     const TIde &ide = NFeImpressa->Ide;
-    if (ide.tpEmis == teContingencia || ide.tpEmis == teFSDA)
-        Rotulo(QStringLiteral("rllTipoEmissao"))->caption = QStringLiteral("CONTINGENCIA FS-DA");
+    Rotulo(QStringLiteral("rllTipoEmissao"))->caption = simplTipoEmissao(ide.tpEmis);
     Rotulo(QStringLiteral("rllEntradaSaida"))->caption = ide.tpNF == tnSaida ? QStringLiteral("1") : QStringLiteral("0");
     Rotulo(QStringLiteral("lblNumero"))->caption = QStringLiteral("Número: ") + danferl::NumeroFormatado(ide.nNF) +
                                                    QStringLiteral(" - Série: ") +
-                                                   QStringLiteral("%1").arg(ide.serie, 3, 10, QLatin1Char('0'));
+                                                   danferl::SerieFormatada(ide.serie);
     Rotulo(QStringLiteral("rllEmissao"))->caption = QStringLiteral("Emissão: ") + simplDataHora(ide.dEmi);
 }
 
@@ -500,9 +554,8 @@ void TfrlDANFeRLSimplificado::rlb04_DestinatarioBeforePrint(vxreport::Band &ABan
     const TNFe &nfe = *NFeImpressa;
     const TDest &d = nfe.Dest;
     vxreport::Memo *memo = Memo(QStringLiteral("rlmDestinatario"));
-    memo->lines = d.xNome + QLatin1Char('\n') + simplEndereco(d.enderDest) + QLatin1Char('\n') +
-                  QStringLiteral("CPF/CNPJ: ") + danferl::DocumentoFormatado(d.CNPJCPF) + QStringLiteral(" IE: ") +
-                  d.IE;
+    memo->lines = simplLinhas(
+        {d.xNome, simplEndereco(d.enderDest), simplDocumentos(QStringLiteral("CPF/CNPJ: "), d.CNPJCPF, d.IE)});
 
     // The last message that applies is the one printed.
     vxreport::Label *msg = Rotulo(QStringLiteral("rllMsgTipoEmissao"));

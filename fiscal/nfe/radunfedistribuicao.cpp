@@ -128,9 +128,12 @@ bool TDistribuicaoDFe::TratarResposta()
         throw VOVUrURaZazerurar(QStringLiteral("Erro ao obter resposta do webservice.\r\n") + RetWS);
 
     TArquivosConfNFe &arquivos = ConfiguracoesNFe().Arquivos();
+    QStringList pacotesComErro;
     for (int i = 0; i < r.docZip.Count(); ++i) {
         TdocZipCollectionItem &item = *r.docZip.Items(i);
         NomeArq.clear();
+        if (!item.Erro.isEmpty())
+            pacotesComErro << item.Erro;
         if (item.XML.isEmpty())
             continue;
         NomeArq = NomeDoPacote(item);
@@ -147,7 +150,15 @@ bool TDistribuicaoDFe::TratarResposta()
             NFeOwner()->Gravar(NomeArq, item.XML, pasta);
     }
 
+    // A package that could not be read is named with its reason after the
+    // service's message and logged; the others are kept and ultNSU stays
+    // good for the next query.
     Msg = r.xMotivo;
+    if (!pacotesComErro.isEmpty()) {
+        Msg += QStringLiteral("\r\n") + pacotesComErro.join(QStringLiteral("\r\n"));
+        bool tratado = false;
+        NFeOwner()->FazerLog(QStringLiteral("ERRO: ") + pacotesComErro.join(QStringLiteral("\r\n")), tratado);
+    }
     return r.cStat == 137 || r.cStat == 138;
 }
 

@@ -10,6 +10,7 @@
 #include "radunferecepcao.h"
 
 #include <QRegularExpression>
+#include <vector>
 
 namespace {
 
@@ -48,6 +49,52 @@ QString semDeclaracaoEventos(const QString &xml)
         return t;
     const qsizetype fim = t.indexOf(QLatin1String("?>"));
     return fim < 0 ? t : t.mid(fim + 2).trimmed();
+}
+
+// The answer's result of each event (its index, -1 for none); each result
+// serves one event. The answer's schema makes the key, type and sequence of
+// a result optional (a rejection such as 573 may carry none of them), so a
+// result goes first to the event with its key, type and sequence; then to
+// one with its key whose type and sequence agree where the result gives
+// them; what remains is paired in order, never against a value it gives.
+std::vector<int> resultadosDosEventos(const TEventoNFe &eventos, const TRetEventoNFe &ret)
+{
+    struct Resultado
+    {
+        const TRetInfEvento *r;
+        bool temTipo;
+        bool temSequencia;
+        bool usado = false;
+    };
+    std::vector<Resultado> resultados;
+    for (int i = 0; i < ret.RetInfEvento.Count(); ++i) {
+        const TRetInfEvento &r = ret.RetInfEvento.Items(i)->RetInfEvento;
+        resultados.push_back({&r, r.XML.contains(QLatin1String("<tpEvento>")),
+                              r.XML.contains(QLatin1String("<nSeqEvento>"))});
+    }
+    enum Passo { kTudo, kChave, kOrdem };
+    auto serve = [](const Resultado &x, const TInfEvento &ev, Passo passo) {
+        const TRetInfEvento &r = *x.r;
+        if (passo == kTudo && (!x.temTipo || !x.temSequencia))
+            return false;
+        if (r.chNFe.isEmpty() ? passo != kOrdem : r.chNFe != ev.chNFe)
+            return false;
+        return (!x.temTipo || r.tpEvento == ev.tpEvento) && (!x.temSequencia || r.nSeqEvento == ev.nSeqEvento);
+    };
+    std::vector<int> escolha(static_cast<size_t>(eventos.InfEvento.Count()), -1);
+    for (Passo passo : {kTudo, kChave, kOrdem})
+        for (int n = 0; n < eventos.InfEvento.Count(); ++n) {
+            if (escolha[static_cast<size_t>(n)] >= 0)
+                continue;
+            const TInfEvento &ev = eventos.InfEvento.Items(n)->InfEvento;
+            for (size_t i = 0; i < resultados.size(); ++i)
+                if (!resultados[i].usado && serve(resultados[i], ev, passo)) {
+                    resultados[i].usado = true;
+                    escolha[static_cast<size_t>(n)] = static_cast<int>(i);
+                    break;
+                }
+        }
+    return escolha;
 }
 
 // The file name of a processed document comes from the digits of its Id
@@ -466,21 +513,16 @@ bool TNFeEnvEvento::TratarResposta()
         return false;
 
     const QString versao = NFeOwner()->LerVersaoDeParams(lnRecepcaoEvento);
+    const std::vector<int> resultados = resultadosDosEventos(Evento, ret);
+    QStringList semResposta;
     for (int n = 0; n < Evento.InfEvento.Count(); ++n) {
         TInfEventoCollectionItem &item = *Evento.InfEvento.Items(n);
         const TInfEvento &evento = item.InfEvento;
-        // Each event gets the result of its own key, type and sequence.
-        int r = -1;
-        for (int i = 0; i < ret.RetInfEvento.Count(); ++i) {
-            const TRetInfEvento &cand = ret.RetInfEvento.Items(i)->RetInfEvento;
-            if (cand.chNFe == evento.chNFe && cand.tpEvento == evento.tpEvento &&
-                cand.nSeqEvento == evento.nSeqEvento) {
-                r = i;
-                break;
-            }
-        }
-        if (r < 0)
+        const int r = resultados[static_cast<size_t>(n)];
+        if (r < 0) {
+            semResposta << QStringLiteral("Evento ") + evento.Id + QStringLiteral(" sem resposta do serviço.");
             continue;
+        }
         TRetInfEvento &resultado = ret.RetInfEvento.Items(r)->RetInfEvento;
         TRetInfEvento &doEvento = item.RetInfEvento;
         doEvento.tpAmb = resultado.tpAmb;
@@ -521,6 +563,12 @@ bool TNFeEnvEvento::TratarResposta()
         // UTF-8 declaration in front.
         resultado.XML = kDeclaracaoEventos + proc;
         doEvento.XML = resultado.XML;
+    }
+    // An event the answer does not speak of was not registered: the batch
+    // is not a success, whatever became of the others.
+    if (!semResposta.isEmpty()) {
+        Msg = semResposta.join(QStringLiteral("\r\n"));
+        return false;
     }
     return true;
 }

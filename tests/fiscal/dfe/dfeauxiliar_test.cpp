@@ -55,13 +55,38 @@ TEST(DfeAuxiliar, ParseText)
         {"&#x41;x&#x41;", "AxA"},               // every copy of the reference
         {"<![CDATA[a &amp; b]]>", "a &amp; b"}, // CDATA: markers go, nothing decoded
         {" a &quot;b&quot; &#39;c&#39; &gt; ", "a \"b\" 'c' >"},
-        {"caf&#xE9;", "café"},  // bytes of the code page
-        {"&#xZZ;!", "ZZ!"},     // not hexadecimal: the digits stay
-        {"fim &#x41", "fim A"}, // reference to the end of the text
-        {"&#233; &unknown;", "&#233; &unknown;"},
+        {"caf&#xE9; &#234; &#x00EA; &#0000234;", "café ê ê ê"}, // any number of digits
+        {"&apos;x&#039;", "'x'"},
+        {"&#x20AC; &#8364; &#x1F600;", "€ € \U0001F600"}, // characters, not code-page bytes
+        {"&#xZZ;! &#x41 &#; &#65", "&#xZZ;! &#x41 &#; &#65"}, // no reference: kept as written
+        {"&unknown; R&D &", "&unknown; R&D &"},
     };
     for (const CasoTexto &c : casos)
         EXPECT_EQ(ParseText(u(c.entrada)), u(c.saida)) << c.entrada;
+
+    // A reference to a character XML forbids is an error that says where.
+    const struct
+    {
+        const char *entrada;
+        const char *mensagem;
+    } erros[] = {
+        {"ab&#x00;c", "Referência a caractere não permitido em XML \"&#x00;\" na posição 3 do texto."},
+        {"&#0;", "Referência a caractere não permitido em XML \"&#0;\" na posição 1 do texto."},
+        {"x &#x1F;", "Referência a caractere não permitido em XML \"&#x1F;\" na posição 3 do texto."},
+        {"&#xD800;", "Referência a caractere não permitido em XML \"&#xD800;\" na posição 1 do texto."},
+        {"&#xFFFE;", "Referência a caractere não permitido em XML \"&#xFFFE;\" na posição 1 do texto."},
+        {"&#x110000;", "Referência a caractere não permitido em XML \"&#x110000;\" na posição 1 do texto."},
+        {"&#99999999999999999999;",
+         "Referência a caractere não permitido em XML \"&#99999999999999999999;\" na posição 1 do texto."},
+    };
+    for (const auto &e : erros) {
+        try {
+            ParseText(u(e.entrada));
+            ADD_FAILURE() << e.entrada;
+        } catch (const ERADuException &x) {
+            EXPECT_EQ(x.message(), u(e.mensagem));
+        }
+    }
 }
 
 TEST(DfeAuxiliar, FiltrarTextoXML)

@@ -199,8 +199,13 @@ INSTANTIATE_TEST_SUITE_P(
         CasoCampo{"inteiro implicito vazio", "<v></v>", tcDe2, "v", "", 0.0, true},
         // dates and times
         CasoCampo{"data", "<d>2020-01-31</d>", tcDat, "d", "", kData},
+        // The document's offset stays with the value: the same clock time, at that offset.
         CasoCampo{"data hora com fuso", "<dhEmi>2020-01-31T10:20:30-03:00</dhEmi>", tcDatHor, "dhEmi", "",
-                  kDataHora},
+                  QDateTime(kData, kHora, Qt::OffsetFromUTC, -3 * 3600)},
+        CasoCampo{"data hora em UTC", "<d>2020-01-31T10:20:30Z</d>", tcDatHor, "d", "",
+                  QDateTime(kData, kHora, Qt::UTC)},
+        CasoCampo{"data hora com fracao e fuso", "<d>2020-01-31T10:20:30.250+05:30</d>", tcDatHor, "d", "",
+                  QDateTime(kData, kHora, Qt::OffsetFromUTC, 5 * 3600 + 1800)},
         CasoCampo{"data hora sem segundos", "<d>2020-01-31T10:20</d>", tcDatHor, "d", "",
                   QDateTime(kData, QTime(10, 20))},
         CasoCampo{"data hora com barras e espaco", "<d>31/01/2020 10:20:30</d>", tcDatHor, "d", "", kDataHora},

@@ -124,6 +124,31 @@ TEST(DFeComponente, ErrosPassamPeloLog)
     EXPECT_EQ(log.size(), 1);
 }
 
+// The component's OnAntesDeAssinar is the facade's AntesDeAssinar, both ways.
+TEST(DFeComponente, AntesDeAssinarPublicadoNoComponente)
+{
+    TRADuDFe dfe;
+    EXPECT_FALSE(dfe.OnAntesDeAssinar());
+    QStringList chamadas;
+    dfe.setOnAntesDeAssinar([&](QString &xml, const QString &doc, const QString &inf, const QString &,
+                                const QString &, const QString &) {
+        chamadas << doc + "/" + inf;
+        xml += "!";
+    });
+    ASSERT_TRUE(dfe.SSL().AntesDeAssinar);
+    QString xml = "<a/>";
+    dfe.SSL().AntesDeAssinar(xml, "NFe", "infNFe", "", "", "");
+    EXPECT_EQ(xml, "<a/>!");
+    EXPECT_EQ(chamadas, QStringList{"NFe/infNFe"});
+
+    dfe.SSL().AntesDeAssinar = nullptr;
+    EXPECT_FALSE(dfe.OnAntesDeAssinar());
+    dfe.SSL().AntesDeAssinar = [&](QString &, const QString &, const QString &, const QString &, const QString &,
+                                   const QString &) { chamadas << "facade"; };
+    dfe.OnAntesDeAssinar()(xml, "", "", "", "", "");
+    EXPECT_EQ(chamadas.last(), "facade");
+}
+
 TEST(DFeComponente, EnviarEmail)
 {
     auto pasta = testutil::tempDir();

@@ -203,6 +203,27 @@ TEST(DFeXmlAssinatura, ConteudoAlteradoFalhaECertificadoDaEmpresaFica)
     }
 }
 
+// The signer keeps the certificate's key between documents; new
+// certificate settings bring the new key, and a wrong password is refused.
+TEST(DFeXmlAssinatura, ChaveGuardadaAteOCertificadoMudar)
+{
+    auto ssl = facade(xsXmlSec);
+    const QString primeiro = assinar(*ssl, u(NFE));
+    EXPECT_EQ(assinar(*ssl, u(NFE)), primeiro);
+
+    const certteste::Certificado outro = amb().fabrica.emitir(QStringLiteral("a1-outro"), certteste::pedidoA1());
+    ssl->setArquivoPFX(outro.arquivoPFX);
+    ssl->setSenha(outro.senha);
+    const QString segundo = assinar(*ssl, u(NFE));
+    EXPECT_NE(segundo, primeiro);
+    EXPECT_TRUE(segundo.contains(u("<X509Certificate>") + ssl->GetDadosCertificado().DERBase64));
+    const auto [rc, saida] = xmlsec1Verify(segundo);
+    EXPECT_EQ(rc, 0) << "signed with the new certificate's key: " << saida.toStdString();
+
+    ssl->setSenha("errada");
+    EXPECT_THROW(assinar(*ssl, u(NFE)), VOVUrURaZazerurar);
+}
+
 TEST(DFeXmlAssinatura, CadeiaConferidaComPastaDeConfianca)
 {
     const QString confiavel = QDir(amb().pasta->path()).filePath(u("confiaveis"));

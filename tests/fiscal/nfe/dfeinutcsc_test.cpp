@@ -124,7 +124,7 @@ TEST(DfeInutNFe, RespostaLida)
     EXPECT_EQ(ret.nNFIni, 10);
     EXPECT_EQ(ret.nNFFin, 15);
     EXPECT_EQ(ret.nProt, u("135260000000202"));
-    EXPECT_EQ(ret.dhRecbto, QDateTime(QDate(2026, 12, 14), QTime(8, 0, 5)));
+    EXPECT_EQ(ret.dhRecbto, QDateTime(QDate(2026, 12, 14), QTime(8, 0, 5), Qt::OffsetFromUTC, -3 * 3600));
 
     // A Mato Grosso answer carries the CPF.
     r.cUF = 51;

@@ -769,10 +769,10 @@ TEST(DfeNFeR, ProcessadaComProtocolo)
     EXPECT_EQ(nfe.ProcNFe.xMotivo, u("Autorizado o uso da NF-e <teste> & cia"));
     EXPECT_EQ(nfe.ProcNFe.cMsg, 200);
     // The offset is dropped: the time stays as written.
-    EXPECT_EQ(nfe.ProcNFe.dhRecbto, QDateTime(QDate(2024, 3, 15), QTime(10, 21, 2)));
+    EXPECT_EQ(nfe.ProcNFe.dhRecbto, QDateTime(QDate(2024, 3, 15), QTime(10, 21, 2), Qt::OffsetFromUTC, -3 * 3600));
     EXPECT_EQ(nfe.Signature.URI, u("#") + u(kId));
     EXPECT_EQ(nfe.Signature.X509Certificate, u("Y2VydGlmaWNhdGUgb2YgYSB0ZXN0IGRvY3VtZW50"));
-    EXPECT_EQ(nfe.Ide.dEmi, QDateTime(QDate(2024, 3, 15), QTime(10, 20, 30)));
+    EXPECT_EQ(nfe.Ide.dEmi, QDateTime(QDate(2024, 3, 15), QTime(10, 20, 30), Qt::OffsetFromUTC, -3 * 3600));
     ASSERT_EQ(nfe.Det.Count(), 1);
     EXPECT_EQ(nfe.Det.Items(0)->Prod.vUnCom, 25.123456789);
     // After a complete reading the reader holds the document again.
@@ -1174,6 +1174,57 @@ TEST(DfeNFeR, ErrosDeConversaoParamALeitura)
     TNFe nfe;
     EXPECT_THROW(ler(nfe, documento(u("4.00"), u("<dhEmi>2024-02-30T10:20:30</dhEmi>"), QString())),
                  rtl::EConvertError);
+}
+
+// A note from elsewhere keeps its own UTC offset: read and written again,
+// its date-times are the same instants with the same offsets, whatever
+// offset the program is set to for the times it makes.
+TEST(DfeNFeR, DataHoraGuardaOFusoDoDocumento)
+{
+    FusoFixo fuso; // -03:00 for the program's own times
+    QString xml = xmlDourado(u("nfeproc400_sem_msg.xml"));
+    xml.replace(u("<dhEmi>2024-03-15T10:20:30-03:00</dhEmi>"),
+                u("<dhEmi>2018-10-01T07:28:14-04:00</dhEmi><dhSaiEnt>2018-10-01T12:00:00+00:00</dhSaiEnt>"));
+    xml.replace(u("<dhRecbto>2024-03-15T10:21:02-03:00</dhRecbto>"), u("<dhRecbto>2018-10-01T07:30:00-04:00</dhRecbto>"));
+    TNFe nfe;
+    ASSERT_TRUE(ler(nfe, xml));
+    EXPECT_EQ(nfe.Ide.dEmi.toUTC(), QDateTime(QDate(2018, 10, 1), QTime(11, 28, 14), Qt::UTC));
+    EXPECT_EQ(nfe.Ide.dEmi.time(), QTime(7, 28, 14)); // the clock time the document shows
+    const QString outra = escrever(nfe);
+    EXPECT_TRUE(outra.contains(u("<dhEmi>2018-10-01T07:28:14-04:00</dhEmi>"))) << diferenca(outra, xml);
+    EXPECT_TRUE(outra.contains(u("<dhSaiEnt>2018-10-01T12:00:00+00:00</dhSaiEnt>")));
+    EXPECT_TRUE(outra.contains(u("<dhRecbto>2018-10-01T07:30:00-04:00</dhRecbto>")));
+
+    // A time the program makes (local, no offset of its own) takes the setting.
+    nfe.Ide.dEmi = QDateTime(QDate(2024, 3, 15), QTime(10, 20, 30));
+    EXPECT_TRUE(escrever(nfe).contains(u("<dhEmi>2024-03-15T10:20:30-03:00</dhEmi>")));
+}
+
+// Text fields written as character references come back as their
+// characters (and are written back escaped the usual way); a reference to a
+// character XML forbids stops the reading with its position.
+TEST(DfeNFeR, ReferenciasDeCaractereDecodificadas)
+{
+    FusoFixo fuso;
+    QString xml = xmlDourado(u("nfeproc400_sem_msg.xml"));
+    xml.replace(u("<xNome>CLIENTE EXEMPLO LTDA</xNome>"),
+                u("<xNome>JO&#195;O D&apos;&#193;VILA &#x00EA; &#039;X&#39;</xNome>"));
+    TNFe nfe;
+    ASSERT_TRUE(ler(nfe, xml));
+    EXPECT_EQ(nfe.Dest.xNome, u("JOÃO D'ÁVILA ê 'X'"));
+    EXPECT_FALSE(nfe.Dest.xNome.contains(QChar(0)));
+    EXPECT_TRUE(escrever(nfe).contains(u("<xNome>JOAO D&#39;AVILA e &#39;X&#39;</xNome>")));
+
+    QString nulo = xmlDourado(u("nfeproc400_sem_msg.xml"));
+    nulo.replace(u("<xNome>CLIENTE EXEMPLO LTDA</xNome>"), u("<xNome>CLIENTE&#x00; LTDA</xNome>"));
+    TNFe outra;
+    try {
+        ler(outra, nulo);
+        ADD_FAILURE() << "a NUL reference was read";
+    } catch (const rtl::Exception &e) {
+        EXPECT_EQ(e.message(), u("Referência a caractere não permitido em XML \"&#x00;\" na posição 8 do texto."));
+    }
+    EXPECT_FALSE(outra.Dest.xNome.contains(QChar(0)));
 }
 
 // Every block of a long list is read once, in order; the k-th block is not

@@ -182,7 +182,7 @@ TEST(DfeRetEventoNFe, DoisResultadosEmOrdem)
     EXPECT_EQ(a.tpEvento, teCancelamento);
     EXPECT_EQ(a.CNPJDest, u("10000000000307"));
     EXPECT_EQ(a.emailDest, u("compras@cliente.com.br"));
-    EXPECT_EQ(a.dhRegEvento, QDateTime(QDate(2024, 5, 10), QTime(10, 31, 2)));
+    EXPECT_EQ(a.dhRegEvento, QDateTime(QDate(2024, 5, 10), QTime(10, 31, 2), Qt::OffsetFromUTC, -3 * 3600));
     EXPECT_EQ(a.nProt, u("135240000000135"));
     EXPECT_EQ(b.Id, u("ID135240000000191"));
     EXPECT_EQ(b.cOrgao, 91);
@@ -219,7 +219,7 @@ TEST(DfeRetEventoNFe, EventoArmazenadoComAutXML)
     EXPECT_EQ(ev.cOrgao(), 91);
     EXPECT_EQ(ev.CNPJ, u("11144477735")) << "the author's CPF, not the CNPJ of an autXML entry";
     EXPECT_EQ(ev.tpEvento, teAtorInteressadoNFe);
-    EXPECT_EQ(ev.dhEvento, QDateTime(QDate(2024, 5, 10), QTime(10, 30, 15)));
+    EXPECT_EQ(ev.dhEvento, QDateTime(QDate(2024, 5, 10), QTime(10, 30, 15), Qt::OffsetFromUTC, -3 * 3600));
     EXPECT_EQ(ev.verEvento, u("1"));
     EXPECT_EQ(ev.DetEvento.cOrgaoAutor, 35);
     EXPECT_EQ(ev.DetEvento.verAplic, u("VX 4.0"));
@@ -283,7 +283,7 @@ TEST(DfeRetEventoNFe, EPECLidoDeVolta)
     EXPECT_EQ(d.Destinatario.CNPJCPF, u("11144477735"));
     EXPECT_EQ(d.vNF, rtl::Currency(80.0));
     EXPECT_EQ(d.vICMS, rtl::Currency(14.4));
-    EXPECT_EQ(d.dhEmi, QDateTime(QDate(2024, 5, 10), QTime(9, 0, 15)));
+    EXPECT_EQ(d.dhEmi, QDateTime(QDate(2024, 5, 10), QTime(9, 0, 15), Qt::OffsetFromUTC, -3 * 3600));
     EXPECT_EQ(nfce.RetInfEvento.Count(), 0);
 }
 
@@ -300,7 +300,7 @@ TEST(DfeRetEnvNFe, RespostaDoLote)
     EXPECT_EQ(r.verAplic, u("SP_NFE_PL009_V4"));
     EXPECT_EQ(r.xMotivo, u("Lote recebido com sucesso"));
     EXPECT_EQ(r.InfREC.nRec, u("351000000012345"));
-    EXPECT_EQ(r.InfREC.dhRecbto, QDateTime(QDate(2024, 5, 2), QTime(10, 0, 30)));
+    EXPECT_EQ(r.InfREC.dhRecbto, QDateTime(QDate(2024, 5, 2), QTime(10, 0, 30), Qt::OffsetFromUTC, -3 * 3600));
     EXPECT_EQ(r.InfREC.tMed, 1);
 
     TretEnvNFe sem;
@@ -355,7 +355,7 @@ TEST(DfeConsReciDFe, RespostaComProtocolos)
         EXPECT_EQ(p->chDFe, chave(i + 1));
         EXPECT_EQ(p->Id, u("ID13524000000000%1").arg(i + 1));
         EXPECT_EQ(p->nProt, u("13524000000000%1").arg(i + 1));
-        EXPECT_EQ(p->dhRecbto, QDateTime(QDate(2024, 5, 2), QTime(10, i + 1)));
+        EXPECT_EQ(p->dhRecbto, QDateTime(QDate(2024, 5, 2), QTime(10, i + 1), Qt::OffsetFromUTC, -3 * 3600));
         EXPECT_EQ(p->tpAmb, taHomologacao);
         EXPECT_EQ(p->digVal, u("ZGlnZXN0bm90YTE="));
         EXPECT_TRUE(p->XMLprot.startsWith(u("<protNFe versao=\"4.00\"><infProt")));
@@ -418,7 +418,7 @@ TEST(DfeConsSitNFe, RespostasDeSituacao)
         EXPECT_EQ(r.cStat, 100);
         EXPECT_EQ(r.xMotivo, u("Situação da NF-e"));
         EXPECT_EQ(r.chNFe, chave(1));
-        EXPECT_EQ(r.dhRecbto, QDateTime(QDate(2024, 5, 11), QTime(8, 0)));
+        EXPECT_EQ(r.dhRecbto, QDateTime(QDate(2024, 5, 11), QTime(8, 0), Qt::OffsetFromUTC, -3 * 3600));
         EXPECT_EQ(r.ProcNFe.nProt, u("135240000000001"));
         EXPECT_EQ(r.ProcNFe.chNFe, chave(1));
         EXPECT_EQ(r.ProcNFe.cStat, 100);

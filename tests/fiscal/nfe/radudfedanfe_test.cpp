@@ -9,6 +9,7 @@
 #include "platform/report/output.h"
 #include "radudfereportfortes.h"
 #include "radunfedanfeclass.h"
+#include "radunfedanferl.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -704,6 +705,30 @@ TEST(NFeDANFEClass, DocumentosReferenciados)
     }
 }
 
+// One formatter for every layout: the mask follows the digits, so a number
+// that comes formatted (as issuing copies it from the database) prints the same.
+TEST(DANFeReport, DocumentoFormatadoPelosDigitos)
+{
+    const struct
+    {
+        const char *entrada;
+        const char *saida;
+    } casos[] = {
+        {"52998224725", "529.982.247-25"},
+        {"529.982.247-25", "529.982.247-25"},
+        {"11444777000161", "11.444.777/0001-61"},
+        {"11.444.777/0001-61", "11.444.777/0001-61"},
+        {" 11444777/0001-61 ", "11.444.777/0001-61"},
+        {"", ""},
+        {"ISENTO", "ISENTO"},
+        {"12345", "12345"},
+    };
+    for (const auto &caso : casos) {
+        EXPECT_EQ(TRADuDFeDANFeReport::DocumentoFormatado(u(caso.entrada)), u(caso.saida)) << caso.entrada;
+        EXPECT_EQ(danferl::DocumentoFormatado(u(caso.entrada)), u(caso.saida)) << caso.entrada;
+    }
+}
+
 TEST(NFeDANFEClass, QuadroDeInformacoesComplementares)
 {
     TRADuNFeDANFEClass d;
@@ -749,9 +774,15 @@ TEST(NFeDANFEClass, QuadroDeInformacoesComplementares)
     EXPECT_FALSE(caixa.contains(QLatin1Char(';')));
     EXPECT_TRUE(caixa.startsWith(u("PROTOCOLO DE AUTORIZAÇÃO DE USO: 135250000000001 09/03/2025 10:11:12\n"
                                    "INSCRIÇÃO SUFRAMA")));
-    EXPECT_TRUE(caixa.endsWith(u("no balcão"
+    // The contingency notice on a line of its own, not run into infCpl.
+    EXPECT_TRUE(caixa.endsWith(u("no balcão\n"
                                  "DANFE EM CONTINGÊNCIA, IMPRESSO EM DECORRÊNCIA DE PROBLEMAS TÉCNICOS\n")))
         << caixa.toStdString();
+    // Nothing before it: no empty line in front.
+    TNFe so;
+    so.Ide.tpEmis = teSVCAN;
+    EXPECT_EQ(d.TextoInformacoesComplementares(so),
+              u("DANFE EM CONTINGÊNCIA, IMPRESSO EM DECORRÊNCIA DE PROBLEMAS TÉCNICOS\n"));
 
     n.Ide.tpEmis = teDPEC;
     n.Ide.dhCont = QDateTime(QDate(2025, 3, 9), QTime(8, 0, 0));

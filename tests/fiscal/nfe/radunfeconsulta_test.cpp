@@ -56,7 +56,7 @@ TEST_F(NFeConsulta, CanceladaPorInfCancComAutorizacaoNaNota)
     EXPECT_EQ(fake.chavesConsultadas(), QStringList{nota.NumID()});
     EXPECT_EQ(consulta.cStat, 101);
     EXPECT_EQ(consulta.Protocolo, u("135260000000555"));
-    EXPECT_EQ(consulta.DhRecbto, QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+    EXPECT_EQ(consulta.DhRecbto, QDateTime(QDate(2026, 12, 14), QTime(10, 0), Qt::OffsetFromUTC, -3 * 3600));
     EXPECT_EQ(consulta.RetCancNFe().cStat, 101);
     EXPECT_EQ(consulta.ProtNFe().nProt, u("135260000000001"));
     EXPECT_EQ(consulta.cUF, 35);
@@ -104,7 +104,7 @@ TEST_F(NFeConsulta, EventoDeCancelamentoEEventosExtraidos)
     ASSERT_TRUE(consulta.Executar()) << consulta.Msg.toStdString();
     // Protocol and time of the cancellation event.
     EXPECT_EQ(consulta.Protocolo, u("135260000000777"));
-    EXPECT_EQ(consulta.DhRecbto, QDateTime(QDate(2026, 12, 14), QTime(9, 0, 5)));
+    EXPECT_EQ(consulta.DhRecbto, QDateTime(QDate(2026, 12, 14), QTime(9, 0, 5), Qt::OffsetFromUTC, -3 * 3600));
     EXPECT_EQ(consulta.Msg, u("Evento registrado e vinculado a NF-e"));
     ASSERT_EQ(consulta.ProcEventoNFe().Count(), 2);
     EXPECT_EQ(consulta.ProcEventoNFe().Items(0)->RetEventoNFe.RetInfEvento.Items(0)->RetInfEvento.tpEvento,
@@ -202,10 +202,19 @@ TEST_F(NFeConsulta, ChaveDigestESituacaoDesconhecida)
               u("Chave \"") + errada + u("\" inválida."));
     EXPECT_EQ(consulta.NFeChave(), chave);
 
-    // A digest that differs only in letter case passes here.
+    // Base64 is case-sensitive: a digest that differs only in letter case is
+    // refused like any other, and the note keeps what it had.
     AutorizadorFalso fake(*ambAutorizacao().servico);
     fake.situacao = situacaoDa(nota);
     fake.situacao.prot->digVal = trocarCaixa(nota.NFe().Signature.DigestValue);
+    const QString original = nota.XMLOriginal();
+    EXPECT_EQ(erroDe([&] { consulta.Executar(); }),
+              u("WebService Consulta Protocolo:\r\nDigestValue do documento ") + chave + u(" não confere."));
+    EXPECT_EQ(nota.NFe().ProcNFe.cStat, 0);
+    EXPECT_EQ(nota.XMLOriginal(), original);
+
+    // The same digest passes.
+    fake.situacao = situacaoDa(nota);
     ASSERT_TRUE(consulta.Executar());
     EXPECT_EQ(nota.NFe().ProcNFe.cStat, 100);
     EXPECT_EQ(consulta.Protocolo, u("135260000000001"));

@@ -339,10 +339,14 @@ TEST(DANFeRL, NotasNumSoTrabalhoComFolhasPorNota)
     nota(imp.nfe, kChaveA, 1234);
     nota(imp.nfe, kChaveB, 5678);
 
-    // No preview window: a clear refusal.
+    // No preview window: a clear refusal; a cancelled print that fails so
+    // leaves the printer as it was, and the next print is not cancelled.
     imp.danfe.MostraPreview = true;
     EXPECT_EQ(mensagemDe<ERADuNFeException>([&] { imp.danfe.ImprimirDANFE(); }),
               u("Visualização de impressão não disponível. Desligue MostraPreview para imprimir."));
+    EXPECT_EQ(mensagemDe<ERADuNFeException>([&] { imp.danfe.ImprimirDANFECancelado(); }),
+              u("Visualização de impressão não disponível. Desligue MostraPreview para imprimir."));
+    EXPECT_FALSE(imp.danfe.Cancelada);
 
     PreviewCapturado preview;
     imp.danfe.ImprimirDANFE();
@@ -350,6 +354,7 @@ TEST(DANFeRL, NotasNumSoTrabalhoComFolhasPorNota)
     const vxreport::PreparedReport &job = preview.jobs[0];
     ASSERT_EQ(job.pageCount(), 3);
     EXPECT_TRUE(textosDaPagina(job.pages[0]).contains(u("NOTA 1234")));
+    EXPECT_FALSE(textosDaPagina(job.pages[0]).contains(u("CANCELADA")));
     EXPECT_TRUE(textosDaPagina(job.pages[0]).contains(u("FOLHA 1/1")));
     EXPECT_TRUE(textosDaPagina(job.pages[1]).contains(u("NOTA 5678")));
     EXPECT_TRUE(textosDaPagina(job.pages[1]).contains(u("FOLHA 1/2")));

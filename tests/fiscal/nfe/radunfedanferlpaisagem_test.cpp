@@ -118,12 +118,14 @@ struct Paisagem
 
 } // namespace
 
-TEST(DANFeRLPaisagem, FolhaDeitadaComTitulosGiradosSerieSemZerosEChaveLegivel)
+TEST(DANFeRLPaisagem, FolhaDeitadaComTitulosGiradosSerieDeTresDigitosEChaveLegivel)
 {
     if (!paisagemTem("pdftotext") || !paisagemTem("pdfinfo"))
         GTEST_SKIP() << "poppler tools not installed";
     Paisagem p;
     p.danfe.Usuario = u("MARIA");
+    // The customer's CPF as issuing copies it from the database: formatted.
+    p.nota->Dest.CNPJCPF = u("529.982.247-25");
     const QString pdf = p.pdf(u("danfe_paisagem.pdf"));
 
     // A4 lying down.
@@ -137,9 +139,11 @@ TEST(DANFeRLPaisagem, FolhaDeitadaComTitulosGiradosSerieSemZerosEChaveLegivel)
     for (const char *t : {"DESTINATÁRIO", "/ REMETENTE", "CÁLCULO", "DO IMPOSTO", "TRANSPORTADOR", "VOL. TRANSP.",
                           "DADOS", "ADICIONAIS", "RECEBEMOS DE LOJA DE INFORMATICA TESTE LTDA OS PRODUTOS",
                           "IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR", "DATA DE RECEBIMENTO", "Nº 000.001.234",
-                          "SÉRIE 1", "FL. 1/1", "MOUSE OPTICO USB", "DATA / HORA DA IMPRESSÃO: 14/12/2026 15:42:07 - MARIA"})
+                          "SÉRIE 001", "FL. 1/1", "MOUSE OPTICO USB", "529.982.247-25",
+                          "DATA / HORA DA IMPRESSÃO: 14/12/2026 15:42:07 - MARIA"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << texto.toStdString();
-    EXPECT_FALSE(texto.contains(u("SÉRIE 001")));
+    EXPECT_FALSE(texto.contains(u("SÉRIE 1\n")));
+    EXPECT_FALSE(texto.contains(u("52.9.9.82")));
     // A note of layout 4.00 without an invoice number prints no invoice box.
     EXPECT_FALSE(texto.contains(u("DADOS DA FATURA")));
 

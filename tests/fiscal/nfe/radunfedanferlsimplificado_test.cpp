@@ -199,7 +199,7 @@ TEST(DANFeRLSimplificado, RoloDeUmaPaginaComAsBandasEmOrdemEOCodigoDeBarras)
         u("DESTINATÁRIO"),
         u("NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL"),
         u("AVENIDA PAULISTA, 1000, BELA VISTA, SAO PAULO/ SP"),
-        u("CPF/CNPJ: 123.456.789-09 IE:"),
+        u("CPF/CNPJ: 123.456.789-09"),
         u("HOMOLOGAÇÂO - SEM VALOR FISCAL"),
         u("Item"),
         u("Codigo"),
@@ -359,7 +359,7 @@ TEST(DANFeRLSimplificado, ProtocoloEMensagemPelaSituacaoDaNota)
             EXPECT_EQ(foraDeOrdem(mensagem, {u("DESTINATÁRIO"), u(c.mensagem), u("Item")}), QString())
                 << rotulo.toStdString() << texto.toStdString();
         } else {
-            EXPECT_EQ(foraDeOrdem(mensagem, {u("IE: Item")}), QString()) << rotulo.toStdString();
+            EXPECT_EQ(foraDeOrdem(mensagem, {u("123.456.789-09 Item")}), QString()) << rotulo.toStdString();
         }
         EXPECT_FALSE(texto.contains(u(c.naoTem))) << rotulo.toStdString() << texto.toStdString();
         if (c.emissao == teFSDA) {
@@ -387,6 +387,48 @@ TEST(DANFeRLSimplificado, EnderecoSemNumeroZeroEColunaDoSimplesNacional)
         << texto.toStdString();
     EXPECT_FALSE(texto.contains(u(", 0,")));
     EXPECT_FALSE(texto.contains(u("LOJA DE INFORMATICA TESTE LTDA")));
+}
+
+// The note's own emission type, the customer's CPF as issuing stores it
+// (formatted), and a note without a customer: no separators left behind.
+TEST(DANFeRLSimplificado, TipoDeEmissaoDaNotaCPFFormatadoESemCliente)
+{
+    const struct
+    {
+        TdfeTipoEmissao emissao;
+        const char *rotulo;
+    } casos[] = {
+        {teNormal, "EMISSÃO NORMAL"},
+        {teFSDA, "CONTINGENCIA FS-DA"},
+        {teOffLine, "CONTINGENCIA OFF-LINE"},
+        {teDPEC, "CONTINGENCIA EPEC"},
+        {teSVCAN, "CONTINGENCIA SVC-AN"},
+        {teSVCRS, "CONTINGENCIA SVC-RS"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.rotulo);
+        Simplificado s;
+        s.nota->Ide.tpEmis = c.emissao;
+        s.nota->Dest.CNPJCPF = u("529.982.247-25");
+        s.nota->Dest.IE = u("ISENTO");
+        const QString pdf = s.pdf();
+        if (c.emissao == teOffLine)
+            guardarTela(pdf, u("danfe_simplificado_offline.pdf"));
+        const QString texto = textoPDF(pdf);
+        EXPECT_TRUE(texto.contains(u(c.rotulo))) << texto.toStdString();
+        EXPECT_EQ(texto.contains(u("EMISSÃO NORMAL")), c.emissao == teNormal);
+        EXPECT_TRUE(texto.contains(u("CPF/CNPJ: 529.982.247-25 IE: ISENTO"))) << texto.toStdString();
+    }
+
+    Simplificado s;
+    s.nota->Dest = TDest();
+    const QString pdf = s.pdf();
+    guardarTela(pdf, u("danfe_simplificado_sem_cliente.pdf"));
+    const QString texto = textoPDF(pdf);
+    const QString destinatario = texto.mid(texto.indexOf(u("DESTINATÁRIO")));
+    EXPECT_FALSE(destinatario.contains(u(", /"))) << texto.toStdString();
+    EXPECT_FALSE(destinatario.contains(u("CPF/CNPJ:"))) << texto.toStdString();
+    EXPECT_FALSE(destinatario.contains(u("IE:"))) << texto.toStdString();
 }
 
 TEST(DANFeRLSimplificado, BandaDaFaturaPelaVersaoEPelaFormaDePagamento)

@@ -47,16 +47,6 @@ QList<PacoteFalso> tresPacotesDist()
             pacoteDist(u("000000000000003"), u("procNFe_v4.00.xsd"), u("procNFe.xml"))};
 }
 
-QString erroDist(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const rtl::Exception &e) {
-        return e.message();
-    }
-    return u("(nada levantado)");
-}
-
 TDistDFeInt pedidoDist()
 {
     TDistDFeInt d(u("1.01"), kNsDist, QString(), u("consChNFe"), u("chNFe"), true);
@@ -261,7 +251,7 @@ TEST(RetDistDFeInt, DocumentoSoComDEmiENadaEncontrado)
     EXPECT_FALSE(sem.LerXml());
 }
 
-TEST(RetDistDFeInt, PacotesQuebradosLevantamEMantemOsAnteriores)
+TEST(RetDistDFeInt, PacoteQuebradoGuardaOMotivoEOsOutrosSaoLidos)
 {
     struct Caso
     {
@@ -292,7 +282,7 @@ TEST(RetDistDFeInt, PacotesQuebradosLevantamEMantemOsAnteriores)
              QString::number(TRetDistDFeInt::LimiteDocumento) + u(" bytes")},
         {"esquema desconhecido",
          PacoteFalso{nsu, u("resXYZ_v1.00.xsd"), documentoDist(u("resNFe.xml")), QString()},
-         u("\"schresXYZ\" não é um valor TSchemaDFe válido.")},
+         texto + u("\"schresXYZ\" não é um valor TSchemaDFe válido.")},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
@@ -301,10 +291,18 @@ TEST(RetDistDFeInt, PacotesQuebradosLevantamEMantemOsAnteriores)
                      pacoteDist(u("000000000000003"), u("resEvento_v1.01.xsd"), u("resEvento.xml"))};
         TRetDistDFeInt r(u("NFe"));
         r.Leitor.Arquivo = fiscalteste::retDistDFeInt(d);
-        EXPECT_EQ(erroDist([&] { r.LerXml(); }), c.erro);
-        ASSERT_GE(r.docZip.Count(), 1);
-        EXPECT_LE(r.docZip.Count(), 2);
+        ASSERT_TRUE(r.LerXml());
+        EXPECT_EQ(r.ultNSU, d.ultNSU);
+        ASSERT_EQ(r.docZip.Count(), 3);
         EXPECT_EQ(r.docZip.Items(0)->resDFe.chDFe, kChaveResumo);
+        EXPECT_TRUE(r.docZip.Items(0)->Erro.isEmpty());
+        const TdocZipCollectionItem &quebrado = *r.docZip.Items(1);
+        EXPECT_EQ(quebrado.Erro, c.erro);
+        EXPECT_EQ(quebrado.NSU, nsu);
+        EXPECT_TRUE(quebrado.XML.isEmpty());
+        EXPECT_TRUE(quebrado.resDFe.chDFe.isEmpty());
+        EXPECT_FALSE(r.docZip.Items(2)->XML.isEmpty());
+        EXPECT_TRUE(r.docZip.Items(2)->Erro.isEmpty());
     }
 }
 
@@ -410,17 +408,27 @@ TEST_F(NFeDistribuicao, NadaEncontradoNSUInvalidoEFalhaDoServico)
     EXPECT_EQ(erroDe([&] { c.nfe.DistribuicaoDFePorUltNSU(35, u("11222333000181"), u("999")); }),
               rejeicao.xMotivo);
 
-    // A broken package: the service's message, the cause, the earlier package kept.
+    // A broken package among good ones: the good ones are named and kept,
+    // the broken one reported with its NSU and reason, and the answer's
+    // ultNSU is there for the next query.
     DistribuicaoFalsa quebrada;
+    quebrada.ultNSU = u("000000000000003");
     quebrada.pacotes = {pacoteDist(u("000000000000001"), u("resNFe_v1.01.xsd"), u("resNFe.xml")),
-                        PacoteFalso{u("000000000000002"), u("resNFe_v1.01.xsd"), {}, u("nada")}};
+                        PacoteFalso{u("000000000000002"), u("resNFe_v1.01.xsd"), {}, u("nada")},
+                        pacoteDist(u("000000000000003"), u("procNFe_v4.00.xsd"), u("procNFe.xml"))};
     responderDist(quebrada);
-    const QString falha =
-        erroDe([&] { c.nfe.DistribuicaoDFePorChaveNFe(35, u("11222333000181"), kChaveResumo); });
-    EXPECT_EQ(falha, u("WebService Distribuição de DFe:\r\n- Inativo ou Inoperante tente novamente.\r\n"
-                       "docZip do NSU 000000000000002: conteúdo não está compactado (gzip)"));
-    EXPECT_EQ(dist.RetDistDFeInt().docZip.Count(), 2);
-    EXPECT_TRUE(dist.ListaArqs().isEmpty());
+    QStringList log;
+    c.nfe.OnGerarLog = [&log](const QString &linha, bool &) { log << linha; };
+    ASSERT_TRUE(c.nfe.DistribuicaoDFePorChaveNFe(35, u("11222333000181"), kChaveResumo));
+    const QString motivo = u("docZip do NSU 000000000000002: conteúdo não está compactado (gzip)");
+    EXPECT_EQ(dist.Msg, quebrada.xMotivo + u("\r\n") + motivo);
+    EXPECT_TRUE(log.contains(u("ERRO: ") + motivo)) << log.join(u("|")).toStdString();
+    EXPECT_EQ(dist.RetDistDFeInt().ultNSU, u("000000000000003"));
+    ASSERT_EQ(dist.RetDistDFeInt().docZip.Count(), 3);
+    EXPECT_EQ(dist.RetDistDFeInt().docZip.Items(1)->Erro, motivo);
+    ASSERT_EQ(dist.ListaArqs().size(), 2);
+    EXPECT_TRUE(dist.ListaArqs().at(0).endsWith(kChaveResumo + u("-resNFe.xml")));
+    EXPECT_TRUE(dist.ListaArqs().at(1).endsWith(u("-nfe.xml")));
     EXPECT_TRUE(QString::fromUtf8(requisicoesDist(u("NFeDistribuicaoDFe")).last().corpo)
                     .contains(u("<consChNFe><chNFe>") + kChaveResumo + u("</chNFe></consChNFe>")));
 }

@@ -344,6 +344,45 @@ TEST_F(NFeOperacoes, DoisEventosAssinadosUmAUmEResultadosPorEvento)
     EXPECT_TRUE(QFile::exists(c.nfe.Configuracoes().Arquivos().PathSalvar() + u("7-ped-eve.xml")));
 }
 
+// The answer's schema makes a result's key, type and sequence optional: a
+// rejection that carries none of them still reaches its event, and an event
+// that no result answers makes the batch a failure that names it.
+TEST_F(NFeOperacoes, ResultadoSemTipoNemSequenciaChegaAoSeuEvento)
+{
+    const QString chave = chaveOp();
+    ResultadoEvento duplicado{chave, QString(), 0, 573, u("Rejeicao: Duplicidade de evento")};
+    ResultadoEvento cce{chave, u("110110"), 1};
+    responderOp(u("RecepcaoEvento"), u("NFeRecepcaoEvento4"), operacoesteste::retEnvEvento(128, {duplicado, cce}));
+    {
+        ComponenteOp c;
+        TEventoNFe &lote = c.nfe.EventoNFe();
+        novoEvento(lote, teCCe, chave);
+        novoEvento(lote, teCancelamento, chave);
+        TNFeEnvEvento env(&c.nfe, lote);
+        ASSERT_TRUE(env.Executar()) << env.Msg.toStdString();
+        EXPECT_EQ(lote.InfEvento.Items(0)->RetInfEvento.cStat, 135);
+        EXPECT_FALSE(lote.InfEvento.Items(0)->RetInfEvento.XML.isEmpty());
+        EXPECT_EQ(lote.InfEvento.Items(1)->RetInfEvento.cStat, 573);
+        EXPECT_EQ(lote.InfEvento.Items(1)->RetInfEvento.xMotivo, u("Rejeicao: Duplicidade de evento"));
+        EXPECT_TRUE(lote.InfEvento.Items(1)->RetInfEvento.XML.isEmpty());
+    }
+
+    // Nothing but the status: paired by order; the event left over fails.
+    ResultadoEvento nu{QString(), QString(), 0, 573, u("Rejeicao: Duplicidade de evento")};
+    responderOp(u("RecepcaoEvento"), u("NFeRecepcaoEvento4"), operacoesteste::retEnvEvento(128, {nu}));
+    ComponenteOp c;
+    TEventoNFe &lote = c.nfe.EventoNFe();
+    novoEvento(lote, teCCe, chave);
+    novoEvento(lote, teCancelamento, chave);
+    TNFeEnvEvento env(&c.nfe, lote);
+    EXPECT_FALSE(env.Executar());
+    EXPECT_EQ(lote.InfEvento.Items(0)->RetInfEvento.cStat, 573);
+    EXPECT_EQ(lote.InfEvento.Items(1)->RetInfEvento.cStat, 0);
+    EXPECT_EQ(env.Msg, u("Evento ID110111") + chave + u("01 sem resposta do serviço."));
+    EXPECT_EQ(erroOp([&] { c.nfe.EnviarEvento(1); }),
+              u("Evento ID110111") + chave + u("01 sem resposta do serviço."));
+}
+
 TEST_F(NFeOperacoes, EventoSemEsquemaOuDetalheInvalidoNaoSai)
 {
     const int antes = int(requisicoesOp(u("RecepcaoEvento")).size());

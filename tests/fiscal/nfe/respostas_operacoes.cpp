@@ -39,12 +39,17 @@ QString retEnvEvento(int cStat, const QList<ResultadoEvento> &resultados, const 
     for (const ResultadoEvento &r : resultados) {
         xml += QStringLiteral("<retEvento versao=\"1.00\"><infEvento><tpAmb>2</tpAmb>"
                               "<verAplic>SP_EVENTOS_PL_100</verAplic><cOrgao>35</cOrgao><cStat>%1</cStat>"
-                              "<xMotivo>%2</xMotivo><chNFe>%3</chNFe><tpEvento>%4</tpEvento>"
-                              "<nSeqEvento>%5</nSeqEvento><dhRegEvento>%6</dhRegEvento>")
+                              "<xMotivo>%2</xMotivo>")
                    .arg(r.cStat)
-                   .arg(r.xMotivo.toHtmlEscaped(), r.chNFe, r.tpEvento)
-                   .arg(r.nSeqEvento)
-                   .arg(r.dhRegEvento);
+                   .arg(r.xMotivo.toHtmlEscaped());
+        // The answer's schema makes these optional.
+        if (!r.chNFe.isEmpty())
+            xml += QStringLiteral("<chNFe>") + r.chNFe + QStringLiteral("</chNFe>");
+        if (!r.tpEvento.isEmpty())
+            xml += QStringLiteral("<tpEvento>") + r.tpEvento + QStringLiteral("</tpEvento>");
+        if (r.nSeqEvento > 0)
+            xml += QStringLiteral("<nSeqEvento>") + QString::number(r.nSeqEvento) + QStringLiteral("</nSeqEvento>");
+        xml += QStringLiteral("<dhRegEvento>") + r.dhRegEvento + QStringLiteral("</dhRegEvento>");
         if (r.cStat == 135 || r.cStat == 136 || r.cStat == 155)
             xml += QStringLiteral("<nProt>") + r.nProt + QStringLiteral("</nProt>");
         xml += QStringLiteral("</infEvento></retEvento>");

@@ -33,7 +33,8 @@ struct ResultadoEvento
     QString nProt = QStringLiteral("135260000000101");
     QString dhRegEvento = QStringLiteral("2026-12-14T08:00:05-03:00");
 };
-// retEnvEvento 1.00 with one retEvento per result.
+// retEnvEvento 1.00 with one retEvento per result; an empty chNFe or
+// tpEvento, or nSeqEvento 0, leaves that optional element out.
 QString retEnvEvento(int cStat, const QList<ResultadoEvento> &resultados,
                      const QString &xMotivo = QStringLiteral("Lote de evento processado"));
 

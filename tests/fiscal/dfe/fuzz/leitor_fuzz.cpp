@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -49,10 +50,18 @@ void lerCampos(const TLeitor &l, const QString &tag, const QString &parada, uint
     };
     exige(procurado(tag, parada) == esp);
     exige(procurado(parada, tag) == l.rCampo(tcEsp, parada, tag).toString());
-    (void)l.rCampoCNPJCPF(parada);
-    (void)l.rAtributo(tag, parada);
-    (void)l.rAtributo(QStringLiteral("versao"));
-    (void)l.rAtributo(QStringLiteral("Id"), tag);
+    // Decoded text may hold a reference to a character XML forbids: the
+    // reader's error, like a conversion error.
+    const auto decodificado = [](const std::function<void()> &ler) {
+        try {
+            ler();
+        } catch (const rtl::Exception &) {
+        }
+    };
+    decodificado([&] { (void)l.rCampoCNPJCPF(parada); });
+    decodificado([&] { (void)l.rAtributo(tag, parada); });
+    decodificado([&] { (void)l.rAtributo(QStringLiteral("versao")); });
+    decodificado([&] { (void)l.rAtributo(QStringLiteral("Id"), tag); });
     (void)TLeitor::PosLast(tag, l.Grupo);
 }
 
