@@ -235,3 +235,40 @@ TEST_F(DiaLoja, AStoresDayInTheRealWindows)
               QStringLiteral("220.00"));
     EXPECT_TRUE(janelasSemResposta.isEmpty()) << janelasSemResposta.join('\n').toStdString();
 }
+
+TEST_F(DiaLoja, AReceivableTypedByHandKeepsItsCustomer)
+{
+    exec(QStringLiteral("INSERT INTO TABCATEGORIAS (TCA_CODIGO, TCA_ID, TCA_DESCRICAO) VALUES (900, 'CAI_PLANO', 'CAIXA')"));
+    for (const QString caso : {QStringLiteral("CAIREC"), QStringLiteral("CAI")}) {
+        SCOPED_TRACE(caso.toStdString());
+        QString tela;
+        noCadastro(caso, [&](TFrmCad &f) {
+            // The customer has a field of its own, wide enough to read and pick.
+            QWidget *cliente = controle(f, QStringLiteral("CON_CODIGO"));
+            EXPECT_TRUE(cliente && cliente->isVisible() && cliente->width() >= 150)
+                << (cliente ? cliente->width() : -1);
+            digitar(f, QStringLiteral("CON_CODIGO"), QStringLiteral("JOAO"));
+            // The account from its list, with the arrow key.
+            if (QWidget *conta = controle(f, QStringLiteral("CAI_PLANO"))) {
+                conta->setFocus();
+                QTest::keyClick(conta, Qt::Key_Down);
+            }
+            digitar(f, QStringLiteral("CAI_HISTORICO"), QStringLiteral("conserto avulso"));
+            digitar(f, QStringLiteral("CAI_CREDITO"), QStringLiteral("120"));
+            tela = apptest::saveScreen(&f, QStringLiteral("dia_receber_") + caso.toLower());
+            tecla(f, Qt::Key_F2);
+            return resultado(f);
+        });
+        naLista(caso, [](TFrmGrid &g) {
+            tecla(g, Qt::Key_F3);
+            return int(ui::mrCancel);
+        });
+        abrirLista(caso);
+        EXPECT_FALSE(tela.isEmpty());
+        EXPECT_EQ(value("SELECT FIRST 1 CON_CODIGO || '|' || CAI_CREDITO || '|' || IIF(CAI_PAGAMENTO IS NULL, 'ABERTO', "
+                        "'PAGO') FROM CAIXA WHERE CAI_HISTORICO = 'CONSERTO AVULSO' ORDER BY CAI_CODIGO DESC"),
+                  QStringLiteral("4|120.00|ABERTO"))
+            << mensagens.join('\n').toStdString();
+        exec(QStringLiteral("DELETE FROM CAIXA WHERE CAI_HISTORICO = 'CONSERTO AVULSO'"));
+    }
+}
