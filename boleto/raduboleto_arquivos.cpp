@@ -186,6 +186,11 @@ QByteArray TRADuBoleto::MontarRemessa(int NumeroRemessa, QString &Nome)
         for (int i = 0; i < m_titulos.Count(); ++i) {
             const qsizetype antes = bytes.size();
             m_banco.GerarRegistroTransacao400(m_titulos[i], remessa);
+            // A title that gave no record is refused as the CNAB 240 path
+            // refuses an empty detail: a file without it would be taken for
+            // a good one.
+            if (convertidos == remessa.size())
+                gravar(QString());
             novos();
             reservar(antes, i);
         }

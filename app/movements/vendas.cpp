@@ -333,11 +333,12 @@ void TDM::ConcluirVenda()
     const int fechada = inteiroVenda(ven, "VEN_PAGO");
     if (VXDBManager()->RecordChanged(&ven, kCamposCaixaVenda)) {
         const QString origem = QStringLiteral("VEN") + QString::number(numero);
-        // Instalments settled since the last save go with the rebuild: asked first.
+        // Settled entries go with the rebuild: asked first. An entry with a
+        // payment is settled whatever its date; one paid on its own due date
+        // is money received like any other.
         vxdb::Query pagas(&BaseDados, &DBTrans);
         pagas.setSQL(
-            QStringLiteral("SELECT COUNT(*) FROM CAIXA WHERE CAI_ID = :ID AND CAI_PAGAMENTO IS NOT NULL "
-                           "AND CAI_PAGAMENTO <> CAI_VENCIMENTO"));
+            QStringLiteral("SELECT COUNT(*) FROM CAIXA WHERE CAI_ID = :ID AND CAI_PAGAMENTO IS NOT NULL"));
         pagas.ParamByName(QStringLiteral("ID")).setAsString(origem);
         pagas.Open();
         const bool temPagas = pagas.Fields(0).AsInteger() > 0;

@@ -3,6 +3,7 @@
 #include "radubancoitau.h"
 #include "raducalcdigito.h"
 
+#include "vx_dialog.h"
 #include "vx_string.h"
 #include "vx_trataerros.h"
 
@@ -525,14 +526,12 @@ QString montarItau(const std::array<TCampoCNAB, N> &tabela, const std::array<QSt
 
 } // namespace
 
-QString calcula_dv_nossonumero(const QString &Numero)
+namespace {
+
+// The bank's DAC: modulo 10, weights 2 and 1 from the right, products above 9
+// summed by their digits.
+QString modulo10Itau(const QString &texto)
 {
-    traceItau(QStringLiteral("calcula_dv_nossonumero : String"), QStringLiteral("BOLITAU210"));
-    const TVXBolConfig &c = BolConfig;
-    const QString numero = vxremessa::Numero(Numero, 8);
-    const QString texto = radubancoitau::CarteiraSemAgenciaConta(c.Titulo.Carteira)
-                              ? c.Titulo.Carteira + numero
-                              : c.Conta.Agencia + c.Conta.Conta + c.Titulo.Carteira + numero;
     TRADuCalcDigito calculo;
     calculo.DefinirPadrao();
     calculo.setMultiplicadorInicial(1);
@@ -542,6 +541,19 @@ QString calcula_dv_nossonumero(const QString &Numero)
     calculo.setDocumento(texto);
     calculo.Calcular();
     return QString::number(calculo.DigitoFinal());
+}
+
+} // namespace
+
+QString calcula_dv_nossonumero(const QString &Numero)
+{
+    traceItau(QStringLiteral("calcula_dv_nossonumero : String"), QStringLiteral("BOLITAU210"));
+    const TVXBolConfig &c = BolConfig;
+    const QString numero = vxremessa::Numero(Numero, 8);
+    const QString texto = radubancoitau::CarteiraSemAgenciaConta(c.Titulo.Carteira)
+                              ? c.Titulo.Carteira + numero
+                              : c.Conta.Agencia + c.Conta.Conta + c.Titulo.Carteira + numero;
+    return modulo10Itau(texto);
 }
 
 QString GetNossoNumero(int Slot, const QString &Layout, bool SemDigito)
@@ -554,6 +566,25 @@ QString GetNossoNumero(int Slot, const QString &Layout, bool SemDigito)
     if (Layout == QLatin1String("240"))
         return BolConfig.Titulo.Carteira + oito + calcula_dv_nossonumero(numero) + vxremessa::Brancos(8);
     return SemDigito ? oito : oito + calcula_dv_nossonumero(numero);
+}
+
+QString DigitoConta(const QString &Agencia, const QString &Conta)
+{
+    return modulo10Itau(vxremessa::Numero(vxremessa::Digitos(Agencia), 4) +
+                        vxremessa::Numero(vxremessa::Digitos(Conta), 5));
+}
+
+bool DigitoContaConfere(const TVXBolConta &Conta)
+{
+    traceItau(QStringLiteral("DigitoContaConfere : Boolean"), QStringLiteral("BOLITAU020"));
+    const QString esperado = DigitoConta(Conta.Agencia, Conta.Conta);
+    if (Conta.ContaDV.trimmed() == esperado)
+        return true;
+    MsgErro(QStringLiteral("Erro"),
+            QStringLiteral("O dígito da conta %1 não confere com a agência %2 e a conta %3: o dígito correto é "
+                           "%4. Corrija nas configurações do boleto!")
+                .arg(Conta.ContaDV.trimmed(), Conta.Agencia.trimmed(), Conta.Conta.trimmed(), esperado));
+    return false;
 }
 
 bool CamposObrigatorios()
@@ -577,7 +608,8 @@ bool CamposObrigatorios()
                                         "configurações!")) &&
            vxremessa::ComTamanho(c.Titulo.Carteira, {3},
                                  QString::fromUtf8("Preencha a carteira da conta do beneficiário nas "
-                                                   "configurações, com 3 dígitos!"));
+                                                   "configurações, com 3 dígitos!")) &&
+           DigitoContaConfere(c.Conta);
 }
 
 vxremessa::TRemessa240 Partes240()

@@ -2,6 +2,7 @@
 // component's titles, the queue of a batch, the issue on printer, preview or
 // PDF, and the program's printer over the component's report form.
 #include "vx_boleto.h"
+#include "vx_boleto_banco_itau_341.h"
 
 #include "raduboletofcfortesfr.h"
 
@@ -168,6 +169,9 @@ void PreencheRADUConta(TRADuBoleto &Boleto, const TVXBolConta &Conta)
         rtl::Abort();
     }
     Boleto.Banco().setTipoCobranca(tipo);
+    // Itaú's account digit is checkable; a wrong one makes every slip unpayable.
+    if (numero == 341 && !vx_boleto_banco_itau_341::DigitoContaConfere(Conta))
+        rtl::Abort();
 
     TRADuCedente &c = Boleto.Cedente();
     if (!Conta.Convenio.trimmed().isEmpty())

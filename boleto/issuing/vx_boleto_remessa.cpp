@@ -14,8 +14,10 @@
 #include "vx_dialog.h"
 #include "vx_trataerros.h"
 
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <iterator>
@@ -50,6 +52,31 @@ template <size_t N> bool bancoNaLista(const QString &banco, const char *const (&
     rtl::Abort();
 }
 
+// The file is written under a name of its own beside the chosen one and put
+// in its place only once the number is committed: a commit that fails leaves
+// no file whose number the next run would draw again.
+QString nomeTemporarioRemessa(const QString &Arquivo)
+{
+    const QFileInfo info(Arquivo);
+    for (int n = 0;; ++n) {
+        const QString nome = info.absolutePath() + QStringLiteral("/~") + info.completeBaseName() +
+                             (n > 0 ? QString::number(n) : QString()) + QStringLiteral(".tmp");
+        if (!QFileInfo::exists(nome))
+            return nome;
+    }
+}
+
+void colocarRemessa(const QString &Temporario, const QString &Arquivo)
+{
+    if (!QFileInfo::exists(Temporario))
+        return; // a writer that wrote nothing has already said why
+    if (QFileInfo::exists(Arquivo))
+        QFile::remove(Arquivo);
+    if (!QFile::rename(Temporario, Arquivo))
+        throw rtl::Exception(
+            QStringLiteral("Não foi possível gravar o arquivo de remessa \"%1\".").arg(Arquivo));
+}
+
 // Draws the remittance number in this run's unit of work and calls the
 // writer. The number is kept (the unit committed) only when the writer
 // returns; a writer that aborts or raises leaves the counter as it was. The
@@ -76,8 +103,15 @@ bool gerarRemessa(const QString &Arquivo, int Codigo, TRADuLayoutRemessa layout)
             continue;
         }
 
+        const QString temporario = nomeTemporarioRemessa(Arquivo);
+        // Until the number is committed the file is only a draft.
+        bool entregue = false;
+        auto limpar = qScopeGuard([&] {
+            if (!entregue)
+                QFile::remove(temporario);
+        });
         TRADuBoleto &componente = BolComponente();
-        const QFileInfo info(Arquivo);
+        const QFileInfo info(temporario);
         componente.RemoveAcentosArqRemessa = true;
         componente.DirArqRemessa = info.absolutePath();
         componente.NomeArqRemessa = info.fileName();
@@ -94,9 +128,13 @@ bool gerarRemessa(const QString &Arquivo, int Codigo, TRADuLayoutRemessa layout)
             if (!gera)
                 recusarRemessa(QStringLiteral("A remessa do banco %1 ainda não está disponível nesta versão!")
                                    .arg(banco));
-            gera(Arquivo, numero);
+            gera(temporario, numero);
         }
+        // Put in place once the number is committed: at this unit's commit,
+        // or at the outer one's when this run joined it.
+        m->Transaction->RunAfterCommit([temporario, Arquivo] { colocarRemessa(temporario, Arquivo); });
         unidade.CommitRetaining();
+        entregue = true;
         return true;
     }
 }

@@ -696,7 +696,16 @@ bool TFrmRecebeRetorno::LerRetorno2()
                 ++naoEncontrados;
                 continue;
             }
-            if (!DataSet->FieldByName(CampoPagamento).IsNull()) {
+            // A number may stand on several entries (a split copies it, the
+            // rest of a partial payment keeps it): the open one is settled,
+            // and the title is already settled only when none is open.
+            bool aberto = false;
+            for (; !DataSet->Eof(); DataSet->Next())
+                if (DataSet->FieldByName(CampoPagamento).IsNull()) {
+                    aberto = true;
+                    break;
+                }
+            if (!aberto) {
                 ++jaPagos;
                 continue;
             }

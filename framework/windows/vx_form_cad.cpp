@@ -726,11 +726,13 @@ void TFrmCad::SaveRecord(bool AddAnotherFlag)
                    : nullptr;
     };
 
-    // 3. Texts trimmed, empty fields given their value on save.
+    // 3. Texts trimmed, empty fields given their value on save. A calculated
+    // field belongs to the case's calculation, which the dataset lets write it
+    // alone: the save step leaves it as the calculation made it.
     for (int i = 0; i < FormMetric->FieldMetrics.Count(); ++i) {
         const TFieldMetric *m = FormMetric->FieldMetrics[i];
         vxdb::Field *f = m->DataVisible.has(dtCad) ? fieldOf(m) : nullptr;
-        if (!f)
+        if (!f || f->Calculated())
             continue;
         if ((m->DataControl() == fcEdit || m->DataControl() == fcAutoLookup) && !f->IsNull()) {
             const QString text = rtl::Trim(f->AsString()).replace(QLatin1Char('\r'), QLatin1Char(' '));

@@ -143,9 +143,14 @@ void RecebeFiado(TDM &dm)
                                  como(TFrmPDVPagaFiado::CartaoDebito), como(TFrmPDVPagaFiado::Parcelado),
                                  rtl::Currency(), QString());
                 // An instalment plan left without finalising wrote nothing: the
-                // tab must not be credited with no receivable behind it.
-                if (lancamentosDaOrigem(dm, id) == 0)
+                // tab must not be credited with no receivable behind it, and the
+                // clerk is told that nothing was received.
+                if (lancamentosDaOrigem(dm, id) == 0) {
+                    MsgAviso(QStringLiteral("Aviso"),
+                             QStringLiteral("O parcelamento não foi finalizado: o pagamento não foi "
+                                            "registrado e a conta do cliente continua em aberto!"));
                     rtl::Abort();
+                }
             }
 
             if (pdv > 0) {

@@ -23,6 +23,9 @@
 #include <QLineEdit>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <QVariantMap>
+
+#include <vector>
 
 namespace {
 
@@ -67,6 +70,29 @@ QString servPagEntradas(int contrato)
 {
     return QStringLiteral("WHERE CAI_ID STARTING WITH ") +
            servPagLiteral(QStringLiteral("C") + QString::number(contrato) + QLatin1Char('_'));
+}
+
+// The mark of the entry a payment of this window wrote (CAI_ORIGEMTXT).
+const QString kMarcaPagamentoContrato = QStringLiteral("CRTPG");
+
+// The keys of the month's entries that a payment of this window wrote: the
+// marked ones, or else the unmarked paid ones.
+std::vector<int> servPagPagamentosDoMes(const QString &origem)
+{
+    std::vector<int> marcados, semMarca;
+    vxdb::Query q(&DM->BaseDados, &DM->DBTrans);
+    q.setSQL(QStringLiteral("SELECT CAI_CODIGO, CAI_ORIGEMTXT FROM CAIXA WHERE CAI_ID = :ID AND "
+                            "CAI_PAGAMENTO IS NOT NULL ORDER BY CAI_CODIGO"));
+    q.ParamByName(QStringLiteral("ID")).setAsString(origem);
+    q.Open();
+    for (; !q.Eof(); q.Next()) {
+        const QString marca = q.Fields(1).AsString().trimmed();
+        if (marca == kMarcaPagamentoContrato)
+            marcados.push_back(q.Fields(0).AsInteger());
+        else if (marca.isEmpty())
+            semMarca.push_back(q.Fields(0).AsInteger());
+    }
+    return marcados.empty() ? semMarca : marcados;
 }
 
 } // namespace
@@ -325,6 +351,16 @@ void TFrmServPagamentos::BtnPagConfirmaClick()
         vxdb::UnitOfWork unidade(DM->DBTrans);
         caixa_lancarvalordet(plano, QStringLiteral("DINHEIRO"), QStringLiteral("CONTRATOS"), hoje, vencimento, hoje,
                              historico, documento, origem, valor, rtl::Currency(), cliente);
+        // The entry is marked as this window's payment, so that the reversal
+        // finds it and no other entry of the month (the open boleto entry
+        // shares the origin).
+        vxdb::Query marca(&DM->BaseDados, &DM->DBTrans);
+        marca.setSQL(QStringLiteral("UPDATE CAIXA SET CAI_ORIGEMTXT = :MARCA, CAI_ORIGEMCOD = :CONTRATO "
+                                    "WHERE CAI_CODIGO = :CODIGO"));
+        marca.ParamByName(QStringLiteral("MARCA")).setAsString(kMarcaPagamentoContrato);
+        marca.ParamByName(QStringLiteral("CONTRATO")).setAsInteger(contrato);
+        marca.ParamByName(QStringLiteral("CODIGO")).setAsInteger(vxcaixa::UltimoCodigo);
+        marca.ExecSQL();
         crt.Edit();
         servPagCampo(crt, "CRT_VENCIMENTO").setAsDate(rtl::IncMonth(vencimento, 1));
         VXDBManager()->PostDataSet(&crt);
@@ -371,7 +407,19 @@ void TFrmServPagamentos::BtnEstornarClick()
     vxdb::DataSet &crt = DM->CRT;
     const QDate vencimento = servPagCampo(crt, "CRT_VENCIMENTO").AsDate();
     const QString origem = OrigemMes(contrato, rtl::IncMonth(vencimento, -1));
-    DM->DataCase.OpenDataSetSQL(QStringLiteral("CAI"), QStringLiteral("WHERE CAI_ID = ") + servPagLiteral(origem), 0);
+    // The month's entry of this window's payment: the one it marked; an entry
+    // paid here before the mark existed is taken only when it is the month's
+    // one paid entry that no other routine marked (the boleto entries carry
+    // their own mark).
+    const std::vector<int> pagamentos = servPagPagamentosDoMes(origem);
+    if (pagamentos.size() > 1) {
+        MsgErro(QStringLiteral("Erro"),
+                QStringLiteral("O mês possui mais de um pagamento deste contrato e não é possível saber "
+                               "qual estornar! Estorne o lançamento pelo Fluxo de Caixa."));
+        return;
+    }
+    DM->DataCase.OpenDataSetSQL(QStringLiteral("CAI"), QStringLiteral("WHERE CAI_CODIGO = :CODIGO"), 0,
+                                QVariantMap{{QStringLiteral("CODIGO"), pagamentos.empty() ? 0 : pagamentos.front()}});
     vxdb::DataSet &cai = DM->CAI;
     const bool achou = !cai.IsEmpty() && servPagCampo(cai, "CAI_CODIGO").AsInteger() != 0;
     if (!achou) {

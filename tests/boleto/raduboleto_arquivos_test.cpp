@@ -162,6 +162,46 @@ TEST(Remessa, RegistroDeTamanhoErradoNaoGravaArquivo)
     EXPECT_FALSE(QFile::exists(pasta->filePath(QStringLiteral("banco.rem"))));
 }
 
+TEST(Remessa, BancoSemDetalheRecusaOArquivoNosDoisLayouts)
+{
+    // A layout whose writers are the base ones writes no detail for a title:
+    // the file would hold only header and trailer and pass for a good one.
+    class TSemDetalhe : public TBancoTeste
+    {
+      public:
+        using TBancoTeste::TBancoTeste;
+        void GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringList &Remessa) override
+        {
+            TRADuBancoClass::GerarRegistroTransacao400(Titulo, Remessa);
+        }
+        QString GerarRegistroTransacao240(TRADuTitulo &Titulo) override
+        {
+            return TRADuBancoClass::GerarRegistroTransacao240(Titulo);
+        }
+    };
+    const struct
+    {
+        TRADuLayoutRemessa layout;
+        const char *mensagem;
+    } casos[] = {
+        {c240, "O registro 3 do arquivo de remessa tem 0 caracteres; o layout CNAB240 exige 240."},
+        {c400, "O registro 2 do arquivo de remessa tem 0 caracteres; o layout CNAB400 exige 400."},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.mensagem);
+        auto pasta = testutil::tempDir();
+        TRADuBoleto boleto;
+        PrepararBoleto(boleto);
+        boleto.Banco().DefinirLayout(std::make_unique<TSemDetalhe>(&boleto.Banco()));
+        boleto.LayoutRemessa = c.layout;
+        boleto.DirArqRemessa = pasta->path();
+        boleto.NomeArqRemessa = QStringLiteral("banco.rem");
+        NovoTitulo(boleto, QStringLiteral("1"), QDate(2026, 4, 30), rtl::Currency(1.0));
+        EXPECT_EQ(mensagemDe([&] { boleto.GerarRemessa(1); }), QString::fromUtf8(c.mensagem));
+        EXPECT_FALSE(QFile::exists(pasta->filePath(QStringLiteral("banco.rem"))));
+    }
+}
+
 TEST(Remessa, ListaVaziaCedenteIncompletoEPastaInvalida)
 {
     auto pasta = testutil::tempDir();

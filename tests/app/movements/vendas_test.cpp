@@ -632,6 +632,16 @@ TEST_F(Vendas, SettledInstalmentsAreRebuiltOnlyWhenTheUserAgrees)
     mensagens.resposta = 1;
     VXDBManager()->PostDataSet(&dm->VEN);
     EXPECT_EQ(caixa(160).size(), 2);
+
+    // Paid on its own due date is settled all the same: asked, kept on a no.
+    exec(QStringLiteral("UPDATE CAIXA SET CAI_PAGAMENTO = CAI_VENCIMENTO WHERE CAI_ID = 'VEN160'"));
+    const QStringList pagasNoDia = retrato(160);
+    mensagens.textos.clear();
+    mensagens.resposta = 0;
+    EXPECT_FALSE(salvar([&] { campo("VEN_PIX").setAsCurrency(rtl::Currency(60.0)); }));
+    EXPECT_EQ(mensagens.textos.size(), 1);
+    EXPECT_EQ(retrato(160), pagasNoDia);
+    dm->VEN.Cancel();
 }
 
 TEST_F(Vendas, TheSalespersonOfTheSaleGoesToItsItems)

@@ -122,9 +122,12 @@ TEST_F(RemessaSantanderTest, NossoNumeroDeCadaLayoutECarteira)
     slot(1, QStringLiteral("123"));
     EXPECT_EQ(santander::GetNossoNumero(1, QStringLiteral("240")), QStringLiteral("  0000000001236"));
     EXPECT_EQ(santander::GetNossoNumero(1, QStringLiteral("400")), QStringLiteral("00001236"));
-    // The rightmost 7 in CNAB 400: 7890123 (sum 182, remainder 6, digit 5).
-    slot(2, QStringLiteral("1234567890123"));
-    EXPECT_EQ(santander::GetNossoNumero(2, QStringLiteral("400")), QStringLiteral("78901235"));
+    // CNAB 400 keeps the rightmost 7 digits in its field, but the check
+    // digit is the bank's over the whole number, the one CNAB 240 carries:
+    // 123456789012 (sum 272, remainder 8, digit 3), never 5678901's 7.
+    slot(2, QStringLiteral("123456789012"));
+    EXPECT_EQ(santander::GetNossoNumero(2, QStringLiteral("400")), QStringLiteral("56789013"));
+    EXPECT_EQ(santander::GetNossoNumero(2, QStringLiteral("240")), QStringLiteral("  1234567890123"));
 
     for (const auto &[de, para] :
          {std::pair{"101", "5"}, {"201", "6"}, {"102", "4"}, {"7", "7"}, {"", "0"}}) {

@@ -12,6 +12,8 @@
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/modal.h"
+#include "platform/db/vxdb.h"
+#include "vx_database.h"
 
 #include <QDir>
 #include <QFile>
@@ -143,14 +145,16 @@ TEST_F(RemessaTest, GeraOArquivoComONumeroSeguinte)
     EXPECT_EQ(mensagens, QStringList{"Concluído: Processo concluído!"});
     EXPECT_EQ(remessateste::Chamadas().Remessas400, 1);
     EXPECT_EQ(remessateste::Chamadas().Numero, 7);
-    EXPECT_EQ(QFileInfo(remessateste::Chamadas().Arquivo).canonicalFilePath(),
-              QFileInfo(arquivo).canonicalFilePath());
+    // Written beside the chosen file under a draft name, moved into place.
+    EXPECT_EQ(QFileInfo(remessateste::Chamadas().Arquivo).absolutePath(), QFileInfo(arquivo).absolutePath());
+    EXPECT_FALSE(QFile::exists(remessateste::Chamadas().Arquivo));
+    EXPECT_EQ(QDir(QFileInfo(arquivo).absolutePath()).entryList(QDir::Files), QStringList{"remessa.rem"});
     EXPECT_EQ(ultimaRemessa(codigo), 7);
     QFile f(arquivo);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.size(), 3 * 402);
     // The component was told where the file goes, without accents.
-    EXPECT_EQ(BolComponente().NomeArqRemessa, "remessa.rem");
+    EXPECT_EQ(BolComponente().NomeArqRemessa, QFileInfo(remessateste::Chamadas().Arquivo).fileName());
     EXPECT_TRUE(BolComponente().RemoveAcentosArqRemessa);
     EXPECT_EQ(BolComponente().LayoutRemessa, c400);
 
@@ -316,6 +320,41 @@ TEST_F(RemessaTest, EscritaAbortadaNaoDeixaArquivoENemGastaONumero)
     EXPECT_TRUE(bol_remessa(codigo));
     EXPECT_EQ(remessateste::Chamadas().Numero, 7);
     EXPECT_EQ(ultimaRemessa(codigo), 7);
+}
+
+TEST_F(RemessaTest, OArquivoSoApareceDepoisQueONumeroFoiGravado)
+{
+    remessateste::TEscritorTesteNoBanco escritor(QStringLiteral("001"));
+    const int codigo = config(QStringLiteral("001"), QStringLiteral("CNAB400"));
+    umTitulo();
+    bol_lerconfig(codigo);
+    const QString pasta = QFileInfo(arquivo).absolutePath();
+    {
+        // The run joins a change that is then undone: its number is not kept,
+        // so no file may carry it.
+        vxdb::UnitOfWork fora(*VXDBManager()->Transaction);
+        EXPECT_TRUE(GeraRemessa400(arquivo, codigo));
+        EXPECT_EQ(remessateste::Chamadas().Numero, 7);
+        EXPECT_FALSE(QFile::exists(arquivo)) << "not before the number is committed";
+    }
+    EXPECT_FALSE(QFile::exists(arquivo));
+    EXPECT_EQ(ultimaRemessa(codigo), 6);
+
+    // Committed, the file is in place under its name, and alone.
+    {
+        vxdb::UnitOfWork fora(*VXDBManager()->Transaction);
+        EXPECT_TRUE(GeraRemessa400(arquivo, codigo));
+        fora.CommitRetaining();
+    }
+    EXPECT_EQ(ultimaRemessa(codigo), 7);
+    ASSERT_TRUE(QFile::exists(arquivo));
+    EXPECT_EQ(QFileInfo(arquivo).size(), 3 * 402);
+    QStringList restos = QDir(pasta).entryList(QDir::Files);
+    restos.removeAll(QStringLiteral("remessa.rem"));
+    // The draft of the undone run stays beside it (an outer change that is
+    // undone cannot tell this run); it never carries the bank's name.
+    restos.removeIf([](const QString &n) { return n.startsWith(QLatin1Char('~')); });
+    EXPECT_TRUE(restos.isEmpty()) << restos.join(' ').toStdString();
 }
 
 TEST_F(RemessaTest, BancosDoComponente)

@@ -397,3 +397,41 @@ TEST_F(PagaFiadoTest, CancelledPlanOrAFailureLeavesTabCashBookAndBalanceAsBefore
     EXPECT_TRUE(chamadas.isEmpty());
     EXPECT_FALSE(dm->RecebendoFiado);
 }
+
+TEST_F(PagaFiadoTest, APlanLeftWithoutFinalisingTellsTheClerkNothingWasReceived)
+{
+    // Cards always open the plan here, like a cheque.
+    exec(QStringLiteral("UPDATE CONFIGURA SET CFG_CARTAOAPRAZO = 1"));
+    dm->CFG.Close();
+    caixaAtual(20, true);
+    cliente(2);
+    for (const int forma : {int(TFrmPDVPagaFiado::Cheque), int(TFrmPDVPagaFiado::CartaoCredito)}) {
+        SCOPED_TRACE(forma);
+        QString aviso;
+        ui::ModalAnswers respostas;
+        respostas.add(QStringLiteral("Pagamento Fiado"), [&](QDialog &d) {
+            auto &f = static_cast<TFrmPDVPagaFiado &>(d);
+            f.EdtRecebido->setValue(30.0);
+            f.CbForma->setCurrentIndex(forma);
+            f.SairForma();
+            if (forma == TFrmPDVPagaFiado::CartaoCredito)
+                temp->LOK.FieldByName(QStringLiteral("CODIGO")).setAsInteger(1);
+            f.Confirmar();
+            return d.result();
+        });
+        respostas.add(QStringLiteral("TFrmCaixaParcelas"), 2);
+        respostas.add(QStringLiteral("Cancelar Movimentos"), 1);
+        respostas.add(QStringLiteral("Aviso"), [&](QDialog &d) {
+            aviso = mensagemContador(d);
+            return 1;
+        });
+        EXPECT_THROW(RecebeFiado(*dm), rtl::EAbort);
+        EXPECT_EQ(aviso, QStringLiteral("O parcelamento não foi finalizado: o pagamento não foi registrado e a "
+                                        "conta do cliente continua em aberto!"));
+        EXPECT_TRUE(fiado().isEmpty());
+        EXPECT_TRUE(entradas().isEmpty());
+        EXPECT_EQ(value(QStringLiteral("SELECT CON_SALDO FROM CONTATOS WHERE CON_CODIGO = 2")),
+                  QStringLiteral("100.00"));
+        EXPECT_TRUE(chamadas.isEmpty()) << "no receipt for a payment not received";
+    }
+}

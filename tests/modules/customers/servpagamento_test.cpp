@@ -138,6 +138,74 @@ TEST_F(ServPagamentoTest, FeeMovesTheDueDateOnceAndTheReversalMovesItBack)
     EXPECT_EQ(vencimento(12), QStringLiteral("2024-01-29"));
 }
 
+TEST_F(ServPagamentoTest, TheReversalDeletesThePaymentsOwnEntryNeverTheOpenBoletoOfTheMonth)
+{
+    // The month's boleto entry, open, with the same origin as the fee paid at the window.
+    const QString boleto = QStringLiteral(
+        "INSERT INTO CAIXA (CAI_CODIGO, CAI_ID, CON_CODIGO, CAI_CREDITO, CAI_DEBITO, CAI_DATA, CAI_VENCIMENTO, "
+        "CAI_HISTORICO, CAI_CATEGORIA, CAI_ORIGEMTXT, CAI_ORIGEMCOD) VALUES (%1, 'C12_012024', 12, 100, 0, "
+        "DATE '2024-01-02', DATE '2024-01-31', 'PAGTO MENSAL. CONTRATO 00012 REF 01/2024', 'CONTRATOS', "
+        "'CRT', 12)");
+    exec(boleto.arg(700));
+    TFrmServPagamentos f;
+    buscar(f, QStringLiteral("CLIENTE DOZE"));
+    ASSERT_TRUE(dm->CRT.Locate(QStringLiteral("CRT_CODIGO"), 12));
+    f.Pagar();
+    {
+        ui::ModalAnswers &r = respostas();
+        r.add(QStringLiteral("Pagamento"), ui::mrOk);
+        r.add(QStringLiteral("Concluído"), ui::mrOk);
+        r.add(QStringLiteral("Emitir Recibo"), ui::mrCancel);
+        f.BtnPagConfirmaClick();
+    }
+    const QString pago = value("SELECT CAI_CODIGO FROM CAIXA WHERE CAI_ID = 'C12_012024' AND CAI_PAGAMENTO IS NOT NULL");
+    ASSERT_NE(pago, QStringLiteral("700"));
+    {
+        ui::ModalAnswers &r = respostas();
+        r.add(QStringLiteral("Estornar"), ui::mrOk);
+        r.add(QStringLiteral("Concluído"), ui::mrOk);
+        f.BtnEstornarClick();
+    }
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+    EXPECT_EQ(value("SELECT LIST(CAI_CODIGO) FROM CAIXA WHERE CAI_ID = 'C12_012024'"), QStringLiteral("700"))
+        << "the open boleto entry stays; the fee paid goes";
+    EXPECT_EQ(vencimento(12), QStringLiteral("2024-01-29"));
+
+    // Two paid entries of the month that no payment here marked: which one the
+    // last payment wrote cannot be told, so nothing is deleted.
+    const QString pagoAntigo = QStringLiteral(
+        "INSERT INTO CAIXA (CAI_CODIGO, CAI_ID, CON_CODIGO, CAI_CREDITO, CAI_DEBITO, CAI_DATA, CAI_VENCIMENTO, "
+        "CAI_PAGAMENTO, CAI_HISTORICO) VALUES (%1, 'C12_012024', 12, 100, 0, DATE '2024-01-31', "
+        "DATE '2024-01-31', DATE '2024-01-31', 'PAGTO MENSAL. CONTRATO 00012 REF 01/2024')");
+    exec(pagoAntigo.arg(701));
+    exec(pagoAntigo.arg(702));
+    exec(QStringLiteral("UPDATE CONTRATOS SET CRT_VENCIMENTO = DATE '2024-02-29' WHERE CRT_CODIGO = 12"));
+    buscar(f, QStringLiteral("CLIENTE DOZE"));
+    ASSERT_TRUE(dm->CRT.Locate(QStringLiteral("CRT_CODIGO"), 12));
+    {
+        ui::ModalAnswers &r = respostas();
+        r.add(QStringLiteral("Estornar"), ui::mrOk);
+        f.BtnEstornarClick();
+    }
+    ASSERT_EQ(erros.size(), 1);
+    EXPECT_TRUE(erros[0].startsWith(QStringLiteral("Erro: O mês possui mais de um pagamento"))) << erros[0].toStdString();
+    EXPECT_EQ(value("SELECT LIST(CAI_CODIGO) FROM (SELECT CAI_CODIGO FROM CAIXA WHERE CAI_ID = 'C12_012024' ORDER BY 1)"),
+              QStringLiteral("700,701,702"));
+    EXPECT_EQ(vencimento(12), QStringLiteral("2024-02-29"));
+
+    // One of them alone is the payment of an earlier version, and goes.
+    exec(QStringLiteral("DELETE FROM CAIXA WHERE CAI_CODIGO = 702"));
+    erros.clear();
+    {
+        ui::ModalAnswers &r = respostas();
+        r.add(QStringLiteral("Estornar"), ui::mrOk);
+        r.add(QStringLiteral("Concluído"), ui::mrOk);
+        f.BtnEstornarClick();
+    }
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+    EXPECT_EQ(value("SELECT LIST(CAI_CODIGO) FROM CAIXA WHERE CAI_ID = 'C12_012024'"), QStringLiteral("700"));
+}
+
 TEST_F(ServPagamentoTest, RefusalsAndAFailingContractPostLeaveNoEntry)
 {
     // Armed later: a contract that cannot be saved (the trigger is made

@@ -289,6 +289,37 @@ TEST_F(RetornoTest, BaixaSoOsPagamentosUmaVezEContaOQueFicou)
     EXPECT_EQ(credito(pago12), QStringLiteral("98.00"));
 }
 
+TEST_F(RetornoTest, UmNumeroDeVariosLancamentosBaixaOQueEstaEmAberto)
+{
+    // A split copied number 15 to a second entry, still open; the first is paid.
+    TLancamento resto;
+    resto.Documento = QStringLiteral("15");
+    resto.Config = Config;
+    resto.Impressao = QDate(2026, 3, 1);
+    const int aberto15 = lancamento(resto);
+    const auto processar = [&] {
+        mensagens.clear();
+        Janela([&](TFrmRecebeRetorno &f) {
+            Tecla(f, Qt::Key_F4);
+            Tecla(f, Qt::Key_F2);
+        });
+    };
+    processar();
+    EXPECT_EQ(pagamento(aberto15), QStringLiteral("2026-03-17"));
+    EXPECT_EQ(credito(aberto15), QStringLiteral("98.00"));
+    EXPECT_EQ(pagamento(jaPago15), QStringLiteral("2026-03-12")) << "the paid one is left as it was";
+    EXPECT_EQ(credito(jaPago15), QStringLiteral("100.00"));
+    ASSERT_EQ(mensagens.size(), 1);
+    EXPECT_FALSE(mensagens[0].contains(QStringLiteral("já baixado"))) << mensagens[0].toStdString();
+
+    // With every entry of the number paid, the title is already settled.
+    processar();
+    ASSERT_EQ(mensagens.size(), 1);
+    EXPECT_TRUE(mensagens[0].contains(QStringLiteral("\n4 título(s) já baixado(s) no caixa")))
+        << mensagens[0].toStdString();
+    EXPECT_EQ(credito(aberto15), QStringLiteral("98.00"));
+}
+
 TEST_F(RetornoTest, AsEscolhasRecalculamAsColunasEFicamNoIniPorConfiguracao)
 {
     QStringList numeros, pagamentos, valores;

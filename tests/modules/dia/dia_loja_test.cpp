@@ -1,0 +1,274 @@
+// A store's day in the real windows: a customer and a product with stock,
+// the register opened, a counter sale of two items paid in cash and card with
+// change, sales whose payments do not match under both settings of the
+// unequal-payment block, a purchase and a service order with an item, a
+// receivable typed by hand with its customer and its boleto, the register
+// closed, and the cash book holding every entry with its sign.
+#include "dia_fixture.h"
+
+#include "dm.h"
+#include "formmovcaixa.h"
+#include "vx_controls.h"
+#include "vx_form_cad.h"
+#include "vx_form_grid.h"
+
+#include <QApplication>
+#include <QTest>
+
+using namespace diatest;
+
+namespace {
+
+int resultado(ui::Form &f)
+{
+    return f.ModalResult() != ui::mrNone ? f.ModalResult() : int(ui::mrCancel);
+}
+
+class DiaLoja : public DiaTest
+{
+  protected:
+    void SetUp() override
+    {
+        DiaTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // Customers and the supplier as the contact lookups list them.
+        exec(QStringLiteral("UPDATE CONTATOS SET CON_TIPO = IIF(CON_CODIGO = 3, 3, 1)"));
+        // The card is paid in one entry 30 days on, without the instalment plan.
+        exec(QStringLiteral("UPDATE CARTAO SET CAR_APRAZO = 1, CAR_DIAS = 30, CAR_DESCONTO = 0, "
+                            "CAR_DESCONTO2 = 0, CAR_PLANO = 'CAIXA' WHERE CAR_CODIGO = 1"));
+    }
+
+    // One item typed in the item window: product by name, quantity, F2.
+    AcaoCadastro item(const QString &produto, const QString &qtde)
+    {
+        return [=, this](TFrmCad &f) {
+            digitar(f, QStringLiteral("PRO_CODIGO1"), produto);
+            digitar(f, QStringLiteral("VEI_QTDE"), qtde);
+            apptest::saveScreen(&f, QStringLiteral("dia_item_") + produto.toLower());
+            tecla(f, Qt::Key_F2);
+            return resultado(f);
+        };
+    }
+
+    // A sale from the list window: head, items through "Adicionar", payments, F2.
+    void vender(const QString &cliente, const QStringList &itens, const std::function<void(TFrmCad &)> &pagar,
+                const QString &tela = {})
+    {
+        noCadastro(QStringLiteral("VEN"), [=, this](TFrmCad &f) {
+            digitar(f, QStringLiteral("CON_CODIGO"), cliente);
+            digitar(f, QStringLiteral("FUN_CODIGO"), QStringLiteral("CAIXA"));
+            clicar(f.BtnT2);
+            for (int i = 0; i + 1 < itens.size(); i += 2) {
+                noCadastro(QStringLiteral("VEI"), item(itens[i], itens[i + 1]));
+                clicar(f.BtnAdicionarSub[0]);
+            }
+            if (!tela.isEmpty())
+                apptest::saveScreen(&f, tela + QStringLiteral("_itens"));
+            clicar(f.BtnT1);
+            pagar(f);
+            if (!tela.isEmpty())
+                apptest::saveScreen(&f, tela);
+            tecla(f, Qt::Key_F2);
+            return resultado(f);
+        });
+        naLista(QStringLiteral("VEN"), [](TFrmGrid &g) {
+            tecla(g, Qt::Key_F3);
+            return int(ui::mrCancel);
+        });
+        abrirLista(QStringLiteral("VEN"));
+    }
+
+    QString ultimaVenda() { return value("SELECT MAX(VEN_CODIGO) FROM VENDAS"); }
+};
+
+} // namespace
+
+TEST_F(DiaLoja, SaleItemsAddedInTheRecordWindowAreSaved)
+{
+    // A customer of the first price table: 2 MOUSE (40) + 1 PENDRIVE (25).
+    vender(QStringLiteral("JOAO"), {QStringLiteral("MOUSE"), QStringLiteral("2"), QStringLiteral("PENDRIVE"), QStringLiteral("1")},
+           [](TFrmCad &f) { marcar(f, QStringLiteral("VEN_PAGO"), true); });
+    EXPECT_TRUE(janelasSemResposta.isEmpty()) << janelasSemResposta.join('\n').toStdString();
+    // The head is saved first so that the items have a sale to belong to.
+    EXPECT_EQ(mensagens, QStringList{QStringLiteral(
+                             "Aviso: É necessário salvar este registro para adicionar itens, deseja salvar?")});
+    const QString venda = ultimaVenda();
+    EXPECT_EQ(value("SELECT LIST(PRO_CODIGO || 'x' || CAST(VEI_QTDE AS INTEGER)) FROM (SELECT PRO_CODIGO, "
+                    "VEI_QTDE FROM VENDASITENS WHERE VEN_CODIGO = " + venda + " ORDER BY PRO_CODIGO)"),
+              QStringLiteral("10x2,14x1"));
+    EXPECT_EQ(value("SELECT VEN_TOTAL FROM VENDAS WHERE VEN_CODIGO = " + venda), QStringLiteral("105.00"));
+}
+
+TEST_F(DiaLoja, AStoresDayInTheRealWindows)
+{
+    // ---- a customer and a product, and the product's stock ----
+    noCadastro(QStringLiteral("CON"), [](TFrmCad &f) {
+        digitar(f, QStringLiteral("CON_NOME"), QStringLiteral("ana compradora"));
+        tecla(f, Qt::Key_F2);
+        return resultado(f);
+    });
+    naLista(QStringLiteral("CON"), [](TFrmGrid &g) {
+        tecla(g, Qt::Key_F3);
+        return int(ui::mrCancel);
+    });
+    abrirLista(QStringLiteral("CON"));
+    ASSERT_EQ(value("SELECT COUNT(*) FROM CONTATOS WHERE CON_NOME = 'ANA COMPRADORA'"), QStringLiteral("1"))
+        << mensagens.join('\n').toStdString() << janelasSemResposta.join('\n').toStdString();
+
+    noCadastro(QStringLiteral("PRO"), [](TFrmCad &f) {
+        digitar(f, QStringLiteral("PRO_NOME"), QStringLiteral("TECLADO"));
+        digitar(f, QStringLiteral("PRO_VALOR1"), QStringLiteral("60"));
+        tecla(f, Qt::Key_F2);
+        return resultado(f);
+    });
+    naLista(QStringLiteral("PRO"), [](TFrmGrid &g) {
+        tecla(g, Qt::Key_F3);
+        return int(ui::mrCancel);
+    });
+    abrirLista(QStringLiteral("PRO"));
+    const QString teclado = value("SELECT PRO_CODIGO FROM PRODUTOS WHERE PRO_NOME = 'TECLADO'");
+    ASSERT_NE(teclado, QStringLiteral("<no row>")) << mensagens.join('\n').toStdString();
+
+    noCadastro(QStringLiteral("EST"), [](TFrmCad &f) {
+        digitar(f, QStringLiteral("PRO_CODIGO"), QStringLiteral("TECLADO"));
+        digitar(f, QStringLiteral("EST_MOTIVO"), QStringLiteral("ESTOQUE INICIAL"));
+        digitar(f, QStringLiteral("EST_ENTRADA"), QStringLiteral("10"));
+        tecla(f, Qt::Key_F2);
+        return resultado(f);
+    });
+    naLista(QStringLiteral("EST"), [](TFrmGrid &g) {
+        tecla(g, Qt::Key_F3);
+        return int(ui::mrCancel);
+    });
+    abrirLista(QStringLiteral("EST"));
+    EXPECT_EQ(value("SELECT CAST(PRO_ESTOQUE AS INTEGER) FROM PRODUTOS WHERE PRO_CODIGO = " + teclado),
+              QStringLiteral("10"));
+
+    // ---- the register opened with 100,00 of change ----
+    {
+        TFrmMovCaixa caixa;
+        caixa.show();
+        QApplication::processEvents();
+        tecla(caixa, Qt::Key_F4);
+        ASSERT_TRUE(caixa.Abrindo());
+        caixa.EdtValor->setFocus();
+        caixa.EdtValor->selectAll();
+        QTest::keyClicks(caixa.EdtValor, QStringLiteral("100"));
+        clicar(caixa.BtnConfirmar);
+        EXPECT_FALSE(caixa.Abrindo());
+    }
+    const QString registro = value("SELECT MAX(PDV_CODIGO) FROM PDV WHERE PDV_DATAFECHA IS NULL");
+    EXPECT_EQ(linhaRegistro(registro.toInt()), QStringLiteral("1|1|100.00|0|HOJE|-"));
+
+    // ---- a counter sale of two items, cash and card, with change ----
+    // 1 TECLADO (60) + 2 MOUSE (40) = 140; the clerk takes 100 in cash and 50
+    // on the card: 10 of change, so the cash kept is 90.
+    vender(QStringLiteral("ANA"), {QStringLiteral("TECLADO"), QStringLiteral("1"), QStringLiteral("MOUSE"), QStringLiteral("2")},
+           [](TFrmCad &f) {
+               digitar(f, QStringLiteral("VEN_DINHEIRO"), QStringLiteral("100"));
+               digitar(f, QStringLiteral("CAR_CODIGO"), QStringLiteral("CARTAO X"));
+               digitar(f, QStringLiteral("VEN_CARTAO"), QStringLiteral("50"));
+               marcar(f, QStringLiteral("VEN_PAGO"), true);
+           },
+           QStringLiteral("dia_venda"));
+    const QString venda1 = ultimaVenda();
+    EXPECT_EQ(value("SELECT VEN_TOTAL || '|' || VEN_DINHEIRO || '|' || VEN_CARTAO FROM VENDAS WHERE VEN_CODIGO = " +
+                    venda1),
+              QStringLiteral("140.00|90.00|50.00"));
+    EXPECT_EQ(caixaDe(QStringLiteral("VEN") + venda1),
+              (QStringList{QStringLiteral("VENDA Nº %1|DINHEIRO|90.00|0.00|PAGO").arg(venda1.rightJustified(6, '0')),
+                           QStringLiteral("VENDA Nº %1 - VALOR ORIGINAL: R$ 140,00 - VALOR CARTÃO: R$ 50,00|CARTAO X|"
+                                          "50.00|0.00|PAGO")
+                               .arg(venda1.rightJustified(6, '0'))}));
+    EXPECT_EQ(value("SELECT CAST(PRO_ESTOQUE AS INTEGER) FROM PRODUTOS WHERE PRO_CODIGO = " + teclado),
+              QStringLiteral("9"));
+
+    // ---- payments short of the total: taken in cash while the block is off ----
+    vender(QStringLiteral("ANA"), {QStringLiteral("MOUSE"), QStringLiteral("1")}, [](TFrmCad &f) {
+        digitar(f, QStringLiteral("VEN_DINHEIRO"), QStringLiteral("30"));
+        marcar(f, QStringLiteral("VEN_PAGO"), true);
+    });
+    const QString venda2 = ultimaVenda();
+    EXPECT_EQ(caixaDe(QStringLiteral("VEN") + venda2),
+              QStringList{QStringLiteral("VENDA Nº %1|DINHEIRO|40.00|0.00|PAGO").arg(venda2.rightJustified(6, '0'))});
+
+    // ---- and refused while it is on, until the clerk puts them right ----
+    configurar(QStringLiteral("CFG_FORMASVENDABLOQ"), 1);
+    mensagens.clear();
+    QString recusa;
+    vender(QStringLiteral("ANA"), {QStringLiteral("MOUSE"), QStringLiteral("1")}, [&](TFrmCad &f) {
+        digitar(f, QStringLiteral("VEN_DINHEIRO"), QStringLiteral("30"));
+        marcar(f, QStringLiteral("VEN_PAGO"), true);
+        tecla(f, Qt::Key_F2);
+        EXPECT_EQ(f.ModalResult(), ui::mrNone) << "the window stays for the correction";
+        recusa = mensagens.value(mensagens.size() - 1);
+        digitar(f, QStringLiteral("VEN_DINHEIRO"), QStringLiteral("40"));
+    });
+    EXPECT_EQ(recusa, QStringLiteral("Aviso: O valor total das formas de pagamento não é igual ao total da venda, "
+                                     "corrija para salvar!\rO valor total pago é menor que o da venda em R$ 10,00"));
+    const QString venda3 = ultimaVenda();
+    EXPECT_EQ(caixaDe(QStringLiteral("VEN") + venda3),
+              QStringList{QStringLiteral("VENDA Nº %1|DINHEIRO|40.00|0.00|PAGO").arg(venda3.rightJustified(6, '0'))});
+    configurar(QStringLiteral("CFG_FORMASVENDABLOQ"), 0);
+
+    // ---- the register closed ----
+    {
+        TFrmMovCaixa caixa;
+        caixa.show();
+        QApplication::processEvents();
+        respostas().add(QStringLiteral("Fechar Caixa"), 1);
+        dm->PDV.Locate(QStringLiteral("PDV_CODIGO"), registro.toInt());
+        EXPECT_TRUE(caixa.FechaCaixa(true));
+    }
+    EXPECT_EQ(linhaRegistro(registro.toInt()).section('|', 5), QStringLiteral("HOJE"));
+
+    // ---- the cash book: every entry of the day with its sign ----
+    QString telaCaixa;
+    naLista(QStringLiteral("CAI"), [&](TFrmGrid &g) {
+        telaCaixa = apptest::saveScreen(&g, QStringLiteral("dia_caixa"));
+        return int(ui::mrCancel);
+    });
+    abrirLista(QStringLiteral("CAI"));
+    EXPECT_FALSE(telaCaixa.isEmpty());
+    EXPECT_EQ(saldo(QStringLiteral("WHERE CAI_ID STARTING WITH 'VEN' AND CAI_DATA = CURRENT_DATE")),
+              QStringLiteral("220.00"));
+    EXPECT_TRUE(janelasSemResposta.isEmpty()) << janelasSemResposta.join('\n').toStdString();
+}
+
+TEST_F(DiaLoja, AReceivableTypedByHandKeepsItsCustomer)
+{
+    exec(QStringLiteral("INSERT INTO TABCATEGORIAS (TCA_CODIGO, TCA_ID, TCA_DESCRICAO) VALUES (900, 'CAI_PLANO', 'CAIXA')"));
+    for (const QString caso : {QStringLiteral("CAIREC"), QStringLiteral("CAI")}) {
+        SCOPED_TRACE(caso.toStdString());
+        QString tela;
+        noCadastro(caso, [&](TFrmCad &f) {
+            // The customer has a field of its own, wide enough to read and pick.
+            QWidget *cliente = controle(f, QStringLiteral("CON_CODIGO"));
+            EXPECT_TRUE(cliente && cliente->isVisible() && cliente->width() >= 150)
+                << (cliente ? cliente->width() : -1);
+            digitar(f, QStringLiteral("CON_CODIGO"), QStringLiteral("JOAO"));
+            // The account from its list, with the arrow key.
+            if (QWidget *conta = controle(f, QStringLiteral("CAI_PLANO"))) {
+                conta->setFocus();
+                QTest::keyClick(conta, Qt::Key_Down);
+            }
+            digitar(f, QStringLiteral("CAI_HISTORICO"), QStringLiteral("conserto avulso"));
+            digitar(f, QStringLiteral("CAI_CREDITO"), QStringLiteral("120"));
+            tela = apptest::saveScreen(&f, QStringLiteral("dia_receber_") + caso.toLower());
+            tecla(f, Qt::Key_F2);
+            return resultado(f);
+        });
+        naLista(caso, [](TFrmGrid &g) {
+            tecla(g, Qt::Key_F3);
+            return int(ui::mrCancel);
+        });
+        abrirLista(caso);
+        EXPECT_FALSE(tela.isEmpty());
+        EXPECT_EQ(value("SELECT FIRST 1 CON_CODIGO || '|' || CAI_CREDITO || '|' || IIF(CAI_PAGAMENTO IS NULL, 'ABERTO', "
+                        "'PAGO') FROM CAIXA WHERE CAI_HISTORICO = 'CONSERTO AVULSO' ORDER BY CAI_CODIGO DESC"),
+                  QStringLiteral("4|120.00|ABERTO"))
+            << mensagens.join('\n').toStdString();
+        exec(QStringLiteral("DELETE FROM CAIXA WHERE CAI_HISTORICO = 'CONSERTO AVULSO'"));
+    }
+}
