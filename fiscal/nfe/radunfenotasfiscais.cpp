@@ -379,27 +379,34 @@ bool TNotasFiscais::GravarXML(const QString &APathNomeArquivo)
 bool TNotasFiscais::LoadFromString(const QString &AXMLString, bool AGerarNFe)
 {
     static const QString kFimNFe = QStringLiteral("</NFe>");
-    QString resto = AXMLString;
-    qsizetype p = resto.indexOf(kFimNFe);
+    // The text is walked once: every search starts where the last document
+    // ended and a wrapper is looked for only inside the current document, so
+    // a file of many notes loads in time proportional to its size.
+    const QStringView texto(AXMLString);
+    auto pularBrancos = [&texto](qsizetype i) {
+        while (i < texto.size() && texto.at(i).isSpace())
+            ++i;
+        return i;
+    };
+    qsizetype inicio = 0;
+    qsizetype p = AXMLString.indexOf(kFimNFe, inicio);
     while (p >= 0) {
         // A wrapper counts only when it opens before this document ends, so a
         // bare NFe followed by an nfeProc stays two documents.
+        const QStringView antesDoFim = texto.sliced(inicio, p - inicio);
         qsizetype fim = -1;
-        const qsizetype procNFe = resto.indexOf(QLatin1String("<nfeProc"));
-        const qsizetype procNFeAntigo = resto.indexOf(QLatin1String("<procNFe"));
-        if (procNFe >= 0 && procNFe < p)
-            fim = resto.indexOf(QLatin1String("</nfeProc>"), p);
-        else if (procNFeAntigo >= 0 && procNFeAntigo < p)
-            fim = resto.indexOf(QLatin1String("</procNFe>"), p);
+        if (antesDoFim.contains(QLatin1String("<nfeProc")))
+            fim = AXMLString.indexOf(QLatin1String("</nfeProc>"), p);
+        else if (antesDoFim.contains(QLatin1String("<procNFe")))
+            fim = AXMLString.indexOf(QLatin1String("</procNFe>"), p);
         const qsizetype corte = fim >= 0 ? fim + 10 : p + kFimNFe.size();
-        const QString documento = resto.left(corte);
-        resto = resto.mid(corte).trimmed();
 
         NotaFiscal &nota = Add();
-        nota.LerXML(documento);
+        nota.LerXML(AXMLString.sliced(inicio, corte - inicio));
         if (AGerarNFe)
             nota.GerarXML();
-        p = resto.indexOf(kFimNFe);
+        inicio = pularBrancos(corte);
+        p = AXMLString.indexOf(kFimNFe, inicio);
     }
     return Count() > 0;
 }
