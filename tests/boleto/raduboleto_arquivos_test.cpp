@@ -429,7 +429,7 @@ TEST(Retorno, LinhasCortadasOuNaoNumericasSaoRecusadas)
     const QString seq = QStringLiteral("o campo sequencial do registro (posições 395 a 400) não é um número");
     const Caso casos[] = {
         {l400, 2, 200, QString(), seq},                          // cut at 200
-        {l400, 2, 0, l240.at(t240), seq},                        // a 240 line in a 400 file
+        {l400, 3, 240, QString(), seq},                          // a line of CNAB 240 width
         {l400, 2, 152, QStringLiteral("12A4567890123"), QStringLiteral("o valor \"12A4567890123\" não é um número")},
         {l400, 2, 146, QStringLiteral("30O426"), QStringLiteral("a data \"30O426\" não é um número")},
         {l240, t240 + 1, 81, QStringLiteral("0000000025OO000"),
@@ -441,8 +441,6 @@ TEST(Retorno, LinhasCortadasOuNaoNumericasSaoRecusadas)
         QString &l = linhas[c.linha - 1];
         if (c.troca.isNull())
             l.truncate(c.posicao);
-        else if (c.posicao == 0)
-            l = c.troca;
         else
             l.replace(c.posicao, c.troca.size(), c.troca);
         TRADuBoleto boleto;

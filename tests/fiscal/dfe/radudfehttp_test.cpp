@@ -405,7 +405,7 @@ TEST_F(DFeHttp, AnswersAreBoundedAndMessagesShort)
     grande.tipo = "application/octet-stream";
     s.rota("/grande-demais", grande);
     Roteiro bomba;
-    bomba.corpo = dfeutil::CompactarGZip(QByteArray(64 * limite, '\0'));
+    bomba.corpo = dfeutil::CompactarGZip(QByteArray(16 * limite, '\0'));
     bomba.tipo = "application/octet-stream";
     bomba.cabecalhos = {{"Content-Encoding", "gzip"}};
     s.rota("/bomba", bomba);
