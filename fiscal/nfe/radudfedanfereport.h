@@ -119,7 +119,7 @@ class TRADuDFeDANFeReport : public TRADuDFeReport
   private:
     friend class TRADuNFe;
     // The component side of the link, without calling back.
-    void limparLigacao() { m_radunfe = nullptr; }
+    void limparLigacao() { m_radunfe.clear(); }
 
     QPointer<TRADuNFe> m_radunfe;
     TdfeTipoImpressao m_tipoDANFE = tiRetrato;
