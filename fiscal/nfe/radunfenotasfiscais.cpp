@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringConverter>
+#include <optional>
 
 namespace {
 
@@ -52,10 +54,34 @@ QString decodificarArquivoNotaFiscal(const QByteArray &bytes)
             enc == QLatin1String("iso-8859-1") || enc == QLatin1String("latin1"))
             return rtl::fromCp1252(bytes);
     }
+    // UTF-16 (and UTF-32), with a byte-order mark or starting with "<".
+    const std::optional<QStringConverter::Encoding> codificacao =
+        QStringConverter::encodingForData(bytes, u'<');
+    if (codificacao && *codificacao != QStringConverter::Utf8) {
+        QStringDecoder decodificar(*codificacao);
+        QString texto = decodificar(bytes);
+        if (texto.startsWith(QChar::ByteOrderMark))
+            texto.remove(0, 1);
+        return texto;
+    }
     QByteArray b = bytes;
     if (b.startsWith("\xEF\xBB\xBF"))
         b.remove(0, 3);
     return QString::fromUtf8(b);
+}
+
+// Why a file gave no note, when the text shows it: not XML at all, or a note
+// that opens and never ends (a cut file). Empty when nothing is wrong with
+// the text itself (an XML of another kind).
+QString defeitoDoArquivoNotaFiscal(const QString &texto)
+{
+    if ((texto.contains(QLatin1String("<NFe")) && !texto.contains(QLatin1String("</NFe>"))) ||
+        (texto.contains(QLatin1String("<nfeProc")) && !texto.contains(QLatin1String("</nfeProc>"))))
+        return QStringLiteral("está incompleto: a NF-e começa mas não termina (arquivo cortado)");
+    if (!texto.contains(QLatin1Char('<')) || texto.contains(QChar(0)) ||
+        texto.contains(QChar::ReplacementCharacter))
+        return QStringLiteral("não é um XML de NF-e legível (texto sem marcas XML ou com bytes inválidos)");
+    return {};
 }
 
 } // namespace
@@ -417,10 +443,13 @@ bool TNotasFiscais::LoadFromFile(const QString &CaminhoArquivo, bool AGerarNFe)
     if (!arquivo.open(QIODevice::ReadOnly))
         throw ERADuNFeException(QStringLiteral("Não foi possível ler o arquivo: ") + CaminhoArquivo);
     QString texto = decodificarArquivoNotaFiscal(arquivo.readAll());
+    const QString defeito = defeitoDoArquivoNotaFiscal(texto);
     if (!texto.contains(QLatin1String("<?xml")))
         texto = kDeclaracaoUTF8NFe + texto;
     const int antes = Count();
     const bool ok = LoadFromString(texto, AGerarNFe);
+    if (Count() == antes && !defeito.isEmpty())
+        throw ERADuNFeException(QStringLiteral("O arquivo %1 %2").arg(CaminhoArquivo, defeito));
     for (int i = antes; i < Count(); ++i)
         Items(i).setNomeArquivo(CaminhoArquivo);
     return ok;
