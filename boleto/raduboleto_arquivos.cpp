@@ -224,7 +224,7 @@ void TRADuBoleto::LerRetorno(QIODevice *Stream)
 
     // The bytes go as soon as they are text: a large file is held once as
     // lines while the titles are made, not three times.
-    const QStringList linhas = separarLinhas(rtl::fromCp1252(std::exchange(bytes, QByteArray())));
+    QStringList linhas = separarLinhas(rtl::fromCp1252(std::exchange(bytes, QByteArray())));
     if (linhas.isEmpty())
         throw ERADuBoletoException(QStringLiteral("O Arquivo de Retorno:") + kQuebra + nome + kQuebra +
                                    QStringLiteral("está vazio.") + kQuebra +
@@ -232,7 +232,7 @@ void TRADuBoleto::LerRetorno(QIODevice *Stream)
 
     const TLinhaCNAB primeira(linhas.constFirst());
     QString bancoArquivo;
-    switch (primeira.Linha().size()) {
+    switch (cnab::LarguraDoRetorno(primeira.Linha())) {
     case 240:
         if (primeira.Caractere(143) != QLatin1Char('2'))
             throw ERADuBoletoException(
@@ -261,6 +261,8 @@ void TRADuBoleto::LerRetorno(QIODevice *Stream)
         m_banco.setTipoCobranca(CodigoBancoToTipoCobranca(static_cast<int>(cnab::Inteiro(bancoArquivo, -1))));
     }
 
+    cnab::PrepararLinhasRetorno(linhas, LayoutRemessa == c240 ? 240 : 400, nome);
+    const cnab::TArquivoRetornoEmLeitura emLeitura(nome);
     if (LayoutRemessa == c240)
         m_banco.LerRetorno240(linhas);
     else

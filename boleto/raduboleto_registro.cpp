@@ -270,8 +270,56 @@ qint64 Inteiro(const QString &campo, qint64 padrao)
     return t.toLongLong();
 }
 
+namespace {
+
+// The return line a walker is reading (1-based, 0 outside a walk) and the
+// file's name, so that a value or date of the line that is no number stops
+// the reading with both instead of becoming zero.
+thread_local int t_linhaRetorno = 0;
+thread_local const QString *t_arquivoRetorno = nullptr;
+
+void recusarNaoNumero(const QString &campo, const char *oQue)
+{
+    if (t_linhaRetorno <= 0)
+        return;
+    const QString t = rtl::Trim(campo);
+    if (t.isEmpty() || apenasDigitos(t))
+        return;
+    const QString arquivo = t_arquivoRetorno ? *t_arquivoRetorno : QString();
+    throw ERADuBoletoException(QStringLiteral("Linha %1 do arquivo de retorno%2: %3 \"%4\" não é um número")
+                                   .arg(t_linhaRetorno)
+                                   .arg(arquivo.isEmpty() ? QString() : QStringLiteral(" ") + arquivo,
+                                        QString::fromUtf8(oQue), campo));
+}
+
+// Marks the line being read for the time of one walker's call.
+class TLinhaEmLeitura
+{
+  public:
+    explicit TLinhaEmLeitura(int numero) : m_anterior(t_linhaRetorno) { t_linhaRetorno = numero; }
+    ~TLinhaEmLeitura() { t_linhaRetorno = m_anterior; }
+    TLinhaEmLeitura(const TLinhaEmLeitura &) = delete;
+    TLinhaEmLeitura &operator=(const TLinhaEmLeitura &) = delete;
+
+  private:
+    int m_anterior;
+};
+
+} // namespace
+
+TArquivoRetornoEmLeitura::TArquivoRetornoEmLeitura(const QString &arquivo) : m_anterior(t_arquivoRetorno)
+{
+    t_arquivoRetorno = &arquivo;
+}
+
+TArquivoRetornoEmLeitura::~TArquivoRetornoEmLeitura()
+{
+    t_arquivoRetorno = m_anterior;
+}
+
 rtl::Currency Valor(const QString &campo)
 {
+    recusarNaoNumero(campo, "o valor");
     // Up to 15 digits of cents keep the amount inside the fixed-point range.
     const qint64 centavos = rtl::Trim(campo).size() > 15 ? 0 : Inteiro(campo, 0);
     return rtl::Currency::fromRaw(centavos * 100);
@@ -279,6 +327,7 @@ rtl::Currency Valor(const QString &campo)
 
 QDate Data(const QString &campo)
 {
+    recusarNaoNumero(campo, "a data");
     const int tamanho = static_cast<int>(campo.size());
     if ((tamanho != 6 && tamanho != 8) || !apenasDigitos(campo))
         return QDate();
@@ -392,6 +441,83 @@ qint64 InteiroEstrito(const QString &campo, int numeroLinha)
     return t.toLongLong();
 }
 
+int LarguraDoRetorno(const QString &header)
+{
+    const TLinhaCNAB h(header);
+    const qsizetype n = header.size();
+    // The retorno code and the header's record type: "02RETORNO" opens a
+    // CNAB 400 file; a CNAB 240 header has record type 0 at 8 and the
+    // remittance/return code 2 at 143.
+    if (n == 240 || n == 400)
+        return static_cast<int>(n);
+    if (n < 400 && h.Texto(1, 9) == QLatin1String("02RETORNO"))
+        return 400;
+    if (n < 240 && n >= 143 && h.Caractere(8) == QLatin1Char('0') && h.Caractere(143) == QLatin1Char('2'))
+        return 240;
+    return 0;
+}
+
+namespace {
+
+struct TCampoConferido
+{
+    int Inicio;
+    int Tamanho;
+    bool Data; // a date may be left blank
+    const char *Nome;
+};
+
+// The record sequence is in the same place in every bank's layout; the
+// value and date fields are not (banks move and pad them), so their strict
+// reading belongs to each layout's reader.
+constexpr TCampoConferido kSequencia400{395, 6, false, "sequencial do registro"};
+constexpr TCampoConferido kSequencia240{9, 5, false, "sequencial do registro no lote"};
+
+void conferirCampoRetorno(const QString &linha, const TCampoConferido &c, qsizetype indice, const QString &arquivo)
+{
+    const QStringView campo = QStringView(linha).sliced(c.Inicio - 1, c.Tamanho);
+    if (apenasDigitos(campo) || (c.Data && campo.trimmed().isEmpty()))
+        return;
+    const QString onde = arquivo.isEmpty() ? QStringLiteral("do arquivo de retorno")
+                                           : QStringLiteral("do arquivo de retorno ") + arquivo;
+    throw ERADuBoletoException(
+        QStringLiteral("Linha %1 %2: o campo %3 (posições %4 a %5) não é um número: \"%6\"")
+            .arg(indice + 1)
+            .arg(onde, QString::fromUtf8(c.Nome))
+            .arg(c.Inicio)
+            .arg(c.Inicio + c.Tamanho - 1)
+            .arg(campo.toString()));
+}
+
+} // namespace
+
+void PrepararLinhasRetorno(QStringList &linhas, int largura, const QString &arquivo)
+{
+    for (QString &linha : linhas)
+        if (!linha.isEmpty() && linha.size() < largura)
+            linha.resize(largura, QLatin1Char(' '));
+    // The records up to the trailer; what follows it (an end-of-file mark, a
+    // blank line) is not read.
+    for (qsizetype i = 1; i < linhas.size(); ++i) {
+        const QString &linha = linhas.at(i);
+        if (linha.trimmed().isEmpty())
+            continue;
+        if (linha.size() < largura)
+            continue; // cannot happen after the padding; keeps the slices inside
+        if (largura == 400) {
+            if (linha.startsWith(QLatin1Char('9')))
+                return;
+            conferirCampoRetorno(linha, kSequencia400, i, arquivo);
+            continue;
+        }
+        const QChar tipo = linha.at(7);
+        if (tipo == QLatin1Char('9'))
+            return;
+        if (tipo == QLatin1Char('3'))
+            conferirCampoRetorno(linha, kSequencia240, i, arquivo);
+    }
+}
+
 void PercorrerRetorno400(const QStringList &linhas, const TPercurso400 &percurso)
 {
     TRADuTitulo *atual = nullptr;
@@ -400,6 +526,7 @@ void PercorrerRetorno400(const QStringList &linhas, const TPercurso400 &percurso
         const int numero = static_cast<int>(i + 1);
         if (linha.startsWith(QLatin1Char('9')))
             return;
+        const TLinhaEmLeitura emLeitura(numero);
         if (!linha.isEmpty() && percurso.TiposDetalhe.contains(linha.at(0))) {
             TRADuTitulo *titulo = percurso.Detalhe ? percurso.Detalhe(linha, numero) : nullptr;
             if (titulo) {
@@ -424,6 +551,7 @@ void PercorrerRetorno240(const QStringList &linhas, const TPercurso240 &percurso
             return;
         if (tipo != QLatin1Char('3'))
             continue;
+        const TLinhaEmLeitura emLeitura(numero);
         const QChar segmento = linha.size() >= 14 ? linha.at(13) : QChar();
         if (segmento == QLatin1Char('T')) {
             TRADuTitulo *titulo = percurso.SegmentoT ? percurso.SegmentoT(linha, numero) : nullptr;

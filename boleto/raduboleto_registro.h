@@ -204,11 +204,29 @@ qint64 Inteiro(const QString &campo, qint64 padrao = 0);
 // The field as a whole number where a non-number must stop the reading: a
 // conversion error that names the text and the line of the file (1-based).
 qint64 InteiroEstrito(const QString &campo, int numeroLinha);
-// An amount written in cents; 0 when the field is not a number.
+// An amount written in cents; 0 when the field is blank. Inside a return
+// walker (PercorrerRetorno400/240) a field with anything but digits and
+// blanks is refused (ERADuBoletoException naming the line and the file);
+// elsewhere it reads as 0.
 rtl::Currency Valor(const QString &campo);
-// A date written ddmmyy or ddmmyyyy; the empty date when zero, short, not a
-// number or not a valid date.
+// A date written ddmmyy or ddmmyyyy; the empty date when blank, zero, short
+// or not a valid date. A field with anything but digits and blanks is
+// refused inside a return walker, as Valor.
 QDate Data(const QString &campo);
+
+// Names the return file being read, for the messages of Valor and Data,
+// for the life of the object.
+class TArquivoRetornoEmLeitura
+{
+  public:
+    explicit TArquivoRetornoEmLeitura(const QString &arquivo);
+    ~TArquivoRetornoEmLeitura();
+    TArquivoRetornoEmLeitura(const TArquivoRetornoEmLeitura &) = delete;
+    TArquivoRetornoEmLeitura &operator=(const TArquivoRetornoEmLeitura &) = delete;
+
+  private:
+    const QString *m_anterior;
+};
 
 // Date of "dd/mm/yy" or "dd/mm/yyyy"; anything else gives the empty date. Two-
 // digit years fall within the 100 years that begin 50 years before this one.
@@ -301,5 +319,18 @@ struct TPercurso240
     std::function<void(QChar segmento, const QString &linha, int numeroLinha, TRADuTitulo &atual)> Segmento;
 };
 void PercorrerRetorno240(const QStringList &linhas, const TPercurso240 &percurso);
+
+// The layout a return file's header line says, by its fields: 240 or 400, 0
+// when it fits neither. A line shorter than its layout (trailing blanks lost
+// when the file was mailed or edited) is recognised by the same fields.
+int LarguraDoRetorno(const QString &header);
+
+// Readies the lines of a return file of `largura` (240 or 400) for the
+// readers: a line shorter than the layout is padded with blanks, as it was
+// before its trailing blanks were lost; then the record sequence, which
+// every bank keeps in the same place, must be digits. A line that fails is
+// refused with its number and the file's name (ERADuBoletoException), so a
+// CNAB 400 line cut short or of another layout is never read as zeros.
+void PrepararLinhasRetorno(QStringList &linhas, int largura, const QString &arquivo);
 
 } // namespace cnab

@@ -59,6 +59,50 @@ function(vx_area_sources out root)
   set(${out} ${srcs} PARENT_SCOPE)
 endfunction()
 
+# vx_check_headers(<target> FOLDERS <folder>...)
+# Each header of the folders compiled on its own (syntax only), with the
+# target's include paths and definitions: the unity batches let a header lean
+# on what an earlier source of its batch included, and this finds it. The
+# checks are the target vx_headers (vx_headers_target) and the test
+# headers_compile_alone; a header is checked again only when it or a file it
+# includes changes.
+function(vx_check_headers name)
+  cmake_parse_arguments(A "" "" "FOLDERS" ${ARGN})
+  set(incs "$<TARGET_PROPERTY:${name},INCLUDE_DIRECTORIES>")
+  set(defs "$<TARGET_PROPERTY:${name},COMPILE_DEFINITIONS>")
+  set(stamps)
+  foreach(f ${A_FOLDERS})
+    file(GLOB headers CONFIGURE_DEPENDS ${f}/*.h)
+    foreach(h ${headers})
+      file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${h})
+      set(stamp ${CMAKE_BINARY_DIR}/headers/${rel}.ok)
+      add_custom_command(OUTPUT ${stamp}
+        COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -fPIC -fsyntax-only
+                "$<$<BOOL:${defs}>:-D$<JOIN:${defs},;-D>>" "$<$<BOOL:${incs}>:-I$<JOIN:${incs},;-I>>"
+                -MD -MF ${stamp}.d -MT ${stamp} -x c++ ${h}
+        COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+        DEPENDS ${h}
+        DEPFILE ${stamp}.d
+        COMMENT "Compiling ${rel} on its own"
+        COMMAND_EXPAND_LISTS VERBATIM)
+      list(APPEND stamps ${stamp})
+    endforeach()
+  endforeach()
+  # A custom command's output needs a target of its own directory.
+  add_custom_target(${name}_headers DEPENDS ${stamps})
+  set_property(GLOBAL APPEND PROPERTY VX_HEADER_TARGETS ${name}_headers)
+endfunction()
+
+# The target and the test of every header checked by vx_check_headers; called
+# once, after the last area.
+function(vx_headers_target)
+  get_property(targets GLOBAL PROPERTY VX_HEADER_TARGETS)
+  add_custom_target(vx_headers)
+  add_dependencies(vx_headers ${targets})
+  add_test(NAME headers_compile_alone
+           COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target vx_headers)
+endfunction()
+
 function(vx_area name)
   cmake_parse_arguments(A "RECURSE" "DIR" "DEPS;EXCLUDE;SOURCES;SUBDIRS;EXCLUDE_DIRS" ${ARGN})
   set(fwd)
@@ -80,6 +124,7 @@ function(vx_area name)
     if(VX_UNITY_BUILD)
       set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VX_UNITY_BATCH})
     endif()
+    vx_check_headers(${name} FOLDERS ${folders})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR} ${folders})

@@ -49,11 +49,15 @@ if [ "$FUZZ_SECONDS" -gt 0 ]; then
     exit 1
   fi
   FUZZ_DIR="$ROOT/$BUILD_DIR/fuzz"
+  # Only the folders built here: the reader's test also builds its target
+  # under the fuzz folder (fuzz/leitor), and it must not run twice.
+  outs=()
   for project in tests/fuzz tests/fiscal/dfe/fuzz; do
     out="$FUZZ_DIR/$(basename "$(dirname "$project")")-$(basename "$project")"
     cmake -S "$project" -B "$out" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DVX_SOURCE_DIR="$ROOT" -DVX_BINARY_DIR="$ROOT/build" >/dev/null
     cmake --build "$out" -- -j"$JOBS"
+    outs+=("$out")
   done
   seeds() {
     case "$1" in
@@ -64,7 +68,7 @@ if [ "$FUZZ_SECONDS" -gt 0 ]; then
     leitor_fuzz) echo "$ROOT/tests/fixtures/dfe/fuzz -dict=$ROOT/tests/fiscal/dfe/fuzz/leitor.dict" ;;
     esac
   }
-  for target in "$FUZZ_DIR"/*/*_fuzz; do
+  for target in $(for o in "${outs[@]}"; do ls "$o"/*_fuzz; done); do
     name=$(basename "$target")
     corpus="$FUZZ_DIR/corpus-$name"
     mkdir -p "$corpus"

@@ -9,6 +9,7 @@
 
 #include "fiscal/nfse/nfsearredonda.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/strutils.h"
 #include "vx_database.h"
 #include "vx_dialog.h"
 #include "vx_ibxlookup.h"

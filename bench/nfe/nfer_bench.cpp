@@ -4,11 +4,20 @@
 // suite; the goal is at least 1,000 50-item documents a second on one core,
 // and a 990-item document in about twenty times the 50-item time.
 //
+//
+// A file of many notes (the component's note list) loads in time proportional
+// to its size: 4,000 five-item notes (about 15 MB) within 2.5 times the time
+// of 1,000 notes times four; the figure "s/nota" shows it.
+//
 // Build and run: cmake --build build --target bench_nfe_leitor && build/bin/bench_nfe_leitor
 #include "dfedatahora.h"
 #include "dfenfe.h"
 #include "dfenfer.h"
 #include "dfenfew.h"
+#include "radunfe.h"
+#include "radunfenotasfiscais.h"
+
+#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -151,6 +160,35 @@ BENCHMARK(BM_LerNFe)
     ->Unit(benchmark::kMicrosecond)
     ->Complexity();
 
+// A file of many processed notes loaded into the component's note list.
+void BM_CarregarNotas(benchmark::State &state)
+{
+    const int notas = int(state.range(0));
+    const QString um = documento(5);
+    QString arquivo;
+    arquivo.reserve(qsizetype(notas) * (um.size() + 2));
+    for (int i = 0; i < notas; ++i)
+        arquivo += um + QStringLiteral("\r\n");
+    for (auto _ : state) {
+        TRADuNFe nfe;
+        nfe.NotasFiscais().LoadFromString(arquivo, false);
+        if (nfe.NotasFiscais().Count() != notas)
+            state.SkipWithError("notas perdidas");
+    }
+    state.SetComplexityN(notas);
+    state.counters["s/nota"] = benchmark::Counter(double(state.iterations()) * notas,
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["MB"] = double(arquivo.size()) / 1e6;
+}
+BENCHMARK(BM_CarregarNotas)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Complexity();
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -346,6 +346,14 @@ QByteArray Descompactar(const QByteArray &dados, qsizetype limite)
     return dados;
 }
 
+QString TrechoParaMensagem(const QString &texto, qsizetype limite)
+{
+    if (texto.size() <= limite)
+        return texto;
+    return texto.left(limite) +
+           QStringLiteral("\r\n[... mais %1 caracteres omitidos]").arg(texto.size() - limite);
+}
+
 int CompararVersoes(const QString &a, const QString &b)
 {
     const QStringList pa = a.trimmed().split(QLatin1Char('.'));

@@ -56,6 +56,11 @@ QByteArray CompactarZLib(const QByteArray &dados);
 // more than `limite` bytes when a limit above 0 is given (outside input).
 QByteArray Descompactar(const QByteArray &dados, qsizetype limite = 0);
 
+// A service's answer as it goes into an error message: at most the first
+// `limite` characters, with a note of how much was left out, so a huge
+// answer never becomes a huge message.
+QString TrechoParaMensagem(const QString &texto, qsizetype limite = 1024);
+
 // Compares dotted versions part by part as numbers ("1.10" > "1.9",
 // "1.1" == "1.1.0"); a missing or non-numeric part counts as 0.
 // Negative when a < b, 0 when equal, positive when a > b.

@@ -108,6 +108,7 @@ void TRADuDFe::CarregarSSLDaConfiguracao()
     m_ssl->ProxyUser = ws.ProxyUser();
     m_ssl->TimeOut = ws.TimeOut();
     m_ssl->TimeOutPorThread = ws.TimeOutPorThread();
+    m_ssl->TamanhoMaximoResposta = ws.TamanhoMaximoResposta();
     m_ssl->setSSLCryptLib(c.Geral().SSLCryptLib());
     m_ssl->setSSLHttpLib(c.Geral().SSLHttpLib());
     m_ssl->setSSLXmlSignLib(c.Geral().SSLXmlSignLib());

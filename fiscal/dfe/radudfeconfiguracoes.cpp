@@ -294,6 +294,13 @@ void TWebServicesConf::setTimeOutPorThread(bool valor)
         ssl->TimeOutPorThread = valor;
 }
 
+void TWebServicesConf::setTamanhoMaximoResposta(qint64 valor)
+{
+    m_tamanhoMaximoResposta = valor > 0 ? valor : TDFeSSL::TamanhoMaximoRespostaPadrao;
+    if (TDFeSSL *ssl = m_configuracoes->SSL())
+        ssl->TamanhoMaximoResposta = m_tamanhoMaximoResposta;
+}
+
 void TWebServicesConf::setSSLType(TSSLType valor)
 {
     if (valor == m_sslType)
@@ -348,6 +355,7 @@ void TWebServicesConf::Assign(const TWebServicesConf &De)
     setParams(De.Params());
     setTimeOut(De.TimeOut());
     setTimeOutPorThread(De.TimeOutPorThread());
+    setTamanhoMaximoResposta(De.TamanhoMaximoResposta());
     QuebradeLinha = De.QuebradeLinha;
     TimeZoneConf.Assign(De.TimeZoneConf);
     setSSLType(De.SSLType());

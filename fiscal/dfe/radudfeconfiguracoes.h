@@ -119,6 +119,10 @@ class TWebServicesConf
     void setTimeOut(int32_t valor);
     bool TimeOutPorThread() const { return m_timeOutPorThread; }
     void setTimeOutPorThread(bool valor);
+    // Largest answer of a service taken, in bytes (see TDFeSSL); 0 or less
+    // keeps the default.
+    qint64 TamanhoMaximoResposta() const { return m_tamanhoMaximoResposta; }
+    void setTamanhoMaximoResposta(qint64 valor);
     QString QuebradeLinha = QStringLiteral("|");
     TTimeZoneConf TimeZoneConf;
     TSSLType SSLType() const { return m_sslType; }
@@ -139,6 +143,7 @@ class TWebServicesConf
     QStringList m_params;
     int32_t m_timeOut = 5000;
     bool m_timeOutPorThread = false;
+    qint64 m_tamanhoMaximoResposta = TDFeSSL::TamanhoMaximoRespostaPadrao;
     TSSLType m_sslType = LT_TLSv1_2;
 };
 

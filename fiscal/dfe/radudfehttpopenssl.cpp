@@ -150,6 +150,7 @@ void TDFeHttpOpenSSL::Execute()
     rq.proxyUser = ssl->ProxyUser;
     rq.proxyPass = ssl->ProxyPass;
     rq.abort = &m_abortar;
+    rq.maxBody = ssl->TamanhoMaximoResposta;
 
     const net::Response r = net::send(rq);
     m_senha.fill('\0');
@@ -160,7 +161,10 @@ void TDFeHttpOpenSSL::Execute()
     HTTPResultCode = static_cast<int32_t>(r.status);
     InternalErrorCode = r.code;
     if (r.code != 0) {
-        m_erroTransferencia = DescricaoErroHttp(r.code, r.error);
+        m_erroTransferencia =
+            r.tooLarge ? QStringLiteral("Resposta do servidor maior que o limite de %1 bytes (TamanhoMaximoResposta)")
+                             .arg(rq.maxBody)
+                       : DescricaoErroHttp(r.code, r.error);
         DataResp = r.body;
         GerarErroHttp(QStringLiteral("Erro Interno: %1\r\nErro HTTP: %2\r\nURL: %3")
                           .arg(InternalErrorCode)

@@ -328,7 +328,8 @@ void TDFeSSLHttpClass::Enviar(const QString &conteudoXML, const QString &url, QS
                                     .arg(InternalErrorCode)
                                     .arg(HTTPResultCode)
                                     .arg(url) +
-                                QStringLiteral("\r\n") + GetLastErrorDesc() + QStringLiteral("\r\n") + Resposta);
+                                QStringLiteral("\r\n") + GetLastErrorDesc() + QStringLiteral("\r\n") +
+                                    dfeutil::TrechoParaMensagem(Resposta));
 }
 
 // ---- TDFeSSLXmlSignClass -----------------------------------------------------

@@ -259,6 +259,12 @@ class TDFeSSL
     QString StoreName = QStringLiteral("My");
     int32_t TimeOut = 5000;
     bool TimeOutPorThread = false;
+    // An answer of a service is outside input: one larger than this many
+    // bytes (counted unpacked, when it comes compressed) is refused with an
+    // error naming the limit instead of filling the memory. Real answers are
+    // far below the default.
+    static constexpr qint64 TamanhoMaximoRespostaPadrao = 64 * 1024 * 1024;
+    qint64 TamanhoMaximoResposta = TamanhoMaximoRespostaPadrao;
     bool UseCertificateHTTP = true;
     TSSLDgst SSLDgst = dgstSHA1;
     // Folder of trusted root certificates (PEM files). When set, checking a

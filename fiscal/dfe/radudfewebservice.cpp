@@ -356,7 +356,7 @@ void TDFeWebService::VerificarSemResposta()
         return;
     QString texto = QStringLiteral("Erro ao obter resposta do webservice.");
     if (!RetornoWS.isEmpty())
-        texto += QStringLiteral("\r\n") + RetornoWS;
+        texto += QStringLiteral("\r\n") + dfeutil::TrechoParaMensagem(RetornoWS);
     throw VOVUrURaZazerurar(texto);
 }
 

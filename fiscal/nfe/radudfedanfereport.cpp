@@ -27,6 +27,11 @@ QString TRADuDFeDANFeReport::DocumentoFormatado(const QString &documento)
 
 TRADuDFeDANFeReport::TRADuDFeDANFeReport(QObject *AOwner) : TRADuDFeReport(AOwner) {}
 
+TRADuNFe *TRADuDFeDANFeReport::RADuNFe() const
+{
+    return m_radunfe.data();
+}
+
 TRADuDFeDANFeReport::~TRADuDFeDANFeReport()
 {
     // The component must not keep pointing at a printer that is gone.

@@ -27,7 +27,7 @@ class TRADuDFeDANFeReport : public TRADuDFeReport
     ~TRADuDFeDANFeReport() override;
 
     // ---- Link to the NF-e component ------------------------------------------
-    TRADuNFe *RADuNFe() const { return m_radunfe.data(); }
+    TRADuNFe *RADuNFe() const;
     // Links both ways; the previous component loses its DANFE. Anything but
     // a TRADuNFe raises ERADuNFeException.
     void setRADuNFe(QObject *AValue);
@@ -122,7 +122,7 @@ class TRADuDFeDANFeReport : public TRADuDFeReport
   private:
     friend class TRADuNFe;
     // The component side of the link, without calling back.
-    void limparLigacao() { m_radunfe = nullptr; }
+    void limparLigacao() { m_radunfe.clear(); }
 
     QPointer<TRADuNFe> m_radunfe;
     TdfeTipoImpressao m_tipoDANFE = tiRetrato;

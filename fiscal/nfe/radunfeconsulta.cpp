@@ -211,7 +211,8 @@ bool TNFeConsulta::TratarResposta()
     TRetConsSitNFe r;
     r.Leitor.Arquivo = resposta;
     if (!r.LerXml())
-        throw VOVUrURaZazerurar(QStringLiteral("Erro ao obter resposta do webservice.\r\n") + RetWS);
+        throw VOVUrURaZazerurar(QStringLiteral("Erro ao obter resposta do webservice.\r\n") +
+                                dfeutil::TrechoParaMensagem(RetWS));
 
     versao = r.versao;
     tpAmb = r.tpAmb;

@@ -6,6 +6,7 @@
 #include "platform/rtl/formatting.h"
 #include "radunfedanferlclass.h"
 
+#include <QIODevice>
 #include <algorithm>
 
 namespace danferl {

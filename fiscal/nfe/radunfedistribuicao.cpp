@@ -125,7 +125,8 @@ bool TDistribuicaoDFe::TratarResposta()
     r.Leitor.Arquivo = RetWS.contains(QLatin1Char('<')) ? RetWS : ParseText(RetWS);
     radunferecepcao::ConferirResposta(r.Leitor.Arquivo, RetWS);
     if (!r.LerXml())
-        throw VOVUrURaZazerurar(QStringLiteral("Erro ao obter resposta do webservice.\r\n") + RetWS);
+        throw VOVUrURaZazerurar(QStringLiteral("Erro ao obter resposta do webservice.\r\n") +
+                                dfeutil::TrechoParaMensagem(RetWS));
 
     TArquivosConfNFe &arquivos = ConfiguracoesNFe().Arquivos();
     QStringList pacotesComErro;

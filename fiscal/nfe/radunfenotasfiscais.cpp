@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringConverter>
+#include <optional>
 
 namespace {
 
@@ -52,10 +54,34 @@ QString decodificarArquivoNotaFiscal(const QByteArray &bytes)
             enc == QLatin1String("iso-8859-1") || enc == QLatin1String("latin1"))
             return rtl::fromCp1252(bytes);
     }
+    // UTF-16 (and UTF-32), with a byte-order mark or starting with "<".
+    const std::optional<QStringConverter::Encoding> codificacao =
+        QStringConverter::encodingForData(bytes, u'<');
+    if (codificacao && *codificacao != QStringConverter::Utf8) {
+        QStringDecoder decodificar(*codificacao);
+        QString texto = decodificar(bytes);
+        if (texto.startsWith(QChar::ByteOrderMark))
+            texto.remove(0, 1);
+        return texto;
+    }
     QByteArray b = bytes;
     if (b.startsWith("\xEF\xBB\xBF"))
         b.remove(0, 3);
     return QString::fromUtf8(b);
+}
+
+// Why a file gave no note, when the text shows it: not XML at all, or a note
+// that opens and never ends (a cut file). Empty when nothing is wrong with
+// the text itself (an XML of another kind).
+QString defeitoDoArquivoNotaFiscal(const QString &texto)
+{
+    if ((texto.contains(QLatin1String("<NFe")) && !texto.contains(QLatin1String("</NFe>"))) ||
+        (texto.contains(QLatin1String("<nfeProc")) && !texto.contains(QLatin1String("</nfeProc>"))))
+        return QStringLiteral("está incompleto: a NF-e começa mas não termina (arquivo cortado)");
+    if (!texto.contains(QLatin1Char('<')) || texto.contains(QChar(0)) ||
+        texto.contains(QChar::ReplacementCharacter))
+        return QStringLiteral("não é um XML de NF-e legível (texto sem marcas XML ou com bytes inválidos)");
+    return {};
 }
 
 } // namespace
@@ -379,27 +405,34 @@ bool TNotasFiscais::GravarXML(const QString &APathNomeArquivo)
 bool TNotasFiscais::LoadFromString(const QString &AXMLString, bool AGerarNFe)
 {
     static const QString kFimNFe = QStringLiteral("</NFe>");
-    QString resto = AXMLString;
-    qsizetype p = resto.indexOf(kFimNFe);
+    // The text is walked once: every search starts where the last document
+    // ended and a wrapper is looked for only inside the current document, so
+    // a file of many notes loads in time proportional to its size.
+    const QStringView texto(AXMLString);
+    auto pularBrancos = [&texto](qsizetype i) {
+        while (i < texto.size() && texto.at(i).isSpace())
+            ++i;
+        return i;
+    };
+    qsizetype inicio = 0;
+    qsizetype p = AXMLString.indexOf(kFimNFe, inicio);
     while (p >= 0) {
         // A wrapper counts only when it opens before this document ends, so a
         // bare NFe followed by an nfeProc stays two documents.
+        const QStringView antesDoFim = texto.sliced(inicio, p - inicio);
         qsizetype fim = -1;
-        const qsizetype procNFe = resto.indexOf(QLatin1String("<nfeProc"));
-        const qsizetype procNFeAntigo = resto.indexOf(QLatin1String("<procNFe"));
-        if (procNFe >= 0 && procNFe < p)
-            fim = resto.indexOf(QLatin1String("</nfeProc>"), p);
-        else if (procNFeAntigo >= 0 && procNFeAntigo < p)
-            fim = resto.indexOf(QLatin1String("</procNFe>"), p);
+        if (antesDoFim.contains(QLatin1String("<nfeProc")))
+            fim = AXMLString.indexOf(QLatin1String("</nfeProc>"), p);
+        else if (antesDoFim.contains(QLatin1String("<procNFe")))
+            fim = AXMLString.indexOf(QLatin1String("</procNFe>"), p);
         const qsizetype corte = fim >= 0 ? fim + 10 : p + kFimNFe.size();
-        const QString documento = resto.left(corte);
-        resto = resto.mid(corte).trimmed();
 
         NotaFiscal &nota = Add();
-        nota.LerXML(documento);
+        nota.LerXML(AXMLString.sliced(inicio, corte - inicio));
         if (AGerarNFe)
             nota.GerarXML();
-        p = resto.indexOf(kFimNFe);
+        inicio = pularBrancos(corte);
+        p = AXMLString.indexOf(kFimNFe, inicio);
     }
     return Count() > 0;
 }
@@ -410,10 +443,13 @@ bool TNotasFiscais::LoadFromFile(const QString &CaminhoArquivo, bool AGerarNFe)
     if (!arquivo.open(QIODevice::ReadOnly))
         throw ERADuNFeException(QStringLiteral("Não foi possível ler o arquivo: ") + CaminhoArquivo);
     QString texto = decodificarArquivoNotaFiscal(arquivo.readAll());
+    const QString defeito = defeitoDoArquivoNotaFiscal(texto);
     if (!texto.contains(QLatin1String("<?xml")))
         texto = kDeclaracaoUTF8NFe + texto;
     const int antes = Count();
     const bool ok = LoadFromString(texto, AGerarNFe);
+    if (Count() == antes && !defeito.isEmpty())
+        throw ERADuNFeException(QStringLiteral("O arquivo %1 %2").arg(CaminhoArquivo, defeito));
     for (int i = antes; i < Count(); ++i)
         Items(i).setNomeArquivo(CaminhoArquivo);
     return ok;

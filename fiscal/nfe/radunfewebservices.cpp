@@ -3,6 +3,7 @@
 #include "dfeauxiliar.h"
 #include "dfeconsstatserv.h"
 #include "dfedatahora.h"
+#include "dfeutil.h"
 #include "radudfeexception.h"
 #include "radudfeutil.h"
 
@@ -220,7 +221,8 @@ bool TNFeStatusServico::TratarResposta()
     // An answer that cannot be read is no answer: reported like a missing
     // one, with the text that came.
     if (!ret.LerXml())
-        throw VOVUrURaZazerurar(QStringLiteral("Erro ao obter resposta do webservice.\r\n") + RetWS);
+        throw VOVUrURaZazerurar(QStringLiteral("Erro ao obter resposta do webservice.\r\n") +
+                                dfeutil::TrechoParaMensagem(RetWS));
 
     versao = ret.versao;
     tpAmb = ret.tpAmb;

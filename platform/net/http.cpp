@@ -174,13 +174,24 @@ struct Exchange
     const std::atomic<bool> *abort = nullptr;
     QByteArray body;
     net::HeaderList headers;
+    qint64 maxBody = 0;
+    bool tooLarge = false;
 };
 
+// libcurl hands the answer over already decoded, so the limit holds for a
+// compressed answer as it unpacks; returning short ends the transfer.
 size_t onBody(char *data, size_t size, size_t count, void *user)
 {
     auto *x = static_cast<Exchange *>(user);
-    x->body.append(data, static_cast<qsizetype>(size * count));
-    return size * count;
+    const size_t n = size * count;
+    if (x->maxBody > 0 && x->body.size() + static_cast<qint64>(n) > x->maxBody) {
+        x->tooLarge = true;
+        x->body.clear();
+        x->body.squeeze();
+        return 0;
+    }
+    x->body.append(data, static_cast<qsizetype>(n));
+    return n;
 }
 
 size_t onExchangeHeader(char *data, size_t size, size_t count, void *user)
@@ -299,6 +310,7 @@ void performOnce(const net::Request &rq, const QByteArray &method, const QString
     Exchange x;
     x.anchors = &anchors;
     x.abort = rq.abort;
+    x.maxBody = rq.maxBody;
     char errorText[CURL_ERROR_SIZE] = {};
     const QByteArray u = url.toUtf8();
     curl_easy_setopt(c, CURLOPT_URL, u.constData());
@@ -382,8 +394,11 @@ void performOnce(const net::Request &rq, const QByteArray &method, const QString
     r.code = rc;
     r.error =
         rc == CURLE_OK ? QString() : QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(rc));
+    r.tooLarge = x.tooLarge;
+    if (x.tooLarge)
+        r.error = QStringLiteral("answer larger than %1 bytes").arg(rq.maxBody);
     r.headers = x.headers;
-    r.body = x.body;
+    r.body = std::move(x.body);
 }
 
 QByteArray headerValue(const net::HeaderList &headers, const QByteArray &name)

@@ -65,6 +65,10 @@ struct Request
     int timeoutMs = 0; // whole exchange; 0 = none
     QString proxyHost, proxyPort, proxyUser, proxyPass;
     int maxRedirects = 10;                    // only https on the same host is followed
+    // An answer larger than this many bytes, counted after any content
+    // encoding is undone (so a small compressed bomb is cut too), ends the
+    // exchange with tooLarge set; 0 = no limit.
+    qint64 maxBody = 64 * 1024 * 1024;
     const std::atomic<bool> *abort = nullptr; // set from any thread to stop
 };
 
@@ -76,6 +80,7 @@ struct Response
     int code = 0;       // libcurl's result code, 0 on success
     QString error;      // libcurl's text for code
     int redirects = 0;  // redirects followed
+    bool tooLarge = false; // the answer passed Request::maxBody; body holds none of it
 };
 
 // Performs the exchange; the server is always verified. Never raises.

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QtGlobal>
 
+#include <stdexcept>
+
 namespace ui {
 
 namespace {
@@ -110,7 +112,10 @@ ModalAnswer answerKey(int key)
 
 ModalAnswers::ModalAnswers()
 {
-    Q_ASSERT(!currentScript());
+    // Checked in every build: a second scope would replace the first one's
+    // answers (and lose them) while the first still reads them.
+    if (currentScript())
+        throw std::logic_error("ui::ModalAnswers: another scope of answers is still active");
     currentScript() = new Script;
 }
 

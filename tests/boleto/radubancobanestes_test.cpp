@@ -371,14 +371,14 @@ TEST(BanestesRetorno, Cnab240DaFixturaDoisLotesLinhaCurtaEDatas)
     EXPECT_DOUBLE_EQ(a.ValorMoraJuros, 1.0);
     EXPECT_EQ(a.DataOcorrencia, QDate(2026, 3, 16));
 
-    // Its U has 239 characters: ignored, the values stay zero.
+    // Its U lost its last blank (239 characters): read as padded.
     const TRADuTitulo &b = boleto.ListadeBoletos()[1];
     EXPECT_EQ(b.OcorrenciaOriginal.Tipo, toRetornoRegistroRecusado);
     EXPECT_EQ(b.MotivoRejeicaoComando, (QStringList{QStringLiteral("08"), QStringLiteral("16")}));
     EXPECT_EQ(b.DescricaoMotivoRejeicaoComando, (QStringList{QStringLiteral("NOSSO NUMERO INVALIDO"),
                                                              QStringLiteral("DATA DE VENCIMENTO INVALIDA")}));
-    EXPECT_EQ(b.ValorPago, rtl::Currency());
-    EXPECT_DOUBLE_EQ(b.ValorMoraJuros, 0.0);
+    EXPECT_EQ(b.ValorPago, rtl::Currency(124.45));
+    EXPECT_DOUBLE_EQ(b.ValorMoraJuros, 1.0);
     EXPECT_EQ(b.EspecieDoc, QStringLiteral("BDP"));
 
     // The second batch: an invalid due date is no date (not the file's), and

@@ -472,7 +472,8 @@ TEST(CaixaRetorno, Cnab400DetalhesUmESeteEMotivoSoNaRecusa)
                              DetalheCaixa400("7", "124", "99", "05", {{57, QStringLiteral("24")}}),
                              DetalheCaixa400("7", "125", "99", "00", {{57, QStringLiteral("00")}}),
                              // A line of another type is no title.
-                             LinhaDePosicoes(400, {{1, QStringLiteral("3")}}), TrailerCaixa400()});
+                             LinhaDePosicoes(400, {{1, QStringLiteral("3")}, {395, QStringLiteral("000005")}}),
+                             TrailerCaixa400()});
     EXPECT_EQ(boleto.LayoutRemessa, c400);
     EXPECT_EQ(boleto.NumeroArquivo, 42);
     EXPECT_EQ(boleto.DataArquivo.date(), QDate(2026, 3, 16));

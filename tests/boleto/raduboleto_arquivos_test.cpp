@@ -411,33 +411,86 @@ TEST(Retorno, ArquivosRuinsDaoErroClaroOuPadrao)
               u8("Arquivo não encontrado:\n/pasta/que/nao/existe/nao-existe.ret"));
 }
 
-TEST(Retorno, LinhasEmBrancoCurtasEValoresNaoNumericosViramPadrao)
+// Lines that lost their trailing blanks (a file mailed or edited) read as
+// the whole lines; the header's fields still say the layout.
+TEST(Retorno, LinhasSemBrancosFinaisSaoLidasInteiras)
 {
-    const QString h400 =
-        rtl::fromCp1252(textoDoFixture("retorno_cnab400.ret")).section(QStringLiteral("\r\n"), 0, 1);
-    QString ruim =
-        rtl::fromCp1252(textoDoFixture("retorno_cnab400.ret")).section(QStringLiteral("\r\n"), 2, 2);
-    ruim.replace(152, 13, QStringLiteral("12A4567890123")); // amount with a letter
-    ruim.replace(146, 6, QStringLiteral("999999"));         // not a date
-    ruim.replace(318, 4, QStringLiteral("X1  "));           // a reason with a letter
-    const QString texto =
-        h400 + QStringLiteral("\r\n\r\n   \r\n1\r\n") + ruim + QStringLiteral("\r\n1XYZ\r\n4\r\n");
-    TRADuBoleto boleto;
-    PrepararBoleto(boleto);
-    lerTexto(boleto, rtl::toCp1252(texto));
-    ASSERT_EQ(boleto.ListadeBoletos().Count(), 4);
-    const TRADuTitulo &curto = boleto.ListadeBoletos()[1]; // the line "1"
-    EXPECT_EQ(curto.ValorDocumento(), rtl::Currency());
-    EXPECT_FALSE(curto.Vencimento().isValid());
-    EXPECT_EQ(curto.NossoNumero(), QStringLiteral("00000000000"));
-    EXPECT_EQ(curto.Liquidacao.Banco, -1);
-    EXPECT_EQ(curto.MotivoRejeicaoComando, QStringList{QStringLiteral("00")});
-    EXPECT_EQ(curto.DescricaoMotivoRejeicaoComando, QStringList{QStringLiteral("Sem Motivo")});
-    const TRADuTitulo &t = boleto.ListadeBoletos()[2];
-    EXPECT_EQ(t.ValorDocumento(), rtl::Currency());
-    EXPECT_FALSE(t.Vencimento().isValid());
-    EXPECT_EQ(t.MotivoRejeicaoComando, (QStringList{QStringLiteral("X1")}));
-    EXPECT_EQ(t.DescricaoMotivoRejeicaoComando, (QStringList{QStringLiteral("Outro motivo")}));
+    for (const char *fixture : {"retorno_cnab240.ret", "retorno_cnab400.ret"}) {
+        SCOPED_TRACE(fixture);
+        const QStringList linhas = rtl::fromCp1252(textoDoFixture(fixture)).split(QStringLiteral("\r\n"));
+        QStringList aparadas;
+        for (const QString &l : linhas) {
+            qsizetype n = l.size();
+            while (n > 0 && l.at(n - 1) == QLatin1Char(' '))
+                --n;
+            aparadas << l.left(n);
+        }
+        TRADuBoleto inteiro, aparado;
+        PrepararBoleto(inteiro);
+        PrepararBoleto(aparado);
+        lerTexto(inteiro, textoDoFixture(fixture));
+        lerTexto(aparado, rtl::toCp1252(aparadas.join(QStringLiteral("\r\n"))));
+        EXPECT_EQ(aparado.LayoutRemessa, inteiro.LayoutRemessa);
+        EXPECT_EQ(aparado.NumeroArquivo, inteiro.NumeroArquivo);
+        ASSERT_EQ(aparado.ListadeBoletos().Count(), inteiro.ListadeBoletos().Count());
+        for (int i = 0; i < inteiro.ListadeBoletos().Count(); ++i) {
+            const TRADuTitulo &a = aparado.ListadeBoletos()[i], &b = inteiro.ListadeBoletos()[i];
+            EXPECT_EQ(a.NossoNumero(), b.NossoNumero()) << i;
+            EXPECT_EQ(a.ValorDocumento(), b.ValorDocumento()) << i;
+            EXPECT_EQ(a.ValorRecebido, b.ValorRecebido) << i;
+            EXPECT_EQ(a.Vencimento(), b.Vencimento()) << i;
+            EXPECT_EQ(a.DataCredito, b.DataCredito) << i;
+            EXPECT_EQ(a.MotivoRejeicaoComando, b.MotivoRejeicaoComando) << i;
+        }
+    }
+    // The CNAB 240 header lost most of its blanks (the fixture's header is
+    // 240 wide with a blank tail), so the padding was needed.
+    EXPECT_LT(rtl::fromCp1252(textoDoFixture("retorno_cnab240.ret")).section(QStringLiteral("\r\n"), 0, 0).trimmed().size(),
+              240);
+}
+
+// A line cut short, of another layout's width, or with a value or date that
+// is no number stops the reading with the line and the file, never zero.
+TEST(Retorno, LinhasCortadasOuNaoNumericasSaoRecusadas)
+{
+    const QStringList l400 = rtl::fromCp1252(textoDoFixture("retorno_cnab400.ret")).split(QStringLiteral("\r\n"));
+    const QStringList l240 = rtl::fromCp1252(textoDoFixture("retorno_cnab240.ret")).split(QStringLiteral("\r\n"));
+    int t240 = 1;
+    while (l240.at(t240).mid(7, 1) != QLatin1String("3") || l240.at(t240).mid(13, 1) != QLatin1String("T"))
+        ++t240;
+    struct Caso
+    {
+        QStringList linhas;
+        int linha;
+        qsizetype posicao;
+        QString troca;
+        QString erro;
+    };
+    const QString seq = QStringLiteral("o campo sequencial do registro (posições 395 a 400) não é um número");
+    const Caso casos[] = {
+        {l400, 2, 200, QString(), seq},                          // cut at 200
+        {l400, 3, 240, QString(), seq},                          // a line of CNAB 240 width
+        {l400, 2, 152, QStringLiteral("12A4567890123"), QStringLiteral("o valor \"12A4567890123\" não é um número")},
+        {l400, 2, 146, QStringLiteral("30O426"), QStringLiteral("a data \"30O426\" não é um número")},
+        {l240, t240 + 1, 81, QStringLiteral("0000000025OO000"),
+         QStringLiteral("o valor \"0000000025OO000\" não é um número")},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.erro.toStdString());
+        QStringList linhas = c.linhas;
+        QString &l = linhas[c.linha - 1];
+        if (c.troca.isNull())
+            l.truncate(c.posicao);
+        else
+            l.replace(c.posicao, c.troca.size(), c.troca);
+        TRADuBoleto boleto;
+        PrepararBoleto(boleto);
+        boleto.NomeArqRetorno = QStringLiteral("ret.txt");
+        const QString msg = mensagemDe([&] { lerTexto(boleto, rtl::toCp1252(linhas.join(QStringLiteral("\r\n")))); });
+        EXPECT_TRUE(msg.startsWith(QStringLiteral("Linha %1 do arquivo de retorno ret.txt: ").arg(c.linha)))
+            << msg.toStdString();
+        EXPECT_TRUE(msg.contains(c.erro)) << msg.toStdString();
+    }
 }
 
 TEST(Retorno, LinhaPixAntesDoPrimeiroTituloChegaSemTitulo)

@@ -120,7 +120,13 @@ QString TrailerSicredi240()
 
 QByteArray ArquivoRetornoSicredi(const QStringList &linhas)
 {
-    return (linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1();
+    // A CNAB 400 record the test left unnumbered gets its sequence, as the
+    // bank writes it (the reader refuses a record without one).
+    QStringList numeradas = linhas;
+    for (qsizetype i = 0; i < numeradas.size(); ++i)
+        if (numeradas[i].size() == 400 && numeradas[i].mid(394, 6).trimmed().isEmpty())
+            numeradas[i].replace(394, 6, QStringLiteral("%1").arg(i + 1, 6, 10, QLatin1Char('0')));
+    return (numeradas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1();
 }
 
 QByteArray RetornoSicredi400(int titulos)

@@ -2,6 +2,7 @@
 // loopback: client certificate, headers, refusals, time-outs, HTTP errors,
 // redirects and the certificate downloaded from a URL.
 #include "certificados_teste.h"
+#include "dfeutil.h"
 #include "platform/net/http.h"
 #include "radudfeexception.h"
 #include "radudfessl.h"
@@ -390,6 +391,53 @@ TEST_F(DFeHttp, HttpErrorsRedirectsAndDroppedConnections)
     EXPECT_TRUE(msg.startsWith(QStringLiteral("Erro Interno: 18\r\nErro HTTP: 200\r\n")))
         << msg.toStdString();
     EXPECT_TRUE(msg.contains(u("A conexão com o servidor foi redefinida"))) << msg.toStdString();
+}
+
+// Answers are outside input: one past the limit, plain or a small gzip stream
+// that unpacks past it, ends with the facade's error naming the limit, and an
+// error message carries at most the first kilobyte of an answer.
+TEST_F(DFeHttp, AnswersAreBoundedAndMessagesShort)
+{
+    ServicoFalso &s = *amb().servico;
+    const qint64 limite = 1024 * 1024;
+    Roteiro grande;
+    grande.corpo = QByteArray(limite + 1, 'x');
+    grande.tipo = "application/octet-stream";
+    s.rota("/grande-demais", grande);
+    Roteiro bomba;
+    bomba.corpo = dfeutil::CompactarGZip(QByteArray(16 * limite, '\0'));
+    bomba.tipo = "application/octet-stream";
+    bomba.cabecalhos = {{"Content-Encoding", "gzip"}};
+    s.rota("/bomba", bomba);
+    Roteiro falha;
+    falha.status = 500;
+    falha.corpo = "<erro>" + QByteArray(200000, 'e') + "</erro>";
+    s.rota("/falha-longa", falha);
+    Roteiro justa;
+    justa.corpo = QByteArray(limite, 'y');
+    justa.tipo = "application/octet-stream";
+    s.rota("/justa", justa);
+    ASSERT_LT(bomba.corpo.size(), 200 * 1024);
+
+    auto ssl = fachada(amb().a1);
+    ssl->TamanhoMaximoResposta = limite;
+    QString xml = QStringLiteral("<nfe/>");
+    for (const char *caminho : {"/grande-demais", "/bomba"}) {
+        SCOPED_TRACE(caminho);
+        const QString msg = mensagemDe([&] { ssl->Enviar(xml, s.url(QString::fromLatin1(caminho)), u("x")); });
+        EXPECT_TRUE(msg.contains(u("Resposta do servidor maior que o limite de 1048576 bytes")))
+            << msg.toStdString();
+        EXPECT_LT(msg.size(), 2048);
+        EXPECT_TRUE(ssl->SSLHttpClass().DataResp.isEmpty());
+    }
+    // Up to the limit an answer is whole.
+    EXPECT_EQ(ssl->Enviar(xml, s.url(u("/justa")), u("x")).size(), limite);
+
+    const QString msg = mensagemDe([&] { ssl->Enviar(xml, s.url(u("/falha-longa")), u("x")); });
+    EXPECT_TRUE(msg.contains(u("Erro HTTP: 500"))) << msg.left(300).toStdString();
+    EXPECT_TRUE(msg.contains(u("<erro>eee")));
+    EXPECT_TRUE(msg.contains(u("caracteres omitidos")));
+    EXPECT_LT(msg.size(), 1300);
 }
 
 TEST_F(DFeHttp, CertificateFromUrl)

@@ -797,6 +797,8 @@ TEST(NFeNotaFiscal, LoadFromFile)
         {"com-declaracao.xml", xml.toUtf8()},
         {"sem-declaracao.xml", corpo.toUtf8()},
         {"windows-1252.xml", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>" + rtl::toCp1252(corpo)},
+        {"utf-16.xml", QByteArray("\xFF\xFE", 2) +
+                           QByteArray(reinterpret_cast<const char *>(xml.utf16()), xml.size() * 2)},
     };
     for (const auto &caso : casos) {
         TNotasFiscais &lista = comp.nfe.NotasFiscais();
@@ -816,6 +818,29 @@ TEST(NFeNotaFiscal, LoadFromFile)
     EXPECT_EQ(lista.Count(), 1);
     lista.Clear();
     EXPECT_FALSE(lista.LoadFromFile(vazio));
+
+    // A cut file and bytes that are no XML say what is wrong.
+    const struct
+    {
+        const char *nome;
+        QByteArray bytes;
+        const char *defeito;
+    } ruins[] = {
+        {"cortado.xml", xml.toUtf8().left(xml.size() / 2), "está incompleto"},
+        {"lixo.xml", QByteArray("\x01\x02\xff\xfe\x00garbage", 13), "não é um XML de NF-e legível"},
+    };
+    for (const auto &r : ruins) {
+        lista.Clear();
+        const QString arq = gravar(u(r.nome), r.bytes);
+        try {
+            lista.LoadFromFile(arq);
+            ADD_FAILURE() << r.nome;
+        } catch (const ERADuNFeException &e) {
+            EXPECT_TRUE(e.message().contains(arq)) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(u(r.defeito))) << e.message().toStdString();
+        }
+        EXPECT_EQ(lista.Count(), 0);
+    }
 }
 
 TEST(NFeNotaFiscal, LerXMLDevolveOResultadoDoLeitor)

@@ -13,7 +13,6 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
-#include <mutex>
 #include <stdexcept>
 
 namespace certteste {
@@ -29,13 +28,24 @@ void exigir(bool ok, const char *passo)
     }
 }
 
+// The providers stay loaded for the program and are unloaded at its end, so
+// the leak check at exit finds nothing of them.
+struct Provedores
+{
+    OSSL_PROVIDER *padrao = OSSL_PROVIDER_load(nullptr, "default");
+    OSSL_PROVIDER *legado = OSSL_PROVIDER_load(nullptr, "legacy");
+    ~Provedores()
+    {
+        if (legado)
+            OSSL_PROVIDER_unload(legado);
+        if (padrao)
+            OSSL_PROVIDER_unload(padrao);
+    }
+};
+
 void carregarProvedores()
 {
-    static std::once_flag feito;
-    std::call_once(feito, [] {
-        OSSL_PROVIDER_load(nullptr, "default");
-        OSSL_PROVIDER_load(nullptr, "legacy");
-    });
+    static const Provedores provedores;
 }
 
 QByteArray bioBytes(BIO *bio)

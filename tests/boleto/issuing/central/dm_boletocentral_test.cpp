@@ -22,6 +22,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <optional>
 
 using namespace centralteste;
 
@@ -82,19 +83,19 @@ TEST_F(BoletoCentralTest, EmitirNumeraEscolhendoAConfiguracaoPerguntaEGravaOPdf)
     const int chave = lancamento(l);
     abrirCaixa({chave});
 
-    ui::ModalAnswers respostas;
-    coletar(respostas, mensagens);
-    respostas.add(QStringLiteral("Selecione a Conta"), escolherConta(QStringLiteral("OUTRA CONTA")));
+    std::optional<ui::ModalAnswers> respostas(std::in_place);
+    coletar(*respostas, mensagens);
+    respostas->add(QStringLiteral("Selecione a Conta"), escolherConta(QStringLiteral("OUTRA CONTA")));
     QString numeroAoPerguntar;
-    respostas.add(QStringLiteral("Imprimir boleto"), [&](QDialog &d) {
+    respostas->add(QStringLiteral("Imprimir boleto"), [&](QDialog &d) {
         numeroAoPerguntar = dm->CAI.FieldByName(QStringLiteral("CAI_DOCUMENTO")).AsString();
         mensagens << QStringLiteral("Imprimir boleto: ") + mensagemDe(d);
         return 1;
     });
     BoletoCentral(*dm, QStringLiteral("EMITIR"), true, true, false, true);
 
-    ASSERT_EQ(respostas.opened().size(), 2);
-    EXPECT_EQ(respostas.opened()[0].title, QStringLiteral("Selecione a Conta"));
+    ASSERT_EQ(respostas->opened().size(), 2);
+    EXPECT_EQ(respostas->opened()[0].title, QStringLiteral("Selecione a Conta"));
     EXPECT_EQ(mensagens, QStringList{QStringLiteral("Imprimir boleto: Deseja emitir o boleto bancário?")});
     EXPECT_EQ(numeroAoPerguntar, QStringLiteral("1")) << "numbered and stored before the question";
     EXPECT_EQ(coluna(chave, QStringLiteral("CAI_DOCUMENTO")), QStringLiteral("1"));
@@ -117,6 +118,7 @@ TEST_F(BoletoCentralTest, EmitirNumeraEscolhendoAConfiguracaoPerguntaEGravaOPdf)
 
     // An entry already numbered and whose remittance flag is set keeps both.
     mensagens.clear();
+    respostas.reset(); // one scope of answers at a time
     {
         ui::ModalAnswers segunda;
         coletar(segunda, mensagens);
@@ -248,9 +250,9 @@ TEST_F(BoletoCentralTest, ContratosCriaOsLancamentosDoMesNumeradosEListaSoEles)
     };
     dm->DataCase.OpenDataSetSQL(QStringLiteral("CRT"), QStringLiteral("ORDER BY CRT_CODIGO"), 0);
 
-    ui::ModalAnswers respostas;
-    coletar(respostas, mensagens);
-    respostas.add(QStringLiteral("Imprimir boletos"), 2);
+    std::optional<ui::ModalAnswers> respostas(std::in_place);
+    coletar(*respostas, mensagens);
+    respostas->add(QStringLiteral("Imprimir boletos"), 2);
     BoletoCentral(*dm, QStringLiteral("CONTRATOS"));
 
     dm->CAI.FetchAll();
@@ -285,12 +287,13 @@ TEST_F(BoletoCentralTest, ContratosCriaOsLancamentosDoMesNumeradosEListaSoEles)
         EXPECT_EQ(coluna(chave, QStringLiteral("CAI_FORMA")), QStringLiteral("BOLETO"));
         EXPECT_EQ(coluna(chave, QStringLiteral("CAI_VENCIMENTO")), QLatin1String(e.vencimento));
     }
-    ASSERT_EQ(respostas.opened().size(), 1);
-    EXPECT_EQ(respostas.opened()[0].title, QStringLiteral("Imprimir boletos"));
+    ASSERT_EQ(respostas->opened().size(), 1);
+    EXPECT_EQ(respostas->opened()[0].title, QStringLiteral("Imprimir boletos"));
     EXPECT_TRUE(mensagens.isEmpty());
 
     // No contract listed: nothing happens, without a word.
     dm->DataCase.OpenDataSetSQL(QStringLiteral("CRT"), QStringLiteral("WHERE CRT_CODIGO = 0"), 0);
+    respostas.reset(); // one scope of answers at a time
     ui::ModalAnswers nada;
     BoletoCentral(*dm, QStringLiteral("CONTRATOS"));
     EXPECT_TRUE(nada.opened().isEmpty());
