@@ -7,7 +7,6 @@
 
 #include <QStringList>
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -84,37 +83,6 @@ QString textoDecimal(rtl::detail::Decimal d, int casas, QChar sep)
     if (casas > 0 && sep.unicode() >= 128)
         texto[texto.size() - casas - 1] = sep;
     return texto;
-}
-
-// The 15 significant digits of a double, as rtl::detail::fromDouble gives
-// them. The shortest text that reads back as v is much cheaper to get; when it
-// has 15 digits or fewer it is that same decimal (every decimal of up to 15
-// digits survives the trip through a double), so the slower correctly
-// rounded path is only taken for values such as 1/3.
-rtl::detail::Decimal decimalDe(double v)
-{
-    rtl::detail::Decimal d;
-    if (v == 0)
-        return d;
-    char buf[40];
-    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific);
-    const char *p = buf;
-    d.digits.reserve(17);
-    for (; p < r.ptr && *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9')
-            d.digits.push_back(*p);
-    if (d.digits.size() > 15)
-        return rtl::detail::fromDouble(v);
-    int exp10 = 0;
-    const char *e = p + 1;
-    if (e < r.ptr && *e == '+')
-        ++e;
-    std::from_chars(e, r.ptr, exp10);
-    while (!d.digits.empty() && d.digits.back() == '0')
-        d.digits.pop_back();
-    d.intLen = exp10 + 1;
-    d.negative = v < 0;
-    return d;
 }
 
 // Restores the regional separators when it leaves the scope.
@@ -281,7 +249,7 @@ QString FormatarDecimal(double v, int casas, QChar separador, bool *ok)
         *ok = std::isfinite(v);
     if (!std::isfinite(v))
         return QString();
-    return textoDecimal(decimalDe(v), casas, separador);
+    return textoDecimal(rtl::detail::fromDouble(v), casas, separador);
 }
 
 QString FormatarDecimal(rtl::Currency v, int casas, QChar separador)
