@@ -7,16 +7,34 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <zlib.h>
 
 namespace dfeutil {
 namespace {
 
-// Unaccented form of one character above the ASCII range, or a blank.
+QChar semAcentoPorDecomposicao(QChar c);
+
+// Unaccented form of one character above the ASCII range, or a blank. The
+// accented letters of Portuguese lie below U+0180: those are looked up in a
+// table made once, as names and descriptions carry one in every few words.
 QChar semAcento(QChar c)
+{
+    static const auto tabela = [] {
+        std::array<char16_t, 0x180 - 0x80> t{};
+        for (char16_t u = 0x80; u < 0x180; ++u)
+            t[u - 0x80] = semAcentoPorDecomposicao(QChar(u)).unicode();
+        return t;
+    }();
+    const char16_t u = c.unicode();
+    return u >= 0x80 && u < 0x180 ? QChar(tabela[u - 0x80]) : semAcentoPorDecomposicao(c);
+}
+
+QChar semAcentoPorDecomposicao(QChar c)
 {
     switch (c.unicode()) {
     case 0x00D0:
@@ -249,6 +267,49 @@ QString FormatarDecimal(double v, int casas, QChar separador, bool *ok)
         *ok = std::isfinite(v);
     if (!std::isfinite(v))
         return QString();
+    // The writer's decimal fields: the value's 15 digits rounded to the places
+    // as one integer, written once.
+    uint64_t q = 0;
+    int potencia = 0;
+    if (casas >= 0 && casas <= 10 && separador.unicode() < 128 &&
+        rtl::detail::fifteenDigits(std::fabs(v), q, potencia)) {
+        // v = q x 10^(potencia - 14); n = v x 10^casas, half away from zero.
+        const int escala = potencia - 14 + casas;
+        unsigned __int128 n = q;
+        if (escala >= 0) {
+            for (int i = 0; i < escala; ++i)
+                n *= 10;
+        } else if (escala < -15) {
+            n = 0;
+        } else {
+            uint64_t divisor = 1;
+            for (int i = 0; i < -escala; ++i)
+                divisor *= 10;
+            n = q / divisor + (2 * (q % divisor) >= divisor ? 1 : 0);
+        }
+        const bool nulo = n == 0;
+        char16_t buf[48];
+        char16_t *fim = buf + sizeof buf / sizeof buf[0];
+        char16_t *p = fim;
+        // Digits by 64-bit division where the number fits, as it nearly always does.
+        auto digitos = [&p](auto x, int casas, QChar separador) {
+            for (int i = 0; i < casas; ++i, x /= 10)
+                *--p = static_cast<char16_t>(u'0' + static_cast<int>(x % 10));
+            if (casas > 0)
+                *--p = separador.unicode();
+            do {
+                *--p = static_cast<char16_t>(u'0' + static_cast<int>(x % 10));
+                x /= 10;
+            } while (x > 0);
+        };
+        if (n <= std::numeric_limits<uint64_t>::max())
+            digitos(static_cast<uint64_t>(n), casas, separador);
+        else
+            digitos(n, casas, separador);
+        if (v < 0 && !nulo)
+            *--p = u'-';
+        return QString(reinterpret_cast<const QChar *>(p), fim - p);
+    }
     return textoDecimal(rtl::detail::fromDouble(v), casas, separador);
 }
 

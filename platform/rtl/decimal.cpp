@@ -80,14 +80,15 @@ constexpr uint64_t kPow10[20] = {1ull,
                                  1000000000000000000ull,
                                  10000000000000000000ull};
 
-// The 15 significant digits of mag (1e-4 <= mag < 1e15) as an integer q of
-// 15 digits and the power of ten of the first one, correctly rounded (ties
-// to even, as the library's conversion does) by exact integer arithmetic:
-// mag is m / 2^s, so mag x 10^k is m x 10^k / 2^s, at most 117 bits. Money
-// and quantities are formatted by the million; this is several times
-// cheaper than the library's conversion. False when the value needs that one.
+} // namespace
+
+// Exact integer arithmetic: mag is m / 2^s, so mag x 10^k is m x 10^k / 2^s,
+// at most 117 bits. Money and quantities are formatted by the million; this
+// is several times cheaper than the library's conversion.
 bool fifteenDigits(double mag, uint64_t &q, int &power)
 {
+    if (!(mag >= 1e-4 && mag < 1e15))
+        return false;
     uint64_t bits;
     std::memcpy(&bits, &mag, sizeof bits);
     const int biased = static_cast<int>((bits >> 52) & 0x7FF);
@@ -117,8 +118,6 @@ bool fifteenDigits(double mag, uint64_t &q, int &power)
     return false;
 }
 
-} // namespace
-
 Decimal fromDouble(double v)
 {
     Decimal d;
@@ -127,7 +126,7 @@ Decimal fromDouble(double v)
     const double mag = std::fabs(v);
     uint64_t q = 0;
     int power = 0;
-    if (mag >= 1e-4 && mag < 1e15 && fifteenDigits(mag, q, power)) {
+    if (fifteenDigits(mag, q, power)) {
         // Two halves written two digits at a time, so the divisions by ten
         // do not wait on one another.
         static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324"
