@@ -4,7 +4,9 @@
 // isql-fb running the same SELECT with its output thrown away, on the same
 // embedded database in the same run. Prints the best of three runs of each
 // and the ratios; exits 1 when the dataset takes more than 1.5 times the raw
-// cursor or more than isql.
+// cursor or more than isql. The dataset and the raw cursor run inside this
+// process: their processor times are printed too, the fairer comparison on a
+// machine that is busy with other work.
 //
 // Build and run: cmake --build build --target bench_db_fetch && taskset -c 0 build/bin/bench_db_fetch
 #include "platform/db/vxdb.h"
@@ -17,6 +19,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 using namespace vxdb;
@@ -24,6 +27,14 @@ using namespace vxdb;
 namespace {
 
 const QString kSelect = QStringLiteral("SELECT * FROM BENCH");
+
+// Processor time of this process (every thread, the engine's included).
+qint64 cpuNow()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
 
 void prepare(const QString &file, int rows)
 {
@@ -52,10 +63,11 @@ void prepare(const QString &file, int rows)
     tr.Commit();
 }
 
-qint64 ours(const QString &file, int &count)
+qint64 ours(const QString &file, int &count, qint64 &cpu)
 {
     QElapsedTimer t;
     t.start();
+    const qint64 cpu0 = cpuNow();
     Database db;
     db.setDatabaseName(file);
     db.Params() << QStringLiteral("user_name=SYSDBA") << QStringLiteral("lc_ctype=WIN1252");
@@ -72,15 +84,17 @@ qint64 ours(const QString &file, int &count)
     q.Close();
     tr.Commit();
     db.Close();
+    cpu = cpuNow() - cpu0;
     return t.nsecsElapsed();
 }
 
 // The same connect, query and fetch through the client library alone.
-qint64 raw(const QString &file, int &count)
+qint64 raw(const QString &file, int &count, qint64 &cpu)
 {
     using namespace Firebird;
     QElapsedTimer t;
     t.start();
+    const qint64 cpu0 = cpuNow();
     IMaster *master = fb_get_master_interface();
     ThrowStatusWrapper st(master->getStatus());
     IProvider *prov = master->getDispatcher();
@@ -116,6 +130,7 @@ qint64 raw(const QString &file, int &count)
     }
     prov->release();
     st.dispose();
+    cpu = cpuNow() - cpu0;
     return t.nsecsElapsed();
 }
 
@@ -150,12 +165,15 @@ int main(int argc, char **argv)
     f.write((kSelect + QStringLiteral(";\n")).toUtf8());
     f.close();
 
-    qint64 bestOurs = -1, bestRaw = -1, bestIsql = -1;
+    qint64 bestOurs = -1, bestRaw = -1, bestIsql = -1, cpuOurs = -1, cpuRaw = -1;
     int count = 0, rawCount = 0;
     auto best = [](qint64 &b, qint64 v) { b = b < 0 ? v : std::min(b, v); };
     for (int run = 0; run < 3; ++run) {
-        best(bestOurs, ours(file, count));
-        best(bestRaw, raw(file, rawCount));
+        qint64 cpu = 0;
+        best(bestOurs, ours(file, count, cpu));
+        best(cpuOurs, cpu);
+        best(bestRaw, raw(file, rawCount, cpu));
+        best(cpuRaw, cpu);
         best(bestIsql, isql(file, script));
     }
     const double ratioRaw = static_cast<double>(bestOurs) / static_cast<double>(bestRaw);
@@ -165,6 +183,8 @@ int main(int argc, char **argv)
     std::printf("raw cursor:  %.1f ms\n", bestRaw / 1e6);
     std::printf("isql-fb:     %.1f ms\n", bestIsql / 1e6);
     std::printf("ratio ours/raw cursor: %.2f (goal: 1.5 at most)\n", ratioRaw);
+    std::printf("processor time: dataset %.1f ms, raw cursor %.1f ms, ratio %.2f\n", cpuOurs / 1e6, cpuRaw / 1e6,
+                static_cast<double>(cpuOurs) / static_cast<double>(cpuRaw));
     std::printf("ratio ours/isql: %.2f\n", ratio);
     return count == rows && rawCount == rows && ratioRaw <= 1.5 && ratio <= 1.0 ? 0 : 1;
 }
