@@ -62,7 +62,9 @@ TEST(FloatToStr, FifteenDigitsAsTheLibraryRoundsThem)
                 digitos += *p;
         while (!digitos.empty() && digitos.back() == '0')
             digitos.pop_back();
-        return std::make_pair(digitos, std::atoi(p + 1) + 1);
+        int expoente = 0;
+        std::from_chars(p + (p[1] == '+' ? 2 : 1), r.ptr, expoente);
+        return std::make_pair(digitos, expoente + 1);
     };
     auto confere = [&](double v) {
         const rtl::detail::Decimal d = rtl::detail::fromDouble(v);
