@@ -177,11 +177,14 @@ namespace {
 // giving the empty date.
 bool dataCaixaC104(const QString &dia, const QString &mes, const QString &ano, QDate &data)
 {
-    const QString texto = dia + QLatin1Char('/') + mes + QLatin1Char('/') + ano;
-    if (texto == QLatin1String("00/00/00"))
+    if (ano.size() == 2 && dia == QLatin1String("00") && mes == QLatin1String("00") && ano == QLatin1String("00"))
         return false;
-    data =
-        ano.size() == 4 ? QDate::fromString(texto, QStringLiteral("dd/MM/yyyy")) : cnab::DataDeTexto(texto);
+    // Whole pieces are read as the digits they are (the common case: two
+    // dates a record); pieces cut short by a short line go through the text.
+    if (dia.size() == 2 && mes.size() == 2 && (ano.size() == 2 || ano.size() == 4))
+        data = cnab::Data(dia + mes + ano);
+    else
+        data = cnab::DataDeTexto(dia + QLatin1Char('/') + mes + QLatin1Char('/') + ano);
     if (!data.isValid())
         data = QDate();
     return true;

@@ -328,31 +328,43 @@ rtl::Currency Valor(const QString &campo)
 QDate Data(const QString &campo)
 {
     recusarNaoNumero(campo, "a data");
-    const int tamanho = static_cast<int>(campo.size());
+    // Read digit by digit: return files carry three or four dates a title, and
+    // cutting and converting each piece as a text of its own cost a third of
+    // the reading.
+    const qsizetype tamanho = campo.size();
     if ((tamanho != 6 && tamanho != 8) || !apenasDigitos(campo))
         return QDate();
-    const int dia = campo.left(2).toInt();
-    const int mes = campo.mid(2, 2).toInt();
-    const int ano = tamanho == 6 ? anoCompleto(campo.mid(4, 2).toInt()) : campo.mid(4, 4).toInt();
+    const char16_t *c = reinterpret_cast<const char16_t *>(campo.utf16());
+    const int dia = (c[0] - u'0') * 10 + (c[1] - u'0');
+    const int mes = (c[2] - u'0') * 10 + (c[3] - u'0');
+    const int ano = tamanho == 6 ? anoCompleto((c[4] - u'0') * 10 + (c[5] - u'0'))
+                                 : ((c[4] - u'0') * 10 + (c[5] - u'0')) * 100 + (c[6] - u'0') * 10 + (c[7] - u'0');
     return montarData(dia, mes, ano);
 }
 
 QDate DataDeTexto(const QString &texto)
 {
-    const QStringList partes = texto.trimmed().split(QLatin1Char('/'));
-    if (partes.size() != 3)
-        return QDate();
-    for (const QString &p : partes)
-        if (!apenasDigitos(p))
+    QStringView resto = QStringView(texto).trimmed();
+    QStringView partes[3];
+    for (int i = 0; i < 3; ++i) {
+        const qsizetype barra = i < 2 ? resto.indexOf(QLatin1Char('/')) : resto.size();
+        if (barra < 0)
             return QDate();
-    const int dia = partes[0].toInt();
-    const int mes = partes[1].toInt();
-    int ano = partes[2].toInt();
-    if (partes[2].size() <= 2)
-        ano = anoCompleto(ano);
-    else if (partes[2].size() != 4)
+        partes[i] = resto.left(barra);
+        resto = i < 2 ? resto.mid(barra + 1) : QStringView();
+        if (!apenasDigitos(partes[i]))
+            return QDate(); // also a fourth piece: its '/' is no digit
+    }
+    if (partes[2].size() > 2 && partes[2].size() != 4)
         return QDate();
-    return montarData(dia, mes, ano);
+    auto numero = [](QStringView p) { // leading zeros allowed; a huge number stays out of range
+        int v = 0;
+        for (const QChar c : p)
+            v = std::min(v * 10 + (c.unicode() - u'0'), 100000);
+        return v;
+    };
+    const int ano = numero(partes[2]);
+    return montarData(numero(partes[0]), numero(partes[1]), partes[2].size() <= 2 ? anoCompleto(ano) : ano);
 }
 
 } // namespace cnab

@@ -32,6 +32,12 @@ QString aparar(const QString &s)
     return precisaAparar(s) ? rtl::Trim(s) : s;
 }
 
+// The decimal signs a number may be written with that the XML filter keeps as they are.
+bool ehSeparadorSimples(QChar c)
+{
+    return c == QLatin1Char('.') || c == QLatin1Char(',');
+}
+
 QString preencherZeros(const QString &s, int tamanho)
 {
     if (s.size() >= tamanho)
@@ -427,9 +433,18 @@ void TGerador::wCampo(TdfeTipoCampo Tipo, const QString &ID, const QString &TAG,
     int tamMax = max;
     QString conteudo;
     bool vazio = false;
+    // A text given as a QString with nothing to trim is written from the
+    // caller's string itself: no copy, no reference count touched.
+    const QString *conteudoDoValor = nullptr;
 
     switch (Tipo) {
     case tcStr:
+        if (valor.typeId() == QMetaType::QString &&
+            !precisaAparar(*static_cast<const QString *>(valor.constData()))) {
+            conteudoDoValor = static_cast<const QString *>(valor.constData());
+            vazio = conteudoDoValor->isEmpty();
+            break;
+        }
         conteudo = aparar(textoDoValor(valor));
         vazio = conteudo.isEmpty();
         break;
@@ -540,8 +555,9 @@ void TGerador::wCampo(TdfeTipoCampo Tipo, const QString &ID, const QString &TAG,
         break;
     }
 
+    const QString &texto = conteudoDoValor ? *conteudoDoValor : conteudo;
     // One alert at most; the size alerts quote the value as given.
-    const qsizetype tamanho = conteudo.size();
+    const qsizetype tamanho = texto.size();
     QString alerta;
     if (ocorrencias == 1 && vazio && tamMin > 0)
         alerta = kMsgNenhumValor;
@@ -559,7 +575,7 @@ void TGerador::wCampo(TdfeTipoCampo Tipo, const QString &ID, const QString &TAG,
         return;
 
     if (!LayoutArquivoTXT.isEmpty())
-        wCampoTXT(tag, vazio ? QString() : conteudo);
+        wCampoTXT(tag, vazio ? QString() : texto);
 
     if (!atributo.isEmpty())
         atributo.prepend(QLatin1Char(' '));
@@ -578,10 +594,17 @@ void TGerador::wCampo(TdfeTipoCampo Tipo, const QString &ID, const QString &TAG,
     } else if (!vazio) {
         if (Opcoes.IdentarXML)
             escreverIdentacao();
-        const QString texto = ParseTextoXML ? FiltrarTextoXML(Opcoes.RetirarEspacos, conteudo,
-                                                              Opcoes.RetirarAcentos, true, Opcoes.QuebraLinha)
-                                            : conteudo;
-        acrescentar(x, {u"<", tag, atributo, u">", texto, u"</", tag, u">"});
+        // Numbers, dates and times are written by this routine in digits and
+        // signs that need no filtering; texts do.
+        const bool filtrar = ParseTextoXML && (Tipo == tcStr || Tipo == tcStrOrig || Tipo == tcNumStr ||
+                                               Tipo == tcEsp || !ehSeparadorSimples(Opcoes.DecimalChar));
+        if (filtrar) {
+            const QString filtrado = FiltrarTextoXML(Opcoes.RetirarEspacos, texto, Opcoes.RetirarAcentos, true,
+                                                     Opcoes.QuebraLinha);
+            acrescentar(x, {u"<", tag, atributo, u">", filtrado, u"</", tag, u">"});
+        } else {
+            acrescentar(x, {u"<", tag, atributo, u">", texto, u"</", tag, u">"});
+        }
         if (Opcoes.IdentarXML)
             x.append(QLatin1String("\r\n"));
     }

@@ -7,17 +7,34 @@
 
 #include <QStringList>
 #include <algorithm>
-#include <charconv>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <zlib.h>
 
 namespace dfeutil {
 namespace {
 
-// Unaccented form of one character above the ASCII range, or a blank.
+QChar semAcentoPorDecomposicao(QChar c);
+
+// Unaccented form of one character above the ASCII range, or a blank. The
+// accented letters of Portuguese lie below U+0180: those are looked up in a
+// table made once, as names and descriptions carry one in every few words.
 QChar semAcento(QChar c)
+{
+    static const auto tabela = [] {
+        std::array<char16_t, 0x180 - 0x80> t{};
+        for (char16_t u = 0x80; u < 0x180; ++u)
+            t[u - 0x80] = semAcentoPorDecomposicao(QChar(u)).unicode();
+        return t;
+    }();
+    const char16_t u = c.unicode();
+    return u >= 0x80 && u < 0x180 ? QChar(tabela[u - 0x80]) : semAcentoPorDecomposicao(c);
+}
+
+QChar semAcentoPorDecomposicao(QChar c)
 {
     switch (c.unicode()) {
     case 0x00D0:
@@ -84,37 +101,6 @@ QString textoDecimal(rtl::detail::Decimal d, int casas, QChar sep)
     if (casas > 0 && sep.unicode() >= 128)
         texto[texto.size() - casas - 1] = sep;
     return texto;
-}
-
-// The 15 significant digits of a double, as rtl::detail::fromDouble gives
-// them. The shortest text that reads back as v is much cheaper to get; when it
-// has 15 digits or fewer it is that same decimal (every decimal of up to 15
-// digits survives the trip through a double), so the slower correctly
-// rounded path is only taken for values such as 1/3.
-rtl::detail::Decimal decimalDe(double v)
-{
-    rtl::detail::Decimal d;
-    if (v == 0)
-        return d;
-    char buf[40];
-    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific);
-    const char *p = buf;
-    d.digits.reserve(17);
-    for (; p < r.ptr && *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9')
-            d.digits.push_back(*p);
-    if (d.digits.size() > 15)
-        return rtl::detail::fromDouble(v);
-    int exp10 = 0;
-    const char *e = p + 1;
-    if (e < r.ptr && *e == '+')
-        ++e;
-    std::from_chars(e, r.ptr, exp10);
-    while (!d.digits.empty() && d.digits.back() == '0')
-        d.digits.pop_back();
-    d.intLen = exp10 + 1;
-    d.negative = v < 0;
-    return d;
 }
 
 // Restores the regional separators when it leaves the scope.
@@ -281,7 +267,50 @@ QString FormatarDecimal(double v, int casas, QChar separador, bool *ok)
         *ok = std::isfinite(v);
     if (!std::isfinite(v))
         return QString();
-    return textoDecimal(decimalDe(v), casas, separador);
+    // The writer's decimal fields: the value's 15 digits rounded to the places
+    // as one integer, written once.
+    uint64_t q = 0;
+    int potencia = 0;
+    if (casas >= 0 && casas <= 10 && separador.unicode() < 128 &&
+        rtl::detail::fifteenDigits(std::fabs(v), q, potencia)) {
+        // v = q x 10^(potencia - 14); n = v x 10^casas, half away from zero.
+        const int escala = potencia - 14 + casas;
+        unsigned __int128 n = q;
+        if (escala >= 0) {
+            for (int i = 0; i < escala; ++i)
+                n *= 10;
+        } else if (escala < -15) {
+            n = 0;
+        } else {
+            uint64_t divisor = 1;
+            for (int i = 0; i < -escala; ++i)
+                divisor *= 10;
+            n = q / divisor + (2 * (q % divisor) >= divisor ? 1 : 0);
+        }
+        const bool nulo = n == 0;
+        char16_t buf[48];
+        char16_t *fim = buf + sizeof buf / sizeof buf[0];
+        char16_t *p = fim;
+        // Digits by 64-bit division where the number fits, as it nearly always does.
+        auto digitos = [&p](auto x, int casas, QChar separador) {
+            for (int i = 0; i < casas; ++i, x /= 10)
+                *--p = static_cast<char16_t>(u'0' + static_cast<int>(x % 10));
+            if (casas > 0)
+                *--p = separador.unicode();
+            do {
+                *--p = static_cast<char16_t>(u'0' + static_cast<int>(x % 10));
+                x /= 10;
+            } while (x > 0);
+        };
+        if (n <= std::numeric_limits<uint64_t>::max())
+            digitos(static_cast<uint64_t>(n), casas, separador);
+        else
+            digitos(n, casas, separador);
+        if (v < 0 && !nulo)
+            *--p = u'-';
+        return QString(reinterpret_cast<const QChar *>(p), fim - p);
+    }
+    return textoDecimal(rtl::detail::fromDouble(v), casas, separador);
 }
 
 QString FormatarDecimal(rtl::Currency v, int casas, QChar separador)

@@ -4,6 +4,7 @@
 #include "platform/rtl/cp1252.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -119,6 +120,20 @@ void shutdownAtEnd()
     shutdownProvider();
 }
 
+// Every timestamp read becomes a local QDateTime, which the C library builds
+// with mktime. With TZ unset, mktime looks at the system's zone file again
+// (a stat of /etc/localtime, twice a value) in case it changed: a fifth of a
+// large fetch went there. Naming that same file in TZ (the form the C library
+// and Qt both read as "the system's zone") has the zone resolved once and
+// kept. Done before the engine starts its threads, as TZ must not change
+// under a running thread; a TZ the user set is left alone.
+void resolveLocalZoneOnce()
+{
+    static constexpr char kSystemZone[] = "/etc/localtime";
+    if (!qEnvironmentVariableIsSet("TZ") && QFile::exists(QLatin1String(kSystemZone)))
+        qputenv("TZ", QByteArray(":") + kSystemZone);
+}
+
 } // namespace
 
 IProvider *provider()
@@ -132,6 +147,7 @@ IProvider *provider()
         // down in this process; say so instead of handing out a dead one.
         if (engineShutDown)
             throw EDatabaseError(QStringLiteral("The database engine was shut down"));
+        resolveLocalZoneOnce();
         theProvider = master()->getDispatcher();
         if (QCoreApplication::instance())
             qAddPostRoutine(shutdownAtEnd);
@@ -240,6 +256,23 @@ FieldDef fieldDefOf(const Column &c)
         throw EDatabaseError(QStringLiteral("Unsupported column type %1 of '%2'").arg(c.type).arg(c.name));
     }
     return d;
+}
+
+bool isText(const Column &c)
+{
+    return (c.type == SQL_VARYING || c.type == SQL_TEXT) && (c.charSet & 0xFF) != kCharsetOctets;
+}
+
+bool sameColumn(const Column &c, const unsigned char *a, const unsigned char *b)
+{
+    const short nullA = *reinterpret_cast<const short *>(a + c.nullOffset);
+    const short nullB = *reinterpret_cast<const short *>(b + c.nullOffset);
+    if (nullA || nullB)
+        return nullA && nullB;
+    unsigned size = c.length;
+    if (c.type == SQL_VARYING)
+        size = 2 + *reinterpret_cast<const unsigned short *>(a + c.offset);
+    return std::memcmp(a + c.offset, b + c.offset, size) == 0;
 }
 
 Value readColumn(const Column &c, const unsigned char *msg, IAttachment *att, ITransaction *tra)

@@ -58,6 +58,11 @@ struct Column
 std::vector<Column> describe(Firebird::IMessageMetadata *meta);
 FieldDef fieldDefOf(const Column &c);
 
+// Whether column c is text (CHAR or VARCHAR, not of the octets character set).
+bool isText(const Column &c);
+// Whether column c holds the same value in two messages (null flags and bytes).
+bool sameColumn(const Column &c, const unsigned char *a, const unsigned char *b);
+
 // Reads column c of a fetched message; blobs are read whole.
 Value readColumn(const Column &c, const unsigned char *msg, Firebird::IAttachment *att,
                  Firebird::ITransaction *tra);

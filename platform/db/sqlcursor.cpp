@@ -244,6 +244,8 @@ std::vector<FieldDef> SqlCursor::openCursor(const QString &sql, const Resolver &
     });
     m_cols = p.out;
     m_row.assign(p.outLength, 0);
+    m_previousRow.clear();
+    m_lastTexts.clear();
     m_openTransaction = &t;
     t.m_cursors.push_back(this);
     return defs;
@@ -255,6 +257,8 @@ bool SqlCursor::fetchRow(Record &rec)
         return false;
     const int r = fb::call([&](ThrowStatusWrapper *st) { return m_rs->fetchNext(st, m_row.data()); });
     if (r != IStatus::RESULT_OK) {
+        m_previousRow.clear();
+        m_lastTexts.clear();
         // Everything is in the buffer: let the server free the cursor now.
         try {
             fb::call([&](ThrowStatusWrapper *st) { m_rs->close(st); });
@@ -266,13 +270,32 @@ bool SqlCursor::fetchRow(Record &rec)
     }
     IAttachment *att = m_db->handle();
     ITransaction *tra = m_openTransaction->handle();
-    for (size_t i = 0; i < m_cols.size(); ++i)
-        rec[i] = fb::readColumn(m_cols[i], m_row.data(), att, tra);
+    const unsigned char *msg = m_row.data();
+    const unsigned char *prev = m_previousRow.empty() ? nullptr : m_previousRow.data();
+    m_lastTexts.resize(m_cols.size());
+    for (size_t i = 0; i < m_cols.size(); ++i) {
+        const fb::Column &c = m_cols[i];
+        if (!fb::isText(c)) {
+            rec[i] = fb::readColumn(c, msg, att, tra);
+            continue;
+        }
+        // Codes, states and names repeat from row to row: a text of the same
+        // bytes as the row before shares that row's string instead of being
+        // decoded and stored again.
+        if (!prev || !fb::sameColumn(c, msg, prev))
+            m_lastTexts[i] = fb::readColumn(c, msg, att, tra);
+        rec[i] = m_lastTexts[i];
+    }
+    m_row.swap(m_previousRow);
+    if (m_row.size() != m_previousRow.size())
+        m_row.assign(m_previousRow.size(), 0);
     return true;
 }
 
 void SqlCursor::closeSource()
 {
+    m_previousRow.clear();
+    m_lastTexts.clear();
     if (m_rs) {
         try {
             fb::call([&](ThrowStatusWrapper *st) { m_rs->close(st); });

@@ -115,6 +115,8 @@ class SqlCursor : public DataSet
     Firebird::IResultSet *m_rs = nullptr;
     std::vector<fb::Column> m_cols;
     std::vector<unsigned char> m_row;
+    std::vector<unsigned char> m_previousRow; // the message of the row fetched before
+    std::vector<Value> m_lastTexts;           // its texts, shared by equal texts of the next row
 };
 
 } // namespace vxdb

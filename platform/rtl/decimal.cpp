@@ -1,6 +1,7 @@
 #include "decimal.h"
 
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <limits>
 
@@ -58,13 +59,93 @@ void roundAt(Decimal &d, int keep, Half half)
     normalise(d);
 }
 
+constexpr uint64_t kPow10[20] = {1ull,
+                                 10ull,
+                                 100ull,
+                                 1000ull,
+                                 10000ull,
+                                 100000ull,
+                                 1000000ull,
+                                 10000000ull,
+                                 100000000ull,
+                                 1000000000ull,
+                                 10000000000ull,
+                                 100000000000ull,
+                                 1000000000000ull,
+                                 10000000000000ull,
+                                 100000000000000ull,
+                                 1000000000000000ull,
+                                 10000000000000000ull,
+                                 100000000000000000ull,
+                                 1000000000000000000ull,
+                                 10000000000000000000ull};
+
 } // namespace
+
+// Exact integer arithmetic: mag is m / 2^s, so mag x 10^k is m x 10^k / 2^s,
+// at most 117 bits. Money and quantities are formatted by the million; this
+// is several times cheaper than the library's conversion.
+bool fifteenDigits(double mag, uint64_t &q, int &power)
+{
+    if (!(mag >= 1e-4 && mag < 1e15))
+        return false;
+    uint64_t bits;
+    std::memcpy(&bits, &mag, sizeof bits);
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    const uint64_t m = (bits & ((uint64_t(1) << 52) - 1)) | (uint64_t(1) << 52);
+    const int s = 1075 - biased; // 3 to 66 in the range taken
+    // floor(log10(2^(biased - 1023))): the power is this or the next.
+    power = static_cast<int>(std::floor((biased - 1023) * 0.30102999566398120));
+    for (int tries = 0; tries < 2; ++tries) {
+        const int k = 14 - power;
+        if (k < 0 || k > 19 || s < 1 || s > 120)
+            return false;
+        const unsigned __int128 n = static_cast<unsigned __int128>(m) * kPow10[k];
+        unsigned __int128 r = n >> s;
+        const unsigned __int128 rest = n - (r << s);
+        const unsigned __int128 half = static_cast<unsigned __int128>(1) << (s - 1);
+        if (rest > half || (rest == half && (r & 1)))
+            ++r;
+        if (r >= kPow10[15]) {
+            ++power;
+            continue;
+        }
+        if (r < kPow10[14])
+            return false;
+        q = static_cast<uint64_t>(r);
+        return true;
+    }
+    return false;
+}
 
 Decimal fromDouble(double v)
 {
     Decimal d;
     if (v == 0 || !std::isfinite(v))
         return d;
+    const double mag = std::fabs(v);
+    uint64_t q = 0;
+    int power = 0;
+    if (fifteenDigits(mag, q, power)) {
+        // Two halves written two digits at a time, so the divisions by ten
+        // do not wait on one another.
+        static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324"
+                                         "25262728293031323334353637383940414243444546474849"
+                                         "50515253545556575859606162636465666768697071727374"
+                                         "75767778798081828384858687888990919293949596979899";
+        d.digits.resize(15);
+        char *out = d.digits.data();
+        uint32_t hi = static_cast<uint32_t>(q / 100000000), lo = static_cast<uint32_t>(q % 100000000);
+        for (int i = 13; i >= 7; i -= 2, lo /= 100) // digits 8 to 15
+            std::memcpy(out + i, kPairs + 2 * (lo % 100), 2);
+        for (int i = 5; i >= 1; i -= 2, hi /= 100) // digits 2 to 7
+            std::memcpy(out + i, kPairs + 2 * (hi % 100), 2);
+        out[0] = static_cast<char>('0' + hi);
+        d.intLen = power + 1;
+        d.negative = v < 0;
+        normalise(d);
+        return d;
+    }
     char buf[40];
     // d.dddddddddddddde[+-]xx: 15 significant digits, correctly rounded.
     const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 14);

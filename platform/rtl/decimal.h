@@ -25,6 +25,10 @@ enum class Half { AwayFromZero, ToEven };
 // The value of a double to 15 significant digits (the precision a double keeps).
 // NaN and infinities are not accepted: callers test them first.
 Decimal fromDouble(double v);
+// The same 15 digits as one integer q (10^14 <= q < 10^15) and the power of
+// ten of its first digit (the value is q x 10^(power - 14)), for a magnitude
+// of 1e-4 up to 1e15; false outside that range, where fromDouble is the way.
+bool fifteenDigits(double magnitude, uint64_t &q, int &power);
 // The exact value of a count of ten-thousandths.
 Decimal fromRaw(int64_t raw);
 

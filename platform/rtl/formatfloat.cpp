@@ -27,6 +27,7 @@
 #include "formatting.h"
 
 #include <QHash>
+#include <QVarLengthArray>
 #include <array>
 #include <climits>
 #include <cmath>
@@ -145,6 +146,8 @@ void roundFor(const Section &sec, Decimal &d)
         roundDecimals(d, sec.maxDec(), Half::AwayFromZero);
 }
 
+// The text is put together in a buffer on the stack and made a QString once:
+// grid columns and reports format numbers by the million.
 QString apply(const Section &sec, const Decimal &d, bool minus)
 {
     const TFormatSettings &fs = FormatSettings();
@@ -152,52 +155,53 @@ QString apply(const Section &sec, const Decimal &d, bool minus)
     const int D = sec.decimalIndex;
     auto digitAt = [&](int i) { return i >= 0 && i < digitsLen ? d.digits[i] : '0'; };
 
-    std::string intPart, fracPart;
+    QVarLengthArray<char, 32> intPart, fracPart;
     int exponent = 0;
     if (sec.scientific) {
         if (!d.isZero()) {
             exponent = d.intLen - D;
             for (int i = 0; i < D; ++i)
-                intPart += digitAt(i);
+                intPart.append(digitAt(i));
             for (int i = D; i < sec.digitCount; ++i)
-                fracPart += digitAt(i);
+                fracPart.append(digitAt(i));
         }
     } else {
         for (int i = 0; i < d.intLen; ++i)
-            intPart += digitAt(i);
+            intPart.append(digitAt(i));
         for (int k = 0; k < sec.maxDec(); ++k)
-            fracPart += digitAt(d.intLen + k);
+            fracPart.append(digitAt(d.intLen + k));
     }
-    if (static_cast<int>(intPart.size()) < sec.minInt())
-        intPart.insert(0, sec.minInt() - intPart.size(), '0');
-    while (static_cast<int>(fracPart.size()) > sec.minDec() && fracPart.back() == '0')
-        fracPart.pop_back();
+    if (intPart.size() < sec.minInt())
+        intPart.insert(intPart.begin(), sec.minInt() - intPart.size(), '0');
+    while (fracPart.size() > sec.minDec() && fracPart.back() == '0')
+        fracPart.removeLast();
 
-    QString out;
-    out.reserve(32);
+    QVarLengthArray<QChar, 64> out;
     if (minus)
-        out += QLatin1Char('-');
+        out.append(QLatin1Char('-'));
     const int n = static_cast<int>(intPart.size());
     auto putInt = [&](int k) {
-        out += QLatin1Char(intPart[k]);
+        out.append(QLatin1Char(intPart[k]));
         const int place = n - k;
         if (sec.thousands && place > 1 && (place - 1) % 3 == 0)
-            out += fs.ThousandSeparator;
+            out.append(fs.ThousandSeparator);
     };
     int j = 0;
     for (const Token &t : sec.tokens) {
         switch (t.kind) {
         case Token::Literal:
-            out += t.text;
+            out.append(t.text.constData(), t.text.size());
             break;
         case Token::Exponent: {
-            out += t.expChar;
+            out.append(t.expChar);
             if (exponent < 0)
-                out += QLatin1Char('-');
+                out.append(QLatin1Char('-'));
             else if (t.expPlus)
-                out += QLatin1Char('+');
+                out.append(QLatin1Char('+'));
             const QString e = QString::number(std::abs(exponent));
-            out += QString(std::max<qsizetype>(0, t.expDigits - e.size()), QLatin1Char('0')) + e;
+            for (qsizetype z = e.size(); z < t.expDigits; ++z)
+                out.append(QLatin1Char('0'));
+            out.append(e.constData(), e.size());
             break;
         }
         case Token::Digit:
@@ -209,14 +213,14 @@ QString apply(const Section &sec, const Decimal &d, bool minus)
             }
             if (j >= D && j - D < static_cast<int>(fracPart.size())) {
                 if (j == D)
-                    out += fs.DecimalSeparator;
-                out += QLatin1Char(fracPart[j - D]);
+                    out.append(fs.DecimalSeparator);
+                out.append(QLatin1Char(fracPart[j - D]));
             }
             ++j;
             break;
         }
     }
-    return out;
+    return QString(out.constData(), out.size());
 }
 
 } // namespace

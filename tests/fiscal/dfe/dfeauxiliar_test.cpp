@@ -220,6 +220,11 @@ TEST(DfeUtil, DecimalExatoMeioLongeDoZero)
         {9.995, 2, "10.00"},   {0, 2, "0.00"},        {1e15, 2, "1000000000000000.00"},
         {123.456, 0, "123"},   {0.5, 0, "1"},         {1.0 / 3, 10, "0.3333333333"},
         {1e-7, 6, "0.000000"}, {5e-7, 6, "0.000001"},
+        // Both sides of the range the 15 digits come from integers, and ties of
+        // the 16th digit (rounded to even there, as the library does).
+        {123456789012345.5, 0, "123456789012346"}, {999999999999999.9, 1, "1000000000000000.0"},
+        {0.0001, 4, "0.0001"}, {5e-5, 4, "0.0001"}, {-0.005, 2, "-0.01"},
+        {1234.5678, 10, "1234.5678000000"}, {1e14 + 0.5, 0, "100000000000000"},
     };
     for (const CasoDecimal &c : casos)
         EXPECT_EQ(dfeutil::FormatarDecimal(c.valor, c.casas), u(c.texto)) << c.valor;

@@ -453,3 +453,42 @@ TEST_F(Clientes, APostUndoneByItsAfterPostRuleKeepsTheEdit)
     write([&] { ds.Post(); });
     EXPECT_EQ(fresh(QStringLiteral("SELECT COUNT(*) FROM CLIENTE WHERE CLI_NOME = 'Bia'")).toInt(), 1);
 }
+
+// A text equal to the one of the row before is shared, not read again: NULLs,
+// shorter and longer texts and accents between equal ones must still read as
+// stored, in CHAR and VARCHAR columns alike.
+TEST_F(Clientes, RepeatedTextsFromRowToRowReadAsStored)
+{
+    struct Linha
+    {
+        const char *uf;   // nullptr: NULL
+        const char *nome; // nullptr: NULL
+    };
+    const Linha linhas[] = {{"SP", "Ana"}, {"SP", "Ana"},    {nullptr, "Ana"}, {"SP", nullptr}, {"SP", "Ana"},
+                            {"RJ", "Anã"}, {"RJ", "Ana Ma"}, {"RJ", "Ana"},    {"R", "Ana"},    {"R", "Ana"}};
+    QStringList sql{QStringLiteral("CREATE TABLE REPETIDOS (ID INTEGER NOT NULL, UF CHAR(2), NOME VARCHAR(20))")};
+    auto literal = [](const char *t) {
+        return t ? QLatin1Char('\'') + QString::fromUtf8(t) + QLatin1Char('\'') : QStringLiteral("NULL");
+    };
+    run(sql);
+    sql.clear();
+    for (int i = 0; i < int(std::size(linhas)); ++i)
+        sql << QStringLiteral("INSERT INTO REPETIDOS VALUES (%1, %2, %3)")
+                   .arg(i)
+                   .arg(literal(linhas[i].uf), literal(linhas[i].nome));
+    run(sql);
+
+    Query q(&db);
+    q.setSQL(QStringLiteral("SELECT UF, NOME FROM REPETIDOS ORDER BY ID"));
+    q.Open();
+    for (const Linha &l : linhas) {
+        ASSERT_FALSE(q.Eof());
+        EXPECT_EQ(q.Fields(0).IsNull(), l.uf == nullptr) << q.RecNo();
+        if (l.uf)
+            EXPECT_EQ(q.Fields(0).AsString().trimmed(), QString::fromUtf8(l.uf)) << q.RecNo();
+        EXPECT_EQ(q.Fields(1).IsNull(), l.nome == nullptr) << q.RecNo();
+        EXPECT_EQ(q.Fields(1).AsString(), QString::fromUtf8(l.nome ? l.nome : "")) << q.RecNo();
+        q.Next();
+    }
+    EXPECT_TRUE(q.Eof());
+}

@@ -40,6 +40,23 @@ TEST(Cp1252, AccentsAtEveryPlaceOfALongText)
     }
 }
 
+// The same for reading: ASCII is widened sixteen bytes at a time.
+TEST(Cp1252, HighBytesAtEveryPlaceOfALongText)
+{
+    for (int tamanho : {15, 16, 17, 32, 33, 50}) {
+        for (int lugar = 0; lugar < tamanho; ++lugar) {
+            for (const unsigned char especial : {0x80, 0x9F, 0xE7, 0xFF}) {
+                QByteArray bytes(tamanho, 'a');
+                bytes[lugar] = static_cast<char>(especial);
+                QString esperado(tamanho, QLatin1Char('a'));
+                esperado[lugar] = rtl::cp1252Char(especial);
+                EXPECT_EQ(rtl::fromCp1252(bytes), esperado) << tamanho << " " << lugar;
+            }
+        }
+    }
+    EXPECT_FALSE(rtl::fromCp1252(QByteArray()).isNull()); // an empty column reads as an empty text
+}
+
 TEST(Cp1252, EveryByteRoundTrips)
 {
     QByteArray all;

@@ -1,8 +1,11 @@
+#include "decimal.h"
 #include "exceptions.h"
 #include "rtltest.h"
 #include "strutils.h"
 
+#include <charconv>
 #include <cmath>
+#include <random>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -42,6 +45,44 @@ TEST(FloatToStr, FifteenSignificantDigits)
 {
     for (const ToStrCase &c : kToStrCases)
         EXPECT_EQ(rtl::FloatToStr(c.value), U(c.expected)) << c.value;
+}
+
+// The 15 digits of a double come from integer arithmetic between 1e-4 and
+// 1e15 and from the library's conversion elsewhere: both must give the
+// library's correctly rounded digits, ties to even included.
+TEST(FloatToStr, FifteenDigitsAsTheLibraryRoundsThem)
+{
+    auto biblioteca = [](double v) {
+        char buf[40];
+        const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 14);
+        std::string digitos;
+        const char *p = buf;
+        for (; p < r.ptr && *p != 'e'; ++p)
+            if (*p != '.')
+                digitos += *p;
+        while (!digitos.empty() && digitos.back() == '0')
+            digitos.pop_back();
+        int expoente = 0;
+        std::from_chars(p + (p[1] == '+' ? 2 : 1), r.ptr, expoente);
+        return std::make_pair(digitos, expoente + 1);
+    };
+    auto confere = [&](double v) {
+        const rtl::detail::Decimal d = rtl::detail::fromDouble(v);
+        const auto [digitos, intLen] = biblioteca(v);
+        EXPECT_EQ(d.digits, digitos) << v;
+        EXPECT_EQ(d.intLen, intLen) << v;
+        EXPECT_EQ(d.negative, v < 0) << v;
+    };
+    for (double v : {1e-4, 9.99999999999999e-5, 1e15, 999999999999999.9, 999999999999999.4, 123456789012345.5,
+                     123456789012344.5, 0.1 + 0.2, 2.675, 1.005, -1234.567, 5e-324, 1.7976931348623157e308})
+        confere(v);
+    std::mt19937_64 g(119);
+    std::uniform_real_distribution<double> expoente(-6, 16);
+    for (int i = 0; i < 200000; ++i)
+        confere(std::pow(10.0, expoente(g)) * (i % 2 ? -1 : 1));
+    double soma = 1234.567; // sums drift to 17 digits
+    for (int i = 0; i < 20000; ++i, soma += 0.01)
+        confere(soma);
 }
 
 TEST(FloatToStr, RegionalDecimalSeparator)
