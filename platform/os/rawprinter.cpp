@@ -16,6 +16,7 @@
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -113,6 +114,12 @@ int openDevice(const QString &path)
 int openFile(const QString &path)
 {
     const QByteArray p = QFile::encodeName(path);
+    // A receipt replaces the last one. A plain file is removed and made anew:
+    // truncating a file whose last receipt is still being written back waits
+    // for the disk. Links, pipes and devices are opened as they are.
+    struct stat st{};
+    if (::lstat(p.constData(), &st) == 0 && S_ISREG(st.st_mode))
+        ::unlink(p.constData());
     const int fd = ::open(p.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         throw rtl::Exception(QStringLiteral("%1: %2").arg(path, systemError(errno)));
@@ -309,7 +316,9 @@ RawTarget resolveRawTarget(const QString &target, const QString &baseFolder)
         t.path = m.captured(2);
         return t;
     }
-    if (!s.isEmpty() && printerSystem().printerNames().contains(s)) {
+    // A queue's name never holds a "/": a path is a file without asking the
+    // print system.
+    if (!s.isEmpty() && !s.contains(QLatin1Char('/')) && printerSystem().printerNames().contains(s)) {
         t.kind = RawTarget::Queue;
         t.path = s;
         return t;

@@ -64,7 +64,12 @@ void TVXPrintDos::LoadConfigFile(const QString &fileName)
     };
     s.Colunas = inteiro("COLUNAS", 48);
     s.Impressora = ::LoadConfigFile(fileName, Name, QStringLiteral("IMPRESSORA"), QStringLiteral("LPT1")).toString();
-    s.ImpressoraIndex = inteiro("IMPRESSORAINDEX", os::selectedPrinter());
+    // The selected printer asks the print system: only when nothing is stored.
+    const QString indice = ::LoadConfigFile(fileName, Name, QStringLiteral("IMPRESSORAINDEX"), QString()).toString();
+    bool ok = false;
+    s.ImpressoraIndex = indice.trimmed().toInt(&ok);
+    if (!ok)
+        s.ImpressoraIndex = os::selectedPrinter();
     s.MargemEsquerda = inteiro("MGESQUERDA", 0);
     s.MargemDireita = inteiro("MGDIREITA", 0);
     s.MargemSuperior = inteiro("MGSUPERIOR", 0);

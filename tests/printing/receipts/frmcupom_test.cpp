@@ -94,6 +94,7 @@ TEST_F(FrmCupomTest, AnotherPrinterProposesWidthPortAndMargins)
     EXPECT_EQ(f.EdtMgInferior->text(), QStringLiteral("5"));
     EXPECT_EQ(f.EdtMgEsquerda->text(), QStringLiteral("0"));
     EXPECT_EQ(f.EdtMgDireita->text(), QStringLiteral("2")); // never touched
+    grava(&f, QStringLiteral("frmcupom_termica"));
 
     // Leaving the list with the same printer proposes nothing.
     f.EdtLargura->setText(QStringLiteral("42"));
