@@ -43,6 +43,20 @@ constexpr CorteCupom kCortesCupom[] = {
 };
 constexpr int kBytesCorte[] = {0, 3, 2, 2, 3, 3, 3}; // "\x00" ends a C string early
 
+// The numeric settings' keys, with the defaults of a missing key.
+struct ChaveCupom
+{
+    const char *chave;
+    int TCupomConfig::*campo;
+    int padrao;
+};
+constexpr ChaveCupom kChavesCupom[] = {
+    {"PRINTERINDEX", &TCupomConfig::PrinterIndex, 0}, {"LARGURA", &TCupomConfig::Largura, 0},
+    {"MGINFERIOR", &TCupomConfig::MgInferior, 5},     {"MGESQUERDA", &TCupomConfig::MgEsquerda, 0},
+    {"MGDIREITA", &TCupomConfig::MgDireita, 0},       {"MODELO", &TCupomConfig::Modelo, 0},
+    {"CORTAPAPEL", &TCupomConfig::CortaPapel, 0},
+};
+
 TVXPtrAlinha alinhamentoTexto(int alinhamento)
 {
     switch (alinhamento) {
@@ -133,14 +147,9 @@ void cupom_loadconfigs(const QString &section)
     const auto inteiro = [&](const char *key, int def) {
         return LoadConfig(section, QString::fromLatin1(key), def).toInt();
     };
-    c.PrinterIndex = inteiro("PRINTERINDEX", 0);
-    c.Largura = inteiro("LARGURA", 0);
-    c.MgInferior = inteiro("MGINFERIOR", 5);
-    c.MgEsquerda = inteiro("MGESQUERDA", 0);
-    c.MgDireita = inteiro("MGDIREITA", 0);
+    for (const ChaveCupom &k : kChavesCupom)
+        c.*k.campo = inteiro(k.chave, k.padrao);
     c.Printer = LoadConfig(section, QStringLiteral("PRINTER"), porta).toString();
-    c.Modelo = inteiro("MODELO", 0);
-    c.CortaPapel = inteiro("CORTAPAPEL", 0);
     c.QuebraPagina = LoadConfig(section, QStringLiteral("QUEBRAPAGINA"), true).toBool();
     // The older keys: millimetres for the Windows models, lines and columns
     // for the text models; they live on only in memory until the next save.
@@ -159,14 +168,9 @@ void cupom_saveconfigs(const QString &section)
 {
     TraceExec(QStringLiteral("cupom_saveconfigs"), kTraceRelCupom + QStringLiteral("2"));
     const TCupomConfig &c = CupomConfig();
-    SaveConfig(section, QStringLiteral("PRINTERINDEX"), c.PrinterIndex);
-    SaveConfig(section, QStringLiteral("LARGURA"), c.Largura);
-    SaveConfig(section, QStringLiteral("MGINFERIOR"), c.MgInferior);
-    SaveConfig(section, QStringLiteral("MGESQUERDA"), c.MgEsquerda);
-    SaveConfig(section, QStringLiteral("MGDIREITA"), c.MgDireita);
+    for (const ChaveCupom &k : kChavesCupom)
+        SaveConfig(section, QString::fromLatin1(k.chave), c.*k.campo);
     SaveConfig(section, QStringLiteral("PRINTER"), c.Printer);
-    SaveConfig(section, QStringLiteral("MODELO"), c.Modelo);
-    SaveConfig(section, QStringLiteral("CORTAPAPEL"), c.CortaPapel);
     SaveConfig(section, QStringLiteral("QUEBRAPAGINA"), c.QuebraPagina);
 }
 

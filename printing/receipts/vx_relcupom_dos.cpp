@@ -35,6 +35,31 @@ constexpr CodigoFormato kCodigosFormato[] = {
     {"\x1B\x47", "\x1B\x48"}, {"\x1B\x34", "\x1B\x35"}, {"\x1B\x0E", "\x1B\x14"}, {"\x0F", "\x12"}, {"\x0C", "\x0C"},
 };
 
+// The setup's keys in the INI file, with the defaults of a missing key.
+struct ChaveInteiraSetup
+{
+    const char *chave;
+    int TVXPrintSetup::*campo;
+    int padrao;
+};
+constexpr ChaveInteiraSetup kChavesInteirasSetup[] = {
+    {"COLUNAS", &TVXPrintSetup::Colunas, 48},           {"MGESQUERDA", &TVXPrintSetup::MargemEsquerda, 0},
+    {"MGDIREITA", &TVXPrintSetup::MargemDireita, 0},    {"MGSUPERIOR", &TVXPrintSetup::MargemSuperior, 0},
+    {"MGINFERIOR", &TVXPrintSetup::MargemInferior, 0},
+};
+struct ChaveSimNaoSetup
+{
+    const char *chave;
+    bool TVXPrintSetup::*campo;
+    bool padrao;
+};
+constexpr ChaveSimNaoSetup kChavesSimNaoSetup[] = {
+    {"COMPRIMIR", &TVXPrintSetup::Comprimir, true},
+    {"ACENTUAR", &TVXPrintSetup::Acentuar, false},
+    {"FORMATAR", &TVXPrintSetup::Formatar, false},
+    {"USARASSIGNPRN", &TVXPrintSetup::UsaAssignPrn, false},
+};
+
 } // namespace
 
 TVXPrintDos::TVXPrintDos() = default;
@@ -56,13 +81,10 @@ void TVXPrintDos::LoadConfig()
 void TVXPrintDos::LoadConfigFile(const QString &fileName)
 {
     TVXPrintSetup &s = PrintSetup;
-    const auto inteiro = [&](const char *key, int def) {
-        return ::LoadConfigFile(fileName, Name, QString::fromLatin1(key), def).toInt();
-    };
-    const auto sim = [&](const char *key, bool def) {
-        return ::LoadConfigFile(fileName, Name, QString::fromLatin1(key), def).toBool();
-    };
-    s.Colunas = inteiro("COLUNAS", 48);
+    for (const ChaveInteiraSetup &c : kChavesInteirasSetup)
+        s.*c.campo = ::LoadConfigFile(fileName, Name, QString::fromLatin1(c.chave), c.padrao).toInt();
+    for (const ChaveSimNaoSetup &c : kChavesSimNaoSetup)
+        s.*c.campo = ::LoadConfigFile(fileName, Name, QString::fromLatin1(c.chave), c.padrao).toBool();
     s.Impressora = ::LoadConfigFile(fileName, Name, QStringLiteral("IMPRESSORA"), QStringLiteral("LPT1")).toString();
     // The selected printer asks the print system: only when nothing is stored.
     const QString indice = ::LoadConfigFile(fileName, Name, QStringLiteral("IMPRESSORAINDEX"), QString()).toString();
@@ -70,34 +92,18 @@ void TVXPrintDos::LoadConfigFile(const QString &fileName)
     s.ImpressoraIndex = indice.trimmed().toInt(&ok);
     if (!ok)
         s.ImpressoraIndex = os::selectedPrinter();
-    s.MargemEsquerda = inteiro("MGESQUERDA", 0);
-    s.MargemDireita = inteiro("MGDIREITA", 0);
-    s.MargemSuperior = inteiro("MGSUPERIOR", 0);
-    s.MargemInferior = inteiro("MGINFERIOR", 0);
-    s.Comprimir = sim("COMPRIMIR", true);
-    s.Acentuar = sim("ACENTUAR", false);
-    s.Formatar = sim("FORMATAR", false);
-    s.UsaAssignPrn = sim("USARASSIGNPRN", false);
 }
 
 void TVXPrintDos::SaveConfig()
 {
     const TVXPrintSetup &s = PrintSetup;
     const QString file = ini_defaultfilename();
-    const auto grava = [&](const char *key, const QVariant &v) {
-        SaveConfigFile(file, Name, QString::fromLatin1(key), v);
-    };
-    grava("COLUNAS", s.Colunas);
-    grava("IMPRESSORA", s.Impressora);
-    grava("IMPRESSORAINDEX", s.ImpressoraIndex);
-    grava("MGESQUERDA", s.MargemEsquerda);
-    grava("MGDIREITA", s.MargemDireita);
-    grava("MGSUPERIOR", s.MargemSuperior);
-    grava("MGINFERIOR", s.MargemInferior);
-    grava("COMPRIMIR", s.Comprimir);
-    grava("ACENTUAR", s.Acentuar);
-    grava("FORMATAR", s.Formatar);
-    grava("USARASSIGNPRN", s.UsaAssignPrn);
+    for (const ChaveInteiraSetup &c : kChavesInteirasSetup)
+        SaveConfigFile(file, Name, QString::fromLatin1(c.chave), s.*c.campo);
+    for (const ChaveSimNaoSetup &c : kChavesSimNaoSetup)
+        SaveConfigFile(file, Name, QString::fromLatin1(c.chave), s.*c.campo);
+    SaveConfigFile(file, Name, QStringLiteral("IMPRESSORA"), s.Impressora);
+    SaveConfigFile(file, Name, QStringLiteral("IMPRESSORAINDEX"), s.ImpressoraIndex);
 }
 
 void TVXPrintDos::PtrStart()

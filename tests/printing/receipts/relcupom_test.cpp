@@ -1,5 +1,7 @@
 // The receipt engine on the text models: settings, columns, golden receipts.
 #include "cupomfixture.h"
+#include "entrypoints.h"
+#include "printing_install.h"
 #include "testutil.h"
 #include "vx_inifile.h"
 #include "vx_relcupom.h"
@@ -151,4 +153,16 @@ TEST_F(CupomTest, EditConfigsCancelledStillSavesAndConfirmedCopiesBack)
     EXPECT_EQ(c.CortaPapel, 2);
     EXPECT_EQ(c.PrinterIndex, -1); // no printer was selected
     EXPECT_EQ(LoadConfig(s, QStringLiteral("LARGURA"), -1).toInt(), 48); // not saved this time
+}
+
+TEST_F(CupomTest, TestReceiptIsTheCallTheConfigurationWindowRuns)
+{
+    InstallPrinting();
+    const recibos::Recibo r = recibos::recibosGolden().at(0);
+    recibos::configura(r, caminho(QStringLiteral("teste.prn")));
+    QVariantMap v{{QStringLiteral("Perfil"), 1}, {QStringLiteral("Preview"), false}};
+    ASSERT_TRUE(entrypoints::RunCall(QStringLiteral("cupom_test"), v));
+    EXPECT_EQ(testutil::readFile(caminho(QStringLiteral("teste.prn"))), golden(r.arquivo));
+    entrypoints::Unregister(QStringLiteral("cupom_test"));
+    entrypoints::Unregister(QStringLiteral("cupom_editconfigs"));
 }
