@@ -14,6 +14,7 @@
 #include "guardedapplication.h"
 #include "lookups_install.h"
 #include "platform/net/http.h"
+#include "printing_install.h"
 #include "settings_install.h"
 #include "staff.h"
 #include "vx_comparedatabase_form.h"
@@ -57,6 +58,7 @@ int main(int argc, char **argv)
     InstallStaffEntryPoints();
     InstallCounterEntryPoints();
     InstallBoletoEntryPoints();
+    InstallPrinting();
     QObject::connect(window.get(), &QDialog::finished, &app, &QCoreApplication::quit);
 
     auto query = std::make_unique<TDMQuery>();

@@ -25,6 +25,8 @@ PACKAGES=(
   # printers' ports and sharing through CUPS; the workstations the local
   # network announces
   libcups2-dev avahi-utils
+  # the receipt tests' private print server (raw queues on loopback)
+  cups-daemon cups-client
   # the scale's serial port
   qt6-serialport-dev
 )

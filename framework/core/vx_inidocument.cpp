@@ -135,7 +135,9 @@ std::optional<QString> TVXIniDocument::readString(const QString &section, const 
 
 void TVXIniDocument::writeString(const QString &section, const QString &key, const QString &value)
 {
-    if (section.trimmed().isEmpty() || section.contains(QLatin1Char(']')) || hasLineBreak(section))
+    // The empty name is a section too ("[]"): the receipt printer keeps its
+    // setup there.
+    if (section.contains(QLatin1Char(']')) || hasLineBreak(section))
         throw rtl::Exception(QStringLiteral("Invalid section name \"%1\"").arg(section));
     if (key.trimmed().isEmpty() || key.contains(QLatin1Char('=')) || hasLineBreak(key) ||
         key.trimmed().startsWith(QLatin1Char(';')) || key.trimmed().startsWith(QLatin1Char('[')))

@@ -30,7 +30,8 @@ class TVXIniDocument
     std::optional<QString> readString(const QString &section, const QString &key) const;
     // Replaces the key's value, or adds the key at the end of its section, or
     // the section at the end of the document. Throws rtl::Exception for a name
-    // that cannot be stored (a key with "=", a section with "]", line breaks).
+    // that cannot be stored (a key with "=", a section with "]", line breaks);
+    // the empty section name is stored as "[]".
     void writeString(const QString &section, const QString &key, const QString &value);
     void eraseSection(const QString &section);
     void deleteKey(const QString &section, const QString &key);

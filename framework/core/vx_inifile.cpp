@@ -252,7 +252,12 @@ void SaveConfigFile(const QString &file, const QString &section, const QString &
         return;
     try {
         TVXIniDocument doc = TVXIniDocument::fromFile(file);
+        const QString antes = doc.text();
         writeValue(doc, section, key, value);
+        // A value the file already holds is not written again: settings saved
+        // before every receipt cost no disk write while they stay the same.
+        if (doc.text() == antes)
+            return;
         doc.saveToFile(file);
     } catch (const std::exception &e) {
         if (retry) {

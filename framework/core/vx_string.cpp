@@ -47,6 +47,36 @@ constexpr std::array<char16_t, 64> kSemAcentoLatin1 = [] {
     return t;
 }();
 
+// The receipt printers take out fewer accents: only these letters, with the
+// partners of the table above; "è", "ñ", "&" and the rest reach the printer
+// as they are.
+constexpr char16_t kAcentosCupom[] = u"àâêôûãõáéíóúçüÀÂÊÔÛÃÕÁÉÍÓÚÇÜ";
+constexpr std::array<char16_t, 64> kSemAcentoCupomLatin1 = [] {
+    std::array<char16_t, 64> t{};
+    for (size_t i = 0; kAcentosCupom[i] != 0; ++i)
+        t[kAcentosCupom[i] - 0xC0] = kSemAcentoLatin1[kAcentosCupom[i] - 0xC0];
+    return t;
+}();
+static_assert(std::size(kAcentosCupom) == 29);
+
+// The text with the table's letters replaced; a text without a letter at or
+// above U+00C0 (nearly every text) is given back as it is, uncopied.
+QString trocaAcentos(const QString &texto, const std::array<char16_t, 64> &tabela, bool eComercial)
+{
+    const auto semAcento = [eComercial](QChar c) { return c.unicode() < 0xC0 && (!eComercial || c != u'&'); };
+    if (std::all_of(texto.cbegin(), texto.cend(), semAcento))
+        return texto;
+    QString r = texto;
+    for (QChar &c : r) {
+        const char16_t u = c.unicode();
+        if (eComercial && u == u'&')
+            c = QLatin1Char('E');
+        else if (u >= 0xC0 && u <= 0xFF && tabela[u - 0xC0] != 0)
+            c = QChar(tabela[u - 0xC0]);
+    }
+    return r;
+}
+
 constexpr char kEntryPoint[] = "ConsisteInscricaoEstadual";
 
 QString word(const char16_t *w)
@@ -382,20 +412,12 @@ QString AlinhaCentro(const QString &texto, int largura, const QString &preenche)
 QString RemoveAcento(const QString &texto)
 {
     TraceExec(QStringLiteral("RemoveAcento"), QStringLiteral("STRING580"));
-    // Every accented letter of the table is at or above U+00C0: a text
-    // without one (nearly every text) is given back as it is, uncopied.
-    const auto semAcento = [](QChar c) { return c.unicode() < 0xC0 && c != u'&'; };
-    if (std::all_of(texto.cbegin(), texto.cend(), semAcento))
-        return texto;
-    QString r = texto;
-    for (QChar &c : r) {
-        const char16_t u = c.unicode();
-        if (u == u'&')
-            c = QLatin1Char('E');
-        else if (u >= 0xC0 && u <= 0xFF && kSemAcentoLatin1[u - 0xC0] != 0)
-            c = QChar(kSemAcentoLatin1[u - 0xC0]);
-    }
-    return r;
+    return trocaAcentos(texto, kSemAcentoLatin1, true);
+}
+
+QString RemoveAcentoCupom(const QString &texto)
+{
+    return trocaAcentos(texto, kSemAcentoCupomLatin1, false);
 }
 
 QString RemoveEspeciaisCidades(const QString &texto)

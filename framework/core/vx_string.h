@@ -42,6 +42,9 @@ QString AlinhaCentro(const QString &texto, int largura, const QString &preenche)
 
 // Accented letters to plain ones, "&" to "E".
 QString RemoveAcento(const QString &texto);
+// The receipt printers' narrower set of the same table: only "àâêôûãõáéíóúçü"
+// and their capitals become plain letters; every other character stays.
+QString RemoveAcentoCupom(const QString &texto);
 // City name reduced to plain letters, digits, blanks and hyphens.
 QString RemoveEspeciaisCidades(const QString &texto);
 

@@ -286,6 +286,11 @@ TEST_F(IniFileTest, IniTextsInMemory)
               QStringLiteral("a\r\nb"));
     EXPECT_EQ(LoadConfigText(text, QStringLiteral("MODULOS"), QStringLiteral("CAI"), true).toBool(), true);
     EXPECT_EQ(SaveConfigText(text, QStringLiteral("X"), QStringLiteral("Y"), QVariant()), text);
+    // The section with the empty name is a section of its own.
+    text = SaveConfigText(text, QString(), QStringLiteral("COLUNAS"), 40);
+    EXPECT_EQ(text, QStringLiteral("[MODULOS]\r\nVEN=0\r\nOBS=a@@13@@10b\r\n[]\r\nCOLUNAS=40\r\n"));
+    EXPECT_EQ(LoadConfigText(text, QString(), QStringLiteral("COLUNAS"), 0).toInt(), 40);
+    EXPECT_EQ(LoadConfigText(text, QStringLiteral("MODULOS"), QStringLiteral("COLUNAS"), 0).toInt(), 0);
 }
 
 TEST_F(IniFileTest, MunicipalityCodes)

@@ -1,0 +1,47 @@
+// Writes the receipt golden files that the printing tests compare with:
+//   cmake --build build --target printing_golden && build/bin/printing_golden tests/fixtures/printing
+// Review the difference (git diff --stat, cmp -l) before committing them.
+#include "recibos_teste.h"
+#include "platform/ui/modal.h"
+#include "vx_inifile.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: printing_golden <tests/fixtures/printing>\n");
+        return 2;
+    }
+    const QDir destino(QString::fromLocal8Bit(argv[1]));
+    // A message box here means a receipt went wrong: say so and stop.
+    ui::ModalAnswers respostas;
+    bool falhou = false;
+    respostas.add(QStringLiteral("QDialog"), [&falhou](QDialog &d) {
+        for (const QLabel *l : d.findChildren<QLabel *>())
+            std::fprintf(stderr, "printing_golden: %s\n", qPrintable(l->text()));
+        falhou = true;
+        return 2;
+    });
+    QTemporaryDir pasta;
+    vxinifile::setProgramPath(pasta.filePath(QStringLiteral("tervalo")));
+    for (const recibos::Recibo &r : recibos::recibosGolden()) {
+        const QByteArray bytes = recibos::imprimeEmArquivo(r, pasta.path());
+        QFile f(destino.filePath(r.arquivo));
+        if (falhou || bytes.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
+            std::fprintf(stderr, "printing_golden: %s not written\n", qPrintable(r.arquivo));
+            return 1;
+        }
+        std::printf("%s (%lld bytes)\n", qPrintable(f.fileName()), static_cast<long long>(bytes.size()));
+    }
+    return 0;
+}
