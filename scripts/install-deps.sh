@@ -27,6 +27,8 @@ PACKAGES=(
   libcups2-dev avahi-utils
   # the scale's serial port
   qt6-serialport-dev
+  # Qt's own dialogs and buttons in Portuguese
+  qt6-translations-l10n
 )
 
 missing=()
