@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -82,6 +83,24 @@ void setEditColors(QWidget *w, const Pair &pair)
     p.setColor(QPalette::Button, pair.back);
     p.setColor(QPalette::ButtonText, pair.font);
     w->setPalette(p);
+}
+
+// A combo's drop-down list is a window of its own, drawn by the style with
+// the window and button roles as well: every role it may use gets the pair,
+// so the items that are not highlighted read as the combo does.
+void setComboColors(QWidget *w, const Pair &pair)
+{
+    setEditColors(w, pair);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, pair.back);
+    p.setColor(QPalette::WindowText, pair.font);
+    p.setColor(QPalette::AlternateBase, pair.back);
+    w->setPalette(p);
+    if (auto *combo = qobject_cast<QComboBox *>(w)) {
+        combo->view()->setPalette(p);
+        if (QWidget *popup = combo->view()->window(); popup && popup != combo->window())
+            popup->setPalette(p);
+    }
 }
 
 void setFlat(QWidget *w)
@@ -211,9 +230,12 @@ void TVXTheme::ThemeControl(QWidget *control, const QString &exclusion, bool foc
             if (auto *group = qobject_cast<QGroupBox *>(control))
                 group->setFlat(true);
             break;
-        case Rule::Edit:
         case Rule::Combo:
         case Rule::Lookup:
+            setComboColors(control, edit);
+            setFlat(control);
+            break;
+        case Rule::Edit:
         case Rule::List:
             setEditColors(control, edit);
             setFlat(control);
