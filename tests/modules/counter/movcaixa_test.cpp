@@ -413,6 +413,14 @@ TEST_F(MovCaixaTest, ScreenWithTotalsAndOpeningPanel)
     f.Abertura();
     EXPECT_TRUE(f.PnAbrir->isVisible());
     EXPECT_FALSE(f.DBGrid->isEnabled());
+    // On the smallest screen the program serves, the window and its
+    // buttons stay on it: the contents scroll instead of growing the window.
+    QApplication::processEvents();
+    EXPECT_LE(f.minimumSizeHint().height(), 768);
+    EXPECT_LE(f.minimumSizeHint().width(), 1366);
+    f.resize(1366, 700);
+    QApplication::processEvents();
+    EXPECT_LE(f.height(), 768);
     apptest::saveScreen(&f, QStringLiteral("movcaixa_abertura"));
     f.CancelarAbertura();
     negar({QStringLiteral("PDVVISUVAL"), QStringLiteral("PDVEXTRATO")});

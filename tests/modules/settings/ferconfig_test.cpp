@@ -762,6 +762,10 @@ TEST_F(FerConfigTest, EveryTabIsShownAndSaved)
                 if (ch.unicode() < 128)
                     ascii += (ch.isLetterOrNumber() || ch == QLatin1Char('_')) ? ch : QLatin1Char('-');
             salvas << apptest::saveScreen(&f, QStringLiteral("ferconfig_") + ascii);
+            // Every page fits the smallest screen the program serves.
+            EXPECT_LE(f.minimumSizeHint().width(), 1366) << ascii.toStdString();
+            EXPECT_LE(f.minimumSizeHint().height(), 768) << ascii.toStdString();
+            EXPECT_LE(f.height(), 768);
         }
         clicar(f.BtnCancelar);
     });
