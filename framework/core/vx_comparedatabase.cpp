@@ -726,7 +726,9 @@ void ExecuteScript(QString text, bool direct, QString *failedStatement)
     }
 }
 
-void ExecuteList(TDefItems &list, int start, TCompareProgress *progress)
+// The second list (notices: true) announces each action to the listeners;
+// start is where the list's actions count from in the log.
+void ExecuteList(TDefItems &list, int start, bool notices, TCompareProgress *progress)
 {
     Connections &c = conn();
     try {
@@ -734,18 +736,18 @@ void ExecuteList(TDefItems &list, int start, TCompareProgress *progress)
             c.workingTr.StartTransaction();
         for (int k = 0; k < list.Count(); ++k) {
             const TDefItem &item = *list.GetItem(k);
-            if (start != 0)
+            if (notices)
                 notify(0, k);
             struct After
             {
-                int start, k;
-                TCompareProgress *progress;
+                bool notices;
+                int k;
                 ~After()
                 {
-                    if (start != 0)
+                    if (notices)
                         notify(1, k);
                 }
-            } after{start, k, progress};
+            } after{notices, k};
             if (progress)
                 progress->Step(item.Descricao);
             processMessages(QStringLiteral("BEFORE"));
@@ -818,8 +820,8 @@ bool runPass()
     if (progress)
         progress->Start(c.drops.Count() + c.changes.Count());
     try {
-        ExecuteList(c.drops, 0, progress.get());
-        ExecuteList(c.changes, c.drops.Count(), progress.get());
+        ExecuteList(c.drops, 0, false, progress.get());
+        ExecuteList(c.changes, c.drops.Count(), true, progress.get());
     } catch (...) {
         saveLog();
         throw;

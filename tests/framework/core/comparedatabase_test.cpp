@@ -335,6 +335,10 @@ TEST_F(CompareTest, CleanRunMarksTheDatabase)
     const QString ref = make(QStringLiteral("REF.FDB"), QStringList(kBase) << "CREATE SEQUENCE GEN_NOVO");
     const QString work = make(QStringLiteral("WORK.FDB"), kBase);
     EXPECT_TRUE(compare_atualizar(ref, work, "esquema abc"));
+    // Nothing to drop: the creations are announced all the same.
+    EXPECT_EQ(DropActions().Count(), 0);
+    ASSERT_EQ(ChangeActions().Count(), 1);
+    EXPECT_EQ(notices, (std::vector<std::pair<int, int>>{{0, 0}, {1, 0}}));
     DbFile w(work);
     EXPECT_EQ(compare_readstamp(w.db), "esquema abc");
     // A database made from a script carries the script's mark.
