@@ -5,8 +5,8 @@
 #include "vx_theme.h"
 
 #include <QAbstractButton>
-#include <QCheckBox>
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -22,6 +22,9 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -85,6 +88,29 @@ void setEditColors(QWidget *w, const Pair &pair)
     w->setPalette(p);
 }
 
+// Relative luminance and contrast ratio of two colours (1 to 21).
+double luminance(const QColor &c)
+{
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The scheme's font colour where it reads on the ground, else black or white,
+// whichever reads better: a list of many lines needs more contrast than one
+// edit's text.
+QColor readableOn(const QColor &ground, const QColor &font)
+{
+    if (contrast(ground, font) >= 4.5)
+        return font;
+    return contrast(ground, Qt::black) >= contrast(ground, Qt::white) ? QColor(Qt::black) : QColor(Qt::white);
+}
+
 // A combo's drop-down list is a window of its own, drawn by the style with
 // the window and button roles as well: every role it may use gets the pair,
 // so the items that are not highlighted read as the combo does.
@@ -97,6 +123,9 @@ void setComboColors(QWidget *w, const Pair &pair)
     p.setColor(QPalette::AlternateBase, pair.back);
     w->setPalette(p);
     if (auto *combo = qobject_cast<QComboBox *>(w)) {
+        const QColor ink = readableOn(pair.back, pair.font);
+        for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+            p.setColor(role, ink);
         combo->view()->setPalette(p);
         if (QWidget *popup = combo->view()->window(); popup && popup != combo->window())
             popup->setPalette(p);

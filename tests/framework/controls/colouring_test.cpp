@@ -182,7 +182,7 @@ TEST(Colouring, OpenComboListsAreReadableInEveryScheme)
         for (auto [ground, ink] : {std::pair{QPalette::Base, QPalette::Text},
                                    std::pair{QPalette::Window, QPalette::WindowText},
                                    std::pair{QPalette::Button, QPalette::ButtonText}})
-            EXPECT_GE(contrast(p.color(ground), p.color(ink)), 3.0)
+            EXPECT_GE(contrast(p.color(ground), p.color(ink)), 4.5)
                 << "scheme " << scheme << " roles " << int(ground) << "/" << int(ink) << " "
                 << p.color(ground).name().toStdString() << " on " << p.color(ink).name().toStdString();
     }
