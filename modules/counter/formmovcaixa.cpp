@@ -486,6 +486,11 @@ void TFrmMovCaixa::mostrarPainel(bool mostrar)
         BtnExtrato->setEnabled(ModuleAllowed(QStringLiteral("PDVEXTRATO")));
         return;
     }
+    // On a short screen the panel and its buttons are scrolled into view.
+    if (auto *rolagem = findChild<QScrollArea *>(QStringLiteral("Rolagem"))) {
+        rolagem->widget()->layout()->activate();
+        rolagem->ensureWidgetVisible(BtnConfirmar, 0, 0);
+    }
     // Active employees only; the list shows the name of the employee already chosen.
     CbFun->OpenLookup(false);
     if (m_funEditavel)

@@ -405,6 +405,7 @@ TEST_F(MovCaixaTest, ScreenWithTotalsAndOpeningPanel)
     exec(QStringLiteral("UPDATE VENDAS SET PDV_CODIGO = 20, VEN_DINHEIRO = 80 WHERE VEN_CODIGO = 1"));
     TFrmMovCaixa f;
     f.show();
+    f.resize(1366, 700); // a 768-pixel screen, less the task bar
     f.Pesquisar();
     f.Atualizar();
     EXPECT_EQ(f.findChild<TVXControlEdit *>(QStringLiteral("EdtPDV_VENDASDINHEIRO"))->Value().toDouble(),
@@ -418,9 +419,10 @@ TEST_F(MovCaixaTest, ScreenWithTotalsAndOpeningPanel)
     QApplication::processEvents();
     EXPECT_LE(f.minimumSizeHint().height(), 768);
     EXPECT_LE(f.minimumSizeHint().width(), 1366);
-    f.resize(1366, 700);
-    QApplication::processEvents();
     EXPECT_LE(f.height(), 768);
+    // The opening panel's buttons are scrolled into view.
+    EXPECT_FALSE(f.BtnConfirmar->visibleRegion().isEmpty());
+    EXPECT_FALSE(f.BtnCancelar->visibleRegion().isEmpty());
     apptest::saveScreen(&f, QStringLiteral("movcaixa_abertura"));
     f.CancelarAbertura();
     negar({QStringLiteral("PDVVISUVAL"), QStringLiteral("PDVEXTRATO")});
