@@ -543,6 +543,7 @@ TEST_F(InicioTest, PedidoDeParadaEncerraSemOutraCopia)
     // A start while a stop is pending ends before the login.
     ::raise(SIGINT);
     QCoreApplication::processEvents();
+    janelas.clear();
     EXPECT_EQ(iniciar(), TDM::InicioEncerrado);
     EXPECT_TRUE(janelas.isEmpty());
     os::resetStopSignals();

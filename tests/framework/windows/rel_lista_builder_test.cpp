@@ -173,9 +173,9 @@ TEST_F(BuilderTest, PrintsTheCellsAsTheGridShowsThemWithHeadersThatFit)
                         if (textWidth(l.font, l.caption) > l.width && !l.wordWrap)
                             fits << l.caption;
                     }
+                    ASSERT_TRUE(f->Relatorio.source->first());
                     PrintContext ctx;
                     ctx.source = f->Relatorio.source;
-                    ASSERT_TRUE(ctx.source->first());
                     for (const auto &c : f->QR2->controls())
                         if (c->kind() == Control::Kind::DBText)
                             cells << static_cast<const DBText &>(*c).text(ctx);
