@@ -12,7 +12,9 @@
 #include "entrypoints.h"
 #include "frmprincipal.h"
 #include "guardedapplication.h"
+#include "inicio.h"
 #include "lookups_install.h"
+#include "platform/os/stopsignals.h"
 #include "platform/net/http.h"
 #include "printing_install.h"
 #include "settings_install.h"
@@ -23,6 +25,12 @@
 #include "vx_teclado.h"
 #include "vx_trataerros.h"
 #include "vx_usercontrol_formlogin.h"
+
+#include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QScreen>
+#include <QTranslator>
 
 #include <memory>
 
@@ -35,6 +43,12 @@ int main(int argc, char **argv)
     SistemaIdentificacao = QStringLiteral("TERVALO");
     SistemaCodigoNumerico = 33;
     QApplication::setApplicationName(AplicacaoTitulo);
+    // Qt's own dialogs (files, printing, colours) and buttons speak the
+    // store's language.
+    QTranslator traducaoQt;
+    if (traducaoQt.load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"),
+                        QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&traducaoQt);
 
     // 3: the main window (hidden until the message loop), the query module,
     // the main data module with the start-up, the in-memory tables.
@@ -61,23 +75,35 @@ int main(int argc, char **argv)
     InstallPrinting();
     QObject::connect(window.get(), &QDialog::finished, &app, &QCoreApplication::quit);
 
+    // SIGTERM and SIGINT end the program as its exit command does, without
+    // the question and without a restart.
+    os::installStopSignals([] { inicio::EncerrarPrograma(); });
+
     auto query = std::make_unique<TDMQuery>();
     auto dm = std::make_unique<TDM>();
-    const int inicio = dm->DataModuleCreate();
-    if (inicio != 0) {
+    const int estado = dm->DataModuleCreate();
+    if (estado != 0) {
         dm->DataModuleDestroy();
         dm.reset();
         query.reset();
         window.reset();
         trataerros_end();
-        return inicio;
+        return estado == TDM::InicioEncerrado ? 0 : estado;
     }
     auto temp = std::make_unique<TDMTemp>();
     temp->DataModuleCreate();
 
-    // 4: the message loop, until the main window closes.
-    window->showMaximized();
-    const int rc = app.exec();
+    // 4: the message loop, until the main window closes (or a stop or
+    // restart request ends it).
+    int rc = 0;
+    if (!os::stopRequested() && !inicio::ReinicioPendente()) {
+        // Opened at the size of the screen and maximized at once, so no
+        // window manager (or the lack of one) makes it grow later.
+        if (const QScreen *tela = QGuiApplication::primaryScreen())
+            window->setGeometry(tela->availableGeometry());
+        window->showMaximized();
+        rc = app.exec();
+    }
 
     // Shutdown in the reverse order of creation.
     temp.reset();
@@ -86,5 +112,7 @@ int main(int argc, char **argv)
     query.reset();
     window.reset();
     trataerros_end();
+    // A restart starts the new copy only now, with the database detached.
+    inicio::ReiniciarSePedido();
     return rc;
 }

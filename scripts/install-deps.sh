@@ -29,6 +29,8 @@ PACKAGES=(
   cups-daemon cups-client
   # the scale's serial port
   qt6-serialport-dev
+  # Qt's own dialogs and buttons in Portuguese
+  qt6-translations-l10n
 )
 
 missing=()

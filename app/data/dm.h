@@ -607,6 +607,9 @@ class TDM
     // on to its message loop, else the exit code it ends with (connection
     // refused or cancelled, an error before the login completed).
     int DataModuleCreate();
+    // DataModuleCreate's answer when the login was cancelled or a stop was
+    // requested: the program ends at once, with exit code 0 and no main window.
+    static constexpr int InicioEncerrado = -1;
     // Frees the fiscal components, closes every dataset and the connection.
     void DataModuleDestroy();
     // The connection watchdog's tick (TmConexao).
@@ -649,8 +652,10 @@ class TDM
     // Installs the two text handlers below on the BCD fields of every dataset
     // of the connection.
     void CorrigeFMTBCDField();
-    // Text of a BCD field: money in the currency format, else its display
-    // format, else the general format (DisplayText is not looked at).
+    // Text of a BCD field: money (the field's flag, or a money column of a
+    // case without a display format of its own) in the currency format with
+    // cents, else its display format, else the general format (DisplayText
+    // is not looked at).
     static void FormataFMTBCDFieldGet(const vxdb::Field &Sender, QString &Text, bool DisplayText);
     // A typed text keeps only its digits, "," and "-" ("R$ 1.234,56" is 1234,56).
     static void FormataFMTBCDFieldSet(vxdb::Field &Sender, const QString &Text);

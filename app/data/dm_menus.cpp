@@ -3,6 +3,7 @@
 // submenu), with the name of the command each item runs.
 #include "dm.h"
 #include "entrypoints.h"
+#include "platform/ui/guardedcall.h"
 
 #include <QAction>
 #include <QCursor>
@@ -435,11 +436,13 @@ QMenu *TDM::PopupMenu(const QString &name)
     if (*def->onPopup) {
         const QString hook = QString::fromLatin1(def->onPopup);
         QMenu *self = menu.get();
-        QObject::connect(self, &QMenu::aboutToShow, self, [hook, self] {
-            // The routine that adapts the items to the current row, when its area is built.
-            if (entrypoints::HasCommand(hook))
-                entrypoints::RunCommand(hook, QString(), self);
-        });
+        // Guarded like every other entry point: an error stops at the
+        // handler's edge and never unwinds through Qt's menu code.
+        QObject::connect(self, &QMenu::aboutToShow, self, ui::guarded(self, [hook, self] {
+                             // The routine that adapts the items to the current row, when its area is built.
+                             if (entrypoints::HasCommand(hook))
+                                 entrypoints::RunCommand(hook, QString(), self);
+                         }));
     }
     std::vector<QMenu *> levels{menu.get()};
     for (int i = def->first; i < def->first + def->count; ++i) {
@@ -462,8 +465,9 @@ QMenu *TDM::PopupMenu(const QString &name)
             continue;
         const QString handler = QString::fromLatin1(item.handler);
         action->setObjectName(handler);
-        QObject::connect(action, &QAction::triggered, action,
-                         [handler, caption, action] { entrypoints::RunCommand(handler, caption, action); });
+        QObject::connect(action, &QAction::triggered, action, ui::guarded(action, [handler, caption, action] {
+                             entrypoints::RunCommand(handler, caption, action);
+                         }));
     }
     QMenu *result = menu.get();
     m_menus.emplace(key, std::move(menu));

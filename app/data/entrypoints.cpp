@@ -123,11 +123,15 @@ int OpenWindowWith(const QString &name, const QString &caption, QVariantMap &val
     return ui::mrCancel;
 }
 
-void RunPrint(const QString &name, const QVariantList &args)
+void RunPrint(const QString &name, const QVariantList &args, const QString &caption)
 {
     const PrintRoutine p = registry().prints.value(name);
-    if (p)
+    if (p) {
         p(args);
+        return;
+    }
+    // A print the user asked for never ends in silence.
+    ShowPlaceholder(caption.isEmpty() ? QStringLiteral("Impressão") : caption);
 }
 
 void ShowPlaceholder(const QString &caption)

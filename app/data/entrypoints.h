@@ -48,8 +48,9 @@ bool RunCall(const QString &name, QVariantMap &values);
 // Opens the window through its call and returns its "ModalResult"; an
 // unregistered one opens the placeholder and gives 2 (cancelled).
 int OpenWindowWith(const QString &name, const QString &caption, QVariantMap &values);
-// Runs the print routine; an unregistered one prints nothing.
-void RunPrint(const QString &name, const QVariantList &args = {});
+// Runs the print routine; an unregistered one opens the placeholder titled
+// with the caption ("Impressão" when empty).
+void RunPrint(const QString &name, const QVariantList &args = {}, const QString &caption = {});
 // The modal window "Esta função ainda não está disponível nesta versão."
 void ShowPlaceholder(const QString &caption);
 

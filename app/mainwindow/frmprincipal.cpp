@@ -339,9 +339,15 @@ void TFrmPrincipal::FormClose()
     trataerros_end();
 }
 
+void TFrmPrincipal::EncerrarSemPerguntar()
+{
+    m_semPergunta = true;
+    close();
+}
+
 void TFrmPrincipal::closeEvent(QCloseEvent *event)
 {
-    if (!FormCloseQuery()) {
+    if (!m_semPergunta && !FormCloseQuery()) {
         event->ignore();
         return;
     }

@@ -55,6 +55,8 @@ class TFrmPrincipal : public ui::Form
     // Asks "Deseja Sair do Sistema ?"; true to close.
     bool FormCloseQuery();
     void FormClose();
+    // Closes the window without the question (a stop request, a restart).
+    void EncerrarSemPerguntar();
 
     // The F11 calculator: whether it was set up, and the program it starts.
     bool CalculadoraRegistrada() const { return m_calculadora != nullptr; }
@@ -78,6 +80,7 @@ class TFrmPrincipal : public ui::Form
 
     QString m_caption;
     QShortcut *m_calculadora = nullptr;
+    bool m_semPergunta = false;
 };
 
 // The main window while it exists, else null.

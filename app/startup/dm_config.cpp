@@ -22,6 +22,9 @@
 
 #include <QRegularExpression>
 
+#include <set>
+#include <utility>
+
 namespace cfgpadrao {
 
 void traceConfigPadrao(const char *nome, const char *codigo)
@@ -549,9 +552,28 @@ double TDM::RoundMetrics(bool Linear, double Valor)
     return ajuste == 0 ? Mult5(Valor) : Valor;
 }
 
+namespace {
+// The money columns of the cases (fcCurrency), by dataset and field name:
+// they show the currency format with cents wherever the field is read.
+std::set<std::pair<const vxdb::DataSet *, QString>> &camposMoeda()
+{
+    static std::set<std::pair<const vxdb::DataSet *, QString>> campos;
+    return campos;
+}
+} // namespace
+
 void TDM::CorrigeFMTBCDField()
 {
     traceConfigPadrao("TDM.CorrigeFMTBCDField", "CFGPADRAO04");
+    camposMoeda().clear();
+    for (int i = 0; i < DataCase.FormMetrics.Count(); ++i) {
+        const TFormMetric *fm = DataCase.FormMetrics[i];
+        for (int j = 0; j < fm->FieldMetrics.Count(); ++j) {
+            const TFieldMetric *m = fm->FieldMetrics[j];
+            if (m->DataControl() == fcCurrency && m->DataSource && !m->DataField.isEmpty())
+                camposMoeda().emplace(m->DataSource, m->DataField.toUpper());
+        }
+    }
     for (const vxdb::SqlCursor *c : BaseDados.DataSets())
         vxfieldtext::SetHandlers(c, vxdb::FieldType::BCD, &TDM::FormataFMTBCDFieldGet,
                                  &TDM::FormataFMTBCDFieldSet);
@@ -569,7 +591,10 @@ void TDM::FormataFMTBCDFieldGet(const vxdb::Field &Sender, QString &Text, bool D
         return exato ? rtl::FormatCurr(mascara, Sender.AsCurrency())
                      : rtl::FormatFloat(mascara, Sender.AsFloat());
     };
-    if (Sender.Currency()) {
+    const bool moeda =
+        Sender.Currency() ||
+        (Sender.DisplayFormat().isEmpty() && camposMoeda().count({Sender.dataSet(), Sender.FieldName().toUpper()}));
+    if (moeda) {
         if (dynamic_cast<const vxdb::Query *>(Sender.dataSet()))
             Text = rtl::CurrencyText(Sender.AsFloat());
         else

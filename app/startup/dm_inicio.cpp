@@ -9,6 +9,8 @@
 #include "manutencao.h"
 #include "modulos.h"
 
+#include "frmprincipal.h"
+#include "platform/os/stopsignals.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/formatting.h"
@@ -255,13 +257,19 @@ QString bancoTrabalho()
     return GetDirConfig(QStringLiteral("Dados/") + arquivoBanco());
 }
 
+bool precisaCriarBanco()
+{
+    TVXDBManager *m = VXDBManager();
+    return !m->HasConnectionSettings(m->SettingsFile()) && !QFile::exists(bancoTrabalho()) &&
+           QFile::exists(scriptReferencia());
+}
+
 bool criarBancoInicial()
 {
     traceInicio("criarBancoInicial", "INICIO01");
     TVXDBManager *m = VXDBManager();
     const QString script = scriptReferencia();
-    if (m->HasConnectionSettings(m->SettingsFile()) || QFile::exists(bancoTrabalho()) ||
-        !QFile::exists(script))
+    if (!precisaCriarBanco())
         return false;
     QDir().mkpath(QFileInfo(bancoTrabalho()).absolutePath());
     // Made under a temporary name and moved into place only when complete, so
@@ -455,6 +463,8 @@ int TDM::DataModuleCreate()
             pag->SqlStored += QStringLiteral(" WHERE CAI_CREDITO < CAI_DEBITO");
         }
         // 23: the first run makes its database before connecting
+        if (inicio::precisaCriarBanco())
+            UpdateSplash(QStringLiteral("Criando o banco de dados..."));
         inicio::criarBancoInicial();
         if (!m->ConnectDatabase(false)) {
             vxtrataerros::showError(QStringLiteral("Erro"),
@@ -463,13 +473,24 @@ int TDM::DataModuleCreate()
         }
         if (!BaseDados.Connected())
             return 1;
+        // The embedded engine took the stop signals as it started.
+        os::reinstallStopSignals();
         FirebirdUser = m->ConnectionInfo->User;
         FirebirdPassword = m->ConnectionInfo->Password;
-        // 24: schema upgrade from the reference beside the executable
+        // 24: schema upgrade from the reference beside the executable; a
+        // database already marked with this script's digest has its schema,
+        // and the reference is neither made nor compared.
+        QString marca;
         if (QFile::exists(inicio::scriptReferencia())) {
-            QFile::remove(inicio::bancoReferencia());
-            if (firebird_createdatabase(inicio::bancoReferencia(), inicio::scriptReferencia()))
+            marca = vxfirebird::schemaStampOfFile(inicio::scriptReferencia());
+            if (!marca.isEmpty() && compare_readstamp(BaseDados) == marca) {
                 QFile::remove(inicio::scriptReferencia());
+            } else {
+                UpdateSplash(QStringLiteral("Preparando a atualização do banco de dados..."));
+                QFile::remove(inicio::bancoReferencia());
+                if (firebird_createdatabase(inicio::bancoReferencia(), inicio::scriptReferencia()))
+                    QFile::remove(inicio::scriptReferencia());
+            }
         }
         MigrarChavesComandas();
         ExecutarPassoInicio(TPassoInicio::ConversaoComandas, *this);
@@ -478,7 +499,7 @@ int TDM::DataModuleCreate()
         bool alterado = false;
         if (QFile::exists(inicio::bancoReferencia())) {
             UpdateSplash(QStringLiteral("Atualizando banco de dados..."));
-            alterado = compare_atualizar(inicio::bancoReferencia(), conexaoTrabalho);
+            alterado = compare_atualizar(inicio::bancoReferencia(), conexaoTrabalho, marca);
             QFile::remove(inicio::bancoReferencia());
         }
         // 25
@@ -497,8 +518,8 @@ int TDM::DataModuleCreate()
         SetDefaultConfig();
         SetSistemaFields();
         ExecutarPassoInicio(TPassoInicio::ConfiguracaoPadrao, *this);
-        if (!LoginUsuario(false) || encerrando)
-            return 0; // cancelled: the database is closed and the message loop ends at once
+        if (os::stopRequested() || !LoginUsuario(false) || encerrando || os::stopRequested())
+            return InicioEncerrado; // cancelled or stopped: the program ends without its main window
     } catch (const std::exception &e) {
         relatarErroInicio(e);
         return 1;
@@ -691,16 +712,67 @@ void TDM::TmConexaoTimer()
     TmConexao.start();
 }
 
+namespace {
+bool g_reinicioPendente = false;
+
+std::function<void()> &sairDosLacos()
+{
+    static std::function<void()> sair = [] {
+        if (QCoreApplication::instance())
+            QCoreApplication::exit(0);
+    };
+    return sair;
+}
+} // namespace
+
 void ReiniciarPrograma()
 {
     traceInicio("ReiniciarPrograma", "INICIO04");
+    // A stop request is never answered with a new copy.
+    if (os::stopRequested())
+        return;
+    // The new copy starts once this one has detached its database and
+    // written its settings (inicio::ReiniciarSePedido at the end of main):
+    // the embedded engine lets one process at a time hold the file.
+    g_reinicioPendente = true;
+    inicio::EncerrarPrograma();
+}
+
+namespace inicio {
+
+void EncerrarPrograma()
+{
     if (DM)
         DM->TmConexao.stop();
+    if (FrmPrincipal)
+        FrmPrincipal->EncerrarSemPerguntar();
+    // Every event loop ends, a modal window's included; quit() would ask the
+    // windows first.
+    sairDosLacos()();
+}
+
+void setSairDosLacos(std::function<void()> sair)
+{
+    sairDosLacos() = sair ? std::move(sair) : [] {
+        if (QCoreApplication::instance())
+            QCoreApplication::exit(0);
+    };
+}
+
+bool ReinicioPendente()
+{
+    return g_reinicioPendente && !os::stopRequested();
+}
+
+bool ReiniciarSePedido()
+{
+    if (!ReinicioPendente())
+        return false;
+    g_reinicioPendente = false;
     // The arguments go along: "CFG=<file>" names the workstation's database.
     const QStringList argumentos =
         QCoreApplication::instance() ? QCoreApplication::arguments().mid(1) : QStringList();
-    iniciarProcesso()(vxinifile::programPath(), argumentos);
-    if (QCoreApplication::instance())
-        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
-                                  Qt::QueuedConnection);
+    return iniciarProcesso()(vxinifile::programPath(), argumentos);
 }
+
+} // namespace inicio

@@ -47,11 +47,24 @@ void CarregarImpressoras();
 // The user's field permissions on the catalogue (run after every login).
 void AplicarPermissoesCampos();
 
-// Starts the program anew with the same arguments, without waiting for it,
-// and ends this instance.
+// Ends this instance (without the exit question) and has the program started
+// anew, with the same arguments, once it has detached its database
+// (inicio::ReiniciarSePedido). Nothing happens after a stop request.
 void ReiniciarPrograma();
 
 namespace inicio {
+
+// Ends the program as the exit command does, without asking: the watchdog
+// stops, the main window closes and every event loop ends.
+void EncerrarPrograma();
+// How EncerrarPrograma leaves the event loops (tests count it); empty restores
+// QCoreApplication::exit(0).
+void setSairDosLacos(std::function<void()> sair);
+// Whether a restart was asked for and not yet made.
+bool ReinicioPendente();
+// The end of the program's shutdown: starts the new copy when a restart was
+// asked for. Answers whether one was started.
+bool ReiniciarSePedido();
 
 // The database file and the script beside the executable.
 QString arquivoBanco();     // "DBEMPRESA.FDB"
@@ -63,6 +76,9 @@ QString bancoTrabalho();    // <folder>/Dados/DBEMPRESA.FDB
 // and the script beside the executable, makes the working database from the
 // script (under a temporary name moved into place when complete). Answers
 // whether it made one; raises with the reason when making it failed.
+// Whether the first start must make its database: no connection settings, no
+// working file, and the script beside the program.
+bool precisaCriarBanco();
 bool criarBancoInicial();
 
 // Also hands each status text of the opening screen to the observer (tests);

@@ -17,6 +17,7 @@
 #include "vx_trataerros.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QVariantMap>
 
 #include <vector>
@@ -269,7 +270,13 @@ bool TBoletoCentral::Emitir(bool Direto, bool GerarPDF, bool SemPergunta, bool N
     const QString obs = cai("CAI_OBS").AsString();
     if (!obs.trimmed().isEmpty())
         BolConfig.MensagemExtra = obs;
-    bol_emitir(dados, codigo, GerarPDF, GetPDFName(NomearPDF), Direto);
+    QString pdf = GetPDFName(NomearPDF);
+    if (GerarPDF && pdf.trimmed().isEmpty())
+        pdf = vxboleto::ArquivoPDFTitulo(dados.Pagador.Nome, dados.NumeroDocumento);
+    bol_emitir(dados, codigo, GerarPDF, pdf, Direto);
+    // A saved boleto says where it went (an unattended run stays quiet).
+    if (GerarPDF && !SemPergunta && QFileInfo::exists(pdf))
+        MsgInfo(QStringLiteral("Boleto salvo"), QStringLiteral("Boleto salvo em ") + pdf);
     return true;
 }
 

@@ -6,6 +6,8 @@
 #include "vx_theme.h"
 #include "vx_trataerros.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QFrame>
 #include <QGuiApplication>
@@ -13,6 +15,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+
+#include <algorithm>
 
 namespace {
 
@@ -258,16 +262,16 @@ void TFrmDialog::FormShow()
     LblMens->setAutoFillBackground(false);
     PnLista->setVisible(MostraLista);
     const int bottom = MostraLista ? PnLista->y() : Panel1->height();
-    LblMens->setGeometry(kTextMargin, kTextMargin, Panel1->width() - 2 * kTextMargin,
+    // The icon on the left, the text beside it: never one over the other.
+    const int top = int(rtl::Round((bottom - ImInfo->height()) / 2.0));
+    for (QLabel *icon : {ImInfo, ImQuestion, ImWarning, ImError})
+        icon->move(kTextMargin, std::max(kTextMargin, top));
+    const int textLeft = 2 * kTextMargin + ImInfo->width();
+    LblMens->setGeometry(textLeft, kTextMargin, Panel1->width() - textLeft - kTextMargin,
                          bottom - 2 * kTextMargin);
     LblMens->raise();
     if (CbLista->count() > 0 && !ValorPadrao.isEmpty())
         CbLista->setCurrentIndex(static_cast<int>(CbLista->Values().indexOf(ValorPadrao)));
-
-    const int left = int(rtl::Round((Panel1->width() - ImInfo->width()) / 2.0));
-    const int top = int(rtl::Round((Panel1->height() - ImInfo->height()) / 2.0));
-    for (QLabel *icon : {ImInfo, ImQuestion, ImWarning, ImError})
-        icon->move(left, top);
 
     raise();
     activateWindow();

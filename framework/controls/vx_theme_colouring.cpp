@@ -5,6 +5,7 @@
 #include "vx_theme.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -21,6 +22,9 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -82,6 +86,50 @@ void setEditColors(QWidget *w, const Pair &pair)
     p.setColor(QPalette::Button, pair.back);
     p.setColor(QPalette::ButtonText, pair.font);
     w->setPalette(p);
+}
+
+// Relative luminance and contrast ratio of two colours (1 to 21).
+double luminance(const QColor &c)
+{
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The scheme's font colour where it reads on the ground, else black or white,
+// whichever reads better: a list of many lines needs more contrast than one
+// edit's text.
+QColor readableOn(const QColor &ground, const QColor &font)
+{
+    if (contrast(ground, font) >= 4.5)
+        return font;
+    return contrast(ground, Qt::black) >= contrast(ground, Qt::white) ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+// A combo's drop-down list is a window of its own, drawn by the style with
+// the window and button roles as well: every role it may use gets the pair,
+// so the items that are not highlighted read as the combo does.
+void setComboColors(QWidget *w, const Pair &pair)
+{
+    setEditColors(w, pair);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, pair.back);
+    p.setColor(QPalette::WindowText, pair.font);
+    p.setColor(QPalette::AlternateBase, pair.back);
+    w->setPalette(p);
+    if (auto *combo = qobject_cast<QComboBox *>(w)) {
+        const QColor ink = readableOn(pair.back, pair.font);
+        for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+            p.setColor(role, ink);
+        combo->view()->setPalette(p);
+        if (QWidget *popup = combo->view()->window(); popup && popup != combo->window())
+            popup->setPalette(p);
+    }
 }
 
 void setFlat(QWidget *w)
@@ -211,9 +259,12 @@ void TVXTheme::ThemeControl(QWidget *control, const QString &exclusion, bool foc
             if (auto *group = qobject_cast<QGroupBox *>(control))
                 group->setFlat(true);
             break;
-        case Rule::Edit:
         case Rule::Combo:
         case Rule::Lookup:
+            setComboColors(control, edit);
+            setFlat(control);
+            break;
+        case Rule::Edit:
         case Rule::List:
             setEditColors(control, edit);
             setFlat(control);

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <map>
+#include <set>
 
 QStringList UpgradeLog;
 QString UpgradeErrors;
@@ -78,6 +79,12 @@ std::function<void(const QString &)> &inUseHandler()
 
 // The safety copy made before this upgrade touched the working file.
 QString g_safetyCopy;
+
+// Tables whose existing columns the upgrade drops or retypes: the objects on
+// them are re-made around the change.
+QStringList g_tablesTouched;
+// Working-only tables the upgrade drops.
+QStringList g_tablesDropped;
 
 QString withExtension(const QString &file, const QString &ext)
 {
@@ -280,40 +287,24 @@ QString GetPrimary(const QString &table)
            cols.join(QStringLiteral(", ")) + QStringLiteral(")");
 }
 
-void CheckDeleteIndex()
-{
-    const Rows r = SelectErrado(QStringLiteral(
-        "SELECT * FROM RDB$INDICES WHERE ((RDB$SYSTEM_FLAG <> 1) OR (RDB$SYSTEM_FLAG IS NULL)) AND "
-        "RDB$INDEX_NAME NOT IN (SELECT RDB$INDEX_NAME FROM RDB$RELATION_CONSTRAINTS WHERE RDB$INDEX_NAME IS NOT "
-        "NULL)"));
-    for (size_t i = 0; i < r.size(); ++i) {
-        const QString n = r.name(i, QStringLiteral("RDB$INDEX_NAME"));
-        AddSql(QString(), QStringLiteral("Eliminar índice ") + n, QStringLiteral("DROP INDEX ") + n, fbeDropIndex,
-               1);
-    }
-}
-
-void dropEvery(const QString &query, const QString &field, const QString &sql, const QString &descricao,
-               TFBExecType type)
-{
-    const Rows r = SelectErrado(query);
-    for (size_t i = 0; i < r.size(); ++i) {
-        const QString n = r.name(i, field);
-        AddSql(n, descricao + n, sql + n, type, 1);
-    }
-}
-
-void CheckGenerators()
+// Generators of the working database that the reference lacks.
+QStringList generatorsToDrop()
 {
     const Rows certo = SelectCerto(kGeneratorQuery);
     const Rows errado = SelectErrado(kGeneratorQuery);
     const QString f = QStringLiteral("RDB$GENERATOR_NAME");
+    QStringList out;
     for (size_t i = 0; i < errado.size(); ++i)
-        if (!hasName(certo, f, errado.text(i, f))) {
-            const QString n = errado.name(i, f);
-            AddSql(n, QStringLiteral("Remover gerador ") + n, QStringLiteral("DROP GENERATOR ") + n,
-                   fbeDropGenerator, 1);
-        }
+        if (!hasName(certo, f, errado.text(i, f)))
+            out << errado.name(i, f);
+    return out;
+}
+
+void CheckGenerators(const QStringList &names)
+{
+    for (const QString &n : names)
+        AddSql(n, QStringLiteral("Remover gerador ") + n, QStringLiteral("DROP GENERATOR ") + n, fbeDropGenerator,
+               1);
 }
 
 void CheckCreateGenerator()
@@ -329,10 +320,12 @@ void CheckCreateGenerator()
         }
 }
 
-void CheckDeleteTable()
+// Working-only tables to drop; those still holding data are kept (and logged).
+QStringList tablesToDrop()
 {
     const Rows certo = SelectCerto(kTableQuery);
     const Rows errado = SelectErrado(kTableQuery);
+    QStringList out;
     for (size_t i = 0; i < errado.size(); ++i)
         if (!hasName(certo, QStringLiteral("NAME"), errado.text(i, QStringLiteral("NAME")))) {
             const QString n = errado.name(i, QStringLiteral("NAME"));
@@ -341,8 +334,9 @@ void CheckDeleteTable()
                                   QStringLiteral(" mantida, pois contém dados");
                 continue;
             }
-            AddSql(n, QStringLiteral("Eliminar tabela ") + n, QStringLiteral("DROP TABLE ") + n, fbeDropTable, 1);
+            out << n;
         }
+    return out;
 }
 
 void CheckCreateAlterTable()
@@ -384,6 +378,8 @@ void CheckCreateAlterTable()
                            fbeAlterField, 2);
                 continue;
             }
+            if (!g_tablesTouched.contains(t))
+                g_tablesTouched << t;
             AddSql(QString(), QStringLiteral("Remover campo ") + c.name,
                    QStringLiteral("ALTER TABLE ") + t + QStringLiteral(" DROP ") + c.name, fbeDropField, 2);
         }
@@ -398,6 +394,8 @@ void CheckCreateAlterTable()
             if (!w || FieldEIgual(c.type, w->type, c.subType, w->subType, c.length, w->length, c.segment,
                                   w->segment, c.precision, w->precision, c.scale, w->scale))
                 continue;
+            if (!g_tablesTouched.contains(t))
+                g_tablesTouched << t;
             const QString type = typeOf(c);
             const QString cast = castOf(c);
             const QString alt = QStringList{
@@ -418,103 +416,123 @@ void CheckCreateAlterTable()
     }
 }
 
-void CheckCreateException()
+// The definition of a trigger, procedure, exception, view or index as the
+// engine keeps it, in the statement that creates it. Two databases hold the
+// same object when these statements are equal.
+struct ObjectDef
 {
-    const Rows r = SelectCerto(kExceptionQuery);
+    QString name;
+    QString table; // of an index or trigger
+    QString sql;
+};
+using ObjectDefs = std::vector<ObjectDef>;
+
+ObjectDefs exceptionDefs(vxdb::Database &db)
+{
+    const Rows r = select(db, kExceptionQuery);
+    ObjectDefs out;
     for (size_t i = 0; i < r.size(); ++i) {
         const QString n = r.name(i, QStringLiteral("RDB$EXCEPTION_NAME"));
-        AddSql(n, QStringLiteral("Criar exceção ") + n,
-               QStringLiteral("CREATE EXCEPTION ") + n + QLatin1Char(' ') +
-                   rtl::QuotedStr(rtl::Trim(r.text(i, QStringLiteral("RDB$MESSAGE")))),
-               fbeAddException, 2);
+        out.push_back({n, QString(),
+                       QStringLiteral("CREATE EXCEPTION ") + n + QLatin1Char(' ') +
+                           rtl::QuotedStr(rtl::Trim(r.text(i, QStringLiteral("RDB$MESSAGE"))))});
     }
+    return out;
 }
 
-void CheckCreateProcedure()
+ObjectDefs procedureDefs(vxdb::Database &db)
 {
-    const Rows r = SelectCerto(kProcedureQuery);
+    const Rows r = select(db, kProcedureQuery);
+    // All parameters at once: one query instead of one per procedure.
+    const Rows p = select(
+        db, QStringLiteral(
+                "SELECT RDB$PROCEDURE_PARAMETERS.RDB$PROCEDURE_NAME, RDB$PROCEDURE_PARAMETERS.RDB$PARAMETER_NAME, "
+                "RDB$PROCEDURE_PARAMETERS.RDB$PARAMETER_NUMBER, RDB$PROCEDURE_PARAMETERS.RDB$PARAMETER_TYPE, "
+                "RDB$FIELDS.RDB$FIELD_LENGTH, RDB$FIELDS.RDB$FIELD_SCALE, RDB$FIELDS.RDB$FIELD_TYPE, "
+                "RDB$FIELDS.RDB$FIELD_SUB_TYPE, RDB$FIELDS.RDB$SEGMENT_LENGTH, RDB$FIELDS.RDB$FIELD_PRECISION FROM "
+                "RDB$PROCEDURE_PARAMETERS, RDB$FIELDS WHERE RDB$PROCEDURE_PARAMETERS.RDB$FIELD_SOURCE = "
+                "RDB$FIELDS.RDB$FIELD_NAME ORDER BY RDB$PROCEDURE_PARAMETERS.RDB$PROCEDURE_NAME, "
+                "RDB$PROCEDURE_PARAMETERS.RDB$PARAMETER_NUMBER"));
+    std::map<QString, std::pair<QStringList, QStringList>> params; // in, out
+    for (size_t k = 0; k < p.size(); ++k) {
+        const QString param = p.name(k, QStringLiteral("RDB$PARAMETER_NAME")) + QLatin1Char(' ') +
+                              DecodeFieldType(p.integer(k, QStringLiteral("RDB$FIELD_TYPE")),
+                                              p.integer(k, QStringLiteral("RDB$FIELD_SUB_TYPE")),
+                                              p.integer(k, QStringLiteral("RDB$FIELD_LENGTH")), 0,
+                                              p.integer(k, QStringLiteral("RDB$FIELD_SCALE")),
+                                              p.integer(k, QStringLiteral("RDB$FIELD_PRECISION")),
+                                              p.integer(k, QStringLiteral("RDB$SEGMENT_LENGTH")));
+        auto &io = params[p.name(k, QStringLiteral("RDB$PROCEDURE_NAME"))];
+        (p.integer(k, QStringLiteral("RDB$PARAMETER_TYPE")) != 0 ? io.second : io.first) << param;
+    }
+    ObjectDefs out;
     for (size_t i = 0; i < r.size(); ++i) {
         const QString n = r.name(i, QStringLiteral("RDB$PROCEDURE_NAME"));
-        const Rows p = SelectCerto(
-            QStringLiteral(
-                "SELECT RDB$PROCEDURE_PARAMETERS.RDB$PARAMETER_NAME, RDB$PROCEDURE_PARAMETERS.RDB$PARAMETER_NUMBER, "
-                "RDB$PROCEDURE_PARAMETERS.RDB$PARAMETER_TYPE, RDB$FIELDS.RDB$FIELD_LENGTH, "
-                "RDB$FIELDS.RDB$FIELD_SCALE, RDB$FIELDS.RDB$FIELD_TYPE, RDB$FIELDS.RDB$FIELD_SUB_TYPE, "
-                "RDB$FIELDS.RDB$SEGMENT_LENGTH, RDB$FIELDS.RDB$FIELD_PRECISION FROM RDB$PROCEDURE_PARAMETERS, "
-                "RDB$FIELDS WHERE RDB$PROCEDURE_PARAMETERS.RDB$PROCEDURE_NAME = ") +
-            rtl::QuotedStr(n) +
-            QStringLiteral(" AND RDB$PROCEDURE_PARAMETERS.RDB$FIELD_SOURCE = RDB$FIELDS.RDB$FIELD_NAME ") +
-            QStringLiteral("ORDER BY RDB$PROCEDURE_PARAMETERS.RDB$PARAMETER_NUMBER"));
-        QStringList in, out;
-        for (size_t k = 0; k < p.size(); ++k) {
-            const QString param = p.name(k, QStringLiteral("RDB$PARAMETER_NAME")) + QLatin1Char(' ') +
-                                  DecodeFieldType(p.integer(k, QStringLiteral("RDB$FIELD_TYPE")),
-                                                  p.integer(k, QStringLiteral("RDB$FIELD_SUB_TYPE")),
-                                                  p.integer(k, QStringLiteral("RDB$FIELD_LENGTH")), 0,
-                                                  p.integer(k, QStringLiteral("RDB$FIELD_SCALE")),
-                                                  p.integer(k, QStringLiteral("RDB$FIELD_PRECISION")),
-                                                  p.integer(k, QStringLiteral("RDB$SEGMENT_LENGTH")));
-            (p.integer(k, QStringLiteral("RDB$PARAMETER_TYPE")) != 0 ? out : in) << param;
-        }
-        AddSql(n, QStringLiteral("Criar procedimento ") + n,
-               ansi(Mount(n, r.text(i, QStringLiteral("RDB$PROCEDURE_SOURCE")), in.join(QStringLiteral(", ")),
-                          out.join(QStringLiteral(", ")))),
-               fbeAddProcedure, 2);
+        const auto &io = params[n];
+        out.push_back({n, QString(),
+                       ansi(Mount(n, r.text(i, QStringLiteral("RDB$PROCEDURE_SOURCE")),
+                                  io.first.join(QStringLiteral(", ")), io.second.join(QStringLiteral(", "))))});
     }
+    return out;
 }
 
-void CheckCreateView()
+ObjectDefs viewDefs(vxdb::Database &db)
 {
-    const Rows r = SelectCerto(kViewQuery);
+    const Rows r = select(db, kViewQuery);
+    const Rows c = select(db, QStringLiteral("SELECT RF.RDB$RELATION_NAME, RF.RDB$FIELD_NAME FROM RDB$RELATION_FIELDS "
+                                             "RF JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME "
+                                             "WHERE R.RDB$VIEW_BLR IS NOT NULL ORDER BY RF.RDB$RELATION_NAME, "
+                                             "RF.RDB$FIELD_POSITION"));
+    std::map<QString, QStringList> cols;
+    for (size_t k = 0; k < c.size(); ++k)
+        cols[c.name(k, QStringLiteral("RDB$RELATION_NAME"))] << c.name(k, QStringLiteral("RDB$FIELD_NAME"));
+    ObjectDefs out;
     for (size_t i = 0; i < r.size(); ++i) {
         const QString n = r.name(i, QStringLiteral("RDB$RELATION_NAME"));
-        const Rows c = SelectCerto(QStringLiteral("SELECT RDB$FIELD_NAME, RDB$FIELD_POSITION FROM RDB$RELATION_FIELDS "
-                                                  "WHERE RDB$RELATION_NAME = ") +
-                                   rtl::QuotedStr(n) + QStringLiteral(" ORDER BY RDB$FIELD_POSITION"));
-        QStringList cols;
-        for (size_t k = 0; k < c.size(); ++k)
-            cols << c.name(k, QStringLiteral("RDB$FIELD_NAME"));
-        AddSql(n, QStringLiteral("Criar visão ") + n,
-               ansi(QStringLiteral("CREATE VIEW ") + n + QStringLiteral(" (") + cols.join(QStringLiteral(", ")) +
-                    QStringLiteral(") AS ") + rtl::Trim(r.text(i, QStringLiteral("RDB$VIEW_SOURCE")))),
-               fbeAddView, 2);
+        out.push_back({n, QString(),
+                       ansi(QStringLiteral("CREATE VIEW ") + n + QStringLiteral(" (") +
+                            cols[n].join(QStringLiteral(", ")) + QStringLiteral(") AS ") +
+                            rtl::Trim(r.text(i, QStringLiteral("RDB$VIEW_SOURCE"))))});
     }
+    return out;
 }
 
-void CheckCreateTrigger()
+ObjectDefs triggerDefs(vxdb::Database &db)
 {
-    const Rows r = SelectCerto(kTriggerQuery);
+    const Rows r = select(db, kTriggerQuery);
+    ObjectDefs out;
     for (size_t i = 0; i < r.size(); ++i) {
         const QString n = r.name(i, QStringLiteral("RDB$TRIGGER_NAME"));
-        AddSql(n, QStringLiteral("Criar automatismo ") + n,
-               ansi(MountTrigger(n, r.name(i, QStringLiteral("RDB$RELATION_NAME")),
-                                 r.text(i, QStringLiteral("RDB$TRIGGER_SOURCE")),
-                                 r.integer(i, QStringLiteral("RDB$TRIGGER_INACTIVE")) != 0,
-                                 r.integer(i, QStringLiteral("RDB$TRIGGER_SEQUENCE")),
-                                 r.integer(i, QStringLiteral("RDB$TRIGGER_TYPE")))),
-               fbeAddTrigger, 2);
+        const QString table = r.name(i, QStringLiteral("RDB$RELATION_NAME"));
+        out.push_back({n, table,
+                       ansi(MountTrigger(n, table, r.text(i, QStringLiteral("RDB$TRIGGER_SOURCE")),
+                                         r.integer(i, QStringLiteral("RDB$TRIGGER_INACTIVE")) != 0,
+                                         r.integer(i, QStringLiteral("RDB$TRIGGER_SEQUENCE")),
+                                         r.integer(i, QStringLiteral("RDB$TRIGGER_TYPE"))))});
     }
+    return out;
 }
 
-void CheckCreateIndex()
+ObjectDefs indexDefs(vxdb::Database &db)
 {
-    const Rows r = SelectCerto(QStringLiteral(
+    const Rows r = select(db, QStringLiteral(
         "SELECT RDB$INDEX_SEGMENTS.RDB$FIELD_NAME, RDB$INDEX_SEGMENTS.RDB$FIELD_POSITION, "
         "RDB$INDICES.RDB$RELATION_NAME, RDB$INDICES.RDB$INDEX_NAME, RDB$INDICES.RDB$INDEX_TYPE, "
         "RDB$INDICES.RDB$INDEX_ID, RDB$INDICES.RDB$EXPRESSION_SOURCE, RDB$INDICES.RDB$UNIQUE_FLAG FROM RDB$INDICES "
         "LEFT JOIN RDB$INDEX_SEGMENTS ON (RDB$INDEX_SEGMENTS.RDB$INDEX_NAME = RDB$INDICES.RDB$INDEX_NAME) WHERE "
         "(RDB$INDICES.RDB$INDEX_NAME NOT IN (SELECT RDB$INDEX_NAME FROM RDB$RELATION_CONSTRAINTS WHERE "
-        "RDB$INDEX_NAME IS NOT NULL)) AND (RDB$INDICES.RDB$RELATION_NAME IN (SELECT RDB$RELATION_NAME AS NAME FROM "
+        "RDB$INDEX_NAME IS NOT NULL)) AND ((RDB$INDICES.RDB$SYSTEM_FLAG <> 1) OR (RDB$INDICES.RDB$SYSTEM_FLAG IS "
+        "NULL)) AND (RDB$INDICES.RDB$RELATION_NAME IN (SELECT RDB$RELATION_NAME AS NAME FROM "
         "RDB$RELATIONS WHERE RDB$VIEW_BLR IS NULL AND RDB$FLAGS = 1)) ORDER BY RDB$INDICES.RDB$INDEX_NAME, "
         "RDB$INDEX_SEGMENTS.RDB$FIELD_POSITION"));
+    ObjectDefs out;
     QString name, table, columns, expression;
     bool unique = false, descending = false;
     auto flush = [&] {
         if (columns.isEmpty())
             return;
         columns.chop(2);
-        AddSql(QString(), QStringLiteral("Criar índice ") + name + QStringLiteral(" para a tabela ") + table,
-               ansi(MountIndex(name, table, columns, descending, unique, expression)), fbeAddIndex, 2);
+        out.push_back({name, table, ansi(MountIndex(name, table, columns, descending, unique, expression))});
         columns.clear();
     };
     for (size_t i = 0; i < r.size(); ++i) {
@@ -529,6 +547,83 @@ void CheckCreateIndex()
         descending = r.integer(i, QStringLiteral("RDB$INDEX_TYPE")) == 1;
     }
     flush();
+    return out;
+}
+
+// Line ends and the blanks around a definition are not part of it.
+QString normalised(QString sql)
+{
+    sql.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QStringList lines = sql.split(QLatin1Char('\n'));
+    for (QString &l : lines)
+        l = rtl::TrimRight(l);
+    return lines.join(QLatin1Char('\n')).trimmed();
+}
+
+// One kind of object in both databases.
+struct ObjectKind
+{
+    ObjectDefs reference, working;
+    QString dropSql, dropText, createText;
+    TFBExecType dropType, createType;
+    bool namedDrop = true; // the drop item carries the object's name
+};
+
+const ObjectDef *findDef(const ObjectDefs &defs, const QString &name)
+{
+    for (const ObjectDef &d : defs)
+        if (d.name == name)
+            return &d;
+    return nullptr;
+}
+
+// The objects of the working database to drop: those the reference lacks or
+// defines differently, then everything that depends on a dropped object or
+// on a table whose columns change.
+std::set<QString> objectsToDrop(const std::vector<ObjectKind *> &kinds, const QStringList &generatorsDropped)
+{
+    std::set<QString> drop, known;
+    for (const ObjectKind *k : kinds)
+        for (const ObjectDef &w : k->working) {
+            known.insert(w.name);
+            const ObjectDef *r = findDef(k->reference, w.name);
+            if (!r || normalised(r->sql) != normalised(w.sql))
+                drop.insert(w.name);
+            if (!w.table.isEmpty() && g_tablesTouched.contains(w.table))
+                drop.insert(w.name);
+        }
+    const Rows deps = SelectErrado(
+        QStringLiteral("SELECT DISTINCT RDB$DEPENDENT_NAME, RDB$DEPENDED_ON_NAME FROM RDB$DEPENDENCIES"));
+    std::multimap<QString, QString> dependents;
+    for (size_t i = 0; i < deps.size(); ++i)
+        dependents.emplace(deps.name(i, QStringLiteral("RDB$DEPENDED_ON_NAME")),
+                           deps.name(i, QStringLiteral("RDB$DEPENDENT_NAME")));
+    QStringList queue(drop.begin(), drop.end());
+    queue << g_tablesTouched << g_tablesDropped << generatorsDropped;
+    while (!queue.isEmpty()) {
+        const QString x = queue.takeFirst();
+        const auto [from, to] = dependents.equal_range(x);
+        for (auto it = from; it != to; ++it)
+            if (known.count(it->second) && drop.insert(it->second).second)
+                queue << it->second;
+    }
+    return drop;
+}
+
+void addDrops(const ObjectKind &k, const std::set<QString> &drop)
+{
+    for (const ObjectDef &w : k.working)
+        if (drop.count(w.name))
+            AddSql(k.namedDrop ? w.name : QString(), k.dropText + w.name, k.dropSql + w.name, k.dropType, 1);
+}
+
+void addCreations(const ObjectKind &k, const std::set<QString> &drop)
+{
+    for (const ObjectDef &r : k.reference)
+        if (drop.count(r.name) || !findDef(k.working, r.name))
+            AddSql(k.namedDrop ? r.name : QString(),
+                   k.createText + r.name + (k.namedDrop ? QString() : QStringLiteral(" para a tabela ") + r.table),
+                   r.sql, k.createType, 2);
 }
 
 // Names listed in an item's dependencies.
@@ -631,7 +726,9 @@ void ExecuteScript(QString text, bool direct, QString *failedStatement)
     }
 }
 
-void ExecuteList(TDefItems &list, int start, TCompareProgress *progress)
+// The second list (notices: true) announces each action to the listeners;
+// start is where the list's actions count from in the log.
+void ExecuteList(TDefItems &list, int start, bool notices, TCompareProgress *progress)
 {
     Connections &c = conn();
     try {
@@ -639,18 +736,18 @@ void ExecuteList(TDefItems &list, int start, TCompareProgress *progress)
             c.workingTr.StartTransaction();
         for (int k = 0; k < list.Count(); ++k) {
             const TDefItem &item = *list.GetItem(k);
-            if (start != 0)
+            if (notices)
                 notify(0, k);
             struct After
             {
-                int start, k;
-                TCompareProgress *progress;
+                bool notices;
+                int k;
                 ~After()
                 {
-                    if (start != 0)
+                    if (notices)
                         notify(1, k);
                 }
-            } after{start, k, progress};
+            } after{notices, k};
             if (progress)
                 progress->Step(item.Descricao);
             processMessages(QStringLiteral("BEFORE"));
@@ -723,8 +820,8 @@ bool runPass()
     if (progress)
         progress->Start(c.drops.Count() + c.changes.Count());
     try {
-        ExecuteList(c.drops, 0, progress.get());
-        ExecuteList(c.changes, c.drops.Count(), progress.get());
+        ExecuteList(c.drops, 0, false, progress.get());
+        ExecuteList(c.changes, c.drops.Count(), true, progress.get());
     } catch (...) {
         saveLog();
         throw;
@@ -796,6 +893,36 @@ void restoreSafetyCopy()
     UpgradeErrors += QLatin1Char('\r') + line + QLatin1Char('\r');
     saveLog();
     conn().working.Open();
+}
+
+// The copy of the working file taken before the first change: written under
+// a temporary name and put in place only when complete; without it nothing
+// is changed. The working connection is closed meanwhile, so the copy holds
+// what the engine wrote.
+bool makeSafetyCopy()
+{
+    if (!g_safetyCopy.isEmpty())
+        return true;
+    const QString path = workingFile();
+    const QString old = withExtension(path, QStringLiteral(".old"));
+    const QString partial = old + QStringLiteral(".tmp");
+    closeWorking();
+    conn().reference.CloseDataSets();
+    QFile::remove(partial);
+    bool ok = QFile::copy(path, partial);
+    if (ok) {
+        QFile::remove(old);
+        ok = QFile::rename(partial, old);
+    }
+    QFile::remove(partial);
+    conn().working.Open();
+    if (!ok) {
+        vxtrataerros::showError(QStringLiteral("Erro"),
+                                QStringLiteral("Não foi possível criar a cópia de segurança ") + old);
+        return false;
+    }
+    g_safetyCopy = old;
+    return true;
 }
 
 } // namespace
@@ -991,24 +1118,43 @@ void compare_analisar()
         return;
     c.drops.Clear();
     c.changes.Clear();
-    CheckDeleteIndex();
-    dropEvery(kTriggerQuery, QStringLiteral("RDB$TRIGGER_NAME"), QStringLiteral("DROP TRIGGER "),
-              QStringLiteral("Remover automatismo "), fbeDropTrigger);
-    dropEvery(kProcedureQuery, QStringLiteral("RDB$PROCEDURE_NAME"), QStringLiteral("DROP PROCEDURE "),
-              QStringLiteral("Remover procedimento "), fbeDropProcedure);
-    dropEvery(kExceptionQuery, QStringLiteral("RDB$EXCEPTION_NAME"), QStringLiteral("DROP EXCEPTION "),
-              QStringLiteral("Remover exceção "), fbeDropException);
-    CheckGenerators();
+    g_tablesTouched.clear();
+    g_tablesDropped.clear();
+    // Only what differs is dropped and made again: an equal schema gives two
+    // empty lists.
+    ObjectKind indexes{indexDefs(c.reference), indexDefs(c.working), QStringLiteral("DROP INDEX "),
+                       QStringLiteral("Eliminar índice "), QStringLiteral("Criar índice "), fbeDropIndex, fbeAddIndex,
+                       false};
+    ObjectKind triggers{triggerDefs(c.reference), triggerDefs(c.working), QStringLiteral("DROP TRIGGER "),
+                        QStringLiteral("Remover automatismo "), QStringLiteral("Criar automatismo "), fbeDropTrigger,
+                        fbeAddTrigger};
+    ObjectKind procedures{procedureDefs(c.reference), procedureDefs(c.working), QStringLiteral("DROP PROCEDURE "),
+                          QStringLiteral("Remover procedimento "), QStringLiteral("Criar procedimento "),
+                          fbeDropProcedure, fbeAddProcedure};
+    ObjectKind exceptions{exceptionDefs(c.reference), exceptionDefs(c.working), QStringLiteral("DROP EXCEPTION "),
+                          QStringLiteral("Remover exceção "), QStringLiteral("Criar exceção "), fbeDropException,
+                          fbeAddException};
+    ObjectKind views{viewDefs(c.reference), viewDefs(c.working), QStringLiteral("DROP VIEW "),
+                     QStringLiteral("Remover visão "), QStringLiteral("Criar visão "), fbeDropView, fbeAddView};
+    const QStringList generators = generatorsToDrop();
     CheckCreateGenerator();
-    dropEvery(kViewQuery, QStringLiteral("RDB$RELATION_NAME"), QStringLiteral("DROP VIEW "),
-              QStringLiteral("Remover visão "), fbeDropView);
-    CheckDeleteTable();
-    CheckCreateAlterTable();
-    CheckCreateException();
-    CheckCreateProcedure();
-    CheckCreateView();
-    CheckCreateTrigger();
-    CheckCreateIndex();
+    CheckCreateAlterTable(); // tells which tables change
+    g_tablesDropped = tablesToDrop();
+    const std::set<QString> drop =
+        objectsToDrop({&indexes, &triggers, &procedures, &exceptions, &views}, generators);
+    addDrops(indexes, drop);
+    addDrops(triggers, drop);
+    addDrops(procedures, drop);
+    addDrops(exceptions, drop);
+    CheckGenerators(generators);
+    addDrops(views, drop);
+    for (const QString &t : g_tablesDropped)
+        AddSql(t, QStringLiteral("Eliminar tabela ") + t, QStringLiteral("DROP TABLE ") + t, fbeDropTable, 1);
+    addCreations(exceptions, drop);
+    addCreations(procedures, drop);
+    addCreations(views, drop);
+    addCreations(triggers, drop);
+    addCreations(indexes, drop);
     RemoveDependencies(c.drops, true);
     RemoveDependencies(c.changes, false);
 }
@@ -1062,24 +1208,6 @@ bool compare_openconnection(const QString &referenceFile, const QString &working
             "sejam realizadas !"));
         return false;
     }
-    // The safety copy is written under a temporary name and put in place
-    // only when complete; without it nothing is changed.
-    const QString old = withExtension(path, QStringLiteral(".old"));
-    const QString partial = old + QStringLiteral(".tmp");
-    QFile::remove(partial);
-    if (!QFile::copy(path, partial)) {
-        vxtrataerros::showError(QStringLiteral("Erro"),
-                                QStringLiteral("Não foi possível criar a cópia de segurança ") + old);
-        return false;
-    }
-    QFile::remove(old);
-    if (!QFile::rename(partial, old)) {
-        QFile::remove(partial);
-        vxtrataerros::showError(QStringLiteral("Erro"),
-                                QStringLiteral("Não foi possível criar a cópia de segurança ") + old);
-        return false;
-    }
-    g_safetyCopy = old;
     const QString password = VXDBDefaultPassword(VXDBManager()->SettingsFile());
     Connections &c = conn();
     for (vxdb::Database *db : {&c.reference, &c.working}) {
@@ -1099,6 +1227,8 @@ bool compare_corrigir(bool allowRetry)
     Connections &c = conn();
     if ((c.drops.Count() == 0 && c.changes.Count() == 0) || !c.reference.Connected() || !c.working.Connected())
         return true;
+    if (!makeSafetyCopy())
+        return false;
     bool ok = runPass();
     if (!ok && allowRetry) {
         const QString path = workingFile();
@@ -1134,7 +1264,15 @@ void compare_closeconnection()
     }
 }
 
-bool compare_atualizar(const QString &referenceFile, const QString &workingConnection)
+QString compare_readstamp(vxdb::Database &db)
+{
+    if (!db.Connected())
+        return QString();
+    const Rows r = select(db, QStringLiteral("SELECT RDB$DESCRIPTION FROM RDB$DATABASE"));
+    return r.size() == 0 ? QString() : rtl::Trim(r.text(0, QStringLiteral("RDB$DESCRIPTION")));
+}
+
+bool compare_atualizar(const QString &referenceFile, const QString &workingConnection, const QString &stamp)
 {
     SchemaChanged = false;
     UpgradeErrors.clear();
@@ -1142,7 +1280,16 @@ bool compare_atualizar(const QString &referenceFile, const QString &workingConne
         return false;
     try {
         compare_analisar();
-        compare_corrigir(true);
+        if (compare_corrigir(true) && rtl::Trim(UpgradeErrors).isEmpty() && !stamp.isEmpty()) {
+            Connections &c = conn();
+            vxdb::Query q(&c.working, &c.workingTr);
+            q.setParamCheck(false);
+            q.setSQL(QStringLiteral("COMMENT ON DATABASE IS ") + rtl::QuotedStr(stamp));
+            if (!c.workingTr.InTransaction())
+                c.workingTr.StartTransaction();
+            q.ExecSQL();
+            c.workingTr.Commit();
+        }
     } catch (const std::exception &e) {
         UpgradeErrors += QLatin1Char('\r') + vxtrataerros::messageOf(e) + QLatin1Char('\r');
     }

@@ -2,8 +2,9 @@
 // Schema upgrade from a reference database: both schemas are read from the
 // system tables, compared, and the working database is made to match the
 // reference through two ordered lists of actions (drops first, then
-// creations and alterations), applied with a log beside the executable and a
-// safety copy of the working file.
+// creations and alterations) that hold only what differs, applied with a log
+// beside the executable and a safety copy of the working file taken just
+// before the first change.
 #include "platform/db/vxdb.h"
 
 #include <QString>
@@ -120,8 +121,12 @@ void setCompareProgressFactory(std::function<std::unique_ptr<TCompareProgress>()
 // program to end. Tests replace it.
 void setCompareInUseHandler(std::function<void(const QString &message)> handler);
 
+// Opens both files (false, with the in-use message, when the working file is
+// in use). The safety copy is left to compare_corrigir.
 bool compare_openconnection(const QString &referenceFile, const QString &workingConnection);
 bool compare_databaseinuse(const QString &file);
+// Applies the lists; with something to do it first copies the working file
+// to "<name>.old" (false when the copy cannot be made).
 bool compare_corrigir(bool allowRetry);
 void compare_flushconnection();
 void compare_closeconnection();
@@ -133,4 +138,10 @@ QString CompareLogFile();
 // open, analyse, apply (with one retry) and close; the failures are shown
 // under "Erro de Atualização". Answers whether the schema was changed. The
 // caller deletes the reference file and reopens its own connection.
-bool compare_atualizar(const QString &referenceFile, const QString &workingConnection);
+// Nothing is changed and no copy is made when the schemas are equal. A clean
+// run marks the working database with `stamp` (when given; see
+// vxfirebird::schemaStamp).
+bool compare_atualizar(const QString &referenceFile, const QString &workingConnection,
+                       const QString &stamp = QString());
+// The mark of a database (its description), or empty.
+QString compare_readstamp(vxdb::Database &db);

@@ -4,6 +4,7 @@
 #include "vx_inifile.h"
 #include "vx_trataerros.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -162,6 +163,18 @@ QByteArray rewriteCreateDatabase(const QByteArray &script, const QString &databa
     return lines.join('\n');
 }
 
+QString schemaStamp(const QByteArray &script)
+{
+    return QStringLiteral("esquema ") +
+           QString::fromLatin1(QCryptographicHash::hash(script, QCryptographicHash::Sha256).toHex());
+}
+
+QString schemaStampOfFile(const QString &scriptFile)
+{
+    QFile f(scriptFile);
+    return f.open(QIODevice::ReadOnly) ? schemaStamp(f.readAll()) : QString();
+}
+
 void setSystemRoot(const QString &root)
 {
     g_systemRoot = root;
@@ -284,9 +297,9 @@ bool runScript(const QString &scriptFile, QString &message, bool keepLog = true)
             QStringLiteral("O arquivo ") + firebird_path() + QStringLiteral("isql-fb não foi encontrado!");
         return false;
     }
-    // Day, month, year, then hours, seconds and minutes, as the logs were always named.
+    // Day, month, year, then hours, minutes and seconds.
     const QString log = exeFolder() + QStringLiteral("isql_log_") +
-                        QDateTime::currentDateTime().toString(QStringLiteral("dd-MM-yyyy--HH-ss-mm")) +
+                        QDateTime::currentDateTime().toString(QStringLiteral("dd-MM-yyyy--HH-mm-ss")) +
                         QStringLiteral(".txt");
     // -bail: the first failing statement ends the run with an error code
     // instead of leaving a half-made result reported as done.
@@ -326,7 +339,13 @@ bool createDatabaseFromScript(const QString &database, const QString &scriptFile
             text = QStringLiteral("O arquivo ") + scriptFile + QStringLiteral(" não foi encontrado!");
             return false;
         }
-        const QByteArray rewritten = rewriteCreateDatabase(in.readAll(), database, charset);
+        const QByteArray original = in.readAll();
+        // The database remembers the script it was made from: a start that
+        // finds the same script beside the program knows there is nothing to
+        // compare.
+        const QByteArray rewritten = rewriteCreateDatabase(original, database, charset) +
+                                     QByteArrayLiteral("\nCOMMENT ON DATABASE IS '") +
+                                     schemaStamp(original).toLatin1() + QByteArrayLiteral("';\nCOMMIT;\n");
         // The delivered script is left as it is; the rewritten copy is private.
         QTemporaryFile script(QDir::tempPath() + QStringLiteral("/vxscript_XXXXXX.sql"));
         if (!script.open() || script.write(rewritten) < 0 || !script.flush()) {

@@ -47,12 +47,19 @@ QByteArray rewriteCreateDatabase(const QByteArray &script, const QString &databa
 // program (firebird_createdatabase and the first start's working database)
 // and the tests: the create line is rewritten to name `database`, a private
 // copy of the script runs through isql and stops at the first failing
-// statement; its isql log lies beside the program when keepLog. On failure a
+// statement; its isql log lies beside the program when keepLog. The database
+// is marked with schemaStamp of the script. On failure a
 // database it began is removed and `message` (when given) says why, in the
 // words firebird_createdatabase shows; nothing is shown.
 bool createDatabaseFromScript(const QString &database, const QString &scriptFile,
                               const QString &charset = QStringLiteral("NONE"), QString *message = nullptr,
                               bool keepLog = true);
+// The mark a database made from a script keeps as its description
+// (RDB$DATABASE.RDB$DESCRIPTION): a digest of the script's bytes. A database
+// carrying the mark of the script beside the program has its schema.
+QString schemaStamp(const QByteArray &script);
+// The mark of a script file; empty when it cannot be read.
+QString schemaStampOfFile(const QString &scriptFile);
 // Folder standing for "/" in the fixed tool folders (tests); empty resets.
 void setSystemRoot(const QString &root);
 // Called with each tool process once it started (tests use it to stop one).

@@ -36,8 +36,9 @@ void showListWindow(TVXDataCase &dc, TFormMetric *fm, const QString &returnField
 {
     auto frm = std::make_unique<TFrmGrid>();
     frm->setTheme(dc.Theme);
-    frm->setWindowTitle(QString());
-    frm->PnTitulo->setCaption(QStringLiteral("Controle de ") + fm->FormName);
+    // The window list and the task bar name the case, not the program.
+    frm->setWindowTitle(QStringLiteral("Controle de ") + fm->FormName);
+    frm->PnTitulo->setCaption(frm->windowTitle());
     frm->resize(100, 100);
     frm->FDataCase = &dc;
     frm->FFormMetric = fm;
@@ -125,8 +126,8 @@ void TVXDataCase::ExecuteSearch(const QString &FormID, vxdb::DataSet *DataSet, Q
     frm->PnTitulo->setTheme(Theme);
     frm->BtnPesquisar->setTheme(Theme);
     frm->BtnCancelar->setTheme(Theme);
-    frm->setWindowTitle(QString());
-    frm->PnTitulo->setCaption(QStringLiteral("Pesquisa de ") + fm->FormName);
+    frm->setWindowTitle(QStringLiteral("Pesquisa de ") + fm->FormName);
+    frm->PnTitulo->setCaption(frm->windowTitle());
     frm->FDataCase = this;
     frm->FFormMetric = fm;
     frm->resize(frm->GetFormWidth(), frm->GetFormHeight());

@@ -11,6 +11,8 @@
 #include "platform/rtl/regional.h"
 #include "platform/rtl/strutils.h"
 
+#include <QFile>
+#include <QMimeDatabase>
 #include <QUrl>
 #include <memory>
 
@@ -219,10 +221,19 @@ void HTM_CAB(const QString &logo, const QString &title, const QString &condition
         QStringLiteral("<td colspan=") + quoted(QString::number(st().columns)) + QStringLiteral(">"));
     put(blanks(8), QStringLiteral("<table border=\"0\" width=\"100%\" class=\"bordalimpa\">"));
     put(blanks(10), QStringLiteral("<tr>"));
-    const QString src =
-        logo.isEmpty() ? QStringLiteral("file:///") : QUrl::fromLocalFile(logo).toString(QUrl::FullyEncoded);
-    put(blanks(12), QStringLiteral("<td width=\"137\"><img src=") + quoted(escape(src)) +
-                        QStringLiteral(" width=\"137\" height=\"73\"></td>"));
+    // The logo travels inside the page: a saved or mailed report shows it
+    // wherever it is opened. No logo, no image (never a broken one).
+    QString src;
+    if (QFile f(logo); !logo.isEmpty() && f.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = f.readAll();
+        const QString type = QMimeDatabase().mimeTypeForData(bytes).name();
+        src = QStringLiteral("data:") + type + QStringLiteral(";base64,") + QString::fromLatin1(bytes.toBase64());
+    }
+    if (src.isEmpty())
+        put(blanks(12), QStringLiteral("<td width=\"137\">&nbsp;</td>"));
+    else
+        put(blanks(12), QStringLiteral("<td width=\"137\"><img src=") + quoted(escape(src)) +
+                            QStringLiteral(" width=\"137\" height=\"73\"></td>"));
     put(blanks(12), QStringLiteral("<td>"));
     put(deep, QStringLiteral("<span class=\"titulo\">") + escape(line1) + QStringLiteral("</span>"));
     put(deep, QStringLiteral("<span class=\"subtitulo\">"));
@@ -355,7 +366,9 @@ bool HTM_END_PREVIEW()
         return false;
     }
     HTM_END(file);
-    os::ShellOpen(file);
+    // Opened in the browser; where none can open it, the user is told where it went.
+    if (!os::ShellOpen(file))
+        MsgInfo(QStringLiteral("Relatório"), QStringLiteral("Relatório salvo em ") + file);
     return true;
 }
 

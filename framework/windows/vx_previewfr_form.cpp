@@ -351,11 +351,7 @@ void TFrmPreviewFR::prepare()
 bool TFrmPreviewFR::AplicaConfig()
 {
     tracePreviewfrForm("AplicaConfig", 360);
-    if (vxpreview::installedPrinters().isEmpty()) {
-        MsgErro(QStringLiteral("Sem Impressora"),
-                QStringLiteral("Não existem impressoras instaladas para imprimir !"));
-        return false;
-    }
+    // The preview, the PDF and the e-mail need no printer; printing asks for one.
     setWindowTitle(QStringLiteral("Visualizando ") + m_report->title.trimmed());
     prepare();
     PnPrev->ZoomToPageWidth();
@@ -448,9 +444,22 @@ void TFrmPreviewFR::act_menorExecute()
     PnPrev->ZoomToFullPage();
 }
 
+namespace {
+// False, having said so, when the system knows no printer.
+bool previewHasPrinter()
+{
+    if (!vxpreview::installedPrinters().isEmpty())
+        return true;
+    MsgErro(QStringLiteral("Sem Impressora"), QStringLiteral("Não existem impressoras instaladas para imprimir !"));
+    return false;
+}
+} // namespace
+
 void TFrmPreviewFR::act_imprimirExecute()
 {
     tracePreviewfrForm("act_imprimirExecute", 500);
+    if (!previewHasPrinter())
+        return;
     CbZoom->setCurrentText(QStringLiteral("100%"));
     ZoomChange();
     m_report->title = QStringLiteral("Relatório");
@@ -530,6 +539,8 @@ QImage TFrmPreviewFR::twoCopiesSheet()
 void TFrmPreviewFR::act_imp2viasExecute()
 {
     tracePreviewfrForm("act_imp2viasExecute", 590);
+    if (!previewHasPrinter())
+        return;
     const QImage sheet = twoCopiesSheet();
     if (sheet.isNull())
         return;

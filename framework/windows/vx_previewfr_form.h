@@ -81,8 +81,8 @@ class TFrmPreviewFR : public ui::Form
 
     // Prepares the report and shows the window modally.
     void Visualizar(vxreport::Report &report);
-    // Applies the chosen paper and prepares the report into the preview;
-    // false when there is no printer, and the preview must end.
+    // Applies the chosen paper and prepares the report into the preview
+    // (no printer needed: printing asks for one).
     bool AplicaConfig();
     void Atualizar();
     void ZoomChange();

@@ -1,5 +1,6 @@
 #include "vx_rel_lista.h"
 
+#include "vx_dbgrid.h"
 #include "vx_gridreport.h"
 #include "vx_previewfr.h"
 #include "vx_rel_listagroup_form.h"
@@ -9,6 +10,8 @@
 #include "platform/db/field.h"
 #include "platform/report/datasetsource.h"
 #include "platform/rtl/rtlmath.h"
+
+#include <QSet>
 
 #include <memory>
 
@@ -98,6 +101,34 @@ void setInfo(TFrmRelListaBase &f, const QString &condition, const QString &obser
     f.HalfSheet = halfSheet;
 }
 
+// The grid's rows as the grid shows them: a column without a total prints
+// the cell's text (money with its currency and cents, "SIM"/"NÃO" for check
+// boxes, the items of option lists); totalled and date columns keep their
+// values for the report's own sums and formats.
+class GridRowSource : public DataSetRowSource
+{
+  public:
+    GridRowSource(const TVXDbGrid &grid, vxdb::DataSet &ds) : DataSetRowSource(ds), m_grid(grid) {}
+    void showAsText(const QString &field) { m_asText << field.toUpper(); }
+    QVariant value(const QString &name) const override
+    {
+        if (!m_asText.contains(name.trimmed().toUpper()))
+            return DataSetRowSource::value(name);
+        const vxdb::Field *f = dataSet().FindField(name.trimmed());
+        if (!f)
+            return DataSetRowSource::value(name); // the unknown field's error
+        return f->IsNull() ? QVariant() : QVariant(m_grid.GetCellText(*f));
+    }
+    QString displayFormat(const QString &name) const override
+    {
+        return m_asText.contains(name.trimmed().toUpper()) ? QString() : DataSetRowSource::displayFormat(name);
+    }
+
+  private:
+    const TVXDbGrid &m_grid;
+    QSet<QString> m_asText;
+};
+
 // Prints the grid; totalOf gives a column's total formula and mask (empty for none).
 template <class TotalOf>
 void printGrid(TVXDbGrid *grid, const QString &condition, const QString &observation, bool rowLines,
@@ -110,8 +141,11 @@ void printGrid(TVXDbGrid *grid, const QString &condition, const QString &observa
             w += vxrellista::typeWidth(*c.field);
         s += c.width;
     }
-    rellista_startinfo(vxgridreport::dataSet(*grid), w, rowLines, vxgridreport::gridTitle(*grid), condition,
-                       observation, QString(), false);
+    vxdb::DataSet *ds = vxgridreport::dataSet(*grid);
+    auto own = ds ? std::make_unique<GridRowSource>(*grid, *ds) : nullptr;
+    GridRowSource *source = own.get();
+    simple().start(source, std::move(own), w, rowLines, vxgridreport::gridTitle(*grid));
+    rellista_setinfo(condition, observation, QString(), false);
     for (qsizetype k = 0; k < cols.size(); ++k) {
         const vxgridreport::Column &c = cols[k];
         // Columns that are all zero-wide on screen share the page equally.
@@ -119,6 +153,11 @@ void printGrid(TVXDbGrid *grid, const QString &condition, const QString &observa
                                  : static_cast<int>(rtl::Round(static_cast<double>(w) / cols.size()));
         QString formula, mask;
         totalOf(c, formula, mask);
+        const bool date = c.field && (c.field->DataType() == vxdb::FieldType::Date ||
+                                      c.field->DataType() == vxdb::FieldType::DateTime ||
+                                      c.field->DataType() == vxdb::FieldType::Time);
+        if (source && c.field && formula.trimmed().isEmpty() && !date)
+            source->showAsText(c.fieldName);
         rellista_createfield(weight, c.fieldName, c.caption, QString(), formula, mask,
                              rellista_alinhamento(c.alignment), k == cols.size() - 1, false);
     }

@@ -208,11 +208,19 @@ void TFrmRelListaBase::createField(int weight, const QString &fieldName, const Q
     const Alignment align = alignmentFromCode(alignment);
     std::vector<Control *> made;
 
-    const QFont captionFont = reportFont(kBaseFont, 8, true);
+    // A header wider than its column takes a smaller type, then a second
+    // line: it never runs into the next column's.
+    QFont captionFont = reportFont(kBaseFont, 8, true);
+    for (int size = 7; size >= 6 && textWidth(captionFont, caption) > w; --size)
+        captionFont = reportFont(kBaseFont, size, true);
     auto *cap = place<Label>(RlColumns, ColPos, m_grouped ? 2 : 1, w, TextHeight(captionFont));
     cap->caption = caption;
     cap->font = captionFont;
     cap->alignment = align;
+    if (textWidth(captionFont, caption) > w) {
+        cap->wordWrap = true;
+        cap->autoStretch = true;
+    }
     made.push_back(cap);
 
     const QFont dataFont = reportFont(kBaseFont, 8);

@@ -5,6 +5,7 @@
 #include "dm.h"
 #include "dmquery.h"
 #include "entrypoints.h"
+#include "lookups_comum.h"
 #include "platform/rtl/strutils.h"
 #include "platform/ui/modal.h"
 #include "vx_caixa_controles.h"
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -122,7 +124,16 @@ TFrmMovCaixa::TFrmMovCaixa(QWidget *owner) : ui::Form(owner)
     Tema->LoadTheme();
     vxdb::DataSet *pdv = DM ? static_cast<vxdb::DataSet *>(&DM->PDV) : nullptr;
 
-    auto *layout = new QVBoxLayout(this);
+    // The contents scroll when the screen is shorter than they are ("Abrir
+    // Caixa" open on a 768-pixel screen): the buttons never fall off it.
+    auto *raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    auto *rolagem = new QScrollArea(this);
+    rolagem->setObjectName(QStringLiteral("Rolagem"));
+    rolagem->setWidgetResizable(true);
+    rolagem->setFrameShape(QFrame::NoFrame);
+    auto *conteudo = new QWidget(rolagem);
+    auto *layout = new QVBoxLayout(conteudo);
     layout->setContentsMargins(0, 0, 0, 8);
     layout->addWidget(vxcaixactl::titulo(this, Tema, QStringLiteral("Abertura/Fechamento de Caixa Diário")));
 
@@ -313,6 +324,8 @@ TFrmMovCaixa::TFrmMovCaixa(QWidget *owner) : ui::Form(owner)
     for (int i = 0; i < 8; ++i)
         botoes->addWidget(const_cast<TVXButton *>(ordem[i]), 0, i);
     layout->addLayout(botoes);
+    rolagem->setWidget(conteudo);
+    raiz->addWidget(rolagem);
 
     MnuExtrato = new QMenu(this);
     MnuExtrato->setObjectName(QStringLiteral("MnuExtrato"));
@@ -389,6 +402,8 @@ void TFrmMovCaixa::done(int result)
     TraceExec(QStringLiteral("TFrmMovCaixa.FormClose"), kTraceMovCaixa + QStringLiteral("3"));
     SaveConfig(QStringLiteral("GERAL"), QStringLiteral("IMPRIMEFECHACAIXA"), ChkImprimir->isChecked());
     ui::Form::done(result);
+    // "PDV ABERTO" on the main window follows what was done here.
+    vxlookups::atualizarAlertas();
 }
 
 bool TFrmMovCaixa::Abrindo() const
@@ -470,6 +485,11 @@ void TFrmMovCaixa::mostrarPainel(bool mostrar)
     if (!mostrar) {
         BtnExtrato->setEnabled(ModuleAllowed(QStringLiteral("PDVEXTRATO")));
         return;
+    }
+    // On a short screen the panel and its buttons are scrolled into view.
+    if (auto *rolagem = findChild<QScrollArea *>(QStringLiteral("Rolagem"))) {
+        rolagem->widget()->layout()->activate();
+        rolagem->ensureWidgetVisible(BtnConfirmar, 0, 0);
     }
     // Active employees only; the list shows the name of the employee already chosen.
     CbFun->OpenLookup(false);

@@ -91,6 +91,11 @@ void TFrmFerConfig::SelecionarCertificadoInstalado()
     if (!m_nfe)
         m_nfe = std::make_unique<TDFeSSL>();
     QVariantMap v{{QStringLiteral("SSL"), QVariant::fromValue(reinterpret_cast<quintptr>(m_nfe.get()))}};
+    // Without the certificate store's window the button says so.
+    if (!entrypoints::HasCall(QStringLiteral("radu_selecionarcertificado"))) {
+        entrypoints::ShowPlaceholder(QStringLiteral("Certificado"));
+        return;
+    }
     entrypoints::RunCall(QStringLiteral("radu_selecionarcertificado"), v);
     const QString serie = v.value(QStringLiteral("NumeroSerie")).toString().trimmed();
     if (serie.isEmpty())
@@ -119,7 +124,7 @@ void TFrmFerConfig::TestaImpressao(int perfil)
     auto *preview = qobject_cast<QCheckBox *>(Paginas->Controle(QStringLiteral("CkCupPreview")));
     QVariantMap teste{{QStringLiteral("Perfil"), perfil},
                       {QStringLiteral("Preview"), preview && preview->isChecked()}};
-    entrypoints::RunCall(QStringLiteral("cupom_test"), teste);
+    entrypoints::OpenWindowWith(QStringLiteral("cupom_test"), QStringLiteral("TESTAR"), teste);
 }
 
 void TFrmFerConfig::EdtCupPortaEnter(int perfil)

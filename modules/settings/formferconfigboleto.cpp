@@ -100,6 +100,8 @@ TFrmFerConfigBoleto::TFrmFerConfigBoleto(QWidget *owner)
 {
     setObjectName(QStringLiteral("FrmFerConfigBoleto"));
     setWindowTitle(QStringLiteral("Configurações de Boleto"));
+    // "Salvar F2" and Esc work from whichever field has the cursor.
+    setKeyPreview(true);
     vxdb::DataSet *cfb = &DM->CFB;
     auto *layout = new QVBoxLayout(this);
     PC = new QTabWidget(this);

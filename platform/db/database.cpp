@@ -30,14 +30,14 @@ Database::~Database()
 void Database::setDatabaseName(const QString &name)
 {
     if (Connected())
-        throw EDatabaseError(QStringLiteral("Cannot change the database of an open connection"));
+        throw EDatabaseError(QStringLiteral("Não é possível trocar o banco de dados de uma conexão aberta"));
     m_name = name;
 }
 
 void Database::checkConnected() const
 {
     if (!Connected())
-        throw EDatabaseError(QStringLiteral("Database not connected"));
+        throw EDatabaseError(QStringLiteral("Banco de dados não conectado"));
 }
 
 QByteArray Database::dpb(bool creating, const QString &charset, int pageSize) const
@@ -65,7 +65,7 @@ QByteArray Database::dpb(bool creating, const QString &charset, int pageSize) co
                     b->insertInt(st, isc_dpb_sql_dialect, value.toInt());
                     dialect = true;
                 } else
-                    throw EDatabaseError(QStringLiteral("Unknown database parameter '%1'").arg(name));
+                    throw EDatabaseError(QStringLiteral("Parâmetro de banco de dados desconhecido '%1'").arg(name));
             }
             if (!dialect)
                 b->insertInt(st, isc_dpb_sql_dialect, 3);
@@ -89,7 +89,7 @@ void Database::attach(bool creating, const QString &charset, int pageSize)
     if (Connected())
         return;
     if (m_name.trimmed().isEmpty())
-        throw EDatabaseError(QStringLiteral("Database name is missing"));
+        throw EDatabaseError(QStringLiteral("Falta o nome do banco de dados"));
     const QByteArray params = dpb(creating, charset, pageSize);
     const QByteArray name = rtl::toCp1252(m_name);
     m_att = fb::call([&](ThrowStatusWrapper *st) {
@@ -108,7 +108,7 @@ void Database::Open()
 void Database::CreateDatabase(const QString &defaultCharset, int pageSize)
 {
     if (Connected())
-        throw EDatabaseError(QStringLiteral("Cannot create a database over an open connection"));
+        throw EDatabaseError(QStringLiteral("Não é possível criar um banco de dados sobre uma conexão aberta"));
     attach(true, defaultCharset, pageSize);
 }
 
@@ -177,7 +177,7 @@ void Transaction::setDefaultDatabase(Database *db)
     if (db == m_db)
         return;
     if (InTransaction())
-        throw EDatabaseError(QStringLiteral("Cannot change the database of an active transaction"));
+        throw EDatabaseError(QStringLiteral("Não é possível trocar o banco de dados de uma transação ativa"));
     if (m_db)
         std::erase(m_db->m_transactions, this);
     m_db = db;
@@ -188,7 +188,7 @@ void Transaction::setDefaultDatabase(Database *db)
 void Transaction::checkActive() const
 {
     if (!InTransaction())
-        throw EDatabaseError(QStringLiteral("Transaction is not active"));
+        throw EDatabaseError(QStringLiteral("A transação não está ativa"));
 }
 
 QByteArray Transaction::tpb() const
@@ -217,7 +217,7 @@ QByteArray Transaction::tpb() const
                 auto it = std::find_if(std::begin(tags), std::end(tags),
                                        [&](const auto &t) { return name == QLatin1String(t.first); });
                 if (it == std::end(tags))
-                    throw EDatabaseError(QStringLiteral("Unknown transaction parameter '%1'").arg(name));
+                    throw EDatabaseError(QStringLiteral("Parâmetro de transação desconhecido '%1'").arg(name));
                 b->insertTag(st, it->second);
             }
             QByteArray out(reinterpret_cast<const char *>(b->getBuffer(st)),
@@ -234,10 +234,10 @@ QByteArray Transaction::tpb() const
 void Transaction::StartTransaction()
 {
     if (!m_db)
-        throw EDatabaseError(QStringLiteral("Database not assigned"));
+        throw EDatabaseError(QStringLiteral("Banco de dados não informado"));
     m_db->checkConnected();
     if (InTransaction())
-        throw EDatabaseError(QStringLiteral("Transaction is already active"));
+        throw EDatabaseError(QStringLiteral("A transação já está ativa"));
     const QByteArray params = tpb();
     m_tra = fb::call([&](ThrowStatusWrapper *st) {
         return m_db->handle()->startTransaction(st, static_cast<unsigned>(params.size()),

@@ -31,7 +31,7 @@ DataSet::~DataSet() = default;
 Field &DataSet::Fields(int index) const
 {
     if (index < 0 || index >= FieldCount())
-        throw EDatabaseError(QStringLiteral("List index out of bounds (%1)").arg(index));
+        throw EDatabaseError(QStringLiteral("Índice fora dos limites da lista (%1)").arg(index));
     return *m_fields[static_cast<size_t>(index)];
 }
 
@@ -47,7 +47,7 @@ Field &DataSet::FieldByName(const QString &name) const
 {
     if (Field *f = FindField(name))
         return *f;
-    throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+    throw EDatabaseError(QStringLiteral("Campo '%1' não encontrado").arg(name));
 }
 
 QStringList DataSet::FieldNames() const
@@ -61,7 +61,7 @@ QStringList DataSet::FieldNames() const
 Field &DataSet::AddCalcField(const QString &name, FieldType type, int size, int scale)
 {
     if (Active())
-        throw EDatabaseError(QStringLiteral("Cannot perform this operation on an open dataset"));
+        throw EDatabaseError(QStringLiteral("Operação não permitida com a tabela aberta"));
     m_calcFields.push_back(std::make_unique<Field>(this, name, type, size, scale, 0, true));
     return *m_calcFields.back();
 }
@@ -140,14 +140,14 @@ void DataSet::setFieldValue(Field &field, Value v)
     const auto i = static_cast<size_t>(field.Index());
     if (m_state == DataSetState::CalcFields) {
         if (!field.Calculated())
-            throw EDatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(field.FieldName()));
+            throw EDatabaseError(QStringLiteral("O campo '%1' não pode ser alterado").arg(field.FieldName()));
         (*m_calcTarget)[i] = std::move(v);
         return;
     }
     if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)
-        throw EDatabaseError(QStringLiteral("Dataset not in edit or insert mode"));
+        throw EDatabaseError(QStringLiteral("A tabela não está em edição ou inclusão"));
     if (field.Calculated())
-        throw EDatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(field.FieldName()));
+        throw EDatabaseError(QStringLiteral("O campo '%1' não pode ser alterado").arg(field.FieldName()));
     m_edit[i] = std::move(v);
     m_modified = true;
     if (field.OnChange)
@@ -161,7 +161,7 @@ void DataSet::setFieldValue(Field &field, Value v)
 void DataSet::checkActive() const
 {
     if (!Active())
-        throw EDatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+        throw EDatabaseError(QStringLiteral("Operação não permitida com a tabela fechada"));
 }
 
 void DataSet::Open()
@@ -430,7 +430,7 @@ void DataSet::GotoBookmark(Bookmark b)
     CheckBrowseMode();
     const int i = findRow(b);
     if (i < 0)
-        throw EDatabaseError(QStringLiteral("Record not found"));
+        throw EDatabaseError(QStringLiteral("Registro não encontrado"));
     moveTo(i, false, false);
 }
 
@@ -445,7 +445,7 @@ bool DataSet::Locate(const QString &fieldNames, const QVariantList &values, int 
     CheckBrowseMode();
     const QStringList names = fieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     if (names.size() != values.size())
-        throw EDatabaseError(QStringLiteral("Locate needs one value for each field"));
+        throw EDatabaseError(QStringLiteral("A busca precisa de um valor para cada campo"));
     const auto cs = (options & LocateCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
     const bool partial = options & LocatePartialKey;
     struct Key
@@ -504,7 +504,7 @@ void DataSet::Insert()
 {
     checkActive();
     if (!CanModify())
-        throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+        throw EDatabaseError(QStringLiteral("Não é possível alterar uma tabela somente para leitura"));
     CheckBrowseMode();
     fire(BeforeInsert);
     fire(BeforeScroll);
@@ -543,7 +543,7 @@ void DataSet::Edit()
     if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
         return;
     if (!CanModify())
-        throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+        throw EDatabaseError(QStringLiteral("Não é possível alterar uma tabela somente para leitura"));
     if (!hasCurrentRow()) {
         Insert();
         return;
@@ -637,7 +637,7 @@ void DataSet::Delete()
 {
     checkActive();
     if (!CanModify())
-        throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+        throw EDatabaseError(QStringLiteral("Não é possível alterar uma tabela somente para leitura"));
     if (m_state == DataSetState::Insert) {
         Cancel();
         return;
@@ -645,7 +645,7 @@ void DataSet::Delete()
     if (m_state == DataSetState::Edit)
         Cancel();
     if (!hasCurrentRow())
-        throw EDatabaseError(QStringLiteral("Cannot perform this operation on an empty dataset"));
+        throw EDatabaseError(QStringLiteral("Operação não permitida com a tabela vazia"));
     fire(BeforeDelete);
     fire(BeforeScroll);
     deleteRecord(currentRow());

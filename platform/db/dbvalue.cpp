@@ -36,7 +36,7 @@ constexpr int64_t kPow10[] = {1LL,
 
 [[noreturn]] void overflow()
 {
-    throw EDatabaseError(QStringLiteral("Arithmetic overflow in a decimal value"));
+    throw EDatabaseError(QStringLiteral("Estouro aritmético em um valor decimal"));
 }
 
 ScaledInt doubleToScaled(double d, int scale)

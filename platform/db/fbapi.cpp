@@ -92,7 +92,7 @@ template <class T> T scaledFor(const Value &v, int scale, T lo, T hi)
 {
     const int64_t x = scale < 0 ? valueToScaled(v, -scale).value : valueToInt64(v);
     if (x < static_cast<int64_t>(lo) || x > static_cast<int64_t>(hi))
-        throw EDatabaseError(QStringLiteral("Arithmetic overflow or string truncation"));
+        throw EDatabaseError(QStringLiteral("Estouro aritmético ou texto truncado"));
     return static_cast<T>(x);
 }
 
@@ -146,7 +146,7 @@ IProvider *provider()
         // The client library cannot attach again once its dispatcher was shut
         // down in this process; say so instead of handing out a dead one.
         if (engineShutDown)
-            throw EDatabaseError(QStringLiteral("The database engine was shut down"));
+            throw EDatabaseError(QStringLiteral("O servidor de banco de dados foi desligado"));
         resolveLocalZoneOnce();
         theProvider = master()->getDispatcher();
         if (QCoreApplication::instance())
@@ -253,7 +253,7 @@ FieldDef fieldDefOf(const Column &c)
         d.type = FieldType::Boolean;
         break;
     default:
-        throw EDatabaseError(QStringLiteral("Unsupported column type %1 of '%2'").arg(c.type).arg(c.name));
+        throw EDatabaseError(QStringLiteral("Tipo de coluna %1 de '%2' não suportado").arg(c.type).arg(c.name));
     }
     return d;
 }
@@ -348,7 +348,7 @@ void InputMessage::build(IStatement *stmt, const std::vector<Value> &values, IAt
         const unsigned n = in->getCount(st);
         if (n != values.size()) {
             in->release();
-            throw EDatabaseError(QStringLiteral("The statement has %1 parameters, %2 values were given")
+            throw EDatabaseError(QStringLiteral("O comando tem %1 parâmetros, foram informados %2 valores")
                                      .arg(n)
                                      .arg(values.size()));
         }
@@ -440,7 +440,7 @@ void InputMessage::build(IStatement *stmt, const std::vector<Value> &values, IAt
                 *reinterpret_cast<ISC_QUAD *>(p) = writeBlob(valueToBytes(v), att, tra);
                 break;
             default:
-                throw EDatabaseError(QStringLiteral("Unsupported parameter type"));
+                throw EDatabaseError(QStringLiteral("Tipo de parâmetro não suportado"));
             }
         }
     });

@@ -5,14 +5,14 @@ namespace vxdb {
 void MemDataSet::AddFieldDef(const QString &name, FieldType type, int size, int scale)
 {
     if (Active())
-        throw EDatabaseError(QStringLiteral("Cannot perform this operation on an open dataset"));
+        throw EDatabaseError(QStringLiteral("Operação não permitida com a tabela aberta"));
     m_defs.push_back({name, type, size, scale});
 }
 
 void MemDataSet::ClearFieldDefs()
 {
     if (Active())
-        throw EDatabaseError(QStringLiteral("Cannot perform this operation on an open dataset"));
+        throw EDatabaseError(QStringLiteral("Operação não permitida com a tabela aberta"));
     m_defs.clear();
 }
 
@@ -30,7 +30,7 @@ void MemDataSet::Refresh()
 std::vector<FieldDef> MemDataSet::openSource()
 {
     if (m_defs.empty())
-        throw EDatabaseError(QStringLiteral("Missing data provider or data packet"));
+        throw EDatabaseError(QStringLiteral("Faltam o provedor ou o pacote de dados"));
     return m_defs;
 }
 

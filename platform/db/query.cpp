@@ -37,12 +37,12 @@ void Query::ExecSQL()
 
 void Query::writeRecord(bool, Record &, const Record &)
 {
-    throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+    throw EDatabaseError(QStringLiteral("Não é possível alterar uma tabela somente para leitura"));
 }
 
 void Query::deleteRecord(const Record &)
 {
-    throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+    throw EDatabaseError(QStringLiteral("Não é possível alterar uma tabela somente para leitura"));
 }
 
 } // namespace vxdb

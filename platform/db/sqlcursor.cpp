@@ -85,7 +85,7 @@ Param &ParamList::ParamByName(const QString &name)
 {
     if (Param *p = FindParam(name))
         return *p;
-    throw EDatabaseError(QStringLiteral("Parameter '%1' not found").arg(name));
+    throw EDatabaseError(QStringLiteral("Parâmetro '%1' não encontrado").arg(name));
 }
 
 void ParamList::reset(const QStringList &names)
@@ -139,7 +139,7 @@ void SqlCursor::setDatabase(Database *db)
     if (db == m_db)
         return;
     if (Active())
-        throw EDatabaseError(QStringLiteral("Cannot change the database of an open dataset"));
+        throw EDatabaseError(QStringLiteral("Não é possível trocar o banco de dados de uma tabela aberta"));
     releaseStatements();
     if (m_db)
         std::erase(m_db->m_dataSets, this);
@@ -172,7 +172,7 @@ void SqlCursor::releaseStatements()
 Transaction &SqlCursor::activeTransaction()
 {
     if (!m_db)
-        throw EDatabaseError(QStringLiteral("Database not assigned"));
+        throw EDatabaseError(QStringLiteral("Banco de dados não informado"));
     m_db->checkConnected();
     Transaction *t = transaction();
     if (!t)

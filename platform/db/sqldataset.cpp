@@ -53,7 +53,7 @@ Value SqlDataSet::resolve(const QString &name, const Record &values, const Recor
         return values[static_cast<size_t>(f->Index())];
     if (Param *p = m_params.FindParam(name))
         return p->value();
-    throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+    throw EDatabaseError(QStringLiteral("Campo '%1' não encontrado").arg(name));
 }
 
 void SqlDataSet::prepareWrite(bool inserting)

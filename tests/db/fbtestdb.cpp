@@ -273,7 +273,8 @@ QString workingDatabase(const QString &scriptPath, const QString &path)
     if (base.isEmpty())
         base = QDir::tempPath();
     QDir().mkpath(base);
-    const QString cached = base + QStringLiteral("/dbschema-") + hash + QStringLiteral(".fdb");
+    // Databases made before they carried the script's mark are not reused.
+    const QString cached = base + QStringLiteral("/dbschema-marked-") + hash + QStringLiteral(".fdb");
     if (!QFile::exists(cached)) {
         const QString made = cached + QLatin1Char('.') + QString::number(QCoreApplication::applicationPid());
         QFile::remove(made);

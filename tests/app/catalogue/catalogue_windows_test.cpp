@@ -95,6 +95,10 @@ TEST_F(CatalogueWindowsTest, EveryCaseOpensItsListAndRecordWindows)
                 d.resize(1024, 600);
                 QApplication::processEvents();
                 listShot = apptest::saveScreen(&d, QStringLiteral("case_%1_lista").arg(id));
+                // Named after the case, and no taller or wider than the smallest screen served.
+                EXPECT_EQ(d.windowTitle(), QStringLiteral("Controle de ") + fm->FormName);
+                EXPECT_LE(d.minimumSizeHint().width(), 1366);
+                EXPECT_LE(d.minimumSizeHint().height(), 768);
                 return ui::mrCancel;
             });
             try {

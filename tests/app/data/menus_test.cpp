@@ -2,6 +2,7 @@
 #include "appfixture.h"
 
 #include "entrypoints.h"
+#include "platform/ui/exceptionhook.h"
 #include "platform/ui/modal.h"
 
 #include <QAction>
@@ -196,14 +197,46 @@ TEST_F(Menus, RegisteredEntryPointsRunInsteadOfThePlaceholder)
     EXPECT_EQ(shown, 1);
     entrypoints::Unregister(QStringLiteral("FrmCaixa"));
 
-    // Print routines: nothing at all until registered.
+    // Print routines: the placeholder too, never silence.
+    entrypoints::RunPrint(QStringLiteral("ImprimeVenda"), {7}, QStringLiteral("Imprimir Ordem de Serviço"));
     entrypoints::RunPrint(QStringLiteral("ImprimeVenda"), {7});
-    EXPECT_EQ(titles(answers).size(), 1);
+    EXPECT_EQ(titles(answers), (QStringList{QStringLiteral("Caixa"), QStringLiteral("Imprimir Ordem de Serviço"),
+                                            QStringLiteral("Impressão")}));
     QVariantList got;
     entrypoints::RegisterPrint(QStringLiteral("ImprimeVenda"), [&](const QVariantList &a) { got = a; });
     entrypoints::RunPrint(QStringLiteral("ImprimeVenda"), {7});
     EXPECT_EQ(got, QVariantList{7});
     entrypoints::Unregister(QStringLiteral("ImprimeVenda"));
+}
+
+TEST_F(Menus, AnErrorInAMenuCommandStopsAtTheCommand)
+{
+    // Every handler of every menu goes through the guard: the error reaches
+    // the program's error handler and nothing unwinds through the menu.
+    QStringList errors;
+    ui::unhandledErrorHandler() = [&](QObject *, const std::exception &e, const QString &, const QString &) {
+        errors << ui::errorMessage(e);
+    };
+    int run = 0;
+    for (const char *menuName : {"PopCaixa", "PopVen", "PopLoca", "PopRecPag"}) {
+        QMenu *menu = dm.PopupMenu(QString::fromLatin1(menuName));
+        ASSERT_NE(menu, nullptr) << menuName;
+        const QList<QAction *> items = menu->findChildren<QAction *>();
+        for (QAction *a : items) {
+            if (a->objectName().isEmpty() || a->menu() || entrypoints::HasCommand(a->objectName()))
+                continue;
+            entrypoints::RegisterCommand(a->objectName(), [](QObject *) {
+                throw rtl::Exception(QStringLiteral("falhou"));
+            });
+            EXPECT_NO_THROW(a->trigger()) << a->objectName().toStdString();
+            entrypoints::Unregister(a->objectName());
+            ++run;
+        }
+    }
+    ui::unhandledErrorHandler() = {};
+    EXPECT_GT(run, 20);
+    EXPECT_EQ(errors.size(), run);
+    EXPECT_EQ(errors.value(0), QStringLiteral("falhou"));
 }
 
 TEST_F(Menus, CallsTakeInputsAndGiveResultsBack)

@@ -9,14 +9,17 @@
 #include "dmquery.h"
 #include "inicio.h"
 
+#include "platform/os/stopsignals.h"
 #include "platform/ui/form.h"
 #include "platform/ui/modal.h"
 #include "tests/db/fbtestdb.h"
 #include "testutil.h"
 #include "vx_comparedatabase.h"
+#include "vx_controls.h"
 #include "vx_cripto.h"
 #include "vx_database.h"
 #include "vx_datacase.h"
+#include "vx_firebird.h"
 #include "vx_inifile.h"
 #include "vx_log.h"
 #include "vx_splashscreen.h"
@@ -32,6 +35,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -114,8 +119,7 @@ class InicioTest : public ::testing::Test
                       [&](QDialog &d) { return entrar(d, usuario, senha, QString()); });
         return dm->LoginUsuario(true);
     }
-    // What the last upgrade changed in the tables, columns and generators (the
-    // comparer rebuilds indexes, triggers, procedures and views on every run),
+    // What the last upgrade changed in the tables, columns and generators,
     // and the migration flags it raised; empty when nothing.
     static QString aplicado()
     {
@@ -210,8 +214,21 @@ TEST_F(InicioTest, PrimeiraExecucaoCriaOBancoEUmaSegundaNaoMudaNada)
     EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(aplicado(), QString());
     EXPECT_FALSE(QFile::exists(dir->filePath(QStringLiteral("DBEMPRESA.FDB"))));
+    EXPECT_FALSE(QFile::exists(dir->filePath(QStringLiteral("Dados/DBEMPRESA.old")))); // no safety copy
+    EXPECT_FALSE(QFile::exists(dir->filePath(QStringLiteral("DBEMPRESA.sql"))));
     fechar();
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM USUARIOS")), usuarios);
+    // Without the mark (a database of an earlier program) the comparison
+    // runs, finds the schema equal and changes nothing either.
+    fbtest::Database(dados()).execute(QStringLiteral("COMMENT ON DATABASE IS NULL"));
+    copiarScript();
+    ASSERT_EQ(iniciar(), 0) << erros.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(SchemaChanged);
+    EXPECT_EQ(DropActions().Count() + ChangeActions().Count(), 0);
+    EXPECT_FALSE(QFile::exists(dir->filePath(QStringLiteral("Dados/DBEMPRESA.old"))));
+    fechar();
+    EXPECT_EQ(valor(QStringLiteral("SELECT RDB$DESCRIPTION FROM RDB$DATABASE")),
+              vxfirebird::schemaStampOfFile(testutil::sourcePath(QStringLiteral("db/DBEMPRESA.sql"))));
 }
 
 TEST_F(InicioTest, BancoAntigoEAtualizadoComSuasLinhas)
@@ -223,6 +240,8 @@ TEST_F(InicioTest, BancoAntigoEAtualizadoComSuasLinhas)
               QString());
     {
         fbtest::Database db(dados());
+        // An older version's database carries no mark of this script.
+        db.execute(QStringLiteral("COMMENT ON DATABASE IS NULL"));
         db.execute(QStringLiteral("DROP PROCEDURE SP_SERVERTIME"));
         db.execute(QStringLiteral("ALTER TABLE CAIXA DROP CAI_REMESSAGERADA"));
         db.execute(QStringLiteral("DROP TABLE TABCATEGORIAS"));
@@ -257,6 +276,7 @@ TEST_F(InicioTest, BancoEmUsoNaoEAtualizado)
               QString());
     {
         fbtest::Database db(dados());
+        db.execute(QStringLiteral("COMMENT ON DATABASE IS NULL"));
         db.execute(QStringLiteral("DROP PROCEDURE SP_SERVERTIME"));
     }
     copiarScript();
@@ -450,17 +470,84 @@ TEST_F(InicioTest, VigiaReconectaOuReiniciaOPrograma)
     dm->PRO.Cancel();
 
     // With no dataset open the program is restarted with its arguments,
-    // by the running timer, within 2 s.
+    // by the running timer, within 2 s: this copy ends without asking and
+    // the new one starts only once its database is detached.
+    int saidas = 0;
+    inicio::setSairDosLacos([&saidas] { ++saidas; });
     dm->BaseDados.CloseDataSets();
     QElapsedTimer relogio;
     relogio.start();
-    while (reinicios.isEmpty() && relogio.elapsed() < 2500)
+    while (!inicio::ReinicioPendente() && relogio.elapsed() < 2500)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    ASSERT_EQ(reinicios.size(), 1);
+    ASSERT_TRUE(inicio::ReinicioPendente());
     EXPECT_LE(relogio.elapsed(), 2100);
+    EXPECT_EQ(saidas, 1);
+    EXPECT_TRUE(reinicios.isEmpty());
+    fechar();
+    EXPECT_TRUE(inicio::ReiniciarSePedido());
+    EXPECT_FALSE(inicio::ReiniciarSePedido()); // one copy only
+    inicio::setSairDosLacos({});
+    ASSERT_EQ(reinicios.size(), 1);
     EXPECT_EQ(reinicios.first(), vxinifile::programPath() + QLatin1Char('|') +
                                      QCoreApplication::arguments().mid(1).join(QLatin1Char(' ')));
+}
+
+TEST_F(InicioTest, SairNoLoginEncerraSemJanelaPrincipal)
+{
+    copiarScript();
+    fechar();
+    query = std::make_unique<TDMQuery>();
+    dm = std::make_unique<TDM>();
+    ui::ModalAnswers respostas;
+    respostas.add(QStringLiteral("Login"), [](QDialog &d) {
+        dynamic_cast<TFrmUsuLogin &>(d).BtnSair->Click();
+        return d.result();
+    });
+    EXPECT_EQ(dm->DataModuleCreate(), TDM::InicioEncerrado);
+    ASSERT_EQ(respostas.opened().size(), 1);
+    EXPECT_EQ(respostas.opened().first().title, QStringLiteral("Login"));
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(dm->BaseDados.Connected());
     EXPECT_FALSE(dm->TmConexao.isActive());
+}
+
+TEST_F(InicioTest, PedidoDeParadaEncerraSemOutraCopia)
+{
+    copiarScript();
+    QStringList reinicios;
+    inicio::setIniciarProcesso([&reinicios](const QString &programa, const QStringList &) {
+        reinicios << programa;
+        return true;
+    });
+    int saidas = 0;
+    inicio::setSairDosLacos([&saidas] { ++saidas; });
+    os::installStopSignals([] { inicio::EncerrarPrograma(); });
+    ASSERT_EQ(iniciar(), 0) << erros.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(dm->TmConexao.isActive());
+    // The engine is up and attached: the signal reaches the program, not it.
+    ::raise(SIGTERM);
+    QElapsedTimer relogio;
+    relogio.start();
+    while (saidas == 0 && relogio.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(saidas, 1);
+    EXPECT_TRUE(os::stopRequested());
+    EXPECT_FALSE(dm->TmConexao.isActive());
+    EXPECT_TRUE(dm->BaseDados.Connected()); // detached by the normal shutdown, not by the engine
+    // The watchdog never answers a stop with a new copy.
+    ReiniciarPrograma();
+    EXPECT_FALSE(inicio::ReinicioPendente());
+    fechar();
+    EXPECT_FALSE(inicio::ReiniciarSePedido());
+    EXPECT_TRUE(reinicios.isEmpty());
+    // A start while a stop is pending ends before the login.
+    ::raise(SIGINT);
+    QCoreApplication::processEvents();
+    janelas.clear();
+    EXPECT_EQ(iniciar(), TDM::InicioEncerrado);
+    EXPECT_TRUE(janelas.isEmpty());
+    os::resetStopSignals();
+    inicio::setSairDosLacos({});
 }
 
 } // namespace

@@ -7,7 +7,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QAbstractItemView>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -148,4 +151,39 @@ TEST(Colouring, ExclusionNamesTheClassesLeftAlone)
     theme.ThemeControl(s.edit, QStringLiteral("TVXDBGRID"), true);
     EXPECT_EQ(base(s.edit), theme.ObjSelColor());
     theme.ThemeControl(nullptr, QString(), true);
+}
+
+namespace {
+// WCAG's contrast ratio of two colours.
+double contrast(const QColor &a, const QColor &b)
+{
+    auto lum = [](const QColor &c) {
+        auto ch = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * ch(c.redF()) + 0.7152 * ch(c.greenF()) + 0.0722 * ch(c.blueF());
+    };
+    const double la = lum(a), lb = lum(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+} // namespace
+
+TEST(Colouring, OpenComboListsAreReadableInEveryScheme)
+{
+    for (int scheme = 0; scheme < int(tcNoTheme); ++scheme) {
+        TVXTheme theme;
+        theme.setThemeColors(TVXThemeColors(scheme));
+        Screen s;
+        s.combo->addItems({QStringLiteral("001 - BANCO DO BRASIL"), QStringLiteral("237 - BRADESCO")});
+        theme.ThemeActiveForm(&s.form);
+        s.combo->setFocus();
+        theme.ThemeControl(s.combo, QString(), true); // focused, then left
+        theme.ThemeControl(s.combo, QString(), false);
+        // Whatever roles the style draws the items with, text and ground differ enough.
+        const QPalette p = s.combo->view()->palette();
+        for (auto [ground, ink] : {std::pair{QPalette::Base, QPalette::Text},
+                                   std::pair{QPalette::Window, QPalette::WindowText},
+                                   std::pair{QPalette::Button, QPalette::ButtonText}})
+            EXPECT_GE(contrast(p.color(ground), p.color(ink)), 4.5)
+                << "scheme " << scheme << " roles " << int(ground) << "/" << int(ink) << " "
+                << p.color(ground).name().toStdString() << " on " << p.color(ink).name().toStdString();
+    }
 }

@@ -388,6 +388,12 @@ TEST_F(Dialogs, PicturesOfEachKind)
         QImage picture;
         answers.add(QStringLiteral("TFrmDialog"), [&](QDialog &d) {
             picture = d.grab().toImage();
+            // The text lies beside the icon, never over it.
+            auto &f = dynamic_cast<TFrmDialog &>(d);
+            for (QLabel *icon : {f.ImInfo, f.ImQuestion, f.ImWarning, f.ImError})
+                if (icon->isVisible())
+                    EXPECT_FALSE(icon->geometry().intersects(f.LblMens->geometry())) << int(kind);
+            EXPECT_GE(f.LblMens->width(), 300);
             return 1;
         });
         MsgDialog(

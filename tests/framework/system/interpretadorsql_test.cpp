@@ -260,6 +260,16 @@ TEST_F(InterpretadorSQL, OnlyAConfirmedStatementOtherThanASelectRuns)
     c.run(QStringLiteral("/* só leitura */ select count(*) from contatos"));
     EXPECT_TRUE(none.opened().isEmpty());
     EXPECT_EQ(c.f.Resultado()->Fields(0).AsInteger(), 5);
+    // An empty command, or comments alone: a warning, nothing runs or is stored.
+    const QStringList guardados = savedDescriptions(db());
+    for (const QString &vazio : {QStringLiteral("   "), QStringLiteral("/* nada */")}) {
+        ui::ModalAnswers answers;
+        answers.add(QStringLiteral("Atenção"), ui::mrOk);
+        c.run(vazio);
+        ASSERT_EQ(answers.opened().size(), 1);
+        EXPECT_EQ(answers.opened()[0].title, QStringLiteral("Atenção"));
+    }
+    EXPECT_EQ(savedDescriptions(db()), guardados);
 }
 
 TEST_F(InterpretadorSQL, AFailingCommandStoresNothing)

@@ -6,6 +6,9 @@
 #include "platform/os/shellopen.h"
 #include "platform/rtl/cp1252.h"
 
+#include <QImage>
+#include <QLabel>
+
 using namespace reporttest;
 
 namespace {
@@ -119,7 +122,9 @@ TEST(HtmlReport, EveryValueIsEscaped)
     EXPECT_TRUE(page.contains("<span class=\"titulo\">Ana &amp; Cia &lt;Ltda&gt;</span>"));
     EXPECT_TRUE(page.contains(
         "<div align=\"center\"><span class=\"subtitulo\">NOME LIKE &#39;&lt;%&#39;</span></div>"));
-    EXPECT_TRUE(page.contains("<img src=\"file:///tmp/logo%20%22x%22.jpg\" width=\"137\" height=\"73\">"));
+    // A logo that cannot be read leaves the cell empty, never a broken image.
+    EXPECT_TRUE(page.contains("<td width=\"137\">&nbsp;</td>"));
+    EXPECT_FALSE(page.contains("file:"));
     EXPECT_TRUE(page.contains("<td colspan=\"2\">&lt;img src=x onerror=alert(1)&gt;</td>"));
     EXPECT_TRUE(page.contains("<b>Cliente &lt;x&gt;</b>"));
     // Characters outside the page's code page become references.
@@ -197,4 +202,36 @@ TEST_F(ReportWindowTest, HtmlPageIsSavedAndOpened)
     EXPECT_TRUE(bytes.contains("Jos\xE9"));
     EXPECT_TRUE(bytes.endsWith("</body>\r\n</html>\r\n"));
     EXPECT_EQ(bytes.count("\n"), bytes.count("\r\n"));
+}
+
+TEST_F(ReportWindowTest, HtmlPageCarriesItsLogoAndSaysWhereItWent)
+{
+    // The logo is inside the page.
+    QImage logo(20, 10, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    const QString logoFile = path("logo.png");
+    ASSERT_TRUE(logo.save(logoFile));
+    os::setShellOpener([](const QString &) { return false; }); // no browser on this machine
+    const QString file = path("vendas.htm");
+    QString message;
+    {
+        ui::ModalAnswers answers;
+        answers.add("QFileDialog", typeFileName(file));
+        answers.add("Relatório", [&](QDialog &d) {
+            if (auto *l = d.findChild<QLabel *>("LblMens"))
+                message = l->text();
+            return 1;
+        });
+        HTM_START("Vendas", true);
+        HTM_SET_COLUMCOUNT(1);
+        HTM_CAB(logoFile, "Vendas", "", "Loja", "", "", "");
+        HTM_COL({"Nome"}, {100}, {0});
+        HTM_TOT();
+        EXPECT_TRUE(HTM_END_PREVIEW());
+    }
+    os::setShellOpener(nullptr);
+    const QByteArray bytes = testutil::readFile(file);
+    EXPECT_TRUE(bytes.contains("<img src=\"data:image/png;base64,")) << bytes.left(600).toStdString();
+    // Nothing could open it: the user reads where it was saved.
+    EXPECT_EQ(message, QStringLiteral("Relatório salvo em ") + file);
 }

@@ -9,6 +9,7 @@
 #include "platform/report/rowsource.h"
 #include "platform/rtl/usertemp.h"
 
+#include <QFileInfo>
 #include <QComboBox>
 #include <QDir>
 #include <QPrintDialog>
@@ -206,16 +207,27 @@ TEST_F(PreviewTest, EmailHandsOverAPdfInTheUsersTemporaryFolder)
     rellista_end(QString());
 }
 
-TEST_F(PreviewTest, WithoutAPrinterThePreviewEnds)
+TEST_F(PreviewTest, WithoutAPrinterPreviewAndPdfWorkAndPrintingAsksForOne)
 {
     vxpreview::setPrinterList([] { return QStringList(); });
     MemoryRowSource src = products(3);
     buildList(src);
+    const QString pdf = path(QStringLiteral("sem_impressora.pdf"));
     ui::ModalAnswers answers;
     QString message;
+    int pages = 0;
     answers.add("Sem Impressora", readMessage(&message));
+    answers.add("Salvar", typeFileName(pdf));
+    answers.add("TFrmPreviewFR", inPreview([&](TFrmPreviewFR &f) {
+                    pages = f.PnPrev->PageCount();
+                    QDir().mkpath(QStringLiteral(VX_BINARY_DIR "/screens"));
+                    f.grab().save(QStringLiteral(VX_BINARY_DIR "/screens/preview_sem_impressora.png"));
+                    f.act_salvarExecute();
+                    f.act_imprimirExecute();
+                }));
     rellista_end(QString());
-    ASSERT_EQ(answers.opened().size(), 1);
+    EXPECT_EQ(pages, 1);
+    EXPECT_TRUE(QFileInfo(pdf).size() > 0);
     EXPECT_EQ(message, "Não existem impressoras instaladas para imprimir !");
     EXPECT_EQ(vxrellista::currentSimple(), nullptr);
 }

@@ -9,6 +9,7 @@
 
 #include "platform/db/memdataset.h"
 #include "platform/report/rowsource.h"
+#include "platform/report/textlayout.h"
 
 using namespace reporttest;
 using namespace vxreport;
@@ -150,6 +151,38 @@ TEST_F(BuilderTest, GridColumnsKeepTheirProportions)
     EXPECT_EQ(p.columns[1], qMakePair(180, 354));
     EXPECT_EQ(p.columns[2], qMakePair(537, 718 - 1 - 537));
     EXPECT_TRUE(p.totals.isEmpty());
+}
+
+TEST_F(BuilderTest, PrintsTheCellsAsTheGridShowsThemWithHeadersThatFit)
+{
+    columns({{"CODIGO", 20, true}, {"NOME", 200, true}, {"VALOR", 60, true}});
+    grid.Columns(0).setTitleCaption(QStringLiteral("Código de Barra do Produto"));
+    TColumnFormat &ativo = grid.ColumnFormats().Add();
+    ativo.DataField = QStringLiteral("CODIGO");
+    ativo.setValuesData({QStringLiteral("1"), QStringLiteral("2")});
+    ativo.setValuesDisplay({QStringLiteral("SIM"), QStringLiteral("NÃO")});
+    ds.First();
+    QStringList cells, fits;
+    ui::ModalAnswers answers;
+    answers.add("TFrmPreviewFR", inPreview([&](TFrmPreviewFR &) {
+                    TFrmRelListaSimples *f = vxrellista::currentSimple();
+                    ASSERT_NE(f, nullptr);
+                    for (const auto &c : f->RlColumns->controls()) {
+                        const auto &l = static_cast<const Label &>(*c);
+                        // Each header fits its column, in a smaller type or on two lines.
+                        if (textWidth(l.font, l.caption) > l.width && !l.wordWrap)
+                            fits << l.caption;
+                    }
+                    ASSERT_TRUE(f->Relatorio.source->first());
+                    PrintContext ctx;
+                    ctx.source = f->Relatorio.source;
+                    for (const auto &c : f->QR2->controls())
+                        if (c->kind() == Control::Kind::DBText)
+                            cells << static_cast<const DBText &>(*c).text(ctx);
+                }));
+    rellista_grid(&grid, "", "", false);
+    EXPECT_TRUE(fits.isEmpty()) << fits.join(',').toStdString();
+    EXPECT_EQ(cells, QStringList({"SIM", "Item 1", FieldDisplayText(ds.FieldByName("VALOR"))}));
 }
 
 TEST_F(BuilderTest, OneVisibleColumnStretchesToTheEdge)

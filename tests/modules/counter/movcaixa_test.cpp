@@ -405,6 +405,7 @@ TEST_F(MovCaixaTest, ScreenWithTotalsAndOpeningPanel)
     exec(QStringLiteral("UPDATE VENDAS SET PDV_CODIGO = 20, VEN_DINHEIRO = 80 WHERE VEN_CODIGO = 1"));
     TFrmMovCaixa f;
     f.show();
+    f.resize(1366, 700); // a 768-pixel screen, less the task bar
     f.Pesquisar();
     f.Atualizar();
     EXPECT_EQ(f.findChild<TVXControlEdit *>(QStringLiteral("EdtPDV_VENDASDINHEIRO"))->Value().toDouble(),
@@ -413,6 +414,12 @@ TEST_F(MovCaixaTest, ScreenWithTotalsAndOpeningPanel)
     f.Abertura();
     EXPECT_TRUE(f.PnAbrir->isVisible());
     EXPECT_FALSE(f.DBGrid->isEnabled());
+    // On the smallest screen the program serves, the window and its
+    // buttons stay on it: the contents scroll instead of growing the window.
+    QApplication::processEvents();
+    EXPECT_LE(f.minimumSizeHint().height(), 768);
+    EXPECT_LE(f.minimumSizeHint().width(), 1366);
+    EXPECT_LE(f.height(), 768);
     apptest::saveScreen(&f, QStringLiteral("movcaixa_abertura"));
     f.CancelarAbertura();
     negar({QStringLiteral("PDVVISUVAL"), QStringLiteral("PDVEXTRATO")});

@@ -635,6 +635,8 @@ TEST_F(FerConfigTest, DataWipeAsksEmptiesKeepsTheOldCopyAndRestarts)
         reinicios << programa;
         return true;
     });
+    int saidas = 0;
+    inicio::setSairDosLacos([&saidas] { ++saidas; });
     const QString contatos = value(QStringLiteral("SELECT COUNT(*) FROM CONTATOS"));
     ASSERT_NE(contatos, QStringLiteral("0"));
     const QString antigo = dir->filePath(QStringLiteral("DBEMPRESA.old"));
@@ -657,7 +659,11 @@ TEST_F(FerConfigTest, DataWipeAsksEmptiesKeepsTheOldCopyAndRestarts)
         clicar(f.BtnLimpar);
         EXPECT_FALSE(f.isVisible());
     });
+    // The new copy starts when this one has detached its database.
+    EXPECT_TRUE(reinicios.isEmpty());
+    EXPECT_TRUE(inicio::ReiniciarSePedido());
     inicio::setIniciarProcesso({});
+    inicio::setSairDosLacos({});
     EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(dm->BaseDados.Connected());
@@ -756,6 +762,10 @@ TEST_F(FerConfigTest, EveryTabIsShownAndSaved)
                 if (ch.unicode() < 128)
                     ascii += (ch.isLetterOrNumber() || ch == QLatin1Char('_')) ? ch : QLatin1Char('-');
             salvas << apptest::saveScreen(&f, QStringLiteral("ferconfig_") + ascii);
+            // Every page fits the smallest screen the program serves.
+            EXPECT_LE(f.minimumSizeHint().width(), 1366) << ascii.toStdString();
+            EXPECT_LE(f.minimumSizeHint().height(), 768) << ascii.toStdString();
+            EXPECT_LE(f.height(), 768);
         }
         clicar(f.BtnCancelar);
     });

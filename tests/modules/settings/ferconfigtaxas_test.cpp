@@ -18,7 +18,9 @@
 #include "vx_dbcontrols.h"
 #include "vx_inifile.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QTest>
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
@@ -193,7 +195,15 @@ TEST_F(FerConfigExtrasTest, BoletoDialogChecksDescriptionStoresSicobAndCancelsNe
             digitar(b.DBEdit52, QStringLiteral("conta principal"));
             b.CbBanco->setCurrentIndex(TFrmFerConfigBoleto::BancosLinhas().indexOf(
                 QStringLiteral("CAIXA ECONÔMICA FEDERAL (104) (SICOB)")));
-            b.BtnSalvarClick();
+            // The bank list, open: its items read as the combo does.
+            b.PC->setCurrentIndex(0);
+            b.CbBanco->showPopup();
+            QApplication::processEvents();
+            apptest::saveScreen(b.CbBanco->view()->window(), QStringLiteral("combo_bancos_aberto"));
+            b.CbBanco->hidePopup();
+            // "Salvar F2" from the field that has the cursor.
+            b.DBEdit52->setFocus();
+            QTest::keyClick(b.DBEdit52, Qt::Key_F2);
             return b.ModalResult();
         });
         f.VXButton10Click();

@@ -126,7 +126,8 @@ QString mensagemDe(QDialog &d)
 void coletar(ui::ModalAnswers &respostas, QStringList &mensagens)
 {
     for (const QString &titulo : {QStringLiteral("Erro"), QStringLiteral("Aviso"),
-                                  QStringLiteral("Concluído"), QStringLiteral("Processo concluído")})
+                                  QStringLiteral("Concluído"), QStringLiteral("Processo concluído"),
+                                  QStringLiteral("Boleto salvo")})
         respostas.add(titulo, [&mensagens, titulo](QDialog &d) {
             mensagens << titulo + QStringLiteral(": ") + mensagemDe(d);
             return 1;

@@ -94,9 +94,12 @@ TEST_F(BoletoCentralTest, EmitirNumeraEscolhendoAConfiguracaoPerguntaEGravaOPdf)
     });
     BoletoCentral(*dm, QStringLiteral("EMITIR"), true, true, false, true);
 
-    ASSERT_EQ(respostas->opened().size(), 2);
+    const QString pdf = pastaBoletos() + QStringLiteral("MARIA_CLIENTE_1.pdf");
+    ASSERT_EQ(respostas->opened().size(), 3);
     EXPECT_EQ(respostas->opened()[0].title, QStringLiteral("Selecione a Conta"));
-    EXPECT_EQ(mensagens, QStringList{QStringLiteral("Imprimir boleto: Deseja emitir o boleto bancário?")});
+    // The saved file is named to the user.
+    EXPECT_EQ(mensagens, (QStringList{QStringLiteral("Imprimir boleto: Deseja emitir o boleto bancário?"),
+                                      QStringLiteral("Boleto salvo: Boleto salvo em ") + pdf}));
     EXPECT_EQ(numeroAoPerguntar, QStringLiteral("1")) << "numbered and stored before the question";
     EXPECT_EQ(coluna(chave, QStringLiteral("CAI_DOCUMENTO")), QStringLiteral("1"));
     EXPECT_EQ(coluna(chave, QStringLiteral("CFB_CODIGO")), QString::number(outra));
@@ -107,7 +110,6 @@ TEST_F(BoletoCentralTest, EmitirNumeraEscolhendoAConfiguracaoPerguntaEGravaOPdf)
     EXPECT_EQ(coluna(chave, QStringLiteral("CAI_VENCIMENTO")), hoje().addDays(3).toString(Qt::ISODate))
         << "the due date moved to the server date + the minimum days, and stored";
 
-    const QString pdf = pastaBoletos() + QStringLiteral("MARIA_CLIENTE_1.pdf");
     criados << pdf;
     ASSERT_TRUE(QFileInfo::exists(pdf));
     const QString texto = textoDoPdf(pdf);
