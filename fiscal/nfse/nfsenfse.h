@@ -33,9 +33,11 @@
 #include <utility>
 
 // Another name of a member: the same field, for reading and for writing.
+// clang-format off
 #define NFSE_APELIDO(Apelido, Membro)                                                                        \
     decltype(Membro) &Apelido() { return Membro; }                                                           \
     const decltype(Membro) &Apelido() const { return Membro; }
+// clang-format on
 
 // A list that the document owns and that may be replaced as a whole:
 // assigning a list hands it over (the one held before is freed), assigning

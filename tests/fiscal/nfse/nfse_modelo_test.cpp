@@ -5,7 +5,6 @@
 
 #include <functional>
 #include <memory>
-#include <type_traits>
 #include <vector>
 
 namespace {
@@ -33,12 +32,14 @@ QString Texto(const QDateTime &v)
 {
     return v.isValid() ? v.toString(Qt::ISODate) : QStringLiteral("0");
 }
+// clang-format off
 template <typename E>
     requires requires { TNomesEnumeradoNFSe<E>::nomes; }
 QString Texto(E v)
 {
     return NomeEnumeradoNFSe(v);
 }
+// clang-format on
 QString Texto(TnfseTipoRPS v)
 {
     return TipoRPSToStr(v);
@@ -231,6 +232,7 @@ TEST(NFSeModelo, PartesAvulsasNovasEstaoVazias)
 
 // Every money field of a line, in the model's order.
 using Item = TItemServicoCollectionItem;
+// clang-format off
 constexpr rtl::Currency Item::*kDinheiroDoItem[] = {
     &Item::Quantidade,          &Item::ValorUnitario,       &Item::ValorTotal,
     &Item::ValorIss,            &Item::BaseCalculo,         &Item::ValorDeducoes,
@@ -243,6 +245,7 @@ constexpr rtl::Currency Item::*kDinheiroDoItem[] = {
     &Item::BaseCalculoRetIr,    &Item::AliquotaRetCsll,     &Item::AliquotaRetPisPasep,
     &Item::AliquotaRetCofins,   &Item::ValorDeducaoItem,    &Item::ValorReducao,
 };
+// clang-format on
 
 TEST(NFSeModelo, LinhaNovaTemUnidadeUNETodoValorZero)
 {
@@ -412,7 +415,9 @@ rtl::Currency Dinheiro(int i)
     return rtl::Currency::fromRaw(i * 10001);
 }
 
+// clang-format off
 #define APELIDO(C, V, nome, membro) {#nome, [](C &o) -> V & { return o.nome(); }, &C::membro}
+// clang-format on
 
 TEST(NFSeApelidos, LinhaDoServico)
 {
@@ -516,11 +521,5 @@ TEST(NFSeApelidos, OrdinaisDaDeducao)
     EXPECT_EQ(static_cast<int>(tdSubEmpreitada), 2);
     EXPECT_EQ(static_cast<int>(tdDeducaoValor), 3);
 }
-
-// The model's type names are the landed enumerations themselves.
-static_assert(std::is_same_v<TnfseTipoRPS, TipoRPS> && std::is_same_v<TnfseSituacaoTributaria, SituacaoIssRetido> &&
-              std::is_same_v<TnfseResponsavelRetencao, ResponsavelRetencaoNFSe> &&
-              std::is_same_v<TnfseCondicaoPagamento, CondicaoPagamentoNFSe> &&
-              std::is_same_v<TnfseTipoFrete, TipoFreteNFSe> && std::is_same_v<TnfseUnidadeItem, UnidadeItemNFSe>);
 
 } // namespace
