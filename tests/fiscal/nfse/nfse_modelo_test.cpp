@@ -256,7 +256,7 @@ TEST(NFSeModelo, LinhaNovaTemUnidadeUNETodoValorZero)
         EXPECT_EQ(linha->*kDinheiroDoItem[i], rtl::Currency()) << "money field " << i;
     EXPECT_EQ(linha->Aliquota, 0.0);
     EXPECT_EQ(linha->Tributavel, snSim);
-    EXPECT_EQ(linha->TipoUnidade, uiCodigo1);
+    EXPECT_EQ(Texto(linha->TipoUnidade), QStringLiteral("1"));
     EXPECT_TRUE(linha->Descricao.isEmpty());
     EXPECT_TRUE(linha->Discriminacao.isEmpty());
     EXPECT_TRUE(linha->CodigoServico.isEmpty());
