@@ -55,6 +55,12 @@ template <typename T> class VUZEvEdidedUvuv
     int Count() const { return static_cast<int>(m_itens.size()); }
     // Frees every item.
     void Clear() { m_itens.clear(); }
+    // Frees the item at a position from 0; the items after it move up one.
+    void Delete(int index)
+    {
+        Items(index);
+        m_itens.erase(m_itens.begin() + index);
+    }
 
     // Orders the items by compara(a, b) (negative, zero or positive, as a
     // text comparison); equal items keep their order.

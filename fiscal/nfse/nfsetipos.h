@@ -149,6 +149,23 @@ enum TributacaoServico : uint8_t { tbC, tbE, tbF, tbK, tbN, tbT, tbG, tbH, tbM }
 enum TipoFreteNFSe : uint8_t { tfCodigo0, tfCodigo1 };
 enum UnidadeItemNFSe : uint8_t { uiCodigo1, uiCodigo2 };
 
+// The model's names of the value-only types above (nfsenfse.h declares its
+// fields with these).
+using TnfseTipoRPS = TipoRPS;
+using TnfseSituacaoTributaria = SituacaoIssRetido;
+using TnfseResponsavelRetencao = ResponsavelRetencaoNFSe;
+using TnfseCondicaoPagamento = CondicaoPagamentoNFSe;
+using TnfseOperacaoServico = OperacaoServico;
+using TnfseTributacaoServico = TributacaoServico;
+using TnfseTipoFrete = TipoFreteNFSe;
+using TnfseUnidadeItem = UnidadeItemNFSe;
+
+// A deduction of the service: how it is given and what it is. The service
+// invoice stores the ordinals, so value deduction, which only some layouts
+// know, comes after the three that every deduction has.
+enum TnfseDeducaoPor : uint8_t { dpNenhum, dpPercentual, dpValor };
+enum TnfseTipoDeducao : uint8_t { tdNenhum, tdMateriais, tdSubEmpreitada, tdDeducaoValor };
+
 // ---------------------------------------------------------------------------
 // Value names as text
 
