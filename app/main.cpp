@@ -10,6 +10,7 @@
 #include "dmquery.h"
 #include "dmtemp.h"
 #include "entrypoints.h"
+#include "fiscal_install.h"
 #include "frmprincipal.h"
 #include "guardedapplication.h"
 #include "lookups_install.h"
@@ -57,6 +58,7 @@ int main(int argc, char **argv)
     InstallStaffEntryPoints();
     InstallCounterEntryPoints();
     InstallBoletoEntryPoints();
+    InstallFiscalIssuing();
     QObject::connect(window.get(), &QDialog::finished, &app, &QCoreApplication::quit);
 
     auto query = std::make_unique<TDMQuery>();
