@@ -186,6 +186,7 @@ TFrmFerRegistro::TFrmFerRegistro(QWidget *owner) : ui::Form(owner)
     EdtSenhaNFSe = new QLineEdit;
     EdtSenhaNFSe->setObjectName(QStringLiteral("EdtSenhaNFSe"));
     EdtSenhaNFSe->setEchoMode(QLineEdit::Password);
+    EdtSenhaNFSe->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     EdtSenhaNFSe->setMaxLength(100);
     info->addWidget(regCaixa(grupoInfo, QStringLiteral("Senha para emissão de NFS-e"), EdtSenhaNFSe), 7, 2);
 
@@ -303,6 +304,9 @@ void TFrmFerRegistro::Habilitar(bool edicao)
     BtnAlterar->setVisible(!edicao);
     BtnFechar->setVisible(!edicao);
     PnDados->setEnabled(edicao);
+    // In view mode the keys go to the form through its one live button.
+    if (!edicao)
+        BtnAlterar->setFocus();
 }
 
 void TFrmFerRegistro::BtnAlterarClick()

@@ -89,6 +89,8 @@ class TRaduCertDelegate : public QStyledItemDelegate
         p->setPen(QPen(traco, 1.5));
         p->setBrush(QColor(255, 255, 250));
         p->drawRect(r.adjusted(0, 0, 0, -14));
+        // The sheet is always light: its lines keep a dark ink.
+        p->setPen(QPen(QColor(90, 90, 90), 1.5));
         for (int i = 0; i < 3; ++i)
             p->drawLine(r.left() + 8, r.top() + 12 + i * 10, r.right() - 8, r.top() + 12 + i * 10);
         const QPoint c(r.center().x() + 10, r.bottom() - 20);

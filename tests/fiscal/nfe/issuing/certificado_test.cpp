@@ -46,6 +46,8 @@ class CertificadoTest : public FiscalTest
     {
         gravarCert(QStringLiteral("CERT2"), Encripta(QString::fromLatin1(senha), ChaveConfig(TChaveConfig::Certificado)));
     }
+    // The facade's folder of installed certificates is the test's.
+    void usarPasta(TDFeSSL &ssl) const { ssl.setPastaCertificados(pasta.filePath(QStringLiteral("Certificados"))); }
     // The texts of the labels of a message window.
     static QString textoDe(QDialog &d)
     {
@@ -71,6 +73,7 @@ TEST_F(CertificadoTest, SettingsReachTheComponentAndTheFacade)
     // Absent keys give the defaults: 2, 1, 3, 5.
     {
         TRADuNFe nfe;
+        usarPasta(nfe.SSL());
         radu_lerconfigcertificado(false, nfe);
         EXPECT_EQ(nfe.Configuracoes().Geral().SSLCryptLib(), cryWinCrypt);
         EXPECT_EQ(nfe.SSL().SSLHttpLib(), httpWinHttp);
@@ -88,6 +91,7 @@ TEST_F(CertificadoTest, SettingsReachTheComponentAndTheFacade)
         gravarCert(QStringLiteral("CERT_SEGUR"), c.segur);
         gravarCert(QStringLiteral("CERT4"), false);
         TRADuNFe nfe;
+        usarPasta(nfe.SSL());
         radu_lerconfigcertificado(false, nfe);
         EXPECT_EQ(nfe.Configuracoes().Geral().SSLCryptLib(), c.crypt) << c.cripto;
         EXPECT_EQ(nfe.SSL().SSLCryptLib(), c.crypt);
@@ -98,6 +102,7 @@ TEST_F(CertificadoTest, SettingsReachTheComponentAndTheFacade)
 
         // The configuration window's facade through the registered call.
         TDFeSSL ssl;
+        usarPasta(ssl);
         QVariantMap v{{QStringLiteral("SSL"), QVariant::fromValue(reinterpret_cast<quintptr>(&ssl))},
                       {QStringLiteral("Certificado"), false}};
         ASSERT_TRUE(entrypoints::RunCall(QStringLiteral("radu_lerconfigcertificado"), v));
@@ -109,6 +114,7 @@ TEST_F(CertificadoTest, SettingsReachTheComponentAndTheFacade)
     // A value out of range leaves the component's own choice.
     gravarCert(QStringLiteral("CERT_CRIPTO"), 7);
     TRADuNFe nfe;
+    usarPasta(nfe.SSL());
     nfe.Configuracoes().Geral().setSSLCryptLib(cryOpenSSL);
     radu_lerconfigcertificado(false, nfe);
     EXPECT_EQ(nfe.SSL().SSLCryptLib(), cryOpenSSL);
@@ -119,6 +125,7 @@ TEST_F(CertificadoTest, OldProtocolsAreReadButNeverSpoken)
     for (int segur : {1, 2, 3, 4}) {
         gravarCert(QStringLiteral("CERT_SEGUR"), segur);
         TRADuNFe nfe;
+        usarPasta(nfe.SSL());
         radu_lerconfigcertificado(false, nfe);
         EXPECT_EQ(int(nfe.SSL().SSLType), segur);
         nfe.SSL().UseCertificateHTTP = false;
@@ -148,6 +155,7 @@ TEST_F(CertificadoTest, CertificateByFileBySerialOrPickedFromTheFolder)
     gravarCert(QStringLiteral("CERT1"), a.arquivoPFX);
     {
         TRADuNFe nfe;
+        usarPasta(nfe.SSL());
         radu_lerconfigcertificado(true, nfe);
         EXPECT_EQ(nfe.SSL().ArquivoPFX(), a.arquivoPFX);
         EXPECT_EQ(nfe.SSL().NumeroSerie(), QString());
@@ -158,6 +166,7 @@ TEST_F(CertificadoTest, CertificateByFileBySerialOrPickedFromTheFolder)
     gravarCert(QStringLiteral("CERT1"), QStringLiteral("0B00000000000000000002"));
     {
         TRADuNFe nfe;
+        usarPasta(nfe.SSL());
         radu_lerconfigcertificado(true, nfe);
         EXPECT_EQ(nfe.SSL().ArquivoPFX(), QString());
         EXPECT_EQ(nfe.SSL().NumeroSerie(), QStringLiteral("0B00000000000000000002"));
@@ -179,6 +188,7 @@ TEST_F(CertificadoTest, CertificateByFileBySerialOrPickedFromTheFolder)
             return d.result();
         });
         TRADuNFe nfe;
+        usarPasta(nfe.SSL());
         radu_lerconfigcertificado(true, nfe);
         EXPECT_EQ(vistos, (QStringList{QStringLiteral("Selecionar Certificado Digital"), QStringLiteral("2"),
                                        QStringLiteral("0A1B2C3D4E5F60718293"),
@@ -191,6 +201,7 @@ TEST_F(CertificadoTest, CertificateByFileBySerialOrPickedFromTheFolder)
         ui::ModalAnswers respostas;
         respostas.add(QStringLiteral("TFrmRaduCertificado"), ui::answerKey(Qt::Key_Escape));
         TRADuNFe nfe;
+        usarPasta(nfe.SSL());
         radu_lerconfigcertificado(true, nfe);
         EXPECT_EQ(nfe.SSL().NumeroSerie(), QString());
         EXPECT_FALSE(nfe.SSL().GetCertificadoLido());
@@ -204,6 +215,7 @@ TEST_F(CertificadoTest, CertificateByFileBySerialOrPickedFromTheFolder)
         ui::ModalAnswers respostas;
         respostas.add(QStringLiteral("TFrmRaduCertificado"), ui::answerKey(Qt::Key_F2));
         TDFeSSL ssl;
+        usarPasta(ssl);
         QVariantMap v{{QStringLiteral("SSL"), QVariant::fromValue(reinterpret_cast<quintptr>(&ssl))}};
         radu_lerconfigcertificado(false, ssl);
         ssl.setSenha(kSenhaCert);
@@ -238,6 +250,7 @@ TEST_F(CertificadoTest, ExpiryWarningsAtTwentyDaysYesterdayAndNoneAtForty)
                 return ui::mrOk;
             });
         TRADuNFe nfe;
+        usarPasta(nfe.SSL());
         radu_verificarvalidadecertificado(nfe, true);
         if (!c.titulo) {
             EXPECT_TRUE(respostas.opened().isEmpty()) << c.dias;
@@ -253,6 +266,7 @@ TEST_F(CertificadoTest, ExpiryWarningsAtTwentyDaysYesterdayAndNoneAtForty)
     gravarCert(QStringLiteral("CERT1"), QString());
     ui::ModalAnswers respostas;
     TRADuNFe nfe;
+    usarPasta(nfe.SSL());
     radu_verificarvalidadecertificado(nfe, false);
     EXPECT_TRUE(respostas.opened().isEmpty());
     EXPECT_FALSE(radu_temcertificado());
@@ -271,6 +285,7 @@ TEST_F(CertificadoTest, WrongPasswordIsSilentAtStartUpAndNeverWrittenOrShown)
     {
         ui::ModalAnswers respostas;
         TRADuNFe nfe;
+        usarPasta(nfe.SSL());
         radu_verificarvalidadecertificado(nfe, true);
         EXPECT_TRUE(respostas.opened().isEmpty());
     }
@@ -282,6 +297,7 @@ TEST_F(CertificadoTest, WrongPasswordIsSilentAtStartUpAndNeverWrittenOrShown)
             return ui::mrOk;
         });
         TRADuNFe nfe;
+        usarPasta(nfe.SSL());
         radu_verificarvalidadecertificado(nfe, false);
         ASSERT_EQ(respostas.opened().size(), 1);
     }
@@ -290,6 +306,7 @@ TEST_F(CertificadoTest, WrongPasswordIsSilentAtStartUpAndNeverWrittenOrShown)
     TVXApplicationEvents handler(nullptr);
     try {
         TRADuNFe nfe;
+        usarPasta(nfe.SSL());
         radu_lerconfigcertificado(true, nfe);
         nfe.SSL().CarregarCertificado();
         ADD_FAILURE() << "loaded with the wrong password";

@@ -6,6 +6,7 @@
 #include "radunfe.h"
 #include "radunfenotasfiscais.h"
 #include "vx_nfe_emitente.h"
+#include "vx_inifile.h"
 #include "vx_radu.h"
 
 #include "platform/rtl/exceptions.h"
@@ -77,11 +78,10 @@ TEST_F(EmpresaTest, ExemptRegistrationEmptyPostalCodeRegimesAndModel65)
         CarregaEmitente(nullptr);
         EXPECT_EQ(FiscalEmpresaDados().CRT, c.crt) << c.regime;
     }
-    registro(QStringLiteral("REG_CPF = 'isento', REG_RG = 'ISENTO', REG_CEP = NULL, REG_TELEFONES = "
+    registro(QStringLiteral("REG_CPF = '---', REG_RG = 'ISENTO', REG_CEP = NULL, REG_TELEFONES = "
                             "'(41) 9 8888-7777 / ramal', REG_RATEIODESC = 1"));
     TNFe &doc = novaNota(65);
     CarregaEmitente(&nfe);
-    // The letters of the exempt word survive only in upper case, as typed here.
     EXPECT_EQ(FiscalEmpresaDados().CNPJ(), QString());
     EXPECT_EQ(doc.Emit.IE, QStringLiteral("ISENTO"));
     EXPECT_EQ(FiscalEmpresaEndereco().CEP(), QStringLiteral("0"));

@@ -43,6 +43,13 @@ class RegistroTest : public FiscalTest
             e->selectAll();
         QTest::keyClicks(campo, texto);
     }
+    // A key pressed where the focus is, as a user's would be.
+    static void tecla(TFrmFerRegistro &f, Qt::Key key)
+    {
+        QWidget *alvo = f.focusWidget();
+        ASSERT_NE(alvo, nullptr);
+        QTest::keyClick(alvo, key);
+    }
     // Shows the form as the modal loop would, without a loop.
     static void mostrar(TFrmFerRegistro &f)
     {
@@ -70,7 +77,7 @@ TEST_F(RegistroTest, EditAndSaveScramblesThePasswordAndUpdatesTheHeaders)
     apptest::saveScreen(&f, QStringLiteral("registro_visualizacao"));
 
     vxtrace::start();
-    QTest::keyClick(&f, Qt::Key_F3);
+    tecla(f, Qt::Key_F3);
     EXPECT_TRUE(f.Editando());
     EXPECT_TRUE(f.PnDados->isEnabled());
     EXPECT_TRUE(f.BtnSalvar->isVisible());
@@ -78,7 +85,7 @@ TEST_F(RegistroTest, EditAndSaveScramblesThePasswordAndUpdatesTheHeaders)
     EXPECT_EQ(f.focusWidget(), f.Edit(QStringLiteral("REG_NOME")));
     digitar(f.Edit(QStringLiteral("REG_NOME")), QStringLiteral("LOJA NOVA"));
     // Enter moves on to the next field.
-    QTest::keyClick(f.focusWidget(), Qt::Key_Return);
+    tecla(f, Qt::Key_Return);
     EXPECT_EQ(f.focusWidget(), f.Edit(QStringLiteral("REG_LINHA1")));
     digitar(f.Edit(QStringLiteral("REG_LINHA1")), QStringLiteral("AV. NOVA, 1"));
     digitar(f.Edit(QStringLiteral("REG_LINHA3")), QStringLiteral("ATENDIMENTO 24H"));
@@ -88,7 +95,7 @@ TEST_F(RegistroTest, EditAndSaveScramblesThePasswordAndUpdatesTheHeaders)
     digitar(f.EdtSenhaNFSe, kSenhaNFSe);
     EXPECT_NE(f.EdtSenhaNFSe->displayText(), kSenhaNFSe);
     apptest::saveScreen(&f, QStringLiteral("registro_edicao"));
-    QTest::keyClick(f.focusWidget(), Qt::Key_F2);
+    tecla(f, Qt::Key_F2);
     const QString trace = vxtrace::lines().join(QLatin1Char('\n'));
     vxtrace::stop();
 
@@ -112,8 +119,8 @@ TEST_F(RegistroTest, EditAndSaveScramblesThePasswordAndUpdatesTheHeaders)
     apptest::saveScreen(&f, QStringLiteral("registro_salvo"));
 
     // Saved again without touching the box: the same password, scrambled again.
-    QTest::keyClick(&f, Qt::Key_F3);
-    QTest::keyClick(f.focusWidget(), Qt::Key_F2);
+    tecla(f, Qt::Key_F3);
+    tecla(f, Qt::Key_F2);
     EXPECT_EQ(Decripta(senhaGravada(), ChaveConfig(TChaveConfig::Nfse)), kSenhaNFSe);
     EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join(QLatin1Char('\n')).toStdString();
 }
@@ -126,14 +133,14 @@ TEST_F(RegistroTest, CancelKeepsTheRowAndEscClosesInViewMode)
     f.BtnAlterarClick();
     digitar(f.Edit(QStringLiteral("REG_NOME")), QStringLiteral("OUTRO NOME"));
     digitar(f.EdtSenhaNFSe, QStringLiteral("trocada"));
-    QTest::keyClick(f.focusWidget(), Qt::Key_Escape);
+    tecla(f, Qt::Key_Escape);
     EXPECT_FALSE(f.Editando());
     EXPECT_EQ(senhaGravada(), antes);
     EXPECT_EQ(value("SELECT REG_NOME FROM REGISTRO"), QStringLiteral("LOJA TESTE"));
     EXPECT_EQ(f.Edit(QStringLiteral("REG_NOME"))->text(), QStringLiteral("LOJA TESTE"));
     EXPECT_EQ(f.EdtSenhaNFSe->text(), QStringLiteral("antiga"));
     EXPECT_EQ(dm->REG.State(), vxdb::DataSetState::Browse);
-    QTest::keyClick(&f, Qt::Key_Escape);
+    tecla(f, Qt::Key_Escape);
     EXPECT_EQ(f.ModalResult(), ui::mrCancel);
 }
 
