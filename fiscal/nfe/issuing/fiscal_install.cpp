@@ -82,7 +82,7 @@ void LiberarComponentes()
 
 } // namespace dmfiscal
 
-void InstallFiscalIssuing()
+void InstallCertificadoEntryPoints()
 {
     entrypoints::RegisterCall(QStringLiteral("radu_lerconfigcertificado"), [](QVariantMap &v) {
         if (TDFeSSL *ssl = fiscalSSL(v))
@@ -92,12 +92,17 @@ void InstallFiscalIssuing()
         if (TDFeSSL *ssl = fiscalSSL(v))
             v.insert(QStringLiteral("NumeroSerie"), radu_selecionarcertificado(*ssl));
     });
+    DefinirSeletorCertificado(radu_escolhercertificado);
+}
+
+void InstallFiscalIssuing()
+{
+    InstallCertificadoEntryPoints();
     entrypoints::RegisterWindow(QStringLiteral("TFrmFerRegistro"), [] {
         TFrmFerRegistro form;
         form.ShowModal();
     });
     entrypoints::RegisterCommand(QStringLiteral("AcessaRegistro"), [](QObject *) { AcessaRegistro(); });
-    DefinirSeletorCertificado(radu_escolhercertificado);
 
     for (int id : fiscalPassos())
         RemoverPassoInicio(id);

@@ -20,12 +20,17 @@ void LiberarComponentes();
 
 } // namespace dmfiscal
 
-// Registers the area's calls, windows and start-up steps and the certificate
-// picker of the fiscal library. Calling it again replaces what it registered.
+// Registers the two certificate calls the configuration window makes and the
+// certificate picker of the fiscal library:
 //   call "radu_lerconfigcertificado": "SSL" (a TDFeSSL *, as quintptr) and
 //       "Certificado" (whether to name the certificate too) in;
 //   call "radu_selecionarcertificado": "SSL" in, "NumeroSerie" out (empty
-//       when the user cancelled);
+//       when the user cancelled).
+void InstallCertificadoEntryPoints();
+
+// Registers everything of the area: the certificate calls above, its windows
+// and commands and its start-up steps. Calling it again replaces what it
+// registered.
 //   window "TFrmFerRegistro": the registry form;
 //   command "AcessaRegistro": the registry form for a user holding "REG".
 // It asks the call "RemetenteEmail" (registered by the e-mail sender's area)

@@ -2,6 +2,7 @@
 
 #include "chavesconfig.h"
 #include "dm.h"
+#include "fiscal_telas.h"
 #include "vx_controls.h"
 #include "vx_cripto.h"
 #include "vx_dadosbase.h"
@@ -144,14 +145,7 @@ TFrmFerRegistro::TFrmFerRegistro(QWidget *owner) : ui::Form(owner)
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
-    PnTitulo = new TVXPanel(this);
-    PnTitulo->setObjectName(QStringLiteral("PnTitulo"));
-    PnTitulo->setTheme(Tema);
-    PnTitulo->setCaption(QStringLiteral("Registro do Sistema"));
-    QFont titulo(QStringLiteral("Arial"), 14);
-    titulo.setBold(true);
-    PnTitulo->setFont(titulo);
-    PnTitulo->setFixedHeight(34);
+    PnTitulo = fiscaltelas::painelTitulo(this, Tema, QStringLiteral("Registro do Sistema"));
     layout->addWidget(PnTitulo);
 
     PnDados = new QWidget(this);
@@ -230,11 +224,7 @@ TFrmFerRegistro::TFrmFerRegistro(QWidget *owner) : ui::Form(owner)
     auto *botoes = new QHBoxLayout;
     botoes->setContentsMargins(8, 0, 8, 0);
     auto botao = [this](const QString &nome, const QString &texto, void (TFrmFerRegistro::*acao)()) {
-        auto *b = new TVXButton(this);
-        b->setObjectName(nome);
-        b->setTheme(Tema);
-        b->setCaption(texto);
-        b->setFixedSize(130, 33);
+        TVXButton *b = fiscaltelas::botao(this, Tema, nome, texto);
         b->OnClick = [this, acao] { (this->*acao)(); };
         return b;
     };

@@ -1,5 +1,6 @@
 #include "vx_radu_certificado_form.h"
 
+#include "fiscal_telas.h"
 #include "radudfessl.h"
 #include "vx_controls.h"
 #include "vx_theme.h"
@@ -128,14 +129,7 @@ TFrmRaduCertificado::TFrmRaduCertificado(QWidget *owner) : ui::Form(owner)
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
-    PnTitulo = new TVXPanel(this);
-    PnTitulo->setObjectName(QStringLiteral("PnTitulo"));
-    PnTitulo->setTheme(Tema);
-    PnTitulo->setCaption(QStringLiteral("Selecionar Certificado Digital"));
-    QFont titulo(QStringLiteral("Arial"), 14);
-    titulo.setBold(true);
-    PnTitulo->setFont(titulo);
-    PnTitulo->setFixedHeight(34);
+    PnTitulo = fiscaltelas::painelTitulo(this, Tema, QStringLiteral("Selecionar Certificado Digital"));
     layout->addWidget(PnTitulo);
 
     DBC = new QListWidget(this);
@@ -158,11 +152,7 @@ TFrmRaduCertificado::TFrmRaduCertificado(QWidget *owner) : ui::Form(owner)
     auto *botoes = new QHBoxLayout;
     botoes->setContentsMargins(8, 0, 8, 0);
     auto botao = [this](const QString &nome, const QString &texto, int resultado) {
-        auto *b = new TVXButton(this);
-        b->setObjectName(nome);
-        b->setTheme(Tema);
-        b->setCaption(texto);
-        b->setFixedSize(130, 33);
+        TVXButton *b = fiscaltelas::botao(this, Tema, nome, texto);
         b->setModalResult(resultado);
         return b;
     };
