@@ -3,9 +3,9 @@
 #include "chavesconfig.h"
 #include "dm.h"
 #include "fiscal_telas.h"
+#include "inicio.h"
 #include "vx_controls.h"
 #include "vx_cripto.h"
-#include "vx_dadosbase.h"
 #include "vx_database.h"
 #include "vx_db.h"
 #include "vx_dbcontrols.h"
@@ -337,14 +337,7 @@ void TFrmFerRegistro::BtnSalvarClick()
     VXDBManager()->PostDataSet(&reg);
     Habilitar(false);
 
-    DM->DataCase.ReportRegLine1 = dados_cabecalho1 = regTexto("REG_NOME");
-    DM->DataCase.ReportRegLine2 = dados_cabecalho2 = regTexto("REG_LINHA1");
-    DM->DataCase.ReportRegLine3 = dados_cabecalho3 = regTexto("REG_LINHA2");
-    DM->DataCase.ReportRegLine4 = dados_cabecalho4 = regTexto("REG_LINHA3");
-    vxdb::DataSet &cfg = DM->CFG;
-    if (vxdb::Field *logo = cfg.Active() && !cfg.IsEmpty() ? cfg.FindField(QStringLiteral("CFG_LOGOTIPO")) : nullptr)
-        dados_carregalogo(*logo);
-    DM->DataCase.ReportFoto = dados_logotipo;
+    AtualizarCabecalhos(*DM);
 }
 
 void TFrmFerRegistro::BtnFecharClick()
