@@ -10,6 +10,7 @@
 #include "dmquery.h"
 #include "dmtemp.h"
 #include "entrypoints.h"
+#include "fiscal_install.h"
 #include "frmprincipal.h"
 #include "guardedapplication.h"
 #include "inicio.h"
@@ -73,6 +74,7 @@ int main(int argc, char **argv)
     InstallCounterEntryPoints();
     InstallBoletoEntryPoints();
     InstallPrinting();
+    InstallFiscalIssuing();
     QObject::connect(window.get(), &QDialog::finished, &app, &QCoreApplication::quit);
 
     // SIGTERM and SIGINT end the program as its exit command does, without

@@ -600,18 +600,7 @@ int TDM::DataModuleCreate()
         valorPadrao(DataCase, "NST", "NST_ORGAOGERADOR_MUNICIPIOUF", uf, false);
     });
     // 28
-    passoAposLogin([this] {
-        DataCase.ReportRegLine1 = dados_cabecalho1 = textoCampo(REG, "REG_NOME");
-        DataCase.ReportRegLine2 = dados_cabecalho2 = textoCampo(REG, "REG_LINHA1");
-        DataCase.ReportRegLine3 = dados_cabecalho3 = textoCampo(REG, "REG_LINHA2");
-        DataCase.ReportRegLine4 = dados_cabecalho4 = textoCampo(REG, "REG_LINHA3");
-        if (vxdb::Field *logo =
-                CFG.Active() && !CFG.IsEmpty() ? CFG.FindField(QStringLiteral("CFG_LOGOTIPO")) : nullptr)
-            dados_carregalogo(*logo);
-        else
-            dados_logotipo.clear();
-        DataCase.ReportFoto = dados_logotipo;
-    });
+    passoAposLogin([this] { AtualizarCabecalhos(*this); });
     // 29
     passoAposLogin([this] { LogoCartao = gravarLogo(CFG, "CFG_LOGOCARTAO", QStringLiteral("_cartao.jpg")); });
     passoAposLogin([this] { LogoDanfe = gravarLogo(CFG, "CFG_LOGODANFE", QStringLiteral("_danfe.jpg")); });
@@ -776,3 +765,17 @@ bool ReiniciarSePedido()
 }
 
 } // namespace inicio
+
+void AtualizarCabecalhos(TDM &dm)
+{
+    dm.DataCase.ReportRegLine1 = dados_cabecalho1 = textoCampo(dm.REG, "REG_NOME");
+    dm.DataCase.ReportRegLine2 = dados_cabecalho2 = textoCampo(dm.REG, "REG_LINHA1");
+    dm.DataCase.ReportRegLine3 = dados_cabecalho3 = textoCampo(dm.REG, "REG_LINHA2");
+    dm.DataCase.ReportRegLine4 = dados_cabecalho4 = textoCampo(dm.REG, "REG_LINHA3");
+    vxdb::DataSet &cfg = dm.CFG;
+    if (vxdb::Field *logo = cfg.Active() && !cfg.IsEmpty() ? cfg.FindField(QStringLiteral("CFG_LOGOTIPO")) : nullptr)
+        dados_carregalogo(*logo);
+    else
+        dados_logotipo.clear();
+    dm.DataCase.ReportFoto = dados_logotipo;
+}

@@ -44,6 +44,10 @@ QString ArquivoImpressao();
 // Carries the legacy print row (IMPOLD's current row) over into
 // "impressao.ini", once per workstation.
 void CarregarImpressoras();
+// The report headers from the company row (REG) and the report logo from the
+// configuration row (CFG): the four header texts every report prints, the
+// data cases' copies of them and the logo file.
+void AtualizarCabecalhos(TDM &dm);
 // The user's field permissions on the catalogue (run after every login).
 void AplicarPermissoesCampos();
 

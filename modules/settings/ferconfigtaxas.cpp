@@ -2,7 +2,6 @@
 // signature.
 #include "dm.h"
 #include "entrypoints.h"
-#include "ferconfigcertificado.h"
 #include "fiscal/dfe/radudfessl.h"
 #include "formferconfig.h"
 #include "formferconfigboleto.h"

@@ -115,11 +115,6 @@ QString gravarColunaConfig(vxdb::DataSet &cfg, const QString &campo, const QStri
     return arquivo;
 }
 
-QString textoRegistroConfig(vxdb::DataSet &reg, const char *campo)
-{
-    return reg.IsEmpty() ? QString() : reg.FieldByName(QString::fromLatin1(campo)).AsString();
-}
-
 // The layout directly holding the widget, searched from l down.
 QBoxLayout *caixaDoControle(QLayout *l, QWidget *w)
 {
@@ -715,12 +710,7 @@ void TFrmFerConfig::atualizarCabecalhos()
         reg.Open();
     else if (!reg.IsEmpty())
         reg.Refresh();
-    dados_cabecalho1 = textoRegistroConfig(reg, "REG_NOME");
-    dados_cabecalho2 = textoRegistroConfig(reg, "REG_LINHA1");
-    dados_cabecalho3 = textoRegistroConfig(reg, "REG_LINHA2");
-    dados_cabecalho4 = textoRegistroConfig(reg, "REG_LINHA3");
-    dados_carregalogo(DM->CFG.FieldByName(QStringLiteral("CFG_LOGOTIPO")));
-    DM->DataCase.ReportFoto = dados_logotipo;
+    AtualizarCabecalhos(*DM);
 }
 
 // ---- cancelling and closing -----------------------------------------------------

@@ -1,12 +1,10 @@
 #include "settings_install.h"
 
 #include "entrypoints.h"
-#include "ferconfigcertificado.h"
 #include "formferconfig.h"
 
 void InstallSettings()
 {
-    ferconfigcert::RegistrarLeitura();
     // Made anew at every opening and freed when it closes, so each opening
     // reads the stores as they are then.
     entrypoints::RegisterWindow(QStringLiteral("TFrmFerConfig"), [] {

@@ -6,17 +6,20 @@
 
 #include "dm.h"
 #include "entrypoints.h"
+#include "fiscal_install.h"
 #include "formferconfig.h"
 #include "formferconfigboleto.h"
 #include "fiscal/dfe/radudfessl.h"
 #include "inicio.h"
 #include "platform/ui/modal.h"
+#include "radudfeopenssl.h"
 #include "settings_install.h"
 #include "vx_comboradiobox.h"
 #include "vx_controls.h"
 #include "vx_cripto.h"
 #include "vx_dbcontrols.h"
 #include "vx_inifile.h"
+#include "vx_radu.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -52,6 +55,11 @@ class FerConfigExtrasTest : public ConfigTest
     {
         ConfigTest::SetUp();
         InstallSettings();
+        // The certificate calls are the fiscal issuing's, pointed at
+        // "NFEEXT.INI" as the start-up does.
+        InstallCertificadoEntryPoints();
+        radu_definirarquivocertificado(QStringLiteral("NFEEXT.INI"), QStringLiteral("NFE"),
+                                       ChaveConfig(TChaveConfig::Certificado));
     }
     void TearDown() override
     {
@@ -59,6 +67,9 @@ class FerConfigExtrasTest : public ConfigTest
             if (ds->Active() && ds->State() != vxdb::DataSetState::Browse)
                 ds->Cancel();
         entrypoints::Unregister(QStringLiteral("radu_lerconfigcertificado"));
+        entrypoints::Unregister(QStringLiteral("radu_selecionarcertificado"));
+        DefinirSeletorCertificado(nullptr);
+        radu_definirarquivocertificado(QStringLiteral("CERT.INI"), QStringLiteral("CERTIFICADO"), QString());
         entrypoints::Unregister(QStringLiteral("TFrmFerConfig"));
         ConfigTest::TearDown();
     }

@@ -1,0 +1,126 @@
+#include "fiscal_install.h"
+
+#include "chavesconfig.h"
+#include "entrypoints.h"
+#include "formferregistro.h"
+#include "inicio.h"
+#include "radudfemail.h"
+#include "radudfeopenssl.h"
+#include "radunfe.h"
+#include "vx_radu.h"
+
+#include "platform/rtl/dateutils.h"
+
+#include <QVariantMap>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct TFiscalComponentes
+{
+    std::unique_ptr<TRADuNFe> nfe;
+    std::unique_ptr<TRADuNFe> importacao;
+};
+
+TFiscalComponentes &fiscalComponentes()
+{
+    static TFiscalComponentes c;
+    return c;
+}
+
+std::vector<int> &fiscalPassos()
+{
+    static std::vector<int> ids;
+    return ids;
+}
+
+TDFeSSL *fiscalSSL(const QVariantMap &v)
+{
+    return reinterpret_cast<TDFeSSL *>(v.value(QStringLiteral("SSL")).value<quintptr>());
+}
+
+std::unique_ptr<TRADuNFe> fiscalNovoComponente(TRADuMail *remetente)
+{
+    auto nfe = std::make_unique<TRADuNFe>();
+    nfe->Relogio.Agora = [] { return rtl::Now(); };
+    if (remetente)
+        nfe->setMAIL(remetente);
+    return nfe;
+}
+
+} // namespace
+
+namespace dmfiscal {
+
+TRADuNFe *NFe()
+{
+    return fiscalComponentes().nfe.get();
+}
+
+TRADuNFe *NFeImportacao()
+{
+    return fiscalComponentes().importacao.get();
+}
+
+void CriarComponentes()
+{
+    QVariantMap v;
+    TRADuMail *remetente = nullptr;
+    if (entrypoints::RunCall(QStringLiteral("RemetenteEmail"), v))
+        remetente = reinterpret_cast<TRADuMail *>(v.value(QStringLiteral("Remetente")).value<quintptr>());
+    fiscalComponentes().nfe = fiscalNovoComponente(remetente);
+    fiscalComponentes().importacao = fiscalNovoComponente(remetente);
+}
+
+void LiberarComponentes()
+{
+    fiscalComponentes().importacao.reset();
+    fiscalComponentes().nfe.reset();
+}
+
+} // namespace dmfiscal
+
+void InstallCertificadoEntryPoints()
+{
+    entrypoints::RegisterCall(QStringLiteral("radu_lerconfigcertificado"), [](QVariantMap &v) {
+        if (TDFeSSL *ssl = fiscalSSL(v))
+            radu_lerconfigcertificado(v.value(QStringLiteral("Certificado")).toBool(), *ssl);
+    });
+    entrypoints::RegisterCall(QStringLiteral("radu_selecionarcertificado"), [](QVariantMap &v) {
+        if (TDFeSSL *ssl = fiscalSSL(v))
+            v.insert(QStringLiteral("NumeroSerie"), radu_selecionarcertificado(*ssl));
+    });
+    DefinirSeletorCertificado(radu_escolhercertificado);
+}
+
+void InstallFiscalIssuing()
+{
+    InstallCertificadoEntryPoints();
+    entrypoints::RegisterWindow(QStringLiteral("TFrmFerRegistro"), [] {
+        TFrmFerRegistro form;
+        form.ShowModal();
+    });
+    entrypoints::RegisterCommand(QStringLiteral("AcessaRegistro"), [](QObject *) { AcessaRegistro(); });
+
+    for (int id : fiscalPassos())
+        RemoverPassoInicio(id);
+    fiscalPassos() = {
+        RegistrarPassoInicio(TPassoInicio::ComponentesFiscais, [](TDM &) { dmfiscal::CriarComponentes(); }),
+        RegistrarPassoInicio(TPassoInicio::ConfiguracaoNFe,
+                             [](TDM &) {
+                                 radu_definirarquivocertificado(QStringLiteral("NFEEXT.INI"),
+                                                                QStringLiteral("NFE"),
+                                                                ChaveConfig(TChaveConfig::Certificado));
+                             }),
+        // The start-up's check is silent: a certificate that does not load
+        // (a wrong password among others) stops nobody from starting.
+        RegistrarPassoInicio(TPassoInicio::ValidadeCertificado,
+                             [](TDM &) {
+                                 if (TRADuNFe *nfe = dmfiscal::NFe())
+                                     radu_verificarvalidadecertificado(*nfe, true);
+                             }),
+        RegistrarPassoInicio(TPassoInicio::LiberarComponentes, [](TDM &) { dmfiscal::LiberarComponentes(); }),
+    };
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The fiscal issuing's place in the program: the main data module's fiscal
+// components, which the application core cannot link (the issuing NF-e
+// component and the one the purchase import reads with), made at start-up and
+// freed at shutdown, and the entry points the rest of the program reaches
+// this area by.
+class TRADuNFe;
+
+namespace dmfiscal {
+
+// Null before the start-up made them and after the shutdown freed them.
+TRADuNFe *NFe();
+TRADuNFe *NFeImportacao();
+
+// Makes both components (on their clock, the workstation's through rtl's
+// Now, and linked to the program's e-mail sender when one is registered) and
+// frees them.
+void CriarComponentes();
+void LiberarComponentes();
+
+} // namespace dmfiscal
+
+// Registers the two certificate calls the configuration window makes and the
+// certificate picker of the fiscal library:
+//   call "radu_lerconfigcertificado": "SSL" (a TDFeSSL *, as quintptr) and
+//       "Certificado" (whether to name the certificate too) in;
+//   call "radu_selecionarcertificado": "SSL" in, "NumeroSerie" out (empty
+//       when the user cancelled).
+void InstallCertificadoEntryPoints();
+
+// Registers everything of the area: the certificate calls above, its windows
+// and commands and its start-up steps. Calling it again replaces what it
+// registered.
+//   window "TFrmFerRegistro": the registry form;
+//   command "AcessaRegistro": the registry form for a user holding "REG".
+// It asks the call "RemetenteEmail" (registered by the e-mail sender's area)
+// for "Remetente", a TRADuMail * as quintptr, when it makes the components.
+void InstallFiscalIssuing();

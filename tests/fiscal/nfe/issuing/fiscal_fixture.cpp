@@ -1,0 +1,73 @@
+#include "fiscal_fixture.h"
+
+#include "chavesconfig.h"
+#include "entrypoints.h"
+#include "fiscal_install.h"
+#include "radudfeopenssl.h"
+#include "testutil.h"
+#include "vx_inifile.h"
+#include "vx_radu.h"
+#include "vx_trataerros.h"
+
+#include "tests/db/fbtestdb.h"
+
+#include <QFile>
+
+namespace fiscaltest {
+
+void FiscalTest::SetUp()
+{
+    StoreTest::SetUp();
+    ASSERT_TRUE(pasta.isValid());
+    {
+        fbtest::Database db(path);
+        for (const QString &sql : apptest::statementsOf(testutil::fixture(QStringLiteral("db/fiscal.sql"))))
+            db.execute(sql);
+    }
+    vxinifile::setProgramPath(pasta.filePath(QStringLiteral("tervalo")));
+    vxinifile::setRetryDelay(0);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VX_BINARY_DIR) + QStringLiteral("/bin/municipios_ibge.ini"),
+                            pasta.filePath(QStringLiteral("municipios_ibge.ini"))));
+    vxtrataerros::setErrorDialog([this](const QString &title, const QString &message) {
+        mensagens << title + QStringLiteral(": ") + message;
+    });
+    relogio = std::make_unique<rtl::TestClock>(QDateTime::currentDateTime());
+    InstallFiscalIssuing();
+    radu_definirarquivocertificado(QStringLiteral("NFEEXT.INI"), QStringLiteral("NFE"),
+                                   ChaveConfig(TChaveConfig::Certificado));
+}
+
+void FiscalTest::TearDown()
+{
+    dmfiscal::LiberarComponentes();
+    DefinirSeletorCertificado(nullptr);
+    for (const char *nome : {"radu_lerconfigcertificado", "radu_selecionarcertificado", "TFrmFerRegistro",
+                             "AcessaRegistro"})
+        entrypoints::Unregister(QString::fromLatin1(nome));
+    radu_definirarquivocertificado(QStringLiteral("CERT.INI"), QStringLiteral("CERTIFICADO"), QString());
+    relogio.reset();
+    vxtrataerros::setErrorDialog(nullptr);
+    vxinifile::setRetryDelay(1000);
+    vxinifile::setProgramPath(QString());
+    StoreTest::TearDown();
+}
+
+QString FiscalTest::nfeext() const
+{
+    return pasta.filePath(QStringLiteral("NFEEXT.INI"));
+}
+
+void FiscalTest::gravarCert(const QString &chave, const QVariant &valor)
+{
+    SaveConfigFile(nfeext(), QStringLiteral("NFE"), chave, valor);
+}
+
+QString FiscalTest::lerArquivo(const QString &arquivo)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(f.readAll());
+}
+
+} // namespace fiscaltest
