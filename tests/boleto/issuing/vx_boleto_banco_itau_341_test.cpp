@@ -354,7 +354,9 @@ TEST_F(RemessaItauDespachoTest, DespachoGravaOsDoisLayouts)
         const int codigo = configPadrao(QStringLiteral("ITAU ") + layout,
                                         {{QStringLiteral("CFB_CONTA_BANCO"), QStringLiteral("341")},
                                          {QStringLiteral("CFB_OPT_LAYOUT"), layout},
-                                         {QStringLiteral("CFB_TITULO_CARTEIRA"), QStringLiteral("109")}});
+                                         {QStringLiteral("CFB_TITULO_CARTEIRA"), QStringLiteral("109")},
+                                         // agency 1234, account 98765: the bank's digit is 7
+                                         {QStringLiteral("CFB_CONTA_CONTADV"), QStringLiteral("7")}});
         BolTitulos.Clear();
         TVXBolDados &d = BolTitulos[1];
         d.NumeroDocumento = QStringLiteral("1001");

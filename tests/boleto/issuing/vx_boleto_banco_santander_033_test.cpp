@@ -124,9 +124,9 @@ TEST_F(RemessaSantanderTest, NossoNumeroDeCadaLayoutECarteira)
     EXPECT_EQ(santander::GetNossoNumero(1, QStringLiteral("400")), QStringLiteral("00001236"));
     // CNAB 400 keeps the rightmost 7 digits in its field, but the check
     // digit is the bank's over the whole number, the one CNAB 240 carries:
-    // 123456789012 (sum 272, remainder 8, digit 3), never 5678901's 7.
+    // 123456789012 (sum 272, remainder 8, digit 3), never the 7 digits' own.
     slot(2, QStringLiteral("123456789012"));
-    EXPECT_EQ(santander::GetNossoNumero(2, QStringLiteral("400")), QStringLiteral("56789013"));
+    EXPECT_EQ(santander::GetNossoNumero(2, QStringLiteral("400")), QStringLiteral("67890123"));
     EXPECT_EQ(santander::GetNossoNumero(2, QStringLiteral("240")), QStringLiteral("  1234567890123"));
 
     for (const auto &[de, para] :
@@ -151,13 +151,14 @@ TEST_F(RemessaSantanderTest, NumeroDeTrezeCaracteresParaO240)
     EXPECT_EQ(mensagens,
               QStringList{QString::fromUtf8("Erro: O tamanho do nosso número deve ser de no máximo 12!")});
     EXPECT_FALSE(QFile::exists(arquivo));
-    // The same titles in CNAB 400 use the rightmost 7.
+    // The same titles in CNAB 400 keep the rightmost 7, with the digit of the
+    // whole number (sum 286, remainder 0, digit 0).
     mensagens.clear();
     santander::GeraRemessa400(arquivo, 1);
     EXPECT_TRUE(mensagens.isEmpty());
     QFile f(arquivo);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(campo(separar(f.readAll())[2], 63, 70), QStringLiteral("78901235"));
+    EXPECT_EQ(campo(separar(f.readAll())[2], 63, 70), QStringLiteral("78901230"));
 }
 
 TEST_F(RemessaSantanderTest, EspeciesProtestoECodigosDaConta)

@@ -256,9 +256,11 @@ TEST_F(InterpretadorSQL, OnlyAConfirmedStatementOtherThanASelectRuns)
               QStringLiteral("ITU"));
     EXPECT_EQ(savedDescriptions(db()), QStringList({update}));
     // A comment before SELECT still makes a SELECT: no question.
-    ui::ModalAnswers none;
-    c.run(QStringLiteral("/* só leitura */ select count(*) from contatos"));
-    EXPECT_TRUE(none.opened().isEmpty());
+    {
+        ui::ModalAnswers none;
+        c.run(QStringLiteral("/* só leitura */ select count(*) from contatos"));
+        EXPECT_TRUE(none.opened().isEmpty());
+    }
     EXPECT_EQ(c.f.Resultado()->Fields(0).AsInteger(), 5);
     // An empty command, or comments alone: a warning, nothing runs or is stored.
     const QStringList guardados = savedDescriptions(db());
