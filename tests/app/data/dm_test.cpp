@@ -2,6 +2,7 @@
 // come from generators or triggers, the forced refresh brings the joined
 // columns, the write texts follow the schema, and units of work nest.
 #include "appfixture.h"
+#include "platform/ui/modal.h"
 
 #include "tests/db/fbtestdb.h"
 #include "testutil.h"
@@ -121,6 +122,10 @@ TEST_F(StoreTest, TheModuleHoldsEveryBusinessTableOnItsConnection)
 // columns a fresh reading of the select shows.
 TEST_F(StoreTest, EveryDataSetOpensAndPostsARowWithItsKey)
 {
+    // A posted purchase asks for its printout, which this program does not
+    // register: the placeholder says so and is answered here.
+    ui::ModalAnswers answers;
+    answers.add(QStringLiteral("Impressão"), ui::mrOk);
     const QMap<QString, QStringList> columns = tableColumns();
     for (const TDMDataSetInfo &info : dm->DataSets()) {
         SCOPED_TRACE(info.Name.toStdString());
