@@ -5,11 +5,12 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "vx_controls.h"
+
 class QLabel;
 class QMenu;
 class QTableWidget;
 class QToolButton;
-class TVXControlEdit;
 class TVXTheme;
 
 class TFrmPopupEdit : public QWidget

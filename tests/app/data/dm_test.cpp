@@ -2,6 +2,7 @@
 // come from generators or triggers, the forced refresh brings the joined
 // columns, the write texts follow the schema, and units of work nest.
 #include "appfixture.h"
+#include "platform/ui/form.h"
 #include "platform/ui/modal.h"
 
 #include "tests/db/fbtestdb.h"
