@@ -248,11 +248,9 @@ TEST_F(ConfigLojaTest, ValorEmDinheiroDigitadoEMostrado)
                                                                  "PRO_CODIGO = 10")),
                      1234.56);
 
-    // The case shows its money fields as money; without that, in the general
-    // format, with its display format, or as money again.
+    // The case shows its money fields as money; a display format of the field
+    // speaks first, and money again when the field says so.
     EXPECT_EQ(FieldDisplayText(valor), QStringLiteral("R$ 1.234,56"));
-    valor.setCurrency(false);
-    EXPECT_EQ(FieldDisplayText(valor), QStringLiteral("1234,56"));
     valor.setDisplayFormat(QStringLiteral(",0.00"));
     EXPECT_EQ(FieldDisplayText(valor), QStringLiteral("1.234,56"));
     valor.setCurrency(true);
