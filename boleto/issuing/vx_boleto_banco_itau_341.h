@@ -5,9 +5,12 @@
 // a fine is configured) or, for the carteiras the bank registers that way,
 // a type 6 record with its instruction record; trailer; upper-cased. The
 // title's number is its "nosso número" (at most 8 digits) with the DAC.
+#include "vx_boleto.h"
 #include "vx_boleto_banco.h"
 
 #include "raduboleto_registro.h"
+
+#include <QString>
 
 #include <span>
 
