@@ -44,12 +44,29 @@ QString withoutDataSetName(QString formula, const QString &dataSetName, bool eve
     const QString prefix = dataSetName + QLatin1Char('.');
     qsizetype at = formula.indexOf(prefix, 0, Qt::CaseInsensitive);
     while (at >= 0) {
+        // Only a whole name: "CAF." must not eat the end of "DCAF.".
+        if (at > 0 && (formula[at - 1].isLetterOrNumber() || formula[at - 1] == QLatin1Char('_'))) {
+            at = formula.indexOf(prefix, at + prefix.size(), Qt::CaseInsensitive);
+            continue;
+        }
         formula.remove(at, prefix.size());
         if (!everyOne)
             break;
         at = formula.indexOf(prefix, at, Qt::CaseInsensitive);
     }
     return formula;
+}
+
+// The catalogue qualifies a total's fields with the case's dataset ("SUM(CAI.CAI_CREDITO)"), and the
+// query cases with the case's own ID ("SUM(POSEST.CUSTO_TOTAL)" over the query QPOSEST): the report
+// reads the fields of its one dataset, so each of those names goes.
+QString totalFormula(const TFormMetric &fm, const QString &formula, bool everyOne)
+{
+    QString f = formula;
+    if (fm.DataSource)
+        f = withoutDataSetName(f, fm.DataSource->Name(), everyOne);
+    f = withoutDataSetName(f, fm.DataSourceName, everyOne);
+    return withoutDataSetName(f, fm.ID(), everyOne);
 }
 
 // What the report metric or the arguments ask to print.
@@ -126,7 +143,7 @@ void TVXDataCase::ExecuteReport(const QString &FormID, int ReportIndex, const QS
             if (i < 0)
                 continue;
             const TFieldMetric *f = fm->FieldMetrics[i];
-            const QString formula = withoutDataSetName(f->DataReportExpression, fm->DataSourceName, false);
+            const QString formula = totalFormula(*fm, f->DataReportExpression, false);
             const bool last = k == names.size() - 1;
             if (grouped)
                 rellistagroup_createfield(f->DataWidth, f->DataField, f->DataDisplay, f->DataReportMask,
@@ -168,7 +185,7 @@ void listReport(TVXDataCase &dc, TFormMetric &fm, TVXDbGrid &grid, bool withLine
         columns << c.index;
         masks << f->DataReportExpressionMask;
         if (!f->DataAgregExpr.isEmpty())
-            aggregates << withoutDataSetName(f->DataReportExpression, fm.DataSourceName, true);
+            aggregates << totalFormula(fm, f->DataReportExpression, true);
         else
             aggregates << QLatin1String(kAgregNames[f->DataAgreg]);
     }

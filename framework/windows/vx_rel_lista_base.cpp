@@ -208,19 +208,11 @@ void TFrmRelListaBase::createField(int weight, const QString &fieldName, const Q
     const Alignment align = alignmentFromCode(alignment);
     std::vector<Control *> made;
 
-    // A header wider than its column takes a smaller type, then a second
-    // line: it never runs into the next column's.
-    QFont captionFont = reportFont(kBaseFont, 8, true);
-    for (int size = 7; size >= 6 && textWidth(captionFont, caption) > w; --size)
-        captionFont = reportFont(kBaseFont, size, true);
-    auto *cap = place<Label>(RlColumns, ColPos, m_grouped ? 2 : 1, w, TextHeight(captionFont));
+    const QFont headerFont = reportFont(kBaseFont, 8, true);
+    auto *cap = place<Label>(RlColumns, ColPos, m_grouped ? 2 : 1, w, TextHeight(headerFont));
     cap->caption = caption;
-    cap->font = captionFont;
+    cap->font = headerFont;
     cap->alignment = align;
-    if (textWidth(captionFont, caption) > w) {
-        cap->wordWrap = true;
-        cap->autoStretch = true;
-    }
     made.push_back(cap);
 
     const QFont dataFont = reportFont(kBaseFont, 8);
@@ -261,7 +253,24 @@ void TFrmRelListaBase::createField(int weight, const QString &fieldName, const Q
     if (lastColumn)
         for (Control *c : made)
             endAtBandEdge(c);
+    // Only now is the header's width final (the last column ends at the band's edge).
+    fitCaption(*cap);
     ColPos += w + 3;
+}
+
+// A header wider than its column takes a smaller type, then a second
+// line: it never runs into the next column's.
+void TFrmRelListaBase::fitCaption(Label &cap)
+{
+    QFont font = reportFont(kBaseFont, 8, true);
+    for (int size = 7; size >= 6 && textWidth(font, cap.caption) > cap.width; --size)
+        font = reportFont(kBaseFont, size, true);
+    cap.font = font;
+    cap.height = TextHeight(font);
+    if (textWidth(font, cap.caption) > cap.width) {
+        cap.wordWrap = true;
+        cap.autoStretch = true;
+    }
 }
 
 void TFrmRelListaBase::CreateLabel(const QString &text, int left, int top, int width, int band, int alignment,

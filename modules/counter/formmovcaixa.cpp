@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -124,16 +125,7 @@ TFrmMovCaixa::TFrmMovCaixa(QWidget *owner) : ui::Form(owner)
     Tema->LoadTheme();
     vxdb::DataSet *pdv = DM ? static_cast<vxdb::DataSet *>(&DM->PDV) : nullptr;
 
-    // The contents scroll when the screen is shorter than they are ("Abrir
-    // Caixa" open on a 768-pixel screen): the buttons never fall off it.
-    auto *raiz = new QVBoxLayout(this);
-    raiz->setContentsMargins(0, 0, 0, 0);
-    auto *rolagem = new QScrollArea(this);
-    rolagem->setObjectName(QStringLiteral("Rolagem"));
-    rolagem->setWidgetResizable(true);
-    rolagem->setFrameShape(QFrame::NoFrame);
-    auto *conteudo = new QWidget(rolagem);
-    auto *layout = new QVBoxLayout(conteudo);
+    auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
     layout->addWidget(vxcaixactl::titulo(this, Tema, QStringLiteral("Abertura/Fechamento de Caixa Diário")));
 
@@ -220,7 +212,17 @@ TFrmMovCaixa::TFrmMovCaixa(QWidget *owner) : ui::Form(owner)
         }
         ++linha;
     }
-    meio->addWidget(PnTotais, 2);
+    // The totals are the window's tallest part: they scroll on their own when the screen is shorter
+    // than they are ("Abrir Caixa" open on a 768-pixel screen), so the list, the opening panel and
+    // the buttons always stay on it.
+    auto *rolagem = new QScrollArea(this);
+    rolagem->setObjectName(QStringLiteral("RolagemTotais"));
+    rolagem->setWidgetResizable(true);
+    rolagem->setFrameShape(QFrame::NoFrame);
+    rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rolagem->setWidget(PnTotais);
+    rolagem->setMinimumWidth(PnTotais->minimumSizeHint().width() + rolagem->verticalScrollBar()->sizeHint().width());
+    meio->addWidget(rolagem, 2);
     layout->addLayout(meio, 1);
 
     // ---- the opening panel ----
@@ -324,8 +326,6 @@ TFrmMovCaixa::TFrmMovCaixa(QWidget *owner) : ui::Form(owner)
     for (int i = 0; i < 8; ++i)
         botoes->addWidget(const_cast<TVXButton *>(ordem[i]), 0, i);
     layout->addLayout(botoes);
-    rolagem->setWidget(conteudo);
-    raiz->addWidget(rolagem);
 
     MnuExtrato = new QMenu(this);
     MnuExtrato->setObjectName(QStringLiteral("MnuExtrato"));
@@ -367,7 +367,10 @@ TFrmMovCaixa::TFrmMovCaixa(QWidget *owner) : ui::Form(owner)
     Automatico = !m_valorEditavel && !m_tabelaEditavel && !m_funEditavel;
 
     // Shown: the totals only with "PDVVISUVAL", extracts and the print choice with "PDVEXTRATO".
-    PnTotais->setVisible(ModuleAllowed(QStringLiteral("PDVVISUVAL")));
+    const bool totais = ModuleAllowed(QStringLiteral("PDVVISUVAL"));
+    PnTotais->setVisible(totais);
+    if (auto *rolagem = findChild<QScrollArea *>(QStringLiteral("RolagemTotais")))
+        rolagem->setVisible(totais);
     const bool extrato = ModuleAllowed(QStringLiteral("PDVEXTRATO"));
     BtnExtrato->setEnabled(extrato);
     PnImprimir->setVisible(extrato);
@@ -485,11 +488,6 @@ void TFrmMovCaixa::mostrarPainel(bool mostrar)
     if (!mostrar) {
         BtnExtrato->setEnabled(ModuleAllowed(QStringLiteral("PDVEXTRATO")));
         return;
-    }
-    // On a short screen the panel and its buttons are scrolled into view.
-    if (auto *rolagem = findChild<QScrollArea *>(QStringLiteral("Rolagem"))) {
-        rolagem->widget()->layout()->activate();
-        rolagem->ensureWidgetVisible(BtnConfirmar, 0, 0);
     }
     // Active employees only; the list shows the name of the employee already chosen.
     CbFun->OpenLookup(false);

@@ -3,9 +3,16 @@
 // "case_<ID>_lista.png" and "case_<ID>_cadastro.png" for a person to look at.
 #include "appfixture.h"
 
+#include "platform/report/textlayout.h"
 #include "platform/ui/form.h"
 #include "platform/ui/modal.h"
 #include "vx_datacase.h"
+#include "vx_dbgrid.h"
+#include "vx_form_grid.h"
+#include "vx_gridreport.h"
+#include "vx_previewfr.h"
+#include "vx_rel_lista.h"
+#include "vx_rel_listasimples_form.h"
 #include "vx_inifile.h"
 #include "vx_trataerros.h"
 #include "vx_usercontrol.h"
@@ -24,6 +31,8 @@ class CatalogueWindowsTest : public StoreTest
     {
         StoreTest::SetUp();
         attachQueryModule();
+        // As after the login: money columns of the cases show their currency format.
+        dm->CorrigeFMTBCDField();
         ASSERT_TRUE(folder.isValid());
         // The windows keep their layouts beside the program: a folder of the test's own.
         vxinifile::setProgramPath(folder.filePath(QStringLiteral("tervalo")));
@@ -99,7 +108,26 @@ TEST_F(CatalogueWindowsTest, EveryCaseOpensItsListAndRecordWindows)
                 EXPECT_EQ(d.windowTitle(), QStringLiteral("Controle de ") + fm->FormName);
                 EXPECT_LE(d.minimumSizeHint().width(), 1366);
                 EXPECT_LE(d.minimumSizeHint().height(), 768);
+                // Its list report: every header fits its column.
+                auto &g = static_cast<TFrmGrid &>(d);
+                if (g.GridView->DataSet() && g.GridView->DataSet()->Active())
+                    GridReportClick(dc, *fm, *g.GridView, grListaComLinhas);
                 return ui::mrCancel;
+            });
+            answers.add(QStringLiteral("TFrmPreviewFR"), [&](QDialog &p) {
+                auto *f = vxrellista::currentSimple();
+                if (!f)
+                    return int(ui::mrCancel);
+                for (const auto &c : f->RlColumns->controls()) {
+                    const auto &l = static_cast<const vxreport::Label &>(*c);
+                    EXPECT_TRUE(vxreport::textWidth(l.font, l.caption) <= l.width || l.wordWrap)
+                        << "header " << l.caption.toStdString();
+                }
+                if (id == QLatin1String("PRO")) {
+                    QApplication::processEvents();
+                    apptest::saveScreen(&p, QStringLiteral("relatorio_produtos"));
+                }
+                return int(ui::mrCancel);
             });
             try {
                 // Every row, as after a search without conditions.
@@ -119,6 +147,8 @@ TEST_F(CatalogueWindowsTest, EveryCaseOpensItsListAndRecordWindows)
             answers.add(QStringLiteral("TFrmCad"), [&](QDialog &d) {
                 QApplication::processEvents();
                 recordShot = apptest::saveScreen(&d, QStringLiteral("case_%1_cadastro").arg(id));
+                EXPECT_LE(d.width(), 1366);
+                EXPECT_LE(d.height(), 768);
                 return ui::mrCancel;
             });
             QVariant key;

@@ -130,6 +130,8 @@ TEST_F(InterpretadorSQL, RunsAParameterisedSavedCommandAndShowsItsResult)
                             qPrintable(r->Fields(1).AsString()), qPrintable(r->Fields(2).AsString()));
             }
             r->First();
+            // The command has no ORDER BY: the engine may return the rows in any order.
+            rows.sort();
             EXPECT_EQ(rows, QStringList({QStringLiteral("JOSÉ PEREIRA"), QStringLiteral("PEDRO D'AMARO")}));
         }
         EXPECT_EQ(f.Grid->DataSet(), r);

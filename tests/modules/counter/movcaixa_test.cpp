@@ -420,6 +420,9 @@ TEST_F(MovCaixaTest, ScreenWithTotalsAndOpeningPanel)
     EXPECT_LE(f.minimumSizeHint().height(), 768);
     EXPECT_LE(f.minimumSizeHint().width(), 1366);
     EXPECT_LE(f.height(), 768);
+    // The opening panel's buttons are scrolled into view.
+    EXPECT_FALSE(f.BtnConfirmar->visibleRegion().isEmpty());
+    EXPECT_FALSE(f.BtnCancelar->visibleRegion().isEmpty());
     apptest::saveScreen(&f, QStringLiteral("movcaixa_abertura"));
     f.CancelarAbertura();
     negar({QStringLiteral("PDVVISUVAL"), QStringLiteral("PDVEXTRATO")});
