@@ -6,8 +6,10 @@
 #include "platform/report/textlayout.h"
 #include "platform/ui/form.h"
 #include "platform/ui/modal.h"
+#include "vx_controls.h"
 #include "vx_datacase.h"
 #include "vx_dbgrid.h"
+#include "vx_form_cad.h"
 #include "vx_form_grid.h"
 #include "vx_gridreport.h"
 #include "vx_previewfr.h"
@@ -19,6 +21,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QStackedWidget>
+#include <QTest>
 
 using apptest::StoreTest;
 
@@ -166,4 +170,38 @@ TEST_F(CatalogueWindowsTest, EveryCaseOpensItsListAndRecordWindows)
         }
         EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
     }
+}
+
+// The tab keys a record window shows on its buttons work from whichever field has the cursor.
+TEST_F(CatalogueWindowsTest, TabKeysWorkFromEveryFieldOfTheSaleWindow)
+{
+    TVXDataCase &dc = dm->DataCase;
+    QStringList missed;
+    int fields = 0;
+    ui::ModalAnswers answers;
+    answers.add(QStringLiteral("TFrmCad"), [&](QDialog &d) {
+        auto &f = static_cast<TFrmCad &>(d);
+        EXPECT_TRUE(f.BtnT2->Caption().endsWith(QStringLiteral("CTRL+B")));
+        for (QWidget *w : f.PC->widget(0)->findChildren<QWidget *>()) {
+            if (!w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy())
+                continue;
+            w->setFocus();
+            QApplication::processEvents();
+            if (QApplication::focusWidget() != w)
+                continue;
+            ++fields;
+            QTest::keyClick(w, Qt::Key_B, Qt::ControlModifier);
+            QApplication::processEvents();
+            if (f.PC->currentIndex() != 1)
+                missed << QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            QApplication::processEvents();
+            EXPECT_EQ(f.PC->currentIndex(), 0);
+        }
+        return ui::mrCancel;
+    });
+    QVariant key;
+    dc.ExecuteCad(QStringLiteral("VEN"), key);
+    EXPECT_GT(fields, 5);
+    EXPECT_TRUE(missed.isEmpty()) << missed.join(QLatin1String(", ")).toStdString();
 }
