@@ -205,3 +205,22 @@ TEST_F(CatalogueWindowsTest, TabKeysWorkFromEveryFieldOfTheSaleWindow)
     EXPECT_GT(fields, 5);
     EXPECT_TRUE(missed.isEmpty()) << missed.join(QLatin1String(", ")).toStdString();
 }
+
+// A short field shows all it holds: a CNPJ in the contact's CPF/CNPJ field beside its button.
+TEST_F(CatalogueWindowsTest, ShortFieldsShowAllTheyHold)
+{
+    ui::ModalAnswers answers;
+    int width = 0, needed = 0;
+    answers.add(QStringLiteral("TFrmCad"), [&](QDialog &d) {
+        auto *cpf = d.findChild<QWidget *>(QStringLiteral("Cad_CON_CPF"));
+        if (!cpf)
+            return ui::mrCancel;
+        width = cpf->width();
+        needed = cpf->fontMetrics().horizontalAdvance(QStringLiteral("00.000.000/0000-00")) + 8;
+        return ui::mrCancel;
+    });
+    QVariant key;
+    dm->DataCase.ExecuteCad(QStringLiteral("CON"), key);
+    EXPECT_GT(needed, 8);
+    EXPECT_GE(width, needed);
+}
