@@ -130,6 +130,7 @@ void TVXColumn::setFieldName(const QString &name)
 void TVXColumn::setTitleCaption(const QString &caption)
 {
     m_titleCaption = caption;
+    m_grid->updateRowHeights(); // a longer title may need another line
     m_grid->horizontalHeader()->viewport()->update();
 }
 
@@ -314,6 +315,23 @@ void TVXDbGrid::applyColumns()
             titles->resizeSection(i, std::max(c.Width(), 0) + 1); // the line on the right
     }
     m_applying = was;
+    updateRowHeights();
+}
+
+// A title wider than its column (many columns sharing a narrow window) takes more lines of the
+// title row, up to three, instead of being cut.
+int TVXDbGrid::titleLines() const
+{
+    const QFontMetrics metrics(horizontalHeader()->font());
+    int lines = 1;
+    for (const auto &c : m_columns) {
+        if (!c->Visible() || metrics.horizontalAdvance(c->TitleCaption()) <= c->Width() - 2)
+            continue;
+        const QRect wrapped =
+            metrics.boundingRect(QRect(0, 0, std::max(c->Width() - 2, 1), 1000), Qt::TextWordWrap, c->TitleCaption());
+        lines = std::max(lines, std::min(3, (wrapped.height() + metrics.height() - 1) / metrics.height()));
+    }
+    return lines;
 }
 
 void TVXDbGrid::onSectionMoved(int, int oldVisual, int newVisual)
@@ -393,7 +411,11 @@ void TVXDbGrid::updateRowHeights()
     const int h = QFontMetrics(font()).height() + 4;
     verticalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setDefaultSectionSize(h);
-    horizontalHeader()->setFixedHeight(h);
+    const int titleLine = QFontMetrics(horizontalHeader()->font()).height();
+    const int lines = titleLines();
+    const int titles = std::max(h, lines > 1 ? lines * titleLine + 4 : 0);
+    if (horizontalHeader()->height() != titles || horizontalHeader()->minimumHeight() != titles)
+        horizontalHeader()->setFixedHeight(titles);
 }
 
 void TVXDbGrid::changeEvent(QEvent *event)
@@ -545,7 +567,13 @@ void TVXDbGrid::PaintCell(TGridDrawState AState, QColor &AColorBack, bool Fire, 
     canvas.drawRect(box.adjusted(0, 0, -1, -1));
     canvas.setFont(AFont);
     canvas.setPen(AFont.Color);
-    DrawTextAligned(canvas, box, horzAlign(alignment), vaCenter, 1, text);
+    if (title && canvas.fontMetrics().horizontalAdvance(text) > box.width() - 2 &&
+        box.height() >= 2 * canvas.fontMetrics().height()) {
+        // The title row has more lines: a long title wraps between its words.
+        canvas.drawText(box.adjusted(1, 0, -1, 0), Qt::AlignCenter | Qt::TextWordWrap, text);
+    } else {
+        DrawTextAligned(canvas, box, horzAlign(alignment), vaCenter, 1, text);
+    }
     canvas.restore();
 
     // A row that cannot be read now (the dataset is being edited or its

@@ -253,6 +253,7 @@ class TVXDbGrid : public QTableView
                     TVXGridWriter &writer);
     void buildMenu();
     void updateRowHeights();
+    int titleLines() const;
     int columnOfGridColumn(int gridCol) const;
 
     vxdb::DataSet *m_dataSet = nullptr;

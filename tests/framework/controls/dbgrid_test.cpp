@@ -483,3 +483,22 @@ TEST(GridHint, ShowsTheRowUnderThePointer)
     hover(grid.horizontalHeader()->viewport(), QPoint(5, 5));
     EXPECT_TRUE(grid.toolTip().isEmpty());
 }
+
+// Titles wider than their columns take more lines of the title row (up to three) instead of being
+// cut; titles that fit keep one line, as tall as a data row.
+TEST_F(Vendas, LongTitlesOfNarrowColumnsWrap)
+{
+    showGrid(*grid);
+    const int row = grid->verticalHeader()->defaultSectionSize();
+    EXPECT_EQ(grid->horizontalHeader()->height(), row);
+
+    grid->setAutoColumnSize(false);
+    grid->Columns(3).setTitleCaption(QStringLiteral("Lucro Sugerido %"));
+    grid->Columns(3).setWidth(QFontMetrics(grid->horizontalHeader()->font()).horizontalAdvance(
+                                  QStringLiteral("Sugerido")) + 4);
+    const int line = QFontMetrics(grid->horizontalHeader()->font()).height();
+    EXPECT_EQ(grid->horizontalHeader()->height(), 3 * line + 4);
+
+    grid->Columns(3).setTitleCaption(QStringLiteral("Valor"));
+    EXPECT_EQ(grid->horizontalHeader()->height(), row);
+}
