@@ -325,10 +325,11 @@ int TVXDbGrid::titleLines() const
     const QFontMetrics metrics(horizontalHeader()->font());
     int lines = 1;
     for (const auto &c : m_columns) {
-        if (!c->Visible() || metrics.horizontalAdvance(c->TitleCaption()) <= c->Width() - 2)
+        // The width the title is painted in (see PaintCell).
+        if (!c->Visible() || metrics.horizontalAdvance(c->TitleCaption()) <= c->Width())
             continue;
         const QRect wrapped =
-            metrics.boundingRect(QRect(0, 0, std::max(c->Width() - 2, 1), 1000), Qt::TextWordWrap, c->TitleCaption());
+            metrics.boundingRect(QRect(0, 0, std::max(c->Width(), 1), 1000), Qt::TextWordWrap, c->TitleCaption());
         lines = std::max(lines, std::min(3, (wrapped.height() + metrics.height() - 1) / metrics.height()));
     }
     return lines;

@@ -147,6 +147,8 @@ TFrmMovCentralCliente::TFrmMovCentralCliente(QWidget *owner) : ui::Form(owner)
     DBG->AddColumn(QStringLiteral("CON_FONE1"), QStringLiteral("Telefone"), 120);
     DBG->AddColumn(QStringLiteral("CON_SALDO"), QStringLiteral("Saldo Devedor"), 110);
     DBG->AddColumn(QStringLiteral("CON_PONTOS"), QStringLiteral("Pontos"), 70);
+    // The columns share the grid's width: the balance and points stay in view without scrolling.
+    DBG->setAutoColumnSize(true);
     DBG->setDataSet(&DM->CON);
 
     auto *meio = new QHBoxLayout;
@@ -219,6 +221,8 @@ void TFrmMovCentralCliente::Pesquisar()
     c += QStringLiteral(") AND (CON_TIPO < 3)");
     Condicao = c;
     DM->DataCase.OpenDataSetSQL(QStringLiteral("CON"), Condicao, 0);
+    // The columns share the grid's width: the balance and points stay in view without scrolling.
+    DBG->setAutoColumnSize(true);
     DBG->setDataSet(&DM->CON);
     if (!DM->CON.IsEmpty() && DM->CON.FieldByName(QStringLiteral("CON_CODIGO")).AsInteger() != 0)
         DBG->setFocus();
@@ -241,7 +245,9 @@ void TFrmMovCentralCliente::Clicar(int tag)
         try {
             DM->DataCase.OpenDataSetSQL(QStringLiteral("CON"), Condicao, 0);
             DM->CON.setRecNo(linha);
-            DBG->setDataSet(&DM->CON);
+            // The columns share the grid's width: the balance and points stay in view without scrolling.
+    DBG->setAutoColumnSize(true);
+    DBG->setDataSet(&DM->CON);
         } catch (...) {
         }
     });
