@@ -57,5 +57,6 @@ class TFrmSearch : public ui::Form
 
   private:
     void SetControl(QWidget *control, int slot, int fieldIndex, int t, int g, QWidget *row);
+    int labelColumn() const;
     QWidget *m_rows = nullptr;
 };

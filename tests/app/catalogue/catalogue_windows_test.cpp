@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -141,6 +142,29 @@ TEST_F(CatalogueWindowsTest, EveryCaseOpensItsListAndRecordWindows)
                 ADD_FAILURE() << "list window: " << e.what();
             }
             EXPECT_FALSE(listShot.isEmpty()) << "the list window did not show";
+        }
+        // Its search window, fitting the smallest screen.
+        if (fm->EnabledButtons.has(ebPesquisar)) {
+            ui::ModalAnswers answers;
+            QString searchShot;
+            answers.add(QStringLiteral("TFrmSearch"), [&](QDialog &d) {
+                QApplication::processEvents();
+                searchShot = apptest::saveScreen(&d, QStringLiteral("case_%1_pesquisa").arg(id));
+                EXPECT_LE(d.width(), 1366);
+                EXPECT_LE(d.height(), 768);
+                for (const QLabel *l : d.findChildren<QLabel *>())
+                    if (l->isVisible() && !l->wordWrap() && !l->text().contains(QLatin1Char('\n')))
+                        EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->contentsRect().width() + 1)
+                            << "search label " << l->text().toStdString();
+                return ui::mrCancel;
+            });
+            QString text;
+            try {
+                dc.ExecuteSearch(id, fm->DataSource, text);
+            } catch (const std::exception &e) {
+                ADD_FAILURE() << "search window: " << e.what();
+            }
+            EXPECT_FALSE(searchShot.isEmpty()) << "the search window did not show";
         }
         // The consultation screens have no record window.
         if (fm->EnabledButtons.has(ebAdicionar)) {
