@@ -18,6 +18,10 @@ constexpr std::array<TRegistroEFD, 4> kLeiauteBloco9 = {{
     {"9990", kCampos9990},
     {"9999", kCampos9999},
 }};
+constexpr const TRegistroEFD &kLeiaute9001 = kLeiauteBloco9[0];
+constexpr const TRegistroEFD &kLeiaute9900 = kLeiauteBloco9[1];
+constexpr const TRegistroEFD &kLeiaute9990 = kLeiauteBloco9[2];
+constexpr const TRegistroEFD &kLeiaute9999 = kLeiauteBloco9[3];
 
 } // namespace
 
@@ -74,10 +78,10 @@ TRegistro9900 *TBloco_9::Registro9900New()
     return m_registro9900->New();
 }
 
-void TBloco_9::escrever(const char *codigo, const std::function<void(TLinhaEFD &)> &campos)
+void TBloco_9::escrever(const TRegistroEFD &registro, const std::function<void(TLinhaEFD &)> &campos)
 {
     // Block 9 has no field that depends on the layout version or the period.
-    TLinhaEFD linha(*this, *RegistroEFD(QLatin1StringView(codigo)), kUltimaVersaoLeiaute, DT_INI());
+    TLinhaEFD linha(*this, registro, kUltimaVersaoLeiaute, DT_INI());
     campos(linha);
     AdicionarLinha(linha.Linha(), true);
 }
@@ -86,7 +90,7 @@ void TBloco_9::WriteRegistro9001()
 {
     if (!m_registro9001)
         return;
-    escrever("9001", [&](TLinhaEFD &l) { l.Inteiro(m_registro9001->IND_MOV); });
+    escrever(kLeiaute9001, [&](TLinhaEFD &l) { l.Inteiro(m_registro9001->IND_MOV); });
     if (m_registro9990)
         m_registro9990->QTD_LIN_9 += 1;
 }
@@ -96,7 +100,7 @@ void TBloco_9::WriteRegistro9900()
     if (!m_registro9900)
         return;
     for (const TRegistro9900 &r : *m_registro9900)
-        escrever("9900", [&](TLinhaEFD &l) { l.Texto(r.REG_BLC).Inteiro(r.QTD_REG_BLC); });
+        escrever(kLeiaute9900, [&](TLinhaEFD &l) { l.Texto(r.REG_BLC).Inteiro(r.QTD_REG_BLC); });
     // The 9900 lines and the two closing lines that follow them.
     if (m_registro9990)
         m_registro9990->QTD_LIN_9 += m_registro9900->Count() + 2;
@@ -105,11 +109,11 @@ void TBloco_9::WriteRegistro9900()
 void TBloco_9::WriteRegistro9990()
 {
     if (m_registro9990)
-        escrever("9990", [&](TLinhaEFD &l) { l.Inteiro(m_registro9990->QTD_LIN_9); });
+        escrever(kLeiaute9990, [&](TLinhaEFD &l) { l.Inteiro(m_registro9990->QTD_LIN_9); });
 }
 
 void TBloco_9::WriteRegistro9999()
 {
     if (m_registro9999)
-        escrever("9999", [&](TLinhaEFD &l) { l.Inteiro(m_registro9999->QTD_LIN); });
+        escrever(kLeiaute9999, [&](TLinhaEFD &l) { l.Inteiro(m_registro9999->QTD_LIN); });
 }

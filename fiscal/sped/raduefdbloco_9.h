@@ -12,6 +12,7 @@
 #include <memory>
 
 class TLinhaEFD;
+struct TRegistroEFD;
 
 class TRegistro9001 : public TOpenBlocos
 {
@@ -73,7 +74,7 @@ class TBloco_9 : public TRADuSPED
   private:
     void criar();
     void liberar();
-    void escrever(const char *codigo, const std::function<void(TLinhaEFD &)> &campos);
+    void escrever(const TRegistroEFD &registro, const std::function<void(TLinhaEFD &)> &campos);
 
     std::unique_ptr<TRegistro9001> m_registro9001;
     std::unique_ptr<TRegistro9900List> m_registro9900;

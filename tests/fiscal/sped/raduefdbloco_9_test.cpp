@@ -117,9 +117,12 @@ void conferirBloco9(const ArquivoLido &a, int n)
         linhasDo9 += l.value(0).startsWith('9') ? 1 : 0;
     EXPECT_EQ(linhasDo9, n + 3);
     // Every line has the fields its layout gives.
-    for (const QStringList &l : a.linhas)
-        if (const TRegistroEFD *r = RegistroEFD(l.value(0)))
-            EXPECT_EQ(l.size(), QuantidadeCamposEFD(*r, vlVersao014, QDate(2020, 1, 1))) << l.join('|').toStdString();
+    for (const QStringList &l : a.linhas) {
+        if (const TRegistroEFD *r = RegistroEFD(l.value(0))) {
+            EXPECT_EQ(l.size(), QuantidadeCamposEFD(*r, vlVersao014, QDate(2020, 1, 1)))
+                << l.join('|').toStdString();
+        }
+    }
 }
 
 QStringList blocosVazios()

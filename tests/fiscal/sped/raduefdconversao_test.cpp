@@ -144,7 +144,7 @@ TEST(EFDConversao, MunicipalitiesOfTheCurrentTable)
     EXPECT_FALSE(MunicipioValido(9999999));  // abroad, not a municipality
     EXPECT_FALSE(MunicipioValido(530010));   // six digits
 
-    // Every municipality of the IBGE table.
+    // Every municipality of the IBGE table the program delivers.
     QFile csv(testutil::sourcePath("data/municipios/municipios.csv"));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     csv.readLine();
@@ -155,7 +155,8 @@ TEST(EFDConversao, MunicipalitiesOfTheCurrentTable)
         EXPECT_TRUE(MunicipioValido(codigo)) << codigo;
         ++lidos;
     }
-    EXPECT_EQ(lidos, 5570);
+    // 5,570 and the municipalities installed since (Boa Esperança do Norte, 2025).
+    EXPECT_GE(lidos, 5570);
 }
 
 TEST(EFDConversao, CEPOfEachCapitalInItsStateOnly)
@@ -174,9 +175,11 @@ TEST(EFDConversao, CEPOfEachCapitalInItsStateOnly)
     for (const auto &c : capitais) {
         EXPECT_TRUE(CEPValido(c.cep, c.uf)) << c.uf;
         // ... and in no other state.
-        for (const auto &outra : capitais)
-            if (QLatin1String(outra.uf) != QLatin1String(c.uf))
+        for (const auto &outra : capitais) {
+            if (QLatin1String(outra.uf) != QLatin1String(c.uf)) {
                 EXPECT_FALSE(CEPValido(c.cep, outra.uf)) << c.cep << " " << outra.uf;
+            }
+        }
     }
     EXPECT_TRUE(CEPValido("73010000", "DF"));   // the Federal District's second range
     EXPECT_TRUE(CEPValido("73700000", "GO"));   // and Goiás's
