@@ -100,13 +100,14 @@ void TRADuTXTClass::GravarBuffer()
     // Everything is encoded before the file is touched, so a write that fails
     // can be undone whole.
     QByteArray dados;
+    QStringList avisos;
     for (const QString &linha : std::as_const(m_linhas)) {
         QString trocados;
         dados += linhaCp1252(linha, trocados);
         if (!trocados.isEmpty())
-            NotificarErro(QStringLiteral("Caracteres sem representação no arquivo (%1) gravados sem acento "
-                                         "ou como \"?\" na linha: %2")
-                              .arg(trocados, linha));
+            avisos << QStringLiteral("Caracteres sem representação no arquivo (%1) gravados sem acento "
+                                     "ou como \"?\" na linha: %2")
+                          .arg(trocados, linha);
     }
 
     QFile arquivo(m_nomeArquivo);
@@ -127,6 +128,10 @@ void TRADuTXTClass::GravarBuffer()
         throw ERADuTXTClassErro(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(m_nomeArquivo, erro));
     }
     arquivo.close();
+    // Reported once the lines are in the file: a write tried again after a
+    // failure does not report them twice.
+    for (const QString &aviso : std::as_const(avisos))
+        NotificarErro(aviso);
     if (m_linhasBuffer > 0)
         m_linhas.clear();
 }
