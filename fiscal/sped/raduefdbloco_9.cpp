@@ -7,8 +7,8 @@
 namespace {
 
 constexpr std::array<TCampoEFD, 1> kCampos9001 = {{{"IND_MOV", TTipoCampoEFD::Inteiro}}};
-constexpr std::array<TCampoEFD, 2> kCampos9900 = {{{"REG_BLC", TTipoCampoEFD::Texto},
-                                                   {"QTD_REG_BLC", TTipoCampoEFD::Inteiro}}};
+constexpr std::array<TCampoEFD, 2> kCampos9900 = {
+    {{"REG_BLC", TTipoCampoEFD::Texto}, {"QTD_REG_BLC", TTipoCampoEFD::Inteiro}}};
 constexpr std::array<TCampoEFD, 1> kCampos9990 = {{{"QTD_LIN_9", TTipoCampoEFD::Inteiro}}};
 constexpr std::array<TCampoEFD, 1> kCampos9999 = {{{"QTD_LIN", TTipoCampoEFD::Inteiro}}};
 

@@ -92,13 +92,12 @@ constexpr std::array<FaixaCEP, 27> kFaixasCEP = {{
 // Consumption classes of electricity, gas and water bills (models 06 and 28)
 // and of communication bills (model 29).
 constexpr std::array<std::string_view, 8> kClassesConsumo0628 = {"01", "02", "03", "04",
-                                                                  "05", "06", "07", "08"};
+                                                                 "05", "06", "07", "08"};
 constexpr std::array<std::string_view, 26> kClassesConsumo29 = {
     "00", "01", "02", "03", "04", "05", "06", "07", "20", "21", "22", "23", "24",
     "25", "26", "27", "80", "90", "91", "92", "93", "94", "95", "96", "97", "99"};
 
-template <std::size_t N>
-bool listada(const std::array<std::string_view, N> &lista, const QString &codigo)
+template <std::size_t N> bool listada(const std::array<std::string_view, N> &lista, const QString &codigo)
 {
     for (std::string_view c : lista)
         if (codigo == QLatin1StringView(c.data(), static_cast<qsizetype>(c.size())))
@@ -107,8 +106,7 @@ bool listada(const std::array<std::string_view, N> &lista, const QString &codigo
 }
 
 // The text of a conversion table entry, empty outside it.
-template <std::size_t N>
-QString textoDaTabela(const std::array<const char *, N> &tabela, int ordinal)
+template <std::size_t N> QString textoDaTabela(const std::array<const char *, N> &tabela, int ordinal)
 {
     if (ordinal < 0 || static_cast<std::size_t>(ordinal) >= N)
         return QString();
@@ -172,7 +170,8 @@ QString TextoTipoMovimentoCIAP(int AOrdinal)
 
 QString TextoCodigoC176(int AOrdinal)
 {
-    return textoDaTabela(std::array<const char *, 10>{"", "1", "2", "3", "4", "5", "6", "", "", "9"}, AOrdinal);
+    return textoDaTabela(std::array<const char *, 10>{"", "1", "2", "3", "4", "5", "6", "", "", "9"},
+                         AOrdinal);
 }
 
 QString TextoCodigoZeroUmDoisNove(int AOrdinal)

@@ -9,8 +9,7 @@
 // The layout version (COD_VER of register 0000), in ascending order: written
 // as the three-digit code of its position, compared by order ("018 or later"
 // is >= vlVersao018).
-enum TRADuVersaoLeiaute
-{
+enum TRADuVersaoLeiaute {
     vlVersao001,
     vlVersao002,
     vlVersao003,
@@ -38,8 +37,7 @@ constexpr TRADuVersaoLeiaute kUltimaVersaoLeiaute = vlVersao019;
 TRADuVersaoLeiaute VersaoLeiautePorPeriodo(const QDate &DT_FIN);
 
 // Purpose of an electronic utility bill (FIN_DOCe of C500).
-enum TRADuFinalidadeEmissaoDocumentoEletronico
-{
+enum TRADuFinalidadeEmissaoDocumentoEletronico {
     fedNaoInformada,
     fedNormal,
     fedSubstituicao,
@@ -47,21 +45,10 @@ enum TRADuFinalidadeEmissaoDocumentoEletronico
 };
 
 // Who receives an electronic utility bill (IND_DEST of C500).
-enum TRADuIndicadorDestinatarioAcessante
-{
-    idaContribuinteICMS,
-    idaContribuinteIsento,
-    idaNaoContribuinte
-};
+enum TRADuIndicadorDestinatarioAcessante { idaContribuinteICMS, idaContribuinteIsento, idaNaoContribuinte };
 
 // Purpose of an electronic communication bill (FIN_DOCe of D700).
-enum TRADuFinEmissaoFaturaEletronica
-{
-    fefNaoInformada,
-    fefNormal,
-    fefSubstituicao,
-    fefAjuste
-};
+enum TRADuFinEmissaoFaturaEletronica { fefNaoInformada, fefNormal, fefSubstituicao, fefAjuste };
 
 // ---- Conversions: an enumeration's ordinal to its code ----------------------
 // An ordinal outside its table gives an empty text, except for the three

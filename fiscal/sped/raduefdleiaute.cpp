@@ -81,8 +81,9 @@ const TCampoEFD *TLinhaEFD::proximo(TTipoCampoEFD tipo)
 {
     const auto &campos = m_registro.campos;
     if (m_indice >= campos.size())
-        throw ERADuSPEDException(
-            QStringLiteral("Registro %1: campo além dos %2 do leiaute.").arg(QLatin1String(m_registro.codigo)).arg(campos.size()));
+        throw ERADuSPEDException(QStringLiteral("Registro %1: campo além dos %2 do leiaute.")
+                                     .arg(QLatin1String(m_registro.codigo))
+                                     .arg(campos.size()));
     const char *nome = campos[m_indice].nome;
     const TCampoEFD *achado = nullptr;
     for (; m_indice < campos.size() && std::strcmp(campos[m_indice].nome, nome) == 0; ++m_indice) {

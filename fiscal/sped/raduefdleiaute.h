@@ -18,8 +18,7 @@
 #include <span>
 
 // Which filler writes a field.
-enum class TTipoCampoEFD
-{
+enum class TTipoCampoEFD {
     Texto,   // CampoTexto
     Inteiro, // CampoInteiro
     Numero,  // CampoNumero (the row's mask, else the writer's default mask)

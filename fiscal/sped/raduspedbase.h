@@ -21,11 +21,7 @@ class ERADuSPEDFiscalException : public ERADuSPEDException
 };
 
 // Movement indicator of a block's opening register: with data, or without.
-enum TIndicadorMovimento
-{
-    imComDados,
-    imSemDados
-};
+enum TIndicadorMovimento { imComDados, imSemDados };
 
 // The opening register of a block (0001, C001, ... 9001).
 class TOpenBlocos

@@ -113,8 +113,8 @@ void TRADuTXTClass::GravarBuffer()
     QFile arquivo(m_nomeArquivo);
     const bool existia = arquivo.exists();
     if (!arquivo.open(existia ? QIODevice::ReadWrite : QIODevice::WriteOnly))
-        throw ERADuTXTClassErro(
-            QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2").arg(m_nomeArquivo, arquivo.errorString()));
+        throw ERADuTXTClassErro(QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2")
+                                    .arg(m_nomeArquivo, arquivo.errorString()));
     const qint64 tamanho = arquivo.size();
     const bool gravou = arquivo.seek(tamanho) && arquivo.write(dados) == dados.size() && arquivo.flush();
     if (!gravou) {
@@ -125,7 +125,8 @@ void TRADuTXTClass::GravarBuffer()
         arquivo.close();
         if (!existia)
             QFile::remove(m_nomeArquivo);
-        throw ERADuTXTClassErro(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(m_nomeArquivo, erro));
+        throw ERADuTXTClassErro(
+            QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(m_nomeArquivo, erro));
     }
     arquivo.close();
     // Reported once the lines are in the file: a write tried again after a
@@ -207,7 +208,8 @@ QString TRADuTXTClass::campoNumerico(const QString &digitos, int Size, QChar Car
     if (Size <= 0 || digitos.size() == Size)
         return m_delimitador + digitos;
     if (digitos.size() > Size) {
-        NotificarErro(QStringLiteral("O número %1 não cabe em um campo de %2 posições.").arg(digitos).arg(Size));
+        NotificarErro(
+            QStringLiteral("O número %1 não cabe em um campo de %2 posições.").arg(digitos).arg(Size));
         return m_delimitador + digitos;
     }
     const bool negativo = digitos.startsWith(QLatin1Char('-'));

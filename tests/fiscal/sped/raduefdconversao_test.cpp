@@ -27,15 +27,17 @@ TEST(EFDConversao, EveryOrdinalOfEveryTableAndEmptyOutsideIt)
     const std::vector<TabelaConversao> tabelas = {
         {"TextoIndicadorBinario", TextoIndicadorBinario, {"0", "1"}},
         {"TextoPerfil", TextoPerfil, {"A", "B", "C", "D"}},
-        {"TextoTipoMovimentoCIAP", TextoTipoMovimentoCIAP, {"SI", "IM", "IA", "CI", "MC", "BA", "AT", "PE", "OT"}},
+        {"TextoTipoMovimentoCIAP",
+         TextoTipoMovimentoCIAP,
+         {"SI", "IM", "IA", "CI", "MC", "BA", "AT", "PE", "OT"}},
         {"TextoCodigoC176", TextoCodigoC176, {"", "1", "2", "3", "4", "5", "6", "", "", "9"}},
         {"TextoCodigoZeroUmDoisNove", TextoCodigoZeroUmDoisNove, {"0", "1", "2", "9"}},
         {"TextoCodigoZeroUmDois", TextoCodigoZeroUmDois, {"0", "1", "2"}},
         {"TextoIndicadorTresValores", TextoIndicadorTresValores, {"0", "1", "2"}},
         {"TextoVersaoLeiaute",
          [](int o) { return TextoVersaoLeiaute(static_cast<TRADuVersaoLeiaute>(o)); },
-         {"001", "002", "003", "004", "005", "006", "007", "008", "009", "010", "011", "012", "013", "014", "015",
-          "016", "017", "018", "019"}},
+         {"001", "002", "003", "004", "005", "006", "007", "008", "009", "010", "011", "012", "013", "014",
+          "015", "016", "017", "018", "019"}},
     };
     for (const TabelaConversao &t : tabelas) {
         const int n = static_cast<int>(t.porOrdinal.size());
@@ -57,8 +59,8 @@ TEST(EFDConversao, OpenEndedCodes)
         const char *ordinalTexto, *doisDigitos, *doisDigitosOuVazio;
         int ateTres;
     } casos[] = {
-        {0, "0", "00", "", 0},   {1, "1", "01", "01", 1},   {3, "3", "03", "03", 3},
-        {4, "4", "04", "04", 0}, {8, "8", "08", "08", 0},   {12, "12", "12", "12", 0},
+        {0, "0", "00", "", 0},   {1, "1", "01", "01", 1}, {3, "3", "03", "03", 3},
+        {4, "4", "04", "04", 0}, {8, "8", "08", "08", 0}, {12, "12", "12", "12", 0},
     };
     for (const auto &c : casos) {
         EXPECT_EQ(TextoOrdinal(c.ordinal), c.ordinalTexto) << c.ordinal;
@@ -121,7 +123,8 @@ TEST(EFDConversao, LayoutVersionOfEachYear)
         {{2030, 1, 31}, "019"},  {{1990, 1, 31}, "001"},
     };
     for (const auto &c : casos)
-        EXPECT_EQ(TextoVersaoLeiaute(VersaoLeiautePorPeriodo(c.fim)), c.codigo) << c.fim.toString().toStdString();
+        EXPECT_EQ(TextoVersaoLeiaute(VersaoLeiautePorPeriodo(c.fim)), c.codigo)
+            << c.fim.toString().toStdString();
 }
 
 TEST(EFDConversao, PreencherZerosEsquerda)
@@ -140,9 +143,9 @@ TEST(EFDConversao, MunicipalitiesOfTheCurrentTable)
     // Pinto Bandeira, Paraíso das Águas.
     for (int codigo : {1504752, 4212650, 4220000, 4314548, 5006275})
         EXPECT_TRUE(MunicipioValido(codigo)) << codigo;
-    EXPECT_FALSE(MunicipioValido(5300109));  // wrong check digit
-    EXPECT_FALSE(MunicipioValido(9999999));  // abroad, not a municipality
-    EXPECT_FALSE(MunicipioValido(530010));   // six digits
+    EXPECT_FALSE(MunicipioValido(5300109)); // wrong check digit
+    EXPECT_FALSE(MunicipioValido(9999999)); // abroad, not a municipality
+    EXPECT_FALSE(MunicipioValido(530010));  // six digits
 
     // Every municipality of the IBGE table the program delivers.
     QFile csv(testutil::sourcePath("data/municipios/municipios.csv"));
@@ -165,12 +168,13 @@ TEST(EFDConversao, CEPOfEachCapitalInItsStateOnly)
     {
         const char *uf, *cep;
     } capitais[] = {
-        {"AC", "69900-062"}, {"AL", "57020-050"}, {"AM", "69010-060"}, {"AP", "68900-073"}, {"BA", "40020-000"},
-        {"CE", "60060-170"}, {"DF", "70040-010"}, {"ES", "29010-120"}, {"GO", "74003-010"}, {"MA", "65010-070"},
-        {"MG", "30130-010"}, {"MS", "79002-010"}, {"MT", "78005-970"}, {"PA", "66010-020"}, {"PB", "58010-000"},
-        {"PE", "50010-000"}, {"PI", "64000-040"}, {"PR", "80020-000"}, {"RJ", "20010-000"}, {"RN", "59025-000"},
-        {"RO", "76801-022"}, {"RR", "69301-110"}, {"RS", "90010-150"}, {"SC", "88010-400"}, {"SE", "49010-020"},
-        {"SP", "01001-000"}, {"TO", "77001-002"},
+        {"AC", "69900-062"}, {"AL", "57020-050"}, {"AM", "69010-060"}, {"AP", "68900-073"},
+        {"BA", "40020-000"}, {"CE", "60060-170"}, {"DF", "70040-010"}, {"ES", "29010-120"},
+        {"GO", "74003-010"}, {"MA", "65010-070"}, {"MG", "30130-010"}, {"MS", "79002-010"},
+        {"MT", "78005-970"}, {"PA", "66010-020"}, {"PB", "58010-000"}, {"PE", "50010-000"},
+        {"PI", "64000-040"}, {"PR", "80020-000"}, {"RJ", "20010-000"}, {"RN", "59025-000"},
+        {"RO", "76801-022"}, {"RR", "69301-110"}, {"RS", "90010-150"}, {"SC", "88010-400"},
+        {"SE", "49010-020"}, {"SP", "01001-000"}, {"TO", "77001-002"},
     };
     for (const auto &c : capitais) {
         EXPECT_TRUE(CEPValido(c.cep, c.uf)) << c.uf;
@@ -181,10 +185,10 @@ TEST(EFDConversao, CEPOfEachCapitalInItsStateOnly)
             }
         }
     }
-    EXPECT_TRUE(CEPValido("73010000", "DF"));   // the Federal District's second range
-    EXPECT_TRUE(CEPValido("73700000", "GO"));   // and Goiás's
+    EXPECT_TRUE(CEPValido("73010000", "DF")); // the Federal District's second range
+    EXPECT_TRUE(CEPValido("73700000", "GO")); // and Goiás's
     EXPECT_TRUE(CEPValido("69400000", "AM"));
-    EXPECT_FALSE(CEPValido("0100100", "SP"));   // seven digits
+    EXPECT_FALSE(CEPValido("0100100", "SP")); // seven digits
     EXPECT_FALSE(CEPValido("01001000", "XX"));
     EXPECT_FALSE(CEPValido("", "SP"));
 }
@@ -211,9 +215,9 @@ TEST(EFDConversao, DocumentsGenresAndConsumptionClasses)
         const char *modelo, *classe;
         bool valida;
     } classes[] = {
-        {"06", "01", true}, {"06", "08", true},  {"28", "08", true},  {"06", "00", false}, {"28", "09", false},
-        {"29", "00", true}, {"29", "27", true},  {"29", "99", true},  {"29", "08", false}, {"29", "28", false},
-        {"55", "xx", true}, {"06", "1", false},  {"29", "", false},
+        {"06", "01", true}, {"06", "08", true}, {"28", "08", true}, {"06", "00", false}, {"28", "09", false},
+        {"29", "00", true}, {"29", "27", true}, {"29", "99", true}, {"29", "08", false}, {"29", "28", false},
+        {"55", "xx", true}, {"06", "1", false}, {"29", "", false},
     };
     for (const auto &c : classes)
         EXPECT_EQ(ClasseConsumoValida(c.modelo, c.classe), c.valida) << c.modelo << " " << c.classe;

@@ -50,8 +50,8 @@ const std::vector<CasoCampo> &casosCampo()
         {"inteiro negativo", [](auto &w) { return w.CampoInteiro(-7, 4); }, "|-007"},
         {"inteiro grande", [](auto &w) { return w.CampoInteiro(9876543210LL); }, "|9876543210"},
         {"numero mascara padrao", [](auto &w) { return w.CampoNumero(1234.567, 0, 2); }, "|1234,57"},
-        {"numero mascara com milhar", [](auto &w) { return w.CampoNumero(1234567.891, 0, 2, false, '0', "#,##0.00"); },
-         "|1.234.567,89"},
+        {"numero mascara com milhar",
+         [](auto &w) { return w.CampoNumero(1234567.891, 0, 2, false, '0', "#,##0.00"); }, "|1.234.567,89"},
         {"numero metade para longe do zero", [](auto &w) { return w.CampoNumero(0.125, 0, 2); }, "|0,13"},
         {"numero quatro casas, metade par abaixo",
          [](auto &w) { return w.CampoNumero(0.00005, 0, 4, false, '0', "#0.0000"); }, "|0,0000"},
@@ -66,8 +66,8 @@ const std::vector<CasoCampo> &casosCampo()
          "|0000001250"},
         {"numero sem separador sem casas", [](auto &w) { return w.CampoNumero(2.5, 3, 0, false, '0', "#"); },
          "|003"},
-        {"numero sem separador negativo", [](auto &w) { return w.CampoNumero(-12.5, 10, 2, false, '0', "#"); },
-         "|-000001250"},
+        {"numero sem separador negativo",
+         [](auto &w) { return w.CampoNumero(-12.5, 10, 2, false, '0', "#"); }, "|-000001250"},
         {"numero sem separador que arredonda a zero, nulo",
          [](auto &w) { return w.CampoNumero(0.001, 10, 2, true, '0', "#"); }, "|"},
         {"numero sem separador nulo", [](auto &w) { return w.CampoNumero(12.5, 10, 2, true, '0', "#"); },
@@ -229,7 +229,8 @@ TEST(TRADuTXTClass, BufferOfTwoFlushesOnTheSecondLineAndLaterFlushesAppend)
     EXPECT_FALSE(QFile::exists(arquivo));
     w.AdicionarLinha("|0001|0");
     EXPECT_TRUE(w.Linhas().isEmpty());
-    EXPECT_EQ(testutil::readFile(arquivo), QByteArray("|0000|A\xe7\xfa""car S\xe3o Jo\xe3o|\r\n|0001|0|\r\n"));
+    EXPECT_EQ(testutil::readFile(arquivo), QByteArray("|0000|A\xe7\xfa"
+                                                      "car S\xe3o Jo\xe3o|\r\n|0001|0|\r\n"));
 
     w.AdicionarLinha("|0990|3");
     w.GravarBuffer();
@@ -252,12 +253,13 @@ TEST(TRADuTXTClass, CharacterOutsideTheCodePageIsFoldedAndReportedOncePerLine)
     auto dir = testutil::tempDir();
     EscritorEFD w;
     w.setNomeArquivo(dir->filePath("efd.txt"));
-    w.AdicionarLinha(QStringLiteral("|0150|Łódź Őrs"));    // Ł, ź and Ő fold; ó is in the page
+    w.AdicionarLinha(QStringLiteral("|0150|Łódź Őrs"));      // Ł, ź and Ő fold; ó is in the page
     w.AdicionarLinha(QStringLiteral("|0150|seta → aqui →")); // no unaccented form
     w.AdicionarLinha(QStringLiteral("|0150|€ 5"));           // in the page
     w.GravarBuffer();
     EXPECT_EQ(testutil::readFile(dir->filePath("efd.txt")),
-              QByteArray("|0150|L\xf3""dz Ors|\r\n|0150|seta ? aqui ?|\r\n|0150|\x80 5|\r\n"));
+              QByteArray("|0150|L\xf3"
+                         "dz Ors|\r\n|0150|seta ? aqui ?|\r\n|0150|\x80 5|\r\n"));
     ASSERT_EQ(w.erros.size(), 2);
     EXPECT_TRUE(w.erros[0].contains(QStringLiteral("Łódź Őrs")));
     EXPECT_TRUE(w.erros[1].contains(QStringLiteral("→")));
@@ -283,6 +285,13 @@ TEST(TRADuTXTClass, FailedFlushKeepsTheBufferAndTheFile)
     EXPECT_THROW(w.GravarBuffer(), ERADuTXTClassErro);
     EXPECT_EQ(w.Linhas(), QStringList({"|0000|1|"}));
     EXPECT_FALSE(QDir(dir->filePath("sem")).exists());
+
+    // A file that opens but refuses the bytes (a full disk).
+    if (QFile::exists("/dev/full")) {
+        w.setNomeArquivo("/dev/full");
+        EXPECT_THROW(w.GravarBuffer(), ERADuTXTClassErro);
+        EXPECT_EQ(w.Linhas(), QStringList({"|0000|1|"}));
+    }
 
     w.setNomeArquivo(dir->filePath("efd.txt"));
     w.GravarBuffer();
