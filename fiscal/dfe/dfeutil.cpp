@@ -331,6 +331,12 @@ QString FormatarFloatBR(double v, const QString &mascara)
     return rtl::FormatFloat(mascara.isEmpty() ? QStringLiteral(",0.00") : mascara, v);
 }
 
+QString FormatarCurrBR(rtl::Currency v, const QString &mascara)
+{
+    SeparadoresBR br;
+    return rtl::FormatCurr(mascara.isEmpty() ? QStringLiteral(",0.00") : mascara, v);
+}
+
 QString CodificarBase64(const QByteArray &dados)
 {
     return QString::fromLatin1(dados.toBase64());

@@ -39,6 +39,8 @@ QString FormatarDecimal(rtl::Currency v, int casas, QChar separador = QLatin1Cha
 // Brazilian number mask: "," is the decimal sign and "." the thousands
 // separator whatever the regional settings; an empty mask means ",0.00".
 QString FormatarFloatBR(double v, const QString &mascara = QString());
+// The same mask over money's exact four places (no binary rounding on the way).
+QString FormatarCurrBR(rtl::Currency v, const QString &mascara = QString());
 // The mask of n decimals: ",0." followed by n zeros; "0" for n = 0.
 QString MascaraDecimaisBR(int casas);
 

@@ -1,0 +1,91 @@
+#pragma once
+// Codes of the EFD layout: the layout version, the conversions that turn the
+// registers' enumerations into their codes when a line is written, and the
+// validity checks the block writers pass to Verificar. Plain functions without
+// state; the code lists are constant tables in the .cpp.
+#include <QDate>
+#include <QString>
+
+// The layout version (COD_VER of register 0000), in ascending order: written
+// as the three-digit code of its position, compared by order ("018 or later"
+// is >= vlVersao018).
+enum TRADuVersaoLeiaute {
+    vlVersao001,
+    vlVersao002,
+    vlVersao003,
+    vlVersao004,
+    vlVersao005,
+    vlVersao006,
+    vlVersao007,
+    vlVersao008,
+    vlVersao009,
+    vlVersao010,
+    vlVersao011,
+    vlVersao012,
+    vlVersao013,
+    vlVersao014,
+    vlVersao015,
+    vlVersao016,
+    vlVersao017,
+    vlVersao018,
+    vlVersao019
+};
+constexpr TRADuVersaoLeiaute kUltimaVersaoLeiaute = vlVersao019;
+
+// The layout version a file whose period ends on that day must claim: one row
+// per year (2012 split by half-year), 001 before 2009, the last row after it.
+TRADuVersaoLeiaute VersaoLeiautePorPeriodo(const QDate &DT_FIN);
+
+// Purpose of an electronic utility bill (FIN_DOCe of C500).
+enum TRADuFinalidadeEmissaoDocumentoEletronico {
+    fedNaoInformada,
+    fedNormal,
+    fedSubstituicao,
+    fedNormalComAjuste
+};
+
+// Who receives an electronic utility bill (IND_DEST of C500).
+enum TRADuIndicadorDestinatarioAcessante { idaContribuinteICMS, idaContribuinteIsento, idaNaoContribuinte };
+
+// Purpose of an electronic communication bill (FIN_DOCe of D700).
+enum TRADuFinEmissaoFaturaEletronica { fefNaoInformada, fefNormal, fefSubstituicao, fefAjuste };
+
+// ---- Conversions: an enumeration's ordinal to its code ----------------------
+// An ordinal outside its table gives an empty text, except for the three
+// conversions that raise ERADuSPEDFiscalException.
+
+QString TextoVersaoLeiaute(TRADuVersaoLeiaute AValor);
+QString TextoOrdinal(int AOrdinal);
+QString TextoIndicadorBinario(int AOrdinal);
+QString TextoCodigoDoisDigitos(int AOrdinal);
+QString TextoCodigoDoisDigitosOuVazio(int AOrdinal);
+QString TextoPerfil(int AOrdinal);
+QString TextoTipoMovimentoCIAP(int AOrdinal);
+QString TextoCodigoC176(int AOrdinal);
+QString TextoCodigoZeroUmDoisNove(int AOrdinal);
+QString TextoCodigoZeroUmDois(int AOrdinal);
+QString TextoIndicadorTresValores(int AOrdinal);
+int OrdinalAteTres(int AOrdinal);
+QString TextoFinalidadeEmissao(TRADuFinalidadeEmissaoDocumentoEletronico AValor);
+int CodigoDestinatarioAcessante(TRADuIndicadorDestinatarioAcessante AValor);
+QString TextoFinEmissaoFatura(TRADuFinEmissaoFaturaEletronica AValor);
+
+// "0" characters in front of the text up to the length; a longer text comes
+// back unchanged.
+QString PreencherZerosEsquerda(const QString &ATexto, int ATamanho);
+
+// ---- Validity checks ---------------------------------------------------------
+
+bool UFValida(const QString &UF);
+// The CEP's eight digits (a mask is ignored) within the ranges of the UF.
+bool CEPValido(const QString &CEP, const QString &UF);
+// An empty text is valid: the writers check only what was given.
+bool CNPJValido(const QString &CNPJ);
+bool CPFValido(const QString &CPF);
+bool IEValida(const QString &IE, const QString &UF);
+// A municipality of the current IBGE table.
+bool MunicipioValido(int ACodigo);
+bool CodigoGeneroValido(const QString &ACodigo);
+// Models 06 and 28 and model 29 have their lists of classes; any other model
+// accepts every class.
+bool ClasseConsumoValida(const QString &COD_MOD, const QString &AClasse);

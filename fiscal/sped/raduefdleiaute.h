@@ -1,0 +1,115 @@
+#pragma once
+// The EFD layout as data: per register, its fields in line order, each with
+// its filler, size and the window of layout versions and periods in which it
+// exists, and the register's own window. This is the one place that holds the
+// version and date cut-offs: the block writers build their lines by walking
+// it (TLinhaEFD), and the tests count each line's fields from it.
+//
+// Rows of one register that share a field name are alternatives (a field
+// whose size or decimals changed with a version): at most one of them exists
+// for a given version and period, and the writer gives the field one value.
+#include "raduefdconversao.h"
+#include "radutxtclass.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringView>
+#include <cstdint>
+#include <span>
+
+// Which filler writes a field.
+enum class TTipoCampoEFD {
+    Texto,   // CampoTexto
+    Inteiro, // CampoInteiro
+    Numero,  // CampoNumero (the row's mask, else the writer's default mask)
+    Decimal, // CampoDecimal
+    Data     // CampoData, "ddmmyyyy"
+};
+
+// Where a register or field exists: from one layout version to another, and
+// for periods starting (DT_INI) on or after `desde` and before `antes`, both
+// written yyyymmdd, 0 for no limit.
+struct TJanelaEFD
+{
+    TRADuVersaoLeiaute versaoMin = vlVersao001;
+    TRADuVersaoLeiaute versaoMax = kUltimaVersaoLeiaute;
+    int desde = 0;
+    int antes = 0;
+
+    constexpr bool contem(TRADuVersaoLeiaute versao, int dtIni) const
+    {
+        return versao >= versaoMin && versao <= versaoMax && (desde == 0 || dtIni >= desde) &&
+               (antes == 0 || dtIni < antes);
+    }
+};
+
+struct TCampoEFD
+{
+    const char *nome;
+    TTipoCampoEFD tipo = TTipoCampoEFD::Texto;
+    int tamanho = 0;
+    int decimais = 0;
+    bool nulo = false;
+    const char *mascara = nullptr; // Numero only; null takes the writer's CurMascara
+    TJanelaEFD janela{};
+};
+
+struct TRegistroEFD
+{
+    const char *codigo;
+    // Every field but the register code, which opens every line.
+    std::span<const TCampoEFD> campos;
+    TJanelaEFD janela{};
+};
+
+// The period start as the windows compare it.
+int DataJanelaEFD(const QDate &DT_INI);
+
+// The rows of each block.
+std::span<const TRegistroEFD> LeiauteBloco9();
+
+// The layout of a register of any block; null when it has none.
+const TRegistroEFD *RegistroEFD(QStringView codigo);
+
+// Whether a register exists for that version and period.
+bool ExisteRegistroEFD(const TRegistroEFD &registro, TRADuVersaoLeiaute versao, const QDate &DT_INI);
+// The fields of its line for that version and period, the register code
+// included; 0 when the register does not exist then.
+int QuantidadeCamposEFD(const TRegistroEFD &registro, TRADuVersaoLeiaute versao, const QDate &DT_INI);
+
+// One line of a register, built by walking its layout: the writer gives every
+// field of the register in order, and the builder writes those that exist for
+// the version and period with the row's filler, size and decimals and skips
+// the others. A value of the wrong kind, a field too many or a field missing
+// is a fault of the writer and raises ERADuSPEDException.
+class TLinhaEFD
+{
+  public:
+    TLinhaEFD(TRADuTXTClass &escritor, const TRegistroEFD &registro, TRADuVersaoLeiaute versao,
+              const QDate &DT_INI);
+
+    // Whether the register is written at all for the version and period.
+    bool Existe() const { return m_existe; }
+
+    TLinhaEFD &Texto(const QString &valor);
+    TLinhaEFD &Inteiro(int64_t valor);
+    TLinhaEFD &Numero(double valor);
+    TLinhaEFD &Decimal(double valor);
+    TLinhaEFD &Data(const QDate &valor);
+
+    // The finished line, without the closing delimiter (AdicionarLinha adds it).
+    QString Linha() const;
+
+  private:
+    // The row of the next field that exists, or null when it does not; moves
+    // past every alternative of that field.
+    const TCampoEFD *proximo(TTipoCampoEFD tipo);
+
+    TRADuTXTClass &m_escritor;
+    const TRegistroEFD &m_registro;
+    TRADuVersaoLeiaute m_versao;
+    int m_dtIni;
+    bool m_existe;
+    std::size_t m_indice = 0;
+    QString m_linha;
+};

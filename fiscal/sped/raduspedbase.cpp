@@ -1,0 +1,8 @@
+#include "raduspedbase.h"
+
+void TRADuSPED::LimparRegistros()
+{
+    LiberarRegistros();
+    Linhas().clear();
+    CriarRegistros();
+}
