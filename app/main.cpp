@@ -37,6 +37,9 @@
 
 int main(int argc, char **argv)
 {
+    // Before any thread starts: SIGTERM and SIGINT reach only the program's own stop (the
+    // embedded database engine, left to see them, hangs the detach that follows).
+    os::takeStopSignalsOnOwnThread();
     // 1-2: the application and the program's identity, before any window.
     ui::GuardedApplication app(argc, argv);
     AplicacaoTitulo = QStringLiteral("TERVALO");

@@ -4,6 +4,8 @@
 #include <QSocketNotifier>
 
 #include <atomic>
+#include <pthread.h>
+#include <thread>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -54,8 +56,10 @@ void installStopSignals(std::function<void()> onStop)
         if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_stopPipe) != 0)
             return;
         ::fcntl(g_stopPipe[1], F_SETFL, O_NONBLOCK);
-        auto *notifier =
-            new QSocketNotifier(g_stopPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+    }
+    static QSocketNotifier *notifier = nullptr;
+    if (!notifier) {
+        notifier = new QSocketNotifier(g_stopPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
         QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
             char c;
             if (::read(g_stopPipe[0], &c, 1) != 1)
@@ -65,6 +69,25 @@ void installStopSignals(std::function<void()> onStop)
         });
     }
     reinstallStopSignals();
+}
+
+void takeStopSignalsOnOwnThread()
+{
+    if (g_stopPipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_stopPipe) != 0)
+        return;
+    ::fcntl(g_stopPipe[1], F_SETFL, O_NONBLOCK);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    std::thread([set] {
+        for (;;) {
+            int sig = 0;
+            if (::sigwait(&set, &sig) == 0)
+                onStopSignal(sig);
+        }
+    }).detach();
 }
 
 bool stopRequested()
