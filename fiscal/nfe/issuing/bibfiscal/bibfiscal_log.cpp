@@ -105,9 +105,9 @@ void NFeRADU_Log(int nota, const QString &passo, const QString &texto)
     const QString antigo = GetDirConfig(QStringLiteral("nfelog.txt"));
     if (QFile::exists(antigo))
         QFile::remove(antigo);
-    // The dataset only ever holds what this routine appended: no stored row
-    // is read for a log line.
-    if (!dm.NTL.Active() || dm.NTL.RecordCount() > 1)
+    // The dataset only ever holds the row this routine appended last: no
+    // stored row is read for a log line, and the rows of a run do not pile up.
+    if (!dm.NTL.Active() || !dm.NTL.IsEmpty())
         dm.DataCase.OpenDataSetSQL(QStringLiteral("NTL"), QStringLiteral("WHERE NTL_CODIGO > 99999999"), 10);
     dm.NTL.Append();
     try {

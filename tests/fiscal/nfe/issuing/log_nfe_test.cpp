@@ -169,7 +169,7 @@ TEST_F(LogNFeTest, SatMessagesAreStampedCappedAndNeverRaise)
     WriteLogSATMSG(QStringLiteral("ULTIMA"));
     const QStringList linhas = lerArquivo(arquivo).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     EXPECT_LT(QFileInfo(arquivo).size(), 1000000);
-    EXPECT_EQ(linhas.size(), 10001 - (10001 / 3 + 1) + 1);
+    EXPECT_EQ(linhas.size(), 10001 - (qRound(10001 / 3.0) + 1) + 1);
     EXPECT_TRUE(linhas.last().endsWith(QStringLiteral(" - ULTIMA")));
 
     // A log that cannot be read: the error dialog, and the caller goes on.

@@ -25,6 +25,7 @@
 #include "platform/ui/guardedcall.h"
 #include "platform/ui/modal.h"
 #include "tests/db/fbtestdb.h"
+#include "testutil.h"
 
 #include <QDir>
 #include <QFile>
@@ -269,6 +270,9 @@ class StatusServicoTest : public RetornoNFeTest
                          .join(QStringLiteral("\r\n"))
                          .toLatin1());
         tabela.close();
+        // The program's schema folder beside the executable.
+        ASSERT_TRUE(QFile::link(testutil::sourcePath(QStringLiteral("schemas/nfe")),
+                                pasta.filePath(QStringLiteral("SCHEMAS"))));
         exec(QStringLiteral("UPDATE CONFIGURA SET CFG_NFE_VERSAO = '4.00'"));
         SaveConfig(QStringLiteral("NFE_CONEXAO"), QStringLiteral("TIMEOUT"), QStringLiteral("2"));
     }
@@ -330,7 +334,10 @@ TEST_F(StatusServicoTest, AnswersOfTheServiceInTheirDialogs)
 
     // A request that brought no answer, its error taken by the component's
     // log handler: the plain failure.
-    responder(fiscalteste::Roteiro{500, "falha interna"});
+    fiscalteste::Roteiro falha;
+    falha.status = 500;
+    falha.corpo = "falha interna";
+    responder(falha);
     nfe().OnGerarLog = [](const QString &, bool &tratado) { tratado = true; };
     vistos = consultar("ConsultarstatusdoservioHomologao1Click");
     nfe().OnGerarLog = nullptr;
@@ -355,7 +362,11 @@ TEST_F(StatusServicoTest, ATimeOutReachesTheGlobalHandler)
     trataerros_end();
     EXPECT_FALSE(terminou);
     ASSERT_EQ(mensagens.size(), 1);
-    EXPECT_TRUE(mensagens[0].startsWith(QStringLiteral("Erro: "))) << mensagens[0].toStdString();
+    // The service had the request and would have answered 107 later: the
+    // error is the wait that ran out, not a refused connection.
+    EXPECT_TRUE(mensagens[0].startsWith(QStringLiteral("Erro: WebService Consulta Status serviço")))
+        << mensagens[0].toStdString();
+    EXPECT_EQ(servico->requisicoes().size(), 1);
     EXPECT_TRUE(respostas.opened().isEmpty());
 }
 
