@@ -353,6 +353,7 @@ TEST_F(ConfigNFeTest, StaleOffLineContingencyAsksWhatToDo)
             auto &f = static_cast<TFrmDialog &>(d);
             texto = f.LblMens->text();
             preSelecionado = f.CbLista->currentText();
+            apptest::saveScreen(&d, QStringLiteral("nfce_contingencia_aviso"));
             if (!c.escolha)
                 return 2;
             f.CbLista->setCurrentIndex(f.CbLista->findText(QString::fromUtf8(c.escolha)));

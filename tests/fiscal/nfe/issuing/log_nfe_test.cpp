@@ -4,6 +4,7 @@
 #include "fiscal_fixture.h"
 
 #include "bibfiscal_log.h"
+#include "inicio.h"
 #include "vx_log.h"
 #include "vx_trataerros.h"
 
@@ -27,15 +28,7 @@ class LogNFeTest : public FiscalTest
     {
         FiscalTest::SetUp();
         anterior = LogSettings;
-        LogSettings.LogEnabled = true;
-        LogSettings.LogTable = QStringLiteral("LOG");
-        LogSettings.LogGenerator = QStringLiteral("GEN_LOG_ID");
-        LogSettings.LogCodeField = QStringLiteral("LOG_CODIGO");
-        LogSettings.LogDateField = QStringLiteral("LOG_DATA");
-        LogSettings.LogTimeField = QStringLiteral("LOG_HORA");
-        LogSettings.LogUserField = QStringLiteral("LOG_USER");
-        LogSettings.LogOperField = QStringLiteral("LOG_OPER");
-        LogSettings.LogDetaField = QStringLiteral("LOG_DETA");
+        ConfigurarLogOperacoes();
         dm->DataCase.UserConected = QStringLiteral("CAIXA1");
         exec(QStringLiteral("DELETE FROM LOG"));
     }

@@ -68,6 +68,8 @@ ui::ModalAnswer verDialogo(QList<Dialogo> &vistos)
     return [&vistos](QDialog &d) {
         auto &f = static_cast<TFrmDialog &>(d);
         vistos << Dialogo{f.windowTitle(), f.LblMens->text(), !f.ImError->isHidden()};
+        static int grade = 0;
+        apptest::saveScreen(&d, QStringLiteral("nfe_status_%1").arg(++grade));
         return 1;
     };
 }
