@@ -1,5 +1,6 @@
 #include "bibfiscal_config.h"
 
+#include "bibfiscal_dm.h"
 #include "bibglobal.h"
 #include "chavesconfig.h"
 #include "dm.h"
@@ -34,31 +35,6 @@ const QString kTraceBibConfig = QStringLiteral("BIBFISCALCFG");
 QString traceBibConfig(int linha)
 {
     return kTraceBibConfig + QString::number(linha);
-}
-
-TDM &bibConfigDM()
-{
-    if (!DM)
-        throw rtl::Exception(QStringLiteral("O módulo de dados não foi criado."));
-    return *DM;
-}
-
-// The current row of a data-module dataset, opened when it is closed.
-vxdb::DataSet &bibConfigLinha(TDMDataSet &ds)
-{
-    if (!ds.Active())
-        ds.Open();
-    return ds;
-}
-
-QString bibConfigTexto(TDMDataSet &ds, const char *campo)
-{
-    return bibConfigLinha(ds).FieldByName(QLatin1String(campo)).AsString();
-}
-
-int bibConfigInteiro(TDMDataSet &ds, const char *campo)
-{
-    return bibConfigLinha(ds).FieldByName(QLatin1String(campo)).AsInteger();
 }
 
 // An integer of the program's INI file. A blank or absent key gives the
@@ -147,13 +123,13 @@ void NFeRADU_SetConfig(const QString &modelo, const QString &versao, const QStri
                        bool certificado, int formaEmissao, const QDate &data)
 {
     TraceExec(QStringLiteral("NFeRADU_SetConfig"), traceBibConfig(3));
-    TDM &dm = bibConfigDM();
+    TDM &dm = BibFiscalDM();
     TRADuNFe &nfe = NFeRADU_Componente();
     TConfiguracoesNFe &conf = nfe.Configuracoes();
-    const QString uf = bibConfigTexto(dm.REG, "REG_UF");
+    const QString uf = BibFiscalTexto(dm.REG, "REG_UF");
 
     // 1-2
-    radu_configurarresptec(nfe, uf, ExtractNumbers(bibConfigTexto(dm.REG, "REG_CPF")));
+    radu_configurarresptec(nfe, uf, ExtractNumbers(BibFiscalTexto(dm.REG, "REG_CPF")));
     NFeRADU_SetConfigNFE(modelo, versao, protocolo, formaEmissao);
 
     // 3
@@ -176,11 +152,11 @@ void NFeRADU_SetConfig(const QString &modelo, const QString &versao, const QStri
     ws.setProxyPass(senhaProxy.isEmpty() ? QString() : Decripta(senhaProxy, ChaveConfig(TChaveConfig::Proxy)));
 
     // 7
-    const int fuso = bibConfigInteiro(dm.CFG, "CFG_NFE_TIMEZONE");
+    const int fuso = BibFiscalInteiro(dm.CFG, "CFG_NFE_TIMEZONE");
     if (fuso >= 0 && fuso <= 2)
         ws.TimeZoneConf.setModoDeteccao(static_cast<TTimeZoneModoDeteccao>(fuso));
     if (ws.TimeZoneConf.ModoDeteccao() == tzManual)
-        ws.TimeZoneConf.setTimeZoneStr(bibConfigTexto(dm.CFG, "CFG_NFE_TIMEZONESTR"));
+        ws.TimeZoneConf.setTimeZoneStr(BibFiscalTexto(dm.CFG, "CFG_NFE_TIMEZONESTR"));
 
     // 8
     ws.setTentativas(bibConfigIniInteiro("NFE_CONEXAO", "TENTATIVAS", 5));
@@ -216,11 +192,11 @@ void NFeRADU_SetConfig(const QString &modelo, const QString &versao, const QStri
 
     // 11
     TGeralConfNFe &geral = conf.Geral();
-    geral.CamposFatObrigatorios = bibConfigInteiro(dm.CFG, "CFG_NFE_CAMPOSFATOBRIGATORIOS") == 0;
+    geral.CamposFatObrigatorios = BibFiscalInteiro(dm.CFG, "CFG_NFE_CAMPOSFATOBRIGATORIOS") == 0;
     geral.VersaoQRCode = veqr200;
-    geral.setIdCSC(bibConfigTexto(dm.CFG, "CFG_NFE_TOKENID"));
-    geral.setCSC(bibConfigTexto(dm.CFG, "CFG_NFE_TOKEN"));
-    geral.ForcarGerarTagRejeicao938 = bibConfigInteiro(dm.CFG, "CFG_NFE_REJEICAO938") == 1 ? fgtNunca : fgtSempre;
+    geral.setIdCSC(BibFiscalTexto(dm.CFG, "CFG_NFE_TOKENID"));
+    geral.setCSC(BibFiscalTexto(dm.CFG, "CFG_NFE_TOKEN"));
+    geral.ForcarGerarTagRejeicao938 = BibFiscalInteiro(dm.CFG, "CFG_NFE_REJEICAO938") == 1 ? fgtNunca : fgtSempre;
 
     // 12-13
     arq.setPathSchemas(bibConfigPastaPrograma() + QStringLiteral("SCHEMAS/"));
@@ -230,12 +206,12 @@ void NFeRADU_SetConfig(const QString &modelo, const QString &versao, const QStri
 TdfeIdDest NFeRADU_Getiddest()
 {
     TraceExec(QStringLiteral("NFeRADU_Getiddest"), traceBibConfig(4));
-    TDM &dm = bibConfigDM();
-    switch (bibConfigInteiro(dm.NTF, "NTF_IDDEST")) {
+    TDM &dm = BibFiscalDM();
+    switch (BibFiscalInteiro(dm.NTF, "NTF_IDDEST")) {
     case 0: {
-        const QString ufCliente = bibConfigTexto(dm.CON, "CON_UF");
-        if (bibConfigTexto(dm.REG, "REG_UF") == ufCliente ||
-            bibConfigTexto(dm.NTF, "NTF_MODELO").trimmed() == QLatin1String("65") || ufCliente.trimmed().isEmpty())
+        const QString ufCliente = BibFiscalTexto(dm.CON, "CON_UF");
+        if (BibFiscalTexto(dm.REG, "REG_UF") == ufCliente ||
+            BibFiscalTexto(dm.NTF, "NTF_MODELO").trimmed() == QLatin1String("65") || ufCliente.trimmed().isEmpty())
             return idd1;
         return ufCliente == QLatin1String("EX") ? idd3 : idd2;
     }
@@ -251,10 +227,10 @@ TdfeIdDest NFeRADU_Getiddest()
 void NFeRADU_VerificaContingencia()
 {
     TraceExec(QStringLiteral("NFeRADU_VerificaContingencia"), traceBibConfig(5));
-    TDM &dm = bibConfigDM();
-    vxdb::DataSet &cfg = bibConfigLinha(dm.CFG);
+    TDM &dm = BibFiscalDM();
+    vxdb::DataSet &cfg = BibFiscalLinha(dm.CFG);
     const QDate inicio = cfg.FieldByName(QStringLiteral("CFG_NFCE_CONTDATA")).AsDate();
-    if (bibConfigInteiro(dm.CFG, "CFG_NFCE_FORMAEMISSAO") != 9 || inicio == rtl::Date())
+    if (BibFiscalInteiro(dm.CFG, "CFG_NFCE_FORMAEMISSAO") != 9 || inicio == rtl::Date())
         return;
 
     const QStringList opcoes{QString::fromUtf8(kBibContAtualizar), QString::fromUtf8(kBibContEncerrar),
@@ -267,7 +243,7 @@ void NFeRADU_VerificaContingencia()
     const QString texto =
         QStringLiteral("A contingência off-line da NFC-e está ativa com uma data diferente do dia de hoje!\r") +
         QStringLiteral("Contingência iniciada em ") + rtl::DateTimeToStr(desde) + QStringLiteral(", pelo motivo ") +
-        bibConfigTexto(dm.CFG, "CFG_NFCE_CONTMOTIVO") + QStringLiteral("\rO que você deseja fazer? (selecione abaixo)") +
+        BibFiscalTexto(dm.CFG, "CFG_NFCE_CONTMOTIVO") + QStringLiteral("\rO que você deseja fazer? (selecione abaixo)") +
         QStringLiteral("\rCaso clique em cancelar os dados ficarão como estão.");
     if (MsgPerguntaAviso(QStringLiteral("Aviso"), texto, true) != 1)
         return;

@@ -1,5 +1,6 @@
 #include "bibfiscal_log.h"
 
+#include "bibfiscal_dm.h"
 #include "dm.h"
 #include "vx_database.h"
 #include "vx_datacase.h"
@@ -24,20 +25,6 @@ QString traceBibLog(int linha)
     return kTraceBibLog + QString::number(linha);
 }
 
-TDM &bibLogDM()
-{
-    if (!DM)
-        throw rtl::Exception(QStringLiteral("O módulo de dados não foi criado."));
-    return *DM;
-}
-
-QString bibLogCampo(TDMDataSet &ds, const char *campo)
-{
-    if (!ds.Active())
-        ds.Open();
-    return ds.FieldByName(QLatin1String(campo)).AsString();
-}
-
 // A security code never lands in a log: what follows "CSC: " on a line of
 // the text becomes asterisks.
 QString bibLogSemCSC(const QString &texto)
@@ -58,24 +45,22 @@ QString bibLogSemCSC(const QString &texto)
 void AddLog(const QString &tipo, const QString &passo, const QString &extra)
 {
     TraceExec(QStringLiteral("AddLog"), traceBibLog(1));
-    TDM &dm = bibLogDM();
+    TDM &dm = BibFiscalDM();
     QString operacao;
     QString detalhes;
     if (tipo == QLatin1String("NOTA") && passo == QLatin1String("INUTILIZA")) {
-        if (!dm.NIN.Active())
-            dm.NIN.Open();
-        const int modelo = dm.NIN.FieldByName(QStringLiteral("NIN_MODELO")).AsInteger();
+        const int modelo = BibFiscalInteiro(dm.NIN, "NIN_MODELO");
         if (modelo == 55)
             operacao = QStringLiteral("NF-E - INUTILIZAÇÃO");
         else if (modelo == 65)
             operacao = QStringLiteral("NFC-E - INUTILIZAÇÃO");
         else
             return;
-        detalhes = QStringLiteral("SÉRIE: ") + bibLogCampo(dm.NIN, "NIN_SERIE") + QStringLiteral(", FAIXA DE ") +
-                   bibLogCampo(dm.NIN, "NIN_INICIO") + QStringLiteral(" ATÉ ") + bibLogCampo(dm.NIN, "NIN_FINAL") +
-                   QStringLiteral(", JUSTIFICATIVA: ") + bibLogCampo(dm.NIN, "NIN_JUSTIFICA") + extra;
+        detalhes = QStringLiteral("SÉRIE: ") + BibFiscalTexto(dm.NIN, "NIN_SERIE") + QStringLiteral(", FAIXA DE ") +
+                   BibFiscalTexto(dm.NIN, "NIN_INICIO") + QStringLiteral(" ATÉ ") + BibFiscalTexto(dm.NIN, "NIN_FINAL") +
+                   QStringLiteral(", JUSTIFICATIVA: ") + BibFiscalTexto(dm.NIN, "NIN_JUSTIFICA") + extra;
     } else if (tipo == QLatin1String("NOTA")) {
-        const QString modelo = bibLogCampo(dm.NTF, "NTF_MODELO").trimmed();
+        const QString modelo = BibFiscalTexto(dm.NTF, "NTF_MODELO").trimmed();
         QString sigla;
         if (modelo == QLatin1String("55"))
             sigla = QStringLiteral("NF-E");
@@ -84,13 +69,13 @@ void AddLog(const QString &tipo, const QString &passo, const QString &extra)
         else
             return;
         operacao = sigla + QStringLiteral(" - ") + passo;
-        detalhes = sigla + QStringLiteral(" Nº: ") + bibLogCampo(dm.NTF, "NTF_NUMERO") + QStringLiteral(", SÉRIE: ") +
-                   bibLogCampo(dm.NTF, "NTF_SERIE") + QStringLiteral(", CLIENTE: ") + bibLogCampo(dm.NTF, "CON_NOME") +
+        detalhes = sigla + QStringLiteral(" Nº: ") + BibFiscalTexto(dm.NTF, "NTF_NUMERO") + QStringLiteral(", SÉRIE: ") +
+                   BibFiscalTexto(dm.NTF, "NTF_SERIE") + QStringLiteral(", CLIENTE: ") + BibFiscalTexto(dm.NTF, "CON_NOME") +
                    extra;
     } else if (tipo == QLatin1String("SAT")) {
         operacao = QStringLiteral("SAT - ") + passo;
-        detalhes = QStringLiteral("SAT Nº ") + bibLogCampo(dm.SAT, "SAT_INTER_NCFE") + QStringLiteral(" DA VENDA Nº: ") +
-                   bibLogCampo(dm.SAT, "VEN_CODIGO") + QStringLiteral(", CLIENTE: ") + bibLogCampo(dm.SAT, "CON_NOME") +
+        detalhes = QStringLiteral("SAT Nº ") + BibFiscalTexto(dm.SAT, "SAT_INTER_NCFE") + QStringLiteral(" DA VENDA Nº: ") +
+                   BibFiscalTexto(dm.SAT, "VEN_CODIGO") + QStringLiteral(", CLIENTE: ") + BibFiscalTexto(dm.SAT, "CON_NOME") +
                    extra;
     } else {
         return;
@@ -101,7 +86,7 @@ void AddLog(const QString &tipo, const QString &passo, const QString &extra)
 void NFeRADU_Log(int nota, const QString &passo, const QString &texto)
 {
     TraceExec(QStringLiteral("NFeRADU_Log"), traceBibLog(2));
-    TDM &dm = bibLogDM();
+    TDM &dm = BibFiscalDM();
     const QString antigo = GetDirConfig(QStringLiteral("nfelog.txt"));
     if (QFile::exists(antigo))
         QFile::remove(antigo);

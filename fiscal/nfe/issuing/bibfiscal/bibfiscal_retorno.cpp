@@ -1,6 +1,7 @@
 #include "bibfiscal_retorno.h"
 
 #include "bibfiscal_config.h"
+#include "bibfiscal_dm.h"
 #include "bibfiscal_estado.h"
 #include "bibfiscal_log.h"
 #include "dm.h"
@@ -101,9 +102,7 @@ QString NFeRADU_TextoRetorno(TDFeWebService &servico)
 void NFeRADU_StatusServico(bool producao, const QString &modelo)
 {
     TraceExec(QStringLiteral("NFeRADU_StatusServico"), traceBibRetorno(2));
-    if (!DM->CFG.Active())
-        DM->CFG.Open();
-    const QString versao = DM->CFG.FieldByName(QStringLiteral("CFG_NFE_VERSAO")).AsString();
+    const QString versao = BibFiscalTexto(BibFiscalDM().CFG, "CFG_NFE_VERSAO");
     NFeRADU_SetConfig(modelo, versao, QString(), true, 1, rtl::Date());
     TRADuNFe &nfe = NFeRADU_Componente();
     nfe.Configuracoes().WebServices().Ambiente = producao ? taProducao : taHomologacao;
@@ -153,9 +152,7 @@ bool NFEContingenciaOFF()
     default:
         return false;
     }
-    if (!DM->NTF.Active())
-        DM->NTF.Open();
-    NFeRADU_Log(DM->NTF.FieldByName(QStringLiteral("NTF_CODIGO")).AsInteger(),
+    NFeRADU_Log(BibFiscalInteiro(BibFiscalDM().NTF, "NTF_CODIGO"),
                 QStringLiteral("MONTA E/OU ENVIA NOTA"), QStringLiteral("ENVIO EM CONTINGÊNCIA"));
     return true;
 }
