@@ -39,10 +39,14 @@ QString textoFiscal(const vxdb::DataSet &ds, const char *campo)
     return ds.FieldByName(QLatin1String(campo)).AsString();
 }
 
-// The invoice model of this program: the point-of-sale edition issues "65".
+// The invoice model of this program, as the fiscal issuing answers it (the
+// point-of-sale edition issues "65"); "55" while that area is not installed.
 QString programaModeloNota()
 {
-    return QStringLiteral("55");
+    QVariantMap valores;
+    if (!entrypoints::RunCall(QStringLiteral("ProgramaModeloNota"), valores))
+        return QStringLiteral("55");
+    return QString::number(valores.value(QStringLiteral("Result")).toInt());
 }
 
 // Whether the approximate-tax routines (or the building of an NF-e) are
@@ -53,6 +57,16 @@ bool tributosEmCalculo()
     if (!entrypoints::RunCall(QStringLiteral("TDM.TributosIBPTEmCalculo"), valores))
         return false;
     return valores.value(QStringLiteral("EmCalculo")).toBool();
+}
+
+// Whether a note's issue sequence is running: its own posts of the invoice
+// must not start the computation of the approximate taxes again.
+bool emissaoNFeEmAndamento()
+{
+    QVariantMap valores;
+    if (!entrypoints::RunCall(QStringLiteral("NFeRADU_EmissaoEmAndamento"), valores))
+        return false;
+    return valores.value(QStringLiteral("EmAndamento")).toBool();
 }
 
 // A routine of the fiscal issuing, run when it is registered.
@@ -199,7 +213,7 @@ void TDM::InstallRegrasFiscais()
     NTFAfterPost = [this](vxdb::DataSet &ds) {
         TraceExec(QStringLiteral("TDM.NTFAfterPost"), traceDMFiscais(2));
         const int nota = campoFiscal(ds, "NTF_CODIGO").AsInteger();
-        if (!tributosEmCalculo())
+        if (!tributosEmCalculo() && !emissaoNFeEmAndamento())
             rotinaFiscal(QStringLiteral("CarregaLeiImpostoNaNota"), {{QStringLiteral("NTF_CODIGO"), nota}});
         const int finalidade = campoFiscal(ds, "NTF_FINALIDADE").AsInteger();
         if (finalidade != 3 && finalidade != 4)

@@ -225,6 +225,19 @@ std::function<void(const QString &)> &observadorAbertura()
 }
 } // namespace
 
+void ConfigurarLogOperacoes()
+{
+    LogSettings.LogEnabled = true;
+    LogSettings.LogTable = QStringLiteral("LOG");
+    LogSettings.LogGenerator = QStringLiteral("GEN_LOG_ID");
+    LogSettings.LogCodeField = QStringLiteral("LOG_CODIGO");
+    LogSettings.LogDateField = QStringLiteral("LOG_DATA");
+    LogSettings.LogTimeField = QStringLiteral("LOG_HORA");
+    LogSettings.LogUserField = QStringLiteral("LOG_USER");
+    LogSettings.LogOperField = QStringLiteral("LOG_OPER");
+    LogSettings.LogDetaField = QStringLiteral("LOG_DETA");
+}
+
 void UpdateSplash(const QString &Texto)
 {
     if (observadorAbertura())
@@ -356,15 +369,7 @@ int TDM::DataModuleCreate()
         ExecutarPassoInicio(TPassoInicio::ConfiguracaoNFe, *this);
         ExecutarPassoInicio(TPassoInicio::ValidadeCertificado, *this);
         // 11
-        LogSettings.LogEnabled = true;
-        LogSettings.LogTable = QStringLiteral("LOG");
-        LogSettings.LogGenerator = QStringLiteral("GEN_LOG_ID");
-        LogSettings.LogCodeField = QStringLiteral("LOG_CODIGO");
-        LogSettings.LogDateField = QStringLiteral("LOG_DATA");
-        LogSettings.LogTimeField = QStringLiteral("LOG_HORA");
-        LogSettings.LogUserField = QStringLiteral("LOG_USER");
-        LogSettings.LogOperField = QStringLiteral("LOG_OPER");
-        LogSettings.LogDetaField = QStringLiteral("LOG_DETA");
+        ConfigurarLogOperacoes();
         // 12
         ExecutarPassoInicio(TPassoInicio::Etiquetas, *this);
         // 13

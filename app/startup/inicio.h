@@ -33,6 +33,10 @@ void RemoverPassoInicio(int id);
 // Runs the hooks of a place (the start-up calls it).
 void ExecutarPassoInicio(TPassoInicio passo, TDM &dm);
 
+// Hands the operations log its table (LOG), generator and columns and turns
+// it on, as the start-up does once the user may log in.
+void ConfigurarLogOperacoes();
+
 // Shows the text as the opening screen's status line; an empty text clears it.
 void UpdateSplash(const QString &Texto);
 

@@ -1,5 +1,6 @@
 #include "fiscal_install.h"
 
+#include "bibfiscal_install.h"
 #include "chavesconfig.h"
 #include "entrypoints.h"
 #include "formferregistro.h"
@@ -103,6 +104,7 @@ void InstallFiscalIssuing()
         form.ShowModal();
     });
     entrypoints::RegisterCommand(QStringLiteral("AcessaRegistro"), [](QObject *) { AcessaRegistro(); });
+    InstallBibFiscalEntryPoints();
 
     for (int id : fiscalPassos())
         RemoverPassoInicio(id);

@@ -32,7 +32,9 @@ void InstallCertificadoEntryPoints();
 // and commands and its start-up steps. Calling it again replaces what it
 // registered.
 //   window "TFrmFerRegistro": the registry form;
-//   command "AcessaRegistro": the registry form for a user holding "REG".
+//   command "AcessaRegistro": the registry form for a user holding "REG";
+//   the NF-e settings, status and answer entry points of
+//   InstallBibFiscalEntryPoints (bibfiscal_install.h).
 // It asks the call "RemetenteEmail" (registered by the e-mail sender's area)
 // for "Remetente", a TRADuMail * as quintptr, when it makes the components.
 void InstallFiscalIssuing();

@@ -17,6 +17,7 @@
 #include "vx_database.h"
 #include "vx_database_formconnect.h"
 #include "vx_inifile.h"
+#include "inicio.h"
 #include "vx_log.h"
 #include "vx_mainpanel.h"
 #include "vx_trataerros.h"
@@ -71,15 +72,7 @@ class PrincipalTest : public StoreTest
         u.EmployeeWhere = QStringLiteral("WHERE FUN_ATIVO=0");
         u.EmployeeLabel = QStringLiteral("Funcionário");
         UserDataCase = &dm->DataCase;
-        LogSettings.LogEnabled = true;
-        LogSettings.LogTable = QStringLiteral("LOG");
-        LogSettings.LogGenerator = QStringLiteral("GEN_LOG_ID");
-        LogSettings.LogCodeField = QStringLiteral("LOG_CODIGO");
-        LogSettings.LogDateField = QStringLiteral("LOG_DATA");
-        LogSettings.LogTimeField = QStringLiteral("LOG_HORA");
-        LogSettings.LogUserField = QStringLiteral("LOG_USER");
-        LogSettings.LogOperField = QStringLiteral("LOG_OPER");
-        LogSettings.LogDetaField = QStringLiteral("LOG_DETA");
+        ConfigurarLogOperacoes();
         // The program's identity: this edition's alerts.
         SistemaCodigo = QStringLiteral("TERVALO");
         SistemaIdentificacao = QStringLiteral("TERVALO");

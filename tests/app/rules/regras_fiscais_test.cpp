@@ -45,7 +45,8 @@ class RegrasFiscais : public apptest::StoreTest
     void TearDown() override
     {
         for (const char *nome :
-             {"TDM.CalcularTributosIBPT", "TDM.TextoTributosAproximados", "TDM.ZerarTotaisIBPT"})
+             {"TDM.CalcularTributosIBPT", "TDM.TextoTributosAproximados", "TDM.ZerarTotaisIBPT",
+              "ProgramaModeloNota", "NFeRADU_EmissaoEmAndamento", "CarregaLeiImpostoNaNota"})
             entrypoints::Unregister(QLatin1String(nome));
         vxtrataerros::setErrorDialog(nullptr);
         respostas.reset();
@@ -176,6 +177,37 @@ TEST_F(RegrasFiscais, InvoiceDefaultsSeriesAndTaxNumbers)
     dm->NTF.FieldByName(QStringLiteral("NTF_CPF")).setAsString(QStringLiteral(" 449.243.775-46 "));
     ASSERT_TRUE(salvar(dm->NTF));
     EXPECT_EQ(campo(dm->NTF, "NTF_CPF"), QStringLiteral("44924377546"));
+}
+
+TEST_F(RegrasFiscais, TheFiscalIssuingAnswersTheModelAndStopsTheTaxesDuringAnIssue)
+{
+    configura(QStringLiteral("CFG_NFE_VERSAO = '4.00', CFG_NFE_CPFAUTMOD = 0"));
+    int modelo = 65;
+    bool emissao = false;
+    int recalculos = 0;
+    entrypoints::RegisterCall(QStringLiteral("ProgramaModeloNota"),
+                              [&](QVariantMap &v) { v.insert(QStringLiteral("Result"), modelo); });
+    entrypoints::RegisterCall(QStringLiteral("NFeRADU_EmissaoEmAndamento"),
+                              [&](QVariantMap &v) { v.insert(QStringLiteral("EmAndamento"), emissao); });
+    entrypoints::RegisterCall(QStringLiteral("CarregaLeiImpostoNaNota"), [&](QVariantMap &) { ++recalculos; });
+
+    novaNota();
+    ASSERT_TRUE(salvar(dm->NTF));
+    EXPECT_EQ(campo(dm->NTF, "NTF_MODELO"), QStringLiteral("65"));
+    EXPECT_EQ(campo(dm->NTF, "NTF_SERIE"), QStringLiteral("2"));
+    EXPECT_EQ(recalculos, 1);
+
+    // While a note is being issued its posts leave the taxes alone.
+    emissao = true;
+    dm->NTF.Edit();
+    ASSERT_TRUE(salvar(dm->NTF));
+    EXPECT_EQ(recalculos, 1);
+    emissao = false;
+    modelo = 55;
+    novaNota();
+    ASSERT_TRUE(salvar(dm->NTF));
+    EXPECT_EQ(campo(dm->NTF, "NTF_MODELO"), QStringLiteral("55"));
+    EXPECT_EQ(recalculos, 2);
 }
 
 TEST_F(RegrasFiscais, AReturnInvoiceGetsOneNoPaymentFormOnce)

@@ -1,5 +1,6 @@
 #include "fiscal_fixture.h"
 
+#include "bibfiscal_install.h"
 #include "chavesconfig.h"
 #include "entrypoints.h"
 #include "fiscal_install.h"
@@ -44,6 +45,8 @@ void FiscalTest::TearDown()
     for (const char *nome : {"radu_lerconfigcertificado", "radu_selecionarcertificado", "TFrmFerRegistro",
                              "AcessaRegistro"})
         entrypoints::Unregister(QString::fromLatin1(nome));
+    for (const QString &nome : BibFiscalEntryPoints())
+        entrypoints::Unregister(nome);
     radu_definirarquivocertificado(QStringLiteral("CERT.INI"), QStringLiteral("CERTIFICADO"), QString());
     relogio.reset();
     vxtrataerros::setErrorDialog(nullptr);

@@ -1,0 +1,29 @@
+#include "bibfiscal_dm.h"
+
+#include "dm.h"
+
+#include "platform/rtl/exceptions.h"
+
+TDM &BibFiscalDM()
+{
+    if (!DM)
+        throw rtl::Exception(QStringLiteral("O módulo de dados não foi criado."));
+    return *DM;
+}
+
+vxdb::DataSet &BibFiscalLinha(TDMDataSet &ds)
+{
+    if (!ds.Active())
+        ds.Open();
+    return ds;
+}
+
+QString BibFiscalTexto(TDMDataSet &ds, const char *campo)
+{
+    return BibFiscalLinha(ds).FieldByName(QLatin1String(campo)).AsString();
+}
+
+int BibFiscalInteiro(TDMDataSet &ds, const char *campo)
+{
+    return BibFiscalLinha(ds).FieldByName(QLatin1String(campo)).AsInteger();
+}

@@ -1,0 +1,7 @@
+#include "bibfiscal_estado.h"
+
+TNFeEmissaoEstado &NFeEmissaoEstado()
+{
+    static TNFeEmissaoEstado estado;
+    return estado;
+}

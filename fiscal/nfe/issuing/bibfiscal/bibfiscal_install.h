@@ -1,0 +1,21 @@
+#pragma once
+// The names by which the rest of the program reaches the NF-e settings,
+// logs and answer tests of this area.
+#include <QStringList>
+
+// Registers (again, replacing):
+//   call "ProgramaModeloNota": "Result" out, the default note model (55/65);
+//   call "ProgramaSATFiscal": "Result" out, 0 without SAT, 1 or 2 with it;
+//   call "ProgramaSATSignAC": "Result" out, the SAT signature text;
+//   call "NFEGetLogoDanfe": "Result" out, the DANFE logo file or empty;
+//   call "NFeRADU_EmissaoEmAndamento": "EmAndamento" out, whether a note's
+//       issue sequence is running;
+//   the note grid's four status commands ("Consultarstatusdoservio1Click",
+//       "ConsultarstatusdoservioHomologao1Click",
+//       "ConsultarstatusdoservioNFCeemProduo1Click",
+//       "ConsultarstatusdoservioNFCeemHomologao1Click") and the Sintegra
+//       command "GerararquivodoSINTEGRA1Click".
+void InstallBibFiscalEntryPoints();
+
+// Every name registered above, for whoever takes them away again.
+QStringList BibFiscalEntryPoints();
