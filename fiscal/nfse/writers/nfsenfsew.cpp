@@ -52,6 +52,11 @@ void TNFSeWClass::IniciarGeracao()
 {
     Gerador.ListaDeAlertas.clear();
     Gerador.ArquivoFormatoXML.clear();
+    // A root written with attributes stays in the path of open groups after
+    // it is closed; a generation starts from no open group at all, or its
+    // alerts would quote the last one's root.
+    Gerador.TagNivel.clear();
+    Gerador.Opcoes.NivelIdentacao = 0;
     Gerador.Opcoes.QuebraLinha = QuebradeLinha;
 }
 
