@@ -50,7 +50,7 @@ bool executarLeitorNFSe(TNFSeR &r, const auto &tabela, TLayOutXML layout)
     return i < tabela.size() && tabela[i] ? (r.*tabela[i])() : false;
 }
 
-bool contemAlgum(const QString &texto, std::initializer_list<QStringView> marcas)
+bool contemMarcadorNFSe(const QString &texto, std::initializer_list<QStringView> marcas)
 {
     return std::any_of(marcas.begin(), marcas.end(), [&](QStringView m) { return texto.contains(m); });
 }
@@ -76,7 +76,7 @@ QHash<QString, TCidadesIni> &cacheCidadesIni()
 
 int g_leiturasCidadesIni = 0;
 
-QDateTime paraDataHora(const QVariant &v)
+QDateTime paraDataHoraNFSeR(const QVariant &v)
 {
     if (v.typeId() == QMetaType::QDate)
         return v.toDate().isValid() ? QDateTime(v.toDate(), QTime(0, 0)) : QDateTime();
@@ -180,7 +180,7 @@ double TNFSeR::Decimal(TdfeTipoCampo tipo, const QString &tag) const
 QDateTime TNFSeR::LerDataHora(const QString &tag) const
 {
     try {
-        return paraDataHora(Leitor.rCampo(tcDatHor, tag));
+        return paraDataHoraNFSeR(Leitor.rCampo(tcDatHor, tag));
     } catch (const rtl::EConvertError &) {
         throw TLeitor::ConteudoInvalido(tag, Leitor.rCampo(tcEsp, tag).toString());
     }
@@ -189,7 +189,7 @@ QDateTime TNFSeR::LerDataHora(const QString &tag) const
 QDateTime TNFSeR::LerData(const QString &tag) const
 {
     try {
-        return paraDataHora(Leitor.rCampo(tcDat, tag));
+        return paraDataHoraNFSeR(Leitor.rCampo(tcDat, tag));
     } catch (const rtl::EConvertError &) {
         throw TLeitor::ConteudoInvalido(tag, Leitor.rCampo(tcEsp, tag).toString());
     }
@@ -246,12 +246,12 @@ TnfseProvedor TNFSeR::ProvedorPorMunicipio(const QString &codigoMunicipio) const
 bool TNFSeR::InterpretarDocumento()
 {
     const QString &a = Leitor.Arquivo;
-    if (contemAlgum(a, {u"<Nfse", u"<Notas>", u"<Nota>", u"<NFS-e>", u"<nfse", u"NumNot", u"<ConsultaNFSe>",
+    if (contemMarcadorNFSe(a, {u"<Nfse", u"<Notas>", u"<Nota>", u"<NFS-e>", u"<nfse", u"NumNot", u"<ConsultaNFSe>",
                         u"<Reg20Item>", u"<CompNfse", u"<NFe", u"<notasFiscais>", u"<nfeRpsNotaFiscal>",
                         u"<infNFSe ", u"<nfs", u"<nota>", u"<nota_recebida>", u"NotaFiscalRelatorioDTO",
                         u"</autenticidade>", u"<nfdok", u"<notaFiscal"}))
         return InterpretarNfse();
-    if (contemAlgum(a, {u"<Rps", u"<rps", u"<RPS", u"<nfd"}))
+    if (contemMarcadorNFSe(a, {u"<Rps", u"<rps", u"<RPS", u"<nfd"}))
         return InterpretarRps();
     return false;
 }

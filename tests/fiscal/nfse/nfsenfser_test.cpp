@@ -2,6 +2,7 @@
 // Cidades.ini, the elements every NFS-e carries, cancellation and
 // substitution, the item code forms, and the conversions of outside text.
 #include "dfeutil.h"
+#include "formatsettings.h"
 #include "nfsecodigos.h"
 #include "nfseservicos.h"
 #include "nfsenfse.h"
@@ -335,6 +336,9 @@ TEST(NFSeR, DatasNaFormaDoProvedor)
         const char *texto;
         QDateTime esperado;
     };
+    // The short date form is the regional one: pinned to pt-BR here.
+    const rtl::TFormatSettings anterior = rtl::FormatSettings();
+    rtl::FormatSettings() = rtl::TFormatSettings::ptBR();
     for (const Caso &c : {Caso{proGINFES, "2026-03-10T14:30:05", dh(2026, 3, 10, 14, 30, 5)},
                           Caso{proDBSeller, "2026-03-10T14:30:05", dh(2026, 3, 10)},
                           Caso{proNFSeBrasil, "10/03/2026 14:30:05", dh(2026, 3, 10, 14, 30, 5)},
@@ -351,6 +355,7 @@ TEST(NFSeR, DatasNaFormaDoProvedor)
         r.InterpretarDocumento();
         EXPECT_EQ(n.DataEmissao, c.esperado) << c.texto;
     }
+    rtl::FormatSettings() = anterior;
 }
 
 TEST(NFSeR, TextoMalFormadoNomeiaTagETexto)
