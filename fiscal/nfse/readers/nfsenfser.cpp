@@ -177,6 +177,17 @@ double TNFSeR::Decimal(TdfeTipoCampo tipo, const QString &tag) const
     return Leitor.rCampo(tipo, tag).toDouble();
 }
 
+rtl::Currency TNFSeR::Moeda(const QString &tag) const
+{
+    return rtl::Currency(Decimal(tcDe2, tag));
+}
+
+QString TNFSeR::MunicipioDoPrestadorServico() const
+{
+    const QString codigo = digitos(Texto(QStringLiteral("CodigoMunicipio")));
+    return codigo.isEmpty() ? Texto(QStringLiteral("Cidade")) : codigo;
+}
+
 QDateTime TNFSeR::LerDataHora(const QString &tag) const
 {
     try {
@@ -262,12 +273,8 @@ void TNFSeR::DetectarProvedorRps()
         Provedor = ProvedorPorMunicipio(Texto(QStringLiteral("CodigoMunicipio")));
     if (Provedor == proNenhum && !Leitor.rExtrai(1, QStringLiteral("Servico")).isEmpty())
         Provedor = ProvedorPorMunicipio(Texto(QStringLiteral("CodigoMunicipio")));
-    if (Provedor == proNenhum && !Leitor.rExtrai(1, QStringLiteral("PrestadorServico")).isEmpty()) {
-        QString codigo = digitos(Texto(QStringLiteral("CodigoMunicipio")));
-        if (codigo.isEmpty())
-            codigo = Texto(QStringLiteral("Cidade"));
-        Provedor = ProvedorPorMunicipio(codigo);
-    }
+    if (Provedor == proNenhum && !Leitor.rExtrai(1, QStringLiteral("PrestadorServico")).isEmpty())
+        Provedor = ProvedorPorMunicipio(MunicipioDoPrestadorServico());
     if (Provedor == proNenhum && !Leitor.rExtrai(1, QStringLiteral("Cabecalho")).isEmpty()) {
         const QString siafi = Texto(QStringLiteral("CodCidade"));
         QString ibge;
@@ -286,12 +293,8 @@ void TNFSeR::DetectarProvedorNfse()
 {
     if (Provedor == proNenhum && !Leitor.rExtrai(1, QStringLiteral("OrgaoGerador")).isEmpty())
         Provedor = ProvedorPorMunicipio(Texto(QStringLiteral("CodigoMunicipio")));
-    if (Provedor == proNenhum && !Leitor.rExtrai(1, QStringLiteral("PrestadorServico")).isEmpty()) {
-        QString codigo = digitos(Texto(QStringLiteral("CodigoMunicipio")));
-        if (codigo.isEmpty())
-            codigo = Texto(QStringLiteral("Cidade"));
-        Provedor = ProvedorPorMunicipio(codigo);
-    }
+    if (Provedor == proNenhum && !Leitor.rExtrai(1, QStringLiteral("PrestadorServico")).isEmpty())
+        Provedor = ProvedorPorMunicipio(MunicipioDoPrestadorServico());
     const QString &a = Leitor.Arquivo;
     if (Provedor == proNenhum && a.contains(QLatin1String("<numero_nfse>")) &&
         a.contains(QLatin1String("<serie_nfse>")))

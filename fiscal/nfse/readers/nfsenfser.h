@@ -8,6 +8,7 @@
 // tag names, so the readers are written against what it finds, not against a
 // tree. Missing elements read as empty; a malformed number or date, and a
 // missing Cidades.ini, throw.
+#include "currency.h"
 #include "dfeleitor.h"
 #include "nfsetipos.h"
 
@@ -78,6 +79,12 @@ class TNFSeR
     QDateTime LerDataCurta(const QString &tag) const;
     QString Texto(const QString &tag) const;
     double Decimal(TdfeTipoCampo tipo, const QString &tag) const;
+    rtl::Currency Moeda(const QString &tag) const; // a tcDe2 element
+    // The municipality of the PrestadorServico block in Grupo: the digits of
+    // CodigoMunicipio, or Cidade as read.
+    QString MunicipioDoPrestadorServico() const;
+    // The values of the service from the Valores block in Grupo.
+    void LerValoresABRASFv1(bool aliquotaCentesimos, bool totalRecebido);
 };
 
 namespace nfsenfser {

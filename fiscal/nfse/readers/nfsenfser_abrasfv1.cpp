@@ -49,9 +49,36 @@ void lerEnderecoAbrasfV1(const TLeitor &leitor, TEndereco &e, bool comDescricao)
         e.UF = texto("Estado");
     e.CEP = texto("Cep");
     e.CodigoMunicipio = nfsenfser::CompletarCodigoMunicipio(e.CodigoMunicipio);
+    e.xMunicipio = NomeMunicipioPorIbge(codigoComoInteiroAbrasfV1(e.CodigoMunicipio));
 }
 
 } // namespace
+
+void TNFSeR::LerValoresABRASFv1(bool aliquotaCentesimos, bool totalRecebido)
+{
+    TValores &v = NFSe.Servico.Valores;
+    bool ok = false;
+    v.ValorServicos = Moeda(QStringLiteral("ValorServicos"));
+    v.ValorDeducoes = Moeda(QStringLiteral("ValorDeducoes"));
+    if (totalRecebido)
+        v.ValorTotalRecebido = Moeda(QStringLiteral("ValorTotalRecebido"));
+    v.ValorPis = Moeda(QStringLiteral("ValorPis"));
+    v.ValorCofins = Moeda(QStringLiteral("ValorCofins"));
+    v.ValorInss = Moeda(QStringLiteral("ValorInss"));
+    v.ValorIr = Moeda(QStringLiteral("ValorIr"));
+    v.ValorCsll = Moeda(QStringLiteral("ValorCsll"));
+    v.IssRetido = StrToIssRetido(ok, Texto(QStringLiteral("IssRetido")), proNenhum);
+    v.ValorIss = Moeda(QStringLiteral("ValorIss"));
+    v.OutrasRetencoes = Moeda(QStringLiteral("OutrasRetencoes"));
+    v.BaseCalculo = Moeda(QStringLiteral("BaseCalculo"));
+    v.Aliquota = Decimal(tcDe3, QStringLiteral("Aliquota"));
+    if (aliquotaCentesimos)
+        v.Aliquota *= 100;
+    v.ValorLiquidoNfse = Moeda(QStringLiteral("ValorLiquidoNfse"));
+    v.ValorIssRetido = Moeda(QStringLiteral("ValorIssRetido"));
+    v.DescontoCondicionado = Moeda(QStringLiteral("DescontoCondicionado"));
+    v.DescontoIncondicionado = Moeda(QStringLiteral("DescontoIncondicionado"));
+}
 
 bool TNFSeR::LerRpsABRASFv1()
 {
@@ -97,39 +124,17 @@ bool TNFSeR::LerRpsABRASFv1()
         s.CodigoMunicipio = nfsenfser::CompletarCodigoMunicipio(s.CodigoMunicipio);
 
         if (!Leitor.rExtrai(4, QStringLiteral("Valores")).isEmpty()) {
-            TValores &v = s.Valores;
-            const auto moeda = [&](const char *tag) {
-                return rtl::Currency(Decimal(tcDe2, QString::fromLatin1(tag)));
-            };
-            v.ValorServicos = moeda("ValorServicos");
-            v.ValorDeducoes = moeda("ValorDeducoes");
-            v.ValorTotalRecebido = moeda("ValorTotalRecebido");
-            v.ValorPis = moeda("ValorPis");
-            v.ValorCofins = moeda("ValorCofins");
-            v.ValorInss = moeda("ValorInss");
-            v.ValorIr = moeda("ValorIr");
-            v.ValorCsll = moeda("ValorCsll");
-            v.IssRetido = StrToIssRetido(ok, Texto(QStringLiteral("IssRetido")), proNenhum);
-            v.ValorIss = moeda("ValorIss");
-            v.OutrasRetencoes = moeda("OutrasRetencoes");
-            v.BaseCalculo = moeda("BaseCalculo");
-            v.Aliquota = Decimal(tcDe3, QStringLiteral("Aliquota"));
             // The providers whose writer divides the rate by 100.
-            if (escrita.formaAliquota == nfsenfsew_abrasfv1::TFormaAliquota::Centesimos)
-                v.Aliquota *= 100;
-            v.ValorLiquidoNfse = moeda("ValorLiquidoNfse");
-            v.ValorIssRetido = moeda("ValorIssRetido");
-            v.DescontoCondicionado = moeda("DescontoCondicionado");
-            v.DescontoIncondicionado = moeda("DescontoIncondicionado");
+            LerValoresABRASFv1(escrita.formaAliquota == nfsenfsew_abrasfv1::TFormaAliquota::Centesimos, true);
         }
 
         if (escrita.itensServico) {
             for (int k = 1; !Leitor.rExtrai(4, QStringLiteral("ItensServico"), QString(), k).isEmpty(); ++k) {
                 TItemServicoCollectionItem &item = *s.ItemServico.New();
                 item.Descricao = Texto(QStringLiteral("Descricao"));
-                item.Quantidade = rtl::Currency(Decimal(tcDe2, QStringLiteral("Quantidade")));
-                item.ValorUnitario = rtl::Currency(Decimal(tcDe2, QStringLiteral("ValorUnitario")));
-                item.ValorTotal = rtl::Currency(Decimal(tcDe2, QStringLiteral("ValorTotal")));
+                item.Quantidade = Moeda(QStringLiteral("Quantidade"));
+                item.ValorUnitario = Moeda(QStringLiteral("ValorUnitario"));
+                item.ValorTotal = Moeda(QStringLiteral("ValorTotal"));
                 if (item.ValorTotal == rtl::Currency())
                     item.ValorTotal = item.Quantidade * item.ValorUnitario;
             }
@@ -150,7 +155,6 @@ bool TNFSeR::LerRpsABRASFv1()
         lerEnderecoAbrasfV1(Leitor, t.Endereco, false);
         if (t.Endereco.UF.isEmpty())
             t.Endereco.UF = n.PrestadorServico.Endereco.UF;
-        t.Endereco.xMunicipio = NomeMunicipioPorIbge(codigoComoInteiroAbrasfV1(t.Endereco.CodigoMunicipio));
 
         if (!Leitor.rExtrai(4, QStringLiteral("IdentificacaoTomador")).isEmpty()) {
             t.IdentificacaoTomador.InscricaoMunicipal = Texto(QStringLiteral("InscricaoMunicipal"));
@@ -191,7 +195,6 @@ bool TNFSeR::LerNfseABRASFv1()
     TNFSe &n = NFSe;
     const int nivel = NivelNfse;
     bool ok = false;
-    const auto moeda = [&](const char *tag) { return rtl::Currency(Decimal(tcDe2, QString::fromLatin1(tag))); };
 
     if (l.numeroRpsNoBloco) {
         n.IdentificacaoRps.Numero = Texto(QStringLiteral("NumeroRps"));
@@ -206,10 +209,10 @@ bool TNFSeR::LerNfseABRASFv1()
     if (l.valoresNfse) {
         if (!Leitor.rExtrai(nivel + 1, QStringLiteral("ValoresNfse")).isEmpty()) {
             TValores &v = n.Servico.Valores;
-            v.BaseCalculo = moeda("BaseCalculo");
+            v.BaseCalculo = Moeda(QStringLiteral("BaseCalculo"));
             v.Aliquota = Decimal(tcDe3, QStringLiteral("Aliquota"));
-            v.ValorIss = moeda("ValorIss");
-            v.ValorLiquidoNfse = moeda("ValorLiquidoNfse");
+            v.ValorIss = Moeda(QStringLiteral("ValorIss"));
+            v.ValorLiquidoNfse = Moeda(QStringLiteral("ValorLiquidoNfse"));
             if (v.ValorLiquidoNfse <= rtl::Currency())
                 v.ValorLiquidoNfse = v.ValorIss;
         }
@@ -228,26 +231,9 @@ bool TNFSeR::LerNfseABRASFv1()
 
         TValores &v = s.Valores;
         if (!Leitor.rExtrai(nivel + 2, QStringLiteral("Valores")).isEmpty()) {
-            v.ValorServicos = moeda("ValorServicos");
-            v.ValorDeducoes = moeda("ValorDeducoes");
-            v.ValorPis = moeda("ValorPis");
-            v.ValorCofins = moeda("ValorCofins");
-            v.ValorInss = moeda("ValorInss");
-            v.ValorIr = moeda("ValorIr");
-            v.ValorCsll = moeda("ValorCsll");
-            v.IssRetido = StrToIssRetido(ok, Texto(QStringLiteral("IssRetido")), proNenhum);
-            v.ValorIss = moeda("ValorIss");
-            v.OutrasRetencoes = moeda("OutrasRetencoes");
-            v.BaseCalculo = moeda("BaseCalculo");
-            v.Aliquota = Decimal(tcDe3, QStringLiteral("Aliquota"));
-            if (l.aliquotaCentesimos)
-                v.Aliquota *= 100;
+            LerValoresABRASFv1(l.aliquotaCentesimos, false);
             if (v.Aliquota == 0)
                 v.Aliquota = Decimal(tcDe3, QStringLiteral("AliquotaServicos"));
-            v.ValorLiquidoNfse = moeda("ValorLiquidoNfse");
-            v.ValorIssRetido = moeda("ValorIssRetido");
-            v.DescontoCondicionado = moeda("DescontoCondicionado");
-            v.DescontoIncondicionado = moeda("DescontoIncondicionado");
         }
         if (v.ValorLiquidoNfse == rtl::Currency())
             v.ValorLiquidoNfse = v.ValorServicos - v.DescontoIncondicionado - v.DescontoCondicionado - v.ValorPis -
@@ -263,7 +249,7 @@ bool TNFSeR::LerNfseABRASFv1()
                 TItemServicoCollectionItem &item = *s.ItemServico.New();
                 item.Descricao = Texto(QStringLiteral("Descricao"));
                 item.Quantidade = rtl::Currency(double(Leitor.rCampo(tcInt, QStringLiteral("Quantidade")).toInt()));
-                item.ValorUnitario = moeda("ValorUnitario");
+                item.ValorUnitario = Moeda(QStringLiteral("ValorUnitario"));
                 item.ValorTotal = item.Quantidade * item.ValorUnitario;
             }
         }
@@ -274,7 +260,6 @@ bool TNFSeR::LerNfseABRASFv1()
         p.RazaoSocial = Texto(QStringLiteral("RazaoSocial"));
         p.NomeFantasia = Texto(QStringLiteral("NomeFantasia"));
         lerEnderecoAbrasfV1(Leitor, p.Endereco, true);
-        p.Endereco.xMunicipio = NomeMunicipioPorIbge(codigoComoInteiroAbrasfV1(p.Endereco.CodigoMunicipio));
         if (!Leitor.rExtrai(nivel + 2, QStringLiteral("IdentificacaoPrestador")).isEmpty()) {
             p.IdentificacaoPrestador.InscricaoMunicipal = Texto(QStringLiteral("InscricaoMunicipal"));
             p.IdentificacaoPrestador.Cnpj = digitos(Texto(QStringLiteral("Cnpj")));
@@ -299,7 +284,6 @@ bool TNFSeR::LerNfseABRASFv1()
         lerEnderecoAbrasfV1(Leitor, t.Endereco, true);
         if (t.Endereco.UF.isEmpty())
             t.Endereco.UF = n.PrestadorServico.Endereco.UF;
-        t.Endereco.xMunicipio = NomeMunicipioPorIbge(codigoComoInteiroAbrasfV1(t.Endereco.CodigoMunicipio));
         if (!Leitor.rExtrai(nivel + 2, QStringLiteral("IdentificacaoTomador")).isEmpty()) {
             t.IdentificacaoTomador.InscricaoMunicipal = Texto(QStringLiteral("InscricaoMunicipal"));
             if (!Leitor.rExtrai(nivel + 3, QStringLiteral("CpfCnpj")).isEmpty()) {
@@ -344,7 +328,7 @@ bool TNFSeR::LerNfseABRASFv1()
             TParcelasCollectionItem &p = *c.Parcelas.New();
             p.Parcela = Leitor.rCampo(tcInt, QStringLiteral("Parcela")).toInt();
             p.DataVencimento = LerDataHora(QStringLiteral("DataVencimento"));
-            p.Valor = moeda("Valor");
+            p.Valor = Moeda(QStringLiteral("Valor"));
         }
     }
     return true;
