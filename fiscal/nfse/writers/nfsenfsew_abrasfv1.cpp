@@ -165,12 +165,11 @@ bool TNFSeW_ABRASFv1::GerarXml()
     const TLinhaABRASFv1 &l = *m_linha;
     TNFSe &n = *NFSe;
 
-    if (l.defTipos == DoServicoEnviar)
-        DefTipos = ServicoEnviar;
-    else if (l.defTipos == Vazio)
-        DefTipos.clear();
-    if (!NameSpace.endsWith(QLatin1Char('/')) && !DefTipos.isEmpty())
-        DefTipos.prepend(QLatin1Char('/'));
+    // Worked out in a copy: the setting itself stays as given, so a writer
+    // used again without new settings writes the same root.
+    QString defTipos = l.defTipos == DoServicoEnviar ? ServicoEnviar : l.defTipos == Vazio ? QString() : DefTipos;
+    if (!NameSpace.endsWith(QLatin1Char('/')) && !defTipos.isEmpty())
+        defTipos.prepend(QLatin1Char('/'));
 
     if (!Prefixo4.trimmed().isEmpty()) {
         QString nome = Prefixo4;
@@ -181,7 +180,7 @@ bool TNFSeW_ABRASFv1::GerarXml()
     } else {
         AtributoNS = QStringLiteral(" xmlns");
     }
-    AtributoNS += QStringLiteral("=\"") + NameSpace + DefTipos + QLatin1Char('"');
+    AtributoNS += QStringLiteral("=\"") + NameSpace + defTipos + QLatin1Char('"');
 
     Gerador.Prefixo.clear();
     Gerador.wGrupo(l.raizSemNameSpace ? QStringLiteral("Rps") : QStringLiteral("Rps") + AtributoNS);

@@ -162,6 +162,7 @@ TEST(NFSeWFront, DuasGeracoesDaoOMesmoTexto)
     TNFSeW w(n);
     w.TrocarLayout(loABRASFv1);
     configurar(w.NFSeWClass(), proGINFES);
+    w.NFSeWClass().DefTipos = QStringLiteral("tipos_v01.xsd");
     EXPECT_FALSE(w.GerarXml());
     const QString primeiro = w.NFSeWClass().Gerador.ArquivoFormatoXML;
     const QStringList alertas = w.NFSeWClass().Gerador.ListaDeAlertas;
@@ -169,6 +170,7 @@ TEST(NFSeWFront, DuasGeracoesDaoOMesmoTexto)
     EXPECT_EQ(w.NFSeWClass().Gerador.ArquivoFormatoXML, primeiro);
     EXPECT_EQ(w.NFSeWClass().Gerador.ListaDeAlertas.join('\n').toStdString(), alertas.join('\n').toStdString());
     EXPECT_EQ(alertas.size(), 1);
+    EXPECT_TRUE(primeiro.startsWith(QStringLiteral("<Rps xmlns=\"%1/tipos_v01.xsd\">").arg(kNameSpaceAbrasf1)));
 }
 
 TEST(NFSeWABRASFv1, UmaLinhaPorProvedorDoLeiaute)
