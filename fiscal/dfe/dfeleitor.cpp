@@ -256,7 +256,7 @@ QVariant converter(TdfeTipoCampo tipo, QStringView tag, const QString &texto, bo
     case tcDe1:
         break;
     }
-    throw ERADuException(QStringLiteral("Tag <%1> com conteúdo inválido. %2").arg(rtl::UpperCase(tag.toString()), texto));
+    throw TLeitor::ConteudoInvalido(tag.toString(), texto);
 }
 
 // Text of a file's bytes: the byte-order mark decides; without one, UTF-8
@@ -601,6 +601,11 @@ QVariant TLeitor::rAtributo(const QString &Atributo, const QString &Tag) const
         return QString(); // the value's closing quote is missing
     const QString valor = rtl::TrimLeft(resto.mid(abre + 1, fecha - abre - 1));
     return valor.isEmpty() ? QString() : ParseText(valor);
+}
+
+ERADuException TLeitor::ConteudoInvalido(const QString &TAG, const QString &Texto)
+{
+    return ERADuException(QStringLiteral("Tag <%1> com conteúdo inválido. %2").arg(rtl::UpperCase(TAG), Texto));
 }
 
 qsizetype TLeitor::PosAtributo(const QString &Atributo, const QString &Texto, qsizetype Inicio)

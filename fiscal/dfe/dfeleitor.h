@@ -9,6 +9,7 @@
 // tags match with case, field tags without. Whatever the input, a missing or
 // truncated element reads as empty; only the conversions named below throw.
 #include "dfegerador.h" // TdfeTipoCampo
+#include "radudfeexception.h"
 
 #include <QString>
 #include <QStringList>
@@ -57,6 +58,10 @@ class TLeitor
     // Text of the attribute in Grupo, searched from the first occurrence of
     // Tag when given; entities decoded; empty text when absent.
     QVariant rAtributo(const QString &Atributo, const QString &Tag = QString()) const;
+
+    // "Tag <TAG> com conteúdo inválido. <texto>": what a reader throws for an
+    // element whose text its type cannot take.
+    static ERADuException ConteudoInvalido(const QString &TAG, const QString &Texto);
 
     // 1-based position of the attribute name in Texto from Inicio: Atributo
     // itself when it ends in "=", else Atributo + "=", else Atributo + " ";

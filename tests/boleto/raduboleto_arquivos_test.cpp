@@ -1,6 +1,6 @@
 // Remittance and return files of the component, and the standard instructions.
 #include "support/bancoteste.h"
-#include "support/esperados.h"
+#include "esperados.h"
 
 #include "testutil.h"
 

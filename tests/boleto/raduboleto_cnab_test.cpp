@@ -6,7 +6,7 @@
 #include "raduboleto_registro.h"
 #include "support/bancos.h"
 #include "support/bancoteste.h"
-#include "support/esperados.h"
+#include "esperados.h"
 #include "support/febraban.h"
 #include "support/fixturas.h"
 #include "support/pdf.h"

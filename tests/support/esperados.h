@@ -1,5 +1,5 @@
 #pragma once
-// Golden files of the bank tests, under tests/fixtures. A test compares what
+// Golden files of the tests, under tests/fixtures. A test compares what
 // it produced with the stored file; only a run with VX_REGRAVAR_ESPERADOS=1
 // writes the file (review the difference before committing it). A missing
 // file is a failure, never created on the quiet.

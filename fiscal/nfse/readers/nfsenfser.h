@@ -1,0 +1,107 @@
+#pragma once
+// The document reader of the NFS-e side: one XML text, an RPS or an NFS-e in
+// the layout of some provider, read into a TNFSe. It tells the two apart by
+// markers in the text, finds the provider through Cidades.ini when none is
+// set, reads what every NFS-e carries (number, dates, indicators,
+// cancellation, substitution) and runs the layout's reader. It reads through
+// TLeitor, a text scanner: the first match wins and blocks are cut by their
+// tag names, so the readers are written against what it finds, not against a
+// tree. Missing elements read as empty; a malformed number or date, and a
+// missing Cidades.ini, throw.
+#include "currency.h"
+#include "dfeleitor.h"
+#include "nfsetipos.h"
+
+#include <QString>
+
+class TNFSe;
+
+// Settings that travel with the reader; nothing of this system reads them.
+class TLeitorOpcoes
+{
+  public:
+    QString PathArquivoMunicipios;
+    QString PathArquivoTabServicos;
+};
+
+class TNFSeR
+{
+  public:
+    explicit TNFSeR(TNFSe &ANFSe);
+    TNFSeR(const TNFSeR &) = delete;
+    TNFSeR &operator=(const TNFSeR &) = delete;
+
+    // Reads Leitor.Arquivo: an NFS-e when it carries an NFS-e marker (tested
+    // first), else an RPS when it carries an RPS marker; false for neither
+    // (the model untouched) and for a layout without a reader.
+    bool InterpretarDocumento();
+    bool InterpretarRps();
+    bool InterpretarNfse();
+
+    // The provider Cidades.ini (in PathIniCidades) names for the
+    // municipality; proNenhum when it names none or an unknown one. Throws
+    // VOVUrURaZazerurar "Arquivo de Parâmetro não encontrado: <file>" when
+    // the file is missing. The file is read once per path and modification time.
+    TnfseProvedor ProvedorPorMunicipio(const QString &codigoMunicipio) const;
+
+    // Service-list item code and its description from the service block in
+    // Leitor.Grupo, in the provider's form (14.01, 1401, 14.1, 1401 as a number).
+    void LerItemListaServico();
+
+    // Layout readers; true in every case.
+    bool LerRpsABRASFv1();
+    bool LerNfseABRASFv1();
+
+    int NivelNfse = 0; // level of the NFS-e block: 1 when found, else 0
+    TLeitor Leitor;
+    TNFSe &NFSe;
+    TLeitorOpcoes Opcoes;
+    QString VersaoXML;
+    TnfseProvedor Provedor = proNenhum;
+    bool TabServicosExt = false;
+    TnfseProvedor ProvedorConf = proNenhum;
+    QString PathIniCidades;
+    TVersaoNFSe VersaoNFSe = TVersaoNFSe::ve100;
+    TLayOutXML LayoutXML = loNone;
+    TnfseSimNao Producao = snSim;
+
+  private:
+    void DetectarProvedorRps();
+    void DetectarProvedorNfse();
+    void LerElementosNfse();
+    void LerCancelamentoESubstituicao();
+
+    // Readers with the provider's text forms; a text the form cannot take
+    // throws the reader's invalid-content exception naming tag and text.
+    QDateTime LerDataHora(const QString &tag) const;
+    QDateTime LerData(const QString &tag) const;
+    QDateTime LerDataNoPadrao(const QString &tag, const QString &padrao) const;
+    QDateTime LerDataCurta(const QString &tag) const;
+    QString Texto(const QString &tag) const;
+    double Decimal(TdfeTipoCampo tipo, const QString &tag) const;
+    rtl::Currency Moeda(const QString &tag) const; // a tcDe2 element
+    // The municipality of the PrestadorServico block in Grupo: the digits of
+    // CodigoMunicipio, or Cidade as read.
+    QString MunicipioDoPrestadorServico() const;
+    // The values of the service from the Valores block in Grupo.
+    void LerValoresABRASFv1(bool aliquotaCentesimos, bool totalRecebido);
+};
+
+namespace nfsenfser {
+
+// The date and time of a text in a pattern of "DD", "MM", "YYYY" and
+// "hh:nn:ss" ("DD/MM/YYYY hh:nn:ss"): ".", "-" and "/" separate the date,
+// ":" the time, the time may be left out. Empty or "0" gives the empty date;
+// a text that does not fit throws rtl::EConvertError.
+QDateTime DataNoPadrao(const QString &texto, const QString &padrao);
+
+// A municipality code as a provider's document gives it: six digits are
+// completed to the seven-digit code of the municipality table that begins
+// with them; any other length, or six digits no municipality begins with,
+// stay as given.
+QString CompletarCodigoMunicipio(const QString &codigo);
+
+// How many times Cidades.ini files were read from disk in this process.
+int LeiturasCidadesIni();
+
+} // namespace nfsenfser

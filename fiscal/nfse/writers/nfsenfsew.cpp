@@ -1,0 +1,82 @@
+#include "nfsenfsew.h"
+
+#include "nfsenfsew_abrasfv1.h"
+#include "radudfeexception.h"
+
+#include <array>
+
+namespace {
+
+using TCriarEscritorNFSe = std::unique_ptr<TNFSeWClass> (*)(TNFSeW &);
+
+template <typename W> std::unique_ptr<TNFSeWClass> criarEscritorNFSe(TNFSeW &front)
+{
+    return std::make_unique<W>(front);
+}
+
+// The writer of each layout; a layout without an entry gets the base, whose
+// generation throws.
+constexpr auto kEscritoresNFSe = [] {
+    std::array<TCriarEscritorNFSe, QuantidadeEnumeradoNFSe<TLayOutXML>()> t{};
+    t[loABRASFv1] = &criarEscritorNFSe<TNFSeW_ABRASFv1>;
+    return t;
+}();
+
+const QString kNaoImplementadoNFSeW = QStringLiteral(", não implementado");
+
+} // namespace
+
+TNFSeWClass::TNFSeWClass(TNFSeW &AOwner) : NFSeW(&AOwner)
+{
+    Gerador.IgnorarTagNivel = QStringLiteral("|?xml version|NFSe xmlns|infNFSe versao|obsCont|obsFisco|");
+}
+
+TNFSeWClass::~TNFSeWClass() = default;
+
+QString TNFSeWClass::NomeClasse() const
+{
+    return QStringLiteral("TNFSeWClass");
+}
+
+QString TNFSeWClass::ObterNomeArquivo()
+{
+    throw VOVUrURaZazerurar(NomeClasse() + QStringLiteral(".ObterNomeArquivo") + kNaoImplementadoNFSeW);
+}
+
+bool TNFSeWClass::GerarXml()
+{
+    throw VOVUrURaZazerurar(NomeClasse() + QStringLiteral(".GerarXml") + kNaoImplementadoNFSeW);
+}
+
+void TNFSeWClass::IniciarGeracao()
+{
+    Gerador.ListaDeAlertas.clear();
+    Gerador.ArquivoFormatoXML.clear();
+    // A root written with attributes stays in the path of open groups after
+    // it is closed; a generation starts from no open group at all, or its
+    // alerts would quote the last one's root.
+    Gerador.TagNivel.clear();
+    Gerador.Opcoes.NivelIdentacao = 0;
+    Gerador.Opcoes.QuebraLinha = QuebradeLinha;
+}
+
+TNFSeW::TNFSeW(TNFSe &ANFSe) : NFSe(ANFSe), m_writer(std::make_unique<TNFSeWClass>(*this)) {}
+
+TNFSeW::~TNFSeW() = default;
+
+void TNFSeW::TrocarLayout(TLayOutXML ALayOutXML)
+{
+    if (ALayOutXML == m_layout)
+        return;
+    m_writer.reset();
+    const auto indice = static_cast<std::size_t>(ALayOutXML);
+    const TCriarEscritorNFSe criar = indice < kEscritoresNFSe.size() ? kEscritoresNFSe[indice] : nullptr;
+    m_writer = criar ? criar(*this) : std::make_unique<TNFSeWClass>(*this);
+    m_writer->NFSe = &NFSe;
+    m_layout = ALayOutXML;
+}
+
+bool TNFSeW::GerarXml()
+{
+    return m_writer->GerarXml();
+}
