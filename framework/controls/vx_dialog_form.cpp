@@ -131,6 +131,25 @@ TVXButton *dialogButton(QWidget *parent, TVXTheme *theme, const QString &name, c
     return button;
 }
 
+// The message keeps its text as given (carriage returns, as the system's messages are written),
+// and shows each carriage return as the line break it means.
+class MessageLabel : public QLabel
+{
+  public:
+    using QLabel::QLabel;
+
+  protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QString shown = text();
+        shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        QPainter p(this);
+        p.setFont(font());
+        p.setPen(palette().color(foregroundRole()));
+        p.drawText(contentsRect(), static_cast<int>(alignment()) | Qt::TextWordWrap, shown);
+    }
+};
+
 } // namespace
 
 TFrmDialog::TFrmDialog(QWidget *owner) : ui::Form(owner)
@@ -166,7 +185,7 @@ TFrmDialog::TFrmDialog(QWidget *owner) : ui::Form(owner)
     ImWarning = iconLabel(Panel1, Icon::Warning, QStringLiteral("ImWarning"));
     ImError = iconLabel(Panel1, Icon::Error, QStringLiteral("ImError"));
 
-    LblMens = new QLabel(Panel1);
+    LblMens = new MessageLabel(Panel1);
     LblMens->setObjectName(QStringLiteral("LblMens"));
     LblMens->setAlignment(Qt::AlignCenter);
     LblMens->setWordWrap(true);

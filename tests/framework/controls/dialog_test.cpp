@@ -433,3 +433,51 @@ TEST_F(Dialogs, ErrorsOfTheUnitsWithoutWindowsShowTheErrorDialog)
     EXPECT_EQ(seen.scheme, tcVermelho);
     EXPECT_EQ(seen.icon, QStringLiteral("ImError"));
 }
+
+namespace {
+
+// Bands of rows holding text ("ink") in a grab of the widget: one per line shown.
+int textLines(QWidget &w)
+{
+    const QImage img = w.grab().toImage();
+    const QRgb back = img.pixel(0, 0);
+    int bands = 0;
+    bool inBand = false;
+    for (int y = 0; y < img.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < img.width() && !ink; ++x)
+            ink = qGray(img.pixel(x, y)) < qGray(back) - 60;
+        if (ink && !inBand)
+            ++bands;
+        inBand = ink;
+    }
+    return bands;
+}
+
+} // namespace
+
+// The system's messages break their lines with carriage returns: each shows as a line of its own,
+// and the text is kept as given.
+TEST_F(Dialogs, CarriageReturnsBreakTheMessagesLines)
+{
+    const struct
+    {
+        const char *message;
+        int lines;
+    } cases[] = {{"Uma linha", 1}, {"Primeira\rSegunda", 2}, {"Primeira\r\nSegunda\rTerceira", 3}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
+        int shown = 0;
+        QString kept;
+        answers.add(QStringLiteral("Aviso"), [&](QDialog &dialog) {
+            auto &d = dynamic_cast<TFrmDialog &>(dialog);
+            QApplication::processEvents();
+            kept = d.LblMens->text();
+            shown = textLines(*d.LblMens);
+            return int(ui::mrOk);
+        });
+        MsgDialog(QStringLiteral("Aviso"), QString::fromUtf8(c.message), mdInfo);
+        EXPECT_EQ(kept, QString::fromUtf8(c.message));
+        EXPECT_EQ(shown, c.lines);
+    }
+}
