@@ -337,4 +337,18 @@ QrMatrix encodeQr(const QString &text, const QrOptions &options)
     return m;
 }
 
+QImage qrImage(const QrMatrix &matrix, int pixelsPerModule)
+{
+    const int lado = std::max(1, pixelsPerModule);
+    QImage img(matrix.size * lado, matrix.size * lado, QImage::Format_Grayscale8);
+    img.fill(255);
+    for (int y = 0; y < img.height(); ++y) {
+        uchar *linha = img.scanLine(y);
+        for (int x = 0; x < img.width(); ++x)
+            if (matrix.at(x / lado, y / lado))
+                linha[x] = 0;
+    }
+    return img;
+}
+
 } // namespace vxreport

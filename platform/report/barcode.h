@@ -2,6 +2,7 @@
 // Bar code symbologies of the report engine. A linear code is a run of
 // element widths in modules (bar, space, bar, ...; starts with a bar); a QR
 // code is a square of dark and light modules (through libqrencode).
+#include <QImage>
 #include <QString>
 #include <vector>
 
@@ -52,6 +53,10 @@ struct QrOptions
 
 // Raises EReportError when the text does not fit a QR code.
 QrMatrix encodeQr(const QString &text, const QrOptions &options = {});
+
+// The code as a black-and-white picture, each module a square of that many
+// pixels (the picture the receipts place for the NFC-e and SAT QR codes).
+QImage qrImage(const QrMatrix &matrix, int pixelsPerModule);
 
 // Check digit of EAN-13, EAN-8 and UPC-A over the digits before it
 // (weights 3 and 1 from the right).
