@@ -11,16 +11,6 @@ namespace {
 
 const QString kFonteMontado = QStringLiteral("Arial");
 
-template <class T> T *colocaMontado(Band *b, double left, double top, double width, double height)
-{
-    T *c = b->add<T>();
-    c->left = left;
-    c->top = top;
-    c->width = width;
-    c->height = height;
-    return c;
-}
-
 } // namespace
 
 TFrmMontado::TFrmMontado() : Fonte(reportFont(kFonteMontado, 10))
@@ -32,24 +22,22 @@ TFrmMontado::TFrmMontado() : Fonte(reportFont(kFonteMontado, 10))
     Band *b = RMontadoBand1 = RlMontado.addBand(BandType::Title, 110);
     b->name = QStringLiteral("RMontadoBand1");
     b->borderBottom = true;
-    RlFoto = colocaMontado<Image>(b, 1, 1, 137, 73);
-    RlFoto->stretch = true;
-    RlReg1 = colocaMontado<Label>(b, 144, 1, 400, 16);
-    RlReg1->font = reportFont(kFonteMontado, 10, true);
-    RlReg2 = colocaMontado<Label>(b, 145, 18, 400, 14);
-    RlReg3 = colocaMontado<Label>(b, 145, 33, 400, 14);
-    RlReg4 = colocaMontado<Label>(b, 145, 48, 400, 14);
-    for (Label *l : {RlReg2, RlReg3, RlReg4})
-        l->font = reportFont(kFonteMontado, 8);
-    RlL1 = colocaMontado<Draw>(b, 143, 62, 170, 7);
-    RlL1->shape = Draw::Line;
-    RlTitulo = colocaMontado<Label>(b, 144, 68, 400, 19);
-    RlTitulo->font = reportFont(kFonteMontado, 12, true, true);
-    RlSubTitulo = colocaMontado<Label>(b, b->width() - 300, 68, 300, 19);
+    const dadosbase::HeaderControls h = dadosbase::placeHeader(b);
+    RlFoto = h.foto;
+    RlReg1 = h.reg1;
+    RlReg2 = h.reg2;
+    RlReg3 = h.reg3;
+    RlReg4 = h.reg4;
+    RlL1 = h.separador;
+    RlTitulo = h.titulo;
+    QrlCond = h.cond;
+    RlSubTitulo = b->add<Label>();
+    RlSubTitulo->top = 68;
+    RlSubTitulo->width = 300;
+    RlSubTitulo->height = 19;
+    RlSubTitulo->left = b->width() - RlSubTitulo->width;
     RlSubTitulo->font = reportFont(kFonteMontado, 10, true);
     RlSubTitulo->alignment = Alignment::Right;
-    QrlCond = colocaMontado<Label>(b, 144, 87, 560, 14);
-    QrlCond->font = reportFont(kFonteMontado, 8, false, true);
     b->BeforePrint = [this](Band &, bool &) { RMontadoBand1BeforePrint(); };
     m_banda = b;
 }
