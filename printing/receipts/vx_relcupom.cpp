@@ -573,7 +573,7 @@ void cupom_end(bool preview, bool saveToFile, const QString &fileName)
     std::unique_ptr<TFormRelCupom> r = std::move(relatorioCupom());
     const int modelo = CupomConfig().Modelo;
     if (r && modeloJanela(modelo)) {
-        r->PrintSpace(static_cast<int>(rtl::Round(CupomConfig().MgInferior * r->PixelsPorMm())));
+        r->PrintSpace(static_cast<int>(rtl::Round(r->EspacoFinalMm() * r->PixelsPorMm())));
         if (saveToFile) {
             vxreport::saveToFile(r->RelCupom.prepare(), fileName);
         } else if (preview) {

@@ -78,6 +78,7 @@ class TFormRelCupom
     void BeforePrint(vxreport::Report &report);
 
     double PixelsPorMm() const { return m_pixelsPorMm; }
+    double EspacoFinalMm() const { return m_espacoFinalMm; }
     bool PaginaUnica() const { return m_paginaUnica; }
     int BandWidth() const { return RelCupom.bandWidth(); }
     QFont Fonte() const;

@@ -179,6 +179,33 @@ TEST(RelCupomJanela, ColumnsFillLinesAndMissingPictures)
     EXPECT_EQ(pg.items.size(), 3 * 2 + 1u); // three memos (box and text) and the fill row
 }
 
+TEST_F(CupomJanelaTest, WordWrapBreaksBetweenCharactersInTheCurrentFont)
+{
+    EXPECT_EQ(cupom_convertMMtoPixels(78), 295);
+    EXPECT_EQ(cupom_convertMMtoPixels(58), 219);
+    const QString texto = QStringLiteral("Tributos aproximados: federais R$ 1,23 estaduais R$ 4,56 (fonte IBPT)");
+    QString linhas;
+    cupom_wordwrap(texto, 50, linhas);
+    EXPECT_EQ(linhas, texto); // no Windows receipt open: the text as it is
+
+    configura(2);
+    cupom_start();
+    for (const int percent : {0, 30, 50}) {
+        const int largura = GetPercent(percent < 1 ? 100 : percent);
+        cupom_wordwrap(texto, percent, linhas);
+        const QStringList partes = linhas.split(QLatin1Char('\r'));
+        ASSERT_GT(partes.size(), 1) << percent;
+        EXPECT_EQ(partes.join(QString()), texto) << percent; // nothing lost, nothing added
+        const QFont f = CupomJanela()->Fonte();
+        for (qsizetype i = 0; i < partes.size(); ++i) {
+            EXPECT_LE(textWidth(f, partes[i]), largura) << percent;
+            if (i + 1 < partes.size())
+                EXPECT_GT(textWidth(f, partes[i] + partes[i + 1].front()), largura) << percent;
+        }
+    }
+    cupom_end(false, true, caminho(QStringLiteral("ww.pdf")));
+}
+
 TEST(RelCupomJanela, PaperFollowsTheContentOrSplitsIntoA4Pages)
 {
     auto dir = testutil::tempDir();
