@@ -47,6 +47,35 @@ int msgCompareBDEvent()
     return kMsgCompareBDEvent;
 }
 
+HeaderControls placeHeader(Band *band)
+{
+    const QString fonte = QStringLiteral("Arial");
+    const auto place = [band](auto *c, double left, double top, double width, double height) {
+        c->left = left;
+        c->top = top;
+        c->width = width;
+        c->height = height;
+        return c;
+    };
+    HeaderControls h;
+    h.foto = place(band->add<Image>(), 1, 1, 137, 73);
+    h.foto->stretch = true;
+    h.reg1 = place(band->add<Label>(), 144, 1, 400, 16);
+    h.reg1->font = reportFont(fonte, 10, true);
+    h.reg2 = place(band->add<Label>(), 145, 18, 400, 14);
+    h.reg3 = place(band->add<Label>(), 145, 33, 400, 14);
+    h.reg4 = place(band->add<Label>(), 145, 48, 400, 14);
+    for (Label *l : {h.reg2, h.reg3, h.reg4})
+        l->font = reportFont(fonte, 8);
+    h.separador = place(band->add<Draw>(), 143, 62, 170, 7);
+    h.separador->shape = Draw::Line;
+    h.titulo = place(band->add<Label>(), 144, 68, 560, 19);
+    h.titulo->font = reportFont(fonte, 12, true, true);
+    h.cond = place(band->add<Label>(), 144, 87, 560, 14);
+    h.cond->font = reportFont(fonte, 8, false, true);
+    return h;
+}
+
 bool logoExists()
 {
     return !dados_logotipo.isEmpty() && QFileInfo::exists(dados_logotipo);

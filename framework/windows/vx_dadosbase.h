@@ -36,6 +36,18 @@ void dados_report_ajustacabrl(vxreport::Label *reg1, vxreport::Label *reg2, vxre
 // Shared by the report forms' page headers.
 namespace dadosbase {
 
+// The controls of the company header every hand-designed report prints at its
+// top, at their places in the band: the logo, the four company lines, the line
+// under them, the title and the condition text.
+struct HeaderControls
+{
+    vxreport::Image *foto = nullptr;
+    vxreport::Label *reg1 = nullptr, *reg2 = nullptr, *reg3 = nullptr, *reg4 = nullptr;
+    vxreport::Draw *separador = nullptr;
+    vxreport::Label *titulo = nullptr, *cond = nullptr;
+};
+HeaderControls placeHeader(vxreport::Band *band);
+
 // True when the logo file is set and exists.
 bool logoExists();
 // Without a logo the header texts move to the left edge.

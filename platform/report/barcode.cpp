@@ -315,21 +315,40 @@ LinearCode encodeLinear(BarcodeKind kind, const QString &text, int wideRatio, bo
     throw EReportError(QStringLiteral("O QR Code não é um código de barras linear"));
 }
 
-QrMatrix encodeQr(const QString &text)
+QrMatrix encodeQr(const QString &text, const QrOptions &options)
 {
-    const QByteArray utf8 = text.toUtf8();
-    QRcode *code =
-        QRcode_encodeData(static_cast<int>(utf8.size()),
-                          reinterpret_cast<const unsigned char *>(utf8.constData()), 0, QR_ECLEVEL_M);
+    static constexpr QRecLevel kNiveisQr[] = {QR_ECLEVEL_L, QR_ECLEVEL_M, QR_ECLEVEL_Q, QR_ECLEVEL_H};
+    QByteArray bytes = text.toUtf8();
+    if (options.byteOrderMark)
+        bytes.prepend("\xEF\xBB\xBF");
+    QRcode *code = QRcode_encodeData(static_cast<int>(bytes.size()),
+                                     reinterpret_cast<const unsigned char *>(bytes.constData()), 0,
+                                     kNiveisQr[static_cast<int>(options.level)]);
     if (!code)
         throw EReportError(QStringLiteral("Não foi possível gerar o QR Code"));
+    const int margem = std::max(0, options.quietZone);
     QrMatrix m;
-    m.size = code->width;
-    m.dark.resize(static_cast<size_t>(m.size * m.size));
-    for (int i = 0; i < m.size * m.size; ++i)
-        m.dark[static_cast<size_t>(i)] = code->data[i] & 1;
+    m.size = code->width + 2 * margem;
+    m.dark.assign(static_cast<size_t>(m.size * m.size), false);
+    for (int y = 0; y < code->width; ++y)
+        for (int x = 0; x < code->width; ++x)
+            m.dark[static_cast<size_t>((y + margem) * m.size + x + margem)] = code->data[y * code->width + x] & 1;
     QRcode_free(code);
     return m;
+}
+
+QImage qrImage(const QrMatrix &matrix, int pixelsPerModule)
+{
+    const int lado = std::max(1, pixelsPerModule);
+    QImage img(matrix.size * lado, matrix.size * lado, QImage::Format_Grayscale8);
+    img.fill(255);
+    for (int y = 0; y < img.height(); ++y) {
+        uchar *linha = img.scanLine(y);
+        for (int x = 0; x < img.width(); ++x)
+            if (matrix.at(x / lado, y / lado))
+                linha[x] = 0;
+    }
+    return img;
 }
 
 } // namespace vxreport

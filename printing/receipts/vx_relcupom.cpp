@@ -4,9 +4,16 @@
 #include "vx_inifile.h"
 #include "vx_relcupom_dos.h"
 #include "vx_relcupom_form.h"
+#include "vx_dialog.h"
+#include "vx_previewfr.h"
 #include "vx_trataerros.h"
+#include "vx_windows.h"
+
+#include "platform/report/output.h"
 
 #include <QFile>
+
+#include <algorithm>
 
 #include <memory>
 
@@ -19,6 +26,19 @@ std::unique_ptr<TVXPrintDos> &impressoraCupom()
 {
     static std::unique_ptr<TVXPrintDos> p;
     return p;
+}
+
+// The open Windows receipt, if any.
+std::unique_ptr<TFormRelCupom> &relatorioCupom()
+{
+    static std::unique_ptr<TFormRelCupom> r;
+    return r;
+}
+
+relcupom::ImpressaoDireta &impressaoDiretaCupom()
+{
+    static relcupom::ImpressaoDireta f;
+    return f;
 }
 
 TCupomFonte &fonteAtual()
@@ -82,14 +102,53 @@ bool fonteNegrito()
     return (fonteAtual().Style & fsNegrito) != 0;
 }
 
-void removeQRCodeTemporario()
+bool modeloJanela(int modelo)
 {
-    QFile::remove(GetDirConfig(QStringLiteral("qr_codetmp.bmp")));
+    return modelo >= 1 && modelo <= 3;
+}
+
+// The report back on the model's own font: Arial at its size, plain, black.
+void fontePadraoJanela(TFormRelCupom &r)
+{
+    r.SetFontDef(cupom_getfontsize(), QStringLiteral("Arial"), 0, QColor(0, 0, 0));
+}
+
+// A full-width line of the Windows receipt.
+void linhaJanela(TFormRelCupom &r)
+{
+    r.PrintLine(1, false, QString());
+}
+
+void qrcodeJanela(const QImage &bitmap, int alinhamento, bool aoLado)
+{
+    TFormRelCupom *r = CupomJanela();
+    if (!r)
+        return;
+    r->PrintSpace(5);
+    // A missing picture leaves the position (and the next element) alone.
+    if (!bitmap.isNull()) {
+        if (aoLado)
+            r->PrintDontIncreaseNextField();
+        r->PrintImage(bitmap, 130, 130, alinhamento, true, false, false);
+    }
+    if (!aoLado)
+        r->PrintSpace(5);
 }
 
 } // namespace
 
 bool CupomConfigurado = false;
+bool CupomEmVisualizacao = false;
+
+void relcupom::setImpressaoDireta(ImpressaoDireta f)
+{
+    impressaoDiretaCupom() = std::move(f);
+}
+
+TFormRelCupom *CupomJanela()
+{
+    return modeloJanela(CupomConfig().Modelo) ? relatorioCupom().get() : nullptr;
+}
 
 TCupomConfig &CupomConfig()
 {
@@ -198,9 +257,25 @@ void cupom_start()
 {
     TraceExec(QStringLiteral("cupom_start"), kTraceRelCupom + QStringLiteral("4"));
     impressoraCupom().reset();
+    relatorioCupom().reset();
     const TCupomConfig &c = CupomConfig();
+    if (modeloJanela(c.Modelo)) {
+        if (!PrinterExists(c.PrinterIndex)) {
+            MsgErro(QStringLiteral("Erro"), QStringLiteral("A impressora selecionada não está mais instalada!"));
+            return;
+        }
+        auto r = std::make_unique<TFormRelCupom>();
+        r->QuebraPagina = c.QuebraPagina;
+        r->SetPrinter(c.PrinterIndex);
+        r->SetMargins(c.MgInferior, c.Largura);
+        r->RelCupom.page.marginLeftMm = std::max(1, c.MgEsquerda);
+        r->RelCupom.page.marginRightMm = std::max(1, c.MgDireita);
+        fontePadraoJanela(*r);
+        relatorioCupom() = std::move(r);
+        return;
+    }
     if (!CupomModeloTexto(c.Modelo))
-        return; // the Windows models (1 to 3) and unknown ones open nothing here
+        return; // a model outside 0 to 4 opens nothing
     auto p = std::make_unique<TVXPrintDos>();
     TVXPrintSetup &s = p->PrintSetup;
     s.Colunas = c.Largura;
@@ -219,8 +294,23 @@ void cupom_start()
 }
 
 void cupom_cab(const QString &linha1, const QString &linha2, const QString &linha3, const QString &linha4,
-               const QString &, bool)
+               const QString &logoFile, bool mostraLogo)
 {
+    if (TFormRelCupom *r = CupomJanela()) {
+        if (mostraLogo && !logoFile.isEmpty() && QFile::exists(logoFile)) {
+            r->PrintLogo(logoFile, 137, 73, 2, true, true, false);
+            r->PrintSpace(5);
+        }
+        r->SetFontDef(10, QStringLiteral("Arial"), fsNegrito, QColor(0, 0, 0));
+        r->PrintText(linha1, 2, 0, 0);
+        r->SetFontDef(8, QStringLiteral("Arial"), fsNegrito, QColor(0, 0, 0));
+        for (const QString *l : {&linha2, &linha3, &linha4})
+            if (!l->trimmed().isEmpty())
+                r->PrintText(*l, 2, 0, 0);
+        fontePadraoJanela(*r);
+        linhaJanela(*r);
+        return;
+    }
     TVXPrintDos *p = cupomTexto();
     if (!p)
         return;
@@ -236,6 +326,17 @@ void cupom_cab(const QString &linha1, const QString &linha2, const QString &linh
 
 void cupom_titulo(const QString &texto, bool negrito)
 {
+    if (TFormRelCupom *r = CupomJanela()) {
+        r->PrintSpace(3);
+        if (negrito)
+            r->SetFontDef(15, QStringLiteral("Arial"), fsNegrito, QColor(0, 0, 0));
+        r->PrintText(texto, 2, 0, 0);
+        if (negrito)
+            fontePadraoJanela(*r);
+        r->PrintSpace(3);
+        linhaJanela(*r);
+        return;
+    }
     TVXPrintDos *p = cupomTexto();
     if (!p)
         return;
@@ -247,8 +348,18 @@ void cupom_titulo(const QString &texto, bool negrito)
     p->PtrLineTrace(false);
 }
 
-void cupom_subtitulo(const QString &texto, bool)
+void cupom_subtitulo(const QString &texto, bool negrito)
 {
+    if (TFormRelCupom *r = CupomJanela()) {
+        linhaJanela(*r);
+        if (negrito)
+            r->SetFontDef(12, QStringLiteral("Arial"), fsNegrito, QColor(0, 0, 0));
+        r->PrintText(texto, 2, 0, 0);
+        if (negrito)
+            fontePadraoJanela(*r);
+        linhaJanela(*r);
+        return;
+    }
     TVXPrintDos *p = cupomTexto();
     if (!p)
         return;
@@ -257,8 +368,13 @@ void cupom_subtitulo(const QString &texto, bool)
     p->PtrLineTrace(false);
 }
 
-void cupom_text(const QString &texto, int alinhamento, int, int)
+void cupom_text(const QString &texto, int alinhamento, int esquerdaPercent, int larguraPercent)
 {
+    if (TFormRelCupom *r = CupomJanela()) {
+        r->PrintText(texto, alinhamento, esquerdaPercent != 0 ? r->GetPercent(esquerdaPercent) : 0,
+                     larguraPercent != 0 ? r->GetPercent(larguraPercent) : 0);
+        return;
+    }
     TVXPrintDos *p = cupomTexto();
     if (!p)
         return;
@@ -290,6 +406,11 @@ QList<int> CupomLargurasColunas(const QList<int> &percentuais, int colunas)
 void cupom_column(const QStringList &textos, const QList<int> &larguras, const QList<int> &alinhamentos,
                   bool percentual)
 {
+    // The Windows report always takes the widths as percentages.
+    if (TFormRelCupom *r = CupomJanela()) {
+        r->PrintTextCols(textos, larguras, alinhamentos);
+        return;
+    }
     TVXPrintDos *p = cupomTexto();
     if (!p)
         return;
@@ -305,20 +426,32 @@ void cupom_column(const QStringList &textos, const QList<int> &larguras, const Q
         p->FmtNegrito(false);
 }
 
-void cupom_linetrace(bool, const QString &)
+void cupom_linetrace(bool metade, const QString &preenche)
 {
-    if (TVXPrintDos *p = cupomTexto())
+    if (TFormRelCupom *r = CupomJanela())
+        r->PrintLine(1, metade, preenche);
+    else if (TVXPrintDos *p = cupomTexto())
         p->PtrLineTrace(false);
 }
 
 void cupom_linejump(int count)
 {
-    if (TVXPrintDos *p = cupomTexto())
+    if (TFormRelCupom *r = CupomJanela())
+        r->PrintSpace(count * 10);
+    else if (TVXPrintDos *p = cupomTexto())
         p->PtrJumpLines(count);
 }
 
 void cupom_assina(const QString &nome, bool semSeparador)
 {
+    if (TFormRelCupom *r = CupomJanela()) {
+        if (!semSeparador)
+            linhaJanela(*r);
+        r->PrintSpace(40);
+        r->PrintLine(1, true, QString());
+        r->PrintText(nome, 2, 0, 0);
+        return;
+    }
     TVXPrintDos *p = cupomTexto();
     if (!p)
         return;
@@ -336,6 +469,8 @@ void cupom_font(int size, const QString &name, int style, const QColor &color)
     f.Name = name;
     f.Style = style;
     f.Color = color;
+    if (TFormRelCupom *r = CupomJanela())
+        r->SetFontDef(f.Size, f.Name, f.Style, f.Color);
 }
 
 void cupom_fontformatos(int tipo)
@@ -356,33 +491,108 @@ int cupom_getfontsize()
     return m >= 0 && m < static_cast<int>(std::size(kTamanhoFonteModelo)) ? kTamanhoFonteModelo[m] : 10;
 }
 
-// The barcode, logo, position and space calls draw on the Windows report
+// The barcode, picture, position and space calls draw on the Windows report
 // only; a text receipt has no room for them.
-void cupom_barcode(const QString &, int, int, int) {}
-void cupom_logofile(const QString &, int, int, int) {}
+void cupom_barcode(const QString &texto, int altura, int tipo, int checksum)
+{
+    TFormRelCupom *r = CupomJanela();
+    if (!r)
+        return;
+    r->PrintSpace(5);
+    r->PrintBarcode(texto, altura, tipo, checksum);
+    r->PrintSpace(10);
+}
+
+void cupom_logofile(const QString &fileName, int width, int height, int alinhamento)
+{
+    if (TFormRelCupom *r = CupomJanela())
+        r->PrintLogo(fileName, width, height, alinhamento, true, true, false);
+}
+
 int cupom_getatualheight()
 {
-    return 0;
+    const TFormRelCupom *r = CupomJanela();
+    return r ? r->PrintGetAtualHeight() : 0;
 }
-void cupom_setatualheight(int) {}
-void cupom_dontincreasenextfield() {}
-void cupom_space(int) {}
 
-void cupom_qrcode_nfe(const QImage &, int, bool)
+void cupom_setatualheight(int pixels)
 {
-    removeQRCodeTemporario();
+    if (TFormRelCupom *r = CupomJanela())
+        r->PrintSetAtualHeight(pixels);
 }
 
-void cupom_qrcode_sat(const QImage &, int, bool)
+void cupom_dontincreasenextfield()
 {
-    removeQRCodeTemporario();
+    if (TFormRelCupom *r = CupomJanela())
+        r->PrintDontIncreaseNextField();
 }
 
-void cupom_end(bool, bool, const QString &)
+void cupom_space(int pixels)
+{
+    if (TFormRelCupom *r = CupomJanela())
+        r->PrintSpace(pixels);
+}
+
+void cupom_wordwrap(const QString &texto, int larguraPercent, QString &linhas)
+{
+    const TFormRelCupom *r = CupomJanela();
+    if (!r) {
+        linhas = texto;
+        return;
+    }
+    linhas = r->PrintWordWrap(texto, r->GetPercent(larguraPercent < 1 ? 100 : larguraPercent));
+}
+
+int cupom_convertMMtoPixels(double mm)
+{
+    TFormRelCupom medida;
+    medida.SetMargins(0, mm);
+    return medida.RelCupom.page.pageWidth();
+}
+
+int GetPercent(int percent)
+{
+    const TFormRelCupom *r = CupomJanela();
+    return r ? r->GetPercent(percent) : 0;
+}
+
+void cupom_qrcode_nfe(const QImage &bitmap, int alinhamento, bool aoLado)
+{
+    qrcodeJanela(bitmap, alinhamento, aoLado);
+}
+
+void cupom_qrcode_sat(const QImage &bitmap, int alinhamento, bool aoLado)
+{
+    qrcodeJanela(bitmap, alinhamento, aoLado);
+}
+
+void cupom_end(bool preview, bool saveToFile, const QString &fileName)
 {
     TraceExec(QStringLiteral("cupom_end"), kTraceRelCupom + QStringLiteral("5"));
     std::unique_ptr<TVXPrintDos> p = std::move(impressoraCupom());
-    if (!p || !CupomModeloTexto(CupomConfig().Modelo))
+    std::unique_ptr<TFormRelCupom> r = std::move(relatorioCupom());
+    const int modelo = CupomConfig().Modelo;
+    if (r && modeloJanela(modelo)) {
+        r->PrintSpace(static_cast<int>(rtl::Round(r->EspacoFinalMm() * r->PixelsPorMm())));
+        if (saveToFile) {
+            vxreport::saveToFile(r->RelCupom.prepare(), fileName);
+        } else if (preview) {
+            struct Marca
+            {
+                Marca() { CupomEmVisualizacao = true; }
+                ~Marca() { CupomEmVisualizacao = false; }
+            } marca;
+            preview_visualizar(r->RelCupom);
+        } else {
+            const vxreport::PreparedReport paginas = r->RelCupom.prepare();
+            if (impressaoDiretaCupom())
+                impressaoDiretaCupom()(paginas, r->Impressora());
+            else
+                vxreport::printOn(paginas, r->Impressora(), 1);
+        }
+        return;
+    }
+    if (!p || !CupomModeloTexto(modelo))
         return;
     // "NENHUM" sends no line at all.
     if (const QString corte = CupomComandoCorte(CupomConfig().CortaPapel); !corte.isEmpty())

@@ -3,13 +3,17 @@
 // cupom_* calls, in reading order from cupom_start to cupom_end, on the
 // process-wide receipt settings. Models 0 and 4 are text models, written by
 // the text-mode printer (vx_relcupom_dos.h); models 1 to 3 draw on the Windows
-// receipt report, which this unit does not open yet: there a receipt opens
-// nothing and every call prints nothing.
+// receipt report (vx_relcupom_formrelfr.h), which is printed on an installed
+// printer, previewed or saved as a file.
+#include "vx_relcupom_formrelfr.h"
+
 #include <QColor>
 #include <QImage>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 // The receipt settings ("VXCUPOM" keys in brackets).
 struct TCupomConfig
@@ -39,8 +43,7 @@ QString CupomComandoCorte(int corte);
 // Models 0 and 4.
 bool CupomModeloTexto(int modelo);
 
-// Style set of the current font.
-enum : int { fsNegrito = 1, fsItalico = 2, fsSublinhado = 4, fsRiscado = 8 };
+// The current font (its style set: fsNegrito and the others of vx_relcupom_formrelfr.h).
 struct TCupomFonte
 {
     int Size = 10;
@@ -71,8 +74,10 @@ void cupom_font(int size, const QString &name, int style, const QColor &color);
 void cupom_fontformatos(int tipo);
 int cupom_getfontsize();
 void cupom_barcode(const QString &texto, int altura, int tipo, int checksum);
-// The QR code of the NFC-e DANFE and of the SAT extract: the temporary file
-// "qr_codetmp.bmp" beside the executable is removed in every model.
+// The QR code of the NFC-e DANFE and of the SAT extract: the caller's picture,
+// 130 x 130 pixels with the alignment; beside set prints the next element at
+// the same height (text next to the code). The picture goes to the report as
+// it is, no working file is written.
 void cupom_qrcode_nfe(const QImage &bitmap, int alinhamento, bool aoLado);
 void cupom_qrcode_sat(const QImage &bitmap, int alinhamento, bool aoLado);
 void cupom_logofile(const QString &fileName, int width, int height, int alinhamento);
@@ -80,6 +85,17 @@ int cupom_getatualheight();
 void cupom_setatualheight(int pixels);
 void cupom_dontincreasenextfield();
 void cupom_space(int pixels);
+// The text cut into lines of GetPercent(width percent) pixels in the current
+// font (100 % below 1), joined by carriage returns; nothing is printed. With
+// no Windows receipt open the text comes back as it is.
+void cupom_wordwrap(const QString &texto, int larguraPercent, QString &linhas);
+// Width in pixels of a receipt report whose paper is that many millimetres wide.
+int cupom_convertMMtoPixels(double mm);
+// Pixels of a percentage of the open Windows receipt's band (0 without one).
+int GetPercent(int percent);
+// Windows models: saves to the file by its extension (the engine's exports;
+// callers pass ".pdf"), else previews, else prints on printer PRINTERINDEX
+// without a dialog. One call prints one copy.
 void cupom_end(bool preview, bool saveToFile, const QString &fileName);
 void cupom_test(bool preview);
 
@@ -90,3 +106,17 @@ QList<int> CupomLargurasColunas(const QList<int> &percentuais, int colunas);
 
 // Whether a text-model receipt is open (for the tests and the Windows side).
 bool CupomTextoAberto();
+// The open Windows receipt, or null (no receipt, a text model, or a printer
+// that is no longer installed).
+TFormRelCupom *CupomJanela();
+
+// Set while a receipt is in the report preview. The preview prints no footer
+// text, so the mark leaves nothing out; it is kept for the documents that ask.
+extern bool CupomEmVisualizacao;
+
+namespace relcupom {
+// Prints a prepared receipt on a printer without a dialog: vxreport::printOn,
+// unless a test put its own (an empty function puts printOn back).
+using ImpressaoDireta = std::function<void(const vxreport::PreparedReport &, const QString &impressora)>;
+void setImpressaoDireta(ImpressaoDireta f);
+} // namespace relcupom

@@ -7,6 +7,7 @@
 #include "platform/report/output.h"
 #include "platform/report/report.h"
 
+#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace vxreport;
@@ -75,6 +76,43 @@ TEST(Barcodes, EveryKindDecodesBackToItsData)
         const QStringList accepted = c.accepted.isEmpty() ? QStringList{c.data} : c.accepted;
         EXPECT_TRUE(accepted.contains(got[static_cast<int>(i)]))
             << c.data.toStdString() << " read as " << got[static_cast<int>(i)].toStdString();
+    }
+}
+
+TEST(Barcodes, QrOptionsLevelQuietZoneAndByteOrderMark)
+{
+    const QString texto = "https://exemplo.test/nfce?p=35260312345678000195650010000001231000001234|2|1|1|"
+                          "A1B2C3D4E5F6 São Paulo";
+    // No options is today's code: level M, no quiet zone, UTF-8 without a mark.
+    const QrMatrix base = encodeQr(texto);
+    const QrMatrix m = encodeQr(texto, {QrLevel::M, 0, false});
+    EXPECT_EQ(base.size, m.size);
+    EXPECT_EQ(base.dark, m.dark);
+    EXPECT_LT(encodeQr(texto, {QrLevel::L, 0, false}).size, encodeQr(texto, {QrLevel::H, 0, false}).size);
+
+    // The quiet zone surrounds the same symbol with light modules.
+    const QrMatrix q = encodeQr(texto, {QrLevel::M, 4, false});
+    ASSERT_EQ(q.size, base.size + 8);
+    for (int y = 0; y < q.size; ++y)
+        for (int x = 0; x < q.size; ++x) {
+            const bool dentro = x >= 4 && y >= 4 && x < base.size + 4 && y < base.size + 4;
+            ASSERT_EQ(q.at(x, y), dentro && base.at(x - 4, y - 4)) << x << "," << y;
+        }
+
+    // The bytes a reader gets back, with and without the mark.
+    if (!reporttest::haveProgram("zbarimg"))
+        GTEST_FAIL() << "zbarimg (zbar-tools) is not installed";
+    auto dir = testutil::tempDir();
+    for (const bool marca : {false, true}) {
+        const QString png = dir->filePath(marca ? "bom.png" : "utf8.png");
+        ASSERT_TRUE(qrImage(encodeQr(texto, {QrLevel::Q, 4, marca}), 4).save(png));
+        QProcess zbar;
+        zbar.start("zbarimg", {"--quiet", "--raw", "-Sbinary", png});
+        ASSERT_TRUE(zbar.waitForFinished(30000));
+        QByteArray lido = zbar.readAllStandardOutput();
+        if (lido.endsWith('\n'))
+            lido.chop(1);
+        EXPECT_EQ(lido, (marca ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + texto.toUtf8()) << marca;
     }
 }
 

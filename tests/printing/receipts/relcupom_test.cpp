@@ -80,8 +80,12 @@ TEST_F(CupomTest, WindowsModelsOpenNothingOnTheTextPrinter)
     recibos::Recibo r = recibos::reciboCompleto();
     recibos::configura(r, caminho(QStringLiteral("w.prn")));
     CupomConfig().Modelo = 2;
+    CupomConfig().PrinterIndex = -1; // never an installed printer: the receipt opens nothing at all
     r.imprime();
     EXPECT_FALSE(QFile::exists(caminho(QStringLiteral("w.prn"))));
+    ASSERT_EQ(erros.size(), 1);
+    EXPECT_TRUE(erros[0].contains(QStringLiteral("não está mais instalada")));
+    erros.clear();
     EXPECT_EQ(cupom_getfontsize(), 9);
     CupomConfig().Modelo = 7;
     EXPECT_EQ(cupom_getfontsize(), 10);
