@@ -7,6 +7,8 @@
 #include "testutil.h"
 
 #include <QDate>
+#include <functional>
+#include <optional>
 #include <QStringList>
 #include <gtest/gtest.h>
 
