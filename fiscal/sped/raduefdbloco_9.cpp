@@ -81,9 +81,7 @@ TRegistro9900 *TBloco_9::Registro9900New()
 void TBloco_9::escrever(const TRegistroEFD &registro, const std::function<void(TLinhaEFD &)> &campos)
 {
     // Block 9 has no field that depends on the layout version or the period.
-    TLinhaEFD linha(*this, registro, kUltimaVersaoLeiaute, DT_INI());
-    campos(linha);
-    AdicionarLinha(linha.Linha(), true);
+    AdicionarLinha(MontarLinhaEFD(*this, registro, kUltimaVersaoLeiaute, DT_INI(), campos), true);
 }
 
 void TBloco_9::WriteRegistro9001()

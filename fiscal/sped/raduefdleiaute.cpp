@@ -8,9 +8,9 @@
 namespace {
 
 // Every block's rows; a block adds its table here.
-std::array<std::span<const TRegistroEFD>, 1> blocosEFD()
+std::array<std::span<const TRegistroEFD>, 4> blocosEFD()
 {
-    return {LeiauteBloco9()};
+    return {LeiauteBloco0(), LeiauteBlocoH(), LeiauteBlocoK(), LeiauteBloco9()};
 }
 
 const char *nomeTipoCampo(TTipoCampoEFD tipo)
@@ -135,6 +135,21 @@ TLinhaEFD &TLinhaEFD::Data(const QDate &valor)
     return *this;
 }
 
+TLinhaEFD &TLinhaEFD::Data(const QDateTime &valor)
+{
+    if (const TCampoEFD *c = proximo(TTipoCampoEFD::Data))
+        m_linha += m_escritor.CampoData(valor, QStringLiteral("ddmmyyyy"), c->nulo);
+    return *this;
+}
+
+TLinhaEFD &TLinhaEFD::NumeroVariant(const QVariant &valor)
+{
+    if (const TCampoEFD *c = proximo(TTipoCampoEFD::Numero))
+        m_linha += m_escritor.CampoNumeroVariant(valor, c->tamanho, c->decimais, QLatin1Char('0'),
+                                                 c->mascara ? QString::fromLatin1(c->mascara) : QString());
+    return *this;
+}
+
 QString TLinhaEFD::Linha() const
 {
     if (m_indice != m_registro.campos.size())
@@ -143,4 +158,14 @@ QString TLinhaEFD::Linha() const
                                      .arg(m_indice)
                                      .arg(m_registro.campos.size()));
     return m_linha;
+}
+
+QString MontarLinhaEFD(TRADuTXTClass &escritor, const TRegistroEFD &registro, TRADuVersaoLeiaute versao,
+                       const QDate &DT_INI, const std::function<void(TLinhaEFD &)> &campos)
+{
+    TLinhaEFD linha(escritor, registro, versao, DT_INI);
+    if (!linha.Existe())
+        return QString();
+    campos(linha);
+    return linha.Linha();
 }

@@ -12,9 +12,12 @@
 #include "radutxtclass.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringView>
+#include <QVariant>
 #include <cstdint>
+#include <functional>
 #include <span>
 
 // Which filler writes a field.
@@ -60,12 +63,56 @@ struct TRegistroEFD
     // Every field but the register code, which opens every line.
     std::span<const TCampoEFD> campos;
     TJanelaEFD janela{};
+    // Left out of a block K file in its short form (layout version 018 or
+    // later and K010 not the complete layout); the parent is still written.
+    bool soLeiauteCompleto = false;
 };
+
+// Shorthands for the rows of the blocks' tables.
+namespace efdcampo {
+constexpr TJanelaEFD sempre{};
+constexpr TCampoEFD texto(const char *nome, int tamanho = 0, TJanelaEFD janela = sempre)
+{
+    return {nome, TTipoCampoEFD::Texto, tamanho, 0, false, nullptr, janela};
+}
+constexpr TCampoEFD inteiro(const char *nome, int tamanho = 0, TJanelaEFD janela = sempre)
+{
+    return {nome, TTipoCampoEFD::Inteiro, tamanho, 0, false, nullptr, janela};
+}
+// An amount with the writer's default mask.
+constexpr TCampoEFD valor(const char *nome, TJanelaEFD janela = sempre)
+{
+    return {nome, TTipoCampoEFD::Numero, 0, 2, false, nullptr, janela};
+}
+// Zero gives an empty field when `nulo`.
+constexpr TCampoEFD decimal(const char *nome, int decimais, bool nulo = false, TJanelaEFD janela = sempre)
+{
+    return {nome, TTipoCampoEFD::Decimal, 0, decimais, nulo, nullptr, janela};
+}
+// The empty date gives an empty field.
+constexpr TCampoEFD data(const char *nome, TJanelaEFD janela = sempre)
+{
+    return {nome, TTipoCampoEFD::Data, 0, 0, true, nullptr, janela};
+}
+// Versions from `minima` on.
+constexpr TJanelaEFD desdeVersao(TRADuVersaoLeiaute minima)
+{
+    return {minima, kUltimaVersaoLeiaute, 0, 0};
+}
+// Periods starting on or after `aaaammdd`.
+constexpr TJanelaEFD desdePeriodo(int aaaammdd)
+{
+    return {vlVersao001, kUltimaVersaoLeiaute, aaaammdd, 0};
+}
+} // namespace efdcampo
 
 // The period start as the windows compare it.
 int DataJanelaEFD(const QDate &DT_INI);
 
 // The rows of each block.
+std::span<const TRegistroEFD> LeiauteBloco0();
+std::span<const TRegistroEFD> LeiauteBlocoH();
+std::span<const TRegistroEFD> LeiauteBlocoK();
 std::span<const TRegistroEFD> LeiauteBloco9();
 
 // The layout of a register of any block; null when it has none.
@@ -96,6 +143,10 @@ class TLinhaEFD
     TLinhaEFD &Numero(double valor);
     TLinhaEFD &Decimal(double valor);
     TLinhaEFD &Data(const QDate &valor);
+    TLinhaEFD &Data(const QDateTime &valor);
+    // A Numero field for an optional value: invalid or null gives an empty
+    // field, a number is written as Numero would.
+    TLinhaEFD &NumeroVariant(const QVariant &valor);
 
     // The finished line, without the closing delimiter (AdicionarLinha adds it).
     QString Linha() const;
@@ -113,3 +164,8 @@ class TLinhaEFD
     std::size_t m_indice = 0;
     QString m_linha;
 };
+
+// The line of a register for that version and period, its fields given by
+// `campos`; empty when the register does not exist then.
+QString MontarLinhaEFD(TRADuTXTClass &escritor, const TRegistroEFD &registro, TRADuVersaoLeiaute versao,
+                       const QDate &DT_INI, const std::function<void(TLinhaEFD &)> &campos);

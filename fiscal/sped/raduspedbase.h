@@ -6,6 +6,12 @@
 #include "radutxtclass.h"
 
 #include <QDate>
+#include <QString>
+#include <QAnyStringView>
+#include <cstdint>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 // Errors of the SPED component and blocks that stop the file.
 class ERADuSPEDException : public rtl::Exception
@@ -31,6 +37,26 @@ class TOpenBlocos
     // A block is built empty; the writers set it to "with data" when a
     // register is added to it.
     TIndicadorMovimento IND_MOV = imSemDados;
+};
+
+// The lines of each register type a block has written, in the order the
+// block 9 summary lists them; a type never written keeps 0.
+class TContadoresEFD
+{
+  public:
+    explicit TContadoresEFD(std::initializer_list<const char *> codigos);
+
+    // Adds to a register's count; false, and nothing added, for a code the
+    // block does not count.
+    bool Somar(QAnyStringView codigo, int64_t quantidade = 1);
+    // A register's count; 0 for a code not counted here.
+    int64_t Valor(QAnyStringView codigo) const;
+    void Zerar();
+    // Code and count of every counted register, in the summary's order.
+    const std::vector<std::pair<QString, int64_t>> &Itens() const { return m_itens; }
+
+  private:
+    std::vector<std::pair<QString, int64_t>> m_itens;
 };
 
 class TRADuSPED : public TRADuTXTClass

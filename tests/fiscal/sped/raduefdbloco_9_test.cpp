@@ -127,7 +127,7 @@ void conferirBloco9(const ArquivoLido &a, int n)
 
 QStringList blocosVazios()
 {
-    QStringList l = {"|0000|014|0|01012020|31012020|LOJA", "|0001|0", "|0002|00"};
+    QStringList l = {"|0000|014|0|01012020|31012020|LOJA|||||3550308|||A|0", "|0001|0", "|0002|00"};
     l << "|0990|4";
     for (const char *b : {"B", "C", "D", "E", "G", "H", "K", "1"})
         l << QStringLiteral("|%1001|1").arg(b) << QStringLiteral("|%1990|2").arg(b);
