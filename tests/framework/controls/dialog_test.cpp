@@ -436,10 +436,11 @@ TEST_F(Dialogs, ErrorsOfTheUnitsWithoutWindowsShowTheErrorDialog)
 
 namespace {
 
-// Bands of rows holding text ("ink") in a grab of the widget: one per line shown.
+// Bands of rows holding text ("ink") where the widget lies on its parent: one per line shown
+// (the message's label has no background of its own).
 int textLines(QWidget &w)
 {
-    const QImage img = w.grab().toImage();
+    const QImage img = w.parentWidget()->grab(w.geometry()).toImage();
     const QRgb back = img.pixel(0, 0);
     int bands = 0;
     bool inBand = false;
