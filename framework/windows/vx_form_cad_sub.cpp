@@ -756,7 +756,8 @@ void TFrmCad::CopyRecord()
         if (!m->DataVisible.has(dtCad) || m->DataReadOnly || !m->DataSource)
             continue;
         const vxdb::Field *f = m->DataSource->FindField(m->DataField);
-        if (!f || f->IsNull())
+        // A calculated field follows the record: it is neither copied nor pasted.
+        if (!f || f->IsNull() || f->Calculated())
             continue;
         QString text = f->AsString();
         text.replace(QStringLiteral("\r\n"), QStringLiteral("-@-"));
@@ -775,7 +776,7 @@ void TFrmCad::PasteRecord(bool clear)
         if (m->DataReadOnly || !m->DataSource)
             continue;
         vxdb::Field *f = m->DataSource->FindField(m->DataField);
-        if (!f)
+        if (!f || f->Calculated())
             continue;
         QString text = LoadConfigFile(file, QStringLiteral("copy"), m->DataField, f->AsString()).toString();
         text.replace(QStringLiteral("-@-"), QStringLiteral("\r"));

@@ -574,6 +574,13 @@ TEST_F(CommandsTest, CopyAndPasteCarryAMemoBetweenRecords)
          " ASCII_CHAR(10) || 'linha 2')",
          "INSERT INTO CLIENTE (CLI_CODIGO, CLI_NOME) VALUES (2, 'RUI')"});
     cli.setSelectSQL(QStringLiteral("SELECT * FROM CLIENTE ORDER BY CLI_CODIGO"));
+    // A calculated field on the record window follows its own record: never copied over.
+    cli.AddCalcField(QStringLiteral("CFICHA"), vxdb::FieldType::String, 20);
+    cli.OnCalcFields = [](vxdb::DataSet &d) {
+        d.FieldByName(QStringLiteral("CFICHA"))
+            .setAsString(QStringLiteral("FICHA ") + d.FieldByName(QStringLiteral("CLI_CODIGO")).AsString());
+    };
+    field(cliFm, &cli, "CFICHA", "Ficha", fcEdit, {dtCad});
     cli.Open();
     TFrmCad frm;
     frm.DataCase = &dc;
@@ -590,6 +597,7 @@ TEST_F(CommandsTest, CopyAndPasteCarryAMemoBetweenRecords)
     frm.PasteRecord(true);
     EXPECT_EQ(cli.FieldByName(QStringLiteral("CLI_NOME")).AsString(), QStringLiteral("ANA"));
     EXPECT_EQ(cli.FieldByName(QStringLiteral("CLI_OBS")).AsString(), QStringLiteral("linha 1\rlinha 2"));
+    EXPECT_EQ(cli.FieldByName(QStringLiteral("CFICHA")).AsString(), QStringLiteral("FICHA 2"));
     EXPECT_FALSE(QFile::exists(file));
     cli.Cancel();
 }
