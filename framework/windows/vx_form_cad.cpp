@@ -1057,12 +1057,20 @@ void TFrmCad::ctrlKey(int key)
 
 bool TFrmCad::eventFilter(QObject *watched, QEvent *event)
 {
-    // The Ctrl keys of the tabs act on release, seen before the control.
-    if (event->type() == QEvent::KeyRelease && watched->isWidgetType() && watched == focusWidget() &&
-        static_cast<QWidget *>(watched)->window() == this) {
+    // The Ctrl keys of the tabs act on release, seen before the control. The key counts when it went
+    // down with Ctrl held: a user (or X) often lets go of Ctrl before the letter.
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && watched->isWidgetType() &&
+        watched == focusWidget() && static_cast<QWidget *>(watched)->window() == this) {
         auto *e = static_cast<QKeyEvent *>(event);
-        if (e->modifiers() == Qt::ControlModifier && !e->isAutoRepeat() && !PnFunc->isVisible())
-            ctrlKey(e->key());
+        if (!e->isAutoRepeat()) {
+            if (event->type() == QEvent::KeyPress) {
+                m_ctrlKeyDown = e->modifiers() == Qt::ControlModifier ? e->key() : 0;
+            } else if (e->key() == m_ctrlKeyDown) {
+                m_ctrlKeyDown = 0;
+                if (!PnFunc->isVisible())
+                    ctrlKey(e->key());
+            }
+        }
     }
     return ui::Form::eventFilter(watched, event);
 }

@@ -194,6 +194,7 @@ class TFrmCad : public ui::Form
     bool fieldHasKind(int index, int kind) const;
     void clearCombo(int index);
     void ctrlKey(int key);
+    int m_ctrlKeyDown = 0; // the key that went down with Ctrl held, acted on at its release
     TFieldMetric *metric(int index) const;
     QString fieldId(int index) const;
     QString fieldName(int index) const;

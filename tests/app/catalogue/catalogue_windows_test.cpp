@@ -214,7 +214,9 @@ TEST_F(CatalogueWindowsTest, TabKeysWorkFromEveryFieldOfTheSaleWindow)
             if (QApplication::focusWidget() != w)
                 continue;
             ++fields;
-            QTest::keyClick(w, Qt::Key_B, Qt::ControlModifier);
+            // As X delivers it when Ctrl is let go first: the letter's release comes without Ctrl.
+            QTest::keyPress(w, Qt::Key_B, Qt::ControlModifier);
+            QTest::keyRelease(w, Qt::Key_B, Qt::NoModifier);
             QApplication::processEvents();
             if (f.PC->currentIndex() != 1)
                 missed << QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->objectName();
