@@ -3,6 +3,7 @@
 #include "perfiscupom.h"
 #include "platform/os/printers.h"
 #include "roteamento.h"
+#include "vx_dialog.h"
 #include "vx_inifile.h"
 #include "vx_relcupom.h"
 
@@ -49,7 +50,7 @@ class RoteamentoTest : public CupomTest
     {
         int n = 0;
         for (const ui::OpenedWindow &w : respostas->opened())
-            n += w.title == QLatin1String("Impressão");
+            n += w.title == QStringLiteral("Impressão");
         return n;
     }
     ImpressorasRoteamento impressoras;
@@ -148,7 +149,7 @@ TEST_F(RoteamentoTest, ProfilesLoadTheReceiptSettings)
     EXPECT_TRUE(CupomConfigurado);
 
     ini(QStringLiteral("[CUPOM_COZINHA1]\nIMPRESSORA=Termica\nFORMATO=1\nLARGURA=40\nCORTE=2\nPORTA=LPT1\n"
-                       "QUEBRAPAGINA=false\n[CUPOM_COZINHA2]\nIMPRESSORA=Termica\nFORMATO=9\nLARGURA=48\n"));
+                       "QUEBRAPAGINA=0\n[CUPOM_COZINHA2]\nIMPRESSORA=Termica\nFORMATO=9\nLARGURA=48\n"));
     Configurar(1);
     EXPECT_EQ(CupomConfig().PrinterIndex, 1);
     EXPECT_EQ(CupomConfig().Modelo, 0);
