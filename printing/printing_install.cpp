@@ -1,6 +1,8 @@
 #include "printing_install.h"
 
 #include "entrypoints.h"
+#include "impressaoini.h"
+#include "perfiscupom.h"
 #include "vx_relcupom.h"
 
 namespace {
@@ -23,10 +25,29 @@ void chamaCupomEditConfigs(QVariantMap &v)
     v[QStringLiteral("ModalResult")] = ok ? 1 : 2;
 }
 
+// In: "Perfil" (0 to 5), "Arquivo" (the settings file the caller read,
+// always "impressao.ini" beside the program: the profile is read from there).
+void chamaConfigurar(QVariantMap &v)
+{
+    Configurar(v.value(QStringLiteral("Perfil")).toInt());
+}
+
+// In: "Secao", "Chave", "Padrao" (default: the key's own). Out: "Valor".
+void chamaLerImpressao(QVariantMap &v)
+{
+    const QString secao = v.value(QStringLiteral("Secao")).toString();
+    const QString chave = v.value(QStringLiteral("Chave")).toString();
+    v[QStringLiteral("Valor")] = v.contains(QStringLiteral("Padrao"))
+                                     ? LerImpressao(secao, chave, v.value(QStringLiteral("Padrao")).toInt())
+                                     : LerImpressao(secao, chave);
+}
+
 } // namespace
 
 void InstallPrinting()
 {
     entrypoints::RegisterCall(QStringLiteral("cupom_test"), chamaCupomTest);
     entrypoints::RegisterCall(QStringLiteral("cupom_editconfigs"), chamaCupomEditConfigs);
+    entrypoints::RegisterCall(QStringLiteral("Configurar"), chamaConfigurar);
+    entrypoints::RegisterCall(QStringLiteral("LerImpressao"), chamaLerImpressao);
 }

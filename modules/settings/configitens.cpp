@@ -1,5 +1,6 @@
 #include "configitens.h"
 
+#include "impressaoini.h"
 #include "vx_inifile.h"
 
 #include <array>
@@ -25,6 +26,9 @@ constexpr TCondicao Serv = TCondicao::Servico, Loca = TCondicao::Locacao, Res = 
                     Prod = TCondicao::Producao, EtqP = TCondicao::EtiquetaProducao, Sat = TCondicao::SatEmUso,
                     Nunca = TCondicao::Nunca;
 
+// The rows of "impressao.ini" take their defaults from the print library's
+// table of the file (PadraoImpressao); Ini marks them.
+constexpr char Ini[] = ""; // an object of its own: its address marks the rows
 constexpr const char *kImpressoras = "IMPRESSORAS";
 constexpr const char *kNotas = "NOTAS FISCAIS";
 constexpr const char *kSat = "SAT CF-e";
@@ -41,128 +45,124 @@ constexpr const char *kAliquota = "NOTASALIQUOTAS;NFA_CODIGO;NFA_NOME";
 // clang-format off
 constexpr TConfigItem kItens[] = {
     // ---- A. impressao.ini, section GERAL ----
-    {A, "GERAL", "FORMATO", "CbImpFormato", "Formato de impressão:", Lst, Pos1, "1", kImpressoras, kGerais, "",
+    {A, "GERAL", "FORMATO", "CbImpFormato", "Formato de impressão:", Lst, Pos1, Ini, kImpressoras, kGerais, "",
      "1 = IMPRIMIR EM FOLHA COMUM\n2 = IMPRIMIR EM MEIA FOLHA\n3 = IMPRIMIR EM CUPOM"},
-    {A, "GERAL", "MODELOVENDA", "CbImpModelo", "Modelo de venda:", Lst, Pos1, "1", kImpressoras, kGerais, "",
+    {A, "GERAL", "MODELOVENDA", "CbImpModelo", "Modelo de venda:", Lst, Pos1, Ini, kImpressoras, kGerais, "",
      "1 = IMPRIMIR ENDEREÇO E ASSINATURA\n2 = IMPRIMIR ENDEREÇO\n3 = IMPRIMIR ASSINATURA\n"
      "4 = NÃO IMPRIMIR ENDEREÇO NEM ASSINATURA"},
-    {A, "GERAL", "FORMACREDITO", "CbImpConsumoCred", "Quando o cliente colocar ou consumir crédito no PDV:", Lst, Pos1,
-     "3", kImpressoras, kGerais, "",
+    {A, "GERAL", "FORMACREDITO", "CbImpConsumoCred", "Quando o cliente colocar ou consumir crédito no PDV:", Lst, Pos1, Ini, kImpressoras, kGerais, "",
      "1 = IMPRIMIR SALDO EM 1 VIA\n2 = IMPRIMIR SALDO EM 2 VIAS (APENAS CUPOM)\n3 = NÃO IMPRIMIR SALDO"},
-    {A, "GERAL", "FORMAPARCELADO", "CbImpParcelado", "Ao fechar venda ou serviço PARCELADO (a prazo):", Lst, Pos1, "1",
+    {A, "GERAL", "FORMAPARCELADO", "CbImpParcelado", "Ao fechar venda ou serviço PARCELADO (a prazo):", Lst, Pos1, Ini,
      kImpressoras, kGerais, "",
      "1 = NADA A FAZER\n2 = IMPRIMIR CARNÊS EM FOLHA COMUM\n3 = IMPRIMIR CARNÊS EM CUPOM\n4 = IMPRIMIR BOLETOS\n"
      "5 = IMPRIMIR PROMISSÓRIAS\n6 = IMPRIMIR FATURA E DUPLICATAS\n7 = IMPRIMIR EXTRATO DE PAGAMENTOS"},
-    {A, "GERAL", "FORMAFIADO", "CbImpFiado", "Ao fechar uma venda ou serviço FIADO:", Lst, Pos1, "1", kImpressoras,
+    {A, "GERAL", "FORMAFIADO", "CbImpFiado", "Ao fechar uma venda ou serviço FIADO:", Lst, Pos1, Ini, kImpressoras,
      kGerais, "", "1 = IMPRIMIR FATURA EM 1 VIA\n2 = IMPRIMIR FATURA EM 2 VIAS (APENAS CUPOM)\n3 = NÃO IMPRIMIR FATURA"},
-    {A, "GERAL", "FORMATICKET", "CbImpTicket", "Ao fechar uma venda ou serviço em TICKET:", Lst, Pos1, "1",
+    {A, "GERAL", "FORMATICKET", "CbImpTicket", "Ao fechar uma venda ou serviço em TICKET:", Lst, Pos1, Ini,
      kImpressoras, kGerais, "", "1 = IMPRIMIR CONTRA VALE\n2 = NÃO IMPRIMIR NADA"},
-    {A, "GERAL", "GAVETAVIAS", "CbImpSangriaVias", "Ao fazer uma sangria/suprimento (movimento gaveta):", Lst, Pos1,
-     "1", kImpressoras, kGerais, "", "1 = IMPRIMIR 1 VIA\n2 = IMPRIMIR 2 VIAS"},
+    {A, "GERAL", "GAVETAVIAS", "CbImpSangriaVias", "Ao fazer uma sangria/suprimento (movimento gaveta):", Lst, Pos1, Ini, kImpressoras, kGerais, "", "1 = IMPRIMIR 1 VIA\n2 = IMPRIMIR 2 VIAS"},
     {A, "GERAL", "COZINHAENTREGA", "CbImpEntregaCozinha", "Imprime venda cozinha se entrega <> caixa (impressora 1):",
-     Lst, Pos, "0", kImpressoras, kGerais, "",
+     Lst, Pos, Ini, kImpressoras, kGerais, "",
      "0 = NÃO IMPRIMIR NADA\n1 = IMPRIMIR 1 CÓPIA DA VENDA\n2 = IMPRIMIR 2 CÓPIAS DA VENDA"},
-    {A, "GERAL", "CUPOMLOGO", "CbImpCupomLogo", "Impressão de logotipo no cupom:", Lst, Pos, "0", kImpressoras, kGerais,
+    {A, "GERAL", "CUPOMLOGO", "CbImpCupomLogo", "Impressão de logotipo no cupom:", Lst, Pos, Ini, kImpressoras, kGerais,
      "", "0 = NÃO IMPRIMIR\n1 = IMPRIMIR LOGO NO TOPO DO CUPOM"},
-    {A, "GERAL", "CUPOMBARCODE", "CbImpCupomBarras", "Impressão de código de barras no cupom:", Lst, Pos, "0",
+    {A, "GERAL", "CUPOMBARCODE", "CbImpCupomBarras", "Impressão de código de barras no cupom:", Lst, Pos, Ini,
      kImpressoras, kGerais, "",
      "0 = NÃO IMPRIMIR\n1 = IMPRIMIR CÓD. COMANDA NO RODAPÉ DO CUPOM\n2 = IMPRIMIR CÓD. DA COMANDA NO TOP DO CUPOM\n"
      "3 = IMPRIMIR CÓD. DA COMANDA E DA VENDA (TOPO)"},
     // Stored from 0, though the lines read "1 =": the readers count so.
-    {A, "GERAL", "ORDEMCUPOM", "CbImpOrdemProdCupom", "Quando a ordem de produção for impressa em cupom:", Lst, Pos,
-     "0", kImpressoras, kGerais, "",
+    {A, "GERAL", "ORDEMCUPOM", "CbImpOrdemProdCupom", "Quando a ordem de produção for impressa em cupom:", Lst, Pos, Ini, kImpressoras, kGerais, "",
      "1 = IMPRIMIR NA IMPRESSORA DE CUPOM PADRÃO\n2 = IMPRIMIR NA IMPRESSORA COZINHA 1", "", Prod},
-    {A, "GERAL", "PRODUTOCOZINHA", "CbImpProdCozinha", "Impressão de produtos na cozinha:", Lst, Pos, "0",
+    {A, "GERAL", "PRODUTOCOZINHA", "CbImpProdCozinha", "Impressão de produtos na cozinha:", Lst, Pos, Ini,
      kImpressoras, kGerais, "",
      "1 = IMPRIMIR APENAS PRODUTOS FABRICADOS (TIPO PRÓPRIO)\n2 = CASO IMPRIMA APENAS UM ITEM, PERMITIR TODOS OS TIPOS\n"
      "3 = IMPRIMIR TODOS OS PRODUTOS NA COZINHA",
      "", Prod},
     {A, "GERAL", "VIASCUPOMVENDA", "CbViasCupomVenda", "Número de vias a imprimir quando venda for impressa em cupom:",
-     Lst, Pos, "0", kImpressoras, kGerais, "", "1 = 1 VIA\n2 = 2 VIAS\n3 = 3 VIAS"},
+     Lst, Pos, Ini, kImpressoras, kGerais, "", "1 = 1 VIA\n2 = 2 VIAS\n3 = 3 VIAS"},
 
     // ---- A. section CUPOM_TODOS ----
     {A, "CUPOM_TODOS", "COZINHA", "CkCupCozinha",
-     "Ao adicionar produto fabricado no PDV solicitar impressão na cozinha se houver impressora configurada", Chk, M01,
-     "1", kImpressoras, kCupom},
+     "Ao adicionar produto fabricado no PDV solicitar impressão na cozinha se houver impressora configurada", Chk, M01, Ini, kImpressoras, kCupom},
     {A, "CUPOM_TODOS", "PREVIEW", "CkCupPreview",
-     "Pré-visualizar cupom na tela (somente com impressão de cupom em formato WINDOWS)", Chk, M01, "1", kImpressoras,
+     "Pré-visualizar cupom na tela (somente com impressão de cupom em formato WINDOWS)", Chk, M01, Ini, kImpressoras,
      kCupom},
-    {A, "CUPOM_TODOS", "ACENTUADOS", "CkCupAcentua", "Acentuar cupons impressos no formato DOS", Chk, M01, "1",
+    {A, "CUPOM_TODOS", "ACENTUADOS", "CkCupAcentua", "Acentuar cupons impressos no formato DOS", Chk, M01, Ini,
      kImpressoras, kCupom},
 
     // ---- A. the printer profiles (CUPOM_PADRAO, CUPOM_COZINHA1..4, CUPOM_FISCAL) ----
-    {A, "CUPOM", "IMPRESSORA", "CbCupImpressoras", "Selecione a impressora:", Imp, NomeImp, "", kImpressoras, kCupom, "",
+    {A, "CUPOM", "IMPRESSORA", "CbCupImpressoras", "Selecione a impressora:", Imp, NomeImp, Ini, kImpressoras, kCupom, "",
      "", "", TCondicao::Sempre, TChaveEmb::Nenhuma, PerfisTodos},
-    {A, "CUPOM", "PORTA", "EdtCupPorta", "Porta Serial ou Caminho de Rede:", Edt, Txt, "", kImpressoras, kCupom, "", "",
+    {A, "CUPOM", "PORTA", "EdtCupPorta", "Porta Serial ou Caminho de Rede:", Edt, Txt, Ini, kImpressoras, kCupom, "", "",
      "", TCondicao::Sempre, TChaveEmb::Nenhuma, PerfisCupom},
-    {A, "CUPOM", "LARGURA", "EdtCupLargura", "Largura Bobina:", Num, Int, "76", kImpressoras, kCupom, "", "", "",
+    {A, "CUPOM", "LARGURA", "EdtCupLargura", "Largura Bobina:", Num, Int, Ini, kImpressoras, kCupom, "", "", "",
      TCondicao::Sempre, TChaveEmb::Nenhuma, PerfisTodos},
-    {A, "CUPOM", "INFERIOR", "EdtCupInferior", "Mg. Inferior:", Num, Int, "10", kImpressoras, kCupom, "", "", "",
+    {A, "CUPOM", "INFERIOR", "EdtCupInferior", "Mg. Inferior:", Num, Int, Ini, kImpressoras, kCupom, "", "", "",
      TCondicao::Sempre, TChaveEmb::Nenhuma, PerfisTodos},
-    {A, "CUPOM", "ESQUERDA", "EdtCupEsquerda", "Mg. Esquerda:", Num, Int, "0", kImpressoras, kCupom, "", "", "",
+    {A, "CUPOM", "ESQUERDA", "EdtCupEsquerda", "Mg. Esquerda:", Num, Int, Ini, kImpressoras, kCupom, "", "", "",
      TCondicao::Sempre, TChaveEmb::Nenhuma, PerfisTodos},
-    {A, "CUPOM", "DIREITA", "EdtCupDireita", "Mg. Direita:", Num, Int, "0", kImpressoras, kCupom, "", "", "",
+    {A, "CUPOM", "DIREITA", "EdtCupDireita", "Mg. Direita:", Num, Int, Ini, kImpressoras, kCupom, "", "", "",
      TCondicao::Sempre, TChaveEmb::Nenhuma, PerfisTodos},
-    {A, "CUPOM", "FORMATO", "CbCupFormato", "Formato de impressão do cupom:", Lst, Pos1, "3", kImpressoras, kCupom, "",
+    {A, "CUPOM", "FORMATO", "CbCupFormato", "Formato de impressão do cupom:", Lst, Pos1, Ini, kImpressoras, kCupom, "",
      "1 = FORMATO DOS\n2 = FORMATO WINDOWS GRANDE\n3 = FORMATO WINDOWS MÉDIO\n4 = FORMATO WINDOWS PEQUENO\n"
      "5 = FORMATO DOS 2",
      "", TCondicao::Sempre, TChaveEmb::Nenhuma, PerfisCupom},
     // The fiscal profile offers the Windows formats only and stores the
     // line's own number, so that every profile's number means one format.
-    {A, "CUPOM", "FORMATO", "CbCupFormato", "Formato de impressão do cupom:", Lst, NLin, "3", kImpressoras, kCupom, "",
+    {A, "CUPOM", "FORMATO", "CbCupFormato", "Formato de impressão do cupom:", Lst, NLin, Ini, kImpressoras, kCupom, "",
      "2 = FORMATO WINDOWS GRANDE\n3 = FORMATO WINDOWS MÉDIO\n4 = FORMATO WINDOWS PEQUENO", "", TCondicao::Sempre,
      TChaveEmb::Nenhuma, PerfilFiscal},
     // Default 0: no line chosen.
-    {A, "CUPOM", "CORTE", "CbCupCorte", "Corte de papel (formato DOS):", Lst, Pos1, "0", kImpressoras, kCupom, "",
+    {A, "CUPOM", "CORTE", "CbCupCorte", "Corte de papel (formato DOS):", Lst, Pos1, Ini, kImpressoras, kCupom, "",
      "NENHUM\nBEMATECH\nDARUMA\nDIEBOLD\nELGIN\nEPSON (MODELO 1)\nEPSON (MODELO 2)", "", TCondicao::Sempre,
      TChaveEmb::Nenhuma, PerfisCupom},
-    {A, "CUPOM", "QUEBRAPAGINA", "CkQuebraP", "Quebrar página na impressão WINDOWS", Chk, Bool, "1", kImpressoras,
+    {A, "CUPOM", "QUEBRAPAGINA", "CkQuebraP", "Quebrar página na impressão WINDOWS", Chk, Bool, Ini, kImpressoras,
      kCupom, "", "", "", TCondicao::Sempre, TChaveEmb::Nenhuma, PerfisTodos},
-    {A, "CUPOM", "ATIVA", "CkCup", "Ativar esta impressora de cozinha", Chk, M01, "1", kImpressoras, kCupom, "", "", "",
+    {A, "CUPOM", "ATIVA", "CkCup", "Ativar esta impressora de cozinha", Chk, M01, Ini, kImpressoras, kCupom, "", "", "",
      TCondicao::Sempre, TChaveEmb::Nenhuma, PerfilCozinhas},
     {A, "CUPOM", "SETORES", "MemCupSetor",
      "Setores (separe por ; - ex.: PADARIA;CONFEITARIA;AÇOUGUE - caso deixe em branco será impresso em todos):", Mem,
-     Txt, "", kImpressoras, kCupom, "", "", "", TCondicao::Sempre, TChaveEmb::Nenhuma, PerfilCozinhas},
+     Txt, Ini, kImpressoras, kCupom, "", "", "", TCondicao::Sempre, TChaveEmb::Nenhuma, PerfilCozinhas},
 
     // ---- A. section RELATORIOS ----
-    {A, "RELATORIOS", "VENDA", "CbImpVenda", "Imprimir venda:", Lst, Pos, "0", kImpressoras, "CONFIRMAÇÕES", "",
+    {A, "RELATORIOS", "VENDA", "CbImpVenda", "Imprimir venda:", Lst, Pos, Ini, kImpressoras, "CONFIRMAÇÕES", "",
      kConfirma},
-    {A, "RELATORIOS", "FATURA_FIADO", "CbImpFaturaFiado", "Imprimir fatura fiado:", Lst, Pos, "0", kImpressoras,
+    {A, "RELATORIOS", "FATURA_FIADO", "CbImpFaturaFiado", "Imprimir fatura fiado:", Lst, Pos, Ini, kImpressoras,
      "CONFIRMAÇÕES", "", kConfirma},
-    {A, "RELATORIOS", "VALE_TICKET", "CbImpValeTicket", "Imprimir vale troco ticket:", Lst, Pos, "0", kImpressoras,
+    {A, "RELATORIOS", "VALE_TICKET", "CbImpValeTicket", "Imprimir vale troco ticket:", Lst, Pos, Ini, kImpressoras,
      "CONFIRMAÇÕES", "", kConfirma},
     {A, "RELATORIOS", "ORDEM_PRODUCAO", "CbImpOrdemProducao",
-     "Imprimir ordem de produção e pedido de produção na cozinha:", Lst, Pos, "0", kImpressoras, "CONFIRMAÇÕES", "",
+     "Imprimir ordem de produção e pedido de produção na cozinha:", Lst, Pos, Ini, kImpressoras, "CONFIRMAÇÕES", "",
      kConfirma},
-    {A, "RELATORIOS", "CREDITO_FUNCIONARIO", "CbImpCredFuncionario", "Imprimir crédito funcionário:", Lst, Pos, "0",
+    {A, "RELATORIOS", "CREDITO_FUNCIONARIO", "CbImpCredFuncionario", "Imprimir crédito funcionário:", Lst, Pos, Ini,
      kImpressoras, "CONFIRMAÇÕES", "", kConfirma},
-    {A, "RELATORIOS", "SANGRIA_SUPRIMENTO", "CbImpGaveta", "Imprimir sangria/suprimento gaveta:", Lst, Pos, "0",
+    {A, "RELATORIOS", "SANGRIA_SUPRIMENTO", "CbImpGaveta", "Imprimir sangria/suprimento gaveta:", Lst, Pos, Ini,
      kImpressoras, "CONFIRMAÇÕES", "", kConfirma},
-    {A, "RELATORIOS", "CANCELA_COMANDA", "CbImpCancelaComanda", "Imprimir cancelamento comanda:", Lst, Pos, "2",
+    {A, "RELATORIOS", "CANCELA_COMANDA", "CbImpCancelaComanda", "Imprimir cancelamento comanda:", Lst, Pos, Ini,
      kImpressoras, "CONFIRMAÇÕES", "", kConfirma},
-    {A, "RELATORIOS", "DANFE_NFCE", "CbImpDanfeNFCE", "Imprimir DANFE ao emitir nota eletrônica:", Lst, Pos, "0",
+    {A, "RELATORIOS", "DANFE_NFCE", "CbImpDanfeNFCE", "Imprimir DANFE ao emitir nota eletrônica:", Lst, Pos, Ini,
      kImpressoras, "CONFIRMAÇÕES", "", kConfirma},
     {A, "RELATORIOS", "CANCELAMENTO_NFCE", "CbImpCancelaNFCE", "Imprimir comprovante de cancelamento de NFC-e:", Lst,
-     Pos, "0", kImpressoras, "CONFIRMAÇÕES", "", kConfirma},
-    {A, "RELATORIOS", "CANCELA_ITEM", "CbImpCancelaProd", "Imprimir cancelamento item/produto:", Lst, Pos, "2",
+     Pos, Ini, kImpressoras, "CONFIRMAÇÕES", "", kConfirma},
+    {A, "RELATORIOS", "CANCELA_ITEM", "CbImpCancelaProd", "Imprimir cancelamento item/produto:", Lst, Pos, Ini,
      kImpressoras, "CONFIRMAÇÕES", "", kConfirma},
-    {A, "RELATORIOS", "COMISSAO_FUNCIONARIO", "CbImpComissaoFun", "Imprimir comissão funcionário:", Lst, Pos, "0",
+    {A, "RELATORIOS", "COMISSAO_FUNCIONARIO", "CbImpComissaoFun", "Imprimir comissão funcionário:", Lst, Pos, Ini,
      kImpressoras, "CONFIRMAÇÕES", "", kConfirma},
-    {A, "RELATORIOS", "CONSUMO_PRODUTO", "CbImpConsumoProd", "Imprimir cupom de consumo dos produtos:", Lst, Pos, "2",
+    {A, "RELATORIOS", "CONSUMO_PRODUTO", "CbImpConsumoProd", "Imprimir cupom de consumo dos produtos:", Lst, Pos, Ini,
      kImpressoras, "CONFIRMAÇÕES", "", kConfirma},
-    {A, "RELATORIOS", "CREDITO_CLIENTE", "CbImpCredCliente", "Imprimir crédito para cliente:", Lst, Pos, "0",
+    {A, "RELATORIOS", "CREDITO_CLIENTE", "CbImpCredCliente", "Imprimir crédito para cliente:", Lst, Pos, Ini,
      kImpressoras, "CONFIRMAÇÕES", "", kConfirma},
-    {A, "RELATORIOS", "PAGAMENTO_PARCIAL", "CbImpPagamentoParcial", "Imprimir pagamento parcial:", Lst, Pos, "0",
+    {A, "RELATORIOS", "PAGAMENTO_PARCIAL", "CbImpPagamentoParcial", "Imprimir pagamento parcial:", Lst, Pos, Ini,
      kImpressoras, "CONFIRMAÇÕES", "", kConfirma},
-    {A, "RELATORIOS", "VALE_FUNCIONARIO", "CbImpValeFun", "Imprimir vale de funcionário:", Lst, Pos, "0", kImpressoras,
+    {A, "RELATORIOS", "VALE_FUNCIONARIO", "CbImpValeFun", "Imprimir vale de funcionário:", Lst, Pos, Ini, kImpressoras,
      "CONFIRMAÇÕES", "", kConfirma},
-    {A, "RELATORIOS", "RECIBO", "CbImpRecibos", "Imprimir recibos:", Lst, Pos, "0", kImpressoras, "CONFIRMAÇÕES", "",
+    {A, "RELATORIOS", "RECIBO", "CbImpRecibos", "Imprimir recibos:", Lst, Pos, Ini, kImpressoras, "CONFIRMAÇÕES", "",
      kConfirma},
-    {A, "RELATORIOS", "ETIQUETA_PRODUCAO", "CbImpEtiquProd", "Imprimir etiquetas de produção:", Lst, Pos, "2",
+    {A, "RELATORIOS", "ETIQUETA_PRODUCAO", "CbImpEtiquProd", "Imprimir etiquetas de produção:", Lst, Pos, Ini,
      kImpressoras, "CONFIRMAÇÕES", "", kConfirma, "", EtqP},
-    {A, "RELATORIOS", "ORDEM_SERVICO", "CbImpOs", "Imprimir ordens de serviço:", Lst, Pos, "0", kImpressoras,
+    {A, "RELATORIOS", "ORDEM_SERVICO", "CbImpOs", "Imprimir ordens de serviço:", Lst, Pos, Ini, kImpressoras,
      "CONFIRMAÇÕES", "", kConfirma, "", Serv},
-    {A, "RELATORIOS", "EXTRATO_SAT", "CbImpSat", "Imprimir extrato do SAT CF-e:", Lst, Pos, "0", kImpressoras,
+    {A, "RELATORIOS", "EXTRATO_SAT", "CbImpSat", "Imprimir extrato do SAT CF-e:", Lst, Pos, Ini, kImpressoras,
      "CONFIRMAÇÕES", "", kConfirma, "", Sat},
 
     // ---- B. the program's INI file, section SAT ----
@@ -822,6 +822,10 @@ QString TConfiguracao::padrao() const
 {
     if (item->regra == TRegra::Pasta)
         return GetDirConfig(QStringLiteral("DANFE/"));
+    if (item->loja == TLoja::Impressao && item->padrao == tabcfg::Ini) {
+        const char *p = PadraoImpressao(secao.toStdString(), chave.toStdString());
+        return QString::fromLatin1(p ? p : "");
+    }
     return item->padrao ? QString::fromUtf8(item->padrao) : QString();
 }
 

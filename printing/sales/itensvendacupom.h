@@ -1,0 +1,23 @@
+#pragma once
+// The blocks the sale documents share on a receipt: the sale's printable
+// lines (in the temporary data module's VEN), the item block with its kit
+// subtotals and totals, the customer block and the fiscal note block. They
+// read the main data module's VEN, VEI, CON, CFG and NTF as the caller left
+// them and print between the caller's receipt start and cupom_end.
+#include "platform/rtl/currency.h"
+
+#include <QString>
+
+// An item's line text: bar code and name on a receipt wide enough for both,
+// else the name alone (standard receipt profile).
+QString GetProduto();
+// Fills the temporary sale lines with the current sale's items; the caller
+// empties them first.
+void MontaItensVendaCupom();
+// Prints the sale lines and the totals block: total (the fee included),
+// delivery fee, prepaid amount, service fee.
+void ImprimirItensVendaCupom(rtl::Currency total, rtl::Currency entrega, rtl::Currency prePago,
+                             rtl::Currency servico);
+void ImprimirDadosClienteCupom(bool comNome);
+// Nothing for code 0 or a note without access key.
+void ImprimirDadosNotaCupom(int nota);
