@@ -225,6 +225,22 @@ void TRADuSPEDFiscal::exigirArquivoIniciado() const
         throw ERADuSPEDFiscalException(QStringLiteral("Métodos \"IniciaGeracao\" não foi executado"));
 }
 
+bool TRADuSPEDFiscal::aEscrever(TRADuSPED &bloco, TRADuSPED *anterior,
+                                const std::function<void()> &gravarAnterior, const QDate &desde)
+{
+    exigirArquivoIniciado();
+    if (bloco.BlocoGravado())
+        return false;
+    if (anterior && !anterior->BlocoGravado())
+        gravarAnterior();
+    if (desde.isValid() && m_dtIni < desde) {
+        // Not a block of this period: nothing written, nothing listed.
+        bloco.setBlocoGravado(true);
+        return false;
+    }
+    return true;
+}
+
 TRegistro9900 *TRADuSPEDFiscal::entrada(const QString &codigo, int64_t quantidade)
 {
     TRegistro9900 *r = m_bloco9->Registro9900New();
@@ -276,9 +292,8 @@ void TRADuSPEDFiscal::gravarMoldura(TBlocoEFDMoldura &bloco, const QString &letr
 
 void TRADuSPEDFiscal::GravarBloco_0()
 {
-    exigirArquivoIniciado();
     TBloco_0 &b = *m_bloco0;
-    if (b.BlocoGravado())
+    if (!aEscrever(b, nullptr, {}))
         return;
     entrada(QStringLiteral("0000"), 1);
     b.WriteRegistro0000();
@@ -299,16 +314,10 @@ void TRADuSPEDFiscal::GravarBloco_0()
 
 void TRADuSPEDFiscal::GravarBloco_B()
 {
-    exigirArquivoIniciado();
     TBloco_B &b = *m_blocoB;
-    if (b.BlocoGravado())
+    if (!aEscrever(
+            b, m_bloco0.get(), [this] { GravarBloco_0(); }, kInicioBlocoB))
         return;
-    if (!m_bloco0->BlocoGravado())
-        GravarBloco_0();
-    if (m_dtIni < kInicioBlocoB) {
-        b.setBlocoGravado(true);
-        return;
-    }
     gravarMoldura(
         b, QStringLiteral("B"), b.GetRegistroB001()->IND_MOV, [&] { b.WriteRegistroB001(); },
         [&] { b.WriteRegistroB990(); });
@@ -316,12 +325,9 @@ void TRADuSPEDFiscal::GravarBloco_B()
 
 void TRADuSPEDFiscal::GravarBloco_C(bool FecharBloco)
 {
-    exigirArquivoIniciado();
     TBloco_C &b = *m_blocoC;
-    if (b.BlocoGravado())
+    if (!aEscrever(b, m_blocoB.get(), [this] { GravarBloco_B(); }))
         return;
-    if (!m_blocoB->BlocoGravado())
-        GravarBloco_B();
     const TIndicadorMovimento indMov = b.GetRegistroC001()->IND_MOV;
     if (!FecharBloco && indMov == imComDados) {
         // Left open: what the block holds so far goes to the file, and its
@@ -347,12 +353,9 @@ void TRADuSPEDFiscal::GravarBloco_C(bool FecharBloco)
 
 void TRADuSPEDFiscal::GravarBloco_D()
 {
-    exigirArquivoIniciado();
     TBloco_D &b = *m_blocoD;
-    if (b.BlocoGravado())
+    if (!aEscrever(b, m_blocoC.get(), [this] { GravarBloco_C(true); }))
         return;
-    if (!m_blocoC->BlocoGravado())
-        GravarBloco_C(true);
     gravarMoldura(
         b, QStringLiteral("D"), b.GetRegistroD001()->IND_MOV, [&] { b.WriteRegistroD001(); },
         [&] { b.WriteRegistroD990(); });
@@ -360,36 +363,22 @@ void TRADuSPEDFiscal::GravarBloco_D()
 
 void TRADuSPEDFiscal::GravarBloco_E()
 {
-    exigirArquivoIniciado();
     TBloco_E &b = *m_blocoE;
-    if (b.BlocoGravado())
+    if (!aEscrever(b, m_blocoD.get(), [this] { GravarBloco_D(); }))
         return;
-    if (!m_blocoD->BlocoGravado())
-        GravarBloco_D();
-    gravarBloco(
+    // E100 and E110 are listed like every other type: only with lines in the
+    // file, so that the summary never names a register the file lacks.
+    gravarMoldura(
         b, QStringLiteral("E"), b.GetRegistroE001()->IND_MOV, [&] { b.WriteRegistroE001(); },
-        [&] {
-            // The settlement of the company's own ICMS (E100, E110) is listed
-            // whenever the block shows data.
-            for (const auto &[codigo, quantidade] : b.Contadores().Itens())
-                if (quantidade > 0 || codigo == QLatin1String("E100") || codigo == QLatin1String("E110"))
-                    entrada(codigo, quantidade);
-        },
         [&] { b.WriteRegistroE990(); });
 }
 
 void TRADuSPEDFiscal::GravarBloco_G()
 {
-    exigirArquivoIniciado();
     TBloco_G &b = *m_blocoG;
-    if (b.BlocoGravado())
+    if (!aEscrever(
+            b, m_blocoE.get(), [this] { GravarBloco_E(); }, kInicioBlocoG))
         return;
-    if (!m_blocoE->BlocoGravado())
-        GravarBloco_E();
-    if (m_dtIni < kInicioBlocoG) {
-        b.setBlocoGravado(true);
-        return;
-    }
     gravarMoldura(
         b, QStringLiteral("G"), b.GetRegistroG001()->IND_MOV, [&] { b.WriteRegistroG001(); },
         [&] { b.WriteRegistroG990(); });
@@ -397,12 +386,9 @@ void TRADuSPEDFiscal::GravarBloco_G()
 
 void TRADuSPEDFiscal::GravarBloco_H()
 {
-    exigirArquivoIniciado();
     TBloco_H &b = *m_blocoH;
-    if (b.BlocoGravado())
+    if (!aEscrever(b, m_blocoG.get(), [this] { GravarBloco_G(); }))
         return;
-    if (!m_blocoG->BlocoGravado())
-        GravarBloco_G();
     gravarBloco(
         b, QStringLiteral("H"), b.GetRegistroH001()->IND_MOV, [&] { b.WriteRegistroH001(); },
         [&] { entradasContadores(b.Contadores()); }, [&] { b.WriteRegistroH990(); });
@@ -410,16 +396,10 @@ void TRADuSPEDFiscal::GravarBloco_H()
 
 void TRADuSPEDFiscal::GravarBloco_K()
 {
-    exigirArquivoIniciado();
     TBloco_K &b = *m_blocoK;
-    if (b.BlocoGravado())
+    if (!aEscrever(
+            b, m_blocoH.get(), [this] { GravarBloco_H(); }, kInicioBlocoK))
         return;
-    if (!m_blocoH->BlocoGravado())
-        GravarBloco_H();
-    if (m_dtIni < kInicioBlocoK) {
-        b.setBlocoGravado(true);
-        return;
-    }
     gravarBloco(
         b, QStringLiteral("K"), b.GetRegistroK001()->IND_MOV, [&] { b.WriteRegistroK001(); },
         [&] {
@@ -432,12 +412,9 @@ void TRADuSPEDFiscal::GravarBloco_K()
 
 void TRADuSPEDFiscal::GravarBloco_1()
 {
-    exigirArquivoIniciado();
     TBloco_1 &b = *m_bloco1;
-    if (b.BlocoGravado())
+    if (!aEscrever(b, m_blocoK.get(), [this] { GravarBloco_K(); }))
         return;
-    if (!m_blocoK->BlocoGravado())
-        GravarBloco_K();
     gravarMoldura(
         b, QStringLiteral("1"), b.GetRegistro1001()->IND_MOV, [&] { b.WriteRegistro1001(); },
         [&] { b.WriteRegistro1990(); });
@@ -445,12 +422,9 @@ void TRADuSPEDFiscal::GravarBloco_1()
 
 void TRADuSPEDFiscal::GravarBloco_9()
 {
-    exigirArquivoIniciado();
     TBloco_9 &b = *m_bloco9;
-    if (b.BlocoGravado())
+    if (!aEscrever(b, m_bloco1.get(), [this] { GravarBloco_1(); }))
         return;
-    if (!m_bloco1->BlocoGravado())
-        GravarBloco_1();
 
     entrada(QStringLiteral("9001"), 1);
     b.WriteRegistro9001();

@@ -109,6 +109,11 @@ class TRADuSPEDFiscal : public TRADuComponent
   private:
     template <class F> void paraCadaBloco(F &&f);
     void exigirArquivoIniciado() const;
+    // Whether the block is still to be written, after the blocks before it
+    // (`anterior`, through `gravarAnterior`); a block of a period before
+    // `desde` is only marked written.
+    bool aEscrever(TRADuSPED &bloco, TRADuSPED *anterior, const std::function<void()> &gravarAnterior,
+                   const QDate &desde = QDate());
     TRegistro9900 *entrada(const QString &codigo, int64_t quantidade);
     // The 9900 entries of a block's counters that are above 0; `depois` may
     // add the entries that follow one of them.

@@ -15,40 +15,8 @@
 
 namespace {
 
-// An EFD file read back as another program would.
-struct EfdLido
-{
-    QList<QStringList> linhas;      // fields of each line, without the empty ends
-    QStringList ordem;              // register types in the order first met
-    QMap<QString, int> porRegistro; // lines per register type
-    QString blocos;                 // the block letters in file order, each once
-    QStringList brutas;             // the lines as written
-};
-
-EfdLido lerEfd(const QString &caminho)
-{
-    EfdLido a;
-    const QByteArray bytes = testutil::readFile(caminho);
-    EXPECT_TRUE(bytes.endsWith("\r\n"));
-    for (const QByteArray &l : bytes.split('\n')) {
-        if (l.isEmpty())
-            continue;
-        EXPECT_TRUE(l.endsWith('\r'));
-        const QString texto = QString::fromLatin1(l.chopped(1));
-        EXPECT_TRUE(texto.startsWith('|') && texto.endsWith('|')) << texto.toStdString();
-        QStringList campos = texto.split('|');
-        campos = campos.mid(1, campos.size() - 2);
-        const QString reg = campos.value(0);
-        if (!a.porRegistro.contains(reg))
-            a.ordem << reg;
-        a.porRegistro[reg] += 1;
-        if (!a.blocos.endsWith(reg.at(0)))
-            a.blocos += reg.at(0);
-        a.linhas << campos;
-        a.brutas << texto;
-    }
-    return a;
-}
+using efdteste::EfdLido;
+using efdteste::lerEfd;
 
 // The single value of the only line of a register.
 QString valor(const EfdLido &a, const QString &reg, int campo = 1)
@@ -181,6 +149,36 @@ TEST(TRADuSPEDFiscal, BlocksBeforeTheirFirstPeriodAreLeftOut)
         const EfdLido a = g.ler();
         EXPECT_EQ(a.blocos, QString::fromLatin1(c.blocos));
         conferirTotais(a);
+    }
+}
+
+// Blocks marked with data but holding no register: the summary lists only
+// what each block wrote (0100 whenever 0001 shows data, K010 from version
+// 017), never a register type the file lacks.
+TEST(TRADuSPEDFiscal, BlocksShowingDataListOnlyTheLinesTheyWrote)
+{
+    for (const auto &[versao, k010] : {std::pair{vlVersao013, 0}, std::pair{vlVersao018, 1}}) {
+        SCOPED_TRACE(TextoVersaoLeiaute(versao).toStdString());
+        Gerador g;
+        TRADuSPEDFiscal &e = g.efd;
+        e.Bloco_0()->GetRegistro0000()->COD_VER = versao;
+        for (TOpenBlocos *abertura : std::initializer_list<TOpenBlocos *>{
+                 e.Bloco_0()->GetRegistro0001(), e.Bloco_B()->GetRegistroB001(),
+                 e.Bloco_C()->GetRegistroC001(), e.Bloco_D()->GetRegistroD001(),
+                 e.Bloco_E()->GetRegistroE001(), e.Bloco_G()->GetRegistroG001(),
+                 e.Bloco_H()->GetRegistroH001(), e.Bloco_K()->GetRegistroK001(),
+                 e.Bloco_1()->GetRegistro1001()})
+            abertura->IND_MOV = imComDados;
+        e.GerarArquivoTXT();
+
+        const EfdLido a = g.ler();
+        EXPECT_EQ(a.porRegistro.value("0100"), 1);
+        EXPECT_EQ(a.porRegistro.value("K010"), k010);
+        EXPECT_EQ(a.porRegistro.value("E100"), 0);
+        for (const char *reg : {"B001", "C001", "D001", "E001", "G001", "H001", "K001", "1001"})
+            EXPECT_EQ(valor(a, reg), QStringLiteral("0")) << reg;
+        conferirTotais(a);
+        efdteste::conferirCampos(a.brutas, versao, QDate(2020, 1, 1));
     }
 }
 
