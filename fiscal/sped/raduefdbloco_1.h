@@ -1,9 +1,9 @@
 #pragma once
-// Block 1 of the EFD file, the other information: its opening register 1001 with the movement
-// indicator, its closing register 1990 with the block's line count, and one
-// counter per register type for the block 9 summary. The registers below
-// 1001 come with their own writers; until then the block is written in its
-// no-data form and every counter stays 0.
+// Block 1 of the EFD file, the other information: its opening register 1001
+// with the movement indicator, its closing register 1990 with the block's line
+// count, and one counter per register type for the block 9 summary. The
+// registers below 1001 come with their own writers; until then the block is
+// written in its no-data form and every counter stays 0.
 #include "raducomponente.h"
 #include "raduefdmoldura.h"
 #include "raduspedbase.h"

@@ -1,8 +1,9 @@
 #pragma once
-// Block B of the EFD file, the ISS of taxpayers of the Federal District: its opening register B001 with the
-// movement indicator, its closing register B990 with the block's line count, and one counter per register
-// type for the block 9 summary. The registers below B001 come with their own writers; until then the block is
-// written in its no-data form and every counter stays 0.
+// Block B of the EFD file, the ISS of taxpayers of the Federal District: its
+// opening register B001 with the movement indicator, its closing register B990
+// with the block's line count, and one counter per register type for the block
+// 9 summary. The registers below B001 come with their own writers; until then
+// the block is written in its no-data form and every counter stays 0.
 #include "raducomponente.h"
 #include "raduefdmoldura.h"
 #include "raduspedbase.h"

@@ -1,9 +1,9 @@
 #pragma once
-// Block C of the EFD file, the fiscal documents of goods: its opening register C001 with the movement
-// indicator, its closing register C990 with the block's line count, and one
-// counter per register type for the block 9 summary. The registers below
-// C001 come with their own writers; until then the block is written in its
-// no-data form and every counter stays 0.
+// Block C of the EFD file, the fiscal documents of goods: its opening register
+// C001 with the movement indicator, its closing register C990 with the block's
+// line count, and one counter per register type for the block 9 summary. The
+// registers below C001 come with their own writers; until then the block is
+// written in its no-data form and every counter stays 0.
 // The component may leave the block open and write its opening register more
 // than once for one file; only the first call writes the C001 line.
 #include "raducomponente.h"

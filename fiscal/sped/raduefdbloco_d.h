@@ -1,9 +1,10 @@
 #pragma once
-// Block D of the EFD file, the fiscal documents of services (transport and communication): its opening
-// register D001 with the movement indicator, its closing register D990 with the block's line count, and one
-// counter per register type for the block 9 summary. The registers below
-// D001 come with their own writers; until then the block is written in its
-// no-data form and every counter stays 0.
+// Block D of the EFD file, the fiscal documents of services (transport and
+// communication): its opening register D001 with the movement indicator, its
+// closing register D990 with the block's line count, and one counter per
+// register type for the block 9 summary. The registers below D001 come with
+// their own writers; until then the block is written in its no-data form and
+// every counter stays 0.
 #include "raducomponente.h"
 #include "raduefdmoldura.h"
 #include "raduspedbase.h"

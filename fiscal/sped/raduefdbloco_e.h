@@ -1,9 +1,9 @@
 #pragma once
-// Block E of the EFD file, the ICMS and IPI settlements: its opening register E001 with the movement
-// indicator, its closing register E990 with the block's line count, and one
-// counter per register type for the block 9 summary. The registers below
-// E001 come with their own writers; until then the block is written in its
-// no-data form and every counter stays 0.
+// Block E of the EFD file, the ICMS and IPI settlements: its opening register
+// E001 with the movement indicator, its closing register E990 with the block's
+// line count, and one counter per register type for the block 9 summary. The
+// registers below E001 come with their own writers; until then the block is
+// written in its no-data form and every counter stays 0.
 #include "raducomponente.h"
 #include "raduefdmoldura.h"
 #include "raduspedbase.h"

@@ -1,8 +1,9 @@
 #pragma once
-// Block G of the EFD file, the ICMS credit of fixed assets (CIAP): its opening register G001 with the
-// movement indicator, its closing register G990 with the block's line count, and one counter per register
-// type for the block 9 summary. The registers below G001 come with their own writers; until then the block is
-// written in its no-data form and every counter stays 0.
+// Block G of the EFD file, the ICMS credit of fixed assets (CIAP): its opening
+// register G001 with the movement indicator, its closing register G990 with the
+// block's line count, and one counter per register type for the block 9
+// summary. The registers below G001 come with their own writers; until then the
+// block is written in its no-data form and every counter stays 0.
 #include "raducomponente.h"
 #include "raduefdmoldura.h"
 #include "raduspedbase.h"
