@@ -7,6 +7,7 @@
 //
 // Content checks go to OnError and the block goes on; nothing here raises
 // while writing.
+#include "raducomponente.h"
 #include "raduefdconversao.h"
 #include "raduspedbase.h"
 #include "vuzevedideduvuv.h"
@@ -357,10 +358,13 @@ class TBloco_0 : public TRADuSPED
 
 // The hooks of block 0 as a set a program fills: each setter keeps the
 // handler and hands it to the block's hook of the same name.
-class TEventsBloco_0
+class TEventsBloco_0 : public TRADuComponent
 {
   public:
-    explicit TEventsBloco_0(TBloco_0 *bloco) : m_bloco(bloco) {}
+    explicit TEventsBloco_0(TBloco_0 *bloco, TRADuComponent *owner = nullptr)
+        : TRADuComponent(owner), m_bloco(bloco)
+    {
+    }
 
 #define RADU_EVENTO_BLOCO_0(Nome)                                                                        \
     const TWriteRegistroEvent &Nome() const { return m_##Nome; }                                         \

@@ -8,9 +8,10 @@
 namespace {
 
 // Every block's rows; a block adds its table here.
-std::array<std::span<const TRegistroEFD>, 4> blocosEFD()
+std::array<std::span<const TRegistroEFD>, 10> blocosEFD()
 {
-    return {LeiauteBloco0(), LeiauteBlocoH(), LeiauteBlocoK(), LeiauteBloco9()};
+    return {LeiauteBloco0(), LeiauteBlocoB(), LeiauteBlocoC(), LeiauteBlocoD(), LeiauteBlocoE(),
+            LeiauteBlocoG(), LeiauteBlocoH(), LeiauteBlocoK(), LeiauteBloco1(), LeiauteBloco9()};
 }
 
 const char *nomeTipoCampo(TTipoCampoEFD tipo)

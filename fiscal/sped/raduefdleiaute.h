@@ -111,8 +111,14 @@ int DataJanelaEFD(const QDate &DT_INI);
 
 // The rows of each block.
 std::span<const TRegistroEFD> LeiauteBloco0();
+std::span<const TRegistroEFD> LeiauteBlocoB();
+std::span<const TRegistroEFD> LeiauteBlocoC();
+std::span<const TRegistroEFD> LeiauteBlocoD();
+std::span<const TRegistroEFD> LeiauteBlocoE();
+std::span<const TRegistroEFD> LeiauteBlocoG();
 std::span<const TRegistroEFD> LeiauteBlocoH();
 std::span<const TRegistroEFD> LeiauteBlocoK();
+std::span<const TRegistroEFD> LeiauteBloco1();
 std::span<const TRegistroEFD> LeiauteBloco9();
 
 // The layout of a register of any block; null when it has none.

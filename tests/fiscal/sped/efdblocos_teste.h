@@ -7,10 +7,12 @@
 #include "testutil.h"
 
 #include <QDate>
-#include <functional>
-#include <optional>
+#include <QList>
+#include <QMap>
 #include <QStringList>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <ostream>
 
@@ -62,6 +64,41 @@ inline void conferirCampos(const QStringList &linhas, TRADuVersaoLeiaute versao,
         EXPECT_EQ(campos.size() - 2, QuantidadeCamposEFD(*r, versao, inicio))
             << TextoVersaoLeiaute(versao).toStdString() << " " << l.toStdString();
     }
+}
+
+// An EFD file read back as another program would.
+struct EfdLido
+{
+    QList<QStringList> linhas;      // fields of each line, without the empty ends
+    QStringList ordem;              // register types in the order first met
+    QMap<QString, int> porRegistro; // lines per register type
+    QString blocos;                 // the block letters in file order, each once
+    QStringList brutas;             // the lines as written
+};
+
+inline EfdLido lerEfd(const QString &caminho)
+{
+    EfdLido a;
+    const QByteArray bytes = testutil::readFile(caminho);
+    EXPECT_TRUE(bytes.endsWith("\r\n"));
+    for (const QByteArray &l : bytes.split('\n')) {
+        if (l.isEmpty())
+            continue;
+        EXPECT_TRUE(l.endsWith('\r'));
+        const QString texto = QString::fromLatin1(l.chopped(1));
+        EXPECT_TRUE(texto.startsWith('|') && texto.endsWith('|')) << texto.toStdString();
+        QStringList campos = texto.split('|');
+        campos = campos.mid(1, campos.size() - 2);
+        const QString reg = campos.value(0);
+        if (!a.porRegistro.contains(reg))
+            a.ordem << reg;
+        a.porRegistro[reg] += 1;
+        if (!a.blocos.endsWith(reg.at(0)))
+            a.blocos += reg.at(0);
+        a.linhas << campos;
+        a.brutas << texto;
+    }
+    return a;
 }
 
 } // namespace efdteste

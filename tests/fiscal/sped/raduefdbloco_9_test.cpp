@@ -1,6 +1,7 @@
 // Block 9 closes a file with the count of every register type, of its own
 // lines and of the whole file; the test counts the written file again with a
 // parser of its own. Also the layout table the block writers walk.
+#include "efdblocos_teste.h"
 #include "raduefdbloco_9.h"
 #include "raduefdleiaute.h"
 #include "testutil.h"
@@ -11,37 +12,14 @@
 
 namespace {
 
-void comoComponente(TRADuTXTClass &w)
-{
-    w.setDelimitador(QStringLiteral("|"));
-    w.setTrimString(true);
-    w.setCurMascara(QStringLiteral("#0.00"));
-}
+using efdteste::comoComponente;
 
 // The lines of one file, read back as another program would.
-struct ArquivoLido
-{
-    QList<QStringList> linhas; // the fields of each line, without the empty ends
-    QMap<QString, int> porRegistro;
-};
+using ArquivoLido = efdteste::EfdLido;
 
 ArquivoLido lerArquivo(const QString &caminho)
 {
-    ArquivoLido a;
-    const QByteArray bytes = testutil::readFile(caminho);
-    EXPECT_TRUE(bytes.endsWith("\r\n"));
-    for (const QByteArray &l : bytes.split('\n')) {
-        if (l.isEmpty())
-            continue;
-        EXPECT_TRUE(l.endsWith('\r'));
-        const QString texto = QString::fromLatin1(l.chopped(1));
-        EXPECT_TRUE(texto.startsWith('|') && texto.endsWith('|')) << texto.toStdString();
-        QStringList campos = texto.split('|');
-        campos = campos.mid(1, campos.size() - 2);
-        a.porRegistro[campos.value(0)] += 1;
-        a.linhas << campos;
-    }
-    return a;
+    return efdteste::lerEfd(caminho);
 }
 
 // A file whose blocks before 9 have the given lines, closed by block 9 the way
