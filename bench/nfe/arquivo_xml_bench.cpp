@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
@@ -24,40 +25,53 @@ namespace {
 TDM *g_dm = nullptr;
 int g_documentos = 0; // documents in the archive now, three rows each
 
-void executar(const QString &sql)
-{
-    vxdb::UnitOfWork work(g_dm->DBTrans);
-    vxdb::Query q(&g_dm->BaseDados, &g_dm->DBTrans);
-    q.setSQL(sql);
-    q.ExecSQL();
-    work.CommitRetaining();
-}
-
-// Fills the archive up to `documentos` documents.
+// Fills the archive up to `documentos` documents (bound values: the client
+// would take the variables of a block for parameters).
 void encher(int documentos)
 {
     const QString xml = QStringLiteral("<nfeProc>") + QString(1000, QLatin1Char('x')) + QStringLiteral("</nfeProc>");
-    executar(QStringLiteral(
-                 "EXECUTE BLOCK AS DECLARE I INTEGER = %1; BEGIN WHILE (I <= %2) DO BEGIN "
-                 "INSERT INTO XMLS (XML_TIPO, XML_OPERA, XML_STATUS, XML_ID, XML_CHAVE, XML_DATA, XML_HORA, "
-                 "XML_DADOS, XML_PROTOCOLO) VALUES ('NF-e', 'GERAR', 'TRANSMITIDO COM SUCESSO', 'NFE_' || I, "
-                 "LPAD(I, 44, '3'), DATEADD(-MOD(I, 900) DAY TO DATE '2026-12-01'), TIME '10:00:00', '%3', "
-                 "'1352' || LPAD(I, 11, '0')); "
-                 "INSERT INTO XMLS (XML_TIPO, XML_OPERA, XML_STATUS, XML_ID, XML_CHAVE, XML_DATA, XML_HORA, "
-                 "XML_DADOS) VALUES ('NF-e', 'GERAR', 'REJEITADA', 'NFE_' || I, LPAD(I, 44, '3'), "
-                 "DATEADD(-MOD(I, 900) DAY TO DATE '2026-12-01'), TIME '11:00:00', '%3'); "
-                 "INSERT INTO XMLS (XML_TIPO, XML_OPERA, XML_STATUS, XML_ID, XML_CHAVE, XML_DATA, XML_HORA, "
-                 "XML_DADOS) VALUES ('NF-e', 'CANCELAR', 'CANCELADA', 'NFE_' || I, LPAD(I, 44, '3'), "
-                 "DATEADD(-MOD(I, 900) DAY TO DATE '2026-12-01'), TIME '12:00:00', '%3'); "
-                 "I = I + 1; END END")
-                 .arg(g_documentos + 1)
-                 .arg(documentos)
-                 .arg(xml));
+    vxdb::UnitOfWork work(g_dm->DBTrans);
+    vxdb::Query q(&g_dm->BaseDados, &g_dm->DBTrans);
+    q.setSQL(QStringLiteral("INSERT INTO XMLS (XML_UUID, XML_TIPO, XML_OPERA, XML_STATUS, XML_ID, XML_CHAVE, "
+                            "XML_DATA, XML_HORA, XML_DADOS, XML_PROTOCOLO) VALUES (:UUID, 'NF-e', :OPERA, 'X', :ID, "
+                            ":CHAVE, :DATA, :HORA, :DADOS, :PROTOCOLO)"));
+    struct Copia
+    {
+        const char *opera;
+        int hora;
+        bool protocolo;
+    };
+    constexpr Copia copias[] = {{"GERAR", 10, true}, {"GERAR", 11, false}, {"CANCELAR", 12, false}};
+    for (int i = g_documentos + 1; i <= documentos; ++i) {
+        const QString id = QStringLiteral("NFE_%1").arg(i);
+        for (const Copia &c : copias) {
+            q.ParamByName(QStringLiteral("UUID")).setAsString(QUuid::createUuid().toString(QUuid::WithoutBraces));
+            q.ParamByName(QStringLiteral("OPERA")).setAsString(QString::fromLatin1(c.opera));
+            q.ParamByName(QStringLiteral("ID")).setAsString(id);
+            q.ParamByName(QStringLiteral("CHAVE")).setAsString(QStringLiteral("%1").arg(i, 44, 10, QLatin1Char('3')));
+            q.ParamByName(QStringLiteral("DATA")).setAsDate(QDate(2026, 12, 1).addDays(-(i % 900)));
+            q.ParamByName(QStringLiteral("HORA")).setAsTime(QTime(c.hora, 0));
+            q.ParamByName(QStringLiteral("DADOS")).setAsString(xml);
+            if (c.protocolo)
+                q.ParamByName(QStringLiteral("PROTOCOLO")).setAsString(QStringLiteral("1352%1").arg(i, 11, 10, QLatin1Char('0')));
+            else
+                q.ParamByName(QStringLiteral("PROTOCOLO")).Clear();
+            q.ExecSQL();
+        }
+    }
+    work.CommitRetaining();
     g_documentos = documentos;
 }
 
 void BM_Buscar(benchmark::State &state)
 {
+    if (g_documentos < state.range(0)) {
+        QElapsedTimer carga;
+        carga.start();
+        encher(int(state.range(0)));
+        std::printf("archive of %d rows made in %lld ms\n", 3 * g_documentos, static_cast<long long>(carga.elapsed()));
+        std::fflush(stdout);
+    }
     QRandomGenerator aleatorio(129);
     for (auto _ : state) {
         const int documento = 1 + int(aleatorio.bounded(quint32(g_documentos)));
@@ -99,21 +113,15 @@ int main(int argc, char **argv)
     dm.BaseDados.Open();
     dm.AttachManager();
 
+    // Three rows per document: 10,002 rows, then 100,002.
+    benchmark::RegisterBenchmark("XML_Buscar", BM_Buscar)
+        ->Arg(3334)
+        ->Arg(33334)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(2000)
+        ->UseRealTime();
     benchmark::Initialize(&argc, argv);
-    for (const int documentos : {3334, 33334}) {
-        QElapsedTimer carga;
-        carga.start();
-        encher(documentos);
-        std::printf("archive of %d rows made in %lld ms\n", 3 * documentos, static_cast<long long>(carga.elapsed()));
-        std::fflush(stdout);
-        benchmark::ClearRegisteredBenchmarks();
-        benchmark::RegisterBenchmark(QStringLiteral("XML_Buscar/%1linhas").arg(3 * documentos).toStdString(),
-                                     BM_Buscar)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(2000)
-            ->UseRealTime();
-        benchmark::RunSpecifiedBenchmarks();
-    }
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_dm = nullptr;
     return 0;
