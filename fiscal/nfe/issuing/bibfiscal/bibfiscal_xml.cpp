@@ -155,10 +155,11 @@ QString tipoNotaXML()
 QString xmlDaNotaXML(NotaFiscal &nota)
 {
     const QString original = nota.XMLOriginal();
-    const QString assinado = nota.XMLAssinado();
     const QLatin1String prot("PROTNFE");
     if (original.toUpper().contains(prot))
         return original;
+    // Read only past the authorised text: an unsigned note is signed on reading.
+    const QString assinado = nota.XMLAssinado();
     if (assinado.toUpper().contains(prot))
         return assinado;
     return original.isEmpty() ? assinado : original;
