@@ -93,6 +93,11 @@ SEARCH_INDEXES = [
 # of the list sorts the whole table.
 PTBR_ORDER_INDEXES = [("PRODUTOS", "PRO_NOME"), ("CONTATOS", "CON_NOME")]
 
+# Indexes over several columns. The fiscal archive finds the best copy of a
+# document by operation and id on every print, save and move; a store with
+# years of notes must still answer at once.
+COMPOUND_INDEXES = [("XMLS", ("XML_OPERA", "XML_ID"))]
+
 NAME_LIMIT = 31
 
 
@@ -253,6 +258,12 @@ def generate(tables, views_sql, procedures_sql):
         indexed.add((table, column))
         name = checked("IX_%s_%s" % (by_name[table].prefix, column))
         out.append("CREATE INDEX %s ON %s (%s);" % (name, table, column))
+    for table, columns in COMPOUND_INDEXES:
+        for column in columns:
+            if column not in by_name[table].column_names():
+                sys.exit("index on unknown column %s.%s" % (table, column))
+        name = checked("IX_%s_%s" % (by_name[table].prefix, "_".join(c.split("_", 1)[1] for c in columns)))
+        out.append("CREATE INDEX %s ON %s (%s);" % (name, table, ", ".join(columns)))
     for table, column in PTBR_ORDER_INDEXES:
         if column not in by_name[table].column_names():
             sys.exit("index on unknown column %s.%s" % (table, column))

@@ -455,7 +455,8 @@ void TDM::DataCaseAfterReport(const QString &FormID, int ReportIndex, const QStr
             return;
         if (campoRel(XML, "XML_UUID").AsString().trimmed().isEmpty())
             return erroRel("Nenhum xml selecionado!");
-        const QString dados = campoRel(XML, "XML_DADOS").AsString();
+        // The archive keeps the document's UTF-8 bytes as they came.
+        const QString dados = QString::fromUtf8(campoRel(XML, "XML_DADOS").AsBytes());
         if (dados.trimmed().isEmpty())
             return erroRel("O xml não foi gravado!");
         if (campoRel(XML, "XML_OPERA").AsString() != QLatin1String("GERAR"))

@@ -245,6 +245,8 @@ TEST_F(InicioTest, BancoAntigoEAtualizadoComSuasLinhas)
         db.execute(QStringLiteral("DROP PROCEDURE SP_SERVERTIME"));
         db.execute(QStringLiteral("ALTER TABLE CAIXA DROP CAI_REMESSAGERADA"));
         db.execute(QStringLiteral("DROP TABLE TABCATEGORIAS"));
+        // The fiscal archive before it was searched by operation and id.
+        db.execute(QStringLiteral("DROP INDEX IX_XML_OPERA_ID"));
         db.execute(
             QStringLiteral("INSERT INTO CAIXA (CAI_CODIGO, CAI_DATA, CAI_HISTORICO, CAI_CREDITO, CAI_DEBITO) "
                            "VALUES (7, CURRENT_DATE, 'SALDO ANTERIOR', 250, 0)"));
@@ -267,6 +269,10 @@ TEST_F(InicioTest, BancoAntigoEAtualizadoComSuasLinhas)
     EXPECT_EQ(valor(QStringLiteral(
                   "SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'SP_SERVERTIME'")),
               QStringLiteral("1"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT LIST(TRIM(RDB$FIELD_NAME), ',') FROM (SELECT RDB$FIELD_NAME FROM "
+                                   "RDB$INDEX_SEGMENTS WHERE RDB$INDEX_NAME = 'IX_XML_OPERA_ID' ORDER BY "
+                                   "RDB$FIELD_POSITION)")),
+              QStringLiteral("XML_OPERA,XML_ID"));
 }
 
 TEST_F(InicioTest, BancoEmUsoNaoEAtualizado)

@@ -3,6 +3,7 @@
 #include "bibfiscal_config.h"
 #include "bibfiscal_estado.h"
 #include "bibfiscal_retorno.h"
+#include "bibfiscal_xml.h"
 #include "entrypoints.h"
 
 #include <QVariant>
@@ -51,6 +52,7 @@ void InstallBibFiscalEntryPoints()
                                      [producao, modelo](QObject *) { NFeRADU_StatusServico(producao, modelo); });
     }
     entrypoints::RegisterCommand(QStringLiteral("GerararquivodoSINTEGRA1Click"), [](QObject *) { Sintegra(); });
+    InstallArquivoXMLEntryPoints();
 }
 
 QStringList BibFiscalEntryPoints()
@@ -60,5 +62,5 @@ QStringList BibFiscalEntryPoints()
                       QStringLiteral("NFeRADU_EmissaoEmAndamento"), QStringLiteral("GerararquivodoSINTEGRA1Click")};
     for (const TBibComandoStatus &c : kBibComandosStatus)
         nomes << QString::fromLatin1(c.nome);
-    return nomes;
+    return nomes + ArquivoXMLEntryPoints();
 }

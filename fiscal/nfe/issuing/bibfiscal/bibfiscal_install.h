@@ -1,6 +1,6 @@
 #pragma once
 // The names by which the rest of the program reaches the NF-e settings,
-// logs and answer tests of this area.
+// logs, answer tests and XML archive of this area.
 #include <QStringList>
 
 // Registers (again, replacing):
@@ -10,6 +10,8 @@
 //   call "NFEGetLogoDanfe": "Result" out, the DANFE logo file or empty;
 //   call "NFeRADU_EmissaoEmAndamento": "EmAndamento" out, whether a note's
 //       issue sequence is running;
+//   the fiscal XML archive's calls and commands (InstallArquivoXMLEntryPoints,
+//       bibfiscal_xml.h);
 //   the note grid's four status commands ("Consultarstatusdoservio1Click",
 //       "ConsultarstatusdoservioHomologao1Click",
 //       "ConsultarstatusdoservioNFCeemProduo1Click",
