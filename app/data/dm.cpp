@@ -3,6 +3,7 @@
 #include "catalogue.h"
 #include "dm_defs.h"
 #include "entrypoints.h"
+#include "vx_fieldtext.h"
 #include "vx_database.h"
 
 #include <QMenu>
@@ -255,6 +256,11 @@ TDM::~TDM()
         m->Transaction = nullptr;
     TmConexao.stop();
     m_menus.clear();
+    // The text handlers and the notes of money columns point at this module's datasets: a later
+    // module may reuse their addresses.
+    for (const vxdb::SqlCursor *c : BaseDados.DataSets())
+        vxfieldtext::RemoveHandlers(c);
+    EsquecerCamposMoeda();
     BaseDados.Close();
 }
 

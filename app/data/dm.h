@@ -652,6 +652,8 @@ class TDM
     // Installs the two text handlers below on the BCD fields of every dataset
     // of the connection.
     void CorrigeFMTBCDField();
+    // Forgets the money columns noted by CorrigeFMTBCDField (the module and its datasets are going).
+    static void EsquecerCamposMoeda();
     // Text of a BCD field: money (the field's flag, or a money column of a
     // case without a display format of its own) in the currency format with
     // cents, else its display format, else the general format (DisplayText

@@ -562,6 +562,11 @@ std::set<std::pair<const vxdb::DataSet *, QString>> &camposMoeda()
 }
 } // namespace
 
+void TDM::EsquecerCamposMoeda()
+{
+    camposMoeda().clear();
+}
+
 void TDM::CorrigeFMTBCDField()
 {
     traceConfigPadrao("TDM.CorrigeFMTBCDField", "CFGPADRAO04");
