@@ -35,12 +35,14 @@ using TLeitorDeLayout = bool (TNFSeR::*)();
 constexpr auto kLeitoresRps = [] {
     std::array<TLeitorDeLayout, QuantidadeEnumeradoNFSe<TLayOutXML>()> t{};
     t[loABRASFv1] = &TNFSeR::LerRpsABRASFv1;
+    t[loABRASFv2] = &TNFSeR::LerRpsABRASFv2;
     return t;
 }();
 
 constexpr auto kLeitoresNfse = [] {
     std::array<TLeitorDeLayout, QuantidadeEnumeradoNFSe<TLayOutXML>()> t{};
     t[loABRASFv1] = &TNFSeR::LerNfseABRASFv1;
+    t[loABRASFv2] = &TNFSeR::LerNfseABRASFv2;
     return t;
 }();
 

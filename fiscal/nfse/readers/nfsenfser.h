@@ -51,6 +51,8 @@ class TNFSeR
     // Layout readers; true in every case.
     bool LerRpsABRASFv1();
     bool LerNfseABRASFv1();
+    bool LerRpsABRASFv2();
+    bool LerNfseABRASFv2();
 
     int NivelNfse = 0; // level of the NFS-e block: 1 when found, else 0
     TLeitor Leitor;
@@ -85,6 +87,10 @@ class TNFSeR
     QString MunicipioDoPrestadorServico() const;
     // The values of the service from the Valores block in Grupo.
     void LerValoresABRASFv1(bool aliquotaCentesimos, bool totalRecebido);
+    // ABRASF 2: the competence in the provider's form, from Grupo.
+    QString LerCompetenciaABRASFv2(bool daNfse) const;
+    // ABRASF 2: the net value and the calculation base worked out when absent.
+    void CompletarValoresABRASFv2();
 };
 
 namespace nfsenfser {

@@ -1,6 +1,7 @@
 #include "nfsenfsew.h"
 
 #include "nfsenfsew_abrasfv1.h"
+#include "nfsenfsew_abrasfv2.h"
 #include "radudfeexception.h"
 
 #include <array>
@@ -19,6 +20,7 @@ template <typename W> std::unique_ptr<TNFSeWClass> criarEscritorNFSe(TNFSeW &fro
 constexpr auto kEscritoresNFSe = [] {
     std::array<TCriarEscritorNFSe, QuantidadeEnumeradoNFSe<TLayOutXML>()> t{};
     t[loABRASFv1] = &criarEscritorNFSe<TNFSeW_ABRASFv1>;
+    t[loABRASFv2] = &criarEscritorNFSe<TNFSeW_ABRASFv2>;
     return t;
 }();
 
