@@ -544,7 +544,9 @@ void TNFSeW_ABRASFv2::GerarRpsInterno()
         Gerador.wCampo(tcDat, QStringLiteral("#4"), QStringLiteral("DataEmissao"), 10, 10, l.ocorrenciaDataEmissao,
                        n.DataEmissao, QStringLiteral("Data de emissão"));
     if (l.status != TStatus::Omitido)
-        Gerador.wCampo(tcStr, QStringLiteral("#9"), QStringLiteral("Status"), 1, 1, 1,
+        // The fixed "CO" has two characters; a one-character limit would
+        // turn every such RPS into an alert.
+        Gerador.wCampo(tcStr, QStringLiteral("#9"), QStringLiteral("Status"), 1, l.status == TStatus::CO ? 2 : 1, 1,
                        l.status == TStatus::CO ? QStringLiteral("CO") : StatusRPSToStr(n.Status),
                        QStringLiteral("Indicador de Status"));
     GerarRpsSubstituido();
