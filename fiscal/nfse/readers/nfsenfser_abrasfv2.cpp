@@ -378,8 +378,12 @@ bool TNFSeR::LerNfseABRASFv2()
     TDadosServico &s = n.Servico;
     TValores &v = s.Valores;
     bool ok = false;
+    // The NFS-e's own groups lie in the NFS-e block (level NivelNfse); the
+    // declaration's parts one level below the declaration, or straight in
+    // the NFS-e block when it has none.
+    const int nfse = NivelNfse + 1;
 
-    if (extrairV2(Leitor, 3, "ValoresNfse")) {
+    if (extrairV2(Leitor, nfse, "ValoresNfse")) {
         n.ValoresNfse.BaseCalculo = Moeda(QStringLiteral("BaseCalculo"));
         n.ValoresNfse.Aliquota = Decimal(tcDe3, QStringLiteral("Aliquota"));
         n.ValoresNfse.ValorIss = Moeda(QStringLiteral("ValorIss"));
@@ -394,47 +398,47 @@ bool TNFSeR::LerNfseABRASFv2()
         }
     }
 
-    if (extrairV2(Leitor, 3, "PrestadorServico") || extrairV2(Leitor, 3, "DadosPrestador") ||
-        extrairV2(Leitor, 3, "Prestador")) {
+    if (extrairV2(Leitor, nfse, "PrestadorServico") || extrairV2(Leitor, nfse, "DadosPrestador") ||
+        extrairV2(Leitor, nfse, "Prestador")) {
         TDadosPrestador &p = n.PrestadorServico;
         p.RazaoSocial = Texto(QStringLiteral("RazaoSocial"));
         p.NomeFantasia = Texto(QStringLiteral("NomeFantasia"));
         lerEnderecoV2(Leitor, p.Endereco, true, true);
-        if (extrairV2(Leitor, 4, "IdentificacaoPrestador")) {
+        if (extrairV2(Leitor, nfse + 1, "IdentificacaoPrestador")) {
             p.IdentificacaoPrestador.InscricaoMunicipal = Texto(QStringLiteral("InscricaoMunicipal"));
             p.IdentificacaoPrestador.Cnpj = Texto(QStringLiteral("Cnpj"));
-            if (p.IdentificacaoPrestador.Cnpj.isEmpty() && extrairV2(Leitor, 5, "CpfCnpj")) {
+            if (p.IdentificacaoPrestador.Cnpj.isEmpty() && extrairV2(Leitor, nfse + 2, "CpfCnpj")) {
                 p.IdentificacaoPrestador.Cnpj = Texto(QStringLiteral("Cpf"));
                 if (p.IdentificacaoPrestador.Cnpj.isEmpty())
                     p.IdentificacaoPrestador.Cnpj = Texto(QStringLiteral("Cnpj"));
             }
         }
-        if (extrairV2(Leitor, 4, "Contato")) {
+        if (extrairV2(Leitor, nfse + 1, "Contato")) {
             p.Contato.Telefone = Texto(QStringLiteral("Telefone"));
             p.Contato.Email = Texto(QStringLiteral("Email"));
         }
     }
-    if (extrairV2(Leitor, 3, "EnderecoPrestadorServico"))
+    if (extrairV2(Leitor, nfse, "EnderecoPrestadorServico"))
         lerEnderecoV2(Leitor, n.PrestadorServico.Endereco, true, true);
-    if (extrairV2(Leitor, 3, "ContatoPrestadorServico")) {
+    if (extrairV2(Leitor, nfse, "ContatoPrestadorServico")) {
         n.PrestadorServico.Contato.Telefone = Texto(QStringLiteral("Telefone"));
         n.PrestadorServico.Contato.Email = Texto(QStringLiteral("Email"));
     }
-    if (extrairV2(Leitor, 3, "OrgaoGerador")) {
+    if (extrairV2(Leitor, nfse, "OrgaoGerador")) {
         n.OrgaoGerador.CodigoMunicipio = Texto(QStringLiteral("CodigoMunicipio"));
         n.OrgaoGerador.Uf = Texto(QStringLiteral("Uf"));
     }
-    if (extrairV2(Leitor, 3, "ConstrucaoCivil")) {
+    if (extrairV2(Leitor, nfse, "ConstrucaoCivil")) {
         n.ConstrucaoCivil.CodigoObra = Texto(QStringLiteral("CodigoObra"));
         n.ConstrucaoCivil.Art = Texto(QStringLiteral("Art"));
     }
-    if (extrairV2(Leitor, 3, "Intermediario"))
+    if (extrairV2(Leitor, nfse, "Intermediario"))
         n.IntermediarioServico.CpfCnpj = Texto(QStringLiteral("Cnpj"));
 
     // The declaration's parts sit one level below it, or at level 3 without it.
     const bool comDeclaracao =
-        extrairV2(Leitor, 3, "InfDeclaracaoPrestacaoServico") || extrairV2(Leitor, 3, "DeclaracaoPrestacaoServico");
-    const int d = comDeclaracao ? 4 : 3;
+        extrairV2(Leitor, nfse, "InfDeclaracaoPrestacaoServico") || extrairV2(Leitor, nfse, "DeclaracaoPrestacaoServico");
+    const int d = comDeclaracao ? nfse + 1 : nfse;
     if (l.servicoPorItem && comDeclaracao) {
         n.InfID.ID = Leitor.rAtributo(QStringLiteral("Id")).toString();
         if (n.InfID.ID.isEmpty())
@@ -512,9 +516,15 @@ bool TNFSeR::LerNfseABRASFv2()
     }
     n.Cancelada = n.Status == srCancelado ? snSim : snNao;
 
-    if (l.issRetidoEmGrupo && extrairV2(Leitor, std::max(NivelNfse, 1), "IssRetido")) {
-        v.IssRetido = StrToIssRetido(ok, Texto(QStringLiteral("IssRetido")), Provedor);
-        s.ResponsavelRetencao = StrToResponsavelRetencao(ok, Texto(QStringLiteral("ResponsavelRetencao")));
+    if (l.issRetidoEmGrupo) {
+        // Read at the NFS-e's level without losing the NFS-e block the
+        // declaration's parts may be searched in.
+        const QString bloco = Leitor.Niveis.value(std::max(NivelNfse, 1));
+        if (extrairV2(Leitor, std::max(NivelNfse, 1), "IssRetido")) {
+            v.IssRetido = StrToIssRetido(ok, Texto(QStringLiteral("IssRetido")), Provedor);
+            s.ResponsavelRetencao = StrToResponsavelRetencao(ok, Texto(QStringLiteral("ResponsavelRetencao")));
+        }
+        Leitor.Niveis[std::max(NivelNfse, 1)] = bloco;
     }
 
     if (!l.servicoPorItem && extrairV2(Leitor, d, "Servico")) {
