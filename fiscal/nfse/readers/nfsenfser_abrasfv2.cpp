@@ -133,46 +133,6 @@ const TLinhaLeitorV2 &linhaLeitorV2(TnfseProvedor provedor)
     return kLinhaLeitorPadraoV2;
 }
 
-const QString kTagEnderecoV2 = QStringLiteral("<Endereco>");
-
-int inteiroOuZeroV2(const QString &texto)
-{
-    bool ok = false;
-    const int n = texto.toInt(&ok);
-    return ok ? n : 0;
-}
-
-// The address of a party from the block in Grupo, the municipality code
-// completed as read documents need and the municipality's name.
-void lerEnderecoV2(const TLeitor &leitor, TEndereco &e, bool comDescricao, bool comPais)
-{
-    const auto texto = [&](const char *tag) { return leitor.rCampo(tcStr, QString::fromLatin1(tag)).toString(); };
-    e.Endereco = comDescricao ? texto("EnderecoDescricao") : QString();
-    if (e.Endereco.isEmpty()) {
-        e.Endereco = texto("Endereco");
-        // The group and its street element share the name: the street read
-        // from the whole group keeps the group's opening tag in front.
-        if (e.Endereco.startsWith(kTagEnderecoV2))
-            e.Endereco = e.Endereco.mid(kTagEnderecoV2.size(), 125);
-    }
-    e.Numero = texto("Numero");
-    e.Complemento = texto("Complemento");
-    e.Bairro = texto("Bairro");
-    e.CodigoMunicipio = texto("CodigoMunicipio");
-    if (e.CodigoMunicipio.isEmpty())
-        e.CodigoMunicipio = texto("Cidade");
-    if (e.CodigoMunicipio.isEmpty() && !comDescricao)
-        e.CodigoMunicipio = texto("CodigoMunicipioIBGE");
-    e.UF = texto("Uf");
-    if (e.UF.isEmpty())
-        e.UF = texto("Estado");
-    if (comPais)
-        e.CodigoPais = leitor.rCampo(tcInt, QStringLiteral("CodigoPais")).toInt();
-    e.CEP = texto("Cep");
-    e.CodigoMunicipio = nfsenfser::CompletarCodigoMunicipio(e.CodigoMunicipio);
-    e.xMunicipio = NomeMunicipioPorIbge(inteiroOuZeroV2(e.CodigoMunicipio));
-}
-
 bool extrairV2(TLeitor &leitor, int nivel, const char *tag, int alternativo = 0)
 {
     if (!leitor.rExtrai(nivel, QString::fromLatin1(tag)).isEmpty())
@@ -350,7 +310,7 @@ bool TNFSeR::LerRpsABRASFv2()
         TDadosTomador &t = n.Tomador;
         t.RazaoSocial = Texto(QStringLiteral("RazaoSocial"));
         t.IdentificacaoTomador.InscricaoEstadual = Texto(QStringLiteral("InscricaoEstadual"));
-        lerEnderecoV2(Leitor, t.Endereco, false, true);
+        LerEnderecoABRASF(t.Endereco, false, true, true);
         if (t.Endereco.UF.isEmpty())
             t.Endereco.UF = n.PrestadorServico.Endereco.UF;
         const QString tomador = Leitor.Grupo;
@@ -403,7 +363,7 @@ bool TNFSeR::LerNfseABRASFv2()
         TDadosPrestador &p = n.PrestadorServico;
         p.RazaoSocial = Texto(QStringLiteral("RazaoSocial"));
         p.NomeFantasia = Texto(QStringLiteral("NomeFantasia"));
-        lerEnderecoV2(Leitor, p.Endereco, true, true);
+        LerEnderecoABRASF(p.Endereco, true, true);
         if (extrairV2(Leitor, nfse + 1, "IdentificacaoPrestador")) {
             p.IdentificacaoPrestador.InscricaoMunicipal = Texto(QStringLiteral("InscricaoMunicipal"));
             p.IdentificacaoPrestador.Cnpj = Texto(QStringLiteral("Cnpj"));
@@ -419,7 +379,7 @@ bool TNFSeR::LerNfseABRASFv2()
         }
     }
     if (extrairV2(Leitor, nfse, "EnderecoPrestadorServico"))
-        lerEnderecoV2(Leitor, n.PrestadorServico.Endereco, true, true);
+        LerEnderecoABRASF(n.PrestadorServico.Endereco, true, true);
     if (extrairV2(Leitor, nfse, "ContatoPrestadorServico")) {
         n.PrestadorServico.Contato.Telefone = Texto(QStringLiteral("Telefone"));
         n.PrestadorServico.Contato.Email = Texto(QStringLiteral("Email"));
@@ -653,7 +613,7 @@ bool TNFSeR::LerNfseABRASFv2()
     if (extrairV2(Leitor, d, "TomadorServico") || extrairV2(Leitor, d, "Tomador")) {
         TDadosTomador &t = n.Tomador;
         t.RazaoSocial = Texto(QStringLiteral("RazaoSocial"));
-        lerEnderecoV2(Leitor, t.Endereco, true, false);
+        LerEnderecoABRASF(t.Endereco, true);
         if (t.Endereco.UF.isEmpty())
             t.Endereco.UF = n.PrestadorServico.Endereco.UF;
         const QString tomador = Leitor.Grupo;

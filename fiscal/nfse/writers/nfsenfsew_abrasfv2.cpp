@@ -372,13 +372,7 @@ bool TNFSeW_ABRASFv2::GerarXml()
 
     // Worked out in a copy: the setting stays as given, so a writer used again
     // without new settings writes the same root.
-    QString defTipos = l.defTiposServicoEnviar ? ServicoEnviar : DefTipos;
-    if (!NameSpace.endsWith(QLatin1Char('/')) && !defTipos.isEmpty())
-        defTipos.prepend(QLatin1Char('/'));
-    QString nome = QStringLiteral("xmlns");
-    if (!Prefixo4.trimmed().isEmpty())
-        nome += QLatin1Char(':') + QString(Prefixo4).remove(QLatin1Char(':'));
-    AtributoNS = atributoV2(nome, NameSpace + defTipos);
+    MontarAtributoNS(l.defTiposServicoEnviar ? ServicoEnviar : DefTipos, false);
     if (l.raizIdDoLote && !n.NumeroLote.isEmpty())
         AtributoNS += atributoV2(QStringLiteral("Id"), n.IdentificacaoRps.Numero);
 
@@ -549,7 +543,7 @@ void TNFSeW_ABRASFv2::GerarRpsInterno()
         Gerador.wCampo(tcStr, QStringLiteral("#9"), QStringLiteral("Status"), 1, l.status == TStatus::CO ? 2 : 1, 1,
                        l.status == TStatus::CO ? QStringLiteral("CO") : StatusRPSToStr(n.Status),
                        QStringLiteral("Indicador de Status"));
-    GerarRpsSubstituido();
+    GerarRpsSubstituidoABRASF();
     Gerador.wGrupo(QStringLiteral("/Rps"));
 }
 
@@ -622,21 +616,6 @@ void TNFSeW_ABRASFv2::GerarIdentificacaoRps()
                        QStringLiteral("Tipo do RPS"));
     }
     Gerador.wGrupo(QStringLiteral("/IdentificacaoRps"));
-}
-
-void TNFSeW_ABRASFv2::GerarRpsSubstituido()
-{
-    const TIdentificacaoRps &r = NFSe->RpsSubstituido;
-    if (r.Numero.isEmpty())
-        return;
-    Gerador.wGrupo(QStringLiteral("RpsSubstituido"));
-    Gerador.wCampo(tcStr, QStringLiteral("#10"), QStringLiteral("Numero"), 1, 15, 1, digitos(r.Numero),
-                   QStringLiteral("Numero do RPS Substituido"));
-    Gerador.wCampo(tcStr, QStringLiteral("#11"), QStringLiteral("Serie"), 1, 5, 1, r.Serie,
-                   QStringLiteral("Serie do RPS Substituido"));
-    Gerador.wCampo(tcStr, QStringLiteral("#12"), QStringLiteral("Tipo"), 1, 1, 1, TipoRPSToStr(r.Tipo),
-                   QStringLiteral("Tipo do RPS Substituido"));
-    Gerador.wGrupo(QStringLiteral("/RpsSubstituido"));
 }
 
 void TNFSeW_ABRASFv2::GerarPrestador()

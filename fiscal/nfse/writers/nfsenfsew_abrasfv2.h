@@ -198,7 +198,6 @@ class TNFSeW_ABRASFv2 : public TNFSeWClass
     void GerarRpsInterno();
     void GerarCompetencia();
     void GerarIdentificacaoRps();
-    void GerarRpsSubstituido();
     void GerarPrestador();
     void GerarTomador();
     void GerarEnderecoExterior();
