@@ -95,8 +95,8 @@ class TNFSeR
     void LerEnderecoABRASF(TEndereco &e, bool comDescricao, bool comPais = false, bool comIbge = false) const;
     // ABRASF 2: the competence in the provider's form, from Grupo.
     QString LerCompetenciaABRASFv2(bool daNfse) const;
-    // ABRASF 2: the net value and the calculation base worked out when absent.
-    void CompletarValoresABRASFv2();
+    // ABRASF: the net value and the calculation base worked out when absent.
+    void CompletarValoresABRASF();
 };
 
 namespace nfsenfser {

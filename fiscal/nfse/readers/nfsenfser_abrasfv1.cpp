@@ -192,12 +192,7 @@ bool TNFSeR::LerNfseABRASFv1()
             if (v.Aliquota == 0)
                 v.Aliquota = Decimal(tcDe3, QStringLiteral("AliquotaServicos"));
         }
-        if (v.ValorLiquidoNfse == rtl::Currency())
-            v.ValorLiquidoNfse = v.ValorServicos - v.DescontoIncondicionado - v.DescontoCondicionado - v.ValorPis -
-                                 v.ValorCofins - v.ValorIr - v.ValorInss - v.ValorCsll - v.OutrasRetencoes -
-                                 v.ValorIssRetido;
-        if (v.BaseCalculo == rtl::Currency())
-            v.BaseCalculo = v.ValorServicos - v.ValorDeducoes - v.DescontoIncondicionado;
+        CompletarValoresABRASF();
 
         if (escrita.itensServico) {
             for (int k = 1;

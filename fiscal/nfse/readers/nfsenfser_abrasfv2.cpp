@@ -179,7 +179,7 @@ QString TNFSeR::LerCompetenciaABRASFv2(bool daNfse) const
     return Texto(tag);
 }
 
-void TNFSeR::CompletarValoresABRASFv2()
+void TNFSeR::CompletarValoresABRASF()
 {
     TValores &v = NFSe.Servico.Valores;
     if (v.ValorLiquidoNfse == rtl::Currency())
@@ -288,7 +288,7 @@ bool TNFSeR::LerRpsABRASFv2()
         else
             v.ValorIssRetido = Moeda(QStringLiteral("ValorIssRetido"));
         Leitor.Grupo = servico;
-        CompletarValoresABRASFv2();
+        CompletarValoresABRASF();
     }
 
     if (extrairV2(Leitor, 3, "Prestador", 2)) {
@@ -541,7 +541,7 @@ bool TNFSeR::LerNfseABRASFv2()
             v.ValorIss = rtl::Currency();
         }
         Leitor.Grupo = servico;
-        CompletarValoresABRASFv2();
+        CompletarValoresABRASF();
     }
 
     if (l.servicoPorItem) {
