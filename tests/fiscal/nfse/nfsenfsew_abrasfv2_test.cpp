@@ -340,8 +340,9 @@ TEST(NFSeWABRASFv2, IdentificacaoDoRps)
         w.GerarXml();
         EXPECT_EQ(n.InfID.ID, QLatin1String(c.id)) << NomeEnumeradoNFSe(c.provedor).toStdString();
         EXPECT_EQ(w.NFSeWClass().ObterNomeArquivo(), QLatin1String(c.arquivo));
-        if (c.provedor == proABRASFv2)
+        if (c.provedor == proABRASFv2) {
             EXPECT_TRUE(w.NFSeWClass().Gerador.ArquivoFormatoXML.contains(QLatin1String("<Numero>00012</Numero>")));
+        }
     }
 }
 
