@@ -35,12 +35,14 @@ using TLeitorDeLayout = bool (TNFSeR::*)();
 constexpr auto kLeitoresRps = [] {
     std::array<TLeitorDeLayout, QuantidadeEnumeradoNFSe<TLayOutXML>()> t{};
     t[loABRASFv1] = &TNFSeR::LerRpsABRASFv1;
+    t[loABRASFv2] = &TNFSeR::LerRpsABRASFv2;
     return t;
 }();
 
 constexpr auto kLeitoresNfse = [] {
     std::array<TLeitorDeLayout, QuantidadeEnumeradoNFSe<TLayOutXML>()> t{};
     t[loABRASFv1] = &TNFSeR::LerNfseABRASFv1;
+    t[loABRASFv2] = &TNFSeR::LerNfseABRASFv2;
     return t;
 }();
 
@@ -180,6 +182,38 @@ double TNFSeR::Decimal(TdfeTipoCampo tipo, const QString &tag) const
 rtl::Currency TNFSeR::Moeda(const QString &tag) const
 {
     return rtl::Currency(Decimal(tcDe2, tag));
+}
+
+void TNFSeR::LerEnderecoABRASF(TEndereco &e, bool comDescricao, bool comPais, bool comIbge) const
+{
+    e.Endereco = comDescricao ? Texto(QStringLiteral("EnderecoDescricao")) : QString();
+    if (e.Endereco.isEmpty()) {
+        // The group and its street element share the name Endereco: a search
+        // for the street in the whole group ends at the street's closing tag,
+        // keeping the group's opening tag in front of it.
+        static const QString tagEndereco = QStringLiteral("<Endereco>");
+        e.Endereco = Texto(QStringLiteral("Endereco"));
+        if (e.Endereco.startsWith(tagEndereco))
+            e.Endereco = e.Endereco.mid(tagEndereco.size(), 125);
+    }
+    e.Numero = Texto(QStringLiteral("Numero"));
+    e.Complemento = Texto(QStringLiteral("Complemento"));
+    e.Bairro = Texto(QStringLiteral("Bairro"));
+    e.CodigoMunicipio = Texto(QStringLiteral("CodigoMunicipio"));
+    if (e.CodigoMunicipio.isEmpty())
+        e.CodigoMunicipio = Texto(QStringLiteral("Cidade"));
+    if (e.CodigoMunicipio.isEmpty() && comIbge)
+        e.CodigoMunicipio = Texto(QStringLiteral("CodigoMunicipioIBGE"));
+    e.UF = Texto(QStringLiteral("Uf"));
+    if (e.UF.isEmpty())
+        e.UF = Texto(QStringLiteral("Estado"));
+    if (comPais)
+        e.CodigoPais = Leitor.rCampo(tcInt, QStringLiteral("CodigoPais")).toInt();
+    e.CEP = Texto(QStringLiteral("Cep"));
+    e.CodigoMunicipio = CompletarCodigoMunicipio(e.CodigoMunicipio);
+    bool ok = false;
+    const int codigo = e.CodigoMunicipio.toInt(&ok);
+    e.xMunicipio = NomeMunicipioPorIbge(ok ? codigo : 0);
 }
 
 QString TNFSeR::MunicipioDoPrestadorServico() const

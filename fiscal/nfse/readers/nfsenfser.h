@@ -15,6 +15,7 @@
 #include <QString>
 
 class TNFSe;
+class TEndereco;
 
 // Settings that travel with the reader; nothing of this system reads them.
 class TLeitorOpcoes
@@ -51,6 +52,8 @@ class TNFSeR
     // Layout readers; true in every case.
     bool LerRpsABRASFv1();
     bool LerNfseABRASFv1();
+    bool LerRpsABRASFv2();
+    bool LerNfseABRASFv2();
 
     int NivelNfse = 0; // level of the NFS-e block: 1 when found, else 0
     TLeitor Leitor;
@@ -85,6 +88,15 @@ class TNFSeR
     QString MunicipioDoPrestadorServico() const;
     // The values of the service from the Valores block in Grupo.
     void LerValoresABRASFv1(bool aliquotaCentesimos, bool totalRecebido);
+    // The address of a party of the ABRASF layouts from the block in Grupo:
+    // the street from EnderecoDescricao (comDescricao) or Endereco, the
+    // municipality from CodigoMunicipio, Cidade or (comIbge)
+    // CodigoMunicipioIBGE, completed, with its name; the country (comPais).
+    void LerEnderecoABRASF(TEndereco &e, bool comDescricao, bool comPais = false, bool comIbge = false) const;
+    // ABRASF 2: the competence in the provider's form, from Grupo.
+    QString LerCompetenciaABRASFv2(bool daNfse) const;
+    // ABRASF: the net value and the calculation base worked out when absent.
+    void CompletarValoresABRASF();
 };
 
 namespace nfsenfser {

@@ -11,49 +11,6 @@
 
 using dfenfecomum::digitos;
 
-namespace {
-
-const QString kTagEnderecoAbrasfV1 = QStringLiteral("<Endereco>");
-
-// The group and its street element share the name Endereco: a search for the
-// street in the whole group ends at the street's closing tag, keeping the
-// group's opening tag in front of it.
-QString ruaDoEnderecoAbrasfV1(const QString &valor)
-{
-    return valor.startsWith(kTagEnderecoAbrasfV1) ? valor.mid(kTagEnderecoAbrasfV1.size(), 125) : valor;
-}
-
-int codigoComoInteiroAbrasfV1(const QString &codigo)
-{
-    bool ok = false;
-    const int n = codigo.toInt(&ok);
-    return ok ? n : 0;
-}
-
-// The address of a party from the block in Grupo, with the municipality code
-// completed and the municipality's name.
-void lerEnderecoAbrasfV1(const TLeitor &leitor, TEndereco &e, bool comDescricao)
-{
-    const auto texto = [&](const char *tag) { return leitor.rCampo(tcStr, QString::fromLatin1(tag)).toString(); };
-    e.Endereco = comDescricao ? texto("EnderecoDescricao") : QString();
-    if (e.Endereco.isEmpty())
-        e.Endereco = ruaDoEnderecoAbrasfV1(texto("Endereco"));
-    e.Numero = texto("Numero");
-    e.Complemento = texto("Complemento");
-    e.Bairro = texto("Bairro");
-    e.CodigoMunicipio = texto("CodigoMunicipio");
-    if (e.CodigoMunicipio.isEmpty())
-        e.CodigoMunicipio = texto("Cidade");
-    e.UF = texto("Uf");
-    if (e.UF.isEmpty())
-        e.UF = texto("Estado");
-    e.CEP = texto("Cep");
-    e.CodigoMunicipio = nfsenfser::CompletarCodigoMunicipio(e.CodigoMunicipio);
-    e.xMunicipio = NomeMunicipioPorIbge(codigoComoInteiroAbrasfV1(e.CodigoMunicipio));
-}
-
-} // namespace
-
 void TNFSeR::LerValoresABRASFv1(bool aliquotaCentesimos, bool totalRecebido)
 {
     TValores &v = NFSe.Servico.Valores;
@@ -152,7 +109,7 @@ bool TNFSeR::LerRpsABRASFv1()
         TDadosTomador &t = n.Tomador;
         t.RazaoSocial = Texto(QStringLiteral("RazaoSocial"));
         t.IdentificacaoTomador.InscricaoEstadual = Texto(QStringLiteral("InscricaoEstadual"));
-        lerEnderecoAbrasfV1(Leitor, t.Endereco, false);
+        LerEnderecoABRASF(t.Endereco, false);
         if (t.Endereco.UF.isEmpty())
             t.Endereco.UF = n.PrestadorServico.Endereco.UF;
 
@@ -235,12 +192,7 @@ bool TNFSeR::LerNfseABRASFv1()
             if (v.Aliquota == 0)
                 v.Aliquota = Decimal(tcDe3, QStringLiteral("AliquotaServicos"));
         }
-        if (v.ValorLiquidoNfse == rtl::Currency())
-            v.ValorLiquidoNfse = v.ValorServicos - v.DescontoIncondicionado - v.DescontoCondicionado - v.ValorPis -
-                                 v.ValorCofins - v.ValorIr - v.ValorInss - v.ValorCsll - v.OutrasRetencoes -
-                                 v.ValorIssRetido;
-        if (v.BaseCalculo == rtl::Currency())
-            v.BaseCalculo = v.ValorServicos - v.ValorDeducoes - v.DescontoIncondicionado;
+        CompletarValoresABRASF();
 
         if (escrita.itensServico) {
             for (int k = 1;
@@ -259,7 +211,7 @@ bool TNFSeR::LerNfseABRASFv1()
         TDadosPrestador &p = n.PrestadorServico;
         p.RazaoSocial = Texto(QStringLiteral("RazaoSocial"));
         p.NomeFantasia = Texto(QStringLiteral("NomeFantasia"));
-        lerEnderecoAbrasfV1(Leitor, p.Endereco, true);
+        LerEnderecoABRASF(p.Endereco, true);
         if (!Leitor.rExtrai(nivel + 2, QStringLiteral("IdentificacaoPrestador")).isEmpty()) {
             p.IdentificacaoPrestador.InscricaoMunicipal = Texto(QStringLiteral("InscricaoMunicipal"));
             p.IdentificacaoPrestador.Cnpj = digitos(Texto(QStringLiteral("Cnpj")));
@@ -281,7 +233,7 @@ bool TNFSeR::LerNfseABRASFv1()
         TDadosTomador &t = n.Tomador;
         t.RazaoSocial = Texto(QStringLiteral("RazaoSocial"));
         t.IdentificacaoTomador.InscricaoEstadual = Texto(QStringLiteral("InscricaoEstadual"));
-        lerEnderecoAbrasfV1(Leitor, t.Endereco, true);
+        LerEnderecoABRASF(t.Endereco, true);
         if (t.Endereco.UF.isEmpty())
             t.Endereco.UF = n.PrestadorServico.Endereco.UF;
         if (!Leitor.rExtrai(nivel + 2, QStringLiteral("IdentificacaoTomador")).isEmpty()) {

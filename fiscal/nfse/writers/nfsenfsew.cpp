@@ -1,6 +1,10 @@
 #include "nfsenfsew.h"
 
 #include "nfsenfsew_abrasfv1.h"
+#include "nfsenfsew_abrasfv2.h"
+#include "dfenfecomum.h"
+#include "nfsecodigos.h"
+#include "nfsenfse.h"
 #include "radudfeexception.h"
 
 #include <array>
@@ -19,6 +23,7 @@ template <typename W> std::unique_ptr<TNFSeWClass> criarEscritorNFSe(TNFSeW &fro
 constexpr auto kEscritoresNFSe = [] {
     std::array<TCriarEscritorNFSe, QuantidadeEnumeradoNFSe<TLayOutXML>()> t{};
     t[loABRASFv1] = &criarEscritorNFSe<TNFSeW_ABRASFv1>;
+    t[loABRASFv2] = &criarEscritorNFSe<TNFSeW_ABRASFv2>;
     return t;
 }();
 
@@ -58,6 +63,40 @@ void TNFSeWClass::IniciarGeracao()
     Gerador.TagNivel.clear();
     Gerador.Opcoes.NivelIdentacao = 0;
     Gerador.Opcoes.QuebraLinha = QuebradeLinha;
+}
+
+void TNFSeWClass::MontarAtributoNS(QString defTipos, bool soPrimeiroDoisPontos)
+{
+    if (!NameSpace.endsWith(QLatin1Char('/')) && !defTipos.isEmpty())
+        defTipos.prepend(QLatin1Char('/'));
+    AtributoNS = QStringLiteral(" xmlns");
+    if (!Prefixo4.trimmed().isEmpty()) {
+        QString nome = Prefixo4;
+        if (soPrimeiroDoisPontos) {
+            const qsizetype doisPontos = nome.indexOf(QLatin1Char(':'));
+            if (doisPontos >= 0)
+                nome.remove(doisPontos, 1);
+        } else {
+            nome.remove(QLatin1Char(':'));
+        }
+        AtributoNS += QLatin1Char(':') + nome;
+    }
+    AtributoNS += QStringLiteral("=\"") + dfenfecomum::atributoXML(NameSpace + defTipos) + QLatin1Char('"');
+}
+
+void TNFSeWClass::GerarRpsSubstituidoABRASF()
+{
+    const TIdentificacaoRps &r = NFSe->RpsSubstituido;
+    if (r.Numero.isEmpty())
+        return;
+    Gerador.wGrupo(QStringLiteral("RpsSubstituido"));
+    Gerador.wCampo(tcStr, QStringLiteral("#10"), QStringLiteral("Numero"), 1, 15, 1, dfenfecomum::digitos(r.Numero),
+                   QStringLiteral("Numero do RPS Substituido"));
+    Gerador.wCampo(tcStr, QStringLiteral("#11"), QStringLiteral("Serie"), 1, 5, 1, r.Serie,
+                   QStringLiteral("Serie do RPS Substituido"));
+    Gerador.wCampo(tcStr, QStringLiteral("#12"), QStringLiteral("Tipo"), 1, 1, 1, TipoRPSToStr(r.Tipo),
+                   QStringLiteral("Tipo do RPS Substituido"));
+    Gerador.wGrupo(QStringLiteral("/RpsSubstituido"));
 }
 
 TNFSeW::TNFSeW(TNFSe &ANFSe) : NFSe(ANFSe), m_writer(std::make_unique<TNFSeWClass>(*this)) {}

@@ -73,6 +73,13 @@ class TNFSeWClass
     // The common start of every layout's GerarXml: output and alerts emptied,
     // the line-break token handed to the XML writer.
     void IniciarGeracao();
+    // AtributoNS of the root: " xmlns" (or " xmlns:" and Prefixo4 without its
+    // colons) = NameSpace and defTipos, with a "/" between them when
+    // NameSpace does not end in one. soPrimeiroDoisPontos: only the first
+    // colon of the prefix is dropped.
+    void MontarAtributoNS(QString defTipos, bool soPrimeiroDoisPontos);
+    // The substituted RPS of the ABRASF layouts, when it has a number.
+    void GerarRpsSubstituidoABRASF();
 };
 
 class TNFSeW

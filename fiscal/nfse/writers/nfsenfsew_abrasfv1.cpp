@@ -167,20 +167,8 @@ bool TNFSeW_ABRASFv1::GerarXml()
 
     // Worked out in a copy: the setting itself stays as given, so a writer
     // used again without new settings writes the same root.
-    QString defTipos = l.defTipos == DoServicoEnviar ? ServicoEnviar : l.defTipos == Vazio ? QString() : DefTipos;
-    if (!NameSpace.endsWith(QLatin1Char('/')) && !defTipos.isEmpty())
-        defTipos.prepend(QLatin1Char('/'));
-
-    if (!Prefixo4.trimmed().isEmpty()) {
-        QString nome = Prefixo4;
-        const qsizetype doisPontos = nome.indexOf(QLatin1Char(':'));
-        if (doisPontos >= 0)
-            nome.remove(doisPontos, 1);
-        AtributoNS = QStringLiteral(" xmlns:") + nome;
-    } else {
-        AtributoNS = QStringLiteral(" xmlns");
-    }
-    AtributoNS += QStringLiteral("=\"") + NameSpace + defTipos + QLatin1Char('"');
+    MontarAtributoNS(l.defTipos == DoServicoEnviar ? ServicoEnviar : l.defTipos == Vazio ? QString() : DefTipos,
+                     true);
 
     Gerador.Prefixo.clear();
     Gerador.wGrupo(l.raizSemNameSpace ? QStringLiteral("Rps") : QStringLiteral("Rps") + AtributoNS);
@@ -220,8 +208,7 @@ bool TNFSeW_ABRASFv1::GerarXml()
         Gerador.wCampo(tcStr, QStringLiteral("#11"), QStringLiteral("OutrasInformacoes"), 1, 255, 0,
                        n.OutrasInformacoes, QStringLiteral("Outras Informações"));
 
-    if (!n.RpsSubstituido.Numero.isEmpty())
-        GerarRpsSubstituido();
+    GerarRpsSubstituidoABRASF();
     GerarServico();
     GerarPrestador();
     GerarTomador();
@@ -250,19 +237,6 @@ void TNFSeW_ABRASFv1::GerarIdentificacaoRps()
     Gerador.wCampo(tcStr, QStringLiteral("#3"), QStringLiteral("Tipo"), 1, 1, 1, TipoRPSToStr(r.Tipo),
                    QStringLiteral("Tipo do RPS"));
     Gerador.wGrupo(QStringLiteral("/IdentificacaoRps"));
-}
-
-void TNFSeW_ABRASFv1::GerarRpsSubstituido()
-{
-    const TIdentificacaoRps &r = NFSe->RpsSubstituido;
-    Gerador.wGrupo(QStringLiteral("RpsSubstituido"));
-    Gerador.wCampo(tcStr, QStringLiteral("#10"), QStringLiteral("Numero"), 1, 15, 1, digitos(r.Numero),
-                   QStringLiteral("Numero do RPS Substituido"));
-    Gerador.wCampo(tcStr, QStringLiteral("#11"), QStringLiteral("Serie"), 1, 5, 1, r.Serie,
-                   QStringLiteral("Serie do RPS Substituido"));
-    Gerador.wCampo(tcStr, QStringLiteral("#12"), QStringLiteral("Tipo"), 1, 1, 1, TipoRPSToStr(r.Tipo),
-                   QStringLiteral("Tipo do RPS Substituido"));
-    Gerador.wGrupo(QStringLiteral("/RpsSubstituido"));
 }
 
 void TNFSeW_ABRASFv1::GerarValores()

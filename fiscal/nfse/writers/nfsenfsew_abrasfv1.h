@@ -91,7 +91,6 @@ class TNFSeW_ABRASFv1 : public TNFSeWClass
 
   private:
     void GerarIdentificacaoRps();
-    void GerarRpsSubstituido();
     void GerarValores();
     void GerarServico();
     void GerarPrestador();
