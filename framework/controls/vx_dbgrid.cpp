@@ -130,7 +130,7 @@ void TVXColumn::setFieldName(const QString &name)
 void TVXColumn::setTitleCaption(const QString &caption)
 {
     m_titleCaption = caption;
-    m_grid->updateRowHeights(); // a longer title may need another line
+    m_grid->updateTitleHeight(); // a longer title may need another line
     m_grid->horizontalHeader()->viewport()->update();
 }
 
@@ -315,7 +315,7 @@ void TVXDbGrid::applyColumns()
             titles->resizeSection(i, std::max(c.Width(), 0) + 1); // the line on the right
     }
     m_applying = was;
-    updateRowHeights();
+    updateTitleHeight();
 }
 
 // A title wider than its column (many columns sharing a narrow window) takes more lines of the
@@ -412,9 +412,16 @@ void TVXDbGrid::updateRowHeights()
     const int h = QFontMetrics(font()).height() + 4;
     verticalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setDefaultSectionSize(h);
-    const int titleLine = QFontMetrics(horizontalHeader()->font()).height();
+    updateTitleHeight();
+}
+
+// The title row: one data row tall, or as many title lines as the longest wrapped title needs.
+void TVXDbGrid::updateTitleHeight()
+{
+    const int row = verticalHeader()->defaultSectionSize();
     const int lines = titleLines();
-    const int titles = std::max(h, lines > 1 ? lines * titleLine + 4 : 0);
+    const int titles =
+        std::max(row, lines > 1 ? lines * QFontMetrics(horizontalHeader()->font()).height() + 4 : 0);
     if (horizontalHeader()->height() != titles || horizontalHeader()->minimumHeight() != titles)
         horizontalHeader()->setFixedHeight(titles);
 }

@@ -254,6 +254,7 @@ class TVXDbGrid : public QTableView
     void buildMenu();
     void updateRowHeights();
     int titleLines() const;
+    void updateTitleHeight();
     int columnOfGridColumn(int gridCol) const;
 
     vxdb::DataSet *m_dataSet = nullptr;
