@@ -73,8 +73,10 @@ int main(int argc, char **argv)
     const bool lido = nfe.NotasFiscais().LoadFromFile(arquivo);
     const qint64 msCarga = t.elapsed();
     const double pico = memoriaMB("VmHWM:") - base;
-    std::printf("file %.1f MB: loaded %s in %lld ms; peak %+.0f MB = %.1fx the file\n", tamanho / 1048576.0,
-                lido ? "yes" : "no", static_cast<long long>(msCarga), pico, pico * 1048576.0 / tamanho);
+    const double mantido = memoriaMB("VmRSS:") - base;
+    std::printf("file %.1f MB: loaded %s in %lld ms; peak %+.0f MB = %.1fx the file; kept %+.0f MB = %.1fx\n",
+                tamanho / 1048576.0, lido ? "yes" : "no", static_cast<long long>(msCarga), pico,
+                pico * 1048576.0 / tamanho, mantido, mantido * 1048576.0 / tamanho);
     if (!lido || nfe.NotasFiscais().Count() != 1)
         return 1;
     std::printf("infCpl read: %lld characters\n",

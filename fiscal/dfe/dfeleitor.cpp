@@ -387,6 +387,15 @@ bool TLeitor::CarregarArquivo(const QString &NomeArquivo)
     return true;
 }
 
+void TLeitor::Esvaziar()
+{
+    Arquivo.clear();
+    Grupo.clear();
+    for (QString &n : Niveis)
+        n.clear();
+    m_indice.reset();
+}
+
 QString TLeitor::rExtrai(int nivel, const QString &TagInicio, const QString &TagFim, int item)
 {
     if (nivel < 1 || nivel >= Niveis.size())

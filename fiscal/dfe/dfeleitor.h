@@ -30,6 +30,10 @@ class TLeitor
     // Decimal fields hold integers with implied decimals ("123456" is 1234.56).
     bool FloatIsIntString = false;
 
+    // Lets go of the document and every block cut from it (the levels keep
+    // their number), so a reader kept with its document holds no copy of it.
+    void Esvaziar();
+
     // Loads a file into Arquivo, every line followed by CR LF. The text is
     // UTF-8 (a byte-order mark is honoured); a file that is no valid UTF-8 is
     // read as Windows-1252. Throws rtl::Exception when the file cannot be opened.

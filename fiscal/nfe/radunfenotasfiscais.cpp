@@ -256,6 +256,14 @@ bool NotaFiscal::LerXML(const QString &AXML)
     QString texto = AXML;
     texto.remove(QStringLiteral(" xmlns=\"http://www.portalfiscal.inf.br/nfe\""));
     m_nfeR->Leitor.Arquivo = texto;
+    texto.clear();
+    // The note keeps its text in XMLOriginal; the reader's copies and blocks
+    // of it go once it is read, whatever the outcome.
+    struct Esvaziar
+    {
+        TLeitor &l;
+        ~Esvaziar() { l.Esvaziar(); }
+    } esvaziar{m_nfeR->Leitor};
     return m_nfeR->LerXml();
 }
 
