@@ -2,7 +2,6 @@
 
 #include "vx_trataerros.h"
 
-#include <QFocusEvent>
 #include <QLineEdit>
 
 namespace {
@@ -56,13 +55,6 @@ std::optional<QVariant> TVXComboRadioBox::Choice() const
     return QVariant(m_values[currentIndex()]);
 }
 
-void TVXComboRadioBox::focusInEvent(QFocusEvent *event)
-{
-    QComboBox::focusInEvent(event);
-    if (OnEnter && event->reason() != Qt::PopupFocusReason)
-        OnEnter();
-}
-
 void TVXComboRadioBox::focusOutEvent(QFocusEvent *event)
 {
     TraceExec(QStringLiteral("TVXComboRadioBox.DoExit"), kCode);
@@ -74,6 +66,4 @@ void TVXComboRadioBox::focusOutEvent(QFocusEvent *event)
         }
     }
     QComboBox::focusOutEvent(event);
-    if (OnExit && event->reason() != Qt::PopupFocusReason)
-        OnExit();
 }

@@ -5,7 +5,6 @@
 
 #include <QComboBox>
 #include <QStringList>
-#include <functional>
 #include <optional>
 
 class TVXComboRadioBox : public QComboBox
@@ -31,13 +30,7 @@ class TVXComboRadioBox : public QComboBox
     // What leaving the box writes (a value, or no value: nothing is written).
     std::optional<QVariant> Choice() const;
 
-    // Run when the focus comes into the box, and when it leaves it after the
-    // choice was written; the box's own drop-down coming and going is neither.
-    std::function<void()> OnEnter;
-    std::function<void()> OnExit;
-
   protected:
-    void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
   private:

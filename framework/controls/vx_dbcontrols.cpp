@@ -4,8 +4,6 @@
 #include "vx_fieldtext.h"
 #include "vx_trataerros.h"
 
-#include "platform/rtl/strutils.h"
-
 #include <QFocusEvent>
 
 namespace {
@@ -144,21 +142,4 @@ void TDBCheckBox::nextCheckState()
     const bool ticked = !isChecked();
     if (writeChecked(m_link, ticked ? m_checked : m_unchecked))
         setChecked(ticked);
-}
-
-// ----- char case -------------------------------------------------------------
-
-void SetEditCharCase(QLineEdit *edit, TEditCharCase charCase)
-{
-    if (!edit || charCase == ecNormal)
-        return;
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, charCase](const QString &text) {
-        const QString cased = charCase == ecUpperCase ? rtl::AnsiUpperCase(text) : rtl::AnsiLowerCase(text);
-        if (cased == text)
-            return;
-        const int pos = edit->cursorPosition();
-        edit->setText(cased);
-        edit->setModified(true);
-        edit->setCursorPosition(pos);
-    });
 }

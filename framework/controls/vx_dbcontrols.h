@@ -4,7 +4,6 @@
 // show the field of the current record and write what the user changed when
 // the focus leaves them (or when their owner asks with UpdateRecord).
 #include "vx_db.h"
-#include "vx_fieldmetrics.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -84,7 +83,3 @@ class TDBCheckBox : public QCheckBox
     QString m_unchecked = QStringLiteral("False");
     bool m_readOnly = false;
 };
-
-// Turns what is typed into the edit to the case as it is typed (an upper-case
-// name, a lower-case e-mail); the edit counts as changed afterwards.
-void SetEditCharCase(QLineEdit *edit, TEditCharCase charCase);

@@ -8,7 +8,7 @@
 #include "vx_comboradiobox.h"
 #include "vx_controls.h"
 #include "vx_database.h"
-#include "vx_dbcontrols.h"
+#include "vx_charcase.h"
 #include "vx_formmetrics.h"
 #include "vx_string.h"
 #include "vx_textfile.h"

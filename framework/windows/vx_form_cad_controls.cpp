@@ -2,6 +2,7 @@
 #include "vx_comboradiobox.h"
 #include "vx_controls.h"
 #include "vx_database.h"
+#include "vx_charcase.h"
 #include "vx_dbcontrols.h"
 #include "vx_fieldmetrics.h"
 #include "vx_form_cad.h"

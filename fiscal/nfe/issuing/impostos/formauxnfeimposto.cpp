@@ -1,4 +1,5 @@
 #include "formauxnfeimposto.h"
+#include "nfeimposto_lista.h"
 #include "nfeimposto_regras.h"
 
 #include "dm.h"
@@ -206,7 +207,7 @@ TFrmAuxNFEImposto::TFrmAuxNFEImposto(QWidget *owner, int codigo) : ui::Form(owne
 
     mostrar(QStringLiteral("NFA_SAT"), ProgramaSATFiscal() > 0);
     CkSAT->installEventFilter(this);
-    auto aoSair = [this](TVXComboRadioBox *lista, const QString &imposto) {
+    auto aoSair = [this](TNFeImpostoLista *lista, const QString &imposto) {
         lista->OnEnter = [this, lista] { m_situacaoAntes = impValorDe(lista); };
         lista->OnExit = [this, lista, imposto] { situacaoSaiu(lista, imposto); };
     };
@@ -535,7 +536,7 @@ void TFrmAuxNFEImposto::SetSAT()
     for (TPagina p : {pgIPI, pgCombustiveis, pgCalculos})
         PC->setTabVisible(p, !sat);
 
-    for (TVXComboRadioBox *lista : {CbCSTICMS, CbCSTIPI, CbCSTPIS, CbCSTCOFINS})
+    for (TNFeImpostoLista *lista : {CbCSTICMS, CbCSTIPI, CbCSTPIS, CbCSTCOFINS})
         lista->RefreshData();
     SetActiveFields(static_cast<TPagina>(PC->currentIndex()));
     update();

@@ -1,12 +1,13 @@
 // The nine pages of the tax-table editor, built from one table of bound
 // columns: their page, caption and kind of control.
 #include "formauxnfeimposto.h"
+#include "nfeimposto_lista.h"
 #include "nfeimposto_regras.h"
 
 #include "dm.h"
 #include "fiscal_telas.h"
-#include "vx_comboradiobox.h"
 #include "vx_controls.h"
+#include "vx_charcase.h"
 #include "vx_dbcontrols.h"
 #include "vx_theme.h"
 
@@ -230,7 +231,7 @@ void TFrmAuxNFEImposto::montarPaginas()
         }
         case TCtl::Lista:
         case TCtl::ListaLivre: {
-            auto *cb = new TVXComboRadioBox(pagina);
+            auto *cb = new TNFeImpostoLista(pagina);
             if (c.ctl == TCtl::ListaLivre) {
                 const QStringList itens = nfeimposto::ItensListaServico();
                 cb->addItems(itens);
@@ -285,10 +286,10 @@ void TFrmAuxNFEImposto::montarPaginas()
 
     EdtNome = qobject_cast<TDBEdit *>(Controle(QStringLiteral("NFA_NOME")));
     MemoInfAdic = qobject_cast<TDBMemo *>(Controle(QStringLiteral("NFA_INFADIC_AUTO")));
-    CbCSTICMS = qobject_cast<TVXComboRadioBox *>(Controle(QStringLiteral("NFA_NFE_ICMS_SITUACAOTRIB")));
-    CbCSTIPI = qobject_cast<TVXComboRadioBox *>(Controle(QStringLiteral("NFA_NFE_IPI_SITUACAOTRIB")));
-    CbCSTPIS = qobject_cast<TVXComboRadioBox *>(Controle(QStringLiteral("NFA_NFE_PIS_SITUACAOTRIB")));
-    CbCSTCOFINS = qobject_cast<TVXComboRadioBox *>(Controle(QStringLiteral("NFA_NFE_COFINS_SITUACAOTRIB")));
+    CbCSTICMS = dynamic_cast<TNFeImpostoLista *>(Controle(QStringLiteral("NFA_NFE_ICMS_SITUACAOTRIB")));
+    CbCSTIPI = dynamic_cast<TNFeImpostoLista *>(Controle(QStringLiteral("NFA_NFE_IPI_SITUACAOTRIB")));
+    CbCSTPIS = dynamic_cast<TNFeImpostoLista *>(Controle(QStringLiteral("NFA_NFE_PIS_SITUACAOTRIB")));
+    CbCSTCOFINS = dynamic_cast<TNFeImpostoLista *>(Controle(QStringLiteral("NFA_NFE_COFINS_SITUACAOTRIB")));
     CkSAT = qobject_cast<TDBCheckBox *>(Controle(QStringLiteral("NFA_SAT")));
 
     // The IPI list is the same in both modes; the others follow the mode, NF-e until SetSAT.
@@ -299,11 +300,11 @@ void TFrmAuxNFEImposto::montarPaginas()
     CbCSTICMS->addItems(icms.textos);
     CbCSTICMS->setValues(icms.valores);
     const nfeimposto::TLista pis = nfeimposto::SituacoesPISCOFINS(false);
-    for (TVXComboRadioBox *cb : {CbCSTPIS, CbCSTCOFINS}) {
+    for (TNFeImpostoLista *cb : {CbCSTPIS, CbCSTCOFINS}) {
         cb->addItems(pis.textos);
         cb->setValues(pis.valores);
     }
-    for (TVXComboRadioBox *cb : {CbCSTICMS, CbCSTIPI, CbCSTPIS, CbCSTCOFINS})
+    for (TNFeImpostoLista *cb : {CbCSTICMS, CbCSTIPI, CbCSTPIS, CbCSTCOFINS})
         cb->ChangeData();
 
     // The question mark beside the additional information's caption.

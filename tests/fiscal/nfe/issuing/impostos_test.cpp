@@ -6,6 +6,7 @@
 
 #include "entrypoints.h"
 #include "formauxnfeimposto.h"
+#include "nfeimposto_lista.h"
 #include "nfeimposto_regras.h"
 #include "vx_comboradiobox.h"
 #include "vx_controls.h"
@@ -88,7 +89,12 @@ class ImpostosTest : public FiscalTest
         campo->setFocus();
         if (auto *e = qobject_cast<QLineEdit *>(campo))
             e->selectAll();
-        QTest::keyClicks(campo, texto);
+        // Accented letters go as the text of a key, as a keyboard sends them.
+        for (const QChar c : texto)
+            if (c.unicode() < 128)
+                QTest::keyClick(campo, c.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, campo, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
     int tabelas() { return value("SELECT COUNT(*) FROM NOTASALIQUOTAS").toInt(); }
 };
@@ -456,8 +462,8 @@ TEST_F(ImpostosTest, CloneCopiesWithoutPostingAndCutsTheName)
 {
     const QString longo = QStringLiteral("TABELA DE NOME COMPRIDO COM CINQUENTA LETRAS ATE A");
     ASSERT_EQ(longo.size(), 50);
-    exec(QStringLiteral("UPDATE NOTASALIQUOTAS SET NFA_NOME = '%1', NFA_CFOP = '5405', NFA_ICMS = 18 "
-                        "WHERE NFA_CODIGO = 2")
+    exec(QStringLiteral("UPDATE NOTASALIQUOTAS SET NFA_NOME = '%1', NFA_CFOP = '5405', NFA_ICMS = 18, "
+                        "NFA_NFE_ICMS_SITUACAOTRIB = '00' WHERE NFA_CODIGO = 2")
              .arg(longo));
     TFrmAuxNFEImposto f(nullptr, 2);
     mostrar(f);
@@ -515,6 +521,8 @@ TEST_F(ImpostosTest, DeleteRefusesTablesInUseThenAsks)
     };
     exec(QStringLiteral("UPDATE PRODUTOS SET NFA_CODIGO = NULL, NFA_CODIGO_INTER = NULL, NFA_CODIGO_NFCE = NULL"));
     exec(QStringLiteral("UPDATE CONFIGURA SET NFA_CODIGO = NULL"));
+    exec(QStringLiteral("INSERT INTO NOTASFISCAIS (NTF_CODIGO, CON_CODIGO, NTF_MODELO) VALUES (900, 2, '55')"));
+    exec(QStringLiteral("INSERT INTO SAT (SAT_CODIGO) VALUES (900)"));
     TFrmAuxNFEImposto f(nullptr, 1);
     mostrar(f);
     for (const auto &c : casos) {
