@@ -25,6 +25,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 #include <string_view>
 
 using fiscaltest::FiscalTest;
@@ -36,6 +37,19 @@ QString mensagemDe(QDialog &d)
 {
     auto *m = d.findChild<QLabel *>(QStringLiteral("LblMens"));
     return m ? m->text() : QString();
+}
+
+// Runs the action with the error dialogs answered; their messages, in order.
+QStringList errosDe(const std::function<void()> &acao)
+{
+    QStringList vistas;
+    ui::ModalAnswers respostas;
+    respostas.add(QStringLiteral("Erro"), [&vistas](QDialog &d) {
+        vistas << mensagemDe(d);
+        return ui::mrOk;
+    });
+    acao();
+    return vistas;
 }
 
 class ImpostosTest : public FiscalTest
@@ -327,17 +341,7 @@ TEST_F(ImpostosTest, SatTableRefusesCfopsItCannotCarry)
         digitar(f.Controle(QStringLiteral("NFA_CFOP")), QString::fromLatin1(c.cfop));
         if (!*c.cfop)
             qobject_cast<QLineEdit *>(f.Controle(QStringLiteral("NFA_CFOP")))->clear();
-        QString vista;
-        {
-            ui::ModalAnswers respostas;
-            respostas.add(QStringLiteral("Erro"), [&vista](QDialog &d) {
-                vista = mensagemDe(d);
-                return ui::mrOk;
-            });
-            tecla(f, Qt::Key_F2);
-            EXPECT_EQ(respostas.opened().size(), 1) << c.cfop;
-        }
-        EXPECT_EQ(vista, QString::fromUtf8(c.mensagem)) << c.cfop;
+        EXPECT_EQ(errosDe([&] { tecla(f, Qt::Key_F2); }), QStringList{QString::fromUtf8(c.mensagem)}) << c.cfop;
         EXPECT_TRUE(f.Editando());
         EXPECT_EQ(value("SELECT NFA_SAT FROM NOTASALIQUOTAS WHERE NFA_CODIGO = 3"), QString());
     }
@@ -353,16 +357,8 @@ TEST_F(ImpostosTest, SatTableRefusesCfopsItCannotCarry)
     digitar(f.Controle(QStringLiteral("NFA_CFOP")), QStringLiteral("6102"));
     f.EdtNome->clear();
     f.EdtNome->setModified(true);
-    {
-        ui::ModalAnswers respostas;
-        QString vista;
-        respostas.add(QStringLiteral("Erro"), [&vista](QDialog &d) {
-            vista = mensagemDe(d);
-            return ui::mrOk;
-        });
-        f.BtnSalvarClick();
-        EXPECT_EQ(vista, QStringLiteral("Defina um nome para identificar a tabela!"));
-    }
+    EXPECT_EQ(errosDe([&] { f.BtnSalvarClick(); }),
+              QStringList{QStringLiteral("Defina um nome para identificar a tabela!")});
     digitar(f.EdtNome, QStringLiteral("NFC-E 18%"));
     f.BtnSalvarClick();
     EXPECT_EQ(value("SELECT NFA_CFOP FROM NOTASALIQUOTAS WHERE NFA_CODIGO = 3"), QStringLiteral("6102"));
@@ -527,17 +523,7 @@ TEST_F(ImpostosTest, DeleteRefusesTablesInUseThenAsks)
     mostrar(f);
     for (const auto &c : casos) {
         exec(QString::fromLatin1(c.uso));
-        QString vista;
-        {
-            ui::ModalAnswers respostas;
-            respostas.add(QStringLiteral("Erro"), [&vista](QDialog &d) {
-                vista = mensagemDe(d);
-                return ui::mrOk;
-            });
-            tecla(f, Qt::Key_F4);
-            ASSERT_EQ(respostas.opened().size(), 1) << c.uso;
-        }
-        EXPECT_EQ(vista, QString::fromUtf8(c.mensagem)) << c.uso;
+        EXPECT_EQ(errosDe([&] { tecla(f, Qt::Key_F4); }), QStringList{QString::fromUtf8(c.mensagem)}) << c.uso;
         exec(QString::fromLatin1(c.desfaz));
     }
     EXPECT_EQ(tabelas(), 3);
@@ -556,14 +542,7 @@ TEST_F(ImpostosTest, DeleteRefusesTablesInUseThenAsks)
     exec(QStringLiteral("DELETE FROM NOTASALIQUOTAS"));
     TFrmAuxNFEImposto vazio;
     mostrar(vazio);
-    QString vista;
-    ui::ModalAnswers respostas;
-    respostas.add(QStringLiteral("Erro"), [&vista](QDialog &d) {
-        vista = mensagemDe(d);
-        return ui::mrOk;
-    });
-    vazio.BtnExcluirClick();
-    EXPECT_EQ(vista, QStringLiteral("Nenhuma tabela para remover!"));
+    EXPECT_EQ(errosDe([&] { vazio.BtnExcluirClick(); }), QStringList{QStringLiteral("Nenhuma tabela para remover!")});
 }
 
 // ---- keys, lists and the marker help ---------------------------------------------
@@ -724,14 +703,19 @@ TEST_F(ImpostosTest, EntryPointsOpenOnTheCallersTableAndReturnTheChoice)
     EXPECT_EQ(v.value(QStringLiteral("NFA_CODIGO")).toInt(), 3);
     EXPECT_EQ(dm->NFA.FieldByName(QStringLiteral("NFA_CODIGO")).AsInteger(), 3);
 
-    // Without an input the row current before stays current.
+    // Without an input the row current before stays current; the main
+    // window's action opens it so.
     QVariantMap semEntrada;
     {
         ui::ModalAnswers respostas;
         respostas.add(QStringLiteral("TFrmAuxNFEImposto"), ui::answerKey(Qt::Key_Escape));
         entrypoints::OpenWindowWith(QStringLiteral("TFrmAuxNFEImposto"), QString(), semEntrada);
+        entrypoints::OpenWindow(QStringLiteral("TFrmAuxNFEImposto"), QStringLiteral("Tabela de Impostos"));
+        ASSERT_EQ(respostas.opened().size(), 2);
+        EXPECT_EQ(respostas.opened().last().title, QStringLiteral("Tabelas de Impostos"));
     }
     EXPECT_EQ(semEntrada.value(QStringLiteral("NFA_CODIGO")).toInt(), 3);
+    EXPECT_EQ(dm->NFA.FieldByName(QStringLiteral("NFA_CODIGO")).AsInteger(), 3);
 
     // The start-up's defaults for a new row of NFA, every column or only the empty ones.
     exec(QStringLiteral("UPDATE REGISTRO SET REG_REGIME = '1'"));
@@ -745,6 +729,14 @@ TEST_F(ImpostosTest, EntryPointsOpenOnTheCallersTableAndReturnTheChoice)
     ASSERT_TRUE(entrypoints::RunCall(QStringLiteral("TFrmAuxNFEImposto.SetDefaultValues"), todos));
     EXPECT_EQ(campo("NFA_NFE_IPI_SITUACAOTRIB").AsString(), QStringLiteral("53"));
     dm->NFA.Cancel();
+
+    // The start-up's three example tables of an empty table carry the defaults.
+    exec(QStringLiteral("UPDATE PRODUTOS SET NFA_CODIGO = NULL, NFA_CODIGO_INTER = NULL, NFA_CODIGO_NFCE = NULL"));
+    exec(QStringLiteral("DELETE FROM NOTASALIQUOTAS"));
+    dm->SetDefaultConfig();
+    EXPECT_EQ(value("SELECT COUNT(*) FROM NOTASALIQUOTAS WHERE NFA_NFE_ICMS_SITUACAOTRIB = '400' AND "
+                    "NFA_NFE_IPI_SITUACAOTRIB = '53' AND NFA_TIPO_DESPESAS = 7 AND NFA_SAT = 1"),
+              QStringLiteral("3"));
 }
 
 // Every page in view and edit mode, NF-e and SAT, saved for a person to look at.
@@ -762,8 +754,11 @@ TEST_F(ImpostosTest, EveryPageOnScreen)
     static const char *const nomes[] = {"geral", "calculos", "icms",         "interes", "piscofins",
                                         "ipi",   "servicos", "combustiveis", "fcp"};
     for (const char *modo : {"vista", "edicao", "sat"}) {
-        if (qstrcmp(modo, "edicao") == 0)
+        if (qstrcmp(modo, "edicao") == 0) {
             f.BtnAlterarClick();
+            // The lists a new table would show filled.
+            TFrmAuxNFEImposto::SetDefaultValues(dm->NFA, true);
+        }
         if (qstrcmp(modo, "sat") == 0) {
             campo("NFA_SAT").setAsInteger(0);
             f.SetSAT();
