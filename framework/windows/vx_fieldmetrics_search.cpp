@@ -8,6 +8,7 @@
 #include "vx_comboradiobox.h"
 #include "vx_controls.h"
 #include "vx_database.h"
+#include "vx_charcase.h"
 #include "vx_formmetrics.h"
 #include "vx_string.h"
 #include "vx_textfile.h"
@@ -201,20 +202,6 @@ TVXEdit *makeEdit(TFieldMetric &m, QWidget *panel, TVXEditStyles style, bool mas
     return e;
 }
 
-void applyCharCase(QLineEdit *e, TEditCharCase charCase)
-{
-    if (charCase == ecNormal)
-        return;
-    QObject::connect(e, &QLineEdit::textEdited, e, [e, charCase](const QString &t) {
-        const QString c = charCase == ecUpperCase ? rtl::AnsiUpperCase(t) : rtl::AnsiLowerCase(t);
-        if (c != t) {
-            const int pos = e->cursorPosition();
-            e->setText(c);
-            e->setCursorPosition(pos);
-        }
-    });
-}
-
 TVXComboRadioBox *makeBox(TFieldMetric &m, QWidget *panel)
 {
     auto *box = new TVXComboRadioBox(panel);
@@ -399,7 +386,7 @@ void CreateSearchControl(TFieldMetric &m, QWidget *panel)
     switch (kind) {
     case fcEdit: {
         TVXEdit *e = makeEdit(m, panel, esText, false);
-        applyCharCase(e, m.DataCharCase);
+        SetEditCharCase(e, m.DataCharCase);
         if (m.DataEditPassword)
             e->setEchoMode(QLineEdit::Password);
         m.Control1 = e;
@@ -435,7 +422,7 @@ void CreateSearchControl(TFieldMetric &m, QWidget *panel)
         auto *e = new QLineEdit(panel);
         e->resize(m.DataWidth, e->height());
         if (kind == fcLookup)
-            applyCharCase(e, m.DataCharCase);
+            SetEditCharCase(e, m.DataCharCase);
         m.Control1 = e;
         break;
     }

@@ -2,6 +2,7 @@
 #include "vx_comboradiobox.h"
 #include "vx_controls.h"
 #include "vx_database.h"
+#include "vx_charcase.h"
 #include "vx_dbcontrols.h"
 #include "vx_fieldmetrics.h"
 #include "vx_form_cad.h"
@@ -13,22 +14,6 @@
 #include <QRegularExpression>
 
 namespace {
-
-// Text typed into the edit is turned to the metric's case as it is typed.
-void applyCharCase(QLineEdit *edit, TEditCharCase charCase)
-{
-    if (!edit || charCase == ecNormal)
-        return;
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, charCase](const QString &text) {
-        const QString cased = charCase == ecUpperCase ? text.toUpper() : text.toLower();
-        if (cased == text)
-            return;
-        const int pos = edit->cursorPosition();
-        edit->setText(cased);
-        edit->setModified(true);
-        edit->setCursorPosition(pos);
-    });
-}
 
 // The size in characters of the text field the metric is bound to; 0 when unknown.
 int fieldSize(const TFieldMetric &m)
@@ -74,7 +59,7 @@ QWidget *comboControl(TFieldMetric &m, QWidget *panel)
     if (QLineEdit *edit = combo->lineEdit()) {
         if (const int size = fieldSize(m))
             edit->setMaxLength(size);
-        applyCharCase(edit, m.DataCharCase);
+        SetEditCharCase(edit, m.DataCharCase);
     }
     combo->setEnabled(!m.DataReadOnly);
     bind(combo->DataLink(), m);
@@ -94,7 +79,7 @@ QWidget *autoLookupControl(TFieldMetric &m, QWidget *panel)
     if (QLineEdit *edit = combo->lineEdit()) {
         if (const int size = fieldSize(m))
             edit->setMaxLength(size);
-        applyCharCase(edit, m.DataCharCase);
+        SetEditCharCase(edit, m.DataCharCase);
     }
     combo->setEnabled(!m.DataReadOnly);
     bind(combo->DataLink(), m);
@@ -150,7 +135,7 @@ QWidget *CreateCadControl(TFieldMetric &m, QWidget *panel)
         auto *edit = new TDBEdit(panel);
         edit->setText(QString());
         edit->setReadOnly(m.DataReadOnly);
-        applyCharCase(edit, m.DataCharCase);
+        SetEditCharCase(edit, m.DataCharCase);
         if (m.DataEditPassword)
             edit->setEchoMode(QLineEdit::Password);
         if (const int size = fieldSize(m))

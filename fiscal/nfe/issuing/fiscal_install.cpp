@@ -3,6 +3,7 @@
 #include "bibfiscal_install.h"
 #include "chavesconfig.h"
 #include "entrypoints.h"
+#include "formauxnfeimposto.h"
 #include "formferregistro.h"
 #include "inicio.h"
 #include "radudfemail.h"
@@ -105,6 +106,7 @@ void InstallFiscalIssuing()
     });
     entrypoints::RegisterCommand(QStringLiteral("AcessaRegistro"), [](QObject *) { AcessaRegistro(); });
     InstallBibFiscalEntryPoints();
+    InstallImpostosEntryPoints();
 
     for (int id : fiscalPassos())
         RemoverPassoInicio(id);

@@ -34,7 +34,10 @@ void InstallCertificadoEntryPoints();
 //   window "TFrmFerRegistro": the registry form;
 //   command "AcessaRegistro": the registry form for a user holding "REG";
 //   the NF-e settings, status and answer entry points of
-//   InstallBibFiscalEntryPoints (bibfiscal_install.h).
+//   InstallBibFiscalEntryPoints (bibfiscal_install.h);
+//   the tax-table editor's calls "TFrmAuxNFEImposto" and
+//   "TFrmAuxNFEImposto.SetDefaultValues" (InstallImpostosEntryPoints,
+//   formauxnfeimposto.h).
 // It asks the call "RemetenteEmail" (registered by the e-mail sender's area)
 // for "Remetente", a TRADuMail * as quintptr, when it makes the components.
 void InstallFiscalIssuing();
