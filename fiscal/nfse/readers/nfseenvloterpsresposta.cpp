@@ -392,18 +392,19 @@ bool TretEnvLote::LerXml_proSP()
 
 bool TretEnvLote::LerXml_proSMARAPD()
 {
-    if (Extrair(1, QStringLiteral("recibo")) && Texto(QStringLiteral("Erro")) != QLatin1String("false")) {
-        InfRec.Protocolo = Texto(QStringLiteral("codrecibo"));
-        InfRec.DataRecebimento = comoDataHora(Leitor.rCampo(tcDatVcto, QStringLiteral("datahora")).toDate());
-    }
     // An error is an Erro element that says something other than "false";
-    // <Erro>false</Erro> is how a good answer says it has none.
+    // <Erro>false</Erro> is how an accepted receipt says it has none, and
+    // only an accepted receipt gives the protocol and date.
     bool erro = false;
     ParaCada(1, QStringLiteral("Erro"), [this, &erro] {
         const QString texto = Texto(QStringLiteral("Erro"));
         if (!texto.isEmpty() && texto.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0)
             erro = true;
     });
+    if (!erro && Extrair(1, QStringLiteral("recibo"))) {
+        InfRec.Protocolo = Texto(QStringLiteral("codrecibo"));
+        InfRec.DataRecebimento = comoDataHora(Leitor.rCampo(tcDatVcto, QStringLiteral("datahora")).toDate());
+    }
     if (erro)
         InfRec.MsgRetorno.New()->Mensagem = Leitor.Arquivo;
     return true;

@@ -352,13 +352,13 @@ TEST(NFSeRespostas, RespostasABRASFValidamNoEsquemaDaVersao)
 TEST(NFSeRespostas, DataInvalidaDaFalseEGuardaOQueFoiLido)
 {
     // The family reader stops at the date it cannot read; the faults are still read.
-    EXPECT_EQ(linhas({"false", "lote=43", "protocolo=P43", "msg=soap:Server|Falhou|"}),
+    EXPECT_EQ(s(linhas({"false", "lote=43", "protocolo=P43", "msg=soap:Server|Falhou|"})),
               s(ler<TretEnvLote>(QStringLiteral("<Envelope><EnviarLoteRpsResposta><NumeroLote>43</NumeroLote><Protocolo>P43"
                                                 "</Protocolo><DataRecebimento>2019-13-45T99:00:00</DataRecebimento>"
                                                 "</EnviarLoteRpsResposta><Fault><faultcode>soap:Server</faultcode>"
                                                 "<faultstring>Falhou</faultstring></Fault></Envelope>"),
                                  proGINFES)));
-    EXPECT_EQ(linhas({"false", "situacao=4", "sucesso=true"}),
+    EXPECT_EQ(s(linhas({"false", "situacao=4", "sucesso=true"})),
               s(ler<TretSitLote>(QStringLiteral("<RetornoInformacoesLote><Cabecalho><Sucesso>true</Sucesso><InformacoesLote>"
                                                 "<DataEnvioLote>ontem</DataEnvioLote></InformacoesLote></Cabecalho>"
                                                 "</RetornoInformacoesLote>"),
