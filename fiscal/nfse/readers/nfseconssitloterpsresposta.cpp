@@ -131,12 +131,8 @@ bool TretSitLote::LerXml_proCONAM()
     InfSit.Sucesso = Texto(QStringLiteral("Id"));
     if (InfSit.Sucesso == QLatin1String("Arquivo Aceito"))
         InfSit.NumeroLote = Texto(QStringLiteral("Protocolo"));
-    if (InfSit.Situacao != QLatin1String("5") && Extrair(2, QStringLiteral("Messages")))
-        ParaCada(3, QStringLiteral("Message"), [this] {
-            TMsgRetornoCollectionItem *m = InfSit.MsgRetorno.New();
-            m->Codigo = Texto(QStringLiteral("Id"));
-            m->Mensagem = Texto(QStringLiteral("Description"));
-        });
+    if (InfSit.Situacao != QLatin1String("5"))
+        LerMensagensCONAM(InfSit.MsgRetorno);
     return true;
 }
 

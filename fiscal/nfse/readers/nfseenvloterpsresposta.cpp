@@ -120,6 +120,12 @@ bool TretEnvLote::LerXmlFamilia()
     return LerCapturando([&] { return (this->*familia)(); });
 }
 
+void TretEnvLote::LerErroABRASF()
+{
+    AdicionarMensagem(InfRec.MsgRetorno, QStringLiteral("ErroID"), QStringLiteral("ErroMensagem"),
+                      QStringLiteral("ErroSolucao"));
+}
+
 bool TretEnvLote::LerXml_ABRASF()
 {
     const TLinhaEnvLoteABRASF linha = linhaEnvLoteABRASF(Provedor);
@@ -154,21 +160,12 @@ bool TretEnvLote::LerXml_ABRASF()
         });
 
     ParaCada(nivel, QStringLiteral("ErroWebServiceResposta"), [this] {
-        TMsgRetornoCollectionItem *m = InfRec.MsgRetorno.New();
-        m->Codigo = Texto(QStringLiteral("CodigoErro"));
-        m->Mensagem = Texto(QStringLiteral("MensagemErro"));
+        AdicionarMensagem(InfRec.MsgRetorno, QStringLiteral("CodigoErro"), QStringLiteral("MensagemErro"));
     });
-    ParaCada(nivel, QStringLiteral("Erro"), [this] {
-        TMsgRetornoCollectionItem *m = InfRec.MsgRetorno.New();
-        m->Codigo = Texto(QStringLiteral("ErroID"));
-        m->Mensagem = Texto(QStringLiteral("ErroMensagem"));
-        m->Correcao = Texto(QStringLiteral("ErroSolucao"));
-    });
+    ParaCada(nivel, QStringLiteral("Erro"), [this] { LerErroABRASF(); });
     if (linha.resultadosComErro && Leitor.Arquivo.contains(QStringLiteral("ResultadoErro")))
         ParaCada(nivel, QStringLiteral("Resultado"), [this] {
-            TMsgRetornoCollectionItem *m = InfRec.MsgRetorno.New();
-            m->Codigo = Texto(QStringLiteral("ResultadoCodigo"));
-            m->Mensagem = Texto(QStringLiteral("ResultadoErro"));
+            AdicionarMensagem(InfRec.MsgRetorno, QStringLiteral("ResultadoCodigo"), QStringLiteral("ResultadoErro"));
         });
     return true;
 }
@@ -189,15 +186,12 @@ void TretEnvLote::LerAlertasErrosDSF(bool erroSemDescricao)
 {
     if (Extrair(1, QStringLiteral("Alertas")))
         ParaCada(2, QStringLiteral("Alerta"), [this] {
-            TMsgRetornoCollectionItem *m = InfRec.MsgRetorno.New();
-            m->Codigo = Texto(QStringLiteral("Codigo"));
-            m->Mensagem = Texto(QStringLiteral("Descricao"));
+            AdicionarMensagem(InfRec.MsgRetorno, QStringLiteral("Codigo"), QStringLiteral("Descricao"));
         });
     if (Extrair(1, QStringLiteral("Erros")))
         ParaCada(2, QStringLiteral("Erro"), [this, erroSemDescricao] {
-            TMsgRetornoCollectionItem *m = InfRec.MsgRetorno.New();
-            m->Codigo = Texto(QStringLiteral("Codigo"));
-            m->Mensagem = Texto(QStringLiteral("Descricao"));
+            TMsgRetornoCollectionItem *m =
+                AdicionarMensagem(InfRec.MsgRetorno, QStringLiteral("Codigo"), QStringLiteral("Descricao"));
             if (erroSemDescricao && m->Mensagem.isEmpty())
                 m->Mensagem = Texto(QStringLiteral("Erro"));
         });
@@ -242,11 +236,16 @@ bool TretEnvLote::LerXml_proSiat()
     return true;
 }
 
+void TretEnvLote::LerLoteDataProtocolo(const QString &lote, const QString &data, const QString &protocolo)
+{
+    InfRec.NumeroLote = Texto(lote);
+    InfRec.DataRecebimento = Leitor.rCampo(tcDatHor, data).toDateTime();
+    InfRec.Protocolo = Texto(protocolo);
+}
+
 bool TretEnvLote::LerXml_proEquiplano()
 {
-    InfRec.NumeroLote = Texto(QStringLiteral("nrLote"));
-    InfRec.DataRecebimento = Leitor.rCampo(tcDatHor, QStringLiteral("dtRecebimento")).toDateTime();
-    InfRec.Protocolo = Texto(QStringLiteral("nrProtocolo"));
+    LerLoteDataProtocolo(QStringLiteral("nrLote"), QStringLiteral("dtRecebimento"), QStringLiteral("nrProtocolo"));
     LerMensagensEquiplano(InfRec.MsgRetorno);
     return true;
 }
@@ -257,12 +256,7 @@ bool TretEnvLote::LerXml_proFriburgo()
     InfRec.NumeroLote = Texto(QStringLiteral("NumeroLote"));
     InfRec.DataRecebimento = Leitor.rCampo(tcDatHor, QStringLiteral("DataRecebimento")).toDateTime();
     const int antes = InfRec.MsgRetorno.Count();
-    ParaCada(1, QStringLiteral("Erro"), [this] {
-        TMsgRetornoCollectionItem *m = InfRec.MsgRetorno.New();
-        m->Codigo = Texto(QStringLiteral("ErroID"));
-        m->Mensagem = Texto(QStringLiteral("ErroMensagem"));
-        m->Correcao = Texto(QStringLiteral("ErroSolucao"));
-    });
+    ParaCada(1, QStringLiteral("Erro"), [this] { LerErroABRASF(); });
     if (InfRec.MsgRetorno.Count() > antes)
         InfRec.Protocolo.clear();
     return true;
@@ -290,9 +284,7 @@ bool TretEnvLote::LerXml_proInfisc()
 
 bool TretEnvLote::LerXml_proEL()
 {
-    InfRec.NumeroLote = Texto(QStringLiteral("numeroLote"));
-    InfRec.DataRecebimento = Leitor.rCampo(tcDatHor, QStringLiteral("dataRecebimento")).toDateTime();
-    InfRec.Protocolo = Texto(QStringLiteral("numeroProtocolo"));
+    LerLoteDataProtocolo(QStringLiteral("numeroLote"), QStringLiteral("dataRecebimento"), QStringLiteral("numeroProtocolo"));
     LerMensagensEL(InfRec.MsgRetorno);
     return true;
 }
@@ -349,12 +341,7 @@ bool TretEnvLote::LerXml_proCONAM()
         InfRec.NumeroLote = Texto(QStringLiteral("Protocolo"));
         InfRec.Protocolo = Texto(QStringLiteral("Protocolo"));
     }
-    if (Extrair(2, QStringLiteral("Messages")))
-        ParaCada(3, QStringLiteral("Message"), [this] {
-            TMsgRetornoCollectionItem *m = InfRec.MsgRetorno.New();
-            m->Codigo = Texto(QStringLiteral("Id"));
-            m->Mensagem = Texto(QStringLiteral("Description"));
-        });
+    LerMensagensCONAM(InfRec.MsgRetorno);
     return true;
 }
 
@@ -456,11 +443,8 @@ bool TretEnvLote::LerXml_proGeisWeb()
 {
     const QString resposta = QStringLiteral("EnviaLoteRpsResposta");
     if (Extrair(1, resposta) && Extrair(2, resposta))
-        ParaCada(3, QStringLiteral("Msg"), [this] {
-            TMsgRetornoCollectionItem *m = InfRec.MsgRetorno.New();
-            m->Codigo = Texto(QStringLiteral("Erro"));
-            m->Mensagem = Texto(QStringLiteral("Status"));
-        });
+        ParaCada(3, QStringLiteral("Msg"),
+                 [this] { AdicionarMensagem(InfRec.MsgRetorno, QStringLiteral("Erro"), QStringLiteral("Status")); });
     return true;
 }
 

@@ -62,5 +62,9 @@ class TretEnvLote : public TRetornoNFSe
     // The Alerta elements of Alertas and the Erro elements of Erros; the
     // text of the Erro element stands for an empty Descricao when asked.
     void LerAlertasErrosDSF(bool erroSemDescricao);
+    // An Erro block of the ABRASF form in Grupo: ErroID, ErroMensagem, ErroSolucao.
+    void LerErroABRASF();
+    // Batch number, reception date and time, protocol, in this order.
+    void LerLoteDataProtocolo(const QString &lote, const QString &data, const QString &protocolo);
     bool LerXmlFamilia();
 };

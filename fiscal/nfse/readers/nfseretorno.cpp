@@ -113,10 +113,7 @@ void TRetornoNFSe::LerMensagensEquiplano(TMsgRetornoCollection &msgs)
     if (!Extrair(1, QStringLiteral("mensagemRetorno")))
         return;
     const auto mensagem = [&] {
-        TMsgRetornoCollectionItem *m = msgs.New();
-        m->Codigo = Texto(QStringLiteral("cdMensagem"));
-        m->Mensagem = Texto(QStringLiteral("dsMensagem"));
-        m->Correcao = Texto(QStringLiteral("dsCorrecao"));
+        AdicionarMensagem(msgs, QStringLiteral("cdMensagem"), QStringLiteral("dsMensagem"), QStringLiteral("dsCorrecao"));
     };
     if (Extrair(2, QStringLiteral("listaErros")))
         ParaCada(3, QStringLiteral("erro"), mensagem);
@@ -127,9 +124,7 @@ void TRetornoNFSe::LerMensagensEquiplano(TMsgRetornoCollection &msgs)
 void TRetornoNFSe::LerAlertasErrosSP(TMsgRetornoCollection &msgs)
 {
     const auto mensagem = [&] {
-        TMsgRetornoCollectionItem *m = msgs.New();
-        m->Codigo = Texto(QStringLiteral("Codigo"));
-        m->Mensagem = Texto(QStringLiteral("Descricao"));
+        TMsgRetornoCollectionItem *m = AdicionarMensagem(msgs, QStringLiteral("Codigo"), QStringLiteral("Descricao"));
         if (Extrair(3, QStringLiteral("ChaveNFe"))) {
             m->ChaveNFeRPS.InscricaoPrestador = Texto(QStringLiteral("InscricaoPrestador"));
             // The answers name the number of the NFS-e Numero here.
@@ -168,4 +163,24 @@ TMsgRetornoCollectionItem *TRetornoNFSe::LerMensagemABRASF(TMsgRetornoCollection
     m->Mensagem = Texto(QStringLiteral("Mensagem"));
     m->Correcao = Texto(QStringLiteral("Correcao"));
     return m;
+}
+
+TMsgRetornoCollectionItem *TRetornoNFSe::AdicionarMensagem(TMsgRetornoCollection &msgs, const QString &codigo,
+                                                           const QString &mensagem, const QString &correcao)
+{
+    TMsgRetornoCollectionItem *m = msgs.New();
+    if (!codigo.isEmpty())
+        m->Codigo = Texto(codigo);
+    if (!mensagem.isEmpty())
+        m->Mensagem = Texto(mensagem);
+    if (!correcao.isEmpty())
+        m->Correcao = Texto(correcao);
+    return m;
+}
+
+void TRetornoNFSe::LerMensagensCONAM(TMsgRetornoCollection &msgs)
+{
+    if (Extrair(2, QStringLiteral("Messages")))
+        ParaCada(3, QStringLiteral("Message"),
+                 [&] { AdicionarMensagem(msgs, QStringLiteral("Id"), QStringLiteral("Description")); });
 }

@@ -86,6 +86,11 @@ class TRetornoNFSe
     // those are empty and Detail as the correction.
     void LerFalhasSoap(TMsgRetornoCollection &msgs, bool soap12, const std::function<void()> &cadaUma = {});
 
+    // A message of the tags of the block in Grupo; a field without a tag stays empty.
+    TMsgRetornoCollectionItem *AdicionarMensagem(TMsgRetornoCollection &msgs, const QString &codigo,
+                                                 const QString &mensagem, const QString &correcao = QString());
+    // The CONAM messages: each Message of Messages (at level 2) with its Id and Description.
+    void LerMensagensCONAM(TMsgRetornoCollection &msgs);
     // One message of the ABRASF family from the block in Grupo: the RPS it
     // names, code, text and correction.
     TMsgRetornoCollectionItem *LerMensagemABRASF(TMsgRetornoCollection &msgs);

@@ -12,43 +12,17 @@
 #include "nfseconsurlresposta.h"
 #include "nfseenvloterpsresposta.h"
 #include "respostas_fixturas.h"
+#include "fuzzutil.h"
 #include "testutil.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct Execucao
-{
-    bool terminou = false;
-    int codigo = -1;
-    QString saida;
-};
-
-Execucao executar(const QString &programa, const QStringList &argumentos, int limiteMs)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(programa, argumentos);
-    Execucao r;
-    if (!p.waitForStarted()) {
-        r.saida = programa + QStringLiteral(": ") + p.errorString();
-        return r;
-    }
-    r.terminou = p.waitForFinished(limiteMs);
-    if (!r.terminou) {
-        p.kill();
-        p.waitForFinished();
-    }
-    r.codigo = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.saida = QString::fromLocal8Bit(p.readAll());
-    return r;
-}
+using fuzzutil::Execucao;
 
 const QString kFonte = QStringLiteral(VX_SOURCE_DIR "/tests/fiscal/nfse/fuzz");
 const QString kBuild = QStringLiteral(VX_BINARY_DIR "/fuzz/nfse-respostas");
@@ -61,15 +35,7 @@ void construir(const QString &alvo)
     QLockFile trava(kBuild + QStringLiteral(".lock"));
     trava.setStaleLockTime(0);
     ASSERT_TRUE(trava.lock());
-    QStringList configurar = {QStringLiteral("-S"), kFonte, QStringLiteral("-B"), kBuild, QStringLiteral("-G"),
-                              QStringLiteral("Ninja"), QStringLiteral("-DCMAKE_CXX_COMPILER=clang++"),
-                              QStringLiteral("-DCMAKE_BUILD_TYPE=RelWithDebInfo"),
-                              QStringLiteral("-DVX_SOURCE_DIR=" VX_SOURCE_DIR), QStringLiteral("-DVX_BINARY_DIR=" VX_BINARY_DIR)};
-    if (!QStandardPaths::findExecutable(QStringLiteral("ccache")).isEmpty())
-        configurar << QStringLiteral("-DCMAKE_CXX_COMPILER_LAUNCHER=ccache");
-    Execucao r = executar(QStringLiteral("cmake"), configurar, 300000);
-    ASSERT_TRUE(r.terminou && r.codigo == 0) << qPrintable(r.saida);
-    r = executar(QStringLiteral("cmake"), {QStringLiteral("--build"), kBuild, QStringLiteral("--target"), alvo}, 900000);
+    const Execucao r = fuzzutil::construir(kFonte, kBuild, alvo);
     ASSERT_TRUE(r.terminou && r.codigo == 0) << qPrintable(r.saida.right(8000));
 }
 
@@ -97,7 +63,7 @@ void fuzzar(const QString &alvo, const QString &leitor, const QList<TnfseProvedo
     if (::testing::Test::HasFatalFailure())
         return;
     const int segundos = qEnvironmentVariableIsSet("VX_FUZZ_SEGUNDOS") ? qEnvironmentVariableIntValue("VX_FUZZ_SEGUNDOS") : 60;
-    const Execucao r = executar(kBuild + QLatin1Char('/') + alvo,
+    const Execucao r = fuzzutil::executar(kBuild + QLatin1Char('/') + alvo,
                                 {QStringLiteral("-max_total_time=%1").arg(segundos), QStringLiteral("-seed=1"),
                                  QStringLiteral("-timeout=20"), QStringLiteral("-rss_limit_mb=2048"),
                                  QStringLiteral("-dict=") + kFonte + QStringLiteral("/respostas.dict"),
