@@ -21,8 +21,9 @@ constexpr TFamiliaSitLote kFamiliasSitLote[] = {
 };
 
 // The names the ABRASF family's providers give the answer, in the order they are tried.
-constexpr QStringView kRaizesSitLoteABRASF[] = {u"ConsultarSituacaoLoteRpsResposta", u"Consultarsituacaoloterpsresposta",
-                                                u"ConsultarLoteRpsResposta", u"ConsultarSituacaoLoteRpsResult"};
+constexpr QStringView kRaizesSitLoteABRASF[] = {
+    u"ConsultarSituacaoLoteRpsResposta", u"Consultarsituacaoloterpsresposta", u"ConsultarLoteRpsResposta",
+    u"ConsultarSituacaoLoteRpsResult"};
 
 } // namespace
 
@@ -36,7 +37,8 @@ QList<TnfseProvedor> TretSitLote::ProvedoresConhecidos()
 bool TretSitLote::LerXml()
 {
     LimparArquivo();
-    const auto familia = nfseretorno::FamiliaDoProvedor(kFamiliasSitLote, Provedor, &TretSitLote::LerXml_ABRASF);
+    const auto familia =
+        nfseretorno::FamiliaDoProvedor(kFamiliasSitLote, Provedor, &TretSitLote::LerXml_ABRASF);
     return LerCapturando([&] { return (this->*familia)(); });
 }
 
@@ -104,7 +106,8 @@ bool TretSitLote::LerXml_proInfisc()
             }
             // The motives are the answer's first motivos element, for every note.
             if (Extrair(1, QStringLiteral("motivos")))
-                ParaCada(2, QStringLiteral("mot"), [this, &chave, &situacao] { LerMotivoInfisc(chave, situacao); });
+                ParaCada(2, QStringLiteral("mot"),
+                         [this, &chave, &situacao] { LerMotivoInfisc(chave, situacao); });
         });
     }
     if (s == QLatin1String("200")) {
@@ -125,7 +128,8 @@ bool TretSitLote::LerXml_proEL()
 
 bool TretSitLote::LerXml_proCONAM()
 {
-    if (!Extrair(1, QStringLiteral("Sdt_consultaprotocoloout")) && !Extrair(1, QStringLiteral("Sdt_consultanotasprotocoloout")))
+    if (!Extrair(1, QStringLiteral("Sdt_consultaprotocoloout")) &&
+        !Extrair(1, QStringLiteral("Sdt_consultanotasprotocoloout")))
         return true;
     InfSit.Situacao = Texto(QStringLiteral("PrtXSts"));
     InfSit.Sucesso = Texto(QStringLiteral("Id"));
@@ -142,7 +146,8 @@ bool TretSitLote::LerXml_proSP()
         return false;
     if (Extrair(2, QStringLiteral("Cabecalho"))) {
         InfSit.Sucesso = Texto(QStringLiteral("Sucesso"));
-        InfSit.Situacao = InfSit.Sucesso == QLatin1String("false") ? QStringLiteral("2") : QStringLiteral("4");
+        InfSit.Situacao =
+            InfSit.Sucesso == QLatin1String("false") ? QStringLiteral("2") : QStringLiteral("4");
         if (Extrair(3, QStringLiteral("InformacoesLote")))
             LerInformacoesLoteSP(InfSit.InformacoesLote, QStringLiteral("QtdeNotasProcessadas"));
     }

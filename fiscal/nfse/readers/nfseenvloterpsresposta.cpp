@@ -56,8 +56,10 @@ TLinhaEnvLoteABRASF linhaEnvLoteABRASF(TnfseProvedor provedor)
     return TLinhaEnvLoteABRASF{.provedor = provedor};
 }
 
-const QString kSemProtocoloNFSeBrasil = QStringLiteral("NAO FOI GERADO NUMERO DE PROTOCOLO PARA ESSA TRANSACAO.");
-const QString kUsuarioIPM = QStringLiteral("Nao foi encontrado na tb.dcarq.unico a cidade(codmun) do Usuario:");
+const QString kSemProtocoloNFSeBrasil =
+    QStringLiteral("NAO FOI GERADO NUMERO DE PROTOCOLO PARA ESSA TRANSACAO.");
+const QString kUsuarioIPM =
+    QStringLiteral("Nao foi encontrado na tb.dcarq.unico a cidade(codmun) do Usuario:");
 
 // A text split into lines at CR, LF and CR LF; a break at the very end
 // starts no further line.
@@ -116,7 +118,8 @@ bool TretEnvLote::LerXml()
 
 bool TretEnvLote::LerXmlFamilia()
 {
-    const auto familia = nfseretorno::FamiliaDoProvedor(kFamiliasEnvLote, Provedor, &TretEnvLote::LerXml_ABRASF);
+    const auto familia =
+        nfseretorno::FamiliaDoProvedor(kFamiliasEnvLote, Provedor, &TretEnvLote::LerXml_ABRASF);
     return LerCapturando([&] { return (this->*familia)(); });
 }
 
@@ -165,7 +168,8 @@ bool TretEnvLote::LerXml_ABRASF()
     ParaCada(nivel, QStringLiteral("Erro"), [this] { LerErroABRASF(); });
     if (linha.resultadosComErro && Leitor.Arquivo.contains(QStringLiteral("ResultadoErro")))
         ParaCada(nivel, QStringLiteral("Resultado"), [this] {
-            AdicionarMensagem(InfRec.MsgRetorno, QStringLiteral("ResultadoCodigo"), QStringLiteral("ResultadoErro"));
+            AdicionarMensagem(InfRec.MsgRetorno, QStringLiteral("ResultadoCodigo"),
+                              QStringLiteral("ResultadoErro"));
         });
     return true;
 }
@@ -245,7 +249,8 @@ void TretEnvLote::LerLoteDataProtocolo(const QString &lote, const QString &data,
 
 bool TretEnvLote::LerXml_proEquiplano()
 {
-    LerLoteDataProtocolo(QStringLiteral("nrLote"), QStringLiteral("dtRecebimento"), QStringLiteral("nrProtocolo"));
+    LerLoteDataProtocolo(QStringLiteral("nrLote"), QStringLiteral("dtRecebimento"),
+                         QStringLiteral("nrProtocolo"));
     LerMensagensEquiplano(InfRec.MsgRetorno);
     return true;
 }
@@ -276,15 +281,16 @@ bool TretEnvLote::LerXml_proInfisc()
         const QString mot = Texto(QStringLiteral("mot"));
         TMsgRetornoCollectionItem *m = InfRec.MsgRetorno.New();
         m->Codigo = nfseretorno::CodigoDoMotivoInfisc(mot);
-        m->Mensagem = mot + QStringLiteral(" CNPJ ") + Texto(QStringLiteral("CNPJ")) + QStringLiteral(" DATA ") +
-                      Texto(QStringLiteral("dhRecbto"));
+        m->Mensagem = mot + QStringLiteral(" CNPJ ") + Texto(QStringLiteral("CNPJ")) +
+                      QStringLiteral(" DATA ") + Texto(QStringLiteral("dhRecbto"));
     }
     return true;
 }
 
 bool TretEnvLote::LerXml_proEL()
 {
-    LerLoteDataProtocolo(QStringLiteral("numeroLote"), QStringLiteral("dataRecebimento"), QStringLiteral("numeroProtocolo"));
+    LerLoteDataProtocolo(QStringLiteral("numeroLote"), QStringLiteral("dataRecebimento"),
+                         QStringLiteral("numeroProtocolo"));
     LerMensagensEL(InfRec.MsgRetorno);
     return true;
 }
@@ -301,7 +307,8 @@ bool TretEnvLote::LerXml_proNFSeBrasil()
     }
     const auto linhas = [this](const QString &lista, const QString &item) {
         if (Extrair(1, lista))
-            ParaCada(2, item, [this, &item] { InfRec.MsgRetorno.New()->Mensagem = Texto(item) + QLatin1Char('\r'); });
+            ParaCada(2, item,
+                     [this, &item] { InfRec.MsgRetorno.New()->Mensagem = Texto(item) + QLatin1Char('\r'); });
     };
     linhas(QStringLiteral("erros"), QStringLiteral("erro"));
     linhas(QStringLiteral("confirmacoes"), QStringLiteral("confirmacao"));
@@ -313,7 +320,8 @@ bool TretEnvLote::LerXml_proGoverna()
     ParaCada(1, QStringLiteral("RetornoLoteRps"), [this] {
         ParaCada(2, QStringLiteral("DesOco"), [this] {
             const QString ocorrencia = Texto(QStringLiteral("DesOco"));
-            if (!ocorrencia.contains(QStringLiteral("OK!")) && !ocorrencia.contains(QStringLiteral("Importado com sucesso")))
+            if (!ocorrencia.contains(QStringLiteral("OK!")) &&
+                !ocorrencia.contains(QStringLiteral("Importado com sucesso")))
                 InfRec.MsgRetorno.New()->Mensagem = ocorrencia;
         });
         ParaCada(2, QStringLiteral("InfRetRps"), [this] {
@@ -402,8 +410,9 @@ bool TretEnvLote::LerXml_proIPM()
     if (!Extrair(1, QStringLiteral("retorno"))) {
         TMsgRetornoCollectionItem *m = InfRec.MsgRetorno.New();
         m->Codigo = QStringLiteral("00002");
-        m->Mensagem = Leitor.Arquivo.contains(kUsuarioIPM) ? QStringLiteral("Usuário e/ou senha informados são inválidos")
-                                                          : Leitor.Arquivo;
+        m->Mensagem = Leitor.Arquivo.contains(kUsuarioIPM)
+                          ? QStringLiteral("Usuário e/ou senha informados são inválidos")
+                          : Leitor.Arquivo;
         return false;
     }
     if (!Extrair(2, QStringLiteral("mensagem")))
@@ -443,8 +452,9 @@ bool TretEnvLote::LerXml_proGeisWeb()
 {
     const QString resposta = QStringLiteral("EnviaLoteRpsResposta");
     if (Extrair(1, resposta) && Extrair(2, resposta))
-        ParaCada(3, QStringLiteral("Msg"),
-                 [this] { AdicionarMensagem(InfRec.MsgRetorno, QStringLiteral("Erro"), QStringLiteral("Status")); });
+        ParaCada(3, QStringLiteral("Msg"), [this] {
+            AdicionarMensagem(InfRec.MsgRetorno, QStringLiteral("Erro"), QStringLiteral("Status"));
+        });
     return true;
 }
 
@@ -529,7 +539,8 @@ bool TretEnvLote::LerXml_proSigIss()
         InfRec.DataRecebimento = rtl::Now();
         InfRec.Protocolo = texto("Nota");
     }
-    for (int item = 1; !semTipos.rExtrai(1, QStringLiteral("DescricaoErros"), QString(), item).isEmpty(); ++item) {
+    for (int item = 1; !semTipos.rExtrai(1, QStringLiteral("DescricaoErros"), QString(), item).isEmpty();
+         ++item) {
         TMsgRetornoCollectionItem *m = InfRec.MsgRetorno.New();
         m->Codigo = texto("id");
         m->Mensagem = texto(processada ? "DescricaoProcesso" : "DescricaoErro");

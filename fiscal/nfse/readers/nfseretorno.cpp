@@ -74,7 +74,8 @@ void TRetornoNFSe::ParaCada(int nivel, const QString &tag, const std::function<v
         cadaUm();
 }
 
-void TRetornoNFSe::LerFalhasSoap(TMsgRetornoCollection &msgs, bool soap12, const std::function<void()> &cadaUma)
+void TRetornoNFSe::LerFalhasSoap(TMsgRetornoCollection &msgs, bool soap12,
+                                 const std::function<void()> &cadaUma)
 {
     ParaCada(1, QStringLiteral("Fault"), [&] {
         TMsgRetornoCollectionItem *m = msgs.New();
@@ -113,7 +114,8 @@ void TRetornoNFSe::LerMensagensEquiplano(TMsgRetornoCollection &msgs)
     if (!Extrair(1, QStringLiteral("mensagemRetorno")))
         return;
     const auto mensagem = [&] {
-        AdicionarMensagem(msgs, QStringLiteral("cdMensagem"), QStringLiteral("dsMensagem"), QStringLiteral("dsCorrecao"));
+        AdicionarMensagem(msgs, QStringLiteral("cdMensagem"), QStringLiteral("dsMensagem"),
+                          QStringLiteral("dsCorrecao"));
     };
     if (Extrair(2, QStringLiteral("listaErros")))
         ParaCada(3, QStringLiteral("erro"), mensagem);
@@ -124,7 +126,8 @@ void TRetornoNFSe::LerMensagensEquiplano(TMsgRetornoCollection &msgs)
 void TRetornoNFSe::LerAlertasErrosSP(TMsgRetornoCollection &msgs)
 {
     const auto mensagem = [&] {
-        TMsgRetornoCollectionItem *m = AdicionarMensagem(msgs, QStringLiteral("Codigo"), QStringLiteral("Descricao"));
+        TMsgRetornoCollectionItem *m =
+            AdicionarMensagem(msgs, QStringLiteral("Codigo"), QStringLiteral("Descricao"));
         if (Extrair(3, QStringLiteral("ChaveNFe"))) {
             m->ChaveNFeRPS.InscricaoPrestador = Texto(QStringLiteral("InscricaoPrestador"));
             // The answers name the number of the NFS-e Numero here.
@@ -149,7 +152,8 @@ void TRetornoNFSe::LerInformacoesLoteSP(TInformacoesLote &info, const QString &t
     info.DataEnvioLote = Leitor.rCampo(tcDatHor, QStringLiteral("DataEnvioLote")).toDateTime();
     info.QtdNotasProcessadas = Leitor.rCampo(tcInt, tagQuantidade).toInt();
     info.TempoProcessamento = Leitor.rCampo(tcInt, QStringLiteral("TempoProcessamento")).toInt();
-    info.ValorTotalServicos = rtl::Currency(Leitor.rCampo(tcDe2, QStringLiteral("ValorTotalServicos")).toDouble());
+    info.ValorTotalServicos =
+        rtl::Currency(Leitor.rCampo(tcDe2, QStringLiteral("ValorTotalServicos")).toDouble());
 }
 
 TMsgRetornoCollectionItem *TRetornoNFSe::LerMensagemABRASF(TMsgRetornoCollection &msgs)

@@ -10,8 +10,8 @@
 // extraction leaves that level as it was. So which block a search looks in
 // depends on the order of the extractions before it; each reader starts an
 // answer with every level empty and follows its family's order exactly.
-#include "fiscal/dfe/vuzevedideduvuv.h"
 #include "dfeleitor.h"
+#include "fiscal/dfe/vuzevedideduvuv.h"
 #include "nfsenfse.h"
 #include "nfsetipos.h"
 
@@ -88,7 +88,8 @@ class TRetornoNFSe
 
     // A message of the tags of the block in Grupo; a field without a tag stays empty.
     TMsgRetornoCollectionItem *AdicionarMensagem(TMsgRetornoCollection &msgs, const QString &codigo,
-                                                 const QString &mensagem, const QString &correcao = QString());
+                                                 const QString &mensagem,
+                                                 const QString &correcao = QString());
     // The CONAM messages: each Message of Messages (at level 2) with its Id and Description.
     void LerMensagensCONAM(TMsgRetornoCollection &msgs);
     // One message of the ABRASF family from the block in Grupo: the RPS it

@@ -7,12 +7,12 @@
 // the fuzz build folder and replays with
 //   build/fuzz/nfse-respostas/<target> build/fuzz/nfse-respostas/<target>-crash-...
 // VX_FUZZ_SEGUNDOS shortens the runs while working on a reader.
+#include "fuzzutil.h"
 #include "nfseabrirsessaoresposta.h"
 #include "nfseconssitloterpsresposta.h"
 #include "nfseconsurlresposta.h"
 #include "nfseenvloterpsresposta.h"
 #include "respostas_fixturas.h"
-#include "fuzzutil.h"
 #include "testutil.h"
 
 #include <QDir>
@@ -44,7 +44,8 @@ void construir(const QString &alvo)
 void semear(const QString &pasta, const QString &leitor, const QList<TnfseProvedor> &provedores)
 {
     for (const QString &arquivo : respostas::Fixturas(leitor)) {
-        const qsizetype indice = provedores.indexOf(respostas::ProvedorDaFixtura(arquivo, provedores).value_or(proNenhum));
+        const qsizetype indice =
+            provedores.indexOf(respostas::ProvedorDaFixtura(arquivo, provedores).value_or(proNenhum));
         QFile f(pasta + QLatin1Char('/') + arquivo);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(1, char(indice)) + respostas::TextoDaFixtura(leitor, arquivo).toUtf8());
@@ -62,14 +63,16 @@ void fuzzar(const QString &alvo, const QString &leitor, const QList<TnfseProvedo
     semear(sementes->path(), leitor, provedores);
     if (::testing::Test::HasFatalFailure())
         return;
-    const int segundos = qEnvironmentVariableIsSet("VX_FUZZ_SEGUNDOS") ? qEnvironmentVariableIntValue("VX_FUZZ_SEGUNDOS") : 60;
-    const Execucao r = fuzzutil::executar(kBuild + QLatin1Char('/') + alvo,
-                                {QStringLiteral("-max_total_time=%1").arg(segundos), QStringLiteral("-seed=1"),
-                                 QStringLiteral("-timeout=20"), QStringLiteral("-rss_limit_mb=2048"),
-                                 QStringLiteral("-dict=") + kFonte + QStringLiteral("/respostas.dict"),
-                                 QStringLiteral("-artifact_prefix=") + kBuild + QLatin1Char('/') + alvo + QLatin1Char('-'),
-                                 corpus->path(), sementes->path()},
-                                (segundos + 120) * 1000);
+    const int segundos =
+        qEnvironmentVariableIsSet("VX_FUZZ_SEGUNDOS") ? qEnvironmentVariableIntValue("VX_FUZZ_SEGUNDOS") : 60;
+    const Execucao r = fuzzutil::executar(
+        kBuild + QLatin1Char('/') + alvo,
+        {QStringLiteral("-max_total_time=%1").arg(segundos), QStringLiteral("-seed=1"),
+         QStringLiteral("-timeout=20"), QStringLiteral("-rss_limit_mb=2048"),
+         QStringLiteral("-dict=") + kFonte + QStringLiteral("/respostas.dict"),
+         QStringLiteral("-artifact_prefix=") + kBuild + QLatin1Char('/') + alvo + QLatin1Char('-'),
+         corpus->path(), sementes->path()},
+        (segundos + 120) * 1000);
     ASSERT_TRUE(r.terminou) << qPrintable(r.saida.right(4000));
     EXPECT_EQ(r.codigo, 0) << qPrintable(r.saida.right(4000));
     EXPECT_TRUE(r.saida.contains(QStringLiteral("Done "))) << qPrintable(r.saida.right(4000));
@@ -77,12 +80,14 @@ void fuzzar(const QString &alvo, const QString &leitor, const QList<TnfseProvedo
 
 TEST(NFSeRespostasFuzz, RecepcaoDeLote)
 {
-    fuzzar(QStringLiteral("envloterps_fuzz"), QStringLiteral("envloterps"), TretEnvLote::ProvedoresConhecidos());
+    fuzzar(QStringLiteral("envloterps_fuzz"), QStringLiteral("envloterps"),
+           TretEnvLote::ProvedoresConhecidos());
 }
 
 TEST(NFSeRespostasFuzz, SituacaoDoLote)
 {
-    fuzzar(QStringLiteral("conssitloterps_fuzz"), QStringLiteral("conssitloterps"), TretSitLote::ProvedoresConhecidos());
+    fuzzar(QStringLiteral("conssitloterps_fuzz"), QStringLiteral("conssitloterps"),
+           TretSitLote::ProvedoresConhecidos());
 }
 
 TEST(NFSeRespostasFuzz, LinkDeVisualizacao)
@@ -92,7 +97,8 @@ TEST(NFSeRespostasFuzz, LinkDeVisualizacao)
 
 TEST(NFSeRespostasFuzz, AberturaDeSessao)
 {
-    fuzzar(QStringLiteral("abrirsessao_fuzz"), QStringLiteral("abrirsessao"), TretAbrirSessao::ProvedoresConhecidos());
+    fuzzar(QStringLiteral("abrirsessao_fuzz"), QStringLiteral("abrirsessao"),
+           TretAbrirSessao::ProvedoresConhecidos());
 }
 
 } // namespace

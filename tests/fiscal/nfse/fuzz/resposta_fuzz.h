@@ -16,7 +16,7 @@
 #include <cstdlib>
 
 // A broken promise of the reader: reported with its line, then a crash for the fuzzer.
-#define exigeResposta(condicao)                                                                             \
+#define exigeResposta(condicao)                                                                              \
     do {                                                                                                     \
         if (!(condicao)) {                                                                                   \
             std::fprintf(stderr, "%s:%d: %s\n", __FILE__, __LINE__, #condicao);                              \
@@ -60,9 +60,20 @@ int LerRespostaFuzz(const uint8_t *data, std::size_t size, Resumo resumo)
 template <typename M> QString ResumoMensagemFuzz(const M &m)
 {
     const auto &c = m.ChaveNFeRPS;
-    return QStringList{m.Codigo, m.Mensagem, m.Correcao, m.IdentificacaoRps.Numero, m.IdentificacaoRps.Serie,
-                       QString::number(int(m.IdentificacaoRps.Tipo)), c.InscricaoPrestador, c.NumeroNFe,
-                       c.CodigoVerificacao, c.Link, c.NumeroRPS, c.SerieRPS, m.ChaveAcessoNFSe, m.Situacao}
+    return QStringList{m.Codigo,
+                       m.Mensagem,
+                       m.Correcao,
+                       m.IdentificacaoRps.Numero,
+                       m.IdentificacaoRps.Serie,
+                       QString::number(int(m.IdentificacaoRps.Tipo)),
+                       c.InscricaoPrestador,
+                       c.NumeroNFe,
+                       c.CodigoVerificacao,
+                       c.Link,
+                       c.NumeroRPS,
+                       c.SerieRPS,
+                       m.ChaveAcessoNFSe,
+                       m.Situacao}
                .join(QLatin1Char('|')) +
            QLatin1Char('\n');
 }

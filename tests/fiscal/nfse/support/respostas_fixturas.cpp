@@ -14,7 +14,8 @@ QStringList Fixturas(const QString &leitor)
 
 QString TextoDaFixtura(const QString &leitor, const QString &arquivo)
 {
-    return QString::fromUtf8(testutil::readFile(testutil::fixture(QStringLiteral("nfse/respostas/%1/%2").arg(leitor, arquivo))));
+    return QString::fromUtf8(
+        testutil::readFile(testutil::fixture(QStringLiteral("nfse/respostas/%1/%2").arg(leitor, arquivo))));
 }
 
 std::optional<TnfseProvedor> ProvedorDaFixtura(const QString &arquivo, const QList<TnfseProvedor> &conhecidos)

@@ -18,6 +18,7 @@ QStringList Fixturas(const QString &leitor);
 QString TextoDaFixtura(const QString &leitor, const QString &arquivo);
 // The provider a file stands for, among the providers the reader tells
 // apart; none when its family is not one of them.
-std::optional<TnfseProvedor> ProvedorDaFixtura(const QString &arquivo, const QList<TnfseProvedor> &conhecidos);
+std::optional<TnfseProvedor> ProvedorDaFixtura(const QString &arquivo,
+                                               const QList<TnfseProvedor> &conhecidos);
 
 } // namespace respostas
