@@ -1,5 +1,7 @@
 #include "nfseabrirsessaoresposta.h"
 
+#include <iterator>
+
 namespace {
 
 // The providers that open a session before sending.

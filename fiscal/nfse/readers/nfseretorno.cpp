@@ -6,6 +6,7 @@
 #include "nfselimpeza.h"
 #include "strutils.h"
 
+#include <iterator>
 #include <limits>
 
 namespace {
