@@ -52,7 +52,7 @@ if [ "$FUZZ_SECONDS" -gt 0 ]; then
   # Only the folders built here: the reader's test also builds its target
   # under the fuzz folder (fuzz/leitor), and it must not run twice.
   outs=()
-  for project in tests/fuzz tests/fiscal/dfe/fuzz; do
+  for project in tests/fuzz tests/fiscal/dfe/fuzz tests/fiscal/nfse/fuzz; do
     out="$FUZZ_DIR/$(basename "$(dirname "$project")")-$(basename "$project")"
     cmake -S "$project" -B "$out" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DVX_SOURCE_DIR="$ROOT" -DVX_BINARY_DIR="$ROOT/build" >/dev/null
@@ -66,6 +66,10 @@ if [ "$FUZZ_SECONDS" -gt 0 ]; then
     catalogue_fuzz) echo "$ROOT/tests/fixtures/datacase" ;;
     lerretorno_fuzz) echo "$ROOT/tests/fixtures/boleto" ;;
     leitor_fuzz) echo "$ROOT/tests/fixtures/dfe/fuzz -dict=$ROOT/tests/fiscal/dfe/fuzz/leitor.dict" ;;
+    # The answers' first character picks the provider here; the suite's
+    # runner seeds with the right provider byte in front.
+    *_fuzz) [ -d "$ROOT/tests/fixtures/nfse/respostas/${1%_fuzz}" ] &&
+      echo "$ROOT/tests/fixtures/nfse/respostas/${1%_fuzz} -dict=$ROOT/tests/fiscal/nfse/fuzz/respostas.dict" ;;
     esac
   }
   for target in $(for o in "${outs[@]}"; do ls "$o"/*_fuzz; done); do

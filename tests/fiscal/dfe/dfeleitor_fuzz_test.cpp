@@ -3,62 +3,20 @@
 // seeds of tests/fixtures/dfe/fuzz. It passes when the run ends without a
 // crash, a sanitizer report or a broken promise of the reader; what fails is
 // kept as a "crash-*" file in the fuzz build folder to be replayed.
+#include "fuzzutil.h"
 #include "testutil.h"
 
-#include <QDir>
-#include <QProcess>
-#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct Resultado
-{
-    bool terminou = false;
-    int codigo = -1;
-    QString saida;
-};
-
-Resultado executar(const QString &programa, const QStringList &argumentos, int limiteMs)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(programa, argumentos);
-    Resultado r;
-    if (!p.waitForStarted()) {
-        r.saida = programa + QStringLiteral(": ") + p.errorString();
-        return r;
-    }
-    r.terminou = p.waitForFinished(limiteMs);
-    if (!r.terminou) {
-        p.kill();
-        p.waitForFinished();
-    }
-    r.codigo = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.saida = QString::fromLocal8Bit(p.readAll());
-    return r;
-}
+using fuzzutil::executar;
 
 TEST(DfeLeitorFuzz, EntradasAleatoriasSemFalha)
 {
     const QString fonte = testutil::sourcePath(QStringLiteral("tests/fiscal/dfe/fuzz"));
     const QString build = QStringLiteral(VX_BINARY_DIR "/fuzz/leitor");
-    QStringList configurar = {QStringLiteral("-S"),
-                              fonte,
-                              QStringLiteral("-B"),
-                              build,
-                              QStringLiteral("-G"),
-                              QStringLiteral("Ninja"),
-                              QStringLiteral("-DCMAKE_CXX_COMPILER=clang++"),
-                              QStringLiteral("-DCMAKE_BUILD_TYPE=RelWithDebInfo"),
-                              QStringLiteral("-DVX_SOURCE_DIR=" VX_SOURCE_DIR),
-                              QStringLiteral("-DVX_BINARY_DIR=" VX_BINARY_DIR)};
-    if (!QStandardPaths::findExecutable(QStringLiteral("ccache")).isEmpty())
-        configurar << QStringLiteral("-DCMAKE_CXX_COMPILER_LAUNCHER=ccache");
-
-    Resultado r = executar(QStringLiteral("cmake"), configurar, 300000);
-    ASSERT_TRUE(r.terminou && r.codigo == 0) << qPrintable(r.saida);
-    r = executar(QStringLiteral("cmake"), {QStringLiteral("--build"), build}, 600000);
+    fuzzutil::Execucao r = fuzzutil::construir(fonte, build);
     ASSERT_TRUE(r.terminou && r.codigo == 0) << qPrintable(r.saida);
 
     // New inputs go to a temporary corpus; the seeds in the source tree are only read.
