@@ -3,7 +3,9 @@
 #include "bibfiscal_install.h"
 #include "chavesconfig.h"
 #include "entrypoints.h"
+#include "dm_ibpt.h"
 #include "formferregistro.h"
+#include "ibpt_install.h"
 #include "inicio.h"
 #include "radudfemail.h"
 #include "radudfeopenssl.h"
@@ -105,11 +107,13 @@ void InstallFiscalIssuing()
     });
     entrypoints::RegisterCommand(QStringLiteral("AcessaRegistro"), [](QObject *) { AcessaRegistro(); });
     InstallBibFiscalEntryPoints();
+    InstallIBPTEntryPoints();
 
     for (int id : fiscalPassos())
         RemoverPassoInicio(id);
     fiscalPassos() = {
         RegistrarPassoInicio(TPassoInicio::ComponentesFiscais, [](TDM &) { dmfiscal::CriarComponentes(); }),
+        RegistrarPassoInicio(TPassoInicio::ComponentesFiscais, [](TDM &dm) { InstalarEventosIBPT(dm); }),
         RegistrarPassoInicio(TPassoInicio::ConfiguracaoNFe,
                              [](TDM &) {
                                  radu_definirarquivocertificado(QStringLiteral("NFEEXT.INI"),

@@ -34,7 +34,10 @@ void InstallCertificadoEntryPoints();
 //   window "TFrmFerRegistro": the registry form;
 //   command "AcessaRegistro": the registry form for a user holding "REG";
 //   the NF-e settings, status and answer entry points of
-//   InstallBibFiscalEntryPoints (bibfiscal_install.h).
+//   InstallBibFiscalEntryPoints (bibfiscal_install.h);
+//   the IBPT table's, the approximate taxes' and the note markers' calls and
+//   commands of InstallIBPTEntryPoints (ibpt_install.h), and the events of the
+//   data module's IBP dataset at start-up.
 // It asks the call "RemetenteEmail" (registered by the e-mail sender's area)
 // for "Remetente", a TRADuMail * as quintptr, when it makes the components.
 void InstallFiscalIssuing();

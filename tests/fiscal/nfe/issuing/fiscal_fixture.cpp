@@ -4,6 +4,7 @@
 #include "chavesconfig.h"
 #include "entrypoints.h"
 #include "fiscal_install.h"
+#include "ibpt_install.h"
 #include "radudfeopenssl.h"
 #include "testutil.h"
 #include "vx_inifile.h"
@@ -45,7 +46,7 @@ void FiscalTest::TearDown()
     for (const char *nome : {"radu_lerconfigcertificado", "radu_selecionarcertificado", "TFrmFerRegistro",
                              "AcessaRegistro"})
         entrypoints::Unregister(QString::fromLatin1(nome));
-    for (const QString &nome : BibFiscalEntryPoints())
+    for (const QString &nome : BibFiscalEntryPoints() + IBPTEntryPoints())
         entrypoints::Unregister(nome);
     radu_definirarquivocertificado(QStringLiteral("CERT.INI"), QStringLiteral("CERTIFICADO"), QString());
     relogio.reset();
