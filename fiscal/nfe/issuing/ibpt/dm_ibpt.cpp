@@ -52,31 +52,6 @@ QString textoIBP(const char *campo)
     return campoIBP(campo).AsString();
 }
 
-// What both queries answer and the row keeps.
-struct TTabelaIBPT
-{
-    QString Descricao;
-    double Nacional = 0, Importado = 0, Estadual = 0, Municipal = 0;
-    QDate Inicio, Fim;
-    QString Chave, Versao, Fonte;
-};
-
-template <typename T> TTabelaIBPT tabelaDe(const T &r)
-{
-    TTabelaIBPT t;
-    t.Descricao = r.Descricao;
-    t.Nacional = r.Nacional;
-    t.Importado = r.Importado;
-    t.Estadual = r.Estadual;
-    t.Municipal = r.Municipal;
-    t.Inicio = r.VigenciaInicio;
-    t.Fim = r.VigenciaFim;
-    t.Chave = r.Chave;
-    t.Versao = r.Versao;
-    t.Fonte = r.Fonte;
-    return t;
-}
-
 bool temLinhaIBP()
 {
     TDM &dm = BibFiscalDM();
@@ -186,7 +161,7 @@ void ConsultarIBPTWeb()
         return;
     }
     TDM &dm = BibFiscalDM();
-    TTabelaIBPT tabela;
+    TRADuIBPTaxTributosDTO tabela;
     {
         TRADuIBPTax componente;
         ConfigurarIBPTax(componente);
@@ -198,12 +173,12 @@ void ConsultarIBPTWeb()
             componente.ConsultaProdutoAPI(codigo, uf, rtl::StrToInt(ex.isEmpty() ? QStringLiteral("0") : ex),
                                           QStringLiteral("TESTE"), QStringLiteral("UN"), 1,
                                           QStringLiteral("SEM GTIN"), QString(), produto);
-            tabela = tabelaDe(produto);
+            tabela = produto;
         } else {
             TRADuIBPTaxServicoDTO servico;
             componente.ConsultaServicoAPI(codigo, uf, QStringLiteral("TESTE"), QStringLiteral("UN"), 1,
                                           servico);
-            tabela = tabelaDe(servico);
+            tabela = servico;
         }
     }
 
@@ -216,7 +191,7 @@ void ConsultarIBPTWeb()
         campoIBP("IBP_NACIONALFEDERAL").setAsFloat(tabela.Nacional);
         campoIBP("IBP_MUNICIPAL").setAsFloat(tabela.Municipal);
         for (const auto &[campo, data] :
-             {std::pair{"IBP_INICIO", tabela.Inicio}, std::pair{"IBP_FIM", tabela.Fim}}) {
+             {std::pair{"IBP_INICIO", tabela.VigenciaInicio}, std::pair{"IBP_FIM", tabela.VigenciaFim}}) {
             if (data.isValid())
                 campoIBP(campo).setAsDate(data);
             else

@@ -103,7 +103,7 @@ class TRespostaIBPT
     QJsonObject m_obj;
 };
 
-template <typename T> void lerComum(const TRespostaIBPT &r, T &d)
+void lerComum(const TRespostaIBPT &r, TRADuIBPTaxTributosDTO &d)
 {
     d.Codigo = r.Texto("Codigo");
     d.UF = r.Texto("UF");

@@ -28,12 +28,11 @@ class ERADuHTTPError : public rtl::Exception
     long m_status = 0;
 };
 
-// Rates of goods. Missing fields leave empty text, 0 or the empty date.
-struct TRADuIBPTaxProdutoDTO
+// What both answers carry. Missing fields leave empty text, 0 or the empty date.
+struct TRADuIBPTaxTributosDTO
 {
     QString Codigo;
     QString UF;
-    int EX = 0;
     QString Descricao;
     double Nacional = 0;
     double Estadual = 0;
@@ -52,28 +51,16 @@ struct TRADuIBPTaxProdutoDTO
     QString Resposta; // the answer's text as it came
 };
 
-// Rates of services.
-struct TRADuIBPTaxServicoDTO
+// Rates of goods.
+struct TRADuIBPTaxProdutoDTO : TRADuIBPTaxTributosDTO
 {
-    QString Codigo;
-    QString UF;
-    QString Descricao;
+    int EX = 0;
+};
+
+// Rates of services.
+struct TRADuIBPTaxServicoDTO : TRADuIBPTaxTributosDTO
+{
     QString Tipo;
-    double Nacional = 0;
-    double Estadual = 0;
-    double Municipal = 0;
-    double Importado = 0;
-    QDate VigenciaInicio;
-    QDate VigenciaFim;
-    QString Chave;
-    QString Versao;
-    QString Fonte;
-    double Valor = 0;
-    rtl::Currency ValorTributoNacional;
-    rtl::Currency ValorTributoEstadual;
-    rtl::Currency ValorTributoMunicipal;
-    rtl::Currency ValorTributoImportado;
-    QString Resposta;
 };
 
 class TRADuIBPTax

@@ -112,6 +112,7 @@ TEST_F(TributosNotaTest, NotaSoDeServicosEOrigemInvalida)
     exec(u("DELETE FROM NOTASITENS"));
     item(2, 10, 3, 3, 10, 1);
     salvarNota();
+    EXPECT_DOUBLE_EQ(IBPTEstado().Base, 27); // 3 x (10 - 1)
     EXPECT_EQ(itens(), u("4.32"));
     EXPECT_EQ(nota("NTF_INFADIC_IMPOSTO"), kTextoNota);
 }
