@@ -1,5 +1,6 @@
 #include "dfeutil.h"
 
+#include "cp1252.h"
 #include "decimal.h"
 #include "formatsettings.h"
 #include "formatting.h"
@@ -387,6 +388,23 @@ QString TrechoParaMensagem(const QString &texto, qsizetype limite)
         return texto;
     return texto.left(limite) +
            QStringLiteral("\r\n[... mais %1 caracteres omitidos]").arg(texto.size() - limite);
+}
+
+QString OcultarSegredos(const QString &texto, const QStringList &segredos)
+{
+    QString r = texto;
+    for (const QString &s : segredos) {
+        if (s.trimmed().isEmpty())
+            continue;
+        QStringList formas{s, QString::fromLatin1(s.toUtf8().toPercentEncoding()),
+                           QString::fromLatin1(rtl::toCp1252(s).toPercentEncoding())};
+        // The longest form first, so a shorter one never leaves a piece of it behind.
+        std::sort(formas.begin(), formas.end(),
+                  [](const QString &a, const QString &b) { return a.size() > b.size(); });
+        for (const QString &f : formas)
+            r.replace(f, QStringLiteral("***"), Qt::CaseInsensitive);
+    }
+    return r;
 }
 
 int CompararVersoes(const QString &a, const QString &b)

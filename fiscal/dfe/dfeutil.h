@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace dfeutil {
 
@@ -62,6 +63,12 @@ QByteArray Descompactar(const QByteArray &dados, qsizetype limite = 0);
 // `limite` characters, with a note of how much was left out, so a huge
 // answer never becomes a huge message.
 QString TrechoParaMensagem(const QString &texto, qsizetype limite = 1024);
+
+// A text that goes into an error, a dialog or a log line with every secret it
+// holds (access tokens, passwords) written as "***": each non-blank secret is
+// replaced as it is and as it travels in a URL (percent-encoded, in UTF-8 and
+// in Windows-1252), so a request's address can be shown safely.
+QString OcultarSegredos(const QString &texto, const QStringList &segredos);
 
 // Compares dotted versions part by part as numbers ("1.10" > "1.9",
 // "1.1" == "1.1.0"); a missing or non-numeric part counts as 0.

@@ -438,7 +438,9 @@ Response send(const Request &request)
             next.host().compare(here.host(), Qt::CaseInsensitive) != 0)
             return r;
         ++r.redirects;
-        url = next.toString();
+        // Encoded as it came: a decoded blank or "&" inside a query value
+        // would make another (or no) address.
+        url = QString::fromUtf8(next.toEncoded());
         if (s == 303 || ((s == 301 || s == 302) && method == "POST")) {
             method = "GET";
             body.clear();

@@ -3,8 +3,10 @@
 #include "bibfiscal_install.h"
 #include "chavesconfig.h"
 #include "entrypoints.h"
+#include "dm_ibpt.h"
 #include "formauxnfeimposto.h"
 #include "formferregistro.h"
+#include "ibpt_install.h"
 #include "inicio.h"
 #include "radudfemail.h"
 #include "radudfeopenssl.h"
@@ -107,11 +109,13 @@ void InstallFiscalIssuing()
     entrypoints::RegisterCommand(QStringLiteral("AcessaRegistro"), [](QObject *) { AcessaRegistro(); });
     InstallBibFiscalEntryPoints();
     InstallImpostosEntryPoints();
+    InstallIBPTEntryPoints();
 
     for (int id : fiscalPassos())
         RemoverPassoInicio(id);
     fiscalPassos() = {
         RegistrarPassoInicio(TPassoInicio::ComponentesFiscais, [](TDM &) { dmfiscal::CriarComponentes(); }),
+        RegistrarPassoInicio(TPassoInicio::ComponentesFiscais, [](TDM &dm) { InstalarEventosIBPT(dm); }),
         RegistrarPassoInicio(TPassoInicio::ConfiguracaoNFe,
                              [](TDM &) {
                                  radu_definirarquivocertificado(QStringLiteral("NFEEXT.INI"),

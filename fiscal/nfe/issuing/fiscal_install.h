@@ -37,7 +37,10 @@ void InstallCertificadoEntryPoints();
 //   InstallBibFiscalEntryPoints (bibfiscal_install.h);
 //   the tax-table editor's calls "TFrmAuxNFEImposto" and
 //   "TFrmAuxNFEImposto.SetDefaultValues" (InstallImpostosEntryPoints,
-//   formauxnfeimposto.h).
+//   formauxnfeimposto.h);
+//   the IBPT table's, the approximate taxes' and the note markers' calls and
+//   commands of InstallIBPTEntryPoints (ibpt_install.h), and the events of the
+//   data module's IBP dataset at start-up.
 // It asks the call "RemetenteEmail" (registered by the e-mail sender's area)
 // for "Remetente", a TRADuMail * as quintptr, when it makes the components.
 void InstallFiscalIssuing();

@@ -302,4 +302,24 @@ TEST(DfeUtil, CompararVersoes)
     EXPECT_EQ(dfeutil::CompararVersoes(u("4.00"), u("4")), 0);
 }
 
+TEST(DfeUtil, SegredosOcultosEmQualquerForma)
+{
+    const QStringList segredos{u("senha ção/1"), u("  "), QString()};
+    const struct
+    {
+        const char *texto;
+        const char *esperado;
+    } casos[] = {
+        {"login com senha ção/1 recusado", "login com *** recusado"},
+        // as a URL carries it, in UTF-8 and in Windows-1252
+        {"https://h/x?token=senha%20%C3%A7%C3%A3o%2F1&a=1", "https://h/x?token=***&a=1"},
+        {"https://h/x?token=senha%20%E7%E3o%2F1", "https://h/x?token=***"},
+        {"https://h/x?token=senha%20%e7%e3o%2f1", "https://h/x?token=***"},
+        // blank secrets hide nothing
+        {"sem segredo  aqui", "sem segredo  aqui"},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(dfeutil::OcultarSegredos(u(c.texto), segredos), u(c.esperado)) << c.texto;
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include "entrypoints.h"
 #include "fiscal_install.h"
 #include "formauxnfeimposto.h"
+#include "ibpt_install.h"
 #include "radudfeopenssl.h"
 #include "testutil.h"
 #include "vx_inifile.h"
@@ -46,7 +47,7 @@ void FiscalTest::TearDown()
     for (const char *nome : {"radu_lerconfigcertificado", "radu_selecionarcertificado", "TFrmFerRegistro",
                              "AcessaRegistro"})
         entrypoints::Unregister(QString::fromLatin1(nome));
-    for (const QString &nome : BibFiscalEntryPoints() + ImpostosEntryPoints())
+    for (const QString &nome : BibFiscalEntryPoints() + ImpostosEntryPoints() + IBPTEntryPoints())
         entrypoints::Unregister(nome);
     radu_definirarquivocertificado(QStringLiteral("CERT.INI"), QStringLiteral("CERTIFICADO"), QString());
     relogio.reset();
