@@ -1,4 +1,5 @@
 #include "sqlcursor.h"
+#include "statementcount.h"
 
 #include "dbvalue.h"
 #include "fbapi.h"

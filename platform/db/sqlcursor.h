@@ -20,12 +20,6 @@ struct Column;
 // in order (upper-cased; a name may repeat).
 QString convertParams(const QString &sql, QStringList &names);
 
-// Statements sent to the server by every query and dataset of the process:
-// each open of a cursor and each execution counts one; fetching rows and
-// preparing count nothing. Tests and benchmarks read it before and after a
-// routine to see how many round trips the routine costs.
-quint64 StatementsRun();
-
 class Param
 {
   public:

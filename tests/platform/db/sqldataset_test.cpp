@@ -2,6 +2,7 @@
 // SQL texts, generators, refresh, retaining commits and rollbacks, exact
 // decimals, WIN1252 texts and big blobs.
 #include "dbfixture.h"
+#include "platform/db/statementcount.h"
 
 using namespace vxdb;
 
