@@ -19,6 +19,7 @@
 #include "platform/net/http.h"
 #include "printing_install.h"
 #include "settings_install.h"
+#include "sped_install.h"
 #include "staff.h"
 #include "vx_comparedatabase_form.h"
 #include "vx_database_formconnect.h"
@@ -78,6 +79,7 @@ int main(int argc, char **argv)
     InstallBoletoEntryPoints();
     InstallPrinting();
     InstallFiscalIssuing();
+    InstallSpedIssuing();
     QObject::connect(window.get(), &QDialog::finished, &app, &QCoreApplication::quit);
 
     // SIGTERM and SIGINT end the program as its exit command does, without

@@ -1,12 +1,24 @@
 #include "sqlcursor.h"
+#include "statementcount.h"
 
 #include "dbvalue.h"
 #include "fbapi.h"
 #include "platform/rtl/cp1252.h"
 
+#include <atomic>
+
 using namespace Firebird;
 
 namespace vxdb {
+
+namespace {
+std::atomic<quint64> statementsRun{0};
+} // namespace
+
+quint64 StatementsRun()
+{
+    return statementsRun.load(std::memory_order_relaxed);
+}
 
 QString convertParams(const QString &sql, QStringList &names)
 {
@@ -231,6 +243,7 @@ std::vector<FieldDef> SqlCursor::openCursor(const QString &sql, const Resolver &
     std::vector<FieldDef> defs;
     for (const auto &c : p.out)
         defs.push_back(fb::fieldDefOf(c));
+    statementsRun.fetch_add(1, std::memory_order_relaxed);
     m_rs = fb::call([&](ThrowStatusWrapper *st) {
         IMessageMetadata *out = p.stmt->getOutputMetadata(st);
         try {
@@ -322,6 +335,7 @@ bool SqlCursor::execute(const QString &sql, const Resolver &resolve, std::vector
     const bool select = p.type == isc_info_sql_stmt_select || p.type == isc_info_sql_stmt_select_for_upd;
     std::vector<unsigned char> row(p.outLength, 0);
     bool got = false;
+    statementsRun.fetch_add(1, std::memory_order_relaxed);
     fb::call([&](ThrowStatusWrapper *st) {
         IMessageMetadata *meta = p.stmt->getOutputMetadata(st);
         try {

@@ -101,4 +101,44 @@ inline EfdLido lerEfd(const QString &caminho)
     return a;
 }
 
+// The single value of the only line of a register.
+inline QString valor(const EfdLido &a, const QString &reg, int campo = 1)
+{
+    QString v;
+    int vistos = 0;
+    for (const QStringList &l : a.linhas)
+        if (l.value(0) == reg) {
+            v = l.value(campo);
+            ++vistos;
+        }
+    EXPECT_EQ(vistos, 1) << reg.toStdString();
+    return v;
+}
+
+// Block 9 says what the file holds: one 9900 per register type in the order
+// the types first appear, each with its lines; each block's closing register
+// counts the block's lines; 9990 block 9's and 9999 the file's.
+inline void conferirTotais(const EfdLido &a)
+{
+    QStringList entradas;
+    for (const QStringList &l : a.linhas)
+        if (l.value(0) == QLatin1String("9900")) {
+            entradas << l.value(1);
+            EXPECT_EQ(l.value(2).toInt(), a.porRegistro.value(l.value(1))) << l.value(1).toStdString();
+        }
+    EXPECT_EQ(entradas, a.ordem);
+
+    QMap<QChar, int> porBloco;
+    for (const QStringList &l : a.linhas)
+        porBloco[l.value(0).at(0)] += 1;
+    for (const QStringList &l : a.linhas) {
+        const QString reg = l.value(0);
+        if (reg.endsWith(QLatin1String("990")) && reg != QLatin1String("9990")) {
+            EXPECT_EQ(l.value(1).toInt(), porBloco.value(reg.at(0))) << reg.toStdString();
+        }
+    }
+    EXPECT_EQ(valor(a, "9990").toInt(), porBloco.value('9'));
+    EXPECT_EQ(valor(a, "9999").toInt(), a.linhas.size());
+}
+
 } // namespace efdteste

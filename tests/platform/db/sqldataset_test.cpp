@@ -2,6 +2,7 @@
 // SQL texts, generators, refresh, retaining commits and rollbacks, exact
 // decimals, WIN1252 texts and big blobs.
 #include "dbfixture.h"
+#include "platform/db/statementcount.h"
 
 using namespace vxdb;
 
@@ -491,4 +492,35 @@ TEST_F(Clientes, RepeatedTextsFromRowToRowReadAsStored)
         q.Next();
     }
     EXPECT_TRUE(q.Eof());
+}
+
+TEST_F(Clientes, StatementsRunCountsOpensAndExecutionsNotFetches)
+{
+    for (int i = 1; i <= 5; ++i)
+        insert(QStringLiteral("Cliente %1").arg(i));
+    Query q(&db);
+    q.setSQL(QStringLiteral("SELECT CLI_NOME FROM CLIENTE WHERE CLI_CODIGO >= :C ORDER BY CLI_CODIGO"));
+    q.ParamByName(QStringLiteral("C")).setAsInteger(1);
+
+    const quint64 antes = StatementsRun();
+    q.Open();
+    q.Last(); // every row fetched: still one statement
+    EXPECT_EQ(q.RecordCount(), 5);
+    EXPECT_EQ(StatementsRun() - antes, 1u);
+
+    q.Close();
+    q.Open(); // the same prepared text run again counts again
+    EXPECT_EQ(StatementsRun() - antes, 2u);
+
+    Query u(&db);
+    u.setSQL(QStringLiteral("UPDATE CLIENTE SET CLI_SALDO = 1 WHERE CLI_CODIGO = :C"));
+    u.ParamByName(QStringLiteral("C")).setAsInteger(2);
+    u.ExecSQL();
+    EXPECT_EQ(StatementsRun() - antes, 3u);
+
+    // A failed statement went to the server too.
+    Query e(&db);
+    e.setSQL(QStringLiteral("UPDATE CLIENTE SET CLI_NOME = NULL"));
+    EXPECT_THROW(e.ExecSQL(), EDatabaseError);
+    EXPECT_EQ(StatementsRun() - antes, 4u);
 }

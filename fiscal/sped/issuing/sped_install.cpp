@@ -1,0 +1,12 @@
+#include "sped_install.h"
+
+#include "entrypoints.h"
+#include "formauxsped.h"
+
+void InstallSpedIssuing()
+{
+    entrypoints::RegisterWindow(QStringLiteral("TFrmAuxSped"), [] {
+        TFrmAuxSped form;
+        form.ShowModal();
+    });
+}
