@@ -11,12 +11,15 @@
 #include "roteamento.h"
 #include "vx_dadosbase.h"
 #include "vx_rel_lista.h"
+#include "vx_rel_listagroup_form.h"
 #include "vx_relcupom.h"
 #include "vx_trataerros.h"
 
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <cmath>
+#include <string_view>
 
 namespace {
 
@@ -216,6 +219,10 @@ void detalheFolhaIV(bool fotos)
         for (const auto &c : colunas) {
             rotuloIV(QString::fromUtf8(c.rotulo), c.x, 51, c.largura, lbDetail, 1, 10, true);
             rotuloIV(QStringLiteral("FIELD:") + QLatin1String(c.campo), c.x, 69, c.largura, lbDetail, 1, 8);
+            // Money with its cents, as in the columns of the plain layout.
+            if (std::string_view(c.campo) != "UNIDADES")
+                static_cast<vxreport::DBText &>(*vxrellista::currentGroup()->QR2->controls().back()).displayMask =
+                    QStringLiteral(",0.00");
         }
     }
     rotuloIV(QStringLiteral("Subtotal:"), 450, 2, 100, lbGroupFooter, 1, 9, true, true);

@@ -23,6 +23,7 @@
 
 #include <QBuffer>
 #include <QComboBox>
+#include <QDir>
 #include <QDialog>
 #include <QImage>
 #include <QLabel>
@@ -174,7 +175,10 @@ TEST_F(DocumentoVendaTest, QuoteSheetWithKitsValidityAndMail)
 
     // The code text's bar code decodes from the rendered page.
     const QString png = loja->caminho(QStringLiteral("pagina.png"));
-    ASSERT_TRUE(vxreport::pageImage(folhas.back().pages.front(), 3.0).save(png));
+    const QImage pagina = vxreport::pageImage(folhas.back().pages.front(), 3.0);
+    ASSERT_TRUE(pagina.save(png));
+    QDir().mkpath(QStringLiteral(VX_BINARY_DIR "/screens"));
+    pagina.scaledToWidth(900, Qt::SmoothTransformation).save(QStringLiteral(VX_BINARY_DIR "/screens/venda_orcamento_a4.png"));
     EXPECT_TRUE(ferramenta(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), png})
                     .contains(QStringLiteral("ORC123")));
 }
@@ -228,6 +232,8 @@ TEST_F(DocumentoVendaTest, PhotosHalfSheetAndAddressShift)
     ImprimirVenda(123, true, true, false, 1);
     ASSERT_EQ(folhas.size(), 1u);
     EXPECT_TRUE(MsgListaItens.isEmpty());
+    QDir().mkpath(QStringLiteral(VX_BINARY_DIR "/screens"));
+    vxreport::pageImage(folhas.back().pages.front(), 1.2).save(QStringLiteral(VX_BINARY_DIR "/screens/venda_fotos_a4.png"));
     const QString pdf = loja->caminho(QStringLiteral("fotos.pdf"));
     textoFolha(QStringLiteral("fotos.pdf"));
     const QStringList imagens =
