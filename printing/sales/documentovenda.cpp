@@ -7,6 +7,16 @@
 
 namespace documentovenda {
 
+vxdb::Field &campo(vxdb::DataSet &ds, const char *nome)
+{
+    return ds.FieldByName(QString::fromLatin1(nome));
+}
+
+QString texto(vxdb::DataSet &ds, const char *nome)
+{
+    return campo(ds, nome).AsString();
+}
+
 Posicionador::~Posicionador()
 {
     for (auto it = m_fechar.rbegin(); it != m_fechar.rend(); ++it)

@@ -8,7 +8,8 @@
 
 namespace vxdb {
 class DataSet;
-}
+class Field;
+} // namespace vxdb
 
 namespace documentovenda {
 
@@ -33,6 +34,10 @@ class Posicionador
   private:
     std::vector<vxdb::DataSet *> m_fechar;
 };
+
+// A field of a dataset by its name, and its text.
+vxdb::Field &campo(vxdb::DataSet &ds, const char *nome);
+QString texto(vxdb::DataSet &ds, const char *nome);
 
 // The name of the register's employee when the register (PDV_CODIGO, 0 for
 // none) was run by someone else than the document's employee; else empty.

@@ -17,20 +17,13 @@ namespace {
 
 const QString kArialIC = QStringLiteral("Arial");
 
-vxdb::Field &campoIC(vxdb::DataSet &d, const char *nome)
-{
-    return d.FieldByName(QString::fromLatin1(nome));
-}
-
-QString textoIC(vxdb::DataSet &d, const char *nome)
-{
-    return campoIC(d, nome).AsString();
-}
+using documentovenda::campo;
+using documentovenda::texto;
 
 QString dataHoraIC(vxdb::DataSet &cop)
 {
-    return rtl::FormatDateTime(QStringLiteral("dd/mm/yyyy"), campoIC(cop, "COP_DATA").AsDate()) +
-           QStringLiteral(" - ") + rtl::FormatDateTime(QStringLiteral("hh:nn"), campoIC(cop, "COP_HORA").AsTime());
+    return rtl::FormatDateTime(QStringLiteral("dd/mm/yyyy"), campo(cop, "COP_DATA").AsDate()) +
+           QStringLiteral(" - ") + rtl::FormatDateTime(QStringLiteral("hh:nn"), campo(cop, "COP_HORA").AsTime());
 }
 
 void rotuloIC(const QString &texto, int x, int y, int largura, int banda, int alinha = 0, int tamanho = 9,
@@ -45,7 +38,7 @@ void folhaIC(TDM &dm, int codigo, bool cotacao, int formato)
     vxdb::DataSet &cop = dm.COP;
     vxdb::DataSet &con = dm.CON;
     const QString numero = rtl::FormatFloat(QStringLiteral("0000000"), codigo);
-    const QString configurado = textoIC(dm.CFG, "CFG_TITULRELCOMPRA");
+    const QString configurado = texto(dm.CFG, "CFG_TITULRELCOMPRA");
     QString titulo;
     if (cotacao)
         titulo = QStringLiteral("COTAÇÃO Nº ") + numero;
@@ -53,8 +46,8 @@ void folhaIC(TDM &dm, int codigo, bool cotacao, int formato)
         titulo = configurado + QStringLiteral(" Nº ") + numero;
     else
         titulo = QStringLiteral("COMPRA Nº ") + numero;
-    const QString obs = textoIC(cop, "COP_OBS");
-    const bool imprimeObs = campoIC(dm.CFG, "CFG_COMPRA_IMPOBS").AsInteger() == 0 && !obs.trimmed().isEmpty();
+    const QString obs = texto(cop, "COP_OBS");
+    const bool imprimeObs = campo(dm.CFG, "CFG_COMPRA_IMPOBS").AsInteger() == 0 && !obs.trimmed().isEmpty();
 
     rellista_start(&dm.COI, 910, true, titulo);
     rellista_setinfo(QString(), imprimeObs ? obs : QString(), QString(), formato == 2);
@@ -72,28 +65,28 @@ void folhaIC(TDM &dm, int codigo, bool cotacao, int formato)
     rotuloIC(QStringLiteral("data/hora: ") + dataHoraIC(cop), 500, 68, 400, lbHeader, 1, 12);
     rellista_createhorline(0, 90, 0, lbHeader, true);
     rotuloIC(QStringLiteral("FORNECEDOR:"), 0, 96, 82, lbHeader, 0, 9, true);
-    rotuloIC(textoIC(con, "CON_NOME"), 84, 96, 420, lbHeader);
-    const QDate validade = campoIC(cop, "COP_VALIDADEORCAM").AsDate();
+    rotuloIC(texto(con, "CON_NOME"), 84, 96, 420, lbHeader);
+    const QDate validade = campo(cop, "COP_VALIDADEORCAM").AsDate();
     if (validade.isValid()) {
         rotuloIC(QStringLiteral("VALIDADE COTAÇÃO:"), 510, 96, 120, lbHeader, 0, 9, true);
         rotuloIC(rtl::DateToStr(validade), 635, 96, 100, lbHeader);
     }
     rotuloIC(QStringLiteral("ENDEREÇO:"), 0, 114, 82, lbHeader, 0, 9, true);
-    rotuloIC(textoIC(con, "CENDERECO"), 84, 114, 620, lbHeader);
+    rotuloIC(texto(con, "CENDERECO"), 84, 114, 620, lbHeader);
     rotuloIC(QStringLiteral("TELEFONE:"), 0, 132, 82, lbHeader, 0, 9, true);
-    rotuloIC((textoIC(con, "CON_FONE1") + QStringLiteral("  ") + textoIC(con, "CON_FONE2") + QStringLiteral("  ") +
-              textoIC(con, "CON_FONE3"))
+    rotuloIC((texto(con, "CON_FONE1") + QStringLiteral("  ") + texto(con, "CON_FONE2") + QStringLiteral("  ") +
+              texto(con, "CON_FONE3"))
                  .trimmed(),
              84, 132, 350, lbHeader);
     rotuloIC(QStringLiteral("CPF/CNPJ:"), 440, 132, 80, lbHeader, 0, 9, true);
-    rotuloIC(textoIC(con, "CON_CPF"), 525, 132, 200, lbHeader);
+    rotuloIC(texto(con, "CON_CPF"), 525, 132, 200, lbHeader);
 
     rellista_createlabel(QStringLiteral("obs.:"), 10, 16, 38, lbDetail, 0, QStringLiteral("COI_OBS"), kArialIC, 9,
                          true, false);
     rellista_creatememo(QStringLiteral("FIELD:COI_OBS"), true, 52, 16, 1000, lbDetail, 0, QStringLiteral("COI_OBS"),
                         kArialIC, 8, false, false);
 
-    rotuloIC(QStringLiteral("FUNCIONÁRIO: ") + textoIC(cop, "FUN_NOME"), 0, 0, 400, lbSummary, 0, 8, true);
+    rotuloIC(QStringLiteral("FUNCIONÁRIO: ") + texto(cop, "FUN_NOME"), 0, 0, 400, lbSummary, 0, 8, true);
     const struct
     {
         const char *rotulo, *campo;
@@ -101,11 +94,11 @@ void folhaIC(TDM &dm, int codigo, bool cotacao, int formato)
     } totais[] = {{"SUBTOTAL:", "COP_TOTAL", 0}, {"FRETE:", "COP_FRETE", 18}, {"TOTAL:", "CTOTAL", 36}};
     for (const auto &t : totais) {
         rotuloIC(QLatin1String(t.rotulo), 500, t.y, 100, lbSummary, 1, 10, true);
-        rotuloIC(rtl::CurrencyText(campoIC(cop, t.campo).AsFloat()), 601, t.y, 200, lbSummary, 1, 10, true);
+        rotuloIC(rtl::CurrencyText(campo(cop, t.campo).AsFloat()), 601, t.y, 200, lbSummary, 1, 10, true);
     }
-    rellista_createassina(textoIC(con, "CON_NOME"), 0, 50, 250, lbSummary, kArialIC, 8, 15);
-    rellista_createassina(textoIC(dm.REG, "REG_NOME"), 0, 50, 250, lbSummary, kArialIC, 8, 275);
-    rellista_end(textoIC(con, "CON_MAIL"));
+    rellista_createassina(texto(con, "CON_NOME"), 0, 50, 250, lbSummary, kArialIC, 8, 15);
+    rellista_createassina(texto(dm.REG, "REG_NOME"), 0, 50, 250, lbSummary, kArialIC, 8, 275);
+    rellista_end(texto(con, "CON_MAIL"));
 }
 
 void cupomIC(TDM &dm, int codigo, bool cotacao)
@@ -117,10 +110,10 @@ void cupomIC(TDM &dm, int codigo, bool cotacao)
     vxdb::DataSet &reg = dm.REG;
     const QColor preto(0, 0, 0);
     CupomStart();
-    cupom_cab(textoIC(reg, "REG_NOME"), textoIC(reg, "REG_LINHA1"), textoIC(reg, "REG_LINHA2"),
-              textoIC(reg, "REG_LINHA3"), dados_logotipo,
+    cupom_cab(texto(reg, "REG_NOME"), texto(reg, "REG_LINHA1"), texto(reg, "REG_LINHA2"),
+              texto(reg, "REG_LINHA3"), dados_logotipo,
               LerImpressao(QStringLiteral("GERAL"), QStringLiteral("CUPOMLOGO"), 0) == 1);
-    const QString configurado = textoIC(dm.CFG, "CFG_TITULRELCOMPRA");
+    const QString configurado = texto(dm.CFG, "CFG_TITULRELCOMPRA");
     cupom_titulo(cotacao                               ? QStringLiteral("C O T A Ç Ã O")
                  : !configurado.trimmed().isEmpty() ? configurado
                                                       : QStringLiteral("C O M P R A"),
@@ -129,13 +122,13 @@ void cupomIC(TDM &dm, int codigo, bool cotacao)
     auto linha = [](const QString &t) { cupom_text(t, 0); };
     linha(QStringLiteral("Número    : ") + rtl::FormatFloat(QStringLiteral("000000"), codigo));
     linha(QStringLiteral("Data/Hora : ") + dataHoraIC(cop));
-    linha(QStringLiteral("Fornecedor: ") + textoIC(cop, "CON_NOME"));
-    linha(QStringLiteral("Endereço  : ") + textoIC(con, "CON_ENDERECO"));
-    linha(QStringLiteral("Bairro    : ") + textoIC(con, "CON_BAIRRO"));
-    linha(QStringLiteral("Cidade/UF : ") + textoIC(con, "CON_CIDADE") + QStringLiteral("/") + textoIC(con, "CON_UF"));
-    linha(QStringLiteral("CEP       : ") + textoIC(con, "CON_CEP"));
-    linha(QStringLiteral("Telefone  : ") + textoIC(con, "CON_FONE1"));
-    linha(QStringLiteral("CPF/CNPJ  : ") + textoIC(con, "CON_CPF"));
+    linha(QStringLiteral("Fornecedor: ") + texto(cop, "CON_NOME"));
+    linha(QStringLiteral("Endereço  : ") + texto(con, "CON_ENDERECO"));
+    linha(QStringLiteral("Bairro    : ") + texto(con, "CON_BAIRRO"));
+    linha(QStringLiteral("Cidade/UF : ") + texto(con, "CON_CIDADE") + QStringLiteral("/") + texto(con, "CON_UF"));
+    linha(QStringLiteral("CEP       : ") + texto(con, "CON_CEP"));
+    linha(QStringLiteral("Telefone  : ") + texto(con, "CON_FONE1"));
+    linha(QStringLiteral("CPF/CNPJ  : ") + texto(con, "CON_CPF"));
 
     cupom_subtitulo(QStringLiteral("P R O D U T O S"), true);
     cupom_font(0, kArialIC, fsNegrito, preto);
@@ -144,31 +137,31 @@ void cupomIC(TDM &dm, int codigo, bool cotacao)
     cupom_font(0, kArialIC, 0, preto);
     cupom_linetrace();
     for (coi.First(); !coi.Eof(); coi.Next()) {
-        linha(rtl::FormatFloat(QStringLiteral("0000"), coi.RecNo()) + QStringLiteral("  ") + textoIC(coi, "PRO_NOME"));
-        vendacupom::colunas(rtl::FormatFloat(QStringLiteral(",0.###"), campoIC(coi, "COI_QTDE").AsFloat()) +
+        linha(rtl::FormatFloat(QStringLiteral("0000"), coi.RecNo()) + QStringLiteral("  ") + texto(coi, "PRO_NOME"));
+        vendacupom::colunas(rtl::FormatFloat(QStringLiteral(",0.###"), campo(coi, "COI_QTDE").AsFloat()) +
                                 QStringLiteral(" x ") +
-                                rtl::FormatFloat(QStringLiteral(",0.00"), campoIC(coi, "CUNITARIO").AsFloat()),
-                            rtl::FormatFloat(QStringLiteral(",0.00"), campoIC(coi, "CTOTALITEM").AsFloat()), 1, 60,
+                                rtl::FormatFloat(QStringLiteral(",0.00"), campo(coi, "CUNITARIO").AsFloat()),
+                            rtl::FormatFloat(QStringLiteral(",0.00"), campo(coi, "CTOTALITEM").AsFloat()), 1, 60,
                             18);
-        const QString obs = textoIC(coi, "COI_OBS");
+        const QString obs = texto(coi, "COI_OBS");
         if (!obs.trimmed().isEmpty())
             linha(QStringLiteral("obs.: ") + obs);
     }
     cupom_linetrace();
     cupom_font(0, kArialIC, fsNegrito, preto);
-    vendacupom::valor(QStringLiteral("SUBTOTAL:"), campoIC(cop, "COP_TOTAL").AsCurrency(), 30, 10);
-    vendacupom::valor(QStringLiteral("FRETE:"), campoIC(cop, "COP_FRETE").AsCurrency(), 30, 10);
-    vendacupom::valor(QStringLiteral("TOTAL:"), campoIC(cop, "CTOTAL").AsCurrency(), 30, 10);
+    vendacupom::valor(QStringLiteral("SUBTOTAL:"), campo(cop, "COP_TOTAL").AsCurrency(), 30, 10);
+    vendacupom::valor(QStringLiteral("FRETE:"), campo(cop, "COP_FRETE").AsCurrency(), 30, 10);
+    vendacupom::valor(QStringLiteral("TOTAL:"), campo(cop, "CTOTAL").AsCurrency(), 30, 10);
     cupom_font(0, kArialIC, 0, preto);
-    const QString obs = textoIC(cop, "COP_OBS");
-    if (campoIC(dm.CFG, "CFG_COMPRA_IMPOBS").AsInteger() == 0 && !obs.trimmed().isEmpty()) {
+    const QString obs = texto(cop, "COP_OBS");
+    if (campo(dm.CFG, "CFG_COMPRA_IMPOBS").AsInteger() == 0 && !obs.trimmed().isEmpty()) {
         cupom_linetrace();
         linha(obs);
     }
     cupom_linetrace();
-    linha(QStringLiteral("Funcionário: ") + textoIC(cop, "FUN_NOME"));
-    if (campoIC(cop, "COP_PAGO").AsInteger() == 1)
-        cupom_assina(textoIC(reg, "REG_NOME"), true);
+    linha(QStringLiteral("Funcionário: ") + texto(cop, "FUN_NOME"));
+    if (campo(cop, "COP_PAGO").AsInteger() == 1)
+        cupom_assina(texto(reg, "REG_NOME"), true);
     cupom_end(LerImpressao(QStringLiteral("CUPOM_TODOS"), QStringLiteral("PREVIEW"), 1) == 0, false, QString());
 }
 
@@ -188,9 +181,9 @@ void ImprimirCompra(int compra)
     IniciaImpressora(true);
     if (!ConfirmaImpressao(QStringLiteral("Deseja imprimir a compra/pedido"), true, QString()))
         return;
-    const int codigo = campoIC(cop, "COP_CODIGO").AsInteger();
+    const int codigo = campo(cop, "COP_CODIGO").AsInteger();
     const bool coiNaCompra = dm.COI.Active() && !dm.COI.IsEmpty() &&
-                             campoIC(dm.COI, "COP_CODIGO").AsInteger() == codigo;
+                             campo(dm.COI, "COP_CODIGO").AsInteger() == codigo;
     if (!coiNaCompra) {
         posicao.fecharAoFim(dm.COI);
         dm.DataCase.OpenDataSetSQL(QStringLiteral("COI"), QStringLiteral("WHERE COP_CODIGO = :CODIGO"), 0,
@@ -201,8 +194,8 @@ void ImprimirCompra(int compra)
     if (!dm.REG.Active())
         dm.REG.Open();
     posicao.posiciona(dm.CON, QStringLiteral("CON"), QStringLiteral("WHERE CON_CODIGO = :CODIGO"),
-                      campoIC(cop, "CON_CODIGO").AsInteger(), QStringLiteral("CON_CODIGO"));
-    const bool cotacao = campoIC(cop, "COP_PAGO").AsInteger() != 0;
+                      campo(cop, "CON_CODIGO").AsInteger(), QStringLiteral("CON_CODIGO"));
+    const bool cotacao = campo(cop, "COP_PAGO").AsInteger() != 0;
     if (FormatoImpressao == 1 || FormatoImpressao == 2)
         folhaIC(dm, codigo, cotacao, FormatoImpressao);
     else if (FormatoImpressao == 3)

@@ -25,19 +25,12 @@ namespace {
 
 const QString kArialIV = QStringLiteral("Arial");
 
-vxdb::Field &campoIV(vxdb::DataSet &d, const char *nome)
-{
-    return d.FieldByName(QString::fromLatin1(nome));
-}
-
-QString textoIV(vxdb::DataSet &d, const char *nome)
-{
-    return campoIV(d, nome).AsString();
-}
+using documentovenda::campo;
+using documentovenda::texto;
 
 rtl::Currency moedaIV(vxdb::DataSet &d, const char *nome)
 {
-    return campoIV(d, nome).AsCurrency();
+    return campo(d, nome).AsCurrency();
 }
 
 // What the sale's documents read once, before the sheet or the receipts.
@@ -100,7 +93,7 @@ rtl::Currency descontosIV()
     vxdb::DataSet &lin = DMTemp->VEN;
     rtl::Currency total;
     for (lin.First(); !lin.Eof(); lin.Next())
-        total += campoIV(lin, "DESCONTO").AsCurrency() * campoIV(lin, "QTDE").AsFloat();
+        total += campo(lin, "DESCONTO").AsCurrency() * campo(lin, "QTDE").AsFloat();
     return total;
 }
 
@@ -110,9 +103,9 @@ TDadosVenda dadosVendaIV(TDM &dm, int codigo)
     vxdb::DataSet &cfg = dm.CFG;
     TDadosVenda d;
     d.codigo = codigo;
-    d.orcamento = campoIV(ven, "VEN_PAGO").AsInteger() != 0;
+    d.orcamento = campo(ven, "VEN_PAGO").AsInteger() != 0;
     const QString numero = rtl::FormatFloat(QStringLiteral("0000000"), codigo);
-    const QString configurado = textoIV(cfg, "CFG_TITULRELVENDA");
+    const QString configurado = texto(cfg, "CFG_TITULRELVENDA");
     if (d.orcamento) {
         d.titulo = QStringLiteral("ORÇAMENTO Nº ") + numero;
         d.tituloCupom = QStringLiteral("ORÇAMENTO ") + QString::number(codigo);
@@ -122,17 +115,17 @@ TDadosVenda dadosVendaIV(TDM &dm, int codigo)
         d.titulo = QStringLiteral("VENDA Nº ") + numero;
         d.tituloCupom = QStringLiteral("VENDA ") + QString::number(codigo);
     }
-    const QString textoRel = textoIV(cfg, "CFG_VENDA_TEXTREL");
-    const QString obs = textoIV(ven, "VEN_OBS");
+    const QString textoRel = texto(cfg, "CFG_VENDA_TEXTREL");
+    const QString obs = texto(ven, "VEN_OBS");
     if (!textoRel.trimmed().isEmpty())
         d.observacao = textoRel;
-    else if (campoIV(cfg, "CFG_VENDA_IMPOBS").AsInteger() == 0 && !obs.trimmed().isEmpty())
+    else if (campo(cfg, "CFG_VENDA_IMPOBS").AsInteger() == 0 && !obs.trimmed().isEmpty())
         d.observacao = obs;
     d.itens = somaItensIV(dm, codigo);
-    d.caixaResp = documentovenda::CaixaResponsavel(campoIV(ven, "PDV_CODIGO").AsInteger(),
-                                                   campoIV(ven, "FUN_CODIGO").AsInteger());
+    d.caixaResp = documentovenda::CaixaResponsavel(campo(ven, "PDV_CODIGO").AsInteger(),
+                                                   campo(ven, "FUN_CODIGO").AsInteger());
     d.modeloVenda = LerImpressao(QStringLiteral("GERAL"), QStringLiteral("MODELOVENDA"), 1);
-    d.consumidor = campoIV(ven, "CON_CODIGO").AsInteger() == campoIV(cfg, "CON_CODIGO_CONSUMIDOR").AsInteger();
+    d.consumidor = campo(ven, "CON_CODIGO").AsInteger() == campo(cfg, "CON_CODIGO_CONSUMIDOR").AsInteger();
     return d;
 }
 
@@ -151,31 +144,31 @@ void cabecalhoFolhaIV(TDM &dm)
     vxdb::DataSet &con = dm.CON;
     rellistagroup_createhorline(0, 94, 0, lbHeader, true);
     rotuloIV(QStringLiteral("data: ") +
-                 rtl::FormatDateTime(QStringLiteral("dd/mm/yyyy"), campoIV(ven, "VEN_DATA").AsDate()),
+                 rtl::FormatDateTime(QStringLiteral("dd/mm/yyyy"), campo(ven, "VEN_DATA").AsDate()),
              550, 68, 200, lbHeader, 1, 12);
     rotuloIV(QStringLiteral("CLIENTE:"), 0, 100, 82, lbHeader, 0, 9, true);
-    rotuloIV(textoIV(con, "CON_NOME"), 84, 100, 480, lbHeader);
+    rotuloIV(texto(con, "CON_NOME"), 84, 100, 480, lbHeader);
     rotuloIV(QStringLiteral("ENDEREÇO:"), 0, 118, 82, lbHeader, 0, 9, true);
-    const QString endereco = textoIV(con, "CENDERECO");
+    const QString endereco = texto(con, "CENDERECO");
     rellistagroup_creatememo(endereco, true, 84, 118, 480, lbHeader, 0, QString(), kArialIV, 9, false, false);
     // A two-line address pushes the rows below it down.
     const int d = LarguraTexto(endereco, 480, 20, 18, kArialIV, 9, false, false);
     rotuloIV(QStringLiteral("TELEFONE:"), 0, 136 + d, 82, lbHeader, 0, 9, true);
-    rotuloIV((textoIV(con, "CON_FONE1") + QStringLiteral("  ") + textoIV(con, "CON_FONE2") +
-              QStringLiteral("  ") + textoIV(con, "CON_FONE3"))
+    rotuloIV((texto(con, "CON_FONE1") + QStringLiteral("  ") + texto(con, "CON_FONE2") +
+              QStringLiteral("  ") + texto(con, "CON_FONE3"))
                  .trimmed(),
              84, 136 + d, 300, lbHeader);
     rotuloIV(QStringLiteral("CPF/CNPJ:"), 390, 136 + d, 80, lbHeader, 0, 9, true);
-    rotuloIV(textoIV(con, "CON_CPF"), 475, 136 + d, 100, lbHeader);
-    const QString codigoBarras = textoIV(ven, "VEN_TEXTCODE").trimmed();
+    rotuloIV(texto(con, "CON_CPF"), 475, 136 + d, 100, lbHeader);
+    const QString codigoBarras = texto(ven, "VEN_TEXTCODE").trimmed();
     if (!codigoBarras.isEmpty())
         rellistagroup_createbarcode(codigoBarras, 600, 110, QString(), 40, lbHeader, true);
-    const QDate validade = campoIV(ven, "VEN_DATAVALIDORCAM").AsDate();
+    const QDate validade = campo(ven, "VEN_DATAVALIDORCAM").AsDate();
     if (validade.isValid()) {
         rotuloIV(QStringLiteral("VAL. ORÇ.:"), 0, 154 + d, 82, lbHeader, 0, 9, true);
         rotuloIV(rtl::DateToStr(validade), 84, 154 + d, 200, lbHeader);
     }
-    const double pontos = campoIV(con, "CON_PONTOS").AsFloat();
+    const double pontos = campo(con, "CON_PONTOS").AsFloat();
     if (pontos != 0) {
         rotuloIV(QStringLiteral("PONTOS:"), 300, 154 + d, 82, lbHeader, 0, 9, true);
         rotuloIV(rtl::FormatFloat(QStringLiteral("0.##"), pontos), 384, 154 + d, 100, lbHeader);
@@ -232,7 +225,7 @@ void resumoFolhaIV(TDM &dm, const TDadosVenda &d)
 {
     vxdb::DataSet &ven = dm.VEN;
     rotuloIV(QStringLiteral("FUNCIONÁRIO: "), 0, 1, 82, lbSummary, 0, 8, true);
-    rotuloIV(textoIV(ven, "FUN_NOME"), 84, 1, 330, lbSummary, 0, 8);
+    rotuloIV(texto(ven, "FUN_NOME"), 84, 1, 330, lbSummary, 0, 8);
     rotuloIV(QStringLiteral("ITENS: "), 416, 1, 40, lbSummary, 1, 8, true);
     rotuloIV(rtl::FormatFloat(QStringLiteral("0.###"), d.itens), 458, 1, 42, lbSummary, 0, 8);
     int y = 1;
@@ -251,14 +244,14 @@ void resumoFolhaIV(TDM &dm, const TDadosVenda &d)
                      QStringLiteral(" / A RECEBER/PENDENTE = ") + rtl::CurrencyText(pendente.toDouble()),
                  84, y, 400, lbSummary, 0, 8);
     }
-    if (const char *entrega = entregaFolhaIV(campoIV(ven, "VEN_ENTREGA").AsInteger())) {
+    if (const char *entrega = entregaFolhaIV(campo(ven, "VEN_ENTREGA").AsInteger())) {
         y += 18;
         rotuloIV(QStringLiteral("ENTREGA: "), 0, y, 82, lbSummary, 0, 8, true);
         rotuloIV(QLatin1String(entrega), 84, y, 330, lbSummary, 0, 8);
     }
     if (d.modeloVenda == 1 || d.modeloVenda == 3) {
-        rellistagroup_createassina(textoIV(dm.CON, "CON_NOME"), 0, y + 65, 240, lbSummary, kArialIV, 8, 20);
-        rellistagroup_createassina(textoIV(dm.REG, "REG_NOME"), 0, y + 65, 240, lbSummary, kArialIV, 8, 270);
+        rellistagroup_createassina(texto(dm.CON, "CON_NOME"), 0, y + 65, 240, lbSummary, kArialIV, 8, 20);
+        rellistagroup_createassina(texto(dm.REG, "REG_NOME"), 0, y + 65, 240, lbSummary, kArialIV, 8, 270);
         rotuloIV(QString(), 0, y + 85, 10, lbSummary, 0, 8);
     }
     const rtl::Currency descontos = descontosIV();
@@ -294,7 +287,7 @@ void folhaIV(TDM &dm, const TDadosVenda &d, bool fotos, int formato)
     detalheFolhaIV(fotos);
     cabecalhoFolhaIV(dm);
     resumoFolhaIV(dm, d);
-    rellistagroup_end(textoIV(dm.CON, "CON_MAIL"));
+    rellistagroup_end(texto(dm.CON, "CON_MAIL"));
 }
 
 // ---- receipt ----
@@ -317,8 +310,8 @@ void cupomIV(TDM &dm, const TDadosVenda &d, bool cozinha)
     else
         CupomStart();
     const bool texto = CupomModeloTexto(CupomConfig().Modelo);
-    cupom_cab(textoIV(reg, "REG_NOME"), textoIV(reg, "REG_LINHA1"), textoIV(reg, "REG_LINHA2"),
-              textoIV(reg, "REG_LINHA3"), dados_logotipo,
+    cupom_cab(texto(reg, "REG_NOME"), texto(reg, "REG_LINHA1"), texto(reg, "REG_LINHA2"),
+              texto(reg, "REG_LINHA3"), dados_logotipo,
               LerImpressao(QStringLiteral("GERAL"), QStringLiteral("CUPOMLOGO"), 0) == 1);
     cupom_titulo(d.tituloCupom, true);
     const QString numero = rtl::FormatFloat(QStringLiteral("0000000"), d.codigo);
@@ -327,14 +320,14 @@ void cupomIV(TDM &dm, const TDadosVenda &d, bool cozinha)
     cupom_fontformatos(1);
     cupom_text(QStringLiteral("Número   : ") + numero, 0);
     cupom_text(QStringLiteral("Data/Hora: ") +
-                   rtl::FormatDateTime(QStringLiteral("dd/mm/yyyy"), campoIV(ven, "VEN_DATA").AsDate()) +
+                   rtl::FormatDateTime(QStringLiteral("dd/mm/yyyy"), campo(ven, "VEN_DATA").AsDate()) +
                    QStringLiteral(" - ") +
-                   rtl::FormatDateTime(QStringLiteral("hh:nn"), campoIV(ven, "VEN_HORA").AsTime()),
+                   rtl::FormatDateTime(QStringLiteral("hh:nn"), campo(ven, "VEN_HORA").AsTime()),
                0);
-    ImprimirDadosNotaCupom(campoIV(ven, "NTF_CODIGO").AsInteger());
+    ImprimirDadosNotaCupom(campo(ven, "NTF_CODIGO").AsInteger());
     cupom_fontformatos(1);
-    const QString nome = textoIV(ven, "CON_NOME");
-    const QString responsavel = textoIV(ven, "VEN_RESPONSAVEL");
+    const QString nome = texto(ven, "CON_NOME");
+    const QString responsavel = texto(ven, "VEN_RESPONSAVEL");
     cupom_text(QStringLiteral("Cliente  : ") + nome +
                    (!responsavel.trimmed().isEmpty() && responsavel != nome ? QStringLiteral(" / ") + responsavel
                                                                             : QString()),
@@ -357,21 +350,21 @@ void cupomIV(TDM &dm, const TDadosVenda &d, bool cozinha)
     vendacupom::valor(texto ? QStringLiteral("TOTAL RECEBIDO:") : QStringLiteral("RECEBIDO:"),
                       moedaIV(ven, "CRECEBIDO"), 30, 15);
     vendacupom::valor(QStringLiteral("TROCO:"), moedaIV(ven, "VEN_TROCO"), 30, 15);
-    const double pontos = campoIV(con, "CON_PONTOS").AsFloat();
+    const double pontos = campo(con, "CON_PONTOS").AsFloat();
     if (pontos != 0 && !d.consumidor) {
         cupom_linejump(1);
         vendacupom::colunas(QStringLiteral("PONTOS:"), rtl::FormatFloat(QStringLiteral("0.##"), pontos), 0, 30, 10);
     }
     cupom_font(0, kArialIV, 0, preto);
     cupom_linejump(1);
-    cupom_text(QStringLiteral("Funcionário: ") + textoIV(ven, "FUN_NOME"), 0);
+    cupom_text(QStringLiteral("Funcionário: ") + texto(ven, "FUN_NOME"), 0);
     if (!d.caixaResp.isEmpty())
         cupom_text(QStringLiteral("Caixa Resp.: ") + d.caixaResp, 0);
     if (!d.observacao.trimmed().isEmpty()) {
         cupom_linetrace();
         cupom_text(d.observacao, 0);
     }
-    if (const char *entrega = entregaCupomIV(campoIV(ven, "VEN_ENTREGA").AsInteger()))
+    if (const char *entrega = entregaCupomIV(campo(ven, "VEN_ENTREGA").AsInteger()))
         cupom_text(QLatin1String(entrega), 0);
     if (d.modeloVenda == 1 || d.modeloVenda == 3)
         cupom_assina(QStringLiteral("ASSINATURA DO CLIENTE"), !d.observacao.trimmed().isEmpty());
@@ -393,7 +386,7 @@ void OrdenarPorKit()
     };
     std::vector<Linha> linhas;
     const int campos = lin.FieldCount();
-    const int kit = campoIV(lin, "KIT").Index();
+    const int kit = campo(lin, "KIT").Index();
     for (lin.First(); !lin.Eof(); lin.Next()) {
         Linha l{lin.Fields(kit).AsString().trimmed(), static_cast<int>(linhas.size()), {}};
         for (int i = 0; i < campos; ++i)
@@ -432,12 +425,12 @@ void ImprimirVenda(int venda, bool forcarPergunta, bool comFotos, bool cozinha, 
     if (!RelatorioImprimir(QStringLiteral("VEN")) && !forcarPergunta)
         return;
     IniciaImpressora(!comFotos);
-    const QString pergunta = QStringLiteral("Deseja imprimir a venda/orçamento nº ") + textoIV(ven, "VEN_TEXTCODE") +
+    const QString pergunta = QStringLiteral("Deseja imprimir a venda/orçamento nº ") + texto(ven, "VEN_TEXTCODE") +
                              (cozinha ? QStringLiteral(" na cozinha") : QString()) + QStringLiteral("?");
     if (!ConfirmaImpressao(pergunta, forcarPergunta, QStringLiteral("VEN")))
         return;
     const int formato = comFotos ? 1 : FormatoImpressao;
-    const int codigo = campoIV(ven, "VEN_CODIGO").AsInteger();
+    const int codigo = campo(ven, "VEN_CODIGO").AsInteger();
     dm.DataCase.OpenDataSetSQL(QStringLiteral("VEI"),
                                QStringLiteral("WHERE VEN_CODIGO = :CODIGO ORDER BY VEI_KIT NULLS LAST, VEI_CODIGO"),
                                0, QVariantMap{{QStringLiteral("CODIGO"), codigo}});
@@ -452,7 +445,7 @@ void ImprimirVenda(int venda, bool forcarPergunta, bool comFotos, bool cozinha, 
     MontaItensVendaCupom();
     imprimirvenda::OrdenarPorKit();
     posicao.posiciona(dm.CON, QStringLiteral("CON"), QStringLiteral("WHERE CON_CODIGO = :CODIGO"),
-                      campoIV(ven, "CON_CODIGO").AsInteger(), QStringLiteral("CON_CODIGO"));
+                      campo(ven, "CON_CODIGO").AsInteger(), QStringLiteral("CON_CODIGO"));
     const TDadosVenda dados = dadosVendaIV(dm, codigo);
     if (formato == 1 || formato == 2) {
         folhaIV(dm, dados, comFotos, formato);
