@@ -309,7 +309,7 @@ void cupomIV(TDM &dm, const TDadosVenda &d, bool cozinha)
         CupomStartCoz(1);
     else
         CupomStart();
-    const bool texto = CupomModeloTexto(CupomConfig().Modelo);
+    const bool modeloTexto = CupomModeloTexto(CupomConfig().Modelo);
     cupom_cab(texto(reg, "REG_NOME"), texto(reg, "REG_LINHA1"), texto(reg, "REG_LINHA2"),
               texto(reg, "REG_LINHA3"), dados_logotipo,
               LerImpressao(QStringLiteral("GERAL"), QStringLiteral("CUPOMLOGO"), 0) == 1);
@@ -347,7 +347,7 @@ void cupomIV(TDM &dm, const TDadosVenda &d, bool cozinha)
     pagamentoIV("FIADO:", moedaIV(ven, "VEN_FIADO"));
     pagamentoIV("PARCELADO:", moedaIV(ven, "VEN_PARCELADO"));
     pagamentoIV("PIX:", moedaIV(ven, "VEN_PIX"));
-    vendacupom::valor(texto ? QStringLiteral("TOTAL RECEBIDO:") : QStringLiteral("RECEBIDO:"),
+    vendacupom::valor(modeloTexto ? QStringLiteral("TOTAL RECEBIDO:") : QStringLiteral("RECEBIDO:"),
                       moedaIV(ven, "CRECEBIDO"), 30, 15);
     vendacupom::valor(QStringLiteral("TROCO:"), moedaIV(ven, "VEN_TROCO"), 30, 15);
     const double pontos = campo(con, "CON_PONTOS").AsFloat();
