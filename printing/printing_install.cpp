@@ -2,6 +2,8 @@
 
 #include "entrypoints.h"
 #include "impressaoini.h"
+#include "imprimircompra.h"
+#include "imprimirvenda.h"
 #include "perfiscupom.h"
 #include "vx_relcupom.h"
 
@@ -50,4 +52,14 @@ void InstallPrinting()
     entrypoints::RegisterCall(QStringLiteral("cupom_editconfigs"), chamaCupomEditConfigs);
     entrypoints::RegisterCall(QStringLiteral("Configurar"), chamaConfigurar);
     entrypoints::RegisterCall(QStringLiteral("LerImpressao"), chamaLerImpressao);
+    // Sale code (0: the current sale), force question, with photos, kitchen, copies.
+    entrypoints::RegisterPrint(QStringLiteral("ImprimirVenda"), [](const QVariantList &a) {
+        ImprimirVenda(a.value(0).toInt(), a.value(1).toBool(), a.value(2).toBool(), a.value(3).toBool(),
+                      a.value(4).toInt());
+    });
+    entrypoints::RegisterPrint(QStringLiteral("ImprimirVendaCupomProdutos"),
+                               [](const QVariantList &) { ImprimirVendaCupomProdutos(); });
+    // Purchase code (0: the current purchase).
+    entrypoints::RegisterPrint(QStringLiteral("ImprimirCompra"),
+                               [](const QVariantList &a) { ImprimirCompra(a.value(0).toInt()); });
 }

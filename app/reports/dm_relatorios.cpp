@@ -544,8 +544,10 @@ void TDM::DataCaseAfterReport(const QString &FormID, int ReportIndex, const QStr
         if (i > ultimo)
             return documentoRel("VENDA", ReportName);
         switch (i) {
-        case 0: print("ImprimirVenda", {c, false, false, false, configImpressaoRel("VIASCUPOMVENDA", 0) + 1}); break;
-        case 1: print("ImprimirVenda", {c, true, false, false, 1}); break;
+        // Sale code, force question, with photos, kitchen, copies: the grid's
+        // commands always ask.
+        case 0: print("ImprimirVenda", {c, true, false, false, configImpressaoRel("VIASCUPOMVENDA", 0) + 1}); break;
+        case 1: print("ImprimirVenda", {c, true, true, false, 1}); break;
         case 2: print("ImprimirVendaFiado", {cliente, c, QStringLiteral("VENDA")}); break;
         case 3:
             contraValeRel(VEN, "VEN", campoRel(VEN, "VEN_TOTAL").AsCurrency(), "ImprimirVendaTicket",

@@ -23,9 +23,23 @@ QString pecasIVC(double p)
     return rtl::FormatFloat(QStringLiteral("0.######"), p);
 }
 
-// Left label and right value as two columns: percentages on the Windows
-// models, characters on the text models (the second takes the rest).
-void colunasIVC(const QString &esquerda, const QString &direita, int alinhaEsquerda, int pct, int chars)
+void subtotalKitIVC(rtl::Currency subtotal)
+{
+    cupom_font(0, QStringLiteral("Arial"), fsNegrito, QColor(0, 0, 0));
+    vendacupom::valor(QStringLiteral("SUBTOTAL:"), subtotal, 30, 10);
+    cupom_font(0, QStringLiteral("Arial"), 0, QColor(0, 0, 0));
+}
+
+void totalIVC(const QString &rotulo, rtl::Currency valor)
+{
+    vendacupom::valor(rotulo, valor, 50, 20);
+}
+
+} // namespace
+
+namespace vendacupom {
+
+void colunas(const QString &esquerda, const QString &direita, int alinhaEsquerda, int pct, int chars)
 {
     const bool texto = CupomModeloTexto(CupomConfig().Modelo);
     const int w = CupomConfig().Largura;
@@ -33,19 +47,12 @@ void colunasIVC(const QString &esquerda, const QString &direita, int alinhaEsque
     cupom_column({esquerda, direita}, larguras, {alinhaEsquerda, 1}, !texto);
 }
 
-void subtotalKitIVC(rtl::Currency subtotal)
+void valor(const QString &rotulo, rtl::Currency v, int pct, int chars)
 {
-    cupom_font(0, QStringLiteral("Arial"), fsNegrito, QColor(0, 0, 0));
-    colunasIVC(QStringLiteral("SUBTOTAL:"), rtl::FormatCurr(QStringLiteral(",0.00"), subtotal), 0, 30, 10);
-    cupom_font(0, QStringLiteral("Arial"), 0, QColor(0, 0, 0));
+    colunas(rotulo, rtl::FormatCurr(QStringLiteral(",0.00"), v), 0, pct, chars);
 }
 
-void totalIVC(const QString &rotulo, rtl::Currency valor)
-{
-    colunasIVC(rotulo, rtl::FormatCurr(QStringLiteral(",0.00"), valor), 0, 50, 20);
-}
-
-} // namespace
+} // namespace vendacupom
 
 QString GetProduto()
 {
@@ -170,7 +177,7 @@ void ImprimirItensVendaCupom(rtl::Currency total, rtl::Currency entrega, rtl::Cu
     cupom_subtitulo(QStringLiteral("P R O D U T O S"), true);
     cupom_font(0, QStringLiteral("Arial"), fsNegrito, preto);
     cupom_text(QStringLiteral("PRODUTO"), 0);
-    colunasIVC(QStringLiteral("QTDExUNIT."), QStringLiteral("TOTAL"), 1, 60, 18);
+    vendacupom::colunas(QStringLiteral("QTDExUNIT."), QStringLiteral("TOTAL"), 1, 60, 18);
     cupom_font(0, QStringLiteral("Arial"), 0, preto);
     cupom_linetrace();
 
@@ -204,7 +211,7 @@ void ImprimirItensVendaCupom(rtl::Currency total, rtl::Currency entrega, rtl::Cu
                        rtl::FormatFloat(QStringLiteral(",0.00#"), campoIVC(lin, "UNITARIO").AsFloat());
         if (desconto != rtl::Currency())
             qtde += QStringLiteral("-") + rtl::FormatCurr(QStringLiteral(",0.00"), desconto);
-        colunasIVC(qtde, rtl::FormatCurr(QStringLiteral(",0.00"), totalLinha), 1, 60, 18);
+        vendacupom::colunas(qtde, rtl::FormatCurr(QStringLiteral(",0.00"), totalLinha), 1, 60, 18);
         const QString obs = campoIVC(lin, "OBS").AsString();
         if (obs != produto && !obs.trimmed().isEmpty())
             cupom_text(QStringLiteral("obs.: ") + obs, 0);

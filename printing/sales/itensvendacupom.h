@@ -21,3 +21,12 @@ void ImprimirItensVendaCupom(rtl::Currency total, rtl::Currency entrega, rtl::Cu
 void ImprimirDadosClienteCupom(bool comNome);
 // Nothing for code 0 or a note without access key.
 void ImprimirDadosNotaCupom(int nota);
+
+namespace vendacupom {
+// A left and a right text as two columns of the open receipt: percentages
+// (pct, 100 - pct) on the Windows models, characters (chars, width - chars)
+// on the text models. The right column is right-aligned.
+void colunas(const QString &esquerda, const QString &direita, int alinhaEsquerda, int pct, int chars);
+// A label and a currency value (",0.00"), as colunas.
+void valor(const QString &rotulo, rtl::Currency v, int pct, int chars);
+} // namespace vendacupom

@@ -2,6 +2,7 @@
 //   cmake --build build --target printing_golden && build/bin/printing_golden tests/fixtures/printing
 // Review the difference (git diff --stat, cmp -l) before committing them.
 #include "recibos_teste.h"
+#include "vendas_teste.h"
 #include "platform/ui/modal.h"
 #include "vx_inifile.h"
 
@@ -37,6 +38,24 @@ int main(int argc, char **argv)
     for (const recibos::Recibo &r : recibos::recibosGolden()) {
         const QByteArray bytes = recibos::imprimeEmArquivo(r, pasta.path());
         QFile f(destino.filePath(r.arquivo));
+        if (falhou || bytes.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
+            std::fprintf(stderr, "printing_golden: %s not written\n", qPrintable(r.arquivo));
+            return 1;
+        }
+        std::printf("%s (%lld bytes)\n", qPrintable(f.fileName()), static_cast<long long>(bytes.size()));
+    }
+    // The sale and purchase receipts, in turn on one store database of their
+    // own; every print question is answered yes.
+    respostas.add(QStringLiteral("Impressão"), 1);
+    destino.mkpath(QStringLiteral("vendas"));
+    vendasteste::Loja loja;
+    if (!loja.erro.isEmpty()) {
+        std::fprintf(stderr, "printing_golden: %s\n", qPrintable(loja.erro));
+        return 1;
+    }
+    for (const vendasteste::ReciboVenda &r : vendasteste::recibosVenda()) {
+        const QByteArray bytes = r.imprime(loja);
+        QFile f(destino.filePath(QStringLiteral("vendas/") + r.arquivo));
         if (falhou || bytes.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
             std::fprintf(stderr, "printing_golden: %s not written\n", qPrintable(r.arquivo));
             return 1;

@@ -126,8 +126,8 @@ TEST_F(RelatoriosTest, EachCaseAndIndexReachesItsRoutine)
         const char *esperado;
     };
     const Caso casos[] = {
-        {"VEN", 0, "ImprimirVenda(1,false,false,false,2)"},
-        {"VEN", 1, "ImprimirVenda(1,true,false,false,1)"},
+        {"VEN", 0, "ImprimirVenda(1,true,false,false,2)"},
+        {"VEN", 1, "ImprimirVenda(1,true,true,false,1)"},
         {"VEN", 3, "ImprimirVendaTicket(2,10)"},
         {"VEN", 5, "ImprimirParcelamento(VEN1,1,CAR_A4)"},
         {"VEN", 6, "ImprimirParcelamento(VEN1,1,BOL)"},

@@ -1,0 +1,60 @@
+#include "documentovenda.h"
+
+#include "dm.h"
+#include "vx_database.h"
+
+#include <algorithm>
+
+namespace documentovenda {
+
+vxdb::Field &campo(vxdb::DataSet &ds, const char *nome)
+{
+    return ds.FieldByName(QString::fromLatin1(nome));
+}
+
+QString texto(vxdb::DataSet &ds, const char *nome)
+{
+    return campo(ds, nome).AsString();
+}
+
+Posicionador::~Posicionador()
+{
+    for (auto it = m_fechar.rbegin(); it != m_fechar.rend(); ++it)
+        (*it)->Close();
+}
+
+bool Posicionador::posiciona(vxdb::DataSet &ds, const QString &caso, const QString &condicao, int codigo,
+                             const QString &chave)
+{
+    if (ds.Active() && !ds.IsEmpty() && ds.FieldByName(chave).AsInteger() == codigo)
+        return false;
+    // Closed at the end from now on, also when the opening fails.
+    fecharAoFim(ds);
+    DM->DataCase.OpenDataSetSQL(caso, condicao, 0, QVariantMap{{QStringLiteral("CODIGO"), codigo}});
+    return true;
+}
+
+void Posicionador::fecharAoFim(vxdb::DataSet &ds)
+{
+    if (std::find(m_fechar.begin(), m_fechar.end(), &ds) == m_fechar.end())
+        m_fechar.push_back(&ds);
+}
+
+QString CaixaResponsavel(int caixa, int funcionario)
+{
+    if (caixa == 0)
+        return QString();
+    TDM &dm = *DM;
+    QString base = VXDBManager()->GetMemorySQL(QStringLiteral("PDV"));
+    if (base.trimmed().isEmpty())
+        base = dm.PDV.SelectSQL();
+    vxdb::Query q(&dm.BaseDados, &dm.DBTrans);
+    q.setSQL(base + QStringLiteral(" WHERE PDV.PDV_CODIGO = :CODIGO"));
+    q.ParamByName(QStringLiteral("CODIGO")).setAsInteger(caixa);
+    q.Open();
+    if (q.Eof() || q.FieldByName(QStringLiteral("FUN_CODIGO")).AsInteger() == funcionario)
+        return QString();
+    return q.FieldByName(QStringLiteral("FUN_NOME")).AsString();
+}
+
+} // namespace documentovenda
