@@ -20,6 +20,7 @@
 #include "printing_install.h"
 #include "settings_install.h"
 #include "staff.h"
+#include "stock_install.h"
 #include "vx_comparedatabase_form.h"
 #include "vx_database_formconnect.h"
 #include "vx_lib.h"
@@ -73,6 +74,7 @@ int main(int argc, char **argv)
     InstallCustomerEntryPoints();
     InstallDevices();
     InstallSettings();
+    InstallStock();
     InstallStaffEntryPoints();
     InstallCounterEntryPoints();
     InstallBoletoEntryPoints();
