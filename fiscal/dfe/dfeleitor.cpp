@@ -588,7 +588,9 @@ QVariant TLeitor::rAtributo(const QString &Atributo, const QString &Tag) const
     if (p <= 0)
         return QString();
 
-    const QString resto = rtl::Trim(Grupo.mid(p - 1 + atributo.size()));
+    // A view of what follows the name: the value is searched in place rather
+    // than in a copy of the rest of the group, which may be a whole document.
+    const QStringView resto = QStringView(Grupo).mid(p - 1 + atributo.size());
     const qsizetype aspas = resto.indexOf(QLatin1Char('"'));
     const qsizetype apostrofo = resto.indexOf(QLatin1Char('\''));
     const QChar sinal =
@@ -599,7 +601,7 @@ QVariant TLeitor::rAtributo(const QString &Atributo, const QString &Tag) const
     const qsizetype fecha = resto.indexOf(sinal, abre + 1);
     if (fecha < 0)
         return QString(); // the value's closing quote is missing
-    const QString valor = rtl::TrimLeft(resto.mid(abre + 1, fecha - abre - 1));
+    const QString valor = rtl::TrimLeft(resto.mid(abre + 1, fecha - abre - 1).toString());
     return valor.isEmpty() ? QString() : ParseText(valor);
 }
 

@@ -473,8 +473,14 @@ QString ObterDFeXML(const QString &AXML, const QString &ANomeDFe, const QString 
     qsizetype a = AXML.indexOf(abre);
     if (a >= 0) {
         const qsizetype f = AXML.indexOf(fecha, a + abre.size());
-        if (f >= 0)
-            return declaracao + abre + AXML.mid(a + abre.size(), f - a - abre.size()) + fecha;
+        if (f >= 0) {
+            // Built in one buffer: a document may be tens of megabytes.
+            QString r;
+            r.reserve(declaracao.size() + f + fecha.size() - a);
+            r.append(declaracao).append(abre);
+            r.append(QStringView(AXML).mid(a + abre.size(), f - a - abre.size())).append(fecha);
+            return r;
+        }
     }
 
     // No element with its own namespace: wrap the content of the first one.
@@ -497,7 +503,7 @@ QString ObterDFeXML(const QString &AXML, const QString &ANomeDFe, const QString 
 
 bool XmlEstaAssinado(const QString &AXML)
 {
-    return AXML.toLower().contains(QLatin1String("<signature"));
+    return AXML.contains(QLatin1String("<signature"), Qt::CaseInsensitive);
 }
 
 QString ExtrairURI(const QString &AXML, const QString &ADocElement, const QString &AIdAttr)

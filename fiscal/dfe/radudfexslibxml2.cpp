@@ -23,6 +23,8 @@
 #include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
 
+#include <cctype>
+#include <cstring>
 #include <mutex>
 
 namespace dfexml {
@@ -117,7 +119,14 @@ QString ErroXml::Completar(const QString &textoBase) const
 {
     if (!tem)
         return textoBase;
-    return textoBase + QStringLiteral(" --> ") + QString::number(codigo) + QStringLiteral(" - ") + mensagem;
+    return textoBase + QStringLiteral(" --> ") + Descricao();
+}
+
+QString ErroXml::Descricao() const
+{
+    if (codigo == 0)
+        return mensagem;
+    return QString::number(codigo) + QStringLiteral(" - ") + mensagem;
 }
 
 TextoAssinar PrepararTexto(const QString &xml)
@@ -477,11 +486,62 @@ std::shared_ptr<SchemaLido> obterSchema(const QString &arquivo, FalhaSchema &fal
 
 } // namespace
 
+namespace {
+
+// Above this many bytes in one text or attribute value libxml2 either refuses
+// the document ("Huge input lookup") or its schema validator gives up with an
+// internal error of its own and keeps memory it took, depending on where the
+// value falls; no field of a fiscal layout comes near it.
+constexpr qsizetype kMaiorTextoValidado = 10'000'000;
+
+// Looks for a stretch without "<" longer than the validator takes (a value can
+// only be that long inside one such stretch) and names its element in erro.
+bool textoGrandeDemais(const QByteArray &utf8, ErroXml &erro)
+{
+    const char *inicio = utf8.constData();
+    const char *fim = inicio + utf8.size();
+    for (const char *p = inicio; p < fim;) {
+        const char *proximo = static_cast<const char *>(std::memchr(p, '<', size_t(fim - p)));
+        if (!proximo)
+            proximo = fim;
+        if (proximo - p > kMaiorTextoValidado) {
+            // The stretch runs from just after a "<": the element's name, its
+            // attributes up to ">", then its text.
+            const char *fimTag = static_cast<const char *>(std::memchr(p, '>', size_t(proximo - p)));
+            const char *valor = fimTag && proximo - (fimTag + 1) > kMaiorTextoValidado ? fimTag + 1 : p;
+            const char *fimValor = valor == p && fimTag ? fimTag : proximo;
+            const char *nome = p;
+            while (nome < fimValor && (*nome == '/' || std::isspace(static_cast<unsigned char>(*nome))))
+                ++nome;
+            const char *fimNome = nome;
+            while (fimNome < fimValor && !std::isspace(static_cast<unsigned char>(*fimNome)) && *fimNome != '>' &&
+                   *fimNome != '/')
+                ++fimNome;
+            const QByteArray trecho = QByteArray::fromRawData(valor, fimValor - valor);
+            erro.tem = true;
+            erro.codigo = 0;
+            erro.mensagem =
+                QStringLiteral("Elemento '%1': o conteúdo tem %2 caracteres, acima dos %3 que a validação aceita")
+                    .arg(p == inicio ? QString() : QString::fromUtf8(nome, fimNome - nome))
+                    .arg(QString::fromUtf8(trecho).size())
+                    .arg(kMaiorTextoValidado);
+            return true;
+        }
+        p = proximo + 1;
+    }
+    return false;
+}
+
+} // namespace
+
 bool ValidarComSchema(const QString &ConteudoXML, const QString &ArqSchema, FalhaSchema &falha, ErroXml &erro)
 {
     falha = FalhaSchema::Nenhuma;
     erro = ErroXml();
-    DocPtr doc = LerXml(ConteudoXML.toUtf8(), erro);
+    const QByteArray utf8 = ConteudoXML.toUtf8();
+    if (textoGrandeDemais(utf8, erro))
+        return false;
+    DocPtr doc = LerXml(utf8, erro);
     if (!doc || !xmlDocGetRootElement(doc.get())) {
         falha = FalhaSchema::Documento;
         return false;

@@ -38,8 +38,10 @@ struct ErroXml
     bool tem = false;
     int codigo = 0;
     QString mensagem;
-    // texto + " --> " + code + " - " + message; the text alone when no error.
+    // texto + " --> " + Descricao(); the text alone when no error.
     QString Completar(const QString &texto) const;
+    // code + " - " + message; the message alone for an error of our own (code 0).
+    QString Descricao() const;
 };
 
 // Parses without network, DTD loading or entity substitution (also a

@@ -218,7 +218,7 @@ bool TDFeSSLXmlSignXmlSec::Validar(const QString &ConteudoXML, const QString &Ar
         break;
     case FalhaSchema::Nenhuma:
         if (erro.tem)
-            MsgErro = QString::number(erro.codigo) + QStringLiteral(" - ") + erro.mensagem;
+            MsgErro = erro.Descricao();
         break;
     }
     return false;

@@ -428,7 +428,9 @@ bool TNotasFiscais::LoadFromString(const QString &AXMLString, bool AGerarNFe)
         const qsizetype corte = fim >= 0 ? fim + 10 : p + kFimNFe.size();
 
         NotaFiscal &nota = Add();
-        nota.LerXML(AXMLString.sliced(inicio, corte - inicio));
+        // A file of one document hands over its own text, shared, not a copy.
+        nota.LerXML(inicio == 0 && corte == AXMLString.size() ? AXMLString
+                                                               : AXMLString.sliced(inicio, corte - inicio));
         if (AGerarNFe)
             nota.GerarXML();
         inicio = pularBrancos(corte);

@@ -33,11 +33,16 @@ void TVXFieldDataLink::setDataSource(vxdb::DataSet *dataSet)
         return;
     m_dataSet = dataSet;
     // The dataset's observers stand in for the inner field link: every change
-    // of record, state or of our field reaches DataChange.
+    // of record, state or of our field reaches DataChange. A calculated field
+    // is recomputed on every change of the record, so its control follows any
+    // field's change (a line's total while its price is typed).
     m_observer = dataSet->addObserver([this](vxdb::DataEvent e, vxdb::Field *f) {
         if (e == vxdb::DataEvent::FieldChanged && f &&
-            f->FieldName().compare(m_dataField, Qt::CaseInsensitive) != 0)
-            return;
+            f->FieldName().compare(m_dataField, Qt::CaseInsensitive) != 0) {
+            const vxdb::Field *own = Field();
+            if (!own || !own->Calculated())
+                return;
+        }
         DataChange();
     });
     DataChange();

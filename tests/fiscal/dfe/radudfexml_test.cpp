@@ -399,6 +399,36 @@ TEST(DFeXmlSchema, EntidadeExternaEmSchemaNaoELida)
     }
 }
 
+// A value too large for the validator is reported by name and size before the
+// validator sees it; a large value it can take still gets the schema's answer.
+TEST(DFeXmlSchema, TextoGrandeDemaisRecusadoComNomeETamanho)
+{
+    const QString xsd = testutil::sourcePath(u("schemas/nfe/consStatServ_v4.00.xsd"));
+    const QString grande(10'000'001, QLatin1Char('x'));
+    const QString cabe(200'000, QLatin1Char('x'));
+    for (TSSLXmlSignLib lib : {xsXmlSec, xsLibXml2}) {
+        SCOPED_TRACE(lib == xsXmlSec ? "xmlsec" : "libxml2");
+        auto ssl = facade(lib);
+        QString msg;
+        EXPECT_FALSE(ssl->Validar(statusServ("2", QString(), "").replace(u("<xServ></xServ>"),
+                                                                           u("<xServ>") + grande + u("</xServ>")),
+                                  xsd, msg));
+        EXPECT_TRUE(msg.endsWith(u("Elemento 'xServ': o conteúdo tem 10000001 caracteres, acima dos 10000000 "
+                                   "que a validação aceita")))
+            << msg.left(300).toStdString();
+        EXPECT_FALSE(ssl->Validar(statusServ("2").replace(u("versao=\"4.00\""),
+                                                          u("versao=\"") + grande + u("\"")),
+                                  xsd, msg));
+        EXPECT_TRUE(msg.contains(u("Elemento 'consStatServ': o conteúdo tem 100000")))
+            << msg.left(300).toStdString();
+        EXPECT_FALSE(ssl->Validar(statusServ("2", QString(), "").replace(u("<xServ></xServ>"),
+                                                                          u("<xServ>") + cabe + u("</xServ>")),
+                                  xsd, msg));
+        EXPECT_TRUE(msg.contains(u("xServ"))) << msg.left(300).toStdString();
+        EXPECT_FALSE(msg.contains(u("que a validação aceita")));
+    }
+}
+
 TEST(DFeXmlSchema, SchemaAlteradoELidoDeNovo)
 {
     const QByteArray antes =

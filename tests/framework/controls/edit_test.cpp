@@ -302,3 +302,40 @@ TEST(FieldDataLink, WritesEditAndPostOnlyWhenBrowsing)
     p.ds.Refresh();
     EXPECT_EQ(changes, before);
 }
+
+// A control on a calculated field follows the fields it is computed from while
+// the record is being edited, as a sale line's total follows its price.
+TEST(FieldDataLink, CalculatedFieldFollowsEveryChangeOfTheRecord)
+{
+    editorsdb::Produtos p(kRow);
+    p.ds.Close();
+    p.ds.AddCalcField(QStringLiteral("CTOTAL"), vxdb::FieldType::Float);
+    p.ds.OnCalcFields = [](vxdb::DataSet &ds) {
+        ds.FieldByName(QStringLiteral("CTOTAL"))
+            .setAsFloat(ds.FieldByName(QStringLiteral("PRO_PRECO")).AsFloat() *
+                        ds.FieldByName(QStringLiteral("PRO_QTDE")).AsFloat());
+    };
+    p.ds.Open();
+
+    QWidget control;
+    TVXFieldDataLink total, nome;
+    total.setControl(&control);
+    total.setDataSource(&p.ds);
+    total.setDataField(QStringLiteral("CTOTAL"));
+    nome.setControl(&control);
+    nome.setDataSource(&p.ds);
+    nome.setDataField(QStringLiteral("PRO_NOME"));
+    int totalReads = 0, nomeReads = 0;
+    total.OnChange = [&] { ++totalReads; };
+    nome.OnChange = [&] { ++nomeReads; };
+
+    p.ds.Edit();
+    totalReads = 0;
+    const int nomeBefore = nomeReads;
+    p.ds.FieldByName(QStringLiteral("PRO_QTDE")).setAsInteger(2);
+    EXPECT_NEAR(total.Value().toDouble(), 2469.12, 0.001);
+    EXPECT_GT(totalReads, 0);
+    // A plain field still reads only its own changes.
+    EXPECT_EQ(nomeReads, nomeBefore);
+    p.ds.Cancel();
+}
