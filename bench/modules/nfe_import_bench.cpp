@@ -109,10 +109,9 @@ QString notaBench()
     return nf.GerarXML();
 }
 
-void executarBench(const QString &caminho, const QString &sql)
+void executarBench(const QString &sql)
 {
     TDM &dm = *DM;
-    Q_UNUSED(caminho);
     vxdb::UnitOfWork work(dm.DBTrans);
     vxdb::Query q(&dm.BaseDados, &dm.DBTrans);
     q.setSQL(sql);
@@ -146,7 +145,7 @@ void produtosConhecidos()
         prc.ExecSQL();
     }
     work.CommitRetaining();
-    executarBench(QString(), QStringLiteral("SET GENERATOR GEN_PRODUTOS_ID TO 2000"));
+    executarBench(QStringLiteral("SET GENERATOR GEN_PRODUTOS_ID TO 2000"));
 }
 
 } // namespace
@@ -172,7 +171,7 @@ int main(int argc, char **argv)
         f.write(notaBench().toUtf8());
     }
 
-    constexpr int kRodadas = 5;
+    constexpr int kRodadas = 3;
     std::vector<double> tempos;
     for (int rodada = 0; rodada < kRodadas; ++rodada) {
         const QString caminho = pasta.filePath(QStringLiteral("DB%1.FDB").arg(rodada));
@@ -196,9 +195,12 @@ int main(int argc, char **argv)
         TRADuNFe importacao;
         importacao.NotasFiscais().LoadFromFile(arquivoXML);
         TFrmAuxImportaNFECompra janela(importacao);
+        const double carga = double(relogio.nsecsElapsed()) / 1e6;
         janela.FormShow();
+        const double lista = double(relogio.nsecsElapsed()) / 1e6;
         janela.BtnImportarClick();
         const double ms = double(relogio.nsecsElapsed()) / 1e6;
+        std::printf("  arquivo e janela %.1f ms, lista %.1f ms, gravação %.1f ms\n", carga, lista - carga, ms - lista);
         tempos.push_back(ms);
 
         vxdb::Query q(&dm->BaseDados, &dm->DBTrans);

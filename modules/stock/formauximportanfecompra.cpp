@@ -470,7 +470,11 @@ void TFrmAuxImportaNFECompra::criarPaginaAlterar()
     g->addWidget(MmSeriais, linha++, 0, 1, 4);
     auto *obs = rotuloImporta(GbProduto, kObservacaoAlterar);
     obs->setWordWrap(true);
+    // Four lines of the note at the page's width, never squeezed.
+    obs->setMinimumHeight(4 * obs->fontMetrics().lineSpacing() + 4);
     g->addWidget(obs, linha++, 0, 1, 4);
+    for (int c = 0; c < 4; ++c)
+        g->setColumnStretch(c, 1);
 
     auto *v = new QVBoxLayout(TsAlterar);
     v->addStretch();
