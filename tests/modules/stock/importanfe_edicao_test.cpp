@@ -17,17 +17,6 @@ using importanfetest::NotaCompra;
 
 namespace {
 
-ItemNota itemEd(const QString &gtin, const QString &nome, double qtde, double valor, double desconto = 0)
-{
-    ItemNota i;
-    i.gtin = gtin;
-    i.nome = nome;
-    i.qtde = qtde;
-    i.valor = valor;
-    i.desconto = desconto;
-    return i;
-}
-
 class EdicaoTest : public ImportaNFeTest
 {
   protected:
@@ -67,9 +56,9 @@ TEST_F(EdicaoTest, TotalECustoMedioComOEstoqueAnterior)
     produto(71, QStringLiteral("MEMORIA"), QStringLiteral("7890000000710"), 0, 9);
     produto(72, QStringLiteral("SSD"), QStringLiteral("7890000000727"), -10, 3);
     NotaCompra nota;
-    nota.itens = {itemEd(QStringLiteral("7890000000703"), QStringLiteral("PLACA MAE"), 10, 6),
-                  itemEd(QStringLiteral("7890000000710"), QStringLiteral("MEMORIA"), 4, 6, 4),
-                  itemEd(QStringLiteral("7890000000727"), QStringLiteral("SSD"), 10, 6)};
+    nota.itens = {importanfetest::item(QStringLiteral("7890000000703"), QStringLiteral("PLACA MAE"), 10, 6),
+                  importanfetest::item(QStringLiteral("7890000000710"), QStringLiteral("MEMORIA"), 4, 6, 4),
+                  importanfetest::item(QStringLiteral("7890000000727"), QStringLiteral("SSD"), 10, 6)};
     carregar(nota);
     const struct
     {
@@ -96,7 +85,7 @@ TEST_F(EdicaoTest, TotalECustoMedioComOEstoqueAnterior)
 TEST_F(EdicaoTest, MargemEPrecoSeRecalculamUmPeloOutro)
 {
     NotaCompra nota;
-    nota.itens = {itemEd(QStringLiteral("7891000315507"), QStringLiteral("MOUSE SEM FIO"), 2, 5)};
+    nota.itens = {importanfetest::item(QStringLiteral("7891000315507"), QStringLiteral("MOUSE SEM FIO"), 2, 5)};
     carregar(nota);
     auto f = editar(1);
     f->resize(1280, 900);
@@ -122,11 +111,11 @@ TEST_F(EdicaoTest, MargemEPrecoSeRecalculamUmPeloOutro)
 
 TEST_F(EdicaoTest, TamanhoDoLoteEIcmsRetidoUnitario)
 {
-    ItemNota caixa = itemEd(QStringLiteral("7891000315507"), QStringLiteral("CAIXA CANETA"), 2, 60, 24);
+    ItemNota caixa = importanfetest::item(QStringLiteral("7891000315507"), QStringLiteral("CAIXA CANETA"), 2, 60, 24);
     caixa.st = 12;
     caixa.baseST = 48;
     caixa.icms = 6;
-    ItemNota semST = itemEd(QStringLiteral("7896005213014"), QStringLiteral("TECLADO"), 4, 10);
+    ItemNota semST = importanfetest::item(QStringLiteral("7896005213014"), QStringLiteral("TECLADO"), 4, 10);
     semST.icms = 7.2;
     NotaCompra nota;
     nota.itens = {caixa, semST};
@@ -163,7 +152,7 @@ TEST_F(EdicaoTest, TamanhoDoLoteEIcmsRetidoUnitario)
 TEST_F(EdicaoTest, SemImportarIcmsRetidoOValorDigitadoFica)
 {
     opcao("ICMS_RETIDO", false);
-    ItemNota caixa = itemEd(QStringLiteral("7891000315507"), QStringLiteral("CAIXA CANETA"), 2, 60);
+    ItemNota caixa = importanfetest::item(QStringLiteral("7891000315507"), QStringLiteral("CAIXA CANETA"), 2, 60);
     caixa.st = 12;
     caixa.baseST = 48;
     NotaCompra nota;
@@ -184,7 +173,7 @@ TEST_F(EdicaoTest, OutroProdutoTrazPrecosEstoqueCustoELote)
     exec(QStringLiteral("UPDATE PRODUTOS SET PRO_VALOR2 = 18, PRO_VALORPROMO = 14, PRO_DATAPROMO = '2027-01-31' "
                         "WHERE PRO_CODIGO = 80"));
     NotaCompra nota;
-    nota.itens = {itemEd(QStringLiteral("7891000315507"), QStringLiteral("CAIXA TONER"), 2, 72)};
+    nota.itens = {importanfetest::item(QStringLiteral("7891000315507"), QStringLiteral("CAIXA TONER"), 2, 72)};
     carregar(nota);
     auto f = editar(1);
     ASSERT_EQ(temp->IMPNTF.FieldByName(QStringLiteral("PRO_CODIGO")).AsInteger(), 0);

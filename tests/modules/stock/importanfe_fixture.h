@@ -48,6 +48,18 @@ struct ItemNota
     QString unidade = QStringLiteral("UN");
 };
 
+// An item with its GTIN, name, quantity, unit price and total discount.
+inline ItemNota item(const QString &gtin, const QString &nome, double qtde, double valor, double desconto = 0)
+{
+    ItemNota i;
+    i.gtin = gtin;
+    i.nome = nome;
+    i.qtde = qtde;
+    i.valor = valor;
+    i.desconto = desconto;
+    return i;
+}
+
 struct NotaCompra
 {
     int numero = 123;

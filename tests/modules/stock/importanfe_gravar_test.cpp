@@ -18,16 +18,6 @@ using importanfetest::NotaCompra;
 
 namespace {
 
-ItemNota itemGr(const QString &gtin, const QString &nome, double qtde, double valor)
-{
-    ItemNota i;
-    i.gtin = gtin;
-    i.nome = nome;
-    i.qtde = qtde;
-    i.valor = valor;
-    return i;
-}
-
 const QString kGtinMouse = QStringLiteral("7891000315507");
 const QString kGtinTeclado = QStringLiteral("7896005213014");
 
@@ -83,10 +73,10 @@ TEST_F(GravarTest, CompraComItensFornecedorNovoEProdutosNovos)
     opcao("ACRESCE_ICMSST", true);
     NotaCompra nota;
     nota.fantasia = QString(); // the legal name becomes the contact's name
-    ItemNota mouse = itemGr(kGtinMouse, QStringLiteral("Mouse óptico"), 2, 25.5);
+    ItemNota mouse = importanfetest::item(kGtinMouse, QStringLiteral("Mouse óptico"), 2, 25.5);
     mouse.st = 3;
     mouse.baseST = 12;
-    nota.itens = {mouse, itemGr(QString(), QStringLiteral("Cabo HDMI 2m"), 1, 19.9)};
+    nota.itens = {mouse, importanfetest::item(QString(), QStringLiteral("Cabo HDMI 2m"), 1, 19.9)};
     carregar(nota);
     auto f = abrir();
     EXPECT_EQ(importar(*f), QStringList{QStringLiteral("Importar Nota")});
@@ -127,7 +117,7 @@ TEST_F(GravarTest, CompraComItensFornecedorNovoEProdutosNovos)
 TEST_F(GravarTest, ApenasFornecedorEProdutos)
 {
     NotaCompra nota;
-    nota.itens = {itemGr(kGtinMouse, QStringLiteral("MOUSE SEM FIO"), 2, 10)};
+    nota.itens = {importanfetest::item(kGtinMouse, QStringLiteral("MOUSE SEM FIO"), 2, 10)};
     carregar(nota);
     auto f = abrir();
     f->CkProdFor->setChecked(true);
@@ -151,7 +141,7 @@ TEST_F(GravarTest, ApenasFornecedorEProdutos)
 TEST_F(GravarTest, NotaJaImportadaPerguntaEImportaDeNovoNoSim)
 {
     NotaCompra nota;
-    nota.itens = {itemGr(kGtinMouse, QStringLiteral("MOUSE SEM FIO"), 2, 10)};
+    nota.itens = {importanfetest::item(kGtinMouse, QStringLiteral("MOUSE SEM FIO"), 2, 10)};
     nota.duplicatas = {{QDate(2027, 1, 10), 20}};
     carregar(nota);
     {
@@ -186,7 +176,7 @@ TEST_F(GravarTest, ProdutoExistenteMantemCadastroEPreencheBrancosSoComAOpcao)
         opcao("ATUALIZAPROD", atualizar);
         NotaCompra nota;
         nota.numero = atualizar ? 201 : 200;
-        ItemNota it = itemGr(kGtinTeclado, QStringLiteral("Teclado USB ABNT2"), 1, 40);
+        ItemNota it = importanfetest::item(kGtinTeclado, QStringLiteral("Teclado USB ABNT2"), 1, 40);
         it.unidade = QStringLiteral("pc");
         nota.itens = {it};
         carregar(nota);
@@ -229,7 +219,7 @@ TEST_F(GravarTest, IcmsRetidoMedioOuUltimoPelaOpcao)
         opcao("ICMS_RETIDOCALC", c.ultimo);
         NotaCompra nota;
         nota.numero = ++numero;
-        ItemNota it = itemGr(kGtinMouse, QStringLiteral("CARTUCHO"), 10, 20);
+        ItemNota it = importanfetest::item(kGtinMouse, QStringLiteral("CARTUCHO"), 10, 20);
         it.st = 20;
         it.baseST = 100;
         nota.itens = {it};
@@ -246,9 +236,9 @@ TEST_F(GravarTest, LoteDuasCaixasDeDozeEFreteQueFechaONotaAposExclusao)
     produto(92, QStringLiteral("REFIL"), QStringLiteral("7890000000925"), 0, 4, 12);
     opcao("ACRESCE_FRETE", false);
     NotaCompra nota;
-    ItemNota caixa = itemGr(QStringLiteral("7890000000925"), QStringLiteral("CAIXA REFIL"), 2, 60);
+    ItemNota caixa = importanfetest::item(QStringLiteral("7890000000925"), QStringLiteral("CAIXA REFIL"), 2, 60);
     caixa.frete = 7;
-    nota.itens = {caixa, itemGr(kGtinMouse, QStringLiteral("MOUSE SEM FIO"), 1, 30)};
+    nota.itens = {caixa, importanfetest::item(kGtinMouse, QStringLiteral("MOUSE SEM FIO"), 1, 30)};
     carregar(nota);
     auto f = abrir();
     // The mouse leaves the import: its 30 becomes freight with the note's 7.
@@ -273,7 +263,7 @@ TEST_F(GravarTest, TresDuplicatasComoContasAPagarOuPelaConclusao)
         planos = 0;
         NotaCompra nota;
         nota.numero = editar == ui::mrOk ? 401 : 400;
-        nota.itens = {itemGr(kGtinMouse, QStringLiteral("MOUSE SEM FIO"), 3, 100)};
+        nota.itens = {importanfetest::item(kGtinMouse, QStringLiteral("MOUSE SEM FIO"), 3, 100)};
         nota.duplicatas = {{QDate(2027, 1, 9), 100}, {QDate(2027, 2, 8), 100}, {QDate(2027, 3, 10), 100}};
         carregar(nota);
         auto f = abrir();
@@ -320,8 +310,8 @@ TEST_F(GravarTest, FalhaNoUltimoItemDesfazTudo)
     };
     const QStringList antes = contagens();
     NotaCompra nota;
-    nota.itens = {itemGr(kGtinMouse, QStringLiteral("MOUSE NOVO"), 1, 30),
-                  itemGr(QStringLiteral("7890000000932"), QStringLiteral("GABINETE ATX"), 1, 150)};
+    nota.itens = {importanfetest::item(kGtinMouse, QStringLiteral("MOUSE NOVO"), 1, 30),
+                  importanfetest::item(QStringLiteral("7890000000932"), QStringLiteral("GABINETE ATX"), 1, 150)};
     carregar(nota);
     auto f = abrir();
     EXPECT_ANY_THROW(importar(*f));
@@ -342,7 +332,7 @@ TEST_F(GravarTest, ProdutoExcluidoDepoisDaListaParaAImportacao)
 {
     produto(94, QStringLiteral("WEBCAM"), QStringLiteral("7890000000949"), 0, 80);
     NotaCompra nota;
-    nota.itens = {itemGr(QStringLiteral("7890000000949"), QStringLiteral("WEBCAM HD"), 1, 90)};
+    nota.itens = {importanfetest::item(QStringLiteral("7890000000949"), QStringLiteral("WEBCAM HD"), 1, 90)};
     carregar(nota);
     auto f = abrir();
     exec(QStringLiteral("DELETE FROM PRODUTOSCOD WHERE PRO_CODIGO = 94"));

@@ -21,29 +21,19 @@ namespace {
 const QString kGtinMouse = QStringLiteral("7891000315507");
 const QString kGtinTeclado = QStringLiteral("7896005213014");
 
-ItemNota item(const QString &gtin, const QString &nome, double qtde, double valor)
-{
-    ItemNota i;
-    i.gtin = gtin;
-    i.nome = nome;
-    i.qtde = qtde;
-    i.valor = valor;
-    return i;
-}
-
 } // namespace
 
 TEST_F(ImportaNFeTest, ItensDoMesmoProdutoSeJuntamPeloGtinOuPeloNomeExato)
 {
-    ItemNota mouse1 = item(kGtinMouse, QStringLiteral("Mouse óptico"), 2, 10);
+    ItemNota mouse1 = importanfetest::item(kGtinMouse, QStringLiteral("Mouse óptico"), 2, 10);
     mouse1.desconto = 2;
-    ItemNota mouse2 = item(kGtinMouse, QStringLiteral("Mouse óptico preto"), 3, 20);
+    ItemNota mouse2 = importanfetest::item(kGtinMouse, QStringLiteral("Mouse óptico preto"), 3, 20);
     NotaCompra nota;
     nota.itens = {mouse1,
-                  item(QString(), QStringLiteral("Cabo USB"), 1, 5),
+                  importanfetest::item(QString(), QStringLiteral("Cabo USB"), 1, 5),
                   mouse2,
-                  item(QString(), QStringLiteral("Cabo USB"), 3, 7),
-                  item(QString(), QStringLiteral("Cabo USB 2m"), 1, 9)};
+                  importanfetest::item(QString(), QStringLiteral("Cabo USB"), 3, 7),
+                  importanfetest::item(QString(), QStringLiteral("Cabo USB 2m"), 1, 9)};
     carregar(nota);
     auto f = abrir();
     // One GTIN: quantity summed, price, discount and surcharge weighted by
@@ -66,12 +56,12 @@ TEST_F(ImportaNFeTest, ItensDoMesmoProdutoSeJuntamPeloGtinOuPeloNomeExato)
 TEST_F(ImportaNFeTest, EncargosViramAcrescimoPelasOpcoesOuPeloRateio)
 {
     // Two rows worth 100 and 300 with IPI 10 and 30, freight 8 and 0, ST 4 and 0.
-    ItemNota a = item(kGtinMouse, QStringLiteral("MOUSE"), 2, 50);
+    ItemNota a = importanfetest::item(kGtinMouse, QStringLiteral("MOUSE"), 2, 50);
     a.ipi = 10;
     a.frete = 8;
     a.st = 4;
     a.baseST = 40;
-    ItemNota b = item(kGtinTeclado, QStringLiteral("TECLADO"), 1, 300);
+    ItemNota b = importanfetest::item(kGtinTeclado, QStringLiteral("TECLADO"), 1, 300);
     b.ipi = 30;
     const struct
     {
@@ -121,9 +111,9 @@ TEST_F(ImportaNFeTest, TamanhoDoLoteDoProdutoConvertePrecoEQuantidade)
     produto(50, QStringLiteral("REFIL CANETA"), QStringLiteral("7890000000505"), 0, 4, 12);
     produto(51, QStringLiteral("PAPEL A4"), QStringLiteral("7890000000512"), 0, 20, 0);
     NotaCompra nota;
-    ItemNota caixa = item(QStringLiteral("7890000000505"), QStringLiteral("CAIXA REFIL C/12"), 2, 60);
+    ItemNota caixa = importanfetest::item(QStringLiteral("7890000000505"), QStringLiteral("CAIXA REFIL C/12"), 2, 60);
     caixa.desconto = 24; // 12 per box, 1 per unit
-    nota.itens = {caixa, item(QStringLiteral("7890000000512"), QStringLiteral("PAPEL A4 RESMA"), 3, 22)};
+    nota.itens = {caixa, importanfetest::item(QStringLiteral("7890000000512"), QStringLiteral("PAPEL A4 RESMA"), 3, 22)};
     carregar(nota);
     auto f = abrir();
     EXPECT_EQ(linhas(), (QStringList{
@@ -148,8 +138,8 @@ TEST_F(ImportaNFeTest, ProdutoEncontradoPeloCodigoDoFornecedorOuPeloNome)
     exec(QStringLiteral("DELETE FROM PRODUTOSCOD WHERE PRO_CODIGO = 60"));
     produto(61, QStringLiteral("FONTE D'AGUA"), QStringLiteral("7890000000611"), 0, 10);
     NotaCompra nota;
-    nota.itens = {item(QStringLiteral("SUP-77"), QStringLiteral("Disco externo"), 1, 250),
-                  item(QString(), QStringLiteral("Fonte d'agua"), 1, 12)};
+    nota.itens = {importanfetest::item(QStringLiteral("SUP-77"), QStringLiteral("Disco externo"), 1, 250),
+                  importanfetest::item(QString(), QStringLiteral("Fonte d'agua"), 1, 12)};
     // The note's cEAN must be a GTIN: the supplier's code reaches the search through the reader's model.
     nota.itens[0].gtin = QStringLiteral("7890000000703");
     carregar(nota);
@@ -169,7 +159,7 @@ TEST_F(ImportaNFeTest, ProdutoEncontradoPeloCodigoDoFornecedorOuPeloNome)
 TEST_F(ImportaNFeTest, CabecalhoEFornecedorLocalizadoOuACadastrar)
 {
     NotaCompra nota;
-    nota.itens = {item(kGtinMouse, QStringLiteral("MOUSE"), 1, 10)};
+    nota.itens = {importanfetest::item(kGtinMouse, QStringLiteral("MOUSE"), 1, 10)};
     carregar(nota);
     {
         auto f = abrir();
@@ -195,7 +185,7 @@ TEST_F(ImportaNFeTest, CabecalhoEFornecedorLocalizadoOuACadastrar)
 TEST_F(ImportaNFeTest, NotaSemItensOuComQuantidadeZero)
 {
     NotaCompra nota;
-    nota.itens = {item(kGtinMouse, QStringLiteral("MOUSE"), 1, 10), item(kGtinTeclado, QStringLiteral("TECLADO"), 0, 80)};
+    nota.itens = {importanfetest::item(kGtinMouse, QStringLiteral("MOUSE"), 1, 10), importanfetest::item(kGtinTeclado, QStringLiteral("TECLADO"), 0, 80)};
     carregar(nota);
     {
         ui::ModalAnswers answers;
