@@ -21,6 +21,7 @@
 #include "settings_install.h"
 #include "sped_install.h"
 #include "staff.h"
+#include "stock_install.h"
 #include "vx_comparedatabase_form.h"
 #include "vx_database_formconnect.h"
 #include "vx_lib.h"
@@ -74,6 +75,7 @@ int main(int argc, char **argv)
     InstallCustomerEntryPoints();
     InstallDevices();
     InstallSettings();
+    InstallStock();
     InstallStaffEntryPoints();
     InstallCounterEntryPoints();
     InstallBoletoEntryPoints();

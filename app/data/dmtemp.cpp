@@ -12,8 +12,8 @@ TDMTemp *DMTemp = nullptr;
 namespace {
 
 // The columns of one table: "NAME:KIND" separated by ";". Kinds: S<size>
-// text, F float, C currency, I integer, D date, L boolean, M memo, B blob,
-// N<precision>.<decimals> exact decimal; a trailing "=format" gives the
+// text, F float, C currency, R floating point shown as money, I integer,
+// D date, L boolean, M memo, B blob, N<precision>.<decimals> exact decimal; a trailing "=format" gives the
 // display format, a trailing "*" marks a calculated field.
 struct TempTableDef
 {
@@ -26,19 +26,19 @@ struct TempTableDef
 constexpr TempTableDef kTables[] = {
     {&TDMTemp::LOK, "LOK", "DLOK", "CODIGO:I"},
     {&TDMTemp::IMPNTF, "IMPNTF", "DIMPNTF",
-     "PRO_CODIGO:I;PRO_NOME:S50;PRO_VALOR:C=,0.00######;PRO_DESCONTO:C=,0.00######;PRO_TOTAL:C;PRO_UNIDADE:"
+     "PRO_CODIGO:I;PRO_NOME:S50;PRO_VALOR:R=,0.00######;PRO_DESCONTO:R=,0.00######;PRO_TOTAL:R;PRO_UNIDADE:"
      "S10;"
-     "PRO_NCM:S20;PRO_EXTIPI:S30;PRO_QTDE:F;STATUS:S30;PRO_QTDELOTE:F;PRO_ACRESCIMO:C=,0.00######;"
-     "PRO_LUCRO1:F=0.##%;PRO_VALOR1:C;PRO_LUCRO2:F=0.##%;PRO_VALOR2:C;PRO_LUCRO3:F=0.##%;PRO_VALOR3:C;"
-     "PRO_LUCRO4:F=0.##%;PRO_VALOR4:C;PRO_LUCRO5:F=0.##%;PRO_VALOR5:C;PRO_CUSTOMEDIO:C=,0.00######;"
-     "PRO_CUSTOANTERIOR:C=,0.00######;PRO_ESTOQUEANTERIOR:F;PRO_QTDEORIGINAL:F;PRO_VALORORIGINAL:C=,0.00#####"
+     "PRO_NCM:S20;PRO_EXTIPI:S30;PRO_QTDE:F;STATUS:S30;PRO_QTDELOTE:F;PRO_ACRESCIMO:R=,0.00######;"
+     "PRO_LUCRO1:F=0.##%;PRO_VALOR1:R;PRO_LUCRO2:F=0.##%;PRO_VALOR2:R;PRO_LUCRO3:F=0.##%;PRO_VALOR3:R;"
+     "PRO_LUCRO4:F=0.##%;PRO_VALOR4:R;PRO_LUCRO5:F=0.##%;PRO_VALOR5:R;PRO_CUSTOMEDIO:R=,0.00######;"
+     "PRO_CUSTOANTERIOR:R=,0.00######;PRO_ESTOQUEANTERIOR:F;PRO_QTDEORIGINAL:F;PRO_VALORORIGINAL:R=,0.00#####"
      "#;"
-     "PRO_DESCONTOORIGINAL:C=,0.00######;PRO_ACRESCIMOORIGINAL:C=,0.00######;PRO_LUCROPROMO:F;PRO_VALORPROMO:"
-     "C;"
+     "PRO_DESCONTOORIGINAL:R=,0.00######;PRO_ACRESCIMOORIGINAL:R=,0.00######;PRO_LUCROPROMO:F=0.##%;PRO_VALORPROMO:"
+     "R;"
      "PRO_DATAPROMO:D;PRO_SETOR:S50;PRO_CATEGORIA:S50;PRO_FABRICANTE:S50;NFA_CODIGO:I;PRC_GTIN:S20;COI_"
      "SERIAL:M;"
-     "PRO_ICMS_VICMSSUBSTITUTO:C;PRO_ICMS_VBCSTRET:C;PRO_ICMS_VICMSSTRET:C;PRO_ICMS_VICMSSUBSTITUTOT:C;"
-     "PRO_ICMS_VBCSTRETT:C;PRO_ICMS_VICMSSTRETT:C;PRO_NFE_CEST:S20"},
+     "PRO_ICMS_VICMSSUBSTITUTO:R;PRO_ICMS_VBCSTRET:R;PRO_ICMS_VICMSSTRET:R;PRO_ICMS_VICMSSUBSTITUTOT:R;"
+     "PRO_ICMS_VBCSTRETT:R;PRO_ICMS_VICMSSTRETT:R;PRO_NFE_CEST:S20"},
     {&TDMTemp::KIT, "KIT", "DKIT",
      "PRODUTO:S120;QTDE:F;CUSTOUNITARIO:C;VALORUNITARIO:C;CUSTOTOTAL:C;VALORTOTAL:C"},
     {&TDMTemp::REC, "REC", "DREC", "MATERIAL:S200;QUANTIDADE:S200"},
@@ -127,6 +127,10 @@ ColumnSpec parseColumn(const QString &spec)
         c.type = vxdb::FieldType::BCD;
         c.size = 18;
         c.scale = 4;
+        c.currency = true;
+        break;
+    case 'R': // money kept as a floating value (working lists whose sums must not round)
+        c.type = vxdb::FieldType::Float;
         c.currency = true;
         break;
     case 'I':

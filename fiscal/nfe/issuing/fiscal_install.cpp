@@ -11,6 +11,8 @@
 #include "radudfemail.h"
 #include "radudfeopenssl.h"
 #include "radunfe.h"
+#include "radunfenotasfiscais.h"
+#include "vx_dialog.h"
 #include "vx_radu.h"
 
 #include "platform/rtl/dateutils.h"
@@ -52,6 +54,28 @@ std::unique_ptr<TRADuNFe> fiscalNovoComponente(TRADuMail *remetente)
     if (remetente)
         nfe->setMAIL(remetente);
     return nfe;
+}
+
+// "Importar compra de NF-e (importar XML)": the chosen file loaded into the
+// import's component, then the import window on its note.
+void fiscalImportarCompraXML()
+{
+    TRADuNFe *nfe = dmfiscal::NFeImportacao();
+    if (!nfe)
+        return;
+    const QString arquivo = DialogOpenFile(QStringLiteral("xml"), QStringLiteral("Arquivo XML da NF-e"),
+                                           QString(), QString());
+    if (arquivo.isEmpty())
+        return;
+    nfe->NotasFiscais().Clear();
+    nfe->NotasFiscais().LoadFromFile(arquivo);
+    if (nfe->NotasFiscais().Count() == 0) {
+        MsgErro(QStringLiteral("Erro"), QStringLiteral("Nenhuma nota fiscal foi encontrada no arquivo!"));
+        return;
+    }
+    QVariantMap v{{QStringLiteral("NFe"), QVariant::fromValue(reinterpret_cast<quintptr>(nfe))}};
+    entrypoints::OpenWindowWith(QStringLiteral("TFrmAuxImportaNFECompra"),
+                                QStringLiteral("Importar NF-e de compra"), v);
 }
 
 } // namespace
@@ -110,6 +134,8 @@ void InstallFiscalIssuing()
     InstallBibFiscalEntryPoints();
     InstallImpostosEntryPoints();
     InstallIBPTEntryPoints();
+    entrypoints::RegisterCommand(QStringLiteral("ImportarcompradeNFeimportarXML1Click"),
+                                 [](QObject *) { fiscalImportarCompraXML(); });
 
     for (int id : fiscalPassos())
         RemoverPassoInicio(id);

@@ -1,0 +1,6 @@
+#pragma once
+// The stock area's entry points:
+//   call "TFrmAuxImportaNFECompra": "NFe" in (the TRADuNFe * whose first note
+//       is imported, as quintptr; nothing opens without a note), "ModalResult"
+//       out (1 when the import was written).
+void InstallStock();
