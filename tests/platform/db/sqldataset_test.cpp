@@ -496,6 +496,7 @@ TEST_F(Clientes, RepeatedTextsFromRowToRowReadAsStored)
 
 TEST_F(Clientes, StatementsRunCountsOpensAndExecutionsNotFetches)
 {
+    ds.Open();
     for (int i = 1; i <= 5; ++i)
         insert(QStringLiteral("Cliente %1").arg(i));
     Query q(&db);
