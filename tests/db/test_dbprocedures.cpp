@@ -664,3 +664,20 @@ TEST_F(DbProcedures, CashBookStatementsRunTheBalance)
     EXPECT_EQ(db->rows("SELECT CODIGO, VALCONTRATO, VALFIADO, VALPRAZO, TOTAL FROM SP_DIVIDAS WHERE CODIGO = 2"),
               (QList<QStringList>{{"2", "20.00", "15.00", "50.00", "85.00"}}));
 }
+
+// A sale without a printed number takes its key with seven digits; a number
+// given is kept, and one emptied later (a duplicated sale) is given again.
+TEST_F(DbProcedures, RowsWithoutAPrintedNumberTakeTheirKey)
+{
+    sale(42, 1, 1);
+    EXPECT_EQ(text(QStringLiteral("SELECT VEN_TEXTCODE FROM VENDAS WHERE VEN_CODIGO = 42")), QStringLiteral("0000042"));
+    run(QStringLiteral("UPDATE VENDAS SET VEN_TEXTCODE = 'A-7' WHERE VEN_CODIGO = 42"));
+    EXPECT_EQ(text(QStringLiteral("SELECT VEN_TEXTCODE FROM VENDAS WHERE VEN_CODIGO = 42")), QStringLiteral("A-7"));
+    run(QStringLiteral("UPDATE VENDAS SET VEN_TEXTCODE = '' WHERE VEN_CODIGO = 42"));
+    EXPECT_EQ(text(QStringLiteral("SELECT VEN_TEXTCODE FROM VENDAS WHERE VEN_CODIGO = 42")), QStringLiteral("0000042"));
+
+    run(QStringLiteral("INSERT INTO ORDEMSERV (OSE_CODIGO, OSE_DATA, CON_CODIGO) VALUES (7, CURRENT_DATE, 1)"));
+    EXPECT_EQ(text(QStringLiteral("SELECT OSE_TEXTCODE FROM ORDEMSERV WHERE OSE_CODIGO = 7")), QStringLiteral("0000007"));
+    run(QStringLiteral("INSERT INTO LOCACAO (LOC_CODIGO, LOC_DATA, CON_CODIGO) VALUES (1234567, CURRENT_DATE, 1)"));
+    EXPECT_EQ(text(QStringLiteral("SELECT LOC_TEXTCODE FROM LOCACAO WHERE LOC_CODIGO = 1234567")), QStringLiteral("1234567"));
+}
