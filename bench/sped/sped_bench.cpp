@@ -28,6 +28,7 @@
 #include "platform/ui/modal.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -229,6 +230,9 @@ int main(int argc, char **argv)
         return 1;
     }
     vxinifile::setProgramPath(pasta.filePath(QStringLiteral("bench")));
+    // The municipality table the program ships beside itself.
+    QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/municipios_ibge.ini"),
+                pasta.filePath(QStringLiteral("municipios_ibge.ini")));
     const QString arquivo = pasta.filePath(QStringLiteral("LOJA.FDB"));
 
     QElapsedTimer carga;
