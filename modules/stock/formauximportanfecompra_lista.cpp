@@ -154,13 +154,32 @@ int TFrmAuxImportaNFECompra::localizarProduto(const QString &Gtin, const QString
         return pro.IsEmpty() ? 0 : pro.FieldByName(QStringLiteral("PRO_CODIGO")).AsInteger();
     };
     // The note's GTIN among the store's bar codes, then among the suppliers'
-    // codes the import keeps, then the exact name.
-    DM->DataCase.OpenDataSetSQL(
-        QStringLiteral("PRO"),
-        QStringLiteral("WHERE PRO_CODIGO IN (SELECT PRO_CODIGO FROM PRODUTOSCOD WHERE PRC_GTIN = :GTIN OR "
-                       "PRC_GTINTRIB = :GTINTRIB)"),
-        0, QVariantMap{{QStringLiteral("GTIN"), Gtin}, {QStringLiteral("GTINTRIB"), Gtin}});
-    if (codigo() == 0)
+    // codes the import keeps, then the exact name. The bar codes are read
+    // first on their own: as a sub-select of the products' case the engine
+    // would scan them once per product.
+    QStringList porGtin;
+    {
+        vxdb::Query &q = DM->ConsultaPreparada(
+            QStringLiteral("SELECT DISTINCT PRO_CODIGO FROM PRODUTOSCOD WHERE PRC_GTIN = :GTIN OR "
+                           "PRC_GTINTRIB = :GTINTRIB"));
+        q.ParamByName(QStringLiteral("GTIN")).setAsString(Gtin);
+        q.ParamByName(QStringLiteral("GTINTRIB")).setAsString(Gtin);
+        q.Open();
+        for (; !q.Eof(); q.Next())
+            if (!q.Fields(0).IsNull())
+                porGtin << QString::number(q.Fields(0).AsInteger());
+        q.Close();
+    }
+    // One product is the usual answer, and its statement stays prepared.
+    if (porGtin.size() == 1)
+        DM->DataCase.OpenDataSetSQL(QStringLiteral("PRO"), QStringLiteral("WHERE PRO_CODIGO = :CODIGO"), 0,
+                                    QVariantMap{{QStringLiteral("CODIGO"), porGtin.first().toInt()}});
+    else if (porGtin.size() > 1)
+        DM->DataCase.OpenDataSetSQL(QStringLiteral("PRO"),
+                                    QStringLiteral("WHERE PRO_CODIGO IN (") + porGtin.join(QLatin1Char(',')) +
+                                        QLatin1Char(')'),
+                                    0, {});
+    if (porGtin.isEmpty() || codigo() == 0)
         DM->DataCase.OpenDataSetSQL(QStringLiteral("PRO"), QStringLiteral("WHERE PRO_CODFORNECEDOR = :GTIN"),
                                     0, QVariantMap{{QStringLiteral("GTIN"), Gtin}});
     if (codigo() == 0)
