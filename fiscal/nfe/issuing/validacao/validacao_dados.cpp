@@ -293,7 +293,11 @@ void ValidaNota(TTipoValidacao tipo, const TSaidaCritica &saida)
 {
     TraceExec("ValidaNota", "VALIDACAO", static_cast<int>(tipo) + 1);
     try {
-        TDadosValidacao d(BibFiscalDM());
+        TDM &dm = BibFiscalDM();
+        // The company and the settings are loaded at start-up; a closed one is opened here.
+        BibFiscalLinha(dm.REG);
+        BibFiscalLinha(dm.CFG);
+        TDadosValidacao d(dm);
         const TExecucaoValidacao x{d, RegrasValidacao(tipo), saida};
         switch (tipo) {
         case TTipoValidacao::NFe:
