@@ -1,5 +1,6 @@
 #include "validacao_suporte.h"
 
+#include "dm.h"
 #include "validacao_regras.h"
 
 #include <QSet>
@@ -466,6 +467,21 @@ TEST_F(ValidacaoRegrasTest, MissingLibraryGivesInformationLines)
     EXPECT_EQ(txt(regras(criticas)), txt((QStringList{"C12", "R10b"})));
     for (const TCritica &c : criticas)
         EXPECT_EQ(c.Alvo, acInformacao);
+}
+
+TEST_F(ValidacaoRegrasTest, RunThatCannotFinishLeavesAnInformationLineInsteadOfAnError)
+{
+    posicionarNota();
+    TDM *modulo = DM;
+    DM = nullptr;
+    std::vector<TCritica> criticas;
+    EXPECT_NO_THROW(ValidaNota(TTipoValidacao::NFe, [&](const TCritica &c) { criticas.push_back(c); }));
+    DM = modulo;
+    ASSERT_EQ(criticas.size(), 1u);
+    EXPECT_TRUE(criticas.front().Regra.isEmpty());
+    EXPECT_EQ(criticas.front().Alvo, acInformacao);
+    EXPECT_EQ(txt(criticas.front().Texto),
+              "NÃO FOI POSSÍVEL CONCLUIR A VALIDAÇÃO: O módulo de dados não foi criado.");
 }
 
 } // namespace
