@@ -45,36 +45,43 @@ void prepararNota()
     vxdb::Query q(&dm.BaseDados, &dm.DBTrans);
     q.setParamCheck(false);
     for (const char *arquivo : {"/tests/fixtures/db/fiscal.sql", "/tests/fixtures/db/validacao.sql"})
-        for (const QString &sql : apptest::statementsOf(QStringLiteral(VX_SOURCE_DIR) + QLatin1String(arquivo)))
+        for (const QString &sql :
+             apptest::statementsOf(QStringLiteral(VX_SOURCE_DIR) + QLatin1String(arquivo)))
             executarValidacaoBench(q, sql);
     for (int t = 1; t <= 2; ++t)
         executarValidacaoBench(
-            q, QStringLiteral("INSERT INTO NOTASALIQUOTAS (NFA_CODIGO, NFA_NOME, NFA_CFOP, NFA_NFE_ICMS_SITUACAOTRIB, "
-                              "NFA_NFE_IPI_SITUACAOTRIB, NFA_NFE_PIS_SITUACAOTRIB, NFA_NFE_COFINS_SITUACAOTRIB) "
-                              "VALUES (%1, 'TABELA %1', '5.102', '102', '99', '49', '49')")
+            q, QStringLiteral(
+                   "INSERT INTO NOTASALIQUOTAS (NFA_CODIGO, NFA_NOME, NFA_CFOP, NFA_NFE_ICMS_SITUACAOTRIB, "
+                   "NFA_NFE_IPI_SITUACAOTRIB, NFA_NFE_PIS_SITUACAOTRIB, NFA_NFE_COFINS_SITUACAOTRIB) "
+                   "VALUES (%1, 'TABELA %1', '5.102', '102', '99', '49', '49')")
                    .arg(901 + t));
     executarValidacaoBench(q, QStringLiteral("DELETE FROM NOTASITENS WHERE NTF_CODIGO = 901"));
 
     vxdb::Query pro(&dm.BaseDados, &dm.DBTrans);
-    pro.setSQL(QStringLiteral("INSERT INTO PRODUTOS (PRO_CODIGO, PRO_NOME, PRO_CODBARRAS, PRO_TIPO, PRO_UNIDADE, "
-                              "PRO_NCM, PRO_NCMVALIDO, PRO_ATIVO) VALUES (:CODIGO, :NOME, :CODIGO, 1, 'UN', "
-                              "'8471.60.52', 0, 0)"));
+    pro.setSQL(
+        QStringLiteral("INSERT INTO PRODUTOS (PRO_CODIGO, PRO_NOME, PRO_CODBARRAS, PRO_TIPO, PRO_UNIDADE, "
+                       "PRO_NCM, PRO_NCMVALIDO, PRO_ATIVO) VALUES (:CODIGO, :NOME, :CODIGO, 1, 'UN', "
+                       "'8471.60.52', 0, 0)"));
     vxdb::Query prc(&dm.BaseDados, &dm.DBTrans);
-    prc.setSQL(QStringLiteral("INSERT INTO PRODUTOSCOD (PRC_UUID, PRO_CODIGO, PRC_GTIN, PRC_GTINTRIB, PRC_UN) "
-                              "VALUES (:UUID, :CODIGO, :GTIN, :GTIN, 'UN')"));
+    prc.setSQL(
+        QStringLiteral("INSERT INTO PRODUTOSCOD (PRC_UUID, PRO_CODIGO, PRC_GTIN, PRC_GTINTRIB, PRC_UN) "
+                       "VALUES (:UUID, :CODIGO, :GTIN, :GTIN, 'UN')"));
     vxdb::Query nti(&dm.BaseDados, &dm.DBTrans);
-    nti.setSQL(QStringLiteral("INSERT INTO NOTASITENS (NTI_CODIGO, NTF_CODIGO, PRO_CODIGO, NFA_CODIGO, PRC_UUID, "
-                              "NTI_QTDE, NTI_VALOR) VALUES (:CODIGO, 901, :CODIGO, :TABELA, :UUID, 1, 10)"));
+    nti.setSQL(
+        QStringLiteral("INSERT INTO NOTASITENS (NTI_CODIGO, NTF_CODIGO, PRO_CODIGO, NFA_CODIGO, PRC_UUID, "
+                       "NTI_QTDE, NTI_VALOR) VALUES (:CODIGO, 901, :CODIGO, :TABELA, :UUID, 1, 10)"));
     for (int i = 0; i < kItens; ++i) {
         const int codigo = kPrimeiro + i;
-        const QString uuid = QStringLiteral("00000000-0000-0000-0000-%1").arg(codigo, 12, 10, QLatin1Char('0'));
+        const QString uuid =
+            QStringLiteral("00000000-0000-0000-0000-%1").arg(codigo, 12, 10, QLatin1Char('0'));
         pro.ParamByName(QStringLiteral("CODIGO")).setAsInteger(codigo);
         pro.ParamByName(QStringLiteral("NOME")).setAsString(QStringLiteral("PRODUTO %1").arg(i));
         pro.ExecSQL();
         prc.ParamByName(QStringLiteral("UUID")).setAsString(uuid);
         prc.ParamByName(QStringLiteral("CODIGO")).setAsInteger(codigo);
         prc.ParamByName(QStringLiteral("GTIN"))
-            .setAsString(i % 10 == 0 ? QStringLiteral("12345") : QStringLiteral("789%1").arg(codigo, 10, 10, QLatin1Char('0')));
+            .setAsString(i % 10 == 0 ? QStringLiteral("12345")
+                                     : QStringLiteral("789%1").arg(codigo, 10, 10, QLatin1Char('0')));
         prc.ExecSQL();
         nti.ParamByName(QStringLiteral("CODIGO")).setAsInteger(codigo);
         nti.ParamByName(QStringLiteral("TABELA")).setAsInteger(901 + i % 3);
@@ -126,8 +133,8 @@ int main(int argc, char **argv)
         tempos.push_back(ms);
     }
     std::sort(tempos.begin(), tempos.end());
-    std::printf("%d itens, regras da NF-e: mediana %.1f ms, melhor %.1f ms, %d linhas (meta: 1000 ms)\n", kItens,
-                tempos[tempos.size() / 2], tempos.front(), linhas);
+    std::printf("%d itens, regras da NF-e: mediana %.1f ms, melhor %.1f ms, %d linhas (meta: 1000 ms)\n",
+                kItens, tempos[tempos.size() / 2], tempos.front(), linhas);
     temp.reset();
     dm.reset();
     return 0;

@@ -108,7 +108,8 @@ TFrmAuxNFEReceita::TFrmAuxNFEReceita(QWidget *owner) : ui::Form(owner)
     DBGrid = new TVXDbGrid(this);
     DBGrid->setObjectName(QStringLiteral("DBGrid"));
     DBGrid->setTheme(Tema);
-    DBGrid->AddColumn(QStringLiteral("VAL_DESC"), QStringLiteral("Descrição"), 760).setTitleAlignment(taCenter);
+    DBGrid->AddColumn(QStringLiteral("VAL_DESC"), QStringLiteral("Descrição"), 760)
+        .setTitleAlignment(taCenter);
     DBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid->setAutoColumnSize(true);
     DBGrid->setDataSet(&val);
@@ -129,7 +130,8 @@ TFrmAuxNFEReceita::TFrmAuxNFEReceita(QWidget *owner) : ui::Form(owner)
     LbCorrecao->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     painel->Texto = LbCorrecao;
     correcao->addWidget(LbCorrecao, 1);
-    BtnCorrigir = fiscaltelas::botao(PnCorrecao, Tema, QStringLiteral("BtnCorrigir"), QStringLiteral("CORRIGIR F3"));
+    BtnCorrigir =
+        fiscaltelas::botao(PnCorrecao, Tema, QStringLiteral("BtnCorrigir"), QStringLiteral("CORRIGIR F3"));
     BtnCorrigir->OnClick = [this] { BtnCorrigirClick(); };
     correcao->addWidget(BtnCorrigir, 0, Qt::AlignVCenter);
     auto *faixa = new QHBoxLayout;
@@ -145,7 +147,8 @@ TFrmAuxNFEReceita::TFrmAuxNFEReceita(QWidget *owner) : ui::Form(owner)
     barra->addStretch();
     BtnOk = fiscaltelas::botao(this, Tema, QStringLiteral("BtnOk"), QStringLiteral("OK F2"));
     BtnOk->OnClick = [this] { BtnOkClick(); };
-    BtnCancelar = fiscaltelas::botao(this, Tema, QStringLiteral("BtnCancelar"), QStringLiteral("Cancelar ESC"));
+    BtnCancelar =
+        fiscaltelas::botao(this, Tema, QStringLiteral("BtnCancelar"), QStringLiteral("Cancelar ESC"));
     BtnCancelar->setModalResult(ui::mrCancel);
     barra->addWidget(BtnOk);
     barra->addWidget(BtnCancelar);
@@ -252,15 +255,17 @@ void TFrmAuxNFEReceita::BtnOkClick()
     traceReceita("BtnOkClick", 6);
     if (!valNota().IsEmpty()) {
         if (!CkIgnorar->isChecked()) {
-            MsgErro(QStringLiteral("Erro"),
-                    QStringLiteral("Não é possível prosseguir porque existem erros no preenchimento dos dados!"));
+            MsgErro(
+                QStringLiteral("Erro"),
+                QStringLiteral("Não é possível prosseguir porque existem erros no preenchimento dos dados!"));
             return;
         }
-        if (MsgPerguntaAviso(QStringLiteral("Aviso"),
-                             QStringLiteral("Existem erros na lista de validação. Os erros identificados pelo "
-                                            "programa geralmente indicam que a nota não será aceita pelo sefaz "
-                                            "devido a um problema em seu preenchimento. Tem certeza que deseja "
-                                            "continuar mesmo assim?")) != ui::mrOk)
+        if (MsgPerguntaAviso(
+                QStringLiteral("Aviso"),
+                QStringLiteral("Existem erros na lista de validação. Os erros identificados pelo "
+                               "programa geralmente indicam que a nota não será aceita pelo sefaz "
+                               "devido a um problema em seu preenchimento. Tem certeza que deseja "
+                               "continuar mesmo assim?")) != ui::mrOk)
             return;
     }
     setModalResult(ui::mrOk);
@@ -282,8 +287,8 @@ void TFrmAuxNFEReceita::BtnCorrigirClick()
         const QString caso = alvo == acCliente ? QStringLiteral("CON") : QStringLiteral("PRO");
         if (!casoPermitido(dm, caso))
             return;
-        dm.DataCase.OpenDataSetSQL(caso,
-                                   QStringLiteral("WHERE ") + caso + QStringLiteral("_CODIGO = :CODIGO"), 0, chave);
+        dm.DataCase.OpenDataSetSQL(
+            caso, QStringLiteral("WHERE ") + caso + QStringLiteral("_CODIGO = :CODIGO"), 0, chave);
         dm.DataCase.ExecuteGrid(caso);
         break;
     }

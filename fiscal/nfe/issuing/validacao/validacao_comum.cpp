@@ -27,7 +27,8 @@ bool gtinInvalido(TDadosValidacao &d, const char *campo)
         return false;
     const qsizetype digitos = ExtractNumbers(gtin).size();
     const int tipo = d.ProInt("PRO_TIPO");
-    return digitos != 8 && digitos != 12 && digitos != 13 && digitos != 14 && (tipo == 1 || tipo == 2 || tipo == 4);
+    return digitos != 8 && digitos != 12 && digitos != 13 && digitos != 14 &&
+           (tipo == 1 || tipo == 2 || tipo == 4);
 }
 
 QString situacaoICMS(TDadosValidacao &d)
@@ -37,19 +38,20 @@ QString situacaoICMS(TDadosValidacao &d)
 
 QString txtSituacao(TDadosValidacao &d, const char *imposto)
 {
-    return QStringLiteral("PREENCHER A SITUAÇÃO TRIBUTÁRIA DO ") + QLatin1String(imposto) + QStringLiteral(" - ") +
-           d.NomeTabela() + QStringLiteral(". CASO NÃO TENHA SELECIONE ISENTO.");
+    return QStringLiteral("PREENCHER A SITUAÇÃO TRIBUTÁRIA DO ") + QLatin1String(imposto) +
+           QStringLiteral(" - ") + d.NomeTabela() + QStringLiteral(". CASO NÃO TENHA SELECIONE ISENTO.");
 }
 
 QString txtRegimes(TDadosValidacao &d, const char *indicada, const char *selecionado, const char *corrigir)
 {
     return QStringLiteral("A SITUAÇÃO TRIBUTÁRIA DO ICMS DA TABELA ") + d.NomeTabela() +
            QStringLiteral(" ESTÁ INDICADA COM UMA ") + QString::fromUtf8(indicada) +
-           QStringLiteral(", MAS NO REGISTRO DO SISTEMA VOCÊ SELECIONOU O REGIME ") + QString::fromUtf8(selecionado) +
-           QStringLiteral(". VERIFIQUE QUAL DOS 2 CAMPOS DEVE CORRIGIR, ") + QString::fromUtf8(corrigir) +
-           QStringLiteral(" NO IMPOSTO OU O REGIME NO REGISTRO DO SISTEMA. ") +
-           QStringLiteral("SE O REGIME FOR NORMAL NORMALMENTE USA-SE UMA DAS OPÇÔES DE CST COM 2 DÍGITOS (10, 20, "
-                          "30...), JÁ NO SIMPLES USA-SE UMA DAS OPÇÕES COM 3 DÍGITOS (101, 102, 400...).");
+           QStringLiteral(", MAS NO REGISTRO DO SISTEMA VOCÊ SELECIONOU O REGIME ") +
+           QString::fromUtf8(selecionado) + QStringLiteral(". VERIFIQUE QUAL DOS 2 CAMPOS DEVE CORRIGIR, ") +
+           QString::fromUtf8(corrigir) + QStringLiteral(" NO IMPOSTO OU O REGIME NO REGISTRO DO SISTEMA. ") +
+           QStringLiteral(
+               "SE O REGIME FOR NORMAL NORMALMENTE USA-SE UMA DAS OPÇÔES DE CST COM 2 DÍGITOS (10, 20, "
+               "30...), JÁ NO SIMPLES USA-SE UMA DAS OPÇÕES COM 3 DÍGITOS (101, 102, 400...).");
 }
 
 } // namespace
@@ -87,7 +89,8 @@ bool SemNumero(D &d)
 
 QString TxtNumero(D &d)
 {
-    return QStringLiteral("PREENCHER NÚMERO DO ENDEREÇO DO CLIENTE (USE S/N SE NECESSÁRIO) ") + d.NomeCliente();
+    return QStringLiteral("PREENCHER NÚMERO DO ENDEREÇO DO CLIENTE (USE S/N SE NECESSÁRIO) ") +
+           d.NomeCliente();
 }
 
 bool SemBairro(D &d)
@@ -192,14 +195,16 @@ QString TxtIECliente1(D &d)
 
 QString TxtDLLAusente(D &)
 {
-    return QStringLiteral("A DLL QUE FAZ A VALIDAÇÃO DA I.E NÃO ESTÁ INSTALADA! ISSO NÃO INTERFERE NA EXPORTAÇÃO DA "
-                          "NOTA, APENAS NÃO É POSSÍVEL VALIDAR A I.E. PARA TER CERTEZA QUE ESTÁ CERTA.");
+    return QStringLiteral(
+        "A DLL QUE FAZ A VALIDAÇÃO DA I.E NÃO ESTÁ INSTALADA! ISSO NÃO INTERFERE NA EXPORTAÇÃO DA "
+        "NOTA, APENAS NÃO É POSSÍVEL VALIDAR A I.E. PARA TER CERTEZA QUE ESTÁ CERTA.");
 }
 
 QString TxtDLLInvalida(D &)
 {
-    return QStringLiteral("A DLL QUE FAZ A VALIDAÇÃO DA I.E NÃO É VÁLIDA OU ESTÁ CORROMPIDA! ISSO NÃO INTERFERE NA "
-                          "EXPORTAÇÃO DA NOTA, APENAS NÃO É POSSÍVEL VALIDAR A I.E. PARA TER CERTEZA QUE ESTÁ CERTA.");
+    return QStringLiteral(
+        "A DLL QUE FAZ A VALIDAÇÃO DA I.E NÃO É VÁLIDA OU ESTÁ CORROMPIDA! ISSO NÃO INTERFERE NA "
+        "EXPORTAÇÃO DA NOTA, APENAS NÃO É POSSÍVEL VALIDAR A I.E. PARA TER CERTEZA QUE ESTÁ CERTA.");
 }
 
 QString TxtIECliente4(D &d)
@@ -322,8 +327,8 @@ bool ServicoSemIncentivo(D &d)
 
 QString TxtServicoSemIncentivo(D &d)
 {
-    return QStringLiteral("QUANDO O PRODUTO É UM SERVIÇO DEVE PREENCHER O CAMPO ") + Aspas(QStringLiteral("INCENTIVO FISCAL")) +
-           QStringLiteral(" DA TABELA ") + d.NomeTabela();
+    return QStringLiteral("QUANDO O PRODUTO É UM SERVIÇO DEVE PREENCHER O CAMPO ") +
+           Aspas(QStringLiteral("INCENTIVO FISCAL")) + QStringLiteral(" DA TABELA ") + d.NomeTabela();
 }
 
 } // namespace validacao

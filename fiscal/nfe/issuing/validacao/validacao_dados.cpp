@@ -370,5 +370,6 @@ bool CFOP_Combustivel(const QString &cfop)
                                              {7654, 7654},
                                              {7667, 7667}}};
     const int n = cfopNumero(cfop);
-    return std::any_of(faixas.begin(), faixas.end(), [n](const TFaixa &f) { return n >= f.de && n <= f.ate; });
+    return std::any_of(faixas.begin(), faixas.end(),
+                       [n](const TFaixa &f) { return n >= f.de && n <= f.ate; });
 }

@@ -51,9 +51,11 @@ QString nfeCFOP(D &d)
 
 QString nfeGTIN(D &d, const char *qual)
 {
-    return QStringLiteral("O GTIN/EAN ") + QLatin1String(qual) + QStringLiteral("DO PRODUTO ") + Aspas(d.NomeProduto()) +
-           QStringLiteral(" DEVE TER 8, 12, 13 ou 14 dígitos (GTIN, antigo EAN). SE ELE NÃO TEM ESTA INFORMAÇÃO PODE "
-                          "DEIXAR O CAMPO EM BRANCO. ALTERE O PRODUTO E CORRIJA O GTIN.");
+    return QStringLiteral("O GTIN/EAN ") + QLatin1String(qual) + QStringLiteral("DO PRODUTO ") +
+           Aspas(d.NomeProduto()) +
+           QStringLiteral(
+               " DEVE TER 8, 12, 13 ou 14 dígitos (GTIN, antigo EAN). SE ELE NÃO TEM ESTA INFORMAÇÃO PODE "
+               "DEIXAR O CAMPO EM BRANCO. ALTERE O PRODUTO E CORRIJA O GTIN.");
 }
 
 // The three ways out of a CFOP that does not match the note's destination.
@@ -69,26 +71,27 @@ QString nfeCFOPDestino(D &d, const char *operacao, const char *identificada)
 {
     return QStringLiteral("VOCÊ INDICOU UM CFOP DE OPERAÇÃO ") + QString::fromUtf8(operacao) +
            QStringLiteral(" NA TABELA DE IMPOSTO ") + d.NomeTabela() +
-           QStringLiteral(", MAS ESTA NOTA NÃO ESTÁ IDENTIFICADA COMO UMA OPERAÇÃO ") + QString::fromUtf8(identificada) +
-           QStringLiteral(". EXISTEM 3 POSSÍVEIS CORREÇÕES: ") + nfeCorrecoesDestino();
+           QStringLiteral(", MAS ESTA NOTA NÃO ESTÁ IDENTIFICADA COMO UMA OPERAÇÃO ") +
+           QString::fromUtf8(identificada) + QStringLiteral(". EXISTEM 3 POSSÍVEIS CORREÇÕES: ") +
+           nfeCorrecoesDestino();
 }
 
 QString nfeServicoTabela(D &d, const char *campo)
 {
-    return QStringLiteral("QUANDO O PRODUTO É UM SERVIÇO DEVE PREENCHER O CAMPO ") + Aspas(QString::fromUtf8(campo)) +
-           QStringLiteral(" DA TABELA ") + d.NomeTabela();
+    return QStringLiteral("QUANDO O PRODUTO É UM SERVIÇO DEVE PREENCHER O CAMPO ") +
+           Aspas(QString::fromUtf8(campo)) + QStringLiteral(" DA TABELA ") + d.NomeTabela();
 }
 
 QString nfeServicoItem(D &d, const char *campo)
 {
-    return QStringLiteral("QUANDO O PRODUTO É UM SERVIÇO DEVE PREENCHER O CAMPO ") + Aspas(QString::fromUtf8(campo)) +
-           QStringLiteral(" DO PRODUTO ") + d.Item("PRO_NOME");
+    return QStringLiteral("QUANDO O PRODUTO É UM SERVIÇO DEVE PREENCHER O CAMPO ") +
+           Aspas(QString::fromUtf8(campo)) + QStringLiteral(" DO PRODUTO ") + d.Item("PRO_NOME");
 }
 
 QString nfeMunicipioItem(D &d, const char *qual)
 {
-    return QStringLiteral("MUNICÍPIO OU UF DE ") + QString::fromUtf8(qual) + QStringLiteral(" INVÁLIDO NO PRODUTO ") +
-           d.Item("PRO_NOME") +
+    return QStringLiteral("MUNICÍPIO OU UF DE ") + QString::fromUtf8(qual) +
+           QStringLiteral(" INVÁLIDO NO PRODUTO ") + d.Item("PRO_NOME") +
            QStringLiteral(" DA NOTA FISCAL. ACENTUE CORRETAMENTE O NOME E EVITE ABREVIAÇÕES");
 }
 
@@ -101,9 +104,10 @@ bool nfeISSEmProduto(D &d, const char *campo)
 QString nfeISSEmProduto(D &d, const char *campo, const char *explicacao)
 {
     return QStringLiteral("O PRODUTO ") + Aspas(d.NomeProduto()) +
-           QStringLiteral(" NÃO ESTÁ CLASSIFICADO COMO SERVIÇO. ENTRETANTO, A TABELA DE IMPOSTO ") + d.NomeTabela() +
-           QStringLiteral(" ESTÁ COM O CAMPO ") + Aspas(QString::fromUtf8(campo)) + QStringLiteral(" PREENCHIDO. ") +
-           QString::fromUtf8(explicacao) + QStringLiteral(", APAGUE-O QUANDO VENDER PRODUTOS E NÃO SERVIÇOS.");
+           QStringLiteral(" NÃO ESTÁ CLASSIFICADO COMO SERVIÇO. ENTRETANTO, A TABELA DE IMPOSTO ") +
+           d.NomeTabela() + QStringLiteral(" ESTÁ COM O CAMPO ") + Aspas(QString::fromUtf8(campo)) +
+           QStringLiteral(" PREENCHIDO. ") + QString::fromUtf8(explicacao) +
+           QStringLiteral(", APAGUE-O QUANDO VENDER PRODUTOS E NÃO SERVIÇOS.");
 }
 
 const char *const kNfeTipoISS = "ESTE CAMPO REPRESENTA O TIPO DE TRIBUTAÇÃO DO ISS";
@@ -113,16 +117,17 @@ const char *const kNfeTipoISS = "ESTE CAMPO REPRESENTA O TIPO DE TRIBUTAÇÃO DO
 bool nfeIERegistro(D &d, int resultado)
 {
     const QString ie = d.Reg("REG_RG");
-    return !VazioValidacao(ie) && rtl::Trim(ie) != QLatin1String("ISENTO") && !VazioValidacao(d.Reg("REG_UF")) &&
-           d.IERegistro() == resultado;
+    return !VazioValidacao(ie) && rtl::Trim(ie) != QLatin1String("ISENTO") &&
+           !VazioValidacao(d.Reg("REG_UF")) && d.IERegistro() == resultado;
 }
 
 // ---- note ----
 
 QString nfeContingencia(const char *campo)
 {
-    return QStringLiteral("SE A FORMA DE EMISSÃO DA NOTA FOR DIFERENTE DE ") + Aspas(QStringLiteral("NORMAL")) +
-           QStringLiteral(" PREENCHA ") + QString::fromUtf8(campo) + QStringLiteral(" DA CONTINGÊNCIA");
+    return QStringLiteral("SE A FORMA DE EMISSÃO DA NOTA FOR DIFERENTE DE ") +
+           Aspas(QStringLiteral("NORMAL")) + QStringLiteral(" PREENCHA ") + QString::fromUtf8(campo) +
+           QStringLiteral(" DA CONTINGÊNCIA");
 }
 
 // Forms 1 and 9 need no reason (9, the NFC-e off-line contingency, takes its own).
@@ -216,13 +221,16 @@ constexpr TRegraValidacao kRegrasNFe[] = {
     {"I1", E::Item, acProduto, O::Produto, GTINInvalido, [](D &d) { return nfeGTIN(d, ""); }},
     {"I2", E::Item, acProduto, O::Produto, GTINTribInvalido, [](D &d) { return nfeGTIN(d, "TRIB. "); }},
     {"I3", E::Item, acProduto, O::Produto, SemNCM,
-     [](D &d) { return QStringLiteral("PREENCHA O CÓDIGO NCM OU NBS DO PRODUTO/SERVIÇO ") + d.NomeProduto(); }},
+     [](D &d) {
+         return QStringLiteral("PREENCHA O CÓDIGO NCM OU NBS DO PRODUTO/SERVIÇO ") + d.NomeProduto();
+     }},
     {"I4", E::Item, acProduto, O::Produto, [](D &d) { return nfeDigitosNCM(d) == 8 && nfeServico(d); },
      [](D &d) {
          return QStringLiteral("FOI INFORMADO UM CÓDIGO NCM PARA O SERVIÇO ") + d.NomeProduto() +
                 QStringLiteral("! QUANDO O PRODUTO É DO TIPO ") + Aspas(QStringLiteral("5 - SERVIÇO")) +
-                QStringLiteral(" É NECESSÁRIO INFORMAR UM NBS (NOMENCLATURA BRASILEIRA DE SERVIÇOS, 4 OU 9 DÍGITOS). "
-                               "ALTERE O PRODUTO E PREENCHA O NBS CORRETO.");
+                QStringLiteral(
+                    " É NECESSÁRIO INFORMAR UM NBS (NOMENCLATURA BRASILEIRA DE SERVIÇOS, 4 OU 9 DÍGITOS). "
+                    "ALTERE O PRODUTO E PREENCHA O NBS CORRETO.");
      }},
     {"I5", E::Item, acProduto, O::Produto,
      [](D &d) {
@@ -231,9 +239,10 @@ constexpr TRegraValidacao kRegrasNFe[] = {
      },
      [](D &d) {
          return QStringLiteral("FOI INFORMADO UM CÓDIGO NBS PARA O PRODUTO ") + d.NomeProduto() +
-                QStringLiteral("! QUANDO O PRODUTO NÃO É UM SERVIÇO (CAMPO TIPO NO CADASTRO) DEVE-SE INFORMAR UM NCM "
-                               "(NOMENCLATURA COMUM DO MERCOSUL, 8 DÍGITOS). ALTERE O PRODUTO E PREENCHA O NCM "
-                               "CORRETO.");
+                QStringLiteral(
+                    "! QUANDO O PRODUTO NÃO É UM SERVIÇO (CAMPO TIPO NO CADASTRO) DEVE-SE INFORMAR UM NCM "
+                    "(NOMENCLATURA COMUM DO MERCOSUL, 8 DÍGITOS). ALTERE O PRODUTO E PREENCHA O NCM "
+                    "CORRETO.");
      }},
     {"I6", E::Item, acProduto, O::Produto,
      [](D &d) {
@@ -257,35 +266,44 @@ constexpr TRegraValidacao kRegrasNFe[] = {
     {"I10", E::Item, acTabela, O::Tabela,
      [](D &d) { return CFOP_Entrada(nfeCFOP(d)) && nfeModelo55(d) && nfeSaida(d); },
      [](D &d) {
-         return QStringLiteral("O CAMPO SAÍDA NA NOTA ESTÁ MARCADO, MAS O O CFOP NA TABELA DE IMPOSTO COMEÇA COM 1, 2 "
-                               "OU 3, INDICANDO QUE É CFOP DE ENTRADA - ") +
+         return QStringLiteral(
+                    "O CAMPO SAÍDA NA NOTA ESTÁ MARCADO, MAS O O CFOP NA TABELA DE IMPOSTO COMEÇA COM 1, 2 "
+                    "OU 3, INDICANDO QUE É CFOP DE ENTRADA - ") +
                 d.NomeTabela() +
-                QStringLiteral(". CLIQUE EM CORRIGIR PARA ALTERAR O CFOP OU FECHE ESTA TELA PARA CORRIGIR O CAMPO "
-                               "SAÍDA NA NOTA.");
+                QStringLiteral(
+                    ". CLIQUE EM CORRIGIR PARA ALTERAR O CFOP OU FECHE ESTA TELA PARA CORRIGIR O CAMPO "
+                    "SAÍDA NA NOTA.");
      }},
     {"I11", E::Item, acTabela, O::Tabela, [](D &d) { return CFOP_Saida(nfeCFOP(d)) && !nfeSaida(d); },
      [](D &d) {
-         return QStringLiteral("O CAMPO SAÍDA NA NOTA ESTÁ DESMARCADO, MAS O O CFOP NA TABELA DE IMPOSTO COMEÇA COM "
-                               "5, 6 OU 7, INDICANDO QUE É CFOP DE SAÍDA - ") +
+         return QStringLiteral(
+                    "O CAMPO SAÍDA NA NOTA ESTÁ DESMARCADO, MAS O O CFOP NA TABELA DE IMPOSTO COMEÇA COM "
+                    "5, 6 OU 7, INDICANDO QUE É CFOP DE SAÍDA - ") +
                 d.NomeTabela() +
-                QStringLiteral(". CLIQUE EM CORRIGIR PARA ALTERAR O CFOP OU FECHE ESTA TELA PARA CORRIGIR O CAMPO "
-                               "SAÍDA NA NOTA.");
+                QStringLiteral(
+                    ". CLIQUE EM CORRIGIR PARA ALTERAR O CFOP OU FECHE ESTA TELA PARA CORRIGIR O CAMPO "
+                    "SAÍDA NA NOTA.");
      }},
     {"I12", E::Item, acTabela, O::Tabela,
      [](D &d) { return CFOP_Exterior(nfeCFOP(d)) && nfeModelo55(d) && d.Destino() != idd3; },
      [](D &d) {
-         return nfeCFOPDestino(d, "COM O EXTERIOR (INICIADO POR 3 OU 7)", "COM O EXTERIOR") + QLatin1Char('.');
+         return nfeCFOPDestino(d, "COM O EXTERIOR (INICIADO POR 3 OU 7)", "COM O EXTERIOR") +
+                QLatin1Char('.');
      }},
     {"I13", E::Item, acTabela, O::Tabela,
      [](D &d) { return CFOP_Interestadual(nfeCFOP(d)) && nfeModelo55(d) && d.Destino() != idd2; },
-     [](D &d) { return nfeCFOPDestino(d, "INTERESTADUAL (INICIADO POR 2 OU 6)", "INTERESTADUAL") + QLatin1Char('.'); }},
+     [](D &d) {
+         return nfeCFOPDestino(d, "INTERESTADUAL (INICIADO POR 2 OU 6)", "INTERESTADUAL") + QLatin1Char('.');
+     }},
     // Unlike the two above, this text ends without a full stop.
-    {"I14", E::Item, acTabela, O::Tabela, [](D &d) { return CFOP_Interna(nfeCFOP(d)) && d.Destino() != idd1; },
+    {"I14", E::Item, acTabela, O::Tabela,
+     [](D &d) { return CFOP_Interna(nfeCFOP(d)) && d.Destino() != idd1; },
      [](D &d) { return nfeCFOPDestino(d, "INTERNA/DENTRO DO ESTADO (INICIADO POR 1 OU 5)", "INTERNA"); }},
     {"I15", E::Item, acTabela, O::Tabela, [](D &d) { return nfeModelo65(d) && !CFOP_NFCe(nfeCFOP(d)); },
      [](D &d) {
-         return QStringLiteral("NA EMISSÃO DE NFC-E (MODELO 65) SÃO PERMITIDAS APENAS AS CFOP 5101, 5102, 5115, 5401, "
-                               "5403, 5405, 5656 e 5933. A CFOP ") +
+         return QStringLiteral(
+                    "NA EMISSÃO DE NFC-E (MODELO 65) SÃO PERMITIDAS APENAS AS CFOP 5101, 5102, 5115, 5401, "
+                    "5403, 5405, 5656 e 5933. A CFOP ") +
                 nfeCFOP(d) + QStringLiteral(" QUE INFORMOU NÃO É PERMITIDA PARA NFC-E - ") + d.NomeTabela() +
                 QLatin1Char('.');
      }},
@@ -295,8 +313,9 @@ constexpr TRegraValidacao kRegrasNFe[] = {
                 D::Numero(d.Dm.NFA, "NFA_COMB_CIDE_VALIQPROD") == 0.0;
      },
      [](D &d) {
-         return QStringLiteral("VOCÊ INFORMOU UM CFOP DE OPERAÇÃO COM COMBUSTÍVEIS, MAS NÃO PREENCHEU OS CAMPOS NA ABA "
-                               "COMBUSTÍVEL DA TABELA DE IMPOSTO - ") +
+         return QStringLiteral(
+                    "VOCÊ INFORMOU UM CFOP DE OPERAÇÃO COM COMBUSTÍVEIS, MAS NÃO PREENCHEU OS CAMPOS NA ABA "
+                    "COMBUSTÍVEL DA TABELA DE IMPOSTO - ") +
                 d.NomeTabela() + QLatin1Char('.');
      }},
     {"I17", E::Item, acTabela, O::Tabela,
@@ -305,12 +324,15 @@ constexpr TRegraValidacao kRegrasNFe[] = {
          return CFOP_Exporta(nfeCFOP(d)) && cst != QLatin1String("41") && cst != QLatin1String("300");
      },
      [](D &d) {
-         return QStringLiteral("VOCÊ INFORMOU UM CFOP DE EXPORTAÇÃO (INICIADO COM 7), MAS A SITUAÇÃO TRIBUTÁRIA DO "
-                               "ICMS DIFERE DE 41 OU 300 - ") +
-                d.NomeTabela() + QStringLiteral(". QUANDO EXPORTA MERCADORIAS DEVE USAR A CST 41 OU CSOSN 300.");
+         return QStringLiteral(
+                    "VOCÊ INFORMOU UM CFOP DE EXPORTAÇÃO (INICIADO COM 7), MAS A SITUAÇÃO TRIBUTÁRIA DO "
+                    "ICMS DIFERE DE 41 OU 300 - ") +
+                d.NomeTabela() +
+                QStringLiteral(". QUANDO EXPORTA MERCADORIAS DEVE USAR A CST 41 OU CSOSN 300.");
      }},
     {"I18", E::Item, acTabela, O::Tabela, SemICMS, TxtICMS},
-    {"I19", E::Item, acTabela, O::Tabela, [](D &d) { return VazioValidacao(d.Nfa("NFA_NFE_IPI_SITUACAOTRIB")); },
+    {"I19", E::Item, acTabela, O::Tabela,
+     [](D &d) { return VazioValidacao(d.Nfa("NFA_NFE_IPI_SITUACAOTRIB")); },
      [](D &d) {
          return QStringLiteral("PREENCHER A SITUAÇÃO TRIBUTÁRIA DO IPI - ") + d.NomeTabela() +
                 QStringLiteral(". CASO NÃO TENHA SELECIONE ISENTO.");
@@ -336,8 +358,8 @@ constexpr TRegraValidacao kRegrasNFe[] = {
      [](D &d) {
          const QString municipio = d.Item("NTI_ISS_MUNFATOGERADOR");
          const QString uf = d.Item("NTI_ISS_MUNFATOGERADORUF");
-         return nfeServico(d) &&
-                (VazioValidacao(municipio) || VazioValidacao(uf) || GetMunicipioIBGE(municipio, uf).isEmpty());
+         return nfeServico(d) && (VazioValidacao(municipio) || VazioValidacao(uf) ||
+                                  GetMunicipioIBGE(municipio, uf).isEmpty());
      },
      [](D &d) { return nfeMunicipioItem(d, "FATO GERADOR"); }},
     {"I30", E::Item, acItem, O::Item,
@@ -350,13 +372,16 @@ constexpr TRegraValidacao kRegrasNFe[] = {
      [](D &d) { return nfeMunicipioItem(d, "INCIDÊNCIA"); }},
     {"I31", E::Item, acTabela, O::Tabela, [](D &d) { return nfeISSEmProduto(d, "NFA_NFE_ISS_CODIGOSERV"); },
      [](D &d) {
-         return nfeISSEmProduto(d, "ISS - CÓD. SERVIÇO", "ESTE CAMPO É O CÓDIGO DO ISS, USADO APENAS EM SERVIÇOS");
+         return nfeISSEmProduto(d, "ISS - CÓD. SERVIÇO",
+                                "ESTE CAMPO É O CÓDIGO DO ISS, USADO APENAS EM SERVIÇOS");
      }},
     {"I32", E::Item, acTabela, O::Tabela, [](D &d) { return nfeISSEmProduto(d, "NFA_NFE_ISS_CODIGOTRIB"); },
      [](D &d) { return nfeISSEmProduto(d, "CÓDIGO TRIB. ISS", kNfeTipoISS); }},
-    {"I33", E::Item, acTabela, O::Tabela, [](D &d) { return nfeISSEmProduto(d, "NFA_NFE_ISS_EXIGIBILIDADE"); },
+    {"I33", E::Item, acTabela, O::Tabela,
+     [](D &d) { return nfeISSEmProduto(d, "NFA_NFE_ISS_EXIGIBILIDADE"); },
      [](D &d) { return nfeISSEmProduto(d, "EXIGIBILIDADE ISS", kNfeTipoISS); }},
-    {"I34", E::Item, acTabela, O::Tabela, [](D &d) { return nfeISSEmProduto(d, "NFA_NFE_ISS_INCENTIVOFISCAL"); },
+    {"I34", E::Item, acTabela, O::Tabela,
+     [](D &d) { return nfeISSEmProduto(d, "NFA_NFE_ISS_INCENTIVOFISCAL"); },
      [](D &d) { return nfeISSEmProduto(d, "INCENTIVO FISCAL", kNfeTipoISS); }},
 
     // ---- company ----
@@ -372,8 +397,9 @@ constexpr TRegraValidacao kRegrasNFe[] = {
          return !VazioValidacao(cidade) && GetMunicipioIBGE(cidade, d.Reg("REG_UF")).isEmpty();
      },
      [](D &) {
-         return QStringLiteral("NOME DE CIDADE INVÁLIDO NO REGISTRO DO SISTEMA. ACENTUE CORRETAMENTE O NOME E EVITE "
-                               "ABREVIAÇÕES");
+         return QStringLiteral(
+             "NOME DE CIDADE INVÁLIDO NO REGISTRO DO SISTEMA. ACENTUE CORRETAMENTE O NOME E EVITE "
+             "ABREVIAÇÕES");
      }},
     {"R5", E::Registro, acRegistro, O::Nenhuma, [](D &d) { return VazioValidacao(d.Reg("REG_CIDADE")); },
      [](D &) { return QStringLiteral("PREENCHER CIDADE NO REGISTRO DO SISTEMA"); }},
@@ -385,8 +411,9 @@ constexpr TRegraValidacao kRegrasNFe[] = {
          return !VazioValidacao(cidade) && GetMunicipioIBGE(cidade, d.Reg("REG_ICMSUF")).isEmpty();
      },
      [](D &) {
-         return QStringLiteral("NOME DE CIDADE OU UF DE FATO GERADOR DO ICMS INVÁLIDO NO REGISTRO DO SISTEMA. "
-                               "ACENTUE CORRETAMENTE O NOME E EVITE ABREVIAÇÕES");
+         return QStringLiteral(
+             "NOME DE CIDADE OU UF DE FATO GERADOR DO ICMS INVÁLIDO NO REGISTRO DO SISTEMA. "
+             "ACENTUE CORRETAMENTE O NOME E EVITE ABREVIAÇÕES");
      }},
     {"R8", E::Registro, acRegistro, O::Nenhuma,
      [](D &d) {
@@ -401,19 +428,23 @@ constexpr TRegraValidacao kRegrasNFe[] = {
     {"R10c", E::Registro, acInformacao, O::Nenhuma, [](D &d) { return nfeIERegistro(d, 3); }, TxtDLLInvalida},
     {"R10d", E::Registro, acRegistro, O::Nenhuma, [](D &d) { return nfeIERegistro(d, 4); },
      [](D &) {
-         return QStringLiteral("PARÂMETROS INVÁLIDOS NA VALIDAÇÃO DE I.E NO REGISTRO DO SISTEMA! É POSSÍVEL QUE A UF "
-                               "ESTEJA PREENCHIDA COM UM VALOR ERRADO.");
+         return QStringLiteral(
+             "PARÂMETROS INVÁLIDOS NA VALIDAÇÃO DE I.E NO REGISTRO DO SISTEMA! É POSSÍVEL QUE A UF "
+             "ESTEJA PREENCHIDA COM UM VALOR ERRADO.");
      }},
     {"R11", E::Registro, acRegistro, O::Nenhuma, [](D &d) { return VazioValidacao(d.Reg("REG_RG")); },
-     [](D &) { return QStringLiteral("PREENCHER I.E NO REGISTRO DO SISTEMA. CASO NÃO TENHA PREENCHA ISENTO."); }},
+     [](D &) {
+         return QStringLiteral("PREENCHER I.E NO REGISTRO DO SISTEMA. CASO NÃO TENHA PREENCHA ISENTO.");
+     }},
     {"R12", E::Registro, acRegistro, O::Nenhuma, [](D &d) { return VazioValidacao(d.Reg("REG_REGIME")); },
      [](D &) { return QStringLiteral("PREENCHER O REGIME TRIBUTÁRIO NO REGISTRO DO SISTEMA"); }},
 
     // ---- note ----
     {"N1", E::Nota, acNota, O::Nota, [](D &d) { return d.Forma() == 9 && nfeModelo55(d); },
      [](D &) {
-         return QStringLiteral("A FORMA DE EMISSÃO CONTINGÊNCIA OFF-LINE não pode ser usada com NF-e modelo 55. "
-                               "Altere a nota e corrija a forma de emissão!");
+         return QStringLiteral(
+             "A FORMA DE EMISSÃO CONTINGÊNCIA OFF-LINE não pode ser usada com NF-e modelo 55. "
+             "Altere a nota e corrija a forma de emissão!");
      }},
     {"N2", E::Nota, acNota, O::Nota,
      [](D &d) {
@@ -421,8 +452,9 @@ constexpr TRegraValidacao kRegrasNFe[] = {
          return f != 1 && f != 4 && f != 9 && nfeModelo65(d);
      },
      [](D &) {
-         return QStringLiteral("A NFC-E (MODELO 65) SÓ PODE SER EMITIDA COM AS FORMAS DE EMISSÃO 1 (NORMAL), 4 (EPEC) "
-                               "OU 9 (CONTINGÊNCIA OFF-LINE). ALTERE A NOTA E CORRIJA A FORMA DE EMISSÃO.");
+         return QStringLiteral(
+             "A NFC-E (MODELO 65) SÓ PODE SER EMITIDA COM AS FORMAS DE EMISSÃO 1 (NORMAL), 4 (EPEC) "
+             "OU 9 (CONTINGÊNCIA OFF-LINE). ALTERE A NOTA E CORRIJA A FORMA DE EMISSÃO.");
      }},
     {"N3", E::Nota, acNota, O::Nota, [](D &d) { return d.Forma() != 1 && nfeContDataZero(d); },
      [](D &) { return nfeContingencia("A DATA"); }},
@@ -444,8 +476,9 @@ constexpr TRegraValidacao kRegrasNFe[] = {
                 VazioValidacao(d.Nota("NTF_FAT_NFAT"));
      },
      [](D &) {
-         return QStringLiteral("AO INCLUIR PARCELAS NA NOTA FISCAL É NECESSÁRIO É NECESSÁRIO PREENCHER O CAMPO NÚMERO "
-                               "FATURA NA SESSÃO ") +
+         return QStringLiteral(
+                    "AO INCLUIR PARCELAS NA NOTA FISCAL É NECESSÁRIO É NECESSÁRIO PREENCHER O CAMPO NÚMERO "
+                    "FATURA NA SESSÃO ") +
                 Aspas(QStringLiteral("FATURA/PAGAMENTO")) +
                 QStringLiteral(" DO CADASTRO DA NOTA. ALTERE A NOTA E PREENCHA O CAMPO NÚMERO FATURA.");
      }},
@@ -457,19 +490,22 @@ constexpr TRegraValidacao kRegrasNFe[] = {
                        d.NotaInt("NTF_CODIGO")) == 0;
      },
      [](D &) {
-         return QStringLiteral("SE A FINALIDADE DA NOTA É NORMAL OU COMPLEMENTAR É NECESSÁRIO ADICIONAR FORMAS DE "
-                               "PAGAMENTO A ELA. ALTERE A NOTA, VÁ NA ABA FORMAS DE PAGAMENTO E ADICIONE AO MENOS "
-                               "UMA FORMA.");
+         return QStringLiteral(
+             "SE A FINALIDADE DA NOTA É NORMAL OU COMPLEMENTAR É NECESSÁRIO ADICIONAR FORMAS DE "
+             "PAGAMENTO A ELA. ALTERE A NOTA, VÁ NA ABA FORMAS DE PAGAMENTO E ADICIONE AO MENOS "
+             "UMA FORMA.");
      }},
     {"N8", E::Nota, acNota, O::Nota,
      [](D &d) { return d.TemServicos && D::Dia(d.Dm.NTF, "NTF_ISS_COMPETENCIA") == 0.0; },
      [](D &) { return QStringLiteral("PREENCHER A DATA DE COMPETÊNCIA NA NOTA FISCAL"); }},
 
     // ---- model 55 ----
-    {"E1", E::Modelo55, acNota, O::Nota, [](D &d) { return d.Agora - nfeEmissao(d) > 30 && nfeFormaNoPrazo(d); },
+    {"E1", E::Modelo55, acNota, O::Nota,
+     [](D &d) { return d.Agora - nfeEmissao(d) > 30 && nfeFormaNoPrazo(d); },
      [](D &) {
-         return QStringLiteral("228 - REJEIÇÃO: DATA DE EMISSÃO MUITO ATRASADA. A DATA/HORA DE EMISSÃO É DE MAIS DE 30 "
-                            "DIAS ATRÁS, NÃO É POSSÍVEL TRANSMITIR UMA NOTA COM DATA MUITO ATRASADA.");
+         return QStringLiteral(
+             "228 - REJEIÇÃO: DATA DE EMISSÃO MUITO ATRASADA. A DATA/HORA DE EMISSÃO É DE MAIS DE 30 "
+             "DIAS ATRÁS, NÃO É POSSÍVEL TRANSMITIR UMA NOTA COM DATA MUITO ATRASADA.");
      }},
     {"E2", E::Modelo55, acNota, O::Nota,
      [](D &d) {
@@ -477,8 +513,9 @@ constexpr TRegraValidacao kRegrasNFe[] = {
          return saida != 0.0 && saida - d.Agora > 30;
      },
      [](D &) {
-         return QStringLiteral("504 - REJEIÇÃO: DATA DE ENTRADA/SAÍDA POSTERIOR AO PERMITIDO. A DATA E HORA DE SAÍDA NÃO "
-                            "PODE SER MAIOR QUE 30 DIAS A FRENTE.");
+         return QStringLiteral(
+             "504 - REJEIÇÃO: DATA DE ENTRADA/SAÍDA POSTERIOR AO PERMITIDO. A DATA E HORA DE SAÍDA NÃO "
+             "PODE SER MAIOR QUE 30 DIAS A FRENTE.");
      }},
     {"E3", E::Modelo55, acNota, O::Nota,
      [](D &d) {
@@ -486,9 +523,10 @@ constexpr TRegraValidacao kRegrasNFe[] = {
          return saida != 0.0 && d.Agora - saida > 30 && nfeFormaNoPrazo(d);
      },
      [](D &) {
-         return QStringLiteral("505 - REJEIÇÃO: DATA DE ENTRADA/SAÍDA ANTERIOR AO PERMITIDO. A DATA/HORA DE ENTRADA OU "
-                            "SAÌDA É DE MAIS DE 30 DIAS ATRÁS, NÃO É POSSÍVEL TRANSMITIR UMA NOTA COM DATA MUITO "
-                            "ATRASADA.");
+         return QStringLiteral(
+             "505 - REJEIÇÃO: DATA DE ENTRADA/SAÍDA ANTERIOR AO PERMITIDO. A DATA/HORA DE ENTRADA OU "
+             "SAÌDA É DE MAIS DE 30 DIAS ATRÁS, NÃO É POSSÍVEL TRANSMITIR UMA NOTA COM DATA MUITO "
+             "ATRASADA.");
      }},
     {"E4", E::Modelo55, acNota, O::Nota,
      [](D &d) {
@@ -496,8 +534,9 @@ constexpr TRegraValidacao kRegrasNFe[] = {
          return saida != 0.0 && saida < nfeEmissao(d);
      },
      [](D &) {
-         return QStringLiteral("506 - REJEIÇÃO: DATA DE SAÍDA MENOR QUE A DATA DE EMISSÃO. A DATA/HORA DE ENTRADA/SAÍDA "
-                            "NÃO PODE SER INFERIOR A DATA/HORA DE EMISSÃO, ALTERE A NOTA E CORRIJA.");
+         return QStringLiteral(
+             "506 - REJEIÇÃO: DATA DE SAÍDA MENOR QUE A DATA DE EMISSÃO. A DATA/HORA DE ENTRADA/SAÍDA "
+             "NÃO PODE SER INFERIOR A DATA/HORA DE EMISSÃO, ALTERE A NOTA E CORRIJA.");
      }},
     {"E5", E::Modelo55, acNota, O::Nota, [](D &d) { return d.Forma() == 9; },
      [](D &) {
@@ -508,17 +547,20 @@ constexpr TRegraValidacao kRegrasNFe[] = {
     {"E6", E::Modelo55, acNota, O::Nota,
      [](D &d) { return d.NotaInt("NTF_FINALIDADE") == 2 && nfeSemReferencia(d); },
      [](D &) {
-         return QStringLiteral("254 - REJEIÇÃO: NF-E COMPLEMENTAR NÃO POSSUI NF REFERENCIADA. QUANDO FIZER UMA NF-E "
-                               "COM A FINALIDADE ") +
-                Aspas(QStringLiteral("2 - COMPLEMENTAR")) + QStringLiteral(" É NECESSÁRIO PREENCHER O CAMPO ") +
+         return QStringLiteral(
+                    "254 - REJEIÇÃO: NF-E COMPLEMENTAR NÃO POSSUI NF REFERENCIADA. QUANDO FIZER UMA NF-E "
+                    "COM A FINALIDADE ") +
+                Aspas(QStringLiteral("2 - COMPLEMENTAR")) +
+                QStringLiteral(" É NECESSÁRIO PREENCHER O CAMPO ") +
                 Aspas(QStringLiteral("CHAVE NF-E REFERENCIA")) +
                 QStringLiteral(" COM A CHAVE DA NOTA QUE EMITIU ANTES E QUE ESTÁ COMPLEMENTANDO.");
      }},
     {"E7", E::Modelo55, acNota, O::Nota,
      [](D &d) { return d.NotaInt("NTF_FINALIDADE") == 4 && nfeSemReferencia(d); },
      [](D &) {
-         return QStringLiteral("321 - REJEIÇÃO: NF-E DE DEVOLUÇÃO NÃO POSSUI DOCUMENTO FISCAL REFERENCIADO. QUANDO "
-                               "FIZER UMA NF-E COM A FINALIDADE ") +
+         return QStringLiteral(
+                    "321 - REJEIÇÃO: NF-E DE DEVOLUÇÃO NÃO POSSUI DOCUMENTO FISCAL REFERENCIADO. QUANDO "
+                    "FIZER UMA NF-E COM A FINALIDADE ") +
                 Aspas(QStringLiteral("4 - DEVOLUÇÃO")) + QStringLiteral(" É NECESSÁRIO PREENCHER O CAMPO ") +
                 Aspas(QStringLiteral("CHAVE NF-E REFERENCIA")) +
                 QStringLiteral(" COM A CHAVE DA NOTA REFERENTE A QUAL ESTÁ DEVOLVENDO PRODUTOS.");
@@ -529,32 +571,39 @@ constexpr TRegraValidacao kRegrasNFe[] = {
          return (ie.isEmpty() || ie == QLatin1String("ISENTO")) && d.CliInt("CON_CONTRIBUINTEICMS") <= 1;
      },
      [](D &) {
-         return QStringLiteral("728 - REJEIÇÃO: NF-E SEM INFORMAÇÃO DA IE DO DESTINATÁRIO. VOCÊ INDICOU NO CADASTRO "
-                               "DO CLIENTE QUE ELE É CONTRIBUINTE DO ICMS (CAMPO ") +
+         return QStringLiteral(
+                    "728 - REJEIÇÃO: NF-E SEM INFORMAÇÃO DA IE DO DESTINATÁRIO. VOCÊ INDICOU NO CADASTRO "
+                    "DO CLIENTE QUE ELE É CONTRIBUINTE DO ICMS (CAMPO ") +
                 Aspas(QStringLiteral("CONTRIBUINTE ICMS")) +
                 QStringLiteral("), MAS NÃO PREENCHEU A INSCRIÇÃO ESTADUAL DELE!");
      }},
     {"E9", E::Modelo55, acCliente, O::Cliente,
      [](D &d) { return nfeComIE(d) && d.CliInt("CON_CONTRIBUINTEICMS") == 2; },
      [](D &) {
-         return QStringLiteral("791 - REJEIÇÃO: NF-E COM INDICAÇÃO DE DESTINATÁRIO ISENTO DE IE, COM A INFORMAÇÃO DA "
-                               "IE DO DESTINATÁRIO. VOCÊ INDICOU NO CADASTRO DO CLIENTE QUE ELE É ISENTO DE I.E (CAMPO ") +
-                Aspas(QStringLiteral("CONTRIBUINTE ICMS")) + QStringLiteral("), MAS PREENCHEU A INSCRIÇÃO ESTADUAL DELE!");
+         return QStringLiteral(
+                    "791 - REJEIÇÃO: NF-E COM INDICAÇÃO DE DESTINATÁRIO ISENTO DE IE, COM A INFORMAÇÃO DA "
+                    "IE DO DESTINATÁRIO. VOCÊ INDICOU NO CADASTRO DO CLIENTE QUE ELE É ISENTO DE I.E "
+                    "(CAMPO ") +
+                Aspas(QStringLiteral("CONTRIBUINTE ICMS")) +
+                QStringLiteral("), MAS PREENCHEU A INSCRIÇÃO ESTADUAL DELE!");
      }},
     {"E10", E::Modelo55, acCliente, O::Cliente,
      [](D &d) { return nfeComIE(d) && rtl::Trim(d.Cli("CON_UF")) == QLatin1String("EX"); },
      [](D &) {
-         return QStringLiteral("792 - REJEIÇÃO: INFORMADA A IE DO DESTINATÁRIO PARA OPERAÇÃO COM DESTINATÁRIO NO "
-                               "EXTERIOR. QUANDO A UF DO CLIENTE ESTÁ PREENCHIDA COM ") +
+         return QStringLiteral(
+                    "792 - REJEIÇÃO: INFORMADA A IE DO DESTINATÁRIO PARA OPERAÇÃO COM DESTINATÁRIO NO "
+                    "EXTERIOR. QUANDO A UF DO CLIENTE ESTÁ PREENCHIDA COM ") +
                 Aspas(QStringLiteral("EX")) +
-                QStringLiteral(" ISSO INDICA QUE ELE É DO EXTERIOR E, NESTE CASO, NÃO DEVE PREENCHER A INSCRIÇÃO "
-                               "ESTADUAL DELE!");
+                QStringLiteral(
+                    " ISSO INDICA QUE ELE É DO EXTERIOR E, NESTE CASO, NÃO DEVE PREENCHER A INSCRIÇÃO "
+                    "ESTADUAL DELE!");
      }},
 
     // ---- model 65 ----
     {"F1", E::Modelo65, acNota, O::Nota, [](D &d) { return !nfeSaida(d); },
      [](D &) {
-         return QStringLiteral("706 - REJEIÇÃO: NFC-E PARA OPERAÇÃO DE ENTRADA. ALTERE A NOTA E MARQUE O CAMPO SAÍDA.");
+         return QStringLiteral(
+             "706 - REJEIÇÃO: NFC-E PARA OPERAÇÃO DE ENTRADA. ALTERE A NOTA E MARQUE O CAMPO SAÍDA.");
      }},
     {"F2", E::Modelo65, acCliente, O::Cliente,
      [](D &d) {
@@ -562,14 +611,16 @@ constexpr TRegraValidacao kRegrasNFe[] = {
          return !uf.isEmpty() && uf != d.Reg("REG_UF");
      },
      [](D &) {
-         return QStringLiteral("707 - REJEIÇÃO: NFC-E PARA OPERAÇÃO INTERESTADUAL OU COM O EXTERIOR. NÃO É PERMITIDO "
-                            "EMITIR NFC-E PARA CLIENTES DE OUTROS ESTADOS OU DO EXTERIOR, CORRIJA O CADASTRO DO CLIENTE "
-                            "SELECIONADO OU MUDE O CLIENTE DA NOTA PARA CONSUMIDOR.");
+         return QStringLiteral(
+             "707 - REJEIÇÃO: NFC-E PARA OPERAÇÃO INTERESTADUAL OU COM O EXTERIOR. NÃO É PERMITIDO "
+             "EMITIR NFC-E PARA CLIENTES DE OUTROS ESTADOS OU DO EXTERIOR, CORRIJA O CADASTRO DO CLIENTE "
+             "SELECIONADO OU MUDE O CLIENTE DA NOTA PARA CONSUMIDOR.");
      }},
     {"F3", E::Modelo65, acNota, O::Nota, [](D &d) { return d.NotaInt("NTF_FINALIDADE") != 1; },
      [](D &) {
-         return QStringLiteral("715 - REJEIÇÃO: NFC-E COM FINALIDADE INVÁLIDA. PARA EMISSÃO DE NFC-E SÓ É PERMITIDA "
-                               "A FINALIDADE ") +
+         return QStringLiteral(
+                    "715 - REJEIÇÃO: NFC-E COM FINALIDADE INVÁLIDA. PARA EMISSÃO DE NFC-E SÓ É PERMITIDA "
+                    "A FINALIDADE ") +
                 Aspas(QStringLiteral("1 - NORMAL")) + QLatin1Char('.');
      }},
 
@@ -580,8 +631,9 @@ constexpr TRegraValidacao kRegrasNFe[] = {
          return serie && *serie > 899 && d.Forma() != 3;
      },
      [](D &) {
-         return QStringLiteral("503 - REJEIÇÃO: SÉRIE UTILIZADA FORA DA FAIXA PERMITIDA NO SCAN (900-999). ALTERE A NOTA "
-                            "E MODIFIQUE A SÉRIE PARA UM NÚMERO INFERIOR A 899.");
+         return QStringLiteral(
+             "503 - REJEIÇÃO: SÉRIE UTILIZADA FORA DA FAIXA PERMITIDA NO SCAN (900-999). ALTERE A NOTA "
+             "E MODIFIQUE A SÉRIE PARA UM NÚMERO INFERIOR A 899.");
      }},
     {"S2", E::Final, acNota, O::Nota, [](D &d) { return !nfeSerie(d); },
      [](D &d) {
@@ -594,20 +646,22 @@ constexpr TRegraValidacao kRegrasNFe[] = {
                                    !VazioValidacao(d.Nota("NTF_MOTIVOCONTENGENCIA")));
      },
      [](D &) {
-         return QStringLiteral("556 - REJEIÇÃO: JUSTIFICATIVA DE ENTRADA EM CONTINGÊNCIA NÃO DEVE SER INFORMADA PARA TIPO "
-                            "DE EMISSÃO NORMAL. QUANDO A FORMA DE EMISSÃO FOR NORMAL VOCÊ NÃO DEVE PREENCHER OS CAMPOS "
-                            "DA DATA, HORA E MOTIVO DA CONTINGÊNCIA. ALTERE A NOTA E CORRIJA.");
+         return QStringLiteral(
+             "556 - REJEIÇÃO: JUSTIFICATIVA DE ENTRADA EM CONTINGÊNCIA NÃO DEVE SER INFORMADA PARA TIPO "
+             "DE EMISSÃO NORMAL. QUANDO A FORMA DE EMISSÃO FOR NORMAL VOCÊ NÃO DEVE PREENCHER OS CAMPOS "
+             "DA DATA, HORA E MOTIVO DA CONTINGÊNCIA. ALTERE A NOTA E CORRIJA.");
      }},
     {"S4", E::Final, acNota, O::Nota,
      [](D &d) {
          const int f = d.Forma();
-         return (f == 2 || f == 4 || f == 5 || f == 9) &&
-                (VazioValidacao(d.Nota("NTF_MOTIVOCONTENGENCIA")) || nfeContDataZero(d) || nfeContHoraZero(d));
+         return (f == 2 || f == 4 || f == 5 || f == 9) && (VazioValidacao(d.Nota("NTF_MOTIVOCONTENGENCIA")) ||
+                                                           nfeContDataZero(d) || nfeContHoraZero(d));
      },
      [](D &) {
-         return QStringLiteral("557 - REJEIÇÃO: A JUSTIFICATIVA DE ENTRADA EM CONTINGÊNCIA DEVE SER INFORMADA. SE A NOTA "
-                            "ESTIVER SENDO EMITIDA EM CONTINGÊNCIA, DEVE PREENCHER OS CAMPOS DA DATA, HORA E MOTIVO DA "
-                            "CONTINGÊNCIA. ALTERE A NOTA E CORRIJA.");
+         return QStringLiteral(
+             "557 - REJEIÇÃO: A JUSTIFICATIVA DE ENTRADA EM CONTINGÊNCIA DEVE SER INFORMADA. SE A NOTA "
+             "ESTIVER SENDO EMITIDA EM CONTINGÊNCIA, DEVE PREENCHER OS CAMPOS DA DATA, HORA E MOTIVO DA "
+             "CONTINGÊNCIA. ALTERE A NOTA E CORRIJA.");
      }},
 };
 

@@ -18,9 +18,11 @@ using O = TOrigemCodigo;
 
 QString satGTIN(D &d, const char *qual)
 {
-    return QStringLiteral("O GTIN/EAN ") + QLatin1String(qual) + QStringLiteral("DO PRODUTO ") + Aspas(d.NomeProduto()) +
-           QStringLiteral(" DEVE TER 8, 12, 13 ou 14 dígitos (GTIN, antigo EAN). SE ELE NÃO TEM ESTA INFORMAÇÃO PODE "
-                          "DEIXAR O CAMPO EM BRANCO.");
+    return QStringLiteral("O GTIN/EAN ") + QLatin1String(qual) + QStringLiteral("DO PRODUTO ") +
+           Aspas(d.NomeProduto()) +
+           QStringLiteral(
+               " DEVE TER 8, 12, 13 ou 14 dígitos (GTIN, antigo EAN). SE ELE NÃO TEM ESTA INFORMAÇÃO PODE "
+               "DEIXAR O CAMPO EM BRANCO.");
 }
 
 constexpr TRegraValidacao kRegrasSAT[] = {
@@ -34,13 +36,17 @@ constexpr TRegraValidacao kRegrasSAT[] = {
     {"T-I1", E::Item, acProduto, O::Produto, GTINInvalido, [](D &d) { return satGTIN(d, ""); }},
     {"T-I2", E::Item, acProduto, O::Produto, GTINTribInvalido, [](D &d) { return satGTIN(d, "TRIB. "); }},
     {"T-I3", E::Item, acProduto, O::Produto, SemNCM,
-     [](D &d) { return QStringLiteral("PREENCHER O CÓDIGO NCM OU NBS DO PRODUTO/SERVIÇO ") + d.NomeProduto(); }},
+     [](D &d) {
+         return QStringLiteral("PREENCHER O CÓDIGO NCM OU NBS DO PRODUTO/SERVIÇO ") + d.NomeProduto();
+     }},
     {"T-I4", E::Item, acProduto, O::Produto,
      [](D &d) {
          return !SemNCM(d) && d.ProInt("PRO_NCMVALIDO") != 0 &&
                 rtl::Trim(d.Cfg("CFG_CFE_IMPOSTOSAT")) == QLatin1String("itemSim");
      },
-     [](D &d) { return QStringLiteral("NCM/NBS OU EXTIPI INVÁLIDO PARA O PRODUTO/SERVIÇO ") + d.NomeProduto(); }},
+     [](D &d) {
+         return QStringLiteral("NCM/NBS OU EXTIPI INVÁLIDO PARA O PRODUTO/SERVIÇO ") + d.NomeProduto();
+     }},
     {"T-I5", E::Item, acProduto, O::Produto,
      [](D &d) { return VazioValidacao(d.Pro("PRO_UNIDADE")) && VazioValidacao(d.Prc("PRC_UN")); },
      [](D &d) { return QStringLiteral("PREENCHER A UNIDADE DE MEDIDA DO PRODUTO ") + d.NomeProduto(); }},

@@ -36,9 +36,9 @@ TTipoValidacao tipoDe(TDoc doc)
     }
 }
 
-const QString kCorrecoes = QStringLiteral(
-    "CLICAR EM CORRIGIR E AJUSTAR A \"CFOP\", SAIR DESTA TELA E CORRIGIR A \"UF\" NO CADASTRO DO CLIENTE OU ALTERAR "
-    "A NOTA E CORRIGIR O CAMPO \"IDENTIFICADOR DE DESTINO\"");
+const QString kCorrecoes = QStringLiteral("CLICAR EM CORRIGIR E AJUSTAR A \"CFOP\", SAIR DESTA TELA E "
+                                          "CORRIGIR A \"UF\" NO CADASTRO DO CLIENTE OU ALTERAR "
+                                          "A NOTA E CORRIGIR O CAMPO \"IDENTIFICADOR DE DESTINO\"");
 
 // Every rule of the three sets, each with the change that breaks it alone
 // (or with others of its kind) on a document that passes everything.
@@ -58,8 +58,12 @@ std::vector<TCasoRegra> casos()
         {"C9", TDoc::N55, {cli("CON_CPF = NULL")}},
         {"C10", TDoc::N55, {cli("CON_PAIS = 1600")}},
         {"C11", TDoc::N55, {cli("CON_RG = '111'")}},
-        {"C12", TDoc::N55, {ieFalha}, TBibliotecaIE::Ausente,
-         "A DLL QUE FAZ A VALIDAÇÃO DA I.E NÃO ESTÁ INSTALADA! ISSO NÃO INTERFERE NA EXPORTAÇÃO DA NOTA, APENAS NÃO "
+        {"C12",
+         TDoc::N55,
+         {ieFalha},
+         TBibliotecaIE::Ausente,
+         "A DLL QUE FAZ A VALIDAÇÃO DA I.E NÃO ESTÁ INSTALADA! ISSO NÃO INTERFERE NA EXPORTAÇÃO DA NOTA, "
+         "APENAS NÃO "
          "É POSSÍVEL VALIDAR A I.E. PARA TER CERTEZA QUE ESTÁ CERTA."},
         {"C13", TDoc::N55, {ieFalha}, TBibliotecaIE::SemFuncao},
         {"C14", TDoc::N55, {cli("CON_RG = '444'")}},
@@ -69,21 +73,34 @@ std::vector<TCasoRegra> casos()
         {"I3", TDoc::N55, {pro("PRO_NCM = '..'")}},
         {"I4", TDoc::N55, {pro("PRO_TIPO = 5")}},
         {"I5", TDoc::N55, {pro("PRO_NCM = '1234'")}},
-        {"I6", TDoc::N55, {pro("PRO_NCMVALIDO = 1")}, TBibliotecaIE::Responde,
-         "NCM/NBS OU EXTIPI INVÁLIDO PARA O PRODUTO/SERVIÇO TECLADO USB.  ALTERE O PRODUTO E CORRIJA O NCM/NBS."},
+        {"I6",
+         TDoc::N55,
+         {pro("PRO_NCMVALIDO = 1")},
+         TBibliotecaIE::Responde,
+         "NCM/NBS OU EXTIPI INVÁLIDO PARA O PRODUTO/SERVIÇO TECLADO USB.  ALTERE O PRODUTO E CORRIJA O "
+         "NCM/NBS."},
         {"I7", TDoc::N55, {pro("PRO_UNIDADE = NULL"), prc("PRC_UN = NULL, PRC_UNTRIB = ' '")}},
         {"I8", TDoc::N55, {pro("PRO_NOME = ' '")}},
         {"I9", TDoc::N55, {nfa("NFA_CFOP = NULL")}},
-        {"I10", TDoc::N55, {nfa("NFA_CFOP = '1.102'")}, TBibliotecaIE::Responde,
-         "O CAMPO SAÍDA NA NOTA ESTÁ MARCADO, MAS O O CFOP NA TABELA DE IMPOSTO COMEÇA COM 1, 2 OU 3, INDICANDO QUE É "
-         "CFOP DE ENTRADA - VENDA INTERNA. CLIQUE EM CORRIGIR PARA ALTERAR O CFOP OU FECHE ESTA TELA PARA CORRIGIR O "
+        {"I10",
+         TDoc::N55,
+         {nfa("NFA_CFOP = '1.102'")},
+         TBibliotecaIE::Responde,
+         "O CAMPO SAÍDA NA NOTA ESTÁ MARCADO, MAS O O CFOP NA TABELA DE IMPOSTO COMEÇA COM 1, 2 OU 3, "
+         "INDICANDO QUE É "
+         "CFOP DE ENTRADA - VENDA INTERNA. CLIQUE EM CORRIGIR PARA ALTERAR O CFOP OU FECHE ESTA TELA PARA "
+         "CORRIGIR O "
          "CAMPO SAÍDA NA NOTA."},
         {"I11", TDoc::N55, {nota("NTF_SAIDA = 'E'")}},
         {"I12", TDoc::N55, {nfa("NFA_CFOP = '3.102'")}},
         {"I13", TDoc::N55, {nfa("NFA_CFOP = '6102'")}},
         {"I14", TDoc::N55, {nota("NTF_IDDEST = 2")}},
-        {"I15", TDoc::N65, {nfa("NFA_CFOP = '5.103'")}, TBibliotecaIE::Responde,
-         "NA EMISSÃO DE NFC-E (MODELO 65) SÃO PERMITIDAS APENAS AS CFOP 5101, 5102, 5115, 5401, 5403, 5405, 5656 e "
+        {"I15",
+         TDoc::N65,
+         {nfa("NFA_CFOP = '5.103'")},
+         TBibliotecaIE::Responde,
+         "NA EMISSÃO DE NFC-E (MODELO 65) SÃO PERMITIDAS APENAS AS CFOP 5101, 5102, 5115, 5401, 5403, 5405, "
+         "5656 e "
          "5933. A CFOP 5.103 QUE INFORMOU NÃO É PERMITIDA PARA NFC-E - VENDA INTERNA."},
         {"I16", TDoc::N55, {nfa("NFA_CFOP = '5656'")}},
         {"I17", TDoc::N55, {nfa("NFA_CFOP = '7101'")}},
@@ -91,11 +108,18 @@ std::vector<TCasoRegra> casos()
         {"I19", TDoc::N55, {nfa("NFA_NFE_IPI_SITUACAOTRIB = NULL")}},
         {"I20", TDoc::N55, {nfa("NFA_NFE_PIS_SITUACAOTRIB = NULL")}},
         {"I21", TDoc::N55, {nfa("NFA_NFE_COFINS_SITUACAOTRIB = NULL")}},
-        {"I22", TDoc::N55, {nfa("NFA_NFE_ICMS_SITUACAOTRIB = '00'")}, TBibliotecaIE::Responde,
-         "A SITUAÇÃO TRIBUTÁRIA DO ICMS DA TABELA VENDA INTERNA ESTÁ INDICADA COM UMA CST DO REGIME NORMAL, MAS NO "
-         "REGISTRO DO SISTEMA VOCÊ SELECIONOU O REGIME SIMPLES. VERIFIQUE QUAL DOS 2 CAMPOS DEVE CORRIGIR, A CSON NO "
-         "IMPOSTO OU O REGIME NO REGISTRO DO SISTEMA. SE O REGIME FOR NORMAL NORMALMENTE USA-SE UMA DAS OPÇÔES DE CST "
-         "COM 2 DÍGITOS (10, 20, 30...), JÁ NO SIMPLES USA-SE UMA DAS OPÇÕES COM 3 DÍGITOS (101, 102, 400...)."},
+        {"I22",
+         TDoc::N55,
+         {nfa("NFA_NFE_ICMS_SITUACAOTRIB = '00'")},
+         TBibliotecaIE::Responde,
+         "A SITUAÇÃO TRIBUTÁRIA DO ICMS DA TABELA VENDA INTERNA ESTÁ INDICADA COM UMA CST DO REGIME NORMAL, "
+         "MAS NO "
+         "REGISTRO DO SISTEMA VOCÊ SELECIONOU O REGIME SIMPLES. VERIFIQUE QUAL DOS 2 CAMPOS DEVE CORRIGIR, A "
+         "CSON NO "
+         "IMPOSTO OU O REGIME NO REGISTRO DO SISTEMA. SE O REGIME FOR NORMAL NORMALMENTE USA-SE UMA DAS "
+         "OPÇÔES DE CST "
+         "COM 2 DÍGITOS (10, 20, 30...), JÁ NO SIMPLES USA-SE UMA DAS OPÇÕES COM 3 DÍGITOS (101, 102, "
+         "400...)."},
         {"I23", TDoc::N55, {reg("REG_REGIME = '3'")}},
         {"I24", TDoc::N55, {servico}},
         {"I25", TDoc::N55, {servico}},
@@ -103,7 +127,8 @@ std::vector<TCasoRegra> casos()
         {"I27", TDoc::N55, {servico}},
         {"I28", TDoc::N55, {servico}},
         {"I29", TDoc::N55, {servico}},
-        {"I30", TDoc::N55,
+        {"I30",
+         TDoc::N55,
          {servico, item("NTI_ISS_MUNINCIDENCIA = 'LUGAR NENHUM', NTI_ISS_MUNINCIDENCIAUF = 'PR'")}},
         {"I31", TDoc::N55, {nfa("NFA_NFE_ISS_CODIGOSERV = '1.07'")}},
         {"I32", TDoc::N55, {nfa("NFA_NFE_ISS_CODIGOTRIB = '01'")}},
@@ -128,27 +153,38 @@ std::vector<TCasoRegra> casos()
         {"R12", TDoc::N55, {reg("REG_REGIME = NULL")}},
 
         {"N1", TDoc::N55, {nota("NTF_FORMAEMISSAO = 9")}},
-        {"N2", TDoc::N65, {nota("NTF_FORMAEMISSAO = 2")}, TBibliotecaIE::Responde,
-         "A NFC-E (MODELO 65) SÓ PODE SER EMITIDA COM AS FORMAS DE EMISSÃO 1 (NORMAL), 4 (EPEC) OU 9 (CONTINGÊNCIA "
+        {"N2",
+         TDoc::N65,
+         {nota("NTF_FORMAEMISSAO = 2")},
+         TBibliotecaIE::Responde,
+         "A NFC-E (MODELO 65) SÓ PODE SER EMITIDA COM AS FORMAS DE EMISSÃO 1 (NORMAL), 4 (EPEC) OU 9 "
+         "(CONTINGÊNCIA "
          "OFF-LINE). ALTERE A NOTA E CORRIJA A FORMA DE EMISSÃO."},
         {"N3", TDoc::N55, {nota("NTF_FORMAEMISSAO = 2")}},
         {"N4", TDoc::N55, {nota("NTF_FORMAEMISSAO = 2")}},
         {"N5a", TDoc::N55, {nota("NTF_FORMAEMISSAO = 2")}},
         {"N5b", TDoc::N55, {nota("NTF_FORMAEMISSAO = 2, NTF_MOTIVOCONTENGENCIA = 'CURTO'")}},
-        {"N6", TDoc::N55,
+        {"N6",
+         TDoc::N55,
          {QStringLiteral("INSERT INTO NOTASPAG (NFP_CODIGO, NTF_CODIGO, NFP_VALOR) VALUES (901, 901, 100)")},
          TBibliotecaIE::Responde,
-         "AO INCLUIR PARCELAS NA NOTA FISCAL É NECESSÁRIO É NECESSÁRIO PREENCHER O CAMPO NÚMERO FATURA NA SESSÃO "
+         "AO INCLUIR PARCELAS NA NOTA FISCAL É NECESSÁRIO É NECESSÁRIO PREENCHER O CAMPO NÚMERO FATURA NA "
+         "SESSÃO "
          "\"FATURA/PAGAMENTO\" DO CADASTRO DA NOTA. ALTERE A NOTA E PREENCHA O CAMPO NÚMERO FATURA."},
         {"N7", TDoc::N55, {QStringLiteral("DELETE FROM NOTASFORMAS WHERE NTF_CODIGO = 901")}},
         {"N8", TDoc::N55, {servico}},
 
         {"E1", TDoc::N55, {nota("NTF_DATAEMITE = CURRENT_DATE - 31")}},
         {"E2", TDoc::N55, {nota("NTF_DATASAIDA = CURRENT_DATE + 31")}},
-        {"E3", TDoc::N55, {nota("NTF_DATASAIDA = CURRENT_DATE - 31")}, TBibliotecaIE::Responde,
-         "505 - REJEIÇÃO: DATA DE ENTRADA/SAÍDA ANTERIOR AO PERMITIDO. A DATA/HORA DE ENTRADA OU SAÌDA É DE MAIS DE 30 "
+        {"E3",
+         TDoc::N55,
+         {nota("NTF_DATASAIDA = CURRENT_DATE - 31")},
+         TBibliotecaIE::Responde,
+         "505 - REJEIÇÃO: DATA DE ENTRADA/SAÍDA ANTERIOR AO PERMITIDO. A DATA/HORA DE ENTRADA OU SAÌDA É DE "
+         "MAIS DE 30 "
          "DIAS ATRÁS, NÃO É POSSÍVEL TRANSMITIR UMA NOTA COM DATA MUITO ATRASADA."},
-        {"E4", TDoc::N55,
+        {"E4",
+         TDoc::N55,
          {nota("NTF_HORAEMITE = '10:00:00', NTF_DATASAIDA = CURRENT_DATE, NTF_HORASAIDA = '09:59:00'")}},
         {"E5", TDoc::N55, {nota("NTF_FORMAEMISSAO = 9")}},
         {"E6", TDoc::N55, {nota("NTF_FINALIDADE = 2")}},
@@ -162,7 +198,10 @@ std::vector<TCasoRegra> casos()
         {"F3", TDoc::N65, {nota("NTF_FINALIDADE = 3")}},
 
         {"S1", TDoc::N55, {nota("NTF_SERIE = '900'")}},
-        {"S2", TDoc::N55, {nota("NTF_SERIE = 'A1'")}, TBibliotecaIE::Responde,
+        {"S2",
+         TDoc::N55,
+         {nota("NTF_SERIE = 'A1'")},
+         TBibliotecaIE::Responde,
          "O NÚMERO DE SÉRIE INFORMADO NA NOTA (A1) NÃO É VÁLIDO, ALTERE-O!"},
         {"S3", TDoc::N55, {nota("NTF_MOTIVOCONTENGENCIA = 'QUEDA DE ENERGIA ELETRICA'")}},
         {"S4", TDoc::N55, {nota("NTF_FORMAEMISSAO = 4")}},
@@ -183,8 +222,12 @@ std::vector<TCasoRegra> casos()
         {"T-I10", TDoc::SAT, {nfa("NFA_NFE_COFINS_SITUACAOTRIB = NULL")}},
         {"T-I11", TDoc::SAT, {nfa("NFA_NFE_ICMS_SITUACAOTRIB = '00'")}},
         {"T-I12", TDoc::SAT, {reg("REG_REGIME = '3'")}},
-        {"T-I13", TDoc::SAT, {pro("PRO_TIPO = 5"), nfa("NFA_SAT_ISS_CNATOP = 0")}, TBibliotecaIE::Responde,
-         "QUANDO O PRODUTO É UM SERVIÇO DEVE PREENCHER O CAMPO \"NATUREZA DE OPERAÇÃO (SAT CF-e)\" DA TABELA VENDA "
+        {"T-I13",
+         TDoc::SAT,
+         {pro("PRO_TIPO = 5"), nfa("NFA_SAT_ISS_CNATOP = 0")},
+         TBibliotecaIE::Responde,
+         "QUANDO O PRODUTO É UM SERVIÇO DEVE PREENCHER O CAMPO \"NATUREZA DE OPERAÇÃO (SAT CF-e)\" DA TABELA "
+         "VENDA "
          "INTERNA. Marque o campo SAT na aba GERAL para ver este campo na aba SERVIÇOS."},
         {"T-I14", TDoc::SAT, {pro("PRO_TIPO = 5")}},
         {"T-R1", TDoc::SAT, {reg("REG_CPF = NULL")}},
@@ -263,8 +306,8 @@ int alvoEsperado(const QString &nome)
     static const QSet<QString> clienteNaNota{"E8", "E9", "E10", "F2"};
     if (informacao.contains(nome))
         return acInformacao;
-    if (clienteNaNota.contains(nome) || nome.startsWith(QLatin1String("C")) || nome.startsWith(QLatin1String("T-C")) ||
-        nome.startsWith(QLatin1String("S-C")))
+    if (clienteNaNota.contains(nome) || nome.startsWith(QLatin1String("C")) ||
+        nome.startsWith(QLatin1String("T-C")) || nome.startsWith(QLatin1String("S-C")))
         return acCliente;
     if (nome.startsWith(QLatin1String("R")) || nome.startsWith(QLatin1String("T-R")) ||
         nome.startsWith(QLatin1String("S-R")))
@@ -310,9 +353,11 @@ TEST_F(ValidacaoRegrasTest, EveryRuleGivesItsLineWithItsTargetAndCode)
         const TRegraValidacao *regra = regraDe(QLatin1String(c.regra));
         ASSERT_NE(regra, nullptr) << c.regra;
         const std::vector<TCritica> criticas = rodar(c.doc, c.sql, c.biblioteca);
-        const auto achada = std::find_if(criticas.begin(), criticas.end(),
-                                         [&](const TCritica &k) { return k.Regra == QLatin1String(c.regra); });
-        ASSERT_NE(achada, criticas.end()) << c.regra << " not among " << regras(criticas).join(u' ').toStdString();
+        const auto achada = std::find_if(criticas.begin(), criticas.end(), [&](const TCritica &k) {
+            return k.Regra == QLatin1String(c.regra);
+        });
+        ASSERT_NE(achada, criticas.end())
+            << c.regra << " not among " << regras(criticas).join(u' ').toStdString();
         const QString nome = QLatin1String(c.regra);
         EXPECT_EQ(achada->Alvo, alvoEsperado(nome)) << c.regra;
         // Every record of the fixture is 901; the company has none.
@@ -344,7 +389,8 @@ TEST_F(ValidacaoRegrasTest, CFOPTestsReadTheStoredFirstCharacterAndTheNumberWith
     for (const TCaso &c : casosCFOP) {
         const QString cfop = QString::fromLatin1(c.cfop);
         const QString obtido = QString::number(CFOP_Entrada(cfop)) + QString::number(CFOP_Saida(cfop)) +
-                               QString::number(CFOP_Interna(cfop)) + QString::number(CFOP_Interestadual(cfop)) +
+                               QString::number(CFOP_Interna(cfop)) +
+                               QString::number(CFOP_Interestadual(cfop)) +
                                QString::number(CFOP_Exterior(cfop)) + QString::number(CFOP_Exporta(cfop)) +
                                QString::number(CFOP_NFCe(cfop)) + QString::number(CFOP_Combustivel(cfop));
         EXPECT_EQ(obtido, QLatin1String(c.esperado)) << '"' << c.cfop << '"';
@@ -356,7 +402,8 @@ TEST_F(ValidacaoRegrasTest, ConsumerNFCeSkipsTheCustomerRulesButNotTheStateRule)
     // The consumer has no address at all; only a state other than the company's counts.
     const QString consumidor = nota(QStringLiteral("CON_CODIGO = 900"));
     EXPECT_EQ(txt(regras(rodar(TDoc::N65, {consumidor}))), txt(QStringList()));
-    EXPECT_EQ(txt(regras(rodar(TDoc::N65, {consumidor, con900(QStringLiteral("CON_UF = 'SP'"))}))), txt(QStringList{"F2"}));
+    EXPECT_EQ(txt(regras(rodar(TDoc::N65, {consumidor, con900(QStringLiteral("CON_UF = 'SP'"))}))),
+              txt(QStringList{"F2"}));
     // On an NF-e the same customer is checked in full.
     EXPECT_TRUE(regras(rodar(TDoc::N55, {consumidor})).contains(QStringLiteral("C1")));
 }
@@ -370,9 +417,9 @@ TEST_F(ValidacaoRegrasTest, CombinationsOfTheEdgeCases)
         QStringList sql;
         QStringList esperadas;
     };
-    const QString forma2 =
-        nota(QStringLiteral("NTF_FORMAEMISSAO = 2, NTF_DATACONTINGENCIA = CURRENT_DATE, NTF_HORACONTINGENCIA = "
-                            "'08:00:00'"));
+    const QString forma2 = nota(
+        QStringLiteral("NTF_FORMAEMISSAO = 2, NTF_DATACONTINGENCIA = CURRENT_DATE, NTF_HORACONTINGENCIA = "
+                       "'08:00:00'"));
     const QString forma9 = nota(QStringLiteral("NTF_FORMAEMISSAO = 9"));
     const QString contingencia =
         nota(QStringLiteral("NTF_DATACONTINGENCIA = CURRENT_DATE, NTF_HORACONTINGENCIA = '08:00:00', "
@@ -380,10 +427,7 @@ TEST_F(ValidacaoRegrasTest, CombinationsOfTheEdgeCases)
     const TCaso tabela[] = {
         {"NFC-e without CFOP", TDoc::N65, {nfa("NFA_CFOP = NULL")}, {"I9", "I15"}},
         {"form 2, no reason", TDoc::N55, {forma2}, {"N5a", "N5b", "S4"}},
-        {"form 2, short reason",
-         TDoc::N55,
-         {forma2, nota("NTF_MOTIVOCONTENGENCIA = '1234567890'")},
-         {"N5b"}},
+        {"form 2, short reason", TDoc::N55, {forma2, nota("NTF_MOTIVOCONTENGENCIA = '1234567890'")}, {"N5b"}},
         {"form 9 on a 55", TDoc::N55, {forma9}, {"N1", "N3", "N4", "E5", "S4"}},
         {"form 9 on a 55, contingency filled", TDoc::N55, {forma9, contingencia}, {"N1", "E5"}},
         {"form 1 with a reason",
@@ -462,8 +506,7 @@ TEST_F(ValidacaoRegrasTest, ExemptRegistrationNeverReachesTheLibrary)
 
 TEST_F(ValidacaoRegrasTest, MissingLibraryGivesInformationLines)
 {
-    const std::vector<TCritica> criticas =
-        rodar(TDoc::N55, {cli("CON_RG = '222'")}, TBibliotecaIE::Ausente);
+    const std::vector<TCritica> criticas = rodar(TDoc::N55, {cli("CON_RG = '222'")}, TBibliotecaIE::Ausente);
     EXPECT_EQ(txt(regras(criticas)), txt((QStringList{"C12", "R10b"})));
     for (const TCritica &c : criticas)
         EXPECT_EQ(c.Alvo, acInformacao);

@@ -43,7 +43,8 @@ class TCarregadorIEFalso : public vxstring::TIELibraryLoader
 
 QString atualizar(const char *tabela, const char *chave, const QString &set)
 {
-    return QStringLiteral("UPDATE %1 SET %2 WHERE %3 = 901").arg(QLatin1String(tabela), set, QLatin1String(chave));
+    return QStringLiteral("UPDATE %1 SET %2 WHERE %3 = 901")
+        .arg(QLatin1String(tabela), set, QLatin1String(chave));
 }
 
 } // namespace
@@ -53,7 +54,8 @@ void ValidacaoTest::SetUp()
     FiscalTest::SetUp();
     {
         fbtest::Database db(path);
-        for (const QString &sql : apptest::statementsOf(testutil::fixture(QStringLiteral("db/validacao.sql"))))
+        for (const QString &sql :
+             apptest::statementsOf(testutil::fixture(QStringLiteral("db/validacao.sql"))))
             db.execute(sql);
     }
     temp = std::make_unique<TDMTemp>();
@@ -102,7 +104,8 @@ void ValidacaoTest::desfazer()
 
 void ValidacaoTest::recarregar()
 {
-    for (vxdb::DataSet *ds : {static_cast<vxdb::DataSet *>(&dm->REG), static_cast<vxdb::DataSet *>(&dm->CFG)}) {
+    for (vxdb::DataSet *ds :
+         {static_cast<vxdb::DataSet *>(&dm->REG), static_cast<vxdb::DataSet *>(&dm->CFG)}) {
         ds->Close();
         ds->Open();
     }

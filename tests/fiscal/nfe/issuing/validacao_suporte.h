@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-
 namespace validacaotest {
 
 // How the library behaves: loads and answers, is missing, or lacks its entry point.

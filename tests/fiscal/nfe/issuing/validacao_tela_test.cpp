@@ -74,7 +74,10 @@ class ValidacaoTelaTest : public ValidacaoTest
     }
 
     int linhasNaLista() const { return temp->VALNOTA.RecordCount(); }
-    int alvoSelecionado() const { return temp->VALNOTA.FieldByName(QStringLiteral("VAL_MODULO")).AsInteger(); }
+    int alvoSelecionado() const
+    {
+        return temp->VALNOTA.FieldByName(QStringLiteral("VAL_MODULO")).AsInteger();
+    }
 };
 
 TEST_F(ValidacaoTelaTest, DocumentThatPassesGoesOnWithoutTheScreen)
@@ -91,7 +94,8 @@ TEST_F(ValidacaoTelaTest, DocumentThatPassesGoesOnWithoutTheScreen)
     auto sat = tela(QStringLiteral("SAT"));
     EXPECT_FALSE(sat->MostrarTela());
     EXPECT_EQ(sat->TituloBase(), QStringLiteral("Validação - SAT/CF-e da Venda Número 57"));
-    EXPECT_EQ(sat->PnTitulo->Caption(), QStringLiteral("Validação - SAT/CF-e da Venda Número 57 - 0 erro(s)/aviso(s)"));
+    EXPECT_EQ(sat->PnTitulo->Caption(),
+              QStringLiteral("Validação - SAT/CF-e da Venda Número 57 - 0 erro(s)/aviso(s)"));
 }
 
 TEST_F(ValidacaoTelaTest, ScreenListsTheLinesAndCountsThemInTheTitle)
@@ -104,13 +108,14 @@ TEST_F(ValidacaoTelaTest, ScreenListsTheLinesAndCountsThemInTheTitle)
     EXPECT_EQ(t->windowTitle(), QStringLiteral("Emissão de nota fiscal eletrônica"));
     EXPECT_EQ(t->TituloBase(), QStringLiteral("Validação - Nota Fiscal Número 123"));
     EXPECT_EQ(txt(t->PnTitulo->Caption()), "Validação - Nota Fiscal Número 123 - 4 erro(s)/aviso(s)");
-    EXPECT_EQ(txt(linhas()), txt(QStringList{
-                            "901|1|PREENCHER ENDEREÇO DO CLIENTE CLIENTE VALIDO",
-                            "901|1|PREENCHER BAIRRO DO CLIENTE CLIENTE VALIDO",
-                            "901|3|PREENCHER A SITUAÇÃO TRIBUTÁRIA DO PIS - VENDA INTERNA. CASO NÃO TENHA SELECIONE "
-                            "ISENTO.",
-                            "901|5|O NÚMERO DE SÉRIE INFORMADO NA NOTA (A1) NÃO É VÁLIDO, ALTERE-O!",
-                        }));
+    EXPECT_EQ(txt(linhas()),
+              txt(QStringList{
+                  "901|1|PREENCHER ENDEREÇO DO CLIENTE CLIENTE VALIDO",
+                  "901|1|PREENCHER BAIRRO DO CLIENTE CLIENTE VALIDO",
+                  "901|3|PREENCHER A SITUAÇÃO TRIBUTÁRIA DO PIS - VENDA INTERNA. CASO NÃO TENHA SELECIONE "
+                  "ISENTO.",
+                  "901|5|O NÚMERO DE SÉRIE INFORMADO NA NOTA (A1) NÃO É VÁLIDO, ALTERE-O!",
+              }));
 
     // One column over the list, title centred, whole rows selected.
     ASSERT_EQ(t->DBGrid->ColumnCount(), 1);
@@ -166,11 +171,15 @@ TEST_F(ValidacaoTelaTest, OkIsRefusedWhileLinesRemainUnlessTheUserConfirms)
     EXPECT_EQ(txt(dialogos),
               txt(QStringList{
                   "Erro: Não é possível prosseguir porque existem erros no preenchimento dos dados!",
-                  "Aviso: Existem erros na lista de validação. Os erros identificados pelo programa geralmente indicam "
-                  "que a nota não será aceita pelo sefaz devido a um problema em seu preenchimento. Tem certeza que "
+                  "Aviso: Existem erros na lista de validação. Os erros identificados pelo programa "
+                  "geralmente indicam "
+                  "que a nota não será aceita pelo sefaz devido a um problema em seu preenchimento. Tem "
+                  "certeza que "
                   "deseja continuar mesmo assim?",
-                  "Aviso: Existem erros na lista de validação. Os erros identificados pelo programa geralmente indicam "
-                  "que a nota não será aceita pelo sefaz devido a um problema em seu preenchimento. Tem certeza que "
+                  "Aviso: Existem erros na lista de validação. Os erros identificados pelo programa "
+                  "geralmente indicam "
+                  "que a nota não será aceita pelo sefaz devido a um problema em seu preenchimento. Tem "
+                  "certeza que "
                   "deseja continuar mesmo assim?",
               }));
 
@@ -307,7 +316,8 @@ TEST_F(ValidacaoTelaTest, CorrectionOpensTheTargetsWindowAndRebuildsTheList)
         recarregar();
         // Rebuilt: the corrected line is gone and the title follows.
         EXPECT_LT(linhasNaLista(), antes) << txt(linhas());
-        EXPECT_EQ(t->PnTitulo->Caption(), t->TituloBase() + QStringLiteral(" - %1 erro(s)/aviso(s)").arg(linhasNaLista()));
+        EXPECT_EQ(t->PnTitulo->Caption(),
+                  t->TituloBase() + QStringLiteral(" - %1 erro(s)/aviso(s)").arg(linhasNaLista()));
         t.reset();
         desfazer();
     }
@@ -324,7 +334,8 @@ TEST_F(ValidacaoTelaTest, RefusedPermissionDoesNothingAndInformationOnlyRebuilds
     const TCaso casosPermissao[] = {
         {"CON", cli(QStringLiteral("CON_ENDERECO = NULL")), cli(QStringLiteral("CON_ENDERECO = 'RUA'"))},
         {"PRO", prc(QStringLiteral("PRC_GTIN = '123'")), prc(QStringLiteral("PRC_GTIN = NULL"))},
-        {"NFA", nfa(QStringLiteral("NFA_NFE_PIS_SITUACAOTRIB = NULL")), nfa(QStringLiteral("NFA_NFE_PIS_SITUACAOTRIB = '49'"))},
+        {"NFA", nfa(QStringLiteral("NFA_NFE_PIS_SITUACAOTRIB = NULL")),
+         nfa(QStringLiteral("NFA_NFE_PIS_SITUACAOTRIB = '49'"))},
         {"REG", reg(QStringLiteral("REG_CEP = NULL")), reg(QStringLiteral("REG_CEP = '80020-310'"))},
     };
     for (const TCaso &c : casosPermissao) {
