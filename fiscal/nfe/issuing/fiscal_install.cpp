@@ -5,6 +5,7 @@
 #include "entrypoints.h"
 #include "dm_ibpt.h"
 #include "formauxnfeimposto.h"
+#include "formauxnfereceita.h"
 #include "formferregistro.h"
 #include "ibpt_install.h"
 #include "inicio.h"
@@ -134,6 +135,7 @@ void InstallFiscalIssuing()
     InstallBibFiscalEntryPoints();
     InstallImpostosEntryPoints();
     InstallIBPTEntryPoints();
+    InstallValidacaoEntryPoints();
     entrypoints::RegisterCommand(QStringLiteral("ImportarcompradeNFeimportarXML1Click"),
                                  [](QObject *) { fiscalImportarCompraXML(); });
 

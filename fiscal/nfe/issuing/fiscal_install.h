@@ -45,6 +45,9 @@ void InstallCertificadoEntryPoints();
 //   the IBPT table's, the approximate taxes' and the note markers' calls and
 //   commands of InstallIBPTEntryPoints (ibpt_install.h), and the events of the
 //   data module's IBP dataset at start-up.
+//   the pre-issue validation's call "TFrmAuxNFEReceita", which the note fill,
+//   the NFS-e send and the SAT sale run before issuing
+//   (InstallValidacaoEntryPoints, formauxnfereceita.h).
 // It asks the call "RemetenteEmail" (registered by the e-mail sender's area)
 // for "Remetente", a TRADuMail * as quintptr, when it makes the components.
 void InstallFiscalIssuing();

@@ -27,3 +27,13 @@ int BibFiscalInteiro(TDMDataSet &ds, const char *campo)
 {
     return BibFiscalLinha(ds).FieldByName(QLatin1String(campo)).AsInteger();
 }
+
+void BibFiscalAbrirCaso(const char *caso, const char *campo, const QVariant &valor)
+{
+    TDM &dm = BibFiscalDM();
+    dm.DataCase.OpenDataSetSQL(QLatin1String(caso),
+                               QStringLiteral("WHERE ") + QLatin1String(campo) + QStringLiteral(" = :VALOR"),
+                               0, {{QStringLiteral("VALOR"), valor}});
+    if (TDMDataSet *ds = dm.DataSetByName(QLatin1String(caso)))
+        ds->First();
+}

@@ -1,7 +1,9 @@
 #pragma once
-// How the fiscal routines reach the main data module: the module itself and
-// the current row of one of its datasets, opened first when it is closed.
+// How the fiscal routines reach the main data module: the module itself,
+// the current row of one of its datasets, opened first when it is closed,
+// and a data case opened on the rows of one value.
 #include <QString>
+#include <QVariant>
 
 class TDM;
 class TDMDataSet;
@@ -14,3 +16,7 @@ TDM &BibFiscalDM();
 vxdb::DataSet &BibFiscalLinha(TDMDataSet &ds);
 QString BibFiscalTexto(TDMDataSet &ds, const char *campo);
 int BibFiscalInteiro(TDMDataSet &ds, const char *campo);
+
+// Opens the data case on the rows whose column equals the value (bound as a
+// parameter, never written into the statement) and leaves it on its first row.
+void BibFiscalAbrirCaso(const char *caso, const char *campo, const QVariant &valor);

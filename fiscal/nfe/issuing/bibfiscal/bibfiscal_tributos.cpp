@@ -141,16 +141,6 @@ void posicionarCabeca(TDMDataSet &ds, const char *caso, const char *chave, int c
         0, {{QStringLiteral("CODIGO"), codigo}});
 }
 
-void abrirCaso(const char *caso, const char *campo, const QVariant &valor)
-{
-    TDM &dm = BibFiscalDM();
-    dm.DataCase.OpenDataSetSQL(QLatin1String(caso),
-                               QStringLiteral("WHERE ") + QLatin1String(campo) + QStringLiteral(" = :VALOR"),
-                               0, {{QStringLiteral("VALOR"), valor}});
-    if (TDMDataSet *ds = dm.DataSetByName(QLatin1String(caso)))
-        ds->First();
-}
-
 } // namespace
 
 bool TributosIBPTEmCalculo()
@@ -196,19 +186,19 @@ void CarregaLeiImpostoNoSAT()
 void CarregaImpostoCodigo(int Codigo)
 {
     TraceExec(QStringLiteral("CarregaImpostoCodigo"), traceBibTributos(3));
-    abrirCaso("NFA", "NFA_CODIGO", Codigo);
+    BibFiscalAbrirCaso("NFA", "NFA_CODIGO", Codigo);
 }
 
 void LoadCliente()
 {
     TraceExec(QStringLiteral("LoadCliente"), traceBibTributos(4));
-    abrirCaso("CON", "CON_CODIGO", BibFiscalInteiro(BibFiscalDM().NTF, "CON_CODIGO"));
+    BibFiscalAbrirCaso("CON", "CON_CODIGO", BibFiscalInteiro(BibFiscalDM().NTF, "CON_CODIGO"));
 }
 
 void LoadProduto()
 {
     TraceExec(QStringLiteral("LoadProduto"), traceBibTributos(5));
-    abrirCaso("PRC", "PRC_UUID", BibFiscalTexto(BibFiscalDM().NTI, "PRC_UUID"));
+    BibFiscalAbrirCaso("PRC", "PRC_UUID", BibFiscalTexto(BibFiscalDM().NTI, "PRC_UUID"));
 }
 
 void LoadImposto()
@@ -220,13 +210,13 @@ void LoadImposto()
 void LoadItensNF()
 {
     TraceExec(QStringLiteral("LoadItensNF"), traceBibTributos(7));
-    abrirCaso("NTI", "NTF_CODIGO", BibFiscalInteiro(BibFiscalDM().NTF, "NTF_CODIGO"));
+    BibFiscalAbrirCaso("NTI", "NTF_CODIGO", BibFiscalInteiro(BibFiscalDM().NTF, "NTF_CODIGO"));
 }
 
 void LoadRef()
 {
     TraceExec(QStringLiteral("LoadRef"), traceBibTributos(8));
-    abrirCaso("NRE", "NTF_CODIGO", BibFiscalInteiro(BibFiscalDM().NTF, "NTF_CODIGO"));
+    BibFiscalAbrirCaso("NRE", "NTF_CODIGO", BibFiscalInteiro(BibFiscalDM().NTF, "NTF_CODIGO"));
 }
 
 int GetCodIBGE(const QString &Cidade, const QString &UF, const QString &Mensagem)

@@ -5,6 +5,7 @@
 #include "entrypoints.h"
 #include "fiscal_install.h"
 #include "formauxnfeimposto.h"
+#include "formauxnfereceita.h"
 #include "ibpt_install.h"
 #include "radudfeopenssl.h"
 #include "testutil.h"
@@ -47,7 +48,8 @@ void FiscalTest::TearDown()
     for (const char *nome : {"radu_lerconfigcertificado", "radu_selecionarcertificado", "TFrmFerRegistro",
                              "AcessaRegistro"})
         entrypoints::Unregister(QString::fromLatin1(nome));
-    for (const QString &nome : BibFiscalEntryPoints() + ImpostosEntryPoints() + IBPTEntryPoints())
+    for (const QString &nome :
+         BibFiscalEntryPoints() + ImpostosEntryPoints() + IBPTEntryPoints() + ValidacaoEntryPoints())
         entrypoints::Unregister(nome);
     radu_definirarquivocertificado(QStringLiteral("CERT.INI"), QStringLiteral("CERTIFICADO"), QString());
     relogio.reset();
