@@ -88,6 +88,23 @@ const struct
     {"BtnCode128A", "CÓDIGO BARRAS CODE 128 A", "[CODE128A]"},
 };
 
+// The fixed layouts of the print menu, in its order: their lines, the name
+// the bar code goes under (none: no code) and the price they show.
+struct TLayoutFixo
+{
+    enum Preco { Nenhum, Valor, UnidadeValor };
+    const char *linhas[3];
+    const char *codigo;
+    Preco preco;
+};
+const TLayoutFixo kLayoutsFixos[] = {
+    {{"[8][N][E][Q][NOME]", "[C][CODBARRAS]", "[11][N][D][PRECO]"}, "CODBARRAS", TLayoutFixo::Valor},
+    {{"[8][N][E][Q][NOME]", "[C][CODBARRAS]", "[11][N][E][PRECO]"}, "CODBARRAS", TLayoutFixo::Valor},
+    {{"[8][N][E][Q][NOME]", "[C][CODBARRAS]", nullptr}, "CODBARRAS", TLayoutFixo::Nenhum},
+    {{"[11][N][E][Q][NOME]", "[11][N][D][PRECO]", nullptr}, nullptr, TLayoutFixo::Valor},
+    {{"[8][N][E][CODIGO]", "[17][N][Q][NOME]", "[40][N][PRECO]"}, "CODIGO", TLayoutFixo::UnidadeValor},
+};
+
 QString etiCampo(const char *campo)
 {
     return DMTemp->ETI.FieldByName(QLatin1String(campo)).AsString();
@@ -395,18 +412,32 @@ void TFrmAux_Etiquetas::BtnProdutoClick()
 
 // ---- printing -----------------------------------------------------------------------
 
-void TFrmAux_Etiquetas::imprimeFixo(const QStringList &layout, const std::function<QStringList()> &valores)
+void TFrmAux_Etiquetas::imprimeFixo(int layout)
 {
+    const TLayoutFixo &l = kLayoutsFixos[layout];
+    QStringList linhas;
+    for (const char *linha : l.linhas)
+        if (linha)
+            linhas << QLatin1String(linha);
     vxdb::DataSet &eti = DMTemp->ETI;
     eti.DisableControls();
     auto religa = qScopeGuard([&eti] {
         eti.EnableControls();
         FrmEtiqueta.reset(); // a sheet left by an error
     });
-    etiqueta_imprimirstart(layout.join(QStringLiteral("\r\n")), pular(), false);
+    etiqueta_imprimirstart(linhas.join(QStringLiteral("\r\n")), pular(), false);
     eti.First();
     while (!eti.Eof()) {
-        etiqueta_imprimiraddval(valores());
+        QStringList valores;
+        if (l.codigo)
+            valores << QLatin1String(l.codigo) + QLatin1Char('=') + etiCampo("PRO_CODBARRAS");
+        valores << QStringLiteral("NOME=") + etiCampo("PRO_NOME");
+        if (l.preco == TLayoutFixo::Valor)
+            valores << QStringLiteral("PRECO=") + etiCampo("CVALOR");
+        else if (l.preco == TLayoutFixo::UnidadeValor)
+            valores << QStringLiteral("PRECO=") + etiCampo("PRO_UNIDADE") + QStringLiteral("  ") +
+                           etiCampo("CVALOR");
+        etiqueta_imprimiraddval(valores);
         eti.Next();
     }
     etiqueta_imprimirend(false);
@@ -414,52 +445,27 @@ void TFrmAux_Etiquetas::imprimeFixo(const QStringList &layout, const std::functi
 
 void TFrmAux_Etiquetas::EtiquetascomPreo1Click()
 {
-    imprimeFixo({QStringLiteral("[8][N][E][Q][NOME]"), QStringLiteral("[C][CODBARRAS]"),
-                 QStringLiteral("[11][N][D][PRECO]")},
-                [] {
-                    return QStringList{QStringLiteral("CODBARRAS=") + etiCampo("PRO_CODBARRAS"),
-                                       QStringLiteral("NOME=") + etiCampo("PRO_NOME"),
-                                       QStringLiteral("PRECO=") + etiCampo("CVALOR")};
-                });
+    imprimeFixo(0);
 }
 
 void TFrmAux_Etiquetas::EtiquetascomPreoesquerda1Click()
 {
-    imprimeFixo({QStringLiteral("[8][N][E][Q][NOME]"), QStringLiteral("[C][CODBARRAS]"),
-                 QStringLiteral("[11][N][E][PRECO]")},
-                [] {
-                    return QStringList{QStringLiteral("CODBARRAS=") + etiCampo("PRO_CODBARRAS"),
-                                       QStringLiteral("NOME=") + etiCampo("PRO_NOME"),
-                                       QStringLiteral("PRECO=") + etiCampo("CVALOR")};
-                });
+    imprimeFixo(1);
 }
 
 void TFrmAux_Etiquetas::EtiquetasSemPreo1Click()
 {
-    imprimeFixo({QStringLiteral("[8][N][E][Q][NOME]"), QStringLiteral("[C][CODBARRAS]")}, [] {
-        return QStringList{QStringLiteral("CODBARRAS=") + etiCampo("PRO_CODBARRAS"),
-                           QStringLiteral("NOME=") + etiCampo("PRO_NOME")};
-    });
+    imprimeFixo(2);
 }
 
 void TFrmAux_Etiquetas::Etiquetassemcdigosdebarras1Click()
 {
-    imprimeFixo({QStringLiteral("[11][N][E][Q][NOME]"), QStringLiteral("[11][N][D][PRECO]")}, [] {
-        return QStringList{QStringLiteral("NOME=") + etiCampo("PRO_NOME"),
-                           QStringLiteral("PRECO=") + etiCampo("CVALOR")};
-    });
+    imprimeFixo(3);
 }
 
 void TFrmAux_Etiquetas::Etiquetasdebalcotamanhofixomodelo21Click()
 {
-    imprimeFixo({QStringLiteral("[8][N][E][CODIGO]"), QStringLiteral("[17][N][Q][NOME]"),
-                 QStringLiteral("[40][N][PRECO]")},
-                [] {
-                    return QStringList{QStringLiteral("CODIGO=") + etiCampo("PRO_CODBARRAS"),
-                                       QStringLiteral("NOME=") + etiCampo("PRO_NOME"),
-                                       QStringLiteral("PRECO=") + etiCampo("PRO_UNIDADE") +
-                                           QStringLiteral("  ") + etiCampo("CVALOR")};
-                });
+    imprimeFixo(4);
 }
 
 void TFrmAux_Etiquetas::Imprimiretiquetapersonalizada1Click()

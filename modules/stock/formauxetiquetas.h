@@ -9,8 +9,6 @@
 #include <QList>
 #include <QStringList>
 
-#include <functional>
-
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -93,6 +91,6 @@ class TFrmAux_Etiquetas : public ui::Form
   private:
     int pular() const;
     void salvaModelo();
-    // Prints every row with a fixed layout and its values.
-    void imprimeFixo(const QStringList &layout, const std::function<QStringList()> &valores);
+    // Prints every row with the fixed layout of that place in the print menu.
+    void imprimeFixo(int layout);
 };

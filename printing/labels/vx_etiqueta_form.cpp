@@ -1,6 +1,7 @@
 #include "vx_etiqueta_form.h"
 
 #include "platform/db/sqldataset.h"
+#include "printing_controles.h"
 #include "vx_charcase.h"
 #include "vx_controls.h"
 #include "vx_database.h"
@@ -24,13 +25,9 @@ const QString kTraceEtiquetaForm = QStringLiteral("VXETIQFORM");
 TVXButton *botaoEtiqueta(QWidget *parent, TVXTheme *theme, const char *name, const char *caption,
                          const char *hint = nullptr)
 {
-    auto *b = new TVXButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setTheme(theme);
-    b->setCaption(QString::fromUtf8(caption));
+    TVXButton *b = vximpressao::botao(parent, theme, QLatin1String(name), QString::fromUtf8(caption), 110);
     if (hint)
         b->setToolTip(QString::fromUtf8(hint));
-    b->setFixedSize(110, 33);
     return b;
 }
 
@@ -49,14 +46,7 @@ TFrmEtiquetaForm::TFrmEtiquetaForm(QWidget *owner) : ui::Form(owner)
     Tema->LoadTheme();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
-    PnTitulo = new TVXPanel(this);
-    PnTitulo->setObjectName(QStringLiteral("PnTitulo"));
-    PnTitulo->setTheme(Tema);
-    PnTitulo->setCaption(QStringLiteral("Etiquetas"));
-    QFont titulo(QStringLiteral("Arial"), 14);
-    titulo.setBold(true);
-    PnTitulo->setFont(titulo);
-    PnTitulo->setFixedHeight(34);
+    PnTitulo = vximpressao::painelTitulo(this, Tema, QStringLiteral("Etiquetas"));
     layout->addWidget(PnTitulo);
 
     auto *corpo = new QHBoxLayout;
