@@ -2,6 +2,7 @@
 // a new model's defaults, the borders choice), a model applied to a sheet
 // and read back from the PDF, and the ways out that print nothing.
 #include "appfixture.h"
+#include "entrypoints.h"
 #include "inicio.h"
 #include "platform/report/output.h"
 #include "platform/ui/modal.h"
@@ -12,10 +13,14 @@
 #include "vx_dbgrid.h"
 #include "vx_etiqueta.h"
 #include "vx_etiqueta_form.h"
+#include "vx_etiqueta_imprimir.h"
+#include "vx_lib.h"
 #include "vx_previewfr_form.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -87,10 +92,13 @@ class ModelosTest : public apptest::StoreTest
             avisos << mensagemModelo(d);
             return ui::mrOk;
         });
-        etiqueta_imprimirstart(QStringLiteral("[E][NOME]"), 0, false);
+        // Through the registry, with the arguments the data module's labels pass.
+        entrypoints::RunPrint(QStringLiteral("etiqueta_imprimirstart"),
+                              {QStringLiteral("[E][NOME]"), 0, false});
         for (int i = 1; i <= etiquetas; ++i)
-            etiqueta_imprimiraddval({QStringLiteral("NOME=C%1").arg(i)});
-        etiqueta_imprimirend(direto);
+            entrypoints::RunPrint(QStringLiteral("etiqueta_imprimiraddval"),
+                                  {QStringList{QStringLiteral("NOME=C%1").arg(i)}});
+        entrypoints::RunPrint(QStringLiteral("etiqueta_imprimirend"), {direto});
         EXPECT_FALSE(FrmEtiqueta);
         EXPECT_FALSE(EtiquetaDataSet);
         return paginas;
@@ -111,6 +119,8 @@ class ModelosTest : public apptest::StoreTest
 
 TEST_F(ModelosTest, ModelPlacesTheCellsOfTheSheetInThePdf)
 {
+    // The direct mode takes the first model by name.
+    modelo(QStringLiteral("UMA COLUNA"), 100, 3, 3, 0, 1, 20);
     modelo(QStringLiteral("TRES COLUNAS"), 210, 3, 3, 5, 3, 30);
     const std::optional<PreparedReport> p = imprime(4, true);
     ASSERT_TRUE(p);
@@ -250,4 +260,34 @@ TEST_F(ModelosTest, DeleteAsksFirst)
         });
     EXPECT_EQ(perguntas, QStringList(2, QStringLiteral("Deseja excluir este modelo ?")));
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM ETIQUETAS")), QStringLiteral("0"));
+}
+
+TEST_F(ModelosTest, SkipCountAskedAtTheStart)
+{
+    const struct
+    {
+        int resultado;
+        const char *digitado;
+        int pulados;
+    } casos[] = {{ui::mrOk, "2", 2}, {ui::mrOk, "", 0}, {ui::mrCancel, "4", 0}};
+    for (const auto &c : casos) {
+        ui::ModalAnswers r;
+        r.add(QStringLiteral("Pular Etiquetas"), [&c](QDialog &d) {
+            auto &v = static_cast<TFormValue &>(d);
+            QApplication::setActiveWindow(&d);
+            v.Input->setFocus();
+            if (auto *e = qobject_cast<QLineEdit *>(v.Input))
+                e->clear();
+            QTest::keyClicks(v.Input, QLatin1String(c.digitado));
+            return c.resultado == ui::mrOk ? ui::answerKey(Qt::Key_F2)(d) : ui::mrCancel;
+        });
+        etiqueta_imprimirstart(QStringLiteral("[NOME]"), 7, true);
+        ASSERT_TRUE(FrmEtiqueta);
+        EXPECT_EQ(FrmEtiqueta->ETI.RecordCount(), c.pulados) << c.digitado;
+        FrmEtiqueta.reset();
+    }
+    // Not asked: the given number.
+    etiqueta_imprimirstart(QStringLiteral("[NOME]"), 3, false);
+    EXPECT_EQ(FrmEtiqueta->ETI.RecordCount(), 3);
+    FrmEtiqueta.reset();
 }
