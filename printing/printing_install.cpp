@@ -4,7 +4,9 @@
 #include "impressaoini.h"
 #include "imprimircompra.h"
 #include "imprimirvenda.h"
+#include "inicio.h"
 #include "perfiscupom.h"
+#include "vx_etiqueta.h"
 #include "vx_relcupom.h"
 
 namespace {
@@ -44,10 +46,42 @@ void chamaLerImpressao(QVariantMap &v)
                                      : LerImpressao(secao, chave);
 }
 
+// The label sheets' table of models, as the start-up hands it over.
+void nomesEtiquetas(TDM &)
+{
+    EtiquetaTabela = QStringLiteral("ETIQUETAS");
+    EtiquetaGerador = QStringLiteral("GEN_ETIQUETAS_ID");
+    EtiquetaCodigo = QStringLiteral("ETI_CODIGO");
+    EtiquetaNome = QStringLiteral("ETI_NOME");
+    EtiquetaPagWidth = QStringLiteral("ETI_PAGWIDTH");
+    EtiquetaPagHeight = QStringLiteral("ETI_PAGHEIGHT");
+    EtiquetaMargEsq = QStringLiteral("ETI_MARGESQ");
+    EtiquetaMargDir = QStringLiteral("ETI_MARGDIR");
+    EtiquetaMargSup = QStringLiteral("ETI_MARGSUP");
+    EtiquetaMargInf = QStringLiteral("ETI_MARGINF");
+    EtiquetaAltura = QStringLiteral("ETI_ALTURA");
+    EtiquetaEspaco = QStringLiteral("ETI_ESPACO");
+    EtiquetaColunas = QStringLiteral("ETI_COLUNAS");
+}
+
 } // namespace
 
 void InstallPrinting()
 {
+    static int passoEtiquetas = 0;
+    if (!passoEtiquetas)
+        passoEtiquetas = RegistrarPassoInicio(TPassoInicio::Etiquetas, nomesEtiquetas);
+    // Layout, labels to skip, whether to ask for that number.
+    entrypoints::RegisterPrint(QStringLiteral("etiqueta_imprimirstart"), [](const QVariantList &a) {
+        etiqueta_imprimirstart(a.value(0).toString(), a.value(1).toInt(), a.value(2).toBool());
+    });
+    // The label's NAME=VALUE lines.
+    entrypoints::RegisterPrint(QStringLiteral("etiqueta_imprimiraddval"), [](const QVariantList &a) {
+        etiqueta_imprimiraddval(a.value(0).toStringList());
+    });
+    // Whether the first model is taken without asking.
+    entrypoints::RegisterPrint(QStringLiteral("etiqueta_imprimirend"),
+                               [](const QVariantList &a) { etiqueta_imprimirend(a.value(0).toBool()); });
     entrypoints::RegisterCall(QStringLiteral("cupom_test"), chamaCupomTest);
     entrypoints::RegisterCall(QStringLiteral("cupom_editconfigs"), chamaCupomEditConfigs);
     entrypoints::RegisterCall(QStringLiteral("Configurar"), chamaConfigurar);

@@ -1,34 +1,19 @@
 #include "lookups_comum.h"
 
 #include "entrypoints.h"
-#include "vx_controls.h"
-#include "vx_theme.h"
-
-#include <QFont>
+#include "printing_controles.h"
 
 namespace vxlookups {
 
+// The printing windows' own, so that every window's title and buttons look alike.
 TVXPanel *painelTitulo(QWidget *parent, TVXTheme *theme, const QString &caption)
 {
-    auto *p = new TVXPanel(parent);
-    p->setObjectName(QStringLiteral("PnTitulo"));
-    p->setTheme(theme);
-    p->setCaption(caption);
-    QFont f(QStringLiteral("Arial"), 14);
-    f.setBold(true);
-    p->setFont(f);
-    p->setFixedHeight(34);
-    return p;
+    return vximpressao::painelTitulo(parent, theme, caption);
 }
 
 TVXButton *botao(QWidget *parent, TVXTheme *theme, const QString &name, const QString &caption, int width)
 {
-    auto *b = new TVXButton(parent);
-    b->setObjectName(name);
-    b->setTheme(theme);
-    b->setCaption(caption);
-    b->setFixedSize(width, 33);
-    return b;
+    return vximpressao::botao(parent, theme, name, caption, width);
 }
 
 void atualizarAlertas()

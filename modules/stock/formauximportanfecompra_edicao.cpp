@@ -10,6 +10,7 @@
 #include "vx_controls.h"
 #include "vx_datacase.h"
 #include "vx_dbcontrols.h"
+#include "vx_dbgrid.h"
 #include "vx_ibxlookup.h"
 #include "vx_trataerros.h"
 

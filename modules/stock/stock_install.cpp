@@ -1,6 +1,7 @@
 #include "stock_install.h"
 
 #include "entrypoints.h"
+#include "formauxetiquetas.h"
 #include "formauximportanfecompra.h"
 #include "radunfe.h"
 #include "radunfenotasfiscais.h"
@@ -20,9 +21,25 @@ void abreImportaNFECompra(QVariantMap &v)
     v[QStringLiteral("ModalResult")] = f.ShowModal();
 }
 
+// In: "Personalizada" (print the list with the custom template at once,
+// without showing the screen), "PularModelo" (that print takes the first
+// label-sheet model without asking). Out: "ModalResult".
+void abreEtiquetas(QVariantMap &v)
+{
+    TFrmAux_Etiquetas f;
+    if (v.value(QStringLiteral("Personalizada")).toBool()) {
+        f.ImprimirDireto = v.value(QStringLiteral("PularModelo")).toBool();
+        f.Imprimiretiquetapersonalizada1Click();
+        v[QStringLiteral("ModalResult")] = ui::mrOk;
+        return;
+    }
+    v[QStringLiteral("ModalResult")] = f.ShowModal();
+}
+
 } // namespace
 
 void InstallStock()
 {
+    entrypoints::RegisterCall(QStringLiteral("TFrmAux_Etiquetas"), abreEtiquetas);
     entrypoints::RegisterCall(QStringLiteral("TFrmAuxImportaNFECompra"), abreImportaNFECompra);
 }

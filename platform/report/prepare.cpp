@@ -167,6 +167,8 @@ class Preparer
     {
         if (!band.visible)
             return false;
+        if (m_grid && m_grid != &band)
+            closeGridRow();
         bool print = true;
         if (band.BeforePrint)
             band.BeforePrint(band, print);
@@ -196,14 +198,21 @@ class Preparer
         const bool pinned = t == BandType::PageHeader || t == BandType::PageFooter ||
                             t == BandType::ColumnFooter || t == BandType::ColumnHeader ||
                             t == BandType::Title;
-        if (!pinned &&
+        // A cell after the first of its row goes beside the others.
+        const bool besideRow = band.isGrid() && m_grid == &band;
+        if (!pinned && !besideRow &&
             ((m_y + h > limit() && m_y > m_contentTop) || (band.pageBreakBefore && m_pageHasContent)))
             breakPage();
         if (!pinned || t == BandType::Title)
             m_pageHasContent = true;
-        const QPointF origin(m_out.setup.marginLeft(), m_y);
+        double x = m_out.setup.marginLeft();
+        double w = band.width();
+        if (band.isGrid()) {
+            w = band.cellWidth();
+            x += m_gridCol * (w + mmToUnits(band.columnSpacingMm));
+        }
+        const QPointF origin(x, m_y);
         auto &out = m_out.pages.back().items;
-        const double w = band.width();
         auto line = [&](QPointF a, QPointF b) {
             Primitive p;
             p.kind = Primitive::Line;
@@ -220,10 +229,28 @@ class Preparer
             line(origin, origin + QPointF(0, h));
         if (band.borderRight)
             line(origin + QPointF(w, 0), origin + QPointF(w, h));
-        m_y += h;
+        if (band.isGrid()) {
+            m_grid = &band;
+            m_gridRowHeight = std::max(m_gridRowHeight, h);
+            if (++m_gridCol == band.columns)
+                closeGridRow();
+        } else {
+            m_y += h;
+        }
         if (band.AfterPrint)
             band.AfterPrint(band);
         return true;
+    }
+
+    // The row of cells being filled ends: the next band goes under its highest cell.
+    void closeGridRow()
+    {
+        if (!m_grid)
+            return;
+        m_y += m_gridRowHeight;
+        m_grid = nullptr;
+        m_gridCol = 0;
+        m_gridRowHeight = 0;
     }
 
     void breakPage()
@@ -254,6 +281,7 @@ class Preparer
 
     void finishPage(bool columnFooter)
     {
+        closeGridRow();
         if (columnFooter)
             printAll(BandType::ColumnFooter);
         const PageSetup &s = m_out.setup;
@@ -293,6 +321,9 @@ class Preparer
     double m_y = 0;
     double m_contentTop = 0;
     bool m_pageHasContent = false; // a title or a band of rows is on the page
+    Band *m_grid = nullptr;        // the band of several columns whose row is being filled
+    int m_gridCol = 0;             // the next cell of that row
+    double m_gridRowHeight = 0;
 };
 
 PreparedReport Report::prepare()

@@ -22,6 +22,15 @@ int Band::width() const
     return m_report->bandWidth();
 }
 
+double Band::cellWidth() const
+{
+    if (!isGrid())
+        return width();
+    const PageSetup &p = m_report->page;
+    const double free = p.paperMm().width() - p.marginLeftMm - p.marginRightMm;
+    return mmToUnits((free - (columns - 1) * columnSpacingMm) / columns);
+}
+
 void Band::fitToControls(double extra)
 {
     double h = 0;

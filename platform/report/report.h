@@ -42,6 +42,11 @@ class Band
     bool visible = true;
     bool borderTop = false, borderBottom = false, borderLeft = false, borderRight = false;
     bool pageBreakBefore = false; // starts a new page unless the page has no content yet
+    // A detail band of several columns prints one cell per row, left to right
+    // and then down, the cells columnSpacingMm apart; a row of cells is as
+    // high as its highest cell. The borders then frame every cell.
+    int columns = 1;
+    double columnSpacingMm = 0;
     // Runs before the band prints, with the row it prints current: it may move,
     // hide or resize controls, or clear print to leave the band out this time.
     std::function<void(Band &, bool &print)> BeforePrint;
@@ -58,6 +63,9 @@ class Band
     const std::vector<std::unique_ptr<Control>> &controls() const { return m_controls; }
     // Width of the printable area of the report's page.
     int width() const;
+    // Width of one cell of a band of several columns (the whole width with one).
+    double cellWidth() const;
+    bool isGrid() const { return m_type == BandType::Detail && columns > 1; }
     // Makes the band as high as the lowest bottom of its visible controls, plus extra.
     void fitToControls(double extra = 0);
 

@@ -2,8 +2,9 @@
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/rtlmath.h"
-#include "vx_dialog.h"
+#include "printing_controles.h"
 #include "vx_controls.h"
+#include "vx_dialog.h"
 #include "vx_relcupom.h"
 #include "vx_theme.h"
 #include "vx_trataerros.h"
@@ -33,16 +34,6 @@ QLineEdit *campoNumero(QWidget *parent, const char *name)
     return e;
 }
 
-TVXButton *botaoCupom(QWidget *parent, TVXTheme *theme, const char *name, const QString &caption)
-{
-    auto *b = new TVXButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setTheme(theme);
-    b->setCaption(caption);
-    b->setFixedSize(130, 33);
-    return b;
-}
-
 } // namespace
 
 TFrmCupom::TFrmCupom(QWidget *owner) : ui::Form(owner)
@@ -58,14 +49,7 @@ TFrmCupom::TFrmCupom(QWidget *owner) : ui::Form(owner)
     Tema->LoadTheme();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
-    PnTitulo = new TVXPanel(this);
-    PnTitulo->setObjectName(QStringLiteral("PnTitulo"));
-    PnTitulo->setTheme(Tema);
-    PnTitulo->setCaption(kTituloCupom);
-    QFont f(QStringLiteral("Arial"), 14);
-    f.setBold(true);
-    PnTitulo->setFont(f);
-    PnTitulo->setFixedHeight(34);
+    PnTitulo = vximpressao::painelTitulo(this, Tema, kTituloCupom);
     layout->addWidget(PnTitulo);
 
     auto *campos = new QFormLayout;
@@ -101,11 +85,12 @@ TFrmCupom::TFrmCupom(QWidget *owner) : ui::Form(owner)
     layout->addLayout(campos);
 
     LblObservacao = new QLabel(
-        QStringLiteral("Observação: se o modelo for DOS as margens e largura são definidas em linhas e colunas, já se "
-                       "for modelo WINDOWS são definidas em milímetros. Não é necessário mexer nas margens esquerda e "
-                       "direita se não houver problema de alinhamento na impressora. No modelo WINDOWS estas margens "
-                       "serão sempre de no mínimo 1 mm, mesmo que definido 0. O corte de papel só funciona no formato "
-                       "DOS, no WINDOWS pode configurar ele diretamente na impressora."),
+        QStringLiteral(
+            "Observação: se o modelo for DOS as margens e largura são definidas em linhas e colunas, já se "
+            "for modelo WINDOWS são definidas em milímetros. Não é necessário mexer nas margens esquerda e "
+            "direita se não houver problema de alinhamento na impressora. No modelo WINDOWS estas margens "
+            "serão sempre de no mínimo 1 mm, mesmo que definido 0. O corte de papel só funciona no formato "
+            "DOS, no WINDOWS pode configurar ele diretamente na impressora."),
         this);
     LblObservacao->setObjectName(QStringLiteral("LblObservacao"));
     LblObservacao->setWordWrap(true);
@@ -114,8 +99,9 @@ TFrmCupom::TFrmCupom(QWidget *owner) : ui::Form(owner)
 
     auto *botoes = new QHBoxLayout;
     botoes->setContentsMargins(10, 4, 10, 0);
-    BtnOK = botaoCupom(this, Tema, "BtnOK", QStringLiteral("OK F2"));
-    BtnCancelar = botaoCupom(this, Tema, "BtnCancelar", QStringLiteral("CANCELAR ESC"));
+    BtnOK = vximpressao::botao(this, Tema, QStringLiteral("BtnOK"), QStringLiteral("OK F2"));
+    BtnCancelar =
+        vximpressao::botao(this, Tema, QStringLiteral("BtnCancelar"), QStringLiteral("CANCELAR ESC"));
     BtnOK->OnClick = [this] { setModalResult(ui::mrOk); };
     BtnCancelar->OnClick = [this] { setModalResult(ui::mrCancel); };
     botoes->addStretch();
@@ -157,8 +143,8 @@ void TFrmCupom::preencheImpressoras()
     GetPrinterList(nomes);
     CbImpressora->clear();
     CbImpressora->addItems(nomes);
-    CbImpressora->setCurrentIndex(m_indiceImpressora >= 0 && m_indiceImpressora < nomes.size() ? m_indiceImpressora
-                                                                                                : -1);
+    CbImpressora->setCurrentIndex(
+        m_indiceImpressora >= 0 && m_indiceImpressora < nomes.size() ? m_indiceImpressora : -1);
 }
 
 void TFrmCupom::showEvent(QShowEvent *event)

@@ -272,3 +272,73 @@ TEST(ReportEngine, UnknownFieldIsReported)
         EXPECT_EQ(e.message(), "Campo \"NAOEXISTE\" não encontrado no relatório");
     }
 }
+
+// A detail band of several columns: cells left to right then down, each laid
+// out again by its hook with its own row current, every cell framed.
+TEST(ReportEngine, DetailGridFillsCellsAcrossThenDownAndFramesEachCell)
+{
+    MemoryRowSource src({"NOME"});
+    for (const char *n : {"A", "B", "C", "D", "E"})
+        src.addRow({QString::fromLatin1(n)});
+    Report r;
+    r.source = &src;
+    r.page.paper = PaperSize::Custom;
+    r.page.customMm = QSizeF(100, 60);
+    r.page.marginLeftMm = r.page.marginRightMm = 5;
+    r.page.marginTopMm = r.page.marginBottomMm = 5;
+    Band *titulo = r.addBand(BandType::Title, 10);
+    place<Label>(titulo, 0, 0, 50)->caption = QStringLiteral("T");
+    Band *grade = r.addBand(BandType::Detail, 70);
+    grade->columns = 2;
+    grade->columnSpacingMm = 10;
+    grade->borderLeft = grade->borderRight = grade->borderTop = grade->borderBottom = true;
+    auto *nome = place<Label>(grade, 3, 2, 30);
+    // The one label is filled from each row just before its cell prints.
+    grade->BeforePrint = [&](Band &, bool &) {
+        nome->caption = src.value(QStringLiteral("NOME")).toString();
+    };
+    Band *fim = r.addBand(BandType::Summary, 10);
+    place<Label>(fim, 0, 2, 50)->caption = QStringLiteral("Z");
+
+    const PreparedReport p = r.prepare();
+    const double cell = mmToUnits((90.0 - 10) / 2);
+    EXPECT_DOUBLE_EQ(grade->cellWidth(), cell);
+    const double left = p.setup.marginLeft(), top = p.setup.marginTop() + 10;
+    const double step = cell + mmToUnits(10);
+    // The page ends at 208: a title and two rows of 70 fit on the first page, a third row does not.
+    const struct
+    {
+        const char *texto;
+        int pagina;
+        double x, y;
+    } casos[] = {{"A", 0, left, top},
+                 {"B", 0, left + step, top},
+                 {"C", 0, left, top + 70},
+                 {"D", 0, left + step, top + 70},
+                 {"E", 1, left, double(p.setup.marginTop())},
+                 {"Z", 1, 0, double(p.setup.marginTop() + 70)}};
+    ASSERT_EQ(p.pageCount(), 2);
+    for (const auto &c : casos) {
+        const Primitive *t = nullptr;
+        for (const Primitive &it : p.pages[size_t(c.pagina)].items)
+            if (it.kind == Primitive::Text && it.text == QLatin1String(c.texto))
+                t = &it;
+        ASSERT_TRUE(t) << c.texto;
+        if (c.x > 0) {
+            EXPECT_NEAR(t->rect.left(), c.x + 3, 0.01) << c.texto;
+        }
+        EXPECT_NEAR(t->rect.top(), c.y + 2, 0.01) << c.texto;
+    }
+    // Four lines per cell, the right edge of the second cell at its own width.
+    int linhas = 0;
+    bool bordaDireita = false;
+    for (const Primitive &it : p.pages[0].items)
+        if (it.kind == Primitive::Line) {
+            ++linhas;
+            if (qFuzzyCompare(it.rect.left(), left + step + cell) &&
+                qFuzzyCompare(it.rect.right(), left + step + cell))
+                bordaDireita = true;
+        }
+    EXPECT_EQ(linhas, 16);
+    EXPECT_TRUE(bordaDireita);
+}

@@ -1,0 +1,255 @@
+#include "vx_etiqueta_form.h"
+
+#include "platform/db/sqldataset.h"
+#include "printing_controles.h"
+#include "vx_charcase.h"
+#include "vx_controls.h"
+#include "vx_database.h"
+#include "vx_dbcontrols.h"
+#include "vx_dbgrid.h"
+#include "vx_dialog.h"
+#include "vx_etiqueta.h"
+#include "vx_theme.h"
+#include "vx_trataerros.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kTraceEtiquetaForm = QStringLiteral("VXETIQFORM");
+
+TVXButton *botaoEtiqueta(QWidget *parent, TVXTheme *theme, const char *name, const char *caption,
+                         const char *hint = nullptr)
+{
+    TVXButton *b = vximpressao::botao(parent, theme, QLatin1String(name), QString::fromUtf8(caption), 110);
+    if (hint)
+        b->setToolTip(QString::fromUtf8(hint));
+    return b;
+}
+
+} // namespace
+
+TFrmEtiquetaForm::TFrmEtiquetaForm(QWidget *owner) : ui::Form(owner)
+{
+    TraceExec(QStringLiteral("TFrmEtiquetaForm.FormCreate"), kTraceEtiquetaForm + QStringLiteral("1"));
+    setObjectName(QStringLiteral("FrmEtiquetaForm"));
+    setWindowTitle(QStringLiteral("Etiquetas"));
+    setKeyPreview(true);
+    setEnterAsTab(true);
+    resize(720, 460);
+
+    Tema = new TVXTheme(this);
+    Tema->LoadTheme();
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 8);
+    PnTitulo = vximpressao::painelTitulo(this, Tema, QStringLiteral("Etiquetas"));
+    layout->addWidget(PnTitulo);
+
+    auto *corpo = new QHBoxLayout;
+    corpo->setContentsMargins(10, 6, 10, 6);
+    auto *esquerda = new QVBoxLayout;
+    DBG = new TVXDbGrid(this);
+    DBG->setObjectName(QStringLiteral("DBG"));
+    DBG->setTheme(Tema);
+    esquerda->addWidget(DBG, 1);
+    CkBordas = new QCheckBox(QStringLiteral("Etiquetas com bordas"), this);
+    CkBordas->setObjectName(QStringLiteral("CkBordas"));
+    esquerda->addWidget(CkBordas);
+    corpo->addLayout(esquerda, 1);
+
+    PnCampos = new QWidget(this);
+    PnCampos->setObjectName(QStringLiteral("PnCampos"));
+    auto *campos = new QFormLayout(PnCampos);
+    const struct
+    {
+        TDBEdit *TFrmEtiquetaForm::*edit;
+        const char *nome;
+        const char *rotulo;
+    } linhas[] = {{&TFrmEtiquetaForm::EdtNome, "EdtNome", "Nome da Etiqueta:"},
+                  {&TFrmEtiquetaForm::EdtLargura, "EdtLargura", "Largura da Página:"},
+                  {&TFrmEtiquetaForm::EdtAltura, "EdtAltura", "Altura da Página:"},
+                  {&TFrmEtiquetaForm::EdtMargSup, "EdtMargSup", "Margem Superior:"},
+                  {&TFrmEtiquetaForm::EdtMargInf, "EdtMargInf", "Margem Inferior:"},
+                  {&TFrmEtiquetaForm::EdtMargEsq, "EdtMargEsq", "Margem Esquerda:"},
+                  {&TFrmEtiquetaForm::EdtMargDir, "EdtMargDir", "Margem Direita:"},
+                  {&TFrmEtiquetaForm::EdtEspaco, "EdtEspaco", "Espaço entre Colunas:"},
+                  {&TFrmEtiquetaForm::EdtColunas, "EdtColunas", "Número de Colunas:"},
+                  {&TFrmEtiquetaForm::EdtAlturaEtiqueta, "EdtAlturaEtiqueta", "Altura da Etiqueta:"}};
+    for (const auto &l : linhas) {
+        auto *e = new TDBEdit(PnCampos);
+        e->setObjectName(QString::fromLatin1(l.nome));
+        this->*l.edit = e;
+        campos->addRow(QString::fromUtf8(l.rotulo), e);
+    }
+    SetEditCharCase(EdtNome, ecUpperCase);
+    corpo->addWidget(PnCampos, 1);
+    layout->addLayout(corpo, 1);
+
+    auto *botoes = new QHBoxLayout;
+    botoes->setContentsMargins(10, 4, 10, 0);
+    BtnOK = botaoEtiqueta(this, Tema, "BtnOK", "IMPRIMIR F2");
+    BtnFechar = botaoEtiqueta(this, Tema, "BtnFechar", "FECHAR ESC");
+    BtnAdic = botaoEtiqueta(this, Tema, "BtnAdic", "ADICIONA", "adicionar novo modelo");
+    BtnAlt = botaoEtiqueta(this, Tema, "BtnAlt", "ALTERA", "alterar o modelo acima");
+    BtnDel = botaoEtiqueta(this, Tema, "BtnDel", "EXCLUIR", "excluir o modelo acima");
+    BtnSalva = botaoEtiqueta(this, Tema, "BtnSalva", "SALVAR", "salvar as alterações");
+    BtnCancela = botaoEtiqueta(this, Tema, "BtnCancela", "CANCELA", "cancelar as alterações");
+    BtnOK->OnClick = [this] { BtnOKClick(); };
+    BtnFechar->OnClick = [this] { setModalResult(ui::mrCancel); };
+    BtnAdic->OnClick = [this] { BtnAdicClick(); };
+    BtnAlt->OnClick = [this] { BtnAltClick(); };
+    BtnDel->OnClick = [this] { BtnDelClick(); };
+    BtnSalva->OnClick = [this] { BtnSalvaClick(); };
+    BtnCancela->OnClick = [this] { BtnCancelaClick(); };
+    for (TVXButton *b : {BtnAdic, BtnAlt, BtnDel, BtnSalva, BtnCancela})
+        botoes->addWidget(b);
+    botoes->addStretch();
+    botoes->addWidget(BtnOK);
+    botoes->addWidget(BtnFechar);
+    layout->addLayout(botoes);
+}
+
+QList<TDBEdit *> TFrmEtiquetaForm::edits() const
+{
+    return {EdtNome,    EdtLargura, EdtAltura, EdtMargSup, EdtMargInf,
+            EdtMargEsq, EdtMargDir, EdtEspaco, EdtColunas, EdtAlturaEtiqueta};
+}
+
+bool TFrmEtiquetaForm::temModelo() const
+{
+    return EtiquetaDataSet && EtiquetaDataSet->Active() && !EtiquetaDataSet->IsEmpty();
+}
+
+void TFrmEtiquetaForm::showEvent(QShowEvent *event)
+{
+    TraceExec(QStringLiteral("TFrmEtiquetaForm.FormShow"), kTraceEtiquetaForm + QStringLiteral("2"));
+    vxdb::DataSet *ds = EtiquetaDataSet.get();
+    DBG->ClearColumns();
+    DBG->setDataSet(ds);
+    DBG->AddColumn(EtiquetaNome, QStringLiteral("Modelos Disponíveis"), 200);
+    const QString campos[] = {EtiquetaNome,    EtiquetaPagWidth, EtiquetaPagHeight, EtiquetaMargSup,
+                              EtiquetaMargInf, EtiquetaMargEsq,  EtiquetaMargDir,   EtiquetaEspaco,
+                              EtiquetaColunas, EtiquetaAltura};
+    const QList<TDBEdit *> e = edits();
+    for (int i = 0; i < e.size(); ++i) {
+        e[i]->DataLink()->setDataSource(ds);
+        e[i]->DataLink()->setDataField(campos[i]);
+    }
+    CkBordas->setChecked(EtiquetaBordas);
+    ui::Form::showEvent(event);
+    Habilita(false);
+}
+
+void TFrmEtiquetaForm::Habilita(bool editando)
+{
+    BtnSalva->setEnabled(editando);
+    BtnCancela->setEnabled(editando);
+    PnCampos->setEnabled(editando);
+    for (QWidget *w : std::initializer_list<QWidget *>{BtnOK, BtnFechar, BtnAdic, BtnAlt, BtnDel, DBG})
+        w->setEnabled(!editando);
+    if (editando)
+        EdtNome->setFocus();
+    else
+        DBG->setFocus();
+}
+
+void TFrmEtiquetaForm::BtnAdicClick()
+{
+    TraceExec(QStringLiteral("TFrmEtiquetaForm.BtnAdicClick"), kTraceEtiquetaForm + QStringLiteral("3"));
+    vxdb::DataSet &ds = *EtiquetaDataSet;
+    ds.Append();
+    // A new model is an A4 sheet of two columns.
+    const struct
+    {
+        const QString &campo;
+        double valor;
+    } padroes[] = {{EtiquetaPagWidth, 210}, {EtiquetaPagHeight, 297}, {EtiquetaMargSup, 12},
+                   {EtiquetaMargInf, 12},   {EtiquetaMargEsq, 3},     {EtiquetaMargDir, 3},
+                   {EtiquetaEspaco, 5},     {EtiquetaAltura, 50}};
+    for (const auto &p : padroes)
+        ds.FieldByName(p.campo).setAsFloat(p.valor);
+    ds.FieldByName(EtiquetaColunas).setAsInteger(2);
+    Habilita(true);
+}
+
+void TFrmEtiquetaForm::BtnAltClick()
+{
+    if (!temModelo())
+        return;
+    EtiquetaDataSet->Edit();
+    Habilita(true);
+}
+
+void TFrmEtiquetaForm::BtnCancelaClick()
+{
+    EtiquetaDataSet->Cancel();
+    Habilita(false);
+}
+
+void TFrmEtiquetaForm::BtnDelClick()
+{
+    TraceExec(QStringLiteral("TFrmEtiquetaForm.BtnDelClick"), kTraceEtiquetaForm + QStringLiteral("4"));
+    if (!temModelo())
+        return;
+    if (MsgPergunta(QStringLiteral("Excluir"), QStringLiteral("Deseja excluir este modelo ?")) == ui::mrOk)
+        VXDBManager()->DeleteRecord(EtiquetaDataSet.get());
+}
+
+void TFrmEtiquetaForm::BtnSalvaClick()
+{
+    TraceExec(QStringLiteral("TFrmEtiquetaForm.BtnSalvaClick"), kTraceEtiquetaForm + QStringLiteral("5"));
+    for (TDBEdit *e : edits())
+        if (!e->UpdateRecord())
+            return;
+    vxdb::DataSet &ds = *EtiquetaDataSet;
+    auto positivo = [&ds](const QString &campo) { return ds.FieldByName(campo).AsFloat() > 0; };
+    const struct
+    {
+        TDBEdit *edit;
+        bool valido;
+        const char *mensagem;
+    } regras[] = {
+        {EdtNome, !ds.FieldByName(EtiquetaNome).AsString().isEmpty(), "O nome não deve estar vazio !"},
+        {EdtLargura, positivo(EtiquetaPagWidth), "A largura da página deve ser maior que zero !"},
+        {EdtAltura, positivo(EtiquetaPagHeight), "A altura da página deve ser maior que zero !"},
+        {EdtMargSup, positivo(EtiquetaMargSup), "A margem superior deve ser maior que zero !"},
+        {EdtMargInf, positivo(EtiquetaMargInf), "A margem infeiror deve ser maior que zero !"},
+        {EdtMargEsq, positivo(EtiquetaMargEsq), "A margem esquerda deve ser maior que zero !"},
+        {EdtMargDir, positivo(EtiquetaMargDir), "A margem direita deve ser maior que zero !"},
+        {EdtColunas, positivo(EtiquetaColunas), "O número de colunas deve ser maior que zero !"},
+        {EdtAlturaEtiqueta, positivo(EtiquetaAltura), "A altura da etiqueta deve ser maior que zero !"}};
+    for (const auto &r : regras)
+        if (!r.valido) {
+            r.edit->setFocus();
+            MsgErro(QStringLiteral("Erro"), QString::fromUtf8(r.mensagem));
+            return;
+        }
+    VXDBManager()->PostDataSet(&ds);
+    Habilita(false);
+}
+
+void TFrmEtiquetaForm::BtnOKClick()
+{
+    EtiquetaBordas = CkBordas->isChecked();
+    setModalResult(ui::mrOk);
+}
+
+void TFrmEtiquetaForm::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
+{
+    if (key == Qt::Key_Escape) {
+        key = 0;
+        BtnFechar->Click();
+        return;
+    }
+    // Not while a model is under edit: its row is not saved yet.
+    if (key == Qt::Key_F2 && BtnOK->isEnabled()) {
+        key = 0;
+        BtnOK->Click();
+        return;
+    }
+    ui::Form::FormKeyDown(key, shift);
+}

@@ -1,0 +1,18 @@
+#pragma once
+// Pieces the printing area's windows share: the themed title panel and buttons.
+#include <QString>
+
+class QWidget;
+class TVXButton;
+class TVXPanel;
+class TVXTheme;
+
+namespace vximpressao {
+
+// The window's title panel: large bold caption on the theme's colours.
+TVXPanel *painelTitulo(QWidget *parent, TVXTheme *theme, const QString &caption);
+// A themed button of the window's button row.
+TVXButton *botao(QWidget *parent, TVXTheme *theme, const QString &name, const QString &caption,
+                 int width = 130);
+
+} // namespace vximpressao
