@@ -133,6 +133,18 @@ std::optional<QString> TVXIniDocument::readString(const QString &section, const 
     return v;
 }
 
+std::optional<QString> TVXIniDocument::readStringAsWritten(const QString &section, const QString &key) const
+{
+    const auto r = findSection(section);
+    if (!r)
+        return std::nullopt;
+    const qsizetype i = findKey(*r, key);
+    if (i < 0)
+        return std::nullopt;
+    const QString &line = m_lines.at(i);
+    return line.mid(line.indexOf(QLatin1Char('=')) + 1);
+}
+
 void TVXIniDocument::writeString(const QString &section, const QString &key, const QString &value)
 {
     // The empty name is a section too ("[]"): the receipt printer keeps its

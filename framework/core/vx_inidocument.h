@@ -28,6 +28,9 @@ class TVXIniDocument
     QString text() const;
 
     std::optional<QString> readString(const QString &section, const QString &key) const;
+    // The value exactly as the file has it after the key's "=": blanks and
+    // quotes kept. Absent key or section: nothing; "key=": the empty text.
+    std::optional<QString> readStringAsWritten(const QString &section, const QString &key) const;
     // Replaces the key's value, or adds the key at the end of its section, or
     // the section at the end of the document. Throws rtl::Exception for a name
     // that cannot be stored (a key with "=", a section with "]", line breaks);
