@@ -52,6 +52,8 @@ class TVXIniDocument
     };
     std::optional<Range> findSection(const QString &section) const;
     qsizetype findKey(const Range &r, const QString &key) const;
+    // The "key=value" line of the key, or null.
+    const QString *keyLine(const QString &section, const QString &key) const;
 
     QStringList m_lines;
     vxtextfile::Encoding m_encoding = vxtextfile::Encoding::Ansi; // of the file it came from
