@@ -120,17 +120,31 @@ qsizetype TVXIniDocument::findKey(const Range &r, const QString &key) const
     return -1;
 }
 
-std::optional<QString> TVXIniDocument::readString(const QString &section, const QString &key) const
+const QString *TVXIniDocument::keyLine(const QString &section, const QString &key) const
 {
     const auto r = findSection(section);
     if (!r)
-        return std::nullopt;
+        return nullptr;
     const qsizetype i = findKey(*r, key);
-    if (i < 0)
+    return i < 0 ? nullptr : &m_lines.at(i);
+}
+
+std::optional<QString> TVXIniDocument::readString(const QString &section, const QString &key) const
+{
+    const QString *line = keyLine(section, key);
+    if (!line)
         return std::nullopt;
     QString k, v;
-    splitPair(m_lines.at(i), k, v);
+    splitPair(*line, k, v);
     return v;
+}
+
+std::optional<QString> TVXIniDocument::readStringAsWritten(const QString &section, const QString &key) const
+{
+    const QString *line = keyLine(section, key);
+    if (!line)
+        return std::nullopt;
+    return line->mid(line->indexOf(QLatin1Char('=')) + 1);
 }
 
 void TVXIniDocument::writeString(const QString &section, const QString &key, const QString &value)

@@ -28,6 +28,9 @@ class TVXIniDocument
     QString text() const;
 
     std::optional<QString> readString(const QString &section, const QString &key) const;
+    // The value exactly as the file has it after the key's "=": blanks and
+    // quotes kept. Absent key or section: nothing; "key=": the empty text.
+    std::optional<QString> readStringAsWritten(const QString &section, const QString &key) const;
     // Replaces the key's value, or adds the key at the end of its section, or
     // the section at the end of the document. Throws rtl::Exception for a name
     // that cannot be stored (a key with "=", a section with "]", line breaks);
@@ -49,6 +52,8 @@ class TVXIniDocument
     };
     std::optional<Range> findSection(const QString &section) const;
     qsizetype findKey(const Range &r, const QString &key) const;
+    // The "key=value" line of the key, or null.
+    const QString *keyLine(const QString &section, const QString &key) const;
 
     QStringList m_lines;
     vxtextfile::Encoding m_encoding = vxtextfile::Encoding::Ansi; // of the file it came from

@@ -1,6 +1,7 @@
 #include "settings_fixture.h"
 
 #include "cp1252.h"
+#include "vx_inidocument.h"
 #include "vx_inifile.h"
 
 #include <QFileInfo>
@@ -291,6 +292,35 @@ TEST_F(IniFileTest, IniTextsInMemory)
     EXPECT_EQ(text, QStringLiteral("[MODULOS]\r\nVEN=0\r\nOBS=a@@13@@10b\r\n[]\r\nCOLUNAS=40\r\n"));
     EXPECT_EQ(LoadConfigText(text, QString(), QStringLiteral("COLUNAS"), 0).toInt(), 40);
     EXPECT_EQ(LoadConfigText(text, QStringLiteral("MODULOS"), QStringLiteral("COLUNAS"), 0).toInt(), 0);
+}
+
+// Parameter files whose values mean their blanks and quotes read them as
+// written; the trimmed read beside it stays as it was.
+TEST(IniDocument, ValuesAsWrittenBesideTheTrimmedOnes)
+{
+    const TVXIniDocument doc(QStringLiteral("[Geral]\r\n  Texto1 =  <a> \r\nAspas=\"x\"\r\n"
+                                            "Vazio=\r\nIgual=a=b\r\n[Outra]\r\nTexto1=z\r\n"));
+    struct Caso
+    {
+        const char *chave;
+        std::optional<QString> comoEscrito, aparado;
+    };
+    const Caso casos[] = {
+        {"texto1", QStringLiteral("  <a> "), QStringLiteral("<a>")},
+        {"Aspas", QStringLiteral("\"x\""), QStringLiteral("x")},
+        {"Vazio", QString(), QString()},
+        {"Igual", QStringLiteral("a=b"), QStringLiteral("a=b")},
+        {"Falta", std::nullopt, std::nullopt},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.chave);
+        const auto escrito = doc.readStringAsWritten(QStringLiteral("GERAL"), QLatin1String(c.chave));
+        EXPECT_EQ(escrito.has_value(), c.comoEscrito.has_value());
+        if (escrito && c.comoEscrito)
+            EXPECT_EQ(*escrito, *c.comoEscrito);
+        EXPECT_EQ(doc.readString(QStringLiteral("Geral"), QLatin1String(c.chave)), c.aparado);
+    }
+    EXPECT_FALSE(doc.readStringAsWritten(QStringLiteral("Falta"), QStringLiteral("Texto1")));
 }
 
 TEST_F(IniFileTest, MunicipalityCodes)
