@@ -264,6 +264,17 @@ TDM::~TDM()
     BaseDados.Close();
 }
 
+vxdb::Query &TDM::ConsultaPreparada(const QString &SQL)
+{
+    std::unique_ptr<vxdb::Query> &q = m_consultas[SQL];
+    if (!q) {
+        q = std::make_unique<vxdb::Query>(&BaseDados, &DBTrans);
+        q->setSQL(SQL);
+    }
+    q->Close();
+    return *q;
+}
+
 TDMDataSet *TDM::DataSetByName(const QString &name) const
 {
     for (const TDMDataSetInfo &i : m_infos)

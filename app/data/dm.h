@@ -670,6 +670,10 @@ class TDM
     // Shows the case's menu at the top-left corner of the button that raised the action.
     void DataCaseAfterAction(QObject *Sender, const QString &FormID);
 
+    // A query on the module's connection kept prepared for a statement the
+    // rules run on every post; handed back closed, for one use at a time.
+    vxdb::Query &ConsultaPreparada(const QString &SQL);
+
   private:
     // The configuration row's integer or amount (the row is opened when closed).
     int ConfigInteger(const QString &Campo);
@@ -698,6 +702,7 @@ class TDM
     bool m_textsLoaded = false;
     std::vector<TDMDataSetInfo> m_infos;
     std::map<QString, std::unique_ptr<QMenu>> m_menus;
+    std::map<QString, std::unique_ptr<vxdb::Query>> m_consultas;
     friend class TDMDataSet;
     friend class TDMRegrasCampos;
 };

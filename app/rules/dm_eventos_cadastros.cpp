@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QVariantMap>
@@ -50,10 +51,10 @@ double campoReal(const vxdb::DataSet &ds, const char *campo)
 // invalid QVariant when it gives no row.
 QVariant valorCadastro(TDM &dm, const QString &sql, const QVariant &valor)
 {
-    vxdb::Query q(&dm.BaseDados, &dm.DBTrans);
-    q.setSQL(sql);
+    vxdb::Query &q = dm.ConsultaPreparada(sql);
     q.ParamByName(QStringLiteral("VALOR")).setValue(valor);
     q.Open();
+    auto fechar = qScopeGuard([&q] { q.Close(); });
     if (q.IsEmpty() || q.Fields(0).IsNull())
         return {};
     return q.Fields(0).Value();

@@ -21,16 +21,6 @@ std::unique_ptr<TFrmGrafico> &window()
     return w;
 }
 
-// Re-enables a dataset's controls however the chart ends.
-struct ControlsDisabled
-{
-    vxdb::DataSet &ds;
-    explicit ControlsDisabled(vxdb::DataSet &d) : ds(d) { ds.DisableControls(); }
-    ~ControlsDisabled() { ds.EnableControls(); }
-    ControlsDisabled(const ControlsDisabled &) = delete;
-    ControlsDisabled &operator=(const ControlsDisabled &) = delete;
-};
-
 } // namespace
 
 void grafico_start()
@@ -77,7 +67,7 @@ void grafico_dataset(vxdb::DataSet *dataSet, const QString &labelField, const QS
                      const QString &title)
 {
     traceGrafico("grafico_dataset", "GRAF");
-    ControlsDisabled disabled(*dataSet);
+    vxdb::ControlsDisabled disabled(*dataSet);
     dataSet->First();
     grafico_start();
     grafico_title(title);

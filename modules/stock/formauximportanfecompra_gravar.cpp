@@ -141,6 +141,10 @@ void TFrmAuxImportaNFECompra::BtnImportarClick()
     if (resposta != 1)
         return;
 
+    // The rows are walked several times below; the page's controls catch up once at the end.
+    vxdb::DataSet &l = lista();
+    vxdb::ControlsDisabled quieto(l);
+
     // A product deleted since the list was built would leave a bar code and an
     // item without their product: nothing is written until the row is mended.
     const QString excluidos = produtosExcluidos();
@@ -157,7 +161,6 @@ void TFrmAuxImportaNFECompra::BtnImportarClick()
     // The rows that get the code of a product created here, to be put back
     // when the import is undone.
     std::vector<int> novos;
-    vxdb::DataSet &l = lista();
     try {
         vxdb::UnitOfWork work(DM->DBTrans);
         gravarFornecedor();

@@ -56,8 +56,9 @@ double arredonda4(double v)
 // The product columns the list copies from a matched product.
 constexpr const char *kTextosProdutoLista[] = {"PRO_CATEGORIA", "PRO_SETOR", "PRO_FABRICANTE"};
 constexpr const char *kNumerosProdutoLista[] = {
-    "PRO_QTDELOTE", "PRO_LUCRO1", "PRO_LUCRO2", "PRO_LUCRO3",     "PRO_LUCRO4", "PRO_LUCRO5", "PRO_LUCROPROMO",
-    "PRO_VALOR1",   "PRO_VALOR2", "PRO_VALOR3", "PRO_VALOR4",     "PRO_VALOR5", "PRO_VALORPROMO",
+    "PRO_QTDELOTE", "PRO_LUCRO1",     "PRO_LUCRO2",     "PRO_LUCRO3", "PRO_LUCRO4",
+    "PRO_LUCRO5",   "PRO_LUCROPROMO", "PRO_VALOR1",     "PRO_VALOR2", "PRO_VALOR3",
+    "PRO_VALOR4",   "PRO_VALOR5",     "PRO_VALORPROMO",
 };
 
 } // namespace
@@ -96,21 +97,22 @@ bool TFrmAuxImportaNFECompra::FormShow()
     localizarFornecedor();
 
     vxdb::DataSet &l = lista();
-    l.DisableControls();
-    DMTemp->IMPNTF.EmptyDataSet();
-    double soma = 0;
-    for (int i = 0; i < n.Det.Count(); ++i)
-        adicionarItem(i, soma);
-    ratearDiferenca(soma);
-    AtualizaQtdeLote(false);
-    // The unit retained ICMS follows the quantity in units of sale.
-    for (l.First(); !l.Eof(); l.Next()) {
-        l.Edit();
-        CalculaICMSUnitario();
-        l.Post();
+    {
+        vxdb::ControlsDisabled quieto(l);
+        DMTemp->IMPNTF.EmptyDataSet();
+        double soma = 0;
+        for (int i = 0; i < n.Det.Count(); ++i)
+            adicionarItem(i, soma);
+        ratearDiferenca(soma);
+        AtualizaQtdeLote(false);
+        // The unit retained ICMS follows the quantity in units of sale.
+        for (l.First(); !l.Eof(); l.Next()) {
+            l.Edit();
+            CalculaICMSUnitario();
+            l.Post();
+        }
+        l.First();
     }
-    l.First();
-    l.EnableControls();
     return true;
 }
 
@@ -138,8 +140,9 @@ void TFrmAuxImportaNFECompra::localizarFornecedor()
                                 QVariantMap{{QStringLiteral("CNPJ"), nota().Emit.CNPJCPF}});
     vxdb::DataSet &con = DM->CON;
     if (!con.IsEmpty())
-        LblStatus->setText(QStringLiteral("LOCALIZADO: ") + con.FieldByName(QStringLiteral("CON_NOME")).AsString() +
-                           QStringLiteral(" - ") + con.FieldByName(QStringLiteral("CON_CPF")).AsString());
+        LblStatus->setText(QStringLiteral("LOCALIZADO: ") +
+                           con.FieldByName(QStringLiteral("CON_NOME")).AsString() + QStringLiteral(" - ") +
+                           con.FieldByName(QStringLiteral("CON_CPF")).AsString());
     else
         LblStatus->setText(QStringLiteral("FORNECEDOR NÃO ENCONTRADO, SERÁ CADASTRADO AUTOMATICAMENTE"));
 }
@@ -151,15 +154,34 @@ int TFrmAuxImportaNFECompra::localizarProduto(const QString &Gtin, const QString
         return pro.IsEmpty() ? 0 : pro.FieldByName(QStringLiteral("PRO_CODIGO")).AsInteger();
     };
     // The note's GTIN among the store's bar codes, then among the suppliers'
-    // codes the import keeps, then the exact name.
-    DM->DataCase.OpenDataSetSQL(
-        QStringLiteral("PRO"),
-        QStringLiteral("WHERE PRO_CODIGO IN (SELECT PRO_CODIGO FROM PRODUTOSCOD WHERE PRC_GTIN = :GTIN OR "
-                       "PRC_GTINTRIB = :GTINTRIB)"),
-        0, QVariantMap{{QStringLiteral("GTIN"), Gtin}, {QStringLiteral("GTINTRIB"), Gtin}});
-    if (codigo() == 0)
-        DM->DataCase.OpenDataSetSQL(QStringLiteral("PRO"), QStringLiteral("WHERE PRO_CODFORNECEDOR = :GTIN"), 0,
-                                    QVariantMap{{QStringLiteral("GTIN"), Gtin}});
+    // codes the import keeps, then the exact name. The bar codes are read
+    // first on their own: as a sub-select of the products' case the engine
+    // would scan them once per product.
+    QStringList porGtin;
+    {
+        vxdb::Query &q = DM->ConsultaPreparada(
+            QStringLiteral("SELECT DISTINCT PRO_CODIGO FROM PRODUTOSCOD WHERE PRC_GTIN = :GTIN OR "
+                           "PRC_GTINTRIB = :GTINTRIB"));
+        q.ParamByName(QStringLiteral("GTIN")).setAsString(Gtin);
+        q.ParamByName(QStringLiteral("GTINTRIB")).setAsString(Gtin);
+        q.Open();
+        for (; !q.Eof(); q.Next())
+            if (!q.Fields(0).IsNull())
+                porGtin << QString::number(q.Fields(0).AsInteger());
+        q.Close();
+    }
+    // One product is the usual answer, and its statement stays prepared.
+    if (porGtin.size() == 1)
+        DM->DataCase.OpenDataSetSQL(QStringLiteral("PRO"), QStringLiteral("WHERE PRO_CODIGO = :CODIGO"), 0,
+                                    QVariantMap{{QStringLiteral("CODIGO"), porGtin.first().toInt()}});
+    else if (porGtin.size() > 1)
+        DM->DataCase.OpenDataSetSQL(QStringLiteral("PRO"),
+                                    QStringLiteral("WHERE PRO_CODIGO IN (") + porGtin.join(QLatin1Char(',')) +
+                                        QLatin1Char(')'),
+                                    0, {});
+    if (porGtin.isEmpty() || codigo() == 0)
+        DM->DataCase.OpenDataSetSQL(QStringLiteral("PRO"), QStringLiteral("WHERE PRO_CODFORNECEDOR = :GTIN"),
+                                    0, QVariantMap{{QStringLiteral("GTIN"), Gtin}});
     if (codigo() == 0)
         DM->DataCase.OpenDataSetSQL(QStringLiteral("PRO"), QStringLiteral("WHERE PRO_NOME = :NOME"), 0,
                                     QVariantMap{{QStringLiteral("NOME"), Nome}});
@@ -200,9 +222,11 @@ void TFrmAuxImportaNFECompra::adicionarItem(int Index, double &Soma)
         realParaLista(l, "PRO_VALORORIGINAL", valor);
         realParaLista(l, "PRO_DESCONTOORIGINAL", desconto);
         realParaLista(l, "PRO_ACRESCIMOORIGINAL", acrescimo);
-        realParaLista(l, "PRO_ICMS_VICMSSUBSTITUTOT", realLista(l, "PRO_ICMS_VICMSSUBSTITUTOT") + icms.vICMS.toDouble());
+        realParaLista(l, "PRO_ICMS_VICMSSUBSTITUTOT",
+                      realLista(l, "PRO_ICMS_VICMSSUBSTITUTOT") + icms.vICMS.toDouble());
         realParaLista(l, "PRO_ICMS_VBCSTRETT", realLista(l, "PRO_ICMS_VBCSTRETT") + icms.vBCST.toDouble());
-        realParaLista(l, "PRO_ICMS_VICMSSTRETT", realLista(l, "PRO_ICMS_VICMSSTRETT") + icms.vICMSST.toDouble());
+        realParaLista(l, "PRO_ICMS_VICMSSTRETT",
+                      realLista(l, "PRO_ICMS_VICMSSTRETT") + icms.vICMSST.toDouble());
         CalculaICMSUnitario();
         l.Post();
         Soma += realLista(l, "PRO_TOTAL") - anterior;
@@ -245,7 +269,8 @@ void TFrmAuxImportaNFECompra::adicionarItem(int Index, double &Soma)
     realParaLista(l, "PRO_DESCONTOORIGINAL", desconto);
     realParaLista(l, "PRO_ACRESCIMOORIGINAL", acrescimo);
     realParaLista(l, "PRO_TOTAL", q * (p.vUnCom - desconto + acrescimo));
-    l.FieldByName(QStringLiteral("PRO_UNIDADE")).setAsString(cortarProduto(rtl::AnsiUpperCase(p.uCom), "PRO_UNIDADE"));
+    l.FieldByName(QStringLiteral("PRO_UNIDADE"))
+        .setAsString(cortarProduto(rtl::AnsiUpperCase(p.uCom), "PRO_UNIDADE"));
     l.FieldByName(QStringLiteral("PRO_NCM")).setAsString(cortarProduto(p.NCM, "PRO_NCM"));
     l.FieldByName(QStringLiteral("PRO_EXTIPI")).setAsString(cortarProduto(p.EXTIPI, "PRO_EXTIPI"));
     l.FieldByName(QStringLiteral("PRO_NFE_CEST")).setAsString(cortarProduto(p.CEST, "PRO_NFE_CEST"));
@@ -295,11 +320,8 @@ double TFrmAuxImportaNFECompra::GetAcrescimos(int Index) const
         return 0;
     double acrescimo = 0;
     const std::pair<const QCheckBox *, rtl::Currency> partes[] = {
-        {CkFrete, p.vFrete},
-        {CkIPI, det.Imposto.IPI.vIPI},
-        {CkICMSST, det.Imposto.ICMS.vICMSST},
-        {CkSEGURO, p.vSeg},
-        {CkDESPESAS, p.vOutro},
+        {CkFrete, p.vFrete}, {CkIPI, det.Imposto.IPI.vIPI}, {CkICMSST, det.Imposto.ICMS.vICMSST},
+        {CkSEGURO, p.vSeg},  {CkDESPESAS, p.vOutro},
     };
     for (const auto &[caixa, valor] : partes)
         if (caixa->isChecked())

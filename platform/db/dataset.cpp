@@ -37,10 +37,15 @@ Field &DataSet::Fields(int index) const
 
 Field *DataSet::FindField(const QString &name) const
 {
-    for (Field *f : m_fields)
-        if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
-            return f;
-    return nullptr;
+    // Screens and rules ask by name thousands of times per save, mostly
+    // spelled as the column is.
+    auto it = m_byName.constFind(name);
+    if (it == m_byName.cend()) {
+        it = m_byFoldedName.constFind(name.toCaseFolded());
+        if (it == m_byFoldedName.cend())
+            return nullptr;
+    }
+    return m_fields[static_cast<size_t>(*it)];
 }
 
 Field &DataSet::FieldByName(const QString &name) const
@@ -81,6 +86,30 @@ void DataSet::buildFields(const std::vector<FieldDef> &defs)
     for (const auto &c : m_calcFields) {
         c->m_index = index++;
         m_fields.push_back(c.get());
+    }
+    indexFieldNames();
+}
+
+void DataSet::indexFieldNames()
+{
+    bool same = m_indexedNames.size() == static_cast<qsizetype>(m_fields.size());
+    for (size_t i = 0; same && i < m_fields.size(); ++i)
+        same = m_fields[i]->FieldName() == m_indexedNames[static_cast<qsizetype>(i)];
+    if (same)
+        return;
+    m_indexedNames.clear();
+    m_byName.clear();
+    m_byFoldedName.clear();
+    m_byName.reserve(static_cast<qsizetype>(m_fields.size()));
+    m_byFoldedName.reserve(static_cast<qsizetype>(m_fields.size()));
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        const QString &name = m_fields[i]->FieldName();
+        m_indexedNames << name;
+        const QString folded = name.toCaseFolded();
+        if (m_byFoldedName.contains(folded))
+            continue;
+        m_byFoldedName.insert(folded, static_cast<int>(i));
+        m_byName.insert(name, static_cast<int>(i));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "dbtypes.h"
 #include "field.h"
 
+#include <QHash>
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
@@ -154,9 +155,15 @@ class DataSet
             e(*this);
     }
     Record blankRecord() const;
+    void indexFieldNames();
 
     QString m_name;
     std::vector<Field *> m_fields;                    // record order: data columns, then calculated
+    // Field lookup by name: as written, then case-folded; the first of equal
+    // names wins. Kept over a reopen that gives the same columns.
+    QHash<QString, int> m_byName;
+    QHash<QString, int> m_byFoldedName;
+    QStringList m_indexedNames;
     std::vector<std::unique_ptr<Field>> m_dataFields; // rebuilt on each open
     std::vector<std::unique_ptr<Field>> m_calcFields; // declared by AddCalcField, kept over Close
     int m_sourceColumns = 0;
@@ -177,6 +184,20 @@ class DataSet
     int m_nextObserver = 1;
     std::vector<std::pair<int, Observer>> m_observers;
     bool m_keepFields = false;
+};
+
+// Keeps a dataset's controls quiet for a scope (a long walk over its rows),
+// re-enabled however the scope ends.
+class ControlsDisabled
+{
+  public:
+    explicit ControlsDisabled(DataSet &ds) : m_ds(ds) { m_ds.DisableControls(); }
+    ~ControlsDisabled() { m_ds.EnableControls(); }
+    ControlsDisabled(const ControlsDisabled &) = delete;
+    ControlsDisabled &operator=(const ControlsDisabled &) = delete;
+
+  private:
+    DataSet &m_ds;
 };
 
 } // namespace vxdb

@@ -311,6 +311,24 @@ TEST_F(Clientes, QueriesTakeParametersAndReportErrors)
     EXPECT_FALSE(q.Active());
 }
 
+TEST_F(Clientes, FieldsAreFoundByNameInAnyCaseAfterEachReopen)
+{
+    Query q(&db);
+    q.setSQL(QStringLiteral("SELECT 1 AS VALOR, 2 AS \"Valor\", 3 AS TOTAL FROM RDB$DATABASE"));
+    q.Open();
+    // Equal names in another case: the first column answers, however it is asked for.
+    for (const char *nome : {"VALOR", "valor", "Valor"})
+        EXPECT_EQ(q.FieldByName(QLatin1String(nome)).AsInteger(), 1) << nome;
+    EXPECT_EQ(q.FieldByName(QStringLiteral("total")).AsInteger(), 3);
+    q.Close();
+    q.setSQL(QStringLiteral("SELECT 4 AS TOTAL, 5 AS OUTRO FROM RDB$DATABASE"));
+    q.Open();
+    EXPECT_EQ(q.FindField(QStringLiteral("VALOR")), nullptr);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("Total")).AsInteger(), 4);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("outro")).AsInteger(), 5);
+    EXPECT_THROW(q.FieldByName(QStringLiteral("NADA")), EDatabaseError);
+}
+
 TEST_F(Clientes, BlocksKeepTheirOwnVariablesWithoutParamCheck)
 {
     Query q(&db);
