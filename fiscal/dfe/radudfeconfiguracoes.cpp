@@ -1,6 +1,7 @@
 #include "radudfeconfiguracoes.h"
 
 #include "cp1252.h"
+#include "dfeconfini.h"
 #include "dfeutil.h"
 #include "radudfe.h"
 #include "radudfeexception.h"
@@ -33,37 +34,6 @@ constexpr PresetSSL kPresetsSSL[] = {
     {libCapicomDelphiSoap, cryCapicom, httpIndy, xsMsXmlCapicom},
     {libWinCrypt, cryWinCrypt, httpWinHttp, xsLibXml2},
 };
-
-// ---- INI helpers: strings, integers and Booleans as the INI layer keeps them
-void gravar(TVXIniDocument &ini, const QString &sec, const QString &chave, const QString &valor)
-{
-    ini.writeString(sec, chave, valor);
-}
-void gravar(TVXIniDocument &ini, const QString &sec, const QString &chave, qint64 valor)
-{
-    ini.writeString(sec, chave, QString::number(valor));
-}
-void gravarBool(TVXIniDocument &ini, const QString &sec, const QString &chave, bool valor)
-{
-    ini.writeString(sec, chave, valor ? QStringLiteral("1") : QStringLiteral("0"));
-}
-QString lerStr(const TVXIniDocument &ini, const QString &sec, const QString &chave, const QString &padrao)
-{
-    return ini.readString(sec, chave).value_or(padrao);
-}
-qint64 lerInt(const TVXIniDocument &ini, const QString &sec, const QString &chave, qint64 padrao)
-{
-    const auto v = ini.readString(sec, chave);
-    if (!v)
-        return padrao;
-    bool ok = false;
-    const qint64 n = v->trimmed().toLongLong(&ok);
-    return ok ? n : padrao;
-}
-bool lerBool(const TVXIniDocument &ini, const QString &sec, const QString &chave, bool padrao)
-{
-    return lerInt(ini, sec, chave, padrao ? 1 : 0) != 0;
-}
 
 QString comBarraFinal(const QString &pasta)
 {
@@ -182,38 +152,40 @@ void TGeralConf::Assign(const TGeralConf &De)
 
 void TGeralConf::GravarIni(TVXIniDocument &AIni) const
 {
-    gravar(AIni, kSecDFe, QStringLiteral("SSLCryptLib"), m_sslCryptLib);
-    gravar(AIni, kSecDFe, QStringLiteral("SSLHttpLib"), m_sslHttpLib);
-    gravar(AIni, kSecDFe, QStringLiteral("SSLXmlSignLib"), m_sslXmlSignLib);
+    dfeconfini::gravar(AIni, kSecDFe, QStringLiteral("SSLCryptLib"), m_sslCryptLib);
+    dfeconfini::gravar(AIni, kSecDFe, QStringLiteral("SSLHttpLib"), m_sslHttpLib);
+    dfeconfini::gravar(AIni, kSecDFe, QStringLiteral("SSLXmlSignLib"), m_sslXmlSignLib);
     const QString s = m_configuracoes->SessaoIni;
     if (s.isEmpty())
         return;
-    gravar(AIni, s, QStringLiteral("FormaEmissao"), FormaEmissao);
-    gravarBool(AIni, s, QStringLiteral("SalvarGer"), Salvar);
-    gravarBool(AIni, s, QStringLiteral("ExibirErroSchema"), ExibirErroSchema);
-    gravar(AIni, s, QStringLiteral("FormatoAlerta"), FormatoAlerta());
-    gravarBool(AIni, s, QStringLiteral("RetirarAcentos"), RetirarAcentos);
-    gravarBool(AIni, s, QStringLiteral("RetirarEspacos"), RetirarEspacos);
-    gravarBool(AIni, s, QStringLiteral("IdentarXML"), IdentarXML);
-    gravarBool(AIni, s, QStringLiteral("ValidarDigest"), ValidarDigest);
+    dfeconfini::gravar(AIni, s, QStringLiteral("FormaEmissao"), FormaEmissao);
+    dfeconfini::gravarBool(AIni, s, QStringLiteral("SalvarGer"), Salvar);
+    dfeconfini::gravarBool(AIni, s, QStringLiteral("ExibirErroSchema"), ExibirErroSchema);
+    dfeconfini::gravar(AIni, s, QStringLiteral("FormatoAlerta"), FormatoAlerta());
+    dfeconfini::gravarBool(AIni, s, QStringLiteral("RetirarAcentos"), RetirarAcentos);
+    dfeconfini::gravarBool(AIni, s, QStringLiteral("RetirarEspacos"), RetirarEspacos);
+    dfeconfini::gravarBool(AIni, s, QStringLiteral("IdentarXML"), IdentarXML);
+    dfeconfini::gravarBool(AIni, s, QStringLiteral("ValidarDigest"), ValidarDigest);
 }
 
 void TGeralConf::LerIni(const TVXIniDocument &AIni)
 {
-    setSSLCryptLib(TSSLCryptLib(lerInt(AIni, kSecDFe, QStringLiteral("SSLCryptLib"), m_sslCryptLib)));
-    setSSLHttpLib(TSSLHttpLib(lerInt(AIni, kSecDFe, QStringLiteral("SSLHttpLib"), m_sslHttpLib)));
-    setSSLXmlSignLib(TSSLXmlSignLib(lerInt(AIni, kSecDFe, QStringLiteral("SSLXmlSignLib"), m_sslXmlSignLib)));
+    setSSLCryptLib(
+        TSSLCryptLib(dfeconfini::lerInt(AIni, kSecDFe, QStringLiteral("SSLCryptLib"), m_sslCryptLib)));
+    setSSLHttpLib(TSSLHttpLib(dfeconfini::lerInt(AIni, kSecDFe, QStringLiteral("SSLHttpLib"), m_sslHttpLib)));
+    setSSLXmlSignLib(
+        TSSLXmlSignLib(dfeconfini::lerInt(AIni, kSecDFe, QStringLiteral("SSLXmlSignLib"), m_sslXmlSignLib)));
     const QString s = m_configuracoes->SessaoIni;
     if (s.isEmpty())
         return;
-    FormaEmissao = TdfeTipoEmissao(lerInt(AIni, s, QStringLiteral("FormaEmissao"), FormaEmissao));
-    Salvar = lerBool(AIni, s, QStringLiteral("SalvarGer"), Salvar);
-    ExibirErroSchema = lerBool(AIni, s, QStringLiteral("ExibirErroSchema"), ExibirErroSchema);
-    setFormatoAlerta(lerStr(AIni, s, QStringLiteral("FormatoAlerta"), FormatoAlerta()));
-    RetirarAcentos = lerBool(AIni, s, QStringLiteral("RetirarAcentos"), RetirarAcentos);
-    RetirarEspacos = lerBool(AIni, s, QStringLiteral("RetirarEspacos"), RetirarEspacos);
-    IdentarXML = lerBool(AIni, s, QStringLiteral("IdentarXML"), IdentarXML);
-    ValidarDigest = lerBool(AIni, s, QStringLiteral("ValidarDigest"), ValidarDigest);
+    FormaEmissao = TdfeTipoEmissao(dfeconfini::lerInt(AIni, s, QStringLiteral("FormaEmissao"), FormaEmissao));
+    Salvar = dfeconfini::lerBool(AIni, s, QStringLiteral("SalvarGer"), Salvar);
+    ExibirErroSchema = dfeconfini::lerBool(AIni, s, QStringLiteral("ExibirErroSchema"), ExibirErroSchema);
+    setFormatoAlerta(dfeconfini::lerStr(AIni, s, QStringLiteral("FormatoAlerta"), FormatoAlerta()));
+    RetirarAcentos = dfeconfini::lerBool(AIni, s, QStringLiteral("RetirarAcentos"), RetirarAcentos);
+    RetirarEspacos = dfeconfini::lerBool(AIni, s, QStringLiteral("RetirarEspacos"), RetirarEspacos);
+    IdentarXML = dfeconfini::lerBool(AIni, s, QStringLiteral("IdentarXML"), IdentarXML);
+    ValidarDigest = dfeconfini::lerBool(AIni, s, QStringLiteral("ValidarDigest"), ValidarDigest);
 }
 
 // ===========================================================================
@@ -364,41 +336,42 @@ void TWebServicesConf::Assign(const TWebServicesConf &De)
 
 void TWebServicesConf::GravarIni(TVXIniDocument &AIni) const
 {
-    gravar(AIni, kSecDFe, QStringLiteral("UF"), m_uf);
-    gravar(AIni, kSecDFe, QStringLiteral("TimeZone.Modo"), TimeZoneConf.ModoDeteccao());
-    gravar(AIni, kSecDFe, QStringLiteral("TimeZone.Str"), TimeZoneConf.TimeZoneStr());
-    gravar(AIni, kSecProxy, QStringLiteral("Servidor"), m_proxyHost);
-    gravar(AIni, kSecProxy, QStringLiteral("Porta"), m_proxyPort);
-    gravar(AIni, kSecProxy, QStringLiteral("Usuario"), m_proxyUser);
+    dfeconfini::gravar(AIni, kSecDFe, QStringLiteral("UF"), m_uf);
+    dfeconfini::gravar(AIni, kSecDFe, QStringLiteral("TimeZone.Modo"), TimeZoneConf.ModoDeteccao());
+    dfeconfini::gravar(AIni, kSecDFe, QStringLiteral("TimeZone.Str"), TimeZoneConf.TimeZoneStr());
+    dfeconfini::gravar(AIni, kSecProxy, QStringLiteral("Servidor"), m_proxyHost);
+    dfeconfini::gravar(AIni, kSecProxy, QStringLiteral("Porta"), m_proxyPort);
+    dfeconfini::gravar(AIni, kSecProxy, QStringLiteral("Usuario"), m_proxyUser);
     if (!m_configuracoes->ChaveCryptINI.isEmpty())
-        gravar(AIni, kSecProxy, QStringLiteral("Senha"), m_configuracoes->CifrarINI(m_proxyPass.toUtf8()));
+        dfeconfini::gravar(AIni, kSecProxy, QStringLiteral("Senha"),
+                           m_configuracoes->CifrarINI(m_proxyPass.toUtf8()));
     const QString s = m_configuracoes->SessaoIni;
     if (s.isEmpty())
         return;
-    gravarBool(AIni, s, QStringLiteral("Visualizar"), Visualizar);
-    gravar(AIni, s, QStringLiteral("Ambiente"), Ambiente);
-    gravar(AIni, s, QStringLiteral("AguardarConsultaRet"), AguardarConsultaRet);
-    gravar(AIni, s, QStringLiteral("Tentativas"), m_tentativas);
-    gravar(AIni, s, QStringLiteral("IntervaloTentativas"), m_intervaloTentativas);
-    gravarBool(AIni, s, QStringLiteral("AjustaAguardaConsultaRet"), AjustaAguardaConsultaRet);
-    gravarBool(AIni, s, QStringLiteral("SalvarWS"), Salvar);
-    gravar(AIni, s, QStringLiteral("Timeout"), m_timeOut);
-    gravarBool(AIni, s, QStringLiteral("TimeoutPorThread"), m_timeOutPorThread);
-    gravar(AIni, s, QStringLiteral("QuebradeLinha"), QuebradeLinha);
-    gravar(AIni, s, QStringLiteral("SSLType"), m_sslType);
+    dfeconfini::gravarBool(AIni, s, QStringLiteral("Visualizar"), Visualizar);
+    dfeconfini::gravar(AIni, s, QStringLiteral("Ambiente"), Ambiente);
+    dfeconfini::gravar(AIni, s, QStringLiteral("AguardarConsultaRet"), AguardarConsultaRet);
+    dfeconfini::gravar(AIni, s, QStringLiteral("Tentativas"), m_tentativas);
+    dfeconfini::gravar(AIni, s, QStringLiteral("IntervaloTentativas"), m_intervaloTentativas);
+    dfeconfini::gravarBool(AIni, s, QStringLiteral("AjustaAguardaConsultaRet"), AjustaAguardaConsultaRet);
+    dfeconfini::gravarBool(AIni, s, QStringLiteral("SalvarWS"), Salvar);
+    dfeconfini::gravar(AIni, s, QStringLiteral("Timeout"), m_timeOut);
+    dfeconfini::gravarBool(AIni, s, QStringLiteral("TimeoutPorThread"), m_timeOutPorThread);
+    dfeconfini::gravar(AIni, s, QStringLiteral("QuebradeLinha"), QuebradeLinha);
+    dfeconfini::gravar(AIni, s, QStringLiteral("SSLType"), m_sslType);
 }
 
 void TWebServicesConf::LerIni(const TVXIniDocument &AIni)
 {
-    setUF(lerStr(AIni, kSecDFe, QStringLiteral("UF"), m_uf));
+    setUF(dfeconfini::lerStr(AIni, kSecDFe, QStringLiteral("UF"), m_uf));
     TimeZoneConf.setModoDeteccao(TTimeZoneModoDeteccao(
-        lerInt(AIni, kSecDFe, QStringLiteral("TimeZone.Modo"), TimeZoneConf.ModoDeteccao())));
+        dfeconfini::lerInt(AIni, kSecDFe, QStringLiteral("TimeZone.Modo"), TimeZoneConf.ModoDeteccao())));
     if (TimeZoneConf.ModoDeteccao() == tzManual)
         TimeZoneConf.setTimeZoneStr(
-            lerStr(AIni, kSecDFe, QStringLiteral("TimeZone.Str"), TimeZoneConf.TimeZoneStr()));
-    setProxyHost(lerStr(AIni, kSecProxy, QStringLiteral("Servidor"), m_proxyHost));
-    setProxyPort(lerStr(AIni, kSecProxy, QStringLiteral("Porta"), m_proxyPort));
-    setProxyUser(lerStr(AIni, kSecProxy, QStringLiteral("Usuario"), m_proxyUser));
+            dfeconfini::lerStr(AIni, kSecDFe, QStringLiteral("TimeZone.Str"), TimeZoneConf.TimeZoneStr()));
+    setProxyHost(dfeconfini::lerStr(AIni, kSecProxy, QStringLiteral("Servidor"), m_proxyHost));
+    setProxyPort(dfeconfini::lerStr(AIni, kSecProxy, QStringLiteral("Porta"), m_proxyPort));
+    setProxyUser(dfeconfini::lerStr(AIni, kSecProxy, QStringLiteral("Usuario"), m_proxyUser));
     if (!m_configuracoes->ChaveCryptINI.isEmpty()) {
         if (const auto senha = AIni.readString(kSecProxy, QStringLiteral("Senha")))
             setProxyPass(QString::fromUtf8(m_configuracoes->DecifrarINI(*senha)));
@@ -406,20 +379,20 @@ void TWebServicesConf::LerIni(const TVXIniDocument &AIni)
     const QString s = m_configuracoes->SessaoIni;
     if (s.isEmpty())
         return;
-    Visualizar = lerBool(AIni, s, QStringLiteral("Visualizar"), Visualizar);
-    Ambiente = TdfeTipoAmbiente(lerInt(AIni, s, QStringLiteral("Ambiente"), Ambiente));
+    Visualizar = dfeconfini::lerBool(AIni, s, QStringLiteral("Visualizar"), Visualizar);
+    Ambiente = TdfeTipoAmbiente(dfeconfini::lerInt(AIni, s, QStringLiteral("Ambiente"), Ambiente));
     AguardarConsultaRet =
-        uint32_t(lerInt(AIni, s, QStringLiteral("AguardarConsultaRet"), AguardarConsultaRet));
-    setTentativas(int32_t(lerInt(AIni, s, QStringLiteral("Tentativas"), m_tentativas)));
+        uint32_t(dfeconfini::lerInt(AIni, s, QStringLiteral("AguardarConsultaRet"), AguardarConsultaRet));
+    setTentativas(int32_t(dfeconfini::lerInt(AIni, s, QStringLiteral("Tentativas"), m_tentativas)));
     setIntervaloTentativas(
-        uint32_t(lerInt(AIni, s, QStringLiteral("IntervaloTentativas"), m_intervaloTentativas)));
+        uint32_t(dfeconfini::lerInt(AIni, s, QStringLiteral("IntervaloTentativas"), m_intervaloTentativas)));
     AjustaAguardaConsultaRet =
-        lerBool(AIni, s, QStringLiteral("AjustaAguardaConsultaRet"), AjustaAguardaConsultaRet);
-    Salvar = lerBool(AIni, s, QStringLiteral("SalvarWS"), Salvar);
-    setTimeOut(int32_t(lerInt(AIni, s, QStringLiteral("Timeout"), m_timeOut)));
-    setTimeOutPorThread(lerBool(AIni, s, QStringLiteral("TimeoutPorThread"), m_timeOutPorThread));
-    QuebradeLinha = lerStr(AIni, s, QStringLiteral("QuebradeLinha"), QuebradeLinha);
-    setSSLType(TSSLType(lerInt(AIni, s, QStringLiteral("SSLType"), m_sslType)));
+        dfeconfini::lerBool(AIni, s, QStringLiteral("AjustaAguardaConsultaRet"), AjustaAguardaConsultaRet);
+    Salvar = dfeconfini::lerBool(AIni, s, QStringLiteral("SalvarWS"), Salvar);
+    setTimeOut(int32_t(dfeconfini::lerInt(AIni, s, QStringLiteral("Timeout"), m_timeOut)));
+    setTimeOutPorThread(dfeconfini::lerBool(AIni, s, QStringLiteral("TimeoutPorThread"), m_timeOutPorThread));
+    QuebradeLinha = dfeconfini::lerStr(AIni, s, QStringLiteral("QuebradeLinha"), QuebradeLinha);
+    setSSLType(TSSLType(dfeconfini::lerInt(AIni, s, QStringLiteral("SSLType"), m_sslType)));
 }
 
 // ===========================================================================
@@ -492,13 +465,13 @@ void TCertificadosConf::Assign(const TCertificadosConf &De)
 
 void TCertificadosConf::GravarIni(TVXIniDocument &AIni) const
 {
-    gravar(AIni, kSecDFe, QStringLiteral("URLPFX"), m_urlPFX);
-    gravar(AIni, kSecDFe, QStringLiteral("ArquivoPFX"), m_arquivoPFX);
-    gravar(AIni, kSecDFe, QStringLiteral("DadosPFX"), QString::fromLatin1(m_dadosPFX.toBase64()));
-    gravar(AIni, kSecDFe, QStringLiteral("NumeroSerie"), m_numeroSerie);
+    dfeconfini::gravar(AIni, kSecDFe, QStringLiteral("URLPFX"), m_urlPFX);
+    dfeconfini::gravar(AIni, kSecDFe, QStringLiteral("ArquivoPFX"), m_arquivoPFX);
+    dfeconfini::gravar(AIni, kSecDFe, QStringLiteral("DadosPFX"), QString::fromLatin1(m_dadosPFX.toBase64()));
+    dfeconfini::gravar(AIni, kSecDFe, QStringLiteral("NumeroSerie"), m_numeroSerie);
     if (!m_configuracoes->ChaveCryptINI.isEmpty())
-        gravar(AIni, kSecDFe, QStringLiteral("Senha"), m_configuracoes->CifrarINI(Senha()));
-    gravarBool(AIni, kSecDFe, QStringLiteral("VerificarValidade"), VerificarValidade);
+        dfeconfini::gravar(AIni, kSecDFe, QStringLiteral("Senha"), m_configuracoes->CifrarINI(Senha()));
+    dfeconfini::gravarBool(AIni, kSecDFe, QStringLiteral("VerificarValidade"), VerificarValidade);
 }
 
 void TCertificadosConf::LerIni(const TVXIniDocument &AIni)
@@ -512,12 +485,13 @@ void TCertificadosConf::LerIni(const TVXIniDocument &AIni)
         if (bytes != m_dadosPFX)
             setDadosPFX(bytes);
     }
-    setNumeroSerie(lerStr(AIni, kSecDFe, QStringLiteral("NumeroSerie"), m_numeroSerie));
+    setNumeroSerie(dfeconfini::lerStr(AIni, kSecDFe, QStringLiteral("NumeroSerie"), m_numeroSerie));
     if (!m_configuracoes->ChaveCryptINI.isEmpty()) {
         if (const auto senha = AIni.readString(kSecDFe, QStringLiteral("Senha")))
             setSenha(m_configuracoes->DecifrarINI(*senha));
     }
-    VerificarValidade = lerBool(AIni, kSecDFe, QStringLiteral("VerificarValidade"), VerificarValidade);
+    VerificarValidade =
+        dfeconfini::lerBool(AIni, kSecDFe, QStringLiteral("VerificarValidade"), VerificarValidade);
 }
 
 // ===========================================================================
@@ -686,6 +660,20 @@ QString TArquivosConf::GetPathEvento(TdfeTpEvento tipoEvento, const QString &xNo
     return dir;
 }
 
+QString TArquivosConf::GetPathEventoDe(const QString &raiz, TdfeTpEvento tipoEvento, const QString &CNPJ,
+                                       const QString &IE, const QDateTime &Data)
+{
+    QString dir = GetPath(raiz, QStringLiteral("Evento"), CNPJ, IE, Data, QString());
+    if (AdicionarLiteral) {
+        if (!dir.endsWith(QLatin1Char('/')))
+            dir += QLatin1Char('/');
+        dir += TpEventoToNome(tipoEvento);
+        if (!QDir().mkpath(dir))
+            throw VOVUrURaZazerurar(QStringLiteral("Não foi possível criar a pasta: ") + dir);
+    }
+    return dir;
+}
+
 void TArquivosConf::Assign(const TArquivosConf &De)
 {
     setPathSalvar(De.PathSalvar());
@@ -710,19 +698,19 @@ void TArquivosConf::GravarIni(TVXIniDocument &AIni) const
     const QString s = m_configuracoes->SessaoIni;
     if (s.isEmpty())
         return;
-    gravar(AIni, s, QStringLiteral("PathSalvar"), PathSalvar());
-    gravar(AIni, s, QStringLiteral("PathSchemas"), PathSchemas());
-    gravar(AIni, s, QStringLiteral("IniServicos"), IniServicos());
-    gravarBool(AIni, s, QStringLiteral("SalvarArq"), Salvar);
-    gravarBool(AIni, s, QStringLiteral("AdicionarLiteral"), AdicionarLiteral);
-    gravarBool(AIni, s, QStringLiteral("SepararPorCNPJ"), SepararPorCNPJ);
-    gravarBool(AIni, s, QStringLiteral("SepararPorIE"), SepararPorIE);
-    gravarBool(AIni, s, QStringLiteral("SepararPorModelo"), SepararPorModelo);
-    gravarBool(AIni, s, QStringLiteral("SepararPorAno"), SepararPorAno);
-    gravarBool(AIni, s, QStringLiteral("SepararPorMes"), SepararPorMes());
-    gravarBool(AIni, s, QStringLiteral("SepararPorDia"), SepararPorDia());
-    gravar(AIni, s, QStringLiteral("Download.PathDownload"), DownloadDFe.PathDownload);
-    gravarBool(AIni, s, QStringLiteral("Download.SepararPorNome"), DownloadDFe.SepararPorNome);
+    dfeconfini::gravar(AIni, s, QStringLiteral("PathSalvar"), PathSalvar());
+    dfeconfini::gravar(AIni, s, QStringLiteral("PathSchemas"), PathSchemas());
+    dfeconfini::gravar(AIni, s, QStringLiteral("IniServicos"), IniServicos());
+    dfeconfini::gravarBool(AIni, s, QStringLiteral("SalvarArq"), Salvar);
+    dfeconfini::gravarBool(AIni, s, QStringLiteral("AdicionarLiteral"), AdicionarLiteral);
+    dfeconfini::gravarBool(AIni, s, QStringLiteral("SepararPorCNPJ"), SepararPorCNPJ);
+    dfeconfini::gravarBool(AIni, s, QStringLiteral("SepararPorIE"), SepararPorIE);
+    dfeconfini::gravarBool(AIni, s, QStringLiteral("SepararPorModelo"), SepararPorModelo);
+    dfeconfini::gravarBool(AIni, s, QStringLiteral("SepararPorAno"), SepararPorAno);
+    dfeconfini::gravarBool(AIni, s, QStringLiteral("SepararPorMes"), SepararPorMes());
+    dfeconfini::gravarBool(AIni, s, QStringLiteral("SepararPorDia"), SepararPorDia());
+    dfeconfini::gravar(AIni, s, QStringLiteral("Download.PathDownload"), DownloadDFe.PathDownload);
+    dfeconfini::gravarBool(AIni, s, QStringLiteral("Download.SepararPorNome"), DownloadDFe.SepararPorNome);
 }
 
 void TArquivosConf::LerIni(const TVXIniDocument &AIni)
@@ -730,21 +718,21 @@ void TArquivosConf::LerIni(const TVXIniDocument &AIni)
     const QString s = m_configuracoes->SessaoIni;
     if (s.isEmpty())
         return;
-    setPathSalvar(lerStr(AIni, s, QStringLiteral("PathSalvar"), PathSalvar()));
-    setPathSchemas(lerStr(AIni, s, QStringLiteral("PathSchemas"), PathSchemas()));
-    setIniServicos(lerStr(AIni, s, QStringLiteral("IniServicos"), IniServicos()));
-    Salvar = lerBool(AIni, s, QStringLiteral("SalvarArq"), Salvar);
-    AdicionarLiteral = lerBool(AIni, s, QStringLiteral("AdicionarLiteral"), AdicionarLiteral);
-    SepararPorCNPJ = lerBool(AIni, s, QStringLiteral("SepararPorCNPJ"), SepararPorCNPJ);
-    SepararPorIE = lerBool(AIni, s, QStringLiteral("SepararPorIE"), SepararPorIE);
-    SepararPorModelo = lerBool(AIni, s, QStringLiteral("SepararPorModelo"), SepararPorModelo);
-    SepararPorAno = lerBool(AIni, s, QStringLiteral("SepararPorAno"), SepararPorAno);
-    setSepararPorMes(lerBool(AIni, s, QStringLiteral("SepararPorMes"), SepararPorMes()));
-    setSepararPorDia(lerBool(AIni, s, QStringLiteral("SepararPorDia"), SepararPorDia()));
+    setPathSalvar(dfeconfini::lerStr(AIni, s, QStringLiteral("PathSalvar"), PathSalvar()));
+    setPathSchemas(dfeconfini::lerStr(AIni, s, QStringLiteral("PathSchemas"), PathSchemas()));
+    setIniServicos(dfeconfini::lerStr(AIni, s, QStringLiteral("IniServicos"), IniServicos()));
+    Salvar = dfeconfini::lerBool(AIni, s, QStringLiteral("SalvarArq"), Salvar);
+    AdicionarLiteral = dfeconfini::lerBool(AIni, s, QStringLiteral("AdicionarLiteral"), AdicionarLiteral);
+    SepararPorCNPJ = dfeconfini::lerBool(AIni, s, QStringLiteral("SepararPorCNPJ"), SepararPorCNPJ);
+    SepararPorIE = dfeconfini::lerBool(AIni, s, QStringLiteral("SepararPorIE"), SepararPorIE);
+    SepararPorModelo = dfeconfini::lerBool(AIni, s, QStringLiteral("SepararPorModelo"), SepararPorModelo);
+    SepararPorAno = dfeconfini::lerBool(AIni, s, QStringLiteral("SepararPorAno"), SepararPorAno);
+    setSepararPorMes(dfeconfini::lerBool(AIni, s, QStringLiteral("SepararPorMes"), SepararPorMes()));
+    setSepararPorDia(dfeconfini::lerBool(AIni, s, QStringLiteral("SepararPorDia"), SepararPorDia()));
     DownloadDFe.PathDownload =
-        lerStr(AIni, s, QStringLiteral("Download.PathDownload"), DownloadDFe.PathDownload);
+        dfeconfini::lerStr(AIni, s, QStringLiteral("Download.PathDownload"), DownloadDFe.PathDownload);
     DownloadDFe.SepararPorNome =
-        lerBool(AIni, s, QStringLiteral("Download.SepararPorNome"), DownloadDFe.SepararPorNome);
+        dfeconfini::lerBool(AIni, s, QStringLiteral("Download.SepararPorNome"), DownloadDFe.SepararPorNome);
 }
 
 // ===========================================================================
@@ -763,9 +751,9 @@ void TRespTecConf::GravarIni(TVXIniDocument &AIni) const
     const QString s = m_configuracoes->SessaoIni;
     if (s.isEmpty())
         return;
-    gravar(AIni, s, QStringLiteral("IdCSRT"), IdCSRT);
+    dfeconfini::gravar(AIni, s, QStringLiteral("IdCSRT"), IdCSRT);
     if (!m_configuracoes->ChaveCryptINI.isEmpty())
-        gravar(AIni, s, QStringLiteral("CSRT"), m_configuracoes->CifrarINI(CSRT.toUtf8()));
+        dfeconfini::gravar(AIni, s, QStringLiteral("CSRT"), m_configuracoes->CifrarINI(CSRT.toUtf8()));
 }
 
 void TRespTecConf::LerIni(const TVXIniDocument &AIni)
@@ -773,7 +761,7 @@ void TRespTecConf::LerIni(const TVXIniDocument &AIni)
     const QString s = m_configuracoes->SessaoIni;
     if (s.isEmpty())
         return;
-    IdCSRT = int32_t(lerInt(AIni, s, QStringLiteral("IdCSRT"), IdCSRT));
+    IdCSRT = int32_t(dfeconfini::lerInt(AIni, s, QStringLiteral("IdCSRT"), IdCSRT));
     if (!m_configuracoes->ChaveCryptINI.isEmpty()) {
         if (const auto csrt = AIni.readString(s, QStringLiteral("CSRT")))
             CSRT = QString::fromUtf8(m_configuracoes->DecifrarINI(*csrt));

@@ -246,6 +246,11 @@ class TArquivosConf
 
   protected:
     TConfiguracoes *Configuracoes() const { return m_configuracoes; }
+    // The event folder of a document family: GetPath with the root and the
+    // literal "Evento", then, when AdicionarLiteral is on, "/" and the event
+    // type's own folder ("Cancelamento", ...), created when missing.
+    QString GetPathEventoDe(const QString &raiz, TdfeTpEvento tipoEvento, const QString &CNPJ,
+                            const QString &IE, const QDateTime &Data);
 
   private:
     QString baseDownload(const QString &xNome);

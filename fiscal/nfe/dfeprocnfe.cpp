@@ -3,66 +3,17 @@
 #include "dfedatahora.h"
 #include "dfeleitor.h"
 #include "dfenfecomum.h"
-
-#include <QFileInfo>
+#include "dfeprocdocumento.h"
 
 namespace {
 
 const QString kNamespaceNFe = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
 using dfenfecomum::elemento;
 using dfenfecomum::kNenhumValor;
+using dfeproc::Entre;
+using dfeproc::EscaparTexto;
 
 const QString kArquivoNaoEncontrado = QStringLiteral("Arquivo não encontrado");
-
-// The text between the first Inicio and the next Fim after it; empty when
-// either is missing.
-QString entre(const QString &texto, const QString &inicio, const QString &fim)
-{
-    const qsizetype p = texto.indexOf(inicio);
-    if (p < 0)
-        return QString();
-    const qsizetype de = p + inicio.size();
-    const qsizetype q = texto.indexOf(fim, de);
-    return q < 0 ? QString() : texto.mid(de, q - de);
-}
-
-bool existe(const QString &arquivo)
-{
-    return !arquivo.isEmpty() && QFileInfo(arquivo).isFile();
-}
-
-// The whole file, decoded as the XML reader decodes it.
-QString carregar(const QString &arquivo)
-{
-    TLeitor leitor;
-    leitor.CarregarArquivo(arquivo);
-    return leitor.Arquivo;
-}
-
-// The access key after the first Id attribute whose value starts with NFe.
-QString chaveDoId(const QString &xml)
-{
-    const QString marca = QStringLiteral("Id=\"");
-    for (qsizetype p = xml.indexOf(marca); p >= 0; p = xml.indexOf(marca, p + 1)) {
-        const qsizetype valor = p + marca.size();
-        if (QStringView(xml).mid(valor, 3) == QLatin1String("NFe")) {
-            const qsizetype fim = xml.indexOf(QLatin1Char('"'), valor);
-            return xml.mid(valor + 3, fim < 0 ? -1 : fim - valor - 3).trimmed();
-        }
-    }
-    return QString();
-}
-
-// Field values are held decoded; written back into an element they must be
-// escaped again or a "&" or "<" in a status text breaks the document.
-QString escapar(const QString &s)
-{
-    QString r = s;
-    r.replace(QLatin1Char('&'), QLatin1String("&amp;"));
-    r.replace(QLatin1Char('<'), QLatin1String("&lt;"));
-    r.replace(QLatin1Char('>'), QLatin1String("&gt;"));
-    return r;
-}
 
 } // namespace
 
@@ -75,9 +26,7 @@ TProcNFe::TProcNFe()
 
 QString TProcNFe::MontarTag(const QString &Tag, const QString &Texto)
 {
-    const QString abre = QLatin1Char('<') + Tag + QLatin1Char('>');
-    const QString fecha = QLatin1String("</") + Tag + QLatin1Char('>');
-    return abre + entre(Texto, abre, fecha) + fecha;
+    return dfeproc::MontarTag(Tag, Texto);
 }
 
 bool TProcNFe::GerarXML()
@@ -88,13 +37,11 @@ bool TProcNFe::GerarXML()
         bool protocoloDosCampos = false;
         QString xmlNFe, protNFe;
 
-        if (existe(ArqNFe))
-            xmlNFe = carregar(ArqNFe);
-        else
+        if (!dfeproc::CarregarXML(ArqNFe, xmlNFe))
             Gerador.wAlerta(QStringLiteral("XR04"), QStringLiteral("NFE"), QStringLiteral("NFE"),
                             kArquivoNaoEncontrado);
 
-        chNFe = chaveDoId(xmlNFe);
+        chNFe = dfeproc::ChaveDoId(xmlNFe, QStringLiteral("NFe")).trimmed();
         if (chNFe.isEmpty())
             Gerador.wAlerta(QStringLiteral("XR01"), QStringLiteral("ID/NFE"),
                             QStringLiteral("Numero da chave da NFe"), kNenhumValor);
@@ -108,7 +55,7 @@ bool TProcNFe::GerarXML()
         }
 
         if (!ArqRetConsReci.isEmpty() && ArqRetConsSit.isEmpty() && !protocoloDosCampos) {
-            if (existe(ArqRetConsReci)) {
+            if (dfeproc::ArquivoExiste(ArqRetConsReci)) {
                 TLeitor leitor;
                 leitor.CarregarArquivo(ArqRetConsReci);
                 for (int i = 1;; ++i) {
@@ -136,20 +83,20 @@ bool TProcNFe::GerarXML()
         }
 
         if (!ArqRetConsSit.isEmpty() && ArqRetConsReci.isEmpty() && !protocoloDosCampos) {
-            if (existe(ArqRetConsSit)) {
-                const QString resposta = carregar(ArqRetConsSit);
+            QString resposta;
+            if (dfeproc::CarregarXML(ArqRetConsSit, resposta)) {
                 const QString cStatSit =
-                    entre(resposta, QStringLiteral("<cStat>"), QStringLiteral("</cStat>"));
+                    Entre(resposta, QStringLiteral("<cStat>"), QStringLiteral("</cStat>"));
                 // Cancelled documents carry their protocol in infCanc.
                 const bool cancelada = cStatSit == QLatin1String("101") || cStatSit == QLatin1String("151") ||
                                        cStatSit == QLatin1String("155");
                 const QString parte =
-                    cancelada ? entre(resposta, QStringLiteral("<infCanc"), QStringLiteral("</infCanc>"))
-                              : entre(resposta, QStringLiteral("<infProt"), QStringLiteral("</infProt>"));
+                    cancelada ? Entre(resposta, QStringLiteral("<infCanc"), QStringLiteral("</infCanc>"))
+                              : Entre(resposta, QStringLiteral("<infProt"), QStringLiteral("</infProt>"));
                 protNFe =
                     QStringLiteral("<protNFe versao=\"") + versao + QStringLiteral("\">") +
                     QStringLiteral("<infProt Id=\"ID") +
-                    entre(parte, QStringLiteral("<nProt>"), QStringLiteral("</nProt>")) +
+                    Entre(parte, QStringLiteral("<nProt>"), QStringLiteral("</nProt>")) +
                     QStringLiteral("\">") + MontarTag(QStringLiteral("tpAmb"), resposta) +
                     MontarTag(QStringLiteral("verAplic"), resposta) +
                     MontarTag(QStringLiteral("chNFe"), resposta) +
@@ -175,17 +122,17 @@ bool TProcNFe::GerarXML()
             if (versao < QLatin1String("3.10"))
                 recebimento.truncate(19);
             protNFe = QStringLiteral("<protNFe versao=\"") + versao + QStringLiteral("\">") +
-                      QStringLiteral("<infProt Id=\"") + escapar(id) + QStringLiteral("\">") +
+                      QStringLiteral("<infProt Id=\"") + EscaparTexto(id) + QStringLiteral("\">") +
                       elemento(QStringLiteral("tpAmb"), TpAmbToStr(tpAmb)) +
-                      elemento(QStringLiteral("verAplic"), escapar(verAplic)) +
-                      elemento(QStringLiteral("chNFe"), escapar(chNFe)) +
+                      elemento(QStringLiteral("verAplic"), EscaparTexto(verAplic)) +
+                      elemento(QStringLiteral("chNFe"), EscaparTexto(chNFe)) +
                       elemento(QStringLiteral("dhRecbto"), recebimento) +
-                      elemento(QStringLiteral("nProt"), escapar(nProt)) +
-                      elemento(QStringLiteral("digVal"), escapar(digVal)) +
+                      elemento(QStringLiteral("nProt"), EscaparTexto(nProt)) +
+                      elemento(QStringLiteral("digVal"), EscaparTexto(digVal)) +
                       elemento(QStringLiteral("cStat"), QString::number(cStat)) +
-                      elemento(QStringLiteral("xMotivo"), escapar(xMotivo)) +
+                      elemento(QStringLiteral("xMotivo"), EscaparTexto(xMotivo)) +
                       elemento(QStringLiteral("cMsg"), QString::number(cMsg)) +
-                      elemento(QStringLiteral("xMsg"), escapar(xMsg)) +
+                      elemento(QStringLiteral("xMsg"), EscaparTexto(xMsg)) +
                       QStringLiteral("</infProt></protNFe>");
         }
 
@@ -198,9 +145,8 @@ bool TProcNFe::GerarXML()
 
     // Both parts are needed; building the envelope from one of them would
     // report a document that was never made.
-    const qsizetype inicioNFe = XMLNFe.indexOf(QLatin1String("<NFe xmlns"));
-    const qsizetype fimNFe = inicioNFe < 0 ? -1 : XMLNFe.indexOf(QLatin1String("</NFe>"), inicioNFe);
-    if (fimNFe < 0)
+    const QString elementoNFe = dfeproc::RecortarElemento(XMLNFe, QStringLiteral("NFe"));
+    if (elementoNFe.isEmpty())
         Gerador.wAlerta(QStringLiteral("XR01"), QStringLiteral("NFE"), QStringLiteral("XML da NFe"),
                         kNenhumValor);
     if (XMLProt.isEmpty())
@@ -213,7 +159,7 @@ bool TProcNFe::GerarXML()
     Gerador.wGrupo(QStringLiteral("?xml version=\"1.0\" encoding=\"UTF-8\"?"), QString(), false);
     Gerador.wGrupo(QStringLiteral("nfeProc versao=\"") + versao + QStringLiteral("\" xmlns=\"") +
                    kNamespaceNFe + QLatin1Char('"'));
-    Gerador.wTexto(XMLNFe.mid(inicioNFe, fimNFe + 6 - inicioNFe));
+    Gerador.wTexto(elementoNFe);
     Gerador.wTexto(XMLProt);
     Gerador.wGrupo(QStringLiteral("/nfeProc"));
     return Gerador.ListaDeAlertas.isEmpty();

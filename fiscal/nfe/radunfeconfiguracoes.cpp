@@ -1,47 +1,8 @@
 #include "radunfeconfiguracoes.h"
 
+#include "dfeconfini.h"
 #include "radudfe.h"
-#include "radudfeexception.h"
 #include "vx_inidocument.h"
-
-#include <QDir>
-
-namespace {
-
-// INI values the way the framework's settings keep them: integers as decimal
-// text, Booleans "1"/"0".
-void gravarCfgNFe(TVXIniDocument &ini, const QString &sec, const QString &chave, const QString &valor)
-{
-    ini.writeString(sec, chave, valor);
-}
-void gravarCfgNFe(TVXIniDocument &ini, const QString &sec, const QString &chave, qint64 valor)
-{
-    ini.writeString(sec, chave, QString::number(valor));
-}
-void gravarBoolCfgNFe(TVXIniDocument &ini, const QString &sec, const QString &chave, bool valor)
-{
-    ini.writeString(sec, chave, valor ? QStringLiteral("1") : QStringLiteral("0"));
-}
-QString lerStrCfgNFe(const TVXIniDocument &ini, const QString &sec, const QString &chave,
-                     const QString &padrao)
-{
-    return ini.readString(sec, chave).value_or(padrao);
-}
-qint64 lerIntCfgNFe(const TVXIniDocument &ini, const QString &sec, const QString &chave, qint64 padrao)
-{
-    const auto v = ini.readString(sec, chave);
-    if (!v)
-        return padrao;
-    bool ok = false;
-    const qint64 n = v->trimmed().toLongLong(&ok);
-    return ok ? n : padrao;
-}
-bool lerBoolCfgNFe(const TVXIniDocument &ini, const QString &sec, const QString &chave, bool padrao)
-{
-    return lerIntCfgNFe(ini, sec, chave, padrao ? 1 : 0) != 0;
-}
-
-} // namespace
 
 // ===========================================================================
 // TGeralConfNFe
@@ -76,18 +37,18 @@ void TGeralConfNFe::GravarIni(TVXIniDocument &AIni) const
     const QString s = Configuracoes()->SessaoIni;
     if (s.isEmpty())
         return;
-    gravarCfgNFe(AIni, s, QStringLiteral("IdCSC"), IdCSC());
+    dfeconfini::gravar(AIni, s, QStringLiteral("IdCSC"), IdCSC());
     // The security code is a secret: scrambled like the passwords, and not
     // written at all without a key.
     if (!Configuracoes()->ChaveCryptINI.isEmpty())
-        gravarCfgNFe(AIni, s, QStringLiteral("CSC"), Configuracoes()->CifrarINI(CSC().toUtf8()));
-    gravarCfgNFe(AIni, s, QStringLiteral("ModeloDF"), ModeloDF());
-    gravarCfgNFe(AIni, s, QStringLiteral("VersaoDF"), VersaoDF());
-    gravarBoolCfgNFe(AIni, s, QStringLiteral("AtualizarXMLCancelado"), AtualizarXMLCancelado);
-    gravarCfgNFe(AIni, s, QStringLiteral("VersaoQRCode"), VersaoQRCode);
-    gravarBoolCfgNFe(AIni, s, QStringLiteral("CamposFatObrigatorios"), CamposFatObrigatorios);
-    gravarCfgNFe(AIni, s, QStringLiteral("TagNT2018005"), ForcarGerarTagRejeicao938);
-    gravarCfgNFe(AIni, s, QStringLiteral("ForcarGerarTagRejeicao906"), ForcarGerarTagRejeicao906);
+        dfeconfini::gravar(AIni, s, QStringLiteral("CSC"), Configuracoes()->CifrarINI(CSC().toUtf8()));
+    dfeconfini::gravar(AIni, s, QStringLiteral("ModeloDF"), ModeloDF());
+    dfeconfini::gravar(AIni, s, QStringLiteral("VersaoDF"), VersaoDF());
+    dfeconfini::gravarBool(AIni, s, QStringLiteral("AtualizarXMLCancelado"), AtualizarXMLCancelado);
+    dfeconfini::gravar(AIni, s, QStringLiteral("VersaoQRCode"), VersaoQRCode);
+    dfeconfini::gravarBool(AIni, s, QStringLiteral("CamposFatObrigatorios"), CamposFatObrigatorios);
+    dfeconfini::gravar(AIni, s, QStringLiteral("TagNT2018005"), ForcarGerarTagRejeicao938);
+    dfeconfini::gravar(AIni, s, QStringLiteral("ForcarGerarTagRejeicao906"), ForcarGerarTagRejeicao906);
 }
 
 void TGeralConfNFe::LerIni(const TVXIniDocument &AIni)
@@ -96,22 +57,23 @@ void TGeralConfNFe::LerIni(const TVXIniDocument &AIni)
     const QString s = Configuracoes()->SessaoIni;
     if (s.isEmpty())
         return;
-    setIdCSC(lerStrCfgNFe(AIni, s, QStringLiteral("IdCSC"), IdCSC()));
+    setIdCSC(dfeconfini::lerStr(AIni, s, QStringLiteral("IdCSC"), IdCSC()));
     if (!Configuracoes()->ChaveCryptINI.isEmpty()) {
         if (const auto csc = AIni.readString(s, QStringLiteral("CSC")))
             setCSC(QString::fromUtf8(Configuracoes()->DecifrarINI(*csc)));
     }
-    setModeloDF(TdfeModeloDF(lerIntCfgNFe(AIni, s, QStringLiteral("ModeloDF"), ModeloDF())));
-    setVersaoDF(TdfeVersaoDF(lerIntCfgNFe(AIni, s, QStringLiteral("VersaoDF"), VersaoDF())));
+    setModeloDF(TdfeModeloDF(dfeconfini::lerInt(AIni, s, QStringLiteral("ModeloDF"), ModeloDF())));
+    setVersaoDF(TdfeVersaoDF(dfeconfini::lerInt(AIni, s, QStringLiteral("VersaoDF"), VersaoDF())));
     AtualizarXMLCancelado =
-        lerBoolCfgNFe(AIni, s, QStringLiteral("AtualizarXMLCancelado"), AtualizarXMLCancelado);
-    VersaoQRCode = TdfeVersaoQrCode(lerIntCfgNFe(AIni, s, QStringLiteral("VersaoQRCode"), VersaoQRCode));
+        dfeconfini::lerBool(AIni, s, QStringLiteral("AtualizarXMLCancelado"), AtualizarXMLCancelado);
+    VersaoQRCode =
+        TdfeVersaoQrCode(dfeconfini::lerInt(AIni, s, QStringLiteral("VersaoQRCode"), VersaoQRCode));
     CamposFatObrigatorios =
-        lerBoolCfgNFe(AIni, s, QStringLiteral("CamposFatObrigatorios"), CamposFatObrigatorios);
-    ForcarGerarTagRejeicao938 =
-        TForcarGeracaoTag(lerIntCfgNFe(AIni, s, QStringLiteral("TagNT2018005"), ForcarGerarTagRejeicao938));
+        dfeconfini::lerBool(AIni, s, QStringLiteral("CamposFatObrigatorios"), CamposFatObrigatorios);
+    ForcarGerarTagRejeicao938 = TForcarGeracaoTag(
+        dfeconfini::lerInt(AIni, s, QStringLiteral("TagNT2018005"), ForcarGerarTagRejeicao938));
     ForcarGerarTagRejeicao906 = TForcarGeracaoTag(
-        lerIntCfgNFe(AIni, s, QStringLiteral("ForcarGerarTagRejeicao906"), ForcarGerarTagRejeicao906));
+        dfeconfini::lerInt(AIni, s, QStringLiteral("ForcarGerarTagRejeicao906"), ForcarGerarTagRejeicao906));
 }
 
 // ===========================================================================
@@ -125,14 +87,14 @@ void TArquivosConfNFe::GravarIni(TVXIniDocument &AIni) const
     const QString s = Configuracoes()->SessaoIni;
     if (s.isEmpty())
         return;
-    gravarBoolCfgNFe(AIni, s, QStringLiteral("SalvarEvento"), SalvarEvento);
-    gravarBoolCfgNFe(AIni, s, QStringLiteral("SalvarApenasNFeProcessadas"), SalvarApenasNFeProcessadas);
-    gravarBoolCfgNFe(AIni, s, QStringLiteral("EmissaoPathNFe"), EmissaoPathNFe);
-    gravarBoolCfgNFe(AIni, s, QStringLiteral("NormatizarMunicipios"), NormatizarMunicipios);
-    gravarCfgNFe(AIni, s, QStringLiteral("PathNFe"), PathNFe);
-    gravarCfgNFe(AIni, s, QStringLiteral("PathInu"), PathInu);
-    gravarCfgNFe(AIni, s, QStringLiteral("PathEvento"), PathEvento);
-    gravarCfgNFe(AIni, s, QStringLiteral("PathArquivoMunicipios"), PathArquivoMunicipios);
+    dfeconfini::gravarBool(AIni, s, QStringLiteral("SalvarEvento"), SalvarEvento);
+    dfeconfini::gravarBool(AIni, s, QStringLiteral("SalvarApenasNFeProcessadas"), SalvarApenasNFeProcessadas);
+    dfeconfini::gravarBool(AIni, s, QStringLiteral("EmissaoPathNFe"), EmissaoPathNFe);
+    dfeconfini::gravarBool(AIni, s, QStringLiteral("NormatizarMunicipios"), NormatizarMunicipios);
+    dfeconfini::gravar(AIni, s, QStringLiteral("PathNFe"), PathNFe);
+    dfeconfini::gravar(AIni, s, QStringLiteral("PathInu"), PathInu);
+    dfeconfini::gravar(AIni, s, QStringLiteral("PathEvento"), PathEvento);
+    dfeconfini::gravar(AIni, s, QStringLiteral("PathArquivoMunicipios"), PathArquivoMunicipios);
 }
 
 void TArquivosConfNFe::LerIni(const TVXIniDocument &AIni)
@@ -141,17 +103,17 @@ void TArquivosConfNFe::LerIni(const TVXIniDocument &AIni)
     const QString s = Configuracoes()->SessaoIni;
     if (s.isEmpty())
         return;
-    SalvarEvento = lerBoolCfgNFe(AIni, s, QStringLiteral("SalvarEvento"), SalvarEvento);
-    SalvarApenasNFeProcessadas =
-        lerBoolCfgNFe(AIni, s, QStringLiteral("SalvarApenasNFeProcessadas"), SalvarApenasNFeProcessadas);
-    EmissaoPathNFe = lerBoolCfgNFe(AIni, s, QStringLiteral("EmissaoPathNFe"), EmissaoPathNFe);
+    SalvarEvento = dfeconfini::lerBool(AIni, s, QStringLiteral("SalvarEvento"), SalvarEvento);
+    SalvarApenasNFeProcessadas = dfeconfini::lerBool(AIni, s, QStringLiteral("SalvarApenasNFeProcessadas"),
+                                                     SalvarApenasNFeProcessadas);
+    EmissaoPathNFe = dfeconfini::lerBool(AIni, s, QStringLiteral("EmissaoPathNFe"), EmissaoPathNFe);
     NormatizarMunicipios =
-        lerBoolCfgNFe(AIni, s, QStringLiteral("NormatizarMunicipios"), NormatizarMunicipios);
-    PathNFe = lerStrCfgNFe(AIni, s, QStringLiteral("PathNFe"), PathNFe);
-    PathInu = lerStrCfgNFe(AIni, s, QStringLiteral("PathInu"), PathInu);
-    PathEvento = lerStrCfgNFe(AIni, s, QStringLiteral("PathEvento"), PathEvento);
+        dfeconfini::lerBool(AIni, s, QStringLiteral("NormatizarMunicipios"), NormatizarMunicipios);
+    PathNFe = dfeconfini::lerStr(AIni, s, QStringLiteral("PathNFe"), PathNFe);
+    PathInu = dfeconfini::lerStr(AIni, s, QStringLiteral("PathInu"), PathInu);
+    PathEvento = dfeconfini::lerStr(AIni, s, QStringLiteral("PathEvento"), PathEvento);
     PathArquivoMunicipios =
-        lerStrCfgNFe(AIni, s, QStringLiteral("PathArquivoMunicipios"), PathArquivoMunicipios);
+        dfeconfini::lerStr(AIni, s, QStringLiteral("PathArquivoMunicipios"), PathArquivoMunicipios);
 }
 
 QString TArquivosConfNFe::GetPathNFe(const QDateTime &Data, const QString &CNPJ, const QString &IE,
@@ -183,15 +145,7 @@ QString TArquivosConfNFe::GetPathInu(const QString &CNPJ, const QString &IE)
 QString TArquivosConfNFe::GetPathEvento(TdfeTpEvento tipoEvento, const QString &CNPJ, const QString &IE,
                                         const QDateTime &Data)
 {
-    QString dir = GetPath(PathEvento, QStringLiteral("Evento"), CNPJ, IE, Data, QString());
-    if (AdicionarLiteral) {
-        if (!dir.endsWith(QLatin1Char('/')))
-            dir += QLatin1Char('/');
-        dir += TpEventoToNome(tipoEvento);
-        if (!QDir().mkpath(dir))
-            throw VOVUrURaZazerurar(QStringLiteral("Não foi possível criar a pasta: ") + dir);
-    }
-    return dir;
+    return GetPathEventoDe(PathEvento, tipoEvento, CNPJ, IE, Data);
 }
 
 // ===========================================================================

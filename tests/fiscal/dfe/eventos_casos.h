@@ -1,7 +1,7 @@
 #pragma once
 // Every event type with its code, its folder name and the models whose
-// reader gives it back for that code ("C" CT-e, "N" NF-e). The dfe and nfe
-// tests both check against this one list.
+// reader gives it back for that code ("C" CT-e, "N" NF-e, "M" MDF-e). The
+// dfe, nfe and mdfe tests all check against this one list.
 #include "conversao_tabela.h"
 #include "dfeconversaoevento.h"
 
@@ -18,19 +18,19 @@ struct Evento
 };
 
 inline constexpr Evento kEventos[] = {
-    {teNaoMapeado, "-99999", "NaoMapeado", "CN"},
+    {teNaoMapeado, "-99999", "NaoMapeado", "CNM"},
     {teCCe, "110110", "CCe", "CN"},
-    {teCancelamento, "110111", "Cancelamento", "CN"},
+    {teCancelamento, "110111", "Cancelamento", "CNM"},
     {teManifDestConfirmacao, "210200", "ManifDestConfirmacao", "N"},
     {teManifDestCiencia, "210210", "ManifDestCiencia", "N"},
     {teManifDestDesconhecimento, "210220", "ManifDestDesconhecimento", "N"},
     {teManifDestOperNaoRealizada, "210240", "ManifDestOperNaoRealizada", "N"},
-    {teEncerramento, "110112", "Encerramento", ""},
+    {teEncerramento, "110112", "Encerramento", "M"},
     {teEPEC, "110113", "EPEC", "C"},
-    {teInclusaoCondutor, "110114", "InclusaoCondutor", ""},
+    {teInclusaoCondutor, "110114", "InclusaoCondutor", "M"},
     {teMultiModal, "110160", "MultiModal", "C"},
     {teRegistroPassagem, "310620", "RegistroPassagem", ""},
-    {teRegistroPassagemBRId, "510620", "RegistroPassagemBRId", ""},
+    {teRegistroPassagemBRId, "510620", "RegistroPassagemBRId", "M"},
     {teEPECNFe, "110140", "EPECNFe", "N"},
     {teRegistroCTe, "610600", "RegistroCTe", "N"},
     {teRegistroPassagemNFeCancelado, "610501", "RegistroPassagemNFeCancelado", ""},
@@ -75,20 +75,20 @@ inline constexpr Evento kEventos[] = {
     {teAlteracaoPoltrona, "110116", "AlteracaoPoltrona", ""},
     {teEvento110180, "110180", "", "CN"},
     {teEvento110181, "110181", "", "C"},
-    {teEvento110115, "110115", "", ""},
+    {teEvento110115, "110115", "", "M"},
     {teEvento240140, "240140", "", ""},
     {teEvento240150, "240150", "", ""},
     {teEvento240170, "240170", "", ""},
-    {teEvento110116, "110116", "", ""},
+    {teEvento110116, "110116", "", "M"},
     {teExcessoBagagem, "110117", "ExcessoBagagem", ""},
-    {teEncerramentoFisco, "310112", "EncerramentoFisco", ""},
+    {teEncerramentoFisco, "310112", "EncerramentoFisco", "M"},
     {teComprEntregaNFe, "110130", "ComprEntregaNFe", "N"},
     {teCancComprEntregaNFe, "110131", "CancComprEntregaNFe", "N"},
     {teAtorInteressadoNFe, "110150", "AtorInteressadoNFe", "N"},
     {teComprEntregaCTe, "610130", "ComprEntregaCTe", "N"},
     {teCancComprEntregaCTe, "610131", "CancComprEntregaCTe", "N"},
-    {teEvento110117, "110117", "", ""},
-    {teEvento110118, "110118", "", ""},
+    {teEvento110117, "110117", "", "M"},
+    {teEvento110118, "110118", "", "M"},
     {teCancPrestDesacordo, "610111", "CancPrestDesacordo", "C"},
     {teInsucessoEntregaCTe, "110190", "InsucessoEntregaCTe", "C"},
     {teCancInsucessoEntregaCTe, "110191", "CancInsucessoEntregaCTe", "C"},

@@ -7,13 +7,12 @@
 #include "dfedatahora.h"
 #include "dfenfe.h"
 #include "dfenfew.h"
+#include "tests/fiscal/support/esquema_xml.h"
 #include "tests/support/testutil.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <libxml/parser.h>
-#include <libxml/xmlschemas.h>
 
 namespace nfewteste {
 
@@ -130,37 +129,7 @@ inline void preencher(TNFe &n, double versao, int mod = 55)
     pag->vPag = c(50.25);
 }
 
-// Errors of a document against an official schema; a missing schema or an
-// unreadable document is an error too, so the check never passes by default.
-inline QString errosDeEsquema(const QString &xml, const QString &esquema)
-{
-    const QString caminho = testutil::sourcePath(esquema);
-    if (!QFileInfo::exists(caminho))
-        return u("esquema ausente: ") + caminho;
-    QString erros;
-    const QByteArray arq = QFile::encodeName(caminho);
-    xmlSchemaParserCtxtPtr pc = xmlSchemaNewParserCtxt(arq.constData());
-    xmlSchemaPtr schema = xmlSchemaParse(pc);
-    xmlSchemaFreeParserCtxt(pc);
-    if (!schema)
-        return u("esquema inválido: ") + caminho;
-    const QByteArray b = xml.toUtf8();
-    xmlDocPtr doc = xmlReadMemory(b.constData(), int(b.size()), "nfe.xml", "UTF-8", XML_PARSE_NONET);
-    if (!doc) {
-        erros = u("documento mal formado");
-    } else {
-        xmlSchemaValidCtxtPtr vc = xmlSchemaNewValidCtxt(schema);
-        xmlSchemaSetValidStructuredErrors(
-            vc, [](void *ctx, auto *e) { *static_cast<QString *>(ctx) += QString::fromUtf8(e->message); },
-            &erros);
-        if (xmlSchemaValidateDoc(vc, doc) != 0 && erros.isEmpty())
-            erros = u("inválido");
-        xmlSchemaFreeValidCtxt(vc);
-        xmlFreeDoc(doc);
-    }
-    xmlSchemaFree(schema);
-    return erros;
-}
+using esquemateste::errosDeEsquema;
 
 // Compares the text with the golden file tests/fiscal/nfe/testdata/<nome>;
 // empty when equal, else where they part.
