@@ -504,11 +504,7 @@ bool TretCancNFSe::LerXml_proIPM()
 
 bool TretCancNFSe::LerXml_proGeisWeb()
 {
-    const QString resposta = QStringLiteral("CancelaNfseResposta");
-    if (Extrair(1, resposta) && Extrair(2, resposta))
-        ParaCada(3, QStringLiteral("Msg"), [this] {
-            AdicionarMensagem(InfCanc.MsgRetorno, QStringLiteral("Erro"), QStringLiteral("Status"));
-        });
+    LerMensagensGeisWeb(InfCanc.MsgRetorno, {QStringLiteral("CancelaNfseResposta")});
     return true;
 }
 

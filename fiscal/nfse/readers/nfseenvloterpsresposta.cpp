@@ -338,17 +338,7 @@ bool TretEnvLote::LerXml_proSP()
         }
     }
     ParaCada(2, QStringLiteral("ChaveNFeRPS"), [this] {
-        TChaveNFeRPS &c = InfRec.ListaChaveNFeRPS.New()->ChaveNFeRPS;
-        if (Extrair(3, QStringLiteral("ChaveNFe"))) {
-            c.InscricaoPrestador = Texto(QStringLiteral("InscricaoPrestador"));
-            c.NumeroNFe = Texto(QStringLiteral("NumeroNFe"));
-            c.CodigoVerificacao = Texto(QStringLiteral("CodigoVerificacao"));
-        }
-        if (Extrair(3, QStringLiteral("ChaveRPS"))) {
-            c.InscricaoPrestador = Texto(QStringLiteral("InscricaoPrestador"));
-            c.SerieRPS = Texto(QStringLiteral("SerieRPS"));
-            c.NumeroRPS = Texto(QStringLiteral("NumeroRPS"));
-        }
+        LerChavesSP(InfRec.ListaChaveNFeRPS.New()->ChaveNFeRPS, {QStringLiteral("NumeroNFe")});
     });
     LerAlertasErrosSP(InfRec.MsgRetorno);
     return true;
@@ -410,11 +400,7 @@ bool TretEnvLote::LerXml_proIPM()
 
 bool TretEnvLote::LerXml_proGeisWeb()
 {
-    const QString resposta = QStringLiteral("EnviaLoteRpsResposta");
-    if (Extrair(1, resposta) && Extrair(2, resposta))
-        ParaCada(3, QStringLiteral("Msg"), [this] {
-            AdicionarMensagem(InfRec.MsgRetorno, QStringLiteral("Erro"), QStringLiteral("Status"));
-        });
+    LerMensagensGeisWeb(InfRec.MsgRetorno, {QStringLiteral("EnviaLoteRpsResposta")});
     return true;
 }
 

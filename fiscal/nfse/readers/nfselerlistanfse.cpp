@@ -756,19 +756,8 @@ void TRetornoNFSe::LerConsultaSP(bool &resultado)
     try {
         ListaNFSe.Sucesso = Texto(QStringLiteral("Sucesso"));
         ParaCada(2, QStringLiteral("ChaveNFeRPS"), [this] {
-            TChaveNFeRPS &c = ListaNFSe.MsgRetorno.New()->ChaveNFeRPS;
-            if (Extrair(3, QStringLiteral("ChaveNFe"))) {
-                c.InscricaoPrestador = Texto(QStringLiteral("InscricaoPrestador"));
-                c.NumeroNFe = Texto(QStringLiteral("Numero"));
-                if (c.NumeroNFe.isEmpty())
-                    c.NumeroNFe = Texto(QStringLiteral("NumeroNFe"));
-                c.CodigoVerificacao = Texto(QStringLiteral("CodigoVerificacao"));
-            }
-            if (Extrair(3, QStringLiteral("ChaveRPS"))) {
-                c.InscricaoPrestador = Texto(QStringLiteral("InscricaoPrestador"));
-                c.SerieRPS = Texto(QStringLiteral("SerieRPS"));
-                c.NumeroRPS = Texto(QStringLiteral("NumeroRPS"));
-            }
+            LerChavesSP(ListaNFSe.MsgRetorno.New()->ChaveNFeRPS,
+                        {QStringLiteral("Numero"), QStringLiteral("NumeroNFe")});
         });
         LerAlertasErrosSP(ListaNFSe.MsgRetorno);
         resultado = true;
@@ -895,9 +884,6 @@ void TRetornoNFSe::LerSigIss(bool &resultado)
 
 void TRetornoNFSe::LerGeisWeb()
 {
-    const QString lote = QStringLiteral("ConsultaLoteRpsResposta");
-    const QString nfse = QStringLiteral("ConsultaNfseResposta");
-    if ((Extrair(1, lote) || Extrair(1, nfse)) && (Extrair(2, lote) || Extrair(2, nfse)))
-        ParaCada(3, QStringLiteral("Msg"),
-                 [this] { Mensagem(QStringLiteral("Erro"), QStringLiteral("Status")); });
+    LerMensagensGeisWeb(ListaNFSe.MsgRetorno,
+                        {QStringLiteral("ConsultaLoteRpsResposta"), QStringLiteral("ConsultaNfseResposta")});
 }

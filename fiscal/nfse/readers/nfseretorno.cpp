@@ -164,17 +164,8 @@ void TRespostaNFSe::LerAlertasErrosSP(TMsgRetornoCollection &msgs)
     const auto mensagem = [&] {
         TMsgRetornoCollectionItem *m =
             AdicionarMensagem(msgs, QStringLiteral("Codigo"), QStringLiteral("Descricao"));
-        if (Extrair(3, QStringLiteral("ChaveNFe"))) {
-            m->ChaveNFeRPS.InscricaoPrestador = Texto(QStringLiteral("InscricaoPrestador"));
-            // The answers name the number of the NFS-e Numero here.
-            m->ChaveNFeRPS.NumeroNFe = Texto(QStringLiteral("Numero"));
-            m->ChaveNFeRPS.CodigoVerificacao = Texto(QStringLiteral("CodigoVerificacao"));
-        }
-        if (Extrair(3, QStringLiteral("ChaveRPS"))) {
-            m->ChaveNFeRPS.InscricaoPrestador = Texto(QStringLiteral("InscricaoPrestador"));
-            m->ChaveNFeRPS.SerieRPS = Texto(QStringLiteral("SerieRPS"));
-            m->ChaveNFeRPS.NumeroRPS = Texto(QStringLiteral("NumeroRPS"));
-        }
+        // The answers name the number of the NFS-e Numero here.
+        LerChavesSP(m->ChaveNFeRPS, {QStringLiteral("Numero")});
     };
     ParaCada(2, QStringLiteral("Alerta"), mensagem);
     ParaCada(2, QStringLiteral("Erro"), mensagem);
@@ -261,4 +252,33 @@ QDateTime TRespostaNFSe::DataHoraIPM() const
     if (rtl::TryStrToTime(Texto(QStringLiteral("hora_nfse")), hora))
         serial += hora.msecsSinceStartOfDay() / 86400000.0;
     return rtl::SerialToDateTime(serial);
+}
+
+void TRespostaNFSe::LerChavesSP(TChaveNFeRPS &c, const QStringList &tagsDoNumero)
+{
+    if (Extrair(3, QStringLiteral("ChaveNFe"))) {
+        c.InscricaoPrestador = Texto(QStringLiteral("InscricaoPrestador"));
+        for (const QString &tag : tagsDoNumero)
+            if (c.NumeroNFe.isEmpty())
+                c.NumeroNFe = Texto(tag);
+        c.CodigoVerificacao = Texto(QStringLiteral("CodigoVerificacao"));
+    }
+    if (Extrair(3, QStringLiteral("ChaveRPS"))) {
+        c.InscricaoPrestador = Texto(QStringLiteral("InscricaoPrestador"));
+        c.SerieRPS = Texto(QStringLiteral("SerieRPS"));
+        c.NumeroRPS = Texto(QStringLiteral("NumeroRPS"));
+    }
+}
+
+void TRespostaNFSe::LerMensagensGeisWeb(TMsgRetornoCollection &msgs, const QStringList &respostas)
+{
+    const auto achar = [&](int nivel) {
+        for (const QString &r : respostas)
+            if (Extrair(nivel, r))
+                return true;
+        return false;
+    };
+    if (achar(1) && achar(2))
+        ParaCada(3, QStringLiteral("Msg"),
+                 [&] { AdicionarMensagem(msgs, QStringLiteral("Erro"), QStringLiteral("Status")); });
 }

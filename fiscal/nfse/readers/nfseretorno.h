@@ -103,6 +103,14 @@ class TRespostaNFSe
     // The Equiplano messages: the erro and then the alerta elements of
     // mensagemRetorno.
     void LerMensagensEquiplano(TMsgRetornoCollection &msgs);
+    // The NFS-e and RPS keys of the block in Grupo: from its ChaveNFe (level
+    // 3) the registration, the NFS-e number (the first of tagsDoNumero that
+    // is not empty) and the verification code; from its ChaveRPS (level 3)
+    // the registration, series and number of the RPS.
+    void LerChavesSP(TChaveNFeRPS &c, const QStringList &tagsDoNumero);
+    // GeisWeb's messages: when one of the answer's names stands at level 1
+    // and again at level 2, each Msg at level 3, Erro its code, Status its text.
+    void LerMensagensGeisWeb(TMsgRetornoCollection &msgs, const QStringList &respostas);
     // The alerts and errors of the SP family (Alerta, then Erro, at level 2)
     // with the NFS-e and RPS keys they name.
     void LerAlertasErrosSP(TMsgRetornoCollection &msgs);

@@ -763,46 +763,43 @@ TEST(NFSeRespostas, SucessoDoTextoLivre)
     }
 }
 
-TEST(NFSeRespostas, RespostasABRASF2ValidamNoEsquema)
+// The ABRASF files of the readers' folders that declare the namespace, each
+// validated against the schema of its version; their names.
+QStringList validarABRASF(std::initializer_list<const char *> leitores, const char *esquema,
+                          const char *nameSpace)
 {
-    const QString esquema = testutil::sourcePath(QStringLiteral("schemas/nfse/abrasf-2.02/nfse_v2_02.xsd"));
+    const QString caminho = testutil::sourcePath(QString::fromLatin1(esquema));
+    const QString declarado = QStringLiteral("xmlns=\"%1\"").arg(QString::fromLatin1(nameSpace));
     QStringList validadas;
-    for (const char *leitor : {"cancnfse", "lerlistanfse"})
+    for (const char *leitor : leitores)
         for (const QString &arquivo : respostas::Fixturas(QString::fromLatin1(leitor))) {
             QString texto = respostas::TextoDaFixtura(QString::fromLatin1(leitor), arquivo);
-            if (!texto.contains(QLatin1String("xmlns=\"http://www.abrasf.org.br/nfse.xsd\"")))
+            if (!arquivo.startsWith(QLatin1String("abrasf-")) || !texto.contains(declarado))
                 continue;
             texto.remove(0, texto.indexOf(QLatin1Char('\n')) + 1); // the declaration
             dfexml::FalhaSchema falha = dfexml::FalhaSchema::Nenhuma;
             dfexml::ErroXml erro;
-            EXPECT_TRUE(dfexml::ValidarComSchema(texto, esquema, falha, erro))
+            EXPECT_TRUE(dfexml::ValidarComSchema(texto, caminho, falha, erro))
                 << leitor << "/" << s(arquivo) << ": " << s(erro.mensagem);
             validadas << arquivo;
         }
-    EXPECT_EQ(
-        s(validadas.join(QLatin1Char(' '))),
-        "abrasf-confirmacao.xml abrasf-lista-mensagens.xml abrasf-lote-cancelada.xml abrasf-mensagens.xml "
-        "abrasf-servicoprestado-tres.xml");
+    return validadas;
+}
+
+TEST(NFSeRespostas, RespostasABRASF2ValidamNoEsquema)
+{
+    const QStringList validadas = validarABRASF({"cancnfse", "lerlistanfse"}, "schemas/nfse/abrasf-2.02/nfse_v2_02.xsd",
+                                                "http://www.abrasf.org.br/nfse.xsd");
+    EXPECT_EQ(s(validadas.join(QLatin1Char(' '))),
+              "abrasf-confirmacao.xml abrasf-lista-mensagens.xml abrasf-lote-cancelada.xml abrasf-mensagens.xml "
+              "abrasf-servicoprestado-tres.xml");
 }
 
 TEST(NFSeRespostas, RespostasABRASFValidamNoEsquemaDaVersao)
 {
-    const QString esquema = testutil::sourcePath(QStringLiteral("schemas/nfse/abrasf-1.00/nfse.xsd"));
-    int validadas = 0;
-    for (const char *leitor : {"envloterps", "conssitloterps"})
-        for (const QString &arquivo : respostas::Fixturas(QString::fromLatin1(leitor))) {
-            QString texto = respostas::TextoDaFixtura(QString::fromLatin1(leitor), arquivo);
-            if (!arquivo.startsWith(QLatin1String("abrasf-")) ||
-                !texto.contains(QLatin1String("xmlns=\"http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd\"")))
-                continue;
-            texto.remove(0, texto.indexOf(QLatin1Char('\n')) + 1); // the declaration
-            dfexml::FalhaSchema falha = dfexml::FalhaSchema::Nenhuma;
-            dfexml::ErroXml erro;
-            EXPECT_TRUE(dfexml::ValidarComSchema(texto, esquema, falha, erro))
-                << leitor << "/" << s(arquivo) << ": " << s(erro.mensagem);
-            ++validadas;
-        }
-    EXPECT_EQ(validadas, 6);
+    const QStringList validadas = validarABRASF({"envloterps", "conssitloterps"}, "schemas/nfse/abrasf-1.00/nfse.xsd",
+                                                "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd");
+    EXPECT_EQ(validadas.size(), 6);
 }
 
 TEST(NFSeRespostas, DataInvalidaDaFalseEGuardaOQueFoiLido)
