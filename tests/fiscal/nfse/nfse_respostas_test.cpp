@@ -557,6 +557,7 @@ TEST(NFSeRespostas, FixturasDaListaDeNFSe)
                      "nfse=401//|rps=//1|lote=|protocolo=0|sit=4|xml=<Nfse><InfNfse><Numero>4.../InfNfse></"
                      "Nfse>"})},
             {"abrasf-falha-soap.xml", linhas({"true", "msg=soap:Server|Servico fora do ar|"})},
+            {"abrasf-falha-soap12.xml", linhas({"true", "msg=||"})},
             {"abrasf-gerar-sem-lista.xml",
              linhas({"true", "protocolo=PR77", "situacao=3",
                      "nfse=205/CV205/2026-03-11T09:15:00|rps=15/A/"
