@@ -398,6 +398,16 @@ void TLeitor::Esvaziar()
 
 QString TLeitor::rExtrai(int nivel, const QString &TagInicio, const QString &TagFim, int item)
 {
+    return extrair(nivel, TagInicio, TagFim, item, nullptr);
+}
+
+QString TLeitor::rExtrai(int nivel, const QString &TagInicio, const QString &TagFim, int item, TMarca &marca)
+{
+    return extrair(nivel, TagInicio, TagFim, item, &marca);
+}
+
+QString TLeitor::extrair(int nivel, const QString &TagInicio, const QString &TagFim, int item, TMarca *marca)
+{
     if (nivel < 1 || nivel >= Niveis.size())
         throw rtl::Exception(QStringLiteral("List index out of bounds (%1)").arg(nivel < 1 ? nivel - 1 : nivel));
     Niveis[0] = Arquivo;
@@ -414,15 +424,46 @@ QString TLeitor::rExtrai(int nivel, const QString &TagInicio, const QString &Tag
     TTag fechoBuf, fechoPrefixadoBuf, abreBuf;
     const QStringView fecho = tag(fechoBuf, u"</", fim, u'>');
     const QStringView fechoPrefixado = tag(fechoPrefixadoBuf, u"</", fim, u':');
-    QStringView texto = Niveis[nivel - 1];
+    const QString &pai = Niveis[nivel - 1];
 
     // Skip the blocks before the wanted one; each ends at its first end tag.
-    for (int i = 1; i < item; ++i) {
-        const qsizetype p = dfebusca::indiceDeTag(texto, fecho);
-        if (p < 0)
-            return QString(); // fewer blocks than asked for
-        texto = texto.mid(p + fecho.size());
+    // A walk resumes where it stood when it is still on the same block and
+    // tag and has not passed the wanted one.
+    qsizetype desde = 0;
+    int pulados = 0;
+    if (marca) {
+        const bool mesmaLista = marca->pai.constData() == pai.constData() &&
+                                marca->pai.size() == pai.size() && QStringView(marca->fecho) == fecho;
+        if (mesmaLista && marca->fechos <= item - 1) {
+            desde = marca->posicao;
+            pulados = marca->fechos;
+            if (marca->esgotado && pulados < item - 1)
+                return QString(); // fewer blocks than asked for
+        } else {
+            marca->pai = pai;
+            marca->fecho = fecho.toString();
+            marca->fechos = 0;
+            marca->posicao = 0;
+            marca->esgotado = false;
+        }
     }
+    for (; pulados < item - 1; ++pulados) {
+        const qsizetype p = dfebusca::indiceDeTag(pai, fecho, desde);
+        if (p < 0) {
+            if (marca) {
+                marca->fechos = pulados;
+                marca->posicao = desde;
+                marca->esgotado = true;
+            }
+            return QString(); // fewer blocks than asked for
+        }
+        desde = p + fecho.size();
+    }
+    if (marca) {
+        marca->fechos = pulados;
+        marca->posicao = desde;
+    }
+    QStringView texto = QStringView(pai).mid(desde);
 
     // End of the first end tag, ">" form first, then a prefixed one; -1 when
     // none. `onde` gets where that end tag starts.
@@ -443,7 +484,7 @@ QString TLeitor::rExtrai(int nivel, const QString &TagInicio, const QString &Tag
     // first start and end tags of a name stand, whatever their case; when
     // the one it gives is written as asked, no other stands before it.
     const dfebusca::TNomesDasTags *indice = nullptr;
-    if (item <= 1 && indexavel(fim) && indexavel(inicio)) {
+    if (desde == 0 && indexavel(fim) && indexavel(inicio)) {
         if (!m_indice)
             m_indice = std::make_shared<TIndice>();
         indice = m_indice->paraLer(Niveis[nivel - 1], TIndice::kLeiturasDeGrupo);

@@ -46,6 +46,26 @@ class TLeitor
     // 1 to 10; any other level throws rtl::Exception.
     QString rExtrai(int nivel, const QString &TagInicio, const QString &TagFim = QString(), int item = 1);
 
+    // Where a walk over the blocks of one tag stands: how many end tags of
+    // the block it cuts from lie behind it and where the last of them ends.
+    // Reusable for any walk; it starts afresh when the block or the tag
+    // changes.
+    class TMarca
+    {
+        friend class TLeitor;
+        QString pai;   // the block walked (held, so that its storage identifies it)
+        QString fecho; // the end tag counted
+        int fechos = 0;
+        qsizetype posicao = 0;
+        bool esgotado = false; // no end tag stands after posicao
+    };
+    // The continuing form: cuts exactly the block rExtrai(nivel, TagInicio,
+    // TagFim, item) cuts, with the same effects on Grupo and the levels, but
+    // resumes from where marca stands when the item comes at or after it,
+    // instead of skipping the item - 1 blocks before it from the start. A
+    // list of n blocks walked with one marca is read once, not n times.
+    QString rExtrai(int nivel, const QString &TagInicio, const QString &TagFim, int item, TMarca &marca);
+
     // Value of the first element TAG of Grupo, tag compared without case.
     // With TAGparada, an element that lies after the start tag <TAGparada>
     // counts as absent. Missing: empty text, 0, the empty date (an invalid
@@ -75,6 +95,8 @@ class TLeitor
     static qsizetype PosLast(const QString &SubTexto, const QString &Texto);
 
   private:
+    QString extrair(int nivel, const QString &TagInicio, const QString &TagFim, int item, TMarca *marca);
+
     // Where each element of a block starts and ends, gathered in one pass
     // when a block is read a second time; rCampo answers from it while
     // Grupo is the same block. Copies of the reader share it.

@@ -323,17 +323,13 @@ class TLeitura
 };
 
 // The blocks of a list one after another: the k-th call cuts what
-// rExtrai(nivel, tag, "", k) cuts, but the block reader is handed the text
-// from the end of the (k-1)-th end tag on, without a copy, instead of
-// skipping the k - 1 blocks before it again each time, which made a long
-// list quadratic in its length.
+// rExtrai(nivel, tag, "", k) cuts, through the reader's continuing form, so
+// that a long list is read once and not once per block.
 class TLista
 {
   public:
     TLista(const TLeitura &leitura, int nivel, const QString &tag)
-        : m_l(leitura), m_nivel(nivel), m_tag(tag), m_fecho(QLatin1String("</") + tag + QLatin1Char('>')),
-          m_pai(nivel == 1 ? leitura.L.Arquivo : leitura.L.Niveis.at(nivel - 1)),
-          m_fim(!leitura.presente(tag))
+        : m_l(leitura), m_nivel(nivel), m_tag(tag), m_fim(!leitura.presente(tag))
     {
     }
 
@@ -347,27 +343,16 @@ class TLista
             L.Grupo.clear();
             return false;
         }
-        QString &origem = m_nivel == 1 ? L.Arquivo : L.Niveis[m_nivel - 1];
-        origem = QString::fromRawData(m_pai.constData() + m_inicio, m_pai.size() - m_inicio);
-        const bool achou = !L.rExtrai(m_nivel, m_tag).isEmpty();
-        origem = m_pai;
-        L.Niveis[0] = L.Arquivo;
-        const qsizetype fim = dfebusca::indiceDeTag(m_pai, m_fecho, m_inicio);
-        if (fim < 0)
-            m_fim = true;
-        else
-            m_inicio = fim + m_fecho.size();
-        return achou;
+        return !L.rExtrai(m_nivel, m_tag, QString(), ++m_item, m_marca).isEmpty();
     }
 
   private:
     const TLeitura &m_l;
     const int m_nivel;
     const QString m_tag;
-    const QString m_fecho;
-    const QString m_pai; // holds the text the raw views point into
-    qsizetype m_inicio = 0;
-    bool m_fim;
+    const bool m_fim;
+    int m_item = 0;
+    TLeitor::TMarca m_marca;
 };
 
 void TLeitura::ide() const

@@ -6,6 +6,13 @@ constexpr QStringView kPrefixos[] = {
     u"ns1:",  u"ns2:",    u"ns3:",     u"ns4:",      u"ns5:", u"tc:", u"ii:", u"p1:", u"env:", u"nfse:",
     u"soap:", u"soap12:", u"soapenv:", u"SOAP-ENV:", u"tin:", u"a:",  u"b:",  u"s:",  u"p:",   u"tipos:"};
 
+constexpr qsizetype kMaiorPrefixo = [] {
+    qsizetype m = 0;
+    for (QStringView p : kPrefixos)
+        m = p.size() > m ? p.size() : m;
+    return m;
+}();
+
 constexpr QStringView kNameSpaces[] = {
     u" xmlns=\"\"",
     u" xmlns=\"http://www.sistema.com.br/Nfse/arquivos/nfse_3.xsd\"",
@@ -35,9 +42,61 @@ QString RetirarPrefixo(const QString &xml, const QString &prefixo)
 
 QString RetirarPrefixosNFSe(const QString &xml, TnfseProvedor provedor)
 {
-    QString r = xml;
-    for (QStringView prefixo : kPrefixos)
-        r = RetirarPrefixo(r, prefixo.toString());
+    // One pass over the text, with the effect of removing each prefix in
+    // turn from every start tag ("<" + prefix) and then every end tag
+    // ("</" + prefix): at each "<", the prefixes are tried in their order on
+    // what follows it, each removal showing the next one what follows; a
+    // removal changes nothing at any other "<". An answer of many megabytes
+    // is copied once, not twice per prefix.
+    QString r;
+    r.reserve(xml.size());
+    const QStringView t = xml;
+    qsizetype copiado = 0;
+    for (qsizetype p = t.indexOf(QLatin1Char('<')); p >= 0; p = t.indexOf(QLatin1Char('<'), p + 1)) {
+        // Every prefix ends in ":" after a few letters: a tag whose name
+        // holds no ":" there has none.
+        qsizetype q = p + 1;
+        if (q < t.size() && t.at(q) == u'/')
+            ++q;
+        bool doisPontos = false;
+        for (qsizetype k = q; k < t.size() && k < q + kMaiorPrefixo; ++k) {
+            const QChar c = t.at(k);
+            if (c == u':') {
+                doisPontos = true;
+                break;
+            }
+            if (c == u'>' || c == u'<' || c == u'/' || c.isSpace())
+                break;
+        }
+        if (!doisPontos)
+            continue;
+        // What follows "<", as the passes leave it: the prefixes removed
+        // from it are skipped; a "/" that ends up first is kept.
+        q = p + 1;
+        bool removido = false;
+        qsizetype barra = -1; // where the "/" of an end tag stands
+        for (QStringView prefixo : kPrefixos) {
+            if (barra < 0 && t.mid(q).startsWith(prefixo)) {
+                q += prefixo.size();
+                removido = true;
+            }
+            if (barra < 0 && q < t.size() && t.at(q) == u'/' && t.mid(q + 1).startsWith(prefixo)) {
+                barra = q;
+                q += 1 + prefixo.size();
+                removido = true;
+            } else if (barra >= 0 && t.mid(q).startsWith(prefixo)) {
+                q += prefixo.size();
+            }
+        }
+        if (!removido)
+            continue;
+        r += t.mid(copiado, p + 1 - copiado);
+        if (barra >= 0)
+            r += u'/';
+        copiado = q;
+        p = q - 1;
+    }
+    r += t.mid(copiado);
 
     switch (provedor) {
     case proNFSeBrasil:

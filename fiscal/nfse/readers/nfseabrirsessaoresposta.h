@@ -10,7 +10,7 @@ class TInfAbrirSessao
     TMsgRetornoAbreSessaoCollection MsgRetorno;
 };
 
-class TretAbrirSessao : public TRetornoNFSe
+class TretAbrirSessao : public TRespostaNFSe
 {
   public:
     TInfAbrirSessao InfAbrirSessao;

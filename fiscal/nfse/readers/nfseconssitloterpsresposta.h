@@ -17,7 +17,7 @@ class TInfSit
     TInformacoesLote InformacoesLote; // the SP family only
 };
 
-class TretSitLote : public TRetornoNFSe
+class TretSitLote : public TRespostaNFSe
 {
   public:
     TInfSit InfSit;

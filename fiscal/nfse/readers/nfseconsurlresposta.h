@@ -9,7 +9,7 @@ class TInfURL
     QString UrlVisualizacao;
 };
 
-class TretURL : public TRetornoNFSe
+class TretURL : public TRespostaNFSe
 {
   public:
     TInfURL InfURL;

@@ -61,37 +61,6 @@ const QString kSemProtocoloNFSeBrasil =
 const QString kUsuarioIPM =
     QStringLiteral("Nao foi encontrado na tb.dcarq.unico a cidade(codmun) do Usuario:");
 
-// A text split into lines at CR, LF and CR LF; a break at the very end
-// starts no further line.
-QStringList linhasGiap(const QString &texto)
-{
-    QStringList linhas;
-    qsizetype inicio = 0;
-    for (qsizetype i = 0; i < texto.size(); ++i) {
-        const QChar c = texto.at(i);
-        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
-            continue;
-        linhas.append(texto.mid(inicio, i - inicio));
-        if (c == QLatin1Char('\r') && i + 1 < texto.size() && texto.at(i + 1) == QLatin1Char('\n'))
-            ++i;
-        inicio = i + 1;
-    }
-    if (inicio < texto.size())
-        linhas.append(texto.mid(inicio));
-    return linhas;
-}
-
-// The value of the first line "nome=value", the name compared without case.
-QString valorGiap(const QStringList &linhas, const QString &nome)
-{
-    for (const QString &l : linhas) {
-        const qsizetype igual = l.indexOf(QLatin1Char('='));
-        if (igual >= 0 && l.left(igual).compare(nome, Qt::CaseInsensitive) == 0)
-            return l.mid(igual + 1);
-    }
-    return QString();
-}
-
 QDateTime comoDataHora(const QDate &d)
 {
     return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
@@ -369,17 +338,7 @@ bool TretEnvLote::LerXml_proSP()
         }
     }
     ParaCada(2, QStringLiteral("ChaveNFeRPS"), [this] {
-        TChaveNFeRPS &c = InfRec.ListaChaveNFeRPS.New()->ChaveNFeRPS;
-        if (Extrair(3, QStringLiteral("ChaveNFe"))) {
-            c.InscricaoPrestador = Texto(QStringLiteral("InscricaoPrestador"));
-            c.NumeroNFe = Texto(QStringLiteral("NumeroNFe"));
-            c.CodigoVerificacao = Texto(QStringLiteral("CodigoVerificacao"));
-        }
-        if (Extrair(3, QStringLiteral("ChaveRPS"))) {
-            c.InscricaoPrestador = Texto(QStringLiteral("InscricaoPrestador"));
-            c.SerieRPS = Texto(QStringLiteral("SerieRPS"));
-            c.NumeroRPS = Texto(QStringLiteral("NumeroRPS"));
-        }
+        LerChavesSP(InfRec.ListaChaveNFeRPS.New()->ChaveNFeRPS, {QStringLiteral("NumeroNFe")});
     });
     LerAlertasErrosSP(InfRec.MsgRetorno);
     return true;
@@ -429,16 +388,7 @@ bool TretEnvLote::LerXml_proIPM()
     Extrair(1, QStringLiteral("retorno"));
     InfRec.NumeroLote = Texto(QStringLiteral("numero_nfse"));
     InfRec.Protocolo = Texto(QStringLiteral("cod_verificador_autenticidade"));
-    // Date and time in the workstation's formats; a part that does not
-    // convert counts as zero.
-    QDate data;
-    QTime hora;
-    double serial = 0;
-    if (rtl::TryStrToDate(Texto(QStringLiteral("data_nfse")), data))
-        serial += rtl::DateToSerial(data);
-    if (rtl::TryStrToTime(Texto(QStringLiteral("hora_nfse")), hora))
-        serial += hora.msecsSinceStartOfDay() / 86400000.0;
-    InfRec.DataRecebimento = rtl::SerialToDateTime(serial);
+    InfRec.DataRecebimento = DataHoraIPM();
     TChaveNFeRPS &c = InfRec.ListaChaveNFeRPS.New()->ChaveNFeRPS;
     c.NumeroNFe = Texto(QStringLiteral("numero_nfse"));
     c.CodigoVerificacao = Texto(QStringLiteral("cod_verificador_autenticidade"));
@@ -450,11 +400,7 @@ bool TretEnvLote::LerXml_proIPM()
 
 bool TretEnvLote::LerXml_proGeisWeb()
 {
-    const QString resposta = QStringLiteral("EnviaLoteRpsResposta");
-    if (Extrair(1, resposta) && Extrair(2, resposta))
-        ParaCada(3, QStringLiteral("Msg"), [this] {
-            AdicionarMensagem(InfRec.MsgRetorno, QStringLiteral("Erro"), QStringLiteral("Status"));
-        });
+    LerMensagensGeisWeb(InfRec.MsgRetorno, {QStringLiteral("EnviaLoteRpsResposta")});
     return true;
 }
 
@@ -477,29 +423,7 @@ bool TretEnvLote::LerXml_proGiap()
             c.Link = Texto(QStringLiteral("link"));
             return;
         }
-        // The refusal comes as attributes of messages elements:
-        // <messages code="E1" message="what is wrong: what to do"/>.
-        QString nota = Leitor.Grupo;
-        nota.replace(QStringLiteral("<messages"), QStringLiteral("\r<messages"));
-        nota = linhasGiap(nota).join(QStringLiteral("\r\n"));
-        nota.remove(QStringLiteral("</notaFiscal>"));
-        for (QString linha : linhasGiap(nota)) {
-            if (!linha.contains(QStringLiteral("messages")))
-                continue;
-            linha.remove(QStringLiteral("<messages "));
-            linha.remove(QStringLiteral("/>"));
-            linha.replace(QStringLiteral("message"), QStringLiteral("\rmessage"));
-            linha.remove(QLatin1Char('"'));
-            const QStringList pares = linhasGiap(linha);
-            if (pares.size() < 2)
-                continue;
-            const QString mensagem = valorGiap(pares, QStringLiteral("message"));
-            const qsizetype doisPontos = mensagem.lastIndexOf(QLatin1Char(':'));
-            TMsgRetornoCollectionItem *m = InfRec.MsgRetorno.New();
-            m->Codigo = valorGiap(pares, QStringLiteral("code"));
-            m->Mensagem = doisPontos < 0 ? QString() : mensagem.left(doisPontos);
-            m->Correcao = mensagem.mid(doisPontos + 1);
-        }
+        LerMensagensGiap(InfRec.MsgRetorno);
     });
     return sucesso;
 }

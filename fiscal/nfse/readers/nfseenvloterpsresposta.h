@@ -20,7 +20,7 @@ class TInfRec
     TChaveNFeRPSCollection ListaChaveNFeRPS;
 };
 
-class TretEnvLote : public TRetornoNFSe
+class TretEnvLote : public TRespostaNFSe
 {
   public:
     TInfRec InfRec;

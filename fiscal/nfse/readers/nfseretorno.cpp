@@ -1,7 +1,9 @@
 #include "nfseretorno.h"
 
+#include "dateutils.h"
 #include "dfeutil.h"
 #include "exceptions.h"
+#include "formatting.h"
 #include "nfsecodigos.h"
 #include "nfselimpeza.h"
 #include "strutils.h"
@@ -10,6 +12,37 @@
 #include <limits>
 
 namespace {
+
+// A text split into lines at CR, LF and CR LF; a break at the very end
+// starts no further line.
+QStringList linhasGiap(const QString &texto)
+{
+    QStringList linhas;
+    qsizetype inicio = 0;
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto.at(i);
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            continue;
+        linhas.append(texto.mid(inicio, i - inicio));
+        if (c == QLatin1Char('\r') && i + 1 < texto.size() && texto.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        inicio = i + 1;
+    }
+    if (inicio < texto.size())
+        linhas.append(texto.mid(inicio));
+    return linhas;
+}
+
+// The value of the first line "nome=value", the name compared without case.
+QString valorGiap(const QStringList &linhas, const QString &nome)
+{
+    for (const QString &l : linhas) {
+        const qsizetype igual = l.indexOf(QLatin1Char('='));
+        if (igual >= 0 && l.left(igual).compare(nome, Qt::CaseInsensitive) == 0)
+            return l.mid(igual + 1);
+    }
+    return QString();
+}
 
 // Answers whose namespace prefixes are part of what their readers look for.
 constexpr TnfseProvedor kProvedoresComPrefixos[] = {proIssCuritiba};
@@ -37,7 +70,7 @@ QString nfseretorno::CodigoDoMotivoInfisc(const QString &mot)
     return branco < 0 ? QString() : dfeutil::SomenteDigitos(mot.left(branco + 1));
 }
 
-void TRetornoNFSe::LimparArquivo()
+void TRespostaNFSe::LimparArquivo()
 {
     QString texto = Leitor.Arquivo;
     if (!nfseretorno::MantemPrefixos(Provedor)) {
@@ -50,7 +83,7 @@ void TRetornoNFSe::LimparArquivo()
     Leitor.Grupo = Leitor.Arquivo;
 }
 
-bool TRetornoNFSe::LerCapturando(const std::function<bool()> &familia)
+bool TRespostaNFSe::LerCapturando(const std::function<bool()> &familia)
 {
     try {
         return familia();
@@ -59,24 +92,26 @@ bool TRetornoNFSe::LerCapturando(const std::function<bool()> &familia)
     }
 }
 
-QString TRetornoNFSe::Texto(const QString &tag) const
+QString TRespostaNFSe::Texto(const QString &tag) const
 {
     return Leitor.rCampo(tcStr, tag).toString();
 }
 
-bool TRetornoNFSe::Extrair(int nivel, const QString &tag, int item)
+bool TRespostaNFSe::Extrair(int nivel, const QString &tag, int item)
 {
     return !Leitor.rExtrai(nivel, tag, QString(), item).isEmpty();
 }
 
-void TRetornoNFSe::ParaCada(int nivel, const QString &tag, const std::function<void()> &cadaUm)
+void TRespostaNFSe::ParaCada(int nivel, const QString &tag, const std::function<void()> &cadaUm)
 {
-    for (int item = 1; Extrair(nivel, tag, item); ++item)
+    // One walk: each block is cut from where the one before it ended.
+    TLeitor::TMarca marca;
+    for (int item = 1; !Leitor.rExtrai(nivel, tag, QString(), item, marca).isEmpty(); ++item)
         cadaUm();
 }
 
-void TRetornoNFSe::LerFalhasSoap(TMsgRetornoCollection &msgs, bool soap12,
-                                 const std::function<void()> &cadaUma)
+void TRespostaNFSe::LerFalhasSoap(TMsgRetornoCollection &msgs, bool soap12,
+                                  const std::function<void()> &cadaUma)
 {
     ParaCada(1, QStringLiteral("Fault"), [&] {
         TMsgRetornoCollectionItem *m = msgs.New();
@@ -94,7 +129,7 @@ void TRetornoNFSe::LerFalhasSoap(TMsgRetornoCollection &msgs, bool soap12,
     });
 }
 
-void TRetornoNFSe::LerMensagensEL(TMsgRetornoCollection &msgs)
+void TRespostaNFSe::LerMensagensEL(TMsgRetornoCollection &msgs)
 {
     const QString tag = QStringLiteral("mensagens");
     if (!Extrair(1, tag))
@@ -110,7 +145,7 @@ void TRetornoNFSe::LerMensagensEL(TMsgRetornoCollection &msgs)
     }
 }
 
-void TRetornoNFSe::LerMensagensEquiplano(TMsgRetornoCollection &msgs)
+void TRespostaNFSe::LerMensagensEquiplano(TMsgRetornoCollection &msgs)
 {
     if (!Extrair(1, QStringLiteral("mensagemRetorno")))
         return;
@@ -124,28 +159,19 @@ void TRetornoNFSe::LerMensagensEquiplano(TMsgRetornoCollection &msgs)
         ParaCada(3, QStringLiteral("alerta"), mensagem);
 }
 
-void TRetornoNFSe::LerAlertasErrosSP(TMsgRetornoCollection &msgs)
+void TRespostaNFSe::LerAlertasErrosSP(TMsgRetornoCollection &msgs)
 {
     const auto mensagem = [&] {
         TMsgRetornoCollectionItem *m =
             AdicionarMensagem(msgs, QStringLiteral("Codigo"), QStringLiteral("Descricao"));
-        if (Extrair(3, QStringLiteral("ChaveNFe"))) {
-            m->ChaveNFeRPS.InscricaoPrestador = Texto(QStringLiteral("InscricaoPrestador"));
-            // The answers name the number of the NFS-e Numero here.
-            m->ChaveNFeRPS.NumeroNFe = Texto(QStringLiteral("Numero"));
-            m->ChaveNFeRPS.CodigoVerificacao = Texto(QStringLiteral("CodigoVerificacao"));
-        }
-        if (Extrair(3, QStringLiteral("ChaveRPS"))) {
-            m->ChaveNFeRPS.InscricaoPrestador = Texto(QStringLiteral("InscricaoPrestador"));
-            m->ChaveNFeRPS.SerieRPS = Texto(QStringLiteral("SerieRPS"));
-            m->ChaveNFeRPS.NumeroRPS = Texto(QStringLiteral("NumeroRPS"));
-        }
+        // The answers name the number of the NFS-e Numero here.
+        LerChavesSP(m->ChaveNFeRPS, {QStringLiteral("Numero")});
     };
     ParaCada(2, QStringLiteral("Alerta"), mensagem);
     ParaCada(2, QStringLiteral("Erro"), mensagem);
 }
 
-void TRetornoNFSe::LerInformacoesLoteSP(TInformacoesLote &info, const QString &tagQuantidade) const
+void TRespostaNFSe::LerInformacoesLoteSP(TInformacoesLote &info, const QString &tagQuantidade) const
 {
     info.NumeroLote = Texto(QStringLiteral("NumeroLote"));
     info.InscricaoPrestador = Texto(QStringLiteral("InscricaoPrestador"));
@@ -157,7 +183,7 @@ void TRetornoNFSe::LerInformacoesLoteSP(TInformacoesLote &info, const QString &t
         rtl::Currency(Leitor.rCampo(tcDe2, QStringLiteral("ValorTotalServicos")).toDouble());
 }
 
-TMsgRetornoCollectionItem *TRetornoNFSe::LerMensagemABRASF(TMsgRetornoCollection &msgs)
+TMsgRetornoCollectionItem *TRespostaNFSe::LerMensagemABRASF(TMsgRetornoCollection &msgs)
 {
     TMsgRetornoCollectionItem *m = msgs.New();
     m->IdentificacaoRps.Numero = Texto(QStringLiteral("Numero"));
@@ -170,8 +196,9 @@ TMsgRetornoCollectionItem *TRetornoNFSe::LerMensagemABRASF(TMsgRetornoCollection
     return m;
 }
 
-TMsgRetornoCollectionItem *TRetornoNFSe::AdicionarMensagem(TMsgRetornoCollection &msgs, const QString &codigo,
-                                                           const QString &mensagem, const QString &correcao)
+TMsgRetornoCollectionItem *TRespostaNFSe::AdicionarMensagem(TMsgRetornoCollection &msgs,
+                                                            const QString &codigo, const QString &mensagem,
+                                                            const QString &correcao)
 {
     TMsgRetornoCollectionItem *m = msgs.New();
     if (!codigo.isEmpty())
@@ -183,9 +210,75 @@ TMsgRetornoCollectionItem *TRetornoNFSe::AdicionarMensagem(TMsgRetornoCollection
     return m;
 }
 
-void TRetornoNFSe::LerMensagensCONAM(TMsgRetornoCollection &msgs)
+void TRespostaNFSe::LerMensagensCONAM(TMsgRetornoCollection &msgs)
 {
     if (Extrair(2, QStringLiteral("Messages")))
         ParaCada(3, QStringLiteral("Message"),
                  [&] { AdicionarMensagem(msgs, QStringLiteral("Id"), QStringLiteral("Description")); });
+}
+
+void TRespostaNFSe::LerMensagensGiap(TMsgRetornoCollection &msgs)
+{
+    QString nota = Leitor.Grupo;
+    nota.replace(QStringLiteral("<messages"), QStringLiteral("\r<messages"));
+    nota = linhasGiap(nota).join(QStringLiteral("\r\n"));
+    nota.remove(QStringLiteral("</notaFiscal>"));
+    for (QString linha : linhasGiap(nota)) {
+        if (!linha.contains(QStringLiteral("messages")))
+            continue;
+        linha.remove(QStringLiteral("<messages "));
+        linha.remove(QStringLiteral("/>"));
+        linha.replace(QStringLiteral("message"), QStringLiteral("\rmessage"));
+        linha.remove(QLatin1Char('"'));
+        const QStringList pares = linhasGiap(linha);
+        if (pares.size() < 2)
+            continue;
+        const QString mensagem = valorGiap(pares, QStringLiteral("message"));
+        const qsizetype doisPontos = mensagem.lastIndexOf(QLatin1Char(':'));
+        TMsgRetornoCollectionItem *m = msgs.New();
+        m->Codigo = valorGiap(pares, QStringLiteral("code"));
+        m->Mensagem = doisPontos < 0 ? QString() : mensagem.left(doisPontos);
+        m->Correcao = mensagem.mid(doisPontos + 1);
+    }
+}
+
+QDateTime TRespostaNFSe::DataHoraIPM() const
+{
+    QDate data;
+    QTime hora;
+    double serial = 0;
+    if (rtl::TryStrToDate(Texto(QStringLiteral("data_nfse")), data))
+        serial += rtl::DateToSerial(data);
+    if (rtl::TryStrToTime(Texto(QStringLiteral("hora_nfse")), hora))
+        serial += hora.msecsSinceStartOfDay() / 86400000.0;
+    return rtl::SerialToDateTime(serial);
+}
+
+void TRespostaNFSe::LerChavesSP(TChaveNFeRPS &c, const QStringList &tagsDoNumero)
+{
+    if (Extrair(3, QStringLiteral("ChaveNFe"))) {
+        c.InscricaoPrestador = Texto(QStringLiteral("InscricaoPrestador"));
+        for (const QString &tag : tagsDoNumero)
+            if (c.NumeroNFe.isEmpty())
+                c.NumeroNFe = Texto(tag);
+        c.CodigoVerificacao = Texto(QStringLiteral("CodigoVerificacao"));
+    }
+    if (Extrair(3, QStringLiteral("ChaveRPS"))) {
+        c.InscricaoPrestador = Texto(QStringLiteral("InscricaoPrestador"));
+        c.SerieRPS = Texto(QStringLiteral("SerieRPS"));
+        c.NumeroRPS = Texto(QStringLiteral("NumeroRPS"));
+    }
+}
+
+void TRespostaNFSe::LerMensagensGeisWeb(TMsgRetornoCollection &msgs, const QStringList &respostas)
+{
+    const auto achar = [&](int nivel) {
+        for (const QString &r : respostas)
+            if (Extrair(nivel, r))
+                return true;
+        return false;
+    };
+    if (achar(1) && achar(2))
+        ParaCada(3, QStringLiteral("Msg"),
+                 [&] { AdicionarMensagem(msgs, QStringLiteral("Erro"), QStringLiteral("Status")); });
 }

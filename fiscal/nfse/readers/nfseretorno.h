@@ -15,6 +15,7 @@
 #include "nfsenfse.h"
 #include "nfsetipos.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <cstddef>
@@ -53,12 +54,12 @@ using TChaveNFeRPSCollection = VUZEvEdidedUvuv<TChaveNFeRPSCollectionItem>;
 
 // The skeleton of an answer reader: the answer text goes into Leitor.Arquivo
 // and the provider into Provedor before the reading.
-class TRetornoNFSe
+class TRespostaNFSe
 {
   public:
-    TRetornoNFSe() = default;
-    TRetornoNFSe(const TRetornoNFSe &) = delete;
-    TRetornoNFSe &operator=(const TRetornoNFSe &) = delete;
+    TRespostaNFSe() = default;
+    TRespostaNFSe(const TRespostaNFSe &) = delete;
+    TRespostaNFSe &operator=(const TRespostaNFSe &) = delete;
 
     TLeitor Leitor;
     TnfseProvedor Provedor = proNenhum;
@@ -102,9 +103,25 @@ class TRetornoNFSe
     // The Equiplano messages: the erro and then the alerta elements of
     // mensagemRetorno.
     void LerMensagensEquiplano(TMsgRetornoCollection &msgs);
+    // The NFS-e and RPS keys of the block in Grupo: from its ChaveNFe (level
+    // 3) the registration, the NFS-e number (the first of tagsDoNumero that
+    // is not empty) and the verification code; from its ChaveRPS (level 3)
+    // the registration, series and number of the RPS.
+    void LerChavesSP(TChaveNFeRPS &c, const QStringList &tagsDoNumero);
+    // GeisWeb's messages: when one of the answer's names stands at level 1
+    // and again at level 2, each Msg at level 3, Erro its code, Status its text.
+    void LerMensagensGeisWeb(TMsgRetornoCollection &msgs, const QStringList &respostas);
     // The alerts and errors of the SP family (Alerta, then Erro, at level 2)
     // with the NFS-e and RPS keys they name.
     void LerAlertasErrosSP(TMsgRetornoCollection &msgs);
+    // The refusal of a Giap note in Grupo, as attributes of its messages
+    // elements (<messages code="E1" message="what is wrong: what to do"/>):
+    // one message each, with the code, the text up to the last ":" and the
+    // rest as the correction.
+    void LerMensagensGiap(TMsgRetornoCollection &msgs);
+    // The date of data_nfse plus the time of hora_nfse in Grupo, both in the
+    // workstation's formats; a part that does not convert counts as zero.
+    QDateTime DataHoraIPM() const;
     // The SP family's batch information from the InformacoesLote block in
     // Grupo; the count of notes under the answer's own tag.
     void LerInformacoesLoteSP(TInformacoesLote &info, const QString &tagQuantidade) const;

@@ -7,7 +7,9 @@
 #include "radudfeexception.h"
 #include "testutil.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -100,6 +102,72 @@ INSTANTIATE_TEST_SUITE_P(
                 ch = '_';
         return n;
     });
+
+// The continuing form cuts, item after item, what the item-th extraction
+// cuts, with the same group and levels, whatever the walk does in between:
+// a missing item, an item asked again or out of order, another block or tag.
+TEST(DfeLeitor, ExtracaoContinuaIgualAoItemPedido)
+{
+    struct Caso
+    {
+        const char *texto;
+        const char *inicio;
+        const char *fim;
+        std::vector<int> itens;
+    };
+    const char *lista = "<r><a>1</a><b>x</b><a k=\"2\">2</a><a><a>3</a>y</a><ns:a>4</ns:a><a>5</a></r>";
+    for (const Caso &c :
+         {Caso{lista, "a", "", {1, 2, 3, 4, 5, 6, 7, 8}}, Caso{lista, "a", "", {2, 2, 1, 3, 5, 4, 9, 6}},
+          Caso{lista, "r", "a", {1, 2, 3}}, Caso{"<a>1</a><a>2", "a", "", {1, 2, 3, 1}},
+          Caso{"<a>1</a><a>2</a:x>", "a", "", {1, 2, 3}}, Caso{"", "a", "", {1, 2}},
+          Caso{"<a>1</a>", "a", "", {0, 1, 2, 0}}}) {
+        TLeitor pedido, continuo;
+        TLeitor::TMarca marca;
+        pedido.Arquivo = continuo.Arquivo = u(c.texto);
+        for (int item : c.itens) {
+            const QString esperado = pedido.rExtrai(1, u(c.inicio), u(c.fim), item);
+            EXPECT_EQ(continuo.rExtrai(1, u(c.inicio), u(c.fim), item, marca), esperado)
+                << c.texto << " " << item;
+            EXPECT_EQ(continuo.Grupo, pedido.Grupo) << c.texto << " " << item;
+            EXPECT_EQ(continuo.Niveis, pedido.Niveis) << c.texto << " " << item;
+        }
+    }
+
+    // The block walked changes under the walk (a level above is cut again):
+    // the walk starts afresh in the new block.
+    TLeitor l;
+    TLeitor::TMarca marca;
+    l.Arquivo = u("<g><i>1</i><i>2</i></g><g><i>3</i><i>4</i><i>5</i></g>");
+    l.rExtrai(1, u("g"));
+    EXPECT_EQ(l.rExtrai(2, u("i"), QString(), 2, marca), u("<i>2</i>"));
+    l.rExtrai(1, u("g"), QString(), 2);
+    EXPECT_EQ(l.rExtrai(2, u("i"), QString(), 3, marca), u("<i>5</i>"));
+    EXPECT_EQ(l.rExtrai(2, u("j"), QString(), 1, marca), QString());
+    EXPECT_EQ(l.rExtrai(2, u("i"), QString(), 1, marca), u("<i>3</i>"));
+}
+
+TEST(DfeLeitor, ExtracaoContinuaPercorreUmaListaLongaUmaVez)
+{
+    // Twenty thousand blocks: skipping the blocks before each one again
+    // would compare some ten thousand million characters.
+    QString texto = QStringLiteral("<lista>");
+    for (int i = 0; i < 20000; ++i)
+        texto += QStringLiteral("<item><n>%1</n></item>").arg(i);
+    texto += QStringLiteral("</lista>");
+    TLeitor l;
+    l.Arquivo = texto;
+    l.rExtrai(1, u("lista"));
+    TLeitor::TMarca marca;
+    QElapsedTimer t;
+    t.start();
+    int n = 0;
+    while (!l.rExtrai(2, u("item"), QString(), n + 1, marca).isEmpty()) {
+        ASSERT_EQ(l.rCampo(tcInt, u("n")).toInt(), n);
+        ++n;
+    }
+    EXPECT_EQ(n, 20000);
+    EXPECT_LT(t.elapsed(), 2000);
+}
 
 TEST(DfeLeitor, NivelForaDaListaFalha)
 {

@@ -32,6 +32,33 @@ TEST(NFSeLimpeza, PrefixosDasTags)
     EXPECT_EQ(RetirarPrefixo(s("<a:x></a:x><b:y/>"), s("a:")), s("<x></x><b:y/>"));
 }
 
+TEST(NFSeLimpeza, PrefixosNumaPassagemComoUmPorVez)
+{
+    // The one pass gives what removing each prefix in turn gives, also
+    // where removals meet: prefixes in and out of their order, a "/" that a
+    // removal brings forward, tags cut short.
+    const QStringList pedacos = {u"<"_qs, u"</"_qs, u"/"_qs, u"ns1:"_qs, u"ns2:"_qs, u"tc:"_qs, u"a:"_qs,
+                                 u"p:"_qs, u"tipos:"_qs, u"soap:"_qs, u"soapenv:"_qs, u"x"_qs, u">"_qs, u"s"_qs};
+    const QStringList prefixos = {u"ns1:"_qs, u"ns2:"_qs, u"ns3:"_qs, u"ns4:"_qs, u"ns5:"_qs, u"tc:"_qs,
+                                  u"ii:"_qs,  u"p1:"_qs,  u"env:"_qs, u"nfse:"_qs, u"soap:"_qs, u"soap12:"_qs,
+                                  u"soapenv:"_qs, u"SOAP-ENV:"_qs, u"tin:"_qs, u"a:"_qs, u"b:"_qs, u"s:"_qs,
+                                  u"p:"_qs, u"tipos:"_qs};
+    quint32 semente = 12345;
+    const auto sorteio = [&semente](int n) {
+        semente = semente * 1103515245u + 12345u;
+        return int((semente >> 16) % quint32(n));
+    };
+    for (int caso = 0; caso < 20000; ++caso) {
+        QString texto;
+        for (int i = sorteio(12); i >= 0; --i)
+            texto += pedacos[sorteio(int(pedacos.size()))];
+        QString umPorVez = texto;
+        for (const QString &prefixo : prefixos)
+            umPorVez = RetirarPrefixo(umPorVez, prefixo);
+        ASSERT_EQ(RetirarPrefixosNFSe(texto, proGINFES), umPorVez) << qPrintable(texto);
+    }
+}
+
 TEST(NFSeLimpeza, LimpezasDoProvedor)
 {
     struct

@@ -9,9 +9,11 @@
 // VX_FUZZ_SEGUNDOS shortens the runs while working on a reader.
 #include "fuzzutil.h"
 #include "nfseabrirsessaoresposta.h"
+#include "nfsecancnfseresposta.h"
 #include "nfseconssitloterpsresposta.h"
 #include "nfseconsurlresposta.h"
 #include "nfseenvloterpsresposta.h"
+#include "nfselerlistanfse.h"
 #include "respostas_fixturas.h"
 #include "testutil.h"
 
@@ -99,6 +101,17 @@ TEST(NFSeRespostasFuzz, AberturaDeSessao)
 {
     fuzzar(QStringLiteral("abrirsessao_fuzz"), QStringLiteral("abrirsessao"),
            TretAbrirSessao::ProvedoresConhecidos());
+}
+
+TEST(NFSeRespostasFuzz, Cancelamento)
+{
+    fuzzar(QStringLiteral("cancnfse_fuzz"), QStringLiteral("cancnfse"), TretCancNFSe::ProvedoresConhecidos());
+}
+
+TEST(NFSeRespostasFuzz, ListaDeNFSe)
+{
+    fuzzar(QStringLiteral("lerlistanfse_fuzz"), QStringLiteral("lerlistanfse"),
+           TRetornoNFSe::ProvedoresConhecidos());
 }
 
 } // namespace

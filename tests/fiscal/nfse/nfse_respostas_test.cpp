@@ -7,12 +7,15 @@
 #include "dateutils.h"
 #include "exceptions.h"
 #include "nfseabrirsessaoresposta.h"
+#include "nfsecancnfseresposta.h"
 #include "nfsecodigos.h"
 #include "nfseconssitloterpsresposta.h"
 #include "nfseconsurlresposta.h"
 #include "nfseenvloterpsresposta.h"
+#include "nfselerlistanfse.h"
 #include "radudfexslibxml2.h"
 #include "respostas_fixturas.h"
+#include "respostas_lista.h"
 #include "testutil.h"
 
 #include <QElapsedTimer>
@@ -128,10 +131,96 @@ QString resumo(const TretAbrirSessao &r, bool ok)
     return l.join(QLatin1Char('\n'));
 }
 
+QString resumo(const TretCancNFSe &r, bool ok)
+{
+    QStringList l{ok ? QStringLiteral("true") : QStringLiteral("false")};
+    const TInfCanc &i = r.InfCanc;
+    linha(l, "data", data(i.DataHora));
+    linha(l, "confirmacao", i.ConfirmacaoId);
+    linha(l, "sucesso", i.Sucesso);
+    linha(l, "protocolo", i.Protocolo);
+    linha(l, "mensagem", i.Mensagem);
+    const TPedidoCancelamento &p = i.Pedido;
+    const QString pedido = QStringList{p.InfID.ID,
+                                       p.IdentificacaoNfse.Numero,
+                                       p.IdentificacaoNfse.Cnpj,
+                                       p.IdentificacaoNfse.InscricaoMunicipal,
+                                       p.IdentificacaoNfse.CodigoMunicipio,
+                                       p.CodigoCancelamento}
+                               .join(QLatin1Char('/'));
+    if (pedido != QLatin1String("/////"))
+        l << QStringLiteral("pedido=") + pedido;
+    for (const TNotasCanceladasCollectionItem &n : i.NotasCanceladas)
+        l << QStringLiteral("cancelada=%1/%2/%3")
+                 .arg(n.InscricaoMunicipalPrestador, n.NumeroNota, n.CodigoVerificacao);
+    informacoes(l, i.InformacoesLote);
+    mensagens(l, i.MsgRetorno);
+    return l.join(QLatin1Char('\n'));
+}
+
+// An item's XML in short: its beginning and its end.
+QString xmlCurto(const QString &xml)
+{
+    const QString t = visivel(xml);
+    return t.size() <= 48 ? t : t.left(24) + QStringLiteral("...") + t.right(16);
+}
+
+QString resumo(const TRetornoNFSe &r, bool ok)
+{
+    QStringList l{ok ? QStringLiteral("true") : QStringLiteral("false")};
+    linha(l, "protocolo", r.Protocolo);
+    linha(l, "situacao", r.Situacao);
+    linha(l, "sucesso", r.ListaNFSe.Sucesso);
+    if (r.VersaoXML != QLatin1String("2"))
+        linha(l, "versao", r.VersaoXML);
+    if (chave(r.ListaNFSe.ChaveNFeRPS) != QLatin1String("/////"))
+        l << QStringLiteral("chave=") + chave(r.ListaNFSe.ChaveNFeRPS);
+    for (const TLerListaNFSeCollectionItem &item : r.ListaNFSe.CompNfse) {
+        const TNFSe &n = item.NFSe;
+        QString t = QStringLiteral("nfse=%1/%2/%3|rps=%4/%5/%6|lote=%7|protocolo=%8|sit=%9")
+                        .arg(n.Numero, n.CodigoVerificacao, data(n.DataEmissao), n.IdentificacaoRps.Numero,
+                             n.IdentificacaoRps.Serie, TipoRPSToStr(n.IdentificacaoRps.Tipo), n.NumeroLote,
+                             n.Protocolo, n.Situacao);
+        if (n.dhRecebimento.isValid())
+            t += QStringLiteral("|recebida=") + data(n.dhRecebimento);
+        if (n.Cancelada == snSim)
+            t += QStringLiteral("|cancelada=") + data(n.NfseCancelamento.DataHora);
+        if (!n.Link.isEmpty())
+            t += QStringLiteral("|link=") + n.Link;
+        if (!n.Autenticador.isEmpty())
+            t += QStringLiteral("|autenticador=") + n.Autenticador;
+        if (!n.Tomador.IdentificacaoTomador.CpfCnpj.isEmpty())
+            t += QStringLiteral("|tomador=") + n.Tomador.IdentificacaoTomador.CpfCnpj;
+        if (n.Servico.Valores.ValorServicos.toDouble() != 0)
+            t += QStringLiteral("|valor=") +
+                 QString::number(n.Servico.Valores.ValorServicos.toDouble(), 'f', 2);
+        for (const TParcelasCollectionItem &p : n.CondicaoPagamento.Parcelas)
+            t += QStringLiteral("|parcela=%1/%2/%3")
+                     .arg(p.Parcela)
+                     .arg(data(p.DataVencimento))
+                     .arg(p.Valor.toDouble(), 0, 'f', 2);
+        if (!n.XML.isEmpty())
+            t += QStringLiteral("|xml=") + xmlCurto(n.XML);
+        l << t;
+    }
+    mensagens(l, r.ListaNFSe.MsgRetorno);
+    return l.join(QLatin1Char('\n'));
+}
+
+// What a reader is given besides the answer: the list reader finds the
+// providers of the ABRASF answers in the Cidades.ini of its fixtures.
+template <typename R> void preparar(R &) {}
+
+void preparar(TRetornoNFSe &r)
+{
+    r.PathIniCidades = testutil::fixture(QStringLiteral("nfse/respostas/lerlistanfse"));
+}
+
 template <typename R> QString ler(const QString &texto, TnfseProvedor provedor)
 {
     rtl::TestClock relogio(kAgora);
     R r;
+    preparar(r);
     r.Provedor = provedor;
     r.Leitor.Arquivo = texto;
     const bool ok = r.LerXml();
@@ -355,24 +444,363 @@ TEST(NFSeRespostas, FixturasDoLinkEDaSessao)
             << s(NomeEnumeradoNFSe(p));
 }
 
-TEST(NFSeRespostas, RespostasABRASFValidamNoEsquemaDaVersao)
+TEST(NFSeRespostas, FixturasDoCancelamento)
 {
-    const QString esquema = testutil::sourcePath(QStringLiteral("schemas/nfse/abrasf-1.00/nfse.xsd"));
-    int validadas = 0;
-    for (const char *leitor : {"envloterps", "conssitloterps"})
+    conferirFixturas<TretCancNFSe>(
+        "cancnfse",
+        {
+            {"abrasf-confirmacao.xml", linhas({"true", "data=2020-01-31T10:11:12", "confirmacao=C1",
+                                               "pedido=P1/2026000000123/11222333000181/12345/3550308/2"})},
+            {"abrasf-data-invalida.xml", linhas({"false"})},
+            {"abrasf-datahoracancelamento.xml",
+             linhas({"true", "data=2020-01-31T10:11:12", "confirmacao=C2",
+                     "pedido=P2/2026000000123/11222333000181/12345/3550308/2"})},
+            {"abrasf-falhas.xml",
+             linhas({"true", "msg=soap:Server|Servico fora do ar|", "msg=soap:Client|Pedido invalido|"})},
+            {"abrasf-gerar.xml", linhas({"true", "data=2020-02-02T09:30:00", "sucesso=true"})},
+            {"abrasf-lista-fora-da-raiz.xml",
+             linhas({"true", "sucesso=false", "msg=E1|Assinatura invalida|Assine o pedido"})},
+            {"abrasf-lista-mensagens.xml", linhas({"true", "msg=E79|NFS-e ja cancelada|Nada a fazer",
+                                                   "msg=E80|Prazo de cancelamento vencido|"})},
+            {"abrasf-raiz-minuscula.xml", linhas({"true", "data=2020-02-01T08:00:00", "confirmacao=C3",
+                                                  "pedido=p3/55/11222333000181//4106902/1"})},
+            {"adm-cancelada.xml",
+             linhas({"true", "sucesso=S", "msg=E9|Aviso do prestador|Atualize o cadastro"})},
+            {"agili-protocolo.xml", linhas({"true", "data=2020-03-04T05:06:07", "protocolo=REQ-991"})},
+            {"assessorpublico-nao-sucesso.xml",
+             linhas({"true", "msg=|<RESPOSTA>Operacao NÃO Sucesso</RESPOSTA>\\n|"})},
+            {"assessorpublico-sucesso.xml",
+             linhas({"true", "sucesso=S", "mensagem=<RESPOSTA>Sucesso</RESPOSTA>\\n",
+                     "msg=|<RESPOSTA>Sucesso</RESPOSTA>\\n|"})},
+            {"centi-status-2.xml", linhas({"true"})},
+            {"centi-status-3.xml", linhas({"true", "sucesso=S"})},
+            {"conam-cancelado.xml", linhas({"true", "data=2020-01-31T10:11:12", "sucesso=true"})},
+            {"conam-recusado.xml", linhas({"true", "sucesso=false", "msg=301|Nota nao pode ser cancelada|"})},
+            {"cta-recusado.xml", linhas({"true", "sucesso=false", "msg=31|Nota inexistente|"})},
+            {"dsfsjc-confirmacao.xml", linhas({"true", "data=2020-01-31T10:11:12", "sucesso=S",
+                                               "pedido=/702/11222333000181/5566/3549904/"})},
+            {"egoverneiss-cancelado.xml", linhas({"true", "sucesso=true"})},
+            {"egoverneiss-erro.xml", linhas({"true", "msg=Erro|Nota ja cancelada|"})},
+            {"el-cancelado.xml", linhas({"false", "data=2026-01-02T03:04:05", "sucesso=C",
+                                         "msg=|Nota cancelada|", "msg=|Recibo emitido|"})},
+            {"elotech-confirmacao.xml",
+             linhas({"true", "data=2020-01-31T10:11:12", "sucesso=S",
+                     "pedido=/9001/11222333000181/12345/4115200/", "msg=L5|Cancelada||rps=31/A/1"})},
+            {"equiplano-cancelado.xml",
+             linhas({"true", "data=2020-01-31T10:11:12", "sucesso=true", "msg=E3|Aviso|Nenhuma"})},
+            {"geisweb-mensagens.xml", linhas({"true", "msg=true|Nota inexistente|"})},
+            {"giap-cancelado.xml",
+             linhas({"true", "data=2026-01-02T03:04:05", "sucesso=True", "protocolo=200",
+                     "mensagem=Nota Fiscal Cancelada com Sucesso!", "cancelada=/4410/"})},
+            {"giap-recusado.xml",
+             linhas({"false", "msg=E1 |Nota invalida: informe o numero| use o da nota"})},
+            {"giap-referencia-invalida.xml",
+             linhas({"false", "data=2026-01-02T03:04:05", "sucesso=True", "protocolo=200",
+                     "mensagem=Nota Fiscal Cancelada com Sucesso!", "cancelada=/4412/"})},
+            {"ginfes-recusado.xml", linhas({"true", "msg=E2|Nota inexistente|Confira o numero"})},
+            {"ginfes-sucesso.xml",
+             linhas({"true", "data=2020-01-31T10:11:12", "sucesso=TRUE", "mensagem=Cancelamento efetuado"})},
+            {"governa-ja-cancelada.xml",
+             linhas({"true", "data=2026-01-02T03:04:05", "sucesso=F", "msg=|Nota ja cancelada|"})},
+            {"governa-lote.xml",
+             linhas({"true", "sucesso=F", "msg=|Nota 31 inexistente|", "msg=|Nota 32 fora do prazo|"})},
+            {"infisc-cancelado.xml",
+             linhas({"true", "data=2020-01-31T10:11:12", "sucesso=100", "protocolo=9988",
+                     "pedido=/43190311222333000181001000000081/11222333000181///"})},
+            {"infisc-recusado-error.xml",
+             linhas({"true", "sucesso=200", "msg=|Error de schema CNPJ 11222333000181 DATA |"})},
+            {"infisc-recusado.xml",
+             linhas({"true", "sucesso=200", "protocolo=9989",
+                     "msg=123|123 Error nota ja cancelada CNPJ 11222333000181 DATA 2020-01-31T10:11:12|"})},
+            {"ipm-cancelado.xml",
+             linhas({"true", "data=2026-01-02T03:04:05", "sucesso=True", "mensagem=Nota cancelada"})},
+            {"ipm-recusado.xml", linhas({"false", "sucesso=False", "msg=00002|Nota ja cancelada|"})},
+            {"issdsf-cancelado.xml",
+             linhas({"true", "data=2026-01-02T00:00:00", "sucesso=S", "cancelada=317330/81/D81",
+                     "cancelada=317330/82/D82", "msg=A1|Primeiro alerta|", "msg=A2|Segundo alerta|",
+                     "msg=E1|Um erro|"})},
+            {"issdsf-sem-raiz.xml", linhas({"false"})},
+            {"issnet-confirmacao.xml",
+             linhas({"true", "data=2020-01-31T10:11:12", "sucesso=true",
+                     "pedido=/881/<Cnpj>11222333000181</Cnpj>/12345//", "msg=A10|Aviso|"})},
+            {"nfsebrasil-resposta.xml",
+             linhas({"false",
+                     "msg=|<RespostaCancelamento><erro>Nota inexistente</erro></RespostaCancelamento>\\n|"})},
+            {"notablu-recusado.xml",
+             linhas({"true", "sucesso=false", "msg=1305|Nota inexistente||chave=778////4/U"})},
+            {"siat-cancelado.xml", linhas({"true", "data=2026-01-02T00:00:00", "sucesso=true"})},
+            {"sigcorp-data-americana.xml", linhas({"true", "data=2020-01-31T10:11:12"})},
+            {"sigiss-cancelado.xml", linhas({"true", "data=2026-01-02T03:04:05", "sucesso=True",
+                                             "mensagem=Cancelamento: nenhum", "cancelada=//"})},
+            {"sigiss-nao-existe.xml", linhas({"false", "msg=0|Nota Não Existe|"})},
+            {"sigiss-recusado.xml", linhas({"false", "msg=12|Cancelamento: Nota ja cancelada|"})},
+            {"simpliss-codigo.xml", linhas({"true", "sucesso=C001", "pedido=S1/////C001"})},
+            {"smarapd-sem-sucesso.xml",
+             linhas({"true", "msg=|<retorno>Cancelamento sem sucesso: nota ja paga</retorno>\\n|"})},
+            {"smarapd-sucesso.xml",
+             linhas({"true", "sucesso=S", "mensagem=<retorno>Nota cancelada com sucesso</retorno>\\n",
+                     "msg=|<retorno>Nota cancelada com sucesso</retorno>\\n|"})},
+            {"sp-cancelado.xml", linhas({"true", "data=2026-01-02T03:04:05", "sucesso=true",
+                                         "info=0/39616924/11222333000181/2020-01-31T10:11:12/1/0/0",
+                                         "msg=A9|Cancelada fora do mes||chave=39616924/101/AB12CD34///"})},
+            {"speedgov-sucesso.xml", linhas({"true", "data=2020-01-31T10:11:12", "sucesso=true"})},
+        });
+}
+
+TEST(NFSeRespostas, FixturasDaListaDeNFSe)
+{
+    conferirFixturas<TRetornoNFSe>(
+        "lerlistanfse",
+        {
+            {"abrasf-cidade.xml",
+             linhas({"true", "protocolo=0", "situacao=4", "versao=1",
+                     "nfse=401//|rps=//1|lote=|protocolo=0|sit=4|xml=<Nfse><InfNfse><Numero>4.../InfNfse></"
+                     "Nfse>"})},
+            {"abrasf-falha-soap.xml", linhas({"true", "msg=soap:Server|Servico fora do ar|"})},
+            {"abrasf-falha-soap12.xml", linhas({"true", "msg=||"})},
+            {"abrasf-gerar-sem-lista.xml",
+             linhas({"true", "protocolo=PR77", "situacao=3",
+                     "nfse=205/CV205/2026-03-11T09:15:00|rps=15/A/"
+                     "1|lote=77|protocolo=PR77|sit=3|tomador=12345678909|valor=50.00|xml=<Nfse "
+                     "versao=\"2.02\"><Inf.../InfNfse></Nfse>"})},
+            {"abrasf-lote-cancelada.xml",
+             linhas({"true", "protocolo=0", "situacao=4",
+                     "nfse=204/CV204/2026-03-11T09:15:00|rps=14/A/"
+                     "1|lote=|protocolo=0|sit=4|cancelada=2026-03-12T10:00:00|tomador=12345678909|valor=150."
+                     "00|xml=<Nfse versao=\"2.02\"><Inf...fseCancelamento>"})},
+            {"abrasf-mensagens.xml", linhas({"true", "msg=E160|Nenhuma NFS-e encontrada|Revise o periodo",
+                                             "msg=E161|Prestador sem permissao|"})},
+            {"abrasf-rejeitada-no-meio.xml",
+             linhas({"true", "protocolo=0", "situacao=4",
+                     "nfse=301/BT301/2026-03-11T09:15:00|rps=21/B/"
+                     "1|lote=|protocolo=0|sit=4|valor=300.00|parcela=1/2026-04-10T00:00:00/100.00|parcela=2/"
+                     "2026-05-10T00:00:00/200.00|xml=<Nfse><InfNfse id=\"NFS30.../InfNfse></Nfse>",
+                     "nfse=303/BT303/2026-03-11T09:15:00|rps=23/B/"
+                     "1|lote=|protocolo=0|sit=4|valor=300.00|parcela=1/2026-04-10T00:00:00/"
+                     "50.00|xml=<Nfse><InfNfse id=\"NFS30.../InfNfse></Nfse>"})},
+            {"abrasf-sem-raiz.xml", linhas({"true", "msg=X1|Raiz desconhecida|"})},
+            {"abrasf-servicoprestado-tres.xml",
+             linhas({"true", "protocolo=0", "situacao=4",
+                     "nfse=201/CV201/2026-03-11T09:15:00|rps=11/A/"
+                     "1|lote=|protocolo=0|sit=4|tomador=12345678909|valor=100.00|xml=<Nfse "
+                     "versao=\"2.02\"><Inf.../InfNfse></Nfse>",
+                     "nfse=202/CV202/2026-03-11T09:15:00|rps=12/A/"
+                     "1|lote=|protocolo=0|sit=4|tomador=98765432100|valor=200.00|xml=<Nfse "
+                     "versao=\"2.02\"><Inf.../InfNfse></Nfse>",
+                     "nfse=203/CV203/2026-03-11T09:15:00|rps=13/A/"
+                     "1|lote=|protocolo=0|sit=4|tomador=11144477735|valor=300.00|xml=<Nfse "
+                     "versao=\"2.02\"><Inf.../InfNfse></Nfse>"})},
+            {"assessorpublico-inconsistencia.xml",
+             linhas(
+                 {"true", "protocolo=0", "situacao=4", "msg=|Nota nao localizada|", "msg=|Chave invalida|"})},
+            {"conam-mensagens.xml",
+             linhas({"true", "protocolo=0", "situacao=4", "msg=117|Protocolo inexistente|"})},
+            {"coplan-mensagens.xml", linhas({"true", "msg=C1|Primeira|", "msg=C2|Segunda|Corrija"})},
+            {"cta-consultalote.xml",
+             linhas({"true", "protocolo=612", "situacao=4", "sucesso=true", "chave=317330/44/CT612//44/NF"})},
+            {"egoverneiss-emitida.xml", linhas({"true", "nfse=9//|rps=//1|lote=|protocolo=|sit=|link=https://"
+                                                        "egov.exemplo.test/9|autenticador=AUT-9"})},
+            {"egoverneiss-erro.xml", linhas({"true", "msg=Erro|Tomador invalido|"})},
+            {"el-mensagens.xml",
+             linhas({"true", "protocolo=0", "situacao=4", "msg=|E042 - Nota nao encontrada|",
+                     "msg=|E043 - Periodo invalido|"})},
+            {"equiplano-erros.xml",
+             linhas({"true", "msg=E05|Nota inexistente|Confira o numero", "msg=A01|Consulta antiga|"})},
+            {"geisweb-mensagens.xml",
+             linhas({"true", "msg=true|Nota inexistente|", "msg=true|Periodo invalido|"})},
+            {"giap-existe.xml", linhas({"true", "sucesso=True", "chave=/4410/GP55AA///"})},
+            {"giap-nao-existe.xml", linhas({"false", "msg=0|Nota Não Existe|"})},
+            {"governa-consulta-cancelamento.xml",
+             linhas({"true", "protocolo=0", "situacao=4",
+                     "nfse=//|rps=//1|lote=|protocolo=|sit=|recebida=2026-01-02T00:00:00",
+                     "msg=|Inscricao bloqueada|", "msg=|Nota não cancelada!|",
+                     "msg=|Data de Cancelamento: 05/03/2019|"})},
+            {"iibrasilv2-informacoes.xml",
+             linhas(
+                 {"true",
+                  "nfse=3001/II3001/|rps=61/A/1|lote=|protocolo=|sit=|link=https://ii.exemplo.test/3001"})},
+            {"ipm-erros.xml",
+             linhas({"true", "protocolo=0", "situacao=4", "msg=00129|00129 - Prestador nao habilitado|",
+                     "msg=00044|00044 - Tomador sem endereco|"})},
+            {"ipm-nfse.xml",
+             linhas({"true", "protocolo=AUT15", "situacao=4", "chave=/15/Z9Y8X7//41/U",
+                     "nfse=15/Z9Y8X7/2019-03-05T10:20:30|rps=41/U/"
+                     "1|lote=|protocolo=AUT15|sit=2|recebida=2019-03-05T10:20:30|cancelada=|link=https://"
+                     "nfse.exemplo.test/ver?n=15&c=Z9|xml=<retorno><numero_nfse>15...rps></retorno>\\n"})},
+            {"ipm-usuario.xml", linhas({"true", "msg=00002|Usuário e/ou senha informados são inválidos|"})},
+            {"issdigital-listas.xml", linhas({"true", "protocolo=0", "situacao=4", "msg=D1|Primeira lista|",
+                                              "msg=D2|Segunda lista|", "msg=D1|Primeira lista|"})},
+            {"issdsf-erros.xml",
+             linhas({"true", "protocolo=0", "situacao=4", "msg=206|RPS ja convertido||chave=317330////31/NF",
+                     "msg=207|RPS cancelado||chave=317330////32/NF"})},
+            {"nfsebrasil-erros.xml", linhas({"true", "protocolo=0", "situacao=4", "msg=|Lote inexistente|",
+                                             "msg=|Prestador invalido|"})},
+            {"notablu-envio.xml", linhas({"true", "protocolo=0", "situacao=4", "sucesso=true"})},
+            {"pvh-mensagem-rps.xml", linhas({"true", "msg=E10|RPS ja informado||chave=/88////"})},
+            {"sigiss-erro.xml", linhas({"false", "msg=31|Consulta: Nota de outro prestador|"})},
+            {"sigiss-nao-existe.xml", linhas({"false", "msg=0|Nota Não Existe|"})},
+            {"sigiss-nota.xml",
+             linhas({"true",
+                     "nfse=77//|rps=//1|lote=|protocolo=|sit=|link=https://sigiss.exemplo.test/nota/77"})},
+            {"sp-consulta.xml", linhas({"true", "protocolo=0", "situacao=4", "sucesso=true",
+                                        "msg=|||chave=39616924/101/AB12CD34//7/A",
+                                        "msg=224|Aliquota divergente||chave=39616924/101////"})},
+            {"speedgov-mensagens.xml", linhas({"true", "protocolo=0", "situacao=4", "msg=S1|Sem notas|"})},
+            {"tecnos-data-envio.xml",
+             linhas({"false", "protocolo=0", "situacao=4",
+                     "nfse=206/CV206/2026-03-11T09:15:00|rps=16/A/"
+                     "1|lote=55|protocolo=0|sit=4|recebida=2026-03-09T08:07:06|tomador=12345678909|valor=80."
+                     "00|xml=<Nfse versao=\"2.02\"><Inf.../InfNfse></Nfse>"})},
+            {"tecnos-sem-protocolo.xml", linhas({"false", "protocolo=0", "situacao=4",
+                                                 "nfse=207/CV207/2026-03-11T09:15:00|rps=17/A/"
+                                                 "1|lote=0|protocolo=0|sit=4|tomador=12345678909|valor=90.00|"
+                                                 "xml=<Nfse versao=\"2.02\"><Inf.../InfNfse></Nfse>"})},
+            {"webfisco-itens.xml", linhas({"true", "msg=Erro||", "msg=Erro||"})},
+        });
+}
+
+TEST(NFSeRespostas, ListaLongaLidaUmaVezEmOrdem)
+{
+    // A month's consultation: each NFS-e is the one the n-th extraction of
+    // CompNfse gives, in order, and its XML is that CompNfse's content.
+    const QString texto = respostaslista::ConsultaComNfses(1000);
+    TRetornoNFSe r;
+    r.Provedor = proABRASFv2;
+    r.Leitor.Arquivo = texto;
+    EXPECT_TRUE(r.LerXml());
+    ASSERT_EQ(r.ListaNFSe.CompNfse.Count(), 1000);
+    TLeitor pedido;
+    pedido.Arquivo = r.Leitor.Arquivo;
+    pedido.rExtrai(1, QStringLiteral("ConsultarNfseResposta"));
+    pedido.rExtrai(2, QStringLiteral("ListaNfse"));
+    for (int i = 0; i < 1000; ++i) {
+        const TNFSe &n = r.ListaNFSe.CompNfse.GetItem(i)->NFSe;
+        ASSERT_EQ(s(n.Numero), s(QString::number(i + 1)));
+        ASSERT_EQ(s(n.IdentificacaoRps.Numero), s(QString::number(i + 1)));
+        if (i % 333 == 0 || i == 999) {
+            EXPECT_EQ(s(n.XML), s(nfselerlistanfse::ConteudoDoElemento(
+                                    pedido.rExtrai(3, QStringLiteral("CompNfse"), QString(), i + 1),
+                                    QStringLiteral("CompNfse"))));
+        }
+    }
+    EXPECT_TRUE(
+        r.ListaNFSe.CompNfse.GetItem(999)->NFSe.XML.startsWith(QLatin1String("<Nfse versao=\"2.02\">")));
+}
+
+TEST(NFSeRespostas, ErroNaListaDaFalseEGuardaAsNotasLidas)
+{
+    // The second NFS-e's date is no date: the reading stops there, the first stays.
+    const QString boa =
+        QStringLiteral("<CompNfse><Nfse><InfNfse><Numero>1</Numero><DataEmissao>2026-03-11T09:15:00"
+                       "</DataEmissao></InfNfse></Nfse></CompNfse>");
+    QString ruim = boa;
+    ruim.replace(QLatin1String("<Numero>1"), QLatin1String("<Numero>2"))
+        .replace(QLatin1String("2026-03-11T09:15:00"), QLatin1String("ontem"));
+    TRetornoNFSe r;
+    r.Provedor = proABRASFv2;
+    r.Leitor.Arquivo = QStringLiteral("<ConsultarNfseResposta><ListaNfse>%1%2%1</ListaNfse>"
+                                      "<ListaMensagemRetorno><MensagemRetorno><Codigo>X</Codigo>"
+                                      "</MensagemRetorno></ListaMensagemRetorno></ConsultarNfseResposta>")
+                           .arg(boa, ruim);
+    EXPECT_FALSE(r.LerXml());
+    ASSERT_EQ(r.ListaNFSe.CompNfse.Count(), 1);
+    EXPECT_EQ(s(r.ListaNFSe.CompNfse.GetItem(0)->NFSe.Numero), "1");
+}
+
+TEST(NFSeRespostas, CONAMCanceladaPelaSituacaoDaNota)
+{
+    // The CONAM NFS-e has no document reader yet: the copy is shown on a
+    // note read by hand. Its own situation is kept, "2" being cancelled.
+    struct Caso
+    {
+        TnfseProvedor provedor;
+        const char *situacaoDaNota;
+        const char *situacao;
+        TnfseSimNao cancelada;
+        const char *motivo;
+    };
+    for (const Caso &c :
+         {Caso{proCONAM, "2", "2", snSim, "Erro de digitacao"},
+          Caso{proCONAM, "1", "1", snNao, "Erro de digitacao"},
+          Caso{proCONAM, "", "", snNao, "Erro de digitacao"}, Caso{proGINFES, "2", "4", snNao, ""}}) {
+        TNFSe lida, item;
+        lida.Situacao = QString::fromLatin1(c.situacaoDaNota);
+        lida.MotivoCancelamento = QStringLiteral("Erro de digitacao");
+        lida.NumeroLote = QStringLiteral("31");
+        TRetornoNFSe::CopiarNfse(item, lida, c.provedor, QStringLiteral("0"), QStringLiteral("P1"),
+                                 QStringLiteral("4"));
+        EXPECT_EQ(s(item.Situacao), c.situacao) << c.situacaoDaNota;
+        EXPECT_EQ(item.Cancelada, c.cancelada) << c.situacaoDaNota;
+        EXPECT_EQ(s(item.MotivoCancelamento), c.motivo) << c.situacaoDaNota;
+        EXPECT_EQ(s(item.NumeroLote), "31");
+        EXPECT_EQ(s(item.Protocolo), "P1");
+    }
+}
+
+TEST(NFSeRespostas, SucessoDoTextoLivre)
+{
+    for (const auto &[texto, sucesso] : {std::pair{"Nota cancelada com sucesso", true},
+                                         {"SUCESSO", true},
+                                         {"Sucesso.", true},
+                                         {"Processado com Sucesso!", true},
+                                         {"sem sucesso", false},
+                                         {"Cancelamento SEM SUCESSO", false},
+                                         {"não sucesso", false},
+                                         {"NÃO SUCESSO", false},
+                                         {"nao sucesso", false},
+                                         {"insucesso", false},
+                                         {"sucessos", false},
+                                         {"sem sucesso; depois: sucesso", true},
+                                         {"", false},
+                                         {"<msg>sucesso</msg>", true}}) {
+        EXPECT_EQ(nfsecancnfse::TextoDeSucesso(QString::fromUtf8(texto)), sucesso) << texto;
+        TretCancNFSe r;
+        r.Provedor = proSMARAPD;
+        r.Leitor.Arquivo = QString::fromUtf8(texto);
+        EXPECT_TRUE(r.LerXml());
+        EXPECT_EQ(r.InfCanc.Sucesso == QLatin1String("S"), sucesso) << texto;
+        ASSERT_EQ(r.InfCanc.MsgRetorno.Count(), 1) << texto;
+        EXPECT_EQ(s(r.InfCanc.MsgRetorno.GetItem(0)->Mensagem), texto);
+    }
+}
+
+// The ABRASF files of the readers' folders that declare the namespace, each
+// validated against the schema of its version; their names.
+QStringList validarABRASF(std::initializer_list<const char *> leitores, const char *esquema,
+                          const char *nameSpace)
+{
+    const QString caminho = testutil::sourcePath(QString::fromLatin1(esquema));
+    const QString declarado = QStringLiteral("xmlns=\"%1\"").arg(QString::fromLatin1(nameSpace));
+    QStringList validadas;
+    for (const char *leitor : leitores)
         for (const QString &arquivo : respostas::Fixturas(QString::fromLatin1(leitor))) {
             QString texto = respostas::TextoDaFixtura(QString::fromLatin1(leitor), arquivo);
-            if (!arquivo.startsWith(QLatin1String("abrasf-")) ||
-                !texto.contains(QLatin1String("xmlns=\"http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd\"")))
+            if (!arquivo.startsWith(QLatin1String("abrasf-")) || !texto.contains(declarado))
                 continue;
             texto.remove(0, texto.indexOf(QLatin1Char('\n')) + 1); // the declaration
             dfexml::FalhaSchema falha = dfexml::FalhaSchema::Nenhuma;
             dfexml::ErroXml erro;
-            EXPECT_TRUE(dfexml::ValidarComSchema(texto, esquema, falha, erro))
+            EXPECT_TRUE(dfexml::ValidarComSchema(texto, caminho, falha, erro))
                 << leitor << "/" << s(arquivo) << ": " << s(erro.mensagem);
-            ++validadas;
+            validadas << arquivo;
         }
-    EXPECT_EQ(validadas, 6);
+    return validadas;
+}
+
+TEST(NFSeRespostas, RespostasABRASF2ValidamNoEsquema)
+{
+    const QStringList validadas = validarABRASF({"cancnfse", "lerlistanfse"}, "schemas/nfse/abrasf-2.02/nfse_v2_02.xsd",
+                                                "http://www.abrasf.org.br/nfse.xsd");
+    EXPECT_EQ(s(validadas.join(QLatin1Char(' '))),
+              "abrasf-confirmacao.xml abrasf-lista-mensagens.xml abrasf-lote-cancelada.xml abrasf-mensagens.xml "
+              "abrasf-servicoprestado-tres.xml");
+}
+
+TEST(NFSeRespostas, RespostasABRASFValidamNoEsquemaDaVersao)
+{
+    const QStringList validadas = validarABRASF({"envloterps", "conssitloterps"}, "schemas/nfse/abrasf-1.00/nfse.xsd",
+                                                "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd");
+    EXPECT_EQ(validadas.size(), 6);
 }
 
 TEST(NFSeRespostas, DataInvalidaDaFalseEGuardaOQueFoiLido)
@@ -543,6 +971,7 @@ template <typename R> void lerQuebradas(const char *leitor)
             QElapsedTimer t;
             t.start();
             R r;
+            preparar(r);
             r.Provedor = provedor;
             r.Leitor.Arquivo = v;
             try {
@@ -562,6 +991,8 @@ TEST(NFSeRespostas, RespostasQuebradasNaoDerrubamOLeitor)
     lerQuebradas<TretSitLote>("conssitloterps");
     lerQuebradas<TretURL>("consurl");
     lerQuebradas<TretAbrirSessao>("abrirsessao");
+    lerQuebradas<TretCancNFSe>("cancnfse");
+    lerQuebradas<TRetornoNFSe>("lerlistanfse");
 }
 
 } // namespace

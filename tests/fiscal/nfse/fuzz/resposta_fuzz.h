@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <type_traits>
 
 // A broken promise of the reader: reported with its line, then a crash for the fuzzer.
 #define exigeResposta(condicao)                                                                              \
@@ -24,9 +25,10 @@
         }                                                                                                    \
     } while (0)
 
-// R is the reader; resumo(reader, result) gives its whole record as text.
-template <typename R, typename Resumo>
-int LerRespostaFuzz(const uint8_t *data, std::size_t size, Resumo resumo)
+// R is the reader; resumo(reader, result) gives its whole record as text;
+// preparar(reader), when given, sets what the reader needs besides the answer.
+template <typename R, typename Resumo, typename Preparar = std::nullptr_t>
+int LerRespostaFuzz(const uint8_t *data, std::size_t size, Resumo resumo, Preparar preparar = nullptr)
 {
     if (size == 0 || size > 64 * 1024)
         return 0;
@@ -39,6 +41,8 @@ int LerRespostaFuzz(const uint8_t *data, std::size_t size, Resumo resumo)
 
     const auto ler = [&](QString &saida) {
         R r;
+        if constexpr (!std::is_same_v<Preparar, std::nullptr_t>)
+            preparar(r);
         r.Provedor = provedor;
         r.Leitor.Arquivo = texto;
         try {
