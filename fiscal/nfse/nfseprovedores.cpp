@@ -1,5 +1,8 @@
 #include "nfseprovedores.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace {
 
 using enum TVersaoNFSe;
@@ -188,4 +191,16 @@ TLayOutXML LayoutDoProvedor(TnfseProvedor provedor)
 TVersaoNFSe VersaoDoProvedor(TnfseProvedor provedor)
 {
     return NoIntervalo(provedor) ? kProvedores[provedor].versao : TVersaoNFSe::ve100;
+}
+
+QString ArquivoParametroNFSe(const QString &pasta, const QString &nome)
+{
+    const QString exato = pasta + nome;
+    if (QFileInfo(exato).isFile())
+        return exato;
+    const QStringList nomes = QDir(pasta).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString &n : nomes)
+        if (n.compare(nome, Qt::CaseInsensitive) == 0)
+            return pasta + n;
+    return {};
 }

@@ -11,3 +11,9 @@ TnfseProvedor NomeParaProvedor(bool &ok, const QString &nome);
 TLayOutXML LayoutDoProvedor(TnfseProvedor provedor);
 // ve100 for an ordinal outside the type.
 TVersaoNFSe VersaoDoProvedor(TnfseProvedor provedor);
+
+// The parameter file of that name in the folder ("Cidades.ini", a
+// provider's file): the name as given when it is there, else the first file
+// (in name order) whose name equals it without regard to case, so files
+// written where names ignore case are still found. Empty when there is none.
+QString ArquivoParametroNFSe(const QString &pasta, const QString &nome);

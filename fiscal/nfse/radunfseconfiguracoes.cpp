@@ -22,25 +22,9 @@ QString comBarra(const QString &pasta)
     return pasta.endsWith(QLatin1Char('/')) ? pasta : pasta + QLatin1Char('/');
 }
 
-// The file of that name in the folder: the name as given when it is there,
-// else the first file (in name order) whose name equals it without regard to
-// case, so files written where names ignore case are still found. Empty when
-// there is none.
-QString acharArquivo(const QString &pasta, const QString &nome)
-{
-    const QString exato = pasta + nome;
-    if (QFileInfo(exato).isFile())
-        return exato;
-    const QStringList nomes = QDir(pasta).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    for (const QString &n : nomes)
-        if (n.compare(nome, Qt::CaseInsensitive) == 0)
-            return pasta + n;
-    return {};
-}
-
 TVXIniDocument abrirParametros(const QString &pasta, const QString &nome)
 {
-    const QString arquivo = acharArquivo(pasta, nome);
+    const QString arquivo = ArquivoParametroNFSe(pasta, nome);
     if (arquivo.isEmpty())
         throw rtl::Exception(QStringLiteral("Arquivo de Parâmetro não encontrado: ") + pasta + nome);
     return TVXIniDocument::fromFile(arquivo);

@@ -267,10 +267,11 @@ TnfseProvedor TNFSeR::ProvedorPorMunicipio(const QString &codigoMunicipio) const
     QString pasta = PathIniCidades;
     while (pasta.endsWith(QLatin1Char('/')) || pasta.endsWith(QLatin1Char('\\')))
         pasta.chop(1);
-    const QString arquivo = pasta + QStringLiteral("/Cidades.ini");
+    const QString arquivo = ArquivoParametroNFSe(pasta + QLatin1Char('/'), QStringLiteral("Cidades.ini"));
+    if (arquivo.isEmpty())
+        throw VOVUrURaZazerurar(QStringLiteral("Arquivo de Parâmetro não encontrado: ") + pasta +
+                                QStringLiteral("/Cidades.ini"));
     const QFileInfo info(arquivo);
-    if (!info.exists())
-        throw VOVUrURaZazerurar(QStringLiteral("Arquivo de Parâmetro não encontrado: ") + arquivo);
 
     QString nome;
     {

@@ -124,6 +124,17 @@ TEST_F(NFSeRCidades, ProvedorDetectadoPeloMunicipio)
     EXPECT_EQ(r3.Provedor, proAbaco);
 }
 
+TEST_F(NFSeRCidades, TabelaGravadaComOutraCaixaEncontrada)
+{
+    // A table copied from a system whose file names ignore case.
+    const auto outra = testutil::tempDir();
+    gravar(outra->path() + QStringLiteral("/cidades.ini"), "[3550308]\r\nProvedor=Abaco\r\n");
+    TNFSe n;
+    TNFSeR r(n);
+    r.PathIniCidades = outra->path();
+    EXPECT_EQ(r.ProvedorPorMunicipio(QStringLiteral("3550308")), proAbaco);
+}
+
 TEST_F(NFSeRCidades, ArquivoAusenteLidoUmaVezENuncaAbertoComProvedor)
 {
     TNFSe n;
