@@ -23,6 +23,7 @@ class TinfUnidTranspCTeCollection;
 class TPeriCTeCollection;
 class TinfMunDescargaCollectionItem;
 class TinfLocal;
+class TinfEntregaParcial;
 
 // The manifest writer's own options; not the XML generator's TGeradorOpcoes.
 class TGeradorOpcoes
@@ -65,6 +66,8 @@ class TMDFeW
     // fails (VOVUrURaZazerurar), and then leaves no result.
     bool GerarXml();
 
+    struct TipoDocumento; // a kind of document carried by key (CT-e, NF-e, MDF-e)
+
   protected:
     // The content of each modal's group inside infModal; the frame of
     // infModal and the choice of the modal are the writer's. Virtual so that
@@ -92,6 +95,9 @@ class TMDFeW
     // Documents and the closing groups (mdfemdfewdoc.cpp).
     void GerarInfDoc();
     void GerarInfMunDescarga(const TinfMunDescargaCollectionItem &mun);
+    void GerarDocumentoComChave(const TipoDocumento &tipo, const QString &chave, const QString &SegCodBarra,
+                                const QString &indReentrega, const TinfUnidTranspCTeCollection &unidades,
+                                const TPeriCTeCollection &peri, const TinfEntregaParcial *entrega);
     void GerarInfUnidTransp(const TinfUnidTranspCTeCollection &lista);
     void GerarPeri(const TPeriCTeCollection &lista, const QString &IDLimite);
     void GerarSeg();

@@ -11,21 +11,33 @@ namespace mdfe {
 
 namespace {
 
-// The key of a document carried: written as its digits; a key that has
-// digits but no valid check digit is an alert of its own.
-void chaveDoDocumento(TGerador &g, const QString &ID, const QString &TAG, const QString &chave,
-                      const QString &Descricao)
-{
-    const QString d = mdfew::digitos(chave);
-    g.wCampo(tcEsp, ID, TAG, 44, 44, 1, d, Descricao);
-    if (!d.isEmpty() && !ValidarChave(d))
-        g.wAlerta(ID, TAG, Descricao, mdfew::kInvalido);
-}
-
 bool temLocal(const TinfLocal &l)
 {
     return l.CEP > 0 || l.latitude != 0 || l.longitude != 0;
 }
+
+} // namespace
+
+// The documents carried by key differ in names and IDs only.
+struct TMDFeW::TipoDocumento
+{
+    const char *grupo;
+    const char *idGrupo;
+    const char *tagChave;
+    const char *idChave;
+    const char *descricaoChave;
+    const char *idSegCodBarra; // nullptr: the kind has no second bar code
+    const char *idLimitePeri;
+};
+
+namespace {
+
+constexpr TMDFeW::TipoDocumento kCTe{
+    "infCTe", "#048", "chCTe", "#049", "Chave de acesso do CT-e referenciado", "#050", "#89"};
+constexpr TMDFeW::TipoDocumento kNFe{
+    "infNFe", "#057", "chNFe", "#058", "Chave de acesso das NF-e referenciadas", "#059", "#369"};
+constexpr TMDFeW::TipoDocumento kMDFeTransp{
+    "infMDFeTransp", "#057", "chMDFe", "#058", "Chave de acesso das NF-e referenciadas", nullptr, "#369"};
 
 } // namespace
 
@@ -45,10 +57,6 @@ void TMDFeW::GerarInfDoc()
 void TMDFeW::GerarInfMunDescarga(const TinfMunDescargaCollectionItem &mun)
 {
     TGerador &g = Gerador;
-    const bool v3 = Versao300();
-    const QString descReentrega = QStringLiteral("Indicador de reentrega");
-    const QString descSegCod = QStringLiteral("Segundo código de barras");
-
     g.wGrupo(QStringLiteral("infMunDescarga"), QStringLiteral("#045"));
     const QString descMun = QStringLiteral("Código IBGE do município");
     g.wCampo(tcInt, QStringLiteral("#046"), QStringLiteral("cMunDescarga"), 7, 7, 1, mun.cMunDescarga,
@@ -59,30 +67,9 @@ void TMDFeW::GerarInfMunDescarga(const TinfMunDescargaCollectionItem &mun)
              QStringLiteral("Nome do município"));
 
     if (MDFe.Ide.tpEmit == temTransportadora) {
-        for (const TinfCTeCollectionItem &d : mun.infCTe) {
-            g.wGrupo(QStringLiteral("infCTe"), QStringLiteral("#048"));
-            chaveDoDocumento(g, QStringLiteral("#049"), QStringLiteral("chCTe"), d.chCTe,
-                             QStringLiteral("Chave de acesso do CT-e referenciado"));
-            g.wCampo(tcStr, QStringLiteral("#050"), QStringLiteral("SegCodBarra"), 36, 36, 0, d.SegCodBarra,
-                     descSegCod);
-            if (v3)
-                g.wCampo(tcStr, QStringLiteral("#050"), QStringLiteral("indReentrega"), 1, 1, 0,
-                         d.indReentrega, descReentrega);
-            GerarInfUnidTransp(d.infUnidTransp);
-            if (v3) {
-                GerarPeri(d.peri, QStringLiteral("#89"));
-                const TinfEntregaParcial &e = d.infEntregaParcial;
-                if (MDFe.Ide.modal == moAereo && (e.qtdTotal != 0 || e.qtdParcial != 0)) {
-                    g.wGrupo(QStringLiteral("infEntregaParcial"), QStringLiteral("#96"));
-                    g.wCampo(tcDe4, QStringLiteral("#97"), QStringLiteral("qtdTotal"), 1, 15, 1, e.qtdTotal,
-                             QStringLiteral("Quantidade Total"));
-                    g.wCampo(tcDe4, QStringLiteral("#98"), QStringLiteral("qtdParcial"), 1, 15, 1,
-                             e.qtdParcial, QStringLiteral("Quantidade Parcial"));
-                    g.wGrupo(QStringLiteral("/infEntregaParcial"));
-                }
-            }
-            g.wGrupo(QStringLiteral("/infCTe"));
-        }
+        for (const TinfCTeCollectionItem &d : mun.infCTe)
+            GerarDocumentoComChave(kCTe, d.chCTe, d.SegCodBarra, d.indReentrega, d.infUnidTransp, d.peri,
+                                   &d.infEntregaParcial);
         if (mun.infCTe.Count() > 20000)
             AlertarOcorrencias(QStringLiteral("#048"), QStringLiteral("infCTe"), QString(), 20000);
 
@@ -104,20 +91,9 @@ void TMDFeW::GerarInfMunDescarga(const TinfMunDescargaCollectionItem &mun)
         if (mun.infCT.Count() > 10000)
             AlertarOcorrencias(QStringLiteral("#051"), QStringLiteral("infCT"), QString(), 10000);
     } else {
-        for (const TinfNFeCollectionItem &d : mun.infNFe) {
-            g.wGrupo(QStringLiteral("infNFe"), QStringLiteral("#057"));
-            chaveDoDocumento(g, QStringLiteral("#058"), QStringLiteral("chNFe"), d.chNFe,
-                             QStringLiteral("Chave de acesso das NF-e referenciadas"));
-            g.wCampo(tcStr, QStringLiteral("#059"), QStringLiteral("SegCodBarra"), 36, 36, 0, d.SegCodBarra,
-                     descSegCod);
-            if (v3)
-                g.wCampo(tcStr, QStringLiteral("#050"), QStringLiteral("indReentrega"), 1, 1, 0,
-                         d.indReentrega, descReentrega);
-            GerarInfUnidTransp(d.infUnidTransp);
-            if (v3)
-                GerarPeri(d.peri, QStringLiteral("#369"));
-            g.wGrupo(QStringLiteral("/infNFe"));
-        }
+        for (const TinfNFeCollectionItem &d : mun.infNFe)
+            GerarDocumentoComChave(kNFe, d.chNFe, d.SegCodBarra, d.indReentrega, d.infUnidTransp, d.peri,
+                                   nullptr);
         if (mun.infNFe.Count() > 20000)
             AlertarOcorrencias(QStringLiteral("#057"), QStringLiteral("infNFe"), QString(), 20000);
 
@@ -144,22 +120,54 @@ void TMDFeW::GerarInfMunDescarga(const TinfMunDescargaCollectionItem &mun)
     }
 
     if (MDFe.Ide.modal == moAquaviario) {
-        for (const TinfMDFeTranspCollectionItem &d : mun.infMDFeTransp) {
-            g.wGrupo(QStringLiteral("infMDFeTransp"), QStringLiteral("#057"));
-            chaveDoDocumento(g, QStringLiteral("#058"), QStringLiteral("chMDFe"), d.chMDFe,
-                             QStringLiteral("Chave de acesso das NF-e referenciadas"));
-            if (v3)
-                g.wCampo(tcStr, QStringLiteral("#050"), QStringLiteral("indReentrega"), 1, 1, 0,
-                         d.indReentrega, descReentrega);
-            GerarInfUnidTransp(d.infUnidTransp);
-            if (v3)
-                GerarPeri(d.peri, QStringLiteral("#369"));
-            g.wGrupo(QStringLiteral("/infMDFeTransp"));
-        }
+        for (const TinfMDFeTranspCollectionItem &d : mun.infMDFeTransp)
+            GerarDocumentoComChave(kMDFeTransp, d.chMDFe, QString(), d.indReentrega, d.infUnidTransp, d.peri,
+                                   nullptr);
         if (mun.infMDFeTransp.Count() > 20000)
             AlertarOcorrencias(QStringLiteral("#057"), QStringLiteral("infMDFeTransp"), QString(), 20000);
     }
     g.wGrupo(QStringLiteral("/infMunDescarga"));
+}
+
+// One document carried by key. Its key is written as its digits; a key that
+// has digits but no valid check digit gets an alert of its own. The partial
+// delivery is the air CT-e's only.
+void TMDFeW::GerarDocumentoComChave(const TipoDocumento &tipo, const QString &chave,
+                                    const QString &SegCodBarra, const QString &indReentrega,
+                                    const TinfUnidTranspCTeCollection &unidades,
+                                    const TPeriCTeCollection &peri, const TinfEntregaParcial *entrega)
+{
+    TGerador &g = Gerador;
+    const bool v3 = Versao300();
+    const QString grupo = QLatin1String(tipo.grupo);
+    const QString idChave = QLatin1String(tipo.idChave);
+    const QString tagChave = QLatin1String(tipo.tagChave);
+    const QString descChave = QString::fromUtf8(tipo.descricaoChave);
+
+    g.wGrupo(grupo, QLatin1String(tipo.idGrupo));
+    const QString d = mdfew::digitos(chave);
+    g.wCampo(tcEsp, idChave, tagChave, 44, 44, 1, d, descChave);
+    if (!d.isEmpty() && !ValidarChave(d))
+        g.wAlerta(idChave, tagChave, descChave, mdfew::kInvalido);
+    if (tipo.idSegCodBarra)
+        g.wCampo(tcStr, QLatin1String(tipo.idSegCodBarra), QStringLiteral("SegCodBarra"), 36, 36, 0,
+                 SegCodBarra, QStringLiteral("Segundo código de barras"));
+    if (v3)
+        g.wCampo(tcStr, QStringLiteral("#050"), QStringLiteral("indReentrega"), 1, 1, 0, indReentrega,
+                 QStringLiteral("Indicador de reentrega"));
+    GerarInfUnidTransp(unidades);
+    if (v3) {
+        GerarPeri(peri, QLatin1String(tipo.idLimitePeri));
+        if (entrega && MDFe.Ide.modal == moAereo && (entrega->qtdTotal != 0 || entrega->qtdParcial != 0)) {
+            g.wGrupo(QStringLiteral("infEntregaParcial"), QStringLiteral("#96"));
+            g.wCampo(tcDe4, QStringLiteral("#97"), QStringLiteral("qtdTotal"), 1, 15, 1, entrega->qtdTotal,
+                     QStringLiteral("Quantidade Total"));
+            g.wCampo(tcDe4, QStringLiteral("#98"), QStringLiteral("qtdParcial"), 1, 15, 1,
+                     entrega->qtdParcial, QStringLiteral("Quantidade Parcial"));
+            g.wGrupo(QStringLiteral("/infEntregaParcial"));
+        }
+    }
+    g.wGrupo(QLatin1Char('/') + grupo);
 }
 
 void TMDFeW::GerarInfUnidTransp(const TinfUnidTranspCTeCollection &lista)

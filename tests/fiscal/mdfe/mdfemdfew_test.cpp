@@ -444,6 +444,32 @@ TEST(MDFeW, CasosDeBorda)
          [](TMDFe &m, TMDFeW &) { m.Ide.tpEmit = temCargaPropria; },
          {u("<infNFe><chNFe>") + chave(55, 3) + u("</chNFe></infNFe>")},
          {u("<infCTe>"), u("<infMDFeTransp>")}},
+        {"CT de papel do emitente 1",
+         [](TMDFe &m, TMDFeW &) {
+             TinfCTCollectionItem *ct = m.infDoc.infMunDescarga.Items(1)->infCT.New();
+             ct->nCT = u("4567");
+             ct->serie = 2;
+             ct->subser = 1;
+             ct->dEmi = QDateTime(QDate(2024, 12, 1), QTime(8, 0));
+             ct->vCarga = 1234.5;
+             unidade(ct->infUnidTransp, "QWE1234", false);
+         },
+         {u("</infCTe><infCT><nCT>4567</nCT><serie>2</serie><subser>1</subser><dEmi>2024-12-01</dEmi>"
+            "<vCarga>1234.50</vCarga><infUnidTransp><tpUnidTransp>1</tpUnidTransp><idUnidTransp>QWE1234")}},
+        {"NF de papel do emitente 2",
+         [](TMDFe &m, TMDFeW &) {
+             m.Ide.tpEmit = temCargaPropria;
+             TinfNFCollectionItem *nf = m.infDoc.infMunDescarga.Items(1)->infNF.New();
+             nf->CNPJ = u("11.444.777/0001-61");
+             nf->UF = u("SP");
+             nf->nNF = 55;
+             nf->serie = 1;
+             nf->dEmi = QDateTime(QDate(2024, 12, 2), QTime(0, 0));
+             nf->vNF = 99.9;
+         },
+         {u("<xMunDescarga>CONTAGEM</xMunDescarga><infNF><CNPJ>11444777000161</CNPJ><UF>SP</UF><nNF>55</nNF>"
+            "<serie>1</serie><dEmi>2024-12-02</dEmi><vNF>99.90</vNF></infNF></infMunDescarga>")},
+         {u("<infCT>"), u("<PIN>")}},
         {"aquaviario escreve infMDFeTransp depois dos CT-e",
          [](TMDFe &m, TMDFeW &) { m.Ide.modal = moAquaviario; },
          {u("<infModal versaoModal=\"3.00\"><aquav></aquav></infModal>")},
