@@ -14,6 +14,7 @@
 #include "dfegerador.h"
 #include "mdfeconversao.h"
 
+#include <QDateTime>
 #include <QString>
 
 namespace mdfe {
