@@ -129,12 +129,14 @@ void folhaFinal(const TContextoOS &c)
     {
         const char *campo, *titulo;
         int largura, alinha;
-    } colunas[] = {{"CPRODUTO", "PRODUTO/SERVIÇO", 350, 0}, {"PRO_GARANTIA", "GARANTIA", 150, 0},
-                   {"OSI_QTDE", "QTDE", 80, 1},               {"CUNITARIOD", "UNITÁRIO", 100, 1},
-                   {"OSI_DESCONTO", "DESC. UN.", 100, 1},     {"CTOTAL", "TOTAL", 100, 1}};
+        const char *mascara;
+    } colunas[] = {{"CPRODUTO", "PRODUTO/SERVIÇO", 350, 0, ""},  {"PRO_GARANTIA", "GARANTIA", 150, 0, ""},
+                   {"OSI_QTDE", "QTDE", 80, 1, ""},                 {"CUNITARIOD", "UNITÁRIO", 100, 1, ",0.00"},
+                   {"OSI_DESCONTO", "DESC. UN.", 100, 1, ",0.00"}, {"CTOTAL", "TOTAL", 100, 1, ",0.00"}};
     for (const auto &col : colunas)
-        rellista_createfield(col.largura, QLatin1String(col.campo), QString::fromUtf8(col.titulo), QString(),
-                             QString(), QString(), col.alinha, &col == std::end(colunas) - 1, false);
+        rellista_createfield(col.largura, QLatin1String(col.campo), QString::fromUtf8(col.titulo),
+                             QLatin1String(col.mascara), QString(), QString(), col.alinha,
+                             &col == std::end(colunas) - 1, false);
     // Each item's memo fields under its row, hidden where the field is empty.
     const struct
     {

@@ -67,14 +67,16 @@ void folhaOrcamento(const TContextoOS &c)
     {
         const char *campo, *titulo;
         int largura, alinha;
-    } colunas[] = {{"PRO_NOME", "PRODUTO/SERVIÇO", 350, 0},
-                   {"PRO_GARANTIA", "GARANTIA", 150, 0},
-                   {"OSI_QTDE", "QTDE", 80, 1},
-                   {"CUNITARIO", "UNITÁRIO", 100, 1},
-                   {"CTOTAL", "TOTAL", 100, 1}};
+        const char *mascara;
+    } colunas[] = {{"PRO_NOME", "PRODUTO/SERVIÇO", 350, 0, ""},
+                   {"PRO_GARANTIA", "GARANTIA", 150, 0, ""},
+                   {"OSI_QTDE", "QTDE", 80, 1, ""},
+                   {"CUNITARIO", "UNITÁRIO", 100, 1, ",0.00"},
+                   {"CTOTAL", "TOTAL", 100, 1, ",0.00"}};
     for (const auto &col : colunas)
-        rellista_createfield(col.largura, QLatin1String(col.campo), QString::fromUtf8(col.titulo), QString(),
-                             QString(), QString(), col.alinha, &col == std::end(colunas) - 1, false);
+        rellista_createfield(col.largura, QLatin1String(col.campo), QString::fromUtf8(col.titulo),
+                             QLatin1String(col.mascara), QString(), QString(), col.alinha,
+                             &col == std::end(colunas) - 1, false);
     const int e = CabecalhoListaOS(data.isEmpty() ? QString() : QStringLiteral("data: ") + data, false, 480, 490);
     rotuloListaOS(QStringLiteral("RESPONSÁVEL:"), 0, 154 + e, 90, lbHeader, 0, 9, true);
     rotuloListaOS(textoOS(ose, "OSE_RESPONSAVEL"), 95, 154 + e, 1000, lbHeader);
