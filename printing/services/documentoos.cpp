@@ -48,23 +48,41 @@ QString termosOS(TDM &dm, const TDocumentoOS &doc)
 
 } // namespace
 
-const TDocumentoOS kChamado{"ImprimirOSChamado", true,  true, "Deseja imprimir o chamado?", "CFG_OS_TEXTCHAMADO",
-                            kItensEquipamento,   false};
-const TDocumentoOS kVisita{"ImprimirOSVisita", true, true, "Deseja imprimir a visita?", "CFG_OS_TEXTVISITA",
-                           kItensEquipamento,  true};
-const TDocumentoOS kOrcamento{"ImprimirOSOrcamento",         false, false, "Deseja imprimir o orçamento?",
-                              "CFG_OS_TEXTORCAM",            "WHERE OSE_CODIGO = :CODIGO",
-                              false};
-const TDocumentoOS kComprovante{"ImprimirOSComprovante", false, false,
-                                "Deseja imprimir o comprovante de entrada?", "CFG_OS_TEXTENTRADA",
-                                kItensEquipamento,       false};
-const TDocumentoOS kFinal{"ImprimirOSFinal",
-                          true,
-                          true,
-                          "Deseja imprimir a ordem de serviço?",
-                          "CFG_OS_TEXTORDEM",
-                          "WHERE OSE_CODIGO = :CODIGO ORDER BY OSI_TIPO, OSI_CODIGO",
-                          false};
+const TDocumentoOS kChamado{.rotina = "ImprimirOSChamado",
+                            .portaoVenda = true,
+                            .forcaPassada = true,
+                            .pergunta = "Deseja imprimir o chamado?",
+                            .colunaTermos = "CFG_OS_TEXTCHAMADO",
+                            .condicaoItens = kItensEquipamento,
+                            .sempreReabreItens = false};
+const TDocumentoOS kVisita{.rotina = "ImprimirOSVisita",
+                           .portaoVenda = true,
+                           .forcaPassada = true,
+                           .pergunta = "Deseja imprimir a visita?",
+                           .colunaTermos = "CFG_OS_TEXTVISITA",
+                           .condicaoItens = kItensEquipamento,
+                           .sempreReabreItens = true};
+const TDocumentoOS kOrcamento{.rotina = "ImprimirOSOrcamento",
+                              .portaoVenda = false,
+                              .forcaPassada = false,
+                              .pergunta = "Deseja imprimir o orçamento?",
+                              .colunaTermos = "CFG_OS_TEXTORCAM",
+                              .condicaoItens = "WHERE OSE_CODIGO = :CODIGO",
+                              .sempreReabreItens = false};
+const TDocumentoOS kComprovante{.rotina = "ImprimirOSComprovante",
+                                .portaoVenda = false,
+                                .forcaPassada = false,
+                                .pergunta = "Deseja imprimir o comprovante de entrada?",
+                                .colunaTermos = "CFG_OS_TEXTENTRADA",
+                                .condicaoItens = kItensEquipamento,
+                                .sempreReabreItens = false};
+const TDocumentoOS kFinal{.rotina = "ImprimirOSFinal",
+                          .portaoVenda = true,
+                          .forcaPassada = true,
+                          .pergunta = "Deseja imprimir a ordem de serviço?",
+                          .colunaTermos = "CFG_OS_TEXTORDEM",
+                          .condicaoItens = "WHERE OSE_CODIGO = :CODIGO ORDER BY OSI_TIPO, OSI_CODIGO",
+                          .sempreReabreItens = false};
 
 QString textoOS(vxdb::DataSet &ds, const char *nome)
 {
@@ -89,6 +107,17 @@ QString dataHoraOS(const char *data, const char *hora)
     return rtl::FormatDateTime(QStringLiteral("dd/mm/yyyy - hh:nn"), QDateTime(d, horaOS(hora)));
 }
 
+QString dataOuDataHoraOS(const char *data, const char *hora)
+{
+    const QDate d = dataOS(data);
+    if (!d.isValid())
+        return QString();
+    const QTime h = documentovenda::campo(DM->OSE, hora).AsTime();
+    if (!h.isValid() || h == QTime(0, 0))
+        return rtl::FormatDateTime(QStringLiteral("dd/mm/yyyy"), d);
+    return rtl::FormatDateTime(QStringLiteral("dd/mm/yyyy - hh:nn"), QDateTime(d, h));
+}
+
 QString dataFolhaOS(const char *data, const char *hora)
 {
     const QDate d = dataOS(data);
@@ -102,8 +131,8 @@ QString dataFolhaOS(const char *data, const char *hora)
 QString fonesOS()
 {
     vxdb::DataSet &con = DM->CON;
-    return (textoOS(con, "CON_FONE1") + QStringLiteral("  ") + textoOS(con, "CON_FONE2") + QStringLiteral("  ") +
-            textoOS(con, "CON_FONE3"))
+    return (textoOS(con, "CON_FONE1") + QStringLiteral("  ") + textoOS(con, "CON_FONE2") +
+            QStringLiteral("  ") + textoOS(con, "CON_FONE3"))
         .trimmed();
 }
 
@@ -185,7 +214,8 @@ void ClienteCupomOS(const TContextoOS &c)
     auto linha = [](const QString &t) { cupom_text(t, 0); };
     linha(QStringLiteral("Endereço : ") + textoOS(con, "CON_ENDERECO"));
     linha(QStringLiteral("Bairro   : ") + textoOS(con, "CON_BAIRRO"));
-    linha(QStringLiteral("Cidade/UF: ") + textoOS(con, "CON_CIDADE") + QStringLiteral("/") + textoOS(con, "CON_UF"));
+    linha(QStringLiteral("Cidade/UF: ") + textoOS(con, "CON_CIDADE") + QStringLiteral("/") +
+          textoOS(con, "CON_UF"));
     linha(QStringLiteral("CEP      : ") + textoOS(con, "CON_CEP"));
     linha(QStringLiteral("Telefone : ") + textoOS(con, "CON_FONE1"));
     linha(QStringLiteral("CPF/CNPJ : ") + textoOS(con, "CON_CPF"));
@@ -211,7 +241,8 @@ void AssinaturasCupomOS(const TContextoOS &c, bool linhaEntre)
 
 void EncerraCupomOS()
 {
-    cupom_end(LerImpressao(QStringLiteral("CUPOM_TODOS"), QStringLiteral("PREVIEW"), 1) == 0, false, QString());
+    cupom_end(LerImpressao(QStringLiteral("CUPOM_TODOS"), QStringLiteral("PREVIEW"), 1) == 0, false,
+              QString());
 }
 
 void FimCupomOS(const TContextoOS &c)
@@ -233,15 +264,8 @@ QString GetData()
                   {"OSE_TERMINO", "OSE_TERMINOHORA"},
                   {"OSE_ABERTURA", "OSE_ABERTURAHORA"},
                   {"OSE_DATA", "OSE_HORA"}};
-    vxdb::DataSet &ose = DM->OSE;
-    for (const auto &p : kPares) {
-        const QDate d = documentovenda::campo(ose, p.data).AsDate();
-        if (!d.isValid())
-            continue;
-        const QTime h = documentovenda::campo(ose, p.hora).AsTime();
-        if (!h.isValid() || h == QTime(0, 0))
-            return rtl::FormatDateTime(QStringLiteral("dd/mm/yyyy"), d);
-        return rtl::FormatDateTime(QStringLiteral("dd/mm/yyyy - hh:nn"), QDateTime(d, h));
-    }
+    for (const auto &p : kPares)
+        if (documentovenda::campo(DM->OSE, p.data).AsDate().isValid())
+            return documentoos::dataOuDataHoraOS(p.data, p.hora);
     return QString();
 }

@@ -16,13 +16,13 @@ namespace documentoos {
 // One document's place in the frame.
 struct TDocumentoOS
 {
-    const char *rotina;         // for the trace
-    bool portaoVenda;           // stops unless asked or "VEN" prints
-    bool forcaPassada;          // the force flag reaches the question
-    const char *pergunta;       // the print question
-    const char *colunaTermos;   // CFG's terms column
-    const char *condicaoItens;  // OSI's condition, :CODIGO the order
-    bool sempreReabreItens;     // the visit: OSI always reopened (and closed)
+    const char *rotina;        // for the trace
+    bool portaoVenda;          // stops unless asked or "VEN" prints
+    bool forcaPassada;         // the force flag reaches the question
+    const char *pergunta;      // the print question
+    const char *colunaTermos;  // CFG's terms column
+    const char *condicaoItens; // OSI's condition, :CODIGO the order
+    bool sempreReabreItens;    // the visit: OSI always reopened (and closed)
 };
 
 extern const TDocumentoOS kChamado;
@@ -34,9 +34,9 @@ extern const TDocumentoOS kFinal;
 // What a document's layout reads besides the datasets.
 struct TContextoOS
 {
-    QString termos;       // the terms text as stored, or empty
+    QString termos; // the terms text as stored, or empty
     bool meiaFolha = false;
-    int modeloVenda = 1;  // GERAL/MODELOVENDA
+    int modeloVenda = 1;     // GERAL/MODELOVENDA
     bool consumidor = false; // the order's customer is the default consumer
 };
 
@@ -56,6 +56,9 @@ QString moedaTextoOS(vxdb::DataSet &ds, const char *nome);
 // A date and time pair of OSE as "DD/MM/YYYY - HH:NN" (the time as 00:00
 // when not set); empty when the date is not set.
 QString dataHoraOS(const char *data, const char *hora);
+// The pair when its time is set (00:00 reads as not set), else the date
+// alone; empty when the date is not set.
+QString dataOuDataHoraOS(const char *data, const char *hora);
 // The sheets' date text: the pair when the time is stored (00:00 counts),
 // else the date alone; empty when the date is not set.
 QString dataFolhaOS(const char *data, const char *hora);

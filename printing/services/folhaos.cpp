@@ -18,10 +18,21 @@ const QString kArialOS = QStringLiteral("Arial");
 
 // ---- list reports ----
 
+void ColunasListaOS(const QList<TColunaOS> &colunas)
+{
+    for (qsizetype i = 0; i < colunas.size(); ++i) {
+        const TColunaOS &c = colunas[i];
+        rellista_createfield(c.largura, QLatin1String(c.campo), QString::fromUtf8(c.titulo),
+                             QLatin1String(c.mascara), QString(), QString(), c.alinha,
+                             i == colunas.size() - 1, false);
+    }
+}
+
 void rotuloListaOS(const QString &texto, int left, int top, int width, int banda, int alinha, int tamanho,
                    bool negrito)
 {
-    rellista_createlabel(texto, left, top, width, banda, alinha, QString(), kArialOS, tamanho, negrito, false);
+    rellista_createlabel(texto, left, top, width, banda, alinha, QString(), kArialOS, tamanho, negrito,
+                         false);
 }
 
 int CabecalhoListaOS(const QString &data, bool enderecoMemo, int enderecoLargura, int foneLargura)

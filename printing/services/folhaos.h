@@ -13,6 +13,16 @@ struct TContextoOS;
 
 // ---- list reports ----
 
+// A column of the list report on a field of the items; the last one of a
+// list reaches the band's right edge.
+struct TColunaOS
+{
+    const char *campo, *titulo;
+    int largura, alinha;
+    const char *mascara;
+};
+void ColunasListaOS(const QList<TColunaOS> &colunas);
+
 // A label of the list report in Arial.
 void rotuloListaOS(const QString &texto, int left, int top, int width, int banda, int alinha = 0,
                    int tamanho = 9, bool negrito = false);

@@ -22,8 +22,8 @@ struct TEtapaOS
     bool chamado;
 };
 
-constexpr TEtapaOS kEtapaChamado{"C H A M A D O", "ORDEM DE SERVIÇO - CHAMADO", "OSE_CHAMADO", "OSE_CHAMADOHORA",
-                                 true};
+constexpr TEtapaOS kEtapaChamado{"C H A M A D O", "ORDEM DE SERVIÇO - CHAMADO", "OSE_CHAMADO",
+                                 "OSE_CHAMADOHORA", true};
 constexpr TEtapaOS kEtapaComprovante{"COMPROVANTE DE ENTRADA", "COMPROVANTE DE ENTRADA - O.S", "OSE_ABERTURA",
                                      "OSE_ABERTURAHORA", false};
 
@@ -71,8 +71,8 @@ void folhaEtapa(const TEtapaOS &etapa, const TContextoOS &c)
     vxdb::DataSet &ose = dm.OSE;
     vxdb::DataSet &osi = dm.OSI;
     const QString data = dataFolhaOS(etapa.data, etapa.hora);
-    InicioMontadoOS(QString::fromUtf8(etapa.tituloFolha), data.isEmpty() ? QString() : QStringLiteral("data: ") + data,
-                    c.meiaFolha, 18, false);
+    InicioMontadoOS(QString::fromUtf8(etapa.tituloFolha),
+                    data.isEmpty() ? QString() : QStringLiteral("data: ") + data, c.meiaFolha, 18, false);
     int linhas = 0; // the call's item rows
     auto addLinha = [&](const QString &rotulo, const QString &texto, bool negrito) {
         montarel_setfont(QStringLiteral("Arial"), negrito ? 10 : 9, negrito, false);
@@ -81,7 +81,8 @@ void folhaEtapa(const TEtapaOS &etapa, const TContextoOS &c)
         montarel_creatememo(rotulo, true, true, 0, 346, 0, true, false, 0);
         montarel_creatememo(texto, false, true, 357, 346, 0, false, false, 0);
     };
-    addLinha(LerNomenclatura(QStringLiteral("EQUIPAMENTO")), LerNomenclatura(QStringLiteral("PROBLEMAS")), true);
+    addLinha(LerNomenclatura(QStringLiteral("EQUIPAMENTO")), LerNomenclatura(QStringLiteral("PROBLEMAS")),
+             true);
     for (osi.First(); !osi.Eof(); osi.Next()) {
         const QString equipamento = textoOS(osi, "OSI_EQUIPAMENTO");
         const QString problemas = textoOS(osi, "OSI_PROBLEMAS");

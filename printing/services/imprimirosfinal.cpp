@@ -51,7 +51,8 @@ QString numeroFO(vxdb::DataSet &ds, const char *mascara, const char *nome)
 
 QString legendaFO(const char *legenda)
 {
-    return AlinhaEsquerda(LerNomenclatura(QLatin1String(legenda)), 11, QStringLiteral(" ")) + QStringLiteral(": ");
+    return AlinhaEsquerda(LerNomenclatura(QLatin1String(legenda)), 11, QStringLiteral(" ")) +
+           QStringLiteral(": ");
 }
 
 void cupomFinal(const TContextoOS &c)
@@ -79,8 +80,9 @@ void cupomFinal(const TContextoOS &c)
     for (osi.First(); !osi.Eof(); osi.Next()) {
         cupom_text(textoOS(osi, "CPRODUTO"), 0);
         const double desconto = campo(osi, "OSI_DESCONTO").AsFloat();
-        const QString d =
-            desconto != 0 ? QStringLiteral("-") + rtl::FormatFloat(QStringLiteral(",0.00"), desconto) : QString();
+        const QString d = desconto != 0
+                              ? QStringLiteral("-") + rtl::FormatFloat(QStringLiteral(",0.00"), desconto)
+                              : QString();
         vendacupom::colunas(numeroFO(osi, ",0.###", "OSI_QTDE") + QStringLiteral(" x ") +
                                 numeroFO(osi, ",0.00#", "CUNITARIOD") + d,
                             numeroFO(osi, ",0.00", "CTOTAL"), 1, 60, 18);
@@ -125,18 +127,12 @@ void folhaFinal(const TContextoOS &c)
     vxdb::DataSet &con = dm.CON;
     rellista_startinfo(&osi, 880, true, QStringLiteral("ORDEM DE SERVIÇO Nº ") + textoOS(ose, "OSE_TEXTCODE"),
                        QString(), c.termos, QString(), c.meiaFolha);
-    const struct
-    {
-        const char *campo, *titulo;
-        int largura, alinha;
-        const char *mascara;
-    } colunas[] = {{"CPRODUTO", "PRODUTO/SERVIÇO", 350, 0, ""},  {"PRO_GARANTIA", "GARANTIA", 150, 0, ""},
-                   {"OSI_QTDE", "QTDE", 80, 1, ""},                 {"CUNITARIOD", "UNITÁRIO", 100, 1, ",0.00"},
-                   {"OSI_DESCONTO", "DESC. UN.", 100, 1, ",0.00"}, {"CTOTAL", "TOTAL", 100, 1, ",0.00"}};
-    for (const auto &col : colunas)
-        rellista_createfield(col.largura, QLatin1String(col.campo), QString::fromUtf8(col.titulo),
-                             QLatin1String(col.mascara), QString(), QString(), col.alinha,
-                             &col == std::end(colunas) - 1, false);
+    ColunasListaOS({{"CPRODUTO", "PRODUTO/SERVIÇO", 350, 0, ""},
+                    {"PRO_GARANTIA", "GARANTIA", 150, 0, ""},
+                    {"OSI_QTDE", "QTDE", 80, 1, ""},
+                    {"CUNITARIOD", "UNITÁRIO", 100, 1, ",0.00"},
+                    {"OSI_DESCONTO", "DESC. UN.", 100, 1, ",0.00"},
+                    {"CTOTAL", "TOTAL", 100, 1, ",0.00"}});
     // Each item's memo fields under its row, hidden where the field is empty.
     const struct
     {
@@ -149,10 +145,10 @@ void folhaFinal(const TContextoOS &c)
                     {QStringLiteral("SERIAIS"), "OSI_SERIAL", 585, 130, 160}};
     for (const auto &d : detalhes) {
         const QString campoNome = QLatin1String(d.campo);
-        rellista_createlabel(d.legenda, d.left, 18, d.largura, lbDetail, 0, campoNome, QStringLiteral("Arial"), 8,
-                             true, false);
-        rellista_creatememo(QStringLiteral("FIELD:") + campoNome, true, d.left + 1, 34, d.larguraTexto, lbDetail, 0,
-                            campoNome, QStringLiteral("Arial"), 8, false, false);
+        rellista_createlabel(d.legenda, d.left, 18, d.largura, lbDetail, 0, campoNome,
+                             QStringLiteral("Arial"), 8, true, false);
+        rellista_creatememo(QStringLiteral("FIELD:") + campoNome, true, d.left + 1, 34, d.larguraTexto,
+                            lbDetail, 0, campoNome, QStringLiteral("Arial"), 8, false, false);
     }
     const int e = CabecalhoListaOS(GetData(), true, 490, 250);
     rotuloListaOS(QStringLiteral("CPF/CNPJ:"), 350, 136 + e, 70, lbHeader, 0, 9, true);

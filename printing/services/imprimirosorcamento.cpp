@@ -63,21 +63,13 @@ void folhaOrcamento(const TContextoOS &c)
     const QString data = dataFolhaOS("OSE_ORCAMENTO", "OSE_ORCAMENTOHORA");
     rellista_startinfo(&dm.OSI, 780, true, QStringLiteral("ORÇAMENTO O.S Nº ") + textoOS(ose, "OSE_TEXTCODE"),
                        QString(), c.termos, QString(), c.meiaFolha);
-    const struct
-    {
-        const char *campo, *titulo;
-        int largura, alinha;
-        const char *mascara;
-    } colunas[] = {{"PRO_NOME", "PRODUTO/SERVIÇO", 350, 0, ""},
-                   {"PRO_GARANTIA", "GARANTIA", 150, 0, ""},
-                   {"OSI_QTDE", "QTDE", 80, 1, ""},
-                   {"CUNITARIO", "UNITÁRIO", 100, 1, ",0.00"},
-                   {"CTOTAL", "TOTAL", 100, 1, ",0.00"}};
-    for (const auto &col : colunas)
-        rellista_createfield(col.largura, QLatin1String(col.campo), QString::fromUtf8(col.titulo),
-                             QLatin1String(col.mascara), QString(), QString(), col.alinha,
-                             &col == std::end(colunas) - 1, false);
-    const int e = CabecalhoListaOS(data.isEmpty() ? QString() : QStringLiteral("data: ") + data, false, 480, 490);
+    ColunasListaOS({{"PRO_NOME", "PRODUTO/SERVIÇO", 350, 0, ""},
+                    {"PRO_GARANTIA", "GARANTIA", 150, 0, ""},
+                    {"OSI_QTDE", "QTDE", 80, 1, ""},
+                    {"CUNITARIO", "UNITÁRIO", 100, 1, ",0.00"},
+                    {"CTOTAL", "TOTAL", 100, 1, ",0.00"}});
+    const int e =
+        CabecalhoListaOS(data.isEmpty() ? QString() : QStringLiteral("data: ") + data, false, 480, 490);
     rotuloListaOS(QStringLiteral("RESPONSÁVEL:"), 0, 154 + e, 90, lbHeader, 0, 9, true);
     rotuloListaOS(textoOS(ose, "OSE_RESPONSAVEL"), 95, 154 + e, 1000, lbHeader);
     ResumoListaOS(c.modeloVenda, {{"Produtos:", campo(ose, "OSE_VALPRODUTOS").AsCurrency()},

@@ -17,20 +17,6 @@ namespace {
 using namespace documentoos;
 using documentovenda::campo;
 
-// The return after the visit: date and time when both are set, the date
-// alone, or nothing.
-QString retornoVI()
-{
-    vxdb::DataSet &ose = DM->OSE;
-    const QDate d = campo(ose, "OSE_VISITARETORNO").AsDate();
-    if (!d.isValid())
-        return QString();
-    const QTime h = campo(ose, "OSE_VISITARETORNOHORA").AsTime();
-    if (!h.isValid())
-        return rtl::FormatDateTime(QStringLiteral("dd/mm/yyyy"), d);
-    return rtl::FormatDateTime(QStringLiteral("dd/mm/yyyy - hh:nn"), QDateTime(d, h));
-}
-
 void cupomVisita(const TContextoOS &c)
 {
     TDM &dm = *DM;
@@ -38,14 +24,16 @@ void cupomVisita(const TContextoOS &c)
     vxdb::DataSet &osi = dm.OSI;
     CabecalhoCupomOS(QStringLiteral("V I S I T A"));
     cupom_text(QStringLiteral("Data/Hora: ") + dataHoraOS("OSE_VISITA", "OSE_VISITAHORA"), 0);
-    cupom_text(QStringLiteral("Retorno  : ") + retornoVI(), 0);
+    cupom_text(QStringLiteral("Retorno  : ") + dataOuDataHoraOS("OSE_VISITARETORNO", "OSE_VISITARETORNOHORA"),
+               0);
     cupom_text(QStringLiteral("Cliente  : ") + textoOS(ose, "CON_NOME"), 0);
     cupom_text(QStringLiteral("Técnico  : ") + textoOS(ose, "FUN_NOME"), 0);
     ClienteCupomOS(c);
     cupom_fontformatos(2);
     cupom_subtitulo(QStringLiteral("D E T A L H E S"), true);
     auto legenda = [](const char *t) {
-        return AlinhaEsquerda(LerNomenclatura(QLatin1String(t)), 13, QStringLiteral(" ")) + QStringLiteral(":  ");
+        return AlinhaEsquerda(LerNomenclatura(QLatin1String(t)), 13, QStringLiteral(" ")) +
+               QStringLiteral(":  ");
     };
     for (osi.First(); !osi.Eof(); osi.Next()) {
         cupom_fontformatos(1);
@@ -66,8 +54,8 @@ void cupomVisita(const TContextoOS &c)
 
 // One row of the item table: the equipment, problems and service with the
 // value under it, or one full-width text.
-void addLinhaVI(const QString &equipamento, const QString &problemas, const QString &servico, const QString &inteiro,
-              double valor, bool negrito)
+void addLinhaVI(const QString &equipamento, const QString &problemas, const QString &servico,
+                const QString &inteiro, double valor, bool negrito)
 {
     montarel_setfont(QStringLiteral("Arial"), negrito ? 10 : 9, negrito, false);
     if (!inteiro.isEmpty()) {
@@ -88,13 +76,15 @@ void folhaVisita(const TContextoOS &c)
     vxdb::DataSet &osi = dm.OSI;
     const QString data = dataFolhaOS("OSE_VISITA", "OSE_VISITAHORA");
     const int passo = 16;
-    const int e = InicioMontadoOS(QStringLiteral("VISITA"), data.isEmpty() ? QString() : QStringLiteral("data visita: ") + data,
+    const int e = InicioMontadoOS(QStringLiteral("VISITA"),
+                                  data.isEmpty() ? QString() : QStringLiteral("data visita: ") + data,
                                   c.meiaFolha, passo, true);
     const QDate retorno = campo(ose, "OSE_VISITARETORNO").AsDate();
     if (retorno.isValid()) {
-        QTime h = campo(ose, "OSE_VISITARETORNOHORA").AsTime();
+        const QTime h = campo(ose, "OSE_VISITARETORNOHORA").AsTime();
         PrintField(QStringLiteral("RETORNO:"),
-                   rtl::FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn"), QDateTime(retorno, h.isValid() ? h : QTime(0, 0))),
+                   rtl::FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn"),
+                                       QDateTime(retorno, h.isValid() ? h : QTime(0, 0))),
                    390, 70, 200, false, 4 * passo + e, false, false);
     }
     osi.Last();
@@ -103,17 +93,20 @@ void folhaVisita(const TContextoOS &c)
         addLinhaVI(QStringLiteral("DETALHES"), QString(), QString(), QString(), 0, true);
         const QString detalhes = textoOS(ose, "OSE_DETALHEVISITA");
         addLinhaVI(QString(), QString(), QString(),
-                 !detalhes.trimmed().isEmpty() ? detalhes : QStringList(7, QStringLiteral("-")).join(QStringLiteral("\r\n")),
-                 0, false);
+                   !detalhes.trimmed().isEmpty()
+                       ? detalhes
+                       : QStringList(7, QStringLiteral("-")).join(QStringLiteral("\r\n")),
+                   0, false);
     } else {
-        addLinhaVI(LerNomenclatura(QStringLiteral("EQUIPAMENTO")), LerNomenclatura(QStringLiteral("PROBLEMAS")),
-                 QStringLiteral("SERVIÇO/VALOR"), QString(), 0, true);
+        addLinhaVI(LerNomenclatura(QStringLiteral("EQUIPAMENTO")),
+                   LerNomenclatura(QStringLiteral("PROBLEMAS")), QStringLiteral("SERVIÇO/VALOR"), QString(),
+                   0, true);
         for (; !osi.Eof(); osi.Next()) {
             const QString equipamento = textoOS(osi, "OSI_EQUIPAMENTO");
             const QString problemas = textoOS(osi, "OSI_PROBLEMAS");
             if (!equipamento.trimmed().isEmpty() || !problemas.trimmed().isEmpty())
                 addLinhaVI(equipamento, problemas, textoOS(osi, "PRO_NOME"), QString(),
-                         campo(osi, "CTOTAL").AsCurrency().toDouble(), false);
+                           campo(osi, "CTOTAL").AsCurrency().toDouble(), false);
         }
     }
     montarel_setfont(QStringLiteral("Arial"), 10, true, false);

@@ -2,29 +2,19 @@
 // the receipts under each MODELOVENDA, the sheets read back from their PDF,
 // the question's routing and the datasets closed as they were reopened.
 #include "dm.h"
-#include "entrypoints.h"
+#include "documentos_teste.h"
 #include "imprimiros.h"
-#include "platform/report/output.h"
 #include "platform/rtl/exceptions.h"
-#include "platform/ui/modal.h"
 #include "printing_install.h"
-#include "roteamento.h"
 #include "servicos_teste.h"
 #include "testutil.h"
 #include "vx_caixa.h"
 #include "vx_database.h"
-#include "vx_dialog.h"
-#include "vx_previewfr.h"
-#include "vx_previewfr_form.h"
-#include "vx_relcupom.h"
 #include "vx_usercontrol.h"
 
-#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QImage>
-#include <QLabel>
-#include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -32,17 +22,8 @@
 
 namespace {
 
+using documentosteste::ferramenta;
 using servicosteste::iniServico;
-using vxreport::PreparedReport;
-
-QString ferramentaOS(const QString &programa, const QStringList &args)
-{
-    QProcess p;
-    p.start(programa, args);
-    if (!p.waitForFinished(60000))
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // The five documents, each of one order.
 struct DocumentoOS
@@ -59,71 +40,15 @@ const DocumentoOS kDocumentosOS[] = {
     {"final", [](int o, bool f) { ImprimirOSFinal(o, f); }},
 };
 
-class DocumentoOSTest : public ::testing::Test
+class DocumentoOSTest : public documentosteste::DocumentoTeste
 {
   protected:
-    void SetUp() override
-    {
-        loja = std::make_unique<vendasteste::Loja>(servicosteste::fixturasServico());
-        ASSERT_TRUE(loja->erro.isEmpty()) << loja->erro.toStdString();
-        FormatoImpressao = 0;
-        EscolherFormato = false;
-        MsgListaPadrao.clear();
-        respostas = std::make_unique<ui::ModalAnswers>();
-        respostas->add(QStringLiteral("Erro"), [this](QDialog &d) {
-            for (const QLabel *l : d.findChildren<QLabel *>())
-                erros << l->text();
-            return 1;
-        });
-        respostas->add(QStringLiteral("TFrmPreviewFR"), [this](QDialog &d) {
-            auto &f = static_cast<TFrmPreviewFR &>(d);
-            folhas.push_back(f.Prepared());
-            emails << f.EmailDestino;
-            return 2;
-        });
-    }
-    void TearDown() override
-    {
-        respostas.reset();
-        EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('\n')).toStdString();
-        loja.reset();
-    }
+    QStringList fixturas() const override { return servicosteste::fixturasServico(); }
     TDM &dm() { return *loja->dm; }
-    int perguntas() const
-    {
-        int n = 0;
-        for (const ui::OpenedWindow &w : respostas->opened())
-            n += w.title == QStringLiteral("Impressão");
-        return n;
-    }
-    // The text of the last sheet, as pdftotext reads its PDF.
-    QString textoFolha(const QString &nome = QStringLiteral("folha.pdf"))
-    {
-        if (folhas.empty())
-            return QString();
-        vxreport::savePdf(folhas.back(), loja->caminho(nome));
-        return ferramentaOS(QStringLiteral("pdftotext"),
-                            {QStringLiteral("-layout"), loja->caminho(nome), QStringLiteral("-")});
-    }
-    // Tops of the texts of the last sheet's first page that are exactly texto.
-    QList<double> topos(const QString &texto) const
-    {
-        QList<double> r;
-        for (const vxreport::Primitive &p : folhas.back().pages.front().items)
-            if (p.kind == vxreport::Primitive::Text && p.text == texto)
-                r << p.pageRect().top();
-        return r;
-    }
-    double topo(const QString &texto) const { return topos(texto).value(0, -1); }
     void abrir(const char *caso, const char *condicao)
     {
         dm().DataCase.OpenDataSetSQL(QLatin1String(caso), QLatin1String(condicao), 0);
     }
-
-    std::unique_ptr<vendasteste::Loja> loja;
-    std::unique_ptr<ui::ModalAnswers> respostas;
-    QStringList erros, emails;
-    std::vector<PreparedReport> folhas;
 };
 
 TEST_F(DocumentoOSTest, GoldenTextReceipts)
@@ -145,14 +70,16 @@ TEST_F(DocumentoOSTest, ReceiptAddressAndSignaturesFollowTheSaleModelAndNeverThe
         int modelo;
         bool endereco, assinaturas;
     };
-    for (const Caso c : {Caso{1, true, true}, Caso{2, true, false}, Caso{3, false, true}, Caso{4, false, false}}) {
+    for (const Caso c :
+         {Caso{1, true, true}, Caso{2, true, false}, Caso{3, false, true}, Caso{4, false, false}}) {
         iniServico(*loja, c.modelo);
         for (const DocumentoOS &d : kDocumentosOS) {
             d.imprime(501, false);
             const QString r = QString::fromLatin1(loja->recibo());
             ASSERT_FALSE(r.isEmpty()) << d.nome;
             EXPECT_EQ(r.contains(QStringLiteral("CEP      : 13000-000")), c.endereco) << d.nome << c.modelo;
-            EXPECT_EQ(r.contains(QStringLiteral("ASSINATURA DO CLIENTE")), c.assinaturas) << d.nome << c.modelo;
+            EXPECT_EQ(r.contains(QStringLiteral("ASSINATURA DO CLIENTE")), c.assinaturas)
+                << d.nome << c.modelo;
             EXPECT_EQ(r.contains(QStringLiteral("ASSINATURA DO T")), c.assinaturas) << d.nome << c.modelo;
             // The consumer's order: never an address.
             d.imprime(502, false);
@@ -171,25 +98,29 @@ TEST_F(DocumentoOSTest, FinalOrderSheetShowsGrossValuesDiscountsAndItemDetails)
         ImprimirOSFinal(501, false);
         ASSERT_EQ(folhas.size(), 1u);
         const QString t = textoFolha();
-        const QString info = ferramentaOS(QStringLiteral("pdfinfo"), {loja->caminho(QStringLiteral("folha.pdf"))});
+        const QString info =
+            ferramenta(QStringLiteral("pdfinfo"), {loja->caminho(QStringLiteral("folha.pdf"))});
         EXPECT_TRUE(QRegularExpression(formato == 1 ? QStringLiteral("Page size:\\s+595(\\.\\d+)? x 84[12]")
                                                     : QStringLiteral("Page size:\\s+595(\\.\\d+)? x 39[67]"))
                         .match(info)
                         .hasMatch())
             << info.toStdString();
-        for (const char *esperado : {"ORDEM DE SERVIÇO Nº OS501", "04/03/2026 - 17:30", "DESC. UN.",
-                                     "7891000 - MOUSE", "90 DIAS", "TROCA DA FONTE", "SN-123", "PD-999",
-                                     "JOSE DA SILVA", "111.444.777-35"})
+        for (const char *esperado :
+             {"ORDEM DE SERVIÇO Nº OS501", "04/03/2026 - 17:30", "DESC. UN.", "7891000 - MOUSE", "90 DIAS",
+              "TROCA DA FONTE", "SN-123", "PD-999", "JOSE DA SILVA", "111.444.777-35"})
             EXPECT_TRUE(t.contains(QString::fromUtf8(esperado))) << esperado << "\n" << t.toStdString();
         // Net 57 and 144 stored; item discounts 2 x 1,50 and 3 x 2,00 added back.
-        for (const char *linha : {"Produtos:\\s+R\\$ 60,00", "Serviços:\\s+R\\$ 150,00", "Subtotal:\\s+R\\$ 210,00",
-                                  "Descontos:\\s+R\\$ 9,00", "Total:\\s+R\\$ 201,00"})
+        for (const char *linha :
+             {"Produtos:\\s+R\\$ 60,00", "Serviços:\\s+R\\$ 150,00", "Subtotal:\\s+R\\$ 210,00",
+              "Descontos:\\s+R\\$ 9,00", "Total:\\s+R\\$ 201,00"})
             EXPECT_TRUE(QRegularExpression(QString::fromUtf8(linha)).match(t).hasMatch()) << linha << "\n"
-                                                                                        << t.toStdString();
+                                                                                          << t.toStdString();
         // Gross unit price and unit discount in columns of their own.
-        for (const char *linha : {"MOUSE\\s+90 DIAS\\s+2\\s+10,00\\s+1,50\\s+17,00",
-                                  "FORMATACAO\\s+3\\s+50,00\\s+2,00\\s+144,00", "ABERTURA:\\s+02/03/2026\\s+09:00:00"})
-            EXPECT_TRUE(QRegularExpression(QLatin1String(linha)).match(t).hasMatch()) << linha << "\n" << t.toStdString();
+        for (const char *linha :
+             {"MOUSE\\s+90 DIAS\\s+2\\s+10,00\\s+1,50\\s+17,00", "FORMATACAO\\s+3\\s+50,00\\s+2,00\\s+144,00",
+              "ABERTURA:\\s+02/03/2026\\s+09:00:00"})
+            EXPECT_TRUE(QRegularExpression(QLatin1String(linha)).match(t).hasMatch()) << linha << "\n"
+                                                                                      << t.toStdString();
     }
     EXPECT_EQ(emails.value(0), QStringLiteral("maria@exemplo.com.br"));
     // Captions under the items with memo fields only: two items have an
@@ -210,7 +141,7 @@ TEST_F(DocumentoOSTest, FinalOrderSheetShowsGrossValuesDiscountsAndItemDetails)
     QDir().mkpath(QStringLiteral(VX_BINARY_DIR "/screens"));
     pagina.scaledToWidth(900, Qt::SmoothTransformation)
         .save(QStringLiteral(VX_BINARY_DIR "/screens/os_final_meia.png"));
-    EXPECT_TRUE(ferramentaOS(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), png})
+    EXPECT_TRUE(ferramenta(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), png})
                     .contains(QStringLiteral("OS501")));
 }
 
@@ -226,18 +157,19 @@ TEST_F(DocumentoOSTest, QuoteCallVisitAndEntrySheets)
     const Caso casos[] = {
         {"orcamento",
          [] { ImprimirOSOrcamento(501); },
-         {"ORÇAMENTO O.S Nº OS501", "data: 02/03/2026 - 11:15", "PRODUTO/SERVIÇO", "8,50", "RESPONSÁVEL:",
-          "JOSE DA SILVA", "R$ 57,00", "R$ 144,00", "R$ 201,00"},
+         {"ORÇAMENTO O.S Nº OS501", "data: 02/03/2026 - 11:15", "PRODUTO/SERVIÇO", "8,50",
+          "RESPONSÁVEL:", "JOSE DA SILVA", "R$ 57,00", "R$ 144,00", "R$ 201,00"},
          0},
         {"chamado",
          [] { ImprimirOSChamado(501, false); },
-         {"ORDEM DE SERVIÇO - CHAMADO", "data: 01/03/2026 - 08:30", "NOTEBOOK", "NAO LIGA", "DESKTOP", "LENTO",
-          "FUNCIONÁRIO:", "ATENDIMENTO EM ATE 48 HORAS", "RESPONSÁVEL:"},
+         {"ORDEM DE SERVIÇO - CHAMADO", "data: 01/03/2026 - 08:30", "NOTEBOOK", "NAO LIGA", "DESKTOP",
+          "LENTO", "FUNCIONÁRIO:", "ATENDIMENTO EM ATE 48 HORAS", "RESPONSÁVEL:"},
          1},
         {"visita",
          [] { ImprimirOSVisita(501, false); },
-         {"VISITA", "data visita: 02/03/2026 - 10:00", "RETORNO:", "03/03/2026 14:00", "CPF/CNPJ:", "111.444.777-35",
-          "SERVIÇO/VALOR", "R$ 17,00", "R$ 144,00", "TOTAL:", "R$ 201,00", "CLIENTE AGUARDA LIGACAO"},
+         {"VISITA", "data visita: 02/03/2026 - 10:00", "RETORNO:", "03/03/2026 14:00",
+          "CPF/CNPJ:", "111.444.777-35", "SERVIÇO/VALOR", "R$ 17,00", "R$ 144,00", "TOTAL:", "R$ 201,00",
+          "CLIENTE AGUARDA LIGACAO"},
          1},
         {"comprovante",
          [] { ImprimirOSComprovante(501); },
@@ -257,14 +189,15 @@ TEST_F(DocumentoOSTest, QuoteCallVisitAndEntrySheets)
             for (const QString &e : c.esperados)
                 EXPECT_TRUE(t.contains(e)) << c.nome << ": " << e.toStdString() << "\n" << t.toStdString();
             EXPECT_EQ(t.count(QStringLiteral("MARIA CLIENTE")), 1 + c.assinaturas) << c.nome << "\n"
-                                                                                  << t.toStdString();
+                                                                                   << t.toStdString();
             if (formato == 1)
                 vxreport::pageImage(folhas.back().pages.front(), 1.5)
                     .save(QStringLiteral(VX_BINARY_DIR "/screens/os_%1_a4.png").arg(QLatin1String(c.nome)));
             const QString info =
-                ferramentaOS(QStringLiteral("pdfinfo"), {loja->caminho(QStringLiteral("folha.pdf"))});
-            EXPECT_TRUE(QRegularExpression(formato == 1 ? QStringLiteral("Page size:\\s+595(\\.\\d+)? x 84[12]")
-                                                        : QStringLiteral("Page size:\\s+595(\\.\\d+)? x 39[67]"))
+                ferramenta(QStringLiteral("pdfinfo"), {loja->caminho(QStringLiteral("folha.pdf"))});
+            EXPECT_TRUE(QRegularExpression(formato == 1
+                                               ? QStringLiteral("Page size:\\s+595(\\.\\d+)? x 84[12]")
+                                               : QStringLiteral("Page size:\\s+595(\\.\\d+)? x 39[67]"))
                             .match(info)
                             .hasMatch())
                 << c.nome << info.toStdString();
@@ -273,7 +206,7 @@ TEST_F(DocumentoOSTest, QuoteCallVisitAndEntrySheets)
     // The assembled sheet's bar code decodes too.
     const QString png = loja->caminho(QStringLiteral("comprovante.png"));
     ASSERT_TRUE(vxreport::pageImage(folhas.back().pages.front(), 3.0).save(png));
-    EXPECT_TRUE(ferramentaOS(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), png})
+    EXPECT_TRUE(ferramenta(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), png})
                     .contains(QStringLiteral("OS501")));
 }
 
@@ -288,7 +221,8 @@ TEST_F(DocumentoOSTest, CallEntryAndVisitWithoutItemsDatesOrTotal)
     auto altura = [this](std::size_t i) {
         double cabecalho = -1, funcionario = -1;
         for (const vxreport::Primitive &p : folhas[i].pages.front().items) {
-            if (p.kind == vxreport::Primitive::Text && p.text == QStringLiteral("EQUIPAMENTO") && cabecalho < 0)
+            if (p.kind == vxreport::Primitive::Text && p.text == QStringLiteral("EQUIPAMENTO") &&
+                cabecalho < 0)
                 cabecalho = p.pageRect().top();
             if (p.kind == vxreport::Primitive::Text && p.text == QStringLiteral("FUNCIONÁRIO:"))
                 funcionario = p.pageRect().top();
@@ -326,8 +260,11 @@ TEST_F(DocumentoOSTest, ATwoLineAddressMovesTheRowsBelowIt)
         const DocumentoOS &documento;
         double passo;
     };
-    const Caso casos[] = {{kDocumentosOS[0], 18}, {kDocumentosOS[1], 16}, {kDocumentosOS[2], 18},
-                          {kDocumentosOS[3], 18}, {kDocumentosOS[4], 18}};
+    const Caso casos[] = {{kDocumentosOS[0], 18},
+                          {kDocumentosOS[1], 16},
+                          {kDocumentosOS[2], 18},
+                          {kDocumentosOS[3], 18},
+                          {kDocumentosOS[4], 18}};
     auto distancia = [this](const DocumentoOS &d) {
         folhas.clear();
         d.imprime(501, false);
@@ -339,7 +276,8 @@ TEST_F(DocumentoOSTest, ATwoLineAddressMovesTheRowsBelowIt)
     loja->exec(QStringLiteral("UPDATE ORDEMSERV SET CON_CODIGO = 4 WHERE OSE_CODIGO = 501"));
     for (qsizetype i = 0; i < curtas.size(); ++i) {
         EXPECT_GT(curtas[i], 0) << casos[i].documento.nome;
-        EXPECT_NEAR(distancia(casos[i].documento) - curtas[i], casos[i].passo, 0.5) << casos[i].documento.nome;
+        EXPECT_NEAR(distancia(casos[i].documento) - curtas[i], casos[i].passo, 0.5)
+            << casos[i].documento.nome;
     }
 }
 
@@ -359,7 +297,8 @@ TEST_F(DocumentoOSTest, GetDataTakesTheMostAdvancedStageAndDropsAMidnightTime)
         {"OSE_PAGAMENTO = '2026-03-05', OSE_PAGAMENTOHORA = '09:10:00'", "05/03/2026 - 09:10"},
     };
     for (const auto &c : casos) {
-        loja->exec(QStringLiteral("UPDATE ORDEMSERV SET %1 WHERE OSE_CODIGO = 503").arg(QLatin1String(c.altera)));
+        loja->exec(
+            QStringLiteral("UPDATE ORDEMSERV SET %1 WHERE OSE_CODIGO = 503").arg(QLatin1String(c.altera)));
         abrir("OSE", "WHERE OSE_CODIGO = 503");
         EXPECT_EQ(GetData(), QLatin1String(c.esperado)) << c.altera;
     }
@@ -376,7 +315,8 @@ TEST_F(DocumentoOSTest, SalesRoutedNotToPrintStopTheCallVisitAndFinalUnlessTheGr
     for (const DocumentoOS &d : kDocumentosOS) {
         const int antes = perguntas();
         d.imprime(501, false);
-        const bool imprime = std::string_view(d.nome) == "orcamento" || std::string_view(d.nome) == "comprovante";
+        const bool imprime =
+            std::string_view(d.nome) == "orcamento" || std::string_view(d.nome) == "comprovante";
         EXPECT_EQ(!loja->recibo().isEmpty(), imprime) << d.nome;
         EXPECT_EQ(perguntas() - antes, imprime ? 1 : 0) << d.nome;
     }
@@ -430,6 +370,21 @@ TEST_F(DocumentoOSTest, WhatWasReopenedIsClosedAfterARefusalAndTheVisitAlwaysClo
     EXPECT_EQ(dm().OSE.FieldByName(QStringLiteral("OSE_CODIGO")).AsInteger(), 501);
 }
 
+TEST_F(DocumentoOSTest, AnErrorWhileLayingOutPropagatesAfterTheClosings)
+{
+    iniServico(*loja, 1, 1);
+    // The preview after the next one fails.
+    respostas->add(QStringLiteral("TFrmPreviewFR"),
+                   [](QDialog &) -> int { throw rtl::Exception(QStringLiteral("falha ao mostrar")); });
+    ImprimirOSComprovante(501);
+    ASSERT_EQ(folhas.size(), 1u);
+    abrir("OSE", "WHERE OSE_CODIGO = 503");
+    abrir("OSI", "WHERE OSE_CODIGO = 503");
+    abrir("CON", "WHERE CON_CODIGO = 1");
+    EXPECT_THROW(ImprimirOSChamado(501, false), rtl::Exception);
+    EXPECT_FALSE(dm().OSE.Active() || dm().OSI.Active() || dm().CON.Active());
+}
+
 TEST_F(DocumentoOSTest, CompletingAnOrderPrintsItsStageDocumentAfterTheCommit)
 {
     InstallPrinting();
@@ -456,14 +411,14 @@ TEST_F(DocumentoOSTest, CompletingAnOrderPrintsItsStageDocumentAfterTheCommit)
         return QString::fromLatin1(loja->recibo());
     };
     for (const auto &c : casos) {
-        const QString recibo = salva(503, [this, &c] {
-            dm().OSE.FieldByName(QLatin1String(c.campo)).setAsDate(QDate(2026, 3, 5));
-        });
+        const QString recibo = salva(
+            503, [this, &c] { dm().OSE.FieldByName(QLatin1String(c.campo)).setAsDate(QDate(2026, 3, 5)); });
         EXPECT_TRUE(recibo.contains(QString::fromUtf8(c.titulo))) << c.campo << "\n" << recibo.toStdString();
     }
     // Without items nothing prints.
     loja->exec(QStringLiteral("DELETE FROM ORDEMSERVITENS WHERE OSE_CODIGO = 503"));
-    EXPECT_TRUE(salva(503, [this] { dm().OSE.FieldByName(QStringLiteral("OSE_OBS")).setAsString("X"); }).isEmpty());
+    EXPECT_TRUE(
+        salva(503, [this] { dm().OSE.FieldByName(QStringLiteral("OSE_OBS")).setAsString("X"); }).isEmpty());
     ClearModules();
 }
 
