@@ -17,10 +17,10 @@ using nfseg::ConjuntoProvedores;
 
 // Providers whose messages carry no version attribute.
 constexpr ConjuntoProvedores kSemVersao{
-    proTiplan,   proISSNet,      proWebISS, proGINFES,     proAbaco,       proBetha,  proGovBR,
-    proRecife,   proThema,       proRJ,     proFISSLex,    proGoiania,     proIssCuritiba,
-    proNatal,    proSpeedGov,    proPronim, proSalvador,   proDBSeller,    proLexsom, proTinus,
-    proSJP,      proAgiliv2,     proMetropolisWeb, progeNFe, proSiapSistemas};
+    proTiplan,   proISSNet,        proWebISS,   proGINFES,      proAbaco,   proBetha,       proGovBR,
+    proRecife,   proThema,         proRJ,       proFISSLex,     proGoiania, proIssCuritiba, proNatal,
+    proSpeedGov, proPronim,        proSalvador, proDBSeller,    proLexsom,  proTinus,       proSJP,
+    proAgiliv2,  proMetropolisWeb, progeNFe,    proSiapSistemas};
 constexpr ConjuntoProvedores kVersaoMaiuscula{proSP, proNotaBlu};
 // fintelISS writes the version only for this municipality.
 constexpr int32_t kMunicipioFintelComVersao = 3136702;
@@ -28,9 +28,9 @@ constexpr ConjuntoProvedores kComNameSpace{proSimplISS, proEL, proSimplISSv2};
 constexpr ConjuntoProvedores kSemIdentificador{proGovBR, proPronim, proElotech, proSiapSistemas};
 
 constexpr ConjuntoProvedores kIdLoteWebISS{proWebISS, proWebISSv2};
-constexpr ConjuntoProvedores kIdLoteMinusculo{proIssDSF,  proActcon, proSalvador, proTinus,
-                                              proBethav2, proSIAPNet, proBelford, proGiss,
-                                              proRLZ,     proSimplISSv2, proSiat, proSmarAPDv1};
+constexpr ConjuntoProvedores kIdLoteMinusculo{proIssDSF,  proActcon,     proSalvador, proTinus,
+                                              proBethav2, proSIAPNet,    proBelford,  proGiss,
+                                              proRLZ,     proSimplISSv2, proSiat,     proSmarAPDv1};
 // Abaco's batch Id takes an "L" in this municipality.
 constexpr int32_t kMunicipioAbacoComL = 1302603;
 
@@ -40,10 +40,9 @@ struct Entidade
     const char *numero;
 };
 constexpr Entidade kEntidadesEquiplano[] = {
-    {4102307, "23"},  {4104451, "51"},  {4104501, "50"},  {4104659, "141"}, {4107207, "68"},
-    {4107736, "140"}, {4108403, "35"},  {4109807, "332"}, {4113304, "53"},  {4119608, "104"},
-    {4120606, "28"},  {4122008, "19"},  {4123501, "54"},  {4125209, "163"}, {4126306, "61"},
-    {4127106, "260"}, {4127700, "136"}};
+    {4102307, "23"}, {4104451, "51"},  {4104501, "50"}, {4104659, "141"}, {4107207, "68"}, {4107736, "140"},
+    {4108403, "35"}, {4109807, "332"}, {4113304, "53"}, {4119608, "104"}, {4120606, "28"}, {4122008, "19"},
+    {4123501, "54"}, {4125209, "163"}, {4126306, "61"}, {4127106, "260"}, {4127700, "136"}};
 
 QString entreAspas(const QString &valor)
 {
@@ -109,17 +108,20 @@ void TNFSeG::DefinirAtributos()
     m_aVersao.clear();
     if (!VersaoDados.isEmpty() && !nfseg_atributos::kSemVersao.contem(Provedor) &&
         !(Provedor == profintelISS && CodMunicipio != nfseg_atributos::kMunicipioFintelComVersao))
-        m_aVersao = (nfseg_atributos::kVersaoMaiuscula.contem(Provedor) ? QStringLiteral(" Versao=") : QStringLiteral(" versao=")) +
+        m_aVersao = (nfseg_atributos::kVersaoMaiuscula.contem(Provedor) ? QStringLiteral(" Versao=")
+                                                                        : QStringLiteral(" versao=")) +
                     nfseg_atributos::entreAspas(VersaoDados);
 
-    m_aNameSpace = nfseg_atributos::kComNameSpace.contem(Provedor) ? QLatin1Char(' ') + NameSpaceDad : QString();
+    m_aNameSpace =
+        nfseg_atributos::kComNameSpace.contem(Provedor) ? QLatin1Char(' ') + NameSpaceDad : QString();
 
     if (nfseg_atributos::kIdLoteWebISS.contem(Provedor)) {
         IdLote = QStringLiteral("Lote") + m_cnpj + IM + NumeroLote;
     } else if (nfseg_atributos::kIdLoteMinusculo.contem(Provedor)) {
         IdLote = QStringLiteral("lote") + NumeroLote;
     } else if (Provedor == proAbaco) {
-        IdLote = CodMunicipio == nfseg_atributos::kMunicipioAbacoComL ? QLatin1Char('L') + NumeroLote : NumeroLote;
+        IdLote =
+            CodMunicipio == nfseg_atributos::kMunicipioAbacoComL ? QLatin1Char('L') + NumeroLote : NumeroLote;
     } else if (Provedor == proSaatri) {
         IdLote = QStringLiteral("Lote_") + NumeroLote + QLatin1Char('_') + m_cnpj;
     } else if (Provedor == ProTecnos) {
@@ -134,11 +136,13 @@ void TNFSeG::DefinirAtributos()
         IdLote = NumeroLote;
     }
 
-    m_aIdentificador = Identificador.isEmpty() || nfseg_atributos::kSemIdentificador.contem(Provedor)
-                           ? QString()
-                           : QLatin1Char(' ') + Identificador + QLatin1Char('=') + nfseg_atributos::entreAspas(IdLote);
-    m_aIdentificadorCanc =
-        Identificador.isEmpty() ? QString() : QLatin1Char(' ') + Identificador + QLatin1Char('=') + nfseg_atributos::entreAspas(IdCanc);
+    m_aIdentificador =
+        Identificador.isEmpty() || nfseg_atributos::kSemIdentificador.contem(Provedor)
+            ? QString()
+            : QLatin1Char(' ') + Identificador + QLatin1Char('=') + nfseg_atributos::entreAspas(IdLote);
+    m_aIdentificadorCanc = Identificador.isEmpty() ? QString()
+                                                   : QLatin1Char(' ') + Identificador + QLatin1Char('=') +
+                                                         nfseg_atributos::entreAspas(IdCanc);
 
     if (nfseg::kBethas.contem(Provedor))
         Prefixo3.clear();
@@ -211,7 +215,8 @@ void GerarGrupoCPFCNPJ(TNFSeG &g, const QString &documento, bool agrupar, bool g
     if (documento.size() > 11) {
         QString valor = documento;
         if (g.Provedor == proAdm)
-            valor = nfseg_atributos::aplicarMascara(documento.size() == 14 ? u"99.999.999/9999-99" : u"999.999.999-99", documento);
+            valor = nfseg_atributos::aplicarMascara(
+                documento.size() == 14 ? u"99.999.999/9999-99" : u"999.999.999-99", documento);
         Campo(g, tcStr, QStringLiteral("Cnpj"), 14, 18, 1, valor);
     } else {
         Campo(g, tcStr, QStringLiteral("Cpf"), 11, 11, 1, documento);
@@ -294,8 +299,9 @@ void GerarExecuteAssessorPublico(TNFSeG &g, const QString &operacao, const QStri
 
 QString InternoAssessorPublico(const TNFSeG &g, bool comSequencia)
 {
-    QString t = QStringLiteral("<NFSE><IDENTIFICACAO><INSCRICAO>") + Escapar(g.IM) + QStringLiteral("</INSCRICAO>") +
-                QStringLiteral("<LOTE>") + Escapar(g.NumeroLote) + QStringLiteral("</LOTE>");
+    QString t = QStringLiteral("<NFSE><IDENTIFICACAO><INSCRICAO>") + Escapar(g.IM) +
+                QStringLiteral("</INSCRICAO>") + QStringLiteral("<LOTE>") + Escapar(g.NumeroLote) +
+                QStringLiteral("</LOTE>");
     if (comSequencia)
         t += QStringLiteral("<SEQUENCIA>") + Escapar(g.NumeroNFSe) + QStringLiteral("</SEQUENCIA>");
     return t + QStringLiteral("</IDENTIFICACAO></NFSE>");

@@ -32,8 +32,8 @@ class TNFSeG
 
     TnfseProvedor Provedor = proNenhum;
     TVersaoNFSe VersaoNFSe = TVersaoNFSe::ve100;
-    QString Prefixo3; // prefix of the message's outer groups ("ns3:")
-    QString Prefixo4; // prefix of the inner fields
+    QString Prefixo3;      // prefix of the message's outer groups ("ns3:")
+    QString Prefixo4;      // prefix of the inner fields
     QString Identificador; // name of the identifying attribute ("Id"); empty: none
     QString NameSpaceDad;
     QString VersaoDados;

@@ -40,7 +40,8 @@ void cancDSF(TNFSeG &g)
     Campo(g, tcStr, QStringLiteral("transacao"), 1, 5, 1, Booleano(g.Transacao));
     Campo(g, tcStr, QStringLiteral("Versao"), 1, 5, 1, g.VersaoXML);
     Grupo(g, QStringLiteral("/Cabecalho"));
-    Texto(g, QStringLiteral("<Lote") + g.aIdentificador() + QLatin1Char('>') + g.Notas + QStringLiteral("</Lote>"));
+    Texto(g, QStringLiteral("<Lote") + g.aIdentificador() + QLatin1Char('>') + g.Notas +
+                 QStringLiteral("</Lote>"));
 }
 
 void cancEquiplano(TNFSeG &g)
@@ -343,8 +344,8 @@ QString fechamentoPedido(const TNFSeG &g)
 QString aberturaInfPedidoNameSpace(const TNFSeG &g)
 {
     return aberturaPedido(g) + QLatin1Char('<') + g.Prefixo4 + QStringLiteral("InfPedidoCancelamento") +
-           g.aIdentificadorCanc() + QStringLiteral(" xmlns=\"") + nfsenfsew_abrasfv2::kNameSpaceABRASFv2.toString() +
-           QStringLiteral("\">");
+           g.aIdentificadorCanc() + QStringLiteral(" xmlns=\"") +
+           nfsenfsew_abrasfv2::kNameSpaceABRASFv2.toString() + QStringLiteral("\">");
 }
 
 QString aberturaPedidoCancelamento(const TNFSeG &g)
@@ -376,14 +377,15 @@ QString elemento(const TNFSeG &g, const QString &tag, const QString &valor)
 
 QString grupo(const TNFSeG &g, const QString &tag, const QString &conteudo)
 {
-    return QLatin1Char('<') + g.Prefixo4 + tag + QLatin1Char('>') + conteudo + QStringLiteral("</") + g.Prefixo4 +
-           tag + QLatin1Char('>');
+    return QLatin1Char('<') + g.Prefixo4 + tag + QLatin1Char('>') + conteudo + QStringLiteral("</") +
+           g.Prefixo4 + tag + QLatin1Char('>');
 }
 
 QString aberturaSigep(const TNFSeG &g)
 {
     return grupo(g, QStringLiteral("credenciais"),
-                 elemento(g, QStringLiteral("usuario"), g.UserWeb) + elemento(g, QStringLiteral("senha"), g.SenhaWeb) +
+                 elemento(g, QStringLiteral("usuario"), g.UserWeb) +
+                     elemento(g, QStringLiteral("senha"), g.SenhaWeb) +
                      elemento(g, QStringLiteral("chavePrivada"), g.ChaveAcessoPrefeitura)) +
            aberturaPadrao(g);
 }
@@ -418,10 +420,13 @@ struct Envoltorio
 
 constexpr Envoltorio kEnvoltorios[] = {
     {{proWebISSv2, proRecife, proSimplISS, proRJ}, aberturaPedidoNameSpace, fechamentoPadrao},
-    {{proGINFES, proIssDSF, proEquiplano, proEL, proEgoverneISS, proInfisc, proCONAM, proGoverna, proSP,
-      proInfiscv11, proCTA, proNotaBlu, proSMARAPD, proIPM, proGiap, proAssessorPublico, proSigIss, proWebFisco,
-      proSiat, proGeisWeb},
-     nenhum, nenhum},
+    {{proGINFES,      proIssDSF,    proEquiplano, proEL,
+      proEgoverneISS, proInfisc,    proCONAM,     proGoverna,
+      proSP,          proInfiscv11, proCTA,       proNotaBlu,
+      proSMARAPD,     proIPM,       proGiap,      proAssessorPublico,
+      proSigIss,      proWebFisco,  proSiat,      proGeisWeb},
+     nenhum,
+     nenhum},
     {{proIssCuritiba}, aberturaPedido, fechamentoPedido},
     {{proFiorilli, ProTecnos, proDeISS}, aberturaInfPedidoNameSpace, fechamentoPadrao},
     {{proAgili, proAgiliv2}, aberturaPedidoCancelamento, fechamentoPedidoCancelamento},
@@ -429,6 +434,8 @@ constexpr Envoltorio kEnvoltorios[] = {
     {{proSigep}, aberturaSigep, fechamentoPadrao},
     {{proElotech}, aberturaElotech, fechamentoPadrao},
     {{proAdm}, aberturaAdm, fechamentoAdm},
+    // Its body, the RPS number, is the whole message.
+    {{proNFSeBrasil}, nenhum, nenhum},
 };
 
 const Envoltorio &envoltorioDe(TnfseProvedor provedor)
@@ -478,7 +485,8 @@ QString gerarSessao(TNFSeG &g, Familia familia)
     if (!kComSessao.contem(g.Provedor)) {
         // Nothing to write: the frame still runs so the attributes and the
         // alert flag are those of any other builder.
-        return Gerar(g, [](TNFSeG &) {}, ConjuntoProvedores{g.Provedor});
+        return Gerar(
+            g, [](TNFSeG &) {}, ConjuntoProvedores{g.Provedor});
     }
     return Gerar(g, familia, ConjuntoProvedores{});
 }

@@ -117,9 +117,9 @@ constexpr LinhaFamilia kFamiliasSitLote[] = {
 };
 
 constexpr ConjuntoProvedores kSemSitLote{
-    profintelISS, proSaatri,  proGoiania, proISSDigital, proISSe,     pro4R,      proGovDigital, proFiorilli,
-    proCoplan,    proProdata, proAgili,   proVirtual,    proPVH,      proFreire,  proVitoria,    ProTecnos,
-    proSisPMJP,   proSystemPro, proABRASFv1, proABRASFv2, proSiam,    proFriburgo};
+    profintelISS, proSaatri,    proGoiania,  proISSDigital, proISSe, pro4R,      proGovDigital, proFiorilli,
+    proCoplan,    proProdata,   proAgili,    proVirtual,    proPVH,  proFreire,  proVitoria,    ProTecnos,
+    proSisPMJP,   proSystemPro, proABRASFv1, proABRASFv2,   proSiam, proFriburgo};
 
 // ---- View URL ----------------------------------------------------------------
 
@@ -175,7 +175,8 @@ void loteSP(TNFSeG &g)
 
 void loteSMARAPD(TNFSeG &g)
 {
-    Texto(g, QStringLiteral("<recibo><codrecibo>") + Escapar(g.Protocolo) + QStringLiteral("</codrecibo></recibo>"));
+    Texto(g, QStringLiteral("<recibo><codrecibo>") + Escapar(g.Protocolo) +
+                 QStringLiteral("</codrecibo></recibo>"));
 }
 
 void loteIPM(TNFSeG &g)
@@ -259,7 +260,8 @@ void rpsDSF(TNFSeG &g)
     Campo(g, tcStr, QStringLiteral("transacao"), 1, 14, 1, Booleano(g.Transacao));
     Campo(g, tcStr, QStringLiteral("Versao"), 1, 5, 1, g.VersaoXML);
     Grupo(g, QStringLiteral("/Cabecalho"));
-    Texto(g, QStringLiteral("<Lote") + g.aIdentificador() + QLatin1Char('>') + g.Notas + QStringLiteral("</Lote>"));
+    Texto(g, QStringLiteral("<Lote") + g.aIdentificador() + QLatin1Char('>') + g.Notas +
+                 QStringLiteral("</Lote>"));
 }
 
 void rpsEquiplano(TNFSeG &g)
@@ -325,7 +327,8 @@ void rpsGoverna(TNFSeG &g)
     Grupo(g, QStringLiteral("ConsultaRps"));
     Prefixo(g, g.Prefixo3);
     Campo(g, tcStr, QStringLiteral("CodCadBic"), 1, 10, 1, g.IM);
-    Campo(g, tcStr, QStringLiteral("VrsArq"), 1, v4 ? 1 : 10, 1, v4 ? QStringLiteral("4") : QStringLiteral("1"));
+    Campo(g, tcStr, QStringLiteral("VrsArq"), 1, v4 ? 1 : 10, 1,
+          v4 ? QStringLiteral("4") : QStringLiteral("1"));
     Campo(g, tcStr, QStringLiteral("ChvAcs"), 1, 30, 1, g.ChaveAcessoPrefeitura);
     Prefixo(g, g.Prefixo4);
     Grupo(g, QStringLiteral("InfConsultaRPS"));
@@ -524,9 +527,10 @@ void nfseGeisWeb(TNFSeG &g)
     Grupo(g, QStringLiteral("/Consulta"));
 }
 
-constexpr ConjuntoProvedores kFaixa{proWebISSv2, proPublica, proPVH, ProTecnos, proSisPMJP, proSystemPro, proRLZ};
+constexpr ConjuntoProvedores kFaixa{proWebISSv2, proPublica,   proPVH, ProTecnos,
+                                    proSisPMJP,  proSystemPro, proRLZ};
 constexpr ConjuntoProvedores kSemPeriodo{proWebISSv2, proPVH};
-constexpr ConjuntoProvedores kPagina{proWebISSv2, profintelISS, proDigifred, proFiorilli, proPVH,
+constexpr ConjuntoProvedores kPagina{proWebISSv2, profintelISS, proDigifred,  proFiorilli, proPVH,
                                      ProTecnos,   proSisPMJP,   proSystemPro, proPronimv2, proRLZ};
 
 void nfsePadrao(TNFSeG &g)
@@ -608,7 +612,9 @@ constexpr LinhaFamilia kFamiliasNFSe[] = {
 
 QString TNFSeG::GerarDadosConsSitLote()
 {
-    return nfseg::Gerar(*this, nfseg::FamiliaDe(nfseg_consultas::kFamiliasSitLote, nfseg_consultas::sitPadrao, Provedor), nfseg_consultas::kSemSitLote);
+    return nfseg::Gerar(
+        *this, nfseg::FamiliaDe(nfseg_consultas::kFamiliasSitLote, nfseg_consultas::sitPadrao, Provedor),
+        nfseg_consultas::kSemSitLote);
 }
 
 QString TNFSeG::GerarDadosConsURL()
@@ -618,15 +624,21 @@ QString TNFSeG::GerarDadosConsURL()
 
 QString TNFSeG::GerarDadosConsLote()
 {
-    return nfseg::Gerar(*this, nfseg::FamiliaDe(nfseg_consultas::kFamiliasLote, nfseg_consultas::lotePadrao, Provedor), nfseg_consultas::kSemMensagemConsultas);
+    return nfseg::Gerar(
+        *this, nfseg::FamiliaDe(nfseg_consultas::kFamiliasLote, nfseg_consultas::lotePadrao, Provedor),
+        nfseg_consultas::kSemMensagemConsultas);
 }
 
 QString TNFSeG::GerarDadosConsNFSeRps()
 {
-    return nfseg::Gerar(*this, nfseg::FamiliaDe(nfseg_consultas::kFamiliasRps, nfseg_consultas::rpsPadrao, Provedor), nfseg_consultas::kSemMensagemRps);
+    return nfseg::Gerar(*this,
+                        nfseg::FamiliaDe(nfseg_consultas::kFamiliasRps, nfseg_consultas::rpsPadrao, Provedor),
+                        nfseg_consultas::kSemMensagemRps);
 }
 
 QString TNFSeG::GerarDadosConsNFSe()
 {
-    return nfseg::Gerar(*this, nfseg::FamiliaDe(nfseg_consultas::kFamiliasNFSe, nfseg_consultas::nfsePadrao, Provedor), nfseg_consultas::kSemMensagemRps);
+    return nfseg::Gerar(
+        *this, nfseg::FamiliaDe(nfseg_consultas::kFamiliasNFSe, nfseg_consultas::nfsePadrao, Provedor),
+        nfseg_consultas::kSemMensagemRps);
 }

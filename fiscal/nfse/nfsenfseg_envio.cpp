@@ -42,7 +42,8 @@ void loteDSF(TNFSeG &g)
     Campo(g, tcStr, QStringLiteral("Versao"), 1, 5, 1, g.VersaoXML);
     Campo(g, tcStr, QStringLiteral("MetodoEnvio"), 1, 2, 1, QStringLiteral("WS"));
     Grupo(g, QStringLiteral("/Cabecalho"));
-    Texto(g, QStringLiteral("<Lote") + g.aIdentificador() + QLatin1Char('>') + g.Notas + QStringLiteral("</Lote>"));
+    Texto(g, QStringLiteral("<Lote") + g.aIdentificador() + QLatin1Char('>') + g.Notas +
+                 QStringLiteral("</Lote>"));
 }
 
 void loteEquiplano(TNFSeG &g)
@@ -118,8 +119,8 @@ void loteInfisc(TNFSeG &g)
 void loteNFSeBrasil(TNFSeG &g)
 {
     Prefixo(g, g.Prefixo3);
-    Grupo(g, kLoteRps + QStringLiteral(" codMunicipio=\"") + QString::number(g.CodMunicipio) + QLatin1Char('"') +
-                 g.aVersao() + g.aIdentificador());
+    Grupo(g, kLoteRps + QStringLiteral(" codMunicipio=\"") + QString::number(g.CodMunicipio) +
+                 QLatin1Char('"') + g.aVersao() + g.aIdentificador());
     Prefixo(g, g.Prefixo4);
     campoNumeroLote(g);
     Campo(g, tcStr, QStringLiteral("Cnpj"), 14, 14, 1, g.CNPJ());
@@ -338,11 +339,11 @@ constexpr LinhaFamilia kFamiliasLote[] = {
 };
 
 constexpr ConjuntoProvedores kSemLoteSincrono{
-    proTiplan,   proISSNet,      proWebISS, proGINFES,   proProdemge, proAbaco,    proBetha,
-    proEquiplano, proISSIntel,   proGovBR,  proRecife,   proSimplISS, proThema,    proRJ,
-    proPublica,  proBetim,       proFISSLex, proGoiania, proIssCuritiba, proBHISS, proNatal,
-    proProdata,  proAgili,       proFreire, proSpeedGov, proPronim,   proSalvador, proDBSeller,
-    proLexsom,   proABRASFv1,    proABRASFv2, proNFSeBrasil, proTinus};
+    proTiplan,    proISSNet,   proWebISS,   proGINFES,     proProdemge,    proAbaco,    proBetha,
+    proEquiplano, proISSIntel, proGovBR,    proRecife,     proSimplISS,    proThema,    proRJ,
+    proPublica,   proBetim,    proFISSLex,  proGoiania,    proIssCuritiba, proBHISS,    proNatal,
+    proProdata,   proAgili,    proFreire,   proSpeedGov,   proPronim,      proSalvador, proDBSeller,
+    proLexsom,    proABRASFv1, proABRASFv2, proNFSeBrasil, proTinus};
 
 // Generation family 1: the batch with a plain "Cnpj".
 void gerarLoteWebISS(TNFSeG &g)
@@ -398,25 +399,30 @@ constexpr LinhaFamilia kFamiliasGerar[] = {
 };
 
 constexpr ConjuntoProvedores kSemGerar{
-    proTiplan,   proISSNet,   proGINFES,   proIssDSF,   proProdemge,    proAbaco,    proBetha,
-    proEquiplano, proISSIntel, proGovBR,   proSimplISS, proThema,       proRJ,       proBetim,
-    proFISSLex,  proIssCuritiba, proNatal, proSpeedGov, proPronim,      proActcon,   proInfisc,
-    proSalvador, proDBSeller, proLexsom,   proABRASFv1, proABRASFv2,    proNFSeBrasil, proTinus,
-    proSiam,     proInfiscv11, proDSFSJC,  proSiat};
+    proTiplan,    proISSNet,      proGINFES, proIssDSF,   proProdemge, proAbaco,      proBetha,
+    proEquiplano, proISSIntel,    proGovBR,  proSimplISS, proThema,    proRJ,         proBetim,
+    proFISSLex,   proIssCuritiba, proNatal,  proSpeedGov, proPronim,   proActcon,     proInfisc,
+    proSalvador,  proDBSeller,    proLexsom, proABRASFv1, proABRASFv2, proNFSeBrasil, proTinus,
+    proSiam,      proInfiscv11,   proDSFSJC, proSiat};
 
 } // namespace nfseg_envio
 
 QString TNFSeG::GerarDadosEnviarLote()
 {
-    return nfseg::Gerar(*this, nfseg::FamiliaDe(nfseg_envio::kFamiliasLote, nfseg_envio::lotePadrao, Provedor), nfseg::ConjuntoProvedores{});
+    return nfseg::Gerar(*this,
+                        nfseg::FamiliaDe(nfseg_envio::kFamiliasLote, nfseg_envio::lotePadrao, Provedor),
+                        nfseg::ConjuntoProvedores{});
 }
 
 QString TNFSeG::GerarDadosEnviarSincrono()
 {
-    return nfseg::Gerar(*this, nfseg::FamiliaDe(nfseg_envio::kFamiliasLote, nfseg_envio::lotePadrao, Provedor), nfseg_envio::kSemLoteSincrono);
+    return nfseg::Gerar(*this,
+                        nfseg::FamiliaDe(nfseg_envio::kFamiliasLote, nfseg_envio::lotePadrao, Provedor),
+                        nfseg_envio::kSemLoteSincrono);
 }
 
 QString TNFSeG::GerarDadosGerarNFSe()
 {
-    return nfseg::Gerar(*this, nfseg::FamiliaDe(nfseg_envio::kFamiliasGerar, nfseg_envio::soNotas, Provedor), nfseg_envio::kSemGerar);
+    return nfseg::Gerar(*this, nfseg::FamiliaDe(nfseg_envio::kFamiliasGerar, nfseg_envio::soNotas, Provedor),
+                        nfseg_envio::kSemGerar);
 }

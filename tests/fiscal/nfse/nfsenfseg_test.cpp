@@ -78,7 +78,8 @@ void preencher(TNFSeG &g, TnfseProvedor p, TVersaoNFSe v, bool prefixos)
     g.SetCNPJInter(QStringLiteral("46.395.000/0001-39"));
     g.IMInter = QStringLiteral("777");
     g.NomeInter = QStringLiteral("Intermediario SA");
-    g.CodMunicipio = 3550308;
+    // The Equiplano family numbers its municipalities.
+    g.CodMunicipio = p == proEquiplano ? 4102307 : 3550308;
     g.CodMunicipioTOM = 7107;
     g.CodigoCanc = QStringLiteral("1");
     g.MotivoCanc = QStringLiteral("Servico nao prestado");
@@ -201,8 +202,8 @@ const std::vector<Caso> &casos()
         {"GerarNFSe", "sigep", proSigep, V::ve200, true},
         {"GerarNFSe", "siapsistemas", proSiapSistemas, V::ve200, false,
          [](TNFSeG &g) {
-             g.Notas = QStringLiteral("<Rps><InfDeclaracaoPrestacaoServico><Servico></Servico></Rps>"
-                                      "<Rps><InfDeclaracao/><Servico></Rps>");
+             g.Notas = QStringLiteral("<Rps><InfDeclaracaoPrestacaoServico Id=\"1\"><Servico>x</Servico>"
+                                      "</InfDeclaracaoPrestacaoServico></Rps>");
          }},
         {"GerarNFSe", "padrao", proWebISSv2},
         {"GerarNFSe", "nada", proEL, V::ve100},
@@ -293,7 +294,7 @@ const std::vector<Caso> &casos()
         {"ConsNFSe", "governa", proGoverna, V::ve100, true},
         {"ConsNFSe", "sp", proSP, V::ve100},
         {"ConsNFSe", "sigiss", proSigIss, V::ve100, true},
-        {"ConsNFSe", "webfisco", proWebFisco, V::ve100,  false,
+        {"ConsNFSe", "webfisco", proWebFisco, V::ve100, false,
          [](TNFSeG &g) {
              g.UserWeb = QStringLiteral("123");
              g.SenhaWeb = QStringLiteral("456");
@@ -323,12 +324,17 @@ const std::vector<Caso> &casos()
         {"Cancelar", "giap", proGiap, V::ve100},
         {"Cancelar", "assessorpublico", proAssessorPublico, V::ve100},
         {"Cancelar", "sigiss", proSigIss, V::ve100},
-        {"Cancelar", "webfisco", proWebFisco, V::ve100},
+        {"Cancelar", "webfisco", proWebFisco, V::ve100, false,
+         [](TNFSeG &g) {
+             g.UserWeb = QStringLiteral("123");
+             g.SenhaWeb = QStringLiteral("456");
+         }},
         {"Cancelar", "geisweb", proGeisWeb, V::ve100},
         {"Cancelar", "adm", proAdm, V::ve200},
         {"Cancelar", "fiorilli", proFiorilli, V::ve200, true},
         {"Cancelar", "speedgov", proSpeedGov, V::ve100, true},
-        {"Cancelar", "sigep", proSigep, V::ve200, true, [](TNFSeG &g) { g.CodigoCanc = QStringLiteral("EE"); }},
+        {"Cancelar", "sigep", proSigep, V::ve200, true,
+         [](TNFSeG &g) { g.CodigoCanc = QStringLiteral("EE"); }},
         {"Cancelar", "elotech", proElotech, V::ve200, true},
         {"Cancelar", "centi", proCenti, V::ve200},
         {"Cancelar", "issnet", proISSNet, V::ve100},
@@ -346,13 +352,16 @@ const std::vector<Caso> &casos()
 TEST(NFSeG, MensagemDeCadaFamiliaIgualAEsperadaEBemFormada)
 {
     for (const Caso &c : casos()) {
-        const QString nome = QStringLiteral("%1/%2").arg(QLatin1String(c.construtor), QLatin1String(c.familia));
-        const Mensagem m = gerar(metodo(QLatin1String(c.construtor)), c.provedor, c.versao, c.prefixos, c.ajustar);
+        const QString nome =
+            QStringLiteral("%1/%2").arg(QLatin1String(c.construtor), QLatin1String(c.familia));
+        const Mensagem m =
+            gerar(metodo(QLatin1String(c.construtor)), c.provedor, c.versao, c.prefixos, c.ajustar);
         EXPECT_EQ(teste::ConferirEsperado(QStringLiteral("nfse/mensagens/%1.xml").arg(nome), m.xml.toUtf8())
                       .toStdString(),
                   "")
             << nome.toStdString();
-        EXPECT_EQ(erroDeFormacao(m.xml).toStdString(), "") << nome.toStdString() << "\n" << m.xml.toStdString();
+        EXPECT_EQ(erroDeFormacao(m.xml).toStdString(), "") << nome.toStdString() << "\n"
+                                                           << m.xml.toStdString();
     }
 }
 
@@ -366,7 +375,8 @@ TEST(NFSeG, SincronoELoteSubstituicaoECancelamento)
         if (!sincrono.isEmpty()) {
             EXPECT_EQ(sincrono, gerar(&TNFSeG::GerarDadosEnviarLote, p).xml) << i;
         }
-        EXPECT_EQ(gerar(&TNFSeG::GerarDadosSubstituir, p).xml, gerar(&TNFSeG::GerarDadosCancelar, p).xml) << i;
+        EXPECT_EQ(gerar(&TNFSeG::GerarDadosSubstituir, p).xml, gerar(&TNFSeG::GerarDadosCancelar, p).xml)
+            << i;
     }
 }
 
@@ -380,21 +390,22 @@ QList<TnfseProvedor> lista(std::initializer_list<TnfseProvedor> l)
 TEST(NFSeG, ProvedoresSemMensagemPorConstrutor)
 {
     const QList<TnfseProvedor> sincrono = lista(
-        {proTiplan,    proISSNet,   proWebISS,   proGINFES,   proProdemge,    proAbaco,    proBetha,
-         proEquiplano, proISSIntel, proGovBR,    proRecife,   proSimplISS,    proThema,    proRJ,
-         proPublica,   proBetim,    proFISSLex,  proGoiania,  proIssCuritiba, proBHISS,    proNatal,
-         proProdata,   proAgili,    proFreire,   proSpeedGov, proPronim,      proSalvador, proDBSeller,
+        {proTiplan,    proISSNet,   proWebISS,   proGINFES,     proProdemge,    proAbaco,    proBetha,
+         proEquiplano, proISSIntel, proGovBR,    proRecife,     proSimplISS,    proThema,    proRJ,
+         proPublica,   proBetim,    proFISSLex,  proGoiania,    proIssCuritiba, proBHISS,    proNatal,
+         proProdata,   proAgili,    proFreire,   proSpeedGov,   proPronim,      proSalvador, proDBSeller,
          proLexsom,    proABRASFv1, proABRASFv2, proNFSeBrasil, proTinus});
-    const QList<TnfseProvedor> gerarNFSe = lista(
-        {proTiplan,   proISSNet,    proGINFES,   proIssDSF,      proProdemge, proAbaco,    proBetha,
-         proEquiplano, proISSIntel, proGovBR,    proSimplISS,    proThema,    proRJ,       proBetim,
-         proFISSLex,  proIssCuritiba, proNatal,  proSpeedGov,    proPronim,   proActcon,   proInfisc,
-         proSalvador, proDBSeller,  proLexsom,   proABRASFv1,    proABRASFv2, proNFSeBrasil, proTinus,
-         proSiam,     proInfiscv11, proDSFSJC,   proSiat});
-    const QList<TnfseProvedor> sitLote = lista(
-        {profintelISS, proSaatri,  proGoiania, proISSDigital, proISSe,    pro4R,      proGovDigital, proFiorilli,
-         proCoplan,    proProdata, proAgili,   proVirtual,    proPVH,     proFreire,  proVitoria,    ProTecnos,
-         proSisPMJP,   proSystemPro, proABRASFv1, proABRASFv2, proSiam,   proFriburgo});
+    const QList<TnfseProvedor> gerarNFSe =
+        lista({proTiplan,    proISSNet,      proGINFES, proIssDSF,   proProdemge, proAbaco,      proBetha,
+               proEquiplano, proISSIntel,    proGovBR,  proSimplISS, proThema,    proRJ,         proBetim,
+               proFISSLex,   proIssCuritiba, proNatal,  proSpeedGov, proPronim,   proActcon,     proInfisc,
+               proSalvador,  proDBSeller,    proLexsom, proABRASFv1, proABRASFv2, proNFSeBrasil, proTinus,
+               proSiam,      proInfiscv11,   proDSFSJC, proSiat});
+    const QList<TnfseProvedor> sitLote =
+        lista({profintelISS,  proSaatri,   proGoiania, proISSDigital, proISSe,    pro4R,
+               proGovDigital, proFiorilli, proCoplan,  proProdata,    proAgili,   proVirtual,
+               proPVH,        proFreire,   proVitoria, ProTecnos,     proSisPMJP, proSystemPro,
+               proABRASFv1,   proABRASFv2, proSiam,    proFriburgo});
     const QList<TnfseProvedor> abrasf = lista({proABRASFv1, proABRASFv2});
     const QList<TnfseProvedor> abrasfSiam = lista({proABRASFv1, proABRASFv2, proSiam});
     // Families whose message is empty by their own form with these values.
@@ -432,7 +443,8 @@ TEST(NFSeG, ProvedoresSemMensagemPorConstrutor)
             for (TVersaoNFSe v : {TVersaoNFSe::ve100, TVersaoNFSe::ve200}) {
                 const Mensagem m = gerar(metodo(QLatin1String(l.construtor)), p, v);
                 const bool vazia = p == proNenhum || l.vazios.contains(p);
-                EXPECT_EQ(m.xml.isEmpty(), vazia) << l.construtor << " " << NomeEnumeradoNFSe(p).toStdString();
+                EXPECT_EQ(m.xml.isEmpty(), vazia)
+                    << l.construtor << " " << NomeEnumeradoNFSe(p).toStdString();
                 EXPECT_EQ(m.possuiAlertas, !m.alertas.isEmpty()) << l.construtor << " " << i;
                 (m.possuiAlertas ? comAlertas : semAlertas)++;
             }
@@ -481,11 +493,13 @@ TEST(NFSeG, AtributosDoLote)
         {proSP, 3550308, "15", " Versao=\"2.02\"", "15", " Id=\"15\""},
         {profintelISS, 3550308, "15", "", "15", " Id=\"15\""},
         {profintelISS, 3136702, "15", " versao=\"2.02\"", "15", " Id=\"15\""},
-        {proWebISSv2, 3550308, "15", " versao=\"2.02\"", "Lote112223330001811234515", " Id=\"Lote112223330001811234515\""},
+        {proWebISSv2, 3550308, "15", " versao=\"2.02\"", "Lote112223330001811234515",
+         " Id=\"Lote112223330001811234515\""},
         {proBethav2, 3550308, "15", " versao=\"2.02\"", "lote15", " Id=\"lote15\""},
         {proAbaco, 1302603, "15", "", "L15", " Id=\"L15\""},
         {proAbaco, 3550308, "15", "", "15", " Id=\"15\""},
-        {proSaatri, 3550308, "15", " versao=\"2.02\"", "Lote_15_11222333000181", " Id=\"Lote_15_11222333000181\""},
+        {proSaatri, 3550308, "15", " versao=\"2.02\"", "Lote_15_11222333000181",
+         " Id=\"Lote_15_11222333000181\""},
         {ProTecnos, 3550308, "15", " versao=\"2.02\"", "12026112223330001810000000000000015", nullptr},
         {ProTecnos, 3550308, "L15", " versao=\"2.02\"", "12026112223330001810000000000000001", nullptr},
         {proEL, 3550308, "15", " versao=\"2.02\"", "00000000000123A", nullptr},
@@ -559,7 +573,8 @@ TEST(NFSeG, CodigoEntidadeEquiplano)
 TEST(NFSeG, FormasDoLote)
 {
     const Mensagem v2 = gerar(&TNFSeG::GerarDadosEnviarLote, proABRASFv2);
-    EXPECT_TRUE(v2.xml.startsWith(QStringLiteral("<LoteRps Id=\"15\" versao=\"2.02\"><NumeroLote>15</NumeroLote>")))
+    EXPECT_TRUE(
+        v2.xml.startsWith(QStringLiteral("<LoteRps Id=\"15\" versao=\"2.02\"><NumeroLote>15</NumeroLote>")))
         << v2.xml.toStdString();
     EXPECT_FALSE(v2.xml.contains(QStringLiteral("xmlns")));
     EXPECT_TRUE(gerar(&TNFSeG::GerarDadosEnviarLote, proGINFES, TVersaoNFSe::ve100)
@@ -585,9 +600,9 @@ TEST(NFSeG, FormasDoLote)
     // Adm punctuates; SiapSistemas names the group Cnpj.
     EXPECT_TRUE(gerar(&TNFSeG::GerarDadosEnviarLote, proAdm)
                     .xml.contains(QStringLiteral("<CpfCnpj><Cnpj>11.222.333/0001-81</Cnpj></CpfCnpj>")));
-    EXPECT_TRUE(gerar(&TNFSeG::GerarDadosEnviarLote, proAdm, TVersaoNFSe::ve200, false,
-                      comDocumento("123456789012"))
-                    .xml.contains(QStringLiteral("<Cnpj>123.456.789-01</Cnpj>")));
+    EXPECT_TRUE(
+        gerar(&TNFSeG::GerarDadosEnviarLote, proAdm, TVersaoNFSe::ve200, false, comDocumento("123456789012"))
+            .xml.contains(QStringLiteral("<Cnpj>123.456.789-01</Cnpj>")));
     EXPECT_TRUE(gerar(&TNFSeG::GerarDadosEnviarLote, proSiapSistemas)
                     .xml.contains(QStringLiteral("<Cnpj><Cnpj>11222333000181</Cnpj></Cnpj>")));
 }
@@ -608,17 +623,18 @@ TEST(NFSeG, FormasDasConsultas)
     EXPECT_FALSE(webiss.contains(QStringLiteral("PeriodoEmissao")));
 
     // Nothing to filter by: the provider group only.
-    EXPECT_EQ(gerar(&TNFSeG::GerarDadosConsNFSe, proGINFES, TVersaoNFSe::ve100, false,
-                    [](TNFSeG &g) {
-                        g.NumeroNFSe.clear();
-                        g.DataInicial = QDateTime();
-                        g.SetCNPJTomador(QString());
-                        g.IMTomador.clear();
-                        g.SetCNPJInter(QString());
-                    })
-                  .xml,
-              QStringLiteral("<Prestador><Cnpj>11222333000181</Cnpj><InscricaoMunicipal>12345</InscricaoMunicipal>"
-                             "</Prestador>"));
+    EXPECT_EQ(
+        gerar(&TNFSeG::GerarDadosConsNFSe, proGINFES, TVersaoNFSe::ve100, false,
+              [](TNFSeG &g) {
+                  g.NumeroNFSe.clear();
+                  g.DataInicial = QDateTime();
+                  g.SetCNPJTomador(QString());
+                  g.IMTomador.clear();
+                  g.SetCNPJInter(QString());
+              })
+            .xml,
+        QStringLiteral("<Prestador><Cnpj>11222333000181</Cnpj><InscricaoMunicipal>12345</InscricaoMunicipal>"
+                       "</Prestador>"));
 }
 
 TEST(NFSeG, FormasDoCancelamento)
@@ -627,8 +643,9 @@ TEST(NFSeG, FormasDoCancelamento)
     EXPECT_FALSE(ginfes.contains(QStringLiteral("Pedido")));
     EXPECT_TRUE(ginfes.endsWith(QStringLiteral("</Prestador><NumeroNfse>987</NumeroNfse>")));
     EXPECT_TRUE(gerar(&TNFSeG::GerarDadosCancelar, proABRASFv1, TVersaoNFSe::ve100).xml.isEmpty());
-    EXPECT_TRUE(gerar(&TNFSeG::GerarDadosCancelar, proAgiliv2)
-                    .xml.endsWith(QStringLiteral("<CodigoCancelamento>1</CodigoCancelamento></PedidoCancelamento>")));
+    EXPECT_TRUE(
+        gerar(&TNFSeG::GerarDadosCancelar, proAgiliv2)
+            .xml.endsWith(QStringLiteral("<CodigoCancelamento>1</CodigoCancelamento></PedidoCancelamento>")));
     const QString sigep = gerar(&TNFSeG::GerarDadosCancelar, proSigep).xml;
     EXPECT_FALSE(sigep.contains(QStringLiteral("CodigoMunicipio")));
     EXPECT_TRUE(sigep.contains(QStringLiteral("<CodigoVerificacao>AB12</CodigoVerificacao>")));
@@ -661,38 +678,43 @@ TEST(NFSeG, ValoresEmTextoCruSaoEscapados)
         g.UserWeb = QStringLiteral("u>1");
         g.Protocolo = QStringLiteral("P<1>");
     };
-    for (Metodo m : {&TNFSeG::GerarDadosEnviarLote, &TNFSeG::GerarDadosConsSitLote, &TNFSeG::GerarDadosConsLote,
-                     &TNFSeG::GerarDadosCancelar}) {
+    for (Metodo m : {&TNFSeG::GerarDadosEnviarLote, &TNFSeG::GerarDadosConsSitLote,
+                     &TNFSeG::GerarDadosConsLote, &TNFSeG::GerarDadosCancelar}) {
         const QString xml = gerar(m, proCONAM, TVersaoNFSe::ve100, false, senha).xml;
         EXPECT_TRUE(xml.contains(QStringLiteral("<CodigoContribuinte>a&lt;b&amp;c</CodigoContribuinte>")))
             << xml.toStdString();
-        EXPECT_TRUE(xml.contains(QStringLiteral("<CodigoUsuario>u&gt;1</CodigoUsuario>"))) << xml.toStdString();
+        EXPECT_TRUE(xml.contains(QStringLiteral("<CodigoUsuario>u&gt;1</CodigoUsuario>")))
+            << xml.toStdString();
         EXPECT_EQ(erroDeFormacao(xml).toStdString(), "") << xml.toStdString();
     }
     EXPECT_TRUE(gerar(&TNFSeG::GerarDadosConsSitLote, proCONAM, TVersaoNFSe::ve100, false, senha)
                     .xml.contains(QStringLiteral("<Protocolo>P&lt;1&gt;</Protocolo>")));
 
-    const QString smarapd = gerar(&TNFSeG::GerarDadosCancelar, proSMARAPD, TVersaoNFSe::ve100, false, [](TNFSeG &g) {
-                                g.MotivoCanc = QStringLiteral("erro</motivocancelamento><numeronf>1</numeronf>");
-                            }).xml;
+    const QString smarapd =
+        gerar(&TNFSeG::GerarDadosCancelar, proSMARAPD, TVersaoNFSe::ve100, false, [](TNFSeG &g) {
+            g.MotivoCanc = QStringLiteral("erro</motivocancelamento><numeronf>1</numeronf>");
+        }).xml;
     EXPECT_EQ(erroDeFormacao(smarapd).toStdString(), "");
     EXPECT_EQ(smarapd.count(QStringLiteral("<numeronf>")), 1) << smarapd.toStdString();
     EXPECT_TRUE(smarapd.contains(
         QStringLiteral("<motivocancelamento>erro&lt;/motivocancelamento&gt;&lt;numeronf&gt;1&lt;/numeronf&gt;"
                        "</motivocancelamento>")));
 
-    const QString giap = gerar(&TNFSeG::GerarDadosCancelar, proGiap, TVersaoNFSe::ve100, false, [](TNFSeG &g) {
-                             g.CodigoCanc = QStringLiteral("1&2");
-                         }).xml;
+    const QString giap =
+        gerar(&TNFSeG::GerarDadosCancelar, proGiap, TVersaoNFSe::ve100, false, [](TNFSeG &g) {
+            g.CodigoCanc = QStringLiteral("1&2");
+        }).xml;
     EXPECT_TRUE(giap.contains(QStringLiteral("<codigoMotivo>1&amp;2</codigoMotivo>"))) << giap.toStdString();
     EXPECT_EQ(erroDeFormacao(giap).toStdString(), "");
 
     // AssessorPublico: the inner XML is the text of Webxml, so an escaped
     // value is escaped once more with it, and the RPS keeps its tags inside.
-    const QString ap = gerar(&TNFSeG::GerarDadosEnviarLote, proAssessorPublico, TVersaoNFSe::ve100, false,
-                             [](TNFSeG &g) { g.IM = QStringLiteral("1<2"); })
-                           .xml;
-    EXPECT_TRUE(ap.contains(QStringLiteral("&lt;INSCRICAO&gt;1&amp;lt;2&lt;/INSCRICAO&gt;"))) << ap.toStdString();
+    const QString ap =
+        gerar(&TNFSeG::GerarDadosEnviarLote, proAssessorPublico, TVersaoNFSe::ve100, false, [](TNFSeG &g) {
+            g.IM = QStringLiteral("1<2");
+        }).xml;
+    EXPECT_TRUE(ap.contains(QStringLiteral("&lt;INSCRICAO&gt;1&amp;lt;2&lt;/INSCRICAO&gt;")))
+        << ap.toStdString();
     EXPECT_TRUE(ap.contains(QStringLiteral("&lt;NOTAS&gt;&lt;Rps&gt;"))) << ap.toStdString();
 
     // Ordinary values: the same text as written field by field.
@@ -707,19 +729,23 @@ QString errosDeEsquema(const QString &xml, const QString &esquema)
 {
     dfexml::FalhaSchema falha = dfexml::FalhaSchema::Nenhuma;
     dfexml::ErroXml erro;
-    if (dfexml::ValidarComSchema(xml, testutil::sourcePath(QStringLiteral("schemas/nfse/") + esquema), falha, erro))
+    if (dfexml::ValidarComSchema(xml, testutil::sourcePath(QStringLiteral("schemas/nfse/") + esquema), falha,
+                                 erro))
         return QString();
     return erro.mensagem.isEmpty() ? QStringLiteral("falha %1").arg(int(falha)) : erro.mensagem;
 }
 
 // An RPS of the writers' stored set, in the form the schema takes (see the
-// writers' schema checks: the ABRASF 1 schema's spelling of the
-// construction group and its operation natures).
+// writers' schema checks: the ABRASF 1 schema spells the construction group
+// "ContrucaoCivil" and takes the operation natures as the codes 50 to 79).
 QString rpsDosEscritores(const QString &arquivo)
 {
-    QString rps = QString::fromUtf8(testutil::readFile(testutil::fixture(QStringLiteral("nfse/rps/") + arquivo)));
-    rps.replace(QLatin1String("ConstrucaoCivil>"), QLatin1String("ContrucaoCivil>"));
-    rps.replace(QLatin1String("NaturezaOperacao>1<"), QLatin1String("NaturezaOperacao>51<"));
+    QString rps =
+        QString::fromUtf8(testutil::readFile(testutil::fixture(QStringLiteral("nfse/rps/") + arquivo)));
+    if (arquivo.startsWith(QLatin1String("abrasfv1/"))) {
+        rps.replace(QLatin1String("ConstrucaoCivil>"), QLatin1String("ContrucaoCivil>"));
+        rps.replace(QLatin1String("NaturezaOperacao>1<"), QLatin1String("NaturezaOperacao>51<"));
+    }
     return rps;
 }
 
@@ -735,10 +761,20 @@ TEST(NFSeG, MensagensABRASFValidamNoEsquema)
         const char *rps;
         const char *rpsPrefixado; // the RPS written with the element prefix
     };
-    const Versao v1{proThema,       TVersaoNFSe::ve100, "abrasf-1.00/nfse.xsd", kNameSpaceV1, "id",
-                    "abrasfv1/GINFES_empresa.xml", "abrasfv1/GINFES_empresa_ns4.xml"};
-    const Versao v2{proWebISSv2, TVersaoNFSe::ve200, "abrasf-2.02/nfse_v2_02.xsd", kNameSpaceV2, "Id",
-                    "abrasfv2/WebISSv2_empresa.xml", "abrasfv2/WebISSv2_empresa.xml"};
+    const Versao v1{proThema,
+                    TVersaoNFSe::ve100,
+                    "abrasf-1.00/nfse.xsd",
+                    kNameSpaceV1,
+                    "id",
+                    "abrasfv1/GINFES_empresa.xml",
+                    "abrasfv1/GINFES_empresa_ns4.xml"};
+    const Versao v2{proWebISSv2,
+                    TVersaoNFSe::ve200,
+                    "abrasf-2.02/nfse_v2_02.xsd",
+                    kNameSpaceV2,
+                    "Id",
+                    "abrasfv2/WebISSv2_empresa.xml",
+                    "abrasfv2/WebISSv2_empresa.xml"};
     struct Envio
     {
         const Versao &versao;
@@ -763,11 +799,12 @@ TEST(NFSeG, MensagensABRASFValidamNoEsquema)
     for (const Envio &e : envios) {
         const Versao &v = e.versao;
         for (bool prefixos : {false, true}) {
-            const QString xml = gerar(e.metodo, v.provedor, v.versao, prefixos, [&](TNFSeG &g) {
-                                    g.Identificador = QString::fromLatin1(v.identificador);
-                                    g.Notas = rpsDosEscritores(QString::fromLatin1(prefixos ? v.rpsPrefixado : v.rps));
-                                    g.SetCNPJInter(QString()); // the ABRASF 1 intermediary takes CpfCnpj
-                                }).xml;
+            const QString xml =
+                gerar(e.metodo, v.provedor, v.versao, prefixos, [&](TNFSeG &g) {
+                    g.Identificador = QString::fromLatin1(v.identificador);
+                    g.Notas = rpsDosEscritores(QString::fromLatin1(prefixos ? v.rpsPrefixado : v.rps));
+                    g.SetCNPJInter(QString()); // the ABRASF 1 intermediary takes CpfCnpj
+                }).xml;
             ASSERT_FALSE(xml.isEmpty()) << e.raiz;
             // The RPS of the writers declares its own namespace or prefix.
             const QString raiz = (prefixos ? QStringLiteral("ns3:") : QString()) + QLatin1String(e.raiz);
