@@ -2,10 +2,12 @@
 // each builder (byte for byte, and well-formed), the ABRASF forms against
 // their schemas, the providers without a message, the attribute rules and
 // the values that are written as raw text.
+#include "certificados_teste.h"
 #include "dateutils.h"
 #include "esperados.h"
 #include "nfsenfseg.h"
 #include "nfseprovedores.h"
+#include "radudfessl.h"
 #include "radudfexslibxml2.h"
 #include "testutil.h"
 
@@ -780,21 +782,34 @@ TEST(NFSeG, MensagensABRASFValidamNoEsquema)
         const Versao &versao;
         Metodo metodo;
         const char *raiz;
+        // The signed messages: the element holding the signature and the signed one.
+        const char *assinado = nullptr;
+        const char *assinar = nullptr;
     };
     const Envio envios[] = {
-        {v1, &TNFSeG::GerarDadosEnviarLote, "EnviarLoteRpsEnvio"},
+        {v1, &TNFSeG::GerarDadosEnviarLote, "EnviarLoteRpsEnvio", "EnviarLoteRpsEnvio", "LoteRps"},
         {v1, &TNFSeG::GerarDadosConsSitLote, "ConsultarSituacaoLoteRpsEnvio"},
         {v1, &TNFSeG::GerarDadosConsLote, "ConsultarLoteRpsEnvio"},
         {v1, &TNFSeG::GerarDadosConsNFSeRps, "ConsultarNfseRpsEnvio"},
         {v1, &TNFSeG::GerarDadosConsNFSe, "ConsultarNfseEnvio"},
-        {v1, &TNFSeG::GerarDadosCancelar, "CancelarNfseEnvio"},
-        {v2, &TNFSeG::GerarDadosEnviarLote, "EnviarLoteRpsEnvio"},
-        {v2, &TNFSeG::GerarDadosEnviarSincrono, "EnviarLoteRpsSincronoEnvio"},
+        // The ABRASF 1 request signs the cancellation beside the Pedido, the ABRASF 2 one inside it.
+        {v1, &TNFSeG::GerarDadosCancelar, "CancelarNfseEnvio", "CancelarNfseEnvio", "InfPedidoCancelamento"},
+        {v2, &TNFSeG::GerarDadosEnviarLote, "EnviarLoteRpsEnvio", "EnviarLoteRpsEnvio", "LoteRps"},
+        {v2, &TNFSeG::GerarDadosEnviarSincrono, "EnviarLoteRpsSincronoEnvio", "EnviarLoteRpsSincronoEnvio",
+         "LoteRps"},
         {v2, &TNFSeG::GerarDadosGerarNFSe, "GerarNfseEnvio"},
         {v2, &TNFSeG::GerarDadosConsLote, "ConsultarLoteRpsEnvio"},
         {v2, &TNFSeG::GerarDadosConsNFSeRps, "ConsultarNfseRpsEnvio"},
-        {v2, &TNFSeG::GerarDadosCancelar, "CancelarNfseEnvio"},
+        {v2, &TNFSeG::GerarDadosCancelar, "CancelarNfseEnvio", "Pedido", "InfPedidoCancelamento"},
     };
+    const auto pasta = testutil::tempDir();
+    certteste::Fabrica fabrica(pasta->path());
+    const certteste::Certificado certificado = fabrica.emitir(QStringLiteral("a1"), certteste::pedidoA1());
+    TDFeSSL ssl;
+    ssl.setSSLCryptLib(cryOpenSSL);
+    ssl.setSSLXmlSignLib(xsLibXml2);
+    ssl.setArquivoPFX(certificado.arquivoPFX);
+    ssl.setSenha(certificado.senha);
     int validadas = 0;
     for (const Envio &e : envios) {
         const Versao &v = e.versao;
@@ -808,8 +823,13 @@ TEST(NFSeG, MensagensABRASFValidamNoEsquema)
             ASSERT_FALSE(xml.isEmpty()) << e.raiz;
             // The RPS of the writers declares its own namespace or prefix.
             const QString raiz = (prefixos ? QStringLiteral("ns3:") : QString()) + QLatin1String(e.raiz);
-            const QString envio = QStringLiteral("<%1 xmlns=\"%2\" xmlns:ns3=\"%2\" xmlns:ns4=\"%2\">%3</%1>")
-                                      .arg(raiz, v.nameSpace, xml);
+            QString envio = QStringLiteral("<%1 xmlns=\"%2\" xmlns:ns3=\"%2\" xmlns:ns4=\"%2\">%3</%1>")
+                                .arg(raiz, v.nameSpace, xml);
+            if (e.assinado) {
+                envio = ssl.Assinar(envio, QLatin1String(e.assinado), QLatin1String(e.assinar), {}, {}, {},
+                                    QString::fromLatin1(v.identificador));
+                EXPECT_TRUE(envio.contains(QStringLiteral("<SignatureValue>"))) << e.raiz;
+            }
             ++validadas;
             EXPECT_EQ(errosDeEsquema(envio, QString::fromLatin1(v.esquema)).toStdString(), "")
                 << v.esquema << " " << e.raiz << (prefixos ? " ns3/ns4" : "") << "\n"
