@@ -256,6 +256,18 @@ void GerarPrestadorEquiplano(TNFSeG &g)
     Grupo(g, QStringLiteral("/prestador"));
 }
 
+void GerarPrestadorAgili(TNFSeG &g, bool identificacao)
+{
+    if (identificacao) {
+        Grupo(g, QStringLiteral("IdentificacaoPrestador"));
+        Campo(g, tcStr, QStringLiteral("ChaveDigital"), 1, 32, 1, g.ChaveAcessoPrefeitura);
+    }
+    GerarGrupoCPFCNPJ(g, g.CNPJ(), true, false);
+    Campo(g, tcStr, QStringLiteral("InscricaoMunicipal"), 1, 15, 1, g.IM);
+    if (identificacao)
+        Grupo(g, QStringLiteral("/IdentificacaoPrestador"));
+}
+
 void AbrirCabecalhoSP(TNFSeG &g)
 {
     Grupo(g, QStringLiteral("Cabecalho") + g.aVersao() + QStringLiteral(" xmlns=\"\""));

@@ -75,6 +75,10 @@ void GerarCamposKeyAuth(TNFSeG &g);
 // its own fields and closes it.
 void AbrirCabecalhoDSF(TNFSeG &g);
 void GerarPrestadorEquiplano(TNFSeG &g);
+// The provider of the Agili family: its number in "CpfCnpj" and its
+// registration, inside "IdentificacaoPrestador" with the digital key when
+// identificacao is set.
+void GerarPrestadorAgili(TNFSeG &g, bool identificacao);
 // "Cabecalho" of the SP family with the sender; the caller writes its own
 // fields and closes it.
 void AbrirCabecalhoSP(TNFSeG &g);

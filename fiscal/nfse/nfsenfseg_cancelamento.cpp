@@ -69,14 +69,7 @@ void cancAgili(TNFSeG &g)
     Prefixo(g, g.Prefixo4);
     Grupo(g, QStringLiteral("IdentificacaoNfse"));
     campoNumeroNfse(g, QStringLiteral("Numero"));
-    if (v1) {
-        Grupo(g, QStringLiteral("IdentificacaoPrestador"));
-        Campo(g, tcStr, QStringLiteral("ChaveDigital"), 1, 32, 1, g.ChaveAcessoPrefeitura);
-    }
-    GerarGrupoCPFCNPJ(g, g.CNPJ(), true, false);
-    campoInscricao(g);
-    if (v1)
-        Grupo(g, QStringLiteral("/IdentificacaoPrestador"));
+    GerarPrestadorAgili(g, v1);
     Grupo(g, QStringLiteral("/IdentificacaoNfse"));
     Campo(g, tcStr, QStringLiteral("CodigoCancelamento"), 1, 1, 1, g.CodigoCanc);
     if (v1) {

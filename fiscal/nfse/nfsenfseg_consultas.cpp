@@ -141,15 +141,6 @@ void loteDSF(TNFSeG &g)
     Grupo(g, QStringLiteral("/Cabecalho"));
 }
 
-void identificacaoPrestadorAgili(TNFSeG &g)
-{
-    Grupo(g, QStringLiteral("IdentificacaoPrestador"));
-    Campo(g, tcStr, QStringLiteral("ChaveDigital"), 1, 32, 1, g.ChaveAcessoPrefeitura);
-    GerarGrupoCPFCNPJ(g, g.CNPJ(), true, false);
-    Campo(g, tcStr, QStringLiteral("InscricaoMunicipal"), 1, 15, 1, g.IM);
-    Grupo(g, QStringLiteral("/IdentificacaoPrestador"));
-}
-
 void versaoAgili(TNFSeG &g)
 {
     if (g.VersaoNFSe == TVersaoNFSe::ve100)
@@ -158,7 +149,7 @@ void versaoAgili(TNFSeG &g)
 
 void loteAgili(TNFSeG &g)
 {
-    identificacaoPrestadorAgili(g);
+    GerarPrestadorAgili(g, true);
     campoProtocolo(g);
     versaoAgili(g);
 }
@@ -452,7 +443,7 @@ void nfseAgili(TNFSeG &g)
     Prefixo(g, QString());
     if (g.VersaoNFSe == TVersaoNFSe::ve100)
         Campo(g, tcStr, QStringLiteral("UnidadeGestora"), 14, 14, 1, g.CNPJPrefeitura());
-    identificacaoPrestadorAgili(g);
+    GerarPrestadorAgili(g, true);
     Campo(g, tcStr, QStringLiteral("NumeroNfseInicial"), 1, 15, 1, g.NumeroNFSe);
     Campo(g, tcStr, QStringLiteral("NumeroNfseFinal"), 1, 15, 1, g.NumeroNFSe);
     versaoAgili(g);

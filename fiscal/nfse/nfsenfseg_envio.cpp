@@ -72,14 +72,7 @@ void loteAgili(TNFSeG &g)
     Grupo(g, kLoteRps);
     Prefixo(g, g.Prefixo4);
     campoNumeroLote(g);
-    if (v1) {
-        Grupo(g, QStringLiteral("IdentificacaoPrestador"));
-        Campo(g, tcStr, QStringLiteral("ChaveDigital"), 1, 32, 1, g.ChaveAcessoPrefeitura);
-    }
-    GerarGrupoCPFCNPJ(g, g.CNPJ(), true, false);
-    campoInscricao(g);
-    if (v1)
-        Grupo(g, QStringLiteral("/IdentificacaoPrestador"));
+    GerarPrestadorAgili(g, v1);
     campoQuantidadeRps(g);
     GerarListaRps(g);
     Prefixo(g, g.Prefixo3);
