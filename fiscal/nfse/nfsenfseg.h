@@ -10,6 +10,10 @@
 // An empty message means that the provider needs none built here for that
 // call. Sizes and missing required values become alerts of the writer
 // (PossuiAlertas); the builders raise nothing of their own.
+//
+// Values some providers take as raw element text (logins, protocols,
+// cancellation fields, the texts carried inside another element) are
+// escaped as character data once; Notas already is XML and goes as given.
 #include "currency.h"
 #include "dfegerador.h"
 #include "nfsetipos.h"
@@ -101,8 +105,9 @@ class TNFSeG
     QString RequestId;
     int32_t Resposta = 0;
 
-    // The clock behind the time stamp, "today" and "now" of the messages;
-    // the web-service side hands the component's clock in.
+    // The clock behind the time stamp, "today" and "now" of the messages:
+    // the workstation's (rtl::Now) unless the web-service side hands the
+    // component's clock in.
     std::function<QDateTime()> Agora;
 
     QString GerarDadosEnviarLote();
@@ -114,7 +119,8 @@ class TNFSeG
     QString GerarDadosConsNFSe();
     QString GerarDadosConsURL();
     QString GerarDadosCancelar();
-    QString GerarDadosSubstituir();
+    QString GerarDadosSubstituir(); // the cancellation message
+    // Only the EL family has sessions; every other provider gets the empty message.
     QString GerarDadosAbrirSessao();
     QString GerarDadosFecharSessao();
 
