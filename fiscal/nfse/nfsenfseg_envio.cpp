@@ -338,7 +338,8 @@ constexpr ConjuntoProvedores kSemLoteSincrono{
     proProdata,   proAgili,    proFreire,   proSpeedGov,   proPronim,      proSalvador, proDBSeller,
     proLexsom,    proABRASFv1, proABRASFv2, proNFSeBrasil, proTinus};
 
-// Generation family 1: the batch with a plain "Cnpj".
+// Generation family 1: the batch with a plain "Cnpj". Its tag opens with
+// Prefixo3 as it closes, as in family 12.
 void gerarLoteWebISS(TNFSeG &g)
 {
     Prefixo(g, g.Prefixo3);
