@@ -51,7 +51,7 @@ TFrmAux_Producao::TFrmAux_Producao(int diaSemana, QWidget *owner) : ui::Form(own
         DBG->setDataSet(&listaProducao());
     DBG->AddColumn(QStringLiteral("CLIENTE"), QStringLiteral("Cliente"), 330);
     DBG->AddColumn(QStringLiteral("STATUS"), QStringLiteral("Status"), 140);
-    DBG->AddColumn(QStringLiteral("TOTAL"), QStringLiteral("Total"), 110);
+    DBG->AddColumn(QStringLiteral("TOTAL"), QStringLiteral("Total"), 110).setAlignment(taRightJustify);
     layout->addWidget(DBG, 1);
 
     auto *entrega = new QHBoxLayout;

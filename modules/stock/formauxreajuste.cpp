@@ -80,7 +80,8 @@ TFrmAuxReajuste::TFrmAuxReajuste(QWidget *owner) : ui::Form(owner)
     BtnCancelar->OnClick = [this] { BtnCancelarClick(); };
     Progresso = new QProgressBar(this);
     Progresso->setObjectName(QStringLiteral("Progresso"));
-    Progresso->setRange(0, 0);
+    // Empty until a run sets its length.
+    Progresso->setRange(0, 1);
     Progresso->setValue(0);
     Progresso->setTextVisible(false);
     botoes->addWidget(BtnOK);

@@ -198,6 +198,20 @@ TEST_F(CompraPrevisaoTest, FooterFieldsRewriteTheCurrentRow)
     }
 }
 
+TEST_F(CompraPrevisaoTest, DeletesTheItemWhenConfirmed)
+{
+    TFrmAuxCompraPrevisao f;
+    for (int resposta : {ui::mrCancel, ui::mrOk}) {
+        ASSERT_TRUE(linha(62));
+        ui::ModalAnswers r;
+        coletaMensagens(r, resposta);
+        f.BtnExcluirClick();
+    }
+    EXPECT_EQ(mensagens, QStringList(2, QStringLiteral("Excluir Produto: Deseja excluir o produto COPO da lista?")));
+    EXPECT_FALSE(linha(62));
+    EXPECT_EQ(temp->COPPRE.RecordCount(), 3);
+}
+
 TEST_F(CompraPrevisaoTest, BuyRefusesWhatIsNotReady)
 {
     const QString zero =

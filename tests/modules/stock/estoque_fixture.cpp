@@ -2,7 +2,6 @@
 
 #include "platform/ui/modal.h"
 #include "stock_install.h"
-#include "vx_datacase.h"
 #include "vx_usercontrol.h"
 
 #include <QDialog>
@@ -59,19 +58,6 @@ void EstoqueTest::coletaMensagens(ui::ModalAnswers &answers, int answerQuestions
             return pergunta ? answerQuestions : ui::mrOk;
         });
     }
-}
-
-void EstoqueTest::liberarModulos()
-{
-    ClearModules();
-    TVXDataCase &dc = dm->DataCase;
-    for (int i = 0; i < dc.FormMetrics.Count(); ++i) {
-        const QString mod = dc.FormMetrics[i]->UserModId;
-        if (!mod.isEmpty() && IndexOfModule(mod) < 0)
-            AddModule(mod, mod, true);
-    }
-    for (TModuleList &m : ModuleList)
-        m.Allowed = true;
 }
 
 int EstoqueTest::contar(const QString &tabela, const QString &condicao)

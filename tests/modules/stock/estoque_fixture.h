@@ -46,8 +46,6 @@ class EstoqueTest : public apptest::StoreTest
     // Every message dialog answered (questions with answerQuestions), its
     // title and text kept in mensagens.
     void coletaMensagens(ui::ModalAnswers &answers, int answerQuestions = ui::mrOk);
-    // Grants every permission module the cases name (the purchase grid asks for its own).
-    void liberarModulos();
     int contar(const QString &tabela, const QString &condicao = QString());
     // A trigger that refuses the table's rows of the product while
     // GEN_TESTE_RECUSA is 0 (BEFORE INSERT or BEFORE UPDATE).
