@@ -3,4 +3,6 @@
 //   call "TFrmAuxImportaNFECompra": "NFe" in (the TRADuNFe * whose first note
 //       is imported, as quintptr; nothing opens without a note), "ModalResult"
 //       out (1 when the import was written).
+//   calls "TFrmProdEstoque", "TFrmAuxReajuste", "TFrmAuxCompraPrevisao" and
+//       "TFrmAux_Producao" ("Dia" in, the weekday searched): "ModalResult" out.
 void InstallStock();

@@ -5,6 +5,8 @@
 #include "tests/db/fbtestdb.h"
 #include "testutil.h"
 #include "vx_database.h"
+#include "vx_datacase.h"
+#include "vx_usercontrol.h"
 
 #include <QDir>
 #include <QWidget>
@@ -108,6 +110,20 @@ void StoreTest::TearDown()
 {
     dm.reset();
     query.reset();
+}
+
+void StoreTest::liberarModulos(const QStringList &extras)
+{
+    ClearModules();
+    TVXDataCase &dc = dm->DataCase;
+    QStringList modulos = extras;
+    for (int i = 0; i < dc.FormMetrics.Count(); ++i)
+        modulos << dc.FormMetrics[i]->UserModId;
+    for (const QString &mod : modulos)
+        if (!mod.isEmpty() && IndexOfModule(mod) < 0)
+            AddModule(mod, mod, true);
+    for (TModuleList &m : ModuleList)
+        m.Allowed = true;
 }
 
 void StoreTest::attachQueryModule()

@@ -8,6 +8,7 @@
 #include "vx_caixa.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -41,6 +42,9 @@ class StoreTest : public ::testing::Test
     // Makes the query module on the store's connection and binds the
     // consultation cases of the catalogue to it, as the start-up does.
     void attachQueryModule();
+
+    // Grants the user every permission module the cases name, and the extra ones.
+    void liberarModulos(const QStringList &extras = {});
 
     // Runs one statement outside the module (its own connection, committed).
     void exec(const QString &sql);
