@@ -83,6 +83,7 @@ TFrmAuxCalculoPrecoProjeto::TFrmAuxCalculoPrecoProjeto(QWidget *owner) : ui::For
     DBG->setObjectName(QStringLiteral("DBG"));
     DBG->setTheme(Tema);
     DBG->setDataSet(&kit);
+    DBG->setAutoColumnSize(true);
     DBG->AddColumn(QStringLiteral("PRODUTO"), QStringLiteral("Produto"), 300);
     DBG->AddColumn(QStringLiteral("QTDE"), QStringLiteral("Qtde"), 70);
     DBG->AddColumn(QStringLiteral("CUSTOUNITARIO"), QStringLiteral("Custo Unitário"), 110);

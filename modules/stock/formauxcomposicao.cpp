@@ -76,6 +76,13 @@ TEdtReceita::TEdtReceita(QWidget *owner) : TVXControlEdit(owner)
     setMaximumWidth(150);
 }
 
+void TEdtReceita::focusInEvent(QFocusEvent *event)
+{
+    TVXControlEdit::focusInEvent(event);
+    if (OnEnter)
+        OnEnter();
+}
+
 void TEdtReceita::focusOutEvent(QFocusEvent *event)
 {
     TVXControlEdit::focusOutEvent(event);
@@ -174,7 +181,7 @@ bool TReceitaModelo::setData(const QModelIndex &index, const QVariant &value, in
         if (index.column() == TFrmAux_Composicao::colUnidade)
             f.setAsString(texto.toUpper());
         else
-            f.setAsFloat(texto.isEmpty() ? 0.0 : rtl::StrToFloat(texto.remove(QLatin1Char('%'))));
+            f.setAsFloat(texto.isEmpty() ? 0.0 : rtl::StrToFloat(QString(texto).remove(QLatin1Char('%'))));
         t.Post();
     } catch (const std::exception &e) {
         if (t.State() != vxdb::DataSetState::Browse)
@@ -262,6 +269,9 @@ TFrmAux_Composicao::TFrmAux_Composicao(QWidget *owner) : ui::Form(owner)
     EdtQuePor = campo("EdtQuePor", [this] { EdtQuePorExit(); });
     EdtRenVal = campo("EdtRenVal", [this] { EdtRenValExit(); });
     EdtRenPor = campo("EdtRenPor", [this] { EdtRenPorExit(); });
+    EdtQueVal->OnEnter = [this] { UpdateTotal(); };
+    for (TEdtReceita *e : {EdtPeso, EdtBase, EdtTotVal, EdtQueVal})
+        e->setEditDisplay(QStringLiteral("0.###### KG"));
     EdtTotVal->setReadOnly(true);
     EdtTotPor->setReadOnly(true);
     for (TEdtReceita *e : {EdtTotPor, EdtQuePor, EdtRenPor}) {
@@ -426,13 +436,10 @@ void TFrmAux_Composicao::FormShow()
         m_paramsProduto.emplace_back(pro.Params()[i].Name(), pro.Params()[i].value());
     m_unidadeProduto = pro.FieldByName(QStringLiteral("PRO_UNIDADE")).AsString();
     PnTitulo->setCaption(QStringLiteral("Produto: ") + pro.FieldByName(QStringLiteral("PRO_NOME")).AsString());
-    const double peso = pro.FieldByName(QStringLiteral("PRO_PESOUNITPRODUZ")).AsFloat();
-    EdtPeso->setValor(peso == 0 ? 1 : peso);
-    EdtPeso->setEditDisplay(QStringLiteral("0.###### KG"));
-    for (TEdtReceita *e : {EdtBase, EdtTotVal, EdtQueVal})
-        e->setEditDisplay(QStringLiteral("0.###### KG"));
     EdtRenVal->setEditDisplay(QStringLiteral("0.###### \"") + QString(m_unidadeProduto).remove(QLatin1Char('"')) +
                               QLatin1Char('"'));
+    const double peso = pro.FieldByName(QStringLiteral("PRO_PESOUNITPRODUZ")).AsFloat();
+    EdtPeso->setValor(peso == 0 ? 1 : peso);
 
     vxdb::SqlDataSet &mat = DM->MAT;
     mat.Close();

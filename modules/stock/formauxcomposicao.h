@@ -31,9 +31,11 @@ class TEdtReceita : public TVXControlEdit
     explicit TEdtReceita(QWidget *owner = nullptr);
     double Valor() const { return GetValueFloat(); }
     void setValor(double v) { setValue(v); }
+    std::function<void()> OnEnter;
     std::function<void()> OnExit;
 
   protected:
+    void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 };
 

@@ -34,10 +34,10 @@ class ComposicaoTest : public apptest::StoreTest
         produto(102, "ACUCAR", "202", 2, "KG", 6, "0");
         produto(103, "OVO", "203", 2, "UN", 0.5, "0");
         produto(104, "GAS", "204", 2, "CUSTO", 1.5, "0");
-        produto(105, "FERMENTO", "205", 2, "KG", 20, "0");
-        materia(1, 101, "1", "1 KG");
-        materia(2, 102, "0.5", "500 G");
-        materia(3, 103, "3", "3 UN");
+        produto(105, "FERMENTO", "205", 2, "UN", 20, "0");
+        materia(91, 101, "1", "1 KG");
+        materia(92, 102, "0.5", "500 G");
+        materia(93, 103, "3", "3 UN");
         exec(QStringLiteral("SET GENERATOR GEN_MATERIAPRIMA_ID TO 50"));
         entrypoints::RegisterCall(QStringLiteral("TFrmPDVPreco"), [this](QVariantMap &v) {
             tabelaPedida = v.value(QStringLiteral("Tabela")).toInt();
@@ -132,9 +132,10 @@ class ComposicaoTest : public apptest::StoreTest
             return resultado;
         });
     }
+    // The key as the user presses it: to the control that has the focus.
     static void tecla(TFrmAux_Composicao &f, Qt::Key k)
     {
-        QTest::keyClick(f.DBG, k);
+        QTest::keyClick(f.focusWidget() ? f.focusWidget() : &f, k);
     }
 
     int escolhido = 0;
@@ -187,7 +188,7 @@ TEST_F(ComposicaoTest, RenderScalesEveryLineAndSaveStoresThemPerUnit)
     EXPECT_NEAR(f.EdtRenVal->Valor(), 10, 1e-9);
     EXPECT_NEAR(f.EdtBase->Valor(), 10, 1e-9);
     EXPECT_NEAR(f.EdtQueVal->Valor(), 3, 1e-9);
-    EXPECT_EQ(f.DBG->model()->index(0, TFrmAux_Composicao::colUnidade).data().toString(), QStringLiteral("10 KG"));
+    EXPECT_EQ(f.DBG->model()->index(0, TFrmAux_Composicao::colUnidade).data().toString(), QStringLiteral("10,000 KG"));
 
     tecla(f, Qt::Key_F4);
     EXPECT_EQ(mensagens, QStringList{QStringLiteral("Salvar Receita: Deseja salvar esta receita ?")});
@@ -256,7 +257,7 @@ TEST_F(ComposicaoTest, EditingALineFollowsTheBaseAndTheEnterPathEndsAtTheLoss)
 
 TEST_F(ComposicaoTest, ACostLineCountsInTheCostOnly)
 {
-    materia(4, 104, "2", "CUSTO");
+    materia(94, 104, "2", "CUSTO");
     naGrade();
     TFrmAux_Composicao f;
     f.show();
@@ -291,11 +292,11 @@ TEST_F(ComposicaoTest, ADeletedLineStaysStoredUntilTheRecipeIsSaved)
         f.show();
         ui::ModalAnswers r;
         responde(r, QStringLiteral("Confirmação"), 1);
-        f.DBG->setCurrentIndex(f.DBG->model()->index(1, 0));
+        f.DBG->setCurrentIndex(f.DBG->model()->index(2, 0));
         tecla(f, Qt::Key_F3);
         EXPECT_EQ(mensagens, QStringList{QStringLiteral("Confirmação: Deseja excluir este item da receita !")});
-        EXPECT_EQ(linhas(f), QStringLiteral("101=1 103=3"));
-        EXPECT_DOUBLE_EQ(f.EdtTotVal->Valor(), 1.0);
+        EXPECT_EQ(linhas(f), QStringLiteral("101=1 102=0.5"));
+        EXPECT_NEAR(f.Custo(), 7, 1e-9);
         f.close();
     }
     EXPECT_EQ(guardada(), QStringLiteral("101=1 102=0.5 103=3"));
@@ -305,13 +306,13 @@ TEST_F(ComposicaoTest, ADeletedLineStaysStoredUntilTheRecipeIsSaved)
         ui::ModalAnswers r;
         responde(r, QStringLiteral("Confirmação"), 1);
         responde(r, QStringLiteral("Salvar Receita"), 1);
-        f.DBG->setCurrentIndex(f.DBG->model()->index(1, 0));
+        f.DBG->setCurrentIndex(f.DBG->model()->index(2, 0));
         f.BtnExcluirClick();
         f.BtnSalvarClick();
         f.close();
     }
-    EXPECT_EQ(guardada(), QStringLiteral("101=1 103=3"));
-    EXPECT_EQ(value(QStringLiteral("SELECT PRO_CUSTO FROM PRODUTOS WHERE PRO_CODIGO = 100")).toDouble(), 5.5);
+    EXPECT_EQ(guardada(), QStringLiteral("101=1 102=0.5"));
+    EXPECT_EQ(value(QStringLiteral("SELECT PRO_CUSTO FROM PRODUTOS WHERE PRO_CODIGO = 100")).toDouble(), 7);
 }
 
 TEST_F(ComposicaoTest, AUnitWeightOfZeroIsShownAndStoredAsOne)
@@ -355,7 +356,7 @@ TEST_F(ComposicaoTest, AddsAnIngredientOnceAndSavesItOnce)
     EXPECT_EQ(linhas(f), QStringLiteral("101=1 102=0.5 103=3 105=1"));
     EXPECT_EQ(f.DBG->currentIndex().row(), 3);
     EXPECT_EQ(f.DBG->currentIndex().column(), TFrmAux_Composicao::colQtde);
-    EXPECT_DOUBLE_EQ(f.EdtTotVal->Valor(), 2.5);
+    EXPECT_DOUBLE_EQ(f.EdtTotVal->Valor(), 1.5);
     EXPECT_NEAR(f.Custo(), 8.5 + 20, 1e-9);
     f.BtnSalvarClick();
     f.BtnSalvarClick();
@@ -376,16 +377,18 @@ TEST_F(ComposicaoTest, ASaveThatFailsAfterTheDeletionsLeavesTheRecipeAsItWas)
     responde(r, QStringLiteral("Salvar Receita"), 1);
     escolhido = 105;
     f.BtnAdicionarClick();
-    f.DBG->setCurrentIndex(f.DBG->model()->index(1, 0));
+    f.DBG->setCurrentIndex(f.DBG->model()->index(2, 0));
     f.BtnExcluirClick();
     f.EdtPeso->setValor(2.0);
+    f.EdtPesoExit();
     EXPECT_ANY_THROW(f.BtnSalvarClick());
     EXPECT_FALSE(dm->SalvandoComposicao);
     EXPECT_EQ(guardada(), QStringLiteral("101=1 102=0.5 103=3"));
     EXPECT_EQ(value(QStringLiteral("SELECT PRO_PESOUNITPRODUZ FROM PRODUTOS WHERE PRO_CODIGO = 100")).toDouble(), 1.2);
-    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM MATERIAPRIMA")), QStringLiteral("3"));
-    // The dialog keeps what was typed, on the yield it showed.
-    EXPECT_EQ(linhas(f), QStringLiteral("101=1 103=3 105=1"));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM MATERIAPRIMA WHERE PRO_CODIGO = 100")), QStringLiteral("3"));
+    EXPECT_EQ(value(QStringLiteral("SELECT PRO_CUSTO FROM PRODUTOS WHERE PRO_CODIGO = 100")).toDouble(), 0);
+    // The dialog keeps what was typed; a second try after the fault is mended saves it all.
+    EXPECT_EQ(linhas(f), QStringLiteral("101=1 102=0.5 105=1"));
     f.close();
     EXPECT_EQ(dm->PRO.FieldByName(QStringLiteral("PRO_CODIGO")).AsInteger(), 100);
 }

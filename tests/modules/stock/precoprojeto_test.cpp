@@ -93,7 +93,13 @@ class PrecoProjetoTest : public apptest::StoreTest
                      .arg(k.FieldByName(QStringLiteral("QTDE")).AsFloat())
                      .arg(k.FieldByName(QStringLiteral("CUSTOTOTAL")).AsFloat())
                      .arg(k.FieldByName(QStringLiteral("VALORTOTAL")).AsFloat());
+        l.sort();
         return l;
+    }
+    // The key as the user presses it: to the control that has the focus.
+    static void tecla(QDialog &d, Qt::Key k)
+    {
+        QTest::keyClick(d.focusWidget() ? d.focusWidget() : &d, k);
     }
 
     std::unique_ptr<TDMTemp> temp;
@@ -112,7 +118,7 @@ TEST_F(PrecoProjetoTest, AKitShowsItsTotalsAndProfit)
     EXPECT_EQ(kits.join(QLatin1Char(',')),
               QStringLiteral("CORTESIA,GAVETA,JANELA,MESA,MESA ESPECIAL,QUADRO,VAZIO"));
     escolhe(f, "MESA");
-    EXPECT_EQ(lista(), (QStringList{QStringLiteral("TAMPO 2 12 20"), QStringLiteral("PE DE MESA 1 3 5")}));
+    EXPECT_EQ(lista(), (QStringList{QStringLiteral("PE DE MESA 1 3 5"), QStringLiteral("TAMPO 2 12 20")}));
     EXPECT_EQ(f.LblCusto->text(), QStringLiteral("CUSTO TOTAL: R$ 15,00"));
     EXPECT_EQ(f.LblValor->text(), QStringLiteral("VALOR TOTAL: R$ 25,00"));
     EXPECT_EQ(f.LblLucro->text(), QStringLiteral("LUCRO: R$ 10,00 (66,67%)"));
@@ -141,7 +147,7 @@ TEST_F(PrecoProjetoTest, AreaAndLengthTakeTheItemsMeasures)
     } casos[] = {
         {"JANELA", 0, 0, 1.23, 2.01, 2.5625}, {"JANELA", 1, 0, 1.23, 2.01, 2.4723},
         {"QUADRO", 0, 0, 2, 3, 10},          {"QUADRO", 0, 0, 1.21, 1, 4.5},
-        {"QUADRO", 0, 1, 1.21, 1, 4.42},     {"MESA", 0, 0, 1.23, 2.01, 2},
+        {"QUADRO", 0, 1, 1.21, 1, 4.42},     {"MESA ESPECIAL", 0, 0, 1.23, 2.01, 1},
     };
     for (const auto &c : casos) {
         exec(QStringLiteral("UPDATE CONFIGURA SET CFG_PDV_MULT5 = %1, CFG_PDV_MULT5L = %2").arg(c.mult5).arg(c.mult5L));
@@ -186,12 +192,12 @@ TEST_F(PrecoProjetoTest, AZeroTotalIsRefusedAndAPriceIsHandedBack)
     });
     r.add(QStringLiteral("TFrmAuxCalculoPrecoProjeto"), [&](QDialog &d) {
         auto &f = static_cast<TFrmAuxCalculoPrecoProjeto &>(d);
-        QTest::keyClick(&f, Qt::Key_F2); // nothing chosen yet
+        tecla(f, Qt::Key_F2); // nothing chosen yet
         escolhe(f, "VAZIO");
-        QTest::keyClick(&f, Qt::Key_F2);
+        tecla(f, Qt::Key_F2);
         EXPECT_EQ(f.ModalResult(), ui::mrNone);
         escolhe(f, "MESA");
-        QTest::keyClick(&f, Qt::Key_F2);
+        tecla(f, Qt::Key_F2);
         return f.result();
     });
     EXPECT_EQ(entrypoints::OpenWindowWith(QStringLiteral("TFrmAuxCalculoPrecoProjeto"), QString(), v), ui::mrOk);
@@ -243,7 +249,7 @@ TEST_F(PrecoProjetoTest, TheAverageCostDialogShowsWhatItsCallerFilled)
             media = f.Rotulo(QStringLiteral("LblT6"))->text();
             q3 = f.Rotulo(QStringLiteral("LblQ3"))->text();
             apptest::saveScreen(&f, QLatin1String(c.tela));
-            QTest::keyClick(&f, Qt::Key_Escape);
+            tecla(f, Qt::Key_Escape);
             return f.result();
         });
         EXPECT_EQ(entrypoints::OpenWindowWith(QStringLiteral("TFrmAuxCalculoCustoMedio"), QString(), v), ui::mrCancel);

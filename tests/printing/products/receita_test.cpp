@@ -17,6 +17,7 @@
 #include "vx_relmontado.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QStandardPaths>
@@ -45,10 +46,10 @@ class ReceitaTest : public apptest::StoreTest
             "PRO_VALOR3, PRO_VALOR4, PRO_VALOR5, PRO_RENDIMENTO, PRO_MODOPREPARO, NFA_CODIGO) VALUES (100, "
             "'MASSA DE PAO', '789100', 3, 'KG', 'PADARIA', 'LOJA', 'PROPRIA', 0, 0, 8.5, 15, 20, 21, 22, 23, 24, 3, "
             "'Misture tudo e sove por dez minutos.', 1)"));
-        materia(1, 101, "FARINHA", "KG", 4, "1");
-        materia(2, 102, "ACUCAR", "KG", 6, "0.333");
-        materia(3, 103, "OVO", "UN", 0.5, "3");
-        materia(4, 104, "GAS", "CUSTO", 1.5, "2");
+        materia(91, 101, "FARINHA", "KG", 4, "1");
+        materia(92, 102, "ACUCAR", "KG", 6, "0.333");
+        materia(93, 103, "OVO", "UN", 0.5, "3");
+        materia(94, 104, "GAS", "CUSTO", 1.5, "2");
         dm->DataCase.OpenDataSetSQL(QStringLiteral("PRO"), QStringLiteral("WHERE PRO_CODIGO = :C"), 0,
                                     QVariantMap{{QStringLiteral("C"), 100}});
     }
@@ -108,6 +109,13 @@ class ReceitaTest : public apptest::StoreTest
         return paginas;
     }
 
+    // The first page as a picture in build/screens.
+    static void guardaPagina(const PreparedReport &p, const QString &nome)
+    {
+        QLabel folha;
+        pageImage(p.pages.at(0)).save(apptest::saveScreen(&folha, nome));
+    }
+
     // The text of the pages as pdftotext reads it, blanks run together.
     QString texto(const PreparedReport &p)
     {
@@ -159,6 +167,7 @@ TEST_F(ReceitaTest, OneYieldWithAndWithoutCost)
         SCOPED_TRACE(c.indice);
         const auto p = imprime(c.indice, QStringLiteral("10"));
         ASSERT_TRUE(p) << erro.toStdString();
+        guardaPagina(*p, QStringLiteral("receita_%1").arg(c.indice));
         const QString t = texto(*p);
         for (const QString &s : c.tem)
             EXPECT_TRUE(t.contains(s)) << s.toStdString() << " in " << t.toStdString();
@@ -202,14 +211,15 @@ TEST_F(ReceitaTest, TenYieldsSideBySideOnALandscapeSheet)
         arredondar = f.CkArredondar->isChecked();
         EXPECT_EQ(f.Edts[2]->text(), QStringLiteral("10,000"));
         f.Edts[3]->setValue(0.0);
-        QTest::keyClick(&f, Qt::Key_F2);
-        QTest::keyClick(&f, Qt::Key_Escape);
+        for (Qt::Key k : {Qt::Key_F2, Qt::Key_Escape})
+            QTest::keyClick(f.focusWidget() ? f.focusWidget() : &f, k);
         return f.result();
     });
     EXPECT_TRUE(arredondar);
     ASSERT_TRUE(p) << erro.toStdString();
-    ASSERT_FALSE(p->pages.isEmpty());
+    ASSERT_FALSE(p->pages.empty());
     EXPECT_GT(p->pages[0].size.width(), p->pages[0].size.height());
+    guardaPagina(*p, QStringLiteral("receita_10_rendimentos"));
     EXPECT_FALSE(dm->MAT.Active());
     // The yields were kept before printing.
     EXPECT_EQ(ReadConfigNumber(QStringLiteral("RECEITA"), QStringLiteral("RENDIMENTO04"), -1), 0);
@@ -231,7 +241,7 @@ TEST_F(ReceitaTest, TenYieldsSideBySideOnALandscapeSheet)
 
 TEST_F(ReceitaTest, AQuantityThatCannotBeReadShowsNoSheet)
 {
-    exec(QStringLiteral("UPDATE PRODUTOS SET PRO_UNIDADE = 'CX.1,2' WHERE PRO_CODIGO = 102"));
+    exec(QStringLiteral("UPDATE PRODUTOS SET PRO_UNIDADE = 'X1.2,' WHERE PRO_CODIGO = 102"));
     for (int indice : {3, 6}) {
         erro.clear();
         EXPECT_FALSE(imprime(indice, QStringLiteral("2")));
