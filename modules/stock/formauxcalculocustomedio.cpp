@@ -15,7 +15,8 @@ namespace {
 const char *const kTextosCustoMedio[] = {
     "Como é feito o cálculo do custo médio?",
     "O custo médio do produto é usado pelas estátisticas do sistema para se calcular o custo do produto "
-    "vendido. O custo médio representa o custo real dos produtos que estão no estoque. Ao realizar uma compra "
+    "vendido. O custo médio representa o custo real dos produtos que estão no estoque. Ao realizar uma "
+    "compra "
     "é feito o seguinte cálculo:",
     "((CUSTO PRODUTO x ESTOQUE) + (VALOR UNITÁRIO DA COMPRA x QTDE. COMPRADA)) / (ESTOQUE + QTDE. COMPRADA)",
     "Ou seja, soma-se o valor do estoque antes com o valor da compra atual e divide esta soma pelo novo "
@@ -75,7 +76,8 @@ TFrmAuxCalculoCustoMedio::TFrmAuxCalculoCustoMedio(QWidget *owner) : ui::Form(ow
     auto *grade = new QGridLayout;
     grade->setHorizontalSpacing(8);
     const int colQ = 2, colV = 4, colT = 6;
-    for (const auto &[titulo, coluna] : {std::pair{"QTDE", colQ}, std::pair{"VALOR", colV}, std::pair{"TOTAL", colT}}) {
+    for (const auto &[titulo, coluna] :
+         {std::pair{"QTDE", colQ}, std::pair{"VALOR", colV}, std::pair{"TOTAL", colT}}) {
         auto *l = new QLabel(QLatin1String(titulo), this);
         l->setAlignment(Qt::AlignRight);
         QFont f = l->font();

@@ -58,7 +58,8 @@ TFrmAuxCalculoPrecoProjeto::TFrmAuxCalculoPrecoProjeto(QWidget *owner) : ui::For
     Tema->LoadTheme();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
-    PnTitulo = vximpressao::painelTitulo(this, Tema, QStringLiteral("Montagem de Projeto - Cálculo de Preço"));
+    PnTitulo =
+        vximpressao::painelTitulo(this, Tema, QStringLiteral("Montagem de Projeto - Cálculo de Preço"));
     layout->addWidget(PnTitulo);
 
     auto *topo = new QHBoxLayout;
@@ -68,7 +69,8 @@ TFrmAuxCalculoPrecoProjeto::TFrmAuxCalculoPrecoProjeto(QWidget *owner) : ui::For
     CbProjeto->setObjectName(QStringLiteral("CbProjeto"));
     CbProjeto->setEditable(false);
     CbProjeto->setMinimumWidth(360);
-    const QString kits = VXDBManager()->GetValueList(QStringLiteral("KIT_DESCRICAO"), QStringLiteral("KITS"), QString());
+    const QString kits =
+        VXDBManager()->GetValueList(QStringLiteral("KIT_DESCRICAO"), QStringLiteral("KITS"), QString());
     for (const QString &k : kits.split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts))
         CbProjeto->addItem(k);
     CbProjeto->setCurrentIndex(-1);
@@ -108,8 +110,10 @@ TFrmAuxCalculoPrecoProjeto::TFrmAuxCalculoPrecoProjeto(QWidget *owner) : ui::For
     auto *botoes = new QHBoxLayout;
     botoes->setContentsMargins(10, 0, 10, 0);
     BtnKits = vximpressao::botao(this, Tema, QStringLiteral("BtnKits"), QStringLiteral("KITS F3"));
-    BtnConfirmar = vximpressao::botao(this, Tema, QStringLiteral("BtnConfirmar"), QStringLiteral("Confirmar F2"));
-    BtnCancelar = vximpressao::botao(this, Tema, QStringLiteral("BtnCancelar"), QStringLiteral("Cancelar ESC"));
+    BtnConfirmar =
+        vximpressao::botao(this, Tema, QStringLiteral("BtnConfirmar"), QStringLiteral("Confirmar F2"));
+    BtnCancelar =
+        vximpressao::botao(this, Tema, QStringLiteral("BtnCancelar"), QStringLiteral("Cancelar ESC"));
     BtnKits->OnClick = [this] { BtnKitsClick(); };
     BtnConfirmar->OnClick = [this] { BtnConfirmarClick(); };
     BtnCancelar->OnClick = [this] { BtnCancelarClick(); };
@@ -126,8 +130,8 @@ TFrmAuxCalculoPrecoProjeto::~TFrmAuxCalculoPrecoProjeto()
         DMTemp->KIT.EmptyDataSet();
 }
 
-double TFrmAuxCalculoPrecoProjeto::Quantidade(int calculo, double qtdeKit, double m1, double m2, bool mult5Area,
-                                              bool mult5Linear)
+double TFrmAuxCalculoPrecoProjeto::Quantidade(int calculo, double qtdeKit, double m1, double m2,
+                                              bool mult5Area, bool mult5Linear)
 {
     if (calculo != 2 && calculo != 3)
         return qtdeKit;
@@ -178,7 +182,8 @@ void TFrmAuxCalculoPrecoProjeto::CbProjetoChange()
         dm.DataCase.OpenDataSetSQL(QStringLiteral("PRO"), QStringLiteral("WHERE PRO_CODIGO = :CODIGO"), 0,
                                    QVariantMap{{QStringLiteral("CODIGO"), produto}});
         lista.Append();
-        lista.FieldByName(QStringLiteral("PRODUTO")).setAsString(dm.PRO.FieldByName(QStringLiteral("PRO_NOME")).AsString());
+        lista.FieldByName(QStringLiteral("PRODUTO"))
+            .setAsString(dm.PRO.FieldByName(QStringLiteral("PRO_NOME")).AsString());
         const double qtde = Quantidade(dm.PRO.FieldByName(QStringLiteral("PRO_CALCULO")).AsInteger(),
                                        valorProjeto(dm.KIT, "KIT_QTDE"), Med1, Med2, mult5Area, mult5Linear);
         lista.FieldByName(QStringLiteral("QTDE")).setAsFloat(qtde);

@@ -48,8 +48,8 @@ const char *const kAjudaComposicao =
     "precisar ser controlado, liste as matérias-primas dele.";
 
 const char *const kTitulos[] = {"Produto", "Quantidade", "%", "Unidade", "Custo Unit.", "Custo Tot."};
-const char *const kCampos[] = {"PRO_NOME", "PRO_QTDE", "PRO_PORCENT", "PRO_UNIDADE", "PRO_CUSTO",
-                               "PRO_CUSTOTOTAL"};
+const char *const kCampos[] = {"PRO_NOME",    "PRO_QTDE",  "PRO_PORCENT",
+                               "PRO_UNIDADE", "PRO_CUSTO", "PRO_CUSTOTOTAL"};
 
 vxdb::Field &linha(const TFrmAux_Composicao &f, const char *campo)
 {
@@ -149,7 +149,8 @@ QVariant TReceitaModelo::data(const QModelIndex &index, int role) const
 
 QVariant TReceitaModelo::headerData(int section, Qt::Orientation o, int role) const
 {
-    if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < TFrmAux_Composicao::colCount)
+    if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < TFrmAux_Composicao::colCount)
         return QString::fromUtf8(kTitulos[section]);
     return QAbstractTableModel::headerData(section, o, role);
 }
@@ -278,8 +279,8 @@ TFrmAux_Composicao::TFrmAux_Composicao(QWidget *owner) : ui::Form(owner)
         e->setEditDisplay(QStringLiteral(",0.00%"));
         e->setEditFormat(QStringLiteral("0.##"));
     }
-    LblTotal = new QLabel(QStringLiteral("Custo Total: ") + rtl::CurrencyText(0, 6) + QStringLiteral(" - Peso Total: "),
-                          this);
+    LblTotal = new QLabel(
+        QStringLiteral("Custo Total: ") + rtl::CurrencyText(0, 6) + QStringLiteral(" - Peso Total: "), this);
     LblTotal->setObjectName(QStringLiteral("LblTotal"));
     rodape->addWidget(LblTotal, 0, 0, Qt::AlignRight);
     rodape->addWidget(EdtTotVal, 0, 1);
@@ -306,7 +307,8 @@ TFrmAux_Composicao::TFrmAux_Composicao(QWidget *owner) : ui::Form(owner)
         const char *legenda;
         void (TFrmAux_Composicao::*acao)();
     } kBotoes[] = {
-        {&TFrmAux_Composicao::BtnAdicionar, "BtnAdicionar", "Adicionar F2", &TFrmAux_Composicao::BtnAdicionarClick},
+        {&TFrmAux_Composicao::BtnAdicionar, "BtnAdicionar", "Adicionar F2",
+         &TFrmAux_Composicao::BtnAdicionarClick},
         {&TFrmAux_Composicao::BtnExcluir, "BtnExcluir", "Excluir F3", &TFrmAux_Composicao::BtnExcluirClick},
         {&TFrmAux_Composicao::BtnSalvar, "BtnSalvar", "Salvar F4", &TFrmAux_Composicao::BtnSalvarClick},
         {&TFrmAux_Composicao::BtnRender, "BtnRender", "Render F5", &TFrmAux_Composicao::BtnRenderClick},
@@ -384,7 +386,8 @@ void TFrmAux_Composicao::ligaRegras()
 
 bool TFrmAux_Composicao::Pesavel(const QString &unidade, const QString &unidadeOriginal)
 {
-    return unidade.toUpper() != QLatin1String("CUSTO") && !unidadeOriginal.toUpper().startsWith(QLatin1String("UN"));
+    return unidade.toUpper() != QLatin1String("CUSTO") &&
+           !unidadeOriginal.toUpper().startsWith(QLatin1String("UN"));
 }
 
 double TFrmAux_Composicao::base() const
@@ -435,9 +438,10 @@ void TFrmAux_Composicao::FormShow()
     for (int i = 0; i < pro.Params().Count(); ++i)
         m_paramsProduto.emplace_back(pro.Params()[i].Name(), pro.Params()[i].value());
     m_unidadeProduto = pro.FieldByName(QStringLiteral("PRO_UNIDADE")).AsString();
-    PnTitulo->setCaption(QStringLiteral("Produto: ") + pro.FieldByName(QStringLiteral("PRO_NOME")).AsString());
-    EdtRenVal->setEditDisplay(QStringLiteral("0.###### \"") + QString(m_unidadeProduto).remove(QLatin1Char('"')) +
-                              QLatin1Char('"'));
+    PnTitulo->setCaption(QStringLiteral("Produto: ") +
+                         pro.FieldByName(QStringLiteral("PRO_NOME")).AsString());
+    EdtRenVal->setEditDisplay(QStringLiteral("0.###### \"") +
+                              QString(m_unidadeProduto).remove(QLatin1Char('"')) + QLatin1Char('"'));
     const double peso = pro.FieldByName(QStringLiteral("PRO_PESOUNITPRODUZ")).AsFloat();
     EdtPeso->setValor(peso == 0 ? 1 : peso);
 
@@ -450,7 +454,10 @@ void TFrmAux_Composicao::FormShow()
     double maior = 0;
     bool tem = false;
     for (mat.First(); !mat.Eof(); mat.Next()) {
-        if (mat.FieldByName(QStringLiteral("PRO_UNIDADE")).AsString().toUpper().startsWith(QLatin1String("UN")) ||
+        if (mat.FieldByName(QStringLiteral("PRO_UNIDADE"))
+                .AsString()
+                .toUpper()
+                .startsWith(QLatin1String("UN")) ||
             mat.FieldByName(QStringLiteral("MAT_QTDEEXT")).AsString().toUpper() == QLatin1String("CUSTO"))
             continue;
         const double q = mat.FieldByName(QStringLiteral("MAT_QTDE")).AsFloat();
@@ -472,9 +479,12 @@ void TFrmAux_Composicao::FormShow()
             const double q = mat.FieldByName(QStringLiteral("MAT_QTDE")).AsFloat();
             linha(*this, "PRO_QTDE").setAsFloat(q);
             linha(*this, "PRO_CUSTOTOTAL").setAsFloat(q * linha(*this, "PRO_CUSTO").AsFloat());
-            linha(*this, "PRO_UNIDADE").setAsString(mat.FieldByName(QStringLiteral("MAT_QTDEEXT")).AsString());
-            linha(*this, "UNIDADEORIGINAL").setAsString(mat.FieldByName(QStringLiteral("PRO_UNIDADE")).AsString());
-            linha(*this, "MAT_CODIGO").setAsInteger(mat.FieldByName(QStringLiteral("MAT_CODIGO")).AsInteger());
+            linha(*this, "PRO_UNIDADE")
+                .setAsString(mat.FieldByName(QStringLiteral("MAT_QTDEEXT")).AsString());
+            linha(*this, "UNIDADEORIGINAL")
+                .setAsString(mat.FieldByName(QStringLiteral("PRO_UNIDADE")).AsString());
+            linha(*this, "MAT_CODIGO")
+                .setAsInteger(mat.FieldByName(QStringLiteral("MAT_CODIGO")).AsInteger());
             linha(*this, "PRO_PORCENT").setAsFloat(razao(q, maior) * 100);
             TblReceita.Post();
         }
@@ -504,7 +514,8 @@ void TFrmAux_Composicao::GetProduto(int codigo)
     q.ParamByName(QStringLiteral("CODIGO")).setAsInteger(codigo);
     q.Open();
     const QString nome = q.FieldByName(QStringLiteral("PRO_CODBARRAS")).AsString() + QStringLiteral(" - ") +
-                         q.FieldByName(QStringLiteral("PRO_NOME")).AsString() + QStringLiteral("  -  Unidade: ") +
+                         q.FieldByName(QStringLiteral("PRO_NOME")).AsString() +
+                         QStringLiteral("  -  Unidade: ") +
                          q.FieldByName(QStringLiteral("PRO_UNIDADE")).AsString();
     linha(*this, "PRO_NOME").setAsString(nome.left(50));
     linha(*this, "PRO_CUSTO").setAsFloat(q.FieldByName(QStringLiteral("PRO_CUSTO")).AsFloat());
@@ -663,7 +674,8 @@ void TFrmAux_Composicao::BtnAdicionarClick()
     std::vector<std::pair<QString, vxdb::Value>> params;
     for (int i = 0; i < pro.Params().Count(); ++i)
         params.emplace_back(pro.Params()[i].Name(), pro.Params()[i].value());
-    const int naGrade = pro.Active() && !pro.IsEmpty() ? pro.FieldByName(QStringLiteral("PRO_CODIGO")).AsInteger() : 0;
+    const int naGrade =
+        pro.Active() && !pro.IsEmpty() ? pro.FieldByName(QStringLiteral("PRO_CODIGO")).AsInteger() : 0;
     int escolhido = 0;
     {
         auto volta = qScopeGuard([&] {
@@ -687,7 +699,8 @@ void TFrmAux_Composicao::BtnAdicionarClick()
         return;
     if (TblReceita.Locate(QStringLiteral("PRO_CODIGO"), escolhido)) {
         m_modelo->Recarregar();
-        MsgAviso(QStringLiteral("Aviso"), QStringLiteral("Não é possível adicionar duas vezes o mesmo produto na receita!"));
+        MsgAviso(QStringLiteral("Aviso"),
+                 QStringLiteral("Não é possível adicionar duas vezes o mesmo produto na receita!"));
         return;
     }
     vxdb::Query q(&DM->BaseDados, &DM->DBTrans);
@@ -714,7 +727,8 @@ void TFrmAux_Composicao::BtnExcluirClick()
     TblReceita.CheckBrowseMode();
     if (TblReceita.IsEmpty() || linha(*this, "PRO_CODIGO").AsInteger() == 0)
         return;
-    if (MsgPergunta(QStringLiteral("Confirmação"), QStringLiteral("Deseja excluir este item da receita !")) != 1)
+    if (MsgPergunta(QStringLiteral("Confirmação"), QStringLiteral("Deseja excluir este item da receita !")) !=
+        1)
         return;
     if (const int mat = linha(*this, "MAT_CODIGO").AsInteger()) {
         TblExcluidos.Append();
@@ -750,7 +764,8 @@ void TFrmAux_Composicao::gravaReceita()
         dm.SalvandoComposicao = true;
         auto libera = qScopeGuard([&dm] { dm.SalvandoComposicao = false; });
         for (TblExcluidos.First(); !TblExcluidos.Eof(); TblExcluidos.Next())
-            if (mat.Locate(QStringLiteral("MAT_CODIGO"), TblExcluidos.FieldByName(QStringLiteral("MAT_CODIGO")).AsInteger()))
+            if (mat.Locate(QStringLiteral("MAT_CODIGO"),
+                           TblExcluidos.FieldByName(QStringLiteral("MAT_CODIGO")).AsInteger()))
                 VXDBManager()->DeleteRecord(&mat);
         for (TblReceita.First(); !TblReceita.Eof(); TblReceita.Next()) {
             const int codigo = linha(*this, "MAT_CODIGO").AsInteger();
@@ -760,11 +775,14 @@ void TFrmAux_Composicao::gravaReceita()
             else
                 mat.Edit();
             mat.FieldByName(QStringLiteral("PRO_CODIGO")).setAsInteger(m_produto);
-            mat.FieldByName(QStringLiteral("MAT_PRODUTO")).setAsInteger(linha(*this, "PRO_CODIGO").AsInteger());
-            mat.FieldByName(QStringLiteral("MAT_QTDE")).setAsFloat(Arredondar(linha(*this, "PRO_QTDE").AsFloat(), 6));
+            mat.FieldByName(QStringLiteral("MAT_PRODUTO"))
+                .setAsInteger(linha(*this, "PRO_CODIGO").AsInteger());
+            mat.FieldByName(QStringLiteral("MAT_QTDE"))
+                .setAsFloat(Arredondar(linha(*this, "PRO_QTDE").AsFloat(), 6));
             VXDBManager()->PostDataSet(&mat);
             if (nova)
-                novas.emplace_back(TblReceita.GetBookmark(), mat.FieldByName(QStringLiteral("MAT_CODIGO")).AsInteger());
+                novas.emplace_back(TblReceita.GetBookmark(),
+                                   mat.FieldByName(QStringLiteral("MAT_CODIGO")).AsInteger());
         }
         voltaProduto();
         vxdb::SqlDataSet &pro = dm.PRO;
@@ -773,7 +791,8 @@ void TFrmAux_Composicao::gravaReceita()
         pro.Edit();
         pro.FieldByName(QStringLiteral("PRO_PESOUNITPRODUZ")).setAsFloat(EdtPeso->Valor());
         VXDBManager()->PostDataSet(&pro);
-        for (const char *sql : {"EXECUTE PROCEDURE SP_CUSTOPRODUTO(:CODIGO)", "EXECUTE PROCEDURE SP_CUSTOCASCADE(:CODIGO, 1)"}) {
+        for (const char *sql : {"EXECUTE PROCEDURE SP_CUSTOPRODUTO(:CODIGO)",
+                                "EXECUTE PROCEDURE SP_CUSTOCASCADE(:CODIGO, 1)"}) {
             vxdb::Query q(&dm.BaseDados, &dm.DBTrans);
             q.setSQL(QLatin1String(sql));
             q.ParamByName(QStringLiteral("CODIGO")).setAsInteger(m_produto);

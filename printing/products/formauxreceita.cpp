@@ -68,7 +68,8 @@ TFrmAux_Receita::TFrmAux_Receita(QWidget *owner) : ui::Form(owner)
 
     auto *botoes = new QHBoxLayout;
     botoes->setContentsMargins(10, 0, 10, 0);
-    BtnRelatorio = vximpressao::botao(this, Tema, QStringLiteral("BtnRelatorio"), QStringLiteral("Relatório F2"));
+    BtnRelatorio =
+        vximpressao::botao(this, Tema, QStringLiteral("BtnRelatorio"), QStringLiteral("Relatório F2"));
     BtnFechar = vximpressao::botao(this, Tema, QStringLiteral("BtnFechar"), QStringLiteral("Fechar ESC"));
     BtnRelatorio->OnClick = [this] { BtnRelatorioClick(); };
     BtnFechar->OnClick = [this] { BtnFecharClick(); };

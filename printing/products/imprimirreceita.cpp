@@ -30,8 +30,8 @@ const struct
     const char *legenda;
     const char *campo;
 } kTabelaPrecos[] = {
-    {"Custo:", "PRO_CUSTO"},         {"Promoção:", "PRO_VALORPROMO"}, {"Tabela 1:", "PRO_VALOR1"},
-    {"Tabela 2:", "PRO_VALOR2"},     {"Tabela 3:", "PRO_VALOR3"},     {"Tabela 4:", "PRO_VALOR4"},
+    {"Custo:", "PRO_CUSTO"},     {"Promoção:", "PRO_VALORPROMO"}, {"Tabela 1:", "PRO_VALOR1"},
+    {"Tabela 2:", "PRO_VALOR2"}, {"Tabela 3:", "PRO_VALOR3"},     {"Tabela 4:", "PRO_VALOR4"},
     {"Tabela 5:", "PRO_VALOR5"},
 };
 
@@ -81,35 +81,37 @@ void ImprimirReceitaProduto(bool comCusto, bool arredondado, double rendimento)
                            rtl::FloatToStr(rendimento) + QLatin1Char(' ') + campoReceita(pro, "PRO_UNIDADE"),
                        QString(), QString(), false);
     if (comCusto) {
-        rellista_createfield(130, qtde, QStringLiteral("Quantidade"), QString(), QString(), QString(), 0, false, false);
-        rellista_createfield(300, QStringLiteral("PRO_NOME"), QStringLiteral("Matéria Prima"), QString(), QString(),
-                             QString(), 0, false, false);
+        rellista_createfield(130, qtde, QStringLiteral("Quantidade"), QString(), QString(), QString(), 0,
+                             false, false);
+        rellista_createfield(300, QStringLiteral("PRO_NOME"), QStringLiteral("Matéria Prima"), QString(),
+                             QString(), QString(), 0, false, false);
         rellista_createfield(80, QStringLiteral("CQTDE"), QStringLiteral("Qtde. Frac."), QString(), QString(),
                              QString(), 1, false, false);
-        rellista_createfield(80, QStringLiteral("CUSTOUNIT"), QStringLiteral("Custo Unit."), QStringLiteral(",0.00"),
-                             QString(), QString(), 1, false, false);
-        rellista_createfield(100, QStringLiteral("CUSTOTOTAL"), QStringLiteral("Custo Total"), QStringLiteral(",0.00"),
-                             QString(), QString(), 1, true, false);
+        rellista_createfield(80, QStringLiteral("CUSTOUNIT"), QStringLiteral("Custo Unit."),
+                             QStringLiteral(",0.00"), QString(), QString(), 1, false, false);
+        rellista_createfield(100, QStringLiteral("CUSTOTOTAL"), QStringLiteral("Custo Total"),
+                             QStringLiteral(",0.00"), QString(), QString(), 1, true, false);
         int y = 2;
         for (const auto &linha : kTabelaPrecos) {
             const double valor = pro.FieldByName(QLatin1String(linha.campo)).AsFloat();
             rellista_createlabel(QString::fromUtf8(linha.legenda), 446, y, 70, lbSummary, 0, QString(),
                                  kArialReceita, 10, false, false);
-            rellista_createlabel(rtl::CurrencyText(valor, 2), 528, y, 82, lbSummary, 1, QString(), kArialReceita,
-                                 10, false, false);
-            rellista_createlabel(rtl::CurrencyText(valor * rendimento, 2), 616, y, 97, lbSummary, 1, QString(),
+            rellista_createlabel(rtl::CurrencyText(valor, 2), 528, y, 82, lbSummary, 1, QString(),
                                  kArialReceita, 10, false, false);
+            rellista_createlabel(rtl::CurrencyText(valor * rendimento, 2), 616, y, 97, lbSummary, 1,
+                                 QString(), kArialReceita, 10, false, false);
             y += 16;
         }
     } else {
-        rellista_createfield(170, qtde, QStringLiteral("Quantidade"), QString(), QString(), QString(), 0, false, false);
-        rellista_createfield(400, QStringLiteral("PRO_NOME"), QStringLiteral("Matéria Prima"), QString(), QString(),
-                             QString(), 0, false, false);
-        rellista_createfield(120, QStringLiteral("CQTDE"), QStringLiteral("Qtde. Frac."), QString(), QString(),
-                             QString(), 1, true, false);
+        rellista_createfield(170, qtde, QStringLiteral("Quantidade"), QString(), QString(), QString(), 0,
+                             false, false);
+        rellista_createfield(400, QStringLiteral("PRO_NOME"), QStringLiteral("Matéria Prima"), QString(),
+                             QString(), QString(), 0, false, false);
+        rellista_createfield(120, QStringLiteral("CQTDE"), QStringLiteral("Qtde. Frac."), QString(),
+                             QString(), QString(), 1, true, false);
     }
-    rellista_createlabel(QStringLiteral("Modo de Preparo:"), 8, 2, 200, lbSummary, 0, QString(), kArialReceita, 10,
-                         true, false);
+    rellista_createlabel(QStringLiteral("Modo de Preparo:"), 8, 2, 200, lbSummary, 0, QString(),
+                         kArialReceita, 10, true, false);
     rellista_creatememo(campoReceita(pro, "PRO_MODOPREPARO"), true, 8, 18, 420, lbSummary, 0, QString(),
                         kArialReceita, 10, false, false);
     rellista_end(QString());
@@ -134,7 +136,8 @@ void ImprimirReceitaProduto10(const TFrmAux_Receita &f)
         const double qtde = mat.FieldByName(QStringLiteral("MAT_QTDE")).AsFloat();
         QStringList textos;
         for (int i = 0; i < 10; ++i)
-            textos << QtdeReceita(qtde, campoReceita(mat, "PRO_UNIDADE"), materia, arredondar, f.Rendimento(i));
+            textos << QtdeReceita(qtde, campoReceita(mat, "PRO_UNIDADE"), materia, arredondar,
+                                  f.Rendimento(i));
         linhas.emplace_back(materia, textos);
     }
     // The preparation of the product the dialog was shown for, whichever row is current now.
@@ -143,7 +146,8 @@ void ImprimirReceitaProduto10(const TFrmAux_Receita &f)
     q.ParamByName(QStringLiteral("CODIGO")).setAsInteger(f.Codigo);
     q.Open();
     const QString modo = q.Eof() ? QString() : campoReceita(q, "PRO_MODOPREPARO");
-    montarel_start(QStringLiteral("RECEITA"), QString(), false, f.CodBarras + QStringLiteral(" - ") + f.Nome, true);
+    montarel_start(QStringLiteral("RECEITA"), QString(), false, f.CodBarras + QStringLiteral(" - ") + f.Nome,
+                   true);
     AddLinha(QStringLiteral("Matéria Prima"), cabecalho, true);
     for (const auto &[materia, textos] : linhas)
         AddLinha(materia, textos, false);

@@ -5,9 +5,9 @@
 #include "appfixture.h"
 #include "entrypoints.h"
 #include "formauxcomposicao.h"
-#include "tests/db/fbtestdb.h"
 #include "platform/ui/modal.h"
 #include "stock_install.h"
+#include "tests/db/fbtestdb.h"
 #include "testutil.h"
 #include "vx_controls.h"
 #include "vx_lib.h"
@@ -54,13 +54,14 @@ class ComposicaoTest : public apptest::StoreTest
         StoreTest::TearDown();
     }
 
-    void produto(int codigo, const char *nome, const char *barras, int tipo, const char *unidade, double custo,
-                 const char *peso)
+    void produto(int codigo, const char *nome, const char *barras, int tipo, const char *unidade,
+                 double custo, const char *peso)
     {
-        exec(QStringLiteral("INSERT INTO PRODUTOS (PRO_CODIGO, PRO_NOME, PRO_CODBARRAS, PRO_TIPO, PRO_UNIDADE, "
-                            "PRO_CATEGORIA, PRO_SETOR, PRO_FABRICANTE, PRO_ATIVO, PRO_ESTOQUE, PRO_CUSTO, "
-                            "PRO_VALOR1, PRO_PESOUNITPRODUZ, NFA_CODIGO) VALUES (%1, '%2', '%3', %4, '%5', "
-                            "'PADARIA', 'LOJA', 'PROPRIA', 0, 0, %6, 10, %7, 1)")
+        exec(QStringLiteral(
+                 "INSERT INTO PRODUTOS (PRO_CODIGO, PRO_NOME, PRO_CODBARRAS, PRO_TIPO, PRO_UNIDADE, "
+                 "PRO_CATEGORIA, PRO_SETOR, PRO_FABRICANTE, PRO_ATIVO, PRO_ESTOQUE, PRO_CUSTO, "
+                 "PRO_VALOR1, PRO_PESOUNITPRODUZ, NFA_CODIGO) VALUES (%1, '%2', '%3', %4, '%5', "
+                 "'PADARIA', 'LOJA', 'PROPRIA', 0, 0, %6, 10, %7, 1)")
                  .arg(codigo)
                  .arg(QLatin1String(nome), QLatin1String(barras))
                  .arg(tipo)
@@ -70,8 +71,9 @@ class ComposicaoTest : public apptest::StoreTest
     }
     void materia(int codigo, int ingrediente, const char *qtde, const char *texto)
     {
-        exec(QStringLiteral("INSERT INTO MATERIAPRIMA (MAT_CODIGO, PRO_CODIGO, MAT_PRODUTO, MAT_QTDE, MAT_QTDEEXT) "
-                            "VALUES (%1, 100, %2, %3, '%4')")
+        exec(QStringLiteral(
+                 "INSERT INTO MATERIAPRIMA (MAT_CODIGO, PRO_CODIGO, MAT_PRODUTO, MAT_QTDE, MAT_QTDEEXT) "
+                 "VALUES (%1, 100, %2, %3, '%4')")
                  .arg(codigo)
                  .arg(ingrediente)
                  .arg(QLatin1String(qtde), QLatin1String(texto)));
@@ -89,8 +91,8 @@ class ComposicaoTest : public apptest::StoreTest
     {
         fbtest::Database db(path);
         QStringList l;
-        for (const QStringList &r : db.rows(QStringLiteral(
-                 "SELECT MAT_PRODUTO, MAT_QTDE FROM MATERIAPRIMA WHERE PRO_CODIGO = 100 ORDER BY MAT_PRODUTO")))
+        for (const QStringList &r : db.rows(QStringLiteral("SELECT MAT_PRODUTO, MAT_QTDE FROM MATERIAPRIMA "
+                                                           "WHERE PRO_CODIGO = 100 ORDER BY MAT_PRODUTO")))
             l << r.value(0) + QLatin1Char('=') + QString::number(r.value(1).toDouble());
         return l.join(QLatin1Char(' '));
     }
@@ -188,7 +190,8 @@ TEST_F(ComposicaoTest, RenderScalesEveryLineAndSaveStoresThemPerUnit)
     EXPECT_NEAR(f.EdtRenVal->Valor(), 10, 1e-9);
     EXPECT_NEAR(f.EdtBase->Valor(), 10, 1e-9);
     EXPECT_NEAR(f.EdtQueVal->Valor(), 3, 1e-9);
-    EXPECT_EQ(f.DBG->model()->index(0, TFrmAux_Composicao::colUnidade).data().toString(), QStringLiteral("10,000 KG"));
+    EXPECT_EQ(f.DBG->model()->index(0, TFrmAux_Composicao::colUnidade).data().toString(),
+              QStringLiteral("10,000 KG"));
 
     tecla(f, Qt::Key_F4);
     EXPECT_EQ(mensagens, QStringList{QStringLiteral("Salvar Receita: Deseja salvar esta receita ?")});
@@ -196,7 +199,9 @@ TEST_F(ComposicaoTest, RenderScalesEveryLineAndSaveStoresThemPerUnit)
     // The dialog stays on the yield it showed; the cost was worked out again.
     EXPECT_EQ(linhas(f), QStringLiteral("101=10 102=5 103=30"));
     EXPECT_EQ(value(QStringLiteral("SELECT PRO_CUSTO FROM PRODUTOS WHERE PRO_CODIGO = 100")).toDouble(), 8.5);
-    EXPECT_EQ(value(QStringLiteral("SELECT PRO_PESOUNITPRODUZ FROM PRODUTOS WHERE PRO_CODIGO = 100")).toDouble(), 1.2);
+    EXPECT_EQ(
+        value(QStringLiteral("SELECT PRO_PESOUNITPRODUZ FROM PRODUTOS WHERE PRO_CODIGO = 100")).toDouble(),
+        1.2);
     EXPECT_FALSE(dm->SalvandoComposicao);
     f.close();
     EXPECT_EQ(dm->PRO.FieldByName(QStringLiteral("PRO_CODIGO")).AsInteger(), 100);
@@ -230,7 +235,8 @@ TEST_F(ComposicaoTest, EditingALineFollowsTheBaseAndTheEnterPathEndsAtTheLoss)
     ASSERT_TRUE(f.DBG->model()->setData(f.DBG->currentIndex(), QStringLiteral("80"), Qt::EditRole));
     // 80 % of the base is 0.8 KG of sugar: total 1.8, the same loss, a larger yield.
     EXPECT_EQ(linhas(f), QStringLiteral("101=1 102=0.8 103=3"));
-    EXPECT_EQ(f.DBG->model()->index(1, TFrmAux_Composicao::colUnidade).data().toString(), QStringLiteral("800 G"));
+    EXPECT_EQ(f.DBG->model()->index(1, TFrmAux_Composicao::colUnidade).data().toString(),
+              QStringLiteral("800 G"));
     EXPECT_NEAR(f.EdtTotVal->Valor(), 1.8, 1e-9);
     EXPECT_NEAR(f.EdtRenVal->Valor(), 1.25, 1e-9);
     EXPECT_NEAR(f.Custo(), 4 + 4.8 + 1.5, 1e-9);
@@ -269,7 +275,8 @@ TEST_F(ComposicaoTest, ACostLineCountsInTheCostOnly)
     digita(r, QStringLiteral("fRendimentoimento"), QStringLiteral("2"));
     f.BtnRenderClick();
     EXPECT_EQ(linhas(f), QStringLiteral("101=2 102=1 103=6 104=4"));
-    EXPECT_EQ(f.DBG->model()->index(3, TFrmAux_Composicao::colUnidade).data().toString(), QStringLiteral("CUSTO"));
+    EXPECT_EQ(f.DBG->model()->index(3, TFrmAux_Composicao::colUnidade).data().toString(),
+              QStringLiteral("CUSTO"));
     EXPECT_DOUBLE_EQ(f.EdtTotVal->Valor(), 3.0);
     f.close();
 
@@ -277,7 +284,7 @@ TEST_F(ComposicaoTest, ACostLineCountsInTheCostOnly)
     {
         const char *unidade, *original;
         bool pesavel;
-    } casos[] = {{"1 KG", "KG", true},    {"custo", "KG", false}, {"CUSTO", "CUSTO", false},
+    } casos[] = {{"1 KG", "KG", true},  {"custo", "KG", false},  {"CUSTO", "CUSTO", false},
                  {"3 UN", "UN", false}, {"2 UND", "und", false}, {"500 G", "G", true}};
     for (const auto &c : casos)
         EXPECT_EQ(TFrmAux_Composicao::Pesavel(QLatin1String(c.unidade), QLatin1String(c.original)), c.pesavel)
@@ -294,7 +301,8 @@ TEST_F(ComposicaoTest, ADeletedLineStaysStoredUntilTheRecipeIsSaved)
         responde(r, QStringLiteral("Confirmação"), 1);
         f.DBG->setCurrentIndex(f.DBG->model()->index(2, 0));
         tecla(f, Qt::Key_F3);
-        EXPECT_EQ(mensagens, QStringList{QStringLiteral("Confirmação: Deseja excluir este item da receita !")});
+        EXPECT_EQ(mensagens,
+                  QStringList{QStringLiteral("Confirmação: Deseja excluir este item da receita !")});
         EXPECT_EQ(linhas(f), QStringLiteral("101=1 102=0.5"));
         EXPECT_NEAR(f.Custo(), 7, 1e-9);
         f.close();
@@ -331,7 +339,9 @@ TEST_F(ComposicaoTest, AUnitWeightOfZeroIsShownAndStoredAsOne)
     responde(r, QStringLiteral("Salvar Receita"), 1);
     f.BtnSalvarClick();
     f.close();
-    EXPECT_EQ(value(QStringLiteral("SELECT PRO_PESOUNITPRODUZ FROM PRODUTOS WHERE PRO_CODIGO = 100")).toDouble(), 1.0);
+    EXPECT_EQ(
+        value(QStringLiteral("SELECT PRO_PESOUNITPRODUZ FROM PRODUTOS WHERE PRO_CODIGO = 100")).toDouble(),
+        1.0);
 }
 
 TEST_F(ComposicaoTest, AddsAnIngredientOnceAndSavesItOnce)
@@ -345,8 +355,8 @@ TEST_F(ComposicaoTest, AddsAnIngredientOnceAndSavesItOnce)
     escolhido = 101;
     tecla(f, Qt::Key_F2);
     EXPECT_EQ(tabelaPedida, -1);
-    EXPECT_EQ(mensagens,
-              QStringList{QStringLiteral("Aviso: Não é possível adicionar duas vezes o mesmo produto na receita!")});
+    EXPECT_EQ(mensagens, QStringList{QStringLiteral(
+                             "Aviso: Não é possível adicionar duas vezes o mesmo produto na receita!")});
     EXPECT_EQ(linhas(f), QStringLiteral("101=1 102=0.5 103=3"));
     // The products come back to the grid's query.
     EXPECT_EQ(dm->PRO.FieldByName(QStringLiteral("PRO_CODIGO")).AsInteger(), 100);
@@ -384,8 +394,11 @@ TEST_F(ComposicaoTest, ASaveThatFailsAfterTheDeletionsLeavesTheRecipeAsItWas)
     EXPECT_ANY_THROW(f.BtnSalvarClick());
     EXPECT_FALSE(dm->SalvandoComposicao);
     EXPECT_EQ(guardada(), QStringLiteral("101=1 102=0.5 103=3"));
-    EXPECT_EQ(value(QStringLiteral("SELECT PRO_PESOUNITPRODUZ FROM PRODUTOS WHERE PRO_CODIGO = 100")).toDouble(), 1.2);
-    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM MATERIAPRIMA WHERE PRO_CODIGO = 100")), QStringLiteral("3"));
+    EXPECT_EQ(
+        value(QStringLiteral("SELECT PRO_PESOUNITPRODUZ FROM PRODUTOS WHERE PRO_CODIGO = 100")).toDouble(),
+        1.2);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM MATERIAPRIMA WHERE PRO_CODIGO = 100")),
+              QStringLiteral("3"));
     EXPECT_EQ(value(QStringLiteral("SELECT PRO_CUSTO FROM PRODUTOS WHERE PRO_CODIGO = 100")).toDouble(), 0);
     // The dialog keeps what was typed; a second try after the fault is mended saves it all.
     EXPECT_EQ(linhas(f), QStringLiteral("101=1 102=0.5 105=1"));

@@ -56,10 +56,11 @@ class PrecoProjetoTest : public apptest::StoreTest
     void produto(int codigo, const char *nome, int calculo, const char *valor, const char *custo,
                  const char *acrescimos)
     {
-        exec(QStringLiteral("INSERT INTO PRODUTOS (PRO_CODIGO, PRO_NOME, PRO_TIPO, PRO_UNIDADE, PRO_CATEGORIA, "
-                            "PRO_SETOR, PRO_FABRICANTE, PRO_ATIVO, PRO_ESTOQUE, PRO_CUSTO, PRO_VALOR1, PRO_VALOR2, "
-                            "PRO_CALCULO, PRO_CUSTOPBRUTO, PRO_CUSTOPLUCRO, PRO_CUSTOPCUSTO, NFA_CODIGO) VALUES "
-                            "(%1, '%2', 1, 'UN', 'MOVEIS', 'LOJA', 'ACME', 0, 0, %3, %4, 99, %5, %6, 1)")
+        exec(QStringLiteral(
+                 "INSERT INTO PRODUTOS (PRO_CODIGO, PRO_NOME, PRO_TIPO, PRO_UNIDADE, PRO_CATEGORIA, "
+                 "PRO_SETOR, PRO_FABRICANTE, PRO_ATIVO, PRO_ESTOQUE, PRO_CUSTO, PRO_VALOR1, PRO_VALOR2, "
+                 "PRO_CALCULO, PRO_CUSTOPBRUTO, PRO_CUSTOPLUCRO, PRO_CUSTOPCUSTO, NFA_CODIGO) VALUES "
+                 "(%1, '%2', 1, 'UN', 'MOVEIS', 'LOJA', 'ACME', 0, 0, %3, %4, 99, %5, %6, 1)")
                  .arg(codigo)
                  .arg(QLatin1String(nome), QLatin1String(custo), QLatin1String(valor))
                  .arg(calculo)
@@ -67,12 +68,13 @@ class PrecoProjetoTest : public apptest::StoreTest
     }
     void kit(int codigo, const char *nome, int produto, const char *qtde, const char *alternativo)
     {
-        exec(QStringLiteral("INSERT INTO KITS (KIT_CODIGO, KIT_DESCRICAO, PRO_CODIGO, KIT_QTDE, KIT_DESCONTO, "
-                            "KIT_VALORALT) VALUES (%1, '%2', %3, %4, 0, %5)")
-                 .arg(codigo)
-                 .arg(QLatin1String(nome))
-                 .arg(produto)
-                 .arg(QLatin1String(qtde), QLatin1String(alternativo)));
+        exec(
+            QStringLiteral("INSERT INTO KITS (KIT_CODIGO, KIT_DESCRICAO, PRO_CODIGO, KIT_QTDE, KIT_DESCONTO, "
+                           "KIT_VALORALT) VALUES (%1, '%2', %3, %4, 0, %5)")
+                .arg(codigo)
+                .arg(QLatin1String(nome))
+                .arg(produto)
+                .arg(QLatin1String(qtde), QLatin1String(alternativo)));
     }
 
     static void escolhe(TFrmAuxCalculoPrecoProjeto &f, const char *kit)
@@ -97,10 +99,7 @@ class PrecoProjetoTest : public apptest::StoreTest
         return l;
     }
     // The key as the user presses it: to the control that has the focus.
-    static void tecla(QDialog &d, Qt::Key k)
-    {
-        QTest::keyClick(d.focusWidget() ? d.focusWidget() : &d, k);
-    }
+    static void tecla(QDialog &d, Qt::Key k) { QTest::keyClick(d.focusWidget() ? d.focusWidget() : &d, k); }
 
     std::unique_ptr<TDMTemp> temp;
 };
@@ -146,11 +145,13 @@ TEST_F(PrecoProjetoTest, AreaAndLengthTakeTheItemsMeasures)
         double med1, med2, qtde;
     } casos[] = {
         {"JANELA", 0, 0, 1.23, 2.01, 2.5625}, {"JANELA", 1, 0, 1.23, 2.01, 2.4723},
-        {"QUADRO", 0, 0, 2, 3, 10},          {"QUADRO", 0, 0, 1.21, 1, 4.5},
-        {"QUADRO", 0, 1, 1.21, 1, 4.42},     {"MESA ESPECIAL", 0, 0, 1.23, 2.01, 1},
+        {"QUADRO", 0, 0, 2, 3, 10},           {"QUADRO", 0, 0, 1.21, 1, 4.5},
+        {"QUADRO", 0, 1, 1.21, 1, 4.42},      {"MESA ESPECIAL", 0, 0, 1.23, 2.01, 1},
     };
     for (const auto &c : casos) {
-        exec(QStringLiteral("UPDATE CONFIGURA SET CFG_PDV_MULT5 = %1, CFG_PDV_MULT5L = %2").arg(c.mult5).arg(c.mult5L));
+        exec(QStringLiteral("UPDATE CONFIGURA SET CFG_PDV_MULT5 = %1, CFG_PDV_MULT5L = %2")
+                 .arg(c.mult5)
+                 .arg(c.mult5L));
         dm->CFG.Close();
         TFrmAuxCalculoPrecoProjeto f;
         f.Tabela = 1;
@@ -158,7 +159,8 @@ TEST_F(PrecoProjetoTest, AreaAndLengthTakeTheItemsMeasures)
         f.Med2 = c.med2;
         escolhe(f, c.kit);
         temp->KIT.First();
-        EXPECT_NEAR(temp->KIT.FieldByName(QStringLiteral("QTDE")).AsFloat(), c.qtde, 1e-9) << c.kit << ' ' << c.mult5;
+        EXPECT_NEAR(temp->KIT.FieldByName(QStringLiteral("QTDE")).AsFloat(), c.qtde, 1e-9)
+            << c.kit << ' ' << c.mult5;
     }
 }
 
@@ -168,11 +170,10 @@ TEST_F(PrecoProjetoTest, SurchargesAreEachRoundedToFourDecimals)
     {
         double custo, preco, bruto, lucro, pcusto, esperado;
     } casos[] = {
-        {6, 10, 0, 0, 0, 6},
-        {6, 10, 10, 5, 2, 7.32},
-        {1, 1.111, 3.33, 0, 0, 1.037},      // 0.0369963 -> 0.037
-        {0.333, 1, 0, 0, 1.5, 0.338},       // 0.004995 -> 0.005
-        {2, 1, 0, 10, 0, 1.9},              // a loss lowers the cost
+        {6, 10, 0, 0, 0, 6},           {6, 10, 10, 5, 2, 7.32},
+        {1, 1.111, 3.33, 0, 0, 1.037}, // 0.0369963 -> 0.037
+        {0.333, 1, 0, 0, 1.5, 0.338},  // 0.004995 -> 0.005
+        {2, 1, 0, 10, 0, 1.9},         // a loss lowers the cost
     };
     for (const auto &c : casos)
         EXPECT_NEAR(TFrmAuxCalculoPrecoProjeto::CustoUnitario(c.custo, c.preco, c.bruto, c.lucro, c.pcusto),
@@ -183,7 +184,8 @@ TEST_F(PrecoProjetoTest, SurchargesAreEachRoundedToFourDecimals)
 TEST_F(PrecoProjetoTest, AZeroTotalIsRefusedAndAPriceIsHandedBack)
 {
     QStringList erros;
-    QVariantMap v{{QStringLiteral("Tabela"), 1}, {QStringLiteral("Med1"), 0.0}, {QStringLiteral("Med2"), 0.0}};
+    QVariantMap v{
+        {QStringLiteral("Tabela"), 1}, {QStringLiteral("Med1"), 0.0}, {QStringLiteral("Med2"), 0.0}};
     ui::ModalAnswers r;
     r.add(QStringLiteral("Erro"), [&](QDialog &d) {
         auto *l = d.findChild<QLabel *>(QStringLiteral("LblMens"));
@@ -200,7 +202,8 @@ TEST_F(PrecoProjetoTest, AZeroTotalIsRefusedAndAPriceIsHandedBack)
         tecla(f, Qt::Key_F2);
         return f.result();
     });
-    EXPECT_EQ(entrypoints::OpenWindowWith(QStringLiteral("TFrmAuxCalculoPrecoProjeto"), QString(), v), ui::mrOk);
+    EXPECT_EQ(entrypoints::OpenWindowWith(QStringLiteral("TFrmAuxCalculoPrecoProjeto"), QString(), v),
+              ui::mrOk);
     EXPECT_EQ(erros, QStringList(2, QStringLiteral("O valor total não pode ser zero!")));
     EXPECT_DOUBLE_EQ(v.value(QStringLiteral("Preco")).toDouble(), 25.0);
     // The kit and product datasets are left closed; the list is emptied.
@@ -217,22 +220,36 @@ TEST_F(PrecoProjetoTest, TheAverageCostDialogShowsWhatItsCallerFilled)
         const char *media;
     } casos[] = {
         {"custo_medio_compra",
-         {{QStringLiteral("LblQ1"), QStringLiteral("10")}, {QStringLiteral("LblV1"), QStringLiteral("R$ 4,00")},
-          {QStringLiteral("LblT1"), QStringLiteral("R$ 40,00")}, {QStringLiteral("LblQ2"), QStringLiteral("10")},
-          {QStringLiteral("LblV2"), QStringLiteral("R$ 6,00")}, {QStringLiteral("LblT2"), QStringLiteral("R$ 60,00")},
-          {QStringLiteral("LblQ3"), QStringLiteral("0")}, {QStringLiteral("LblV3"), QStringLiteral("R$ 0,00")},
-          {QStringLiteral("LblT3"), QStringLiteral("R$ 0,00")}, {QStringLiteral("LblQ4"), QStringLiteral("20")},
-          {QStringLiteral("LblT4"), QStringLiteral("R$ 100,00")}, {QStringLiteral("LblT5"), QStringLiteral("R$ 100,00")},
-          {QStringLiteral("LblQ5"), QStringLiteral("20")}, {QStringLiteral("LblT6"), QStringLiteral("R$ 5,00")}},
+         {{QStringLiteral("LblQ1"), QStringLiteral("10")},
+          {QStringLiteral("LblV1"), QStringLiteral("R$ 4,00")},
+          {QStringLiteral("LblT1"), QStringLiteral("R$ 40,00")},
+          {QStringLiteral("LblQ2"), QStringLiteral("10")},
+          {QStringLiteral("LblV2"), QStringLiteral("R$ 6,00")},
+          {QStringLiteral("LblT2"), QStringLiteral("R$ 60,00")},
+          {QStringLiteral("LblQ3"), QStringLiteral("0")},
+          {QStringLiteral("LblV3"), QStringLiteral("R$ 0,00")},
+          {QStringLiteral("LblT3"), QStringLiteral("R$ 0,00")},
+          {QStringLiteral("LblQ4"), QStringLiteral("20")},
+          {QStringLiteral("LblT4"), QStringLiteral("R$ 100,00")},
+          {QStringLiteral("LblT5"), QStringLiteral("R$ 100,00")},
+          {QStringLiteral("LblQ5"), QStringLiteral("20")},
+          {QStringLiteral("LblT6"), QStringLiteral("R$ 5,00")}},
          "R$ 5,00"},
         {"custo_medio_alteracao",
-         {{QStringLiteral("LblQ1"), QStringLiteral("10")}, {QStringLiteral("LblV1"), QStringLiteral("R$ 4,00")},
-          {QStringLiteral("LblT1"), QStringLiteral("R$ 40,00")}, {QStringLiteral("LblQ2"), QStringLiteral("12")},
-          {QStringLiteral("LblV2"), QStringLiteral("R$ 6,00")}, {QStringLiteral("LblT2"), QStringLiteral("R$ 72,00")},
-          {QStringLiteral("LblQ3"), QStringLiteral("10")}, {QStringLiteral("LblV3"), QStringLiteral("R$ 6,00")},
-          {QStringLiteral("LblT3"), QStringLiteral("R$ 60,00")}, {QStringLiteral("LblQ4"), QStringLiteral("12")},
-          {QStringLiteral("LblT4"), QStringLiteral("R$ 52,00")}, {QStringLiteral("LblT5"), QStringLiteral("R$ 52,00")},
-          {QStringLiteral("LblQ5"), QStringLiteral("12")}, {QStringLiteral("LblT6"), QStringLiteral("R$ 4,33")}},
+         {{QStringLiteral("LblQ1"), QStringLiteral("10")},
+          {QStringLiteral("LblV1"), QStringLiteral("R$ 4,00")},
+          {QStringLiteral("LblT1"), QStringLiteral("R$ 40,00")},
+          {QStringLiteral("LblQ2"), QStringLiteral("12")},
+          {QStringLiteral("LblV2"), QStringLiteral("R$ 6,00")},
+          {QStringLiteral("LblT2"), QStringLiteral("R$ 72,00")},
+          {QStringLiteral("LblQ3"), QStringLiteral("10")},
+          {QStringLiteral("LblV3"), QStringLiteral("R$ 6,00")},
+          {QStringLiteral("LblT3"), QStringLiteral("R$ 60,00")},
+          {QStringLiteral("LblQ4"), QStringLiteral("12")},
+          {QStringLiteral("LblT4"), QStringLiteral("R$ 52,00")},
+          {QStringLiteral("LblT5"), QStringLiteral("R$ 52,00")},
+          {QStringLiteral("LblQ5"), QStringLiteral("12")},
+          {QStringLiteral("LblT6"), QStringLiteral("R$ 4,33")}},
          "R$ 4,33"},
     };
     {
@@ -252,7 +269,8 @@ TEST_F(PrecoProjetoTest, TheAverageCostDialogShowsWhatItsCallerFilled)
             tecla(f, Qt::Key_Escape);
             return f.result();
         });
-        EXPECT_EQ(entrypoints::OpenWindowWith(QStringLiteral("TFrmAuxCalculoCustoMedio"), QString(), v), ui::mrCancel);
+        EXPECT_EQ(entrypoints::OpenWindowWith(QStringLiteral("TFrmAuxCalculoCustoMedio"), QString(), v),
+                  ui::mrCancel);
         EXPECT_EQ(media, QLatin1String(c.media));
         EXPECT_EQ(q3, c.rotulos.value(QStringLiteral("LblQ3")).toString());
     }

@@ -41,10 +41,13 @@ class ReceitaTest : public apptest::StoreTest
         InstallPrinting();
         DropSessao(QStringLiteral("RECEITA"));
         exec(QStringLiteral(
-            "INSERT INTO PRODUTOS (PRO_CODIGO, PRO_NOME, PRO_CODBARRAS, PRO_TIPO, PRO_UNIDADE, PRO_CATEGORIA, "
-            "PRO_SETOR, PRO_FABRICANTE, PRO_ATIVO, PRO_ESTOQUE, PRO_CUSTO, PRO_VALORPROMO, PRO_VALOR1, PRO_VALOR2, "
+            "INSERT INTO PRODUTOS (PRO_CODIGO, PRO_NOME, PRO_CODBARRAS, PRO_TIPO, PRO_UNIDADE, "
+            "PRO_CATEGORIA, "
+            "PRO_SETOR, PRO_FABRICANTE, PRO_ATIVO, PRO_ESTOQUE, PRO_CUSTO, PRO_VALORPROMO, PRO_VALOR1, "
+            "PRO_VALOR2, "
             "PRO_VALOR3, PRO_VALOR4, PRO_VALOR5, PRO_RENDIMENTO, PRO_MODOPREPARO, NFA_CODIGO) VALUES (100, "
-            "'MASSA DE PAO', '789100', 3, 'KG', 'PADARIA', 'LOJA', 'PROPRIA', 0, 0, 8.5, 15, 20, 21, 22, 23, 24, 3, "
+            "'MASSA DE PAO', '789100', 3, 'KG', 'PADARIA', 'LOJA', 'PROPRIA', 0, 0, 8.5, 15, 20, 21, 22, 23, "
+            "24, 3, "
             "'Misture tudo e sove por dez minutos.', 1)"));
         materia(91, 101, "FARINHA", "KG", 4, "1");
         materia(92, 102, "ACUCAR", "KG", 6, "0.333");
@@ -59,16 +62,19 @@ class ReceitaTest : public apptest::StoreTest
         StoreTest::TearDown();
     }
 
-    void materia(int codigo, int produto, const char *nome, const char *unidade, double custo, const char *qtde)
+    void materia(int codigo, int produto, const char *nome, const char *unidade, double custo,
+                 const char *qtde)
     {
-        exec(QStringLiteral("INSERT INTO PRODUTOS (PRO_CODIGO, PRO_NOME, PRO_TIPO, PRO_UNIDADE, PRO_CATEGORIA, "
-                            "PRO_SETOR, PRO_FABRICANTE, PRO_ATIVO, PRO_ESTOQUE, PRO_CUSTO, PRO_VALOR1, NFA_CODIGO) "
-                            "VALUES (%1, '%2', 2, '%3', 'PADARIA', 'LOJA', 'ACME', 0, 0, %4, 1, 1)")
+        exec(QStringLiteral(
+                 "INSERT INTO PRODUTOS (PRO_CODIGO, PRO_NOME, PRO_TIPO, PRO_UNIDADE, PRO_CATEGORIA, "
+                 "PRO_SETOR, PRO_FABRICANTE, PRO_ATIVO, PRO_ESTOQUE, PRO_CUSTO, PRO_VALOR1, NFA_CODIGO) "
+                 "VALUES (%1, '%2', 2, '%3', 'PADARIA', 'LOJA', 'ACME', 0, 0, %4, 1, 1)")
                  .arg(produto)
                  .arg(QLatin1String(nome), QLatin1String(unidade))
                  .arg(custo));
-        exec(QStringLiteral("INSERT INTO MATERIAPRIMA (MAT_CODIGO, PRO_CODIGO, MAT_PRODUTO, MAT_QTDE, MAT_QTDEEXT) "
-                            "VALUES (%1, 100, %2, %3, '%4')")
+        exec(QStringLiteral(
+                 "INSERT INTO MATERIAPRIMA (MAT_CODIGO, PRO_CODIGO, MAT_PRODUTO, MAT_QTDE, MAT_QTDEEXT) "
+                 "VALUES (%1, 100, %2, %3, '%4')")
                  .arg(codigo)
                  .arg(produto)
                  .arg(QLatin1String(qtde))
@@ -148,8 +154,9 @@ TEST_F(ReceitaTest, OneYieldWithAndWithoutCost)
     } casos[] = {
         // With cost: the quantities and costs for ten, the price table times ten.
         {3,
-         {QStringLiteral("MASSA DE PAO / Rendimento: 10 KG"), QStringLiteral("Quantidade Matéria Prima Qtde. Frac. "
-                                                                              "Custo Unit. Custo Total"),
+         {QStringLiteral("MASSA DE PAO / Rendimento: 10 KG"),
+          QStringLiteral("Quantidade Matéria Prima Qtde. Frac. "
+                         "Custo Unit. Custo Total"),
           QStringLiteral("FARINHA 10 4,00 40,00"), QStringLiteral("ACUCAR 3,33 2,00 19,98"),
           QStringLiteral("OVO 30 1,50 15,00"), QStringLiteral("Custo: R$ 8,50 R$ 85,00"),
           QStringLiteral("Promoção: R$ 15,00 R$ 150,00"), QStringLiteral("Tabela 1: R$ 20,00 R$ 200,00"),
@@ -158,8 +165,9 @@ TEST_F(ReceitaTest, OneYieldWithAndWithoutCost)
          {QStringLiteral("GAS")}},
         // Without cost: quantities only.
         {4,
-         {QStringLiteral("MASSA DE PAO / Rendimento: 10 KG"), QStringLiteral("Quantidade Matéria Prima Qtde. Frac."),
-          QStringLiteral("FARINHA 10"), QStringLiteral("Modo de Preparo:")},
+         {QStringLiteral("MASSA DE PAO / Rendimento: 10 KG"),
+          QStringLiteral("Quantidade Matéria Prima Qtde. Frac."), QStringLiteral("FARINHA 10"),
+          QStringLiteral("Modo de Preparo:")},
          {QStringLiteral("Custo Unit."), QStringLiteral("Tabela 1:"), QStringLiteral("40,00"),
           QStringLiteral("GAS")}},
     };
@@ -190,8 +198,10 @@ TEST_F(ReceitaTest, RoundedQuantitiesAreWrittenInTheirFittingUnit)
         const auto p = imprime(c.indice, QStringLiteral("0,5"));
         ASSERT_TRUE(p) << erro.toStdString();
         const QString t = texto(*p);
-        const QString acucar = QtdeReceita(0.333, QStringLiteral("KG"), QStringLiteral("ACUCAR"), c.arredondado, 0.5);
-        EXPECT_TRUE(t.contains(acucar + QStringLiteral(" ACUCAR"))) << acucar.toStdString() << " in " << t.toStdString();
+        const QString acucar =
+            QtdeReceita(0.333, QStringLiteral("KG"), QStringLiteral("ACUCAR"), c.arredondado, 0.5);
+        EXPECT_TRUE(t.contains(acucar + QStringLiteral(" ACUCAR")))
+            << acucar.toStdString() << " in " << t.toStdString();
         EXPECT_TRUE(t.contains(QStringLiteral("MASSA DE PAO / Rendimento: 0,5 KG")));
     }
     // The two ways differ for a third of a kilo in half a batch.
@@ -229,11 +239,13 @@ TEST_F(ReceitaTest, TenYieldsSideBySideOnALandscapeSheet)
         return;
     const QString t = texto(*p);
     EXPECT_TRUE(t.contains(QStringLiteral("789100 - MASSA DE PAO"))) << t.toStdString();
-    EXPECT_TRUE(t.contains(QStringLiteral("Matéria Prima 1 KG 5 KG 10 KG 0 KG 20 KG 25 KG 30 KG 40 KG 50 KG 75 KG")))
+    EXPECT_TRUE(
+        t.contains(QStringLiteral("Matéria Prima 1 KG 5 KG 10 KG 0 KG 20 KG 25 KG 30 KG 40 KG 50 KG 75 KG")))
         << t.toStdString();
     QStringList farinha{QStringLiteral("FARINHA")};
     for (int i = 0; i < 10; ++i)
-        farinha << QtdeReceita(1, QStringLiteral("KG"), QStringLiteral("FARINHA"), true, i == 3 ? 0 : TFrmAux_Receita::kPadroes[i]);
+        farinha << QtdeReceita(1, QStringLiteral("KG"), QStringLiteral("FARINHA"), true,
+                               i == 3 ? 0 : TFrmAux_Receita::kPadroes[i]);
     EXPECT_TRUE(t.contains(farinha.join(QLatin1Char(' ')))) << farinha.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("Modo de Preparo: Misture tudo e sove por dez minutos.")));
     EXPECT_FALSE(t.contains(QStringLiteral("GAS")));
@@ -245,7 +257,8 @@ TEST_F(ReceitaTest, AQuantityThatCannotBeReadShowsNoSheet)
     for (int indice : {3, 6}) {
         erro.clear();
         EXPECT_FALSE(imprime(indice, QStringLiteral("2")));
-        EXPECT_TRUE(erro.contains(QStringLiteral(" não é um valor válido para a quantidade !"))) << erro.toStdString();
+        EXPECT_TRUE(erro.contains(QStringLiteral(" não é um valor válido para a quantidade !")))
+            << erro.toStdString();
         EXPECT_FALSE(janelas.contains(QStringLiteral("TFrmPreviewFR")));
     }
     erro.clear();
@@ -256,7 +269,8 @@ TEST_F(ReceitaTest, AQuantityThatCannotBeReadShowsNoSheet)
         } catch (const std::exception &e) {
             d.setProperty("erro", QString::fromUtf8(e.what()));
         }
-        EXPECT_TRUE(d.property("erro").toString().contains(QStringLiteral("ACUCAR"))) << d.property("erro").toString().toStdString();
+        EXPECT_TRUE(d.property("erro").toString().contains(QStringLiteral("ACUCAR")))
+            << d.property("erro").toString().toStdString();
         return ui::mrCancel;
     });
     EXPECT_FALSE(p);
