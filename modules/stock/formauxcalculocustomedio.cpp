@@ -132,10 +132,6 @@ TFrmAuxCalculoCustoMedio::TFrmAuxCalculoCustoMedio(QWidget *owner) : ui::Form(ow
 
 void TFrmAuxCalculoCustoMedio::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
-    if (key == Qt::Key_Escape) {
-        key = 0;
-        BtnFechar->Click();
-        return;
-    }
-    ui::Form::FormKeyDown(key, shift);
+    if (!vximpressao::teclaBotao(key, {{Qt::Key_Escape, BtnFechar}}))
+        ui::Form::FormKeyDown(key, shift);
 }

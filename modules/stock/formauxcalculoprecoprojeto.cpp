@@ -241,21 +241,7 @@ void TFrmAuxCalculoPrecoProjeto::BtnCancelarClick()
 
 void TFrmAuxCalculoPrecoProjeto::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
-    TVXButton *botao = nullptr;
-    switch (key) {
-    case Qt::Key_Escape:
-        botao = BtnCancelar;
-        break;
-    case Qt::Key_F2:
-        botao = BtnConfirmar;
-        break;
-    case Qt::Key_F3:
-        botao = BtnKits;
-        break;
-    default:
+    if (!vximpressao::teclaBotao(
+            key, {{Qt::Key_Escape, BtnCancelar}, {Qt::Key_F2, BtnConfirmar}, {Qt::Key_F3, BtnKits}}))
         ui::Form::FormKeyDown(key, shift);
-        return;
-    }
-    key = 0;
-    botao->Click();
 }

@@ -877,42 +877,20 @@ void TFrmAux_Composicao::enterNaGrade()
 
 void TFrmAux_Composicao::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
-    TVXButton *botao = nullptr;
-    switch (key) {
-    case Qt::Key_Escape:
-        botao = BtnFechar;
-        break;
-    case Qt::Key_F2:
-        botao = BtnAdicionar;
-        break;
-    case Qt::Key_F3:
-        botao = BtnExcluir;
-        break;
-    case Qt::Key_F4:
-        botao = BtnSalvar;
-        break;
-    case Qt::Key_F5:
-        botao = BtnRender;
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: {
-        QWidget *foco = focusWidget();
-        if (foco && (foco == DBG || DBG->isAncestorOf(foco))) {
-            key = 0;
-            enterNaGrade();
-            return;
-        }
-        ui::Form::FormKeyDown(key, shift);
-        return;
-    }
-    default:
-        ui::Form::FormKeyDown(key, shift);
-        return;
-    }
-    key = 0;
-    // A cell being typed into is kept before the button runs.
     QWidget *foco = focusWidget();
-    if (foco && foco != DBG && DBG->isAncestorOf(foco))
+    const bool naGrade = foco && (foco == DBG || DBG->isAncestorOf(foco));
+    if (naGrade && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        key = 0;
+        enterNaGrade();
+        return;
+    }
+    // A cell being typed into is kept before a button runs.
+    if (naGrade && foco != DBG && key >= Qt::Key_F2 && key <= Qt::Key_F5)
         DBG->setCurrentIndex(DBG->currentIndex().siblingAtColumn(colProduto));
-    botao->Click();
+    if (!vximpressao::teclaBotao(key, {{Qt::Key_Escape, BtnFechar},
+                                       {Qt::Key_F2, BtnAdicionar},
+                                       {Qt::Key_F3, BtnExcluir},
+                                       {Qt::Key_F4, BtnSalvar},
+                                       {Qt::Key_F5, BtnRender}}))
+        ui::Form::FormKeyDown(key, shift);
 }

@@ -129,15 +129,6 @@ void TFrmAux_Receita::BtnFecharClick()
 
 void TFrmAux_Receita::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
-    TVXButton *botao = nullptr;
-    if (key == Qt::Key_Escape)
-        botao = BtnFechar;
-    else if (key == Qt::Key_F2)
-        botao = BtnRelatorio;
-    if (!botao) {
+    if (!vximpressao::teclaBotao(key, {{Qt::Key_Escape, BtnFechar}, {Qt::Key_F2, BtnRelatorio}}))
         ui::Form::FormKeyDown(key, shift);
-        return;
-    }
-    key = 0;
-    botao->Click();
 }

@@ -114,16 +114,9 @@ class ComposicaoTest : public apptest::StoreTest
     // Answers the number box with the value.
     void digita(ui::ModalAnswers &r, const QString &titulo, const QString &valor)
     {
-        r.add(titulo, [this, valor](QDialog &d) {
+        r.add(titulo, [this, resposta = apptest::answerInput(valor)](QDialog &d) {
             perguntas << d.windowTitle();
-            auto &f = dynamic_cast<TFormValue &>(d);
-            QWidget *w = f.Input->focusProxy() ? f.Input->focusProxy() : f.Input;
-            w->setFocus();
-            if (auto *e = qobject_cast<QLineEdit *>(w))
-                e->selectAll();
-            QTest::keyClicks(w, valor);
-            QTest::keyClick(w, Qt::Key_Return);
-            return f.result();
+            return resposta(d);
         });
     }
     void responde(ui::ModalAnswers &r, const QString &titulo, int resultado)

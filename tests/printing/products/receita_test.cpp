@@ -88,16 +88,7 @@ class ReceitaTest : public apptest::StoreTest
     {
         std::optional<PreparedReport> paginas;
         ui::ModalAnswers r;
-        r.add(QStringLiteral("Rendimento"), [rendimento](QDialog &d) {
-            auto &f = dynamic_cast<TFormValue &>(d);
-            QWidget *w = f.Input->focusProxy() ? f.Input->focusProxy() : f.Input;
-            w->setFocus();
-            if (auto *e = qobject_cast<QLineEdit *>(w))
-                e->selectAll();
-            QTest::keyClicks(w, rendimento);
-            QTest::keyClick(w, Qt::Key_Return);
-            return f.result();
-        });
+        r.add(QStringLiteral("Rendimento"), apptest::answerInput(rendimento));
         r.add(QStringLiteral("TFrmPreviewFR"), [&](QDialog &d) {
             paginas = static_cast<TFrmPreviewFR &>(d).Prepared();
             return ui::mrCancel;
