@@ -3,6 +3,9 @@
 #include "dm.h"
 #include "entrypoints.h"
 #include "formauxcompraprevisao.h"
+#include "formauxcalculocustomedio.h"
+#include "formauxcalculoprecoprojeto.h"
+#include "formauxcomposicao.h"
 #include "formauxetiquetas.h"
 #include "formauximportanfecompra.h"
 #include "formauxproducao.h"
@@ -11,6 +14,7 @@
 #include "radunfe.h"
 #include "radunfenotasfiscais.h"
 
+#include <QLabel>
 #include <QVariantMap>
 
 namespace {
@@ -84,6 +88,36 @@ void abreProducao(QVariantMap &v)
     v[QStringLiteral("ModalResult")] = f.ShowModal();
 }
 
+// The recipe of the products dataset's current row. Out: "ModalResult".
+void abreComposicao(QVariantMap &v)
+{
+    TFrmAux_Composicao f;
+    v[QStringLiteral("ModalResult")] = f.ShowModal();
+}
+
+// In: "Tabela" (price table), "Med1", "Med2" (the sale item's measures).
+// Out: "ModalResult", "Preco" (the kit's total price).
+void abrePrecoProjeto(QVariantMap &v)
+{
+    TFrmAuxCalculoPrecoProjeto f;
+    f.Tabela = v.value(QStringLiteral("Tabela")).toInt();
+    f.Med1 = v.value(QStringLiteral("Med1")).toDouble();
+    f.Med2 = v.value(QStringLiteral("Med2")).toDouble();
+    v[QStringLiteral("ModalResult")] = f.ShowModal();
+    v[QStringLiteral("Preco")] = f.Preco.toDouble();
+}
+
+// In: the texts of the labels LblQ1 to LblQ5, LblV1 to LblV3 and LblT1 to
+// LblT6, by their names. Out: "ModalResult".
+void abreCustoMedio(QVariantMap &v)
+{
+    TFrmAuxCalculoCustoMedio f;
+    for (auto i = v.cbegin(); i != v.cend(); ++i)
+        if (QLabel *l = f.Rotulo(i.key()))
+            l->setText(i.value().toString());
+    v[QStringLiteral("ModalResult")] = f.ShowModal();
+}
+
 } // namespace
 
 void InstallStock()
@@ -92,6 +126,9 @@ void InstallStock()
     entrypoints::RegisterCall(QStringLiteral("TFrmAuxReajuste"), abreReajuste);
     entrypoints::RegisterCall(QStringLiteral("TFrmAuxCompraPrevisao"), abreCompraPrevisao);
     entrypoints::RegisterCall(QStringLiteral("TFrmAux_Producao"), abreProducao);
+    entrypoints::RegisterCall(QStringLiteral("TFrmAux_Composicao"), abreComposicao);
+    entrypoints::RegisterCall(QStringLiteral("TFrmAuxCalculoPrecoProjeto"), abrePrecoProjeto);
+    entrypoints::RegisterCall(QStringLiteral("TFrmAuxCalculoCustoMedio"), abreCustoMedio);
     entrypoints::RegisterCall(QStringLiteral("TFrmAux_Etiquetas"), abreEtiquetas);
     entrypoints::RegisterCall(QStringLiteral("TFrmAuxImportaNFECompra"), abreImportaNFECompra);
 }

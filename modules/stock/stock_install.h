@@ -5,4 +5,7 @@
 //       out (1 when the import was written).
 //   calls "TFrmProdEstoque", "TFrmAuxReajuste", "TFrmAuxCompraPrevisao" and
 //       "TFrmAux_Producao" ("Dia" in, the weekday searched): "ModalResult" out.
+//   calls "TFrmAux_Composicao", "TFrmAuxCalculoPrecoProjeto" and
+//       "TFrmAuxCalculoCustoMedio": their inputs and results are listed where
+//       they are registered.
 void InstallStock();

@@ -6,9 +6,12 @@
 #include "testutil.h"
 #include "vx_database.h"
 #include "vx_datacase.h"
+#include "vx_lib.h"
 #include "vx_usercontrol.h"
 
 #include <QDir>
+#include <QLineEdit>
+#include <QTest>
 #include <QWidget>
 
 namespace apptest {
@@ -46,6 +49,20 @@ QString makeStoreDatabase(const QString &path)
         return QString::fromUtf8(e.what());
     }
     return {};
+}
+
+ui::ModalAnswer answerInput(const QString &value)
+{
+    return [value](QDialog &d) {
+        auto &f = dynamic_cast<TFormValue &>(d);
+        QWidget *w = f.Input->focusProxy() ? f.Input->focusProxy() : f.Input;
+        w->setFocus();
+        if (auto *e = qobject_cast<QLineEdit *>(w))
+            e->selectAll();
+        QTest::keyClicks(w, value);
+        QTest::keyClick(w, Qt::Key_Return);
+        return f.result();
+    };
 }
 
 QString saveScreen(QWidget *widget, const QString &name)

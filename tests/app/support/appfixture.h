@@ -5,6 +5,7 @@
 // the database manager as the start-up does.
 #include "dm.h"
 #include "dmquery.h"
+#include "platform/ui/modal.h"
 #include "vx_caixa.h"
 
 #include <QString>
@@ -25,6 +26,10 @@ QStringList statementsOf(const QString &fixturePath);
 
 // Makes the store database at path; returns the errors, empty when it worked.
 QString makeStoreDatabase(const QString &path);
+
+// Answers the framework's input box (GetValue, GetValueForm): types the
+// value into its field and confirms with Enter.
+ui::ModalAnswer answerInput(const QString &value);
 
 // Saves the widget as it shows offscreen to build/screens/<name>.png and
 // returns the file's path.
