@@ -30,4 +30,15 @@ TVXButton *botao(QWidget *parent, TVXTheme *theme, const QString &name, const QS
     return b;
 }
 
+bool teclaBotao(int &key, std::initializer_list<std::pair<int, TVXButton *>> botoes)
+{
+    for (const auto &[tecla, botao] : botoes)
+        if (tecla == key && botao) {
+            key = 0;
+            botao->Click();
+            return true;
+        }
+    return false;
+}
+
 } // namespace vximpressao

@@ -1,8 +1,11 @@
 #include "printing_install.h"
 
 #include "entrypoints.h"
+#include "formauxreceita.h"
 #include "impressaoini.h"
 #include "imprimircompra.h"
+#include "imprimiros.h"
+#include "imprimirreceita.h"
 #include "imprimirvenda.h"
 #include "inicio.h"
 #include "perfiscupom.h"
@@ -93,7 +96,32 @@ void InstallPrinting()
     });
     entrypoints::RegisterPrint(QStringLiteral("ImprimirVendaCupomProdutos"),
                                [](const QVariantList &) { ImprimirVendaCupomProdutos(); });
+    // Product code (the products dataset is on it and MAT holds its recipe),
+    // with cost, rounded quantities, yield.
+    entrypoints::RegisterPrint(QStringLiteral("ImprimirReceitaProduto"), [](const QVariantList &a) {
+        ImprimirReceitaProduto(a.value(1).toBool(), a.value(2).toBool(), a.value(3).toDouble());
+    });
+    // In: "Produto" (the products dataset is on it and MAT holds its recipe). Out: "ModalResult".
+    entrypoints::RegisterCall(QStringLiteral("TFrmAux_Receita"), [](QVariantMap &v) {
+        TFrmAux_Receita f;
+        v[QStringLiteral("ModalResult")] = f.ShowModal();
+    });
     // Purchase code (0: the current purchase).
     entrypoints::RegisterPrint(QStringLiteral("ImprimirCompra"),
                                [](const QVariantList &a) { ImprimirCompra(a.value(0).toInt()); });
+    // Service-order code (0: the current order) and, where the document
+    // takes one, the force-question flag.
+    entrypoints::RegisterPrint(QStringLiteral("ImprimirOSChamado"), [](const QVariantList &a) {
+        ImprimirOSChamado(a.value(0).toInt(), a.value(1).toBool());
+    });
+    entrypoints::RegisterPrint(QStringLiteral("ImprimirOSVisita"), [](const QVariantList &a) {
+        ImprimirOSVisita(a.value(0).toInt(), a.value(1).toBool());
+    });
+    entrypoints::RegisterPrint(QStringLiteral("ImprimirOSOrcamento"),
+                               [](const QVariantList &a) { ImprimirOSOrcamento(a.value(0).toInt()); });
+    entrypoints::RegisterPrint(QStringLiteral("ImprimirOSComprovante"),
+                               [](const QVariantList &a) { ImprimirOSComprovante(a.value(0).toInt()); });
+    entrypoints::RegisterPrint(QStringLiteral("ImprimirOSFinal"), [](const QVariantList &a) {
+        ImprimirOSFinal(a.value(0).toInt(), a.value(1).toBool());
+    });
 }

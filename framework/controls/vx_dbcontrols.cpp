@@ -79,6 +79,9 @@ TDBMemo::TDBMemo(QWidget *owner) : QPlainTextEdit(owner), m_link(new TVXFieldDat
 {
     m_link->setControl(this);
     m_link->OnChange = [this] { showField(); };
+    // Tab moves on to the next field, as the record windows tell the clerk;
+    // it never lands in the text.
+    setTabChangesFocus(true);
     connect(this, &QPlainTextEdit::textChanged, this, [this] { m_changed = true; });
 }
 

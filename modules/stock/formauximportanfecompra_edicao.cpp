@@ -7,6 +7,7 @@
 #include "dm.h"
 #include "dmtemp.h"
 #include "formpdvpreco.h"
+#include "stock_compras.h"
 #include "vx_controls.h"
 #include "vx_datacase.h"
 #include "vx_dbcontrols.h"
@@ -33,12 +34,6 @@ double realEdicao(const vxdb::DataSet &ds, const QString &campo)
 void realParaEdicao(vxdb::DataSet &ds, const QString &campo, double v)
 {
     ds.FieldByName(campo).setAsFloat(v);
-}
-
-// The margin and price columns of a table: 1..5, 6 the promotion.
-QString sufixoTabela(int Tabela)
-{
-    return Tabela == 6 ? QStringLiteral("PROMO") : QString::number(Tabela);
 }
 
 double arredondaEdicao4(double v)
@@ -73,7 +68,7 @@ void TFrmAuxImportaNFECompra::CalculaLucro(int Tabela)
         return;
     }
     vxdb::DataSet &l = lista();
-    const QString s = sufixoTabela(Tabela);
+    const QString s = vxcompras::sufixoTabela(Tabela);
     const rtl::Currency custo(arredondaEdicao4(realEdicao(l, QStringLiteral("PRO_CUSTOMEDIO"))));
     const rtl::Currency valor(arredondaEdicao4(realEdicao(l, QStringLiteral("PRO_VALOR") + s)));
     realParaEdicao(l, QStringLiteral("PRO_LUCRO") + s, DM->ValorToLucro(custo, valor));
@@ -82,7 +77,7 @@ void TFrmAuxImportaNFECompra::CalculaLucro(int Tabela)
 void TFrmAuxImportaNFECompra::CalculaValor(int Tabela)
 {
     vxdb::DataSet &l = lista();
-    const QString s = sufixoTabela(Tabela);
+    const QString s = vxcompras::sufixoTabela(Tabela);
     l.FieldByName(QStringLiteral("PRO_VALOR") + s)
         .setAsFloat(DM->LucroToValor(realEdicao(l, QStringLiteral("PRO_CUSTOMEDIO")),
                                      realEdicao(l, QStringLiteral("PRO_LUCRO") + s))
@@ -190,7 +185,7 @@ void TFrmAuxImportaNFECompra::CbProdutoExit()
     if (pro.IsEmpty())
         return;
     for (int n = 1; n <= 6; ++n) {
-        const QString c = QStringLiteral("PRO_VALOR") + sufixoTabela(n);
+        const QString c = QStringLiteral("PRO_VALOR") + vxcompras::sufixoTabela(n);
         l.FieldByName(c).setAsFloat(pro.FieldByName(c).AsFloat());
     }
     const vxdb::Field &promo = pro.FieldByName(QStringLiteral("PRO_DATAPROMO"));
@@ -285,9 +280,9 @@ bool TFrmAuxImportaNFECompra::eventFilter(QObject *watched, QEvent *event)
         DBEdit22Exit();
     } else {
         for (int n = 1; n <= 6; ++n) {
-            if (watched == Editor(QStringLiteral("PRO_LUCRO") + sufixoTabela(n)))
+            if (watched == Editor(QStringLiteral("PRO_LUCRO") + vxcompras::sufixoTabela(n)))
                 LucroExit(n);
-            else if (watched == Editor(QStringLiteral("PRO_VALOR") + sufixoTabela(n)))
+            else if (watched == Editor(QStringLiteral("PRO_VALOR") + vxcompras::sufixoTabela(n)))
                 ValorExit(n);
         }
     }

@@ -11,13 +11,13 @@
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/strutils.h"
 #include "radunfe.h"
+#include "stock_compras.h"
 #include "vx_caixa.h"
 #include "vx_database.h"
 #include "vx_datacase.h"
 #include "vx_dialog.h"
 #include "vx_string.h"
 #include "vx_trataerros.h"
-#include "vx_usercontrol.h"
 
 #include <QCheckBox>
 #include <QScopeGuard>
@@ -328,21 +328,14 @@ void TFrmAuxImportaNFECompra::gravarCompra(bool &LancarNaConclusao)
     campoGravar(cop, "COP_DATA").setAsDate(n.Ide.dEmi.date());
     campoGravar(cop, "COP_HORA").setAsTime(n.Ide.dEmi.time());
     campoGravar(cop, "CON_CODIGO").setAsInteger(campoGravar(con, "CON_CODIGO").AsInteger());
-    campoGravar(cop, "FUN_CODIGO")
-        .setAsInteger(CurrentEmployeeCode != 0 ? CurrentEmployeeCode
-                                               : campoGravar(DM->CFG, "FUN_CODIGO_CAIXA").AsInteger());
+    campoGravar(cop, "FUN_CODIGO").setAsInteger(vxcompras::funcionarioPadrao());
     campoGravar(cop, "COP_NOTAFISCAL").setAsString(QString::number(n.Ide.nNF));
     campoGravar(cop, "COP_CHAVENFE").setAsString(n.InfNFe.Id.mid(3));
     campoGravar(cop, "COP_FRETE").setAsCurrency(CkFrete->isChecked() ? rtl::Currency() : n.Total.ICMSTot.vFrete);
     campoGravar(cop, "COP_PAGO").setAsInteger(0);
     campoGravar(cop, "COP_TOTAL").setAsCurrency(rtl::Currency());
     campoGravar(cop, "COP_STATUS").setAsString(QStringLiteral("IMPORTADO DE NFE"));
-    const auto postarSemConcluir = [&] {
-        DM->SalvandoSub = true;
-        auto limpa = qScopeGuard([] { DM->SalvandoSub = false; });
-        db->PostDataSet(&cop);
-    };
-    postarSemConcluir();
+    vxcompras::postarSemConcluir(cop);
     const int compra = campoGravar(cop, "COP_CODIGO").AsInteger();
 
     // One item per row, at the product as just written.
@@ -350,9 +343,7 @@ void TFrmAuxImportaNFECompra::gravarCompra(bool &LancarNaConclusao)
               QVariantMap{{QStringLiteral("CODIGO"), compra}});
     vxdb::DataSet &coi = DM->COI;
     vxdb::DataSet &pro = DM->PRO;
-    double cotacao = std::round(campoGravar(DM->CFG, "CFG_COTACAO").AsFloat() * 10000.0) / 10000.0;
-    if (cotacao == 0)
-        cotacao = 1;
+    const double cotacao = vxcompras::cotacaoCompra();
     for (l.First(); !l.Eof(); l.Next()) {
         const int produto = campoGravar(l, "PRO_CODIGO").AsInteger();
         abrirProduto(produto);
@@ -374,17 +365,9 @@ void TFrmAuxImportaNFECompra::gravarCompra(bool &LancarNaConclusao)
         campoGravar(coi, "COI_VALORCOTADO").setAsFloat(valor / cotacao);
         campoGravar(coi, "COI_VALORCOTADOLOTE").setAsFloat(valorLote / cotacao);
         campoGravar(coi, "COI_VALORMED").setAsFloat(0);
-        for (const char *s : kSufixosPreco) {
-            for (const char *tipo : {"LUCRO", "VALOR"}) {
-                const QString nome = QLatin1String(tipo) + QLatin1String(s);
-                coi.FieldByName(QStringLiteral("COI_") + nome)
-                    .setAsFloat(pro.FieldByName(QStringLiteral("PRO_") + nome).AsFloat());
-            }
-        }
+        vxcompras::precosDoProduto(coi, pro);
         for (const auto &[coluna, item] : kColunasICMSRetido)
             campoGravar(coi, item).setAsFloat(realGravar(l, coluna));
-        if (!campoGravar(pro, "PRO_DATAPROMO").IsNull())
-            campoGravar(coi, "COI_DATAPROMO").setAsDate(campoGravar(pro, "PRO_DATAPROMO").AsDate());
         if (!campoGravar(l, "COI_SERIAL").IsNull())
             campoGravar(coi, "COI_SERIAL").setAsString(campoGravar(l, "COI_SERIAL").AsString());
         db->PostDataSet(&coi);
@@ -402,8 +385,7 @@ void TFrmAuxImportaNFECompra::gravarCompra(bool &LancarNaConclusao)
 
     // The purchase totals the note: what the items do not reach is freight.
     cop.Edit();
-    const rtl::Currency total(db->GetValueFloat(
-        QStringLiteral("TOTAL"), QStringLiteral("SELECT TOTAL FROM SP_GETTOTALCOMPRA(%1)").arg(compra)));
+    const rtl::Currency total = vxcompras::totalDaCompra(compra);
     campoGravar(cop, "COP_TOTAL").setAsCurrency(total);
     const rtl::Currency vNF = n.Total.ICMSTot.vNF;
     if (vNF != total + campoGravar(cop, "COP_FRETE").AsCurrency())
@@ -413,7 +395,7 @@ void TFrmAuxImportaNFECompra::gravarCompra(bool &LancarNaConclusao)
         db->PostDataSet(&cop);
         return;
     }
-    postarSemConcluir();
+    vxcompras::postarSemConcluir(cop);
     const bool abriu = !caixa_dataset();
     if (abriu)
         caixa_opendataset(vxcaixa::filtroVazio());

@@ -40,8 +40,13 @@ QChar &ListSeparator()
 
 QString CurrencyText(double v)
 {
+    return CurrencyText(v, FormatSettings().CurrencyDecimals);
+}
+
+QString CurrencyText(double v, int decimals)
+{
     const TFormatSettings &fs = FormatSettings();
-    const int decimals = std::max(0, fs.CurrencyDecimals);
+    decimals = std::max(0, decimals);
     QString mask = QStringLiteral("#,##0");
     if (decimals > 0)
         mask += QLatin1Char('.') + QString(decimals, QLatin1Char('0'));

@@ -14,5 +14,7 @@ QChar &ListSeparator();
 // NegCurrFormat (negative, the sixteen Windows patterns), CurrencyDecimals
 // decimals, the regional separators and digit grouping; halves away from zero.
 QString CurrencyText(double v);
+// The same with the given number of decimals instead of CurrencyDecimals.
+QString CurrencyText(double v, int decimals);
 
 } // namespace rtl

@@ -4,6 +4,7 @@
 #include "dfeleitor.h"
 #include "dfenfecomum.h"
 #include "exceptions.h"
+#include "formatting.h"
 #include "nfsecodigos.h"
 #include "nfsenfse.h"
 

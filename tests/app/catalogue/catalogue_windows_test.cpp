@@ -70,15 +70,7 @@ class CatalogueWindowsTest : public StoreTest
             "INSERT INTO NOTASITENS (NTI_CODIGO, NTF_CODIGO, PRO_CODIGO, NFA_CODIGO, NTI_QTDE, NTI_VALOR, "
             "NTI_TOTALPRODUTOS, NTI_TOTALNOTA) VALUES (1, 1, 10, 1, 2, 40, 80, 80)"));
         // The permission modules that guard the cases, granted to the user.
-        ClearModules();
-        TVXDataCase &dc = dm->DataCase;
-        for (int i = 0; i < dc.FormMetrics.Count(); ++i) {
-            const QString mod = dc.FormMetrics[i]->UserModId;
-            if (!mod.isEmpty() && IndexOfModule(mod) < 0)
-                AddModule(mod, mod, true);
-        }
-        for (TModuleList &m : ModuleList)
-            m.Allowed = true;
+        liberarModulos();
     }
     void TearDown() override
     {

@@ -29,15 +29,7 @@ class Comandos : public apptest::StoreTest
         attachQueryModule();
         ASSERT_TRUE(pasta.isValid());
         vxinifile::setProgramPath(pasta.filePath(QStringLiteral("tervalo")));
-        ClearModules();
-        TVXDataCase &dc = dm->DataCase;
-        for (int i = 0; i < dc.FormMetrics.Count(); ++i) {
-            const QString mod = dc.FormMetrics[i]->UserModId;
-            if (!mod.isEmpty() && IndexOfModule(mod) < 0)
-                AddModule(mod, mod, true);
-        }
-        for (TModuleList &m : ModuleList)
-            m.Allowed = true;
+        liberarModulos();
         vxtrataerros::setErrorDialog([this](const QString &title, const QString &message) {
             textos << title + QStringLiteral(": ") + message;
         });

@@ -5,8 +5,13 @@
 #include "tests/db/fbtestdb.h"
 #include "testutil.h"
 #include "vx_database.h"
+#include "vx_datacase.h"
+#include "vx_lib.h"
+#include "vx_usercontrol.h"
 
 #include <QDir>
+#include <QLineEdit>
+#include <QTest>
 #include <QWidget>
 
 namespace apptest {
@@ -44,6 +49,20 @@ QString makeStoreDatabase(const QString &path)
         return QString::fromUtf8(e.what());
     }
     return {};
+}
+
+ui::ModalAnswer answerInput(const QString &value)
+{
+    return [value](QDialog &d) {
+        auto &f = dynamic_cast<TFormValue &>(d);
+        QWidget *w = f.Input->focusProxy() ? f.Input->focusProxy() : f.Input;
+        w->setFocus();
+        if (auto *e = qobject_cast<QLineEdit *>(w))
+            e->selectAll();
+        QTest::keyClicks(w, value);
+        QTest::keyClick(w, Qt::Key_Return);
+        return f.result();
+    };
 }
 
 QString saveScreen(QWidget *widget, const QString &name)
@@ -108,6 +127,20 @@ void StoreTest::TearDown()
 {
     dm.reset();
     query.reset();
+}
+
+void StoreTest::liberarModulos(const QStringList &extras)
+{
+    ClearModules();
+    TVXDataCase &dc = dm->DataCase;
+    QStringList modulos = extras;
+    for (int i = 0; i < dc.FormMetrics.Count(); ++i)
+        modulos << dc.FormMetrics[i]->UserModId;
+    for (const QString &mod : modulos)
+        if (!mod.isEmpty() && IndexOfModule(mod) < 0)
+            AddModule(mod, mod, true);
+    for (TModuleList &m : ModuleList)
+        m.Allowed = true;
 }
 
 void StoreTest::attachQueryModule()

@@ -5,9 +5,11 @@
 // the database manager as the start-up does.
 #include "dm.h"
 #include "dmquery.h"
+#include "platform/ui/modal.h"
 #include "vx_caixa.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -25,6 +27,10 @@ QStringList statementsOf(const QString &fixturePath);
 // Makes the store database at path; returns the errors, empty when it worked.
 QString makeStoreDatabase(const QString &path);
 
+// Answers the framework's input box (GetValue, GetValueForm): types the
+// value into its field and confirms with Enter.
+ui::ModalAnswer answerInput(const QString &value);
+
 // Saves the widget as it shows offscreen to build/screens/<name>.png and
 // returns the file's path.
 QString saveScreen(QWidget *widget, const QString &name);
@@ -41,6 +47,9 @@ class StoreTest : public ::testing::Test
     // Makes the query module on the store's connection and binds the
     // consultation cases of the catalogue to it, as the start-up does.
     void attachQueryModule();
+
+    // Grants the user every permission module the cases name, and the extra ones.
+    void liberarModulos(const QStringList &extras = {});
 
     // Runs one statement outside the module (its own connection, committed).
     void exec(const QString &sql);

@@ -79,19 +79,9 @@ void ClienteTest::cliente(int codigo)
 
 void ClienteTest::liberarModulos()
 {
-    ClearModules();
-    TVXDataCase &dc = dm->DataCase;
-    for (int i = 0; i < dc.FormMetrics.Count(); ++i) {
-        const QString mod = dc.FormMetrics[i]->UserModId;
-        if (!mod.isEmpty() && IndexOfModule(mod) < 0)
-            AddModule(mod, mod, true);
-    }
-    // The operations every window checks (adding, changing, deleting, acting).
-    for (const char *op : {"ADD", "ALT", "DEL", "ACAO"})
-        if (IndexOfModule(QLatin1String(op)) < 0)
-            AddModule(QLatin1String(op), QLatin1String(op), true);
-    for (TModuleList &m : ModuleList)
-        m.Allowed = true;
+    // The operations every window checks (adding, changing, deleting, acting) too.
+    StoreTest::liberarModulos({QStringLiteral("ADD"), QStringLiteral("ALT"), QStringLiteral("DEL"),
+                               QStringLiteral("ACAO")});
 }
 
 } // namespace clientestest

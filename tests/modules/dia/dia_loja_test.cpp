@@ -12,10 +12,15 @@
 #include "vx_controls.h"
 #include "vx_form_cad.h"
 #include "vx_form_grid.h"
+#include "vx_previewfr_form.h"
+#include "printing_install.h"
 
 #include "raduboleto_fc.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -374,4 +379,67 @@ TEST_F(DiaLoja, AReceivableTypedByHandGetsItsBoletoAsAPdfFromTheReportMenu)
     EXPECT_TRUE(pagina.contains(QStringLiteral("JOAO DE FORA"))) << pagina.toStdString();
     EXPECT_TRUE(pagina.contains(QStringLiteral("120,00"))) << pagina.toStdString();
     QFile::remove(pdf);
+}
+
+TEST_F(DiaLoja, AServiceOrderWithAnItemIsPrintedToAPdf)
+{
+    InstallPrinting();
+    const QString pdf = QDir(dir->path()).filePath(QStringLiteral("ordem.pdf"));
+    QStringList paginas;
+    // The preview of the document: the clerk saves it (F4) and closes it.
+    respostas().add(QStringLiteral("TFrmPreviewFR"), [&](QDialog &d) {
+        auto &f = static_cast<TFrmPreviewFR &>(d);
+        paginas << QString::number(f.PnPrev->PageCount());
+        apptest::saveScreen(&f, QStringLiteral("dia_os_previa"));
+        tecla(f, Qt::Key_F4);
+        tecla(f, Qt::Key_Escape);
+        return d.result();
+    });
+    respostas().add(QStringLiteral("Salvar"), [&](QDialog &d) {
+        auto &fd = static_cast<QFileDialog &>(d);
+        if (auto *nome = fd.findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            nome->setText(pdf);
+        else
+            fd.selectFile(pdf);
+        return int(QDialog::Accepted);
+    });
+    noCadastro(QStringLiteral("OSE"), [this](TFrmCad &f) {
+        digitar(f, QStringLiteral("CON_CODIGO"), QStringLiteral("JOAO"));
+        digitar(f, QStringLiteral("FUN_CODIGO"), QStringLiteral("CAIXA"));
+        digitar(f, QStringLiteral("OSE_ABERTURA"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+        noCadastro(QStringLiteral("OSI"), [](TFrmCad &i) {
+            digitar(i, QStringLiteral("PRO_CODIGO1"), QStringLiteral("FORMATACAO"));
+            digitar(i, QStringLiteral("OSI_QTDE"), QStringLiteral("1"));
+            digitar(i, QStringLiteral("OSI_EQUIPAMENTO"), QStringLiteral("notebook preto"));
+            digitar(i, QStringLiteral("OSI_PROBLEMAS"), QStringLiteral("nao liga"));
+            apptest::saveScreen(&i, QStringLiteral("dia_os_item"));
+            tecla(i, Qt::Key_F2);
+            return resultado(i);
+        });
+        clicar(f.BtnAdicionarSub[0]);
+        apptest::saveScreen(&f, QStringLiteral("dia_os"));
+        tecla(f, Qt::Key_F2);
+        return resultado(f);
+    });
+    naLista(QStringLiteral("OSE"), [](TFrmGrid &g) {
+        tecla(g, Qt::Key_F3);
+        return int(ui::mrCancel);
+    });
+    abrirLista(QStringLiteral("OSE"));
+    EXPECT_TRUE(janelasSemResposta.isEmpty()) << janelasSemResposta.join('\n').toStdString();
+    const QString ordem = value("SELECT MAX(OSE_CODIGO) FROM ORDEMSERV");
+    EXPECT_EQ(value("SELECT LIST(PRO_CODIGO || 'x' || CAST(OSI_QTDE AS INTEGER) || '|' || OSI_EQUIPAMENTO) FROM "
+                    "ORDEMSERVITENS WHERE OSE_CODIGO = " + ordem),
+              QStringLiteral("11x1|notebook preto"));
+    EXPECT_EQ(value("SELECT OSE_TOTAL FROM ORDEMSERV WHERE OSE_CODIGO = " + ordem), QStringLiteral("80.00"));
+    EXPECT_EQ(paginas, QStringList{QStringLiteral("1")}) << mensagens.join('\n').toStdString();
+    ASSERT_TRUE(QFileInfo::exists(pdf)) << mensagens.join('\n').toStdString();
+    QProcess texto;
+    texto.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    texto.waitForFinished(60000);
+    const QString pagina = QString::fromUtf8(texto.readAllStandardOutput());
+    for (const char *esperado : {"COMPROVANTE DE ENTRADA - O.S", "JOAO DE FORA", "notebook preto", "nao liga"})
+        EXPECT_TRUE(pagina.contains(QLatin1String(esperado))) << esperado << "\n" << pagina.toStdString();
+    QFile::remove(QStringLiteral(VX_BINARY_DIR "/screens/dia_os.pdf"));
+    QFile::copy(pdf, QStringLiteral(VX_BINARY_DIR "/screens/dia_os.pdf"));
 }

@@ -57,19 +57,6 @@ void StaffTest::TearDown()
     StoreTest::TearDown();
 }
 
-void StaffTest::liberarModulos()
-{
-    ClearModules();
-    TVXDataCase &dc = dm->DataCase;
-    for (int i = 0; i < dc.FormMetrics.Count(); ++i) {
-        const QString mod = dc.FormMetrics[i]->UserModId;
-        if (!mod.isEmpty() && IndexOfModule(mod) < 0)
-            AddModule(mod, mod, true);
-    }
-    for (TModuleList &m : ModuleList)
-        m.Allowed = true;
-}
-
 void StaffTest::movimento(int codigo, const QString &data, const char *credito, const char *debito, int modo,
                           const QString &motivo)
 {

@@ -28,8 +28,6 @@ class StaffTest : public apptest::StoreTest
     void SetUp() override;
     void TearDown() override;
 
-    // Grants the permission modules every case asks for.
-    void liberarModulos();
     // A staff movement of employee 12; codes are taken above the store's own rows (code + 100).
     void movimento(int codigo, const QString &data, const char *credito, const char *debito, int modo,
                    const QString &motivo = QStringLiteral("MOVIMENTO"));
