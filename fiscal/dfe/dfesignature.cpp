@@ -80,3 +80,32 @@ void TSignature::LerXML(const TLeitor &Leitor)
     SignatureValue = Leitor.rCampo(tcStr, QStringLiteral("SignatureValue")).toString();
     X509Certificate = Leitor.rCampo(tcStr, QStringLiteral("X509Certificate")).toString();
 }
+
+bool GerarAssinaturaDoDocumento(TGerador &Documento, TSignature &Assinatura, TdfeTagAssinatura Opcao,
+                                const QString &URI)
+{
+    const int preenchidos = int(!Assinatura.DigestValue.isEmpty()) +
+                            int(!Assinatura.SignatureValue.isEmpty()) +
+                            int(!Assinatura.X509Certificate.isEmpty());
+    bool gerar = false;
+    switch (Opcao) {
+    case taNunca:
+        break;
+    case taSempre:
+        gerar = true;
+        break;
+    case taSomenteSeAssinada:
+        gerar = preenchidos == 3;
+        break;
+    case taSomenteParaNaoAssinada:
+        gerar = preenchidos == 0;
+        break;
+    }
+    if (!gerar)
+        return false;
+    Assinatura.URI = URI;
+    Assinatura.Gerador.Opcoes.IdentarXML = Documento.Opcoes.IdentarXML;
+    Assinatura.GerarXML();
+    Documento.wTexto(Assinatura.Gerador.ArquivoFormatoXML);
+    return true;
+}

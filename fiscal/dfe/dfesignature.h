@@ -2,6 +2,7 @@
 // The enveloped XML signature of a fiscal document, held as its four texts
 // and written back in the fixed shape the tax authorities' schemas require.
 // Producing a signature is the signer's work; this only carries one.
+#include "dfeconversao.h"
 #include "dfegerador.h"
 
 #include <QString>
@@ -37,3 +38,11 @@ class TSignature
     // X509Certificate elements. Absent parts read as empty texts.
     void LerXML(const TLeitor &Leitor);
 };
+
+// The signature block of a document writer: written when Opcao asks for it
+// (taSempre always, taSomenteSeAssinada when digest, signature value and
+// certificate are all given, taSomenteParaNaoAssinada when none is, taNunca
+// never), with its reference set to URI and the writer's indentation, and
+// appended unchanged to Documento's output. True when it was written.
+bool GerarAssinaturaDoDocumento(TGerador &Documento, TSignature &Assinatura, TdfeTagAssinatura Opcao,
+                                const QString &URI);

@@ -207,29 +207,8 @@ void TNFeW::GerarInfNFeSupl()
 
 void TNFeW::GerarAssinatura()
 {
-    const TSignature &s = NFe.Signature;
-    const int preenchidos =
-        int(!s.DigestValue.isEmpty()) + int(!s.SignatureValue.isEmpty()) + int(!s.X509Certificate.isEmpty());
-    bool gerar = false;
-    switch (Opcoes.GerarTagAssinatura) {
-    case taNunca:
-        break;
-    case taSempre:
-        gerar = true;
-        break;
-    case taSomenteSeAssinada:
-        gerar = preenchidos == 3;
-        break;
-    case taSomenteParaNaoAssinada:
-        gerar = preenchidos == 0;
-        break;
-    }
-    if (!gerar)
-        return;
-    NFe.Signature.URI = QStringLiteral("#NFe") + digitos(NFe.InfNFe.Id);
-    NFe.Signature.Gerador.Opcoes.IdentarXML = Gerador.Opcoes.IdentarXML;
-    NFe.Signature.GerarXML();
-    Gerador.wTexto(NFe.Signature.Gerador.ArquivoFormatoXML);
+    GerarAssinaturaDoDocumento(Gerador, NFe.Signature, Opcoes.GerarTagAssinatura,
+                               QStringLiteral("#NFe") + digitos(NFe.InfNFe.Id));
 }
 
 void TNFeW::GerarProtNFe()
