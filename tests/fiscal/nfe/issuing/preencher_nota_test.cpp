@@ -429,7 +429,14 @@ TEST_F(PreencherCamposTest, IdentificationReferencesAndParties)
              EXPECT_EQ(n.Dest.indIEDest, iie9);
              EXPECT_EQ(n.Dest.IE, QString());
              EXPECT_EQ(n.Ide.indPres, ipres4);
+         }},
+        {"NFC-e sem partilha, mesmo interestadual a consumidor final", 908,
+         {notaN(908, u("NTF_NUMERO = 5, CON_CODIGO = 902, NTF_IDDEST = 2, NTF_VICMSUFDEST = 3")),
+          itemN(908, u("NTI_VBCUFDEST = 100, NTI_VICMSUFDEST = 3"))},
+         [](TNFe &n) {
+             EXPECT_EQ(n.Ide.idDest, idd2);
              EXPECT_EQ(n.Det.Items(0)->Imposto.ICMSUFDest.vBCUFDest, rtl::Currency());
+             EXPECT_EQ(n.Total.ICMSTot.vICMSUFDest, rtl::Currency());
          }},
         {"cliente com país 0: Brasil", 901, {cli(u("CON_PAIS = 0"))},
          [](TNFe &n) {
