@@ -32,11 +32,11 @@ constexpr TCodigo<int, TdfeIndPag> kFechamentoIndPag[] = {{0, ipg0}, {1, ipg1}};
 
 // NFO_BANDEIRA; any other value is "99".
 constexpr TCodigo<int, TdfeTBand> kFechamentoTBand[] = {{1, tband01}, {2, tband02}, {3, tband03},
-                                                         {4, tband04}, {5, tband05}, {6, tband06},
-                                                         {7, tband07}, {8, tband08}, {9, tband09}};
+                                                        {4, tband04}, {5, tband05}, {6, tband06},
+                                                        {7, tband07}, {8, tband08}, {9, tband09}};
 
 constexpr TCodigo<QStringView, TdfeModFrete> kFechamentoModFrete[] = {
-    {u"0", mfContaEmitente},    {u"1", mfContaDestinatario},  {u"2", mfContaTerceiros},
+    {u"0", mfContaEmitente},    {u"1", mfContaDestinatario},   {u"2", mfContaTerceiros},
     {u"3", mfProprioRemetente}, {u"4", mfProprioDestinatario}, {u"9", mfSemFrete}};
 
 // REG_REGIMEISS, the company's special municipal regime; another text leaves "1".
@@ -44,65 +44,74 @@ constexpr TCodigo<QStringView, TdfeRegTribISSQN> kFechamentoRegTrib[] = {
     {u"1", RTISSMicroempresaMunicipal}, {u"2", RTISSEstimativa}, {u"3", RTISSSociedadeProfissionais},
     {u"4", RTISSCooperativa},           {u"5", RTISSMEI},        {u"6", RTISSMEEPP}};
 
+// The totals as the note row holds them.
+constexpr preenchernota::TColuna<TICMSTot> kFechamentoICMSTot[] = {
+    {&TICMSTot::vBC, "NTF_BASEICMS"},
+    {&TICMSTot::vICMS, "NTF_VALORICMS"},
+    {&TICMSTot::vICMSDeson, "NTF_VALORICMSDESON"},
+    {&TICMSTot::vBCST, "NTF_BASEICMSSUB"},
+    {&TICMSTot::vST, "NTF_VALORICMSSUB"},
+    {&TICMSTot::vProd, "NTF_PRODUTOS"},
+    {&TICMSTot::vFrete, "NTF_FRETE"},
+    {&TICMSTot::vSeg, "NTF_SEGURO"},
+    {&TICMSTot::vDesc, "NTF_VALORDESCONTOS"},
+    {&TICMSTot::vIPI, "NTF_IPI"},
+    {&TICMSTot::vIPIDevol, "NTF_VIPIDEVOL"},
+    {&TICMSTot::vPIS, "NTF_VALORPIS"},
+    {&TICMSTot::vCOFINS, "NTF_VALORCOFINS"},
+    {&TICMSTot::vOutro, "NTF_DESPESAS"},
+    {&TICMSTot::vNF, "NTF_TOTAL"},
+    {&TICMSTot::vFCP, "NTF_VFCP"},
+    {&TICMSTot::vFCPST, "NTF_VFCPST"},
+    {&TICMSTot::vFCPSTRet, "NTF_VFCPRET"},
+    {&TICMSTot::qBCMono, "NTF_TOTAL_QBCMONO"},
+    {&TICMSTot::vICMSMono, "NTF_TOTAL_VICMSMONO"},
+    {&TICMSTot::qBCMonoReten, "NTF_TOTAL_QBCMONORETEN"},
+    {&TICMSTot::vICMSMonoReten, "NTF_TOTAL_VICMSMONORETEN"},
+    {&TICMSTot::qBCMonoRet, "NTF_TOTAL_QBCMONORET"},
+    {&TICMSTot::vICMSMonoRet, "NTF_TOTAL_VICMSMONORET"}};
+
+// Only under the interstate sharing for a final consumer.
+constexpr preenchernota::TColuna<TICMSTot> kFechamentoPartilha[] = {
+    {&TICMSTot::vFCPUFDest, "NTF_VFCPUFDEST"},
+    {&TICMSTot::vICMSUFDest, "NTF_VICMSUFDEST"},
+    {&TICMSTot::vICMSUFRemet, "NTF_VICMSUFREMET"}};
+
+constexpr preenchernota::TColuna<TISSQNtot> kFechamentoISSQNtot[] = {
+    {&TISSQNtot::vServ, "NTF_SERVICOSSEMICMS"},
+    {&TISSQNtot::vBC, "NTF_ISSBASE"},
+    {&TISSQNtot::vISS, "NTF_ISS"},
+    {&TISSQNtot::vPIS, "NTF_VALORPISSERV"},
+    {&TISSQNtot::vCOFINS, "NTF_VALORCOFINSSERV"},
+    {&TISSQNtot::vDeducao, "NTF_ISS_DEDUCAO"},
+    {&TISSQNtot::vOutro, "NTF_ISS_OUTROS"},
+    {&TISSQNtot::vDescIncond, "NTF_ISS_DESCINCOD"},
+    {&TISSQNtot::vDescCond, "NTF_ISS_DESCCOND"},
+    {&TISSQNtot::vISSRet, "NTF_ISS_RETIDO"}};
+
+constexpr preenchernota::TColuna<TretTrib> kFechamentoRetTrib[] = {
+    {&TretTrib::vRetPIS, "NTF_RETPIS"},       {&TretTrib::vRetCOFINS, "NTF_RETCOFINS"},
+    {&TretTrib::vRetCSLL, "NTF_RETCSLL"},     {&TretTrib::vBCIRRF, "NTF_RETIRRFBASE"},
+    {&TretTrib::vIRRF, "NTF_RETIRRFVALOR"},   {&TretTrib::vBCRetPrev, "NTF_RETPREVBASE"},
+    {&TretTrib::vRetPrev, "NTF_RETPREVVALOR"}};
+
 void fechamentoTotais(TNotaEmPreenchimento &n)
 {
     vxdb::DataSet &ntf = n.Dm.NTF;
     TICMSTot &t = n.Doc.Total.ICMSTot;
     if (n.TributosAproximados)
         t.vTotTrib = Cur(ntf, "NTF_IMPOSTOLEI12741");
-    t.vBC = Cur(ntf, "NTF_BASEICMS");
-    t.vICMS = Cur(ntf, "NTF_VALORICMS");
-    t.vICMSDeson = Cur(ntf, "NTF_VALORICMSDESON");
-    t.vBCST = Cur(ntf, "NTF_BASEICMSSUB");
-    t.vST = Cur(ntf, "NTF_VALORICMSSUB");
-    t.vProd = Cur(ntf, "NTF_PRODUTOS");
-    t.vFrete = Cur(ntf, "NTF_FRETE");
-    t.vSeg = Cur(ntf, "NTF_SEGURO");
-    t.vDesc = Cur(ntf, "NTF_VALORDESCONTOS");
+    preenchernota::Copiar(ntf, t, kFechamentoICMSTot);
     t.vII = rtl::Currency();
-    t.vIPI = Cur(ntf, "NTF_IPI");
-    t.vIPIDevol = Cur(ntf, "NTF_VIPIDEVOL");
-    t.vPIS = Cur(ntf, "NTF_VALORPIS");
-    t.vCOFINS = Cur(ntf, "NTF_VALORCOFINS");
-    t.vOutro = Cur(ntf, "NTF_DESPESAS");
-    t.vNF = Cur(ntf, "NTF_TOTAL");
-    t.vFCP = Cur(ntf, "NTF_VFCP");
-    t.vFCPST = Cur(ntf, "NTF_VFCPST");
-    t.vFCPSTRet = Cur(ntf, "NTF_VFCPRET");
-    t.qBCMono = Cur(ntf, "NTF_TOTAL_QBCMONO");
-    t.vICMSMono = Cur(ntf, "NTF_TOTAL_VICMSMONO");
-    t.qBCMonoReten = Cur(ntf, "NTF_TOTAL_QBCMONORETEN");
-    t.vICMSMonoReten = Cur(ntf, "NTF_TOTAL_VICMSMONORETEN");
-    t.qBCMonoRet = Cur(ntf, "NTF_TOTAL_QBCMONORET");
-    t.vICMSMonoRet = Cur(ntf, "NTF_TOTAL_VICMSMONORET");
-    if (n.PartilhaInterestadual) {
-        t.vFCPUFDest = Cur(ntf, "NTF_VFCPUFDEST");
-        t.vICMSUFDest = Cur(ntf, "NTF_VICMSUFDEST");
-        t.vICMSUFRemet = Cur(ntf, "NTF_VICMSUFREMET");
-    }
+    if (n.PartilhaInterestadual)
+        preenchernota::Copiar(ntf, t, kFechamentoPartilha);
 
     TISSQNtot &s = n.Doc.Total.ISSQNtot;
-    s.vServ = Cur(ntf, "NTF_SERVICOSSEMICMS");
-    s.vBC = Cur(ntf, "NTF_ISSBASE");
-    s.vISS = Cur(ntf, "NTF_ISS");
-    s.vPIS = Cur(ntf, "NTF_VALORPISSERV");
-    s.vCOFINS = Cur(ntf, "NTF_VALORCOFINSSERV");
+    preenchernota::Copiar(ntf, s, kFechamentoISSQNtot);
     s.dCompet = DataHora(ntf, "NTF_ISS_COMPETENCIA");
-    s.vDeducao = Cur(ntf, "NTF_ISS_DEDUCAO");
-    s.vOutro = Cur(ntf, "NTF_ISS_OUTROS");
-    s.vDescIncond = Cur(ntf, "NTF_ISS_DESCINCOD");
-    s.vDescCond = Cur(ntf, "NTF_ISS_DESCCOND");
-    s.vISSRet = Cur(ntf, "NTF_ISS_RETIDO");
     Mapear(Txt(n.Dm.REG, "REG_REGIMEISS"), kFechamentoRegTrib, s.cRegTrib);
 
-    TretTrib &r = n.Doc.Total.retTrib;
-    r.vRetPIS = Cur(ntf, "NTF_RETPIS");
-    r.vRetCOFINS = Cur(ntf, "NTF_RETCOFINS");
-    r.vRetCSLL = Cur(ntf, "NTF_RETCSLL");
-    r.vBCIRRF = Cur(ntf, "NTF_RETIRRFBASE");
-    r.vIRRF = Cur(ntf, "NTF_RETIRRFVALOR");
-    r.vBCRetPrev = Cur(ntf, "NTF_RETPREVBASE");
-    r.vRetPrev = Cur(ntf, "NTF_RETPREVVALOR");
+    preenchernota::Copiar(ntf, n.Doc.Total.retTrib, kFechamentoRetTrib);
 }
 
 void fechamentoCobranca(TNotaEmPreenchimento &n)
@@ -184,7 +193,8 @@ void fechamentoTransporte(TNotaEmPreenchimento &n)
             v.qVol = rtl::StrToInt(qtde);
         } catch (const rtl::EConvertError &) {
             throw rtl::Exception(
-                QStringLiteral("Erro: o valor informado para qtde de volumes não é um número inteiro válido!") +
+                QStringLiteral(
+                    "Erro: o valor informado para qtde de volumes não é um número inteiro válido!") +
                 QStringLiteral("\rValor informado: ") + Txt(ntf, "NTF_VOLQTDE"));
         }
     }
@@ -197,8 +207,8 @@ void fechamentoTransporte(TNotaEmPreenchimento &n)
             liquido, QStringLiteral("Erro: o valor informado para peso líquido não é um número válido!"));
     const QString bruto = Txt(ntf, "NTF_VOLPESOBRUTO");
     if (!bruto.trimmed().isEmpty())
-        v.pesoB = fechamentoDecimal(bruto,
-                                    QStringLiteral("Erro: o valor informado para peso bruto não é um número válido!"));
+        v.pesoB = fechamentoDecimal(
+            bruto, QStringLiteral("Erro: o valor informado para peso bruto não é um número válido!"));
 }
 
 } // namespace

@@ -46,6 +46,19 @@ QDateTime DataHora(vxdb::DataSet &ds, const char *campoData, const char *campoHo
 // Decimal digits of the text as a number; 0 when it holds none.
 int NumeroDeDigitos(const QString &texto);
 
+// An amount or rate of a document group and the column it is copied from.
+template <typename G> struct TColuna
+{
+    rtl::Currency G::*campo;
+    const char *coluna;
+};
+
+template <typename G, std::size_t N> void Copiar(vxdb::DataSet &ds, G &grupo, const TColuna<G> (&tabela)[N])
+{
+    for (const TColuna<G> &t : tabela)
+        grupo.*t.campo = Cur(ds, t.coluna);
+}
+
 // Stretches of NFeRADU_PreencherNota after the parties.
 void PreencherItens(TNotaEmPreenchimento &n);
 void PreencherFechamento(TNotaEmPreenchimento &n);
@@ -53,8 +66,7 @@ void PreencherFechamento(TNotaEmPreenchimento &n);
 // ---- code tables -------------------------------------------------------------
 // One row per code a column may hold and the document's value for it. A
 // column outside its table leaves the field as it was (Mapear is false).
-template <typename C, typename E>
-struct TCodigo
+template <typename C, typename E> struct TCodigo
 {
     C codigo;
     E valor;
@@ -71,8 +83,7 @@ bool Mapear(const QString &codigo, const TCodigo<QStringView, E> (&tabela)[N], E
     return false;
 }
 
-template <typename E, std::size_t N>
-bool Mapear(int codigo, const TCodigo<int, E> (&tabela)[N], E &campo)
+template <typename E, std::size_t N> bool Mapear(int codigo, const TCodigo<int, E> (&tabela)[N], E &campo)
 {
     for (const auto &linha : tabela)
         if (linha.codigo == codigo) {
@@ -83,8 +94,7 @@ bool Mapear(int codigo, const TCodigo<int, E> (&tabela)[N], E &campo)
 }
 
 // Whether the text is one of the listed codes.
-template <std::size_t N>
-bool Listado(const QString &codigo, const QStringView (&lista)[N])
+template <std::size_t N> bool Listado(const QString &codigo, const QStringView (&lista)[N])
 {
     for (QStringView c : lista)
         if (c == QStringView(codigo))

@@ -29,8 +29,8 @@ using preenchernota::Txt;
 constexpr int kItemServico = 5; // PRO_TIPO of a service
 
 constexpr TCodigo<QStringView, TdfeOrig> kItensOrig[] = {{u"0", orig0}, {u"1", orig1}, {u"2", orig2},
-                                                          {u"3", orig3}, {u"4", orig4}, {u"5", orig5},
-                                                          {u"6", orig6}, {u"7", orig7}, {u"8", orig8}};
+                                                         {u"3", orig3}, {u"4", orig4}, {u"5", orig5},
+                                                         {u"6", orig6}, {u"7", orig7}, {u"8", orig8}};
 
 constexpr TCodigo<QStringView, TdfeCSTICMS> kItensCSTICMS[] = {
     {u"00", cst00}, {u"02", cst02}, {u"10", cst10}, {u"15", cst15}, {u"20", cst20}, {u"30", cst30},
@@ -43,42 +43,45 @@ constexpr TCodigo<QStringView, TdfeCSOSN> kItensCSOSN[] = {
 
 // The situations whose items carry the product's CEST.
 constexpr QStringView kItensSituacoesCEST[] = {u"10",  u"30",  u"60",  u"70",  u"90",
-                                              u"201", u"202", u"203", u"500", u"900"};
+                                               u"201", u"202", u"203", u"500", u"900"};
 
-constexpr TCodigo<QStringView, TdfeModBC> kItensModBC[] = {{u"0", mbc0}, {u"1", mbc1}, {u"2", mbc2}, {u"3", mbc3}};
+constexpr TCodigo<QStringView, TdfeModBC> kItensModBC[] = {
+    {u"0", mbc0}, {u"1", mbc1}, {u"2", mbc2}, {u"3", mbc3}};
 
-constexpr TCodigo<QStringView, TdfeModBCST> kItensModBCST[] = {{u"0", mbst0}, {u"1", mbst1}, {u"2", mbst2},
-                                                                {u"3", mbst3}, {u"4", mbst4}, {u"5", mbst5},
-                                                                {u"6", mbst6}};
+constexpr TCodigo<QStringView, TdfeModBCST> kItensModBCST[] = {
+    {u"0", mbst0}, {u"1", mbst1}, {u"2", mbst2}, {u"3", mbst3}, {u"4", mbst4}, {u"5", mbst5}, {u"6", mbst6}};
 
 constexpr TCodigo<QStringView, TdfeMotDesICMS> kItensMotDesICMS[] = {
-    {u"1", mdi1},   {u"3", mdi3},   {u"4", mdi4},   {u"5", mdi5},   {u"6", mdi6},   {u"7", mdi7}, {u"8", mdi8},
-    {u"9", mdi9},   {u"10", mdi10}, {u"11", mdi11}, {u"12", mdi12}, {u"16", mdi16}, {u"90", mdi90}};
+    {u"1", mdi1}, {u"3", mdi3},   {u"4", mdi4},   {u"5", mdi5},   {u"6", mdi6},   {u"7", mdi7},  {u"8", mdi8},
+    {u"9", mdi9}, {u"10", mdi10}, {u"11", mdi11}, {u"12", mdi12}, {u"16", mdi16}, {u"90", mdi90}};
 
 // NFA_ICMSMOTDESICMSST holds the name of the reason.
 constexpr TCodigo<QStringView, TdfeMotDesICMS> kItensMotDesICMSST[] = {
     {u"mdiProdutorAgropecuario", mdi3}, {u"mdiOutros", mdi9}, {u"mdiOrgaoFomento", mdi12}};
 
 constexpr TCodigo<QStringView, TdfeMotRedAdRem> kItensMotRedAdRem[] = {{u"1", mrTransporteColetivo},
-                                                                        {u"9", mrOutros}};
+                                                                       {u"9", mrOutros}};
 
 constexpr TCodigo<QStringView, TdfeCSTIPI> kItensCSTIPI[] = {
-    {u"00", ipi00}, {u"01", ipi01}, {u"02", ipi02}, {u"03", ipi03}, {u"04", ipi04}, {u"05", ipi05}, {u"49", ipi49},
-    {u"50", ipi50}, {u"51", ipi51}, {u"52", ipi52}, {u"53", ipi53}, {u"54", ipi54}, {u"55", ipi55}, {u"99", ipi99}};
+    {u"00", ipi00}, {u"01", ipi01}, {u"02", ipi02}, {u"03", ipi03}, {u"04", ipi04},
+    {u"05", ipi05}, {u"49", ipi49}, {u"50", ipi50}, {u"51", ipi51}, {u"52", ipi52},
+    {u"53", ipi53}, {u"54", ipi54}, {u"55", ipi55}, {u"99", ipi99}};
 
 constexpr TCodigo<QStringView, TdfeCSTPIS> kItensCSTPIS[] = {
-    {u"01", pis01}, {u"02", pis02}, {u"03", pis03}, {u"04", pis04}, {u"05", pis05}, {u"06", pis06}, {u"07", pis07},
-    {u"08", pis08}, {u"09", pis09}, {u"49", pis49}, {u"50", pis50}, {u"51", pis51}, {u"52", pis52}, {u"53", pis53},
-    {u"54", pis54}, {u"55", pis55}, {u"56", pis56}, {u"60", pis60}, {u"61", pis61}, {u"62", pis62}, {u"63", pis63},
-    {u"64", pis64}, {u"65", pis65}, {u"66", pis66}, {u"67", pis67}, {u"70", pis70}, {u"71", pis71}, {u"72", pis72},
-    {u"73", pis73}, {u"74", pis74}, {u"75", pis75}, {u"98", pis98}, {u"99", pis99}};
+    {u"01", pis01}, {u"02", pis02}, {u"03", pis03}, {u"04", pis04}, {u"05", pis05}, {u"06", pis06},
+    {u"07", pis07}, {u"08", pis08}, {u"09", pis09}, {u"49", pis49}, {u"50", pis50}, {u"51", pis51},
+    {u"52", pis52}, {u"53", pis53}, {u"54", pis54}, {u"55", pis55}, {u"56", pis56}, {u"60", pis60},
+    {u"61", pis61}, {u"62", pis62}, {u"63", pis63}, {u"64", pis64}, {u"65", pis65}, {u"66", pis66},
+    {u"67", pis67}, {u"70", pis70}, {u"71", pis71}, {u"72", pis72}, {u"73", pis73}, {u"74", pis74},
+    {u"75", pis75}, {u"98", pis98}, {u"99", pis99}};
 
 constexpr TCodigo<QStringView, TdfeCSTCOFINS> kItensCSTCOFINS[] = {
-    {u"01", cof01}, {u"02", cof02}, {u"03", cof03}, {u"04", cof04}, {u"05", cof05}, {u"06", cof06}, {u"07", cof07},
-    {u"08", cof08}, {u"09", cof09}, {u"49", cof49}, {u"50", cof50}, {u"51", cof51}, {u"52", cof52}, {u"53", cof53},
-    {u"54", cof54}, {u"55", cof55}, {u"56", cof56}, {u"60", cof60}, {u"61", cof61}, {u"62", cof62}, {u"63", cof63},
-    {u"64", cof64}, {u"65", cof65}, {u"66", cof66}, {u"67", cof67}, {u"70", cof70}, {u"71", cof71}, {u"72", cof72},
-    {u"73", cof73}, {u"74", cof74}, {u"75", cof75}, {u"98", cof98}, {u"99", cof99}};
+    {u"01", cof01}, {u"02", cof02}, {u"03", cof03}, {u"04", cof04}, {u"05", cof05}, {u"06", cof06},
+    {u"07", cof07}, {u"08", cof08}, {u"09", cof09}, {u"49", cof49}, {u"50", cof50}, {u"51", cof51},
+    {u"52", cof52}, {u"53", cof53}, {u"54", cof54}, {u"55", cof55}, {u"56", cof56}, {u"60", cof60},
+    {u"61", cof61}, {u"62", cof62}, {u"63", cof63}, {u"64", cof64}, {u"65", cof65}, {u"66", cof66},
+    {u"67", cof67}, {u"70", cof70}, {u"71", cof71}, {u"72", cof72}, {u"73", cof73}, {u"74", cof74},
+    {u"75", cof75}, {u"98", cof98}, {u"99", cof99}};
 
 constexpr TCodigo<QStringView, TdfeIndSomaST> kItensIndSomaPISST[] = {
     {u"ispNenhum", isstVazio}, {u"ispPISSTNaoCompoe", isst0}, {u"ispPISSTCompoe", isst1}};
@@ -86,9 +89,8 @@ constexpr TCodigo<QStringView, TdfeIndSomaST> kItensIndSomaPISST[] = {
 constexpr TCodigo<QStringView, TdfeIndSomaST> kItensIndSomaCOFINSST[] = {
     {u"iscNenhum", isstVazio}, {u"iscCOFINSSTNaoCompoe", isst0}, {u"iscCOFINSSTCompoe", isst1}};
 
-constexpr TCodigo<QStringView, TdfeIndISS> kItensIndISS[] = {{u"1", iiss1}, {u"2", iiss2}, {u"3", iiss3},
-                                                              {u"4", iiss4}, {u"5", iiss5}, {u"6", iiss6},
-                                                              {u"7", iiss7}};
+constexpr TCodigo<QStringView, TdfeIndISS> kItensIndISS[] = {
+    {u"1", iiss1}, {u"2", iiss2}, {u"3", iiss3}, {u"4", iiss4}, {u"5", iiss5}, {u"6", iiss6}, {u"7", iiss7}};
 
 constexpr TCodigo<QStringView, TdfeIndIncentivo> kItensIndIncentivo[] = {{u"1", iinc1}, {u"2", iinc2}};
 
@@ -96,7 +98,7 @@ constexpr TCodigo<QStringView, TdfeIndIncentivo> kItensIndIncentivo[] = {{u"1", 
 constexpr TCodigo<int, TdfeIndEscala> kItensIndEscala[] = {{1, ieRelevante}, {2, ieNaoRelevante}};
 
 constexpr TCodigo<QStringView, TdfeIndImport> kItensIndImport[] = {{u"iiNacional", imNacional},
-                                                                    {u"iiImportado", imImportado}};
+                                                                   {u"iiImportado", imImportado}};
 
 // The product's NF-e attributes of the item.
 struct TAtributosProduto
@@ -110,13 +112,15 @@ struct TAtributosProduto
 TAtributosProduto itensAtributosProduto(TDM &dm, int produto)
 {
     vxdb::Query q(&dm.BaseDados, &dm.DBTrans);
-    q.setSQL(QStringLiteral("SELECT PRO_NFE_CEST, PRO_NFE_INDESCALA, PRO_NFE_CNPJFAB, PRO_NFE_CBENEF FROM PRODUTOS "
-                            "WHERE PRO_CODIGO = :CODIGO"));
+    q.setSQL(QStringLiteral(
+        "SELECT PRO_NFE_CEST, PRO_NFE_INDESCALA, PRO_NFE_CNPJFAB, PRO_NFE_CBENEF FROM PRODUTOS "
+        "WHERE PRO_CODIGO = :CODIGO"));
     q.ParamByName(QStringLiteral("CODIGO")).setAsInteger(produto);
     q.Open();
     if (q.IsEmpty())
         return {};
-    return {Txt(q, "PRO_NFE_CEST"), Int(q, "PRO_NFE_INDESCALA"), Txt(q, "PRO_NFE_CNPJFAB"), Txt(q, "PRO_NFE_CBENEF")};
+    return {Txt(q, "PRO_NFE_CEST"), Int(q, "PRO_NFE_INDESCALA"), Txt(q, "PRO_NFE_CNPJFAB"),
+            Txt(q, "PRO_NFE_CBENEF")};
 }
 
 void itensProduto(TNotaEmPreenchimento &n, TDetCollectionItem &det)
@@ -134,11 +138,12 @@ void itensProduto(TNotaEmPreenchimento &n, TDetCollectionItem &det)
     const QString gtinTrib = Txt(prc, "PRC_GTINTRIB");
     p.cEANTrib = gtinTrib.trimmed().isEmpty() ? p.cEAN : gtinTrib.toUpper();
     p.xProd = (Txt(nti, "PRO_NOME") + QLatin1Char(' ') + Txt(nti, "NTI_OBS")).trimmed().left(120);
-    p.NCM = Int(nti, "PRO_TIPO") == kItemServico || n.Doc.Ide.finNFe == fnAjuste ? QStringLiteral("00")
-                                                                                  : ExtractNumbers(Txt(nti, "PRO_NCM"));
+    p.NCM = Int(nti, "PRO_TIPO") == kItemServico || n.Doc.Ide.finNFe == fnAjuste
+                ? QStringLiteral("00")
+                : ExtractNumbers(Txt(nti, "PRO_NCM"));
     p.EXTIPI = Txt(nti, "PRO_EXTIPI");
-    for (const char *campo : {"PRO_NVE1", "PRO_NVE2", "PRO_NVE3", "PRO_NVE4", "PRO_NVE5", "PRO_NVE6", "PRO_NVE7",
-                              "PRO_NVE8"}) {
+    for (const char *campo :
+         {"PRO_NVE1", "PRO_NVE2", "PRO_NVE3", "PRO_NVE4", "PRO_NVE5", "PRO_NVE6", "PRO_NVE7", "PRO_NVE8"}) {
         const QString nve = Txt(nti, campo);
         if (!nve.trimmed().isEmpty())
             p.NVE.New()->NVE = nve;
@@ -227,6 +232,62 @@ void itensCombustivel(TNotaEmPreenchimento &n, TProd &p)
     }
 }
 
+// The ICMS amounts of the item row and the rates of its tax table.
+constexpr preenchernota::TColuna<TICMS> kItensICMSItem[] = {
+    {&TICMS::vBC, "NTI_ICMS_BASE"},
+    {&TICMS::vICMS, "NTI_ICMS_VALOR"},
+    {&TICMS::vBCST, "NTI_ICMSST_BASE"},
+    {&TICMS::vICMSST, "NTI_ICMSST_VALOR"},
+    {&TICMS::pBCOp, "NTI_PARTILHA_BC"},
+    {&TICMS::vBCSTRet, "NTI_RETICMS_BASE"},
+    {&TICMS::vICMSSTRet, "NTI_RETICMS_VALOR"},
+    {&TICMS::vBCSTDest, "NTI_ICMSST_BASE"},
+    {&TICMS::vICMSSTDest, "NTI_ICMSST_VALOR"},
+    {&TICMS::pCredSN, "NTI_CREDSIMPLES_ALIQUOTA"},
+    {&TICMS::vCredICMSSN, "NTI_CREDSIMPLES_VALOR"},
+    {&TICMS::vICMSDeson, "NTI_ICMS_VICMSDESON"},
+    {&TICMS::vICMSSTDeson, "NTI_ICMS_VICMSSTDESON"},
+    {&TICMS::vFCP, "NTI_VFCP"},
+    {&TICMS::vBCFCP, "NTI_VBCFCP"},
+    {&TICMS::vFCPST, "NTI_VFCPST"},
+    {&TICMS::vBCFCPST, "NTI_VBCFCPST"},
+    {&TICMS::vFCPSTRet, "NTI_VFCPRET"},
+    {&TICMS::vBCFCPSTRet, "NTI_VBCFCPRET"},
+    {&TICMS::vICMSSubstituto, "NTI_ICMS_VICMSSUBSTITUTO"},
+    {&TICMS::vBCEfet, "NTI_VBCEFET"},
+    {&TICMS::vICMSEfet, "NTI_VICMSEFET"},
+    {&TICMS::vFCPEfet, "NTI_VFCPEFET"},
+    {&TICMS::vICMSOp, "NTI_ICMS_VICMSOP"},
+    {&TICMS::pDif, "NTI_ICMS_PDIF"},
+    {&TICMS::vICMSDif, "NTI_ICMS_VICMSDIF"},
+    {&TICMS::pFCPDif, "NTI_ICMS_PFCPDIF"},
+    {&TICMS::vFCPDif, "NTI_ICMS_VFCPDIF"},
+    {&TICMS::qBCMono, "NTI_ICMS_QBCMONO"},
+    {&TICMS::vICMSMono, "NTI_ICMS_VICMSMONO"},
+    {&TICMS::vICMSMonoOp, "NTI_ICMS_VICMSMONOOP"},
+    {&TICMS::vICMSMonoDif, "NTI_ICMS_VICMSMONODIF"},
+    {&TICMS::qBCMonoRet, "NTI_ICMS_QBCMONORET"},
+    {&TICMS::vICMSMonoRet, "NTI_ICMS_VICMSMONORET"},
+    {&TICMS::qBCMonoReten, "NTI_ICMS_QBCMONORETEN"},
+    {&TICMS::vICMSMonoReten, "NTI_ICMS_VICMSMONORETEN"}};
+
+constexpr preenchernota::TColuna<TICMS> kItensICMSAliquota[] = {
+    {&TICMS::pRedBC, "NFA_ICMSREDBASE"},
+    {&TICMS::pICMS, "NFA_ICMS"},
+    {&TICMS::pMVAST, "NFA_MVA"},
+    {&TICMS::pRedBCST, "NFA_ICMSSTREDBASE"},
+    {&TICMS::pICMSST, "NFA_ICMSUB"},
+    {&TICMS::pFCP, "NFA_NFE_PFCP"},
+    {&TICMS::pFCPST, "NFA_NFE_PFCPST"},
+    {&TICMS::pFCPSTRet, "NFA_NFE_PFCPRET"},
+    {&TICMS::pST, "NFA_NFE_PST"},
+    {&TICMS::pRedBCEfet, "NFA_NFE_PREDBCEFET"},
+    {&TICMS::pICMSEfet, "NFA_NFE_PICMSEFET"},
+    {&TICMS::adRemICMS, "NFA_ICMS_ADREMICMS"},
+    {&TICMS::pRedAdRem, "NFA_ICMS_PREDADREM"},
+    {&TICMS::adRemICMSRet, "NFA_ICMS_ADREMICMSRET"},
+    {&TICMS::adRemICMSReten, "NFA_ICMS_ADREMICMSRETEN"}};
+
 void itensICMS(TDM &dm, TICMS &i)
 {
     vxdb::DataSet &nti = dm.NTI;
@@ -238,86 +299,26 @@ void itensICMS(TDM &dm, TICMS &i)
     i.CSOSN = csosnVazio;
     Mapear(situacao, kItensCSTICMS, i.CST);
     Mapear(situacao, kItensCSOSN, i.CSOSN);
-
     Mapear(Txt(nfa, "NFA_NFE_ICMS_MODALIDADE"), kItensModBC, i.modBC);
-    i.pRedBC = Cur(nfa, "NFA_ICMSREDBASE");
-    i.vBC = Cur(nti, "NTI_ICMS_BASE");
-    i.pICMS = Cur(nfa, "NFA_ICMS");
-    i.vICMS = Cur(nti, "NTI_ICMS_VALOR");
-
     Mapear(Txt(nfa, "NFA_NFE_ICMS_MODALIDADEST"), kItensModBCST, i.modBCST);
-    i.pMVAST = Cur(nfa, "NFA_MVA");
-    i.pRedBCST = Cur(nfa, "NFA_ICMSSTREDBASE");
-    i.vBCST = Cur(nti, "NTI_ICMSST_BASE");
-    i.pICMSST = Cur(nfa, "NFA_ICMSUB");
-    i.vICMSST = Cur(nti, "NTI_ICMSST_VALOR");
     i.UFST = Txt(nti, "NTI_PARTILHA_UF");
-    i.pBCOp = Cur(nti, "NTI_PARTILHA_BC");
-    i.vBCSTRet = Cur(nti, "NTI_RETICMS_BASE");
-    i.vICMSSTRet = Cur(nti, "NTI_RETICMS_VALOR");
-    i.vBCSTDest = Cur(nti, "NTI_ICMSST_BASE");
-    i.vICMSSTDest = Cur(nti, "NTI_ICMSST_VALOR");
-
-    i.pCredSN = Cur(nti, "NTI_CREDSIMPLES_ALIQUOTA");
-    i.vCredICMSSN = Cur(nti, "NTI_CREDSIMPLES_VALOR");
-
-    i.vICMSDeson = Cur(nti, "NTI_ICMS_VICMSDESON");
-    i.vICMSSTDeson = Cur(nti, "NTI_ICMS_VICMSSTDESON");
+    preenchernota::Copiar(nti, i, kItensICMSItem);
+    preenchernota::Copiar(nfa, i, kItensICMSAliquota);
     Mapear(Txt(nfa, "NFA_ICMSDESONMOT"), kItensMotDesICMS, i.motDesICMS);
     Mapear(Txt(nfa, "NFA_ICMSMOTDESICMSST"), kItensMotDesICMSST, i.motDesICMSST);
-
-    i.pFCP = Cur(nfa, "NFA_NFE_PFCP");
-    i.vFCP = Cur(nti, "NTI_VFCP");
-    i.vBCFCP = Cur(nti, "NTI_VBCFCP");
-    i.pFCPST = Cur(nfa, "NFA_NFE_PFCPST");
-    i.vFCPST = Cur(nti, "NTI_VFCPST");
-    i.vBCFCPST = Cur(nti, "NTI_VBCFCPST");
-    i.pFCPSTRet = Cur(nfa, "NFA_NFE_PFCPRET");
-    i.vFCPSTRet = Cur(nti, "NTI_VFCPRET");
-    i.vBCFCPSTRet = Cur(nti, "NTI_VBCFCPRET");
-
-    i.pST = Cur(nfa, "NFA_NFE_PST");
-    i.vICMSSubstituto = Cur(nti, "NTI_ICMS_VICMSSUBSTITUTO");
-
-    i.pRedBCEfet = Cur(nfa, "NFA_NFE_PREDBCEFET");
-    i.vBCEfet = Cur(nti, "NTI_VBCEFET");
-    i.pICMSEfet = Cur(nfa, "NFA_NFE_PICMSEFET");
-    i.vICMSEfet = Cur(nti, "NTI_VICMSEFET");
-    i.vFCPEfet = Cur(nti, "NTI_VFCPEFET");
-
-    i.vICMSOp = Cur(nti, "NTI_ICMS_VICMSOP");
-    i.pDif = Cur(nti, "NTI_ICMS_PDIF");
-    i.vICMSDif = Cur(nti, "NTI_ICMS_VICMSDIF");
-    i.pFCPDif = Cur(nti, "NTI_ICMS_PFCPDIF");
-    i.vFCPDif = Cur(nti, "NTI_ICMS_VFCPDIF");
-
-    i.qBCMono = Cur(nti, "NTI_ICMS_QBCMONO");
-    i.adRemICMS = Cur(nfa, "NFA_ICMS_ADREMICMS");
-    i.vICMSMono = Cur(nti, "NTI_ICMS_VICMSMONO");
-    i.pRedAdRem = Cur(nfa, "NFA_ICMS_PREDADREM");
     Mapear(Txt(nfa, "NFA_ICMS_MOTREDADREM"), kItensMotRedAdRem, i.motRedAdRem);
-    i.vICMSMonoOp = Cur(nti, "NTI_ICMS_VICMSMONOOP");
-    i.vICMSMonoDif = Cur(nti, "NTI_ICMS_VICMSMONODIF");
-    i.qBCMonoRet = Cur(nti, "NTI_ICMS_QBCMONORET");
-    i.adRemICMSRet = Cur(nfa, "NFA_ICMS_ADREMICMSRET");
-    i.vICMSMonoRet = Cur(nti, "NTI_ICMS_VICMSMONORET");
-    i.qBCMonoReten = Cur(nti, "NTI_ICMS_QBCMONORETEN");
-    i.adRemICMSReten = Cur(nfa, "NFA_ICMS_ADREMICMSRETEN");
-    i.vICMSMonoReten = Cur(nti, "NTI_ICMS_VICMSMONORETEN");
 }
+
+constexpr preenchernota::TColuna<TICMSUFDest> kItensPartilha[] = {
+    {&TICMSUFDest::vBCUFDest, "NTI_VBCUFDEST"},      {&TICMSUFDest::vBCFCPUFDest, "NTI_VBCFCPUFDEST"},
+    {&TICMSUFDest::pFCPUFDest, "NTI_PFCPUFDEST"},    {&TICMSUFDest::pICMSUFDest, "NTI_PICMSUFDEST"},
+    {&TICMSUFDest::pICMSInter, "NTI_PICMSINTER"},    {&TICMSUFDest::pICMSInterPart, "NTI_PICMSINTERPART"},
+    {&TICMSUFDest::vFCPUFDest, "NTI_VFCPUFDEST"},    {&TICMSUFDest::vICMSUFDest, "NTI_VICMSUFDEST"},
+    {&TICMSUFDest::vICMSUFRemet, "NTI_VICMSUFREMET"}};
 
 void itensPartilha(TDM &dm, TICMSUFDest &u)
 {
-    vxdb::DataSet &nti = dm.NTI;
-    u.vBCUFDest = Cur(nti, "NTI_VBCUFDEST");
-    u.vBCFCPUFDest = Cur(nti, "NTI_VBCFCPUFDEST");
-    u.pFCPUFDest = Cur(nti, "NTI_PFCPUFDEST");
-    u.pICMSUFDest = Cur(nti, "NTI_PICMSUFDEST");
-    u.pICMSInter = Cur(nti, "NTI_PICMSINTER");
-    u.pICMSInterPart = Cur(nti, "NTI_PICMSINTERPART");
-    u.vFCPUFDest = Cur(nti, "NTI_VFCPUFDEST");
-    u.vICMSUFDest = Cur(nti, "NTI_VICMSUFDEST");
-    u.vICMSUFRemet = Cur(nti, "NTI_VICMSUFREMET");
+    preenchernota::Copiar(dm.NTI, u, kItensPartilha);
 }
 
 void itensIPI(TDM &dm, TIPI &i)
@@ -336,44 +337,38 @@ void itensIPI(TDM &dm, TIPI &i)
     i.vIPI = Cur(nti, "NTI_IPI_VALOR");
 }
 
+// One group of PIS or COFINS or of their substitution: base, rate and value,
+// and the quantity with the unit rate when the tax table charges per unit.
+template <typename G>
+void itensContribuicao(TDM &dm, G &g, rtl::Currency G::*aliquota, rtl::Currency G::*valor,
+                       const char *colBase, const char *colAliquota, const char *colValor,
+                       const char *colUnitario)
+{
+    g.vBC = Cur(dm.NTI, colBase);
+    g.*aliquota = Cur(dm.NFA, colAliquota);
+    g.*valor = Cur(dm.NTI, colValor);
+    const rtl::Currency unitario = Cur(dm.NFA, colUnitario);
+    if (unitario != rtl::Currency()) {
+        g.qBCProd = Cur(dm.NTI, "NTI_QTDE");
+        g.vAliqProd = unitario;
+    }
+}
+
 void itensPISCOFINS(TDM &dm, TImposto &imp)
 {
-    vxdb::DataSet &nti = dm.NTI;
     vxdb::DataSet &nfa = dm.NFA;
-    const rtl::Currency zero;
-
     Mapear(Txt(nfa, "NFA_NFE_PIS_SITUACAOTRIB"), kItensCSTPIS, imp.PIS.CST);
-    imp.PIS.vBC = Cur(nti, "NTI_PIS_BASE");
-    imp.PIS.pPIS = Cur(nfa, "NFA_PIS");
-    imp.PIS.vPIS = Cur(nti, "NTI_PIS_VALOR");
-    if (Cur(nfa, "NFA_PISUNITARIO") != zero) {
-        imp.PIS.qBCProd = Cur(nti, "NTI_QTDE");
-        imp.PIS.vAliqProd = Cur(nfa, "NFA_PISUNITARIO");
-    }
-    imp.PISST.vBC = Cur(nti, "NTI_PISST_BASE");
-    imp.PISST.pPIS = Cur(nfa, "NFA_PISSUB");
-    imp.PISST.vPIS = Cur(nti, "NTI_PISST_VALOR");
-    if (Cur(nfa, "NFA_PISUNITARIOST") != zero) {
-        imp.PISST.qBCProd = Cur(nti, "NTI_QTDE");
-        imp.PISST.vAliqProd = Cur(nfa, "NFA_PISUNITARIOST");
-    }
+    itensContribuicao(dm, imp.PIS, &TPIS::pPIS, &TPIS::vPIS, "NTI_PIS_BASE", "NFA_PIS", "NTI_PIS_VALOR",
+                      "NFA_PISUNITARIO");
+    itensContribuicao(dm, imp.PISST, &TPISST::pPIS, &TPISST::vPIS, "NTI_PISST_BASE", "NFA_PISSUB",
+                      "NTI_PISST_VALOR", "NFA_PISUNITARIOST");
     Mapear(Txt(nfa, "NFA_INDSOMAPISST"), kItensIndSomaPISST, imp.PISST.indSomaPISST);
 
     Mapear(Txt(nfa, "NFA_NFE_COFINS_SITUACAOTRIB"), kItensCSTCOFINS, imp.COFINS.CST);
-    imp.COFINS.vBC = Cur(nti, "NTI_COFINS_BASE");
-    imp.COFINS.pCOFINS = Cur(nfa, "NFA_COFINS");
-    imp.COFINS.vCOFINS = Cur(nti, "NTI_COFINS_VALOR");
-    if (Cur(nfa, "NFA_COFINSUNITARIO") != zero) {
-        imp.COFINS.qBCProd = Cur(nti, "NTI_QTDE");
-        imp.COFINS.vAliqProd = Cur(nfa, "NFA_COFINSUNITARIO");
-    }
-    imp.COFINSST.vBC = Cur(nti, "NTI_COFINSST_BASE");
-    imp.COFINSST.pCOFINS = Cur(nfa, "NFA_COFINSSUB");
-    imp.COFINSST.vCOFINS = Cur(nti, "NTI_COFINSST_VALOR");
-    if (Cur(nfa, "NFA_COFINSUNITARIOST") != zero) {
-        imp.COFINSST.qBCProd = Cur(nti, "NTI_QTDE");
-        imp.COFINSST.vAliqProd = Cur(nfa, "NFA_COFINSUNITARIOST");
-    }
+    itensContribuicao(dm, imp.COFINS, &TCOFINS::pCOFINS, &TCOFINS::vCOFINS, "NTI_COFINS_BASE", "NFA_COFINS",
+                      "NTI_COFINS_VALOR", "NFA_COFINSUNITARIO");
+    itensContribuicao(dm, imp.COFINSST, &TCOFINSST::pCOFINS, &TCOFINSST::vCOFINS, "NTI_COFINSST_BASE",
+                      "NFA_COFINSSUB", "NTI_COFINSST_VALOR", "NFA_COFINSUNITARIOST");
     Mapear(Txt(nfa, "NFA_INDSOMACOFINSST"), kItensIndSomaCOFINSST, imp.COFINSST.indSomaCOFINSST);
 }
 
@@ -393,7 +388,9 @@ void itensISSQN(TDM &dm, TISSQN &i)
     // The municipality of the taxable event may be missing: it stays 0.
     if (servico)
         i.cMunFG = rtl::StrToIntDef(
-            GetMunicipioIBGE(Txt(nti, "NTI_ISS_MUNFATOGERADOR"), Txt(nti, "NTI_ISS_MUNFATOGERADORUF")).trimmed(), 0);
+            GetMunicipioIBGE(Txt(nti, "NTI_ISS_MUNFATOGERADOR"), Txt(nti, "NTI_ISS_MUNFATOGERADORUF"))
+                .trimmed(),
+            0);
     const QString servicoLista = Txt(nfa, "NFA_NFE_ISS_CODIGOSERV");
     if (!servicoLista.trimmed().isEmpty())
         i.cListServ = servicoLista;

@@ -39,8 +39,8 @@ using preenchernota::TNotaEmPreenchimento;
 using preenchernota::Txt;
 
 // NTF_INFPRES of an NF-e; any other value is "1".
-constexpr TCodigo<int, TdfeIndPres> kPreencherIndPres[] = {
-    {1, ipres1}, {2, ipres2}, {3, ipres3}, {4, ipres4}, {5, ipres5}, {9, ipres9}};
+constexpr TCodigo<int, TdfeIndPres> kPreencherIndPres[] = {{1, ipres1}, {2, ipres2}, {3, ipres3},
+                                                           {4, ipres4}, {5, ipres5}, {9, ipres9}};
 
 // NTF_INDINTERMED; another text leaves the tag out.
 constexpr TCodigo<QStringView, TdfeIndIntermed> kPreencherIndIntermed[] = {
@@ -130,8 +130,9 @@ void preencherReferencias(TNotaEmPreenchimento &n)
         TNFrefCollectionItem &r = *refs.New();
         const QString tipo = Txt(nre, "NRE_TIPO");
         const auto ufReferenciada = [&nre] {
-            return preencherCodigoUF(Txt(nre, "NRE_CUF"), QStringLiteral("A uf informada na nota fiscal referenciada Nº ") +
-                                                             Txt(nre, "NRE_NNF") + QStringLiteral(" é inválida!"));
+            return preencherCodigoUF(Txt(nre, "NRE_CUF"),
+                                     QStringLiteral("A uf informada na nota fiscal referenciada Nº ") +
+                                         Txt(nre, "NRE_NNF") + QStringLiteral(" é inválida!"));
         };
         if (tipo == QLatin1String("NFE")) {
             r.refNFe = Txt(nre, "NRE_REFNFE");
@@ -166,7 +167,8 @@ void preencherIde(TNotaEmPreenchimento &n)
     TIde &ide = n.Doc.Ide;
     TConfiguracoesNFe &conf = n.Componente.Configuracoes();
 
-    ide.mod = preencherInteiro(Txt(ntf, "NTF_MODELO"), QStringLiteral("O modelo informado na nota fiscal é inválido!"));
+    ide.mod = preencherInteiro(Txt(ntf, "NTF_MODELO"),
+                               QStringLiteral("O modelo informado na nota fiscal é inválido!"));
     ide.serie = preencherInteiro(Txt(ntf, "NTF_SERIE"),
                                  QStringLiteral("O número de série informado na nota fiscal é inválido!"));
     if (conf.Geral().VersaoDF() == ve400)
@@ -193,7 +195,8 @@ void preencherIde(TNotaEmPreenchimento &n)
     n.Doc.infIntermed.CNPJ = Txt(ntf, "NTF_INFINTERMED_CNPJ");
     n.Doc.infIntermed.idCadIntTran = Txt(ntf, "NTF_INFINTERMED_IDCADINTTRAN");
 
-    ide.cUF = preencherCodigoUF(Txt(dm.REG, "REG_UF"), QStringLiteral("A uf informada no registro do sistema é inválida!"));
+    ide.cUF = preencherCodigoUF(Txt(dm.REG, "REG_UF"),
+                                QStringLiteral("A uf informada no registro do sistema é inválida!"));
     ide.natOp = Txt(ntf, "NTF_NATUREZA");
     preencherReferencias(n);
 
@@ -202,9 +205,9 @@ void preencherIde(TNotaEmPreenchimento &n)
     const QString cidadeICMS = Txt(dm.REG, "REG_ICMSCIDADE");
     const QString ufICMS = Txt(dm.REG, "REG_ICMSUF");
     if (!cidadeICMS.trimmed().isEmpty() && !ufICMS.trimmed().isEmpty())
-        ide.cMunFG = GetCodIBGE(
-            cidadeICMS, ufICMS,
-            QStringLiteral("A cidade/uf informada no munícipio de fato gerador do ICMS no registro do sistema é inválida!"));
+        ide.cMunFG = GetCodIBGE(cidadeICMS, ufICMS,
+                                QStringLiteral("A cidade/uf informada no munícipio de fato gerador do ICMS "
+                                               "no registro do sistema é inválida!"));
     else
         ide.cMunFG = GetCodIBGE(Txt(dm.REG, "REG_CIDADE"), Txt(dm.REG, "REG_UF"),
                                 QStringLiteral("A cidade/uf informada no registro do sistema é inválida!"));
@@ -255,7 +258,8 @@ void preencherDestinatario(TNotaEmPreenchimento &n)
     const QString uf = Txt(con, "CON_UF");
     e.xMun = cidade;
     if (!cidade.trimmed().isEmpty() && !uf.trimmed().isEmpty())
-        e.cMun = GetCodIBGE(cidade, uf, QStringLiteral("A cidade/uf informada no cadastro do cliente é inválida!"));
+        e.cMun = GetCodIBGE(cidade, uf,
+                            QStringLiteral("A cidade/uf informada no cadastro do cliente é inválida!"));
     e.UF = uf;
     e.CEP = NumeroDeDigitos(Txt(con, "CON_CEP"));
     const int pais = Int(con, "CON_PAIS");
@@ -273,7 +277,8 @@ void preencherDestinatario(TNotaEmPreenchimento &n)
     d.email = Txt(con, "CON_MAIL");
     d.IM = Txt(con, "CON_IM");
 
-    for (const QString &linha : Txt(ntf, "NTF_CPFAUT").split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
+    for (const QString &linha :
+         Txt(ntf, "NTF_CPFAUT").split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
         if (!linha.trimmed().isEmpty())
             n.Doc.autXML.New()->CNPJCPF = linha.trimmed();
     }
@@ -339,8 +344,8 @@ QDateTime DataHora(vxdb::DataSet &ds, const char *campoData, const char *campoHo
     if (Nulo(ds, campoData))
         return {};
     const QDate data = ds.FieldByName(QLatin1String(campoData)).AsDate();
-    const QTime hora = campoHora && !Nulo(ds, campoHora) ? ds.FieldByName(QLatin1String(campoHora)).AsTime()
-                                                         : QTime(0, 0);
+    const QTime hora =
+        campoHora && !Nulo(ds, campoHora) ? ds.FieldByName(QLatin1String(campoHora)).AsTime() : QTime(0, 0);
     return QDateTime(data, hora);
 }
 
@@ -374,7 +379,7 @@ bool NFeRADU_PreencherNota()
         NFeRADU_VerificaContingencia();
     if (Nulo(ntf, "NTF_NUMERO")) {
         const QString gerador = modelo == QLatin1String("65") ? QStringLiteral("GEN_NOTASFISCAIS_NUMEROC")
-                                                               : QStringLiteral("GEN_NOTASFISCAIS_NUMERO");
+                                                              : QStringLiteral("GEN_NOTASFISCAIS_NUMERO");
         preencherGravarNota(dm, [&gerador](vxdb::DataSet &nota) {
             nota.FieldByName(QStringLiteral("NTF_NUMERO")).setAsInteger(VXDBManager()->GenID(gerador, 1));
         });
@@ -386,7 +391,8 @@ bool NFeRADU_PreencherNota()
     TRADuNFe &nfe = NFeRADU_Componente();
     nfe.NotasFiscais().Clear();
     NFeRADU_SetConfig(modelo, Txt(ntf, "NTF_VERSAO"), Txt(ntf, "NTF_PROTOCOLO"), true,
-                      Int(ntf, "NTF_FORMAEMISSAO"), ntf.FieldByName(QStringLiteral("NTF_DATAEMITE")).AsDate());
+                      Int(ntf, "NTF_FORMAEMISSAO"),
+                      ntf.FieldByName(QStringLiteral("NTF_DATAEMITE")).AsDate());
     TNotaEmPreenchimento n{dm, nfe, nfe.NotasFiscais().Add().NFe()};
     try {
         // The customer first: the identification reads its final-consumer

@@ -52,7 +52,9 @@ QString u(const char *s)
 // "UPDATE <table> SET <set> WHERE <key> = <code>".
 QString linha(const char *tabela, const char *chave, int codigo, const QString &set)
 {
-    return u("UPDATE %1 SET %2 WHERE %3 = %4").arg(QLatin1String(tabela), set, QLatin1String(chave)).arg(codigo);
+    return u("UPDATE %1 SET %2 WHERE %3 = %4")
+        .arg(QLatin1String(tabela), set, QLatin1String(chave))
+        .arg(codigo);
 }
 
 QString notaN(int codigo, const QString &set)
@@ -90,14 +92,17 @@ class PreencherNotaTest : public validacaotest::ValidacaoTest
         fabrica = std::make_unique<certteste::Fabrica>(pasta.filePath(u("ac")));
         a1 = fabrica->emitir(u("a1"), certteste::pedidoA1());
         gravarCert(u("CERT1"), a1.arquivoPFX);
-        gravarCert(u("CERT2"), Encripta(QString::fromLatin1(a1.senha), ChaveConfig(TChaveConfig::Certificado)));
+        gravarCert(u("CERT2"),
+                   Encripta(QString::fromLatin1(a1.senha), ChaveConfig(TChaveConfig::Certificado)));
         gravarCert(u("CERT_CRIPTO"), 0);
         gravarCert(u("CERT_ASSINA"), 0);
         SaveConfig(u("NFE"), u("AMBIENTE"), 1);
         // The software house the states that ask for it name as technically responsible.
-        for (const auto &[chave, valor] : {std::pair{"NOME", "SUPORTE TESTE"}, std::pair{"MAIL", "suporte@teste.com.br"},
-                                           std::pair{"FONE", "4133334444"}})
-            SaveConfigFile(GetDirConfig(u("REVF.INI")), u("SOFTHOUSE"), QLatin1String(chave), QLatin1String(valor));
+        for (const auto &[chave, valor] :
+             {std::pair{"NOME", "SUPORTE TESTE"}, std::pair{"MAIL", "suporte@teste.com.br"},
+              std::pair{"FONE", "4133334444"}})
+            SaveConfigFile(GetDirConfig(u("REVF.INI")), u("SOFTHOUSE"), QLatin1String(chave),
+                           QLatin1String(valor));
         RevendaRefresh();
 
         // The countries the screens list (the start-up fills the customer's
@@ -146,7 +151,8 @@ class PreencherNotaTest : public validacaotest::ValidacaoTest
         NotaFiscal &n = nfe().NotasFiscais().Items(0);
         n.Assinar();
         const QString assinado = n.XMLAssinado();
-        EXPECT_EQ(esquemateste::errosDeEsquema(assinado, u("schemas/nfe/nfe_v4.00.xsd")).toStdString(), std::string())
+        EXPECT_EQ(esquemateste::errosDeEsquema(assinado, u("schemas/nfe/nfe_v4.00.xsd")).toStdString(),
+                  std::string())
             << nome.toStdString();
         const QString arquivo = pasta.filePath(nome + u(".xml"));
         QFile f(arquivo);
@@ -201,7 +207,10 @@ TEST_F(PreencherNotaTest, FixtureInvoicesBecomeSignedValidDocuments)
 {
     const int numeroNFCe = gerador("GEN_NOTASFISCAIS_NUMEROC") + 1;
     const TNotaFixa casos[] = {
-        {"interna_contribuinte", 901, {}, [](TNFe &n, const QString &x) {
+        {"interna_contribuinte",
+         901,
+         {},
+         [](TNFe &n, const QString &x) {
              EXPECT_EQ(n.Ide.mod, 55);
              EXPECT_EQ(n.Ide.nNF, 123);
              EXPECT_EQ(n.Ide.cNF, 12345678);
@@ -224,7 +233,10 @@ TEST_F(PreencherNotaTest, FixtureInvoicesBecomeSignedValidDocuments)
              EXPECT_EQ(n.InfAdic.infAdFisco, u("DOCUMENTO EMITIDO POR ME"));
              EXPECT_EQ(n.InfAdic.infCpl, u("OBRIGADO PELA PREFERENCIA"));
          }},
-        {"interestadual_consumidor", 902, {}, [](TNFe &n, const QString &x) {
+        {"interestadual_consumidor",
+         902,
+         {},
+         [](TNFe &n, const QString &x) {
              EXPECT_EQ(n.Ide.idDest, idd2);
              EXPECT_EQ(n.Ide.indFinal, ifin1);
              EXPECT_EQ(n.Ide.indPres, ipres2);
@@ -238,7 +250,10 @@ TEST_F(PreencherNotaTest, FixtureInvoicesBecomeSignedValidDocuments)
              EXPECT_TRUE(x.contains(u("<ICMSUFDest>")));
              EXPECT_TRUE(x.contains(u("<vICMSUFDest>12.00</vICMSUFDest>")));
          }},
-        {"exportacao", 903, {}, [](TNFe &n, const QString &x) {
+        {"exportacao",
+         903,
+         {},
+         [](TNFe &n, const QString &x) {
              EXPECT_EQ(n.Ide.idDest, idd3);
              EXPECT_EQ(n.Dest.indIEDest, iie9);
              EXPECT_EQ(n.Dest.IE, QString());
@@ -258,7 +273,10 @@ TEST_F(PreencherNotaTest, FixtureInvoicesBecomeSignedValidDocuments)
              EXPECT_EQ(n.pag.Items(0)->tPag, tpag15);
              EXPECT_EQ(n.pag.Items(0)->indPag, ipg1);
          }},
-        {"devolucao", 904, {}, [](TNFe &n, const QString &) {
+        {"devolucao",
+         904,
+         {},
+         [](TNFe &n, const QString &) {
              EXPECT_EQ(n.Ide.finNFe, fnDevolucao);
              EXPECT_EQ(n.Ide.indPres, ipres0);
              ASSERT_EQ(n.Ide.NFref.Count(), 5);
@@ -284,7 +302,10 @@ TEST_F(PreencherNotaTest, FixtureInvoicesBecomeSignedValidDocuments)
              EXPECT_EQ(n.pag.Items(0)->tPag, tpag90);
              EXPECT_EQ(n.pag.Items(0)->indPag, ipgVazio);
          }},
-        {"combustivel", 905, {}, [](TNFe &n, const QString &x) {
+        {"combustivel",
+         905,
+         {},
+         [](TNFe &n, const QString &x) {
              const TComb &c = n.Det.Items(0)->Prod.Comb;
              EXPECT_EQ(c.cProdANP, 320102001);
              EXPECT_EQ(c.descANP, u("GASOLINA C COMUM"));
@@ -305,7 +326,10 @@ TEST_F(PreencherNotaTest, FixtureInvoicesBecomeSignedValidDocuments)
              EXPECT_TRUE(x.contains(u("<comb><cProdANP>320102001</cProdANP>")));
              EXPECT_TRUE(x.contains(u("<CIDE>")));
          }},
-        {"servico", 906, {}, [](TNFe &n, const QString &x) {
+        {"servico",
+         906,
+         {},
+         [](TNFe &n, const QString &x) {
              const TDetCollectionItem &i = *n.Det.Items(0);
              EXPECT_EQ(i.Prod.NCM, u("00"));
              EXPECT_EQ(d(i.Prod.vProd), 200.0);
@@ -320,7 +344,10 @@ TEST_F(PreencherNotaTest, FixtureInvoicesBecomeSignedValidDocuments)
              EXPECT_TRUE(x.contains(u("<ISSQN>")));
              EXPECT_TRUE(x.contains(u("<ISSQNtot>")));
          }},
-        {"simples", 907, {reg(u("REG_REGIME = '1'"))}, [](TNFe &n, const QString &x) {
+        {"simples",
+         907,
+         {reg(u("REG_REGIME = '1'"))},
+         [](TNFe &n, const QString &x) {
              EXPECT_EQ(n.Emit.CRT, crt1);
              EXPECT_EQ(n.Det.Items(0)->Imposto.ICMS.CSOSN, csosn101);
              EXPECT_EQ(n.Det.Items(0)->Imposto.ICMS.CST, cstVazio);
@@ -341,7 +368,10 @@ TEST_F(PreencherNotaTest, FixtureInvoicesBecomeSignedValidDocuments)
              EXPECT_EQ(d(n.Cobr.Dup.Items(2)->vDup), 103.74);
              EXPECT_EQ(n.Cobr.Fat.nFat, u("129"));
          }},
-        {"nfce", 908, {}, [numeroNFCe](TNFe &n, const QString &) {
+        {"nfce",
+         908,
+         {},
+         [numeroNFCe](TNFe &n, const QString &) {
              EXPECT_EQ(n.Ide.mod, 65);
              EXPECT_EQ(n.Ide.nNF, numeroNFCe);
              EXPECT_EQ(n.Ide.tpImp, tiNFCe);
@@ -383,7 +413,8 @@ TEST_F(PreencherNotaTest, FixtureInvoicesBecomeSignedValidDocuments)
     }
     // The NFC-e took its number from its own generator and kept it.
     EXPECT_EQ(gerador("GEN_NOTASFISCAIS_NUMEROC"), numeroNFCe);
-    EXPECT_EQ(value(u("SELECT NTF_NUMERO FROM NOTASFISCAIS WHERE NTF_CODIGO = 908")), QString::number(numeroNFCe));
+    EXPECT_EQ(value(u("SELECT NTF_NUMERO FROM NOTASFISCAIS WHERE NTF_CODIGO = 908")),
+              QString::number(numeroNFCe));
     EXPECT_TRUE(dialogos.isEmpty()) << dialogos.join(u("|")).toStdString();
 }
 
@@ -417,12 +448,20 @@ class PreencherCamposTest : public PreencherNotaTest
 TEST_F(PreencherCamposTest, IdentificationReferencesAndParties)
 {
     rodar({
-        {"indPres 0 numa devolução, seja qual for a presença", 904, {notaN(904, u("NTF_INFPRES = 5"))},
+        {"indPres 0 numa devolução, seja qual for a presença",
+         904,
+         {notaN(904, u("NTF_INFPRES = 5"))},
          [](TNFe &n) { EXPECT_EQ(n.Ide.indPres, ipres0); }},
-        {"indPres 9 levado como está", 901, {nota(u("NTF_INFPRES = 9"))},
+        {"indPres 9 levado como está",
+         901,
+         {nota(u("NTF_INFPRES = 9"))},
          [](TNFe &n) { EXPECT_EQ(n.Ide.indPres, ipres9); }},
-        {"indPres 7 vira 1", 901, {nota(u("NTF_INFPRES = 7"))}, [](TNFe &n) { EXPECT_EQ(n.Ide.indPres, ipres1); }},
-        {"NFC-e: consumidor final e não contribuinte, seja qual for o cliente", 908,
+        {"indPres 7 vira 1",
+         901,
+         {nota(u("NTF_INFPRES = 7"))},
+         [](TNFe &n) { EXPECT_EQ(n.Ide.indPres, ipres1); }},
+        {"NFC-e: consumidor final e não contribuinte, seja qual for o cliente",
+         908,
          {notaN(908, u("NTF_NUMERO = 5, CON_CODIGO = 901, NTF_INFPRES = 4"))},
          [](TNFe &n) {
              EXPECT_EQ(n.Ide.indFinal, ifin1);
@@ -430,7 +469,8 @@ TEST_F(PreencherCamposTest, IdentificationReferencesAndParties)
              EXPECT_EQ(n.Dest.IE, QString());
              EXPECT_EQ(n.Ide.indPres, ipres4);
          }},
-        {"NFC-e sem partilha, mesmo interestadual a consumidor final", 908,
+        {"NFC-e sem partilha, mesmo interestadual a consumidor final",
+         908,
          {notaN(908, u("NTF_NUMERO = 5, CON_CODIGO = 902, NTF_IDDEST = 2, NTF_VICMSUFDEST = 3")),
           itemN(908, u("NTI_VBCUFDEST = 100, NTI_VICMSUFDEST = 3"))},
          [](TNFe &n) {
@@ -438,27 +478,35 @@ TEST_F(PreencherCamposTest, IdentificationReferencesAndParties)
              EXPECT_EQ(n.Det.Items(0)->Imposto.ICMSUFDest.vBCUFDest, rtl::Currency());
              EXPECT_EQ(n.Total.ICMSTot.vICMSUFDest, rtl::Currency());
          }},
-        {"cliente com país 0: Brasil", 901, {cli(u("CON_PAIS = 0"))},
+        {"cliente com país 0: Brasil",
+         901,
+         {cli(u("CON_PAIS = 0"))},
          [](TNFe &n) {
              EXPECT_EQ(n.Dest.enderDest.cPais, 1058);
              EXPECT_EQ(n.Dest.enderDest.xPais, u("Brasil"));
          }},
-        {"documento e estrangeiro da própria nota", 901,
-         {nota(u("NTF_CPF = '39053344705', NTF_IDESTRANGEIRO = '  X1  '")), cli(u("CON_CONTRIBUINTEICMS = 2"))},
+        {"documento e estrangeiro da própria nota",
+         901,
+         {nota(u("NTF_CPF = '39053344705', NTF_IDESTRANGEIRO = '  X1  '")),
+          cli(u("CON_CONTRIBUINTEICMS = 2"))},
          [](TNFe &n) {
              EXPECT_EQ(n.Dest.CNPJCPF, u("39053344705"));
              EXPECT_EQ(n.Dest.idEstrangeiro, u("X1"));
              EXPECT_EQ(n.Dest.indIEDest, iie2);
          }},
-        {"intermediador e texto fora da lista", 901,
+        {"intermediador e texto fora da lista",
+         901,
          {nota(u("NTF_INDINTERMED = 'iiOperacaoComIntermediador', NTF_INFINTERMED_CNPJ = '11444777000161'"))},
          [](TNFe &n) {
              EXPECT_EQ(n.Ide.indIntermed, iiComIntermediador);
              EXPECT_EQ(n.infIntermed.CNPJ, u("11444777000161"));
          }},
-        {"intermediador desconhecido fica vazio", 901, {nota(u("NTF_INDINTERMED = 'outro'"))},
+        {"intermediador desconhecido fica vazio",
+         901,
+         {nota(u("NTF_INDINTERMED = 'outro'"))},
          [](TNFe &n) { EXPECT_EQ(n.Ide.indIntermed, iiSemInformacao); }},
-        {"entrada, finalidade e emissão fora da lista", 901,
+        {"entrada, finalidade e emissão fora da lista",
+         901,
          {nota(u("NTF_SAIDA = 'E', NTF_FINALIDADE = 7, NTF_FORMAEMISSAO = 0"))},
          [](TNFe &n) {
              EXPECT_EQ(n.Ide.tpNF, tnEntrada);
@@ -466,11 +514,14 @@ TEST_F(PreencherCamposTest, IdentificationReferencesAndParties)
              EXPECT_EQ(n.Ide.tpEmis, teNormal);
              EXPECT_EQ(n.Ide.indPres, ipres0); // not a normal note
          }},
-        {"município do fato gerador do ICMS", 901,
+        {"município do fato gerador do ICMS",
+         901,
          {reg(u("REG_ICMSCIDADE = 'LONDRINA', REG_ICMSUF = 'PR'"))},
          [](TNFe &n) { EXPECT_EQ(n.Ide.cMunFG, 4113700); }},
-        {"local de entrega sem cidade e retirada completa", 901,
-         {nota(u("NTF_ENTREGA_XLGR = 'RUA A', NTF_ENTREGA_CPFCNPJ = '529.982.247-25', NTF_ENTREGA_FONE = '(41) 3333-1111', "
+        {"local de entrega sem cidade e retirada completa",
+         901,
+         {nota(u("NTF_ENTREGA_XLGR = 'RUA A', NTF_ENTREGA_CPFCNPJ = '529.982.247-25', NTF_ENTREGA_FONE = "
+                 "'(41) 3333-1111', "
                  "NTF_ENTREGA_IE = 'ISENTO', NTF_RETIRADA_XLGR = 'RUA B', NTF_RETIRADA_XMUN = 'LONDRINA', "
                  "NTF_RETIRADA_UF = 'PR', NTF_RETIRADA_CEP = '86010-000'"))},
          [](TNFe &n) {
@@ -483,18 +534,23 @@ TEST_F(PreencherCamposTest, IdentificationReferencesAndParties)
              EXPECT_EQ(n.Retirada.cMun, 4113700);
              EXPECT_EQ(n.Retirada.CEP, 86010000);
          }},
-        {"autorizados a baixar o XML, um por linha", 901,
-         {nota(u("NTF_CPFAUT = '11444777000161' || ASCII_CHAR(13) || ASCII_CHAR(10) || '   ' || ASCII_CHAR(13) || "
+        {"autorizados a baixar o XML, um por linha",
+         901,
+         {nota(u("NTF_CPFAUT = '11444777000161' || ASCII_CHAR(13) || ASCII_CHAR(10) || '   ' || "
+                 "ASCII_CHAR(13) || "
                  "ASCII_CHAR(10) || ' 52998224725 '"))},
          [](TNFe &n) {
              ASSERT_EQ(n.autXML.Count(), 2);
              EXPECT_EQ(n.autXML.Items(0)->CNPJCPF, u("11444777000161"));
              EXPECT_EQ(n.autXML.Items(1)->CNPJCPF, u("52998224725"));
          }},
-        {"referência de cupom e tipo desconhecido", 904,
-         {u("INSERT INTO NOTASREF (NRE_CODIGO, NTF_CODIGO, NRE_TIPO, NRE_NECF, NRE_NCOO) VALUES (9045, 904, 'ECF', "
+        {"referência de cupom e tipo desconhecido",
+         904,
+         {u("INSERT INTO NOTASREF (NRE_CODIGO, NTF_CODIGO, NRE_TIPO, NRE_NECF, NRE_NCOO) VALUES (9045, 904, "
+            "'ECF', "
             "'001', '000123')"),
-          u("INSERT INTO NOTASREF (NRE_CODIGO, NTF_CODIGO, NRE_TIPO, NRE_REFNFE) VALUES (9046, 904, 'XYZ', '1')")},
+          u("INSERT INTO NOTASREF (NRE_CODIGO, NTF_CODIGO, NRE_TIPO, NRE_REFNFE) VALUES (9046, 904, 'XYZ', "
+            "'1')")},
          [](TNFe &n) {
              ASSERT_EQ(n.Ide.NFref.Count(), 7);
              EXPECT_EQ(n.Ide.NFref.Items(5)->RefECF.nCOO, u("000123"));
@@ -506,20 +562,25 @@ TEST_F(PreencherCamposTest, IdentificationReferencesAndParties)
 
 TEST_F(PreencherCamposTest, ItemsAndTheirTaxes)
 {
-    const QString semGtin = u("UPDATE PRODUTOSCOD SET PRC_GTIN = '  ', PRC_GTINTRIB = NULL WHERE PRO_CODIGO = 901");
+    const QString semGtin =
+        u("UPDATE PRODUTOSCOD SET PRC_GTIN = '  ', PRC_GTINTRIB = NULL WHERE PRO_CODIGO = 901");
     rodar({
-        {"sem GTIN", 901, {semGtin},
+        {"sem GTIN",
+         901,
+         {semGtin},
          [](TNFe &n) {
              EXPECT_EQ(n.Det.Items(0)->Prod.cEAN, u("SEM GTIN"));
              EXPECT_EQ(n.Det.Items(0)->Prod.cEANTrib, u("SEM GTIN"));
          }},
-        {"só o GTIN comercial serve aos dois", 901,
+        {"só o GTIN comercial serve aos dois",
+         901,
          {u("UPDATE PRODUTOSCOD SET PRC_GTIN = 'abc123', PRC_GTINTRIB = '' WHERE PRO_CODIGO = 901")},
          [](TNFe &n) {
              EXPECT_EQ(n.Det.Items(0)->Prod.cEAN, u("ABC123"));
              EXPECT_EQ(n.Det.Items(0)->Prod.cEANTrib, u("ABC123"));
          }},
-        {"conversão 12", 901,
+        {"conversão 12",
+         901,
          {item(u("NTI_QTDE = 2, NTI_VALOR = 60")),
           u("UPDATE PRODUTOSCOD SET PRC_CONVERTEQTRIB = 12, PRC_UNTRIB = 'DZ' WHERE PRO_CODIGO = 901")},
          [](TNFe &n) {
@@ -530,28 +591,32 @@ TEST_F(PreencherCamposTest, ItemsAndTheirTaxes)
              EXPECT_EQ(p.vUnTrib, 5.0);
              EXPECT_EQ(p.uTrib, u("DZ"));
          }},
-        {"fator 1 não converte; unidades completadas", 901,
-         {item(u("NTI_QTDE = 2, NTI_VALOR = 60")),
-          u("UPDATE PRODUTOSCOD SET PRC_CONVERTEQTRIB = 1, PRC_UN = NULL, PRC_UNTRIB = 'CX' WHERE PRO_CODIGO = 901")},
+        {"fator 1 não converte; unidades completadas",
+         901,
+         {item(u("NTI_QTDE = 2, NTI_VALOR = 60")), u("UPDATE PRODUTOSCOD SET PRC_CONVERTEQTRIB = 1, PRC_UN = "
+                                                     "NULL, PRC_UNTRIB = 'CX' WHERE PRO_CODIGO = 901")},
          [](TNFe &n) {
              const TProd &p = n.Det.Items(0)->Prod;
              EXPECT_EQ(d(p.qTrib), 2.0);
              EXPECT_EQ(p.vUnTrib, 60.0);
              EXPECT_EQ(p.uCom, u("CX"));
          }},
-        {"unidades vazias tomam a do produto", 901,
+        {"unidades vazias tomam a do produto",
+         901,
          {u("UPDATE PRODUTOSCOD SET PRC_UN = '', PRC_UNTRIB = NULL WHERE PRO_CODIGO = 901")},
          [](TNFe &n) {
              EXPECT_EQ(n.Det.Items(0)->Prod.uCom, u("UN"));
              EXPECT_EQ(n.Det.Items(0)->Prod.uTrib, u("UN"));
          }},
-        {"xProd de 120 caracteres", 901,
+        {"xProd de 120 caracteres",
+         901,
          {u("UPDATE PRODUTOS SET PRO_NOME = '%1' WHERE PRO_CODIGO = 901").arg(QString(100, u'N')),
           item(u("NTI_OBS = '%1'").arg(QString(50, u'O')))},
          [](TNFe &n) {
              EXPECT_EQ(n.Det.Items(0)->Prod.xProd, QString(100, u'N') + u(" ") + QString(19, u'O'));
          }},
-        {"CSOSN 102 sem CEST", 901,
+        {"CSOSN 102 sem CEST",
+         901,
          {reg(u("REG_REGIME = '1'")), nfaN(910, u("NFA_NFE_ICMS_SITUACAOTRIB = '102'")),
           u("UPDATE PRODUTOS SET PRO_NFE_CEST = '2104700' WHERE PRO_CODIGO = 901")},
          [](TNFe &n) {
@@ -559,14 +624,17 @@ TEST_F(PreencherCamposTest, ItemsAndTheirTaxes)
              EXPECT_EQ(n.Det.Items(0)->Imposto.ICMS.CSOSN, csosn102);
              EXPECT_EQ(n.Det.Items(0)->Imposto.ICMS.CST, cstVazio);
          }},
-        {"CSOSN 500 com o CEST do produto", 901,
+        {"CSOSN 500 com o CEST do produto",
+         901,
          {nfaN(910, u("NFA_NFE_ICMS_SITUACAOTRIB = '500'")),
           u("UPDATE PRODUTOS SET PRO_NFE_CEST = '2104700' WHERE PRO_CODIGO = 901")},
          [](TNFe &n) { EXPECT_EQ(n.Det.Items(0)->Prod.CEST, u("2104700")); }},
-        {"atributos de cada produto", 907,
+        {"atributos de cada produto",
+         907,
          {u("UPDATE PRODUTOS SET PRO_NFE_CEST = '2104700', PRO_NFE_INDESCALA = 1, PRO_NFE_CNPJFAB = "
             "'11.444.777/0001-61', PRO_NFE_CBENEF = 'PR800001' WHERE PRO_CODIGO = 901"),
-          u("UPDATE PRODUTOS SET PRO_NFE_CEST = '0600500', PRO_NFE_INDESCALA = 2, PRO_NFE_CBENEF = 'SP000002' "
+          u("UPDATE PRODUTOS SET PRO_NFE_CEST = '0600500', PRO_NFE_INDESCALA = 2, PRO_NFE_CBENEF = "
+            "'SP000002' "
             "WHERE PRO_CODIGO = 905"),
           itemN(9071, u("PRO_CODIGO = 905, PRC_UUID = '00000000-0000-0000-0000-000000000905'")),
           nfaN(971, u("NFA_NFE_ICMS_SITUACAOTRIB = '500'"))},
@@ -582,35 +650,44 @@ TEST_F(PreencherCamposTest, ItemsAndTheirTaxes)
              EXPECT_EQ(b.CNPJFab, u("11444777000161"));
              EXPECT_EQ(b.cBenef, u("PR800001"));
          }},
-        {"sem partilha para contribuinte", 902,
+        {"sem partilha para contribuinte",
+         902,
          {u("UPDATE CONTATOS SET CON_CONTRIBUINTEICMS = 1, CON_RG = '110042490114' WHERE CON_CODIGO = 902")},
          [](TNFe &n) {
              EXPECT_EQ(n.Det.Items(0)->Imposto.ICMSUFDest.vBCUFDest, rtl::Currency());
              EXPECT_EQ(n.Total.ICMSTot.vICMSUFDest, rtl::Currency());
          }},
-        {"sem grupo de combustível", 905,
+        {"sem grupo de combustível",
+         905,
          {nfaN(905, u("NFA_COMB_CPRODANP = '  ', NFA_COMB_CIDE_VALIQPROD = 0"))},
          [](TNFe &n) {
              EXPECT_EQ(n.Det.Items(0)->Prod.Comb.cProdANP, 0);
              EXPECT_EQ(n.Det.Items(0)->Prod.Comb.origComb.Count(), 0);
          }},
-        {"CIDE sem código ANP válido", 905, {nfaN(905, u("NFA_COMB_CPRODANP = 'ABC'"))},
+        {"CIDE sem código ANP válido",
+         905,
+         {nfaN(905, u("NFA_COMB_CPRODANP = 'ABC'"))},
          [](TNFe &n) {
              EXPECT_EQ(n.Det.Items(0)->Prod.Comb.cProdANP, 0);
              EXPECT_EQ(d(n.Det.Items(0)->Prod.Comb.CIDE.vAliqProd), 0.1);
          }},
-        {"motivos de desoneração", 901,
-         {nfaN(910, u("NFA_ICMSMOTDESICMSST = 'mdiOutros', NFA_ICMSDESONMOT = '16', NFA_ICMS_MOTREDADREM = '9'"))},
+        {"motivos de desoneração",
+         901,
+         {nfaN(910,
+               u("NFA_ICMSMOTDESICMSST = 'mdiOutros', NFA_ICMSDESONMOT = '16', NFA_ICMS_MOTREDADREM = '9'"))},
          [](TNFe &n) {
              EXPECT_EQ(n.Det.Items(0)->Imposto.ICMS.motDesICMSST, mdi9);
              EXPECT_EQ(n.Det.Items(0)->Imposto.ICMS.motDesICMS, mdi16);
              EXPECT_EQ(n.Det.Items(0)->Imposto.ICMS.motRedAdRem, mrOutros);
          }},
-        {"códigos fora das listas", 901,
-         {nfaN(910, u("NFA_NFE_ICMS_SITUACAOTRIB = '99', NFA_NFE_ICMS_ORIGEM = '9', NFA_NFE_ICMS_MODALIDADE = '4', "
-                      "NFA_ICMSDESONMOT = '2', NFA_NFE_IPI_SITUACAOTRIB = '98', NFA_NFE_PIS_SITUACAOTRIB = '10', "
-                      "NFA_NFE_COFINS_SITUACAOTRIB = '57', NFA_ICMSMOTDESICMSST = 'x', NFA_INDSOMAPISST = 'x', "
-                      "NFA_NFE_ISS_EXIGIBILIDADE = '8', NFA_NFE_INDTOT = '0'"))},
+        {"códigos fora das listas",
+         901,
+         {nfaN(
+             910,
+             u("NFA_NFE_ICMS_SITUACAOTRIB = '99', NFA_NFE_ICMS_ORIGEM = '9', NFA_NFE_ICMS_MODALIDADE = '4', "
+               "NFA_ICMSDESONMOT = '2', NFA_NFE_IPI_SITUACAOTRIB = '98', NFA_NFE_PIS_SITUACAOTRIB = '10', "
+               "NFA_NFE_COFINS_SITUACAOTRIB = '57', NFA_ICMSMOTDESICMSST = 'x', NFA_INDSOMAPISST = 'x', "
+               "NFA_NFE_ISS_EXIGIBILIDADE = '8', NFA_NFE_INDTOT = '0'"))},
          [](TNFe &n) {
              const TImposto &i = n.Det.Items(0)->Imposto;
              EXPECT_EQ(i.ICMS.CST, cstVazio);
@@ -626,10 +703,12 @@ TEST_F(PreencherCamposTest, ItemsAndTheirTaxes)
              EXPECT_EQ(i.ISSQN.indISS, iiss1);
              EXPECT_EQ(n.Det.Items(0)->Prod.indTot, itot0);
          }},
-        {"PIS e COFINS por unidade e suas substituições", 901,
-         {nfaN(910, u("NFA_PISUNITARIO = 0.5, NFA_COFINSUNITARIOST = 0.25, NFA_INDSOMAPISST = 'ispPISSTCompoe', "
-                      "NFA_INDSOMACOFINSST = 'iscCOFINSSTNaoCompoe', NFA_NFE_IPI_SITUACAOTRIB = '50', "
-                      "NFA_NFE_IPI_QTDESELO = 2.5"))},
+        {"PIS e COFINS por unidade e suas substituições",
+         901,
+         {nfaN(910,
+               u("NFA_PISUNITARIO = 0.5, NFA_COFINSUNITARIOST = 0.25, NFA_INDSOMAPISST = 'ispPISSTCompoe', "
+                 "NFA_INDSOMACOFINSST = 'iscCOFINSSTNaoCompoe', NFA_NFE_IPI_SITUACAOTRIB = '50', "
+                 "NFA_NFE_IPI_QTDESELO = 2.5"))},
          [](TNFe &n) {
              const TImposto &i = n.Det.Items(0)->Imposto;
              EXPECT_EQ(d(i.PIS.qBCProd), 1.0);
@@ -641,8 +720,10 @@ TEST_F(PreencherCamposTest, ItemsAndTheirTaxes)
              EXPECT_EQ(i.IPI.CST, ipi50);
              EXPECT_EQ(i.IPI.qSelo, 2); // rounded half to even
          }},
-        {"NCM 00 numa nota de ajuste; NVE e lotes", 901,
-         {nota(u("NTF_FINALIDADE = 3")), u("UPDATE PRODUTOS SET PRO_NVE2 = 'AA0001', PRO_NVE5 = ' ' WHERE PRO_CODIGO = 901"),
+        {"NCM 00 numa nota de ajuste; NVE e lotes",
+         901,
+         {nota(u("NTF_FINALIDADE = 3")),
+          u("UPDATE PRODUTOS SET PRO_NVE2 = 'AA0001', PRO_NVE5 = ' ' WHERE PRO_CODIGO = 901"),
           u("INSERT INTO NOTASITENSRAST (NIR_UUID, NTI_CODIGO, NIR_NLOTE, NIR_QLOTE, NIR_DVAL) VALUES "
             "('00000000-0000-0000-0000-000000009011', 901, 'L1', 1.5, '2027-01-31')")},
          [](TNFe &n) {
@@ -656,7 +737,8 @@ TEST_F(PreencherCamposTest, ItemsAndTheirTaxes)
              EXPECT_FALSE(p.Rastro.Items(0)->dFab.isValid());
              EXPECT_EQ(p.Rastro.Items(0)->dVal.date(), QDate(2027, 1, 31));
          }},
-        {"quatro casas exatas e preço unitário em ponto flutuante", 901,
+        {"quatro casas exatas e preço unitário em ponto flutuante",
+         901,
          {item(u("NTI_VALOR = 33.333333, NTI_ICMS_BASE = 12.345678, NTI_TOTALPRODUTOS = 33.33335"))},
          [](TNFe &n) {
              EXPECT_EQ(n.Det.Items(0)->Prod.vUnCom, 33.333333);
@@ -670,48 +752,64 @@ TEST_F(PreencherCamposTest, TotalsPaymentsAndTransport)
 {
     const QString forma = u("UPDATE NOTASFORMAS SET %1 WHERE NFO_CODIGO = 901");
     rodar({
-        {"forma 7 vira 99; sem indicador 9", 901, {forma.arg(u("NFO_FORMA = 7, NFO_INDPAG = 9"))},
+        {"forma 7 vira 99; sem indicador 9",
+         901,
+         {forma.arg(u("NFO_FORMA = 7, NFO_INDPAG = 9"))},
          [](TNFe &n) {
              EXPECT_EQ(n.pag.Items(0)->tPag, tpag99);
              EXPECT_EQ(n.pag.Items(0)->indPag, ipgVazio);
          }},
-        {"dinheiro não leva dados de cartão", 901, {forma.arg(u("NFO_CNPJ = '11444777000161', NFO_AUT = '1'"))},
+        {"dinheiro não leva dados de cartão",
+         901,
+         {forma.arg(u("NFO_CNPJ = '11444777000161', NFO_AUT = '1'"))},
          [](TNFe &n) {
              EXPECT_EQ(n.pag.Items(0)->CNPJ, QString());
              EXPECT_EQ(n.pag.Items(0)->cAut, QString());
              EXPECT_EQ(n.pag.Items(0)->tpIntegra, tintVazio);
          }},
-        {"débito com e sem autorização", 901, {forma.arg(u("NFO_FORMA = 4, NFO_AUT = '  ', NFO_BANDEIRA = 9"))},
+        {"débito com e sem autorização",
+         901,
+         {forma.arg(u("NFO_FORMA = 4, NFO_AUT = '  ', NFO_BANDEIRA = 9"))},
          [](TNFe &n) {
              EXPECT_EQ(n.pag.Items(0)->tpIntegra, tint2);
              EXPECT_EQ(n.pag.Items(0)->tBand, tband09);
          }},
-        {"tributos aproximados desligados", 901, {nota(u("NTF_CACULATRIBUTOSAPROX = 1"))},
+        {"tributos aproximados desligados",
+         901,
+         {nota(u("NTF_CACULATRIBUTOSAPROX = 1"))},
          [this](TNFe &n) {
              EXPECT_EQ(n.Det.Items(0)->Imposto.vTotTrib, rtl::Currency());
              EXPECT_EQ(n.Total.ICMSTot.vTotTrib, rtl::Currency());
              EXPECT_FALSE(xml().contains(u("vTotTrib")));
          }},
-        {"frete fora da lista e volume vazio", 901, {nota(u("NTF_VOLFRETECONTA = '7'"))},
+        {"frete fora da lista e volume vazio",
+         901,
+         {nota(u("NTF_VOLFRETECONTA = '7'"))},
          [](TNFe &n) {
              EXPECT_EQ(n.Transp.modFrete, mfContaEmitente);
              ASSERT_EQ(n.Transp.Vol.Count(), 1);
              EXPECT_EQ(n.Transp.Vol.Items(0)->qVol, 0);
              EXPECT_EQ(n.Transp.Vol.Items(0)->pesoL, rtl::Currency());
          }},
-        {"transportadora e veículo", 901,
+        {"transportadora e veículo",
+         901,
          {nota(u("NTF_TRANSPCPF = '11.444.777/0001-61', NTF_TRANSPNOME = 'TRANSPORTES', NTF_TRANSPPLACAVEI = "
-                 "'ABC1D23', NTF_TRANSPUFVEI = 'PR', NTF_VOLFRETECONTA = '0', NTF_RETPIS = 1.5, NTF_FAT_NFAT = '77'"))},
+                 "'ABC1D23', NTF_TRANSPUFVEI = 'PR', NTF_VOLFRETECONTA = '0', NTF_RETPIS = 1.5, NTF_FAT_NFAT "
+                 "= '77'"))},
          [](TNFe &n) {
              EXPECT_EQ(n.Transp.Transporta.CNPJCPF, u("11444777000161"));
              EXPECT_EQ(n.Transp.veicTransp.placa, u("ABC1D23"));
              EXPECT_EQ(d(n.Total.retTrib.vRetPIS), 1.5);
              EXPECT_EQ(n.Cobr.Fat.nFat, u("77"));
          }},
-        {"informações adicionais juntadas", 901,
-         {nota(u("NTF_INFADIC_AUTO = NULL, NTF_INFADIC_MANUAL = ' MANUAL ', NTF_INFADIC_IMPOSTO = 'TRIBUTOS'"))},
+        {"informações adicionais juntadas",
+         901,
+         {nota(u(
+             "NTF_INFADIC_AUTO = NULL, NTF_INFADIC_MANUAL = ' MANUAL ', NTF_INFADIC_IMPOSTO = 'TRIBUTOS'"))},
          [](TNFe &n) { EXPECT_EQ(n.InfAdic.infAdFisco, u("MANUAL. TRIBUTOS")); }},
-        {"regime especial fora da lista deixa 1", 906, {reg(u("REG_REGIMEISS = '9'"))},
+        {"regime especial fora da lista deixa 1",
+         906,
+         {reg(u("REG_REGIMEISS = '9'"))},
          [](TNFe &n) { EXPECT_EQ(n.Total.ISSQNtot.cRegTrib, RTISSMicroempresaMunicipal); }},
     });
 }
@@ -742,8 +840,10 @@ TEST_F(PreencherNotaTest, NumberAndNumericCodeArePostedBeforeTheDocument)
     EXPECT_EQ(gerador("GEN_NOTASFISCAIS_NUMEROC"), nfce);
     EXPECT_NE(n.Ide.cNF, 0);
     // Both are stored, seen from another connection.
-    EXPECT_EQ(value(u("SELECT NTF_NUMERO FROM NOTASFISCAIS WHERE NTF_CODIGO = 901")), QString::number(proximo));
-    EXPECT_EQ(value(u("SELECT NTF_CHAVECODIGO FROM NOTASFISCAIS WHERE NTF_CODIGO = 901")), QString::number(n.Ide.cNF));
+    EXPECT_EQ(value(u("SELECT NTF_NUMERO FROM NOTASFISCAIS WHERE NTF_CODIGO = 901")),
+              QString::number(proximo));
+    EXPECT_EQ(value(u("SELECT NTF_CHAVECODIGO FROM NOTASFISCAIS WHERE NTF_CODIGO = 901")),
+              QString::number(n.Ide.cNF));
 }
 
 // ---- failures ----------------------------------------------------------------------
@@ -761,40 +861,89 @@ TEST_F(PreencherNotaTest, FailuresEndTheFillWithTheirTexts)
 {
     const QString cr = u("\r");
     const TFalha casos[] = {
-        {"modelo 55A", 901, {nota(u("NTF_MODELO = '55A'"))}, u("Erro: O modelo informado na nota fiscal é inválido!"), {}},
-        {"série", 901, {nota(u("NTF_SERIE = 'A1'"))},
-         u("Erro: O número de série informado na nota fiscal é inválido!"), {}},
-        {"uf da empresa", 901, {reg(u("REG_UF = 'XX'"))}, u("Erro: A uf informada no registro do sistema é inválida!"),
+        {"modelo 55A",
+         901,
+         {nota(u("NTF_MODELO = '55A'"))},
+         u("Erro: O modelo informado na nota fiscal é inválido!"),
          {}},
-        {"uf de referência", 904, {u("UPDATE NOTASREF SET NRE_CUF = 'ZZ' WHERE NRE_CODIGO = 9043")},
-         u("Erro: A uf informada na nota fiscal referenciada Nº 55 é inválida!"), {}},
-        {"cidade da empresa", 901, {reg(u("REG_CIDADE = 'CURITIBINHA'"))}, {},
+        {"série",
+         901,
+         {nota(u("NTF_SERIE = 'A1'"))},
+         u("Erro: O número de série informado na nota fiscal é inválido!"),
+         {}},
+        {"uf da empresa",
+         901,
+         {reg(u("REG_UF = 'XX'"))},
+         u("Erro: A uf informada no registro do sistema é inválida!"),
+         {}},
+        {"uf de referência",
+         904,
+         {u("UPDATE NOTASREF SET NRE_CUF = 'ZZ' WHERE NRE_CODIGO = 9043")},
+         u("Erro: A uf informada na nota fiscal referenciada Nº 55 é inválida!"),
+         {}},
+        {"cidade da empresa",
+         901,
+         {reg(u("REG_CIDADE = 'CURITIBINHA'"))},
+         {},
          u("A cidade/uf informada no registro do sistema é inválida!") + cr + u("CIDADE: CURITIBINHA") + cr +
              u("UF: PR")},
-        {"cidade do ICMS", 901, {reg(u("REG_ICMSCIDADE = 'X', REG_ICMSUF = 'SP'"))}, {},
-         u("A cidade/uf informada no munícipio de fato gerador do ICMS no registro do sistema é inválida!") + cr +
-             u("CIDADE: X") + cr + u("UF: SP")},
-        {"cidade do cliente", 901, {cli(u("CON_CIDADE = 'GOTHAM'"))}, {},
-         u("A cidade/uf informada no cadastro do cliente é inválida!") + cr + u("CIDADE: GOTHAM") + cr + u("UF: PR")},
-        {"cidade de entrega", 901, {nota(u("NTF_ENTREGA_XMUN = 'ATLANTIDA', NTF_ENTREGA_UF = 'RJ'"))}, {},
+        {"cidade do ICMS",
+         901,
+         {reg(u("REG_ICMSCIDADE = 'X', REG_ICMSUF = 'SP'"))},
+         {},
+         u("A cidade/uf informada no munícipio de fato gerador do ICMS no registro do sistema é inválida!") +
+             cr + u("CIDADE: X") + cr + u("UF: SP")},
+        {"cidade do cliente",
+         901,
+         {cli(u("CON_CIDADE = 'GOTHAM'"))},
+         {},
+         u("A cidade/uf informada no cadastro do cliente é inválida!") + cr + u("CIDADE: GOTHAM") + cr +
+             u("UF: PR")},
+        {"cidade de entrega",
+         901,
+         {nota(u("NTF_ENTREGA_XMUN = 'ATLANTIDA', NTF_ENTREGA_UF = 'RJ'"))},
+         {},
          u("A cidade/uf informada no endereço de entrega é inválida!") + cr + u("CIDADE: ATLANTIDA") + cr +
              u("UF: RJ")},
-        {"cidade de retirada", 901, {nota(u("NTF_RETIRADA_XMUN = 'CURITIBA', NTF_RETIRADA_UF = 'SC'"))}, {},
+        {"cidade de retirada",
+         901,
+         {nota(u("NTF_RETIRADA_XMUN = 'CURITIBA', NTF_RETIRADA_UF = 'SC'"))},
+         {},
          u("A cidade/uf informada no endereço de retirada é inválida!") + cr + u("CIDADE: CURITIBA") + cr +
              u("UF: SC")},
-        {"município de incidência", 906, {itemN(906, u("NTI_ISS_MUNINCIDENCIA = 'NENHURES'"))}, {},
+        {"município de incidência",
+         906,
+         {itemN(906, u("NTI_ISS_MUNINCIDENCIA = 'NENHURES'"))},
+         {},
          u("A cidade/uf informada no município de incidência é inválida!") + cr + u("CIDADE: NENHURES") + cr +
              u("UF: PR")},
-        {"qtde de volumes", 901, {nota(u("NTF_VOLQTDE = '2,5'"))}, {},
+        {"qtde de volumes",
+         901,
+         {nota(u("NTF_VOLQTDE = '2,5'"))},
+         {},
          u("Erro: o valor informado para qtde de volumes não é um número inteiro válido!") + cr +
              u("Valor informado: 2,5")},
-        {"peso líquido", 901, {nota(u("NTF_VOLPESOLIQUIDO = ' 1kg'"))}, {},
-         u("Erro: o valor informado para peso líquido não é um número válido!") + cr + u("Valor informado:  1kg")},
-        {"peso bruto", 901, {nota(u("NTF_VOLPESOBRUTO = 'dois'"))}, {},
-         u("Erro: o valor informado para peso bruto não é um número válido!") + cr + u("Valor informado: dois")},
-        {"país do cliente", 901, {cli(u("CON_PAIS = 9999"))}, {},
+        {"peso líquido",
+         901,
+         {nota(u("NTF_VOLPESOLIQUIDO = ' 1kg'"))},
+         {},
+         u("Erro: o valor informado para peso líquido não é um número válido!") + cr +
+             u("Valor informado:  1kg")},
+        {"peso bruto",
+         901,
+         {nota(u("NTF_VOLPESOBRUTO = 'dois'"))},
+         {},
+         u("Erro: o valor informado para peso bruto não é um número válido!") + cr +
+             u("Valor informado: dois")},
+        {"país do cliente",
+         901,
+         {cli(u("CON_PAIS = 9999"))},
+         {},
          u("O código de país 9999 não consta da lista de países!")},
-        {"país de entrega sem lista", 901, {nota(u("NTF_ENTREGA_CPAIS = 1600"))}, {},
+        {"país de entrega sem lista",
+         901,
+         {nota(u("NTF_ENTREGA_CPAIS = 1600"))},
+         {},
          u("O código de país 1600 não consta da lista de países!")},
     };
     for (const TFalha &c : casos) {
