@@ -1009,3 +1009,22 @@ TEST_F(PreencherNotaTest, DeliveryCountryComesFromTheNoteScreensList)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PreencherNotaTest, OnlyAnNFCeAsksAboutAStaleOffLineContingency)
+{
+    alterar(u("UPDATE CONFIGURA SET CFG_NFCE_FORMAEMISSAO = 9, CFG_NFCE_CONTDATA = CURRENT_DATE - 1, "
+              "CFG_NFCE_CONTMOTIVO = 'SEM INTERNET' WHERE CFG_CODIGO = 1"));
+    alterar(notaN(908, u("NTF_NUMERO = 5")));
+    recarregar();
+    preencher(901);
+    EXPECT_TRUE(dialogos.isEmpty()) << dialogos.join(u("|")).toStdString();
+    preencher(908);
+    ASSERT_EQ(dialogos.size(), 1);
+    EXPECT_TRUE(dialogos.first().startsWith(u("Aviso: A contingência off-line da NFC-e está ativa")))
+        << dialogos.first().toStdString();
+    desfazer();
+}
+
+} // namespace
