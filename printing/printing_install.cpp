@@ -3,6 +3,7 @@
 #include "entrypoints.h"
 #include "impressaoini.h"
 #include "imprimircompra.h"
+#include "imprimiros.h"
 #include "imprimirvenda.h"
 #include "inicio.h"
 #include "perfiscupom.h"
@@ -96,4 +97,19 @@ void InstallPrinting()
     // Purchase code (0: the current purchase).
     entrypoints::RegisterPrint(QStringLiteral("ImprimirCompra"),
                                [](const QVariantList &a) { ImprimirCompra(a.value(0).toInt()); });
+    // Service-order code (0: the current order) and, where the document
+    // takes one, the force-question flag.
+    entrypoints::RegisterPrint(QStringLiteral("ImprimirOSChamado"), [](const QVariantList &a) {
+        ImprimirOSChamado(a.value(0).toInt(), a.value(1).toBool());
+    });
+    entrypoints::RegisterPrint(QStringLiteral("ImprimirOSVisita"), [](const QVariantList &a) {
+        ImprimirOSVisita(a.value(0).toInt(), a.value(1).toBool());
+    });
+    entrypoints::RegisterPrint(QStringLiteral("ImprimirOSOrcamento"),
+                               [](const QVariantList &a) { ImprimirOSOrcamento(a.value(0).toInt()); });
+    entrypoints::RegisterPrint(QStringLiteral("ImprimirOSComprovante"),
+                               [](const QVariantList &a) { ImprimirOSComprovante(a.value(0).toInt()); });
+    entrypoints::RegisterPrint(QStringLiteral("ImprimirOSFinal"), [](const QVariantList &a) {
+        ImprimirOSFinal(a.value(0).toInt(), a.value(1).toBool());
+    });
 }

@@ -605,10 +605,12 @@ void TDM::DataCaseAfterReport(const QString &FormID, int ReportIndex, const QStr
         const int c = codigoRel(OSE, "OSE_CODIGO");
         if (i >= 0 && c == 0)
             return erroRel("Nenhuma O.S selecionada!");
+        // The call, the visit and the final order ask even when sales are
+        // routed not to print; the quote and the entry receipt take no flag.
         static const char *const simples[] = {"ImprimirOSChamado", "ImprimirOSVisita", "ImprimirOSOrcamento",
                                               "ImprimirOSComprovante", "ImprimirOSFinal"};
         if (i >= 0 && i <= 4)
-            print(simples[i], {c});
+            print(simples[i], i == 2 || i == 3 ? QVariantList{c} : QVariantList{c, true});
         else if (i == 5)
             print("ImprimirOSFiado", {codigoRel(OSE, "CON_CODIGO"), c});
         else if (i == 6)

@@ -2,6 +2,7 @@
 //   cmake --build build --target printing_golden && build/bin/printing_golden tests/fixtures/printing
 // Review the difference (git diff --stat, cmp -l) before committing them.
 #include "recibos_teste.h"
+#include "servicos_teste.h"
 #include "vendas_teste.h"
 #include "platform/ui/modal.h"
 #include "vx_inifile.h"
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <functional>
 
 int main(int argc, char **argv)
 {
@@ -44,23 +46,32 @@ int main(int argc, char **argv)
         }
         std::printf("%s (%lld bytes)\n", qPrintable(f.fileName()), static_cast<long long>(bytes.size()));
     }
-    // The sale and purchase receipts, in turn on one store database of their
-    // own; every print question is answered yes.
+    // The sale and purchase receipts, then the service-order receipts, in
+    // turn on a store database of their own; every print question is
+    // answered yes.
     respostas.add(QStringLiteral("Impressão"), 1);
-    destino.mkpath(QStringLiteral("vendas"));
-    vendasteste::Loja loja;
-    if (!loja.erro.isEmpty()) {
-        std::fprintf(stderr, "printing_golden: %s\n", qPrintable(loja.erro));
-        return 1;
-    }
-    for (const vendasteste::ReciboVenda &r : vendasteste::recibosVenda()) {
-        const QByteArray bytes = r.imprime(loja);
-        QFile f(destino.filePath(QStringLiteral("vendas/") + r.arquivo));
-        if (falhou || bytes.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
-            std::fprintf(stderr, "printing_golden: %s not written\n", qPrintable(r.arquivo));
-            return 1;
+    auto grava = [&](const QString &pasta, const QStringList &extras,
+                     const std::function<QList<vendasteste::ReciboVenda>()> &lista) {
+        destino.mkpath(pasta);
+        vendasteste::Loja loja(extras);
+        if (!loja.erro.isEmpty()) {
+            std::fprintf(stderr, "printing_golden: %s\n", qPrintable(loja.erro));
+            return false;
         }
-        std::printf("%s (%lld bytes)\n", qPrintable(f.fileName()), static_cast<long long>(bytes.size()));
-    }
+        for (const vendasteste::ReciboVenda &r : lista()) {
+            const QByteArray bytes = r.imprime(loja);
+            QFile f(destino.filePath(pasta + QLatin1Char('/') + r.arquivo));
+            if (falhou || bytes.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
+                std::fprintf(stderr, "printing_golden: %s not written\n", qPrintable(r.arquivo));
+                return false;
+            }
+            std::printf("%s (%lld bytes)\n", qPrintable(f.fileName()), static_cast<long long>(bytes.size()));
+        }
+        return true;
+    };
+    if (!grava(QStringLiteral("vendas"), {}, vendasteste::recibosVenda))
+        return 1;
+    if (!grava(QStringLiteral("servicos"), servicosteste::fixturasServico(), servicosteste::recibosServico))
+        return 1;
     return 0;
 }

@@ -46,6 +46,10 @@ class StoreTest : public ::testing::Test
     void exec(const QString &sql);
     // The first column of the first row as text; "<no row>" when none.
     QString value(const QString &sql);
+    // A boleto configuration of bank 001 (agency 1234-5, account 12345-6,
+    // convênio 1234567, carteira 17, CNAB 400) with the given description and
+    // one more "COLUMN|value" pair; returns its code.
+    int contaBoleto(const QString &descricao, const QString &outras = QString());
 
     std::unique_ptr<QTemporaryDir> dir;
     QString path;

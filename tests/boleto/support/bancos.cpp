@@ -37,10 +37,10 @@ constexpr TBancoRegistrado kBancos[] = {
     // Remittance files of this bank come from the program's own writer.
     {1, "Banco do Brasil", &PrepararBancoBrasil, &TabelasBancoBrasil, false, false, "12345",
      &RetornoBancoBrasil400},
-    // Itaú: its remittance is the program's writer (boleto/issuing); the
+    // Itaú: its remittance is the program's writer (modules/boletos); the
     // layout reads its CNAB 400 returns by positions and has no record table.
     {341, "BANCO ITAU SA", &PrepararItau, &TabelasItau, false, false, "12345678", &RetornoItau400},
-    // Bradesco: its remittance is the program's writer (boleto/issuing), so
+    // Bradesco: its remittance is the program's writer (modules/boletos), so
     // the library writes none and the layout has no record table of its own.
     {237, "BRADESCO", &PrepararBradesco, &SemTabelas, false, false, "00000001234", &RetornoBradesco400},
     // Caixa: the layout writes both remittances itself (the program writes its
@@ -49,7 +49,7 @@ constexpr TBancoRegistrado kBancos[] = {
     // Sicredi: the layout writes both remittance formats and reads both returns.
     {748, "Sicredi", &PrepararSicredi, &TabelasSicredi, true, true, "00003", &RetornoSicredi400},
     // Santander: the library writes both remittance formats from its own
-    // record tables (the program's writer is boleto/issuing's).
+    // record tables (the program's writer is modules/boletos's).
     {33, "BANCO SANTANDER", &PrepararSantander, &TabelasSantander, true, true, "000001234567",
      &RetornoSantander400},
     // Caixa SICOB (the program's code 105): the layout writes both remittances

@@ -17,6 +17,8 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextEdit>
@@ -102,6 +104,34 @@ void clicar(QWidget *botao)
     ASSERT_NE(botao, nullptr);
     QTest::mouseClick(botao, Qt::LeftButton, Qt::NoModifier, botao->rect().center());
     QApplication::processEvents();
+}
+
+void escolherNoMenu(const QString &item, QStringList *itens)
+{
+    // The menu comes up inside the key or click that opens it: wait for it.
+    auto *espera = new QTimer;
+    espera->setInterval(20);
+    QObject::connect(espera, &QTimer::timeout, [espera, item, itens] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible())
+            return;
+        espera->stop();
+        espera->deleteLater();
+        QAction *escolhido = nullptr;
+        for (QAction *a : menu->actions()) {
+            if (itens && !a->isSeparator())
+                *itens << a->text();
+            if (a->text() == item)
+                escolhido = a;
+        }
+        if (!escolhido) {
+            menu->close();
+            return;
+        }
+        menu->setActiveAction(escolhido);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    espera->start();
 }
 
 void DiaTest::SetUp()

@@ -35,6 +35,9 @@ void marcar(TFrmCad &f, const QString &campo, bool marcado);
 void tecla(QWidget &janela, int key);
 // Clicks a button of a window with the mouse.
 void clicar(QWidget *botao);
+// Picks the item of the next pop-up menu by its caption, with the arrow keys'
+// choice and Return as a clerk does; the menu's captions go to `itens`.
+void escolherNoMenu(const QString &item, QStringList *itens = nullptr);
 
 class DiaTest : public countertest::CounterTest
 {

@@ -8,11 +8,18 @@
 
 #include "dm.h"
 #include "formmovcaixa.h"
+#include "vx_caixa_formparcelas.h"
 #include "vx_controls.h"
 #include "vx_form_cad.h"
 #include "vx_form_grid.h"
 
+#include "raduboleto_fc.h"
+
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSpinBox>
 #include <QTest>
 
 using namespace diatest;
@@ -212,6 +219,52 @@ TEST_F(DiaLoja, AStoresDayInTheRealWindows)
               QStringList{QStringLiteral("VENDA Nº %1|DINHEIRO|40.00|0.00|PAGO").arg(venda3.rightJustified(6, '0'))});
     configurar(QStringLiteral("CFG_FORMASVENDABLOQ"), 0);
 
+    // ---- a purchase of five keyboards from the supplier, concluded ----
+    // The debit goes through the instalment plan: one instalment, today.
+    respostas().add(QStringLiteral("TFrmCaixaParcelas"), [](QDialog &d) {
+        auto &plano = static_cast<TFrmCaixaParcelas &>(d);
+        clicar(plano.BtnDividir);
+        plano.EdtParcelas->setValue(1);
+        plano.EdtPrimeira->setValue(0);
+        clicar(plano.BtnDividirOK);
+        apptest::saveScreen(&plano, QStringLiteral("dia_compra_plano"));
+        clicar(plano.BtnFinalizar);
+        return d.result();
+    });
+    noCadastro(QStringLiteral("COP"), [this](TFrmCad &f) {
+        digitar(f, QStringLiteral("CON_CODIGO"), QStringLiteral("FORNECEDOR"));
+        digitar(f, QStringLiteral("FUN_CODIGO"), QStringLiteral("CAIXA"));
+        noCadastro(QStringLiteral("COI"), [](TFrmCad &i) {
+            digitar(i, QStringLiteral("PRO_CODIGO1"), QStringLiteral("TECLADO"));
+            digitar(i, QStringLiteral("COI_QTDE"), QStringLiteral("5"));
+            digitar(i, QStringLiteral("COI_VALOR"), QStringLiteral("30"));
+            apptest::saveScreen(&i, QStringLiteral("dia_compra_item"));
+            tecla(i, Qt::Key_F2);
+            return resultado(i);
+        });
+        clicar(f.BtnAdicionarSub[0]);
+        marcar(f, QStringLiteral("COP_PAGO"), true);
+        apptest::saveScreen(&f, QStringLiteral("dia_compra"));
+        tecla(f, Qt::Key_F2);
+        return resultado(f);
+    });
+    naLista(QStringLiteral("COP"), [](TFrmGrid &g) {
+        tecla(g, Qt::Key_F3);
+        return int(ui::mrCancel);
+    });
+    abrirLista(QStringLiteral("COP"));
+    const QString compra = value("SELECT MAX(COP_CODIGO) FROM COMPRAS");
+    EXPECT_EQ(value("SELECT LIST(PRO_CODIGO || 'x' || CAST(COI_QTDE AS INTEGER) || '@' || COI_VALOR) FROM "
+                    "COMPRASITENS WHERE COP_CODIGO = " + compra),
+              teclado + QStringLiteral("x5@30.000000"));
+    EXPECT_EQ(value("SELECT COP_TOTAL FROM COMPRAS WHERE COP_CODIGO = " + compra), QStringLiteral("150.00"));
+    EXPECT_EQ(caixaDe(QStringLiteral("COP") + compra),
+              QStringList{QStringLiteral("COMPRA Nº %1|DINHEIRO|0.00|150.00|PAGO").arg(compra.rightJustified(6, '0'))})
+        << mensagens.join('\n').toStdString();
+    // The goods come into stock when they are received, not when bought.
+    EXPECT_EQ(value("SELECT CAST(PRO_ESTOQUE AS INTEGER) FROM PRODUTOS WHERE PRO_CODIGO = " + teclado),
+              QStringLiteral("9"));
+
     // ---- the register closed ----
     {
         TFrmMovCaixa caixa;
@@ -239,7 +292,7 @@ TEST_F(DiaLoja, AStoresDayInTheRealWindows)
 TEST_F(DiaLoja, AReceivableTypedByHandKeepsItsCustomer)
 {
     exec(QStringLiteral("INSERT INTO TABCATEGORIAS (TCA_CODIGO, TCA_ID, TCA_DESCRICAO) VALUES (900, 'CAI_PLANO', 'CAIXA')"));
-    for (const QString caso : {QStringLiteral("CAIREC"), QStringLiteral("CAI")}) {
+    for (const QString &caso : {QStringLiteral("CAIREC"), QStringLiteral("CAI")}) {
         SCOPED_TRACE(caso.toStdString());
         QString tela;
         noCadastro(caso, [&](TFrmCad &f) {
@@ -271,4 +324,54 @@ TEST_F(DiaLoja, AReceivableTypedByHandKeepsItsCustomer)
             << mensagens.join('\n').toStdString();
         exec(QStringLiteral("DELETE FROM CAIXA WHERE CAI_HISTORICO = 'CONSERTO AVULSO'"));
     }
+}
+
+TEST_F(DiaLoja, AReceivableTypedByHandGetsItsBoletoAsAPdfFromTheReportMenu)
+{
+    contaBoleto(QStringLiteral("BANCO DO BRASIL"));
+    exec(QStringLiteral("UPDATE CONTATOS SET CON_RAZAO = 'JOAO DE FORA', CON_CPF = '123.456.789-09', "
+                        "CON_ENDERECO = 'RUA DAS FLORES', CON_ENDNUMERO = '10', CON_BAIRRO = 'CENTRO', "
+                        "CON_CIDADE = 'CAMPINAS', CON_UF = 'SP', CON_CEP = '13010-000' WHERE CON_CODIGO = 4"));
+    // Only the receivable of this test is open.
+    exec(QStringLiteral("DELETE FROM CAIXA"));
+    const QString pdf = TRADuBoletoFCClass::PastaAplicacao() + QStringLiteral("boletos/JOAO_DE_FORA_1.pdf");
+    QFile::remove(pdf);
+
+    exec(QStringLiteral("INSERT INTO TABCATEGORIAS (TCA_CODIGO, TCA_ID, TCA_DESCRICAO) VALUES (900, 'CAI_PLANO', 'CAIXA')"));
+    noCadastro(QStringLiteral("CAIREC"), [](TFrmCad &f) {
+        digitar(f, QStringLiteral("CON_CODIGO"), QStringLiteral("JOAO"));
+        if (QWidget *conta = controle(f, QStringLiteral("CAI_PLANO"))) {
+            conta->setFocus();
+            QTest::keyClick(conta, Qt::Key_Down);
+        }
+        digitar(f, QStringLiteral("CAI_HISTORICO"), QStringLiteral("conserto avulso"));
+        digitar(f, QStringLiteral("CAI_CREDITO"), QStringLiteral("120"));
+        tecla(f, Qt::Key_F2);
+        return resultado(f);
+    });
+    QStringList relatorios;
+    naLista(QStringLiteral("CAIREC"), [&](TFrmGrid &g) {
+        tecla(g, Qt::Key_F3);
+        // The report menu under "Relatório F6": the clerk picks the PDF.
+        escolherNoMenu(QStringLiteral("Emitir Boletos em PDF Para Todos os Lançamentos Acima"), &relatorios);
+        tecla(g, Qt::Key_F6);
+        return int(ui::mrCancel);
+    });
+    abrirLista(QStringLiteral("CAIREC"));
+    EXPECT_TRUE(relatorios.contains(QStringLiteral("Emitir Boletos em PDF Para Todos os Lançamentos Acima"))) << relatorios.join('|').toStdString();
+    EXPECT_TRUE(janelasSemResposta.isEmpty()) << janelasSemResposta.join('\n').toStdString();
+    EXPECT_EQ(mensagens, QStringList{QStringLiteral("Salvar boletos: Os boletos serão salvos em arquivos PDF na "
+                                                    "pasta %1.\nDeseja salvar os boletos agora?")
+                                         .arg(QFileInfo(pdf).path() + QLatin1Char('/'))});
+    EXPECT_EQ(value("SELECT CON_CODIGO || '|' || CAI_FORMA || '|' || CAI_DOCUMENTO FROM CAIXA WHERE "
+                    "CAI_HISTORICO = 'CONSERTO AVULSO'"),
+              QStringLiteral("4|BOLETO|1"));
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    QProcess texto;
+    texto.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    texto.waitForFinished(60000);
+    const QString pagina = QString::fromUtf8(texto.readAllStandardOutput());
+    EXPECT_TRUE(pagina.contains(QStringLiteral("JOAO DE FORA"))) << pagina.toStdString();
+    EXPECT_TRUE(pagina.contains(QStringLiteral("120,00"))) << pagina.toStdString();
+    QFile::remove(pdf);
 }

@@ -15,6 +15,7 @@
 #include "platform/ui/modal.h"
 #include "roteamento.h"
 #include "testutil.h"
+#include "documentos_teste.h"
 #include "vendas_teste.h"
 #include "vx_dialog.h"
 #include "vx_previewfr.h"
@@ -36,97 +37,11 @@ namespace {
 
 using vxreport::PreparedReport;
 
-QString ferramenta(const QString &programa, const QStringList &args)
-{
-    QProcess p;
-    p.start(programa, args);
-    if (!p.waitForFinished(60000))
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+using documentosteste::ferramenta;
+using documentosteste::sim;
 
-// Yes, with the format picked in the list (none: the preselection).
-ui::ModalAnswer sim(const QString &formato = QString())
+class DocumentoVendaTest : public documentosteste::DocumentoTeste
 {
-    return [formato](QDialog &d) {
-        if (!formato.isEmpty())
-            for (QComboBox *c : d.findChildren<QComboBox *>())
-                if (c->findText(formato) >= 0)
-                    c->setCurrentIndex(c->findText(formato));
-        return 1;
-    };
-}
-
-class DocumentoVendaTest : public ::testing::Test
-{
-  protected:
-    void SetUp() override
-    {
-        loja = std::make_unique<vendasteste::Loja>();
-        ASSERT_TRUE(loja->erro.isEmpty()) << loja->erro.toStdString();
-        FormatoImpressao = 0;
-        EscolherFormato = false;
-        MsgListaPadrao.clear();
-        respostas = std::make_unique<ui::ModalAnswers>();
-        respostas->add(QStringLiteral("Erro"), [this](QDialog &d) {
-            for (const QLabel *l : d.findChildren<QLabel *>())
-                erros << l->text();
-            return 1;
-        });
-        respostas->add(QStringLiteral("TFrmPreviewFR"), [this](QDialog &d) {
-            auto &f = static_cast<TFrmPreviewFR &>(d);
-            folhas.push_back(f.Prepared());
-            emails << f.EmailDestino;
-            return 2;
-        });
-        relcupom::setImpressaoDireta(
-            [this](const PreparedReport &p, const QString &) { recibosJanela.push_back(p); });
-    }
-    void TearDown() override
-    {
-        relcupom::setImpressaoDireta(nullptr);
-        respostas.reset();
-        EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('\n')).toStdString();
-        loja.reset();
-    }
-    int perguntas() const
-    {
-        int n = 0;
-        for (const ui::OpenedWindow &w : respostas->opened())
-            n += w.title == QStringLiteral("Impressão");
-        return n;
-    }
-    // The text of the last sheet, as pdftotext reads its PDF.
-    QString textoFolha(const QString &nome = QStringLiteral("folha.pdf"))
-    {
-        if (folhas.empty())
-            return QString();
-        vxreport::savePdf(folhas.back(), loja->caminho(nome));
-        return ferramenta(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), loja->caminho(nome),
-                                                        QStringLiteral("-")});
-    }
-    // The top of the first text of the first page that is exactly texto.
-    double topo(const QString &texto) const
-    {
-        for (const vxreport::Primitive &p : folhas.back().pages.front().items)
-            if (p.kind == vxreport::Primitive::Text && p.text == texto)
-                return p.pageRect().top();
-        return -1;
-    }
-    QString textoRecibo(const PreparedReport &p) const
-    {
-        QStringList linhas;
-        for (const vxreport::Page &pg : p.pages)
-            for (const vxreport::Primitive &it : pg.items)
-                if (it.kind == vxreport::Primitive::Text)
-                    linhas << it.text;
-        return linhas.join(QLatin1Char('\n'));
-    }
-
-    std::unique_ptr<vendasteste::Loja> loja;
-    std::unique_ptr<ui::ModalAnswers> respostas;
-    QStringList erros, emails;
-    std::vector<PreparedReport> folhas, recibosJanela;
 };
 
 TEST_F(DocumentoVendaTest, GoldenTextReceipts)

@@ -30,7 +30,7 @@ os::PrinterDetails ImpressorasVenda::details(const QString &) const
     return {QStringLiteral("ipp://localhost/ipp"), false, 800};
 }
 
-Loja::Loja() : pasta(testutil::tempDir())
+Loja::Loja(const QStringList &extras) : pasta(testutil::tempDir())
 {
     const QString banco = pasta->filePath(QStringLiteral("DBEMPRESA.FDB"));
     erro = apptest::makeStoreDatabase(banco);
@@ -38,8 +38,9 @@ Loja::Loja() : pasta(testutil::tempDir())
         return;
     try {
         fbtest::Database db(banco);
-        for (const QString &sql : apptest::statementsOf(testutil::fixture(QStringLiteral("printing/vendas/vendas.sql"))))
-            db.execute(sql);
+        for (const QString &arquivo : QStringList{QStringLiteral("printing/vendas/vendas.sql")} + extras)
+            for (const QString &sql : apptest::statementsOf(testutil::fixture(arquivo)))
+                db.execute(sql);
     } catch (const std::exception &e) {
         erro = QString::fromUtf8(e.what());
         return;

@@ -31,8 +31,10 @@ class ImpressorasVenda : public os::PrinterSystem
 class Loja
 {
   public:
-    // Builds everything; erro says what failed.
-    Loja();
+    // Builds everything on the store database with the rows of the sale
+    // fixture and then of each extra fixture (paths under tests/fixtures);
+    // erro says what failed.
+    explicit Loja(const QStringList &extras = {});
     ~Loja();
     Loja(const Loja &) = delete;
     Loja &operator=(const Loja &) = delete;

@@ -50,35 +50,7 @@ void CentralTest::TearDown()
 
 int CentralTest::config(const QString &descricao, const QString &outras)
 {
-    const int codigo =
-        value(QStringLiteral("SELECT GEN_ID(GEN_CONFIGBOLETO_ID, 1) FROM RDB$DATABASE")).toInt();
-    QString colunas = QStringLiteral(
-        "CFB_CODIGO, CFB_DESCRICAO, CFB_CONTA_BANCO, CFB_CONTA_AGENCIA, CFB_CONTA_AGENCIADV, "
-        "CFB_CONTA_CONTA, "
-        "CFB_CONTA_CONTADV, CFB_CONTA_CODIGO, CFB_CONTA_CODIGODV, CFB_CONTA_CONVENIO, CFB_CONTA_MODALIDADE, "
-        "CFB_CONTA_TIPODOC, CFB_CONTA_TIPOCARTEIRA, CFB_CONTA_CARACTITULO, CFB_CEDENTE_NOME, "
-        "CFB_CEDENTE_CPFCNPJ, "
-        "CFB_CEDENTE_ENDRUA, CFB_CEDENTE_ENDNUMERO, CFB_CEDENTE_ENDBAIRRO, CFB_CEDENTE_ENDCIDADE, "
-        "CFB_CEDENTE_ENDUF, CFB_CEDENTE_ENDCEP, CFB_TITULO_CARTEIRA, CFB_TITULO_ESPECIEDOC, "
-        "CFB_TITULO_ESPECIEMOD, "
-        "CFB_TITULO_ACEITE, CFB_TITULO_TIPODIASPROTESTO, CFB_TITULO_DATAJUROS, CFB_TITULO_VALORJUROS, "
-        "CFB_TITULO_VALORMULTA, CFB_COMPONENTEBOL, CFB_OPT_LAYOUT, CFB_FORMATONOMEREMESSA, CFB_OPT_PLANO");
-    QString valores =
-        QStringLiteral(
-            "%1, '%2', '001', '1234', '5', '12345', '6', '1234567', '8', '1234567', '019', '0', '1', '1', "
-            "'LOJA DE INFORMATICA LTDA', '11.222.333/0001-81', 'AV. BRASIL', '1500', 'CENTRO', 'CAMPINAS', "
-            "'SP', "
-            "'13010-000', '17', 'DM', 'R$', '1', '0', 1, 2, 2, 'RADU', 'CNAB400', 'NNNNNN.REM', 'BANCO DO "
-            "BRASIL'")
-            .arg(codigo)
-            .arg(descricao);
-    if (!outras.isEmpty()) {
-        const QStringList partes = outras.split(QLatin1Char('|'));
-        colunas += QStringLiteral(", ") + partes.value(0);
-        valores += QStringLiteral(", ") + partes.value(1);
-    }
-    exec(QStringLiteral("INSERT INTO CONFIGBOLETO (%1) VALUES (%2)").arg(colunas, valores));
-    return codigo;
+    return contaBoleto(descricao, outras);
 }
 
 int CentralTest::lancamento(const TLancamento &l)

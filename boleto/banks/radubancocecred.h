@@ -4,7 +4,7 @@
 // field of the barcode (convênio, account, sequence, carteira), the printed
 // boxes, the occurrence and reason tables of both formats and both return
 // readers. The remittance files of this bank are the program's own writer
-// (boleto/issuing); the layout writes none.
+// (modules/boletos); the layout writes none.
 #include "raduboleto_bancoclass.h"
 #include "raduboleto_codigos.h"
 #include "raduboleto_registro.h"
