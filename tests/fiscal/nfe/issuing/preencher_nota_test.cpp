@@ -1021,9 +1021,11 @@ TEST_F(PreencherNotaTest, OnlyAnNFCeAsksAboutAStaleOffLineContingency)
     preencher(901);
     EXPECT_TRUE(dialogos.isEmpty()) << dialogos.join(u("|")).toStdString();
     preencher(908);
-    ASSERT_EQ(dialogos.size(), 1);
+    // Confirmed with the list's first choice: the contingency moves to today.
+    ASSERT_EQ(dialogos.size(), 2) << dialogos.join(u("|")).toStdString();
     EXPECT_TRUE(dialogos.first().startsWith(u("Aviso: A contingência off-line da NFC-e está ativa")))
         << dialogos.first().toStdString();
+    EXPECT_EQ(dialogos.last(), u("Concluído: Atualização concluída com sucesso!"));
     desfazer();
 }
 
