@@ -39,7 +39,9 @@ class ReceitaTest : public apptest::StoreTest
         if (HasFatalFailure())
             return;
         InstallPrinting();
-        DropSessao(QStringLiteral("RECEITA"));
+        // The dialog keeps its yields in the program's INI file: each test has
+        // its own, so tests running side by side never share them.
+        vxinifile::setProgramPath(dir->filePath(QStringLiteral("tervalo")));
         exec(QStringLiteral(
             "INSERT INTO PRODUTOS (PRO_CODIGO, PRO_NOME, PRO_CODBARRAS, PRO_TIPO, PRO_UNIDADE, "
             "PRO_CATEGORIA, "
@@ -58,7 +60,7 @@ class ReceitaTest : public apptest::StoreTest
     }
     void TearDown() override
     {
-        DropSessao(QStringLiteral("RECEITA"));
+        vxinifile::setProgramPath(QString());
         StoreTest::TearDown();
     }
 
