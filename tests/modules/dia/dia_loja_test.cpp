@@ -8,22 +8,18 @@
 
 #include "dm.h"
 #include "formmovcaixa.h"
+#include "printing_install.h"
+#include "raduboleto_fc.h"
+#include "tests/framework/report_fixture.h"
 #include "vx_caixa_formparcelas.h"
 #include "vx_controls.h"
 #include "vx_form_cad.h"
 #include "vx_form_grid.h"
-#include "vx_previewfr_form.h"
-#include "printing_install.h"
-
-#include "raduboleto_fc.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFileDialog>
-#include <QLineEdit>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSpinBox>
 #include <QTest>
 
@@ -372,10 +368,7 @@ TEST_F(DiaLoja, AReceivableTypedByHandGetsItsBoletoAsAPdfFromTheReportMenu)
                     "CAI_HISTORICO = 'CONSERTO AVULSO'"),
               QStringLiteral("4|BOLETO|1"));
     ASSERT_TRUE(QFileInfo::exists(pdf));
-    QProcess texto;
-    texto.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    texto.waitForFinished(60000);
-    const QString pagina = QString::fromUtf8(texto.readAllStandardOutput());
+    const QString pagina = reporttest::pdfText(pdf);
     EXPECT_TRUE(pagina.contains(QStringLiteral("JOAO DE FORA"))) << pagina.toStdString();
     EXPECT_TRUE(pagina.contains(QStringLiteral("120,00"))) << pagina.toStdString();
     QFile::remove(pdf);
@@ -395,14 +388,7 @@ TEST_F(DiaLoja, AServiceOrderWithAnItemIsPrintedToAPdf)
         tecla(f, Qt::Key_Escape);
         return d.result();
     });
-    respostas().add(QStringLiteral("Salvar"), [&](QDialog &d) {
-        auto &fd = static_cast<QFileDialog &>(d);
-        if (auto *nome = fd.findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
-            nome->setText(pdf);
-        else
-            fd.selectFile(pdf);
-        return int(QDialog::Accepted);
-    });
+    respostas().add(QStringLiteral("Salvar"), reporttest::typeFileName(pdf));
     noCadastro(QStringLiteral("OSE"), [this](TFrmCad &f) {
         digitar(f, QStringLiteral("CON_CODIGO"), QStringLiteral("JOAO"));
         digitar(f, QStringLiteral("FUN_CODIGO"), QStringLiteral("CAIXA"));
@@ -434,10 +420,7 @@ TEST_F(DiaLoja, AServiceOrderWithAnItemIsPrintedToAPdf)
     EXPECT_EQ(value("SELECT OSE_TOTAL FROM ORDEMSERV WHERE OSE_CODIGO = " + ordem), QStringLiteral("80.00"));
     EXPECT_EQ(paginas, QStringList{QStringLiteral("1")}) << mensagens.join('\n').toStdString();
     ASSERT_TRUE(QFileInfo::exists(pdf)) << mensagens.join('\n').toStdString();
-    QProcess texto;
-    texto.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    texto.waitForFinished(60000);
-    const QString pagina = QString::fromUtf8(texto.readAllStandardOutput());
+    const QString pagina = reporttest::pdfText(pdf);
     for (const char *esperado : {"COMPROVANTE DE ENTRADA - O.S", "JOAO DE FORA", "notebook preto", "nao liga"})
         EXPECT_TRUE(pagina.contains(QLatin1String(esperado))) << esperado << "\n" << pagina.toStdString();
     QFile::remove(QStringLiteral(VX_BINARY_DIR "/screens/dia_os.pdf"));
