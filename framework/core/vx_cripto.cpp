@@ -73,7 +73,8 @@ QString Cripta(const QString &mode, const QString &text, const QString &key)
         k.key = QByteArray(1, '\0');
     if (mode == QLatin1String("C")) {
         const QByteArray clear = rtl::toCp1252(text);
-        int prev = static_cast<int>(QRandomGenerator::global()->bounded(256));
+        // The sums run modulo 255: a start byte of 255 would read a first 0xFF back as 0.
+        int prev = static_cast<int>(QRandomGenerator::global()->bounded(255));
         QString out = hex2(prev);
         for (char ch : clear) {
             const int c = static_cast<unsigned char>(ch);
