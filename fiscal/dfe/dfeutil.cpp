@@ -420,17 +420,19 @@ QString MascararElementos(const QString &texto, const QStringList &elementos, co
         return texto;
     const QString alternativas = QStringLiteral("(") + nomes.join(QLatin1Char('|')) + QStringLiteral(")");
     const QString prefixo = QStringLiteral("(?:[A-Za-z_][\\w.-]*:)?");
-    const auto opcoes = QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption;
+    const auto opcoes =
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption;
     // Markup: the opening tag (not an empty-element one), the content up to
     // the closing tag of the same name, CDATA sections taken whole.
-    const QRegularExpression marcacao(QStringLiteral("(<") + prefixo + alternativas +
-                                          QStringLiteral("(?:\\s[^>]*)?(?<!/)>)((?:<!\\[CDATA\\[.*?\\]\\]>|[^<])*)(</") +
-                                          prefixo + QStringLiteral("\\2\\s*>)"),
-                                      opcoes);
+    const QRegularExpression marcacao(
+        QStringLiteral("(<") + prefixo + alternativas +
+            QStringLiteral("(?:\\s[^>]*)?(?<!/)>)((?:<!\\[CDATA\\[.*?\\]\\]>|[^<])*)(</") + prefixo +
+            QStringLiteral("\\2\\s*>)"),
+        opcoes);
     // Escaped inside another text.
     const QRegularExpression escapado(QStringLiteral("(&lt;") + prefixo + alternativas +
-                                          QStringLiteral("(?:\\s(?:(?!&gt;).)*?)?(?<!/)&gt;)(.*?)(&lt;/") + prefixo +
-                                          QStringLiteral("\\2\\s*&gt;)"),
+                                          QStringLiteral("(?:\\s(?:(?!&gt;).)*?)?(?<!/)&gt;)(.*?)(&lt;/") +
+                                          prefixo + QStringLiteral("\\2\\s*&gt;)"),
                                       opcoes);
     QString r = texto;
     for (const QRegularExpression *re : {&marcacao, &escapado}) {
@@ -483,7 +485,8 @@ QString DecodificarArquivoXml(const QByteArray &bytes)
             return rtl::fromCp1252(bytes);
     }
     // UTF-16 (and UTF-32), with a byte-order mark or starting with "<".
-    const std::optional<QStringConverter::Encoding> codificacao = QStringConverter::encodingForData(bytes, u'<');
+    const std::optional<QStringConverter::Encoding> codificacao =
+        QStringConverter::encodingForData(bytes, u'<');
     if (codificacao && *codificacao != QStringConverter::Utf8) {
         QStringDecoder decodificar(*codificacao);
         QString texto = decodificar(bytes);

@@ -297,8 +297,7 @@ void NotaFiscal::setXMLOriginal(const QString &AValue)
 {
     // The text is Unicode here and goes out as UTF-8: another declaration is
     // replaced rather than kept in front of the UTF-8 one.
-    m_xmlOriginal =
-        declaraUTF8NotaFiscal(AValue) ? AValue : dfeutil::ComDeclaracaoUTF8(AValue);
+    m_xmlOriginal = declaraUTF8NotaFiscal(AValue) ? AValue : dfeutil::ComDeclaracaoUTF8(AValue);
     m_xmlAssinado = XmlEstaAssinado(m_xmlOriginal) ? m_xmlOriginal : QString();
 }
 

@@ -171,8 +171,8 @@ QString TRADuNFSe::LerURL(MetodoNFSe AMetodo)
 QString TRADuNFSe::LerVersaoServico(MetodoNFSe AMetodo)
 {
     TConfiguracoesNFSe &cfg = Configuracoes();
-    const double versao = LerVersaoDeParams(GetNomeModeloDFe(), cfg.WebServices().UF(), cfg.WebServices().Ambiente,
-                                            MetodoNFSeToServico(AMetodo), 1.00);
+    const double versao = LerVersaoDeParams(GetNomeModeloDFe(), cfg.WebServices().UF(),
+                                            cfg.WebServices().Ambiente, MetodoNFSeToServico(AMetodo), 1.00);
     return QString::number(versao, 'f', 2);
 }
 

@@ -31,9 +31,9 @@ class ERADuNFSeException : public VOVUrURaZazerurar
 // operations set around each call; 6 is not used.
 enum TStatusNFSe : uint8_t {
     stNFSeIdle = 0,
-    stNFSeRecepcao = 1,          // sending or generating a batch, synchronous send, NFS-e generation
-    stNFSeConsulta = 2,          // batch, NFS-e by RPS, NFS-e, URL
-    stNFSeConsultaSituacao = 3,  // batch situation
+    stNFSeRecepcao = 1,         // sending or generating a batch, synchronous send, NFS-e generation
+    stNFSeConsulta = 2,         // batch, NFS-e by RPS, NFS-e, URL
+    stNFSeConsultaSituacao = 3, // batch situation
     stNFSeCancelamento = 4,
     stNFSeEmail = 5,
     stNFSeSubstituicao = 7,
@@ -63,7 +63,8 @@ class TRADuNFSe : public TRADuDFe
     // when the provider file gives no template.
     QString LinkNFSe(const QString &ANumeroNFSe, const QString &ACodVerificacao,
                      const QString &AChaveAcesso = QString());
-    QString LinkNFSe(int ANumeroNFSe, const QString &ACodVerificacao, const QString &AChaveAcesso = QString());
+    QString LinkNFSe(int ANumeroNFSe, const QString &ACodVerificacao,
+                     const QString &AChaveAcesso = QString());
 
     // The identifier the files of the document are named after: the long
     // NFS-e name (Arquivos.NomeLongoNFSe), else the NFS-e number (the RPS

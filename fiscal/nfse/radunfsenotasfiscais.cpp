@@ -8,10 +8,10 @@
 #include "nfselimpeza.h"
 #include "nfsemetodos.h"
 #include "nfsenfse.h"
-#include "nfseprovedores.h"
-#include "radunfse.h"
 #include "nfsenfser.h"
 #include "nfsenfsew.h"
+#include "nfseprovedores.h"
+#include "radunfse.h"
 
 #include <QFile>
 #include <array>
@@ -54,8 +54,9 @@ QString ajustarTagsAssinatura(const QString &xml, bool tagTransform)
 bool certificadoConfigurado(TRADuNFSe &componente)
 {
     TDFeSSL &ssl = componente.SSL();
-    return !componente.Configuracoes().Certificados().NumeroSerie().isEmpty() || !ssl.NumeroSerie().isEmpty() ||
-           !ssl.ArquivoPFX().isEmpty() || !ssl.DadosPFX().isEmpty() || !ssl.URLPFX().isEmpty();
+    return !componente.Configuracoes().Certificados().NumeroSerie().isEmpty() ||
+           !ssl.NumeroSerie().isEmpty() || !ssl.ArquivoPFX().isEmpty() || !ssl.DadosPFX().isEmpty() ||
+           !ssl.URLPFX().isEmpty();
 }
 
 QString zerosEsquerda(const QString &texto, int tamanho)
@@ -101,7 +102,8 @@ bool escapadoPorInteiro(const QString &texto)
 template <std::size_t N> class TProximasTags
 {
   public:
-    TProximasTags(const QString &texto, const std::array<QLatin1String, N> &tags) : m_texto(texto), m_tags(tags)
+    TProximasTags(const QString &texto, const std::array<QLatin1String, N> &tags)
+        : m_texto(texto), m_tags(tags)
     {
         m_posicoes.fill(-2);
     }
@@ -128,10 +130,12 @@ template <std::size_t N> class TProximasTags
 };
 
 const std::array<QLatin1String, 13> kFimNFSe = {
-    QLatin1String("</CompNfse>"), QLatin1String("</ComplNfse>"),        QLatin1String("</NFS-e>"),
-    QLatin1String("</Nfse>"),     QLatin1String("</nfse>"),             QLatin1String("</Nota>"),
-    QLatin1String("</NFe>"),      QLatin1String("</tbnfd>"),            QLatin1String("</nfs>"),
-    QLatin1String("</nfeRpsNotaFiscal>"), QLatin1String("</notasFiscais>"), QLatin1String("</notaFiscal>"),
+    QLatin1String("</CompNfse>"),     QLatin1String("</ComplNfse>"),
+    QLatin1String("</NFS-e>"),        QLatin1String("</Nfse>"),
+    QLatin1String("</nfse>"),         QLatin1String("</Nota>"),
+    QLatin1String("</NFe>"),          QLatin1String("</tbnfd>"),
+    QLatin1String("</nfs>"),          QLatin1String("</nfeRpsNotaFiscal>"),
+    QLatin1String("</notasFiscais>"), QLatin1String("</notaFiscal>"),
     QLatin1String("</NOTA>")};
 
 const std::array<QLatin1String, 3> kFimRps = {QLatin1String("</Rps>"), QLatin1String("</RPS>"),
@@ -141,10 +145,10 @@ const std::array<QLatin1String, 3> kFimRps = {QLatin1String("</Rps>"), QLatin1St
 
 const QStringList &ElementosCredenciais()
 {
-    static const QStringList elementos = {
-        QStringLiteral("Senha"), QStringLiteral("FraseSecreta"), QStringLiteral("Token"),
-        QStringLiteral("Key"),   QStringLiteral("Auth"),         QStringLiteral("RequestId"),
-        QStringLiteral("ChaveAcesso")};
+    static const QStringList elementos = {QStringLiteral("Senha"),      QStringLiteral("FraseSecreta"),
+                                          QStringLiteral("Token"),      QStringLiteral("Key"),
+                                          QStringLiteral("Auth"),       QStringLiteral("RequestId"),
+                                          QStringLiteral("ChaveAcesso")};
     return elementos;
 }
 
@@ -266,8 +270,8 @@ void NotaFiscal::Assinar(bool Assina)
         break;
     }
 
-    m_xmlAssinado = Assina ? ssl.Assinar(m_xmlOriginal, docElemento, infElemento, QString(), QString(), QString(),
-                                         m_collection.AtributoIdAssinatura())
+    m_xmlAssinado = Assina ? ssl.Assinar(m_xmlOriginal, docElemento, infElemento, QString(), QString(),
+                                         QString(), m_collection.AtributoIdAssinatura())
                            : m_xmlOriginal;
     m_xmlAssinado = AjustarTagsAssinatura(m_xmlAssinado);
 
@@ -431,14 +435,15 @@ QString TNotasFiscais::Assinado(const QString &xml, const QString &docElemento, 
                                 const QString &SignatureNode, const QString &SelectionNamespaces,
                                 const QString &IdSignature)
 {
-    const QString assinado = m_radunfse->SSL().Assinar(xml, docElemento, infElemento, SignatureNode,
-                                                       SelectionNamespaces, IdSignature, AtributoIdAssinatura());
+    const QString assinado =
+        m_radunfse->SSL().Assinar(xml, docElemento, infElemento, SignatureNode, SelectionNamespaces,
+                                  IdSignature, AtributoIdAssinatura());
     return ajustarTagsAssinatura(assinado, Configuracoes().Geral().ConfigRemover().TagTransform);
 }
 
-QString TNotasFiscais::AssinarLote(const QString &XMLLote, const QString &docElemento, const QString &infElemento,
-                                   bool Assina, const QString &SignatureNode, const QString &SelectionNamespaces,
-                                   const QString &IdSignature)
+QString TNotasFiscais::AssinarLote(const QString &XMLLote, const QString &docElemento,
+                                   const QString &infElemento, bool Assina, const QString &SignatureNode,
+                                   const QString &SelectionNamespaces, const QString &IdSignature)
 {
     LoteOriginal = dfeutil::ComDeclaracaoUTF8(XMLLote);
     if (!Assina)
@@ -449,8 +454,9 @@ QString TNotasFiscais::AssinarLote(const QString &XMLLote, const QString &docEle
 }
 
 QString TNotasFiscais::AssinarCancelamento(const QString &XMLCancelamento, const QString &docElemento,
-                                           const QString &infElemento, bool Assina, const QString &SignatureNode,
-                                           const QString &SelectionNamespaces, const QString &IdSignature)
+                                           const QString &infElemento, bool Assina,
+                                           const QString &SignatureNode, const QString &SelectionNamespaces,
+                                           const QString &IdSignature)
 {
     if (XMLCancelamento.isEmpty())
         return {};
@@ -468,8 +474,8 @@ void TNotasFiscais::ValidarLote(const QString &XMLLote, const QString &ArqSchema
         MsgValidacaoCompleta.clear();
         return;
     }
-    MsgValidacao = QStringLiteral("Falha na validação dos dados do lote: ") + NumeroLote + QStringLiteral("\r\n") +
-                   AlertasLote;
+    MsgValidacao = QStringLiteral("Falha na validação dos dados do lote: ") + NumeroLote +
+                   QStringLiteral("\r\n") + AlertasLote;
     MsgValidacaoCompleta = MsgValidacao + QStringLiteral("\r\n") + erro;
     throw ERADuNFSeException(Configuracoes().Geral().ExibirErroSchema ? MsgValidacaoCompleta : MsgValidacao);
 }
@@ -489,13 +495,15 @@ bool TNotasFiscais::LoadFromString(const QString &AXMLString, bool AGerarNFSe)
 
     // Only a document that came escaped as a whole is unescaped, one layer:
     // escaped text inside a document with real markup stays text.
-    QString texto = escapadoPorInteiro(AXMLString) ? ParseText(dfeutil::SemDeclaracaoXml(AXMLString)) : AXMLString;
+    QString texto =
+        escapadoPorInteiro(AXMLString) ? ParseText(dfeutil::SemDeclaracaoXml(AXMLString)) : AXMLString;
     if (provedor != proIssCuritiba)
         texto = RetirarPrefixosNFSe(texto, provedor);
 
     // NFS-e: each piece ends at the first closing tag of the list found in
     // the rest of the text.
-    const bool juntarCancelamento = provedor == proSimplISS || provedor == proFISSLex || provedor == ProTecnos;
+    const bool juntarCancelamento =
+        provedor == proSimplISS || provedor == proFISSLex || provedor == ProTecnos;
     TProximasTags<kFimNFSe.size()> nfse(texto, kFimNFSe);
     qsizetype inicio = pularBrancos(texto, 0);
     qsizetype posicao = -1;

@@ -130,11 +130,13 @@ class TNotasFiscais
     // provider's TagTransform applied). Returns the last of the two.
     QString AssinarLote(const QString &XMLLote, const QString &docElemento, const QString &infElemento,
                         bool Assina, const QString &SignatureNode = QString(),
-                        const QString &SelectionNamespaces = QString(), const QString &IdSignature = QString());
+                        const QString &SelectionNamespaces = QString(),
+                        const QString &IdSignature = QString());
     // The same for a cancellation request, stored nowhere; an empty request
     // gives an empty text.
     QString AssinarCancelamento(const QString &XMLCancelamento, const QString &docElemento,
-                                const QString &infElemento, bool Assina, const QString &SignatureNode = QString(),
+                                const QString &infElemento, bool Assina,
+                                const QString &SignatureNode = QString(),
                                 const QString &SelectionNamespaces = QString(),
                                 const QString &IdSignature = QString());
     // Validates a batch against a schema file; on failure fills MsgValidacao
@@ -172,7 +174,8 @@ class TNotasFiscais
 
   private:
     QString Assinado(const QString &xml, const QString &docElemento, const QString &infElemento,
-                     const QString &SignatureNode, const QString &SelectionNamespaces, const QString &IdSignature);
+                     const QString &SignatureNode, const QString &SelectionNamespaces,
+                     const QString &IdSignature);
     void LerDocumento(const QString &texto, bool GerarXML);
 
     TRADuNFSe *m_radunfse;

@@ -15,24 +15,11 @@
 #include <gtest/gtest.h>
 
 using componentenfse::Componente;
+using componentenfse::erroDe;
 using componentenfse::TProvedorTeste;
+using componentenfse::u;
 
 namespace {
-
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
-
-template <typename E = rtl::Exception> QString erroDe(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const E &e) {
-        return e.message();
-    }
-    return u("(nada levantado)");
-}
 
 TProvedorTeste abrasf2(QList<std::pair<QString, QString>> trocas = {},
                        QList<QPair<QString, QString>> chaves = {})
@@ -90,15 +77,15 @@ TEST(NFSeComponente, LinkDaNFSe)
 {
     const QString todos = u("n=%NumeroNFSe%&c=%CodVerif%&m=%NomeMunicipio%&im=%InscMunic%&k=%ChaveAcesso%"
                             "&cnpj=%Cnpj%&l=%LinkURL%&n2=%NumeroNFSe%");
-    Componente c(abrasf2(
-        {{u("Producao=https://%NomeURL_P%/abrasf2/visualizar?nfse=%NumeroNFSe%&codigo=%CodVerif%"),
-          u("Producao=P?") + todos},
-         {u("Homologacao=https://%NomeURL_H%/abrasf2/visualizar?nfse=%NumeroNFSe%&codigo=%CodVerif%"),
-          u("Homologacao=H?") + todos}},
-        {{u("NomeURL_H"), u("homolog.cidade")},
-         {u("NomeURL_P"), u("cidade")},
-         {u("LinkURL_H"), u("lh")},
-         {u("LinkURL_P"), u("lp")}}));
+    Componente c(
+        abrasf2({{u("Producao=https://%NomeURL_P%/abrasf2/visualizar?nfse=%NumeroNFSe%&codigo=%CodVerif%"),
+                  u("Producao=P?") + todos},
+                 {u("Homologacao=https://%NomeURL_H%/abrasf2/visualizar?nfse=%NumeroNFSe%&codigo=%CodVerif%"),
+                  u("Homologacao=H?") + todos}},
+                {{u("NomeURL_H"), u("homolog.cidade")},
+                 {u("NomeURL_P"), u("cidade")},
+                 {u("LinkURL_H"), u("lh")},
+                 {u("LinkURL_P"), u("lp")}}));
     TGeralConfNFSe &g = c.nfse.Configuracoes().Geral();
     g.Emitente.InscMun = u("12345");
     g.Emitente.CNPJ = u("11222333000181");
@@ -110,8 +97,9 @@ TEST(NFSeComponente, LinkDaNFSe)
     EXPECT_EQ(c.nfse.LinkNFSe(987, u("AB-CD")),
               u("P?n=987&c=AB-CD&m=cidade&im=12345&k=&cnpj=11222333000181&l=lp&n2=987"));
 
-    Componente fixo(abrasf2({{u("Producao=https://%NomeURL_P%/abrasf2/visualizar?nfse=%NumeroNFSe%&codigo=%CodVerif%"),
-                              u("Producao=https://portal/fixo")}}));
+    Componente fixo(
+        abrasf2({{u("Producao=https://%NomeURL_P%/abrasf2/visualizar?nfse=%NumeroNFSe%&codigo=%CodVerif%"),
+                  u("Producao=https://portal/fixo")}}));
     fixo.nfse.Configuracoes().WebServices().Ambiente = taProducao;
     EXPECT_EQ(fixo.nfse.LinkNFSe(1, u("X")), u("https://portal/fixo"));
     Componente sem(abrasf2({{u("[LinkNFSe]"), u("[SemLink]")}}));
@@ -122,14 +110,14 @@ TEST(NFSeComponente, EnderecoDeCadaMetodoPorAmbiente)
 {
     Componente c(abrasf2());
     const TConfigURL &url = c.nfse.Configuracoes().Geral().ConfigURL();
-    const QString hom[] = {url.HomRecepcaoLoteRPS,    url.HomConsultaLoteRPS, url.HomConsultaNFSeRPS,
-                           url.HomConsultaSitLoteRPS, url.HomConsultaNFSe,    url.HomCancelaNFSe,
+    const QString hom[] = {url.HomRecepcaoLoteRPS,    url.HomConsultaLoteRPS,  url.HomConsultaNFSeRPS,
+                           url.HomConsultaSitLoteRPS, url.HomConsultaNFSe,     url.HomCancelaNFSe,
                            url.HomGerarNFSe,          url.HomRecepcaoSincrono, url.HomSubstituiNFSe,
-                           url.HomAbrirSessao,        url.HomFecharSessao,    url.HomConsultaURL};
-    const QString pro[] = {url.ProRecepcaoLoteRPS,    url.ProConsultaLoteRPS, url.ProConsultaNFSeRPS,
-                           url.ProConsultaSitLoteRPS, url.ProConsultaNFSe,    url.ProCancelaNFSe,
+                           url.HomAbrirSessao,        url.HomFecharSessao,     url.HomConsultaURL};
+    const QString pro[] = {url.ProRecepcaoLoteRPS,    url.ProConsultaLoteRPS,  url.ProConsultaNFSeRPS,
+                           url.ProConsultaSitLoteRPS, url.ProConsultaNFSe,     url.ProCancelaNFSe,
                            url.ProGerarNFSe,          url.ProRecepcaoSincrono, url.ProSubstituiNFSe,
-                           url.ProAbrirSessao,        url.ProFecharSessao,    url.ProConsultaURL};
+                           url.ProAbrirSessao,        url.ProFecharSessao,     url.ProConsultaURL};
     EXPECT_TRUE(c.nfse.LerURL(mnConsultaNfseRps).endsWith(u("/abrasf2/homologacao/nfse-rps")));
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ(c.nfse.LerURL(MetodoNFSe(i)), hom[i]) << i;
@@ -203,7 +191,8 @@ TEST(NFSeComponente, StatusAvisaUmaVezPorMudanca)
 
     // Sending e-mail is status 5, and idle again when it fails.
     avisos.clear();
-    EXPECT_EQ(erroDe([&] { c.nfse.EnviarEmail(u("a@b.c"), u("NFS-e")); }), u("Componente RADuMail não associado"));
+    EXPECT_EQ(erroDe([&] { c.nfse.EnviarEmail(u("a@b.c"), u("NFS-e")); }),
+              u("Componente RADuMail não associado"));
     EXPECT_EQ(avisos, (QList<int>{5, 0}));
     EXPECT_EQ(c.nfse.Status(), stNFSeIdle);
 }

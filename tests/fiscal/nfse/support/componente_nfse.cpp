@@ -32,7 +32,8 @@ Componente::Componente(const TProvedorTeste &provedor, bool comCertificado) : pa
     QString texto = nfseparametros::TextoModelo(provedor.modelo);
     for (const auto &[de, para] : provedor.trocas)
         texto.replace(de, para);
-    nfseparametros::GravarTexto(parametros + QLatin1Char('/') + provedor.provedor + QStringLiteral(".ini"), texto);
+    nfseparametros::GravarTexto(parametros + QLatin1Char('/') + provedor.provedor + QStringLiteral(".ini"),
+                                texto);
     nfseparametros::GravarCidades(parametros,
                                   {{kCodigoMunicipio, provedor.provedor, QStringLiteral("Municipio Teste"),
                                     QStringLiteral("SP"), provedor.chavesMunicipio}},

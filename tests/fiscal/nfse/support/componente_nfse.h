@@ -7,6 +7,8 @@
 #include "parametros_nfse.h"
 #include "radunfse.h"
 
+#include "exceptions.h"
+
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
@@ -53,5 +55,22 @@ class Componente
 
 // The A1 certificate as the facade signs with it, on a component of no provider.
 void UsarCertificadoA1(TRADuNFSe &c);
+
+inline QString u(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
+// The message of the exception of that class the call raises;
+// "(nada levantado)" when it raises none.
+template <typename E = rtl::Exception> QString erroDe(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const E &e) {
+        return e.message();
+    }
+    return QStringLiteral("(nada levantado)");
+}
 
 } // namespace componentenfse
