@@ -535,7 +535,7 @@ bool TNotasFiscais::LoadFromString(const QString &AXMLString, bool AGerarNFSe)
         bool ok = false;
         const bool segundoRps =
             StrToVersaoNFSe(ok, geral.ConfigXML().VersaoXML) == TVersaoNFSe::ve200 || provedor == proAgili;
-        const QLatin1String fimLote("</LoteRps>");
+        TProximasTags<1> lote(texto, {QLatin1String("</LoteRps>")});
         TProximasTags<kFimRps.size()> rps(texto, kFimRps);
         while (true) {
             qsizetype fim = -1;
@@ -545,9 +545,8 @@ bool TNotasFiscais::LoadFromString(const QString &AXMLString, bool AGerarNFSe)
                 if (q >= 0)
                     fim = q + kFimRps[0].size();
             } else {
-                const qsizetype lote = provedor == proGoverna ? texto.indexOf(fimLote, inicio) : -1;
-                if (lote >= 0) {
-                    fim = lote + fimLote.size();
+                if (provedor == proGoverna && lote.Primeira(inicio, posicao) >= 0) {
+                    fim = posicao + QLatin1String("</LoteRps>").size();
                 } else {
                     const int t = rps.Primeira(inicio, posicao);
                     if (t >= 0)
