@@ -5,6 +5,9 @@
 #include "nfsenfse.h"
 #include "radunfsenotasfiscais.h"
 
+#include <iterator>
+#include <utility>
+
 namespace {
 
 // The characters a file name made of document data may keep.
@@ -132,40 +135,30 @@ QString TRADuNFSe::GerarIdArquivo(const TNFSe *ANFSe)
 
 QString TRADuNFSe::LerURL(MetodoNFSe AMetodo)
 {
+    // Homologation and production address of each method, in the methods'
+    // order; the URL query has no value of its own among the methods: it is
+    // the one after the last.
+    static const std::pair<QString TConfigURL::*, QString TConfigURL::*> kEnderecos[] = {
+        {&TConfigURL::HomRecepcaoLoteRPS, &TConfigURL::ProRecepcaoLoteRPS},
+        {&TConfigURL::HomConsultaLoteRPS, &TConfigURL::ProConsultaLoteRPS},
+        {&TConfigURL::HomConsultaNFSeRPS, &TConfigURL::ProConsultaNFSeRPS},
+        {&TConfigURL::HomConsultaSitLoteRPS, &TConfigURL::ProConsultaSitLoteRPS},
+        {&TConfigURL::HomConsultaNFSe, &TConfigURL::ProConsultaNFSe},
+        {&TConfigURL::HomCancelaNFSe, &TConfigURL::ProCancelaNFSe},
+        {&TConfigURL::HomGerarNFSe, &TConfigURL::ProGerarNFSe},
+        {&TConfigURL::HomRecepcaoSincrono, &TConfigURL::ProRecepcaoSincrono},
+        {&TConfigURL::HomSubstituiNFSe, &TConfigURL::ProSubstituiNFSe},
+        {&TConfigURL::HomAbrirSessao, &TConfigURL::ProAbrirSessao},
+        {&TConfigURL::HomFecharSessao, &TConfigURL::ProFecharSessao},
+        {&TConfigURL::HomConsultaURL, &TConfigURL::ProConsultaURL},
+    };
+    static_assert(std::size(kEnderecos) == mnFecharSessao + 2);
+    const std::size_t i = AMetodo;
+    if (i >= std::size(kEnderecos))
+        return {};
     TConfiguracoesNFSe &cfg = Configuracoes();
     const TConfigURL &u = cfg.Geral().ConfigURL();
-    const bool producao = cfg.WebServices().Ambiente == taProducao;
-    // The URL query has no value of its own among the methods: it is the one
-    // after the last.
-    switch (int(AMetodo)) {
-    case mnRecepcaoLote:
-        return producao ? u.ProRecepcaoLoteRPS : u.HomRecepcaoLoteRPS;
-    case mnConsultaLote:
-        return producao ? u.ProConsultaLoteRPS : u.HomConsultaLoteRPS;
-    case mnConsultaNfseRps:
-        return producao ? u.ProConsultaNFSeRPS : u.HomConsultaNFSeRPS;
-    case mnConsultaSitLoteRps:
-        return producao ? u.ProConsultaSitLoteRPS : u.HomConsultaSitLoteRPS;
-    case mnConsultaNfse:
-        return producao ? u.ProConsultaNFSe : u.HomConsultaNFSe;
-    case mnCancelaNfse:
-        return producao ? u.ProCancelaNFSe : u.HomCancelaNFSe;
-    case mnGerar:
-        return producao ? u.ProGerarNFSe : u.HomGerarNFSe;
-    case mnRecepcaoLoteSincrono:
-        return producao ? u.ProRecepcaoSincrono : u.HomRecepcaoSincrono;
-    case mnSubstituiNfse:
-        return producao ? u.ProSubstituiNFSe : u.HomSubstituiNFSe;
-    case mnAbrirSessao:
-        return producao ? u.ProAbrirSessao : u.HomAbrirSessao;
-    case mnFecharSessao:
-        return producao ? u.ProFecharSessao : u.HomFecharSessao;
-    case mnFecharSessao + 1:
-        return producao ? u.ProConsultaURL : u.HomConsultaURL;
-    default:
-        break;
-    }
-    return {};
+    return cfg.WebServices().Ambiente == taProducao ? u.*kEnderecos[i].second : u.*kEnderecos[i].first;
 }
 
 QString TRADuNFSe::LerVersaoServico(MetodoNFSe AMetodo)
