@@ -1,5 +1,6 @@
 #include "appfixture.h"
 
+#include "cashbook_install.h"
 #include "catalogue.h"
 
 #include "tests/db/fbtestdb.h"
@@ -130,8 +131,10 @@ void StoreTest::SetUp()
     dm->BaseDados.Params() << QStringLiteral("user_name=SYSDBA") << QStringLiteral("lc_ctype=WIN1252");
     dm->BaseDados.Open();
     dm->AttachManager();
-    // Every completion posts through the cash book, configured at start-up.
+    // Every completion posts through the cash book, configured at start-up
+    // with its windows.
     caixa_configurar(cashBookConfig());
+    InstallCashBookWindows();
 }
 
 void StoreTest::TearDown()
