@@ -107,6 +107,10 @@ TEST_F(DocumentosTest, SaleSheetFillsCompanyCustomerSaleAndBothLists)
 
     ASSERT_EQ(mostrados.size(), 1);
     EXPECT_EQ(vistaDocumento, QList<bool>{true});
+    int avisos = 0;
+    for (const ui::OpenedWindow &w : respostas->opened())
+        avisos += w.title == QStringLiteral("Aviso");
+    EXPECT_EQ(avisos, 1);
     EXPECT_FALSE(rtf_documentview);
     EXPECT_FALSE(QFileInfo::exists(rtf_getfilename()));
 

@@ -232,10 +232,14 @@ TEST_F(RelRtfTest, EmptyTemplateAndTemplateEditing)
     EXPECT_EQ(ds.FieldByName(QStringLiteral("CORPO")).AsString(), QStringLiteral("{\\rtf1 #CON_NOME# #VEN_TOTAL#}\r\n"));
     EXPECT_FALSE(QFileInfo::exists(rtf_getfilename()));
 
-    // A template that cannot be loaded back keeps the field and the file.
-    ds.Cancel();
+    // A template that cannot be loaded back (the record is no longer being
+    // edited) keeps the field's text and the file.
+    ds.Post();
     rtf_edittextstart();
+    EXPECT_EQ(arquivo(), QStringLiteral("{\\rtf1 #CON_NOME# #VEN_TOTAL#}\r\n"));
+    WriteFileAll(rtf_getfilename(), QStringLiteral("{\\rtf1 OUTRO}"));
     rtf_edittextend();
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("CORPO")).AsString(), QStringLiteral("{\\rtf1 #CON_NOME# #VEN_TOTAL#}\r\n"));
     ASSERT_EQ(erros.size(), 1);
     EXPECT_TRUE(erros[0].startsWith(QStringLiteral("Não foi possível ler o modelo"))) << erros[0].toStdString();
     EXPECT_TRUE(QFileInfo::exists(rtf_getfilename()));
