@@ -4,6 +4,8 @@
 // the manifest carries the high-performance indicator.
 #include "dfegerador.h"
 
+#include <cstdint>
+
 namespace mdfe {
 
 class TinfPagCollectionItem;
