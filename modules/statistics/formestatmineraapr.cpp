@@ -332,15 +332,17 @@ void TFrmEstatMineraApr::lerVendas()
 void TFrmEstatMineraApr::BtnPesquisaClick()
 {
     TraceExec(QStringLiteral("TFrmEstatMineraApr.BtnPesquisaClick"), kTraceMinera + QStringLiteral("2"));
-    if (!PnProgresso->isHidden())
-        return; // a search is running
+    // A search is running (the panel hides as soon as a cancel is seen, while
+    // the open levels are still returning).
+    if (!PnProgresso->isHidden() || m_pesquisando)
+        return;
     PnProgresso->show();
     Cancelado = false;
+    m_pesquisando = true;
     vxdb::MemDataSet &t = tblMinera();
-    // However the search ends, the grid shows again and the panel goes.
-    const auto fim = qScopeGuard([this, &t] {
-        while (t.ControlsDisabled())
-            t.EnableControls();
+    // However the search ends, the panel goes.
+    const auto fim = qScopeGuard([this] {
+        m_pesquisando = false;
         PB->setValue(0);
         PnProgresso->hide();
     });
@@ -376,14 +378,16 @@ void TFrmEstatMineraApr::BtnPesquisaClick()
     }
     qmin.Close();
     lerVendas();
-    t.DisableControls();
-    PB->setMaximum(static_cast<int>(ProdutosFreq.size()));
-    PB->setValue(0);
-    for (int i = 0; i < static_cast<int>(ProdutosFreq.size()) && !Cancelado; ++i) {
-        Minerar(i, {ProdutosFreq[size_t(i)]});
-        PB->setValue(PB->value() + 1);
+    {
+        // The grid shows again however the enumeration ends.
+        const vxdb::ControlsDisabled quieto(t);
+        PB->setMaximum(static_cast<int>(ProdutosFreq.size()));
+        PB->setValue(0);
+        for (int i = 0; i < static_cast<int>(ProdutosFreq.size()) && !Cancelado; ++i) {
+            Minerar(i, {ProdutosFreq[size_t(i)]});
+            PB->setValue(PB->value() + 1);
+        }
     }
-    t.EnableControls();
     t.First();
     Processar();
 }

@@ -82,4 +82,5 @@ class TFrmEstatMineraApr : public ui::Form
     void lerVendas();
     vxminera::TVendasProdutos m_vendas;
     QHash<int, QString> m_nomes;
+    bool m_pesquisando = false;
 };
