@@ -36,11 +36,7 @@ void vendasDoAno(const QString &arquivo)
 {
     vxdb::Database db;
     vxdb::Transaction tr;
-    db.setDatabaseName(arquivo);
-    db.Params() << QStringLiteral("user_name=SYSDBA") << QStringLiteral("lc_ctype=WIN1252");
-    tr.setDefaultDatabase(&db);
-    db.setDefaultTransaction(&tr);
-    db.Open();
+    benchstore::Open(db, tr, arquivo);
     vxdb::Query q(&db, &tr);
     q.setParamCheck(false);
     q.setSQL(QStringLiteral(
@@ -110,12 +106,8 @@ struct LojaDoAno
 
     void abrir()
     {
-        db.setDatabaseName(arquivo);
-        db.Params() << QStringLiteral("user_name=SYSDBA") << QStringLiteral("lc_ctype=WIN1252");
-        db.Open();
-        tr.setDefaultDatabase(&db);
         tr.Params() << QStringLiteral("read_committed") << QStringLiteral("rec_version") << QStringLiteral("wait");
-        db.setDefaultTransaction(&tr);
+        benchstore::Open(db, tr, arquivo);
         VXDBManager()->Database = &db;
         VXDBManager()->Transaction = &tr;
     }

@@ -93,20 +93,11 @@ TFrmStatistic::TFrmStatistic(QWidget *owner) : ui::Form(owner)
     GridView->setTheme(Tema);
     layout->addWidget(GridView, 1);
 
-    BtnPesquisar = vximpressao::botao(this, Tema, QStringLiteral("BtnPesquisar"), QStringLiteral("Pesquisar F2"));
-    BtnRelatorio = vximpressao::botao(this, Tema, QStringLiteral("BtnRelatorio"), QStringLiteral("Relatório F3"));
-    BtnGrafico = vximpressao::botao(this, Tema, QStringLiteral("BtnGrafico"), QStringLiteral("Gráfico F4"));
-    BtnFechar = vximpressao::botao(this, Tema, QStringLiteral("BtnFechar"), QStringLiteral("Fechar ESC"));
-    BtnRelatorio->setEnabled(false);
-    BtnGrafico->setEnabled(false);
-    auto *botoes = new QHBoxLayout;
-    botoes->setContentsMargins(8, 0, 8, 0);
-    botoes->addWidget(BtnPesquisar);
-    botoes->addWidget(BtnRelatorio);
-    botoes->addWidget(BtnGrafico);
-    botoes->addStretch();
-    botoes->addWidget(BtnFechar);
-    layout->addLayout(botoes);
+    const vxestatisticas::Teclas botoes = vxestatisticas::botoesEstatistica(this, Tema, layout);
+    BtnPesquisar = botoes.pesquisar;
+    BtnRelatorio = botoes.relatorio;
+    BtnGrafico = botoes.grafico;
+    BtnFechar = botoes.fechar;
 
     PnInfo = vxestatisticas::painelInfo(this, Tema);
 
@@ -145,28 +136,14 @@ void TFrmStatistic::FormShow()
     m_mostrado = true;
     Tema->LoadTheme();
     estatistica_montarabc();
-    if (!TblDados.Active()) {
-        TblDados.setName(QStringLiteral("TblDados"));
-        TblDados.ClearFieldDefs();
-        TblDados.AddFieldDef(QStringLiteral("DAD_NOME"), vxdb::FieldType::String, 200);
-        for (const char *campo : {"DAD_VALOR", "DAD_PORC", "DAD_VALORACUM", "DAD_PORCACUM", "DAD_ITEM"})
-            TblDados.AddFieldDef(QLatin1String(campo), vxdb::FieldType::Float);
-        TblDados.CreateDataSet();
-        const struct
-        {
-            const char *campo, *legenda, *formato;
-            int largura;
-        } colunas[] = {{"DAD_NOME", "Descrição", "", 360},  {"DAD_VALOR", "Valor", "", 130},
-                       {"DAD_PORC", "%", "0.00%", 90},       {"DAD_VALORACUM", "Acum.", "", 130},
-                       {"DAD_PORCACUM", "% Acum.", "0.00%", 90}, {"DAD_ITEM", "Item %", "0.00%", 90}};
-        GridView->setDataSet(&TblDados);
-        for (const auto &c : colunas) {
-            vxdb::Field &f = TblDados.FieldByName(QLatin1String(c.campo));
-            f.setDisplayLabel(QString::fromUtf8(c.legenda));
-            f.setDisplayFormat(QLatin1String(c.formato));
-            GridView->AddColumn(f.FieldName(), f.DisplayLabel(), c.largura);
-        }
-    }
+    if (!TblDados.Active())
+        vxestatisticas::criarResultado(TblDados, 200, GridView,
+                                       {{"DAD_NOME", "Descrição", "", 360},
+                                        {"DAD_VALOR", "Valor", "", 130},
+                                        {"DAD_PORC", "%", "0.00%", 90},
+                                        {"DAD_VALORACUM", "Acum.", "", 130},
+                                        {"DAD_PORCACUM", "% Acum.", "0.00%", 90},
+                                        {"DAD_ITEM", "Item %", "0.00%", 90}});
     const QSignalBlocker bloqueio(CbGroup);
     CbGroup->clear();
     for (int g = 0; g < FieldGroups.Count(); ++g)

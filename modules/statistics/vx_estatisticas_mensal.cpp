@@ -82,20 +82,11 @@ TFrmStatisticMonth::TFrmStatisticMonth(QWidget *owner) : ui::Form(owner)
     GridView->setTheme(Tema);
     layout->addWidget(GridView, 1);
 
-    BtnPesquisar = vximpressao::botao(this, Tema, QStringLiteral("BtnPesquisar"), QStringLiteral("Pesquisar F2"));
-    BtnRelatorio = vximpressao::botao(this, Tema, QStringLiteral("BtnRelatorio"), QStringLiteral("Relatório F3"));
-    BtnGrafico = vximpressao::botao(this, Tema, QStringLiteral("BtnGrafico"), QStringLiteral("Gráfico F4"));
-    BtnFechar = vximpressao::botao(this, Tema, QStringLiteral("BtnFechar"), QStringLiteral("Fechar ESC"));
-    BtnRelatorio->setEnabled(false);
-    BtnGrafico->setEnabled(false);
-    auto *botoes = new QHBoxLayout;
-    botoes->setContentsMargins(8, 0, 8, 0);
-    botoes->addWidget(BtnPesquisar);
-    botoes->addWidget(BtnRelatorio);
-    botoes->addWidget(BtnGrafico);
-    botoes->addStretch();
-    botoes->addWidget(BtnFechar);
-    layout->addLayout(botoes);
+    const vxestatisticas::Teclas botoes = vxestatisticas::botoesEstatistica(this, Tema, layout);
+    BtnPesquisar = botoes.pesquisar;
+    BtnRelatorio = botoes.relatorio;
+    BtnGrafico = botoes.grafico;
+    BtnFechar = botoes.fechar;
 
     PnInfo = vxestatisticas::painelInfo(this, Tema);
 
@@ -147,29 +138,12 @@ void TFrmStatisticMonth::FormShow()
         setGeometry(tela->availableGeometry());
     Tema->LoadTheme();
     estatistica_montarabc();
-    if (!TblDados.Active()) {
-        TblDados.setName(QStringLiteral("TblDados"));
-        TblDados.ClearFieldDefs();
-        TblDados.AddFieldDef(QStringLiteral("DAD_MES"), vxdb::FieldType::String, 100);
-        for (const char *campo : {"DAD_VALOR", "DAD_PORC", "DAD_PORCACUM"})
-            TblDados.AddFieldDef(QLatin1String(campo), vxdb::FieldType::Float);
-        TblDados.CreateDataSet();
-        const struct
-        {
-            const char *campo, *legenda, *formato;
-            int largura;
-        } colunas[] = {{"DAD_MES", "Mês", "", 200},
-                       {"DAD_VALOR", "Valor", "", 160},
-                       {"DAD_PORC", "%", "0.00%", 110},
-                       {"DAD_PORCACUM", "% Acum.", "0.00%", 110}};
-        GridView->setDataSet(&TblDados);
-        for (const auto &c : colunas) {
-            vxdb::Field &f = TblDados.FieldByName(QLatin1String(c.campo));
-            f.setDisplayLabel(QString::fromUtf8(c.legenda));
-            f.setDisplayFormat(QLatin1String(c.formato));
-            GridView->AddColumn(f.FieldName(), f.DisplayLabel(), c.largura);
-        }
-    }
+    if (!TblDados.Active())
+        vxestatisticas::criarResultado(TblDados, 100, GridView,
+                                       {{"DAD_MES", "Mês", "", 200},
+                                        {"DAD_VALOR", "Valor", "", 160},
+                                        {"DAD_PORC", "%", "0.00%", 110},
+                                        {"DAD_PORCACUM", "% Acum.", "0.00%", 110}});
     CbGroup->clear();
     for (int m = 0; m < AnaliticMonths.Count(); ++m)
         CbGroup->addItem(AnaliticMonths.GetItem(m)->Name);

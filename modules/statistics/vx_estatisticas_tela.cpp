@@ -1,11 +1,15 @@
 #include "vx_estatisticas_tela.h"
 
+#include "platform/db/memdataset.h"
 #include "platform/ui/modal.h"
+#include "printing_controles.h"
 #include "vx_controls.h"
+#include "vx_dbgrid.h"
 #include "vx_theme.h"
 
 #include <QApplication>
 #include <QDate>
+#include <QBoxLayout>
 #include <QFont>
 #include <QLabel>
 #include <QMessageBox>
@@ -89,6 +93,47 @@ bool teclaEstatistica(int &key, const Teclas &botoes, const QString &lastSQL)
     if (botao->isEnabled())
         botao->Click();
     return true;
+}
+
+Teclas botoesEstatistica(QWidget *form, TVXTheme *theme, QBoxLayout *layout)
+{
+    using vximpressao::botao;
+    const Teclas b{botao(form, theme, QStringLiteral("BtnPesquisar"), QStringLiteral("Pesquisar F2")),
+                   botao(form, theme, QStringLiteral("BtnRelatorio"), QStringLiteral("Relatório F3")),
+                   botao(form, theme, QStringLiteral("BtnGrafico"), QStringLiteral("Gráfico F4")),
+                   botao(form, theme, QStringLiteral("BtnFechar"), QStringLiteral("Fechar ESC"))};
+    b.relatorio->setEnabled(false);
+    b.grafico->setEnabled(false);
+    auto *linha = new QHBoxLayout;
+    linha->setContentsMargins(8, 0, 8, 0);
+    linha->addWidget(b.pesquisar);
+    linha->addWidget(b.relatorio);
+    linha->addWidget(b.grafico);
+    linha->addStretch();
+    linha->addWidget(b.fechar);
+    layout->addLayout(linha);
+    return b;
+}
+
+void criarResultado(vxdb::MemDataSet &tabela, int tamanhoTexto, TVXDbGrid *grid,
+                    std::initializer_list<ColunaResultado> colunas)
+{
+    tabela.setName(QStringLiteral("TblDados"));
+    tabela.ClearFieldDefs();
+    bool texto = true;
+    for (const ColunaResultado &c : colunas) {
+        tabela.AddFieldDef(QLatin1String(c.campo), texto ? vxdb::FieldType::String : vxdb::FieldType::Float,
+                           texto ? tamanhoTexto : 0);
+        texto = false;
+    }
+    tabela.CreateDataSet();
+    grid->setDataSet(&tabela);
+    for (const ColunaResultado &c : colunas) {
+        vxdb::Field &f = tabela.FieldByName(QLatin1String(c.campo));
+        f.setDisplayLabel(QString::fromUtf8(c.legenda));
+        f.setDisplayFormat(QLatin1String(c.formato));
+        grid->AddColumn(f.FieldName(), f.DisplayLabel(), c.largura);
+    }
 }
 
 } // namespace vxestatisticas

@@ -4,8 +4,16 @@
 #include <QDate>
 #include <QString>
 
+#include <initializer_list>
+
+namespace vxdb {
+class MemDataSet;
+}
+
+class QBoxLayout;
 class QWidget;
 class TVXButton;
+class TVXDbGrid;
 class TVXControlEdit;
 class TVXPanel;
 class TVXTheme;
@@ -30,5 +38,19 @@ struct Teclas
     TVXButton *pesquisar, *relatorio, *grafico, *fechar;
 };
 bool teclaEstatistica(int &key, const Teclas &botoes, const QString &lastSQL);
+
+// The button row under the grid: "Pesquisar F2", "Relatório F3" and
+// "Gráfico F4" (the two disabled until a search) and "Fechar ESC".
+Teclas botoesEstatistica(QWidget *form, TVXTheme *theme, QBoxLayout *layout);
+
+// The result table: a text column of the given size first, then floating
+// columns, each shown in the grid with its caption, format and width.
+struct ColunaResultado
+{
+    const char *campo, *legenda, *formato;
+    int largura;
+};
+void criarResultado(vxdb::MemDataSet &tabela, int tamanhoTexto, TVXDbGrid *grid,
+                    std::initializer_list<ColunaResultado> colunas);
 
 } // namespace vxestatisticas

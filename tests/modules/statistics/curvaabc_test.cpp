@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
@@ -19,6 +20,7 @@
 
 #include <cmath>
 
+using estattest::tecla;
 using estattest::Venda;
 
 namespace {
@@ -181,11 +183,11 @@ TEST_F(CurvaAbcTest, ReportChartAndLastSqlFromTheKeys)
     // Before a search F3 and F4 do nothing.
     {
         ui::ModalAnswers r;
-        QTest::keyClick(&f, Qt::Key_F3);
-        QTest::keyClick(&f, Qt::Key_F4);
+        tecla(f, Qt::Key_F3);
+        tecla(f, Qt::Key_F4);
         EXPECT_TRUE(r.opened().isEmpty());
     }
-    QTest::keyClick(&f, Qt::Key_F2);
+    tecla(f, Qt::Key_F2);
     ASSERT_EQ(f.TblDados.RecordCount(), 3);
     ui::ModalAnswers r;
     QString sql;
@@ -205,11 +207,11 @@ TEST_F(CurvaAbcTest, ReportChartAndLastSqlFromTheKeys)
         tituloGrafico = g.windowTitle();
         return int(ui::mrCancel);
     });
-    QTest::keyClick(&f, Qt::Key_F5);
+    tecla(f, Qt::Key_F5);
     EXPECT_EQ(sql, f.LastSQL);
-    QTest::keyClick(&f, Qt::Key_F3);
+    tecla(f, Qt::Key_F3);
     EXPECT_EQ(titulo, QStringLiteral("Curva ABC"));
-    QTest::keyClick(&f, Qt::Key_F4);
+    tecla(f, Qt::Key_F4);
     EXPECT_EQ(pontos, 3);
     EXPECT_TRUE(tituloGrafico.contains(QStringLiteral("Produto - TOTAL"))) << tituloGrafico.toStdString();
 }
@@ -294,9 +296,9 @@ TEST_F(MensalTest, MonthlyFiguresRunningOrNotWithThePreviousBalanceFirst)
 {
     TFrmStatisticMonth f;
     f.show();
-    f.EdtIni->setFocus();
     f.EdtIni->setValue(QDate(2026, 1, 1));
-    f.CkAcumular->setFocus();
+    QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(f.EdtIni, &saida);
     QCoreApplication::processEvents();
     // Leaving the start date with a value allows the previous balance.
     EXPECT_TRUE(f.CkAnterior->isEnabled());
@@ -321,8 +323,8 @@ TEST_F(MensalTest, MonthlyFiguresRunningOrNotWithThePreviousBalanceFirst)
         f.CkAcumular->setChecked(c.acumular);
         f.CkAnterior->setChecked(c.anterior);
         f.BtnPesquisarClick();
-        EXPECT_EQ(linhas(f.TblDados), c.esperado);
         EXPECT_EQ(f.TblDados.RecNo(), 1);
+        EXPECT_EQ(linhas(f.TblDados), c.esperado);
     }
     EXPECT_FALSE(f.PnInfo->isVisible());
     EXPECT_EQ(f.GridView->GridTitle(), QStringLiteral("Vendas"));

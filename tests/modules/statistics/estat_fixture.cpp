@@ -1,6 +1,7 @@
 #include "estat_fixture.h"
 
 #include "vx_estatisticas.h"
+#include "vx_previewfr.h"
 
 #include <QStringList>
 
@@ -14,14 +15,19 @@ void EstatTest::SetUp()
     attachQueryModule();
     temp = std::make_unique<TDMTemp>();
     temp->DataModuleCreate();
+    vxpreview::setPrinterList([] { return QStringList{QStringLiteral("Teste")}; });
     FieldGroups.Clear();
     AnaliticMonths.Clear();
+    // The statistics count every sale: the tests' sales are the only ones.
+    exec(QStringLiteral("EXECUTE BLOCK AS BEGIN DELETE FROM ENTREGUE; DELETE FROM VENDASITENS; DELETE FROM VENDAS; "
+                        "END"));
 }
 
 void EstatTest::TearDown()
 {
     FieldGroups.Clear();
     AnaliticMonths.Clear();
+    vxpreview::setPrinterList(nullptr);
     temp.reset();
     StoreTest::TearDown();
 }

@@ -1,11 +1,14 @@
 #pragma once
-// The statistics screens' tests: the store with the temporary and query
-// modules up, products and sales written in one statement each, and the
-// definition lists emptied around every test.
+// The statistics screens' tests: the store without its sales, the
+// temporary and query modules up, products and sales written in one
+// statement each, and the definition lists emptied around every test.
 #include "appfixture.h"
 #include "dmtemp.h"
 
+#include <QApplication>
 #include <QDate>
+#include <QTest>
+#include <QWidget>
 #include <QList>
 #include <QString>
 
@@ -18,6 +21,13 @@ inline void PrintTo(const QString &s, std::ostream *os)
 }
 
 namespace estattest {
+
+// A key pressed in the window, where the user's keys land: on the focused control.
+inline void tecla(QWidget &janela, int key)
+{
+    QWidget *alvo = janela.focusWidget() ? janela.focusWidget() : &janela;
+    QTest::keyClick(alvo, Qt::Key(key));
+}
 
 // One sale: its code, day, whether it is closed, and its lines (product,
 // quantity, unit price); a product may stand on two lines.

@@ -366,14 +366,14 @@ TEST_F(MineraTest, ReportOfTheRulesFromF3)
     TFrmEstatMineraApr f;
     f.show();
     parametros(f, QDate(2026, 3, 1), QDate(2026, 3, 31), 25, 10);
-    QTest::keyClick(&f, Qt::Key_F2);
+    estattest::tecla(f, Qt::Key_F2);
     ASSERT_EQ(temp->TblMinera.RecordCount(), 9);
     ui::ModalAnswers r;
     QString titulo;
     r.add(QStringLiteral("TFrmPreviewFR"), reporttest::inPreview([&](TFrmPreviewFR &p) {
               titulo = p.Prepared().title;
           }));
-    QTest::keyClick(&f, Qt::Key_F3);
+    estattest::tecla(f, Qt::Key_F3);
     EXPECT_EQ(titulo, QStringLiteral("VENDA CASADA"));
 }
 

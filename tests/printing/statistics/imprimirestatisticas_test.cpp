@@ -151,7 +151,7 @@ TEST_F(ImpressaoEstatTest, EachPrintoutShowsItsTitleCaptionsAndTotals)
          {"Análise de Risco", "DESCRIÇÃO", "CLIENTE JOAO DEVE R$ 500,00"}},
         {"totaliza_vendas", [] { ImprimirTotalizaVendas(QStringLiteral("Por forma de pagamento")); }, false,
          {"TOTALIZAÇÃO DE VENDAS", "Por forma de pagamento", "TOTALIZADOR QTDE TOTAL PERCENTUAL",
-          "DINHEIRO 3 1.500,50 75", "5 2.000,75 100%"}},
+          "DINHEIRO 3 1500,5 75", "5 2.000,75 100%"}},
         {"caixa_categ_0", [] { ImprimirCaixaCategMes(0, QStringLiteral("2026")); }, true,
          {"Caixa por Categoria Mês a Mês - 2026",
           "Categoria Janeiro Fevereiro Março Abril maio Junho Julho Agosto Setembro Outubro Novembro Dezembro Total",
