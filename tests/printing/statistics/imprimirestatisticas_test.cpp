@@ -9,6 +9,7 @@
 #include "platform/report/output.h"
 #include "tests/framework/report_fixture.h"
 
+#include <QLabel>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -52,6 +53,9 @@ class ImpressaoEstatTest : public apptest::StoreTest
         r.add(QStringLiteral("TFrmPreviewFR"), reporttest::inPreview([&](TFrmPreviewFR &p) {
                   l.previa = true;
                   vxreport::savePdf(p.Prepared(), pdf);
+                  QLabel folha;
+                  vxreport::pageImage(p.Prepared().pages.at(0))
+                      .save(apptest::saveScreen(&folha, QStringLiteral("impressao_") + nome));
               }));
         rotina();
         if (!l.previa)
