@@ -39,20 +39,22 @@ void vendasDoAno(const QString &arquivo)
     benchstore::Open(db, tr, arquivo);
     vxdb::Query q(&db, &tr);
     q.setParamCheck(false);
-    q.setSQL(QStringLiteral(
-                 "EXECUTE BLOCK AS DECLARE I INTEGER = 1; DECLARE J INTEGER; BEGIN WHILE (I <= %1) DO BEGIN "
-                 "INSERT INTO VENDAS (VEN_CODIGO, VEN_DATA, VEN_HORA, CON_CODIGO, FUN_CODIGO, VEN_PAGO, VEN_TOTAL, "
-                 "VEN_DINHEIRO, VEN_FIADO) VALUES (:I, DATEADD(MOD(:I, 365) DAY TO DATE '2025-01-01'), '10:00', "
-                 "1 + MOD(:I, 500), 1, 0, 0, 0, 0); "
-                 "J = 0; WHILE (J < %2) DO BEGIN "
-                 "INSERT INTO VENDASITENS (VEI_CODIGO, VEN_CODIGO, PRO_CODIGO, FUN_CODIGO, VEI_QTDE, VEI_VALOR, "
-                 "VEI_DESCONTO, VEI_ACRESCIMO, VEI_CUSTO, VEI_COMISSAO, VEI_ESTOQUE) VALUES (:I * %2 + :J, :I, "
-                 "1 + MOD(:I * 7 + :J * 331, %3), 1, 1 + MOD(:I + :J, 3), 5 + MOD(:I * 13 + :J, 200), 0, 0, 2, 0, "
-                 "0); J = J + 1; END "
-                 "I = I + 1; END END")
-                 .arg(kVendas)
-                 .arg(kItensPorVenda)
-                 .arg(kProdutos));
+    q.setSQL(
+        QStringLiteral(
+            "EXECUTE BLOCK AS DECLARE I INTEGER = 1; DECLARE J INTEGER; BEGIN WHILE (I <= %1) DO BEGIN "
+            "INSERT INTO VENDAS (VEN_CODIGO, VEN_DATA, VEN_HORA, CON_CODIGO, FUN_CODIGO, VEN_PAGO, "
+            "VEN_TOTAL, "
+            "VEN_DINHEIRO, VEN_FIADO) VALUES (:I, DATEADD(MOD(:I, 365) DAY TO DATE '2025-01-01'), '10:00', "
+            "1 + MOD(:I, 500), 1, 0, 0, 0, 0); "
+            "J = 0; WHILE (J < %2) DO BEGIN "
+            "INSERT INTO VENDASITENS (VEI_CODIGO, VEN_CODIGO, PRO_CODIGO, FUN_CODIGO, VEI_QTDE, VEI_VALOR, "
+            "VEI_DESCONTO, VEI_ACRESCIMO, VEI_CUSTO, VEI_COMISSAO, VEI_ESTOQUE) VALUES (:I * %2 + :J, :I, "
+            "1 + MOD(:I * 7 + :J * 331, %3), 1, 1 + MOD(:I + :J, 3), 5 + MOD(:I * 13 + :J, 200), 0, 0, 2, 0, "
+            "0); J = J + 1; END "
+            "I = I + 1; END END")
+            .arg(kVendas)
+            .arg(kItensPorVenda)
+            .arg(kProdutos));
     q.ExecSQL();
     tr.Commit();
     db.Close();
@@ -62,13 +64,13 @@ void vendasDoAno(const QString &arquivo)
 // system's cache); prints both times as isql-fb measures them.
 void isqlSozinho(const QString &arquivo, const QString &sql)
 {
-    const QString script =
-        QStringLiteral("SET STATS ON;\nSET LIST OFF;\nOUTPUT /dev/null;\n") + sql + QStringLiteral(";\n") + sql +
-        QStringLiteral(";\nOUTPUT;\nQUIT;\n");
+    const QString script = QStringLiteral("SET STATS ON;\nSET LIST OFF;\nOUTPUT /dev/null;\n") + sql +
+                           QStringLiteral(";\n") + sql + QStringLiteral(";\nOUTPUT;\nQUIT;\n");
     QProcess p;
     QElapsedTimer relogio;
     relogio.start();
-    p.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), arquivo});
+    p.start(QStringLiteral("isql-fb"),
+            {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), arquivo});
     if (!p.waitForStarted(10000)) {
         std::printf("isql-fb: not started\n");
         return;
@@ -106,7 +108,8 @@ struct LojaDoAno
 
     void abrir()
     {
-        tr.Params() << QStringLiteral("read_committed") << QStringLiteral("rec_version") << QStringLiteral("wait");
+        tr.Params() << QStringLiteral("read_committed") << QStringLiteral("rec_version")
+                    << QStringLiteral("wait");
         benchstore::Open(db, tr, arquivo);
         VXDBManager()->Database = &db;
         VXDBManager()->Transaction = &tr;
@@ -164,9 +167,10 @@ int main(int argc, char **argv)
     LojaDoAno loja;
     definicaoVendaBruta();
     estatistica_montarabc();
-    isqlSozinho(loja.arquivo, FieldGroups.GetItem(0)->FieldStats->GetItem(0)->SelectSQL +
-                                  QStringLiteral("\nWHERE DATA IS NOT NULL\nAND DATA >= '01/01/2025'\nAND DATA <= "
-                                                 "'12/31/2025'\nGROUP BY 1\nORDER BY 2 DESC"));
+    isqlSozinho(loja.arquivo,
+                FieldGroups.GetItem(0)->FieldStats->GetItem(0)->SelectSQL +
+                    QStringLiteral("\nWHERE DATA IS NOT NULL\nAND DATA >= '01/01/2025'\nAND DATA <= "
+                                   "'12/31/2025'\nGROUP BY 1\nORDER BY 2 DESC"));
     loja.abrir();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -52,7 +52,8 @@ TFrmEstatMineraApr::TFrmEstatMineraApr(QWidget *owner) : ui::Form(owner)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
     layout->setSpacing(6);
-    PnTitulo = vximpressao::painelTitulo(this, Tema, QStringLiteral("Mineração de Dados - Suporte x Confiança"));
+    PnTitulo =
+        vximpressao::painelTitulo(this, Tema, QStringLiteral("Mineração de Dados - Suporte x Confiança"));
     layout->addWidget(PnTitulo);
 
     CbIni = vxestatisticas::editData(this, Tema, QStringLiteral("CbIni"));
@@ -69,7 +70,8 @@ TFrmEstatMineraApr::TFrmEstatMineraApr(QWidget *owner) : ui::Form(owner)
     EdtPrimeiros->setEditStyle(esInteger);
     EdtPrimeiros->setTheme(Tema);
     EdtPrimeiros->setFixedWidth(70);
-    BtnPesquisa = vximpressao::botao(this, Tema, QStringLiteral("BtnPesquisa"), QStringLiteral("Pesquisar F2"));
+    BtnPesquisa =
+        vximpressao::botao(this, Tema, QStringLiteral("BtnPesquisa"), QStringLiteral("Pesquisar F2"));
     auto *filtro = new QHBoxLayout;
     filtro->setContentsMargins(8, 0, 8, 0);
     filtro->addWidget(new QLabel(QStringLiteral("Período de:"), this));
@@ -99,7 +101,8 @@ TFrmEstatMineraApr::TFrmEstatMineraApr(QWidget *owner) : ui::Form(owner)
         VXDbGrid1->AddColumn(QLatin1String(c.campo), QString::fromUtf8(c.legenda), c.largura);
     layout->addWidget(VXDbGrid1, 1);
 
-    LblProcessa = new QLabel(QStringLiteral("Como ler a consulta acima: em [número do campo VENDAS 1º] do total"), this);
+    LblProcessa = new QLabel(
+        QStringLiteral("Como ler a consulta acima: em [número do campo VENDAS 1º] do total"), this);
     LblProcessa->setObjectName(QStringLiteral("LblProcessa"));
     LblProcessa->setWordWrap(true);
     LblProcessa->setMinimumHeight(72);
@@ -112,7 +115,8 @@ TFrmEstatMineraApr::TFrmEstatMineraApr(QWidget *owner) : ui::Form(owner)
     PnProgresso->setFixedHeight(34);
     PB = new QProgressBar(PnProgresso);
     PB->setObjectName(QStringLiteral("PB"));
-    SpeedButton1 = vximpressao::botao(PnProgresso, Tema, QStringLiteral("SpeedButton1"), QStringLiteral("C A N C E L A R"));
+    SpeedButton1 = vximpressao::botao(PnProgresso, Tema, QStringLiteral("SpeedButton1"),
+                                      QStringLiteral("C A N C E L A R"));
     auto *progresso = new QHBoxLayout(PnProgresso);
     progresso->setContentsMargins(8, 0, 8, 0);
     progresso->addWidget(PB, 1);
@@ -120,7 +124,8 @@ TFrmEstatMineraApr::TFrmEstatMineraApr(QWidget *owner) : ui::Form(owner)
     layout->addWidget(PnProgresso);
     PnProgresso->hide();
 
-    BtnRelatorio = vximpressao::botao(this, Tema, QStringLiteral("BtnRelatorio"), QStringLiteral("Relatório F3"));
+    BtnRelatorio =
+        vximpressao::botao(this, Tema, QStringLiteral("BtnRelatorio"), QStringLiteral("Relatório F3"));
     BtnFechar = vximpressao::botao(this, Tema, QStringLiteral("BtnFechar"), QStringLiteral("Fechar ESC"));
     auto *botoes = new QHBoxLayout;
     botoes->setContentsMargins(8, 0, 8, 0);
@@ -172,8 +177,9 @@ double TFrmEstatMineraApr::suporteMinimo() const
 
 QString TFrmEstatMineraApr::AddSQL(const QString &sql, const QString &condicao)
 {
-    return sql + (sql.toUpper().contains(QLatin1String("WHERE")) ? QStringLiteral(" AND ")
-                                                                   : QStringLiteral(" WHERE ")) +
+    return sql +
+           (sql.toUpper().contains(QLatin1String("WHERE")) ? QStringLiteral(" AND ")
+                                                           : QStringLiteral(" WHERE ")) +
            condicao;
 }
 
@@ -195,7 +201,8 @@ QString TFrmEstatMineraApr::SQLProdutos() const
     const QString limite =
         primeiros > 0 ? QStringLiteral(" FIRST ") + QString::number(primeiros) + QLatin1Char(' ') : QString();
     // Equal counts come by product code, so a search repeats.
-    return GetSQL(QStringLiteral("SELECT ") + limite + QStringLiteral("PRODUTO, COUNT(VENDA) AS VENDAS FROM VW_MINERA"),
+    return GetSQL(QStringLiteral("SELECT ") + limite +
+                      QStringLiteral("PRODUTO, COUNT(VENDA) AS VENDAS FROM VW_MINERA"),
                   QStringLiteral("DATA")) +
            QStringLiteral("\nGROUP BY 1 \nORDER BY 2 DESC, 1");
 }
@@ -303,8 +310,8 @@ void TFrmEstatMineraApr::Processar()
     const QStringList linhas{
         QStringLiteral("No período selecionado ocorreram ") + campo("MIN_TOTALVENDAS").AsString() +
             QStringLiteral(" venda(s)."),
-        QStringLiteral("Em ") + campo("MIN_VENDASP").AsString() + QStringLiteral(" delas, o produto ") + primeiro +
-            QStringLiteral(" foi um dos produtos comprados pelo cliente."),
+        QStringLiteral("Em ") + campo("MIN_VENDASP").AsString() + QStringLiteral(" delas, o produto ") +
+            primeiro + QStringLiteral(" foi um dos produtos comprados pelo cliente."),
         QStringLiteral("Em ") + campo("MIN_VENDAS").AsString() + QStringLiteral(" ( ") +
             rtl::FormatFloat(QStringLiteral("0.00%"), campo("MIN_SUPORTE").AsFloat()) +
             QStringLiteral(" ) delas, os produtos ") + descricao + QStringLiteral(" foram comprados juntos."),
@@ -349,10 +356,11 @@ void TFrmEstatMineraApr::BtnPesquisaClick()
     BtnPesquisa->setFocus();
     CbIni->setFocus();
     if (suporteMinimo() < 10 &&
-        MsgPerguntaAviso(QStringLiteral("Aviso de Segurança"),
-                         QStringLiteral("AVISO! Você escolheu um suporte mínimo muito baixo !\rIsso pode fazer com "
-                                        "que a consulta demore mais tempo para responder. Deseja continuar assim "
-                                        "mesmo ?")) != ui::mrOk)
+        MsgPerguntaAviso(
+            QStringLiteral("Aviso de Segurança"),
+            QStringLiteral("AVISO! Você escolheu um suporte mínimo muito baixo !\rIsso pode fazer com "
+                           "que a consulta demore mais tempo para responder. Deseja continuar assim "
+                           "mesmo ?")) != ui::mrOk)
         return;
     TotalVendas = static_cast<int>(std::lround(VXDBManager()->GetValueFloat(
         QStringLiteral("TOTAL"),
@@ -405,5 +413,6 @@ void TFrmEstatMineraApr::BtnRelatorioClick()
 void TFrmEstatMineraApr::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
     ui::Form::FormKeyDown(key, shift);
-    vximpressao::teclaBotao(key, {{Qt::Key_Escape, BtnFechar}, {Qt::Key_F2, BtnPesquisa}, {Qt::Key_F3, BtnRelatorio}});
+    vximpressao::teclaBotao(
+        key, {{Qt::Key_Escape, BtnFechar}, {Qt::Key_F2, BtnPesquisa}, {Qt::Key_F3, BtnRelatorio}});
 }

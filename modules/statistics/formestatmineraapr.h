@@ -31,8 +31,8 @@ class TFrmEstatMineraApr : public ui::Form
 
     TVXTheme *Tema;
     TVXPanel *PnTitulo;
-    TVXControlEdit *CbIni; // "Período de:"
-    TVXControlEdit *CbFim; // "Até:"
+    TVXControlEdit *CbIni;        // "Período de:"
+    TVXControlEdit *CbFim;        // "Até:"
     TVXControlEdit *EdtSuporte;   // "Suporte Mínimo:", a percentage
     TVXControlEdit *EdtPrimeiros; // "Exibir só Primeiros:"; 0 or less: no limit
     TVXButton *BtnPesquisa;

@@ -71,13 +71,13 @@ void estatistica_montarabc()
         const TFieldGroup *grupo = FieldGroups.GetItem(g);
         for (int s = 0; s < grupo->FieldStats->Count(); ++s) {
             TFieldStat *stat = grupo->FieldStats->GetItem(s);
-            const QString valor = stat->FieldStyle == fssNone ? stat->FieldName
-                                                               : vxestatisticas::Agregado(stat->FieldStyle) +
-                                                                     QLatin1Char('(') + stat->FieldName +
-                                                                     QLatin1Char(')');
-            stat->SelectSQL = QStringLiteral("SELECT ") + grupo->FieldName + QStringLiteral(" AS NOME, ") + valor +
-                              QStringLiteral(" AS TOTAL FROM ") + stat->FieldTable + QLatin1Char(' ') +
-                              stat->JoinType;
+            const QString valor = stat->FieldStyle == fssNone
+                                      ? stat->FieldName
+                                      : vxestatisticas::Agregado(stat->FieldStyle) + QLatin1Char('(') +
+                                            stat->FieldName + QLatin1Char(')');
+            stat->SelectSQL = QStringLiteral("SELECT ") + grupo->FieldName + QStringLiteral(" AS NOME, ") +
+                              valor + QStringLiteral(" AS TOTAL FROM ") + stat->FieldTable +
+                              QLatin1Char(' ') + stat->JoinType;
         }
     }
 }

@@ -201,12 +201,15 @@ QString TFrmStatistic::MontarSQL() const
         const QDate ini = vxestatisticas::dataDe(EdtIni);
         const QDate fim = vxestatisticas::dataDe(EdtFim);
         if (ini.isValid())
-            linhas << QStringLiteral("AND ") + s->FieldData + QStringLiteral(" >= ") + vxestatisticas::DataSQL(ini);
+            linhas << QStringLiteral("AND ") + s->FieldData + QStringLiteral(" >= ") +
+                          vxestatisticas::DataSQL(ini);
         if (fim.isValid())
-            linhas << QStringLiteral("AND ") + s->FieldData + QStringLiteral(" <= ") + vxestatisticas::DataSQL(fim);
+            linhas << QStringLiteral("AND ") + s->FieldData + QStringLiteral(" <= ") +
+                          vxestatisticas::DataSQL(fim);
     }
     linhas << QStringLiteral("GROUP BY 1");
-    linhas << (CbOrdem->currentIndex() == 0 ? QStringLiteral("ORDER BY 1") : QStringLiteral("ORDER BY 2 DESC"));
+    linhas << (CbOrdem->currentIndex() == 0 ? QStringLiteral("ORDER BY 1")
+                                            : QStringLiteral("ORDER BY 2 DESC"));
     return linhas.join(QLatin1Char('\n'));
 }
 
@@ -248,9 +251,10 @@ void TFrmStatistic::BtnPesquisarClick()
 void TFrmStatistic::BtnRelatorioClick()
 {
     GridView->setGridTitle(QStringLiteral("Curva ABC"));
-    rellista_grid(GridView, QStringLiteral("Totalização: %1 - Calcular: %2").arg(CbGroup->currentText(),
-                                                                               CbStat->currentText()),
-                  QString(), true);
+    rellista_grid(
+        GridView,
+        QStringLiteral("Totalização: %1 - Calcular: %2").arg(CbGroup->currentText(), CbStat->currentText()),
+        QString(), true);
 }
 
 void TFrmStatistic::BtnGraficoClick()

@@ -29,7 +29,7 @@ class TFrmStatistic : public ui::Form
 
     TVXTheme *Tema;
     TVXPanel *PnTitulo;
-    QLabel *LblVersao; // the time the last search took, in the title panel
+    QLabel *LblVersao;  // the time the last search took, in the title panel
     QComboBox *CbGroup; // "TOTALIZAR"
     QComboBox *CbStat;  // "CALCULAR"
     QComboBox *CbOrdem; // "ORDEM": "Total" (by item) or "Valor" (largest first)

@@ -32,7 +32,8 @@ QString mesDoisDigitos(const QString &d)
     QString t = QStringLiteral("CASE EXTRACT(MONTH FROM ") + d + QStringLiteral(") ");
     for (int m = 1; m <= 12; ++m)
         t += (m > 1 ? QStringLiteral(" WHEN ") : QStringLiteral("WHEN ")) + QString::number(m) +
-             QStringLiteral(" THEN '") + QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')) + QLatin1Char('\'');
+             QStringLiteral(" THEN '") + QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')) +
+             QLatin1Char('\'');
     return t + QStringLiteral(" END");
 }
 
@@ -174,9 +175,9 @@ QString TFrmStatisticMonth::MontarSQL() const
                << QStringLiteral("FROM ") + m->Table << w + d + QStringLiteral(" IS NOT NULL")
                << QStringLiteral("AND ") + d + QStringLiteral(" < ") + vxestatisticas::DataSQL(ini)
                << QStringLiteral("UNION");
-    linhas << QStringLiteral("SELECT ") + mesDoisDigitos(d) + QStringLiteral("||'/'||EXTRACT(YEAR FROM ") + d +
-                  QStringLiteral("), ") + t + QStringLiteral(", EXTRACT(YEAR FROM ") + d + QStringLiteral(")||") +
-                  mesDoisDigitos(d)
+    linhas << QStringLiteral("SELECT ") + mesDoisDigitos(d) + QStringLiteral("||'/'||EXTRACT(YEAR FROM ") +
+                  d + QStringLiteral("), ") + t + QStringLiteral(", EXTRACT(YEAR FROM ") + d +
+                  QStringLiteral(")||") + mesDoisDigitos(d)
            << QStringLiteral("FROM ") + m->Table << w + d + QStringLiteral(" IS NOT NULL");
     if (ini.isValid())
         linhas << QStringLiteral("AND ") + d + QStringLiteral(" >= ") + vxestatisticas::DataSQL(ini);

@@ -8,8 +8,8 @@
 #include "vx_theme.h"
 
 #include <QApplication>
-#include <QDate>
 #include <QBoxLayout>
+#include <QDate>
 #include <QFont>
 #include <QLabel>
 #include <QMessageBox>
@@ -17,8 +17,9 @@
 
 namespace vxestatisticas {
 
-const char *const kTextoInfo = "Nenhuma informação para exibir. Selecione as opções em TOTALIZAÇÃO e em VALOR A "
-                               "CALCULAR e clique em Pesquisar";
+const char *const kTextoInfo =
+    "Nenhuma informação para exibir. Selecione as opções em TOTALIZAÇÃO e em VALOR A "
+    "CALCULAR e clique em Pesquisar";
 
 TVXControlEdit *editData(QWidget *parent, TVXTheme *theme, const QString &name)
 {

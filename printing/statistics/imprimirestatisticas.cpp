@@ -102,8 +102,8 @@ void ImprimirResultadoAno(const QString &ano, double totalAno, double totalAnter
     colunas.push_back({150, "RES_MED", "Média", true});
     listaEstat(temporaria("DRES"), 1700, QStringLiteral("Resultado do Ano de ") + ano, QString(),
                QStringLiteral("RES_TIPO"), colunas);
-    rellista_createlabel(CrescimentoAnoAnterior(totalAno, totalAnterior), 600, 10, 500, lbSummary, 1, QString(),
-                         QStringLiteral("Arial"), 11, true, false);
+    rellista_createlabel(CrescimentoAnoAnterior(totalAno, totalAnterior), 600, 10, 500, lbSummary, 1,
+                         QString(), QStringLiteral("Arial"), 11, true, false);
     rellista_end(QString());
 }
 

@@ -35,7 +35,9 @@ class CurvaAbcTest : public estattest::EstatTest
         EstatTest::SetUp();
         if (HasFatalFailure())
             return;
-        produtos({{kZeta, QStringLiteral("ZETA")}, {kAlfa, QStringLiteral("ALFA")}, {kMeio, QStringLiteral("MEIO")}});
+        produtos({{kZeta, QStringLiteral("ZETA")},
+                  {kAlfa, QStringLiteral("ALFA")},
+                  {kMeio, QStringLiteral("MEIO")}});
         // March: ZETA 600, ALFA 300, MEIO 100; February: MEIO 1000 more.
         vendas({{1, QDate(2026, 3, 2), true, {{kZeta, 2, 200}, {kAlfa, 1, 300}}},
                 {2, QDate(2026, 3, 9), true, {{kZeta, 1, 200}, {kMeio, 1, 100}}},
@@ -84,12 +86,12 @@ class CurvaAbcTest : public estattest::EstatTest
 TEST_F(CurvaAbcTest, SearchTextForEveryShapeOfDefinitionAndPeriod)
 {
     const QDate ini(2026, 3, 1), fim(2026, 3, 31);
-    estatistica(QStringLiteral("TOTAL"), fssSum, QString());                                   // 0
-    estatistica(QStringLiteral("TOTAL"), fssSum, QStringLiteral("DATA"));                      // 1
-    estatistica(QStringLiteral("TOTAL"), fssSum, QStringLiteral("DATA"),
-                QStringLiteral("WHERE TOTAL > 0"), true);                                      // 2
-    estatistica(QStringLiteral("SUM(TOTAL-CUSTO)"), fssNone, QStringLiteral("DATA"));         // 3
-    estatistica(QStringLiteral("QTDE"), fssCount, QString());                                  // 4
+    estatistica(QStringLiteral("TOTAL"), fssSum, QString());              // 0
+    estatistica(QStringLiteral("TOTAL"), fssSum, QStringLiteral("DATA")); // 1
+    estatistica(QStringLiteral("TOTAL"), fssSum, QStringLiteral("DATA"), QStringLiteral("WHERE TOTAL > 0"),
+                true);                                                                // 2
+    estatistica(QStringLiteral("SUM(TOTAL-CUSTO)"), fssNone, QStringLiteral("DATA")); // 3
+    estatistica(QStringLiteral("QTDE"), fssCount, QString());                         // 4
     const QString sel = QStringLiteral("SELECT PRODUTO AS NOME, SUM(TOTAL) AS TOTAL FROM SP_VENDAS ");
     const struct
     {
@@ -101,18 +103,32 @@ TEST_F(CurvaAbcTest, SearchTextForEveryShapeOfDefinitionAndPeriod)
         // No date column: no WHERE, whatever the dates say.
         {0, ini, fim, 1, sel + "\nGROUP BY 1\nORDER BY 2 DESC"},
         {1, ini, fim, 1,
-         sel + "\nWHERE DATA IS NOT NULL\nAND DATA >= '03/01/2026'\nAND DATA <= '03/31/2026'\nGROUP BY 1\nORDER BY 2 DESC"},
-        {1, ini, {}, 1, sel + "\nWHERE DATA IS NOT NULL\nAND DATA >= '03/01/2026'\nGROUP BY 1\nORDER BY 2 DESC"},
+         sel + "\nWHERE DATA IS NOT NULL\nAND DATA >= '03/01/2026'\nAND DATA <= '03/31/2026'\nGROUP BY "
+               "1\nORDER BY 2 DESC"},
+        {1,
+         ini,
+         {},
+         1,
+         sel + "\nWHERE DATA IS NOT NULL\nAND DATA >= '03/01/2026'\nGROUP BY 1\nORDER BY 2 DESC"},
         {1, {}, fim, 0, sel + "\nWHERE DATA IS NOT NULL\nAND DATA <= '03/31/2026'\nGROUP BY 1\nORDER BY 1"},
         {1, {}, {}, 0, sel + "\nWHERE DATA IS NOT NULL\nGROUP BY 1\nORDER BY 1"},
         // The WHERE is the definition's own: the period starts with AND.
         {2, ini, fim, 1,
-         sel + "WHERE TOTAL > 0\nAND DATA >= '03/01/2026'\nAND DATA <= '03/31/2026'\nGROUP BY 1\nORDER BY 2 DESC"},
+         sel + "WHERE TOTAL > 0\nAND DATA >= '03/01/2026'\nAND DATA <= '03/31/2026'\nGROUP BY 1\nORDER BY 2 "
+               "DESC"},
         {2, {}, {}, 1, sel + "WHERE TOTAL > 0\nGROUP BY 1\nORDER BY 2 DESC"},
-        {3, {}, {}, 1,
-         "SELECT PRODUTO AS NOME, SUM(TOTAL-CUSTO) AS TOTAL FROM SP_VENDAS \nWHERE DATA IS NOT NULL\nGROUP BY "
+        {3,
+         {},
+         {},
+         1,
+         "SELECT PRODUTO AS NOME, SUM(TOTAL-CUSTO) AS TOTAL FROM SP_VENDAS \nWHERE DATA IS NOT NULL\nGROUP "
+         "BY "
          "1\nORDER BY 2 DESC"},
-        {4, {}, {}, 1, "SELECT PRODUTO AS NOME, COUNT(QTDE) AS TOTAL FROM SP_VENDAS \nGROUP BY 1\nORDER BY 2 DESC"},
+        {4,
+         {},
+         {},
+         1,
+         "SELECT PRODUTO AS NOME, COUNT(QTDE) AS TOTAL FROM SP_VENDAS \nGROUP BY 1\nORDER BY 2 DESC"},
     };
     TFrmStatistic f;
     f.show();
@@ -165,7 +181,8 @@ TEST_F(CurvaAbcTest, ValuesSharesAndRunningSharesOfKnownSales)
     EXPECT_EQ(f.GridView->Columns(0).TitleCaption(), QStringLiteral("Produto"));
     EXPECT_EQ(f.GridView->GridTitle(), QStringLiteral("Produto - TOTAL"));
     EXPECT_TRUE(f.LblVersao->isVisible());
-    EXPECT_TRUE(f.LblVersao->text().startsWith(QStringLiteral("demorou: "))) << f.LblVersao->text().toStdString();
+    EXPECT_TRUE(f.LblVersao->text().startsWith(QStringLiteral("demorou: ")))
+        << f.LblVersao->text().toStdString();
     apptest::saveScreen(&f, QStringLiteral("estatistica_curvaabc"));
 
     // Values that add up to nothing leave the table empty, with the hint.
@@ -196,9 +213,8 @@ TEST_F(CurvaAbcTest, ReportChartAndLastSqlFromTheKeys)
         return int(QMessageBox::Ok);
     });
     QString titulo, condicao;
-    r.add(QStringLiteral("TFrmPreviewFR"), reporttest::inPreview([&](TFrmPreviewFR &p) {
-              titulo = p.Prepared().title;
-          }));
+    r.add(QStringLiteral("TFrmPreviewFR"),
+          reporttest::inPreview([&](TFrmPreviewFR &p) { titulo = p.Prepared().title; }));
     int pontos = 0;
     QString tituloGrafico;
     r.add(QStringLiteral("TFrmGrafico"), [&](QDialog &d) {
@@ -256,17 +272,19 @@ TEST_F(MensalTest, SearchTextWithAndWithoutThePreviousBalance)
     TFrmStatisticMonth f;
     f.show();
     EXPECT_FALSE(f.CkAnterior->isEnabled());
-    const QString mes = QStringLiteral(
-        "CASE EXTRACT(MONTH FROM VEN_DATA) WHEN 1 THEN '01' WHEN 2 THEN '02' WHEN 3 THEN '03' WHEN 4 THEN '04' "
-        "WHEN 5 THEN '05' WHEN 6 THEN '06' WHEN 7 THEN '07' WHEN 8 THEN '08' WHEN 9 THEN '09' WHEN 10 THEN '10' "
-        "WHEN 11 THEN '11' WHEN 12 THEN '12' END");
-    const QString mensal = QStringLiteral("SELECT ") + mes +
-                           QStringLiteral("||'/'||EXTRACT(YEAR FROM VEN_DATA), SUM(VEN_TOTAL), EXTRACT(YEAR FROM "
-                                          "VEN_DATA)||") +
-                           mes + QStringLiteral("\nFROM VENDAS\nWHERE VEN_DATA IS NOT NULL\n");
-    const QString anterior = QStringLiteral(
-        "SELECT 'SALDO ANTERIOR', SUM(VEN_TOTAL), '' AS MES\nFROM VENDAS\nWHERE VEN_DATA IS NOT NULL\nAND VEN_DATA < "
-        "'01/01/2026'\nUNION\n");
+    const QString mes = QStringLiteral("CASE EXTRACT(MONTH FROM VEN_DATA) WHEN 1 THEN '01' WHEN 2 THEN '02' "
+                                       "WHEN 3 THEN '03' WHEN 4 THEN '04' "
+                                       "WHEN 5 THEN '05' WHEN 6 THEN '06' WHEN 7 THEN '07' WHEN 8 THEN '08' "
+                                       "WHEN 9 THEN '09' WHEN 10 THEN '10' "
+                                       "WHEN 11 THEN '11' WHEN 12 THEN '12' END");
+    const QString mensal =
+        QStringLiteral("SELECT ") + mes +
+        QStringLiteral("||'/'||EXTRACT(YEAR FROM VEN_DATA), SUM(VEN_TOTAL), EXTRACT(YEAR FROM "
+                       "VEN_DATA)||") +
+        mes + QStringLiteral("\nFROM VENDAS\nWHERE VEN_DATA IS NOT NULL\n");
+    const QString anterior = QStringLiteral("SELECT 'SALDO ANTERIOR', SUM(VEN_TOTAL), '' AS MES\nFROM "
+                                            "VENDAS\nWHERE VEN_DATA IS NOT NULL\nAND VEN_DATA < "
+                                            "'01/01/2026'\nUNION\n");
     // Neither date: no previous balance even when ticked.
     f.CkAnterior->setChecked(true);
     f.BtnPesquisarClick();
@@ -279,16 +297,17 @@ TEST_F(MensalTest, SearchTextWithAndWithoutThePreviousBalance)
                                                  "'02/28/2026'\nGROUP BY 1,3\nORDER BY 3"));
     f.CkAnterior->setChecked(true);
     f.BtnPesquisarClick();
-    EXPECT_EQ(f.LastSQL, anterior + mensal +
-                             QStringLiteral("AND VEN_DATA >= '01/01/2026'\nAND VEN_DATA <= '02/28/2026'\nGROUP BY "
-                                            "1,3\nORDER BY 3"));
+    EXPECT_EQ(f.LastSQL,
+              anterior + mensal +
+                  QStringLiteral("AND VEN_DATA >= '01/01/2026'\nAND VEN_DATA <= '02/28/2026'\nGROUP BY "
+                                 "1,3\nORDER BY 3"));
     // A series with a condition of its own joins the date test to it.
     AnaliticMonths.GetItem(0)->Where = QStringLiteral("WHERE VEN_PAGO = 0");
     f.CkAnterior->setChecked(false);
     f.EdtFim->setValue(QVariant());
     f.BtnPesquisarClick();
-    EXPECT_TRUE(f.LastSQL.contains(
-        QStringLiteral("\nFROM VENDAS\nWHERE VEN_PAGO = 0 AND VEN_DATA IS NOT NULL\nAND VEN_DATA >= '01/01/2026'\n")))
+    EXPECT_TRUE(f.LastSQL.contains(QStringLiteral(
+        "\nFROM VENDAS\nWHERE VEN_PAGO = 0 AND VEN_DATA IS NOT NULL\nAND VEN_DATA >= '01/01/2026'\n")))
         << f.LastSQL.toStdString();
 }
 
@@ -307,8 +326,12 @@ TEST_F(MensalTest, MonthlyFiguresRunningOrNotWithThePreviousBalanceFirst)
         bool acumular, anterior;
         QStringList esperado;
     } casos[] = {
-        {false, false, {"01/2026|100.00|0.00|0.00", "02/2026|50.00|-50.00|-50.00", "03/2026|150.00|200.00|50.00"}},
-        {true, false, {"01/2026|100.00|0.00|0.00", "02/2026|150.00|50.00|50.00", "03/2026|300.00|100.00|200.00"}},
+        {false,
+         false,
+         {"01/2026|100.00|0.00|0.00", "02/2026|50.00|-50.00|-50.00", "03/2026|150.00|200.00|50.00"}},
+        {true,
+         false,
+         {"01/2026|100.00|0.00|0.00", "02/2026|150.00|50.00|50.00", "03/2026|300.00|100.00|200.00"}},
         {true,
          true,
          {"SALDO ANTERIOR|40.00|0.00|0.00", "01/2026|140.00|250.00|250.00", "02/2026|190.00|35.71|375.00",
@@ -332,9 +355,8 @@ TEST_F(MensalTest, MonthlyFiguresRunningOrNotWithThePreviousBalanceFirst)
 
     ui::ModalAnswers r;
     QString titulo;
-    r.add(QStringLiteral("TFrmPreviewFR"), reporttest::inPreview([&](TFrmPreviewFR &p) {
-              titulo = p.Prepared().title;
-          }));
+    r.add(QStringLiteral("TFrmPreviewFR"),
+          reporttest::inPreview([&](TFrmPreviewFR &p) { titulo = p.Prepared().title; }));
     f.BtnRelatorio->Click();
     EXPECT_EQ(titulo, QStringLiteral("Evolução Mensal"));
 

@@ -7,10 +7,10 @@
 
 #include <QApplication>
 #include <QDate>
-#include <QTest>
-#include <QWidget>
 #include <QList>
 #include <QString>
+#include <QTest>
+#include <QWidget>
 
 #include <memory>
 #include <ostream>

@@ -38,7 +38,7 @@ Venda venda(int codigo, const QDate &data, const char *produtos, bool fechada = 
 // February and one open sale in March.
 QList<Venda> vendasMinera()
 {
-    const char *marco[] = {"ABC", "ABC", "ABC", "ABCD", "ABC", "AB", "AC", "AD", "ADE", "BC",
+    const char *marco[] = {"ABC", "ABC", "ABC", "ABCD", "ABC",  "AB", "AC", "AD", "ADE", "BC",
                            "BD",  "AE",  "AEF", "DE",   "ABCA", "GH", "IJ", "A",  "BCD", "FG"};
     QList<Venda> r;
     for (int i = 0; i < 20; ++i)
@@ -171,7 +171,8 @@ class MineraTest : public estattest::EstatTest
         EstatTest::TearDown();
     }
 
-    static void parametros(TFrmEstatMineraApr &f, const QDate &de, const QDate &ate, double suporte, int primeiros)
+    static void parametros(TFrmEstatMineraApr &f, const QDate &de, const QDate &ate, double suporte,
+                           int primeiros)
     {
         f.CbIni->setValue(de.isValid() ? QVariant(de) : QVariant());
         f.CbFim->setValue(ate.isValid() ? QVariant(ate) : QVariant());
@@ -206,17 +207,17 @@ TEST_F(MineraTest, RulesMatchTheBruteForceCount)
         double suporte;
         int primeiros;
     } casos[] = {
-        {de, ate, 25, 10},   // A, B, C, D frequent (E at 20 % is not)
-        {de, ate, 25, 2},    // only the two best sellers
-        {de, ate, 25, 0},    // no limit
-        {{}, {}, 25, 10},    // every sale, February's too
-        {de, {}, 30, 10},
-        {de, ate, 12.5, 0},  // lower support: more sets
+        {de, ate, 25, 10},                     // A, B, C, D frequent (E at 20 % is not)
+        {de, ate, 25, 2},                      // only the two best sellers
+        {de, ate, 25, 0},                      // no limit
+        {{}, {}, 25, 10},                      // every sale, February's too
+        {de, {}, 30, 10},  {de, ate, 12.5, 0}, // lower support: more sets
     };
     TFrmEstatMineraApr f;
     f.show();
     for (const auto &c : casos) {
-        SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(c.de.toString()).arg(c.suporte).arg(c.primeiros).toStdString());
+        SCOPED_TRACE(
+            QStringLiteral("%1 %2 %3").arg(c.de.toString()).arg(c.suporte).arg(c.primeiros).toStdString());
         parametros(f, c.de, c.ate, c.suporte, c.primeiros);
         const Esperado e = Forca(vendasMinera(), c.de, c.ate).busca(c.suporte, c.primeiros);
         f.BtnPesquisaClick();
@@ -248,12 +249,13 @@ TEST_F(MineraTest, ThreeProductsTogetherGivePairsAndTheTripleInSupportOrder)
                         }));
     EXPECT_EQ(f.TotalVendas, 20);
     // The first row explained.
-    EXPECT_EQ(f.LblProcessa->text(),
-              QStringLiteral("No período selecionado ocorreram 20 venda(s).\n"
-                             "Em 10 delas, o produto PROD B foi um dos produtos comprados pelo cliente.\n"
-                             "Em 8 ( 40,00% ) delas, os produtos PROD B + PROD C foram comprados juntos.\n"
-                             "Em 80,00% das vendas do produto PROD B, ele foi vendido junto com o(s) produto(s) "
-                             "PROD C."));
+    EXPECT_EQ(
+        f.LblProcessa->text(),
+        QStringLiteral("No período selecionado ocorreram 20 venda(s).\n"
+                       "Em 10 delas, o produto PROD B foi um dos produtos comprados pelo cliente.\n"
+                       "Em 8 ( 40,00% ) delas, os produtos PROD B + PROD C foram comprados juntos.\n"
+                       "Em 80,00% das vendas do produto PROD B, ele foi vendido junto com o(s) produto(s) "
+                       "PROD C."));
     temp->TblMinera.setRecNo(7);
     f.Processar();
     EXPECT_TRUE(f.LblProcessa->text().endsWith(
@@ -274,7 +276,8 @@ TEST_F(MineraTest, InMemoryCountsEqualTheCountingStatementOnEveryCandidate)
     const QList<int> p(f.ProdutosFreq.begin(), f.ProdutosFreq.end());
     ASSERT_EQ(p.size(), 10);
     auto sql = [&](const QList<int> &s) {
-        QString t = QStringLiteral("SELECT COUNT(VENDA) AS TOTAL FROM VW_MINERA WHERE PRODUTO = %1").arg(s[0]);
+        QString t =
+            QStringLiteral("SELECT COUNT(VENDA) AS TOTAL FROM VW_MINERA WHERE PRODUTO = %1").arg(s[0]);
         for (int c : s)
             t += QStringLiteral(" AND (VENDA IN (SELECT VENDA FROM VW_MINERA WHERE PRODUTO = %1))").arg(c);
         return t + QStringLiteral(" AND DATA >= '03/01/2026' AND DATA <= '03/31/2026'");
@@ -314,7 +317,8 @@ TEST_F(MineraTest, LowSupportAsksFirstAndNoSaleEndsQuietly)
         QString mensagem;
         r.add(QStringLiteral("Aviso de Segurança"), reporttest::readMessage(&mensagem, ui::mrCancel));
         f.BtnPesquisaClick();
-        EXPECT_TRUE(mensagem.startsWith(QStringLiteral("AVISO! Você escolheu um suporte mínimo muito baixo !")))
+        EXPECT_TRUE(
+            mensagem.startsWith(QStringLiteral("AVISO! Você escolheu um suporte mínimo muito baixo !")))
             << mensagem.toStdString();
         EXPECT_EQ(tabela(), antes);
         EXPECT_TRUE(f.PnProgresso->isHidden());
@@ -333,14 +337,16 @@ TEST_F(MineraTest, CancellingKeepsTheRowsFoundInOrder)
     TFrmEstatMineraApr f;
     f.show();
     parametros(f, QDate(2026, 3, 1), QDate(2026, 3, 31), 12.5, 0);
-    const QStringList todas = Forca(vendasMinera(), QDate(2026, 3, 1), QDate(2026, 3, 31)).busca(12.5, 0).linhas;
+    const QStringList todas =
+        Forca(vendasMinera(), QDate(2026, 3, 1), QDate(2026, 3, 31)).busca(12.5, 0).linhas;
     ASSERT_GT(todas.size(), 6);
     // The cancel button is pressed as the fourth row is written; the click
     // is seen at the next candidate.
     vxdb::MemDataSet &t = temp->TblMinera;
     t.AfterPost = [&f](vxdb::DataSet &d) {
         if (d.RecordCount() == 4)
-            QMetaObject::invokeMethod(f.SpeedButton1, [&f] { f.SpeedButton1->Click(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                f.SpeedButton1, [&f] { f.SpeedButton1->Click(); }, Qt::QueuedConnection);
     };
     f.BtnPesquisaClick();
     t.AfterPost = nullptr;
@@ -354,7 +360,8 @@ TEST_F(MineraTest, CancellingKeepsTheRowsFoundInOrder)
                   achadas[i].section(QLatin1Char('|'), 4, 4).toDouble());
     for (const QString &l : achadas)
         EXPECT_TRUE(todas.contains(l)) << l.toStdString();
-    EXPECT_TRUE(f.LblProcessa->text().startsWith(QStringLiteral("No período selecionado ocorreram 20 venda(s).")));
+    EXPECT_TRUE(
+        f.LblProcessa->text().startsWith(QStringLiteral("No período selecionado ocorreram 20 venda(s).")));
     // A new search starts afresh.
     f.BtnPesquisaClick();
     EXPECT_FALSE(f.Cancelado);
@@ -370,9 +377,8 @@ TEST_F(MineraTest, ReportOfTheRulesFromF3)
     ASSERT_EQ(temp->TblMinera.RecordCount(), 9);
     ui::ModalAnswers r;
     QString titulo;
-    r.add(QStringLiteral("TFrmPreviewFR"), reporttest::inPreview([&](TFrmPreviewFR &p) {
-              titulo = p.Prepared().title;
-          }));
+    r.add(QStringLiteral("TFrmPreviewFR"),
+          reporttest::inPreview([&](TFrmPreviewFR &p) { titulo = p.Prepared().title; }));
     estattest::tecla(f, Qt::Key_F3);
     EXPECT_EQ(titulo, QStringLiteral("VENDA CASADA"));
 }

@@ -94,7 +94,8 @@ class ImpressaoEstatTest : public apptest::StoreTest
 
 QString meses(const char *prefixo, const QStringList &valores)
 {
-    static const char *sufixos[] = {"JAN", "FEV", "MAR", "ABR", "MAI", "JUN", "JUL", "AGO", "SET", "OUT", "NOV", "DEZ"};
+    static const char *sufixos[] = {"JAN", "FEV", "MAR", "ABR", "MAI", "JUN",
+                                    "JUL", "AGO", "SET", "OUT", "NOV", "DEZ"};
     QStringList c;
     for (int m = 0; m < 12; ++m)
         c << valores.value(m, QStringLiteral("0")) + QStringLiteral(" AS ") + QLatin1String(prefixo) +
@@ -106,23 +107,33 @@ TEST_F(ImpressaoEstatTest, EachPrintoutShowsItsTitleCaptionsAndTotals)
 {
     if (!temPoppler())
         GTEST_SKIP() << "poppler-utils is not installed";
-    linha(temp->TblMinera, {{"MIN_DESCRICAO", "MOUSE + TECLADO"}, {"MIN_VENDASP", 10}, {"MIN_VENDAS", 8},
-                            {"MIN_TOTALVENDAS", 20}, {"MIN_SUPORTE", 40.0}, {"MIN_CONFIANCA", 80.0}});
-    linha(temp->RES, {{"RES_DETALHES", "VENDAS"}, {"RES_JAN", 100.0}, {"RES_MAI", 12.5}, {"RES_TOT", 112.5},
-                      {"RES_MED", 9.38}, {"RES_TIPO", 0}});
+    linha(temp->TblMinera, {{"MIN_DESCRICAO", "MOUSE + TECLADO"},
+                            {"MIN_VENDASP", 10},
+                            {"MIN_VENDAS", 8},
+                            {"MIN_TOTALVENDAS", 20},
+                            {"MIN_SUPORTE", 40.0},
+                            {"MIN_CONFIANCA", 80.0}});
+    linha(temp->RES, {{"RES_DETALHES", "VENDAS"},
+                      {"RES_JAN", 100.0},
+                      {"RES_MAI", 12.5},
+                      {"RES_TOT", 112.5},
+                      {"RES_MED", 9.38},
+                      {"RES_TIPO", 0}});
     linha(temp->RIS, {{"RIS_DETALHES", "CLIENTE JOAO DEVE R$ 500,00"}, {"RIS_TIPO", 1}});
     consulta(DMQuery->QESTCTB,
-             QStringLiteral("SELECT CAST('MOUSE' AS VARCHAR(30)) AS PRODUTO, 1.5 AS ESTOQUE_ANTERIOR, 10 AS "
-                            "COMPRAS_QTDE, 100.25 AS COMPRAS_VALOR, 4 AS VENDAS_QTDE, 80.5 AS VENDAS_VALOR, 40 AS "
-                            "VENDAS_CUSTO, 40.5 AS VENDAS_LUCRO, 60 AS COMPRAS_LUCRO, 0 AS ESTOQUE_OUTROS, 7.5 AS "
-                            "ESTOQUE_ATUAL FROM RDB$DATABASE UNION ALL SELECT 'TECLADO', 2, 5, 1000, 1, 150, 90, 60, "
-                            "500, 1, 7 FROM RDB$DATABASE"));
+             QStringLiteral(
+                 "SELECT CAST('MOUSE' AS VARCHAR(30)) AS PRODUTO, 1.5 AS ESTOQUE_ANTERIOR, 10 AS "
+                 "COMPRAS_QTDE, 100.25 AS COMPRAS_VALOR, 4 AS VENDAS_QTDE, 80.5 AS VENDAS_VALOR, 40 AS "
+                 "VENDAS_CUSTO, 40.5 AS VENDAS_LUCRO, 60 AS COMPRAS_LUCRO, 0 AS ESTOQUE_OUTROS, 7.5 AS "
+                 "ESTOQUE_ATUAL FROM RDB$DATABASE UNION ALL SELECT 'TECLADO', 2, 5, 1000, 1, 150, 90, 60, "
+                 "500, 1, 7 FROM RDB$DATABASE"));
     consulta(DMQuery->QVENP, QStringLiteral("SELECT CAST('MOUSE' AS VARCHAR(30)) AS VPRODUTO, ") +
                                  meses("V", {"3", "1", "4", "1", "5", "9", "2", "6", "5", "3", "5", "8"}) +
                                  QStringLiteral(" FROM RDB$DATABASE"));
     consulta(DMQuery->QCRUZAV,
-             QStringLiteral("SELECT CAST('DINHEIRO' AS VARCHAR(30)) AS TEXTO, 75 AS PERCENTUAL, 3 AS QTDE, 1500.5 AS "
-                            "TOTAL FROM RDB$DATABASE UNION ALL SELECT 'CARTAO', 25, 2, 500.25 FROM RDB$DATABASE"));
+             QStringLiteral(
+                 "SELECT CAST('DINHEIRO' AS VARCHAR(30)) AS TEXTO, 75 AS PERCENTUAL, 3 AS QTDE, 1500.5 AS "
+                 "TOTAL FROM RDB$DATABASE UNION ALL SELECT 'CARTAO', 25, 2, 500.25 FROM RDB$DATABASE"));
     consulta(DMQuery->QCATMES, QStringLiteral("SELECT CAST('ALUGUEL' AS VARCHAR(30)) AS CATEGORIA, ") +
                                    meses("V", {"-900"}) + QStringLiteral(", -900 AS VTOT FROM RDB$DATABASE"));
 
@@ -133,34 +144,52 @@ TEST_F(ImpressaoEstatTest, EachPrintoutShowsItsTitleCaptionsAndTotals)
         bool paisagem;
         QStringList tem;
     } casos[] = {
-        {"minera", [] { ImprimirMinera(); }, false,
+        {"minera",
+         [] { ImprimirMinera(); },
+         false,
          {"VENDA CASADA", "Descrição Vendas 1º Venda Casada Total Vendas Suporte Confiança",
           "MOUSE + TECLADO 10 8 20 40,00 % 80,00 %"}},
-        {"resultado_ano", [] { ImprimirResultadoAno(QStringLiteral("2025"), 112.5, 100); }, true,
+        {"resultado_ano",
+         [] { ImprimirResultadoAno(QStringLiteral("2025"), 112.5, 100); },
+         true,
          {"Resultado do Ano de 2025",
-          "Detalhes Janeiro Fevereiro Março Abril Maio Junho Julho Agosto Setembro Outubro Novembro Dezembro Total "
+          "Detalhes Janeiro Fevereiro Março Abril Maio Junho Julho Agosto Setembro Outubro Novembro Dezembro "
+          "Total "
           "Média",
           "VENDAS 100,00", "112,50", "CRESCIMENTO COM RELAÇÃO AO ANO ANTERIOR: 12,50%"}},
-        {"apura_contabil", [] { ImprimirApuraContabil(QStringLiteral("Período de 01/03/2026 até 31/03/2026")); },
+        {"apura_contabil",
+         [] { ImprimirApuraContabil(QStringLiteral("Período de 01/03/2026 até 31/03/2026")); },
          true,
          {"APURAÇÃO DE COMPRAS, VENDAS E ESTOQUE", "Período de 01/03/2026 até 31/03/2026",
-          "Produto Es. Ant. Compras Compras $ Vendas Vendas $ Custo Ven. Lucro Ven. Luc. Compras Acertos Est. Atual",
+          "Produto Es. Ant. Compras Compras $ Vendas Vendas $ Custo Ven. Lucro Ven. Luc. Compras Acertos "
+          "Est. Atual",
           // Totals: quantities up to three decimals, amounts with two.
           "3,5 15 1.100,25 5 230,50 130,00 100,50 560,00 1 14,5"}},
-        {"vendas_mes", [] { ImprimirVendasMesaMes(); }, true,
+        {"vendas_mes",
+         [] { ImprimirVendasMesaMes(); },
+         true,
          {"VENDAS MÊS A MÊS",
           "Produto Janeiro Fevereiro Março Abril Maio Junho Julho Agosto Setembro Outubro Novembro Dezembro",
           "MOUSE 3 1 4 1 5 9 2 6 5 3 5 8"}},
-        {"risco", [] { ImprimirRisco(); }, false,
+        {"risco",
+         [] { ImprimirRisco(); },
+         false,
          {"Análise de Risco", "DESCRIÇÃO", "CLIENTE JOAO DEVE R$ 500,00"}},
-        {"totaliza_vendas", [] { ImprimirTotalizaVendas(QStringLiteral("Por forma de pagamento")); }, false,
+        {"totaliza_vendas",
+         [] { ImprimirTotalizaVendas(QStringLiteral("Por forma de pagamento")); },
+         false,
          {"TOTALIZAÇÃO DE VENDAS", "Por forma de pagamento", "TOTALIZADOR QTDE TOTAL PERCENTUAL",
           "DINHEIRO 3 1500,5 75", "5 2.000,75 100%"}},
-        {"caixa_categ_0", [] { ImprimirCaixaCategMes(0, QStringLiteral("2026")); }, true,
+        {"caixa_categ_0",
+         [] { ImprimirCaixaCategMes(0, QStringLiteral("2026")); },
+         true,
          {"Caixa por Categoria Mês a Mês - 2026",
-          "Categoria Janeiro Fevereiro Março Abril maio Junho Julho Agosto Setembro Outubro Novembro Dezembro Total",
+          "Categoria Janeiro Fevereiro Março Abril maio Junho Julho Agosto Setembro Outubro Novembro "
+          "Dezembro Total",
           "ALUGUEL -900"}},
-        {"caixa_categ_1", [] { ImprimirCaixaCategMes(1, QStringLiteral("2026")); }, true,
+        {"caixa_categ_1",
+         [] { ImprimirCaixaCategMes(1, QStringLiteral("2026")); },
+         true,
          {"A Receber/Pagar Mês a Mês - 2026"}},
     };
     for (const auto &c : casos) {
@@ -172,7 +201,8 @@ TEST_F(ImpressaoEstatTest, EachPrintoutShowsItsTitleCaptionsAndTotals)
             EXPECT_TRUE(l.texto.contains(s)) << s.toStdString() << "\n in: " << l.texto.toStdString();
     }
     // Only the two kinds of the window's choice print.
-    EXPECT_FALSE(imprime([] { ImprimirCaixaCategMes(2, QStringLiteral("2026")); }, QStringLiteral("nada")).previa);
+    EXPECT_FALSE(
+        imprime([] { ImprimirCaixaCategMes(2, QStringLiteral("2026")); }, QStringLiteral("nada")).previa);
 }
 
 TEST_F(ImpressaoEstatTest, GrowthAgainstThePreviousYear)
@@ -183,10 +213,8 @@ TEST_F(ImpressaoEstatTest, GrowthAgainstThePreviousYear)
         double ano, anterior;
         QString texto;
     } casos[] = {
-        {112.5, 100, t + QStringLiteral("12,50%")},
-        {0, 100, t + QStringLiteral("-100,00%")},
-        {2500, 1000, t + QStringLiteral("150,00%")},
-        {50, 0, t + QStringLiteral("100%")},
+        {112.5, 100, t + QStringLiteral("12,50%")},  {0, 100, t + QStringLiteral("-100,00%")},
+        {2500, 1000, t + QStringLiteral("150,00%")}, {50, 0, t + QStringLiteral("100%")},
         {0, 0, t + QStringLiteral("100%")},
     };
     for (const auto &c : casos)
@@ -194,10 +222,14 @@ TEST_F(ImpressaoEstatTest, GrowthAgainstThePreviousYear)
     if (!temPoppler())
         GTEST_SKIP() << "poppler-utils is not installed";
     linha(temp->RES, {{"RES_DETALHES", "VENDAS"}, {"RES_TOT", 0.0}, {"RES_TIPO", 0}});
-    const Lido l = imprime([] { ImprimirResultadoAno(QStringLiteral("2026"), 0, 100); }, QStringLiteral("queda"));
-    EXPECT_TRUE(l.texto.contains(QStringLiteral("CRESCIMENTO COM RELAÇÃO AO ANO ANTERIOR: -100,00%"))) << l.texto.toStdString();
-    const Lido s = imprime([] { ImprimirResultadoAno(QStringLiteral("2026"), 10, 0); }, QStringLiteral("primeiro"));
-    EXPECT_TRUE(s.texto.contains(QStringLiteral("CRESCIMENTO COM RELAÇÃO AO ANO ANTERIOR: 100%"))) << s.texto.toStdString();
+    const Lido l =
+        imprime([] { ImprimirResultadoAno(QStringLiteral("2026"), 0, 100); }, QStringLiteral("queda"));
+    EXPECT_TRUE(l.texto.contains(QStringLiteral("CRESCIMENTO COM RELAÇÃO AO ANO ANTERIOR: -100,00%")))
+        << l.texto.toStdString();
+    const Lido s =
+        imprime([] { ImprimirResultadoAno(QStringLiteral("2026"), 10, 0); }, QStringLiteral("primeiro"));
+    EXPECT_TRUE(s.texto.contains(QStringLiteral("CRESCIMENTO COM RELAÇÃO AO ANO ANTERIOR: 100%")))
+        << s.texto.toStdString();
 }
 
 } // namespace
