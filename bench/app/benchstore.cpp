@@ -26,6 +26,15 @@ void run(vxdb::Database &db, vxdb::Transaction &tr, const QString &sql)
 
 } // namespace
 
+void Open(vxdb::Database &db, vxdb::Transaction &tr, const QString &path)
+{
+    db.setDatabaseName(path);
+    db.Params() << QStringLiteral("user_name=SYSDBA") << QStringLiteral("lc_ctype=WIN1252");
+    tr.setDefaultDatabase(&db);
+    db.setDefaultTransaction(&tr);
+    db.Open();
+}
+
 QString Make(const QString &path, const Sizes &sizes)
 {
     const QString user = FirebirdUser;
@@ -40,11 +49,7 @@ QString Make(const QString &path, const Sizes &sizes)
     try {
         vxdb::Database db;
         vxdb::Transaction tr;
-        db.setDatabaseName(path);
-        db.Params() << QStringLiteral("user_name=SYSDBA") << QStringLiteral("lc_ctype=WIN1252");
-        tr.setDefaultDatabase(&db);
-        db.setDefaultTransaction(&tr);
-        db.Open();
+        Open(db, tr, path);
         run(db, tr,
             QStringLiteral("INSERT INTO NOTASALIQUOTAS (NFA_CODIGO, NFA_NOME) VALUES (1, 'TRIBUTADO 18%')"));
         run(db, tr,

@@ -5,6 +5,11 @@
 // make theirs with the same call and add the rows they need.
 #include <QString>
 
+namespace vxdb {
+class Database;
+class Transaction;
+} // namespace vxdb
+
 namespace benchstore {
 
 struct Sizes
@@ -19,6 +24,10 @@ struct Sizes
 
 // Makes the store at `path` (a new file). Returns the error, empty when it worked.
 QString Make(const QString &path, const Sizes &sizes = Sizes());
+
+// Opens a store's file on the embedded engine as SYSDBA in WIN1252, with
+// the transaction as the connection's default.
+void Open(vxdb::Database &db, vxdb::Transaction &tr, const QString &path);
 
 // Folder of the source tree (for db/DBEMPRESA.sql).
 QString SourcePath(const QString &relative);

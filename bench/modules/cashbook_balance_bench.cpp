@@ -111,13 +111,9 @@ struct LivroGrande
 
     void abrir()
     {
-        db.setDatabaseName(arquivo);
-        db.Params() << QStringLiteral("user_name=SYSDBA") << QStringLiteral("lc_ctype=WIN1252");
-        db.Open();
-        tr.setDefaultDatabase(&db);
         tr.Params() << QStringLiteral("read_committed") << QStringLiteral("rec_version")
                     << QStringLiteral("wait");
-        db.setDefaultTransaction(&tr);
+        benchstore::Open(db, tr, arquivo);
         VXDBManager()->Database = &db;
         VXDBManager()->Transaction = &tr;
     }

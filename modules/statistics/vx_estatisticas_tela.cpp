@@ -1,0 +1,140 @@
+#include "vx_estatisticas_tela.h"
+
+#include "platform/db/memdataset.h"
+#include "platform/ui/modal.h"
+#include "printing_controles.h"
+#include "vx_controls.h"
+#include "vx_dbgrid.h"
+#include "vx_theme.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QDate>
+#include <QFont>
+#include <QLabel>
+#include <QMessageBox>
+#include <QVBoxLayout>
+
+namespace vxestatisticas {
+
+const char *const kTextoInfo =
+    "Nenhuma informação para exibir. Selecione as opções em TOTALIZAÇÃO e em VALOR A "
+    "CALCULAR e clique em Pesquisar";
+
+TVXControlEdit *editData(QWidget *parent, TVXTheme *theme, const QString &name)
+{
+    auto *e = new TVXControlEdit(parent);
+    e->setObjectName(name);
+    e->setEditStyle(esDate);
+    e->setEditFormat(QStringLiteral("DD/MM/YYYY"));
+    e->setEditDisplay(QStringLiteral("DD/MM/YYYY"));
+    e->setTheme(theme);
+    e->setFixedWidth(110);
+    return e;
+}
+
+TVXPanel *painelInfo(QWidget *parent, TVXTheme *theme)
+{
+    auto *p = new TVXPanel(parent);
+    p->setObjectName(QStringLiteral("PnInfo"));
+    p->setTheme(theme);
+    auto *texto = new QLabel(QString::fromUtf8(kTextoInfo), p);
+    texto->setObjectName(QStringLiteral("LblInfo"));
+    texto->setWordWrap(true);
+    texto->setAlignment(Qt::AlignCenter);
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(14);
+    f.setBold(true);
+    texto->setFont(f);
+    auto *l = new QVBoxLayout(p);
+    l->setContentsMargins(16, 10, 16, 10);
+    l->addWidget(texto);
+    p->setFixedSize(440, 90);
+    return p;
+}
+
+void centrarInfo(TVXPanel *info)
+{
+    const QWidget *pai = info->parentWidget();
+    info->move((pai->width() - info->width()) / 2, (pai->height() - info->height()) / 2);
+    info->raise();
+}
+
+QDate dataDe(const TVXControlEdit *edit)
+{
+    return edit->HasValue() ? edit->GetValueDate().date() : QDate();
+}
+
+bool teclaEstatistica(int &key, const Teclas &botoes, const QString &lastSQL)
+{
+    TVXButton *botao = nullptr;
+    switch (key) {
+    case Qt::Key_Escape:
+        botao = botoes.fechar;
+        break;
+    case Qt::Key_F2:
+        botao = botoes.pesquisar;
+        break;
+    case Qt::Key_F3:
+        botao = botoes.relatorio;
+        break;
+    case Qt::Key_F4:
+        botao = botoes.grafico;
+        break;
+    case Qt::Key_F5: {
+        key = 0;
+        QMessageBox caixa(QMessageBox::NoIcon, QApplication::applicationName(), lastSQL, QMessageBox::Ok);
+        ui::execModal(caixa);
+        return true;
+    }
+    default:
+        return false;
+    }
+    key = 0;
+    if (botao->isEnabled())
+        botao->Click();
+    return true;
+}
+
+Teclas botoesEstatistica(QWidget *form, TVXTheme *theme, QBoxLayout *layout)
+{
+    using vximpressao::botao;
+    const Teclas b{botao(form, theme, QStringLiteral("BtnPesquisar"), QStringLiteral("Pesquisar F2")),
+                   botao(form, theme, QStringLiteral("BtnRelatorio"), QStringLiteral("Relatório F3")),
+                   botao(form, theme, QStringLiteral("BtnGrafico"), QStringLiteral("Gráfico F4")),
+                   botao(form, theme, QStringLiteral("BtnFechar"), QStringLiteral("Fechar ESC"))};
+    b.relatorio->setEnabled(false);
+    b.grafico->setEnabled(false);
+    auto *linha = new QHBoxLayout;
+    linha->setContentsMargins(8, 0, 8, 0);
+    linha->addWidget(b.pesquisar);
+    linha->addWidget(b.relatorio);
+    linha->addWidget(b.grafico);
+    linha->addStretch();
+    linha->addWidget(b.fechar);
+    layout->addLayout(linha);
+    return b;
+}
+
+void criarResultado(vxdb::MemDataSet &tabela, int tamanhoTexto, TVXDbGrid *grid,
+                    std::initializer_list<ColunaResultado> colunas)
+{
+    tabela.setName(QStringLiteral("TblDados"));
+    tabela.ClearFieldDefs();
+    bool texto = true;
+    for (const ColunaResultado &c : colunas) {
+        tabela.AddFieldDef(QLatin1String(c.campo), texto ? vxdb::FieldType::String : vxdb::FieldType::Float,
+                           texto ? tamanhoTexto : 0);
+        texto = false;
+    }
+    tabela.CreateDataSet();
+    grid->setDataSet(&tabela);
+    for (const ColunaResultado &c : colunas) {
+        vxdb::Field &f = tabela.FieldByName(QLatin1String(c.campo));
+        f.setDisplayLabel(QString::fromUtf8(c.legenda));
+        f.setDisplayFormat(QLatin1String(c.formato));
+        grid->AddColumn(f.FieldName(), f.DisplayLabel(), c.largura);
+    }
+}
+
+} // namespace vxestatisticas

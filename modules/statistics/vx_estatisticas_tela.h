@@ -1,0 +1,56 @@
+#pragma once
+// What the two statistics screens share: their date edits, the hint panel
+// over an empty result, the function keys and the last SQL text on F5.
+#include <QDate>
+#include <QString>
+
+#include <initializer_list>
+
+namespace vxdb {
+class MemDataSet;
+}
+
+class QBoxLayout;
+class QWidget;
+class TVXButton;
+class TVXDbGrid;
+class TVXControlEdit;
+class TVXPanel;
+class TVXTheme;
+
+namespace vxestatisticas {
+
+// The hint shown while the result table is empty.
+extern const char *const kTextoInfo;
+
+// A date edit shown and edited as "DD/MM/YYYY".
+TVXControlEdit *editData(QWidget *parent, TVXTheme *theme, const QString &name);
+// The hint panel; the screen centres it over itself (centrarInfo).
+TVXPanel *painelInfo(QWidget *parent, TVXTheme *theme);
+void centrarInfo(TVXPanel *info);
+// The date of an edit; an invalid date when it holds none.
+QDate dataDe(const TVXControlEdit *edit);
+
+// The keys of both screens: Esc closes, F2/F3/F4 click their button when it
+// is enabled, F5 shows the last SQL text. True when the key was taken.
+struct Teclas
+{
+    TVXButton *pesquisar, *relatorio, *grafico, *fechar;
+};
+bool teclaEstatistica(int &key, const Teclas &botoes, const QString &lastSQL);
+
+// The button row under the grid: "Pesquisar F2", "Relatório F3" and
+// "Gráfico F4" (the two disabled until a search) and "Fechar ESC".
+Teclas botoesEstatistica(QWidget *form, TVXTheme *theme, QBoxLayout *layout);
+
+// The result table: a text column of the given size first, then floating
+// columns, each shown in the grid with its caption, format and width.
+struct ColunaResultado
+{
+    const char *campo, *legenda, *formato;
+    int largura;
+};
+void criarResultado(vxdb::MemDataSet &tabela, int tamanhoTexto, TVXDbGrid *grid,
+                    std::initializer_list<ColunaResultado> colunas);
+
+} // namespace vxestatisticas

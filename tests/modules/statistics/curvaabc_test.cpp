@@ -1,0 +1,411 @@
+// The ABC curve and the month-by-month evolution on the store's database:
+// the search texts for every shape of definition and period, the figures of
+// known sales, the empty result, the report, the chart and F5.
+#include "estat_fixture.h"
+#include "tests/framework/report_fixture.h"
+#include "vx_controls.h"
+#include "vx_dbgrid.h"
+#include "vx_estatisticas.h"
+#include "vx_estatisticas_curvaabc.h"
+#include "vx_estatisticas_mensal.h"
+#include "vx_grafico_form.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTest>
+
+#include <cmath>
+
+using estattest::tecla;
+using estattest::Venda;
+
+namespace {
+
+constexpr int kZeta = 601, kAlfa = 602, kMeio = 603;
+
+class CurvaAbcTest : public estattest::EstatTest
+{
+  protected:
+    void SetUp() override
+    {
+        EstatTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        produtos({{kZeta, QStringLiteral("ZETA")},
+                  {kAlfa, QStringLiteral("ALFA")},
+                  {kMeio, QStringLiteral("MEIO")}});
+        // March: ZETA 600, ALFA 300, MEIO 100; February: MEIO 1000 more.
+        vendas({{1, QDate(2026, 3, 2), true, {{kZeta, 2, 200}, {kAlfa, 1, 300}}},
+                {2, QDate(2026, 3, 9), true, {{kZeta, 1, 200}, {kMeio, 1, 100}}},
+                {3, QDate(2026, 2, 20), true, {{kMeio, 10, 100}}}});
+    }
+
+    // Group "Produto" over SP_VENDAS with the statistics the tests need.
+    TFieldStat *estatistica(const QString &valor, TFieldStatStyle estilo, const QString &data,
+                            const QString &juncao = QString(), bool noWhere = false)
+    {
+        TFieldGroup *g = FieldGroups.Count() ? FieldGroups.GetItem(0) : FieldGroups.Add();
+        g->FieldName = QStringLiteral("PRODUTO");
+        g->FieldDesc = QStringLiteral("Produto");
+        TFieldStat *s = g->FieldStats->Add();
+        s->FieldName = valor;
+        s->FieldTable = QStringLiteral("SP_VENDAS");
+        s->FieldDesc = valor;
+        s->FieldStyle = estilo;
+        s->FieldData = data;
+        s->JoinType = juncao;
+        s->NoWhere = noWhere;
+        s->Currency = true;
+        return s;
+    }
+
+    static void periodo(TVXControlEdit *ini, TVXControlEdit *fim, const QDate &de, const QDate &ate)
+    {
+        ini->setValue(de.isValid() ? QVariant(de) : QVariant());
+        fim->setValue(ate.isValid() ? QVariant(ate) : QVariant());
+    }
+
+    // Rows of the result as "name|value|%|acum|%acum|item%", two decimals.
+    static QStringList linhas(vxdb::DataSet &t)
+    {
+        QStringList r;
+        for (t.First(); !t.Eof(); t.Next()) {
+            QStringList c{t.Fields(0).AsString()};
+            for (int i = 1; i < t.FieldCount(); ++i)
+                c << QString::number(t.Fields(i).AsFloat(), 'f', 2);
+            r << c.join(QLatin1Char('|'));
+        }
+        return r;
+    }
+};
+
+TEST_F(CurvaAbcTest, SearchTextForEveryShapeOfDefinitionAndPeriod)
+{
+    const QDate ini(2026, 3, 1), fim(2026, 3, 31);
+    estatistica(QStringLiteral("TOTAL"), fssSum, QString());              // 0
+    estatistica(QStringLiteral("TOTAL"), fssSum, QStringLiteral("DATA")); // 1
+    estatistica(QStringLiteral("TOTAL"), fssSum, QStringLiteral("DATA"), QStringLiteral("WHERE TOTAL > 0"),
+                true);                                                                // 2
+    estatistica(QStringLiteral("SUM(TOTAL-CUSTO)"), fssNone, QStringLiteral("DATA")); // 3
+    estatistica(QStringLiteral("QTDE"), fssCount, QString());                         // 4
+    const QString sel = QStringLiteral("SELECT PRODUTO AS NOME, SUM(TOTAL) AS TOTAL FROM SP_VENDAS ");
+    const struct
+    {
+        int stat;
+        QDate de, ate;
+        int ordem;
+        QString sql;
+    } casos[] = {
+        // No date column: no WHERE, whatever the dates say.
+        {0, ini, fim, 1, sel + "\nGROUP BY 1\nORDER BY 2 DESC"},
+        {1, ini, fim, 1,
+         sel + "\nWHERE DATA IS NOT NULL\nAND DATA >= '03/01/2026'\nAND DATA <= '03/31/2026'\nGROUP BY "
+               "1\nORDER BY 2 DESC"},
+        {1,
+         ini,
+         {},
+         1,
+         sel + "\nWHERE DATA IS NOT NULL\nAND DATA >= '03/01/2026'\nGROUP BY 1\nORDER BY 2 DESC"},
+        {1, {}, fim, 0, sel + "\nWHERE DATA IS NOT NULL\nAND DATA <= '03/31/2026'\nGROUP BY 1\nORDER BY 1"},
+        {1, {}, {}, 0, sel + "\nWHERE DATA IS NOT NULL\nGROUP BY 1\nORDER BY 1"},
+        // The WHERE is the definition's own: the period starts with AND.
+        {2, ini, fim, 1,
+         sel + "WHERE TOTAL > 0\nAND DATA >= '03/01/2026'\nAND DATA <= '03/31/2026'\nGROUP BY 1\nORDER BY 2 "
+               "DESC"},
+        {2, {}, {}, 1, sel + "WHERE TOTAL > 0\nGROUP BY 1\nORDER BY 2 DESC"},
+        {3,
+         {},
+         {},
+         1,
+         "SELECT PRODUTO AS NOME, SUM(TOTAL-CUSTO) AS TOTAL FROM SP_VENDAS \nWHERE DATA IS NOT NULL\nGROUP "
+         "BY "
+         "1\nORDER BY 2 DESC"},
+        {4,
+         {},
+         {},
+         1,
+         "SELECT PRODUTO AS NOME, COUNT(QTDE) AS TOTAL FROM SP_VENDAS \nGROUP BY 1\nORDER BY 2 DESC"},
+    };
+    TFrmStatistic f;
+    f.show();
+    ASSERT_EQ(f.CbGroup->count(), 1);
+    ASSERT_EQ(f.CbStat->count(), 5);
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.sql.toStdString());
+        f.CbStat->setCurrentIndex(c.stat);
+        f.CbOrdem->setCurrentIndex(c.ordem);
+        periodo(f.EdtIni, f.EdtFim, c.de, c.ate);
+        // The period box shows only for a statistic with a date column.
+        EXPECT_EQ(f.GbData->isVisible(), c.stat != 0 && c.stat != 4);
+        f.BtnPesquisarClick();
+        EXPECT_EQ(f.LastSQL, c.sql);
+        EXPECT_FALSE(f.TblDados.IsEmpty());
+    }
+}
+
+TEST_F(CurvaAbcTest, ValuesSharesAndRunningSharesOfKnownSales)
+{
+    estatistica(QStringLiteral("TOTAL"), fssSum, QStringLiteral("DATA"));
+    estatistica(QStringLiteral("TOTAL-TOTAL"), fssSum, QStringLiteral("DATA"));
+    TFrmStatistic f;
+    f.show();
+    EXPECT_TRUE(f.PnInfo->isVisible());
+    EXPECT_FALSE(f.BtnRelatorio->isEnabled());
+    EXPECT_FALSE(f.BtnGrafico->isEnabled());
+    periodo(f.EdtIni, f.EdtFim, QDate(2026, 3, 1), QDate(2026, 3, 31));
+    const struct
+    {
+        int ordem;
+        QStringList esperado;
+    } casos[] = {
+        {1,
+         {"ZETA|600.00|60.00|600.00|60.00|33.33", "ALFA|300.00|30.00|900.00|90.00|66.67",
+          "MEIO|100.00|10.00|1000.00|100.00|100.00"}},
+        {0,
+         {"ALFA|300.00|30.00|300.00|30.00|33.33", "MEIO|100.00|10.00|400.00|40.00|66.67",
+          "ZETA|600.00|60.00|1000.00|100.00|100.00"}},
+    };
+    for (const auto &c : casos) {
+        f.CbOrdem->setCurrentIndex(c.ordem);
+        f.BtnPesquisarClick();
+        EXPECT_EQ(linhas(f.TblDados), c.esperado);
+    }
+    EXPECT_FALSE(f.PnInfo->isVisible());
+    EXPECT_TRUE(f.BtnRelatorio->isEnabled());
+    EXPECT_TRUE(f.BtnGrafico->isEnabled());
+    EXPECT_TRUE(f.TblDados.FieldByName(QStringLiteral("DAD_VALOR")).Currency());
+    EXPECT_EQ(f.GridView->Columns(0).TitleCaption(), QStringLiteral("Produto"));
+    EXPECT_EQ(f.GridView->GridTitle(), QStringLiteral("Produto - TOTAL"));
+    EXPECT_TRUE(f.LblVersao->isVisible());
+    EXPECT_TRUE(f.LblVersao->text().startsWith(QStringLiteral("demorou: ")))
+        << f.LblVersao->text().toStdString();
+    apptest::saveScreen(&f, QStringLiteral("estatistica_curvaabc"));
+
+    // Values that add up to nothing leave the table empty, with the hint.
+    f.CbStat->setCurrentIndex(1);
+    f.BtnPesquisarClick();
+    EXPECT_TRUE(f.TblDados.IsEmpty());
+    EXPECT_TRUE(f.PnInfo->isVisible());
+}
+
+TEST_F(CurvaAbcTest, ReportChartAndLastSqlFromTheKeys)
+{
+    estatistica(QStringLiteral("TOTAL"), fssSum, QStringLiteral("DATA"));
+    TFrmStatistic f;
+    f.show();
+    // Before a search F3 and F4 do nothing.
+    {
+        ui::ModalAnswers r;
+        tecla(f, Qt::Key_F3);
+        tecla(f, Qt::Key_F4);
+        EXPECT_TRUE(r.opened().isEmpty());
+    }
+    tecla(f, Qt::Key_F2);
+    ASSERT_EQ(f.TblDados.RecordCount(), 3);
+    ui::ModalAnswers r;
+    QString sql;
+    r.add(QStringLiteral("QMessageBox"), [&](QDialog &d) {
+        sql = static_cast<QMessageBox &>(d).text();
+        return int(QMessageBox::Ok);
+    });
+    QString titulo, condicao;
+    r.add(QStringLiteral("TFrmPreviewFR"),
+          reporttest::inPreview([&](TFrmPreviewFR &p) { titulo = p.Prepared().title; }));
+    int pontos = 0;
+    QString tituloGrafico;
+    r.add(QStringLiteral("TFrmGrafico"), [&](QDialog &d) {
+        auto &g = static_cast<TFrmGrafico &>(d);
+        pontos = g.DADOS.RecordCount();
+        tituloGrafico = g.windowTitle();
+        return int(ui::mrCancel);
+    });
+    tecla(f, Qt::Key_F5);
+    EXPECT_EQ(sql, f.LastSQL);
+    tecla(f, Qt::Key_F3);
+    EXPECT_EQ(titulo, QStringLiteral("Curva ABC"));
+    tecla(f, Qt::Key_F4);
+    EXPECT_EQ(pontos, 3);
+    EXPECT_TRUE(tituloGrafico.contains(QStringLiteral("Produto - TOTAL"))) << tituloGrafico.toStdString();
+}
+
+class MensalTest : public estattest::EstatTest
+{
+  protected:
+    void SetUp() override
+    {
+        EstatTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        produtos({{kZeta, QStringLiteral("ZETA")}});
+        vendas({{1, QDate(2025, 12, 5), true, {{kZeta, 1, 40}}},
+                {2, QDate(2026, 1, 10), true, {{kZeta, 1, 60}}},
+                {3, QDate(2026, 1, 20), true, {{kZeta, 1, 40}}},
+                {4, QDate(2026, 2, 3), true, {{kZeta, 1, 50}}},
+                {5, QDate(2026, 3, 30), true, {{kZeta, 1, 150}}}});
+        TAnaliticMonth *m = AnaliticMonths.Add();
+        m->DateField = QStringLiteral("VEN_DATA");
+        m->TotField = QStringLiteral("SUM(VEN_TOTAL)");
+        m->Name = QStringLiteral("Vendas");
+        m->AsCurrency = true;
+        m->Table = QStringLiteral("VENDAS");
+    }
+
+    static QStringList linhas(vxdb::DataSet &t)
+    {
+        QStringList r;
+        for (t.First(); !t.Eof(); t.Next())
+            r << QStringLiteral("%1|%2|%3|%4")
+                     .arg(t.Fields(0).AsString())
+                     .arg(t.Fields(1).AsFloat(), 0, 'f', 2)
+                     .arg(t.Fields(2).AsFloat(), 0, 'f', 2)
+                     .arg(t.Fields(3).AsFloat(), 0, 'f', 2);
+        return r;
+    }
+};
+
+TEST_F(MensalTest, SearchTextWithAndWithoutThePreviousBalance)
+{
+    TFrmStatisticMonth f;
+    f.show();
+    EXPECT_FALSE(f.CkAnterior->isEnabled());
+    const QString mes = QStringLiteral("CASE EXTRACT(MONTH FROM VEN_DATA) WHEN 1 THEN '01' WHEN 2 THEN '02' "
+                                       "WHEN 3 THEN '03' WHEN 4 THEN '04' "
+                                       "WHEN 5 THEN '05' WHEN 6 THEN '06' WHEN 7 THEN '07' WHEN 8 THEN '08' "
+                                       "WHEN 9 THEN '09' WHEN 10 THEN '10' "
+                                       "WHEN 11 THEN '11' WHEN 12 THEN '12' END");
+    const QString mensal =
+        QStringLiteral("SELECT ") + mes +
+        QStringLiteral("||'/'||EXTRACT(YEAR FROM VEN_DATA), SUM(VEN_TOTAL), EXTRACT(YEAR FROM "
+                       "VEN_DATA)||") +
+        mes + QStringLiteral("\nFROM VENDAS\nWHERE VEN_DATA IS NOT NULL\n");
+    const QString anterior = QStringLiteral("SELECT 'SALDO ANTERIOR', SUM(VEN_TOTAL), '' AS MES\nFROM "
+                                            "VENDAS\nWHERE VEN_DATA IS NOT NULL\nAND VEN_DATA < "
+                                            "'01/01/2026'\nUNION\n");
+    // Neither date: no previous balance even when ticked.
+    f.CkAnterior->setChecked(true);
+    f.BtnPesquisarClick();
+    EXPECT_EQ(f.LastSQL, mensal + QStringLiteral("GROUP BY 1,3\nORDER BY 3"));
+    f.EdtIni->setValue(QDate(2026, 1, 1));
+    f.EdtFim->setValue(QDate(2026, 2, 28));
+    f.CkAnterior->setChecked(false);
+    f.BtnPesquisarClick();
+    EXPECT_EQ(f.LastSQL, mensal + QStringLiteral("AND VEN_DATA >= '01/01/2026'\nAND VEN_DATA <= "
+                                                 "'02/28/2026'\nGROUP BY 1,3\nORDER BY 3"));
+    f.CkAnterior->setChecked(true);
+    f.BtnPesquisarClick();
+    EXPECT_EQ(f.LastSQL,
+              anterior + mensal +
+                  QStringLiteral("AND VEN_DATA >= '01/01/2026'\nAND VEN_DATA <= '02/28/2026'\nGROUP BY "
+                                 "1,3\nORDER BY 3"));
+    // A series with a condition of its own joins the date test to it.
+    AnaliticMonths.GetItem(0)->Where = QStringLiteral("WHERE VEN_PAGO = 0");
+    f.CkAnterior->setChecked(false);
+    f.EdtFim->setValue(QVariant());
+    f.BtnPesquisarClick();
+    EXPECT_TRUE(f.LastSQL.contains(QStringLiteral(
+        "\nFROM VENDAS\nWHERE VEN_PAGO = 0 AND VEN_DATA IS NOT NULL\nAND VEN_DATA >= '01/01/2026'\n")))
+        << f.LastSQL.toStdString();
+}
+
+TEST_F(MensalTest, MonthlyFiguresRunningOrNotWithThePreviousBalanceFirst)
+{
+    TFrmStatisticMonth f;
+    f.show();
+    f.EdtIni->setValue(QDate(2026, 1, 1));
+    QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(f.EdtIni, &saida);
+    QCoreApplication::processEvents();
+    // Leaving the start date with a value allows the previous balance.
+    EXPECT_TRUE(f.CkAnterior->isEnabled());
+    const struct
+    {
+        bool acumular, anterior;
+        QStringList esperado;
+    } casos[] = {
+        {false,
+         false,
+         {"01/2026|100.00|0.00|0.00", "02/2026|50.00|-50.00|-50.00", "03/2026|150.00|200.00|50.00"}},
+        {true,
+         false,
+         {"01/2026|100.00|0.00|0.00", "02/2026|150.00|50.00|50.00", "03/2026|300.00|100.00|200.00"}},
+        {true,
+         true,
+         {"SALDO ANTERIOR|40.00|0.00|0.00", "01/2026|140.00|250.00|250.00", "02/2026|190.00|35.71|375.00",
+          "03/2026|340.00|78.95|750.00"}},
+        {false,
+         true,
+         {"SALDO ANTERIOR|40.00|0.00|0.00", "01/2026|100.00|150.00|150.00", "02/2026|50.00|-50.00|25.00",
+          "03/2026|150.00|200.00|275.00"}},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.esperado.join(QLatin1Char(' ')).toStdString());
+        f.CkAcumular->setChecked(c.acumular);
+        f.CkAnterior->setChecked(c.anterior);
+        f.BtnPesquisarClick();
+        EXPECT_EQ(f.TblDados.RecNo(), 1);
+        EXPECT_EQ(linhas(f.TblDados), c.esperado);
+    }
+    EXPECT_FALSE(f.PnInfo->isVisible());
+    EXPECT_EQ(f.GridView->GridTitle(), QStringLiteral("Vendas"));
+    apptest::saveScreen(&f, QStringLiteral("estatistica_mensal"));
+
+    ui::ModalAnswers r;
+    QString titulo;
+    r.add(QStringLiteral("TFrmPreviewFR"),
+          reporttest::inPreview([&](TFrmPreviewFR &p) { titulo = p.Prepared().title; }));
+    f.BtnRelatorio->Click();
+    EXPECT_EQ(titulo, QStringLiteral("Evolução Mensal"));
+
+    // A period without sales: the hint again.
+    f.EdtIni->setValue(QDate(2030, 1, 1));
+    f.EdtFim->setValue(QDate(2030, 2, 1));
+    f.CkAnterior->setChecked(false);
+    f.BtnPesquisarClick();
+    EXPECT_TRUE(f.TblDados.IsEmpty());
+    EXPECT_TRUE(f.PnInfo->isVisible());
+}
+
+TEST(EstatisticasDefinicoes, DisplayNamesOwnersAndSelectTexts)
+{
+    FieldGroups.Clear();
+    TFieldGroup *g = FieldGroups.Add();
+    TFieldStat *s = g->FieldStats->Add();
+    EXPECT_EQ(g->GetDisplayName(), QStringLiteral("Group 0"));
+    EXPECT_EQ(s->GetDisplayName(), QStringLiteral("FieldStat 0"));
+    EXPECT_EQ(g->FieldStats->GetOwner(), g);
+    EXPECT_EQ(g->FieldStats->GetItem(0)->Collection, g);
+    EXPECT_EQ(FieldGroups.GetOwner(), nullptr);
+    EXPECT_EQ(AnaliticYears.Count(), 0);
+    TAnaliticMonths meses;
+    EXPECT_EQ(meses.Add()->GetDisplayName(), QStringLiteral("AnaliticMonth 0"));
+    EXPECT_EQ(TAnaliticYear().GetDisplayName(), QStringLiteral("AnaliticYear 0"));
+    g->FieldName = QStringLiteral("CLIENTE");
+    s->FieldName = QStringLiteral("TOTAL");
+    s->FieldTable = QStringLiteral("SP_VENDAS");
+    s->JoinType = QStringLiteral("JOIN X ON 1=1");
+    const struct
+    {
+        TFieldStatStyle estilo;
+        const char *sql;
+    } casos[] = {
+        {fssSum, "SELECT CLIENTE AS NOME, SUM(TOTAL) AS TOTAL FROM SP_VENDAS JOIN X ON 1=1"},
+        {fssAvg, "SELECT CLIENTE AS NOME, AVG(TOTAL) AS TOTAL FROM SP_VENDAS JOIN X ON 1=1"},
+        {fssMin, "SELECT CLIENTE AS NOME, MIN(TOTAL) AS TOTAL FROM SP_VENDAS JOIN X ON 1=1"},
+        {fssMax, "SELECT CLIENTE AS NOME, MAX(TOTAL) AS TOTAL FROM SP_VENDAS JOIN X ON 1=1"},
+        {fssCount, "SELECT CLIENTE AS NOME, COUNT(TOTAL) AS TOTAL FROM SP_VENDAS JOIN X ON 1=1"},
+        {fssNone, "SELECT CLIENTE AS NOME, TOTAL AS TOTAL FROM SP_VENDAS JOIN X ON 1=1"},
+    };
+    for (const auto &c : casos) {
+        s->FieldStyle = c.estilo;
+        estatistica_montarabc();
+        EXPECT_EQ(s->SelectSQL, QLatin1String(c.sql));
+    }
+    EXPECT_EQ(g->GetDisplayName(), QStringLiteral("CLIENTE"));
+    FieldGroups.Clear();
+}
+
+} // namespace

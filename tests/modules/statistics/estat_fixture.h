@@ -1,0 +1,62 @@
+#pragma once
+// The statistics screens' tests: the store without its sales, the
+// temporary and query modules up, products and sales written in one
+// statement each, and the definition lists emptied around every test.
+#include "appfixture.h"
+#include "dmtemp.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QTest>
+#include <QWidget>
+
+#include <memory>
+#include <ostream>
+
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace estattest {
+
+// A key pressed in the window, where the user's keys land: on the focused control.
+inline void tecla(QWidget &janela, int key)
+{
+    QWidget *alvo = janela.focusWidget() ? janela.focusWidget() : &janela;
+    QTest::keyClick(alvo, Qt::Key(key));
+}
+
+// One sale: its code, day, whether it is closed, and its lines (product,
+// quantity, unit price); a product may stand on two lines.
+struct Linha
+{
+    int produto;
+    double qtde;
+    double valor;
+};
+struct Venda
+{
+    int codigo;
+    QDate data;
+    bool fechada;
+    QList<Linha> linhas;
+};
+
+class EstatTest : public apptest::StoreTest
+{
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Products "<name>" with the given codes, in one statement.
+    void produtos(const QList<QPair<int, QString>> &lista);
+    // The sales and their lines, in one statement.
+    void vendas(const QList<Venda> &lista);
+
+    std::unique_ptr<TDMTemp> temp;
+};
+
+} // namespace estattest
