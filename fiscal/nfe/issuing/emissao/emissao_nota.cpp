@@ -23,6 +23,7 @@
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/formatting.h"
 #include "platform/ui/exceptionhook.h"
+#include "platform/ui/form.h"
 #include "radudfehttpopenssl.h"
 
 #include <QCoreApplication>

@@ -7,6 +7,7 @@
 #include "emissao_nota.h"
 #include "entrypoints.h"
 #include "fiscal_install.h"
+#include "inicio.h"
 #include "preencher_nota.h"
 #include "radunfe.h"
 #include "radunfenotasfiscais.h"
@@ -15,6 +16,7 @@
 #include "vx_datacase.h"
 #include "vx_dialog_form.h"
 #include "vx_inifile.h"
+#include "vx_log.h"
 
 #include "platform/net/http.h"
 #include "tests/db/fbtestdb.h"
@@ -57,6 +59,8 @@ void EmissaoTest::SetUp()
     recarregar();
     dmfiscal::CriarComponentes();
     NFeEmissaoEstado() = TNFeEmissaoEstado{};
+    logAnterior = LogSettings;
+    ConfigurarLogOperacoes();
     // The waits between the result queries cost the tests nothing.
     nfe().Relogio.Aguardar = [](int) {};
 
@@ -83,7 +87,13 @@ void EmissaoTest::SetUp()
     RevendaRefresh();
     QFile tabela(pasta.filePath(u("DIReVUdUvizeduz.ini")));
     ASSERT_TRUE(tabela.open(QIODevice::WriteOnly));
-    tabela.write(fiscalteste::tabelaServicosNFe(*servico, u("PR"), u("H")).join(u("\r\n")).toLatin1());
+    QStringList linhas = fiscalteste::tabelaServicosNFe(*servico, u("PR"), u("H"));
+    // The NFC-e's QR code and consult addresses of the state.
+    const qsizetype nfce = linhas.indexOf(u("[NFCe_PR_H]"));
+    ASSERT_GE(nfce, 0);
+    linhas.insert(nfce + 1, u("URL-QRCode=http://www.fazenda.pr.gov.br/nfce/qrcode?"));
+    linhas.insert(nfce + 2, u("URL-ConsultaNFCe=http://www.fazenda.pr.gov.br/nfce/consulta"));
+    tabela.write(linhas.join(u("\r\n")).toLatin1());
     tabela.close();
     ASSERT_TRUE(QFile::link(testutil::sourcePath(u("schemas/nfe")), pasta.filePath(u("SCHEMAS"))));
 
@@ -121,6 +131,7 @@ void EmissaoTest::TearDown()
         entrypoints::Unregister(QString::fromLatin1(nome));
     autorizador.reset();
     servico.reset();
+    LogSettings = logAnterior;
     net::setLoopbackOnly(false);
     QFile::remove(GetDirConfig(u("REVF.INI")));
     RevendaRefresh();

@@ -11,6 +11,7 @@
 #include "servico_falso.h"
 
 #include "platform/ui/modal.h"
+#include "vx_log.h"
 
 #include <QString>
 #include <QStringList>
@@ -61,6 +62,9 @@ class EmissaoTest : public validacaotest::ValidacaoTest
     bool confirmaImpressao = true;
     // What "NFeRADU_EPECEnvio" answers.
     bool resultadoEPEC = true;
+
+  private:
+    TLogSettings logAnterior;
 };
 
 } // namespace emissaoteste
