@@ -218,6 +218,16 @@ TEST_F(EmissaoTest, NFCeGoesSynchronouslyWithoutAResultQuery)
     EXPECT_TRUE(dialogos.isEmpty()) << txt(dialogos);
 }
 
+TEST_F(EmissaoTest, TheStatesMessageShowsEvenWhenSilent)
+{
+    const QString chave = chaveDaNota(908);
+    autorizador->mensagemNota[chave] = {201, u("Contribuinte com pendencia cadastral")};
+    emitir(908, true, false, true);
+    EXPECT_EQ(coluna(908, "NTF_STATUS"), u("NOTA TRANSMITIDA"));
+    EXPECT_EQ(dialogos, QStringList{u("Aviso - Mensagem da Sefaz: MENSAGEM DA SEFAZ\rCódigo: 201\rMensagem: "
+                                      "Contribuinte com pendencia cadastral")});
+}
+
 TEST_F(EmissaoTest, GenerateOnlyLeavesAKeyAndOneArchiveRow)
 {
     emitir(901, false, false, true);
