@@ -13,6 +13,8 @@
 
 #include "bibfiscal_estado.h"
 
+#include "tests/db/fbtestdb.h"
+
 #include <QElapsedTimer>
 #include <QRegularExpression>
 
@@ -46,10 +48,22 @@ class EmissaoBench : public emissaoteste::EmissaoTest
 
 TEST_F(EmissaoBench, NotaDe50Itens)
 {
+    // The note's item copied 49 times, every column alike but the key.
+    QStringList colunas;
+    {
+        fbtest::Database db(path);
+        for (const QStringList &r :
+             db.rows(QStringLiteral("SELECT TRIM(R.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS R "
+                                    "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE "
+                                    "WHERE R.RDB$RELATION_NAME = 'NOTASITENS' AND R.RDB$FIELD_NAME <> 'NTI_CODIGO' "
+                                    "AND F.RDB$COMPUTED_BLR IS NULL")))
+            colunas << r.value(0);
+    }
+    ASSERT_FALSE(colunas.isEmpty());
+    const QString lista = colunas.join(QStringLiteral(", "));
     for (int i = 1; i < kItens; ++i)
-        exec(QStringLiteral("INSERT INTO NOTASITENS (NTI_CODIGO, NTF_CODIGO, PRO_CODIGO, NFA_CODIGO, PRC_UUID, "
-                            "NTI_QTDE, NTI_VALOR) VALUES (%1, 901, 901, 901, "
-                            "'00000000-0000-0000-0000-000000000901', 1, 100)")
+        exec(QStringLiteral("INSERT INTO NOTASITENS (NTI_CODIGO, %1) SELECT %2, %1 FROM NOTASITENS WHERE NTI_CODIGO = 901")
+                 .arg(lista)
                  .arg(20000 + i));
     mudar(QStringLiteral("UPDATE NOTASFISCAIS SET NTF_STATUS = NULL WHERE NTF_CODIGO = 901"));
 
