@@ -389,6 +389,31 @@ TEST_F(EmissaoTest, AFillFailureIsLoggedAndKeepsTheStatus)
     EXPECT_FALSE(NFeEmissaoEstado().EmissaoEmAndamento);
 }
 
+TEST_F(EmissaoTest, ADatabaseErrorOutsideTheStepsStillEndsTheRun)
+{
+    // The key list is posted outside the steps' handlers: its error reaches
+    // the caller, after the end of the run.
+    exec(u("CREATE EXCEPTION E_EMISSAO_TESTE 'lista de chaves recusada'"));
+    exec(u("CREATE TRIGGER NOTASFISCAIS_TESTE FOR NOTASFISCAIS BEFORE UPDATE AS BEGIN "
+           "IF (NEW.NTF_CHAVESGERADAS IS DISTINCT FROM OLD.NTF_CHAVESGERADAS) THEN EXCEPTION E_EMISSAO_TESTE; END"));
+    mudar(u("UPDATE NOTASFISCAIS SET NTF_STATUS = NULL WHERE NTF_CODIGO = 901"));
+    QString erro;
+    try {
+        emitir(901, true, false, true);
+    } catch (const std::exception &e) {
+        erro = QString::fromUtf8(e.what());
+    }
+    EXPECT_TRUE(erro.contains(u("lista de chaves recusada"))) << txt(erro);
+    EXPECT_EQ(linhasLog(901).last(), u("FIM DO PROCESSO"));
+    EXPECT_FALSE(NFeEmissaoEstado().EmissaoEmAndamento);
+    EXPECT_FALSE(dm->NTF.ControlsDisabled());
+    // The failed post left the row as it was; nothing was sent.
+    EXPECT_EQ(coluna(901, "NTF_CHAVESGERADAS"), QString());
+    EXPECT_EQ(coluna(901, "NTF_STATUS"), u("XML GERADO"));
+    EXPECT_TRUE(autorizador->lotes().isEmpty());
+    EXPECT_NE(dm->NTF.State(), vxdb::DataSetState::Edit);
+}
+
 // ---- send errors ----------------------------------------------------------------
 
 TEST_F(EmissaoTest, ADuplicityRejectionTakesTheNamedKey)
