@@ -32,8 +32,10 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -228,45 +230,35 @@ bool emissaoEtapas()
     QElapsedTimer relogio;
     relogio.start();
 
-    emissaoLog(QStringLiteral("ETAPA 1: PRÉ VALIDAÇÃO"));
-    const qint64 t1 = relogio.elapsed();
-    emissaoMensagens();
-    if (!NFEPasso1_Validar())
-        return false;
+    // Each step: its heading, its start time, the pending window messages,
+    // then the step; a false answer ends the run.
+    const std::pair<const char *, std::function<bool()>> etapas[] = {
+        {"ETAPA 1: PRÉ VALIDAÇÃO", NFEPasso1_Validar},
+        {"ETAPA 2: VALIDAR E PREENCHER DADOS", NFEPasso2_Preencher},
+        {"ETAPA 3: ASSINAR XML", NFEPasso3_Gerar},
+        {"ETAPA 4: TRANSMITIR PARA A RECEITA",
+         [] {
+             BibFiscalGravarNota(
+                 [](vxdb::DataSet &ntf) { ntf.FieldByName(QStringLiteral("NTF_CONSULTA_APOS")).Clear(); });
+             return NFEPasso4_Transmitir(0);
+         }},
+        {"ETAPA 5: ATUALIZAR BANCO DE DADOS", NFEPasso5_Atualizar},
+    };
+    qint64 inicio[std::size(etapas) + 1];
+    for (size_t i = 0; i < std::size(etapas); ++i) {
+        emissaoLog(QString::fromUtf8(etapas[i].first));
+        inicio[i] = relogio.elapsed();
+        emissaoMensagens();
+        if (!etapas[i].second())
+            return false;
+    }
+    inicio[std::size(etapas)] = relogio.elapsed();
 
-    emissaoLog(QStringLiteral("ETAPA 2: VALIDAR E PREENCHER DADOS"));
-    const qint64 t2 = relogio.elapsed();
-    emissaoMensagens();
-    if (!NFEPasso2_Preencher())
-        return false;
-
-    emissaoLog(QStringLiteral("ETAPA 3: ASSINAR XML"));
-    const qint64 t3 = relogio.elapsed();
-    emissaoMensagens();
-    if (!NFEPasso3_Gerar())
-        return false;
-
-    emissaoLog(QStringLiteral("ETAPA 4: TRANSMITIR PARA A RECEITA"));
-    const qint64 t4 = relogio.elapsed();
-    emissaoMensagens();
-    BibFiscalGravarNota([](vxdb::DataSet &ntf) { ntf.FieldByName(QStringLiteral("NTF_CONSULTA_APOS")).Clear(); });
-    if (!NFEPasso4_Transmitir(0))
-        return false;
-
-    emissaoLog(QStringLiteral("ETAPA 5: ATUALIZAR BANCO DE DADOS"));
-    const qint64 t5 = relogio.elapsed();
-    emissaoMensagens();
-    if (!NFEPasso5_Atualizar())
-        return false;
-
-    const qint64 t6 = relogio.elapsed();
+    const char *tempos[] = {"VALIDAR: ", "PREENCHER: ", "GERAR: ", "TRANSMITIR: ", "ATUALIZAR CADASTRO: "};
     emissaoLog(QStringLiteral("TEMPO DO PROCESSO"));
-    emissaoLog(QStringLiteral("VALIDAR: ") + NFeDuracao(t2 - t1));
-    emissaoLog(QStringLiteral("PREENCHER: ") + NFeDuracao(t3 - t2));
-    emissaoLog(QStringLiteral("GERAR: ") + NFeDuracao(t4 - t3));
-    emissaoLog(QStringLiteral("TRANSMITIR: ") + NFeDuracao(t5 - t4));
-    emissaoLog(QStringLiteral("ATUALIZAR CADASTRO: ") + NFeDuracao(t6 - t5));
-    emissaoLog(QStringLiteral("TOTAL: ") + NFeDuracao(t6 - t1));
+    for (size_t i = 0; i < std::size(tempos); ++i)
+        emissaoLog(QString::fromUtf8(tempos[i]) + NFeDuracao(inicio[i + 1] - inicio[i]));
+    emissaoLog(QStringLiteral("TOTAL: ") + NFeDuracao(inicio[std::size(etapas)] - inicio[0]));
 
     if (!run.Silencioso && (estado.UltimoErro.isEmpty() || run.Denegada)) {
         emissaoFechamento();

@@ -49,14 +49,7 @@ QString textoArgumentos(const QVariantList &args)
 void EmissaoTest::SetUp()
 {
     ValidacaoTest::SetUp();
-    {
-        fbtest::Database db(path);
-        for (const QString &sql : apptest::statementsOf(testutil::fixture(u("db/preencher.sql"))))
-            db.execute(sql);
-    }
-    if (dm->DBTrans.InTransaction())
-        dm->DBTrans.CommitRetaining();
-    recarregar();
+    carregarFixture(u("db/preencher.sql"));
     dmfiscal::CriarComponentes();
     NFeEmissaoEstado() = TNFeEmissaoEstado{};
     logAnterior = LogSettings;
