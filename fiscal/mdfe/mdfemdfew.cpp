@@ -11,8 +11,6 @@ namespace mdfe {
 
 namespace {
 
-const QString kMaximoMDFe = QStringLiteral("Número de ocorrências maior que o máximo permitido - Máximo ");
-
 QString dataHoraSemFuso(const QDateTime &dataHora)
 {
     const QDateTime dh = dataHora.isValid() ? dataHora : QDateTime(QDate(1899, 12, 30), QTime(0, 0));
@@ -31,7 +29,7 @@ TMDFeW::~TMDFeW() = default;
 
 void TMDFeW::AlertarOcorrencias(const QString &ID, const QString &TAG, const QString &Descricao, int maximo)
 {
-    Gerador.wAlerta(ID, TAG, Descricao, kMaximoMDFe + QString::number(maximo));
+    mdfew::alertarOcorrencias(Gerador, ID, TAG, Descricao, maximo);
 }
 
 QString TMDFeW::VersaoAtributo() const
@@ -223,7 +221,7 @@ void TMDFeW::GerarIde()
     if (ide.infPercurso.Count() > 25)
         AlertarOcorrencias(QStringLiteral("#023"), QStringLiteral("infPercurso"), QString(), 25);
 
-    if (ide.dhIniViagem.isValid() && ide.dhIniViagem.date() != QDate(1899, 12, 30)) {
+    if (mdfew::dataHoraInformada(ide.dhIniViagem)) {
         const QString desc = QStringLiteral("Data e Hora previstas de Inicio da Viagem");
         if (v3)
             g.wCampo(tcStr, QStringLiteral("#024a"), QStringLiteral("dhIniViagem"), 25, 25, 0,

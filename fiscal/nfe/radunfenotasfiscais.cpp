@@ -1,6 +1,5 @@
 #include "radunfenotasfiscais.h"
 
-#include "cp1252.h"
 #include "dfedatahora.h"
 #include "dfeleitor.h"
 #include "dfenfe.h"
@@ -13,9 +12,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QStringConverter>
-#include <optional>
 
 namespace {
 
@@ -27,47 +23,6 @@ bool declaraUTF8NotaFiscal(const QString &texto)
     const QString inicio = texto.left(50).toLower();
     const qsizetype enc = inicio.indexOf(QStringLiteral("encoding"));
     return enc >= 0 && inicio.indexOf(QStringLiteral("utf-8"), enc) > enc;
-}
-
-// The text without the XML declaration it starts with (blanks before it
-// allowed).
-QString semDeclaracaoNotaFiscal(const QString &texto)
-{
-    const qsizetype ini = texto.indexOf(QLatin1String("<?xml"));
-    if (ini < 0 || !texto.left(ini).trimmed().isEmpty())
-        return texto;
-    const qsizetype fim = texto.indexOf(QLatin1String("?>"), ini);
-    return fim < 0 ? texto : texto.mid(fim + 2);
-}
-
-// Bytes of an XML file as text: the encoding its declaration names when that
-// is a single-byte one, UTF-8 otherwise.
-QString decodificarArquivoNotaFiscal(const QByteArray &bytes)
-{
-    static const QRegularExpression declaracao(
-        QStringLiteral(R"(^\s*<\?xml[^>]*encoding\s*=\s*["']([^"']+)["'])"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = declaracao.match(QString::fromLatin1(bytes.left(200)));
-    if (m.hasMatch()) {
-        const QString enc = m.captured(1).toLower();
-        if (enc == QLatin1String("windows-1252") || enc == QLatin1String("cp1252") ||
-            enc == QLatin1String("iso-8859-1") || enc == QLatin1String("latin1"))
-            return rtl::fromCp1252(bytes);
-    }
-    // UTF-16 (and UTF-32), with a byte-order mark or starting with "<".
-    const std::optional<QStringConverter::Encoding> codificacao =
-        QStringConverter::encodingForData(bytes, u'<');
-    if (codificacao && *codificacao != QStringConverter::Utf8) {
-        QStringDecoder decodificar(*codificacao);
-        QString texto = decodificar(bytes);
-        if (texto.startsWith(QChar::ByteOrderMark))
-            texto.remove(0, 1);
-        return texto;
-    }
-    QByteArray b = bytes;
-    if (b.startsWith("\xEF\xBB\xBF"))
-        b.remove(0, 3);
-    return QString::fromUtf8(b);
 }
 
 // Why a file gave no note, when the text shows it: not XML at all, or a note
@@ -342,8 +297,7 @@ void NotaFiscal::setXMLOriginal(const QString &AValue)
 {
     // The text is Unicode here and goes out as UTF-8: another declaration is
     // replaced rather than kept in front of the UTF-8 one.
-    m_xmlOriginal =
-        declaraUTF8NotaFiscal(AValue) ? AValue : kDeclaracaoUTF8NFe + semDeclaracaoNotaFiscal(AValue);
+    m_xmlOriginal = declaraUTF8NotaFiscal(AValue) ? AValue : dfeutil::ComDeclaracaoUTF8(AValue);
     m_xmlAssinado = XmlEstaAssinado(m_xmlOriginal) ? m_xmlOriginal : QString();
 }
 
@@ -452,7 +406,7 @@ bool TNotasFiscais::LoadFromFile(const QString &CaminhoArquivo, bool AGerarNFe)
     QFile arquivo(CaminhoArquivo);
     if (!arquivo.open(QIODevice::ReadOnly))
         throw ERADuNFeException(QStringLiteral("Não foi possível ler o arquivo: ") + CaminhoArquivo);
-    QString texto = decodificarArquivoNotaFiscal(arquivo.readAll());
+    QString texto = dfeutil::DecodificarArquivoXml(arquivo.readAll());
     const QString defeito = defeitoDoArquivoNotaFiscal(texto);
     if (!texto.contains(QLatin1String("<?xml")))
         texto = kDeclaracaoUTF8NFe + texto;

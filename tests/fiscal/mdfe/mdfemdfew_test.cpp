@@ -6,6 +6,7 @@
 #include "dfedatahora.h"
 #include "mdfemdfew.h"
 #include "mdfemodelo.h"
+#include "mdfew_fixture.h"
 #include "radudfeexception.h"
 #include "radudfeutil.h"
 #include "tests/fiscal/support/esquema_xml.h"
@@ -20,186 +21,11 @@
 
 using esquemateste::errosDeEsquema;
 using namespace mdfe;
+using namespace mdfeteste;
 
 namespace {
 
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
-
 const QString kEsquema = u("schemas/mdfe/mdfe_v3.00.xsd");
-const QString kCSRT = u("G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO");
-
-// The date-time setting of the writers for one test, put back afterwards.
-class Fuso
-{
-  public:
-    explicit Fuso(TTimeZoneModoDeteccao modo = tzManual)
-    {
-        m_anterior.Assign(dfedatahora::TimeZoneConf());
-        dfedatahora::TimeZoneConf().setModoDeteccao(modo);
-        if (modo == tzManual)
-            dfedatahora::TimeZoneConf().setTimeZoneStr(u("-03:00"));
-    }
-    ~Fuso() { dfedatahora::TimeZoneConf().Assign(m_anterior); }
-
-  private:
-    TTimeZoneConf m_anterior;
-};
-
-QString chave(int modelo, int numero)
-{
-    return GerarChaveAcesso(35, u("11222333000181"), 1, QDateTime(QDate(2024, 12, 1), QTime(0, 0)), numero, 1,
-                            20241200 + numero, modelo);
-}
-
-void unidade(TinfUnidTranspCTeCollection &lista, const char *placa, bool comCarga)
-{
-    TinfUnidTranspCollectionItem *t = lista.New();
-    t->tpUnidTransp = tut1;
-    t->idUnidTransp = u(placa);
-    t->lacUnidTransp.New()->nLacre = u("UT-") + u(placa);
-    t->qtdRat = 1.5;
-    if (comCarga) {
-        TinfUnidCargaCollectionItem *c = t->infUnidCarga.New();
-        c->tpUnidCarga = tuc1;
-        c->idUnidCarga = u("CONT1234567");
-        c->lacUnidCarga.New()->nLacre = u("UC-1");
-        c->qtdRat = 2;
-    }
-}
-
-void perigoso(TPeriCTeCollection &lista)
-{
-    TPeriCollectionItem *p = lista.New();
-    p->nONU = u("3480");
-    p->xNomeAE = u("BATERIAS DE ION DE LITIO");
-    p->xClaRisco = u("9");
-    p->grEmb = u("II");
-    p->qTotProd = u("120 KG");
-    p->qVolTipo = u("12 CAIXAS");
-}
-
-// A road manifest of layout 3.00 of a transport provider that raises no
-// alert. Each municipality also holds NF-e and carried-manifest items that a
-// provider's road manifest does not write.
-void preencher(TMDFe &m)
-{
-    TIde &ide = m.Ide;
-    ide.cUF = 35;
-    ide.tpEmit = temTransportadora;
-    ide.tpTransp = ttETC;
-    ide.serie = 1;
-    ide.nMDF = 123;
-    ide.cMDF = 12345678;
-    ide.modal = moRodoviario;
-    ide.dhEmi = QDateTime(QDate(2024, 12, 10), QTime(10, 0, 0));
-    ide.procEmi = pem0;
-    ide.verProc = u("VX 1.0");
-    ide.UFIni = u("SP");
-    ide.UFFim = u("MG");
-    TinfMunCarregaCollectionItem *c = ide.infMunCarrega.New();
-    c->cMunCarrega = 3550308;
-    c->xMunCarrega = u("SAO PAULO");
-    ide.infPercurso.New()->UFPer = u("RJ");
-    ide.dhIniViagem = QDateTime(QDate(2024, 12, 10), QTime(11, 30, 0));
-
-    Temit &e = m.Emit;
-    e.CNPJCPF = u("11222333000181");
-    e.IE = u("111.222.333.444");
-    e.xNome = u("LOJA DE INFORMATICA TESTE LTDA");
-    e.xFant = u("LOJA TESTE");
-    e.enderEmit.xLgr = u("RUA DAS PLACAS");
-    e.enderEmit.nro = u("100");
-    e.enderEmit.xCpl = u("SALA 2");
-    e.enderEmit.xBairro = u("CENTRO");
-    e.enderEmit.cMun = 3550308;
-    e.enderEmit.xMun = u("SAO PAULO");
-    e.enderEmit.CEP = 1001000;
-    e.enderEmit.UF = u("SP");
-    e.enderEmit.fone = u("(11) 3333-4444");
-    e.enderEmit.email = u("loja@example.com");
-
-    TinfMunDescargaCollectionItem *bh = m.infDoc.infMunDescarga.New();
-    bh->cMunDescarga = 3106200;
-    bh->xMunDescarga = u("BELO HORIZONTE");
-    TinfCTeCollectionItem *cte = bh->infCTe.New();
-    cte->chCTe = chave(57, 1);
-    cte->indReentrega = u("1");
-    unidade(cte->infUnidTransp, "ABC1D23", true);
-    perigoso(cte->peri);
-    cte->infEntregaParcial.qtdTotal = 10;
-    cte->infEntregaParcial.qtdParcial = 4;
-    bh->infCTe.New()->chCTe = chave(57, 2);
-    bh->infNFe.New()->chNFe = chave(55, 3);
-    bh->infMDFeTransp.New()->chMDFe = chave(58, 4);
-
-    TinfMunDescargaCollectionItem *ct = m.infDoc.infMunDescarga.New();
-    ct->cMunDescarga = 3118601;
-    ct->xMunDescarga = u("CONTAGEM");
-    TinfCTeCollectionItem *cte2 = ct->infCTe.New();
-    cte2->chCTe = chave(57, 5);
-    unidade(cte2->infUnidTransp, "XYZ9K88", false);
-
-    TSegCollectionItem *s = m.seg.New();
-    s->respSeg = rsTomadorServico;
-    s->CNPJCPF = u("52998224725");
-    s->xSeg = u("SEGURADORA TESTE");
-    s->CNPJ = u("11444777000161");
-    s->nApol = u("APOL-2024-1");
-    s->aver.New()->nAver = u("AVER-0001");
-    s->aver.New()->nAver = u("AVER-0002");
-
-    m.prodPred.tpCarga = tcaCargaGeral;
-    m.prodPred.xProd = u("COMPUTADORES E PERIFERICOS");
-    m.prodPred.cEAN = u("7891234567895");
-    m.prodPred.NCM = u("84713012");
-    m.prodPred.infLocalCarrega.CEP = 1001000;
-    m.prodPred.infLocalDescarrega.latitude = -19.916681;
-    m.prodPred.infLocalDescarrega.longitude = -43.934493;
-
-    m.tot.qCTe = 3;
-    m.tot.vCarga = 15000;
-    m.tot.cUnid = cun01;
-    m.tot.qCarga = 350.5;
-    m.lacres.New()->nLacre = u("LACRE-1");
-    m.autXML.New()->CNPJCPF = u("11444777000161");
-    m.autXML.New()->CNPJCPF = u("529.982.247-25");
-    m.infAdic.infCpl = u("CARGA DE EQUIPAMENTOS");
-    m.infRespTec.CNPJ = u("11222333000181");
-    m.infRespTec.xContato = u("SUPORTE TECNICO");
-    m.infRespTec.email = u("suporte@example.com");
-    m.infRespTec.fone = u("11999998888");
-}
-
-// The signature texts of a signed manifest (well formed, not a real one).
-void assinar(TMDFe &m)
-{
-    m.signature.DigestValue = u("n3XNbHh0L+3oXcR2Jx4v0d0m8lk=");
-    m.signature.SignatureValue = u("c2lnbmF0dXJlIG9mIGEgdGVzdCBtYW5pZmVzdA==");
-    m.signature.X509Certificate = u("Y2VydGlmaWNhdGUgb2YgYSB0ZXN0IG1hbmlmZXN0");
-}
-
-void configurar(TMDFeW &w)
-{
-    w.tpAmb = taHomologacao;
-    w.IdCSRT = 1;
-    w.CSRT = kCSRT;
-}
-
-QString alertas(const TMDFeW &w)
-{
-    return w.Gerador.ListaDeAlertas.join(u("\n"));
-}
-
-bool temAlerta(const TMDFeW &w, const QString &trecho)
-{
-    for (const QString &a : w.Gerador.ListaDeAlertas)
-        if (a.contains(trecho))
-            return true;
-    return false;
-}
 
 // Check digit of 43 digits: weights 2 to 9 from the right, 11 - r, 0 for r 0 or 1.
 int digitoModulo11(const QString &d43)
@@ -329,21 +155,6 @@ TEST(MDFeW, ChaveDeAcesso)
     }
 }
 
-// One case of the table below: a change to the road manifest or to the
-// writer, and what the output then holds.
-struct CasoBorda
-{
-    const char *nome;
-    std::function<void(TMDFe &, TMDFeW &)> ajustar;
-    QStringList contem = {};    // texts found in the output
-    QStringList naoContem = {}; // texts absent from it
-    QStringList emOrdem = {};   // texts found one after the other, in this order
-    QStringList alertas = {};   // texts of alerts that must be there
-    bool resultado = true;
-    QString inicio = {}; // the output begins with this
-    int contagemInfMunCarrega = -1;
-};
-
 TEST(MDFeW, CasosDeBorda)
 {
     const QString c1 = chave(57, 1);
@@ -472,7 +283,7 @@ TEST(MDFeW, CasosDeBorda)
          {u("<infCT>"), u("<PIN>")}},
         {"aquaviario escreve infMDFeTransp depois dos CT-e",
          [](TMDFe &m, TMDFeW &) { m.Ide.modal = moAquaviario; },
-         {u("<infModal versaoModal=\"3.00\"><aquav></aquav></infModal>")},
+         {u("<infModal versaoModal=\"3.00\"><aquav><irin>PP1234</irin>")},
          {u("<infNFe>")},
          {u("<infCTe>"),
           u("</infCTe><infMDFeTransp><chMDFe>") + chave(58, 4) + u("</chMDFe></infMDFeTransp>"),
@@ -571,37 +382,7 @@ TEST(MDFeW, CasosDeBorda)
          false},
     };
 
-    Fuso fuso;
-    for (const CasoBorda &c : casos) {
-        SCOPED_TRACE(c.nome);
-        TMDFe m;
-        preencher(m);
-        TMDFeW w(m);
-        configurar(w);
-        c.ajustar(m, w);
-        EXPECT_EQ(w.GerarXml(), c.resultado) << alertas(w).toStdString();
-        const QString xml = w.Gerador.ArquivoFormatoXML;
-        for (const QString &t : c.contem)
-            EXPECT_TRUE(xml.contains(t)) << t.toStdString() << "\n" << xml.toStdString();
-        for (const QString &t : c.naoContem)
-            EXPECT_FALSE(xml.contains(t)) << t.toStdString();
-        qsizetype pos = 0;
-        for (const QString &t : c.emOrdem) {
-            const qsizetype p = xml.indexOf(t, pos);
-            EXPECT_GE(p, 0) << "fora de ordem: " << t.toStdString() << "\n" << xml.toStdString();
-            if (p >= 0)
-                pos = p + t.size();
-        }
-        for (const QString &a : c.alertas)
-            EXPECT_TRUE(temAlerta(w, a)) << a.toStdString() << "\n" << alertas(w).toStdString();
-        if (!c.inicio.isEmpty()) {
-            EXPECT_TRUE(xml.startsWith(c.inicio)) << xml.left(200).toStdString();
-        }
-        if (c.contagemInfMunCarrega >= 0) {
-            EXPECT_EQ(xml.count(u("<infMunCarrega>")), c.contagemInfMunCarrega);
-            EXPECT_EQ(w.Gerador.ListaDeAlertas.size(), 1) << alertas(w).toStdString();
-        }
-    }
+    conferirCasos(casos);
 }
 
 // hashCSRT is the Base64 SHA-1 of the code followed by this call's key, as
