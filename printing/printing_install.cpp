@@ -10,6 +10,7 @@
 #include "imprimirvenda.h"
 #include "inicio.h"
 #include "perfiscupom.h"
+#include "roteamento.h"
 #include "vx_etiqueta.h"
 #include "vx_relcupom.h"
 
@@ -31,6 +32,16 @@ void chamaCupomEditConfigs(QVariantMap &v)
                                       v.value(QStringLiteral("Secao"), QStringLiteral("VXCUPOM")).toString());
     v[QStringLiteral("Confirmado")] = ok;
     v[QStringLiteral("ModalResult")] = ok ? 1 : 2;
+}
+
+// In: "Pergunta", "Forcar" (ask even when the routing would not), "Tipo"
+// (the document kind, "DAN", "SAT", ...). Out: "Result", whether the
+// document is printed; FormatoImpressao holds the format chosen.
+void chamaConfirmaImpressao(QVariantMap &v)
+{
+    v[QStringLiteral("Result")] = ConfirmaImpressao(v.value(QStringLiteral("Pergunta")).toString(),
+                                                    v.value(QStringLiteral("Forcar")).toBool(),
+                                                    v.value(QStringLiteral("Tipo")).toString());
 }
 
 // In: "Perfil" (0 to 5), "Arquivo" (the settings file the caller read,
@@ -90,6 +101,7 @@ void InstallPrinting()
     entrypoints::RegisterCall(QStringLiteral("cupom_test"), chamaCupomTest);
     entrypoints::RegisterCall(QStringLiteral("cupom_editconfigs"), chamaCupomEditConfigs);
     entrypoints::RegisterCall(QStringLiteral("Configurar"), chamaConfigurar);
+    entrypoints::RegisterCall(QStringLiteral("ConfirmaImpressao"), chamaConfirmaImpressao);
     entrypoints::RegisterCall(QStringLiteral("LerImpressao"), chamaLerImpressao);
     // Sale code (0: the current sale), force question, with photos, kitchen, copies.
     entrypoints::RegisterPrint(QStringLiteral("ImprimirVenda"), [](const QVariantList &a) {

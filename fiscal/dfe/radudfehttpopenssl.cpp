@@ -70,6 +70,24 @@ QString DescricaoErroHttp(int codigo, const QString &textoBiblioteca)
     return texto.isEmpty() ? texto : QStringLiteral("Erro: ") + texto;
 }
 
+bool ErroHttpDeTransporte(int codigo)
+{
+    switch (codigo) {
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+        return true;
+    default:
+        return false;
+    }
+}
+
 TDFeHttpOpenSSL::TDFeHttpOpenSSL(TDFeSSL *dfeSSL) : TDFeSSLHttpClass(dfeSSL) {}
 
 void TDFeHttpOpenSSL::GerarErroHttp(const QString &msg)

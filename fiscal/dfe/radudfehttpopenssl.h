@@ -40,3 +40,7 @@ class TDFeHttpOpenSSL : public TDFeSSLHttpClass
 // Text of a transfer error: "Erro: " + code + " - " + the Portuguese text of
 // the nearest known error (when there is one) + " - " + libcurl's text.
 QString DescricaoErroHttp(int codigo, const QString &textoBiblioteca);
+// Whether a transfer error code means the service could not be reached or
+// the exchange broke off: host or proxy not resolved, connection refused or
+// failed, time-out, TLS handshake, send or receive error, empty reply.
+bool ErroHttpDeTransporte(int codigo);

@@ -3,6 +3,8 @@
 #include "impressaoini.h"
 #include "vx_inifile.h"
 
+#include "platform/rtl/exceptions.h"
+
 #include <array>
 
 namespace vxconfig {
@@ -853,6 +855,26 @@ const std::vector<TConfiguracao> &Configuracoes()
 {
     static const std::vector<TConfiguracao> todas = tabcfg::expandir();
     return todas;
+}
+
+const TConfiguracao *ConfiguracaoPrograma(const QString &secao, const QString &chave)
+{
+    for (const TConfiguracao &c : Configuracoes())
+        if (c.loja() == TLoja::Programa && c.secao.compare(secao, Qt::CaseInsensitive) == 0 &&
+            c.chave.compare(chave, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+QVariant LerConfiguracaoPrograma(const QString &secao, const QString &chave)
+{
+    const TConfiguracao *c = ConfiguracaoPrograma(secao, chave);
+    if (!c)
+        throw rtl::Exception(QStringLiteral("Configuração desconhecida: ") + secao + QLatin1Char('/') + chave);
+    const QVariant v = LoadConfig(c->secao, c->chave, c->padraoTipado());
+    if (c->regra() == TRegra::Pasta && v.toString().trimmed().isEmpty())
+        return c->padrao();
+    return v;
 }
 
 const std::vector<TPagina> &Paginas()

@@ -152,6 +152,14 @@ QStringList NotasDaPagina(const QStringList &caminho);
 // The number before the first " - " or " = " of a line ("" when none).
 QString NumeroDaLinha(const QString &linha);
 
+// The row of a setting of the program's INI file (store B) by section and
+// key; null when the table has none.
+const TConfiguracao *ConfiguracaoPrograma(const QString &secao, const QString &chave);
+// A setting of the program's INI file read through its row: the row's
+// default when the key is absent, and for a folder also when it is blank.
+// rtl::Exception names a section and key the table does not hold.
+QVariant LerConfiguracaoPrograma(const QString &secao, const QString &chave);
+
 // The printer profile sections in profile order (0 standard ... 5 fiscal).
 QStringList SecoesPerfis();
 

@@ -2,6 +2,7 @@
 
 #include "bibfiscal_install.h"
 #include "chavesconfig.h"
+#include "emissao_install.h"
 #include "entrypoints.h"
 #include "dm_ibpt.h"
 #include "formauxnfeimposto.h"
@@ -136,6 +137,7 @@ void InstallFiscalIssuing()
     InstallImpostosEntryPoints();
     InstallIBPTEntryPoints();
     InstallValidacaoEntryPoints();
+    InstallEmissaoEntryPoints();
     entrypoints::RegisterCommand(QStringLiteral("ImportarcompradeNFeimportarXML1Click"),
                                  [](QObject *) { fiscalImportarCompraXML(); });
 

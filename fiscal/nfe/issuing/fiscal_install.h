@@ -47,7 +47,9 @@ void InstallCertificadoEntryPoints();
 //   data module's IBP dataset at start-up.
 //   the pre-issue validation's call "TFrmAuxNFEReceita", which the note fill,
 //   the NFS-e send and the SAT sale run before issuing
-//   (InstallValidacaoEntryPoints, formauxnfereceita.h).
+//   (InstallValidacaoEntryPoints, formauxnfereceita.h);
+//   the issue sequence's call "NFeRADU_NotasFiscais" and the model chooser
+//   "TFrmAuxSelNotaModelo" (InstallEmissaoEntryPoints, emissao_install.h).
 // It asks the call "RemetenteEmail" (registered by the e-mail sender's area)
 // for "Remetente", a TRADuMail * as quintptr, when it makes the components.
 void InstallFiscalIssuing();

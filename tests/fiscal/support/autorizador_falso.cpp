@@ -67,7 +67,11 @@ QString protNFe(const ProtocoloFalso &p)
            elementoAutorizador(QStringLiteral("nProt"), p.nProt) +
            elementoAutorizador(QStringLiteral("digVal"), p.digVal) +
            elementoAutorizador(QStringLiteral("cStat"), QString::number(p.cStat)) +
-           elementoAutorizador(QStringLiteral("xMotivo"), p.xMotivo) + QStringLiteral("</infProt></protNFe>");
+           elementoAutorizador(QStringLiteral("xMotivo"), p.xMotivo) +
+           (p.xMsg.isEmpty() ? QString()
+                             : elementoAutorizador(QStringLiteral("cMsg"), QString::number(p.cMsg)) +
+                                   elementoAutorizador(QStringLiteral("xMsg"), p.xMsg)) +
+           QStringLiteral("</infProt></protNFe>");
 }
 
 QString procEventoNFe(const EventoFalso &e)
@@ -149,6 +153,10 @@ struct AutorizadorFalso::Dados
             p.cStat = script()->cStatNota.value(chave, 100);
             p.xMotivo = script()->xMotivoNota.value(chave, motivoPadraoAutorizador(p.cStat));
             p.digVal = script()->digValNota.value(chave, lote.digests.value(i));
+            if (script()->mensagemNota.contains(chave)) {
+                p.cMsg = script()->mensagemNota.value(chave).first;
+                p.xMsg = script()->mensagemNota.value(chave).second;
+            }
             p.nProt = processadoAutorizador(p.cStat)
                           ? QStringLiteral("1352600000%1").arg(i + 1, 5, 10, QLatin1Char('0'))
                           : QString();

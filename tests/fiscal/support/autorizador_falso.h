@@ -11,6 +11,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -29,6 +30,9 @@ struct ProtocoloFalso
     QString dhRecbto = QStringLiteral("2026-12-14T08:00:10-03:00");
     QString tpAmb = QStringLiteral("2");
     QString verAplic = QStringLiteral("SP_NFE_PL009_V4");
+    // The state's message to the taxpayer; none when xMsg is empty.
+    int cMsg = 0;
+    QString xMsg;
 };
 QString protNFe(const ProtocoloFalso &p);
 
@@ -103,6 +107,8 @@ class AutorizadorFalso
     QMap<QString, QString> xMotivoNota;
     // digVal of a note's protocol by key, instead of its own digest.
     QMap<QString, QString> digValNota;
+    // The state's message (cMsg, xMsg) in a note's protocol, by key.
+    QMap<QString, QPair<int, QString>> mensagemNota;
     // The answer of the consultation.
     SituacaoFalsa situacao;
 

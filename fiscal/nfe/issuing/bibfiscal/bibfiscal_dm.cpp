@@ -1,6 +1,9 @@
 #include "bibfiscal_dm.h"
 
 #include "dm.h"
+#include "vx_database.h"
+
+#include "platform/db/vxdb.h"
 
 #include "platform/rtl/exceptions.h"
 
@@ -36,4 +39,21 @@ void BibFiscalAbrirCaso(const char *caso, const char *campo, const QVariant &val
                                0, {{QStringLiteral("VALOR"), valor}});
     if (TDMDataSet *ds = dm.DataSetByName(QLatin1String(caso)))
         ds->First();
+}
+
+void BibFiscalGravarNota(const std::function<void(vxdb::DataSet &)> &alterar)
+{
+    TDM &dm = BibFiscalDM();
+    vxdb::DataSet &ntf = BibFiscalLinha(dm.NTF);
+    vxdb::UnitOfWork trabalho(dm.DBTrans);
+    ntf.Edit();
+    try {
+        alterar(ntf);
+        VXDBManager()->PostDataSet(&ntf);
+        trabalho.CommitRetaining();
+    } catch (...) {
+        if (ntf.State() == vxdb::DataSetState::Edit)
+            ntf.Cancel();
+        throw;
+    }
 }

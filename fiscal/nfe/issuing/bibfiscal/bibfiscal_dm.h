@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 class TDM;
 class TDMDataSet;
 namespace vxdb {
@@ -20,3 +22,9 @@ int BibFiscalInteiro(TDMDataSet &ds, const char *campo);
 // Opens the data case on the rows whose column equals the value (bound as a
 // parameter, never written into the statement) and leaves it on its first row.
 void BibFiscalAbrirCaso(const char *caso, const char *campo, const QVariant &valor);
+
+// The current row of the note dataset (NTF) edited, changed and posted in one
+// unit of work of the data module's transaction; the edit is cancelled and
+// the error passed on when the change or the post fails, so the database and
+// the row stay as they were.
+void BibFiscalGravarNota(const std::function<void(vxdb::DataSet &)> &alterar);

@@ -5,3 +5,9 @@ TNFeEmissaoEstado &NFeEmissaoEstado()
     static TNFeEmissaoEstado estado;
     return estado;
 }
+
+TNFeEmissaoExecucao &NFeEmissaoExecucao()
+{
+    static TNFeEmissaoExecucao execucao;
+    return execucao;
+}

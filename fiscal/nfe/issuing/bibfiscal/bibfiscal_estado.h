@@ -5,6 +5,7 @@
 // rule reads the issue-in-progress flag through the registry call
 // "NFeRADU_EmissaoEmAndamento".
 #include <QString>
+#include <QtGlobal>
 
 struct TNFeEmissaoEstado
 {
@@ -26,5 +27,26 @@ struct TNFeEmissaoEstado
     bool EnvioLevantouErro = false;
 };
 
+// What one run of the issue sequence of a note keeps between its steps.
+struct TNFeEmissaoExecucao
+{
+    // The three modes the run was started in.
+    bool Transmitir = false;
+    bool ApenasTransmitir = false;
+    bool Silencioso = false;
+    // The batch of the send; 0 until a send numbers one.
+    qint64 Lote = 0;
+    // The answer denied the use of the note.
+    bool Denegada = false;
+    // The answer of the send for the closing dialog and the log.
+    QString TextoRetorno;
+    // The 44-digit key a duplicity rejection named, and the note shown with
+    // the error about it; both empty when none.
+    QString ChaveDuplicidade;
+    QString ObservacaoDuplicidade;
+};
+
 // The one instance of the process.
 TNFeEmissaoEstado &NFeEmissaoEstado();
+// The run in course, or the last one.
+TNFeEmissaoExecucao &NFeEmissaoExecucao();

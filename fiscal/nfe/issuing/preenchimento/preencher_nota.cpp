@@ -79,24 +79,6 @@ int preencherInteiro(const QString &texto, const QString &mensagem)
     }
 }
 
-// The note row edited, changed and posted in one unit of work; the edit is
-// cancelled when the post fails.
-void preencherGravarNota(TDM &dm, const std::function<void(vxdb::DataSet &)> &alterar)
-{
-    vxdb::DataSet &ntf = dm.NTF;
-    vxdb::UnitOfWork trabalho(dm.DBTrans);
-    ntf.Edit();
-    try {
-        alterar(ntf);
-        VXDBManager()->PostDataSet(&ntf);
-        trabalho.CommitRetaining();
-    } catch (...) {
-        if (ntf.State() == vxdb::DataSetState::Edit)
-            ntf.Cancel();
-        throw;
-    }
-}
-
 // The name the screens' country list of the case's field shows for the code.
 QString preencherNomePais(TDM &dm, const char *caso, const char *campo, int codigo)
 {
@@ -380,13 +362,13 @@ bool NFeRADU_PreencherNota()
     if (Nulo(ntf, "NTF_NUMERO")) {
         const QString gerador = modelo == QLatin1String("65") ? QStringLiteral("GEN_NOTASFISCAIS_NUMEROC")
                                                               : QStringLiteral("GEN_NOTASFISCAIS_NUMERO");
-        preencherGravarNota(dm, [&gerador](vxdb::DataSet &nota) {
+        BibFiscalGravarNota([&gerador](vxdb::DataSet &nota) {
             nota.FieldByName(QStringLiteral("NTF_NUMERO")).setAsInteger(VXDBManager()->GenID(gerador, 1));
         });
     }
     // The note table's before-post rule draws the numeric code.
     if (Int(ntf, "NTF_CHAVECODIGO") == 0)
-        preencherGravarNota(dm, [](vxdb::DataSet &) {});
+        BibFiscalGravarNota([](vxdb::DataSet &) {});
 
     TRADuNFe &nfe = NFeRADU_Componente();
     nfe.NotasFiscais().Clear();

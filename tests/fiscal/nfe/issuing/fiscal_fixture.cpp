@@ -2,6 +2,7 @@
 
 #include "bibfiscal_install.h"
 #include "chavesconfig.h"
+#include "emissao_install.h"
 #include "entrypoints.h"
 #include "fiscal_install.h"
 #include "formauxnfeimposto.h"
@@ -49,7 +50,8 @@ void FiscalTest::TearDown()
                              "AcessaRegistro"})
         entrypoints::Unregister(QString::fromLatin1(nome));
     for (const QString &nome :
-         BibFiscalEntryPoints() + ImpostosEntryPoints() + IBPTEntryPoints() + ValidacaoEntryPoints())
+         BibFiscalEntryPoints() + ImpostosEntryPoints() + IBPTEntryPoints() + ValidacaoEntryPoints() +
+         EmissaoEntryPoints())
         entrypoints::Unregister(nome);
     radu_definirarquivocertificado(QStringLiteral("CERT.INI"), QStringLiteral("CERTIFICADO"), QString());
     relogio.reset();

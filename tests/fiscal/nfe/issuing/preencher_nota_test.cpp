@@ -78,14 +78,7 @@ class PreencherNotaTest : public validacaotest::ValidacaoTest
     void SetUp() override
     {
         ValidacaoTest::SetUp();
-        {
-            fbtest::Database db(path);
-            for (const QString &sql : apptest::statementsOf(testutil::fixture(u("db/preencher.sql"))))
-                db.execute(sql);
-        }
-        if (dm->DBTrans.InTransaction())
-            dm->DBTrans.CommitRetaining();
-        recarregar();
+        carregarFixture(u("db/preencher.sql"));
         dmfiscal::CriarComponentes();
 
         QDir(pasta.path()).mkpath(u("ac"));

@@ -111,6 +111,18 @@ void ValidacaoTest::recarregar()
     }
 }
 
+void ValidacaoTest::carregarFixture(const QString &arquivo)
+{
+    {
+        fbtest::Database db(path);
+        for (const QString &sql : apptest::statementsOf(testutil::fixture(arquivo)))
+            db.execute(sql);
+    }
+    if (dm->DBTrans.InTransaction())
+        dm->DBTrans.CommitRetaining();
+    recarregar();
+}
+
 void ValidacaoTest::posicionarNota(int codigo)
 {
     BibFiscalAbrirCaso("NTF", "NTF_CODIGO", codigo);

@@ -43,6 +43,9 @@ class ValidacaoTest : public fiscaltest::FiscalTest
     void desfazer();
     // The data module keeps the company and the settings loaded: read them again.
     void recarregar();
+    // Runs the statements of a fixture file (tests/fixtures/<arquivo>) through
+    // a connection of its own and lets the data module see them.
+    void carregarFixture(const QString &arquivo);
 
     // Makes the note, SAT sale or RPS of code 901 the data module's current row.
     void posicionarNota(int codigo = 901);
