@@ -421,4 +421,20 @@ int CompararVersoes(const QString &a, const QString &b)
     return 0;
 }
 
+bool DeclaraUTF8(const QString &xml)
+{
+    const QString inicio = xml.left(50).toLower();
+    const qsizetype enc = inicio.indexOf(QLatin1String("encoding"));
+    return enc >= 0 && inicio.indexOf(QLatin1String("utf-8"), enc) > enc;
+}
+
+QString SemDeclaracaoXML(const QString &xml)
+{
+    const qsizetype ini = xml.indexOf(QLatin1String("<?xml"));
+    if (ini < 0 || !xml.left(ini).trimmed().isEmpty())
+        return xml;
+    const qsizetype fim = xml.indexOf(QLatin1String("?>"), ini);
+    return fim < 0 ? xml : xml.mid(fim + 2);
+}
+
 } // namespace dfeutil

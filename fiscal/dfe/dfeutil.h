@@ -75,4 +75,11 @@ QString OcultarSegredos(const QString &texto, const QStringList &segredos);
 // Negative when a < b, 0 when equal, positive when a > b.
 int CompararVersoes(const QString &a, const QString &b);
 
+// True when the first 50 characters of an XML text declare the encoding
+// UTF-8 ("encoding" before "utf-8", case ignored).
+bool DeclaraUTF8(const QString &xml);
+// The text without the XML declaration it starts with (blanks before it
+// allowed); anything else comes back unchanged.
+QString SemDeclaracaoXML(const QString &xml);
+
 } // namespace dfeutil

@@ -21,25 +21,6 @@ namespace {
 
 const QString kDeclaracaoUTF8NFe = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
 
-// A text that declares UTF-8 within its first 50 characters.
-bool declaraUTF8NotaFiscal(const QString &texto)
-{
-    const QString inicio = texto.left(50).toLower();
-    const qsizetype enc = inicio.indexOf(QStringLiteral("encoding"));
-    return enc >= 0 && inicio.indexOf(QStringLiteral("utf-8"), enc) > enc;
-}
-
-// The text without the XML declaration it starts with (blanks before it
-// allowed).
-QString semDeclaracaoNotaFiscal(const QString &texto)
-{
-    const qsizetype ini = texto.indexOf(QLatin1String("<?xml"));
-    if (ini < 0 || !texto.left(ini).trimmed().isEmpty())
-        return texto;
-    const qsizetype fim = texto.indexOf(QLatin1String("?>"), ini);
-    return fim < 0 ? texto : texto.mid(fim + 2);
-}
-
 // Bytes of an XML file as text: the encoding its declaration names when that
 // is a single-byte one, UTF-8 otherwise.
 QString decodificarArquivoNotaFiscal(const QByteArray &bytes)
@@ -343,7 +324,7 @@ void NotaFiscal::setXMLOriginal(const QString &AValue)
     // The text is Unicode here and goes out as UTF-8: another declaration is
     // replaced rather than kept in front of the UTF-8 one.
     m_xmlOriginal =
-        declaraUTF8NotaFiscal(AValue) ? AValue : kDeclaracaoUTF8NFe + semDeclaracaoNotaFiscal(AValue);
+        dfeutil::DeclaraUTF8(AValue) ? AValue : kDeclaracaoUTF8NFe + dfeutil::SemDeclaracaoXML(AValue);
     m_xmlAssinado = XmlEstaAssinado(m_xmlOriginal) ? m_xmlOriginal : QString();
 }
 
