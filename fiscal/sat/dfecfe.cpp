@@ -274,7 +274,8 @@ bool TCFe::GravarArquivo(const QString &NomeArquivoXML)
 {
     const QByteArray conteudo = AsXMLString();
     QFile arquivo(NomeArquivoXML);
-    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate) || arquivo.write(conteudo) != conteudo.size())
+    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        arquivo.write(conteudo) != conteudo.size())
         return false;
     NomeArquivo = NomeArquivoXML;
     return true;

@@ -20,7 +20,8 @@ namespace {
 class RetirarEspacosDesligado
 {
   public:
-    explicit RetirarEspacosDesligado(::TGeradorOpcoes &opcoes) : m_opcoes(opcoes), m_antes(opcoes.RetirarEspacos)
+    explicit RetirarEspacosDesligado(::TGeradorOpcoes &opcoes)
+        : m_opcoes(opcoes), m_antes(opcoes.RetirarEspacos)
     {
         m_opcoes.RetirarEspacos = false;
     }
@@ -118,7 +119,8 @@ void TCFeW::GerarInfCFe()
         // The key is kept with or without its "CFe" prefix; the attribute
         // always carries it, as the layout's 47 characters require.
         const QString digitos = dfeutil::SomenteDigitos(CFe.infCFe.ID);
-        tag += atributo(QStringLiteral("Id"), digitos.isEmpty() ? CFe.infCFe.ID : QStringLiteral("CFe") + digitos);
+        tag += atributo(QStringLiteral("Id"),
+                        digitos.isEmpty() ? CFe.infCFe.ID : QStringLiteral("CFe") + digitos);
     }
     Gerador.wGrupo(tag);
 }
@@ -172,8 +174,8 @@ void TCFeW::GerarEmit()
     if (Completo())
         GerarEnderEmit();
     // Digits and blanks only, written as they are (the blanks are the value).
-    Gerador.wCampo(tcStrOrig, QStringLiteral("C12"), QStringLiteral("IE"), 2, 14, 1, inscricaoEstadualCFe(e.IE),
-                   QStringLiteral("Inscrição estadual do emitente"), false);
+    Gerador.wCampo(tcStrOrig, QStringLiteral("C12"), QStringLiteral("IE"), 2, 14, 1,
+                   inscricaoEstadualCFe(e.IE), QStringLiteral("Inscrição estadual do emitente"), false);
     const bool temIM = !e.IM.trimmed().isEmpty();
     if (temIM)
         Gerador.wCampo(tcStr, QStringLiteral("C13"), QStringLiteral("IM"), 1, 15, 1, e.IM,
@@ -185,7 +187,8 @@ void TCFeW::GerarEmit()
                        RegTribISSQNToStr(e.cRegTribISSQN).toInt(),
                        QStringLiteral("Regime especial de tributação do ISSQN"));
     Gerador.wCampo(tcStr, QStringLiteral("C16"), QStringLiteral("indRatISSQN"), 1, 1, 1,
-                   IndRatISSQNToStr(e.indRatISSQN), QStringLiteral("Indicador de rateio do desconto sobre ISSQN"));
+                   IndRatISSQNToStr(e.indRatISSQN),
+                   QStringLiteral("Indicador de rateio do desconto sobre ISSQN"));
     Gerador.wGrupo(QStringLiteral("/emit"));
 }
 
@@ -203,7 +206,8 @@ void TCFeW::GerarEnderEmit()
                    QStringLiteral("Bairro"));
     Gerador.wCampo(tcStr, QStringLiteral("C10"), QStringLiteral("xMun"), 2, 60, 0, e.xMun,
                    QStringLiteral("Município"));
-    Gerador.wCampo(tcInt, QStringLiteral("C11"), QStringLiteral("CEP"), 8, 8, 0, e.CEP, QStringLiteral("CEP"));
+    Gerador.wCampo(tcInt, QStringLiteral("C11"), QStringLiteral("CEP"), 8, 8, 0, e.CEP,
+                   QStringLiteral("CEP"));
     Gerador.wGrupo(QStringLiteral("/enderEmit"));
 }
 
@@ -219,9 +223,9 @@ void TCFeW::GerarDest()
 void TCFeW::GerarEntrega()
 {
     const TEntrega &e = CFe.entrega;
-    const bool preenchida = !(e.xLgr.trimmed().isEmpty() && e.nro.trimmed().isEmpty() &&
-                              e.xCpl.trimmed().isEmpty() && e.xBairro.trimmed().isEmpty() &&
-                              e.xMun.trimmed().isEmpty() && e.UF.trimmed().isEmpty());
+    const bool preenchida =
+        !(e.xLgr.trimmed().isEmpty() && e.nro.trimmed().isEmpty() && e.xCpl.trimmed().isEmpty() &&
+          e.xBairro.trimmed().isEmpty() && e.xMun.trimmed().isEmpty() && e.UF.trimmed().isEmpty());
     if (!preenchida)
         return;
     Gerador.wGrupo(QStringLiteral("entrega"), QStringLiteral("G01"));
@@ -235,7 +239,8 @@ void TCFeW::GerarEntrega()
                    QStringLiteral("Bairro"));
     Gerador.wCampo(tcStr, QStringLiteral("G06"), QStringLiteral("xMun"), 2, 60, 1, e.xMun,
                    QStringLiteral("Município"));
-    Gerador.wCampo(tcStr, QStringLiteral("G07"), QStringLiteral("UF"), 2, 2, 1, e.UF, QStringLiteral("Sigla da UF"));
+    Gerador.wCampo(tcStr, QStringLiteral("G07"), QStringLiteral("UF"), 2, 2, 1, e.UF,
+                   QStringLiteral("Sigla da UF"));
     if (!ValidarUF(e.UF))
         Gerador.wAlerta(QStringLiteral("G07"), QStringLiteral("UF"), QStringLiteral("Sigla da UF"),
                         cfew::kConteudoInvalidoCFe);
@@ -249,8 +254,9 @@ void TCFeW::GerarTotal()
     Gerador.wGrupo(QStringLiteral("total"), QStringLiteral("W01"));
 
     const TICMSTot &icms = t.ICMSTot;
-    if (Completo() && (icms.vICMS > zero || icms.vProd > zero || icms.vDesc > zero || icms.vPIS > zero ||
-                       icms.vCOFINS > zero || icms.vPISST > zero || icms.vCOFINSST > zero || icms.vOutro > zero)) {
+    if (Completo() &&
+        (icms.vICMS > zero || icms.vProd > zero || icms.vDesc > zero || icms.vPIS > zero ||
+         icms.vCOFINS > zero || icms.vPISST > zero || icms.vCOFINSST > zero || icms.vOutro > zero)) {
         Gerador.wGrupo(QStringLiteral("ICMSTot"), QStringLiteral("W02"));
         Gerador.wCampo(tcDe2, QStringLiteral("W03"), QStringLiteral("vICMS"), 3, 15, 1, moeda(icms.vICMS),
                        QStringLiteral("Valor total do ICMS"));
@@ -264,8 +270,8 @@ void TCFeW::GerarTotal()
                        QStringLiteral("Valor total do COFINS"));
         Gerador.wCampo(tcDe2, QStringLiteral("W08"), QStringLiteral("vPISST"), 3, 15, 1, moeda(icms.vPISST),
                        QStringLiteral("Valor total do PIS ST"));
-        Gerador.wCampo(tcDe2, QStringLiteral("W09"), QStringLiteral("vCOFINSST"), 3, 15, 1, moeda(icms.vCOFINSST),
-                       QStringLiteral("Valor total do COFINS ST"));
+        Gerador.wCampo(tcDe2, QStringLiteral("W09"), QStringLiteral("vCOFINSST"), 3, 15, 1,
+                       moeda(icms.vCOFINSST), QStringLiteral("Valor total do COFINS ST"));
         Gerador.wCampo(tcDe2, QStringLiteral("W10"), QStringLiteral("vOutro"), 3, 15, 1, moeda(icms.vOutro),
                        QStringLiteral("Valor total de outras despesas"));
         Gerador.wGrupo(QStringLiteral("/ICMSTot"));
@@ -288,23 +294,23 @@ void TCFeW::GerarTotal()
                        QStringLiteral("Valor total do COFINS sobre serviços"));
         Gerador.wCampo(tcDe2, QStringLiteral("W17"), QStringLiteral("vPISST"), 3, 15, 1, moeda(iss.vPISST),
                        QStringLiteral("Valor total do PIS ST sobre serviços"));
-        Gerador.wCampo(tcDe2, QStringLiteral("W18"), QStringLiteral("vCOFINSST"), 3, 15, 1, moeda(iss.vCOFINSST),
-                       QStringLiteral("Valor total do COFINS ST sobre serviços"));
+        Gerador.wCampo(tcDe2, QStringLiteral("W18"), QStringLiteral("vCOFINSST"), 3, 15, 1,
+                       moeda(iss.vCOFINSST), QStringLiteral("Valor total do COFINS ST sobre serviços"));
         Gerador.wGrupo(QStringLiteral("/ISSQNtot"));
     }
 
     const TDescAcrEntr &da = t.DescAcrEntr;
     if (da.vDescSubtot > zero || da.vAcresSubtot > zero) {
         Gerador.wGrupo(QStringLiteral("DescAcrEntr"), QStringLiteral("W19"));
-        Gerador.wCampo(tcDe2, QStringLiteral("W20"), QStringLiteral("vDescSubtot"), 3, 15, 0, moeda(da.vDescSubtot),
-                       QStringLiteral("Desconto sobre o subtotal"));
+        Gerador.wCampo(tcDe2, QStringLiteral("W20"), QStringLiteral("vDescSubtot"), 3, 15, 0,
+                       moeda(da.vDescSubtot), QStringLiteral("Desconto sobre o subtotal"));
         Gerador.wCampo(tcDe2, QStringLiteral("W21"), QStringLiteral("vAcresSubtot"), 3, 15, 0,
                        moeda(da.vAcresSubtot), QStringLiteral("Acréscimo sobre o subtotal"));
         Gerador.wGrupo(QStringLiteral("/DescAcrEntr"));
     }
 
-    Gerador.wCampo(tcDe2, QStringLiteral("W22"), QStringLiteral("vCFeLei12741"), 3, 15, 1, moeda(t.vCFeLei12741),
-                   QStringLiteral("Valor aproximado dos tributos do CF-e"));
+    Gerador.wCampo(tcDe2, QStringLiteral("W22"), QStringLiteral("vCFeLei12741"), 3, 15, 1,
+                   moeda(t.vCFeLei12741), QStringLiteral("Valor aproximado dos tributos do CF-e"));
     Gerador.wGrupo(QStringLiteral("/total"));
 }
 
@@ -313,7 +319,8 @@ void TCFeW::GerarPgto()
     const TMPCollection &pgto = CFe.pgto;
     Gerador.wGrupo(QStringLiteral("pgto"), QStringLiteral("WA01"));
     if (pgto.Count() > 10)
-        AlertarOcorrencias(QStringLiteral("WA02"), QStringLiteral("MP"), QStringLiteral("Meio de pagamento"), 10);
+        AlertarOcorrencias(QStringLiteral("WA02"), QStringLiteral("MP"), QStringLiteral("Meio de pagamento"),
+                           10);
     for (const TMPCollectionItem &mp : pgto) {
         Gerador.wGrupo(QStringLiteral("MP"), QStringLiteral("WA02"));
         Gerador.wCampo(tcStr, QStringLiteral("WA03"), QStringLiteral("cMP"), 2, 2, 0, CMPToStr(mp.cMP),
@@ -360,8 +367,10 @@ void TCFeW::GerarObsFisco(const TobsFiscoCollection &lista, const QString &IDLis
             Gerador.wAlerta(IDGrupo, QStringLiteral("xCampo"), descricao,
                             QStringLiteral("Tamanho maior que o máximo permitido"));
         else if (xCampo.isEmpty())
-            Gerador.wAlerta(IDGrupo, QStringLiteral("xCampo"), descricao, QStringLiteral("Nenhum valor informado"));
-        Gerador.wGrupo(QStringLiteral("obsFisco xCampo=\"") + dfeproc::EscaparAtributo(xCampo) + QLatin1Char('"'),
+            Gerador.wAlerta(IDGrupo, QStringLiteral("xCampo"), descricao,
+                            QStringLiteral("Nenhum valor informado"));
+        Gerador.wGrupo(QStringLiteral("obsFisco xCampo=\"") + dfeproc::EscaparAtributo(xCampo) +
+                           QLatin1Char('"'),
                        IDGrupo);
         Gerador.wCampo(tcStr, IDTexto, QStringLiteral("xTexto"), 1, 60, 1, obs.xTexto,
                        QStringLiteral("Conteúdo do campo"));

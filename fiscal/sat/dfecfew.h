@@ -70,8 +70,8 @@ class TCFeW
     void GerarTotal();
     void GerarPgto();
     void GerarInfAdic();
-    void GerarObsFisco(const dfeCFe::TobsFiscoCollection &lista, const QString &IDLista, const QString &IDGrupo,
-                       const QString &IDTexto);
+    void GerarObsFisco(const dfeCFe::TobsFiscoCollection &lista, const QString &IDLista,
+                       const QString &IDGrupo, const QString &IDTexto);
 
     // Items and their taxes (dfecfewdet.cpp).
     void GerarDet();

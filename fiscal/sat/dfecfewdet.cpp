@@ -20,30 +20,40 @@ namespace {
 // and a few sizes differ.
 struct ContribuicaoCFe
 {
-    QString grupo;          // "PIS"
-    QChar letra;            // field codes: Q01.. for PIS, S01.. for COFINS
-    QString aliquota;       // "pPIS"
-    QString valor;          // "vPIS"
-    int minQBCQtde;         // qBCProd of the quantity group
-    int minValorAliq;       // value of the rate group
-    QString mensagemOutr;   // the conflict of the two forms in the Outr group
+    QString grupo;        // "PIS"
+    QChar letra;          // field codes: Q01.. for PIS, S01.. for COFINS
+    QString aliquota;     // "pPIS"
+    QString valor;        // "vPIS"
+    int minQBCQtde;       // qBCProd of the quantity group
+    int minValorAliq;     // value of the rate group
+    QString mensagemOutr; // the conflict of the two forms in the Outr group
 };
 
 const ContribuicaoCFe &pisCFe()
 {
-    static const ContribuicaoCFe c{QStringLiteral("PIS"), QLatin1Char('Q'), QStringLiteral("pPIS"),
-                                   QStringLiteral("vPIS"), 1, 1,
-                                   QStringLiteral("As TAG <vBC> e <pPIS> não podem ser informadas em conjunto com "
-                                                  "as TAG <qBCProd> e <vAliqProd>")};
+    static const ContribuicaoCFe c{
+        QStringLiteral("PIS"),
+        QLatin1Char('Q'),
+        QStringLiteral("pPIS"),
+        QStringLiteral("vPIS"),
+        1,
+        1,
+        QStringLiteral("As TAG <vBC> e <pPIS> não podem ser informadas em conjunto com "
+                       "as TAG <qBCProd> e <vAliqProd>")};
     return c;
 }
 
 const ContribuicaoCFe &cofinsCFe()
 {
-    static const ContribuicaoCFe c{QStringLiteral("COFINS"), QLatin1Char('S'), QStringLiteral("pCOFINS"),
-                                   QStringLiteral("vCOFINS"), 5, 3,
-                                   QStringLiteral("As TAG <vBC> e <pCOFINS> não podem ser informadas em conjunto "
-                                                  "com as TAG <qBCProd> e <vAliqProd>")};
+    static const ContribuicaoCFe c{
+        QStringLiteral("COFINS"),
+        QLatin1Char('S'),
+        QStringLiteral("pCOFINS"),
+        QStringLiteral("vCOFINS"),
+        5,
+        3,
+        QStringLiteral("As TAG <vBC> e <pCOFINS> não podem ser informadas em conjunto "
+                       "com as TAG <qBCProd> e <vAliqProd>")};
     return c;
 }
 
@@ -65,8 +75,8 @@ QString idCFe(QChar letra, int numero)
 void TCFeW::GerarDet()
 {
     for (TDetCollectionItem &item : CFe.det) {
-        Gerador.wGrupo(QStringLiteral("det nItem=\"") + dfeproc::EscaparAtributo(QString::number(item.nItem)) +
-                           QLatin1Char('"'),
+        Gerador.wGrupo(QStringLiteral("det nItem=\"") +
+                           dfeproc::EscaparAtributo(QString::number(item.nItem)) + QLatin1Char('"'),
                        QStringLiteral("H01"));
         GerarProd(item);
         GerarImposto(item);
@@ -75,7 +85,8 @@ void TCFeW::GerarDet()
         Gerador.wGrupo(QStringLiteral("/det"));
     }
     if (CFe.det.Count() > 500)
-        AlertarOcorrencias(QStringLiteral("H02"), QStringLiteral("nItem"), QStringLiteral("Item do CF-e"), 500);
+        AlertarOcorrencias(QStringLiteral("H02"), QStringLiteral("nItem"), QStringLiteral("Item do CF-e"),
+                           500);
 }
 
 void TCFeW::GerarProd(TDetCollectionItem &item)
@@ -98,8 +109,8 @@ void TCFeW::GerarProd(TDetCollectionItem &item)
     if (Desde(8))
         Gerador.wCampo(tcStr, QStringLiteral("I05w"), QStringLiteral("CEST"), 7, 7, 0, p.CEST,
                        QStringLiteral("Código CEST"));
-    Gerador.wCampo(tcEsp, QStringLiteral("I06"), QStringLiteral("CFOP"), 4, 4, 1, dfeutil::SomenteDigitos(p.CFOP),
-                   QStringLiteral("CFOP"));
+    Gerador.wCampo(tcEsp, QStringLiteral("I06"), QStringLiteral("CFOP"), 4, 4, 1,
+                   dfeutil::SomenteDigitos(p.CFOP), QStringLiteral("CFOP"));
     Gerador.wCampo(tcStr, QStringLiteral("I07"), QStringLiteral("uCom"), 1, 6, 1, p.uCom,
                    QStringLiteral("Unidade comercial"));
     Gerador.wCampo(tcDe4, QStringLiteral("I08"), QStringLiteral("qCom"), 5, 15, 1, moeda(p.qCom),
@@ -108,8 +119,8 @@ void TCFeW::GerarProd(TDetCollectionItem &item)
                    QStringLiteral("Valor unitário de comercialização"));
     wCampoCompleto(tcDe2, QStringLiteral("I10"), QStringLiteral("vProd"), 3, 15, 1, moeda(p.vProd),
                    QStringLiteral("Valor bruto do produto"));
-    Gerador.wCampo(tcStr, QStringLiteral("I11"), QStringLiteral("indRegra"), 1, 1, 1, IndRegraToStr(p.indRegra),
-                   QStringLiteral("Regra de cálculo"));
+    Gerador.wCampo(tcStr, QStringLiteral("I11"), QStringLiteral("indRegra"), 1, 1, 1,
+                   IndRegraToStr(p.indRegra), QStringLiteral("Regra de cálculo"));
     Gerador.wCampo(tcDe2, QStringLiteral("I12"), QStringLiteral("vDesc"), 3, 15, 0, moeda(p.vDesc),
                    QStringLiteral("Valor do desconto"));
     Gerador.wCampo(tcDe2, QStringLiteral("I13"), QStringLiteral("vOutro"), 3, 15, 0, moeda(p.vOutro),
@@ -199,11 +210,12 @@ void TCFeW::GerarICMS(const TDetCollectionItem &item)
         Gerador.wCampo(tcStr, QStringLiteral("N06"), QStringLiteral("Orig"), 1, 1, 1, OrigToStr(icms.Orig),
                        QStringLiteral("Origem da mercadoria"));
         if (simples)
-            Gerador.wCampo(tcStr, QStringLiteral("N10"), QStringLiteral("CSOSN"), 3, 3, 1, CSOSNToStr(icms.CSOSN),
+            Gerador.wCampo(tcStr, QStringLiteral("N10"), QStringLiteral("CSOSN"), 3, 3, 1,
+                           CSOSNToStr(icms.CSOSN),
                            QStringLiteral("Código de situação da operação no Simples Nacional"));
         else
-            Gerador.wCampo(tcStr, QStringLiteral("N07"), QStringLiteral("CST"), 2, 2, 1, CSTICMSToStr(icms.CST),
-                           QStringLiteral("Tributação do ICMS"));
+            Gerador.wCampo(tcStr, QStringLiteral("N07"), QStringLiteral("CST"), 2, 2, 1,
+                           CSTICMSToStr(icms.CST), QStringLiteral("Tributação do ICMS"));
         if (comValores) {
             Gerador.wCampo(tcDe2, QStringLiteral("N08"), QStringLiteral("pICMS"), 3, 5, 1, moeda(icms.pICMS),
                            QStringLiteral("Alíquota efetiva do ICMS"));
@@ -220,21 +232,26 @@ namespace {
 // The group of PIS or COFINS of one item: chosen by the situation code; in
 // the Outr group the quantity form wins over the rate form, with an alert
 // when both were given.
-void gerarContribuicaoCFe(TGerador &g, const ContribuicaoCFe &c, const ValoresContribuicaoCFe &v, bool completo)
+void gerarContribuicaoCFe(TGerador &g, const ContribuicaoCFe &c, const ValoresContribuicaoCFe &v,
+                          bool completo)
 {
     const rtl::Currency zero;
     const auto id = [&](int n) { return idCFe(c.letra, n); };
     const auto cst = [&] {
-        g.wCampo(tcStr, id(7), QStringLiteral("CST"), 2, 2, 1, v.codigo, QStringLiteral("Código de situação tributária"));
+        g.wCampo(tcStr, id(7), QStringLiteral("CST"), 2, 2, 1, v.codigo,
+                 QStringLiteral("Código de situação tributária"));
     };
     const auto valor = [&](int minimo) {
         if (completo)
-            g.wCampo(tcDe2, id(10), c.valor, minimo, 15, 1, moeda(v.valor), QStringLiteral("Valor do ") + c.grupo);
+            g.wCampo(tcDe2, id(10), c.valor, minimo, 15, 1, moeda(v.valor),
+                     QStringLiteral("Valor do ") + c.grupo);
     };
     const auto formaAliquota = [&](int minimoValor) {
         cst();
-        g.wCampo(tcDe2, id(8), QStringLiteral("vBC"), 3, 15, 1, moeda(v.vBC), QStringLiteral("Base de cálculo"));
-        g.wCampo(tcDe4, id(9), c.aliquota, 5, 5, 1, moeda(v.aliquota), QStringLiteral("Alíquota em percentual"));
+        g.wCampo(tcDe2, id(8), QStringLiteral("vBC"), 3, 15, 1, moeda(v.vBC),
+                 QStringLiteral("Base de cálculo"));
+        g.wCampo(tcDe4, id(9), c.aliquota, 5, 5, 1, moeda(v.aliquota),
+                 QStringLiteral("Alíquota em percentual"));
         valor(minimoValor);
     };
     const auto formaQuantidade = [&](int minimoQBC) {
@@ -321,8 +338,10 @@ void gerarSubstituicaoCFe(TGerador &g, const SubstituicaoCFe &s, rtl::Currency v
         g.wCampo(tcDe4, id(5), QStringLiteral("vAliqProd"), s.minQuantidade, 15, 0, moeda(vAliqProd),
                  QStringLiteral("Alíquota em valor"));
     } else {
-        g.wCampo(tcDe2, id(2), QStringLiteral("vBC"), 3, 15, 0, moeda(vBC), QStringLiteral("Base de cálculo"));
-        g.wCampo(tcDe4, id(3), s.aliquota, 5, 5, 0, moeda(aliquota), QStringLiteral("Alíquota em percentual"));
+        g.wCampo(tcDe2, id(2), QStringLiteral("vBC"), 3, 15, 0, moeda(vBC),
+                 QStringLiteral("Base de cálculo"));
+        g.wCampo(tcDe4, id(3), s.aliquota, 5, 5, 0, moeda(aliquota),
+                 QStringLiteral("Alíquota em percentual"));
     }
     if (completo)
         g.wCampo(tcDe2, id(6), s.valor, s.minValor, 15, s.ocorrenciasValor, moeda(valor),
@@ -336,8 +355,8 @@ void TCFeW::GerarPIS(const TDetCollectionItem &item)
 {
     const TPIS &p = item.imposto.PIS;
     const QString codigo = CSTPISToStr(p.CST);
-    gerarContribuicaoCFe(Gerador, pisCFe(), {codigo.toInt(), codigo, p.vBC, p.pPIS, p.vPIS, p.qBCProd, p.vAliqProd},
-                         Completo());
+    gerarContribuicaoCFe(Gerador, pisCFe(),
+                         {codigo.toInt(), codigo, p.vBC, p.pPIS, p.vPIS, p.qBCProd, p.vAliqProd}, Completo());
 }
 
 void TCFeW::GerarCOFINS(const TDetCollectionItem &item)
@@ -345,21 +364,27 @@ void TCFeW::GerarCOFINS(const TDetCollectionItem &item)
     const TCOFINS &c = item.imposto.COFINS;
     const QString codigo = CSTCOFINSToStr(c.CST);
     gerarContribuicaoCFe(Gerador, cofinsCFe(),
-                         {codigo.toInt(), codigo, c.vBC, c.pCOFINS, c.vCOFINS, c.qBCProd, c.vAliqProd}, Completo());
+                         {codigo.toInt(), codigo, c.vBC, c.pCOFINS, c.vCOFINS, c.qBCProd, c.vAliqProd},
+                         Completo());
 }
 
 void TCFeW::GerarPISST(const TDetCollectionItem &item)
 {
-    static const SubstituicaoCFe pisst{QStringLiteral("PISST"), QLatin1Char('R'), QStringLiteral("pPIS"),
-                                       QStringLiteral("vPIS"), 5, 3, 1};
+    static const SubstituicaoCFe pisst{
+        QStringLiteral("PISST"), QLatin1Char('R'), QStringLiteral("pPIS"), QStringLiteral("vPIS"), 5, 3, 1};
     const TPISST &p = item.imposto.PISST;
     gerarSubstituicaoCFe(Gerador, pisst, p.vBC, p.pPIS, p.qBCProd, p.vAliqProd, p.vPIS, Completo());
 }
 
 void TCFeW::GerarCOFINSST(const TDetCollectionItem &item)
 {
-    static const SubstituicaoCFe cofinsst{QStringLiteral("COFINSST"), QLatin1Char('T'), QStringLiteral("pCOFINS"),
-                                          QStringLiteral("vCOFINS"), 4, 1, 0};
+    static const SubstituicaoCFe cofinsst{QStringLiteral("COFINSST"),
+                                          QLatin1Char('T'),
+                                          QStringLiteral("pCOFINS"),
+                                          QStringLiteral("vCOFINS"),
+                                          4,
+                                          1,
+                                          0};
     const TCOFINSST &c = item.imposto.COFINSST;
     gerarSubstituicaoCFe(Gerador, cofinsst, c.vBC, c.pCOFINS, c.qBCProd, c.vAliqProd, c.vCOFINS, Completo());
 }
@@ -371,8 +396,8 @@ void TCFeW::GerarISSQN(const TDetCollectionItem &item)
     if (!(iss.vDeducISSQN > zero || iss.vBC > zero || iss.vAliq > zero || iss.vISSQN > zero))
         return;
     Gerador.wGrupo(QStringLiteral("ISSQN"), QStringLiteral("U01"));
-    Gerador.wCampo(tcDe2, QStringLiteral("U02"), QStringLiteral("vDeducISSQN"), 3, 15, 1, moeda(iss.vDeducISSQN),
-                   QStringLiteral("Valor das deduções para o ISSQN"));
+    Gerador.wCampo(tcDe2, QStringLiteral("U02"), QStringLiteral("vDeducISSQN"), 3, 15, 1,
+                   moeda(iss.vDeducISSQN), QStringLiteral("Valor das deduções para o ISSQN"));
     wCampoCompleto(tcDe2, QStringLiteral("U03"), QStringLiteral("vBC"), 3, 15, 1, moeda(iss.vBC),
                    QStringLiteral("Base de cálculo do ISSQN"));
     Gerador.wCampo(tcDe2, QStringLiteral("U04"), QStringLiteral("vAliq"), 5, 5, 1, moeda(iss.vAliq),
@@ -382,8 +407,8 @@ void TCFeW::GerarISSQN(const TDetCollectionItem &item)
     Gerador.wCampo(tcInt, QStringLiteral("U06"), QStringLiteral("cMunFG"), 7, 7, 0, iss.cMunFG,
                    QStringLiteral("Município do fato gerador"));
     if (iss.cMunFG != 0 && !ValidarMunicipio(iss.cMunFG))
-        Gerador.wAlerta(QStringLiteral("U06"), QStringLiteral("cMunFG"), QStringLiteral("Município do fato gerador"),
-                        cfew::kConteudoInvalidoCFe);
+        Gerador.wAlerta(QStringLiteral("U06"), QStringLiteral("cMunFG"),
+                        QStringLiteral("Município do fato gerador"), cfew::kConteudoInvalidoCFe);
     Gerador.wCampo(tcStr, QStringLiteral("U07"), QStringLiteral("cListServ"), 5, 5, 0, iss.cListServ,
                    QStringLiteral("Item da lista de serviços"));
     if (Opcoes.ValidarListaServicos && !iss.cListServ.trimmed().isEmpty()) {
@@ -400,7 +425,8 @@ void TCFeW::GerarISSQN(const TDetCollectionItem &item)
     Gerador.wCampo(tcInt, QStringLiteral("U09"), QStringLiteral("cNatOp"), 2, 2, 1, iss.cNatOp,
                    QStringLiteral("Natureza da operação de ISSQN"));
     Gerador.wCampo(tcStr, QStringLiteral("U10"), QStringLiteral("indIncFisc"), 1, 1, 1,
-                   IndIncentivoToStr(iss.indIncFisc), QStringLiteral("Indicador de incentivo fiscal do ISSQN"));
+                   IndIncentivoToStr(iss.indIncFisc),
+                   QStringLiteral("Indicador de incentivo fiscal do ISSQN"));
     Gerador.wGrupo(QStringLiteral("/ISSQN"));
 }
 

@@ -125,7 +125,8 @@ struct CasoGolden
 
 std::string nomeCaso(const testing::TestParamInfo<CasoGolden> &info)
 {
-    return std::string(exemplos()[std::size_t(info.param.exemplo)].nome) + (info.param.venda ? "_venda" : "_completo");
+    return std::string(exemplos()[std::size_t(info.param.exemplo)].nome) +
+           (info.param.venda ? "_venda" : "_completo");
 }
 
 std::vector<CasoGolden> casosGolden()
@@ -161,7 +162,8 @@ TEST_P(CFeGolden, confere_com_o_arquivo_esperado)
     EXPECT_TRUE(diferenca.isEmpty()) << diferenca.toStdString();
     // Only the PIS and COFINS given in both forms raise alerts.
     const Escrita e = escrever(cfe, GetParam().venda);
-    EXPECT_EQ(e.alertas.size(), u(exemplo().nome) == u("sem_subgrupo") ? 2 : 0) << e.alertas.join(u("\n")).toStdString();
+    EXPECT_EQ(e.alertas.size(), u(exemplo().nome) == u("sem_subgrupo") ? 2 : 0)
+        << e.alertas.join(u("\n")).toStdString();
 }
 
 // Only the full CF-e of layout 0.07 has a published schema; the example
@@ -207,16 +209,16 @@ TEST(CFeW, dados_da_venda_levam_so_o_que_o_aplicativo_informa)
     TCFe cfe;
     cfeteste::RegimeNormal(cfe);
     const Escrita e = escrever(cfe, true);
-    EXPECT_TRUE(e.xml.startsWith(u("<CFe><infCFe versaoDadosEnt=\"0.07\"><ide>"))) << e.xml.left(80).toStdString();
+    EXPECT_TRUE(e.xml.startsWith(u("<CFe><infCFe versaoDadosEnt=\"0.07\"><ide>")))
+        << e.xml.left(80).toStdString();
     EXPECT_EQ(filhos(e.xml, u("ide")), QStringList({u("CNPJ"), u("signAC"), u("numeroCaixa")}));
     EXPECT_EQ(filhos(e.xml, u("emit")),
               QStringList({u("CNPJ"), u("IE"), u("IM"), u("cRegTribISSQN"), u("indRatISSQN")}));
     EXPECT_EQ(filhos(e.xml, u("total")), QStringList({u("DescAcrEntr"), u("vCFeLei12741")}));
     EXPECT_EQ(filhos(e.xml, u("pgto")), QStringList({u("MP"), u("MP")}));
     EXPECT_EQ(filhos(e.xml, u("infAdic")), QStringList({u("infCpl")}));
-    EXPECT_EQ(filhos(e.xml, u("prod")),
-              QStringList({u("cProd"), u("cEAN"), u("xProd"), u("NCM"), u("CFOP"), u("uCom"), u("qCom"),
-                           u("vUnCom"), u("indRegra")}));
+    EXPECT_EQ(filhos(e.xml, u("prod")), QStringList({u("cProd"), u("cEAN"), u("xProd"), u("NCM"), u("CFOP"),
+                                                     u("uCom"), u("qCom"), u("vUnCom"), u("indRegra")}));
     // The CST-only groups look as in the full CF-e; value fields go.
     EXPECT_TRUE(e.xml.contains(u("<ICMS40><Orig>2</Orig><CST>41</CST></ICMS40>")));
     EXPECT_TRUE(e.xml.contains(u("<PISSN><CST>49</CST></PISSN>")));
@@ -236,7 +238,8 @@ TEST(CFeW, documento_completo_leva_atributos_e_versoes_formatadas)
         << e.xml.left(140).toStdString();
     // A key kept without its prefix (as read back) still gives the 47 characters.
     cfe.infCFe.ID = u("35261211222333000181599000012340001231234567");
-    EXPECT_TRUE(escrever(cfe, false).xml.contains(u("Id=\"CFe35261211222333000181599000012340001231234567\"")));
+    EXPECT_TRUE(
+        escrever(cfe, false).xml.contains(u("Id=\"CFe35261211222333000181599000012340001231234567\"")));
 }
 
 TEST(CFeW, destinatario_vazio_ainda_tem_o_grupo)
@@ -328,13 +331,9 @@ TEST(CFeW, uf_invalida_alerta_no_documento_que_a_escreve)
     const QString cuf = alerta("B02", "cUF", "Código IBGE da UF", "Conteúdo inválido");
     const QString uf = alerta("G07", "UF", "Sigla da UF", "Conteúdo inválido");
     const std::vector<Caso> casos = {
-        {35, "SP", false, {}},
-        {35, "EX", false, {}},
-        {99, "SP", false, {cuf}},
+        {35, "SP", false, {}},  {35, "EX", false, {}},   {99, "SP", false, {cuf}},
         {99, "SP", true, {}}, // cUF is the device's
-        {35, "XX", true, {uf}},
-        {35, "XX", false, {uf}},
-        {0, "S1", false, {cuf, uf}},
+        {35, "XX", true, {uf}}, {35, "XX", false, {uf}}, {0, "S1", false, {cuf, uf}},
     };
     for (const Caso &c : casos) {
         TCFe cfe;
@@ -358,12 +357,14 @@ TEST(CFeW, entrega_so_sai_com_algum_campo_e_numero_curto_ganha_zeros)
     EXPECT_FALSE(escrever(cfe, true).xml.contains(u("<entrega>")));
     cfe.entrega.xCpl = u("Fundos");
     const Escrita e = escrever(cfe, true);
-    EXPECT_TRUE(e.xml.contains(u("<entrega><xLgr/><nro/><xCpl>Fundos</xCpl><xBairro/><xMun/><UF/></entrega>")))
+    EXPECT_TRUE(
+        e.xml.contains(u("<entrega><xLgr/><nro/><xCpl>Fundos</xCpl><xBairro/><xMun/><UF/></entrega>")))
         << e.xml.toStdString();
     cfe.entrega.nro = u("7");
     EXPECT_TRUE(escrever(cfe, true).xml.contains(u("<nro>007</nro>")));
-    EXPECT_TRUE(escrever(cfe, true, [](TCFeW &w) { w.Opcoes.AjustarTagNro = false; })
-                    .xml.contains(u("<nro>7</nro>")));
+    EXPECT_TRUE(escrever(cfe, true, [](TCFeW &w) {
+                    w.Opcoes.AjustarTagNro = false;
+                }).xml.contains(u("<nro>7</nro>")));
 }
 
 TEST(CFeW, modelo_assinado_devolve_a_assinatura)
@@ -372,20 +373,24 @@ TEST(CFeW, modelo_assinado_devolve_a_assinatura)
     cfeteste::SimplesNacional(cfe);
     const Escrita assinado = escrever(cfe, false);
     EXPECT_EQ(contar(assinado.xml, u("<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\">")), 1);
-    EXPECT_TRUE(assinado.xml.contains(u("<Reference URI=\"#CFe35261211222333000181599000012340001231234567\">")));
+    EXPECT_TRUE(
+        assinado.xml.contains(u("<Reference URI=\"#CFe35261211222333000181599000012340001231234567\">")));
     EXPECT_TRUE(assinado.xml.contains(u("<DigestValue>ZGlnZXN0ZG9jdXBvbQ==</DigestValue>")));
     EXPECT_TRUE(assinado.xml.endsWith(u("</Signature></CFe>")));
 
     cfe.signature.X509Certificate.clear(); // partly signed: not written by default
     EXPECT_FALSE(escrever(cfe, false).xml.contains(u("Signature")));
-    EXPECT_TRUE(escrever(cfe, false, [](TCFeW &w) { w.Opcoes.GerarTagAssinatura = taSempre; })
-                    .xml.contains(u("<Signature")));
+    EXPECT_TRUE(escrever(cfe, false, [](TCFeW &w) {
+                    w.Opcoes.GerarTagAssinatura = taSempre;
+                }).xml.contains(u("<Signature")));
     cfe.signature.Clear();
-    EXPECT_TRUE(escrever(cfe, false, [](TCFeW &w) { w.Opcoes.GerarTagAssinatura = taSomenteParaNaoAssinada; })
-                    .xml.contains(u("<Signature")));
+    EXPECT_TRUE(escrever(cfe, false, [](TCFeW &w) {
+                    w.Opcoes.GerarTagAssinatura = taSomenteParaNaoAssinada;
+                }).xml.contains(u("<Signature")));
     cfeteste::PreencherDispositivo(cfe);
-    EXPECT_FALSE(escrever(cfe, false, [](TCFeW &w) { w.Opcoes.GerarTagAssinatura = taNunca; })
-                     .xml.contains(u("Signature")));
+    EXPECT_FALSE(escrever(cfe, false, [](TCFeW &w) {
+                     w.Opcoes.GerarTagAssinatura = taNunca;
+                 }).xml.contains(u("Signature")));
 }
 
 TEST(CFeW, alertas_de_chamadas_anteriores_ficam_e_contam)
@@ -427,13 +432,15 @@ TEST(CFeW, observacoes_de_infadic_ate_007_e_do_cfe_a_partir_de_008)
         int noInfAdic;
         int noCFe;
     };
-    const Caso casos[] = {{7, false, 1, 0}, {8, false, 0, 1}, {10, false, 0, 1}, {7, true, 0, 0}, {8, true, 0, 0}};
+    const Caso casos[] = {
+        {7, false, 1, 0}, {8, false, 0, 1}, {10, false, 0, 1}, {7, true, 0, 0}, {8, true, 0, 0}};
     for (const Caso &c : casos) {
         TCFe cfe;
         cfeteste::CamposPorVersao(cfe, c.versao);
         const Escrita e = escrever(cfe, c.venda);
         EXPECT_EQ(contar(e.xml, u("<obsFisco xCampo=\"infAdic.obs\">")), c.noInfAdic) << c.versao << c.venda;
-        EXPECT_EQ(contar(e.xml, u("</infAdic><obsFisco xCampo=\"cfe.obs\">")), c.noCFe) << c.versao << c.venda;
+        EXPECT_EQ(contar(e.xml, u("</infAdic><obsFisco xCampo=\"cfe.obs\">")), c.noCFe)
+            << c.versao << c.venda;
     }
 }
 
@@ -447,10 +454,11 @@ TEST(CFeW, campo_da_observacao_longo_ou_vazio_alerta)
         *cfe.obsFisco.New() = {u("c"), u("t")};
     const Escrita e = escrever(cfe, false);
     EXPECT_EQ(semCaminhos(e.alertas),
-              QStringList({alerta("ZA01", "obsFisco", "Observações do fisco",
-                                  "Número de ocorrências maior que o máximo permitido - Máximo 10"),
-                           alerta("ZA02", "xCampo", "Identificação do Campo", "Tamanho maior que o máximo permitido"),
-                           alerta("ZA02", "xCampo", "Identificação do Campo", "Nenhum valor informado")}));
+              QStringList(
+                  {alerta("ZA01", "obsFisco", "Observações do fisco",
+                          "Número de ocorrências maior que o máximo permitido - Máximo 10"),
+                   alerta("ZA02", "xCampo", "Identificação do Campo", "Tamanho maior que o máximo permitido"),
+                   alerta("ZA02", "xCampo", "Identificação do Campo", "Nenhum valor informado")}));
     EXPECT_TRUE(e.xml.contains(u("<obsFisco xCampo=\"") + QString(21, QLatin1Char('x')) + u("\">")));
 }
 
@@ -534,12 +542,17 @@ TEST(CFeW, subgrupo_do_icms_por_regime_e_codigo)
         {RTRegimeNormal, cst90part, csosnVazio, "<ICMS></ICMS>"},
         {RTRegimeNormal, cst60rep, csosnVazio, "<ICMS></ICMS>"},
         {RTRegimeNormal, cstSN, csosnVazio, "<ICMS></ICMS>"},
-        {RTSimplesNacional, cst00, csosn102, "<ICMS><ICMSSN102><Orig>0</Orig><CSOSN>102</CSOSN></ICMSSN102></ICMS>"},
-        {RTSimplesNacional, cst00, csosn300, "<ICMS><ICMSSN102><Orig>0</Orig><CSOSN>300</CSOSN></ICMSSN102></ICMS>"},
-        {RTSimplesNacional, cst00, csosn400, "<ICMS><ICMSSN102><Orig>0</Orig><CSOSN>400</CSOSN></ICMSSN102></ICMS>"},
-        {RTSimplesNacional, cst00, csosn500, "<ICMS><ICMSSN102><Orig>0</Orig><CSOSN>500</CSOSN></ICMSSN102></ICMS>"},
+        {RTSimplesNacional, cst00, csosn102,
+         "<ICMS><ICMSSN102><Orig>0</Orig><CSOSN>102</CSOSN></ICMSSN102></ICMS>"},
+        {RTSimplesNacional, cst00, csosn300,
+         "<ICMS><ICMSSN102><Orig>0</Orig><CSOSN>300</CSOSN></ICMSSN102></ICMS>"},
+        {RTSimplesNacional, cst00, csosn400,
+         "<ICMS><ICMSSN102><Orig>0</Orig><CSOSN>400</CSOSN></ICMSSN102></ICMS>"},
+        {RTSimplesNacional, cst00, csosn500,
+         "<ICMS><ICMSSN102><Orig>0</Orig><CSOSN>500</CSOSN></ICMSSN102></ICMS>"},
         {RTSimplesNacional, cst00, csosn900,
-         "<ICMS><ICMSSN900><Orig>0</Orig><CSOSN>900</CSOSN><pICMS>18.00</pICMS><vICMS>54.18</vICMS></ICMSSN900>"},
+         "<ICMS><ICMSSN900><Orig>0</Orig><CSOSN>900</CSOSN><pICMS>18.00</pICMS><vICMS>54.18</vICMS></"
+         "ICMSSN900>"},
         {RTSimplesNacional, cst00, csosn101, "<ICMS></ICMS>"},
         {RTSimplesNacional, cst00, csosn203, "<ICMS></ICMS>"},
         {RTSimplesNacional, cst00, csosnVazio, "<ICMS></ICMS>"},
@@ -562,10 +575,10 @@ TEST(CFeW, subgrupo_do_pis_e_da_cofins_por_cst)
         const auto cst = TdfeCSTPIS(i);
         const int codigo = CSTPISToStr(cst).toInt();
         const char *sufixo = codigo == 1 || codigo == 2 || codigo == 5 ? "Aliq"
-                             : codigo == 3                          ? "Qtde"
-                             : codigo < 49                          ? "NT"
-                             : codigo == 49                         ? "SN"
-                                                                    : "Outr";
+                             : codigo == 3                             ? "Qtde"
+                             : codigo < 49                             ? "NT"
+                             : codigo == 49                            ? "SN"
+                                                                       : "Outr";
         TCFe cfe;
         cfeteste::PreencherCabecalho(cfe, RTRegimeNormal);
         TImposto &imp = cfeteste::NovoItem(cfe, u("1"), u("Item")).imposto;
@@ -588,18 +601,21 @@ TEST(CFeW, pis_outr_com_as_duas_formas_alerta_e_fica_com_a_quantidade)
     imp.COFINS.CST = cof98;
     imp.COFINS.vAliqProd = rtl::Currency(0.5);
     const Escrita e = escrever(cfe, false);
-    EXPECT_EQ(semCaminhos(e.alertas),
-              QStringList({alerta("Q06", "PISOutr", "PISOutr",
-                                  "As TAG <vBC> e <pPIS> não podem ser informadas em conjunto com as TAG <qBCProd> "
-                                  "e <vAliqProd>"),
-                           alerta("S06", "COFINSOutr", "COFINSOutr",
-                                  "As TAG <vBC> e <pCOFINS> não podem ser informadas em conjunto com as TAG "
-                                  "<qBCProd> e <vAliqProd>")}));
-    EXPECT_TRUE(e.xml.contains(u("<PISOutr><CST>99</CST><qBCProd>1.0000</qBCProd><vAliqProd>0.0000</vAliqProd>"
-                                 "<vPIS>4.97</vPIS></PISOutr>")))
+    EXPECT_EQ(
+        semCaminhos(e.alertas),
+        QStringList({alerta("Q06", "PISOutr", "PISOutr",
+                            "As TAG <vBC> e <pPIS> não podem ser informadas em conjunto com as TAG <qBCProd> "
+                            "e <vAliqProd>"),
+                     alerta("S06", "COFINSOutr", "COFINSOutr",
+                            "As TAG <vBC> e <pCOFINS> não podem ser informadas em conjunto com as TAG "
+                            "<qBCProd> e <vAliqProd>")}));
+    EXPECT_TRUE(
+        e.xml.contains(u("<PISOutr><CST>99</CST><qBCProd>1.0000</qBCProd><vAliqProd>0.0000</vAliqProd>"
+                         "<vPIS>4.97</vPIS></PISOutr>")))
         << e.xml.toStdString();
-    EXPECT_TRUE(e.xml.contains(u("<COFINSOutr><CST>98</CST><qBCProd>0.0000</qBCProd><vAliqProd>0.5000</vAliqProd>"
-                                 "<vCOFINS>22.88</vCOFINS></COFINSOutr>")));
+    EXPECT_TRUE(
+        e.xml.contains(u("<COFINSOutr><CST>98</CST><qBCProd>0.0000</qBCProd><vAliqProd>0.5000</vAliqProd>"
+                         "<vCOFINS>22.88</vCOFINS></COFINSOutr>")));
 }
 
 TEST(CFeW, substituicao_tributaria_so_com_valor)

@@ -54,7 +54,8 @@ inline QString EnvelopeRecepcao(const QString &cfe)
     QString corpo = cfe;
     if (corpo.startsWith(QLatin1String("<?xml")))
         corpo = corpo.mid(corpo.indexOf(QLatin1String("?>")) + 2);
-    return QStringLiteral("<envCFe versao=\"0.07\"><tpAmb>2</tpAmb><idLote>1</idLote><cUF>35</cUF><LoteCFe>") +
+    return QStringLiteral(
+               "<envCFe versao=\"0.07\"><tpAmb>2</tpAmb><idLote>1</idLote><cUF>35</cUF><LoteCFe>") +
            corpo +
            QStringLiteral("</LoteCFe><nSeg>1</nSeg><dhEnvio>20261215143010</dhEnvio>"
                           "<nserieSAT>900001234</nserieSAT></envCFe>");
