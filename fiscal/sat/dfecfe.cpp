@@ -20,7 +20,7 @@ TLerXmlCFe &leitorCFe()
 
 // The date part of a date-time that may be none: 30/12/1899 stands for the
 // empty date once a time has been set.
-QDateTime comDataZero(const QDateTime &dh)
+QDateTime comDataZeroCFe(const QDateTime &dh)
 {
     return dh.isValid() ? dh : QDateTime(QDate(1899, 12, 30), QTime(0, 0));
 }
@@ -52,12 +52,12 @@ QTime Tide::hEmi() const
 
 void Tide::SetdEmi(const QDate &AValue)
 {
-    dhEmi = QDateTime(AValue, comDataZero(dhEmi).time());
+    dhEmi = QDateTime(AValue, comDataZeroCFe(dhEmi).time());
 }
 
 void Tide::SethEmi(const QTime &AValue)
 {
-    dhEmi = QDateTime(comDataZero(dhEmi).date(), AValue);
+    dhEmi = QDateTime(comDataZeroCFe(dhEmi).date(), AValue);
 }
 
 void Tide::Clear()

@@ -9,6 +9,8 @@
 #include "dfeutil.h"
 #include "radudfeutil.h"
 
+#include <algorithm>
+
 namespace dfeCFeW {
 
 using namespace dfeCFe;
@@ -247,68 +249,68 @@ void TCFeW::GerarEntrega()
     Gerador.wGrupo(QStringLiteral("/entrega"));
 }
 
+namespace {
+
+// One money field of a totals group: its code, tag, value and description.
+struct ValorTotalCFe
+{
+    const char16_t *ID;
+    const char16_t *TAG;
+    rtl::Currency valor;
+    const char16_t *descricao;
+};
+
+// A totals group, written only when one of its values is above zero.
+void gerarGrupoDeTotaisCFe(TGerador &g, const QString &grupo, const QString &ID,
+                           std::initializer_list<ValorTotalCFe> campos, int ocorrencias)
+{
+    if (std::none_of(campos.begin(), campos.end(),
+                     [](const ValorTotalCFe &c) { return c.valor > rtl::Currency(); }))
+        return;
+    g.wGrupo(grupo, ID);
+    for (const ValorTotalCFe &c : campos)
+        g.wCampo(tcDe2, QString::fromUtf16(c.ID), QString::fromUtf16(c.TAG), 3, 15, ocorrencias,
+                 moeda(c.valor), QString::fromUtf16(c.descricao));
+    g.wGrupo(QLatin1Char('/') + grupo);
+}
+
+} // namespace
+
 void TCFeW::GerarTotal()
 {
     const TTotal &t = CFe.total;
-    const rtl::Currency zero;
     Gerador.wGrupo(QStringLiteral("total"), QStringLiteral("W01"));
 
-    const TICMSTot &icms = t.ICMSTot;
-    if (Completo() &&
-        (icms.vICMS > zero || icms.vProd > zero || icms.vDesc > zero || icms.vPIS > zero ||
-         icms.vCOFINS > zero || icms.vPISST > zero || icms.vCOFINSST > zero || icms.vOutro > zero)) {
-        Gerador.wGrupo(QStringLiteral("ICMSTot"), QStringLiteral("W02"));
-        Gerador.wCampo(tcDe2, QStringLiteral("W03"), QStringLiteral("vICMS"), 3, 15, 1, moeda(icms.vICMS),
-                       QStringLiteral("Valor total do ICMS"));
-        Gerador.wCampo(tcDe2, QStringLiteral("W04"), QStringLiteral("vProd"), 3, 15, 1, moeda(icms.vProd),
-                       QStringLiteral("Valor total dos produtos e serviços"));
-        Gerador.wCampo(tcDe2, QStringLiteral("W05"), QStringLiteral("vDesc"), 3, 15, 1, moeda(icms.vDesc),
-                       QStringLiteral("Valor total dos descontos"));
-        Gerador.wCampo(tcDe2, QStringLiteral("W06"), QStringLiteral("vPIS"), 3, 15, 1, moeda(icms.vPIS),
-                       QStringLiteral("Valor total do PIS"));
-        Gerador.wCampo(tcDe2, QStringLiteral("W07"), QStringLiteral("vCOFINS"), 3, 15, 1, moeda(icms.vCOFINS),
-                       QStringLiteral("Valor total do COFINS"));
-        Gerador.wCampo(tcDe2, QStringLiteral("W08"), QStringLiteral("vPISST"), 3, 15, 1, moeda(icms.vPISST),
-                       QStringLiteral("Valor total do PIS ST"));
-        Gerador.wCampo(tcDe2, QStringLiteral("W09"), QStringLiteral("vCOFINSST"), 3, 15, 1,
-                       moeda(icms.vCOFINSST), QStringLiteral("Valor total do COFINS ST"));
-        Gerador.wCampo(tcDe2, QStringLiteral("W10"), QStringLiteral("vOutro"), 3, 15, 1, moeda(icms.vOutro),
-                       QStringLiteral("Valor total de outras despesas"));
-        Gerador.wGrupo(QStringLiteral("/ICMSTot"));
+    if (Completo()) {
+        const TICMSTot &icms = t.ICMSTot;
+        gerarGrupoDeTotaisCFe(Gerador, QStringLiteral("ICMSTot"), QStringLiteral("W02"),
+                              {{u"W03", u"vICMS", icms.vICMS, u"Valor total do ICMS"},
+                               {u"W04", u"vProd", icms.vProd, u"Valor total dos produtos e serviços"},
+                               {u"W05", u"vDesc", icms.vDesc, u"Valor total dos descontos"},
+                               {u"W06", u"vPIS", icms.vPIS, u"Valor total do PIS"},
+                               {u"W07", u"vCOFINS", icms.vCOFINS, u"Valor total do COFINS"},
+                               {u"W08", u"vPISST", icms.vPISST, u"Valor total do PIS ST"},
+                               {u"W09", u"vCOFINSST", icms.vCOFINSST, u"Valor total do COFINS ST"},
+                               {u"W10", u"vOutro", icms.vOutro, u"Valor total de outras despesas"}},
+                              1);
+        Gerador.wCampo(tcDe2, QStringLiteral("W11"), QStringLiteral("vCFe"), 3, 15, 1, moeda(t.vCFe),
+                       QStringLiteral("Valor total do CF-e"));
+        const TISSQNtot &iss = t.ISSQNtot;
+        gerarGrupoDeTotaisCFe(
+            Gerador, QStringLiteral("ISSQNtot"), QStringLiteral("W12"),
+            {{u"W13", u"vBC", iss.vBC, u"Base de cálculo do ISSQN"},
+             {u"W14", u"vISS", iss.vISS, u"Valor total do ISSQN"},
+             {u"W15", u"vPIS", iss.vPIS, u"Valor total do PIS sobre serviços"},
+             {u"W16", u"vCOFINS", iss.vCOFINS, u"Valor total do COFINS sobre serviços"},
+             {u"W17", u"vPISST", iss.vPISST, u"Valor total do PIS ST sobre serviços"},
+             {u"W18", u"vCOFINSST", iss.vCOFINSST, u"Valor total do COFINS ST sobre serviços"}},
+            1);
     }
-
-    wCampoCompleto(tcDe2, QStringLiteral("W11"), QStringLiteral("vCFe"), 3, 15, 1, moeda(t.vCFe),
-                   QStringLiteral("Valor total do CF-e"));
-
-    const TISSQNtot &iss = t.ISSQNtot;
-    if (Completo() && (iss.vBC > zero || iss.vISS > zero || iss.vPIS > zero || iss.vCOFINS > zero ||
-                       iss.vPISST > zero || iss.vCOFINSST > zero)) {
-        Gerador.wGrupo(QStringLiteral("ISSQNtot"), QStringLiteral("W12"));
-        Gerador.wCampo(tcDe2, QStringLiteral("W13"), QStringLiteral("vBC"), 3, 15, 1, moeda(iss.vBC),
-                       QStringLiteral("Base de cálculo do ISSQN"));
-        Gerador.wCampo(tcDe2, QStringLiteral("W14"), QStringLiteral("vISS"), 3, 15, 1, moeda(iss.vISS),
-                       QStringLiteral("Valor total do ISSQN"));
-        Gerador.wCampo(tcDe2, QStringLiteral("W15"), QStringLiteral("vPIS"), 3, 15, 1, moeda(iss.vPIS),
-                       QStringLiteral("Valor total do PIS sobre serviços"));
-        Gerador.wCampo(tcDe2, QStringLiteral("W16"), QStringLiteral("vCOFINS"), 3, 15, 1, moeda(iss.vCOFINS),
-                       QStringLiteral("Valor total do COFINS sobre serviços"));
-        Gerador.wCampo(tcDe2, QStringLiteral("W17"), QStringLiteral("vPISST"), 3, 15, 1, moeda(iss.vPISST),
-                       QStringLiteral("Valor total do PIS ST sobre serviços"));
-        Gerador.wCampo(tcDe2, QStringLiteral("W18"), QStringLiteral("vCOFINSST"), 3, 15, 1,
-                       moeda(iss.vCOFINSST), QStringLiteral("Valor total do COFINS ST sobre serviços"));
-        Gerador.wGrupo(QStringLiteral("/ISSQNtot"));
-    }
-
-    const TDescAcrEntr &da = t.DescAcrEntr;
-    if (da.vDescSubtot > zero || da.vAcresSubtot > zero) {
-        Gerador.wGrupo(QStringLiteral("DescAcrEntr"), QStringLiteral("W19"));
-        Gerador.wCampo(tcDe2, QStringLiteral("W20"), QStringLiteral("vDescSubtot"), 3, 15, 0,
-                       moeda(da.vDescSubtot), QStringLiteral("Desconto sobre o subtotal"));
-        Gerador.wCampo(tcDe2, QStringLiteral("W21"), QStringLiteral("vAcresSubtot"), 3, 15, 0,
-                       moeda(da.vAcresSubtot), QStringLiteral("Acréscimo sobre o subtotal"));
-        Gerador.wGrupo(QStringLiteral("/DescAcrEntr"));
-    }
-
+    gerarGrupoDeTotaisCFe(
+        Gerador, QStringLiteral("DescAcrEntr"), QStringLiteral("W19"),
+        {{u"W20", u"vDescSubtot", t.DescAcrEntr.vDescSubtot, u"Desconto sobre o subtotal"},
+         {u"W21", u"vAcresSubtot", t.DescAcrEntr.vAcresSubtot, u"Acréscimo sobre o subtotal"}},
+        0);
     Gerador.wCampo(tcDe2, QStringLiteral("W22"), QStringLiteral("vCFeLei12741"), 3, 15, 1,
                    moeda(t.vCFeLei12741), QStringLiteral("Valor aproximado dos tributos do CF-e"));
     Gerador.wGrupo(QStringLiteral("/total"));
