@@ -2,6 +2,7 @@
 // fixed order (identity, main window, query module, main data module with the
 // start-up, in-memory tables) and goes down in the reverse order.
 #include "bibglobal.h"
+#include "cashbook_install.h"
 #include "clientes.h"
 #include "counter_comum.h"
 #include "devices_install.h"
@@ -71,6 +72,7 @@ int main(int argc, char **argv)
     compare_installprogresswindow();
     // The commands, windows and print routines of the areas built on the core.
     InstallEntryPoints();
+    InstallCashBookWindows();
     InstallLookups();
     InstallCustomerEntryPoints();
     InstallDevices();

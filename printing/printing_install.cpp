@@ -1,5 +1,6 @@
 #include "printing_install.h"
 
+#include "dm_documentos.h"
 #include "entrypoints.h"
 #include "formauxreceita.h"
 #include "impressaoini.h"
@@ -71,6 +72,7 @@ void nomesEtiquetas(TDM &)
 
 void InstallPrinting()
 {
+    InstallDocumentos();
     static int passoEtiquetas = 0;
     if (!passoEtiquetas)
         passoEtiquetas = RegistrarPassoInicio(TPassoInicio::Etiquetas, nomesEtiquetas);

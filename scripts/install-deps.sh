@@ -14,6 +14,8 @@ PACKAGES=(
   # loopback fake servers of the tests
   libcpp-httplib-dev
   xvfb xauth poppler-utils
+  # reads back the RTF documents the template merge writes
+  unrtf
   fonts-dejavu-core
   fonts-liberation2
   python3

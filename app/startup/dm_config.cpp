@@ -2,6 +2,7 @@
 // catalogue's edition fields, the configurable field defaults of a case, the
 // five-cent rounding of measures and the text of the BCD fields.
 #include "bibglobal.h"
+#include "camposmoeda.h"
 #include "dm.h"
 #include "inicio.h"
 
@@ -584,6 +585,12 @@ void TDM::CorrigeFMTBCDField()
                                  &TDM::FormataFMTBCDFieldSet);
 }
 
+bool CampoMoeda(const vxdb::Field &Sender)
+{
+    return Sender.Currency() ||
+           (Sender.DisplayFormat().isEmpty() && camposMoeda().count({Sender.dataSet(), Sender.FieldName().toUpper()}));
+}
+
 void TDM::FormataFMTBCDFieldGet(const vxdb::Field &Sender, QString &Text, bool DisplayText)
 {
     Q_UNUSED(DisplayText);
@@ -596,10 +603,7 @@ void TDM::FormataFMTBCDFieldGet(const vxdb::Field &Sender, QString &Text, bool D
         return exato ? rtl::FormatCurr(mascara, Sender.AsCurrency())
                      : rtl::FormatFloat(mascara, Sender.AsFloat());
     };
-    const bool moeda =
-        Sender.Currency() ||
-        (Sender.DisplayFormat().isEmpty() && camposMoeda().count({Sender.dataSet(), Sender.FieldName().toUpper()}));
-    if (moeda) {
+    if (CampoMoeda(Sender)) {
         if (dynamic_cast<const vxdb::Query *>(Sender.dataSet()))
             Text = rtl::CurrencyText(Sender.AsFloat());
         else

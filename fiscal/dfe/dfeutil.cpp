@@ -6,6 +6,8 @@
 #include "formatting.h"
 #include "radudfeexception.h"
 
+#include <QRegularExpression>
+#include <QStringConverter>
 #include <QStringList>
 #include <algorithm>
 #include <array>
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <zlib.h>
 
 namespace dfeutil {
@@ -407,6 +410,96 @@ QString OcultarSegredos(const QString &texto, const QStringList &segredos)
     return r;
 }
 
+QString MascararElementos(const QString &texto, const QStringList &elementos, const QString &mascara)
+{
+    QStringList nomes;
+    for (const QString &e : elementos)
+        if (!e.trimmed().isEmpty())
+            nomes << QRegularExpression::escape(e.trimmed());
+    if (nomes.isEmpty() || texto.isEmpty())
+        return texto;
+    const QString alternativas = QStringLiteral("(") + nomes.join(QLatin1Char('|')) + QStringLiteral(")");
+    const QString prefixo = QStringLiteral("(?:[A-Za-z_][\\w.-]*:)?");
+    const auto opcoes =
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption;
+    // Markup: the opening tag (not an empty-element one), the content up to
+    // the closing tag of the same name, CDATA sections taken whole.
+    const QRegularExpression marcacao(
+        QStringLiteral("(<") + prefixo + alternativas +
+            QStringLiteral("(?:\\s[^>]*)?(?<!/)>)((?:<!\\[CDATA\\[.*?\\]\\]>|[^<])*)(</") + prefixo +
+            QStringLiteral("\\2\\s*>)"),
+        opcoes);
+    // Escaped inside another text.
+    const QRegularExpression escapado(QStringLiteral("(&lt;") + prefixo + alternativas +
+                                          QStringLiteral("(?:\\s(?:(?!&gt;).)*?)?(?<!/)&gt;)(.*?)(&lt;/") +
+                                          prefixo + QStringLiteral("\\2\\s*&gt;)"),
+                                      opcoes);
+    QString r = texto;
+    for (const QRegularExpression *re : {&marcacao, &escapado}) {
+        QString saida;
+        qsizetype pos = 0;
+        auto it = re->globalMatch(r);
+        while (it.hasNext()) {
+            const QRegularExpressionMatch m = it.next();
+            saida += QStringView(r).sliced(pos, m.capturedStart() - pos);
+            saida += m.captured(1);
+            if (!m.capturedView(3).isEmpty())
+                saida += mascara;
+            saida += m.captured(4);
+            pos = m.capturedEnd();
+        }
+        if (pos == 0)
+            continue;
+        saida += QStringView(r).sliced(pos);
+        r = saida;
+    }
+    return r;
+}
+
+QString SemDeclaracaoXml(const QString &xml)
+{
+    qsizetype ini = 0;
+    while (ini < xml.size() && (xml.at(ini).isSpace() || xml.at(ini) == QChar::ByteOrderMark))
+        ++ini;
+    if (!QStringView(xml).sliced(ini).startsWith(QLatin1String("<?xml")))
+        return xml;
+    const qsizetype fim = xml.indexOf(QLatin1String("?>"), ini);
+    return fim < 0 ? xml : xml.mid(fim + 2);
+}
+
+QString ComDeclaracaoUTF8(const QString &xml)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + SemDeclaracaoXml(xml);
+}
+
+QString DecodificarArquivoXml(const QByteArray &bytes)
+{
+    static const QRegularExpression declaracao(
+        QStringLiteral(R"(^\s*<\?xml[^>]*encoding\s*=\s*["']([^"']+)["'])"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = declaracao.match(QString::fromLatin1(bytes.left(200)));
+    if (m.hasMatch()) {
+        const QString enc = m.captured(1).toLower();
+        if (enc == QLatin1String("windows-1252") || enc == QLatin1String("cp1252") ||
+            enc == QLatin1String("iso-8859-1") || enc == QLatin1String("latin1"))
+            return rtl::fromCp1252(bytes);
+    }
+    // UTF-16 (and UTF-32), with a byte-order mark or starting with "<".
+    const std::optional<QStringConverter::Encoding> codificacao =
+        QStringConverter::encodingForData(bytes, u'<');
+    if (codificacao && *codificacao != QStringConverter::Utf8) {
+        QStringDecoder decodificar(*codificacao);
+        QString texto = decodificar(bytes);
+        if (texto.startsWith(QChar::ByteOrderMark))
+            texto.remove(0, 1);
+        return texto;
+    }
+    QByteArray b = bytes;
+    if (b.startsWith("\xEF\xBB\xBF"))
+        b.remove(0, 3);
+    return QString::fromUtf8(b);
+}
+
 int CompararVersoes(const QString &a, const QString &b)
 {
     const QStringList pa = a.trimmed().split(QLatin1Char('.'));
@@ -426,15 +519,6 @@ bool DeclaraUTF8(const QString &xml)
     const QString inicio = xml.left(50).toLower();
     const qsizetype enc = inicio.indexOf(QLatin1String("encoding"));
     return enc >= 0 && inicio.indexOf(QLatin1String("utf-8"), enc) > enc;
-}
-
-QString SemDeclaracaoXML(const QString &xml)
-{
-    const qsizetype ini = xml.indexOf(QLatin1String("<?xml"));
-    if (ini < 0 || !xml.left(ini).trimmed().isEmpty())
-        return xml;
-    const qsizetype fim = xml.indexOf(QLatin1String("?>"), ini);
-    return fim < 0 ? xml : xml.mid(fim + 2);
 }
 
 } // namespace dfeutil

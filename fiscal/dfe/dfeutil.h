@@ -70,6 +70,29 @@ QString TrechoParaMensagem(const QString &texto, qsizetype limite = 1024);
 // in Windows-1252), so a request's address can be shown safely.
 QString OcultarSegredos(const QString &texto, const QStringList &segredos);
 
+// A document as it is saved or logged, with the content of every element of
+// those names replaced by the mask: written as markup or escaped inside
+// another text ("&lt;Senha&gt;...&lt;/Senha&gt;"), with or without a
+// namespace prefix, names compared without regard to letter case (providers
+// spell "Senha" and "senha"), CDATA content included. Only whole names
+// match ("Key" leaves "KeyInfo" alone); an empty element stays empty, so an
+// absent credential still shows as absent.
+QString MascararElementos(const QString &texto, const QStringList &elementos,
+                          const QString &mascara = QStringLiteral("****"));
+
+// The text of an XML document with the UTF-8 declaration at its head; a
+// declaration it had ("<?xml" up to "?>", blanks before it allowed) is
+// replaced, since the text goes out as UTF-8 whatever it declared.
+QString ComDeclaracaoUTF8(const QString &xml);
+// The text without the XML declaration it starts with (blanks before it
+// allowed); any other text unchanged.
+QString SemDeclaracaoXml(const QString &xml);
+// The bytes of an XML file as text: the encoding its declaration names when
+// that is a single-byte one (Windows-1252, ISO-8859-1), UTF-16 or UTF-32 by
+// the byte-order mark or the first "<", UTF-8 otherwise (a UTF-8 byte-order
+// mark dropped).
+QString DecodificarArquivoXml(const QByteArray &bytes);
+
 // Compares dotted versions part by part as numbers ("1.10" > "1.9",
 // "1.1" == "1.1.0"); a missing or non-numeric part counts as 0.
 // Negative when a < b, 0 when equal, positive when a > b.
@@ -78,8 +101,5 @@ int CompararVersoes(const QString &a, const QString &b);
 // True when the first 50 characters of an XML text declare the encoding
 // UTF-8 ("encoding" before "utf-8", case ignored).
 bool DeclaraUTF8(const QString &xml);
-// The text without the XML declaration it starts with (blanks before it
-// allowed); anything else comes back unchanged.
-QString SemDeclaracaoXML(const QString &xml);
 
 } // namespace dfeutil

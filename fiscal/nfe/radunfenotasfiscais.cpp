@@ -1,6 +1,5 @@
 #include "radunfenotasfiscais.h"
 
-#include "cp1252.h"
 #include "dfedatahora.h"
 #include "dfeleitor.h"
 #include "dfenfe.h"
@@ -13,43 +12,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QStringConverter>
-#include <optional>
 
 namespace {
 
 const QString kDeclaracaoUTF8NFe = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-
-// Bytes of an XML file as text: the encoding its declaration names when that
-// is a single-byte one, UTF-8 otherwise.
-QString decodificarArquivoNotaFiscal(const QByteArray &bytes)
-{
-    static const QRegularExpression declaracao(
-        QStringLiteral(R"(^\s*<\?xml[^>]*encoding\s*=\s*["']([^"']+)["'])"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = declaracao.match(QString::fromLatin1(bytes.left(200)));
-    if (m.hasMatch()) {
-        const QString enc = m.captured(1).toLower();
-        if (enc == QLatin1String("windows-1252") || enc == QLatin1String("cp1252") ||
-            enc == QLatin1String("iso-8859-1") || enc == QLatin1String("latin1"))
-            return rtl::fromCp1252(bytes);
-    }
-    // UTF-16 (and UTF-32), with a byte-order mark or starting with "<".
-    const std::optional<QStringConverter::Encoding> codificacao =
-        QStringConverter::encodingForData(bytes, u'<');
-    if (codificacao && *codificacao != QStringConverter::Utf8) {
-        QStringDecoder decodificar(*codificacao);
-        QString texto = decodificar(bytes);
-        if (texto.startsWith(QChar::ByteOrderMark))
-            texto.remove(0, 1);
-        return texto;
-    }
-    QByteArray b = bytes;
-    if (b.startsWith("\xEF\xBB\xBF"))
-        b.remove(0, 3);
-    return QString::fromUtf8(b);
-}
 
 // Why a file gave no note, when the text shows it: not XML at all, or a note
 // that opens and never ends (a cut file). Empty when nothing is wrong with
@@ -323,8 +289,7 @@ void NotaFiscal::setXMLOriginal(const QString &AValue)
 {
     // The text is Unicode here and goes out as UTF-8: another declaration is
     // replaced rather than kept in front of the UTF-8 one.
-    m_xmlOriginal =
-        dfeutil::DeclaraUTF8(AValue) ? AValue : kDeclaracaoUTF8NFe + dfeutil::SemDeclaracaoXML(AValue);
+    m_xmlOriginal = dfeutil::DeclaraUTF8(AValue) ? AValue : dfeutil::ComDeclaracaoUTF8(AValue);
     m_xmlAssinado = XmlEstaAssinado(m_xmlOriginal) ? m_xmlOriginal : QString();
 }
 
@@ -433,7 +398,7 @@ bool TNotasFiscais::LoadFromFile(const QString &CaminhoArquivo, bool AGerarNFe)
     QFile arquivo(CaminhoArquivo);
     if (!arquivo.open(QIODevice::ReadOnly))
         throw ERADuNFeException(QStringLiteral("Não foi possível ler o arquivo: ") + CaminhoArquivo);
-    QString texto = decodificarArquivoNotaFiscal(arquivo.readAll());
+    QString texto = dfeutil::DecodificarArquivoXml(arquivo.readAll());
     const QString defeito = defeitoDoArquivoNotaFiscal(texto);
     if (!texto.contains(QLatin1String("<?xml")))
         texto = kDeclaracaoUTF8NFe + texto;

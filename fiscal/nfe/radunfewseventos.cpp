@@ -3,13 +3,13 @@
 #include "dfeauxiliar.h"
 #include "dfeconversaoevento.h"
 #include "dfenfecomum.h"
+#include "dfeutil.h"
 #include "exceptions.h"
 #include "radudfeexception.h"
 #include "radudfeutil.h"
 #include "radunfenotasfiscais.h"
 #include "radunferecepcao.h"
 
-#include <QRegularExpression>
 #include <vector>
 
 namespace {
@@ -267,27 +267,7 @@ QString elementoNEventos(const QString &texto, const QString &tag, int n)
 namespace radunfewseventos {
 QString MascararCSC(const QString &texto)
 {
-    static const QRegularExpression elemento(QStringLiteral(
-        "(<(?:[A-Za-z_][\\w.-]*:)?codigoCsc(?:\\s[^>]*)?>)([^<]*)(</(?:[A-Za-z_][\\w.-]*:)?codigoCsc\\s*>)"));
-    static const QRegularExpression escapado(
-        QStringLiteral("(&lt;(?:[A-Za-z_][\\w.-]*:)?codigoCsc(?:\\s.*?)?&gt;)(.*?)(&lt;/"
-                       "(?:[A-Za-z_][\\w.-]*:)?codigoCsc\\s*&gt;)"));
-    QString r = texto;
-    for (const QRegularExpression *re : {&elemento, &escapado}) {
-        QString saida;
-        qsizetype pos = 0;
-        auto it = re->globalMatch(r);
-        while (it.hasNext()) {
-            const QRegularExpressionMatch m = it.next();
-            saida += r.mid(pos, m.capturedStart() - pos);
-            saida +=
-                m.captured(1) + QString(m.captured(2).isEmpty() ? 0 : 16, QLatin1Char('*')) + m.captured(3);
-            pos = m.capturedEnd();
-        }
-        saida += r.mid(pos);
-        r = saida;
-    }
-    return r;
+    return dfeutil::MascararElementos(texto, {QStringLiteral("codigoCsc")}, QString(16, QLatin1Char('*')));
 }
 } // namespace radunfewseventos
 

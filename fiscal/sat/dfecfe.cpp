@@ -261,7 +261,7 @@ void TCFe::SetAsXMLString(const QByteArray &AValue)
     QString texto;
     if (dfeutil::DeclaraUTF8(QString::fromLatin1(AValue.left(50)))) {
         texto = QString::fromUtf8(AValue);
-        texto = dfeutil::SemDeclaracaoXML(texto);
+        texto = dfeutil::SemDeclaracaoXml(texto);
     } else {
         texto = rtl::fromCp1252(AValue);
     }

@@ -6,11 +6,13 @@
 #include "platform/os/process.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/waitcursor.h"
 #include "vx_file.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -25,6 +27,7 @@
 #include <QSysInfo>
 #include <QTextDocument>
 #include <QTextStream>
+#include <QThread>
 #include <QToolTip>
 #include <QWidget>
 
@@ -113,6 +116,138 @@ QString withoutFieldCodes(const QString &exec)
         out << QString(word).replace(QStringLiteral("%%"), QStringLiteral("%"));
     }
     return out.join(QLatin1Char(' '));
+}
+
+// The desktop entry of the default application for files of the extension
+// ("rtf" or ".rtf"); empty when none is set.
+QString associatedDesktopFile(const QString &extension)
+{
+    QString ext = extension.trimmed();
+    if (!ext.startsWith(QLatin1Char('.')))
+        ext.prepend(QLatin1Char('.'));
+    const QList<QMimeType> types = QMimeDatabase().mimeTypesForFileName(QStringLiteral("x") + ext);
+    for (const QMimeType &t : types)
+        if (QString desktop = defaultDesktopFile(t.name()); !desktop.isEmpty())
+            return desktop;
+    return {};
+}
+
+// The escapes of a desktop entry's string values (\s, \n, \t, \r, \\).
+QString unescapeDesktopString(const QString &value)
+{
+    QString out;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value[i] != QLatin1Char('\\') || i + 1 >= value.size()) {
+            out += value[i];
+            continue;
+        }
+        const QChar c = value[++i];
+        if (c == QLatin1Char('s'))
+            out += QLatin1Char(' ');
+        else if (c == QLatin1Char('n'))
+            out += QLatin1Char('\n');
+        else if (c == QLatin1Char('t'))
+            out += QLatin1Char('\t');
+        else if (c == QLatin1Char('r'))
+            out += QLatin1Char('\r');
+        else if (c == QLatin1Char('\\'))
+            out += QLatin1Char('\\');
+        else
+            out += QLatin1Char('\\') + QString(c);
+    }
+    return out;
+}
+
+// The Exec line of a desktop entry as a program and its arguments: blanks
+// part the arguments outside double quotes; inside them a backslash keeps
+// the next character ("\"", "\`", "\$", "\\"). The file field codes (%f, %F,
+// %u, %U) become the file, %c the entry's name, %k the entry's path, %i
+// "--icon" and its icon; the deprecated codes and a lone code without value
+// go away, "%%" is "%". With no file code the file is the last argument.
+QStringList execArguments(const QString &desktop, const QString &exec, const QString &file)
+{
+    struct Piece
+    {
+        QString text;
+        bool quoted = false;
+    };
+    QList<Piece> words;
+    const QString line = unescapeDesktopString(exec);
+    Piece current;
+    bool inWord = false, inQuotes = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (inQuotes) {
+            if (c == QLatin1Char('\\') && i + 1 < line.size())
+                current.text += line[++i];
+            else if (c == QLatin1Char('"'))
+                inQuotes = false;
+            else
+                current.text += c;
+        } else if (c == QLatin1Char('"')) {
+            inQuotes = inWord = current.quoted = true;
+        } else if (c == QLatin1Char(' ') || c == QLatin1Char('\t')) {
+            if (inWord)
+                words << current;
+            current = Piece();
+            inWord = false;
+        } else {
+            current.text += c;
+            inWord = true;
+        }
+    }
+    if (inWord)
+        words << current;
+
+    QStringList out;
+    bool fileGiven = false;
+    for (const Piece &w : words) {
+        if (w.quoted) {
+            out << w.text;
+            continue;
+        }
+        if (w.text == QLatin1String("%i")) {
+            const QString icon = desktopValue(desktop, QStringLiteral("Desktop Entry"), QStringLiteral("Icon"));
+            if (!icon.isEmpty())
+                out << QStringLiteral("--icon") << icon;
+            continue;
+        }
+        QString arg;
+        bool hadCode = false;
+        for (qsizetype i = 0; i < w.text.size(); ++i) {
+            if (w.text[i] != QLatin1Char('%') || i + 1 >= w.text.size()) {
+                arg += w.text[i];
+                continue;
+            }
+            const QChar code = w.text[++i];
+            hadCode = true;
+            switch (code.toLatin1()) {
+            case '%':
+                arg += QLatin1Char('%');
+                break;
+            case 'f':
+            case 'F':
+            case 'u':
+            case 'U':
+                arg += file;
+                fileGiven = true;
+                break;
+            case 'c':
+                arg += desktopValue(desktop, QStringLiteral("Desktop Entry"), QStringLiteral("Name"));
+                break;
+            case 'k':
+                arg += desktop;
+                break;
+            default: // %d %D %n %N %v %m and unknown codes
+                break;
+            }
+        }
+        if (!arg.isEmpty() || !hadCode)
+            out << arg;
+    }
+    if (!out.isEmpty() && !fileGiven)
+        out << file;
+    return out;
 }
 
 // The printer at index; the selection is back where it was afterwards,
@@ -224,16 +359,41 @@ QString GetWindowsVersion(bool number)
 
 QString GetAssociatedProgram(const QString &extension)
 {
-    QString ext = extension.trimmed();
-    if (!ext.startsWith(QLatin1Char('.')))
-        ext.prepend(QLatin1Char('.'));
-    const QList<QMimeType> types = QMimeDatabase().mimeTypesForFileName(QStringLiteral("x") + ext);
-    for (const QMimeType &t : types) {
-        const QString desktop = defaultDesktopFile(t.name());
-        if (!desktop.isEmpty())
-            return withoutFieldCodes(desktopValue(desktop, QStringLiteral("Desktop Entry"), QStringLiteral("Exec")));
+    const QString desktop = associatedDesktopFile(extension);
+    return desktop.isEmpty() ? QString()
+                             : withoutFieldCodes(desktopValue(desktop, QStringLiteral("Desktop Entry"),
+                                                              QStringLiteral("Exec")));
+}
+
+QStringList AssociatedCommand(const QString &file)
+{
+    const QString desktop = associatedDesktopFile(QLatin1Char('.') + QFileInfo(file).suffix());
+    if (desktop.isEmpty())
+        return {};
+    return execArguments(desktop, desktopValue(desktop, QStringLiteral("Desktop Entry"), QStringLiteral("Exec")),
+                         file);
+}
+
+bool ExecAssociatedAndWait(const QString &file)
+{
+    const QStringList command = AssociatedCommand(file);
+    if (command.isEmpty())
+        return false;
+    QElapsedTimer clock;
+    clock.start();
+    if (os::runAndWait(command.first(), command.mid(1)) < 0)
+        return false;
+    const QFileInfo info(file);
+    const QString lock = info.absolutePath() + QStringLiteral("/.~lock.") + info.fileName() + QLatin1Char('#');
+    ui::WaitCursor wait;
+    // A launcher that handed the file over may end before the running
+    // instance has taken its lock: a short grace period lets it appear.
+    constexpr qint64 kGraceMs = 2000;
+    while (QFileInfo::exists(lock) || clock.elapsed() < kGraceMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(50);
     }
-    return {};
+    return true;
 }
 
 QString GetLocalComputerName()

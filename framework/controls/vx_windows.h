@@ -45,6 +45,18 @@ QString GetWindowsVersion(bool number);
 // The command of the desktop's default application for the extension ("rtf"
 // or ".rtf"), without its file argument; empty when none is set.
 QString GetAssociatedProgram(const QString &extension);
+// The program and its arguments that open the file in the desktop's default
+// application for the file's extension: the Exec line of its desktop entry
+// split by the entry's quoting rules, the field codes replaced by the file
+// (appended when the line names none). Empty when no application is set.
+QStringList AssociatedCommand(const QString &file);
+// Opens the file in that application and waits until the user is done with
+// it: until the program ends and then, since an office suite hands the file
+// to an instance already running and its launcher ends at once, while the
+// lock file that such an instance keeps beside the open file
+// (".~lock.<name>#") exists, with the message loop running under the wait
+// cursor. False when no application is set or it could not be started.
+bool ExecAssociatedAndWait(const QString &file);
 
 // The folder picker; the chosen folder with a final "/", or empty when cancelled.
 QString SelectDir(const QString &root);

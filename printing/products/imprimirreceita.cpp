@@ -10,6 +10,7 @@
 #include "vx_relmontado.h"
 #include "vx_trataerros.h"
 
+#include <QCheckBox>
 #include <QStringList>
 
 #include <array>

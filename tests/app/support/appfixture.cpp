@@ -1,15 +1,19 @@
 #include "appfixture.h"
 
+#include "cashbook_install.h"
 #include "catalogue.h"
 
 #include "tests/db/fbtestdb.h"
 #include "testutil.h"
 #include "vx_database.h"
 #include "vx_datacase.h"
+#include "vx_inifile.h"
 #include "vx_lib.h"
 #include "vx_usercontrol.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QTest>
 #include <QWidget>
@@ -111,6 +115,14 @@ TVXCaiConfig cashBookConfig()
 void StoreTest::SetUp()
 {
     dir = testutil::tempDir();
+    // Settings the windows keep in the program's INI file go to a file of
+    // each test's own, so tests running side by side never share them.
+    vxinifile::setProgramPath(dir->filePath(QStringLiteral("tervalo")));
+    // The public tables the program reads beside itself stay within reach.
+    const QDir programa(QCoreApplication::applicationDirPath());
+    for (const char *tabela : {"municipios_ibge.ini", "paises_bacen.ini", "CEST.INI", "Cidades.ini"})
+        if (programa.exists(QLatin1String(tabela)))
+            QFile::link(programa.filePath(QLatin1String(tabela)), dir->filePath(QLatin1String(tabela)));
     path = dir->filePath(QStringLiteral("DBEMPRESA.FDB"));
     const QString errors = makeStoreDatabase(path);
     ASSERT_TRUE(errors.isEmpty()) << errors.toStdString();
@@ -119,14 +131,17 @@ void StoreTest::SetUp()
     dm->BaseDados.Params() << QStringLiteral("user_name=SYSDBA") << QStringLiteral("lc_ctype=WIN1252");
     dm->BaseDados.Open();
     dm->AttachManager();
-    // Every completion posts through the cash book, configured at start-up.
+    // Every completion posts through the cash book, configured at start-up
+    // with its windows.
     caixa_configurar(cashBookConfig());
+    InstallCashBookWindows();
 }
 
 void StoreTest::TearDown()
 {
     dm.reset();
     query.reset();
+    vxinifile::setProgramPath(QString());
 }
 
 void StoreTest::liberarModulos(const QStringList &extras)

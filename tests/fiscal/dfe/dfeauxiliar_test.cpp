@@ -322,4 +322,49 @@ TEST(DfeUtil, SegredosOcultosEmQualquerForma)
         EXPECT_EQ(dfeutil::OcultarSegredos(u(c.texto), segredos), u(c.esperado)) << c.texto;
 }
 
+TEST(DfeUtil, ElementosMascarados)
+{
+    const QStringList credenciais{u("Senha"), u("Key"), u("Token")};
+    const struct
+    {
+        const char *texto;
+        const char *esperado;
+    } casos[] = {
+        // markup, with a prefix, attributes and either letter case
+        {"<a><Senha>s3gr3d0</Senha><ns2:senha x=\"1\">abc</ns2:senha></a>",
+         "<a><Senha>****</Senha><ns2:senha x=\"1\">****</ns2:senha></a>"},
+        // whole names only: the signature's KeyInfo and a TokenId stay
+        {"<Key>k</Key><KeyInfo><X509Data>MII</X509Data></KeyInfo><TokenId>7</TokenId>",
+         "<Key>****</Key><KeyInfo><X509Data>MII</X509Data></KeyInfo><TokenId>7</TokenId>"},
+        // escaped inside another text, and CDATA content
+        {"<d>&lt;Token&gt;abc&amp;d&lt;/Token&gt;</d><Senha><![CDATA[a<b]]></Senha>",
+         "<d>&lt;Token&gt;****&lt;/Token&gt;</d><Senha>****</Senha>"},
+        // empty and empty-element forms show the absence as it is
+        {"<Senha></Senha><Senha/><Senha /><Nome>Senha</Nome>&lt;Senha /&gt;&lt;Nome&gt;x&lt;/Nome&gt;",
+         "<Senha></Senha><Senha/><Senha /><Nome>Senha</Nome>&lt;Senha /&gt;&lt;Nome&gt;x&lt;/Nome&gt;"},
+        {"sem elementos", "sem elementos"},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(dfeutil::MascararElementos(u(c.texto), credenciais), u(c.esperado)) << c.texto;
+    EXPECT_EQ(dfeutil::MascararElementos(u("<Key>k</Key>"), credenciais, u("##")), u("<Key>##</Key>"));
+}
+
+TEST(DfeUtil, DeclaracaoUTF8EDecodificacaoDeArquivo)
+{
+    EXPECT_EQ(dfeutil::ComDeclaracaoUTF8(u("<a/>")), u("<?xml version=\"1.0\" encoding=\"UTF-8\"?><a/>"));
+    EXPECT_EQ(dfeutil::ComDeclaracaoUTF8(u("  <?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a/>")),
+              u("<?xml version=\"1.0\" encoding=\"UTF-8\"?><a/>"));
+    EXPECT_EQ(dfeutil::SemDeclaracaoXml(u("<a><?xml x?></a>")), u("<a><?xml x?></a>"));
+
+    const QString texto = u("<a>Ação</a>");
+    EXPECT_EQ(dfeutil::DecodificarArquivoXml("\xEF\xBB\xBF" + texto.toUtf8()), texto);
+    const QByteArray latino = "<?xml version=\"1.0\" encoding=\"windows-1252\"?><a>A\xE7\xE3o</a>";
+    EXPECT_EQ(dfeutil::DecodificarArquivoXml(latino),
+              u("<?xml version=\"1.0\" encoding=\"windows-1252\"?>") + texto);
+    QByteArray utf16("\xFF\xFE");
+    for (const QChar c : texto)
+        utf16.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    EXPECT_EQ(dfeutil::DecodificarArquivoXml(utf16), texto);
+}
+
 } // namespace

@@ -161,6 +161,48 @@ TEST(Windows, AssociatedProgramFromTheDesktopSettings)
         qputenv(names[i].constData(), kept[i]);
 }
 
+TEST(Windows, AssociatedCommandSplitsTheExecLineAndPutsTheFileIn)
+{
+    auto dir = testutil::tempDir();
+    // The MIME database is read once per process, from the real system folders.
+    const QString rtf = QMimeDatabase().mimeTypeForFile(QStringLiteral("x.rtf"), QMimeDatabase::MatchExtension).name();
+    const QByteArray names[] = {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "XDG_DATA_DIRS"};
+    QList<QByteArray> kept;
+    for (const QByteArray &n : names) {
+        kept << qgetenv(n.constData());
+        qputenv(n.constData(), dir->filePath(QString::fromLatin1(n)).toUtf8());
+    }
+    const QString apps = dir->filePath(QStringLiteral("XDG_DATA_HOME/applications"));
+    writeFile(apps + QStringLiteral("/mimeapps.list"), "[Default Applications]\n" + rtf.toUtf8() + "=e.desktop\n");
+    const QString file = QStringLiteral("/tmp/pasta com espaço/doc.rtf");
+    const struct
+    {
+        const char *exec;
+        QStringList expected;
+    } cases[] = {
+        {"editor --writer %U", {"editor", "--writer", file}},
+        {"\"/opt/meu editor/bin/ed\" -n %f", {"/opt/meu editor/bin/ed", "-n", file}},
+        // Inside quotes a backslash keeps the next character; the entry's own
+        // string escapes come off first, so the file holds them doubled.
+        {"ed \"aspas \\\\\"dentro\\\\\" e \\\\$HOME\" %F", {"ed", "aspas \"dentro\" e $HOME", file}},
+        {"ed --file=%f 100%%", {"ed", "--file=" + file, "100%"}},
+        // Name, entry and icon; a deprecated code goes; no file code: the file last.
+        {"ed %i %c %k %d", {"ed", "--icon", "icone", "Editor", apps + QStringLiteral("/e.desktop"), file}},
+        {"ed\\sum %u", {"ed", "um", file}},
+        {"ed", {"ed", file}},
+    };
+    for (const auto &c : cases) {
+        writeFile(apps + QStringLiteral("/e.desktop"),
+                  QByteArray("[Desktop Entry]\nName=Editor\nIcon=icone\nExec=") + c.exec + "\n");
+        EXPECT_EQ(AssociatedCommand(file), c.expected) << c.exec;
+    }
+    QFile::remove(apps + QStringLiteral("/mimeapps.list"));
+    EXPECT_EQ(AssociatedCommand(file), QStringList());
+    EXPECT_FALSE(ExecAssociatedAndWait(file));
+    for (int i = 0; i < 4; ++i)
+        qputenv(names[i].constData(), kept[i]);
+}
+
 namespace {
 
 class FakePrinters : public os::PrinterSystem

@@ -25,8 +25,8 @@ namespace {
 class OrcamentoTest : public CounterTest
 {
   protected:
-    // The quote's settings live in the program's INI file, shared by every
-    // test: each test starts and ends on the defaults.
+    // The quote's settings live in the program's INI file: each test starts
+    // and ends on the defaults.
     static void padroes()
     {
         const char *formas[] = {"DINHEIRO", "ENTRADA + 30/60", "30/60/90", "30/60/90/120"};

@@ -4,21 +4,12 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/regional.h"
 #include "platform/rtl/strutils.h"
-#include "vx_caixa_formdividir.h"
-#include "vx_caixa_formestat.h"
-#include "vx_caixa_formmensal.h"
-#include "vx_caixa_formpagamento.h"
-#include "vx_caixa_formparcelas.h"
-#include "vx_caixa_formtransf.h"
 #include "vx_controls.h"
 #include "vx_dialog.h"
 #include "vx_textfile.h"
 #include "vx_trataerros.h"
 
-#include <QCheckBox>
-#include <QDoubleSpinBox>
 #include <QScopeGuard>
-#include <QSpinBox>
 
 namespace {
 
@@ -69,43 +60,9 @@ int PrimeiroCodigo = 0;
 int UltimoCodigo = 0;
 int CodigoOrigem = 0;
 
-namespace {
-
-// The cash book's own dialogs, each created, shown modally and freed by its opener.
-Dialogos dialogosDoCaixa()
-{
-    Dialogos d;
-    d.Dividir = [] {
-        TFrmCaixaDividir f;
-        f.ShowModal();
-    };
-    d.Transferencia = [] {
-        TFrmCaixaTransf f;
-        f.ShowModal();
-    };
-    d.Mensalidade = [] {
-        TFrmCaixaMensal f;
-        f.ShowModal();
-    };
-    d.Estatisticas = [] {
-        TFrmCaixaEstat f;
-        f.ShowModal();
-    };
-    d.Pagamento = [](const QDate &data, bool fixa) {
-        TFrmCaixaPagamento f;
-        f.PnTitulo->setCaption(QStringLiteral("Pagamento Parcial"));
-        f.DataPagamento = data;
-        f.DataFixa = fixa;
-        f.ShowModal();
-    };
-    return d;
-}
-
-} // namespace
-
 Dialogos &dialogos()
 {
-    static Dialogos d = dialogosDoCaixa();
+    static Dialogos d;
     return d;
 }
 
@@ -435,6 +392,19 @@ void caixa_lancarvalordet(const QString &Plano, const QString &Forma, const QStr
     caixa_lancarvalor(r);
 }
 
+namespace {
+
+// The instalment plan of one operation, through the dialog the windows put in.
+void parcelar(const vxcaixa::Parcelamento &operacao)
+{
+    if (vxcaixa::dialogos().Parcelas)
+        vxcaixa::dialogos().Parcelas(operacao);
+    else
+        naoDisponivel();
+}
+
+} // namespace
+
 void caixa_lancar(const TVXCaiLancar &l)
 {
     TraceExec(QStringLiteral("caixa_lancar"), traceCaixa(8));
@@ -445,24 +415,22 @@ void caixa_lancar(const TVXCaiLancar &l)
         if (abriu)
             caixa_closedataset();
     });
-    TFrmCaixaParcelas frm;
-    frm.Acrescentar = false;
-    frm.Data = l.Data;
-    if (!l.Forma.isEmpty())
-        frm.Forma = l.Forma;
+    vxcaixa::Parcelamento operacao;
+    operacao.Data = l.Data;
+    operacao.Forma = l.Forma;
     if (l.Debito >= l.Credito) {
-        frm.Valor = l.Debito - l.Credito;
-        frm.Tipo = 2;
+        operacao.Valor = l.Debito - l.Credito;
+        operacao.Tipo = 2;
     } else {
-        frm.Valor = l.Credito - l.Debito;
-        frm.Tipo = 1;
+        operacao.Valor = l.Credito - l.Debito;
+        operacao.Tipo = 1;
     }
-    frm.ID = l.ID;
-    frm.Categoria = l.Categoria;
-    frm.Cliente = l.Cliente;
-    frm.Historico = l.Historico;
-    frm.Plano = l.Plano.isEmpty() ? g_config.PlanoPadrao : l.Plano;
-    frm.ShowModal();
+    operacao.ID = l.ID;
+    operacao.Categoria = l.Categoria;
+    operacao.Cliente = l.Cliente;
+    operacao.Historico = l.Historico;
+    operacao.Plano = l.Plano.isEmpty() ? g_config.PlanoPadrao : l.Plano;
+    parcelar(operacao);
 }
 
 void caixa_lancarmultipagtocredito(const TVXCaiMultiPagto &p)
@@ -484,28 +452,26 @@ void caixa_lancarmultipagtocredito(const TVXCaiMultiPagto &p)
     r.Transferencia = false;
     QString sufixo;
 
-    auto lancarParc = [&](const QString &plano, const QString &forma, const QString &titulo, bool entrada,
+    auto lancarParc = [&](const QString &conta, const QString &forma, const QString &titulo, bool entrada,
                           int dias, rtl::Currency valor) {
         if (valor == rtl::Currency())
             return;
-        TFrmCaixaParcelas frm;
-        frm.Acrescentar = true;
-        frm.Data = p.Data;
-        frm.Valor = valor;
-        frm.Tipo = 1;
-        frm.ID = p.ID;
-        frm.Categoria = p.Categoria;
-        frm.Cliente = p.Cliente;
-        frm.Historico = p.Historico + sufixo;
-        frm.Forma = forma;
-        frm.Plano = plano;
-        frm.setWindowTitle(titulo);
-        frm.EdtParcelas->setValue(1);
-        frm.EdtPrimeira->setValue(dias);
-        frm.EdtAliquota->setValue(0);
-        frm.ChkEntrada->setChecked(entrada);
-        frm.Dividir(1, dias, 30, 0, 0, 0, plano, forma, entrada);
-        frm.ShowModal();
+        vxcaixa::Parcelamento operacao;
+        operacao.Acrescentar = true;
+        operacao.Data = p.Data;
+        operacao.Valor = valor;
+        operacao.Tipo = 1;
+        operacao.ID = p.ID;
+        operacao.Categoria = p.Categoria;
+        operacao.Cliente = p.Cliente;
+        operacao.Historico = p.Historico + sufixo;
+        operacao.Forma = forma;
+        operacao.Plano = conta;
+        operacao.Titulo = titulo;
+        operacao.UmaParcela = true;
+        operacao.Dias = dias;
+        operacao.Entrada = entrada;
+        parcelar(operacao);
     };
 
     auto cartao = [&](rtl::Currency valor, const QString &formaDada, const QString &formaPadrao, double taxa,

@@ -130,11 +130,34 @@ extern int UltimoCodigo;
 // The entry being split or multiplied.
 extern int CodigoOrigem;
 
-// The dialogs of payments, transfers, splits, recurring entries and
-// statistics the openers show: the cash book's own unless replaced (tests put
-// their stand-ins here). An opener whose dialog is emptied says so.
+// One operation handed to the instalment plan: the dialog opens with these
+// values and writes the entries the clerk confirms.
+struct Parcelamento
+{
+    bool Acrescentar = false; // append mode: earlier entries of the origin stay
+    QDate Data;
+    rtl::Currency Valor;
+    int Tipo = 1;  // 1 credit, 2 debit
+    QString Forma; // empty keeps the dialog's own
+    QString Plano;
+    QString ID;
+    QString Categoria;
+    QString Historico;
+    int Cliente = 0;
+    QString Titulo; // empty keeps the dialog's caption
+    // Split up front into one instalment due after Dias days.
+    bool UmaParcela = false;
+    int Dias = 0;
+    bool Entrada = false;
+};
+
+// The dialogs of the instalment plan, payments, transfers, splits, recurring
+// entries and statistics the openers show. The cash-book windows put theirs
+// here at start-up (tests put their stand-ins); an opener whose dialog is
+// missing says so.
 struct Dialogos
 {
+    std::function<void(const Parcelamento &)> Parcelas;          // instalment plan of one operation
     std::function<void()> Dividir;                               // split/multiply the current entry
     std::function<void()> Transferencia;                         // transfer between accounts
     std::function<void()> Mensalidade;                           // recurring entries

@@ -1,0 +1,181 @@
+#include "radunfse.h"
+
+#include "dfeutil.h"
+#include "nfsemetodos.h"
+#include "nfsenfse.h"
+#include "radunfsenotasfiscais.h"
+
+#include <iterator>
+#include <utility>
+
+namespace {
+
+// The characters a file name made of document data may keep.
+QString nomeSeguroDeArquivo(const QString &texto)
+{
+    QString r;
+    r.reserve(texto.size());
+    for (const QChar c : texto)
+        if (c.isLetter() || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-') ||
+            c == QLatin1Char('_'))
+            r += c;
+    return r;
+}
+
+} // namespace
+
+TRADuNFSe::TRADuNFSe(QObject *AOwner)
+    : TRADuDFe(AOwner), m_notasFiscais(std::make_unique<radunfse::TNotasFiscais>(this))
+{
+}
+
+TRADuNFSe::~TRADuNFSe() = default;
+
+std::unique_ptr<TConfiguracoes> TRADuNFSe::CreateConfiguracoes()
+{
+    return std::make_unique<TConfiguracoesNFSe>(this);
+}
+
+TConfiguracoesNFSe &TRADuNFSe::Configuracoes()
+{
+    return static_cast<TConfiguracoesNFSe &>(TRADuDFe::Configuracoes());
+}
+
+void TRADuNFSe::SetStatus(TStatusNFSe AStatus)
+{
+    if (AStatus == m_status)
+        return;
+    m_status = AStatus;
+    if (OnStatusChange)
+        OnStatusChange(this);
+}
+
+QString TRADuNFSe::NomeServicoToNomeSchema(const QString &NomeServico)
+{
+    bool ok = false;
+    const MetodoNFSe metodo = ServicoToMetodoNFSe(ok, NomeServico);
+    return ok ? SchemaNFSeToStr(MetodoNFSeToSchema(metodo)) : QString();
+}
+
+QString TRADuNFSe::GetNomeModeloDFe()
+{
+    return QStringLiteral("NFSe");
+}
+
+QString TRADuNFSe::GetNameSpaceURI()
+{
+    return {};
+}
+
+void TRADuNFSe::EnviarEmail(const QString &sPara, const QString &sAssunto, const QStringList *sMensagem,
+                            const QStringList *sCC, const QStringList *Anexos, QIODevice *StreamNFe,
+                            const QString &NomeArq, const QStringList *sReplyTo, const QStringList *sBCC)
+{
+    SetStatus(stNFSeEmail);
+    try {
+        TRADuDFe::EnviarEmail(sPara, sAssunto, sMensagem, sCC, Anexos, StreamNFe, NomeArq, sReplyTo, sBCC);
+    } catch (...) {
+        SetStatus(stNFSeIdle);
+        throw;
+    }
+    SetStatus(stNFSeIdle);
+}
+
+// ---------------------------------------------------------------------------
+// Rules of the provider files
+
+QString TRADuNFSe::LinkNFSe(const QString &ANumeroNFSe, const QString &ACodVerificacao,
+                            const QString &AChaveAcesso)
+{
+    TConfiguracoesNFSe &cfg = Configuracoes();
+    const TGeralConfNFSe &geral = cfg.Geral();
+    const bool producao = cfg.WebServices().Ambiente == taProducao;
+    QString texto = producao ? geral.ConfigGeral().ProLinkNFSe : geral.ConfigGeral().HomLinkNFSe;
+    const QString nomeMunicipio = producao ? geral.xNomeURL_P() : geral.xNomeURL_H();
+    const QString linkURL = producao ? geral.xLinkURL_P() : geral.xLinkURL_H();
+    texto.replace(QStringLiteral("%CodVerif%"), ACodVerificacao);
+    texto.replace(QStringLiteral("%NumeroNFSe%"), ANumeroNFSe);
+    texto.replace(QStringLiteral("%NomeMunicipio%"), nomeMunicipio);
+    texto.replace(QStringLiteral("%InscMunic%"), geral.Emitente.InscMun);
+    texto.replace(QStringLiteral("%ChaveAcesso%"), AChaveAcesso);
+    texto.replace(QStringLiteral("%Cnpj%"), geral.Emitente.CNPJ);
+    texto.replace(QStringLiteral("%LinkURL%"), linkURL);
+    return texto;
+}
+
+QString TRADuNFSe::LinkNFSe(int ANumeroNFSe, const QString &ACodVerificacao, const QString &AChaveAcesso)
+{
+    return LinkNFSe(QString::number(ANumeroNFSe), ACodVerificacao, AChaveAcesso);
+}
+
+QString TRADuNFSe::GerarIdArquivo(const TNFSe *ANFSe)
+{
+    if (!ANFSe)
+        throw ERADuNFSeException(QStringLiteral("Não foi informado o objeto TNFSe para gerar a chave!"));
+    const TNFSe &n = *ANFSe;
+    const QString numero = !n.Numero.isEmpty() ? n.Numero : n.IdentificacaoRps.Numero;
+    const QString &cnpjServico = n.PrestadorServico.IdentificacaoPrestador.Cnpj;
+    const QString cnpj = !cnpjServico.isEmpty() ? cnpjServico : n.Prestador.Cnpj;
+
+    TConfiguracoesNFSe &cfg = Configuracoes();
+    QString id;
+    if (cfg.Arquivos().NomeLongoNFSe) {
+        bool ok = false;
+        const qint64 valor = numero.trimmed().toLongLong(&ok);
+        id = GerarNomeNFSe(cfg.WebServices().UFCodigo(), n.DataEmissao, dfeutil::SomenteDigitos(cnpj), 56,
+                           ok ? valor : 0);
+    } else {
+        id = numero + n.IdentificacaoRps.Serie;
+    }
+    id = nomeSeguroDeArquivo(id);
+    if (id.isEmpty())
+        throw ERADuNFSeException(QStringLiteral("ID Inválido. Impossível Salvar XML"));
+    return id;
+}
+
+QString TRADuNFSe::LerURL(MetodoNFSe AMetodo)
+{
+    // Homologation and production address of each method, in the methods'
+    // order; the URL query has no value of its own among the methods: it is
+    // the one after the last.
+    static const std::pair<QString TConfigURL::*, QString TConfigURL::*> kEnderecos[] = {
+        {&TConfigURL::HomRecepcaoLoteRPS, &TConfigURL::ProRecepcaoLoteRPS},
+        {&TConfigURL::HomConsultaLoteRPS, &TConfigURL::ProConsultaLoteRPS},
+        {&TConfigURL::HomConsultaNFSeRPS, &TConfigURL::ProConsultaNFSeRPS},
+        {&TConfigURL::HomConsultaSitLoteRPS, &TConfigURL::ProConsultaSitLoteRPS},
+        {&TConfigURL::HomConsultaNFSe, &TConfigURL::ProConsultaNFSe},
+        {&TConfigURL::HomCancelaNFSe, &TConfigURL::ProCancelaNFSe},
+        {&TConfigURL::HomGerarNFSe, &TConfigURL::ProGerarNFSe},
+        {&TConfigURL::HomRecepcaoSincrono, &TConfigURL::ProRecepcaoSincrono},
+        {&TConfigURL::HomSubstituiNFSe, &TConfigURL::ProSubstituiNFSe},
+        {&TConfigURL::HomAbrirSessao, &TConfigURL::ProAbrirSessao},
+        {&TConfigURL::HomFecharSessao, &TConfigURL::ProFecharSessao},
+        {&TConfigURL::HomConsultaURL, &TConfigURL::ProConsultaURL},
+    };
+    static_assert(std::size(kEnderecos) == mnFecharSessao + 2);
+    const std::size_t i = AMetodo;
+    if (i >= std::size(kEnderecos))
+        return {};
+    TConfiguracoesNFSe &cfg = Configuracoes();
+    const TConfigURL &u = cfg.Geral().ConfigURL();
+    return cfg.WebServices().Ambiente == taProducao ? u.*kEnderecos[i].second : u.*kEnderecos[i].first;
+}
+
+QString TRADuNFSe::LerVersaoServico(MetodoNFSe AMetodo)
+{
+    TConfiguracoesNFSe &cfg = Configuracoes();
+    const double versao = LerVersaoDeParams(GetNomeModeloDFe(), cfg.WebServices().UF(),
+                                            cfg.WebServices().Ambiente, MetodoNFSeToServico(AMetodo), 1.00);
+    return QString::number(versao, 'f', 2);
+}
+
+QString TRADuNFSe::GerarIntegridade(const QString &AValor)
+{
+    QString texto;
+    texto.reserve(AValor.size());
+    for (const QChar c : AValor)
+        if (c.unicode() >= 33 && c.unicode() <= 126)
+            texto += c;
+    texto += Configuracoes().Geral().Emitente.WebChaveAcesso;
+    return QString::fromLatin1(SSL().CalcHash(texto.toUtf8(), dgstSHA512, hsHexa, false)).toLower();
+}

@@ -1,0 +1,108 @@
+#pragma once
+// The NFS-e component: the fiscal-document base with the NFS-e settings tree
+// (municipality, provider parameters, files) and the RPS/NFS-e collection,
+// plus the small rules of the provider files that need no web service: the
+// public link of an NFS-e, the identifier its files are named after, the
+// address and version of each web-service method and the integrity digest
+// some providers ask for.
+#include "fiscal/dfe/radudfe.h"
+#include "fiscal/dfe/radudfeexception.h"
+#include "nfsetipos.h"
+#include "radunfseconfiguracoes.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+class TNFSe;
+
+namespace radunfse {
+class TNotasFiscais;
+}
+
+// The exception of the NFS-e component's own checks and of its collection.
+class ERADuNFSeException : public VOVUrURaZazerurar
+{
+  public:
+    using VOVUrURaZazerurar::VOVUrURaZazerurar;
+};
+
+// What the component is busy with. The values are the codes the web-service
+// operations set around each call; 6 is not used.
+enum TStatusNFSe : uint8_t {
+    stNFSeIdle = 0,
+    stNFSeRecepcao = 1,         // sending or generating a batch, synchronous send, NFS-e generation
+    stNFSeConsulta = 2,         // batch, NFS-e by RPS, NFS-e, URL
+    stNFSeConsultaSituacao = 3, // batch situation
+    stNFSeCancelamento = 4,
+    stNFSeEmail = 5,
+    stNFSeSubstituicao = 7,
+    stNFSeAbrirSessao = 8,
+    stNFSeFecharSessao = 9,
+    stNFSeEnvioWebService = 10, // posting a prepared envelope
+};
+
+class TRADuNFSe : public TRADuDFe
+{
+  public:
+    explicit TRADuNFSe(QObject *AOwner = nullptr);
+    ~TRADuNFSe() override;
+
+    // The tree made by CreateConfiguracoes.
+    TConfiguracoesNFSe &Configuracoes();
+
+    radunfse::TNotasFiscais &NotasFiscais() { return *m_notasFiscais; }
+
+    TStatusNFSe Status() const { return m_status; }
+    // Stores the status; OnStatusChange fires when it differs.
+    void SetStatus(TStatusNFSe AStatus);
+
+    // The public link of an NFS-e: the provider file's link template of the
+    // environment with its placeholders filled (%CodVerif%, %NumeroNFSe%,
+    // %NomeMunicipio%, %InscMunic%, %ChaveAcesso%, %Cnpj%, %LinkURL%); empty
+    // when the provider file gives no template.
+    QString LinkNFSe(const QString &ANumeroNFSe, const QString &ACodVerificacao,
+                     const QString &AChaveAcesso = QString());
+    QString LinkNFSe(int ANumeroNFSe, const QString &ACodVerificacao,
+                     const QString &AChaveAcesso = QString());
+
+    // The identifier the files of the document are named after: the long
+    // NFS-e name (Arquivos.NomeLongoNFSe), else the NFS-e number (the RPS
+    // number while there is none) followed by the RPS series. Only letters,
+    // digits, "-" and "_" are kept: the number and series come from provider
+    // answers and must not lead a file elsewhere. Raises ERADuNFSeException
+    // for a missing document and "ID Inválido. Impossível Salvar XML" when
+    // nothing is left.
+    QString GerarIdArquivo(const TNFSe *ANFSe);
+
+    // The provider file's address of the method in the configured
+    // environment; the value after mnFecharSessao stands for the URL query.
+    // Empty for a method without one.
+    QString LerURL(MetodoNFSe AMetodo);
+    // The method's version in the service table, as "1.00".
+    QString LerVersaoServico(MetodoNFSe AMetodo);
+    // SHA-512 of the text's characters 33 to 126 followed by the issuer's web
+    // access key, in lower-case hexadecimal.
+    QString GerarIntegridade(const QString &AValor);
+
+    // ---- Overrides of the base ------------------------------------------------
+    // The schema of the service's method without its prefix ("ConsNFSe");
+    // empty for an unknown service.
+    QString NomeServicoToNomeSchema(const QString &NomeServico) override;
+    // "NFSe".
+    QString GetNomeModeloDFe() override;
+    // Empty: every provider has its own namespace.
+    QString GetNameSpaceURI() override;
+    // Status stNFSeEmail while the base sends, idle afterwards in any case.
+    void EnviarEmail(const QString &sPara, const QString &sAssunto, const QStringList *sMensagem = nullptr,
+                     const QStringList *sCC = nullptr, const QStringList *Anexos = nullptr,
+                     QIODevice *StreamNFe = nullptr, const QString &NomeArq = QString(),
+                     const QStringList *sReplyTo = nullptr, const QStringList *sBCC = nullptr) override;
+
+  protected:
+    std::unique_ptr<TConfiguracoes> CreateConfiguracoes() override;
+
+  private:
+    std::unique_ptr<radunfse::TNotasFiscais> m_notasFiscais;
+    TStatusNFSe m_status = stNFSeIdle;
+};
