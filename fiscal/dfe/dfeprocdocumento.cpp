@@ -38,6 +38,11 @@ QString EscaparTexto(const QString &s)
     return r;
 }
 
+QString EscaparAtributo(const QString &s)
+{
+    return EscaparTexto(s).replace(QLatin1Char('"'), QLatin1String("&quot;"));
+}
+
 QString ChaveDoId(const QString &xml, const QString &Prefixo)
 {
     const QString marca = QStringLiteral("Id=\"") + Prefixo;

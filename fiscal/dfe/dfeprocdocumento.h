@@ -16,6 +16,9 @@ QString MontarTag(const QString &Tag, const QString &Texto);
 QString Elemento(const QString &tag, const QString &valor);
 // A field value held decoded, escaped again for an element's text.
 QString EscaparTexto(const QString &s);
+// A value escaped for an attribute between double quotes: EscaparTexto and
+// the double quote.
+QString EscaparAtributo(const QString &s);
 // The document's access key: the text after the first Id=" + Prefixo up to
 // the next double quote; empty when there is no such attribute.
 QString ChaveDoId(const QString &xml, const QString &Prefixo);

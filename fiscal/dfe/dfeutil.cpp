@@ -514,4 +514,11 @@ int CompararVersoes(const QString &a, const QString &b)
     return 0;
 }
 
+bool DeclaraUTF8(const QString &xml)
+{
+    const QString inicio = xml.left(50).toLower();
+    const qsizetype enc = inicio.indexOf(QLatin1String("encoding"));
+    return enc >= 0 && inicio.indexOf(QLatin1String("utf-8"), enc) > enc;
+}
+
 } // namespace dfeutil

@@ -98,4 +98,8 @@ QString DecodificarArquivoXml(const QByteArray &bytes);
 // Negative when a < b, 0 when equal, positive when a > b.
 int CompararVersoes(const QString &a, const QString &b);
 
+// True when the first 50 characters of an XML text declare the encoding
+// UTF-8 ("encoding" before "utf-8", case ignored).
+bool DeclaraUTF8(const QString &xml);
+
 } // namespace dfeutil

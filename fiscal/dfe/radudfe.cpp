@@ -1,5 +1,6 @@
 #include "radudfe.h"
 
+#include "dfeutil.h"
 #include "radudfeexception.h"
 
 #include <QDir>
@@ -43,14 +44,6 @@ bool secaoExiste(const TVXIniDocument &ini, const QString &secao)
     const QStringList secoes = ini.sections();
     return std::any_of(secoes.begin(), secoes.end(),
                        [&](const QString &s) { return s.compare(secao, Qt::CaseInsensitive) == 0; });
-}
-
-// The text of a content that declares UTF-8 within its first 50 characters.
-bool declaraUTF8(const QString &conteudo)
-{
-    const QString inicio = conteudo.left(50).toLower();
-    const qsizetype enc = inicio.indexOf(QStringLiteral("encoding"));
-    return enc >= 0 && inicio.indexOf(QStringLiteral("utf-8"), enc) > enc;
 }
 
 QString semHTML(const QString &texto)
@@ -173,7 +166,7 @@ bool TRADuDFe::Gravar(const QString &NomeArquivo, const QString &ConteudoXML, co
 
         QString conteudo = ConteudoXML;
         conteudo.remove(QStringLiteral("<-><->"));
-        if (!declaraUTF8(conteudo))
+        if (!dfeutil::DeclaraUTF8(conteudo))
             conteudo.prepend(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
 
         if (!QDir().mkpath(pasta))

@@ -17,14 +17,6 @@ namespace {
 
 const QString kDeclaracaoUTF8NFe = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
 
-// A text that declares UTF-8 within its first 50 characters.
-bool declaraUTF8NotaFiscal(const QString &texto)
-{
-    const QString inicio = texto.left(50).toLower();
-    const qsizetype enc = inicio.indexOf(QStringLiteral("encoding"));
-    return enc >= 0 && inicio.indexOf(QStringLiteral("utf-8"), enc) > enc;
-}
-
 // Why a file gave no note, when the text shows it: not XML at all, or a note
 // that opens and never ends (a cut file). Empty when nothing is wrong with
 // the text itself (an XML of another kind).
@@ -297,7 +289,7 @@ void NotaFiscal::setXMLOriginal(const QString &AValue)
 {
     // The text is Unicode here and goes out as UTF-8: another declaration is
     // replaced rather than kept in front of the UTF-8 one.
-    m_xmlOriginal = declaraUTF8NotaFiscal(AValue) ? AValue : dfeutil::ComDeclaracaoUTF8(AValue);
+    m_xmlOriginal = dfeutil::DeclaraUTF8(AValue) ? AValue : dfeutil::ComDeclaracaoUTF8(AValue);
     m_xmlAssinado = XmlEstaAssinado(m_xmlOriginal) ? m_xmlOriginal : QString();
 }
 
