@@ -293,6 +293,87 @@ bool Preenchido(const QString &valor, const QString &mensagem)
     return false;
 }
 
+bool Exigidos(std::initializer_list<TExigido> exigidos, QString (*codigo)())
+{
+    const TVXBolConfig &c = BolConfig;
+    const auto codigoCedente = [&] { return codigo ? codigo() : c.Conta.Codigo + c.Conta.CodigoDV; };
+    for (TExigido e : exigidos) {
+        bool preenchido = true;
+        switch (e) {
+        case TExigido::CPFCNPJ:
+            preenchido = Preenchido(c.Cedente.CPFCNPJ,
+                                    QStringLiteral("Preencha o CPF/CNPJ do beneficiário nas configurações!"));
+            break;
+        case TExigido::Nome:
+            preenchido = Preenchido(c.Cedente.Nome,
+                                    QStringLiteral("Preencha o nome do beneficiário nas configurações!"));
+            break;
+        case TExigido::Agencia:
+            preenchido = Preenchido(c.Conta.Agencia,
+                                    QStringLiteral("Preencha a agência do beneficiário nas configurações!"));
+            break;
+        case TExigido::AgenciaDV:
+            preenchido =
+                Preenchido(c.Conta.AgenciaDV, QStringLiteral("Preencha o DV (dígito verificador) da "
+                                                             "agência do beneficiário nas configurações!"));
+            break;
+        case TExigido::AgenciaDigito:
+            preenchido =
+                Preenchido(c.Conta.AgenciaDV, QStringLiteral("Preencha o dígito verificador da agência do "
+                                                             "beneficiário nas configurações!"));
+            break;
+        case TExigido::Codigo:
+            preenchido = Preenchido(codigoCedente(),
+                                    QStringLiteral("Preencha código do beneficiário nas configurações!"));
+            break;
+        case TExigido::CodigoConta:
+            preenchido =
+                Preenchido(codigoCedente(),
+                           QStringLiteral("Preencha o código da conta do beneficiário nas configurações!"));
+            break;
+        case TExigido::Conta:
+            preenchido =
+                Preenchido(c.Conta.Conta,
+                           QStringLiteral("Preencha o número da conta do beneficiário nas configurações!"));
+            break;
+        case TExigido::ContaDV:
+            preenchido =
+                Preenchido(c.Conta.ContaDV, QStringLiteral("Preencha o DV (dígito verificador) da conta "
+                                                           "do beneficiário nas configurações!"));
+            break;
+        case TExigido::ContaDigito:
+            preenchido =
+                Preenchido(c.Conta.ContaDV, QStringLiteral("Preencha o dígito verificador da conta do "
+                                                           "beneficiário nas configurações!"));
+            break;
+        case TExigido::Convenio:
+            preenchido =
+                Preenchido(c.Conta.Convenio,
+                           QStringLiteral("Preencha o convênio da conta do beneficiário nas configurações!"));
+            break;
+        case TExigido::Modalidade:
+            preenchido = Preenchido(
+                c.Conta.Modalidade,
+                QStringLiteral("Preencha a modalidade da conta do beneficiário nas configurações!"));
+            break;
+        case TExigido::Carteira:
+            preenchido =
+                Preenchido(c.Titulo.Carteira,
+                           QStringLiteral("Preencha a carteira da conta do beneficiário nas configurações!"));
+            break;
+        case TExigido::CodTransmissao:
+            preenchido = Preenchido(
+                c.Conta.CodTransmissao,
+                QStringLiteral(
+                    "Preencha o código de transmissão da conta do beneficiário nas configurações!"));
+            break;
+        }
+        if (!preenchido)
+            return false;
+    }
+    return true;
+}
+
 bool ComTamanho(const QString &valor, std::initializer_list<int> tamanhos, const QString &mensagem)
 {
     const qsizetype n = valor.trimmed().size();

@@ -199,6 +199,31 @@ QString GetValorDesconto(int Slot, const QString &Layout);
 // For CamposObrigatorios, one check each, in the bank's order: false after
 // `mensagem` (under "Erro") when the setting, trimmed, is empty.
 bool Preenchido(const QString &valor, const QString &mensagem);
+
+// The settings of the beneficiary and the account a bank's layouts can need,
+// each with the message shown when it is empty. The "Digito" forms are the
+// same settings under the shorter wording some banks use; `Codigo` and
+// `CodigoConta` are the beneficiary code under its two wordings.
+enum class TExigido {
+    CPFCNPJ,
+    Nome,
+    Agencia,
+    AgenciaDV,
+    AgenciaDigito,
+    Codigo,
+    CodigoConta,
+    Conta,
+    ContaDV,
+    ContaDigito,
+    Convenio,
+    Modalidade,
+    Carteira,
+    CodTransmissao,
+};
+// Checks the listed settings in the bank's order with Preenchido: false at
+// the first empty one. The beneficiary code is the bank's `codigo()` when
+// given, else Conta.Codigo followed by Conta.CodigoDV.
+bool Exigidos(std::initializer_list<TExigido> exigidos, QString (*codigo)() = nullptr);
 // A setting whose width would move later fields: false after `mensagem`
 // when its trimmed length is not one of `tamanhos`.
 bool ComTamanho(const QString &valor, std::initializer_list<int> tamanhos, const QString &mensagem);

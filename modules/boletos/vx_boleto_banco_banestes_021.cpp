@@ -1,4 +1,5 @@
 #include "vx_boleto_banco_banestes_021.h"
+#include "vx_boleto_febraban240.h"
 
 #include "radubancobanestes.h"
 
@@ -11,6 +12,8 @@
 namespace vx_boleto_banco_banestes_021 {
 
 namespace {
+
+namespace febraban240 = vxremessa::febraban240;
 
 using namespace cnab;
 
@@ -130,56 +133,15 @@ constexpr std::array kSegmentoPBanestes021 = {
 };
 static_assert(RegistroValido(kSegmentoPBanestes021, 240, bpFontes));
 
-enum SegmentoQBanestes021 {
-    bqSequencia,
-    bqTipoInsc,
-    bqDocumento,
-    bqNome,
-    bqEndereco,
-    bqBairro,
-    bqCEP,
-    bqCidade,
-    bqUF,
-    bqFontes
-};
+constexpr auto kSegmentoQBanestes021 = febraban240::SegmentoQ("021");
+static_assert(RegistroValido(kSegmentoQBanestes021, 240, febraban240::sqFontes));
 
-constexpr std::array kSegmentoQBanestes021 = {
-    Fixo(1, 8, "02100013"),   Num(9, 5, bqSequencia), Fixo(14, 4, "Q 01"),     Exato(18, 1, bqTipoInsc),
-    Num(19, 15, bqDocumento), Txt(34, 40, bqNome),    Txt(74, 40, bqEndereco), Txt(114, 15, bqBairro),
-    Num(129, 8, bqCEP),       Txt(137, 15, bqCidade), Txt(152, 2, bqUF),       Fixo(154, 1, "0"),
-    Zeros(155, 15),           Brancos(170, 40),       Fixo(210, 3, "000"),     Brancos(213, 28),
-};
-static_assert(RegistroValido(kSegmentoQBanestes021, 240, bqFontes));
+constexpr auto kSegmentoRBanestes021 =
+    cnab::Juntar(febraban240::MultaR("021"), std::array{cnab::Brancos(180, 61)});
+static_assert(RegistroValido(kSegmentoRBanestes021, 240, febraban240::srFontes));
 
-enum SegmentoRBanestes021 { brSequencia, brCodigoMulta, brDataMulta, brMulta, brLinha1, brLinha2, brFontes };
-
-constexpr std::array kSegmentoRBanestes021 = {
-    Fixo(1, 8, "02100013"),
-    Num(9, 5, brSequencia),
-    Fixo(14, 4, "R 01"),
-    Fixo(18, 1, "0"),
-    Zeros(19, 8),
-    Zeros(27, 15),
-    Fixo(42, 1, "0"),
-    Zeros(43, 8),
-    Zeros(51, 15),
-    Exato(66, 1, brCodigoMulta),
-    Exato(67, 8, brDataMulta),
-    Num(75, 15, brMulta),
-    Brancos(90, 10),
-    Txt(100, 40, brLinha1),
-    Txt(140, 40, brLinha2),
-    Brancos(180, 61),
-};
-static_assert(RegistroValido(kSegmentoRBanestes021, 240, brFontes));
-
-enum TrailerLoteBanestes021 { btRegistros, btTitulos, btFontes };
-
-constexpr std::array kTrailerLoteBanestes021 = {
-    Fixo(1, 8, "02100015"), Brancos(9, 9), Num(18, 6, btRegistros),
-    Num(24, 6, btTitulos),  Zeros(30, 86), Brancos(116, 125),
-};
-static_assert(RegistroValido(kTrailerLoteBanestes021, 240, btFontes));
+constexpr auto kTrailerLoteBanestes021 = febraban240::TrailerLote("021");
+static_assert(RegistroValido(kTrailerLoteBanestes021, 240, febraban240::tlFontes));
 
 // The bank's file trailer carries no record count.
 constexpr std::array kTrailerArquivoBanestes021 = {
@@ -319,16 +281,16 @@ constexpr std::array kMensagem400Banestes021 = {
 };
 static_assert(RegistroValido(kMensagem400Banestes021, 400, bd4Fontes));
 
-constexpr std::array kTrailer400Banestes021 = {Fixo(1, 1, "9"), Brancos(2, 393), Num(395, 6, 0)};
+constexpr auto kTrailer400Banestes021 = vxremessa::kTrailer400;
 static_assert(RegistroValido(kTrailer400Banestes021, 400, 1));
 
 constexpr TTabelaCNAB kTabelasBanestes021[] = {
     {"header de arquivo de remessa 240 do Banestes", kHeaderArquivoBanestes021, 240, bhFontes},
     {"header de lote de remessa 240 do Banestes", kHeaderLoteBanestes021, 240, bhFontes},
     {"segmento P de remessa 240 do Banestes", kSegmentoPBanestes021, 240, bpFontes},
-    {"segmento Q de remessa 240 do Banestes", kSegmentoQBanestes021, 240, bqFontes},
-    {"segmento R de remessa 240 do Banestes", kSegmentoRBanestes021, 240, brFontes},
-    {"trailer de lote de remessa 240 do Banestes", kTrailerLoteBanestes021, 240, btFontes},
+    {"segmento Q de remessa 240 do Banestes", kSegmentoQBanestes021, 240, febraban240::sqFontes},
+    {"segmento R de remessa 240 do Banestes", kSegmentoRBanestes021, 240, febraban240::srFontes},
+    {"trailer de lote de remessa 240 do Banestes", kTrailerLoteBanestes021, 240, febraban240::tlFontes},
     {"trailer de arquivo de remessa 240 do Banestes", kTrailerArquivoBanestes021, 240, 0},
     {"header de remessa 400 do Banestes", kHeader400Banestes021, 400, bh4Fontes},
     {"detalhe de remessa 400 do Banestes", kDetalhe400Banestes021, 400, bd4Fontes},
@@ -559,18 +521,8 @@ QString GetDataDesconto(const QString &Layout, int Slot)
 bool CamposObrigatorios()
 {
     traceBanestes("CamposObrigatorios : Boolean", 10);
-    using vxremessa::Preenchido;
-    const TVXBolConfig &c = BolConfig;
-    return Preenchido(c.Cedente.CPFCNPJ,
-                      QString::fromUtf8("Preencha o CPF/CNPJ do beneficiário nas configurações!")) &&
-           Preenchido(c.Cedente.Nome,
-                      QString::fromUtf8("Preencha o nome do beneficiário nas configurações!")) &&
-           Preenchido(c.Conta.Agencia,
-                      QString::fromUtf8("Preencha a agência do beneficiário nas configurações!")) &&
-           Preenchido(c.Conta.Conta,
-                      QString::fromUtf8("Preencha o número da conta do beneficiário nas configurações!")) &&
-           Preenchido(c.Titulo.Carteira,
-                      QString::fromUtf8("Preencha a carteira da conta do beneficiário nas configurações!"));
+    using enum vxremessa::TExigido;
+    return vxremessa::Exigidos({CPFCNPJ, Nome, Agencia, Conta, Carteira});
 }
 
 vxremessa::TRemessa240 Partes240(int NumeroRemessa)
@@ -626,31 +578,23 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         R.Adicionar(MontarRegistro(kSegmentoPBanestes021, v));
 
         const TVXBolPessoa &pg = T.Pagador;
-        std::array<QString, bqFontes> q;
-        q[bqSequencia] = QString::number(R.Proximo());
-        q[bqTipoInsc] = GetTipoInsc(pg.CPFCNPJ);
-        q[bqDocumento] = Digitos(pg.CPFCNPJ);
-        q[bqNome] = pg.Nome;
-        q[bqEndereco] = EnderecoPagador(pg, 40);
-        q[bqBairro] = pg.EndBairro;
-        q[bqCEP] = Digitos(pg.EndCEP);
-        q[bqCidade] = pg.EndCidade;
-        q[bqUF] = pg.EndUF;
+        const auto q = febraban240::ValoresQ(R.Proximo(), GetTipoInsc(pg.CPFCNPJ), pg);
         R.Adicionar(MontarRegistro(kSegmentoQBanestes021, q));
 
         const bool multa = temMultaBanestes();
-        std::array<QString, brFontes> r;
-        r[brSequencia] = QString::number(R.Proximo());
-        r[brCodigoMulta] = GetCodigoMulta(multa, layout);
-        r[brDataMulta] = GetDataMulta(multa, Slot);
-        r[brMulta] = multaBanestes();
-        r[brLinha1] = config->Linha1;
-        r[brLinha2] = config->Linha2;
+        std::array<QString, febraban240::srFontes> r;
+        r[febraban240::srSequencia] = QString::number(R.Proximo());
+        r[febraban240::srCodigoMulta] = GetCodigoMulta(multa, layout);
+        r[febraban240::srDataMulta] = GetDataMulta(multa, Slot);
+        r[febraban240::srMulta] = multaBanestes();
+        r[febraban240::srLinha1] = config->Linha1;
+        r[febraban240::srLinha2] = config->Linha2;
         R.Adicionar(MontarRegistro(kSegmentoRBanestes021, r));
     };
     p.TrailerLote = [](const TTotais240 &t) {
         traceBanestes("GeraRemessa240.TrailerLote", 340);
-        const std::array<QString, btFontes> v{QString::number(t.RegistrosLote()), QString::number(t.Titulos)};
+        const std::array<QString, febraban240::tlFontes> v{QString::number(t.RegistrosLote()),
+                                                           QString::number(t.Titulos)};
         return MontarRegistro(kTrailerLoteBanestes021, v);
     };
     p.TrailerArquivo = [](const TTotais240 &) {

@@ -1,4 +1,5 @@
 #include "vx_boleto_banco_banrisul_041.h"
+#include "vx_boleto_febraban240.h"
 
 #include "raducalcdigito.h"
 
@@ -12,6 +13,8 @@
 namespace vx_boleto_banco_banrisul_041 {
 
 namespace {
+
+namespace febraban240 = vxremessa::febraban240;
 
 using namespace cnab;
 
@@ -127,54 +130,12 @@ constexpr std::array kSegmentoPBanrisul041 = {
 };
 static_assert(RegistroValido(kSegmentoPBanrisul041, 240, pbFontes));
 
-enum SegmentoQBanrisul041 {
-    qbSequencia,
-    qbTipoInsc,
-    qbDocumento,
-    qbNome,
-    qbEndereco,
-    qbBairro,
-    qbCEP,
-    qbCidade,
-    qbUF,
-    qbFontes
-};
+constexpr auto kSegmentoQBanrisul041 = febraban240::SegmentoQ("041");
+static_assert(RegistroValido(kSegmentoQBanrisul041, 240, febraban240::sqFontes));
 
-constexpr std::array kSegmentoQBanrisul041 = {
-    Fixo(1, 3, "041"),        Fixo(4, 4, "0001"),     Fixo(8, 1, "3"),         Num(9, 5, qbSequencia),
-    Fixo(14, 1, "Q"),         Brancos(15, 1),         Fixo(16, 2, "01"),       Num(18, 1, qbTipoInsc),
-    Num(19, 15, qbDocumento), Txt(34, 40, qbNome),    Txt(74, 40, qbEndereco), Txt(114, 15, qbBairro),
-    Num(129, 8, qbCEP),       Txt(137, 15, qbCidade), Txt(152, 2, qbUF),       Fixo(154, 1, "0"),
-    Zeros(155, 15),           Brancos(170, 40),       Fixo(210, 3, "000"),     Brancos(213, 28),
-};
-static_assert(RegistroValido(kSegmentoQBanrisul041, 240, qbFontes));
-
-enum SegmentoRBanrisul041 { rbSequencia, rbCodigoMulta, rbDataMulta, rbMulta, rbLinha1, rbLinha2, rbFontes };
-
-constexpr std::array kSegmentoRBanrisul041 = {
-    Fixo(1, 3, "041"),
-    Fixo(4, 4, "0001"),
-    Fixo(8, 1, "3"),
-    Num(9, 5, rbSequencia),
-    Fixo(14, 1, "R"),
-    Brancos(15, 1),
-    Fixo(16, 2, "01"),
-    Fixo(18, 1, "0"),
-    Zeros(19, 8),
-    Zeros(27, 15),
-    Fixo(42, 1, "0"),
-    Zeros(43, 8),
-    Zeros(51, 15),
-    Exato(66, 1, rbCodigoMulta),
-    Exato(67, 8, rbDataMulta),
-    Num(75, 15, rbMulta),
-    Brancos(90, 10),
-    Txt(100, 40, rbLinha1),
-    Txt(140, 40, rbLinha2),
-    Zeros(180, 28),
-    Brancos(208, 33),
-};
-static_assert(RegistroValido(kSegmentoRBanrisul041, 240, rbFontes));
+constexpr auto kSegmentoRBanrisul041 =
+    cnab::Juntar(febraban240::MultaR("041"), std::array{cnab::Zeros(180, 28), cnab::Brancos(208, 33)});
+static_assert(RegistroValido(kSegmentoRBanrisul041, 240, febraban240::srFontes));
 
 enum TrailerLoteBanrisul041 { tbRegistros, tbTitulos, tbTotal, tbFontes };
 
@@ -184,10 +145,7 @@ constexpr std::array kTrailerLoteBanrisul041 = {
 };
 static_assert(RegistroValido(kTrailerLoteBanrisul041, 240, tbFontes));
 
-constexpr std::array kTrailerArquivoBanrisul041 = {
-    Fixo(1, 3, "041"),     Fixo(4, 4, "9999"), Fixo(8, 1, "9"), Brancos(9, 9),
-    Fixo(18, 6, "000001"), Num(24, 6, 0),      Zeros(30, 6),    Brancos(36, 205),
-};
+constexpr auto kTrailerArquivoBanrisul041 = febraban240::TrailerArquivo("041");
 static_assert(RegistroValido(kTrailerArquivoBanrisul041, 240, 1));
 
 // ---- CNAB 400 records
@@ -291,8 +249,8 @@ constexpr TTabelaCNAB kTabelasBanrisul041[] = {
     {"header de arquivo 240 do Banrisul (programa)", kHeaderArquivoBanrisul041, 240, hbFontes},
     {"header de lote 240 do Banrisul (programa)", kHeaderLoteBanrisul041, 240, hbFontes},
     {"segmento P 240 do Banrisul (programa)", kSegmentoPBanrisul041, 240, pbFontes},
-    {"segmento Q 240 do Banrisul (programa)", kSegmentoQBanrisul041, 240, qbFontes},
-    {"segmento R 240 do Banrisul (programa)", kSegmentoRBanrisul041, 240, rbFontes},
+    {"segmento Q 240 do Banrisul (programa)", kSegmentoQBanrisul041, 240, febraban240::sqFontes},
+    {"segmento R 240 do Banrisul (programa)", kSegmentoRBanrisul041, 240, febraban240::srFontes},
     {"trailer de lote 240 do Banrisul (programa)", kTrailerLoteBanrisul041, 240, tbFontes},
     {"trailer de arquivo 240 do Banrisul (programa)", kTrailerArquivoBanrisul041, 240, 1},
     {"header 400 do Banrisul (programa)", kHeader400Banrisul041, 400, h4bFontes},
@@ -532,26 +490,8 @@ QString GetTipoCarteira()
 bool CamposObrigatorios()
 {
     TraceExec(QStringLiteral("CamposObrigatorios"), QStringLiteral("BOLBANRISUL0"));
-    using vxremessa::Preenchido;
-    const TVXBolConfig &c = BolConfig;
-    return Preenchido(c.Cedente.CPFCNPJ,
-                      QString::fromUtf8("Preencha o CPF/CNPJ do beneficiário nas configurações!")) &&
-           Preenchido(c.Cedente.Nome,
-                      QString::fromUtf8("Preencha o nome do beneficiário nas configurações!")) &&
-           Preenchido(c.Conta.Agencia,
-                      QString::fromUtf8("Preencha a agência do beneficiário nas configurações!")) &&
-           Preenchido(c.Conta.AgenciaDV,
-                      QString::fromUtf8("Preencha o DV (dígito verificador) da agência do beneficiário nas "
-                                        "configurações!")) &&
-           Preenchido(c.Conta.Codigo + c.Conta.CodigoDV,
-                      QString::fromUtf8("Preencha código do beneficiário nas configurações!")) &&
-           Preenchido(c.Conta.Conta,
-                      QString::fromUtf8("Preencha o número da conta do beneficiário nas configurações!")) &&
-           Preenchido(c.Conta.ContaDV,
-                      QString::fromUtf8("Preencha o DV (dígito verificador) da conta do beneficiário nas "
-                                        "configurações!")) &&
-           Preenchido(c.Titulo.Carteira,
-                      QString::fromUtf8("Preencha a carteira da conta do beneficiário nas configurações!"));
+    using enum vxremessa::TExigido;
+    return vxremessa::Exigidos({CPFCNPJ, Nome, Agencia, AgenciaDV, Codigo, Conta, ContaDV, Carteira});
 }
 
 // ---- the files
@@ -635,25 +575,16 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         f.Total += T.Valor;
 
         const TVXBolPessoa &pg = T.Pagador;
-        std::array<QString, qbFontes> q;
-        q[qbSequencia] = QString::number(R.Proximo());
-        q[qbTipoInsc] = vxremessa::GetTipoInsc(pg.CPFCNPJ);
-        q[qbDocumento] = Digitos(pg.CPFCNPJ);
-        q[qbNome] = pg.Nome;
-        q[qbEndereco] = EnderecoPagador(pg, 40);
-        q[qbBairro] = pg.EndBairro;
-        q[qbCEP] = Digitos(pg.EndCEP);
-        q[qbCidade] = pg.EndCidade;
-        q[qbUF] = pg.EndUF;
+        const auto q = febraban240::ValoresQ(R.Proximo(), vxremessa::GetTipoInsc(pg.CPFCNPJ), pg);
         R.Adicionar(montarBanrisul041(kSegmentoQBanrisul041, q));
 
-        std::array<QString, rbFontes> r;
-        r[rbSequencia] = QString::number(R.Proximo());
-        r[rbCodigoMulta] = f.CodigoMulta;
-        r[rbDataMulta] = GetDataMulta(f.Multa, Slot);
-        r[rbMulta] = f.ValorMulta;
-        r[rbLinha1] = f.Linha1;
-        r[rbLinha2] = f.Linha2;
+        std::array<QString, febraban240::srFontes> r;
+        r[febraban240::srSequencia] = QString::number(R.Proximo());
+        r[febraban240::srCodigoMulta] = f.CodigoMulta;
+        r[febraban240::srDataMulta] = GetDataMulta(f.Multa, Slot);
+        r[febraban240::srMulta] = f.ValorMulta;
+        r[febraban240::srLinha1] = f.Linha1;
+        r[febraban240::srLinha2] = f.Linha2;
         R.Adicionar(montarBanrisul041(kSegmentoRBanrisul041, r));
     };
     p.TrailerLote = [e](const TTotais240 &t) {

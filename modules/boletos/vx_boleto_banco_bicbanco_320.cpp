@@ -1,4 +1,5 @@
 #include "vx_boleto_banco_bicbanco_320.h"
+#include "vx_boleto_febraban240.h"
 
 #include "raducalcdigito.h"
 
@@ -10,6 +11,8 @@
 namespace vx_boleto_banco_bicbanco_320 {
 
 namespace {
+
+namespace febraban240 = vxremessa::febraban240;
 
 using namespace cnab;
 
@@ -140,7 +143,7 @@ constexpr std::array kSegundoBic320 = {
 };
 static_assert(RegistroValido(kSegundoBic320, 400, sb3Fontes));
 
-constexpr std::array kTrailerBic320 = {Fixo(1, 1, "9"), Brancos(2, 393), Num(395, 6, 0)};
+constexpr auto kTrailerBic320 = vxremessa::kTrailer400;
 static_assert(RegistroValido(kTrailerBic320, 400, 1));
 
 constexpr TTabelaCNAB kTabelasBic320[] = {
@@ -238,20 +241,8 @@ QString GetNossoNumero(const QString &NumeroDocumento)
 bool CamposObrigatorios()
 {
     traceBic320(QStringLiteral("CamposObrigatorios : Boolean"), QStringLiteral("BOLBIC320_200"));
-    using vxremessa::Preenchido;
-    const TVXBolConfig &c = BolConfig;
-    return Preenchido(c.Cedente.CPFCNPJ,
-                      QStringLiteral("Preencha o CPF/CNPJ do beneficiário nas configurações!")) &&
-           Preenchido(c.Cedente.Nome, QStringLiteral("Preencha o nome do beneficiário nas configurações!")) &&
-           Preenchido(c.Conta.Conta,
-                      QStringLiteral("Preencha o número da conta do beneficiário nas configurações!")) &&
-           Preenchido(c.Titulo.Carteira,
-                      QStringLiteral("Preencha a carteira da conta do beneficiário nas configurações!")) &&
-           Preenchido(c.Conta.Modalidade,
-                      QStringLiteral("Preencha a modalidade da conta do beneficiário nas configurações!")) &&
-           Preenchido(c.Conta.CodTransmissao,
-                      QStringLiteral(
-                          "Preencha o código de transmissão da conta do beneficiário nas configurações!"));
+    using enum vxremessa::TExigido;
+    return vxremessa::Exigidos({CPFCNPJ, Nome, Conta, Carteira, Modalidade, CodTransmissao});
 }
 
 vxremessa::TRemessa400 Partes400(int NumeroRemessa)

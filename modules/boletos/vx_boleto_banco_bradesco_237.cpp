@@ -1,4 +1,5 @@
 #include "vx_boleto_banco_bradesco_237.h"
+#include "vx_boleto_febraban240.h"
 
 #include "raducalcdigito.h"
 
@@ -12,6 +13,8 @@
 namespace vx_boleto_banco_bradesco_237 {
 
 namespace {
+
+namespace febraban240 = vxremessa::febraban240;
 
 using namespace cnab;
 
@@ -143,7 +146,7 @@ constexpr std::array kMensagemBradesco = {
 };
 static_assert(RegistroValido(kMensagemBradesco, 400, mbFontes));
 
-constexpr std::array kTrailerBradesco = {Fixo(1, 1, "9"), Brancos(2, 393), Num(395, 6, 0)};
+constexpr auto kTrailerBradesco = vxremessa::kTrailer400;
 static_assert(RegistroValido(kTrailerBradesco, 400, 1));
 
 constexpr TTabelaCNAB kTabelasBradesco[] = {
@@ -284,20 +287,8 @@ QString GetNossoNumero(const QString &NumeroDocumento)
 bool CamposObrigatorios()
 {
     traceBradesco(QStringLiteral("CamposObrigatorios : Boolean"), QStringLiteral("BOLBRADESCO200"));
-    using vxremessa::Preenchido;
-    const TVXBolConfig &c = BolConfig;
-    return Preenchido(c.Cedente.CPFCNPJ,
-                      QStringLiteral("Preencha o CPF/CNPJ do beneficiário nas configurações!")) &&
-           Preenchido(c.Cedente.Nome, QStringLiteral("Preencha o nome do beneficiário nas configurações!")) &&
-           Preenchido(c.Conta.Agencia,
-                      QStringLiteral("Preencha a agência do beneficiário nas configurações!")) &&
-           Preenchido(c.Conta.Conta,
-                      QStringLiteral("Preencha o número da conta do beneficiário nas configurações!")) &&
-           Preenchido(
-               c.Conta.ContaDV,
-               QStringLiteral("Preencha o dígito verificador da conta do beneficiário nas configurações!")) &&
-           Preenchido(c.Titulo.Carteira,
-                      QStringLiteral("Preencha a carteira da conta do beneficiário nas configurações!"));
+    using enum vxremessa::TExigido;
+    return vxremessa::Exigidos({CPFCNPJ, Nome, Agencia, Conta, ContaDigito, Carteira});
 }
 
 vxremessa::TRemessa400 Partes400(int NumeroRemessa)

@@ -430,27 +430,9 @@ std::array<QString, cbFontes> cabecalho240BB(int NumeroRemessa)
 bool CamposObrigatorios()
 {
     TraceExec(QStringLiteral("CamposObrigatorios"), QStringLiteral("BOLBRASIL1"));
-    const TVXBolConta &c = BolConfig.Conta;
-    using vxremessa::Preenchido;
-    if (!Preenchido(BolConfig.Cedente.CPFCNPJ,
-                    QStringLiteral("Preencha o CPF/CNPJ do beneficiário nas configurações!")) ||
-        !Preenchido(BolConfig.Cedente.Nome,
-                    QStringLiteral("Preencha o nome do beneficiário nas configurações!")) ||
-        !Preenchido(c.Agencia, QStringLiteral("Preencha a agência do beneficiário nas configurações!")) ||
-        !Preenchido(c.AgenciaDV,
-                    QStringLiteral("Preencha o DV (dígito verificador) da agência do beneficiário nas "
-                                   "configurações!")) ||
-        !Preenchido(c.Conta,
-                    QStringLiteral("Preencha o número da conta do beneficiário nas configurações!")) ||
-        !Preenchido(c.ContaDV,
-                    QStringLiteral("Preencha o DV (dígito verificador) da conta do beneficiário nas "
-                                   "configurações!")) ||
-        !Preenchido(c.Convenio,
-                    QStringLiteral("Preencha o convênio da conta do beneficiário nas configurações!")) ||
-        !Preenchido(c.Modalidade,
-                    QStringLiteral("Preencha a modalidade da conta do beneficiário nas configurações!")) ||
-        !Preenchido(BolConfig.Titulo.Carteira,
-                    QStringLiteral("Preencha a carteira da conta do beneficiário nas configurações!")))
+    using enum vxremessa::TExigido;
+    if (!vxremessa::Exigidos(
+            {CPFCNPJ, Nome, Agencia, AgenciaDV, Conta, ContaDV, Convenio, Modalidade, Carteira}))
         return false;
     // The carteira goes into two positions of every header: one or two digits.
     const QString carteira = carteiraBB();

@@ -315,21 +315,8 @@ QString GetNossoNumero(int Slot)
 bool CamposObrigatorios()
 {
     traceCaixa104(QStringLiteral("CamposObrigatorios : Boolean"), QStringLiteral("BOLCAIXA104_010"));
-    using vxremessa::Preenchido;
-    const TVXBolConfig &c = BolConfig;
-    return Preenchido(c.Cedente.CPFCNPJ,
-                      QString::fromUtf8("Preencha o CPF/CNPJ do beneficiário nas configurações!")) &&
-           Preenchido(c.Cedente.Nome,
-                      QString::fromUtf8("Preencha o nome do beneficiário nas configurações!")) &&
-           Preenchido(c.Conta.Agencia,
-                      QString::fromUtf8("Preencha a agência do beneficiário nas configurações!")) &&
-           Preenchido(c.Conta.AgenciaDV,
-                      QString::fromUtf8("Preencha o DV (dígito verificador) da agência do beneficiário nas "
-                                        "configurações!")) &&
-           Preenchido(GetCodigoCedente(),
-                      QString::fromUtf8("Preencha código do beneficiário nas configurações!")) &&
-           Preenchido(c.Titulo.Carteira,
-                      QString::fromUtf8("Preencha a carteira da conta do beneficiário nas configurações!"));
+    using enum vxremessa::TExigido;
+    return vxremessa::Exigidos({CPFCNPJ, Nome, Agencia, AgenciaDV, Codigo, Carteira}, GetCodigoCedente);
 }
 
 vxremessa::TRemessa240 Partes240(int NumeroRemessa)

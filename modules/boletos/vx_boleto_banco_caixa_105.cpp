@@ -1,4 +1,5 @@
 #include "vx_boleto_banco_caixa_105.h"
+#include "vx_boleto_febraban240.h"
 
 #include "radubancocaixasicob.h"
 
@@ -12,6 +13,8 @@
 namespace vx_boleto_banco_caixa_105 {
 
 namespace {
+
+namespace febraban240 = vxremessa::febraban240;
 
 using namespace cnab;
 
@@ -167,27 +170,10 @@ constexpr std::array kSegmentoPCaixa105 = {
 };
 static_assert(RegistroValido(kSegmentoPCaixa105, 240, pcFontes));
 
-enum SegmentoQCaixa105 {
-    qcSequencia,
-    qcTipoInsc,
-    qcDocumento,
-    qcNome,
-    qcEndereco,
-    qcBairro,
-    qcCEP,
-    qcCidade,
-    qcUF,
-    qcFontes
-};
-
-constexpr std::array kSegmentoQCaixa105 = {
-    Fixo(1, 3, "104"),        Fixo(4, 4, "0001"),     Fixo(8, 1, "3"),         Num(9, 5, qcSequencia),
-    Fixo(14, 1, "Q"),         Brancos(15, 1),         Fixo(16, 2, "01"),       Exato(18, 1, qcTipoInsc),
-    Num(19, 15, qcDocumento), Txt(34, 40, qcNome),    Txt(74, 40, qcEndereco), Txt(114, 15, qcBairro),
-    Num(129, 8, qcCEP),       Txt(137, 15, qcCidade), Txt(152, 2, qcUF),       Fixo(154, 1, "0"),
-    Zeros(155, 15),           Brancos(170, 71),
-};
-static_assert(RegistroValido(kSegmentoQCaixa105, 240, qcFontes));
+constexpr auto kSegmentoQCaixa105 =
+    cnab::Juntar(febraban240::PagadorQ("104"),
+                 std::array{cnab::Fixo(154, 1, "0"), cnab::Zeros(155, 15), cnab::Brancos(170, 71)});
+static_assert(RegistroValido(kSegmentoQCaixa105, 240, febraban240::sqFontes));
 
 enum SegmentoRCaixa105 { rcSequencia, rcCodigoMulta, rcDataMulta, rcMulta, rcLinha1, rcLinha2, rcFontes };
 
@@ -206,10 +192,7 @@ constexpr std::array kTrailerLoteCaixa105 = {
 };
 static_assert(RegistroValido(kTrailerLoteCaixa105, 240, 1));
 
-constexpr std::array kTrailerArquivoCaixa105 = {
-    Fixo(1, 3, "104"),     Fixo(4, 4, "9999"), Fixo(8, 1, "9"),  Brancos(9, 9),
-    Fixo(18, 6, "000001"), Num(24, 6, 0),      Brancos(30, 211),
-};
+constexpr auto kTrailerArquivoCaixa105 = febraban240::TrailerArquivoSemContas("104");
 static_assert(RegistroValido(kTrailerArquivoCaixa105, 240, 1));
 
 // ---- CNAB 400 records
@@ -358,14 +341,14 @@ constexpr std::array kMensagem400Caixa105 = {
 };
 static_assert(RegistroValido(kMensagem400Caixa105, 400, m4cFontes));
 
-constexpr std::array kTrailer400Caixa105 = {Fixo(1, 1, "9"), Brancos(2, 393), Num(395, 6, 0)};
+constexpr auto kTrailer400Caixa105 = vxremessa::kTrailer400;
 static_assert(RegistroValido(kTrailer400Caixa105, 400, 1));
 
 constexpr TTabelaCNAB kTabelasCaixa105[] = {
     {"header de arquivo de remessa 240 da Caixa (105)", kHeaderArquivoCaixa105, 240, hcFontes},
     {"header de lote de remessa 240 da Caixa (105)", kHeaderLoteCaixa105, 240, hcFontes},
     {"segmento P de remessa 240 da Caixa (105)", kSegmentoPCaixa105, 240, pcFontes},
-    {"segmento Q de remessa 240 da Caixa (105)", kSegmentoQCaixa105, 240, qcFontes},
+    {"segmento Q de remessa 240 da Caixa (105)", kSegmentoQCaixa105, 240, febraban240::sqFontes},
     {"segmento R de remessa 240 da Caixa (105)", kSegmentoRCaixa105, 240, rcFontes},
     {"trailer de lote de remessa 240 da Caixa (105)", kTrailerLoteCaixa105, 240, 1},
     {"trailer de arquivo de remessa 240 da Caixa (105)", kTrailerArquivoCaixa105, 240, 1},
@@ -608,26 +591,8 @@ QString GetInicioTransacao400()
 bool CamposObrigatorios()
 {
     TraceExec(QStringLiteral("CamposObrigatorios"), QStringLiteral("BOLCAIXA1050"));
-    using vxremessa::Preenchido;
-    const TVXBolConfig &c = BolConfig;
-    return Preenchido(c.Cedente.CPFCNPJ,
-                      QString::fromUtf8("Preencha o CPF/CNPJ do beneficiário nas configurações!")) &&
-           Preenchido(c.Cedente.Nome,
-                      QString::fromUtf8("Preencha o nome do beneficiário nas configurações!")) &&
-           Preenchido(c.Conta.Agencia,
-                      QString::fromUtf8("Preencha a agência do beneficiário nas configurações!")) &&
-           Preenchido(c.Conta.AgenciaDV,
-                      QString::fromUtf8("Preencha o DV (dígito verificador) da agência do beneficiário nas "
-                                        "configurações!")) &&
-           Preenchido(c.Conta.Codigo + c.Conta.CodigoDV,
-                      QString::fromUtf8("Preencha código do beneficiário nas configurações!")) &&
-           Preenchido(c.Conta.Conta,
-                      QString::fromUtf8("Preencha o número da conta do beneficiário nas configurações!")) &&
-           Preenchido(c.Conta.ContaDV,
-                      QString::fromUtf8("Preencha o DV (dígito verificador) da conta do beneficiário nas "
-                                        "configurações!")) &&
-           Preenchido(c.Titulo.Carteira,
-                      QString::fromUtf8("Preencha a carteira da conta do beneficiário nas configurações!"));
+    using enum vxremessa::TExigido;
+    return vxremessa::Exigidos({CPFCNPJ, Nome, Agencia, AgenciaDV, Codigo, Conta, ContaDV, Carteira});
 }
 
 // ---- the files
@@ -704,16 +669,7 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         R.Adicionar(montarCaixa105(kSegmentoPCaixa105, v));
 
         const TVXBolPessoa &pg = T.Pagador;
-        std::array<QString, qcFontes> q;
-        q[qcSequencia] = QString::number(R.Proximo());
-        q[qcTipoInsc] = vxremessa::GetTipoInsc(pg.CPFCNPJ);
-        q[qcDocumento] = Digitos(pg.CPFCNPJ);
-        q[qcNome] = pg.Nome;
-        q[qcEndereco] = EnderecoPagador(pg, 40);
-        q[qcBairro] = pg.EndBairro;
-        q[qcCEP] = Digitos(pg.EndCEP);
-        q[qcCidade] = pg.EndCidade;
-        q[qcUF] = pg.EndUF;
+        const auto q = febraban240::ValoresQ(R.Proximo(), vxremessa::GetTipoInsc(pg.CPFCNPJ), pg);
         R.Adicionar(montarCaixa105(kSegmentoQCaixa105, q));
 
         std::array<QString, rcFontes> r;

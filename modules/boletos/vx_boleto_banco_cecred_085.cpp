@@ -1,4 +1,5 @@
 #include "vx_boleto_banco_cecred_085.h"
+#include "vx_boleto_febraban240.h"
 
 #include "radubancocecred.h"
 
@@ -11,6 +12,8 @@
 namespace vx_boleto_banco_cecred_085 {
 
 namespace {
+
+namespace febraban240 = vxremessa::febraban240;
 
 using namespace cnab;
 
@@ -144,66 +147,17 @@ constexpr std::array kSegmentoPCecred = {
 };
 static_assert(RegistroValido(kSegmentoPCecred, 240, spFontes));
 
-enum SegmentoQCecred {
-    sqSequencia,
-    sqTipoInsc,
-    sqDocumento,
-    sqNome,
-    sqEndereco,
-    sqBairro,
-    sqCEP,
-    sqCidade,
-    sqUF,
-    sqFontes
-};
+constexpr auto kSegmentoQCecred = febraban240::SegmentoQ("085");
+static_assert(RegistroValido(kSegmentoQCecred, 240, febraban240::sqFontes));
 
-constexpr std::array kSegmentoQCecred = {
-    Fixo(1, 3, "085"),        Fixo(4, 4, "0001"),     Fixo(8, 1, "3"),         Num(9, 5, sqSequencia),
-    Fixo(14, 1, "Q"),         Brancos(15, 1),         Fixo(16, 2, "01"),       Exato(18, 1, sqTipoInsc),
-    Num(19, 15, sqDocumento), Txt(34, 40, sqNome),    Txt(74, 40, sqEndereco), Txt(114, 15, sqBairro),
-    Num(129, 8, sqCEP),       Txt(137, 15, sqCidade), Txt(152, 2, sqUF),       Fixo(154, 1, "0"),
-    Zeros(155, 15),           Brancos(170, 40),       Fixo(210, 3, "000"),     Brancos(213, 28),
-};
-static_assert(RegistroValido(kSegmentoQCecred, 240, sqFontes));
+constexpr auto kSegmentoRCecred =
+    cnab::Juntar(febraban240::MultaR("085"), std::array{cnab::Brancos(180, 61)});
+static_assert(RegistroValido(kSegmentoRCecred, 240, febraban240::srFontes));
 
-enum SegmentoRCecred { srSequencia, srCodigoMulta, srDataMulta, srMulta, srLinha1, srLinha2, srFontes };
+constexpr auto kTrailerLoteCecred = febraban240::TrailerLote("085");
+static_assert(RegistroValido(kTrailerLoteCecred, 240, febraban240::tlFontes));
 
-constexpr std::array kSegmentoRCecred = {
-    Fixo(1, 3, "085"),
-    Fixo(4, 4, "0001"),
-    Fixo(8, 1, "3"),
-    Num(9, 5, srSequencia),
-    Fixo(14, 1, "R"),
-    Brancos(15, 1),
-    Fixo(16, 2, "01"),
-    Fixo(18, 1, "0"),
-    Zeros(19, 8),
-    Zeros(27, 15),
-    Fixo(42, 1, "0"),
-    Zeros(43, 8),
-    Zeros(51, 15),
-    Exato(66, 1, srCodigoMulta),
-    Exato(67, 8, srDataMulta),
-    Num(75, 15, srMulta),
-    Brancos(90, 10),
-    Txt(100, 40, srLinha1),
-    Txt(140, 40, srLinha2),
-    Brancos(180, 61),
-};
-static_assert(RegistroValido(kSegmentoRCecred, 240, srFontes));
-
-enum TrailerLoteCecred { tlRegistros, tlTitulos, tlFontes };
-
-constexpr std::array kTrailerLoteCecred = {
-    Fixo(1, 3, "085"),       Fixo(4, 4, "0001"),    Fixo(8, 1, "5"), Brancos(9, 9),
-    Num(18, 6, tlRegistros), Num(24, 6, tlTitulos), Zeros(30, 86),   Brancos(116, 125),
-};
-static_assert(RegistroValido(kTrailerLoteCecred, 240, tlFontes));
-
-constexpr std::array kTrailerArquivoCecred = {
-    Fixo(1, 3, "085"),     Fixo(4, 4, "9999"), Fixo(8, 1, "9"), Brancos(9, 9),
-    Fixo(18, 6, "000001"), Num(24, 6, 0),      Zeros(30, 6),    Brancos(36, 205),
-};
+constexpr auto kTrailerArquivoCecred = febraban240::TrailerArquivo("085");
 static_assert(RegistroValido(kTrailerArquivoCecred, 240, 1));
 
 // ---- CNAB 400 records
@@ -335,20 +289,16 @@ constexpr std::array kTipo5Cecred = {
 };
 static_assert(RegistroValido(kTipo5Cecred, 400, t5Fontes));
 
-constexpr std::array kTrailer400Cecred = {
-    Fixo(1, 1, "9"),
-    Brancos(2, 393),
-    Num(395, 6, 0),
-};
+constexpr auto kTrailer400Cecred = vxremessa::kTrailer400;
 static_assert(RegistroValido(kTrailer400Cecred, 400, 1));
 
 constexpr TTabelaCNAB kTabelasCecred[] = {
     {"header de arquivo de remessa 240 do Cecred", kHeaderArquivoCecred, 240, hcFontes},
     {"header de lote de remessa 240 do Cecred", kHeaderLoteCecred, 240, hcFontes},
     {"segmento P de remessa 240 do Cecred", kSegmentoPCecred, 240, spFontes},
-    {"segmento Q de remessa 240 do Cecred", kSegmentoQCecred, 240, sqFontes},
-    {"segmento R de remessa 240 do Cecred", kSegmentoRCecred, 240, srFontes},
-    {"trailer de lote de remessa 240 do Cecred", kTrailerLoteCecred, 240, tlFontes},
+    {"segmento Q de remessa 240 do Cecred", kSegmentoQCecred, 240, febraban240::sqFontes},
+    {"segmento R de remessa 240 do Cecred", kSegmentoRCecred, 240, febraban240::srFontes},
+    {"trailer de lote de remessa 240 do Cecred", kTrailerLoteCecred, 240, febraban240::tlFontes},
     {"trailer de arquivo de remessa 240 do Cecred", kTrailerArquivoCecred, 240, 1},
     {"header de remessa 400 do Cecred", kHeader400Cecred, 400, h4Fontes},
     {"registro 7 de remessa 400 do Cecred", kTipo7Cecred, 400, t7Fontes},
@@ -579,26 +529,8 @@ QString GetTipoCarteira()
 bool CamposObrigatorios()
 {
     traceCecred(QStringLiteral("CamposObrigatorios : Boolean"), QStringLiteral("BOLCECRED010"));
-    using vxremessa::Preenchido;
-    const TVXBolConfig &c = BolConfig;
-    return Preenchido(c.Cedente.CPFCNPJ,
-                      QString::fromUtf8("Preencha o CPF/CNPJ do beneficiário nas configurações!")) &&
-           Preenchido(c.Cedente.Nome,
-                      QString::fromUtf8("Preencha o nome do beneficiário nas configurações!")) &&
-           Preenchido(c.Conta.Agencia,
-                      QString::fromUtf8("Preencha a agência do beneficiário nas configurações!")) &&
-           Preenchido(c.Conta.AgenciaDV,
-                      QString::fromUtf8("Preencha o DV (dígito verificador) da agência do beneficiário nas "
-                                        "configurações!")) &&
-           Preenchido(c.Conta.Conta,
-                      QString::fromUtf8("Preencha o número da conta do beneficiário nas configurações!")) &&
-           Preenchido(c.Conta.ContaDV,
-                      QString::fromUtf8("Preencha o DV (dígito verificador) da conta do beneficiário nas "
-                                        "configurações!")) &&
-           Preenchido(c.Conta.Convenio,
-                      QString::fromUtf8("Preencha o convênio da conta do beneficiário nas configurações!")) &&
-           Preenchido(c.Conta.Modalidade,
-                      QString::fromUtf8("Preencha a modalidade da conta do beneficiário nas configurações!"));
+    using enum vxremessa::TExigido;
+    return vxremessa::Exigidos({CPFCNPJ, Nome, Agencia, AgenciaDV, Conta, ContaDV, Convenio, Modalidade});
 }
 
 vxremessa::TRemessa240 Partes240(int NumeroRemessa)
@@ -665,31 +597,23 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         R.Adicionar(MontarRegistro(kSegmentoPCecred, v));
 
         const TVXBolPessoa &pg = T.Pagador;
-        std::array<QString, sqFontes> q;
-        q[sqSequencia] = QString::number(R.Proximo());
-        q[sqTipoInsc] = GetTipoInsc(pg.CPFCNPJ);
-        q[sqDocumento] = Digitos(pg.CPFCNPJ);
-        q[sqNome] = pg.Nome;
-        q[sqEndereco] = EnderecoPagador(pg, 40);
-        q[sqBairro] = pg.EndBairro;
-        q[sqCEP] = Digitos(pg.EndCEP);
-        q[sqCidade] = pg.EndCidade;
-        q[sqUF] = pg.EndUF;
+        const auto q = febraban240::ValoresQ(R.Proximo(), GetTipoInsc(pg.CPFCNPJ), pg);
         R.Adicionar(MontarRegistro(kSegmentoQCecred, q));
 
         const bool multa = temMultaCecred();
-        std::array<QString, srFontes> r;
-        r[srSequencia] = QString::number(R.Proximo());
-        r[srCodigoMulta] = GetCodigoMulta(multa, layout);
-        r[srDataMulta] = GetDataMulta(multa, layout, Slot);
-        r[srMulta] = multaCecred();
-        r[srLinha1] = config->Linha1;
-        r[srLinha2] = config->Linha2;
+        std::array<QString, febraban240::srFontes> r;
+        r[febraban240::srSequencia] = QString::number(R.Proximo());
+        r[febraban240::srCodigoMulta] = GetCodigoMulta(multa, layout);
+        r[febraban240::srDataMulta] = GetDataMulta(multa, layout, Slot);
+        r[febraban240::srMulta] = multaCecred();
+        r[febraban240::srLinha1] = config->Linha1;
+        r[febraban240::srLinha2] = config->Linha2;
         R.Adicionar(MontarRegistro(kSegmentoRCecred, r));
     };
     p.TrailerLote = [](const TTotais240 &t) {
         traceCecred(QStringLiteral("GeraRemessa240.TrailerLote"), QStringLiteral("BOLCECRED340"));
-        const std::array<QString, tlFontes> v{QString::number(t.RegistrosLote()), QString::number(t.Titulos)};
+        const std::array<QString, febraban240::tlFontes> v{QString::number(t.RegistrosLote()),
+                                                           QString::number(t.Titulos)};
         return MontarRegistro(kTrailerLoteCecred, v);
     };
     p.TrailerArquivo = [](const TTotais240 &t) {

@@ -1,4 +1,5 @@
 #include "vx_boleto_banco_hsbc_399.h"
+#include "vx_boleto_febraban240.h"
 
 #include "raducalcdigito.h"
 
@@ -11,6 +12,8 @@
 namespace vx_boleto_banco_hsbc_399 {
 
 namespace {
+
+namespace febraban240 = vxremessa::febraban240;
 
 using cnab::Brancos;
 using cnab::Exato;
@@ -137,7 +140,7 @@ constexpr std::array kHsbcDetalhe399 = {
 };
 static_assert(cnab::RegistroValido(kHsbcDetalhe399, 400, hsbcD3Fontes));
 
-constexpr std::array kHsbcTrailer399 = {Fixo(1, 1, "9"), Brancos(2, 393), Num(395, 6, 0)};
+constexpr auto kHsbcTrailer399 = vxremessa::kTrailer400;
 static_assert(cnab::RegistroValido(kHsbcTrailer399, 400, 1));
 
 constexpr TTabelaCNAB kHsbcTabelas399[] = {
@@ -275,18 +278,8 @@ QString GetNossoNumero(const QString &NumeroDocumento, const QDate &Vencimento)
 bool CamposObrigatorios()
 {
     traceHsbc399(QStringLiteral("CamposObrigatorios : Boolean"), QStringLiteral("BOLHSBC399_220"));
-    using vxremessa::Preenchido;
-    const TVXBolConfig &c = BolConfig;
-    return Preenchido(c.Cedente.CPFCNPJ,
-                      QStringLiteral("Preencha o CPF/CNPJ do beneficiário nas configurações!")) &&
-           Preenchido(c.Cedente.Nome, QStringLiteral("Preencha o nome do beneficiário nas configurações!")) &&
-           Preenchido(c.Conta.Agencia, QStringLiteral("Preencha a agência do beneficiário nas configurações!")) &&
-           Preenchido(c.Conta.Conta,
-                      QStringLiteral("Preencha o número da conta do beneficiário nas configurações!")) &&
-           Preenchido(c.Conta.ContaDV, QStringLiteral("Preencha o dígito verificador da conta do beneficiário "
-                                                      "nas configurações!")) &&
-           Preenchido(c.Titulo.Carteira,
-                      QStringLiteral("Preencha a carteira da conta do beneficiário nas configurações!"));
+    using enum vxremessa::TExigido;
+    return vxremessa::Exigidos({CPFCNPJ, Nome, Agencia, Conta, ContaDigito, Carteira});
 }
 
 vxremessa::TRemessa400 Partes400(int)

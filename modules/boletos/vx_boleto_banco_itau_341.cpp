@@ -1,4 +1,5 @@
 #include "vx_boleto_banco_itau_341.h"
+#include "vx_boleto_febraban240.h"
 
 #include "radubancoitau.h"
 #include "raducalcdigito.h"
@@ -13,6 +14,8 @@
 namespace vx_boleto_banco_itau_341 {
 
 namespace {
+
+namespace febraban240 = vxremessa::febraban240;
 
 using namespace cnab;
 
@@ -181,10 +184,7 @@ constexpr std::array kTrailerLoteItau = {
 };
 static_assert(RegistroValido(kTrailerLoteItau, 240, 1));
 
-constexpr std::array kTrailerArquivoItau = {
-    Fixo(1, 3, "341"),     Fixo(4, 4, "9999"), Fixo(8, 1, "9"), Brancos(9, 9),
-    Fixo(18, 6, "000001"), Num(24, 6, 0),      Zeros(30, 6),    Brancos(36, 205),
-};
+constexpr auto kTrailerArquivoItau = febraban240::TrailerArquivo("341");
 static_assert(RegistroValido(kTrailerArquivoItau, 240, 1));
 
 // ---- CNAB 400 records
@@ -376,7 +376,7 @@ constexpr std::array kTipo2Itau = {
 };
 static_assert(RegistroValido(kTipo2Itau, 400, t2Fontes));
 
-constexpr std::array kTrailer400Itau = {Fixo(1, 1, "9"), Brancos(2, 393), Num(395, 6, 0)};
+constexpr auto kTrailer400Itau = vxremessa::kTrailer400;
 static_assert(RegistroValido(kTrailer400Itau, 400, 1));
 
 constexpr TTabelaCNAB kTabelasItau[] = {
@@ -580,36 +580,23 @@ bool DigitoContaConfere(const TVXBolConta &Conta)
     const QString esperado = DigitoConta(Conta.Agencia, Conta.Conta);
     if (Conta.ContaDV.trimmed() == esperado)
         return true;
-    MsgErro(QStringLiteral("Erro"),
-            QStringLiteral("O dígito da conta %1 não confere com a agência %2 e a conta %3: o dígito correto é "
-                           "%4. Corrija nas configurações do boleto!")
-                .arg(Conta.ContaDV.trimmed(), Conta.Agencia.trimmed(), Conta.Conta.trimmed(), esperado));
+    MsgErro(
+        QStringLiteral("Erro"),
+        QStringLiteral("O dígito da conta %1 não confere com a agência %2 e a conta %3: o dígito correto é "
+                       "%4. Corrija nas configurações do boleto!")
+            .arg(Conta.ContaDV.trimmed(), Conta.Agencia.trimmed(), Conta.Conta.trimmed(), esperado));
     return false;
 }
 
 bool CamposObrigatorios()
 {
     traceItau(QStringLiteral("CamposObrigatorios : Boolean"), QStringLiteral("BOLITAU010"));
-    using vxremessa::Preenchido;
-    const TVXBolConfig &c = BolConfig;
-    return Preenchido(c.Cedente.CPFCNPJ,
-                      QString::fromUtf8("Preencha o CPF/CNPJ do beneficiário nas configurações!")) &&
-           Preenchido(c.Cedente.Nome,
-                      QString::fromUtf8("Preencha o nome do beneficiário nas configurações!")) &&
-           Preenchido(c.Conta.Agencia,
-                      QString::fromUtf8("Preencha a agência do beneficiário nas configurações!")) &&
-           Preenchido(c.Conta.AgenciaDV,
-                      QString::fromUtf8("Preencha o DV (dígito verificador) da agência do beneficiário nas "
-                                        "configurações!")) &&
-           Preenchido(c.Conta.Conta,
-                      QString::fromUtf8("Preencha o número da conta do beneficiário nas configurações!")) &&
-           Preenchido(c.Conta.ContaDV,
-                      QString::fromUtf8("Preencha o DV (dígito verificador) da conta do beneficiário nas "
-                                        "configurações!")) &&
-           vxremessa::ComTamanho(c.Titulo.Carteira, {3},
+    using enum vxremessa::TExigido;
+    return vxremessa::Exigidos({CPFCNPJ, Nome, Agencia, AgenciaDV, Conta, ContaDV}) &&
+           vxremessa::ComTamanho(BolConfig.Titulo.Carteira, {3},
                                  QString::fromUtf8("Preencha a carteira da conta do beneficiário nas "
                                                    "configurações, com 3 dígitos!")) &&
-           DigitoContaConfere(c.Conta);
+           DigitoContaConfere(BolConfig.Conta);
 }
 
 vxremessa::TRemessa240 Partes240()

@@ -1,4 +1,5 @@
 #include "vx_boleto_banco_mercantil_389.h"
+#include "vx_boleto_febraban240.h"
 
 #include "radubancomercantil.h"
 
@@ -12,6 +13,8 @@
 namespace vx_boleto_banco_mercantil_389 {
 
 namespace {
+
+namespace febraban240 = vxremessa::febraban240;
 
 using namespace cnab;
 
@@ -125,11 +128,7 @@ constexpr std::array kMensagem400Mercantil389 = {
 };
 static_assert(RegistroValido(kMensagem400Mercantil389, 400, mmFontes));
 
-constexpr std::array kTrailer400Mercantil389 = {
-    Fixo(1, 1, "9"),
-    Brancos(2, 393),
-    Num(395, 6, 0),
-};
+constexpr auto kTrailer400Mercantil389 = vxremessa::kTrailer400;
 static_assert(RegistroValido(kTrailer400Mercantil389, 400, 1));
 
 constexpr TTabelaCNAB kTabelasMercantil389[] = {
@@ -254,20 +253,8 @@ QString GetNossoNumero(int Slot)
 bool CamposObrigatorios()
 {
     traceMercantil(QStringLiteral("CamposObrigatorios : Boolean"), QStringLiteral("BOLMERCANTIL010"));
-    using vxremessa::Preenchido;
-    const TVXBolConfig &c = BolConfig;
-    return Preenchido(c.Cedente.CPFCNPJ,
-                      QString::fromUtf8("Preencha o CPF/CNPJ do beneficiário nas configurações!")) &&
-           Preenchido(c.Cedente.Nome,
-                      QString::fromUtf8("Preencha o nome do beneficiário nas configurações!")) &&
-           Preenchido(c.Conta.Agencia,
-                      QString::fromUtf8("Preencha a agência do beneficiário nas configurações!")) &&
-           Preenchido(c.Titulo.Carteira,
-                      QString::fromUtf8("Preencha a carteira da conta do beneficiário nas configurações!")) &&
-           Preenchido(
-               c.Conta.Modalidade,
-               QString::fromUtf8("Preencha a modalidade da conta do beneficiário nas configurações!")) &&
-           carteiraDeDoisCaracteres();
+    using enum vxremessa::TExigido;
+    return vxremessa::Exigidos({CPFCNPJ, Nome, Agencia, Carteira, Modalidade}) && carteiraDeDoisCaracteres();
 }
 
 vxremessa::TRemessa400 Partes400(int NumeroRemessa)

@@ -1,4 +1,5 @@
 #include "vx_boleto_banco_nordeste_004.h"
+#include "vx_boleto_febraban240.h"
 
 #include "raducalcdigito.h"
 
@@ -11,6 +12,8 @@
 namespace vx_boleto_banco_nordeste_004 {
 
 namespace {
+
+namespace febraban240 = vxremessa::febraban240;
 
 using namespace cnab;
 
@@ -122,7 +125,7 @@ constexpr std::array kDetalheNordeste004 = {
 };
 static_assert(RegistroValido(kDetalheNordeste004, 400, dn4Fontes));
 
-constexpr std::array kTrailerNordeste004 = {Fixo(1, 1, "9"), Brancos(2, 393), Num(395, 6, 0)};
+constexpr auto kTrailerNordeste004 = vxremessa::kTrailer400;
 static_assert(RegistroValido(kTrailerNordeste004, 400, 1));
 
 constexpr TTabelaCNAB kTabelasNordeste004[] = {
@@ -213,18 +216,8 @@ QString GetNossoNumero(const QString &NumeroDocumento)
 bool CamposObrigatorios()
 {
     traceNordeste004(QStringLiteral("CamposObrigatorios : Boolean"), QStringLiteral("BOLNORDESTE004_200"));
-    using vxremessa::Preenchido;
-    const TVXBolConfig &c = BolConfig;
-    return Preenchido(c.Cedente.CPFCNPJ,
-                      QStringLiteral("Preencha o CPF/CNPJ do beneficiário nas configurações!")) &&
-           Preenchido(c.Cedente.Nome, QStringLiteral("Preencha o nome do beneficiário nas configurações!")) &&
-           Preenchido(c.Conta.Agencia,
-                      QStringLiteral("Preencha a agência do beneficiário nas configurações!")) &&
-           Preenchido(c.Conta.Conta,
-                      QStringLiteral("Preencha o número da conta do beneficiário nas configurações!")) &&
-           Preenchido(
-               c.Conta.ContaDV,
-               QStringLiteral("Preencha o dígito verificador da conta do beneficiário nas configurações!"));
+    using enum vxremessa::TExigido;
+    return vxremessa::Exigidos({CPFCNPJ, Nome, Agencia, Conta, ContaDigito});
 }
 
 vxremessa::TRemessa400 Partes400(int)

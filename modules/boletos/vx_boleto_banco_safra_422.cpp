@@ -1,4 +1,5 @@
 #include "vx_boleto_banco_safra_422.h"
+#include "vx_boleto_febraban240.h"
 
 #include "raducalcdigito.h"
 
@@ -11,6 +12,8 @@
 namespace vx_boleto_banco_safra_422 {
 
 namespace {
+
+namespace febraban240 = vxremessa::febraban240;
 
 using namespace cnab;
 
@@ -115,11 +118,7 @@ constexpr std::array kDetalhe400Safra = {
 };
 static_assert(RegistroValido(kDetalhe400Safra, 400, sdFontes));
 
-constexpr std::array kTrailer400Safra = {
-    Fixo(1, 1, "9"),
-    Brancos(2, 393),
-    Num(395, 6, 0),
-};
+constexpr auto kTrailer400Safra = vxremessa::kTrailer400;
 static_assert(RegistroValido(kTrailer400Safra, 400, 1));
 
 constexpr TTabelaCNAB kTabelasSafra422[] = {
@@ -232,24 +231,9 @@ QString NumeroRemessa3(int NumeroRemessa)
 bool CamposObrigatorios()
 {
     traceSafra(QStringLiteral("CamposObrigatorios : Boolean"), QStringLiteral("BOLSAFRA010"));
-    using vxremessa::Preenchido;
-    const TVXBolConfig &c = BolConfig;
-    return Preenchido(c.Cedente.CPFCNPJ,
-                      QString::fromUtf8("Preencha o CPF/CNPJ do beneficiário nas configurações!")) &&
-           Preenchido(c.Cedente.Nome,
-                      QString::fromUtf8("Preencha o nome do beneficiário nas configurações!")) &&
-           Preenchido(c.Conta.Agencia,
-                      QString::fromUtf8("Preencha a agência do beneficiário nas configurações!")) &&
-           Preenchido(c.Conta.AgenciaDV, QString::fromUtf8("Preencha o dígito verificador da agência do "
-                                                           "beneficiário nas configurações!")) &&
-           Preenchido(c.Conta.Conta,
-                      QString::fromUtf8("Preencha o número da conta do beneficiário nas configurações!")) &&
-           Preenchido(c.Conta.ContaDV, QString::fromUtf8("Preencha o dígito verificador da conta do "
-                                                         "beneficiário nas configurações!")) &&
-           Preenchido(GetCodigoCedente(),
-                      QString::fromUtf8("Preencha o código da conta do beneficiário nas configurações!")) &&
-           Preenchido(c.Titulo.Carteira,
-                      QString::fromUtf8("Preencha a carteira da conta do beneficiário nas configurações!"));
+    using enum vxremessa::TExigido;
+    return vxremessa::Exigidos(
+        {CPFCNPJ, Nome, Agencia, AgenciaDigito, Conta, ContaDigito, CodigoConta, Carteira}, GetCodigoCedente);
 }
 
 vxremessa::TRemessa400 Partes400(int NumeroRemessa)

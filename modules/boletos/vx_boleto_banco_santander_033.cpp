@@ -1,4 +1,5 @@
 #include "vx_boleto_banco_santander_033.h"
+#include "vx_boleto_febraban240.h"
 
 #include "raducalcdigito.h"
 
@@ -12,6 +13,8 @@
 namespace vx_boleto_banco_santander_033 {
 
 namespace {
+
+namespace febraban240 = vxremessa::febraban240;
 
 using namespace cnab;
 
@@ -147,42 +150,11 @@ constexpr std::array kSegmentoPSantander = {
 };
 static_assert(RegistroValido(kSegmentoPSantander, 240, spFontes));
 
-enum SegmentoQSantander {
-    sqSequencia,
-    sqTipoInsc,
-    sqDocumento,
-    sqNome,
-    sqEndereco,
-    sqBairro,
-    sqCEP,
-    sqCidade,
-    sqUF,
-    sqFontes
-};
-
-constexpr std::array kSegmentoQSantander = {
-    Fixo(1, 3, "033"),
-    Fixo(4, 4, "0001"),
-    Fixo(8, 1, "3"),
-    Num(9, 5, sqSequencia),
-    Fixo(14, 1, "Q"),
-    Brancos(15, 1),
-    Fixo(16, 2, "01"),
-    Exato(18, 1, sqTipoInsc),
-    Num(19, 15, sqDocumento),
-    Txt(34, 40, sqNome),
-    Txt(74, 40, sqEndereco),
-    Txt(114, 15, sqBairro),
-    Num(129, 8, sqCEP),
-    Txt(137, 15, sqCidade),
-    Txt(152, 2, sqUF),
-    Fixo(154, 1, "0"),
-    Zeros(155, 15),
-    Brancos(170, 40),
-    Fixo(210, 12, "000000000000"),
-    Brancos(222, 19),
-};
-static_assert(RegistroValido(kSegmentoQSantander, 240, sqFontes));
+constexpr auto kSegmentoQSantander =
+    cnab::Juntar(febraban240::PagadorQ("033"),
+                 std::array{cnab::Fixo(154, 1, "0"), cnab::Zeros(155, 15), cnab::Brancos(170, 40),
+                            cnab::Fixo(210, 12, "000000000000"), cnab::Brancos(222, 19)});
+static_assert(RegistroValido(kSegmentoQSantander, 240, febraban240::sqFontes));
 
 enum SegmentoRSantander { srSequencia, srCodigoMulta, srDataMulta, srMulta, srLinha1, srLinha2, srFontes };
 
@@ -213,10 +185,7 @@ constexpr std::array kTrailerLoteSantander = {
 };
 static_assert(RegistroValido(kTrailerLoteSantander, 240, 1));
 
-constexpr std::array kTrailerArquivoSantander = {
-    Fixo(1, 3, "033"),     Fixo(4, 4, "9999"), Fixo(8, 1, "9"),  Brancos(9, 9),
-    Fixo(18, 6, "000001"), Num(24, 6, 0),      Brancos(30, 211),
-};
+constexpr auto kTrailerArquivoSantander = febraban240::TrailerArquivoSemContas("033");
 static_assert(RegistroValido(kTrailerArquivoSantander, 240, 1));
 
 // ---- CNAB 400 records
@@ -349,7 +318,7 @@ constexpr TTabelaCNAB kTabelasSantander[] = {
     {"header de arquivo de remessa 240 do Santander", kHeaderArquivoSantander, 240, haFontes},
     {"header de lote de remessa 240 do Santander", kHeaderLoteSantander, 240, hlFontes},
     {"segmento P de remessa 240 do Santander", kSegmentoPSantander, 240, spFontes},
-    {"segmento Q de remessa 240 do Santander", kSegmentoQSantander, 240, sqFontes},
+    {"segmento Q de remessa 240 do Santander", kSegmentoQSantander, 240, febraban240::sqFontes},
     {"segmento R de remessa 240 do Santander", kSegmentoRSantander, 240, srFontes},
     {"trailer de lote de remessa 240 do Santander", kTrailerLoteSantander, 240, 1},
     {"trailer de arquivo de remessa 240 do Santander", kTrailerArquivoSantander, 240, 1},
@@ -620,27 +589,8 @@ QString GetCarteira()
 bool CamposObrigatorios()
 {
     traceSantander(QStringLiteral("CamposObrigatorios : Boolean"), QStringLiteral("BOLSANTANDER010"));
-    using vxremessa::Preenchido;
-    const TVXBolConfig &c = BolConfig;
-    if (!(Preenchido(c.Cedente.CPFCNPJ,
-                     QString::fromUtf8("Preencha o CPF/CNPJ do beneficiário nas configurações!")) &&
-          Preenchido(c.Cedente.Nome,
-                     QString::fromUtf8("Preencha o nome do beneficiário nas configurações!")) &&
-          Preenchido(c.Conta.CodTransmissao,
-                     QString::fromUtf8(
-                         "Preencha o código de transmissão da conta do beneficiário nas configurações!")) &&
-          Preenchido(c.Conta.Agencia,
-                     QString::fromUtf8("Preencha a agência do beneficiário nas configurações!")) &&
-          Preenchido(c.Conta.AgenciaDV,
-                     QString::fromUtf8("Preencha o DV (dígito verificador) da agência do beneficiário nas "
-                                       "configurações!")) &&
-          Preenchido(c.Conta.Conta,
-                     QString::fromUtf8("Preencha o número da conta do beneficiário nas configurações!")) &&
-          Preenchido(c.Conta.ContaDV,
-                     QString::fromUtf8("Preencha o DV (dígito verificador) da conta do beneficiário nas "
-                                       "configurações!")) &&
-          Preenchido(c.Titulo.Carteira,
-                     QString::fromUtf8("Preencha a carteira da conta do beneficiário nas configurações!"))))
+    using enum vxremessa::TExigido;
+    if (!vxremessa::Exigidos({CPFCNPJ, Nome, CodTransmissao, Agencia, AgenciaDV, Conta, ContaDV, Carteira}))
         return false;
     // The CNAB 400 detail holds the portfolio code in one position: any other
     // setting would move every later field of the record.
@@ -713,16 +663,7 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         R.Adicionar(montarSantander(kSegmentoPSantander, v));
 
         const TVXBolPessoa &pg = T.Pagador;
-        std::array<QString, sqFontes> q;
-        q[sqSequencia] = QString::number(R.Proximo());
-        q[sqTipoInsc] = GetTipoInsc(pg.CPFCNPJ);
-        q[sqDocumento] = Digitos(pg.CPFCNPJ);
-        q[sqNome] = pg.Nome;
-        q[sqEndereco] = EnderecoPagador(pg, 40);
-        q[sqBairro] = pg.EndBairro;
-        q[sqCEP] = Digitos(pg.EndCEP);
-        q[sqCidade] = pg.EndCidade;
-        q[sqUF] = pg.EndUF;
+        const auto q = febraban240::ValoresQ(R.Proximo(), GetTipoInsc(pg.CPFCNPJ), pg);
         R.Adicionar(montarSantander(kSegmentoQSantander, q));
 
         const bool multa = temMultaSantander();

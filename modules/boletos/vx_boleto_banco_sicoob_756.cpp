@@ -1,4 +1,5 @@
 #include "vx_boleto_banco_sicoob_756.h"
+#include "vx_boleto_febraban240.h"
 
 #include "radubancobancoob.h"
 
@@ -11,6 +12,8 @@
 namespace vx_boleto_banco_sicoob_756 {
 
 namespace {
+
+namespace febraban240 = vxremessa::febraban240;
 
 using namespace cnab;
 
@@ -129,74 +132,17 @@ constexpr std::array kSegmentoPSicoob = {
 };
 static_assert(RegistroValido(kSegmentoPSicoob, 240, spFontes));
 
-enum SegmentoQSicoob {
-    sqSequencia,
-    sqTipoInsc,
-    sqDocumento,
-    sqNome,
-    sqEndereco,
-    sqBairro,
-    sqCEP,
-    sqCidade,
-    sqUF,
-    sqFontes
-};
+constexpr auto kSegmentoQSicoob = febraban240::SegmentoQ("756");
+static_assert(RegistroValido(kSegmentoQSicoob, 240, febraban240::sqFontes));
 
-constexpr std::array kSegmentoQSicoob = {
-    Fixo(1, 3, "756"),        Fixo(4, 4, "0001"),     Fixo(8, 1, "3"),         Num(9, 5, sqSequencia),
-    Fixo(14, 1, "Q"),         Brancos(15, 1),         Fixo(16, 2, "01"),       Exato(18, 1, sqTipoInsc),
-    Num(19, 15, sqDocumento), Txt(34, 40, sqNome),    Txt(74, 40, sqEndereco), Txt(114, 15, sqBairro),
-    Num(129, 8, sqCEP),       Txt(137, 15, sqCidade), Txt(152, 2, sqUF),       Fixo(154, 1, "0"),
-    Zeros(155, 15),           Brancos(170, 40),       Fixo(210, 3, "000"),     Brancos(213, 28),
-};
-static_assert(RegistroValido(kSegmentoQSicoob, 240, sqFontes));
+constexpr auto kSegmentoRSicoob =
+    cnab::Juntar(febraban240::MultaR("756"), febraban240::SemDebitoAutomaticoR());
+static_assert(RegistroValido(kSegmentoRSicoob, 240, febraban240::srFontes));
 
-enum SegmentoRSicoob { srSequencia, srCodigoMulta, srDataMulta, srMulta, srLinha1, srLinha2, srFontes };
+constexpr auto kTrailerLoteSicoob = febraban240::TrailerLote("756");
+static_assert(RegistroValido(kTrailerLoteSicoob, 240, febraban240::tlFontes));
 
-constexpr std::array kSegmentoRSicoob = {
-    Fixo(1, 3, "756"),
-    Fixo(4, 4, "0001"),
-    Fixo(8, 1, "3"),
-    Num(9, 5, srSequencia),
-    Fixo(14, 1, "R"),
-    Brancos(15, 1),
-    Fixo(16, 2, "01"),
-    Fixo(18, 1, "0"),
-    Zeros(19, 8),
-    Zeros(27, 15),
-    Fixo(42, 1, "0"),
-    Zeros(43, 8),
-    Zeros(51, 15),
-    Exato(66, 1, srCodigoMulta),
-    Exato(67, 8, srDataMulta),
-    Num(75, 15, srMulta),
-    Brancos(90, 10),
-    Txt(100, 40, srLinha1),
-    Txt(140, 40, srLinha2),
-    Brancos(180, 20),
-    Zeros(200, 8),
-    Zeros(208, 3),
-    Zeros(211, 5),
-    Brancos(216, 1),
-    Zeros(217, 12),
-    Brancos(229, 2),
-    Fixo(231, 1, "0"),
-    Brancos(232, 9),
-};
-static_assert(RegistroValido(kSegmentoRSicoob, 240, srFontes));
-
-enum TrailerLoteSicoob { tlRegistros, tlTitulos, tlFontes };
-
-constexpr std::array kTrailerLoteSicoob = {
-    Fixo(1, 3, "756"),       Fixo(4, 4, "0001"),    Fixo(8, 1, "5"), Brancos(9, 9),
-    Num(18, 6, tlRegistros), Num(24, 6, tlTitulos), Zeros(30, 86),   Brancos(116, 125),
-};
-static_assert(RegistroValido(kTrailerLoteSicoob, 240, tlFontes));
-
-constexpr std::array kTrailerArquivoSicoob = {
-    Fixo(1, 3, "756"),     Fixo(4, 4, "9999"), Fixo(8, 1, "9"), Brancos(9, 9),
-    Fixo(18, 6, "000001"), Num(24, 6, 0),      Zeros(30, 6),    Brancos(36, 205),
-};
+constexpr auto kTrailerArquivoSicoob = febraban240::TrailerArquivo("756");
 static_assert(RegistroValido(kTrailerArquivoSicoob, 240, 1));
 
 // ---- CNAB 400 records
@@ -330,9 +276,9 @@ constexpr TTabelaCNAB kTabelasSicoob[] = {
     {"header de arquivo de remessa 240 do Sicoob", kHeaderArquivoSicoob, 240, hsFontes},
     {"header de lote de remessa 240 do Sicoob", kHeaderLoteSicoob, 240, hsFontes},
     {"segmento P de remessa 240 do Sicoob", kSegmentoPSicoob, 240, spFontes},
-    {"segmento Q de remessa 240 do Sicoob", kSegmentoQSicoob, 240, sqFontes},
-    {"segmento R de remessa 240 do Sicoob", kSegmentoRSicoob, 240, srFontes},
-    {"trailer de lote de remessa 240 do Sicoob", kTrailerLoteSicoob, 240, tlFontes},
+    {"segmento Q de remessa 240 do Sicoob", kSegmentoQSicoob, 240, febraban240::sqFontes},
+    {"segmento R de remessa 240 do Sicoob", kSegmentoRSicoob, 240, febraban240::srFontes},
+    {"trailer de lote de remessa 240 do Sicoob", kTrailerLoteSicoob, 240, febraban240::tlFontes},
     {"trailer de arquivo de remessa 240 do Sicoob", kTrailerArquivoSicoob, 240, 1},
     {"header de remessa 400 do Sicoob", kHeader400Sicoob, 400, h4Fontes},
     {"registro 1 de remessa 400 do Sicoob", kTipo1Sicoob, 400, t1Fontes},
@@ -520,29 +466,9 @@ QString GetDataDesconto(const QString &Layout, int Slot)
 bool CamposObrigatorios()
 {
     traceSicoob(QStringLiteral("CamposObrigatorios : Boolean"), QStringLiteral("BOLSICOOB010"));
-    using vxremessa::Preenchido;
-    const TVXBolConfig &c = BolConfig;
-    return Preenchido(c.Cedente.CPFCNPJ,
-                      QString::fromUtf8("Preencha o CPF/CNPJ do beneficiário nas configurações!")) &&
-           Preenchido(c.Cedente.Nome,
-                      QString::fromUtf8("Preencha o nome do beneficiário nas configurações!")) &&
-           Preenchido(c.Conta.Agencia,
-                      QString::fromUtf8("Preencha a agência do beneficiário nas configurações!")) &&
-           Preenchido(c.Conta.AgenciaDV,
-                      QString::fromUtf8("Preencha o DV (dígito verificador) da agência do beneficiário nas "
-                                        "configurações!")) &&
-           Preenchido(GetCodigoCedente(),
-                      QString::fromUtf8("Preencha código do beneficiário nas configurações!")) &&
-           Preenchido(c.Conta.Conta,
-                      QString::fromUtf8("Preencha o número da conta do beneficiário nas configurações!")) &&
-           Preenchido(c.Conta.ContaDV,
-                      QString::fromUtf8("Preencha o DV (dígito verificador) da conta do beneficiário nas "
-                                        "configurações!")) &&
-           Preenchido(
-               c.Conta.Modalidade,
-               QString::fromUtf8("Preencha a modalidade da conta do beneficiário nas configurações!")) &&
-           Preenchido(c.Titulo.Carteira,
-                      QString::fromUtf8("Preencha a carteira da conta do beneficiário nas configurações!"));
+    using enum vxremessa::TExigido;
+    return vxremessa::Exigidos(
+        {CPFCNPJ, Nome, Agencia, AgenciaDV, Codigo, Conta, ContaDV, Modalidade, Carteira}, GetCodigoCedente);
 }
 
 vxremessa::TRemessa240 Partes240(int NumeroRemessa)
@@ -605,31 +531,23 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         R.Adicionar(MontarRegistro(kSegmentoPSicoob, v));
 
         const TVXBolPessoa &pg = T.Pagador;
-        std::array<QString, sqFontes> q;
-        q[sqSequencia] = QString::number(R.Proximo());
-        q[sqTipoInsc] = GetTipoInsc(pg.CPFCNPJ);
-        q[sqDocumento] = Digitos(pg.CPFCNPJ);
-        q[sqNome] = pg.Nome;
-        q[sqEndereco] = EnderecoPagador(pg, 40);
-        q[sqBairro] = pg.EndBairro;
-        q[sqCEP] = Digitos(pg.EndCEP);
-        q[sqCidade] = pg.EndCidade;
-        q[sqUF] = pg.EndUF;
+        const auto q = febraban240::ValoresQ(R.Proximo(), GetTipoInsc(pg.CPFCNPJ), pg);
         R.Adicionar(MontarRegistro(kSegmentoQSicoob, q));
 
         const bool multa = temMultaSicoob();
-        std::array<QString, srFontes> r;
-        r[srSequencia] = QString::number(R.Proximo());
-        r[srCodigoMulta] = GetCodigoMulta(multa);
-        r[srDataMulta] = GetDataMulta(multa, Slot);
-        r[srMulta] = multaSicoob(100);
-        r[srLinha1] = config->Linha1;
-        r[srLinha2] = config->Linha2;
+        std::array<QString, febraban240::srFontes> r;
+        r[febraban240::srSequencia] = QString::number(R.Proximo());
+        r[febraban240::srCodigoMulta] = GetCodigoMulta(multa);
+        r[febraban240::srDataMulta] = GetDataMulta(multa, Slot);
+        r[febraban240::srMulta] = multaSicoob(100);
+        r[febraban240::srLinha1] = config->Linha1;
+        r[febraban240::srLinha2] = config->Linha2;
         R.Adicionar(MontarRegistro(kSegmentoRSicoob, r));
     };
     p.TrailerLote = [](const TTotais240 &t) {
         traceSicoob(QStringLiteral("GeraRemessa240.TrailerLote"), QStringLiteral("BOLSICOOB340"));
-        const std::array<QString, tlFontes> v{QString::number(t.RegistrosLote()), QString::number(t.Titulos)};
+        const std::array<QString, febraban240::tlFontes> v{QString::number(t.RegistrosLote()),
+                                                           QString::number(t.Titulos)};
         return MontarRegistro(kTrailerLoteSicoob, v);
     };
     p.TrailerArquivo = [](const TTotais240 &t) {

@@ -1,4 +1,5 @@
 #include "vx_boleto_banco_sicredi_748.h"
+#include "vx_boleto_febraban240.h"
 
 #include "raducalcdigito.h"
 
@@ -11,6 +12,8 @@
 namespace vx_boleto_banco_sicredi_748 {
 
 namespace {
+
+namespace febraban240 = vxremessa::febraban240;
 
 using namespace cnab;
 
@@ -78,42 +81,18 @@ constexpr auto kSegmentoPSicredi = Juntar(
                Fixo(224, 6, "106009"), Zeros(230, 10),            Brancos(240, 1)});
 static_assert(RegistroValido(kSegmentoPSicredi, 240, psFontes));
 
-enum SegmentoQSicredi {
-    qsSequencia, qsTipoInsc, qsDocumento, qsNome, qsEndereco, qsBairro, qsCEP, qsCidade, qsUF, qsFontes
-};
+constexpr auto kSegmentoQSicredi = febraban240::SegmentoQ("748", "1");
+static_assert(RegistroValido(kSegmentoQSicredi, 240, febraban240::sqFontes));
 
-constexpr auto kSegmentoQSicredi = Juntar(
-    std::array{Fixo(1, 3, "748"), Fixo(4, 4, "0001"), Fixo(8, 1, "3"), Num(9, 5, qsSequencia), Fixo(14, 1, "Q")},
-    std::array{Brancos(15, 1),        Fixo(16, 2, "01"),         Num(18, 1, qsTipoInsc),
-               Num(19, 15, qsDocumento), Txt(34, 40, qsNome),    Txt(74, 40, qsEndereco),
-               Txt(114, 15, qsBairro), Num(129, 8, qsCEP),        Txt(137, 15, qsCidade),
-               Txt(152, 2, qsUF),     Fixo(154, 1, "1"),         Zeros(155, 15),
-               Brancos(170, 40),      Fixo(210, 3, "000"),       Brancos(213, 20),
-               Brancos(233, 8)});
-static_assert(RegistroValido(kSegmentoQSicredi, 240, qsFontes));
-
-enum SegmentoRSicredi { rsSequencia, rsCodigoMulta, rsDataMulta, rsMulta, rsLinha1, rsLinha2, rsFontes };
-
-constexpr auto kSegmentoRSicredi = Juntar(
-    std::array{Fixo(1, 3, "748"), Fixo(4, 4, "0001"), Fixo(8, 1, "3"), Num(9, 5, rsSequencia), Fixo(14, 1, "R")},
-    std::array{Brancos(15, 1),        Fixo(16, 2, "01"),        Fixo(18, 1, "0"),
-               Zeros(19, 8),          Zeros(27, 15),            Fixo(42, 1, "0"),
-               Zeros(43, 8),          Zeros(51, 15),            Txt(66, 1, rsCodigoMulta),
-               Exato(67, 8, rsDataMulta), Num(75, 15, rsMulta), Brancos(90, 10),
-               Txt(100, 40, rsLinha1), Txt(140, 40, rsLinha2),  Brancos(180, 20),
-               Zeros(200, 8),         Zeros(208, 3),            Zeros(211, 5),
-               Brancos(216, 1),       Zeros(217, 12),           Brancos(229, 2),
-               Fixo(231, 1, "0"),     Brancos(232, 9)});
-static_assert(RegistroValido(kSegmentoRSicredi, 240, rsFontes));
+constexpr auto kSegmentoRSicredi = cnab::Juntar(febraban240::MultaR("748"), febraban240::SemDebitoAutomaticoR());
+static_assert(RegistroValido(kSegmentoRSicredi, 240, febraban240::srFontes));
 
 constexpr std::array kTrailerLoteSicredi = {Fixo(1, 3, "748"), Fixo(4, 4, "0001"), Fixo(8, 1, "5"),
                                             Brancos(9, 9),     Num(18, 6, 0),       Zeros(24, 92),
                                             Brancos(116, 8),   Brancos(124, 117)};
 static_assert(RegistroValido(kTrailerLoteSicredi, 240, 1));
 
-constexpr std::array kTrailerArquivoSicredi = {Fixo(1, 3, "748"),      Fixo(4, 4, "9999"), Fixo(8, 1, "9"),
-                                               Brancos(9, 9),          Fixo(18, 6, "000001"), Num(24, 6, 0),
-                                               Fixo(30, 6, "000000"), Brancos(36, 205)};
+constexpr auto kTrailerArquivoSicredi = febraban240::TrailerArquivo("748");
 static_assert(RegistroValido(kTrailerArquivoSicredi, 240, 1));
 
 // ---- CNAB 400 records
@@ -173,8 +152,8 @@ constexpr TTabelaCNAB kTabelasSicredi[] = {
     {"header de arquivo 240", kHeaderArquivoSicredi, 240, hsFontes},
     {"header de lote 240", kHeaderLoteSicredi, 240, hsFontes},
     {"segmento P 240", kSegmentoPSicredi, 240, psFontes},
-    {"segmento Q 240", kSegmentoQSicredi, 240, qsFontes},
-    {"segmento R 240", kSegmentoRSicredi, 240, rsFontes},
+    {"segmento Q 240", kSegmentoQSicredi, 240, febraban240::sqFontes},
+    {"segmento R 240", kSegmentoRSicredi, 240, febraban240::srFontes},
     {"trailer de lote 240", kTrailerLoteSicredi, 240, 1},
     {"trailer de arquivo 240", kTrailerArquivoSicredi, 240, 1},
     {"header 400", kHeader400Sicredi, 400, h4Fontes},
@@ -357,21 +336,8 @@ QString GetNossoNumero(int Slot, const QString &Layout)
 bool CamposObrigatorios()
 {
     traceSicredi(QStringLiteral("CamposObrigatorios : Boolean"), QStringLiteral("BOLSICREDI001"));
-    using vxremessa::Preenchido;
-    const TVXBolConfig &c = BolConfig;
-    return Preenchido(c.Cedente.CPFCNPJ,
-                      QString::fromUtf8("Preencha o CPF/CNPJ do beneficiário nas configurações!")) &&
-           Preenchido(c.Cedente.Nome, QString::fromUtf8("Preencha o nome do beneficiário nas configurações!")) &&
-           Preenchido(c.Conta.Agencia, QString::fromUtf8("Preencha a agência do beneficiário nas configurações!")) &&
-           Preenchido(c.Conta.AgenciaDV,
-                      QString::fromUtf8("Preencha o DV (dígito verificador) da agência do beneficiário nas "
-                                        "configurações!")) &&
-           Preenchido(GetCodigoCedente(), QString::fromUtf8("Preencha código do beneficiário nas configurações!")) &&
-           Preenchido(c.Conta.Conta,
-                      QString::fromUtf8("Preencha o número da conta do beneficiário nas configurações!")) &&
-           Preenchido(c.Conta.ContaDV,
-                      QString::fromUtf8("Preencha o DV (dígito verificador) da conta do beneficiário nas "
-                                        "configurações!"));
+    using enum vxremessa::TExigido;
+    return vxremessa::Exigidos({CPFCNPJ, Nome, Agencia, AgenciaDV, Codigo, Conta, ContaDV}, GetCodigoCedente);
 }
 
 vxremessa::TRemessa240 Partes240(int NumeroRemessa)
@@ -428,26 +394,17 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         R.Adicionar(montarSicredi(kSegmentoPSicredi, v));
 
         const TVXBolPessoa &pg = T.Pagador;
-        std::array<QString, qsFontes> q;
-        q[qsSequencia] = QString::number(R.Proximo());
-        q[qsTipoInsc] = GetTipoInsc(pg.CPFCNPJ);
-        q[qsDocumento] = Digitos(pg.CPFCNPJ);
-        q[qsNome] = pg.Nome;
-        q[qsEndereco] = EnderecoPagador(pg, 40);
-        q[qsBairro] = pg.EndBairro;
-        q[qsCEP] = Digitos(pg.EndCEP);
-        q[qsCidade] = pg.EndCidade;
-        q[qsUF] = pg.EndUF;
+        const auto q = febraban240::ValoresQ(R.Proximo(), GetTipoInsc(pg.CPFCNPJ), pg);
         R.Adicionar(montarSicredi(kSegmentoQSicredi, q));
 
         const bool multa = c.Titulo.ValorMulta != 0;
-        std::array<QString, rsFontes> r;
-        r[rsSequencia] = QString::number(R.Proximo());
-        r[rsCodigoMulta] = GetCodigoMulta(multa);
-        r[rsDataMulta] = GetDataMulta(multa, Slot);
-        r[rsMulta] = Numero(std::llround(c.Titulo.ValorMulta * 100), 15);
-        r[rsLinha1] = bol_getlinhainstrucao(1, 40);
-        r[rsLinha2] = bol_getlinhainstrucao(2, 40);
+        std::array<QString, febraban240::srFontes> r;
+        r[febraban240::srSequencia] = QString::number(R.Proximo());
+        r[febraban240::srCodigoMulta] = GetCodigoMulta(multa);
+        r[febraban240::srDataMulta] = GetDataMulta(multa, Slot);
+        r[febraban240::srMulta] = Numero(std::llround(c.Titulo.ValorMulta * 100), 15);
+        r[febraban240::srLinha1] = bol_getlinhainstrucao(1, 40);
+        r[febraban240::srLinha2] = bol_getlinhainstrucao(2, 40);
         R.Adicionar(montarSicredi(kSegmentoRSicredi, r));
     };
     p.TrailerLote = [](const TTotais240 &t) {
