@@ -293,6 +293,45 @@ bool Preenchido(const QString &valor, const QString &mensagem)
     return false;
 }
 
+QString DataJuros(bool TemJuros, int Slot, bool cnab240)
+{
+    if (!TemJuros)
+        return Zeros(cnab240 ? 8 : 6);
+    const QDate data = BolTitulos.Item(Slot).Vencimento.addDays(BolConfig.Titulo.DataJuros);
+    return cnab240 ? Data8(data) : Data6(data);
+}
+
+QString DataMulta(bool TemMulta, int Slot)
+{
+    return DataJuros(TemMulta, Slot, true);
+}
+
+QString DataDesconto(int Slot, bool cnab240)
+{
+    const TVXBolDados &titulo = BolTitulos.Item(Slot);
+    if (titulo.ValorDesconto == rtl::Currency() && BolConfig.Titulo.ValorDesconto == 0)
+        return Zeros(cnab240 ? 8 : 6);
+    const QDate data = titulo.Vencimento.addDays(-BolConfig.Titulo.DataDesconto);
+    return cnab240 ? Data8(data) : Data6(data);
+}
+
+QString CodigoDesconto(int Slot)
+{
+    if (BolTitulos.Item(Slot).ValorDesconto != rtl::Currency())
+        return QStringLiteral("1");
+    return BolConfig.Titulo.ValorDesconto != 0 ? QStringLiteral("2") : QStringLiteral("0");
+}
+
+QString Aceite()
+{
+    return BolConfig.Titulo.Aceite == QLatin1String("0") ? QStringLiteral("A") : QStringLiteral("N");
+}
+
+QString ResponsavelEmissao()
+{
+    return BolConfig.Conta.BancoEmite ? QStringLiteral("1") : QStringLiteral("2");
+}
+
 bool Exigidos(std::initializer_list<TExigido> exigidos, QString (*codigo)())
 {
     const TVXBolConfig &c = BolConfig;

@@ -190,6 +190,23 @@ QString EspecieDocFebraban(const QString &Especie, const QString &Layout);
 // as a percentage of the title's value.
 QString GetValorDesconto(int Slot, const QString &Layout);
 
+// ---- title values most banks compute alike ---------------------------------------------
+// Dates in the layout's form: ddmmyyyy in CNAB 240, ddmmyy in CNAB 400.
+
+// The day interest starts (due date + CFB_TITULO_DATAJUROS); zeros without interest.
+QString DataJuros(bool TemJuros, int Slot, bool cnab240 = true);
+// The day the fine starts, the interest's day; eight zeros without a fine.
+QString DataMulta(bool TemMulta, int Slot);
+// The discount's last day (due date - CFB_TITULO_DATADESCONTO) when the slot
+// or the settings give a discount; zeros otherwise.
+QString DataDesconto(int Slot, bool cnab240);
+// "1" for the slot's own discount, "2" for the settings' one, "0" for none.
+QString CodigoDesconto(int Slot);
+// "A" when CFB_TITULO_ACEITE is "0", else "N".
+QString Aceite();
+// "1" when the bank issues the slips, "2" when the beneficiary does.
+QString ResponsavelEmissao();
+
 // ---- refusals ---------------------------------------------------------------------------
 
 // Shows `mensagem` under "Erro" and stops the run with a silent abort: no

@@ -316,7 +316,7 @@ QString GetPracaPostagem()
 QString GetAceite()
 {
     traceBanestes("GetAceite : String", 130);
-    return BolConfig.Titulo.Aceite == QLatin1String("0") ? QStringLiteral("A") : QStringLiteral("N");
+    return vxremessa::Aceite();
 }
 
 bool temJurosBanestes()
@@ -345,9 +345,7 @@ QString GetCodigoJuros(bool TemJuros, const QString &Layout)
 QString GetDataJuros(bool TemJuros, int Slot)
 {
     traceBanestes("GetDataJuros : String", 170);
-    if (!TemJuros)
-        return vxremessa::Zeros(8);
-    return vxremessa::Data8(BolTitulos.Item(Slot).Vencimento.addDays(BolConfig.Titulo.DataJuros));
+    return vxremessa::DataJuros(TemJuros, Slot);
 }
 
 QString GetCodigoMulta(bool TemMulta, const QString &Layout)
@@ -361,18 +359,13 @@ QString GetCodigoMulta(bool TemMulta, const QString &Layout)
 QString GetDataMulta(bool TemMulta, int Slot)
 {
     traceBanestes("GetDataMulta : String", 190);
-    if (!TemMulta)
-        return vxremessa::Zeros(8);
-    // The fine starts when the interest does: there is no day count of its own.
-    return vxremessa::Data8(BolTitulos.Item(Slot).Vencimento.addDays(BolConfig.Titulo.DataJuros));
+    return vxremessa::DataMulta(TemMulta, Slot);
 }
 
 QString GetCodigoDesconto(int Slot)
 {
     traceBanestes("GetCodigoDesconto : String", 200);
-    if (BolTitulos.Item(Slot).ValorDesconto != rtl::Currency())
-        return QStringLiteral("1");
-    return BolConfig.Titulo.ValorDesconto != 0 ? QStringLiteral("2") : QStringLiteral("0");
+    return vxremessa::CodigoDesconto(Slot);
 }
 
 QString GetValorDesconto(int Slot, const QString &Layout)

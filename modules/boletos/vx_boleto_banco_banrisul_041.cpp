@@ -406,7 +406,7 @@ QString GetEspecieDoc()
 QString GetAceite()
 {
     TraceExec(QStringLiteral("GetAceite"), QStringLiteral("BOLBANRISUL10"));
-    return BolConfig.Titulo.Aceite == QLatin1String("0") ? QStringLiteral("A") : QStringLiteral("N");
+    return vxremessa::Aceite();
 }
 
 QString GetCodigoProtesto(const QString &Layout)
@@ -432,17 +432,13 @@ QString GetCodigoJuros(bool TemJuros, const QString &Layout)
 QString GetDataJuros(bool TemJuros, int Indice)
 {
     TraceExec(QStringLiteral("GetDataJuros"), QStringLiteral("BOLBANRISUL13"));
-    if (!TemJuros)
-        return vxremessa::Zeros(8);
-    return vxremessa::Data8(BolTitulos.Item(Indice).Vencimento.addDays(BolConfig.Titulo.DataJuros));
+    return vxremessa::DataJuros(TemJuros, Indice);
 }
 
 QString GetCodigoDesconto(int Indice)
 {
     TraceExec(QStringLiteral("GetCodigoDesconto"), QStringLiteral("BOLBANRISUL14"));
-    if (BolTitulos.Item(Indice).ValorDesconto != rtl::Currency())
-        return QStringLiteral("1");
-    return BolConfig.Titulo.ValorDesconto != 0 ? QStringLiteral("2") : QStringLiteral("0");
+    return vxremessa::CodigoDesconto(Indice);
 }
 
 QString GetDataDesconto(const QString &Layout, int Indice)

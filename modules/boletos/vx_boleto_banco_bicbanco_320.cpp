@@ -201,10 +201,7 @@ QString GetDataMulta(int Slot)
 QString GetDataDesconto(int Slot)
 {
     traceBic320(QStringLiteral("GetDataDesconto : String"), QStringLiteral("BOLBIC320_160"));
-    const TVXBolDados &titulo = BolTitulos.Item(Slot);
-    if (titulo.ValorDesconto != rtl::Currency() || BolConfig.Titulo.ValorDesconto != 0)
-        return vxremessa::Data6(titulo.Vencimento.addDays(-BolConfig.Titulo.DataDesconto));
-    return vxremessa::Zeros(6);
+    return vxremessa::DataDesconto(Slot, false);
 }
 
 // The carteira code of position 108. Only one character fits there: any

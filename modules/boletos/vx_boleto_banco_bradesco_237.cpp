@@ -167,7 +167,7 @@ QString montarBradesco(const std::array<TCampoCNAB, N> &tabela, const std::array
 QString GetResponsavelEmissao()
 {
     traceBradesco(QStringLiteral("GetResponsavelEmissao : String"), QStringLiteral("BOLBRADESCO100"));
-    return BolConfig.Conta.BancoEmite ? QStringLiteral("1") : QStringLiteral("2");
+    return vxremessa::ResponsavelEmissao();
 }
 
 QString GetCodigoCedente()
@@ -214,10 +214,7 @@ QString GetDiasProtesto()
 QString GetDataDesconto(int Slot)
 {
     traceBradesco(QStringLiteral("GetDataDesconto : String"), QStringLiteral("BOLBRADESCO170"));
-    const TVXBolDados &titulo = BolTitulos.Item(Slot);
-    if (titulo.ValorDesconto != rtl::Currency() || BolConfig.Titulo.ValorDesconto != 0)
-        return vxremessa::Data6(titulo.Vencimento.addDays(-BolConfig.Titulo.DataDesconto));
-    return vxremessa::Zeros(6);
+    return vxremessa::DataDesconto(Slot, false);
 }
 
 QString GetValorDesconto(int Slot)

@@ -448,7 +448,7 @@ bool CamposObrigatorios()
 QString GetResponsavelEmissao()
 {
     TraceExec(QStringLiteral("GetResponsavelEmissao"), QStringLiteral("BOLBRASIL2"));
-    return BolConfig.Conta.BancoEmite ? QStringLiteral("1") : QStringLiteral("2");
+    return vxremessa::ResponsavelEmissao();
 }
 
 QString GetEspecieDoc(const QString &Layout)
@@ -498,7 +498,7 @@ QString GetDiasProtesto()
 QString GetAceite()
 {
     TraceExec(QStringLiteral("GetAceite"), QStringLiteral("BOLBRASIL6"));
-    return BolConfig.Titulo.Aceite == QLatin1String("0") ? QStringLiteral("A") : QStringLiteral("N");
+    return vxremessa::Aceite();
 }
 
 QString GetCodigoJuros(bool TemJuros)

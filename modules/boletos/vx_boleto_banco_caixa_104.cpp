@@ -231,7 +231,7 @@ QString GetCodigoBaixa()
 QString GetAceite()
 {
     traceCaixa104(QStringLiteral("GetAceite : String"), QStringLiteral("BOLCAIXA104_160"));
-    return BolConfig.Titulo.Aceite == QLatin1String("0") ? QStringLiteral("A") : QStringLiteral("N");
+    return vxremessa::Aceite();
 }
 
 QString GetCodigoJuros(bool TemJuros)
@@ -243,9 +243,7 @@ QString GetCodigoJuros(bool TemJuros)
 QString GetDataJuros(bool TemJuros, int Slot)
 {
     traceCaixa104(QStringLiteral("GetDataJuros : String"), QStringLiteral("BOLCAIXA104_180"));
-    if (!TemJuros)
-        return vxremessa::Zeros(8);
-    return vxremessa::Data8(BolTitulos.Item(Slot).Vencimento.addDays(BolConfig.Titulo.DataJuros));
+    return vxremessa::DataJuros(TemJuros, Slot);
 }
 
 bool temDescontoCaixa104(int Slot)
@@ -256,9 +254,7 @@ bool temDescontoCaixa104(int Slot)
 QString GetCodigoDesconto(int Slot)
 {
     traceCaixa104(QStringLiteral("GetCodigoDesconto : String"), QStringLiteral("BOLCAIXA104_190"));
-    if (BolTitulos.Item(Slot).ValorDesconto != rtl::Currency())
-        return QStringLiteral("1");
-    return BolConfig.Titulo.ValorDesconto != 0 ? QStringLiteral("2") : QStringLiteral("0");
+    return vxremessa::CodigoDesconto(Slot);
 }
 
 QString GetDataDesconto(int Slot)
@@ -284,9 +280,7 @@ QString GetCodigoMulta(bool TemMulta)
 QString GetDataMulta(bool TemMulta, int Slot)
 {
     traceCaixa104(QStringLiteral("GetDataMulta : String"), QStringLiteral("BOLCAIXA104_230"));
-    if (!TemMulta)
-        return vxremessa::Zeros(8);
-    return vxremessa::Data8(BolTitulos.Item(Slot).Vencimento.addDays(BolConfig.Titulo.DataJuros));
+    return vxremessa::DataMulta(TemMulta, Slot);
 }
 
 } // namespace

@@ -415,7 +415,7 @@ std::array<QString, hcFontes> valoresHeaderCaixa105(int NumeroRemessa)
 QString GetResponsavelEmissao()
 {
     TraceExec(QStringLiteral("GetResponsavelEmissao"), QStringLiteral("BOLCAIXA1051"));
-    return BolConfig.Conta.BancoEmite ? QStringLiteral("1") : QStringLiteral("2");
+    return vxremessa::ResponsavelEmissao();
 }
 
 QString GetCodigoCedente()
@@ -502,7 +502,7 @@ QString GetEspecieDoc(const QString &Layout)
 QString GetAceite()
 {
     TraceExec(QStringLiteral("GetAceite"), QStringLiteral("BOLCAIXA10511"));
-    return BolConfig.Titulo.Aceite == QLatin1String("0") ? QStringLiteral("A") : QStringLiteral("N");
+    return vxremessa::Aceite();
 }
 
 QString GetCodigoProtesto(const QString &Layout)
@@ -542,17 +542,13 @@ QString GetCodigoJuros(bool TemJuros)
 QString GetDataJuros(bool TemJuros, int Indice)
 {
     TraceExec(QStringLiteral("GetDataJuros"), QStringLiteral("BOLCAIXA10515"));
-    if (!TemJuros)
-        return vxremessa::Zeros(8);
-    return vxremessa::Data8(BolTitulos.Item(Indice).Vencimento.addDays(BolConfig.Titulo.DataJuros));
+    return vxremessa::DataJuros(TemJuros, Indice);
 }
 
 QString GetCodigoDesconto(int Indice)
 {
     TraceExec(QStringLiteral("GetCodigoDesconto"), QStringLiteral("BOLCAIXA10516"));
-    if (BolTitulos.Item(Indice).ValorDesconto != rtl::Currency())
-        return QStringLiteral("1");
-    return BolConfig.Titulo.ValorDesconto != 0 ? QStringLiteral("2") : QStringLiteral("0");
+    return vxremessa::CodigoDesconto(Indice);
 }
 
 QString GetDataDesconto(const QString &Layout, int Indice)

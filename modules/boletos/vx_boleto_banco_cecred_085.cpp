@@ -345,7 +345,7 @@ QString GetTipoInsc(const QString &CPFCNPJ)
 QString GetResponsavelEmissao()
 {
     traceCecred(QStringLiteral("GetResponsavelEmissao : String"), QStringLiteral("BOLCECRED110"));
-    return BolConfig.Conta.BancoEmite ? QStringLiteral("1") : QStringLiteral("2");
+    return vxremessa::ResponsavelEmissao();
 }
 
 bool temJurosCecred()
@@ -385,7 +385,7 @@ QString GetDiasProtesto()
 QString GetAceite()
 {
     traceCecred(QStringLiteral("GetAceite : String"), QStringLiteral("BOLCECRED140"));
-    return BolConfig.Titulo.Aceite == QLatin1String("0") ? QStringLiteral("A") : QStringLiteral("N");
+    return vxremessa::Aceite();
 }
 
 QString GetCodigoJuros(bool TemJuros)
@@ -397,9 +397,7 @@ QString GetCodigoJuros(bool TemJuros)
 QString GetCodigoDesconto(int Slot)
 {
     traceCecred(QStringLiteral("GetCodigoDesconto : String"), QStringLiteral("BOLCECRED160"));
-    if (BolTitulos.Item(Slot).ValorDesconto != rtl::Currency())
-        return QStringLiteral("1");
-    return BolConfig.Titulo.ValorDesconto != 0 ? QStringLiteral("2") : QStringLiteral("0");
+    return vxremessa::CodigoDesconto(Slot);
 }
 
 QString GetValorDesconto(int Slot, const QString &Layout)
@@ -419,9 +417,7 @@ QString GetCodigoMulta(bool TemMulta, const QString &Layout)
 QString GetDataJuros(bool TemJuros, int Slot)
 {
     traceCecred(QStringLiteral("GetDataJuros : String"), QStringLiteral("BOLCECRED190"));
-    if (!TemJuros)
-        return vxremessa::Zeros(8);
-    return vxremessa::Data8(BolTitulos.Item(Slot).Vencimento.addDays(BolConfig.Titulo.DataJuros));
+    return vxremessa::DataJuros(TemJuros, Slot);
 }
 
 QString GetDataDesconto(int Slot)

@@ -196,7 +196,7 @@ QString GetEspecieDoc()
 QString GetAceite()
 {
     traceHsbc399(QStringLiteral("GetAceite : String"), QStringLiteral("BOLHSBC399_140"));
-    return BolConfig.Titulo.Aceite == QLatin1String("0") ? QStringLiteral("A") : QStringLiteral("N");
+    return vxremessa::Aceite();
 }
 
 QString GetInstrucao1()
@@ -227,10 +227,7 @@ QString GetDiasProtesto(const QString &Instrucao2)
 QString GetDataDesconto(int Slot)
 {
     traceHsbc399(QStringLiteral("GetDataDesconto : String"), QStringLiteral("BOLHSBC399_180"));
-    const TVXBolDados &titulo = BolTitulos.Item(Slot);
-    if (titulo.ValorDesconto != rtl::Currency() || BolConfig.Titulo.ValorDesconto != 0)
-        return vxremessa::Data6(titulo.Vencimento.addDays(-BolConfig.Titulo.DataDesconto));
-    return vxremessa::Zeros(6);
+    return vxremessa::DataDesconto(Slot, false);
 }
 
 QString GetValorAbatimento(int Slot)

@@ -440,7 +440,7 @@ QString GetCodigoBaixa()
 QString GetAceite()
 {
     traceItau(QStringLiteral("GetAceite : String"), QStringLiteral("BOLITAU140"));
-    return BolConfig.Titulo.Aceite == QLatin1String("0") ? QStringLiteral("A") : QStringLiteral("N");
+    return vxremessa::Aceite();
 }
 
 bool temJurosItau()
@@ -462,30 +462,19 @@ QString GetCodigoMulta(bool TemMulta)
 QString GetDataJuros(bool TemJuros, const QString &Layout, int Slot)
 {
     traceItau(QStringLiteral("GetDataJuros : String"), QStringLiteral("BOLITAU160"));
-    const bool cnab240 = Layout == QLatin1String("240");
-    if (!TemJuros)
-        return vxremessa::Zeros(cnab240 ? 8 : 6);
-    const QDate data = BolTitulos.Item(Slot).Vencimento.addDays(BolConfig.Titulo.DataJuros);
-    return cnab240 ? vxremessa::Data8(data) : vxremessa::Data6(data);
+    return vxremessa::DataJuros(TemJuros, Slot, Layout == QLatin1String("240"));
 }
 
 QString GetDataDesconto(const QString &Layout, int Slot)
 {
     traceItau(QStringLiteral("GetDataDesconto : String"), QStringLiteral("BOLITAU170"));
-    const bool cnab240 = Layout == QLatin1String("240");
-    const TVXBolDados &titulo = BolTitulos.Item(Slot);
-    if (titulo.ValorDesconto == rtl::Currency() && BolConfig.Titulo.ValorDesconto == 0)
-        return vxremessa::Zeros(cnab240 ? 8 : 6);
-    const QDate data = titulo.Vencimento.addDays(-BolConfig.Titulo.DataDesconto);
-    return cnab240 ? vxremessa::Data8(data) : vxremessa::Data6(data);
+    return vxremessa::DataDesconto(Slot, Layout == QLatin1String("240"));
 }
 
 QString GetDataMulta(bool TemMulta, int Slot)
 {
     traceItau(QStringLiteral("GetDataMulta : String"), QStringLiteral("BOLITAU180"));
-    if (!TemMulta)
-        return vxremessa::Zeros(8);
-    return vxremessa::Data8(BolTitulos.Item(Slot).Vencimento.addDays(BolConfig.Titulo.DataJuros));
+    return vxremessa::DataMulta(TemMulta, Slot);
 }
 
 QString GetValorDesconto(int Slot, const QString &Layout)

@@ -139,7 +139,7 @@ constexpr TTabelaCNAB kTabelasNordeste004[] = {
 QString GetResponsavelEmissao()
 {
     traceNordeste004(QStringLiteral("GetResponsavelEmissao : String"), QStringLiteral("BOLNORDESTE004_100"));
-    return BolConfig.Conta.BancoEmite ? QStringLiteral("1") : QStringLiteral("2");
+    return vxremessa::ResponsavelEmissao();
 }
 
 QString GetTipoInsc(const QString &CPFCNPJ)
@@ -174,10 +174,7 @@ QString GetDiasProtesto()
 QString GetDataDesconto(int Slot)
 {
     traceNordeste004(QStringLiteral("GetDataDesconto : String"), QStringLiteral("BOLNORDESTE004_150"));
-    const TVXBolDados &titulo = BolTitulos.Item(Slot);
-    if (titulo.ValorDesconto != rtl::Currency() || BolConfig.Titulo.ValorDesconto != 0)
-        return vxremessa::Data6(titulo.Vencimento.addDays(-BolConfig.Titulo.DataDesconto));
-    return vxremessa::Zeros(6);
+    return vxremessa::DataDesconto(Slot, false);
 }
 
 QString GetTipoCarteira()

@@ -158,7 +158,7 @@ QString GetEspecieDoc()
 QString GetAceite()
 {
     traceSafra(QStringLiteral("GetAceite : String"), QStringLiteral("BOLSAFRA050"));
-    return BolConfig.Titulo.Aceite == QLatin1String("0") ? QStringLiteral("A") : QStringLiteral("N");
+    return vxremessa::Aceite();
 }
 
 QString GetCodigoMulta()

@@ -360,7 +360,7 @@ QString GetCodigoBaixa()
 QString GetAceite()
 {
     traceSantander(QStringLiteral("GetAceite : String"), QStringLiteral("BOLSANTANDER140"));
-    return BolConfig.Titulo.Aceite == QLatin1String("0") ? QStringLiteral("A") : QStringLiteral("N");
+    return vxremessa::Aceite();
 }
 
 bool temJurosSantander()
@@ -382,9 +382,7 @@ QString GetCodigoJuros(bool TemJuros)
 QString GetCodigoDesconto(int Slot)
 {
     traceSantander(QStringLiteral("GetCodigoDesconto : String"), QStringLiteral("BOLSANTANDER160"));
-    if (BolTitulos.Item(Slot).ValorDesconto != rtl::Currency())
-        return QStringLiteral("1");
-    return BolConfig.Titulo.ValorDesconto != 0 ? QStringLiteral("2") : QStringLiteral("0");
+    return vxremessa::CodigoDesconto(Slot);
 }
 
 QString GetValorDesconto(int Slot, const QString &Layout)
@@ -404,31 +402,19 @@ QString GetCodigoMulta(bool TemMulta, const QString &Layout)
 QString GetDataJuros(bool TemJuros, const QString &Layout, int Slot)
 {
     traceSantander(QStringLiteral("GetDataJuros : String"), QStringLiteral("BOLSANTANDER190"));
-    const bool cnab240 = Layout == QLatin1String("240");
-    if (!TemJuros)
-        return vxremessa::Zeros(cnab240 ? 8 : 6);
-    const QDate data = BolTitulos.Item(Slot).Vencimento.addDays(BolConfig.Titulo.DataJuros);
-    return cnab240 ? vxremessa::Data8(data) : vxremessa::Data6(data);
+    return vxremessa::DataJuros(TemJuros, Slot, Layout == QLatin1String("240"));
 }
 
 QString GetDataDesconto(const QString &Layout, int Slot)
 {
     traceSantander(QStringLiteral("GetDataDesconto : String"), QStringLiteral("BOLSANTANDER200"));
-    const bool cnab240 = Layout == QLatin1String("240");
-    const TVXBolDados &titulo = BolTitulos.Item(Slot);
-    if (titulo.ValorDesconto == rtl::Currency() && BolConfig.Titulo.ValorDesconto == 0)
-        return vxremessa::Zeros(cnab240 ? 8 : 6);
-    const QDate data = titulo.Vencimento.addDays(-BolConfig.Titulo.DataDesconto);
-    return cnab240 ? vxremessa::Data8(data) : vxremessa::Data6(data);
+    return vxremessa::DataDesconto(Slot, Layout == QLatin1String("240"));
 }
 
 QString GetDataMulta(bool TemMulta, int Slot)
 {
     traceSantander(QStringLiteral("GetDataMulta : String"), QStringLiteral("BOLSANTANDER210"));
-    if (!TemMulta)
-        return vxremessa::Zeros(8);
-    // The fine starts when the interest does: there is no day count of its own.
-    return vxremessa::Data8(BolTitulos.Item(Slot).Vencimento.addDays(BolConfig.Titulo.DataJuros));
+    return vxremessa::DataMulta(TemMulta, Slot);
 }
 
 // The first character of an account setting through a table, `padrao`

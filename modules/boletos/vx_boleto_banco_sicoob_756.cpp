@@ -296,7 +296,7 @@ QString GetTipoInsc(const QString &CPFCNPJ)
 QString GetResponsavelEmissao()
 {
     traceSicoob(QStringLiteral("GetResponsavelEmissao : String"), QStringLiteral("BOLSICOOB110"));
-    return BolConfig.Conta.BancoEmite ? QStringLiteral("1") : QStringLiteral("2");
+    return vxremessa::ResponsavelEmissao();
 }
 
 bool temJurosSicoob()
@@ -323,9 +323,7 @@ QString GetCodigoJuros(bool TemJuros)
 QString GetCodigoDesconto(int Slot)
 {
     traceSicoob(QStringLiteral("GetCodigoDesconto : String"), QStringLiteral("BOLSICOOB130"));
-    if (BolTitulos.Item(Slot).ValorDesconto != rtl::Currency())
-        return QStringLiteral("1");
-    return BolConfig.Titulo.ValorDesconto != 0 ? QStringLiteral("2") : QStringLiteral("0");
+    return vxremessa::CodigoDesconto(Slot);
 }
 
 QString GetValorDesconto(int Slot, const QString &Layout)
@@ -343,18 +341,13 @@ QString GetCodigoMulta(bool TemMulta)
 QString GetDataJuros(bool TemJuros, int Slot)
 {
     traceSicoob(QStringLiteral("GetDataJuros : String"), QStringLiteral("BOLSICOOB160"));
-    if (!TemJuros)
-        return vxremessa::Zeros(8);
-    return vxremessa::Data8(BolTitulos.Item(Slot).Vencimento.addDays(BolConfig.Titulo.DataJuros));
+    return vxremessa::DataJuros(TemJuros, Slot);
 }
 
 QString GetDataMulta(bool TemMulta, int Slot)
 {
     traceSicoob(QStringLiteral("GetDataMulta : String"), QStringLiteral("BOLSICOOB170"));
-    if (!TemMulta)
-        return vxremessa::Zeros(8);
-    // The fine starts when the interest does: there is no day count of its own.
-    return vxremessa::Data8(BolTitulos.Item(Slot).Vencimento.addDays(BolConfig.Titulo.DataJuros));
+    return vxremessa::DataMulta(TemMulta, Slot);
 }
 
 // The configured fine percentage with `casas` decimal places, as a whole number.

@@ -226,9 +226,7 @@ QString GetCodigoMulta(bool TemMulta)
 QString GetDataMulta(bool TemMulta, int Slot)
 {
     traceSicredi(QStringLiteral("GetDataMulta : String"), QStringLiteral("BOLSICREDI170"));
-    if (!TemMulta)
-        return vxremessa::Zeros(8);
-    return vxremessa::Data8(BolTitulos.Item(Slot).Vencimento.addDays(BolConfig.Titulo.DataJuros));
+    return vxremessa::DataMulta(TemMulta, Slot);
 }
 
 QString GetCodigoDesconto(int Slot)
@@ -242,12 +240,7 @@ QString GetCodigoDesconto(int Slot)
 QString GetDataDesconto(const QString &Layout, int Slot)
 {
     traceSicredi(QStringLiteral("GetDataDesconto : String"), QStringLiteral("BOLSICREDI190"));
-    const bool cnab240 = Layout == QLatin1String("240");
-    const TVXBolDados &titulo = BolTitulos.Item(Slot);
-    if (titulo.ValorDesconto == rtl::Currency() && BolConfig.Titulo.ValorDesconto == 0)
-        return vxremessa::Zeros(cnab240 ? 8 : 6);
-    const QDate data = titulo.Vencimento.addDays(-BolConfig.Titulo.DataDesconto);
-    return cnab240 ? vxremessa::Data8(data) : vxremessa::Data6(data);
+    return vxremessa::DataDesconto(Slot, Layout == QLatin1String("240"));
 }
 
 QString GetValorDesconto(int Slot, const QString &Layout)
