@@ -13,6 +13,8 @@ namespace vx_boleto_banco_banestes_021 {
 
 namespace {
 
+using enum vxremessa::TFonte;
+
 namespace febraban240 = vxremessa::febraban240;
 
 using namespace cnab;
@@ -24,114 +26,89 @@ void traceBanestes(const char *rotina, int numero)
 
 // ---- CNAB 240 records
 
-enum HeaderBanestes021 { bhTipoInsc, bhCNPJ, bhConta, bhNome, bhData, bhHora, bhRemessa, bhFontes };
-
 constexpr std::array kHeaderArquivoBanestes021 = {
     Fixo(1, 8, "02100000"),
     Brancos(9, 9),
-    Exato(18, 1, bhTipoInsc),
-    Num(19, 14, bhCNPJ),
+    Exato(18, 1, cpTipoInsc),
+    Num(19, 14, cpCNPJ),
     Brancos(33, 20),
     Fixo(53, 5, "00000"),
     Brancos(58, 1),
-    Num(59, 12, bhConta),
+    Num(59, 12, cpConta),
     Fixo(71, 2, "00"),
-    Txt(73, 30, bhNome),
+    Txt(73, 30, cpNome),
     Fixo(103, 30, "BANESTES                      "),
     Brancos(133, 10),
     Fixo(143, 1, "1"),
-    Exato(144, 8, bhData),
-    Exato(152, 6, bhHora),
-    Num(158, 6, bhRemessa),
+    Exato(144, 8, cpData),
+    Exato(152, 6, cpHora),
+    Num(158, 6, cpRemessa),
     Fixo(164, 8, "04000000"),
     Fixo(172, 7, "REMESSA"),
     Brancos(179, 62),
 };
-static_assert(RegistroValido(kHeaderArquivoBanestes021, 240, bhFontes));
+static_assert(RegistroValido(kHeaderArquivoBanestes021, 240, cpFontes));
 
 constexpr std::array kHeaderLoteBanestes021 = {
     Fixo(1, 11, "02100011R01"),
     Brancos(12, 2),
     Fixo(14, 3, "040"),
     Brancos(17, 1),
-    Exato(18, 1, bhTipoInsc),
+    Exato(18, 1, cpTipoInsc),
     Fixo(19, 1, "0"),
-    Num(20, 14, bhCNPJ),
+    Num(20, 14, cpCNPJ),
     Brancos(34, 20),
     Fixo(54, 5, "00000"),
     Brancos(59, 1),
-    Num(60, 12, bhConta),
+    Num(60, 12, cpConta),
     Fixo(72, 2, "00"),
-    Txt(74, 30, bhNome),
+    Txt(74, 30, cpNome),
     Brancos(104, 80),
-    Num(184, 8, bhRemessa),
-    Exato(192, 8, bhData),
+    Num(184, 8, cpRemessa),
+    Exato(192, 8, cpData),
     Zeros(200, 8),
     Brancos(208, 33),
 };
-static_assert(RegistroValido(kHeaderLoteBanestes021, 240, bhFontes));
-
-enum SegmentoPBanestes021 {
-    bpSequencia,
-    bpConta,
-    bpNossoNumero,
-    bpCarteira,
-    bpEmissao,
-    bpNumero,
-    bpVencimento,
-    bpValor,
-    bpEspecie,
-    bpAceite,
-    bpDataDocumento,
-    bpCodigoJuros,
-    bpDataJuros,
-    bpJuros,
-    bpCodigoDesconto,
-    bpDataDesconto,
-    bpValorDesconto,
-    bpCodigoProtesto,
-    bpDiasProtesto,
-    bpFontes
-};
+static_assert(RegistroValido(kHeaderLoteBanestes021, 240, cpFontes));
 
 constexpr std::array kSegmentoPBanestes021 = {
     Fixo(1, 8, "02100013"),
-    Num(9, 5, bpSequencia),
+    Num(9, 5, cpSequencia),
     Fixo(14, 4, "P 01"),
     Fixo(18, 5, "00000"),
     Brancos(23, 1),
-    Num(24, 12, bpConta),
+    Num(24, 12, cpConta),
     Fixo(36, 2, "00"),
-    Exato(38, 20, bpNossoNumero),
-    Num(58, 1, bpCarteira),
+    Exato(38, 20, cpNossoNumero),
+    Num(58, 1, cpCarteira),
     Fixo(59, 1, "1"),
     Brancos(60, 1),
-    Exato(61, 1, bpEmissao),
-    Exato(62, 1, bpEmissao),
-    Txt(63, 15, bpNumero),
-    Exato(78, 8, bpVencimento),
-    Num(86, 15, bpValor),
+    Exato(61, 1, cpEmissao),
+    Exato(62, 1, cpEmissao),
+    Txt(63, 15, cpNumero),
+    Exato(78, 8, cpVencimento),
+    Num(86, 15, cpValor),
     Fixo(101, 6, "000000"),
-    Exato(107, 2, bpEspecie),
-    Exato(109, 1, bpAceite),
-    Exato(110, 8, bpDataDocumento),
-    Exato(118, 1, bpCodigoJuros),
-    Exato(119, 8, bpDataJuros),
-    Num(127, 15, bpJuros),
-    Exato(142, 1, bpCodigoDesconto),
-    Exato(143, 8, bpDataDesconto),
-    Exato(151, 15, bpValorDesconto),
+    Exato(107, 2, cpEspecie),
+    Exato(109, 1, cpAceite),
+    Exato(110, 8, cpDataDocumento),
+    Exato(118, 1, cpCodigoJuros),
+    Exato(119, 8, cpDataJuros),
+    Num(127, 15, cpJuros),
+    Exato(142, 1, cpCodigoDesconto),
+    Exato(143, 8, cpDataDesconto),
+    Exato(151, 15, cpValorDesconto),
     Zeros(166, 15),
     Zeros(181, 15),
-    Txt(196, 25, bpNumero),
-    Exato(221, 1, bpCodigoProtesto),
-    Exato(222, 2, bpDiasProtesto),
+    Txt(196, 25, cpNumero),
+    Exato(221, 1, cpCodigoProtesto),
+    Exato(222, 2, cpDiasProtesto),
     Fixo(224, 4, "0000"),
     Fixo(228, 2, "09"),
     Zeros(230, 10),
     Brancos(240, 1),
 };
-static_assert(RegistroValido(kSegmentoPBanestes021, 240, bpFontes));
+static_assert(RegistroValido(kSegmentoPBanestes021, 240, cpFontes));
 
 constexpr auto kSegmentoQBanestes021 = febraban240::SegmentoQ("021");
 static_assert(RegistroValido(kSegmentoQBanestes021, 240, febraban240::sqFontes));
@@ -151,150 +128,111 @@ static_assert(RegistroValido(kTrailerArquivoBanestes021, 240, 0));
 
 // ---- CNAB 400 records
 
-enum Header400Banestes021 { bh4Conta, bh4Nome, bh4Data, bh4Fontes };
-
 constexpr std::array kHeader400Banestes021 = {
     Fixo(1, 26, "01REMESSA01COBRANCA       "),
-    Num(27, 11, bh4Conta),
+    Num(27, 11, cpConta),
     Brancos(38, 9),
-    NumBrancos(47, 30, bh4Nome),
+    NumBrancos(47, 30, cpNome),
     Fixo(77, 11, "021BANESTES"),
     Brancos(88, 7),
-    Exato(95, 6, bh4Data),
+    Exato(95, 6, cpData),
     Brancos(101, 294),
     Fixo(395, 6, "000001"),
 };
-static_assert(RegistroValido(kHeader400Banestes021, 400, bh4Fontes));
+static_assert(RegistroValido(kHeader400Banestes021, 400, cpFontes));
 
 // The detail and its message record share their sources.
-enum Detalhe400Banestes021 {
-    bd4TipoInsc,
-    bd4CNPJ,
-    bd4Conta,
-    bd4Numero,
-    bd4NossoNumero,
-    bd4CodigoMulta,
-    bd4Multa,
-    bd4Carteira,
-    bd4Vencimento,
-    bd4Valor,
-    bd4Praca,
-    bd4Emissao,
-    bd4Aceite,
-    bd4DataDocumento,
-    bd4CodigoProtesto,
-    bd4DiasProtesto,
-    bd4CodigoJuros,
-    bd4Juros,
-    bd4DataDesconto,
-    bd4ValorDesconto,
-    bd4TipoInscPagador,
-    bd4Documento,
-    bd4Nome,
-    bd4Endereco,
-    bd4Bairro,
-    bd4CEP,
-    bd4Cidade,
-    bd4UF,
-    bd4Linha1,
-    bd4Linha2,
-    bd4Linha3,
-    bd4Linha4,
-    bd4Sequencia,
-    bd4Fontes
-};
-
 constexpr std::array kDetalhe400Banestes021 = {
     Fixo(1, 2, "10"),
-    Exato(3, 1, bd4TipoInsc),
-    Num(4, 14, bd4CNPJ),
-    Num(18, 11, bd4Conta),
+    Exato(3, 1, cpTipoInsc),
+    Num(4, 14, cpCNPJ),
+    Num(18, 11, cpConta),
     Brancos(29, 9),
-    Txt(38, 25, bd4Numero),
-    Exato(63, 10, bd4NossoNumero),
-    Exato(73, 1, bd4CodigoMulta),
-    Num(74, 9, bd4Multa),
+    Txt(38, 25, cpNumero),
+    Exato(63, 10, cpNossoNumero),
+    Exato(73, 1, cpCodigoMulta),
+    Num(74, 9, cpMulta),
     Brancos(83, 6),
     Fixo(89, 5, "00000"),
     Zeros(94, 14),
-    Num(108, 1, bd4Carteira),
+    Num(108, 1, cpCarteira),
     Fixo(109, 2, "01"),
-    Txt(111, 10, bd4Numero),
-    Exato(121, 6, bd4Vencimento),
+    Txt(111, 10, cpNumero),
+    Exato(121, 6, cpVencimento),
     Fixo(127, 3, "000"),
-    Num(130, 10, bd4Valor),
+    Num(130, 10, cpValor),
     Fixo(140, 3, "021"),
-    Exato(143, 5, bd4Praca),
-    Exato(148, 1, bd4Emissao),
+    Exato(143, 5, cpPraca),
+    Exato(148, 1, cpEmissao),
     Fixo(149, 1, "1"),
-    Exato(150, 1, bd4Aceite),
-    Exato(151, 6, bd4DataDocumento),
-    Exato(157, 2, bd4CodigoProtesto),
-    Exato(159, 2, bd4DiasProtesto),
-    Exato(161, 1, bd4CodigoJuros),
-    Num(162, 12, bd4Juros),
-    Exato(174, 6, bd4DataDesconto),
-    Exato(180, 13, bd4ValorDesconto),
+    Exato(150, 1, cpAceite),
+    Exato(151, 6, cpDataDocumento),
+    Exato(157, 2, cpCodigoProtesto),
+    Exato(159, 2, cpDiasProtesto),
+    Exato(161, 1, cpCodigoJuros),
+    Num(162, 12, cpJuros),
+    Exato(174, 6, cpDataDesconto),
+    Exato(180, 13, cpValorDesconto),
     Zeros(193, 13),
     Zeros(206, 13),
     Fixo(219, 1, "0"),
-    Exato(220, 1, bd4TipoInscPagador),
-    Num(221, 14, bd4Documento),
-    Txt(235, 40, bd4Nome),
-    Txt(275, 40, bd4Endereco),
-    Txt(315, 12, bd4Bairro),
-    Num(327, 8, bd4CEP),
-    Txt(335, 15, bd4Cidade),
-    Txt(350, 2, bd4UF),
-    Txt(352, 40, bd4Linha1),
+    Exato(220, 1, cpTipoInscPagador),
+    Num(221, 14, cpDocumento),
+    Txt(235, 40, cpNome),
+    Txt(275, 40, cpEndereco),
+    Txt(315, 12, cpBairro),
+    Num(327, 8, cpCEP),
+    Txt(335, 15, cpCidade),
+    Txt(350, 2, cpUF),
+    Txt(352, 40, cpLinha1),
     Fixo(392, 3, "000"),
-    Num(395, 6, bd4Sequencia),
+    Num(395, 6, cpSequencia),
 };
-static_assert(RegistroValido(kDetalhe400Banestes021, 400, bd4Fontes));
+static_assert(RegistroValido(kDetalhe400Banestes021, 400, cpFontes));
 
 // Instruction lines 2 to 4 of a title, 66 wide, after the fields the detail
 // has up to its value (written as the detail writes it, in 13 positions).
 constexpr std::array kMensagem400Banestes021 = {
     Fixo(1, 2, "10"),
-    Exato(3, 1, bd4TipoInsc),
-    Num(4, 14, bd4CNPJ),
-    Num(18, 11, bd4Conta),
+    Exato(3, 1, cpTipoInsc),
+    Num(4, 14, cpCNPJ),
+    Num(18, 11, cpConta),
     Brancos(29, 9),
-    Txt(38, 25, bd4Numero),
-    Exato(63, 10, bd4NossoNumero),
-    Exato(73, 1, bd4CodigoMulta),
-    Num(74, 9, bd4Multa),
+    Txt(38, 25, cpNumero),
+    Exato(63, 10, cpNossoNumero),
+    Exato(73, 1, cpCodigoMulta),
+    Num(74, 9, cpMulta),
     Brancos(83, 6),
     Fixo(89, 4, "0000"),
     Brancos(93, 15),
-    Num(108, 1, bd4Carteira),
+    Num(108, 1, cpCarteira),
     Fixo(109, 2, "76"),
-    Txt(111, 10, bd4Numero),
-    Exato(121, 6, bd4Vencimento),
+    Txt(111, 10, cpNumero),
+    Exato(121, 6, cpVencimento),
     Fixo(127, 3, "000"),
-    Num(130, 10, bd4Valor),
-    Txt(140, 66, bd4Linha2),
-    Txt(206, 66, bd4Linha3),
-    Txt(272, 66, bd4Linha4),
+    Num(130, 10, cpValor),
+    Txt(140, 66, cpLinha2),
+    Txt(206, 66, cpLinha3),
+    Txt(272, 66, cpLinha4),
     Brancos(338, 57),
-    Num(395, 6, bd4Sequencia),
+    Num(395, 6, cpSequencia),
 };
-static_assert(RegistroValido(kMensagem400Banestes021, 400, bd4Fontes));
+static_assert(RegistroValido(kMensagem400Banestes021, 400, cpFontes));
 
 constexpr auto kTrailer400Banestes021 = vxremessa::kTrailer400;
 static_assert(RegistroValido(kTrailer400Banestes021, 400, 1));
 
 constexpr TTabelaCNAB kTabelasBanestes021[] = {
-    {"header de arquivo de remessa 240 do Banestes", kHeaderArquivoBanestes021, 240, bhFontes},
-    {"header de lote de remessa 240 do Banestes", kHeaderLoteBanestes021, 240, bhFontes},
-    {"segmento P de remessa 240 do Banestes", kSegmentoPBanestes021, 240, bpFontes},
+    {"header de arquivo de remessa 240 do Banestes", kHeaderArquivoBanestes021, 240, cpFontes},
+    {"header de lote de remessa 240 do Banestes", kHeaderLoteBanestes021, 240, cpFontes},
+    {"segmento P de remessa 240 do Banestes", kSegmentoPBanestes021, 240, cpFontes},
     {"segmento Q de remessa 240 do Banestes", kSegmentoQBanestes021, 240, febraban240::sqFontes},
     {"segmento R de remessa 240 do Banestes", kSegmentoRBanestes021, 240, febraban240::srFontes},
     {"trailer de lote de remessa 240 do Banestes", kTrailerLoteBanestes021, 240, febraban240::tlFontes},
     {"trailer de arquivo de remessa 240 do Banestes", kTrailerArquivoBanestes021, 240, 0},
-    {"header de remessa 400 do Banestes", kHeader400Banestes021, 400, bh4Fontes},
-    {"detalhe de remessa 400 do Banestes", kDetalhe400Banestes021, 400, bd4Fontes},
-    {"mensagem de remessa 400 do Banestes", kMensagem400Banestes021, 400, bd4Fontes},
+    {"header de remessa 400 do Banestes", kHeader400Banestes021, 400, cpFontes},
+    {"detalhe de remessa 400 do Banestes", kDetalhe400Banestes021, 400, cpFontes},
+    {"mensagem de remessa 400 do Banestes", kMensagem400Banestes021, 400, cpFontes},
     {"trailer de remessa 400 do Banestes", kTrailer400Banestes021, 400, 1},
 };
 
@@ -526,14 +464,14 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
     auto header = [config, NumeroRemessa] {
         *config = configBanestes021();
         const QDateTime agora = Agora();
-        std::array<QString, bhFontes> v;
-        v[bhTipoInsc] = config->TipoInsc;
-        v[bhCNPJ] = config->CNPJ;
-        v[bhConta] = config->Conta;
-        v[bhNome] = BolConfig.Cedente.Nome;
-        v[bhData] = Data8(agora.date());
-        v[bhHora] = Hora6(agora);
-        v[bhRemessa] = QString::number(NumeroRemessa);
+        std::array<QString, cpFontes> v;
+        v[cpTipoInsc] = config->TipoInsc;
+        v[cpCNPJ] = config->CNPJ;
+        v[cpConta] = config->Conta;
+        v[cpNome] = BolConfig.Cedente.Nome;
+        v[cpData] = Data8(agora.date());
+        v[cpHora] = Hora6(agora);
+        v[cpRemessa] = QString::number(NumeroRemessa);
         return v;
     };
     p.HeaderArquivo = [header] {
@@ -548,26 +486,26 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         traceBanestes("GeraRemessa240.Detalhe", 330);
         const QString layout = QStringLiteral("240");
         const bool juros = temJurosBanestes();
-        std::array<QString, bpFontes> v;
-        v[bpNossoNumero] = GetNossoNumero(layout, Slot);
-        v[bpSequencia] = QString::number(R.Proximo());
-        v[bpConta] = config->Conta;
-        v[bpCarteira] = config->Carteira.right(1);
-        v[bpEmissao] = GetResponsavelEmissao(layout);
-        v[bpNumero] = T.NumeroDocumento;
-        v[bpVencimento] = Data8(T.Vencimento);
-        v[bpValor] = QString::number(Centavos(T.Valor));
-        v[bpEspecie] = GetEspecieDoc(layout);
-        v[bpAceite] = GetAceite();
-        v[bpDataDocumento] = Data8(T.DataDocumento);
-        v[bpCodigoJuros] = GetCodigoJuros(juros, layout);
-        v[bpDataJuros] = GetDataJuros(juros, Slot);
-        v[bpJuros] = QString::number(Centavos(bol_getvalorjuros(Slot)));
-        v[bpCodigoDesconto] = GetCodigoDesconto(Slot);
-        v[bpDataDesconto] = GetDataDesconto(layout, Slot);
-        v[bpValorDesconto] = GetValorDesconto(Slot, layout);
-        v[bpCodigoProtesto] = GetCodigoProtesto(layout);
-        v[bpDiasProtesto] = Dias(BolConfig.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
+        std::array<QString, cpFontes> v;
+        v[cpNossoNumero] = GetNossoNumero(layout, Slot);
+        v[cpSequencia] = QString::number(R.Proximo());
+        v[cpConta] = config->Conta;
+        v[cpCarteira] = config->Carteira.right(1);
+        v[cpEmissao] = GetResponsavelEmissao(layout);
+        v[cpNumero] = T.NumeroDocumento;
+        v[cpVencimento] = Data8(T.Vencimento);
+        v[cpValor] = QString::number(Centavos(T.Valor));
+        v[cpEspecie] = GetEspecieDoc(layout);
+        v[cpAceite] = GetAceite();
+        v[cpDataDocumento] = Data8(T.DataDocumento);
+        v[cpCodigoJuros] = GetCodigoJuros(juros, layout);
+        v[cpDataJuros] = GetDataJuros(juros, Slot);
+        v[cpJuros] = QString::number(Centavos(bol_getvalorjuros(Slot)));
+        v[cpCodigoDesconto] = GetCodigoDesconto(Slot);
+        v[cpDataDesconto] = GetDataDesconto(layout, Slot);
+        v[cpValorDesconto] = GetValorDesconto(Slot, layout);
+        v[cpCodigoProtesto] = GetCodigoProtesto(layout);
+        v[cpDiasProtesto] = Dias(BolConfig.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
         R.Adicionar(MontarRegistro(kSegmentoPBanestes021, v));
 
         const TVXBolPessoa &pg = T.Pagador;
@@ -605,10 +543,10 @@ vxremessa::TRemessa400 Partes400()
     p.Header = [config] {
         traceBanestes("GeraRemessa400.Header", 410);
         *config = configBanestes021();
-        std::array<QString, bh4Fontes> v;
-        v[bh4Conta] = config->Conta;
-        v[bh4Nome] = BolConfig.Cedente.Nome;
-        v[bh4Data] = Data6(Agora().date());
+        std::array<QString, cpFontes> v;
+        v[cpConta] = config->Conta;
+        v[cpNome] = BolConfig.Cedente.Nome;
+        v[cpData] = Data6(Agora().date());
         return MontarRegistro(kHeader400Banestes021, v);
     };
     p.Detalhe = [config](int Slot, TVXBolDados &T, TRegistros &R) {
@@ -617,45 +555,45 @@ vxremessa::TRemessa400 Partes400()
         const QString layout = QStringLiteral("400");
         const TVXBolPessoa &pg = T.Pagador;
         const QString numero = T.NumeroDocumento.trimmed();
-        std::array<QString, bd4Fontes> v;
-        v[bd4NossoNumero] = GetNossoNumero(layout, Slot);
-        v[bd4Valor] = valor400Banestes(T);
-        v[bd4TipoInsc] = k.TipoInsc;
-        v[bd4CNPJ] = k.CNPJ;
-        v[bd4Conta] = k.Conta;
-        v[bd4Numero] = numero;
-        v[bd4CodigoMulta] = GetCodigoMulta(temMultaBanestes(), layout);
-        v[bd4Multa] = multaBanestes();
-        v[bd4Carteira] = k.Carteira;
-        v[bd4Vencimento] = Data6(T.Vencimento);
-        v[bd4Praca] = GetPracaPostagem();
-        v[bd4Emissao] = GetResponsavelEmissao(layout);
-        v[bd4Aceite] = GetAceite();
-        v[bd4DataDocumento] = Data6(T.DataDocumento);
-        v[bd4CodigoProtesto] = GetCodigoProtesto(layout);
-        v[bd4DiasProtesto] = GetDiasProtesto();
-        v[bd4CodigoJuros] = GetCodigoJuros(temJurosBanestes(), layout);
-        v[bd4Juros] = QString::number(Centavos(bol_getvalorjuros(Slot)));
-        v[bd4DataDesconto] = GetDataDesconto(layout, Slot);
-        v[bd4ValorDesconto] = GetValorDesconto(Slot, layout);
-        v[bd4TipoInscPagador] = GetTipoInsc(pg.CPFCNPJ);
-        v[bd4Documento] = Digitos(pg.CPFCNPJ);
-        v[bd4Nome] = pg.Nome;
-        v[bd4Endereco] = EnderecoPagador(pg, 40);
-        v[bd4Bairro] = pg.EndBairro;
-        v[bd4CEP] = Digitos(pg.EndCEP);
-        v[bd4Cidade] = pg.EndCidade;
-        v[bd4UF] = pg.EndUF;
-        v[bd4Linha1] = k.Linha1;
-        v[bd4Sequencia] = QString::number(R.Proximo());
+        std::array<QString, cpFontes> v;
+        v[cpNossoNumero] = GetNossoNumero(layout, Slot);
+        v[cpValor] = valor400Banestes(T);
+        v[cpTipoInsc] = k.TipoInsc;
+        v[cpCNPJ] = k.CNPJ;
+        v[cpConta] = k.Conta;
+        v[cpNumero] = numero;
+        v[cpCodigoMulta] = GetCodigoMulta(temMultaBanestes(), layout);
+        v[cpMulta] = multaBanestes();
+        v[cpCarteira] = k.Carteira;
+        v[cpVencimento] = Data6(T.Vencimento);
+        v[cpPraca] = GetPracaPostagem();
+        v[cpEmissao] = GetResponsavelEmissao(layout);
+        v[cpAceite] = GetAceite();
+        v[cpDataDocumento] = Data6(T.DataDocumento);
+        v[cpCodigoProtesto] = GetCodigoProtesto(layout);
+        v[cpDiasProtesto] = GetDiasProtesto();
+        v[cpCodigoJuros] = GetCodigoJuros(temJurosBanestes(), layout);
+        v[cpJuros] = QString::number(Centavos(bol_getvalorjuros(Slot)));
+        v[cpDataDesconto] = GetDataDesconto(layout, Slot);
+        v[cpValorDesconto] = GetValorDesconto(Slot, layout);
+        v[cpTipoInscPagador] = GetTipoInsc(pg.CPFCNPJ);
+        v[cpDocumento] = Digitos(pg.CPFCNPJ);
+        v[cpNome] = pg.Nome;
+        v[cpEndereco] = EnderecoPagador(pg, 40);
+        v[cpBairro] = pg.EndBairro;
+        v[cpCEP] = Digitos(pg.EndCEP);
+        v[cpCidade] = pg.EndCidade;
+        v[cpUF] = pg.EndUF;
+        v[cpLinha1] = k.Linha1;
+        v[cpSequencia] = QString::number(R.Proximo());
         R.Adicionar(MontarRegistro(kDetalhe400Banestes021, v));
 
         // Lines 2 to 4 of the instructions go in a record of their own.
         if (!(k.Linha2.trimmed().isEmpty() && k.Linha3.trimmed().isEmpty() && k.Linha4.trimmed().isEmpty())) {
-            v[bd4Linha2] = bol_getlinhainstrucao(2, 66);
-            v[bd4Linha3] = bol_getlinhainstrucao(3, 66);
-            v[bd4Linha4] = bol_getlinhainstrucao(4, 66);
-            v[bd4Sequencia] = QString::number(R.Proximo());
+            v[cpLinha2] = bol_getlinhainstrucao(2, 66);
+            v[cpLinha3] = bol_getlinhainstrucao(3, 66);
+            v[cpLinha4] = bol_getlinhainstrucao(4, 66);
+            v[cpSequencia] = QString::number(R.Proximo());
             R.Adicionar(MontarRegistro(kMensagem400Banestes021, v));
         }
     };

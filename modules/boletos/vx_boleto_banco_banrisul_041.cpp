@@ -14,6 +14,8 @@ namespace vx_boleto_banco_banrisul_041 {
 
 namespace {
 
+using enum vxremessa::TFonte;
+
 namespace febraban240 = vxremessa::febraban240;
 
 using namespace cnab;
@@ -21,114 +23,73 @@ using namespace cnab;
 // ---- CNAB 240 records
 
 // File and batch headers share their sources.
-enum HeaderBanrisul041 {
-    hbTipoInsc,
-    hbCNPJ,
-    hbAgencia,
-    hbAgenciaDV,
-    hbConta,
-    hbContaDV,
-    hbNome,
-    hbData,
-    hbHora,
-    hbRemessa,
-    hbFontes
-};
-
 constexpr std::array kHeaderArquivoBanrisul041 = {
     Fixo(1, 3, "041"),       Fixo(4, 4, "0000"),     Fixo(8, 1, "0"),
-    Brancos(9, 9),           Num(18, 1, hbTipoInsc), Num(19, 14, hbCNPJ),
-    Zeros(33, 13),           Brancos(46, 7),         Num(53, 5, hbAgencia),
-    Num(58, 1, hbAgenciaDV), Num(59, 12, hbConta),   Num(71, 1, hbContaDV),
-    Brancos(72, 1),          Txt(73, 30, hbNome),    Fixo(103, 30, "BANRISUL                      "),
-    Brancos(133, 10),        Fixo(143, 1, "1"),      Exato(144, 8, hbData),
-    Exato(152, 6, hbHora),   Num(158, 6, hbRemessa), Fixo(164, 3, "040"),
+    Brancos(9, 9),           Num(18, 1, cpTipoInsc), Num(19, 14, cpCNPJ),
+    Zeros(33, 13),           Brancos(46, 7),         Num(53, 5, cpAgencia),
+    Num(58, 1, cpAgenciaDV), Num(59, 12, cpConta),   Num(71, 1, cpContaDV),
+    Brancos(72, 1),          Txt(73, 30, cpNome),    Fixo(103, 30, "BANRISUL                      "),
+    Brancos(133, 10),        Fixo(143, 1, "1"),      Exato(144, 8, cpData),
+    Exato(152, 6, cpHora),   Num(158, 6, cpRemessa), Fixo(164, 3, "040"),
     Fixo(167, 5, "00000"),   Brancos(172, 69),
 };
-static_assert(RegistroValido(kHeaderArquivoBanrisul041, 240, hbFontes));
+static_assert(RegistroValido(kHeaderArquivoBanrisul041, 240, cpFontes));
 
 constexpr std::array kHeaderLoteBanrisul041 = {
     Fixo(1, 3, "041"),      Fixo(4, 4, "0001"),    Fixo(8, 1, "1"),          Fixo(9, 1, "R"),
     Fixo(10, 2, "01"),      Fixo(12, 2, "00"),     Fixo(14, 3, "020"),       Brancos(17, 1),
-    Num(18, 1, hbTipoInsc), Fixo(19, 1, "0"),      Num(20, 14, hbCNPJ),      Zeros(34, 13),
-    Brancos(47, 7),         Num(54, 5, hbAgencia), Num(59, 1, hbAgenciaDV),  Num(60, 12, hbConta),
-    Num(72, 1, hbContaDV),  Brancos(73, 1),        Txt(74, 30, hbNome),      Brancos(104, 80),
-    Num(184, 8, hbRemessa), Exato(192, 8, hbData), Fixo(200, 8, "00000000"), Brancos(208, 33),
+    Num(18, 1, cpTipoInsc), Fixo(19, 1, "0"),      Num(20, 14, cpCNPJ),      Zeros(34, 13),
+    Brancos(47, 7),         Num(54, 5, cpAgencia), Num(59, 1, cpAgenciaDV),  Num(60, 12, cpConta),
+    Num(72, 1, cpContaDV),  Brancos(73, 1),        Txt(74, 30, cpNome),      Brancos(104, 80),
+    Num(184, 8, cpRemessa), Exato(192, 8, cpData), Fixo(200, 8, "00000000"), Brancos(208, 33),
 };
-static_assert(RegistroValido(kHeaderLoteBanrisul041, 240, hbFontes));
-
-enum SegmentoPBanrisul041 {
-    pbSequencia,
-    pbAgencia,
-    pbAgenciaDV,
-    pbConta,
-    pbContaDV,
-    pbNossoNumero,
-    pbCarteira,
-    pbEmissao,
-    pbNumero,
-    pbVencimento,
-    pbValor,
-    pbEspecie,
-    pbAceite,
-    pbDataDocumento,
-    pbCodigoJuros,
-    pbDataJuros,
-    pbJuros,
-    pbCodigoDesconto,
-    pbDataDesconto,
-    pbDesconto,
-    pbCodigoProtesto,
-    pbDiasProtesto,
-    pbDiasBaixa,
-    pbFontes
-};
+static_assert(RegistroValido(kHeaderLoteBanrisul041, 240, cpFontes));
 
 constexpr std::array kSegmentoPBanrisul041 = {
     Fixo(1, 3, "041"),
     Fixo(4, 4, "0001"),
     Fixo(8, 1, "3"),
-    Num(9, 5, pbSequencia),
+    Num(9, 5, cpSequencia),
     Fixo(14, 1, "P"),
     Brancos(15, 1),
     Fixo(16, 2, "01"),
-    Num(18, 5, pbAgencia),
-    Num(23, 1, pbAgenciaDV),
-    Num(24, 12, pbConta),
-    Num(36, 1, pbContaDV),
+    Num(18, 5, cpAgencia),
+    Num(23, 1, cpAgenciaDV),
+    Num(24, 12, cpConta),
+    Num(36, 1, cpContaDV),
     Brancos(37, 1),
-    Exato(38, 20, pbNossoNumero),
-    Exato(58, 1, pbCarteira),
+    Exato(38, 20, cpNossoNumero),
+    Exato(58, 1, cpCarteira),
     Fixo(59, 1, "1"),
     Fixo(60, 1, "0"),
-    Exato(61, 1, pbEmissao),
+    Exato(61, 1, cpEmissao),
     Fixo(62, 1, "0"),
-    Txt(63, 15, pbNumero),
-    Exato(78, 8, pbVencimento),
-    Num(86, 15, pbValor),
+    Txt(63, 15, cpNumero),
+    Exato(78, 8, cpVencimento),
+    Num(86, 15, cpValor),
     Fixo(101, 5, "00000"),
     Fixo(106, 1, "0"),
-    Exato(107, 2, pbEspecie),
-    Exato(109, 1, pbAceite),
-    Exato(110, 8, pbDataDocumento),
-    Exato(118, 1, pbCodigoJuros),
-    Exato(119, 8, pbDataJuros),
-    Num(127, 15, pbJuros),
-    Exato(142, 1, pbCodigoDesconto),
-    Exato(143, 8, pbDataDesconto),
-    Exato(151, 15, pbDesconto),
+    Exato(107, 2, cpEspecie),
+    Exato(109, 1, cpAceite),
+    Exato(110, 8, cpDataDocumento),
+    Exato(118, 1, cpCodigoJuros),
+    Exato(119, 8, cpDataJuros),
+    Num(127, 15, cpJuros),
+    Exato(142, 1, cpCodigoDesconto),
+    Exato(143, 8, cpDataDesconto),
+    Exato(151, 15, cpDesconto),
     Zeros(166, 15),
     Brancos(181, 15),
-    Txt(196, 25, pbNumero),
-    Exato(221, 1, pbCodigoProtesto),
-    Exato(222, 2, pbDiasProtesto),
+    Txt(196, 25, cpNumero),
+    Exato(221, 1, cpCodigoProtesto),
+    Exato(222, 2, cpDiasProtesto),
     Fixo(224, 1, "1"),
-    Exato(225, 3, pbDiasBaixa),
+    Exato(225, 3, cpDiasBaixa),
     Fixo(228, 2, "09"),
     Fixo(230, 10, "0000000000"),
     Brancos(240, 1),
 };
-static_assert(RegistroValido(kSegmentoPBanrisul041, 240, pbFontes));
+static_assert(RegistroValido(kSegmentoPBanrisul041, 240, cpFontes));
 
 constexpr auto kSegmentoQBanrisul041 = febraban240::SegmentoQ("041");
 static_assert(RegistroValido(kSegmentoQBanrisul041, 240, febraban240::sqFontes));
@@ -137,125 +98,88 @@ constexpr auto kSegmentoRBanrisul041 =
     cnab::Juntar(febraban240::MultaR("041"), std::array{cnab::Zeros(180, 28), cnab::Brancos(208, 33)});
 static_assert(RegistroValido(kSegmentoRBanrisul041, 240, febraban240::srFontes));
 
-enum TrailerLoteBanrisul041 { tbRegistros, tbTitulos, tbTotal, tbFontes };
-
 constexpr std::array kTrailerLoteBanrisul041 = {
-    Fixo(1, 3, "041"),     Fixo(4, 4, "0001"),   Fixo(8, 1, "5"), Brancos(9, 9),     Num(18, 6, tbRegistros),
-    Num(24, 6, tbTitulos), Num(30, 17, tbTotal), Zeros(47, 69),   Brancos(116, 125),
+    Fixo(1, 3, "041"),     Fixo(4, 4, "0001"),   Fixo(8, 1, "5"), Brancos(9, 9),     Num(18, 6, cpRegistros),
+    Num(24, 6, cpTitulos), Num(30, 17, cpTotal), Zeros(47, 69),   Brancos(116, 125),
 };
-static_assert(RegistroValido(kTrailerLoteBanrisul041, 240, tbFontes));
+static_assert(RegistroValido(kTrailerLoteBanrisul041, 240, cpFontes));
 
 constexpr auto kTrailerArquivoBanrisul041 = febraban240::TrailerArquivo("041");
 static_assert(RegistroValido(kTrailerArquivoBanrisul041, 240, 1));
 
 // ---- CNAB 400 records
 
-enum Header400Banrisul041 { h4bCodigo, h4bNome, h4bData, h4bFontes };
-
 constexpr std::array kHeader400Banrisul041 = {
-    Fixo(1, 1, "0"),          Fixo(2, 1, "1"),       Fixo(3, 7, "REMESSA"),  Brancos(10, 17),
-    Exato(27, 13, h4bCodigo), Brancos(40, 7),        Exato(47, 30, h4bNome), Fixo(77, 11, "041BANRISUL"),
-    Brancos(88, 7),           Exato(95, 6, h4bData), Brancos(101, 294),      Fixo(395, 6, "000001"),
+    Fixo(1, 1, "0"),         Fixo(2, 1, "1"),      Fixo(3, 7, "REMESSA"), Brancos(10, 17),
+    Exato(27, 13, cpCodigo), Brancos(40, 7),       Exato(47, 30, cpNome), Fixo(77, 11, "041BANRISUL"),
+    Brancos(88, 7),          Exato(95, 6, cpData), Brancos(101, 294),     Fixo(395, 6, "000001"),
 };
-static_assert(RegistroValido(kHeader400Banrisul041, 400, h4bFontes));
-
-enum Detalhe400Banrisul041 {
-    d4bCodigo,
-    d4bNossoNumero,
-    d4bLinha1,
-    d4bCarteira,
-    d4bNumero,
-    d4bVencimento,
-    d4bValor,
-    d4bEmissao,
-    d4bAceite,
-    d4bDataDocumento,
-    d4bInstrucao1,
-    d4bInstrucao2,
-    d4bCodigoJuros,
-    d4bJuros,
-    d4bDataDesconto,
-    d4bDesconto,
-    d4bTipoInsc,
-    d4bDocumento,
-    d4bNome,
-    d4bEndereco,
-    d4bMulta,
-    d4bDiasJuros,
-    d4bCEP,
-    d4bCidade,
-    d4bUF,
-    d4bDiasProtesto,
-    d4bSequencia,
-    d4bFontes
-};
+static_assert(RegistroValido(kHeader400Banrisul041, 400, cpFontes));
 
 constexpr std::array kDetalhe400Banrisul041 = {
     Fixo(1, 1, "1"),
     Brancos(2, 16),
-    Exato(18, 13, d4bCodigo),
+    Exato(18, 13, cpCodigo),
     Brancos(31, 7),
     Brancos(38, 25),
-    Exato(63, 10, d4bNossoNumero),
-    Txt(73, 32, d4bLinha1),
+    Exato(63, 10, cpNossoNumero),
+    Txt(73, 32, cpLinha1),
     Brancos(105, 3),
-    Exato(108, 1, d4bCarteira),
+    Exato(108, 1, cpCarteira),
     Fixo(109, 2, "01"),
-    Txt(111, 10, d4bNumero),
-    Exato(121, 6, d4bVencimento),
-    Num(127, 13, d4bValor),
+    Txt(111, 10, cpNumero),
+    Exato(121, 6, cpVencimento),
+    Num(127, 13, cpValor),
     Fixo(140, 3, "041"),
     Brancos(143, 5),
-    Exato(148, 2, d4bEmissao),
-    Exato(150, 1, d4bAceite),
-    Exato(151, 6, d4bDataDocumento),
-    Exato(157, 2, d4bInstrucao1),
-    Exato(159, 2, d4bInstrucao2),
-    Exato(161, 1, d4bCodigoJuros),
-    Num(162, 12, d4bJuros),
-    Exato(174, 6, d4bDataDesconto),
-    Exato(180, 13, d4bDesconto),
+    Exato(148, 2, cpEmissao),
+    Exato(150, 1, cpAceite),
+    Exato(151, 6, cpDataDocumento),
+    Exato(157, 2, cpInstrucao1),
+    Exato(159, 2, cpInstrucao2),
+    Exato(161, 1, cpCodigoJuros),
+    Num(162, 12, cpJuros),
+    Exato(174, 6, cpDataDesconto),
+    Exato(180, 13, cpDesconto),
     Zeros(193, 13),
     Zeros(206, 13),
     Fixo(219, 1, "0"),
-    Num(220, 1, d4bTipoInsc),
-    Num(221, 14, d4bDocumento),
-    Txt(235, 35, d4bNome),
+    Num(220, 1, cpTipoInsc),
+    Num(221, 14, cpDocumento),
+    Txt(235, 35, cpNome),
     Brancos(270, 5),
-    Txt(275, 40, d4bEndereco),
+    Txt(275, 40, cpEndereco),
     Brancos(315, 7),
-    Num(322, 3, d4bMulta),
-    Exato(325, 2, d4bDiasJuros),
-    Num(327, 8, d4bCEP),
-    Txt(335, 15, d4bCidade),
-    Txt(350, 2, d4bUF),
+    Num(322, 3, cpMulta),
+    Exato(325, 2, cpDiasJuros),
+    Num(327, 8, cpCEP),
+    Txt(335, 15, cpCidade),
+    Txt(350, 2, cpUF),
     Fixo(352, 4, "0000"),
     Brancos(356, 1),
     Zeros(357, 13),
-    Exato(370, 2, d4bDiasProtesto),
+    Exato(370, 2, cpDiasProtesto),
     Brancos(372, 23),
-    Num(395, 6, d4bSequencia),
+    Num(395, 6, cpSequencia),
 };
-static_assert(RegistroValido(kDetalhe400Banrisul041, 400, d4bFontes));
-
-enum Trailer400Banrisul041 { t4bTotal, t4bSequencia, t4bFontes };
+static_assert(RegistroValido(kDetalhe400Banrisul041, 400, cpFontes));
 
 constexpr std::array kTrailer400Banrisul041 = {
-    Fixo(1, 1, "9"), Brancos(2, 26), Num(28, 13, t4bTotal), Brancos(41, 354), Num(395, 6, t4bSequencia),
+    Fixo(1, 1, "9"), Brancos(2, 26), Num(28, 13, cpTotal), Brancos(41, 354), Num(395, 6, cpSequencia),
 };
-static_assert(RegistroValido(kTrailer400Banrisul041, 400, t4bFontes));
+static_assert(RegistroValido(kTrailer400Banrisul041, 400, cpFontes));
 
 constexpr TTabelaCNAB kTabelasBanrisul041[] = {
-    {"header de arquivo 240 do Banrisul (programa)", kHeaderArquivoBanrisul041, 240, hbFontes},
-    {"header de lote 240 do Banrisul (programa)", kHeaderLoteBanrisul041, 240, hbFontes},
-    {"segmento P 240 do Banrisul (programa)", kSegmentoPBanrisul041, 240, pbFontes},
+    {"header de arquivo 240 do Banrisul (programa)", kHeaderArquivoBanrisul041, 240, cpFontes},
+    {"header de lote 240 do Banrisul (programa)", kHeaderLoteBanrisul041, 240, cpFontes},
+    {"segmento P 240 do Banrisul (programa)", kSegmentoPBanrisul041, 240, cpFontes},
     {"segmento Q 240 do Banrisul (programa)", kSegmentoQBanrisul041, 240, febraban240::sqFontes},
     {"segmento R 240 do Banrisul (programa)", kSegmentoRBanrisul041, 240, febraban240::srFontes},
-    {"trailer de lote 240 do Banrisul (programa)", kTrailerLoteBanrisul041, 240, tbFontes},
+    {"trailer de lote 240 do Banrisul (programa)", kTrailerLoteBanrisul041, 240, cpFontes},
     {"trailer de arquivo 240 do Banrisul (programa)", kTrailerArquivoBanrisul041, 240, 1},
-    {"header 400 do Banrisul (programa)", kHeader400Banrisul041, 400, h4bFontes},
-    {"detalhe 400 do Banrisul (programa)", kDetalhe400Banrisul041, 400, d4bFontes},
-    {"trailer 400 do Banrisul (programa)", kTrailer400Banrisul041, 400, t4bFontes},
+    {"header 400 do Banrisul (programa)", kHeader400Banrisul041, 400, cpFontes},
+    {"detalhe 400 do Banrisul (programa)", kDetalhe400Banrisul041, 400, cpFontes},
+    {"trailer 400 do Banrisul (programa)", kTrailer400Banrisul041, 400, cpFontes},
 };
 
 template <size_t N, size_t M>
@@ -289,22 +213,22 @@ QString contaDVBanrisul041()
     return vxremessa::Digitos(BolConfig.Conta.ContaDV).left(1);
 }
 
-std::array<QString, hbFontes> valoresHeaderBanrisul041(int NumeroRemessa)
+std::array<QString, cpFontes> valoresHeaderBanrisul041(int NumeroRemessa)
 {
     using namespace vxremessa;
     const TVXBolConfig &c = BolConfig;
     const QDateTime agora = Agora();
-    std::array<QString, hbFontes> v;
-    v[hbTipoInsc] = GetTipoInsc(c.Cedente.CPFCNPJ);
-    v[hbCNPJ] = Digitos(c.Cedente.CPFCNPJ);
-    v[hbAgencia] = Digitos(c.Conta.Agencia);
-    v[hbAgenciaDV] = Digitos(c.Conta.AgenciaDV).left(1);
-    v[hbConta] = Digitos(c.Conta.Conta);
-    v[hbContaDV] = contaDVBanrisul041();
-    v[hbNome] = c.Cedente.Nome;
-    v[hbData] = Data8(agora.date());
-    v[hbHora] = Hora6(agora);
-    v[hbRemessa] = QString::number(NumeroRemessa);
+    std::array<QString, cpFontes> v;
+    v[cpTipoInsc] = GetTipoInsc(c.Cedente.CPFCNPJ);
+    v[cpCNPJ] = Digitos(c.Cedente.CPFCNPJ);
+    v[cpAgencia] = Digitos(c.Conta.Agencia);
+    v[cpAgenciaDV] = Digitos(c.Conta.AgenciaDV).left(1);
+    v[cpConta] = Digitos(c.Conta.Conta);
+    v[cpContaDV] = contaDVBanrisul041();
+    v[cpNome] = c.Cedente.Nome;
+    v[cpData] = Data8(agora.date());
+    v[cpHora] = Hora6(agora);
+    v[cpRemessa] = QString::number(NumeroRemessa);
     return v;
 }
 
@@ -543,30 +467,30 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
             f.Linha1 = bol_getlinhainstrucao(1, 40);
             f.Linha2 = bol_getlinhainstrucao(2, 40);
         }
-        std::array<QString, pbFontes> v;
-        v[pbSequencia] = QString::number(R.Proximo());
-        v[pbAgencia] = f.Agencia;
-        v[pbAgenciaDV] = f.AgenciaDV;
-        v[pbConta] = f.Conta;
-        v[pbContaDV] = f.ContaDV;
-        v[pbNossoNumero] = GetNossoNumero(QStringLiteral("240"), Slot);
-        v[pbCarteira] = f.Carteira;
-        v[pbEmissao] = f.Emissao;
-        v[pbNumero] = T.NumeroDocumento;
-        v[pbVencimento] = Data8(T.Vencimento);
-        v[pbValor] = QString::number(cnab::Centavos(T.Valor));
-        v[pbEspecie] = f.Especie;
-        v[pbAceite] = f.Aceite;
-        v[pbDataDocumento] = Data8(T.DataDocumento);
-        v[pbCodigoJuros] = f.CodigoJuros;
-        v[pbDataJuros] = GetDataJuros(f.Juros, Slot);
-        v[pbJuros] = QString::number(cnab::Centavos(bol_getvalorjuros(Slot)));
-        v[pbCodigoDesconto] = GetCodigoDesconto(Slot);
-        v[pbDataDesconto] = GetDataDesconto(QStringLiteral("240"), Slot);
-        v[pbDesconto] = vxremessa::GetValorDesconto(Slot, QStringLiteral("240"));
-        v[pbCodigoProtesto] = f.CodigoProtesto;
-        v[pbDiasProtesto] = f.DiasProtesto;
-        v[pbDiasBaixa] = f.DiasBaixa;
+        std::array<QString, cpFontes> v;
+        v[cpSequencia] = QString::number(R.Proximo());
+        v[cpAgencia] = f.Agencia;
+        v[cpAgenciaDV] = f.AgenciaDV;
+        v[cpConta] = f.Conta;
+        v[cpContaDV] = f.ContaDV;
+        v[cpNossoNumero] = GetNossoNumero(QStringLiteral("240"), Slot);
+        v[cpCarteira] = f.Carteira;
+        v[cpEmissao] = f.Emissao;
+        v[cpNumero] = T.NumeroDocumento;
+        v[cpVencimento] = Data8(T.Vencimento);
+        v[cpValor] = QString::number(cnab::Centavos(T.Valor));
+        v[cpEspecie] = f.Especie;
+        v[cpAceite] = f.Aceite;
+        v[cpDataDocumento] = Data8(T.DataDocumento);
+        v[cpCodigoJuros] = f.CodigoJuros;
+        v[cpDataJuros] = GetDataJuros(f.Juros, Slot);
+        v[cpJuros] = QString::number(cnab::Centavos(bol_getvalorjuros(Slot)));
+        v[cpCodigoDesconto] = GetCodigoDesconto(Slot);
+        v[cpDataDesconto] = GetDataDesconto(QStringLiteral("240"), Slot);
+        v[cpDesconto] = vxremessa::GetValorDesconto(Slot, QStringLiteral("240"));
+        v[cpCodigoProtesto] = f.CodigoProtesto;
+        v[cpDiasProtesto] = f.DiasProtesto;
+        v[cpDiasBaixa] = f.DiasBaixa;
         R.Adicionar(montarBanrisul041(kSegmentoPBanrisul041, v));
         f.Total += T.Valor;
 
@@ -585,10 +509,10 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
     };
     p.TrailerLote = [e](const TTotais240 &t) {
         TraceExec(QStringLiteral("GeraRemessa240.TrailerLote"), QStringLiteral("BOLBANRISUL340"));
-        std::array<QString, tbFontes> v;
-        v[tbRegistros] = QString::number(t.RegistrosLote());
-        v[tbTitulos] = QString::number(t.Titulos);
-        v[tbTotal] = QString::number(cnab::Centavos(e->Total));
+        std::array<QString, cpFontes> v;
+        v[cpRegistros] = QString::number(t.RegistrosLote());
+        v[cpTitulos] = QString::number(t.Titulos);
+        v[cpTotal] = QString::number(cnab::Centavos(e->Total));
         return montarBanrisul041(kTrailerLoteBanrisul041, v);
     };
     p.TrailerArquivo = [](const TTotais240 &t) {
@@ -615,10 +539,10 @@ vxremessa::TRemessa400 Partes400()
     p.Header = [e] {
         TraceExec(QStringLiteral("GeraRemessa400.Header"), QStringLiteral("BOLBANRISUL410"));
         *e = Estado();
-        std::array<QString, h4bFontes> v;
-        v[h4bCodigo] = GetCodigoCedente();
-        v[h4bNome] = TextoADireita(BolConfig.Cedente.Nome.left(30), 30);
-        v[h4bData] = Data6(Agora().date());
+        std::array<QString, cpFontes> v;
+        v[cpCodigo] = GetCodigoCedente();
+        v[cpNome] = TextoADireita(BolConfig.Cedente.Nome.left(30), 30);
+        v[cpData] = Data6(Agora().date());
         return montarBanrisul041(kHeader400Banrisul041, v);
     };
     p.Detalhe = [e](int Slot, TVXBolDados &T, TRegistros &R) {
@@ -641,42 +565,42 @@ vxremessa::TRemessa400 Partes400()
             f.DiasProtesto = Dias(c.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
         }
         const TVXBolPessoa &pg = T.Pagador;
-        std::array<QString, d4bFontes> v;
-        v[d4bCodigo] = f.Codigo;
-        v[d4bNossoNumero] = GetNossoNumero(QStringLiteral("400"), Slot);
-        v[d4bLinha1] = f.Linha1;
-        v[d4bCarteira] = f.Carteira;
-        v[d4bNumero] = T.NumeroDocumento.trimmed();
-        v[d4bVencimento] = Data6(T.Vencimento);
-        v[d4bValor] = QString::number(cnab::Centavos(T.Valor));
-        v[d4bEmissao] = f.Emissao;
-        v[d4bAceite] = f.Aceite;
-        v[d4bDataDocumento] = Data6(T.DataDocumento);
-        v[d4bInstrucao1] = f.Instrucao1;
-        v[d4bInstrucao2] = f.Instrucao2;
-        v[d4bCodigoJuros] = f.CodigoJuros;
-        v[d4bJuros] = QString::number(cnab::Centavos(bol_getvalorjuros(Slot)));
-        v[d4bDataDesconto] = GetDataDesconto(QStringLiteral("400"), Slot);
-        v[d4bDesconto] = vxremessa::GetValorDesconto(Slot, QStringLiteral("400"));
-        v[d4bTipoInsc] = vxremessa::GetTipoInsc(pg.CPFCNPJ);
-        v[d4bDocumento] = Digitos(pg.CPFCNPJ);
-        v[d4bNome] = pg.Nome;
-        v[d4bEndereco] = EnderecoPagador(pg, 40);
-        v[d4bMulta] = f.Multa;
-        v[d4bDiasJuros] = f.DiasJuros;
-        v[d4bCEP] = Digitos(pg.EndCEP);
-        v[d4bCidade] = pg.EndCidade;
-        v[d4bUF] = pg.EndUF;
-        v[d4bDiasProtesto] = f.DiasProtesto;
-        v[d4bSequencia] = QString::number(R.Proximo());
+        std::array<QString, cpFontes> v;
+        v[cpCodigo] = f.Codigo;
+        v[cpNossoNumero] = GetNossoNumero(QStringLiteral("400"), Slot);
+        v[cpLinha1] = f.Linha1;
+        v[cpCarteira] = f.Carteira;
+        v[cpNumero] = T.NumeroDocumento.trimmed();
+        v[cpVencimento] = Data6(T.Vencimento);
+        v[cpValor] = QString::number(cnab::Centavos(T.Valor));
+        v[cpEmissao] = f.Emissao;
+        v[cpAceite] = f.Aceite;
+        v[cpDataDocumento] = Data6(T.DataDocumento);
+        v[cpInstrucao1] = f.Instrucao1;
+        v[cpInstrucao2] = f.Instrucao2;
+        v[cpCodigoJuros] = f.CodigoJuros;
+        v[cpJuros] = QString::number(cnab::Centavos(bol_getvalorjuros(Slot)));
+        v[cpDataDesconto] = GetDataDesconto(QStringLiteral("400"), Slot);
+        v[cpDesconto] = vxremessa::GetValorDesconto(Slot, QStringLiteral("400"));
+        v[cpTipoInsc] = vxremessa::GetTipoInsc(pg.CPFCNPJ);
+        v[cpDocumento] = Digitos(pg.CPFCNPJ);
+        v[cpNome] = pg.Nome;
+        v[cpEndereco] = EnderecoPagador(pg, 40);
+        v[cpMulta] = f.Multa;
+        v[cpDiasJuros] = f.DiasJuros;
+        v[cpCEP] = Digitos(pg.EndCEP);
+        v[cpCidade] = pg.EndCidade;
+        v[cpUF] = pg.EndUF;
+        v[cpDiasProtesto] = f.DiasProtesto;
+        v[cpSequencia] = QString::number(R.Proximo());
         R.Adicionar(montarBanrisul041(kDetalhe400Banrisul041, v));
         f.Total += T.Valor;
     };
     p.Trailer = [e](int Sequencia) {
         TraceExec(QStringLiteral("GeraRemessa400.Trailer"), QStringLiteral("BOLBANRISUL430"));
-        std::array<QString, t4bFontes> v;
-        v[t4bTotal] = QString::number(cnab::Centavos(e->Total));
-        v[t4bSequencia] = QString::number(Sequencia);
+        std::array<QString, cpFontes> v;
+        v[cpTotal] = QString::number(cnab::Centavos(e->Total));
+        v[cpSequencia] = QString::number(Sequencia);
         return montarBanrisul041(kTrailer400Banrisul041, v);
     };
     return p;

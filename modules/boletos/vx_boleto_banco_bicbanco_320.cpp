@@ -12,6 +12,8 @@ namespace vx_boleto_banco_bicbanco_320 {
 
 namespace {
 
+using enum vxremessa::TFonte;
+
 namespace febraban240 = vxremessa::febraban240;
 
 using namespace cnab;
@@ -23,133 +25,90 @@ void traceBic320(const QString &rotina, const QString &codigo)
 
 // ---- records
 
-enum HeaderBic320 { hb3Transmissao, hb3Modalidade, hb3Nome, hb3Data, hb3Numero, hb3Fontes };
-
 constexpr std::array kHeaderBic320 = {
     Fixo(1, 1, "0"),
     Fixo(2, 1, "1"),
     Fixo(3, 7, "REMESSA"),
     Fixo(10, 2, "02"),
     Fixo(12, 15, "COBRANCA       "),
-    Num(27, 10, hb3Transmissao),
+    Num(27, 10, cpTransmissao),
     Brancos(37, 7),
-    Num(44, 3, hb3Modalidade),
+    Num(44, 3, cpModalidade),
     // The bank aligns the name to the right.
-    NumBrancos(47, 30, hb3Nome),
+    NumBrancos(47, 30, cpNome),
     Fixo(77, 3, "320"),
     Fixo(80, 15, "BICBANCO       "),
-    Exato(95, 6, hb3Data),
+    Exato(95, 6, cpData),
     Fixo(101, 5, "01600"),
     Fixo(106, 3, "BPI"),
-    Num(109, 7, hb3Numero),
+    Num(109, 7, cpNumero),
     Brancos(116, 279),
     Fixo(395, 6, "000001"),
 };
-static_assert(RegistroValido(kHeaderBic320, 400, hb3Fontes));
-
-enum DetalheBic320 {
-    db3TipoInscricao,
-    db3CNPJCPF,
-    db3Transmissao,
-    db3NossoNumero,
-    db3Carteira,
-    db3Numero,
-    db3Vencimento,
-    db3Valor,
-    db3Especie,
-    db3Emissao,
-    db3CodigoProtesto,
-    db3Juros,
-    db3DataDesconto,
-    db3ValorDesconto,
-    db3TipoSacado,
-    db3Documento,
-    db3Nome,
-    db3Endereco,
-    db3Bairro,
-    db3CEP,
-    db3Cidade,
-    db3UF,
-    db3CodigoMulta,
-    db3DataMulta,
-    db3Multa,
-    db3DiasProtesto,
-    db3Sequencia,
-    db3Fontes
-};
+static_assert(RegistroValido(kHeaderBic320, 400, cpFontes));
 
 constexpr std::array kDetalheBic320 = {
     Fixo(1, 1, "1"),
-    Exato(2, 2, db3TipoInscricao),
-    Num(4, 15, db3CNPJCPF),
-    Num(19, 10, db3Transmissao),
+    Exato(2, 2, cpTipoInscricao),
+    Num(4, 15, cpCNPJCPF),
+    Num(19, 10, cpTransmissao),
     Brancos(29, 9),
     Brancos(38, 25),
     Fixo(63, 1, "0"),
-    Exato(64, 7, db3NossoNumero),
+    Exato(64, 7, cpNossoNumero),
     Brancos(71, 37),
-    Exato(108, 1, db3Carteira),
+    Exato(108, 1, cpCarteira),
     Fixo(109, 2, "01"),
-    Txt(111, 10, db3Numero),
-    Exato(121, 6, db3Vencimento),
-    Num(127, 13, db3Valor),
+    Txt(111, 10, cpNumero),
+    Exato(121, 6, cpVencimento),
+    Num(127, 13, cpValor),
     Fixo(140, 3, "320"),
     Fixo(143, 5, "00900"),
-    Exato(148, 2, db3Especie),
+    Exato(148, 2, cpEspecie),
     Fixo(150, 1, "N"),
-    Exato(151, 6, db3Emissao),
-    Exato(157, 4, db3CodigoProtesto),
-    Num(161, 13, db3Juros),
-    Exato(174, 6, db3DataDesconto),
-    Exato(180, 13, db3ValorDesconto),
+    Exato(151, 6, cpEmissao),
+    Exato(157, 4, cpCodigoProtesto),
+    Num(161, 13, cpJuros),
+    Exato(174, 6, cpDataDesconto),
+    Exato(180, 13, cpValorDesconto),
     Zeros(193, 13),
     Zeros(206, 13),
-    Exato(219, 2, db3TipoSacado),
-    Num(221, 15, db3Documento),
-    Txt(236, 40, db3Nome),
-    Txt(276, 40, db3Endereco),
-    Txt(316, 12, db3Bairro),
-    Num(328, 8, db3CEP),
-    Txt(336, 15, db3Cidade),
-    Txt(351, 2, db3UF),
-    Exato(353, 1, db3CodigoMulta),
-    Exato(354, 6, db3DataMulta),
-    Num(360, 13, db3Multa),
+    Exato(219, 2, cpTipoSacado),
+    Num(221, 15, cpDocumento),
+    Txt(236, 40, cpNome),
+    Txt(276, 40, cpEndereco),
+    Txt(316, 12, cpBairro),
+    Num(328, 8, cpCEP),
+    Txt(336, 15, cpCidade),
+    Txt(351, 2, cpUF),
+    Exato(353, 1, cpCodigoMulta),
+    Exato(354, 6, cpDataMulta),
+    Num(360, 13, cpMulta),
     Brancos(373, 19),
-    Exato(392, 2, db3DiasProtesto),
+    Exato(392, 2, cpDiasProtesto),
     Fixo(394, 1, "9"),
-    Num(395, 6, db3Sequencia),
+    Num(395, 6, cpSequencia),
 };
-static_assert(RegistroValido(kDetalheBic320, 400, db3Fontes));
-
-enum SegundoBic320 {
-    sb3TipoInscricao,
-    sb3CNPJCPF,
-    sb3Transmissao,
-    sb3NossoNumero,
-    sb3Nome,
-    sb3Sequencia,
-    sb3Fontes
-};
+static_assert(RegistroValido(kDetalheBic320, 400, cpFontes));
 
 constexpr std::array kSegundoBic320 = {
-    Fixo(1, 1, "2"),        Exato(2, 2, sb3TipoInscricao),
-    Num(4, 15, sb3CNPJCPF), Num(19, 10, sb3Transmissao),
-    Brancos(29, 9),         Brancos(38, 25),
-    Fixo(63, 1, "0"),       Exato(64, 7, sb3NossoNumero),
-    Brancos(71, 37),        Txt(108, 40, sb3Nome),
-    Brancos(148, 2),        Zeros(150, 15),
-    Brancos(165, 230),      Num(395, 6, sb3Sequencia),
+    Fixo(1, 1, "2"),       Exato(2, 2, cpTipoInscricao),
+    Num(4, 15, cpCNPJCPF), Num(19, 10, cpTransmissao),
+    Brancos(29, 9),        Brancos(38, 25),
+    Fixo(63, 1, "0"),      Exato(64, 7, cpNossoNumero),
+    Brancos(71, 37),       Txt(108, 40, cpNome),
+    Brancos(148, 2),       Zeros(150, 15),
+    Brancos(165, 230),     Num(395, 6, cpSequencia),
 };
-static_assert(RegistroValido(kSegundoBic320, 400, sb3Fontes));
+static_assert(RegistroValido(kSegundoBic320, 400, cpFontes));
 
 constexpr auto kTrailerBic320 = vxremessa::kTrailer400;
 static_assert(RegistroValido(kTrailerBic320, 400, 1));
 
 constexpr TTabelaCNAB kTabelasBic320[] = {
-    {"header de remessa 400 do BICBANCO", kHeaderBic320, 400, hb3Fontes},
-    {"detalhe de remessa 400 do BICBANCO", kDetalheBic320, 400, db3Fontes},
-    {"segundo registro de remessa 400 do BICBANCO", kSegundoBic320, 400, sb3Fontes},
+    {"header de remessa 400 do BICBANCO", kHeaderBic320, 400, cpFontes},
+    {"detalhe de remessa 400 do BICBANCO", kDetalheBic320, 400, cpFontes},
+    {"segundo registro de remessa 400 do BICBANCO", kSegundoBic320, 400, cpFontes},
     {"trailer de remessa 400 do BICBANCO", kTrailerBic320, 400, 1},
 };
 
@@ -248,12 +207,12 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
     TRemessa400 p;
     p.Header = [NumeroRemessa] {
         traceBic320(QStringLiteral("GeraRemessa400.Header"), QStringLiteral("BOLBIC320_310"));
-        std::array<QString, hb3Fontes> v;
-        v[hb3Transmissao] = Digitos(BolConfig.Conta.CodTransmissao);
-        v[hb3Modalidade] = BolConfig.Conta.Modalidade;
-        v[hb3Nome] = BolConfig.Cedente.Nome;
-        v[hb3Data] = Data6(Agora().date());
-        v[hb3Numero] = QString::number(NumeroRemessa);
+        std::array<QString, cpFontes> v;
+        v[cpTransmissao] = Digitos(BolConfig.Conta.CodTransmissao);
+        v[cpModalidade] = BolConfig.Conta.Modalidade;
+        v[cpNome] = BolConfig.Cedente.Nome;
+        v[cpData] = Data6(Agora().date());
+        v[cpNumero] = QString::number(NumeroRemessa);
         return MontarRegistro(kHeaderBic320, v);
     };
     p.Detalhe = [](int Slot, TVXBolDados &T, TRegistros &R) {
@@ -262,43 +221,43 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         const QString nossoNumero = GetNossoNumero(T.NumeroDocumento);
         const QString tipoInscricao = QStringLiteral("0") + GetTipoInsc(c.Cedente.CPFCNPJ);
         const QString codigoProtesto = GetCodigoProtesto();
-        std::array<QString, db3Fontes> v;
-        v[db3TipoInscricao] = tipoInscricao;
-        v[db3CNPJCPF] = Digitos(c.Cedente.CPFCNPJ);
-        v[db3Transmissao] = Digitos(c.Conta.CodTransmissao);
-        v[db3NossoNumero] = nossoNumero;
-        v[db3Carteira] = GetCarteira();
-        v[db3Numero] = T.NumeroDocumento.trimmed();
-        v[db3Vencimento] = Data6(T.Vencimento);
-        v[db3Valor] = Dinheiro(T.Valor, 13);
-        v[db3Especie] = GetEspecieDoc();
-        v[db3Emissao] = Data6(T.DataDocumento);
-        v[db3CodigoProtesto] = codigoProtesto;
-        v[db3Juros] = Dinheiro(bol_getvalorjuros(Slot), 13);
-        v[db3DataDesconto] = GetDataDesconto(Slot);
-        v[db3ValorDesconto] = vxremessa::GetValorDesconto(Slot, QStringLiteral("400"));
-        v[db3TipoSacado] = QStringLiteral("0") + GetTipoInsc(T.Pagador.CPFCNPJ);
-        v[db3Documento] = Digitos(T.Pagador.CPFCNPJ);
-        v[db3Nome] = T.Pagador.Nome;
-        v[db3Endereco] = EnderecoPagador(T.Pagador, 40);
-        v[db3Bairro] = T.Pagador.EndBairro;
-        v[db3CEP] = Digitos(T.Pagador.EndCEP);
-        v[db3Cidade] = T.Pagador.EndCidade;
-        v[db3UF] = T.Pagador.EndUF;
-        v[db3CodigoMulta] = GetCodigoMulta();
-        v[db3DataMulta] = GetDataMulta(Slot);
-        v[db3Multa] = Dinheiro(c.Titulo.ValorMulta, 13);
-        v[db3DiasProtesto] = GetDiasProtesto(codigoProtesto);
-        v[db3Sequencia] = QString::number(R.Proximo());
+        std::array<QString, cpFontes> v;
+        v[cpTipoInscricao] = tipoInscricao;
+        v[cpCNPJCPF] = Digitos(c.Cedente.CPFCNPJ);
+        v[cpTransmissao] = Digitos(c.Conta.CodTransmissao);
+        v[cpNossoNumero] = nossoNumero;
+        v[cpCarteira] = GetCarteira();
+        v[cpNumero] = T.NumeroDocumento.trimmed();
+        v[cpVencimento] = Data6(T.Vencimento);
+        v[cpValor] = Dinheiro(T.Valor, 13);
+        v[cpEspecie] = GetEspecieDoc();
+        v[cpEmissao] = Data6(T.DataDocumento);
+        v[cpCodigoProtesto] = codigoProtesto;
+        v[cpJuros] = Dinheiro(bol_getvalorjuros(Slot), 13);
+        v[cpDataDesconto] = GetDataDesconto(Slot);
+        v[cpValorDesconto] = vxremessa::GetValorDesconto(Slot, QStringLiteral("400"));
+        v[cpTipoSacado] = QStringLiteral("0") + GetTipoInsc(T.Pagador.CPFCNPJ);
+        v[cpDocumento] = Digitos(T.Pagador.CPFCNPJ);
+        v[cpNome] = T.Pagador.Nome;
+        v[cpEndereco] = EnderecoPagador(T.Pagador, 40);
+        v[cpBairro] = T.Pagador.EndBairro;
+        v[cpCEP] = Digitos(T.Pagador.EndCEP);
+        v[cpCidade] = T.Pagador.EndCidade;
+        v[cpUF] = T.Pagador.EndUF;
+        v[cpCodigoMulta] = GetCodigoMulta();
+        v[cpDataMulta] = GetDataMulta(Slot);
+        v[cpMulta] = Dinheiro(c.Titulo.ValorMulta, 13);
+        v[cpDiasProtesto] = GetDiasProtesto(codigoProtesto);
+        v[cpSequencia] = QString::number(R.Proximo());
         R.Adicionar(MontarRegistro(kDetalheBic320, v));
 
-        std::array<QString, sb3Fontes> s;
-        s[sb3TipoInscricao] = tipoInscricao;
-        s[sb3CNPJCPF] = v[db3CNPJCPF];
-        s[sb3Transmissao] = v[db3Transmissao];
-        s[sb3NossoNumero] = nossoNumero;
-        s[sb3Nome] = T.Pagador.Nome;
-        s[sb3Sequencia] = QString::number(R.Proximo());
+        std::array<QString, cpFontes> s;
+        s[cpTipoInscricao] = tipoInscricao;
+        s[cpCNPJCPF] = v[cpCNPJCPF];
+        s[cpTransmissao] = v[cpTransmissao];
+        s[cpNossoNumero] = nossoNumero;
+        s[cpNome] = T.Pagador.Nome;
+        s[cpSequencia] = QString::number(R.Proximo());
         R.Adicionar(MontarRegistro(kSegundoBic320, s));
     };
     p.Trailer = [](int Sequencia) {

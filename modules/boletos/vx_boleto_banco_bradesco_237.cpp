@@ -14,6 +14,8 @@ namespace vx_boleto_banco_bradesco_237 {
 
 namespace {
 
+using enum vxremessa::TFonte;
+
 namespace febraban240 = vxremessa::febraban240;
 
 using namespace cnab;
@@ -26,72 +28,41 @@ void traceBradesco(const QString &rotina, const QString &codigo)
 
 // ---- records
 
-enum HeaderBradesco { hbCodigoCedente, hbNomeCedente, hbData, hbNumeroRemessa, hbFontes };
-
 constexpr std::array kHeaderBradesco = {
     Fixo(1, 1, "0"),
     Fixo(2, 1, "1"),
     Fixo(3, 7, "REMESSA"),
     Fixo(10, 2, "01"),
     Fixo(12, 15, "COBRANCA       "),
-    Num(27, 20, hbCodigoCedente),
+    Num(27, 20, cpCodigoCedente),
     // The Part aligns the name to the right.
-    NumBrancos(47, 30, hbNomeCedente),
+    NumBrancos(47, 30, cpNomeCedente),
     Fixo(77, 3, "237"),
     Fixo(80, 15, "BRADESCO       "),
-    Exato(95, 6, hbData),
+    Exato(95, 6, cpData),
     Brancos(101, 8),
     Fixo(109, 2, "MX"),
-    Num(111, 7, hbNumeroRemessa),
+    Num(111, 7, cpNumeroRemessa),
     Brancos(118, 277),
     Fixo(395, 6, "000001"),
 };
-static_assert(RegistroValido(kHeaderBradesco, 400, hbFontes));
-
-enum DetalheBradesco {
-    dbCarteira,
-    dbAgencia,
-    dbConta,
-    dbContaDV,
-    dbNumero,
-    dbCodigoMulta,
-    dbMulta,
-    dbNossoNumero,
-    dbResponsavel,
-    dbVencimento,
-    dbValor,
-    dbEspecie,
-    dbEmissao,
-    dbCodigoProtesto,
-    dbDiasProtesto,
-    dbJuros,
-    dbDataDesconto,
-    dbValorDesconto,
-    dbTipoInscricao,
-    dbDocumento,
-    dbNome,
-    dbEndereco,
-    dbCEP,
-    dbMensagem,
-    dbSequencia,
-    dbFontes
-};
+static_assert(RegistroValido(kHeaderBradesco, 400, cpFontes));
 
 constexpr std::array kDetalheBradesco = {
     Fixo(1, 1, "1"),
     Zeros(2, 19),
     Fixo(21, 1, "0"),
-    Num(22, 3, dbCarteira),
-    Num(25, 5, dbAgencia),
-    Num(30, 7, dbConta),
-    Num(37, 1, dbContaDV),
-    Txt(38, 25, dbNumero),
+    Num(22, 3, cpCarteira),
+    Num(25, 5, cpAgencia),
+    Num(30, 7, cpConta),
+    Num(37, 1, cpContaDV),
+    Txt(38, 25, cpNumero),
     Fixo(63, 3, "000"),
-    Exato(66, 1, dbCodigoMulta),
-    Num(67, 4, dbMulta),
-    Exato(71, 12, dbNossoNumero),
+    Exato(66, 1, cpCodigoMulta),
+    Num(67, 4, cpMulta),
+    Exato(71, 12, cpNossoNumero),
     Zeros(83, 10),
-    Exato(93, 1, dbResponsavel),
+    Exato(93, 1, cpResponsavel),
     Brancos(94, 1),
     Brancos(95, 10),
     Brancos(105, 1),
@@ -99,60 +70,46 @@ constexpr std::array kDetalheBradesco = {
     Brancos(107, 2),
     Fixo(109, 2, "01"),
     // The slot's number again, as the document number.
-    Txt(111, 10, dbNumero),
-    Exato(121, 6, dbVencimento),
-    Num(127, 13, dbValor),
+    Txt(111, 10, cpNumero),
+    Exato(121, 6, cpVencimento),
+    Num(127, 13, cpValor),
     Fixo(140, 3, "000"),
     Fixo(143, 5, "00000"),
-    Num(148, 2, dbEspecie),
+    Num(148, 2, cpEspecie),
     Fixo(150, 1, "N"),
-    Exato(151, 6, dbEmissao),
-    Num(157, 2, dbCodigoProtesto),
-    Num(159, 2, dbDiasProtesto),
-    Num(161, 13, dbJuros),
-    Exato(174, 6, dbDataDesconto),
-    Exato(180, 13, dbValorDesconto),
+    Exato(151, 6, cpEmissao),
+    Num(157, 2, cpCodigoProtesto),
+    Num(159, 2, cpDiasProtesto),
+    Num(161, 13, cpJuros),
+    Exato(174, 6, cpDataDesconto),
+    Exato(180, 13, cpValorDesconto),
     Zeros(193, 13),
     Zeros(206, 13),
-    Exato(219, 2, dbTipoInscricao),
-    Num(221, 14, dbDocumento),
-    Txt(235, 40, dbNome),
-    Txt(275, 40, dbEndereco),
+    Exato(219, 2, cpTipoInscricao),
+    Num(221, 14, cpDocumento),
+    Txt(235, 40, cpNome),
+    Txt(275, 40, cpEndereco),
     Brancos(315, 12),
-    Num(327, 8, dbCEP),
-    Txt(335, 60, dbMensagem),
-    Num(395, 6, dbSequencia),
+    Num(327, 8, cpCEP),
+    Txt(335, 60, cpMensagem),
+    Num(395, 6, cpSequencia),
 };
-static_assert(RegistroValido(kDetalheBradesco, 400, dbFontes));
-
-enum MensagemBradesco {
-    mbLinha2,
-    mbLinha3,
-    mbLinha4,
-    mbLinha5,
-    mbCarteira,
-    mbAgencia,
-    mbConta,
-    mbContaDV,
-    mbNossoNumero,
-    mbSequencia,
-    mbFontes
-};
+static_assert(RegistroValido(kDetalheBradesco, 400, cpFontes));
 
 constexpr std::array kMensagemBradesco = {
-    Fixo(1, 1, "2"),        Txt(2, 80, mbLinha2),   Txt(82, 80, mbLinha3),         Txt(162, 80, mbLinha4),
-    Txt(242, 80, mbLinha5), Brancos(322, 45),       Num(367, 3, mbCarteira),       Num(370, 5, mbAgencia),
-    Num(375, 7, mbConta),   Num(382, 1, mbContaDV), Exato(383, 12, mbNossoNumero), Num(395, 6, mbSequencia),
+    Fixo(1, 1, "2"),        Txt(2, 80, cpLinha2),   Txt(82, 80, cpLinha3),         Txt(162, 80, cpLinha4),
+    Txt(242, 80, cpLinha5), Brancos(322, 45),       Num(367, 3, cpCarteira),       Num(370, 5, cpAgencia),
+    Num(375, 7, cpConta),   Num(382, 1, cpContaDV), Exato(383, 12, cpNossoNumero), Num(395, 6, cpSequencia),
 };
-static_assert(RegistroValido(kMensagemBradesco, 400, mbFontes));
+static_assert(RegistroValido(kMensagemBradesco, 400, cpFontes));
 
 constexpr auto kTrailerBradesco = vxremessa::kTrailer400;
 static_assert(RegistroValido(kTrailerBradesco, 400, 1));
 
 constexpr TTabelaCNAB kTabelasBradesco[] = {
-    {"header de remessa 400 do Bradesco", kHeaderBradesco, 400, hbFontes},
-    {"detalhe de remessa 400 do Bradesco", kDetalheBradesco, 400, dbFontes},
-    {"mensagem de remessa 400 do Bradesco", kMensagemBradesco, 400, mbFontes},
+    {"header de remessa 400 do Bradesco", kHeaderBradesco, 400, cpFontes},
+    {"detalhe de remessa 400 do Bradesco", kDetalheBradesco, 400, cpFontes},
+    {"mensagem de remessa 400 do Bradesco", kMensagemBradesco, 400, cpFontes},
     {"trailer de remessa 400 do Bradesco", kTrailerBradesco, 400, 1},
 };
 
@@ -296,62 +253,62 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
     p.Header = [NumeroRemessa, mensagem] {
         *mensagem = mensagemBradesco();
         traceBradesco(QStringLiteral("GeraRemessa400.Header"), QStringLiteral("BOLBRADESCO310"));
-        std::array<QString, hbFontes> v;
-        v[hbCodigoCedente] = GetCodigoCedente();
-        v[hbNomeCedente] = RemoveAcento(BolConfig.Cedente.Nome);
-        v[hbData] = Data6(Agora().date());
-        v[hbNumeroRemessa] = QString::number(NumeroRemessa);
+        std::array<QString, cpFontes> v;
+        v[cpCodigoCedente] = GetCodigoCedente();
+        v[cpNomeCedente] = RemoveAcento(BolConfig.Cedente.Nome);
+        v[cpData] = Data6(Agora().date());
+        v[cpNumeroRemessa] = QString::number(NumeroRemessa);
         return montarBradesco(kHeaderBradesco, v);
     };
     p.Detalhe = [mensagem](int Slot, TVXBolDados &T, TRegistros &R) {
         traceBradesco(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLBRADESCO320"));
         const TVXBolConfig &c = BolConfig;
         const QString nossoNumero = GetNossoNumero(T.NumeroDocumento);
-        std::array<QString, dbFontes> v;
-        v[dbCarteira] = c.Titulo.Carteira;
-        v[dbAgencia] = c.Conta.Agencia;
-        v[dbConta] = c.Conta.Conta;
-        v[dbContaDV] = c.Conta.ContaDV;
-        v[dbNumero] = T.NumeroDocumento.trimmed();
-        v[dbCodigoMulta] = GetCodigoMulta();
-        v[dbMulta] = multaBradesco();
-        v[dbNossoNumero] = nossoNumero;
-        v[dbResponsavel] = GetResponsavelEmissao();
-        v[dbVencimento] = Data6(T.Vencimento);
-        v[dbValor] = Dinheiro(T.Valor, 13);
-        v[dbEspecie] = GetEspecieDoc();
-        v[dbEmissao] = Data6(T.DataDocumento);
-        v[dbCodigoProtesto] = GetCodigoProtesto();
-        v[dbDiasProtesto] = GetDiasProtesto();
-        v[dbJuros] = Dinheiro(bol_getvalorjuros(Slot), 13);
-        v[dbDataDesconto] = GetDataDesconto(Slot);
-        v[dbValorDesconto] = GetValorDesconto(Slot);
-        v[dbTipoInscricao] = QStringLiteral("0") + GetTipoInsc(T.Pagador.CPFCNPJ);
-        v[dbDocumento] = Digitos(T.Pagador.CPFCNPJ);
-        v[dbNome] = RemoveAcento(T.Pagador.Nome);
+        std::array<QString, cpFontes> v;
+        v[cpCarteira] = c.Titulo.Carteira;
+        v[cpAgencia] = c.Conta.Agencia;
+        v[cpConta] = c.Conta.Conta;
+        v[cpContaDV] = c.Conta.ContaDV;
+        v[cpNumero] = T.NumeroDocumento.trimmed();
+        v[cpCodigoMulta] = GetCodigoMulta();
+        v[cpMulta] = multaBradesco();
+        v[cpNossoNumero] = nossoNumero;
+        v[cpResponsavel] = GetResponsavelEmissao();
+        v[cpVencimento] = Data6(T.Vencimento);
+        v[cpValor] = Dinheiro(T.Valor, 13);
+        v[cpEspecie] = GetEspecieDoc();
+        v[cpEmissao] = Data6(T.DataDocumento);
+        v[cpCodigoProtesto] = GetCodigoProtesto();
+        v[cpDiasProtesto] = GetDiasProtesto();
+        v[cpJuros] = Dinheiro(bol_getvalorjuros(Slot), 13);
+        v[cpDataDesconto] = GetDataDesconto(Slot);
+        v[cpValorDesconto] = GetValorDesconto(Slot);
+        v[cpTipoInscricao] = QStringLiteral("0") + GetTipoInsc(T.Pagador.CPFCNPJ);
+        v[cpDocumento] = Digitos(T.Pagador.CPFCNPJ);
+        v[cpNome] = RemoveAcento(T.Pagador.Nome);
         const TVXBolPessoa &pg = T.Pagador;
         const QString rua =
             (pg.EndRua + QLatin1Char(' ') + pg.EndNumero + QLatin1Char(' ') + pg.EndCompl).trimmed();
-        v[dbEndereco] = RemoveAcento(rua + QLatin1Char(' ') + pg.EndBairro + QLatin1Char(' ') + pg.EndCidade +
+        v[cpEndereco] = RemoveAcento(rua + QLatin1Char(' ') + pg.EndBairro + QLatin1Char(' ') + pg.EndCidade +
                                      QLatin1Char(' ') + pg.EndUF);
-        v[dbCEP] = Digitos(T.Pagador.EndCEP);
-        v[dbMensagem] = mensagem->Linha1;
-        v[dbSequencia] = QString::number(R.Proximo());
+        v[cpCEP] = Digitos(T.Pagador.EndCEP);
+        v[cpMensagem] = mensagem->Linha1;
+        v[cpSequencia] = QString::number(R.Proximo());
         R.Adicionar(montarBradesco(kDetalheBradesco, v));
 
         if (!mensagem->ComRegistro)
             return;
-        std::array<QString, mbFontes> m;
-        m[mbLinha2] = mensagem->Demais[0];
-        m[mbLinha3] = mensagem->Demais[1];
-        m[mbLinha4] = mensagem->Demais[2];
-        m[mbLinha5] = mensagem->Demais[3];
-        m[mbCarteira] = c.Titulo.Carteira;
-        m[mbAgencia] = c.Conta.Agencia;
-        m[mbConta] = c.Conta.Conta;
-        m[mbContaDV] = c.Conta.ContaDV;
-        m[mbNossoNumero] = nossoNumero;
-        m[mbSequencia] = QString::number(R.Proximo());
+        std::array<QString, cpFontes> m;
+        m[cpLinha2] = mensagem->Demais[0];
+        m[cpLinha3] = mensagem->Demais[1];
+        m[cpLinha4] = mensagem->Demais[2];
+        m[cpLinha5] = mensagem->Demais[3];
+        m[cpCarteira] = c.Titulo.Carteira;
+        m[cpAgencia] = c.Conta.Agencia;
+        m[cpConta] = c.Conta.Conta;
+        m[cpContaDV] = c.Conta.ContaDV;
+        m[cpNossoNumero] = nossoNumero;
+        m[cpSequencia] = QString::number(R.Proximo());
         R.Adicionar(montarBradesco(kMensagemBradesco, m));
     };
     p.Trailer = [](int Sequencia) {

@@ -12,6 +12,8 @@ namespace vx_boleto_banco_brasil_001 {
 
 namespace {
 
+using enum vxremessa::TFonte;
+
 using cnab::Brancos;
 using cnab::Exato;
 using cnab::Fixo;
@@ -23,319 +25,205 @@ using cnab::Zeros;
 // ------------------------------------------------------------ CNAB 240
 
 // The beneficiary's values of the file and batch headers.
-enum Cabecalho240BB {
-    cbTipoInsc,
-    cbCNPJCPF,
-    cbConvenio,
-    cbCarteira,
-    cbModalidade,
-    cbAgencia,
-    cbAgenciaDV,
-    cbConta,
-    cbContaDV,
-    cbNome,
-    cbData,
-    cbHora,
-    cbNumero,
-    cbFontes
-};
-
 constexpr TCampoCNAB kHeaderArquivo240BB[] = {
     Fixo(1, 3, "001"),       Fixo(4, 4, "0000"),
     Fixo(8, 1, "0"),         Brancos(9, 9),
-    Num(18, 1, cbTipoInsc),  Num(19, 14, cbCNPJCPF),
-    Num(33, 9, cbConvenio),  Fixo(42, 4, "0014"),
-    Num(46, 2, cbCarteira),  Num(48, 3, cbModalidade),
-    Brancos(51, 2),          Num(53, 5, cbAgencia),
-    Num(58, 1, cbAgenciaDV), Num(59, 12, cbConta),
-    Exato(71, 1, cbContaDV), Brancos(72, 1),
-    Txt(73, 30, cbNome),     Fixo(103, 15, "BANCO DO BRASIL"),
+    Num(18, 1, cpTipoInsc),  Num(19, 14, cpCNPJCPF),
+    Num(33, 9, cpConvenio),  Fixo(42, 4, "0014"),
+    Num(46, 2, cpCarteira),  Num(48, 3, cpModalidade),
+    Brancos(51, 2),          Num(53, 5, cpAgencia),
+    Num(58, 1, cpAgenciaDV), Num(59, 12, cpConta),
+    Exato(71, 1, cpContaDV), Brancos(72, 1),
+    Txt(73, 30, cpNome),     Fixo(103, 15, "BANCO DO BRASIL"),
     Brancos(118, 15),        Brancos(133, 10),
-    Fixo(143, 1, "1"),       Exato(144, 8, cbData),
-    Exato(152, 6, cbHora),   Num(158, 6, cbNumero),
+    Fixo(143, 1, "1"),       Exato(144, 8, cpData),
+    Exato(152, 6, cpHora),   Num(158, 6, cpNumero),
     Fixo(164, 3, "082"),     Fixo(167, 5, "00000"),
     Brancos(172, 69),
 };
-static_assert(cnab::RegistroValido(kHeaderArquivo240BB, 240, cbFontes));
+static_assert(cnab::RegistroValido(kHeaderArquivo240BB, 240, cpFontes));
 
 constexpr TCampoCNAB kHeaderLote240BB[] = {
     Fixo(1, 3, "001"),      Fixo(4, 4, "0001"),       Fixo(8, 1, "1"),          Fixo(9, 1, "R"),
     Fixo(10, 2, "01"),      Brancos(12, 2),           Fixo(14, 3, "041"),       Brancos(17, 1),
-    Num(18, 1, cbTipoInsc), Fixo(19, 1, "0"),         Num(20, 14, cbCNPJCPF),   Num(34, 9, cbConvenio),
-    Fixo(43, 4, "0014"),    Num(47, 2, cbCarteira),   Num(49, 3, cbModalidade), Brancos(52, 2),
-    Num(54, 5, cbAgencia),  Num(59, 1, cbAgenciaDV),  Num(60, 12, cbConta),     Exato(72, 1, cbContaDV),
-    Brancos(73, 1),         Txt(74, 30, cbNome),      Brancos(104, 80),         Num(184, 8, cbNumero),
-    Exato(192, 8, cbData),  Fixo(200, 8, "00000000"), Brancos(208, 33),
+    Num(18, 1, cpTipoInsc), Fixo(19, 1, "0"),         Num(20, 14, cpCNPJCPF),   Num(34, 9, cpConvenio),
+    Fixo(43, 4, "0014"),    Num(47, 2, cpCarteira),   Num(49, 3, cpModalidade), Brancos(52, 2),
+    Num(54, 5, cpAgencia),  Num(59, 1, cpAgenciaDV),  Num(60, 12, cpConta),     Exato(72, 1, cpContaDV),
+    Brancos(73, 1),         Txt(74, 30, cpNome),      Brancos(104, 80),         Num(184, 8, cpNumero),
+    Exato(192, 8, cpData),  Fixo(200, 8, "00000000"), Brancos(208, 33),
 };
-static_assert(cnab::RegistroValido(kHeaderLote240BB, 240, cbFontes));
+static_assert(cnab::RegistroValido(kHeaderLote240BB, 240, cpFontes));
 
 // The values of one title's segments P, Q and R.
-enum Titulo240BB {
-    tsSequencia,
-    tsAgencia,
-    tsAgenciaDV,
-    tsConta,
-    tsContaDV,
-    tsNossoNumero,
-    tsCarteira,
-    tsTipoDoc,
-    tsEmissao,
-    tsDocumento,
-    tsVencimento,
-    tsValor,
-    tsEspecie,
-    tsAceite,
-    tsDataDocumento,
-    tsCodigoJuros,
-    tsDataJuros,
-    tsValorJuros,
-    tsCodigoDesconto,
-    tsDataDesconto,
-    tsValorDesconto,
-    tsCodigoProtesto,
-    tsDiasProtesto,
-    tsTipoInscPagador,
-    tsCPFCNPJPagador,
-    tsNomePagador,
-    tsEndereco,
-    tsBairro,
-    tsCEP,
-    tsCidade,
-    tsUF,
-    tsCodigoMulta,
-    tsDataMulta,
-    tsValorMulta,
-    tsLinha1,
-    tsLinha2,
-    tsFontes
-};
-
 // Positions 1-14 of a segment: bank, batch "0001", type "3", sequence, letter.
 constexpr std::array<TCampoCNAB, 5> segmentoBB(const char *letra)
 {
-    return {Fixo(1, 3, "001"), Fixo(4, 4, "0001"), Fixo(8, 1, "3"), Num(9, 5, tsSequencia),
+    return {Fixo(1, 3, "001"), Fixo(4, 4, "0001"), Fixo(8, 1, "3"), Num(9, 5, cpSequencia),
             Fixo(14, 1, letra)};
 }
 
 constexpr auto kSegmentoP240BB = Juntar(segmentoBB("P"), std::array{Brancos(15, 1),
                                                                     Fixo(16, 2, "01"),
-                                                                    Num(18, 5, tsAgencia),
-                                                                    Num(23, 1, tsAgenciaDV),
-                                                                    Num(24, 12, tsConta),
-                                                                    Exato(36, 1, tsContaDV),
+                                                                    Num(18, 5, cpAgencia),
+                                                                    Num(23, 1, cpAgenciaDV),
+                                                                    Num(24, 12, cpConta),
+                                                                    Exato(36, 1, cpContaDV),
                                                                     Brancos(37, 1),
-                                                                    Txt(38, 20, tsNossoNumero),
-                                                                    Exato(58, 1, tsCarteira),
+                                                                    Txt(38, 20, cpNossoNumero),
+                                                                    Exato(58, 1, cpCarteira),
                                                                     Fixo(59, 1, "1"),
-                                                                    Exato(60, 1, tsTipoDoc),
-                                                                    Exato(61, 1, tsEmissao),
-                                                                    Exato(62, 1, tsEmissao),
-                                                                    Txt(63, 15, tsDocumento),
-                                                                    Exato(78, 8, tsVencimento),
-                                                                    Num(86, 15, tsValor),
+                                                                    Exato(60, 1, cpTipoDoc),
+                                                                    Exato(61, 1, cpEmissao),
+                                                                    Exato(62, 1, cpEmissao),
+                                                                    Txt(63, 15, cpDocumento),
+                                                                    Exato(78, 8, cpVencimento),
+                                                                    Num(86, 15, cpValor),
                                                                     Fixo(101, 5, "00000"),
                                                                     Brancos(106, 1),
-                                                                    Exato(107, 2, tsEspecie),
-                                                                    Exato(109, 1, tsAceite),
-                                                                    Exato(110, 8, tsDataDocumento),
-                                                                    Exato(118, 1, tsCodigoJuros),
-                                                                    Exato(119, 8, tsDataJuros),
-                                                                    Num(127, 15, tsValorJuros),
-                                                                    Exato(142, 1, tsCodigoDesconto),
-                                                                    Exato(143, 8, tsDataDesconto),
-                                                                    Num(151, 15, tsValorDesconto),
+                                                                    Exato(107, 2, cpEspecie),
+                                                                    Exato(109, 1, cpAceite),
+                                                                    Exato(110, 8, cpDataDocumento),
+                                                                    Exato(118, 1, cpCodigoJuros),
+                                                                    Exato(119, 8, cpDataJuros),
+                                                                    Num(127, 15, cpValorJuros),
+                                                                    Exato(142, 1, cpCodigoDesconto),
+                                                                    Exato(143, 8, cpDataDesconto),
+                                                                    Num(151, 15, cpValorDesconto),
                                                                     Zeros(166, 15),
                                                                     Zeros(181, 15),
-                                                                    Txt(196, 25, tsDocumento),
-                                                                    Exato(221, 1, tsCodigoProtesto),
-                                                                    Num(222, 2, tsDiasProtesto),
+                                                                    Txt(196, 25, cpDocumento),
+                                                                    Exato(221, 1, cpCodigoProtesto),
+                                                                    Num(222, 2, cpDiasProtesto),
                                                                     Fixo(224, 1, "0"),
                                                                     Fixo(225, 3, "000"),
                                                                     Fixo(228, 2, "09"),
                                                                     Fixo(230, 10, "0000000000"),
                                                                     Brancos(240, 1)});
-static_assert(cnab::RegistroValido(kSegmentoP240BB, 240, tsFontes));
+static_assert(cnab::RegistroValido(kSegmentoP240BB, 240, cpFontes));
 
 constexpr auto kSegmentoQ240BB = Juntar(
-    segmentoBB("Q"), std::array{Brancos(15, 1), Fixo(16, 2, "01"), Exato(18, 1, tsTipoInscPagador),
-                                Num(19, 15, tsCPFCNPJPagador), Txt(34, 40, tsNomePagador),
-                                Txt(74, 40, tsEndereco), Txt(114, 15, tsBairro), Num(129, 8, tsCEP),
-                                Txt(137, 15, tsCidade), Txt(152, 2, tsUF), Fixo(154, 1, "0"), Zeros(155, 15),
+    segmentoBB("Q"), std::array{Brancos(15, 1), Fixo(16, 2, "01"), Exato(18, 1, cpTipoInscPagador),
+                                Num(19, 15, cpCPFCNPJPagador), Txt(34, 40, cpNomePagador),
+                                Txt(74, 40, cpEndereco), Txt(114, 15, cpBairro), Num(129, 8, cpCEP),
+                                Txt(137, 15, cpCidade), Txt(152, 2, cpUF), Fixo(154, 1, "0"), Zeros(155, 15),
                                 Brancos(170, 40), Fixo(210, 3, "000"), Brancos(213, 20), Brancos(233, 8)});
-static_assert(cnab::RegistroValido(kSegmentoQ240BB, 240, tsFontes));
+static_assert(cnab::RegistroValido(kSegmentoQ240BB, 240, cpFontes));
 
 constexpr auto kSegmentoR240BB =
     Juntar(segmentoBB("R"),
            std::array{Brancos(15, 1), Fixo(16, 2, "01"), Fixo(18, 1, "0"), Zeros(19, 8), Zeros(27, 15),
-                      Fixo(42, 1, "0"), Zeros(43, 8), Zeros(51, 15), Exato(66, 1, tsCodigoMulta),
-                      Exato(67, 8, tsDataMulta), Num(75, 15, tsValorMulta), Brancos(90, 10),
-                      Exato(100, 40, tsLinha1), Exato(140, 40, tsLinha2), Brancos(180, 20),
+                      Fixo(42, 1, "0"), Zeros(43, 8), Zeros(51, 15), Exato(66, 1, cpCodigoMulta),
+                      Exato(67, 8, cpDataMulta), Num(75, 15, cpValorMulta), Brancos(90, 10),
+                      Exato(100, 40, cpLinha1), Exato(140, 40, cpLinha2), Brancos(180, 20),
                       Fixo(200, 8, "00000000"), Zeros(208, 33)});
-static_assert(cnab::RegistroValido(kSegmentoR240BB, 240, tsFontes));
-
-enum Totais240BB { ttRegistros, ttFontes };
+static_assert(cnab::RegistroValido(kSegmentoR240BB, 240, cpFontes));
 
 constexpr TCampoCNAB kTrailerLote240BB[] = {
-    Fixo(1, 3, "001"), Fixo(4, 4, "0001"), Fixo(8, 1, "5"), Brancos(9, 9),     Num(18, 6, ttRegistros),
+    Fixo(1, 3, "001"), Fixo(4, 4, "0001"), Fixo(8, 1, "5"), Brancos(9, 9),     Num(18, 6, cpRegistros),
     Zeros(24, 6),      Zeros(30, 17),      Zeros(47, 6),    Zeros(53, 17),     Zeros(70, 6),
     Zeros(76, 17),     Zeros(93, 6),       Zeros(99, 17),   Brancos(116, 125),
 };
-static_assert(cnab::RegistroValido(kTrailerLote240BB, 240, ttFontes));
+static_assert(cnab::RegistroValido(kTrailerLote240BB, 240, cpFontes));
 
 constexpr TCampoCNAB kTrailerArquivo240BB[] = {
     Fixo(1, 3, "001"),     Fixo(4, 4, "9999"),      Fixo(8, 1, "9"),  Brancos(9, 9),
-    Fixo(18, 6, "000001"), Num(24, 6, ttRegistros), Brancos(30, 211),
+    Fixo(18, 6, "000001"), Num(24, 6, cpRegistros), Brancos(30, 211),
 };
-static_assert(cnab::RegistroValido(kTrailerArquivo240BB, 240, ttFontes));
+static_assert(cnab::RegistroValido(kTrailerArquivo240BB, 240, cpFontes));
 
 // ------------------------------------------------------------ CNAB 400
-
-enum Header400BB {
-    h4Agencia,
-    h4AgenciaDV,
-    h4Conta,
-    h4ContaDV,
-    h4Convenio6,
-    h4Nome,
-    h4Data,
-    h4Numero,
-    h4Convenio7,
-    h4Fontes
-};
 
 constexpr TCampoCNAB kHeader400BB[] = {
     Fixo(1, 1, "0"),           Fixo(2, 1, "1"),
     Fixo(3, 7, "REMESSA"),     Fixo(10, 2, "01"),
     Fixo(12, 8, "COBRANCA"),   Brancos(20, 7),
-    Num(27, 4, h4Agencia),     Exato(31, 1, h4AgenciaDV),
-    Num(32, 8, h4Conta),       Exato(40, 1, h4ContaDV),
-    Exato(41, 6, h4Convenio6), Exato(47, 30, h4Nome),
+    Num(27, 4, cpAgencia),     Exato(31, 1, cpAgenciaDV),
+    Num(32, 8, cpConta),       Exato(40, 1, cpContaDV),
+    Exato(41, 6, cpConvenio6), Exato(47, 30, cpNome),
     Fixo(77, 3, "001"),        Fixo(80, 15, "BANCO DO BRASIL"),
-    Exato(95, 6, h4Data),      Num(101, 7, h4Numero),
-    Brancos(108, 22),          Exato(130, 7, h4Convenio7),
+    Exato(95, 6, cpData),      Num(101, 7, cpNumero),
+    Brancos(108, 22),          Exato(130, 7, cpConvenio7),
     Brancos(137, 258),         Fixo(395, 6, "000001"),
 };
-static_assert(cnab::RegistroValido(kHeader400BB, 400, h4Fontes));
+static_assert(cnab::RegistroValido(kHeader400BB, 400, cpFontes));
 
 // The values of a title's detail and fine records and of the trailer.
-enum Detalhe400BB {
-    d4Inicio,
-    d4TipoInsc,
-    d4CNPJCPF,
-    d4Agencia,
-    d4AgenciaDV,
-    d4Conta,
-    d4ContaDV,
-    d4Convenio,
-    d4Documento,
-    d4NossoNumero,
-    d4Modalidade,
-    d4TipoCarteira,
-    d4Carteira,
-    d4DocumentoAparado,
-    d4Vencimento,
-    d4Valor,
-    d4Especie,
-    d4Aceite,
-    d4DataDocumento,
-    d4CodigoProtesto,
-    d4Instrucao2,
-    d4ValorJuros,
-    d4DataDesconto,
-    d4ValorDesconto,
-    d4TipoInscPagador,
-    d4CPFCNPJPagador,
-    d4NomePagador,
-    d4Endereco,
-    d4Bairro,
-    d4CEP,
-    d4Cidade,
-    d4UF,
-    d4Linha1,
-    d4DiasProtesto,
-    d4CodigoMulta,
-    d4DataMulta,
-    d4ValorMulta,
-    d4Sequencia,
-    d4Fontes
-};
-
 constexpr auto kDetalheInicio400BB = std::array{
-    Exato(1, 1, d4Inicio), Fixo(2, 1, "0"),           Exato(3, 1, d4TipoInsc), Num(4, 14, d4CNPJCPF),
-    Num(18, 4, d4Agencia), Exato(22, 1, d4AgenciaDV), Num(23, 8, d4Conta),     Exato(31, 1, d4ContaDV)};
+    Exato(1, 1, cpInicio), Fixo(2, 1, "0"),           Exato(3, 1, cpTipoInsc), Num(4, 14, cpCNPJCPF),
+    Num(18, 4, cpAgencia), Exato(22, 1, cpAgenciaDV), Num(23, 8, cpConta),     Exato(31, 1, cpContaDV)};
 
-constexpr auto kDetalheFim400BB = std::array{Exato(102, 5, d4TipoCarteira),
-                                             Num(107, 2, d4Carteira),
+constexpr auto kDetalheFim400BB = std::array{Exato(102, 5, cpTipoCarteira),
+                                             Num(107, 2, cpCarteira),
                                              Fixo(109, 2, "01"),
-                                             Txt(111, 10, d4DocumentoAparado),
-                                             Exato(121, 6, d4Vencimento),
-                                             Num(127, 13, d4Valor),
+                                             Txt(111, 10, cpDocumentoAparado),
+                                             Exato(121, 6, cpVencimento),
+                                             Num(127, 13, cpValor),
                                              Fixo(140, 3, "001"),
                                              Fixo(143, 4, "0000"),
                                              Brancos(147, 1),
-                                             Exato(148, 2, d4Especie),
-                                             Exato(150, 1, d4Aceite),
-                                             Exato(151, 6, d4DataDocumento),
-                                             Exato(157, 2, d4CodigoProtesto),
-                                             Num(159, 2, d4Instrucao2),
-                                             Num(161, 13, d4ValorJuros),
-                                             Exato(174, 6, d4DataDesconto),
-                                             Num(180, 13, d4ValorDesconto),
+                                             Exato(148, 2, cpEspecie),
+                                             Exato(150, 1, cpAceite),
+                                             Exato(151, 6, cpDataDocumento),
+                                             Exato(157, 2, cpCodigoProtesto),
+                                             Num(159, 2, cpInstrucao2),
+                                             Num(161, 13, cpValorJuros),
+                                             Exato(174, 6, cpDataDesconto),
+                                             Num(180, 13, cpValorDesconto),
                                              Zeros(193, 13),
                                              Zeros(206, 13),
                                              Fixo(219, 1, "0"),
-                                             Exato(220, 1, d4TipoInscPagador),
-                                             Num(221, 14, d4CPFCNPJPagador),
-                                             Txt(235, 37, d4NomePagador),
+                                             Exato(220, 1, cpTipoInscPagador),
+                                             Num(221, 14, cpCPFCNPJPagador),
+                                             Txt(235, 37, cpNomePagador),
                                              Brancos(272, 3),
-                                             Txt(275, 40, d4Endereco),
-                                             Txt(315, 12, d4Bairro),
-                                             Num(327, 8, d4CEP),
-                                             Txt(335, 15, d4Cidade),
-                                             Txt(350, 2, d4UF),
-                                             Exato(352, 40, d4Linha1),
-                                             Exato(392, 2, d4DiasProtesto),
+                                             Txt(275, 40, cpEndereco),
+                                             Txt(315, 12, cpBairro),
+                                             Num(327, 8, cpCEP),
+                                             Txt(335, 15, cpCidade),
+                                             Txt(350, 2, cpUF),
+                                             Exato(352, 40, cpLinha1),
+                                             Exato(392, 2, cpDiasProtesto),
                                              Brancos(394, 1),
-                                             Num(395, 6, d4Sequencia)};
+                                             Num(395, 6, cpSequencia)};
 
 // Record type "1": a convênio of up to 6 digits, the nosso número in 11 and its digit.
 constexpr auto kDetalhe400Tipo1BB =
     Juntar(kDetalheInicio400BB,
-           std::array{Exato(32, 6, d4Convenio), Txt(38, 25, d4Documento), Exato(63, 12, d4NossoNumero),
-                      Fixo(75, 4, "0000"), Brancos(79, 7), Num(86, 3, d4Modalidade), Zeros(89, 13)},
+           std::array{Exato(32, 6, cpConvenio), Txt(38, 25, cpDocumento), Exato(63, 12, cpNossoNumero),
+                      Fixo(75, 4, "0000"), Brancos(79, 7), Num(86, 3, cpModalidade), Zeros(89, 13)},
            kDetalheFim400BB);
-static_assert(cnab::RegistroValido(kDetalhe400Tipo1BB, 400, d4Fontes));
+static_assert(cnab::RegistroValido(kDetalhe400Tipo1BB, 400, cpFontes));
 
 // Record type "7": a convênio of 7 digits, the nosso número in 17.
 constexpr auto kDetalhe400Tipo7BB =
     Juntar(kDetalheInicio400BB,
-           std::array{Exato(32, 7, d4Convenio), Txt(39, 25, d4Documento), Exato(64, 17, d4NossoNumero),
-                      Fixo(81, 4, "0000"), Brancos(85, 7), Num(92, 3, d4Modalidade), Zeros(95, 7)},
+           std::array{Exato(32, 7, cpConvenio), Txt(39, 25, cpDocumento), Exato(64, 17, cpNossoNumero),
+                      Fixo(81, 4, "0000"), Brancos(85, 7), Num(92, 3, cpModalidade), Zeros(95, 7)},
            kDetalheFim400BB);
-static_assert(cnab::RegistroValido(kDetalhe400Tipo7BB, 400, d4Fontes));
+static_assert(cnab::RegistroValido(kDetalhe400Tipo7BB, 400, cpFontes));
 
 constexpr TCampoCNAB kMulta400BB[] = {
-    Fixo(1, 1, "5"),           Fixo(2, 2, "99"), Exato(4, 1, d4CodigoMulta), Exato(5, 6, d4DataMulta),
-    Num(11, 12, d4ValorMulta), Brancos(23, 372), Num(395, 6, d4Sequencia),
+    Fixo(1, 1, "5"),           Fixo(2, 2, "99"), Exato(4, 1, cpCodigoMulta), Exato(5, 6, cpDataMulta),
+    Num(11, 12, cpValorMulta), Brancos(23, 372), Num(395, 6, cpSequencia),
 };
-static_assert(cnab::RegistroValido(kMulta400BB, 400, d4Fontes));
+static_assert(cnab::RegistroValido(kMulta400BB, 400, cpFontes));
 
-constexpr TCampoCNAB kTrailer400BB[] = {Fixo(1, 1, "9"), Brancos(2, 393), Num(395, 6, d4Sequencia)};
-static_assert(cnab::RegistroValido(kTrailer400BB, 400, d4Fontes));
+constexpr TCampoCNAB kTrailer400BB[] = {Fixo(1, 1, "9"), Brancos(2, 393), Num(395, 6, cpSequencia)};
+static_assert(cnab::RegistroValido(kTrailer400BB, 400, cpFontes));
 
 constexpr cnab::TTabelaCNAB kTabelasBB[] = {
-    {"header de arquivo 240 do Banco do Brasil", kHeaderArquivo240BB, 240, cbFontes},
-    {"header de lote 240 do Banco do Brasil", kHeaderLote240BB, 240, cbFontes},
-    {"segmento P do Banco do Brasil", kSegmentoP240BB, 240, tsFontes},
-    {"segmento Q do Banco do Brasil", kSegmentoQ240BB, 240, tsFontes},
-    {"segmento R do Banco do Brasil", kSegmentoR240BB, 240, tsFontes},
-    {"trailer de lote 240 do Banco do Brasil", kTrailerLote240BB, 240, ttFontes},
-    {"trailer de arquivo 240 do Banco do Brasil", kTrailerArquivo240BB, 240, ttFontes},
-    {"header 400 do Banco do Brasil", kHeader400BB, 400, h4Fontes},
-    {"detalhe 400 tipo 1 do Banco do Brasil", kDetalhe400Tipo1BB, 400, d4Fontes},
-    {"detalhe 400 tipo 7 do Banco do Brasil", kDetalhe400Tipo7BB, 400, d4Fontes},
-    {"registro de multa 400 do Banco do Brasil", kMulta400BB, 400, d4Fontes},
-    {"trailer 400 do Banco do Brasil", kTrailer400BB, 400, d4Fontes},
+    {"header de arquivo 240 do Banco do Brasil", kHeaderArquivo240BB, 240, cpFontes},
+    {"header de lote 240 do Banco do Brasil", kHeaderLote240BB, 240, cpFontes},
+    {"segmento P do Banco do Brasil", kSegmentoP240BB, 240, cpFontes},
+    {"segmento Q do Banco do Brasil", kSegmentoQ240BB, 240, cpFontes},
+    {"segmento R do Banco do Brasil", kSegmentoR240BB, 240, cpFontes},
+    {"trailer de lote 240 do Banco do Brasil", kTrailerLote240BB, 240, cpFontes},
+    {"trailer de arquivo 240 do Banco do Brasil", kTrailerArquivo240BB, 240, cpFontes},
+    {"header 400 do Banco do Brasil", kHeader400BB, 400, cpFontes},
+    {"detalhe 400 tipo 1 do Banco do Brasil", kDetalhe400Tipo1BB, 400, cpFontes},
+    {"detalhe 400 tipo 7 do Banco do Brasil", kDetalhe400Tipo7BB, 400, cpFontes},
+    {"registro de multa 400 do Banco do Brasil", kMulta400BB, 400, cpFontes},
+    {"trailer 400 do Banco do Brasil", kTrailer400BB, 400, cpFontes},
 };
 
 // ------------------------------------------------------------ helpers
@@ -402,24 +290,24 @@ QString numeroDoTituloBB(const QString &documento, int maximo)
     return vxremessa::Numero(documento, maximo);
 }
 
-std::array<QString, cbFontes> cabecalho240BB(int NumeroRemessa)
+std::array<QString, cpFontes> cabecalho240BB(int NumeroRemessa)
 {
     const TVXBolConta &conta = BolConfig.Conta;
     const QDateTime agora = vxremessa::Agora();
-    std::array<QString, cbFontes> v;
-    v[cbTipoInsc] = vxremessa::GetTipoInsc(BolConfig.Cedente.CPFCNPJ);
-    v[cbCNPJCPF] = vxremessa::Digitos(BolConfig.Cedente.CPFCNPJ);
-    v[cbConvenio] = conta.Convenio;
-    v[cbCarteira] = carteiraBB();
-    v[cbModalidade] = conta.Modalidade;
-    v[cbAgencia] = vxremessa::Digitos(conta.Agencia);
-    v[cbAgenciaDV] = primeiroDigitoBB(conta.AgenciaDV);
-    v[cbConta] = vxremessa::Digitos(conta.Conta);
-    v[cbContaDV] = ultimoCaractereBB(conta.ContaDV);
-    v[cbNome] = RemoveAcento(BolConfig.Cedente.Nome);
-    v[cbData] = vxremessa::Data8(agora.date());
-    v[cbHora] = vxremessa::Hora6(agora);
-    v[cbNumero] = QString::number(NumeroRemessa);
+    std::array<QString, cpFontes> v;
+    v[cpTipoInsc] = vxremessa::GetTipoInsc(BolConfig.Cedente.CPFCNPJ);
+    v[cpCNPJCPF] = vxremessa::Digitos(BolConfig.Cedente.CPFCNPJ);
+    v[cpConvenio] = conta.Convenio;
+    v[cpCarteira] = carteiraBB();
+    v[cpModalidade] = conta.Modalidade;
+    v[cpAgencia] = vxremessa::Digitos(conta.Agencia);
+    v[cpAgenciaDV] = primeiroDigitoBB(conta.AgenciaDV);
+    v[cpConta] = vxremessa::Digitos(conta.Conta);
+    v[cpContaDV] = ultimoCaractereBB(conta.ContaDV);
+    v[cpNome] = RemoveAcento(BolConfig.Cedente.Nome);
+    v[cpData] = vxremessa::Data8(agora.date());
+    v[cpHora] = vxremessa::Hora6(agora);
+    v[cpNumero] = QString::number(NumeroRemessa);
     return v;
 }
 
@@ -686,57 +574,60 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         const TVXBolConta &conta = BolConfig.Conta;
         const bool juros = temJurosBB();
         const bool multa = temMultaBB();
-        std::array<QString, tsFontes> v;
-        v[tsAgencia] = vxremessa::Digitos(conta.Agencia);
-        v[tsAgenciaDV] = primeiroDigitoBB(conta.AgenciaDV);
-        v[tsConta] = vxremessa::Digitos(conta.Conta);
-        v[tsContaDV] = ultimoCaractereBB(conta.ContaDV);
-        v[tsNossoNumero] = GetNossoNumero(QStringLiteral("240"), Slot);
-        v[tsCarteira] = GetCarteira();
+        std::array<QString, cpFontes> v;
+        v[cpAgencia] = vxremessa::Digitos(conta.Agencia);
+        v[cpAgenciaDV] = primeiroDigitoBB(conta.AgenciaDV);
+        v[cpConta] = vxremessa::Digitos(conta.Conta);
+        v[cpContaDV] = ultimoCaractereBB(conta.ContaDV);
+        v[cpNossoNumero] = GetNossoNumero(QStringLiteral("240"), Slot);
+        v[cpCarteira] = GetCarteira();
         // One position: the first character of the type plus one.
-        v[tsTipoDoc] = QString::number(cnab::Inteiro(conta.TipoDoc, 0) + 1).left(1);
-        v[tsEmissao] = GetResponsavelEmissao();
-        v[tsDocumento] = T.NumeroDocumento;
-        v[tsVencimento] = vxremessa::Data8(T.Vencimento);
-        v[tsValor] = vxremessa::Dinheiro(T.Valor, 15);
-        v[tsEspecie] = GetEspecieDoc(QStringLiteral("240"));
-        v[tsAceite] = GetAceite();
-        v[tsDataDocumento] = vxremessa::Data8(T.DataDocumento);
-        v[tsCodigoJuros] = GetCodigoJuros(juros);
-        v[tsDataJuros] = GetDataJuros(juros, Slot);
-        v[tsValorJuros] = vxremessa::Dinheiro(bol_getvalorjuros(Slot), 15);
-        v[tsCodigoDesconto] = GetCodigoDesconto(Slot);
-        v[tsDataDesconto] = GetDataDesconto(QStringLiteral("240"), Slot);
-        v[tsValorDesconto] = vxremessa::GetValorDesconto(Slot, QStringLiteral("240"));
-        v[tsCodigoProtesto] = GetCodigoProtesto(QStringLiteral("240"));
-        v[tsDiasProtesto] =
+        v[cpTipoDoc] = QString::number(cnab::Inteiro(conta.TipoDoc, 0) + 1).left(1);
+        v[cpEmissao] = GetResponsavelEmissao();
+        v[cpDocumento] = T.NumeroDocumento;
+        v[cpVencimento] = vxremessa::Data8(T.Vencimento);
+        v[cpValor] = vxremessa::Dinheiro(T.Valor, 15);
+        v[cpEspecie] = GetEspecieDoc(QStringLiteral("240"));
+        v[cpAceite] = GetAceite();
+        v[cpDataDocumento] = vxremessa::Data8(T.DataDocumento);
+        v[cpCodigoJuros] = GetCodigoJuros(juros);
+        v[cpDataJuros] = GetDataJuros(juros, Slot);
+        v[cpValorJuros] = vxremessa::Dinheiro(bol_getvalorjuros(Slot), 15);
+        v[cpCodigoDesconto] = GetCodigoDesconto(Slot);
+        v[cpDataDesconto] = GetDataDesconto(QStringLiteral("240"), Slot);
+        v[cpValorDesconto] = vxremessa::GetValorDesconto(Slot, QStringLiteral("240"));
+        v[cpCodigoProtesto] = GetCodigoProtesto(QStringLiteral("240"));
+        v[cpDiasProtesto] =
             vxremessa::Dias(BolConfig.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
-        v[tsTipoInscPagador] = vxremessa::GetTipoInsc(T.Pagador.CPFCNPJ);
-        v[tsCPFCNPJPagador] = vxremessa::Digitos(T.Pagador.CPFCNPJ);
-        v[tsNomePagador] = T.Pagador.Nome;
-        v[tsEndereco] = vxremessa::EnderecoPagador(T.Pagador, 40);
-        v[tsBairro] = T.Pagador.EndBairro;
-        v[tsCEP] = vxremessa::Digitos(T.Pagador.EndCEP);
-        v[tsCidade] = T.Pagador.EndCidade;
-        v[tsUF] = T.Pagador.EndUF;
-        v[tsCodigoMulta] = GetCodigoMulta(multa, QStringLiteral("240"));
-        v[tsDataMulta] = GetDataMulta(multa, QStringLiteral("240"), Slot);
-        v[tsValorMulta] = vxremessa::Dinheiro(BolConfig.Titulo.ValorMulta, 15);
-        v[tsLinha1] = linha1;
-        v[tsLinha2] = linha2;
+        v[cpTipoInscPagador] = vxremessa::GetTipoInsc(T.Pagador.CPFCNPJ);
+        v[cpCPFCNPJPagador] = vxremessa::Digitos(T.Pagador.CPFCNPJ);
+        v[cpNomePagador] = T.Pagador.Nome;
+        v[cpEndereco] = vxremessa::EnderecoPagador(T.Pagador, 40);
+        v[cpBairro] = T.Pagador.EndBairro;
+        v[cpCEP] = vxremessa::Digitos(T.Pagador.EndCEP);
+        v[cpCidade] = T.Pagador.EndCidade;
+        v[cpUF] = T.Pagador.EndUF;
+        v[cpCodigoMulta] = GetCodigoMulta(multa, QStringLiteral("240"));
+        v[cpDataMulta] = GetDataMulta(multa, QStringLiteral("240"), Slot);
+        v[cpValorMulta] = vxremessa::Dinheiro(BolConfig.Titulo.ValorMulta, 15);
+        v[cpLinha1] = linha1;
+        v[cpLinha2] = linha2;
         for (const auto &segmento :
              {std::span<const TCampoCNAB>(kSegmentoP240BB), std::span<const TCampoCNAB>(kSegmentoQ240BB),
               std::span<const TCampoCNAB>(kSegmentoR240BB)}) {
-            v[tsSequencia] = QString::number(Segmentos.Proximo());
+            v[cpSequencia] = QString::number(Segmentos.Proximo());
             Segmentos.Adicionar(cnab::MontarRegistro(segmento, v));
         }
     };
     p.TrailerLote = [](const vxremessa::TTotais240 &Totais) {
-        return cnab::MontarRegistro(kTrailerLote240BB, std::array{QString::number(Totais.RegistrosLote())});
+        std::array<QString, cpFontes> v;
+        v[cpRegistros] = QString::number(Totais.RegistrosLote());
+        return cnab::MontarRegistro(kTrailerLote240BB, v);
     };
     p.TrailerArquivo = [](const vxremessa::TTotais240 &Totais) {
-        return cnab::MontarRegistro(kTrailerArquivo240BB,
-                                    std::array{QString::number(Totais.RegistrosArquivo())});
+        std::array<QString, cpFontes> v;
+        v[cpRegistros] = QString::number(Totais.RegistrosArquivo());
+        return cnab::MontarRegistro(kTrailerArquivo240BB, v);
     };
     return p;
 }
@@ -746,16 +637,16 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
     vxremessa::TRemessa400 p;
     p.Header = [NumeroRemessa] {
         const TVXBolConta &conta = BolConfig.Conta;
-        std::array<QString, h4Fontes> v;
-        v[h4Agencia] = conta.Agencia.right(4);
-        v[h4AgenciaDV] = primeiroCaractereBB(conta.AgenciaDV);
-        v[h4Conta] = conta.Conta.right(8);
-        v[h4ContaDV] = primeiroCaractereBB(conta.ContaDV);
-        v[h4Convenio6] = GetConvenio6();
-        v[h4Nome] = vxremessa::TextoADireita(BolConfig.Cedente.Nome.left(30), 30);
-        v[h4Data] = vxremessa::Data6(vxremessa::Agora().date());
-        v[h4Numero] = QString::number(NumeroRemessa);
-        v[h4Convenio7] = GetConvenio7();
+        std::array<QString, cpFontes> v;
+        v[cpAgencia] = conta.Agencia.right(4);
+        v[cpAgenciaDV] = primeiroCaractereBB(conta.AgenciaDV);
+        v[cpConta] = conta.Conta.right(8);
+        v[cpContaDV] = primeiroCaractereBB(conta.ContaDV);
+        v[cpConvenio6] = GetConvenio6();
+        v[cpNome] = vxremessa::TextoADireita(BolConfig.Cedente.Nome.left(30), 30);
+        v[cpData] = vxremessa::Data6(vxremessa::Agora().date());
+        v[cpNumero] = QString::number(NumeroRemessa);
+        v[cpConvenio7] = GetConvenio7();
         return cnab::MontarRegistro(kHeader400BB, v);
     };
     const QString linha1 = bol_getlinhainstrucao(1, 40);
@@ -763,54 +654,54 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         const TVXBolConta &conta = BolConfig.Conta;
         const bool multa = temMultaBB();
         const bool tipo7 = GetInicioTransacao400() == QLatin1String("7");
-        std::array<QString, d4Fontes> v;
-        v[d4Inicio] = GetInicioTransacao400();
-        v[d4TipoInsc] = vxremessa::GetTipoInsc(BolConfig.Cedente.CPFCNPJ);
-        v[d4CNPJCPF] = vxremessa::Digitos(BolConfig.Cedente.CPFCNPJ);
-        v[d4Agencia] = conta.Agencia.right(4);
-        v[d4AgenciaDV] = primeiroCaractereBB(conta.AgenciaDV);
-        v[d4Conta] = conta.Conta.right(8);
-        v[d4ContaDV] = primeiroCaractereBB(conta.ContaDV);
-        v[d4Convenio] = tipo7 ? GetConvenio7() : GetConvenio6();
-        v[d4Documento] = T.NumeroDocumento;
-        v[d4NossoNumero] = GetNossoNumero(QStringLiteral("400"), Slot);
-        v[d4Modalidade] = conta.Modalidade;
-        v[d4TipoCarteira] = GetTipoCarteira();
-        v[d4Carteira] = BolConfig.Titulo.Carteira;
-        v[d4DocumentoAparado] = rtl::Trim(T.NumeroDocumento);
-        v[d4Vencimento] = vxremessa::Data6(T.Vencimento);
-        v[d4Valor] = vxremessa::Dinheiro(T.Valor, 13);
-        v[d4Especie] = GetEspecieDoc(QStringLiteral("400"));
-        v[d4Aceite] = GetAceite();
-        v[d4DataDocumento] = vxremessa::Data6(T.DataDocumento);
-        v[d4CodigoProtesto] = GetCodigoProtesto(QStringLiteral("400"));
-        v[d4Instrucao2] = rtl::Trim(BolConfig.Titulo.Instrucao2);
-        v[d4ValorJuros] = vxremessa::Dinheiro(bol_getvalorjuros(Slot), 13);
-        v[d4DataDesconto] = GetDataDesconto(QStringLiteral("400"), Slot);
-        v[d4ValorDesconto] = vxremessa::GetValorDesconto(Slot, QStringLiteral("400"));
-        v[d4TipoInscPagador] = vxremessa::GetTipoInsc(T.Pagador.CPFCNPJ);
-        v[d4CPFCNPJPagador] = vxremessa::Digitos(T.Pagador.CPFCNPJ);
-        v[d4NomePagador] = T.Pagador.Nome;
-        v[d4Endereco] = vxremessa::EnderecoPagador(T.Pagador, 40);
-        v[d4Bairro] = T.Pagador.EndBairro;
-        v[d4CEP] = vxremessa::Digitos(T.Pagador.EndCEP);
-        v[d4Cidade] = T.Pagador.EndCidade;
-        v[d4UF] = T.Pagador.EndUF;
-        v[d4Linha1] = linha1;
-        v[d4DiasProtesto] = GetDiasProtesto();
-        v[d4CodigoMulta] = GetCodigoMulta(multa, QStringLiteral("400"));
-        v[d4DataMulta] = GetDataMulta(multa, QStringLiteral("400"), Slot);
-        v[d4ValorMulta] = vxremessa::Dinheiro(BolConfig.Titulo.ValorMulta, 12);
-        v[d4Sequencia] = QString::number(Registros.Proximo());
+        std::array<QString, cpFontes> v;
+        v[cpInicio] = GetInicioTransacao400();
+        v[cpTipoInsc] = vxremessa::GetTipoInsc(BolConfig.Cedente.CPFCNPJ);
+        v[cpCNPJCPF] = vxremessa::Digitos(BolConfig.Cedente.CPFCNPJ);
+        v[cpAgencia] = conta.Agencia.right(4);
+        v[cpAgenciaDV] = primeiroCaractereBB(conta.AgenciaDV);
+        v[cpConta] = conta.Conta.right(8);
+        v[cpContaDV] = primeiroCaractereBB(conta.ContaDV);
+        v[cpConvenio] = tipo7 ? GetConvenio7() : GetConvenio6();
+        v[cpDocumento] = T.NumeroDocumento;
+        v[cpNossoNumero] = GetNossoNumero(QStringLiteral("400"), Slot);
+        v[cpModalidade] = conta.Modalidade;
+        v[cpTipoCarteira] = GetTipoCarteira();
+        v[cpCarteira] = BolConfig.Titulo.Carteira;
+        v[cpDocumentoAparado] = rtl::Trim(T.NumeroDocumento);
+        v[cpVencimento] = vxremessa::Data6(T.Vencimento);
+        v[cpValor] = vxremessa::Dinheiro(T.Valor, 13);
+        v[cpEspecie] = GetEspecieDoc(QStringLiteral("400"));
+        v[cpAceite] = GetAceite();
+        v[cpDataDocumento] = vxremessa::Data6(T.DataDocumento);
+        v[cpCodigoProtesto] = GetCodigoProtesto(QStringLiteral("400"));
+        v[cpInstrucao2] = rtl::Trim(BolConfig.Titulo.Instrucao2);
+        v[cpValorJuros] = vxremessa::Dinheiro(bol_getvalorjuros(Slot), 13);
+        v[cpDataDesconto] = GetDataDesconto(QStringLiteral("400"), Slot);
+        v[cpValorDesconto] = vxremessa::GetValorDesconto(Slot, QStringLiteral("400"));
+        v[cpTipoInscPagador] = vxremessa::GetTipoInsc(T.Pagador.CPFCNPJ);
+        v[cpCPFCNPJPagador] = vxremessa::Digitos(T.Pagador.CPFCNPJ);
+        v[cpNomePagador] = T.Pagador.Nome;
+        v[cpEndereco] = vxremessa::EnderecoPagador(T.Pagador, 40);
+        v[cpBairro] = T.Pagador.EndBairro;
+        v[cpCEP] = vxremessa::Digitos(T.Pagador.EndCEP);
+        v[cpCidade] = T.Pagador.EndCidade;
+        v[cpUF] = T.Pagador.EndUF;
+        v[cpLinha1] = linha1;
+        v[cpDiasProtesto] = GetDiasProtesto();
+        v[cpCodigoMulta] = GetCodigoMulta(multa, QStringLiteral("400"));
+        v[cpDataMulta] = GetDataMulta(multa, QStringLiteral("400"), Slot);
+        v[cpValorMulta] = vxremessa::Dinheiro(BolConfig.Titulo.ValorMulta, 12);
+        v[cpSequencia] = QString::number(Registros.Proximo());
         Registros.Adicionar(cnab::MontarRegistro(tipo7 ? std::span<const TCampoCNAB>(kDetalhe400Tipo7BB)
                                                        : std::span<const TCampoCNAB>(kDetalhe400Tipo1BB),
                                                  v));
-        v[d4Sequencia] = QString::number(Registros.Proximo());
+        v[cpSequencia] = QString::number(Registros.Proximo());
         Registros.Adicionar(cnab::MontarRegistro(kMulta400BB, v));
     };
     p.Trailer = [](int Sequencia) {
-        std::array<QString, d4Fontes> v;
-        v[d4Sequencia] = QString::number(Sequencia);
+        std::array<QString, cpFontes> v;
+        v[cpSequencia] = QString::number(Sequencia);
         return cnab::MontarRegistro(kTrailer400BB, v);
     };
     return p;

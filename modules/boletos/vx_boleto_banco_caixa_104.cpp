@@ -10,6 +10,8 @@ namespace vx_boleto_banco_caixa_104 {
 
 namespace {
 
+using enum vxremessa::TFonte;
+
 using namespace cnab;
 
 // Literal texts: the helpers run for every record of a file.
@@ -20,126 +22,76 @@ void traceCaixa104(const QString &rotina, const QString &codigo)
 
 // ---- records
 
-enum HeaderCaixa104 {
-    hcTipoInsc,
-    hcCNPJ,
-    hcAgencia,
-    hcAgenciaDV,
-    hcCodigo,
-    hcNome,
-    hcData,
-    hcHora,
-    hcRemessa,
-    hcFontes
-};
-
 constexpr std::array kHeaderArquivoCaixa104 = {
     Fixo(1, 3, "104"),     Fixo(4, 4, "0000"),     Fixo(8, 1, "0"),
-    Brancos(9, 9),         Num(18, 1, hcTipoInsc), Num(19, 14, hcCNPJ),
-    Zeros(33, 20),         Num(53, 5, hcAgencia),  Num(58, 1, hcAgenciaDV),
-    Num(59, 6, hcCodigo),  Zeros(65, 6),           Fixo(71, 1, "0"),
-    Fixo(72, 1, "0"),      Txt(73, 30, hcNome),    Fixo(103, 30, "CAIXA ECONOMICA FEDERAL       "),
-    Brancos(133, 10),      Fixo(143, 1, "1"),      Exato(144, 8, hcData),
-    Exato(152, 6, hcHora), Num(158, 6, hcRemessa), Fixo(164, 3, "050"),
+    Brancos(9, 9),         Num(18, 1, cpTipoInsc), Num(19, 14, cpCNPJ),
+    Zeros(33, 20),         Num(53, 5, cpAgencia),  Num(58, 1, cpAgenciaDV),
+    Num(59, 6, cpCodigo),  Zeros(65, 6),           Fixo(71, 1, "0"),
+    Fixo(72, 1, "0"),      Txt(73, 30, cpNome),    Fixo(103, 30, "CAIXA ECONOMICA FEDERAL       "),
+    Brancos(133, 10),      Fixo(143, 1, "1"),      Exato(144, 8, cpData),
+    Exato(152, 6, cpHora), Num(158, 6, cpRemessa), Fixo(164, 3, "050"),
     Fixo(167, 5, "00000"), Brancos(172, 20),       Fixo(192, 20, "REMESSA-PRODUCAO    "),
     Brancos(212, 29),
 };
-static_assert(RegistroValido(kHeaderArquivoCaixa104, 240, hcFontes));
+static_assert(RegistroValido(kHeaderArquivoCaixa104, 240, cpFontes));
 
 constexpr std::array kHeaderLoteCaixa104 = {
     Fixo(1, 3, "104"),      Fixo(4, 4, "0001"),     Fixo(8, 1, "1"),         Fixo(9, 1, "R"),
     Fixo(10, 2, "01"),      Fixo(12, 2, "00"),      Fixo(14, 3, "030"),      Brancos(17, 1),
-    Num(18, 1, hcTipoInsc), Fixo(19, 1, "0"),       Num(20, 14, hcCNPJ),     Num(34, 6, hcCodigo),
-    Zeros(40, 14),          Num(54, 5, hcAgencia),  Num(59, 1, hcAgenciaDV), Num(60, 6, hcCodigo),
-    Zeros(66, 6),           Fixo(72, 1, "0"),       Fixo(73, 1, "0"),        Txt(74, 30, hcNome),
-    Brancos(104, 80),       Num(184, 8, hcRemessa), Exato(192, 8, hcData),   Fixo(200, 8, "00000000"),
+    Num(18, 1, cpTipoInsc), Fixo(19, 1, "0"),       Num(20, 14, cpCNPJ),     Num(34, 6, cpCodigo),
+    Zeros(40, 14),          Num(54, 5, cpAgencia),  Num(59, 1, cpAgenciaDV), Num(60, 6, cpCodigo),
+    Zeros(66, 6),           Fixo(72, 1, "0"),       Fixo(73, 1, "0"),        Txt(74, 30, cpNome),
+    Brancos(104, 80),       Num(184, 8, cpRemessa), Exato(192, 8, cpData),   Fixo(200, 8, "00000000"),
     Brancos(208, 33),
 };
-static_assert(RegistroValido(kHeaderLoteCaixa104, 240, hcFontes));
-
-enum SegmentoCaixa104 {
-    scSequencia,
-    scAgencia,
-    scAgenciaDV,
-    scCodigo,
-    scNossoNumero,
-    scResponsavel,
-    scNumero,
-    scVencimento,
-    scValor,
-    scEspecie,
-    scAceite,
-    scEmissao,
-    scCodigoJuros,
-    scDataJuros,
-    scJuros,
-    scCodigoDesconto,
-    scDataDesconto,
-    scValorDesconto,
-    scCodigoProtesto,
-    scDiasProtesto,
-    scCodigoBaixa,
-    scDiasBaixa,
-    scTipoInsc,
-    scDocumento,
-    scNome,
-    scEndereco,
-    scBairro,
-    scCEP,
-    scCidade,
-    scUF,
-    scCodigoMulta,
-    scDataMulta,
-    scMulta,
-    scFontes
-};
+static_assert(RegistroValido(kHeaderLoteCaixa104, 240, cpFontes));
 
 constexpr auto kSegmentoPCaixa104 = Juntar(
     std::array{Fixo(1, 3, "104"),
                Fixo(4, 4, "0001"),
                Fixo(8, 1, "3"),
-               Num(9, 5, scSequencia),
+               Num(9, 5, cpSequencia),
                Fixo(14, 1, "P"),
                Brancos(15, 1),
                Fixo(16, 2, "01"),
-               Num(18, 5, scAgencia),
-               Num(23, 1, scAgenciaDV),
-               Num(24, 6, scCodigo),
+               Num(18, 5, cpAgencia),
+               Num(23, 1, cpAgenciaDV),
+               Num(24, 6, cpCodigo),
                Zeros(30, 6),
                Fixo(36, 1, "0"),
                Fixo(37, 1, "0"),
-               Exato(38, 20, scNossoNumero),
+               Exato(38, 20, cpNossoNumero),
                Fixo(58, 1, "1"),
                Fixo(59, 1, "1"),
                Fixo(60, 1, "2"),
-               Exato(61, 2, scResponsavel),
-               Txt(63, 15, scNumero),
-               Exato(78, 8, scVencimento),
-               Num(86, 15, scValor),
+               Exato(61, 2, cpResponsavel),
+               Txt(63, 15, cpNumero),
+               Exato(78, 8, cpVencimento),
+               Num(86, 15, cpValor),
                Fixo(101, 5, "00000"),
                Fixo(106, 1, "0")},
-    std::array{Exato(107, 2, scEspecie), Exato(109, 1, scAceite), Exato(110, 8, scEmissao),
-               Exato(118, 1, scCodigoJuros), Exato(119, 8, scDataJuros), Num(127, 15, scJuros),
-               Exato(142, 1, scCodigoDesconto), Exato(143, 8, scDataDesconto),
-               Exato(151, 15, scValorDesconto), Zeros(166, 15), Zeros(181, 15), Txt(196, 25, scNumero),
-               Exato(221, 1, scCodigoProtesto), Exato(222, 2, scDiasProtesto), Exato(224, 1, scCodigoBaixa),
-               Exato(225, 3, scDiasBaixa), Fixo(228, 2, "09"), Fixo(230, 10, "0000000000"), Brancos(240, 1)});
-static_assert(RegistroValido(kSegmentoPCaixa104, 240, scFontes));
+    std::array{Exato(107, 2, cpEspecie), Exato(109, 1, cpAceite), Exato(110, 8, cpEmissao),
+               Exato(118, 1, cpCodigoJuros), Exato(119, 8, cpDataJuros), Num(127, 15, cpJuros),
+               Exato(142, 1, cpCodigoDesconto), Exato(143, 8, cpDataDesconto),
+               Exato(151, 15, cpValorDesconto), Zeros(166, 15), Zeros(181, 15), Txt(196, 25, cpNumero),
+               Exato(221, 1, cpCodigoProtesto), Exato(222, 2, cpDiasProtesto), Exato(224, 1, cpCodigoBaixa),
+               Exato(225, 3, cpDiasBaixa), Fixo(228, 2, "09"), Fixo(230, 10, "0000000000"), Brancos(240, 1)});
+static_assert(RegistroValido(kSegmentoPCaixa104, 240, cpFontes));
 
 constexpr std::array kSegmentoQCaixa104 = {
-    Fixo(1, 3, "104"),        Fixo(4, 4, "0001"),     Fixo(8, 1, "3"),         Num(9, 5, scSequencia),
-    Fixo(14, 1, "Q"),         Brancos(15, 1),         Fixo(16, 2, "01"),       Exato(18, 1, scTipoInsc),
-    Num(19, 15, scDocumento), Txt(34, 40, scNome),    Txt(74, 40, scEndereco), Txt(114, 15, scBairro),
-    Num(129, 8, scCEP),       Txt(137, 15, scCidade), Txt(152, 2, scUF),       Fixo(154, 1, "0"),
+    Fixo(1, 3, "104"),        Fixo(4, 4, "0001"),     Fixo(8, 1, "3"),         Num(9, 5, cpSequencia),
+    Fixo(14, 1, "Q"),         Brancos(15, 1),         Fixo(16, 2, "01"),       Exato(18, 1, cpTipoInsc),
+    Num(19, 15, cpDocumento), Txt(34, 40, cpNome),    Txt(74, 40, cpEndereco), Txt(114, 15, cpBairro),
+    Num(129, 8, cpCEP),       Txt(137, 15, cpCidade), Txt(152, 2, cpUF),       Fixo(154, 1, "0"),
     Zeros(155, 15),           Brancos(170, 40),       Fixo(210, 3, "000"),     Brancos(213, 28),
 };
-static_assert(RegistroValido(kSegmentoQCaixa104, 240, scFontes));
+static_assert(RegistroValido(kSegmentoQCaixa104, 240, cpFontes));
 
 constexpr std::array kSegmentoRCaixa104 = {
     Fixo(1, 3, "104"),
     Fixo(4, 4, "0001"),
     Fixo(8, 1, "3"),
-    Num(9, 5, scSequencia),
+    Num(9, 5, cpSequencia),
     Fixo(14, 1, "R"),
     Brancos(15, 1),
     Fixo(16, 2, "01"),
@@ -149,37 +101,35 @@ constexpr std::array kSegmentoRCaixa104 = {
     Fixo(42, 1, "0"),
     Zeros(43, 8),
     Zeros(51, 15),
-    Exato(66, 1, scCodigoMulta),
-    Exato(67, 8, scDataMulta),
-    Num(75, 15, scMulta),
+    Exato(66, 1, cpCodigoMulta),
+    Exato(67, 8, cpDataMulta),
+    Num(75, 15, cpMulta),
     Brancos(90, 151),
 };
-static_assert(RegistroValido(kSegmentoRCaixa104, 240, scFontes));
-
-enum TrailerCaixa104 { tcRegistrosLote, tcTitulos, tcValor, tcRegistrosArquivo, tcFontes };
+static_assert(RegistroValido(kSegmentoRCaixa104, 240, cpFontes));
 
 constexpr std::array kTrailerLoteCaixa104 = {
-    Fixo(1, 3, "104"),     Fixo(4, 4, "0001"),   Fixo(8, 1, "5"), Brancos(9, 9), Num(18, 6, tcRegistrosLote),
-    Num(24, 6, tcTitulos), Num(30, 17, tcValor), Zeros(47, 6),    Zeros(53, 17), Zeros(70, 6),
+    Fixo(1, 3, "104"),     Fixo(4, 4, "0001"),   Fixo(8, 1, "5"), Brancos(9, 9), Num(18, 6, cpRegistrosLote),
+    Num(24, 6, cpTitulos), Num(30, 17, cpValor), Zeros(47, 6),    Zeros(53, 17), Zeros(70, 6),
     Zeros(76, 17),         Brancos(93, 148),
 };
-static_assert(RegistroValido(kTrailerLoteCaixa104, 240, tcFontes));
+static_assert(RegistroValido(kTrailerLoteCaixa104, 240, cpFontes));
 
 constexpr std::array kTrailerArquivoCaixa104 = {
     Fixo(1, 3, "104"), Fixo(4, 4, "9999"),    Fixo(8, 1, "9"),
-    Brancos(9, 9),     Fixo(18, 6, "000001"), Num(24, 6, tcRegistrosArquivo),
+    Brancos(9, 9),     Fixo(18, 6, "000001"), Num(24, 6, cpRegistrosArquivo),
     Brancos(30, 211),
 };
-static_assert(RegistroValido(kTrailerArquivoCaixa104, 240, tcFontes));
+static_assert(RegistroValido(kTrailerArquivoCaixa104, 240, cpFontes));
 
 constexpr TTabelaCNAB kTabelasCaixa104[] = {
-    {"header de arquivo de remessa 240 da Caixa (104)", kHeaderArquivoCaixa104, 240, hcFontes},
-    {"header de lote de remessa 240 da Caixa (104)", kHeaderLoteCaixa104, 240, hcFontes},
-    {"segmento P de remessa 240 da Caixa (104)", kSegmentoPCaixa104, 240, scFontes},
-    {"segmento Q de remessa 240 da Caixa (104)", kSegmentoQCaixa104, 240, scFontes},
-    {"segmento R de remessa 240 da Caixa (104)", kSegmentoRCaixa104, 240, scFontes},
-    {"trailer de lote de remessa 240 da Caixa (104)", kTrailerLoteCaixa104, 240, tcFontes},
-    {"trailer de arquivo de remessa 240 da Caixa (104)", kTrailerArquivoCaixa104, 240, tcFontes},
+    {"header de arquivo de remessa 240 da Caixa (104)", kHeaderArquivoCaixa104, 240, cpFontes},
+    {"header de lote de remessa 240 da Caixa (104)", kHeaderLoteCaixa104, 240, cpFontes},
+    {"segmento P de remessa 240 da Caixa (104)", kSegmentoPCaixa104, 240, cpFontes},
+    {"segmento Q de remessa 240 da Caixa (104)", kSegmentoQCaixa104, 240, cpFontes},
+    {"segmento R de remessa 240 da Caixa (104)", kSegmentoRCaixa104, 240, cpFontes},
+    {"trailer de lote de remessa 240 da Caixa (104)", kTrailerLoteCaixa104, 240, cpFontes},
+    {"trailer de arquivo de remessa 240 da Caixa (104)", kTrailerArquivoCaixa104, 240, cpFontes},
 };
 
 // ---- field routines
@@ -320,16 +270,16 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
     auto cabecalho = [NumeroRemessa] {
         const TVXBolConfig &c = BolConfig;
         const QDateTime agora = Agora();
-        std::array<QString, hcFontes> v;
-        v[hcTipoInsc] = GetTipoInsc(c.Cedente.CPFCNPJ);
-        v[hcCNPJ] = Digitos(c.Cedente.CPFCNPJ);
-        v[hcAgencia] = Digitos(c.Conta.Agencia);
-        v[hcAgenciaDV] = Digitos(c.Conta.AgenciaDV).left(1);
-        v[hcCodigo] = Digitos(GetCodigoCedente());
-        v[hcNome] = c.Cedente.Nome;
-        v[hcData] = Data8(agora.date());
-        v[hcHora] = Hora6(agora);
-        v[hcRemessa] = QString::number(NumeroRemessa);
+        std::array<QString, cpFontes> v;
+        v[cpTipoInsc] = GetTipoInsc(c.Cedente.CPFCNPJ);
+        v[cpCNPJ] = Digitos(c.Cedente.CPFCNPJ);
+        v[cpAgencia] = Digitos(c.Conta.Agencia);
+        v[cpAgenciaDV] = Digitos(c.Conta.AgenciaDV).left(1);
+        v[cpCodigo] = Digitos(GetCodigoCedente());
+        v[cpNome] = c.Cedente.Nome;
+        v[cpData] = Data8(agora.date());
+        v[cpHora] = Hora6(agora);
+        v[cpRemessa] = QString::number(NumeroRemessa);
         return v;
     };
     // The sum of the values written, in reais as the batch trailer reads it.
@@ -349,63 +299,63 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         const TVXBolConfig &c = BolConfig;
         const bool juros = c.Titulo.ValorJuros != 0;
         const bool multa = c.Titulo.ValorMulta != 0;
-        std::array<QString, scFontes> v;
+        std::array<QString, cpFontes> v;
         // The number first: a carteira other than RG and SR stops the run here.
-        v[scNossoNumero] = GetNossoNumero(Slot);
-        v[scAgencia] = Digitos(c.Conta.Agencia);
-        v[scAgenciaDV] = Digitos(c.Conta.AgenciaDV).left(1);
-        v[scCodigo] = Digitos(GetCodigoCedente());
-        v[scResponsavel] = GetResponsavelEmissao();
-        v[scNumero] = T.NumeroDocumento;
-        v[scVencimento] = Data8(T.Vencimento);
-        v[scValor] = Dinheiro(T.Valor, 15);
-        v[scEspecie] = GetEspecieDoc();
-        v[scAceite] = GetAceite();
-        v[scEmissao] = Data8(T.DataDocumento);
-        v[scCodigoJuros] = GetCodigoJuros(juros);
-        v[scDataJuros] = GetDataJuros(juros, Slot);
-        v[scJuros] = Dinheiro(bol_getvalorjuros(Slot), 15);
-        v[scCodigoDesconto] = GetCodigoDesconto(Slot);
-        v[scDataDesconto] = GetDataDesconto(Slot);
-        v[scValorDesconto] = GetValorDesconto(Slot, QStringLiteral("240"));
-        v[scCodigoProtesto] = GetCodigoProtesto();
-        v[scDiasProtesto] = Dias(c.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
-        v[scCodigoBaixa] = GetCodigoBaixa();
-        v[scDiasBaixa] = Dias(c.Titulo.DataBaixa, 3, QStringLiteral("CFB_TITULO_DATABAIXA"));
+        v[cpNossoNumero] = GetNossoNumero(Slot);
+        v[cpAgencia] = Digitos(c.Conta.Agencia);
+        v[cpAgenciaDV] = Digitos(c.Conta.AgenciaDV).left(1);
+        v[cpCodigo] = Digitos(GetCodigoCedente());
+        v[cpResponsavel] = GetResponsavelEmissao();
+        v[cpNumero] = T.NumeroDocumento;
+        v[cpVencimento] = Data8(T.Vencimento);
+        v[cpValor] = Dinheiro(T.Valor, 15);
+        v[cpEspecie] = GetEspecieDoc();
+        v[cpAceite] = GetAceite();
+        v[cpEmissao] = Data8(T.DataDocumento);
+        v[cpCodigoJuros] = GetCodigoJuros(juros);
+        v[cpDataJuros] = GetDataJuros(juros, Slot);
+        v[cpJuros] = Dinheiro(bol_getvalorjuros(Slot), 15);
+        v[cpCodigoDesconto] = GetCodigoDesconto(Slot);
+        v[cpDataDesconto] = GetDataDesconto(Slot);
+        v[cpValorDesconto] = GetValorDesconto(Slot, QStringLiteral("240"));
+        v[cpCodigoProtesto] = GetCodigoProtesto();
+        v[cpDiasProtesto] = Dias(c.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
+        v[cpCodigoBaixa] = GetCodigoBaixa();
+        v[cpDiasBaixa] = Dias(c.Titulo.DataBaixa, 3, QStringLiteral("CFB_TITULO_DATABAIXA"));
         const TVXBolPessoa &pg = T.Pagador;
-        v[scTipoInsc] = GetTipoInsc(pg.CPFCNPJ);
-        v[scDocumento] = Digitos(pg.CPFCNPJ);
-        v[scNome] = pg.Nome;
-        v[scEndereco] = EnderecoPagador(pg, 40);
-        v[scBairro] = pg.EndBairro;
-        v[scCEP] = Digitos(pg.EndCEP);
-        v[scCidade] = pg.EndCidade;
-        v[scUF] = pg.EndUF;
-        v[scCodigoMulta] = GetCodigoMulta(multa);
-        v[scDataMulta] = GetDataMulta(multa, Slot);
-        v[scMulta] = QString::number(std::llround(c.Titulo.ValorMulta * 100));
+        v[cpTipoInsc] = GetTipoInsc(pg.CPFCNPJ);
+        v[cpDocumento] = Digitos(pg.CPFCNPJ);
+        v[cpNome] = pg.Nome;
+        v[cpEndereco] = EnderecoPagador(pg, 40);
+        v[cpBairro] = pg.EndBairro;
+        v[cpCEP] = Digitos(pg.EndCEP);
+        v[cpCidade] = pg.EndCidade;
+        v[cpUF] = pg.EndUF;
+        v[cpCodigoMulta] = GetCodigoMulta(multa);
+        v[cpDataMulta] = GetDataMulta(multa, Slot);
+        v[cpMulta] = QString::number(std::llround(c.Titulo.ValorMulta * 100));
 
-        v[scSequencia] = QString::number(R.Proximo());
+        v[cpSequencia] = QString::number(R.Proximo());
         R.Adicionar(MontarRegistro(kSegmentoPCaixa104, v));
-        v[scSequencia] = QString::number(R.Proximo());
+        v[cpSequencia] = QString::number(R.Proximo());
         R.Adicionar(MontarRegistro(kSegmentoQCaixa104, v));
-        v[scSequencia] = QString::number(R.Proximo());
+        v[cpSequencia] = QString::number(R.Proximo());
         R.Adicionar(MontarRegistro(kSegmentoRCaixa104, v));
         // The sum in reais, kept in ten-thousandths as the amounts are.
         *soma = (*soma * 10000 + static_cast<double>(T.Valor.raw())) / 10000;
     };
     p.TrailerLote = [soma](const TTotais240 &t) {
         traceCaixa104(QStringLiteral("GeraRemessa240.TrailerLote"), QStringLiteral("BOLCAIXA104_340"));
-        std::array<QString, tcFontes> v;
-        v[tcRegistrosLote] = QString::number(t.RegistrosLote());
-        v[tcTitulos] = QString::number(t.Titulos);
-        v[tcValor] = QString::number(std::llround(*soma * 100));
+        std::array<QString, cpFontes> v;
+        v[cpRegistrosLote] = QString::number(t.RegistrosLote());
+        v[cpTitulos] = QString::number(t.Titulos);
+        v[cpValor] = QString::number(std::llround(*soma * 100));
         return MontarRegistro(kTrailerLoteCaixa104, v);
     };
     p.TrailerArquivo = [](const TTotais240 &t) {
         traceCaixa104(QStringLiteral("GeraRemessa240.TrailerArquivo"), QStringLiteral("BOLCAIXA104_350"));
-        std::array<QString, tcFontes> v;
-        v[tcRegistrosArquivo] = QString::number(t.RegistrosArquivo());
+        std::array<QString, cpFontes> v;
+        v[cpRegistrosArquivo] = QString::number(t.RegistrosArquivo());
         return MontarRegistro(kTrailerArquivoCaixa104, v);
     };
     return p;

@@ -14,6 +14,8 @@ namespace vx_boleto_banco_caixa_105 {
 
 namespace {
 
+using enum vxremessa::TFonte;
+
 namespace febraban240 = vxremessa::febraban240;
 
 using namespace cnab;
@@ -21,54 +23,36 @@ using namespace cnab;
 // ---- CNAB 240 records
 
 // File and batch headers share their sources.
-enum HeaderCaixa105 {
-    hcTipoInsc,
-    hcCNPJ,
-    hcAgencia,
-    hcCodigo11,
-    hcDvComAgencia,
-    hcAgenciaDigitos,
-    hcAgenciaDV,
-    hcCodigoDigitos,
-    hcDvSemAgencia,
-    hcDvAgenciaCedente,
-    hcNome,
-    hcData,
-    hcHora,
-    hcRemessa,
-    hcFontes
-};
-
 constexpr std::array kHeaderArquivoCaixa105 = {
     Fixo(1, 3, "104"),
     Fixo(4, 4, "0000"),
     Fixo(8, 1, "0"),
     Brancos(9, 9),
-    Num(18, 1, hcTipoInsc),
-    Num(19, 14, hcCNPJ),
-    Num(33, 4, hcAgencia),
-    Exato(37, 11, hcCodigo11),
-    Exato(48, 1, hcDvComAgencia),
+    Num(18, 1, cpTipoInsc),
+    Num(19, 14, cpCNPJ),
+    Num(33, 4, cpAgencia),
+    Exato(37, 11, cpCodigo11),
+    Exato(48, 1, cpDvComAgencia),
     Brancos(49, 4),
-    Num(53, 5, hcAgenciaDigitos),
-    Num(58, 1, hcAgenciaDV),
-    Num(59, 12, hcCodigoDigitos),
-    Exato(71, 1, hcDvSemAgencia),
-    Exato(72, 1, hcDvAgenciaCedente),
-    Txt(73, 30, hcNome),
+    Num(53, 5, cpAgenciaDigitos),
+    Num(58, 1, cpAgenciaDV),
+    Num(59, 12, cpCodigoDigitos),
+    Exato(71, 1, cpDvSemAgencia),
+    Exato(72, 1, cpDvAgenciaCedente),
+    Txt(73, 30, cpNome),
     Fixo(103, 30, "CAIXA ECONOMICA FEDERAL       "),
     Brancos(133, 10),
     Fixo(143, 1, "1"),
-    Exato(144, 8, hcData),
-    Exato(152, 6, hcHora),
-    Num(158, 6, hcRemessa),
+    Exato(144, 8, cpData),
+    Exato(152, 6, cpHora),
+    Num(158, 6, cpRemessa),
     Fixo(164, 3, "030"),
     Fixo(167, 5, "00000"),
     Brancos(172, 20),
     Fixo(192, 20, "REMESSA-PRODUCAO    "),
     Brancos(212, 29),
 };
-static_assert(RegistroValido(kHeaderArquivoCaixa105, 240, hcFontes));
+static_assert(RegistroValido(kHeaderArquivoCaixa105, 240, cpFontes));
 
 constexpr std::array kHeaderLoteCaixa105 = {
     Fixo(1, 3, "104"),
@@ -79,112 +63,82 @@ constexpr std::array kHeaderLoteCaixa105 = {
     Fixo(12, 2, "00"),
     Fixo(14, 3, "020"),
     Brancos(17, 1),
-    Num(18, 1, hcTipoInsc),
+    Num(18, 1, cpTipoInsc),
     Fixo(19, 1, "0"),
-    Num(20, 14, hcCNPJ),
-    Num(34, 4, hcAgencia),
-    Exato(38, 11, hcCodigo11),
-    Exato(49, 1, hcDvComAgencia),
+    Num(20, 14, cpCNPJ),
+    Num(34, 4, cpAgencia),
+    Exato(38, 11, cpCodigo11),
+    Exato(49, 1, cpDvComAgencia),
     Brancos(50, 4),
-    Num(54, 5, hcAgenciaDigitos),
-    Num(59, 1, hcAgenciaDV),
-    Num(60, 12, hcCodigoDigitos),
-    Exato(72, 1, hcDvSemAgencia),
-    Exato(73, 1, hcDvAgenciaCedente),
-    Txt(74, 30, hcNome),
+    Num(54, 5, cpAgenciaDigitos),
+    Num(59, 1, cpAgenciaDV),
+    Num(60, 12, cpCodigoDigitos),
+    Exato(72, 1, cpDvSemAgencia),
+    Exato(73, 1, cpDvAgenciaCedente),
+    Txt(74, 30, cpNome),
     Brancos(104, 80),
-    Num(184, 8, hcRemessa),
-    Exato(192, 8, hcData),
+    Num(184, 8, cpRemessa),
+    Exato(192, 8, cpData),
     Fixo(200, 8, "00000000"),
     Brancos(208, 33),
 };
-static_assert(RegistroValido(kHeaderLoteCaixa105, 240, hcFontes));
-
-enum SegmentoPCaixa105 {
-    pcSequencia,
-    pcAgenciaDigitos,
-    pcAgenciaDV,
-    pcCodigoDigitos,
-    pcDvSemAgencia,
-    pcDvAgenciaCedente,
-    pcNossoNumero,
-    pcEmissao,
-    pcNumero,
-    pcVencimento,
-    pcValor,
-    pcEspecie,
-    pcAceite,
-    pcEmissaoData,
-    pcCodigoJuros,
-    pcDataJuros,
-    pcJuros,
-    pcCodigoDesconto,
-    pcDataDesconto,
-    pcDesconto,
-    pcCodigoProtesto,
-    pcDiasProtesto,
-    pcCodigoBaixa,
-    pcDiasBaixa,
-    pcFontes
-};
+static_assert(RegistroValido(kHeaderLoteCaixa105, 240, cpFontes));
 
 constexpr std::array kSegmentoPCaixa105 = {
     Fixo(1, 3, "104"),
     Fixo(4, 4, "0001"),
     Fixo(8, 1, "3"),
-    Num(9, 5, pcSequencia),
+    Num(9, 5, cpSequencia),
     Fixo(14, 1, "P"),
     Brancos(15, 1),
     Fixo(16, 2, "01"),
-    Num(18, 5, pcAgenciaDigitos),
-    Num(23, 1, pcAgenciaDV),
-    Num(24, 12, pcCodigoDigitos),
-    Exato(36, 1, pcDvSemAgencia),
-    Exato(37, 1, pcDvAgenciaCedente),
-    Exato(38, 20, pcNossoNumero),
+    Num(18, 5, cpAgenciaDigitos),
+    Num(23, 1, cpAgenciaDV),
+    Num(24, 12, cpCodigoDigitos),
+    Exato(36, 1, cpDvSemAgencia),
+    Exato(37, 1, cpDvAgenciaCedente),
+    Exato(38, 20, cpNossoNumero),
     Fixo(58, 3, "112"),
-    Exato(61, 2, pcEmissao),
-    Txt(63, 15, pcNumero),
-    Exato(78, 8, pcVencimento),
-    Num(86, 15, pcValor),
+    Exato(61, 2, cpEmissao),
+    Txt(63, 15, cpNumero),
+    Exato(78, 8, cpVencimento),
+    Num(86, 15, cpValor),
     Fixo(101, 5, "00000"),
     Fixo(106, 1, "0"),
-    Num(107, 2, pcEspecie),
-    Exato(109, 1, pcAceite),
-    Exato(110, 8, pcEmissaoData),
-    Exato(118, 1, pcCodigoJuros),
-    Exato(119, 8, pcDataJuros),
-    Num(127, 15, pcJuros),
-    Exato(142, 1, pcCodigoDesconto),
-    Exato(143, 8, pcDataDesconto),
-    Num(151, 15, pcDesconto),
+    Num(107, 2, cpEspecie),
+    Exato(109, 1, cpAceite),
+    Exato(110, 8, cpEmissaoData),
+    Exato(118, 1, cpCodigoJuros),
+    Exato(119, 8, cpDataJuros),
+    Num(127, 15, cpJuros),
+    Exato(142, 1, cpCodigoDesconto),
+    Exato(143, 8, cpDataDesconto),
+    Num(151, 15, cpDesconto),
     Zeros(166, 15),
     Zeros(181, 15),
-    Txt(196, 25, pcNumero),
-    Exato(221, 1, pcCodigoProtesto),
-    Exato(222, 2, pcDiasProtesto),
-    Exato(224, 1, pcCodigoBaixa),
-    Exato(225, 3, pcDiasBaixa),
+    Txt(196, 25, cpNumero),
+    Exato(221, 1, cpCodigoProtesto),
+    Exato(222, 2, cpDiasProtesto),
+    Exato(224, 1, cpCodigoBaixa),
+    Exato(225, 3, cpDiasBaixa),
     Fixo(228, 2, "09"),
     Brancos(230, 11),
 };
-static_assert(RegistroValido(kSegmentoPCaixa105, 240, pcFontes));
+static_assert(RegistroValido(kSegmentoPCaixa105, 240, cpFontes));
 
 constexpr auto kSegmentoQCaixa105 =
     cnab::Juntar(febraban240::PagadorQ("104"),
                  std::array{cnab::Fixo(154, 1, "0"), cnab::Zeros(155, 15), cnab::Brancos(170, 71)});
 static_assert(RegistroValido(kSegmentoQCaixa105, 240, febraban240::sqFontes));
 
-enum SegmentoRCaixa105 { rcSequencia, rcCodigoMulta, rcDataMulta, rcMulta, rcLinha1, rcLinha2, rcFontes };
-
 constexpr std::array kSegmentoRCaixa105 = {
     Fixo(1, 3, "104"),         Fixo(4, 4, "0001"),     Fixo(8, 1, "3"),
-    Num(9, 5, rcSequencia),    Fixo(14, 1, "R"),       Brancos(15, 1),
-    Fixo(16, 2, "01"),         Brancos(18, 48),        Exato(66, 1, rcCodigoMulta),
-    Exato(67, 8, rcDataMulta), Num(75, 15, rcMulta),   Brancos(90, 10),
-    Txt(100, 40, rcLinha1),    Txt(140, 40, rcLinha2), Brancos(180, 61),
+    Num(9, 5, cpSequencia),    Fixo(14, 1, "R"),       Brancos(15, 1),
+    Fixo(16, 2, "01"),         Brancos(18, 48),        Exato(66, 1, cpCodigoMulta),
+    Exato(67, 8, cpDataMulta), Num(75, 15, cpMulta),   Brancos(90, 10),
+    Txt(100, 40, cpLinha1),    Txt(140, 40, cpLinha2), Brancos(180, 61),
 };
-static_assert(RegistroValido(kSegmentoRCaixa105, 240, rcFontes));
+static_assert(RegistroValido(kSegmentoRCaixa105, 240, cpFontes));
 
 constexpr std::array kTrailerLoteCaixa105 = {
     Fixo(1, 3, "104"), Fixo(4, 4, "0001"), Fixo(8, 1, "5"), Brancos(9, 9), Num(18, 6, 0),    Zeros(24, 6),
@@ -197,164 +151,111 @@ static_assert(RegistroValido(kTrailerArquivoCaixa105, 240, 1));
 
 // ---- CNAB 400 records
 
-enum Header400Caixa105 { h4cCodigoMontado, h4cNome, h4cData, h4cRemessa, h4cFontes };
-
 constexpr std::array kHeader400Caixa105 = {
     Fixo(1, 1, "0"),
     Fixo(2, 1, "1"),
     Fixo(3, 7, "REMESSA"),
     Fixo(10, 2, "01"),
     Fixo(12, 15, "COBRANCA       "),
-    Exato(27, 16, h4cCodigoMontado),
+    Exato(27, 16, cpCodigoMontado),
     Brancos(43, 4),
     // Aligned to the right, as the bank's layout has it.
-    NumBrancos(47, 30, h4cNome),
+    NumBrancos(47, 30, cpNome),
     Fixo(77, 3, "104"),
     Fixo(80, 15, "C ECON FEDERAL "),
-    Exato(95, 6, h4cData),
+    Exato(95, 6, cpData),
     Brancos(101, 289),
-    Num(390, 5, h4cRemessa),
+    Num(390, 5, cpRemessa),
     Fixo(395, 6, "000001"),
 };
-static_assert(RegistroValido(kHeader400Caixa105, 400, h4cFontes));
-
-enum Detalhe400Caixa105 {
-    d4cInicio,
-    d4cTipoInsc,
-    d4cCNPJ,
-    d4cCodigoMontado,
-    d4cNumero,
-    d4cNossoNumero,
-    d4cLinha1,
-    d4cCarteira,
-    d4cVencimento,
-    d4cValor,
-    d4cEspecie,
-    d4cAceite,
-    d4cEmissao,
-    d4cCodigoProtesto,
-    d4cInstrucao2,
-    d4cJuros,
-    d4cDataDesconto,
-    d4cDesconto,
-    d4cTipoInscPagador,
-    d4cDocumento,
-    d4cNome,
-    d4cEndereco,
-    d4cBairro,
-    d4cCEP,
-    d4cCidade,
-    d4cUF,
-    d4cDataMulta,
-    d4cMulta,
-    d4cInstrucao3,
-    d4cDiasProtesto,
-    d4cSequencia,
-    d4cFontes
-};
+static_assert(RegistroValido(kHeader400Caixa105, 400, cpFontes));
 
 constexpr std::array kDetalhe400Caixa105 = {
-    Exato(1, 1, d4cInicio),
+    Exato(1, 1, cpInicio),
     Fixo(2, 1, "0"),
-    Exato(3, 1, d4cTipoInsc),
-    Num(4, 14, d4cCNPJ),
-    Exato(18, 16, d4cCodigoMontado),
+    Exato(3, 1, cpTipoInsc),
+    Num(4, 14, cpCNPJ),
+    Exato(18, 16, cpCodigoMontado),
     Brancos(34, 2),
     Fixo(36, 2, "00"),
-    Txt(38, 25, d4cNumero),
-    Exato(63, 11, d4cNossoNumero),
+    Txt(38, 25, cpNumero),
+    Exato(63, 11, cpNossoNumero),
     Brancos(74, 3),
-    Txt(77, 30, d4cLinha1),
-    Exato(107, 2, d4cCarteira),
+    Txt(77, 30, cpLinha1),
+    Exato(107, 2, cpCarteira),
     Fixo(109, 2, "01"),
-    Txt(111, 10, d4cNumero),
-    Exato(121, 6, d4cVencimento),
-    Num(127, 13, d4cValor),
+    Txt(111, 10, cpNumero),
+    Exato(121, 6, cpVencimento),
+    Num(127, 13, cpValor),
     Fixo(140, 3, "104"),
     Fixo(143, 5, "00000"),
-    Num(148, 2, d4cEspecie),
-    Exato(150, 1, d4cAceite),
-    Exato(151, 6, d4cEmissao),
-    Exato(157, 2, d4cCodigoProtesto),
-    Num(159, 2, d4cInstrucao2),
-    Num(161, 13, d4cJuros),
-    Exato(174, 6, d4cDataDesconto),
-    Num(180, 13, d4cDesconto),
+    Num(148, 2, cpEspecie),
+    Exato(150, 1, cpAceite),
+    Exato(151, 6, cpEmissao),
+    Exato(157, 2, cpCodigoProtesto),
+    Num(159, 2, cpInstrucao2),
+    Num(161, 13, cpJuros),
+    Exato(174, 6, cpDataDesconto),
+    Num(180, 13, cpDesconto),
     Zeros(193, 13),
     Zeros(206, 13),
     Fixo(219, 1, "0"),
-    Exato(220, 1, d4cTipoInscPagador),
-    Num(221, 14, d4cDocumento),
-    Txt(235, 40, d4cNome),
-    Txt(275, 40, d4cEndereco),
-    Txt(315, 12, d4cBairro),
-    Num(327, 8, d4cCEP),
-    Txt(335, 15, d4cCidade),
-    Txt(350, 2, d4cUF),
-    Exato(352, 6, d4cDataMulta),
-    Num(358, 10, d4cMulta),
+    Exato(220, 1, cpTipoInscPagador),
+    Num(221, 14, cpDocumento),
+    Txt(235, 40, cpNome),
+    Txt(275, 40, cpEndereco),
+    Txt(315, 12, cpBairro),
+    Num(327, 8, cpCEP),
+    Txt(335, 15, cpCidade),
+    Txt(350, 2, cpUF),
+    Exato(352, 6, cpDataMulta),
+    Num(358, 10, cpMulta),
     Brancos(368, 22),
-    Num(390, 2, d4cInstrucao3),
-    Exato(392, 2, d4cDiasProtesto),
+    Num(390, 2, cpInstrucao3),
+    Exato(392, 2, cpDiasProtesto),
     Fixo(394, 1, "1"),
-    Num(395, 6, d4cSequencia),
+    Num(395, 6, cpSequencia),
 };
-static_assert(RegistroValido(kDetalhe400Caixa105, 400, d4cFontes));
-
-enum Mensagem400Caixa105 {
-    m4cTipoInsc,
-    m4cCNPJ,
-    m4cCodigoMontado,
-    m4cNossoNumero,
-    m4cCarteira,
-    m4cLinha2,
-    m4cLinha3,
-    m4cLinha4,
-    m4cLinha5,
-    m4cLinha6,
-    m4cLinha7,
-    m4cSequencia,
-    m4cFontes
-};
+static_assert(RegistroValido(kDetalhe400Caixa105, 400, cpFontes));
 
 constexpr std::array kMensagem400Caixa105 = {
     Fixo(1, 1, "2"),
     Fixo(2, 1, "0"),
-    Exato(3, 1, m4cTipoInsc),
-    Num(4, 14, m4cCNPJ),
-    Exato(18, 16, m4cCodigoMontado),
+    Exato(3, 1, cpTipoInsc),
+    Num(4, 14, cpCNPJ),
+    Exato(18, 16, cpCodigoMontado),
     Brancos(34, 29),
-    Exato(63, 11, m4cNossoNumero),
+    Exato(63, 11, cpNossoNumero),
     Brancos(74, 33),
-    Exato(107, 2, m4cCarteira),
+    Exato(107, 2, cpCarteira),
     Brancos(109, 2),
     Brancos(111, 29),
     Fixo(140, 3, "104"),
-    Txt(143, 40, m4cLinha2),
-    Txt(183, 40, m4cLinha3),
-    Txt(223, 40, m4cLinha4),
-    Txt(263, 40, m4cLinha5),
-    Txt(303, 40, m4cLinha6),
-    Txt(343, 40, m4cLinha7),
+    Txt(143, 40, cpLinha2),
+    Txt(183, 40, cpLinha3),
+    Txt(223, 40, cpLinha4),
+    Txt(263, 40, cpLinha5),
+    Txt(303, 40, cpLinha6),
+    Txt(343, 40, cpLinha7),
     Brancos(383, 12),
-    Num(395, 6, m4cSequencia),
+    Num(395, 6, cpSequencia),
 };
-static_assert(RegistroValido(kMensagem400Caixa105, 400, m4cFontes));
+static_assert(RegistroValido(kMensagem400Caixa105, 400, cpFontes));
 
 constexpr auto kTrailer400Caixa105 = vxremessa::kTrailer400;
 static_assert(RegistroValido(kTrailer400Caixa105, 400, 1));
 
 constexpr TTabelaCNAB kTabelasCaixa105[] = {
-    {"header de arquivo de remessa 240 da Caixa (105)", kHeaderArquivoCaixa105, 240, hcFontes},
-    {"header de lote de remessa 240 da Caixa (105)", kHeaderLoteCaixa105, 240, hcFontes},
-    {"segmento P de remessa 240 da Caixa (105)", kSegmentoPCaixa105, 240, pcFontes},
+    {"header de arquivo de remessa 240 da Caixa (105)", kHeaderArquivoCaixa105, 240, cpFontes},
+    {"header de lote de remessa 240 da Caixa (105)", kHeaderLoteCaixa105, 240, cpFontes},
+    {"segmento P de remessa 240 da Caixa (105)", kSegmentoPCaixa105, 240, cpFontes},
     {"segmento Q de remessa 240 da Caixa (105)", kSegmentoQCaixa105, 240, febraban240::sqFontes},
-    {"segmento R de remessa 240 da Caixa (105)", kSegmentoRCaixa105, 240, rcFontes},
+    {"segmento R de remessa 240 da Caixa (105)", kSegmentoRCaixa105, 240, cpFontes},
     {"trailer de lote de remessa 240 da Caixa (105)", kTrailerLoteCaixa105, 240, 1},
     {"trailer de arquivo de remessa 240 da Caixa (105)", kTrailerArquivoCaixa105, 240, 1},
-    {"header de remessa 400 da Caixa (105)", kHeader400Caixa105, 400, h4cFontes},
-    {"detalhe de remessa 400 da Caixa (105)", kDetalhe400Caixa105, 400, d4cFontes},
-    {"mensagem de remessa 400 da Caixa (105)", kMensagem400Caixa105, 400, m4cFontes},
+    {"header de remessa 400 da Caixa (105)", kHeader400Caixa105, 400, cpFontes},
+    {"detalhe de remessa 400 da Caixa (105)", kDetalhe400Caixa105, 400, cpFontes},
+    {"mensagem de remessa 400 da Caixa (105)", kMensagem400Caixa105, 400, cpFontes},
     {"trailer de remessa 400 da Caixa (105)", kTrailer400Caixa105, 400, 1},
 };
 
@@ -383,28 +284,28 @@ QString montarCaixa105(const std::array<TCampoCNAB, N> &tabela, const std::array
 }
 
 // The values of the two headers: the same beneficiary fields in both.
-std::array<QString, hcFontes> valoresHeaderCaixa105(int NumeroRemessa)
+std::array<QString, cpFontes> valoresHeaderCaixa105(int NumeroRemessa)
 {
     using namespace vxremessa;
     const TVXBolConfig &c = BolConfig;
     const QString codigo = GetCodigoCedente();
     const QDateTime agora = Agora();
-    std::array<QString, hcFontes> v;
-    v[hcTipoInsc] = vxremessa::GetTipoInsc(c.Cedente.CPFCNPJ);
-    v[hcCNPJ] = Digitos(c.Cedente.CPFCNPJ);
-    v[hcAgencia] = c.Conta.Agencia;
+    std::array<QString, cpFontes> v;
+    v[cpTipoInsc] = vxremessa::GetTipoInsc(c.Cedente.CPFCNPJ);
+    v[cpCNPJ] = Digitos(c.Cedente.CPFCNPJ);
+    v[cpAgencia] = c.Conta.Agencia;
     // The code's last 8 characters as typed, then zeros.
-    v[hcCodigo11] = (ultimosCaixa105(codigo, 8) + Zeros(11)).left(11);
-    v[hcDvComAgencia] = calcula_dv_cedente(codigo, c.Conta.Agencia);
-    v[hcAgenciaDigitos] = Digitos(c.Conta.Agencia);
-    v[hcAgenciaDV] = Digitos(c.Conta.AgenciaDV).left(1);
-    v[hcCodigoDigitos] = Digitos(codigo);
-    v[hcDvSemAgencia] = calcula_dv_cedente(codigo, QString());
-    v[hcDvAgenciaCedente] = calcula_dv_agenciacedente(codigo, true);
-    v[hcNome] = c.Cedente.Nome;
-    v[hcData] = Data8(agora.date());
-    v[hcHora] = Hora6(agora);
-    v[hcRemessa] = QString::number(NumeroRemessa);
+    v[cpCodigo11] = (ultimosCaixa105(codigo, 8) + Zeros(11)).left(11);
+    v[cpDvComAgencia] = calcula_dv_cedente(codigo, c.Conta.Agencia);
+    v[cpAgenciaDigitos] = Digitos(c.Conta.Agencia);
+    v[cpAgenciaDV] = Digitos(c.Conta.AgenciaDV).left(1);
+    v[cpCodigoDigitos] = Digitos(codigo);
+    v[cpDvSemAgencia] = calcula_dv_cedente(codigo, QString());
+    v[cpDvAgenciaCedente] = calcula_dv_agenciacedente(codigo, true);
+    v[cpNome] = c.Cedente.Nome;
+    v[cpData] = Data8(agora.date());
+    v[cpHora] = Hora6(agora);
+    v[cpRemessa] = QString::number(NumeroRemessa);
     return v;
 }
 
@@ -637,44 +538,44 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
             f.Linha1 = bol_getlinhainstrucao(1, 40);
             f.Linha2 = bol_getlinhainstrucao(2, 40);
         }
-        std::array<QString, pcFontes> v;
-        v[pcSequencia] = QString::number(R.Proximo());
-        v[pcAgenciaDigitos] = f.AgenciaDigitos;
-        v[pcAgenciaDV] = f.AgenciaDV;
-        v[pcCodigoDigitos] = f.CodigoDigitos;
-        v[pcDvSemAgencia] = f.DvSemAgencia;
-        v[pcDvAgenciaCedente] = f.DvLonga;
-        v[pcNossoNumero] = GetNossoNumero(QStringLiteral("240"), Slot);
-        v[pcEmissao] = f.Emissao;
-        v[pcNumero] = T.NumeroDocumento;
-        v[pcVencimento] = Data8(T.Vencimento);
-        v[pcValor] = Dinheiro(T.Valor, 15);
-        v[pcEspecie] = f.Especie;
-        v[pcAceite] = f.Aceite;
-        v[pcEmissaoData] = Data8(T.DataDocumento);
-        v[pcCodigoJuros] = GetCodigoJuros(f.Juros);
-        v[pcDataJuros] = GetDataJuros(f.Juros, Slot);
-        v[pcJuros] = Dinheiro(bol_getvalorjuros(Slot), 15);
-        v[pcCodigoDesconto] = GetCodigoDesconto(Slot);
-        v[pcDataDesconto] = GetDataDesconto(QStringLiteral("240"), Slot);
-        v[pcDesconto] = vxremessa::GetValorDesconto(Slot, QStringLiteral("240"));
-        v[pcCodigoProtesto] = f.CodigoProtesto;
-        v[pcDiasProtesto] = f.DiasProtesto;
-        v[pcCodigoBaixa] = f.CodigoBaixa;
-        v[pcDiasBaixa] = f.DiasBaixa;
+        std::array<QString, cpFontes> v;
+        v[cpSequencia] = QString::number(R.Proximo());
+        v[cpAgenciaDigitos] = f.AgenciaDigitos;
+        v[cpAgenciaDV] = f.AgenciaDV;
+        v[cpCodigoDigitos] = f.CodigoDigitos;
+        v[cpDvSemAgencia] = f.DvSemAgencia;
+        v[cpDvAgenciaCedente] = f.DvLonga;
+        v[cpNossoNumero] = GetNossoNumero(QStringLiteral("240"), Slot);
+        v[cpEmissao] = f.Emissao;
+        v[cpNumero] = T.NumeroDocumento;
+        v[cpVencimento] = Data8(T.Vencimento);
+        v[cpValor] = Dinheiro(T.Valor, 15);
+        v[cpEspecie] = f.Especie;
+        v[cpAceite] = f.Aceite;
+        v[cpEmissaoData] = Data8(T.DataDocumento);
+        v[cpCodigoJuros] = GetCodigoJuros(f.Juros);
+        v[cpDataJuros] = GetDataJuros(f.Juros, Slot);
+        v[cpJuros] = Dinheiro(bol_getvalorjuros(Slot), 15);
+        v[cpCodigoDesconto] = GetCodigoDesconto(Slot);
+        v[cpDataDesconto] = GetDataDesconto(QStringLiteral("240"), Slot);
+        v[cpDesconto] = vxremessa::GetValorDesconto(Slot, QStringLiteral("240"));
+        v[cpCodigoProtesto] = f.CodigoProtesto;
+        v[cpDiasProtesto] = f.DiasProtesto;
+        v[cpCodigoBaixa] = f.CodigoBaixa;
+        v[cpDiasBaixa] = f.DiasBaixa;
         R.Adicionar(montarCaixa105(kSegmentoPCaixa105, v));
 
         const TVXBolPessoa &pg = T.Pagador;
         const auto q = febraban240::ValoresQ(R.Proximo(), vxremessa::GetTipoInsc(pg.CPFCNPJ), pg);
         R.Adicionar(montarCaixa105(kSegmentoQCaixa105, q));
 
-        std::array<QString, rcFontes> r;
-        r[rcSequencia] = QString::number(R.Proximo());
-        r[rcCodigoMulta] = GetCodigoMulta(f.TemMulta);
-        r[rcDataMulta] = GetDataMulta(f.TemMulta, QStringLiteral("240"), Slot);
-        r[rcMulta] = f.Multa;
-        r[rcLinha1] = f.Linha1;
-        r[rcLinha2] = f.Linha2;
+        std::array<QString, cpFontes> r;
+        r[cpSequencia] = QString::number(R.Proximo());
+        r[cpCodigoMulta] = GetCodigoMulta(f.TemMulta);
+        r[cpDataMulta] = GetDataMulta(f.TemMulta, QStringLiteral("240"), Slot);
+        r[cpMulta] = f.Multa;
+        r[cpLinha1] = f.Linha1;
+        r[cpLinha2] = f.Linha2;
         R.Adicionar(montarCaixa105(kSegmentoRCaixa105, r));
     };
     p.TrailerLote = [](const TTotais240 &t) {
@@ -696,11 +597,11 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
     TRemessa400 p;
     p.Header = [NumeroRemessa] {
         TraceExec(QStringLiteral("GeraRemessa400.Header"), QStringLiteral("BOLCAIXA105410"));
-        std::array<QString, h4cFontes> v;
-        v[h4cCodigoMontado] = GetCodigoCedenteMontado();
-        v[h4cNome] = BolConfig.Cedente.Nome.left(30);
-        v[h4cData] = Data6(Agora().date());
-        v[h4cRemessa] = QString::number(NumeroRemessa);
+        std::array<QString, cpFontes> v;
+        v[cpCodigoMontado] = GetCodigoCedenteMontado();
+        v[cpNome] = BolConfig.Cedente.Nome.left(30);
+        v[cpData] = Data6(Agora().date());
+        v[cpRemessa] = QString::number(NumeroRemessa);
         return montarCaixa105(kHeader400Caixa105, v);
     };
     struct Fixos
@@ -736,52 +637,52 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         }
         const QString nossoNumero = GetNossoNumero(QStringLiteral("400"), Slot);
         const TVXBolPessoa &pg = T.Pagador;
-        std::array<QString, d4cFontes> v;
-        v[d4cInicio] = f.Inicio;
-        v[d4cTipoInsc] = f.TipoInsc;
-        v[d4cCNPJ] = f.CNPJ;
-        v[d4cCodigoMontado] = f.CodigoMontado;
-        v[d4cNumero] = T.NumeroDocumento.trimmed();
-        v[d4cNossoNumero] = nossoNumero;
-        v[d4cLinha1] = f.Linha1;
-        v[d4cCarteira] = f.Carteira;
-        v[d4cVencimento] = Data6(T.Vencimento);
-        v[d4cValor] = Dinheiro(T.Valor, 13);
-        v[d4cEspecie] = f.Especie;
-        v[d4cAceite] = f.Aceite;
-        v[d4cEmissao] = Data6(T.DataDocumento);
-        v[d4cCodigoProtesto] = f.CodigoProtesto;
-        v[d4cInstrucao2] = f.Instrucao2;
-        v[d4cJuros] = Dinheiro(bol_getvalorjuros(Slot), 13);
-        v[d4cDataDesconto] = GetDataDesconto(QStringLiteral("400"), Slot);
-        v[d4cDesconto] = vxremessa::GetValorDesconto(Slot, QStringLiteral("400"));
-        v[d4cTipoInscPagador] = vxremessa::GetTipoInsc(pg.CPFCNPJ);
-        v[d4cDocumento] = Digitos(pg.CPFCNPJ);
-        v[d4cNome] = pg.Nome;
-        v[d4cEndereco] = EnderecoPagador(pg, 40);
-        v[d4cBairro] = pg.EndBairro;
-        v[d4cCEP] = Digitos(pg.EndCEP);
-        v[d4cCidade] = pg.EndCidade;
-        v[d4cUF] = pg.EndUF;
-        v[d4cDataMulta] = GetDataMulta(f.TemMulta, QStringLiteral("400"), Slot);
+        std::array<QString, cpFontes> v;
+        v[cpInicio] = f.Inicio;
+        v[cpTipoInsc] = f.TipoInsc;
+        v[cpCNPJ] = f.CNPJ;
+        v[cpCodigoMontado] = f.CodigoMontado;
+        v[cpNumero] = T.NumeroDocumento.trimmed();
+        v[cpNossoNumero] = nossoNumero;
+        v[cpLinha1] = f.Linha1;
+        v[cpCarteira] = f.Carteira;
+        v[cpVencimento] = Data6(T.Vencimento);
+        v[cpValor] = Dinheiro(T.Valor, 13);
+        v[cpEspecie] = f.Especie;
+        v[cpAceite] = f.Aceite;
+        v[cpEmissao] = Data6(T.DataDocumento);
+        v[cpCodigoProtesto] = f.CodigoProtesto;
+        v[cpInstrucao2] = f.Instrucao2;
+        v[cpJuros] = Dinheiro(bol_getvalorjuros(Slot), 13);
+        v[cpDataDesconto] = GetDataDesconto(QStringLiteral("400"), Slot);
+        v[cpDesconto] = vxremessa::GetValorDesconto(Slot, QStringLiteral("400"));
+        v[cpTipoInscPagador] = vxremessa::GetTipoInsc(pg.CPFCNPJ);
+        v[cpDocumento] = Digitos(pg.CPFCNPJ);
+        v[cpNome] = pg.Nome;
+        v[cpEndereco] = EnderecoPagador(pg, 40);
+        v[cpBairro] = pg.EndBairro;
+        v[cpCEP] = Digitos(pg.EndCEP);
+        v[cpCidade] = pg.EndCidade;
+        v[cpUF] = pg.EndUF;
+        v[cpDataMulta] = GetDataMulta(f.TemMulta, QStringLiteral("400"), Slot);
         // The fine in centavos, like every other amount of the record.
-        v[d4cMulta] = Dinheiro(c.Titulo.ValorMulta / 100.0 * T.Valor.toDouble(), 10);
-        v[d4cInstrucao3] = f.Instrucao3;
-        v[d4cDiasProtesto] = f.DiasProtesto;
-        v[d4cSequencia] = QString::number(R.Proximo());
+        v[cpMulta] = Dinheiro(c.Titulo.ValorMulta / 100.0 * T.Valor.toDouble(), 10);
+        v[cpInstrucao3] = f.Instrucao3;
+        v[cpDiasProtesto] = f.DiasProtesto;
+        v[cpSequencia] = QString::number(R.Proximo());
         R.Adicionar(montarCaixa105(kDetalhe400Caixa105, v));
 
         if (!f.Mensagem)
             return;
-        std::array<QString, m4cFontes> m;
-        m[m4cTipoInsc] = f.TipoInsc;
-        m[m4cCNPJ] = f.CNPJ;
-        m[m4cCodigoMontado] = f.CodigoMontado;
-        m[m4cNossoNumero] = nossoNumero;
-        m[m4cCarteira] = f.Carteira;
+        std::array<QString, cpFontes> m;
+        m[cpTipoInsc] = f.TipoInsc;
+        m[cpCNPJ] = f.CNPJ;
+        m[cpCodigoMontado] = f.CodigoMontado;
+        m[cpNossoNumero] = nossoNumero;
+        m[cpCarteira] = f.Carteira;
         for (int linha = 0; linha < 6; ++linha)
-            m[static_cast<size_t>(m4cLinha2 + linha)] = f.Linhas.value(linha);
-        m[m4cSequencia] = QString::number(R.Proximo());
+            m[static_cast<size_t>(cpLinha2 + linha)] = f.Linhas.value(linha);
+        m[cpSequencia] = QString::number(R.Proximo());
         R.Adicionar(montarCaixa105(kMensagem400Caixa105, m));
     };
     p.Trailer = [](int Sequencia) {

@@ -13,6 +13,8 @@ namespace vx_boleto_banco_cecred_085 {
 
 namespace {
 
+using enum vxremessa::TFonte;
+
 namespace febraban240 = vxremessa::febraban240;
 
 using namespace cnab;
@@ -24,128 +26,87 @@ void traceCecred(const QString &rotina, const QString &codigo)
 
 // ---- CNAB 240 records
 
-enum HeaderCecred {
-    hcTipoInsc,
-    hcCNPJ,
-    hcConvenio,
-    hcAgencia,
-    hcAgenciaDV,
-    hcConta,
-    hcContaDV,
-    hcNome,
-    hcData,
-    hcHora,
-    hcRemessa,
-    hcFontes
-};
-
 constexpr std::array kHeaderArquivoCecred = {
     Fixo(1, 3, "085"),
     Fixo(4, 4, "0000"),
     Fixo(8, 1, "0"),
     Brancos(9, 9),
-    Num(18, 1, hcTipoInsc),
-    Num(19, 14, hcCNPJ),
-    NumBrancos(33, 20, hcConvenio),
-    Num(53, 5, hcAgencia),
-    Num(58, 1, hcAgenciaDV),
-    Num(59, 12, hcConta),
-    Num(71, 1, hcContaDV),
+    Num(18, 1, cpTipoInsc),
+    Num(19, 14, cpCNPJ),
+    NumBrancos(33, 20, cpConvenio),
+    Num(53, 5, cpAgencia),
+    Num(58, 1, cpAgenciaDV),
+    Num(59, 12, cpConta),
+    Num(71, 1, cpContaDV),
     Fixo(72, 1, "0"),
-    Txt(73, 30, hcNome),
+    Txt(73, 30, cpNome),
     Fixo(103, 30, "CECRED                        "),
     Brancos(133, 10),
     Fixo(143, 1, "1"),
-    Exato(144, 8, hcData),
-    Exato(152, 6, hcHora),
-    Num(158, 6, hcRemessa),
+    Exato(144, 8, cpData),
+    Exato(152, 6, cpHora),
+    Num(158, 6, cpRemessa),
     Fixo(164, 3, "087"),
     Fixo(167, 5, "00000"),
     Brancos(172, 69),
 };
-static_assert(RegistroValido(kHeaderArquivoCecred, 240, hcFontes));
+static_assert(RegistroValido(kHeaderArquivoCecred, 240, cpFontes));
 
 constexpr std::array kHeaderLoteCecred = {
     Fixo(1, 3, "085"),      Fixo(4, 4, "0001"),      Fixo(8, 1, "1"),      Fixo(9, 1, "R"),
     Fixo(10, 2, "01"),      Brancos(12, 2),          Fixo(14, 3, "045"),   Brancos(17, 1),
-    Num(18, 1, hcTipoInsc), Fixo(19, 1, "0"),        Num(20, 14, hcCNPJ),  NumBrancos(34, 20, hcConvenio),
-    Num(54, 5, hcAgencia),  Num(59, 1, hcAgenciaDV), Num(60, 12, hcConta), Num(72, 1, hcContaDV),
-    Fixo(73, 1, "0"),       Txt(74, 30, hcNome),     Brancos(104, 80),     Num(184, 8, hcRemessa),
-    Exato(192, 8, hcData),  Zeros(200, 8),           Brancos(208, 33),
+    Num(18, 1, cpTipoInsc), Fixo(19, 1, "0"),        Num(20, 14, cpCNPJ),  NumBrancos(34, 20, cpConvenio),
+    Num(54, 5, cpAgencia),  Num(59, 1, cpAgenciaDV), Num(60, 12, cpConta), Num(72, 1, cpContaDV),
+    Fixo(73, 1, "0"),       Txt(74, 30, cpNome),     Brancos(104, 80),     Num(184, 8, cpRemessa),
+    Exato(192, 8, cpData),  Zeros(200, 8),           Brancos(208, 33),
 };
-static_assert(RegistroValido(kHeaderLoteCecred, 240, hcFontes));
-
-enum SegmentoPCecred {
-    spSequencia,
-    spAgencia,
-    spAgenciaDV,
-    spConta,
-    spContaDV,
-    spNossoNumero,
-    spTipoDoc,
-    spEmissao,
-    spNumero,
-    spVencimento,
-    spValor,
-    spEspecie,
-    spAceite,
-    spDataDocumento,
-    spCodigoJuros,
-    spDataJuros,
-    spJuros,
-    spCodigoDesconto,
-    spDataDesconto,
-    spValorDesconto,
-    spCodigoProtesto,
-    spDiasProtesto,
-    spFontes
-};
+static_assert(RegistroValido(kHeaderLoteCecred, 240, cpFontes));
 
 constexpr std::array kSegmentoPCecred = {
     Fixo(1, 3, "085"),
     Fixo(4, 4, "0001"),
     Fixo(8, 1, "3"),
-    Num(9, 5, spSequencia),
+    Num(9, 5, cpSequencia),
     Fixo(14, 1, "P"),
     Brancos(15, 1),
     Fixo(16, 2, "01"),
-    Num(18, 5, spAgencia),
-    Num(23, 1, spAgenciaDV),
-    Num(24, 12, spConta),
-    Num(36, 1, spContaDV),
+    Num(18, 5, cpAgencia),
+    Num(23, 1, cpAgenciaDV),
+    Num(24, 12, cpConta),
+    Num(36, 1, cpContaDV),
     Fixo(37, 1, "0"),
-    Exato(38, 20, spNossoNumero),
+    Exato(38, 20, cpNossoNumero),
     Fixo(58, 1, "1"),
     Fixo(59, 1, "0"),
-    Exato(60, 1, spTipoDoc),
-    Exato(61, 1, spEmissao),
-    Exato(62, 1, spEmissao),
-    Txt(63, 15, spNumero),
-    Exato(78, 8, spVencimento),
-    Num(86, 15, spValor),
+    Exato(60, 1, cpTipoDoc),
+    Exato(61, 1, cpEmissao),
+    Exato(62, 1, cpEmissao),
+    Txt(63, 15, cpNumero),
+    Exato(78, 8, cpVencimento),
+    Num(86, 15, cpValor),
     Fixo(101, 5, "00000"),
     Fixo(106, 1, "0"),
-    Exato(107, 2, spEspecie),
-    Exato(109, 1, spAceite),
-    Exato(110, 8, spDataDocumento),
-    Exato(118, 1, spCodigoJuros),
-    Exato(119, 8, spDataJuros),
-    Num(127, 15, spJuros),
-    Exato(142, 1, spCodigoDesconto),
-    Exato(143, 8, spDataDesconto),
-    Exato(151, 15, spValorDesconto),
+    Exato(107, 2, cpEspecie),
+    Exato(109, 1, cpAceite),
+    Exato(110, 8, cpDataDocumento),
+    Exato(118, 1, cpCodigoJuros),
+    Exato(119, 8, cpDataJuros),
+    Num(127, 15, cpJuros),
+    Exato(142, 1, cpCodigoDesconto),
+    Exato(143, 8, cpDataDesconto),
+    Exato(151, 15, cpValorDesconto),
     Zeros(166, 15),
     Zeros(181, 15),
-    Txt(196, 25, spNumero),
-    Exato(221, 1, spCodigoProtesto),
-    Exato(222, 2, spDiasProtesto),
+    Txt(196, 25, cpNumero),
+    Exato(221, 1, cpCodigoProtesto),
+    Exato(222, 2, cpDiasProtesto),
     Fixo(224, 1, "0"),
     Fixo(225, 3, "000"),
     Fixo(228, 2, "09"),
     Zeros(230, 10),
     Brancos(240, 1),
 };
-static_assert(RegistroValido(kSegmentoPCecred, 240, spFontes));
+static_assert(RegistroValido(kSegmentoPCecred, 240, cpFontes));
 
 constexpr auto kSegmentoQCecred = febraban240::SegmentoQ("085");
 static_assert(RegistroValido(kSegmentoQCecred, 240, febraban240::sqFontes));
@@ -162,147 +123,98 @@ static_assert(RegistroValido(kTrailerArquivoCecred, 240, 1));
 
 // ---- CNAB 400 records
 
-enum Header400Cecred {
-    h4Agencia,
-    h4AgenciaDV,
-    h4Conta,
-    h4ContaDV,
-    h4Nome,
-    h4Data,
-    h4Remessa,
-    h4Convenio,
-    h4Fontes
-};
-
 constexpr std::array kHeader400Cecred = {
     Fixo(1, 1, "0"),
     Fixo(2, 1, "1"),
     Fixo(3, 7, "REMESSA"),
     Fixo(10, 2, "01"),
     Fixo(12, 15, "COBRANCA       "),
-    Num(27, 4, h4Agencia),
-    Txt(31, 1, h4AgenciaDV),
-    Num(32, 8, h4Conta),
-    Txt(40, 1, h4ContaDV),
+    Num(27, 4, cpAgencia),
+    Txt(31, 1, cpAgenciaDV),
+    Num(32, 8, cpConta),
+    Txt(40, 1, cpContaDV),
     Fixo(41, 6, "000000"),
-    NumBrancos(47, 30, h4Nome),
+    NumBrancos(47, 30, cpNome),
     Fixo(77, 18, "085CECRED         "),
-    Exato(95, 6, h4Data),
-    Num(101, 7, h4Remessa),
+    Exato(95, 6, cpData),
+    Num(101, 7, cpRemessa),
     Brancos(108, 22),
-    Num(130, 7, h4Convenio),
+    Num(130, 7, cpConvenio),
     Brancos(137, 258),
     Fixo(395, 6, "000001"),
 };
-static_assert(RegistroValido(kHeader400Cecred, 400, h4Fontes));
-
-enum Tipo7Cecred {
-    t7TipoInscCedente,
-    t7CNPJ,
-    t7Agencia,
-    t7AgenciaDV,
-    t7Conta,
-    t7ContaDV,
-    t7Convenio,
-    t7Numero,
-    t7NossoNumero,
-    t7Modalidade,
-    t7TipoCarteira,
-    t7Carteira,
-    t7Vencimento,
-    t7Valor,
-    t7Especie,
-    t7Aceite,
-    t7DataDocumento,
-    t7CodigoProtesto,
-    t7Juros,
-    t7ValorDesconto,
-    t7TipoInsc,
-    t7Documento,
-    t7Nome,
-    t7Endereco,
-    t7Bairro,
-    t7CEP,
-    t7Cidade,
-    t7UF,
-    t7Linha1,
-    t7DiasProtesto,
-    t7Sequencia,
-    t7Fontes
-};
+static_assert(RegistroValido(kHeader400Cecred, 400, cpFontes));
 
 constexpr std::array kTipo7Cecred = {
     Fixo(1, 1, "7"),
-    Exato(2, 2, t7TipoInscCedente),
-    Num(4, 14, t7CNPJ),
-    Num(18, 4, t7Agencia),
-    Txt(22, 1, t7AgenciaDV),
-    Num(23, 8, t7Conta),
-    Txt(31, 1, t7ContaDV),
-    Num(32, 7, t7Convenio),
-    Txt(39, 25, t7Numero),
-    Exato(64, 17, t7NossoNumero),
+    Exato(2, 2, cpTipoInscCedente),
+    Num(4, 14, cpCNPJ),
+    Num(18, 4, cpAgencia),
+    Txt(22, 1, cpAgenciaDV),
+    Num(23, 8, cpConta),
+    Txt(31, 1, cpContaDV),
+    Num(32, 7, cpConvenio),
+    Txt(39, 25, cpNumero),
+    Exato(64, 17, cpNossoNumero),
     Fixo(81, 4, "0000"),
     Brancos(85, 7),
-    Num(92, 3, t7Modalidade),
+    Num(92, 3, cpModalidade),
     Fixo(95, 7, "0000000"),
-    Exato(102, 5, t7TipoCarteira),
-    Num(107, 2, t7Carteira),
+    Exato(102, 5, cpTipoCarteira),
+    Num(107, 2, cpCarteira),
     Fixo(109, 2, "01"),
-    Txt(111, 10, t7Numero),
-    Exato(121, 6, t7Vencimento),
-    Num(127, 13, t7Valor),
+    Txt(111, 10, cpNumero),
+    Exato(121, 6, cpVencimento),
+    Num(127, 13, cpValor),
     Fixo(140, 3, "085"),
     Fixo(143, 4, "0000"),
     Brancos(147, 1),
-    Exato(148, 2, t7Especie),
-    Exato(150, 1, t7Aceite),
-    Exato(151, 6, t7DataDocumento),
-    Exato(157, 2, t7CodigoProtesto),
+    Exato(148, 2, cpEspecie),
+    Exato(150, 1, cpAceite),
+    Exato(151, 6, cpDataDocumento),
+    Exato(157, 2, cpCodigoProtesto),
     Fixo(159, 2, "00"),
-    Num(161, 13, t7Juros),
+    Num(161, 13, cpJuros),
     Fixo(174, 6, "000000"),
-    Exato(180, 13, t7ValorDesconto),
+    Exato(180, 13, cpValorDesconto),
     Fixo(193, 13, "0000000000000"),
     Zeros(206, 13),
-    Exato(219, 2, t7TipoInsc),
-    Num(221, 14, t7Documento),
-    Txt(235, 37, t7Nome),
+    Exato(219, 2, cpTipoInsc),
+    Num(221, 14, cpDocumento),
+    Txt(235, 37, cpNome),
     Brancos(272, 3),
-    Txt(275, 40, t7Endereco),
-    Txt(315, 12, t7Bairro),
-    Num(327, 8, t7CEP),
-    Txt(335, 15, t7Cidade),
-    Txt(350, 2, t7UF),
-    Txt(352, 40, t7Linha1),
-    Exato(392, 2, t7DiasProtesto),
+    Txt(275, 40, cpEndereco),
+    Txt(315, 12, cpBairro),
+    Num(327, 8, cpCEP),
+    Txt(335, 15, cpCidade),
+    Txt(350, 2, cpUF),
+    Txt(352, 40, cpLinha1),
+    Exato(392, 2, cpDiasProtesto),
     Brancos(394, 1),
-    Num(395, 6, t7Sequencia),
+    Num(395, 6, cpSequencia),
 };
-static_assert(RegistroValido(kTipo7Cecred, 400, t7Fontes));
-
-enum Tipo5Cecred { t5CodigoMulta, t5DataMulta, t5Multa, t5Sequencia, t5Fontes };
+static_assert(RegistroValido(kTipo7Cecred, 400, cpFontes));
 
 constexpr std::array kTipo5Cecred = {
-    Fixo(1, 1, "5"),      Fixo(2, 2, "99"), Exato(4, 1, t5CodigoMulta), Exato(5, 6, t5DataMulta),
-    Num(11, 12, t5Multa), Brancos(23, 372), Num(395, 6, t5Sequencia),
+    Fixo(1, 1, "5"),      Fixo(2, 2, "99"), Exato(4, 1, cpCodigoMulta), Exato(5, 6, cpDataMulta),
+    Num(11, 12, cpMulta), Brancos(23, 372), Num(395, 6, cpSequencia),
 };
-static_assert(RegistroValido(kTipo5Cecred, 400, t5Fontes));
+static_assert(RegistroValido(kTipo5Cecred, 400, cpFontes));
 
 constexpr auto kTrailer400Cecred = vxremessa::kTrailer400;
 static_assert(RegistroValido(kTrailer400Cecred, 400, 1));
 
 constexpr TTabelaCNAB kTabelasCecred[] = {
-    {"header de arquivo de remessa 240 do Cecred", kHeaderArquivoCecred, 240, hcFontes},
-    {"header de lote de remessa 240 do Cecred", kHeaderLoteCecred, 240, hcFontes},
-    {"segmento P de remessa 240 do Cecred", kSegmentoPCecred, 240, spFontes},
+    {"header de arquivo de remessa 240 do Cecred", kHeaderArquivoCecred, 240, cpFontes},
+    {"header de lote de remessa 240 do Cecred", kHeaderLoteCecred, 240, cpFontes},
+    {"segmento P de remessa 240 do Cecred", kSegmentoPCecred, 240, cpFontes},
     {"segmento Q de remessa 240 do Cecred", kSegmentoQCecred, 240, febraban240::sqFontes},
     {"segmento R de remessa 240 do Cecred", kSegmentoRCecred, 240, febraban240::srFontes},
     {"trailer de lote de remessa 240 do Cecred", kTrailerLoteCecred, 240, febraban240::tlFontes},
     {"trailer de arquivo de remessa 240 do Cecred", kTrailerArquivoCecred, 240, 1},
-    {"header de remessa 400 do Cecred", kHeader400Cecred, 400, h4Fontes},
-    {"registro 7 de remessa 400 do Cecred", kTipo7Cecred, 400, t7Fontes},
-    {"registro 5 de remessa 400 do Cecred", kTipo5Cecred, 400, t5Fontes},
+    {"header de remessa 400 do Cecred", kHeader400Cecred, 400, cpFontes},
+    {"registro 7 de remessa 400 do Cecred", kTipo7Cecred, 400, cpFontes},
+    {"registro 5 de remessa 400 do Cecred", kTipo5Cecred, 400, cpFontes},
     {"trailer de remessa 400 do Cecred", kTrailer400Cecred, 400, 1},
 };
 
@@ -538,18 +450,18 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         const TVXBolConfig &c = BolConfig;
         *config = configCecred();
         const QDateTime agora = Agora();
-        std::array<QString, hcFontes> v;
-        v[hcTipoInsc] = config->TipoInsc;
-        v[hcCNPJ] = config->CNPJ;
-        v[hcConvenio] = c.Conta.Convenio;
-        v[hcAgencia] = c.Conta.Agencia;
-        v[hcAgenciaDV] = c.Conta.AgenciaDV;
-        v[hcConta] = Digitos(c.Conta.Conta);
-        v[hcContaDV] = c.Conta.ContaDV;
-        v[hcNome] = c.Cedente.Nome;
-        v[hcData] = Data8(agora.date());
-        v[hcHora] = Hora6(agora);
-        v[hcRemessa] = QString::number(NumeroRemessa);
+        std::array<QString, cpFontes> v;
+        v[cpTipoInsc] = config->TipoInsc;
+        v[cpCNPJ] = config->CNPJ;
+        v[cpConvenio] = c.Conta.Convenio;
+        v[cpAgencia] = c.Conta.Agencia;
+        v[cpAgenciaDV] = c.Conta.AgenciaDV;
+        v[cpConta] = Digitos(c.Conta.Conta);
+        v[cpContaDV] = c.Conta.ContaDV;
+        v[cpNome] = c.Cedente.Nome;
+        v[cpData] = Data8(agora.date());
+        v[cpHora] = Hora6(agora);
+        v[cpRemessa] = QString::number(NumeroRemessa);
         return v;
     };
     p.HeaderArquivo = [header] {
@@ -565,31 +477,31 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         const TVXBolConfig &c = BolConfig;
         const QString layout = QStringLiteral("240");
         const bool juros = temJurosCecred();
-        std::array<QString, spFontes> v;
-        v[spNossoNumero] = GetNossoNumero(Slot, layout);
+        std::array<QString, cpFontes> v;
+        v[cpNossoNumero] = GetNossoNumero(Slot, layout);
         // The document type is a number: anything else stops the run naming it.
-        v[spTipoDoc] =
+        v[cpTipoDoc] =
             QString::number(NumeroDaConfig(c.Conta.TipoDoc, QStringLiteral("CFB_CONTA_TIPODOC")) + 1).left(1);
-        v[spSequencia] = QString::number(R.Proximo());
-        v[spAgencia] = c.Conta.Agencia;
-        v[spAgenciaDV] = c.Conta.AgenciaDV;
-        v[spConta] = Digitos(c.Conta.Conta);
-        v[spContaDV] = c.Conta.ContaDV;
-        v[spEmissao] = config->Emissao;
-        v[spNumero] = T.NumeroDocumento;
-        v[spVencimento] = Data8(T.Vencimento);
-        v[spValor] = QString::number(Centavos(T.Valor));
-        v[spEspecie] = GetEspecieDoc(layout);
-        v[spAceite] = GetAceite();
-        v[spDataDocumento] = Data8(T.DataDocumento);
-        v[spCodigoJuros] = GetCodigoJuros(juros);
-        v[spDataJuros] = GetDataJuros(juros, Slot);
-        v[spJuros] = QString::number(Centavos(bol_getvalorjuros(Slot)));
-        v[spCodigoDesconto] = GetCodigoDesconto(Slot);
-        v[spDataDesconto] = GetDataDesconto(Slot);
-        v[spValorDesconto] = GetValorDesconto(Slot, layout);
-        v[spCodigoProtesto] = GetCodigoProtesto(layout);
-        v[spDiasProtesto] = diasProtestoCecred();
+        v[cpSequencia] = QString::number(R.Proximo());
+        v[cpAgencia] = c.Conta.Agencia;
+        v[cpAgenciaDV] = c.Conta.AgenciaDV;
+        v[cpConta] = Digitos(c.Conta.Conta);
+        v[cpContaDV] = c.Conta.ContaDV;
+        v[cpEmissao] = config->Emissao;
+        v[cpNumero] = T.NumeroDocumento;
+        v[cpVencimento] = Data8(T.Vencimento);
+        v[cpValor] = QString::number(Centavos(T.Valor));
+        v[cpEspecie] = GetEspecieDoc(layout);
+        v[cpAceite] = GetAceite();
+        v[cpDataDocumento] = Data8(T.DataDocumento);
+        v[cpCodigoJuros] = GetCodigoJuros(juros);
+        v[cpDataJuros] = GetDataJuros(juros, Slot);
+        v[cpJuros] = QString::number(Centavos(bol_getvalorjuros(Slot)));
+        v[cpCodigoDesconto] = GetCodigoDesconto(Slot);
+        v[cpDataDesconto] = GetDataDesconto(Slot);
+        v[cpValorDesconto] = GetValorDesconto(Slot, layout);
+        v[cpCodigoProtesto] = GetCodigoProtesto(layout);
+        v[cpDiasProtesto] = diasProtestoCecred();
         R.Adicionar(MontarRegistro(kSegmentoPCecred, v));
 
         const TVXBolPessoa &pg = T.Pagador;
@@ -642,15 +554,15 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         estado->TipoCarteira = GetTipoCarteira();
         estado->CodigoProtesto = GetCodigoProtesto(QStringLiteral("400"));
         estado->DiasProtesto = GetDiasProtesto();
-        std::array<QString, h4Fontes> v;
-        v[h4Agencia] = c.Conta.Agencia;
-        v[h4AgenciaDV] = c.Conta.AgenciaDV;
-        v[h4Conta] = estado->Conta;
-        v[h4ContaDV] = c.Conta.ContaDV;
-        v[h4Nome] = c.Cedente.Nome;
-        v[h4Data] = Data6(Agora().date());
-        v[h4Remessa] = QString::number(NumeroRemessa);
-        v[h4Convenio] = c.Conta.Convenio;
+        std::array<QString, cpFontes> v;
+        v[cpAgencia] = c.Conta.Agencia;
+        v[cpAgenciaDV] = c.Conta.AgenciaDV;
+        v[cpConta] = estado->Conta;
+        v[cpContaDV] = c.Conta.ContaDV;
+        v[cpNome] = c.Cedente.Nome;
+        v[cpData] = Data6(Agora().date());
+        v[cpRemessa] = QString::number(NumeroRemessa);
+        v[cpConvenio] = c.Conta.Convenio;
         return MontarRegistro(kHeader400Cecred, v);
     };
     p.Detalhe = [estado](int Slot, TVXBolDados &T, TRegistros &R) {
@@ -659,46 +571,46 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         const TConfigCecred &k = estado->Config;
         const QString layout = QStringLiteral("400");
         const TVXBolPessoa &pg = T.Pagador;
-        std::array<QString, t7Fontes> v;
-        v[t7TipoInscCedente] = QLatin1Char('0') + k.TipoInsc;
-        v[t7CNPJ] = k.CNPJ;
-        v[t7Agencia] = c.Conta.Agencia;
-        v[t7AgenciaDV] = c.Conta.AgenciaDV;
-        v[t7Conta] = estado->Conta;
-        v[t7ContaDV] = c.Conta.ContaDV;
-        v[t7Convenio] = c.Conta.Convenio;
-        v[t7Numero] = T.NumeroDocumento.trimmed();
-        v[t7NossoNumero] = GetNossoNumero(Slot, layout);
-        v[t7Modalidade] = c.Conta.Modalidade;
-        v[t7TipoCarteira] = estado->TipoCarteira;
-        v[t7Carteira] = c.Titulo.Carteira;
-        v[t7Vencimento] = Data6(T.Vencimento);
-        v[t7Valor] = QString::number(Centavos(T.Valor));
-        v[t7Especie] = GetEspecieDoc(layout);
-        v[t7Aceite] = GetAceite();
-        v[t7DataDocumento] = Data6(T.DataDocumento);
-        v[t7CodigoProtesto] = estado->CodigoProtesto;
-        v[t7Juros] = QString::number(Centavos(bol_getvalorjuros(Slot)));
-        v[t7ValorDesconto] = GetValorDesconto(Slot, layout);
-        v[t7TipoInsc] = QLatin1Char('0') + GetTipoInsc(pg.CPFCNPJ);
-        v[t7Documento] = Digitos(pg.CPFCNPJ);
-        v[t7Nome] = pg.Nome;
-        v[t7Endereco] = EnderecoPagador(pg, 40);
-        v[t7Bairro] = pg.EndBairro;
-        v[t7CEP] = Digitos(pg.EndCEP);
-        v[t7Cidade] = pg.EndCidade;
-        v[t7UF] = pg.EndUF;
-        v[t7Linha1] = k.Linha1;
-        v[t7DiasProtesto] = estado->DiasProtesto;
-        v[t7Sequencia] = QString::number(R.Proximo());
+        std::array<QString, cpFontes> v;
+        v[cpTipoInscCedente] = QLatin1Char('0') + k.TipoInsc;
+        v[cpCNPJ] = k.CNPJ;
+        v[cpAgencia] = c.Conta.Agencia;
+        v[cpAgenciaDV] = c.Conta.AgenciaDV;
+        v[cpConta] = estado->Conta;
+        v[cpContaDV] = c.Conta.ContaDV;
+        v[cpConvenio] = c.Conta.Convenio;
+        v[cpNumero] = T.NumeroDocumento.trimmed();
+        v[cpNossoNumero] = GetNossoNumero(Slot, layout);
+        v[cpModalidade] = c.Conta.Modalidade;
+        v[cpTipoCarteira] = estado->TipoCarteira;
+        v[cpCarteira] = c.Titulo.Carteira;
+        v[cpVencimento] = Data6(T.Vencimento);
+        v[cpValor] = QString::number(Centavos(T.Valor));
+        v[cpEspecie] = GetEspecieDoc(layout);
+        v[cpAceite] = GetAceite();
+        v[cpDataDocumento] = Data6(T.DataDocumento);
+        v[cpCodigoProtesto] = estado->CodigoProtesto;
+        v[cpJuros] = QString::number(Centavos(bol_getvalorjuros(Slot)));
+        v[cpValorDesconto] = GetValorDesconto(Slot, layout);
+        v[cpTipoInsc] = QLatin1Char('0') + GetTipoInsc(pg.CPFCNPJ);
+        v[cpDocumento] = Digitos(pg.CPFCNPJ);
+        v[cpNome] = pg.Nome;
+        v[cpEndereco] = EnderecoPagador(pg, 40);
+        v[cpBairro] = pg.EndBairro;
+        v[cpCEP] = Digitos(pg.EndCEP);
+        v[cpCidade] = pg.EndCidade;
+        v[cpUF] = pg.EndUF;
+        v[cpLinha1] = k.Linha1;
+        v[cpDiasProtesto] = estado->DiasProtesto;
+        v[cpSequencia] = QString::number(R.Proximo());
         R.Adicionar(MontarRegistro(kTipo7Cecred, v));
 
         const bool multa = temMultaCecred();
-        std::array<QString, t5Fontes> m;
-        m[t5CodigoMulta] = GetCodigoMulta(multa, layout);
-        m[t5DataMulta] = GetDataMulta(multa, layout, Slot);
-        m[t5Multa] = multaCecred();
-        m[t5Sequencia] = QString::number(R.Proximo());
+        std::array<QString, cpFontes> m;
+        m[cpCodigoMulta] = GetCodigoMulta(multa, layout);
+        m[cpDataMulta] = GetDataMulta(multa, layout, Slot);
+        m[cpMulta] = multaCecred();
+        m[cpSequencia] = QString::number(R.Proximo());
         R.Adicionar(MontarRegistro(kTipo5Cecred, m));
     };
     p.Trailer = [](int Sequencia) {

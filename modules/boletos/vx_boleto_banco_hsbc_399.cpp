@@ -13,6 +13,8 @@ namespace vx_boleto_banco_hsbc_399 {
 
 namespace {
 
+using enum vxremessa::TFonte;
+
 namespace febraban240 = vxremessa::febraban240;
 
 using cnab::Brancos;
@@ -30,8 +32,6 @@ void traceHsbc399(const QString &rotina, const QString &codigo)
 
 // ---- records
 
-enum HsbcHeader399 { hsbcH3Agencia, hsbcH3Conta, hsbcH3Nome, hsbcH3Data, hsbcH3Fontes };
-
 constexpr std::array kHsbcHeader399 = {
     Fixo(1, 1, "0"),
     Fixo(2, 1, "1"),
@@ -39,16 +39,16 @@ constexpr std::array kHsbcHeader399 = {
     Fixo(10, 2, "01"),
     Fixo(12, 15, "COBRANCA       "),
     Fixo(27, 1, "0"),
-    Num(28, 4, hsbcH3Agencia),
+    Num(28, 4, cpAgencia),
     Fixo(32, 2, "55"),
-    Num(34, 4, hsbcH3Agencia),
-    Num(38, 7, hsbcH3Conta),
+    Num(34, 4, cpAgencia),
+    Num(38, 7, cpConta),
     Brancos(45, 2),
     // The bank aligns the name to the right.
-    cnab::NumBrancos(47, 30, hsbcH3Nome),
+    cnab::NumBrancos(47, 30, cpNome),
     Fixo(77, 3, "399"),
     Fixo(80, 15, "HSBC           "),
-    Exato(95, 6, hsbcH3Data),
+    Exato(95, 6, cpData),
     Fixo(101, 5, "01600"),
     Fixo(106, 3, "BPI"),
     Brancos(109, 2),
@@ -56,96 +56,64 @@ constexpr std::array kHsbcHeader399 = {
     Brancos(118, 277),
     Fixo(395, 6, "000001"),
 };
-static_assert(cnab::RegistroValido(kHsbcHeader399, 400, hsbcH3Fontes));
-
-enum HsbcDetalhe399 {
-    hsbcD3TipoInscricao,
-    hsbcD3CNPJCPF,
-    hsbcD3Agencia,
-    hsbcD3Conta,
-    hsbcD3Numero,
-    hsbcD3NossoNumero,
-    hsbcD3Vencimento,
-    hsbcD3Valor,
-    hsbcD3Especie,
-    hsbcD3Aceite,
-    hsbcD3Emissao,
-    hsbcD3Instrucao1,
-    hsbcD3Instrucao2,
-    hsbcD3Juros,
-    hsbcD3DataDesconto,
-    hsbcD3ValorDesconto,
-    hsbcD3Abatimento,
-    hsbcD3TipoSacado,
-    hsbcD3Documento,
-    hsbcD3Nome,
-    hsbcD3Endereco,
-    hsbcD3Bairro,
-    hsbcD3CEP,
-    hsbcD3Cidade,
-    hsbcD3UF,
-    hsbcD3Emissor,
-    hsbcD3DiasProtesto,
-    hsbcD3Sequencia,
-    hsbcD3Fontes
-};
+static_assert(cnab::RegistroValido(kHsbcHeader399, 400, cpFontes));
 
 constexpr std::array kHsbcDetalhe399 = {
     Fixo(1, 1, "1"),
-    Exato(2, 2, hsbcD3TipoInscricao),
-    Num(4, 14, hsbcD3CNPJCPF),
+    Exato(2, 2, cpTipoInscricao),
+    Num(4, 14, cpCNPJCPF),
     Fixo(18, 1, "0"),
-    Num(19, 4, hsbcD3Agencia),
+    Num(19, 4, cpAgencia),
     Fixo(23, 2, "55"),
-    Num(25, 4, hsbcD3Agencia),
-    Num(29, 7, hsbcD3Conta),
+    Num(25, 4, cpAgencia),
+    Num(29, 7, cpConta),
     Brancos(36, 2),
-    Txt(38, 25, hsbcD3Numero),
-    Exato(63, 11, hsbcD3NossoNumero),
+    Txt(38, 25, cpNumero),
+    Exato(63, 11, cpNossoNumero),
     Zeros(74, 6),
     Zeros(80, 11),
     Zeros(91, 6),
     Zeros(97, 11),
     Fixo(108, 1, "1"),
     Fixo(109, 2, "01"),
-    Txt(111, 10, hsbcD3Numero),
-    Exato(121, 6, hsbcD3Vencimento),
-    Num(127, 13, hsbcD3Valor),
+    Txt(111, 10, cpNumero),
+    Exato(121, 6, cpVencimento),
+    Num(127, 13, cpValor),
     Fixo(140, 3, "399"),
     Fixo(143, 5, "00000"),
-    Exato(148, 2, hsbcD3Especie),
-    Exato(150, 1, hsbcD3Aceite),
-    Exato(151, 6, hsbcD3Emissao),
-    Exato(157, 2, hsbcD3Instrucao1),
-    Exato(159, 2, hsbcD3Instrucao2),
-    Num(161, 13, hsbcD3Juros),
-    Exato(174, 6, hsbcD3DataDesconto),
-    Exato(180, 13, hsbcD3ValorDesconto),
+    Exato(148, 2, cpEspecie),
+    Exato(150, 1, cpAceite),
+    Exato(151, 6, cpEmissao),
+    Exato(157, 2, cpInstrucao1),
+    Exato(159, 2, cpInstrucao2),
+    Num(161, 13, cpJuros),
+    Exato(174, 6, cpDataDesconto),
+    Exato(180, 13, cpValorDesconto),
     Zeros(193, 13),
-    Exato(206, 13, hsbcD3Abatimento),
-    Exato(219, 2, hsbcD3TipoSacado),
-    Num(221, 14, hsbcD3Documento),
-    Txt(235, 40, hsbcD3Nome),
-    Txt(275, 38, hsbcD3Endereco),
+    Exato(206, 13, cpAbatimento),
+    Exato(219, 2, cpTipoSacado),
+    Num(221, 14, cpDocumento),
+    Txt(235, 40, cpNome),
+    Txt(275, 38, cpEndereco),
     Brancos(313, 2),
-    Txt(315, 12, hsbcD3Bairro),
-    Num(327, 8, hsbcD3CEP),
-    Txt(335, 15, hsbcD3Cidade),
-    Txt(350, 2, hsbcD3UF),
+    Txt(315, 12, cpBairro),
+    Num(327, 8, cpCEP),
+    Txt(335, 15, cpCidade),
+    Txt(350, 2, cpUF),
     Brancos(352, 39),
-    Exato(391, 1, hsbcD3Emissor),
-    Exato(392, 2, hsbcD3DiasProtesto),
+    Exato(391, 1, cpEmissor),
+    Exato(392, 2, cpDiasProtesto),
     Fixo(394, 1, "9"),
-    Num(395, 6, hsbcD3Sequencia),
+    Num(395, 6, cpSequencia),
 };
-static_assert(cnab::RegistroValido(kHsbcDetalhe399, 400, hsbcD3Fontes));
+static_assert(cnab::RegistroValido(kHsbcDetalhe399, 400, cpFontes));
 
 constexpr auto kHsbcTrailer399 = vxremessa::kTrailer400;
 static_assert(cnab::RegistroValido(kHsbcTrailer399, 400, 1));
 
 constexpr TTabelaCNAB kHsbcTabelas399[] = {
-    {"header de remessa 400 do HSBC (399)", kHsbcHeader399, 400, hsbcH3Fontes},
-    {"detalhe de remessa 400 do HSBC (399)", kHsbcDetalhe399, 400, hsbcD3Fontes},
+    {"header de remessa 400 do HSBC (399)", kHsbcHeader399, 400, cpFontes},
+    {"detalhe de remessa 400 do HSBC (399)", kHsbcDetalhe399, 400, cpFontes},
     {"trailer de remessa 400 do HSBC (399)", kHsbcTrailer399, 400, 1},
 };
 
@@ -286,46 +254,46 @@ vxremessa::TRemessa400 Partes400(int)
     p.Header = [] {
         traceHsbc399(QStringLiteral("GeraRemessa400.Header"), QStringLiteral("BOLHSBC399_310"));
         hsbcConferirCarteira();
-        std::array<QString, hsbcH3Fontes> v;
-        v[hsbcH3Agencia] = Digitos(BolConfig.Conta.Agencia);
-        v[hsbcH3Conta] = Digitos(BolConfig.Conta.Conta) + BolConfig.Conta.ContaDV;
-        v[hsbcH3Nome] = BolConfig.Cedente.Nome;
-        v[hsbcH3Data] = Data6(Agora().date());
+        std::array<QString, cpFontes> v;
+        v[cpAgencia] = Digitos(BolConfig.Conta.Agencia);
+        v[cpConta] = Digitos(BolConfig.Conta.Conta) + BolConfig.Conta.ContaDV;
+        v[cpNome] = BolConfig.Cedente.Nome;
+        v[cpData] = Data6(Agora().date());
         return cnab::MontarRegistro(kHsbcHeader399, v);
     };
     p.Detalhe = [](int Slot, TVXBolDados &T, TRegistros &R) {
         traceHsbc399(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLHSBC399_320"));
         const TVXBolConfig &c = BolConfig;
         const QString instrucao2 = GetInstrucao2();
-        std::array<QString, hsbcD3Fontes> v;
-        v[hsbcD3TipoInscricao] = QStringLiteral("0") + GetTipoInsc(c.Cedente.CPFCNPJ);
-        v[hsbcD3CNPJCPF] = Digitos(c.Cedente.CPFCNPJ);
-        v[hsbcD3Agencia] = Digitos(c.Conta.Agencia);
-        v[hsbcD3Conta] = Digitos(c.Conta.Conta) + c.Conta.ContaDV;
-        v[hsbcD3Numero] = T.NumeroDocumento.trimmed();
-        v[hsbcD3NossoNumero] = GetNossoNumero(T.NumeroDocumento, T.Vencimento);
-        v[hsbcD3Vencimento] = Data6(T.Vencimento);
-        v[hsbcD3Valor] = Dinheiro(T.Valor, 13);
-        v[hsbcD3Especie] = GetEspecieDoc();
-        v[hsbcD3Aceite] = GetAceite();
-        v[hsbcD3Emissao] = Data6(T.DataDocumento);
-        v[hsbcD3Instrucao1] = GetInstrucao1();
-        v[hsbcD3Instrucao2] = instrucao2;
-        v[hsbcD3Juros] = Dinheiro(bol_getvalorjuros(Slot), 13);
-        v[hsbcD3DataDesconto] = GetDataDesconto(Slot);
-        v[hsbcD3ValorDesconto] = vxremessa::GetValorDesconto(Slot, QStringLiteral("400"));
-        v[hsbcD3Abatimento] = GetValorAbatimento(Slot);
-        v[hsbcD3TipoSacado] = QStringLiteral("0") + GetTipoInsc(T.Pagador.CPFCNPJ);
-        v[hsbcD3Documento] = Digitos(T.Pagador.CPFCNPJ);
-        v[hsbcD3Nome] = T.Pagador.Nome;
-        v[hsbcD3Endereco] = EnderecoPagador(T.Pagador, 38);
-        v[hsbcD3Bairro] = T.Pagador.EndBairro;
-        v[hsbcD3CEP] = Digitos(T.Pagador.EndCEP);
-        v[hsbcD3Cidade] = T.Pagador.EndCidade;
-        v[hsbcD3UF] = T.Pagador.EndUF;
-        v[hsbcD3Emissor] = GetResponsavelEmissao();
-        v[hsbcD3DiasProtesto] = GetDiasProtesto(instrucao2);
-        v[hsbcD3Sequencia] = QString::number(R.Proximo());
+        std::array<QString, cpFontes> v;
+        v[cpTipoInscricao] = QStringLiteral("0") + GetTipoInsc(c.Cedente.CPFCNPJ);
+        v[cpCNPJCPF] = Digitos(c.Cedente.CPFCNPJ);
+        v[cpAgencia] = Digitos(c.Conta.Agencia);
+        v[cpConta] = Digitos(c.Conta.Conta) + c.Conta.ContaDV;
+        v[cpNumero] = T.NumeroDocumento.trimmed();
+        v[cpNossoNumero] = GetNossoNumero(T.NumeroDocumento, T.Vencimento);
+        v[cpVencimento] = Data6(T.Vencimento);
+        v[cpValor] = Dinheiro(T.Valor, 13);
+        v[cpEspecie] = GetEspecieDoc();
+        v[cpAceite] = GetAceite();
+        v[cpEmissao] = Data6(T.DataDocumento);
+        v[cpInstrucao1] = GetInstrucao1();
+        v[cpInstrucao2] = instrucao2;
+        v[cpJuros] = Dinheiro(bol_getvalorjuros(Slot), 13);
+        v[cpDataDesconto] = GetDataDesconto(Slot);
+        v[cpValorDesconto] = vxremessa::GetValorDesconto(Slot, QStringLiteral("400"));
+        v[cpAbatimento] = GetValorAbatimento(Slot);
+        v[cpTipoSacado] = QStringLiteral("0") + GetTipoInsc(T.Pagador.CPFCNPJ);
+        v[cpDocumento] = Digitos(T.Pagador.CPFCNPJ);
+        v[cpNome] = T.Pagador.Nome;
+        v[cpEndereco] = EnderecoPagador(T.Pagador, 38);
+        v[cpBairro] = T.Pagador.EndBairro;
+        v[cpCEP] = Digitos(T.Pagador.EndCEP);
+        v[cpCidade] = T.Pagador.EndCidade;
+        v[cpUF] = T.Pagador.EndUF;
+        v[cpEmissor] = GetResponsavelEmissao();
+        v[cpDiasProtesto] = GetDiasProtesto(instrucao2);
+        v[cpSequencia] = QString::number(R.Proximo());
         R.Adicionar(cnab::MontarRegistro(kHsbcDetalhe399, v));
     };
     p.Trailer = [](int Sequencia) {

@@ -14,6 +14,8 @@ namespace vx_boleto_banco_mercantil_389 {
 
 namespace {
 
+using enum vxremessa::TFonte;
+
 namespace febraban240 = vxremessa::febraban240;
 
 using namespace cnab;
@@ -23,118 +25,81 @@ void traceMercantil(const QString &rotina, const QString &codigo)
     TraceExec(rotina, codigo);
 }
 
-enum Header400Mercantil389 { mhAgencia, mhCNPJ, mhNome, mhData, mhRemessa, mhFontes };
-
 constexpr std::array kHeader400Mercantil389 = {
     Fixo(1, 11, "01REMESSA01"),
     Fixo(12, 15, "COBRANCA       "),
-    Num(27, 4, mhAgencia),
-    Num(31, 15, mhCNPJ),
+    Num(27, 4, cpAgencia),
+    Num(31, 15, cpCNPJ),
     Brancos(46, 1),
-    Exato(47, 30, mhNome),
+    Exato(47, 30, cpNome),
     Fixo(77, 3, "389"),
     Fixo(80, 15, "BANCO MERCANTIL"),
-    Exato(95, 6, mhData),
+    Exato(95, 6, cpData),
     Brancos(101, 281),
     Fixo(382, 5, "01600"),
     Brancos(387, 3),
-    Num(390, 5, mhRemessa),
+    Num(390, 5, cpRemessa),
     Fixo(395, 6, "000001"),
 };
-static_assert(RegistroValido(kHeader400Mercantil389, 400, mhFontes));
-
-enum Detalhe400Mercantil389 {
-    mdCodigoMulta,
-    mdMulta,
-    mdDataMulta,
-    mdCodigo,
-    mdNumeroZeros,
-    mdNossoNumero,
-    mdCNPJ,
-    mdValor10,
-    mdTipoCarteira,
-    mdNumero,
-    mdVencimento,
-    mdValor,
-    mdEspecie,
-    mdAceite,
-    mdDataDocumento,
-    mdInstrucao1,
-    mdInstrucao2,
-    mdJuros,
-    mdDataDesconto,
-    mdValorDesconto,
-    mdTipoInsc,
-    mdDocumento,
-    mdNome,
-    mdEndereco,
-    mdBairro,
-    mdCEP,
-    mdCidade,
-    mdUF,
-    mdSequencia,
-    mdFontes
-};
+static_assert(RegistroValido(kHeader400Mercantil389, 400, cpFontes));
 
 constexpr std::array kDetalhe400Mercantil389 = {
     Fixo(1, 1, "1"),
-    Exato(2, 3, mdCodigoMulta),
-    Num(5, 13, mdMulta),
-    Exato(18, 6, mdDataMulta),
+    Exato(2, 3, cpCodigoMulta),
+    Num(5, 13, cpMulta),
+    Exato(18, 6, cpDataMulta),
     Brancos(24, 5),
-    Num(29, 9, mdCodigo),
-    Num(38, 25, mdNumeroZeros),
-    Exato(63, 15, mdNossoNumero),
+    Num(29, 9, cpCodigo),
+    Num(38, 25, cpNumeroZeros),
+    Exato(63, 15, cpNossoNumero),
     Brancos(78, 5),
-    Num(83, 15, mdCNPJ),
-    Exato(98, 10, mdValor10),
-    Exato(108, 1, mdTipoCarteira),
+    Num(83, 15, cpCNPJ),
+    Exato(98, 10, cpValor10),
+    Exato(108, 1, cpTipoCarteira),
     Fixo(109, 2, "01"),
-    Txt(111, 10, mdNumero),
-    Exato(121, 6, mdVencimento),
-    Exato(127, 13, mdValor),
+    Txt(111, 10, cpNumero),
+    Exato(121, 6, cpVencimento),
+    Exato(127, 13, cpValor),
     Fixo(140, 3, "389"),
     Fixo(143, 5, "00000"),
-    Exato(148, 2, mdEspecie),
-    Exato(150, 1, mdAceite),
-    Exato(151, 6, mdDataDocumento),
-    Num(157, 2, mdInstrucao1),
-    Num(159, 2, mdInstrucao2),
-    Exato(161, 13, mdJuros),
-    Exato(174, 6, mdDataDesconto),
-    Exato(180, 13, mdValorDesconto),
+    Exato(148, 2, cpEspecie),
+    Exato(150, 1, cpAceite),
+    Exato(151, 6, cpDataDocumento),
+    Num(157, 2, cpInstrucao1),
+    Num(159, 2, cpInstrucao2),
+    Exato(161, 13, cpJuros),
+    Exato(174, 6, cpDataDesconto),
+    Exato(180, 13, cpValorDesconto),
     Zeros(193, 13),
     Zeros(206, 13),
-    Exato(219, 2, mdTipoInsc),
-    Num(221, 14, mdDocumento),
-    Txt(235, 40, mdNome),
-    Exato(275, 40, mdEndereco),
-    Txt(315, 12, mdBairro),
-    Num(327, 8, mdCEP),
-    Txt(335, 15, mdCidade),
-    Txt(350, 2, mdUF),
+    Exato(219, 2, cpTipoInsc),
+    Num(221, 14, cpDocumento),
+    Txt(235, 40, cpNome),
+    Exato(275, 40, cpEndereco),
+    Txt(315, 12, cpBairro),
+    Num(327, 8, cpCEP),
+    Txt(335, 15, cpCidade),
+    Txt(350, 2, cpUF),
     Brancos(352, 30),
     Brancos(382, 12),
     Fixo(394, 1, "1"),
-    Num(395, 6, mdSequencia),
+    Num(395, 6, cpSequencia),
 };
-static_assert(RegistroValido(kDetalhe400Mercantil389, 400, mdFontes));
-
-enum Mensagem400Mercantil389 { mmLinha1, mmLinha2, mmLinha3, mmLinha4, mmLinha5, mmSequencia, mmFontes };
+static_assert(RegistroValido(kDetalhe400Mercantil389, 400, cpFontes));
 
 constexpr std::array kMensagem400Mercantil389 = {
-    Fixo(1, 1, "2"),          Exato(2, 70, mmLinha1),   Exato(72, 70, mmLinha2), Exato(142, 70, mmLinha3),
-    Exato(212, 70, mmLinha4), Exato(282, 70, mmLinha5), Brancos(352, 43),        Num(395, 6, mmSequencia),
+    Fixo(1, 1, "2"),          Exato(2, 70, cpLinha1),   Exato(72, 70, cpLinha2), Exato(142, 70, cpLinha3),
+    Exato(212, 70, cpLinha4), Exato(282, 70, cpLinha5), Brancos(352, 43),        Num(395, 6, cpSequencia),
 };
-static_assert(RegistroValido(kMensagem400Mercantil389, 400, mmFontes));
+static_assert(RegistroValido(kMensagem400Mercantil389, 400, cpFontes));
 
 constexpr auto kTrailer400Mercantil389 = vxremessa::kTrailer400;
 static_assert(RegistroValido(kTrailer400Mercantil389, 400, 1));
 
 constexpr TTabelaCNAB kTabelasMercantil389[] = {
-    {"header de remessa 400 do Mercantil", kHeader400Mercantil389, 400, mhFontes},
-    {"detalhe de remessa 400 do Mercantil", kDetalhe400Mercantil389, 400, mdFontes},
-    {"mensagem de remessa 400 do Mercantil", kMensagem400Mercantil389, 400, mmFontes},
+    {"header de remessa 400 do Mercantil", kHeader400Mercantil389, 400, cpFontes},
+    {"detalhe de remessa 400 do Mercantil", kDetalhe400Mercantil389, 400, cpFontes},
+    {"mensagem de remessa 400 do Mercantil", kMensagem400Mercantil389, 400, cpFontes},
     {"trailer de remessa 400 do Mercantil", kTrailer400Mercantil389, 400, 1},
 };
 
@@ -292,12 +257,12 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         e.Mensagem = !c.Titulo.Mensagem.trimmed().isEmpty();
         for (int n = 0; n < 5 && e.Mensagem; ++n)
             e.Linhas[static_cast<size_t>(n)] = bol_getlinhainstrucao(n + 1, 70);
-        std::array<QString, mhFontes> v;
-        v[mhAgencia] = Digitos(c.Conta.Agencia);
-        v[mhCNPJ] = e.CNPJ;
-        v[mhNome] = TextoADireita(c.Cedente.Nome, 30);
-        v[mhData] = Data6(Agora().date());
-        v[mhRemessa] = QString::number(NumeroRemessa);
+        std::array<QString, cpFontes> v;
+        v[cpAgencia] = Digitos(c.Conta.Agencia);
+        v[cpCNPJ] = e.CNPJ;
+        v[cpNome] = TextoADireita(c.Cedente.Nome, 30);
+        v[cpData] = Data6(Agora().date());
+        v[cpRemessa] = QString::number(NumeroRemessa);
         return MontarRegistro(kHeader400Mercantil389, v);
     };
     p.Detalhe = [estado](int Slot, TVXBolDados &T, TRegistros &R) {
@@ -309,43 +274,43 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         // A carteira of another width would move every later field.
         if (nossoNumero.size() != 15)
             Recusar(mensagemCarteiraMercantil());
-        std::array<QString, mdFontes> v;
-        v[mdCodigoMulta] = e.CodigoMulta;
-        v[mdMulta] = e.Multa;
-        v[mdDataMulta] = GetDataMulta(Slot);
-        v[mdCodigo] = e.Codigo;
-        v[mdNumeroZeros] = numero;
-        v[mdNossoNumero] = nossoNumero;
-        v[mdCNPJ] = e.CNPJ;
-        v[mdValor10] = Dinheiro(T.Valor, 10);
-        v[mdTipoCarteira] = e.TipoCarteira;
-        v[mdNumero] = numero;
-        v[mdVencimento] = Data6(T.Vencimento);
-        v[mdValor] = Dinheiro(T.Valor, 13);
-        v[mdEspecie] = e.Especie;
-        v[mdAceite] = e.Aceite;
-        v[mdDataDocumento] = Data6(T.DataDocumento);
-        v[mdInstrucao1] = e.Instrucao1;
-        v[mdInstrucao2] = e.Instrucao2;
-        v[mdJuros] = Dinheiro(bol_getvalorjuros(Slot), 13);
-        v[mdDataDesconto] = GetDataDesconto(Slot);
-        v[mdValorDesconto] = vxremessa::GetValorDesconto(Slot, QStringLiteral("400"));
-        v[mdTipoInsc] = QLatin1Char('0') + GetTipoInsc(pg.CPFCNPJ);
-        v[mdDocumento] = Digitos(pg.CPFCNPJ);
-        v[mdNome] = pg.Nome;
-        v[mdEndereco] = EnderecoPagador(pg, 40);
-        v[mdBairro] = pg.EndBairro;
-        v[mdCEP] = Digitos(pg.EndCEP);
-        v[mdCidade] = pg.EndCidade;
-        v[mdUF] = pg.EndUF;
-        v[mdSequencia] = QString::number(R.Proximo());
+        std::array<QString, cpFontes> v;
+        v[cpCodigoMulta] = e.CodigoMulta;
+        v[cpMulta] = e.Multa;
+        v[cpDataMulta] = GetDataMulta(Slot);
+        v[cpCodigo] = e.Codigo;
+        v[cpNumeroZeros] = numero;
+        v[cpNossoNumero] = nossoNumero;
+        v[cpCNPJ] = e.CNPJ;
+        v[cpValor10] = Dinheiro(T.Valor, 10);
+        v[cpTipoCarteira] = e.TipoCarteira;
+        v[cpNumero] = numero;
+        v[cpVencimento] = Data6(T.Vencimento);
+        v[cpValor] = Dinheiro(T.Valor, 13);
+        v[cpEspecie] = e.Especie;
+        v[cpAceite] = e.Aceite;
+        v[cpDataDocumento] = Data6(T.DataDocumento);
+        v[cpInstrucao1] = e.Instrucao1;
+        v[cpInstrucao2] = e.Instrucao2;
+        v[cpJuros] = Dinheiro(bol_getvalorjuros(Slot), 13);
+        v[cpDataDesconto] = GetDataDesconto(Slot);
+        v[cpValorDesconto] = vxremessa::GetValorDesconto(Slot, QStringLiteral("400"));
+        v[cpTipoInsc] = QLatin1Char('0') + GetTipoInsc(pg.CPFCNPJ);
+        v[cpDocumento] = Digitos(pg.CPFCNPJ);
+        v[cpNome] = pg.Nome;
+        v[cpEndereco] = EnderecoPagador(pg, 40);
+        v[cpBairro] = pg.EndBairro;
+        v[cpCEP] = Digitos(pg.EndCEP);
+        v[cpCidade] = pg.EndCidade;
+        v[cpUF] = pg.EndUF;
+        v[cpSequencia] = QString::number(R.Proximo());
         R.Adicionar(MontarRegistro(kDetalhe400Mercantil389, v));
         if (!e.Mensagem)
             return;
-        std::array<QString, mmFontes> m;
+        std::array<QString, cpFontes> m;
         for (size_t n = 0; n < 5; ++n)
-            m[n] = e.Linhas[n];
-        m[mmSequencia] = QString::number(R.Proximo());
+            m[cpLinha1 + n] = e.Linhas[n];
+        m[cpSequencia] = QString::number(R.Proximo());
         R.Adicionar(MontarRegistro(kMensagem400Mercantil389, m));
     };
     p.Trailer = [](int Sequencia) {

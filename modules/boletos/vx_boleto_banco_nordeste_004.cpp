@@ -13,6 +13,8 @@ namespace vx_boleto_banco_nordeste_004 {
 
 namespace {
 
+using enum vxremessa::TFonte;
+
 namespace febraban240 = vxremessa::febraban240;
 
 using namespace cnab;
@@ -24,113 +26,81 @@ void traceNordeste004(const QString &rotina, const QString &codigo)
 
 // ---- records
 
-enum HeaderNordeste004 { hn4Agencia, hn4Conta, hn4ContaDV, hn4Nome, hn4Data, hn4Fontes };
-
 constexpr std::array kHeaderNordeste004 = {
     Fixo(1, 1, "0"),
     Fixo(2, 1, "1"),
     Fixo(3, 7, "REMESSA"),
     Fixo(10, 2, "01"),
     Fixo(12, 15, "COBRANCA       "),
-    Num(27, 4, hn4Agencia),
+    Num(27, 4, cpAgencia),
     Fixo(31, 2, "00"),
-    Num(33, 7, hn4Conta),
-    Num(40, 1, hn4ContaDV),
+    Num(33, 7, cpConta),
+    Num(40, 1, cpContaDV),
     Brancos(41, 6),
     // The bank aligns the name to the right.
-    NumBrancos(47, 30, hn4Nome),
+    NumBrancos(47, 30, cpNome),
     Fixo(77, 3, "004"),
     Fixo(80, 15, "B. DO NORDESTE "),
-    Exato(95, 6, hn4Data),
+    Exato(95, 6, cpData),
     Brancos(101, 294),
     Fixo(395, 6, "000001"),
 };
-static_assert(RegistroValido(kHeaderNordeste004, 400, hn4Fontes));
-
-enum DetalheNordeste004 {
-    dn4Agencia,
-    dn4Conta,
-    dn4ContaDV,
-    dn4Multa,
-    dn4Numero,
-    dn4NossoNumero,
-    dn4Carteira,
-    dn4Vencimento,
-    dn4Valor,
-    dn4Especie,
-    dn4Emissao,
-    dn4CodigoProtesto,
-    dn4DiasProtesto,
-    dn4Juros,
-    dn4DataDesconto,
-    dn4ValorDesconto,
-    dn4TipoSacado,
-    dn4Documento,
-    dn4Nome,
-    dn4Endereco,
-    dn4Complemento,
-    dn4CEP,
-    dn4Cidade,
-    dn4UF,
-    dn4Mensagem,
-    dn4Sequencia,
-    dn4Fontes
-};
+static_assert(RegistroValido(kHeaderNordeste004, 400, cpFontes));
 
 constexpr std::array kDetalheNordeste004 = {
     Fixo(1, 1, "1"),
     Brancos(2, 16),
-    Num(18, 4, dn4Agencia),
+    Num(18, 4, cpAgencia),
     Fixo(22, 2, "00"),
-    Num(24, 7, dn4Conta),
-    Num(31, 1, dn4ContaDV),
-    Num(32, 2, dn4Multa),
+    Num(24, 7, cpConta),
+    Num(31, 1, cpContaDV),
+    Num(32, 2, cpMulta),
     Brancos(34, 4),
     // The slot's number, as the beneficiary's number and again as the document.
-    Txt(38, 25, dn4Numero),
-    Exato(63, 8, dn4NossoNumero),
+    Txt(38, 25, cpNumero),
+    Exato(63, 8, cpNossoNumero),
     Zeros(71, 10),
     Zeros(81, 6),
     Zeros(87, 13),
     Brancos(100, 8),
-    Exato(108, 1, dn4Carteira),
+    Exato(108, 1, cpCarteira),
     Fixo(109, 2, "01"),
-    Txt(111, 10, dn4Numero),
-    Exato(121, 6, dn4Vencimento),
-    Num(127, 13, dn4Valor),
+    Txt(111, 10, cpNumero),
+    Exato(121, 6, cpVencimento),
+    Num(127, 13, cpValor),
     Fixo(140, 3, "000"),
     Fixo(143, 5, "0000 "),
-    Exato(148, 2, dn4Especie),
+    Exato(148, 2, cpEspecie),
     Fixo(150, 1, "N"),
-    Exato(151, 6, dn4Emissao),
-    Exato(157, 2, dn4CodigoProtesto),
-    Exato(159, 2, dn4DiasProtesto),
-    Num(161, 13, dn4Juros),
-    Exato(174, 6, dn4DataDesconto),
-    Exato(180, 13, dn4ValorDesconto),
+    Exato(151, 6, cpEmissao),
+    Exato(157, 2, cpCodigoProtesto),
+    Exato(159, 2, cpDiasProtesto),
+    Num(161, 13, cpJuros),
+    Exato(174, 6, cpDataDesconto),
+    Exato(180, 13, cpValorDesconto),
     Zeros(193, 13),
     Zeros(206, 13),
-    Exato(219, 2, dn4TipoSacado),
-    Num(221, 14, dn4Documento),
-    Txt(235, 40, dn4Nome),
-    Txt(275, 40, dn4Endereco),
-    Txt(315, 12, dn4Complemento),
-    Num(327, 8, dn4CEP),
-    Txt(335, 15, dn4Cidade),
-    Txt(350, 2, dn4UF),
-    Txt(352, 40, dn4Mensagem),
+    Exato(219, 2, cpTipoSacado),
+    Num(221, 14, cpDocumento),
+    Txt(235, 40, cpNome),
+    Txt(275, 40, cpEndereco),
+    Txt(315, 12, cpComplemento),
+    Num(327, 8, cpCEP),
+    Txt(335, 15, cpCidade),
+    Txt(350, 2, cpUF),
+    Txt(352, 40, cpMensagem),
     Fixo(392, 2, "99"),
     Fixo(394, 1, "0"),
-    Num(395, 6, dn4Sequencia),
+    Num(395, 6, cpSequencia),
 };
-static_assert(RegistroValido(kDetalheNordeste004, 400, dn4Fontes));
+static_assert(RegistroValido(kDetalheNordeste004, 400, cpFontes));
 
 constexpr auto kTrailerNordeste004 = vxremessa::kTrailer400;
 static_assert(RegistroValido(kTrailerNordeste004, 400, 1));
 
 constexpr TTabelaCNAB kTabelasNordeste004[] = {
-    {"header de remessa 400 do Banco do Nordeste", kHeaderNordeste004, 400, hn4Fontes},
-    {"detalhe de remessa 400 do Banco do Nordeste", kDetalheNordeste004, 400, dn4Fontes},
+    {"header de remessa 400 do Banco do Nordeste", kHeaderNordeste004, 400, cpFontes},
+    {"detalhe de remessa 400 do Banco do Nordeste", kDetalheNordeste004, 400, cpFontes},
     {"trailer de remessa 400 do Banco do Nordeste", kTrailerNordeste004, 400, 1},
 };
 
@@ -224,45 +194,45 @@ vxremessa::TRemessa400 Partes400(int)
     // The bank's header carries no remittance number.
     p.Header = [] {
         traceNordeste004(QStringLiteral("GeraRemessa400.Header"), QStringLiteral("BOLNORDESTE004_310"));
-        std::array<QString, hn4Fontes> v;
-        v[hn4Agencia] = Digitos(BolConfig.Conta.Agencia);
-        v[hn4Conta] = Digitos(BolConfig.Conta.Conta);
-        v[hn4ContaDV] = Digitos(BolConfig.Conta.ContaDV);
-        v[hn4Nome] = BolConfig.Cedente.Nome;
-        v[hn4Data] = Data6(Agora().date());
+        std::array<QString, cpFontes> v;
+        v[cpAgencia] = Digitos(BolConfig.Conta.Agencia);
+        v[cpConta] = Digitos(BolConfig.Conta.Conta);
+        v[cpContaDV] = Digitos(BolConfig.Conta.ContaDV);
+        v[cpNome] = BolConfig.Cedente.Nome;
+        v[cpData] = Data6(Agora().date());
         return MontarRegistro(kHeaderNordeste004, v);
     };
     p.Detalhe = [](int Slot, TVXBolDados &T, TRegistros &R) {
         traceNordeste004(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLNORDESTE004_320"));
         const TVXBolConfig &c = BolConfig;
         const TVXBolPessoa &pg = T.Pagador;
-        std::array<QString, dn4Fontes> v;
-        v[dn4Agencia] = Digitos(c.Conta.Agencia);
-        v[dn4Conta] = Digitos(c.Conta.Conta);
-        v[dn4ContaDV] = Digitos(c.Conta.ContaDV);
-        v[dn4Multa] = multaNordeste004();
-        v[dn4Numero] = T.NumeroDocumento.trimmed();
-        v[dn4NossoNumero] = GetNossoNumero(T.NumeroDocumento);
-        v[dn4Carteira] = GetTipoCarteira();
-        v[dn4Vencimento] = Data6(T.Vencimento);
-        v[dn4Valor] = Dinheiro(T.Valor, 13);
-        v[dn4Especie] = GetEspecieDoc();
-        v[dn4Emissao] = Data6(T.DataDocumento);
-        v[dn4CodigoProtesto] = GetCodigoProtesto();
-        v[dn4DiasProtesto] = GetDiasProtesto();
-        v[dn4Juros] = Dinheiro(bol_getvalorjuros(Slot), 13);
-        v[dn4DataDesconto] = GetDataDesconto(Slot);
-        v[dn4ValorDesconto] = vxremessa::GetValorDesconto(Slot, QStringLiteral("400"));
-        v[dn4TipoSacado] = QStringLiteral("0") + GetTipoInsc(pg.CPFCNPJ);
-        v[dn4Documento] = Digitos(pg.CPFCNPJ);
-        v[dn4Nome] = pg.Nome;
-        v[dn4Endereco] = (pg.EndRua + QLatin1Char(' ') + pg.EndNumero).trimmed();
-        v[dn4Complemento] = pg.EndCompl;
-        v[dn4CEP] = Digitos(pg.EndCEP);
-        v[dn4Cidade] = pg.EndCidade;
-        v[dn4UF] = pg.EndUF;
-        v[dn4Mensagem] = bol_getlinhainstrucao(1, 40);
-        v[dn4Sequencia] = QString::number(R.Proximo());
+        std::array<QString, cpFontes> v;
+        v[cpAgencia] = Digitos(c.Conta.Agencia);
+        v[cpConta] = Digitos(c.Conta.Conta);
+        v[cpContaDV] = Digitos(c.Conta.ContaDV);
+        v[cpMulta] = multaNordeste004();
+        v[cpNumero] = T.NumeroDocumento.trimmed();
+        v[cpNossoNumero] = GetNossoNumero(T.NumeroDocumento);
+        v[cpCarteira] = GetTipoCarteira();
+        v[cpVencimento] = Data6(T.Vencimento);
+        v[cpValor] = Dinheiro(T.Valor, 13);
+        v[cpEspecie] = GetEspecieDoc();
+        v[cpEmissao] = Data6(T.DataDocumento);
+        v[cpCodigoProtesto] = GetCodigoProtesto();
+        v[cpDiasProtesto] = GetDiasProtesto();
+        v[cpJuros] = Dinheiro(bol_getvalorjuros(Slot), 13);
+        v[cpDataDesconto] = GetDataDesconto(Slot);
+        v[cpValorDesconto] = vxremessa::GetValorDesconto(Slot, QStringLiteral("400"));
+        v[cpTipoSacado] = QStringLiteral("0") + GetTipoInsc(pg.CPFCNPJ);
+        v[cpDocumento] = Digitos(pg.CPFCNPJ);
+        v[cpNome] = pg.Nome;
+        v[cpEndereco] = (pg.EndRua + QLatin1Char(' ') + pg.EndNumero).trimmed();
+        v[cpComplemento] = pg.EndCompl;
+        v[cpCEP] = Digitos(pg.EndCEP);
+        v[cpCidade] = pg.EndCidade;
+        v[cpUF] = pg.EndUF;
+        v[cpMensagem] = bol_getlinhainstrucao(1, 40);
+        v[cpSequencia] = QString::number(R.Proximo());
         R.Adicionar(MontarRegistro(kDetalheNordeste004, v));
     };
     p.Trailer = [](int Sequencia) {

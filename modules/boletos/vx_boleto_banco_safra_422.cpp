@@ -13,6 +13,8 @@ namespace vx_boleto_banco_safra_422 {
 
 namespace {
 
+using enum vxremessa::TFonte;
+
 namespace febraban240 = vxremessa::febraban240;
 
 using namespace cnab;
@@ -22,108 +24,73 @@ void traceSafra(const QString &rotina, const QString &codigo)
     TraceExec(rotina, codigo);
 }
 
-enum Header400Safra { shCodigo, shNome, shData, shRemessa, shFontes };
-
 constexpr std::array kHeader400Safra = {
     Fixo(1, 11, "01REMESSA01"),
     Fixo(12, 15, "COBRANCA       "),
-    Exato(27, 14, shCodigo),
+    Exato(27, 14, cpCodigo),
     Brancos(41, 6),
-    Exato(47, 30, shNome),
+    Exato(47, 30, cpNome),
     Fixo(77, 3, "422"),
     Fixo(80, 15, "BANCO SAFRA    "),
-    Exato(95, 6, shData),
+    Exato(95, 6, cpData),
     Brancos(101, 291),
-    Exato(392, 3, shRemessa),
+    Exato(392, 3, cpRemessa),
     Fixo(395, 6, "000001"),
 };
-static_assert(RegistroValido(kHeader400Safra, 400, shFontes));
-
-enum Detalhe400Safra {
-    sdTipoInscCedente,
-    sdCNPJ,
-    sdCodigoMontado,
-    sdNossoNumero,
-    sdDiasProtesto,
-    sdCarteira,
-    sdNumero,
-    sdVencimento,
-    sdValor,
-    sdEspecie,
-    sdAceite,
-    sdDataDocumento,
-    sdCodigoMulta,
-    sdCodigoProtesto,
-    sdJuros,
-    sdDataDesconto,
-    sdValorDesconto,
-    sdAbatimento,
-    sdTipoInsc,
-    sdDocumento,
-    sdNome,
-    sdEndereco,
-    sdBairro,
-    sdCEP,
-    sdCidade,
-    sdUF,
-    sdLinha1,
-    sdRemessa,
-    sdSequencia,
-    sdFontes
-};
+static_assert(RegistroValido(kHeader400Safra, 400, cpFontes));
 
 constexpr std::array kDetalhe400Safra = {
     Fixo(1, 1, "1"),
-    Exato(2, 2, sdTipoInscCedente),
-    Num(4, 14, sdCNPJ),
-    Exato(18, 14, sdCodigoMontado),
+    Exato(2, 2, cpTipoInscCedente),
+    Num(4, 14, cpCNPJ),
+    Exato(18, 14, cpCodigoMontado),
     Brancos(32, 6),
     Brancos(38, 25),
-    Exato(63, 9, sdNossoNumero),
+    Exato(63, 9, cpNossoNumero),
     Brancos(72, 30),
     Fixo(102, 3, "000"),
     Brancos(105, 1),
-    Exato(106, 2, sdDiasProtesto),
-    Exato(108, 1, sdCarteira),
+    Exato(106, 2, cpDiasProtesto),
+    Exato(108, 1, cpCarteira),
     Fixo(109, 2, "01"),
-    Txt(111, 10, sdNumero),
-    Exato(121, 6, sdVencimento),
-    Exato(127, 13, sdValor),
+    Txt(111, 10, cpNumero),
+    Exato(121, 6, cpVencimento),
+    Exato(127, 13, cpValor),
     Fixo(140, 3, "422"),
     Fixo(143, 5, "00000"),
-    Exato(148, 2, sdEspecie),
-    Exato(150, 1, sdAceite),
-    Exato(151, 6, sdDataDocumento),
-    Exato(157, 2, sdCodigoMulta),
-    Exato(159, 2, sdCodigoProtesto),
-    Exato(161, 13, sdJuros),
-    Exato(174, 6, sdDataDesconto),
-    Exato(180, 13, sdValorDesconto),
+    Exato(148, 2, cpEspecie),
+    Exato(150, 1, cpAceite),
+    Exato(151, 6, cpDataDocumento),
+    Exato(157, 2, cpCodigoMulta),
+    Exato(159, 2, cpCodigoProtesto),
+    Exato(161, 13, cpJuros),
+    Exato(174, 6, cpDataDesconto),
+    Exato(180, 13, cpValorDesconto),
     Zeros(193, 13),
-    Exato(206, 13, sdAbatimento),
-    Exato(219, 2, sdTipoInsc),
-    Num(221, 14, sdDocumento),
-    Txt(235, 40, sdNome),
-    Exato(275, 40, sdEndereco),
-    Txt(315, 10, sdBairro),
+    Exato(206, 13, cpAbatimento),
+    Exato(219, 2, cpTipoInsc),
+    Num(221, 14, cpDocumento),
+    Txt(235, 40, cpNome),
+    Exato(275, 40, cpEndereco),
+    Txt(315, 10, cpBairro),
     Brancos(325, 2),
-    Num(327, 8, sdCEP),
-    Txt(335, 15, sdCidade),
-    Txt(350, 2, sdUF),
-    Exato(352, 30, sdLinha1),
+    Num(327, 8, cpCEP),
+    Txt(335, 15, cpCidade),
+    Txt(350, 2, cpUF),
+    Exato(352, 30, cpLinha1),
     Brancos(382, 7),
     Fixo(389, 3, "422"),
-    Exato(392, 3, sdRemessa),
-    Num(395, 6, sdSequencia),
+    Exato(392, 3, cpRemessa),
+    Num(395, 6, cpSequencia),
 };
-static_assert(RegistroValido(kDetalhe400Safra, 400, sdFontes));
+static_assert(RegistroValido(kDetalhe400Safra, 400, cpFontes));
 
 constexpr auto kTrailer400Safra = vxremessa::kTrailer400;
 static_assert(RegistroValido(kTrailer400Safra, 400, 1));
 
 constexpr TTabelaCNAB kTabelasSafra422[] = {
-    {"header de remessa 400 do Safra", kHeader400Safra, 400, shFontes},
-    {"detalhe de remessa 400 do Safra", kDetalhe400Safra, 400, sdFontes},
+    {"header de remessa 400 do Safra", kHeader400Safra, 400, cpFontes},
+    {"detalhe de remessa 400 do Safra", kDetalhe400Safra, 400, cpFontes},
     {"trailer de remessa 400 do Safra", kTrailer400Safra, 400, 1},
 };
 
@@ -271,47 +238,47 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         e.CodigoProtesto = GetCodigoProtesto();
         e.Linha1 = bol_getlinhainstrucao(1, 30);
         e.Remessa = NumeroRemessa3(NumeroRemessa);
-        std::array<QString, shFontes> v;
-        v[shCodigo] = Numero(Digitos(GetCodigoCedente()), 14);
-        v[shNome] = TextoADireita(c.Cedente.Nome, 30);
-        v[shData] = Data6(Agora().date());
-        v[shRemessa] = e.Remessa;
+        std::array<QString, cpFontes> v;
+        v[cpCodigo] = Numero(Digitos(GetCodigoCedente()), 14);
+        v[cpNome] = TextoADireita(c.Cedente.Nome, 30);
+        v[cpData] = Data6(Agora().date());
+        v[cpRemessa] = e.Remessa;
         return MontarRegistro(kHeader400Safra, v);
     };
     p.Detalhe = [estado](int Slot, TVXBolDados &T, TRegistros &R) {
         traceSafra(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLSAFRA420"));
         const TEstado &e = *estado;
         const TVXBolPessoa &pg = T.Pagador;
-        std::array<QString, sdFontes> v;
-        v[sdTipoInscCedente] = e.TipoInscCedente;
-        v[sdCNPJ] = e.CNPJ;
-        v[sdCodigoMontado] = e.CodigoMontado;
-        v[sdNossoNumero] = GetNossoNumero(Slot);
-        v[sdDiasProtesto] = e.DiasProtesto;
-        v[sdCarteira] = e.Carteira;
-        v[sdNumero] = T.NumeroDocumento.trimmed();
-        v[sdVencimento] = Data6(T.Vencimento);
-        v[sdValor] = Dinheiro(T.Valor, 13);
-        v[sdEspecie] = e.Especie;
-        v[sdAceite] = e.Aceite;
-        v[sdDataDocumento] = Data6(T.DataDocumento);
-        v[sdCodigoMulta] = e.CodigoMulta;
-        v[sdCodigoProtesto] = e.CodigoProtesto;
-        v[sdJuros] = Dinheiro(bol_getvalorjuros(Slot), 13);
-        v[sdDataDesconto] = GetDataDesconto(Slot);
-        v[sdValorDesconto] = vxremessa::GetValorDesconto(Slot, QStringLiteral("400"));
-        v[sdAbatimento] = GetValorAbatimento(Slot);
-        v[sdTipoInsc] = QLatin1Char('0') + GetTipoInsc(pg.CPFCNPJ);
-        v[sdDocumento] = Digitos(pg.CPFCNPJ);
-        v[sdNome] = pg.Nome;
-        v[sdEndereco] = EnderecoPagador(pg, 40);
-        v[sdBairro] = pg.EndBairro;
-        v[sdCEP] = Digitos(pg.EndCEP);
-        v[sdCidade] = pg.EndCidade;
-        v[sdUF] = pg.EndUF;
-        v[sdLinha1] = e.Linha1;
-        v[sdRemessa] = e.Remessa;
-        v[sdSequencia] = QString::number(R.Proximo());
+        std::array<QString, cpFontes> v;
+        v[cpTipoInscCedente] = e.TipoInscCedente;
+        v[cpCNPJ] = e.CNPJ;
+        v[cpCodigoMontado] = e.CodigoMontado;
+        v[cpNossoNumero] = GetNossoNumero(Slot);
+        v[cpDiasProtesto] = e.DiasProtesto;
+        v[cpCarteira] = e.Carteira;
+        v[cpNumero] = T.NumeroDocumento.trimmed();
+        v[cpVencimento] = Data6(T.Vencimento);
+        v[cpValor] = Dinheiro(T.Valor, 13);
+        v[cpEspecie] = e.Especie;
+        v[cpAceite] = e.Aceite;
+        v[cpDataDocumento] = Data6(T.DataDocumento);
+        v[cpCodigoMulta] = e.CodigoMulta;
+        v[cpCodigoProtesto] = e.CodigoProtesto;
+        v[cpJuros] = Dinheiro(bol_getvalorjuros(Slot), 13);
+        v[cpDataDesconto] = GetDataDesconto(Slot);
+        v[cpValorDesconto] = vxremessa::GetValorDesconto(Slot, QStringLiteral("400"));
+        v[cpAbatimento] = GetValorAbatimento(Slot);
+        v[cpTipoInsc] = QLatin1Char('0') + GetTipoInsc(pg.CPFCNPJ);
+        v[cpDocumento] = Digitos(pg.CPFCNPJ);
+        v[cpNome] = pg.Nome;
+        v[cpEndereco] = EnderecoPagador(pg, 40);
+        v[cpBairro] = pg.EndBairro;
+        v[cpCEP] = Digitos(pg.EndCEP);
+        v[cpCidade] = pg.EndCidade;
+        v[cpUF] = pg.EndUF;
+        v[cpLinha1] = e.Linha1;
+        v[cpRemessa] = e.Remessa;
+        v[cpSequencia] = QString::number(R.Proximo());
         R.Adicionar(MontarRegistro(kDetalhe400Safra, v));
     };
     p.Trailer = [](int Sequencia) {

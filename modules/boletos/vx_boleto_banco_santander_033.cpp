@@ -14,6 +14,8 @@ namespace vx_boleto_banco_santander_033 {
 
 namespace {
 
+using enum vxremessa::TFonte;
+
 namespace febraban240 = vxremessa::febraban240;
 
 using namespace cnab;
@@ -26,30 +28,26 @@ void traceSantander(const QString &rotina, const QString &codigo)
 
 // ---- CNAB 240 records
 
-enum HeaderArquivoSantander { haTipoInsc, haCNPJ, haTransmissao, haNome, haData, haRemessa, haFontes };
-
 constexpr std::array kHeaderArquivoSantander = {
     Fixo(1, 3, "033"),
     Fixo(4, 4, "0000"),
     Fixo(8, 1, "0"),
     Brancos(9, 8),
-    Num(17, 1, haTipoInsc),
-    Num(18, 15, haCNPJ),
-    NumBrancos(33, 15, haTransmissao),
+    Num(17, 1, cpTipoInsc),
+    Num(18, 15, cpCNPJ),
+    NumBrancos(33, 15, cpTransmissao),
     Brancos(48, 25),
-    Txt(73, 30, haNome),
+    Txt(73, 30, cpNome),
     Fixo(103, 30, "BANCO SANTANDER               "),
     Brancos(133, 10),
     Fixo(143, 1, "1"),
-    Exato(144, 8, haData),
+    Exato(144, 8, cpData),
     Brancos(152, 6),
-    Num(158, 6, haRemessa),
+    Num(158, 6, cpRemessa),
     Fixo(164, 3, "040"),
     Brancos(167, 74),
 };
-static_assert(RegistroValido(kHeaderArquivoSantander, 240, haFontes));
-
-enum HeaderLoteSantander { hlTipoInsc, hlCNPJ, hlTransmissao, hlNome, hlRemessa, hlData, hlFontes };
+static_assert(RegistroValido(kHeaderArquivoSantander, 240, cpFontes));
 
 constexpr std::array kHeaderLoteSantander = {
     Fixo(1, 3, "033"),
@@ -60,95 +58,65 @@ constexpr std::array kHeaderLoteSantander = {
     Brancos(12, 2),
     Fixo(14, 3, "030"),
     Brancos(17, 1),
-    Num(18, 1, hlTipoInsc),
+    Num(18, 1, cpTipoInsc),
     Fixo(19, 1, "0"),
-    Num(20, 14, hlCNPJ),
+    Num(20, 14, cpCNPJ),
     Brancos(34, 20),
-    NumBrancos(54, 15, hlTransmissao),
+    NumBrancos(54, 15, cpTransmissao),
     Brancos(69, 5),
-    Txt(74, 30, hlNome),
+    Txt(74, 30, cpNome),
     Brancos(104, 80),
-    Num(184, 8, hlRemessa),
-    Exato(192, 8, hlData),
+    Num(184, 8, cpRemessa),
+    Exato(192, 8, cpData),
     Brancos(200, 41),
 };
-static_assert(RegistroValido(kHeaderLoteSantander, 240, hlFontes));
-
-enum SegmentoPSantander {
-    spSequencia,
-    spAgencia,
-    spAgenciaDV,
-    spConta,
-    spContaDV,
-    spNossoNumero,
-    spTipoCobranca,
-    spTipoCarteira,
-    spTipoDocumento,
-    spNumero,
-    spVencimento,
-    spValor,
-    spEspecie,
-    spAceite,
-    spEmissao,
-    spCodigoJuros,
-    spDataJuros,
-    spJuros,
-    spCodigoDesconto,
-    spDataDesconto,
-    spValorDesconto,
-    spSeuNumero,
-    spCodigoProtesto,
-    spDiasProtesto,
-    spCodigoBaixa,
-    spDiasBaixa,
-    spFontes
-};
+static_assert(RegistroValido(kHeaderLoteSantander, 240, cpFontes));
 
 constexpr std::array kSegmentoPSantander = {
     Fixo(1, 3, "033"),
     Fixo(4, 4, "0001"),
     Fixo(8, 1, "3"),
-    Num(9, 5, spSequencia),
+    Num(9, 5, cpSequencia),
     Fixo(14, 1, "P"),
     Brancos(15, 1),
     Fixo(16, 2, "01"),
-    Num(18, 4, spAgencia),
-    Num(22, 1, spAgenciaDV),
-    Num(23, 9, spConta),
-    Num(32, 1, spContaDV),
-    Num(33, 9, spConta),
-    Num(42, 1, spContaDV),
-    Exato(43, 15, spNossoNumero),
-    Exato(58, 1, spTipoCobranca),
-    Exato(59, 1, spTipoCarteira),
-    Exato(60, 1, spTipoDocumento),
+    Num(18, 4, cpAgencia),
+    Num(22, 1, cpAgenciaDV),
+    Num(23, 9, cpConta),
+    Num(32, 1, cpContaDV),
+    Num(33, 9, cpConta),
+    Num(42, 1, cpContaDV),
+    Exato(43, 15, cpNossoNumero),
+    Exato(58, 1, cpTipoCobranca),
+    Exato(59, 1, cpTipoCarteira),
+    Exato(60, 1, cpTipoDocumento),
     Brancos(61, 2),
-    Txt(63, 15, spNumero),
-    Exato(78, 8, spVencimento),
-    Num(86, 15, spValor),
+    Txt(63, 15, cpNumero),
+    Exato(78, 8, cpVencimento),
+    Num(86, 15, cpValor),
     Fixo(101, 5, "00000"),
     Brancos(106, 1),
-    Exato(107, 2, spEspecie),
-    Exato(109, 1, spAceite),
-    Exato(110, 8, spEmissao),
-    Exato(118, 1, spCodigoJuros),
-    Exato(119, 8, spDataJuros),
-    Num(127, 15, spJuros),
-    Exato(142, 1, spCodigoDesconto),
-    Exato(143, 8, spDataDesconto),
-    Exato(151, 15, spValorDesconto),
+    Exato(107, 2, cpEspecie),
+    Exato(109, 1, cpAceite),
+    Exato(110, 8, cpEmissao),
+    Exato(118, 1, cpCodigoJuros),
+    Exato(119, 8, cpDataJuros),
+    Num(127, 15, cpJuros),
+    Exato(142, 1, cpCodigoDesconto),
+    Exato(143, 8, cpDataDesconto),
+    Exato(151, 15, cpValorDesconto),
     Zeros(166, 15),
     Zeros(181, 15),
-    Txt(196, 25, spSeuNumero),
-    Exato(221, 1, spCodigoProtesto),
-    Exato(222, 2, spDiasProtesto),
-    Exato(224, 1, spCodigoBaixa),
+    Txt(196, 25, cpSeuNumero),
+    Exato(221, 1, cpCodigoProtesto),
+    Exato(222, 2, cpDiasProtesto),
+    Exato(224, 1, cpCodigoBaixa),
     Fixo(225, 1, "0"),
-    Exato(226, 2, spDiasBaixa),
+    Exato(226, 2, cpDiasBaixa),
     Fixo(228, 2, "00"),
     Brancos(230, 11),
 };
-static_assert(RegistroValido(kSegmentoPSantander, 240, spFontes));
+static_assert(RegistroValido(kSegmentoPSantander, 240, cpFontes));
 
 constexpr auto kSegmentoQSantander =
     cnab::Juntar(febraban240::PagadorQ("033"),
@@ -156,13 +124,11 @@ constexpr auto kSegmentoQSantander =
                             cnab::Fixo(210, 12, "000000000000"), cnab::Brancos(222, 19)});
 static_assert(RegistroValido(kSegmentoQSantander, 240, febraban240::sqFontes));
 
-enum SegmentoRSantander { srSequencia, srCodigoMulta, srDataMulta, srMulta, srLinha1, srLinha2, srFontes };
-
 constexpr std::array kSegmentoRSantander = {
     Fixo(1, 3, "033"),
     Fixo(4, 4, "0001"),
     Fixo(8, 1, "3"),
-    Num(9, 5, srSequencia),
+    Num(9, 5, cpSequencia),
     Fixo(14, 1, "R"),
     Brancos(15, 1),
     Fixo(16, 2, "01"),
@@ -170,15 +136,15 @@ constexpr std::array kSegmentoRSantander = {
     Zeros(19, 8),
     Zeros(27, 15),
     Brancos(42, 24),
-    Exato(66, 1, srCodigoMulta),
-    Exato(67, 8, srDataMulta),
-    Num(75, 15, srMulta),
+    Exato(66, 1, cpCodigoMulta),
+    Exato(67, 8, cpDataMulta),
+    Num(75, 15, cpMulta),
     Brancos(90, 10),
-    Txt(100, 40, srLinha1),
-    Txt(140, 40, srLinha2),
+    Txt(100, 40, cpLinha1),
+    Txt(140, 40, cpLinha2),
     Brancos(180, 61),
 };
-static_assert(RegistroValido(kSegmentoRSantander, 240, srFontes));
+static_assert(RegistroValido(kSegmentoRSantander, 240, cpFontes));
 
 constexpr std::array kTrailerLoteSantander = {
     Fixo(1, 3, "033"), Fixo(4, 4, "0001"), Fixo(8, 1, "5"), Brancos(9, 9), Num(18, 6, 0), Brancos(24, 217),
@@ -190,142 +156,101 @@ static_assert(RegistroValido(kTrailerArquivoSantander, 240, 1));
 
 // ---- CNAB 400 records
 
-enum Header400Santander { h4Transmissao, h4Nome, h4Data, h4Fontes };
-
 constexpr std::array kHeader400Santander = {
     Fixo(1, 1, "0"),
     Fixo(2, 1, "1"),
     Fixo(3, 7, "REMESSA"),
     Fixo(10, 2, "01"),
     Fixo(12, 15, "COBRANCA       "),
-    Num(27, 20, h4Transmissao),
-    NumBrancos(47, 30, h4Nome),
+    Num(27, 20, cpTransmissao),
+    NumBrancos(47, 30, cpNome),
     Fixo(77, 3, "033"),
     Fixo(80, 15, "SANTANDER      "),
-    Exato(95, 6, h4Data),
+    Exato(95, 6, cpData),
     Zeros(101, 16),
     Brancos(117, 275),
     Fixo(392, 3, "000"),
     Fixo(395, 6, "000001"),
 };
-static_assert(RegistroValido(kHeader400Santander, 400, h4Fontes));
-
-enum Tipo1Santander {
-    t1TipoInscCedente,
-    t1CNPJ,
-    t1Transmissao,
-    t1Numero,
-    t1NossoNumero,
-    t1CodigoMulta,
-    t1Multa,
-    t1DataJuros,
-    t1Carteira,
-    t1Vencimento,
-    t1Valor,
-    t1Agencia,
-    t1Especie,
-    t1Emissao,
-    t1CodigoProtesto,
-    t1Instrucao2,
-    t1Juros,
-    t1DataDesconto,
-    t1ValorDesconto,
-    t1TipoInsc,
-    t1Documento,
-    t1Nome,
-    t1Endereco,
-    t1Bairro,
-    t1CEP,
-    t1Cidade,
-    t1UF,
-    t1UltimoDigitoConta,
-    t1ContaDV,
-    t1DiasProtesto,
-    t1Sequencia,
-    t1Fontes
-};
+static_assert(RegistroValido(kHeader400Santander, 400, cpFontes));
 
 constexpr std::array kTipo1Santander = {
     Fixo(1, 1, "1"),
-    Exato(2, 2, t1TipoInscCedente),
-    Num(4, 14, t1CNPJ),
-    Num(18, 20, t1Transmissao),
-    Txt(38, 25, t1Numero),
-    Exato(63, 8, t1NossoNumero),
+    Exato(2, 2, cpTipoInscCedente),
+    Num(4, 14, cpCNPJ),
+    Num(18, 20, cpTransmissao),
+    Txt(38, 25, cpNumero),
+    Exato(63, 8, cpNossoNumero),
     Fixo(71, 6, "000000"),
     Brancos(77, 1),
-    Exato(78, 1, t1CodigoMulta),
-    Num(79, 4, t1Multa),
+    Exato(78, 1, cpCodigoMulta),
+    Num(79, 4, cpMulta),
     Fixo(83, 2, "00"),
     Zeros(85, 13),
     Brancos(98, 4),
-    Exato(102, 6, t1DataJuros),
-    Exato(108, 1, t1Carteira),
+    Exato(102, 6, cpDataJuros),
+    Exato(108, 1, cpCarteira),
     Fixo(109, 2, "01"),
-    Txt(111, 10, t1Numero),
-    Exato(121, 6, t1Vencimento),
-    Num(127, 13, t1Valor),
+    Txt(111, 10, cpNumero),
+    Exato(121, 6, cpVencimento),
+    Num(127, 13, cpValor),
     Fixo(140, 3, "033"),
-    Exato(143, 5, t1Agencia),
-    Exato(148, 2, t1Especie),
+    Exato(143, 5, cpAgencia),
+    Exato(148, 2, cpEspecie),
     Fixo(150, 1, "N"),
-    Exato(151, 6, t1Emissao),
-    Exato(157, 2, t1CodigoProtesto),
-    Exato(159, 2, t1Instrucao2),
-    Num(161, 13, t1Juros),
-    Exato(174, 6, t1DataDesconto),
-    Exato(180, 13, t1ValorDesconto),
+    Exato(151, 6, cpEmissao),
+    Exato(157, 2, cpCodigoProtesto),
+    Exato(159, 2, cpInstrucao2),
+    Num(161, 13, cpJuros),
+    Exato(174, 6, cpDataDesconto),
+    Exato(180, 13, cpValorDesconto),
     Zeros(193, 13),
     Zeros(206, 13),
-    Exato(219, 2, t1TipoInsc),
-    Num(221, 14, t1Documento),
-    Txt(235, 40, t1Nome),
-    Txt(275, 40, t1Endereco),
-    Txt(315, 12, t1Bairro),
-    Num(327, 8, t1CEP),
-    Txt(335, 15, t1Cidade),
-    Txt(350, 2, t1UF),
+    Exato(219, 2, cpTipoInsc),
+    Num(221, 14, cpDocumento),
+    Txt(235, 40, cpNome),
+    Txt(275, 40, cpEndereco),
+    Txt(315, 12, cpBairro),
+    Num(327, 8, cpCEP),
+    Txt(335, 15, cpCidade),
+    Txt(350, 2, cpUF),
     Brancos(352, 30),
     Brancos(382, 1),
     Fixo(383, 1, "I"),
-    Txt(384, 1, t1UltimoDigitoConta),
-    Txt(385, 1, t1ContaDV),
+    Txt(384, 1, cpUltimoDigitoConta),
+    Txt(385, 1, cpContaDV),
     Brancos(386, 6),
-    Exato(392, 2, t1DiasProtesto),
+    Exato(392, 2, cpDiasProtesto),
     Brancos(394, 1),
-    Num(395, 6, t1Sequencia),
+    Num(395, 6, cpSequencia),
 };
-static_assert(RegistroValido(kTipo1Santander, 400, t1Fontes));
-
-enum Tipo2Santander { t2Transmissao, t2Linha, t2UltimoDigitoConta, t2ContaDV, t2Sequencia, t2Fontes };
+static_assert(RegistroValido(kTipo1Santander, 400, cpFontes));
 
 constexpr std::array kTipo2Santander = {
-    Fixo(1, 1, "2"),        Brancos(2, 16),    Num(18, 20, t2Transmissao),
-    Brancos(38, 10),        Fixo(48, 2, "01"), Txt(50, 50, t2Linha),
-    Brancos(100, 283),      Fixo(383, 1, "I"), Txt(384, 1, t2UltimoDigitoConta),
-    Txt(385, 1, t2ContaDV), Brancos(386, 9),   Num(395, 6, t2Sequencia),
+    Fixo(1, 1, "2"),        Brancos(2, 16),    Num(18, 20, cpTransmissao),
+    Brancos(38, 10),        Fixo(48, 2, "01"), Txt(50, 50, cpLinha),
+    Brancos(100, 283),      Fixo(383, 1, "I"), Txt(384, 1, cpUltimoDigitoConta),
+    Txt(385, 1, cpContaDV), Brancos(386, 9),   Num(395, 6, cpSequencia),
 };
-static_assert(RegistroValido(kTipo2Santander, 400, t2Fontes));
-
-enum Trailer400Santander { trRegistros, trTotal, trSequencia, trFontes };
+static_assert(RegistroValido(kTipo2Santander, 400, cpFontes));
 
 constexpr std::array kTrailer400Santander = {
-    Fixo(1, 1, "9"), Num(2, 6, trRegistros), Num(8, 13, trTotal), Brancos(21, 374), Num(395, 6, trSequencia),
+    Fixo(1, 1, "9"), Num(2, 6, cpRegistros), Num(8, 13, cpTotal), Brancos(21, 374), Num(395, 6, cpSequencia),
 };
-static_assert(RegistroValido(kTrailer400Santander, 400, trFontes));
+static_assert(RegistroValido(kTrailer400Santander, 400, cpFontes));
 
 constexpr TTabelaCNAB kTabelasSantander[] = {
-    {"header de arquivo de remessa 240 do Santander", kHeaderArquivoSantander, 240, haFontes},
-    {"header de lote de remessa 240 do Santander", kHeaderLoteSantander, 240, hlFontes},
-    {"segmento P de remessa 240 do Santander", kSegmentoPSantander, 240, spFontes},
+    {"header de arquivo de remessa 240 do Santander", kHeaderArquivoSantander, 240, cpFontes},
+    {"header de lote de remessa 240 do Santander", kHeaderLoteSantander, 240, cpFontes},
+    {"segmento P de remessa 240 do Santander", kSegmentoPSantander, 240, cpFontes},
     {"segmento Q de remessa 240 do Santander", kSegmentoQSantander, 240, febraban240::sqFontes},
-    {"segmento R de remessa 240 do Santander", kSegmentoRSantander, 240, srFontes},
+    {"segmento R de remessa 240 do Santander", kSegmentoRSantander, 240, cpFontes},
     {"trailer de lote de remessa 240 do Santander", kTrailerLoteSantander, 240, 1},
     {"trailer de arquivo de remessa 240 do Santander", kTrailerArquivoSantander, 240, 1},
-    {"header de remessa 400 do Santander", kHeader400Santander, 400, h4Fontes},
-    {"registro 1 de remessa 400 do Santander", kTipo1Santander, 400, t1Fontes},
-    {"registro 2 de remessa 400 do Santander", kTipo2Santander, 400, t2Fontes},
-    {"trailer de remessa 400 do Santander", kTrailer400Santander, 400, trFontes},
+    {"header de remessa 400 do Santander", kHeader400Santander, 400, cpFontes},
+    {"registro 1 de remessa 400 do Santander", kTipo1Santander, 400, cpFontes},
+    {"registro 2 de remessa 400 do Santander", kTipo2Santander, 400, cpFontes},
+    {"trailer de remessa 400 do Santander", kTrailer400Santander, 400, cpFontes},
 };
 
 // ---- field helpers
@@ -592,25 +517,25 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
     p.HeaderArquivo = [NumeroRemessa] {
         traceSantander(QStringLiteral("GeraRemessa240.HeaderArquivo"), QStringLiteral("BOLSANTANDER310"));
         const TVXBolConfig &c = BolConfig;
-        std::array<QString, haFontes> v;
-        v[haTipoInsc] = GetTipoInsc(c.Cedente.CPFCNPJ);
-        v[haCNPJ] = Digitos(c.Cedente.CPFCNPJ);
-        v[haTransmissao] = c.Conta.CodTransmissao;
-        v[haNome] = c.Cedente.Nome;
-        v[haData] = Data8(Agora().date());
-        v[haRemessa] = QString::number(NumeroRemessa);
+        std::array<QString, cpFontes> v;
+        v[cpTipoInsc] = GetTipoInsc(c.Cedente.CPFCNPJ);
+        v[cpCNPJ] = Digitos(c.Cedente.CPFCNPJ);
+        v[cpTransmissao] = c.Conta.CodTransmissao;
+        v[cpNome] = c.Cedente.Nome;
+        v[cpData] = Data8(Agora().date());
+        v[cpRemessa] = QString::number(NumeroRemessa);
         return montarSantander(kHeaderArquivoSantander, v);
     };
     p.HeaderLote = [NumeroRemessa] {
         traceSantander(QStringLiteral("GeraRemessa240.HeaderLote"), QStringLiteral("BOLSANTANDER320"));
         const TVXBolConfig &c = BolConfig;
-        std::array<QString, hlFontes> v;
-        v[hlTipoInsc] = GetTipoInsc(c.Cedente.CPFCNPJ);
-        v[hlCNPJ] = Digitos(c.Cedente.CPFCNPJ);
-        v[hlTransmissao] = c.Conta.CodTransmissao;
-        v[hlNome] = c.Cedente.Nome;
-        v[hlRemessa] = QString::number(NumeroRemessa);
-        v[hlData] = Data8(Agora().date());
+        std::array<QString, cpFontes> v;
+        v[cpTipoInsc] = GetTipoInsc(c.Cedente.CPFCNPJ);
+        v[cpCNPJ] = Digitos(c.Cedente.CPFCNPJ);
+        v[cpTransmissao] = c.Conta.CodTransmissao;
+        v[cpNome] = c.Cedente.Nome;
+        v[cpRemessa] = QString::number(NumeroRemessa);
+        v[cpData] = Data8(Agora().date());
         return montarSantander(kHeaderLoteSantander, v);
     };
     p.Detalhe = [](int Slot, TVXBolDados &T, TRegistros &R) {
@@ -619,33 +544,33 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         const QString layout = QStringLiteral("240");
         const bool juros = temJurosSantander();
         const QString conta = Digitos(c.Conta.Conta).right(9);
-        std::array<QString, spFontes> v;
-        v[spNossoNumero] = GetNossoNumero(Slot, layout);
-        v[spSequencia] = QString::number(R.Proximo());
-        v[spAgencia] = Digitos(c.Conta.Agencia);
-        v[spAgenciaDV] = Digitos(c.Conta.AgenciaDV);
-        v[spConta] = conta;
-        v[spContaDV] = Digitos(c.Conta.ContaDV);
-        v[spTipoCobranca] = GetTipoCobranca();
-        v[spTipoCarteira] = GetTipoCarteira();
-        v[spTipoDocumento] = GetTipoDocumento();
-        v[spNumero] = T.NumeroDocumento;
-        v[spVencimento] = Data8(T.Vencimento);
-        v[spValor] = Dinheiro(T.Valor, 15);
-        v[spEspecie] = GetEspecieDoc(layout);
-        v[spAceite] = GetAceite();
-        v[spEmissao] = Data8(T.DataDocumento);
-        v[spCodigoJuros] = GetCodigoJuros(juros);
-        v[spDataJuros] = GetDataJuros(juros, layout, Slot);
-        v[spJuros] = jurosSantander(Slot, layout);
-        v[spCodigoDesconto] = GetCodigoDesconto(Slot);
-        v[spDataDesconto] = GetDataDesconto(layout, Slot);
-        v[spValorDesconto] = GetValorDesconto(Slot, layout);
-        v[spSeuNumero] = Numero(T.NumeroDocumento, 12);
-        v[spCodigoProtesto] = GetCodigoProtesto(layout);
-        v[spDiasProtesto] = Dias(c.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
-        v[spCodigoBaixa] = GetCodigoBaixa();
-        v[spDiasBaixa] = Dias(c.Titulo.DataBaixa, 2, QStringLiteral("CFB_TITULO_DATABAIXA"));
+        std::array<QString, cpFontes> v;
+        v[cpNossoNumero] = GetNossoNumero(Slot, layout);
+        v[cpSequencia] = QString::number(R.Proximo());
+        v[cpAgencia] = Digitos(c.Conta.Agencia);
+        v[cpAgenciaDV] = Digitos(c.Conta.AgenciaDV);
+        v[cpConta] = conta;
+        v[cpContaDV] = Digitos(c.Conta.ContaDV);
+        v[cpTipoCobranca] = GetTipoCobranca();
+        v[cpTipoCarteira] = GetTipoCarteira();
+        v[cpTipoDocumento] = GetTipoDocumento();
+        v[cpNumero] = T.NumeroDocumento;
+        v[cpVencimento] = Data8(T.Vencimento);
+        v[cpValor] = Dinheiro(T.Valor, 15);
+        v[cpEspecie] = GetEspecieDoc(layout);
+        v[cpAceite] = GetAceite();
+        v[cpEmissao] = Data8(T.DataDocumento);
+        v[cpCodigoJuros] = GetCodigoJuros(juros);
+        v[cpDataJuros] = GetDataJuros(juros, layout, Slot);
+        v[cpJuros] = jurosSantander(Slot, layout);
+        v[cpCodigoDesconto] = GetCodigoDesconto(Slot);
+        v[cpDataDesconto] = GetDataDesconto(layout, Slot);
+        v[cpValorDesconto] = GetValorDesconto(Slot, layout);
+        v[cpSeuNumero] = Numero(T.NumeroDocumento, 12);
+        v[cpCodigoProtesto] = GetCodigoProtesto(layout);
+        v[cpDiasProtesto] = Dias(c.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
+        v[cpCodigoBaixa] = GetCodigoBaixa();
+        v[cpDiasBaixa] = Dias(c.Titulo.DataBaixa, 2, QStringLiteral("CFB_TITULO_DATABAIXA"));
         R.Adicionar(montarSantander(kSegmentoPSantander, v));
 
         const TVXBolPessoa &pg = T.Pagador;
@@ -653,13 +578,13 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         R.Adicionar(montarSantander(kSegmentoQSantander, q));
 
         const bool multa = temMultaSantander();
-        std::array<QString, srFontes> r;
-        r[srSequencia] = QString::number(R.Proximo());
-        r[srCodigoMulta] = GetCodigoMulta(multa, layout);
-        r[srDataMulta] = GetDataMulta(multa, Slot);
-        r[srMulta] = multaSantander(15);
-        r[srLinha1] = bol_getlinhainstrucao(1, 40);
-        r[srLinha2] = bol_getlinhainstrucao(2, 40);
+        std::array<QString, cpFontes> r;
+        r[cpSequencia] = QString::number(R.Proximo());
+        r[cpCodigoMulta] = GetCodigoMulta(multa, layout);
+        r[cpDataMulta] = GetDataMulta(multa, Slot);
+        r[cpMulta] = multaSantander(15);
+        r[cpLinha1] = bol_getlinhainstrucao(1, 40);
+        r[cpLinha2] = bol_getlinhainstrucao(2, 40);
         R.Adicionar(montarSantander(kSegmentoRSantander, r));
     };
     p.TrailerLote = [](const TTotais240 &t) {
@@ -692,10 +617,10 @@ vxremessa::TRemessa400 Partes400()
         const TVXBolConfig &c = BolConfig;
         estado->Total = rtl::Currency();
         estado->Linhas = linhasInstrucaoSantander();
-        std::array<QString, h4Fontes> v;
-        v[h4Transmissao] = c.Conta.CodTransmissao;
-        v[h4Nome] = c.Cedente.Nome;
-        v[h4Data] = Data6(Agora().date());
+        std::array<QString, cpFontes> v;
+        v[cpTransmissao] = c.Conta.CodTransmissao;
+        v[cpNome] = c.Cedente.Nome;
+        v[cpData] = Data6(Agora().date());
         return montarSantander(kHeader400Santander, v);
     };
     p.Detalhe = [estado](int Slot, TVXBolDados &T, TRegistros &R) {
@@ -705,58 +630,58 @@ vxremessa::TRemessa400 Partes400()
         const TVXBolPessoa &pg = T.Pagador;
         const QString ultimoDigitoConta = c.Conta.Conta.right(1);
         const QString contaDV = c.Conta.ContaDV.left(1);
-        std::array<QString, t1Fontes> v;
-        v[t1TipoInscCedente] = QStringLiteral("0") + GetTipoInsc(c.Cedente.CPFCNPJ);
-        v[t1CNPJ] = Digitos(c.Cedente.CPFCNPJ);
-        v[t1Transmissao] = c.Conta.CodTransmissao;
-        v[t1Numero] = T.NumeroDocumento.trimmed();
-        v[t1NossoNumero] = GetNossoNumero(Slot, layout);
-        v[t1CodigoMulta] = GetCodigoMulta(temMultaSantander(), layout);
-        v[t1Multa] = multaSantander(4);
-        v[t1DataJuros] = GetDataJuros(temJurosSantander(), layout, Slot);
-        v[t1Carteira] = GetCarteira();
-        v[t1Vencimento] = Data6(T.Vencimento);
-        v[t1Valor] = Dinheiro(T.Valor, 13);
-        v[t1Agencia] = GetAgencia();
-        v[t1Especie] = GetEspecieDoc(layout);
-        v[t1Emissao] = Data6(T.DataDocumento);
-        v[t1CodigoProtesto] = GetCodigoProtesto(layout);
-        v[t1Instrucao2] = Numero(c.Titulo.Instrucao2, 2);
-        v[t1Juros] = jurosSantander(Slot, layout);
-        v[t1DataDesconto] = GetDataDesconto(layout, Slot);
-        v[t1ValorDesconto] = GetValorDesconto(Slot, layout);
-        v[t1TipoInsc] = QStringLiteral("0") + GetTipoInsc(pg.CPFCNPJ);
-        v[t1Documento] = Digitos(pg.CPFCNPJ);
-        v[t1Nome] = pg.Nome;
-        v[t1Endereco] = EnderecoPagador(pg, 40);
-        v[t1Bairro] = pg.EndBairro;
-        v[t1CEP] = Digitos(pg.EndCEP);
-        v[t1Cidade] = pg.EndCidade;
-        v[t1UF] = pg.EndUF;
-        v[t1UltimoDigitoConta] = ultimoDigitoConta;
-        v[t1ContaDV] = contaDV;
-        v[t1DiasProtesto] = Dias(c.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
-        v[t1Sequencia] = QString::number(R.Proximo());
+        std::array<QString, cpFontes> v;
+        v[cpTipoInscCedente] = QStringLiteral("0") + GetTipoInsc(c.Cedente.CPFCNPJ);
+        v[cpCNPJ] = Digitos(c.Cedente.CPFCNPJ);
+        v[cpTransmissao] = c.Conta.CodTransmissao;
+        v[cpNumero] = T.NumeroDocumento.trimmed();
+        v[cpNossoNumero] = GetNossoNumero(Slot, layout);
+        v[cpCodigoMulta] = GetCodigoMulta(temMultaSantander(), layout);
+        v[cpMulta] = multaSantander(4);
+        v[cpDataJuros] = GetDataJuros(temJurosSantander(), layout, Slot);
+        v[cpCarteira] = GetCarteira();
+        v[cpVencimento] = Data6(T.Vencimento);
+        v[cpValor] = Dinheiro(T.Valor, 13);
+        v[cpAgencia] = GetAgencia();
+        v[cpEspecie] = GetEspecieDoc(layout);
+        v[cpEmissao] = Data6(T.DataDocumento);
+        v[cpCodigoProtesto] = GetCodigoProtesto(layout);
+        v[cpInstrucao2] = Numero(c.Titulo.Instrucao2, 2);
+        v[cpJuros] = jurosSantander(Slot, layout);
+        v[cpDataDesconto] = GetDataDesconto(layout, Slot);
+        v[cpValorDesconto] = GetValorDesconto(Slot, layout);
+        v[cpTipoInsc] = QStringLiteral("0") + GetTipoInsc(pg.CPFCNPJ);
+        v[cpDocumento] = Digitos(pg.CPFCNPJ);
+        v[cpNome] = pg.Nome;
+        v[cpEndereco] = EnderecoPagador(pg, 40);
+        v[cpBairro] = pg.EndBairro;
+        v[cpCEP] = Digitos(pg.EndCEP);
+        v[cpCidade] = pg.EndCidade;
+        v[cpUF] = pg.EndUF;
+        v[cpUltimoDigitoConta] = ultimoDigitoConta;
+        v[cpContaDV] = contaDV;
+        v[cpDiasProtesto] = Dias(c.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
+        v[cpSequencia] = QString::number(R.Proximo());
         R.Adicionar(montarSantander(kTipo1Santander, v));
         estado->Total += T.Valor;
 
         for (const QString &linha : estado->Linhas) {
-            std::array<QString, t2Fontes> m;
-            m[t2Transmissao] = c.Conta.CodTransmissao;
-            m[t2Linha] = linha;
-            m[t2UltimoDigitoConta] = ultimoDigitoConta;
-            m[t2ContaDV] = contaDV;
-            m[t2Sequencia] = QString::number(R.Proximo());
+            std::array<QString, cpFontes> m;
+            m[cpTransmissao] = c.Conta.CodTransmissao;
+            m[cpLinha] = linha;
+            m[cpUltimoDigitoConta] = ultimoDigitoConta;
+            m[cpContaDV] = contaDV;
+            m[cpSequencia] = QString::number(R.Proximo());
             R.Adicionar(montarSantander(kTipo2Santander, m));
         }
     };
     p.Trailer = [estado](int Sequencia) {
         traceSantander(QStringLiteral("GeraRemessa400.Trailer"), QStringLiteral("BOLSANTANDER430"));
-        std::array<QString, trFontes> v;
+        std::array<QString, cpFontes> v;
         // The detail records: every line but the header.
-        v[trRegistros] = QString::number(Sequencia - 2);
-        v[trTotal] = Dinheiro(estado->Total, 13);
-        v[trSequencia] = QString::number(Sequencia);
+        v[cpRegistros] = QString::number(Sequencia - 2);
+        v[cpTotal] = Dinheiro(estado->Total, 13);
+        v[cpSequencia] = QString::number(Sequencia);
         return montarSantander(kTrailer400Santander, v);
     };
     return p;

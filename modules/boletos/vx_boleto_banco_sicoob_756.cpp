@@ -13,6 +13,8 @@ namespace vx_boleto_banco_sicoob_756 {
 
 namespace {
 
+using enum vxremessa::TFonte;
+
 namespace febraban240 = vxremessa::febraban240;
 
 using namespace cnab;
@@ -24,113 +26,74 @@ void traceSicoob(const QString &rotina, const QString &codigo)
 
 // ---- CNAB 240 records
 
-enum HeaderSicoob {
-    hsTipoInsc,
-    hsCNPJ,
-    hsAgencia,
-    hsAgenciaDV,
-    hsConta,
-    hsContaDV,
-    hsNome,
-    hsData,
-    hsHora,
-    hsRemessa,
-    hsFontes
-};
-
 constexpr std::array kHeaderArquivoSicoob = {
     Fixo(1, 3, "756"),       Fixo(4, 4, "0000"),     Fixo(8, 1, "0"),
-    Brancos(9, 9),           Num(18, 1, hsTipoInsc), Num(19, 14, hsCNPJ),
-    Brancos(33, 20),         Fixo(53, 1, "0"),       Num(54, 4, hsAgencia),
-    Num(58, 1, hsAgenciaDV), Num(59, 12, hsConta),   Num(71, 1, hsContaDV),
-    Fixo(72, 1, "0"),        Txt(73, 30, hsNome),    Fixo(103, 30, "SICOOB                        "),
-    Brancos(133, 10),        Fixo(143, 1, "1"),      Exato(144, 8, hsData),
-    Exato(152, 6, hsHora),   Fixo(158, 6, "000001"), Fixo(164, 3, "081"),
+    Brancos(9, 9),           Num(18, 1, cpTipoInsc), Num(19, 14, cpCNPJ),
+    Brancos(33, 20),         Fixo(53, 1, "0"),       Num(54, 4, cpAgencia),
+    Num(58, 1, cpAgenciaDV), Num(59, 12, cpConta),   Num(71, 1, cpContaDV),
+    Fixo(72, 1, "0"),        Txt(73, 30, cpNome),    Fixo(103, 30, "SICOOB                        "),
+    Brancos(133, 10),        Fixo(143, 1, "1"),      Exato(144, 8, cpData),
+    Exato(152, 6, cpHora),   Fixo(158, 6, "000001"), Fixo(164, 3, "081"),
     Fixo(167, 5, "00000"),   Brancos(172, 69),
 };
-static_assert(RegistroValido(kHeaderArquivoSicoob, 240, hsFontes));
+static_assert(RegistroValido(kHeaderArquivoSicoob, 240, cpFontes));
 
 constexpr std::array kHeaderLoteSicoob = {
     Fixo(1, 3, "756"),      Fixo(4, 4, "0001"),    Fixo(8, 1, "1"),         Fixo(9, 1, "R"),
     Fixo(10, 2, "01"),      Brancos(12, 2),        Fixo(14, 3, "040"),      Brancos(17, 1),
-    Num(18, 1, hsTipoInsc), Fixo(19, 1, "0"),      Num(20, 14, hsCNPJ),     Brancos(34, 20),
-    Fixo(54, 1, "0"),       Num(55, 4, hsAgencia), Num(59, 1, hsAgenciaDV), Num(60, 12, hsConta),
-    Num(72, 1, hsContaDV),  Brancos(73, 1),        Txt(74, 30, hsNome),     Brancos(104, 80),
-    Num(184, 8, hsRemessa), Exato(192, 8, hsData), Zeros(200, 8),           Brancos(208, 33),
+    Num(18, 1, cpTipoInsc), Fixo(19, 1, "0"),      Num(20, 14, cpCNPJ),     Brancos(34, 20),
+    Fixo(54, 1, "0"),       Num(55, 4, cpAgencia), Num(59, 1, cpAgenciaDV), Num(60, 12, cpConta),
+    Num(72, 1, cpContaDV),  Brancos(73, 1),        Txt(74, 30, cpNome),     Brancos(104, 80),
+    Num(184, 8, cpRemessa), Exato(192, 8, cpData), Zeros(200, 8),           Brancos(208, 33),
 };
-static_assert(RegistroValido(kHeaderLoteSicoob, 240, hsFontes));
-
-enum SegmentoPSicoob {
-    spSequencia,
-    spAgencia,
-    spAgenciaDV,
-    spConta,
-    spContaDV,
-    spNossoNumero,
-    spCarteira,
-    spEmissao,
-    spNumero,
-    spVencimento,
-    spValor,
-    spEspecie,
-    spAceite,
-    spDataDocumento,
-    spCodigoJuros,
-    spDataJuros,
-    spJuros,
-    spCodigoDesconto,
-    spDataDesconto,
-    spValorDesconto,
-    spDiasProtesto,
-    spFontes
-};
+static_assert(RegistroValido(kHeaderLoteSicoob, 240, cpFontes));
 
 constexpr std::array kSegmentoPSicoob = {
     Fixo(1, 3, "756"),
     Fixo(4, 4, "0001"),
     Fixo(8, 1, "3"),
-    Num(9, 5, spSequencia),
+    Num(9, 5, cpSequencia),
     Fixo(14, 1, "P"),
     Brancos(15, 1),
     Fixo(16, 2, "01"),
     Fixo(18, 1, "0"),
-    Num(19, 4, spAgencia),
-    Num(23, 1, spAgenciaDV),
-    Num(24, 12, spConta),
-    Num(36, 1, spContaDV),
+    Num(19, 4, cpAgencia),
+    Num(23, 1, cpAgenciaDV),
+    Num(24, 12, cpConta),
+    Num(36, 1, cpContaDV),
     Brancos(37, 1),
-    Exato(38, 20, spNossoNumero),
-    Num(58, 1, spCarteira),
+    Exato(38, 20, cpNossoNumero),
+    Num(58, 1, cpCarteira),
     Fixo(59, 1, "0"),
     Brancos(60, 1),
-    Exato(61, 1, spEmissao),
-    Exato(62, 1, spEmissao),
-    Txt(63, 15, spNumero),
-    Exato(78, 8, spVencimento),
-    Num(86, 15, spValor),
+    Exato(61, 1, cpEmissao),
+    Exato(62, 1, cpEmissao),
+    Txt(63, 15, cpNumero),
+    Exato(78, 8, cpVencimento),
+    Num(86, 15, cpValor),
     Fixo(101, 5, "00000"),
     Brancos(106, 1),
-    Exato(107, 2, spEspecie),
-    Exato(109, 1, spAceite),
-    Exato(110, 8, spDataDocumento),
-    Exato(118, 1, spCodigoJuros),
-    Exato(119, 8, spDataJuros),
-    Num(127, 15, spJuros),
-    Exato(142, 1, spCodigoDesconto),
-    Exato(143, 8, spDataDesconto),
-    Exato(151, 15, spValorDesconto),
+    Exato(107, 2, cpEspecie),
+    Exato(109, 1, cpAceite),
+    Exato(110, 8, cpDataDocumento),
+    Exato(118, 1, cpCodigoJuros),
+    Exato(119, 8, cpDataJuros),
+    Num(127, 15, cpJuros),
+    Exato(142, 1, cpCodigoDesconto),
+    Exato(143, 8, cpDataDesconto),
+    Exato(151, 15, cpValorDesconto),
     Zeros(166, 15),
     Zeros(181, 15),
-    Txt(196, 25, spNumero),
+    Txt(196, 25, cpNumero),
     Fixo(221, 1, "1"),
-    Exato(222, 2, spDiasProtesto),
+    Exato(222, 2, cpDiasProtesto),
     Fixo(224, 1, "0"),
     Brancos(225, 3),
     Fixo(228, 2, "09"),
     Zeros(230, 10),
     Brancos(240, 1),
 };
-static_assert(RegistroValido(kSegmentoPSicoob, 240, spFontes));
+static_assert(RegistroValido(kSegmentoPSicoob, 240, cpFontes));
 
 constexpr auto kSegmentoQSicoob = febraban240::SegmentoQ("756");
 static_assert(RegistroValido(kSegmentoQSicoob, 240, febraban240::sqFontes));
@@ -147,75 +110,37 @@ static_assert(RegistroValido(kTrailerArquivoSicoob, 240, 1));
 
 // ---- CNAB 400 records
 
-enum Header400Sicoob { h4Cobranca, h4Agencia, h4AgenciaDV, h4Codigo, h4Nome, h4Data, h4Remessa, h4Fontes };
-
 constexpr std::array kHeader400Sicoob = {
     Fixo(1, 1, "0"),
     Fixo(2, 1, "1"),
     Fixo(3, 7, "REMESSA"),
     Fixo(10, 2, "01"),
-    Exato(12, 8, h4Cobranca),
+    Exato(12, 8, cpCobranca),
     Brancos(20, 7),
-    Num(27, 4, h4Agencia),
-    Num(31, 1, h4AgenciaDV),
-    Num(32, 9, h4Codigo),
+    Num(27, 4, cpAgencia),
+    Num(31, 1, cpAgenciaDV),
+    Num(32, 9, cpCodigo),
     Brancos(41, 6),
-    NumBrancos(47, 30, h4Nome),
+    NumBrancos(47, 30, cpNome),
     Fixo(77, 18, "756BANCOOBCED     "),
-    Exato(95, 6, h4Data),
-    Num(101, 7, h4Remessa),
+    Exato(95, 6, cpData),
+    Num(101, 7, cpRemessa),
     Brancos(108, 287),
     Fixo(395, 6, "000001"),
 };
-static_assert(RegistroValido(kHeader400Sicoob, 400, h4Fontes));
-
-enum Tipo1Sicoob {
-    t1TipoInscCedente,
-    t1CNPJ,
-    t1Agencia,
-    t1AgenciaDV,
-    t1Conta,
-    t1ContaDV,
-    t1Numero,
-    t1NossoNumero,
-    t1Emissao,
-    t1Modalidade,
-    t1Vencimento,
-    t1Valor,
-    t1Especie,
-    t1Aceite,
-    t1DataDocumento,
-    t1Instrucao1,
-    t1Instrucao2,
-    t1Juros,
-    t1Multa,
-    t1DataDesconto,
-    t1ValorDesconto,
-    t1TipoInsc,
-    t1Documento,
-    t1Nome,
-    t1Endereco,
-    t1Bairro,
-    t1CEP,
-    t1Cidade,
-    t1UF,
-    t1Linha1,
-    t1DiasProtesto,
-    t1Sequencia,
-    t1Fontes
-};
+static_assert(RegistroValido(kHeader400Sicoob, 400, cpFontes));
 
 constexpr std::array kTipo1Sicoob = {
     Fixo(1, 1, "1"),
-    Exato(2, 2, t1TipoInscCedente),
-    Num(4, 14, t1CNPJ),
-    Num(18, 4, t1Agencia),
-    Num(22, 1, t1AgenciaDV),
-    Num(23, 8, t1Conta),
-    Num(31, 1, t1ContaDV),
+    Exato(2, 2, cpTipoInscCedente),
+    Num(4, 14, cpCNPJ),
+    Num(18, 4, cpAgencia),
+    Num(22, 1, cpAgenciaDV),
+    Num(23, 8, cpConta),
+    Num(31, 1, cpContaDV),
     Fixo(32, 6, "000000"),
-    Txt(38, 25, t1Numero),
-    Exato(63, 12, t1NossoNumero),
+    Txt(38, 25, cpNumero),
+    Exato(63, 12, cpNossoNumero),
     Fixo(75, 2, "01"),
     Fixo(77, 2, "00"),
     Brancos(79, 7),
@@ -225,64 +150,62 @@ constexpr std::array kTipo1Sicoob = {
     Fixo(95, 1, "0"),
     Fixo(96, 6, "000000"),
     Brancos(102, 4),
-    Exato(106, 1, t1Emissao),
-    Num(107, 2, t1Modalidade),
+    Exato(106, 1, cpEmissao),
+    Num(107, 2, cpModalidade),
     Fixo(109, 2, "01"),
-    Txt(111, 10, t1Numero),
-    Exato(121, 6, t1Vencimento),
-    Num(127, 13, t1Valor),
+    Txt(111, 10, cpNumero),
+    Exato(121, 6, cpVencimento),
+    Num(127, 13, cpValor),
     Fixo(140, 3, "756"),
-    Num(143, 4, t1Agencia),
-    Num(147, 1, t1AgenciaDV),
-    Exato(148, 2, t1Especie),
-    Exato(150, 1, t1Aceite),
-    Exato(151, 6, t1DataDocumento),
-    Num(157, 2, t1Instrucao1),
-    Num(159, 2, t1Instrucao2),
-    Num(161, 6, t1Juros),
-    Num(167, 6, t1Multa),
+    Num(143, 4, cpAgencia),
+    Num(147, 1, cpAgenciaDV),
+    Exato(148, 2, cpEspecie),
+    Exato(150, 1, cpAceite),
+    Exato(151, 6, cpDataDocumento),
+    Num(157, 2, cpInstrucao1),
+    Num(159, 2, cpInstrucao2),
+    Num(161, 6, cpJuros),
+    Num(167, 6, cpMulta),
     Fixo(173, 1, "2"),
-    Exato(174, 6, t1DataDesconto),
-    Exato(180, 13, t1ValorDesconto),
+    Exato(174, 6, cpDataDesconto),
+    Exato(180, 13, cpValorDesconto),
     Fixo(193, 1, "9"),
     Zeros(194, 12),
     Zeros(206, 13),
-    Exato(219, 2, t1TipoInsc),
-    Num(221, 14, t1Documento),
-    Txt(235, 40, t1Nome),
-    Txt(275, 37, t1Endereco),
-    Txt(312, 15, t1Bairro),
-    Num(327, 8, t1CEP),
-    Txt(335, 15, t1Cidade),
-    Txt(350, 2, t1UF),
-    Txt(352, 40, t1Linha1),
-    Exato(392, 2, t1DiasProtesto),
+    Exato(219, 2, cpTipoInsc),
+    Num(221, 14, cpDocumento),
+    Txt(235, 40, cpNome),
+    Txt(275, 37, cpEndereco),
+    Txt(312, 15, cpBairro),
+    Num(327, 8, cpCEP),
+    Txt(335, 15, cpCidade),
+    Txt(350, 2, cpUF),
+    Txt(352, 40, cpLinha1),
+    Exato(392, 2, cpDiasProtesto),
     Brancos(394, 1),
-    Num(395, 6, t1Sequencia),
+    Num(395, 6, cpSequencia),
 };
-static_assert(RegistroValido(kTipo1Sicoob, 400, t1Fontes));
-
-enum Trailer400Sicoob { trLinhas, trSequencia, trFontes };
+static_assert(RegistroValido(kTipo1Sicoob, 400, cpFontes));
 
 constexpr std::array kTrailer400Sicoob = {
     Fixo(1, 1, "9"),
     Brancos(2, 193),
-    Txt(195, 200, trLinhas),
-    Num(395, 6, trSequencia),
+    Txt(195, 200, cpLinhas),
+    Num(395, 6, cpSequencia),
 };
-static_assert(RegistroValido(kTrailer400Sicoob, 400, trFontes));
+static_assert(RegistroValido(kTrailer400Sicoob, 400, cpFontes));
 
 constexpr TTabelaCNAB kTabelasSicoob[] = {
-    {"header de arquivo de remessa 240 do Sicoob", kHeaderArquivoSicoob, 240, hsFontes},
-    {"header de lote de remessa 240 do Sicoob", kHeaderLoteSicoob, 240, hsFontes},
-    {"segmento P de remessa 240 do Sicoob", kSegmentoPSicoob, 240, spFontes},
+    {"header de arquivo de remessa 240 do Sicoob", kHeaderArquivoSicoob, 240, cpFontes},
+    {"header de lote de remessa 240 do Sicoob", kHeaderLoteSicoob, 240, cpFontes},
+    {"segmento P de remessa 240 do Sicoob", kSegmentoPSicoob, 240, cpFontes},
     {"segmento Q de remessa 240 do Sicoob", kSegmentoQSicoob, 240, febraban240::sqFontes},
     {"segmento R de remessa 240 do Sicoob", kSegmentoRSicoob, 240, febraban240::srFontes},
     {"trailer de lote de remessa 240 do Sicoob", kTrailerLoteSicoob, 240, febraban240::tlFontes},
     {"trailer de arquivo de remessa 240 do Sicoob", kTrailerArquivoSicoob, 240, 1},
-    {"header de remessa 400 do Sicoob", kHeader400Sicoob, 400, h4Fontes},
-    {"registro 1 de remessa 400 do Sicoob", kTipo1Sicoob, 400, t1Fontes},
-    {"trailer de remessa 400 do Sicoob", kTrailer400Sicoob, 400, trFontes},
+    {"header de remessa 400 do Sicoob", kHeader400Sicoob, 400, cpFontes},
+    {"registro 1 de remessa 400 do Sicoob", kTipo1Sicoob, 400, cpFontes},
+    {"trailer de remessa 400 do Sicoob", kTrailer400Sicoob, 400, cpFontes},
 };
 
 // ---- field helpers
@@ -473,17 +396,17 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         const TVXBolConfig &c = BolConfig;
         *config = configSicoob();
         const QDateTime agora = Agora();
-        std::array<QString, hsFontes> v;
-        v[hsTipoInsc] = config->TipoInsc;
-        v[hsCNPJ] = config->CNPJ;
-        v[hsAgencia] = config->Agencia;
-        v[hsAgenciaDV] = config->AgenciaDV;
-        v[hsConta] = config->Conta;
-        v[hsContaDV] = config->ContaDV;
-        v[hsNome] = c.Cedente.Nome;
-        v[hsData] = Data8(agora.date());
-        v[hsHora] = Hora6(agora);
-        v[hsRemessa] = QString::number(NumeroRemessa);
+        std::array<QString, cpFontes> v;
+        v[cpTipoInsc] = config->TipoInsc;
+        v[cpCNPJ] = config->CNPJ;
+        v[cpAgencia] = config->Agencia;
+        v[cpAgenciaDV] = config->AgenciaDV;
+        v[cpConta] = config->Conta;
+        v[cpContaDV] = config->ContaDV;
+        v[cpNome] = c.Cedente.Nome;
+        v[cpData] = Data8(agora.date());
+        v[cpHora] = Hora6(agora);
+        v[cpRemessa] = QString::number(NumeroRemessa);
         return v;
     };
     p.HeaderArquivo = [header] {
@@ -499,28 +422,28 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         const TVXBolConfig &c = BolConfig;
         const QString layout = QStringLiteral("240");
         const bool juros = temJurosSicoob();
-        std::array<QString, spFontes> v;
-        v[spNossoNumero] = GetNossoNumero(Slot, layout);
-        v[spSequencia] = QString::number(R.Proximo());
-        v[spAgencia] = config->Agencia;
-        v[spAgenciaDV] = config->AgenciaDV;
-        v[spConta] = config->Conta;
-        v[spContaDV] = config->ContaDV;
-        v[spCarteira] = c.Titulo.Carteira.right(1);
-        v[spEmissao] = config->Emissao;
-        v[spNumero] = T.NumeroDocumento;
-        v[spVencimento] = Data8(T.Vencimento);
-        v[spValor] = QString::number(Centavos(T.Valor));
-        v[spEspecie] = GetEspecieDoc(layout);
-        v[spAceite] = GetAceite(layout);
-        v[spDataDocumento] = Data8(T.DataDocumento);
-        v[spCodigoJuros] = GetCodigoJuros(juros);
-        v[spDataJuros] = GetDataJuros(juros, Slot);
-        v[spJuros] = QString::number(Centavos(bol_getvalorjuros(Slot)));
-        v[spCodigoDesconto] = GetCodigoDesconto(Slot);
-        v[spDataDesconto] = GetDataDesconto(layout, Slot);
-        v[spValorDesconto] = GetValorDesconto(Slot, layout);
-        v[spDiasProtesto] = diasProtestoSicoob();
+        std::array<QString, cpFontes> v;
+        v[cpNossoNumero] = GetNossoNumero(Slot, layout);
+        v[cpSequencia] = QString::number(R.Proximo());
+        v[cpAgencia] = config->Agencia;
+        v[cpAgenciaDV] = config->AgenciaDV;
+        v[cpConta] = config->Conta;
+        v[cpContaDV] = config->ContaDV;
+        v[cpCarteira] = c.Titulo.Carteira.right(1);
+        v[cpEmissao] = config->Emissao;
+        v[cpNumero] = T.NumeroDocumento;
+        v[cpVencimento] = Data8(T.Vencimento);
+        v[cpValor] = QString::number(Centavos(T.Valor));
+        v[cpEspecie] = GetEspecieDoc(layout);
+        v[cpAceite] = GetAceite(layout);
+        v[cpDataDocumento] = Data8(T.DataDocumento);
+        v[cpCodigoJuros] = GetCodigoJuros(juros);
+        v[cpDataJuros] = GetDataJuros(juros, Slot);
+        v[cpJuros] = QString::number(Centavos(bol_getvalorjuros(Slot)));
+        v[cpCodigoDesconto] = GetCodigoDesconto(Slot);
+        v[cpDataDesconto] = GetDataDesconto(layout, Slot);
+        v[cpValorDesconto] = GetValorDesconto(Slot, layout);
+        v[cpDiasProtesto] = diasProtestoSicoob();
         R.Adicionar(MontarRegistro(kSegmentoPSicoob, v));
 
         const TVXBolPessoa &pg = T.Pagador;
@@ -566,14 +489,14 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         const TVXBolConfig &c = BolConfig;
         estado->Config = configSicoob();
         estado->DiasProtesto = diasProtestoSicoob();
-        std::array<QString, h4Fontes> v;
-        v[h4Cobranca] = QString::fromUtf8("COBRANÇA");
-        v[h4Agencia] = estado->Config.Agencia;
-        v[h4AgenciaDV] = estado->Config.AgenciaDV;
-        v[h4Codigo] = Digitos(GetCodigoCedente());
-        v[h4Nome] = c.Cedente.Nome;
-        v[h4Data] = Data6(Agora().date());
-        v[h4Remessa] = QString::number(NumeroRemessa);
+        std::array<QString, cpFontes> v;
+        v[cpCobranca] = QString::fromUtf8("COBRANÇA");
+        v[cpAgencia] = estado->Config.Agencia;
+        v[cpAgenciaDV] = estado->Config.AgenciaDV;
+        v[cpCodigo] = Digitos(GetCodigoCedente());
+        v[cpNome] = c.Cedente.Nome;
+        v[cpData] = Data6(Agora().date());
+        v[cpRemessa] = QString::number(NumeroRemessa);
         return MontarRegistro(kHeader400Sicoob, v);
     };
     p.Detalhe = [estado](int Slot, TVXBolDados &T, TRegistros &R) {
@@ -582,51 +505,51 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         const TConfigSicoob &k = estado->Config;
         const QString layout = QStringLiteral("400");
         const TVXBolPessoa &pg = T.Pagador;
-        std::array<QString, t1Fontes> v;
-        v[t1TipoInscCedente] = QLatin1Char('0') + k.TipoInsc;
-        v[t1CNPJ] = k.CNPJ;
-        v[t1Agencia] = k.Agencia;
-        v[t1AgenciaDV] = k.AgenciaDV;
-        v[t1Conta] = k.Conta;
-        v[t1ContaDV] = k.ContaDV;
-        v[t1Numero] = T.NumeroDocumento.trimmed();
-        v[t1NossoNumero] = GetNossoNumero(Slot, layout);
-        v[t1Emissao] = k.Emissao;
-        v[t1Modalidade] = c.Conta.Modalidade.trimmed();
-        v[t1Vencimento] = Data6(T.Vencimento);
-        v[t1Valor] = QString::number(Centavos(T.Valor));
-        v[t1Especie] = GetEspecieDoc(layout);
-        v[t1Aceite] = GetAceite(layout);
-        v[t1DataDocumento] = Data6(T.DataDocumento);
-        v[t1Instrucao1] = c.Titulo.Instrucao1.trimmed().left(2);
-        v[t1Instrucao2] = c.Titulo.Instrucao2.trimmed().left(2);
-        v[t1Juros] = QString::number(std::llround(bol_getvalorjuros(Slot) * 10000));
-        v[t1Multa] = multaSicoob(10000);
-        v[t1DataDesconto] = GetDataDesconto(layout, Slot);
-        v[t1ValorDesconto] = GetValorDesconto(Slot, layout);
-        v[t1TipoInsc] = QLatin1Char('0') + GetTipoInsc(pg.CPFCNPJ);
-        v[t1Documento] = Digitos(pg.CPFCNPJ);
-        v[t1Nome] = pg.Nome;
-        v[t1Endereco] = EnderecoPagador(pg, 37);
-        v[t1Bairro] = pg.EndBairro;
-        v[t1CEP] = Digitos(pg.EndCEP);
-        v[t1Cidade] = pg.EndCidade;
-        v[t1UF] = pg.EndUF;
-        v[t1Linha1] = k.Linha1;
-        v[t1DiasProtesto] = estado->DiasProtesto;
-        v[t1Sequencia] = QString::number(R.Proximo());
+        std::array<QString, cpFontes> v;
+        v[cpTipoInscCedente] = QLatin1Char('0') + k.TipoInsc;
+        v[cpCNPJ] = k.CNPJ;
+        v[cpAgencia] = k.Agencia;
+        v[cpAgenciaDV] = k.AgenciaDV;
+        v[cpConta] = k.Conta;
+        v[cpContaDV] = k.ContaDV;
+        v[cpNumero] = T.NumeroDocumento.trimmed();
+        v[cpNossoNumero] = GetNossoNumero(Slot, layout);
+        v[cpEmissao] = k.Emissao;
+        v[cpModalidade] = c.Conta.Modalidade.trimmed();
+        v[cpVencimento] = Data6(T.Vencimento);
+        v[cpValor] = QString::number(Centavos(T.Valor));
+        v[cpEspecie] = GetEspecieDoc(layout);
+        v[cpAceite] = GetAceite(layout);
+        v[cpDataDocumento] = Data6(T.DataDocumento);
+        v[cpInstrucao1] = c.Titulo.Instrucao1.trimmed().left(2);
+        v[cpInstrucao2] = c.Titulo.Instrucao2.trimmed().left(2);
+        v[cpJuros] = QString::number(std::llround(bol_getvalorjuros(Slot) * 10000));
+        v[cpMulta] = multaSicoob(10000);
+        v[cpDataDesconto] = GetDataDesconto(layout, Slot);
+        v[cpValorDesconto] = GetValorDesconto(Slot, layout);
+        v[cpTipoInsc] = QLatin1Char('0') + GetTipoInsc(pg.CPFCNPJ);
+        v[cpDocumento] = Digitos(pg.CPFCNPJ);
+        v[cpNome] = pg.Nome;
+        v[cpEndereco] = EnderecoPagador(pg, 37);
+        v[cpBairro] = pg.EndBairro;
+        v[cpCEP] = Digitos(pg.EndCEP);
+        v[cpCidade] = pg.EndCidade;
+        v[cpUF] = pg.EndUF;
+        v[cpLinha1] = k.Linha1;
+        v[cpDiasProtesto] = estado->DiasProtesto;
+        v[cpSequencia] = QString::number(R.Proximo());
         R.Adicionar(MontarRegistro(kTipo1Sicoob, v));
     };
     p.Trailer = [](int Sequencia) {
         traceSicoob(QStringLiteral("GeraRemessa400.Trailer"), QStringLiteral("BOLSICOOB430"));
         const TVXBolTitulo &t = BolConfig.Titulo;
-        std::array<QString, trFontes> v;
+        std::array<QString, cpFontes> v;
         if (t.Instrucao1.trimmed() == QLatin1String("01") && t.Instrucao2.trimmed() == QLatin1String("01")) {
-            v[trLinhas].reserve(200);
+            v[cpLinhas].reserve(200);
             for (int n = 2; n <= 6; ++n)
-                v[trLinhas] += vxremessa::Texto(bol_getlinhainstrucao(n, 40), 40);
+                v[cpLinhas] += vxremessa::Texto(bol_getlinhainstrucao(n, 40), 40);
         }
-        v[trSequencia] = QString::number(Sequencia);
+        v[cpSequencia] = QString::number(Sequencia);
         return MontarRegistro(kTrailer400Sicoob, v);
     };
     return p;

@@ -13,6 +13,8 @@ namespace vx_boleto_banco_sicredi_748 {
 
 namespace {
 
+using enum vxremessa::TFonte;
+
 namespace febraban240 = vxremessa::febraban240;
 
 using namespace cnab;
@@ -38,48 +40,40 @@ QString anoEmDoisDigitosSicredi(const QDate &data)
 
 // ---- CNAB 240 records
 
-enum HeaderSicredi { hsTipoInsc, hsCNPJ, hsAgencia, hsCodigo, hsContaDV, hsNome, hsData, hsHora, hsNumero, hsFontes };
-
 constexpr std::array kHeaderArquivoSicredi = {
     Fixo(1, 3, "748"),      Fixo(4, 4, "0000"),     Fixo(8, 1, "0"),        Brancos(9, 9),
-    Num(18, 1, hsTipoInsc), Num(19, 14, hsCNPJ),    Brancos(33, 20),        Num(53, 5, hsAgencia),
-    Brancos(58, 1),         Num(59, 12, hsCodigo),  Num(71, 1, hsContaDV),  Brancos(72, 1),
-    Txt(73, 30, hsNome),    Fixo(103, 30, "SICREDI                       "), Brancos(133, 10),
-    Fixo(143, 1, "1"),      Exato(144, 8, hsData),  Exato(152, 6, hsHora),  Num(158, 6, hsNumero),
+    Num(18, 1, cpTipoInsc), Num(19, 14, cpCNPJ),    Brancos(33, 20),        Num(53, 5, cpAgencia),
+    Brancos(58, 1),         Num(59, 12, cpCodigo),  Num(71, 1, cpContaDV),  Brancos(72, 1),
+    Txt(73, 30, cpNome),    Fixo(103, 30, "SICREDI                       "), Brancos(133, 10),
+    Fixo(143, 1, "1"),      Exato(144, 8, cpData),  Exato(152, 6, cpHora),  Num(158, 6, cpNumero),
     Fixo(164, 3, "081"),    Fixo(167, 5, "01600"),  Brancos(172, 69),
 };
-static_assert(RegistroValido(kHeaderArquivoSicredi, 240, hsFontes));
+static_assert(RegistroValido(kHeaderArquivoSicredi, 240, cpFontes));
 
 constexpr std::array kHeaderLoteSicredi = {
     Fixo(1, 3, "748"),      Fixo(4, 4, "0001"),     Fixo(8, 1, "1"),        Fixo(9, 1, "R"),
     Fixo(10, 2, "01"),      Brancos(12, 2),         Fixo(14, 3, "040"),     Brancos(17, 1),
-    Num(18, 1, hsTipoInsc), Fixo(19, 1, "0"),       Num(20, 14, hsCNPJ),    Brancos(34, 20),
-    Num(54, 5, hsAgencia),  Brancos(59, 1),         Num(60, 12, hsCodigo),  Num(72, 1, hsContaDV),
-    Brancos(73, 1),         Txt(74, 30, hsNome),    Brancos(104, 80),       Num(184, 8, hsNumero),
-    Exato(192, 8, hsData),  Zeros(200, 8),          Brancos(208, 33),
+    Num(18, 1, cpTipoInsc), Fixo(19, 1, "0"),       Num(20, 14, cpCNPJ),    Brancos(34, 20),
+    Num(54, 5, cpAgencia),  Brancos(59, 1),         Num(60, 12, cpCodigo),  Num(72, 1, cpContaDV),
+    Brancos(73, 1),         Txt(74, 30, cpNome),    Brancos(104, 80),       Num(184, 8, cpNumero),
+    Exato(192, 8, cpData),  Zeros(200, 8),          Brancos(208, 33),
 };
-static_assert(RegistroValido(kHeaderLoteSicredi, 240, hsFontes));
-
-enum SegmentoPSicredi {
-    psSequencia, psAgencia, psConta, psContaDV, psNossoNumero, psEmissao, psNumero, psVencimento, psValor,
-    psEspecie, psAceite, psDataDocumento, psCodigoJuros, psJuros, psCodigoDesconto, psDataDesconto,
-    psValorDesconto, psCodigoProtesto, psDiasProtesto, psFontes
-};
+static_assert(RegistroValido(kHeaderLoteSicredi, 240, cpFontes));
 
 constexpr auto kSegmentoPSicredi = Juntar(
-    std::array{Fixo(1, 3, "748"), Fixo(4, 4, "0001"), Fixo(8, 1, "3"), Num(9, 5, psSequencia), Fixo(14, 1, "P")},
-    std::array{Brancos(15, 1),        Fixo(16, 2, "01"),          Num(18, 5, psAgencia),
-               Brancos(23, 1),        Num(24, 12, psConta),       Num(36, 1, psContaDV),
-               Brancos(37, 1),        Exato(38, 20, psNossoNumero), Fixo(58, 3, "112"),
-               Txt(61, 1, psEmissao), Txt(62, 1, psEmissao),      Txt(63, 15, psNumero),
-               Exato(78, 8, psVencimento), Num(86, 15, psValor),  Zeros(101, 5),
-               Brancos(106, 1),       Txt(107, 2, psEspecie),     Txt(109, 1, psAceite),
-               Exato(110, 8, psDataDocumento), Txt(118, 1, psCodigoJuros), Zeros(119, 8),
-               Num(127, 15, psJuros), Txt(142, 1, psCodigoDesconto), Exato(143, 8, psDataDesconto),
-               Num(151, 15, psValorDesconto), Zeros(166, 15),     Zeros(181, 15),
-               Txt(196, 25, psNumero), Txt(221, 1, psCodigoProtesto), Num(222, 2, psDiasProtesto),
+    std::array{Fixo(1, 3, "748"), Fixo(4, 4, "0001"), Fixo(8, 1, "3"), Num(9, 5, cpSequencia), Fixo(14, 1, "P")},
+    std::array{Brancos(15, 1),        Fixo(16, 2, "01"),          Num(18, 5, cpAgencia),
+               Brancos(23, 1),        Num(24, 12, cpConta),       Num(36, 1, cpContaDV),
+               Brancos(37, 1),        Exato(38, 20, cpNossoNumero), Fixo(58, 3, "112"),
+               Txt(61, 1, cpEmissao), Txt(62, 1, cpEmissao),      Txt(63, 15, cpNumero),
+               Exato(78, 8, cpVencimento), Num(86, 15, cpValor),  Zeros(101, 5),
+               Brancos(106, 1),       Txt(107, 2, cpEspecie),     Txt(109, 1, cpAceite),
+               Exato(110, 8, cpDataDocumento), Txt(118, 1, cpCodigoJuros), Zeros(119, 8),
+               Num(127, 15, cpJuros), Txt(142, 1, cpCodigoDesconto), Exato(143, 8, cpDataDesconto),
+               Num(151, 15, cpValorDesconto), Zeros(166, 15),     Zeros(181, 15),
+               Txt(196, 25, cpNumero), Txt(221, 1, cpCodigoProtesto), Num(222, 2, cpDiasProtesto),
                Fixo(224, 6, "106009"), Zeros(230, 10),            Brancos(240, 1)});
-static_assert(RegistroValido(kSegmentoPSicredi, 240, psFontes));
+static_assert(RegistroValido(kSegmentoPSicredi, 240, cpFontes));
 
 constexpr auto kSegmentoQSicredi = febraban240::SegmentoQ("748", "1");
 static_assert(RegistroValido(kSegmentoQSicredi, 240, febraban240::sqFontes));
@@ -97,69 +91,55 @@ static_assert(RegistroValido(kTrailerArquivoSicredi, 240, 1));
 
 // ---- CNAB 400 records
 
-enum Header400Sicredi { h4Codigo, h4CNPJ, h4Data, h4Numero, h4Fontes };
-
 constexpr std::array kHeader400Sicredi = {
-    Fixo(1, 11, "01REMESSA01"), Fixo(12, 15, "COBRANCA       "), Num(27, 5, h4Codigo),   Num(32, 14, h4CNPJ),
+    Fixo(1, 11, "01REMESSA01"), Fixo(12, 15, "COBRANCA       "), Num(27, 5, cpCodigo),   Num(32, 14, cpCNPJ),
     Brancos(46, 31),            Fixo(77, 3, "748"),               Fixo(80, 15, "SICREDI        "),
-    Exato(95, 8, h4Data),       Brancos(103, 8),                  Num(111, 7, h4Numero),  Brancos(118, 273),
+    Exato(95, 8, cpData),       Brancos(103, 8),                  Num(111, 7, cpNumero),  Brancos(118, 273),
     Fixo(391, 4, "2.00"),       Fixo(395, 6, "000001"),
 };
-static_assert(RegistroValido(kHeader400Sicredi, 400, h4Fontes));
-
-enum Detalhe400Sicredi {
-    d4Modalidade, d4Carteira, d4NossoNumero, d4Bloco57, d4Multa, d4Numero, d4Vencimento, d4Valor, d4Especie,
-    d4Aceite, d4DataDocumento, d4CodigoProtesto, d4DiasProtesto, d4Juros, d4DataDesconto, d4ValorDesconto,
-    d4TipoInsc, d4TipoCobranca, d4Documento, d4Nome, d4Endereco, d4CEP, d4Bloco335, d4Sequencia, d4Fontes
-};
+static_assert(RegistroValido(kHeader400Sicredi, 400, cpFontes));
 
 constexpr std::array kDetalhe400Sicredi = {
-    Fixo(1, 1, "1"),              Txt(2, 1, d4Modalidade),       Txt(3, 1, d4Carteira),
+    Fixo(1, 1, "1"),              Txt(2, 1, cpModalidade),       Txt(3, 1, cpCarteira),
     Fixo(4, 1, "A"),              Brancos(5, 12),                Fixo(17, 3, "ABB"),
-    Brancos(20, 28),              Exato(48, 9, d4NossoNumero),   Exato(57, 18, d4Bloco57),
+    Brancos(20, 28),              Exato(48, 9, cpNossoNumero),   Exato(57, 18, cpBloco57),
     Brancos(75, 4),               Brancos(79, 4),                Zeros(83, 10),
-    Num(93, 4, d4Multa),          Brancos(97, 12),               Fixo(109, 2, "01"),
-    Txt(111, 10, d4Numero),       Exato(121, 6, d4Vencimento),   Num(127, 13, d4Valor),
-    Brancos(140, 9),              Txt(149, 1, d4Especie),        Txt(150, 1, d4Aceite),
-    Exato(151, 6, d4DataDocumento), Txt(157, 2, d4CodigoProtesto), Txt(159, 2, d4DiasProtesto),
-    Num(161, 13, d4Juros),        Exato(174, 6, d4DataDesconto), Exato(180, 13, d4ValorDesconto),
-    Zeros(193, 26),               Num(219, 1, d4TipoInsc),       Txt(220, 1, d4TipoCobranca),
-    Num(221, 14, d4Documento),    Txt(235, 40, d4Nome),          Txt(275, 40, d4Endereco),
+    Num(93, 4, cpMulta),          Brancos(97, 12),               Fixo(109, 2, "01"),
+    Txt(111, 10, cpNumero),       Exato(121, 6, cpVencimento),   Num(127, 13, cpValor),
+    Brancos(140, 9),              Txt(149, 1, cpEspecie),        Txt(150, 1, cpAceite),
+    Exato(151, 6, cpDataDocumento), Txt(157, 2, cpCodigoProtesto), Txt(159, 2, cpDiasProtesto),
+    Num(161, 13, cpJuros),        Exato(174, 6, cpDataDesconto), Exato(180, 13, cpValorDesconto),
+    Zeros(193, 26),               Num(219, 1, cpTipoInsc),       Txt(220, 1, cpTipoCobranca),
+    Num(221, 14, cpDocumento),    Txt(235, 40, cpNome),          Txt(275, 40, cpEndereco),
     Zeros(315, 5),                Zeros(320, 6),                 Brancos(326, 1),
-    Num(327, 8, d4CEP),           Exato(335, 60, d4Bloco335),    Num(395, 6, d4Sequencia),
+    Num(327, 8, cpCEP),           Exato(335, 60, cpBloco335),    Num(395, 6, cpSequencia),
 };
-static_assert(RegistroValido(kDetalhe400Sicredi, 400, d4Fontes));
-
-enum Mensagem400Sicredi {
-    m4Codigo, m4Titulo, m4Modalidade, m4N1, m4L1, m4N2, m4L2, m4N3, m4L3, m4N4, m4L4, m4Sequencia, m4Fontes
-};
+static_assert(RegistroValido(kDetalhe400Sicredi, 400, cpFontes));
 
 constexpr std::array kMensagem400Sicredi = {
-    Fixo(1, 2, "5E"),        Num(3, 5, m4Codigo),  Exato(8, 10, m4Titulo), Brancos(18, 1),
-    Txt(19, 1, m4Modalidade), Num(20, 2, m4N1),    Txt(22, 80, m4L1),      Num(102, 2, m4N2),
-    Txt(104, 80, m4L2),      Num(184, 2, m4N3),    Txt(186, 80, m4L3),     Num(266, 2, m4N4),
-    Txt(268, 80, m4L4),      Brancos(348, 47),     Num(395, 6, m4Sequencia),
+    Fixo(1, 2, "5E"),        Num(3, 5, cpCodigo),  Exato(8, 10, cpTitulo), Brancos(18, 1),
+    Txt(19, 1, cpModalidade), Num(20, 2, cpN1),    Txt(22, 80, cpL1),      Num(102, 2, cpN2),
+    Txt(104, 80, cpL2),      Num(184, 2, cpN3),    Txt(186, 80, cpL3),     Num(266, 2, cpN4),
+    Txt(268, 80, cpL4),      Brancos(348, 47),     Num(395, 6, cpSequencia),
 };
-static_assert(RegistroValido(kMensagem400Sicredi, 400, m4Fontes));
+static_assert(RegistroValido(kMensagem400Sicredi, 400, cpFontes));
 
-enum Trailer400Sicredi { t4Codigo, t4Sequencia, t4Fontes };
-
-constexpr std::array kTrailer400Sicredi = {Fixo(1, 5, "91748"), Num(6, 5, t4Codigo), Brancos(11, 384),
-                                           Num(395, 6, t4Sequencia)};
-static_assert(RegistroValido(kTrailer400Sicredi, 400, t4Fontes));
+constexpr std::array kTrailer400Sicredi = {Fixo(1, 5, "91748"), Num(6, 5, cpCodigo), Brancos(11, 384),
+                                           Num(395, 6, cpSequencia)};
+static_assert(RegistroValido(kTrailer400Sicredi, 400, cpFontes));
 
 constexpr TTabelaCNAB kTabelasSicredi[] = {
-    {"header de arquivo 240", kHeaderArquivoSicredi, 240, hsFontes},
-    {"header de lote 240", kHeaderLoteSicredi, 240, hsFontes},
-    {"segmento P 240", kSegmentoPSicredi, 240, psFontes},
+    {"header de arquivo 240", kHeaderArquivoSicredi, 240, cpFontes},
+    {"header de lote 240", kHeaderLoteSicredi, 240, cpFontes},
+    {"segmento P 240", kSegmentoPSicredi, 240, cpFontes},
     {"segmento Q 240", kSegmentoQSicredi, 240, febraban240::sqFontes},
     {"segmento R 240", kSegmentoRSicredi, 240, febraban240::srFontes},
     {"trailer de lote 240", kTrailerLoteSicredi, 240, 1},
     {"trailer de arquivo 240", kTrailerArquivoSicredi, 240, 1},
-    {"header 400", kHeader400Sicredi, 400, h4Fontes},
-    {"detalhe 400", kDetalhe400Sicredi, 400, d4Fontes},
-    {"mensagem 5E 400", kMensagem400Sicredi, 400, m4Fontes},
-    {"trailer 400", kTrailer400Sicredi, 400, t4Fontes},
+    {"header 400", kHeader400Sicredi, 400, cpFontes},
+    {"detalhe 400", kDetalhe400Sicredi, 400, cpFontes},
+    {"mensagem 5E 400", kMensagem400Sicredi, 400, cpFontes},
+    {"trailer 400", kTrailer400Sicredi, 400, cpFontes},
 };
 
 template <size_t N, size_t M>
@@ -340,16 +320,16 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
     auto cabecalho = [NumeroRemessa] {
         const TVXBolConfig &c = BolConfig;
         const QDateTime agora = Agora();
-        std::array<QString, hsFontes> v;
-        v[hsTipoInsc] = GetTipoInsc(c.Cedente.CPFCNPJ);
-        v[hsCNPJ] = Digitos(c.Cedente.CPFCNPJ);
-        v[hsAgencia] = Digitos(c.Conta.Agencia);
-        v[hsCodigo] = Digitos(GetCodigoCedente());
-        v[hsContaDV] = Digitos(c.Conta.ContaDV);
-        v[hsNome] = c.Cedente.Nome;
-        v[hsData] = Data8(agora.date());
-        v[hsHora] = Hora6(agora);
-        v[hsNumero] = QString::number(NumeroRemessa);
+        std::array<QString, cpFontes> v;
+        v[cpTipoInsc] = GetTipoInsc(c.Cedente.CPFCNPJ);
+        v[cpCNPJ] = Digitos(c.Cedente.CPFCNPJ);
+        v[cpAgencia] = Digitos(c.Conta.Agencia);
+        v[cpCodigo] = Digitos(GetCodigoCedente());
+        v[cpContaDV] = Digitos(c.Conta.ContaDV);
+        v[cpNome] = c.Cedente.Nome;
+        v[cpData] = Data8(agora.date());
+        v[cpHora] = Hora6(agora);
+        v[cpNumero] = QString::number(NumeroRemessa);
         return v;
     };
     p.HeaderArquivo = [cabecalho] {
@@ -364,26 +344,26 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         traceSicredi(QStringLiteral("GeraRemessa240.Detalhe"), QStringLiteral("BOLSICREDI330"));
         const TVXBolConfig &c = BolConfig;
         const bool juros = c.Titulo.ValorJuros != 0;
-        std::array<QString, psFontes> v;
-        v[psSequencia] = QString::number(R.Proximo());
-        v[psAgencia] = Digitos(c.Conta.Agencia);
-        v[psConta] = Digitos(c.Conta.Conta);
-        v[psContaDV] = Digitos(c.Conta.ContaDV);
-        v[psNossoNumero] = GetNossoNumero(Slot, QStringLiteral("240"));
-        v[psEmissao] = GetResponsavelEmissao(QStringLiteral("240"));
-        v[psNumero] = T.NumeroDocumento;
-        v[psVencimento] = Data8(T.Vencimento);
-        v[psValor] = Dinheiro(T.Valor, 15);
-        v[psEspecie] = GetEspecieDoc(QStringLiteral("240"));
-        v[psAceite] = GetAceite(QStringLiteral("240"));
-        v[psDataDocumento] = Data8(T.DataDocumento);
-        v[psCodigoJuros] = GetCodigoJuros(juros);
-        v[psJuros] = Dinheiro(bol_getvalorjuros(Slot), 15);
-        v[psCodigoDesconto] = GetCodigoDesconto(Slot);
-        v[psDataDesconto] = GetDataDesconto(QStringLiteral("240"), Slot);
-        v[psValorDesconto] = GetValorDesconto(Slot, QStringLiteral("240"));
-        v[psCodigoProtesto] = GetCodigoProtesto(QStringLiteral("240"));
-        v[psDiasProtesto] = Dias(c.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
+        std::array<QString, cpFontes> v;
+        v[cpSequencia] = QString::number(R.Proximo());
+        v[cpAgencia] = Digitos(c.Conta.Agencia);
+        v[cpConta] = Digitos(c.Conta.Conta);
+        v[cpContaDV] = Digitos(c.Conta.ContaDV);
+        v[cpNossoNumero] = GetNossoNumero(Slot, QStringLiteral("240"));
+        v[cpEmissao] = GetResponsavelEmissao(QStringLiteral("240"));
+        v[cpNumero] = T.NumeroDocumento;
+        v[cpVencimento] = Data8(T.Vencimento);
+        v[cpValor] = Dinheiro(T.Valor, 15);
+        v[cpEspecie] = GetEspecieDoc(QStringLiteral("240"));
+        v[cpAceite] = GetAceite(QStringLiteral("240"));
+        v[cpDataDocumento] = Data8(T.DataDocumento);
+        v[cpCodigoJuros] = GetCodigoJuros(juros);
+        v[cpJuros] = Dinheiro(bol_getvalorjuros(Slot), 15);
+        v[cpCodigoDesconto] = GetCodigoDesconto(Slot);
+        v[cpDataDesconto] = GetDataDesconto(QStringLiteral("240"), Slot);
+        v[cpValorDesconto] = GetValorDesconto(Slot, QStringLiteral("240"));
+        v[cpCodigoProtesto] = GetCodigoProtesto(QStringLiteral("240"));
+        v[cpDiasProtesto] = Dias(c.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
         R.Adicionar(montarSicredi(kSegmentoPSicredi, v));
 
         const TVXBolPessoa &pg = T.Pagador;
@@ -418,11 +398,11 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
     p.Header = [NumeroRemessa] {
         traceSicredi(QStringLiteral("GeraRemessa400.Header"), QStringLiteral("BOLSICREDI410"));
         const TVXBolConfig &c = BolConfig;
-        std::array<QString, h4Fontes> v;
-        v[h4Codigo] = GetCodigoCedente();
-        v[h4CNPJ] = Digitos(c.Cedente.CPFCNPJ);
-        v[h4Data] = dataAnoMesDiaSicredi(Agora().date());
-        v[h4Numero] = QString::number(NumeroRemessa);
+        std::array<QString, cpFontes> v;
+        v[cpCodigo] = GetCodigoCedente();
+        v[cpCNPJ] = Digitos(c.Cedente.CPFCNPJ);
+        v[cpData] = dataAnoMesDiaSicredi(Agora().date());
+        v[cpNumero] = QString::number(NumeroRemessa);
         return montarSicredi(kHeader400Sicredi, v);
     };
     p.Detalhe = [](int Slot, TVXBolDados &T, TRegistros &R) {
@@ -432,38 +412,38 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         const bool modalidadeA = modalidadeASicredi();
         const QString emissao = GetResponsavelEmissao(QStringLiteral("400"));
         const QString nossoNumero = GetNossoNumero(Slot, QStringLiteral("400"));
-        std::array<QString, d4Fontes> v;
-        v[d4Modalidade] = GetModalidade();
-        v[d4Carteira] = GetCarteira();
-        v[d4NossoNumero] = nossoNumero;
-        v[d4Bloco57] = modalidadeA ? Brancos(6) + dataAnoMesDiaSicredi(Agora().date()) +
+        std::array<QString, cpFontes> v;
+        v[cpModalidade] = GetModalidade();
+        v[cpCarteira] = GetCarteira();
+        v[cpNossoNumero] = nossoNumero;
+        v[cpBloco57] = modalidadeA ? Brancos(6) + dataAnoMesDiaSicredi(Agora().date()) +
                                          QLatin1Char(' ') + emissao + QStringLiteral(" B")
                                    : QStringLiteral(" B") + Brancos(13) + emissao + Brancos(2);
-        v[d4Multa] = Numero(std::llround(c.Titulo.ValorMulta * 100), 4);
-        v[d4Numero] = T.NumeroDocumento.trimmed();
-        v[d4Vencimento] = Data6(T.Vencimento);
-        v[d4Valor] = Dinheiro(T.Valor, 13);
-        v[d4Especie] = GetEspecieDoc(QStringLiteral("400"));
-        v[d4Aceite] = GetAceite(QStringLiteral("400"));
-        v[d4DataDocumento] = Data6(T.DataDocumento);
-        v[d4CodigoProtesto] = GetCodigoProtesto(QStringLiteral("400"));
-        v[d4DiasProtesto] = GetDiasProtesto();
-        v[d4Juros] = Dinheiro(bol_getvalorjuros(Slot), 13);
-        v[d4DataDesconto] = GetDataDesconto(QStringLiteral("400"), Slot);
-        v[d4ValorDesconto] = GetValorDesconto(Slot, QStringLiteral("400"));
-        v[d4TipoInsc] = GetTipoInsc(pg.CPFCNPJ);
-        v[d4TipoCobranca] = GetTipoCobranca();
-        v[d4Documento] = Digitos(pg.CPFCNPJ);
-        v[d4Nome] = RemoveAcento(pg.Nome);
+        v[cpMulta] = Numero(std::llround(c.Titulo.ValorMulta * 100), 4);
+        v[cpNumero] = T.NumeroDocumento.trimmed();
+        v[cpVencimento] = Data6(T.Vencimento);
+        v[cpValor] = Dinheiro(T.Valor, 13);
+        v[cpEspecie] = GetEspecieDoc(QStringLiteral("400"));
+        v[cpAceite] = GetAceite(QStringLiteral("400"));
+        v[cpDataDocumento] = Data6(T.DataDocumento);
+        v[cpCodigoProtesto] = GetCodigoProtesto(QStringLiteral("400"));
+        v[cpDiasProtesto] = GetDiasProtesto();
+        v[cpJuros] = Dinheiro(bol_getvalorjuros(Slot), 13);
+        v[cpDataDesconto] = GetDataDesconto(QStringLiteral("400"), Slot);
+        v[cpValorDesconto] = GetValorDesconto(Slot, QStringLiteral("400"));
+        v[cpTipoInsc] = GetTipoInsc(pg.CPFCNPJ);
+        v[cpTipoCobranca] = GetTipoCobranca();
+        v[cpDocumento] = Digitos(pg.CPFCNPJ);
+        v[cpNome] = RemoveAcento(pg.Nome);
         const QStringList endereco = modalidadeA ? QStringList{pg.EndRua, pg.EndNumero, pg.EndCompl, pg.EndBairro,
                                                                pg.EndCidade}
                                                  : QStringList{pg.EndRua, pg.EndNumero, pg.EndCompl};
-        v[d4Endereco] = RemoveAcento(endereco.join(QLatin1Char(',')).trimmed());
-        v[d4CEP] = Digitos(pg.EndCEP);
-        v[d4Bloco335] = modalidadeA ? Zeros(5) + Brancos(14) + Brancos(41)
+        v[cpEndereco] = RemoveAcento(endereco.join(QLatin1Char(',')).trimmed());
+        v[cpCEP] = Digitos(pg.EndCEP);
+        v[cpBloco335] = modalidadeA ? Zeros(5) + Brancos(14) + Brancos(41)
                                     : Texto(RemoveAcento(pg.EndCidade), 25) + Texto(pg.EndUF, 2) + Zeros(5) +
                                           Brancos(28);
-        v[d4Sequencia] = QString::number(R.Proximo());
+        v[cpSequencia] = QString::number(R.Proximo());
         R.Adicionar(montarSicredi(kDetalhe400Sicredi, v));
 
         // Lines 1-4 and 5-8 of the message, each record when its first line
@@ -475,23 +455,23 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
                 continue;
             for (int k = 1; k < 4; ++k)
                 linhas[static_cast<size_t>(bloco * 4 + k)] = linhaSicredi(bloco * 4 + k + 1);
-            std::array<QString, m4Fontes> m;
-            m[m4Codigo] = GetCodigoCedente();
-            m[m4Titulo] = modalidadeA ? Texto(T.NumeroDocumento, 10) : Numero(nossoNumero, 10);
-            m[m4Modalidade] = GetModalidade();
+            std::array<QString, cpFontes> m;
+            m[cpCodigo] = GetCodigoCedente();
+            m[cpTitulo] = modalidadeA ? Texto(T.NumeroDocumento, 10) : Numero(nossoNumero, 10);
+            m[cpModalidade] = GetModalidade();
             for (int k = 0; k < 4; ++k) {
-                m[static_cast<size_t>(m4N1 + 2 * k)] = QString::number(bloco * 4 + k + 1);
-                m[static_cast<size_t>(m4L1 + 2 * k)] = linhas[static_cast<size_t>(bloco * 4 + k)];
+                m[static_cast<size_t>(cpN1 + 2 * k)] = QString::number(bloco * 4 + k + 1);
+                m[static_cast<size_t>(cpL1 + 2 * k)] = linhas[static_cast<size_t>(bloco * 4 + k)];
             }
-            m[m4Sequencia] = QString::number(R.Proximo());
+            m[cpSequencia] = QString::number(R.Proximo());
             R.Adicionar(montarSicredi(kMensagem400Sicredi, m));
         }
     };
     p.Trailer = [](int Sequencia) {
         traceSicredi(QStringLiteral("GeraRemessa400.Trailer"), QStringLiteral("BOLSICREDI430"));
-        std::array<QString, t4Fontes> v;
-        v[t4Codigo] = GetCodigoCedente();
-        v[t4Sequencia] = QString::number(Sequencia);
+        std::array<QString, cpFontes> v;
+        v[cpCodigo] = GetCodigoCedente();
+        v[cpSequencia] = QString::number(Sequencia);
         return montarSicredi(kTrailer400Sicredi, v);
     };
     return p;
