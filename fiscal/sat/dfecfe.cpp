@@ -1,6 +1,7 @@
 #include "dfecfe.h"
 
 #include "cp1252.h"
+#include "dfecfer.h"
 #include "dfecfew.h"
 #include "dfeutil.h"
 
@@ -50,14 +51,24 @@ QTime Tide::hEmi() const
     return dhEmi.isValid() ? dhEmi.time() : QTime(0, 0);
 }
 
+QDateTime TrocarDataCFe(const QDateTime &dh, const QDate &data)
+{
+    return QDateTime(data, comDataZeroCFe(dh).time());
+}
+
+QDateTime TrocarHoraCFe(const QDateTime &dh, const QTime &hora)
+{
+    return QDateTime(comDataZeroCFe(dh).date(), hora);
+}
+
 void Tide::SetdEmi(const QDate &AValue)
 {
-    dhEmi = QDateTime(AValue, comDataZeroCFe(dhEmi).time());
+    dhEmi = TrocarDataCFe(dhEmi, AValue);
 }
 
 void Tide::SethEmi(const QTime &AValue)
 {
-    dhEmi = QDateTime(comDataZeroCFe(dhEmi).date(), AValue);
+    dhEmi = TrocarHoraCFe(dhEmi, AValue);
 }
 
 void Tide::Clear()
@@ -265,8 +276,13 @@ void TCFe::SetAsXMLString(const QByteArray &AValue)
     } else {
         texto = rtl::fromCp1252(AValue);
     }
-    if (leitorCFe())
+    if (leitorCFe()) {
         leitorCFe()(*this, texto);
+    } else {
+        TCFeR leitor(*this);
+        leitor.Leitor.Arquivo = texto;
+        leitor.LerXml();
+    }
     TextoXML = AValue;
 }
 

@@ -41,6 +41,11 @@ class TInfCFe
     void Clear();
 };
 
+// The date or the time of a date-time that may be none (invalid): the other
+// part is kept, and 30/12/1899 stands for the missing date.
+QDateTime TrocarDataCFe(const QDateTime &dh, const QDate &data);
+QDateTime TrocarHoraCFe(const QDateTime &dh, const QTime &hora);
+
 class Tide
 {
   public:
@@ -385,9 +390,9 @@ class TLoteCFeCollection : public VUZEvEdidedUvuv<TCFe>
 {
 };
 
-// The CF-e reader hands itself over here when it is linked in; the model's
-// SetAsXMLString calls it with the decoded text. Without one the text is
-// kept in TextoXML and the model is left as it was.
+// SetAsXMLString reads the decoded text with the CF-e reader (TCFeR); a
+// reader handed over here takes its place until it is taken back with an
+// empty one.
 using TLerXmlCFe = std::function<void(TCFe &CFe, const QString &XML)>;
 void RegistrarLeitorCFe(TLerXmlCFe Leitor);
 

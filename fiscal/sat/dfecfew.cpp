@@ -36,16 +36,6 @@ class RetirarEspacosDesligado
     bool m_antes;
 };
 
-// The issuer's state registration as the layout wants it: its digits, at
-// least twelve characters, blanks on the right.
-QString inscricaoEstadualCFe(const QString &IE)
-{
-    QString digitos = dfeutil::SomenteDigitos(IE.trimmed());
-    if (digitos.size() < 12)
-        digitos = digitos.leftJustified(12, QLatin1Char(' '));
-    return digitos;
-}
-
 } // namespace
 
 TCFeW::TCFeW(TCFe &ACFe) : CFe(ACFe)
@@ -177,7 +167,7 @@ void TCFeW::GerarEmit()
         GerarEnderEmit();
     // Digits and blanks only, written as they are (the blanks are the value).
     Gerador.wCampo(tcStrOrig, QStringLiteral("C12"), QStringLiteral("IE"), 2, 14, 1,
-                   inscricaoEstadualCFe(e.IE), QStringLiteral("Inscrição estadual do emitente"), false);
+                   cfew::InscricaoEstadualCFe(e.IE), QStringLiteral("Inscrição estadual do emitente"), false);
     const bool temIM = !e.IM.trimmed().isEmpty();
     if (temIM)
         Gerador.wCampo(tcStr, QStringLiteral("C13"), QStringLiteral("IM"), 1, 15, 1, e.IM,
@@ -360,19 +350,36 @@ void TCFeW::GerarInfAdic()
 void TCFeW::GerarObsFisco(const TobsFiscoCollection &lista, const QString &IDLista, const QString &IDGrupo,
                           const QString &IDTexto)
 {
+    cfew::GerarObsFiscoCFe(Gerador, lista, IDLista, IDGrupo, IDTexto);
+}
+
+} // namespace dfeCFeW
+
+namespace cfew {
+
+QString InscricaoEstadualCFe(const QString &IE)
+{
+    QString digitos = dfeutil::SomenteDigitos(IE.trimmed());
+    if (digitos.size() < 12)
+        digitos = digitos.leftJustified(12, QLatin1Char(' '));
+    return digitos;
+}
+
+void GerarObsFiscoCFe(TGerador &Gerador, const dfeCFe::TobsFiscoCollection &lista, const QString &IDLista,
+                      const QString &IDGrupo, const QString &IDTexto)
+{
     const QString descricao = QStringLiteral("Identificação do Campo");
     if (lista.Count() > 10)
-        AlertarOcorrencias(IDLista, QStringLiteral("obsFisco"), QStringLiteral("Observações do fisco"), 10);
-    for (const TobsFiscoCollectionItem &obs : lista) {
+        Gerador.wAlerta(IDLista, QStringLiteral("obsFisco"), QStringLiteral("Observações do fisco"),
+                        QStringLiteral("Número de ocorrências maior que o máximo permitido - Máximo 10"));
+    for (const dfeCFe::TobsFiscoCollectionItem &obs : lista) {
         const QString xCampo = obs.xCampo.trimmed();
         if (xCampo.size() > 20)
             Gerador.wAlerta(IDGrupo, QStringLiteral("xCampo"), descricao,
                             QStringLiteral("Tamanho maior que o máximo permitido"));
         else if (xCampo.isEmpty())
-            Gerador.wAlerta(IDGrupo, QStringLiteral("xCampo"), descricao,
-                            QStringLiteral("Nenhum valor informado"));
-        Gerador.wGrupo(QStringLiteral("obsFisco xCampo=\"") + dfeproc::EscaparAtributo(xCampo) +
-                           QLatin1Char('"'),
+            Gerador.wAlerta(IDGrupo, QStringLiteral("xCampo"), descricao, QStringLiteral("Nenhum valor informado"));
+        Gerador.wGrupo(QStringLiteral("obsFisco xCampo=\"") + dfeproc::EscaparAtributo(xCampo) + QLatin1Char('"'),
                        IDGrupo);
         Gerador.wCampo(tcStr, IDTexto, QStringLiteral("xTexto"), 1, 60, 1, obs.xTexto,
                        QStringLiteral("Conteúdo do campo"));
@@ -380,4 +387,4 @@ void TCFeW::GerarObsFisco(const TobsFiscoCollection &lista, const QString &IDLis
     }
 }
 
-} // namespace dfeCFeW
+} // namespace cfew
