@@ -341,6 +341,17 @@ void completarVenda(Sat &sat, TCFe &cfe, TDFeSSL &ssl)
     sat.setEstado("contador", QString::number(numero));
 }
 
+// The sale data read as the device reads it: the fields of the data layout
+// it declares (CEST, cAut ...) are read, though sale data has no versao.
+void lerDadosVenda(TCFe &cfe, const char *dadosVenda)
+{
+    const QByteArray dados(dadosVenda ? dadosVenda : "");
+    TCFe versoes;
+    versoes.SetAsXMLString(dados);
+    cfe.infCFe.versao = versoes.infCFe.versaoDadosEnt;
+    cfe.SetAsXMLString(dados);
+}
+
 // The full CF-e, its infCFe signed with the device's certificate.
 QString cfeAssinado(TCFe &cfe, TDFeSSL &ssl)
 {
@@ -424,7 +435,7 @@ SAT_EXPORTA const char *EnviarDadosVenda(int numeroSessao, const char *codigoDeA
                                          sat.sefaz()));
     try {
         TCFe cfe;
-        cfe.SetAsXMLString(QByteArray(dadosVenda ? dadosVenda : ""));
+        lerDadosVenda(cfe, dadosVenda);
         auto ssl = assinante(sat);
         completarVenda(sat, cfe, *ssl);
         const QString assinado = cfeAssinado(cfe, *ssl);
@@ -557,7 +568,7 @@ SAT_EXPORTA const char *TesteFimAFim(int numeroSessao, const char *codigoDeAtiva
         // is not used up.
         const QString contador = sat.estado("contador");
         TCFe cfe;
-        cfe.SetAsXMLString(QByteArray(dadosVenda ? dadosVenda : ""));
+        lerDadosVenda(cfe, dadosVenda);
         auto ssl = assinante(sat);
         completarVenda(sat, cfe, *ssl);
         sat.setEstado("contador", contador);
