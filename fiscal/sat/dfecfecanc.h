@@ -19,9 +19,9 @@ class TInfCFe
 {
   public:
     double versao = 0;
-    QString ID;       // key of the cancellation CF-e
-    QString chCanc;   // key of the CF-e cancelled
-    QDateTime dhEmi;  // of the cancellation; invalid: none
+    QString ID;      // key of the cancellation CF-e
+    QString chCanc;  // key of the CF-e cancelled
+    QDateTime dhEmi; // of the cancellation; invalid: none
     QDate dEmi() const { return dhEmi.date(); }
     QTime hEmi() const { return dhEmi.isValid() ? dhEmi.time() : QTime(0, 0); }
     void SetdEmi(const QDate &AValue) { dhEmi = dfeCFe::TrocarDataCFe(dhEmi, AValue); }

@@ -17,7 +17,7 @@ class TCFeCancR
     TCFeCancR(const TCFeCancR &) = delete;
     TCFeCancR &operator=(const TCFeCancR &) = delete;
 
-    TLeitor Leitor; // Arquivo takes the text before LerXml
+    TLeitor Leitor;                // Arquivo takes the text before LerXml
     dfeCFeCanc::TCFeCanc &CFeCanc; // not owned
 
     bool LerXml(); // always true

@@ -158,7 +158,8 @@ void TCFeCancW::GerarDest()
     // From layout 0.07 the request leaves the consumer to the device, which
     // takes it from the CF-e cancelled.
     if (CFeCanc.infCFe.versao < 0.07 || Completo())
-        Gerador.wCampoCNPJCPF(QStringLiteral("E02"), QStringLiteral("E03"), CFeCanc.dest.CNPJCPF, false, true);
+        Gerador.wCampoCNPJCPF(QStringLiteral("E02"), QStringLiteral("E03"), CFeCanc.dest.CNPJCPF, false,
+                              true);
     Gerador.wGrupo(QStringLiteral("/dest"));
 }
 

@@ -85,8 +85,8 @@ void TCFeR::LerInfCFe()
     const int sb = Leitor.rAtributo(QStringLiteral("versaoSB")).toString().trimmed().toInt(&ok);
     if (ok)
         inf.versaoSB = sb;
-    inf.versaoDadosEnt = versaoCFeR(Leitor.rAtributo(QStringLiteral("versaoDadosEnt")).toString(),
-                                    inf.versaoDadosEnt);
+    inf.versaoDadosEnt =
+        versaoCFeR(Leitor.rAtributo(QStringLiteral("versaoDadosEnt")).toString(), inf.versaoDadosEnt);
 }
 
 void TCFeR::LerIde()

@@ -24,7 +24,7 @@ class TCFeR
     TCFeR(const TCFeR &) = delete;
     TCFeR &operator=(const TCFeR &) = delete;
 
-    TLeitor Leitor; // Arquivo takes the text before LerXml
+    TLeitor Leitor;    // Arquivo takes the text before LerXml
     dfeCFe::TCFe &CFe; // not owned
 
     // Always true. A non-numeric item number raises rtl::EConvertError; the

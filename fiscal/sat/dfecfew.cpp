@@ -139,7 +139,8 @@ void TCFeW::GerarIde()
                        QStringLiteral("Data de emissão"));
         Gerador.wCampo(tcHorCFe, QStringLiteral("B08"), QStringLiteral("hEmi"), 6, 6, 0, ide.hEmi(),
                        QStringLiteral("Hora de emissão"));
-        Gerador.wCampo(tcInt, QStringLiteral("B09"), QStringLiteral("cDV"), 1, 1, 0, ide.cDV,
+        // 0 is a check digit like any other: the element is never left out.
+        Gerador.wCampo(tcInt, QStringLiteral("B09"), QStringLiteral("cDV"), 1, 1, 1, ide.cDV,
                        QStringLiteral("Dígito verificador"));
         Gerador.wCampo(tcStr, QStringLiteral("B10"), QStringLiteral("tpAmb"), 1, 1, 0, TpAmbToStr(ide.tpAmb),
                        QStringLiteral("Identificação do ambiente"));
@@ -378,8 +379,10 @@ void GerarObsFiscoCFe(TGerador &Gerador, const dfeCFe::TobsFiscoCollection &list
             Gerador.wAlerta(IDGrupo, QStringLiteral("xCampo"), descricao,
                             QStringLiteral("Tamanho maior que o máximo permitido"));
         else if (xCampo.isEmpty())
-            Gerador.wAlerta(IDGrupo, QStringLiteral("xCampo"), descricao, QStringLiteral("Nenhum valor informado"));
-        Gerador.wGrupo(QStringLiteral("obsFisco xCampo=\"") + dfeproc::EscaparAtributo(xCampo) + QLatin1Char('"'),
+            Gerador.wAlerta(IDGrupo, QStringLiteral("xCampo"), descricao,
+                            QStringLiteral("Nenhum valor informado"));
+        Gerador.wGrupo(QStringLiteral("obsFisco xCampo=\"") + dfeproc::EscaparAtributo(xCampo) +
+                           QLatin1Char('"'),
                        IDGrupo);
         Gerador.wCampo(tcStr, IDTexto, QStringLiteral("xTexto"), 1, 60, 1, obs.xTexto,
                        QStringLiteral("Conteúdo do campo"));

@@ -100,9 +100,10 @@ TEST(CFeCancW, documento_completo_confere_e_valida_no_esquema)
     c.IdentarXML = false;
     const Escrita e = escrever(c, false);
     EXPECT_TRUE(e.ok) << e.alertas.join(u("\n")).toStdString();
-    EXPECT_TRUE(e.xml.startsWith(u("<?xml version=\"1.0\" encoding=\"UTF-8\"?><CFeCanc><infCFe versao=\"0.07\"  "
-                                   "Id=\"CFe35261211222333000181599000012340001247654329\"  chCanc=\"") +
-                                 kChaveVenda + u("\"><dEmi>20261215</dEmi><hEmi>145010</hEmi><ide>")))
+    EXPECT_TRUE(
+        e.xml.startsWith(u("<?xml version=\"1.0\" encoding=\"UTF-8\"?><CFeCanc><infCFe versao=\"0.07\"  "
+                           "Id=\"CFe35261211222333000181599000012340001247654329\"  chCanc=\"") +
+                         kChaveVenda + u("\"><dEmi>20261215</dEmi><hEmi>145010</hEmi><ide>")))
         << e.xml.toStdString();
     EXPECT_TRUE(e.xml.contains(u("<Reference URI=\"#CFe35261211222333000181599000012340001247654329\">")));
     const QString erros = esquemacfe::ErrosCancelamento(e.xml);
@@ -141,7 +142,8 @@ TEST(CFeCancW, observacoes_no_pedido_e_alertas)
     PreencherPedido(c, 0.08);
     c.infAdic.obsFisco.New()->xCampo = u("campo");
     const Escrita pedido = escrever(c, true);
-    EXPECT_TRUE(pedido.xml.contains(u("<total></total><infAdic></infAdic></infCFe>"))) << pedido.xml.toStdString();
+    EXPECT_TRUE(pedido.xml.contains(u("<total></total><infAdic></infAdic></infCFe>")))
+        << pedido.xml.toStdString();
     EXPECT_TRUE(pedido.ok);
 
     for (const double versao : {0.07, 0.08}) {

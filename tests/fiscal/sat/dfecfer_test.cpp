@@ -119,7 +119,8 @@ TEST(CFeR, cada_golden_lido_e_reescrito_volta_igual)
                 cfe.ClearVenda();
                 cfe.infCFe.versao = cfeteste::Versao(g.versao);
             } else {
-                esperado.replace("versao=\"0.07\" versaoDadosEnt", "versao=\"" + versao + "\" versaoDadosEnt");
+                esperado.replace("versao=\"0.07\" versaoDadosEnt",
+                                 "versao=\"" + versao + "\" versaoDadosEnt");
             }
             cfe.SetAsXMLString(esperado);
             cfe.IdentarXML = true;
@@ -257,12 +258,13 @@ TEST(CFeR, textos_do_emitente_em_branco_ficam_os_anteriores)
 TEST(CFeR, impostos_lidos_qualquer_que_seja_o_subgrupo)
 {
     TCFe cfe;
-    ler(cfe, u("<CFe><infCFe versao=\"0.07\" versaoDadosEnt=\"0.07\"><emit><cRegTrib>1</cRegTrib></emit>"
-               "<det nItem=\"1\"><prod><cProd>1</cProd><qCom>2.0000</qCom><vUnCom>1.25</vUnCom></prod>"
-               "<imposto><ICMS><ICMS00><Orig>2</Orig><CST>90</CST><pICMS>7.00</pICMS><vICMS>0.18</vICMS>"
-               "</ICMS00></ICMS><PIS><PISQtde><CST>03</CST><qBCProd>2.0000</qBCProd><vAliqProd>0.5000</vAliqProd>"
-               "<vPIS>1.00</vPIS></PISQtde></PIS><COFINS><COFINSSN><CST>49</CST></COFINSSN></COFINS>"
-               "</imposto></det><total></total></infCFe></CFe>"));
+    ler(cfe,
+        u("<CFe><infCFe versao=\"0.07\" versaoDadosEnt=\"0.07\"><emit><cRegTrib>1</cRegTrib></emit>"
+          "<det nItem=\"1\"><prod><cProd>1</cProd><qCom>2.0000</qCom><vUnCom>1.25</vUnCom></prod>"
+          "<imposto><ICMS><ICMS00><Orig>2</Orig><CST>90</CST><pICMS>7.00</pICMS><vICMS>0.18</vICMS>"
+          "</ICMS00></ICMS><PIS><PISQtde><CST>03</CST><qBCProd>2.0000</qBCProd><vAliqProd>0.5000</vAliqProd>"
+          "<vPIS>1.00</vPIS></PISQtde></PIS><COFINS><COFINSSN><CST>49</CST></COFINSSN></COFINS>"
+          "</imposto></det><total></total></infCFe></CFe>"));
     EXPECT_EQ(cfe.Emit.cRegTrib, RTSimplesNacional);
     ASSERT_EQ(cfe.det.Count(), 1);
     const TImposto &i = cfe.det[0]->imposto;
@@ -283,9 +285,10 @@ TEST(CFeR, impostos_lidos_qualquer_que_seja_o_subgrupo)
 TEST(CFeR, numero_de_item_invalido_levanta_o_erro_de_conversao)
 {
     TCFe cfe;
-    const QString xml = u("<CFe><infCFe versaoDadosEnt=\"0.07\"><ide><numeroCaixa>5</numeroCaixa></ide>"
-                          "<det nItem=\"1\"><prod><cProd>A</cProd></prod></det>"
-                          "<det nItem=\"x\"><prod><cProd>B</cProd></prod></det><total></total></infCFe></CFe>");
+    const QString xml =
+        u("<CFe><infCFe versaoDadosEnt=\"0.07\"><ide><numeroCaixa>5</numeroCaixa></ide>"
+          "<det nItem=\"1\"><prod><cProd>A</cProd></prod></det>"
+          "<det nItem=\"x\"><prod><cProd>B</cProd></prod></det><total></total></infCFe></CFe>");
     EXPECT_THROW(ler(cfe, xml), rtl::EConvertError);
     EXPECT_EQ(cfe.ide.numeroCaixa, 5);
     ASSERT_EQ(cfe.det.Count(), 1);

@@ -4,8 +4,8 @@
 // pages; the cancellation inside and outside 30 minutes; the state kept
 // across calls and loads; the script's faults; and the build without
 // ConsultarUltimaSessaoFiscal.
-#include "cfe_exemplos.h"
 #include "certificados_teste.h"
+#include "cfe_exemplos.h"
 #include "dfecfe.h"
 #include "dfecfecanc.h"
 #include "esquema_cfe.h"
@@ -36,14 +36,22 @@ using FnCancelar = const char *(*)(int, const char *, const char *, const char *
 using FnAtivar = const char *(*)(int, int, const char *, const char *, int);
 using FnSessaoConsultada = const char *(*)(int, const char *, int);
 
-const char *const kFuncoes[] = {"AssociarAssinatura",  "AtivarSAT",
-                                "AtualizarSoftwareSAT", "BloquearSAT",
-                                "CancelarUltimaVenda",  "ComunicarCertificadoICPBRASIL",
-                                "ConfigurarInterfaceDeRede", "ConsultarNumeroSessao",
-                                "ConsultarSAT",         "ConsultarStatusOperacional",
-                                "DesbloquearSAT",       "EnviarDadosVenda",
-                                "ExtrairLogs",          "TesteFimAFim",
-                                "TrocarCodigoDeAtivacao", "ConsultarUltimaSessaoFiscal"};
+const char *const kFuncoes[] = {"AssociarAssinatura",
+                                "AtivarSAT",
+                                "AtualizarSoftwareSAT",
+                                "BloquearSAT",
+                                "CancelarUltimaVenda",
+                                "ComunicarCertificadoICPBRASIL",
+                                "ConfigurarInterfaceDeRede",
+                                "ConsultarNumeroSessao",
+                                "ConsultarSAT",
+                                "ConsultarStatusOperacional",
+                                "DesbloquearSAT",
+                                "EnviarDadosVenda",
+                                "ExtrairLogs",
+                                "TesteFimAFim",
+                                "TrocarCodigoDeAtivacao",
+                                "ConsultarUltimaSessaoFiscal"};
 
 const char *const kCodigo = "123456789";
 
@@ -84,8 +92,11 @@ class SatFalso : public testing::Test
     void roteiro(const QStringList &linhas, const QString &relogio = u("20261215143000"))
     {
         QStringList tudo{u("certificado=") + certificados().a1.arquivoPFX,
-                         u("senha=") + QString::fromLatin1(certificados().a1.senha), u("ativado=1"),
-                         u("codigoAtivacao=") + u(kCodigo), u("serie=900004019"), u("relogio=") + relogio};
+                         u("senha=") + QString::fromLatin1(certificados().a1.senha),
+                         u("ativado=1"),
+                         u("codigoAtivacao=") + u(kCodigo),
+                         u("serie=900004019"),
+                         u("relogio=") + relogio};
         tudo << linhas;
         QFile f(arquivo(u("roteiro.txt")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -101,7 +112,10 @@ class SatFalso : public testing::Test
         return f;
     }
 
-    static QStringList campos(const char *resposta) { return QString::fromUtf8(resposta).split(QLatin1Char('|')); }
+    static QStringList campos(const char *resposta)
+    {
+        return QString::fromUtf8(resposta).split(QLatin1Char('|'));
+    }
 
     // The sale data of an example, sent as session n.
     QStringList vender(int sessao)
@@ -122,7 +136,7 @@ class SatFalso : public testing::Test
         pedido.ide.numeroCaixa = 1;
         const QByteArray dados = pedido.GerarXML(true);
         return campos(funcao<FnCancelar>("CancelarUltimaVenda")(sessao, kCodigo, chave.toUtf8().constData(),
-                                                                 dados.constData()));
+                                                                dados.constData()));
     }
 
     QString gravar(const QString &nome, const QByteArray &dados) const
@@ -218,8 +232,8 @@ TEST_F(SatFalso, venda_completada_assinada_e_valida)
     const QString campos = chave + u("|20261215143000|") + r[9] + u("|") + cfe.dest.CNPJCPF;
     const QString dados = gravar(u("qr.txt"), campos.toUtf8());
     const QString assinatura = gravar(u("qr.sig"), QByteArray::fromBase64(qr.toLatin1()));
-    const auto [rcChave, chavePublica] =
-        rodar(u("openssl"), {u("x509"), u("-in"), certificados().a1.arquivoCertPEM, u("-pubkey"), u("-noout")});
+    const auto [rcChave, chavePublica] = rodar(
+        u("openssl"), {u("x509"), u("-in"), certificados().a1.arquivoCertPEM, u("-pubkey"), u("-noout")});
     ASSERT_EQ(rcChave, 0) << chavePublica.toStdString();
     const QString pub = gravar(u("pub.pem"), chavePublica.toUtf8());
     const auto [rcQr, verificado] =
@@ -234,12 +248,20 @@ TEST_F(SatFalso, resposta_na_pagina_de_codigo_do_roteiro)
     auto consultar = funcao<FnSessao>("ConsultarSAT");
     const QByteArray utf8 = consultar(5);
     ASSERT_EQ(QString::fromUtf8(utf8), u("5|08000|SAT em operação|0000|"));
-    for (const char *pagina : {"IBM850", "IBM852", "IBM860", "WINDOWS-1252"}) {
-        SCOPED_TRACE(pagina);
-        roteiro({u("pagina=") + u(pagina)});
+    struct Caso
+    {
+        const char *pagina;
+        QString texto;
+    };
+    // IBM852 has no "ã": the device writes its plain letter.
+    for (const Caso &c : {Caso{"IBM850", QString::fromUtf8(utf8)}, Caso{"IBM860", QString::fromUtf8(utf8)},
+                          Caso{"WINDOWS-1252", QString::fromUtf8(utf8)},
+                          Caso{"IBM852", u("5|08000|SAT em operaçao|0000|")}}) {
+        SCOPED_TRACE(c.pagina);
+        roteiro({u("pagina=") + u(c.pagina)});
         const QByteArray bytes = consultar(5);
         EXPECT_NE(bytes, utf8);
-        EXPECT_EQ(decodificar(bytes, pagina), QString::fromUtf8(utf8));
+        EXPECT_EQ(decodificar(bytes, c.pagina), c.texto);
     }
 }
 
@@ -266,8 +288,10 @@ TEST_F(SatFalso, cancelamento_dentro_e_fora_de_30_minutos)
     EXPECT_EQ(canc.infCFe.chCanc, chave);
     EXPECT_EQ(canc.infCFe.dhEmi, QDateTime(QDate(2026, 12, 15), QTime(15, 0, 0)));
     EXPECT_EQ(canc.ide.dhEmi, QDateTime(QDate(2026, 12, 15), QTime(14, 30, 0)));
-    EXPECT_EQ(canc.ide.nCFe, 1);
+    // The cancellation has a number and key of its own.
+    EXPECT_EQ(canc.ide.nCFe, 2);
     EXPECT_EQ(u("CFe") + canc.infCFe.ID, r[8]);
+    EXPECT_EQ(r[8].mid(34, 6), u("000002"));
 
     EXPECT_EQ(cancelar(23, chave).mid(1, 2), (QStringList{u("07007"), u("1218")}));
 
@@ -300,7 +324,8 @@ TEST_F(SatFalso, estado_guardado_entre_chamadas)
     EXPECT_EQ(campos(funcao<FnCodigo>("ConsultarUltimaSessaoFiscal")(35, kCodigo)), segunda);
 
     EXPECT_EQ(campos(funcao<FnCodigo>("BloquearSAT")(36, kCodigo)).value(1), u("16000"));
-    EXPECT_EQ(vender(37).mid(1, 3), (QStringList{u("06006"), u("0000"), u("SAT bloqueado pelo contribuinte")}));
+    EXPECT_EQ(vender(37).mid(1, 3),
+              (QStringList{u("06006"), u("0000"), u("SAT bloqueado pelo contribuinte")}));
     EXPECT_EQ(campos(funcao<FnCodigo>("DesbloquearSAT")(38, kCodigo)).value(1), u("17000"));
     EXPECT_EQ(vender(39).value(1), u("06000"));
 
@@ -333,8 +358,9 @@ TEST_F(SatFalso, comandos_e_seus_codigos_de_sucesso)
     const Caso casos[] = {
         {"ComunicarCertificadoICPBRASIL", texto("ComunicarCertificadoICPBRASIL", kCodigo, "CERT"), "05000"},
         {"ConfigurarInterfaceDeRede", texto("ConfigurarInterfaceDeRede", kCodigo, "<config/>"), "12000"},
-        {"AssociarAssinatura", campos(reinterpret_cast<const char *(*)(int, const char *, const char *, const char *)>(
-                                          dlsym(m_lib, "AssociarAssinatura"))(1, kCodigo, "1", "2")),
+        {"AssociarAssinatura",
+         campos(reinterpret_cast<const char *(*)(int, const char *, const char *, const char *)>(
+             dlsym(m_lib, "AssociarAssinatura"))(1, kCodigo, "1", "2")),
          "13000"},
         {"AtualizarSoftwareSAT", codigo("AtualizarSoftwareSAT"), "14000"},
         {"ConsultarSAT", campos(funcao<FnSessao>("ConsultarSAT")(1)), "08000"},
@@ -350,7 +376,8 @@ TEST_F(SatFalso, comandos_e_seus_codigos_de_sucesso)
     // The end-to-end test and the logs carry their file at field 5.
     const QString fimAFim = QString::fromUtf8(QByteArray::fromBase64(casos[5].resposta.value(5).toLatin1()));
     EXPECT_TRUE(fimAFim.contains(u("<Signature"))) << fimAFim.toStdString();
-    EXPECT_TRUE(QString::fromUtf8(QByteArray::fromBase64(casos[6].resposta.value(5).toLatin1())).contains(u("SAT")));
+    EXPECT_TRUE(
+        QString::fromUtf8(QByteArray::fromBase64(casos[6].resposta.value(5).toLatin1())).contains(u("SAT")));
     const QStringList status = casos[7].resposta;
     EXPECT_EQ(status.size(), 28);
     EXPECT_EQ(status.value(5), u("900004019"));

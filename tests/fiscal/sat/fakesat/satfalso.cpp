@@ -14,6 +14,7 @@
 //   certificado=path.pfx, senha=text   the key that signs the CF-e and the
 //                            QR code
 //   ativado=1, codigoAtivacao=text, serie=N, cUF=N   the device's first state
+//   cRegTrib=1|3             the issuer's regime (else told by the items)
 // Every answer is "|"-separated with the session number first, and belongs to
 // the library until the same function is called again.
 //
@@ -36,8 +37,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
-#include <memory>
 #include <iconv.h>
+#include <memory>
 
 #define SAT_EXPORTA extern "C" __attribute__((visibility("default")))
 
@@ -138,9 +139,11 @@ class Sat
         m_estado = lerChaves(arquivo(QStringLiteral("estado.txt")));
         if (!m_estado.contains(QStringLiteral("ativado"))) {
             // The first command takes the device's starting state from the script.
-            m_estado[QStringLiteral("ativado")] = m_roteiro.value(QStringLiteral("ativado"), QStringLiteral("0"));
+            m_estado[QStringLiteral("ativado")] =
+                m_roteiro.value(QStringLiteral("ativado"), QStringLiteral("0"));
             m_estado[QStringLiteral("codigoAtivacao")] = m_roteiro.value(QStringLiteral("codigoAtivacao"));
-            m_estado[QStringLiteral("serie")] = m_roteiro.value(QStringLiteral("serie"), QStringLiteral("900004019"));
+            m_estado[QStringLiteral("serie")] =
+                m_roteiro.value(QStringLiteral("serie"), QStringLiteral("900004019"));
             m_estado[QStringLiteral("cUF")] = m_roteiro.value(QStringLiteral("cUF"), QStringLiteral("35"));
             m_estado[QStringLiteral("bloqueado")] = QStringLiteral("0");
             m_estado[QStringLiteral("contador")] = QStringLiteral("0");
@@ -240,12 +243,12 @@ QString assinaturaQRCode(TDFeSSL &ssl, const QString &chave, const QDateTime &dh
 // modulo-11 digit.
 QString chaveDoCFe(int cUF, const QDateTime &dh, const QString &CNPJ, int serie, int numero, int cNF, int &dv)
 {
-    const QString base = QString::number(cUF).rightJustified(2, QLatin1Char('0')) +
-                         dh.toString(QStringLiteral("yyMM")) +
-                         QString(CNPJ).remove(QRegularExpression(QStringLiteral("\\D"))).rightJustified(14, QLatin1Char('0')) +
-                         QStringLiteral("59") + QString::number(serie).rightJustified(9, QLatin1Char('0')) +
-                         QString::number(numero).rightJustified(6, QLatin1Char('0')) +
-                         QString::number(cNF).rightJustified(6, QLatin1Char('0'));
+    const QString base =
+        QString::number(cUF).rightJustified(2, QLatin1Char('0')) + dh.toString(QStringLiteral("yyMM")) +
+        QString(CNPJ).remove(QRegularExpression(QStringLiteral("\\D"))).rightJustified(14, QLatin1Char('0')) +
+        QStringLiteral("59") + QString::number(serie).rightJustified(9, QLatin1Char('0')) +
+        QString::number(numero).rightJustified(6, QLatin1Char('0')) +
+        QString::number(cNF).rightJustified(6, QLatin1Char('0'));
     GerarDigito(dv, base);
     return base + QString::number(dv);
 }
@@ -301,7 +304,8 @@ void completarVenda(Sat &sat, TCFe &cfe, TDFeSSL &ssl)
         i.PIS.vPIS = tributo(i.PIS.vBC, i.PIS.pPIS, i.PIS.qBCProd, i.PIS.vAliqProd);
         i.COFINS.vCOFINS = tributo(i.COFINS.vBC, i.COFINS.pCOFINS, i.COFINS.qBCProd, i.COFINS.vAliqProd);
         i.PISST.vPIS = tributo(i.PISST.vBC, i.PISST.pPIS, i.PISST.qBCProd, i.PISST.vAliqProd);
-        i.COFINSST.vCOFINS = tributo(i.COFINSST.vBC, i.COFINSST.pCOFINS, i.COFINSST.qBCProd, i.COFINSST.vAliqProd);
+        i.COFINSST.vCOFINS =
+            tributo(i.COFINSST.vBC, i.COFINSST.pCOFINS, i.COFINSST.qBCProd, i.COFINSST.vAliqProd);
         if (servico) {
             i.ISSQN.vBC = p.vItem - i.ISSQN.vDeducISSQN;
             i.ISSQN.vISSQN = centavos(i.ISSQN.vBC.toDouble() * i.ISSQN.vAliq.toDouble() / 100.0);
@@ -352,6 +356,20 @@ void lerDadosVenda(TCFe &cfe, const char *dadosVenda)
     cfe.SetAsXMLString(dados);
 }
 
+// The issuer's regime is the device's own setting, not part of the sale
+// data: the script's cRegTrib, else Simples Nacional when the items carry
+// a CSOSN.
+void regimeDoEmitente(const Sat &sat, TCFe &cfe, const char *dadosVenda)
+{
+    bool ok = false;
+    const QString codigo = sat.roteiro("cRegTrib");
+    if (!codigo.isEmpty())
+        cfe.Emit.cRegTrib = StrToRegTrib(ok, codigo);
+    else
+        cfe.Emit.cRegTrib =
+            QByteArray(dadosVenda ? dadosVenda : "").contains("<CSOSN>") ? RTSimplesNacional : RTRegimeNormal;
+}
+
 // The full CF-e, its infCFe signed with the device's certificate.
 QString cfeAssinado(TCFe &cfe, TDFeSSL &ssl)
 {
@@ -362,7 +380,7 @@ QString cfeAssinado(TCFe &cfe, TDFeSSL &ssl)
 
 QString codigoInvalido(const QString &prefixo)
 {
-    return prefixo + QStringLiteral("001|Código de ativação inválido|") ;
+    return prefixo + QStringLiteral("001|Código de ativação inválido|");
 }
 
 } // namespace
@@ -378,13 +396,14 @@ SAT_EXPORTA const char *AtivarSAT(int numeroSessao, int subComando, const char *
     if (!sat.pronto())
         return devolver(r, sat.recusarSemPasta());
     if (sat.estado("ativado") == QLatin1String("1"))
-        return devolver(r, sat.responder(QStringLiteral("04003|SAT já ativado|") + sat.sefaz() + QLatin1Char('|')));
+        return devolver(
+            r, sat.responder(QStringLiteral("04003|SAT já ativado|") + sat.sefaz() + QLatin1Char('|')));
     sat.setEstado("ativado", QStringLiteral("1"));
     sat.setEstado("codigoAtivacao", QString::fromUtf8(codigoDeAtivacao ? codigoDeAtivacao : ""));
     sat.setEstado("cUF", QString::number(cUF));
     if (subComando == 2)
-        return devolver(r, sat.responder(QStringLiteral("04006|CSR ICP-BRASIL criado com sucesso|") + sat.sefaz() +
-                                         QStringLiteral("|CSR-DO-SAT-FALSO")));
+        return devolver(r, sat.responder(QStringLiteral("04006|CSR ICP-BRASIL criado com sucesso|") +
+                                         sat.sefaz() + QStringLiteral("|CSR-DO-SAT-FALSO")));
     return devolver(r, sat.responder(QStringLiteral("04000|Ativado corretamente|") + sat.sefaz() +
                                      QStringLiteral("|CSR-DO-SAT-FALSO")));
 }
@@ -403,7 +422,8 @@ const char *comandoSimples(QByteArray &r, int numeroSessao, const char *funcao, 
         return devolver(r, sat.responder(codigoInvalido(prefixo) + sat.sefaz()));
     if (efeito)
         efeito(sat);
-    return devolver(r, sat.responder(prefixo + QStringLiteral("000|") + sucesso + QLatin1Char('|') + sat.sefaz()));
+    return devolver(
+        r, sat.responder(prefixo + QStringLiteral("000|") + sucesso + QLatin1Char('|') + sat.sefaz()));
 }
 } // namespace
 
@@ -412,30 +432,34 @@ SAT_EXPORTA const char *ComunicarCertificadoICPBRASIL(int numeroSessao, const ch
 {
     static QByteArray r;
     Q_UNUSED(certificado);
-    return comandoSimples(r, numeroSessao, "ComunicarCertificadoICPBRASIL", codigoDeAtivacao, QStringLiteral("05"),
-                          QStringLiteral("Certificado transmitido com sucesso"));
+    return comandoSimples(r, numeroSessao, "ComunicarCertificadoICPBRASIL", codigoDeAtivacao,
+                          QStringLiteral("05"), QStringLiteral("Certificado transmitido com sucesso"));
 }
 
-SAT_EXPORTA const char *EnviarDadosVenda(int numeroSessao, const char *codigoDeAtivacao, const char *dadosVenda)
+SAT_EXPORTA const char *EnviarDadosVenda(int numeroSessao, const char *codigoDeAtivacao,
+                                         const char *dadosVenda)
 {
     static QByteArray r;
     Sat sat(numeroSessao, "EnviarDadosVenda");
     if (!sat.pronto())
         return devolver(r, sat.recusarSemPasta());
     if (!sat.codigoConfere(codigoDeAtivacao))
-        return devolver(r, sat.responder(QStringLiteral("06001|0000|Código de ativação inválido|") + sat.sefaz()));
+        return devolver(
+            r, sat.responder(QStringLiteral("06001|0000|Código de ativação inválido|") + sat.sefaz()));
     if (sat.estado("ativado") != QLatin1String("1"))
         return devolver(r, sat.responder(QStringLiteral("06002|0000|SAT ainda não ativado|") + sat.sefaz()));
     if (sat.estado("bloqueado") == QLatin1String("1"))
-        return devolver(r, sat.responder(QStringLiteral("06006|0000|SAT bloqueado pelo contribuinte|") + sat.sefaz()));
+        return devolver(
+            r, sat.responder(QStringLiteral("06006|0000|SAT bloqueado pelo contribuinte|") + sat.sefaz()));
     const int alerta = sat.alertaDoRoteiro();
     const QString cccc = QString::number(alerta).rightJustified(4, QLatin1Char('0'));
     if (alerta != 0 && !Sat::soAlerta(alerta))
-        return devolver(r, sat.responder(QStringLiteral("06010|") + cccc + QStringLiteral("|Erro de validação do conteúdo.|") +
-                                         sat.sefaz()));
+        return devolver(r, sat.responder(QStringLiteral("06010|") + cccc +
+                                         QStringLiteral("|Erro de validação do conteúdo.|") + sat.sefaz()));
     try {
         TCFe cfe;
         lerDadosVenda(cfe, dadosVenda);
+        regimeDoEmitente(sat, cfe, dadosVenda);
         auto ssl = assinante(sat);
         completarVenda(sat, cfe, *ssl);
         const QString assinado = cfeAssinado(cfe, *ssl);
@@ -445,12 +469,14 @@ SAT_EXPORTA const char *EnviarDadosVenda(int numeroSessao, const char *codigoDeA
         sat.setEstado("ultimaEmissao", cfe.ide.dhEmi.toString(QStringLiteral("yyyyMMddHHmmss")));
         sat.setEstado("ultimaCancelada", QStringLiteral("0"));
         sat.setEstado("ultimaSessaoFiscal", QString::number(numeroSessao));
-        return devolver(r, sat.responder(QStringLiteral("06000|") + cccc + QStringLiteral("|Emitido com sucesso + conteúdo notas.|") +
+        return devolver(r, sat.responder(QStringLiteral("06000|") + cccc +
+                                         QStringLiteral("|Emitido com sucesso + conteúdo notas.|") +
                                          sat.sefaz() + QLatin1Char('|') + QString::fromLatin1(base64) +
-                                         QLatin1Char('|') + cfe.ide.dhEmi.toString(QStringLiteral("yyyyMMddHHmmss")) +
-                                         QLatin1Char('|') + QStringLiteral("CFe") + cfe.infCFe.ID + QLatin1Char('|') +
-                                         decimal2(cfe.total.vCFe) + QLatin1Char('|') + cfe.dest.CNPJCPF +
-                                         QLatin1Char('|') + cfe.ide.assinaturaQRCODE));
+                                         QLatin1Char('|') +
+                                         cfe.ide.dhEmi.toString(QStringLiteral("yyyyMMddHHmmss")) +
+                                         QLatin1Char('|') + QStringLiteral("CFe") + cfe.infCFe.ID +
+                                         QLatin1Char('|') + decimal2(cfe.total.vCFe) + QLatin1Char('|') +
+                                         cfe.dest.CNPJCPF + QLatin1Char('|') + cfe.ide.assinaturaQRCODE));
     } catch (const std::exception &e) {
         return devolver(r, sat.responder(QStringLiteral("06099|0000|Erro desconhecido na emissão: ") +
                                          QString::fromUtf8(e.what()) + QLatin1Char('|') + sat.sefaz()));
@@ -465,12 +491,14 @@ SAT_EXPORTA const char *CancelarUltimaVenda(int numeroSessao, const char *codigo
     if (!sat.pronto())
         return devolver(r, sat.recusarSemPasta());
     if (!sat.codigoConfere(codigoDeAtivacao))
-        return devolver(r, sat.responder(QStringLiteral("07001|0000|Código ativação inválido|") + sat.sefaz()));
+        return devolver(r,
+                        sat.responder(QStringLiteral("07001|0000|Código ativação inválido|") + sat.sefaz()));
     if (sat.estado("bloqueado") == QLatin1String("1"))
-        return devolver(r, sat.responder(QStringLiteral("07003|0000|SAT bloqueado pelo contribuinte|") + sat.sefaz()));
+        return devolver(
+            r, sat.responder(QStringLiteral("07003|0000|SAT bloqueado pelo contribuinte|") + sat.sefaz()));
     const auto rejeitar = [&](const char *codigo, const QString &texto) {
-        return devolver(r, sat.responder(QStringLiteral("07007|") + QLatin1String(codigo) + QLatin1Char('|') + texto +
-                                         QLatin1Char('|') + sat.sefaz()));
+        return devolver(r, sat.responder(QStringLiteral("07007|") + QLatin1String(codigo) + QLatin1Char('|') +
+                                         texto + QLatin1Char('|') + sat.sefaz()));
     };
     const QString pedida = QString::fromUtf8(chave ? chave : "").trimmed();
     const QString ultima = sat.estado("ultimaChave");
@@ -478,11 +506,13 @@ SAT_EXPORTA const char *CancelarUltimaVenda(int numeroSessao, const char *codigo
         return rejeitar("1270", QStringLiteral("Rejeição: Chave de acesso do CFe a ser cancelado inválido"));
     if (sat.estado("ultimaCancelada") == QLatin1String("1"))
         return rejeitar("1218", QStringLiteral("Chave de acesso do CF-e-SAT já consta como cancelado"));
-    const QDateTime emissao = QDateTime::fromString(sat.estado("ultimaEmissao"), QStringLiteral("yyyyMMddHHmmss"));
+    const QDateTime emissao =
+        QDateTime::fromString(sat.estado("ultimaEmissao"), QStringLiteral("yyyyMMddHHmmss"));
     const QDateTime agora = sat.relogio();
     if (!emissao.isValid() || emissao.secsTo(agora) > 30 * 60 || emissao.secsTo(agora) < 0)
-        return rejeitar("1412", QStringLiteral("Rejeição: CFe de cancelamento não corresponde a um CFe emitido nos 30 "
-                                               "minutos anteriores ao pedido de cancelamento"));
+        return rejeitar(
+            "1412", QStringLiteral("Rejeição: CFe de cancelamento não corresponde a um CFe emitido nos 30 "
+                                   "minutos anteriores ao pedido de cancelamento"));
     const int alerta = sat.alertaDoRoteiro();
     if (alerta != 0 && !Sat::soAlerta(alerta))
         return rejeitar(QString::number(alerta).toLatin1().constData(), QStringLiteral("Rejeição"));
@@ -531,13 +561,14 @@ SAT_EXPORTA const char *CancelarUltimaVenda(int numeroSessao, const char *codigo
         sat.setEstado("ultimaCancelada", QStringLiteral("1"));
         sat.setEstado("ultimaSessaoFiscal", QString::number(numeroSessao));
         const QString cccc = QString::number(alerta).rightJustified(4, QLatin1Char('0'));
-        return devolver(r, sat.responder(
-                               QStringLiteral("07000|") + cccc +
-                               QStringLiteral("|Cupom cancelado com sucesso + conteúdo CF-e-SAT cancelado.|") +
-                               sat.sefaz() + QLatin1Char('|') + QString::fromLatin1(assinado.toUtf8().toBase64()) +
-                               QLatin1Char('|') + agora.toString(QStringLiteral("yyyyMMddHHmmss")) + QLatin1Char('|') +
-                               QStringLiteral("CFe") + chaveCanc + QLatin1Char('|') + decimal2(canc.total.vCFe) +
-                               QLatin1Char('|') + canc.dest.CNPJCPF + QLatin1Char('|') + ide.assinaturaQRCODE));
+        return devolver(
+            r, sat.responder(
+                   QStringLiteral("07000|") + cccc +
+                   QStringLiteral("|Cupom cancelado com sucesso + conteúdo CF-e-SAT cancelado.|") +
+                   sat.sefaz() + QLatin1Char('|') + QString::fromLatin1(assinado.toUtf8().toBase64()) +
+                   QLatin1Char('|') + agora.toString(QStringLiteral("yyyyMMddHHmmss")) + QLatin1Char('|') +
+                   QStringLiteral("CFe") + chaveCanc + QLatin1Char('|') + decimal2(canc.total.vCFe) +
+                   QLatin1Char('|') + canc.dest.CNPJCPF + QLatin1Char('|') + ide.assinaturaQRCODE));
     } catch (const std::exception &e) {
         return devolver(r, sat.responder(QStringLiteral("07099|0000|Erro desconhecido no cancelamento: ") +
                                          QString::fromUtf8(e.what()) + QLatin1Char('|') + sat.sefaz()));
@@ -569,18 +600,20 @@ SAT_EXPORTA const char *TesteFimAFim(int numeroSessao, const char *codigoDeAtiva
         const QString contador = sat.estado("contador");
         TCFe cfe;
         lerDadosVenda(cfe, dadosVenda);
+        regimeDoEmitente(sat, cfe, dadosVenda);
         auto ssl = assinante(sat);
         completarVenda(sat, cfe, *ssl);
         sat.setEstado("contador", contador);
         const QString assinado = cfeAssinado(cfe, *ssl);
-        return devolver(r, sat.responder(QStringLiteral("09000|Emitido com sucesso|") + sat.sefaz() + QLatin1Char('|') +
-                                         QString::fromLatin1(assinado.toUtf8().toBase64()) + QLatin1Char('|') +
-                                         cfe.ide.dhEmi.toString(QStringLiteral("yyyyMMddHHmmss")) +
-                                         QLatin1Char('|') + QString::number(cfe.ide.nCFe) + QLatin1Char('|') +
-                                         QStringLiteral("CFe") + cfe.infCFe.ID));
+        return devolver(
+            r, sat.responder(QStringLiteral("09000|Emitido com sucesso|") + sat.sefaz() + QLatin1Char('|') +
+                             QString::fromLatin1(assinado.toUtf8().toBase64()) + QLatin1Char('|') +
+                             cfe.ide.dhEmi.toString(QStringLiteral("yyyyMMddHHmmss")) + QLatin1Char('|') +
+                             QString::number(cfe.ide.nCFe) + QLatin1Char('|') + QStringLiteral("CFe") +
+                             cfe.infCFe.ID));
     } catch (const std::exception &e) {
-        return devolver(r, sat.responder(QStringLiteral("09099|Erro desconhecido: ") + QString::fromUtf8(e.what()) +
-                                         QLatin1Char('|') + sat.sefaz()));
+        return devolver(r, sat.responder(QStringLiteral("09099|Erro desconhecido: ") +
+                                         QString::fromUtf8(e.what()) + QLatin1Char('|') + sat.sefaz()));
     }
 }
 
@@ -623,7 +656,8 @@ SAT_EXPORTA const char *ConsultarStatusOperacional(int numeroSessao, const char 
     return devolver(r, sat.responder(campos.join(QLatin1Char('|'))));
 }
 
-SAT_EXPORTA const char *ConsultarNumeroSessao(int numeroSessao, const char *codigoDeAtivacao, int cNumeroDeSessao)
+SAT_EXPORTA const char *ConsultarNumeroSessao(int numeroSessao, const char *codigoDeAtivacao,
+                                              int cNumeroDeSessao)
 {
     static QByteArray r;
     Sat sat(numeroSessao, "ConsultarNumeroSessao");
@@ -642,12 +676,12 @@ SAT_EXPORTA const char *ConfigurarInterfaceDeRede(int numeroSessao, const char *
 {
     static QByteArray r;
     Q_UNUSED(dadosConfiguracao);
-    return comandoSimples(r, numeroSessao, "ConfigurarInterfaceDeRede", codigoDeAtivacao, QStringLiteral("12"),
-                          QStringLiteral("Rede Configurada com Sucesso"));
+    return comandoSimples(r, numeroSessao, "ConfigurarInterfaceDeRede", codigoDeAtivacao,
+                          QStringLiteral("12"), QStringLiteral("Rede Configurada com Sucesso"));
 }
 
-SAT_EXPORTA const char *AssociarAssinatura(int numeroSessao, const char *codigoDeAtivacao, const char *CNPJvalue,
-                                           const char *assinaturaCNPJs)
+SAT_EXPORTA const char *AssociarAssinatura(int numeroSessao, const char *codigoDeAtivacao,
+                                           const char *CNPJvalue, const char *assinaturaCNPJs)
 {
     static QByteArray r;
     Q_UNUSED(CNPJvalue);
@@ -656,14 +690,16 @@ SAT_EXPORTA const char *AssociarAssinatura(int numeroSessao, const char *codigoD
     if (!sat.pronto())
         return devolver(r, sat.recusarSemPasta());
     if (!sat.codigoConfere(codigoDeAtivacao))
-        return devolver(r, sat.responder(QStringLiteral("13001|0000|Código de ativação inválido|") + sat.sefaz()));
+        return devolver(
+            r, sat.responder(QStringLiteral("13001|0000|Código de ativação inválido|") + sat.sefaz()));
     const int alerta = sat.alertaDoRoteiro();
     const QString cccc = QString::number(alerta).rightJustified(4, QLatin1Char('0'));
     if (alerta != 0 && !Sat::soAlerta(alerta))
-        return devolver(r, sat.responder(QStringLiteral("13004|") + cccc +
-                                         QStringLiteral("|Assinatura fora do padrão informado|") + sat.sefaz()));
-    return devolver(r, sat.responder(QStringLiteral("13000|") + cccc + QStringLiteral("|Assinatura do AC Registrada|") +
-                                     sat.sefaz()));
+        return devolver(r,
+                        sat.responder(QStringLiteral("13004|") + cccc +
+                                      QStringLiteral("|Assinatura fora do padrão informado|") + sat.sefaz()));
+    return devolver(r, sat.responder(QStringLiteral("13000|") + cccc +
+                                     QStringLiteral("|Assinatura do AC Registrada|") + sat.sefaz()));
 }
 
 SAT_EXPORTA const char *AtualizarSoftwareSAT(int numeroSessao, const char *codigoDeAtivacao)
@@ -683,8 +719,8 @@ SAT_EXPORTA const char *ExtrairLogs(int numeroSessao, const char *codigoDeAtivac
         return devolver(r, sat.responder(codigoInvalido(QStringLiteral("15")) + sat.sefaz()));
     const QString log = sat.relogio().toString(QStringLiteral("yyyyMMddHHmmss")) +
                         QStringLiteral("|SAT|info|Log do SAT falso\n");
-    return devolver(r, sat.responder(QStringLiteral("15000|Transferência completa|") + sat.sefaz() + QLatin1Char('|') +
-                                     QString::fromLatin1(log.toUtf8().toBase64())));
+    return devolver(r, sat.responder(QStringLiteral("15000|Transferência completa|") + sat.sefaz() +
+                                     QLatin1Char('|') + QString::fromLatin1(log.toUtf8().toBase64())));
 }
 
 SAT_EXPORTA const char *BloquearSAT(int numeroSessao, const char *codigoDeAtivacao)
@@ -715,9 +751,11 @@ SAT_EXPORTA const char *TrocarCodigoDeAtivacao(int numeroSessao, const char *cod
         return devolver(r, sat.responder(codigoInvalido(QStringLiteral("18")) + sat.sefaz()));
     const QString novo = QString::fromUtf8(novoCodigo ? novoCodigo : "");
     if (novo.isEmpty() || novo != QString::fromUtf8(confNovoCodigo ? confNovoCodigo : ""))
-        return devolver(r, sat.responder(QStringLiteral("18003|Novo código de ativação não confere|") + sat.sefaz()));
+        return devolver(
+            r, sat.responder(QStringLiteral("18003|Novo código de ativação não confere|") + sat.sefaz()));
     sat.setEstado("codigoAtivacao", novo);
-    return devolver(r, sat.responder(QStringLiteral("18000|Código de ativação alterado com sucesso.|") + sat.sefaz()));
+    return devolver(
+        r, sat.responder(QStringLiteral("18000|Código de ativação alterado com sucesso.|") + sat.sefaz()));
 }
 
 #ifndef SAT_FALSO_SEM_ULTIMA_SESSAO
