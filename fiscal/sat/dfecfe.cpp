@@ -267,15 +267,23 @@ QByteArray TCFe::AsXMLString()
     return TextoXML;
 }
 
+QString DecodificarXmlCFe(const QByteArray &AValue)
+{
+    if (dfeutil::DeclaraUTF8(QString::fromLatin1(AValue.left(50))))
+        return dfeutil::SemDeclaracaoXml(QString::fromUtf8(AValue));
+    return rtl::fromCp1252(AValue);
+}
+
+bool GravarArquivoCFe(const QString &NomeArquivoXML, const QByteArray &conteudo)
+{
+    QFile arquivo(NomeArquivoXML);
+    return arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           arquivo.write(conteudo) == conteudo.size();
+}
+
 void TCFe::SetAsXMLString(const QByteArray &AValue)
 {
-    QString texto;
-    if (dfeutil::DeclaraUTF8(QString::fromLatin1(AValue.left(50)))) {
-        texto = QString::fromUtf8(AValue);
-        texto = dfeutil::SemDeclaracaoXml(texto);
-    } else {
-        texto = rtl::fromCp1252(AValue);
-    }
+    const QString texto = DecodificarXmlCFe(AValue);
     if (leitorCFe()) {
         leitorCFe()(*this, texto);
     } else {
@@ -288,10 +296,7 @@ void TCFe::SetAsXMLString(const QByteArray &AValue)
 
 bool TCFe::GravarArquivo(const QString &NomeArquivoXML)
 {
-    const QByteArray conteudo = AsXMLString();
-    QFile arquivo(NomeArquivoXML);
-    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        arquivo.write(conteudo) != conteudo.size())
+    if (!GravarArquivoCFe(NomeArquivoXML, AsXMLString()))
         return false;
     NomeArquivo = NomeArquivoXML;
     return true;

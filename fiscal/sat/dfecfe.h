@@ -390,6 +390,12 @@ class TLoteCFeCollection : public VUZEvEdidedUvuv<TCFe>
 {
 };
 
+// The text of a CF-e's bytes: UTF-8 without its declaration when its first
+// 50 characters declare UTF-8, else Windows-1252.
+QString DecodificarXmlCFe(const QByteArray &AValue);
+// The bytes into the file, replacing it; false when it cannot be written.
+bool GravarArquivoCFe(const QString &NomeArquivoXML, const QByteArray &conteudo);
+
 // SetAsXMLString reads the decoded text with the CF-e reader (TCFeR); a
 // reader handed over here takes its place until it is taken back with an
 // empty one.

@@ -1,11 +1,7 @@
 #include "dfecfecanc.h"
 
-#include "cp1252.h"
 #include "dfecfecancr.h"
 #include "dfecfecancw.h"
-#include "dfeutil.h"
-
-#include <QFile>
 
 namespace dfeCFeCanc {
 
@@ -97,21 +93,15 @@ QByteArray TCFeCanc::GetAsXMLString()
 
 void TCFeCanc::SetAsXMLString(const QByteArray &AValue)
 {
-    const QString texto = dfeutil::DeclaraUTF8(QString::fromLatin1(AValue.left(50)))
-                              ? QString::fromUtf8(AValue)
-                              : rtl::fromCp1252(AValue);
     dfeCFeCancR::TCFeCancR leitor(*this);
-    leitor.Leitor.Arquivo = texto;
+    leitor.Leitor.Arquivo = dfeCFe::DecodificarXmlCFe(AValue);
     leitor.LerXml();
     TextoXML = AValue;
 }
 
 bool TCFeCanc::GravarArquivo(const QString &NomeArquivoXML)
 {
-    const QByteArray conteudo = GetAsXMLString();
-    QFile arquivo(NomeArquivoXML);
-    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        arquivo.write(conteudo) != conteudo.size())
+    if (!dfeCFe::GravarArquivoCFe(NomeArquivoXML, GetAsXMLString()))
         return false;
     NomeArquivo = NomeArquivoXML;
     return true;

@@ -1,35 +1,11 @@
 #include "dfecfecancr.h"
 
 #include "dfecfecanc.h"
+#include "dfecfer.h"
 
 namespace dfeCFeCancR {
 
 using namespace dfeCFeCanc;
-
-namespace {
-
-QString textoCFeCancR(const TLeitor &l, const char *tag)
-{
-    return l.rCampo(tcStr, QLatin1String(tag)).toString();
-}
-
-int inteiroCFeCancR(const TLeitor &l, const char *tag)
-{
-    return l.rCampo(tcInt, QLatin1String(tag)).toInt();
-}
-
-// The first dEmi and hEmi of the current group as one date-time; both
-// absent is no date.
-QDateTime dataHoraCFeCancR(const TLeitor &l)
-{
-    const QDate data = l.rCampo(tcDatCFe, QStringLiteral("dEmi")).toDate();
-    const QTime hora = l.rCampo(tcHorCFe, QStringLiteral("hEmi")).toTime();
-    if (!data.isValid() && (!hora.isValid() || hora == QTime(0, 0)))
-        return QDateTime();
-    return QDateTime(data.isValid() ? data : QDate(1899, 12, 30), hora.isValid() ? hora : QTime(0, 0));
-}
-
-} // namespace
 
 TCFeCancR::TCFeCancR(TCFeCanc &ACFeCanc) : CFeCanc(ACFeCanc) {}
 
@@ -46,39 +22,39 @@ bool TCFeCancR::LerXml()
         inf.chCanc = Leitor.rAtributo(QStringLiteral("chCanc")).toString();
         // The first date and time of infCFe are the cancellation's own: they
         // stand before ide, whose pair is the sale's.
-        inf.dhEmi = dataHoraCFeCancR(Leitor);
+        inf.dhEmi = cfer::DataHora(Leitor);
     }
 
     if (!Leitor.rExtrai(1, QStringLiteral("ide")).isEmpty()) {
         Tide &ide = CFeCanc.ide;
-        ide.cUF = inteiroCFeCancR(Leitor, "cUF");
-        ide.cNF = inteiroCFeCancR(Leitor, "cNF");
-        ide.mod = inteiroCFeCancR(Leitor, "mod");
-        ide.nserieSAT = inteiroCFeCancR(Leitor, "nserieSAT");
-        ide.nCFe = inteiroCFeCancR(Leitor, "nCFe");
-        ide.dhEmi = dataHoraCFeCancR(Leitor);
-        ide.cDV = inteiroCFeCancR(Leitor, "cDV");
+        ide.cUF = cfer::Inteiro(Leitor, "cUF");
+        ide.cNF = cfer::Inteiro(Leitor, "cNF");
+        ide.mod = cfer::Inteiro(Leitor, "mod");
+        ide.nserieSAT = cfer::Inteiro(Leitor, "nserieSAT");
+        ide.nCFe = cfer::Inteiro(Leitor, "nCFe");
+        ide.dhEmi = cfer::DataHora(Leitor);
+        ide.cDV = cfer::Inteiro(Leitor, "cDV");
         ide.CNPJ = Leitor.rCampo(tcEsp, QStringLiteral("CNPJ")).toString();
-        ide.signAC = textoCFeCancR(Leitor, "signAC");
-        ide.assinaturaQRCODE = textoCFeCancR(Leitor, "assinaturaQRCODE");
-        ide.numeroCaixa = inteiroCFeCancR(Leitor, "numeroCaixa");
+        ide.signAC = cfer::Texto(Leitor, "signAC");
+        ide.assinaturaQRCODE = cfer::Texto(Leitor, "assinaturaQRCODE");
+        ide.numeroCaixa = cfer::Inteiro(Leitor, "numeroCaixa");
     }
 
     if (!Leitor.rExtrai(1, QStringLiteral("emit")).isEmpty()) {
         TEmit &e = CFeCanc.Emit;
         e.CNPJ = Leitor.rCampoCNPJCPF();
-        e.xNome = textoCFeCancR(Leitor, "xNome");
-        e.xFant = textoCFeCancR(Leitor, "xFant");
-        e.IE = textoCFeCancR(Leitor, "IE");
-        e.IM = textoCFeCancR(Leitor, "IM");
+        e.xNome = cfer::Texto(Leitor, "xNome");
+        e.xFant = cfer::Texto(Leitor, "xFant");
+        e.IE = cfer::Texto(Leitor, "IE");
+        e.IM = cfer::Texto(Leitor, "IM");
         if (!Leitor.rExtrai(2, QStringLiteral("enderEmit")).isEmpty()) {
             TenderEmit &end = e.enderEmit;
-            end.xLgr = textoCFeCancR(Leitor, "xLgr");
-            end.nro = textoCFeCancR(Leitor, "nro");
-            end.xCpl = textoCFeCancR(Leitor, "xCpl");
-            end.xBairro = textoCFeCancR(Leitor, "xBairro");
-            end.xMun = textoCFeCancR(Leitor, "xMun");
-            end.CEP = inteiroCFeCancR(Leitor, "CEP");
+            end.xLgr = cfer::Texto(Leitor, "xLgr");
+            end.nro = cfer::Texto(Leitor, "nro");
+            end.xCpl = cfer::Texto(Leitor, "xCpl");
+            end.xBairro = cfer::Texto(Leitor, "xBairro");
+            end.xMun = cfer::Texto(Leitor, "xMun");
+            end.CEP = cfer::Inteiro(Leitor, "CEP");
         }
     }
 
@@ -86,13 +62,13 @@ bool TCFeCancR::LerXml()
         CFeCanc.dest.CNPJCPF = Leitor.rCampoCNPJCPF();
 
     if (!Leitor.rExtrai(1, QStringLiteral("total")).isEmpty())
-        CFeCanc.total.vCFe = rtl::Currency(Leitor.rCampo(tcDe2, QStringLiteral("vCFe")).toDouble());
+        CFeCanc.total.vCFe = cfer::Moeda(Leitor, tcDe2, "vCFe");
 
     if (!Leitor.rExtrai(1, QStringLiteral("infAdic")).isEmpty()) {
         for (int n = 1; !Leitor.rExtrai(2, QStringLiteral("obsFisco"), QString(), n).isEmpty(); ++n) {
             TobsFiscoCollectionItem &obs = *CFeCanc.infAdic.obsFisco.New();
             obs.xCampo = Leitor.rAtributo(QStringLiteral("xCampo")).toString();
-            obs.xTexto = textoCFeCancR(Leitor, "xTexto");
+            obs.xTexto = cfer::Texto(Leitor, "xTexto");
         }
     }
 

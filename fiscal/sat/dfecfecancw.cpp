@@ -128,21 +128,7 @@ void TCFeCancW::GerarEmit()
                        QStringLiteral("Razão social do emitente"));
         Gerador.wCampo(tcStr, QStringLiteral("C04"), QStringLiteral("xFant"), 1, 60, 0, e.xFant,
                        QStringLiteral("Nome fantasia do emitente"));
-        const TenderEmit &end = e.enderEmit;
-        Gerador.wGrupo(QStringLiteral("enderEmit"), QStringLiteral("C05"));
-        Gerador.wCampo(tcStr, QStringLiteral("C06"), QStringLiteral("xLgr"), 2, 60, 1, end.xLgr,
-                       QStringLiteral("Logradouro"));
-        Gerador.wCampo(tcStr, QStringLiteral("C07"), QStringLiteral("nro"), 1, 60, 1,
-                       AjustarNumeroLogradouro(Opcoes.AjustarTagNro, end.nro), QStringLiteral("Número"));
-        Gerador.wCampo(tcStr, QStringLiteral("C08"), QStringLiteral("xCpl"), 1, 60, 0, end.xCpl,
-                       QStringLiteral("Complemento"));
-        Gerador.wCampo(tcStr, QStringLiteral("C09"), QStringLiteral("xBairro"), 2, 60, 1, end.xBairro,
-                       QStringLiteral("Bairro"));
-        Gerador.wCampo(tcStr, QStringLiteral("C10"), QStringLiteral("xMun"), 2, 60, 1, end.xMun,
-                       QStringLiteral("Município"));
-        Gerador.wCampo(tcInt, QStringLiteral("C11"), QStringLiteral("CEP"), 8, 8, 1, end.CEP,
-                       QStringLiteral("CEP"));
-        Gerador.wGrupo(QStringLiteral("/enderEmit"));
+        cfew::GerarEnderEmitCFe(Gerador, e.enderEmit, Opcoes.AjustarTagNro, 1);
         Gerador.wCampo(tcStrOrig, QStringLiteral("C12"), QStringLiteral("IE"), 2, 14, 1,
                        cfew::InscricaoEstadualCFe(e.IE), QStringLiteral("Inscrição estadual do emitente"),
                        false);

@@ -11,21 +11,6 @@ using namespace dfeCFe;
 
 namespace {
 
-rtl::Currency moedaCFeR(const TLeitor &l, TdfeTipoCampo tipo, const char *tag)
-{
-    return rtl::Currency(l.rCampo(tipo, QLatin1String(tag)).toDouble());
-}
-
-QString textoCFeR(const TLeitor &l, const char *tag)
-{
-    return l.rCampo(tcStr, QLatin1String(tag)).toString();
-}
-
-int inteiroCFeR(const TLeitor &l, const char *tag)
-{
-    return l.rCampo(tcInt, QLatin1String(tag)).toInt();
-}
-
 // A layout version from its attribute; the current value when the attribute
 // is absent or no number.
 rtl::Currency versaoCFeR(const QString &texto, rtl::Currency atual)
@@ -38,16 +23,6 @@ rtl::Currency versaoCFeR(const QString &texto, rtl::Currency atual)
 rtl::Currency versaoEmCentesimosCFeR(int centesimos)
 {
     return rtl::Currency::fromRaw(qint64(centesimos) * 100);
-}
-
-// Date and time of a group into one date-time; both absent is no date.
-QDateTime dataHoraCFeR(const TLeitor &l)
-{
-    const QDate data = l.rCampo(tcDatCFe, QStringLiteral("dEmi")).toDate();
-    const QTime hora = l.rCampo(tcHorCFe, QStringLiteral("hEmi")).toTime();
-    if (!data.isValid() && (!hora.isValid() || hora == QTime(0, 0)))
-        return QDateTime();
-    return QDateTime(data.isValid() ? data : QDate(1899, 12, 30), hora.isValid() ? hora : QTime(0, 0));
 }
 
 } // namespace
@@ -94,25 +69,25 @@ void TCFeR::LerIde()
     if (Leitor.rExtrai(1, QStringLiteral("ide")).isEmpty())
         return;
     Tide &ide = CFe.ide;
-    ide.cUF = inteiroCFeR(Leitor, "cUF");
-    ide.cNF = inteiroCFeR(Leitor, "cNF");
-    const QString mod = textoCFeR(Leitor, "mod").trimmed();
+    ide.cUF = cfer::Inteiro(Leitor, "cUF");
+    ide.cNF = cfer::Inteiro(Leitor, "cNF");
+    const QString mod = cfer::Texto(Leitor, "mod").trimmed();
     if (!mod.isEmpty()) {
         bool ok = false;
         const int valor = mod.toInt(&ok);
         if (ok)
             ide.mod = valor;
     }
-    ide.nserieSAT = inteiroCFeR(Leitor, "nserieSAT");
-    ide.nCFe = inteiroCFeR(Leitor, "nCFe");
-    ide.dhEmi = dataHoraCFeR(Leitor);
-    ide.cDV = inteiroCFeR(Leitor, "cDV");
+    ide.nserieSAT = cfer::Inteiro(Leitor, "nserieSAT");
+    ide.nCFe = cfer::Inteiro(Leitor, "nCFe");
+    ide.dhEmi = cfer::DataHora(Leitor);
+    ide.cDV = cfer::Inteiro(Leitor, "cDV");
     bool ok = false;
-    ide.tpAmb = StrToTpAmb(ok, textoCFeR(Leitor, "tpAmb"));
+    ide.tpAmb = StrToTpAmb(ok, cfer::Texto(Leitor, "tpAmb"));
     ide.CNPJ = Leitor.rCampo(tcEsp, QStringLiteral("CNPJ")).toString();
-    ide.signAC = textoCFeR(Leitor, "signAC");
-    ide.assinaturaQRCODE = textoCFeR(Leitor, "assinaturaQRCODE");
-    ide.numeroCaixa = inteiroCFeR(Leitor, "numeroCaixa");
+    ide.signAC = cfer::Texto(Leitor, "signAC");
+    ide.assinaturaQRCODE = cfer::Texto(Leitor, "assinaturaQRCODE");
+    ide.numeroCaixa = cfer::Inteiro(Leitor, "numeroCaixa");
 }
 
 void TCFeR::LerEmit()
@@ -127,27 +102,27 @@ void TCFeR::LerEmit()
             campo = lido;
     };
     seInformado(e.CNPJ, Leitor.rCampoCNPJCPF());
-    seInformado(e.xNome, textoCFeR(Leitor, "xNome"));
-    seInformado(e.xFant, textoCFeR(Leitor, "xFant"));
-    seInformado(e.IE, textoCFeR(Leitor, "IE"));
-    seInformado(e.IM, textoCFeR(Leitor, "IM"));
+    seInformado(e.xNome, cfer::Texto(Leitor, "xNome"));
+    seInformado(e.xFant, cfer::Texto(Leitor, "xFant"));
+    seInformado(e.IE, cfer::Texto(Leitor, "IE"));
+    seInformado(e.IM, cfer::Texto(Leitor, "IM"));
     bool ok = false;
-    if (const QString s = textoCFeR(Leitor, "cRegTrib"); !s.isEmpty())
+    if (const QString s = cfer::Texto(Leitor, "cRegTrib"); !s.isEmpty())
         e.cRegTrib = StrToRegTrib(ok, s);
-    if (const QString s = textoCFeR(Leitor, "cRegTribISSQN"); !s.isEmpty())
+    if (const QString s = cfer::Texto(Leitor, "cRegTribISSQN"); !s.isEmpty())
         e.cRegTribISSQN = StrToRegTribISSQN(ok, s);
-    if (const QString s = textoCFeR(Leitor, "indRatISSQN"); !s.isEmpty())
+    if (const QString s = cfer::Texto(Leitor, "indRatISSQN"); !s.isEmpty())
         e.indRatISSQN = StrToIndRatISSQN(ok, s);
 
     if (Leitor.rExtrai(2, QStringLiteral("enderEmit")).isEmpty())
         return;
     TenderEmit &end = e.enderEmit;
-    end.xLgr = textoCFeR(Leitor, "xLgr");
-    end.nro = textoCFeR(Leitor, "nro");
-    end.xCpl = textoCFeR(Leitor, "xCpl");
-    end.xBairro = textoCFeR(Leitor, "xBairro");
-    end.xMun = textoCFeR(Leitor, "xMun");
-    end.CEP = inteiroCFeR(Leitor, "CEP");
+    end.xLgr = cfer::Texto(Leitor, "xLgr");
+    end.nro = cfer::Texto(Leitor, "nro");
+    end.xCpl = cfer::Texto(Leitor, "xCpl");
+    end.xBairro = cfer::Texto(Leitor, "xBairro");
+    end.xMun = cfer::Texto(Leitor, "xMun");
+    end.CEP = cfer::Inteiro(Leitor, "CEP");
 }
 
 void TCFeR::LerDest()
@@ -155,7 +130,7 @@ void TCFeR::LerDest()
     if (Leitor.rExtrai(1, QStringLiteral("dest")).isEmpty())
         return;
     CFe.dest.CNPJCPF = Leitor.rCampoCNPJCPF();
-    CFe.dest.xNome = textoCFeR(Leitor, "xNome");
+    CFe.dest.xNome = cfer::Texto(Leitor, "xNome");
 }
 
 void TCFeR::LerEntrega()
@@ -163,12 +138,12 @@ void TCFeR::LerEntrega()
     if (Leitor.rExtrai(1, QStringLiteral("entrega")).isEmpty())
         return;
     TEntrega &e = CFe.entrega;
-    e.xLgr = textoCFeR(Leitor, "xLgr");
-    e.nro = textoCFeR(Leitor, "nro");
-    e.xCpl = textoCFeR(Leitor, "xCpl");
-    e.xBairro = textoCFeR(Leitor, "xBairro");
-    e.xMun = textoCFeR(Leitor, "xMun");
-    e.UF = textoCFeR(Leitor, "UF");
+    e.xLgr = cfer::Texto(Leitor, "xLgr");
+    e.nro = cfer::Texto(Leitor, "nro");
+    e.xCpl = cfer::Texto(Leitor, "xCpl");
+    e.xBairro = cfer::Texto(Leitor, "xBairro");
+    e.xMun = cfer::Texto(Leitor, "xMun");
+    e.UF = cfer::Texto(Leitor, "UF");
 }
 
 void TCFeR::LerItens()
@@ -217,93 +192,93 @@ void TCFeR::LerItem(int nItem)
     Leitor.rExtrai(1, QStringLiteral("det nItem=") + numero, QStringLiteral("det"));
     TDetCollectionItem &det = *CFe.det.New();
     det.nItem = nItem;
-    det.infAdProd = textoCFeR(Leitor, "infAdProd");
+    det.infAdProd = cfer::Texto(Leitor, "infAdProd");
 
     const bool desde008 = CFe.infCFe.versao >= versaoEmCentesimosCFeR(8);
     bool ok = false;
     if (!Leitor.rExtrai(2, QStringLiteral("prod")).isEmpty()) {
         TProd &p = det.prod;
-        p.cProd = textoCFeR(Leitor, "cProd");
-        p.cEAN = textoCFeR(Leitor, "cEAN");
-        p.xProd = textoCFeR(Leitor, "xProd");
-        p.NCM = textoCFeR(Leitor, "NCM");
+        p.cProd = cfer::Texto(Leitor, "cProd");
+        p.cEAN = cfer::Texto(Leitor, "cEAN");
+        p.xProd = cfer::Texto(Leitor, "xProd");
+        p.NCM = cfer::Texto(Leitor, "NCM");
         if (desde008)
-            p.CEST = textoCFeR(Leitor, "CEST");
+            p.CEST = cfer::Texto(Leitor, "CEST");
         p.CFOP = Leitor.rCampo(tcEsp, QStringLiteral("CFOP")).toString();
-        p.uCom = textoCFeR(Leitor, "uCom");
-        p.qCom = moedaCFeR(Leitor, tcDe4, "qCom");
+        p.uCom = cfer::Texto(Leitor, "uCom");
+        p.qCom = cfer::Moeda(Leitor, tcDe4, "qCom");
         p.vUnCom = Leitor.rCampo(tcDe10, QStringLiteral("vUnCom")).toDouble();
-        p.vProd = moedaCFeR(Leitor, tcDe2, "vProd");
-        p.indRegra = StrToIndRegra(ok, textoCFeR(Leitor, "indRegra"));
-        p.vDesc = moedaCFeR(Leitor, tcDe2, "vDesc");
-        p.vOutro = moedaCFeR(Leitor, tcDe2, "vOutro");
-        p.vItem = moedaCFeR(Leitor, tcDe2, "vItem");
-        p.vRatDesc = moedaCFeR(Leitor, tcDe2, "vRatDesc");
-        p.vRatAcr = moedaCFeR(Leitor, tcDe2, "vRatAcr");
+        p.vProd = cfer::Moeda(Leitor, tcDe2, "vProd");
+        p.indRegra = StrToIndRegra(ok, cfer::Texto(Leitor, "indRegra"));
+        p.vDesc = cfer::Moeda(Leitor, tcDe2, "vDesc");
+        p.vOutro = cfer::Moeda(Leitor, tcDe2, "vOutro");
+        p.vItem = cfer::Moeda(Leitor, tcDe2, "vItem");
+        p.vRatDesc = cfer::Moeda(Leitor, tcDe2, "vRatDesc");
+        p.vRatAcr = cfer::Moeda(Leitor, tcDe2, "vRatAcr");
         p.RegraTruncamento = p.indRegra == irgT;
         p.cANP = Leitor.rCampo(tcInt64, QStringLiteral("cANP")).toLongLong();
         for (int n = 1; !Leitor.rExtrai(3, QStringLiteral("obsFiscoDet"), QString(), n).isEmpty(); ++n) {
             TobsFiscoDetCollectionItem &obs = *p.obsFiscoDet.New();
             obs.xCampoDet = Leitor.rAtributo(QStringLiteral("xCampoDet")).toString();
-            obs.xTextoDet = textoCFeR(Leitor, "xTextoDet");
+            obs.xTextoDet = cfer::Texto(Leitor, "xTextoDet");
         }
     }
 
     if (Leitor.rExtrai(2, QStringLiteral("imposto")).isEmpty())
         return;
     TImposto &imp = det.imposto;
-    imp.vItem12741 = moedaCFeR(Leitor, tcDe2, "vItem12741");
+    imp.vItem12741 = cfer::Moeda(Leitor, tcDe2, "vItem12741");
 
     // Whatever the subgroup (ICMS00, ICMSSN102, PISAliq ...), the elements
     // are searched inside the tax's own group.
     if (!Leitor.rExtrai(3, QStringLiteral("ICMS")).isEmpty()) {
-        imp.ICMS.Orig = StrToOrig(ok, textoCFeR(Leitor, "Orig"));
-        imp.ICMS.CST = StrToCSTICMS(ok, textoCFeR(Leitor, "CST"));
-        imp.ICMS.CSOSN = StrToCSOSN(ok, QString::number(inteiroCFeR(Leitor, "CSOSN")));
-        imp.ICMS.pICMS = moedaCFeR(Leitor, tcDe2, "pICMS");
-        imp.ICMS.vICMS = moedaCFeR(Leitor, tcDe2, "vICMS");
+        imp.ICMS.Orig = StrToOrig(ok, cfer::Texto(Leitor, "Orig"));
+        imp.ICMS.CST = StrToCSTICMS(ok, cfer::Texto(Leitor, "CST"));
+        imp.ICMS.CSOSN = StrToCSOSN(ok, QString::number(cfer::Inteiro(Leitor, "CSOSN")));
+        imp.ICMS.pICMS = cfer::Moeda(Leitor, tcDe2, "pICMS");
+        imp.ICMS.vICMS = cfer::Moeda(Leitor, tcDe2, "vICMS");
     }
     if (!Leitor.rExtrai(3, QStringLiteral("PIS")).isEmpty()) {
-        imp.PIS.CST = StrToCSTPIS(ok, textoCFeR(Leitor, "CST"));
-        imp.PIS.vBC = moedaCFeR(Leitor, tcDe2, "vBC");
-        imp.PIS.pPIS = moedaCFeR(Leitor, tcDe4, "pPIS");
-        imp.PIS.vPIS = moedaCFeR(Leitor, tcDe2, "vPIS");
-        imp.PIS.qBCProd = moedaCFeR(Leitor, tcDe4, "qBCProd");
-        imp.PIS.vAliqProd = moedaCFeR(Leitor, tcDe4, "vAliqProd");
+        imp.PIS.CST = StrToCSTPIS(ok, cfer::Texto(Leitor, "CST"));
+        imp.PIS.vBC = cfer::Moeda(Leitor, tcDe2, "vBC");
+        imp.PIS.pPIS = cfer::Moeda(Leitor, tcDe4, "pPIS");
+        imp.PIS.vPIS = cfer::Moeda(Leitor, tcDe2, "vPIS");
+        imp.PIS.qBCProd = cfer::Moeda(Leitor, tcDe4, "qBCProd");
+        imp.PIS.vAliqProd = cfer::Moeda(Leitor, tcDe4, "vAliqProd");
     }
     if (!Leitor.rExtrai(3, QStringLiteral("PISST")).isEmpty()) {
-        imp.PISST.vBC = moedaCFeR(Leitor, tcDe2, "vBC");
-        imp.PISST.pPIS = moedaCFeR(Leitor, tcDe4, "pPIS");
-        imp.PISST.qBCProd = moedaCFeR(Leitor, tcDe4, "qBCProd");
-        imp.PISST.vAliqProd = moedaCFeR(Leitor, tcDe4, "vAliqProd");
-        imp.PISST.vPIS = moedaCFeR(Leitor, tcDe2, "vPIS");
+        imp.PISST.vBC = cfer::Moeda(Leitor, tcDe2, "vBC");
+        imp.PISST.pPIS = cfer::Moeda(Leitor, tcDe4, "pPIS");
+        imp.PISST.qBCProd = cfer::Moeda(Leitor, tcDe4, "qBCProd");
+        imp.PISST.vAliqProd = cfer::Moeda(Leitor, tcDe4, "vAliqProd");
+        imp.PISST.vPIS = cfer::Moeda(Leitor, tcDe2, "vPIS");
     }
     if (!Leitor.rExtrai(3, QStringLiteral("COFINS")).isEmpty()) {
-        imp.COFINS.CST = StrToCSTCOFINS(ok, textoCFeR(Leitor, "CST"));
-        imp.COFINS.vBC = moedaCFeR(Leitor, tcDe2, "vBC");
-        imp.COFINS.pCOFINS = moedaCFeR(Leitor, tcDe4, "pCOFINS");
-        imp.COFINS.qBCProd = moedaCFeR(Leitor, tcDe4, "qBCProd");
-        imp.COFINS.vAliqProd = moedaCFeR(Leitor, tcDe4, "vAliqProd");
-        imp.COFINS.vCOFINS = moedaCFeR(Leitor, tcDe2, "vCOFINS");
+        imp.COFINS.CST = StrToCSTCOFINS(ok, cfer::Texto(Leitor, "CST"));
+        imp.COFINS.vBC = cfer::Moeda(Leitor, tcDe2, "vBC");
+        imp.COFINS.pCOFINS = cfer::Moeda(Leitor, tcDe4, "pCOFINS");
+        imp.COFINS.qBCProd = cfer::Moeda(Leitor, tcDe4, "qBCProd");
+        imp.COFINS.vAliqProd = cfer::Moeda(Leitor, tcDe4, "vAliqProd");
+        imp.COFINS.vCOFINS = cfer::Moeda(Leitor, tcDe2, "vCOFINS");
     }
     if (!Leitor.rExtrai(3, QStringLiteral("COFINSST")).isEmpty()) {
-        imp.COFINSST.vBC = moedaCFeR(Leitor, tcDe2, "vBC");
-        imp.COFINSST.pCOFINS = moedaCFeR(Leitor, tcDe4, "pCOFINS");
-        imp.COFINSST.qBCProd = moedaCFeR(Leitor, tcDe4, "qBCProd");
-        imp.COFINSST.vAliqProd = moedaCFeR(Leitor, tcDe4, "vAliqProd");
-        imp.COFINSST.vCOFINS = moedaCFeR(Leitor, tcDe2, "vCOFINS");
+        imp.COFINSST.vBC = cfer::Moeda(Leitor, tcDe2, "vBC");
+        imp.COFINSST.pCOFINS = cfer::Moeda(Leitor, tcDe4, "pCOFINS");
+        imp.COFINSST.qBCProd = cfer::Moeda(Leitor, tcDe4, "qBCProd");
+        imp.COFINSST.vAliqProd = cfer::Moeda(Leitor, tcDe4, "vAliqProd");
+        imp.COFINSST.vCOFINS = cfer::Moeda(Leitor, tcDe2, "vCOFINS");
     }
     if (!Leitor.rExtrai(3, QStringLiteral("ISSQN")).isEmpty()) {
         TISSQN &iss = imp.ISSQN;
-        iss.vDeducISSQN = moedaCFeR(Leitor, tcDe2, "vDeducISSQN");
-        iss.vBC = moedaCFeR(Leitor, tcDe2, "vBC");
-        iss.vAliq = moedaCFeR(Leitor, tcDe2, "vAliq");
-        iss.vISSQN = moedaCFeR(Leitor, tcDe2, "vISSQN");
-        iss.cMunFG = inteiroCFeR(Leitor, "cMunFG");
-        iss.cListServ = textoCFeR(Leitor, "cListServ");
-        iss.cServTribMun = textoCFeR(Leitor, "cServTribMun");
-        iss.cNatOp = inteiroCFeR(Leitor, "cNatOp");
-        iss.indIncFisc = StrToIndIncentivo(ok, QString::number(inteiroCFeR(Leitor, "indIncFisc")));
+        iss.vDeducISSQN = cfer::Moeda(Leitor, tcDe2, "vDeducISSQN");
+        iss.vBC = cfer::Moeda(Leitor, tcDe2, "vBC");
+        iss.vAliq = cfer::Moeda(Leitor, tcDe2, "vAliq");
+        iss.vISSQN = cfer::Moeda(Leitor, tcDe2, "vISSQN");
+        iss.cMunFG = cfer::Inteiro(Leitor, "cMunFG");
+        iss.cListServ = cfer::Texto(Leitor, "cListServ");
+        iss.cServTribMun = cfer::Texto(Leitor, "cServTribMun");
+        iss.cNatOp = cfer::Inteiro(Leitor, "cNatOp");
+        iss.indIncFisc = StrToIndIncentivo(ok, QString::number(cfer::Inteiro(Leitor, "indIncFisc")));
     }
 }
 
@@ -312,31 +287,31 @@ void TCFeR::LerTotal()
     if (Leitor.rExtrai(1, QStringLiteral("total")).isEmpty())
         return;
     TTotal &t = CFe.total;
-    t.vCFe = moedaCFeR(Leitor, tcDe2, "vCFe");
-    t.vCFeLei12741 = moedaCFeR(Leitor, tcDe2, "vCFeLei12741");
+    t.vCFe = cfer::Moeda(Leitor, tcDe2, "vCFe");
+    t.vCFeLei12741 = cfer::Moeda(Leitor, tcDe2, "vCFeLei12741");
     if (!Leitor.rExtrai(2, QStringLiteral("ICMSTot")).isEmpty()) {
         TICMSTot &i = t.ICMSTot;
-        i.vICMS = moedaCFeR(Leitor, tcDe2, "vICMS");
-        i.vProd = moedaCFeR(Leitor, tcDe2, "vProd");
-        i.vDesc = moedaCFeR(Leitor, tcDe2, "vDesc");
-        i.vPIS = moedaCFeR(Leitor, tcDe2, "vPIS");
-        i.vCOFINS = moedaCFeR(Leitor, tcDe2, "vCOFINS");
-        i.vPISST = moedaCFeR(Leitor, tcDe2, "vPISST");
-        i.vCOFINSST = moedaCFeR(Leitor, tcDe2, "vCOFINSST");
-        i.vOutro = moedaCFeR(Leitor, tcDe2, "vOutro");
+        i.vICMS = cfer::Moeda(Leitor, tcDe2, "vICMS");
+        i.vProd = cfer::Moeda(Leitor, tcDe2, "vProd");
+        i.vDesc = cfer::Moeda(Leitor, tcDe2, "vDesc");
+        i.vPIS = cfer::Moeda(Leitor, tcDe2, "vPIS");
+        i.vCOFINS = cfer::Moeda(Leitor, tcDe2, "vCOFINS");
+        i.vPISST = cfer::Moeda(Leitor, tcDe2, "vPISST");
+        i.vCOFINSST = cfer::Moeda(Leitor, tcDe2, "vCOFINSST");
+        i.vOutro = cfer::Moeda(Leitor, tcDe2, "vOutro");
     }
     if (!Leitor.rExtrai(2, QStringLiteral("ISSQNtot")).isEmpty()) {
         TISSQNtot &i = t.ISSQNtot;
-        i.vBC = moedaCFeR(Leitor, tcDe2, "vBC");
-        i.vISS = moedaCFeR(Leitor, tcDe2, "vISS");
-        i.vPIS = moedaCFeR(Leitor, tcDe2, "vPIS");
-        i.vCOFINS = moedaCFeR(Leitor, tcDe2, "vCOFINS");
-        i.vPISST = moedaCFeR(Leitor, tcDe2, "vPISST");
-        i.vCOFINSST = moedaCFeR(Leitor, tcDe2, "vCOFINSST");
+        i.vBC = cfer::Moeda(Leitor, tcDe2, "vBC");
+        i.vISS = cfer::Moeda(Leitor, tcDe2, "vISS");
+        i.vPIS = cfer::Moeda(Leitor, tcDe2, "vPIS");
+        i.vCOFINS = cfer::Moeda(Leitor, tcDe2, "vCOFINS");
+        i.vPISST = cfer::Moeda(Leitor, tcDe2, "vPISST");
+        i.vCOFINSST = cfer::Moeda(Leitor, tcDe2, "vCOFINSST");
     }
     if (!Leitor.rExtrai(2, QStringLiteral("DescAcrEntr")).isEmpty()) {
-        t.DescAcrEntr.vDescSubtot = moedaCFeR(Leitor, tcDe2, "vDescSubtot");
-        t.DescAcrEntr.vAcresSubtot = moedaCFeR(Leitor, tcDe2, "vAcresSubtot");
+        t.DescAcrEntr.vDescSubtot = cfer::Moeda(Leitor, tcDe2, "vDescSubtot");
+        t.DescAcrEntr.vAcresSubtot = cfer::Moeda(Leitor, tcDe2, "vAcresSubtot");
     }
 }
 
@@ -344,16 +319,16 @@ void TCFeR::LerPgto()
 {
     if (Leitor.rExtrai(1, QStringLiteral("pgto")).isEmpty())
         return;
-    CFe.pgto.vTroco = moedaCFeR(Leitor, tcDe2, "vTroco");
+    CFe.pgto.vTroco = cfer::Moeda(Leitor, tcDe2, "vTroco");
     const bool desde009 = CFe.infCFe.versao >= versaoEmCentesimosCFeR(9);
     bool ok = false;
     for (int n = 1; !Leitor.rExtrai(2, QStringLiteral("MP"), QString(), n).isEmpty(); ++n) {
         TMPCollectionItem &mp = *CFe.pgto.New();
-        mp.cMP = StrToCMP(ok, textoCFeR(Leitor, "cMP"));
-        mp.vMP = moedaCFeR(Leitor, tcDe2, "vMP");
-        mp.cAdmC = inteiroCFeR(Leitor, "cAdmC");
+        mp.cMP = StrToCMP(ok, cfer::Texto(Leitor, "cMP"));
+        mp.vMP = cfer::Moeda(Leitor, tcDe2, "vMP");
+        mp.cAdmC = cfer::Inteiro(Leitor, "cAdmC");
         if (desde009)
-            mp.cAut = textoCFeR(Leitor, "cAut");
+            mp.cAut = cfer::Texto(Leitor, "cAut");
     }
 }
 
@@ -361,7 +336,7 @@ void TCFeR::LerInfAdic()
 {
     if (Leitor.rExtrai(1, QStringLiteral("infAdic")).isEmpty())
         return;
-    CFe.infAdic.infCpl = textoCFeR(Leitor, "infCpl");
+    CFe.infAdic.infCpl = cfer::Texto(Leitor, "infCpl");
     if (CFe.infCFe.versao > versaoEmCentesimosCFeR(7))
         return;
     // Up to layout 0.07 the observations sit inside infAdic; they are also
@@ -369,7 +344,7 @@ void TCFeR::LerInfAdic()
     for (int n = 1; !Leitor.rExtrai(2, QStringLiteral("obsFisco"), QString(), n).isEmpty(); ++n) {
         TobsFiscoCollectionItem &obs = *CFe.infAdic.obsFisco.New();
         obs.xCampo = Leitor.rAtributo(QStringLiteral("xCampo")).toString();
-        obs.xTexto = textoCFeR(Leitor, "xTexto");
+        obs.xTexto = cfer::Texto(Leitor, "xTexto");
         *CFe.obsFisco.New() = obs;
     }
 }
@@ -381,7 +356,7 @@ void TCFeR::LerObsFiscoDoCFe()
     for (int n = 1; !Leitor.rExtrai(1, QStringLiteral("obsFisco"), QString(), n).isEmpty(); ++n) {
         TobsFiscoCollectionItem &obs = *CFe.obsFisco.New();
         obs.xCampo = Leitor.rAtributo(QStringLiteral("xCampo")).toString();
-        obs.xTexto = textoCFeR(Leitor, "xTexto");
+        obs.xTexto = cfer::Texto(Leitor, "xTexto");
     }
 }
 
@@ -392,3 +367,31 @@ void TCFeR::LerAssinatura()
 }
 
 } // namespace dfeCFeR
+
+namespace cfer {
+
+QString Texto(const TLeitor &l, const char *tag)
+{
+    return l.rCampo(tcStr, QLatin1String(tag)).toString();
+}
+
+int Inteiro(const TLeitor &l, const char *tag)
+{
+    return l.rCampo(tcInt, QLatin1String(tag)).toInt();
+}
+
+rtl::Currency Moeda(const TLeitor &l, TdfeTipoCampo tipo, const char *tag)
+{
+    return rtl::Currency(l.rCampo(tipo, QLatin1String(tag)).toDouble());
+}
+
+QDateTime DataHora(const TLeitor &l)
+{
+    const QDate data = l.rCampo(tcDatCFe, QStringLiteral("dEmi")).toDate();
+    const QTime hora = l.rCampo(tcHorCFe, QStringLiteral("hEmi")).toTime();
+    if (!data.isValid() && (!hora.isValid() || hora == QTime(0, 0)))
+        return QDateTime();
+    return QDateTime(data.isValid() ? data : QDate(1899, 12, 30), hora.isValid() ? hora : QTime(0, 0));
+}
+
+} // namespace cfer

@@ -11,6 +11,10 @@
 // not versaoDadosEnt as the writer does.
 #include "dfeleitor.h"
 
+#include "currency.h"
+
+#include <QDateTime>
+
 namespace dfeCFe {
 class TCFe;
 }
@@ -51,3 +55,15 @@ class TCFeR
 } // namespace dfeCFeR
 
 using TCFeR = dfeCFeR::TCFeR;
+
+// Reading helpers the sale and the cancellation readers share; they read the
+// reader's current block.
+namespace cfer {
+QString Texto(const TLeitor &l, const char *tag);
+int Inteiro(const TLeitor &l, const char *tag);
+// A decimal field (tcDe2, tcDe4) as money.
+rtl::Currency Moeda(const TLeitor &l, TdfeTipoCampo tipo, const char *tag);
+// The first dEmi and hEmi as one date-time; both absent is no date, a time
+// alone stands on 30/12/1899.
+QDateTime DataHora(const TLeitor &l);
+} // namespace cfer

@@ -187,21 +187,7 @@ void TCFeW::GerarEmit()
 
 void TCFeW::GerarEnderEmit()
 {
-    const TenderEmit &e = CFe.Emit.enderEmit;
-    Gerador.wGrupo(QStringLiteral("enderEmit"), QStringLiteral("C05"));
-    Gerador.wCampo(tcStr, QStringLiteral("C06"), QStringLiteral("xLgr"), 2, 60, 0, e.xLgr,
-                   QStringLiteral("Logradouro"));
-    Gerador.wCampo(tcStr, QStringLiteral("C07"), QStringLiteral("nro"), 1, 60, 0,
-                   AjustarNumeroLogradouro(Opcoes.AjustarTagNro, e.nro), QStringLiteral("Número"));
-    Gerador.wCampo(tcStr, QStringLiteral("C08"), QStringLiteral("xCpl"), 1, 60, 0, e.xCpl,
-                   QStringLiteral("Complemento"));
-    Gerador.wCampo(tcStr, QStringLiteral("C09"), QStringLiteral("xBairro"), 2, 60, 0, e.xBairro,
-                   QStringLiteral("Bairro"));
-    Gerador.wCampo(tcStr, QStringLiteral("C10"), QStringLiteral("xMun"), 2, 60, 0, e.xMun,
-                   QStringLiteral("Município"));
-    Gerador.wCampo(tcInt, QStringLiteral("C11"), QStringLiteral("CEP"), 8, 8, 0, e.CEP,
-                   QStringLiteral("CEP"));
-    Gerador.wGrupo(QStringLiteral("/enderEmit"));
+    cfew::GerarEnderEmitCFe(Gerador, CFe.Emit.enderEmit, Opcoes.AjustarTagNro, 0);
 }
 
 void TCFeW::GerarDest()
@@ -364,6 +350,24 @@ QString InscricaoEstadualCFe(const QString &IE)
     if (digitos.size() < 12)
         digitos = digitos.leftJustified(12, QLatin1Char(' '));
     return digitos;
+}
+
+void GerarEnderEmitCFe(TGerador &Gerador, const dfeCFe::TenderEmit &e, bool AjustarTagNro, int ocorrencias)
+{
+    Gerador.wGrupo(QStringLiteral("enderEmit"), QStringLiteral("C05"));
+    Gerador.wCampo(tcStr, QStringLiteral("C06"), QStringLiteral("xLgr"), 2, 60, ocorrencias, e.xLgr,
+                   QStringLiteral("Logradouro"));
+    Gerador.wCampo(tcStr, QStringLiteral("C07"), QStringLiteral("nro"), 1, 60, ocorrencias,
+                   AjustarNumeroLogradouro(AjustarTagNro, e.nro), QStringLiteral("Número"));
+    Gerador.wCampo(tcStr, QStringLiteral("C08"), QStringLiteral("xCpl"), 1, 60, 0, e.xCpl,
+                   QStringLiteral("Complemento"));
+    Gerador.wCampo(tcStr, QStringLiteral("C09"), QStringLiteral("xBairro"), 2, 60, ocorrencias, e.xBairro,
+                   QStringLiteral("Bairro"));
+    Gerador.wCampo(tcStr, QStringLiteral("C10"), QStringLiteral("xMun"), 2, 60, ocorrencias, e.xMun,
+                   QStringLiteral("Município"));
+    Gerador.wCampo(tcInt, QStringLiteral("C11"), QStringLiteral("CEP"), 8, 8, ocorrencias, e.CEP,
+                   QStringLiteral("CEP"));
+    Gerador.wGrupo(QStringLiteral("/enderEmit"));
 }
 
 void GerarObsFiscoCFe(TGerador &Gerador, const dfeCFe::TobsFiscoCollection &lista, const QString &IDLista,

@@ -8,7 +8,8 @@
 
 namespace dfeCFe {
 class TobsFiscoCollection;
-}
+class TenderEmit;
+} // namespace dfeCFe
 
 namespace cfew {
 
@@ -23,6 +24,10 @@ inline QVariant moeda(rtl::Currency valor)
 // The issuer's state registration as the layout wants it: its digits, at
 // least twelve characters, blanks on the right.
 QString InscricaoEstadualCFe(const QString &IE);
+
+// The issuer's address; ocorrencias is that of its required fields (the
+// complement is always optional).
+void GerarEnderEmitCFe(TGerador &Gerador, const dfeCFe::TenderEmit &e, bool AjustarTagNro, int ocorrencias);
 
 // A list of observations of the tax authority (obsFisco groups with their
 // xCampo attribute and xTexto), with the alerts for more than ten items and

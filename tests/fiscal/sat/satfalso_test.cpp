@@ -9,6 +9,7 @@
 #include "dfecfe.h"
 #include "dfecfecanc.h"
 #include "esquema_cfe.h"
+#include "fakesat/paginacodigo.h"
 #include "radudfeutil.h"
 #include "testutil.h"
 
@@ -20,7 +21,6 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 namespace {
 
@@ -169,19 +169,7 @@ class SatFalso : public testing::Test
 
 QString decodificar(const QByteArray &bytes, const char *pagina)
 {
-    iconv_t cd = iconv_open("UTF-8", pagina);
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return QString();
-    QByteArray entrada = bytes;
-    QByteArray saida(bytes.size() * 4 + 4, '\0');
-    char *in = entrada.data();
-    char *out = saida.data();
-    size_t restaIn = size_t(entrada.size());
-    size_t restaOut = size_t(saida.size());
-    iconv(cd, &in, &restaIn, &out, &restaOut);
-    iconv_close(cd);
-    saida.truncate(saida.size() - qsizetype(restaOut));
-    return QString::fromUtf8(saida);
+    return QString::fromUtf8(paginacodigo::Converter(bytes, pagina, "UTF-8"));
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 // its state folder it refuses every command.
 #include "dfecfe.h"
 #include "dfecfecanc.h"
+#include "paginacodigo.h"
 #include "radudfessl.h"
 #include "radudfeutil.h"
 
@@ -37,7 +38,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
-#include <iconv.h>
 #include <memory>
 
 #define SAT_EXPORTA extern "C" __attribute__((visibility("default")))
@@ -94,20 +94,7 @@ QByteArray paraPagina(const QString &texto, const QString &pagina)
     const QByteArray utf8 = texto.toUtf8();
     if (pagina.isEmpty() || pagina.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0)
         return utf8;
-    const QByteArray destino = pagina.toLatin1() + "//TRANSLIT";
-    iconv_t cd = iconv_open(destino.constData(), "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return utf8;
-    QByteArray entrada = utf8;
-    QByteArray saida(entrada.size() * 4 + 4, '\0');
-    char *in = entrada.data();
-    char *out = saida.data();
-    size_t restaIn = size_t(entrada.size());
-    size_t restaOut = size_t(saida.size());
-    iconv(cd, &in, &restaIn, &out, &restaOut);
-    iconv_close(cd);
-    saida.truncate(saida.size() - qsizetype(restaOut));
-    return saida;
+    return paginacodigo::Converter(utf8, "UTF-8", pagina.toLatin1().constData());
 }
 
 rtl::Currency centavos(double valor)
