@@ -32,6 +32,15 @@ TCFeR::TCFeR(TCFe &ACFe) : CFe(ACFe) {}
 bool TCFeR::LerXml()
 {
     m_aspas = Leitor.Arquivo.contains(QLatin1String("versao='")) ? QLatin1Char('\'') : QLatin1Char('"');
+    // Sale data has no versao attribute: its items tell their own quotes, so
+    // that a document written with single quotes is read, not refused.
+    const qsizetype nItem = Leitor.Arquivo.indexOf(QLatin1String("<det nItem="));
+    if (nItem >= 0) {
+        const qsizetype depois = nItem + 11; // after "<det nItem="
+        const QChar aspas = depois < Leitor.Arquivo.size() ? Leitor.Arquivo.at(depois) : QChar();
+        if (aspas == QLatin1Char('\'') || aspas == QLatin1Char('"'))
+            m_aspas = aspas;
+    }
     if (Leitor.Arquivo.contains(QLatin1String("<nserieSAT>")))
         CFe.Clear();
 

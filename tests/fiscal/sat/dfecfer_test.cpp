@@ -195,6 +195,15 @@ TEST(CFeR, bloco_de_itens_total_ausente_e_aspas_simples)
         EXPECT_EQ(b.det[i]->nItem, i + 1);
     EXPECT_EQ(b.det[5]->imposto.ISSQN.cMunFG, 3550308);
     EXPECT_EQ(b.infCFe.versao, cfeteste::Versao(7));
+
+    // Sale data has no versao to tell the quotes by: its items do.
+    QString venda = semDeclaracao(golden(u("cfe_simples_nacional_venda.xml")));
+    venda.replace(QLatin1Char('"'), QLatin1Char('\''));
+    TCFe c;
+    ler(c, venda);
+    ASSERT_EQ(c.det.Count(), 3);
+    EXPECT_EQ(c.det[2]->nItem, 3);
+    EXPECT_EQ(c.det[2]->prod.cProd, u("103"));
 }
 
 // Without versao (model cleared, 0) the fields of later layouts are not read
