@@ -1,6 +1,7 @@
 #include "dfecfe.h"
 
 #include "cp1252.h"
+#include "dfecfer.h"
 #include "dfecfew.h"
 #include "dfeutil.h"
 
@@ -50,14 +51,24 @@ QTime Tide::hEmi() const
     return dhEmi.isValid() ? dhEmi.time() : QTime(0, 0);
 }
 
+QDateTime TrocarDataCFe(const QDateTime &dh, const QDate &data)
+{
+    return QDateTime(data, comDataZeroCFe(dh).time());
+}
+
+QDateTime TrocarHoraCFe(const QDateTime &dh, const QTime &hora)
+{
+    return QDateTime(comDataZeroCFe(dh).date(), hora);
+}
+
 void Tide::SetdEmi(const QDate &AValue)
 {
-    dhEmi = QDateTime(AValue, comDataZeroCFe(dhEmi).time());
+    dhEmi = TrocarDataCFe(dhEmi, AValue);
 }
 
 void Tide::SethEmi(const QTime &AValue)
 {
-    dhEmi = QDateTime(comDataZeroCFe(dhEmi).date(), AValue);
+    dhEmi = TrocarHoraCFe(dhEmi, AValue);
 }
 
 void Tide::Clear()
@@ -256,26 +267,36 @@ QByteArray TCFe::AsXMLString()
     return TextoXML;
 }
 
+QString DecodificarXmlCFe(const QByteArray &AValue)
+{
+    if (dfeutil::DeclaraUTF8(QString::fromLatin1(AValue.left(50))))
+        return dfeutil::SemDeclaracaoXml(QString::fromUtf8(AValue));
+    return rtl::fromCp1252(AValue);
+}
+
+bool GravarArquivoCFe(const QString &NomeArquivoXML, const QByteArray &conteudo)
+{
+    QFile arquivo(NomeArquivoXML);
+    return arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           arquivo.write(conteudo) == conteudo.size();
+}
+
 void TCFe::SetAsXMLString(const QByteArray &AValue)
 {
-    QString texto;
-    if (dfeutil::DeclaraUTF8(QString::fromLatin1(AValue.left(50)))) {
-        texto = QString::fromUtf8(AValue);
-        texto = dfeutil::SemDeclaracaoXml(texto);
-    } else {
-        texto = rtl::fromCp1252(AValue);
-    }
-    if (leitorCFe())
+    const QString texto = DecodificarXmlCFe(AValue);
+    if (leitorCFe()) {
         leitorCFe()(*this, texto);
+    } else {
+        TCFeR leitor(*this);
+        leitor.Leitor.Arquivo = texto;
+        leitor.LerXml();
+    }
     TextoXML = AValue;
 }
 
 bool TCFe::GravarArquivo(const QString &NomeArquivoXML)
 {
-    const QByteArray conteudo = AsXMLString();
-    QFile arquivo(NomeArquivoXML);
-    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        arquivo.write(conteudo) != conteudo.size())
+    if (!GravarArquivoCFe(NomeArquivoXML, AsXMLString()))
         return false;
     NomeArquivo = NomeArquivoXML;
     return true;

@@ -41,6 +41,11 @@ class TInfCFe
     void Clear();
 };
 
+// The date or the time of a date-time that may be none (invalid): the other
+// part is kept, and 30/12/1899 stands for the missing date.
+QDateTime TrocarDataCFe(const QDateTime &dh, const QDate &data);
+QDateTime TrocarHoraCFe(const QDateTime &dh, const QTime &hora);
+
 class Tide
 {
   public:
@@ -385,9 +390,15 @@ class TLoteCFeCollection : public VUZEvEdidedUvuv<TCFe>
 {
 };
 
-// The CF-e reader hands itself over here when it is linked in; the model's
-// SetAsXMLString calls it with the decoded text. Without one the text is
-// kept in TextoXML and the model is left as it was.
+// The text of a CF-e's bytes: UTF-8 without its declaration when its first
+// 50 characters declare UTF-8, else Windows-1252.
+QString DecodificarXmlCFe(const QByteArray &AValue);
+// The bytes into the file, replacing it; false when it cannot be written.
+bool GravarArquivoCFe(const QString &NomeArquivoXML, const QByteArray &conteudo);
+
+// SetAsXMLString reads the decoded text with the CF-e reader (TCFeR); a
+// reader handed over here takes its place until it is taken back with an
+// empty one.
 using TLerXmlCFe = std::function<void(TCFe &CFe, const QString &XML)>;
 void RegistrarLeitorCFe(TLerXmlCFe Leitor);
 

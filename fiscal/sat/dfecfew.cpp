@@ -36,16 +36,6 @@ class RetirarEspacosDesligado
     bool m_antes;
 };
 
-// The issuer's state registration as the layout wants it: its digits, at
-// least twelve characters, blanks on the right.
-QString inscricaoEstadualCFe(const QString &IE)
-{
-    QString digitos = dfeutil::SomenteDigitos(IE.trimmed());
-    if (digitos.size() < 12)
-        digitos = digitos.leftJustified(12, QLatin1Char(' '));
-    return digitos;
-}
-
 } // namespace
 
 TCFeW::TCFeW(TCFe &ACFe) : CFe(ACFe)
@@ -149,7 +139,8 @@ void TCFeW::GerarIde()
                        QStringLiteral("Data de emissão"));
         Gerador.wCampo(tcHorCFe, QStringLiteral("B08"), QStringLiteral("hEmi"), 6, 6, 0, ide.hEmi(),
                        QStringLiteral("Hora de emissão"));
-        Gerador.wCampo(tcInt, QStringLiteral("B09"), QStringLiteral("cDV"), 1, 1, 0, ide.cDV,
+        // 0 is a check digit like any other: the element is never left out.
+        Gerador.wCampo(tcInt, QStringLiteral("B09"), QStringLiteral("cDV"), 1, 1, 1, ide.cDV,
                        QStringLiteral("Dígito verificador"));
         Gerador.wCampo(tcStr, QStringLiteral("B10"), QStringLiteral("tpAmb"), 1, 1, 0, TpAmbToStr(ide.tpAmb),
                        QStringLiteral("Identificação do ambiente"));
@@ -177,7 +168,7 @@ void TCFeW::GerarEmit()
         GerarEnderEmit();
     // Digits and blanks only, written as they are (the blanks are the value).
     Gerador.wCampo(tcStrOrig, QStringLiteral("C12"), QStringLiteral("IE"), 2, 14, 1,
-                   inscricaoEstadualCFe(e.IE), QStringLiteral("Inscrição estadual do emitente"), false);
+                   cfew::InscricaoEstadualCFe(e.IE), QStringLiteral("Inscrição estadual do emitente"), false);
     const bool temIM = !e.IM.trimmed().isEmpty();
     if (temIM)
         Gerador.wCampo(tcStr, QStringLiteral("C13"), QStringLiteral("IM"), 1, 15, 1, e.IM,
@@ -196,21 +187,7 @@ void TCFeW::GerarEmit()
 
 void TCFeW::GerarEnderEmit()
 {
-    const TenderEmit &e = CFe.Emit.enderEmit;
-    Gerador.wGrupo(QStringLiteral("enderEmit"), QStringLiteral("C05"));
-    Gerador.wCampo(tcStr, QStringLiteral("C06"), QStringLiteral("xLgr"), 2, 60, 0, e.xLgr,
-                   QStringLiteral("Logradouro"));
-    Gerador.wCampo(tcStr, QStringLiteral("C07"), QStringLiteral("nro"), 1, 60, 0,
-                   AjustarNumeroLogradouro(Opcoes.AjustarTagNro, e.nro), QStringLiteral("Número"));
-    Gerador.wCampo(tcStr, QStringLiteral("C08"), QStringLiteral("xCpl"), 1, 60, 0, e.xCpl,
-                   QStringLiteral("Complemento"));
-    Gerador.wCampo(tcStr, QStringLiteral("C09"), QStringLiteral("xBairro"), 2, 60, 0, e.xBairro,
-                   QStringLiteral("Bairro"));
-    Gerador.wCampo(tcStr, QStringLiteral("C10"), QStringLiteral("xMun"), 2, 60, 0, e.xMun,
-                   QStringLiteral("Município"));
-    Gerador.wCampo(tcInt, QStringLiteral("C11"), QStringLiteral("CEP"), 8, 8, 0, e.CEP,
-                   QStringLiteral("CEP"));
-    Gerador.wGrupo(QStringLiteral("/enderEmit"));
+    cfew::GerarEnderEmitCFe(Gerador, CFe.Emit.enderEmit, Opcoes.AjustarTagNro, 0);
 }
 
 void TCFeW::GerarDest()
@@ -360,10 +337,47 @@ void TCFeW::GerarInfAdic()
 void TCFeW::GerarObsFisco(const TobsFiscoCollection &lista, const QString &IDLista, const QString &IDGrupo,
                           const QString &IDTexto)
 {
+    cfew::GerarObsFiscoCFe(Gerador, lista, IDLista, IDGrupo, IDTexto);
+}
+
+} // namespace dfeCFeW
+
+namespace cfew {
+
+QString InscricaoEstadualCFe(const QString &IE)
+{
+    QString digitos = dfeutil::SomenteDigitos(IE.trimmed());
+    if (digitos.size() < 12)
+        digitos = digitos.leftJustified(12, QLatin1Char(' '));
+    return digitos;
+}
+
+void GerarEnderEmitCFe(TGerador &Gerador, const dfeCFe::TenderEmit &e, bool AjustarTagNro, int ocorrencias)
+{
+    Gerador.wGrupo(QStringLiteral("enderEmit"), QStringLiteral("C05"));
+    Gerador.wCampo(tcStr, QStringLiteral("C06"), QStringLiteral("xLgr"), 2, 60, ocorrencias, e.xLgr,
+                   QStringLiteral("Logradouro"));
+    Gerador.wCampo(tcStr, QStringLiteral("C07"), QStringLiteral("nro"), 1, 60, ocorrencias,
+                   AjustarNumeroLogradouro(AjustarTagNro, e.nro), QStringLiteral("Número"));
+    Gerador.wCampo(tcStr, QStringLiteral("C08"), QStringLiteral("xCpl"), 1, 60, 0, e.xCpl,
+                   QStringLiteral("Complemento"));
+    Gerador.wCampo(tcStr, QStringLiteral("C09"), QStringLiteral("xBairro"), 2, 60, ocorrencias, e.xBairro,
+                   QStringLiteral("Bairro"));
+    Gerador.wCampo(tcStr, QStringLiteral("C10"), QStringLiteral("xMun"), 2, 60, ocorrencias, e.xMun,
+                   QStringLiteral("Município"));
+    Gerador.wCampo(tcInt, QStringLiteral("C11"), QStringLiteral("CEP"), 8, 8, ocorrencias, e.CEP,
+                   QStringLiteral("CEP"));
+    Gerador.wGrupo(QStringLiteral("/enderEmit"));
+}
+
+void GerarObsFiscoCFe(TGerador &Gerador, const dfeCFe::TobsFiscoCollection &lista, const QString &IDLista,
+                      const QString &IDGrupo, const QString &IDTexto)
+{
     const QString descricao = QStringLiteral("Identificação do Campo");
     if (lista.Count() > 10)
-        AlertarOcorrencias(IDLista, QStringLiteral("obsFisco"), QStringLiteral("Observações do fisco"), 10);
-    for (const TobsFiscoCollectionItem &obs : lista) {
+        Gerador.wAlerta(IDLista, QStringLiteral("obsFisco"), QStringLiteral("Observações do fisco"),
+                        QStringLiteral("Número de ocorrências maior que o máximo permitido - Máximo 10"));
+    for (const dfeCFe::TobsFiscoCollectionItem &obs : lista) {
         const QString xCampo = obs.xCampo.trimmed();
         if (xCampo.size() > 20)
             Gerador.wAlerta(IDGrupo, QStringLiteral("xCampo"), descricao,
@@ -380,4 +394,4 @@ void TCFeW::GerarObsFisco(const TobsFiscoCollection &lista, const QString &IDLis
     }
 }
 
-} // namespace dfeCFeW
+} // namespace cfew

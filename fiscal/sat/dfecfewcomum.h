@@ -1,9 +1,15 @@
 #pragma once
 // Small pieces both halves of the CF-e writer use (document and items).
 #include "currency.h"
+#include "dfegerador.h"
 
 #include <QString>
 #include <QVariant>
+
+namespace dfeCFe {
+class TobsFiscoCollection;
+class TenderEmit;
+} // namespace dfeCFe
 
 namespace cfew {
 
@@ -14,5 +20,20 @@ inline QVariant moeda(rtl::Currency valor)
 {
     return QVariant::fromValue(valor);
 }
+
+// The issuer's state registration as the layout wants it: its digits, at
+// least twelve characters, blanks on the right.
+QString InscricaoEstadualCFe(const QString &IE);
+
+// The issuer's address; ocorrencias is that of its required fields (the
+// complement is always optional).
+void GerarEnderEmitCFe(TGerador &Gerador, const dfeCFe::TenderEmit &e, bool AjustarTagNro, int ocorrencias);
+
+// A list of observations of the tax authority (obsFisco groups with their
+// xCampo attribute and xTexto), with the alerts for more than ten items and
+// for a field name too long or empty. Shared by the sale and the
+// cancellation.
+void GerarObsFiscoCFe(TGerador &Gerador, const dfeCFe::TobsFiscoCollection &lista, const QString &IDLista,
+                      const QString &IDGrupo, const QString &IDTexto);
 
 } // namespace cfew

@@ -657,3 +657,15 @@ TEST(CFeW, natureza_do_issqn_escolhe_o_grupo)
 }
 
 } // namespace
+
+// A key whose check digit is 0 keeps its cDV element: the schema requires
+// it, and 0 is a digit like the others.
+TEST(CFeW, digito_verificador_zero_e_escrito)
+{
+    TCFe cfe;
+    cfeteste::SimplesNacional(cfe);
+    cfe.ide.cDV = 0;
+    const QString xml = QString::fromUtf8(cfe.GerarXML(false));
+    EXPECT_TRUE(xml.contains(u("<cDV>0</cDV>"))) << xml.toStdString();
+    EXPECT_TRUE(esquemacfe::ErrosRecepcao(xml).isEmpty());
+}
