@@ -1405,8 +1405,7 @@ template <> struct TLeiaute<TRegistro88SM>
     using f = F<R>;
     static constexpr int tamanho = 126;
     static constexpr bool verificado = true;
-    static constexpr std::array campos{f::Raw(5, &R::Tipo), f::NZ(14, &R::CNPJ), f::T(34, &R::Texto),
-                                       f::B(73)};
+    static constexpr std::array campos{f::T(5, &R::Tipo), f::NZ(14, &R::CNPJ), f::T(34, &R::Texto), f::B(73)};
     static_assert(SomaLarguras(campos) == tamanho);
 };
 
