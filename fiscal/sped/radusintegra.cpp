@@ -5,7 +5,6 @@
 #include "radutxtclass.h"
 
 #include <QSaveFile>
-#include <QSet>
 #include <memory>
 
 namespace {
@@ -32,49 +31,35 @@ int64_t numeroDocumento(const QString &numero)
 }
 
 // The order of 54 and 56: CNPJ and series as text, then number and item as numbers.
-template <class R> int compararItem(const QString &cnpjA, const QString &cnpjB, const R *a, const R *b)
+template <class R> int compararItem(const QString &cnpjA, const QString &cnpjB, const R &a, const R &b)
 {
     if (const int c = comparar(cnpjA, cnpjB))
         return c;
-    if (const int c = comparar(a->Serie, b->Serie))
+    if (const int c = comparar(a.Serie, b.Serie))
         return c;
-    if (const int c = comparar(numeroDocumento(a->Numero), numeroDocumento(b->Numero)))
+    if (const int c = comparar(numeroDocumento(a.Numero), numeroDocumento(b.Numero)))
         return c;
-    return comparar(a->NumeroItem, b->NumeroItem);
-}
-
-// A record of the list that belongs to no day summary, freed when the lists are emptied.
-template <class R, class Lista>
-void liberarSoltos(TListaRegistros<R> &lista, const TRegistros60M &resumos, Lista TRegistro60M::*propria)
-{
-    QSet<const R *> presos;
-    for (const TRegistro60M *m : resumos)
-        for (const R *r : m->*propria)
-            presos.insert(r);
-    for (R *r : lista)
-        if (!presos.contains(r))
-            delete r;
-    lista.Clear();
+    return comparar(a.NumeroItem, b.NumeroItem);
 }
 
 // Attaches every record of `lista` to the first day summary (in the order the
 // summaries were added) of the same printer serial and the same date-time.
 template <class R>
-void anexar(const TListaRegistros<R> &lista, TRegistros60M &resumos,
-            TListaRegistros<R> TRegistro60M::*propria, const char *tipo)
+void anexar(const TListaRegistros<R> &lista, TRegistros60M &resumos, QList<R *> TRegistro60M::*propria,
+            const char *tipo)
 {
-    for (R *r : lista) {
+    for (R &r : lista) {
         TRegistro60M *dono = nullptr;
-        for (TRegistro60M *m : resumos)
-            if (m->NumSerie == r->NumSerie && m->Emissao == r->Emissao) {
-                dono = m;
+        for (TRegistro60M &m : resumos)
+            if (m.NumSerie == r.NumSerie && m.Emissao == r.Emissao) {
+                dono = &m;
                 break;
             }
         if (!dono)
             throw ERADuSintegraErro(
                 QStringLiteral("Registro %1 sem registro 60M correspondente!\r%2 - %3")
-                    .arg(QLatin1String(tipo), rtl::DateToStr(r->Emissao.date()), r->NumSerie));
-        (dono->*propria).Add(r);
+                    .arg(QLatin1String(tipo), rtl::DateToStr(r.Emissao.date()), r.NumSerie));
+        (dono->*propria).append(&r);
     }
 }
 
@@ -95,11 +80,11 @@ void TRADuSintegra::LimparRegistros()
     Registros54.Clear();
     Registros55.Clear();
     Registros56.Clear();
-    // The 60A, 60D and 60I held by a summary go with it; the others are freed here.
-    liberarSoltos(Registros60A, Registros60M, &TRegistro60M::Lista60A);
-    liberarSoltos(Registros60D, Registros60M, &TRegistro60M::Lista60D);
-    liberarSoltos(Registros60I, Registros60M, &TRegistro60M::Lista60I);
+    // The summaries first: their lists refer to records of the three lists after them.
     Registros60M.Clear();
+    Registros60A.Clear();
+    Registros60D.Clear();
+    Registros60I.Clear();
     Registros60R.Clear();
     Registros61.Clear();
     Registros61R.Clear();
@@ -148,23 +133,28 @@ template <class R> void TRADuSintegra::gravar(const R &r)
 
 template <class R> void TRADuSintegra::gravarTodos(const TListaRegistros<R> &lista)
 {
+    for (const R &r : lista)
+        gravar(r);
+}
+
+template <class R> void TRADuSintegra::gravarTodos(const QList<R *> &lista)
+{
     for (const R *r : lista)
         gravar(*r);
 }
 
 void TRADuSintegra::gravar54e56()
 {
-    Registros54.Sort([](const TRegistro54 *a, const TRegistro54 *b) {
-        return compararItem(a->CPFCNPJ, b->CPFCNPJ, a, b);
-    });
+    Registros54.Sort(
+        [](const TRegistro54 &a, const TRegistro54 &b) { return compararItem(a.CPFCNPJ, b.CPFCNPJ, a, b); });
     Registros56.Sort(
-        [](const TRegistro56 *a, const TRegistro56 *b) { return compararItem(a->Cnpj, b->Cnpj, a, b); });
-    for (const TRegistro54 *r54 : Registros54) {
-        gravar(*r54);
-        for (const TRegistro56 *r56 : Registros56)
-            if (r56->Modelo == r54->Modelo && r56->Serie == r54->Serie && r56->Numero == r54->Numero &&
-                r56->Cfop == r54->Cfop && r56->NumeroItem == r54->NumeroItem)
-                gravar(*r56);
+        [](const TRegistro56 &a, const TRegistro56 &b) { return compararItem(a.Cnpj, b.Cnpj, a, b); });
+    for (const TRegistro54 &r54 : Registros54) {
+        gravar(r54);
+        for (const TRegistro56 &r56 : Registros56)
+            if (r56.Modelo == r54.Modelo && r56.Serie == r54.Serie && r56.Numero == r54.Numero &&
+                r56.Cfop == r54.Cfop && r56.NumeroItem == r54.NumeroItem)
+                gravar(r56);
     }
 }
 
@@ -176,17 +166,17 @@ void TRADuSintegra::gravar60()
         anexar(Registros60D, Registros60M, &TRegistro60M::Lista60D, "60D");
         anexar(Registros60I, Registros60M, &TRegistro60M::Lista60I, "60I");
     }
-    Registros60M.Sort([](const TRegistro60M *a, const TRegistro60M *b) {
-        if (const int c = compararDatas(a->Emissao, b->Emissao))
+    Registros60M.Sort([](const TRegistro60M &a, const TRegistro60M &b) {
+        if (const int c = compararDatas(a.Emissao, b.Emissao))
             return c;
-        return comparar(a->CRZ, b->CRZ);
+        return comparar(a.CRZ, b.CRZ);
     });
-    for (const TRegistro60M *m : Registros60M) {
-        gravar(*m);
+    for (const TRegistro60M &m : Registros60M) {
+        gravar(m);
         if (agrupar) {
-            gravarTodos(m->Lista60A);
-            gravarTodos(m->Lista60D);
-            gravarTodos(m->Lista60I);
+            gravarTodos(m.Lista60A);
+            gravarTodos(m.Lista60D);
+            gravarTodos(m.Lista60I);
         }
     }
     if (!agrupar) {
@@ -241,8 +231,8 @@ void TRADuSintegra::GerarArquivo()
         gravar(Registro10);
         gravar(Registro11);
         gravarTodos(Registros50);
-        Registros51.Sort([](const TRegistro51 *a, const TRegistro51 *b) {
-            return compararDatas(a->DataDocumento, b->DataDocumento);
+        Registros51.Sort([](const TRegistro51 &a, const TRegistro51 &b) {
+            return compararDatas(a.DataDocumento, b.DataDocumento);
         });
         gravarTodos(Registros51);
         gravarTodos(Registros53);
@@ -252,23 +242,23 @@ void TRADuSintegra::GerarArquivo()
         gravarTodos(Registros60R);
         gravarTodos(Registros61);
         gravarTodos(Registros61R);
-        Registros70.Sort([](const TRegistro70 *a, const TRegistro70 *b) {
-            return compararDatas(a->DataDocumento, b->DataDocumento);
+        Registros70.Sort([](const TRegistro70 &a, const TRegistro70 &b) {
+            return compararDatas(a.DataDocumento, b.DataDocumento);
         });
         gravarTodos(Registros70);
-        Registros71.Sort([](const TRegistro71 *a, const TRegistro71 *b) {
-            return compararDatas(a->DataDocumento, b->DataDocumento);
+        Registros71.Sort([](const TRegistro71 &a, const TRegistro71 &b) {
+            return compararDatas(a.DataDocumento, b.DataDocumento);
         });
         gravarTodos(Registros71);
         gravarTodos(Registros74);
         Registros75.Sort(
-            [](const TRegistro75 *a, const TRegistro75 *b) { return comparar(a->Codigo, b->Codigo); });
+            [](const TRegistro75 &a, const TRegistro75 &b) { return comparar(a.Codigo, b.Codigo); });
         gravarTodos(Registros75);
         gravarTodos(Registros76);
         gravarTodos(Registros77);
         gravarTodos(Registros85);
-        Registros86.Sort([](const TRegistro86 *a, const TRegistro86 *b) {
-            return compararDatas(a->DataRegistro, b->DataRegistro);
+        Registros86.Sort([](const TRegistro86 &a, const TRegistro86 &b) {
+            return compararDatas(a.DataRegistro, b.DataRegistro);
         });
         gravarTodos(Registros86);
         if (Informa88EAN)

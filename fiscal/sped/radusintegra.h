@@ -28,6 +28,9 @@ using TRegistros54 = TListaRegistros<TRegistro54>;
 using TRegistros55 = TListaRegistros<TRegistro55>;
 using TRegistros56 = TListaRegistros<TRegistro56>;
 using TRegistros60M = TListaRegistros<TRegistro60M>;
+using TRegistros60A = TListaRegistros<TRegistro60A>;
+using TRegistros60D = TListaRegistros<TRegistro60D>;
+using TRegistros60I = TListaRegistros<TRegistro60I>;
 using TRegistros60R = TListaRegistros<TRegistro60R>;
 using TRegistros61 = TListaRegistros<TRegistro61>;
 using TRegistros61R = TListaRegistros<TRegistro61R>;
@@ -106,11 +109,11 @@ class TRADuSintegra : public TRADuComponent
     TRegistros55 Registros55;
     TRegistros56 Registros56;
     TRegistros60M Registros60M;
-    // These three only refer to their records: the records go to their 60M
-    // when the file is written; those never attached are freed on emptying.
-    TRegistros60A Registros60A{false};
-    TRegistros60D Registros60D{false};
-    TRegistros60I Registros60I{false};
+    // These three keep their records; under vv524 the 60M records refer to
+    // theirs from the moment the file is written.
+    TRegistros60A Registros60A;
+    TRegistros60D Registros60D;
+    TRegistros60I Registros60I;
     TRegistros60R Registros60R;
     TRegistros61 Registros61;
     TRegistros61R Registros61R;
@@ -146,6 +149,7 @@ class TRADuSintegra : public TRADuComponent
   private:
     template <class R> void gravar(const R &r);
     template <class R> void gravarTodos(const TListaRegistros<R> &lista);
+    template <class R> void gravarTodos(const QList<R *> &lista);
     void gravar54e56();
     void gravar60();
     void gravar88SM(const QString &tipo, const QString &texto);

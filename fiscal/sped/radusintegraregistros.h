@@ -31,6 +31,7 @@
 // Z, NZ, I and V never cut: a value too long makes the line longer than its
 // table, and the writer refuses the line.
 #include "exceptions.h"
+#include "vuzevedideduvuv.h"
 
 #include <QDateTime>
 #include <QList>
@@ -38,7 +39,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <functional>
+#include <memory>
 
 // Errors of the Sintegra writer, with the message shown to the user.
 class ERADuSintegraErro : public rtl::Exception
@@ -47,48 +48,19 @@ class ERADuSintegraErro : public rtl::Exception
     using rtl::Exception::Exception;
 };
 
-// An ordered list of records of one type. It frees its records on emptying and
-// on destruction when it owns them. Sorting keeps records of equal keys in the
-// order they were added, so the same data always gives the same file.
-template <class R> class TListaRegistros
+// An ordered list of records of one type; it owns its records and frees them
+// when emptied. Sorting (Sort, with a comparison of two records) keeps records
+// of equal keys in the order they were added, so the same data always gives
+// the same file.
+template <class R> class TListaRegistros : public VUZEvEdidedUvuv<R>
 {
   public:
-    explicit TListaRegistros(bool possui = true) : m_possui(possui) {}
-    ~TListaRegistros() { Clear(); }
-    TListaRegistros(const TListaRegistros &) = delete;
-    TListaRegistros &operator=(const TListaRegistros &) = delete;
-
-    bool OwnsObjects() const { return m_possui; }
-    void setOwnsObjects(bool valor) { m_possui = valor; }
-
-    // Appends the record and returns its index.
+    // Appends the record, which the list owns from now on, and returns its index.
     int Add(R *registro)
     {
-        m_itens.append(registro);
-        return static_cast<int>(m_itens.size()) - 1;
+        VUZEvEdidedUvuv<R>::Add(std::unique_ptr<R>(registro));
+        return this->Count() - 1;
     }
-    R *Items(int indice) const { return m_itens.at(indice); }
-    R *operator[](int indice) const { return m_itens.at(indice); }
-    int Count() const { return static_cast<int>(m_itens.size()); }
-    bool contains(const R *registro) const { return m_itens.contains(registro); }
-    void Clear()
-    {
-        if (m_possui)
-            qDeleteAll(m_itens);
-        m_itens.clear();
-    }
-    // Stable sort; `compara` answers < 0, 0 or > 0 as a comes before, with or after b.
-    void Sort(const std::function<int(const R *a, const R *b)> &compara)
-    {
-        std::stable_sort(m_itens.begin(), m_itens.end(),
-                         [&compara](const R *a, const R *b) { return compara(a, b) < 0; });
-    }
-    auto begin() const { return m_itens.begin(); }
-    auto end() const { return m_itens.end(); }
-
-  private:
-    QList<R *> m_itens;
-    bool m_possui;
 };
 
 // ---- The records ----
@@ -259,13 +231,9 @@ struct TRegistro60I
     double ValorIcms = 0.0;
 };
 
-using TRegistros60A = TListaRegistros<TRegistro60A>;
-using TRegistros60D = TListaRegistros<TRegistro60D>;
-using TRegistros60I = TListaRegistros<TRegistro60I>;
-
-// Day summary of a fiscal printer. Its three lists receive and own the 60A,
-// 60D and 60I records of the same printer and day when the file is written
-// with the records grouped under their summary.
+// Day summary of a fiscal printer. When the file is written with the records
+// grouped under their summary, its three lists receive the 60A, 60D and 60I
+// records of the same printer and day (they stay the component's lists').
 struct TRegistro60M
 {
     QDateTime Emissao;
@@ -278,9 +246,9 @@ struct TRegistro60M
     int CRO = 0;
     double VendaBruta = 0.0;
     double ValorGT = 0.0;
-    TRegistros60A Lista60A;
-    TRegistros60D Lista60D;
-    TRegistros60I Lista60I;
+    QList<TRegistro60A *> Lista60A;
+    QList<TRegistro60D *> Lista60D;
+    QList<TRegistro60I *> Lista60I;
 };
 
 struct TRegistro60R

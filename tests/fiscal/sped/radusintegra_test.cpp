@@ -312,9 +312,11 @@ TEST_F(Escritor, ArquivoCompletoNasDuasVersoesDoValidador)
         EXPECT_TRUE(a.bytes.contains("Sa\xED"
                                      "das"));
         EXPECT_FALSE(a.bytes.contains("\xC3"));
-        for (const QString &l : a.linhas)
-            if (!naoVerificado(l))
+        for (const QString &l : a.linhas) {
+            if (!naoVerificado(l)) {
                 EXPECT_EQ(l.size(), 126) << qPrintable(l);
+            }
+        }
         conferirTotais(a);
         // Seventeen types: two lines of counts and the total.
         EXPECT_EQ(a.linhas90, 3);
@@ -323,10 +325,9 @@ TEST_F(Escritor, ArquivoCompletoNasDuasVersoesDoValidador)
         for (const QString &l : a.linhas)
             tipos << tipoDaLinha(l);
         const QString ordem = tipos.join(' ');
-        if (c.versao == TVersaoValidador::vv524)
-            EXPECT_TRUE(ordem.contains("60M 60A 60A 60I 60M 60A 60D 60R")) << qPrintable(ordem);
-        else
-            EXPECT_TRUE(ordem.contains("60M 60M 60A 60A 60A 60D 60I 60R")) << qPrintable(ordem);
+        const char *grupo60 = c.versao == TVersaoValidador::vv524 ? "60M 60A 60A 60I 60M 60A 60D 60R"
+                                                                  : "60M 60M 60A 60A 60A 60D 60I 60R";
+        EXPECT_TRUE(ordem.contains(QLatin1String(grupo60))) << qPrintable(ordem);
         EXPECT_TRUE(ordem.startsWith("10 11 50 50 51 51 53 54 54 56 55")) << qPrintable(ordem);
         EXPECT_TRUE(
             ordem.contains("86 88EAN 88EC 88SF 88SME 88SMS 88C 88D 88E 88T 88SP02 88SP03 88STES 88STI"))
@@ -507,8 +508,9 @@ TEST_F(Escritor, ErrosNaoDeixamArquivoEEsvaziamAsListas)
             EXPECT_EQ(s.Registro10.CNPJ, "12.345.678/0001-95");
             // No partial file: the earlier one as it was, and nothing else in the folder.
             EXPECT_EQ(QFile::exists(caminho), existia);
-            if (existia)
+            if (existia) {
                 EXPECT_EQ(testutil::readFile(caminho), "arquivo anterior\r\n");
+            }
             EXPECT_EQ(QDir(pasta->path()).entryList(QDir::Files).size(), existia ? 1 : 0);
         }
     }
