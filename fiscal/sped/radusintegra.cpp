@@ -7,6 +7,9 @@
 #include <QSaveFile>
 #include <memory>
 
+// In a named namespace: the library is built in batches of sources, where
+// unnamed namespaces of several files meet.
+namespace sintegra {
 namespace {
 
 constexpr int kTamanhoLinha = 126;
@@ -64,6 +67,7 @@ void anexar(const TListaRegistros<R> &lista, TRegistros60M &resumos, QList<R *> 
 }
 
 } // namespace
+} // namespace sintegra
 
 TRADuSintegra::TRADuSintegra(TRADuComponent *owner) : TRADuComponent(owner) {}
 
@@ -109,7 +113,7 @@ void TRADuSintegra::LimparRegistros()
 
 void TRADuSintegra::GravarRegistro(const QString &linha, bool semVerificar)
 {
-    if (!semVerificar && linha.size() != kTamanhoLinha)
+    if (!semVerificar && linha.size() != sintegra::kTamanhoLinha)
         throw ERADuSintegraErro(
             QStringLiteral("Registro inválido!\rDeve conter 126 posições. \rRegistro: %1\r"
                            "possui %2 posições.")
@@ -145,10 +149,12 @@ template <class R> void TRADuSintegra::gravarTodos(const QList<R *> &lista)
 
 void TRADuSintegra::gravar54e56()
 {
-    Registros54.Sort(
-        [](const TRegistro54 &a, const TRegistro54 &b) { return compararItem(a.CPFCNPJ, b.CPFCNPJ, a, b); });
-    Registros56.Sort(
-        [](const TRegistro56 &a, const TRegistro56 &b) { return compararItem(a.Cnpj, b.Cnpj, a, b); });
+    Registros54.Sort([](const TRegistro54 &a, const TRegistro54 &b) {
+        return sintegra::compararItem(a.CPFCNPJ, b.CPFCNPJ, a, b);
+    });
+    Registros56.Sort([](const TRegistro56 &a, const TRegistro56 &b) {
+        return sintegra::compararItem(a.Cnpj, b.Cnpj, a, b);
+    });
     for (const TRegistro54 &r54 : Registros54) {
         gravar(r54);
         for (const TRegistro56 &r56 : Registros56)
@@ -162,14 +168,14 @@ void TRADuSintegra::gravar60()
 {
     const bool agrupar = m_versaoValidador == TVersaoValidador::vv524;
     if (agrupar) {
-        anexar(Registros60A, Registros60M, &TRegistro60M::Lista60A, "60A");
-        anexar(Registros60D, Registros60M, &TRegistro60M::Lista60D, "60D");
-        anexar(Registros60I, Registros60M, &TRegistro60M::Lista60I, "60I");
+        sintegra::anexar(Registros60A, Registros60M, &TRegistro60M::Lista60A, "60A");
+        sintegra::anexar(Registros60D, Registros60M, &TRegistro60M::Lista60D, "60D");
+        sintegra::anexar(Registros60I, Registros60M, &TRegistro60M::Lista60I, "60I");
     }
     Registros60M.Sort([](const TRegistro60M &a, const TRegistro60M &b) {
-        if (const int c = compararDatas(a.Emissao, b.Emissao))
+        if (const int c = sintegra::compararDatas(a.Emissao, b.Emissao))
             return c;
-        return comparar(a.CRZ, b.CRZ);
+        return sintegra::comparar(a.CRZ, b.CRZ);
     });
     for (const TRegistro60M &m : Registros60M) {
         gravar(m);
@@ -200,19 +206,21 @@ void TRADuSintegra::gravar90()
     for (auto it = m_contagem.cbegin(); it != m_contagem.cend(); ++it)
         if (it.key() != QLatin1String("10") && it.key() != QLatin1String("11") && it.value() > 0)
             contagens << it.key() + QStringLiteral("%1").arg(it.value(), 8, 10, QLatin1Char('0'));
-    const int linhasDeTipos = (static_cast<int>(contagens.size()) + kTiposPorLinha90 - 1) / kTiposPorLinha90;
+    const int linhasDeTipos =
+        (static_cast<int>(contagens.size()) + sintegra::kTiposPorLinha90 - 1) / sintegra::kTiposPorLinha90;
     const int linhas90 = linhasDeTipos + 1;
     // Each 90 line ends with the number of 90 lines of the file, in one digit.
     const QString quantas = QString::number(linhas90);
     for (int l = 0; l < linhasDeTipos; ++l) {
         const QString linha =
-            cabecalho + contagens.mid(l * kTiposPorLinha90, kTiposPorLinha90).join(QString());
-        GravarRegistro(linha.leftJustified(kTamanhoLinha - 1, QLatin1Char(' ')) + quantas);
+            cabecalho +
+            contagens.mid(l * sintegra::kTiposPorLinha90, sintegra::kTiposPorLinha90).join(QString());
+        GravarRegistro(linha.leftJustified(sintegra::kTamanhoLinha - 1, QLatin1Char(' ')) + quantas);
     }
     const int total = m_linhas + 1;
     const QString linha =
         cabecalho + QStringLiteral("99") + QStringLiteral("%1").arg(total, 8, 10, QLatin1Char('0'));
-    GravarRegistro(linha.leftJustified(kTamanhoLinha - 1, QLatin1Char(' ')) + quantas);
+    GravarRegistro(linha.leftJustified(sintegra::kTamanhoLinha - 1, QLatin1Char(' ')) + quantas);
 }
 
 void TRADuSintegra::GerarArquivo()
@@ -232,7 +240,7 @@ void TRADuSintegra::GerarArquivo()
         gravar(Registro11);
         gravarTodos(Registros50);
         Registros51.Sort([](const TRegistro51 &a, const TRegistro51 &b) {
-            return compararDatas(a.DataDocumento, b.DataDocumento);
+            return sintegra::compararDatas(a.DataDocumento, b.DataDocumento);
         });
         gravarTodos(Registros51);
         gravarTodos(Registros53);
@@ -243,22 +251,23 @@ void TRADuSintegra::GerarArquivo()
         gravarTodos(Registros61);
         gravarTodos(Registros61R);
         Registros70.Sort([](const TRegistro70 &a, const TRegistro70 &b) {
-            return compararDatas(a.DataDocumento, b.DataDocumento);
+            return sintegra::compararDatas(a.DataDocumento, b.DataDocumento);
         });
         gravarTodos(Registros70);
         Registros71.Sort([](const TRegistro71 &a, const TRegistro71 &b) {
-            return compararDatas(a.DataDocumento, b.DataDocumento);
+            return sintegra::compararDatas(a.DataDocumento, b.DataDocumento);
         });
         gravarTodos(Registros71);
         gravarTodos(Registros74);
-        Registros75.Sort(
-            [](const TRegistro75 &a, const TRegistro75 &b) { return comparar(a.Codigo, b.Codigo); });
+        Registros75.Sort([](const TRegistro75 &a, const TRegistro75 &b) {
+            return sintegra::comparar(a.Codigo, b.Codigo);
+        });
         gravarTodos(Registros75);
         gravarTodos(Registros76);
         gravarTodos(Registros77);
         gravarTodos(Registros85);
         Registros86.Sort([](const TRegistro86 &a, const TRegistro86 &b) {
-            return compararDatas(a.DataRegistro, b.DataRegistro);
+            return sintegra::compararDatas(a.DataRegistro, b.DataRegistro);
         });
         gravarTodos(Registros86);
         if (Informa88EAN)

@@ -264,6 +264,21 @@ bool naoVerificado(const QString &linha)
            linha.startsWith("88STITNF");
 }
 
+TRegistro74 *posse(const QString &codigo)
+{
+    auto *r = new TRegistro74;
+    r->Data = dia(30);
+    r->Codigo = "P1";
+    r->CodigoPosse = codigo;
+    return r;
+}
+
+QString linha74(const QString &codigo)
+{
+    const std::unique_ptr<TRegistro74> r(posse(codigo));
+    return sintegra::Linha(*r);
+}
+
 struct Escritor : ::testing::Test
 {
     std::unique_ptr<QTemporaryDir> pasta = testutil::tempDir();
@@ -490,6 +505,12 @@ TEST_F(Escritor, ErrosNaoDeixamArquivoEEsvaziamAsListas)
              s.Registros50.Add(r);
          },
          "Valor negativo não permitido no registro 50: -10,00"},
+        {"74 com código de posse de dois", [](TRADuSintegra &s) { s.Registros74.Add(posse("12")); },
+         "Registro inválido!\rDeve conter 126 posições. \rRegistro: " + linha74("12") +
+             "\rpossui 127 posições."},
+        {"74 sem código de posse", [](TRADuSintegra &s) { s.Registros74.Add(posse("")); },
+         "Registro inválido!\rDeve conter 126 posições. \rRegistro: " + linha74("") +
+             "\rpossui 125 posições."},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
@@ -501,7 +522,7 @@ TEST_F(Escritor, ErrosNaoDeixamArquivoEEsvaziamAsListas)
                 f.write("arquivo anterior\r\n");
             }
             informante(s);
-            s.Registros74.Add(new TRegistro74);
+            s.Registros54.Add(item54("1", "1", "1", 1));
             c.preparar(s);
             EXPECT_EQ(erroAoGerar(), c.mensagem);
             EXPECT_EQ(registrosNasListas(), 0);
