@@ -36,7 +36,6 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -795,12 +794,6 @@ template <class R> QString Linha(const R &r)
         }
     }
     return linha;
-}
-
-// The type of a record, as its line begins.
-template <class R> QString Tipo()
-{
-    return QLatin1String(TLeiaute<R>::campos[0].literal);
 }
 
 // Version of the 88EAN bar code: "08", "12", "13" or "14".
