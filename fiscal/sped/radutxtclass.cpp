@@ -12,30 +12,6 @@
 
 namespace {
 
-// The line's text in Windows-1252. A character the code page lacks is written
-// without its accent when that form exists there, else as "?"; `trocados`
-// collects the characters replaced, so the caller can say so.
-QByteArray linhaCp1252(const QString &linha, QString &trocados)
-{
-    QByteArray out;
-    out.reserve(linha.size() + 2);
-    for (QChar c : linha) {
-        int codigo = rtl::cp1252Code(c);
-        if (codigo < 0) {
-            const QChar dobrado = dfeutil::CaractereSemAcento(c);
-            // Characters without an unaccented form come back as a blank.
-            codigo = dobrado != QLatin1Char(' ') ? rtl::cp1252Code(dobrado) : -1;
-            if (codigo < 0)
-                codigo = '?';
-            if (!trocados.contains(c))
-                trocados += c;
-        }
-        out += static_cast<char>(codigo);
-    }
-    out += "\r\n";
-    return out;
-}
-
 bool varianteVazia(const QVariant &v)
 {
     return !v.isValid() || v.isNull();
@@ -66,6 +42,34 @@ bool varianteNumerica(const QVariant &v)
 const QString kValorNaoNumerico = QStringLiteral("Parâmetro \"Value\" não possui um valor numérico.");
 
 } // namespace
+
+namespace sped {
+
+// The line's text in Windows-1252. A character the code page lacks is written
+// without its accent when that form exists there, else as "?"; `trocados`
+// collects the characters replaced, so the caller can say so.
+QByteArray LinhaCp1252(const QString &linha, QString &trocados)
+{
+    QByteArray out;
+    out.reserve(linha.size() + 2);
+    for (QChar c : linha) {
+        int codigo = rtl::cp1252Code(c);
+        if (codigo < 0) {
+            const QChar dobrado = dfeutil::CaractereSemAcento(c);
+            // Characters without an unaccented form come back as a blank.
+            codigo = dobrado != QLatin1Char(' ') ? rtl::cp1252Code(dobrado) : -1;
+            if (codigo < 0)
+                codigo = '?';
+            if (!trocados.contains(c))
+                trocados += c;
+        }
+        out += static_cast<char>(codigo);
+    }
+    out += "\r\n";
+    return out;
+}
+
+} // namespace sped
 
 void TRADuTXTClass::setLinhasBuffer(int valor)
 {
@@ -103,7 +107,7 @@ void TRADuTXTClass::GravarBuffer()
     QStringList avisos;
     for (const QString &linha : std::as_const(m_linhas)) {
         QString trocados;
-        dados += linhaCp1252(linha, trocados);
+        dados += sped::LinhaCp1252(linha, trocados);
         if (!trocados.isEmpty())
             avisos << QStringLiteral("Caracteres sem representação no arquivo (%1) gravados sem acento "
                                      "ou como \"?\" na linha: %2")

@@ -19,6 +19,13 @@
 #include <cstdint>
 #include <functional>
 
+namespace sped {
+// A line of a text file in Windows-1252, followed by CR LF. A character the
+// code page lacks is written without its accent when that form exists there,
+// else as "?"; `trocados` collects the characters replaced.
+QByteArray LinhaCp1252(const QString &linha, QString &trocados);
+} // namespace sped
+
 // Receives the text of every failed content check.
 using TErrorEvent = std::function<void(const QString &MsnError)>;
 // A block's write hook: may change the line about to be written.

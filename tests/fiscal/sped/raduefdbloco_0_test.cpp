@@ -38,7 +38,8 @@ void preencherLoja(TBloco_0 &b)
 
     TRegistro0001 &r1 = *b.GetRegistro0001();
     r1.IND_MOV = imComDados;
-    r1.Registro0005 = {"LOJA", "01310100", "AV PAULISTA", "1000", "", "BELA VISTA", "1133334444", "", "loja@exemplo.com.br"};
+    r1.Registro0005 = {"LOJA",       "01310100", "AV PAULISTA",        "1000", "", "BELA VISTA",
+                       "1133334444", "",         "loja@exemplo.com.br"};
     TRegistro0100 &c = r1.Registro0100;
     c.NOME = "MARIA CONTADORA";
     c.CPF = "11144477735";
@@ -109,7 +110,8 @@ TEST(TBloco_0, StoreFileOfEachEraMatchesItsGoldenLines)
 {
     // What does not change with the era.
     const QString m0005 = "|0005|LOJA|01310100|AV PAULISTA|1000||BELA VISTA|1133334444||loja@exemplo.com.br|";
-    const QString m0100 = "|0100|MARIA CONTADORA|11144477735|1SP123456||01310100|AV PAULISTA|2000||BELA VISTA||||3550308|";
+    const QString m0100 =
+        "|0100|MARIA CONTADORA|11144477735|1SP123456||01310100|AV PAULISTA|2000||BELA VISTA||||3550308|";
     const QString m0150a = "|0150|F1|FORNECEDOR RIO LTDA|1058|10000000000307|||3304557||RUA A|10||CENTRO|";
     const QString m0150b = "|0150|C2|CLIENTE EXTERIOR|249||||9999999||AVENUE X||||";
     const QStringList m0190 = {"|0190|UN|UNIDADE|", "|0190|CX|CAIXA COM 12|"};
@@ -121,21 +123,33 @@ TEST(TBloco_0, StoreFileOfEachEraMatchesItsGoldenLines)
         QStringList linhas;
     } casos[] = {
         // 2016: no 0002 yet, 0200 without CEST, 0220 without its bar code, no 0221.
-        {2016, QStringList{"|0000|010|0|01032016|31032016|LOJA EXEMPLO LTDA|11222333000181||SP|110042490114|3550308|||A|0|",
-                           "|0001|0|", m0005, m0100, m0150a, "|0175|15032016|03|FORNECEDOR ANTIGO|", m0150b}
-                   << m0190 << "|0200|1001|TECLADO USB|7891234567895||UN|00|84716052||84||18,00|" << m0205a0210
-                   << "|0220|CX|12,000000|" << "|0200|1002|MOUSE|||UN|99|||07|||" << "|0990|16|"},
+        {2016,
+         QStringList{
+             "|0000|010|0|01032016|31032016|LOJA EXEMPLO LTDA|11222333000181||SP|110042490114|3550308|||A|0|",
+             "|0001|0|", m0005, m0100, m0150a, "|0175|15032016|03|FORNECEDOR ANTIGO|", m0150b}
+             << m0190 << "|0200|1001|TECLADO USB|7891234567895||UN|00|84716052||84||18,00|" << m0205a0210
+             << "|0220|CX|12,000000|"
+             << "|0200|1002|MOUSE|||UN|99|||07|||"
+             << "|0990|16|"},
         // 2020: 0002 of an industrial establishment and CEST.
-        {2020, QStringList{"|0000|014|0|01032020|31032020|LOJA EXEMPLO LTDA|11222333000181||SP|110042490114|3550308|||A|0|",
-                           "|0001|0|", "|0002|00|", m0005, m0100, m0150a, "|0175|15032020|03|FORNECEDOR ANTIGO|", m0150b}
-                   << m0190 << "|0200|1001|TECLADO USB|7891234567895||UN|00|84716052||84||18,00|2106400|"
-                   << m0205a0210 << "|0220|CX|12,000000|" << "|0200|1002|MOUSE|||UN|99|||07||||" << "|0990|17|"},
+        {2020,
+         QStringList{
+             "|0000|014|0|01032020|31032020|LOJA EXEMPLO LTDA|11222333000181||SP|110042490114|3550308|||A|0|",
+             "|0001|0|", "|0002|00|", m0005, m0100, m0150a, "|0175|15032020|03|FORNECEDOR ANTIGO|", m0150b}
+             << m0190 << "|0200|1001|TECLADO USB|7891234567895||UN|00|84716052||84||18,00|2106400|"
+             << m0205a0210 << "|0220|CX|12,000000|"
+             << "|0200|1002|MOUSE|||UN|99|||07||||"
+             << "|0990|17|"},
         // 2024: 0220 with its bar code and 0221.
-        {2024, QStringList{"|0000|018|0|01032024|31032024|LOJA EXEMPLO LTDA|11222333000181||SP|110042490114|3550308|||A|0|",
-                           "|0001|0|", "|0002|00|", m0005, m0100, m0150a, "|0175|15032024|03|FORNECEDOR ANTIGO|", m0150b}
-                   << m0190 << "|0200|1001|TECLADO USB|7891234567895||UN|00|84716052||84||18,00|2106400|"
-                   << m0205a0210 << "|0220|CX|12,000000|17891234567892|" << "|0221|1004|1,000000|"
-                   << "|0200|1002|MOUSE|||UN|99|||07||||" << "|0990|18|"},
+        {2024,
+         QStringList{
+             "|0000|018|0|01032024|31032024|LOJA EXEMPLO LTDA|11222333000181||SP|110042490114|3550308|||A|0|",
+             "|0001|0|", "|0002|00|", m0005, m0100, m0150a, "|0175|15032024|03|FORNECEDOR ANTIGO|", m0150b}
+             << m0190 << "|0200|1001|TECLADO USB|7891234567895||UN|00|84716052||84||18,00|2106400|"
+             << m0205a0210 << "|0220|CX|12,000000|17891234567892|"
+             << "|0221|1004|1,000000|"
+             << "|0200|1002|MOUSE|||UN|99|||07||||"
+             << "|0990|18|"},
     };
     for (const auto &c : casos) {
         TBloco_0 b;
@@ -172,12 +186,12 @@ TEST(TBloco_0, FreshAndEmptyBlocksAndTheirMessages)
     v.GetRegistro0001()->IND_MOV = imComDados;
     v.GetRegistro0000()->IND_ATIV = atOutros;
     const QStringList linhas = escreverBloco0(v);
-    EXPECT_EQ(linhas.mid(1), QStringList({"|0001|0|", "|0005||00000000||||||||", "|0100|||||00000000||||||||0000000|",
-                                          "|0990|5|"}));
+    EXPECT_EQ(linhas.mid(1), QStringList({"|0001|0|", "|0005||00000000||||||||",
+                                          "|0100|||||00000000||||||||0000000|", "|0990|5|"}));
     EXPECT_TRUE(erros.contains("(0-0100) CONTADOR: , o código do município \"0\" digitado é inválido!"));
     EXPECT_TRUE(erros.contains("(0-0100) CONTADOR: O nome do contabilista/escritório é obrigatório!"));
-    EXPECT_TRUE(erros.contains(
-        "(0-0005) COMPLEMENTO DA ENTIDADE \"\": O CEP \"\" digitada é inválido para a unidade de federação \"\"!"));
+    EXPECT_TRUE(erros.contains("(0-0005) COMPLEMENTO DA ENTIDADE \"\": O CEP \"\" digitada é inválido para a "
+                               "unidade de federação \"\"!"));
 
     // A missing 0000, 0001 or 0002 skips its lines without a word.
     TBloco_0 s;
@@ -201,16 +215,14 @@ TEST(TBloco_0, ContentChecksReportAndGoOn)
         const char *linha; // the line written despite the check, by its start
         const char *erro;  // empty: none expected
     } casos[] = {
-        {"genre of one digit",
-         [](TBloco_0 &b) { b.GetRegistro0001()->Registro0200[1]->COD_GEN = "7"; }, "|0200|1002|MOUSE|||UN|99|||07|", ""},
-        {"genre not a number",
-         [](TBloco_0 &b) { b.GetRegistro0001()->Registro0200[1]->COD_GEN = "AB"; }, "|0200|1002|MOUSE|||UN|99|||AB|",
+        {"genre of one digit", [](TBloco_0 &b) { b.GetRegistro0001()->Registro0200[1]->COD_GEN = "7"; },
+         "|0200|1002|MOUSE|||UN|99|||07|", ""},
+        {"genre not a number", [](TBloco_0 &b) { b.GetRegistro0001()->Registro0200[1]->COD_GEN = "AB"; },
+         "|0200|1002|MOUSE|||UN|99|||AB|",
          "(0-0200) O código do gênero \"AB\" digitado é inválido! Produto  MOUSE"},
-        {"country 105",
-         [](TBloco_0 &b) { b.GetRegistro0001()->Registro0150[0]->COD_PAIS = "105"; },
+        {"country 105", [](TBloco_0 &b) { b.GetRegistro0001()->Registro0150[0]->COD_PAIS = "105"; },
          "|0150|F1|FORNECEDOR RIO LTDA|105|10000000000307|||9999999|", ""},
-        {"country 01058",
-         [](TBloco_0 &b) { b.GetRegistro0001()->Registro0150[0]->COD_PAIS = "01058"; },
+        {"country 01058", [](TBloco_0 &b) { b.GetRegistro0001()->Registro0150[0]->COD_PAIS = "01058"; },
          "|0150|F1|FORNECEDOR RIO LTDA|01058|10000000000307|||3304557|", ""},
         {"participant's CNPJ",
          [](TBloco_0 &b) { b.GetRegistro0001()->Registro0150[0]->CNPJ = "10000000000300"; }, "|0150|F1|",
@@ -219,15 +231,17 @@ TEST(TBloco_0, ContentChecksReportAndGoOn)
          [](TBloco_0 &b) { b.GetRegistro0001()->Registro0150[1]->END.clear(); }, "|0150|C2|",
          "(0-150) O Endereço do participante \"C2 - CLIENTE EXTERIOR - CPF/CNPJ \" é obrigatório!"},
         {"change outside the period",
-         [](TBloco_0 &b) { b.GetRegistro0001()->Registro0150[0]->Registro0175[0]->DT_ALT = QDate(2020, 2, 29); },
+         [](TBloco_0 &b) {
+             b.GetRegistro0001()->Registro0150[0]->Registro0175[0]->DT_ALT = QDate(2020, 2, 29);
+         },
          "|0175|29022020|",
-         "(0-0175) ALTERAÇÃO NO CADASTRO DE CLIENTES/FORNECEDORES: A data da alteração deve estar no intervalo de: "
+         "(0-0175) ALTERAÇÃO NO CADASTRO DE CLIENTES/FORNECEDORES: A data da alteração deve estar no "
+         "intervalo de: "
          "01/03/2020 a 31/03/2020!"},
-        {"taxpayer's CNPJ",
-         [](TBloco_0 &b) { b.GetRegistro0000()->CNPJ = "11222333000182"; }, "|0000|014|",
+        {"taxpayer's CNPJ", [](TBloco_0 &b) { b.GetRegistro0000()->CNPJ = "11222333000182"; }, "|0000|014|",
          "(0-0000) ENTIDADE: O CNPJ \"11222333000182\" digitado é inválido!"},
-        {"industrial without class",
-         [](TBloco_0 &b) { b.GetRegistro0002()->CLAS_ESTAB_IND.clear(); }, "|0002||",
+        {"industrial without class", [](TBloco_0 &b) { b.GetRegistro0002()->CLAS_ESTAB_IND.clear(); },
+         "|0002||",
          "(0-0002) Contribuinte Industrial ou equiparado a industrial deve ser informada a classificação do "
          "estabelecimento conforme tabela 4.5.5!"},
         {"account of nature 1 and kind X",
@@ -235,13 +249,15 @@ TEST(TBloco_0, ContentChecksReportAndGoOn)
              TRegistro0500 *c = b.GetRegistro0001()->Registro0500.New();
              *c = {QDate(2020, 3, 1), "1", "X", "1", "1.01", "CAIXA"};
          },
-         "|0500|01032020|01|X|1|1.01|CAIXA|", "(0-0500) O indicador \"X\" do tipo de conta, deve ser informado  S ou A!"},
+         "|0500|01032020|01|X|1|1.01|CAIXA|",
+         "(0-0500) O indicador \"X\" do tipo de conta, deve ser informado  S ou A!"},
         {"account of nature 1,0",
          [](TBloco_0 &b) {
              TRegistro0500 *c = b.GetRegistro0001()->Registro0500.New();
              *c = {QDate(2020, 3, 1), "1,0", "S", "1", "1.01", "CAIXA"};
          },
-         "|0500|01032020|1,|S|", "(0-0500) O código da natureza da conta/grupo de contas \"1,0\" digitado é inválido!"},
+         "|0500|01032020|1,|S|",
+         "(0-0500) O código da natureza da conta/grupo de contas \"1,0\" digitado é inválido!"},
     };
     for (const auto &c : casos) {
         TBloco_0 b;
@@ -267,10 +283,8 @@ TEST(TBloco_0, LayoutVersionAndPeriodShapeTheItemLines)
         QDate inicio;
         bool cest, codBarra0220, com0221;
     } casos[] = {
-        {vlVersao010, {2016, 12, 1}, false, false, false},
-        {vlVersao011, {2017, 1, 1}, true, false, false},
-        {vlVersao015, {2021, 1, 1}, true, false, false},
-        {vlVersao016, {2022, 1, 1}, true, true, false},
+        {vlVersao010, {2016, 12, 1}, false, false, false}, {vlVersao011, {2017, 1, 1}, true, false, false},
+        {vlVersao015, {2021, 1, 1}, true, false, false},   {vlVersao016, {2022, 1, 1}, true, true, false},
         {vlVersao017, {2023, 1, 1}, true, true, true},
     };
     for (const auto &c : casos) {
@@ -282,7 +296,8 @@ TEST(TBloco_0, LayoutVersionAndPeriodShapeTheItemLines)
         const QStringList linhas = escreverBloco0(b);
         const QString v = TextoVersaoLeiaute(c.versao);
         EXPECT_EQ(linhas.filter("|2106400|").size(), c.cest ? 1 : 0) << v.toStdString();
-        EXPECT_EQ(linhas.filter("|0220|CX|12,000000|17891234567892|").size(), c.codBarra0220 ? 1 : 0) << v.toStdString();
+        EXPECT_EQ(linhas.filter("|0220|CX|12,000000|17891234567892|").size(), c.codBarra0220 ? 1 : 0)
+            << v.toStdString();
         EXPECT_EQ(linhas.filter("|0221|").size(), c.com0221 ? 1 : 0) << v.toStdString();
         EXPECT_EQ(b.Contadores().Valor("0221"), c.com0221 ? 1 : 0);
         conferirCampos(linhas, c.versao, c.inicio);

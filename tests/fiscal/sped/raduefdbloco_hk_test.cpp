@@ -113,16 +113,16 @@ TEST(TBloco_H, InventoryOfEachEraMatchesItsGoldenLines)
         QStringList linhas;
     } casos[] = {
         {2016,
-         {"|H001|0|", "|H005|31122015|153,00|01|", "|H010|1001|UN|2,500|1,200000|3,00|0||||3,00|", "|H011|NOTA|",
-          "|H020|000|3,00|0,54|", "|H030|0,540000|3,000000|0,100000|0,020000|",
+         {"|H001|0|", "|H005|31122015|153,00|01|", "|H010|1001|UN|2,500|1,200000|3,00|0||||3,00|",
+          "|H011|NOTA|", "|H020|000|3,00|0,54|", "|H030|0,540000|3,000000|0,100000|0,020000|",
           "|H010|1002|CX|10,000|15,000000|150,00|1|F1|||0,00|", "|H990|8|"}},
         {2020,
-         {"|H001|0|", "|H005|31122019|153,00|01|", "|H010|1001|UN|2,500|1,200000|3,00|0||||3,00|", "|H011|NOTA|",
-          "|H020|000|3,00|0,54|", "|H030|0,540000|3,000000|0,100000|0,020000|",
+         {"|H001|0|", "|H005|31122019|153,00|01|", "|H010|1001|UN|2,500|1,200000|3,00|0||||3,00|",
+          "|H011|NOTA|", "|H020|000|3,00|0,54|", "|H030|0,540000|3,000000|0,100000|0,020000|",
           "|H010|1002|CX|10,000|15,000000|150,00|1|F1|||0,00|", "|H990|8|"}},
         {2024,
-         {"|H001|0|", "|H005|31122023|153,00|01|", "|H010|1001|UN|2,500|1,200000|3,00|0||||3,00|", "|H011|NOTA|",
-          "|H020|000|3,00|0,54|", "|H030|0,540000|3,000000|0,100000|0,020000|",
+         {"|H001|0|", "|H005|31122023|153,00|01|", "|H010|1001|UN|2,500|1,200000|3,00|0||||3,00|",
+          "|H011|NOTA|", "|H020|000|3,00|0,54|", "|H030|0,540000|3,000000|0,100000|0,020000|",
           "|H010|1002|CX|10,000|15,000000|150,00|1|F1|||0,00|", "|H990|8|"}},
     };
     for (const auto &c : casos) {
@@ -154,8 +154,22 @@ TEST(TBloco_H, FormsOfTheInventoryFollowVersionProfileAndPeriod)
     } casos[] = {
         {"004 profile A", vlVersao004, {2011, 2, 1}, pfPerfilA, "|H005|31122015|153,00|", 9, false, false},
         {"004 profile D", vlVersao004, {2011, 2, 1}, pfPerfilD, "|H005|31122015|153,00|05|", 9, false, false},
-        {"005 before July 2012", vlVersao005, {2012, 2, 1}, pfPerfilD, "|H005|31122015|153,00|", 9, false, false},
-        {"006 from July 2012", vlVersao006, {2012, 7, 1}, pfPerfilA, "|H005|31122015|153,00|01|", 9, true, true},
+        {"005 before July 2012",
+         vlVersao005,
+         {2012, 2, 1},
+         pfPerfilD,
+         "|H005|31122015|153,00|",
+         9,
+         false,
+         false},
+        {"006 from July 2012",
+         vlVersao006,
+         {2012, 7, 1},
+         pfPerfilA,
+         "|H005|31122015|153,00|01|",
+         9,
+         true,
+         true},
         {"2014", vlVersao008, {2014, 1, 1}, pfPerfilA, "|H005|31122015|153,00|01|", 9, true, true},
         {"2015", vlVersao009, {2015, 1, 1}, pfPerfilA, "|H005|31122015|153,00|01|", 10, true, true},
     };
@@ -169,7 +183,8 @@ TEST(TBloco_H, FormsOfTheInventoryFollowVersionProfileAndPeriod)
         const QStringList linhas = escreverH(h);
         EXPECT_EQ(linhas.value(1), c.h005) << c.caso;
         EXPECT_EQ(linhas.value(2).count('|') - 2, c.camposH010) << c.caso;
-        EXPECT_EQ(linhas.filter("|H020|").size() + linhas.filter("|H030|").size(), c.detalhes ? 2 : 0) << c.caso;
+        EXPECT_EQ(linhas.filter("|H020|").size() + linhas.filter("|H030|").size(), c.detalhes ? 2 : 0)
+            << c.caso;
         EXPECT_EQ(linhas.filter("|H011|").size(), c.h011 ? 1 : 0) << c.caso;
         EXPECT_EQ(linhas.last(), QStringLiteral("|H990|%1|").arg(linhas.size())) << c.caso;
         if (c.perfil == pfPerfilA)
@@ -190,7 +205,8 @@ TEST(TBloco_H, EmptyBlockAndItemWithoutInventory)
         sem.RegistroH010New();
         FAIL() << "an item without inventory was created";
     } catch (const rtl::Exception &e) {
-        EXPECT_EQ(e.message(), "O registro H010 deve ser filho do registro H005, e não existe nenhum H005 pai!");
+        EXPECT_EQ(e.message(),
+                  "O registro H010 deve ser filho do registro H005, e não existe nenhum H005 pai!");
     }
     EXPECT_EQ(sem.GetRegistroH001()->RegistroH005.Count(), 0);
 }
@@ -204,28 +220,33 @@ TEST(TBloco_K, ProductionOfEachEraMatchesItsGoldenLines)
         QStringList linhas;
     } casos[] = {
         // 2016 (version 010): quantities with 3 decimals, K220 without QTD_DEST, no K010.
-        {2016, tlSimplificado,
-         {"|K001|0|", "|K100|01032016|31032016|", "|K200|31032016|1001|12,500|0||", "|K220|03032016|1001|1002|1,000|",
-          "|K230|01032016|05032016|OP1|1001|10,000|", "|K235|02032016|1003|20,000||",
-          "|K270|01022016|29022016||1001||2,000|1|", "|K290|01032016||OP2|", "|K291|1001|3,000|", "|K292|1003|4,000|",
-          "|K990|11|"}},
+        {2016,
+         tlSimplificado,
+         {"|K001|0|", "|K100|01032016|31032016|", "|K200|31032016|1001|12,500|0||",
+          "|K220|03032016|1001|1002|1,000|", "|K230|01032016|05032016|OP1|1001|10,000|",
+          "|K235|02032016|1003|20,000||", "|K270|01022016|29022016||1001||2,000|1|", "|K290|01032016||OP2|",
+          "|K291|1001|3,000|", "|K292|1003|4,000|", "|K990|11|"}},
         // 2020 (version 014): 6 decimals and QTD_DEST; K010 comes with 017.
-        {2020, tlSimplificado,
+        {2020,
+         tlSimplificado,
          {"|K001|0|", "|K100|01032020|31032020|", "|K200|31032020|1001|12,500|0||",
           "|K220|03032020|1001|1002|1,000000|2,000000|", "|K230|01032020|05032020|OP1|1001|10,000000|",
-          "|K235|02032020|1003|20,000000||", "|K270|01022020|29022020||1001||2,000000|1|", "|K290|01032020||OP2|",
-          "|K291|1001|3,000000|", "|K292|1003|4,000000|", "|K990|11|"}},
+          "|K235|02032020|1003|20,000000||", "|K270|01022020|29022020||1001||2,000000|1|",
+          "|K290|01032020||OP2|", "|K291|1001|3,000000|", "|K292|1003|4,000000|", "|K990|11|"}},
         // 2024 (version 018) with K010 not complete: the short form, no K235 nor K292.
-        {2024, tlSimplificado,
+        {2024,
+         tlSimplificado,
          {"|K001|0|", "|K010|0|", "|K100|01032024|31032024|", "|K200|31032024|1001|12,500|0||",
           "|K220|03032024|1001|1002|1,000000|2,000000|", "|K230|01032024|05032024|OP1|1001|10,000000|",
-          "|K270|01022024|29022024||1001||2,000000|1|", "|K290|01032024||OP2|", "|K291|1001|3,000000|", "|K990|10|"}},
+          "|K270|01022024|29022024||1001||2,000000|1|", "|K290|01032024||OP2|", "|K291|1001|3,000000|",
+          "|K990|10|"}},
         // 2024 declaring the complete layout writes every register.
-        {2024, tlCompleto,
+        {2024,
+         tlCompleto,
          {"|K001|0|", "|K010|1|", "|K100|01032024|31032024|", "|K200|31032024|1001|12,500|0||",
           "|K220|03032024|1001|1002|1,000000|2,000000|", "|K230|01032024|05032024|OP1|1001|10,000000|",
-          "|K235|02032024|1003|20,000000||", "|K270|01022024|29022024||1001||2,000000|1|", "|K290|01032024||OP2|",
-          "|K291|1001|3,000000|", "|K292|1003|4,000000|", "|K990|12|"}},
+          "|K235|02032024|1003|20,000000||", "|K270|01022024|29022024||1001||2,000000|1|",
+          "|K290|01032024||OP2|", "|K291|1001|3,000000|", "|K292|1003|4,000000|", "|K990|12|"}},
     };
     for (const auto &c : casos) {
         TBloco_0 b0;
@@ -253,11 +274,20 @@ TEST(TBloco_K, QuantitiesFollowTheVersionAndZeroCorrectionsAreEmpty)
         QDate inicio;
         const char *k230, *k200, *k220;
     } casos[] = {
-        {vlVersao012, {2017, 12, 1}, "|K230|01122017|05122017|OP1|1001|10,000|", "|K200|31122017|1001|12,500|0||",
+        {vlVersao012,
+         {2017, 12, 1},
+         "|K230|01122017|05122017|OP1|1001|10,000|",
+         "|K200|31122017|1001|12,500|0||",
          "|K220|03122017|1001|1002|1,000|"},
-        {vlVersao012, {2018, 1, 1}, "|K230|01012018|05012018|OP1|1001|10,000|", "|K200|31012018|1001|12,500|0||",
+        {vlVersao012,
+         {2018, 1, 1},
+         "|K230|01012018|05012018|OP1|1001|10,000|",
+         "|K200|31012018|1001|12,500|0||",
          "|K220|03012018|1001|1002|1,000|2,000|"},
-        {vlVersao013, {2018, 1, 1}, "|K230|01012018|05012018|OP1|1001|10,000000|", "|K200|31012018|1001|12,500|0||",
+        {vlVersao013,
+         {2018, 1, 1},
+         "|K230|01012018|05012018|OP1|1001|10,000000|",
+         "|K200|31012018|1001|12,500|0||",
          "|K220|03012018|1001|1002|1,000000|2,000000|"},
     };
     for (const auto &c : casos) {
@@ -274,8 +304,10 @@ TEST(TBloco_K, QuantitiesFollowTheVersionAndZeroCorrectionsAreEmpty)
         EXPECT_EQ(linhas.filter("|K230|"), QStringList{c.k230});
         EXPECT_EQ(linhas.filter("|K200|"), QStringList{c.k200});
         EXPECT_EQ(linhas.filter("|K220|"), QStringList{c.k220});
-        EXPECT_EQ(linhas.filter("|K280|"),
-                  QStringList{QStringLiteral("|K280|%1|1001|1,500||0||").arg(c.inicio.addDays(-1).toString("ddMMyyyy"))});
+        EXPECT_EQ(
+            linhas.filter("|K280|"),
+            QStringList{
+                QStringLiteral("|K280|%1|1001|1,500||0||").arg(c.inicio.addDays(-1).toString("ddMMyyyy"))});
         conferirCampos(linhas, c.versao, c.inicio);
     }
 }
@@ -296,30 +328,45 @@ TEST(TBloco_K, DateQuantityAndParentChecksEndTheFile)
          [](TBloco_K &k) { k.GetRegistroK001()->RegistroK100[0]->DT_FIN = dia(2020, 4, 1); },
          "A data final está fora do periodo do EFD!", false},
         {"K200 at another time of the last day",
-         [](TBloco_K &k) { k.GetRegistroK001()->RegistroK100[0]->RegistroK200[0]->DT_EST = QDateTime(QDate(2020, 3, 31), QTime(18, 0)); },
-         "A data do estoque deve ser igual à data final do período de apuração – campo DT_FIN do Registro K100", false},
+         [](TBloco_K &k) {
+             k.GetRegistroK001()->RegistroK100[0]->RegistroK200[0]->DT_EST =
+                 QDateTime(QDate(2020, 3, 31), QTime(18, 0));
+         },
+         "A data do estoque deve ser igual à data final do período de apuração – campo DT_FIN do Registro "
+         "K100",
+         false},
         {"K200 held by a third party without COD_PART",
-         [](TBloco_K &k) { k.GetRegistroK001()->RegistroK100[0]->RegistroK200[0]->IND_EST = estTerceirosEmPoderInformante; },
+         [](TBloco_K &k) {
+             k.GetRegistroK001()->RegistroK100[0]->RegistroK200[0]->IND_EST = estTerceirosEmPoderInformante;
+         },
          "O campo COD_PART será obrigatório conforme informação do campo IND_EST", false},
         {"K220 outside K100",
          [](TBloco_K &k) { k.GetRegistroK001()->RegistroK100[0]->RegistroK220[0]->DT_MOV = dia(2020, 4, 1); },
-         "A data deve estar compreendida no período informado nos campos DT_INI e DT_FIN do Registro K100", false},
+         "A data deve estar compreendida no período informado nos campos DT_INI e DT_FIN do Registro K100",
+         false},
         {"K235 before its production",
-         [](TBloco_K &k) { k.GetRegistroK001()->RegistroK100[0]->RegistroK230[0]->RegistroK235[0]->DT_SAIDA = dia(2020, 2, 28); },
-         "A data de saída deve ser igual ou posterior ao início da produção, informado em DT_INI_OP do Registro K230",
+         [](TBloco_K &k) {
+             k.GetRegistroK001()->RegistroK100[0]->RegistroK230[0]->RegistroK235[0]->DT_SAIDA =
+                 dia(2020, 2, 28);
+         },
+         "A data de saída deve ser igual ou posterior ao início da produção, informado em DT_INI_OP do "
+         "Registro K230",
          false},
         {"K230 order without its start",
          [](TBloco_K &k) { k.GetRegistroK001()->RegistroK100[0]->RegistroK230[0]->DT_INI_OP = QDateTime(); },
          "O campo DT_INI_OS será obrigatório conforme informação do campo COD_DOC_OP ou DT_FIN_OP", false},
         {"K292 of zero",
          [](TBloco_K &k) { k.GetRegistroK001()->RegistroK100[0]->RegistroK290[0]->RegistroK292[0]->QTD = 0; },
-         "Não é admitida quantidade negativa, valor deve ser maior que zero, informado em QTD do Registro K292", false},
+         "Não é admitida quantidade negativa, valor deve ser maior que zero, informado em QTD do Registro "
+         "K292",
+         false},
         {"K280 not before K100",
          [](TBloco_K &k) {
              TRegistroK280 *r = k.GetRegistroK001()->RegistroK100[0]->RegistroK280.New();
              r->DT_EST = dia(2020, 3, 1);
          },
-         "A data do estoque que está sendo corrigido deve ser anterior à data informada no campo DT_INI do Registro K100",
+         "A data do estoque que está sendo corrigido deve ser anterior à data informada no campo DT_INI do "
+         "Registro K100",
          false},
         {"K210 with a document but no start",
          [](TBloco_K &k) { k.GetRegistroK001()->RegistroK100[0]->RegistroK210.New()->COD_DOC_OS = "OS1"; },
@@ -372,9 +419,12 @@ TEST(TBloco_K, ChildrenWithoutTheirParentAreRefused)
         std::function<void()> criar;
         const char *mensagem;
     } casos[] = {
-        {[&] { k.RegistroK200New(); }, "O registro K200 deve ser filho do registro K100, e não existe nenhum K100 pai!"},
-        {[&] { k.RegistroK230New(); }, "O registro K230 deve ser filho do registro K100, e não existe nenhum K100 pai!"},
-        {[&] { k.RegistroK235New(); }, "O registro K235 deve ser filho do registro K230, e não existe nenhum K230 pai!"},
+        {[&] { k.RegistroK200New(); },
+         "O registro K200 deve ser filho do registro K100, e não existe nenhum K100 pai!"},
+        {[&] { k.RegistroK230New(); },
+         "O registro K230 deve ser filho do registro K100, e não existe nenhum K100 pai!"},
+        {[&] { k.RegistroK235New(); },
+         "O registro K235 deve ser filho do registro K230, e não existe nenhum K230 pai!"},
     };
     for (const auto &c : casos) {
         try {
