@@ -1,5 +1,6 @@
 #include "vx_estatisticas_tela.h"
 
+#include "dm.h"
 #include "platform/db/memdataset.h"
 #include "platform/ui/modal.h"
 #include "printing_controles.h"
@@ -7,8 +8,10 @@
 #include "vx_dbgrid.h"
 #include "vx_theme.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QDate>
 #include <QFont>
 #include <QLabel>
@@ -135,6 +138,30 @@ void criarResultado(vxdb::MemDataSet &tabela, int tamanhoTexto, TVXDbGrid *grid,
         f.setDisplayFormat(QLatin1String(c.formato));
         grid->AddColumn(f.FieldName(), f.DisplayLabel(), c.largura);
     }
+}
+
+QComboBox *lista(QWidget *parent, const QString &name, const QStringList &itens)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(name);
+    c->addItems(itens);
+    c->setCurrentIndex(itens.isEmpty() ? -1 : 0);
+    return c;
+}
+
+void abrirPelaAcao(const QString &caso, const QString &campoChave, int codigo, const QString &acao)
+{
+    if (!DM)
+        return;
+    DM->DataCase.OpenDataSetSQL(caso, QStringLiteral("WHERE ") + campoChave + QStringLiteral(" = :CODIGO"), 0,
+                                {{QStringLiteral("CODIGO"), codigo}});
+    // The action goes through the main window's permission gate.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *a = w->findChild<QAction *>(acao)) {
+            a->trigger();
+            return;
+        }
+    DM->DataCase.ExecuteGrid(caso);
 }
 
 } // namespace vxestatisticas

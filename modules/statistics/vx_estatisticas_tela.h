@@ -3,6 +3,7 @@
 // over an empty result, the function keys and the last SQL text on F5.
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <initializer_list>
 
@@ -11,6 +12,7 @@ class MemDataSet;
 }
 
 class QBoxLayout;
+class QComboBox;
 class QWidget;
 class TVXButton;
 class TVXDbGrid;
@@ -52,5 +54,13 @@ struct ColunaResultado
 };
 void criarResultado(vxdb::MemDataSet &tabela, int tamanhoTexto, TVXDbGrid *grid,
                     std::initializer_list<ColunaResultado> colunas);
+
+// A drop-down list of fixed items, the first one selected.
+QComboBox *lista(QWidget *parent, const QString &name, const QStringList &itens);
+
+// Opens the case's data on the one record of the code (bound, never written
+// into the statement) and runs the main window's action that shows it; with
+// no main window up, the case's list.
+void abrirPelaAcao(const QString &caso, const QString &campoChave, int codigo, const QString &acao);
 
 } // namespace vxestatisticas
