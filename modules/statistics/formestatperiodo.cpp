@@ -157,7 +157,7 @@ void TFrmEstatPeriodo::FormShow()
             CbAno->addItem(QString::number(ano));
     }
     CbAno->setCurrentIndex(CbAno->count() - 1);
-    EdtMeta->setValue(LoadConfig(QStringLiteral("GERAL"), QStringLiteral("META"), 0).toDouble());
+    EdtMeta->setValue(LoadConfig(QStringLiteral("GERAL"), QStringLiteral("META"), 0.0).toDouble());
 }
 
 int TFrmEstatPeriodo::Ano() const
@@ -318,23 +318,23 @@ void TFrmEstatPeriodo::totaisDoAno()
         for (int m = 0; m < 12; ++m)
             total += res.FieldByName(QLatin1String(kColunasPeriodo[m])).AsCurrency();
         rtl::Currency media = total / 12.0;
-        if (rotulo != QLatin1String("META $") && anoCorrente)
+        if (rotulo != QStringLiteral("META $") && anoCorrente)
             media = media * escala;
-        if (rotulo == QLatin1String("(=) RESULTADO/LUCRO")) {
+        if (rotulo == QStringLiteral("(=) RESULTADO/LUCRO")) {
             resultadoTot = total;
             resultadoMed = media;
-        } else if (rotulo == QLatin1String("META $")) {
+        } else if (rotulo == QStringLiteral("META $")) {
             metaTot = total;
             metaMed = media;
-        } else if (rotulo == QLatin1String("ATINGIDO %") && metaTot != rtl::Currency()) {
+        } else if (rotulo == QStringLiteral("ATINGIDO %") && metaTot != rtl::Currency()) {
             total = percentual(razao(resultadoTot, metaTot) * 100);
             media =
                 metaMed == rtl::Currency() ? rtl::Currency() : percentual(razao(resultadoMed, metaMed) * 100);
-        } else if (rotulo == QLatin1String("VENDAS E SERVIÇOS")) {
+        } else if (rotulo == QStringLiteral("VENDAS E SERVIÇOS")) {
             vendasTot = total;
-        } else if (rotulo == QLatin1String("Nº VENDAS")) {
+        } else if (rotulo == QStringLiteral("Nº VENDAS")) {
             numeroTot = total;
-        } else if (rotulo == QLatin1String("TICKET MÉDIO")) {
+        } else if (rotulo == QStringLiteral("TICKET MÉDIO")) {
             if (numeroTot != rtl::Currency()) {
                 total = rtl::Currency(razao(vendasTot, numeroTot));
                 media = total;

@@ -166,9 +166,9 @@ TFrmEstatRisco::TFrmEstatRisco(QWidget *owner) : ui::Form(owner)
 
     CkEST->setChecked(LoadConfig(kSecaoRisco, QStringLiteral("ESTOQUEBAIXO"), true).toBool());
     CkDES->setChecked(true);
-    EdtDES->setValue(LoadConfig(kSecaoRisco, QStringLiteral("DESCONTOMAX"), 20).toDouble());
+    EdtDES->setValue(LoadConfig(kSecaoRisco, QStringLiteral("DESCONTOMAX"), 20.0).toDouble());
     CkDIV->setChecked(LoadConfig(kSecaoRisco, QStringLiteral("DEVEDORES"), true).toBool());
-    EdtDIV->setValue(LoadConfig(kSecaoRisco, QStringLiteral("DEVEDORESVAL"), 1000).toDouble());
+    EdtDIV->setValue(LoadConfig(kSecaoRisco, QStringLiteral("DEVEDORESVAL"), 1000.0).toDouble());
     CkCAI->setChecked(LoadConfig(kSecaoRisco, QStringLiteral("SALDOINSUFICIENTE"), true).toBool());
     EdtANT->setValue(rtl::Date().addDays(-30));
 }

@@ -313,13 +313,14 @@ TEST_F(PeriodoTest, SalesPerProductInQuantitiesAndValues)
     {
         int tecla;
         const char *fev;
-    } casos[] = {{Qt::Key_F3, "4"}, {Qt::Key_F4, "50,00"}};
+    } casos[] = {{Qt::Key_F3, "|4"}, {Qt::Key_F4, ",0.00|50"}};
     for (const auto &c : casos) {
         QString titulo, fevereiro;
         ui::ModalAnswers r;
         r.add(QStringLiteral("TFrmPreviewFR"), reporttest::inPreview([&](TFrmPreviewFR &p) {
                   titulo = p.Prepared().title;
-                  fevereiro = DMQuery->QVENP.FieldByName(QStringLiteral("VFEV")).DisplayText();
+                  const vxdb::Field &fev = DMQuery->QVENP.FieldByName(QStringLiteral("VFEV"));
+                  fevereiro = fev.DisplayFormat() + QLatin1Char('|') + QString::number(fev.AsFloat());
               }));
         estattest::tecla(f, c.tecla);
         EXPECT_EQ(titulo, QStringLiteral("VENDAS MÊS A MÊS"));

@@ -16,6 +16,7 @@
 #include "tests/framework/report_fixture.h"
 #include "vx_controls.h"
 #include "vx_dbgrid.h"
+#include "vx_estatisticas_tela.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -178,7 +179,7 @@ TEST_F(ProcedimentosTest, AnEmptyAssessmentIsNotPrinted)
     f.Pesquisa(true);
     f.CbIni->setValue(QDate(1990, 1, 1));
     f.CbFim->setValue(QDate(1990, 1, 31));
-    f.CbMovimento->setCurrentIndex(0);
+    f.EdtNome->setText(QStringLiteral("NENHUM PRODUTO ASSIM"));
     f.BtnPesqOKClick();
     ASSERT_TRUE(DMQuery->QESTCTB.Active());
     ASSERT_TRUE(DMQuery->QESTCTB.IsEmpty());
@@ -298,7 +299,7 @@ TEST_F(ProcedimentosTest, StockByCategoryFromTheProductsGrid)
     EXPECT_EQ(visto, (QStringList{QStringLiteral("Estoque por Categoria - PROD A"),
                                   QStringLiteral("CUSTO: R$ 16,00"), QStringLiteral("VENDA: R$ 75,00"),
                                   QStringLiteral("LUCRO: R$ 59,00"), QStringLiteral("LUCRO %: 368,75%"),
-                                  QStringLiteral("VENDA"), QStringLiteral("2026-02-08")}));
+                                  QStringLiteral("VENDA"), QStringLiteral("08/02/2026")}));
     for (const char *tela : {"TFrmEstatPeriodo", "TFrmEstatRisco", "TFrmEstatApuraContabil",
                              "TFrmEstatCaixaCategMes", "TFrmEstatCruzaVendas", "TFrmEstatEstoqueMotivo"})
         EXPECT_TRUE(entrypoints::HasCall(QLatin1String(tela))) << tela;

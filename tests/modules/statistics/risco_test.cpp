@@ -10,6 +10,7 @@
 #include "platform/rtl/dateutils.h"
 #include "tests/framework/report_fixture.h"
 #include "vx_controls.h"
+#include "vx_estatisticas_tela.h"
 
 #include <QAction>
 #include <QCheckBox>
