@@ -244,6 +244,12 @@ void TFrmEstatApuraContabil::BtnPesqOKClick()
     q.ParamByName(QStringLiteral("SETOR")).setAsString(escolhaApura(CbSetor));
     q.ParamByName(QStringLiteral("FABRICANTE")).setAsString(escolhaApura(CbFabricante));
     q.Open();
+    vxestatisticas::formatar(
+        q, {"ESTOQUE_ANTERIOR", "COMPRAS_QTDE", "VENDAS_QTDE", "ESTOQUE_OUTROS", "ESTOQUE_ATUAL"},
+        QStringLiteral(",0.###"));
+    vxestatisticas::formatar(
+        q, {"COMPRAS_VALOR", "VENDAS_VALOR", "VENDAS_CUSTO", "VENDAS_LUCRO", "COMPRAS_LUCRO"},
+        QStringLiteral(",0.00"));
     Pesquisa(false);
 }
 

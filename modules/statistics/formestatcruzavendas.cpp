@@ -98,6 +98,7 @@ TFrmEstatCruzaVendas::TFrmEstatCruzaVendas(QWidget *owner) : ui::Form(owner)
     EdtFiltrar->setObjectName(QStringLiteral("EdtFiltrar"));
     EdtFiltrar->setMaxLength(120);
     BtnFiltrar = vximpressao::botao(this, Tema, QStringLiteral("BtnFiltrar"), QStringLiteral("..."), 32);
+    BtnFiltrar->setFixedHeight(EdtFiltrar->sizeHint().height());
     CbPago = vxestatisticas::lista(
         this, QStringLiteral("CbPago"),
         {QStringLiteral("0=PAGOS"), QStringLiteral("1=ORÇAMENTOS"), QStringLiteral("2=TUDO")});
@@ -140,6 +141,8 @@ TFrmEstatCruzaVendas::TFrmEstatCruzaVendas(QWidget *owner) : ui::Form(owner)
     LblQtde->setObjectName(QStringLiteral("LblQtde"));
     LblValor = new QLabel(QStringLiteral("Valor: "), this);
     LblValor->setObjectName(QStringLiteral("LblValor"));
+    LblQtde->setMinimumWidth(160);
+    LblValor->setMinimumWidth(180);
     auto *somas = new QHBoxLayout;
     somas->setContentsMargins(8, 0, 8, 0);
     somas->addStretch();
@@ -215,9 +218,8 @@ void TFrmEstatCruzaVendas::BtnPesquisarClick()
              (CbOrdem->currentIndex() == 1 ? QStringLiteral("TEXTO") : QStringLiteral("PERCENTUAL DESC")));
     parametros(q);
     q.Open();
-    for (const char *campo : {"TOTAL", "PERCENTUAL"})
-        if (vxdb::Field *f = q.FindField(QLatin1String(campo)))
-            f->setDisplayFormat(QStringLiteral(",0.00"));
+    vxestatisticas::formatar(q, {"QTDE"}, QStringLiteral(",0.###"));
+    vxestatisticas::formatar(q, {"TOTAL", "PERCENTUAL"}, QStringLiteral(",0.00"));
 
     auto soma = VXDBManager()->OpenQuery(
         QStringLiteral("SELECT SUM(QTDE) AS QTDE, SUM(TOTAL) AS TOTAL FROM ") + kArgumentosCruza, false);

@@ -141,6 +141,8 @@ void TFrmEstatEstoqueMotivo::BtnPesquisarClick()
                             : 0;
     q.ParamByName(QStringLiteral("PRODUTO")).setAsInteger(produto);
     q.Open();
+    vxestatisticas::formatar(q, {"QTDETOTAL"}, QStringLiteral(",0.###"));
+    vxestatisticas::formatar(q, {"QTDEPERCENT", "CUSTO", "VENDA", "LUCRO"}, QStringLiteral(",0.00"));
     rtl::Currency custo, venda, lucro;
     {
         const vxdb::ControlsDisabled quieto(q);

@@ -149,6 +149,13 @@ QComboBox *lista(QWidget *parent, const QString &name, const QStringList &itens)
     return c;
 }
 
+void formatar(vxdb::DataSet &dados, std::initializer_list<const char *> campos, const QString &formato)
+{
+    for (const char *campo : campos)
+        if (vxdb::Field *f = dados.FindField(QLatin1String(campo)))
+            f->setDisplayFormat(formato);
+}
+
 void abrirPelaAcao(const QString &caso, const QString &campoChave, int codigo, const QString &acao)
 {
     if (!DM)

@@ -8,8 +8,9 @@
 #include <initializer_list>
 
 namespace vxdb {
+class DataSet;
 class MemDataSet;
-}
+} // namespace vxdb
 
 class QBoxLayout;
 class QComboBox;
@@ -57,6 +58,9 @@ void criarResultado(vxdb::MemDataSet &tabela, int tamanhoTexto, TVXDbGrid *grid,
 
 // A drop-down list of fixed items, the first one selected.
 QComboBox *lista(QWidget *parent, const QString &name, const QStringList &itens);
+
+// Gives the named fields of an open dataset the display format.
+void formatar(vxdb::DataSet &dados, std::initializer_list<const char *> campos, const QString &formato);
 
 // Opens the case's data on the one record of the code (bound, never written
 // into the statement) and runs the main window's action that shows it; with
