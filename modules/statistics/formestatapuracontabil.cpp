@@ -55,40 +55,22 @@ QString escolhaApura(const QComboBox *lista)
 TFrmEstatApuraContabil::TFrmEstatApuraContabil(QWidget *owner) : ui::Form(owner)
 {
     TraceExec(QStringLiteral("TFrmEstatApuraContabil.Create"), kTraceApura + QStringLiteral("1"));
-    setObjectName(QStringLiteral("FrmEstatApuraContabil"));
-    setWindowTitle(QStringLiteral("Apuração de Compras, Vendas e Estoque"));
-    setKeyPreview(true);
-    resize(1100, 620);
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
+    QVBoxLayout *layout = vxestatisticas::moldura(this, QStringLiteral("FrmEstatApuraContabil"),
+                                                  QStringLiteral("Apuração de Compras, Vendas e Estoque"),
+                                                  1100, 620, Tema, PnTitulo);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    layout->setSpacing(6);
-    PnTitulo = vximpressao::painelTitulo(this, Tema, QStringLiteral("Apuração de Compras, Vendas e Estoque"));
-    layout->addWidget(PnTitulo);
-
-    VXDbGrid1 = new TVXDbGrid(this);
-    VXDbGrid1->setObjectName(QStringLiteral("VXDbGrid1"));
-    VXDbGrid1->setTheme(Tema);
-    VXDbGrid1->setDataSet(&DMQuery->QESTCTB);
-    const struct
-    {
-        const char *campo, *legenda;
-        int largura;
-    } colunas[] = {{"PRODUTO", "Produto", 260},
-                   {"ESTOQUE_ANTERIOR", "Estoque Anterior", 80},
-                   {"COMPRAS_QTDE", "Compras", 70},
-                   {"COMPRAS_VALOR", "Compras $", 80},
-                   {"VENDAS_QTDE", "Vendas", 70},
-                   {"VENDAS_VALOR", "Vendas $", 80},
-                   {"VENDAS_CUSTO", "Vendas Custo", 80},
-                   {"VENDAS_LUCRO", "Vendas Lucro", 80},
-                   {"COMPRAS_LUCRO", "Compras Lucro", 80},
-                   {"ESTOQUE_OUTROS", "Acertos Estoque", 80},
-                   {"ESTOQUE_ATUAL", "Estoque Atual", 80}};
-    for (const auto &c : colunas)
-        VXDbGrid1->AddColumn(QLatin1String(c.campo), QString::fromUtf8(c.legenda), c.largura);
+    VXDbGrid1 = vxestatisticas::grade(this, Tema, &DMQuery->QESTCTB,
+                                      {{"PRODUTO", "Produto", 260},
+                                       {"ESTOQUE_ANTERIOR", "Estoque Anterior", 80},
+                                       {"COMPRAS_QTDE", "Compras", 70},
+                                       {"COMPRAS_VALOR", "Compras $", 80},
+                                       {"VENDAS_QTDE", "Vendas", 70},
+                                       {"VENDAS_VALOR", "Vendas $", 80},
+                                       {"VENDAS_CUSTO", "Vendas Custo", 80},
+                                       {"VENDAS_LUCRO", "Vendas Lucro", 80},
+                                       {"COMPRAS_LUCRO", "Compras Lucro", 80},
+                                       {"ESTOQUE_OUTROS", "Acertos Estoque", 80},
+                                       {"ESTOQUE_ATUAL", "Estoque Atual", 80}});
     layout->addWidget(VXDbGrid1, 1);
 
     BtnPesquisar =
@@ -96,13 +78,7 @@ TFrmEstatApuraContabil::TFrmEstatApuraContabil(QWidget *owner) : ui::Form(owner)
     BtnRelatorio =
         vximpressao::botao(this, Tema, QStringLiteral("BtnRelatorio"), QStringLiteral("Relatório F3"));
     BtnFechar = vximpressao::botao(this, Tema, QStringLiteral("BtnFechar"), QStringLiteral("Fechar ESC"));
-    auto *botoes = new QHBoxLayout;
-    botoes->setContentsMargins(8, 0, 8, 0);
-    botoes->addWidget(BtnPesquisar);
-    botoes->addWidget(BtnRelatorio);
-    botoes->addStretch();
-    botoes->addWidget(BtnFechar);
-    layout->addLayout(botoes);
+    vxestatisticas::linhaBotoes(layout, {BtnPesquisar, BtnRelatorio}, BtnFechar);
 
     // The search panel floats over the grid.
     PnPesquisa = new QFrame(this);

@@ -28,18 +28,9 @@ const QString kTraceCaixaCateg = QStringLiteral("FORMESTATCAIXACATEGMES");
 TFrmEstatCaixaCategMes::TFrmEstatCaixaCategMes(QWidget *owner) : ui::Form(owner)
 {
     TraceExec(QStringLiteral("TFrmEstatCaixaCategMes.Create"), kTraceCaixaCateg + QStringLiteral("1"));
-    setObjectName(QStringLiteral("FrmEstatCaixaCategMes"));
-    setWindowTitle(QStringLiteral("Caixa por Categoria Mês a Mês"));
-    setKeyPreview(true);
-    resize(460, 220);
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    layout->setSpacing(8);
-    PnTitulo = vximpressao::painelTitulo(this, Tema, QStringLiteral("Caixa por Categoria Mês a Mês"));
-    layout->addWidget(PnTitulo);
+    QVBoxLayout *layout =
+        vxestatisticas::moldura(this, QStringLiteral("FrmEstatCaixaCategMes"),
+                                QStringLiteral("Caixa por Categoria Mês a Mês"), 460, 220, Tema, PnTitulo);
 
     const int atual = rtl::Date().year();
     const int pagamento = int(VXDBManager()->GetValueFloat(
@@ -70,12 +61,7 @@ TFrmEstatCaixaCategMes::TFrmEstatCaixaCategMes(QWidget *owner) : ui::Form(owner)
     BtnPesquisar =
         vximpressao::botao(this, Tema, QStringLiteral("BtnPesquisar"), QStringLiteral("Pesquisar F2"));
     BtnFechar = vximpressao::botao(this, Tema, QStringLiteral("BtnFechar"), QStringLiteral("Fechar ESC"));
-    auto *botoes = new QHBoxLayout;
-    botoes->setContentsMargins(8, 0, 8, 0);
-    botoes->addWidget(BtnPesquisar);
-    botoes->addStretch();
-    botoes->addWidget(BtnFechar);
-    layout->addLayout(botoes);
+    vxestatisticas::linhaBotoes(layout, {BtnPesquisar}, BtnFechar);
 
     BtnPesquisar->OnClick = [this] { BtnPesquisarClick(); };
     BtnFechar->OnClick = [this] { done(ui::mrCancel); };

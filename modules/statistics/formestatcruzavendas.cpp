@@ -79,18 +79,9 @@ const QString kArgumentosCruza =
 TFrmEstatCruzaVendas::TFrmEstatCruzaVendas(QWidget *owner) : ui::Form(owner)
 {
     TraceExec(QStringLiteral("TFrmEstatCruzaVendas.Create"), kTraceCruza + QStringLiteral("1"));
-    setObjectName(QStringLiteral("FrmEstatCruzaVendas"));
-    setWindowTitle(QStringLiteral("Totalização de Vendas"));
-    setKeyPreview(true);
-    resize(900, 620);
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    layout->setSpacing(6);
-    PnTitulo = vximpressao::painelTitulo(this, Tema, QStringLiteral("Totalização de Vendas"));
-    layout->addWidget(PnTitulo);
+    QVBoxLayout *layout =
+        vxestatisticas::moldura(this, QStringLiteral("FrmEstatCruzaVendas"),
+                                QStringLiteral("Totalização de Vendas"), 900, 620, Tema, PnTitulo);
 
     CbTotal = vxestatisticas::lista(this, QStringLiteral("CbTotal"), textosCruza(kTotaisCruza));
     CbFiltrar = vxestatisticas::lista(this, QStringLiteral("CbFiltrar"), textosCruza(kFiltrosCruza));
@@ -127,14 +118,11 @@ TFrmEstatCruzaVendas::TFrmEstatCruzaVendas(QWidget *owner) : ui::Form(owner)
     g->setColumnStretch(2, 1);
     layout->addLayout(g);
 
-    VXDbGrid1 = new TVXDbGrid(this);
-    VXDbGrid1->setObjectName(QStringLiteral("VXDbGrid1"));
-    VXDbGrid1->setTheme(Tema);
-    VXDbGrid1->setDataSet(&DMQuery->QCRUZAV);
-    VXDbGrid1->AddColumn(QStringLiteral("TEXTO"), QStringLiteral("Totalizador"), 420);
-    VXDbGrid1->AddColumn(QStringLiteral("QTDE"), QStringLiteral("Qtde."), 100);
-    VXDbGrid1->AddColumn(QStringLiteral("TOTAL"), QStringLiteral("Total"), 120);
-    VXDbGrid1->AddColumn(QStringLiteral("PERCENTUAL"), QStringLiteral("%"), 90);
+    VXDbGrid1 = vxestatisticas::grade(this, Tema, &DMQuery->QCRUZAV,
+                                      {{"TEXTO", "Totalizador", 420},
+                                       {"QTDE", "Qtde.", 100},
+                                       {"TOTAL", "Total", 120},
+                                       {"PERCENTUAL", "%", 90}});
     layout->addWidget(VXDbGrid1, 1);
 
     LblQtde = new QLabel(QStringLiteral("Quantidade: "), this);
@@ -156,13 +144,7 @@ TFrmEstatCruzaVendas::TFrmEstatCruzaVendas(QWidget *owner) : ui::Form(owner)
     BtnRelatorio =
         vximpressao::botao(this, Tema, QStringLiteral("BtnRelatorio"), QStringLiteral("Relatório F3"));
     BtnFechar = vximpressao::botao(this, Tema, QStringLiteral("BtnFechar"), QStringLiteral("Fechar ESC"));
-    auto *botoes = new QHBoxLayout;
-    botoes->setContentsMargins(8, 0, 8, 0);
-    botoes->addWidget(BtnPesquisar);
-    botoes->addWidget(BtnRelatorio);
-    botoes->addStretch();
-    botoes->addWidget(BtnFechar);
-    layout->addLayout(botoes);
+    vxestatisticas::linhaBotoes(layout, {BtnPesquisar, BtnRelatorio}, BtnFechar);
 
     BtnFiltrar->OnClick = [this] { BtnFiltrarClick(); };
     BtnPesquisar->OnClick = [this] { BtnPesquisarClick(); };

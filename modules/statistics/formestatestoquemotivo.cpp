@@ -35,18 +35,8 @@ QLabel *rotuloEstoque(QWidget *pai, const char *nome)
 TFrmEstatEstoqueMotivo::TFrmEstatEstoqueMotivo(QWidget *owner) : ui::Form(owner)
 {
     TraceExec(QStringLiteral("TFrmEstatEstoqueMotivo.Create"), kTraceEstoqueMotivo + QStringLiteral("1"));
-    setObjectName(QStringLiteral("FrmEstatEstoqueMotivo"));
-    setWindowTitle(kTituloEstoqueMotivo);
-    setKeyPreview(true);
-    resize(860, 520);
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    layout->setSpacing(6);
-    PnTitulo = vximpressao::painelTitulo(this, Tema, kTituloEstoqueMotivo);
-    layout->addWidget(PnTitulo);
+    QVBoxLayout *layout = vxestatisticas::moldura(this, QStringLiteral("FrmEstatEstoqueMotivo"),
+                                                  kTituloEstoqueMotivo, 860, 520, Tema, PnTitulo);
 
     CbIni = vxestatisticas::editData(this, Tema, QStringLiteral("CbIni"));
     CbFim = vxestatisticas::editData(this, Tema, QStringLiteral("CbFim"));
@@ -62,19 +52,13 @@ TFrmEstatEstoqueMotivo::TFrmEstatEstoqueMotivo(QWidget *owner) : ui::Form(owner)
     periodo->addStretch();
     layout->addLayout(periodo);
 
-    VXDbGrid1 = new TVXDbGrid(this);
-    VXDbGrid1->setObjectName(QStringLiteral("VXDbGrid1"));
-    VXDbGrid1->setTheme(Tema);
-    VXDbGrid1->setDataSet(&DMQuery->QESTMOT);
-    const struct
-    {
-        const char *campo, *legenda;
-        int largura;
-    } colunas[] = {{"CATEGORIA", "Categoria", 260},   {"QTDETOTAL", "Total", 90},
-                   {"QTDEPERCENT", "Percentual", 90}, {"CUSTO", "Custo Total", 110},
-                   {"VENDA", "Valor Vendido", 110},   {"LUCRO", "Lucro Total", 110}};
-    for (const auto &c : colunas)
-        VXDbGrid1->AddColumn(QLatin1String(c.campo), QString::fromUtf8(c.legenda), c.largura);
+    VXDbGrid1 = vxestatisticas::grade(this, Tema, &DMQuery->QESTMOT,
+                                      {{"CATEGORIA", "Categoria", 260},
+                                       {"QTDETOTAL", "Total", 90},
+                                       {"QTDEPERCENT", "Percentual", 90},
+                                       {"CUSTO", "Custo Total", 110},
+                                       {"VENDA", "Valor Vendido", 110},
+                                       {"LUCRO", "Lucro Total", 110}});
     layout->addWidget(VXDbGrid1, 1);
 
     LblCusto = rotuloEstoque(this, "LblCusto");
@@ -91,11 +75,7 @@ TFrmEstatEstoqueMotivo::TFrmEstatEstoqueMotivo(QWidget *owner) : ui::Form(owner)
     layout->addLayout(somas);
 
     BtnFechar = vximpressao::botao(this, Tema, QStringLiteral("BtnFechar"), QStringLiteral("Fechar ESC"));
-    auto *botoes = new QHBoxLayout;
-    botoes->setContentsMargins(8, 0, 8, 0);
-    botoes->addStretch();
-    botoes->addWidget(BtnFechar);
-    layout->addLayout(botoes);
+    vxestatisticas::linhaBotoes(layout, {}, BtnFechar);
 
     BtnPesquisar->OnClick = [this] { BtnPesquisarClick(); };
     BtnFechar->OnClick = [this] { done(ui::mrCancel); };

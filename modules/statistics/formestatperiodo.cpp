@@ -60,18 +60,9 @@ double razao(rtl::Currency a, rtl::Currency b)
 TFrmEstatPeriodo::TFrmEstatPeriodo(QWidget *owner) : ui::Form(owner)
 {
     TraceExec(QStringLiteral("TFrmEstatPeriodo.Create"), kTracePeriodo + QStringLiteral("1"));
-    setObjectName(QStringLiteral("FrmEstatPeriodo"));
-    setWindowTitle(QStringLiteral("Resultado do Período"));
-    setKeyPreview(true);
-    resize(620, 300);
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    layout->setSpacing(8);
-    PnTitulo = vximpressao::painelTitulo(this, Tema, QStringLiteral("Resultado do Período"));
-    layout->addWidget(PnTitulo);
+    QVBoxLayout *layout =
+        vxestatisticas::moldura(this, QStringLiteral("FrmEstatPeriodo"),
+                                QStringLiteral("Resultado do Período"), 620, 300, Tema, PnTitulo);
 
     CbAno = new QComboBox(this);
     CbAno->setObjectName(QStringLiteral("CbAno"));
@@ -115,14 +106,7 @@ TFrmEstatPeriodo::TFrmEstatPeriodo(QWidget *owner) : ui::Form(owner)
     BtnVendasValor =
         vximpressao::botao(this, Tema, QStringLiteral("BtnVendasValor"), QStringLiteral("Vendas Valor F4"));
     BtnFechar = vximpressao::botao(this, Tema, QStringLiteral("BtnFechar"), QStringLiteral("Fechar ESC"));
-    auto *botoes = new QHBoxLayout;
-    botoes->setContentsMargins(8, 0, 8, 0);
-    botoes->addWidget(BtnResultado);
-    botoes->addWidget(BtnVendasQtde);
-    botoes->addWidget(BtnVendasValor);
-    botoes->addStretch();
-    botoes->addWidget(BtnFechar);
-    layout->addLayout(botoes);
+    vxestatisticas::linhaBotoes(layout, {BtnResultado, BtnVendasQtde, BtnVendasValor}, BtnFechar);
 
     BtnResultado->OnClick = [this] { BtnResultadoClick(); };
     BtnVendasQtde->OnClick = [this] { BtnVendasQtdeClick(); };

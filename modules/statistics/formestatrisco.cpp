@@ -68,18 +68,8 @@ QCheckBox *caixaRisco(QWidget *pai, const char *nome, const QString &texto)
 TFrmEstatRisco::TFrmEstatRisco(QWidget *owner) : ui::Form(owner)
 {
     TraceExec(QStringLiteral("TFrmEstatRisco.Create"), kTraceRisco + QStringLiteral("1"));
-    setObjectName(QStringLiteral("FrmEstatRisco"));
-    setWindowTitle(QStringLiteral("Análise de Risco"));
-    setKeyPreview(true);
-    resize(900, 620);
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    layout->setSpacing(6);
-    PnTitulo = vximpressao::painelTitulo(this, Tema, QStringLiteral("Análise de Risco"));
-    layout->addWidget(PnTitulo);
+    QVBoxLayout *layout = vxestatisticas::moldura(
+        this, QStringLiteral("FrmEstatRisco"), QStringLiteral("Análise de Risco"), 900, 620, Tema, PnTitulo);
 
     auto *grupo = new QGroupBox(QStringLiteral("Condições de Análise"), this);
     CkEST = caixaRisco(grupo, "CkEST", QStringLiteral("Produtos vendidos abaixo do custo:"));
@@ -137,11 +127,7 @@ TFrmEstatRisco::TFrmEstatRisco(QWidget *owner) : ui::Form(owner)
     LblObs->setVisible(TemServico());
     layout->addWidget(LblObs);
 
-    VXDbGrid1 = new TVXDbGrid(this);
-    VXDbGrid1->setObjectName(QStringLiteral("VXDbGrid1"));
-    VXDbGrid1->setTheme(Tema);
-    VXDbGrid1->setDataSet(&tabelaRIS());
-    VXDbGrid1->AddColumn(QStringLiteral("RIS_DETALHES"), QStringLiteral("Detalhes"), 860);
+    VXDbGrid1 = vxestatisticas::grade(this, Tema, &tabelaRIS(), {{"RIS_DETALHES", "Detalhes", 860}});
     layout->addWidget(VXDbGrid1, 1);
 
     BtnPesquisar =
@@ -150,14 +136,7 @@ TFrmEstatRisco::TFrmEstatRisco(QWidget *owner) : ui::Form(owner)
         vximpressao::botao(this, Tema, QStringLiteral("BtnRelatorio"), QStringLiteral("Relatório F3"));
     BtnIrpara = vximpressao::botao(this, Tema, QStringLiteral("BtnIrpara"), QStringLiteral("Ir Para F4"));
     BtnFechar = vximpressao::botao(this, Tema, QStringLiteral("BtnFechar"), QStringLiteral("Fechar ESC"));
-    auto *botoes = new QHBoxLayout;
-    botoes->setContentsMargins(8, 0, 8, 0);
-    botoes->addWidget(BtnPesquisar);
-    botoes->addWidget(BtnRelatorio);
-    botoes->addWidget(BtnIrpara);
-    botoes->addStretch();
-    botoes->addWidget(BtnFechar);
-    layout->addLayout(botoes);
+    vxestatisticas::linhaBotoes(layout, {BtnPesquisar, BtnRelatorio, BtnIrpara}, BtnFechar);
 
     BtnPesquisar->OnClick = [this] { BtnPesquisarClick(); };
     BtnRelatorio->OnClick = [this] { BtnRelatorioClick(); };

@@ -7,6 +7,10 @@
 
 #include <initializer_list>
 
+namespace ui {
+class Form;
+}
+
 namespace vxdb {
 class DataSet;
 class MemDataSet;
@@ -14,6 +18,7 @@ class MemDataSet;
 
 class QBoxLayout;
 class QComboBox;
+class QVBoxLayout;
 class QWidget;
 class TVXButton;
 class TVXDbGrid;
@@ -55,6 +60,23 @@ struct ColunaResultado
 };
 void criarResultado(vxdb::MemDataSet &tabela, int tamanhoTexto, TVXDbGrid *grid,
                     std::initializer_list<ColunaResultado> colunas);
+
+// A screen's frame: its name, caption and size, the key preview, its own
+// theme and the title panel on top; the layout below the title.
+QVBoxLayout *moldura(ui::Form *form, const QString &nome, const QString &titulo, int largura, int altura,
+                     TVXTheme *&tema, TVXPanel *&painel);
+
+// A grid on the dataset with its columns (field, caption, width).
+struct ColunaGrade
+{
+    const char *campo, *legenda;
+    int largura;
+};
+TVXDbGrid *grade(QWidget *parent, TVXTheme *theme, vxdb::DataSet *dados,
+                 std::initializer_list<ColunaGrade> colunas);
+
+// The button row under a screen: the buttons on the left, the closing one alone on the right.
+void linhaBotoes(QBoxLayout *layout, std::initializer_list<QWidget *> esquerda, QWidget *fechar);
 
 // A drop-down list of fixed items, the first one selected.
 QComboBox *lista(QWidget *parent, const QString &name, const QStringList &itens);

@@ -49,35 +49,12 @@ class ProcedimentosTest : public estattest::EstatTest
           << QStringLiteral(
                  "INSERT INTO TABCATEGORIAS (TCA_CODIGO, TCA_ID, TCA_DESCRICAO) VALUES (903, 'PRO_FABRI', "
                  "'ACME');");
-        // sale, day, customer, product, quantity, price, cost
-        const struct
-        {
-            int venda;
-            const char *dia;
-            int cliente, produto;
-            double qtde, valor, custo;
-        } itens[] = {
-            {201, "2026-03-02", 50, 501, 3, 20, 4},
-            {202, "2026-03-05", 2, 501, 1, 15, 4},
-            {203, "2026-01-02", 2, 501, 5, 10, 4}, // before the stock screen's 30 days
-        };
-        for (const auto &i : itens) {
-            b << QStringLiteral("INSERT INTO VENDAS (VEN_CODIGO, VEN_DATA, CON_CODIGO, FUN_CODIGO, VEN_PAGO, "
-                                "VEN_TOTAL, VEN_FIADO, PDV_CODIGO) VALUES (%1, '%2', %3, 1, 0, %4, 0, 1);")
-                     .arg(i.venda)
-                     .arg(QLatin1String(i.dia))
-                     .arg(i.cliente)
-                     .arg(i.qtde * i.valor);
-            b << QStringLiteral(
-                     "INSERT INTO VENDASITENS (VEI_CODIGO, VEN_CODIGO, PRO_CODIGO, FUN_CODIGO, VEI_QTDE, "
-                     "VEI_VALOR, VEI_DESCONTO, VEI_ACRESCIMO, VEI_CUSTO, VEI_COMISSAO, VEI_ESTOQUE) "
-                     "VALUES (%1, %1, %2, 1, %3, %4, 0, 0, %5, 0, 0);")
-                     .arg(i.venda)
-                     .arg(i.produto)
-                     .arg(i.qtde)
-                     .arg(i.valor)
-                     .arg(i.custo);
-        }
+        // sale, day, customer, product, quantity, price, discount, cost
+        b << estattest::itensVenda({
+            {201, "2026-03-02", 50, 501, 3, 20, 0, 4},
+            {202, "2026-03-05", 2, 501, 1, 15, 0, 4},
+            {203, "2026-01-02", 2, 501, 5, 10, 0, 4}, // before the stock screen's 30 days
+        });
         b << QStringLiteral(
                  "INSERT INTO CAIXA (CAI_CODIGO, CAI_DATA, CAI_VENCIMENTO, CAI_PAGAMENTO, CAI_CATEGORIA, "
                  "CAI_TRANSF, CAI_CREDITO, CAI_DEBITO) VALUES (1, '2026-02-01', '2026-02-01', '2026-02-01', "

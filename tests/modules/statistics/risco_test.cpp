@@ -34,37 +34,14 @@ class RiscoTest : public estattest::EstatTest
                   {502, QStringLiteral("MONITOR")},
                   {503, QStringLiteral("BRINDE")}});
         QStringList b;
-        // sale, day, customer, product, price, discount, cost
-        const struct
-        {
-            int venda;
-            const char *dia;
-            int cliente, produto;
-            double valor, desconto, custo;
-        } itens[] = {
-            {101, "2026-03-01", 2, 501, 10, 0, 12},   // below cost
-            {102, "2026-03-02", 4, 502, 100, 30, 10}, // 30 % discount
-            {103, "2026-03-03", 2, 503, 0, 0, 0},     // price 0: at cost, never a discount
-            {104, "2026-01-05", 4, 501, 10, 6, 20},   // both, but before the limit date
-            {105, "2026-03-05", 2, 502, 100, 20, 10}, // exactly 20 %: not above
-        };
-        for (const auto &i : itens) {
-            b << QStringLiteral("INSERT INTO VENDAS (VEN_CODIGO, VEN_DATA, CON_CODIGO, FUN_CODIGO, VEN_PAGO, "
-                                "VEN_TOTAL, VEN_FIADO, PDV_CODIGO) VALUES (%1, '%2', %3, 1, 0, %4, 0, 1);")
-                     .arg(i.venda)
-                     .arg(QLatin1String(i.dia))
-                     .arg(i.cliente)
-                     .arg(i.valor - i.desconto);
-            b << QStringLiteral(
-                     "INSERT INTO VENDASITENS (VEI_CODIGO, VEN_CODIGO, PRO_CODIGO, FUN_CODIGO, VEI_QTDE, "
-                     "VEI_VALOR, VEI_DESCONTO, VEI_ACRESCIMO, VEI_CUSTO, VEI_COMISSAO, VEI_ESTOQUE) "
-                     "VALUES (%1, %1, %2, 1, 1, %3, %4, 0, %5, 0, 0);")
-                     .arg(i.venda)
-                     .arg(i.produto)
-                     .arg(i.valor)
-                     .arg(i.desconto)
-                     .arg(i.custo);
-        }
+        // sale, day, customer, product, quantity, price, discount, cost
+        b << estattest::itensVenda({
+            {101, "2026-03-01", 2, 501, 1, 10, 0, 12},   // below cost
+            {102, "2026-03-02", 4, 502, 1, 100, 30, 10}, // 30 % discount
+            {103, "2026-03-03", 2, 503, 1, 0, 0, 0},     // price 0: at cost, never a discount
+            {104, "2026-01-05", 4, 501, 1, 10, 6, 20},   // both, but before the limit date
+            {105, "2026-03-05", 2, 502, 1, 100, 20, 10}, // exactly 20 %: not above
+        });
         // Open receivables of 1000 (customer 4) and 999.99 (customer 2), an
         // open payable of 5000 due on 20 March.
         b << QStringLiteral(
