@@ -114,9 +114,12 @@ TFrmEstatApuraContabil::TFrmEstatApuraContabil(QWidget *owner) : ui::Form(owner)
     auto *g = new QGridLayout(PnPesquisa);
     g->addWidget(titulo, 0, 0, 1, 4);
     g->addWidget(new QLabel(QStringLiteral("Período:"), PnPesquisa), 1, 0);
-    g->addWidget(CbIni, 1, 1);
-    g->addWidget(new QLabel(QStringLiteral("até"), PnPesquisa), 1, 2);
-    g->addWidget(CbFim, 1, 3);
+    auto *periodo = new QHBoxLayout;
+    periodo->addWidget(CbIni);
+    periodo->addWidget(new QLabel(QStringLiteral("até"), PnPesquisa));
+    periodo->addWidget(CbFim);
+    periodo->addStretch();
+    g->addLayout(periodo, 1, 1, 1, 3);
     g->addWidget(new QLabel(QStringLiteral("Exibição / Mostrar:"), PnPesquisa), 2, 0);
     g->addWidget(CbMovimento, 2, 1, 1, 3);
     g->addWidget(new QLabel(QStringLiteral("Nome:"), PnPesquisa), 3, 0);

@@ -91,6 +91,7 @@ TEST_F(ProcedimentosTest, AccountingAssessmentSearchPanelRefusalsAndFilters)
     EXPECT_TRUE(f.PnPesquisa->isVisible());
     EXPECT_FALSE(f.VXDbGrid1->isEnabled());
     EXPECT_FALSE(f.BtnRelatorio->isEnabled());
+    apptest::saveScreen(&f, QStringLiteral("estat_apuracontabil_pesquisa"));
     estattest::tecla(f, Qt::Key_Escape);
     EXPECT_TRUE(f.PnPesquisa->isHidden());
     EXPECT_TRUE(f.isVisible());
