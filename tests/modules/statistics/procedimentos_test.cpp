@@ -227,6 +227,29 @@ TEST_F(ProcedimentosTest, SalesTotalsWithAndWithoutAFilter)
     EXPECT_FALSE(q.ControlsDisabled());
 }
 
+TEST_F(ProcedimentosTest, ThePickerFillsTheFilterWithTheChosenName)
+{
+    liberarModulos();
+    dm->DataCase.OpenDataSetSQL(QStringLiteral("CON"), QString(), 0);
+    TFrmEstatCruzaVendas f;
+    f.show();
+    ui::ModalAnswers r;
+    r.add(QStringLiteral("TFrmGrid"), [&](QDialog &) {
+        if (dm->CON.Active())
+            dm->CON.Locate(QStringLiteral("CON_CODIGO"), 50);
+        return int(ui::mrOk);
+    });
+    f.CbFiltrar->setCurrentText(QStringLiteral("CLIENTE"));
+    f.BtnFiltrarClick();
+    EXPECT_EQ(f.EdtFiltrar->text(), QStringLiteral("D'AVILA"));
+    EXPECT_EQ(r.opened().size(), 1);
+    // State and city have no list to pick from.
+    f.CbFiltrar->setCurrentText(QStringLiteral("CLIENTE UF"));
+    f.BtnFiltrarClick();
+    EXPECT_EQ(r.opened().size(), 1);
+    EXPECT_EQ(f.EdtFiltrar->text(), QStringLiteral("D'AVILA"));
+}
+
 TEST_F(ProcedimentosTest, CashByCategoryPrintsAsSoonAsItSearches)
 {
     TFrmEstatCaixaCategMes f;
