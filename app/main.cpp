@@ -6,8 +6,8 @@
 #include "clientes.h"
 #include "counter_comum.h"
 #include "devices_install.h"
-#include "dm_boletocentral.h"
 #include "dm.h"
+#include "dm_boletocentral.h"
 #include "dmquery.h"
 #include "dmtemp.h"
 #include "entrypoints.h"
@@ -16,12 +16,13 @@
 #include "guardedapplication.h"
 #include "inicio.h"
 #include "lookups_install.h"
-#include "platform/os/stopsignals.h"
 #include "platform/net/http.h"
+#include "platform/os/stopsignals.h"
 #include "printing_install.h"
 #include "settings_install.h"
 #include "sped_install.h"
 #include "staff.h"
+#include "statistics_install.h"
 #include "stock_install.h"
 #include "vx_comparedatabase_form.h"
 #include "vx_database_formconnect.h"
@@ -78,6 +79,7 @@ int main(int argc, char **argv)
     InstallDevices();
     InstallSettings();
     InstallStock();
+    InstallStatistics();
     InstallStaffEntryPoints();
     InstallCounterEntryPoints();
     InstallBoletoEntryPoints();

@@ -1,14 +1,18 @@
 #include "vx_estatisticas_tela.h"
 
+#include "dm.h"
 #include "platform/db/memdataset.h"
+#include "platform/ui/form.h"
 #include "platform/ui/modal.h"
 #include "printing_controles.h"
 #include "vx_controls.h"
 #include "vx_dbgrid.h"
 #include "vx_theme.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QDate>
 #include <QFont>
 #include <QLabel>
@@ -135,6 +139,77 @@ void criarResultado(vxdb::MemDataSet &tabela, int tamanhoTexto, TVXDbGrid *grid,
         f.setDisplayFormat(QLatin1String(c.formato));
         grid->AddColumn(f.FieldName(), f.DisplayLabel(), c.largura);
     }
+}
+
+QVBoxLayout *moldura(ui::Form *form, const QString &nome, const QString &titulo, int largura, int altura,
+                     TVXTheme *&tema, TVXPanel *&painel)
+{
+    form->setObjectName(nome);
+    form->setWindowTitle(titulo);
+    form->setKeyPreview(true);
+    form->resize(largura, altura);
+    tema = new TVXTheme(form);
+    tema->LoadTheme();
+    auto *layout = new QVBoxLayout(form);
+    layout->setContentsMargins(0, 0, 0, 8);
+    layout->setSpacing(6);
+    painel = vximpressao::painelTitulo(form, tema, titulo);
+    layout->addWidget(painel);
+    return layout;
+}
+
+TVXDbGrid *grade(QWidget *parent, TVXTheme *theme, vxdb::DataSet *dados,
+                 std::initializer_list<ColunaGrade> colunas)
+{
+    auto *g = new TVXDbGrid(parent);
+    g->setObjectName(QStringLiteral("VXDbGrid1"));
+    g->setTheme(theme);
+    g->setDataSet(dados);
+    for (const ColunaGrade &c : colunas)
+        g->AddColumn(QLatin1String(c.campo), QString::fromUtf8(c.legenda), c.largura);
+    return g;
+}
+
+void linhaBotoes(QBoxLayout *layout, std::initializer_list<QWidget *> esquerda, QWidget *fechar)
+{
+    auto *linha = new QHBoxLayout;
+    linha->setContentsMargins(8, 0, 8, 0);
+    for (QWidget *b : esquerda)
+        linha->addWidget(b);
+    linha->addStretch();
+    linha->addWidget(fechar);
+    layout->addLayout(linha);
+}
+
+QComboBox *lista(QWidget *parent, const QString &name, const QStringList &itens)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(name);
+    c->addItems(itens);
+    c->setCurrentIndex(itens.isEmpty() ? -1 : 0);
+    return c;
+}
+
+void formatar(vxdb::DataSet &dados, std::initializer_list<const char *> campos, const QString &formato)
+{
+    for (const char *campo : campos)
+        if (vxdb::Field *f = dados.FindField(QLatin1String(campo)))
+            f->setDisplayFormat(formato);
+}
+
+void abrirPelaAcao(const QString &caso, const QString &campoChave, int codigo, const QString &acao)
+{
+    if (!DM)
+        return;
+    DM->DataCase.OpenDataSetSQL(caso, QStringLiteral("WHERE ") + campoChave + QStringLiteral(" = :CODIGO"), 0,
+                                {{QStringLiteral("CODIGO"), codigo}});
+    // The action goes through the main window's permission gate.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *a = w->findChild<QAction *>(acao)) {
+            a->trigger();
+            return;
+        }
+    DM->DataCase.ExecuteGrid(caso);
 }
 
 } // namespace vxestatisticas

@@ -3,14 +3,22 @@
 // over an empty result, the function keys and the last SQL text on F5.
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <initializer_list>
 
-namespace vxdb {
-class MemDataSet;
+namespace ui {
+class Form;
 }
 
+namespace vxdb {
+class DataSet;
+class MemDataSet;
+} // namespace vxdb
+
 class QBoxLayout;
+class QComboBox;
+class QVBoxLayout;
 class QWidget;
 class TVXButton;
 class TVXDbGrid;
@@ -52,5 +60,33 @@ struct ColunaResultado
 };
 void criarResultado(vxdb::MemDataSet &tabela, int tamanhoTexto, TVXDbGrid *grid,
                     std::initializer_list<ColunaResultado> colunas);
+
+// A screen's frame: its name, caption and size, the key preview, its own
+// theme and the title panel on top; the layout below the title.
+QVBoxLayout *moldura(ui::Form *form, const QString &nome, const QString &titulo, int largura, int altura,
+                     TVXTheme *&tema, TVXPanel *&painel);
+
+// A grid on the dataset with its columns (field, caption, width).
+struct ColunaGrade
+{
+    const char *campo, *legenda;
+    int largura;
+};
+TVXDbGrid *grade(QWidget *parent, TVXTheme *theme, vxdb::DataSet *dados,
+                 std::initializer_list<ColunaGrade> colunas);
+
+// The button row under a screen: the buttons on the left, the closing one alone on the right.
+void linhaBotoes(QBoxLayout *layout, std::initializer_list<QWidget *> esquerda, QWidget *fechar);
+
+// A drop-down list of fixed items, the first one selected.
+QComboBox *lista(QWidget *parent, const QString &name, const QStringList &itens);
+
+// Gives the named fields of an open dataset the display format.
+void formatar(vxdb::DataSet &dados, std::initializer_list<const char *> campos, const QString &formato);
+
+// Opens the case's data on the one record of the code (bound, never written
+// into the statement) and runs the main window's action that shows it; with
+// no main window up, the case's list.
+void abrirPelaAcao(const QString &caso, const QString &campoChave, int codigo, const QString &acao);
 
 } // namespace vxestatisticas

@@ -7,6 +7,31 @@
 
 namespace estattest {
 
+QStringList itensVenda(std::initializer_list<ItemVenda> itens)
+{
+    QStringList b;
+    for (const ItemVenda &i : itens) {
+        b << QStringLiteral(
+                 "INSERT INTO VENDAS (VEN_CODIGO, VEN_DATA, CON_CODIGO, FUN_CODIGO, VEN_PAGO, VEN_TOTAL, "
+                 "VEN_FIADO, PDV_CODIGO) VALUES (%1, '%2', %3, 1, 0, %4, 0, 1);")
+                 .arg(i.venda)
+                 .arg(QLatin1String(i.dia))
+                 .arg(i.cliente)
+                 .arg(i.qtde * (i.valor - i.desconto));
+        b << QStringLiteral(
+                 "INSERT INTO VENDASITENS (VEI_CODIGO, VEN_CODIGO, PRO_CODIGO, FUN_CODIGO, VEI_QTDE, "
+                 "VEI_VALOR, VEI_DESCONTO, VEI_ACRESCIMO, VEI_CUSTO, VEI_COMISSAO, VEI_ESTOQUE) "
+                 "VALUES (%1, %1, %2, 1, %3, %4, %5, 0, %6, 0, 0);")
+                 .arg(i.venda)
+                 .arg(i.produto)
+                 .arg(i.qtde)
+                 .arg(i.valor)
+                 .arg(i.desconto)
+                 .arg(i.custo);
+    }
+    return b;
+}
+
 void EstatTest::SetUp()
 {
     StoreTest::SetUp();

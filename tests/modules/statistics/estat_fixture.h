@@ -9,9 +9,11 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTest>
 #include <QWidget>
 
+#include <initializer_list>
 #include <memory>
 #include <ostream>
 
@@ -44,6 +46,18 @@ struct Venda
     bool fechada;
     QList<Linha> linhas;
 };
+
+// A closed sale of one line with every value given: its code (the line's
+// too), day, customer, product, quantity, unit price, discount and cost.
+struct ItemVenda
+{
+    int venda;
+    const char *dia;
+    int cliente, produto;
+    double qtde, valor, desconto, custo;
+};
+// The statements that write them.
+QStringList itensVenda(std::initializer_list<ItemVenda> itens);
 
 class EstatTest : public apptest::StoreTest
 {
