@@ -513,19 +513,14 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         R.Adicionar(MontarRegistro(kSegmentoQBanestes021, q));
 
         const bool multa = temMultaBanestes();
-        std::array<QString, febraban240::srFontes> r;
-        r[febraban240::srSequencia] = QString::number(R.Proximo());
-        r[febraban240::srCodigoMulta] = GetCodigoMulta(multa, layout);
-        r[febraban240::srDataMulta] = GetDataMulta(multa, Slot);
-        r[febraban240::srMulta] = multaBanestes();
-        r[febraban240::srLinha1] = config->Linha1;
-        r[febraban240::srLinha2] = config->Linha2;
+        const auto r =
+            febraban240::ValoresR({R.Proximo(), GetCodigoMulta(multa, layout), GetDataMulta(multa, Slot),
+                                   multaBanestes(), config->Linha1, config->Linha2});
         R.Adicionar(MontarRegistro(kSegmentoRBanestes021, r));
     };
     p.TrailerLote = [](const TTotais240 &t) {
         traceBanestes("GeraRemessa240.TrailerLote", 340);
-        const std::array<QString, febraban240::tlFontes> v{QString::number(t.RegistrosLote()),
-                                                           QString::number(t.Titulos)};
+        const auto v = febraban240::ValoresTrailerLote(t);
         return MontarRegistro(kTrailerLoteBanestes021, v);
     };
     p.TrailerArquivo = [](const TTotais240 &) {

@@ -498,13 +498,8 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         const auto q = febraban240::ValoresQ(R.Proximo(), vxremessa::GetTipoInsc(pg.CPFCNPJ), pg);
         R.Adicionar(montarBanrisul041(kSegmentoQBanrisul041, q));
 
-        std::array<QString, febraban240::srFontes> r;
-        r[febraban240::srSequencia] = QString::number(R.Proximo());
-        r[febraban240::srCodigoMulta] = f.CodigoMulta;
-        r[febraban240::srDataMulta] = GetDataMulta(f.Multa, Slot);
-        r[febraban240::srMulta] = f.ValorMulta;
-        r[febraban240::srLinha1] = f.Linha1;
-        r[febraban240::srLinha2] = f.Linha2;
+        const auto r = febraban240::ValoresR(
+            {R.Proximo(), f.CodigoMulta, GetDataMulta(f.Multa, Slot), f.ValorMulta, f.Linha1, f.Linha2});
         R.Adicionar(montarBanrisul041(kSegmentoRBanrisul041, r));
     };
     p.TrailerLote = [e](const TTotais240 &t) {
@@ -517,8 +512,7 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
     };
     p.TrailerArquivo = [](const TTotais240 &t) {
         TraceExec(QStringLiteral("GeraRemessa240.TrailerArquivo"), QStringLiteral("BOLBANRISUL350"));
-        return montarBanrisul041(kTrailerArquivoBanrisul041,
-                                 std::array<QString, 1>{QString::number(t.RegistrosArquivo())});
+        return montarBanrisul041(kTrailerArquivoBanrisul041, febraban240::ValoresTrailerArquivo(t));
     };
     return p;
 }

@@ -585,8 +585,7 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
     };
     p.TrailerArquivo = [](const TTotais240 &t) {
         TraceExec(QStringLiteral("GeraRemessa240.TrailerArquivo"), QStringLiteral("BOLCAIXA105350"));
-        return montarCaixa105(kTrailerArquivoCaixa105,
-                              std::array<QString, 1>{QString::number(t.RegistrosArquivo())});
+        return montarCaixa105(kTrailerArquivoCaixa105, febraban240::ValoresTrailerArquivo(t));
     };
     return p;
 }

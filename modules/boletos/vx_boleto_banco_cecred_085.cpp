@@ -509,25 +509,19 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         R.Adicionar(MontarRegistro(kSegmentoQCecred, q));
 
         const bool multa = temMultaCecred();
-        std::array<QString, febraban240::srFontes> r;
-        r[febraban240::srSequencia] = QString::number(R.Proximo());
-        r[febraban240::srCodigoMulta] = GetCodigoMulta(multa, layout);
-        r[febraban240::srDataMulta] = GetDataMulta(multa, layout, Slot);
-        r[febraban240::srMulta] = multaCecred();
-        r[febraban240::srLinha1] = config->Linha1;
-        r[febraban240::srLinha2] = config->Linha2;
+        const auto r = febraban240::ValoresR({R.Proximo(), GetCodigoMulta(multa, layout),
+                                              GetDataMulta(multa, layout, Slot), multaCecred(),
+                                              config->Linha1, config->Linha2});
         R.Adicionar(MontarRegistro(kSegmentoRCecred, r));
     };
     p.TrailerLote = [](const TTotais240 &t) {
         traceCecred(QStringLiteral("GeraRemessa240.TrailerLote"), QStringLiteral("BOLCECRED340"));
-        const std::array<QString, febraban240::tlFontes> v{QString::number(t.RegistrosLote()),
-                                                           QString::number(t.Titulos)};
+        const auto v = febraban240::ValoresTrailerLote(t);
         return MontarRegistro(kTrailerLoteCecred, v);
     };
     p.TrailerArquivo = [](const TTotais240 &t) {
         traceCecred(QStringLiteral("GeraRemessa240.TrailerArquivo"), QStringLiteral("BOLCECRED350"));
-        return MontarRegistro(kTrailerArquivoCecred,
-                              std::array<QString, 1>{QString::number(t.RegistrosArquivo())});
+        return MontarRegistro(kTrailerArquivoCecred, febraban240::ValoresTrailerArquivo(t));
     };
     return p;
 }

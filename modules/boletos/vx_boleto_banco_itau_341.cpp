@@ -558,7 +558,7 @@ vxremessa::TRemessa240 Partes240()
     };
     p.TrailerArquivo = [](const TTotais240 &t) {
         traceItau(QStringLiteral("GeraRemessa240.TrailerArquivo"), QStringLiteral("BOLITAU350"));
-        return montarItau(kTrailerArquivoItau, std::array<QString, 1>{QString::number(t.RegistrosArquivo())});
+        return montarItau(kTrailerArquivoItau, febraban240::ValoresTrailerArquivo(t));
     };
     return p;
 }

@@ -594,8 +594,7 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
     };
     p.TrailerArquivo = [](const TTotais240 &t) {
         traceSantander(QStringLiteral("GeraRemessa240.TrailerArquivo"), QStringLiteral("BOLSANTANDER350"));
-        return montarSantander(kTrailerArquivoSantander,
-                               std::array<QString, 1>{QString::number(t.RegistrosArquivo())});
+        return montarSantander(kTrailerArquivoSantander, febraban240::ValoresTrailerArquivo(t));
     };
     return p;
 }

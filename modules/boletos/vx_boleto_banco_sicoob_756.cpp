@@ -451,25 +451,18 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         R.Adicionar(MontarRegistro(kSegmentoQSicoob, q));
 
         const bool multa = temMultaSicoob();
-        std::array<QString, febraban240::srFontes> r;
-        r[febraban240::srSequencia] = QString::number(R.Proximo());
-        r[febraban240::srCodigoMulta] = GetCodigoMulta(multa);
-        r[febraban240::srDataMulta] = GetDataMulta(multa, Slot);
-        r[febraban240::srMulta] = multaSicoob(100);
-        r[febraban240::srLinha1] = config->Linha1;
-        r[febraban240::srLinha2] = config->Linha2;
+        const auto r = febraban240::ValoresR({R.Proximo(), GetCodigoMulta(multa), GetDataMulta(multa, Slot),
+                                              multaSicoob(100), config->Linha1, config->Linha2});
         R.Adicionar(MontarRegistro(kSegmentoRSicoob, r));
     };
     p.TrailerLote = [](const TTotais240 &t) {
         traceSicoob(QStringLiteral("GeraRemessa240.TrailerLote"), QStringLiteral("BOLSICOOB340"));
-        const std::array<QString, febraban240::tlFontes> v{QString::number(t.RegistrosLote()),
-                                                           QString::number(t.Titulos)};
+        const auto v = febraban240::ValoresTrailerLote(t);
         return MontarRegistro(kTrailerLoteSicoob, v);
     };
     p.TrailerArquivo = [](const TTotais240 &t) {
         traceSicoob(QStringLiteral("GeraRemessa240.TrailerArquivo"), QStringLiteral("BOLSICOOB350"));
-        return MontarRegistro(kTrailerArquivoSicoob,
-                              std::array<QString, 1>{QString::number(t.RegistrosArquivo())});
+        return MontarRegistro(kTrailerArquivoSicoob, febraban240::ValoresTrailerArquivo(t));
     };
     return p;
 }

@@ -371,13 +371,9 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         R.Adicionar(montarSicredi(kSegmentoQSicredi, q));
 
         const bool multa = c.Titulo.ValorMulta != 0;
-        std::array<QString, febraban240::srFontes> r;
-        r[febraban240::srSequencia] = QString::number(R.Proximo());
-        r[febraban240::srCodigoMulta] = GetCodigoMulta(multa);
-        r[febraban240::srDataMulta] = GetDataMulta(multa, Slot);
-        r[febraban240::srMulta] = Numero(std::llround(c.Titulo.ValorMulta * 100), 15);
-        r[febraban240::srLinha1] = bol_getlinhainstrucao(1, 40);
-        r[febraban240::srLinha2] = bol_getlinhainstrucao(2, 40);
+        const auto r = febraban240::ValoresR({R.Proximo(), GetCodigoMulta(multa), GetDataMulta(multa, Slot),
+                                              Numero(std::llround(c.Titulo.ValorMulta * 100), 15),
+                                              bol_getlinhainstrucao(1, 40), bol_getlinhainstrucao(2, 40)});
         R.Adicionar(montarSicredi(kSegmentoRSicredi, r));
     };
     p.TrailerLote = [](const TTotais240 &t) {
@@ -386,7 +382,7 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
     };
     p.TrailerArquivo = [](const TTotais240 &t) {
         traceSicredi(QStringLiteral("GeraRemessa240.TrailerArquivo"), QStringLiteral("BOLSICREDI350"));
-        return montarSicredi(kTrailerArquivoSicredi, std::array<QString, 1>{QString::number(t.RegistrosArquivo())});
+        return montarSicredi(kTrailerArquivoSicredi, febraban240::ValoresTrailerArquivo(t));
     };
     return p;
 }

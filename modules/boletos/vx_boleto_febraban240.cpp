@@ -17,4 +17,19 @@ std::array<QString, sqFontes> ValoresQ(int sequencia, const QString &tipoInsc, c
     return q;
 }
 
+std::array<QString, srFontes> ValoresR(const TValoresR &r)
+{
+    return {QString::number(r.Sequencia), r.CodigoMulta, r.DataMulta, r.Multa, r.Linha1, r.Linha2};
+}
+
+std::array<QString, tlFontes> ValoresTrailerLote(const TTotais240 &totais)
+{
+    return {QString::number(totais.RegistrosLote()), QString::number(totais.Titulos)};
+}
+
+std::array<QString, 1> ValoresTrailerArquivo(const TTotais240 &totais)
+{
+    return {QString::number(totais.RegistrosArquivo())};
+}
+
 } // namespace vxremessa::febraban240

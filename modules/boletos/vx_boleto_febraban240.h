@@ -120,6 +120,22 @@ constexpr std::array<TCampoCNAB, 7> TrailerArquivoSemContas(const char *banco)
             cnab::Fixo(18, 6, "000001"), cnab::Num(24, 6, 0),      cnab::Brancos(30, 211)};
 }
 
+// The values of segment R: sequence, fine (code, date, value) and the two
+// message lines. Given as a braced list, they are computed in this order.
+struct TValoresR
+{
+    int Sequencia;
+    QString CodigoMulta;
+    QString DataMulta;
+    QString Multa;
+    QString Linha1;
+    QString Linha2;
+};
+std::array<QString, srFontes> ValoresR(const TValoresR &r);
+// The values of the batch trailer (records, titles) and of the file trailer.
+std::array<QString, tlFontes> ValoresTrailerLote(const TTotais240 &totais);
+std::array<QString, 1> ValoresTrailerArquivo(const TTotais240 &totais);
+
 } // namespace vxremessa::febraban240
 
 namespace vxremessa {
