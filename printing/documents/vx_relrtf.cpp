@@ -69,16 +69,9 @@ QString traceRelRtf(int n)
 
 // Until the template editor window sets its own, the desktop's program for
 // ".rtf" shows the file.
-void editorDoSistema(const QString &arquivo)
-{
-    if (!ExecAssociatedAndWait(arquivo))
-        MsgErro(QStringLiteral("Erro"),
-                QStringLiteral("Nenhum programa para abrir arquivos .rtf foi encontrado neste computador !"));
-}
-
 TRtfEditor &editorRtf()
 {
-    static TRtfEditor editor = editorDoSistema;
+    static TRtfEditor editor = rtf_editorexterno;
     return editor;
 }
 
@@ -255,7 +248,14 @@ vxdb::Field *TRtfMemoField::field() const
 
 void rtf_seteditor(TRtfEditor editor)
 {
-    editorRtf() = editor ? std::move(editor) : TRtfEditor(editorDoSistema);
+    editorRtf() = editor ? std::move(editor) : TRtfEditor(rtf_editorexterno);
+}
+
+void rtf_editorexterno(const QString &arquivo)
+{
+    if (!ExecAssociatedAndWait(arquivo))
+        MsgErro(QStringLiteral("Erro"),
+                QStringLiteral("Nenhum programa para abrir arquivos .rtf foi encontrado neste computador !"));
 }
 
 QString rtf_getfilename()
