@@ -2,8 +2,8 @@
 
 #include "dm_documentos.h"
 #include "entrypoints.h"
-#include "frmricheditor.h"
 #include "formauxreceita.h"
+#include "frmricheditor.h"
 #include "impressaoini.h"
 #include "imprimircompra.h"
 #include "imprimiros.h"

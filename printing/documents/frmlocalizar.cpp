@@ -82,8 +82,9 @@ bool TFrmLocalizar::Localizar()
 bool TFrmLocalizar::selecaoEhOProcurado() const
 {
     const QString sel = m_editor.textCursor().selectedText();
-    return !sel.isEmpty() && (CkMaiusculas->isChecked() ? sel == EdtLocalizar->text()
-                                                        : sel.compare(EdtLocalizar->text(), Qt::CaseInsensitive) == 0);
+    return !sel.isEmpty() &&
+           (CkMaiusculas->isChecked() ? sel == EdtLocalizar->text()
+                                      : sel.compare(EdtLocalizar->text(), Qt::CaseInsensitive) == 0);
 }
 
 void TFrmLocalizar::Substituir()

@@ -7,6 +7,7 @@
 #include "vx_relrtf.h"
 #include "vx_trataerros.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QColorDialog>
 #include <QFile>
@@ -26,6 +27,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTextFrame>
 #include <QTextList>
 #include <QToolBar>
 #include <QUrl>
@@ -71,7 +73,8 @@ QWidget *painelDicas(QWidget *pai, const QStringList &linhas, const QList<int> &
     painel->setPalette(p);
     auto *lay = new QVBoxLayout(painel);
     for (int i = 0; i < linhas.size(); ++i)
-        lay->addWidget(linhaDica(painel, linhas[i], vermelhas.contains(i) ? QColor(Qt::red) : QColor(Qt::black)));
+        lay->addWidget(
+            linhaDica(painel, linhas[i], vermelhas.contains(i) ? QColor(Qt::red) : QColor(Qt::black)));
     return painel;
 }
 
@@ -123,8 +126,8 @@ TFrmRichEditor::TFrmRichEditor(QWidget *owner) : ui::Form(owner)
                       &TFrmRichEditor::act_salvarExecute);
     act_salvar->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
     Barra->addSeparator();
-    Action2 = acao(QStringLiteral("&Exportar"), QStringLiteral("Exportar para arquivo"), QStringLiteral("EXP"),
-                   &TFrmRichEditor::Action2Execute);
+    Action2 = acao(QStringLiteral("&Exportar"), QStringLiteral("Exportar para arquivo"),
+                   QStringLiteral("EXP"), &TFrmRichEditor::Action2Execute);
     Barra->addSeparator();
     act_imprimir = acao(QStringLiteral("Im&primir"), QStringLiteral("Imprimir"), QStringLiteral("IMP"),
                         &TFrmRichEditor::act_imprimirExecute);
@@ -132,8 +135,8 @@ TFrmRichEditor::TFrmRichEditor(QWidget *owner) : ui::Form(owner)
     act_substituir = acao(QStringLiteral("Locali&zar e substituir"), QStringLiteral("Localizar e substituir"),
                           QStringLiteral("L/S"), &TFrmRichEditor::act_substituirExecute);
     Barra->addSeparator();
-    FontEdit1 = acao(QStringLiteral("Sele&cionar Fonte"), QStringLiteral("Selecionar Fonte"), QStringLiteral("Aa"),
-                     &TFrmRichEditor::FontEdit1Execute);
+    FontEdit1 = acao(QStringLiteral("Sele&cionar Fonte"), QStringLiteral("Selecionar Fonte"),
+                     QStringLiteral("Aa"), &TFrmRichEditor::FontEdit1Execute);
     act_negrito = acao(QStringLiteral("Ne&grito"), QStringLiteral("Negrito"), QString(),
                        &TFrmRichEditor::act_negritoExecute);
     act_negrito->setIcon(icone(QStringLiteral("N"), negrito));
@@ -153,11 +156,11 @@ TFrmRichEditor::TFrmRichEditor(QWidget *owner) : ui::Form(owner)
                          QStringLiteral("Cor do fundo do texto selecionado"), QStringLiteral("FD"),
                          &TFrmRichEditor::act_backcolorExecute);
     Barra->addSeparator();
-    act_imagem = acao(QStringLiteral("I&nserir imagem"), QStringLiteral("Inserir imagem"), QStringLiteral("IMG"),
-                      &TFrmRichEditor::act_imagemExecute);
+    act_imagem = acao(QStringLiteral("I&nserir imagem"), QStringLiteral("Inserir imagem"),
+                      QStringLiteral("IMG"), &TFrmRichEditor::act_imagemExecute);
     // Objects of other programs have no meaning here: a picture is inserted.
-    act_insereobj = acao(QStringLiteral("Inserir o&bjeto"), QStringLiteral("Inserir objeto"), QStringLiteral("OBJ"),
-                         &TFrmRichEditor::act_imagemExecute);
+    act_insereobj = acao(QStringLiteral("Inserir o&bjeto"), QStringLiteral("Inserir objeto"),
+                         QStringLiteral("OBJ"), &TFrmRichEditor::act_imagemExecute);
     Barra->addSeparator();
     act_esquerda = acao(QStringLiteral("&Alinhar a Esquerda"), QStringLiteral("Alinhar a Esquerda"),
                         QStringLiteral("|="), nullptr);
@@ -165,16 +168,18 @@ TFrmRichEditor::TFrmRichEditor(QWidget *owner) : ui::Form(owner)
                        QStringLiteral("=|"), nullptr);
     act_centro = acao(QStringLiteral("Alin&har no Centro"), QStringLiteral("Alinhar no Centro"),
                       QStringLiteral("|=|"), nullptr);
-    act_justificado = acao(QStringLiteral("Alinha&mento justificado"), QStringLiteral("Alinhamento justificado"),
-                           QStringLiteral("≡"), &TFrmRichEditor::act_justificadoExecute);
+    act_justificado =
+        acao(QStringLiteral("Alinha&mento justificado"), QStringLiteral("Alinhamento justificado"),
+             QStringLiteral("≡"), &TFrmRichEditor::act_justificadoExecute);
     connect(act_esquerda, &QAction::triggered, this, [this] { act_alinhar(Qt::AlignLeft); });
     connect(act_direita, &QAction::triggered, this, [this] { act_alinhar(Qt::AlignRight); });
     connect(act_centro, &QAction::triggered, this, [this] { act_alinhar(Qt::AlignHCenter); });
     Barra->addSeparator();
-    Action3 = acao(QStringLiteral("&Formatar parágrafo"), QStringLiteral("Formatar parágrafo"), QStringLiteral("¶"),
-                   &TFrmRichEditor::Action3Execute);
+    Action3 = acao(QStringLiteral("&Formatar parágrafo"), QStringLiteral("Formatar parágrafo"),
+                   QStringLiteral("¶"), &TFrmRichEditor::Action3Execute);
     Barra->addSeparator();
-    Action1 = acao(QStringLiteral("Sai&r"), QStringLiteral("Sair"), QString(), &TFrmRichEditor::Action1Execute);
+    Action1 =
+        acao(QStringLiteral("Sai&r"), QStringLiteral("Sair"), QString(), &TFrmRichEditor::Action1Execute);
     Action1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
 
     PC = new QTabWidget(this);
@@ -188,8 +193,8 @@ TFrmRichEditor::TFrmRichEditor(QWidget *owner) : ui::Form(owner)
     PnMarca = new QWidget(TabEditor);
     auto *layMarca = new QVBoxLayout(PnMarca);
     layMarca->setContentsMargins(0, 0, 0, 0);
-    auto *tituloMarca =
-        linhaDica(PnMarca, QStringLiteral("MARCADORES DISPONÍVEIS: DE UM DUPLO CLIQUE PARA INSERIR NO TEXTO AO LADO"));
+    auto *tituloMarca = linhaDica(
+        PnMarca, QStringLiteral("MARCADORES DISPONÍVEIS: DE UM DUPLO CLIQUE PARA INSERIR NO TEXTO AO LADO"));
     layMarca->addWidget(tituloMarca);
     LbMarca = new QListWidget(PnMarca);
     LbMarca->setFont(QFont(QStringLiteral("Courier New")));
@@ -220,16 +225,20 @@ TFrmRichEditor::TFrmRichEditor(QWidget *owner) : ui::Form(owner)
     layDicas->addWidget(painelDicas(
         T2,
         {QStringLiteral("Como imprimir um texto somente se determinado campo não estiver vazio?  "),
-         QStringLiteral(" #=SE-NULO[#MARCADOR#]# #TEXTO# #=FIM-SE-NULO[#MARCADOR#]#"), QStringLiteral("onde:"),
-         QStringLiteral("#MARCADOR# = marcador especial que representa o campo ou informação que não pode estar em "
-                        "branco (vazio);"),
-         QStringLiteral("#TEXTO# = representa o texto que deverá ser impresso se o campo representado pelo marcado "
-                        "acima não estiver vazio. Este texto pode ser qualquer coisa, incluindo texto normal ou outros "
-                        "marcadores, e pode ter qualquer tamanho. Ex.: "),
+         QStringLiteral(" #=SE-NULO[#MARCADOR#]# #TEXTO# #=FIM-SE-NULO[#MARCADOR#]#"),
+         QStringLiteral("onde:"),
+         QStringLiteral(
+             "#MARCADOR# = marcador especial que representa o campo ou informação que não pode estar em "
+             "branco (vazio);"),
+         QStringLiteral(
+             "#TEXTO# = representa o texto que deverá ser impresso se o campo representado pelo marcado "
+             "acima não estiver vazio. Este texto pode ser qualquer coisa, incluindo texto normal ou outros "
+             "marcadores, e pode ter qualquer tamanho. Ex.: "),
          QStringLiteral(" #=SE-NULO[#NOME#]# NOME: #NOME#, ENDEREÇO: #ENDERECO# #=FIM-SE-NULO[#NOME#]#"),
-         QStringLiteral("No exemplo acima, existem 2 marcadores de exemplo: #NOME# e #ENDERECO#. Se o conteúdo do "
-                        "marcador #NOME# não estiver vazio, será preenchido o seguinte texto: \"NOME: conteúdo do "
-                        "marcador #NOME#, ENDEREÇO: conteúdo do marcador #ENDERECO#\".")},
+         QStringLiteral(
+             "No exemplo acima, existem 2 marcadores de exemplo: #NOME# e #ENDERECO#. Se o conteúdo do "
+             "marcador #NOME# não estiver vazio, será preenchido o seguinte texto: \"NOME: conteúdo do "
+             "marcador #NOME#, ENDEREÇO: conteúdo do marcador #ENDERECO#\".")},
         {1}));
     layDicas->addWidget(painelDicas(
         T2,
@@ -237,15 +246,19 @@ TFrmRichEditor::TFrmRichEditor(QWidget *owner) : ui::Form(owner)
          QStringLiteral("#MARCADOR#[ALINHAMENTO][TAMANHO]"), QStringLiteral("onde:"),
          QStringLiteral("#MARCADOR# = indica o marcador/informação que deseja alinhar;"),
          QStringLiteral("ALINHAMENTO = indica o alinhamento, onde D = direita, E = esquerda e C = centro;"),
-         QStringLiteral("TAMANHO = indica o tamanho do marcador (sempre deve ter 3 dígitos, ex: 005 ou 045 ou 100). "
-                        "O tamanho deve ser de no máximo 100."),
+         QStringLiteral(
+             "TAMANHO = indica o tamanho do marcador (sempre deve ter 3 dígitos, ex: 005 ou 045 ou 100). "
+             "O tamanho deve ser de no máximo 100."),
          QStringLiteral("Exemplos:"),
-         QStringLiteral("#MARCADOR#D020 - alinha o texto que substituirá o marcador à direita, num espaço de 20 "
-                        "caracteres (coloca espaços à esquerda);"),
-         QStringLiteral("#MARCADOR#E050 - alinha o texto que substituirá o marcador à esquerda, num espaço de 50 "
-                        "caracteres (coloca espaços à direita);"),
-         QStringLiteral("#MARCADOR#C070 - alinha o texto que substituirá o marcador no centro, num espaço de 70 "
-                        "caracteres (coloca espaços à direita e à esquerda).")},
+         QStringLiteral(
+             "#MARCADOR#D020 - alinha o texto que substituirá o marcador à direita, num espaço de 20 "
+             "caracteres (coloca espaços à esquerda);"),
+         QStringLiteral(
+             "#MARCADOR#E050 - alinha o texto que substituirá o marcador à esquerda, num espaço de 50 "
+             "caracteres (coloca espaços à direita);"),
+         QStringLiteral(
+             "#MARCADOR#C070 - alinha o texto que substituirá o marcador no centro, num espaço de 70 "
+             "caracteres (coloca espaços à direita e à esquerda).")},
         {1}));
     layDicas->addStretch();
     PC->addTab(T2, QStringLiteral("Dicas de Uso"));
@@ -293,7 +306,8 @@ bool TFrmRichEditor::FormCloseQuery()
     if (!Modified)
         return true;
     return MsgPergunta(QStringLiteral("Aviso"),
-                       QStringLiteral("O modelo foi alterado e não foi salvo, deseja sair sem salvar ?")) == ui::mrOk;
+                       QStringLiteral("O modelo foi alterado e não foi salvo, deseja sair sem salvar ?")) ==
+           ui::mrOk;
 }
 
 void TFrmRichEditor::reject()
@@ -345,7 +359,8 @@ bool TFrmRichEditor::SalvarArquivo(const QString &arquivo)
     QSaveFile f(arquivo);
     if (!f.open(QIODevice::WriteOnly) || f.write(rtfdoc::Escrever(*MemEditor->document(), m_pagina)) < 0 ||
         !f.commit()) {
-        MsgErro(QStringLiteral("Erro"), QStringLiteral("Não foi possível salvar o arquivo %1 !").arg(arquivo));
+        MsgErro(QStringLiteral("Erro"),
+                QStringLiteral("Não foi possível salvar o arquivo %1 !").arg(arquivo));
         return false;
     }
     return true;
@@ -359,8 +374,8 @@ void TFrmRichEditor::act_salvarExecute()
 
 void TFrmRichEditor::FileOpen1Execute()
 {
-    const QString arquivo =
-        DialogOpenFile(QStringLiteral("rtf"), QStringLiteral("Arquivo de Texto Formatado"), QString(), QString());
+    const QString arquivo = DialogOpenFile(
+        QStringLiteral("rtf"), QStringLiteral("Arquivo de Texto Formatado"), QString(), QString());
     if (!arquivo.isEmpty())
         FileOpen1Accept(arquivo);
 }
@@ -442,7 +457,7 @@ void TFrmRichEditor::FontEdit1Execute()
     if (ui::execModal(d) != QDialog::Accepted)
         return;
     QTextCharFormat f;
-    f.setFont(d.selectedFont(), QTextCharFormat::FontPropertiesSpecifiedOnly);
+    f.setFont(d.currentFont(), QTextCharFormat::FontPropertiesSpecifiedOnly);
     MemEditor->mergeCurrentCharFormat(f);
 }
 
@@ -451,7 +466,7 @@ void TFrmRichEditor::act_fontcolorExecute()
     QColorDialog d(MemEditor->textColor(), this);
     if (ui::execModal(d) != QDialog::Accepted)
         return;
-    mesclar(*MemEditor, [&d](QTextCharFormat &f) { f.setForeground(d.selectedColor()); });
+    mesclar(*MemEditor, [&d](QTextCharFormat &f) { f.setForeground(d.currentColor()); });
 }
 
 void TFrmRichEditor::act_backcolorExecute()
@@ -459,7 +474,7 @@ void TFrmRichEditor::act_backcolorExecute()
     QColorDialog d(MemEditor->textBackgroundColor(), this);
     if (ui::execModal(d) != QDialog::Accepted)
         return;
-    mesclar(*MemEditor, [&d](QTextCharFormat &f) { f.setBackground(d.selectedColor()); });
+    mesclar(*MemEditor, [&d](QTextCharFormat &f) { f.setBackground(d.currentColor()); });
 }
 
 void TFrmRichEditor::act_imagemExecute()
@@ -508,20 +523,54 @@ void TFrmRichEditor::act_imprimirExecute()
     PrintRichText(*MemEditor->document(), printer, 2, copias, 1.5, 1.5, 1.5, 1.5);
 }
 
-void PrintRichText(const QTextDocument &Doc, QPrinter &printer, int Units, int Copies, double Left, double Right,
-                   double Top, double Bottom, const std::function<void(QPrinter &, int)> &antesDoTrabalho)
+namespace {
+
+// The document laid out on the printer's page rectangle, page after page.
+void imprimirPaginas(const QTextDocument &Doc, QPrinter &printer)
+{
+    QPainter p(&printer);
+    if (!p.isActive())
+        return;
+    const std::unique_ptr<QTextDocument> doc(Doc.clone());
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    layout->setPaintDevice(&printer);
+    QTextFrameFormat quadro = doc->rootFrame()->frameFormat();
+    quadro.setMargin(0);
+    doc->rootFrame()->setFrameFormat(quadro);
+    const QSizeF pagina = printer.pageLayout().paintRectPixels(printer.resolution()).size();
+    doc->setPageSize(pagina);
+    const int paginas = doc->pageCount();
+    for (int i = 0; i < paginas; ++i) {
+        if (i > 0)
+            printer.newPage();
+        p.save();
+        p.translate(0, -i * pagina.height());
+        QAbstractTextDocumentLayout::PaintContext ctx;
+        ctx.clip = QRectF(0, i * pagina.height(), pagina.width(), pagina.height());
+        ctx.palette.setColor(QPalette::Text, Qt::black);
+        layout->draw(&p, ctx);
+        p.restore();
+    }
+}
+
+} // namespace
+
+void PrintRichText(const QTextDocument &Doc, QPrinter &printer, int Units, int Copies, double Left,
+                   double Right, double Top, double Bottom,
+                   const std::function<void(QPrinter &, int)> &antesDoTrabalho)
 {
     if (Units == 1 || Units == 2) {
         const double mm = Units == 1 ? 25.4 : 10.0;
         printer.setFullPage(false);
-        printer.setPageMargins(QMarginsF(Left * mm, Top * mm, Right * mm, Bottom * mm), QPageLayout::Millimeter);
+        printer.setPageMargins(QMarginsF(Left * mm, Top * mm, Right * mm, Bottom * mm),
+                               QPageLayout::Millimeter);
     }
     for (int c = Copies; c >= 1; --c) {
         printer.setDocName(QGuiApplication::applicationDisplayName() + QStringLiteral(": cópia ") +
                            QString::number(c));
         if (antesDoTrabalho)
             antesDoTrabalho(printer, c);
-        Doc.print(&printer);
+        imprimirPaginas(Doc, printer);
     }
 }
 

@@ -36,9 +36,10 @@ class TFrmRichEditor : public ui::Form
     QToolBar *Barra = nullptr;
     QAction *FileOpen1 = nullptr, *act_salvar = nullptr, *Action2 = nullptr, *act_imprimir = nullptr,
             *act_substituir = nullptr, *FontEdit1 = nullptr, *act_negrito = nullptr, *act_italico = nullptr,
-            *act_sublinhado = nullptr, *act_taxado = nullptr, *act_fontcolor = nullptr, *act_backcolor = nullptr,
-            *act_imagem = nullptr, *act_insereobj = nullptr, *act_esquerda = nullptr, *act_direita = nullptr,
-            *act_centro = nullptr, *act_justificado = nullptr, *Action3 = nullptr, *Action1 = nullptr;
+            *act_sublinhado = nullptr, *act_taxado = nullptr, *act_fontcolor = nullptr,
+            *act_backcolor = nullptr, *act_imagem = nullptr, *act_insereobj = nullptr,
+            *act_esquerda = nullptr, *act_direita = nullptr, *act_centro = nullptr,
+            *act_justificado = nullptr, *Action3 = nullptr, *Action1 = nullptr;
     QTabWidget *PC = nullptr;
     QWidget *TabEditor = nullptr;
     QWidget *T2 = nullptr;
@@ -89,7 +90,8 @@ class TFrmRichEditor : public ui::Form
     void reject() override;
 
   private:
-    QAction *acao(const QString &caption, const QString &hint, const QString &icone, void (TFrmRichEditor::*f)());
+    QAction *acao(const QString &caption, const QString &hint, const QString &icone,
+                  void (TFrmRichEditor::*f)());
     rtfdoc::TPaginaRtf m_pagina;
     bool m_mostrado = false;
     int m_imagens = 0;
@@ -102,8 +104,9 @@ void Justify(QTextEdit &Edit);
 // application title + ": cópia " + n, the highest first. Units 0 keeps the
 // printer's margins, 1 takes the margins in inches, 2 in centimetres.
 // antesDoTrabalho, when set, sees the printer before each job.
-void PrintRichText(const QTextDocument &Doc, QPrinter &printer, int Units, int Copies, double Left, double Right,
-                   double Top, double Bottom, const std::function<void(QPrinter &, int copia)> &antesDoTrabalho = {});
+void PrintRichText(const QTextDocument &Doc, QPrinter &printer, int Units, int Copies, double Left,
+                   double Right, double Top, double Bottom,
+                   const std::function<void(QPrinter &, int copia)> &antesDoTrabalho = {});
 
 // Makes the window the editor of the document models' working file.
 void InstallRichEditor();

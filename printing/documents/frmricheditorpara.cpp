@@ -18,10 +18,10 @@
 namespace {
 
 // The numbering styles in the order of "Numeração:".
-const QTextListFormat::Style kEstilos[] = {QTextListFormat::ListStyleUndefined, QTextListFormat::ListDisc,
-                                           QTextListFormat::ListDecimal,        QTextListFormat::ListLowerAlpha,
-                                           QTextListFormat::ListUpperAlpha,     QTextListFormat::ListLowerRoman,
-                                           QTextListFormat::ListUpperRoman};
+const QTextListFormat::Style kEstilos[] = {
+    QTextListFormat::ListStyleUndefined, QTextListFormat::ListDisc,       QTextListFormat::ListDecimal,
+    QTextListFormat::ListLowerAlpha,     QTextListFormat::ListUpperAlpha, QTextListFormat::ListLowerRoman,
+    QTextListFormat::ListUpperRoman};
 
 enum Espacamento { Simples, UmEMeio, Duplo, EspecificadoOuMais, Especificado, Multiplo };
 
@@ -52,9 +52,10 @@ TFrmRichEditorPara::TFrmRichEditorPara(QWidget *owner) : ui::Form(owner)
     EdtTabs = edicao(this, 0);
     EdtTabSize = edicao(this, 0);
     CbNumera = new QComboBox(this);
-    CbNumera->addItems({QStringLiteral("NENHUMA"), QStringLiteral("SÍMBOLOS"), QStringLiteral("NÚMEROS ARÁBICOS"),
-                        QStringLiteral("LETRAS MINÚSCULAS"), QStringLiteral("LETRAS MAIÚSCULAS"),
-                        QStringLiteral("NÚMEROS ROMANOS MINÚSCULOS"), QStringLiteral("NÚMEROS ROMANOS MAIÚSCULOS")});
+    CbNumera->addItems({QStringLiteral("NENHUMA"), QStringLiteral("SÍMBOLOS"),
+                        QStringLiteral("NÚMEROS ARÁBICOS"), QStringLiteral("LETRAS MINÚSCULAS"),
+                        QStringLiteral("LETRAS MAIÚSCULAS"), QStringLiteral("NÚMEROS ROMANOS MINÚSCULOS"),
+                        QStringLiteral("NÚMEROS ROMANOS MAIÚSCULOS")});
     CbEspacamento = new QComboBox(this);
     CbEspacamento->addItems({QStringLiteral("SIMPLES"), QStringLiteral("1,5"), QStringLiteral("DUPLO"),
                              QStringLiteral("ESPECIFICADO OU MAIS"), QStringLiteral("ESPECIFICADO"),
@@ -70,10 +71,11 @@ TFrmRichEditorPara::TFrmRichEditorPara(QWidget *owner) : ui::Form(owner)
     campos->addRow(QStringLiteral("Espaçamento:"), EdtEspacamento);
     lay->addLayout(campos);
     auto *nota = new QLabel(
-        QStringLiteral("Em \"espaçamento entre linhas\", caso selecione ESPECIFICADO OU MAIS, ESPECIFICADO ou "
-                       "MÚLTIPLO será usado o valor indicado no campo ESPAÇAMENTO. Caso seja ESPEFICIADO OU MAIS ou "
-                       "ESPECIFICADO o campo ESPAÇAMENTO deverá receber o valor em pixels. Já caso seja múltiplo ele "
-                       "deverá receber o valor em linhas (ex., 3 linhas)."),
+        QStringLiteral(
+            "Em \"espaçamento entre linhas\", caso selecione ESPECIFICADO OU MAIS, ESPECIFICADO ou "
+            "MÚLTIPLO será usado o valor indicado no campo ESPAÇAMENTO. Caso seja ESPEFICIADO OU MAIS ou "
+            "ESPECIFICADO o campo ESPAÇAMENTO deverá receber o valor em pixels. Já caso seja múltiplo ele "
+            "deverá receber o valor em linhas (ex., 3 linhas)."),
         this);
     nota->setWordWrap(true);
     lay->addWidget(nota);
@@ -98,7 +100,8 @@ void TFrmRichEditorPara::Ler(const QTextEdit &editor)
     EdtRight->setValue(int(std::lround(f.rightMargin())));
     const QList<QTextOption::Tab> tabs = f.tabPositions();
     EdtTabs->setValue(int(tabs.size()));
-    EdtTabSize->setValue(tabs.isEmpty() ? 0 : int(std::lround(tabs.first().position / larguraCaractere(editor))));
+    EdtTabSize->setValue(tabs.isEmpty() ? 0
+                                        : int(std::lround(tabs.first().position / larguraCaractere(editor))));
     int numera = 0;
     if (const QTextList *l = c.currentList()) {
         for (int i = 1; i < 7; ++i)

@@ -41,6 +41,9 @@ class Escritor
 
     QByteArray escrever(const TPaginaRtf &pg)
     {
+        // Font 0, the default, is the document's: text without a font of
+        // its own is read back in it.
+        m_fontes << m_doc.defaultFont().family();
         QByteArray corpo;
         quadro(corpo, m_doc.rootFrame());
 

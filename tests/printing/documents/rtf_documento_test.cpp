@@ -267,7 +267,8 @@ TEST_F(RtfDocumentoTest, EmptyTemplateAndDocumentsMadeInTheEditorSurviveTheRound
     QTextDocument lido;
     idaEVolta(rtfdoc::Escrever(d), lido);
     const QString tudo = descreve(lido);
-    EXPECT_TRUE(tudo.contains(QStringLiteral("\"Título ☺ 𝄞\" [ 14 b1"))) << tudo.toStdString();
+    EXPECT_TRUE(tudo.contains(QStringLiteral("\"Título ☺ 𝄞\" [%1 14 b1").arg(d.defaultFont().family())))
+        << tudo.toStdString();
     EXPECT_TRUE(tudo.contains(QStringLiteral("lista-4\n  \"outro item\""))) << tudo.toStdString();
     EXPECT_TRUE(tudo.contains(QStringLiteral("lista-8\n  \"outro item\""))) << tudo.toStdString();
     EXPECT_TRUE(tudo.contains(QStringLiteral("imagem 10x4 10x4 #00ff00"))) << tudo.toStdString();
