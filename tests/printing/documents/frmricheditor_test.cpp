@@ -147,6 +147,10 @@ TEST_F(FrmRichEditorTest, TemplateModeListsThePlaceholdersAndDocumentViewOffersT
             }
             f.resize(1100, 640);
             apptest::saveScreen(&f, QString::fromLatin1(c.tela));
+            if (!c.documento) {
+                f.PC->setCurrentIndex(1);
+                apptest::saveScreen(&f, QStringLiteral("editor_dicas"));
+            }
             return ui::mrCancel;
         });
         rtf_edittext();
