@@ -3,6 +3,7 @@
 #include "dm_documentos.h"
 #include "entrypoints.h"
 #include "formauxreceita.h"
+#include "frmricheditor.h"
 #include "impressaoini.h"
 #include "imprimircompra.h"
 #include "imprimiros.h"
@@ -84,6 +85,7 @@ void nomesEtiquetas(TDM &)
 void InstallPrinting()
 {
     InstallDocumentos();
+    InstallRichEditor();
     static int passoEtiquetas = 0;
     if (!passoEtiquetas)
         passoEtiquetas = RegistrarPassoInicio(TPassoInicio::Etiquetas, nomesEtiquetas);

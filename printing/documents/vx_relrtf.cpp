@@ -7,9 +7,9 @@
 #include "vx_dbgrid.h"
 #include "vx_dialog.h"
 #include "vx_inifile.h"
-#include "vx_trataerros.h"
 #include "vx_string.h"
 #include "vx_textfile.h"
+#include "vx_trataerros.h"
 #include "vx_windows.h"
 
 #include <QFile>
@@ -21,27 +21,38 @@ TRtfMemoField rtf_memofield;
 bool rtf_documentview = false;
 
 const char RTF_MODELO_VAZIO[] =
-    "{\\rtf1\\ansi\\ansicpg1252\\uc1 \\deff0\\deflang1046\\deflangfe1046{\\fonttbl{\\f0\\froman\\fcharset0\\fprq2"
-    "{\\*\\panose 02020603050405020304}Times New Roman;}{\\f28\\froman\\fcharset238\\fprq2 Times New Roman CE;}"
+    "{\\rtf1\\ansi\\ansicpg1252\\uc1 "
+    "\\deff0\\deflang1046\\deflangfe1046{\\fonttbl{\\f0\\froman\\fcharset0\\fprq2"
+    "{\\*\\panose 02020603050405020304}Times New Roman;}{\\f28\\froman\\fcharset238\\fprq2 Times New Roman "
+    "CE;}"
     "{\\f29\\froman\\fcharset204\\fprq2 Times New Roman Cyr;}\r\n"
-    "{\\f31\\froman\\fcharset161\\fprq2 Times New Roman Greek;}{\\f32\\froman\\fcharset162\\fprq2 Times New Roman "
-    "Tur;}{\\f33\\froman\\fcharset177\\fprq2 Times New Roman (Hebrew);}{\\f34\\froman\\fcharset178\\fprq2 Times "
+    "{\\f31\\froman\\fcharset161\\fprq2 Times New Roman Greek;}{\\f32\\froman\\fcharset162\\fprq2 Times New "
+    "Roman "
+    "Tur;}{\\f33\\froman\\fcharset177\\fprq2 Times New Roman (Hebrew);}{\\f34\\froman\\fcharset178\\fprq2 "
+    "Times "
     "New Roman (Arabic);}{\\f35\\froman\\fcharset186\\fprq2 Times New Roman Baltic;}}\r\n"
-    "{\\colortbl;\\red0\\green0\\blue0;\\red0\\green0\\blue255;\\red0\\green255\\blue255;\\red0\\green255\\blue0;"
+    "{\\colortbl;\\red0\\green0\\blue0;\\red0\\green0\\blue255;\\red0\\green255\\blue255;"
+    "\\red0\\green255\\blue0;"
     "\\red255\\green0\\blue255;\\red255\\green0\\blue0;\\red255\\green255\\blue0;\\red255\\green255\\blue255;"
     "\\red0\\green0\\blue128;\\red0\\green128\\blue128;\\red0\\green128\\blue0;\\red128\\green0\\blue128;"
-    "\\red128\\green0\\blue0;\\red128\\green128\\blue0;\\red128\\green128\\blue128;\\red192\\green192\\blue192;}\r\n"
-    "{\\stylesheet{\\ql \\li0\\ri0\\widctlpar\\aspalpha\\aspnum\\faauto\\adjustright\\rin0\\lin0\\itap0 \\fs24"
-    "\\lang1046\\langfe1046\\cgrid\\langnp1046\\langfenp1046 \\snext0 Normal;}{\\*\\cs10 \\additive \\ssemihidden "
+    "\\red128\\green0\\blue0;\\red128\\green128\\blue0;\\red128\\green128\\blue128;"
+    "\\red192\\green192\\blue192;}\r\n"
+    "{\\stylesheet{\\ql \\li0\\ri0\\widctlpar\\aspalpha\\aspnum\\faauto\\adjustright\\rin0\\lin0\\itap0 "
+    "\\fs24"
+    "\\lang1046\\langfe1046\\cgrid\\langnp1046\\langfenp1046 \\snext0 Normal;}{\\*\\cs10 \\additive "
+    "\\ssemihidden "
     "Default Paragraph Font;}}\r\n"
     "{\\info{\\author Usuario}{\\operator Usuario}{\\creatim\\yr2007\\mo9\\dy17\\hr14\\min41}"
     "{\\revtim\\yr2007\\mo9\\dy17\\hr14\\min41}{\\version1}{\\edmins0}{\\nofpages1}{\\nofwords0}{\\nofchars0}"
     "{\\nofcharsws0}}\r\n"
     "\\paperw11906\\paperh16838\\margl1701\\margr1701\\margt1417\\margb1417 \\deftab708\\widowctrl\\ftnbj"
-    "\\aenddoc\\hyphhotz425\\noxlattoyen\\expshrtn\\noultrlspc\\dntblnsbdb\\nospaceforul\\hyphcaps0\\formshade"
+    "\\aenddoc\\hyphhotz425\\noxlattoyen\\expshrtn\\noultrlspc\\dntblnsbdb\\nospaceforul\\hyphcaps0\\formshad"
+    "e"
     "\\horzdoc\\dgmargin\\dghspace180\\dgvspace180\\dghorigin1701\\dgvorigin1417\\dghshow1\\dgvshow1\r\n"
-    "\\jexpand\\viewkind1\\viewscale100\\pgbrdrhead\\pgbrdrfoot\\splytwnine\\ftnlytwnine\\htmautsp\\nolnhtadjtbl"
-    "\\useltbaln\\alntblind\\lytcalctblwd\\lyttblrtgr\\lnbrkrule \\fet0\\sectd \\linex0\\headery708\\footery708"
+    "\\jexpand\\viewkind1\\viewscale100\\pgbrdrhead\\pgbrdrfoot\\splytwnine\\ftnlytwnine\\htmautsp\\nolnhtadj"
+    "tbl"
+    "\\useltbaln\\alntblind\\lytcalctblwd\\lyttblrtgr\\lnbrkrule \\fet0\\sectd "
+    "\\linex0\\headery708\\footery708"
     "\\colsx708\\endnhere\\sectlinegrid360\\sectdefaultcl \r\n"
     "{\\*\\pnseclvl1\\pnucrm\\pnstart1\\pnindent720\\pnhang {\\pntxta .}}{\\*\\pnseclvl2\\pnucltr\\pnstart1"
     "\\pnindent720\\pnhang {\\pntxta .}}{\\*\\pnseclvl3\\pndec\\pnstart1\\pnindent720\\pnhang {\\pntxta .}}"
@@ -51,7 +62,8 @@ const char RTF_MODELO_VAZIO[] =
     "\\pnhang {\\pntxtb (}{\\pntxta )}}{\\*\\pnseclvl8\\pnlcltr\\pnstart1\\pnindent720\\pnhang {\\pntxtb (}"
     "{\\pntxta )}}\r\n"
     "{\\*\\pnseclvl9\\pnlcrm\\pnstart1\\pnindent720\\pnhang {\\pntxtb (}{\\pntxta )}}\r\n"
-    "\\pard\\plain \\ql \\li0\\ri0\\widctlpar\\aspalpha\\aspnum\\faauto\\adjustright\\rin0\\lin0\\itap0 \\fs24"
+    "\\pard\\plain \\ql \\li0\\ri0\\widctlpar\\aspalpha\\aspnum\\faauto\\adjustright\\rin0\\lin0\\itap0 "
+    "\\fs24"
     "\\lang1046\\langfe1046\\cgrid\\langnp1046\\langfenp1046 \r\n"
     "{\\par }}\r\n";
 
@@ -69,16 +81,9 @@ QString traceRelRtf(int n)
 
 // Until the template editor window sets its own, the desktop's program for
 // ".rtf" shows the file.
-void editorDoSistema(const QString &arquivo)
-{
-    if (!ExecAssociatedAndWait(arquivo))
-        MsgErro(QStringLiteral("Erro"),
-                QStringLiteral("Nenhum programa para abrir arquivos .rtf foi encontrado neste computador !"));
-}
-
 TRtfEditor &editorRtf()
 {
-    static TRtfEditor editor = editorDoSistema;
+    static TRtfEditor editor = rtf_editorexterno;
     return editor;
 }
 
@@ -255,19 +260,28 @@ vxdb::Field *TRtfMemoField::field() const
 
 void rtf_seteditor(TRtfEditor editor)
 {
-    editorRtf() = editor ? std::move(editor) : TRtfEditor(editorDoSistema);
+    editorRtf() = editor ? std::move(editor) : TRtfEditor(rtf_editorexterno);
+}
+
+void rtf_editorexterno(const QString &arquivo)
+{
+    if (!ExecAssociatedAndWait(arquivo))
+        MsgErro(QStringLiteral("Erro"),
+                QStringLiteral("Nenhum programa para abrir arquivos .rtf foi encontrado neste computador !"));
 }
 
 QString rtf_getfilename()
 {
-    return rtl::UserTempFile(QFileInfo(vxinifile::programPath()).completeBaseName() + QStringLiteral("tmp.rtf"));
+    return rtl::UserTempFile(QFileInfo(vxinifile::programPath()).completeBaseName() +
+                             QStringLiteral("tmp.rtf"));
 }
 
 void rtf_edittextstart()
 {
     TraceExec(QStringLiteral("rtf_edittextstart"), traceRelRtf(1));
     const vxdb::Field *f = rtf_memofield.field();
-    WriteFileAll(rtf_getfilename(), f && !f->IsNull() ? f->AsString() : QString::fromLatin1(RTF_MODELO_VAZIO));
+    WriteFileAll(rtf_getfilename(),
+                 f && !f->IsNull() ? f->AsString() : QString::fromLatin1(RTF_MODELO_VAZIO));
 }
 
 void rtf_edittext()
@@ -289,8 +303,9 @@ void rtf_edittextend()
             throw rtl::Exception(QStringLiteral("Campo do modelo não definido"));
         f->setAsString(ReadStrFile(arquivo));
     } catch (const std::exception &) {
-        MsgErro(QStringLiteral("Erro"), QStringLiteral("Não foi possível ler o modelo, você deve fechar o editor de "
-                                                       "texto primeiro antes de fechar a tela com os marcadores !"));
+        MsgErro(QStringLiteral("Erro"),
+                QStringLiteral("Não foi possível ler o modelo, você deve fechar o editor de "
+                               "texto primeiro antes de fechar a tela com os marcadores !"));
         return;
     }
     QFile::remove(arquivo);
@@ -503,8 +518,9 @@ void rtf_geneneretereport()
     TraceExec(QStringLiteral("rtf_geneneretereport"), traceRelRtf(8));
     const auto fim = qScopeGuard([] { rtf_documentview = false; });
     MsgInfo(QStringLiteral("Aviso"),
-            QStringLiteral("O documento convertido será exibido em um editor de texto, onde você poderá alterar o que "
-                           "quiser.  A impressão deve ser feita usando o botão IMPRIMIR deste editor. !"));
+            QStringLiteral(
+                "O documento convertido será exibido em um editor de texto, onde você poderá alterar o que "
+                "quiser.  A impressão deve ser feita usando o botão IMPRIMIR deste editor. !"));
     rtf_convertdocument();
     rtf_documentview = true;
     rtf_edittext();

@@ -79,6 +79,8 @@ extern const char RTF_MODELO_VAZIO[];
 // opens in the desktop's program for ".rtf". An empty editor restores that.
 using TRtfEditor = std::function<void(const QString &fileName)>;
 void rtf_seteditor(TRtfEditor editor);
+// Opens the file in the desktop's program for ".rtf" and waits until it ends.
+void rtf_editorexterno(const QString &fileName);
 
 // The working file: "<program>tmp.rtf" in the user's temporary folder.
 QString rtf_getfilename();
