@@ -97,6 +97,9 @@ bool manifesto(int tipo)
     return tipo >= teManifDestConfirmacao && tipo <= teManifDestOperNaoRealizada;
 }
 
+// The application version the events written by this program carry.
+constexpr const char *kVersaoAplicativo = "6.x.x.x";
+
 // The national environment's authority code, where manifests and EPEC go.
 constexpr int kOrgaoNacional = 91;
 
@@ -161,7 +164,7 @@ QStringList eventosPreencher(TInfEvento &ev, int tipo, int sequencia, const QStr
         ev.nSeqEvento = 1;
         TDetEvento &det = ev.DetEvento;
         det.cOrgaoAutor = GetEstadoIBGE(eventosEmpresa("REG_UF")).toInt();
-        det.verAplic = u("6.x.x.x");
+        det.verAplic = u(kVersaoAplicativo);
         det.dhEmi = eventosEmissao();
         det.tpNF = eventosCampo("NTF_SAIDA") == QLatin1String("S") ? tnSaida : tnEntrada;
         det.IE = eventosEmpresa("REG_RG");
@@ -183,6 +186,10 @@ QStringList eventosPreencher(TInfEvento &ev, int tipo, int sequencia, const QStr
                 u("CPF/CNPJ DESTINATÁRIO = ") + det.Destinatario.CNPJCPF, u("PROTOCOLO = ") + det.nProt};
     }
     case teCancelamentoPorSubstituicao:
+        // The event's layout names its author's system: without these the
+        // request fails its own schema and never leaves.
+        ev.DetEvento.cOrgaoAutor = GetEstadoIBGE(eventosEmpresa("REG_UF")).toInt();
+        ev.DetEvento.verAplic = u(kVersaoAplicativo);
         ev.DetEvento.xJust = justificativa;
         ev.DetEvento.chNFeRef = chaveSubstituta;
         ev.DetEvento.nProt = protocolo;

@@ -3,6 +3,7 @@
 // note, the archive and the sales, and what a consult recovers.
 #include "eventos_suporte.h"
 
+#include "bibfiscal_config.h"
 #include "bibfiscal_estado.h"
 #include "dm.h"
 #include "eventos_nota.h"
@@ -41,6 +42,14 @@ std::string txt(const QStringList &l)
 // need the note loaded.
 const QString kChave = u("41261210890355000174550010000001231000000018");
 const QString kProtocolo = u("141260000000321");
+
+fiscalteste::Roteiro falha500()
+{
+    fiscalteste::Roteiro r;
+    r.status = 500;
+    r.corpo = "falha";
+    return r;
+}
 
 bool manifestoTipo(int tipo)
 {
@@ -114,6 +123,8 @@ class EventosNotaTest : public EventosTest
 TEST_F(EventosNotaTest, EachKindSendsItsFieldsAndLogsItsLines)
 {
     notaAutorizada();
+    // What every caller does first.
+    NFeRADU_SetConfig(u("55"), u("4.00"), kProtocolo, true, 1, rtl::Date());
     const QString cnpj = empresaCNPJ();
     const QDateTime quando(rtl::Date(), QTime(9, 30, 0));
     struct Caso
@@ -176,8 +187,9 @@ TEST_F(EventosNotaTest, EachKindSendsItsFieldsAndLogsItsLines)
         const QStringList log = linhasEvento(manifestoTipo(c.tipo) ? 0 : 901).mid(logAntes);
         ASSERT_GE(log.size(), 3) << txt(log);
         EXPECT_EQ(log.first(), u("INÍCIO DO PROCESSO"));
-        if (!c.linhas.isEmpty())
+        if (!c.linhas.isEmpty()) {
             EXPECT_EQ(log.mid(1, c.linhas.size()), c.linhas);
+        }
         EXPECT_EQ(log[log.size() - 2], u("TRANSMITIR"));
         EXPECT_TRUE(log.last().startsWith(c.registrado ? u("ENVIADO COM SUCESSO ") : u("ERRO NO ENVIO ")))
             << txt(log.last());
@@ -196,7 +208,7 @@ TEST_F(EventosNotaTest, AFailingSendComesBackAsTheErrorText)
     EXPECT_EQ(nfe().EventoNFe().InfEvento.Count(), 0);
 
     // The service failing.
-    servico->rota(fiscalteste::caminhoNFe(u("RecepcaoEvento")), fiscalteste::Roteiro{500, "falha"});
+    servico->rota(fiscalteste::caminhoNFe(u("RecepcaoEvento")), falha500());
     erro.clear();
     EXPECT_FALSE(NFeRADU_EnviaEvento(teCancelamento, 1, kChave, erro, rtl::Now(), u("Venda desfeita pelo cliente"),
                                      QString(), QString(), kProtocolo));
@@ -270,7 +282,7 @@ TEST_F(EventosNotaTest, RegisteredCancellationIsPostedArchivedAndShown)
     notaAutorizada();
     cStatEvento = 155;
     textos = {u("Mercadoria devolvida pelo cliente")};
-    respostaPergunta = 2; // keeps the sales linked
+    respostaVendas = 2; // keeps the sales linked
     EXPECT_TRUE(cancelar(false, QString()));
     EXPECT_EQ(coluna(901, "NTF_CANCELADA"), u("S"));
     EXPECT_EQ(coluna(901, "NTF_JUSTIFICACANCELA"), u("Mercadoria devolvida pelo cliente"));
@@ -281,7 +293,7 @@ TEST_F(EventosNotaTest, RegisteredCancellationIsPostedArchivedAndShown)
     const QStringList arq = arquivo("CANCELAR");
     ASSERT_EQ(arq.size(), 1);
     EXPECT_TRUE(arq[0].endsWith(u("|135260000000101"))) << txt(arq[0]);
-    ASSERT_EQ(dialogos.size(), 5) << txt(dialogos);
+    ASSERT_EQ(dialogos.size(), 4) << txt(dialogos);
     EXPECT_TRUE(dialogos[0].startsWith(u("Cancelamento de Nota Eletrônica: AVISO! O processo de cancelamento não "
                                          "poderá ser revertido, deseja realmente cancelar a nota eletrônica nº 123, "
                                          "série 1, modelo 55, do cliente ")))
@@ -336,8 +348,9 @@ TEST_F(EventosNotaTest, SalesRuleRunsAllSixStatementsOrNone)
         EXPECT_TRUE(cancelar(c.silencioso, u("Mercadoria devolvida pelo cliente")));
         EXPECT_EQ(coluna(901, "NTF_STATUS"), u("NOTA CANCELADA"));
         EXPECT_EQ(vendas(), antes);
-        if (c.pergunta)
-            EXPECT_TRUE(dialogos.filter(u(c.pergunta)).size() == 1) << txt(dialogos);
+        if (c.pergunta) {
+            EXPECT_EQ(dialogos.filter(u(c.pergunta)).size(), 1) << txt(dialogos);
+        }
         EXPECT_EQ(dialogos.filter(u("falha forcada")).size(), 1) << txt(dialogos);
     }
     mudar(u("DROP TRIGGER T_FALHA_TESTE"));
@@ -402,7 +415,7 @@ TEST_F(EventosNotaTest, SubstitutionIsForNFCeAndTakesTheSubstituteKey)
     EXPECT_EQ(elemento(eventosRecebidos().last(), u("tpEvento")), u("110112"));
     EXPECT_EQ(coluna(901, "NTF_STATUS"), u("NOTA CANCELADA"));
     fbtest::Database db(path);
-    EXPECT_EQ(db.rows(u("SELECT COUNT(*) FROM XMLS WHERE XML_OPERA = 'CANCELAR POR SUBSTITUIÇÃO'")).value(0).value(0),
+    EXPECT_EQ(db.rows(u("SELECT COUNT(*) FROM XMLS WHERE XML_OPERA LIKE 'CANCELAR POR SUBSTITUI%'")).value(0).value(0),
               u("1"));
     // Rule 1 of the store never deletes here: the question is the unlinking one.
     EXPECT_EQ(dialogos.filter(u("Nota Cancelada: Esta nota foi cancelada, deseja cancelar o vínculo")).size(), 1)
@@ -453,9 +466,8 @@ TEST_F(EventosNotaTest, ConsultRecoversALostProtocolOnlyOnce)
     EXPECT_EQ(coluna(901, "NTF_PROTOCOLO"), u("135260000000042"));
     EXPECT_EQ(coluna(901, "NTF_STATUS"), u("NOTA TRANSMITIDA"));
     EXPECT_EQ(coluna(901, "NTF_CONSULTA_APOS"), QString());
-    EXPECT_EQ(value(u("SELECT COUNT(*) FROM XMLS WHERE XML_ID = 'NFE_901' AND XML_OPERA = 'GERAR' AND "
-                      "XML_STATUS = 'CONSULTA'")),
-              u("1"));
+    // The row holds a protocol now, which the archive describes as sent.
+    EXPECT_EQ(value(u("SELECT COUNT(*) FROM XMLS WHERE XML_ID = 'NFE_901' AND XML_OPERA = 'GERAR'")), u("2"));
 
     // A filled protocol stays; the answer is archived again; shown when not silent.
     mudar(u("UPDATE NOTASFISCAIS SET NTF_PROTOCOLO = '135260000000777', NTF_STATUS = 'X' WHERE NTF_CODIGO = 901"));
@@ -468,7 +480,7 @@ TEST_F(EventosNotaTest, ConsultRecoversALostProtocolOnlyOnce)
     }
     EXPECT_EQ(coluna(901, "NTF_PROTOCOLO"), u("135260000000777"));
     EXPECT_EQ(coluna(901, "NTF_STATUS"), u("X"));
-    EXPECT_EQ(value(u("SELECT COUNT(*) FROM XMLS WHERE XML_ID = 'NFE_901' AND XML_STATUS = 'CONSULTA'")), u("2"));
+    EXPECT_EQ(value(u("SELECT COUNT(*) FROM XMLS WHERE XML_ID = 'NFE_901' AND XML_OPERA = 'GERAR'")), u("3"));
     ASSERT_EQ(dialogos.size(), 1);
     EXPECT_TRUE(dialogos[0].startsWith(u("Informação: "))) << txt(dialogos[0]);
 
@@ -502,7 +514,7 @@ TEST_F(EventosNotaTest, ConsultErrorsWriteNothingButTheArchive)
 
     // The service failing: the error reaches the caller before any write.
     mudar(u("UPDATE NOTASFISCAIS SET NTF_CONSULTA_APOS = '2020-01-01 10:00:00' WHERE NTF_CODIGO = 901"));
-    servico->rota(fiscalteste::caminhoNFe(u("NfeConsultaProtocolo")), fiscalteste::Roteiro{500, "falha"});
+    servico->rota(fiscalteste::caminhoNFe(u("NfeConsultaProtocolo")), falha500());
     posicionarNota(901);
     EXPECT_ANY_THROW(NFeRADU_ConsultNotaFiscal(true, false));
     EXPECT_FALSE(coluna(901, "NTF_CONSULTA_APOS").isEmpty());

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 
@@ -44,6 +45,7 @@ void EventosTest::SetUp()
         operacoesteste::ResultadoEvento res;
         res.chNFe = elemento(corpo, u("chNFe"));
         res.tpEvento = elemento(corpo, u("tpEvento"));
+        res.nSeqEvento = elemento(corpo, u("nSeqEvento")).toInt();
         res.cStat = cStatEvento;
         return fiscalteste::roteiroNFe4(u("NFeRecepcaoEvento4"), operacoesteste::retEnvEvento(cStatLote, {res}));
     };
@@ -90,7 +92,7 @@ QString EventosTest::autorizar(int codigo)
     emitir(codigo, true, false, true);
     dialogos.clear();
     const QString chave = coluna(codigo, "NTF_CHAVE");
-    EXPECT_EQ(chave.size(), 44) << txt(coluna(codigo, "NTF_STATUS"));
+    EXPECT_EQ(chave.size(), 44) << validacaotest::txt(coluna(codigo, "NTF_STATUS"));
     posicionarNota(codigo);
     return chave;
 }
@@ -112,7 +114,7 @@ void EventosTest::responder(ui::ModalAnswers &respostas)
     respostas.add(u("TFrmDialog"), [this](QDialog &d) {
         auto &f = static_cast<TFrmDialog &>(d);
         dialogos << f.windowTitle() + u(": ") + f.LblMens->text();
-        return respostaPergunta;
+        return f.windowTitle() == QLatin1String("Nota Cancelada") ? respostaVendas : respostaPergunta;
     });
     respostas.add(u("TFormValue"), [this](QDialog &d) {
         auto &f = static_cast<TFormValue &>(d);

@@ -37,6 +37,8 @@ class EventosTest : public emissaoteste::EmissaoTest
     // forms with the texts given in turn (texto), recorded in dialogos.
     void responder(ui::ModalAnswers &respostas);
     QStringList textos;
+    // The answer to the sales question after a cancellation.
+    int respostaVendas = 1;
 };
 
 // The text of the first element of that name in the XML; empty when none.
