@@ -522,7 +522,9 @@ void TFrmAuxNFEPendencias::inutilizarNota()
                 nin.FieldByName(QStringLiteral("NIN_PROTOCOLO")).setAsString(protocolo);
                 if (!protocolo.isEmpty())
                     nin.FieldByName(QStringLiteral("NIN_EXECUTADO")).setAsInteger(0);
-                nin.FieldByName(QStringLiteral("NIN_XML")).setAsString(inut.XMLProcInutNFe);
+                // A refusal has no processed voiding: its answer is kept instead.
+                nin.FieldByName(QStringLiteral("NIN_XML"))
+                    .setAsString(inut.XMLProcInutNFe.isEmpty() ? inut.RetWS : inut.XMLProcInutNFe);
                 VXDBManager()->PostDataSet(&nin);
                 trabalho.CommitRetaining();
             } catch (...) {
