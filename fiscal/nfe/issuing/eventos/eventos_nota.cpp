@@ -130,7 +130,8 @@ QDateTime eventosEmissao()
 // The fields of the kind and its log lines.
 QStringList eventosPreencher(TInfEvento &ev, int tipo, int sequencia, const QString &chave,
                              const QDateTime &dataHora, const QString &justificativa, const QString &correcao,
-                             const QString &descricao, const QString &protocolo, const QString &chaveSubstituta)
+                             const QString &descricao, const QString &protocolo,
+                             const QString &chaveSubstituta)
 {
     const QString autor = ExtractNumbers(eventosEmpresa("REG_CPF"));
     ev.tpEvento = TdfeTpEvento(tipo);
@@ -169,7 +170,9 @@ QStringList eventosPreencher(TInfEvento &ev, int tipo, int sequencia, const QStr
         det.tpNF = eventosCampo("NTF_SAIDA") == QLatin1String("S") ? tnSaida : tnEntrada;
         det.IE = eventosEmpresa("REG_RG");
         vxdb::DataSet &con = eventosCliente();
-        const auto cliente = [&con](const char *campo) { return con.FieldByName(QLatin1String(campo)).AsString(); };
+        const auto cliente = [&con](const char *campo) {
+            return con.FieldByName(QLatin1String(campo)).AsString();
+        };
         det.Destinatario.UF = cliente("CON_UF");
         det.Destinatario.CNPJCPF = eventosCampo("NTF_CPF");
         if (det.Destinatario.CNPJCPF.trimmed().isEmpty())
@@ -203,8 +206,8 @@ QStringList eventosPreencher(TInfEvento &ev, int tipo, int sequencia, const QStr
 
 // ---- cancellation ---------------------------------------------------------
 
-const char *const kTabelasVenda[] = {"VENDASITENS", "VENDAS", "ORDEMSERVITENS", "ORDEMSERV", "LOCACAOITENS",
-                                     "LOCACAO"};
+const char *const kTabelasVenda[] = {"VENDASITENS", "VENDAS",       "ORDEMSERVITENS",
+                                     "ORDEMSERV",   "LOCACAOITENS", "LOCACAO"};
 
 // The sales, orders and rentals of the note unlinked or deleted, all in one
 // unit of work: every table changes or none does.
@@ -231,10 +234,11 @@ void eventosAplicarRegra(bool silencioso, bool podeApagar)
     const bool apagar = podeApagar && BibFiscalInteiro(eventosDM().CFG, "CFG_REGRACANCELANOTA") != 0;
     if (!silencioso) {
         const QString pergunta =
-            apagar ? u("Deseja excluir a venda que gerou esta nota do sistema?\rCuidado, pois isso fará o "
-                       "cancelamento dos movimentos financeiro e de estoque!")
-                   : u("Esta nota foi cancelada, deseja cancelar o vínculo dela com as vendas que a geraram?\r"
-                       "Isso permitirá gerar novas notas destas vendas (recomendável).");
+            apagar
+                ? u("Deseja excluir a venda que gerou esta nota do sistema?\rCuidado, pois isso fará o "
+                    "cancelamento dos movimentos financeiro e de estoque!")
+                : u("Esta nota foi cancelada, deseja cancelar o vínculo dela com as vendas que a geraram?\r"
+                    "Isso permitirá gerar novas notas destas vendas (recomendável).");
         if (MsgPergunta(u("Nota Cancelada"), pergunta) != ui::mrOk)
             return;
     }
@@ -277,8 +281,8 @@ bool eventosConfirmar(const QString &titulo)
     const QString texto =
         u("AVISO! O processo de cancelamento não poderá ser revertido, deseja realmente cancelar a nota "
           "eletrônica nº ") +
-        eventosNumero() + u(", série ") + eventosCampo("NTF_SERIE") + u(", modelo ") + eventosCampo("NTF_MODELO") +
-        u(", do cliente ") + eventosCampo("CON_NOME") + u("?");
+        eventosNumero() + u(", série ") + eventosCampo("NTF_SERIE") + u(", modelo ") +
+        eventosCampo("NTF_MODELO") + u(", do cliente ") + eventosCampo("CON_NOME") + u("?");
     return MsgPerguntaAviso(titulo, texto) == ui::mrOk;
 }
 
@@ -301,8 +305,8 @@ void eventosConfigurar()
 {
     vxdb::DataSet &ntf = eventosNota();
     NFeRADU_SetConfig(eventosCampo("NTF_MODELO"), BibFiscalTexto(eventosDM().CFG, "CFG_NFE_VERSAO"),
-                      eventosCampo("NTF_PROTOCOLO"), true, ntf.FieldByName(QStringLiteral("NTF_FORMAEMISSAO")).AsInteger(),
-                      rtl::Date());
+                      eventosCampo("NTF_PROTOCOLO"), true,
+                      ntf.FieldByName(QStringLiteral("NTF_FORMAEMISSAO")).AsInteger(), rtl::Date());
     NFeRADU_Componente().NotasFiscais().Clear();
 }
 
@@ -345,9 +349,9 @@ bool NFeJustificativaValida(const QString &justificativa)
     return n >= 15 && n <= 255;
 }
 
-bool NFeRADU_EnviaEvento(int tipo, int sequencia, const QString &chave, QString &erro, const QDateTime &dataHora,
-                         const QString &justificativa, const QString &correcao, const QString &descricao,
-                         const QString &protocolo, const QString &chaveSubstituta)
+bool NFeRADU_EnviaEvento(int tipo, int sequencia, const QString &chave, QString &erro,
+                         const QDateTime &dataHora, const QString &justificativa, const QString &correcao,
+                         const QString &descricao, const QString &protocolo, const QString &chaveSubstituta)
 {
     TraceExec(u("NFeRADU_EnviaEvento"), kTraceEventos + u("1"));
     TRADuNFe &nfe = NFeRADU_Componente();
@@ -409,9 +413,10 @@ bool NFeRADU_CancelaNotaFiscal(bool silencioso, const QString &justificativaDada
     eventosConfigurar();
     QString erro;
     const bool registrado =
-        NFeRADU_EnviaEvento(teCancelamento, 0, eventosCampo("NTF_CHAVE"), erro, rtl::Now(), justificativa, QString(),
-                            QString(), eventosCampo("NTF_PROTOCOLO"));
-    const QString texto = eventosTextoResultado(registrado, "ERRO AO CANCELAR A NOTA FISCAL ELETRÔNICA", erro);
+        NFeRADU_EnviaEvento(teCancelamento, 0, eventosCampo("NTF_CHAVE"), erro, rtl::Now(), justificativa,
+                            QString(), QString(), eventosCampo("NTF_PROTOCOLO"));
+    const QString texto =
+        eventosTextoResultado(registrado, "ERRO AO CANCELAR A NOTA FISCAL ELETRÔNICA", erro);
     if (registrado) {
         eventosGravarCancelamento(justificativa, kXMLCancelar);
         eventosAplicarRegra(silencioso, true);
@@ -448,12 +453,14 @@ bool NFeRADU_CancelaSubstituicao()
             substituta = q.FieldByName(QStringLiteral("NTF_CHAVE")).AsString().trimmed();
     } else {
         QVariant valor;
-        if (GetValueForm(0, u("Chave Referenciada"), u("Informe a chave da nota substituta:"), QString(), valor))
+        if (GetValueForm(0, u("Chave Referenciada"), u("Informe a chave da nota substituta:"), QString(),
+                         valor))
             substituta = valor.toString().trimmed();
     }
     if (substituta.isEmpty())
-        return eventosErro(u("A chave da nota fiscal substituta não está preenchida, impossível usar este tipo "
-                             "de cancelamento!"));
+        return eventosErro(
+            u("A chave da nota fiscal substituta não está preenchida, impossível usar este tipo "
+              "de cancelamento!"));
     if (!eventosConfirmar(u("Cancelamento de NFC-e Substituída")))
         return false;
     QString justificativa;
@@ -494,8 +501,9 @@ void NFeRADU_ConsultNotaFiscal(bool silencioso, bool manterCarregada)
         // A silent caller (the pending-notes screen) counts the note as not
         // consulted; there is nothing to ask the service.
         if (!silencioso)
-            eventosErro(u("A chave da NF-e não está preenchida, provavelmente ela não foi enviada para a receita ou "
-                          "ocorre um erro no envio, impossível consultar!"));
+            eventosErro(
+                u("A chave da NF-e não está preenchida, provavelmente ela não foi enviada para a receita ou "
+                  "ocorre um erro no envio, impossível consultar!"));
         return;
     }
     const QString xml = XML_BuscarNFe(0);
@@ -505,8 +513,8 @@ void NFeRADU_ConsultNotaFiscal(bool silencioso, bool manterCarregada)
     }
 
     TRADuNFe &nfe = NFeRADU_Componente();
-    NFeRADU_SetConfig(eventosCampo("NTF_MODELO"), eventosCampo("NTF_VERSAO"), eventosCampo("NTF_PROTOCOLO"), true,
-                      ntf.FieldByName(QStringLiteral("NTF_FORMAEMISSAO")).AsInteger(),
+    NFeRADU_SetConfig(eventosCampo("NTF_MODELO"), eventosCampo("NTF_VERSAO"), eventosCampo("NTF_PROTOCOLO"),
+                      true, ntf.FieldByName(QStringLiteral("NTF_FORMAEMISSAO")).AsInteger(),
                       ntf.FieldByName(QStringLiteral("NTF_DATAEMITE")).AsDate());
     if (!manterCarregada) {
         nfe.NotasFiscais().Clear();
@@ -518,7 +526,8 @@ void NFeRADU_ConsultNotaFiscal(bool silencioso, bool manterCarregada)
 
     const QDateTime apos = ntf.FieldByName(QStringLiteral("NTF_CONSULTA_APOS")).AsDateTime();
     if (apos.isValid() && apos < rtl::Now())
-        BibFiscalGravarNota([](vxdb::DataSet &n) { n.FieldByName(QStringLiteral("NTF_CONSULTA_APOS")).Clear(); });
+        BibFiscalGravarNota(
+            [](vxdb::DataSet &n) { n.FieldByName(QStringLiteral("NTF_CONSULTA_APOS")).Clear(); });
 
     QString protocolo = consulta.ProtNFe().nProt.trimmed();
     if (protocolo.isEmpty())
@@ -539,7 +548,8 @@ void NFeRADU_ConsultNotaFiscal(bool silencioso, bool manterCarregada)
 void InstallEventosEntryPoints()
 {
     entrypoints::RegisterCall(u("NFeRADU_ConsultNotaFiscal"), [](QVariantMap &v) {
-        NFeRADU_ConsultNotaFiscal(v.value(u("Silencioso")).toBool(), !v.value(u("Recarregar"), true).toBool());
+        NFeRADU_ConsultNotaFiscal(v.value(u("Silencioso")).toBool(),
+                                  !v.value(u("Recarregar"), true).toBool());
     });
     entrypoints::RegisterCall(u("NFeRADU_CancelaNotaFiscal"), [](QVariantMap &v) {
         v.insert(u("Result"), NFeRADU_CancelaNotaFiscal(v.value(u("Silencioso")).toBool(),
@@ -552,8 +562,8 @@ void InstallEventosEntryPoints()
         const bool r = NFeRADU_EnviaEvento(
             v.value(u("Tipo")).toInt(), v.value(u("Sequencia")).toInt(), v.value(u("Chave")).toString(), erro,
             v.value(u("DataHora")).toDateTime(), v.value(u("Justificativa")).toString(),
-            v.value(u("Correcao")).toString(), v.value(u("Descricao")).toString(), v.value(u("Protocolo")).toString(),
-            v.value(u("ChaveSubstituta")).toString());
+            v.value(u("Correcao")).toString(), v.value(u("Descricao")).toString(),
+            v.value(u("Protocolo")).toString(), v.value(u("ChaveSubstituta")).toString());
         v.insert(u("Erro"), erro);
         v.insert(u("Result"), r);
     });

@@ -17,9 +17,10 @@ inline const char *kOperacaoEvento = "ENVIAR EVENTO";
 // it. True when the service registered it (128, 135, 136 or 155 in the
 // first answer). Errors are caught: their message comes back in erro. The
 // event list is empty on return; the answer stays in the event service.
-bool NFeRADU_EnviaEvento(int tipo, int sequencia, const QString &chave, QString &erro, const QDateTime &dataHora,
-                         const QString &justificativa, const QString &correcao, const QString &descricao,
-                         const QString &protocolo, const QString &chaveSubstituta = QString());
+bool NFeRADU_EnviaEvento(int tipo, int sequencia, const QString &chave, QString &erro,
+                         const QDateTime &dataHora, const QString &justificativa, const QString &correcao,
+                         const QString &descricao, const QString &protocolo,
+                         const QString &chaveSubstituta = QString());
 
 // Cancels the current note. silencioso (the pending-notes screen) leaves
 // out the sales question and the final dialog, never the warning question;

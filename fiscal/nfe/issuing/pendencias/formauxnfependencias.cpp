@@ -133,8 +133,8 @@ TFrmAuxNFEPendencias::TFrmAuxNFEPendencias(QWidget *owner) : ui::Form(owner)
         const char *titulo;
         int largura;
     } colunas[] = {
-        {"NTF_DATAEMITE", "Data", 80},  {"NTF_HORAEMITE", "Hora", 70},      {"NTF_NUMERO", "Número", 70},
-        {"NTF_STATUS", "Status", 170},  {"NTF_CHAVE", "Chave", 300},        {"NTF_PROTOCOLO", "Protocolo", 120},
+        {"NTF_DATAEMITE", "Data", 80}, {"NTF_HORAEMITE", "Hora", 70}, {"NTF_NUMERO", "Número", 70},
+        {"NTF_STATUS", "Status", 170}, {"NTF_CHAVE", "Chave", 300},   {"NTF_PROTOCOLO", "Protocolo", 120},
         {"NTF_TOTAL", "Total", 90},
     };
     for (const auto &c : colunas)
@@ -160,22 +160,28 @@ TFrmAuxNFEPendencias::TFrmAuxNFEPendencias(QWidget *owner) : ui::Form(owner)
     PnBotoes = painel(this, "PnBotoes");
     auto *botoes = new QHBoxLayout(PnBotoes);
     botoes->setContentsMargins(8, 0, 8, 0);
-    const auto botao = [this, botoes](const char *nome, const char *texto, void (TFrmAuxNFEPendencias::*acao)()) {
+    const auto botao = [this, botoes](const char *nome, const char *texto,
+                                      void (TFrmAuxNFEPendencias::*acao)()) {
         TVXButton *b = fiscaltelas::botao(PnBotoes, Tema, QLatin1String(nome), u(texto));
         b->OnClick = [this, acao] { (this->*acao)(); };
         botoes->addWidget(b);
         return b;
     };
     BtnFechar = botao("BtnFechar", "FECHAR ESC", &TFrmAuxNFEPendencias::BtnFecharClick);
-    BtnTransmiteAtual = botao("BtnTransmiteAtual", "ENVIA ESTA F3", &TFrmAuxNFEPendencias::BtnTransmiteAtualClick);
-    BtnTransmiteTodas = botao("BtnTransmiteTodas", "ENVIA TUDO F4", &TFrmAuxNFEPendencias::BtnTransmiteTodasClick);
-    BtnConsultaAtual = botao("BtnConsultaAtual", "CONSULTA ESTA F5", &TFrmAuxNFEPendencias::BtnConsultaAtualClick);
-    BtnConsultaTodas = botao("BtnConsultaTodas", "CONSULTA TUDO F6", &TFrmAuxNFEPendencias::BtnConultaTodasClick);
+    BtnTransmiteAtual =
+        botao("BtnTransmiteAtual", "ENVIA ESTA F3", &TFrmAuxNFEPendencias::BtnTransmiteAtualClick);
+    BtnTransmiteTodas =
+        botao("BtnTransmiteTodas", "ENVIA TUDO F4", &TFrmAuxNFEPendencias::BtnTransmiteTodasClick);
+    BtnConsultaAtual =
+        botao("BtnConsultaAtual", "CONSULTA ESTA F5", &TFrmAuxNFEPendencias::BtnConsultaAtualClick);
+    BtnConsultaTodas =
+        botao("BtnConsultaTodas", "CONSULTA TUDO F6", &TFrmAuxNFEPendencias::BtnConultaTodasClick);
     BtnInutilizaAtual =
         botao("BtnInutilizaAtual", "INUTILIZA ESTA F7", &TFrmAuxNFEPendencias::BtnInutilizaAtualClick);
     BtnInutilizaTodas =
         botao("BtnInutilizaTodas", "INUTILIZA TUDO F8", &TFrmAuxNFEPendencias::BtnInutilizaTodasClick);
-    BtnCancelaAtual = botao("BtnCancelaAtual", "CANCELA ESTA F9", &TFrmAuxNFEPendencias::BtnCancelaAtualClick);
+    BtnCancelaAtual =
+        botao("BtnCancelaAtual", "CANCELA ESTA F9", &TFrmAuxNFEPendencias::BtnCancelaAtualClick);
     layout->addWidget(PnBotoes);
 
     // Floats over the form while an operation runs.
@@ -241,9 +247,9 @@ void TFrmAuxNFEPendencias::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
         int tecla;
         TVXButton *botao;
     } teclas[] = {
-        {Qt::Key_Escape, BtnFechar},         {Qt::Key_F2, BtnPesquisar},       {Qt::Key_F3, BtnTransmiteAtual},
-        {Qt::Key_F4, BtnTransmiteTodas},     {Qt::Key_F5, BtnConsultaAtual},   {Qt::Key_F6, BtnConsultaTodas},
-        {Qt::Key_F7, BtnInutilizaAtual},     {Qt::Key_F8, BtnInutilizaTodas},  {Qt::Key_F9, BtnCancelaAtual},
+        {Qt::Key_Escape, BtnFechar},     {Qt::Key_F2, BtnPesquisar},      {Qt::Key_F3, BtnTransmiteAtual},
+        {Qt::Key_F4, BtnTransmiteTodas}, {Qt::Key_F5, BtnConsultaAtual},  {Qt::Key_F6, BtnConsultaTodas},
+        {Qt::Key_F7, BtnInutilizaAtual}, {Qt::Key_F8, BtnInutilizaTodas}, {Qt::Key_F9, BtnCancelaAtual},
         {Qt::Key_F10, BtnLogs},
     };
     for (const auto &t : teclas)
@@ -289,8 +295,8 @@ void TFrmAuxNFEPendencias::BtnLogsClick()
     TDM &dm = BibFiscalDM();
     vxdb::DataSet &ntf = pendNota();
     if (!ntf.IsEmpty() && pendInteiro("NTF_CODIGO") != 0)
-        dm.DataCase.OpenDataSetSQL(u("NTL"), u("WHERE NTF_CODIGO = ") + QString::number(pendInteiro("NTF_CODIGO")),
-                                   0);
+        dm.DataCase.OpenDataSetSQL(u("NTL"),
+                                   u("WHERE NTF_CODIGO = ") + QString::number(pendInteiro("NTF_CODIGO")), 0);
     dm.DataCase.ExecuteGrid(u("NTL"));
 }
 
@@ -468,9 +474,10 @@ void TFrmAuxNFEPendencias::inutilizarNota()
     const int numero = pendInteiro("NTF_NUMERO");
     if (numero == 0) {
         ++m_erros;
-        AddLog(u("NÃO FOI POSSÍVEL INUTILIZAR PORQUE A NOTA ESTÁ SEM NÚMERO, O SISTEMA PRECISA DO NÚMERO PARA "
-                 "INUTILIZAR!"),
-               true);
+        AddLog(
+            u("NÃO FOI POSSÍVEL INUTILIZAR PORQUE A NOTA ESTÁ SEM NÚMERO, O SISTEMA PRECISA DO NÚMERO PARA "
+              "INUTILIZAR!"),
+            true);
         return;
     }
     TDM &dm = BibFiscalDM();
@@ -506,8 +513,8 @@ void TFrmAuxNFEPendencias::inutilizarNota()
         inut.Clear();
         QString erro;
         try {
-            nfe.WebServices().Inutiliza(ExtractNumbers(BibFiscalTexto(dm.REG, "REG_CPF")), m_justificativa, ano,
-                                        modelo.toInt(), serie, numero, numero);
+            nfe.WebServices().Inutiliza(ExtractNumbers(BibFiscalTexto(dm.REG, "REG_CPF")), m_justificativa,
+                                        ano, modelo.toInt(), serie, numero, numero);
         } catch (const std::exception &e) {
             erro = ui::errorMessage(e);
         }

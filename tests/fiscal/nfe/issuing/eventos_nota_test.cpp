@@ -65,11 +65,15 @@ class EventosNotaTest : public EventosTest
     {
         return value(u("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE").arg(QLatin1String(nome)));
     }
-    QString empresaCNPJ() { return value(u("SELECT REG_CPF FROM REGISTRO")).remove(QRegularExpression(u("\\D"))); }
+    QString empresaCNPJ()
+    {
+        return value(u("SELECT REG_CPF FROM REGISTRO")).remove(QRegularExpression(u("\\D")));
+    }
     // The note 901 as authorised: key and protocol, nothing cancelled.
     void notaAutorizada(int regra = 0)
     {
-        mudar(u("UPDATE NOTASFISCAIS SET NTF_CHAVE = '%1', NTF_PROTOCOLO = '%2', NTF_STATUS = 'NOTA TRANSMITIDA', "
+        mudar(u("UPDATE NOTASFISCAIS SET NTF_CHAVE = '%1', NTF_PROTOCOLO = '%2', NTF_STATUS = 'NOTA "
+                "TRANSMITIDA', "
                 "NTF_CANCELADA = 'N', NTF_CANCELA_PROTOCOLO = NULL WHERE NTF_CODIGO = 901")
                   .arg(kChave, kProtocolo));
         mudar(u("UPDATE CONFIGURA SET CFG_REGRACANCELANOTA = %1").arg(regra));
@@ -97,10 +101,12 @@ class EventosNotaTest : public EventosTest
     {
         for (const char *sql : {
                  "INSERT INTO VENDAS (VEN_CODIGO, CON_CODIGO, NTF_CODIGO) VALUES (9901, 900, 901)",
-                 "INSERT INTO VENDASITENS (VEI_CODIGO, VEN_CODIGO, PRO_CODIGO, NTF_CODIGO) VALUES (9901, 9901, 901, "
+                 "INSERT INTO VENDASITENS (VEI_CODIGO, VEN_CODIGO, PRO_CODIGO, NTF_CODIGO) VALUES (9901, "
+                 "9901, 901, "
                  "901)",
                  "INSERT INTO ORDEMSERV (OSE_CODIGO, CON_CODIGO, NTF_CODIGO) VALUES (9901, 900, 901)",
-                 "INSERT INTO ORDEMSERVITENS (OSI_CODIGO, OSE_CODIGO, PRO_CODIGO, NTF_CODIGO) VALUES (9901, 9901, "
+                 "INSERT INTO ORDEMSERVITENS (OSI_CODIGO, OSE_CODIGO, PRO_CODIGO, NTF_CODIGO) VALUES (9901, "
+                 "9901, "
                  "901, 901)",
                  "INSERT INTO LOCACAO (LOC_CODIGO, CON_CODIGO, NTF_CODIGO) VALUES (9901, 900, 901)",
                  "INSERT INTO LOCACAOITENS (LOI_CODIGO, LOC_CODIGO, NTF_CODIGO) VALUES (9901, 9901, 901)",
@@ -111,9 +117,10 @@ class EventosNotaTest : public EventosTest
     QStringList vendas()
     {
         QStringList r;
-        for (const char *t : {"VENDASITENS", "VENDAS", "ORDEMSERVITENS", "ORDEMSERV", "LOCACAOITENS", "LOCACAO"})
-            r << u(t) + u(":") + value(u("SELECT COUNT(*) FROM %1 WHERE NTF_CODIGO = 901").arg(u(t))) + u("/") +
-                     value(u("SELECT COUNT(*) FROM %1").arg(u(t)));
+        for (const char *t :
+             {"VENDASITENS", "VENDAS", "ORDEMSERVITENS", "ORDEMSERV", "LOCACAOITENS", "LOCACAO"})
+            r << u(t) + u(":") + value(u("SELECT COUNT(*) FROM %1 WHERE NTF_CODIGO = 901").arg(u(t))) +
+                     u("/") + value(u("SELECT COUNT(*) FROM %1").arg(u(t)));
         return r;
     }
 };
@@ -139,24 +146,44 @@ TEST_F(EventosNotaTest, EachKindSendsItsFieldsAndLogsItsLines)
         QStringList campos; // "element=value" of the request
     };
     const Caso casos[] = {
-        {teCCe, 135, "GEN_NOTASFISCAIS_LOTE", "110110", "41", true,
+        {teCCe,
+         135,
+         "GEN_NOTASFISCAIS_LOTE",
+         "110110",
+         "41",
+         true,
          {u("ENVIO DE CARTA DE CORREÇÃO"), u("SEQUENCIAL = 2"), u("CHAVE = ") + kChave,
           u("CORREÇÃO = Endereco de entrega corrigido")},
          {u("nSeqEvento=2"), u("xCorrecao=Endereco de entrega corrigido")}},
-        {teCancelamento, 135, "GEN_NOTASFISCAIS_LOTE", "110111", "41", true,
-         {u("ENVIO DE CANCELAMENTO"), u("CHAVE = ") + kChave, u("JUSTIFICATIVA = Venda desfeita pelo cliente"),
-          u("PROTOCOLO = ") + kProtocolo},
+        {teCancelamento,
+         135,
+         "GEN_NOTASFISCAIS_LOTE",
+         "110111",
+         "41",
+         true,
+         {u("ENVIO DE CANCELAMENTO"), u("CHAVE = ") + kChave,
+          u("JUSTIFICATIVA = Venda desfeita pelo cliente"), u("PROTOCOLO = ") + kProtocolo},
          {u("xJust=Venda desfeita pelo cliente"), u("nProt=") + kProtocolo}},
         {teCancelamento, 155, "GEN_NOTASFISCAIS_LOTE", "110111", "41", true, {}, {}},
         {teCancelamento, 573, "GEN_NOTASFISCAIS_LOTE", "110111", "41", false, {}, {}},
-        {teCancelamentoPorSubstituicao, 135, "GEN_NOTASFISCAIS_LOTE", "110112", "41", true,
+        {teCancelamentoPorSubstituicao,
+         135,
+         "GEN_NOTASFISCAIS_LOTE",
+         "110112",
+         "41",
+         true,
          {u("ENVIO DE CANCELAMENTO POR SUBSTITUIÇÃO"), u("CHAVE = ") + kChave,
           u("CHAVE REFERÊNCIA = 41261210890355000174650010000001241000000012"),
           u("JUSTIFICATIVA = Venda desfeita pelo cliente"), u("PROTOCOLO = ") + kProtocolo},
          {u("chNFeRef=41261210890355000174650010000001241000000012")}},
-        {teManifDestCiencia, 135, "GEN_NOTASMANIFDEST_LOTE", "210210", "91", true,
-         {u("ENVIO DE MANIFESTO DE DESTINATÁRIO"), u("DESCRIÇÃO = Ciencia da Operacao"), u("CHAVE = ") + kChave,
-          u("TIPO = CIÊNCIA")},
+        {teManifDestCiencia,
+         135,
+         "GEN_NOTASMANIFDEST_LOTE",
+         "210210",
+         "91",
+         true,
+         {u("ENVIO DE MANIFESTO DE DESTINATÁRIO"), u("DESCRIÇÃO = Ciencia da Operacao"),
+          u("CHAVE = ") + kChave, u("TIPO = CIÊNCIA")},
          {}},
     };
     for (const Caso &c : casos) {
@@ -167,8 +194,8 @@ TEST_F(EventosNotaTest, EachKindSendsItsFieldsAndLogsItsLines)
         const QString lote = QString::number(gerador(c.gerador).toLongLong() + 1);
         QString erro;
         const bool r = NFeRADU_EnviaEvento(c.tipo, 2, kChave, erro, quando, u("Venda desfeita pelo cliente"),
-                                           u("Endereco de entrega corrigido"), u("Ciencia da Operacao"), kProtocolo,
-                                           u("41261210890355000174650010000001241000000012"));
+                                           u("Endereco de entrega corrigido"), u("Ciencia da Operacao"),
+                                           kProtocolo, u("41261210890355000174650010000001241000000012"));
         EXPECT_EQ(r, c.registrado) << txt(erro);
         EXPECT_TRUE(erro.isEmpty()) << txt(erro);
         EXPECT_EQ(nfe().EventoNFe().InfEvento.Count(), 0);
@@ -181,7 +208,8 @@ TEST_F(EventosNotaTest, EachKindSendsItsFieldsAndLogsItsLines)
         EXPECT_EQ(elemento(pedido, u("chNFe")), kChave);
         EXPECT_EQ(elemento(pedido, u("verEvento")), u("1.00"));
         for (const QString &campo : c.campos)
-            EXPECT_EQ(elemento(pedido, campo.section(QLatin1Char('='), 0, 0)), campo.section(QLatin1Char('='), 1))
+            EXPECT_EQ(elemento(pedido, campo.section(QLatin1Char('='), 0, 0)),
+                      campo.section(QLatin1Char('='), 1))
                 << txt(campo);
 
         const QStringList log = linhasEvento(manifestoTipo(c.tipo) ? 0 : 901).mid(logAntes);
@@ -201,17 +229,18 @@ TEST_F(EventosNotaTest, AFailingSendComesBackAsTheErrorText)
     notaAutorizada();
     // A kind this program does not send gets no fields: the service is never asked.
     QString erro;
-    EXPECT_FALSE(NFeRADU_EnviaEvento(teNaoMapeado, 1, kChave, erro, rtl::Now(), QString(), QString(), QString(),
-                                     QString()));
+    EXPECT_FALSE(NFeRADU_EnviaEvento(teNaoMapeado, 1, kChave, erro, rtl::Now(), QString(), QString(),
+                                     QString(), QString()));
     EXPECT_FALSE(erro.isEmpty());
-    EXPECT_TRUE(linhasEvento(901).last().startsWith(u("ERRO AO ENVIAR - ") + erro.left(20))) << txt(linhasEvento(901));
+    EXPECT_TRUE(linhasEvento(901).last().startsWith(u("ERRO AO ENVIAR - ") + erro.left(20)))
+        << txt(linhasEvento(901));
     EXPECT_EQ(nfe().EventoNFe().InfEvento.Count(), 0);
 
     // The service failing.
     servico->rota(fiscalteste::caminhoNFe(u("RecepcaoEvento")), falha500());
     erro.clear();
-    EXPECT_FALSE(NFeRADU_EnviaEvento(teCancelamento, 1, kChave, erro, rtl::Now(), u("Venda desfeita pelo cliente"),
-                                     QString(), QString(), kProtocolo));
+    EXPECT_FALSE(NFeRADU_EnviaEvento(teCancelamento, 1, kChave, erro, rtl::Now(),
+                                     u("Venda desfeita pelo cliente"), QString(), QString(), kProtocolo));
     EXPECT_FALSE(erro.isEmpty());
     EXPECT_EQ(linhasEvento(901).last(), u("ERRO AO ENVIAR - ") + erro);
 }
@@ -252,11 +281,11 @@ TEST_F(EventosNotaTest, ReasonsAreCountedInCharacters)
         QString justificativa;
         bool aceita;
     } casos[] = {
-        {u("Cancelado agora"), true},   // 15
-        {u("Cancelado agor"), false},   // 14
-        {acentos, true},                // 255 characters, 510 bytes in UTF-8
-        {acentos + u("ã"), false},      // 256
-        {u("   "), false},              // blank, and the box left empty
+        {u("Cancelado agora"), true}, // 15
+        {u("Cancelado agor"), false}, // 14
+        {acentos, true},              // 255 characters, 510 bytes in UTF-8
+        {acentos + u("ã"), false},    // 256
+        {u("   "), false},            // blank, and the box left empty
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.justificativa.size());
@@ -294,9 +323,10 @@ TEST_F(EventosNotaTest, RegisteredCancellationIsPostedArchivedAndShown)
     ASSERT_EQ(arq.size(), 1);
     EXPECT_TRUE(arq[0].endsWith(u("|135260000000101"))) << txt(arq[0]);
     ASSERT_EQ(dialogos.size(), 4) << txt(dialogos);
-    EXPECT_TRUE(dialogos[0].startsWith(u("Cancelamento de Nota Eletrônica: AVISO! O processo de cancelamento não "
-                                         "poderá ser revertido, deseja realmente cancelar a nota eletrônica nº 123, "
-                                         "série 1, modelo 55, do cliente ")))
+    EXPECT_TRUE(
+        dialogos[0].startsWith(u("Cancelamento de Nota Eletrônica: AVISO! O processo de cancelamento não "
+                                 "poderá ser revertido, deseja realmente cancelar a nota eletrônica nº 123, "
+                                 "série 1, modelo 55, do cliente ")))
         << txt(dialogos[0]);
     EXPECT_EQ(dialogos[1], u("Justificativa < Mercadoria devolvida pelo cliente"));
     EXPECT_TRUE(dialogos[2].startsWith(u("Nota Cancelada: Esta nota foi cancelada"))) << txt(dialogos[2]);
@@ -319,7 +349,8 @@ TEST_F(EventosNotaTest, RejectedCancellationLeavesTheNoteAndArchivesTheAnswer)
     EXPECT_EQ(coluna(901, "NTF_STATUS"), u("NOTA TRANSMITIDA"));
     EXPECT_EQ(arquivo("CANCELAR"), QStringList{u("ERRO NA TRANSMISSÃO|")});
     ASSERT_FALSE(dialogos.isEmpty());
-    EXPECT_TRUE(dialogos.last().startsWith(u("Operação: CANCELAMENTO: ERRO AO CANCELAR A NOTA FISCAL ELETRÔNICA\r")))
+    EXPECT_TRUE(
+        dialogos.last().startsWith(u("Operação: CANCELAMENTO: ERRO AO CANCELAR A NOTA FISCAL ELETRÔNICA\r")))
         << txt(dialogos.last());
 }
 
@@ -330,7 +361,8 @@ TEST_F(EventosNotaTest, SalesRuleRunsAllSixStatementsOrNone)
     // The order's row refuses to change: the fourth statement of either rule fails.
     mudar(u("CREATE EXCEPTION E_FALHA_TESTE 'falha forcada'"));
     mudar(u("CREATE TRIGGER T_FALHA_TESTE FOR ORDEMSERV ACTIVE BEFORE UPDATE OR DELETE POSITION 99 AS BEGIN "
-            "IF (OLD.NTF_CODIGO = 901 AND (DELETING OR NEW.NTF_CODIGO <> 901)) THEN EXCEPTION E_FALHA_TESTE; END"));
+            "IF (OLD.NTF_CODIGO = 901 AND (DELETING OR NEW.NTF_CODIGO <> 901)) THEN EXCEPTION E_FALHA_TESTE; "
+            "END"));
     struct
     {
         int regra;
@@ -398,7 +430,8 @@ TEST_F(EventosNotaTest, SubstitutionIsForNFCeAndTakesTheSubstituteKey)
 
     vendasDaNota();
     const QString substituta = u("41261210890355000174650010000001241000000012");
-    mudar(u("UPDATE NOTASFISCAIS SET NTF_MODELO = '65', NTF_CHAVE = '%1' WHERE NTF_CODIGO = 908").arg(substituta));
+    mudar(u("UPDATE NOTASFISCAIS SET NTF_MODELO = '65', NTF_CHAVE = '%1' WHERE NTF_CODIGO = 908")
+              .arg(substituta));
     mudar(u("UPDATE NOTASFISCAIS SET NTF_MODELO = '65', NTF_CODIGO_SUBST = 908 WHERE NTF_CODIGO = 901"));
     notaAutorizada(1);
     mudar(u("UPDATE NOTASFISCAIS SET NTF_MODELO = '65' WHERE NTF_CODIGO = 901"));
@@ -415,13 +448,17 @@ TEST_F(EventosNotaTest, SubstitutionIsForNFCeAndTakesTheSubstituteKey)
     EXPECT_EQ(elemento(eventosRecebidos().last(), u("tpEvento")), u("110112"));
     EXPECT_EQ(coluna(901, "NTF_STATUS"), u("NOTA CANCELADA"));
     fbtest::Database db(path);
-    EXPECT_EQ(db.rows(u("SELECT COUNT(*) FROM XMLS WHERE XML_OPERA LIKE 'CANCELAR POR SUBSTITUI%'")).value(0).value(0),
+    EXPECT_EQ(db.rows(u("SELECT COUNT(*) FROM XMLS WHERE XML_OPERA LIKE 'CANCELAR POR SUBSTITUI%'"))
+                  .value(0)
+                  .value(0),
               u("1"));
     // Rule 1 of the store never deletes here: the question is the unlinking one.
-    EXPECT_EQ(dialogos.filter(u("Nota Cancelada: Esta nota foi cancelada, deseja cancelar o vínculo")).size(), 1)
+    EXPECT_EQ(dialogos.filter(u("Nota Cancelada: Esta nota foi cancelada, deseja cancelar o vínculo")).size(),
+              1)
         << txt(dialogos);
     EXPECT_EQ(value(u("SELECT COUNT(*) FROM VENDAS WHERE VEN_CODIGO = 9901")), u("1"));
-    EXPECT_TRUE(dialogos.last().startsWith(u("Operação: CANCELAMENTO NFC-E SUBSTITUÍDA: "))) << txt(dialogos.last());
+    EXPECT_TRUE(dialogos.last().startsWith(u("Operação: CANCELAMENTO NFC-E SUBSTITUÍDA: ")))
+        << txt(dialogos.last());
 
     // Without a substitute code the key is asked; none given refuses.
     notaAutorizada();
@@ -434,9 +471,10 @@ TEST_F(EventosNotaTest, SubstitutionIsForNFCeAndTakesTheSubstituteKey)
         responder(respostas);
         EXPECT_FALSE(NFeRADU_CancelaSubstituicao());
     }
-    EXPECT_EQ(dialogos, (QStringList{u("Chave Referenciada < "),
-                                     u("Erro: A chave da nota fiscal substituta não está preenchida, impossível usar "
-                                       "este tipo de cancelamento!")}));
+    EXPECT_EQ(dialogos,
+              (QStringList{u("Chave Referenciada < "),
+                           u("Erro: A chave da nota fiscal substituta não está preenchida, impossível usar "
+                             "este tipo de cancelamento!")}));
     textos = {substituta, u("Cliente desistiu da compra")};
     {
         ui::ModalAnswers respostas;
@@ -470,7 +508,8 @@ TEST_F(EventosNotaTest, ConsultRecoversALostProtocolOnlyOnce)
     EXPECT_EQ(value(u("SELECT COUNT(*) FROM XMLS WHERE XML_ID = 'NFE_901' AND XML_OPERA = 'GERAR'")), u("2"));
 
     // A filled protocol stays; the answer is archived again; shown when not silent.
-    mudar(u("UPDATE NOTASFISCAIS SET NTF_PROTOCOLO = '135260000000777', NTF_STATUS = 'X' WHERE NTF_CODIGO = 901"));
+    mudar(u("UPDATE NOTASFISCAIS SET NTF_PROTOCOLO = '135260000000777', NTF_STATUS = 'X' WHERE NTF_CODIGO = "
+            "901"));
     posicionarNota(901);
     dialogos.clear();
     {
@@ -487,7 +526,8 @@ TEST_F(EventosNotaTest, ConsultRecoversALostProtocolOnlyOnce)
     // The protocol the last send captured is never written to a note.
     prot.nProt = u("135260000000001");
     autorizador->situacao.prot = prot;
-    mudar(u("UPDATE NOTASFISCAIS SET NTF_PROTOCOLO = NULL, NTF_STATUS = 'ERRO DE TRANSMISSÃO' WHERE NTF_CODIGO = 901"));
+    mudar(u("UPDATE NOTASFISCAIS SET NTF_PROTOCOLO = NULL, NTF_STATUS = 'ERRO DE TRANSMISSÃO' WHERE "
+            "NTF_CODIGO = 901"));
     posicionarNota(901);
     NFeRADU_ConsultNotaFiscal(true, false);
     EXPECT_EQ(coluna(901, "NTF_PROTOCOLO"), QString());

@@ -47,7 +47,8 @@ void EventosTest::SetUp()
         res.tpEvento = elemento(corpo, u("tpEvento"));
         res.nSeqEvento = elemento(corpo, u("nSeqEvento")).toInt();
         res.cStat = cStatEvento;
-        return fiscalteste::roteiroNFe4(u("NFeRecepcaoEvento4"), operacoesteste::retEnvEvento(cStatLote, {res}));
+        return fiscalteste::roteiroNFe4(u("NFeRecepcaoEvento4"),
+                                        operacoesteste::retEnvEvento(cStatLote, {res}));
     };
     servico->rota(fiscalteste::caminhoNFe(u("RecepcaoEvento")), evento);
     servico->rota(fiscalteste::caminhoNFe(u("RecepcaoEventoAN")), evento);
@@ -107,6 +108,27 @@ QStringList EventosTest::linhasEvento(int codigo)
                  u(" ORDER BY NTL_CODIGO")))
         linhas << r.value(0);
     return linhas;
+}
+
+void EventosTest::copiarNFCe(int codigo)
+{
+    fbtest::Database db(path);
+    for (const char *tabela : {"NOTASFISCAIS", "NOTASITENS", "NOTASFORMAS"}) {
+        QStringList colunas;
+        for (const QStringList &r :
+             db.rows(u("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = '%1' "
+                       "ORDER BY RDB$FIELD_POSITION")
+                         .arg(u(tabela))))
+            colunas << r.value(0);
+        const QString chave = colunas.first();
+        QStringList valores;
+        for (const QString &c : colunas)
+            valores << (c == QLatin1String("NTF_CODIGO") ? QString::number(codigo)
+                        : c == chave ? c + u(" + ") + QString::number((codigo - 908) * 100)
+                                     : c);
+        mudar(u("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE NTF_CODIGO = 908")
+                  .arg(u(tabela), colunas.join(u(", ")), valores.join(u(", "))));
+    }
 }
 
 void EventosTest::responder(ui::ModalAnswers &respostas)

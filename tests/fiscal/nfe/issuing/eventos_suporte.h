@@ -37,6 +37,8 @@ class EventosTest : public emissaoteste::EmissaoTest
     // forms with the texts given in turn (texto), recorded in dialogos.
     void responder(ui::ModalAnswers &respostas);
     QStringList textos;
+    // A copy of the NFC-e 908 (its items and payments too) under another code.
+    void copiarNFCe(int codigo);
     // The answer to the sales question after a cancellation.
     int respostaVendas = 1;
 };

@@ -42,27 +42,6 @@ std::string txt(const QString &s)
 class PendenciasTest : public EventosTest
 {
   protected:
-    // A copy of the NFC-e 908 (its items and payments too) under another code.
-    void copiarNFCe(int codigo)
-    {
-        fbtest::Database db(path);
-        for (const char *tabela : {"NOTASFISCAIS", "NOTASITENS", "NOTASFORMAS"}) {
-            QStringList colunas;
-            for (const QStringList &r :
-                 db.rows(u("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = '%1' "
-                           "ORDER BY RDB$FIELD_POSITION")
-                             .arg(u(tabela))))
-                colunas << r.value(0);
-            const QString chave = colunas.first();
-            QStringList valores;
-            for (const QString &c : colunas)
-                valores << (c == QLatin1String("NTF_CODIGO") ? QString::number(codigo)
-                            : c == chave ? c + u(" + ") + QString::number((codigo - 908) * 100)
-                                         : c);
-            mudar(u("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE NTF_CODIGO = 908")
-                      .arg(u(tabela), colunas.join(u(", ")), valores.join(u(", "))));
-        }
-    }
     void buscar(TFrmAuxNFEPendencias &f, int status, int tipo)
     {
         f.CbStatus->setCurrentIndex(status);
@@ -98,7 +77,8 @@ TEST_F(PendenciasTest, SearchConditionFollowsTheCombos)
     QVariantMap v{{u("Acao"), u("Pesquisar")}};
     ASSERT_TRUE(entrypoints::RunCall(u("TFrmAuxNFEPendencias"), v));
     EXPECT_FALSE(v.value(u("Pendentes")).toBool());
-    mudar(u("UPDATE NOTASFISCAIS SET NTF_FORMAEMISSAO = 9, NTF_STATUS = 'EMITIDA OFF-LINE' WHERE NTF_CODIGO = 908"));
+    mudar(u("UPDATE NOTASFISCAIS SET NTF_FORMAEMISSAO = 9, NTF_STATUS = 'EMITIDA OFF-LINE' WHERE NTF_CODIGO "
+            "= 908"));
     ASSERT_TRUE(entrypoints::RunCall(u("TFrmAuxNFEPendencias"), v));
     EXPECT_TRUE(v.value(u("Pendentes")).toBool());
 }
@@ -146,7 +126,8 @@ TEST_F(PendenciasTest, SendAllOverAMixOfNFCe)
     EXPECT_EQ(linhas.filter(u("EVENTO: TENTANDO TRANSMITIR NOTA EMITIDA EM CONTINGÊNCIA")).size(), 1);
     EXPECT_EQ(linhas.filter(u("EVENTO: TRANSMITIDO COM SUCESSO!")).size(), 2);
     EXPECT_EQ(linhas.mid(linhas.size() - 2),
-              (QStringList{u("EVENTO: FErros NO PROCESSO: 1"), u("EVENTO: == PROCESSO DE TRANSMISSÃO FINALIZADO ==")}));
+              (QStringList{u("EVENTO: FErros NO PROCESSO: 1"),
+                           u("EVENTO: == PROCESSO DE TRANSMISSÃO FINALIZADO ==")}));
     // The lock's message is shown even in a silent run.
     EXPECT_EQ(dialogos.filter(u("Na última tentativa de envio ocorreu um erro de conexão")).size(), 1);
 
@@ -154,8 +135,8 @@ TEST_F(PendenciasTest, SendAllOverAMixOfNFCe)
     const QString arquivo = logArquivo();
     EXPECT_TRUE(arquivo.contains(u("\r\n== PROCESSANDO NOTA == \r\nNÚMERO: "))) << txt(arquivo.left(400));
     EXPECT_TRUE(arquivo.startsWith(u("EVENTO: == PROCESSO DE TRANSMISSÃO INICIADO ==\r\n")));
-    EXPECT_TRUE(arquivo.contains(
-        QRegularExpression(u("\r\n\\d\\d/\\d\\d/\\d{4} - \\d\\d:\\d\\d:\\d\\d - EVENTO: TENTANDO TRANSMITIR NOTA\r\n"))));
+    EXPECT_TRUE(arquivo.contains(QRegularExpression(
+        u("\r\n\\d\\d/\\d\\d/\\d{4} - \\d\\d:\\d\\d:\\d\\d - EVENTO: TENTANDO TRANSMITIR NOTA\r\n"))));
     EXPECT_TRUE(arquivo.endsWith(u("EVENTO: == PROCESSO DE TRANSMISSÃO FINALIZADO ==\r\n")));
 }
 
@@ -189,7 +170,8 @@ TEST_F(PendenciasTest, StopButtonEndsTheBatchBetweenNotes)
 TEST_F(PendenciasTest, VoidingSingleNumbers)
 {
     copiarNFCe(909);
-    mudar(u("UPDATE NOTASFISCAIS SET NTF_NUMERO = 500, NTF_CHAVE = '41261210890355000174650010000005001000000015' "
+    mudar(u("UPDATE NOTASFISCAIS SET NTF_NUMERO = 500, NTF_CHAVE = "
+            "'41261210890355000174650010000005001000000015' "
             "WHERE NTF_CODIGO = 909"));
     TFrmAuxNFEPendencias f;
     buscar(f, 5, 0);
@@ -202,9 +184,11 @@ TEST_F(PendenciasTest, VoidingSingleNumbers)
     f.BtnInutilizaAtual->Click();
     EXPECT_EQ(f.Erros(), 1);
     EXPECT_EQ(inutilizacoesRecebidas(), 0);
-    EXPECT_EQ(LoadConfig(u("TRCANNFCE"), u("JUSTINUT"), QString()).toString(), u("Numeracao nao utilizada pela loja"));
-    EXPECT_TRUE(memo(f).contains(u("EVENTO: NÃO FOI POSSÍVEL INUTILIZAR PORQUE A NOTA ESTÁ SEM NÚMERO, O SISTEMA "
-                                   "PRECISA DO NÚMERO PARA INUTILIZAR!")));
+    EXPECT_EQ(LoadConfig(u("TRCANNFCE"), u("JUSTINUT"), QString()).toString(),
+              u("Numeracao nao utilizada pela loja"));
+    EXPECT_TRUE(
+        memo(f).contains(u("EVENTO: NÃO FOI POSSÍVEL INUTILIZAR PORQUE A NOTA ESTÁ SEM NÚMERO, O SISTEMA "
+                           "PRECISA DO NÚMERO PARA INUTILIZAR!")));
 
     // Refused by the service: the row stays to be sent again, the answer kept.
     inutilizacao.cStat = 241;
@@ -215,12 +199,13 @@ TEST_F(PendenciasTest, VoidingSingleNumbers)
     EXPECT_EQ(f.Erros(), 1);
     EXPECT_EQ(inutilizacoesRecebidas(), 1);
     fbtest::Database db(path);
-    QList<QStringList> nin = db.rows(u("SELECT NIN_ANO, NIN_MODELO, NIN_SERIE, NIN_INICIO, NIN_FINAL, NIN_JUSTIFICA, "
-                                       "NIN_EXECUTADO, COALESCE(NIN_PROTOCOLO, ''), NIN_XML FROM NOTASINUTILIZA"));
+    QList<QStringList> nin =
+        db.rows(u("SELECT NIN_ANO, NIN_MODELO, NIN_SERIE, NIN_INICIO, NIN_FINAL, NIN_JUSTIFICA, "
+                  "NIN_EXECUTADO, COALESCE(NIN_PROTOCOLO, ''), NIN_XML FROM NOTASINUTILIZA"));
     ASSERT_EQ(nin.size(), 1);
-    EXPECT_EQ(nin[0].mid(0, 8), (QStringList{rtl::Date().toString(u("yy")).remove(QRegularExpression(u("^0"))), u("65"),
-                                             u("1"), u("500"), u("500"), u("Numeracao nao utilizada pela loja"),
-                                             u("1"), QString()}));
+    EXPECT_EQ(nin[0].mid(0, 8),
+              (QStringList{rtl::Date().toString(u("yy")).remove(QRegularExpression(u("^0"))), u("65"), u("1"),
+                           u("500"), u("500"), u("Numeracao nao utilizada pela loja"), u("1"), QString()}));
     EXPECT_TRUE(nin[0][8].contains(u("<cStat>241</cStat>"))) << txt(nin[0][8].left(300));
     EXPECT_EQ(coluna(909, "NTF_STATUS"), coluna(908, "NTF_STATUS"));
 
@@ -255,8 +240,9 @@ TEST_F(PendenciasTest, VoidingSingleNumbers)
     dialogos.clear();
     textos = {u("Curta demais")};
     f.BtnInutilizaAtual->Click();
-    EXPECT_EQ(dialogos.last(), u("Erro: A justificativa escolhida para inutilização das notas deve ter entre 15 e "
-                                 "255 caracteres, incluindo espaços!"));
+    EXPECT_EQ(dialogos.last(),
+              u("Erro: A justificativa escolhida para inutilização das notas deve ter entre 15 e "
+                "255 caracteres, incluindo espaços!"));
     EXPECT_EQ(inutilizacoesRecebidas(), 3);
 }
 
@@ -271,7 +257,8 @@ TEST_F(PendenciasTest, CancellingANoteWithoutKeyStopsThere)
     f.BtnCancelaAtual->Click();
     EXPECT_EQ(f.Erros(), 1);
     EXPECT_TRUE(eventosRecebidos().isEmpty());
-    EXPECT_EQ(LoadConfig(u("TRCANNFCE"), u("JUSTCANC"), QString()).toString(), u("Venda desfeita pelo cliente"));
+    EXPECT_EQ(LoadConfig(u("TRCANNFCE"), u("JUSTCANC"), QString()).toString(),
+              u("Venda desfeita pelo cliente"));
     const QStringList linhas = memo(f);
     EXPECT_TRUE(linhas.contains(u("EVENTO: NÃO FOI POSSÍVEL CANCELAR UMA NOTA SEM CHAVE!")));
     EXPECT_TRUE(linhas.filter(u("NÃO FOI POSSÍVEL CANCELAR!")).isEmpty());
