@@ -185,6 +185,14 @@ TEST_F(EventosNotaTest, EachKindSendsItsFieldsAndLogsItsLines)
          {u("ENVIO DE MANIFESTO DE DESTINATÁRIO"), u("DESCRIÇÃO = Ciencia da Operacao"),
           u("CHAVE = ") + kChave, u("TIPO = CIÊNCIA")},
          {}},
+        {teEPECNFe,
+         136,
+         "GEN_NOTASFISCAIS_LOTE",
+         "110140",
+         "91",
+         true,
+         {u("ENVIO DE EPEC"), u("DESCRIÇÃO = EPEC"), u("CHAVE = ") + kChave},
+         {u("cOrgaoAutor=41"), u("verAplic=6.x.x.x"), u("tpNF=1"), u("descEvento=EPEC")}},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.tipo * 1000 + c.cStat);
@@ -194,7 +202,8 @@ TEST_F(EventosNotaTest, EachKindSendsItsFieldsAndLogsItsLines)
         const QString lote = QString::number(gerador(c.gerador).toLongLong() + 1);
         QString erro;
         const bool r = NFeRADU_EnviaEvento(c.tipo, 2, kChave, erro, quando, u("Venda desfeita pelo cliente"),
-                                           u("Endereco de entrega corrigido"), u("Ciencia da Operacao"),
+                                           u("Endereco de entrega corrigido"),
+                                           c.tipo == teEPECNFe ? u("EPEC") : u("Ciencia da Operacao"),
                                            kProtocolo, u("41261210890355000174650010000001241000000012"));
         EXPECT_EQ(r, c.registrado) << txt(erro);
         EXPECT_TRUE(erro.isEmpty()) << txt(erro);
