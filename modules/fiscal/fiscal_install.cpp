@@ -3,6 +3,8 @@
 #include "bibfiscal_install.h"
 #include "chavesconfig.h"
 #include "emissao_install.h"
+#include "eventos_nota.h"
+#include "formauxnfependencias.h"
 #include "entrypoints.h"
 #include "dm_ibpt.h"
 #include "formauxnfeimposto.h"
@@ -138,6 +140,8 @@ void InstallFiscalIssuing()
     InstallIBPTEntryPoints();
     InstallValidacaoEntryPoints();
     InstallEmissaoEntryPoints();
+    InstallEventosEntryPoints();
+    InstallPendenciasEntryPoints();
     entrypoints::RegisterCommand(QStringLiteral("ImportarcompradeNFeimportarXML1Click"),
                                  [](QObject *) { fiscalImportarCompraXML(); });
 

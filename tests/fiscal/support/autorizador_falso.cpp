@@ -142,6 +142,7 @@ struct AutorizadorFalso::Dados
     QList<LoteFalso> lotes;
     int consultasRecibo = 0;
     QStringList chavesConsultadas;
+    mutable std::atomic<int> protocolosDados{0};
 
     QString protocolos(const LoteFalso &lote) const
     {
@@ -157,8 +158,11 @@ struct AutorizadorFalso::Dados
                 p.cMsg = script()->mensagemNota.value(chave).first;
                 p.xMsg = script()->mensagemNota.value(chave).second;
             }
+            // Numbered within the batch, or across all batches when the
+            // script asks for protocols that never repeat.
+            const int numero = script()->protocolosUnicos ? ++protocolosDados : int(i) + 1;
             p.nProt = processadoAutorizador(p.cStat)
-                          ? QStringLiteral("1352600000%1").arg(i + 1, 5, 10, QLatin1Char('0'))
+                          ? QStringLiteral("1352600000%1").arg(numero, 5, 10, QLatin1Char('0'))
                           : QString();
             t += protNFe(p);
         }

@@ -109,6 +109,9 @@ class AutorizadorFalso
     QMap<QString, QString> digValNota;
     // The state's message (cMsg, xMsg) in a note's protocol, by key.
     QMap<QString, QPair<int, QString>> mensagemNota;
+    // Each authorised note gets a protocol no other note of any batch got
+    // (by default they are numbered within their batch).
+    bool protocolosUnicos = false;
     // The answer of the consultation.
     SituacaoFalsa situacao;
 
