@@ -1,12 +1,12 @@
 #include "mdfemdfer.h"
 
+#include "decimal.h"
 #include "dfeconversao.h"
 #include "dfeconversaopagamento.h"
 #include "exceptions.h"
 #include "mdfeconversao.h"
 #include "mdfeleitura.h"
 #include "mdfemodelo.h"
-#include "rtlmath.h"
 #include "strutils.h"
 
 #include <QLocale>
@@ -29,6 +29,20 @@ double numeroDoTexto(const QString &texto, bool &ok)
     QString s = rtl::Trim(texto);
     s.replace(QLatin1Char(','), QLatin1Char('.'));
     return QLocale::c().toDouble(s, &ok);
+}
+
+// A number written with "." or "," brought to four places, a half to the
+// even digit, on its decimal digits as written; 0 when it is no number.
+double quatroCasas(const QString &texto)
+{
+    QString s = rtl::Trim(texto);
+    s.replace(QLatin1Char(','), QLatin1Char('.'));
+    rtl::detail::Decimal d;
+    int64_t bruto = 0;
+    if (!rtl::detail::parseDecimal(s, QLatin1Char('.'), d))
+        return 0;
+    rtl::detail::roundDecimals(d, 4, rtl::detail::Half::ToEven);
+    return rtl::detail::toRaw(d, bruto) ? double(bruto) / 10000.0 : 0;
 }
 
 // The reading of one manifest. Every element is read from the block cut
@@ -436,11 +450,8 @@ void TLeitura::unidades(int nivel, TinfUnidTranspCTeCollection &lista)
         const qsizetype abre = bloco.lastIndexOf(QLatin1String("<qtdRat>"));
         const qsizetype fecha = bloco.lastIndexOf(QLatin1String("</qtdRat>"));
         const qsizetype carga = bloco.lastIndexOf(QLatin1String("</infUnidCarga>"));
-        if (abre >= 0 && fecha > abre && fecha > carga) {
-            bool ok = false;
-            const double v = numeroDoTexto(bloco.mid(abre + 8, fecha - abre - 8), ok);
-            t.qtdRat = ok ? rtl::RoundTo(v, -4) : 0;
-        }
+        if (abre >= 0 && fecha > abre && fecha > carga)
+            t.qtdRat = quatroCasas(bloco.mid(abre + 8, fecha - abre - 8));
         t.lacUnidTransp.Clear();
         paraCada(nivel + 1, "lacUnidTransp", [&] { t.lacUnidTransp.New()->nLacre = str("nLacre"); });
         t.infUnidCarga.Clear();
