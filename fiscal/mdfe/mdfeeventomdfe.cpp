@@ -348,7 +348,7 @@ void TRetEventoMDFe::LerEvento()
                 d.infViagens.qtdViagens = inteiro(l, "qtdViagens");
                 d.infViagens.nroViagem = inteiro(l, "nroViagem");
             }
-            ParaCada(l, 4, QStringLiteral("infDoc"), [&] {
+            l.ParaCada(4, QStringLiteral("infDoc"), [&] {
                 TInfDocCollectionItem &doc = *d.infDoc.New();
                 doc.cMunDescarga = inteiro(l, "cMunDescarga");
                 doc.xMunDescarga = texto(l, "xMunDescarga");
@@ -365,7 +365,7 @@ void TRetEventoMDFe::LerEvento()
 void TRetEventoMDFe::LerRespostas()
 {
     TLeitor &l = Leitor;
-    ParaCada(l, 2, QStringLiteral("infEvento"), [&] {
+    l.ParaCada(2, QStringLiteral("infEvento"), [&] {
         TRetInfEvento &r = retEvento.New()->RetInfEvento;
         r.XML = l.Grupo;
         r.Id = l.rAtributo(QStringLiteral("Id")).toString();

@@ -17,7 +17,7 @@ double valor(const TLeitor &L, const char *tag)
 void LerInfPag(TLeitor &L, int nivel, TinfPagCollection &lista, TDestinoInfPag origem)
 {
     lista.Clear();
-    ParaCada(L, nivel, QStringLiteral("infPag"), [&] {
+    L.ParaCada(nivel, QStringLiteral("infPag"), [&] {
         TinfPagCollectionItem &p = *lista.New();
         p.xNome = texto(L, "xNome");
         p.idEstrangeiro = texto(L, "idEstrangeiro");
@@ -34,7 +34,7 @@ void LerInfPag(TLeitor &L, int nivel, TinfPagCollection &lista, TDestinoInfPag o
             p.indAntecipaAdiant = codigo(L, StrToIndicador, "indAntecipaAdiant");
         p.tpAntecip = codigo(L, StrToTpAntecip, "tpAntecip");
         p.Comp.Clear();
-        ParaCada(L, nivel + 1, QStringLiteral("Comp"), [&] {
+        L.ParaCada(nivel + 1, QStringLiteral("Comp"), [&] {
             TCompCollectionItem &c = *p.Comp.New();
             c.tpComp = codigo(L, StrToTpComp, "tpComp");
             c.vComp = valor(L, "vComp");
@@ -42,7 +42,7 @@ void LerInfPag(TLeitor &L, int nivel, TinfPagCollection &lista, TDestinoInfPag o
         });
         if (indPag == QLatin1String("1")) {
             p.infPrazo.Clear();
-            ParaCada(L, nivel + 1, QStringLiteral("infPrazo"), [&] {
+            L.ParaCada(nivel + 1, QStringLiteral("infPrazo"), [&] {
                 TInfPrazoCollectionItem &q = *p.infPrazo.New();
                 q.nParcela = L.rCampo(tcInt, QStringLiteral("nParcela")).toInt();
                 q.dVenc = leitura::data(L, "dVenc");

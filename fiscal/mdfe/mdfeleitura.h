@@ -1,6 +1,6 @@
 #pragma once
-// What the manifest reader and the event reader share: the walk over the
-// blocks of a list and the payment group infPag, read the same way inside
+// What the manifest reader and the event reader share: field readers and
+// the payment group infPag, read the same way inside
 // the road modal and inside the payment events.
 #include "dfeleitor.h"
 #include "mdfeinfpagw.h" // TDestinoInfPag
@@ -40,16 +40,6 @@ template <typename E> E codigo(const TLeitor &L, E (*converter)(bool &, const QS
     return converter(ok, texto(L, tag));
 }
 } // namespace leitura
-
-// Calls ler once per block of the tag cut from the block of level nivel - 1,
-// in order, each made current as level nivel (what rExtrai(nivel, tag, "",
-// k) cuts for the k-th call). The list is walked once, however long.
-template <typename F> void ParaCada(TLeitor &L, int nivel, const QString &tag, F ler)
-{
-    TLeitor::TMarca marca;
-    for (int item = 1; !L.rExtrai(nivel, tag, QString(), item, marca).isEmpty(); ++item)
-        ler();
-}
 
 // Empties the list and appends one item per infPag group cut at level nivel
 // (with Comp, infPrazo and infBanc one level deeper). In a manifest the

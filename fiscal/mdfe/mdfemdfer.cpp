@@ -98,9 +98,9 @@ class TLeitura
 
     // Calls ler for the blocks of the tag at the level one after another,
     // the k-th being what rExtrai(nivel, tag, "", k) cuts, in one pass.
-    template <typename F> void paraCada(int nivel, const char *tag, F ler)
+    void paraCada(int nivel, const char *tag, const std::function<void()> &ler)
     {
-        ParaCada(L, nivel, QLatin1String(tag), ler);
+        L.ParaCada(nivel, QLatin1String(tag), ler);
     }
 
     void ide();

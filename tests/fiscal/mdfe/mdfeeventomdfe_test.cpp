@@ -401,8 +401,9 @@ TEST(MDFeEvento, CasosDeBorda)
         EXPECT_EQ(ok, c.alertas.isEmpty()) << alertas.toStdString();
         for (const auto &[texto, vezes] : c.contagens)
             EXPECT_EQ(xml.count(texto), vezes) << texto.toStdString();
-        if (c.tamanhoId)
+        if (c.tamanhoId) {
             EXPECT_EQ(e.Evento.Items(0)->InfEvento.Id.size(), c.tamanhoId);
+        }
     }
 }
 
@@ -557,8 +558,9 @@ TEST(MDFeEvento, LeiturasDoEvento)
     for (const auto &t : tipos) {
         SCOPED_TRACE(t.descricao);
         ev.tpEvento = t.tipo;
-        if (*t.codigo)
+        if (*t.codigo) {
             EXPECT_EQ(ev.TipoEvento(), u(t.codigo));
+        }
         EXPECT_EQ(ev.DescEvento(), u(t.descricao));
     }
 }
