@@ -406,6 +406,13 @@ QString TLeitor::rExtrai(int nivel, const QString &TagInicio, const QString &Tag
     return extrair(nivel, TagInicio, TagFim, item, &marca);
 }
 
+void TLeitor::ParaCada(int nivel, const QString &Tag, const std::function<void()> &cadaUm)
+{
+    TMarca marca;
+    for (int item = 1; !rExtrai(nivel, Tag, QString(), item, marca).isEmpty(); ++item)
+        cadaUm();
+}
+
 QString TLeitor::extrair(int nivel, const QString &TagInicio, const QString &TagFim, int item, TMarca *marca)
 {
     if (nivel < 1 || nivel >= Niveis.size())

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 class TLeitor
@@ -65,6 +66,11 @@ class TLeitor
     // instead of skipping the item - 1 blocks before it from the start. A
     // list of n blocks walked with one marca is read once, not n times.
     QString rExtrai(int nivel, const QString &TagInicio, const QString &TagFim, int item, TMarca &marca);
+    // Walks a list: calls cadaUm once per block of Tag in the block of level
+    // nivel - 1, in order, the k-th call with the block that rExtrai(nivel,
+    // Tag, "", k) cuts as Grupo and level nivel, through the continuing form
+    // (one pass, however long the list). Stops at the first missing block.
+    void ParaCada(int nivel, const QString &Tag, const std::function<void()> &cadaUm);
 
     // Value of the first element TAG of Grupo, tag compared without case.
     // With TAGparada, an element that lies after the start tag <TAGparada>

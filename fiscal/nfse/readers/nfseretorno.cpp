@@ -104,10 +104,7 @@ bool TRespostaNFSe::Extrair(int nivel, const QString &tag, int item)
 
 void TRespostaNFSe::ParaCada(int nivel, const QString &tag, const std::function<void()> &cadaUm)
 {
-    // One walk: each block is cut from where the one before it ended.
-    TLeitor::TMarca marca;
-    for (int item = 1; !Leitor.rExtrai(nivel, tag, QString(), item, marca).isEmpty(); ++item)
-        cadaUm();
+    Leitor.ParaCada(nivel, tag, cadaUm);
 }
 
 void TRespostaNFSe::LerFalhasSoap(TMsgRetornoCollection &msgs, bool soap12,

@@ -169,6 +169,26 @@ TEST(DfeLeitor, ExtracaoContinuaPercorreUmaListaLongaUmaVez)
     EXPECT_LT(t.elapsed(), 2000);
 }
 
+// The list walk visits what cutting item 1, 2, ... visits, in order, also
+// when each visit cuts blocks of its own one level deeper.
+TEST(DfeLeitor, ParaCadaVisitaOsBlocosEmOrdem)
+{
+    TLeitor l;
+    l.Arquivo =
+        u("<g><i><n>1</n><s>a</s><s>b</s></i><x/><i><n>2</n></i><i><n>3</n><s>c</s></i></g><i><n>9</n></i>");
+    l.rExtrai(1, u("g"));
+    QStringList visto;
+    l.ParaCada(2, u("i"), [&] {
+        QString item = l.rCampo(tcStr, u("n")).toString() + u(":");
+        l.ParaCada(3, u("s"), [&] { item += l.rCampo(tcStr, u("s")).toString(); });
+        visto << item;
+    });
+    EXPECT_EQ(visto, QStringList({u("1:ab"), u("2:"), u("3:c")}));
+    int vezes = 0;
+    l.ParaCada(2, u("nada"), [&] { ++vezes; });
+    EXPECT_EQ(vezes, 0);
+}
+
 TEST(DfeLeitor, NivelForaDaListaFalha)
 {
     TLeitor l;
