@@ -11,11 +11,16 @@
 // most 1.5 times the statements alone. The plans of the statements are
 // printed too.
 //
+// Then the same for the Sintegra file of the month, with the inventory
+// records 74: its four statements alone (company, notes, items, inventory),
+// then the whole generation. Goal: again at most 1.5 times the statements.
+//
 // Build and run: cmake --build build --target bench_sped && build/bin/bench_sped
 #include "benchstore.h"
 #include "catalogue.h"
 #include "dm.h"
 #include "dmquery.h"
+#include "formauxsintegra.h"
 #include "formauxsped.h"
 #include "vx_controls.h"
 #include "vx_database.h"
@@ -28,9 +33,9 @@
 #include "platform/ui/modal.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -74,27 +79,30 @@ QString preencher(const QString &arquivo)
         db.setDefaultTransaction(&tr);
         db.Open();
         exec(db, tr,
-             QStringLiteral("UPDATE OR INSERT INTO REGISTRO (REG_CODIGO, REG_NOME, REG_RAZAO, REG_CPF, REG_RG, REG_UF, "
-                            "REG_CIDADE, REG_CEP, REG_ENDERECO, REG_NUMERO, REG_BAIRRO, REG_TELEFONES, REG_EMAIL) "
-                            "VALUES (1, 'LOJA GRANDE', 'LOJA GRANDE LTDA', '11.222.333/0001-81', '9044016688', "
-                            "'PR', 'CURITIBA', '80020-310', 'RUA XV DE NOVEMBRO', '100', 'CENTRO', "
-                            "'(41) 3333-4444', 'fiscal@lojagrande.com.br') MATCHING (REG_CODIGO)"));
+             QStringLiteral(
+                 "UPDATE OR INSERT INTO REGISTRO (REG_CODIGO, REG_NOME, REG_RAZAO, REG_CPF, REG_RG, REG_UF, "
+                 "REG_CIDADE, REG_CEP, REG_ENDERECO, REG_NUMERO, REG_BAIRRO, REG_TELEFONES, REG_EMAIL) "
+                 "VALUES (1, 'LOJA GRANDE', 'LOJA GRANDE LTDA', '11.222.333/0001-81', '9044016688', "
+                 "'PR', 'CURITIBA', '80020-310', 'RUA XV DE NOVEMBRO', '100', 'CENTRO', "
+                 "'(41) 3333-4444', 'fiscal@lojagrande.com.br') MATCHING (REG_CODIGO)"));
         // Six types (services and generic goods stay out of the file), eight units, real-looking NCMs.
         exec(db, tr,
-             QStringLiteral("UPDATE PRODUTOS SET PRO_TIPO = 1 + MOD(PRO_CODIGO, 6), "
-                            "PRO_UNIDADE = DECODE(MOD(PRO_CODIGO, 8), 0, 'UN', 1, 'PC', 2, 'CX', 3, 'KG', 4, 'M', "
-                            "5, 'CX 12', 6, 'CX 24', 'UN '), "
-                            "PRO_NCM = '8471.' || LPAD(MOD(PRO_CODIGO, 97), 2, '0') || '.' || "
-                            "LPAD(MOD(PRO_CODIGO, 89), 2, '0'), PRO_NFE_CEST = IIF(MOD(PRO_CODIGO, 3) = 0, "
-                            "'21.053.00', NULL)"));
+             QStringLiteral(
+                 "UPDATE PRODUTOS SET PRO_TIPO = 1 + MOD(PRO_CODIGO, 6), "
+                 "PRO_UNIDADE = DECODE(MOD(PRO_CODIGO, 8), 0, 'UN', 1, 'PC', 2, 'CX', 3, 'KG', 4, 'M', "
+                 "5, 'CX 12', 6, 'CX 24', 'UN '), "
+                 "PRO_NCM = '8471.' || LPAD(MOD(PRO_CODIGO, 97), 2, '0') || '.' || "
+                 "LPAD(MOD(PRO_CODIGO, 89), 2, '0'), PRO_NFE_CEST = IIF(MOD(PRO_CODIGO, 3) = 0, "
+                 "'21.053.00', NULL)"));
         exec(db, tr,
-             QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
-                            "INSERT INTO PRODUTOSCOD (PRO_CODIGO, PRC_GTIN, PRC_GTINTRIB, PRC_DATA) VALUES (:I, "
-                            "'789' || LPAD(:I, 10, '0'), '789' || LPAD(:I, 10, '0'), DATE '2022-01-01' + MOD(:I, "
-                            "700)); "
-                            "IF (MOD(:I, 2) = 0) THEN INSERT INTO PRODUTOSCOD (PRO_CODIGO, PRC_GTIN, PRC_GTINTRIB, "
-                            "PRC_DATA) VALUES (:I, '780' || LPAD(:I, 10, '0'), '780' || LPAD(:I, 10, '0'), "
-                            "DATE '2023-06-01' + MOD(:I, 300)); I = I + 1; END END")
+             QStringLiteral(
+                 "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
+                 "INSERT INTO PRODUTOSCOD (PRO_CODIGO, PRC_GTIN, PRC_GTINTRIB, PRC_DATA) VALUES (:I, "
+                 "'789' || LPAD(:I, 10, '0'), '789' || LPAD(:I, 10, '0'), DATE '2022-01-01' + MOD(:I, "
+                 "700)); "
+                 "IF (MOD(:I, 2) = 0) THEN INSERT INTO PRODUTOSCOD (PRO_CODIGO, PRC_GTIN, PRC_GTINTRIB, "
+                 "PRC_DATA) VALUES (:I, '780' || LPAD(:I, 10, '0'), '780' || LPAD(:I, 10, '0'), "
+                 "DATE '2023-06-01' + MOD(:I, 300)); I = I + 1; END END")
                  .arg(kProdutos));
         tr.Commit();
 
@@ -102,9 +110,10 @@ QString preencher(const QString &arquivo)
         auto produto = [&] { return std::uniform_int_distribution<int>(1, kProdutos)(sorte); };
 
         vxdb::Query mov(&db, &tr);
-        mov.setSQL(QStringLiteral(
-            "INSERT INTO ESTOQUECONTA (ESC_CODIGO, PRO_CODIGO, ESC_DATA, ESC_TIPO, ESC_ID, ESC_ID2, ESC_QTDE, "
-            "ESC_CUSTO, ESC_ACERTAR) VALUES (GEN_ID(GEN_ESTOQUECONTA_ID, 1), :P, :D, :T, :I, :I2, :Q, 10, 0)"));
+        mov.setSQL(QStringLiteral("INSERT INTO ESTOQUECONTA (ESC_CODIGO, PRO_CODIGO, ESC_DATA, ESC_TIPO, "
+                                  "ESC_ID, ESC_ID2, ESC_QTDE, "
+                                  "ESC_CUSTO, ESC_ACERTAR) VALUES (GEN_ID(GEN_ESTOQUECONTA_ID, 1), :P, :D, "
+                                  ":T, :I, :I2, :Q, 10, 0)"));
         auto movimento = [&](int p, const QDate &d, int tipo, const QString &id, int qtde) {
             mov.ParamByName(QStringLiteral("P")).setAsInteger(p);
             mov.ParamByName(QStringLiteral("D")).setAsDate(d);
@@ -120,7 +129,8 @@ QString preencher(const QString &arquivo)
         for (int i = 1; i <= kMovimentosAno; ++i) {
             const bool compra = i % 3 == 0;
             movimento(produto(), anoAntes.addDays(std::uniform_int_distribution<int>(0, dias - 1)(sorte)),
-                      compra ? 1 : 3, (compra ? QStringLiteral("ENT") : QStringLiteral("VEN")) + QString::number(i),
+                      compra ? 1 : 3,
+                      (compra ? QStringLiteral("ENT") : QStringLiteral("VEN")) + QString::number(i),
                       compra ? std::uniform_int_distribution<int>(5, 20)(sorte)
                              : -std::uniform_int_distribution<int>(1, 4)(sorte));
         }
@@ -138,7 +148,8 @@ QString preencher(const QString &arquivo)
             const QDate d = kInicio.addDays(std::uniform_int_distribution<int>(0, 30)(sorte));
             nota.ParamByName(QStringLiteral("C")).setAsInteger(n);
             nota.ParamByName(QStringLiteral("D")).setAsDate(d);
-            nota.ParamByName(QStringLiteral("K")).setAsInteger(std::uniform_int_distribution<int>(1, kParticipantes)(sorte));
+            nota.ParamByName(QStringLiteral("K"))
+                .setAsInteger(std::uniform_int_distribution<int>(1, kParticipantes)(sorte));
             nota.ExecSQL();
             for (int k = 1; k <= itensPorNota; ++k) {
                 const int codigo = (n - 1) * itensPorNota + k;
@@ -157,8 +168,8 @@ QString preencher(const QString &arquivo)
         // Recipes of the finished products (type 3 by the rule above) from
         // two raw materials (type 2), and the month's productions.
         vxdb::Query receita(&db, &tr);
-        receita.setSQL(QStringLiteral(
-            "INSERT INTO MATERIAPRIMA (MAT_CODIGO, PRO_CODIGO, MAT_PRODUTO, MAT_QTDE) VALUES (:C, :P, :M, :Q)"));
+        receita.setSQL(QStringLiteral("INSERT INTO MATERIAPRIMA (MAT_CODIGO, PRO_CODIGO, MAT_PRODUTO, "
+                                      "MAT_QTDE) VALUES (:C, :P, :M, :Q)"));
         std::vector<int> acabados;
         int mat = 0;
         for (int p = 2; p <= kProdutos && static_cast<int>(acabados.size()) < 500; p += 6) {
@@ -172,16 +183,18 @@ QString preencher(const QString &arquivo)
             }
         }
         vxdb::Query producao(&db, &tr);
-        producao.setSQL(QStringLiteral("INSERT INTO PRODUZIR (PRD_CODIGO, PRD_DATA, PRO_CODIGO, PRD_OK, PRD_QTDE) "
-                                       "VALUES (:C, :D, :P, 0, :Q)"));
+        producao.setSQL(
+            QStringLiteral("INSERT INTO PRODUZIR (PRD_CODIGO, PRD_DATA, PRO_CODIGO, PRD_OK, PRD_QTDE) "
+                           "VALUES (:C, :D, :P, 0, :Q)"));
         for (int c = 1; c <= kProducoes; ++c) {
             producao.ParamByName(QStringLiteral("C")).setAsInteger(c);
             producao.ParamByName(QStringLiteral("D"))
                 .setAsDate(kInicio.addDays(std::uniform_int_distribution<int>(0, 30)(sorte)));
             producao.ParamByName(QStringLiteral("P"))
-                .setAsInteger(acabados[static_cast<size_t>(std::uniform_int_distribution<int>(
-                    0, static_cast<int>(acabados.size()) - 1)(sorte))]);
-            producao.ParamByName(QStringLiteral("Q")).setAsInteger(std::uniform_int_distribution<int>(1, 5)(sorte));
+                .setAsInteger(acabados[static_cast<size_t>(
+                    std::uniform_int_distribution<int>(0, static_cast<int>(acabados.size()) - 1)(sorte))]);
+            producao.ParamByName(QStringLiteral("Q"))
+                .setAsInteger(std::uniform_int_distribution<int>(1, 5)(sorte));
             producao.ExecSQL();
         }
         tr.Commit();
@@ -195,8 +208,9 @@ QString preencher(const QString &arquivo)
 QString planOf(const QString &database, const QString &sql)
 {
     QProcess isql;
-    isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
-                                          QStringLiteral("-ch"), QStringLiteral("WIN1252"), database});
+    isql.start(QStringLiteral("isql-fb"),
+               {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                QStringLiteral("-ch"), QStringLiteral("WIN1252"), database});
     if (!isql.waitForStarted())
         return QStringLiteral("(isql-fb not found)");
     isql.write(("SET PLANONLY ON;\n" + sql + ";\n").toLocal8Bit());
@@ -249,12 +263,13 @@ int main(int argc, char **argv)
     }
     std::printf("store made in %lld ms: %d products, %d participants, %d movements in the year before, "
                 "%d note items, %d productions\n",
-                static_cast<long long>(carga.elapsed()), kProdutos, kParticipantes, kMovimentosAno, kItensNotas,
-                kProducoes);
+                static_cast<long long>(carga.elapsed()), kProdutos, kParticipantes, kMovimentosAno,
+                kItensNotas, kProducoes);
     std::printf("plan of the productions: %s\n",
-                qPrintable(planOf(arquivo, formauxsped::SqlProducoes()
-                                               .replace(QStringLiteral(":INICIO"), QStringLiteral("DATE '2024-05-01'"))
-                                               .replace(QStringLiteral(":FIM"), QStringLiteral("DATE '2024-05-31'")))));
+                qPrintable(planOf(
+                    arquivo, formauxsped::SqlProducoes()
+                                 .replace(QStringLiteral(":INICIO"), QStringLiteral("DATE '2024-05-01'"))
+                                 .replace(QStringLiteral(":FIM"), QStringLiteral("DATE '2024-05-31'")))));
     std::printf("plan of the barcodes: %s\n", qPrintable(planOf(arquivo, formauxsped::SqlCodigosBarras())));
 
     TDM dm;
@@ -321,9 +336,63 @@ int main(int argc, char **argv)
         const quint64 antes = vxdb::StatementsRun();
         f.BtnGerarClick();
         const quint64 statements = vxdb::StatementsRun() - antes;
-        std::printf("run %d: statements alone %lld ms (position %d rows, barcodes %d, production rows %d); "
-                    "generation %lld ms with %llu statements, file of %lld bytes; ratio %.2f (goal <= 1.50)\n",
-                    rodada, static_cast<long long>(consultasMs), linhas, codigos, producoes,
+        std::printf(
+            "run %d: statements alone %lld ms (position %d rows, barcodes %d, production rows %d); "
+            "generation %lld ms with %llu statements, file of %lld bytes; ratio %.2f (goal <= 1.50)\n",
+            rodada, static_cast<long long>(consultasMs), linhas, codigos, producoes,
+            static_cast<long long>(geracaoMs), static_cast<unsigned long long>(statements),
+            static_cast<long long>(QFileInfo(saida).size()),
+            consultasMs > 0 ? double(geracaoMs) / double(consultasMs) : 0.0);
+    }
+
+    // The Sintegra file of the same month.
+    const QDate inventario = kInicio.addDays(-1);
+    for (int rodada = 1; rodada <= 3; ++rodada) {
+        QElapsedTimer t;
+        t.start();
+        vxdb::Query q(&dm.BaseDados, &dm.DBTrans);
+        q.setSQL(formauxsped::SqlEmpresa());
+        buscar(q);
+        int linhas[3] = {};
+        const QString periodo[] = {formauxsintegra::SqlNotas(), formauxsintegra::SqlItens()};
+        for (int i = 0; i < 2; ++i) {
+            q.setSQL(periodo[i]);
+            q.ParamByName(QStringLiteral("INICIO")).setAsDate(kInicio);
+            q.ParamByName(QStringLiteral("FIM")).setAsDate(kFim);
+            linhas[i] = buscar(q);
+        }
+        q.setSQL(formauxsintegra::SqlInventario());
+        q.ParamByName(QStringLiteral("DATA")).setAsDate(inventario);
+        linhas[2] = buscar(q);
+        const qint64 consultasMs = t.elapsed();
+
+        TFrmAuxSintegra f;
+        f.EdtInicio->setValue(kInicio);
+        f.EdtFim->setValue(kFim);
+        f.EdtData74->setValue(inventario);
+        f.CkReg74->setChecked(true);
+        const QString saida = pasta.filePath(QStringLiteral("sintegra.txt"));
+        ui::ModalAnswers respostas;
+        respostas.add(QStringLiteral("QFileDialog"), [&](QDialog &d) {
+            auto &fd = static_cast<QFileDialog &>(d);
+            fd.setDirectory(pasta.path());
+            if (auto *nome = fd.findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                nome->setText(QStringLiteral("sintegra.txt"));
+            t.restart();
+            return int(QDialog::Accepted);
+        });
+        qint64 geracaoMs = 0;
+        respostas.add(QStringLiteral("Concluído"), [&](QDialog &) {
+            geracaoMs = t.elapsed();
+            return ui::mrOk;
+        });
+        const quint64 antes = vxdb::StatementsRun();
+        f.BtnGerarClick();
+        const quint64 statements = vxdb::StatementsRun() - antes;
+        std::printf("sintegra run %d: statements alone %lld ms (notes %d, items %d, inventory %d); "
+                    "generation %lld ms "
+                    "with %llu statements, file of %lld bytes; ratio %.2f (goal <= 1.50)\n",
+                    rodada, static_cast<long long>(consultasMs), linhas[0], linhas[1], linhas[2],
                     static_cast<long long>(geracaoMs), static_cast<unsigned long long>(statements),
                     static_cast<long long>(QFileInfo(saida).size()),
                     consultasMs > 0 ? double(geracaoMs) / double(consultasMs) : 0.0);

@@ -11,6 +11,7 @@
 #include "raducomponente.h"
 #include "radusintegraregistros.h"
 
+#include <QHash>
 #include <QMap>
 #include <QString>
 
@@ -51,9 +52,13 @@ using TRegistros88STES = TListaRegistros<TRegistro88STES>;
 using TRegistros88STITNF = TListaRegistros<TRegistro88STITNF>;
 
 // A list that keeps one record per product code (exact comparison; an empty
-// code is a code too).
+// code is a code too). The codes are looked up in a hash kept beside the
+// list, so a list of tens of thousands of products fills in linear time; a
+// record's code must not change once it is in the list.
 template <class R> class TListaPorCodigo : public TListaRegistros<R>
 {
+    using Base = TListaRegistros<R>;
+
   public:
     // A record whose code the list already holds is freed, and the index of
     // the one held is returned.
@@ -64,16 +69,51 @@ template <class R> class TListaPorCodigo : public TListaRegistros<R>
             delete registro;
             return existente;
         }
-        return TListaRegistros<R>::Add(registro);
+        const int indice = Base::Add(registro);
+        indexar();
+        return indice;
     }
     // Index of the first record with the code, or -1.
     int Localizar(const QString &codigo) const
     {
-        for (int i = 0; i < this->Count(); ++i)
-            if (this->Items(i)->Codigo == codigo)
-                return i;
-        return -1;
+        indexar();
+        const auto i = m_indice.constFind(codigo);
+        return i == m_indice.cend() ? -1 : *i;
     }
+    void Clear()
+    {
+        Base::Clear();
+        esquecer();
+    }
+    void Delete(int index)
+    {
+        Base::Delete(index);
+        esquecer();
+    }
+    template <typename Comparacao> void Sort(Comparacao compara)
+    {
+        Base::Sort(compara);
+        esquecer();
+    }
+
+  private:
+    // Indexes the records added since the last call (New() adds them too).
+    void indexar() const
+    {
+        for (; m_indexados < this->Count(); ++m_indexados) {
+            const QString &codigo = this->Items(m_indexados)->Codigo;
+            if (!m_indice.contains(codigo))
+                m_indice.insert(codigo, m_indexados);
+        }
+    }
+    void esquecer()
+    {
+        m_indice.clear();
+        m_indexados = 0;
+    }
+
+    mutable QHash<QString, int> m_indice;
+    mutable int m_indexados = 0;
 };
 
 class TRegistros74 : public TListaPorCodigo<TRegistro74>

@@ -37,8 +37,10 @@ constexpr const char *kObservacoesSped[] = {
     "Observação importante: nosso software não gera registros para funções que ele não possui. Produtos do "
     "tipo SERVIÇO e GENÉRICO (tipos 5 e 6) também não entram nos arquivos. Para mais detalhes leia "
     "observações a seguir.",
-    "Observação 1: não gera registro de inventário H020 (ICMS). No registro de inventário (bloco H) o sistema "
-    "calculará o estoque que o produto tinha na data de fim, desconsiderando a data de início, que só servirá "
+    "Observação 1: não gera registro de inventário H020 (ICMS). No registro de inventário (bloco H) o "
+    "sistema "
+    "calculará o estoque que o produto tinha na data de fim, desconsiderando a data de início, que só "
+    "servirá "
     "para montagem do arquivo.",
     "Observação 2: não gera registros de estoque K210 e K215 (desmontagem), K220 (reclassificação), K250 e "
     "K255 (industrialização por terceiros), K260 e K265 (reprocessamento), K270 e K275 (correção de "
@@ -60,36 +62,25 @@ const QString kSqlEmpresaSped = QStringLiteral(
 
 // Every product's newest product-code row (ties broken by the row's key, so
 // the same database always gives the same file).
-const QString kSqlCodigosBarrasSped = QStringLiteral(
-    "SELECT PRO_CODIGO, PRC_GTINTRIB FROM (SELECT PRO_CODIGO, PRC_GTINTRIB, ROW_NUMBER() OVER "
-    "(PARTITION BY PRO_CODIGO ORDER BY PRC_DATA DESC NULLS LAST, PRC_UUID DESC) AS ORDEM "
-    "FROM PRODUTOSCOD WHERE PRO_CODIGO IS NOT NULL) WHERE ORDEM = 1");
+const QString kSqlCodigosBarrasSped =
+    QStringLiteral("SELECT PRO_CODIGO, PRC_GTINTRIB FROM (SELECT PRO_CODIGO, PRC_GTINTRIB, ROW_NUMBER() OVER "
+                   "(PARTITION BY PRO_CODIGO ORDER BY PRC_DATA DESC NULLS LAST, PRC_UUID DESC) AS ORDEM "
+                   "FROM PRODUTOSCOD WHERE PRO_CODIGO IS NOT NULL) WHERE ORDEM = 1");
 
 // The productions finished in the period with the raw materials they used
 // (ESC_TIPO 2). The ledger keys a production's rows by its code in ESC_ID2;
 // rows written with "PRD" before the code are found as well.
-const QString kSqlProducoesSped = QStringLiteral(
-    "SELECT P.PRD_CODIGO, P.PRO_CODIGO, P.PRD_DATA, P.PRD_QTDE, E.ESC_DATA, E.PRO_CODIGO AS INSUMO, E.ESC_QTDE "
-    "FROM PRODUZIR P LEFT JOIN ESTOQUECONTA E ON E.ESC_TIPO = 2 AND E.ESC_ID2 IN "
-    "(CAST(P.PRD_CODIGO AS VARCHAR(20)), 'PRD' || P.PRD_CODIGO) "
-    "WHERE P.PRD_OK = 0 AND P.PRD_DATA BETWEEN :INICIO AND :FIM "
-    "ORDER BY P.PRD_CODIGO, E.ESC_DATA, E.ESC_CODIGO");
+const QString kSqlProducoesSped =
+    QStringLiteral("SELECT P.PRD_CODIGO, P.PRO_CODIGO, P.PRD_DATA, P.PRD_QTDE, E.ESC_DATA, E.PRO_CODIGO AS "
+                   "INSUMO, E.ESC_QTDE "
+                   "FROM PRODUZIR P LEFT JOIN ESTOQUECONTA E ON E.ESC_TIPO = 2 AND E.ESC_ID2 IN "
+                   "(CAST(P.PRD_CODIGO AS VARCHAR(20)), 'PRD' || P.PRD_CODIGO) "
+                   "WHERE P.PRD_OK = 0 AND P.PRD_DATA BETWEEN :INICIO AND :FIM "
+                   "ORDER BY P.PRD_CODIGO, E.ESC_DATA, E.ESC_CODIGO");
 
 QString digitosAte(const QString &texto, int tamanho)
 {
     return ExtractNumbers(texto).left(tamanho);
-}
-
-// The first phone of a list such as "(41) 3333-4444 / (41) 9999-0000".
-QString primeiroTelefone(const QString &telefones)
-{
-    static const QRegularExpression separadores(QStringLiteral("[/;,]|\\s[eE]\\s"));
-    for (const QString &parte : telefones.split(separadores, Qt::SkipEmptyParts)) {
-        const QString digitos = ExtractNumbers(parte);
-        if (!digitos.isEmpty())
-            return digitos;
-    }
-    return QString();
 }
 
 // An amount rounded to the cent, halves away from zero, as the file writes it.
@@ -115,6 +106,17 @@ QString produtoTexto(const formauxsped::LinhaPosicao &l)
 // ---- the statements ---------------------------------------------------------
 
 namespace formauxsped {
+
+QString PrimeiroTelefone(const QString &telefones)
+{
+    static const QRegularExpression separadores(QStringLiteral("[/;,]|\\s[eE]\\s"));
+    for (const QString &parte : telefones.split(separadores, Qt::SkipEmptyParts)) {
+        const QString digitos = ExtractNumbers(parte);
+        if (!digitos.isEmpty())
+            return digitos;
+    }
+    return QString();
+}
 
 QString SqlEmpresa()
 {
@@ -227,8 +229,8 @@ QHash<int, QList<Producao>> LerProducoes(const QDate &inicio, const QDate &fim)
     for (; !q->Eof(); q->Next()) {
         if (!atual || atual->Codigo != codigo.AsInteger()) {
             QList<Producao> &doProduto = producoes[produto.AsInteger()];
-            doProduto.append(Producao{codigo.AsInteger(), produto.AsInteger(), data.AsDate(),
-                                      quantidade.AsFloat(), {}});
+            doProduto.append(
+                Producao{codigo.AsInteger(), produto.AsInteger(), data.AsDate(), quantidade.AsFloat(), {}});
             atual = &doProduto.last();
         }
         if (!insumo.IsNull())
@@ -306,16 +308,18 @@ TFrmAuxSped::TFrmAuxSped(QWidget *owner) : ui::Form(owner), m_sped(std::make_uni
         c->setChecked(marcada);
         return c;
     };
-    CkBlocoH = caixa(QStringLiteral("CkBlocoH"), QStringLiteral("Gerar bloco H - Inventário (registros H005, H010)"),
-                     false);
-    CkBlocoK = caixa(QStringLiteral("CkBlocoK"), QStringLiteral("Gerar bloco K - Estoque (registros K100, K200)"),
-                     true);
-    CkProducao = caixa(QStringLiteral("CkProducao"),
-                       QStringLiteral("Incluir registro de produção (K230) e consumo de insumos (K235)"), true);
-    CkBloco0 = caixa(QStringLiteral("CkBloco0"),
-                     QStringLiteral("Gerar bloco 0 com identificação dos itens e das unidades (registros 0000, "
-                                    "0190, 0200)"),
-                     true);
+    CkBlocoH = caixa(QStringLiteral("CkBlocoH"),
+                     QStringLiteral("Gerar bloco H - Inventário (registros H005, H010)"), false);
+    CkBlocoK = caixa(QStringLiteral("CkBlocoK"),
+                     QStringLiteral("Gerar bloco K - Estoque (registros K100, K200)"), true);
+    CkProducao =
+        caixa(QStringLiteral("CkProducao"),
+              QStringLiteral("Incluir registro de produção (K230) e consumo de insumos (K235)"), true);
+    CkBloco0 =
+        caixa(QStringLiteral("CkBloco0"),
+              QStringLiteral("Gerar bloco 0 com identificação dos itens e das unidades (registros 0000, "
+                             "0190, 0200)"),
+              true);
     gOpcoes->addWidget(CkBlocoH);
     gOpcoes->addWidget(CkBlocoK);
     auto *recuo = new QHBoxLayout;
@@ -509,8 +513,8 @@ void TFrmAuxSped::PreencherBloco0()
     c.NUM = e.Numero;
     c.COMPL = e.Complemento;
     c.BAIRRO = e.Bairro;
-    c.FONE = primeiroTelefone(e.Telefones);
-    c.FAX = primeiroTelefone(e.Fax);
+    c.FONE = formauxsped::PrimeiroTelefone(e.Telefones);
+    c.FAX = formauxsped::PrimeiroTelefone(e.Fax);
     c.EMAIL = e.Email;
 
     for (const TSPED190 &u : m_unidades) {
@@ -644,10 +648,12 @@ void TFrmAuxSped::preencher(const QDate &inicio, const QDate &fim)
     // without unit and every negative stock, once each.
     for (const formauxsped::LinhaPosicao &l : m_posicao) {
         if (l.Unidade.trimmed().isEmpty())
-            verificar(QStringLiteral("(0-0190) O produto %1 não tem unidade de medida!").arg(produtoTexto(l)));
+            verificar(
+                QStringLiteral("(0-0190) O produto %1 não tem unidade de medida!").arg(produtoTexto(l)));
         if (l.Estoque < 0)
             verificar(QStringLiteral("(H-H010/K-K200) O produto %1 está com estoque negativo (%2) em %3!")
-                          .arg(produtoTexto(l), quantidadeBR(l.Estoque), fim.toString(QStringLiteral("dd/MM/yyyy"))));
+                          .arg(produtoTexto(l), quantidadeBR(l.Estoque),
+                               fim.toString(QStringLiteral("dd/MM/yyyy"))));
     }
 
     const int linhas = static_cast<int>(m_posicao.size());
@@ -680,7 +686,8 @@ void TFrmAuxSped::BtnGerarClick()
                 QStringLiteral("É necessário marcar pelo menos um dos blocos para gerar o arquivo!"));
         return;
     }
-    const QString arquivo = DialogSaveFile(QStringLiteral(".txt"), QStringLiteral("Arquivo de Texto"), QString());
+    const QString arquivo =
+        DialogSaveFile(QStringLiteral(".txt"), QStringLiteral("Arquivo de Texto"), QString());
     if (arquivo.trimmed().isEmpty())
         return;
 
@@ -706,8 +713,9 @@ void TFrmAuxSped::BtnGerarClick()
     }
 
     if (!m_verificacoes.isEmpty())
-        MsgErro(QStringLiteral("SPED Fiscal"), QStringLiteral("O arquivo foi gerado com as verificações abaixo:\r") +
-                                                   m_verificacoes.join(QLatin1Char('\r')));
-    MsgInfo(QStringLiteral("Concluído"),
-            QStringLiteral("Processo concluído!") + QLatin1Char('\r') + QStringLiteral("Arquivo salvo em ") + arquivo);
+        MsgErro(QStringLiteral("SPED Fiscal"),
+                QStringLiteral("O arquivo foi gerado com as verificações abaixo:\r") +
+                    m_verificacoes.join(QLatin1Char('\r')));
+    MsgInfo(QStringLiteral("Concluído"), QStringLiteral("Processo concluído!") + QLatin1Char('\r') +
+                                             QStringLiteral("Arquivo salvo em ") + arquivo);
 }

@@ -44,7 +44,7 @@ class TSPED190
 class TSPED200
 {
   public:
-    QString CodItem;   // the product code in decimal, at most 60
+    QString CodItem; // the product code in decimal, at most 60
     QString Descricao;
     QString CodBarra;
     QString Unidade;   // the unit code, at most 6
@@ -102,6 +102,9 @@ QString SqlCodigosBarras();
 QString SqlProducoes();
 
 Empresa LerEmpresa();
+// The digits of the first phone of a list such as
+// "(41) 3333-4444 / (41) 9999-0000".
+QString PrimeiroTelefone(const QString &telefones);
 // The position of the case "POSEST" (its text with the end-date condition
 // before the grouping, in the case's order of product names), read whole.
 std::vector<LinhaPosicao> LerPosicao(const QDate &fim);

@@ -1,0 +1,337 @@
+// The Sintegra window on the store fixture: its controls, the refusals after
+// the file was chosen, the file of March 2020 against its golden copy (every
+// line 126 characters, the 90 totals recounted), an empty period, a failed
+// click that leaves nothing for the next one, and the statements one file
+// costs whatever the number of notes.
+#include "appfixture.h"
+#include "efdblocos_teste.h"
+#include "esperados.h"
+#include "formauxsintegra.h"
+#include "radusintegra.h"
+#include "sintegra_teste.h"
+#include "testutil.h"
+#include "vx_controls.h"
+#include "vx_dialog_form.h"
+
+#include "platform/db/statementcount.h"
+#include "platform/db/vxdb.h"
+#include "platform/rtl/cp1252.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/ui/modal.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using sintegrateste::ArquivoLido;
+
+class SintegraJanela : public apptest::StoreTest
+{
+  protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        for (const char *f : {"sped/loja_sped.sql", "sped/loja_sintegra.sql"})
+            for (const QString &sql : apptest::statementsOf(testutil::fixture(QString::fromLatin1(f))))
+                exec(sql);
+        // Accented names through the program's own connection, as bound
+        // values: the file carries them as Windows-1252.
+        vxdb::Query nomes(&dm->BaseDados, &dm->DBTrans);
+        nomes.setSQL(QStringLiteral("UPDATE PRODUTOS SET PRO_NOME = :N WHERE PRO_CODIGO = :C"));
+        for (const auto &[codigo, nome] :
+             {std::pair{902, "MOUSE | USB ÓPTICO"}, std::pair{903, "PLACA-MÃE ATX"},
+              std::pair{905, "PASTA TÉRMICA"}}) {
+            nomes.ParamByName(QStringLiteral("N")).setAsString(QString::fromUtf8(nome));
+            nomes.ParamByName(QStringLiteral("C")).setAsInteger(codigo);
+            nomes.ExecSQL();
+        }
+        dm->DBTrans.CommitRetaining();
+    }
+
+    static ui::ModalAnswer salvarEm(const QString &caminho)
+    {
+        return [caminho](QDialog &d) {
+            auto &fd = static_cast<QFileDialog &>(d);
+            fd.setDirectory(QFileInfo(caminho).path());
+            if (auto *nome = fd.findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                nome->setText(QFileInfo(caminho).fileName());
+            return int(QDialog::Accepted);
+        };
+    }
+
+    static ui::ModalAnswer lerMensagem(QString &texto)
+    {
+        return [&texto](QDialog &d) {
+            if (auto *f = qobject_cast<TFrmDialog *>(&d))
+                texto = f->LblMens->text();
+            return ui::mrOk;
+        };
+    }
+
+    static void periodo(TFrmAuxSintegra &f, const QDate &inicio, const QDate &fim,
+                        const QDate &inventario = {})
+    {
+        f.EdtInicio->setValue(inicio);
+        f.EdtFim->setValue(fim);
+        if (inventario.isValid()) {
+            f.EdtData74->setValue(inventario);
+            f.CkReg74->setChecked(true);
+        }
+    }
+
+    // One generation with the dialogs answered; the file read back.
+    ArquivoLido gerar(TFrmAuxSintegra &f, const QString &nome = QStringLiteral("sintegra.txt"),
+                      QString *conclusao = nullptr)
+    {
+        const QString caminho = dir->filePath(nome);
+        QString fim;
+        {
+            ui::ModalAnswers answers;
+            answers.add(QStringLiteral("QFileDialog"), salvarEm(caminho));
+            answers.add(QStringLiteral("Concluído"), lerMensagem(fim));
+            f.BtnGerarClick();
+            for (const ui::OpenedWindow &w : answers.opened())
+                EXPECT_TRUE(w.answered) << w.title.toStdString();
+        }
+        if (conclusao)
+            *conclusao = fim;
+        return sintegrateste::ler(caminho);
+    }
+
+    static QStringList doTipo(const ArquivoLido &a, const char *tipo)
+    {
+        QStringList out;
+        for (const QString &l : a.linhas)
+            if (l.startsWith(QLatin1String(tipo)))
+                out << l;
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(SintegraJanela, OpensWithItsListsAndKeys)
+{
+    TFrmAuxSintegra f;
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Gerador do SINTEGRA"));
+    EXPECT_EQ(f.CbConvenio->currentText(), QStringLiteral("3 - Convênio 57/95 Alt. 76/03"));
+    EXPECT_EQ(f.CbFinalidade->currentText(), QStringLiteral("1 - Normal"));
+    EXPECT_EQ(f.CbNatureza->currentText(), QStringLiteral("3 - Totalidade das operações do informante"));
+    EXPECT_EQ(f.CbConvenio->count(), 3);
+    EXPECT_EQ(f.CbFinalidade->itemText(2), QStringLiteral("5 - Desfazimento de Arquivo"));
+    EXPECT_EQ(f.EdtCodAnt->text(), QStringLiteral("1"));
+    EXPECT_FALSE(f.CkReg74->isChecked());
+    EXPECT_EQ(f.CkReg74->text(), QStringLiteral("Gerar registro 74 (inventário)"));
+    EXPECT_EQ(f.BtnGerar->Caption(), QStringLiteral("GERAR F2"));
+    EXPECT_EQ(f.BtnCancelar->Caption(), QStringLiteral("CANCELAR ESC"));
+
+    // Typed text becomes upper case and stops at 28 characters.
+    f.EdtResponsavel->setFocus();
+    QTest::keyClicks(f.EdtResponsavel, QStringLiteral("joao da silva contador da loja"));
+    EXPECT_EQ(f.EdtResponsavel->text(), QStringLiteral("JOAO DA SILVA CONTADOR DA LO"));
+
+    const QString png = apptest::saveScreen(&f, QStringLiteral("sintegra_janela"));
+    EXPECT_GT(QFileInfo(png).size(), 0);
+
+    // F2 asks for the file; a cancelled dialog ends the click without a word.
+    {
+        ui::ModalAnswers answers;
+        answers.add(QStringLiteral("QFileDialog"), ui::mrCancel);
+        QTest::keyClick(f.EdtResponsavel, Qt::Key_F2);
+        ASSERT_EQ(answers.opened().size(), 1);
+    }
+    EXPECT_TRUE(f.isVisible());
+    QTest::keyClick(f.EdtResponsavel, Qt::Key_Escape);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(f.ModalResult(), ui::mrCancel);
+}
+
+TEST_F(SintegraJanela, MissingDatesAreRefusedAfterTheFileIsChosen)
+{
+    const struct
+    {
+        const char *caso;
+        std::function<void(TFrmAuxSintegra &)> preparar;
+        const char *mensagem;
+        const char *foco;
+    } casos[] = {
+        {"sem início", [](TFrmAuxSintegra &f) { f.EdtInicio->setValue(QVariant()); },
+         "Preencha a data inicial!", "EdtInicio"},
+        {"sem fim", [](TFrmAuxSintegra &f) { f.EdtFim->setValue(QVariant()); }, "Preencha a data final!",
+         "EdtFim"},
+        {"74 sem data", [](TFrmAuxSintegra &f) { f.CkReg74->setChecked(true); },
+         "Preencha a data do registro 74!", "EdtData74"},
+    };
+    for (const auto &c : casos) {
+        TFrmAuxSintegra f;
+        f.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        periodo(f, QDate(2020, 3, 1), QDate(2020, 3, 31));
+        c.preparar(f);
+        f.BtnCancelar->setFocus();
+        QString mensagem;
+        const quint64 antes = vxdb::StatementsRun();
+        {
+            ui::ModalAnswers answers;
+            answers.add(QStringLiteral("QFileDialog"), salvarEm(dir->filePath(QStringLiteral("s.txt"))));
+            answers.add(QStringLiteral("Erro"), lerMensagem(mensagem));
+            QTest::keyClick(f.BtnCancelar, Qt::Key_F2);
+            ASSERT_EQ(answers.opened().size(), 2) << c.caso;
+        }
+        EXPECT_EQ(mensagem, QString::fromUtf8(c.mensagem)) << c.caso;
+        EXPECT_EQ(f.focusWidget() ? f.focusWidget()->objectName() : QString(), QString::fromLatin1(c.foco))
+            << c.caso;
+        EXPECT_EQ(vxdb::StatementsRun(), antes) << c.caso;
+        EXPECT_FALSE(QFileInfo::exists(dir->filePath(QStringLiteral("s.txt")))) << c.caso;
+        EXPECT_TRUE(f.isVisible()) << c.caso;
+    }
+
+    // Without the inventory an empty inventory date is fine.
+    TFrmAuxSintegra f;
+    periodo(f, QDate(2020, 3, 1), QDate(2020, 3, 31));
+    EXPECT_FALSE(gerar(f).linhas.isEmpty());
+}
+
+TEST_F(SintegraJanela, MarchFileMatchesItsGoldenCopy)
+{
+    TFrmAuxSintegra f;
+    f.show();
+    periodo(f, QDate(2020, 3, 1), QDate(2020, 3, 31), QDate(2020, 2, 29));
+    f.EdtResponsavel->setText(QStringLiteral("MARIA CONTADORA"));
+    f.EdtCodAnt->setText(QStringLiteral("2"));
+    f.CbFinalidade->setCurrentIndex(1);
+    QString conclusao;
+    const ArquivoLido a = gerar(f, QStringLiteral("sintegra.txt"), &conclusao);
+    EXPECT_EQ(conclusao, QStringLiteral("Arquivo gerado com sucesso!"));
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(teste::ConferirEsperado(QStringLiteral("sped/sintegra_janela_2020_03.txt"), a.bytes),
+              QString());
+
+    for (const QString &l : a.linhas)
+        EXPECT_EQ(l.size(), 126) << l.toStdString();
+    sintegrateste::conferirTotais(a);
+    EXPECT_TRUE(a.bytes.contains(rtl::toCp1252(QStringLiteral("PLACA-MÃE ATX"))));
+    EXPECT_FALSE(a.bytes.contains("\xC3\x93"));
+    EXPECT_EQ(f.PB->value(), 4);
+
+    // Header codes: agreement 3, nature 3, purpose 2.
+    EXPECT_EQ(a.linhas.value(0).right(3), QStringLiteral("332"));
+    EXPECT_TRUE(a.linhas.value(1).contains(QStringLiteral("MARIA CONTADORA")));
+
+    // Notes 107, 103, 102 and 101 (highest first in the component, which
+    // writes them as they came); no draft, no note of April, none without a
+    // contact. Every note has its 50, also without ICMS.
+    const QStringList r50 = doTipo(a, "50");
+    ASSERT_EQ(r50.size(), 4);
+    auto numero = [](const QString &l) { return l.mid(45, 6); };
+    EXPECT_EQ(numero(r50[0]), QStringLiteral("000107"));
+    EXPECT_EQ(numero(r50[3]), QStringLiteral("000101"));
+    // Note 103: cancelled, CFOP of its first item with the dot gone, the rate
+    // of its second item; note 107, whose flag was never set, is not cancelled.
+    const QString n103 = r50[1];
+    EXPECT_EQ(n103.mid(51, 4), QStringLiteral("5102"));
+    EXPECT_EQ(n103.mid(121, 4), QStringLiteral("1800"));
+    EXPECT_EQ(n103.right(1), QStringLiteral("S"));
+    EXPECT_EQ(r50[0].right(1), QStringLiteral("N"));
+    EXPECT_EQ(r50[2].mid(82, 13), QStringLiteral("0000000000000")); // 102 without ICMS
+
+    EXPECT_EQ(doTipo(a, "51").size(), 1); // 101 only
+    const QStringList r53 = doTipo(a, "53");
+    ASSERT_EQ(r53.size(), 1);
+    EXPECT_EQ(r53[0].mid(45, 6), QStringLiteral("000103"));
+    EXPECT_EQ(r53[0].mid(96, 1), QStringLiteral("2")); // the anticipation code
+
+    // Items: 3 + 1 + 2 + 2; the product of items 1 and 3 of note 101 gives one 75.
+    const QStringList r54 = doTipo(a, "54");
+    EXPECT_EQ(r54.size(), 8);
+    QStringList codigos75;
+    for (const QString &l : doTipo(a, "75"))
+        codigos75 << l.mid(18, 14).trimmed();
+    codigos75.sort();
+    EXPECT_EQ(codigos75, (QStringList{"7890000000017", "7890000000031", "903", "905", "906", "909", "910"}));
+    for (const QString &l : doTipo(a, "75"))
+        if (l.mid(18, 14).trimmed() == QLatin1String("7890000000017"))
+            EXPECT_EQ(l.mid(32, 8), QStringLiteral("85444200"));
+
+    // Inventory on 29/02/2020, valued at cost: the later sales do not count
+    // (the production of 28/02 does), the inactive product and the product
+    // without stock on that day are out.
+    QStringList r74;
+    for (const QString &l : doTipo(a, "74"))
+        r74 << l.mid(10, 14).trimmed() + "=" + l.mid(24, 13) + "/" + l.mid(37, 13);
+    r74.sort();
+    EXPECT_EQ(r74, (QStringList{"7890000000017=0000000010000/0000000010505",
+                                "7890000000031=0000000003000/0000000007600",
+                                "903=0000000008000/0000000280000", "904=0000000001000/0000000180000",
+                                "905=0000000012500/0000000005625", "909=0000000004000/0000000002800"}));
+}
+
+TEST_F(SintegraJanela, PeriodWithoutNotesAndAFailedClick)
+{
+    TFrmAuxSintegra f;
+    periodo(f, QDate(2019, 1, 1), QDate(2019, 1, 31), QDate(2020, 2, 29));
+    const ArquivoLido a = gerar(f);
+    QStringList tipos;
+    for (const QString &l : a.linhas)
+        if (!tipos.contains(l.left(2)))
+            tipos << l.left(2);
+    EXPECT_EQ(tipos, (QStringList{"10", "11", "74", "90"}));
+    sintegrateste::conferirTotais(a);
+
+    // A click whose file the writer refuses (a negative amount) raises,
+    // keeps the window open, leaves no file and no records for the next click.
+    exec(QStringLiteral("UPDATE NOTASFISCAIS SET NTF_DESPESAS = -1 WHERE NTF_CODIGO = 1001"));
+    TFrmAuxSintegra g;
+    g.show();
+    periodo(g, QDate(2020, 3, 1), QDate(2020, 3, 31));
+    {
+        ui::ModalAnswers answers;
+        answers.add(QStringLiteral("QFileDialog"), salvarEm(dir->filePath(QStringLiteral("falha.txt"))));
+        EXPECT_THROW(g.BtnGerarClick(), rtl::Exception);
+    }
+    EXPECT_TRUE(g.isVisible());
+    EXPECT_FALSE(QFileInfo::exists(dir->filePath(QStringLiteral("falha.txt"))));
+    exec(QStringLiteral("UPDATE NOTASFISCAIS SET NTF_DESPESAS = 10 WHERE NTF_CODIGO = 1001"));
+    EXPECT_EQ(formauxsintegra::Componente().Registros54.Count(), 0);
+    EXPECT_EQ(doTipo(gerar(g), "54").size(), 8);
+}
+
+TEST_F(SintegraJanela, StatementsPerFileDoNotGrowWithTheNotes)
+{
+    auto notas = [this](int de, int ate) {
+        exec(QStringLiteral(
+                 "EXECUTE BLOCK AS DECLARE I INTEGER = %1; BEGIN WHILE (I <= %2) DO BEGIN "
+                 "INSERT INTO NOTASFISCAIS (NTF_CODIGO, NTF_NUMERO, NTF_MODELO, NTF_SERIE, NTF_DATAEMITE, "
+                 "CON_CODIGO, NTF_TOTAL, NTF_VALORICMS, NTF_CANCELADA) VALUES (:I, :I, '55', '1', "
+                 "DATE '2020-03-20', 801, 10, 1.2, 'N'); "
+                 "INSERT INTO NOTASITENS (NTI_CODIGO, NTF_CODIGO, PRO_CODIGO, NFA_CODIGO, NTI_QTDE, "
+                 "NTI_VALOR) VALUES (:I, :I, 901, 801, 1, 10); I = I + 1; END END")
+                 .arg(de)
+                 .arg(ate));
+    };
+    auto statements = [this](int esperados) {
+        TFrmAuxSintegra f;
+        periodo(f, QDate(2020, 3, 1), QDate(2020, 3, 31), QDate(2020, 2, 29));
+        const quint64 antes = vxdb::StatementsRun();
+        const ArquivoLido a = gerar(f);
+        const quint64 gastos = vxdb::StatementsRun() - antes;
+        EXPECT_EQ(doTipo(a, "50").size(), esperados);
+        return gastos;
+    };
+    notas(20001, 20010);
+    const quint64 com10 = statements(4 + 10);
+    notas(20011, 21000);
+    const quint64 com1000 = statements(4 + 1000);
+    EXPECT_EQ(com10, com1000);
+    EXPECT_LE(com1000, 4u);
+}
