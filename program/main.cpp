@@ -22,6 +22,7 @@
 #include "settings_install.h"
 #include "sped_install.h"
 #include "staff.h"
+#include "exchange_install.h"
 #include "statistics_install.h"
 #include "stock_install.h"
 #include "vx_comparedatabase_form.h"
@@ -80,6 +81,7 @@ int main(int argc, char **argv)
     InstallSettings();
     InstallStock();
     InstallStatistics();
+    InstallExchange();
     InstallStaffEntryPoints();
     InstallCounterEntryPoints();
     InstallBoletoEntryPoints();

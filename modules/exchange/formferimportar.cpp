@@ -1,0 +1,618 @@
+#include "formferimportar.h"
+
+#include "dm.h"
+#include "dmtemp.h"
+#include "exchange_comum.h"
+#include "vx_controls.h"
+#include "vx_database.h"
+#include "vx_datacase.h"
+#include "vx_dialog.h"
+#include "vx_formmetrics.h"
+#include "vx_inifile.h"
+#include "vx_string.h"
+#include "vx_textfile.h"
+#include "vx_theme.h"
+#include "vx_trataerros.h"
+
+#include "platform/db/vxdb.h"
+#include "platform/os/shellopen.h"
+#include "platform/rtl/cp1252.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/ui/modal.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QShowEvent>
+#include <QStringDecoder>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const char *const kTraceImportar = "FERIMP";
+const QString kSecao = QStringLiteral("IMPORTAR");
+
+// The log of a run, in the user's temporary folder.
+QString caminhoLog()
+{
+    return QDir::temp().filePath(QStringLiteral("importa_log.txt"));
+}
+
+void gravarLog(const QString &linha)
+{
+    QFile f(caminhoLog());
+    if (!f.open(QIODevice::Append | QIODevice::Text)) {
+        MsgErro(QStringLiteral("Erro ao gravar log"), f.errorString());
+        return;
+    }
+    f.write(linha.toUtf8() + '\n');
+}
+
+// The lines of the file: Windows-1252 unless a byte-order mark says otherwise.
+QStringList lerLinhas(const QString &arquivo)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = f.readAll();
+    QString texto;
+    if (const auto codificacao = QStringConverter::encodingForData(bytes)) {
+        QStringDecoder decodificar(*codificacao, QStringConverter::Flag::Stateless);
+        texto = decodificar(bytes);
+        if (texto.startsWith(QChar(0xFEFF)))
+            texto.remove(0, 1);
+    } else {
+        texto = rtl::fromCp1252(bytes);
+    }
+    texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList linhas = texto.split(QLatin1Char('\n'));
+    if (!linhas.isEmpty() && linhas.last().isEmpty())
+        linhas.removeLast();
+    return linhas;
+}
+
+bool ehImportavel(const TFieldMetric &m)
+{
+    const TFieldControl c = m.DataControl();
+    return m.DataVisible.has(dtCad) && !m.DataReadOnly && c != fcLookup && c != fcAutoLookup && c != fcLine;
+}
+
+vxdb::Field &imp(const char *campo)
+{
+    return TFrmFerImportar::IMP().FieldByName(QLatin1String(campo));
+}
+
+} // namespace
+
+TFrmFerImportar::TFrmFerImportar(QWidget *owner) : ui::Form(owner)
+{
+    TraceExec("TFrmFerImportar.FormCreate", kTraceImportar, 1);
+    setObjectName(QStringLiteral("FrmFerImportar"));
+    setWindowTitle(QStringLiteral("Importação ..."));
+    setKeyPreview(true);
+
+    Tema = new TVXTheme(this);
+    Tema->LoadTheme();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 8);
+    layout->setSpacing(6);
+
+    PnTitulo = new TVXPanel(this);
+    PnTitulo->setObjectName(QStringLiteral("PnTitulo"));
+    PnTitulo->setTheme(Tema);
+    PnTitulo->setCaption(QStringLiteral("Importar Informações ..."));
+    QFont titulo = PnTitulo->font();
+    titulo.setPixelSize(19);
+    titulo.setBold(true);
+    PnTitulo->setFont(titulo);
+    PnTitulo->setFixedHeight(32);
+    layout->addWidget(PnTitulo);
+
+    auto *corpo = new QGridLayout;
+    corpo->setContentsMargins(10, 0, 10, 0);
+    corpo->setVerticalSpacing(4);
+    layout->addLayout(corpo);
+    int linha = 0;
+    corpo->addWidget(new QLabel(QStringLiteral("O que deseja importar?"), this), linha++, 0, 1, 2);
+    CbTabela = new QComboBox(this);
+    CbTabela->setObjectName(QStringLiteral("CbTabela"));
+    CbTabela->addItems({QStringLiteral("PRODUTOS"), QStringLiteral("CLIENTES E FORNECEDORES")});
+    corpo->addWidget(CbTabela, linha++, 0, 1, 2);
+
+    corpo->addWidget(new QLabel(QStringLiteral("Arquivo a importar"), this), linha++, 0, 1, 2);
+    EdtArquivo = new QLineEdit(this);
+    EdtArquivo->setObjectName(QStringLiteral("EdtArquivo"));
+    EdtArquivo->setReadOnly(true);
+    SpeedButton1 = new QToolButton(this);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setText(QStringLiteral("..."));
+    corpo->addWidget(EdtArquivo, linha, 0);
+    corpo->addWidget(SpeedButton1, linha++, 1);
+
+    CbSepara = new QComboBox(this);
+    CbSepara->setObjectName(QStringLiteral("CbSepara"));
+    exchange::PreencherSeparadores(CbSepara);
+    corpo->addWidget(CbSepara, linha++, 0, 1, 2);
+    CkLinha2 = new QCheckBox(QStringLiteral("Importar a partir da segunda linha"), this);
+    CkLinha2->setObjectName(QStringLiteral("CkLinha2"));
+    corpo->addWidget(CkLinha2, linha++, 0, 1, 2);
+
+    corpo->addWidget(
+        new QLabel(QStringLiteral("Qual campo será a chave primária (para evitar registros duplicados)?"),
+                   this),
+        linha++, 0, 1, 2);
+    CbChave = new QComboBox(this);
+    CbChave->setObjectName(QStringLiteral("CbChave"));
+    corpo->addWidget(CbChave, linha++, 0, 1, 2);
+
+    DBGCol = new QTableWidget(0, 2, this);
+    DBGCol->setObjectName(QStringLiteral("DBGCol"));
+    DBGCol->setHorizontalHeaderLabels({QStringLiteral("Campo"), QStringLiteral("Coluna a Importar")});
+    DBGCol->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Interactive);
+    DBGCol->horizontalHeader()->setStretchLastSection(true);
+    DBGCol->setColumnWidth(0, 260);
+    DBGCol->verticalHeader()->hide();
+    DBGCol->setMinimumSize(640, 320);
+    // The caption column is read-only: entering it moves to the value.
+    connect(DBGCol, &QTableWidget::currentCellChanged, this, [this](int row, int col) {
+        if (col == 0 && row >= 0)
+            DBGCol->setCurrentCell(row, 1);
+    });
+    corpo->addWidget(DBGCol, linha++, 0, 1, 2);
+
+    PB = new QProgressBar(this);
+    PB->setObjectName(QStringLiteral("PB"));
+    PB->setTextVisible(false);
+    PB->setFixedHeight(16);
+    PB->setRange(0, 1);
+    PB->setValue(0);
+    corpo->addWidget(PB, linha++, 0, 1, 2);
+
+    auto *botoes = new QHBoxLayout;
+    auto botao = [this](const QString &nome, const QString &texto) {
+        auto *b = new TVXButton(this);
+        b->setObjectName(nome);
+        b->setCaption(texto);
+        b->setTheme(Tema);
+        b->setFixedSize(140, 30);
+        return b;
+    };
+    BtnSalvar = botao(QStringLiteral("BtnSalvar"), QStringLiteral("Salvar F2"));
+    BtnSalvar->OnClick = [this] { BtnSalvarClick(); };
+    BtnCancelar = botao(QStringLiteral("BtnCancelar"), QStringLiteral("Cancelar ESC"));
+    BtnCancelar->OnClick = [this] { BtnCancelarClick(); };
+    botoes->addStretch();
+    botoes->addWidget(BtnSalvar);
+    botoes->addWidget(BtnCancelar);
+    botoes->setContentsMargins(10, 0, 10, 0);
+    layout->addLayout(botoes);
+
+    connect(CbTabela, &QComboBox::activated, this, [this] { CbTabelaChange(); });
+    connect(CbSepara, &QComboBox::activated, this, [this] { CbSeparaChange(); });
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+}
+
+TFrmFerImportar::~TFrmFerImportar() = default;
+
+vxdb::MemDataSet &TFrmFerImportar::IMP()
+{
+    return DMTemp->IMP;
+}
+
+QString TFrmFerImportar::CaseID() const
+{
+    return CbTabela->currentIndex() == 1 ? QStringLiteral("CON") : QStringLiteral("PRO");
+}
+
+QChar TFrmFerImportar::Separador() const
+{
+    return exchange::Separador(CbSepara->currentIndex());
+}
+
+void TFrmFerImportar::showEvent(QShowEvent *event)
+{
+    ui::Form::showEvent(event);
+    if (!event->spontaneous()) {
+        FormShow();
+        FormActivate();
+    }
+}
+
+void TFrmFerImportar::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    ui::Form::closeEvent(event);
+}
+
+void TFrmFerImportar::FormShow()
+{
+    TraceExec("TFrmFerImportar.FormShow", kTraceImportar, 2);
+    CbTabela->setCurrentIndex(qBound(0, LoadConfig(kSecao, QStringLiteral("TABELA"), 0).toInt(), 1));
+    CbSepara->setCurrentIndex(qBound(0, LoadConfig(kSecao, QStringLiteral("SEPARA"), 0).toInt(), 2));
+    CkLinha2->setChecked(LoadConfig(kSecao, QStringLiteral("LINHA2"), false).toBool());
+    EdtArquivo->setText(LoadConfig(kSecao, QStringLiteral("ARQUIVO"), QString()).toString());
+}
+
+void TFrmFerImportar::FormActivate()
+{
+    TraceExec("TFrmFerImportar.FormActivate", kTraceImportar, 3);
+    CbTabela->setFocus();
+    CbTabelaChange();
+    vxdb::MemDataSet &m = IMP();
+    for (m.First(); !m.Eof(); m.Next()) {
+        const QString valor = LoadConfig(kSecao, imp("IMP_CAMPO").AsString(), QString()).toString();
+        m.Edit();
+        imp("IMP_VALOR").setAsString(valor);
+        m.Post();
+    }
+    m.First();
+    mostrarMapeamento();
+    const int chave = LoadConfig(kSecao, QStringLiteral("CHAVE"), -1).toInt();
+    CbChave->setCurrentIndex(chave >= 0 && chave < CbChave->count() ? chave : -1);
+}
+
+void TFrmFerImportar::FormClose()
+{
+    TraceExec("TFrmFerImportar.FormClose", kTraceImportar, 4);
+    SaveConfig(kSecao, QStringLiteral("TABELA"), CbTabela->currentIndex());
+    SaveConfig(kSecao, QStringLiteral("SEPARA"), CbSepara->currentIndex());
+    SaveConfig(kSecao, QStringLiteral("CHAVE"), CbChave->currentIndex());
+    SaveConfig(kSecao, QStringLiteral("LINHA2"), CkLinha2->isChecked());
+    SaveConfig(kSecao, QStringLiteral("ARQUIVO"), EdtArquivo->text());
+    vxdb::MemDataSet &m = IMP();
+    if (!m.Active())
+        return;
+    for (m.First(); !m.Eof(); m.Next())
+        SaveConfig(kSecao, imp("IMP_CAMPO").AsString(), imp("IMP_VALOR").AsString());
+}
+
+void TFrmFerImportar::CbTabelaChange()
+{
+    UpdateGrid(true);
+}
+
+void TFrmFerImportar::CbSeparaChange()
+{
+    UpdateGrid(false);
+}
+
+void TFrmFerImportar::UpdateGrid(bool recriar)
+{
+    TraceExec("TFrmFerImportar.UpdateGrid", kTraceImportar, 5);
+    if (recriar) {
+        vxdb::MemDataSet &m = IMP();
+        if (!m.Active())
+            m.CreateDataSet();
+        m.EmptyDataSet();
+        CbChave->clear();
+        TFormMetric *fm = DM->DataCase.GetFormMetric(CaseID());
+        for (int i = 0; fm && i < fm->FieldMetrics.Count(); ++i) {
+            const TFieldMetric &campo = *fm->FieldMetrics.GetItem(i);
+            if (!ehImportavel(campo))
+                continue;
+            m.Append();
+            imp("IMP_CAMPO").setAsString(campo.DataField);
+            imp("IMP_CAPTION").setAsString(campo.DataDisplay);
+            m.Post();
+            CbChave->addItem(campo.DataDisplay);
+        }
+        m.First();
+        CbChave->setCurrentIndex(-1);
+    }
+    GetColumsList();
+    mostrarMapeamento();
+}
+
+void TFrmFerImportar::GetColumsList()
+{
+    m_colunas.clear();
+    const QString arquivo = EdtArquivo->text();
+    if (arquivo.isEmpty() || !QFileInfo::exists(arquivo))
+        return;
+    const QStringList linhas = lerLinhas(arquivo);
+    if (linhas.isEmpty())
+        return;
+    const QChar sep = Separador();
+    QString primeira = linhas.first();
+    if (!primeira.endsWith(sep))
+        primeira += sep;
+    const int colunas = static_cast<int>(primeira.count(sep));
+    for (int n = 1; n <= colunas; ++n) {
+        QString entrada = QStringLiteral("COLUNA ") + QString::number(n);
+        if (linhas.size() > 1)
+            entrada += QStringLiteral(" - ") + ExtractColumn(linhas.at(1), n, sep);
+        m_colunas << entrada;
+    }
+}
+
+void TFrmFerImportar::mostrarMapeamento()
+{
+    m_preenchendo = true;
+    vxdb::MemDataSet &m = IMP();
+    DBGCol->setRowCount(0);
+    if (m.Active()) {
+        int row = 0;
+        for (m.First(); !m.Eof(); m.Next(), ++row) {
+            DBGCol->insertRow(row);
+            auto *caption = new QTableWidgetItem(imp("IMP_CAPTION").AsString());
+            caption->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            DBGCol->setItem(row, 0, caption);
+            auto *coluna = new QComboBox(DBGCol);
+            coluna->setObjectName(QStringLiteral("IMP_VALOR_") + imp("IMP_CAMPO").AsString());
+            coluna->setEditable(true);
+            coluna->addItem(QString());
+            coluna->addItems(m_colunas);
+            coluna->setCurrentText(imp("IMP_VALOR").AsString());
+            const QString campo = imp("IMP_CAMPO").AsString();
+            connect(coluna, &QComboBox::currentTextChanged, this, [this, campo](const QString &texto) {
+                if (!m_preenchendo)
+                    setColuna(campo, texto);
+            });
+            DBGCol->setCellWidget(row, 1, coluna);
+        }
+        m.First();
+    }
+    m_preenchendo = false;
+}
+
+void TFrmFerImportar::setColuna(const QString &campo, const QString &valor)
+{
+    vxdb::MemDataSet &m = IMP();
+    if (!m.Locate(QStringLiteral("IMP_CAMPO"), campo))
+        return;
+    m.Edit();
+    imp("IMP_VALOR").setAsString(valor);
+    m.Post();
+    if (!m_preenchendo)
+        if (auto *c = DBGCol->findChild<QComboBox *>(QStringLiteral("IMP_VALOR_") + campo))
+            if (c->currentText() != valor) {
+                m_preenchendo = true;
+                c->setCurrentText(valor);
+                m_preenchendo = false;
+            }
+}
+
+void TFrmFerImportar::SpeedButton1Click()
+{
+    TraceExec("TFrmFerImportar.SpeedButton1Click", kTraceImportar, 6);
+    QFileDialog dialog(this);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(QStringLiteral("Formatos Suportados (*.csv *.txt)"));
+    if (ui::execModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    EdtArquivo->setText(dialog.selectedFiles().first());
+    UpdateGrid(false);
+}
+
+void TFrmFerImportar::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
+{
+    ui::Form::FormKeyDown(key, shift);
+    if (key == Qt::Key_Escape) {
+        key = 0;
+        BtnCancelar->Click();
+    } else if (key == Qt::Key_F2) {
+        key = 0;
+        BtnSalvar->Click();
+    }
+}
+
+void TFrmFerImportar::BtnCancelarClick()
+{
+    setModalResult(ui::mrCancel);
+    close();
+}
+
+int TFrmFerImportar::GetColumn(const QString &entrada)
+{
+    if (entrada.left(6).compare(QLatin1String("COLUNA"), Qt::CaseInsensitive) != 0)
+        return 0;
+    QString numero = entrada.mid(7, 20);
+    const int branco = numero.indexOf(QLatin1Char(' '));
+    if (branco >= 0)
+        numero = numero.left(branco);
+    bool ok = false;
+    const int n = numero.toInt(&ok);
+    return ok && n > 0 ? n : 0;
+}
+
+QString TFrmFerImportar::ExtractColumn(const QString &linha, int coluna, QChar separador)
+{
+    if (coluna <= 0)
+        return QString();
+    const QStringList campos = linha.split(separador);
+    return coluna <= campos.size() ? campos.at(coluna - 1) : QString();
+}
+
+QString TFrmFerImportar::GetValue(const QString &linha, const QString &entrada, QChar separador)
+{
+    const int coluna = GetColumn(entrada);
+    return coluna > 0 ? ExtractColumn(linha, coluna, separador) : entrada;
+}
+
+QString TFrmFerImportar::LimparDecimal(const QString &texto)
+{
+    QString t = texto;
+    t.remove(QStringLiteral("R$")).remove(QLatin1Char('$'));
+    t.remove(QLatin1Char(' ')).remove(QChar(0xA0));
+    const int ponto = static_cast<int>(t.lastIndexOf(QLatin1Char('.')));
+    const int virgula = static_cast<int>(t.lastIndexOf(QLatin1Char(',')));
+    if (ponto >= 0 && virgula >= 0) {
+        // The last of the two separates the decimals; the other groups thousands.
+        const QChar milhar = ponto > virgula ? QLatin1Char(',') : QLatin1Char('.');
+        t.remove(milhar);
+        t.replace(QLatin1Char('.'), QLatin1Char(','));
+    } else if (ponto >= 0) {
+        const bool umPonto = t.count(QLatin1Char('.')) == 1;
+        const int depois = static_cast<int>(t.size()) - ponto - 1;
+        if (umPonto && depois != 3)
+            t.replace(QLatin1Char('.'), QLatin1Char(','));
+        else
+            t.remove(QLatin1Char('.'));
+    } else if (virgula >= 0 && t.count(QLatin1Char(',')) > 1) {
+        // "1,234,56": only the last comma separates the decimals.
+        t = t.left(virgula).remove(QLatin1Char(',')) + t.mid(virgula);
+    }
+    return t;
+}
+
+void TFrmFerImportar::BtnSalvarClick()
+{
+    TraceExec("TFrmFerImportar.BtnSalvarClick", kTraceImportar, 7);
+    vxdb::MemDataSet &m = IMP();
+    if (!m.Active() || m.RecordCount() == 0) {
+        MsgErro(QStringLiteral("Erro"), QStringLiteral("Nada para importar, selecione a tabela!"));
+        return;
+    }
+    if (CbChave->currentIndex() < 0 || CbChave->currentText().isEmpty()) {
+        MsgErro(QStringLiteral("Erro"), QStringLiteral("Selecione a chave primária!"));
+        return;
+    }
+    const QString arquivo = EdtArquivo->text();
+    if (arquivo.isEmpty() || !QFileInfo::exists(arquivo)) {
+        MsgErro(QStringLiteral("Erro"), QStringLiteral("O arquivo indicado não existe mais!"));
+        return;
+    }
+    if (MsgPergunta(QStringLiteral("Importar"), QStringLiteral("Deseja importar os dados do arquivo?")) != 1)
+        return;
+
+    // The key's row of the mapping must name a column of the file.
+    QString campoChave, entradaChave;
+    for (m.First(); !m.Eof(); m.Next())
+        if (imp("IMP_CAPTION").AsString() == CbChave->currentText()) {
+            campoChave = imp("IMP_CAMPO").AsString();
+            entradaChave = imp("IMP_VALOR").AsString();
+            break;
+        }
+    if (GetColumn(entradaChave) == 0) {
+        MsgErro(QStringLiteral("Erro"),
+                QStringLiteral("A chave primária não foi configurada para ser importada do "
+                               "arquivo, a importação não poderá prosseguir!"));
+        return;
+    }
+
+    DM->ImportandoArquivo = true;
+    vxdb::DataSet *ds = DM->DataCase.GetFormMetric(CaseID())->DataSource;
+    try {
+        importar(arquivo, campoChave, entradaChave);
+    } catch (...) {
+        DM->ImportandoArquivo = false;
+        if (ds && ds->State() != vxdb::DataSetState::Browse && ds->Active())
+            ds->Cancel();
+        if (ds)
+            ds->Close();
+        throw;
+    }
+    DM->ImportandoArquivo = false;
+    if (ds)
+        ds->Close();
+
+    if (QFileInfo::exists(caminhoLog())) {
+        MsgAviso(QStringLiteral("Concluído"),
+                 QStringLiteral("Processo concluído, porém com erros!\rAo clicar em OK "
+                                "será exibido o LOG dos erros encontrados."));
+        os::ShellOpen(caminhoLog());
+    } else {
+        MsgInfo(QStringLiteral("Concluído"), QStringLiteral("Processo concluído com sucesso!"));
+    }
+    setModalResult(ui::mrOk);
+    close();
+}
+
+void TFrmFerImportar::importar(const QString &arquivo, const QString &campoChave, const QString &entradaChave)
+{
+    const QString caso = CaseID();
+    TVXDataCase &casos = DM->DataCase;
+    casos.OpenDataSetSQL(caso, QString(), 0);
+    vxdb::DataSet *ds = casos.GetFormMetric(caso)->DataSource;
+    QFile::remove(caminhoLog());
+
+    const QStringList linhas = lerLinhas(arquivo);
+    PB->setRange(0, std::max<int>(1, static_cast<int>(linhas.size())));
+    PB->setValue(0);
+    const QChar sep = Separador();
+    const bool ehCpf = campoChave == QLatin1String("CON_CPF");
+
+    // The mapping, read once.
+    struct Mapa
+    {
+        QString campo, entrada;
+    };
+    QList<Mapa> mapa;
+    vxdb::MemDataSet &m = IMP();
+    for (m.First(); !m.Eof(); m.Next())
+        mapa << Mapa{imp("IMP_CAMPO").AsString(), imp("IMP_VALOR").AsString()};
+
+    for (int n = CkLinha2->isChecked() ? 1 : 0; n < linhas.size(); ++n) {
+        const QString &linha = linhas.at(n);
+        if (linha.trimmed().isEmpty())
+            continue;
+        try {
+            QString chave = GetValue(linha, entradaChave, sep).trimmed();
+            if (ehCpf)
+                chave = TDM::LimpaCPF(chave);
+            // The key goes to the search as a value of the key column's type.
+            const vxdb::Field &colunaChave = ds->FieldByName(campoChave);
+            QVariant valorChave = chave;
+            if (!colunaChave.IsText() && !colunaChave.IsDateTime()) {
+                bool ok = false;
+                const double numero =
+                    LimparDecimal(chave).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+                if (!ok)
+                    throw rtl::Exception(
+                        QStringLiteral("o valor \"%1\" não é um número válido para a chave %2")
+                            .arg(chave, campoChave));
+                valorChave = numero;
+            }
+            casos.OpenDataSetSQL(caso, QStringLiteral("WHERE ") + campoChave + QStringLiteral(" = :CHAVE"), 0,
+                                 QVariantMap{{QStringLiteral("CHAVE"), valorChave}});
+            const bool achou = !ds->Eof() && ds->FieldByName(campoChave).AsString().trimmed() == chave;
+            if (achou) {
+                ds->Edit();
+            } else {
+                ds->Append();
+            }
+            casos.SetDefaultFieldValues(caso, true);
+            for (const Mapa &item : mapa) {
+                try {
+                    vxdb::Field &f = ds->FieldByName(item.campo);
+                    QString valor = GetValue(linha, item.entrada, sep).toUpper();
+                    if (item.campo == QLatin1String("CON_CPF"))
+                        valor = TDM::LimpaCPF(valor);
+                    if (f.DataType() == vxdb::FieldType::BCD)
+                        valor = LimparDecimal(valor.trimmed());
+                    else if (f.Size() > 0 && !f.IsBlob())
+                        valor = valor.left(f.Size()).trimmed();
+                    if (valor.trimmed().isEmpty())
+                        continue;
+                    f.setAsString(valor);
+                } catch (const std::exception &e) {
+                    gravarLog(QStringLiteral("Erro importando linha %1, campo %2 - %3")
+                                  .arg(n)
+                                  .arg(item.campo, vxtrataerros::messageOf(e)));
+                }
+            }
+            VXDBManager()->PostDataSet(ds);
+        } catch (const std::exception &e) {
+            if (ds->State() != vxdb::DataSetState::Browse)
+                ds->Cancel();
+            const QString mensagem = vxtrataerros::messageOf(e);
+            gravarLog(QStringLiteral("Erro importando linha %1 - %2").arg(n).arg(mensagem));
+            throw rtl::Exception(QStringLiteral("Erro importando linha %1: %2").arg(n).arg(mensagem));
+        }
+        PB->setValue(PB->value() + 1);
+    }
+}

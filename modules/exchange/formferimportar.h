@@ -1,0 +1,93 @@
+#pragma once
+// "Importação ...": products or contacts loaded from a delimited text file
+// another program wrote. Each field of the record screen is mapped to a column
+// of the file (or to a fixed text); the field chosen as key finds the record
+// a line updates, and lines whose key is not found insert a new record, all
+// through the same data cases and table rules as the record screens. The
+// mapping and the choices persist in the INI section IMPORTAR.
+#include "platform/ui/form.h"
+
+#include <QString>
+#include <QStringList>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QProgressBar;
+class QTableWidget;
+class QToolButton;
+class TFormMetric;
+class TVXButton;
+class TVXPanel;
+class TVXTheme;
+namespace vxdb {
+class MemDataSet;
+}
+
+class TFrmFerImportar : public ui::Form
+{
+    Q_OBJECT
+
+  public:
+    explicit TFrmFerImportar(QWidget *owner = nullptr);
+    ~TFrmFerImportar() override;
+
+    TVXTheme *Tema = nullptr;
+    TVXPanel *PnTitulo = nullptr;
+    QComboBox *CbTabela = nullptr;
+    QLineEdit *EdtArquivo = nullptr;
+    QToolButton *SpeedButton1 = nullptr;
+    QComboBox *CbSepara = nullptr;
+    QCheckBox *CkLinha2 = nullptr;
+    QComboBox *CbChave = nullptr;
+    // "Campo" and "Coluna a Importar": a view of IMP, whose second column
+    // takes a picked column reference or any typed text.
+    QTableWidget *DBGCol = nullptr;
+    QProgressBar *PB = nullptr;
+    TVXButton *BtnSalvar = nullptr;
+    TVXButton *BtnCancelar = nullptr;
+
+    // The mapping, one row per importable field.
+    static vxdb::MemDataSet &IMP();
+    // The data case of the chosen table: "PRO" or "CON".
+    QString CaseID() const;
+    // The field separator chosen.
+    QChar Separador() const;
+    // The column pick list, as the file's first two lines give it.
+    const QStringList &Colunas() const { return m_colunas; }
+
+    void FormShow();
+    void FormActivate();
+    void FormClose();
+    void CbTabelaChange();
+    void CbSeparaChange();
+    void UpdateGrid(bool recriar);
+    void GetColumsList();
+    void SpeedButton1Click();
+    // Sets the "Coluna a Importar" of the field with that column name.
+    void setColuna(const QString &campo, const QString &valor);
+    void BtnSalvarClick();
+    void BtnCancelarClick();
+
+    // The column an entry names ("COLUNA 3 - ...": 3), or 0 for a fixed text.
+    static int GetColumn(const QString &entrada);
+    // Field n (from 1) of a line; empty past its last field.
+    static QString ExtractColumn(const QString &linha, int coluna, QChar separador);
+    // Field n of the line for a column reference, the entry itself otherwise.
+    static QString GetValue(const QString &linha, const QString &entrada, QChar separador);
+    // A decimal as its writer meant it, with the decimal comma: "R$ 1.234,56",
+    // "1234.56" and "1.234,56" give "1234,56"; "1.234" gives "1234".
+    static QString LimparDecimal(const QString &texto);
+
+  protected:
+    void FormKeyDown(int &key, Qt::KeyboardModifiers shift) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+  private:
+    void mostrarMapeamento();
+    void importar(const QString &arquivo, const QString &campoChave, const QString &entradaChave);
+
+    QStringList m_colunas;
+    bool m_preenchendo = false;
+};

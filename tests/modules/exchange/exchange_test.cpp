@@ -1,0 +1,390 @@
+// The import and export windows on the store fixture: the column pick list,
+// the value rules, imports of products and contacts (update by key, fixed
+// texts, decimals as written, a refused line), and exports of both tabs.
+#include "appfixture.h"
+#include "dmtemp.h"
+#include "esperados.h"
+#include "formferexportar.h"
+#include "formferimportar.h"
+#include "testutil.h"
+#include "vx_controls.h"
+#include "vx_dialog_form.h"
+#include "vx_formmetrics.h"
+#include "vx_inifile.h"
+
+#include "platform/os/shellopen.h"
+#include "platform/rtl/cp1252.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/ui/modal.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TrocaArquivos : public apptest::StoreTest
+{
+  protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        attachQueryModule();
+        temp = std::make_unique<TDMTemp>();
+        os::setShellOpener([this](const QString &f) {
+            abertos << f;
+            return true;
+        });
+        QFile::remove(QDir::temp().filePath(QStringLiteral("importa_log.txt")));
+    }
+    void TearDown() override
+    {
+        os::setShellOpener({});
+        temp.reset();
+        StoreTest::TearDown();
+    }
+
+    QString arquivo(const QString &nome, const QByteArray &conteudo)
+    {
+        const QString caminho = dir->filePath(nome);
+        QFile f(caminho);
+        f.open(QIODevice::WriteOnly);
+        f.write(conteudo);
+        return caminho;
+    }
+
+    static ui::ModalAnswer lerMensagem(QString &texto, int resposta = ui::mrOk)
+    {
+        return [&texto, resposta](QDialog &d) {
+            if (auto *f = qobject_cast<TFrmDialog *>(&d))
+                texto = f->LblMens->text();
+            return resposta;
+        };
+    }
+
+    static ui::ModalAnswer salvarEm(const QString &caminho)
+    {
+        return [caminho](QDialog &d) {
+            auto &fd = static_cast<QFileDialog &>(d);
+            fd.setDirectory(QFileInfo(caminho).path());
+            if (auto *nome = fd.findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                nome->setText(QFileInfo(caminho).fileName());
+            return int(QDialog::Accepted);
+        };
+    }
+
+    // The import window on a file, with a mapping by column name and the key
+    // by caption of its field.
+    void preparar(TFrmFerImportar &f, int tabela, const QString &caminho, const QMap<QString, QString> &mapa,
+                  const QString &campoChave, bool linha2 = false)
+    {
+        f.show();
+        f.CbTabela->setCurrentIndex(tabela);
+        f.EdtArquivo->setText(caminho);
+        f.CkLinha2->setChecked(linha2);
+        f.CbTabelaChange();
+        for (auto i = mapa.cbegin(); i != mapa.cend(); ++i)
+            f.setColuna(i.key(), i.value());
+        vxdb::MemDataSet &m = TFrmFerImportar::IMP();
+        for (m.First(); !m.Eof(); m.Next())
+            if (m.FieldByName(QStringLiteral("IMP_CAMPO")).AsString() == campoChave)
+                f.CbChave->setCurrentText(m.FieldByName(QStringLiteral("IMP_CAPTION")).AsString());
+    }
+
+    // Runs the import answering its question; the closing message.
+    QString importar(TFrmFerImportar &f)
+    {
+        QString fim, aviso;
+        ui::ModalAnswers answers;
+        answers.add(QStringLiteral("Importar"), ui::mrOk);
+        answers.add(QStringLiteral("Concluído"), lerMensagem(fim));
+        f.BtnSalvarClick();
+        return fim;
+    }
+
+    std::unique_ptr<TDMTemp> temp;
+    QStringList abertos;
+};
+
+} // namespace
+
+TEST(TFrmFerImportar, ColumnsValuesAndDecimals)
+{
+    const struct
+    {
+        const char *entrada;
+        int coluna;
+    } colunas[] = {{"COLUNA 2 - CANETA AZUL", 2},
+                   {"coluna 10", 10},
+                   {"Coluna 3", 3},
+                   {"COLUNAS 2", 0},
+                   {"COLUNA X", 0},
+                   {"CANETA", 0},
+                   {"", 0}};
+    for (const auto &c : colunas)
+        EXPECT_EQ(TFrmFerImportar::GetColumn(QString::fromUtf8(c.entrada)), c.coluna) << c.entrada;
+
+    const QChar sep(';');
+    EXPECT_EQ(TFrmFerImportar::ExtractColumn(QStringLiteral("1;CANETA;2,50"), 3, sep),
+              QStringLiteral("2,50"));
+    EXPECT_EQ(TFrmFerImportar::ExtractColumn(QStringLiteral("1;CANETA;"), 4, sep), QString());
+    EXPECT_EQ(TFrmFerImportar::ExtractColumn(QStringLiteral("1;\"A;B\""), 2, sep), QStringLiteral("\"A"));
+    EXPECT_EQ(TFrmFerImportar::GetValue(QStringLiteral("1;CANETA"), QStringLiteral("fixo"), sep),
+              QStringLiteral("fixo"));
+
+    const struct
+    {
+        const char *texto, *valor;
+    } decimais[] = {{"R$ 1.234,56", "1234,56"}, {"1234.56", "1234,56"}, {"1,5", "1,5"},
+                    {"1.234", "1234"},          {"2,50", "2,50"},       {"1,234.56", "1234,56"},
+                    {"1.234.567", "1234567"},   {"$ 10", "10"},         {"0.5", "0,5"}};
+    for (const auto &d : decimais)
+        EXPECT_EQ(TFrmFerImportar::LimparDecimal(QString::fromUtf8(d.texto)), QString::fromUtf8(d.valor))
+            << d.texto;
+}
+
+TEST_F(TrocaArquivos, PickListNamesTheColumnsWithASample)
+{
+    TFrmFerImportar f;
+    preparar(f, 0, arquivo(QStringLiteral("a.csv"), "A;B;C\r\n1;CANETA AZUL;2,50\r\n"), {}, QString());
+    EXPECT_EQ(f.Colunas(), (QStringList{"COLUNA 1 - 1", "COLUNA 2 - CANETA AZUL", "COLUNA 3 - 2,50"}));
+    f.EdtArquivo->setText(arquivo(QStringLiteral("b.csv"), "1;2;3"));
+    f.CbSeparaChange();
+    EXPECT_EQ(f.Colunas(), (QStringList{"COLUNA 1", "COLUNA 2", "COLUNA 3"}));
+    EXPECT_EQ(TFrmFerImportar::GetColumn(f.Colunas().at(2)), 3);
+    // Only fields of the record screen that can be typed into are offered.
+    EXPECT_GT(TFrmFerImportar::IMP().RecordCount(), 3);
+    EXPECT_TRUE(TFrmFerImportar::IMP().Locate(QStringLiteral("IMP_CAMPO"), QStringLiteral("PRO_NOME")));
+    apptest::saveScreen(&f, QStringLiteral("importar_janela"));
+}
+
+TEST_F(TrocaArquivos, ProductsImportedAndUpdatedByBarcode)
+{
+    const QByteArray conteudo = "BARRAS;NOME;PRECO;\r\n"
+                                "7891000000001;caneta azul;R$ 1.234,56;\r\n"
+                                "7891000000002;lapis;1234.56\r\n"
+                                "   \r\n"
+                                "7891000000003;borracha\r\n"
+                                "7891000000004;regua;1.234;\r\n";
+    const QString caminho = arquivo(QStringLiteral("produtos.csv"), conteudo);
+    const QMap<QString, QString> mapa{{"PRO_CODBARRAS", "COLUNA 1 - 7891000000001"},
+                                      {"PRO_NOME", "COLUNA 2"},
+                                      {"PRO_VALOR1", "COLUNA 3"},
+                                      {"PRO_UNIDADE", "pc"}};
+    const QString antes = value(QStringLiteral("SELECT COUNT(*) FROM PRODUTOS"));
+    for (int vez = 1; vez <= 2; ++vez) {
+        TFrmFerImportar f;
+        preparar(f, 0, caminho, mapa, QStringLiteral("PRO_CODBARRAS"), true);
+        EXPECT_EQ(importar(f), QStringLiteral("Processo concluído com sucesso!")) << vez;
+        EXPECT_FALSE(dm->ImportandoArquivo);
+    }
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM PRODUTOS")).toInt(), antes.toInt() + 4);
+    const struct
+    {
+        const char *barras, *linha;
+    } esperados[] = {{"7891000000001", "CANETA AZUL|1234.560|PC"},
+                     {"7891000000002", "LAPIS|1234.560|PC"},
+                     {"7891000000004", "REGUA|1234.000|PC"}};
+    for (const auto &e : esperados)
+        EXPECT_EQ(
+            value(QStringLiteral("SELECT PRO_NOME || '|' || PRO_VALOR1 || '|' || PRO_UNIDADE FROM PRODUTOS "
+                                 "WHERE PRO_CODBARRAS = '%1'")
+                      .arg(QLatin1String(e.barras))),
+            QString::fromLatin1(e.linha));
+    // A line of two fields leaves the price as the record's default.
+    EXPECT_EQ(value(QStringLiteral("SELECT PRO_NOME FROM PRODUTOS WHERE PRO_CODBARRAS = '7891000000003'")),
+              QStringLiteral("BORRACHA"));
+    EXPECT_FALSE(QFileInfo::exists(QDir::temp().filePath(QStringLiteral("importa_log.txt"))));
+
+    // The mapping and choices come back the next time.
+    TFrmFerImportar g;
+    g.show();
+    EXPECT_EQ(g.EdtArquivo->text(), caminho);
+    EXPECT_TRUE(g.CkLinha2->isChecked());
+    EXPECT_EQ(g.CbChave->currentText().isEmpty(), false);
+    ASSERT_TRUE(TFrmFerImportar::IMP().Locate(QStringLiteral("IMP_CAMPO"), QStringLiteral("PRO_UNIDADE")));
+    EXPECT_EQ(TFrmFerImportar::IMP().FieldByName(QStringLiteral("IMP_VALOR")).AsString(),
+              QStringLiteral("pc"));
+}
+
+TEST_F(TrocaArquivos, TextKeysAndCpfKeys)
+{
+    // A lower-case text key is stored upper case and not found again.
+    const QString nomes = arquivo(QStringLiteral("nomes.csv"), "caderno;7\r\n");
+    for (int vez = 1; vez <= 2; ++vez) {
+        TFrmFerImportar f;
+        preparar(f, 0, nomes, {{"PRO_NOME", "COLUNA 1"}}, QStringLiteral("PRO_NOME"));
+        importar(f);
+    }
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM PRODUTOS WHERE PRO_NOME = 'CADERNO'")),
+              QStringLiteral("2"));
+
+    // A formatted CPF is searched and stored as its digits; a UTF-8 file with
+    // its mark keeps its accents.
+    QByteArray utf8 = "\xEF\xBB\xBF";
+    utf8 += QStringLiteral("123.456.789-09;José Açúcar\r\n").toUtf8();
+    const QString contatos = arquivo(QStringLiteral("contatos.txt"), utf8);
+    for (int vez = 1; vez <= 2; ++vez) {
+        TFrmFerImportar f;
+        preparar(f, 1, contatos, {{"CON_CPF", "COLUNA 1"}, {"CON_NOME", "COLUNA 2"}},
+                 QStringLiteral("CON_CPF"));
+        importar(f);
+    }
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) || '|' || MAX(CON_NOME) FROM CONTATOS WHERE CON_CPF = "
+                                   "'12345678909'")),
+              QStringLiteral("1|JOSÉ AÇÚCAR"));
+}
+
+TEST_F(TrocaArquivos, RefusalsAndARefusedLine)
+{
+    // The checks before the question, in order.
+    {
+        TFrmFerImportar f;
+        preparar(f, 0, arquivo(QStringLiteral("x.csv"), "1;A\r\n"), {{"PRO_NOME", "COLUNA 2"}}, QString());
+        QString erro;
+        ui::ModalAnswers answers;
+        answers.add(QStringLiteral("Erro"), lerMensagem(erro));
+        f.BtnSalvarClick();
+        EXPECT_EQ(erro, QStringLiteral("Selecione a chave primária!"));
+        f.CbChave->setCurrentIndex(0);
+        f.EdtArquivo->setText(dir->filePath(QStringLiteral("sumiu.csv")));
+        f.BtnSalvarClick();
+        EXPECT_EQ(erro, QStringLiteral("O arquivo indicado não existe mais!"));
+        f.EdtArquivo->setText(dir->filePath(QStringLiteral("x.csv")));
+        f.CbChave->setCurrentIndex(-1);
+        f.setColuna(QStringLiteral("PRO_CODBARRAS"), QStringLiteral("fixo"));
+        preparar(f, 0, dir->filePath(QStringLiteral("x.csv")), {{"PRO_CODBARRAS", "fixo"}},
+                 QStringLiteral("PRO_CODBARRAS"));
+        answers.add(QStringLiteral("Importar"), ui::mrOk);
+        f.BtnSalvarClick();
+        EXPECT_EQ(erro,
+                  QStringLiteral("A chave primária não foi configurada para ser importada do arquivo, a "
+                                 "importação não poderá prosseguir!"));
+        EXPECT_FALSE(dm->ImportandoArquivo);
+    }
+
+    // A rule of the database refuses line 3: lines 1 and 2 stay, line 3 is
+    // named with the reason, nothing of it is written.
+    exec(QStringLiteral("CREATE EXCEPTION E_NOME_PROIBIDO 'nome proibido'"));
+    exec(QStringLiteral("CREATE TRIGGER T_NOME_PROIBIDO FOR PRODUTOS BEFORE INSERT OR UPDATE AS BEGIN "
+                        "IF (NEW.PRO_NOME = 'PROIBIDO') THEN EXCEPTION E_NOME_PROIBIDO; END"));
+    TFrmFerImportar f;
+    preparar(f, 0,
+             arquivo(QStringLiteral("r.csv"),
+                     "7892000000001;UM\r\n7892000000002;DOIS\r\n7892000000003;PROIBIDO\r\n"
+                     "7892000000004;QUATRO\r\n"),
+             {{"PRO_CODBARRAS", "COLUNA 1"}, {"PRO_NOME", "COLUNA 2"}}, QStringLiteral("PRO_CODBARRAS"));
+    ui::ModalAnswers answers;
+    answers.add(QStringLiteral("Importar"), ui::mrOk);
+    try {
+        f.BtnSalvarClick();
+        FAIL() << "no error";
+    } catch (const rtl::Exception &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Erro importando linha 2: ")))
+            << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("nome proibido")));
+    }
+    EXPECT_FALSE(dm->ImportandoArquivo);
+    EXPECT_EQ(value(QStringLiteral("SELECT LIST(PRO_NOME, ',') FROM (SELECT PRO_NOME FROM PRODUTOS WHERE "
+                                   "PRO_CODBARRAS STARTING WITH '7892' ORDER BY PRO_CODBARRAS)")),
+              QStringLiteral("UM,DOIS"));
+    const QByteArray log = testutil::readFile(QDir::temp().filePath(QStringLiteral("importa_log.txt")));
+    EXPECT_TRUE(log.startsWith("Erro importando linha 2 - ")) << log.constData();
+}
+
+TEST_F(TrocaArquivos, ExportOfActiveProductsAndOfASelect)
+{
+    exec(QStringLiteral("UPDATE PRODUTOS SET PRO_ATIVO = 1 WHERE PRO_CODIGO = 11"));
+    const QString simples = dir->filePath(QStringLiteral("produtos.csv"));
+    {
+        TFrmFerExportar f;
+        f.show();
+        EXPECT_EQ(f.CbTabela->currentText(), QStringLiteral("PRODUTOS"));
+        EXPECT_GT(f.CbCampos->count(), 3);
+        f.CbTabela->setCurrentIndex(1);
+        f.CbTabelaChange();
+        // Only the name and the price.
+        for (int i = 0; i < f.CbCampos->count(); ++i) {
+            QListWidgetItem *item = f.CbCampos->item(i);
+            const TFieldMetric *m = f.FindField(item->text());
+            const bool fica = m && (m->DataField == QLatin1String("PRO_VALOR1") ||
+                                    m->DataField == QLatin1String("PRO_NOME"));
+            item->setCheckState(fica ? Qt::Checked : Qt::Unchecked);
+        }
+        f.CbSepara->setCurrentIndex(1);
+        apptest::saveScreen(&f, QStringLiteral("exportar_janela"));
+        QString fim;
+        ui::ModalAnswers answers;
+        answers.add(QStringLiteral("QFileDialog"), salvarEm(simples));
+        answers.add(QStringLiteral("Concluído"), lerMensagem(fim));
+        f.BtnSalvarClick();
+        EXPECT_EQ(fim, QStringLiteral("Processo concluído com sucesso!"));
+    }
+    const QByteArray bytes = testutil::readFile(simples);
+    EXPECT_EQ(teste::ConferirEsperado(QStringLiteral("exchange/produtos_ativos.csv"), bytes), QString());
+    EXPECT_FALSE(bytes.contains("FORMATACAO"));
+    for (const QByteArray &l : bytes.split('\n'))
+        if (!l.isEmpty())
+            EXPECT_TRUE(l.endsWith(",\r")) << l.constData();
+
+    // The SQL tab: a lower-case select after blanks runs; an update is refused.
+    TFrmFerExportar f;
+    f.show();
+    f.PageControl->setCurrentIndex(1);
+    {
+        // Saving before a query ran does nothing.
+        ui::ModalAnswers nada;
+        f.BtnSalvarClick();
+        EXPECT_TRUE(nada.opened().isEmpty());
+    }
+    QString erro;
+    {
+        ui::ModalAnswers answers;
+        answers.add(QStringLiteral("Erro"), lerMensagem(erro));
+        f.MemoSQL->setPlainText(QStringLiteral("  update produtos set pro_nome = 'X'"));
+        QTest::keyClick(f.MemoSQL, Qt::Key_F3);
+    }
+    EXPECT_EQ(erro, QStringLiteral("Execute apenas comandos \"SELECT\" para consultar!"));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM PRODUTOS WHERE PRO_NOME = 'X'")),
+              QStringLiteral("0"));
+
+    // A selectable procedure that writes fails in the read-only transaction.
+    exec(QStringLiteral(
+        "CREATE PROCEDURE P_ESCREVE RETURNS (X INTEGER) AS BEGIN UPDATE PRODUTOS SET PRO_NOME = "
+        "'X'; X = 1; SUSPEND; END"));
+    f.MemoSQL->setPlainText(QStringLiteral("select * from p_escreve"));
+    EXPECT_THROW(f.BtnExecutarClick(), std::exception);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM PRODUTOS WHERE PRO_NOME = 'X'")),
+              QStringLiteral("0"));
+
+    f.MemoSQL->setPlainText(
+        QStringLiteral("\n  select pro_codigo, pro_nome, pro_valor1 from produtos order by 1"));
+    f.BtnExecutarClick();
+    const QString viaSql = dir->filePath(QStringLiteral("sql.csv"));
+    {
+        ui::ModalAnswers answers;
+        answers.add(QStringLiteral("QFileDialog"), salvarEm(viaSql));
+        answers.add(QStringLiteral("Concluído"), ui::mrOk);
+        f.BtnSalvarClick();
+    }
+    EXPECT_EQ(teste::ConferirEsperado(QStringLiteral("exchange/select.csv"), testutil::readFile(viaSql)),
+              QString());
+
+    // "Abrir F4" makes the folder of the saved texts on first use.
+    const QString pasta = QFileInfo(vxinifile::programPath()).absolutePath() + QStringLiteral("/sql");
+    QDir(pasta).removeRecursively();
+    TFrmFerExportar g;
+    ui::ModalAnswers cancelar;
+    cancelar.add(QStringLiteral("QFileDialog"), ui::mrCancel);
+    g.BtnAbrirSQLClick();
+    EXPECT_TRUE(QFileInfo(pasta).isDir());
+}
