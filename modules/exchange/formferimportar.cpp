@@ -556,10 +556,15 @@ void TFrmFerImportar::importar(const QString &arquivo, const QString &campoChave
     for (m.First(); !m.Eof(); m.Next())
         mapa << Mapa{imp("IMP_CAMPO").AsString(), imp("IMP_VALOR").AsString()};
 
-    for (int n = CkLinha2->isChecked() ? 1 : 0; n < linhas.size(); ++n) {
+    // The bar counts every line of the file, the skipped ones too.
+    const int primeira = CkLinha2->isChecked() ? 1 : 0;
+    PB->setValue(std::min<int>(primeira, static_cast<int>(linhas.size())));
+    for (int n = primeira; n < linhas.size(); ++n) {
         const QString &linha = linhas.at(n);
-        if (linha.trimmed().isEmpty())
+        if (linha.trimmed().isEmpty()) {
+            PB->setValue(PB->value() + 1);
             continue;
+        }
         try {
             QString chave = GetValue(linha, entradaChave, sep).trimmed();
             if (ehCpf)

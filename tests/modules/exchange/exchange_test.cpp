@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -185,6 +186,7 @@ TEST_F(TrocaArquivos, ProductsImportedAndUpdatedByBarcode)
         TFrmFerImportar f;
         preparar(f, 0, caminho, mapa, QStringLiteral("PRO_CODBARRAS"), true);
         EXPECT_EQ(importar(f), QStringLiteral("Processo concluído com sucesso!")) << vez;
+        EXPECT_EQ(f.PB->value(), f.PB->maximum());
         EXPECT_FALSE(dm->ImportandoArquivo);
     }
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM PRODUTOS")).toInt(), antes.toInt() + 4);
