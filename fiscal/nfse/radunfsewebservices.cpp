@@ -210,10 +210,14 @@ QString SemDeclaracaoWS(const QString &texto)
     return r;
 }
 
+// Markup written as text: escaped once ("&lt;a&gt;") or, by providers that
+// escape their payload twice, with its ampersands escaped again.
 bool EhMarcacaoEscapada(const QString &t)
 {
-    return t.startsWith(QLatin1String("&lt;")) && t.endsWith(QLatin1String("&gt;")) &&
-           !t.contains(QLatin1Char('<'));
+    if (t.contains(QLatin1Char('<')))
+        return false;
+    return (t.startsWith(QLatin1String("&lt;")) && t.endsWith(QLatin1String("&gt;"))) ||
+           (t.startsWith(QLatin1String("&amp;lt;")) && t.endsWith(QLatin1String("&amp;gt;")));
 }
 
 // One CDATA section holding markup (raw or escaped), and nothing else.
@@ -634,7 +638,10 @@ void TNFSeWebService::DefinirFormulario()
              QStringLiteral("Content-Type: text/xml") + kCRLF + kCRLF + DadosMsg + kCRLF;
     texto += QStringLiteral("--") + m_fronteira + QStringLiteral("--") + kCRLF;
 
-    MimeType = QStringLiteral("multipart/form-data; boundary=") + EntreAspas(m_fronteira);
+    // The transport names a charset when the type has none; named here, it
+    // stays before the boundary, which readers that take the rest of the
+    // line as the boundary then still find.
+    MimeType = QStringLiteral("multipart/form-data; charset=utf-8; boundary=") + EntreAspas(m_fronteira);
     DadosEnvelopeSoap = texto;
 }
 
