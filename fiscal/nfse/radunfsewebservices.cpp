@@ -4,13 +4,17 @@
 #include "dfeprocdocumento.h"
 #include "dfeutil.h"
 #include "nfselerlistanfse.h"
+#include "nfselimpeza.h"
 #include "nfsemetodos.h"
 #include "nfsenfseg.h"
 #include "platform/rtl/cp1252.h"
 #include "radunfseconfiguracoes.h"
 #include "radunfsenotasfiscais.h"
+#include "radunfsewebservices_dados.h"
 
 #include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <array>
@@ -19,44 +23,24 @@ namespace {
 
 // ---- Provider sets ----------------------------------------------------------
 
-// A set of providers; proNenhum fills the unused places and is never a member.
-using TConjuntoWS = std::array<TnfseProvedor, 12>;
+using radunfsewebservices::EmConjunto;
+using radunfsewebservices::TConjuntoProvedores;
 
-constexpr bool EmConjuntoWS(TnfseProvedor p, const TConjuntoWS &c)
-{
-    if (p == proNenhum)
-        return false;
-    for (TnfseProvedor x : c)
-        if (x == p)
-            return true;
-    return false;
-}
-
-constexpr TConjuntoWS kExigeUsuario = {proSimplISS, proSaatri,  proFiorilli, proEL, proNFSeBrasil,
-                                       proCONAM,    proSMARAPD, proSafeWeb,  proIPM};
-constexpr TConjuntoWS kExigeSenha = {proSimplISS, proSaatri,  proFiorilli, proEL,
-                                     proCONAM,    proSMARAPD, proIPM};
-constexpr TConjuntoWS kAutorizacaoCabecalho = {proIPM, proGiap};
-constexpr TConjuntoWS kSenhaNoCabecalho = {proSafeWeb, proTcheInfov2};
-constexpr TConjuntoWS kActconNfseserv = {proActcon, proActconv202};
-constexpr TConjuntoWS kActconAmbienteAcao = {proActconv202, proActconv204};
-constexpr TConjuntoWS kActconHomologacao = {proActcon, proActconv202, proActconv204};
+constexpr TConjuntoProvedores kExigeUsuario = {proSimplISS, proSaatri,  proFiorilli, proEL, proNFSeBrasil,
+                                               proCONAM,    proSMARAPD, proSafeWeb,  proIPM};
+constexpr TConjuntoProvedores kExigeSenha = {proSimplISS, proSaatri,  proFiorilli, proEL,
+                                             proCONAM,    proSMARAPD, proIPM};
+constexpr TConjuntoProvedores kAutorizacaoCabecalho = {proIPM, proGiap};
+constexpr TConjuntoProvedores kSenhaNoCabecalho = {proSafeWeb, proTcheInfov2};
+constexpr TConjuntoProvedores kActconNfseserv = {proActcon, proActconv202};
+constexpr TConjuntoProvedores kActconAmbienteAcao = {proActconv202, proActconv204};
+constexpr TConjuntoProvedores kActconHomologacao = {proActcon, proActconv202, proActconv204};
 
 // Municipalities with a rule of their own.
 constexpr int kMunicipioNfseActcon = 3167202;
 constexpr int kMunicipioSemNameSpaceURI = 1302603;
 
-// ---- Public namespaces of the schemas named by role ---------------------------
-
-constexpr QStringView kNsAbrasf1 = u"http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd";
-constexpr QStringView kNsAbrasf2 = u"http://www.abrasf.org.br/nfse.xsd";
-constexpr QStringView kNsAssinatura = u"http://www.w3.org/2000/09/xmldsig#";
-constexpr QStringView kNsXsd = u"http://www.w3.org/2001/XMLSchema";
-constexpr QStringView kNsXsi = u"http://www.w3.org/2001/XMLSchema-instance";
-constexpr QStringView kNsCodificacaoSoap = u"http://schemas.xmlsoap.org/soap/encoding/";
-constexpr QStringView kNsDsfLote = u"http://localhost:8080/WsNFe2/lote";
-constexpr QStringView kNsDsfTipos = u"http://localhost:8080/WsNFe2/tp";
-constexpr QStringView kPastaEsquemasDsf = u"http://localhost:8080/WsNFe2/xsd/";
+using namespace radunfsewebservices;
 constexpr QStringView kNsRpsNFSeBrasil = u"http://www.nfsebrasil.net.br/nfse/rps/xsd/rps.xsd";
 
 // How the data message's namespaces are declared, by provider.
@@ -105,7 +89,6 @@ TFormaNameSpaceDad FormaNameSpaceDad(TnfseProvedor p)
 
 const QString kDQ = QStringLiteral("\"");
 const QString kCRLF = QStringLiteral("\r\n");
-const QString kDeclaracaoUTF8NFSe = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
 // Suffix of the multipart boundaries this program writes.
 const QString kSufixoFronteira = QStringLiteral("_vx_nfse_fronteira");
 
@@ -121,11 +104,6 @@ QString CabecaAtributo(const QString &prefixo)
     return QStringLiteral("xmlns:") + p + QLatin1Char('=') + kDQ;
 }
 
-QString DeclaracaoNs(const QString &atributo, QStringView ns)
-{
-    return atributo + QStringLiteral("=\"") + ns.toString() + kDQ;
-}
-
 // A value between double quotes in a form's header: a quote inside doubled,
 // line breaks dropped so no value can end the header line.
 QString EntreAspas(const QString &valor)
@@ -137,36 +115,12 @@ QString EntreAspas(const QString &valor)
     return kDQ + v + kDQ;
 }
 
-// The text as a JSON string's content.
+// The text as the content of a JSON string.
 QString EscaparJson(const QString &valor)
 {
-    QString r;
-    r.reserve(valor.size());
-    for (const QChar c : valor) {
-        switch (c.unicode()) {
-        case '"':
-            r += QStringLiteral("\\\"");
-            break;
-        case '\\':
-            r += QStringLiteral("\\\\");
-            break;
-        case '\n':
-            r += QStringLiteral("\\n");
-            break;
-        case '\r':
-            r += QStringLiteral("\\r");
-            break;
-        case '\t':
-            r += QStringLiteral("\\t");
-            break;
-        default:
-            if (c.unicode() < 0x20)
-                r += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-            else
-                r += c;
-        }
-    }
-    return r;
+    const QByteArray lista = QJsonDocument(QJsonArray{valor}).toJson(QJsonDocument::Compact);
+    // ["..."]: the brackets and quotes off.
+    return QString::fromUtf8(lista.mid(2, lista.size() - 4));
 }
 
 // Replaces the placeholders of a template in one pass, so that a value that
@@ -370,7 +324,7 @@ void TNFSeWebService::InicializarServico()
     Owner().SSL().UseCertificateHTTP = geral.ConfigGeral().UseCertificado && seguro;
 
     Autorizacao.clear();
-    if (EmConjuntoWS(Provedor, kAutorizacaoCabecalho))
+    if (EmConjunto(Provedor, kAutorizacaoCabecalho))
         Autorizacao = geral.Emitente.WebChaveAcesso;
 
     Owner().SetStatus(Status);
@@ -391,7 +345,7 @@ void TNFSeWebService::DefinirServicoEAction()
     if (Provedor == proActcon)
         SoapAction.replace(QStringLiteral("%Ambiente%"),
                            homologacao ? QStringLiteral("homologacao") : QStringLiteral("nfseserv"));
-    else if (EmConjuntoWS(Provedor, kActconAmbienteAcao))
+    else if (EmConjunto(Provedor, kActconAmbienteAcao))
         SoapAction.replace(QStringLiteral("%Ambiente%"), homologacao ? QStringLiteral("homologacao")
                                                          : geral.CodigoMunicipio() == kMunicipioNfseActcon
                                                              ? QStringLiteral("nfse")
@@ -430,11 +384,11 @@ void TNFSeWebService::InicializarDadosMsg(bool IncluiEncodingCab)
     cfg.WebServices().QuebradeLinha = geral.ConfigGeral().QuebradeLinha;
 
     NameSpace = geral.ConfigXML().NameSpace;
-    if (EmConjuntoWS(Provedor, kActconNfseserv))
+    if (EmConjunto(Provedor, kActconNfseserv))
         NameSpace.replace(QStringLiteral("%Ambiente%"),
                           homologacao ? QStringLiteral("homologacao") : QStringLiteral("nfseserv"));
     NameSpace.replace(QStringLiteral("%NomeURL_HP%"), homologacao ? geral.xNomeURL_H() : geral.xNomeURL_P());
-    if (homologacao && EmConjuntoWS(Provedor, kActconHomologacao)) {
+    if (homologacao && EmConjunto(Provedor, kActconHomologacao)) {
         if (municipio == kMunicipioNfseActcon)
             NameSpace.replace(QStringLiteral("//nfse"), QStringLiteral("//homologacao"));
         else
@@ -456,7 +410,7 @@ void TNFSeWebService::InicializarDadosMsg(bool IncluiEncodingCab)
     const QString cab4 = CabecaAtributo(Prefixo4);
 
     if (IncluiEncodingCab)
-        CabMsg = kDeclaracaoUTF8NFSe + CabMsg;
+        CabMsg = kDeclaracaoUTF8.toString() + CabMsg;
 
     Separador = NameSpace.endsWith(QLatin1Char('/')) ? QStringLiteral("/") : QString();
 
@@ -473,42 +427,42 @@ void TNFSeWebService::InicializarDadosMsg(bool IncluiEncodingCab)
             NameSpaceDad = cab3 + NameSpace + kDQ;
             break;
         case TFormaNameSpaceDad::DSF:
-            NameSpaceDad = cab3 + NameSpace + kDQ + QLatin1Char(' ') +
-                           DeclaracaoNs(QStringLiteral("xmlns:tipos"), kNsDsfTipos) + QLatin1Char(' ') +
+            NameSpaceDad = cab3 + NameSpace + kDQ + DeclaracaoNs(QStringLiteral("xmlns:tipos"), kNsDsfTipos) +
                            DeclaracaoNs(QStringLiteral("xmlns:xsi"), kNsXsi) +
                            QStringLiteral(" xsi:schemaLocation=\"") + kNsDsfLote.toString() +
                            QLatin1Char(' ') + kPastaEsquemasDsf.toString() + Schema + kDQ;
             break;
         case TFormaNameSpaceDad::GovBR:
-            NameSpaceDad = DeclaracaoNs(QStringLiteral("xmlns:ns2"), kNsAssinatura) + QLatin1Char(' ') +
-                           DeclaracaoNs(QStringLiteral("xmlns:ns3"), kNsAbrasf1);
+            // Fixed declarations; the leading blank is added below, as for every form.
+            NameSpaceDad = (DeclaracaoNs(QStringLiteral("xmlns:ns2"), kNsAssinatura) +
+                            DeclaracaoNs(QStringLiteral("xmlns:ns3"), kNsAbrasf1))
+                               .mid(1);
             break;
         case TFormaNameSpaceDad::EL:
             NameSpaceDad = QStringLiteral("xmlns=") + kDQ + NameSpace + Separador + Schema + kDQ +
-                           QLatin1Char(' ') + DeclaracaoNs(QStringLiteral("xmlns:xsi"), kNsXsi) +
-                           QLatin1Char(' ') + DeclaracaoNs(QStringLiteral("xmlns:xsd"), kNsXsd) +
-                           QLatin1Char(' ') + QStringLiteral("xsi:schemaLocation=") + kDQ + NameSpace +
-                           Separador + Schema + QLatin1Char(' ') + Schema + QLatin1Char(' ') + kDQ;
+                           DeclaracaoNs(QStringLiteral("xmlns:xsi"), kNsXsi) +
+                           DeclaracaoNs(QStringLiteral("xmlns:xsd"), kNsXsd) + QLatin1Char(' ') +
+                           QStringLiteral("xsi:schemaLocation=") + kDQ + NameSpace + Separador + Schema +
+                           QLatin1Char(' ') + Schema + QLatin1Char(' ') + kDQ;
             break;
         case TFormaNameSpaceDad::NFSeBrasil:
-            NameSpaceDad = DeclaracaoNs(QStringLiteral("xmlns:xs"), kNsRpsNFSeBrasil) + QLatin1Char(' ') +
-                           DeclaracaoNs(QStringLiteral("xmlns:xsi"), kNsXsi);
+            NameSpaceDad = (DeclaracaoNs(QStringLiteral("xmlns:xs"), kNsRpsNFSeBrasil) +
+                            DeclaracaoNs(QStringLiteral("xmlns:xsi"), kNsXsi))
+                               .mid(1);
             break;
         case TFormaNameSpaceDad::Sigep:
             NameSpaceDad = QStringLiteral("xsi:schemaLocation=\"") + kNsAbrasf2.toString() +
-                           QStringLiteral(" nfse-v2.xsd\" ") +
+                           QStringLiteral(" nfse-v2.xsd\"") +
                            DeclaracaoNs(QStringLiteral("xmlns:xsi"), kNsXsi) + QLatin1Char(' ') + cab3 +
-                           NameSpace + kDQ + QLatin1Char(' ') +
-                           DeclaracaoNs(QStringLiteral("xmlns:ds"), kNsAssinatura);
+                           NameSpace + kDQ + DeclaracaoNs(QStringLiteral("xmlns:ds"), kNsAssinatura);
             break;
         case TFormaNameSpaceDad::Tiplanv2:
-            NameSpaceDad = cab3 + NameSpace + kDQ + QLatin1Char(' ') +
-                           DeclaracaoNs(QStringLiteral("xmlns:xsd"), kNsXsd) + QLatin1Char(' ') +
+            NameSpaceDad = cab3 + NameSpace + kDQ + DeclaracaoNs(QStringLiteral("xmlns:xsd"), kNsXsd) +
                            DeclaracaoNs(QStringLiteral("xmlns:xsi"), kNsXsi);
             break;
         case TFormaNameSpaceDad::WebFisco:
-            NameSpaceDad = cab3 + NameSpace + kDQ + QLatin1Char(' ') +
-                           DeclaracaoNs(QStringLiteral("xmlns:enc"), kNsCodificacaoSoap);
+            NameSpaceDad =
+                cab3 + NameSpace + kDQ + DeclaracaoNs(QStringLiteral("xmlns:enc"), kNsCodificacaoSoap);
             break;
         case TFormaNameSpaceDad::Padrao:
             if (Separador == QLatin1String("/")) {
@@ -546,9 +500,9 @@ QString TNFSeWebService::GerarDadosSenha(const QString &AValor)
     const QString falta =
         QStringLiteral("O provedor ") + geral.xProvedor() +
         QStringLiteral(" necessita que a propriedade: Configuracoes.Geral.Emitente.%1 seja informada.");
-    if (usuario.isEmpty() && EmConjuntoWS(Provedor, kExigeUsuario))
+    if (usuario.isEmpty() && EmConjunto(Provedor, kExigeUsuario))
         GerarException(falta.arg(QStringLiteral("WebUser")));
-    if (senha.isEmpty() && EmConjuntoWS(Provedor, kExigeSenha))
+    if (senha.isEmpty() && EmConjunto(Provedor, kExigeSenha))
         GerarException(falta.arg(QStringLiteral("WebSenha")));
 
     QString senhaModelo;
@@ -651,7 +605,7 @@ void TNFSeWebService::DefinirEnvelopeModelo()
     const bool homologacao = Configuracoes().WebServices().Ambiente == taHomologacao;
     const QString ns = homologacao ? geral.ConfigNameSpace().Homologacao : geral.ConfigNameSpace().Producao;
 
-    if (EmConjuntoWS(Provedor, kSenhaNoCabecalho))
+    if (EmConjunto(Provedor, kSenhaNoCabecalho))
         CabMsg = PreencherModelo(CabMsg, {{QStringLiteral("%SenhaMsg%"), DadosSenha}});
 
     // A header or data message sent as text is escaped whole, ampersands
@@ -795,15 +749,7 @@ QString TNFSeWebService::ExtrairRetorno(const QString &GrupoMsg, const QString &
 {
     QString texto = RemoverCaracteresRetorno(RetornoWS);
     texto = SemDeclaracaoWS(texto);
-    while (true) {
-        QString antes = texto;
-        texto.replace(QStringLiteral(" <"), QStringLiteral("<"));
-        texto.replace(QStringLiteral("\r<"), QStringLiteral("<"));
-        texto.replace(QStringLiteral("> "), QStringLiteral(">"));
-        texto.replace(QStringLiteral(">\r"), QStringLiteral(">"));
-        if (texto == antes)
-            break;
-    }
+    texto = RemoverEspacosEntreTags(texto);
     if (Configuracoes().Geral().RetirarAcentos)
         texto = dfeutil::RemoverAcentos(texto);
 

@@ -6,6 +6,7 @@
 #include "nfsenfseg.h"
 #include "radunfseconfiguracoes.h"
 #include "radunfsewebservices.h"
+#include "radunfsewebservices_dados.h"
 
 #include <QRegularExpression>
 #include <array>
@@ -14,18 +15,7 @@
 
 namespace {
 
-// A set of providers; proNenhum fills the unused places and is never a member.
-using TConjuntoEnq = std::array<TnfseProvedor, 12>;
-
-constexpr bool EmConjuntoEnq(TnfseProvedor p, const TConjuntoEnq &c)
-{
-    if (p == proNenhum)
-        return false;
-    for (TnfseProvedor x : c)
-        if (x == p)
-            return true;
-    return false;
-}
+using namespace radunfsewebservices;
 
 constexpr uint16_t Metodos(std::initializer_list<MetodoNFSe> ms)
 {
@@ -45,7 +35,7 @@ enum class TFormaTag : uint8_t {
 struct TLinhaTags
 {
     uint16_t metodos;
-    TConjuntoEnq provedores;
+    TConjuntoProvedores provedores;
     TFormaTag inicio;
     TFormaTag fim;
 };
@@ -111,11 +101,7 @@ constexpr TEsquemaEquiplano kEsquemasEquiplano[] = {
 };
 
 // Public namespaces of the schemas named by role.
-constexpr QStringView kNsXsdEnq = u"http://www.w3.org/2001/XMLSchema";
-constexpr QStringView kNsXsiEnq = u"http://www.w3.org/2001/XMLSchema-instance";
 constexpr QStringView kNsEquiplano = u"http://www.equiplano.com.br/esnfs";
-constexpr QStringView kNsDsfLoteEnq = u"http://localhost:8080/WsNFe2/lote";
-constexpr QStringView kNsDsfTiposEnq = u"http://localhost:8080/WsNFe2/tp";
 constexpr QStringView kNsSaoPaulo = u"http://www.prefeitura.sp.gov.br/nfe";
 constexpr QStringView kNsNotaBlu = u"http://nfse.blumenau.sc.gov.br";
 constexpr QStringView kNsCancISSNet =
@@ -132,37 +118,30 @@ constexpr int kMunicipioAbacoSimples = 1302603;
 
 const QString kDQEnq = QStringLiteral("\"");
 
-QString Declara(const QString &atributo, QStringView ns)
-{
-    return QLatin1Char(' ') + atributo + QStringLiteral("=\"") + ns.toString() + kDQEnq;
-}
-
 // ---- RPS list forms ---------------------------------------------------------------
 
-constexpr TConjuntoEnq kRpsSoAssinado = {profintelISS, proSimplISSv2, proSmarAPDv23};
-constexpr TConjuntoEnq kListaSubstituida = {proSMARAPD, proIPM, proGiap};
-constexpr TConjuntoEnq kListaSubstituidaSemAssinatura = {proSMARAPD, proIPM, proLencois, proSigIss,
-                                                         proWebFisco};
-constexpr TConjuntoEnq kRpsComoVeio2 = {proCONAM, proGiap};
-constexpr TConjuntoEnq kRpsSemDeclaracao = {proIssDSF, proEquiplano, proAssessorPublico, proSiat};
-constexpr TConjuntoEnq kRpsComoVeio1 = {proEL, proGoverna, proGeisWeb};
-constexpr TConjuntoEnq kRpsInfisc = {proInfisc, proInfiscv11};
-constexpr TConjuntoEnq kRpsMaiusculo = {proSP, proNotaBlu, proCTA};
+constexpr TConjuntoProvedores kRpsSoAssinado = {profintelISS, proSimplISSv2, proSmarAPDv23};
+constexpr TConjuntoProvedores kListaSubstituida = {proSMARAPD, proIPM, proGiap};
+constexpr TConjuntoProvedores kListaSubstituidaSemAssinatura = {proSMARAPD, proIPM, proLencois, proSigIss,
+                                                                proWebFisco};
+constexpr TConjuntoProvedores kRpsComoVeio2 = {proCONAM, proGiap};
+constexpr TConjuntoProvedores kRpsSemDeclaracao = {proIssDSF, proEquiplano, proAssessorPublico, proSiat};
+constexpr TConjuntoProvedores kRpsComoVeio1 = {proEL, proGoverna, proGeisWeb};
+constexpr TConjuntoProvedores kRpsInfisc = {proInfisc, proInfiscv11};
+constexpr TConjuntoProvedores kRpsMaiusculo = {proSP, proNotaBlu, proCTA};
 
 // ---- Credential checks ------------------------------------------------------------
 
-constexpr TConjuntoEnq kSemInscricao = {proBetha, proBethav2};
-constexpr TConjuntoEnq kExigeSenhaGerador = {proISSDigital, proEL, proCONAM};
-constexpr TConjuntoEnq kExigeChaveGerador = {proAgili, proGoverna, proAgiliv2,    proCTA,
-                                             proAsten, proGiap,    proiiBrasilv2, proAEG};
+constexpr TConjuntoProvedores kSemInscricao = {proBetha, proBethav2};
+constexpr TConjuntoProvedores kExigeSenhaGerador = {proISSDigital, proEL, proCONAM};
+constexpr TConjuntoProvedores kExigeChaveGerador = {proAgili, proGoverna, proAgiliv2,    proCTA,
+                                                    proAsten, proGiap,    proiiBrasilv2, proAEG};
 
 // The signed part from the start marker to the end of its signature.
 QString CaudaAssinada(const QString &xml, const QString &inicio)
 {
     return dfeproc::Entre(xml, inicio, QStringLiteral("</Signature>")) + QStringLiteral("</Signature>");
 }
-
-const QString kDeclaracaoUTF8Enq = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
 
 // The text without any UTF-8 declaration, whatever the letter case.
 QString SemDeclaracoesUTF8(const QString &texto)
@@ -215,8 +194,8 @@ void TNFSeWebService::InicializarTagITagF()
     if (p == proEquiplano) {
         for (const TEsquemaEquiplano &e : kEsquemasEquiplano)
             if (e.metodo == Metodo) {
-                TagI = QLatin1Char('<') + TG + Declara(QStringLiteral("xmlns:es"), kNsEquiplano) +
-                       Declara(QStringLiteral("xmlns:xsi"), kNsXsiEnq) +
+                TagI = QLatin1Char('<') + TG + DeclaracaoNs(QStringLiteral("xmlns:es"), kNsEquiplano) +
+                       DeclaracaoNs(QStringLiteral("xmlns:xsi"), kNsXsi) +
                        QStringLiteral(" xsi:schemaLocation=\"") + kNsEquiplano.toString() + QLatin1Char(' ') +
                        e.esquema.toString() + kDQEnq + QLatin1Char('>');
                 return;
@@ -224,20 +203,20 @@ void TNFSeWebService::InicializarTagITagF()
     }
     if (Metodo == mnRecepcaoLote) {
         if (p == proSaatri) {
-            TagI = QLatin1Char('<') + TG + NSD + Declara(QStringLiteral("xmlns:xsi"), kNsXsiEnq) +
-                   Declara(QStringLiteral("xmlns:xsd"), kNsXsdEnq) + QLatin1Char('>');
+            TagI = QLatin1Char('<') + TG + NSD + DeclaracaoNs(QStringLiteral("xmlns:xsi"), kNsXsi) +
+                   DeclaracaoNs(QStringLiteral("xmlns:xsd"), kNsXsd) + QLatin1Char('>');
             return;
         }
         if (p == proABase) {
-            TagI = QLatin1Char('<') + TG + NSD + Declara(QStringLiteral("xmlns:xsi"), kNsXsiEnq) +
+            TagI = QLatin1Char('<') + TG + NSD + DeclaracaoNs(QStringLiteral("xmlns:xsi"), kNsXsi) +
                    QLatin1Char('>');
             return;
         }
         if (p == proCTA) {
-            TagI = QLatin1Char('<') + TG + Declara(QStringLiteral("xmlns:ns1"), kNsDsfLoteEnq) +
-                   Declara(QStringLiteral("xmlns:tipos"), kNsDsfTiposEnq) +
-                   Declara(QStringLiteral("xmlns:xsi"), kNsXsiEnq) +
-                   QStringLiteral(" xsi:schemaLocation=\"") + kNsDsfLoteEnq.toString() +
+            TagI = QLatin1Char('<') + TG + DeclaracaoNs(QStringLiteral("xmlns:ns1"), kNsDsfLote) +
+                   DeclaracaoNs(QStringLiteral("xmlns:tipos"), kNsDsfTipos) +
+                   DeclaracaoNs(QStringLiteral("xmlns:xsi"), kNsXsi) +
+                   QStringLiteral(" xsi:schemaLocation=\"") + kNsDsfLote.toString() +
                    QStringLiteral(" ReqEnvioLoteRPS.xsd\">");
             return;
         }
@@ -254,12 +233,12 @@ void TNFSeWebService::InicializarTagITagF()
         return;
     }
     if (p == proSP && em({mnConsultaLote, mnConsultaNfseRps, mnConsultaSitLoteRps, mnCancelaNfse})) {
-        TagI = QLatin1Char('<') + TG + Declara(QStringLiteral("xmlns"), kNsSaoPaulo) + QLatin1Char('>');
+        TagI = QLatin1Char('<') + TG + DeclaracaoNs(QStringLiteral("xmlns"), kNsSaoPaulo) + QLatin1Char('>');
         return;
     }
     if (p == proNotaBlu && em({mnConsultaLote, mnConsultaNfseRps, mnConsultaSitLoteRps})) {
-        TagI = QLatin1Char('<') + TG + Declara(QStringLiteral("xmlns"), kNsNotaBlu) +
-               Declara(QStringLiteral("xmlns:xsi"), kNsXsiEnq) + QLatin1Char('>');
+        TagI = QLatin1Char('<') + TG + DeclaracaoNs(QStringLiteral("xmlns"), kNsNotaBlu) +
+               DeclaracaoNs(QStringLiteral("xmlns:xsi"), kNsXsi) + QLatin1Char('>');
         return;
     }
     if (p == proDBSeller && Metodo == mnConsultaNfseRps) {
@@ -269,30 +248,30 @@ void TNFSeWebService::InicializarTagITagF()
     }
     if (Metodo == mnCancelaNfse) {
         if (p == proISSNet) {
-            NameSpaceCanc = Declara(QStringLiteral("xmlns:p1"), kNsCancISSNet) +
-                            Declara(QStringLiteral("xmlns:tc"), kNsTcISSNet) +
-                            Declara(QStringLiteral("xmlns:ts"), kNsTsISSNet);
+            NameSpaceCanc = DeclaracaoNs(QStringLiteral("xmlns:p1"), kNsCancISSNet) +
+                            DeclaracaoNs(QStringLiteral("xmlns:tc"), kNsTcISSNet) +
+                            DeclaracaoNs(QStringLiteral("xmlns:ts"), kNsTsISSNet);
             TagI = QStringLiteral("<p1:") + TG + NameSpaceCanc + QLatin1Char('>');
             TagF = QStringLiteral("</p1:") + TG + QLatin1Char('>');
             return;
         }
         if (p == proGINFES) {
-            NameSpaceCanc = Declara(QStringLiteral("xmlns"), kNsCancGINFES) +
-                            Declara(QStringLiteral("xmlns:ns4"), kNsTiposGINFES);
+            NameSpaceCanc = DeclaracaoNs(QStringLiteral("xmlns"), kNsCancGINFES) +
+                            DeclaracaoNs(QStringLiteral("xmlns:ns4"), kNsTiposGINFES);
             TagI = QLatin1Char('<') + TG + NameSpaceCanc + QLatin1Char('>');
             return;
         }
         if (p == proDSFSJC) {
-            NameSpaceCanc = Declara(QStringLiteral("xmlns"), kNsAbrasf2UmaBarra) +
-                            Declara(QStringLiteral("xmlns:ns3"), kNsAbrasf2UmaBarra) +
-                            Declara(QStringLiteral("xmlns:ns4"), kNsAbrasf2UmaBarra);
+            NameSpaceCanc = DeclaracaoNs(QStringLiteral("xmlns"), kNsAbrasf2UmaBarra) +
+                            DeclaracaoNs(QStringLiteral("xmlns:ns3"), kNsAbrasf2UmaBarra) +
+                            DeclaracaoNs(QStringLiteral("xmlns:ns4"), kNsAbrasf2UmaBarra);
             TagI = QLatin1Char('<') + TG + NameSpaceCanc + QLatin1Char('>');
             return;
         }
     }
 
     for (const TLinhaTags &l : kTags) {
-        if (!(l.metodos & (1u << Metodo)) || !EmConjuntoEnq(p, l.provedores))
+        if (!(l.metodos & (1u << Metodo)) || !EmConjunto(p, l.provedores))
             continue;
         TagI = l.inicio == TFormaTag::Simples ? simples : l.inicio == TFormaTag::Vazia ? QString() : padraoI;
         TagF = l.fim == TFormaTag::Vazia ? QString() : padraoF;
@@ -329,7 +308,7 @@ void TNFSeWebService::IncluirRpsAssinado(const QString &aXML)
     const TnfseProvedor p = Provedor;
 
     if (VersaoNFSe == TVersaoNFSe::ve200) {
-        if (EmConjuntoEnq(p, kRpsSoAssinado)) {
+        if (EmConjunto(p, kRpsSoAssinado)) {
             ListaRps += rps + CaudaAssinada(aXML, rps) + fimRps;
         } else if (p == ProTecnos) {
             const QString decl = QLatin1Char('<') + P4 + QStringLiteral("tcDeclaracaoPrestacaoServico");
@@ -350,7 +329,7 @@ void TNFSeWebService::IncluirRpsAssinado(const QString &aXML)
     if (p == proEgoverneISS) {
         const QString nota = QStringLiteral("<rgm:NotaFiscal");
         ListaRps += nota + CaudaAssinada(aXML, nota) + QStringLiteral("</rgm:NotaFiscal>");
-    } else if (EmConjuntoEnq(p, kListaSubstituida)) {
+    } else if (EmConjunto(p, kListaSubstituida)) {
         ListaRps = aXML;
     } else if (p == proGeisWeb) {
         ListaRps += rps + CaudaAssinada(aXML, rps) + fimRps;
@@ -381,7 +360,7 @@ void TNFSeWebService::IncluirRps(const QString &aXML)
                 QStringLiteral("</") + P4 + QStringLiteral("tcDeclaracaoPrestacaoServico>");
             ListaRps +=
                 rps + QLatin1Char('>') + decl + dfeproc::Entre(aXML, decl, fimDecl) + fimDecl + fimRps;
-        } else if (EmConjuntoEnq(p, kRpsComoVeio2)) {
+        } else if (EmConjunto(p, kRpsComoVeio2)) {
             ListaRps += aXML;
         } else if (p == proAgiliv2) {
             ListaRps += agili();
@@ -396,18 +375,18 @@ void TNFSeWebService::IncluirRps(const QString &aXML)
         return;
     }
 
-    if (EmConjuntoEnq(p, kRpsSemDeclaracao)) {
+    if (EmConjunto(p, kRpsSemDeclaracao)) {
         ListaRps += SemDeclaracoesUTF8(aXML);
     } else if (p == proAgili) {
         ListaRps += agili();
-    } else if (EmConjuntoEnq(p, kRpsComoVeio1)) {
+    } else if (EmConjunto(p, kRpsComoVeio1)) {
         ListaRps += aXML;
     } else if (p == proEgoverneISS) {
         ListaRps +=
             QStringLiteral("<rgm:NotaFiscal>") +
             dfeproc::Entre(aXML, QStringLiteral("<rgm:NotaFiscal>"), QStringLiteral("</rgm:NotaFiscal>")) +
             QStringLiteral("</rgm:NotaFiscal>");
-    } else if (EmConjuntoEnq(p, kRpsInfisc)) {
+    } else if (EmConjunto(p, kRpsInfisc)) {
         ListaRps += QStringLiteral("<NFS-e") +
                     dfeproc::Entre(aXML, QStringLiteral("<NFS-e"), QStringLiteral("</NFS-e>")) +
                     QStringLiteral("</NFS-e>");
@@ -417,11 +396,11 @@ void TNFSeWebService::IncluirRps(const QString &aXML)
         x.remove(QStringLiteral("<Rps>"));
         x.remove(QStringLiteral("<InfRps>"));
         ListaRps += QStringLiteral("<Rps>") + x + QStringLiteral("</Rps>");
-    } else if (EmConjuntoEnq(p, kRpsMaiusculo)) {
+    } else if (EmConjunto(p, kRpsMaiusculo)) {
         ListaRps += QStringLiteral("<RPS xmlns=\"\"") +
                     dfeproc::Entre(aXML, QStringLiteral("<RPS"), QStringLiteral("</RPS>")) +
                     QStringLiteral("</RPS>");
-    } else if (EmConjuntoEnq(p, kListaSubstituidaSemAssinatura)) {
+    } else if (EmConjunto(p, kListaSubstituidaSemAssinatura)) {
         ListaRps = aXML;
     } else {
         const QString inf = QLatin1Char('<') + P4 + QStringLiteral("InfRps");
@@ -519,18 +498,18 @@ void TNFSeWebService::InicializarGerador()
         QStringLiteral(" necessita que a propriedade: Configuracoes.Geral.Emitente.%1 seja informada.");
     if (g.CNPJ().isEmpty())
         GerarException(QStringLiteral("O CNPJ não informado em: Configuracoes.Geral.Emitente.CNPJ"));
-    if (g.IM.isEmpty() && !EmConjuntoEnq(Provedor, kSemInscricao))
+    if (g.IM.isEmpty() && !EmConjunto(Provedor, kSemInscricao))
         GerarException(QStringLiteral("A I.M. não informada em: Configuracoes.Geral.Emitente.InscMun"));
     if (g.RazaoSocial.isEmpty())
         GerarException(
             QStringLiteral("A Razão Social não informada em: Configuracoes.Geral.Emitente.RazSocial"));
     if (g.UserWeb.isEmpty() && Provedor == proCONAM)
         GerarException(falta.arg(QStringLiteral("WebUser")));
-    if (g.SenhaWeb.isEmpty() && EmConjuntoEnq(Provedor, kExigeSenhaGerador))
+    if (g.SenhaWeb.isEmpty() && EmConjunto(Provedor, kExigeSenhaGerador))
         GerarException(falta.arg(QStringLiteral("WebSenha")));
     if (g.FraseSecreta.isEmpty() && Provedor == proISSDigital)
         GerarException(falta.arg(QStringLiteral("WebFraseSecr")));
-    if (g.ChaveAcessoPrefeitura.isEmpty() && EmConjuntoEnq(Provedor, kExigeChaveGerador))
+    if (g.ChaveAcessoPrefeitura.isEmpty() && EmConjunto(Provedor, kExigeChaveGerador))
         GerarException(falta.arg(QStringLiteral("WebChaveAcesso")));
 }
 
@@ -538,5 +517,5 @@ void TNFSeWebService::AjustarEncodingDados(bool Incluir)
 {
     DadosMsg = SemDeclaracoesUTF8(DadosMsg);
     if (Incluir)
-        DadosMsg = kDeclaracaoUTF8Enq + DadosMsg;
+        DadosMsg = kDeclaracaoUTF8.toString() + DadosMsg;
 }
