@@ -797,3 +797,158 @@ TEST(NFSeWebService, FalhasDaChamadaSaoLevantadasEStatusVoltaAZero)
         EXPECT_EQ(c->comp->nfse.Status(), stNFSeIdle);
     }
 }
+
+// ---------------------------------------------------------------------------
+// Preparation of the data message and the template variants
+
+TEST(NFSeWebService, NamespacesDaMensagemPorProvedor)
+{
+    struct Caso
+    {
+        const char *nome;
+        const char *provedor;
+        QList<std::pair<QString, QString>> trocas;
+        QString schema;
+        QString nameSpaceDad;
+        QString nameSpaceCab;
+        QString nameSpaceURI;
+    };
+    const QString abrasf = u("http://www.abrasf.org.br/nfse.xsd");
+    const QList<Caso> casos = {
+        {"sem barra no fim",
+         "ABRASFv2",
+         {},
+         u("nfse_v2_02.xsd"),
+         u(" xmlns=\"") + abrasf + u("nfse_v2_02.xsd\""),
+         u(" xmlns=\"") + abrasf + u("nfse_v2_02.xsd\">"),
+         abrasf + u("nfse_v2_02.xsd")},
+        {"barra no fim, tipos e endereço do ambiente",
+         "ABRASFv2",
+         {{u("NameSpace=") + abrasf, u("NameSpace=http://%NomeURL_HP%/ns/")},
+          {u("DefTipos=\n"), u("DefTipos=tipos.xsd\n")},
+          {u("Prefixo4=\n"), u("Prefixo4=tc:\n")}},
+         u("e.xsd"),
+         u(" xmlns=\"http://127.0.0.1:8443/ns/\" xmlns:tc=\"http://127.0.0.1:8443/ns//tipos.xsd\""),
+         u(" xmlns=\"http://127.0.0.1:8443/ns//nfse_v2_02.xsd\">"),
+         u("http://127.0.0.1:8443/ns/")},
+        {"prefixo da família",
+         "WebISS",
+         {{u("Prefixo3=\n"), u("Prefixo3=ns3:\n")}},
+         u("e.xsd"),
+         u(" xmlns:ns3=\"") + abrasf + u("\""),
+         u(" xmlns=\"") + abrasf + u("nfse_v2_02.xsd\">"),
+         abrasf},
+        {"declarações fixas",
+         "GovBR",
+         {{u("Cabecalho=nfse_v2_02.xsd"), u("Cabecalho=")}},
+         u("e.xsd"),
+         u(" xmlns:ns2=\"http://www.w3.org/2000/09/xmldsig#\""
+           " xmlns:ns3=\"http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd\""),
+         u(">"),
+         abrasf},
+        {"sem schema", "GovBR", {}, {}, {}, u(" xmlns=\"") + abrasf + u("nfse_v2_02.xsd\">"), abrasf},
+    };
+    for (const Caso &k : casos) {
+        SCOPED_TRACE(k.nome);
+        auto c = cenario(u(k.provedor), u("ABRASFv2"), k.trocas);
+        c->op->Provedor = c->geral().Provedor();
+        c->op->Schema = k.schema;
+        c->op->InicializarDadosMsg(true);
+        // The expected addresses name the port 8443; the fake's is another.
+        const auto naPorta = [&](QString t) {
+            return t.replace(u(":8443/"), u(":%1/").arg(c->falso->porta())).toStdString();
+        };
+        EXPECT_EQ(c->op->NameSpaceDad.toStdString(), naPorta(k.nameSpaceDad));
+        EXPECT_EQ(c->op->NameSpaceCab.toStdString(), naPorta(k.nameSpaceCab));
+        EXPECT_EQ(c->comp->nfse.SSL().NameSpaceURI.toStdString(), naPorta(k.nameSpaceURI));
+        EXPECT_TRUE(c->op->CabMsg.startsWith(u("<?xml version=\"1.0\" encoding=\"UTF-8\"?><cabecalho")));
+        EXPECT_EQ(c->comp->nfse.Configuracoes().WebServices().QuebradeLinha, u(";"));
+    }
+}
+
+TEST(NFSeWebService, EnvelopeDeModeloVariantesDoProvedor)
+{
+    struct Caso
+    {
+        const char *nome;
+        TnfseProvedor provedor;
+        MetodoNFSe metodo;
+        TdfeTipoAmbiente ambiente;
+        QString cabMsg;
+        QString dados;
+        QString envelope;
+        QString esperado;
+    };
+    const QString abrasf1 = u(" xmlns=\"http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd\"");
+    const QList<Caso> casos = {
+        {"cancelamento sempre escapado",
+         proGINFES,
+         mnCancelaNfse,
+         taHomologacao,
+         {},
+         u("<C a=\"1\">&amp;</C>"),
+         u("<b>%DadosMsg%</b>"),
+         u("<b>&lt;C a=\"1\"&gt;&amp;amp;&lt;/C&gt;</b>")},
+        {"consulta não",
+         proGINFES,
+         mnConsultaLote,
+         taHomologacao,
+         {},
+         u("<C/>"),
+         u("<b>%DadosMsg%</b>"),
+         u("<b><C/></b>")},
+        {"sem namespace ABRASF 1",
+         proPronim,
+         mnConsultaLote,
+         taHomologacao,
+         {},
+         u("<C") + abrasf1 + u("/>"),
+         u("%DadosMsg%"),
+         u("<C/>")},
+        {"método de teste em homologação",
+         proIssDSF,
+         mnRecepcaoLote,
+         taHomologacao,
+         {},
+         u("<L/>"),
+         u("<dsf:enviar>%DadosMsg%</dsf:enviar>"),
+         u("<dsf:testeEnviar><L/></dsf:testeEnviar>")},
+        {"método normal em produção",
+         proIssDSF,
+         mnRecepcaoLote,
+         taProducao,
+         {},
+         u("<L/>"),
+         u("<dsf:enviar>%DadosMsg%</dsf:enviar>"),
+         u("<dsf:enviar><L/></dsf:enviar>")},
+        {"senha no cabeçalho", proSafeWeb, mnConsultaLote, taHomologacao, u("<h>%SenhaMsg%</h>"), u("<C/>"),
+         u("%CabMsg%|%DadosMsg%|%inscricaoMunicipal%|%NameSpace%"),
+         u("<h><S>1</S></h>|<C/>|12345|https://127.0.0.1:8443/abrasf2/nfse")},
+        {"valor com marcador não é preenchido",
+         proABRASFv2,
+         mnConsultaLote,
+         taHomologacao,
+         {},
+         u("%CabMsg%"),
+         u("[%CabMsg%][%DadosMsg%]"),
+         u("[][%CabMsg%]")},
+    };
+    for (const Caso &k : casos) {
+        SCOPED_TRACE(k.nome);
+        auto c = cenario(u("ABRASFv2"), u("ABRASFv2"));
+        c->comp->nfse.Configuracoes().WebServices().Ambiente = k.ambiente;
+        TOperacaoTeste &op = *c->op;
+        op.Provedor = k.provedor;
+        op.Metodo = k.metodo;
+        op.CabecalhoStr = false;
+        op.DadosStr = false;
+        op.CabMsg = k.cabMsg;
+        op.DadosSenha = u("<S>1</S>");
+        op.DadosMsg = k.dados;
+        op.DadosEnvelope = k.envelope;
+        op.DefinirEnvelopeSoap();
+        QString esperado = k.esperado;
+        esperado.replace(u(":8443/"), u(":%1/").arg(c->falso->porta()));
+        EXPECT_EQ(op.DadosEnvelopeSoap.toStdString(), esperado.toStdString());
+    }
+}
