@@ -133,7 +133,9 @@ enum MetodoNFSe : uint8_t {
     mnRecepcaoLoteSincrono,
     mnSubstituiNfse,
     mnAbrirSessao,
-    mnFecharSessao
+    mnFecharSessao,
+    // The query of an NFS-e's public address: no service or display name.
+    mnConsultaURL
 };
 enum SituacaoIssRetido : uint8_t { irRetencao, irNormal, irSubstituicao };
 enum ResponsavelRetencaoNFSe : uint8_t { rrTomador, rrPrestador };

@@ -136,8 +136,7 @@ QString TRADuNFSe::GerarIdArquivo(const TNFSe *ANFSe)
 QString TRADuNFSe::LerURL(MetodoNFSe AMetodo)
 {
     // Homologation and production address of each method, in the methods'
-    // order; the URL query has no value of its own among the methods: it is
-    // the one after the last.
+    // order.
     static const std::pair<QString TConfigURL::*, QString TConfigURL::*> kEnderecos[] = {
         {&TConfigURL::HomRecepcaoLoteRPS, &TConfigURL::ProRecepcaoLoteRPS},
         {&TConfigURL::HomConsultaLoteRPS, &TConfigURL::ProConsultaLoteRPS},
@@ -152,7 +151,7 @@ QString TRADuNFSe::LerURL(MetodoNFSe AMetodo)
         {&TConfigURL::HomFecharSessao, &TConfigURL::ProFecharSessao},
         {&TConfigURL::HomConsultaURL, &TConfigURL::ProConsultaURL},
     };
-    static_assert(std::size(kEnderecos) == mnFecharSessao + 2);
+    static_assert(std::size(kEnderecos) == mnConsultaURL + 1);
     const std::size_t i = AMetodo;
     if (i >= std::size(kEnderecos))
         return {};

@@ -76,8 +76,7 @@ class TRADuNFSe : public TRADuDFe
     QString GerarIdArquivo(const TNFSe *ANFSe);
 
     // The provider file's address of the method in the configured
-    // environment; the value after mnFecharSessao stands for the URL query.
-    // Empty for a method without one.
+    // environment; empty for a method without one.
     QString LerURL(MetodoNFSe AMetodo);
     // The method's version in the service table, as "1.00".
     QString LerVersaoServico(MetodoNFSe AMetodo);

@@ -162,7 +162,7 @@ TEST(NFSeMetodos, NomesDasOperacoes)
         EXPECT_EQ(ServicoToMetodoNFSe(ok, s(l.servico).toLower()), l.metodo);
         EXPECT_TRUE(ok);
     }
-    const auto fora = static_cast<MetodoNFSe>(11);
+    const auto fora = mnConsultaURL; // the URL query has no names
     EXPECT_EQ(MetodoNFSeToServico(fora), QString());
     EXPECT_EQ(MetodoNFSeToDescricao(fora), QString());
     EXPECT_EQ(MetodoNFSeToSchema(fora), schErro);

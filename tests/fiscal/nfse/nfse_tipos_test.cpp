@@ -62,6 +62,7 @@ TEST(NFSeTipos, OrdinaisSaoPosicoes)
     EXPECT_EQ(cpCartaoDebito, 4);
     EXPECT_EQ(static_cast<int>(TnfseTagAssinatura::taSomenteParaNaoAssinada), 3);
     EXPECT_EQ(mnFecharSessao, 10);
+    EXPECT_EQ(mnConsultaURL, 11);
     EXPECT_EQ(irSubstituicao, 2);
     EXPECT_EQ(tbM, 8);
     EXPECT_EQ(opJ, 4);

@@ -21,7 +21,8 @@ QByteArray Requisicao::cabecalho(const QByteArray &nome) const
 
 struct ServicoFalso::Dados
 {
-    std::unique_ptr<httplib::SSLServer> servidor;
+    std::unique_ptr<httplib::Server> servidor;
+    httplib::SSLServer *servidorTLS = nullptr;
     std::thread thread;
     int porta = 0;
     std::atomic<bool> parando{false};
@@ -79,6 +80,10 @@ void ServicoFalso::Dados::atender(const httplib::Request &req, httplib::Response
         r.cabecalhos.append({QByteArray::fromStdString(nome), QByteArray::fromStdString(valor)});
     }
     r.corpo = QByteArray::fromStdString(req.body);
+    for (const auto &[nome, parte] : req.files)
+        r.partes.append({QByteArray::fromStdString(parte.name), QByteArray::fromStdString(parte.filename),
+                         QByteArray::fromStdString(parte.content_type),
+                         QByteArray::fromStdString(parte.content)});
     r.acaoSoap = acaoDe(req);
     r.titular = titularDe(req);
     std::function<Roteiro(const Requisicao &)> manipulador;
@@ -120,8 +125,14 @@ ServicoFalso::ServicoFalso(const QString &certificado, const QString &chave, con
     : d(std::make_unique<Dados>())
 {
     const QByteArray c = certificado.toLocal8Bit(), k = chave.toLocal8Bit(), ca = caClientes.toLocal8Bit();
-    d->servidor = std::make_unique<httplib::SSLServer>(c.constData(), k.constData(),
-                                                       caClientes.isEmpty() ? nullptr : ca.constData());
+    if (certificado.isEmpty()) {
+        d->servidor = std::make_unique<httplib::Server>();
+    } else {
+        auto tls = std::make_unique<httplib::SSLServer>(c.constData(), k.constData(),
+                                                        caClientes.isEmpty() ? nullptr : ca.constData());
+        d->servidorTLS = tls.get();
+        d->servidor = std::move(tls);
+    }
     const auto atender = [this](const httplib::Request &req, httplib::Response &res) {
         d->atender(req, res);
     };
@@ -147,9 +158,21 @@ int ServicoFalso::porta() const
     return d->porta;
 }
 
+void ServicoFalso::setCertificadoClienteOpcional(bool opcional)
+{
+    if (!d->servidorTLS)
+        return;
+    SSL_CTX_set_verify(d->servidorTLS->ssl_context(),
+                       opcional ? SSL_VERIFY_PEER : SSL_VERIFY_PEER | SSL_VERIFY_FAIL_IF_NO_PEER_CERT,
+                       nullptr);
+}
+
 QString ServicoFalso::url(const QString &caminho) const
 {
-    return QStringLiteral("https://127.0.0.1:%1%2").arg(d->porta).arg(caminho);
+    return QStringLiteral("%1://127.0.0.1:%2%3")
+        .arg(d->servidorTLS ? QStringLiteral("https") : QStringLiteral("http"))
+        .arg(d->porta)
+        .arg(caminho);
 }
 
 void ServicoFalso::rota(const QByteArray &caminho, const Roteiro &roteiro, const QByteArray &acaoSoap)

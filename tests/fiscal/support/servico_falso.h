@@ -15,15 +15,25 @@ namespace fiscalteste {
 
 using Cabecalhos = QList<QPair<QByteArray, QByteArray>>;
 
+// One part of a multipart form.
+struct ParteFormulario
+{
+    QByteArray nome;
+    QByteArray arquivo; // filename, empty when none
+    QByteArray tipo;    // the part's Content-Type
+    QByteArray conteudo;
+};
+
 // One request as the server saw it.
 struct Requisicao
 {
     QByteArray metodo;
-    QByteArray caminho;    // with the query
-    Cabecalhos cabecalhos; // as received, in order
-    QByteArray corpo;
-    QByteArray acaoSoap; // SOAPAction header or the action of the Content-Type
-    QByteArray titular;  // subject of the client certificate, one line
+    QByteArray caminho;            // with the query
+    Cabecalhos cabecalhos;         // as received, in order
+    QByteArray corpo;              // empty for a multipart form, which comes as its parts
+    QList<ParteFormulario> partes; // of a multipart form, in the order of their names
+    QByteArray acaoSoap;           // SOAPAction header or the action of the Content-Type
+    QByteArray titular;            // subject of the client certificate, one line
 
     QByteArray cabecalho(const QByteArray &nome) const;
 };
@@ -43,14 +53,18 @@ class ServicoFalso
 {
   public:
     // certificado and chave: the server's PEM files; caClientes: the PEM file
-    // of the authorities whose client certificates are accepted.
+    // of the authorities whose client certificates are accepted. An empty
+    // certificado makes a plain http server (url() then says "http").
     ServicoFalso(const QString &certificado, const QString &chave, const QString &caClientes);
     ~ServicoFalso();
     ServicoFalso(const ServicoFalso &) = delete;
     ServicoFalso &operator=(const ServicoFalso &) = delete;
 
     int porta() const;
-    // "https://127.0.0.1:<porta>" + caminho.
+    // With caClientes: a client without a certificate is let in too (one that
+    // presents a certificate must still present one of those authorities).
+    void setCertificadoClienteOpcional(bool opcional);
+    // "https://127.0.0.1:<porta>" + caminho ("http://" for a plain server).
     QString url(const QString &caminho) const;
 
     // Answers of a path (without query); an empty action takes any. A path

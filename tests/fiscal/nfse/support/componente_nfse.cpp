@@ -37,7 +37,7 @@ Componente::Componente(const TProvedorTeste &provedor, bool comCertificado) : pa
     nfseparametros::GravarCidades(parametros,
                                   {{kCodigoMunicipio, provedor.provedor, QStringLiteral("Municipio Teste"),
                                     QStringLiteral("SP"), provedor.chavesMunicipio}},
-                                  8443);
+                                  provedor.porta);
 
     TConfiguracoesNFSe &cfg = nfse.Configuracoes();
     cfg.Geral().PathIniCidades = parametros;

@@ -39,6 +39,8 @@ struct TProvedorTeste
     QList<std::pair<QString, QString>> trocas;
     // Further keys of the municipality's section.
     QList<QPair<QString, QString>> chavesMunicipio;
+    // Port of the fake provider every address points at.
+    quint16 porta = 8443;
 };
 
 class Componente

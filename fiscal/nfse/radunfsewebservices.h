@@ -1,0 +1,158 @@
+#pragma once
+// The base of every NFS-e web-service call. It sits on the fiscal-document
+// call template and adds what all NFS-e calls share: the address and SOAP
+// action from the municipality's provider parameters, the namespaces and
+// prefixes of the data message, the provider's credentials block, the
+// message that is posted (a SOAP envelope filled from the provider's
+// templates, a multipart form or a JSON document), the answer's extraction
+// and the status of the owning component.
+//
+// Provider differences are data: sets of providers (constexpr tables in the
+// .cpp files) read by the code, never a chain of tests by name.
+//
+// Answers are outside input. The extraction cleans the answer and opens the
+// group the readers need, unwrapping an escaped or CDATA payload one layer at
+// a time, and only while what it unwraps is itself markup; the text of a
+// field is never decoded here, so an escaped "<" inside a field stays text
+// and the readers decode it once.
+#include "fiscal/dfe/radudfewebservice.h"
+#include "nfsetipos.h"
+#include "radunfse.h"
+
+#include <QDateTime>
+#include <QString>
+#include <memory>
+
+class TNFSeG;
+class TRetornoNFSe;
+class TConfiguracoesNFSe;
+
+class TNFSeWebService : public TDFeWebService
+{
+  public:
+    explicit TNFSeWebService(TRADuNFSe *AOwner);
+    ~TNFSeWebService() override;
+
+    QString ClassName() const override { return QStringLiteral("TNFSeWebService"); }
+
+    TRADuNFSe &Owner() const { return *m_nfseOwner; }
+    // The owner's NFS-e settings (the same tree as the base's).
+    TConfiguracoesNFSe &Configuracoes() const;
+
+    // ---- State ---------------------------------------------------------------
+    radunfse::TNotasFiscais *NotasFiscais = nullptr;
+    TnfseProvedor Provedor = proNenhum;
+    TStatusNFSe Status = stNFSeIdle;
+    MetodoNFSe Metodo = mnRecepcaoLote;
+    // The header template of the running operation.
+    QString CabMsg;
+    QString NameSpaceDad;
+    QString NameSpaceCab;
+    QString URI;
+    QString TagI;
+    QString TagF;
+    QString DadosSenha;
+    QString DadosEnvelope;
+    QString MsgLog;
+    QString Separador;
+    QString Prefixo2;
+    QString Prefixo3;
+    QString Prefixo4;
+    QString NameSpace;
+    QString DefTipos;
+    QString SchemaCabecalho;
+    QString Schema;
+    QString VersaoXML;
+    TVersaoNFSe VersaoNFSe = TVersaoNFSe::ve100;
+    QString SignatureNode;
+    QString SelectionNamespaces;
+    QString IdSignature;
+    QString HashIdentificador;
+    QString TagGrupo;
+    QString TagElemento;
+    QString DocElemento;
+    QString InfElemento;
+    QString IdLote;
+    bool CabecalhoStr = false;
+    bool DadosStr = false;
+    QString ListaRps;
+    QString Protocolo;
+    QDateTime DataRecebimento;
+    std::unique_ptr<TRetornoNFSe> RetornoNFSe;
+    // Made by InicializarGerador when the operation has not made one.
+    std::unique_ptr<TNFSeG> Gerador;
+    bool Processando = false;
+    QString NameSpaceCanc;
+    QString Integridade;
+
+    // ---- Routines the operations call ---------------------------------------
+    // Namespaces, prefixes, versions, the header template and the credentials
+    // block for the data message about to be built.
+    void InicializarDadosMsg(bool IncluiEncodingCab);
+    // The provider's credentials template filled; raises for a credential the
+    // provider cannot do without. Every value goes in escaped as XML text.
+    QString GerarDadosSenha(const QString &AValor);
+    // Line breaks, tabs, single-tag breaks and ampersands the provider file
+    // asks to remove.
+    QString RemoverCaracteresRetorno(const QString &aRetorno);
+    // The part of RetornoWS the answer readers take (see the top of the file).
+    QString ExtrairRetorno(const QString &GrupoMsg, const QString &GrupoOperacao);
+
+    // ---- Data-message framing ------------------------------------------------
+    // TagI and TagF (and for a cancellation NameSpaceCanc) from Metodo and Provedor.
+    void InicializarTagITagF();
+    // One RPS, signed or not, added to ListaRps in the provider's batch form.
+    void IncluirRpsAssinado(const QString &aXML);
+    void IncluirRps(const QString &aXML);
+    // SignatureNode, SelectionNamespaces and IdSignature for the signer.
+    void DefinirSignatureNode(const QString &aTagGrupo);
+    // The request builder given the settings and credentials; raises for a
+    // missing CNPJ, municipal registration, name or provider credential.
+    void InicializarGerador();
+    // Every UTF-8 declaration taken out of DadosMsg; with Incluir one in front.
+    void AjustarEncodingDados(bool Incluir);
+
+    // The boundary of the multipart form of the last envelope; empty for the
+    // other forms.
+    const QString &Fronteira() const { return m_fronteira; }
+
+  protected:
+    void InicializarServico() override;
+    void DefinirServicoEAction() override;
+    void DefinirURL() override;
+    void DefinirEnvelopeSoap() override;
+    void FinalizarServico() override;
+    QString GerarCabecalhoSoap() override;
+    QString GerarVersaoDadosSoap() override;
+    // Raises the NFS-e component's exception.
+    void GerarException(const QString &Msg, const std::exception *E = nullptr) override;
+    // The saved copies with every credential masked; what is posted is not
+    // touched.
+    void SalvarEnvio() override;
+    void SalvarResposta() override;
+    QString GerarMsgLog() override { return MsgLog; }
+
+    // The text of a saved copy: the credentials elements, the credentials
+    // block, the form's password part and the JSON's password masked.
+    QString MascararCopia(const QString &texto) const;
+
+  private:
+    void DefinirFormulario();
+    void DefinirEnvelopeModelo();
+    void DefinirJson();
+
+    TRADuNFSe *m_nfseOwner;
+    QString m_fronteira;
+};
+
+namespace radunfsewebservices {
+// Tag names of the answer's body, tried in this order when the provider names
+// no group.
+const QStringList &ElementosCorpoResposta();
+// The content of the first element of that name (letter case ignored, any
+// namespace prefix); found false when there is none.
+QString ConteudoElemento(const QString &texto, const QString &nome, bool &encontrado);
+// The text with escaped or CDATA-wrapped markup opened one layer at a time,
+// as long as what is opened is markup; anything else unchanged.
+QString AbrirCamadas(const QString &texto);
+} // namespace radunfsewebservices

@@ -1,0 +1,45 @@
+#pragma once
+// What the two units of the NFS-e web-service base share: sets of providers
+// as data, the public namespaces of the schemas they declare, and the UTF-8
+// declaration of the messages.
+#include "nfsetipos.h"
+
+#include <QString>
+#include <QStringView>
+#include <array>
+
+namespace radunfsewebservices {
+
+// A set of providers; proNenhum fills the unused places and is never a member.
+using TConjuntoProvedores = std::array<TnfseProvedor, 12>;
+
+constexpr bool EmConjunto(TnfseProvedor p, const TConjuntoProvedores &c)
+{
+    if (p == proNenhum)
+        return false;
+    for (TnfseProvedor x : c)
+        if (x == p)
+            return true;
+    return false;
+}
+
+// Public namespaces of the schemas, named by role.
+inline constexpr QStringView kNsAbrasf1 = u"http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd";
+inline constexpr QStringView kNsAbrasf2 = u"http://www.abrasf.org.br/nfse.xsd";
+inline constexpr QStringView kNsAssinatura = u"http://www.w3.org/2000/09/xmldsig#";
+inline constexpr QStringView kNsXsd = u"http://www.w3.org/2001/XMLSchema";
+inline constexpr QStringView kNsXsi = u"http://www.w3.org/2001/XMLSchema-instance";
+inline constexpr QStringView kNsCodificacaoSoap = u"http://schemas.xmlsoap.org/soap/encoding/";
+inline constexpr QStringView kNsDsfLote = u"http://localhost:8080/WsNFe2/lote";
+inline constexpr QStringView kNsDsfTipos = u"http://localhost:8080/WsNFe2/tp";
+inline constexpr QStringView kPastaEsquemasDsf = u"http://localhost:8080/WsNFe2/xsd/";
+
+inline constexpr QStringView kDeclaracaoUTF8 = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+
+// " " + atributo + "=" + the namespace in double quotes.
+inline QString DeclaracaoNs(const QString &atributo, QStringView ns)
+{
+    return QLatin1Char(' ') + atributo + QStringLiteral("=\"") + ns.toString() + QLatin1Char('"');
+}
+
+} // namespace radunfsewebservices
