@@ -21,8 +21,7 @@ namespace {
 
 const QString kTraceConsEstat = QStringLiteral("FORMCONSESTATISTICAS");
 
-enum TAcaoMenuEstat
-{
+enum TAcaoMenuEstat {
     amTela,   // a statistics screen, opened by its registered name
     amCaso,   // the list of a consultation case
     amCurva,  // the ABC curve
@@ -52,13 +51,16 @@ constexpr TBotaoMenuEstat kBotoesMenuEstat[] = {
      "Exibe os totais por categoria do fluxo de caixa mês a mês do período de 1 ano", amTela,
      "TFrmEstatCaixaCategMes"},
     {0, "BtnProducao", "Produção do Período",
-     "Permite visualizar a quantidade total produzida por produto em um determinado período", amCaso, "PROPER"},
+     "Permite visualizar a quantidade total produzida por produto em um determinado período", amCaso,
+     "PROPER"},
     {1, "VXDetailButton5", "Previsão de Estoque",
-     "Permite visualizar o dia previsto para o término do estoque do produto com base nas vendas dos últimos 3 "
+     "Permite visualizar o dia previsto para o término do estoque do produto com base nas vendas dos últimos "
+     "3 "
      "meses",
      amCaso, "PREVEST"},
     {1, "VXDetailButton6", "Previsão Financeira",
-     "Permite visualizar o saldo previsto diariamente com base no saldo das contas e nas contas a receber/pagar",
+     "Permite visualizar o saldo previsto diariamente com base no saldo das contas e nas contas a "
+     "receber/pagar",
      amCaso, "PREFIN"},
     {2, "VXDetailButton8", "Venda Casada",
      "Permite consultar as combinações de vendas entre produtos (produtos vendidos juntos numa mesma venda) "
@@ -76,7 +78,8 @@ constexpr TBotaoMenuEstat kBotoesMenuEstat[] = {
      "Esta estatística permite visualizar o tempo total e médio entre etapas das ordens de serviço.", amCaso,
      "TEMSER"},
     {2, "BtnTotDinam", "Totalização de Vendas",
-     "Permite cruzar informações das vendas para obter totais por dia, cliente, produto, funcionário, cartão, "
+     "Permite cruzar informações das vendas para obter totais por dia, cliente, produto, funcionário, "
+     "cartão, "
      "bairro, cidade, categoria de cliente ou produto, setor, tipo de produto, entre outras.",
      amTela, "TFrmEstatCruzaVendas"},
     {2, "VXDetailButton16", "Apuração de Compras, Vendas e Estoque",
@@ -84,7 +87,8 @@ constexpr TBotaoMenuEstat kBotoesMenuEstat[] = {
      "exibindo também o estoque anterior e atual",
      amTela, "TFrmEstatApuraContabil"},
     {2, "BtnPosEstoque", "Posição do Estoque",
-     "Permite consultar a posição do estoque em um período ou até uma data determinada. Caso informe só a data "
+     "Permite consultar a posição do estoque em um período ou até uma data determinada. Caso informe só a "
+     "data "
      "final verá o estoque naquele dia, já se informar um período verá o estoque movimentado no período",
      amCaso, "POSEST"},
     {3, "VXDetailButton10", "Custo Benefício por Produto",
@@ -92,7 +96,8 @@ constexpr TBotaoMenuEstat kBotoesMenuEstat[] = {
      "momento da venda.",
      amCaso, "CUSPRO"},
     {3, "VXDetailButton7", "Custo Benefício por Cliente",
-     "Permite consultar o custo/benefício de um cliente, baseando-se no custo dos produtos vendidos no momento "
+     "Permite consultar o custo/benefício de um cliente, baseando-se no custo dos produtos vendidos no "
+     "momento "
      "da venda.",
      amCaso, "CUSCLI"},
     {3, "VXDetailButton12", "Custo Benefício por Funcionário",
@@ -103,11 +108,13 @@ constexpr TBotaoMenuEstat kBotoesMenuEstat[] = {
      "Exibe a quantia estimada de matéria prima usada na produção de produtos compostos e seu custo.", amCaso,
      "CONMAT"},
     {4, "VXDetailButton4", "Clientes Devedores",
-     "Permite consultar a lista de atuais clientes devedores e o valor de suas dívidas, em FIADO e A PRAZO, além "
+     "Permite consultar a lista de atuais clientes devedores e o valor de suas dívidas, em FIADO e A PRAZO, "
+     "além "
      "do TOTAL.",
      amCaso, "DEV"},
     {4, "VXDetailButton1", "Análise de Risco",
-     "Esta é uma consulta que permite identificar riscos dentro do sistema, exibindo dados para análise, como "
+     "Esta é uma consulta que permite identificar riscos dentro do sistema, exibindo dados para análise, "
+     "como "
      "clientes com dívidas altas ou produtos vendidos abaixo do custo.",
      amTela, "TFrmEstatRisco"},
 };
@@ -185,9 +192,9 @@ void AddCurvaFuncionarioProfissao(const QString &campo, const QString &tabela, c
 TFrmConsEstatisticas::TFrmConsEstatisticas(QWidget *owner) : ui::Form(owner)
 {
     TraceExec(QStringLiteral("TFrmConsEstatisticas.Create"), kTraceConsEstat + QStringLiteral("1"));
-    QVBoxLayout *layout = vxestatisticas::moldura(this, QStringLiteral("FrmConsEstatisticas"),
-                                                  QStringLiteral("Estatísticas do Sistema"), 640, 560, Tema,
-                                                  PnTitulo);
+    QVBoxLayout *layout =
+        vxestatisticas::moldura(this, QStringLiteral("FrmConsEstatisticas"),
+                                QStringLiteral("Estatísticas do Sistema"), 640, 560, Tema, PnTitulo);
     PnTitulo->setCaption(QStringLiteral("Estatísticas"));
 
     PC = new QTabWidget(this);
@@ -244,10 +251,11 @@ TFrmConsEstatisticas::TFrmConsEstatisticas(QWidget *owner) : ui::Form(owner)
             break;
         }
     }
-    auto *nota = new QLabel(QStringLiteral("Observação: as 3 primeiras estatísticas de custo/benefício podem não "
-                                           "contemplar o valor de todas as vendas, já que os itens vendidos com "
-                                           "custo zero não são inclusos."),
-                            paginas[3]->parentWidget());
+    auto *nota =
+        new QLabel(QStringLiteral("Observação: as 3 primeiras estatísticas de custo/benefício podem não "
+                                  "contemplar o valor de todas as vendas, já que os itens vendidos com "
+                                  "custo zero não são inclusos."),
+                   paginas[3]->parentWidget());
     nota->setWordWrap(true);
     paginas[3]->addWidget(nota);
     for (QVBoxLayout *l : paginas)
@@ -294,12 +302,13 @@ void TFrmConsEstatisticas::FormShow()
         if (TFieldMetric *f = dm.DataCase.FindFieldMetric(QLatin1String(c.caso), QStringLiteral("LUCROP")))
             f->DataReportExpression = dm.LucroSQLTotal;
     for (const TCustoBeneficio &c : kCustoBeneficio)
-        reescreverConsulta(DMQuery->*c.consulta, QLatin1String(c.caso),
-                           {QStringLiteral("SELECT ") + QLatin1String(c.coluna) +
-                                QStringLiteral(", SUM(CUSTO) AS CUSTO, SUM(VENDA) AS VENDA, SUM(VENDA-CUSTO) AS "
-                                               "LUCRO,"),
-                            dm.LucroSQLAgrupado, QStringLiteral("FROM ") + QLatin1String(c.procedimento),
-                            QStringLiteral("GROUP BY 1")});
+        reescreverConsulta(
+            DMQuery->*c.consulta, QLatin1String(c.caso),
+            {QStringLiteral("SELECT ") + QLatin1String(c.coluna) +
+                 QStringLiteral(", SUM(CUSTO) AS CUSTO, SUM(VENDA) AS VENDA, SUM(VENDA-CUSTO) AS "
+                                "LUCRO,"),
+             dm.LucroSQLAgrupado, QStringLiteral("FROM ") + QLatin1String(c.procedimento),
+             QStringLiteral("GROUP BY 1")});
     reescreverConsulta(DMQuery->QVENDIA, QStringLiteral("VENDIA"),
                        {QStringLiteral("SELECT DATA, QTDE, CUSTO, VENDAS, LUCRO, TICKET,"), dm.LucroSQLLinha,
                         QStringLiteral("FROM SP_VENDASDIA"), QStringLiteral("WHERE CUSTO <> 0")});
@@ -307,7 +316,8 @@ void TFrmConsEstatisticas::FormShow()
 
 void TFrmConsEstatisticas::VXDetailButton9Click()
 {
-    TraceExec(QStringLiteral("TFrmConsEstatisticas.VXDetailButton9Click"), kTraceConsEstat + QStringLiteral("4"));
+    TraceExec(QStringLiteral("TFrmConsEstatisticas.VXDetailButton9Click"),
+              kTraceConsEstat + QStringLiteral("4"));
     FieldGroups.Clear();
     const QString fonte = QStringLiteral("SP_VENDAS"), data = QStringLiteral("DATA");
     const QString total = QStringLiteral("TOTAL"), lucro = QStringLiteral("TOTAL-CUSTO");

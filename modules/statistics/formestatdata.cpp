@@ -44,24 +44,21 @@ struct TFontePeriodo
     const char *contagem; // " venda(s) = "
 };
 
-constexpr TFontePeriodo kVendasPeriodo{
-    "VEN_TOTAL",
-    "VEN_CODIGO",
-    {"VEN_DINHEIRO", "VEN_CHEQUE", "VEN_CARTAO", "VEN_CARTAODEB", "VEN_TICKET", "VEN_FIADO", "VEN_PIX",
-     "VEN_PARCELADO"},
-    " venda(s) = "};
-constexpr TFontePeriodo kOrdensPeriodo{
-    "OSE_TOTAL",
-    "OSE_CODIGO",
-    {"OSE_DINHEIRO", "OSE_CHEQUE", "OSE_CARTAO", "OSE_CARTAODEB", "OSE_TICKET", "OSE_FIADO", nullptr,
-     "OSE_PARCELADO"},
-    " ordem(s) de serviço(s) = "};
-constexpr TFontePeriodo kLocacoesPeriodo{
-    "LOC_VALOR-LOC_DESCONTO+LOC_ACRESCIMO+LOC_TAXAENT",
-    "LOC_CODIGO",
-    {"LOC_DINHEIRO", "LOC_CHEQUE", "LOC_CARTAO", "LOC_CARTAODEB", "LOC_TICKET", "LOC_FIADO", nullptr,
-     "LOC_PARCELADO"},
-    " locação(ões) = "};
+constexpr TFontePeriodo kVendasPeriodo{"VEN_TOTAL",
+                                       "VEN_CODIGO",
+                                       {"VEN_DINHEIRO", "VEN_CHEQUE", "VEN_CARTAO", "VEN_CARTAODEB",
+                                        "VEN_TICKET", "VEN_FIADO", "VEN_PIX", "VEN_PARCELADO"},
+                                       " venda(s) = "};
+constexpr TFontePeriodo kOrdensPeriodo{"OSE_TOTAL",
+                                       "OSE_CODIGO",
+                                       {"OSE_DINHEIRO", "OSE_CHEQUE", "OSE_CARTAO", "OSE_CARTAODEB",
+                                        "OSE_TICKET", "OSE_FIADO", nullptr, "OSE_PARCELADO"},
+                                       " ordem(s) de serviço(s) = "};
+constexpr TFontePeriodo kLocacoesPeriodo{"LOC_VALOR-LOC_DESCONTO+LOC_ACRESCIMO+LOC_TAXAENT",
+                                         "LOC_CODIGO",
+                                         {"LOC_DINHEIRO", "LOC_CHEQUE", "LOC_CARTAO", "LOC_CARTAODEB",
+                                          "LOC_TICKET", "LOC_FIADO", nullptr, "LOC_PARCELADO"},
+                                         " locação(ões) = "};
 
 // The figures of a tab as summed.
 struct TTotaisPeriodo
@@ -91,7 +88,8 @@ QString dinheiroPeriodo(rtl::Currency valor)
 QString participacao(rtl::Currency valor, rtl::Currency base)
 {
     const double divisor = base == rtl::Currency() ? 1.0 : base.toDouble();
-    return QStringLiteral("( ") + rtl::FormatFloat(QStringLiteral("0.00%"), valor.toDouble() / divisor * 100) +
+    return QStringLiteral("( ") +
+           rtl::FormatFloat(QStringLiteral("0.00%"), valor.toDouble() / divisor * 100) +
            QStringLiteral(" ) ") + dinheiroPeriodo(valor);
 }
 
@@ -126,19 +124,19 @@ constexpr TLegendasPeriodo kLegendasOrdens{
     'O',
     "LblOSE",
     {"Serviços:", "Ticket Médio:", "O.S em Dinheiro:", "O.S em Cheque:", "O.S no Cartão de Crédito:",
-     "O.S no Cartão de Débito:", "O.S em Ticket:", "O.S Fiado:", nullptr, "O.S Parceladas:",
-     "Descontos Concedidos:"}};
+     "O.S no Cartão de Débito:", "O.S em Ticket:", "O.S Fiado:", nullptr,
+     "O.S Parceladas:", "Descontos Concedidos:"}};
 constexpr TLegendasPeriodo kLegendasLocacoes{
     'L',
     "LblLOC",
     {"Locações:", "Ticket Médio:", "Locações em Dinheiro:", "Locações em Cheque:",
-     "Locações no Cartão de Crédito:", "Locações no Cartão de Débito:", "Locações em Ticket:", "Locações Fiado:",
-     nullptr, "Locações Parceladas:", nullptr}};
+     "Locações no Cartão de Crédito:", "Locações no Cartão de Débito:", "Locações em Ticket:",
+     "Locações Fiado:", nullptr, "Locações Parceladas:", nullptr}};
 constexpr TLegendasPeriodo kLegendasGeral{
     'G',
     "LblGER",
-    {"Movimentos:", "Ticket Médio:", "Dinheiro:", "Cheque:", "Cartão de Crédito:", "Cartão de Débito:", "Ticket:",
-     "Fiado:", "PIX:", "Parcelados:", "Descontos Concedidos:"}};
+    {"Movimentos:", "Ticket Médio:", "Dinheiro:", "Cheque:", "Cartão de Crédito:", "Cartão de Débito:",
+     "Ticket:", "Fiado:", "PIX:", "Parcelados:", "Descontos Concedidos:"}};
 
 // The suffixes of the figures' names after the tab's letter.
 constexpr const char *kSufixosPeriodo[] = {nullptr, "MED", "DIN", "CHE", "CAR", "CAD",
@@ -150,7 +148,7 @@ QWidget *abaPeriodo(QWidget *parent, TVXTheme *, const TLegendasPeriodo &legenda
     auto *g = new QGridLayout(aba);
     g->setContentsMargins(24, 16, 24, 16);
     g->setHorizontalSpacing(16);
-    QLabel **destinos[] = {&f.total,  &f.media, &f.dinheiro, &f.cheque, &f.cartao,   &f.cartaoDeb,
+    QLabel **destinos[] = {&f.total,  &f.media, &f.dinheiro, &f.cheque,    &f.cartao,  &f.cartaoDeb,
                            &f.ticket, &f.fiado, &f.pix,      &f.parcelado, &f.desconto};
     int linha = 0;
     for (size_t i = 0; i < legendas.legendas.size(); ++i) {
@@ -180,9 +178,9 @@ QWidget *abaPeriodo(QWidget *parent, TVXTheme *, const TLegendasPeriodo &legenda
 TFrmEstatData::TFrmEstatData(QWidget *owner) : ui::Form(owner)
 {
     TraceExec(QStringLiteral("TFrmEstatData.Create"), kTraceEstatData + QStringLiteral("1"));
-    QVBoxLayout *layout = vxestatisticas::moldura(this, QStringLiteral("FrmEstatData"),
-                                                  QStringLiteral("Estatística do Período"), 720, 520, Tema,
-                                                  PnTitulo);
+    QVBoxLayout *layout =
+        vxestatisticas::moldura(this, QStringLiteral("FrmEstatData"),
+                                QStringLiteral("Estatística do Período"), 720, 520, Tema, PnTitulo);
 
     CbIni = vxestatisticas::editData(this, Tema, QStringLiteral("CbIni"));
     CbFim = vxestatisticas::editData(this, Tema, QStringLiteral("CbFim"));
@@ -202,8 +200,9 @@ TFrmEstatData::TFrmEstatData(QWidget *owner) : ui::Form(owner)
     TOSE = abaPeriodo(PC, Tema, kLegendasOrdens, Ordens);
     TLOC = abaPeriodo(PC, Tema, kLegendasLocacoes, Locacoes);
     TGER = abaPeriodo(PC, Tema, kLegendasGeral, Geral);
-    GridCartoes = vxestatisticas::grade(PC, Tema, &DMQuery->QVENCAR,
-                                        {{"CARTAO", "Cartão", 250}, {"TOTAL", "Total", 110}, {"PERCENT", "Percentual", 90}});
+    GridCartoes = vxestatisticas::grade(
+        PC, Tema, &DMQuery->QVENCAR,
+        {{"CARTAO", "Cartão", 250}, {"TOTAL", "Total", 110}, {"PERCENT", "Percentual", 90}});
     GridCartoes->setObjectName(QStringLiteral("GridCartoes"));
     GridDias = vxestatisticas::grade(PC, Tema, &DMQuery->QVENFOR,
                                      {{"DATA", "Data", 80},
@@ -306,30 +305,34 @@ rtl::Currency TFrmEstatData::somaPeriodo(const QString &sql, const QString &camp
 
 rtl::Currency TFrmEstatData::GetVendaSum(const QString &agregado, const QString &coluna) const
 {
-    return somaPeriodo(QStringLiteral("SELECT ") + agregado + QLatin1Char('(') + coluna +
-                           QStringLiteral(") AS TOTAL FROM VENDAS WHERE VEN_PAGO = 0 AND VEN_CODIGO IS NOT NULL"),
-                       QStringLiteral("VEN_DATA"));
+    return somaPeriodo(
+        QStringLiteral("SELECT ") + agregado + QLatin1Char('(') + coluna +
+            QStringLiteral(") AS TOTAL FROM VENDAS WHERE VEN_PAGO = 0 AND VEN_CODIGO IS NOT NULL"),
+        QStringLiteral("VEN_DATA"));
 }
 
 rtl::Currency TFrmEstatData::GetOrdemSum(const QString &agregado, const QString &coluna) const
 {
-    return somaPeriodo(QStringLiteral("SELECT ") + agregado + QLatin1Char('(') + coluna +
-                           QStringLiteral(") AS TOTAL FROM ORDEMSERV WHERE OSE_PAGO = 0 AND OSE_CODIGO IS NOT NULL"),
-                       QStringLiteral("OSE_PAGAMENTO"));
+    return somaPeriodo(
+        QStringLiteral("SELECT ") + agregado + QLatin1Char('(') + coluna +
+            QStringLiteral(") AS TOTAL FROM ORDEMSERV WHERE OSE_PAGO = 0 AND OSE_CODIGO IS NOT NULL"),
+        QStringLiteral("OSE_PAGAMENTO"));
 }
 
 rtl::Currency TFrmEstatData::GetLocaSum(const QString &agregado, const QString &coluna) const
 {
-    return somaPeriodo(QStringLiteral("SELECT ") + agregado + QLatin1Char('(') + coluna +
-                           QStringLiteral(") AS TOTAL FROM LOCACAO WHERE LOC_PAGO = 0 AND LOC_CODIGO IS NOT NULL"),
-                       QStringLiteral("LOC_DATA"));
+    return somaPeriodo(
+        QStringLiteral("SELECT ") + agregado + QLatin1Char('(') + coluna +
+            QStringLiteral(") AS TOTAL FROM LOCACAO WHERE LOC_PAGO = 0 AND LOC_CODIGO IS NOT NULL"),
+        QStringLiteral("LOC_DATA"));
 }
 
 rtl::Currency TFrmEstatData::GetDescontoVenda() const
 {
-    return somaPeriodo(QStringLiteral("SELECT SUM(VEI_DESCONTO*VEI_QTDE) AS TOTAL FROM VENDASITENS JOIN VENDAS "
-                                      "USING(VEN_CODIGO) WHERE VEI_CODIGO IS NOT NULL"),
-                       QStringLiteral("VEN_DATA"));
+    return somaPeriodo(
+        QStringLiteral("SELECT SUM(VEI_DESCONTO*VEI_QTDE) AS TOTAL FROM VENDASITENS JOIN VENDAS "
+                       "USING(VEN_CODIGO) WHERE VEI_CODIGO IS NOT NULL"),
+        QStringLiteral("VEN_DATA"));
 }
 
 rtl::Currency TFrmEstatData::GetDescontoOS() const
@@ -347,7 +350,8 @@ void TFrmEstatData::BtnPesquisarClick()
         TTotaisPeriodo t;
         const QString sum = QStringLiteral("SUM");
         t.total = (this->*soma)(sum, QLatin1String(fonte.total));
-        t.quantidade = std::llround((this->*soma)(QStringLiteral("COUNT"), QLatin1String(fonte.codigo)).toDouble());
+        t.quantidade =
+            std::llround((this->*soma)(QStringLiteral("COUNT"), QLatin1String(fonte.codigo)).toDouble());
         for (int i = 0; i < kFormasPeriodo; ++i)
             if (const char *coluna = fonte.formas[size_t(i)])
                 t.formas[size_t(i)] = (this->*soma)(sum, QLatin1String(coluna));
@@ -382,13 +386,15 @@ void TFrmEstatData::BtnPesquisarClick()
         }
         q.Open();
     };
-    abrir(DMQuery->QVENCAR, QStringLiteral("SELECT * FROM SP_GETVENDASCARTAO(:INICIO, :FIM) ORDER BY 3 DESC"));
+    abrir(DMQuery->QVENCAR,
+          QStringLiteral("SELECT * FROM SP_GETVENDASCARTAO(:INICIO, :FIM) ORDER BY 3 DESC"));
     vxestatisticas::formatar(DMQuery->QVENCAR, {"TOTAL"}, QStringLiteral(",0.00"));
     vxestatisticas::formatar(DMQuery->QVENCAR, {"PERCENT"}, QStringLiteral("0.00%"));
     abrir(DMQuery->QVENFOR, QStringLiteral("SELECT * FROM SP_VENDASFORMAS(:INICIO, :FIM) ORDER BY 1"));
-    vxestatisticas::formatar(DMQuery->QVENFOR,
-                             {"DINHEIRO", "TICKET", "CHEQUE", "CARTAO", "CARTAODEB", "FIADO", "PARCELADO", "PIX"},
-                             QStringLiteral(",0.00"));
+    vxestatisticas::formatar(
+        DMQuery->QVENFOR,
+        {"DINHEIRO", "TICKET", "CHEQUE", "CARTAO", "CARTAODEB", "FIADO", "PARCELADO", "PIX"},
+        QStringLiteral(",0.00"));
 }
 
 void TFrmEstatData::Imprimir(bool emCupom, bool comDiaADia)

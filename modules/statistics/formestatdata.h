@@ -33,8 +33,8 @@ class TFrmEstatData : public ui::Form
     struct TFiguras
     {
         QLabel *total = nullptr, *media = nullptr, *dinheiro = nullptr, *cheque = nullptr, *cartao = nullptr,
-               *cartaoDeb = nullptr, *ticket = nullptr, *fiado = nullptr, *pix = nullptr, *parcelado = nullptr,
-               *desconto = nullptr;
+               *cartaoDeb = nullptr, *ticket = nullptr, *fiado = nullptr, *pix = nullptr,
+               *parcelado = nullptr, *desconto = nullptr;
     };
 
     TVXTheme *Tema;

@@ -34,9 +34,9 @@ class QDate;
 // sheet, which prints the days whenever QVENFOR holds rows.
 void ImprimirResultadoPeriodo(const QDate &inicio, const QDate &fim, const QString &movimentos,
                               const QString &ticketMedio, const QString &dinheiro, const QString &cheque,
-                              const QString &cartaoCredito, const QString &cartaoDebito, const QString &ticket,
-                              const QString &fiado, const QString &parcelado, const QString &pix,
-                              const QString &descontos, bool emCupom, bool comDiaADia);
+                              const QString &cartaoCredito, const QString &cartaoDebito,
+                              const QString &ticket, const QString &fiado, const QString &parcelado,
+                              const QString &pix, const QString &descontos, bool emCupom, bool comDiaADia);
 
 // "a partir de <first>", "<that> até <last>" trimmed, or empty without dates.
 QString PeriodoResultado(const QDate &inicio, const QDate &fim);

@@ -2,8 +2,8 @@
 // sales and the sales day by day, on the receipt printer or on an A4 sheet.
 #include "dm.h"
 #include "dmquery.h"
-#include "imprimirestatisticas.h"
 #include "impressaoini.h"
+#include "imprimirestatisticas.h"
 #include "perfiscupom.h"
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/regional.h"
@@ -23,13 +23,13 @@ struct ColunaDia
 {
     const char *campo, *titulo;
 };
-constexpr ColunaDia kColunasDia[] = {{"DINHEIRO", "DINHEIRO"}, {"TICKET", "TICKET"},   {"CHEQUE", "CHEQUE"},
+constexpr ColunaDia kColunasDia[] = {{"DINHEIRO", "DINHEIRO"}, {"TICKET", "TICKET"},    {"CHEQUE", "CHEQUE"},
                                      {"CARTAO", "C.CRÉD."},    {"CARTAODEB", "C.DÉB."}, {"FIADO", "FIADO"},
                                      {"PARCELADO", "PARCEL."}, {"PIX", "PIX"}};
 
 // The receipt's captions of the daily line, in the columns' order.
-constexpr const char *kRotulosDiaCupom[] = {"DINHEIRO = ", " / TICKET = ", " / CHEQUE = ", " / C.CRÉD. = ",
-                                            " / C.DÉB. = ",  " / FIADO = ",  " / PARC. = ",  " / PIX = "};
+constexpr const char *kRotulosDiaCupom[] = {"DINHEIRO = ",  " / TICKET = ", " / CHEQUE = ", " / C.CRÉD. = ",
+                                            " / C.DÉB. = ", " / FIADO = ",  " / PARC. = ",  " / PIX = "};
 
 bool temLinhas(const vxdb::Query &q)
 {
@@ -71,9 +71,9 @@ void cupomResultado(const QString &periodo, const TotaisResultado &t, bool comDi
     cupom_fontformatos(1);
     cupom_text(t.movimentos, 0);
     const std::pair<const char *, const QString *> linhas[] = {
-        {"Tic. Méd.: ", &t.ticketMedio}, {"Dinheiro : ", &t.dinheiro},  {"Ticket   : ", &t.ticket},
+        {"Tic. Méd.: ", &t.ticketMedio}, {"Dinheiro : ", &t.dinheiro},      {"Ticket   : ", &t.ticket},
         {"Cheque   : ", &t.cheque},      {"C. Créd. : ", &t.cartaoCredito}, {"C. Déb.  : ", &t.cartaoDebito},
-        {"Fiado    : ", &t.fiado},       {"Parcelado: ", &t.parcelado}, {"PIX      : ", &t.pix},
+        {"Fiado    : ", &t.fiado},       {"Parcelado: ", &t.parcelado},     {"PIX      : ", &t.pix},
         {"Descontos: ", &t.descontos}};
     for (const auto &[rotulo, valor] : linhas)
         cupom_text(QString::fromUtf8(rotulo) + *valor, 0);
@@ -87,8 +87,9 @@ void cupomResultado(const QString &periodo, const TotaisResultado &t, bool comDi
         cupom_subtitulo(QStringLiteral("VENDAS NO CARTÃO"), true);
         cupom_fontformatos(3);
         cupom_text(QStringLiteral("CARTÃO"), 0);
-        cupom_column({texto ? QStringLiteral("TOTAL") : QStringLiteral("TOTAL."), QStringLiteral("PERCENTUAL")},
-                     larguras, direita, !texto);
+        cupom_column(
+            {texto ? QStringLiteral("TOTAL") : QStringLiteral("TOTAL."), QStringLiteral("PERCENTUAL")},
+            larguras, direita, !texto);
         cupom_linetrace();
         const vxdb::ControlsDisabled quieto(cartoes);
         for (cartoes.First(); !cartoes.Eof(); cartoes.Next()) {
@@ -115,7 +116,8 @@ void cupomResultado(const QString &periodo, const TotaisResultado &t, bool comDi
         dias.First();
     }
     cupom_fontformatos(2);
-    cupom_end(LerImpressao(QStringLiteral("CUPOM_TODOS"), QStringLiteral("PREVIEW"), 1) == 0, false, QString());
+    cupom_end(LerImpressao(QStringLiteral("CUPOM_TODOS"), QStringLiteral("PREVIEW"), 1) == 0, false,
+              QString());
 }
 
 void folhaResultado(const QString &periodo, const TotaisResultado &t)
@@ -147,7 +149,8 @@ void folhaResultado(const QString &periodo, const TotaisResultado &t)
     vxdb::Query &cartoes = DMQuery->QVENCAR;
     if (temLinhas(cartoes)) {
         montarel_setfont(QStringLiteral("Arial"), 12, true, true);
-        montarel_createlabel(QStringLiteral("DETALHES DAS VENDAS NO CARTÃO"), true, 0, 500, 0, true, false, 0);
+        montarel_createlabel(QStringLiteral("DETALHES DAS VENDAS NO CARTÃO"), true, 0, 500, 0, true, false,
+                             0);
         montarel_setlinespace(3);
         montarel_setfont(QStringLiteral("Arial"), 11, true, true);
         montarel_createlabel(QStringLiteral("CARTÃO"), true, 0, 300, 0, true, false, 0);
@@ -156,8 +159,8 @@ void folhaResultado(const QString &periodo, const TotaisResultado &t)
         montarel_setfont(QStringLiteral("Arial"), 10, true, false);
         const vxdb::ControlsDisabled quieto(cartoes);
         for (cartoes.First(); !cartoes.Eof(); cartoes.Next()) {
-            montarel_createlabel(cartoes.FieldByName(QStringLiteral("CARTAO")).AsString(), true, 0, 300, 0, true,
-                                 false, 0);
+            montarel_createlabel(cartoes.FieldByName(QStringLiteral("CARTAO")).AsString(), true, 0, 300, 0,
+                                 true, false, 0);
             montarel_createlabel(moedaResultado(cartoes, "TOTAL"), false, 305, 200, 0, false, false, 1);
             montarel_createlabel(percentualResultado(cartoes), false, 505, 250, 0, false, false, 1);
         }
@@ -167,21 +170,22 @@ void folhaResultado(const QString &periodo, const TotaisResultado &t)
     vxdb::Query &dias = DMQuery->QVENFOR;
     if (temLinhas(dias)) {
         montarel_setfont(QStringLiteral("Arial"), 12, true, true);
-        montarel_createlabel(QStringLiteral("DETALHES DAS VENDAS DIA A DIA"), true, 0, 500, 0, true, false, 0);
+        montarel_createlabel(QStringLiteral("DETALHES DAS VENDAS DIA A DIA"), true, 0, 500, 0, true, false,
+                             0);
         montarel_setlinespace(3);
         montarel_setfont(QStringLiteral("Arial"), 9, true, true);
         montarel_createlabel(QStringLiteral("DATA"), true, 0, 80, 0, true, false, 0);
         for (size_t i = 0; i < std::size(kColunasDia); ++i)
-            montarel_createlabel(QString::fromUtf8(kColunasDia[i].titulo), false, int(80 * (i + 1)), 80, 0, false,
-                                 false, 1);
+            montarel_createlabel(QString::fromUtf8(kColunasDia[i].titulo), false, int(80 * (i + 1)), 80, 0,
+                                 false, false, 1);
         montarel_setfont(QStringLiteral("Arial"), 9, true, false);
         const vxdb::ControlsDisabled quieto(dias);
         for (dias.First(); !dias.Eof(); dias.Next()) {
-            montarel_createlabel(rtl::DateToStr(dias.FieldByName(QStringLiteral("DATA")).AsDate()), true, 0, 80, 0,
-                                 true, false, 0);
+            montarel_createlabel(rtl::DateToStr(dias.FieldByName(QStringLiteral("DATA")).AsDate()), true, 0,
+                                 80, 0, true, false, 0);
             for (size_t i = 0; i < std::size(kColunasDia); ++i)
-                montarel_createlabel(moedaResultado(dias, kColunasDia[i].campo), false, int(80 * (i + 1)), 80, 0,
-                                     false, false, 1);
+                montarel_createlabel(moedaResultado(dias, kColunasDia[i].campo), false, int(80 * (i + 1)), 80,
+                                     0, false, false, 1);
         }
         dias.First();
     }
@@ -203,9 +207,9 @@ QString PeriodoResultado(const QDate &inicio, const QDate &fim)
 
 void ImprimirResultadoPeriodo(const QDate &inicio, const QDate &fim, const QString &movimentos,
                               const QString &ticketMedio, const QString &dinheiro, const QString &cheque,
-                              const QString &cartaoCredito, const QString &cartaoDebito, const QString &ticket,
-                              const QString &fiado, const QString &parcelado, const QString &pix,
-                              const QString &descontos, bool emCupom, bool comDiaADia)
+                              const QString &cartaoCredito, const QString &cartaoDebito,
+                              const QString &ticket, const QString &fiado, const QString &parcelado,
+                              const QString &pix, const QString &descontos, bool emCupom, bool comDiaADia)
 {
     TraceExec(QStringLiteral("ImprimirResultadoPeriodo"), QStringLiteral("IMPEST8"));
     const TotaisResultado t{movimentos, ticketMedio, dinheiro,  cheque, cartaoCredito, cartaoDebito,

@@ -2,15 +2,15 @@
 //   cmake --build build --target printing_golden && build/bin/printing_golden tests/fixtures/printing
 // Review the difference (git diff --stat, cmp -l) before committing them.
 #include "periodo_teste.h"
+#include "platform/ui/modal.h"
 #include "recibos_teste.h"
 #include "servicos_teste.h"
 #include "vendas_teste.h"
-#include "platform/ui/modal.h"
 #include "vx_inifile.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -62,7 +62,8 @@ int main(int argc, char **argv)
         for (const vendasteste::ReciboVenda &r : lista()) {
             const QByteArray bytes = r.imprime(loja);
             QFile f(destino.filePath(pasta + QLatin1Char('/') + r.arquivo));
-            if (falhou || bytes.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
+            if (falhou || bytes.isEmpty() || !f.open(QIODevice::WriteOnly) ||
+                f.write(bytes) != bytes.size()) {
                 std::fprintf(stderr, "printing_golden: %s not written\n", qPrintable(r.arquivo));
                 return false;
             }

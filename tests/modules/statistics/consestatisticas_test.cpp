@@ -22,8 +22,8 @@
 namespace {
 
 // The screens the menu opens by name.
-constexpr const char *kTelasMenu[] = {"TFrmEstatPeriodo",     "TFrmEstatData",          "TFrmEstatCaixaCategMes",
-                                      "TFrmEstatMineraApr",   "TFrmEstatCruzaVendas",   "TFrmEstatApuraContabil",
+constexpr const char *kTelasMenu[] = {"TFrmEstatPeriodo",   "TFrmEstatData",        "TFrmEstatCaixaCategMes",
+                                      "TFrmEstatMineraApr", "TFrmEstatCruzaVendas", "TFrmEstatApuraContabil",
                                       "TFrmEstatRisco"};
 
 class ConsEstatisticasTest : public estattest::EstatTest
@@ -86,15 +86,24 @@ TEST_F(ConsEstatisticasTest, EveryButtonReachesItsScreenOrCase)
     {
         const char *botao, *tela, *caso;
     } esperados[] = {
-        {"VXDetailButton2", "TFrmEstatPeriodo", nullptr},   {"VXDetailButton3", nullptr, "VENDIA"},
-        {"VXDetailButton14", "TFrmEstatData", nullptr},     {"VXDetailButton15", "TFrmEstatCaixaCategMes", nullptr},
-        {"BtnProducao", nullptr, "PROPER"},                 {"VXDetailButton5", nullptr, "PREVEST"},
-        {"VXDetailButton6", nullptr, "PREFIN"},             {"VXDetailButton8", "TFrmEstatMineraApr", nullptr},
-        {"VXDetailButton13", nullptr, "ESTEST"},            {"BtnTempoServ", nullptr, "TEMSER"},
-        {"BtnTotDinam", "TFrmEstatCruzaVendas", nullptr},   {"VXDetailButton16", "TFrmEstatApuraContabil", nullptr},
-        {"BtnPosEstoque", nullptr, "POSEST"},               {"VXDetailButton10", nullptr, "CUSPRO"},
-        {"VXDetailButton7", nullptr, "CUSCLI"},             {"VXDetailButton12", nullptr, "CUSFUN"},
-        {"BtnCustoMateria", nullptr, "CONMAT"},             {"VXDetailButton4", nullptr, "DEV"},
+        {"VXDetailButton2", "TFrmEstatPeriodo", nullptr},
+        {"VXDetailButton3", nullptr, "VENDIA"},
+        {"VXDetailButton14", "TFrmEstatData", nullptr},
+        {"VXDetailButton15", "TFrmEstatCaixaCategMes", nullptr},
+        {"BtnProducao", nullptr, "PROPER"},
+        {"VXDetailButton5", nullptr, "PREVEST"},
+        {"VXDetailButton6", nullptr, "PREFIN"},
+        {"VXDetailButton8", "TFrmEstatMineraApr", nullptr},
+        {"VXDetailButton13", nullptr, "ESTEST"},
+        {"BtnTempoServ", nullptr, "TEMSER"},
+        {"BtnTotDinam", "TFrmEstatCruzaVendas", nullptr},
+        {"VXDetailButton16", "TFrmEstatApuraContabil", nullptr},
+        {"BtnPosEstoque", nullptr, "POSEST"},
+        {"VXDetailButton10", nullptr, "CUSPRO"},
+        {"VXDetailButton7", nullptr, "CUSCLI"},
+        {"VXDetailButton12", nullptr, "CUSFUN"},
+        {"BtnCustoMateria", nullptr, "CONMAT"},
+        {"VXDetailButton4", nullptr, "DEV"},
         {"VXDetailButton1", "TFrmEstatRisco", nullptr},
     };
     for (const auto &e : esperados) {
@@ -138,10 +147,12 @@ TEST_F(ConsEstatisticasTest, AbcCurveOpenedTwiceHasTheSameFourGroupsAndEvolution
             const TFieldGroup *grupo = FieldGroups[g];
             for (int i = 0; i < grupo->FieldStats->Count(); ++i) {
                 const TFieldStat *e = (*grupo->FieldStats)[i];
-                s << e->FieldName + QLatin1Char('>') + e->FieldDesc + (e->Currency ? QStringLiteral("$") : QString()) +
-                         QLatin1Char('@') + e->FieldTable + QLatin1Char('/') + e->FieldData;
+                s << e->FieldName + QLatin1Char('>') + e->FieldDesc +
+                         (e->Currency ? QStringLiteral("$") : QString()) + QLatin1Char('@') + e->FieldTable +
+                         QLatin1Char('/') + e->FieldData;
             }
-            grupos << grupo->FieldName + QLatin1Char('=') + grupo->FieldDesc + QLatin1Char(':') + s.join(QLatin1Char(','));
+            grupos << grupo->FieldName + QLatin1Char('=') + grupo->FieldDesc + QLatin1Char(':') +
+                          s.join(QLatin1Char(','));
         }
         vistas << grupos.join(QLatin1Char(';'));
         return ui::mrCancel;
@@ -160,7 +171,8 @@ TEST_F(ConsEstatisticasTest, AbcCurveOpenedTwiceHasTheSameFourGroupsAndEvolution
     f.Botao(QStringLiteral("VXDetailButton9"))->Click();
     ASSERT_EQ(vistas.size(), 2);
     EXPECT_EQ(vistas[0], vistas[1]);
-    const QString venda = QStringLiteral("TOTAL>Venda Bruta$@SP_VENDAS/DATA,TOTAL-CUSTO>Lucro$@SP_VENDAS/DATA");
+    const QString venda =
+        QStringLiteral("TOTAL>Venda Bruta$@SP_VENDAS/DATA,TOTAL-CUSTO>Lucro$@SP_VENDAS/DATA");
     EXPECT_EQ(vistas[0], QStringLiteral("PRODUTO=Produto:") + venda +
                              QStringLiteral(",QTDE>Qtde Vendida@SP_VENDAS/DATA;CLIENTE=Cliente:") + venda +
                              QStringLiteral(";FUNCIONARIO=Funcionário:") + venda +
@@ -175,7 +187,8 @@ TEST_F(ConsEstatisticasTest, CostBenefitProfitFollowsTheProfitRuleInRowsAndSumma
 {
     produtos({{501, QStringLiteral("PROD A")}, {502, QStringLiteral("PROD B")}});
     // sale, day, customer, product, quantity, price, discount, cost
-    QStringList b = estattest::itensVenda({{301, "2026-02-02", 2, 501, 2, 10, 0, 4}, {302, "2026-02-03", 2, 502, 1, 10, 0, 5}});
+    QStringList b = estattest::itensVenda(
+        {{301, "2026-02-02", 2, 501, 2, 10, 0, 4}, {302, "2026-02-03", 2, 502, 1, 10, 0, 5}});
     b << QStringLiteral("UPDATE VENDAS SET VEN_CUSTO = 8 WHERE VEN_CODIGO = 301;")
       << QStringLiteral("UPDATE VENDAS SET VEN_CUSTO = 5 WHERE VEN_CODIGO = 302;");
     exec(QStringLiteral("EXECUTE BLOCK AS BEGIN ") + b.join(QLatin1Char(' ')) + QStringLiteral(" END"));
@@ -186,7 +199,8 @@ TEST_F(ConsEstatisticasTest, CostBenefitProfitFollowsTheProfitRuleInRowsAndSumma
         TFrmConsEstatisticas f;
         f.show();
         for (const char *caso : {"CUSPRO", "CUSCLI", "CUSFUN"})
-            EXPECT_EQ(dm->DataCase.FindFieldMetric(QLatin1String(caso), QStringLiteral("LUCROP"))->DataReportExpression,
+            EXPECT_EQ(dm->DataCase.FindFieldMetric(QLatin1String(caso), QStringLiteral("LUCROP"))
+                          ->DataReportExpression,
                       dm->LucroSQLTotal);
 
         dm->DataCase.OpenDataSetSQL(QStringLiteral("CUSPRO"), QString(), 0);
@@ -203,7 +217,8 @@ TEST_F(ConsEstatisticasTest, CostBenefitProfitFollowsTheProfitRuleInRowsAndSumma
             dm->DataCase.OpenDataSetSQL(QLatin1String(caso), QString(), 0);
             vxdb::DataSet *ds = dm->DataCase.GetFormMetric(QLatin1String(caso))->DataSource;
             ASSERT_FALSE(ds->IsEmpty()) << caso;
-            EXPECT_NEAR(ds->FieldByName(QStringLiteral("LUCROP")).AsFloat(), porRegra(regra, 13, 30), 0.01) << caso;
+            EXPECT_NEAR(ds->FieldByName(QStringLiteral("LUCROP")).AsFloat(), porRegra(regra, 13, 30), 0.01)
+                << caso;
         }
         dm->DataCase.OpenDataSetSQL(QStringLiteral("VENDIA"), QString(), 0);
         vxdb::Query &dia = DMQuery->QVENDIA;

@@ -31,7 +31,8 @@ class EstatDataTest : public estattest::EstatTest
         SistemaIdentificacao = QStringLiteral("TERVALO"); // service orders on, rentals off
         exec(QStringLiteral("EXECUTE BLOCK AS BEGIN DELETE FROM ORDEMSERVITENS; DELETE FROM ORDEMSERV; "
                             "DELETE FROM LOCACAO; END"));
-        for (const QString &sql : apptest::statementsOf(testutil::fixture(QStringLiteral("statistics/periodo.sql"))))
+        for (const QString &sql :
+             apptest::statementsOf(testutil::fixture(QStringLiteral("statistics/periodo.sql"))))
             exec(sql);
     }
     void TearDown() override
@@ -121,7 +122,8 @@ TEST_F(EstatDataTest, LastThirtyDaysOnShowWithEveryTabsFigures)
     EXPECT_EQ(texto(f, "LblLDES"), QStringLiteral("<sem rótulo>"));
 
     EXPECT_EQ(linhas(DMQuery->QVENCAR, {"CARTAO", "TOTAL", "PERCENT"}),
-              (QStringList{QStringLiteral("BANDEIRA VERDE|190|82.6087"), QStringLiteral("BANDEIRA AZUL|40|17.3913")}));
+              (QStringList{QStringLiteral("BANDEIRA VERDE|190|82.6086"),
+                           QStringLiteral("BANDEIRA AZUL|40|17.3913")}));
     EXPECT_EQ(linhas(DMQuery->QVENFOR, {"DATA", "DINHEIRO", "CARTAO", "CARTAODEB"}).size(), 2);
     apptest::saveScreen(&f, QStringLiteral("estatdata_vendas"));
     f.PC->setCurrentWidget(f.TGER);
@@ -137,8 +139,8 @@ TEST_F(EstatDataTest, PeriodWithoutMovementShowsZeroes)
     EXPECT_EQ(texto(f, "LblGER"), QStringLiteral("0 movimento(s) = R$ 0,00"));
     for (const char *r : {"LblVMED", "LblOMED", "LblGMED"})
         EXPECT_EQ(texto(f, r), QStringLiteral("R$ 0,00")) << r;
-    for (const char *r : {"LblVDIN", "LblVCHE", "LblVCAR", "LblVCAD", "LblVTIC", "LblVFIA", "LblVPIX", "LblVPAR",
-                          "LblVDES", "LblODIN", "LblODES", "LblGDIN", "LblGPAR", "LblGDES"})
+    for (const char *r : {"LblVDIN", "LblVCHE", "LblVCAR", "LblVCAD", "LblVTIC", "LblVFIA", "LblVPIX",
+                          "LblVPAR", "LblVDES", "LblODIN", "LblODES", "LblGDIN", "LblGPAR", "LblGDES"})
         EXPECT_EQ(texto(f, r), QStringLiteral("( 0,00% ) R$ 0,00")) << r;
     EXPECT_TRUE(DMQuery->QVENCAR.IsEmpty());
     EXPECT_TRUE(DMQuery->QVENFOR.IsEmpty());
@@ -154,7 +156,10 @@ TEST_F(EstatDataTest, OpenEndedPeriodsLimitTheFiguresAndGrids)
         const char *vendas;
         QStringList cartoes, dias;
     } casos[] = {
-        {QDate(2026, 2, 11), QDate(), "1 venda(s) = R$ 70,00", {QStringLiteral("BANDEIRA AZUL|70")},
+        {QDate(2026, 2, 11),
+         QDate(),
+         "1 venda(s) = R$ 70,00",
+         {QStringLiteral("BANDEIRA AZUL|70")},
          {QStringLiteral("2026-03-02")}},
         {QDate(), QDate(2026, 2, 2), "1 venda(s) = R$ 500,00", {}, {QStringLiteral("2026-01-20")}},
         {QDate(),

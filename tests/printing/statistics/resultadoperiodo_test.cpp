@@ -81,8 +81,8 @@ TEST_F(ResultadoPeriodoTest, GoldenTextReceipts)
 TEST_F(ResultadoPeriodoTest, ReceiptOfAMonthWithoutCardSalesHasNoCardSection)
 {
     // January holds one sale, in cash; the day it has is printed.
-    const QString r = QString::fromLatin1(
-        periodoteste::reciboPeriodo(*loja, QDate(), QDate(2026, 1, 31), true));
+    const QString r =
+        QString::fromLatin1(periodoteste::reciboPeriodo(*loja, QDate(), QDate(2026, 1, 31), true));
     EXPECT_TRUE(r.contains(QStringLiteral("até 31/01/2026").toLatin1())) << r.toStdString();
     EXPECT_FALSE(r.contains(QStringLiteral("a partir de"))) << r.toStdString();
     EXPECT_FALSE(r.contains(QStringLiteral("CARTÃO").toLatin1())) << r.toStdString();

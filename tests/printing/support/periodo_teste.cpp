@@ -25,7 +25,8 @@ void abrirConsultas(const QDate &inicio, const QDate &fim)
         }
         q.Open();
     };
-    abrir(DMQuery->QVENCAR, QStringLiteral("SELECT * FROM SP_GETVENDASCARTAO(:INICIO, :FIM) ORDER BY 3 DESC"));
+    abrir(DMQuery->QVENCAR,
+          QStringLiteral("SELECT * FROM SP_GETVENDASCARTAO(:INICIO, :FIM) ORDER BY 3 DESC"));
     abrir(DMQuery->QVENFOR, QStringLiteral("SELECT * FROM SP_VENDASFORMAS(:INICIO, :FIM) ORDER BY 1"));
 }
 
@@ -50,8 +51,8 @@ QByteArray reciboPeriodo(vendasteste::Loja &l, const QDate &inicio, const QDate 
     }
     abrirConsultas(inicio, fim);
     const QStringList t = textosFevereiro();
-    ImprimirResultadoPeriodo(inicio, fim, t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7], t[8], t[9], t[10], true,
-                             comDiaADia);
+    ImprimirResultadoPeriodo(inicio, fim, t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7], t[8], t[9], t[10],
+                             true, comDiaADia);
     return l.recibo();
 }
 
