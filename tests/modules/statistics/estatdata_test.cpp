@@ -11,6 +11,7 @@
 #include "tests/framework/report_fixture.h"
 #include "testutil.h"
 #include "vx_controls.h"
+#include "vx_estatisticas_tela.h"
 
 #include <QAction>
 #include <QLabel>

@@ -80,12 +80,13 @@ TEST_F(ResultadoPeriodoTest, GoldenTextReceipts)
 
 TEST_F(ResultadoPeriodoTest, ReceiptOfAMonthWithoutCardSalesHasNoCardSection)
 {
-    // January holds one sale, in cash; the day it has is printed.
+    // January holds one sale, in cash; the day it has is printed. The text
+    // printer writes the letters without their accents.
     const QString r =
         QString::fromLatin1(periodoteste::reciboPeriodo(*loja, QDate(), QDate(2026, 1, 31), true));
-    EXPECT_TRUE(r.contains(QStringLiteral("até 31/01/2026").toLatin1())) << r.toStdString();
+    EXPECT_TRUE(r.contains(QStringLiteral("ate 31/01/2026"))) << r.toStdString();
     EXPECT_FALSE(r.contains(QStringLiteral("a partir de"))) << r.toStdString();
-    EXPECT_FALSE(r.contains(QStringLiteral("CARTÃO").toLatin1())) << r.toStdString();
+    EXPECT_FALSE(r.contains(QStringLiteral("CARTAO"))) << r.toStdString();
     EXPECT_TRUE(r.contains(QStringLiteral("DINHEIRO = R$ 500,00 / TICKET = R$ 0,00"))) << r.toStdString();
     EXPECT_FALSE(DMQuery->QVENFOR.ControlsDisabled());
 }
