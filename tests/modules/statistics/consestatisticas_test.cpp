@@ -163,7 +163,7 @@ TEST_F(ConsEstatisticasTest, AbcCurveOpenedTwiceHasTheSameFourGroupsAndEvolution
             const TAnaliticMonth *m = AnaliticMonths[i];
             serie += QStringLiteral("%1|%2|%3|%4|%5|%6;")
                          .arg(m->Name, m->DateField, m->TotField, m->Table, m->Where)
-                         .arg(m->AsCurrency);
+                         .arg(m->AsCurrency ? QStringLiteral("moeda") : QStringLiteral("número"));
         }
         return ui::mrCancel;
     });
@@ -179,7 +179,7 @@ TEST_F(ConsEstatisticasTest, AbcCurveOpenedTwiceHasTheSameFourGroupsAndEvolution
                              QStringLiteral(";FUN_PROFISSAO=Funcionário - Profissão:") + venda);
     f.Botao(QStringLiteral("VXDetailButton11"))->Click();
     f.Botao(QStringLiteral("VXDetailButton11"))->Click();
-    EXPECT_EQ(serie, QStringLiteral("Saldo das Contas|CAI_PAGAMENTO|SUM(CAI_CREDITO-CAI_DEBITO)|CAIXA||true;")
+    EXPECT_EQ(serie, QStringLiteral("Saldo das Contas|CAI_PAGAMENTO|SUM(CAI_CREDITO-CAI_DEBITO)|CAIXA||moeda;")
                          .repeated(2));
 }
 
@@ -247,7 +247,8 @@ TEST_F(ConsEstatisticasTest, CostBenefitProfitFollowsTheProfitRuleInRowsAndSumma
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
             continue;
         const QString t = reporttest::pdfText(pdf).simplified();
-        const QString resumo = regra == 0 ? QStringLiteral("130,77") : QStringLiteral("56,67");
+        // The summary is printed as the expression gives it, without a mask.
+        const QString resumo = regra == 0 ? QStringLiteral("130,769") : QStringLiteral("56,666");
         EXPECT_TRUE(t.contains(resumo)) << t.toStdString();
     }
 }

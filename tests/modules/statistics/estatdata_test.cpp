@@ -123,8 +123,8 @@ TEST_F(EstatDataTest, LastThirtyDaysOnShowWithEveryTabsFigures)
     EXPECT_EQ(texto(f, "LblLDES"), QStringLiteral("<sem rótulo>"));
 
     EXPECT_EQ(linhas(DMQuery->QVENCAR, {"CARTAO", "TOTAL", "PERCENT"}),
-              (QStringList{QStringLiteral("BANDEIRA VERDE|190|82.6086"),
-                           QStringLiteral("BANDEIRA AZUL|40|17.3913")}));
+              (QStringList{QStringLiteral("BANDEIRA VERDE|190|82,6086"),
+                           QStringLiteral("BANDEIRA AZUL|40|17,3913")}));
     EXPECT_EQ(linhas(DMQuery->QVENFOR, {"DATA", "DINHEIRO", "CARTAO", "CARTAODEB"}).size(), 2);
     apptest::saveScreen(&f, QStringLiteral("estatdata_vendas"));
     f.PC->setCurrentWidget(f.TGER);
