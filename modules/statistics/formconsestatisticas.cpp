@@ -194,7 +194,7 @@ TFrmConsEstatisticas::TFrmConsEstatisticas(QWidget *owner) : ui::Form(owner)
     TraceExec(QStringLiteral("TFrmConsEstatisticas.Create"), kTraceConsEstat + QStringLiteral("1"));
     QVBoxLayout *layout =
         vxestatisticas::moldura(this, QStringLiteral("FrmConsEstatisticas"),
-                                QStringLiteral("Estatísticas do Sistema"), 640, 560, Tema, PnTitulo);
+                                QStringLiteral("Estatísticas do Sistema"), 660, 740, Tema, PnTitulo);
     PnTitulo->setCaption(QStringLiteral("Estatísticas"));
 
     PC = new QTabWidget(this);
@@ -223,7 +223,7 @@ TFrmConsEstatisticas::TFrmConsEstatisticas(QWidget *owner) : ui::Form(owner)
         botao->setFont2(descricao);
         botao->setCaption(QString::fromUtf8(b.legenda));
         botao->setCaption2(QString::fromUtf8(b.descricao));
-        botao->setFixedHeight(58);
+        botao->setFixedHeight(70);
         paginas[b.aba]->addWidget(botao);
         const QString legenda = QString::fromUtf8(b.legenda);
         const QString nome = QLatin1String(b.nome);

@@ -129,6 +129,8 @@ TEST_F(EstatDataTest, LastThirtyDaysOnShowWithEveryTabsFigures)
     apptest::saveScreen(&f, QStringLiteral("estatdata_vendas"));
     f.PC->setCurrentWidget(f.TGER);
     apptest::saveScreen(&f, QStringLiteral("estatdata_geral"));
+    f.PC->setCurrentWidget(f.TCAR);
+    apptest::saveScreen(&f, QStringLiteral("estatdata_cartoes"));
 }
 
 TEST_F(EstatDataTest, PeriodWithoutMovementShowsZeroes)
