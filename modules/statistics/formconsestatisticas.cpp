@@ -230,17 +230,14 @@ TFrmConsEstatisticas::TFrmConsEstatisticas(QWidget *owner) : ui::Form(owner)
         const QString alvo = b.alvo ? QLatin1String(b.alvo) : QString();
         switch (b.acao) {
         case amTela:
-            botao->OnClick = [nome, alvo, legenda] {
-                TraceExec(QStringLiteral("TFrmConsEstatisticas.") + nome + QStringLiteral("Click"),
-                          kTraceConsEstat + QStringLiteral("3"));
-                entrypoints::OpenWindow(alvo, legenda);
-            };
-            break;
         case amCaso:
-            botao->OnClick = [nome, alvo] {
+            botao->OnClick = [nome, alvo, legenda, tela = b.acao == amTela] {
                 TraceExec(QStringLiteral("TFrmConsEstatisticas.") + nome + QStringLiteral("Click"),
                           kTraceConsEstat + QStringLiteral("3"));
-                DM->DataCase.ExecuteGrid(alvo);
+                if (tela)
+                    entrypoints::OpenWindow(alvo, legenda);
+                else
+                    DM->DataCase.ExecuteGrid(alvo);
             };
             break;
         case amCurva:

@@ -179,8 +179,9 @@ TEST_F(ConsEstatisticasTest, AbcCurveOpenedTwiceHasTheSameFourGroupsAndEvolution
                              QStringLiteral(";FUN_PROFISSAO=Funcionário - Profissão:") + venda);
     f.Botao(QStringLiteral("VXDetailButton11"))->Click();
     f.Botao(QStringLiteral("VXDetailButton11"))->Click();
-    EXPECT_EQ(serie, QStringLiteral("Saldo das Contas|CAI_PAGAMENTO|SUM(CAI_CREDITO-CAI_DEBITO)|CAIXA||moeda;")
-                         .repeated(2));
+    EXPECT_EQ(serie,
+              QStringLiteral("Saldo das Contas|CAI_PAGAMENTO|SUM(CAI_CREDITO-CAI_DEBITO)|CAIXA||moeda;")
+                  .repeated(2));
 }
 
 TEST_F(ConsEstatisticasTest, CostBenefitProfitFollowsTheProfitRuleInRowsAndSummary)
