@@ -142,7 +142,7 @@ constexpr TLegendasPeriodo kLegendasGeral{
 constexpr const char *kSufixosPeriodo[] = {nullptr, "MED", "DIN", "CHE", "CAR", "CAD",
                                            "TIC",   "FIA", "PIX", "PAR", "DES"};
 
-QWidget *abaPeriodo(QWidget *parent, TVXTheme *, const TLegendasPeriodo &legendas, TFrmEstatData::TFiguras &f)
+QWidget *abaPeriodo(QWidget *parent, const TLegendasPeriodo &legendas, TFrmEstatData::TFiguras &f)
 {
     auto *aba = new QWidget(parent);
     auto *g = new QGridLayout(aba);
@@ -196,10 +196,10 @@ TFrmEstatData::TFrmEstatData(QWidget *owner) : ui::Form(owner)
 
     PC = new QTabWidget(this);
     PC->setObjectName(QStringLiteral("PC"));
-    TVEN = abaPeriodo(PC, Tema, kLegendasVendas, Vendas);
-    TOSE = abaPeriodo(PC, Tema, kLegendasOrdens, Ordens);
-    TLOC = abaPeriodo(PC, Tema, kLegendasLocacoes, Locacoes);
-    TGER = abaPeriodo(PC, Tema, kLegendasGeral, Geral);
+    TVEN = abaPeriodo(PC, kLegendasVendas, Vendas);
+    TOSE = abaPeriodo(PC, kLegendasOrdens, Ordens);
+    TLOC = abaPeriodo(PC, kLegendasLocacoes, Locacoes);
+    TGER = abaPeriodo(PC, kLegendasGeral, Geral);
     GridCartoes = vxestatisticas::grade(
         PC, Tema, &DMQuery->QVENCAR,
         {{"CARTAO", "Cartão", 250}, {"TOTAL", "Total", 110}, {"PERCENT", "Percentual", 90}});
