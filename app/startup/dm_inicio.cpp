@@ -4,6 +4,7 @@
 #include "bibglobal.h"
 #include "catalogue.h"
 #include "dm.h"
+#include "dm_margens.h"
 #include "dmquery.h"
 #include "inicio.h"
 #include "manutencao.h"
@@ -556,25 +557,17 @@ int TDM::DataModuleCreate()
         if (!textoCampo(CFG, "CFG_NFE_CONTMOTIVO").trimmed().isEmpty())
             valorPadrao(DataCase, "NTF", "NTF_MOTIVOCONTENGENCIA", textoCampo(CFG, "CFG_NFE_CONTMOTIVO"),
                         false);
+        // The profit texts by their use (summary, grouped column, daily column),
+        // the same ones the margin recalculation sets.
         const QString modo = textoCampo(CFG, "CFG_CALCULOLUCRO").trimmed();
         LucroSQLTotal.clear();
         LucroSQLAgrupado.clear();
         LucroSQLLinha.clear();
-        if (modo == QLatin1String("0")) {
-            LucroSQLTotal =
-                QStringLiteral("(CAST(SUM(VENDA-CUSTO) AS NUMERIC (18,2))/(CAST(COALESCE(SUM(CUSTO),"
-                               "SUM(VENDA-CUSTO)) AS NUMERIC (18,2))))*100 AS LUCROP");
-            LucroSQLAgrupado = QStringLiteral("(CAST(VENDAS-CUSTO AS NUMERIC (18,2))/(CAST(COALESCE(CUSTO,"
-                                              "VENDAS-CUSTO) AS NUMERIC (18,2))))*100 AS LUCROP");
-            LucroSQLLinha = QStringLiteral("(SUM(LUCRO)/SUM(CUSTO))*100");
-        } else if (modo == QLatin1String("1")) {
-            LucroSQLTotal =
-                QStringLiteral("100-((CAST(SUM(CUSTO) AS NUMERIC (18,2))*100)/CAST(COALESCE(SUM(VENDA),"
-                               "1) AS NUMERIC (18,2))) AS LUCROP");
-            LucroSQLAgrupado =
-                QStringLiteral("100-((CAST(CUSTO AS NUMERIC (18,2))*100)/CAST(COALESCE(VENDAS,1) AS "
-                               "NUMERIC (18,2))) AS LUCROP");
-            LucroSQLLinha = QStringLiteral("100-((SUM(CUSTO)/SUM(VENDA))*100)");
+        if (modo == QLatin1String("0") || modo == QLatin1String("1")) {
+            const dmmargens::ExpressoesLucro e = dmmargens::expressoesLucro(modo.toInt());
+            LucroSQLTotal = e.Total;
+            LucroSQLAgrupado = e.Agrupado;
+            LucroSQLLinha = e.Linha;
         }
         const QString baixa = textoCampo(CFG, "CFG_BAIXAMPPROPRIOS");
         valorPadrao(DataCase, "PRD", "PRD_BAIXAMPPROPRIOS", baixa.isEmpty() ? QStringLiteral("0") : baixa,

@@ -1,10 +1,13 @@
 #include "statistics_install.h"
 
 #include "entrypoints.h"
+#include "formconsestatisticas.h"
 #include "formestatapuracontabil.h"
 #include "formestatcaixacategmes.h"
 #include "formestatcruzavendas.h"
+#include "formestatdata.h"
 #include "formestatestoquemotivo.h"
+#include "formestatmineraapr.h"
 #include "formestatperiodo.h"
 #include "formestatrisco.h"
 
@@ -32,4 +35,9 @@ void InstallStatistics()
     entrypoints::RegisterCall(QStringLiteral("TFrmEstatCruzaVendas"), abreEstatistica<TFrmEstatCruzaVendas>);
     entrypoints::RegisterCall(QStringLiteral("TFrmEstatEstoqueMotivo"),
                               abreEstatistica<TFrmEstatEstoqueMotivo>);
+    entrypoints::RegisterCall(QStringLiteral("TFrmEstatMineraApr"), abreEstatistica<TFrmEstatMineraApr>);
+    // The period totals: the menu's "Resultado do Período" and the cash register's period button.
+    entrypoints::RegisterCall(QStringLiteral("TFrmEstatData"), abreEstatistica<TFrmEstatData>);
+    // The main window's "Estatísticas do Sistema".
+    entrypoints::RegisterCall(QStringLiteral("TFrmConsEstatisticas"), abreEstatistica<TFrmConsEstatisticas>);
 }

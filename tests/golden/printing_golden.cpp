@@ -1,15 +1,16 @@
 // Writes the receipt golden files that the printing tests compare with:
 //   cmake --build build --target printing_golden && build/bin/printing_golden tests/fixtures/printing
 // Review the difference (git diff --stat, cmp -l) before committing them.
+#include "periodo_teste.h"
+#include "platform/ui/modal.h"
 #include "recibos_teste.h"
 #include "servicos_teste.h"
 #include "vendas_teste.h"
-#include "platform/ui/modal.h"
 #include "vx_inifile.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -46,9 +47,9 @@ int main(int argc, char **argv)
         }
         std::printf("%s (%lld bytes)\n", qPrintable(f.fileName()), static_cast<long long>(bytes.size()));
     }
-    // The sale and purchase receipts, then the service-order receipts, in
-    // turn on a store database of their own; every print question is
-    // answered yes.
+    // The sale and purchase receipts, the service-order receipts and the
+    // period result, in turn on a store database of their own; every print
+    // question is answered yes.
     respostas.add(QStringLiteral("Impressão"), 1);
     auto grava = [&](const QString &pasta, const QStringList &extras,
                      const std::function<QList<vendasteste::ReciboVenda>()> &lista) {
@@ -61,7 +62,8 @@ int main(int argc, char **argv)
         for (const vendasteste::ReciboVenda &r : lista()) {
             const QByteArray bytes = r.imprime(loja);
             QFile f(destino.filePath(pasta + QLatin1Char('/') + r.arquivo));
-            if (falhou || bytes.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
+            if (falhou || bytes.isEmpty() || !f.open(QIODevice::WriteOnly) ||
+                f.write(bytes) != bytes.size()) {
                 std::fprintf(stderr, "printing_golden: %s not written\n", qPrintable(r.arquivo));
                 return false;
             }
@@ -72,6 +74,8 @@ int main(int argc, char **argv)
     if (!grava(QStringLiteral("vendas"), {}, vendasteste::recibosVenda))
         return 1;
     if (!grava(QStringLiteral("servicos"), servicosteste::fixturasServico(), servicosteste::recibosServico))
+        return 1;
+    if (!grava(QStringLiteral("estatisticas"), periodoteste::fixturasPeriodo(), periodoteste::recibosPeriodo))
         return 1;
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "bibeventos.h"
 #include "bibglobal.h"
 #include "dm.h"
+#include "dm_margens.h"
 #include "dmquery.h"
 #include "inicio.h"
 
@@ -184,6 +185,12 @@ TEST_F(InicioTest, PrimeiraExecucaoCriaOBancoEUmaSegundaNaoMudaNada)
     EXPECT_GT(CurrentUserCode, 0);
     EXPECT_EQ(CurrentUserName, QStringLiteral("ADMINISTRADOR"));
     EXPECT_EQ(dm->DataCase.UserConected, QStringLiteral("ADMINISTRADOR"));
+    // The profit texts of the default rule (markup on cost), each in the place
+    // of its use, as the margin recalculation sets them.
+    const dmmargens::ExpressoesLucro lucro = dmmargens::expressoesLucro(0);
+    EXPECT_EQ(dm->LucroSQLTotal, lucro.Total);
+    EXPECT_EQ(dm->LucroSQLAgrupado, lucro.Agrupado);
+    EXPECT_EQ(dm->LucroSQLLinha, lucro.Linha);
     EXPECT_EQ(ModuleList.size(), 161u);
     EXPECT_TRUE(dm->BaseDados.Connected());
     EXPECT_TRUE(dm->TmConexao.isActive());
