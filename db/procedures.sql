@@ -1528,7 +1528,7 @@ BEGIN
     SUSPEND;
 END^
 
-/* Card sales of a period (either date may be null) and each card's share. */
+/* Card sales of a period (either date may be null) and each card's share in percent. */
 CREATE PROCEDURE SP_GETVENDASCARTAO (INICIO DATE, FIM DATE)
 RETURNS (CARTAO VARCHAR(50), TOTAL NUMERIC(18,2), PERCENT NUMERIC(18,4))
 AS
@@ -1548,7 +1548,7 @@ BEGIN
        GROUP BY K.CAR_NOME
         INTO :CARTAO, :TOTAL DO
   BEGIN
-    PERCENT = IIF(GERAL = 0, 0, TOTAL / GERAL);
+    PERCENT = IIF(GERAL = 0, 0, TOTAL * 100 / GERAL);
     SUSPEND;
   END
 END^
