@@ -105,11 +105,11 @@ class TNFSeR
     // derived values of the NFS-e apart.
     bool LerRpsDSF();
     bool LerNfseDSF(TLayOutXML layout);
-    // Operation, taxation and ISS collection of the DSF layouts from Grupo,
-    // with the flags the two letters give; daNfse: the NFS-e's rules for
-    // the nature of the operation.
-    void LerOperacaoDSF(bool daNfse);
-    void LerImpostosDSF();
+    // The service of the DSF layouts from Grupo: activity, rate, ISS
+    // collection, place, operation and taxation with the flags their letters
+    // give, the federal taxes and rates; daNfse: the NFS-e's rules for the
+    // place and the nature of the operation.
+    void LerServicoDSF(bool daNfse);
     // The items of the whole document added to the service, their totals
     // summed into ValorServicos.
     void LerItensDSF();

@@ -53,6 +53,33 @@ TnfseTipoDeducao tipoDeducaoDSF(const QString &texto)
     return tdNenhum;
 }
 
+QString textoDSF(const TLeitor &l, const char *tag)
+{
+    return l.rCampo(tcStr, QString::fromLatin1(tag)).toString();
+}
+
+// What both readers take alike of the taker and the phones: the taker's
+// identification, street, postal code and e-mail, and each phone joined from
+// its area code and number.
+void lerTomadorDSF(const TLeitor &l, TNFSe &n)
+{
+    TDadosTomador &t = n.Tomador;
+    TEndereco &e = t.Endereco;
+    t.IdentificacaoTomador.InscricaoMunicipal = textoDSF(l, "InscricaoMunicipalTomador");
+    t.IdentificacaoTomador.CpfCnpj = textoDSF(l, "CPFCNPJTomador");
+    t.RazaoSocial = textoDSF(l, "RazaoSocialTomador");
+    e.TipoLogradouro = textoDSF(l, "TipoLogradouroTomador");
+    e.Endereco = textoDSF(l, "LogradouroTomador");
+    e.Numero = textoDSF(l, "NumeroEnderecoTomador");
+    e.Complemento = textoDSF(l, "ComplementoEnderecoTomador");
+    e.TipoBairro = textoDSF(l, "TipoBairroTomador");
+    e.Bairro = textoDSF(l, "BairroTomador");
+    e.CEP = textoDSF(l, "CEPTomador");
+    t.Contato.Email = textoDSF(l, "EmailTomador");
+    t.Contato.Telefone = textoDSF(l, "DDDTomador") + textoDSF(l, "TelefoneTomador");
+    n.PrestadorServico.Contato.Telefone = textoDSF(l, "DDDPrestador") + textoDSF(l, "TelefonePrestador");
+}
+
 } // namespace
 
 bool TNFSeR::LerRpsISSDSF()
@@ -75,32 +102,33 @@ bool TNFSeR::LerNfseSiat()
     return LerNfseDSF(loSiat);
 }
 
-void TNFSeR::LerOperacaoDSF(bool daNfse)
+void TNFSeR::LerServicoDSF(bool daNfse)
 {
     TNFSe &n = NFSe;
     TDadosServico &s = n.Servico;
+    TValores &v = s.Valores;
     bool ok = false;
+    s.CodigoCnae = Texto(QStringLiteral("CodigoAtividade"));
+    v.Aliquota = Decimal(tcDe3, QStringLiteral("AliquotaAtividade"));
+    v.IssRetido = recolhimentoDSF(Texto(QStringLiteral("TipoRecolhimento")));
+    // An NFS-e without the place of service leaves the model's; an RPS states it.
+    const QString tagMunicipio = QStringLiteral("MunicipioPrestacao");
+    const QString municipio = Texto(tagMunicipio);
+    if (!daNfse || !municipio.isEmpty())
+        s.CodigoMunicipio = IbgeDoSiafi(tagMunicipio, municipio);
+
     const QString o = Texto(QStringLiteral("Operacao")).toUpper();
     const QString t = Texto(QStringLiteral("Tributacao")).toUpper();
     n.TipoRecolhimento = Texto(QStringLiteral("TipoRecolhimento")).toUpper();
-    const auto e = [](const QString &s, const char *letra) { return s == QLatin1String(letra); };
+    const auto e = [](const QString &x, const char *letra) { return x == QLatin1String(letra); };
 
-    const bool aOuB = e(o, "A") || e(o, "B");
-    if (daNfse) {
-        if (!o.isEmpty()) {
-            if (e(o, "A") && e(t, "N"))
-                n.NaturezaOperacao = no7;
-            else if (aOuB)
-                n.NaturezaOperacao =
-                    s.CodigoMunicipio == n.PrestadorServico.Endereco.CodigoMunicipio ? no1 : no2;
-            else if (e(o, "C") && e(t, "C"))
-                n.NaturezaOperacao = no3;
-            else if (e(o, "C") && e(t, "F"))
-                n.NaturezaOperacao = no4;
-        }
-    } else if (aOuB) {
-        if (e(o, "A") && e(t, "N"))
-            n.NaturezaOperacao = no7;
+    // The nature of the operation where the letters tell it; else it stays.
+    if (daNfse && o.isEmpty()) {
+    } else if (e(o, "A") && e(t, "N")) {
+        n.NaturezaOperacao = no7;
+    } else if (e(o, "A") || e(o, "B")) {
+        if (daNfse)
+            n.NaturezaOperacao = s.CodigoMunicipio == n.PrestadorServico.Endereco.CodigoMunicipio ? no1 : no2;
         else if (e(t, "G"))
             n.NaturezaOperacao = no2;
         else if (e(t, "T"))
@@ -118,11 +146,7 @@ void TNFSeR::LerOperacaoDSF(bool daNfse)
     n.OptanteSimplesNacional = e(t, "H") ? snSim : snNao;
     n.DeducaoMateriais = e(o, "B") ? snSim : snNao;
     n.RegimeEspecialTributacao = e(t, "M") ? retMicroempresarioIndividual : retNenhum;
-}
 
-void TNFSeR::LerImpostosDSF()
-{
-    TValores &v = NFSe.Servico.Valores;
     v.ValorPis = Moeda(QStringLiteral("ValorPIS"));
     v.ValorCofins = Moeda(QStringLiteral("ValorCOFINS"));
     v.ValorInss = Moeda(QStringLiteral("ValorINSS"));
@@ -183,44 +207,23 @@ bool TNFSeR::LerRpsDSF()
     n.InfID.ID = digitos(n.IdentificacaoRps.Numero);
     n.SeriePrestacao = Texto(QStringLiteral("SeriePrestacao"));
     n.Prestador.InscricaoMunicipal = Texto(QStringLiteral("InscricaoMunicipalPrestador"));
-    n.PrestadorServico.Contato.Telefone =
-        Texto(QStringLiteral("DDDPrestador")) + Texto(QStringLiteral("TelefonePrestador"));
 
-    TDadosTomador &t = n.Tomador;
-    TEndereco &e = t.Endereco;
-    t.RazaoSocial = Texto(QStringLiteral("RazaoSocialTomador"));
-    e.TipoLogradouro = Texto(QStringLiteral("TipoLogradouroTomador"));
-    e.Endereco = Texto(QStringLiteral("LogradouroTomador"));
-    e.Numero = Texto(QStringLiteral("NumeroEnderecoTomador"));
-    e.Complemento = Texto(QStringLiteral("ComplementoEnderecoTomador"));
-    e.TipoBairro = Texto(QStringLiteral("TipoBairroTomador"));
-    e.Bairro = Texto(QStringLiteral("BairroTomador"));
-    e.CEP = Texto(QStringLiteral("CEPTomador"));
+    TEndereco &e = n.Tomador.Endereco;
+    lerTomadorDSF(Leitor, n);
     const QString tagCidade = QStringLiteral("CidadeTomador");
     e.CodigoMunicipio = IbgeDoSiafi(tagCidade, Texto(tagCidade));
     e.xMunicipio = Texto(QStringLiteral("CidadeTomadorDescricao"));
     e.UF = Texto(QStringLiteral("Uf"));
-    t.IdentificacaoTomador.InscricaoMunicipal = Texto(QStringLiteral("InscricaoMunicipalTomador"));
-    t.IdentificacaoTomador.CpfCnpj = Texto(QStringLiteral("CPFCNPJTomador"));
-    t.IdentificacaoTomador.DocTomadorEstrangeiro = Texto(QStringLiteral("DocTomadorEstrangeiro"));
-    t.Contato.Email = Texto(QStringLiteral("EmailTomador"));
-    t.Contato.Telefone = Texto(QStringLiteral("DDDTomador")) + Texto(QStringLiteral("TelefoneTomador"));
+    n.Tomador.IdentificacaoTomador.DocTomadorEstrangeiro = Texto(QStringLiteral("DocTomadorEstrangeiro"));
 
-    TDadosServico &s = n.Servico;
-    TValores &v = s.Valores;
-    s.CodigoCnae = Texto(QStringLiteral("CodigoAtividade"));
-    v.Aliquota = Decimal(tcDe3, QStringLiteral("AliquotaAtividade"));
-    v.IssRetido = recolhimentoDSF(Texto(QStringLiteral("TipoRecolhimento")));
-    const QString tagMunicipio = QStringLiteral("MunicipioPrestacao");
-    s.CodigoMunicipio = IbgeDoSiafi(tagMunicipio, Texto(tagMunicipio));
-    LerOperacaoDSF(false);
-
-    LerImpostosDSF();
+    LerServicoDSF(false);
     n.OutrasInformacoes = Texto(QStringLiteral("DescricaoRPS"));
     n.MotivoCancelamento = Texto(QStringLiteral("MotCancelamento"));
     n.IntermediarioServico.CpfCnpj = Texto(QStringLiteral("CpfCnpjIntermediario"));
 
     // A model read before keeps nothing of its items: the document's are the service's.
+    TDadosServico &s = n.Servico;
+    TValores &v = s.Valores;
     s.ItemServico.Clear();
     v.ValorServicos = rtl::Currency();
     LerItensDSF();
@@ -265,17 +268,8 @@ bool TNFSeR::LerNfseDSF(TLayOutXML layout)
             n.InfID.ID = digitos(n.IdentificacaoRps.Numero);
         n.SeriePrestacao = Texto(QStringLiteral("SeriePrestacao"));
 
-        TDadosTomador &t = n.Tomador;
-        TEndereco &e = t.Endereco;
-        t.IdentificacaoTomador.InscricaoMunicipal = Texto(QStringLiteral("InscricaoMunicipalTomador"));
-        t.IdentificacaoTomador.CpfCnpj = Texto(QStringLiteral("CPFCNPJTomador"));
-        t.RazaoSocial = Texto(QStringLiteral("RazaoSocialTomador"));
-        e.TipoLogradouro = Texto(QStringLiteral("TipoLogradouroTomador"));
-        e.Endereco = Texto(QStringLiteral("LogradouroTomador"));
-        e.Numero = Texto(QStringLiteral("NumeroEnderecoTomador"));
-        e.Complemento = Texto(QStringLiteral("ComplementoEnderecoTomador"));
-        e.TipoBairro = Texto(QStringLiteral("TipoBairroTomador"));
-        e.Bairro = Texto(QStringLiteral("BairroTomador"));
+        TEndereco &e = n.Tomador.Endereco;
+        lerTomadorDSF(Leitor, n);
         const QString tagCidade = QStringLiteral("CidadeTomador");
         const QString cidade = Texto(tagCidade);
         if (!cidade.isEmpty()) {
@@ -283,25 +277,12 @@ bool TNFSeR::LerNfseDSF(TLayOutXML layout)
             e.xMunicipio = NomeMunicipioPorIbge(CodigoMunicipioInteiro(tagCidade, e.CodigoMunicipio));
             e.UF = CodigoParaUF(rtl::StrToIntDef(e.CodigoMunicipio.left(2), 0));
         }
-        e.CEP = Texto(QStringLiteral("CEPTomador"));
-        t.Contato.Email = Texto(QStringLiteral("EmailTomador"));
 
-        s.CodigoCnae = Texto(QStringLiteral("CodigoAtividade"));
-        v.Aliquota = Decimal(tcDe3, QStringLiteral("AliquotaAtividade"));
-        v.IssRetido = recolhimentoDSF(Texto(QStringLiteral("TipoRecolhimento")));
-        const QString tagMunicipio = QStringLiteral("MunicipioPrestacao");
-        const QString municipio = Texto(tagMunicipio);
-        if (!municipio.isEmpty())
-            s.CodigoMunicipio = IbgeDoSiafi(tagMunicipio, municipio);
-        LerOperacaoDSF(true);
-        LerImpostosDSF();
+        LerServicoDSF(true);
 
         n.OutrasInformacoes.clear();
         s.Discriminacao = Texto(QStringLiteral("DescricaoRPS"));
         s.CodigoTributacaoMunicipio = Texto(QStringLiteral("CodigoAtividade"));
-        n.PrestadorServico.Contato.Telefone =
-            Texto(QStringLiteral("DDDPrestador")) + Texto(QStringLiteral("TelefonePrestador"));
-        t.Contato.Telefone = Texto(QStringLiteral("DDDTomador")) + Texto(QStringLiteral("TelefoneTomador"));
         n.MotivoCancelamento = Texto(QStringLiteral("MotCancelamento"));
         n.IntermediarioServico.CpfCnpj = Texto(QStringLiteral("CPFCNPJIntermediario"));
 
