@@ -204,8 +204,9 @@ TEST(NFSeRISSDSF, CadaProvedorLeDeVoltaOQueEscreveu)
             preencher(esperado);
             esperadoDoLido(esperado, LinhaISSDSF(p.layout, p.provedor));
             EXPECT_EQ(s(campos(lido)), s(campos(esperado)));
-            if (caso.nome == QLatin1String("substituto"))
+            if (caso.nome == QLatin1String("substituto")) {
                 EXPECT_EQ(lido.Status, srCancelado);
+            }
         }
     }
 }

@@ -2,6 +2,7 @@
 // for byte (and well-formed to xmllint), the signature text and its SHA-1
 // against sha1sum, the phone split, the differences between the providers
 // and the two layouts, and the municipality codes that are no numbers.
+#include "cp1252.h"
 #include "esperados.h"
 #include "nfsenfse.h"
 #include "nfsenfsew.h"
@@ -205,7 +206,7 @@ TEST(NFSeWISSDSF, CasosDaAssinatura)
          }},
         {"substituicao tributaria", [](TNFSe &n) { n.Servico.Valores.IssRetido = irSubstituicao; }, 93,
          [](const QString &t, const Escrita &e) {
-             EXPECT_EQ(s(t.mid(40, 15)), "000000000084950");
+             EXPECT_EQ(s(t.mid(38, 16)), "N000000000084950"); // piece 8 right after the situation
              EXPECT_EQ(s(elemento(e.xml, QStringLiteral("TipoRecolhimento"))), "");
              EXPECT_TRUE(
                  temAlerta(e, QStringLiteral("TipoRecolhimento"), QStringLiteral("Nenhum valor informado")));
@@ -305,10 +306,11 @@ TEST(NFSeWISSDSF, DiferencasEntreProvedoresELeiautes)
         const Escrita e = escrever(c.layout, c.provedor, preencher);
         const auto conferir = [&](const char *tag, const char *esperado) {
             const QString v = elemento(e.xml, QString::fromLatin1(tag));
-            if (esperado)
+            if (esperado) {
                 EXPECT_EQ(s(v), esperado) << tag;
-            else
+            } else {
                 EXPECT_TRUE(v.isNull()) << tag;
+            }
         };
         conferir("RazaoSocialPrestador", c.razao);
         conferir("DocTomadorEstrangeiro", c.doc);
