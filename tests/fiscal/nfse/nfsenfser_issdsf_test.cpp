@@ -401,6 +401,38 @@ TEST(NFSeRISSDSF, CamposDasNotas)
                                    "Deducao=0|1|||0.00|0.00|0.00");
 }
 
+TEST(NFSeRISSDSF, DocumentoAlheioOuSemItensAindaCalculaOsValores)
+{
+    const struct
+    {
+        const char *documento;
+        bool siat;
+        const char *esperado; // number, then services, ISS, ISS withheld, net value, base
+    } casos[] = {
+        {"<Outro><NumeroNota>5</NumeroNota></Outro>", false, "9|200.00|10.00|10.00|190.00|200.00"},
+        {"<Outro><NumeroNota>5</NumeroNota></Outro>", true, "9|200.00|0.00|0.00|200.00|200.00"},
+        {"<Nota><NumeroNota>5</NumeroNota><ValorPIS>1.00</ValorPIS></Nota>", false,
+         "5|0.00|0.00|0.00|-1.00|0.00"},
+    };
+    for (const auto &c : casos) {
+        TNFSe n;
+        n.Numero = QStringLiteral("9");
+        n.Servico.Valores.ValorServicos = rtl::Currency(200.0);
+        n.Servico.Valores.Aliquota = 5;
+        n.Servico.Valores.IssRetido = irRetencao;
+        TNFSeR r(n);
+        r.Leitor.Arquivo = QString::fromLatin1(c.documento);
+        EXPECT_TRUE(c.siat ? r.LerNfseSiat() : r.LerNfseISSDSF());
+        const TValores &v = n.Servico.Valores;
+        EXPECT_EQ(
+            s(QStringList({n.Numero, dinheiro(v.ValorServicos), dinheiro(v.ValorIss),
+                           dinheiro(v.ValorIssRetido), dinheiro(v.ValorLiquidoNfse), dinheiro(v.BaseCalculo)})
+                  .join('|')),
+            c.esperado)
+            << c.documento;
+    }
+}
+
 TEST(NFSeRISSDSF, NaturezaDaNotaPeloMunicipio)
 {
     const struct
