@@ -433,6 +433,20 @@ TEST(NFSeRISSDSF, DocumentoAlheioOuSemItensAindaCalculaOsValores)
     }
 }
 
+TEST(NFSeRISSDSF, CompetenciaPelaDataDoRps)
+{
+    // Taken from the date itself, so a date written day first gives the same
+    // year and month, whatever the workstation's date format.
+    for (const auto &[data, competencia] : {std::pair{"2021-07-09T10:20:30", "202107"},
+                                            std::pair{"09/07/2021 10:20:30", "202107"}, std::pair{"", ""}}) {
+        TNFSe n;
+        n.Competencia = QStringLiteral("199901");
+        ler(n, proIssDSF,
+            QStringLiteral("<Nota><DataEmissaoRPS>%1</DataEmissaoRPS></Nota>").arg(QLatin1String(data)));
+        EXPECT_EQ(s(n.Competencia), competencia) << data;
+    }
+}
+
 TEST(NFSeRISSDSF, NaturezaDaNotaPeloMunicipio)
 {
     const struct
