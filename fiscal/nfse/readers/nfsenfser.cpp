@@ -11,6 +11,7 @@
 #include "nfseprovedores.h"
 #include "nfseservicos.h"
 #include "nfsenfser_linhas.h"
+#include "nfsenfsew_issdsf.h"
 #include "radudfeexception.h"
 #include "strutils.h"
 #include "vx_inidocument.h"
@@ -36,6 +37,8 @@ constexpr auto kLeitoresRps = [] {
     std::array<TLeitorDeLayout, QuantidadeEnumeradoNFSe<TLayOutXML>()> t{};
     t[loABRASFv1] = &TNFSeR::LerRpsABRASFv1;
     t[loABRASFv2] = &TNFSeR::LerRpsABRASFv2;
+    t[loISSDSF] = &TNFSeR::LerRpsISSDSF;
+    t[loSiat] = &TNFSeR::LerRpsSiat;
     return t;
 }();
 
@@ -43,6 +46,8 @@ constexpr auto kLeitoresNfse = [] {
     std::array<TLeitorDeLayout, QuantidadeEnumeradoNFSe<TLayOutXML>()> t{};
     t[loABRASFv1] = &TNFSeR::LerNfseABRASFv1;
     t[loABRASFv2] = &TNFSeR::LerNfseABRASFv2;
+    t[loISSDSF] = &TNFSeR::LerNfseISSDSF;
+    t[loSiat] = &TNFSeR::LerNfseSiat;
     return t;
 }();
 
@@ -311,14 +316,8 @@ void TNFSeR::DetectarProvedorRps()
     if (Provedor == proNenhum && !Leitor.rExtrai(1, QStringLiteral("PrestadorServico")).isEmpty())
         Provedor = ProvedorPorMunicipio(MunicipioDoPrestadorServico());
     if (Provedor == proNenhum && !Leitor.rExtrai(1, QStringLiteral("Cabecalho")).isEmpty()) {
-        const QString siafi = Texto(QStringLiteral("CodCidade"));
-        QString ibge;
-        try {
-            ibge = IbgePorSiafi(siafi);
-        } catch (const rtl::EConvertError &) {
-            throw TLeitor::ConteudoInvalido(QStringLiteral("CodCidade"), siafi);
-        }
-        Provedor = ProvedorPorMunicipio(ibge);
+        const QString tag = QStringLiteral("CodCidade");
+        Provedor = ProvedorPorMunicipio(nfsenfsew_issdsf::IbgeDoSiafi(tag, Texto(tag)));
     }
     if (Provedor == proNenhum)
         Provedor = ProvedorConf;

@@ -54,6 +54,10 @@ class TNFSeR
     bool LerNfseABRASFv1();
     bool LerRpsABRASFv2();
     bool LerNfseABRASFv2();
+    bool LerRpsISSDSF();
+    bool LerNfseISSDSF();
+    bool LerRpsSiat();
+    bool LerNfseSiat();
 
     int NivelNfse = 0; // level of the NFS-e block: 1 when found, else 0
     TLeitor Leitor;
@@ -97,6 +101,18 @@ class TNFSeR
     QString LerCompetenciaABRASFv2(bool daNfse) const;
     // ABRASF: the net value and the calculation base worked out when absent.
     void CompletarValoresABRASF();
+    // The DSF and Siat layouts share their readers; the layout tells the
+    // derived values of the NFS-e apart.
+    bool LerRpsDSF();
+    bool LerNfseDSF(TLayOutXML layout);
+    // The service of the DSF layouts from Grupo: activity, rate, ISS
+    // collection, place, operation and taxation with the flags their letters
+    // give, the federal taxes and rates; daNfse: the NFS-e's rules for the
+    // place and the nature of the operation.
+    void LerServicoDSF(bool daNfse);
+    // The items of the whole document added to the service, their totals
+    // summed into ValorServicos.
+    void LerItensDSF();
 };
 
 namespace nfsenfser {

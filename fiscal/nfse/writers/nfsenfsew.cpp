@@ -2,6 +2,7 @@
 
 #include "nfsenfsew_abrasfv1.h"
 #include "nfsenfsew_abrasfv2.h"
+#include "nfsenfsew_issdsf.h"
 #include "dfenfecomum.h"
 #include "nfsecodigos.h"
 #include "nfsenfse.h"
@@ -24,6 +25,8 @@ constexpr auto kEscritoresNFSe = [] {
     std::array<TCriarEscritorNFSe, QuantidadeEnumeradoNFSe<TLayOutXML>()> t{};
     t[loABRASFv1] = &criarEscritorNFSe<TNFSeW_ABRASFv1>;
     t[loABRASFv2] = &criarEscritorNFSe<TNFSeW_ABRASFv2>;
+    t[loISSDSF] = &criarEscritorNFSe<TNFSeW_ISSDSF>;
+    t[loSiat] = &criarEscritorNFSe<TNFSeW_Siat>;
     return t;
 }();
 
