@@ -3,6 +3,7 @@
 // Integrador program (started per test, stopped by its id) under a clock
 // whose waits advance its own time, so the 25-second minimum and the
 // re-drops cost milliseconds.
+#include "dferede.h"
 #include "raduintegradorsat.h"
 #include "testutil.h"
 
@@ -116,6 +117,8 @@ struct Troca
         programa.start(QStringLiteral(VX_INTEGRADOR_FALSO),
                        {entrada, saida, dir->filePath(QStringLiteral("roteiro.txt"))});
         ASSERT_TRUE(programa.waitForStarted(5000));
+        ASSERT_TRUE(programa.waitForReadyRead(10000)) << "the fake Integrador did not start watching";
+        ASSERT_EQ(programa.readAllStandardOutput().trimmed(), QByteArray("pronto"));
     }
 
     QStringList vistos() const
@@ -294,6 +297,22 @@ TEST(Integrador, SecretsMaskedInLogAndCopiesButSentInTheOwnerOnlyCommandFile)
     EXPECT_TRUE(copiasELog.contains(u("<tipoInter>WIFI</tipoInter>")));
 }
 
+TEST(Integrador, LogLinesGoToTheFileUnlessHandled)
+{
+    Troca t;
+    const QString arquivo = t.dir->filePath(u("integrador.log"));
+    t.integrador.setArqLOG(arquivo);
+    for (bool tratado : {true, false}) {
+        t.integrador.OnGravarLog = [tratado](const QString &, bool &t) { t = tratado; };
+        t.integrador.GravarLog(tratado ? u("tratada") : u("gravada"));
+    }
+    t.integrador.OnGravarLog = nullptr;
+    t.relogio.agora = t.relogio.agora.addMSecs(1234);
+    t.integrador.GravarLog(u("sem tratador"));
+    EXPECT_EQ(QString::fromUtf8(testutil::readFile(arquivo)),
+              u("14/03/26 10:00:00:000 - gravada\n14/03/26 10:00:01:234 - sem tratador\n"));
+}
+
 // ---- Against the fake Integrador ------------------------------------------------
 
 TEST(IntegradorFalso, AnswerSplitAndCopiesOfCommandAndAnswerInTheDaysFolder)
@@ -374,7 +393,7 @@ TEST(IntegradorFalso, CommandNotTakenIsDroppedAgainEveryFiveSeconds)
 
     const QStringList vistos = t.vistos();
     ASSERT_GE(vistos.size(), 3) << vistos.join(u(", ")).toStdString();
-    EXPECT_EQ(vistos.at(0), u("consultarmfe-20260314100000-4242.xml"));
+    EXPECT_EQ(vistos.at(0).toStdString(), "consultarmfe-20260314100000-4242.xml");
     const QRegularExpression novoNome(u("^consultarmfe-20260314100000-4242-(\\d{6})\\.xml$"));
     QList<QTime> horas;
     for (int k = 1; k < 3; ++k) {
@@ -431,5 +450,62 @@ TEST(IntegradorFalso, SilenceEndsAtTheDeadlineOfAtLeast25Seconds)
         EXPECT_EQ(t.relogio.segundosDesdeInicio(), c.segundos) << c.timeout;
         EXPECT_TRUE(arquivos(t.entrada).isEmpty()) << "the command is taken back";
         EXPECT_TRUE(t.log.contains(u("EComandoIntegradorException: Sem Resposta do Integrador")));
+    }
+}
+
+TEST(IntegradorFalso, MFeMethodsReachTheDevice)
+{
+    Troca t;
+    t.iniciar(QString());
+    t.relogio.divisor = 20;
+    int sessao = 100;
+    t.integrador.OnGetNumeroSessao = [&](int &n) { n = ++sessao; };
+    TRede rede;
+    rede.tipoInter = infWIFI;
+    rede.SSID = u("Loja");
+    rede.seg = segWPA2;
+    rede.codigo = u("chave wifi");
+    // The MF-e driver sends the document on one line inside a CDATA section.
+    const QString config = QString::fromUtf8(rede.AsXMLString())
+                               .remove(QRegularExpression(u("\\r?\\n\\s*")))
+                               .replace(u("> <"), u("><"));
+    struct Caso
+    {
+        const char *metodo;
+        bool homologacao;
+        QStringList parametros;
+        const char *codigo; // the device's return code; empty: the Integrador's "EE"
+    };
+    const QString ativacao = u("codigoDeAtivacao=123456789");
+    const Caso casos[] = {
+        {"ConsultarMFe", true, {}, "08000"},
+        {"ConsultarStatusOperacionalMFE", false, {ativacao}, "10000"},
+        {"ConsultarStatusOperacionalMFE", false, {u("codigoDeAtivacao=errado")}, "10001"},
+        {"ConfigurarInterfaceDeRedeMFE",
+         false,
+         {ativacao, u("dadosConfiguracao=<![CDATA[") + config + u("|||]]>")},
+         "12000"},
+        {"BloquearMFe", false, {ativacao}, "16000"},
+        {"DesbloquearMFe", false, {ativacao}, "17000"},
+        {"TrocarCodigoDeAtivacao",
+         false,
+         {ativacao, u("opcao=1"), u("novoCodigo=987654321"), u("confNovoCodigo=987654321")},
+         "18000"},
+        {"ConsultarStatusOperacionalMFE", false, {u("codigoDeAtivacao=987654321")}, "10000"},
+        {"MetodoInexistente", false, {}, ""},
+    };
+    for (const Caso &c : casos) {
+        t.comando(c.metodo, c.parametros);
+        t.integrador.SetNomeMetodo(u(c.metodo), c.homologacao);
+        const QString resposta = t.integrador.Enviar(true);
+        if (*c.codigo == 0) {
+            EXPECT_EQ(t.integrador.ComandoIntegrador().Resposta().Codigo, u("EE"));
+            EXPECT_TRUE(resposta.contains(u("<Erro>Método não suportado: MetodoInexistente</Erro>")))
+                << resposta.toStdString();
+            continue;
+        }
+        ASSERT_GE(t.integrador.Respostas().size(), 2) << c.metodo << resposta.toStdString();
+        EXPECT_EQ(t.integrador.Respostas().at(0), QString::number(sessao)) << c.metodo;
+        EXPECT_EQ(t.integrador.Respostas().at(1), u(c.codigo)) << c.metodo << " " << resposta.toStdString();
     }
 }

@@ -21,7 +21,10 @@
 //   semRetorno=1     no Resposta group
 //   prefixo=text     written before the device's answer in retorno
 // Every command file name it sees goes, once, into "vistos.txt" beside the
-// script. It runs until it is stopped.
+// script. It prints "pronto" when it starts watching and runs until it is
+// stopped.
+#include "../fakesat/roteirofalso.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -40,22 +43,7 @@
 
 namespace {
 
-using Campos = QMap<QString, QString>;
-
-Campos lerRoteiro(const QString &arquivo)
-{
-    Campos c;
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly))
-        return c;
-    for (const QByteArray &linha : f.readAll().split('\n')) {
-        const QString l = QString::fromUtf8(linha).trimmed();
-        const qsizetype igual = l.indexOf(QLatin1Char('='));
-        if (igual > 0)
-            c.insert(l.left(igual).trimmed(), l.mid(igual + 1).trimmed());
-    }
-    return c;
-}
+using Campos = roteirofalso::Campos;
 
 struct Comando
 {
@@ -222,7 +210,7 @@ int main(int argc, char **argv)
     const QDir entrada(QString::fromLocal8Bit(argv[1]));
     const QDir saida(QString::fromLocal8Bit(argv[2]));
     const QString arquivoRoteiro = QString::fromLocal8Bit(argv[3]);
-    const Campos roteiro = lerRoteiro(arquivoRoteiro);
+    const Campos roteiro = roteirofalso::LerChaves(arquivoRoteiro);
     QFile vistos(QFileInfo(arquivoRoteiro).dir().filePath(QStringLiteral("vistos.txt")));
     if (!vistos.open(QIODevice::WriteOnly | QIODevice::Append))
         return 3;
@@ -234,6 +222,9 @@ int main(int argc, char **argv)
 
     const int aposQuedas = qMax(1, roteiro.value(QStringLiteral("aposQuedas"), QStringLiteral("1")).toInt());
     const bool silencio = roteiro.value(QStringLiteral("silencio")) == QLatin1String("1");
+    // The tests wait for this line before they drop their first command.
+    std::printf("pronto\n");
+    std::fflush(stdout);
     QSet<QString> jaVistos;
     QHash<int, int> quedas;
     QSet<int> respondidas;
