@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QThread>
 #include <QXmlStreamReader>
 
@@ -131,6 +132,7 @@ QString TComandoIntegrador::EnviarComando(int NumeroSessao, const QString &Nome,
         falhar(QStringLiteral("Pastas do Integrador não configuradas"));
 
     m_textoCopia = ComandoParaCopia.isEmpty() ? Comando : ComandoParaCopia;
+    const auto esquecerCopia = qScopeGuard([this] { m_textoCopia.clear(); });
     const QString sessao = QString::number(NumeroSessao);
     const QString base = m_pastaInput + Nome.toLower() + QLatin1Char('-') + sessao;
     QString arquivo = CriarArquivo(base, Comando);
