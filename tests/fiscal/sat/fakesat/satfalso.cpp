@@ -25,6 +25,7 @@
 #include "paginacodigo.h"
 #include "radudfessl.h"
 #include "radudfeutil.h"
+#include "roteirofalso.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -44,26 +45,12 @@
 
 namespace {
 
-using Campos = QMap<QString, QString>;
+using Campos = roteirofalso::Campos;
+using roteirofalso::LerChaves;
 
 QString pastaDoSat()
 {
     return QString::fromLocal8Bit(qgetenv("VX_SAT_FALSO"));
-}
-
-Campos lerChaves(const QString &arquivo)
-{
-    Campos c;
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly))
-        return c;
-    for (const QByteArray &linha : f.readAll().split('\n')) {
-        const QString l = QString::fromUtf8(linha).trimmed();
-        const qsizetype igual = l.indexOf(QLatin1Char('='));
-        if (igual > 0 && !l.startsWith(QLatin1Char('#')))
-            c.insert(l.left(igual).trimmed(), l.mid(igual + 1).trimmed());
-    }
-    return c;
 }
 
 void gravarChaves(const QString &arquivo, const Campos &c)
@@ -122,8 +109,8 @@ class Sat
         m_ok = !m_pasta.isEmpty() && QDir(m_pasta).exists();
         if (!m_ok)
             return;
-        m_roteiro = lerChaves(arquivo(QStringLiteral("roteiro.txt")));
-        m_estado = lerChaves(arquivo(QStringLiteral("estado.txt")));
+        m_roteiro = LerChaves(arquivo(QStringLiteral("roteiro.txt")));
+        m_estado = LerChaves(arquivo(QStringLiteral("estado.txt")));
         if (!m_estado.contains(QStringLiteral("ativado"))) {
             // The first command takes the device's starting state from the script.
             m_estado[QStringLiteral("ativado")] =
