@@ -526,6 +526,32 @@ qsizetype aberturaDeElementoDFe(QStringView texto, QStringView nome)
 
 } // namespace
 
+QString NomeArquivoCompletoDFe(QString ANome, QString APasta, const std::function<QString()> &ANomePadrao,
+                               const std::function<QString()> &APastaPadrao)
+{
+    if (ANome.isEmpty())
+        ANome = ANomePadrao();
+    if (ANome.contains(QLatin1Char('/')))
+        return ANome;
+    if (APasta.isEmpty())
+        APasta = APastaPadrao();
+    else if (!APasta.endsWith(QLatin1Char('/')))
+        APasta += QLatin1Char('/');
+    return APasta + ANome;
+}
+
+void SepararNomeEPastaDFe(const QString &APathNomeArquivo, QString &ANome, QString &APasta)
+{
+    ANome.clear();
+    APasta.clear();
+    if (APathNomeArquivo.isEmpty())
+        return;
+    const QFileInfo info(APathNomeArquivo);
+    ANome = info.fileName();
+    if (APathNomeArquivo.contains(QLatin1Char('/')))
+        APasta = info.path();
+}
+
 void ParaCadaDocumentoDFe(const QString &ATexto, const QString &AElemento, const QStringList &AEnvelopes,
                           const std::function<void(const QString &Documento)> &Fazer)
 {

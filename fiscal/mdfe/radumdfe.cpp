@@ -114,32 +114,17 @@ QString TRADuMDFe::LerVersaoDeParams(TLayOutMDFe LayOutServico)
 
 QString TRADuMDFe::GerarNomeArqSchema(TLayOutMDFe LayOutServico, double Versao)
 {
-    const QString nome = NomeServicoToNomeSchema(LayOutMDFeToServico(LayOutServico));
-    if (nome.isEmpty())
-        return {};
-    double versao = Versao;
-    return LocalizarArquivoSchema(nome, versao);
-}
-
-QString TRADuMDFe::arquivoDeSchema(TSchemaMDFe ASchema, double Versao)
-{
-    if (Versao == 0.0)
-        return {};
-    QString pasta = Configuracoes().Arquivos().PathSchemas();
-    if (!pasta.endsWith(QLatin1Char('/')))
-        pasta += QLatin1Char('/');
-    return pasta + SchemaMDFeToStr(ASchema) + QStringLiteral("_v") + versaoSchemaMDFe(Versao) +
-           QStringLiteral(".xsd");
+    return LocalizarArquivoSchemaServico(LayOutMDFeToServico(LayOutServico), Versao);
 }
 
 QString TRADuMDFe::GerarNomeArqSchemaModal(const QString &AXML, double Versao)
 {
-    return arquivoDeSchema(IdentificaSchemaModal(AXML), Versao);
+    return NomeArquivoSchemaNaPasta(SchemaMDFeToStr(IdentificaSchemaModal(AXML)), Versao);
 }
 
 QString TRADuMDFe::GerarNomeArqSchemaEvento(TSchemaMDFe ASchema, double Versao)
 {
-    return arquivoDeSchema(ASchema, Versao);
+    return NomeArquivoSchemaNaPasta(SchemaMDFeToStr(ASchema), Versao);
 }
 
 TSchemaMDFe TRADuMDFe::IdentificaSchemaModal(const QString &AXML)

@@ -104,8 +104,6 @@ class TRADuMDFe : public TRADuDFe
     std::unique_ptr<TConfiguracoes> CreateConfiguracoes() override;
 
   private:
-    QString arquivoDeSchema(TSchemaMDFe ASchema, double Versao);
-
     std::unique_ptr<TManifestos> m_manifestos;
     std::unique_ptr<TEventoMDFe> m_eventoMDFe;
     TStatusMDFe m_status = stIdle;

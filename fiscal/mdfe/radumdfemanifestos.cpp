@@ -230,15 +230,9 @@ QString TManifesto::CalcularPathArquivo()
 
 QString TManifesto::CalcularNomeArquivoCompleto(QString NomeArquivo, QString PathArquivo)
 {
-    if (NomeArquivo.isEmpty())
-        NomeArquivo = CalcularNomeArquivo();
-    if (NomeArquivo.contains(QLatin1Char('/')))
-        return NomeArquivo;
-    if (PathArquivo.isEmpty())
-        PathArquivo = CalcularPathArquivo();
-    else if (!PathArquivo.endsWith(QLatin1Char('/')))
-        PathArquivo += QLatin1Char('/');
-    return PathArquivo + NomeArquivo;
+    return NomeArquivoCompletoDFe(
+        NomeArquivo, PathArquivo, [this] { return CalcularNomeArquivo(); },
+        [this] { return CalcularPathArquivo(); });
 }
 
 int TManifesto::cStat() const
@@ -319,12 +313,7 @@ void TManifestos::Validar()
 bool TManifestos::GravarXML(const QString &APathNomeArquivo)
 {
     QString nome, pasta;
-    if (!APathNomeArquivo.isEmpty()) {
-        const QFileInfo info(APathNomeArquivo);
-        nome = info.fileName();
-        if (APathNomeArquivo.contains(QLatin1Char('/')))
-            pasta = info.path();
-    }
+    SepararNomeEPastaDFe(APathNomeArquivo, nome, pasta);
     bool ok = true;
     for (auto &item : m_itens) {
         ok = item->GravarXML(nome, pasta);
