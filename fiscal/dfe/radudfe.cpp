@@ -295,6 +295,24 @@ QString TRADuDFe::LocalizarArquivoSchema(const QString &NomeSchema, double &Vers
     return achado.isEmpty() ? QString() : pasta + achado;
 }
 
+QString TRADuDFe::LocalizarArquivoSchemaServico(const QString &NomeServico, double Versao)
+{
+    const QString nome = NomeServicoToNomeSchema(NomeServico);
+    if (nome.isEmpty())
+        return {};
+    return LocalizarArquivoSchema(nome, Versao);
+}
+
+QString TRADuDFe::NomeArquivoSchemaNaPasta(const QString &NomeSchema, double Versao)
+{
+    if (Versao == 0.0)
+        return {};
+    QString pasta = Configuracoes().Arquivos().PathSchemas();
+    if (!pasta.endsWith(QLatin1Char('/')))
+        pasta += QLatin1Char('/');
+    return pasta + NomeSchema + SeparadorVersao + versaoDuasCasas(Versao) + QStringLiteral(".xsd");
+}
+
 // ---------------------------------------------------------------------------
 // Service table
 

@@ -72,6 +72,12 @@ class TRADuDFe : public QObject
     // Full path of the schema file for the name and version, or empty; Versao
     // becomes the version found when the exact one is missing.
     virtual QString LocalizarArquivoSchema(const QString &NomeSchema, double &Versao);
+    // The schema file of a service (NomeServicoToNomeSchema, then
+    // LocalizarArquivoSchema); empty when the service has no schema.
+    QString LocalizarArquivoSchemaServico(const QString &NomeServico, double Versao);
+    // PathSchemas + the name + SeparadorVersao + the version with two
+    // decimals + ".xsd", whether the file exists or not; empty for version 0.
+    QString NomeArquivoSchemaNaPasta(const QString &NomeSchema, double Versao);
     virtual QString GetNomeModeloDFe();
     virtual QString GetNameSpaceURI();
     virtual void EnviarEmail(const QString &sPara, const QString &sAssunto,

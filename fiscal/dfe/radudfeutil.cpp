@@ -3,8 +3,8 @@
 #include "checkdigit.h"
 #include "cp1252.h"
 #include "deririzo.h"
-#include "dfepaises.h"
 #include "dfeinscricao.h"
+#include "dfepaises.h"
 #include "dfeutil.h"
 #include "radudfeexception.h"
 
@@ -504,6 +504,93 @@ QString ObterDFeXML(const QString &AXML, const QString &ANomeDFe, const QString 
 bool XmlEstaAssinado(const QString &AXML)
 {
     return AXML.contains(QLatin1String("<signature"), Qt::CaseInsensitive);
+}
+
+namespace {
+
+// Where the opening tag "<" + nome stands in the text (the name followed by a
+// blank, ">" or "/"), or -1.
+qsizetype aberturaDeElementoDFe(QStringView texto, QStringView nome)
+{
+    const QString abre = QLatin1Char('<') + nome.toString();
+    for (qsizetype p = texto.indexOf(abre); p >= 0; p = texto.indexOf(abre, p + 1)) {
+        const qsizetype depois = p + abre.size();
+        if (depois >= texto.size())
+            return -1;
+        const QChar c = texto.at(depois);
+        if (c.isSpace() || c == QLatin1Char('>') || c == QLatin1Char('/'))
+            return p;
+    }
+    return -1;
+}
+
+} // namespace
+
+QString NomeArquivoCompletoDFe(QString ANome, QString APasta, const std::function<QString()> &ANomePadrao,
+                               const std::function<QString()> &APastaPadrao)
+{
+    if (ANome.isEmpty())
+        ANome = ANomePadrao();
+    if (ANome.contains(QLatin1Char('/')))
+        return ANome;
+    if (APasta.isEmpty())
+        APasta = APastaPadrao();
+    else if (!APasta.endsWith(QLatin1Char('/')))
+        APasta += QLatin1Char('/');
+    return APasta + ANome;
+}
+
+void SepararNomeEPastaDFe(const QString &APathNomeArquivo, QString &ANome, QString &APasta)
+{
+    ANome.clear();
+    APasta.clear();
+    if (APathNomeArquivo.isEmpty())
+        return;
+    const QFileInfo info(APathNomeArquivo);
+    ANome = info.fileName();
+    if (APathNomeArquivo.contains(QLatin1Char('/')))
+        APasta = info.path();
+}
+
+void ParaCadaDocumentoDFe(const QString &ATexto, const QString &AElemento, const QStringList &AEnvelopes,
+                          const std::function<void(const QString &Documento)> &Fazer)
+{
+    const QString fimElemento = QLatin1String("</") + AElemento + QLatin1Char('>');
+    const QStringView texto(ATexto);
+    // Every search runs from where the last document ended and an envelope
+    // or a start is looked for only before the next closing tag, so a text
+    // of many documents is read once.
+    qsizetype inicio = 0;
+    qsizetype p = ATexto.indexOf(fimElemento);
+    while (p >= 0) {
+        const QStringView antesDoFim = texto.sliced(inicio, p - inicio);
+        // The next document starts at the first declaration or opening tag;
+        // without either the text up to the closing tag is handed over as is.
+        qsizetype comeco = -1;
+        const auto considerar = [&comeco](qsizetype pos) {
+            if (pos >= 0 && (comeco < 0 || pos < comeco))
+                comeco = pos;
+        };
+        considerar(antesDoFim.indexOf(QLatin1String("<?xml")));
+        considerar(aberturaDeElementoDFe(antesDoFim, AElemento));
+        qsizetype corte = p + fimElemento.size();
+        for (const QString &envelope : AEnvelopes) {
+            const qsizetype abre = aberturaDeElementoDFe(antesDoFim, envelope);
+            if (abre < 0)
+                continue;
+            considerar(abre);
+            const qsizetype fim = ATexto.indexOf(QLatin1String("</") + envelope + QLatin1Char('>'), p);
+            if (fim >= 0)
+                corte = fim + envelope.size() + 3;
+            break;
+        }
+        if (comeco > 0)
+            inicio += comeco;
+        // A text of one document hands over its own text, shared, not a copy.
+        Fazer(inicio == 0 && corte == ATexto.size() ? ATexto : ATexto.sliced(inicio, corte - inicio));
+        inicio = corte;
+        p = ATexto.indexOf(fimElemento, inicio);
+    }
 }
 
 QString ExtrairURI(const QString &AXML, const QString &ADocElement, const QString &AIdAttr)

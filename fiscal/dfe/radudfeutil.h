@@ -6,6 +6,8 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 // ---- Check digits -----------------------------------------------------------
 
@@ -71,6 +73,23 @@ bool ValidarNVE(const QString &ANVE);
 QString CalcularHashCSRT(const QString &ACSRT, const QString &AChave);
 QString ObterDFeXML(const QString &AXML, const QString &ANomeDFe, const QString &ANameSpace);
 bool XmlEstaAssinado(const QString &AXML);
+// The file of a fiscal document: ANome (ANomePadrao's when empty) unchanged
+// when it carries a folder, else in APasta (APastaPadrao's when empty) with a
+// "/" between.
+QString NomeArquivoCompletoDFe(QString ANome, QString APasta, const std::function<QString()> &ANomePadrao,
+                               const std::function<QString()> &APastaPadrao);
+// The file name and the folder (empty when it names none) of the argument
+// of a document list's GravarXML; both empty for an empty argument.
+void SepararNomeEPastaDFe(const QString &APathNomeArquivo, QString &ANome, QString &APasta);
+// Calls Fazer for each document of a text that holds one or more of them one
+// after another (a file of several notes, a batch), in one pass. A document
+// ends right after the first closing tag of AElemento ("</NFe>") or, when one
+// of AEnvelopes ("nfeProc") opens before that tag, right after the
+// envelope's closing tag. What stands between two documents is left out: the
+// next one starts at its XML declaration or at its own opening tag. A text
+// without the closing tag gives no call.
+void ParaCadaDocumentoDFe(const QString &ATexto, const QString &AElemento, const QStringList &AEnvelopes,
+                          const std::function<void(const QString &Documento)> &Fazer);
 // Throws VOVUrURaZazerurar when the value's quotes are missing.
 QString ExtrairURI(const QString &AXML, const QString &ADocElement = QString(),
                    const QString &AIdAttr = QString());

@@ -319,24 +319,15 @@ bool TRADuNFe::EhAutorizacao(TdfeVersaoDF AVersaoDF, TdfeModeloDF AModelo, int A
 
 QString TRADuNFe::GerarNomeArqSchema(TLayOutNFe LayOutServico, double VersaoServico)
 {
-    const QString nome = NomeServicoToNomeSchema(LayOutNFeToServico(LayOutServico));
-    if (nome.isEmpty())
-        return {};
-    double versao = VersaoServico;
-    return LocalizarArquivoSchema(nome, versao);
+    return LocalizarArquivoSchemaServico(LayOutNFeToServico(LayOutServico), VersaoServico);
 }
 
 QString TRADuNFe::GerarNomeArqSchemaEvento(TSchemaNFe ASchemaEventoNFe, double VersaoServico)
 {
-    if (VersaoServico == 0.0)
-        return {};
-    QString pasta = Configuracoes().Arquivos().PathSchemas();
-    if (!pasta.endsWith(QLatin1Char('/')))
-        pasta += QLatin1Char('/');
     QString nome = SchemaEventoToStr(ASchemaEventoNFe);
     if (ASchemaEventoNFe == schEnvEPEC)
         nome += GetNomeModeloDFe();
-    return pasta + nome + QStringLiteral("_v") + versaoServicoNFe(VersaoServico) + QStringLiteral(".xsd");
+    return NomeArquivoSchemaNaPasta(nome, VersaoServico);
 }
 
 // ---------------------------------------------------------------------------

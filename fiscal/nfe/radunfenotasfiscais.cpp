@@ -247,15 +247,9 @@ QString NotaFiscal::CalcularPathArquivo()
 
 QString NotaFiscal::CalcularNomeArquivoCompleto(QString NomeArquivo, QString PathArquivo)
 {
-    if (NomeArquivo.isEmpty())
-        NomeArquivo = CalcularNomeArquivo();
-    if (NomeArquivo.contains(QLatin1Char('/')))
-        return NomeArquivo;
-    if (PathArquivo.isEmpty())
-        PathArquivo = CalcularPathArquivo();
-    else if (!PathArquivo.endsWith(QLatin1Char('/')))
-        PathArquivo += QLatin1Char('/');
-    return PathArquivo + NomeArquivo;
+    return NomeArquivoCompletoDFe(
+        NomeArquivo, PathArquivo, [this] { return CalcularNomeArquivo(); },
+        [this] { return CalcularPathArquivo(); });
 }
 
 bool NotaFiscal::Confirmada() const
@@ -341,12 +335,7 @@ void TNotasFiscais::Validar()
 bool TNotasFiscais::GravarXML(const QString &APathNomeArquivo)
 {
     QString nome, pasta;
-    if (!APathNomeArquivo.isEmpty()) {
-        const QFileInfo info(APathNomeArquivo);
-        nome = info.fileName();
-        if (APathNomeArquivo.contains(QLatin1Char('/')))
-            pasta = info.path();
-    }
+    SepararNomeEPastaDFe(APathNomeArquivo, nome, pasta);
     bool ok = true;
     for (auto &nota : m_itens) {
         ok = nota->GravarXML(nome, pasta);
@@ -358,38 +347,14 @@ bool TNotasFiscais::GravarXML(const QString &APathNomeArquivo)
 
 bool TNotasFiscais::LoadFromString(const QString &AXMLString, bool AGerarNFe)
 {
-    static const QString kFimNFe = QStringLiteral("</NFe>");
-    // The text is walked once: every search starts where the last document
-    // ended and a wrapper is looked for only inside the current document, so
-    // a file of many notes loads in time proportional to its size.
-    const QStringView texto(AXMLString);
-    auto pularBrancos = [&texto](qsizetype i) {
-        while (i < texto.size() && texto.at(i).isSpace())
-            ++i;
-        return i;
-    };
-    qsizetype inicio = 0;
-    qsizetype p = AXMLString.indexOf(kFimNFe, inicio);
-    while (p >= 0) {
-        // A wrapper counts only when it opens before this document ends, so a
-        // bare NFe followed by an nfeProc stays two documents.
-        const QStringView antesDoFim = texto.sliced(inicio, p - inicio);
-        qsizetype fim = -1;
-        if (antesDoFim.contains(QLatin1String("<nfeProc")))
-            fim = AXMLString.indexOf(QLatin1String("</nfeProc>"), p);
-        else if (antesDoFim.contains(QLatin1String("<procNFe")))
-            fim = AXMLString.indexOf(QLatin1String("</procNFe>"), p);
-        const qsizetype corte = fim >= 0 ? fim + 10 : p + kFimNFe.size();
-
-        NotaFiscal &nota = Add();
-        // A file of one document hands over its own text, shared, not a copy.
-        nota.LerXML(inicio == 0 && corte == AXMLString.size() ? AXMLString
-                                                               : AXMLString.sliced(inicio, corte - inicio));
-        if (AGerarNFe)
-            nota.GerarXML();
-        inicio = pularBrancos(corte);
-        p = AXMLString.indexOf(kFimNFe, inicio);
-    }
+    ParaCadaDocumentoDFe(AXMLString, QStringLiteral("NFe"),
+                         {QStringLiteral("nfeProc"), QStringLiteral("procNFe")},
+                         [&](const QString &documento) {
+                             NotaFiscal &nota = Add();
+                             nota.LerXML(documento);
+                             if (AGerarNFe)
+                                 nota.GerarXML();
+                         });
     return Count() > 0;
 }
 

@@ -157,19 +157,6 @@ QString detalhe(const QString &xml, const char *grupo)
     return det;
 }
 
-struct Certificado
-{
-    std::unique_ptr<QTemporaryDir> pasta = testutil::tempDir();
-    certteste::Fabrica fabrica{pasta->path()};
-    certteste::Certificado a1 = fabrica.emitir(u("a1"), certteste::pedidoA1());
-};
-
-Certificado &certificado()
-{
-    static Certificado c;
-    return c;
-}
-
 std::unique_ptr<TDFeSSL> assinante()
 {
     auto ssl = std::make_unique<TDFeSSL>();
@@ -178,20 +165,6 @@ std::unique_ptr<TDFeSSL> assinante()
     ssl->setArquivoPFX(certificado().a1.arquivoPFX);
     ssl->setSenha(certificado().a1.senha);
     return ssl;
-}
-
-std::pair<int, QString> xmlsec1Verificar(const QString &xml)
-{
-    const QString arq = QDir(certificado().pasta->path()).filePath(u("eventomdfe.xml"));
-    QFile f(arq);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(xml.toUtf8());
-    f.close();
-    QProcess p;
-    p.start(u("xmlsec1"), {u("--verify"), u("--trusted-pem"), certificado().fabrica.arquivoCA(),
-                           u("--id-attr:Id"), u("http://www.portalfiscal.inf.br/mdfe:infEvento"), arq});
-    p.waitForFinished(60000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
 }
 
 // Signs the event as the sender does, keeps the signature in the event and
@@ -255,7 +228,7 @@ TEST(MDFeEvento, AssinadoVerificadoENoEsquema)
         EXPECT_TRUE(e.Gerador.ListaDeAlertas.isEmpty())
             << e.Gerador.ListaDeAlertas.join(u("\n")).toStdString();
         EXPECT_EQ(e.Evento.Items(0)->signature.URI, u("#") + e.Evento.Items(0)->InfEvento.Id);
-        const auto [rc, saida] = xmlsec1Verificar(assinado);
+        const auto [rc, saida] = xmlsec1Verificar(assinado, "infEvento");
         EXPECT_EQ(rc, 0) << saida.toStdString();
         EXPECT_EQ(errosDeEsquema(assinado, u("schemas/mdfe/eventoMDFe_v3.00.xsd")).toStdString(), "");
         EXPECT_EQ(
@@ -265,7 +238,7 @@ TEST(MDFeEvento, AssinadoVerificadoENoEsquema)
 
         QString alterado = assinado;
         alterado.replace(u("<tpAmb>2</tpAmb>"), u("<tpAmb>1</tpAmb>"));
-        EXPECT_NE(xmlsec1Verificar(alterado).first, 0);
+        EXPECT_NE(xmlsec1Verificar(alterado, "infEvento").first, 0);
     }
 }
 

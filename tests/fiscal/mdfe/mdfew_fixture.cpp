@@ -1,5 +1,11 @@
 #include "mdfew_fixture.h"
 
+#include "tests/support/testutil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
 #include <gtest/gtest.h>
 
 namespace mdfeteste {
@@ -15,6 +21,31 @@ Fuso::Fuso(TTimeZoneModoDeteccao modo)
 Fuso::~Fuso()
 {
     dfedatahora::TimeZoneConf().Assign(m_anterior);
+}
+
+CertificadoTeste::CertificadoTeste()
+    : pasta(testutil::tempDir()), fabrica(pasta->path()), a1(fabrica.emitir(u("a1"), certteste::pedidoA1()))
+{
+}
+
+CertificadoTeste &certificado()
+{
+    static CertificadoTeste c;
+    return c;
+}
+
+std::pair<int, QString> xmlsec1Verificar(const QString &xml, const char *elemento)
+{
+    const QString arq = QDir(certificado().pasta->path()).filePath(u("verificar.xml"));
+    QFile f(arq);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(xml.toUtf8());
+    f.close();
+    QProcess p;
+    p.start(u("xmlsec1"), {u("--verify"), u("--trusted-pem"), certificado().fabrica.arquivoCA(),
+                           u("--id-attr:Id"), u("http://www.portalfiscal.inf.br/mdfe:") + u(elemento), arq});
+    p.waitForFinished(60000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
 }
 
 QString chave(int modelo, int numero)

@@ -3,13 +3,16 @@
 // carried documents, a complete manifest of layout 3.00 that raises no alert
 // (with every modal filled; the manifest's modal picks the one written) and
 // the table of edge cases with its runner.
+#include "certificados_teste.h"
 #include "dfedatahora.h"
 #include "mdfemdfew.h"
 #include "mdfemodelo.h"
 
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -59,6 +62,21 @@ void assinar(TMDFe &m);
 void configurar(TMDFeW &w);
 QString alertas(const TMDFeW &w);
 bool temAlerta(const TMDFeW &w, const QString &trecho);
+
+// The test CA and the A1 certificate it issues (CNPJ 11222333000181, the
+// issuer of preencher), made once for the program.
+struct CertificadoTeste
+{
+    std::unique_ptr<QTemporaryDir> pasta;
+    certteste::Fabrica fabrica;
+    certteste::Certificado a1;
+    CertificadoTeste();
+};
+CertificadoTeste &certificado();
+// xmlsec1 --verify of a signed document with the test CA trusted and the Id
+// attribute of the element (infMDFe, infEvento) in the MDF-e namespace: its
+// exit code and what it wrote to stderr.
+std::pair<int, QString> xmlsec1Verificar(const QString &xml, const char *elemento);
 
 // One case of a table: a change to the manifest or to the writer, and what
 // the output then holds.

@@ -1,0 +1,198 @@
+#include "radumdfe.h"
+
+#include "dfeutil.h"
+#include "mdfeeventomdfe.h"
+#include "mdfemdfew.h"
+#include "radumdfemanifestos.h"
+
+namespace mdfe {
+
+namespace {
+
+QString versaoSchemaMDFe(double versao)
+{
+    return QString::number(versao, 'f', 2);
+}
+
+// The modal groups in the order they are looked for inside infModal.
+struct TModalSchema
+{
+    QLatin1String abertura;
+    TSchemaMDFe schema;
+};
+constexpr TModalSchema kModaisSchema[] = {
+    {QLatin1String("<rodo>"), schmdfeModalRodoviario},
+    {QLatin1String("<aereo>"), schmdfeModalAereo},
+    {QLatin1String("<aquav>"), schmdfeModalAquaviario},
+    {QLatin1String("<ferrov>"), schmdfeModalFerroviario},
+};
+
+} // namespace
+
+TRADuMDFe::TRADuMDFe(QObject *AOwner) : TRADuDFe(AOwner)
+{
+    // The list checks its owner's class, so it is made once this object is
+    // a TRADuMDFe.
+    m_manifestos = std::make_unique<TManifestos>(this);
+    m_eventoMDFe = std::make_unique<TEventoMDFe>();
+}
+
+TRADuMDFe::~TRADuMDFe() = default;
+
+std::unique_ptr<TConfiguracoes> TRADuMDFe::CreateConfiguracoes()
+{
+    return std::make_unique<TConfiguracoesMDFe>(this);
+}
+
+TConfiguracoesMDFe &TRADuMDFe::Configuracoes()
+{
+    return static_cast<TConfiguracoesMDFe &>(TRADuDFe::Configuracoes());
+}
+
+void TRADuMDFe::SetStatus(TStatusMDFe AStatus)
+{
+    if (AStatus == m_status)
+        return;
+    m_status = AStatus;
+    if (OnStatusChange)
+        OnStatusChange(this);
+}
+
+QString TRADuMDFe::NomeServicoToNomeSchema(const QString &NomeServico)
+{
+    bool ok = false;
+    return SchemaMDFeToStr(LayOutMDFeToSchema(ServicoToLayOutMDFe(ok, NomeServico)));
+}
+
+QString TRADuMDFe::GetNomeModeloDFe()
+{
+    return QStringLiteral("MDFe");
+}
+
+QString TRADuMDFe::GetNameSpaceURI()
+{
+    return QString::fromUtf16(kNamespaceMDFe);
+}
+
+void TRADuMDFe::EnviarEmail(const QString &sPara, const QString &sAssunto, const QStringList *sMensagem,
+                            const QStringList *sCC, const QStringList *Anexos, QIODevice *StreamNFe,
+                            const QString &NomeArq, const QStringList *sReplyTo, const QStringList *sBCC)
+{
+    SetStatus(stEmail);
+    try {
+        TRADuDFe::EnviarEmail(sPara, sAssunto, sMensagem, sCC, Anexos, StreamNFe, NomeArq, sReplyTo, sBCC);
+    } catch (...) {
+        SetStatus(stIdle);
+        throw;
+    }
+    SetStatus(stIdle);
+}
+
+// ---------------------------------------------------------------------------
+// Service table
+
+void TRADuMDFe::LerServicoDeParams(TLayOutMDFe LayOutServico, double &Versao, QString &URL)
+{
+    TConfiguracoesMDFe &c = Configuracoes();
+    Versao = VersaoMDFeToDbl(c.Geral().VersaoDF);
+    URL.clear();
+    LerVersaoEURLDeParams(GetNomeModeloDFe(), c.WebServices().UF(), c.WebServices().Ambiente,
+                          LayOutMDFeToServico(LayOutServico), Versao, URL);
+}
+
+QString TRADuMDFe::LerVersaoDeParams(TLayOutMDFe LayOutServico)
+{
+    TConfiguracoesMDFe &c = Configuracoes();
+    const double versao =
+        TRADuDFe::LerVersaoDeParams(GetNomeModeloDFe(), c.WebServices().UF(), c.WebServices().Ambiente,
+                                    LayOutMDFeToServico(LayOutServico), VersaoMDFeToDbl(c.Geral().VersaoDF));
+    return versaoSchemaMDFe(versao);
+}
+
+// ---------------------------------------------------------------------------
+// Schema files
+
+QString TRADuMDFe::GerarNomeArqSchema(TLayOutMDFe LayOutServico, double Versao)
+{
+    return LocalizarArquivoSchemaServico(LayOutMDFeToServico(LayOutServico), Versao);
+}
+
+QString TRADuMDFe::GerarNomeArqSchemaModal(const QString &AXML, double Versao)
+{
+    return NomeArquivoSchemaNaPasta(SchemaMDFeToStr(IdentificaSchemaModal(AXML)), Versao);
+}
+
+QString TRADuMDFe::GerarNomeArqSchemaEvento(TSchemaMDFe ASchema, double Versao)
+{
+    return NomeArquivoSchemaNaPasta(SchemaMDFeToStr(ASchema), Versao);
+}
+
+TSchemaMDFe TRADuMDFe::IdentificaSchemaModal(const QString &AXML)
+{
+    const qsizetype inicio = AXML.indexOf(QLatin1String("<infModal"));
+    if (inicio < 0)
+        return schErro;
+    const qsizetype fim = AXML.indexOf(QLatin1String("</infModal>"), inicio);
+    const QStringView grupo =
+        QStringView(AXML).sliced(inicio, (fim < 0 ? AXML.size() : fim) - inicio).trimmed();
+    for (const TModalSchema &m : kModaisSchema)
+        if (grupo.contains(m.abertura))
+            return m.schema;
+    return schErro;
+}
+
+// ---------------------------------------------------------------------------
+// Status codes
+
+bool TRADuMDFe::CstatConfirmada(int AValue)
+{
+    return AValue == 100 || AValue == 150;
+}
+
+bool TRADuMDFe::CstatProcessado(int AValue)
+{
+    switch (AValue) {
+    case 100:
+    case 110:
+    case 150:
+    case 301:
+    case 302:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TRADuMDFe::CstatCancelada(int AValue)
+{
+    return AValue == 101 || AValue == 151 || AValue == 155;
+}
+
+// ---------------------------------------------------------------------------
+// QR code
+
+QString TRADuMDFe::GetURLQRCode(int CUF, TdfeTipoAmbiente TipoAmbiente, const QString &AChaveMDFe,
+                                TdfeTipoEmissao TipoEmissao)
+{
+    QString url =
+        LerURLDeParams(GetNomeModeloDFe(), CUFtoUF(CUF), TipoAmbiente, QStringLiteral("URL-QRCode"), 0);
+    // An address that already carries a query of its own gets the key as
+    // one more parameter, not glued to its last value.
+    if (!url.contains(QLatin1Char('?')))
+        url += QLatin1Char('?');
+    else if (!url.endsWith(QLatin1Char('?')) && !url.endsWith(QLatin1Char('&')))
+        url += QLatin1Char('&');
+
+    const QString chave = dfeutil::SomenteDigitos(AChaveMDFe);
+    QString consulta =
+        QStringLiteral("chMDFe=") + chave + QStringLiteral("&tpAmb=") + TpAmbToStr(TipoAmbiente);
+    if (TipoEmissao == teContingencia) {
+        TDFeSSL &ssl = SSL();
+        ssl.CarregarCertificadoSeNecessario();
+        consulta += QStringLiteral("&sign=") +
+                    QString::fromLatin1(ssl.CalcHash(chave.toLatin1(), dgstSHA1, hsBase64, true)).trimmed();
+    }
+    return url + consulta;
+}
+
+} // namespace mdfe

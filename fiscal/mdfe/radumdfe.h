@@ -1,0 +1,112 @@
+#pragma once
+// The manifest component: the fiscal-document base with the manifest
+// settings, the manifest list and the event batch, and the manifest rules
+// that need no tax service: service and schema names, the service-table
+// lookups of the configured state and environment, the schema file of a
+// manifest's modal and the QR-code text.
+#include "mdfeconversao.h"
+#include "radudfe.h"
+#include "radudfeexception.h"
+#include "radumdfeconfiguracoes.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+namespace mdfe {
+
+class TManifestos;
+class TEventoMDFe;
+
+// The refusals of the manifest list; it adds nothing but the class.
+class ERADuMDFeException : public VOVUrURaZazerurar
+{
+  public:
+    using VOVUrURaZazerurar::VOVUrURaZazerurar;
+};
+
+// What the component is busy with. The ordinals are fixed: the web-service
+// operations set them around each call.
+enum TStatusMDFe : uint8_t {
+    stIdle,
+    stStatusServico,
+    stRecepcao,
+    stRetRecepcao,
+    stConsulta,
+    stRecibo,
+    stEmail,
+    stEvento,
+    stDistDFe,
+    stEnvioWebService
+};
+
+class TRADuMDFe : public TRADuDFe
+{
+  public:
+    explicit TRADuMDFe(QObject *AOwner = nullptr);
+    ~TRADuMDFe() override;
+
+    // The tree made by CreateConfiguracoes.
+    TConfiguracoesMDFe &Configuracoes();
+
+    TManifestos &Manifestos() { return *m_manifestos; }
+    // The events the event operation sends.
+    TEventoMDFe &EventoMDFe() { return *m_eventoMDFe; }
+
+    TStatusMDFe Status() const { return m_status; }
+    // Stores the status; OnStatusChange fires when it differs.
+    void SetStatus(TStatusMDFe AStatus);
+
+    // ---- Overrides of the base ------------------------------------------------
+    // The schema of the service's layout ("MDFe", "consSitMDFe", ...); a
+    // service nobody knows counts as the reception.
+    QString NomeServicoToNomeSchema(const QString &NomeServico) override;
+    QString GetNomeModeloDFe() override;
+    QString GetNameSpaceURI() override;
+    // Status stEmail while the base sends, idle afterwards in any case.
+    void EnviarEmail(const QString &sPara, const QString &sAssunto, const QStringList *sMensagem = nullptr,
+                     const QStringList *sCC = nullptr, const QStringList *Anexos = nullptr,
+                     QIODevice *StreamNFe = nullptr, const QString &NomeArq = QString(),
+                     const QStringList *sReplyTo = nullptr, const QStringList *sBCC = nullptr) override;
+
+    // ---- Service table ----------------------------------------------------------
+    using TRADuDFe::LerServicoDeParams;
+    using TRADuDFe::LerVersaoDeParams;
+    // Version and address of the layout's service for the configured state
+    // and environment, starting from the configured layout version.
+    void LerServicoDeParams(TLayOutMDFe LayOutServico, double &Versao, QString &URL);
+    // Version of the layout's service in the table, as "3.00".
+    QString LerVersaoDeParams(TLayOutMDFe LayOutServico);
+
+    // ---- Schema files -------------------------------------------------------------
+    // Schema file of the layout's service for the version, or empty.
+    QString GerarNomeArqSchema(TLayOutMDFe LayOutServico, double Versao);
+    // Schema file of the modal the manifest text carries; empty for version 0.
+    QString GerarNomeArqSchemaModal(const QString &AXML, double Versao);
+    // Schema file of a schema of the standard ("evCancMDFe_v3.00.xsd" in
+    // PathSchemas); empty for version 0.
+    QString GerarNomeArqSchemaEvento(TSchemaMDFe ASchema, double Versao);
+    // The modal schema of the group inside infModal; schErro without one.
+    static TSchemaMDFe IdentificaSchemaModal(const QString &AXML);
+
+    static bool CstatConfirmada(int AValue);
+    static bool CstatProcessado(int AValue);
+    static bool CstatCancelada(int AValue);
+
+    // The QR-code text of a manifest: the state's "URL-QRCode" of the
+    // service table with the key and the environment; a contingency
+    // manifest adds "&sign=", the Base64 RSA-SHA1 signature of the key's
+    // digits with the certificate's key.
+    QString GetURLQRCode(int CUF, TdfeTipoAmbiente TipoAmbiente, const QString &AChaveMDFe,
+                         TdfeTipoEmissao TipoEmissao);
+
+  protected:
+    std::unique_ptr<TConfiguracoes> CreateConfiguracoes() override;
+
+  private:
+    std::unique_ptr<TManifestos> m_manifestos;
+    std::unique_ptr<TEventoMDFe> m_eventoMDFe;
+    TStatusMDFe m_status = stIdle;
+};
+
+} // namespace mdfe
