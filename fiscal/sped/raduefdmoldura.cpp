@@ -46,12 +46,19 @@ void TBlocoEFDMoldura::gravarAbertura(const TOpenBlocos &abertura, int64_t &qtdL
         leiaute(codigo), [&](TLinhaEFD &l) { l.Inteiro(abertura.IND_MOV); }, qtdLin);
 }
 
-void TBlocoEFDMoldura::gravarFechamento(int64_t &qtdLin)
+void TBlocoEFDMoldura::gravarFechamento(int64_t &qtdLin, const TWriteRegistroEvent *antes,
+                                        const TWriteRegistroEvent *aoGravar, const TWriteRegistroEvent *depois)
 {
     const std::string codigo = std::string(1, m_letra) + "990";
+    if (antes)
+        gancho(*antes);
     // The closing line counts itself.
     qtdLin += 1;
-    AdicionarLinha(
-        MontarLinhaEFD(*this, leiaute(codigo), versao(), DT_INI(), [&](TLinhaEFD &l) { l.Inteiro(qtdLin); }),
-        true);
+    QString linha =
+        MontarLinhaEFD(*this, leiaute(codigo), versao(), DT_INI(), [&](TLinhaEFD &l) { l.Inteiro(qtdLin); });
+    if (aoGravar && *aoGravar)
+        (*aoGravar)(linha);
+    AdicionarLinha(linha, true);
+    if (depois)
+        gancho(*depois);
 }

@@ -82,6 +82,11 @@ class TRADuSPED : public TRADuTXTClass
     // A fresh tree and an empty buffer, for the next file.
     virtual void LimparRegistros();
 
+  protected:
+    // A Before or After hook's own line: added, uncounted, when the hook
+    // gives a text.
+    void gancho(const TWriteRegistroEvent &hook);
+
   private:
     QDate m_dtIni;
     QDate m_dtFin;
