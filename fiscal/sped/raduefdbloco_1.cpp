@@ -24,43 +24,52 @@ constexpr TCampoEFD quantidade3(const char *nome)
 }
 
 constexpr TCampoEFD kCampos1001[] = {inteiro("IND_MOV")};
-constexpr TCampoEFD kCampos1010[] = {
-    texto("IND_EXP"),   texto("IND_CCRF"),
-    texto("IND_COMB"),  texto("IND_USINA"),
-    texto("IND_VA"),    texto("IND_EE"),
-    texto("IND_CART"),  texto("IND_FORM"),
-    texto("IND_AER"),   texto("IND_GIAF1", 0, kDesdeVersao013),
-    texto("IND_GIAF3", 0, kDesdeVersao013), texto("IND_GIAF4", 0, kDesdeVersao013),
-    texto("IND_REST_RESSARC_COMPL_ICMS", 0, kDesdeVersao014)};
-constexpr TCampoEFD kCampos1100[] = {inteiro("IND_DOC"), texto("NRO_DE"),  data("DT_DE"),   inteiro("NAT_EXP"),
-                                     texto("NRO_RE"),    data("DT_RE"),    texto("CHC_EMB"), data("DT_CHC"),
-                                     data("DT_AVB"),     texto("TP_CHC"), texto("PAIS")};
+constexpr TCampoEFD kCampos1010[] = {texto("IND_EXP"),
+                                     texto("IND_CCRF"),
+                                     texto("IND_COMB"),
+                                     texto("IND_USINA"),
+                                     texto("IND_VA"),
+                                     texto("IND_EE"),
+                                     texto("IND_CART"),
+                                     texto("IND_FORM"),
+                                     texto("IND_AER"),
+                                     texto("IND_GIAF1", 0, kDesdeVersao013),
+                                     texto("IND_GIAF3", 0, kDesdeVersao013),
+                                     texto("IND_GIAF4", 0, kDesdeVersao013),
+                                     texto("IND_REST_RESSARC_COMPL_ICMS", 0, kDesdeVersao014)};
+constexpr TCampoEFD kCampos1100[] = {
+    inteiro("IND_DOC"), texto("NRO_DE"), data("DT_DE"),  inteiro("NAT_EXP"), texto("NRO_RE"), data("DT_RE"),
+    texto("CHC_EMB"),   data("DT_CHC"),  data("DT_AVB"), texto("TP_CHC"),    texto("PAIS")};
 constexpr TCampoEFD kCampos1105[] = {texto("COD_MOD"), texto("SERIE"), texto("NUM_DOC"),
                                      texto("CHV_NFE"), data("DT_DOC"), texto("COD_ITEM")};
-constexpr TCampoEFD kCampos1110[] = {texto("COD_PART"), texto("COD_MOD"), texto("SER"),
-                                     texto("NUM_DOC"),  data("DT_DOC"),   texto("CHV_NFE"),
+constexpr TCampoEFD kCampos1110[] = {texto("COD_PART"), texto("COD_MOD"),   texto("SER"),
+                                     texto("NUM_DOC"),  data("DT_DOC"),     texto("CHV_NFE"),
                                      texto("NR_MEMO"),  quantidade3("QTD"), texto("UNID")};
 constexpr TCampoEFD kCampos1200[] = {texto("COD_AJ_APUR"), valor("SLD_CRED"),  valor("CRED_APR"),
                                      valor("CRED_RECEB"),  valor("CRED_UTIL"), valor("SLD_CRED_FIM")};
-constexpr TCampoEFD kCampos1210[] = {texto("TIPO_UTIL"), texto("NR_DOC"), valor("VL_CRED_UTIL"), texto("CHV_DOCe")};
-constexpr TCampoEFD kCampos1250[] = {valor("VL_CREDITO_ICMS_OP"), valor("VL_ICMS_ST_REST"), valor("VL_FCP_ST_REST"),
-                                     valor("VL_ICMS_ST_COMPL"), valor("VL_FCP_ST_COMPL")};
-constexpr TCampoEFD kCampos1255[] = {texto("COD_MOT_REST_COMPL"),  valor("VL_CREDITO_ICMS_OP_MOT"),
-                                     valor("VL_ICMS_ST_REST_MOT"), valor("VL_FCP_ST_REST_MOT"),
+constexpr TCampoEFD kCampos1210[] = {texto("TIPO_UTIL"), texto("NR_DOC"), valor("VL_CRED_UTIL"),
+                                     texto("CHV_DOCe")};
+constexpr TCampoEFD kCampos1250[] = {valor("VL_CREDITO_ICMS_OP"), valor("VL_ICMS_ST_REST"),
+                                     valor("VL_FCP_ST_REST"), valor("VL_ICMS_ST_COMPL"),
+                                     valor("VL_FCP_ST_COMPL")};
+constexpr TCampoEFD kCampos1255[] = {texto("COD_MOT_REST_COMPL"),   valor("VL_CREDITO_ICMS_OP_MOT"),
+                                     valor("VL_ICMS_ST_REST_MOT"),  valor("VL_FCP_ST_REST_MOT"),
                                      valor("VL_ICMS_ST_COMPL_MOT"), valor("VL_FCP_ST_COMPL_MOT")};
 constexpr TCampoEFD kCampos1300[] = {texto("COD_ITEM"),           data("DT_FECH"),
                                      quantidade3("ESTQ_ABERT"),   quantidade3("VOL_ENTR"),
                                      quantidade3("VOL_DISP"),     quantidade3("VOL_SAIDAS"),
                                      quantidade3("ESTQ_ESCR"),    quantidade3("VAL_AJ_PERDA"),
                                      quantidade3("VAL_AJ_GANHO"), quantidade3("FECH_FISICO")};
-constexpr TCampoEFD kCampos1310[] = {texto("NUM_TANQUE"),        quantidade3("ESTQ_ABERT"),   quantidade3("VOL_ENTR"),
-                                     quantidade3("VOL_DISP"),    quantidade3("VOL_SAIDAS"),   quantidade3("ESTQ_ESCR"),
-                                     quantidade3("VAL_AJ_PERDA"), quantidade3("VAL_AJ_GANHO"), quantidade3("FECH_FISICO")};
-constexpr TCampoEFD kCampos1320[] = {texto("NUM_BICO"),        texto("NR_INTERV"),      texto("MOT_INTERV"),
-                                     texto("NOM_INTERV"),      texto("CNPJ_INTERV"),    texto("CPF_INTERV"),
-                                     quantidade3("VAL_FECHA"), quantidade3("VAL_ABERT"), quantidade3("VOL_AFERI"),
-                                     quantidade3("VOL_VENDAS")};
-constexpr TCampoEFD kCampos1350[] = {texto("SERIE"), texto("FABRICANTE"), texto("MODELO"), inteiro("TIPO_MEDICAO")};
+constexpr TCampoEFD kCampos1310[] = {
+    texto("NUM_TANQUE"),         quantidade3("ESTQ_ABERT"),   quantidade3("VOL_ENTR"),
+    quantidade3("VOL_DISP"),     quantidade3("VOL_SAIDAS"),   quantidade3("ESTQ_ESCR"),
+    quantidade3("VAL_AJ_PERDA"), quantidade3("VAL_AJ_GANHO"), quantidade3("FECH_FISICO")};
+constexpr TCampoEFD kCampos1320[] = {
+    texto("NUM_BICO"),        texto("NR_INTERV"),       texto("MOT_INTERV"),      texto("NOM_INTERV"),
+    texto("CNPJ_INTERV"),     texto("CPF_INTERV"),      quantidade3("VAL_FECHA"), quantidade3("VAL_ABERT"),
+    quantidade3("VOL_AFERI"), quantidade3("VOL_VENDAS")};
+constexpr TCampoEFD kCampos1350[] = {texto("SERIE"), texto("FABRICANTE"), texto("MODELO"),
+                                     inteiro("TIPO_MEDICAO")};
 constexpr TCampoEFD kCampos1360[] = {texto("NUM_LACRE"), data("DT_APLICACAO")};
 constexpr TCampoEFD kCampos1370[] = {texto("NUM_BICO"), texto("COD_ITEM"), texto("NUM_TANQUE")};
 constexpr TCampoEFD kCampos1390[] = {texto("COD_PROD")};
@@ -89,47 +98,48 @@ constexpr TCampoEFD kCampos1391[] = {
     valor("QTD_RESIDUO_CANA", kDesdeVersao018),
 };
 constexpr TCampoEFD kCampos1400[] = {texto("COD_ITEM_IPM"), texto("MUN"), valor("VALOR")};
-constexpr TCampoEFD kCampos1500[] = {
-    texto("IND_OPER"),   texto("IND_EMIT"),   texto("COD_PART"),   texto("COD_MOD"),      texto("COD_SIT"),
-    texto("SER"),        texto("SUB"),        texto("COD_CONS"),   texto("NUM_DOC"),      data("DT_DOC"),
-    data("DT_E_S"),      valor("VL_DOC"),     valor("VL_DESC"),    valor("VL_FORN"),      valor("VL_SERV_NT"),
-    valor("VL_TERC"),    valor("VL_DA"),      valor("VL_BC_ICMS"), valor("VL_ICMS"),      valor("VL_BC_ICMS_ST"),
-    valor("VL_ICMS_ST"), texto("COD_INF"),    valor("VL_PIS"),     valor("VL_COFINS"),    inteiro("TP_LIGACAO"),
-    texto("COD_GRUPO_TENSAO")};
+constexpr TCampoEFD kCampos1500[] = {texto("IND_OPER"),     texto("IND_EMIT"),        texto("COD_PART"),
+                                     texto("COD_MOD"),      texto("COD_SIT"),         texto("SER"),
+                                     texto("SUB"),          texto("COD_CONS"),        texto("NUM_DOC"),
+                                     data("DT_DOC"),        data("DT_E_S"),           valor("VL_DOC"),
+                                     valor("VL_DESC"),      valor("VL_FORN"),         valor("VL_SERV_NT"),
+                                     valor("VL_TERC"),      valor("VL_DA"),           valor("VL_BC_ICMS"),
+                                     valor("VL_ICMS"),      valor("VL_BC_ICMS_ST"),   valor("VL_ICMS_ST"),
+                                     texto("COD_INF"),      valor("VL_PIS"),          valor("VL_COFINS"),
+                                     inteiro("TP_LIGACAO"), texto("COD_GRUPO_TENSAO")};
 constexpr TCampoEFD kCampos1510[] = {
-    texto("NUM_ITEM"),   texto("COD_ITEM"),      texto("COD_CLASS"), quantidade3("QTD"), texto("UNID"),
-    valor("VL_ITEM"),    valor("VL_DESC"),       texto("CST_ICMS", 3), texto("CFOP", 4), valor("VL_BC_ICMS"),
-    valor("ALIQ_ICMS"),  valor("VL_ICMS"),       valor("VL_BC_ICMS_ST"), valor("ALIQ_ST"), valor("VL_ICMS_ST"),
-    inteiro("IND_REC"),  texto("COD_PART"),      valor("VL_PIS"),    valor("VL_COFINS"), texto("COD_CTA")};
+    texto("NUM_ITEM"),  texto("COD_ITEM"), texto("COD_CLASS"),     quantidade3("QTD"), texto("UNID"),
+    valor("VL_ITEM"),   valor("VL_DESC"),  texto("CST_ICMS", 3),   texto("CFOP", 4),   valor("VL_BC_ICMS"),
+    valor("ALIQ_ICMS"), valor("VL_ICMS"),  valor("VL_BC_ICMS_ST"), valor("ALIQ_ST"),   valor("VL_ICMS_ST"),
+    inteiro("IND_REC"), texto("COD_PART"), valor("VL_PIS"),        valor("VL_COFINS"), texto("COD_CTA")};
 constexpr TCampoEFD kCampos1600[] = {texto("COD_PART"), valor("TOT_CREDITO"), valor("TOT_DEBITO")};
-constexpr TCampoEFD kCampos1601[] = {texto("COD_PART_IP"), texto("COD_PART_IT"), valor("TOT_VS"), valor("TOT_ISS"),
-                                     valor("TOT_OUTROS")};
-constexpr TCampoEFD kCampos1700[] = {texto("COD_DISP"),         texto("COD_MOD", 2),      texto("SER", 4),
-                                     texto("SUB", 3),           texto("NUM_DOC_INI", 12), texto("NUM_DOC_FIN", 12),
+constexpr TCampoEFD kCampos1601[] = {texto("COD_PART_IP"), texto("COD_PART_IT"), valor("TOT_VS"),
+                                     valor("TOT_ISS"), valor("TOT_OUTROS")};
+constexpr TCampoEFD kCampos1700[] = {texto("COD_DISP"),   texto("COD_MOD", 2),      texto("SER", 4),
+                                     texto("SUB", 3),     texto("NUM_DOC_INI", 12), texto("NUM_DOC_FIN", 12),
                                      texto("NUM_AUT", 60)};
 constexpr TCampoEFD kCampos1710[] = {texto("NUM_DOC_INI", 12), texto("NUM_DOC_FIN", 12)};
-constexpr TCampoEFD kCampos1800[] = {valorOuVazio("VL_CARGA"),      valorOuVazio("VL_PASS"),
-                                     valorOuVazio("VL_FAT"),        valorOuVazio("IND_RAT", 6),
-                                     valorOuVazio("VL_ICMS_ANT"),   valorOuVazio("VL_BC_ICMS"),
-                                     valorOuVazio("VL_ICMS_APUR"),  valorOuVazio("VL_BC_ICMS_APUR"),
-                                     valorOuVazio("VL_DIF")};
+constexpr TCampoEFD kCampos1800[] = {
+    valorOuVazio("VL_CARGA"),     valorOuVazio("VL_PASS"),         valorOuVazio("VL_FAT"),
+    valorOuVazio("IND_RAT", 6),   valorOuVazio("VL_ICMS_ANT"),     valorOuVazio("VL_BC_ICMS"),
+    valorOuVazio("VL_ICMS_APUR"), valorOuVazio("VL_BC_ICMS_APUR"), valorOuVazio("VL_DIF")};
 constexpr TCampoEFD kCampos1900[] = {texto("IND_APUR_ICMS", 1), texto("DESCR_COMPL_OUT_APUR")};
 constexpr TCampoEFD kCampos1910[] = {data("DT_INI"), data("DT_FIN")};
 constexpr TCampoEFD kCampos1920[] = {
-    valor("VL_TOT_TRANSF_DEBITOS_OA"), valor("VL_TOT_AJ_DEBITOS_OA"),   valor("VL_ESTORNOS_CRED_OA"),
-    valor("VL_TOT_TRANSF_CREDITOS_OA"), valor("VL_TOT_AJ_CREDITOS_OA"), valor("VL_ESTORNOS_DEB_OA"),
-    valor("VL_SLD_CREDOR_ANT_OA"),     valor("VL_SLD_APURADO_OA"),      valor("VL_TOT_DED"),
-    valor("VL_ICMS_RECOLHER_OA"),      valor("VL_SLD_CREDOR_TRANSP_OA"), valor("DEB_ESP_OA")};
+    valor("VL_TOT_TRANSF_DEBITOS_OA"),  valor("VL_TOT_AJ_DEBITOS_OA"),    valor("VL_ESTORNOS_CRED_OA"),
+    valor("VL_TOT_TRANSF_CREDITOS_OA"), valor("VL_TOT_AJ_CREDITOS_OA"),   valor("VL_ESTORNOS_DEB_OA"),
+    valor("VL_SLD_CREDOR_ANT_OA"),      valor("VL_SLD_APURADO_OA"),       valor("VL_TOT_DED"),
+    valor("VL_ICMS_RECOLHER_OA"),       valor("VL_SLD_CREDOR_TRANSP_OA"), valor("DEB_ESP_OA")};
 constexpr TCampoEFD kCampos1921[] = {texto("COD_AJ_APUR"), texto("DESCR_COMPL_AJ"), valor("VL_AJ_APUR")};
 constexpr TCampoEFD kCampos1922[] = {texto("NUM_DA"), texto("NUM_PROC"), texto("IND_PROC"), texto("PROC"),
                                      texto("TXT_COMPL")};
-constexpr TCampoEFD kCampos1923[] = {texto("COD_PART"), texto("COD_MOD"),  texto("SER"),
-                                     texto("SUB"),      texto("NUM_DOC"),  data("DT_DOC"),
+constexpr TCampoEFD kCampos1923[] = {texto("COD_PART"), texto("COD_MOD"),    texto("SER"),
+                                     texto("SUB"),      texto("NUM_DOC"),    data("DT_DOC"),
                                      texto("COD_ITEM"), valor("VL_AJ_ITEM"), texto("CHV_DOCe")};
 constexpr TCampoEFD kCampos1925[] = {texto("COD_INF_ADIC"), valor("VL_INF_ADIC"), texto("DESC_COMPL_AJ")};
-constexpr TCampoEFD kCampos1926[] = {texto("COD_OR"),   valor("VL_OR"),   data("DT_VCTO"),
-                                     texto("COD_REC"),  texto("NUM_PROC"), texto("IND_PROC"),
-                                     texto("PROC"),     texto("TXT_COMPL"), texto("MES_REF")};
+constexpr TCampoEFD kCampos1926[] = {texto("COD_OR"),  valor("VL_OR"),     data("DT_VCTO"),
+                                     texto("COD_REC"), texto("NUM_PROC"),  texto("IND_PROC"),
+                                     texto("PROC"),    texto("TXT_COMPL"), texto("MES_REF")};
 constexpr TCampoEFD kCampos1960[] = {texto("IND_AP"), valor("G1_01"), valor("G1_02"), valor("G1_03"),
                                      valor("G1_04"),  valor("G1_05"), valor("G1_06"), valor("G1_07"),
                                      valor("G1_08"),  valor("G1_09"), valor("G1_10"), valor("G1_11")};
@@ -145,16 +155,44 @@ constexpr TCampoEFD kCampos1990[] = {inteiro("QTD_LIN_1")};
 
 // The GIAF returns exist from version 013; the state is the writer's test.
 constexpr std::array<TRegistroEFD, 38> kLeiauteBloco1 = {{
-    {"1001", kCampos1001}, {"1010", kCampos1010}, {"1100", kCampos1100}, {"1105", kCampos1105},
-    {"1110", kCampos1110}, {"1200", kCampos1200}, {"1210", kCampos1210}, {"1250", kCampos1250},
-    {"1255", kCampos1255}, {"1300", kCampos1300}, {"1310", kCampos1310}, {"1320", kCampos1320},
-    {"1350", kCampos1350}, {"1360", kCampos1360}, {"1370", kCampos1370}, {"1390", kCampos1390},
-    {"1391", kCampos1391}, {"1400", kCampos1400}, {"1500", kCampos1500}, {"1510", kCampos1510},
-    {"1600", kCampos1600}, {"1601", kCampos1601}, {"1700", kCampos1700}, {"1710", kCampos1710},
-    {"1800", kCampos1800}, {"1900", kCampos1900}, {"1910", kCampos1910}, {"1920", kCampos1920},
-    {"1921", kCampos1921}, {"1922", kCampos1922}, {"1923", kCampos1923}, {"1925", kCampos1925},
-    {"1926", kCampos1926}, {"1960", kCampos1960, kDesdeVersao013}, {"1970", kCampos1970, kDesdeVersao013},
-    {"1975", kCampos1975, kDesdeVersao013}, {"1980", kCampos1980, kDesdeVersao013}, {"1990", kCampos1990},
+    {"1001", kCampos1001},
+    {"1010", kCampos1010},
+    {"1100", kCampos1100},
+    {"1105", kCampos1105},
+    {"1110", kCampos1110},
+    {"1200", kCampos1200},
+    {"1210", kCampos1210},
+    {"1250", kCampos1250},
+    {"1255", kCampos1255},
+    {"1300", kCampos1300},
+    {"1310", kCampos1310},
+    {"1320", kCampos1320},
+    {"1350", kCampos1350},
+    {"1360", kCampos1360},
+    {"1370", kCampos1370},
+    {"1390", kCampos1390},
+    {"1391", kCampos1391},
+    {"1400", kCampos1400},
+    {"1500", kCampos1500},
+    {"1510", kCampos1510},
+    {"1600", kCampos1600},
+    {"1601", kCampos1601},
+    {"1700", kCampos1700},
+    {"1710", kCampos1710},
+    {"1800", kCampos1800},
+    {"1900", kCampos1900},
+    {"1910", kCampos1910},
+    {"1920", kCampos1920},
+    {"1921", kCampos1921},
+    {"1922", kCampos1922},
+    {"1923", kCampos1923},
+    {"1925", kCampos1925},
+    {"1926", kCampos1926},
+    {"1960", kCampos1960, kDesdeVersao013},
+    {"1970", kCampos1970, kDesdeVersao013},
+    {"1975", kCampos1975, kDesdeVersao013},
+    {"1980", kCampos1980, kDesdeVersao013},
+    {"1990", kCampos1990},
 }};
 
 double moeda1(const rtl::Currency &c)
@@ -278,7 +316,8 @@ void TBloco_1::write1100(const TRegistro1100 &r)
         gravar(
             leiaute("1105"),
             [&](TLinhaEFD &l) {
-                l.Texto(d.COD_MOD).Texto(d.SERIE).Texto(d.NUM_DOC).Texto(d.CHV_NFE).Data(d.DT_DOC).Texto(d.COD_ITEM);
+                l.Texto(d.COD_MOD).Texto(d.SERIE).Texto(d.NUM_DOC).Texto(d.CHV_NFE).Data(d.DT_DOC).Texto(
+                    d.COD_ITEM);
             },
             qtd);
         for (const TRegistro1110 &i : d.Registro1110)
@@ -375,7 +414,8 @@ void TBloco_1::write1500(const TRegistro1500 &r)
                     .Numero(moeda1(i.VL_DESC))
                     .Texto(i.CST_ICMS)
                     .Texto(i.CFOP);
-                valores(l, {&i.VL_BC_ICMS, &i.ALIQ_ICMS, &i.VL_ICMS, &i.VL_BC_ICMS_ST, &i.ALIQ_ST, &i.VL_ICMS_ST});
+                valores(l, {&i.VL_BC_ICMS, &i.ALIQ_ICMS, &i.VL_ICMS, &i.VL_BC_ICMS_ST, &i.ALIQ_ST,
+                            &i.VL_ICMS_ST});
                 l.Inteiro(i.IND_REC)
                     .Texto(i.COD_PART)
                     .Numero(moeda1(i.VL_PIS))
@@ -388,15 +428,17 @@ void TBloco_1::write1500(const TRegistro1500 &r)
 void TBloco_1::write1700(const TRegistro1700 &r)
 {
     int64_t &qtd = m_registro1990->QTD_LIN_1;
-    VerificarFmt(numeracaoCorreta(r.NUM_DOC_INI),
-                 QStringLiteral("(1-1700) Documento Fiscal: Numeração incorreta \"%s\" para Documento Inicial"),
-                 {r.NUM_DOC_INI});
+    VerificarFmt(
+        numeracaoCorreta(r.NUM_DOC_INI),
+        QStringLiteral("(1-1700) Documento Fiscal: Numeração incorreta \"%s\" para Documento Inicial"),
+        {r.NUM_DOC_INI});
     VerificarFmt(numeracaoCorreta(r.NUM_DOC_FIN),
                  QStringLiteral("(1-1700) Documento Fiscal: Numeração incorreta \"%s\" para Documento Final"),
                  {r.NUM_DOC_FIN});
-    VerificarFmt(numeracaoCorreta(r.NUM_AUT),
-                 QStringLiteral("(1-1700) Documento Fiscal: Numeração incorreta \"%s\" para Número Autorização"),
-                 {r.NUM_AUT});
+    VerificarFmt(
+        numeracaoCorreta(r.NUM_AUT),
+        QStringLiteral("(1-1700) Documento Fiscal: Numeração incorreta \"%s\" para Número Autorização"),
+        {r.NUM_AUT});
     gravar(
         leiaute("1700"),
         [&](TLinhaEFD &l) {
@@ -418,7 +460,8 @@ void TBloco_1::write1700(const TRegistro1700 &r)
                      QStringLiteral("(1-1710) Documento Fiscal Cancelado: Numeração incorreta \"%s\" para "
                                     "Documento Final"),
                      {c.NUM_DOC_FIN});
-        gravar(leiaute("1710"), [&](TLinhaEFD &l) { l.Texto(c.NUM_DOC_INI).Texto(c.NUM_DOC_FIN); }, qtd);
+        gravar(
+            leiaute("1710"), [&](TLinhaEFD &l) { l.Texto(c.NUM_DOC_INI).Texto(c.NUM_DOC_FIN); }, qtd);
     }
 }
 
@@ -437,7 +480,10 @@ void TBloco_1::write1920(const TRegistro1920 &r)
     for (const TRegistro1921 &aj : r.Registro1921) {
         gravar(
             leiaute("1921"),
-            [&](TLinhaEFD &l) { l.Texto(aj.COD_AJ_APUR).Texto(aj.DESCR_COMPL_AJ).Numero(moeda1(aj.VL_AJ_APUR)); }, qtd);
+            [&](TLinhaEFD &l) {
+                l.Texto(aj.COD_AJ_APUR).Texto(aj.DESCR_COMPL_AJ).Numero(moeda1(aj.VL_AJ_APUR));
+            },
+            qtd);
         for (const TRegistro1922 &p : aj.Registro1922)
             gravar(
                 leiaute("1922"),
@@ -464,7 +510,10 @@ void TBloco_1::write1920(const TRegistro1920 &r)
     for (const TRegistro1925 &i : r.Registro1925)
         gravar(
             leiaute("1925"),
-            [&](TLinhaEFD &l) { l.Texto(i.COD_INF_ADIC).Numero(moeda1(i.VL_INF_ADIC)).Texto(i.DESC_COMPL_AJ); }, qtd);
+            [&](TLinhaEFD &l) {
+                l.Texto(i.COD_INF_ADIC).Numero(moeda1(i.VL_INF_ADIC)).Texto(i.DESC_COMPL_AJ);
+            },
+            qtd);
     for (const TRegistro1926 &o : r.Registro1926)
         gravar(
             leiaute("1926"),
@@ -485,9 +534,11 @@ void TBloco_1::write1920(const TRegistro1920 &r)
 void TBloco_1::write1900(const TRegistro1900 &r)
 {
     int64_t &qtd = m_registro1990->QTD_LIN_1;
-    gravar(leiaute("1900"), [&](TLinhaEFD &l) { l.Texto(r.IND_APUR_ICMS).Texto(r.DESCR_COMPL_OUT_APUR); }, qtd);
+    gravar(
+        leiaute("1900"), [&](TLinhaEFD &l) { l.Texto(r.IND_APUR_ICMS).Texto(r.DESCR_COMPL_OUT_APUR); }, qtd);
     for (const TRegistro1910 &p : r.Registro1910) {
-        gravar(leiaute("1910"), [&](TLinhaEFD &l) { l.Data(p.DT_INI).Data(p.DT_FIN); }, qtd);
+        gravar(
+            leiaute("1910"), [&](TLinhaEFD &l) { l.Data(p.DT_INI).Data(p.DT_FIN); }, qtd);
         for (const TRegistro1920 &a : p.Registro1920)
             write1920(a);
     }
@@ -507,9 +558,9 @@ void TBloco_1::WriteRegistro1001()
         gravar(
             leiaute("1010"),
             [&](TLinhaEFD &l) {
-                for (const QString *s : {&r.IND_EXP, &r.IND_CCRF, &r.IND_COMB, &r.IND_USINA, &r.IND_VA, &r.IND_EE,
-                                         &r.IND_CART, &r.IND_FORM, &r.IND_AER, &r.IND_GIAF1, &r.IND_GIAF3,
-                                         &r.IND_GIAF4, &r.IND_REST_RESSARC_COMPL_ICMS})
+                for (const QString *s : {&r.IND_EXP, &r.IND_CCRF, &r.IND_COMB, &r.IND_USINA, &r.IND_VA,
+                                         &r.IND_EE, &r.IND_CART, &r.IND_FORM, &r.IND_AER, &r.IND_GIAF1,
+                                         &r.IND_GIAF3, &r.IND_GIAF4, &r.IND_REST_RESSARC_COMPL_ICMS})
                     l.Texto(*s);
             },
             qtd);
@@ -554,25 +605,29 @@ void TBloco_1::WriteRegistro1001()
     for (const TRegistro1350 &r : a.Registro1350) {
         gravar(
             leiaute("1350"),
-            [&](TLinhaEFD &l) { l.Texto(r.SERIE).Texto(r.FABRICANTE).Texto(r.MODELO).Inteiro(r.TIPO_MEDICAO); },
+            [&](TLinhaEFD &l) {
+                l.Texto(r.SERIE).Texto(r.FABRICANTE).Texto(r.MODELO).Inteiro(r.TIPO_MEDICAO);
+            },
             qtd);
         for (const TRegistro1360 &s : r.Registro1360)
-            gravar(leiaute("1360"), [&](TLinhaEFD &l) { l.Texto(s.NUM_LACRE).Data(s.DT_APLICACAO); }, qtd);
+            gravar(
+                leiaute("1360"), [&](TLinhaEFD &l) { l.Texto(s.NUM_LACRE).Data(s.DT_APLICACAO); }, qtd);
         for (const TRegistro1370 &b : r.Registro1370)
             gravar(
-                leiaute("1370"), [&](TLinhaEFD &l) { l.Texto(b.NUM_BICO).Texto(b.COD_ITEM).Texto(b.NUM_TANQUE); },
-                qtd);
+                leiaute("1370"),
+                [&](TLinhaEFD &l) { l.Texto(b.NUM_BICO).Texto(b.COD_ITEM).Texto(b.NUM_TANQUE); }, qtd);
     }
     for (const TRegistro1390 &r : a.Registro1390) {
-        gravar(leiaute("1390"), [&](TLinhaEFD &l) { l.Texto(r.COD_PROD); }, qtd);
+        gravar(
+            leiaute("1390"), [&](TLinhaEFD &l) { l.Texto(r.COD_PROD); }, qtd);
         for (const TRegistro1391 &p : r.Registro1391)
             gravar(
                 leiaute("1391"),
                 [&](TLinhaEFD &l) {
                     l.Data(p.DT_REGISTRO);
-                    valores(l, {&p.QTD_MOID, &p.ESTQ_INI, &p.QTD_PRODUZ, &p.ENT_ANID_HID, &p.OUTR_ENTR, &p.PERDA,
-                                &p.CONS, &p.SAI_ANI_HID, &p.SAIDAS, &p.ESTQ_FIN, &p.ESTQ_INI_MEL, &p.PROD_DIA_MEL,
-                                &p.UTIL_MEL, &p.PROD_ALC_MEL});
+                    valores(l, {&p.QTD_MOID, &p.ESTQ_INI, &p.QTD_PRODUZ, &p.ENT_ANID_HID, &p.OUTR_ENTR,
+                                &p.PERDA, &p.CONS, &p.SAI_ANI_HID, &p.SAIDAS, &p.ESTQ_FIN, &p.ESTQ_INI_MEL,
+                                &p.PROD_DIA_MEL, &p.UTIL_MEL, &p.PROD_ALC_MEL});
                     l.Texto(p.OBS)
                         .Texto(p.COD_ITEM)
                         .Inteiro(p.TP_RESIDUO)
@@ -588,7 +643,9 @@ void TBloco_1::WriteRegistro1001()
             leiaute("1400"),
             [&](TLinhaEFD &l) {
                 const QString item = r.COD_ITEM_IPM.trimmed();
-                l.Texto(item.isEmpty() ? r.COD_ITEM.trimmed() : item).Texto(r.MUN.trimmed()).Numero(moeda1(r.VALOR));
+                l.Texto(item.isEmpty() ? r.COD_ITEM.trimmed() : item)
+                    .Texto(r.MUN.trimmed())
+                    .Numero(moeda1(r.VALOR));
             },
             qtd);
     for (const TRegistro1500 &r : a.Registro1500)
@@ -596,7 +653,10 @@ void TBloco_1::WriteRegistro1001()
     for (const TRegistro1600 &r : a.Registro1600)
         gravar(
             leiaute("1600"),
-            [&](TLinhaEFD &l) { l.Texto(r.COD_PART).Numero(moeda1(r.TOT_CREDITO)).Numero(moeda1(r.TOT_DEBITO)); }, qtd);
+            [&](TLinhaEFD &l) {
+                l.Texto(r.COD_PART).Numero(moeda1(r.TOT_CREDITO)).Numero(moeda1(r.TOT_DEBITO));
+            },
+            qtd);
     for (const TRegistro1601 &r : a.Registro1601)
         gravar(
             leiaute("1601"),
@@ -636,15 +696,18 @@ void TBloco_1::WriteRegistro1001()
                 leiaute("1970"),
                 [&](TLinhaEFD &l) {
                     l.Texto(r.IND_AP);
-                    valores(l, {&r.G3_01, &r.G3_02, &r.G3_03, &r.G3_04, &r.G3_05, &r.G3_06, &r.G3_07, &r.G3_08,
-                                &r.G3_09, &r.G3_10});
+                    valores(l, {&r.G3_01, &r.G3_02, &r.G3_03, &r.G3_04, &r.G3_05, &r.G3_06, &r.G3_07,
+                                &r.G3_08, &r.G3_09, &r.G3_10});
                 },
                 qtd))
             continue;
         for (const TRegistro1975 &b : r.Registro1975)
             gravar(
                 leiaute("1975"),
-                [&](TLinhaEFD &l) { valores(l, {&b.ALIQ_IMP_BASE, &b.G3_10, &b.G3_11, &b.G3_12}); }, qtd);
+                [&](TLinhaEFD &l) {
+                    valores(l, {&b.ALIQ_IMP_BASE, &b.G3_10, &b.G3_11, &b.G3_12});
+                },
+                qtd);
     }
     for (const TRegistro1980 &r : a.Registro1980)
         gravar(

@@ -25,12 +25,20 @@ constexpr TJanelaEFD kDesdeVersao010 = desdeVersao(vlVersao010);
 
 constexpr TCampoEFD kCamposE001[] = {inteiro("IND_MOV")};
 constexpr TCampoEFD kCamposE100[] = {data("DT_INI"), data("DT_FIN")};
-constexpr TCampoEFD kCamposE110[] = {
-    valor("VL_TOT_DEBITOS"),     valor("VL_AJ_DEBITOS"),   valor("VL_TOT_AJ_DEBITOS"),
-    valor("VL_ESTORNOS_CRED"),   valor("VL_TOT_CREDITOS"), valor("VL_AJ_CREDITOS"),
-    valor("VL_TOT_AJ_CREDITOS"), valor("VL_ESTORNOS_DEB"), valor("VL_SLD_CREDOR_ANT"),
-    valor("VL_SLD_APURADO"),     valor("VL_TOT_DED"),      valor("VL_ICMS_RECOLHER"),
-    valor("VL_SLD_CREDOR_TRANSPORTAR"), valor("DEB_ESP")};
+constexpr TCampoEFD kCamposE110[] = {valor("VL_TOT_DEBITOS"),
+                                     valor("VL_AJ_DEBITOS"),
+                                     valor("VL_TOT_AJ_DEBITOS"),
+                                     valor("VL_ESTORNOS_CRED"),
+                                     valor("VL_TOT_CREDITOS"),
+                                     valor("VL_AJ_CREDITOS"),
+                                     valor("VL_TOT_AJ_CREDITOS"),
+                                     valor("VL_ESTORNOS_DEB"),
+                                     valor("VL_SLD_CREDOR_ANT"),
+                                     valor("VL_SLD_APURADO"),
+                                     valor("VL_TOT_DED"),
+                                     valor("VL_ICMS_RECOLHER"),
+                                     valor("VL_SLD_CREDOR_TRANSPORTAR"),
+                                     valor("DEB_ESP")};
 // E111, E220 and E311: an adjustment of the settlement.
 constexpr TCampoEFD kCamposAjuste[] = {texto("COD_AJ_APUR"), texto("DESCR_COMPL_AJ"), valor("VL_AJ_APUR")};
 // E112 (origin as text) and E230, E312 (origin as an integer).
@@ -38,27 +46,43 @@ constexpr TCampoEFD kCamposE112[] = {texto("NUM_DA"), texto("NUM_PROC"), texto("
                                      texto("TXT_COMPL")};
 constexpr TCampoEFD kCamposE230[] = {texto("NUM_DA"), texto("NUM_PROC"), inteiro("IND_PROC"), texto("PROC"),
                                      texto("TXT_COMPL")};
-constexpr TCampoEFD kCamposE113[] = {
-    texto("COD_PART"), texto("COD_MOD"), texto("SER"),        texto("SUB"),
-    texto("NUM_DOC"),  data("DT_DOC"),   texto("CHV_DOCe", 0, kSoVersao003),
-    texto("COD_ITEM"), valor("VL_AJ_ITEM"), texto("CHV_DOCe", 0, kAntesDe003Desde2017),
-    texto("CHV_DOCe", 0, kDepoisDe003Desde2017)};
+constexpr TCampoEFD kCamposE113[] = {texto("COD_PART"),
+                                     texto("COD_MOD"),
+                                     texto("SER"),
+                                     texto("SUB"),
+                                     texto("NUM_DOC"),
+                                     data("DT_DOC"),
+                                     texto("CHV_DOCe", 0, kSoVersao003),
+                                     texto("COD_ITEM"),
+                                     valor("VL_AJ_ITEM"),
+                                     texto("CHV_DOCe", 0, kAntesDe003Desde2017),
+                                     texto("CHV_DOCe", 0, kDepoisDe003Desde2017)};
 constexpr TCampoEFD kCamposE115[] = {texto("COD_INF_ADIC"), valor("VL_INF_ADIC"), texto("DESCR_COMPL_AJ")};
 // E116 and E250.
-constexpr TCampoEFD kCamposE116[] = {texto("COD_OR"),   valor("VL_OR"),     data("DT_VCTO"),
-                                     texto("COD_REC"),  texto("NUM_PROC"),  texto("IND_PROC"),
-                                     texto("PROC"),     texto("TXT_COMPL"), texto("MES_REF", 0, kDesdeVersao004)};
+constexpr TCampoEFD kCamposE116[] = {
+    texto("COD_OR"),  valor("VL_OR"),     data("DT_VCTO"),
+    texto("COD_REC"), texto("NUM_PROC"),  texto("IND_PROC"),
+    texto("PROC"),    texto("TXT_COMPL"), texto("MES_REF", 0, kDesdeVersao004)};
 // E200 and E300.
 constexpr TCampoEFD kCamposPorUF[] = {texto("UF"), data("DT_INI"), data("DT_FIN")};
-constexpr TCampoEFD kCamposE210[] = {
-    inteiro("IND_MOV_ST"),    valor("VL_SLD_CRED_ANT_ST"), valor("VL_DEVOL_ST"),
-    valor("VL_RESSARC_ST"),   valor("VL_OUT_CRED_ST"),     valor("VL_AJ_CREDITOS_ST"),
-    valor("VL_RETENCAO_ST"),  valor("VL_OUT_DEB_ST"),      valor("VL_AJ_DEBITOS_ST"),
-    valor("VL_SLD_DEV_ANT_ST"), valor("VL_DEDUCOES_ST"),   valor("VL_ICMS_RECOL_ST"),
-    valor("VL_SLD_CRED_ST_TRANSPORTAR"), valor("DEB_ESP_ST")};
-constexpr TCampoEFD kCamposE240[] = {texto("COD_PART"), texto("COD_MOD"),    texto("SER"),
-                                     texto("SUB"),      texto("NUM_DOC"),    data("DT_DOC"),
-                                     texto("COD_ITEM"), valor("VL_AJ_ITEM"), texto("CHV_DOCe", 0, kDesdeVersao005)};
+constexpr TCampoEFD kCamposE210[] = {inteiro("IND_MOV_ST"),
+                                     valor("VL_SLD_CRED_ANT_ST"),
+                                     valor("VL_DEVOL_ST"),
+                                     valor("VL_RESSARC_ST"),
+                                     valor("VL_OUT_CRED_ST"),
+                                     valor("VL_AJ_CREDITOS_ST"),
+                                     valor("VL_RETENCAO_ST"),
+                                     valor("VL_OUT_DEB_ST"),
+                                     valor("VL_AJ_DEBITOS_ST"),
+                                     valor("VL_SLD_DEV_ANT_ST"),
+                                     valor("VL_DEDUCOES_ST"),
+                                     valor("VL_ICMS_RECOL_ST"),
+                                     valor("VL_SLD_CRED_ST_TRANSPORTAR"),
+                                     valor("DEB_ESP_ST")};
+constexpr TCampoEFD kCamposE240[] = {
+    texto("COD_PART"), texto("COD_MOD"),    texto("SER"),
+    texto("SUB"),      texto("NUM_DOC"),    data("DT_DOC"),
+    texto("COD_ITEM"), valor("VL_AJ_ITEM"), texto("CHV_DOCe", 0, kDesdeVersao005)};
 // Both forms of E310 in one walk: up to 2016 the poverty fund's totals sit
 // among the rate difference's, from 2017 it has its own settlement.
 constexpr TCampoEFD kCamposE310[] = {
@@ -92,15 +116,15 @@ constexpr TCampoEFD kCamposE313[] = {texto("COD_PART"), texto("COD_MOD"),  texto
                                      texto("SUB"),      texto("NUM_DOC"),  texto("CHV_DOCe"),
                                      data("DT_DOC"),    texto("COD_ITEM"), valor("VL_AJ_ITEM")};
 constexpr TCampoEFD kCamposE500[] = {inteiro("IND_APUR"), data("DT_INI"), data("DT_FIN")};
-constexpr TCampoEFD kCamposE510[] = {texto("CFOP", 4), texto("CST_IPI"), valor("VL_CONT_IPI"), valor("VL_BC_IPI"),
-                                     valor("VL_IPI")};
+constexpr TCampoEFD kCamposE510[] = {texto("CFOP", 4), texto("CST_IPI"), valor("VL_CONT_IPI"),
+                                     valor("VL_BC_IPI"), valor("VL_IPI")};
 constexpr TCampoEFD kCamposE520[] = {valor("VL_SD_ANT_IPI"), valor("VL_DEB_IPI"), valor("VL_CRED_IPI"),
                                      valor("VL_OD_IPI"),     valor("VL_OC_IPI"),  valor("VL_SC_IPI"),
                                      valor("VL_SD_IPI")};
-constexpr TCampoEFD kCamposE530[] = {inteiro("IND_AJ"),  valor("VL_AJ"),    texto("COD_AJ"),
+constexpr TCampoEFD kCamposE530[] = {inteiro("IND_AJ"),  valor("VL_AJ"),   texto("COD_AJ"),
                                      inteiro("IND_DOC"), texto("NUM_DOC"), texto("DESCR_AJ")};
-constexpr TCampoEFD kCamposE531[] = {texto("COD_PART"), texto("COD_MOD"),  texto("SER"),
-                                     texto("SUB"),      texto("NUM_DOC"),  data("DT_DOC"),
+constexpr TCampoEFD kCamposE531[] = {texto("COD_PART"), texto("COD_MOD"),    texto("SER"),
+                                     texto("SUB"),      texto("NUM_DOC"),    data("DT_DOC"),
                                      texto("COD_ITEM"), valor("VL_AJ_ITEM"), texto("CHV_NFE")};
 constexpr TCampoEFD kCamposE990[] = {inteiro("QTD_LIN_E")};
 
@@ -147,7 +171,11 @@ template <class R> void camposAjuste(TLinhaEFD &l, const R &r)
 // The process of E230 and E312, its origin as an integer.
 template <class R> void camposProcessoInteiro(TLinhaEFD &l, const R &r)
 {
-    l.Texto(r.NUM_DA).Texto(r.NUM_PROC).Inteiro(CodigoOrigemOuNove(r.IND_PROC)).Texto(r.PROC).Texto(r.TXT_COMPL);
+    l.Texto(r.NUM_DA)
+        .Texto(r.NUM_PROC)
+        .Inteiro(CodigoOrigemOuNove(r.IND_PROC))
+        .Texto(r.PROC)
+        .Texto(r.TXT_COMPL);
 }
 
 // The obligation of E116, E250 and E316.
@@ -247,7 +275,8 @@ void TBloco_E::LimparRegistros()
 void TBloco_E::writeE100(const TRegistroE100 &r)
 {
     int64_t &qtd = m_registroE990->QTD_LIN_E;
-    gravar(leiaute("E100"), [&](TLinhaEFD &l) { l.Data(r.DT_INI).Data(r.DT_FIN); }, qtd);
+    gravar(
+        leiaute("E100"), [&](TLinhaEFD &l) { l.Data(r.DT_INI).Data(r.DT_FIN); }, qtd);
     if (!r.RegistroE110)
         return;
     const TRegistroE110 &a = *r.RegistroE110;
@@ -263,7 +292,8 @@ void TBloco_E::writeE100(const TRegistroE100 &r)
         },
         qtd);
     for (const TRegistroE111 &aj : a.RegistroE111) {
-        gravar(leiaute("E111"), [&](TLinhaEFD &l) { camposAjuste(l, aj); }, qtd);
+        gravar(
+            leiaute("E111"), [&](TLinhaEFD &l) { camposAjuste(l, aj); }, qtd);
         for (const TRegistroE112 &p : aj.RegistroE112)
             gravar(
                 leiaute("E112"),
@@ -276,20 +306,26 @@ void TBloco_E::writeE100(const TRegistroE100 &r)
                 },
                 qtd);
         for (const TRegistroE113 &d : aj.RegistroE113)
-            gravar(leiaute("E113"), [&](TLinhaEFD &l) { camposDocumentoE113(l, d); }, qtd);
+            gravar(
+                leiaute("E113"), [&](TLinhaEFD &l) { camposDocumentoE113(l, d); }, qtd);
     }
     for (const TRegistroE115 &i : a.RegistroE115)
         gravar(
             leiaute("E115"),
-            [&](TLinhaEFD &l) { l.Texto(i.COD_INF_ADIC).Numero(moedaE(i.VL_INF_ADIC)).Texto(i.DESCR_COMPL_AJ); }, qtd);
+            [&](TLinhaEFD &l) {
+                l.Texto(i.COD_INF_ADIC).Numero(moedaE(i.VL_INF_ADIC)).Texto(i.DESCR_COMPL_AJ);
+            },
+            qtd);
     for (const TRegistroE116 &o : a.RegistroE116)
-        gravar(leiaute("E116"), [&](TLinhaEFD &l) { camposObrigacao(l, o); }, qtd);
+        gravar(
+            leiaute("E116"), [&](TLinhaEFD &l) { camposObrigacao(l, o); }, qtd);
 }
 
 void TBloco_E::writeE200(const TRegistroE200 &r)
 {
     int64_t &qtd = m_registroE990->QTD_LIN_E;
-    gravar(leiaute("E200"), [&](TLinhaEFD &l) { l.Texto(r.UF).Data(r.DT_INI).Data(r.DT_FIN); }, qtd);
+    gravar(
+        leiaute("E200"), [&](TLinhaEFD &l) { l.Texto(r.UF).Data(r.DT_INI).Data(r.DT_FIN); }, qtd);
     for (const TRegistroE210 &a : r.RegistroE210) {
         gravar(
             leiaute("E210"),
@@ -304,14 +340,18 @@ void TBloco_E::writeE200(const TRegistroE200 &r)
             },
             qtd);
         for (const TRegistroE220 &aj : a.RegistroE220) {
-            gravar(leiaute("E220"), [&](TLinhaEFD &l) { camposAjuste(l, aj); }, qtd);
+            gravar(
+                leiaute("E220"), [&](TLinhaEFD &l) { camposAjuste(l, aj); }, qtd);
             for (const TRegistroE230 &p : aj.RegistroE230)
-                gravar(leiaute("E230"), [&](TLinhaEFD &l) { camposProcessoInteiro(l, p); }, qtd);
+                gravar(
+                    leiaute("E230"), [&](TLinhaEFD &l) { camposProcessoInteiro(l, p); }, qtd);
             for (const TRegistroE240 &d : aj.RegistroE240)
-                gravar(leiaute("E240"), [&](TLinhaEFD &l) { camposDocumentoE240(l, d); }, qtd);
+                gravar(
+                    leiaute("E240"), [&](TLinhaEFD &l) { camposDocumentoE240(l, d); }, qtd);
         }
         for (const TRegistroE250 &o : a.RegistroE250)
-            gravar(leiaute("E250"), [&](TLinhaEFD &l) { camposObrigacao(l, o); }, qtd);
+            gravar(
+                leiaute("E250"), [&](TLinhaEFD &l) { camposObrigacao(l, o); }, qtd);
     }
 }
 
@@ -319,28 +359,47 @@ void TBloco_E::writeE300(const TRegistroE300 &r)
 {
     int64_t &qtd = m_registroE990->QTD_LIN_E;
     // The table keeps the whole family out of versions before 010.
-    if (!gravar(leiaute("E300"), [&](TLinhaEFD &l) { l.Texto(r.UF).Data(r.DT_INI).Data(r.DT_FIN); }, qtd))
+    if (!gravar(
+            leiaute("E300"), [&](TLinhaEFD &l) { l.Texto(r.UF).Data(r.DT_INI).Data(r.DT_FIN); }, qtd))
         return;
     for (const TRegistroE310 &a : r.RegistroE310) {
         gravar(
             leiaute("E310"),
             [&](TLinhaEFD &l) {
                 l.Inteiro(a.IND_MOV_FCP_DIFAL);
-                for (const rtl::Currency *c :
-                     {&a.VL_SLD_CRED_ANT_DIFAL, &a.VL_TOT_DEBITOS_DIFAL, &a.VL_OUT_DEB_DIFAL, &a.VL_TOT_DEB_FCP,
-                      &a.VL_TOT_CREDITOS_DIFAL, &a.VL_TOT_CRED_FCP, &a.VL_OUT_CRED_DIFAL, &a.VL_SLD_DEV_ANT_DIFAL,
-                      &a.VL_DEDUCOES_DIFAL, &a.VL_RECOL, &a.VL_SLD_CRED_TRANSPORTAR, &a.VL_RECOL_DIFAL,
-                      &a.VL_SLD_CRED_TRANSPORTAR_DIFAL, &a.DEB_ESP_DIFAL, &a.VL_SLD_CRED_ANT_FCP,
-                      &a.VL_TOT_DEB_FCP, &a.VL_OUT_DEB_FCP, &a.VL_TOT_CRED_FCP, &a.VL_OUT_CRED_FCP,
-                      &a.VL_SLD_DEV_ANT_FCP, &a.VL_DEDUCOES_FCP, &a.VL_RECOL_FCP,
-                      &a.VL_SLD_CRED_TRANSPORTAR_FCP, &a.DEB_ESP_FCP})
+                for (const rtl::Currency *c : {&a.VL_SLD_CRED_ANT_DIFAL,
+                                               &a.VL_TOT_DEBITOS_DIFAL,
+                                               &a.VL_OUT_DEB_DIFAL,
+                                               &a.VL_TOT_DEB_FCP,
+                                               &a.VL_TOT_CREDITOS_DIFAL,
+                                               &a.VL_TOT_CRED_FCP,
+                                               &a.VL_OUT_CRED_DIFAL,
+                                               &a.VL_SLD_DEV_ANT_DIFAL,
+                                               &a.VL_DEDUCOES_DIFAL,
+                                               &a.VL_RECOL,
+                                               &a.VL_SLD_CRED_TRANSPORTAR,
+                                               &a.VL_RECOL_DIFAL,
+                                               &a.VL_SLD_CRED_TRANSPORTAR_DIFAL,
+                                               &a.DEB_ESP_DIFAL,
+                                               &a.VL_SLD_CRED_ANT_FCP,
+                                               &a.VL_TOT_DEB_FCP,
+                                               &a.VL_OUT_DEB_FCP,
+                                               &a.VL_TOT_CRED_FCP,
+                                               &a.VL_OUT_CRED_FCP,
+                                               &a.VL_SLD_DEV_ANT_FCP,
+                                               &a.VL_DEDUCOES_FCP,
+                                               &a.VL_RECOL_FCP,
+                                               &a.VL_SLD_CRED_TRANSPORTAR_FCP,
+                                               &a.DEB_ESP_FCP})
                     l.Numero(moedaE(*c));
             },
             qtd);
         for (const TRegistroE311 &aj : a.RegistroE311) {
-            gravar(leiaute("E311"), [&](TLinhaEFD &l) { camposAjuste(l, aj); }, qtd);
+            gravar(
+                leiaute("E311"), [&](TLinhaEFD &l) { camposAjuste(l, aj); }, qtd);
             for (const TRegistroE312 &p : aj.RegistroE312)
-                gravar(leiaute("E312"), [&](TLinhaEFD &l) { camposProcessoInteiro(l, p); }, qtd);
+                gravar(
+                    leiaute("E312"), [&](TLinhaEFD &l) { camposProcessoInteiro(l, p); }, qtd);
             for (const TRegistroE313 &d : aj.RegistroE313)
                 gravar(
                     leiaute("E313"),
@@ -358,19 +417,25 @@ void TBloco_E::writeE300(const TRegistroE300 &r)
                     qtd);
         }
         for (const TRegistroE316 &o : a.RegistroE316)
-            gravar(leiaute("E316"), [&](TLinhaEFD &l) { camposObrigacao(l, o); }, qtd);
+            gravar(
+                leiaute("E316"), [&](TLinhaEFD &l) { camposObrigacao(l, o); }, qtd);
     }
 }
 
 void TBloco_E::writeE500(const TRegistroE500 &r)
 {
     int64_t &qtd = m_registroE990->QTD_LIN_E;
-    gravar(leiaute("E500"), [&](TLinhaEFD &l) { l.Inteiro(r.IND_APUR).Data(r.DT_INI).Data(r.DT_FIN); }, qtd);
+    gravar(
+        leiaute("E500"), [&](TLinhaEFD &l) { l.Inteiro(r.IND_APUR).Data(r.DT_INI).Data(r.DT_FIN); }, qtd);
     for (const TRegistroE510 &c : r.RegistroE510)
         gravar(
             leiaute("E510"),
             [&](TLinhaEFD &l) {
-                l.Texto(c.CFOP).Texto(c.CST_IPI).Numero(moedaE(c.VL_CONT_IPI)).Numero(moedaE(c.VL_BC_IPI)).Numero(moedaE(c.VL_IPI));
+                l.Texto(c.CFOP)
+                    .Texto(c.CST_IPI)
+                    .Numero(moedaE(c.VL_CONT_IPI))
+                    .Numero(moedaE(c.VL_BC_IPI))
+                    .Numero(moedaE(c.VL_IPI));
             },
             qtd);
     for (const TRegistroE520 &a : r.RegistroE520) {

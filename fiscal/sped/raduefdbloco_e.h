@@ -20,17 +20,16 @@
 class TBloco_0;
 
 // Origin of a process (IND_PROC of E112, E116, E230, E250, E312, E316).
-enum TRADuOrigemProcesso {
-    orSefaz,
-    orJusticaFederal,
-    orJusticaEstadual,
-    orSecexRFB,
-    orOutros,
-    orNenhum
-};
+enum TRADuOrigemProcesso { orSefaz, orJusticaFederal, orJusticaEstadual, orSecexRFB, orOutros, orNenhum };
 
 // Kind of document backing an IPI adjustment (IND_DOC of E530).
-enum TRADuDocumentoAjusteIPI { daProcessoJudicial, daProcessoAdministrativo, daPerDcomp, daDocumentoFiscal, daOutros };
+enum TRADuDocumentoAjusteIPI {
+    daProcessoJudicial,
+    daProcessoAdministrativo,
+    daPerDcomp,
+    daDocumentoFiscal,
+    daOutros
+};
 
 // ---- ICMS of the company's own operations -----------------------------------
 
@@ -369,13 +368,16 @@ class TEventsBloco_E : public TRADuComponent
     }
     TBloco_E *Bloco() const { return m_bloco; }
 
-#define RADU_EVENTO_BLOCO_E(Nome)                                                                        \
-    const TWriteRegistroEvent &Nome() const { return m_##Nome; }                                         \
-    void set##Nome(const TWriteRegistroEvent &valor)                                                     \
-    {                                                                                                    \
-        m_##Nome = valor;                                                                                \
-        if (m_bloco)                                                                                     \
-            m_bloco->Nome = valor;                                                                       \
+#define RADU_EVENTO_BLOCO_E(Nome)                                                                            \
+    const TWriteRegistroEvent &Nome() const                                                                  \
+    {                                                                                                        \
+        return m_##Nome;                                                                                     \
+    }                                                                                                        \
+    void set##Nome(const TWriteRegistroEvent &valor)                                                         \
+    {                                                                                                        \
+        m_##Nome = valor;                                                                                    \
+        if (m_bloco)                                                                                         \
+            m_bloco->Nome = valor;                                                                           \
     }
     RADU_EVENTO_BLOCO_E(OnBeforeWriteRegistroE990)
     RADU_EVENTO_BLOCO_E(OnWriteRegistroE990)

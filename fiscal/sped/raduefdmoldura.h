@@ -46,7 +46,8 @@ class TBlocoEFDMoldura : public TRADuSPED
     // included, through the closing register's hooks when the block has them
     // (the lines of the Before and After hooks are not counted).
     void gravarFechamento(int64_t &qtdLin, const TWriteRegistroEvent *antes = nullptr,
-                          const TWriteRegistroEvent *aoGravar = nullptr, const TWriteRegistroEvent *depois = nullptr);
+                          const TWriteRegistroEvent *aoGravar = nullptr,
+                          const TWriteRegistroEvent *depois = nullptr);
 
     TContadoresEFD m_contadores;
 

@@ -5,9 +5,9 @@
 // the SPED writers.
 #include "radutxtclass.h"
 
+#include <QAnyStringView>
 #include <QDate>
 #include <QString>
-#include <QAnyStringView>
 #include <cstdint>
 #include <initializer_list>
 #include <utility>

@@ -116,15 +116,21 @@ inline QString valor(const EfdLido &a, const QString &reg, int campo = 1)
 }
 
 // Block 9 says what the file holds: one 9900 per register type in the order
-// the types first appear, each with its lines; each block's closing register
-// counts the block's lines; 9990 block 9's and 9999 the file's.
+// the types first appear, each with its lines (only block E's own settlement,
+// E100 and E110, is listed with 0 when block E shows data without it); each
+// block's closing register counts the block's lines; 9990 block 9's and 9999
+// the file's.
 inline void conferirTotais(const EfdLido &a)
 {
     QStringList entradas;
     for (const QStringList &l : a.linhas)
         if (l.value(0) == QLatin1String("9900")) {
-            entradas << l.value(1);
             EXPECT_EQ(l.value(2).toInt(), a.porRegistro.value(l.value(1))) << l.value(1).toStdString();
+            if (l.value(2) == QLatin1String("0"))
+                EXPECT_TRUE(l.value(1) == QLatin1String("E100") || l.value(1) == QLatin1String("E110"))
+                    << l.value(1).toStdString();
+            else
+                entradas << l.value(1);
         }
     EXPECT_EQ(entradas, a.ordem);
 

@@ -101,15 +101,22 @@ TEST(TBloco_E, TreeIsWrittenByVersionAndPeriod)
         QStringList linhas;
     } casos[] = {
         {"nothing filled", vlVersao014, jan2020, [](TRegistroE001 &) {}, {"|E001|1|", "|E990|2|"}},
-        {"data shown, lists empty", vlVersao014, jan2020, [](TRegistroE001 &a) { a.IND_MOV = imComDados; },
+        {"data shown, lists empty",
+         vlVersao014,
+         jan2020,
+         [](TRegistroE001 &a) { a.IND_MOV = imComDados; },
          {"|E001|0|", "|E990|2|"}},
-        {"lists filled but no data shown", vlVersao014, jan2020,
+        {"lists filled but no data shown",
+         vlVersao014,
+         jan2020,
          [&](TRegistroE001 &a) {
              periodo(a, jan2020);
              a.IND_MOV = imSemDados;
          },
          {"|E001|1|", "|E990|2|"}},
-        {"one period with its settlement", vlVersao014, jan2020,
+        {"one period with its settlement",
+         vlVersao014,
+         jan2020,
          [&](TRegistroE001 &a) {
              TRegistroE110 &s = *periodo(a, jan2020)->RegistroE110;
              s.VL_TOT_DEBITOS = cur(1500.5);
@@ -117,22 +124,32 @@ TEST(TBloco_E, TreeIsWrittenByVersionAndPeriod)
          },
          {"|E001|0|", "|E100|01012020|31012020|",
           "|E110|1500,50|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|-3,00|0,00|0,00|", "|E990|4|"}},
-        {"period without settlement", vlVersao014, jan2020,
+        {"period without settlement",
+         vlVersao014,
+         jan2020,
          [&](TRegistroE001 &a) { periodo(a, jan2020)->RegistroE110.reset(); },
          {"|E001|0|", "|E100|01012020|31012020|", "|E990|3|"}},
-        {"E112 origin 5 is empty, E113 of December 2016 has no key", vlVersao010, dez2016,
+        {"E112 origin 5 is empty, E113 of December 2016 has no key",
+         vlVersao010,
+         dez2016,
          [&](TRegistroE001 &a) {
              documento(*ajusteE111(*periodo(a, dez2016), orNenhum)->RegistroE113.New());
          },
          {"|E001|0|", "|E100|01122016|31122016|",
           "|E110|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|",
           "|E111|SP000207||12,50|", "|E112||77||||", "|E113|F1|55|1||123|05122016|901|2,00|", "|E990|7|"}},
-        {"E112 origin 4 is 9, E113 of January 2017 ends with the key", vlVersao011, jan2017,
-         [&](TRegistroE001 &a) { documento(*ajusteE111(*periodo(a, jan2017), orOutros)->RegistroE113.New()); },
+        {"E112 origin 4 is 9, E113 of January 2017 ends with the key",
+         vlVersao011,
+         jan2017,
+         [&](TRegistroE001 &a) {
+             documento(*ajusteE111(*periodo(a, jan2017), orOutros)->RegistroE113.New());
+         },
          {"|E001|0|", "|E100|01012017|31012017|",
           "|E110|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|",
           "|E111|SP000207||12,50|", "|E112||77|9|||", "|E113|F1|55|1||123|05122016|901|2,00|K|", "|E990|7|"}},
-        {"E113 under version 003 has the key before the item", vlVersao003, QDate(2010, 5, 1),
+        {"E113 under version 003 has the key before the item",
+         vlVersao003,
+         QDate(2010, 5, 1),
          [&](TRegistroE001 &a) {
              TRegistroE111 *aj = ajusteE111(*periodo(a, QDate(2010, 5, 1)), orSefaz);
              aj->RegistroE112.Clear();
@@ -141,30 +158,38 @@ TEST(TBloco_E, TreeIsWrittenByVersionAndPeriod)
          {"|E001|0|", "|E100|01052010|31052010|",
           "|E110|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|",
           "|E111|SP000207||12,50|", "|E113|F1|55|1||123|05122016|K|901|2,00|", "|E990|6|"}},
-        {"E115 and E116 under 002: no E116", vlVersao002, QDate(2009, 3, 1),
+        {"E115 and E116 under 002: no E116",
+         vlVersao002,
+         QDate(2009, 3, 1),
          [&](TRegistroE001 &a) {
              TRegistroE110 &s = *periodo(a, QDate(2009, 3, 1))->RegistroE110;
              *s.RegistroE115.New() = {"SP01", cur(1), "INF"};
              obrigacao(*s.RegistroE116.New());
          },
          {"|E001|0|", "|E100|01032009|31032009|",
-          "|E110|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|", "|E115|SP01|1,00|INF|",
-          "|E990|5|"}},
-        {"E116 under 003 has no MES_REF", vlVersao003, QDate(2010, 3, 1),
+          "|E110|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|",
+          "|E115|SP01|1,00|INF|", "|E990|5|"}},
+        {"E116 under 003 has no MES_REF",
+         vlVersao003,
+         QDate(2010, 3, 1),
          [&](TRegistroE001 &a) {
              obrigacao(*periodo(a, QDate(2010, 3, 1))->RegistroE110->RegistroE116.New());
          },
          {"|E001|0|", "|E100|01032010|31032010|",
           "|E110|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|",
           "|E116|000|10,00|09022011|0462|||||", "|E990|5|"}},
-        {"E116 under 004 ends with MES_REF", vlVersao004, QDate(2011, 3, 1),
+        {"E116 under 004 ends with MES_REF",
+         vlVersao004,
+         QDate(2011, 3, 1),
          [&](TRegistroE001 &a) {
              obrigacao(*periodo(a, QDate(2011, 3, 1))->RegistroE110->RegistroE116.New());
          },
          {"|E001|0|", "|E100|01032011|31032011|",
           "|E110|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|",
           "|E116|000|10,00|09022011|0462|||||012011|", "|E990|5|"}},
-        {"substitution: E230 origin 5 is 9, E240 under 004 without key, E250", vlVersao004, QDate(2011, 3, 1),
+        {"substitution: E230 origin 5 is 9, E240 under 004 without key, E250",
+         vlVersao004,
+         QDate(2011, 3, 1),
          [&](TRegistroE001 &a) {
              a.IND_MOV = imComDados;
              TRegistroE200 *uf = a.RegistroE200.New();
@@ -182,24 +207,31 @@ TEST(TBloco_E, TreeIsWrittenByVersionAndPeriod)
          },
          {"|E001|0|", "|E200|PR|01032011|31032011|",
           "|E210|1|0,00|0,00|0,00|0,00|0,00|7,25|0,00|0,00|0,00|0,00|0,00|0,00|0,00|", "|E220|PR10||0,00|",
-          "|E230|||9|||", "|E240|F1|55|1||123|05122016|901|2,00|", "|E250|000|10,00|09022011|0462|||||012011|",
-          "|E990|8|"}},
-        {"E240 under 005 ends with the key", vlVersao005, QDate(2012, 3, 1),
+          "|E230|||9|||", "|E240|F1|55|1||123|05122016|901|2,00|",
+          "|E250|000|10,00|09022011|0462|||||012011|", "|E990|8|"}},
+        {"E240 under 005 ends with the key",
+         vlVersao005,
+         QDate(2012, 3, 1),
          [&](TRegistroE001 &a) {
              a.IND_MOV = imComDados;
              TRegistroE200 *uf = a.RegistroE200.New();
              uf->UF = "PR";
              documento(*uf->RegistroE210.New()->RegistroE220.New()->RegistroE240.New());
          },
-         {"|E001|0|", "|E200|PR|||", "|E210|0|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|",
-          "|E220|||0,00|", "|E240|F1|55|1||123|05122016|901|2,00|K|", "|E990|6|"}},
-        {"E300 under 009 is left out", vlVersao009, QDate(2015, 12, 1),
+         {"|E001|0|", "|E200|PR|||",
+          "|E210|0|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|", "|E220|||0,00|",
+          "|E240|F1|55|1||123|05122016|901|2,00|K|", "|E990|6|"}},
+        {"E300 under 009 is left out",
+         vlVersao009,
+         QDate(2015, 12, 1),
          [&](TRegistroE001 &a) {
              a.IND_MOV = imComDados;
              a.RegistroE300.New()->RegistroE310.New()->RegistroE311.New();
          },
          {"|E001|0|", "|E990|2|"}},
-        {"E310 of December 2016 in its first form", vlVersao010, dez2016,
+        {"E310 of December 2016 in its first form",
+         vlVersao010,
+         dez2016,
          [&](TRegistroE001 &a) {
              a.IND_MOV = imComDados;
              TRegistroE300 *uf = a.RegistroE300.New();
@@ -217,7 +249,9 @@ TEST(TBloco_E, TreeIsWrittenByVersionAndPeriod)
          {"|E001|0|", "|E300|BA|||", "|E310|1|0,00|0,00|0,00|1,00|0,00|0,00|0,00|0,00|0,00|2,00|0,00|0,00|",
           "|E311|||0,00|", "|E312|||9|||", "|E313|F1|55|1||123|K|05122016|901|2,00|",
           "|E316|000|10,00|09022011|0462|||||012011|", "|E990|8|"}},
-        {"E310 of January 2017 in its second form", vlVersao011, jan2017,
+        {"E310 of January 2017 in its second form",
+         vlVersao011,
+         jan2017,
          [&](TRegistroE001 &a) {
              a.IND_MOV = imComDados;
              TRegistroE310 *d = a.RegistroE300.New()->RegistroE310.New();
@@ -227,10 +261,13 @@ TEST(TBloco_E, TreeIsWrittenByVersionAndPeriod)
              d->DEB_ESP_FCP = cur(4);
          },
          {"|E001|0|", "|E300||||",
-          "|E310|0|0,00|0,00|0,00|0,00|0,00|0,00|0,00|3,00|0,00|0,00|0,00|1,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|"
+          "|E310|0|0,00|0,00|0,00|0,00|0,00|0,00|0,00|3,00|0,00|0,00|0,00|1,00|0,00|0,00|0,00|0,00|0,00|0,00|"
+          "0,00|"
           "4,00|",
           "|E990|4|"}},
-        {"IPI: CFOP filled to 4 and cut to 4, E530 document kind", vlVersao014, jan2020,
+        {"IPI: CFOP filled to 4 and cut to 4, E530 document kind",
+         vlVersao014,
+         jan2020,
          [&](TRegistroE001 &a) {
              a.IND_MOV = imComDados;
              TRegistroE500 *ipi = a.RegistroE500.New();
@@ -251,9 +288,9 @@ TEST(TBloco_E, TreeIsWrittenByVersionAndPeriod)
              d->NUM_DOC = "9";
              d->CHV_NFE = "CHAVE";
          },
-         {"|E001|0|", "|E500|1|01012020|10012020|", "|E510|0510||0,00|0,00|0,00|", "|E510|5102|50|0,00|0,00|1,50|",
-          "|E520|0,00|0,00|0,00|0,00|0,00|0,00|8,00|", "|E530|1|0,00||9|||", "|E531|||||9|||0,00|CHAVE|",
-          "|E990|8|"}},
+         {"|E001|0|", "|E500|1|01012020|10012020|", "|E510|0510||0,00|0,00|0,00|",
+          "|E510|5102|50|0,00|0,00|1,50|", "|E520|0,00|0,00|0,00|0,00|0,00|0,00|8,00|", "|E530|1|0,00||9|||",
+          "|E531|||||9|||0,00|CHAVE|", "|E990|8|"}},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.caso);
