@@ -493,19 +493,7 @@ void TBloco_1::write1920(const TRegistro1920 &r)
                 qtd);
         for (const TRegistro1923 &d : aj.Registro1923)
             gravar(
-                leiaute("1923"),
-                [&](TLinhaEFD &l) {
-                    l.Texto(d.COD_PART)
-                        .Texto(d.COD_MOD)
-                        .Texto(d.SER)
-                        .Texto(d.SUB)
-                        .Texto(d.NUM_DOC)
-                        .Data(d.DT_DOC)
-                        .Texto(d.COD_ITEM)
-                        .Numero(moeda1(d.VL_AJ_ITEM))
-                        .Texto(d.CHV_DOCe);
-                },
-                qtd);
+                leiaute("1923"), [&](TLinhaEFD &l) { CamposDocumentoAjusteEFD(l, d, d.CHV_DOCe); }, qtd);
     }
     for (const TRegistro1925 &i : r.Registro1925)
         gravar(

@@ -192,35 +192,6 @@ void camposObrigacao(TLinhaEFD &l, const TRegistroE116 &r)
         .Texto(r.MES_REF);
 }
 
-// The documents of E113 and E240, in the table's order (which places the key
-// where the version and period want it).
-void camposDocumentoE113(TLinhaEFD &l, const TRegistroE113 &r)
-{
-    l.Texto(r.COD_PART)
-        .Texto(r.COD_MOD)
-        .Texto(r.SER)
-        .Texto(r.SUB)
-        .Texto(r.NUM_DOC)
-        .Data(r.DT_DOC)
-        .Texto(r.CHV_DOCe)
-        .Texto(r.COD_ITEM)
-        .Numero(moedaE(r.VL_AJ_ITEM))
-        .Texto(r.CHV_DOCe);
-}
-
-void camposDocumentoE240(TLinhaEFD &l, const TRegistroE113 &r)
-{
-    l.Texto(r.COD_PART)
-        .Texto(r.COD_MOD)
-        .Texto(r.SER)
-        .Texto(r.SUB)
-        .Texto(r.NUM_DOC)
-        .Data(r.DT_DOC)
-        .Texto(r.COD_ITEM)
-        .Numero(moedaE(r.VL_AJ_ITEM))
-        .Texto(r.CHV_DOCe);
-}
-
 } // namespace
 
 std::span<const TRegistroEFD> LeiauteBlocoE()
@@ -307,7 +278,8 @@ void TBloco_E::writeE100(const TRegistroE100 &r)
                 qtd);
         for (const TRegistroE113 &d : aj.RegistroE113)
             gravar(
-                leiaute("E113"), [&](TLinhaEFD &l) { camposDocumentoE113(l, d); }, qtd);
+                leiaute("E113"), [&](TLinhaEFD &l) { CamposDocumentoAjusteEFD(l, d, d.CHV_DOCe, true); },
+                qtd);
     }
     for (const TRegistroE115 &i : a.RegistroE115)
         gravar(
@@ -347,7 +319,7 @@ void TBloco_E::writeE200(const TRegistroE200 &r)
                     leiaute("E230"), [&](TLinhaEFD &l) { camposProcessoInteiro(l, p); }, qtd);
             for (const TRegistroE240 &d : aj.RegistroE240)
                 gravar(
-                    leiaute("E240"), [&](TLinhaEFD &l) { camposDocumentoE240(l, d); }, qtd);
+                    leiaute("E240"), [&](TLinhaEFD &l) { CamposDocumentoAjusteEFD(l, d, d.CHV_DOCe); }, qtd);
         }
         for (const TRegistroE250 &o : a.RegistroE250)
             gravar(
@@ -461,19 +433,7 @@ void TBloco_E::writeE500(const TRegistroE500 &r)
                 qtd);
             for (const TRegistroE531 &d : aj.RegistroE531)
                 gravar(
-                    leiaute("E531"),
-                    [&](TLinhaEFD &l) {
-                        l.Texto(d.COD_PART)
-                            .Texto(d.COD_MOD)
-                            .Texto(d.SER)
-                            .Texto(d.SUB)
-                            .Texto(d.NUM_DOC)
-                            .Data(d.DT_DOC)
-                            .Texto(d.COD_ITEM)
-                            .Numero(moedaE(d.VL_AJ_ITEM))
-                            .Texto(d.CHV_NFE);
-                    },
-                    qtd);
+                    leiaute("E531"), [&](TLinhaEFD &l) { CamposDocumentoAjusteEFD(l, d, d.CHV_NFE); }, qtd);
         }
     }
 }

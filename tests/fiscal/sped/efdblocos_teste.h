@@ -2,6 +2,7 @@
 // What the block tests share: a writer set up as the component sets its
 // blocks, the block's lines flushed into a file and read back, and every
 // line's field count held against the layout table.
+#include "raduefdbloco_0.h"
 #include "raduefdleiaute.h"
 #include "radutxtclass.h"
 #include "testutil.h"
@@ -31,6 +32,18 @@ inline void comoComponente(TRADuTXTClass &w, QStringList *erros = nullptr)
     w.setCurMascara(QStringLiteral("#0.00"));
     if (erros)
         w.OnError = [erros](const QString &m) { *erros << m; };
+}
+
+// Block 0 and a block of the month starting on `inicio`, register 0000
+// claiming `versao`.
+inline void periodoEFD(TBloco_0 &b0, TRADuSPED &b, const QDate &inicio, TRADuVersaoLeiaute versao)
+{
+    const QDate fim = inicio.addMonths(1).addDays(-1);
+    for (TRADuSPED *x : {static_cast<TRADuSPED *>(&b0), &b}) {
+        x->setDT_INI(inicio);
+        x->setDT_FIN(fim);
+    }
+    b0.GetRegistro0000()->COD_VER = versao;
 }
 
 // Flushes the writer's buffer into a new file and gives the file's lines back

@@ -26,12 +26,7 @@ struct Bloco1
     Bloco1(TRADuVersaoLeiaute versao, const QString &uf)
     {
         comoComponente(b, &erros);
-        const QDate inicio(2020, 1, 1), fim(2020, 1, 31);
-        for (TRADuSPED *x : {static_cast<TRADuSPED *>(&b0), static_cast<TRADuSPED *>(&b)}) {
-            x->setDT_INI(inicio);
-            x->setDT_FIN(fim);
-        }
-        b0.GetRegistro0000()->COD_VER = versao;
+        periodoEFD(b0, b, QDate(2020, 1, 1), versao);
         b0.GetRegistro0000()->UF = uf;
     }
     QStringList escrever()

@@ -26,12 +26,7 @@ struct BlocoE
     BlocoE(TRADuVersaoLeiaute versao, QDate inicio)
     {
         comoComponente(e, &erros);
-        const QDate fim = inicio.addMonths(1).addDays(-1);
-        for (TRADuSPED *x : {static_cast<TRADuSPED *>(&b0), static_cast<TRADuSPED *>(&e)}) {
-            x->setDT_INI(inicio);
-            x->setDT_FIN(fim);
-        }
-        b0.GetRegistro0000()->COD_VER = versao;
+        periodoEFD(b0, e, inicio, versao);
     }
     TRegistroE001 &abertura() { return *e.GetRegistroE001(); }
     QStringList escrever()
