@@ -230,16 +230,6 @@ bool TBloco_0::gravar(const TRegistroEFD &registro, const std::function<void(TLi
     return true;
 }
 
-void TBloco_0::gancho(const TWriteRegistroEvent &hook)
-{
-    if (!hook)
-        return;
-    QString texto;
-    hook(texto);
-    if (!texto.isEmpty())
-        AdicionarLinha(texto, true);
-}
-
 void TBloco_0::WriteRegistro0000()
 {
     if (!m_registro0000 || !m_registro0990)

@@ -334,8 +334,6 @@ class TBloco_0 : public TRADuSPED
     // through its OnWrite hook, and counts it; false when not written.
     bool gravar(const TRegistroEFD &registro, const std::function<void(TLinhaEFD &)> &campos,
                 const TWriteRegistroEvent *onWrite = nullptr);
-    // A Before or After hook's own line.
-    void gancho(const TWriteRegistroEvent &hook);
     void write0005();
     void write0100();
     void write0150(const TRegistro0150 &r);

@@ -194,6 +194,24 @@ int OrdinalAteTres(int AOrdinal)
     return AOrdinal >= 1 && AOrdinal <= 3 ? AOrdinal : 0;
 }
 
+QString TextoOrigemProcesso(int AOrdinal)
+{
+    return textoDaTabela(std::array<const char *, 6>{"0", "1", "2", "3", "9", ""}, AOrdinal);
+}
+
+int CodigoOrigemOuNove(int AOrdinal)
+{
+    return AOrdinal >= 0 && AOrdinal <= 3 ? AOrdinal : 9;
+}
+
+QString TextoTipoConhecimentoEmbarque(int AOrdinal)
+{
+    return textoDaTabela(std::array<const char *, 22>{"01", "02", "03", "04", "06", "07", "08", "09",
+                                                      "10", "11", "12", "13", "14", "16", "17", "18",
+                                                      "19", "20", "91", "92", "93", "99"},
+                         AOrdinal);
+}
+
 QString TextoFinalidadeEmissao(TRADuFinalidadeEmissaoDocumentoEletronico AValor)
 {
     switch (AValor) {

@@ -66,6 +66,15 @@ QString TextoCodigoZeroUmDoisNove(int AOrdinal);
 QString TextoCodigoZeroUmDois(int AOrdinal);
 QString TextoIndicadorTresValores(int AOrdinal);
 int OrdinalAteTres(int AOrdinal);
+// Origin of a process written as text: 0 to 3 as themselves, 4 (others) as 9,
+// 5 (none) as an empty field.
+QString TextoOrigemProcesso(int AOrdinal);
+// Origin of a process, or kind of document, written as an integer: 0 to 3 as
+// themselves, any other ordinal as 9.
+int CodigoOrigemOuNove(int AOrdinal);
+// TP_CHC of register 1100: the kind of bill of lading, 01 to 99 without 05
+// and 15.
+QString TextoTipoConhecimentoEmbarque(int AOrdinal);
 QString TextoFinalidadeEmissao(TRADuFinalidadeEmissaoDocumentoEletronico AValor);
 int CodigoDestinatarioAcessante(TRADuIndicadorDestinatarioAcessante AValor);
 QString TextoFinEmissaoFatura(TRADuFinEmissaoFaturaEletronica AValor);

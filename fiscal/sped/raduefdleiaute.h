@@ -171,6 +171,18 @@ class TLinhaEFD
     QString m_linha;
 };
 
+// The fields of a document behind an adjustment (E113, E240, E531, 1923):
+// participant, model, series, subseries, number, date, item, amount and the
+// document's key, which some registers also carry before the item.
+template <class R>
+void CamposDocumentoAjusteEFD(TLinhaEFD &l, const R &r, const QString &chave, bool chaveAntesDoItem = false)
+{
+    l.Texto(r.COD_PART).Texto(r.COD_MOD).Texto(r.SER).Texto(r.SUB).Texto(r.NUM_DOC).Data(r.DT_DOC);
+    if (chaveAntesDoItem)
+        l.Texto(chave);
+    l.Texto(r.COD_ITEM).Numero(r.VL_AJ_ITEM.toDouble()).Texto(chave);
+}
+
 // The line of a register for that version and period, its fields given by
 // `campos`; empty when the register does not exist then.
 QString MontarLinhaEFD(TRADuTXTClass &escritor, const TRegistroEFD &registro, TRADuVersaoLeiaute versao,

@@ -22,9 +22,10 @@ const TRegistroEFD &TBlocoEFDMoldura::leiaute(std::string_view codigo) const
     for (const TRegistroEFD &r : m_leiaute)
         if (codigo == r.codigo)
             return r;
-    throw ERADuSPEDException(QStringLiteral("Registro %1 fora do leiaute do bloco %2.")
-                                 .arg(QString::fromLatin1(codigo.data(), static_cast<qsizetype>(codigo.size())),
-                                      QString(QLatin1Char(m_letra))));
+    throw ERADuSPEDException(
+        QStringLiteral("Registro %1 fora do leiaute do bloco %2.")
+            .arg(QString::fromLatin1(codigo.data(), static_cast<qsizetype>(codigo.size())),
+                 QString(QLatin1Char(m_letra))));
 }
 
 bool TBlocoEFDMoldura::gravar(const TRegistroEFD &registro, const std::function<void(TLinhaEFD &)> &campos,
@@ -46,12 +47,20 @@ void TBlocoEFDMoldura::gravarAbertura(const TOpenBlocos &abertura, int64_t &qtdL
         leiaute(codigo), [&](TLinhaEFD &l) { l.Inteiro(abertura.IND_MOV); }, qtdLin);
 }
 
-void TBlocoEFDMoldura::gravarFechamento(int64_t &qtdLin)
+void TBlocoEFDMoldura::gravarFechamento(int64_t &qtdLin, const TWriteRegistroEvent *antes,
+                                        const TWriteRegistroEvent *aoGravar,
+                                        const TWriteRegistroEvent *depois)
 {
     const std::string codigo = std::string(1, m_letra) + "990";
+    if (antes)
+        gancho(*antes);
     // The closing line counts itself.
     qtdLin += 1;
-    AdicionarLinha(
-        MontarLinhaEFD(*this, leiaute(codigo), versao(), DT_INI(), [&](TLinhaEFD &l) { l.Inteiro(qtdLin); }),
-        true);
+    QString linha =
+        MontarLinhaEFD(*this, leiaute(codigo), versao(), DT_INI(), [&](TLinhaEFD &l) { l.Inteiro(qtdLin); });
+    if (aoGravar && *aoGravar)
+        (*aoGravar)(linha);
+    AdicionarLinha(linha, true);
+    if (depois)
+        gancho(*depois);
 }

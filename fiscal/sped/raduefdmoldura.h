@@ -42,8 +42,12 @@ class TBlocoEFDMoldura : public TRADuSPED
                 int64_t &qtdLin);
     // The opening register's line with its movement indicator.
     void gravarAbertura(const TOpenBlocos &abertura, int64_t &qtdLin);
-    // The closing register's line with the block's line count, itself included.
-    void gravarFechamento(int64_t &qtdLin);
+    // The closing register's line with the block's line count, itself
+    // included, through the closing register's hooks when the block has them
+    // (the lines of the Before and After hooks are not counted).
+    void gravarFechamento(int64_t &qtdLin, const TWriteRegistroEvent *antes = nullptr,
+                          const TWriteRegistroEvent *aoGravar = nullptr,
+                          const TWriteRegistroEvent *depois = nullptr);
 
     TContadoresEFD m_contadores;
 

@@ -7,6 +7,16 @@ void TRADuSPED::LimparRegistros()
     CriarRegistros();
 }
 
+void TRADuSPED::gancho(const TWriteRegistroEvent &hook)
+{
+    if (!hook)
+        return;
+    QString texto;
+    hook(texto);
+    if (!texto.isEmpty())
+        AdicionarLinha(texto, true);
+}
+
 TContadoresEFD::TContadoresEFD(std::initializer_list<const char *> codigos)
 {
     m_itens.reserve(codigos.size());

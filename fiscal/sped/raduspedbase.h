@@ -5,9 +5,9 @@
 // the SPED writers.
 #include "radutxtclass.h"
 
+#include <QAnyStringView>
 #include <QDate>
 #include <QString>
-#include <QAnyStringView>
 #include <cstdint>
 #include <initializer_list>
 #include <utility>
@@ -81,6 +81,11 @@ class TRADuSPED : public TRADuTXTClass
     virtual void LiberarRegistros() {}
     // A fresh tree and an empty buffer, for the next file.
     virtual void LimparRegistros();
+
+  protected:
+    // A Before or After hook's own line: added, uncounted, when the hook
+    // gives a text.
+    void gancho(const TWriteRegistroEvent &hook);
 
   private:
     QDate m_dtIni;

@@ -366,10 +366,15 @@ void TRADuSPEDFiscal::GravarBloco_E()
     TBloco_E &b = *m_blocoE;
     if (!aEscrever(b, m_blocoD.get(), [this] { GravarBloco_D(); }))
         return;
-    // E100 and E110 are listed like every other type: only with lines in the
-    // file, so that the summary never names a register the file lacks.
-    gravarMoldura(
+    // The settlement of the company's own ICMS (E100 with its E110) belongs to
+    // every block E with data, so the summary lists both even at 0.
+    gravarBloco(
         b, QStringLiteral("E"), b.GetRegistroE001()->IND_MOV, [&] { b.WriteRegistroE001(); },
+        [&] {
+            for (const auto &[codigo, quantidade] : b.Contadores().Itens())
+                if (quantidade > 0 || codigo == QLatin1String("E100") || codigo == QLatin1String("E110"))
+                    entrada(codigo, quantidade);
+        },
         [&] { b.WriteRegistroE990(); });
 }
 

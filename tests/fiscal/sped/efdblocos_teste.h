@@ -2,6 +2,7 @@
 // What the block tests share: a writer set up as the component sets its
 // blocks, the block's lines flushed into a file and read back, and every
 // line's field count held against the layout table.
+#include "raduefdbloco_0.h"
 #include "raduefdleiaute.h"
 #include "radutxtclass.h"
 #include "testutil.h"
@@ -31,6 +32,18 @@ inline void comoComponente(TRADuTXTClass &w, QStringList *erros = nullptr)
     w.setCurMascara(QStringLiteral("#0.00"));
     if (erros)
         w.OnError = [erros](const QString &m) { *erros << m; };
+}
+
+// Block 0 and a block of the month starting on `inicio`, register 0000
+// claiming `versao`.
+inline void periodoEFD(TBloco_0 &b0, TRADuSPED &b, const QDate &inicio, TRADuVersaoLeiaute versao)
+{
+    const QDate fim = inicio.addMonths(1).addDays(-1);
+    for (TRADuSPED *x : {static_cast<TRADuSPED *>(&b0), &b}) {
+        x->setDT_INI(inicio);
+        x->setDT_FIN(fim);
+    }
+    b0.GetRegistro0000()->COD_VER = versao;
 }
 
 // Flushes the writer's buffer into a new file and gives the file's lines back
@@ -116,15 +129,21 @@ inline QString valor(const EfdLido &a, const QString &reg, int campo = 1)
 }
 
 // Block 9 says what the file holds: one 9900 per register type in the order
-// the types first appear, each with its lines; each block's closing register
-// counts the block's lines; 9990 block 9's and 9999 the file's.
+// the types first appear, each with its lines (only block E's own settlement,
+// E100 and E110, is listed with 0 when block E shows data without it); each
+// block's closing register counts the block's lines; 9990 block 9's and 9999
+// the file's.
 inline void conferirTotais(const EfdLido &a)
 {
     QStringList entradas;
     for (const QStringList &l : a.linhas)
         if (l.value(0) == QLatin1String("9900")) {
-            entradas << l.value(1);
             EXPECT_EQ(l.value(2).toInt(), a.porRegistro.value(l.value(1))) << l.value(1).toStdString();
+            if (l.value(2) == QLatin1String("0"))
+                EXPECT_TRUE(l.value(1) == QLatin1String("E100") || l.value(1) == QLatin1String("E110"))
+                    << l.value(1).toStdString();
+            else
+                entradas << l.value(1);
         }
     EXPECT_EQ(entradas, a.ordem);
 

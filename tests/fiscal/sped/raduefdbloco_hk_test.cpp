@@ -14,12 +14,7 @@ void periodoHK(TBloco_0 &b0, TRADuSPED &b, int ano, int mes,
                std::optional<TRADuVersaoLeiaute> versao = std::nullopt)
 {
     const QDate inicio(ano, mes, 1);
-    const QDate fim = inicio.addMonths(1).addDays(-1);
-    for (TRADuSPED *x : {static_cast<TRADuSPED *>(&b0), &b}) {
-        x->setDT_INI(inicio);
-        x->setDT_FIN(fim);
-    }
-    b0.GetRegistro0000()->COD_VER = versao.value_or(VersaoLeiautePorPeriodo(fim));
+    periodoEFD(b0, b, inicio, versao.value_or(VersaoLeiautePorPeriodo(inicio.addMonths(1).addDays(-1))));
 }
 
 void inventario(TBloco_H &h, const QDate &data)

@@ -116,7 +116,7 @@ TEST(TRADuSPEDFiscal, BlocksBeforeTheirFirstPeriodAreLeftOut)
 
 // Blocks marked with data but holding no register: the summary lists only
 // what each block wrote (0100 whenever 0001 shows data, K010 from version
-// 017), never a register type the file lacks.
+// 017), and the settlement of block E (E100 and E110) with 0.
 TEST(TRADuSPEDFiscal, BlocksShowingDataListOnlyTheLinesTheyWrote)
 {
     for (const auto &[versao, k010] : {std::pair{vlVersao013, 0}, std::pair{vlVersao018, 1}}) {
@@ -137,6 +137,9 @@ TEST(TRADuSPEDFiscal, BlocksShowingDataListOnlyTheLinesTheyWrote)
         EXPECT_EQ(a.porRegistro.value("0100"), 1);
         EXPECT_EQ(a.porRegistro.value("K010"), k010);
         EXPECT_EQ(a.porRegistro.value("E100"), 0);
+        for (const char *reg : {"E100", "E110"})
+            EXPECT_TRUE(a.linhas.contains(QStringList{"9900", reg, "0"})) << reg;
+        EXPECT_EQ(a.porRegistro.value("9900"), 28 + k010);
         for (const char *reg : {"B001", "C001", "D001", "E001", "G001", "H001", "K001", "1001"})
             EXPECT_EQ(valor(a, reg), QStringLiteral("0")) << reg;
         conferirTotais(a);
