@@ -145,9 +145,10 @@ TEST_F(CatalogueWindowsTest, EveryCaseOpensItsListAndRecordWindows)
                 EXPECT_LE(d.width(), 1366);
                 EXPECT_LE(d.height(), 768);
                 for (const QLabel *l : d.findChildren<QLabel *>())
-                    if (l->isVisible() && !l->wordWrap() && !l->text().contains(QLatin1Char('\n')))
+                    if (l->isVisible() && !l->wordWrap() && !l->text().contains(QLatin1Char('\n'))) {
                         EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->contentsRect().width() + 1)
                             << "search label " << l->text().toStdString();
+                    }
                 return ui::mrCancel;
             });
             QString text;

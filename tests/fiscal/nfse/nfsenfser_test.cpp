@@ -322,8 +322,9 @@ TEST(NFSeR, CancelamentoComESemData)
         EXPECT_TRUE(r.InterpretarDocumento());
         EXPECT_EQ(n.Cancelada, c.cancelada) << NomeEnumeradoNFSe(c.provedor).toStdString() << " " << c.bloco;
         EXPECT_EQ(n.Status, c.cancelada == snSim ? srCancelado : srNormal);
-        if (c.cancelada == snSim)
+        if (c.cancelada == snSim) {
             EXPECT_EQ(s(n.NfseCancelamento.Pedido.CodigoCancelamento), "1");
+        }
     }
 }
 

@@ -113,8 +113,9 @@ TEST(NFSeEnquadramento, TagsDeAberturaEFechamentoPorMetodoEProvedor)
         ws.InicializarTagITagF();
         EXPECT_EQ(ws.TagI.toStdString(), k.tagI.toStdString());
         EXPECT_EQ(ws.TagF.toStdString(), k.tagF.toStdString());
-        if (k.metodo == mnCancelaNfse)
+        if (k.metodo == mnCancelaNfse) {
             EXPECT_EQ(ws.NameSpaceCanc.toStdString(), k.nameSpaceCanc.toStdString());
+        }
     }
 }
 

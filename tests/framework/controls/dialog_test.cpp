@@ -391,8 +391,9 @@ TEST_F(Dialogs, PicturesOfEachKind)
             // The text lies beside the icon, never over it.
             auto &f = dynamic_cast<TFrmDialog &>(d);
             for (QLabel *icon : {f.ImInfo, f.ImQuestion, f.ImWarning, f.ImError})
-                if (icon->isVisible())
+                if (icon->isVisible()) {
                     EXPECT_FALSE(icon->geometry().intersects(f.LblMens->geometry())) << int(kind);
+                }
             EXPECT_GE(f.LblMens->width(), 300);
             return 1;
         });

@@ -316,8 +316,9 @@ TEST(IniDocument, ValuesAsWrittenBesideTheTrimmedOnes)
         SCOPED_TRACE(c.chave);
         const auto escrito = doc.readStringAsWritten(QStringLiteral("GERAL"), QLatin1String(c.chave));
         EXPECT_EQ(escrito.has_value(), c.comoEscrito.has_value());
-        if (escrito && c.comoEscrito)
+        if (escrito && c.comoEscrito) {
             EXPECT_EQ(*escrito, *c.comoEscrito);
+        }
         EXPECT_EQ(doc.readString(QStringLiteral("Geral"), QLatin1String(c.chave)), c.aparado);
     }
     EXPECT_FALSE(doc.readStringAsWritten(QStringLiteral("Falta"), QStringLiteral("Texto1")));

@@ -503,8 +503,9 @@ TEST_F(Clientes, RepeatedTextsFromRowToRowReadAsStored)
     for (const Linha &l : linhas) {
         ASSERT_FALSE(q.Eof());
         EXPECT_EQ(q.Fields(0).IsNull(), l.uf == nullptr) << q.RecNo();
-        if (l.uf)
+        if (l.uf) {
             EXPECT_EQ(q.Fields(0).AsString().trimmed(), QString::fromUtf8(l.uf)) << q.RecNo();
+        }
         EXPECT_EQ(q.Fields(1).IsNull(), l.nome == nullptr) << q.RecNo();
         EXPECT_EQ(q.Fields(1).AsString(), QString::fromUtf8(l.nome ? l.nome : "")) << q.RecNo();
         q.Next();

@@ -199,8 +199,9 @@ TEST_F(CupomJanelaTest, WordWrapBreaksBetweenCharactersInTheCurrentFont)
         const QFont f = CupomJanela()->Fonte();
         for (qsizetype i = 0; i < partes.size(); ++i) {
             EXPECT_LE(textWidth(f, partes[i]), largura) << percent;
-            if (i + 1 < partes.size())
+            if (i + 1 < partes.size()) {
                 EXPECT_GT(textWidth(f, partes[i] + partes[i + 1].front()), largura) << percent;
+            }
         }
     }
     cupom_end(false, true, caminho(QStringLiteral("ww.pdf")));

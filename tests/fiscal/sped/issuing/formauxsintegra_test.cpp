@@ -259,9 +259,11 @@ TEST_F(SintegraJanela, MarchFileMatchesItsGoldenCopy)
         codigos75 << l.mid(18, 14).trimmed();
     codigos75.sort();
     EXPECT_EQ(codigos75, (QStringList{"7890000000017", "7890000000031", "903", "905", "906", "909", "910"}));
-    for (const QString &l : doTipo(a, "75"))
-        if (l.mid(18, 14).trimmed() == QLatin1String("7890000000017"))
+    for (const QString &l : doTipo(a, "75")) {
+        if (l.mid(18, 14).trimmed() == QLatin1String("7890000000017")) {
             EXPECT_EQ(l.mid(32, 8), QStringLiteral("85444200"));
+        }
+    }
 
     // Inventory on 29/02/2020, valued at cost: the later sales do not count
     // (the production of 28/02 does), the inactive product and the product
