@@ -1,5 +1,5 @@
 #pragma once
-// What the blocks of the EFD file whose register trees are still to come share
+// What the blocks of the EFD file that write through the layout table share
 // with each other: the reference to block 0 (whose register 0000 gives the
 // layout version), the per-register counters the block 9 summary reads, and
 // the writing of a line through the block's layout table, counted in the
