@@ -3,6 +3,7 @@
 #include "dm.h"
 #include "dmquery.h"
 #include "exchange_comum.h"
+#include "printing_controles.h"
 #include "vx_controls.h"
 #include "vx_datacase.h"
 #include "vx_dbgrid.h"
@@ -90,24 +91,11 @@ TFrmFerExportar::TFrmFerExportar(QWidget *owner) : ui::Form(owner)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
     layout->setSpacing(6);
-    PnTitulo = new TVXPanel(this);
-    PnTitulo->setObjectName(QStringLiteral("PnTitulo"));
-    PnTitulo->setTheme(Tema);
-    PnTitulo->setCaption(QStringLiteral("Exportar Informações ..."));
-    QFont titulo = PnTitulo->font();
-    titulo.setPixelSize(19);
-    titulo.setBold(true);
-    PnTitulo->setFont(titulo);
-    PnTitulo->setFixedHeight(32);
+    PnTitulo = vximpressao::painelTitulo(this, Tema, QStringLiteral("Exportar Informações ..."));
     layout->addWidget(PnTitulo);
 
     auto botao = [this](const QString &nome, const QString &texto) {
-        auto *b = new TVXButton(this);
-        b->setObjectName(nome);
-        b->setCaption(texto);
-        b->setTheme(Tema);
-        b->setFixedSize(130, 30);
-        return b;
+        return vximpressao::botao(this, Tema, nome, texto);
     };
 
     PageControl = new QTabWidget(this);
@@ -266,28 +254,11 @@ QString TFrmFerExportar::PastaSQL()
 void TFrmFerExportar::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
     ui::Form::FormKeyDown(key, shift);
-    TVXButton *botao = nullptr;
-    switch (key) {
-    case Qt::Key_Escape:
-        botao = BtnCancelar;
-        break;
-    case Qt::Key_F2:
-        botao = BtnSalvar;
-        break;
-    case Qt::Key_F3:
-        botao = BtnExecutar;
-        break;
-    case Qt::Key_F4:
-        botao = BtnAbrirSQL;
-        break;
-    case Qt::Key_F5:
-        botao = BtnSalvarSQL;
-        break;
-    default:
-        return;
-    }
-    key = 0;
-    botao->Click();
+    vximpressao::teclaBotao(key, {{Qt::Key_Escape, BtnCancelar},
+                                  {Qt::Key_F2, BtnSalvar},
+                                  {Qt::Key_F3, BtnExecutar},
+                                  {Qt::Key_F4, BtnAbrirSQL},
+                                  {Qt::Key_F5, BtnSalvarSQL}});
 }
 
 void TFrmFerExportar::BtnCancelarClick()

@@ -3,6 +3,7 @@
 #include "dm.h"
 #include "dmtemp.h"
 #include "exchange_comum.h"
+#include "printing_controles.h"
 #include "vx_controls.h"
 #include "vx_database.h"
 #include "vx_datacase.h"
@@ -110,15 +111,7 @@ TFrmFerImportar::TFrmFerImportar(QWidget *owner) : ui::Form(owner)
     layout->setContentsMargins(0, 0, 0, 8);
     layout->setSpacing(6);
 
-    PnTitulo = new TVXPanel(this);
-    PnTitulo->setObjectName(QStringLiteral("PnTitulo"));
-    PnTitulo->setTheme(Tema);
-    PnTitulo->setCaption(QStringLiteral("Importar Informações ..."));
-    QFont titulo = PnTitulo->font();
-    titulo.setPixelSize(19);
-    titulo.setBold(true);
-    PnTitulo->setFont(titulo);
-    PnTitulo->setFixedHeight(32);
+    PnTitulo = vximpressao::painelTitulo(this, Tema, QStringLiteral("Importar Informações ..."));
     layout->addWidget(PnTitulo);
 
     auto *corpo = new QGridLayout;
@@ -182,17 +175,10 @@ TFrmFerImportar::TFrmFerImportar(QWidget *owner) : ui::Form(owner)
     corpo->addWidget(PB, linha++, 0, 1, 2);
 
     auto *botoes = new QHBoxLayout;
-    auto botao = [this](const QString &nome, const QString &texto) {
-        auto *b = new TVXButton(this);
-        b->setObjectName(nome);
-        b->setCaption(texto);
-        b->setTheme(Tema);
-        b->setFixedSize(140, 30);
-        return b;
-    };
-    BtnSalvar = botao(QStringLiteral("BtnSalvar"), QStringLiteral("Salvar F2"));
+    BtnSalvar = vximpressao::botao(this, Tema, QStringLiteral("BtnSalvar"), QStringLiteral("Salvar F2"), 140);
     BtnSalvar->OnClick = [this] { BtnSalvarClick(); };
-    BtnCancelar = botao(QStringLiteral("BtnCancelar"), QStringLiteral("Cancelar ESC"));
+    BtnCancelar =
+        vximpressao::botao(this, Tema, QStringLiteral("BtnCancelar"), QStringLiteral("Cancelar ESC"), 140);
     BtnCancelar->OnClick = [this] { BtnCancelarClick(); };
     botoes->addStretch();
     botoes->addWidget(BtnSalvar);
@@ -401,13 +387,7 @@ void TFrmFerImportar::SpeedButton1Click()
 void TFrmFerImportar::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
     ui::Form::FormKeyDown(key, shift);
-    if (key == Qt::Key_Escape) {
-        key = 0;
-        BtnCancelar->Click();
-    } else if (key == Qt::Key_F2) {
-        key = 0;
-        BtnSalvar->Click();
-    }
+    vximpressao::teclaBotao(key, {{Qt::Key_Escape, BtnCancelar}, {Qt::Key_F2, BtnSalvar}});
 }
 
 void TFrmFerImportar::BtnCancelarClick()

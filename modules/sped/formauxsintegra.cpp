@@ -280,15 +280,7 @@ TFrmAuxSintegra::TFrmAuxSintegra(QWidget *owner) : ui::Form(owner)
     layout->setSpacing(6);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    PnTitulo = new TVXPanel(this);
-    PnTitulo->setObjectName(QStringLiteral("PnTitulo"));
-    PnTitulo->setTheme(Tema);
-    PnTitulo->setCaption(QStringLiteral("Gerador do SINTEGRA"));
-    QFont titulo = PnTitulo->font();
-    titulo.setPixelSize(19);
-    titulo.setBold(true);
-    PnTitulo->setFont(titulo);
-    PnTitulo->setFixedHeight(32);
+    PnTitulo = formauxsped::Titulo(this, Tema, QStringLiteral("Gerador do SINTEGRA"));
     layout->addWidget(PnTitulo);
 
     auto *corpo = new QVBoxLayout;
@@ -403,12 +395,7 @@ TFrmAuxSintegra::TFrmAuxSintegra(QWidget *owner) : ui::Form(owner)
 
     auto *botoes = new QHBoxLayout;
     auto botao = [this](const QString &nome, const QString &texto) {
-        auto *b = new TVXButton(this);
-        b->setObjectName(nome);
-        b->setCaption(texto);
-        b->setTheme(Tema);
-        b->setFixedSize(140, 30);
-        return b;
+        return formauxsped::Botao(this, Tema, nome, texto);
     };
     BtnGerar = botao(QStringLiteral("BtnGerar"), QStringLiteral("GERAR F2"));
     BtnGerar->OnClick = [this] { BtnGerarClick(); };

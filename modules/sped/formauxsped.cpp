@@ -118,6 +118,30 @@ QString PrimeiroTelefone(const QString &telefones)
     return QString();
 }
 
+TVXPanel *Titulo(QWidget *pai, TVXTheme *tema, const QString &texto)
+{
+    auto *p = new TVXPanel(pai);
+    p->setObjectName(QStringLiteral("PnTitulo"));
+    p->setTheme(tema);
+    p->setCaption(texto);
+    QFont fonte = p->font();
+    fonte.setPixelSize(19);
+    fonte.setBold(true);
+    p->setFont(fonte);
+    p->setFixedHeight(32);
+    return p;
+}
+
+TVXButton *Botao(QWidget *pai, TVXTheme *tema, const QString &nome, const QString &texto)
+{
+    auto *b = new TVXButton(pai);
+    b->setObjectName(nome);
+    b->setCaption(texto);
+    b->setTheme(tema);
+    b->setFixedSize(140, 30);
+    return b;
+}
+
 QString SqlEmpresa()
 {
     return kSqlEmpresaSped;
@@ -262,15 +286,7 @@ TFrmAuxSped::TFrmAuxSped(QWidget *owner) : ui::Form(owner), m_sped(std::make_uni
     layout->setSpacing(6);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    PnTitulo = new TVXPanel(this);
-    PnTitulo->setObjectName(QStringLiteral("PnTitulo"));
-    PnTitulo->setTheme(Tema);
-    PnTitulo->setCaption(QStringLiteral("SPED Fiscal"));
-    QFont titulo = PnTitulo->font();
-    titulo.setPixelSize(19);
-    titulo.setBold(true);
-    PnTitulo->setFont(titulo);
-    PnTitulo->setFixedHeight(32);
+    PnTitulo = formauxsped::Titulo(this, Tema, QStringLiteral("SPED Fiscal"));
     layout->addWidget(PnTitulo);
 
     auto *corpo = new QVBoxLayout;
@@ -349,12 +365,7 @@ TFrmAuxSped::TFrmAuxSped(QWidget *owner) : ui::Form(owner), m_sped(std::make_uni
 
     auto *botoes = new QHBoxLayout;
     auto botao = [this](const QString &nome, const QString &texto) {
-        auto *b = new TVXButton(this);
-        b->setObjectName(nome);
-        b->setCaption(texto);
-        b->setTheme(Tema);
-        b->setFixedSize(140, 30);
-        return b;
+        return formauxsped::Botao(this, Tema, nome, texto);
     };
     BtnGerar = botao(QStringLiteral("BtnGerar"), QStringLiteral("GERAR F2"));
     BtnGerar->OnClick = [this] { BtnGerarClick(); };

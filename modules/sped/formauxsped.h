@@ -25,6 +25,7 @@
 class QCheckBox;
 class QLabel;
 class QProgressBar;
+class QWidget;
 class TRADuSPEDFiscal;
 class TVXButton;
 class TVXControlEdit;
@@ -58,6 +59,10 @@ class TSPED200
 // The statements the window runs, so that the benchmark can run the very same
 // ones alone. Each reads what the window needs and nothing else.
 namespace formauxsped {
+
+// The title panel and the buttons of the fiscal-file windows, in the theme's look.
+TVXPanel *Titulo(QWidget *pai, TVXTheme *tema, const QString &texto);
+TVXButton *Botao(QWidget *pai, TVXTheme *tema, const QString &nome, const QString &texto);
 
 // The company's registration row.
 struct Empresa
