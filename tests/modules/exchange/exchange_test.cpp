@@ -39,6 +39,10 @@ class TrocaArquivos : public apptest::StoreTest
     void SetUp() override
     {
         StoreTest::SetUp();
+        // The import's log goes to the user's temporary folder: each test
+        // gets its own, so tests running side by side do not share it.
+        tmpAnterior = qgetenv("TMPDIR");
+        qputenv("TMPDIR", dir->path().toLocal8Bit());
         attachQueryModule();
         temp = std::make_unique<TDMTemp>();
         os::setShellOpener([this](const QString &f) {
@@ -51,6 +55,10 @@ class TrocaArquivos : public apptest::StoreTest
     {
         os::setShellOpener({});
         temp.reset();
+        if (tmpAnterior.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", tmpAnterior);
         StoreTest::TearDown();
     }
 
@@ -114,6 +122,7 @@ class TrocaArquivos : public apptest::StoreTest
 
     std::unique_ptr<TDMTemp> temp;
     QStringList abertos;
+    QByteArray tmpAnterior;
 };
 
 } // namespace
