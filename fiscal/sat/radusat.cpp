@@ -426,7 +426,14 @@ void TRADuSAT::Inicializar()
 {
     if (m_inicializado)
         return;
-    m_sat->InitializeDriver();
+    try {
+        m_sat->InitializeDriver();
+    } catch (...) {
+        // Nothing stays half bound: the next attempt loads the library anew
+        // (a corrected NomeDLL included).
+        m_sat->FinalizeDriver();
+        throw;
+    }
     m_inicializado = true;
 }
 

@@ -29,7 +29,7 @@ QString u(const char *s)
     return QString::fromUtf8(s);
 }
 
-const char *const kCodigoSAT = "123456789";
+const char *const kCodigoSAT = "Ativa-SAT-77x";
 
 struct CertificadosSAT
 {
@@ -537,7 +537,7 @@ TEST_F(SatComponente, respostas_em_cada_pagina_de_codigo)
         EXPECT_EQ(sat.Resposta().CodigoRetorno, 8000);
         // Code page 852 has no "ã": the device writes the plain letter.
         EXPECT_EQ(sat.Resposta().MensagemRetorno,
-                  c.numero == 852 ? u("SAT em operacao") : u("SAT em operação"));
+                  c.numero == 852 ? u("SAT em operaçao") : u("SAT em operação"));
     }
 }
 
@@ -753,9 +753,11 @@ struct IntegradorFalso
     QString copia(const QString &metodo) const
     {
         const QStringList todas = arquivosSob(backup);
-        for (const QString &a : todas)
-            if (QFileInfo(a).fileName().startsWith(metodo + QLatin1Char('-')))
-                return QString::fromUtf8(testutil::readFile(QDir(backup).filePath(a)));
+        for (const QString &a : todas) {
+            const QString texto = QString::fromUtf8(testutil::readFile(QDir(backup).filePath(a)));
+            if (texto.contains(QStringLiteral("<Metodo Nome=\"%1\">").arg(metodo)))
+                return texto;
+        }
         return QString();
     }
 };
