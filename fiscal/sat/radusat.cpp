@@ -9,6 +9,7 @@
 #include "radusatdinamico.h"
 #include "radusatextratoclass.h"
 #include "radusatmfe_integrador.h"
+#include "satpaginacodigo.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -19,8 +20,6 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QScopeGuard>
-
-#include <iconv.h>
 
 namespace {
 
@@ -78,37 +77,6 @@ int inteiroSAT(const QString &texto)
     bool ok = false;
     const int v = texto.trimmed().toInt(&ok);
     return ok ? v : 0;
-}
-
-// Bytes of a code page the C library knows ("CP850", "CP852", "CP860" ...);
-// null when it does not know it.
-bool converterPaginaSAT(const QByteArray &bytes, int pagina, QString &texto)
-{
-    const QByteArray nome = "CP" + QByteArray::number(pagina);
-    iconv_t cd = iconv_open("UTF-8", nome.constData());
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return false;
-    QByteArray entrada = bytes;
-    QByteArray saida(entrada.size() * 4 + 4, '\0');
-    char *in = entrada.data();
-    char *out = saida.data();
-    size_t restaIn = size_t(entrada.size());
-    size_t restaOut = size_t(saida.size());
-    while (restaIn > 0) {
-        if (iconv(cd, &in, &restaIn, &out, &restaOut) != size_t(-1))
-            break;
-        if (restaIn == 0 || restaOut < 4)
-            break;
-        // A byte the code page does not define: skipped as "?".
-        ++in;
-        --restaIn;
-        *out++ = '?';
-        --restaOut;
-    }
-    iconv_close(cd);
-    saida.truncate(saida.size() - qsizetype(restaOut));
-    texto = QString::fromUtf8(saida);
-    return true;
 }
 
 // An XML text for the device: a UTF-8 document stays as it is; any other
@@ -238,7 +206,8 @@ void TRADuSATConfigArquivos::setPastaEnvio(const QString &valor)
     m_pastaEnvio = pastaSemBarraSAT(valor);
 }
 
-QString TRADuSATConfigArquivos::CalcularPasta(const QString &APasta, const QString &ACNPJ, const QDate &AData) const
+QString TRADuSATConfigArquivos::CalcularPasta(const QString &APasta, const QString &ACNPJ,
+                                              const QDate &AData) const
 {
     QString pasta = comBarraSAT(APasta.trimmed().isEmpty() ? PastaCFeVenda() : APasta.trimmed());
     if (SepararPorCNPJ) {
@@ -474,8 +443,8 @@ void TRADuSAT::GravarLogEmArquivo(const QString &ALinha)
     QFile f(ArqLOG);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
         return;
-    const QString linha =
-        QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy hh:mm:ss:zzz")) + QStringLiteral(" - ") + ALinha;
+    const QString linha = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy hh:mm:ss:zzz")) +
+                          QStringLiteral(" - ") + ALinha;
     f.write(linha.toUtf8() + '\n');
 }
 
@@ -490,10 +459,10 @@ QString TRADuSAT::DecodificarResposta(const QByteArray &ARetorno) const
     case 1252:
         return rtl::fromCp1252(ARetorno);
     default: {
-        QString texto;
-        if (converterPaginaSAT(ARetorno, pagina, texto))
-            return texto;
-        return QString::fromLocal8Bit(ARetorno);
+        bool ok = false;
+        const QByteArray nome = "CP" + QByteArray::number(pagina);
+        const QByteArray utf8 = satpaginacodigo::Converter(ARetorno, nome.constData(), "UTF-8", &ok);
+        return ok ? QString::fromUtf8(utf8) : QString::fromLocal8Bit(ARetorno);
     }
     }
 }
@@ -526,7 +495,8 @@ void TRADuSAT::AbrirComando(const QString &AComando)
 {
     VerificarInicializado();
     if (m_aguardandoResposta)
-        throw ERADuSATErro(QStringLiteral("SAT ocupado!\r\nAguardando resposta da sessão %1").arg(m_numeroSessao));
+        throw ERADuSATErro(
+            QStringLiteral("SAT ocupado!\r\nAguardando resposta da sessão %1").arg(m_numeroSessao));
     // The code of this command is known before its first log line.
     codigoDeAtivacao();
     m_comando = dfeutil::OcultarSegredos(AComando, m_segredos);
@@ -590,7 +560,8 @@ void TRADuSAT::VerificarSessao()
 }
 
 QString TRADuSAT::executar(const QString &AComando, const std::function<void(QString &)> &AEvento,
-                           const std::function<QByteArray()> &ADriver, const std::function<void()> &ADepoisDeAbrir,
+                           const std::function<QByteArray()> &ADriver,
+                           const std::function<void()> &ADepoisDeAbrir,
                            const std::function<void()> &AAntesDeFechar)
 {
     AbrirComando(AComando);
@@ -643,7 +614,8 @@ QString TRADuSAT::AtivarSAT(int subComando, const QString &CNPJ, int cUF)
 
 QString TRADuSAT::AtualizarSoftwareSAT()
 {
-    return executar(QStringLiteral("AtualizarSoftwareSAT"), {}, [&] { return m_sat->AtualizarSoftwareSAT(); });
+    return executar(QStringLiteral("AtualizarSoftwareSAT"), {},
+                    [&] { return m_sat->AtualizarSoftwareSAT(); });
 }
 
 QString TRADuSAT::BloquearSAT()
@@ -658,8 +630,8 @@ QString TRADuSAT::DesbloquearSAT()
 
 QString TRADuSAT::ComunicarCertificadoICPBRASIL(const QString &certificado)
 {
-    return executar(QStringLiteral("ComunicarCertificadoICPBRASIL( ") + certificado + QStringLiteral(" )"), {},
-                    [&] { return m_sat->ComunicarCertificadoICPBRASIL(certificado); });
+    return executar(QStringLiteral("ComunicarCertificadoICPBRASIL( ") + certificado + QStringLiteral(" )"),
+                    {}, [&] { return m_sat->ComunicarCertificadoICPBRASIL(certificado); });
 }
 
 QString TRADuSAT::CancelarUltimaVenda()
@@ -758,10 +730,10 @@ QString TRADuSAT::EnviarDadosVenda(const QString &dadosVenda)
         [&] { return m_sat->EnviarDadosVenda(dados); },
         [&] {
             if (m_configArquivos->SalvarEnvio) {
-                const QString nome =
-                    m_configArquivos->PrefixoArqCFe +
-                    QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")) + QLatin1Char('-') +
-                    QString::number(m_numeroSessao).rightJustified(6, QLatin1Char('0'));
+                const QString nome = m_configArquivos->PrefixoArqCFe +
+                                     QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")) +
+                                     QLatin1Char('-') +
+                                     QString::number(m_numeroSessao).rightJustified(6, QLatin1Char('0'));
                 gravarEnvio(NomeArquivoCFe(m_configArquivos->PastaEnvio(), nome, QStringLiteral(".xml"),
                                            QStringLiteral("-env")),
                             dados, QStringLiteral("  Gravando XML Venda enviado: "));
@@ -843,7 +815,8 @@ QString TRADuSAT::TesteFimAFim(const QString &dadosVenda)
                 return;
             const QString nome = m_configArquivos->PrefixoArqCFe +
                                  QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")) +
-                                 QLatin1Char('-') + QString::number(m_numeroSessao).rightJustified(6, QLatin1Char('0'));
+                                 QLatin1Char('-') +
+                                 QString::number(m_numeroSessao).rightJustified(6, QLatin1Char('0'));
             gravarEnvio(NomeArquivoCFe(m_configArquivos->PastaEnvio(), nome, QStringLiteral(".xml"),
                                        QStringLiteral("-teste-env")),
                         dadosVenda, QStringLiteral("  Gravando XML TesteFimAFim enviado: "));
@@ -851,8 +824,8 @@ QString TRADuSAT::TesteFimAFim(const QString &dadosVenda)
     if (m_resposta.CodigoRetorno == 9000 && m_resposta.RetornoLista.size() > 5) {
         m_cfe.SetAsXMLString(dfeutil::DecodificarBase64(m_resposta.RetornoLista[5]));
         if (m_configArquivos->SalvarCFe) {
-            const QString arquivo =
-                NomeArquivoCFe(m_configArquivos->PastaCFeVenda(), QString(), QStringLiteral(".xml"), QStringLiteral("-teste"));
+            const QString arquivo = NomeArquivoCFe(m_configArquivos->PastaCFeVenda(), QString(),
+                                                   QStringLiteral(".xml"), QStringLiteral("-teste"));
             m_cfe.GravarArquivo(arquivo);
             RegistrarLog(QStringLiteral("  Gravando XML TesteFimAFim recebido: ") + arquivo);
         }
@@ -860,7 +833,8 @@ QString TRADuSAT::TesteFimAFim(const QString &dadosVenda)
     return r;
 }
 
-QString TRADuSAT::TrocarCodigoDeAtivacao(const QString &codigoDeAtivacao, int opcao, const QString &novoCodigo)
+QString TRADuSAT::TrocarCodigoDeAtivacao(const QString &codigoDeAtivacao, int opcao,
+                                         const QString &novoCodigo)
 {
     for (const QString &codigo : {codigoDeAtivacao, novoCodigo})
         if (!codigo.trimmed().isEmpty() && !m_segredos.contains(codigo))

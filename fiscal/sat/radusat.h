@@ -69,7 +69,8 @@ using TRADuSATGetNumeroSessao = std::function<void(int &NumeroSessao)>;
 using TRADuSATEventoDados = std::function<void(const QString &ADados, QString &ARetorno)>;
 using TRADuSATEvento = std::function<void(QString &ARetorno)>;
 using TRADuSATMensagem = std::function<void(int ACod, const QString &AMensagem)>;
-using TRADuSATCalcPathEvent = std::function<void(QString &APath, const QString &ACNPJ, const QDateTime &AData)>;
+using TRADuSATCalcPathEvent =
+    std::function<void(QString &APath, const QString &ACNPJ, const QDateTime &AData)>;
 
 // The device and document settings.
 class TRADuSATConfig : public QObject

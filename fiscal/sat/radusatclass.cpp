@@ -52,7 +52,8 @@ void TRADuSATClass::naoImplementada(const char *procedure) const
 
 void TRADuSATClass::erroFuncao(const QString &nome) const
 {
-    throw ERADuSATErro(QStringLiteral("Erro ao carregar a função: %1 na Biblioteca: %2").arg(nome, NomeDLL()));
+    throw ERADuSATErro(
+        QStringLiteral("Erro ao carregar a função: %1 na Biblioteca: %2").arg(nome, NomeDLL()));
 }
 
 void TRADuSATClass::LoadDLLFunctions()

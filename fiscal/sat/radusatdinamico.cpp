@@ -64,9 +64,9 @@ void TRADuSATDinamico::FreeDLLFunctions()
     TRADuSATClass::FreeDLLFunctions();
     for (void **p : {&m_associarAssinatura, &m_ativarSAT, &m_atualizarSoftwareSAT, &m_bloquearSAT,
                      &m_cancelarUltimaVenda, &m_comunicarCertificadoICPBRASIL, &m_configurarInterfaceDeRede,
-                     &m_consultarNumeroSessao, &m_consultarSAT, &m_consultarStatusOperacional, &m_desbloquearSAT,
-                     &m_enviarDadosVenda, &m_extrairLogs, &m_testeFimAFim, &m_trocarCodigoDeAtivacao,
-                     &m_consultarUltimaSessaoFiscal})
+                     &m_consultarNumeroSessao, &m_consultarSAT, &m_consultarStatusOperacional,
+                     &m_desbloquearSAT, &m_enviarDadosVenda, &m_extrairLogs, &m_testeFimAFim,
+                     &m_trocarCodigoDeAtivacao, &m_consultarUltimaSessaoFiscal})
         *p = nullptr;
 }
 

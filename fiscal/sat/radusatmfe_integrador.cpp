@@ -68,16 +68,18 @@ QByteArray TRADuSATMFe_integrador_XML::enviar(const QString &metodo, const QStri
     return m_integrador->Enviar(true).toUtf8();
 }
 
-QByteArray TRADuSATMFe_integrador_XML::AssociarAssinatura(const QString &CNPJvalue, const QString &assinaturaCNPJs)
+QByteArray TRADuSATMFe_integrador_XML::AssociarAssinatura(const QString &CNPJvalue,
+                                                          const QString &assinaturaCNPJs)
 {
-    return enviar(QStringLiteral("AssociarAssinatura"),
-                  {parametroCodigo(), paramMFe("cnpjValue", CNPJvalue), paramMFe("assinaturaCNPJs", assinaturaCNPJs)});
+    return enviar(QStringLiteral("AssociarAssinatura"), {parametroCodigo(), paramMFe("cnpjValue", CNPJvalue),
+                                                         paramMFe("assinaturaCNPJs", assinaturaCNPJs)});
 }
 
 QByteArray TRADuSATMFe_integrador_XML::AtivarSAT(int subComando, const QString &CNPJ, int cUF)
 {
-    return enviar(QStringLiteral("AtivarMFe"), {paramMFe("subComando", QString::number(subComando)), parametroCodigo(),
-                                                paramMFe("CNPJ", CNPJ), paramMFe("cUF", QString::number(cUF))});
+    return enviar(QStringLiteral("AtivarMFe"),
+                  {paramMFe("subComando", QString::number(subComando)), parametroCodigo(),
+                   paramMFe("CNPJ", CNPJ), paramMFe("cUF", QString::number(cUF))});
 }
 
 QByteArray TRADuSATMFe_integrador_XML::AtualizarSoftwareSAT()
@@ -90,7 +92,8 @@ QByteArray TRADuSATMFe_integrador_XML::BloquearSAT()
     return enviar(QStringLiteral("BloquearMFe"), {parametroCodigo()});
 }
 
-QByteArray TRADuSATMFe_integrador_XML::CancelarUltimaVenda(const QString &chave, const QString &dadosCancelamento)
+QByteArray TRADuSATMFe_integrador_XML::CancelarUltimaVenda(const QString &chave,
+                                                           const QString &dadosCancelamento)
 {
     QString digitos = chave;
     digitos.remove(QRegularExpression(QStringLiteral("\\D")));
@@ -147,7 +150,8 @@ QByteArray TRADuSATMFe_integrador_XML::ExtrairLogs()
 
 QByteArray TRADuSATMFe_integrador_XML::TesteFimAFim(const QString &dadosVenda)
 {
-    return enviar(QStringLiteral("TesteFimAFim"), {parametroCodigo(), paramMFe("dadosVenda", cdataMFe(dadosVenda))});
+    return enviar(QStringLiteral("TesteFimAFim"),
+                  {parametroCodigo(), paramMFe("dadosVenda", cdataMFe(dadosVenda))});
 }
 
 QByteArray TRADuSATMFe_integrador_XML::TrocarCodigoDeAtivacao(const QString &codigoDeAtivacao, int opcao,

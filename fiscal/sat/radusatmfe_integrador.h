@@ -4,8 +4,8 @@
 // Integrador. While it lives, the Integrador draws no session numbers of its
 // own (it takes the SAT component's) and writes its log lines into the SAT
 // component's log; its two events are put back when the driver goes.
-#include "radusatclass.h"
 #include "raduintegradorsat.h"
+#include "radusatclass.h"
 
 #include <QPointer>
 #include <QStringList>

@@ -5,6 +5,7 @@
 // kept free of activation codes.
 #include "certificados_teste.h"
 #include "cfe_exemplos.h"
+#include "integradorfalso_processo.h"
 #include "raduintegradorsat.h"
 #include "radusat.h"
 #include "radusatclass.h"
@@ -142,7 +143,8 @@ TEST(RADuSATResposta, campos_por_posicao)
         int codSefaz;
         const char *msgSefaz;
     } casos[] = {
-        {"123456|06000|0000|Emitido|1234|Autorizado|QkFTRTY0|x", 123456, 6000, 0, "Emitido", 1234, "Autorizado"},
+        {"123456|06000|0000|Emitido|1234|Autorizado|QkFTRTY0|x", 123456, 6000, 0, "Emitido", 1234,
+         "Autorizado"},
         {"123456|06000|1005|Emitido|0|Aviso|QkFTRTY0", 123456, 6000, 1005, "Emitido", 0, "Aviso"},
         {"1|08000|ABCD|5|Sefaz", 1, 8000, 0, "ABCD", 5, "Sefaz"},
         {"1|08000|12345|5|Sefaz", 1, 8000, 0, "12345", 5, "Sefaz"},
@@ -231,14 +233,13 @@ TEST(RADuSATConfig, pagina_utf8_pastas_e_separacao_por_data)
     a.SepararPorAno = false;
     a.setSepararPorMes(false);
     EXPECT_EQ(a.CalcularPasta(u("/p/"), QString(), data), u("/p/34765812000140/"));
-    sat.OnCalcPath = [](QString &p, const QString &, const QDateTime &d) {
-        p += d.toString(u("'dia'dd"));
-    };
+    sat.OnCalcPath = [](QString &p, const QString &, const QDateTime &d) { p += d.toString(u("'dia'dd")); };
     EXPECT_EQ(a.CalcularPasta(u("/p"), QString(), data), u("/p/34765812000140/dia09/"));
 
     QObject outro;
     EXPECT_EQ(erroSAT([&] { TRADuSATConfig x(&outro); }), u("Dono de TRADuSATConfig deve ser TRADuSAT"));
-    EXPECT_EQ(erroSAT([&] { TRADuSATConfigArquivos x(&outro); }), u("Dono de TRADuSATConfig deve ser TRADuSAT"));
+    EXPECT_EQ(erroSAT([&] { TRADuSATConfigArquivos x(&outro); }),
+              u("Dono de TRADuSATConfig deve ser TRADuSAT"));
 }
 
 TEST(RADuSAT, nome_da_biblioteca_modelo_e_extrato)
@@ -286,8 +287,10 @@ TEST_F(SatComponente, recusas_de_inicializacao_e_de_biblioteca)
     EXPECT_EQ(naoImplementada, u("Procedure: LoadDLLFunctions \r\n não implementada para o SAT: Não Definido"
                                  "\r\n\r\nConsulte o fabricante do equipamento SAT."));
     EXPECT_FALSE(sat.Inicializado());
-    EXPECT_TRUE(erroSAT([&] { sat.SAT().EnviarDadosVenda(u("<x/>")); })
-                    .startsWith(u("Procedure: EnviarDadosVenda \r\n não implementada para o SAT: Não Definido")));
+    EXPECT_TRUE(
+        erroSAT([&] {
+            sat.SAT().EnviarDadosVenda(u("<x/>"));
+        }).startsWith(u("Procedure: EnviarDadosVenda \r\n não implementada para o SAT: Não Definido")));
 
     sat.setModelo(satDinamico_stdcall);
     const QString ausente = arquivo("nada/libsat.so");
@@ -341,7 +344,8 @@ TEST_F(SatComponente, ocupado_parametros_vazios_e_validacao)
     EXPECT_FALSE(sat.AguardandoResposta());
 
     EXPECT_EQ(erroSAT([&] { sat.EnviarDadosVenda(u("  ")); }), u("Parâmetro: \"dadosVenda\" não informado"));
-    EXPECT_EQ(erroSAT([&] { sat.CancelarUltimaVenda(u(" "), u("<x/>")); }), u("Parâmetro: \"chave\" não informado"));
+    EXPECT_EQ(erroSAT([&] { sat.CancelarUltimaVenda(u(" "), u("<x/>")); }),
+              u("Parâmetro: \"chave\" não informado"));
     EXPECT_EQ(erroSAT([&] { sat.CancelarUltimaVenda(u("CFe1"), u(" ")); }),
               u("Parâmetro: \"dadosCancelamento\" não informado"));
     EXPECT_EQ(erroSAT([&] { sat.ExtrairLogs(u(" ")); }), u("Nome para Arquivo de Log não especificado"));
@@ -350,7 +354,8 @@ TEST_F(SatComponente, ocupado_parametros_vazios_e_validacao)
     EXPECT_EQ(erroSAT([&] { sat.ValidarDadosVenda(u("<CFe/>"), msg); }), u("Config.ArqSchema não informado"));
     EXPECT_EQ(sat.Comando(), u("ValidarDadosVenda( <CFe/> )"));
     sat.Config().ArqSchema = arquivo("dadosVenda.xsd");
-    EXPECT_EQ(erroSAT([&] { sat.ValidarDadosVenda(u("  "), msg); }), u("Parâmetro: \"dadosVenda\" não informado"));
+    EXPECT_EQ(erroSAT([&] { sat.ValidarDadosVenda(u("  "), msg); }),
+              u("Parâmetro: \"dadosVenda\" não informado"));
 }
 
 // A driver's error reaches the caller after the frame closed: the busy flag
@@ -429,8 +434,11 @@ TEST_P(SatComponente, comandos_de_ponta_a_ponta)
     cfeteste::RegimeNormal(teste);
     sat.TesteFimAFim(QString::fromUtf8(teste.GerarXML(true)));
     ASSERT_EQ(sat.Resposta().CodigoRetorno, 9000) << sat.RespostaComando().toStdString();
-    EXPECT_TRUE(arquivosSob(a.PastaCFeVenda()).contains(u("202612/AD") + sat.CFe().infCFe.ID + u("-teste.xml")));
-    EXPECT_EQ(arquivosSob(a.PastaEnvio()).filter(QRegularExpression(u("^\\d{6}/AD\\d{14}-\\d{6}-teste-env\\.xml$"))).size(),
+    EXPECT_TRUE(
+        arquivosSob(a.PastaCFeVenda()).contains(u("202612/AD") + sat.CFe().infCFe.ID + u("-teste.xml")));
+    EXPECT_EQ(arquivosSob(a.PastaEnvio())
+                  .filter(QRegularExpression(u("^\\d{6}/AD\\d{14}-\\d{6}-teste-env\\.xml$")))
+                  .size(),
               1);
 
     // The status, by position.
@@ -458,7 +466,8 @@ TEST_P(SatComponente, comandos_de_ponta_a_ponta)
         int codigo;
     } comandos[] = {
         {"ConsultarSAT", [&] { return sat.ConsultarSAT(); }, 8000},
-        {"AssociarAssinatura", [&] { return sat.AssociarAssinatura(u("11.222.333/0001-81"), u("QUJD")); }, 13000},
+        {"AssociarAssinatura", [&] { return sat.AssociarAssinatura(u("11.222.333/0001-81"), u("QUJD")); },
+         13000},
         {"AtivarSAT", [&] { return sat.AtivarSAT(1, u("11.222.333/0001-81"), 35); }, 4003},
         {"AtualizarSoftwareSAT", [&] { return sat.AtualizarSoftwareSAT(); }, 14000},
         {"BloquearSAT", [&] { return sat.BloquearSAT(); }, 16000},
@@ -466,8 +475,8 @@ TEST_P(SatComponente, comandos_de_ponta_a_ponta)
         {"ComunicarCertificadoICPBRASIL", [&] { return sat.ComunicarCertificadoICPBRASIL(u("CERT")); }, 5000},
         {"ConfigurarInterfaceDeRede", [&] { return sat.ConfigurarInterfaceDeRede(); }, 12000},
         {"ConsultarNumeroSessao", [&] { return sat.ConsultarNumeroSessao(sessaoVenda); }, 6000},
-        {"TrocarCodigoDeAtivacao", [&] { return sat.TrocarCodigoDeAtivacao(QString(), 1, u("NOVOCODIGO77")); },
-         18000},
+        {"TrocarCodigoDeAtivacao",
+         [&] { return sat.TrocarCodigoDeAtivacao(QString(), 1, u("NOVOCODIGO77")); }, 18000},
     };
     for (const Comando &c : comandos) {
         SCOPED_TRACE(c.nome);
@@ -553,7 +562,8 @@ TEST_F(SatComponente, sessao_divergente_aceita_sem_recuperacao)
     const int n = sat.numeroSessao();
     EXPECT_EQ(sat.Resposta().NumeroSessao, n + 1);
     EXPECT_EQ(sat.Resposta().CodigoRetorno, 8000);
-    EXPECT_TRUE(log().contains(u("   ERRO: Sessao retornada pelo SAT [%1], diferente da enviada [%2].").arg(n + 1).arg(n)));
+    EXPECT_TRUE(log().contains(
+        u("   ERRO: Sessao retornada pelo SAT [%1], diferente da enviada [%2].").arg(n + 1).arg(n)));
     EXPECT_FALSE(log().contains(u("Consultando Sessao")));
     EXPECT_EQ(mensagens, (QList<QPair<int, QString>>{qMakePair(1234, u("Aviso da SEFAZ"))}));
 }
@@ -600,6 +610,21 @@ TEST_F(SatComponente, sessao_recuperada_ou_sem_resposta)
     // Session 700 never reached the device: the consult answers 11003.
     EXPECT_EQ(erroSAT([&] { sat.ConsultarSAT(); }), u("ERRO: SAT nao respondeu a sessao [700]"));
     EXPECT_FALSE(sat.AguardandoResposta());
+}
+
+// A plain error text has no session: it passes the check without a
+// mismatch and without a consult.
+TEST_F(SatComponente, resposta_de_um_campo_passa_na_verificacao_de_sessao)
+{
+    iniciar();
+    sat.ValidarNumeroSessaoResposta = true;
+    sat.OnConsultarSAT = [](QString &r) { r = u("Erro de comunicação com o SAT"); };
+    EXPECT_EQ(sat.ConsultarSAT(), u("Erro de comunicação com o SAT"));
+    EXPECT_EQ(sat.Resposta().NumeroSessao, 0);
+    EXPECT_EQ(sat.Resposta().CodigoRetorno, 0);
+    EXPECT_EQ(sat.Resposta().MensagemRetorno, u("Erro de comunicação com o SAT"));
+    EXPECT_FALSE(log().contains(u("ERRO: Sessao")));
+    EXPECT_FALSE(log().contains(u("Consultando Sessao")));
 }
 
 TEST_F(SatComponente, eventos_respondem_no_lugar_do_dispositivo)
@@ -700,15 +725,9 @@ TEST(RADuSAT, preparar_venda_e_cancelamento)
 
 namespace {
 
-struct IntegradorFalso
+struct IntegradorFalso : integradorfalso::Processo
 {
-    std::unique_ptr<QTemporaryDir> dir = testutil::tempDir();
-    QString entrada = criar("entrada");
-    QString saida = criar("saida");
-    QString backup = dir->filePath(QStringLiteral("backup"));
-    QString pastaSat = criar("sat");
     raduintegrador::TRADuIntegrador integrador;
-    QProcess programa;
 
     IntegradorFalso()
     {
@@ -716,38 +735,13 @@ struct IntegradorFalso
         integrador.setPastaOutput(saida);
         integrador.setPastaBackup(backup);
     }
-    ~IntegradorFalso()
-    {
-        if (programa.state() != QProcess::NotRunning) {
-            programa.kill(); // by its process id
-            programa.waitForFinished(5000);
-        }
-    }
-    QString criar(const char *nome)
-    {
-        const QString p = dir->filePath(QLatin1String(nome));
-        QDir().mkpath(p);
-        return p;
-    }
     void iniciar()
     {
-        QFile r(QDir(pastaSat).filePath(QStringLiteral("roteiro.txt")));
-        ASSERT_TRUE(r.open(QIODevice::WriteOnly));
-        r.write(("certificado=" + certificadosSAT().a1.arquivoPFX.toUtf8() + "\nsenha=" + certificadosSAT().a1.senha +
-                 "\nativado=1\ncodigoAtivacao=" + kCodigoSAT + "\nrelogio=20261215143000\n"));
-        r.close();
-        QFile s(dir->filePath(QStringLiteral("roteiro.txt")));
-        ASSERT_TRUE(s.open(QIODevice::WriteOnly));
-        s.close();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("VX_SAT_FALSO"), pastaSat);
-        programa.setProcessEnvironment(env);
-        programa.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        programa.start(QStringLiteral(VX_INTEGRADOR_FALSO),
-                       {entrada, saida, dir->filePath(QStringLiteral("roteiro.txt"))});
-        ASSERT_TRUE(programa.waitForStarted(5000));
-        ASSERT_TRUE(programa.waitForReadyRead(10000)) << "the fake Integrador did not start watching";
-        ASSERT_EQ(programa.readAllStandardOutput().trimmed(), QByteArray("pronto"));
+        integradorfalso::Processo::iniciar("certificado=" + certificadosSAT().a1.arquivoPFX.toUtf8() +
+                                               "\nsenha=" + certificadosSAT().a1.senha +
+                                               "\nativado=1\ncodigoAtivacao=" + kCodigoSAT +
+                                               "\nrelogio=20261215143000\n",
+                                           QString());
     }
     // The copies of the commands the Integrador took, by method.
     QString copia(const QString &metodo) const
@@ -797,7 +791,8 @@ TEST(RADuSATMFe, comandos_pelo_integrador_falso)
         EXPECT_EQ(sat.CFe().infCFe.ID.size(), 44);
         EXPECT_EQ(arquivosSob(sat.ConfigArquivos().PastaCFeVenda()).size(), 1);
         const QString venda = f.copia(u("EnviarDadosVenda"));
-        EXPECT_TRUE(venda.contains(u("<Nome>dadosVenda</Nome><Valor><![CDATA[<?xml version=\"1.0\" encoding=\"UTF-8\"?><CFe>")))
+        EXPECT_TRUE(venda.contains(
+            u("<Nome>dadosVenda</Nome><Valor><![CDATA[<?xml version=\"1.0\" encoding=\"UTF-8\"?><CFe>")))
             << venda.toStdString();
         EXPECT_TRUE(venda.contains(u("<Nome>nrDocumento</Nome><Valor>%1</Valor>").arg(sat.numeroSessao())));
         EXPECT_TRUE(venda.contains(u("<Componente Nome=\"MF-e\">")));
@@ -814,7 +809,8 @@ TEST(RADuSATMFe, comandos_pelo_integrador_falso)
         sat.ConfigurarInterfaceDeRede();
         EXPECT_EQ(sat.Resposta().CodigoRetorno, 12000);
         const QString rede = f.copia(u("ConfigurarInterfaceDeRedeMFE"));
-        EXPECT_TRUE(rede.contains(u("<![CDATA[<?xml version=\"1.0\" encoding=\"UTF-8\"?><config>"))) << rede.toStdString();
+        EXPECT_TRUE(rede.contains(u("<![CDATA[<?xml version=\"1.0\" encoding=\"UTF-8\"?><config>")))
+            << rede.toStdString();
         EXPECT_TRUE(rede.contains(u("</config>|||]]>")));
         EXPECT_FALSE(rede.contains(u("segredo-da-rede")));
 
@@ -831,7 +827,8 @@ TEST(RADuSATMFe, comandos_pelo_integrador_falso)
         EXPECT_FALSE(logSat.filter(u("Sessão: ")).isEmpty());
         EXPECT_TRUE(logSat.filter(u(kCodigoSAT)).isEmpty());
         EXPECT_TRUE(logSat.filter(u("segredo-da-rede")).isEmpty());
-        EXPECT_FALSE(QString::fromUtf8(testutil::readFile(dir->filePath(u("sat.log")))).contains(u(kCodigoSAT)));
+        EXPECT_FALSE(
+            QString::fromUtf8(testutil::readFile(dir->filePath(u("sat.log")))).contains(u(kCodigoSAT)));
         sat.DesInicializar();
         sat.setModelo(satNenhum);
         // The Integrador's own events are back.
