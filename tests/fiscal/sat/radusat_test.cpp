@@ -356,6 +356,20 @@ TEST_F(SatComponente, ocupado_parametros_vazios_e_validacao)
     sat.Config().ArqSchema = arquivo("dadosVenda.xsd");
     EXPECT_EQ(erroSAT([&] { sat.ValidarDadosVenda(u("  "), msg); }),
               u("Parâmetro: \"dadosVenda\" não informado"));
+
+    // Through the validation facade, with the signing library of the settings.
+    QFile xsd(sat.Config().ArqSchema);
+    ASSERT_TRUE(xsd.open(QIODevice::WriteOnly));
+    xsd.write("<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
+              "<xs:element name=\"CFe\"><xs:complexType><xs:sequence>"
+              "<xs:element name=\"infCFe\" type=\"xs:string\"/>"
+              "</xs:sequence></xs:complexType></xs:element></xs:schema>");
+    xsd.close();
+    sat.Config().setXmlSignLib(xsLibXml2);
+    EXPECT_TRUE(sat.ValidarDadosVenda(u(" <CFe><infCFe>x</infCFe></CFe> "), msg)) << msg.toStdString();
+    EXPECT_TRUE(msg.isEmpty());
+    EXPECT_FALSE(sat.ValidarDadosVenda(u("<CFe><outro/></CFe>"), msg));
+    EXPECT_FALSE(msg.isEmpty());
 }
 
 // A driver's error reaches the caller after the frame closed: the busy flag
