@@ -438,7 +438,7 @@ TEST_P(SatComponente, comandos_de_ponta_a_ponta)
     ASSERT_EQ(sat.Resposta().CodigoRetorno, 7000) << canc.toStdString();
     EXPECT_EQ(sat.CFeCanc().infCFe.chCanc.right(44), chave);
     const QString chaveCanc = sat.CFeCanc().infCFe.ID;
-    ASSERT_EQ(chaveCanc.right(44).size(), 44);
+    ASSERT_EQ(chaveCanc.size(), 44);
     EXPECT_EQ(arquivosSob(a.PastaCFeCancelamento()), QStringList{u("202612/ADC") + chaveCanc + u(".xml")});
     EXPECT_TRUE(arquivosSob(a.PastaEnvio()).contains(u("202612/ADC") + chave + u("-env.xml")));
 
