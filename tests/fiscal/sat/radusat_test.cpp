@@ -802,6 +802,8 @@ TEST(RADuSATMFe, comandos_pelo_integrador_falso)
         sat.EnviarDadosVenda();
         ASSERT_EQ(sat.Resposta().CodigoRetorno, 6000) << sat.RespostaComando().toStdString();
         EXPECT_EQ(sat.Resposta().NumeroSessao, sat.numeroSessao());
+        const int sessaoVenda = sat.numeroSessao();
+        const QString chaveVenda = sat.CFe().infCFe.ID;
         EXPECT_EQ(sat.CFe().infCFe.ID.size(), 44);
         EXPECT_EQ(arquivosSob(sat.ConfigArquivos().PastaCFeVenda()).size(), 1);
         const QString venda = f.copia(u("EnviarDadosVenda"));
@@ -835,6 +837,47 @@ TEST(RADuSATMFe, comandos_pelo_integrador_falso)
 
         sat.TrocarCodigoDeAtivacao(QString(), 1, u(kCodigoSAT));
         EXPECT_EQ(sat.Resposta().CodigoRetorno, 18000) << sat.RespostaComando().toStdString();
+        EXPECT_TRUE(f.copia(u("TrocarCodigoDeAtivacao")).contains(u("<Nome>confNovoCodigo</Nome>")));
+
+        // The other commands, each by its Integrador method.
+        TCFe teste;
+        sat.PrepararCFe(&teste);
+        cfeteste::RegimeNormal(teste);
+        struct Comando
+        {
+            const char *metodo;
+            std::function<void()> executar;
+            int codigo;
+        } comandos[] = {
+            {"CancelarUltimaVenda", [&] { sat.CancelarUltimaVenda(); }, 7000},
+            {"TesteFimAFim", [&] { sat.TesteFimAFim(QString::fromUtf8(teste.GerarXML(true))); }, 9000},
+            {"AssociarAssinatura", [&] { sat.AssociarAssinatura(u("11222333000181"), u("QUJD")); }, 13000},
+            {"AtivarMFe", [&] { sat.AtivarSAT(1, u("11222333000181"), 35); }, 4003},
+            {"AtualizarSoftwareMFe", [&] { sat.AtualizarSoftwareSAT(); }, 14000},
+            {"BloquearMFe", [&] { sat.BloquearSAT(); }, 16000},
+            {"DesbloquearMFe", [&] { sat.DesbloquearSAT(); }, 17000},
+            {"ComunicarCertificadoICPBRASIL", [&] { sat.ComunicarCertificadoICPBRASIL(u("CERT")); }, 5000},
+            {"ConsultarNumeroSessao", [&] { sat.ConsultarNumeroSessao(sessaoVenda); }, 6000},
+            {"ExtrairLogs",
+             [&] {
+                 QStringList l;
+                 sat.ExtrairLogs(l);
+                 EXPECT_EQ(l.size(), 1);
+             },
+             15000},
+        };
+        for (const Comando &c : comandos) {
+            SCOPED_TRACE(c.metodo);
+            c.executar();
+            EXPECT_EQ(sat.Resposta().CodigoRetorno, c.codigo) << sat.RespostaComando().toStdString();
+            EXPECT_FALSE(f.copia(u(c.metodo)).isEmpty());
+        }
+        const QString cancelamento = f.copia(u("CancelarUltimaVenda"));
+        EXPECT_TRUE(cancelamento.contains(u("<Nome>chave</Nome><Valor>") + chaveVenda + u("</Valor>")))
+            << cancelamento.toStdString();
+        EXPECT_TRUE(cancelamento.contains(u("<Nome>dadosCancelamento</Nome><Valor><![CDATA[<?xml")));
+        EXPECT_TRUE(f.copia(u("TesteFimAFim")).contains(u("<Nome>dadosVenda</Nome><Valor><![CDATA[<?xml")));
+        EXPECT_EQ(sat.CFeCanc().infCFe.chCanc.right(44), chaveVenda);
 
         // The Integrador's lines went to the SAT log, none to its own handler.
         EXPECT_TRUE(logIntegrador.isEmpty());
