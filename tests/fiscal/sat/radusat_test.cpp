@@ -506,7 +506,7 @@ TEST_P(SatComponente, comandos_de_ponta_a_ponta)
 
     // The activation codes never reach the log.
     const QString texto = log();
-    EXPECT_TRUE(texto.contains(u("Comando: TrocarCodigoDeAtivacao(")));
+    EXPECT_TRUE(texto.contains(u("Comando: TrocarCodigoDeAtivacao(, 1, *** )")));
     EXPECT_FALSE(texto.contains(u(kCodigoSAT)));
     EXPECT_FALSE(texto.contains(u("NOVOCODIGO77")));
     EXPECT_TRUE(QRegularExpression(u("^\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d:\\d{3} - NumeroSessao: "))
