@@ -254,6 +254,8 @@ TEST(RADuSAT, nome_da_biblioteca_modelo_e_extrato)
     EXPECT_EQ(sat.NomeDLL(), pasta->path() + u("/SAT.DLL"));
 
     EXPECT_EQ(sat.SAT().ModeloStr(), u("Não Definido"));
+    EXPECT_EQ(erroSAT([] { TRADuSATClass semDono(nullptr); }),
+              u("Essa Classe deve ser instanciada por TRADuSAT"));
     sat.setModelo(satDinamico_stdcall);
     EXPECT_EQ(sat.SAT().ModeloStr(), u("Emulador_SAT_Dinamico"));
     sat.setModelo(satDinamico_cdecl);
