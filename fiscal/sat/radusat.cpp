@@ -587,6 +587,15 @@ QString TRADuSAT::executar(const QString &AComando, const std::function<void(QSt
     return FecharComando(retorno);
 }
 
+// The device has signed the document: a file that cannot be written is
+// logged, never raised, so the caller still gets the answer and the
+// document in memory.
+void TRADuSAT::registrarFalhaGravacao(bool gravado, const QString &arquivo)
+{
+    if (!gravado)
+        RegistrarLog(QStringLiteral("  Erro ao gravar o arquivo: ") + arquivo);
+}
+
 void TRADuSAT::gravarEnvio(const QString &ArquivoNome, const QString &ADados, const QString &ALog)
 {
     QFile f(ArquivoNome);
@@ -826,8 +835,9 @@ QString TRADuSAT::TesteFimAFim(const QString &dadosVenda)
         if (m_configArquivos->SalvarCFe) {
             const QString arquivo = NomeArquivoCFe(m_configArquivos->PastaCFeVenda(), QString(),
                                                    QStringLiteral(".xml"), QStringLiteral("-teste"));
-            m_cfe.GravarArquivo(arquivo);
+            const bool gravado = m_cfe.GravarArquivo(arquivo);
             RegistrarLog(QStringLiteral("  Gravando XML TesteFimAFim recebido: ") + arquivo);
+            registrarFalhaGravacao(gravado, arquivo);
         }
     }
     return r;
@@ -858,8 +868,9 @@ void TRADuSAT::TratarRetornoVenda()
     if (m_configArquivos->SalvarCFe) {
         const QString arquivo =
             NomeArquivoCFe(m_configArquivos->PastaCFeVenda(), QString(), QStringLiteral(".xml"), QString());
-        m_cfe.GravarArquivo(arquivo);
+        const bool gravado = m_cfe.GravarArquivo(arquivo);
         RegistrarLog(QStringLiteral("  Gravando XML Venda recebido: ") + arquivo);
+        registrarFalhaGravacao(gravado, arquivo);
     }
 }
 
@@ -871,8 +882,9 @@ void TRADuSAT::TratarRetornoCancelamento()
     if (m_configArquivos->SalvarCFeCanc) {
         const QString arquivo = NomeArquivoCFeCanc(m_configArquivos->PastaCFeCancelamento(), QString(),
                                                    QStringLiteral(".xml"), QString());
-        m_cfeCanc.GravarArquivo(arquivo);
+        const bool gravado = m_cfeCanc.GravarArquivo(arquivo);
         RegistrarLog(QStringLiteral("  Gravando XML Cancelamento recebido: ") + arquivo);
+        registrarFalhaGravacao(gravado, arquivo);
     }
 }
 

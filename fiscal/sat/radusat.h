@@ -360,5 +360,6 @@ class TRADuSAT : public QObject
     void TratarRetornoStatus();
     QByteArray extrairLogsBytes();
     void criarDriver(TRADuSATModelo AModelo);
+    void registrarFalhaGravacao(bool gravado, const QString &arquivo);
     void gravarEnvio(const QString &ArquivoNome, const QString &ADados, const QString &ALog);
 };

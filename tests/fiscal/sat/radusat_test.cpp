@@ -544,6 +544,24 @@ TEST_F(SatComponente, status_de_27_campos_e_logs_para_arquivo_lista_e_stream)
     EXPECT_EQ(testutil::readFile(arq), linha.toUtf8() + '\n');
 }
 
+// The device signed the sale: a folder that cannot be written is logged,
+// and the sale, its answer and its CF-e still come back.
+TEST_F(SatComponente, falha_ao_gravar_o_cfe_recebido_nao_perde_a_venda)
+{
+    iniciar();
+    QFile ocupado(arquivo("ocupado"));
+    ASSERT_TRUE(ocupado.open(QIODevice::WriteOnly));
+    ocupado.close();
+    sat.ConfigArquivos().setPastaCFeVenda(arquivo("ocupado") + u("/vendas"));
+    sat.ConfigArquivos().SalvarCFe = true;
+    sat.PrepararCFe();
+    cfeteste::RegimeNormal(sat.CFe());
+    sat.EnviarDadosVenda();
+    EXPECT_EQ(sat.Resposta().CodigoRetorno, 6000);
+    EXPECT_EQ(sat.CFe().infCFe.ID.size(), 44);
+    EXPECT_TRUE(log().contains(u("  Erro ao gravar o arquivo: ") + arquivo("ocupado") + u("/vendas/AD")));
+}
+
 // ---- Code pages -------------------------------------------------------------------
 
 TEST_F(SatComponente, respostas_em_cada_pagina_de_codigo)
