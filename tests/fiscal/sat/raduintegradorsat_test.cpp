@@ -4,6 +4,7 @@
 // whose waits advance its own time, so the 25-second minimum and the
 // re-drops cost milliseconds.
 #include "dferede.h"
+#include "integradorfalso_processo.h"
 #include "raduintegradorsat.h"
 #include "testutil.h"
 
@@ -62,16 +63,11 @@ QStringList arquivos(const QString &pasta)
 
 // The folders, the clock and the log of one exchange; with iniciar, the fake
 // Integrador on those folders over a fresh fake SAT device.
-struct Troca
+struct Troca : integradorfalso::Processo
 {
-    std::unique_ptr<QTemporaryDir> dir = testutil::tempDir();
-    QString entrada = criar("entrada");
-    QString saida = criar("saida");
-    QString backup = dir->filePath(QStringLiteral("backup"));
     RelogioDeTeste relogio;
     raduintegrador::TRADuIntegrador integrador;
     QStringList log;
-    QProcess programa;
 
     Troca()
     {
@@ -84,41 +80,10 @@ struct Troca
         };
         integrador.OnGetNumeroSessao = [](int &n) { n = 4242; };
     }
-    ~Troca()
-    {
-        if (programa.state() != QProcess::NotRunning) {
-            programa.kill(); // by its process id
-            programa.waitForFinished(5000);
-        }
-    }
-
-    QString criar(const char *nome)
-    {
-        const QString p = dir->filePath(QLatin1String(nome));
-        QDir().mkpath(p);
-        return p;
-    }
 
     void iniciar(const QString &roteiro)
     {
-        const QString sat = criar("sat");
-        QFile r(QDir(sat).filePath(QStringLiteral("roteiro.txt")));
-        ASSERT_TRUE(r.open(QIODevice::WriteOnly));
-        r.write("ativado=1\ncodigoAtivacao=123456789\n");
-        r.close();
-        QFile s(dir->filePath(QStringLiteral("roteiro.txt")));
-        ASSERT_TRUE(s.open(QIODevice::WriteOnly));
-        s.write(roteiro.toUtf8());
-        s.close();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("VX_SAT_FALSO"), sat);
-        programa.setProcessEnvironment(env);
-        programa.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        programa.start(QStringLiteral(VX_INTEGRADOR_FALSO),
-                       {entrada, saida, dir->filePath(QStringLiteral("roteiro.txt"))});
-        ASSERT_TRUE(programa.waitForStarted(5000));
-        ASSERT_TRUE(programa.waitForReadyRead(10000)) << "the fake Integrador did not start watching";
-        ASSERT_EQ(programa.readAllStandardOutput().trimmed(), QByteArray("pronto"));
+        integradorfalso::Processo::iniciar("ativado=1\ncodigoAtivacao=123456789\n", roteiro);
     }
 
     QStringList vistos() const
