@@ -747,6 +747,35 @@ void TFrmAuxImportaSISeCommerce::BtnConfirmarClick()
                 ecCampo(cli, "CLI_CADASTRADO").AsBoolean())
                 contato = ecCampo(cli, "CLI_NEWCOD").AsInteger();
             const rtl::Currency frete = ecCampo(ven, "VEN_FRETE").AsCurrency();
+            const rtl::Currency total = ecCampo(ven, "VEN_TOTAL").AsCurrency() - frete;
+            const bool dinheiro = ecCampo(ven, "VEN_FORMA").AsString() == kDinheiroSIS;
+            int cartao = 0;
+            if (!dinheiro && !ecCampo(ven, "CARTAO").AsString().isEmpty()) {
+                casos.OpenDataSetSQL(QStringLiteral("CAR"), QStringLiteral("WHERE CAR_NOME = :NOME"), 0,
+                                     {{QStringLiteral("NOME"), ecCampo(ven, "CARTAO").AsString()}});
+                if (!dm.CAR.IsEmpty())
+                    cartao = dm.CAR.FieldByName(QStringLiteral("CAR_CODIGO")).AsInteger();
+            }
+            // The sale is written open and closed with its payment once its
+            // items are in, as the counter closes one: closed before its
+            // items, its completion would level the total to nothing and
+            // post cash entries that the closing post would then have to
+            // rebuild, asking about them as already paid.
+            // The completion takes the sale's total as its items and freight
+            // and puts any difference from what was paid in cash: the form
+            // chosen pays the whole order, freight included, so a card order
+            // stays on the card.
+            const rtl::Currency pago = total + frete;
+            const auto pagamento = [&] {
+                ecCampo(venda, "VEN_TOTAL").setAsCurrency(total);
+                if (dinheiro) {
+                    ecCampo(venda, "VEN_DINHEIRO").setAsCurrency(pago);
+                } else {
+                    ecCampo(venda, "VEN_CARTAO").setAsCurrency(pago);
+                    if (cartao != 0)
+                        ecCampo(venda, "CAR_CODIGO").setAsInteger(cartao);
+                }
+            };
             venda.Append();
             ecCampo(venda, "VEN_DATA").setValue(ecCampo(ven, "VEN_DATA").Value());
             ecCampo(venda, "VEN_HORA").setAsTime(QTime::currentTime());
@@ -755,7 +784,7 @@ void TFrmAuxImportaSISeCommerce::BtnConfirmarClick()
             for (const char *zero : {"VEN_TOTAL", "VEN_DINHEIRO", "VEN_CHEQUE", "VEN_TICKET", "VEN_CARTAO",
                                      "VEN_CARTAODEB", "VEN_FIADO", "VEN_PARCELADO", "VEN_CUSTO", "VEN_TROCO"})
                 ecCampo(venda, zero).setAsCurrency(rtl::Currency());
-            ecCampo(venda, "VEN_PAGO").setAsInteger(0);
+            ecCampo(venda, "VEN_PAGO").setAsInteger(1);
             ecCampo(venda, "VEN_STATUS").setAsString(QStringLiteral("IMPORTADA DE E-COMMERCE"));
             ecCampo(venda, "VEN_OBS")
                 .setAsString(QStringLiteral("PEDIDO Nº: ") + ecCampo(ven, "VEN_CODIGO").AsString());
@@ -781,22 +810,10 @@ void TFrmAuxImportaSISeCommerce::BtnConfirmarClick()
                 db->PostDataSet(&item);
             }
 
-            const rtl::Currency total = ecCampo(ven, "VEN_TOTAL").AsCurrency() - frete;
+            // The head once more, now with its items: closed, with its payment.
             venda.Edit();
-            ecCampo(venda, "VEN_TOTAL").setAsCurrency(total);
-            if (ecCampo(ven, "VEN_FORMA").AsString() == kDinheiroSIS) {
-                ecCampo(venda, "VEN_DINHEIRO").setAsCurrency(total);
-            } else {
-                ecCampo(venda, "VEN_CARTAO").setAsCurrency(total);
-                const QString cartao = ecCampo(ven, "CARTAO").AsString();
-                if (!cartao.isEmpty()) {
-                    casos.OpenDataSetSQL(QStringLiteral("CAR"), QStringLiteral("WHERE CAR_NOME = :NOME"), 0,
-                                         {{QStringLiteral("NOME"), cartao}});
-                    if (!dm.CAR.IsEmpty())
-                        ecCampo(venda, "CAR_CODIGO")
-                            .setAsInteger(dm.CAR.FieldByName(QStringLiteral("CAR_CODIGO")).AsInteger());
-                }
-            }
+            ecCampo(venda, "VEN_PAGO").setAsInteger(0);
+            pagamento();
             db->PostDataSet(&venda);
         }
         unidade.CommitRetaining();

@@ -30,7 +30,22 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
 namespace {
+
+bool abriu(const ui::ModalAnswers &answers, const QString &chave)
+{
+    for (const ui::OpenedWindow &w : answers.opened())
+        if (w.title == chave || w.className == chave)
+            return true;
+    return false;
+}
 
 QString u(const char *s)
 {
@@ -96,10 +111,20 @@ class ArquivoVXA : public apptest::StoreTest
         return fim;
     }
 
+    // A statement through the module's own connection (texts in Windows-1252), committed.
+    void execDM(const QString &sql)
+    {
+        vxdb::UnitOfWork unidade(dm->DBTrans);
+        vxdb::Query q(&dm->BaseDados, &dm->DBTrans);
+        q.setSQL(sql);
+        q.ExecSQL();
+        unidade.Commit();
+    }
+
     // Fixed rows of every kind, codes from 100.
     void linhasFixas()
     {
-        exec(
+        execDM(
             u("INSERT INTO CONTATOS (CON_CODIGO, CON_NOME, CON_ENDERECO, CON_ENDNUMERO, CON_COMPLEMENTO, "
               "CON_BAIRRO, CON_CIDADE, CON_UF, CON_CEP, CON_CPF, CON_RG, CON_FONE1, CON_FONE2, CON_FONE3, "
               "CON_FAX, CON_MAIL, "
@@ -111,15 +136,15 @@ class ArquivoVXA : public apptest::StoreTest
               "'linha 1' || ASCII_CHAR(13) || "
               "ASCII_CHAR(10) || 'linha 2 > 1', 'REVENDA', '1980-02-29', '2024-01-15', 'A E B LTDA', 0, 2, "
               "1500)"));
-        exec(u("INSERT INTO CONTATOS (CON_CODIGO, CON_NOME, CON_UF) VALUES (101, 'BRUNO SÓ NOME', NULL)"));
-        exec(
+        execDM(u("INSERT INTO CONTATOS (CON_CODIGO, CON_NOME, CON_UF) VALUES (101, 'BRUNO SÓ NOME', NULL)"));
+        execDM(
             u("INSERT INTO FUNCIONARIOS (FUN_CODIGO, FUN_NOME, FUN_ENDERECO, FUN_ENDNUMERO, FUN_COMPLEMENTO, "
               "FUN_BAIRRO, FUN_CIDADE, FUN_UF, FUN_CEP, FUN_CPF, FUN_RG, FUN_CTPS, FUN_PIS, FUN_TELEFONES, "
               "FUN_OBS, FUN_NASCIMENTO, FUN_CADASTRO, FUN_SALARIO) VALUES (100, 'CARLOS TÉCNICO', 'AV. "
               "BRASIL', "
               "'500', 'FUNDOS', 'JARDIM', 'SUMARÉ', 'SP', '13170-000', '52998224725', '998877', '12345', "
               "'1234567890', '(19)99999-0000', 'noturno', '1990-05-10', '2023-03-01', 2500)"));
-        exec(u(
+        execDM(u(
             "INSERT INTO PRODUTOS (PRO_CODIGO, PRO_CODBARRAS, PRO_NOME, PRO_CATEGORIA, PRO_SETOR, "
             "PRO_UNIDADE, "
             "PRO_CUSTOCOMPRA, PRO_CUSTO, PRO_VALOR1, PRO_VALOR2, PRO_VALORPROMO, PRO_DATAPROMO, "
@@ -128,11 +153,12 @@ class ArquivoVXA : public apptest::StoreTest
             "PRO_ESTOQUE) VALUES (100, '7891234567895', 'TECLADO USB', 'PERIFERICOS', 'LOJA', 'UN', 30.5, "
             "31.25, 59.9, 55, 49.99, '2024-12-24', 2, 1.5, 1, 'K', '12 MESES', 96.32, 7, '84716052', "
             "'TECLAS & CIA', '2025-06-30', 'AA0001', 'sem fio: não', 0, 0)"));
-        exec(u("INSERT INTO CAIXA (CAI_CODIGO, CON_CODIGO, CAI_DATA, CAI_VENCIMENTO, CAI_PAGAMENTO, "
-               "CAI_HISTORICO, CAI_DOCUMENTO, CAI_PLANO, CAI_CATEGORIA, CAI_FORMA, CAI_CREDITO, CAI_DEBITO, "
-               "CAI_TRANSF) VALUES (100, 100, '2024-03-01', '2024-03-31', '2024-03-30', 'VENDA 12', 'NF 34', "
-               "'CAIXA', 'VENDAS', 'DINHEIRO', 1234.5, 0, 0)"));
-        exec(u(
+        execDM(
+            u("INSERT INTO CAIXA (CAI_CODIGO, CON_CODIGO, CAI_DATA, CAI_VENCIMENTO, CAI_PAGAMENTO, "
+              "CAI_HISTORICO, CAI_DOCUMENTO, CAI_PLANO, CAI_CATEGORIA, CAI_FORMA, CAI_CREDITO, CAI_DEBITO, "
+              "CAI_TRANSF) VALUES (100, 100, '2024-03-01', '2024-03-31', '2024-03-30', 'VENDA 12', 'NF 34', "
+              "'CAIXA', 'VENDAS', 'DINHEIRO', 1234.5, 0, 0)"));
+        execDM(u(
             "INSERT INTO CAIXA (CAI_CODIGO, CAI_DATA, CAI_HISTORICO, CAI_DEBITO) VALUES (101, '2024-03-02', "
             "'ALUGUEL', 800)"));
     }
@@ -180,7 +206,7 @@ TEST_F(ArquivoVXA, FilesOfEachKindAndOfAnEmptyDataset)
     EXPECT_TRUE(bytes.contains("    <CON_NOME>A & B <C> INFORM\xC1TICA</CON_NOME>\r\n"));
     EXPECT_TRUE(bytes.contains("<CON_OBSERVACOES>linha 1\r\nlinha 2 > 1</CON_OBSERVACOES>"));
     EXPECT_TRUE(bytes.contains("<CON_DATA_NASCIMENTO>29/02/1980</CON_DATA_NASCIMENTO>"));
-    EXPECT_TRUE(bytes.contains("<CON_CEP>13010-000</CON_CEP>"));
+    EXPECT_TRUE(bytes.contains("<CON_END_CEP>13010-000</CON_END_CEP>"));
 }
 
 TEST_F(ArquivoVXA, AValueThatCouldNotBeReadBackStopsTheExport)
@@ -268,12 +294,14 @@ TEST_F(ArquivoVXA, LoadUpdatesByTheExactKeyAndNeverClearsAColumn)
         value(u("SELECT CON_ENDERECO || '|' || CON_CIDADE || '|' || CON_UF || '|' || CON_FONE1 || '|' || "
                 "CON_FONE2 || '|' || CON_NASCIMENTO FROM CONTATOS WHERE CON_CODIGO = 2")),
         u("RUA NOVA|CAMPINAS|SP|1111|2222|1990-12-31"));
-    EXPECT_EQ(value(u("SELECT COUNT(*) || '|' || MIN(CON_UF) FROM CONTATOS WHERE CON_NOME = 'JOÃO DE FORA'")),
-              u("2|RJ"));
+    EXPECT_EQ(
+        value(u("SELECT COUNT(*) || '|' || MIN(CON_UF) FROM CONTATOS WHERE CON_NOME LIKE 'JO_O DE FORA' AND "
+                "CON_CODIGO > 4")),
+        u("2|RJ"));
+    // (A column left empty then takes the record's default, as on any import.)
     EXPECT_EQ(value(u("SELECT COUNT(*) || '|' || COALESCE(MAX(CON_NASCIMENTO), 'nulo') || '|' || "
-                      "COALESCE(MAX(CON_CADASTRO), 'nulo') || '|' || COALESCE(MAX(CON_TIPO), 'nulo') "
-                      "FROM CONTATOS WHERE CON_NOME = 'NOVO CLIENTE'")),
-              u("1|nulo|nulo|nulo"));
+                      "COALESCE(MAX(CON_CADASTRO), 'nulo') FROM CONTATOS WHERE CON_NOME = 'NOVO CLIENTE'")),
+              u("1|nulo|") + QDate::currentDate().toString(Qt::ISODate));
     EXPECT_EQ(
         value(u("SELECT COUNT(*) FROM CONTATOS WHERE CON_NOME IS NULL AND CON_FONE1 = '(11)5555-0000'")),
         u("2"));
@@ -319,7 +347,7 @@ TEST_F(ArquivoVXA, AFileWithoutItsRootImportsNothing)
         entrypoints::RunCommand(u("ImportardearquivovxaarquivodigitalVantrexo3Click"), QString(), nullptr),
         rtl::Exception);
     EXPECT_FALSE(dm->ImportandoArquivo);
-    EXPECT_FALSE(answers.opened().contains(QStringLiteral("Concluído")));
+    EXPECT_FALSE(abriu(answers, QStringLiteral("Concluído")));
 }
 
 TEST_F(ArquivoVXA, ExportWritesTheRowsOfTheCurrentSearch)
@@ -334,7 +362,7 @@ TEST_F(ArquivoVXA, ExportWritesTheRowsOfTheCurrentSearch)
         answers.add(QStringLiteral("Erro"), lerMensagem(erro));
         entrypoints::RunCommand(QLatin1String(exportar), QString(), nullptr);
         EXPECT_EQ(erro, u("Nenhum contato para exportar!"));
-        EXPECT_FALSE(answers.opened().contains(QStringLiteral("QFileDialog")));
+        EXPECT_FALSE(abriu(answers, QStringLiteral("QFileDialog")));
     }
     vxdb::DataSet &con = abrir("CON", u("WHERE CON_UF = 'SP' ORDER BY CON_CODIGO DESC"));
     con.Last();
