@@ -254,6 +254,15 @@ TEST_F(VendasSIS, TwoFilesAreReadInTheDialogsOrder)
     EXPECT_FALSE(abriu(answers, u("Confirmação")));
 }
 
+TEST_F(VendasSIS, TheSalesMenuOpensTheWindow)
+{
+    InstallImportaSISeCommerce();
+    ui::ModalAnswers answers;
+    answers.add(u("Importação de vendas do SIS eCommerce"), ui::mrCancel);
+    entrypoints::RunCommand(u("ImportarvendasdoSISeCommercedaSoluesNET1Click"), QString(), nullptr);
+    EXPECT_TRUE(abriu(answers, u("TFrmAuxImportaSISeCommerce")));
+}
+
 TEST_F(VendasSIS, TodaysDateIsTheServers)
 {
     const QString um = arquivo(u("um.txt"), u(kArquivoUm));

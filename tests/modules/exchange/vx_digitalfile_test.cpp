@@ -350,6 +350,30 @@ TEST_F(ArquivoVXA, AFileWithoutItsRootImportsNothing)
     EXPECT_FALSE(abriu(answers, QStringLiteral("Concluído")));
 }
 
+TEST_F(ArquivoVXA, ARefusedRecordIsSkippedAndNamedAtTheEnd)
+{
+    // Employees import without the import flag: the record rule refuses an
+    // invalid CPF with its message; the others are written.
+    const QString caminho =
+        arquivoVXA(QStringLiteral("funcionarios.vxa"), QStringLiteral("FUNCIONARIOS"),
+                   {GenField(u("FUN_NOME"), u("ANA")) + GenField(u("FUN_CPF"), u("52998224725")),
+                    GenField(u("FUN_NOME"), u("BETO")) + GenField(u("FUN_CPF"), u("12345678900")),
+                    GenField(u("FUN_CPF"), u("11111111111")),
+                    GenField(u("FUN_NOME"), u("CAIXA")) + GenField(u("FUN_RG"), u("77"))});
+    QString fim;
+    ui::ModalAnswers answers;
+    answers.add(QStringLiteral("QFileDialog"), arquivoEscolhido(caminho));
+    answers.add(QStringLiteral("Erro"), ui::mrOk);
+    answers.add(QStringLiteral("Concluído"), lerMensagem(fim));
+    entrypoints::RunCommand(u("ImportardearquivovxaarquivodigitalVantrexo4Click"), QString(), nullptr);
+    EXPECT_EQ(fim,
+              u("Processo concluído, porém com erros!\r2 registro(s) não importado(s): BETO, registro 3"));
+    EXPECT_EQ(
+        value(u("SELECT LIST(FUN_NOME || ':' || COALESCE(FUN_CPF, '') || ':' || COALESCE(FUN_RG, ''), ';') "
+                "FROM (SELECT * FROM FUNCIONARIOS ORDER BY FUN_CODIGO)")),
+        u("CAIXA::77;ANA:52998224725:"));
+}
+
 TEST_F(ArquivoVXA, ExportWritesTheRowsOfTheCurrentSearch)
 {
     const QString saida = dir->filePath(QStringLiteral("sp.vxa"));
