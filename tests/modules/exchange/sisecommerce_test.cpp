@@ -7,6 +7,7 @@
 #include "entrypoints.h"
 #include "formauximportasisecommerce.h"
 #include "testutil.h"
+#include "troca_suporte.h"
 #include "vx_caixa_formparcelas.h"
 #include "vx_dialog_form.h"
 
@@ -25,27 +26,9 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
-bool abriu(const ui::ModalAnswers &answers, const QString &chave)
-{
-    for (const ui::OpenedWindow &w : answers.opened())
-        if (w.title == chave || w.className == chave)
-            return true;
-    return false;
-}
-
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
+using namespace trocatest;
 
 using Form = TFrmAuxImportaSISeCommerce;
 
@@ -72,37 +55,15 @@ class VendasSIS : public apptest::StoreTest
 
     QString arquivo(const QString &nome, const QString &conteudo)
     {
-        const QString caminho = dir->filePath(nome);
-        QFile f(caminho);
-        f.open(QIODevice::WriteOnly);
-        f.write(rtl::toCp1252(conteudo));
-        return caminho;
+        return gravarArquivo(QDir(dir->path()), nome, conteudo);
     }
 
     // Runs the analysis on the files, chosen in this order.
     void analisar(Form &f, const QStringList &caminhos)
     {
         ui::ModalAnswers answers;
-        answers.add(QStringLiteral("QFileDialog"), [caminhos](QDialog &d) {
-            auto &fd = static_cast<QFileDialog &>(d);
-            fd.setDirectory(QFileInfo(caminhos.first()).path());
-            QStringList nomes;
-            for (const QString &c : caminhos)
-                nomes << QLatin1Char('"') + QFileInfo(c).fileName() + QLatin1Char('"');
-            if (auto *nome = fd.findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
-                nome->setText(nomes.join(QLatin1Char(' ')));
-            return int(QDialog::Accepted);
-        });
+        answers.add(QStringLiteral("QFileDialog"), escolherArquivos(caminhos));
         f.BtnAnalisarClick();
-    }
-
-    static ui::ModalAnswer lerMensagem(QString &texto, int resposta = ui::mrOk)
-    {
-        return [&texto, resposta](QDialog &d) {
-            if (auto *f = qobject_cast<TFrmDialog *>(&d))
-                texto = f->LblMens->text();
-            return resposta;
-        };
     }
 
     // The rows of EC_VEN as "order|client|status|total|freight|date".

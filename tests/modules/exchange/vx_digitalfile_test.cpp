@@ -8,6 +8,7 @@
 #include "cashbook_install.h"
 #include "esperados.h"
 #include "testutil.h"
+#include "troca_suporte.h"
 #include "vx_database.h"
 #include "vx_datacase.h"
 #include "vx_dialog_form.h"
@@ -30,27 +31,9 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
-bool abriu(const ui::ModalAnswers &answers, const QString &chave)
-{
-    for (const ui::OpenedWindow &w : answers.opened())
-        if (w.title == chave || w.className == chave)
-            return true;
-    return false;
-}
-
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
+using namespace trocatest;
 
 class ArquivoVXA : public apptest::StoreTest
 {
@@ -64,11 +47,7 @@ class ArquivoVXA : public apptest::StoreTest
 
     QString arquivo(const QString &nome, const QString &conteudo)
     {
-        const QString caminho = dir->filePath(nome);
-        QFile f(caminho);
-        f.open(QIODevice::WriteOnly);
-        f.write(rtl::toCp1252(conteudo));
-        return caminho;
+        return gravarArquivo(QDir(dir->path()), nome, conteudo);
     }
 
     // A file of the kind's root with the records given as their field lines.
@@ -80,25 +59,7 @@ class ArquivoVXA : public apptest::StoreTest
         return arquivo(nome, GenHeader(raiz, corpo));
     }
 
-    static ui::ModalAnswer arquivoEscolhido(const QString &caminho)
-    {
-        return [caminho](QDialog &d) {
-            auto &fd = static_cast<QFileDialog &>(d);
-            fd.setDirectory(QFileInfo(caminho).path());
-            if (auto *nome = fd.findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
-                nome->setText(QFileInfo(caminho).fileName());
-            return int(QDialog::Accepted);
-        };
-    }
-
-    static ui::ModalAnswer lerMensagem(QString &texto)
-    {
-        return [&texto](QDialog &d) {
-            if (auto *f = qobject_cast<TFrmDialog *>(&d))
-                texto = f->LblMens->text();
-            return int(ui::mrOk);
-        };
-    }
+    static ui::ModalAnswer arquivoEscolhido(const QString &caminho) { return escolherArquivos({caminho}); }
 
     // Runs a command on a file; the closing message (under "Concluído").
     QString rodar(const char *comando, const QString &caminho)
