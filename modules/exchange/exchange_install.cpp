@@ -1,8 +1,10 @@
 #include "exchange_install.h"
 
 #include "entrypoints.h"
+#include "formauximportasisecommerce.h"
 #include "formferexportar.h"
 #include "formferimportar.h"
+#include "vx_digitalfile_comandos.h"
 
 void InstallExchange()
 {
@@ -14,4 +16,6 @@ void InstallExchange()
         TFrmFerExportar form;
         form.ShowModal();
     });
+    InstallDigitalFileCommands();
+    InstallImportaSISeCommerce();
 }
