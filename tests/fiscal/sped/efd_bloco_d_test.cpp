@@ -2,10 +2,7 @@
 // blocks 0 and 9 agree with it: the file of each era against its expected
 // file, every line's field count against the layout table of the file's
 // version and period, and block 9 counted again by the test's reader.
-#include "efdblocos_teste.h"
-#include "esperados.h"
-#include "raduspedfiscal.h"
-#include "testutil.h"
+#include "efdarquivo_teste.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -230,32 +227,14 @@ TEST(EfdBlocoD, FilledFilesOfEachEraMatchTheirExpectedFiles)
 {
     for (const int ano : {2017, 2018, 2024}) {
         SCOPED_TRACE(ano);
-        auto pasta = testutil::tempDir();
-        const QDate ini(ano, 3, 1), fim(ano, 3, 31);
-        TRADuSPEDFiscal efd;
-        QStringList erros;
-        efd.setOnError([&](const QString &m) { erros << m; });
-        efd.setArquivo(pasta->path() + QStringLiteral("/efd.txt"));
-        efd.setDT_INI(ini);
-        efd.setDT_FIN(fim);
-        TRegistro0000 *r0000 = efd.Bloco_0()->GetRegistro0000();
-        const TRADuVersaoLeiaute versao = VersaoLeiautePorPeriodo(fim);
-        r0000->COD_VER = versao;
-        r0000->UF = "PR";
-        r0000->IND_PERFIL = pfPerfilB;
-        TRegistroD001 &a = *efd.Bloco_D()->GetRegistroD001();
+        efdteste::ArquivoEFD arquivo(ano, 3, "PR");
+        arquivo.efd.Bloco_0()->GetRegistro0000()->IND_PERFIL = pfPerfilB;
+        TRegistroD001 &a = *arquivo.efd.Bloco_D()->GetRegistroD001();
         a.IND_MOV = imComDados;
-        encherTransporte(a, ini.addDays(4));
-        encherServicos(a, ini, fim);
-        efd.GerarArquivoTXT();
-
-        const QString caminho = pasta->path() + QStringLiteral("/efd.txt");
-        EXPECT_EQ(teste::ConferirEsperado(QStringLiteral("sped/efd_bloco_d_%1.txt").arg(ano),
-                                          testutil::readFile(caminho)),
-                  QString());
-        const efdteste::EfdLido lido = efdteste::lerEfd(caminho);
-        efdteste::conferirCampos(lido.brutas, versao, ini);
-        efdteste::conferirTotais(lido);
+        encherTransporte(a, arquivo.ini.addDays(4));
+        encherServicos(a, arquivo.ini, arquivo.fim);
+        const efdteste::EfdLido lido =
+            arquivo.gerarEConferir(QStringLiteral("sped/efd_bloco_d_%1.txt").arg(ano));
         // D100 ends with the municipalities from 2018; model 62 from version 017.
         const int camposD100 = ano >= 2018 ? 25 : 23;
         for (const QStringList &l : lido.linhas)
@@ -266,7 +245,7 @@ TEST(EfdBlocoD, FilledFilesOfEachEraMatchTheirExpectedFiles)
         EXPECT_EQ(lido.porRegistro.value("D700"), ano >= 2023 ? 1 : 0);
         EXPECT_EQ(lido.porRegistro.value("D761"), ano >= 2023 ? 1 : 0);
         EXPECT_EQ(lido.porRegistro.value("D697"), 1);
-        EXPECT_TRUE(erros.filter(QRegularExpression("Registro ?D")).isEmpty())
-            << erros.join('\n').toStdString();
+        EXPECT_TRUE(arquivo.erros.filter(QRegularExpression("Registro ?D")).isEmpty())
+            << arquivo.erros.join('\n').toStdString();
     }
 }
