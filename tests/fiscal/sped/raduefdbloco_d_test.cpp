@@ -596,6 +596,13 @@ TEST(TBloco_D, ModelSixtyTwoInvoicesFromVersion017)
         EXPECT_EQ(b.d.GetRegistroD001()->RegistroD750.Count(), escritas ? 0 : 1);
         EXPECT_EQ(b.d.Contadores().Valor("D700"), escritas ? 1 : 0);
         EXPECT_EQ(b.d.Contadores().Valor("D750"), escritas ? 1 : 0);
+        // Written again, the tree gives no D700 or D750: under 017 they are
+        // gone, under 016 kept but still not written.
+        b.d.Linhas().clear();
+        b.d.WriteRegistroD001();
+        EXPECT_EQ(b.d.Linhas().filter("|D700|").size(), 0);
+        EXPECT_EQ(b.d.Linhas().filter("|D750|").size(), 0);
+        EXPECT_EQ(b.d.GetRegistroD001()->RegistroD700.Count(), escritas ? 0 : 1);
     }
 }
 
