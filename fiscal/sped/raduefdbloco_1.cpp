@@ -13,11 +13,6 @@ constexpr TJanelaEFD kDesdeVersao013 = desdeVersao(vlVersao013);
 constexpr TJanelaEFD kDesdeVersao014 = desdeVersao(vlVersao014);
 constexpr TJanelaEFD kDesdeVersao018 = desdeVersao(vlVersao018);
 
-// An amount whose zero gives an empty field.
-constexpr TCampoEFD valorOuVazio(const char *nome, int tamanho = 0)
-{
-    return {nome, TTipoCampoEFD::Numero, tamanho, 2, true, nullptr, sempre};
-}
 constexpr TCampoEFD quantidade3(const char *nome)
 {
     return decimal(nome, 3);

@@ -84,6 +84,16 @@ constexpr TCampoEFD valor(const char *nome, TJanelaEFD janela = sempre)
 {
     return {nome, TTipoCampoEFD::Numero, 0, 2, false, nullptr, janela};
 }
+// An amount whose zero gives an empty field.
+constexpr TCampoEFD valorOuVazio(const char *nome, int tamanho = 0)
+{
+    return {nome, TTipoCampoEFD::Numero, tamanho, 2, true, nullptr, sempre};
+}
+// An amount with a size (the size matters under the mask "#").
+constexpr TCampoEFD valorTam(const char *nome, int tamanho)
+{
+    return {nome, TTipoCampoEFD::Numero, tamanho, 2, false, nullptr, sempre};
+}
 // Zero gives an empty field when `nulo`.
 constexpr TCampoEFD decimal(const char *nome, int decimais, bool nulo = false, TJanelaEFD janela = sempre)
 {

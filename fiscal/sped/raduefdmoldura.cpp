@@ -29,11 +29,13 @@ const TRegistroEFD &TBlocoEFDMoldura::leiaute(std::string_view codigo) const
 }
 
 bool TBlocoEFDMoldura::gravar(const TRegistroEFD &registro, const std::function<void(TLinhaEFD &)> &campos,
-                              int64_t &qtdLin)
+                              int64_t &qtdLin, const TWriteRegistroEvent *aoGravar)
 {
-    const QString linha = MontarLinhaEFD(*this, registro, versao(), DT_INI(), campos);
+    QString linha = MontarLinhaEFD(*this, registro, versao(), DT_INI(), campos);
     if (linha.isEmpty())
         return false;
+    if (aoGravar && *aoGravar)
+        (*aoGravar)(linha);
     AdicionarLinha(linha, true);
     qtdLin += 1;
     m_contadores.Somar(QLatin1StringView(registro.codigo));

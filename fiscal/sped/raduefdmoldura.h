@@ -37,9 +37,11 @@ class TBlocoEFDMoldura : public TRADuSPED
     // outside the block's table.
     const TRegistroEFD &leiaute(std::string_view codigo) const;
     // Writes a register's line when it exists for the version and period,
-    // adds it to the block's line count and to its counter.
-    bool gravar(const TRegistroEFD &registro, const std::function<void(TLinhaEFD &)> &campos,
-                int64_t &qtdLin);
+    // adds it to the block's line count and to its counter. A Write hook sees
+    // the line before it is added and may change it; the line still counts
+    // once.
+    bool gravar(const TRegistroEFD &registro, const std::function<void(TLinhaEFD &)> &campos, int64_t &qtdLin,
+                const TWriteRegistroEvent *aoGravar = nullptr);
     // The opening register's line with its movement indicator.
     void gravarAbertura(const TOpenBlocos &abertura, int64_t &qtdLin);
     // The closing register's line with the block's line count, itself

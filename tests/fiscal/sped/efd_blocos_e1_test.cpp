@@ -2,10 +2,7 @@
 // that blocks 0 and 9 agree with them: the file of each era against its
 // expected file, every line's field count against the layout table of the
 // file's version and period, and block 9 counted again by the test's reader.
-#include "efdblocos_teste.h"
-#include "esperados.h"
-#include "raduspedfiscal.h"
-#include "testutil.h"
+#include "efdarquivo_teste.h"
 
 #include <gtest/gtest.h>
 
@@ -249,33 +246,16 @@ TEST(EfdBlocosE1, FilledFilesOfEachEraMatchTheirExpectedFiles)
 {
     for (const int ano : {2016, 2020, 2024}) {
         SCOPED_TRACE(ano);
-        auto pasta = testutil::tempDir();
-        const QDate ini(ano, 2, 1), fim(ano, 2, ini.daysInMonth());
-        TRADuSPEDFiscal efd;
-        QStringList erros;
-        efd.setOnError([&](const QString &m) { erros << m; });
-        efd.setArquivo(pasta->path() + QStringLiteral("/efd.txt"));
-        efd.setDT_INI(ini);
-        efd.setDT_FIN(fim);
-        TRegistro0000 *r0000 = efd.Bloco_0()->GetRegistro0000();
-        const TRADuVersaoLeiaute versao = VersaoLeiautePorPeriodo(fim);
-        r0000->COD_VER = versao;
-        r0000->UF = "PE";
-        encherBlocoE(*efd.Bloco_E(), ini, fim);
-        encherBloco1(*efd.Bloco_1(), ini, fim);
-        efd.GerarArquivoTXT();
-
-        const QString caminho = pasta->path() + QStringLiteral("/efd.txt");
-        EXPECT_EQ(teste::ConferirEsperado(QStringLiteral("sped/efd_blocos_e1_%1.txt").arg(ano),
-                                          testutil::readFile(caminho)),
-                  QString());
-        const efdteste::EfdLido a = efdteste::lerEfd(caminho);
-        efdteste::conferirCampos(a.brutas, versao, ini);
-        efdteste::conferirTotais(a);
+        efdteste::ArquivoEFD arquivo(ano, 2, "PE");
+        encherBlocoE(*arquivo.efd.Bloco_E(), arquivo.ini, arquivo.fim);
+        encherBloco1(*arquivo.efd.Bloco_1(), arquivo.ini, arquivo.fim);
+        const efdteste::EfdLido a =
+            arquivo.gerarEConferir(QStringLiteral("sped/efd_blocos_e1_%1.txt").arg(ano));
         // The GIAF returns of Pernambuco exist from version 013 (2019) on.
         EXPECT_EQ(a.porRegistro.value("1975"), ano >= 2019 ? 1 : 0);
         EXPECT_EQ(a.porRegistro.value("E113"), 1);
         EXPECT_EQ(a.porRegistro.value("E310"), 1);
-        EXPECT_TRUE(erros.filter(QStringLiteral("(1-")).isEmpty()) << erros.join('\n').toStdString();
+        EXPECT_TRUE(arquivo.erros.filter(QStringLiteral("(1-")).isEmpty())
+            << arquivo.erros.join('\n').toStdString();
     }
 }
