@@ -1,8 +1,12 @@
 #include "exchange_install.h"
 
 #include "entrypoints.h"
+#include "exportacontatos.h"
+#include "exportaoptyway.h"
+#include "formauxbalanca.h"
 #include "formferexportar.h"
 #include "formferimportar.h"
+#include "terminalconsulta.h"
 
 void InstallExchange()
 {
@@ -14,4 +18,16 @@ void InstallExchange()
         TFrmFerExportar form;
         form.ShowModal();
     });
+    entrypoints::RegisterCommand(QStringLiteral("itBalancaClick"), [](QObject *) {
+        TFrmAuxBalanca form;
+        form.ShowModal();
+    });
+    entrypoints::RegisterCommand(QStringLiteral("GerararquivopTerminaldeConsultaGERTECTCServer1Click"),
+                                 [](QObject *) { vxterminal::GerarArquivoTerminalConsulta(); });
+    entrypoints::RegisterCommand(QStringLiteral("Exportararquivotxtcomlistadenomeseemailsseparadospor1Click"),
+                                 [](QObject *) { vxcontatos::ExportarListaNomesEmails(); });
+    entrypoints::RegisterCommand(QStringLiteral("ExportarvCardsvcf1Click"),
+                                 [](QObject *) { vxcontatos::ExportarVCards(); });
+    entrypoints::RegisterCommand(QStringLiteral("ExportarvendaparaoOPTYWAY1Click"),
+                                 [](QObject *) { vxoptyway::ExportarVendaOptyWay(); });
 }
