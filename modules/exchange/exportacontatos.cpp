@@ -14,7 +14,7 @@
 
 namespace {
 
-bool semContatoSelecionado()
+bool semContatoExportar()
 {
     vxdb::DataSet &con = DM->CON;
     if (con.Active() && !con.IsEmpty() && con.FieldByName(QStringLiteral("CON_CODIGO")).AsInteger() != 0)
@@ -132,7 +132,7 @@ QByteArray VCardContato(const vxdb::DataSet &con)
 void ExportarListaNomesEmails()
 {
     TraceExec("TDM.Exportararquivotxtcomlistadenomeseemailsseparadospor1Click", "EXPCONTATOS", 1);
-    if (semContatoSelecionado())
+    if (semContatoExportar())
         return;
     const QString arquivo =
         DialogSaveFile(QStringLiteral(".txt"), QStringLiteral("Arquivo de Texto"), QString());
@@ -155,7 +155,7 @@ void ExportarListaNomesEmails()
 void ExportarVCards()
 {
     TraceExec("TDM.ExportarvCardsvcf1Click", "EXPCONTATOS", 2);
-    if (semContatoSelecionado())
+    if (semContatoExportar())
         return;
     const QString arquivo =
         DialogSaveFile(QStringLiteral(".vcf"), QStringLiteral("Arquivo vCard"), QString());

@@ -17,7 +17,7 @@
 namespace {
 
 // Where a field's text comes from.
-enum class Fonte {
+enum class FonteOptyWay {
     Branco,
     Literal,
     Empresa,
@@ -40,38 +40,39 @@ struct CampoOptyWay
     int posicao; // from 1, checked against the widths before it
     int largura;
     char alinhamento;
-    Fonte fonte;
+    FonteOptyWay fonte;
     const char *literal;
 };
 
 constexpr CampoOptyWay kCabecalho1[] = {
-    {1, 32, 'E', Fonte::Empresa, ""}, {33, 8, 'E', Fonte::Data, ""},      {41, 8, 'E', Fonte::Branco, ""},
-    {49, 8, 'D', Fonte::Itens, ""},   {57, 2, 'E', Fonte::Literal, "V4"}, {59, 1183, 'E', Fonte::Branco, ""},
+    {1, 32, 'E', FonteOptyWay::Empresa, ""},   {33, 8, 'E', FonteOptyWay::Data, ""},
+    {41, 8, 'E', FonteOptyWay::Branco, ""},    {49, 8, 'D', FonteOptyWay::Itens, ""},
+    {57, 2, 'E', FonteOptyWay::Literal, "V4"}, {59, 1183, 'E', FonteOptyWay::Branco, ""},
 };
 
 constexpr CampoOptyWay kCabecalho2[] = {
-    {1, 8, 'D', Fonte::Itens, ""},
-    {9, 1233, 'E', Fonte::Branco, ""},
+    {1, 8, 'D', FonteOptyWay::Itens, ""},
+    {9, 1233, 'E', FonteOptyWay::Branco, ""},
 };
 
 constexpr CampoOptyWay kItem[] = {
-    {1, 16, 'E', Fonte::CodBarras, ""},   {17, 5, 'D', Fonte::Sequencia, ""},
-    {22, 12, 'E', Fonte::Cliente, ""},    {34, 12, '0', Fonte::Venda, ""},
-    {46, 8, 'E', Fonte::Branco, ""},      {54, 8, 'E', Fonte::Literal, "4.0"},
-    {62, 3, 'D', Fonte::Literal, "0"},    {65, 1, 'E', Fonte::Literal, "Y"},
-    {66, 8, 'D', Fonte::SubQtde, ""},     {74, 8, 'E', Fonte::Branco, ""},
-    {82, 8, 'D', Fonte::Med2, ""},        {90, 8, 'D', Fonte::Med1, ""},
-    {98, 8, 'E', Fonte::Branco, ""},      {106, 32, 'E', Fonte::Branco, ""},
-    {138, 5, 'D', Fonte::Literal, "0"},   {143, 5, 'D', Fonte::Literal, "0"},
-    {148, 5, 'D', Fonte::Literal, "0"},   {153, 6, 'E', Fonte::Branco, ""},
-    {159, 8, 'E', Fonte::Data, ""},       {167, 3, 'E', Fonte::Literal, "000"},
-    {170, 8, 'D', Fonte::Literal, "0.0"}, {178, 320, 'E', Fonte::Descricao, ""},
-    {498, 8, 'E', Fonte::Branco, ""},     {506, 8, 'D', Fonte::Literal, "0.0"},
-    {514, 8, 'D', Fonte::Literal, "0.0"}, {522, 8, 'D', Fonte::Literal, "0.0"},
-    {530, 8, 'D', Fonte::Literal, "0.0"}, {538, 320, 'E', Fonte::Branco, ""},
-    {858, 48, 'E', Fonte::Branco, ""},    {906, 8, 'E', Fonte::Branco, ""},
-    {914, 8, 'E', Fonte::Branco, ""},     {922, 40, 'E', Fonte::Branco, ""},
-    {962, 40, 'E', Fonte::Branco, ""},    {1002, 25, 'E', Fonte::Branco, ""},
+    {1, 16, 'E', FonteOptyWay::CodBarras, ""},   {17, 5, 'D', FonteOptyWay::Sequencia, ""},
+    {22, 12, 'E', FonteOptyWay::Cliente, ""},    {34, 12, '0', FonteOptyWay::Venda, ""},
+    {46, 8, 'E', FonteOptyWay::Branco, ""},      {54, 8, 'E', FonteOptyWay::Literal, "4.0"},
+    {62, 3, 'D', FonteOptyWay::Literal, "0"},    {65, 1, 'E', FonteOptyWay::Literal, "Y"},
+    {66, 8, 'D', FonteOptyWay::SubQtde, ""},     {74, 8, 'E', FonteOptyWay::Branco, ""},
+    {82, 8, 'D', FonteOptyWay::Med2, ""},        {90, 8, 'D', FonteOptyWay::Med1, ""},
+    {98, 8, 'E', FonteOptyWay::Branco, ""},      {106, 32, 'E', FonteOptyWay::Branco, ""},
+    {138, 5, 'D', FonteOptyWay::Literal, "0"},   {143, 5, 'D', FonteOptyWay::Literal, "0"},
+    {148, 5, 'D', FonteOptyWay::Literal, "0"},   {153, 6, 'E', FonteOptyWay::Branco, ""},
+    {159, 8, 'E', FonteOptyWay::Data, ""},       {167, 3, 'E', FonteOptyWay::Literal, "000"},
+    {170, 8, 'D', FonteOptyWay::Literal, "0.0"}, {178, 320, 'E', FonteOptyWay::Descricao, ""},
+    {498, 8, 'E', FonteOptyWay::Branco, ""},     {506, 8, 'D', FonteOptyWay::Literal, "0.0"},
+    {514, 8, 'D', FonteOptyWay::Literal, "0.0"}, {522, 8, 'D', FonteOptyWay::Literal, "0.0"},
+    {530, 8, 'D', FonteOptyWay::Literal, "0.0"}, {538, 320, 'E', FonteOptyWay::Branco, ""},
+    {858, 48, 'E', FonteOptyWay::Branco, ""},    {906, 8, 'E', FonteOptyWay::Branco, ""},
+    {914, 8, 'E', FonteOptyWay::Branco, ""},     {922, 40, 'E', FonteOptyWay::Branco, ""},
+    {962, 40, 'E', FonteOptyWay::Branco, ""},    {1002, 25, 'E', FonteOptyWay::Branco, ""},
 };
 
 // Every field starts where the one before it ends, and the lines have their widths.
@@ -89,23 +90,23 @@ static_assert(larguraOptyWay(kCabecalho1) == 1241);
 static_assert(larguraOptyWay(kCabecalho2) == 1241);
 static_assert(larguraOptyWay(kItem) == 1026);
 
-QString valorOptyWay(Fonte fonte, const char *literal, const vxoptyway::TDadosOptyWay &d,
+QString valorOptyWay(FonteOptyWay fonte, const char *literal, const vxoptyway::TDadosOptyWay &d,
                      const vxoptyway::TItemOptyWay *item)
 {
     switch (fonte) {
-    case Fonte::Branco:
+    case FonteOptyWay::Branco:
         return QString();
-    case Fonte::Literal:
+    case FonteOptyWay::Literal:
         return QString::fromLatin1(literal);
-    case Fonte::Empresa:
+    case FonteOptyWay::Empresa:
         return d.Empresa;
-    case Fonte::Data:
+    case FonteOptyWay::Data:
         return d.Data;
-    case Fonte::Itens:
+    case FonteOptyWay::Itens:
         return QString::number(d.Itens);
-    case Fonte::Cliente:
+    case FonteOptyWay::Cliente:
         return d.Cliente;
-    case Fonte::Venda:
+    case FonteOptyWay::Venda:
         return QString::number(d.Venda);
     default:
         break;
@@ -113,18 +114,18 @@ QString valorOptyWay(Fonte fonte, const char *literal, const vxoptyway::TDadosOp
     if (!item)
         return QString();
     switch (fonte) {
-    case Fonte::CodBarras:
+    case FonteOptyWay::CodBarras:
         return item->CodBarras;
-    case Fonte::Sequencia:
+    case FonteOptyWay::Sequencia:
         return QString::number(item->Sequencia);
-    case Fonte::SubQtde:
+    case FonteOptyWay::SubQtde:
         // Halves go to the even number: 2.5 is 2, 3.5 is 4.
         return QString::number(static_cast<qint64>(std::nearbyint(item->SubQtde)));
-    case Fonte::Med2:
+    case FonteOptyWay::Med2:
         return vxoptyway::Medida(item->Med2);
-    case Fonte::Med1:
+    case FonteOptyWay::Med1:
         return vxoptyway::Medida(item->Med1);
-    case Fonte::Descricao:
+    case FonteOptyWay::Descricao:
         return QStringLiteral("VENDA: ") + QStringLiteral("%1").arg(d.Venda, 7, 10, QLatin1Char('0')) +
                QStringLiteral(" / PRODUTO: ") + item->Produto;
     default:
@@ -155,7 +156,7 @@ QString linhaOptyWay(std::span<const CampoOptyWay> campos, const vxoptyway::TDad
     return linha;
 }
 
-bool itemMedido(const vxdb::DataSet &vei)
+bool itemMedidoOptyWay(const vxdb::DataSet &vei)
 {
     return vei.FieldByName(QStringLiteral("VEI_MED1")).AsFloat() +
                    vei.FieldByName(QStringLiteral("VEI_MED2")).AsFloat() !=
@@ -204,7 +205,7 @@ void ExportarVendaOptyWay()
     vxdb::DataSet &vei = DM->VEI;
     TDadosOptyWay d;
     for (vei.First(); !vei.Eof(); vei.Next())
-        if (itemMedido(vei))
+        if (itemMedidoOptyWay(vei))
             ++d.Itens;
     if (d.Itens == 0) {
         MsgErro(
@@ -227,7 +228,7 @@ void ExportarVendaOptyWay()
     QStringList linhas{Cabecalho1(d), Cabecalho2(d)};
     int sequencia = 0;
     for (vei.First(); !vei.Eof(); vei.Next()) {
-        if (!itemMedido(vei))
+        if (!itemMedidoOptyWay(vei))
             continue;
         TItemOptyWay item;
         item.CodBarras = exportacao::Texto(vei, "PRO_CODBARRAS");

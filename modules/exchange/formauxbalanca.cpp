@@ -32,16 +32,16 @@
 
 namespace {
 
-const char *const kTraceBalanca = "AUXBALANCA";
-const QString kSecaoBalanca = QStringLiteral("BALANCA");
+const char *const kTraceAuxBalanca = "AUXBALANCA";
+const QString kSecaoArquivosBalanca = QStringLiteral("BALANCA");
 
-const QString &zero()
+const QString &zeroBalanca()
 {
     static const QString z = QStringLiteral("0");
     return z;
 }
 
-const QString &branco()
+const QString &brancoBalanca()
 {
     static const QString b = QStringLiteral(" ");
     return b;
@@ -49,7 +49,7 @@ const QString &branco()
 
 QString codigoBalanca(const vxbalanca::TProdutoBalanca &p)
 {
-    return AlinhaDireita(p.Codigo, 6, zero());
+    return AlinhaDireita(p.Codigo, 6, zeroBalanca());
 }
 
 // The price with two decimals, in cents: "12,50" gives "1250".
@@ -67,7 +67,7 @@ QString digitosBalanca(int valor, int digitos)
     return QStringLiteral("%1").arg(valor, digitos, 10, QLatin1Char('0'));
 }
 
-QString barraFinal(QString pasta)
+QString barraFinalBalanca(QString pasta)
 {
     if (!pasta.isEmpty() && !pasta.endsWith(QLatin1Char('/')))
         pasta += QLatin1Char('/');
@@ -123,9 +123,9 @@ QString LinhaFilizola(const TProdutoBalanca &p)
                                     p.Unidade.compare(QLatin1String("U"), Qt::CaseInsensitive) == 0
                                 ? p.Unidade
                                 : QStringLiteral("P");
-    return codigoBalanca(p) + unidade + AlinhaEsquerda(p.Nome, 22, branco()) +
-           AlinhaDireita(centavosBalanca(p), 7, zero()) +
-           AlinhaDireita(QString::number(p.Validade), 3, zero());
+    return codigoBalanca(p) + unidade + AlinhaEsquerda(p.Nome, 22, brancoBalanca()) +
+           AlinhaDireita(centavosBalanca(p), 7, zeroBalanca()) +
+           AlinhaDireita(QString::number(p.Validade), 3, zeroBalanca());
 }
 
 QString RegistroReceitaFilizola(const TProdutoBalanca &p)
@@ -141,7 +141,7 @@ QString LinhaToledo(const TProdutoBalanca &p, int modelo)
     case 0: {
         QString receita = p.Receita;
         receita.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-        cauda = AlinhaEsquerda(receita, 250, branco());
+        cauda = AlinhaEsquerda(receita, 250, brancoBalanca());
         break;
     }
     case 1:
@@ -156,8 +156,8 @@ QString LinhaToledo(const TProdutoBalanca &p, int modelo)
     }
     return (modelo == 0 ? QStringLiteral("0100") : QStringLiteral("01")) +
            (p.Unidade == QLatin1String("U") ? QLatin1Char('1') : QLatin1Char('0')) + codigoBalanca(p) +
-           AlinhaDireita(centavosBalanca(p), 6, zero()) + digitosBalanca(p.Validade, 3) +
-           AlinhaEsquerda(p.Nome, 50, branco()) + cauda;
+           AlinhaDireita(centavosBalanca(p), 6, zeroBalanca()) + digitosBalanca(p.Validade, 3) +
+           AlinhaEsquerda(p.Nome, 50, brancoBalanca()) + cauda;
 }
 
 QString LinhaUrano(const TProdutoBalanca &p)
@@ -169,7 +169,7 @@ QString LinhaUrano(const TProdutoBalanca &p)
     preco.remove(QLatin1Char('.'));
     return codigoBalanca(p) + QLatin1Char('*') +
            (p.Unidade == QLatin1String("U") ? QLatin1Char('6') : QLatin1Char('0')) +
-           AlinhaEsquerda(p.Nome, 20, branco()) + AlinhaDireita(preco, 9, zero()) +
+           AlinhaEsquerda(p.Nome, 20, brancoBalanca()) + AlinhaDireita(preco, 9, zeroBalanca()) +
            digitosBalanca(p.Validade, 5) + QLatin1Char('D');
 }
 
@@ -179,7 +179,7 @@ using namespace vxbalanca;
 
 TFrmAuxBalanca::TFrmAuxBalanca(QWidget *owner) : ui::Form(owner)
 {
-    TraceExec("TFrmAuxBalanca.FormCreate", kTraceBalanca, 1);
+    TraceExec("TFrmAuxBalanca.FormCreate", kTraceAuxBalanca, 1);
     setObjectName(QStringLiteral("FrmAuxBalanca"));
     setWindowTitle(QStringLiteral("Gerador de Arquivos de Importação"));
     setKeyPreview(true);
@@ -283,26 +283,28 @@ void TFrmAuxBalanca::aplicarMarca()
 
 void TFrmAuxBalanca::LoadConfigs()
 {
-    TraceExec("TFrmAuxBalanca.LoadConfigs", kTraceBalanca, 2);
-    const int marca = std::clamp(LoadConfig(kSecaoBalanca, QStringLiteral("MARCA"), 0).toInt(), 0, 2);
+    TraceExec("TFrmAuxBalanca.LoadConfigs", kTraceAuxBalanca, 2);
+    const int marca = std::clamp(LoadConfig(kSecaoArquivosBalanca, QStringLiteral("MARCA"), 0).toInt(), 0, 2);
     CbBalanca->setCurrentIndex(marca);
     CbModelo->setCurrentIndex(
-        std::clamp(LoadConfig(kSecaoBalanca, QStringLiteral("ARQUIVO"), 1).toInt(), 0, 3));
-    EdtLocal->setText(
-        barraFinal(LoadConfig(kSecaoBalanca, QStringLiteral("LOCAL"), PastaPadrao(marca)).toString()));
-    CkProdutos->setChecked(LoadConfig(kSecaoBalanca, QStringLiteral("ENVIA_PRODUTOS"), true).toBool());
-    CkReceitas->setChecked(LoadConfig(kSecaoBalanca, QStringLiteral("ENVIA_RECEITAS"), true).toBool());
+        std::clamp(LoadConfig(kSecaoArquivosBalanca, QStringLiteral("ARQUIVO"), 1).toInt(), 0, 3));
+    EdtLocal->setText(barraFinalBalanca(
+        LoadConfig(kSecaoArquivosBalanca, QStringLiteral("LOCAL"), PastaPadrao(marca)).toString()));
+    CkProdutos->setChecked(
+        LoadConfig(kSecaoArquivosBalanca, QStringLiteral("ENVIA_PRODUTOS"), true).toBool());
+    CkReceitas->setChecked(
+        LoadConfig(kSecaoArquivosBalanca, QStringLiteral("ENVIA_RECEITAS"), true).toBool());
     aplicarMarca();
 }
 
 void TFrmAuxBalanca::SaveConfigs()
 {
-    TraceExec("TFrmAuxBalanca.SaveConfigs", kTraceBalanca, 3);
-    SaveConfig(kSecaoBalanca, QStringLiteral("MARCA"), CbBalanca->currentIndex());
-    SaveConfig(kSecaoBalanca, QStringLiteral("ARQUIVO"), CbModelo->currentIndex());
-    SaveConfig(kSecaoBalanca, QStringLiteral("LOCAL"), EdtLocal->text());
-    SaveConfig(kSecaoBalanca, QStringLiteral("ENVIA_PRODUTOS"), CkProdutos->isChecked());
-    SaveConfig(kSecaoBalanca, QStringLiteral("ENVIA_RECEITAS"), CkReceitas->isChecked());
+    TraceExec("TFrmAuxBalanca.SaveConfigs", kTraceAuxBalanca, 3);
+    SaveConfig(kSecaoArquivosBalanca, QStringLiteral("MARCA"), CbBalanca->currentIndex());
+    SaveConfig(kSecaoArquivosBalanca, QStringLiteral("ARQUIVO"), CbModelo->currentIndex());
+    SaveConfig(kSecaoArquivosBalanca, QStringLiteral("LOCAL"), EdtLocal->text());
+    SaveConfig(kSecaoArquivosBalanca, QStringLiteral("ENVIA_PRODUTOS"), CkProdutos->isChecked());
+    SaveConfig(kSecaoArquivosBalanca, QStringLiteral("ENVIA_RECEITAS"), CkReceitas->isChecked());
 }
 
 void TFrmAuxBalanca::CbBalancaChange()
@@ -313,7 +315,7 @@ void TFrmAuxBalanca::CbBalancaChange()
 
 void TFrmAuxBalanca::EdtLocalExit()
 {
-    EdtLocal->setText(barraFinal(EdtLocal->text()));
+    EdtLocal->setText(barraFinalBalanca(EdtLocal->text()));
     SaveConfigs();
 }
 
@@ -341,11 +343,11 @@ void TFrmAuxBalanca::done(int result)
 
 void TFrmAuxBalanca::BtnGerarClick()
 {
-    TraceExec("TFrmAuxBalanca.BtnGerarClick", kTraceBalanca, 4);
+    TraceExec("TFrmAuxBalanca.BtnGerarClick", kTraceAuxBalanca, 4);
     SaveConfigs();
     const int marca = CbBalanca->currentIndex();
     const int modelo = CbModelo->currentIndex();
-    const QString pasta = barraFinal(EdtLocal->text().trimmed());
+    const QString pasta = barraFinalBalanca(EdtLocal->text().trimmed());
     if (pasta.isEmpty()) {
         MsgErro(QStringLiteral("Erro"), QStringLiteral("Informe a pasta onde gerar os arquivos!"));
         return;

@@ -5,6 +5,7 @@
 #include "appfixture.h"
 #include "esperados.h"
 #include "formauxbalanca.h"
+#include "respostas_exchange.h"
 #include "terminalconsulta.h"
 #include "testutil.h"
 #include "vx_datacase.h"
@@ -32,26 +33,6 @@ void gravarArquivo(const QString &caminho, const QByteArray &conteudo)
     QFile f(caminho);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(conteudo);
-}
-
-ui::ModalAnswer lerMensagemBalanca(QString &texto)
-{
-    return [&texto](QDialog &d) {
-        if (auto *f = qobject_cast<TFrmDialog *>(&d))
-            texto = f->LblMens->text();
-        return int(ui::mrOk);
-    };
-}
-
-ui::ModalAnswer salvarArquivoEm(const QString &caminho)
-{
-    return [caminho](QDialog &d) {
-        auto &fd = static_cast<QFileDialog &>(d);
-        fd.setDirectory(QFileInfo(caminho).path());
-        if (auto *nome = fd.findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
-            nome->setText(QFileInfo(caminho).fileName());
-        return int(QDialog::Accepted);
-    };
 }
 
 class ArquivosBalanca : public apptest::StoreTest
@@ -110,8 +91,8 @@ class ArquivosBalanca : public apptest::StoreTest
             f.CkReceitas->setChecked(receitas);
         QString fim;
         ui::ModalAnswers answers;
-        answers.add(QStringLiteral("Concluído"), lerMensagemBalanca(fim));
-        answers.add(QStringLiteral("Erro"), lerMensagemBalanca(fim));
+        answers.add(QStringLiteral("Concluído"), exchangetest::lerMensagem(fim));
+        answers.add(QStringLiteral("Erro"), exchangetest::lerMensagem(fim));
         f.BtnGerarClick();
         return fim;
     }
@@ -260,7 +241,7 @@ TEST_F(ArquivosBalanca, PriceTerminalFile)
     QString mensagem;
     {
         ui::ModalAnswers answers;
-        answers.add(QStringLiteral("Erro"), lerMensagemBalanca(mensagem));
+        answers.add(QStringLiteral("Erro"), exchangetest::lerMensagem(mensagem));
         vxterminal::GerarArquivoTerminalConsulta();
     }
     EXPECT_EQ(mensagem, QStringLiteral("Nenhum produto selecionado, faça uma pesquisa antes!"));
@@ -271,8 +252,8 @@ TEST_F(ArquivosBalanca, PriceTerminalFile)
     gravarArquivo(arquivo, "OLD\r\nOLD\r\nOLD\r\nOLD\r\n");
     {
         ui::ModalAnswers answers;
-        answers.add(QStringLiteral("QFileDialog"), salvarArquivoEm(arquivo));
-        answers.add(QStringLiteral("Concluído"), lerMensagemBalanca(mensagem));
+        answers.add(QStringLiteral("QFileDialog"), exchangetest::salvarEm(arquivo));
+        answers.add(QStringLiteral("Concluído"), exchangetest::lerMensagem(mensagem));
         vxterminal::GerarArquivoTerminalConsulta();
     }
     EXPECT_EQ(mensagem, QStringLiteral("Arquivo gerado com sucesso!"));

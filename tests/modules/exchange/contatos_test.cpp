@@ -3,6 +3,7 @@
 // what the card means, not only how it looks, is checked.
 #include "appfixture.h"
 #include "exportacontatos.h"
+#include "respostas_exchange.h"
 #include "testutil.h"
 #include "vx_datacase.h"
 #include "vx_dialog_form.h"
@@ -22,26 +23,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-ui::ModalAnswer lerMensagemContatos(QString &texto)
-{
-    return [&texto](QDialog &d) {
-        if (auto *f = qobject_cast<TFrmDialog *>(&d))
-            texto = f->LblMens->text();
-        return int(ui::mrOk);
-    };
-}
-
-ui::ModalAnswer salvarContatosEm(const QString &caminho)
-{
-    return [caminho](QDialog &d) {
-        auto &fd = static_cast<QFileDialog &>(d);
-        fd.setDirectory(QFileInfo(caminho).path());
-        if (auto *nome = fd.findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
-            nome->setText(QFileInfo(caminho).fileName());
-        return int(QDialog::Accepted);
-    };
-}
 
 // What the library reads from each card of the file.
 const char *const kLerVCards = R"(
@@ -77,10 +58,12 @@ class ExportaContatos : public apptest::StoreTest
             "1058, '1980-03-05', 'ACME, LTDA', 'http://exemplo.com.br', 'linha 1' || ASCII_CHAR(13) || "
             "ASCII_CHAR(10) || 'linha; 2, fim \\ barra', 1, 0)"));
         // A name long enough, with accents, to be folded over several lines.
+        // The accents by their code-page numbers: the statement's own
+        // connection sends its text as it is.
         exec(
             QStringLiteral("INSERT INTO CONTATOS (CON_CODIGO, CON_NOME, CON_UF, CON_PAIS, CON_OBS, CON_TIPO, "
-                           "CON_ATIVO) VALUES (11, 'PELÉ', 'SP', 639, '%1', 1, 0)")
-                .arg(QString(60, QChar(0x00C7)) + QStringLiteral("FIM")));
+                           "CON_ATIVO) VALUES (11, 'PEL' || ASCII_CHAR(201), 'SP', 639, "
+                           "LPAD('', 60, ASCII_CHAR(199)) || 'FIM', 1, 0)"));
         TFieldMetric *pais = dm->DataCase.FindFieldMetric(QStringLiteral("CON"), QStringLiteral("CON_PAIS"));
         ASSERT_NE(pais, nullptr);
         pais->setListItems({QStringLiteral("Argentina"), QStringLiteral("Brasil")});
@@ -97,9 +80,9 @@ class ExportaContatos : public apptest::StoreTest
     {
         QString erro, fim;
         ui::ModalAnswers answers;
-        answers.add(QStringLiteral("QFileDialog"), salvarContatosEm(caminho));
-        answers.add(QStringLiteral("Erro"), lerMensagemContatos(erro));
-        answers.add(QStringLiteral("Concluído"), lerMensagemContatos(fim));
+        answers.add(QStringLiteral("QFileDialog"), exchangetest::salvarEm(caminho));
+        answers.add(QStringLiteral("Erro"), exchangetest::lerMensagem(erro));
+        answers.add(QStringLiteral("Concluído"), exchangetest::lerMensagem(fim));
         comando();
         return {erro, fim};
     }

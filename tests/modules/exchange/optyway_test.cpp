@@ -5,6 +5,7 @@
 #include "appfixture.h"
 #include "esperados.h"
 #include "exportaoptyway.h"
+#include "respostas_exchange.h"
 #include "testutil.h"
 #include "vx_datacase.h"
 #include "vx_dialog_form.h"
@@ -19,15 +20,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-ui::ModalAnswer lerMensagemOptyWay(QString &texto)
-{
-    return [&texto](QDialog &d) {
-        if (auto *f = qobject_cast<TFrmDialog *>(&d))
-            texto = f->LblMens->text();
-        return int(ui::mrOk);
-    };
-}
 
 class ExportaOptyWay : public apptest::StoreTest
 {
@@ -76,14 +68,8 @@ class ExportaOptyWay : public apptest::StoreTest
     {
         QString erro;
         ui::ModalAnswers answers;
-        answers.add(QStringLiteral("QFileDialog"), [caminho](QDialog &d) {
-            auto &fd = static_cast<QFileDialog &>(d);
-            fd.setDirectory(QFileInfo(caminho).path());
-            if (auto *nome = fd.findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
-                nome->setText(QFileInfo(caminho).fileName());
-            return int(QDialog::Accepted);
-        });
-        answers.add(QStringLiteral("Erro"), lerMensagemOptyWay(erro));
+        answers.add(QStringLiteral("QFileDialog"), exchangetest::salvarEm(caminho));
+        answers.add(QStringLiteral("Erro"), exchangetest::lerMensagem(erro));
         vxoptyway::ExportarVendaOptyWay();
         return erro;
     }
