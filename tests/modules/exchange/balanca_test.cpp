@@ -3,7 +3,9 @@
 // ending today or yesterday, codes the scale cannot keep left out and named,
 // a folder that is not there, the settings, and the terminal's lines.
 #include "appfixture.h"
+#include "entrypoints.h"
 #include "esperados.h"
+#include "exchange_install.h"
 #include "formauxbalanca.h"
 #include "respostas_exchange.h"
 #include "terminalconsulta.h"
@@ -260,4 +262,19 @@ TEST_F(ArquivosBalanca, PriceTerminalFile)
     EXPECT_EQ(testutil::readFile(arquivo), QByteArray("456|MORTADELA DEFUMADA FATIADA 1KG|30|25|\r\n"
                                                       "789|PAO DE QUEIJO|20|0|\r\n"
                                                       "123|QUEIJO MINAS|12,5|9,9|\r\n"));
+}
+
+TEST_F(ArquivosBalanca, TheMenuCommandsReachTheirCode)
+{
+    InstallExchange();
+    for (const char *comando : {"itBalancaClick", "GerararquivopTerminaldeConsultaGERTECTCServer1Click",
+                                "Exportararquivotxtcomlistadenomeseemailsseparadospor1Click",
+                                "ExportarvCardsvcf1Click", "ExportarvendaparaoOPTYWAY1Click"})
+        EXPECT_TRUE(entrypoints::HasCommand(QLatin1String(comando))) << comando;
+    ui::ModalAnswers answers;
+    answers.add(QStringLiteral("Gerador de Arquivos de Importação"), ui::mrCancel);
+    entrypoints::RunCommand(QStringLiteral("itBalancaClick"), QString(), nullptr);
+    ASSERT_EQ(answers.opened().size(), 1);
+    EXPECT_EQ(answers.opened()[0].className, QStringLiteral("TFrmAuxBalanca"));
+    EXPECT_TRUE(answers.opened()[0].answered);
 }
