@@ -21,6 +21,8 @@ PACKAGES=(
   python3
   # checks the tax-number table of the contact tests (tests/fixtures/app/cpf_cnpj.py)
   python3-stdnum
+  # reads back the vCards of the contact export
+  python3-vobject
   firebird3.0-server
   zbar-tools
   clang libclang-rt-14-dev
