@@ -80,7 +80,10 @@ QString HostDe(const QString &endereco)
 struct TGeradorDoPasso
 {
     std::unique_ptr<TNFSeG> &gerador;
-    explicit TGeradorDoPasso(std::unique_ptr<TNFSeG> &g) : gerador(g) { gerador = std::make_unique<TNFSeG>(); }
+    explicit TGeradorDoPasso(std::unique_ptr<TNFSeG> &g) : gerador(g)
+    {
+        gerador = std::make_unique<TNFSeG>();
+    }
     ~TGeradorDoPasso() { gerador.reset(); }
     TGeradorDoPasso(const TGeradorDoPasso &) = delete;
     TGeradorDoPasso &operator=(const TGeradorDoPasso &) = delete;
@@ -210,7 +213,8 @@ void TNFSeEnviarLoteRPS::MontarLote(bool teste)
         totalIss += v.ValorIss;
         totalIssRetido += v.ValorIssRetido;
         totalTributos += v.ValorIr + v.ValorCofins + v.ValorPis + v.ValorInss + v.ValorCsll;
-        for (const rtl::Currency &a : {v.AliquotaPis, v.AliquotaCofins, v.AliquotaCsll, v.AliquotaInss, v.AliquotaIr})
+        for (const rtl::Currency &a :
+             {v.AliquotaPis, v.AliquotaCofins, v.AliquotaCsll, v.AliquotaInss, v.AliquotaIr})
             if (a.raw() != 0)
                 ++qtdTributos;
     }
@@ -231,7 +235,7 @@ void TNFSeEnviarLoteRPS::MontarLote(bool teste)
     g.OptanteSimples = primeira.OptanteSimplesNacional;
     g.ChaveAcessoPrefeitura =
         Provedor == proCTA ? geral.Emitente.WebChaveAcesso : primeira.Prestador.ChaveAcesso;
-    if (!teste && Provedor == proCONAM) {
+    if (Provedor == proCONAM) {
         g.AliquotaSN = primeira.Servico.Valores.AliquotaSimples;
         g.AliquotaIss = rtl::Currency(primeira.Servico.Valores.Aliquota);
         g.TipoTributacao = QStringLiteral("4");
@@ -262,11 +266,13 @@ void TNFSeEnviarLoteRPS::MontarLote(bool teste)
     IdLote = g.IdLote;
 
     DadosEnvelope = env.Envelope;
-    if (!teste && Provedor == proThema && quantidade < kThemaRpsLimitado) {
-        DadosEnvelope.replace(QStringLiteral("recepcionarLoteRps"), QStringLiteral("recepcionarLoteRpsLimitado"));
-        SoapAction.replace(QStringLiteral("recepcionarLoteRps"), QStringLiteral("recepcionarLoteRpsLimitado"));
+    if (Provedor == proThema && quantidade < kThemaRpsLimitado) {
+        DadosEnvelope.replace(QStringLiteral("recepcionarLoteRps"),
+                              QStringLiteral("recepcionarLoteRpsLimitado"));
+        SoapAction.replace(QStringLiteral("recepcionarLoteRps"),
+                           QStringLiteral("recepcionarLoteRpsLimitado"));
     }
-    if (!teste && Provedor == proAdm)
+    if (Provedor == proAdm)
         DadosEnvelope = DadosMsg;
 
     if (!DadosMsg.isEmpty() && !DadosEnvelope.isEmpty()) {
@@ -299,7 +305,8 @@ void TNFSeEnviarLoteRPS::MontarLote(bool teste)
             if (municipio == kTinusSemNsPadrao) {
                 DadosMsg.remove(QStringLiteral(" xmlns=") + AspasEnvio(NameSpace));
             } else if (municipio == kTinusMunicipioNs) {
-                for (const QString &ns : {geral.ConfigNameSpace().Producao, geral.ConfigNameSpace().Homologacao})
+                for (const QString &ns :
+                     {geral.ConfigNameSpace().Producao, geral.ConfigNameSpace().Homologacao})
                     if (!ns.isEmpty())
                         DadosMsg.replace(AspasEnvio(ns), AspasEnvio(kNsAbrasf2));
                 static const QRegularExpression xd(QStringLiteral(" xmlns:xd=\"[^\"]*\""));
@@ -362,8 +369,9 @@ bool TNFSeEnviarLoteRPS::AcrescentarMensagens()
         houve = true;
         Msg += m.Mensagem + kFimLinhaEnvio + m.Correcao + kFimLinhaEnvio;
         MsgLog += QStringLiteral("Método..... : ") + MetodoNFSeToDescricao(Metodo) + kFimLinhaEnvio +
-                  QStringLiteral("Código Erro : ") + m.Codigo + kFimLinhaEnvio + QStringLiteral("Mensagem... : ") +
-                  m.Mensagem + kFimLinhaEnvio + QStringLiteral("Correção... : ") + m.Correcao + kFimLinhaEnvio +
+                  QStringLiteral("Código Erro : ") + m.Codigo + kFimLinhaEnvio +
+                  QStringLiteral("Mensagem... : ") + m.Mensagem + kFimLinhaEnvio +
+                  QStringLiteral("Correção... : ") + m.Correcao + kFimLinhaEnvio +
                   QStringLiteral("Provedor... : ") + Configuracoes().Geral().xProvedor() + kFimLinhaEnvio;
     }
     return houve;
@@ -460,8 +468,9 @@ bool TNFSeGerarLoteRPS::TratarResposta()
     Msg.clear();
     MsgLog.clear();
     if (NotasFiscais->Count() > 0)
-        NotasFiscais->Items(0).NomeArq = Configuracoes().Arquivos().PathSalvar() + NumeroLote + QLatin1Char('-') +
-                                         QStringLiteral("lot-rps") + QStringLiteral(".xml");
+        NotasFiscais->Items(0).NomeArq = Configuracoes().Arquivos().PathSalvar() + NumeroLote +
+                                         QLatin1Char('-') + QStringLiteral("lot-rps") +
+                                         QStringLiteral(".xml");
     return true;
 }
 
@@ -487,7 +496,8 @@ bool TNFSeTesteEnvioLoteRPS::TratarResposta()
     MsgLog.clear();
     if (!Protocolo.isEmpty())
         MsgLog = ResumoRecepcao();
-    const bool resultado = RetEnvLote->InfRec.Sucesso.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    const bool resultado =
+        RetEnvLote->InfRec.Sucesso.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
     AcrescentarMensagens();
     return resultado;
 }
@@ -572,7 +582,8 @@ void TNFSeEnviarSincrono::DefinirDadosMsg()
     if (!DadosMsg.isEmpty() && !DadosEnvelope.isEmpty()) {
         DefinirSignatureNode(TagGrupo);
         if (Provedor == proActcon) {
-            DadosMsg.replace(QStringLiteral("EnviarLoteRpsSincronoEnvio"), QStringLiteral("EnviarLoteRpsEnvio"));
+            DadosMsg.replace(QStringLiteral("EnviarLoteRpsSincronoEnvio"),
+                             QStringLiteral("EnviarLoteRpsEnvio"));
             TagGrupo = QStringLiteral("EnviarLoteRpsEnvio");
         }
         DadosMsg = NotasFiscais->AssinarLote(DadosMsg, TagGrupo, TagElemento, geral.ConfigAssinar().Lote,
@@ -630,8 +641,9 @@ bool TNFSeEnviarSincrono::TratarResposta()
             continue;
         Msg += m.Mensagem + kFimLinhaEnvio + m.Correcao + kFimLinhaEnvio;
         MsgLog += QStringLiteral("Método..... : ") + MetodoNFSeToDescricao(Metodo) + kFimLinhaEnvio +
-                  QStringLiteral("Código Erro : ") + m.Codigo + kFimLinhaEnvio + QStringLiteral("Mensagem... : ") +
-                  m.Mensagem + kFimLinhaEnvio + QStringLiteral("Correção... : ") + m.Correcao + kFimLinhaEnvio +
+                  QStringLiteral("Código Erro : ") + m.Codigo + kFimLinhaEnvio +
+                  QStringLiteral("Mensagem... : ") + m.Mensagem + kFimLinhaEnvio +
+                  QStringLiteral("Correção... : ") + m.Correcao + kFimLinhaEnvio +
                   QStringLiteral("Provedor... : ") + geral.xProvedor() + kFimLinhaEnvio;
     }
     return !Protocolo.isEmpty() && Msg.isEmpty();
@@ -734,8 +746,9 @@ void TNFSeGerarNFSe::DefinirDadosMsg()
             documento = Prefixo3 + QStringLiteral("Rps></GerarNfseEnvio");
         else if (Provedor == proSigep)
             documento = Prefixo3 + QStringLiteral("Rps></") + Prefixo3 + QStringLiteral("GerarNfseEnvio");
-        DadosMsg = NotasFiscais->AssinarLote(DadosMsg, documento, TagElemento, geral.ConfigAssinar().LoteGerar,
-                                             SignatureNode, SelectionNamespaces, IdSignature);
+        DadosMsg =
+            NotasFiscais->AssinarLote(DadosMsg, documento, TagElemento, geral.ConfigAssinar().LoteGerar,
+                                      SignatureNode, SelectionNamespaces, IdSignature);
         if (Provedor == proGoiania) {
             // The signature goes after the declaration, closing the RPS and
             // the request itself.
@@ -760,7 +773,8 @@ void TNFSeGerarNFSe::DefinirDadosMsg()
                 homologacao ? geral.ConfigNameSpace().Homologacao : geral.ConfigNameSpace().Producao;
             if (!proprio.isEmpty())
                 DadosMsg.replace(kNsAbrasf1.toString(), proprio);
-            DadosMsg.replace(QStringLiteral("<InfRps"), QStringLiteral("<InfRps") + NameSpaceDad + QLatin1Char(' '));
+            DadosMsg.replace(QStringLiteral("<InfRps"),
+                             QStringLiteral("<InfRps") + NameSpaceDad + QLatin1Char(' '));
             break;
         }
         case proVersaTecnologia:

@@ -163,12 +163,12 @@ QString TNFSeWebService::MontarNFSeEL(const QString &ARPS, const QString &AXMLRe
                            inteiro("Valores") + inteiro("Status");
     return QStringLiteral("<tcListaNFse xmlns=\"") + radunfsewebservices::kNsNFSeEL.toString() +
            QStringLiteral("\"><Nfse><Id>") + ConteudoDoElemento(AXMLRetorno, QStringLiteral("idNota")) +
-           QStringLiteral("</Id>") + parteA + QStringLiteral("<IdentificacaoNfse>") + QStringLiteral("<Numero>") +
-           ConteudoDoElemento(AXMLRetorno, QStringLiteral("numero")) + QStringLiteral("</Numero>") +
-           QStringLiteral("<NumeroRps>") + ConteudoDoElemento(AXMLRetorno, QStringLiteral("rpsnumero")) +
-           QStringLiteral("</NumeroRps>") + QStringLiteral("<Serie>NFS-e</Serie>") + inteiro("Tipo") +
-           QStringLiteral("</IdentificacaoNfse>") + parteB + QStringLiteral("</Nfse>") +
-           QStringLiteral("</tcListaNFse>");
+           QStringLiteral("</Id>") + parteA + QStringLiteral("<IdentificacaoNfse>") +
+           QStringLiteral("<Numero>") + ConteudoDoElemento(AXMLRetorno, QStringLiteral("numero")) +
+           QStringLiteral("</Numero>") + QStringLiteral("<NumeroRps>") +
+           ConteudoDoElemento(AXMLRetorno, QStringLiteral("rpsnumero")) + QStringLiteral("</NumeroRps>") +
+           QStringLiteral("<Serie>NFS-e</Serie>") + inteiro("Tipo") + QStringLiteral("</IdentificacaoNfse>") +
+           parteB + QStringLiteral("</Nfse>") + QStringLiteral("</tcListaNFse>");
 }
 
 bool TNFSeWebService::ExtrairNotasRetorno()
@@ -252,7 +252,8 @@ bool TNFSeWebService::ExtrairNotasRetorno()
                 n.Protocolo = r.Protocolo;
             }
         }
-        if (Metodo == mnConsultaLote || Metodo == mnGerar || (Metodo == mnConsultaNfseRps && Provedor == proISSNet)) {
+        if (Metodo == mnConsultaLote || Metodo == mnGerar ||
+            (Metodo == mnConsultaNfseRps && Provedor == proISSNet)) {
             n.Situacao = r.Situacao;
             Processando = r.Situacao == QLatin1String("2");
         }
@@ -274,7 +275,8 @@ bool TNFSeWebService::ExtrairNotasRetorno()
         // NFS-e folder.
         const QDateTime data = arquivos.EmissaoPathNFSe ? r.DataEmissao : Owner().Relogio.Agora();
         const QString cnpj = dfeutil::SomenteDigitos(r.PrestadorServico.IdentificacaoPrestador.Cnpj);
-        const QString ie = dfeutil::SomenteDigitos(r.PrestadorServico.IdentificacaoPrestador.InscricaoEstadual);
+        const QString ie =
+            dfeutil::SomenteDigitos(r.PrestadorServico.IdentificacaoPrestador.InscricaoEstadual);
         const QString nome = Owner().GerarIdArquivo(&r) + QStringLiteral("-nfse.xml");
         QString pasta = arquivos.GetPathNFSe(cnpj, ie, data);
         if (!pasta.endsWith(QLatin1Char('/')))
@@ -311,8 +313,8 @@ bool TNFSeWebService::ExtrairNotasRetorno()
         const TNFSe *p = notas.Count() > 0 ? &notas.Items(0)->NFSe : nullptr;
         if (!p) {
             MsgLog = QStringLiteral("Método........ : ") + descricao + kFimLinhaRetorno +
-                     QStringLiteral("Recebimento... : ") + TextoDataRetorno(DataRecebimento) + kFimLinhaRetorno +
-                     QStringLiteral("Protocolo..... : ") + Protocolo + kFimLinhaRetorno +
+                     QStringLiteral("Recebimento... : ") + TextoDataRetorno(DataRecebimento) +
+                     kFimLinhaRetorno + QStringLiteral("Protocolo..... : ") + Protocolo + kFimLinhaRetorno +
                      QStringLiteral("Provedor...... : ") + provedor + kFimLinhaRetorno;
         } else if (Provedor == proEgoverneISS) {
             MsgLog = QStringLiteral("Método........ : ") + descricao + kFimLinhaRetorno +
@@ -328,17 +330,18 @@ bool TNFSeWebService::ExtrairNotasRetorno()
         } else {
             MsgLog = QStringLiteral("Método........ : ") + descricao + kFimLinhaRetorno +
                      QStringLiteral("Situação...... : ") + p->Situacao + kFimLinhaRetorno +
-                     QStringLiteral("Recebimento... : ") + TextoDataRetorno(DataRecebimento) + kFimLinhaRetorno +
-                     QStringLiteral("Protocolo..... : ") + Protocolo + kFimLinhaRetorno +
+                     QStringLiteral("Recebimento... : ") + TextoDataRetorno(DataRecebimento) +
+                     kFimLinhaRetorno + QStringLiteral("Protocolo..... : ") + Protocolo + kFimLinhaRetorno +
                      QStringLiteral("Provedor...... : ") + provedor + kFimLinhaRetorno;
         }
     }
 
     const auto bloco = [&](const TMsgRetornoCollectionItem &m) {
-        return QStringLiteral("Método..... : ") + descricao + kFimLinhaRetorno + QStringLiteral("Código Erro : ") +
-               m.Codigo + kFimLinhaRetorno + QStringLiteral("Mensagem... : ") + m.Mensagem + kFimLinhaRetorno +
-               QStringLiteral("Correção... : ") + m.Correcao + kFimLinhaRetorno + QStringLiteral("Provedor... : ") +
-               provedor + kFimLinhaRetorno;
+        return QStringLiteral("Método..... : ") + descricao + kFimLinhaRetorno +
+               QStringLiteral("Código Erro : ") + m.Codigo + kFimLinhaRetorno +
+               QStringLiteral("Mensagem... : ") + m.Mensagem + kFimLinhaRetorno +
+               QStringLiteral("Correção... : ") + m.Correcao + kFimLinhaRetorno +
+               QStringLiteral("Provedor... : ") + provedor + kFimLinhaRetorno;
     };
     bool codigo203 = false;
     for (int i = 0; i < msgs.Count(); ++i) {

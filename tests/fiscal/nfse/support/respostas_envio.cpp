@@ -11,7 +11,8 @@ const QString kNsABRASF1 = QStringLiteral("http://www.abrasf.org.br/ABRASF/arqui
 
 QString elemento(const QString &nome, const QString &valor)
 {
-    return QLatin1Char('<') + nome + QLatin1Char('>') + valor + QStringLiteral("</") + nome + QLatin1Char('>');
+    return QLatin1Char('<') + nome + QLatin1Char('>') + valor + QStringLiteral("</") + nome +
+           QLatin1Char('>');
 }
 
 QString listaNfse(const QList<TNfseRetorno> &nfse)
@@ -97,7 +98,8 @@ QString RecepcaoABRASF2(const QString &lote, const QString &protocolo, const QSt
 QString SincronoABRASF2(const QString &lote, const QString &protocolo, const QString &data,
                         const QList<TNfseRetorno> &nfse, const QList<TMensagem> &mensagens)
 {
-    QString r = QStringLiteral("<EnviarLoteRpsSincronoResposta xmlns=\"") + kNsABRASF2 + QStringLiteral("\">");
+    QString r =
+        QStringLiteral("<EnviarLoteRpsSincronoResposta xmlns=\"") + kNsABRASF2 + QStringLiteral("\">");
     if (!lote.isEmpty())
         r += elemento(QStringLiteral("NumeroLote"), lote);
     if (!data.isEmpty())
@@ -130,8 +132,8 @@ QString RecepcaoABRASF1(const QString &lote, const QString &protocolo, const QSt
 
 QString ConsultaLoteABRASF1(const QList<TNfseRetorno> &nfse)
 {
-    QString r = QStringLiteral("<ConsultarLoteRpsResposta xmlns=\"") + kNsABRASF1 +
-                QStringLiteral("\"><ListaNfse>");
+    QString r =
+        QStringLiteral("<ConsultarLoteRpsResposta xmlns=\"") + kNsABRASF1 + QStringLiteral("\"><ListaNfse>");
     for (const TNfseRetorno &n : nfse) {
         const QString id = n.id.isEmpty() ? QStringLiteral("NFSe") + n.numero : n.id;
         r += QStringLiteral("<CompNfse><Nfse><InfNfse Id=\"") + id + QStringLiteral("\">") +
@@ -140,23 +142,25 @@ QString ConsultaLoteABRASF1(const QList<TNfseRetorno> &nfse)
              elemento(QStringLiteral("DataEmissao"), n.dataEmissao) + QStringLiteral("<IdentificacaoRps>") +
              elemento(QStringLiteral("Numero"), n.rpsNumero) + elemento(QStringLiteral("Serie"), n.rpsSerie) +
              elemento(QStringLiteral("Tipo"), n.rpsTipo) +
-             QStringLiteral("</IdentificacaoRps><DataEmissaoRps>2026-03-10</DataEmissaoRps>"
-                            "<NaturezaOperacao>1</NaturezaOperacao><OptanteSimplesNacional>2"
-                            "</OptanteSimplesNacional><IncentivadorCultural>2</IncentivadorCultural>"
-                            "<Competencia>2026-03-01T00:00:00</Competencia><Servico><Valores><ValorServicos>") +
+             QStringLiteral(
+                 "</IdentificacaoRps><DataEmissaoRps>2026-03-10</DataEmissaoRps>"
+                 "<NaturezaOperacao>1</NaturezaOperacao><OptanteSimplesNacional>2"
+                 "</OptanteSimplesNacional><IncentivadorCultural>2</IncentivadorCultural>"
+                 "<Competencia>2026-03-01T00:00:00</Competencia><Servico><Valores><ValorServicos>") +
+             n.valorServicos + QStringLiteral("</ValorServicos><IssRetido>2</IssRetido><BaseCalculo>") +
              n.valorServicos +
-             QStringLiteral("</ValorServicos><IssRetido>2</IssRetido><BaseCalculo>") + n.valorServicos +
              QStringLiteral("</BaseCalculo></Valores><ItemListaServico>14.01</ItemListaServico>"
                             "<Discriminacao>Manutencao</Discriminacao><CodigoMunicipio>9900101"
                             "</CodigoMunicipio></Servico><PrestadorServico><IdentificacaoPrestador><Cnpj>") +
              n.cnpj +
-             QStringLiteral("</Cnpj><InscricaoMunicipal>12345</InscricaoMunicipal></IdentificacaoPrestador>"
-                            "<RazaoSocial>EMPRESA TESTE LTDA</RazaoSocial><Endereco><Endereco>Rua</Endereco>"
-                            "<Numero>1</Numero><Bairro>Centro</Bairro><CodigoMunicipio>9900101"
-                            "</CodigoMunicipio><Uf>SP</Uf><Cep>01310100</Cep></Endereco></PrestadorServico>"
-                            "<TomadorServico><RazaoSocial>Cliente</RazaoSocial></TomadorServico>"
-                            "<OrgaoGerador><CodigoMunicipio>9900101</CodigoMunicipio><Uf>SP</Uf></OrgaoGerador>"
-                            "</InfNfse></Nfse></CompNfse>");
+             QStringLiteral(
+                 "</Cnpj><InscricaoMunicipal>12345</InscricaoMunicipal></IdentificacaoPrestador>"
+                 "<RazaoSocial>EMPRESA TESTE LTDA</RazaoSocial><Endereco><Endereco>Rua</Endereco>"
+                 "<Numero>1</Numero><Bairro>Centro</Bairro><CodigoMunicipio>9900101"
+                 "</CodigoMunicipio><Uf>SP</Uf><Cep>01310100</Cep></Endereco></PrestadorServico>"
+                 "<TomadorServico><RazaoSocial>Cliente</RazaoSocial></TomadorServico>"
+                 "<OrgaoGerador><CodigoMunicipio>9900101</CodigoMunicipio><Uf>SP</Uf></OrgaoGerador>"
+                 "</InfNfse></Nfse></CompNfse>");
     }
     return r + QStringLiteral("</ListaNfse></ConsultarLoteRpsResposta>");
 }
