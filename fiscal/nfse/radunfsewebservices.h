@@ -170,6 +170,9 @@ const QStringList &ElementosCorpoResposta();
 // The content of the first element of that name (letter case ignored, any
 // namespace prefix); found false when there is none.
 QString ConteudoElemento(const QString &texto, const QString &nome, bool &encontrado);
+// The block a provider's message adds to a call's summary.
+QString BlocoMensagemRetorno(const QString &descricao, const QString &codigo, const QString &mensagem,
+                             const QString &correcao, const QString &provedor);
 // The text with escaped or CDATA-wrapped markup opened one layer at a time,
 // as long as what is opened is markup; anything else unchanged.
 QString AbrirCamadas(const QString &texto);

@@ -102,6 +102,90 @@ QString NaoDisponibilizada(const QString &funcionalidade, const QString &provedo
            QStringLiteral("] não foi disponibilizada pelo provedor: ") + provedor;
 }
 
+// What every send clears at the start of a call.
+void LimparEnvio(TNFSeWebService &ws, MetodoNFSe metodo, const QString &arqEnv, const QString &arqResp)
+{
+    ws.Status = stNFSeRecepcao;
+    ws.Metodo = metodo;
+    ws.ArqEnv = arqEnv;
+    ws.ArqResp = arqResp;
+    ws.Protocolo.clear();
+    ws.RetornoNFSe.reset();
+}
+
+// In homologation, the municipality's production address inside the
+// message becomes its homologation address.
+void EnderecoDeHomologacao(TNFSeWebService &ws, TConfiguracoesNFSe &cfg)
+{
+    const TGeralConfNFSe &geral = cfg.Geral();
+    if (cfg.WebServices().Ambiente == taHomologacao && !geral.xNomeURL_P().isEmpty() &&
+        geral.xNomeURL_P() != geral.xNomeURL_H())
+        ws.DadosMsg.replace(geral.xNomeURL_P(), geral.xNomeURL_H());
+}
+
+// The envelope parameters and schema of the running operation; then the
+// namespaces and header of its data message.
+void TomarEnvelope(TNFSeWebService &ws, const TParamEnvelope &env, const QString &schema)
+{
+    ws.CabecalhoStr = env.CabecalhoStr;
+    ws.DadosStr = env.DadosStr;
+    ws.TagGrupo = env.TagGrupo;
+    ws.TagElemento = env.TagElemento;
+    ws.DocElemento = env.DocElemento;
+    ws.InfElemento = env.InfElemento;
+    ws.Schema = schema;
+    ws.InicializarDadosMsg(env.IncluiEncodingCab);
+}
+
+// Every RPS of the collection into the batch list, in order: signed or as
+// generated.
+void IncluirListaRps(TNFSeWebService &ws, bool assinado)
+{
+    for (int i = 0; i < ws.NotasFiscais->Count(); ++i) {
+        radunfse::NotaFiscal &item = ws.NotasFiscais->Items(i);
+        if (assinado)
+            ws.IncluirRpsAssinado(item.XMLAssinado());
+        else
+            ws.IncluirRps(item.XMLOriginal());
+    }
+}
+
+// The reception answer read for the provider.
+std::unique_ptr<TretEnvLote> LerRecepcaoEnvio(const QString &texto, TnfseProvedor provedor)
+{
+    auto r = std::make_unique<TretEnvLote>();
+    r->Leitor.Arquivo = texto;
+    r->Provedor = provedor;
+    r->LerXml();
+    return r;
+}
+
+QString ResumoRecepcaoEnvio(const TNFSeWebService &ws, const QString &lote, const QString &provedor)
+{
+    return QStringLiteral("Método........ : ") + MetodoNFSeToDescricao(ws.Metodo) + kFimLinhaEnvio +
+           QStringLiteral("Numero do Lote : ") + lote + kFimLinhaEnvio + QStringLiteral("Recebimento... : ") +
+           TextoDataEnvio(ws.DataRecebimento) + kFimLinhaEnvio + QStringLiteral("Protocolo..... : ") +
+           ws.Protocolo + kFimLinhaEnvio + QStringLiteral("Provedor...... : ") + provedor + kFimLinhaEnvio;
+}
+
+// The answer's messages other than "L000" and "A0000" into Msg and MsgLog;
+// true when there was one.
+bool AcrescentarMensagensEnvio(TNFSeWebService &ws, const TMsgRetornoEnvCollection &msgs,
+                               const QString &provedor)
+{
+    bool houve = false;
+    for (int i = 0; i < msgs.Count(); ++i) {
+        const TMsgRetornoCollectionItem &m = *msgs.Items(i);
+        if (m.Codigo == QLatin1String("L000") || m.Codigo == QLatin1String("A0000"))
+            continue;
+        houve = true;
+        ws.Msg += m.Mensagem + kFimLinhaEnvio + m.Correcao + kFimLinhaEnvio;
+        ws.MsgLog += radunfsewebservices::BlocoMensagemRetorno(MetodoNFSeToDescricao(ws.Metodo), m.Codigo,
+                                                               m.Mensagem, m.Correcao, provedor);
+    }
+    return houve;
+}
+
 } // namespace
 
 namespace radunfsewebservices {
@@ -126,12 +210,7 @@ TNFSeEnviarLoteRPS::~TNFSeEnviarLoteRPS() = default;
 void TNFSeEnviarLoteRPS::Clear()
 {
     TNFSeWebService::Clear();
-    Status = stNFSeRecepcao;
-    Metodo = mnRecepcaoLote;
-    ArqEnv = QStringLiteral("env-lot");
-    ArqResp = QStringLiteral("rec");
-    Protocolo.clear();
-    RetornoNFSe.reset();
+    LimparEnvio(*this, mnRecepcaoLote, QStringLiteral("env-lot"), QStringLiteral("rec"));
 }
 
 void TNFSeEnviarLoteRPS::DefinirURL()
@@ -166,14 +245,8 @@ void TNFSeEnviarLoteRPS::MontarLote(bool teste)
         GerarException(ExcedidoEnvio(maximo, quantidade));
 
     const TParamEnvelope &env = teste ? geral.ConfigEnvelope().Teste : geral.ConfigEnvelope().Recepcionar;
-    CabecalhoStr = env.CabecalhoStr;
-    DadosStr = env.DadosStr;
-    TagGrupo = env.TagGrupo;
-    TagElemento = env.TagElemento;
-    DocElemento = env.DocElemento;
-    InfElemento = env.InfElemento;
-    Schema = teste ? geral.ConfigSchemas().ServicoTeste : geral.ConfigSchemas().ServicoEnviar;
-    InicializarDadosMsg(env.IncluiEncodingCab);
+    TomarEnvelope(*this, env,
+                  teste ? geral.ConfigSchemas().ServicoTeste : geral.ConfigSchemas().ServicoEnviar);
 
     TGeradorDoPasso passo(Gerador);
     if (!TagGrupo.isEmpty())
@@ -182,14 +255,7 @@ void TNFSeEnviarLoteRPS::MontarLote(bool teste)
         !EmConjunto(Provedor, teste ? kTesteElementoSemPrefixo : kEnvioElementoSemPrefixo))
         TagElemento = Prefixo3 + TagElemento;
 
-    const bool rpsAssinado = geral.ConfigAssinar().RPS;
-    for (int i = 0; i < quantidade; ++i) {
-        radunfse::NotaFiscal &item = NotasFiscais->Items(i);
-        if (rpsAssinado)
-            IncluirRpsAssinado(item.XMLAssinado());
-        else
-            IncluirRps(item.XMLOriginal());
-    }
+    IncluirListaRps(*this, geral.ConfigAssinar().RPS);
     InicializarTagITagF();
 
     // Aggregates over the whole batch; money sums are exact.
@@ -319,8 +385,7 @@ void TNFSeEnviarLoteRPS::MontarLote(bool teste)
             }
             break;
         case proVersaTecnologia:
-            if (homologacao && geral.xNomeURL_P() != geral.xNomeURL_H() && !geral.xNomeURL_P().isEmpty())
-                DadosMsg.replace(geral.xNomeURL_P(), geral.xNomeURL_H());
+            EnderecoDeHomologacao(*this, Configuracoes());
             break;
         case proDSFSJC:
             DadosMsg.replace(kNsAbrasf2.toString(), kNsAbrasf2UmaBarra.toString());
@@ -338,43 +403,12 @@ void TNFSeEnviarLoteRPS::MontarLote(bool teste)
 void TNFSeEnviarLoteRPS::LerRecepcao(const QString &grupoOperacao)
 {
     RetWS = ExtrairRetorno(Configuracoes().Geral().ConfigGrupoMsgRet().GrupoMsg, grupoOperacao);
-    RetEnvLote = std::make_unique<TretEnvLote>();
-    RetEnvLote->Leitor.Arquivo = RetWS;
-    RetEnvLote->Provedor = Provedor;
-    RetEnvLote->LerXml();
+    RetEnvLote = LerRecepcaoEnvio(RetWS, Provedor);
     const TInfRec &inf = RetEnvLote->InfRec;
     DataRecebimento = inf.DataRecebimento;
     Protocolo = inf.Protocolo;
     if (!inf.NumeroLote.isEmpty())
         NumeroLote = inf.NumeroLote;
-}
-
-QString TNFSeEnviarLoteRPS::ResumoRecepcao() const
-{
-    return QStringLiteral("Método........ : ") + MetodoNFSeToDescricao(Metodo) + kFimLinhaEnvio +
-           QStringLiteral("Numero do Lote : ") + RetEnvLote->InfRec.NumeroLote + kFimLinhaEnvio +
-           QStringLiteral("Recebimento... : ") + TextoDataEnvio(DataRecebimento) + kFimLinhaEnvio +
-           QStringLiteral("Protocolo..... : ") + Protocolo + kFimLinhaEnvio +
-           QStringLiteral("Provedor...... : ") + Configuracoes().Geral().xProvedor() + kFimLinhaEnvio;
-}
-
-bool TNFSeEnviarLoteRPS::AcrescentarMensagens()
-{
-    bool houve = false;
-    const TMsgRetornoEnvCollection &msgs = RetEnvLote->InfRec.MsgRetorno;
-    for (int i = 0; i < msgs.Count(); ++i) {
-        const TMsgRetornoCollectionItem &m = *msgs.Items(i);
-        if (m.Codigo == QLatin1String("L000") || m.Codigo == QLatin1String("A0000"))
-            continue;
-        houve = true;
-        Msg += m.Mensagem + kFimLinhaEnvio + m.Correcao + kFimLinhaEnvio;
-        MsgLog += QStringLiteral("Método..... : ") + MetodoNFSeToDescricao(Metodo) + kFimLinhaEnvio +
-                  QStringLiteral("Código Erro : ") + m.Codigo + kFimLinhaEnvio +
-                  QStringLiteral("Mensagem... : ") + m.Mensagem + kFimLinhaEnvio +
-                  QStringLiteral("Correção... : ") + m.Correcao + kFimLinhaEnvio +
-                  QStringLiteral("Provedor... : ") + Configuracoes().Geral().xProvedor() + kFimLinhaEnvio;
-    }
-    return houve;
 }
 
 bool TNFSeEnviarLoteRPS::TratarResposta()
@@ -412,7 +446,7 @@ bool TNFSeEnviarLoteRPS::TratarResposta()
                 }
             }
         }
-        MsgLog = ResumoRecepcao();
+        MsgLog = ResumoRecepcaoEnvio(*this, inf.NumeroLote, Configuracoes().Geral().xProvedor());
     }
 
     bool resultado;
@@ -423,7 +457,8 @@ bool TNFSeEnviarLoteRPS::TratarResposta()
     else
         resultado = !Protocolo.isEmpty() || DataEnvioPreenchida(DataRecebimento);
 
-    if (AcrescentarMensagens() && Provedor == proDBSeller)
+    if (AcrescentarMensagensEnvio(*this, inf.MsgRetorno, Configuracoes().Geral().xProvedor()) &&
+        Provedor == proDBSeller)
         resultado = false;
     return resultado;
 }
@@ -495,10 +530,11 @@ bool TNFSeTesteEnvioLoteRPS::TratarResposta()
     Msg.clear();
     MsgLog.clear();
     if (!Protocolo.isEmpty())
-        MsgLog = ResumoRecepcao();
+        MsgLog =
+            ResumoRecepcaoEnvio(*this, RetEnvLote->InfRec.NumeroLote, Configuracoes().Geral().xProvedor());
     const bool resultado =
         RetEnvLote->InfRec.Sucesso.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-    AcrescentarMensagens();
+    AcrescentarMensagensEnvio(*this, RetEnvLote->InfRec.MsgRetorno, Configuracoes().Geral().xProvedor());
     return resultado;
 }
 
@@ -512,13 +548,8 @@ TNFSeEnviarSincrono::~TNFSeEnviarSincrono() = default;
 void TNFSeEnviarSincrono::Clear()
 {
     TNFSeWebService::Clear();
-    Status = stNFSeRecepcao;
-    Metodo = mnRecepcaoLoteSincrono;
-    ArqEnv = QStringLiteral("env-lotS");
-    ArqResp = QStringLiteral("recS");
-    Protocolo.clear();
+    LimparEnvio(*this, mnRecepcaoLoteSincrono, QStringLiteral("env-lotS"), QStringLiteral("recS"));
     ContemNFSe = false;
-    RetornoNFSe.reset();
 }
 
 void TNFSeEnviarSincrono::DefinirURL()
@@ -545,28 +576,14 @@ void TNFSeEnviarSincrono::DefinirDadosMsg()
         GerarException(ExcedidoEnvio(kRpsSincrono, quantidade));
 
     const TParamEnvelope &env = geral.ConfigEnvelope().RecSincrono;
-    CabecalhoStr = env.CabecalhoStr;
-    DadosStr = env.DadosStr;
-    TagGrupo = env.TagGrupo;
-    TagElemento = env.TagElemento;
-    DocElemento = env.DocElemento;
-    InfElemento = env.InfElemento;
-    Schema = geral.ConfigSchemas().ServicoEnviarSincrono;
-    InicializarDadosMsg(env.IncluiEncodingCab);
+    TomarEnvelope(*this, env, geral.ConfigSchemas().ServicoEnviarSincrono);
 
     TGeradorDoPasso passo(Gerador);
     TagGrupo = Prefixo3 + TagGrupo;
     if (!TagElemento.isEmpty() && !EmConjunto(Provedor, kSincronoElementoSemPrefixo))
         TagElemento = Prefixo3 + TagElemento;
 
-    const bool rpsAssinado = geral.ConfigAssinar().RPS;
-    for (int i = 0; i < quantidade; ++i) {
-        radunfse::NotaFiscal &item = NotasFiscais->Items(i);
-        if (rpsAssinado)
-            IncluirRpsAssinado(item.XMLAssinado());
-        else
-            IncluirRps(item.XMLOriginal());
-    }
+    IncluirListaRps(*this, geral.ConfigAssinar().RPS);
     InicializarTagITagF();
 
     InicializarGerador();
@@ -590,9 +607,8 @@ void TNFSeEnviarSincrono::DefinirDadosMsg()
                                              SignatureNode, SelectionNamespaces, IdSignature);
         if (geral.ConfigSchemas().Validar)
             NotasFiscais->ValidarLote(DadosMsg, Configuracoes().Arquivos().PathSchemas() + Schema);
-        if (Provedor == proVersaTecnologia && Configuracoes().WebServices().Ambiente == taHomologacao &&
-            geral.xNomeURL_P() != geral.xNomeURL_H() && !geral.xNomeURL_P().isEmpty())
-            DadosMsg.replace(geral.xNomeURL_P(), geral.xNomeURL_H());
+        if (Provedor == proVersaTecnologia)
+            EnderecoDeHomologacao(*this, Configuracoes());
     } else {
         GerarException(NaoDisponibilizada(QStringLiteral("Enviar Sincrono"), geral.xProvedor()));
     }
@@ -613,10 +629,7 @@ bool TNFSeEnviarSincrono::TratarResposta()
     if (ContemNFSe)
         return ExtrairNotasRetorno();
 
-    RetEnvLote = std::make_unique<TretEnvLote>();
-    RetEnvLote->Leitor.Arquivo = RetWS;
-    RetEnvLote->Provedor = Provedor;
-    RetEnvLote->LerXml();
+    RetEnvLote = LerRecepcaoEnvio(RetWS, Provedor);
     const TInfRec &inf = RetEnvLote->InfRec;
     DataRecebimento = inf.DataRecebimento;
     Protocolo = inf.Protocolo;
@@ -629,23 +642,9 @@ bool TNFSeEnviarSincrono::TratarResposta()
             n.Protocolo = Protocolo;
             n.dhRecebimento = DataRecebimento;
         }
-        MsgLog = QStringLiteral("Método........ : ") + MetodoNFSeToDescricao(Metodo) + kFimLinhaEnvio +
-                 QStringLiteral("Numero do Lote : ") + inf.NumeroLote + kFimLinhaEnvio +
-                 QStringLiteral("Recebimento... : ") + TextoDataEnvio(DataRecebimento) + kFimLinhaEnvio +
-                 QStringLiteral("Protocolo..... : ") + Protocolo + kFimLinhaEnvio +
-                 QStringLiteral("Provedor...... : ") + geral.xProvedor() + kFimLinhaEnvio;
+        MsgLog = ResumoRecepcaoEnvio(*this, inf.NumeroLote, geral.xProvedor());
     }
-    for (int i = 0; i < inf.MsgRetorno.Count(); ++i) {
-        const TMsgRetornoCollectionItem &m = *inf.MsgRetorno.Items(i);
-        if (m.Codigo == QLatin1String("L000") || m.Codigo == QLatin1String("A0000"))
-            continue;
-        Msg += m.Mensagem + kFimLinhaEnvio + m.Correcao + kFimLinhaEnvio;
-        MsgLog += QStringLiteral("Método..... : ") + MetodoNFSeToDescricao(Metodo) + kFimLinhaEnvio +
-                  QStringLiteral("Código Erro : ") + m.Codigo + kFimLinhaEnvio +
-                  QStringLiteral("Mensagem... : ") + m.Mensagem + kFimLinhaEnvio +
-                  QStringLiteral("Correção... : ") + m.Correcao + kFimLinhaEnvio +
-                  QStringLiteral("Provedor... : ") + geral.xProvedor() + kFimLinhaEnvio;
-    }
+    AcrescentarMensagensEnvio(*this, inf.MsgRetorno, geral.xProvedor());
     return !Protocolo.isEmpty() && Msg.isEmpty();
 }
 
@@ -659,12 +658,7 @@ TNFSeGerarNFSe::~TNFSeGerarNFSe() = default;
 void TNFSeGerarNFSe::Clear()
 {
     TNFSeWebService::Clear();
-    Status = stNFSeRecepcao;
-    Metodo = mnGerar;
-    ArqEnv = QStringLiteral("ger-nfse");
-    ArqResp = QStringLiteral("lista-nfse");
-    Protocolo.clear();
-    RetornoNFSe.reset();
+    LimparEnvio(*this, mnGerar, QStringLiteral("ger-nfse"), QStringLiteral("lista-nfse"));
 }
 
 void TNFSeGerarNFSe::DefinirURL()
@@ -695,28 +689,14 @@ void TNFSeGerarNFSe::DefinirDadosMsg()
         GerarException(ExcedidoEnvio(maximo, quantidade));
 
     const TParamEnvelope &env = geral.ConfigEnvelope().Gerar;
-    CabecalhoStr = env.CabecalhoStr;
-    DadosStr = env.DadosStr;
-    TagGrupo = env.TagGrupo;
-    TagElemento = env.TagElemento;
-    DocElemento = env.DocElemento;
-    InfElemento = env.InfElemento;
-    Schema = geral.ConfigSchemas().ServicoGerar;
-    InicializarDadosMsg(env.IncluiEncodingCab);
+    TomarEnvelope(*this, env, geral.ConfigSchemas().ServicoGerar);
 
     TGeradorDoPasso passo(Gerador);
     TagGrupo = Prefixo3 + TagGrupo;
     if (!TagElemento.isEmpty() && Provedor != proEgoverneISS)
         TagElemento = Prefixo3 + TagElemento;
 
-    const bool rpsAssinado = geral.ConfigAssinar().RPS || geral.ConfigAssinar().RpsGerar;
-    for (int i = 0; i < quantidade; ++i) {
-        radunfse::NotaFiscal &item = NotasFiscais->Items(i);
-        if (rpsAssinado)
-            IncluirRpsAssinado(item.XMLAssinado());
-        else
-            IncluirRps(item.XMLOriginal());
-    }
+    IncluirListaRps(*this, geral.ConfigAssinar().RPS || geral.ConfigAssinar().RpsGerar);
 
     if (Provedor == proiiBrasilv2) {
         Integridade = Owner().GerarIntegridade(ListaRps);
@@ -778,8 +758,7 @@ void TNFSeGerarNFSe::DefinirDadosMsg()
             break;
         }
         case proVersaTecnologia:
-            if (homologacao && geral.xNomeURL_P() != geral.xNomeURL_H() && !geral.xNomeURL_P().isEmpty())
-                DadosMsg.replace(geral.xNomeURL_P(), geral.xNomeURL_H());
+            EnderecoDeHomologacao(*this, Configuracoes());
             break;
         case proNotaBlu:
             DadosMsg.replace(QStringLiteral("EnvioRps xmlns=\"\""), QStringLiteral("EnvioRps"));

@@ -41,11 +41,6 @@ class TNFSeEnviarLoteRPS : public TNFSeWebService
     // Reads the reception answer of the envelope group into RetEnvLote and
     // takes batch number, protocol and reception date from it.
     void LerRecepcao(const QString &grupoOperacao);
-    // The summary of a received batch.
-    QString ResumoRecepcao() const;
-    // The answer's messages other than "L000" and "A0000" into Msg and
-    // MsgLog; true when there was one.
-    bool AcrescentarMensagens();
 };
 
 // The batch of the asynchronous send written to

@@ -134,6 +134,16 @@ void CopiarNFSeRetornada(TNFSe &d, const TNFSe &s)
 
 // ---------------------------------------------------------------------------
 
+QString radunfsewebservices::BlocoMensagemRetorno(const QString &descricao, const QString &codigo,
+                                                  const QString &mensagem, const QString &correcao,
+                                                  const QString &provedor)
+{
+    return QStringLiteral("Método..... : ") + descricao + kFimLinhaRetorno +
+           QStringLiteral("Código Erro : ") + codigo + kFimLinhaRetorno + QStringLiteral("Mensagem... : ") +
+           mensagem + kFimLinhaRetorno + QStringLiteral("Correção... : ") + correcao + kFimLinhaRetorno +
+           QStringLiteral("Provedor... : ") + provedor + kFimLinhaRetorno;
+}
+
 QString TNFSeWebService::GerarRetornoNFSe(const QString &ADadosNFSe)
 {
     QString texto = Configuracoes().Geral().ConfigGeral().RetornoNFSe;
@@ -337,11 +347,8 @@ bool TNFSeWebService::ExtrairNotasRetorno()
     }
 
     const auto bloco = [&](const TMsgRetornoCollectionItem &m) {
-        return QStringLiteral("Método..... : ") + descricao + kFimLinhaRetorno +
-               QStringLiteral("Código Erro : ") + m.Codigo + kFimLinhaRetorno +
-               QStringLiteral("Mensagem... : ") + m.Mensagem + kFimLinhaRetorno +
-               QStringLiteral("Correção... : ") + m.Correcao + kFimLinhaRetorno +
-               QStringLiteral("Provedor... : ") + provedor + kFimLinhaRetorno;
+        return radunfsewebservices::BlocoMensagemRetorno(descricao, m.Codigo, m.Mensagem, m.Correcao,
+                                                         provedor);
     };
     bool codigo203 = false;
     for (int i = 0; i < msgs.Count(); ++i) {
