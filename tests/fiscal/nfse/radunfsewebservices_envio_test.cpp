@@ -77,18 +77,10 @@ std::unique_ptr<Cenario> cenario(const QString &provedor, const QString &modelo,
                                  QList<std::pair<QString, QString>> trocas)
 {
     auto c = std::make_unique<Cenario>();
-    c->falso = std::make_unique<ProvedorFalso>();
-    TProvedorTeste p{provedor, modelo, std::move(trocas), {}};
-    p.porta = c->falso->porta();
-    c->comp = std::make_unique<Componente>(p);
-    c->falso->Confiar(c->comp->nfse);
-    TGeralConfNFSe &g = c->geral();
-    g.Emitente.CNPJ = u("11222333000181");
-    g.Emitente.InscMun = u("12345");
-    g.Emitente.RazSocial = u("EMPRESA TESTE LTDA");
-    g.Emitente.WebUser = u("usuario");
-    g.Emitente.WebSenha = u("s3gr&do!");
-    g.Emitente.WebChaveAcesso = u("chave-de-acesso");
+    nfsefalso::TComponenteNoFalso base = nfsefalso::ComponenteNoFalso(provedor, modelo, std::move(trocas));
+    c->falso = std::move(base.falso);
+    c->comp = std::move(base.comp);
+    c->geral().Emitente.WebSenha = u("s3gr&do!");
     return c;
 }
 
@@ -107,34 +99,6 @@ std::unique_ptr<Cenario> cenarioABRASF1(const QString &provedor, QList<std::pair
                                             {u("=ListaMensagemRetorno"), u("=")}};
     t += mais;
     return cenario(provedor, u("Ginfes"), t);
-}
-
-QString lerArquivo(const QString &arquivo)
-{
-    QFile f(arquivo);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-QMap<QString, QString> salvos(const QString &pasta)
-{
-    QMap<QString, QString> r;
-    QDirIterator it(pasta, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString f = it.next();
-        r.insert(QFileInfo(f).fileName(), lerArquivo(f));
-    }
-    return r;
-}
-
-// The text of the first element of that local name (unescaped).
-QString textoDoElemento(const QByteArray &xml, const QString &nome)
-{
-    QXmlStreamReader l(xml);
-    while (!l.atEnd()) {
-        if (l.readNext() == QXmlStreamReader::StartElement && l.name() == nome)
-            return l.readElementText(QXmlStreamReader::IncludeChildElements);
-    }
-    return u("(ausente)");
 }
 
 bool bemFormado(const QString &xml)
@@ -191,7 +155,7 @@ TEST(NFSeEnvio, LoteABRASF2DeTresRpsAssinadoValidoRecebidoComProtocolo)
     // One request carrying one signed, well-formed batch of three RPS.
     const QList<Requisicao> rs = c->requisicoes();
     ASSERT_EQ(rs.size(), 1);
-    const QString lote = textoDoElemento(rs.first().corpo, u("nfseDadosMsg"));
+    const QString lote = nfsefalso::TextoDoElemento(rs.first().corpo, u("nfseDadosMsg"));
     ASSERT_TRUE(bemFormado(lote)) << lote.toStdString();
     EXPECT_EQ(lote.count(u("<Rps>")), 3);
     EXPECT_EQ(lote.count(u("<SignatureValue>")), 4) << "three RPS and the batch";
@@ -228,7 +192,7 @@ TEST(NFSeEnvio, LoteABRASF2DeTresRpsAssinadoValidoRecebidoComProtocolo)
     EXPECT_TRUE(op.Msg.isEmpty());
 
     // Request and answer saved under the batch number, credentials masked.
-    const QMap<QString, QString> arquivos = salvos(c->comp->caminho(u("salvar")));
+    const QMap<QString, QString> arquivos = componentenfse::Salvos(c->comp->caminho(u("salvar")));
     for (const char *nome : {"15-env-lot.xml", "15-env-lot-soap.xml", "15-rec.xml", "15-rec-soap.xml"})
         EXPECT_TRUE(arquivos.contains(u(nome))) << nome << " " << arquivos.keys().join(u(",")).toStdString();
     for (auto it = arquivos.begin(); it != arquivos.end(); ++it)
@@ -304,7 +268,8 @@ TEST(NFSeEnvio, SincronoComCompNfseJuntaAsNotasESalvaOArquivo)
         const QString pasta = c->nfse().Configuracoes().Arquivos().GetPathNFSe(u("11222333000181"), QString(),
                                                                                c->nfse().Relogio.Agora());
         EXPECT_EQ(QDir::cleanPath(item.NomeArq), QDir::cleanPath(pasta + u("/") + nome));
-        EXPECT_EQ(lerArquivo(item.NomeArq), u("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + item.XMLNFSe);
+        EXPECT_EQ(componentenfse::LerArquivo(item.NomeArq),
+                  u("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + item.XMLNFSe);
     }
 }
 
@@ -324,7 +289,7 @@ TEST(NFSeEnvio, SincronoSemCompNfseFicaComOProtocolo)
     EXPECT_FALSE(c->notas()[1].Confirmada);
     EXPECT_TRUE(
         op.MsgLog.startsWith(u("Método........ : Enviar Lote - Síncrono\r\nNumero do Lote : 15\r\n")));
-    const QString enviado = textoDoElemento(c->requisicoes().first().corpo, u("nfseDadosMsg"));
+    const QString enviado = nfsefalso::TextoDoElemento(c->requisicoes().first().corpo, u("nfseDadosMsg"));
     EXPECT_TRUE(enviado.contains(u("<EnviarLoteRpsSincronoEnvio"))) << enviado.left(300).toStdString();
 }
 
@@ -342,7 +307,7 @@ TEST(NFSeEnvio, GerarLoteEscreveOArquivoSemEnviarNada)
 
     const QString arquivo = c->nfse().Configuracoes().Arquivos().PathSalvar() + u("16-lot-rps.xml");
     EXPECT_EQ(c->notas()[0].NomeArq, arquivo);
-    const QString texto = lerArquivo(arquivo);
+    const QString texto = componentenfse::LerArquivo(arquivo);
     ASSERT_TRUE(bemFormado(texto)) << texto.toStdString();
     QXmlStreamReader l(texto);
     while (l.readNext() != QXmlStreamReader::StartElement && !l.atEnd()) {
@@ -496,7 +461,7 @@ TEST(NFSeEnvio, GoianiaLevaAAssinaturaParaDepoisDaDeclaracao)
     op.NumeroLote = u("1");
     EXPECT_TRUE(op.Executar()) << op.Msg.toStdString();
     ASSERT_EQ(c->requisicoes().size(), 1);
-    const QString enviado = textoDoElemento(c->requisicoes().first().corpo, u("nfseDadosMsg"));
+    const QString enviado = nfsefalso::TextoDoElemento(c->requisicoes().first().corpo, u("nfseDadosMsg"));
     EXPECT_EQ(enviado.count(u("</Signature>")), 1);
     EXPECT_TRUE(enviado.contains(u("</InfDeclaracaoPrestacaoServico><Signature"))) << enviado.toStdString();
     EXPECT_TRUE(enviado.endsWith(u("</Signature></Rps></GerarNfseEnvio>")))
