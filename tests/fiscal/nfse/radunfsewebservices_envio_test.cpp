@@ -554,3 +554,44 @@ TEST(NFSeEnvio, RecepcaoDeCadaFamiliaNosItensDoLote)
         }
     }
 }
+
+namespace {
+
+class TTesteEnvioLeitura : public TNFSeTesteEnvioLoteRPS
+{
+  public:
+    using TNFSeTesteEnvioLoteRPS::TNFSeTesteEnvioLoteRPS;
+
+    bool Ler(const QString &documento)
+    {
+        Clear();
+        Provedor = Configuracoes().Geral().Provedor();
+        RetornoWS = QString::fromUtf8(respostasenvio::NoEnvelope(documento).corpo);
+        return TratarResposta();
+    }
+};
+
+} // namespace
+
+TEST(NFSeEnvio, TesteDeEnvioLimitaA50ENaoGuardaNadaNosItens)
+{
+    auto c = cenarioABRASF2(u("SP"));
+    for (int i = 0; i < 51; ++i)
+        c->notas().Add();
+    TNFSeTesteEnvioLoteRPS op(&c->nfse());
+    op.MaxRps = 100; // the test method takes 50 whatever the batch send takes
+    EXPECT_EQ(erroDe([&] { op.Executar(); }), mensagemExcedido(50, 51));
+
+    TTesteEnvioLeitura leitura(&c->nfse());
+    EXPECT_TRUE(leitura.Ler(respostasenvio::Fixtura(u("envloterps"), u("sp-aceito.xml"))));
+    EXPECT_EQ(leitura.Protocolo, u("5512"));
+    EXPECT_TRUE(leitura.MsgLog.startsWith(u("Método........ : Enviar Lote\r\nNumero do Lote : 5512\r\n")));
+    EXPECT_TRUE(c->notas()[0].NFSe().Numero.isEmpty());
+    EXPECT_TRUE(c->notas()[0].NFSe().Protocolo.isEmpty());
+
+    // A protocol without the success text is no success for the test method.
+    auto a = cenarioABRASF2();
+    TTesteEnvioLeitura abrasf(&a->nfse());
+    EXPECT_FALSE(abrasf.Ler(respostasenvio::Fixtura(u("envloterps"), u("abrasf-aceito.xml"))));
+    EXPECT_EQ(abrasf.Protocolo, u("8F3A2B1C9D"));
+}
