@@ -9,6 +9,7 @@
 #include "nfsemetodos.h"
 #include "nfsenfse.h"
 #include "nfsenfseg.h"
+#include "radunfse.h"
 #include "radunfseconfiguracoes.h"
 #include "radunfsenotasfiscais.h"
 #include "radunfsewebservices_dados.h"
@@ -211,6 +212,11 @@ void TNFSeEnviarLoteRPS::Clear()
 {
     TNFSeWebService::Clear();
     LimparEnvio(*this, mnRecepcaoLote, QStringLiteral("env-lot"), QStringLiteral("rec"));
+}
+
+QString TNFSeEnviarLoteRPS::GerarPrefixoArquivo()
+{
+    return radunfse::NomeSeguroDeArquivo(NumeroLote);
 }
 
 void TNFSeEnviarLoteRPS::DefinirURL()
@@ -552,6 +558,11 @@ void TNFSeEnviarSincrono::Clear()
     ContemNFSe = false;
 }
 
+QString TNFSeEnviarSincrono::GerarPrefixoArquivo()
+{
+    return radunfse::NomeSeguroDeArquivo(NumeroLote);
+}
+
 void TNFSeEnviarSincrono::DefinirURL()
 {
     Metodo = mnRecepcaoLoteSincrono;
@@ -659,6 +670,11 @@ void TNFSeGerarNFSe::Clear()
 {
     TNFSeWebService::Clear();
     LimparEnvio(*this, mnGerar, QStringLiteral("ger-nfse"), QStringLiteral("lista-nfse"));
+}
+
+QString TNFSeGerarNFSe::GerarPrefixoArquivo()
+{
+    return radunfse::NomeSeguroDeArquivo(NumeroRps);
 }
 
 void TNFSeGerarNFSe::DefinirURL()

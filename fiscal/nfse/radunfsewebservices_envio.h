@@ -33,7 +33,9 @@ class TNFSeEnviarLoteRPS : public TNFSeWebService
     void DefinirServicoEAction() override;
     void DefinirDadosMsg() override;
     bool TratarResposta() override;
-    QString GerarPrefixoArquivo() override { return NumeroLote; }
+    // The batch number, which the answer may have set: only its letters,
+    // digits, "-" and "_" name the saved copies.
+    QString GerarPrefixoArquivo() override;
 
     // The batch message; the test send builds it with its own envelope,
     // schema and rules.
@@ -96,7 +98,8 @@ class TNFSeEnviarSincrono : public TNFSeWebService
     void DefinirServicoEAction() override;
     void DefinirDadosMsg() override;
     bool TratarResposta() override;
-    QString GerarPrefixoArquivo() override { return NumeroLote; }
+    // The batch number, cleaned as the asynchronous send's.
+    QString GerarPrefixoArquivo() override;
 };
 
 class TNFSeGerarNFSe : public TNFSeWebService
@@ -116,7 +119,7 @@ class TNFSeGerarNFSe : public TNFSeWebService
     void DefinirServicoEAction() override;
     void DefinirDadosMsg() override;
     bool TratarResposta() override;
-    QString GerarPrefixoArquivo() override { return NumeroRps; }
+    QString GerarPrefixoArquivo() override;
 };
 
 namespace radunfsewebservices {

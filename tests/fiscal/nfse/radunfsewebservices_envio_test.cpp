@@ -595,3 +595,24 @@ TEST(NFSeEnvio, TesteDeEnvioLimitaA50ENaoGuardaNadaNosItens)
     EXPECT_FALSE(abrasf.Ler(respostasenvio::Fixtura(u("envloterps"), u("abrasf-aceito.xml"))));
     EXPECT_EQ(abrasf.Protocolo, u("8F3A2B1C9D"));
 }
+
+TEST(NFSeEnvio, NumeroDeLoteForjadoNaoLevaAsCopiasParaForaDaPasta)
+{
+    auto c = cenarioABRASF2();
+    c->rps(1);
+    c->nfse().Configuracoes().Geral().Salvar = true;
+    c->falso->servico().rota("/abrasf2/homologacao/recepcionar",
+                             respostasenvio::NoEnvelope(respostasenvio::RecepcaoABRASF2(
+                                 u("../../fora"), u("P-3"), u("2026-03-10T14:31:00"))));
+    TNFSeEnviarLoteRPS op(&c->nfse());
+    op.NumeroLote = u("15");
+    ASSERT_TRUE(op.Executar()) << op.Msg.toStdString();
+    // The number is kept as the provider gave it; only the file names are cleaned.
+    EXPECT_EQ(op.NumeroLote, u("../../fora"));
+    const QString salvar = c->comp->caminho(u("salvar"));
+    const QMap<QString, QString> arquivos = componentenfse::Salvos(salvar);
+    EXPECT_TRUE(arquivos.contains(u("15-env-lot.xml")));
+    EXPECT_TRUE(arquivos.contains(u("fora-rec.xml"))) << arquivos.keys().join(u(",")).toStdString();
+    EXPECT_FALSE(QFile::exists(QDir(salvar).filePath(u("../../fora-rec.xml"))));
+    EXPECT_FALSE(QFile::exists(u("../../fora-rec.xml")));
+}
