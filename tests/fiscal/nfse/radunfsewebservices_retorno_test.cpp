@@ -31,9 +31,10 @@ const QString kNs2 = QStringLiteral("http://www.abrasf.org.br/nfse.xsd");
 // the given method holding the answer.
 struct Mescla
 {
-    explicit Mescla(const QString &provedor = u("ABRASFv2"), MetodoNFSe metodo = mnConsultaLote)
+    explicit Mescla(const QString &provedor = u("ABRASFv2"), MetodoNFSe metodo = mnConsultaLote,
+                    const QString &modelo = u("ABRASFv2"))
         : comp(TProvedorTeste{provedor,
-                              u("ABRASFv2"),
+                              modelo,
                               {{u("<CompNfse xmlns=\"%NameSpace%\">"),
                                 u("<CompNfse xmlns=\"") + kNs2 + u("\">")}},
                               {}},
@@ -158,6 +159,20 @@ TEST(NFSeMescla, RpsDesconhecidoEntraNoFimEDuasNotasDoMesmoRpsFicamNele)
                                u("\r\n"
                                  "Protocolo..... : \r\n"
                                  "Provedor...... : ABRASFv2\r\n"));
+}
+
+TEST(NFSeMescla, ListaABRASF1NoRpsDoLote)
+{
+    Mescla m{u("Ginfes"), mnConsultaLote, u("Ginfes")};
+    radunfse::NotaFiscal &rps = m.rps(u("7"));
+    EXPECT_TRUE(m.mesclar(respostasenvio::ConsultaLoteABRASF1({nfse(u("88"), u("0007"))})))
+        << m.op.Msg.toStdString();
+    ASSERT_EQ(m.notas().Count(), 1);
+    EXPECT_TRUE(rps.Confirmada);
+    EXPECT_EQ(rps.NFSe().Numero, u("88"));
+    EXPECT_EQ(rps.NFSe().CodigoVerificacao, u("CV123"));
+    EXPECT_EQ(QFileInfo(rps.NomeArq).fileName(), u("88A-nfse.xml"));
+    EXPECT_TRUE(QFile::exists(rps.NomeArq));
 }
 
 // ---------------------------------------------------------------------------
