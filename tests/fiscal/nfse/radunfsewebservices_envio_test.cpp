@@ -616,3 +616,45 @@ TEST(NFSeEnvio, NumeroDeLoteForjadoNaoLevaAsCopiasParaForaDaPasta)
     EXPECT_FALSE(QFile::exists(QDir(salvar).filePath(u("../../fora-rec.xml"))));
     EXPECT_FALSE(QFile::exists(u("../../fora-rec.xml")));
 }
+
+TEST(NFSeEnvio, TotaisDoLoteSomadosSemPerdaNaMoeda)
+{
+    // A provider whose batch message carries the totals; its RPS go as the
+    // items hold them, so nothing needs its layout's writer.
+    auto c = cenarioABRASF2(
+        u("CONAM"), {{u("Validar=1"), u("Validar=0")}, {u("RPS=1"), u("RPS=0")}, {u("Lote=1"), u("Lote=0")}});
+    const struct
+    {
+        QDate emissao;
+        int64_t servicos, deducoes, iss, issRetido, pis, ir;
+        bool aliquotaPis, aliquotaCofins;
+    } itens[] = {
+        {QDate(2026, 3, 9), 1000, 0, 500, 0, 100, 0, true, false},                  // 0.10
+        {QDate(2026, 3, 2), 2000, 500, 1000, 100, 0, 300, true, true},              // 0.20
+        {QDate(2026, 3, 20), 12345678900, 10000, 617283900, 0, 0, 0, false, false}, // 1234567.89
+    };
+    for (const auto &k : itens) {
+        radunfse::NotaFiscal &n = c->notas().Add();
+        TNFSe &f = n.NFSe();
+        f.IdentificacaoRps.Numero = u("1");
+        f.DataEmissao = QDateTime(k.emissao, QTime(10, 0));
+        f.OptanteSimplesNacional = snNao;
+        TValores &v = f.Servico.Valores;
+        v.ValorServicos = rtl::Currency::fromRaw(k.servicos);
+        v.ValorDeducoes = rtl::Currency::fromRaw(k.deducoes);
+        v.ValorIss = rtl::Currency::fromRaw(k.iss);
+        v.ValorIssRetido = rtl::Currency::fromRaw(k.issRetido);
+        v.ValorPis = rtl::Currency::fromRaw(k.pis);
+        v.ValorIr = rtl::Currency::fromRaw(k.ir);
+        v.AliquotaPis = rtl::Currency::fromRaw(k.aliquotaPis ? 6500 : 0);
+        v.AliquotaCofins = rtl::Currency::fromRaw(k.aliquotaCofins ? 30000 : 0);
+    }
+    TNFSeEnviarLoteRPS op(&c->nfse());
+    op.NumeroLote = u("3");
+    erroDe([&] { op.Executar(); }); // no answer for this provider: only the message counts
+    for (const char *campo : {"<QtdRegNormal>3</QtdRegNormal>", "<ValorNFS>1234568,19</ValorNFS>",
+                              "<ValorISS>61728,54</ValorISS>", "<ValorDed>1,05</ValorDed>",
+                              "<ValorIssRetTom>0,01</ValorIssRetTom>", "<ValorTributos>0,04</ValorTributos>",
+                              "<QtdReg30>3</QtdReg30>", "<Ano>2026</Ano>"})
+        EXPECT_TRUE(op.DadosMsg.contains(u(campo))) << campo << "\n" << op.DadosMsg.toStdString();
+}
