@@ -8,10 +8,7 @@
 #include <iterator>
 #include <utility>
 
-namespace {
-
-// The characters a file name made of document data may keep.
-QString nomeSeguroDeArquivo(const QString &texto)
+QString radunfse::NomeSeguroDeArquivo(const QString &texto)
 {
     QString r;
     r.reserve(texto.size());
@@ -21,8 +18,6 @@ QString nomeSeguroDeArquivo(const QString &texto)
             r += c;
     return r;
 }
-
-} // namespace
 
 TRADuNFSe::TRADuNFSe(QObject *AOwner)
     : TRADuDFe(AOwner), m_notasFiscais(std::make_unique<radunfse::TNotasFiscais>(this))
@@ -127,7 +122,7 @@ QString TRADuNFSe::GerarIdArquivo(const TNFSe *ANFSe)
     } else {
         id = numero + n.IdentificacaoRps.Serie;
     }
-    id = nomeSeguroDeArquivo(id);
+    id = radunfse::NomeSeguroDeArquivo(id);
     if (id.isEmpty())
         throw ERADuNFSeException(QStringLiteral("ID Inválido. Impossível Salvar XML"));
     return id;

@@ -18,7 +18,11 @@ class TNFSe;
 
 namespace radunfse {
 class TNotasFiscais;
-}
+
+// The letters, digits, "-" and "_" of a text: what a file name made of
+// document or answer data may keep, so it cannot lead the file elsewhere.
+QString NomeSeguroDeArquivo(const QString &texto);
+} // namespace radunfse
 
 // The exception of the NFS-e component's own checks and of its collection.
 class ERADuNFSeException : public VOVUrURaZazerurar

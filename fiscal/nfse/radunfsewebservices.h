@@ -112,6 +112,24 @@ class TNFSeWebService : public TDFeWebService
     // Every UTF-8 declaration taken out of DadosMsg; with Incluir one in front.
     void AjustarEncodingDados(bool Incluir);
 
+    // ---- NFS-e returned by the provider ----------------------------------------
+    // Reads the NFS-e list of RetWS into RetornoNFSe, puts every NFS-e on the
+    // RPS it came from (an item is added for an RPS the collection lacks),
+    // writes its file into the NFS-e folder, and fills Protocolo,
+    // DataRecebimento, Processando, Msg and MsgLog; the call's verdict. The
+    // file is named after the returned number and series: only letters,
+    // digits, "-" and "_" of them are kept, so an answer cannot lead the file
+    // out of the folder.
+    bool ExtrairNotasRetorno();
+    // The provider's RetornoNFSe template around an NFS-e.
+    QString GerarRetornoNFSe(const QString &ADadosNFSe);
+    // The NFS-e document of the Equiplano layout: the answer's NFS-e with the
+    // content of the RPS's "rps" element.
+    static QString MontarNFSeEquiplano(const QString &ARPS, const QString &AXMLRetorno);
+    // The NFS-e list document of the EL layout composed from the RPS and the
+    // answer's note.
+    static QString MontarNFSeEL(const QString &ARPS, const QString &AXMLRetorno);
+
     // The boundary of the multipart form of the last envelope; empty for the
     // other forms.
     const QString &Fronteira() const { return m_fronteira; }
@@ -152,6 +170,9 @@ const QStringList &ElementosCorpoResposta();
 // The content of the first element of that name (letter case ignored, any
 // namespace prefix); found false when there is none.
 QString ConteudoElemento(const QString &texto, const QString &nome, bool &encontrado);
+// The block a provider's message adds to a call's summary.
+QString BlocoMensagemRetorno(const QString &descricao, const QString &codigo, const QString &mensagem,
+                             const QString &correcao, const QString &provedor);
 // The text with escaped or CDATA-wrapped markup opened one layer at a time,
 // as long as what is opened is markup; anything else unchanged.
 QString AbrirCamadas(const QString &texto);

@@ -34,6 +34,11 @@ inline constexpr QStringView kNsDsfLote = u"http://localhost:8080/WsNFe2/lote";
 inline constexpr QStringView kNsDsfTipos = u"http://localhost:8080/WsNFe2/tp";
 inline constexpr QStringView kPastaEsquemasDsf = u"http://localhost:8080/WsNFe2/xsd/";
 
+inline constexpr QStringView kNsEquiplano = u"http://www.equiplano.com.br/esnfs";
+// The ABRASF 2 namespace as one provider writes it: one slash after the scheme.
+inline constexpr QStringView kNsAbrasf2UmaBarra = u"http:/www.abrasf.org.br/nfse.xsd";
+inline constexpr QStringView kNsNFSeEL = u"http://www.el.com.br/nfse/xsd/el-nfse.xsd";
+
 inline constexpr QStringView kDeclaracaoUTF8 = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 
 // " " + atributo + "=" + the namespace in double quotes.

@@ -101,7 +101,6 @@ constexpr TEsquemaEquiplano kEsquemasEquiplano[] = {
 };
 
 // Public namespaces of the schemas named by role.
-constexpr QStringView kNsEquiplano = u"http://www.equiplano.com.br/esnfs";
 constexpr QStringView kNsSaoPaulo = u"http://www.prefeitura.sp.gov.br/nfe";
 constexpr QStringView kNsNotaBlu = u"http://nfse.blumenau.sc.gov.br";
 constexpr QStringView kNsCancISSNet =
@@ -111,8 +110,6 @@ constexpr QStringView kNsTcISSNet =
 constexpr QStringView kNsTsISSNet = u"http://www.issnetonline.com.br/webserviceabrasf/vsd/tipos_simples.xsd";
 constexpr QStringView kNsCancGINFES = u"http://www.ginfes.com.br/servico_cancelar_nfse_envio";
 constexpr QStringView kNsTiposGINFES = u"http://www.ginfes.com.br/tipos";
-// The ABRASF 2 namespace as one provider writes it: one slash after the scheme.
-constexpr QStringView kNsAbrasf2UmaBarra = u"http:/www.abrasf.org.br/nfse.xsd";
 
 constexpr int kMunicipioAbacoSimples = 1302603;
 

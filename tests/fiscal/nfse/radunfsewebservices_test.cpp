@@ -114,18 +114,10 @@ std::unique_ptr<Cenario> cenario(const QString &provedor, const QString &modelo,
                                  QList<std::pair<QString, QString>> trocas = {}, bool tls = true)
 {
     auto c = std::make_unique<Cenario>();
-    c->falso = std::make_unique<ProvedorFalso>(tls);
-    TProvedorTeste p{provedor, modelo, std::move(trocas), {}};
-    p.porta = c->falso->porta();
-    c->comp = std::make_unique<Componente>(p);
-    c->falso->Confiar(c->comp->nfse);
-    TGeralConfNFSe &g = c->geral();
-    g.Emitente.CNPJ = QStringLiteral("11222333000181");
-    g.Emitente.InscMun = QStringLiteral("12345");
-    g.Emitente.RazSocial = QStringLiteral("EMPRESA TESTE LTDA");
-    g.Emitente.WebUser = QStringLiteral("usuario");
-    g.Emitente.WebSenha = QStringLiteral("senha");
-    g.Emitente.WebChaveAcesso = QStringLiteral("chave-de-acesso");
+    nfsefalso::TComponenteNoFalso base =
+        nfsefalso::ComponenteNoFalso(provedor, modelo, std::move(trocas), tls);
+    c->falso = std::move(base.falso);
+    c->comp = std::move(base.comp);
     c->comp->nfse.OnStatusChange = [raw = c.get()](TRADuDFe *) { raw->status << raw->comp->nfse.Status(); };
     c->op = std::make_unique<TOperacaoTeste>(&c->comp->nfse);
     return c;
@@ -136,35 +128,6 @@ Roteiro respostaSimples()
     return nfsefalso::Resposta(TVersaoSoap::Soap11,
                                "<ConsultarLoteRpsResposta><Situacao>4</Situacao></ConsultarLoteRpsResposta>",
                                TFormaCarga::Elementos);
-}
-
-QString lerArquivo(const QString &arquivo)
-{
-    QFile f(arquivo);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-// Every file saved under the folder, by name.
-QMap<QString, QString> salvos(const QString &pasta)
-{
-    QMap<QString, QString> r;
-    QDirIterator it(pasta, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString f = it.next();
-        r.insert(QFileInfo(f).fileName(), lerArquivo(f));
-    }
-    return r;
-}
-
-// The text of the first element of that local name in an XML body.
-QString textoDoElemento(const QByteArray &xml, const QString &nome)
-{
-    QXmlStreamReader l(xml);
-    while (!l.atEnd()) {
-        if (l.readNext() == QXmlStreamReader::StartElement && l.name() == nome)
-            return l.readElementText(QXmlStreamReader::IncludeChildElements);
-    }
-    return QStringLiteral("(ausente)");
 }
 
 } // namespace
@@ -330,13 +293,13 @@ TEST(NFSeWebService, EnvelopeDeModeloEscapaCabecalhoEDadosAntesDosMarcadores)
                "&lt;Protocolo&gt;123&amp;amp;4&lt;/Protocolo&gt;&lt;/ConsultarLoteRpsEnvio&gt;</nfseDadosMsg>"
                "</ConsultarLoteRpsRequest></soap:Body></soap:Envelope>"));
     EXPECT_EQ(
-        textoDoElemento(c->requisicoes().first().corpo, u("nfseCabecMsg")),
+        nfsefalso::TextoDoElemento(c->requisicoes().first().corpo, u("nfseCabecMsg")),
         u("<cabecalho versao=\"2.02\" xmlns=\"urn:teste>2\"><versaoDados>2.02</versaoDados></cabecalho>"));
 
     // What the provider reads back: the same password and the same data message.
     const QByteArray corpo = c->requisicoes().first().corpo;
-    EXPECT_EQ(textoDoElemento(corpo, u("Senha")), u("a<&b"));
-    EXPECT_EQ(textoDoElemento(corpo, u("nfseDadosMsg")), kDadosTeste);
+    EXPECT_EQ(nfsefalso::TextoDoElemento(corpo, u("Senha")), u("a<&b"));
+    EXPECT_EQ(nfsefalso::TextoDoElemento(corpo, u("nfseDadosMsg")), kDadosTeste);
 }
 
 TEST(NFSeWebService, FormularioChegaEmPartesComLoginSenhaEMensagem)
@@ -754,7 +717,7 @@ TEST(NFSeWebService, CopiasSalvasEscondemCredenciaisEOEnviadoNao)
         EXPECT_TRUE(r.corpo.contains("s3gr") ||
                     nfsefalso::ParteDoFormulario(r, "senha").conteudo == "s3gr&do!")
             << "posted unchanged";
-        const QMap<QString, QString> arquivos = salvos(c->comp->caminho(u("salvar")));
+        const QMap<QString, QString> arquivos = componentenfse::Salvos(c->comp->caminho(u("salvar")));
         ASSERT_TRUE(arquivos.contains(u("123-con-teste-soap.xml")))
             << arquivos.keys().join(u(",")).toStdString();
         ASSERT_TRUE(arquivos.contains(u("123-con-teste.xml")));

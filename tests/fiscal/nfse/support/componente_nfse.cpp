@@ -3,6 +3,8 @@
 #include "testutil.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 
 namespace componentenfse {
 
@@ -61,6 +63,23 @@ QString Componente::caminho(const QString &nome) const
     const QString p = QDir(pasta->path()).filePath(nome);
     QDir().mkpath(p);
     return p;
+}
+
+QString LerArquivo(const QString &arquivo)
+{
+    QFile f(arquivo);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+QMap<QString, QString> Salvos(const QString &pasta)
+{
+    QMap<QString, QString> r;
+    QDirIterator it(pasta, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        r.insert(QFileInfo(f).fileName(), LerArquivo(f));
+    }
+    return r;
 }
 
 } // namespace componentenfse

@@ -9,6 +9,7 @@
 
 #include "exceptions.h"
 
+#include <QMap>
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
@@ -57,6 +58,11 @@ class Componente
 
 // The A1 certificate as the facade signs with it, on a component of no provider.
 void UsarCertificadoA1(TRADuNFSe &c);
+
+// A UTF-8 file's text; empty when it cannot be read.
+QString LerArquivo(const QString &arquivo);
+// Every file below the folder, by name, with its text.
+QMap<QString, QString> Salvos(const QString &pasta);
 
 inline QString u(const char *s)
 {

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 namespace nfsefalso {
 
@@ -146,6 +147,16 @@ ParteFormulario ParteDoFormulario(const Requisicao &r, const QByteArray &nome)
     return {};
 }
 
+QString TextoDoElemento(const QByteArray &xml, const QString &nome)
+{
+    QXmlStreamReader l(xml);
+    while (!l.atEnd()) {
+        if (l.readNext() == QXmlStreamReader::StartElement && l.name() == nome)
+            return l.readElementText(QXmlStreamReader::IncludeChildElements);
+    }
+    return QStringLiteral("(ausente)");
+}
+
 QJsonObject CorpoJson(const Requisicao &r, bool *ok)
 {
     QJsonParseError erro;
@@ -184,6 +195,25 @@ void ProvedorFalso::Confiar(TRADuNFSe &componente) const
 {
     componente.SSL().setPastaCertificadosAC(pastaAC());
     net::setLoopbackOnly(true);
+}
+
+TComponenteNoFalso ComponenteNoFalso(const QString &provedor, const QString &modelo,
+                                     QList<std::pair<QString, QString>> trocas, bool tls)
+{
+    TComponenteNoFalso c;
+    c.falso = std::make_unique<ProvedorFalso>(tls);
+    componentenfse::TProvedorTeste p{provedor, modelo, std::move(trocas), {}};
+    p.porta = c.falso->porta();
+    c.comp = std::make_unique<componentenfse::Componente>(p);
+    c.falso->Confiar(c.comp->nfse);
+    TGeralConfNFSe &g = c.comp->nfse.Configuracoes().Geral();
+    g.Emitente.CNPJ = QStringLiteral("11222333000181");
+    g.Emitente.InscMun = QStringLiteral("12345");
+    g.Emitente.RazSocial = QStringLiteral("EMPRESA TESTE LTDA");
+    g.Emitente.WebUser = QStringLiteral("usuario");
+    g.Emitente.WebSenha = QStringLiteral("senha");
+    g.Emitente.WebChaveAcesso = QStringLiteral("chave-de-acesso");
+    return c;
 }
 
 std::unique_ptr<fiscalteste::ServicoFalso> ServicoDeOutraAC()

@@ -12,8 +12,12 @@
 #include <QList>
 #include <QString>
 #include <memory>
+#include <utility>
 
 class TRADuNFSe;
+namespace componentenfse {
+class Componente;
+}
 
 namespace nfsefalso {
 
@@ -44,6 +48,9 @@ Roteiro CorpoVazio();
 using fiscalteste::ParteFormulario;
 // The part of that name of the request's form; an empty part when none.
 ParteFormulario ParteDoFormulario(const Requisicao &r, const QByteArray &nome);
+// The text of the first element of that local name in an XML body (child
+// elements' text included, escapes decoded); "(ausente)" when there is none.
+QString TextoDoElemento(const QByteArray &xml, const QString &nome);
 // The request body as a JSON object; ok false when it is none.
 QJsonObject CorpoJson(const Requisicao &r, bool *ok = nullptr);
 
@@ -66,6 +73,17 @@ class ProvedorFalso
   private:
     std::unique_ptr<fiscalteste::ServicoFalso> m_servico;
 };
+
+// A component of one provider (a template of tests/fixtures/nfse/provedores
+// with its changes) pointed at a fake provider of its own and trusting it,
+// with the issuer's test registration and web credentials.
+struct TComponenteNoFalso
+{
+    std::unique_ptr<ProvedorFalso> falso;
+    std::unique_ptr<componentenfse::Componente> comp;
+};
+TComponenteNoFalso ComponenteNoFalso(const QString &provedor, const QString &modelo,
+                                     QList<std::pair<QString, QString>> trocas = {}, bool tls = true);
 
 // A fake provider whose server certificate comes from another CA.
 std::unique_ptr<fiscalteste::ServicoFalso> ServicoDeOutraAC();

@@ -1,0 +1,384 @@
+// The NFS-e a provider returns, put on the RPS of the collection they came
+// from: matching, the data copied, the document composed and saved, the
+// summary, the messages and the verdict.
+#include "dfeutil.h"
+#include "formatting.h"
+#include "nfselerlistanfse.h"
+#include "nfsemetodos.h"
+#include "nfsenfse.h"
+#include "radunfseconfiguracoes.h"
+#include "radunfsenotasfiscais.h"
+#include "radunfsewebservices.h"
+#include "radunfsewebservices_dados.h"
+
+namespace {
+
+using radunfsewebservices::EmConjunto;
+using radunfsewebservices::TConjuntoProvedores;
+
+// An RPS is matched by its number alone.
+constexpr TConjuntoProvedores kCasaSoNumero = {proEquiplano, proEL, proNFSeBrasil, proSMARAPD};
+constexpr TConjuntoProvedores kProtocoloDaNFSe = {proGovDigital, proInfisc, proNFSeBrasil, proVersaTecnologia,
+                                                  proInfiscv11};
+constexpr TConjuntoProvedores kProtocoloDaNFSeSeVazio = {ProTecnos, proIPM, proTiplanv2};
+constexpr TConjuntoProvedores kChaveNaMensagem = {proSP, proNotaBlu};
+constexpr TConjuntoProvedores kVerdadeCodigo203 = {proIssDSF, proSiat};
+constexpr TConjuntoProvedores kVerdadeSemMensagens = {proEgoverneISS, proSigIss, proiiBrasilv2};
+constexpr TConjuntoProvedores kVerdadeSucessoTexto = {proSP, proNotaBlu, proGiap};
+
+const QString kFimLinhaRetorno = QStringLiteral("\r\n");
+
+// The zero date: none, or the first day of the date count.
+bool DataRetornoZero(const QDateTime &d)
+{
+    return !d.isValid() || d.date() == QDate(1899, 12, 30);
+}
+
+QString TextoDataRetorno(const QDateTime &d)
+{
+    return DataRetornoZero(d) ? QString() : rtl::DateTimeToStr(d);
+}
+
+// An RPS number as a 64-bit integer; a text that is no number counts as 0.
+qint64 NumeroRpsRetorno(const QString &texto)
+{
+    bool ok = false;
+    const qint64 v = texto.trimmed().toLongLong(&ok);
+    return ok ? v : 0;
+}
+
+void CopiarEnderecoRetorno(TEndereco &d, const TEndereco &s)
+{
+    d.Endereco = s.Endereco;
+    d.Numero = s.Numero;
+    d.Complemento = s.Complemento;
+    d.Bairro = s.Bairro;
+    d.CodigoMunicipio = s.CodigoMunicipio;
+    d.UF = s.UF;
+    d.CEP = s.CEP;
+    d.xMunicipio = s.xMunicipio;
+}
+
+// What an issued NFS-e sets on the RPS it came from; the rest stays.
+void CopiarNFSeRetornada(TNFSe &d, const TNFSe &s)
+{
+    d.Link = s.Link;
+    d.CodigoVerificacao = s.CodigoVerificacao;
+    d.Numero = s.Numero;
+    d.Competencia = s.Competencia;
+    d.NfseSubstituida = s.NfseSubstituida;
+    d.OutrasInformacoes = s.OutrasInformacoes;
+    d.DataEmissao = s.DataEmissao;
+    d.DataEmissaoRps = s.DataEmissaoRps;
+
+    d.ValoresNfse.BaseCalculo = s.ValoresNfse.BaseCalculo;
+    d.ValoresNfse.Aliquota = s.ValoresNfse.Aliquota;
+    d.ValoresNfse.ValorIss = s.ValoresNfse.ValorIss;
+    d.ValoresNfse.ValorLiquidoNfse = s.ValoresNfse.ValorLiquidoNfse;
+
+    d.PrestadorServico.RazaoSocial = s.PrestadorServico.RazaoSocial;
+    d.PrestadorServico.NomeFantasia = s.PrestadorServico.NomeFantasia;
+    d.PrestadorServico.IdentificacaoPrestador.Cnpj = s.PrestadorServico.IdentificacaoPrestador.Cnpj;
+    d.PrestadorServico.IdentificacaoPrestador.InscricaoMunicipal =
+        s.PrestadorServico.IdentificacaoPrestador.InscricaoMunicipal;
+    CopiarEnderecoRetorno(d.PrestadorServico.Endereco, s.PrestadorServico.Endereco);
+    d.PrestadorServico.Contato.Telefone = s.PrestadorServico.Contato.Telefone;
+    d.PrestadorServico.Contato.Email = s.PrestadorServico.Contato.Email;
+
+    d.IdentificacaoRps.Tipo = s.IdentificacaoRps.Tipo;
+    d.IdentificacaoRps.Serie = s.IdentificacaoRps.Serie;
+    d.IdentificacaoRps.Numero = s.IdentificacaoRps.Numero;
+
+    d.Tomador.IdentificacaoTomador.CpfCnpj = s.Tomador.IdentificacaoTomador.CpfCnpj;
+    d.Tomador.IdentificacaoTomador.InscricaoMunicipal = s.Tomador.IdentificacaoTomador.InscricaoMunicipal;
+    d.Tomador.RazaoSocial = s.Tomador.RazaoSocial;
+    CopiarEnderecoRetorno(d.Tomador.Endereco, s.Tomador.Endereco);
+    d.Tomador.Contato.Telefone = s.Tomador.Contato.Telefone;
+    d.Tomador.Contato.Email = s.Tomador.Contato.Email;
+
+    d.Servico.ItemListaServico = s.Servico.ItemListaServico;
+    d.Servico.xItemListaServico = s.Servico.xItemListaServico;
+    d.Servico.CodigoCnae = s.Servico.CodigoCnae;
+    d.Servico.CodigoTributacaoMunicipio = s.Servico.CodigoTributacaoMunicipio;
+    d.Servico.Discriminacao = s.Servico.Discriminacao;
+    d.Servico.CodigoMunicipio = s.Servico.CodigoMunicipio;
+    d.Servico.ExigibilidadeISS = s.Servico.ExigibilidadeISS;
+
+    TValores &dv = d.Servico.Valores;
+    const TValores &sv = s.Servico.Valores;
+    dv.ValorServicos = sv.ValorServicos;
+    dv.ValorDeducoes = sv.ValorDeducoes;
+    dv.ValorPis = sv.ValorPis;
+    dv.ValorCofins = sv.ValorCofins;
+    dv.ValorInss = sv.ValorInss;
+    dv.ValorIr = sv.ValorIr;
+    dv.ValorCsll = sv.ValorCsll;
+    dv.IssRetido = sv.IssRetido;
+    dv.ValorIss = sv.ValorIss;
+    dv.OutrasRetencoes = sv.OutrasRetencoes;
+    dv.BaseCalculo = sv.BaseCalculo;
+    dv.Aliquota = sv.Aliquota;
+    dv.ValorLiquidoNfse = sv.ValorLiquidoNfse;
+    dv.ValorIssRetido = sv.ValorIssRetido;
+    dv.DescontoCondicionado = sv.DescontoCondicionado;
+    dv.DescontoIncondicionado = sv.DescontoIncondicionado;
+
+    d.NfseCancelamento.DataHora = s.NfseCancelamento.DataHora;
+    d.NfseCancelamento.Pedido.CodigoCancelamento = s.NfseCancelamento.Pedido.CodigoCancelamento;
+    d.Cancelada = s.Cancelada;
+    d.Status = s.Status;
+    d.NfseSubstituidora = s.NfseSubstituidora;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+QString radunfsewebservices::BlocoMensagemRetorno(const QString &descricao, const QString &codigo,
+                                                  const QString &mensagem, const QString &correcao,
+                                                  const QString &provedor)
+{
+    return QStringLiteral("Método..... : ") + descricao + kFimLinhaRetorno +
+           QStringLiteral("Código Erro : ") + codigo + kFimLinhaRetorno + QStringLiteral("Mensagem... : ") +
+           mensagem + kFimLinhaRetorno + QStringLiteral("Correção... : ") + correcao + kFimLinhaRetorno +
+           QStringLiteral("Provedor... : ") + provedor + kFimLinhaRetorno;
+}
+
+QString TNFSeWebService::GerarRetornoNFSe(const QString &ADadosNFSe)
+{
+    QString texto = Configuracoes().Geral().ConfigGeral().RetornoNFSe;
+    // The document last, so that nothing in it is taken for a placeholder.
+    texto.replace(QStringLiteral("%NomeURL_P%"), Configuracoes().Geral().xNomeURL_P());
+    texto.replace(QStringLiteral("%DadosNFSe%"), ADadosNFSe);
+    return texto;
+}
+
+QString TNFSeWebService::MontarNFSeEquiplano(const QString &ARPS, const QString &AXMLRetorno)
+{
+    using nfselerlistanfse::ConteudoDoElemento;
+    return QStringLiteral("<compNfse xmlns=\"") + radunfsewebservices::kNsEquiplano.toString() +
+           QStringLiteral("\"><nfse>") + AXMLRetorno + ConteudoDoElemento(ARPS, QStringLiteral("rps")) +
+           QStringLiteral("</nfse>") + QStringLiteral("</compNfse>");
+}
+
+QString TNFSeWebService::MontarNFSeEL(const QString &ARPS, const QString &AXMLRetorno)
+{
+    using nfselerlistanfse::ConteudoDoElemento;
+    const QString rps = ConteudoDoElemento(ARPS, QStringLiteral("Rps"));
+    const auto inteiro = [&rps](const char *nome) {
+        return ConteudoDoElemento(rps, QString::fromLatin1(nome), true);
+    };
+    const QString parteA = inteiro("LocalPrestacao") + inteiro("IssRetido") + inteiro("DataEmissao");
+    const QString parteB = inteiro("DadosPrestador") + inteiro("DadosTomador") + inteiro("Servicos") +
+                           inteiro("Valores") + inteiro("Status");
+    return QStringLiteral("<tcListaNFse xmlns=\"") + radunfsewebservices::kNsNFSeEL.toString() +
+           QStringLiteral("\"><Nfse><Id>") + ConteudoDoElemento(AXMLRetorno, QStringLiteral("idNota")) +
+           QStringLiteral("</Id>") + parteA + QStringLiteral("<IdentificacaoNfse>") +
+           QStringLiteral("<Numero>") + ConteudoDoElemento(AXMLRetorno, QStringLiteral("numero")) +
+           QStringLiteral("</Numero>") + QStringLiteral("<NumeroRps>") +
+           ConteudoDoElemento(AXMLRetorno, QStringLiteral("rpsnumero")) + QStringLiteral("</NumeroRps>") +
+           QStringLiteral("<Serie>NFS-e</Serie>") + inteiro("Tipo") + QStringLiteral("</IdentificacaoNfse>") +
+           parteB + QStringLiteral("</Nfse>") + QStringLiteral("</tcListaNFse>");
+}
+
+bool TNFSeWebService::ExtrairNotasRetorno()
+{
+    TConfiguracoesNFSe &cfg = Configuracoes();
+    TGeralConfNFSe &geral = cfg.Geral();
+    TArquivosConfNFSe &arquivos = cfg.Arquivos();
+    const QString descricao = MetodoNFSeToDescricao(Metodo);
+
+    RetornoNFSe = std::make_unique<TRetornoNFSe>();
+    RetornoNFSe->Leitor.Arquivo = RetWS;
+    RetornoNFSe->Provedor = Provedor;
+    RetornoNFSe->TabServicosExt = arquivos.TabServicosExt;
+    RetornoNFSe->PathIniCidades = geral.PathIniCidades;
+    RetornoNFSe->LerXml();
+
+    const TListaNFSe &lista = RetornoNFSe->ListaNFSe;
+    const TLerListaNFSeCollection &notas = lista.CompNfse;
+    const bool goianiaHomologacao = Provedor == proGoiania && cfg.WebServices().Ambiente == taHomologacao;
+
+    for (int i = 0; i < notas.Count(); ++i) {
+        const TNFSe &r = notas.Items(i)->NFSe;
+
+        if (Provedor == proEgoverneISS || Provedor == proIPM) {
+            if (NotasFiscais->Count() == 0)
+                NotasFiscais->Add();
+            TNFSe &n = NotasFiscais->Items(0).NFSe();
+            const TNFSe &p = notas.Items(0)->NFSe;
+            n.Autenticador = p.Autenticador;
+            n.Link = p.Link;
+            n.Numero = p.Numero;
+            if (Provedor == proIPM) {
+                n.dhRecebimento = p.dhRecebimento;
+                n.CodigoVerificacao = p.CodigoVerificacao;
+                n.Protocolo = p.Protocolo;
+                n.Competencia = p.Competencia;
+                n.Cancelada = p.Cancelada;
+                n.Status = p.Status;
+                n.XML = p.XML;
+            }
+            break;
+        }
+
+        // The RPS of the NFS-e: the first that matches, or a new one.
+        const qint64 numeroRetornado = NumeroRpsRetorno(r.IdentificacaoRps.Numero);
+        radunfse::NotaFiscal *item = nullptr;
+        for (int j = 0; j < NotasFiscais->Count() && !item; ++j) {
+            radunfse::NotaFiscal &candidato = NotasFiscais->Items(j);
+            TNFSe &c = candidato.NFSe();
+            if (goianiaHomologacao) {
+                c.IdentificacaoRps.Numero = QStringLiteral("14");
+                c.IdentificacaoRps.Serie = QStringLiteral("UNICA");
+            }
+            if (NumeroRpsRetorno(c.IdentificacaoRps.Numero) != numeroRetornado)
+                continue;
+            if (EmConjunto(Provedor, kCasaSoNumero) ||
+                (c.IdentificacaoRps.Serie == r.IdentificacaoRps.Serie &&
+                 (c.IdentificacaoRps.Tipo == r.IdentificacaoRps.Tipo || c.InfID.ID == r.InfID.ID)))
+                item = &candidato;
+        }
+        if (!item)
+            item = &NotasFiscais->Add();
+        TNFSe &n = item->NFSe();
+
+        item->Confirmada = true;
+        n.XML = r.XML;
+        n.InfID.ID = r.InfID.ID;
+
+        if (Metodo == mnGerar || Metodo == mnRecepcaoLoteSincrono) {
+            Protocolo = r.Protocolo;
+            if (Provedor == ProTecnos) {
+                if (r.NumeroLote != QLatin1String("0")) {
+                    n.NumeroLote = r.NumeroLote;
+                    n.dhRecebimento = r.dhRecebimento;
+                    n.Protocolo = r.Protocolo;
+                }
+            } else {
+                if (Provedor != proSMARAPD)
+                    n.NumeroLote = r.NumeroLote;
+                n.dhRecebimento = r.dhRecebimento;
+                n.Protocolo = r.Protocolo;
+            }
+        }
+        if (Metodo == mnConsultaLote || Metodo == mnGerar ||
+            (Metodo == mnConsultaNfseRps && Provedor == proISSNet)) {
+            n.Situacao = r.Situacao;
+            Processando = r.Situacao == QLatin1String("2");
+        }
+        if (Provedor == proInfiscv11)
+            n.ChaveNFSe = r.ChaveNFSe;
+
+        CopiarNFSeRetornada(n, r);
+
+        QString documento = Provedor == proSigIss ? n.XML : GerarRetornoNFSe(r.XML);
+        if (Provedor == proEquiplano)
+            documento = MontarNFSeEquiplano(item->XMLAssinado(), r.XML);
+        else if (Provedor == proEL)
+            documento = MontarNFSeEL(item->XMLAssinado(), r.XML);
+
+        // The file is named after the number and series the answer brings:
+        // the component's identifier keeps only letters, digits, "-" and "_"
+        // of them and refuses an empty one, and the folder's parts are the
+        // CNPJ's and registration's digits, so nothing leads outside the
+        // NFS-e folder.
+        const QDateTime data = arquivos.EmissaoPathNFSe ? r.DataEmissao : Owner().Relogio.Agora();
+        const QString cnpj = dfeutil::SomenteDigitos(r.PrestadorServico.IdentificacaoPrestador.Cnpj);
+        const QString ie =
+            dfeutil::SomenteDigitos(r.PrestadorServico.IdentificacaoPrestador.InscricaoEstadual);
+        const QString nome = Owner().GerarIdArquivo(&r) + QStringLiteral("-nfse.xml");
+        QString pasta = arquivos.GetPathNFSe(cnpj, ie, data);
+        if (!pasta.endsWith(QLatin1Char('/')))
+            pasta += QLatin1Char('/');
+        item->NomeArq = pasta + nome;
+        item->XMLNFSe = documento;
+        if (arquivos.Salvar)
+            Owner().Gravar(nome, documento, pasta);
+    }
+
+    if (notas.Count() == 0) {
+        DataRecebimento = QDateTime();
+    } else {
+        const TNFSe &p = notas.Items(0)->NFSe;
+        DataRecebimento = DataRetornoZero(p.dhRecebimento) ? p.DataEmissao : p.dhRecebimento;
+        // The provider writes "no date" as the first day of year 1.
+        if (Provedor == ProTecnos && DataRecebimento.isValid() && DataRecebimento.date() == QDate(1, 1, 1))
+            DataRecebimento = QDateTime();
+    }
+
+    if (notas.Count() > 0) {
+        const QString &protocoloNFSe = notas.Items(0)->NFSe.Protocolo;
+        if (EmConjunto(Provedor, kProtocoloDaNFSe))
+            Protocolo = protocoloNFSe;
+        if (Protocolo.isEmpty() && EmConjunto(Provedor, kProtocoloDaNFSeSeVazio))
+            Protocolo = protocoloNFSe;
+    }
+
+    Msg.clear();
+    MsgLog.clear();
+    const QString provedor = geral.xProvedor();
+    const TMsgRetornoNFSeCollection &msgs = lista.MsgRetorno;
+    if (msgs.Count() == 0) {
+        const TNFSe *p = notas.Count() > 0 ? &notas.Items(0)->NFSe : nullptr;
+        if (!p) {
+            MsgLog = QStringLiteral("Método........ : ") + descricao + kFimLinhaRetorno +
+                     QStringLiteral("Recebimento... : ") + TextoDataRetorno(DataRecebimento) +
+                     kFimLinhaRetorno + QStringLiteral("Protocolo..... : ") + Protocolo + kFimLinhaRetorno +
+                     QStringLiteral("Provedor...... : ") + provedor + kFimLinhaRetorno;
+        } else if (Provedor == proEgoverneISS) {
+            MsgLog = QStringLiteral("Método........ : ") + descricao + kFimLinhaRetorno +
+                     QStringLiteral("Autenticador.. : ") + p->Autenticador + kFimLinhaRetorno +
+                     QStringLiteral("Link.......... : ") + p->Link + kFimLinhaRetorno +
+                     QStringLiteral("Numero........ : ") + p->Numero + kFimLinhaRetorno +
+                     QStringLiteral("Provedor...... : ") + provedor + kFimLinhaRetorno;
+        } else if (Provedor == proSigIss) {
+            MsgLog = QStringLiteral("Método........ : ") + descricao + kFimLinhaRetorno +
+                     QStringLiteral("Link.......... : ") + p->Link + kFimLinhaRetorno +
+                     QStringLiteral("Numero........ : ") + p->Numero + kFimLinhaRetorno +
+                     QStringLiteral("Provedor...... : ") + provedor + kFimLinhaRetorno;
+        } else {
+            MsgLog = QStringLiteral("Método........ : ") + descricao + kFimLinhaRetorno +
+                     QStringLiteral("Situação...... : ") + p->Situacao + kFimLinhaRetorno +
+                     QStringLiteral("Recebimento... : ") + TextoDataRetorno(DataRecebimento) +
+                     kFimLinhaRetorno + QStringLiteral("Protocolo..... : ") + Protocolo + kFimLinhaRetorno +
+                     QStringLiteral("Provedor...... : ") + provedor + kFimLinhaRetorno;
+        }
+    }
+
+    const auto bloco = [&](const TMsgRetornoCollectionItem &m) {
+        return radunfsewebservices::BlocoMensagemRetorno(descricao, m.Codigo, m.Mensagem, m.Correcao,
+                                                         provedor);
+    };
+    bool codigo203 = false;
+    for (int i = 0; i < msgs.Count(); ++i) {
+        const TMsgRetornoCollectionItem &m = *msgs.Items(i);
+        if (EmConjunto(Provedor, kChaveNaMensagem) && NotasFiscais->Count() > 0) {
+            radunfse::NotaFiscal &primeiro = NotasFiscais->Items(0);
+            TNFSe &n = primeiro.NFSe();
+            n.Numero = m.ChaveNFeRPS.NumeroNFe;
+            n.CodigoVerificacao = m.ChaveNFeRPS.CodigoVerificacao;
+            n.SeriePrestacao = m.ChaveNFeRPS.SerieRPS;
+            n.NumeroLote = m.ChaveNFeRPS.NumeroRPS;
+            primeiro.Confirmada = true;
+            Protocolo = m.ChaveNFeRPS.CodigoVerificacao;
+        }
+        if (Provedor == proMegaSoft) {
+            Msg += m.Mensagem + kFimLinhaRetorno + m.Correcao + kFimLinhaRetorno;
+            MsgLog += bloco(m);
+        }
+        if (m.Codigo != QLatin1String("L000") && m.Codigo != QLatin1String("A0000")) {
+            codigo203 = m.Codigo == QLatin1String("203");
+            Msg += m.Mensagem + kFimLinhaRetorno + m.Correcao + kFimLinhaRetorno;
+            MsgLog += bloco(m);
+        }
+    }
+
+    if (EmConjunto(Provedor, kVerdadeCodigo203))
+        return codigo203 || !DataRetornoZero(DataRecebimento);
+    if (EmConjunto(Provedor, kVerdadeSemMensagens))
+        return msgs.Count() == 0;
+    if (EmConjunto(Provedor, kVerdadeSucessoTexto))
+        return lista.Sucesso.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    return !DataRetornoZero(DataRecebimento);
+}
