@@ -60,6 +60,18 @@ QString elementoMDFeWS(const QString &xml)
     return f < 0 ? QString() : xml.mid(inicio, f + fim.size() - inicio);
 }
 
+// The batch number and the receipt name the saved request and answer files:
+// only digits may do so, since a receipt comes from the answer and a "../"
+// in either would write outside the folder.
+QString prefixoDeArquivoMDFeWS(const QString &texto, const QString &oQue)
+{
+    const QString t = texto.trimmed();
+    if (t.isEmpty() || !std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        throw ERADuMDFeException(oQue + QStringLiteral(" inválido para nome de arquivo: \"") + texto +
+                                 QLatin1Char('"'));
+    return t;
+}
+
 TManifesto *manifestoDaChaveMDFeWS(TManifestos &manifestos, const QString &chave)
 {
     const QString digitos = dfeutil::SomenteDigitos(chave);
@@ -496,14 +508,13 @@ QString TMDFeRecepcao::GerarMsgErro(const std::exception &E)
 
 QString TMDFeRecepcao::GerarPrefixoArquivo()
 {
-    if (!Sincrono)
-        return Lote();
-    if (!Recibo().isEmpty()) {
+    if (Sincrono && !Recibo().isEmpty()) {
         ArqResp = QStringLiteral("pro-rec");
-        return Recibo();
+        return prefixoDeArquivoMDFeWS(Recibo(), QStringLiteral("Recibo"));
     }
-    ArqResp = QStringLiteral("pro-lot");
-    return Lote();
+    if (Sincrono)
+        ArqResp = QStringLiteral("pro-lot");
+    return prefixoDeArquivoMDFeWS(Lote(), QStringLiteral("Lote"));
 }
 
 // ===========================================================================
@@ -583,16 +594,7 @@ void TMDFeConsultaRecibo::LerRespostaRecibo()
 
 QString TMDFeConsultaRecibo::MsgLogRecibo(bool comMensagem) const
 {
-    const TRetConsReciDFe &r = *m_retorno;
-    QString log = QStringLiteral("Versão Layout: ") + r.versao + QStringLiteral(" \r\nAmbiente: ") +
-                  TpAmbToStr(r.tpAmb) + QStringLiteral(" \r\nVersão Aplicativo: ") + r.verAplic +
-                  QStringLiteral(" \r\nRecibo: ") + r.nRec + QStringLiteral(" \r\nStatus Código: ") +
-                  QString::number(r.cStat) + QStringLiteral(" \r\nStatus Descrição: ") + r.xMotivo +
-                  QStringLiteral(" \r\nUF: ") + CUFtoUF(r.cUF) + QStringLiteral(" \r\n");
-    if (comMensagem)
-        log += QStringLiteral("cMsg: ") + QString::number(r.cMsg) + QStringLiteral(" \r\nxMsg: ") + r.xMsg +
-               QStringLiteral(" \r\n");
-    return log;
+    return m_retorno->TextoLog(comMensagem);
 }
 
 // ===========================================================================
@@ -733,7 +735,7 @@ QString TMDFeRetRecepcao::GerarMsgErro(const std::exception &E)
 
 QString TMDFeRetRecepcao::GerarPrefixoArquivo()
 {
-    return Recibo();
+    return prefixoDeArquivoMDFeWS(Recibo(), QStringLiteral("Recibo"));
 }
 
 // ===========================================================================

@@ -18,7 +18,10 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -500,8 +503,31 @@ TEST(MDFeEnviar, RecusasAntesDoEnvio)
               u("Tamanho do XML de Dados superior a 1024 Kbytes. Tamanho atual: 1024 Kbytes"));
     EXPECT_EQ(c.mdfe.Status(), stIdle);
 
+    // A batch number that is no number would name the saved files.
+    c.mdfe.Manifestos().Clear();
+    c.novo();
+    EXPECT_EQ(erroDe<ERADuMDFeException>([&] { c.mdfe.Enviar(u("../../fora"), false); }),
+              u("Lote inválido para nome de arquivo: \"../../fora\""));
+
     EXPECT_EQ(servico().requisicoes().size(), antes);
     EXPECT_TRUE(aut.envios().isEmpty());
+}
+
+// A receipt that is no number (a forged answer) names no file: the result
+// query is refused before it is sent and nothing lands outside the folder.
+TEST(MDFeRetRecepcao, ReciboForjado)
+{
+    ComponenteWS c;
+    AutorizadorMDFeFalso aut(servico());
+    aut.nRec = u("../../fora");
+    c.novo();
+    EXPECT_EQ(erroDe<ERADuMDFeException>([&] { c.mdfe.Enviar(u("6"), false); }),
+              u("Recibo inválido para nome de arquivo: \"../../fora\""));
+    EXPECT_EQ(aut.consultasRecibo(), 0);
+    EXPECT_EQ(c.mdfe.Status(), stIdle);
+    EXPECT_FALSE(QFileInfo::exists(c.caminho(u("fora-ped-rec.xml"))));
+    EXPECT_FALSE(
+        QFileInfo::exists(QDir(c.caminho(u("salvar"))).absoluteFilePath(u("../../fora-ped-rec.xml"))));
 }
 
 // ---------------------------------------------------------------------------
@@ -544,7 +570,11 @@ TEST(MDFeServicos, TabelaInterna)
                 double versao = 0;
                 QString url;
                 mdfe.LerServicoDeParams(s.layout, versao, url);
-                EXPECT_EQ(url.compare(host + u(s.caminho), Qt::CaseInsensitive), 0) << url.toStdString();
+                // The homologation address of the batch reception is written so by the authority.
+                const QString caminho = amb == taHomologacao && s.layout == LayMDFeRecepcao
+                                            ? u("/ws/MDFerecepcao/MDFeRecepcao.asmx")
+                                            : u(s.caminho);
+                EXPECT_EQ(url, host + caminho);
                 EXPECT_EQ(versao, 3.0);
             }
             EXPECT_EQ(mdfe.GetURLQRCode(c.WebServices().UFCodigo(), amb, chave(58, 1), teNormal),
@@ -558,4 +588,18 @@ TEST(MDFeServicos, TabelaInterna)
     mdfe.LerVersaoEURLDeParams(u("MDFe"), u("PR"), taHomologacao, u("MDFeRecepcaoSinc"), versao, url);
     EXPECT_EQ(versao, 3.0);
     EXPECT_EQ(url, u("https://mdfe-homologacao.svrs.rs.gov.br/ws/MDFeRecepcaoSinc/MDFeRecepcaoSinc.asmx"));
+}
+
+// The component's own wait sleeps the time asked while the event loop runs,
+// so a window repaints during the result polling.
+TEST(MDFeRelogio, EsperaRealDeixaOLacoCorrer)
+{
+    TRADuMDFe mdfe;
+    bool disparou = false;
+    QTimer::singleShot(0, [&] { disparou = true; });
+    QElapsedTimer decorrido;
+    decorrido.start();
+    mdfe.Relogio.Aguardar(60);
+    EXPECT_TRUE(disparou);
+    EXPECT_GE(decorrido.elapsed(), 60);
 }

@@ -2,6 +2,7 @@
 
 #include "dfeutil.h"
 #include "esquema_xml.h"
+#include "xml_falso.h"
 
 #include <atomic>
 #include <mutex>
@@ -26,24 +27,6 @@ constexpr ServicoMDFeFalso kServicosMDFeFalsos[] = {
 QString nsMDFeFalso()
 {
     return QString::fromLatin1(kNamespaceMDFe);
-}
-
-QString elementoMDFeFalso(const QString &tag, const QString &valor)
-{
-    return valor.isEmpty() ? QString()
-                           : QLatin1Char('<') + tag + QLatin1Char('>') + valor + QStringLiteral("</") + tag +
-                                 QLatin1Char('>');
-}
-
-// The content of the first element of that name (attributes allowed).
-QString conteudoMDFeFalso(const QString &texto, const QString &tag, qsizetype de = 0)
-{
-    const qsizetype inicio = texto.indexOf(QLatin1Char('<') + tag, de);
-    if (inicio < 0)
-        return QString();
-    const qsizetype abre = texto.indexOf(QLatin1Char('>'), inicio);
-    const qsizetype fecha = texto.indexOf(QStringLiteral("</") + tag + QLatin1Char('>'), abre);
-    return abre < 0 || fecha < 0 ? QString() : texto.mid(abre + 1, fecha - abre - 1);
 }
 
 QString motivoMDFeFalso(int cStat)
@@ -77,7 +60,7 @@ void documentosMDFeFalso(const QString &msg, EnvioMDFeFalso &envio)
          p = msg.indexOf(QLatin1String("<MDFe "), p + 1)) {
         const qsizetype id = msg.indexOf(marcaId, p);
         envio.chaves << (id < 0 ? QString() : msg.mid(id + marcaId.size(), 44));
-        envio.digests << conteudoMDFeFalso(msg, QStringLiteral("DigestValue"), p);
+        envio.digests << conteudoFalso(msg, QStringLiteral("DigestValue"), p);
     }
 }
 
@@ -147,13 +130,13 @@ struct AutorizadorMDFeFalso::Dados
             t += QStringLiteral("<protMDFe versao=\"3.00\"><infProt") +
                  (nProt.isEmpty() ? QString() : QStringLiteral(" Id=\"MDFe") + nProt + QLatin1Char('"')) +
                  QStringLiteral("><tpAmb>2</tpAmb><verAplic>RS20261201</verAplic>") +
-                 elementoMDFeFalso(QStringLiteral("chMDFe"), chave) +
+                 elementoFalso(QStringLiteral("chMDFe"), chave) +
                  QStringLiteral("<dhRecbto>2026-12-14T08:00:10-03:00</dhRecbto>") +
-                 elementoMDFeFalso(QStringLiteral("nProt"), nProt) +
-                 elementoMDFeFalso(QStringLiteral("digVal"),
-                                   script()->digValManifesto.value(chave, envio.digests.value(i))) +
-                 elementoMDFeFalso(QStringLiteral("cStat"), QString::number(cStat)) +
-                 elementoMDFeFalso(QStringLiteral("xMotivo"), motivoMDFeFalso(cStat)) +
+                 elementoFalso(QStringLiteral("nProt"), nProt) +
+                 elementoFalso(QStringLiteral("digVal"),
+                               script()->digValManifesto.value(chave, envio.digests.value(i))) +
+                 elementoFalso(QStringLiteral("cStat"), QString::number(cStat)) +
+                 elementoFalso(QStringLiteral("xMotivo"), motivoMDFeFalso(cStat)) +
                  QStringLiteral("</infProt></protMDFe>");
         }
         return t;
@@ -164,12 +147,12 @@ struct AutorizadorMDFeFalso::Dados
         const int cStat = script()->cStatStatus;
         const QString ret =
             cabecalhoRet(QStringLiteral("retConsStatServMDFe")) +
-            elementoMDFeFalso(QStringLiteral("cStat"), QString::number(cStat)) +
-            elementoMDFeFalso(QStringLiteral("xMotivo"),
-                              cStat == 107 ? QStringLiteral("Serviço em Operação")
-                                           : QStringLiteral("Serviço Paralisado Momentaneamente")) +
+            elementoFalso(QStringLiteral("cStat"), QString::number(cStat)) +
+            elementoFalso(QStringLiteral("xMotivo"),
+                          cStat == 107 ? QStringLiteral("Serviço em Operação")
+                                       : QStringLiteral("Serviço Paralisado Momentaneamente")) +
             QStringLiteral("<cUF>43</cUF><dhRecbto>2026-12-14T08:00:05-03:00</dhRecbto>") +
-            elementoMDFeFalso(QStringLiteral("tMed"), QString::number(script()->tMed)) +
+            elementoFalso(QStringLiteral("tMed"), QString::number(script()->tMed)) +
             QStringLiteral("</retConsStatServMDFe>");
         return roteiroMDFe(QStringLiteral("MDFeStatusServico"), QStringLiteral("mdfeStatusServicoMDF"), ret);
     }
@@ -178,8 +161,7 @@ struct AutorizadorMDFeFalso::Dados
     {
         EnvioMDFeFalso envio;
         envio.sincrono = true;
-        const QString base64 =
-            conteudoMDFeFalso(QString::fromUtf8(req.corpo), QStringLiteral("mdfeDadosMsg"));
+        const QString base64 = conteudoFalso(QString::fromUtf8(req.corpo), QStringLiteral("mdfeDadosMsg"));
         envio.mensagem =
             QString::fromUtf8(dfeutil::Descompactar(dfeutil::DecodificarBase64(base64.trimmed())));
         envio.errosEsquema =
@@ -192,10 +174,10 @@ struct AutorizadorMDFeFalso::Dados
 
         const int cStat = envio.errosEsquema.isEmpty() ? script()->cStatSincrono : 215;
         QString ret = cabecalhoRet(QStringLiteral("retMDFe")) + QStringLiteral("<cUF>43</cUF>") +
-                      elementoMDFeFalso(QStringLiteral("cStat"), QString::number(cStat)) +
-                      elementoMDFeFalso(QStringLiteral("xMotivo"), cStat == 100 || cStat == 104
-                                                                       ? QStringLiteral("Arquivo processado")
-                                                                       : motivoMDFeFalso(cStat));
+                      elementoFalso(QStringLiteral("cStat"), QString::number(cStat)) +
+                      elementoFalso(QStringLiteral("xMotivo"), cStat == 100 || cStat == 104
+                                                                   ? QStringLiteral("Arquivo processado")
+                                                                   : motivoMDFeFalso(cStat));
         if (cStat == 100 || cStat == 104)
             ret += protocolos(envio);
         return roteiroMDFe(QStringLiteral("MDFeRecepcaoSinc"), QStringLiteral("mdfeRecepcao"),
@@ -205,10 +187,10 @@ struct AutorizadorMDFeFalso::Dados
     Roteiro lote(const Requisicao &req)
     {
         EnvioMDFeFalso envio;
-        envio.mensagem = conteudoMDFeFalso(QString::fromUtf8(req.corpo), QStringLiteral("mdfeDadosMsg"));
+        envio.mensagem = conteudoFalso(QString::fromUtf8(req.corpo), QStringLiteral("mdfeDadosMsg"));
         envio.errosEsquema =
             esquemateste::errosDeEsquema(envio.mensagem, QStringLiteral("schemas/mdfe/enviMDFe_v3.00.xsd"));
-        envio.idLote = conteudoMDFeFalso(envio.mensagem, QStringLiteral("idLote"));
+        envio.idLote = conteudoFalso(envio.mensagem, QStringLiteral("idLote"));
         documentosMDFeFalso(envio.mensagem, envio);
         {
             std::lock_guard<std::mutex> trava(mutex);
@@ -225,8 +207,8 @@ struct AutorizadorMDFeFalso::Dados
                    QStringLiteral(
                        "</nRec><dhRecbto>2026-12-14T08:00:05-03:00</dhRecbto><tMed>1</tMed></infRec>");
         else
-            ret += elementoMDFeFalso(QStringLiteral("cStat"), QString::number(cStat)) +
-                   elementoMDFeFalso(QStringLiteral("xMotivo"), motivoMDFeFalso(cStat));
+            ret += elementoFalso(QStringLiteral("cStat"), QString::number(cStat)) +
+                   elementoFalso(QStringLiteral("xMotivo"), motivoMDFeFalso(cStat));
         return roteiroMDFe(QStringLiteral("MDFeRecepcao"), QStringLiteral("mdfeRecepcaoLote"),
                            ret + QStringLiteral("</retEnviMDFe>"));
     }
@@ -234,7 +216,7 @@ struct AutorizadorMDFeFalso::Dados
     Roteiro retorno(const Requisicao &req)
     {
         const QString corpo = QString::fromUtf8(req.corpo);
-        const QString recibo = conteudoMDFeFalso(corpo, QStringLiteral("nRec"));
+        const QString recibo = conteudoFalso(corpo, QStringLiteral("nRec"));
         EnvioMDFeFalso envio;
         int consulta = 0;
         {
@@ -246,8 +228,8 @@ struct AutorizadorMDFeFalso::Dados
         }
         const bool emProcessamento =
             script()->vezesEmProcessamento < 0 || consulta <= script()->vezesEmProcessamento;
-        QString ret = cabecalhoRet(QStringLiteral("retConsReciMDFe")) +
-                      elementoMDFeFalso(QStringLiteral("nRec"), recibo);
+        QString ret =
+            cabecalhoRet(QStringLiteral("retConsReciMDFe")) + elementoFalso(QStringLiteral("nRec"), recibo);
         if (emProcessamento)
             ret += QStringLiteral("<cStat>105</cStat><xMotivo>Lote em processamento</xMotivo><cUF>43</cUF>");
         else
