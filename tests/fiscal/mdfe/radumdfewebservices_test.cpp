@@ -403,6 +403,21 @@ TEST(MDFeRetRecepcao, TentativasEIntervalo)
     }
 }
 
+// A batch the service does not receive (another status than 103) raises its
+// reason, leaves no receipt and is never polled.
+TEST(MDFeRetRecepcao, LoteNaoRecebidoNaoEConsultado)
+{
+    ComponenteWS c;
+    AutorizadorMDFeFalso aut(servico());
+    aut.cStatLote = 225;
+    c.novo();
+    EXPECT_EQ(erroDe([&] { c.mdfe.Enviar(u("7"), false); }), u("Rejeição"));
+    EXPECT_EQ(c.ws().Recepcao().cStat, 225);
+    EXPECT_TRUE(c.ws().Recepcao().Recibo().isEmpty());
+    EXPECT_EQ(aut.consultasRecibo(), 0);
+    EXPECT_TRUE(c.esperas.isEmpty());
+}
+
 // What the protocols do to the manifest: 150 updates it without an
 // mdfeProc and still confirms it; 110 leaves it unconfirmed and the send
 // raises the list of unconfirmed manifests; a digVal that differs from the
