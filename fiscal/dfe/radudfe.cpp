@@ -3,7 +3,10 @@
 #include "dfeutil.h"
 #include "radudfeexception.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -59,9 +62,17 @@ QString semHTML(const QString &texto)
 TRADuDFe::TRADuDFe(QObject *AOwner) : QObject(AOwner), m_ssl(std::make_unique<TDFeSSL>())
 {
     Relogio.Agora = [] { return QDateTime::currentDateTime(); };
+    // The waits run on the window's thread (the result polling): the event
+    // loop keeps going so windows repaint, but user input waits, so nothing
+    // the user does can start another call in the middle of this one.
     Relogio.Aguardar = [](int ms) {
-        if (ms > 0)
-            QThread::msleep(ulong(ms));
+        if (ms <= 0)
+            return;
+        QDeadlineTimer fim(ms);
+        while (!fim.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            QThread::msleep(ulong(std::clamp<qint64>(fim.remainingTime(), 0, 10)));
+        }
     };
 }
 

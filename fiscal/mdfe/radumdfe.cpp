@@ -4,6 +4,7 @@
 #include "mdfeeventomdfe.h"
 #include "mdfemdfew.h"
 #include "radumdfemanifestos.h"
+#include "radumdfewebservices.h"
 
 namespace mdfe {
 
@@ -35,6 +36,7 @@ TRADuMDFe::TRADuMDFe(QObject *AOwner) : TRADuDFe(AOwner)
     // a TRADuMDFe.
     m_manifestos = std::make_unique<TManifestos>(this);
     m_eventoMDFe = std::make_unique<TEventoMDFe>();
+    m_webServices = std::make_unique<TWebServices>(this);
 }
 
 TRADuMDFe::~TRADuMDFe() = default;
@@ -86,6 +88,39 @@ void TRADuMDFe::EnviarEmail(const QString &sPara, const QString &sAssunto, const
         throw;
     }
     SetStatus(stIdle);
+}
+
+// ---------------------------------------------------------------------------
+// Transmission
+
+bool TRADuMDFe::Enviar(const QString &ALote, bool Imprimir, bool ASincrono)
+{
+    // The component has no DAMDFE printer link yet, so nothing is printed
+    // here whatever the flag says.
+    Q_UNUSED(Imprimir);
+    WebServices().Recepcao().Clear();
+    WebServices().RetRecepcao().Clear();
+
+    const int quantidade = m_manifestos->Count();
+    if (quantidade <= 0) {
+        GerarException(QStringLiteral("ERRO: Nenhum MDF-e adicionado ao Lote"));
+        return false;
+    }
+    if (quantidade > 1) {
+        GerarException(QStringLiteral("ERRO: Conjunto de MDF-e transmitidos (máximo de 1 MDF-e) excedido. "
+                                      "Quantidade atual: ") +
+                       QString::number(quantidade));
+        return false;
+    }
+
+    m_manifestos->Assinar();
+    m_manifestos->Validar();
+    return WebServices().Envia(ALote, ASincrono);
+}
+
+bool TRADuMDFe::Enviar(int64_t ALote, bool Imprimir, bool ASincrono)
+{
+    return Enviar(QString::number(ALote), Imprimir, ASincrono);
 }
 
 // ---------------------------------------------------------------------------

@@ -17,6 +17,7 @@ namespace mdfe {
 
 class TManifestos;
 class TEventoMDFe;
+class TWebServices;
 
 // The refusals of the manifest list; it adds nothing but the class.
 class ERADuMDFeException : public VOVUrURaZazerurar
@@ -52,6 +53,8 @@ class TRADuMDFe : public TRADuDFe
     TManifestos &Manifestos() { return *m_manifestos; }
     // The events the event operation sends.
     TEventoMDFe &EventoMDFe() { return *m_eventoMDFe; }
+    // One object per tax-service call.
+    TWebServices &WebServices() { return *m_webServices; }
 
     TStatusMDFe Status() const { return m_status; }
     // Stores the status; OnStatusChange fires when it differs.
@@ -100,12 +103,21 @@ class TRADuMDFe : public TRADuDFe
     QString GetURLQRCode(int CUF, TdfeTipoAmbiente TipoAmbiente, const QString &AChaveMDFe,
                          TdfeTipoEmissao TipoEmissao);
 
+    // ---- Transmission ---------------------------------------------------------------
+    // Signs, validates and sends the one manifest of the list, synchronously
+    // or as a batch with its result polled; refuses an empty list and more
+    // than one manifest before anything is signed or sent. The manifests
+    // keep the protocol data written into them, also after a failure.
+    bool Enviar(const QString &ALote, bool Imprimir = true, bool ASincrono = false);
+    bool Enviar(int64_t ALote, bool Imprimir = true, bool ASincrono = false);
+
   protected:
     std::unique_ptr<TConfiguracoes> CreateConfiguracoes() override;
 
   private:
     std::unique_ptr<TManifestos> m_manifestos;
     std::unique_ptr<TEventoMDFe> m_eventoMDFe;
+    std::unique_ptr<TWebServices> m_webServices;
     TStatusMDFe m_status = stIdle;
 };
 

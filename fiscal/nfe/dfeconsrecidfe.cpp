@@ -1,5 +1,7 @@
 #include "dfeconsrecidfe.h"
 
+#include "dfeauxiliar.h"
+
 // ---------------------------------------------------------------------------
 // Request
 
@@ -73,4 +75,18 @@ bool TRetConsReciDFe::LerXml()
     } catch (...) {
         return false;
     }
+}
+
+QString TRetConsReciDFe::TextoLog(bool comMensagem) const
+{
+    // Joined piece by piece: an answer's text may hold "%1" itself.
+    QString log = QStringLiteral("Versão Layout: ") + versao + QStringLiteral(" \r\nAmbiente: ") +
+                  TpAmbToStr(tpAmb) + QStringLiteral(" \r\nVersão Aplicativo: ") + verAplic +
+                  QStringLiteral(" \r\nRecibo: ") + nRec + QStringLiteral(" \r\nStatus Código: ") +
+                  QString::number(cStat) + QStringLiteral(" \r\nStatus Descrição: ") + xMotivo +
+                  QStringLiteral(" \r\nUF: ") + CodigoParaUF(cUF) + QStringLiteral(" \r\n");
+    if (comMensagem)
+        log += QStringLiteral("cMsg: ") + QString::number(cMsg) + QStringLiteral(" \r\nxMsg: ") + xMsg +
+               QStringLiteral(" \r\n");
+    return log;
 }

@@ -73,4 +73,7 @@ class TRetConsReciDFe
     // False when the answer holds no retConsReci element of the suffix or
     // on any error while reading; what was read before the error stays.
     bool LerXml();
+    // The log lines of the answer read (layout, environment, application,
+    // receipt, status, reason, state), with cMsg and xMsg when asked.
+    QString TextoLog(bool comMensagem) const;
 };

@@ -580,16 +580,7 @@ void TNFeConsultaRecibo::LerRespostaRecibo()
 
 QString TNFeConsultaRecibo::MsgLogRecibo(bool comMensagem) const
 {
-    const TRetConsReciDFe &r = *m_retorno;
-    QString log = QStringLiteral("Versão Layout: ") + r.versao + QStringLiteral(" \r\nAmbiente: ") +
-                  TpAmbToStr(r.tpAmb) + QStringLiteral(" \r\nVersão Aplicativo: ") + r.verAplic +
-                  QStringLiteral(" \r\nRecibo: ") + r.nRec + QStringLiteral(" \r\nStatus Código: ") +
-                  QString::number(r.cStat) + QStringLiteral(" \r\nStatus Descrição: ") + r.xMotivo +
-                  QStringLiteral(" \r\nUF: ") + CodigoParaUF(r.cUF) + QStringLiteral(" \r\n");
-    if (comMensagem)
-        log += QStringLiteral("cMsg: ") + QString::number(r.cMsg) + QStringLiteral(" \r\nxMsg: ") + r.xMsg +
-               QStringLiteral(" \r\n");
-    return log;
+    return m_retorno->TextoLog(comMensagem);
 }
 
 // ---------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "dfeutil.h"
 #include "respostas_nfe.h"
+#include "xml_falso.h"
 
 #include <atomic>
 #include <mutex>
@@ -13,24 +14,6 @@ namespace {
 QString nsAutorizador()
 {
     return QString::fromLatin1(kNamespaceNFe);
-}
-
-QString elementoAutorizador(const QString &tag, const QString &valor)
-{
-    return valor.isEmpty() ? QString()
-                           : QLatin1Char('<') + tag + QLatin1Char('>') + valor + QStringLiteral("</") + tag +
-                                 QLatin1Char('>');
-}
-
-// The content of the first element of that name (attributes allowed).
-QString conteudoAutorizador(const QString &texto, const QString &tag, qsizetype de = 0)
-{
-    const qsizetype inicio = texto.indexOf(QLatin1Char('<') + tag, de);
-    if (inicio < 0)
-        return QString();
-    const qsizetype abre = texto.indexOf(QLatin1Char('>'), inicio);
-    const qsizetype fecha = texto.indexOf(QStringLiteral("</") + tag + QLatin1Char('>'), abre);
-    return abre < 0 || fecha < 0 ? QString() : texto.mid(abre + 1, fecha - abre - 1);
 }
 
 QString motivoPadraoAutorizador(int cStat)
@@ -60,17 +43,17 @@ QString protNFe(const ProtocoloFalso &p)
 {
     return QStringLiteral("<protNFe versao=\"4.00\"><infProt") +
            (p.nProt.isEmpty() ? QString() : QStringLiteral(" Id=\"ID") + p.nProt + QLatin1Char('"')) +
-           QLatin1Char('>') + elementoAutorizador(QStringLiteral("tpAmb"), p.tpAmb) +
-           elementoAutorizador(QStringLiteral("verAplic"), p.verAplic) +
-           elementoAutorizador(QStringLiteral("chNFe"), p.chNFe) +
-           elementoAutorizador(QStringLiteral("dhRecbto"), p.dhRecbto) +
-           elementoAutorizador(QStringLiteral("nProt"), p.nProt) +
-           elementoAutorizador(QStringLiteral("digVal"), p.digVal) +
-           elementoAutorizador(QStringLiteral("cStat"), QString::number(p.cStat)) +
-           elementoAutorizador(QStringLiteral("xMotivo"), p.xMotivo) +
+           QLatin1Char('>') + elementoFalso(QStringLiteral("tpAmb"), p.tpAmb) +
+           elementoFalso(QStringLiteral("verAplic"), p.verAplic) +
+           elementoFalso(QStringLiteral("chNFe"), p.chNFe) +
+           elementoFalso(QStringLiteral("dhRecbto"), p.dhRecbto) +
+           elementoFalso(QStringLiteral("nProt"), p.nProt) +
+           elementoFalso(QStringLiteral("digVal"), p.digVal) +
+           elementoFalso(QStringLiteral("cStat"), QString::number(p.cStat)) +
+           elementoFalso(QStringLiteral("xMotivo"), p.xMotivo) +
            (p.xMsg.isEmpty() ? QString()
-                             : elementoAutorizador(QStringLiteral("cMsg"), QString::number(p.cMsg)) +
-                                   elementoAutorizador(QStringLiteral("xMsg"), p.xMsg)) +
+                             : elementoFalso(QStringLiteral("cMsg"), QString::number(p.cMsg)) +
+                                   elementoFalso(QStringLiteral("xMsg"), p.xMsg)) +
            QStringLiteral("</infProt></protNFe>");
 }
 
@@ -81,8 +64,8 @@ QString procEventoNFe(const EventoFalso &e)
     const bool cancelamento = e.tpEvento == QLatin1String("110111");
     const QString detalhe = cancelamento
                                 ? QStringLiteral("<descEvento>Cancelamento</descEvento>") +
-                                      elementoAutorizador(QStringLiteral("nProt"), e.nProtEvento) +
-                                      elementoAutorizador(QStringLiteral("xJust"), e.xJust)
+                                      elementoFalso(QStringLiteral("nProt"), e.nProtEvento) +
+                                      elementoFalso(QStringLiteral("xJust"), e.xJust)
                                 : QStringLiteral("<descEvento>Carta de Correcao</descEvento>"
                                                  "<xCorrecao>Correcao do endereco do destinatario</xCorrecao>"
                                                  "<xCondUso>A Carta de Correcao e disciplinada</xCondUso>");
@@ -91,22 +74,21 @@ QString procEventoNFe(const EventoFalso &e)
     return QStringLiteral("<procEventoNFe versao=\"1.00\" xmlns=\"") + nsAutorizador() +
            QStringLiteral("\"><evento versao=\"1.00\"><infEvento Id=\"") + id +
            QStringLiteral("\"><cOrgao>35</cOrgao><tpAmb>2</tpAmb>") +
-           elementoAutorizador(QStringLiteral("CNPJ"), e.CNPJ) +
-           elementoAutorizador(QStringLiteral("chNFe"), e.chNFe) +
-           elementoAutorizador(QStringLiteral("dhEvento"), e.dhEvento) +
-           elementoAutorizador(QStringLiteral("tpEvento"), e.tpEvento) +
-           elementoAutorizador(QStringLiteral("nSeqEvento"), QString::number(e.nSeqEvento)) +
+           elementoFalso(QStringLiteral("CNPJ"), e.CNPJ) + elementoFalso(QStringLiteral("chNFe"), e.chNFe) +
+           elementoFalso(QStringLiteral("dhEvento"), e.dhEvento) +
+           elementoFalso(QStringLiteral("tpEvento"), e.tpEvento) +
+           elementoFalso(QStringLiteral("nSeqEvento"), QString::number(e.nSeqEvento)) +
            QStringLiteral("<verEvento>1.00</verEvento><detEvento versao=\"1.00\">") + detalhe +
            QStringLiteral("</detEvento></infEvento></evento><retEvento versao=\"1.00\"><infEvento>"
                           "<tpAmb>2</tpAmb><verAplic>SP_EVENTOS_PL_100</verAplic><cOrgao>35</cOrgao>") +
-           elementoAutorizador(QStringLiteral("cStat"), QString::number(e.cStat)) +
-           elementoAutorizador(QStringLiteral("xMotivo"), e.xMotivo) +
-           elementoAutorizador(QStringLiteral("chNFe"), e.chNFe) +
-           elementoAutorizador(QStringLiteral("tpEvento"), e.tpEvento) +
-           elementoAutorizador(QStringLiteral("xEvento"), xEvento) +
-           elementoAutorizador(QStringLiteral("nSeqEvento"), QString::number(e.nSeqEvento)) +
-           elementoAutorizador(QStringLiteral("dhRegEvento"), e.dhRegEvento) +
-           elementoAutorizador(QStringLiteral("nProt"), e.nProt) +
+           elementoFalso(QStringLiteral("cStat"), QString::number(e.cStat)) +
+           elementoFalso(QStringLiteral("xMotivo"), e.xMotivo) +
+           elementoFalso(QStringLiteral("chNFe"), e.chNFe) +
+           elementoFalso(QStringLiteral("tpEvento"), e.tpEvento) +
+           elementoFalso(QStringLiteral("xEvento"), xEvento) +
+           elementoFalso(QStringLiteral("nSeqEvento"), QString::number(e.nSeqEvento)) +
+           elementoFalso(QStringLiteral("dhRegEvento"), e.dhRegEvento) +
+           elementoFalso(QStringLiteral("nProt"), e.nProt) +
            QStringLiteral("</infEvento></retEvento></procEventoNFe>");
 }
 
@@ -114,21 +96,20 @@ QString retConsSitNFe(const SituacaoFalsa &s)
 {
     QString t = QStringLiteral("<retConsSitNFe versao=\"4.00\" xmlns=\"") + nsAutorizador() +
                 QStringLiteral("\"><tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic>") +
-                elementoAutorizador(QStringLiteral("cStat"), QString::number(s.cStat)) +
-                elementoAutorizador(QStringLiteral("xMotivo"), s.xMotivo) +
+                elementoFalso(QStringLiteral("cStat"), QString::number(s.cStat)) +
+                elementoFalso(QStringLiteral("xMotivo"), s.xMotivo) +
                 QStringLiteral("<cUF>35</cUF><dhRecbto>2026-12-14T11:00:00-03:00</dhRecbto>") +
-                elementoAutorizador(QStringLiteral("chNFe"), s.chNFe);
+                elementoFalso(QStringLiteral("chNFe"), s.chNFe);
     if (s.prot)
         t += protNFe(*s.prot);
     if (s.cStatCanc > 0)
         t += QStringLiteral(
                  "<retCancNFe versao=\"2.00\"><infCanc><tpAmb>2</tpAmb><verAplic>SP_NFE_PL_006</verAplic>") +
-             elementoAutorizador(QStringLiteral("cStat"), QString::number(s.cStatCanc)) +
+             elementoFalso(QStringLiteral("cStat"), QString::number(s.cStatCanc)) +
              QStringLiteral("<xMotivo>Cancelamento de NF-e homologado</xMotivo><cUF>35</cUF>") +
-             elementoAutorizador(QStringLiteral("chNFe"), s.chNFe) +
-             elementoAutorizador(QStringLiteral("dhRecbto"), s.dhRecbtoCanc) +
-             elementoAutorizador(QStringLiteral("nProt"), s.nProtCanc) +
-             QStringLiteral("</infCanc></retCancNFe>");
+             elementoFalso(QStringLiteral("chNFe"), s.chNFe) +
+             elementoFalso(QStringLiteral("dhRecbto"), s.dhRecbtoCanc) +
+             elementoFalso(QStringLiteral("nProt"), s.nProtCanc) + QStringLiteral("</infCanc></retCancNFe>");
     for (const EventoFalso &e : s.eventos)
         t += procEventoNFe(e);
     return t + QStringLiteral("</retConsSitNFe>");
@@ -173,24 +154,24 @@ struct AutorizadorFalso::Dados
     {
         const QString corpo = QString::fromUtf8(req.corpo);
         LoteFalso lote;
-        QString msg = conteudoAutorizador(corpo, QStringLiteral("nfeDadosMsgZip"));
+        QString msg = conteudoFalso(corpo, QStringLiteral("nfeDadosMsgZip"));
         if (!msg.isEmpty()) {
             lote.zipado = true;
             msg = QString::fromUtf8(dfeutil::Descompactar(dfeutil::DecodificarBase64(msg)));
             if (msg.startsWith(QLatin1String("<?xml")))
                 msg = msg.mid(msg.indexOf(QLatin1String("?>")) + 2);
         } else {
-            msg = conteudoAutorizador(corpo, QStringLiteral("nfeDadosMsg"));
+            msg = conteudoFalso(corpo, QStringLiteral("nfeDadosMsg"));
         }
         lote.enviNFe = msg;
-        lote.idLote = conteudoAutorizador(msg, QStringLiteral("idLote"));
-        lote.indSinc = conteudoAutorizador(msg, QStringLiteral("indSinc"));
+        lote.idLote = conteudoFalso(msg, QStringLiteral("idLote"));
+        lote.indSinc = conteudoFalso(msg, QStringLiteral("indSinc"));
         const QString marcaId = QStringLiteral("Id=\"NFe");
         for (qsizetype p = msg.indexOf(QLatin1String("<NFe ")); p >= 0;
              p = msg.indexOf(QLatin1String("<NFe "), p + 1)) {
             const qsizetype id = msg.indexOf(marcaId, p);
             lote.chaves << (id < 0 ? QString() : msg.mid(id + marcaId.size(), 44));
-            lote.digests << conteudoAutorizador(msg, QStringLiteral("DigestValue"), p);
+            lote.digests << conteudoFalso(msg, QStringLiteral("DigestValue"), p);
         }
         {
             std::lock_guard<std::mutex> trava(mutex);
@@ -231,7 +212,7 @@ struct AutorizadorFalso::Dados
             script()->vezesEmProcessamento < 0 || consulta <= script()->vezesEmProcessamento;
         QString ret = QStringLiteral("<retConsReciNFe versao=\"4.00\" xmlns=\"") + nsAutorizador() +
                       QStringLiteral("\"><tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic><nRec>") +
-                      conteudoAutorizador(corpo, QStringLiteral("nRec")) + QStringLiteral("</nRec>");
+                      conteudoFalso(corpo, QStringLiteral("nRec")) + QStringLiteral("</nRec>");
         const QString fim = QStringLiteral("<cUF>35</cUF><dhRecbto>2026-12-14T08:00:07-03:00</dhRecbto>");
         if (emProcessamento)
             ret += QStringLiteral("<cStat>105</cStat><xMotivo>Lote em processamento</xMotivo>") + fim;
@@ -245,7 +226,7 @@ struct AutorizadorFalso::Dados
     {
         {
             std::lock_guard<std::mutex> trava(mutex);
-            chavesConsultadas << conteudoAutorizador(QString::fromUtf8(req.corpo), QStringLiteral("chNFe"));
+            chavesConsultadas << conteudoFalso(QString::fromUtf8(req.corpo), QStringLiteral("chNFe"));
         }
         return roteiroNFe4(QStringLiteral("NFeConsultaProtocolo4"), retConsSitNFe(script()->situacao));
     }
