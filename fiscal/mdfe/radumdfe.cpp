@@ -3,6 +3,7 @@
 #include "dfeutil.h"
 #include "mdfeeventomdfe.h"
 #include "mdfemdfew.h"
+#include "radumdfedamdfe.h"
 #include "radumdfemanifestos.h"
 
 namespace mdfe {
@@ -37,7 +38,40 @@ TRADuMDFe::TRADuMDFe(QObject *AOwner) : TRADuDFe(AOwner)
     m_eventoMDFe = std::make_unique<TEventoMDFe>();
 }
 
-TRADuMDFe::~TRADuMDFe() = default;
+TRADuMDFe::~TRADuMDFe()
+{
+    // The printer must not keep pointing at a component that is gone.
+    TRADuMDFeDAMDFeClass *damdfe = DAMDFE();
+    m_damdfe.clear();
+    if (damdfe && damdfe->RADuMDFe() == this)
+        damdfe->limparLigacao();
+}
+
+TRADuMDFeDAMDFeClass *TRADuMDFe::DAMDFE() const
+{
+    return static_cast<TRADuMDFeDAMDFeClass *>(m_damdfe.data());
+}
+
+void TRADuMDFe::SetDAMDFE(TRADuMDFeDAMDFeClass *AValue)
+{
+    if (AValue == DAMDFE())
+        return;
+    TRADuMDFeDAMDFeClass *anterior = DAMDFE();
+    m_damdfe = AValue;
+    if (anterior && anterior->RADuMDFe() == this)
+        anterior->SetRADuMDFe(nullptr);
+    if (AValue && AValue->RADuMDFe() != this)
+        AValue->SetRADuMDFe(this);
+}
+
+void TRADuMDFe::ImprimirConfirmados(bool AImprimir)
+{
+    if (!AImprimir || !DAMDFE())
+        return;
+    for (int i = 0; i < Manifestos().Count(); ++i)
+        if (Manifestos().Items(i).Confirmado())
+            Manifestos().Items(i).Imprimir();
+}
 
 std::unique_ptr<TConfiguracoes> TRADuMDFe::CreateConfiguracoes()
 {

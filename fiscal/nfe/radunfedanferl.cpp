@@ -6,12 +6,14 @@
 #include "platform/rtl/formatting.h"
 #include "radunfedanferlclass.h"
 
+#include <QBuffer>
+#include <QFileDevice>
 #include <QIODevice>
 #include <algorithm>
 
 namespace danferl {
 
-void AjustarEscala(vxreport::Report &ARelatorio, const TRADuNFeDANFeRL &AImpressora)
+void AjustarEscala(vxreport::Report &ARelatorio, const TRADuDFeReport &AImpressora)
 {
     if (!AImpressora.AlterarEscalaPadrao || AImpressora.NovaEscala <= 0 ||
         AImpressora.NovaEscala == int(vxreport::kUnitsPerInch))
@@ -72,6 +74,21 @@ void CreditosPDF(vxreport::Report &ARelatorio)
 {
     ARelatorio.document.author = QStringLiteral("TERVALO NX - Documentos fiscais eletrônicos");
     ARelatorio.document.creator = QStringLiteral("TERVALO NX - Relatórios");
+}
+
+void EsvaziarStream(QIODevice *AStream)
+{
+    if (auto *b = qobject_cast<QBuffer *>(AStream)) {
+        if (!b->isOpen())
+            b->open(QIODevice::ReadWrite);
+        b->buffer().clear();
+        b->seek(0);
+    } else if (auto *f = qobject_cast<QFileDevice *>(AStream)) {
+        if (f->isOpen())
+            f->resize(0);
+    } else if (AStream->isOpen() && !AStream->isSequential()) {
+        AStream->seek(0);
+    }
 }
 
 void GravarStream(vxreport::Report &ARelatorio, QIODevice *AStream)

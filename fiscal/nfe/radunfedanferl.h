@@ -19,7 +19,7 @@ class TRADuNFeDANFeRL;
 namespace danferl {
 // Scales bands, controls and fonts of the report by NovaEscala against the
 // engine's 96 units per inch, when the printer's AlterarEscalaPadrao is on.
-void AjustarEscala(vxreport::Report &ARelatorio, const TRADuNFeDANFeRL &AImpressora);
+void AjustarEscala(vxreport::Report &ARelatorio, const TRADuDFeReport &AImpressora);
 // Margins from the printer, then every control takes the family of
 // Fonte.Nome ("Courier New" one point smaller).
 void AplicarFonte(vxreport::Report &ARelatorio, const TRADuNFeDANFeRL &AImpressora);
@@ -30,6 +30,9 @@ void DescreverDocumento(vxreport::Report &ARelatorio, const TNFe &ANFe, const QS
                         bool AComValor);
 // The author and creator every PDF of the printer carries.
 void CreditosPDF(vxreport::Report &ARelatorio);
+// Empties a stream before a PDF is written into it: a buffer or file is
+// cut to nothing, another device that can seek goes back to its start.
+void EsvaziarStream(QIODevice *AStream);
 // Prepares the report and writes it to the stream, from its start.
 void GravarStream(vxreport::Report &ARelatorio, QIODevice *AStream);
 
