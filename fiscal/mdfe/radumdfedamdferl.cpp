@@ -22,6 +22,13 @@ TfrlDAMDFeRL::TfrlDAMDFeRL()
 
 TfrlDAMDFeRL::~TfrlDAMDFeRL() = default;
 
+double TfrlDAMDFeRL::Escala() const
+{
+    if (!fpDAMDFe || !fpDAMDFe->AlterarEscalaPadrao || fpDAMDFe->NovaEscala <= 0)
+        return 1;
+    return fpDAMDFe->NovaEscala / vxreport::kUnitsPerInch;
+}
+
 vxreport::PreparedReport TfrlDAMDFeRL::Preparar()
 {
     return RLMDFe.Relatorio.prepare();

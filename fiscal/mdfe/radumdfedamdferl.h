@@ -29,6 +29,11 @@ class TfrlDAMDFeRL
     TMDFe *fpMDFe = nullptr;
     TRADuMDFeDAMDFeRL *fpDAMDFe = nullptr;
 
+    // The factor the form was scaled by (NovaEscala against 96 units per
+    // inch with AlterarEscalaPadrao, else 1): what a layout places at print
+    // time is scaled by it too.
+    double Escala() const;
+
     // Lays the report out into pages. A layout that prints the page count
     // in its own format lays it out twice.
     virtual vxreport::PreparedReport Preparar();

@@ -52,39 +52,17 @@ Label *damdfeRotulo(Band *b, const QString &nome, const QString &texto, double l
 Memo *damdfeMemo(Band *b, const QString &nome, double left, double top, double width, double height,
                  double tamanho, bool negrito = false)
 {
-    auto *m = b->add<Memo>();
-    m->name = nome;
-    m->left = left;
-    m->top = top;
-    m->width = width;
-    m->height = height;
-    m->font = vxreport::reportFont(QStringLiteral("Arial"), tamanho, negrito);
-    m->tag = danferl::kTagValor;
-    return m;
+    return danferl::MemoFixo(b, nome, left, top, width, height, tamanho, negrito, danferl::kTagValor);
 }
 
 Draw *damdfeQuadro(Band *b, double left, double top, double width, double height)
 {
-    auto *d = b->add<Draw>();
-    d->shape = Draw::Rectangle;
-    d->left = left;
-    d->top = top;
-    d->width = width;
-    d->height = height;
-    d->penWidth = 0.8;
-    return d;
+    return danferl::Desenho(b, Draw::Rectangle, left, top, width, height);
 }
 
 Draw *damdfeLinhaH(Band *b, double top)
 {
-    auto *d = b->add<Draw>();
-    d->shape = Draw::Line;
-    d->left = 0;
-    d->top = top;
-    d->width = kDamdfeLargura;
-    d->height = 0;
-    d->penWidth = 0.8;
-    return d;
+    return danferl::Desenho(b, Draw::Line, 0, top, kDamdfeLargura, 0);
 }
 
 // A framed box with its caption at the top and its value under it; the
@@ -470,10 +448,10 @@ void TfrlDAMDFeRLRetrato::Emitente()
     nome->visible = !expandir;
     dados->visible = !expandir;
     if (expandir) {
-        logo->left = 2;
-        logo->top = 3;
-        logo->width = 317;
-        logo->height = 163;
+        logo->left = 2 * Escala();
+        logo->top = 3 * Escala();
+        logo->width = 317 * Escala();
+        logo->height = 163 * Escala();
         TDFeReportFortes::AjustarLogo(*logo, fpDAMDFe->ExpandeLogoMarcaConfig());
         return;
     }
@@ -545,9 +523,10 @@ void TfrlDAMDFeRLRetrato::Totais()
     barras->visible = chave.size() == 44;
     barras->caption = barras->visible ? chave : QString();
     if (barras->visible) {
-        const double area = kDamdfeLargura - kDamdfeMeio - 10;
+        const double area = (kDamdfeLargura - kDamdfeMeio - 10) * Escala();
+        barras->moduleWidth = Escala();
         barras->width = barras->codeWidth(chave);
-        barras->left = kDamdfeMeio + 6 + std::max(0.0, (area - barras->width) / 2);
+        barras->left = (kDamdfeMeio + 6) * Escala() + std::max(0.0, (area - barras->width) / 2);
     }
     Controle<Label>(QStringLiteral("rllChave"))->caption = damdfeChave(chave);
     Controle<Label>(QStringLiteral("rllURLConsulta"))->caption =
@@ -590,7 +569,7 @@ void TfrlDAMDFeRLRetrato::Rodoviario()
     const Trodo &rodo = m.rodo;
     const bool rodoviario = m.Ide.modal == moRodoviario;
     rlb_2_Rodo->visible = rodoviario;
-    rlb_2_Rodo->height = rodoviario ? kDamdfeAlturaRodo : 0;
+    rlb_2_Rodo->height = rodoviario ? kDamdfeAlturaRodo * Escala() : 0;
     if (!rodoviario)
         return;
 
@@ -646,9 +625,9 @@ void TfrlDAMDFeRLRetrato::Aquaviario()
     const TMDFe &m = *fpMDFe;
     const bool aquaviario = m.Ide.modal == moAquaviario;
     rlb_4_Aquav->visible = aquaviario;
-    rlb_4_Aquav->height = aquaviario ? kDamdfeAlturaAquav : 0;
-    rlb_3_Aereo->height = m.Ide.modal == moAereo ? kDamdfeAlturaAereo : 0;
-    rlb_5_Ferrov->height = m.Ide.modal == moFerroviario ? kDamdfeAlturaFerrov : 0;
+    rlb_4_Aquav->height = aquaviario ? kDamdfeAlturaAquav * Escala() : 0;
+    rlb_3_Aereo->height = m.Ide.modal == moAereo ? kDamdfeAlturaAereo * Escala() : 0;
+    rlb_5_Ferrov->height = m.Ide.modal == moFerroviario ? kDamdfeAlturaFerrov * Escala() : 0;
     if (!aquaviario)
         return;
     const Taquav &a = m.aquav;

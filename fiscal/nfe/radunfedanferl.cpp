@@ -116,6 +116,35 @@ vxreport::Label *Rotulo(vxreport::Band *ABanda, const QString &ANome, const QStr
     return l;
 }
 
+vxreport::Draw *Desenho(vxreport::Band *ABanda, vxreport::Draw::Shape AForma, double ALeft, double ATop,
+                        double AWidth, double AHeight)
+{
+    auto *d = ABanda->add<vxreport::Draw>();
+    d->shape = AForma;
+    d->left = ALeft;
+    d->top = ATop;
+    d->width = AWidth;
+    d->height = AHeight;
+    d->penWidth = 0.8;
+    return d;
+}
+
+vxreport::Memo *MemoFixo(vxreport::Band *ABanda, const QString &ANome, double ALeft, double ATop,
+                         double AWidth, double AHeight, double ATamanho, bool ANegrito, int ATag,
+                         vxreport::Alignment AAlinhamento)
+{
+    auto *m = ABanda->add<vxreport::Memo>();
+    m->name = ANome;
+    m->left = ALeft;
+    m->top = ATop;
+    m->width = AWidth;
+    m->height = AHeight;
+    m->font = vxreport::reportFont(QStringLiteral("Arial"), ATamanho, ANegrito);
+    m->tag = ATag;
+    m->alignment = AAlinhamento;
+    return m;
+}
+
 vxreport::Label *CopiaRotulo(vxreport::Band *ABanda, const vxreport::Label &AFonte, int ASufixo)
 {
     auto *l = ABanda->add<vxreport::Label>();

@@ -46,6 +46,14 @@ constexpr int kTagValor = 70;
 vxreport::Label *Rotulo(vxreport::Band *ABanda, const QString &ANome, const QString &ATexto, double ALeft,
                         double ATop, double AWidth, double ATamanho, bool ANegrito, int ATag,
                         vxreport::Alignment AAlinhamento = vxreport::Alignment::Left);
+// A line or a frame in the layouts' thin pen (0.8): Line and VerticalLine
+// take their length from the width or the height.
+vxreport::Draw *Desenho(vxreport::Band *ABanda, vxreport::Draw::Shape AForma, double ALeft, double ATop,
+                        double AWidth, double AHeight);
+// A memo of fixed lines in Arial, as the layouts fill them.
+vxreport::Memo *MemoFixo(vxreport::Band *ABanda, const QString &ANome, double ALeft, double ATop,
+                         double AWidth, double AHeight, double ATamanho, bool ANegrito, int ATag,
+                         vxreport::Alignment AAlinhamento = vxreport::Alignment::Left);
 // A copy of a label in the band, named with the suffix ("Vol" + 1), at the
 // same place and with the same look; the caller moves it and gives its text.
 vxreport::Label *CopiaRotulo(vxreport::Band *ABanda, const vxreport::Label &AFonte, int ASufixo);

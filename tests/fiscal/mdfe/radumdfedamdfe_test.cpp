@@ -319,6 +319,8 @@ TEST(DAMDFeRetrato, ManifestoRodoviarioAutorizado)
     imp.damdfe.Email = u("fiscal@loja.example.com");
     TMDFe &m = imp.autorizado().MDFe();
     const QString ch = chave(58, 1234);
+    // Only the key's digits name the file, whatever else the Id holds.
+    m.infMDFe.Id = u("../../MDFe") + ch;
     const QString pdf = imp.pdf(m);
     EXPECT_EQ(pdf, imp.caminho(ch + u("-mdfe.pdf")));
 
@@ -502,6 +504,12 @@ TEST(DAMDFeRetrato, MensagensProtocoloEQRCode)
          [](TMDFe &m, TRADuMDFeDAMDFeRL &) { m.procMDFe = TProcMDFe(); },
          {u("MDF-E NÃO ENVIADO PARA SEFAZ")},
          {u("HOMOLOGAÇÃO")}},
+        {"aquaviario",
+         [](TMDFe &m, TRADuMDFeDAMDFeRL &) { m.Ide.modal = moAquaviario; },
+         {u("MODAL AQUAVIÁRIO DE CARGA"), u("Código da Embarcação"), u("Nome da Embarcação"),
+          u("EMB01 NAVIO TESTE"), u("Nome do Terminal de Carregamento"),
+          u("Nome do Terminal de Descarregamento"), u("T1 TERMINAL 1"), u("T2 TERMINAL 2")},
+         {u("Vale Pedágio"), u("ABC-1D23")}},
         {"sem QR code e peso em toneladas",
          [](TMDFe &m, TRADuMDFeDAMDFeRL &) {
              m.infMDFeSupl.qrCodMDFe = u("   ");
@@ -596,4 +604,59 @@ TEST(DAMDFeRetrato, DoisManifestosEmArquivosNumSoTrabalhoEEmStream)
     imp.mdfe.Manifestos().Clear();
     EXPECT_EQ(mensagemDe<ERADuMDFeException>([&] { imp.damdfe.ImprimirDAMDFe(); }),
               u("Nenhum relatorio foi inicializado."));
+}
+
+TEST(DAMDFeRetrato, LogoExpandidoEEscala)
+{
+    Impressora imp;
+    imp.damdfe.MostraPreview = true;
+    PreviewCapturado preview;
+    TMDFe &m = imp.autorizado().MDFe();
+    const auto imprimir = [&] {
+        imp.damdfe.ImprimirDAMDFe(&m);
+        return preview.jobs.back().pages.at(0);
+    };
+    const auto imagens = [](const vxreport::Page &p) {
+        std::vector<QRectF> r;
+        for (const vxreport::Primitive &pr : p.items)
+            if (pr.kind == vxreport::Primitive::Image)
+                r.push_back(pr.rect);
+        return r;
+    };
+    const auto posicao = [](const vxreport::Page &p, const QString &texto) {
+        for (const vxreport::Primitive &pr : p.items)
+            if (pr.kind == vxreport::Primitive::Text && pr.text == texto)
+                return pr.rect.topLeft();
+        return QPointF(-1, -1);
+    };
+
+    // Without a logo only the QR code is a picture.
+    vxreport::Page p = imprimir();
+    EXPECT_EQ(imagens(p).size(), 1u);
+    EXPECT_TRUE(textos(p).contains(u("LOJA DE INFORMATICA TESTE LTDA")));
+    const QPointF fisco = posicao(p, u("Controle do Fisco"));
+
+    QImage logo(60, 40, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    ASSERT_TRUE(logo.save(imp.caminho(u("logo.png"))));
+    imp.damdfe.Logo = imp.caminho(u("logo.png"));
+    p = imprimir();
+    ASSERT_EQ(imagens(p).size(), 2u);
+    EXPECT_LT(imagens(p)[0].right(), 140 + vxreport::mmToUnits(imp.damdfe.MargemEsquerda()));
+    EXPECT_TRUE(textos(p).contains(u("LOJA DE INFORMATICA TESTE LTDA")));
+
+    // Expanded: the logo takes the issuer's place.
+    imp.damdfe.ExpandeLogoMarca = true;
+    p = imprimir();
+    ASSERT_EQ(imagens(p).size(), 2u);
+    EXPECT_GT(imagens(p)[0].width(), 200);
+    EXPECT_FALSE(textos(p).contains(u("LOJA DE INFORMATICA TESTE LTDA")));
+    imp.damdfe.ExpandeLogoMarca = false;
+
+    // NovaEscala against the engine's 96 units per inch.
+    imp.damdfe.AlterarEscalaPadrao = true;
+    imp.damdfe.NovaEscala = 48;
+    const QPointF metade = posicao(imprimir(), u("Controle do Fisco"));
+    const double margem = vxreport::mmToUnits(imp.damdfe.MargemEsquerda());
+    EXPECT_NEAR(metade.x() - margem, (fisco.x() - margem) / 2, 1.0);
 }
