@@ -402,8 +402,10 @@ TEST(DAMDFeRetrato, TrezentosDocumentosEmVariasFolhas)
         chaves << chave(55, i);
         mun->infNFe.New()->chNFe = chaves.back();
     }
-    const QStringList pgs = paginas(imp.pdf(m));
+    const QString pdf = imp.pdf(m);
+    const QStringList pgs = paginas(pdf);
     const int n = int(pgs.size());
+    pagina(pdf, imp.pasta->path(), 2).save(pastaTelas() + u("/damdfe_retrato_folha2.png"));
     ASSERT_GE(n, 3);
     ASSERT_LT(n, 10);
 
@@ -542,6 +544,8 @@ TEST(DAMDFeRetrato, MensagensProtocoloEQRCode)
         const QPoint canto(int(vxreport::mmToUnits(imp.damdfe.MargemEsquerda())) + 360,
                            int(vxreport::mmToUnits(imp.damdfe.MargemSuperior())) + 187 + 120);
         EXPECT_EQ(qGray(png.pixel(canto)) < 60, caso.painelPreto) << qGray(png.pixel(canto));
+        if (caso.painelPreto)
+            png.save(pastaTelas() + u("/damdfe_retrato_contingencia.png"));
     }
 }
 
