@@ -535,6 +535,9 @@ TEST(DAMDFeRetrato, MensagensProtocoloEQRCode)
             EXPECT_TRUE(corrido(t).contains(corrido(e))) << e.toStdString() << "\n" << t.toStdString();
         for (const QString &e : caso.naoContem)
             EXPECT_FALSE(t.contains(e)) << e.toStdString();
+        // The pictures only where they change: rendering is the slow part.
+        if (caso.comQR && !caso.painelPreto && qstrcmp(caso.nome, "autorizado") != 0)
+            continue;
         const QStringList codigos = barras(pdf, imp.pasta->path());
         EXPECT_EQ(codigos.filter(u("QR-Code:")).size(), caso.comQR ? 1 : 0);
         EXPECT_EQ(codigos.filter(u("CODE-128:")).size(), 1);
