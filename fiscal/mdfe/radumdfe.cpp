@@ -3,6 +3,7 @@
 #include "dfeutil.h"
 #include "mdfeeventomdfe.h"
 #include "mdfemdfew.h"
+#include "radumdfedamdfe.h"
 #include "radumdfemanifestos.h"
 #include "radumdfewebservices.h"
 
@@ -39,7 +40,40 @@ TRADuMDFe::TRADuMDFe(QObject *AOwner) : TRADuDFe(AOwner)
     m_webServices = std::make_unique<TWebServices>(this);
 }
 
-TRADuMDFe::~TRADuMDFe() = default;
+TRADuMDFe::~TRADuMDFe()
+{
+    // The printer must not keep pointing at a component that is gone.
+    TRADuMDFeDAMDFeClass *damdfe = DAMDFE();
+    m_damdfe.clear();
+    if (damdfe && damdfe->RADuMDFe() == this)
+        damdfe->limparLigacao();
+}
+
+TRADuMDFeDAMDFeClass *TRADuMDFe::DAMDFE() const
+{
+    return static_cast<TRADuMDFeDAMDFeClass *>(m_damdfe.data());
+}
+
+void TRADuMDFe::SetDAMDFE(TRADuMDFeDAMDFeClass *AValue)
+{
+    if (AValue == DAMDFE())
+        return;
+    TRADuMDFeDAMDFeClass *anterior = DAMDFE();
+    m_damdfe = AValue;
+    if (anterior && anterior->RADuMDFe() == this)
+        anterior->SetRADuMDFe(nullptr);
+    if (AValue && AValue->RADuMDFe() != this)
+        AValue->SetRADuMDFe(this);
+}
+
+void TRADuMDFe::ImprimirConfirmados(bool AImprimir)
+{
+    if (!AImprimir || !DAMDFE())
+        return;
+    for (int i = 0; i < Manifestos().Count(); ++i)
+        if (Manifestos().Items(i).Confirmado())
+            Manifestos().Items(i).Imprimir();
+}
 
 std::unique_ptr<TConfiguracoes> TRADuMDFe::CreateConfiguracoes()
 {
@@ -95,9 +129,6 @@ void TRADuMDFe::EnviarEmail(const QString &sPara, const QString &sAssunto, const
 
 bool TRADuMDFe::Enviar(const QString &ALote, bool Imprimir, bool ASincrono)
 {
-    // The component has no DAMDFE printer link yet, so nothing is printed
-    // here whatever the flag says.
-    Q_UNUSED(Imprimir);
     WebServices().Recepcao().Clear();
     WebServices().RetRecepcao().Clear();
 
@@ -115,7 +146,9 @@ bool TRADuMDFe::Enviar(const QString &ALote, bool Imprimir, bool ASincrono)
 
     m_manifestos->Assinar();
     m_manifestos->Validar();
-    return WebServices().Envia(ALote, ASincrono);
+    const bool resultado = WebServices().Envia(ALote, ASincrono);
+    ImprimirConfirmados(Imprimir);
+    return resultado;
 }
 
 bool TRADuMDFe::Enviar(int64_t ALote, bool Imprimir, bool ASincrono)

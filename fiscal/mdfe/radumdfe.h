@@ -9,6 +9,7 @@
 #include "radudfeexception.h"
 #include "radumdfeconfiguracoes.h"
 
+#include <QPointer>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -17,6 +18,7 @@ namespace mdfe {
 
 class TManifestos;
 class TEventoMDFe;
+class TRADuMDFeDAMDFeClass;
 class TWebServices;
 
 // The refusals of the manifest list; it adds nothing but the class.
@@ -55,6 +57,17 @@ class TRADuMDFe : public TRADuDFe
     TEventoMDFe &EventoMDFe() { return *m_eventoMDFe; }
     // One object per tax-service call.
     TWebServices &WebServices() { return *m_webServices; }
+
+    // The linked DAMDFE printer, or none.
+    TRADuMDFeDAMDFeClass *DAMDFE() const;
+    // Links the printer both ways; the previous printer loses its component.
+    // Linking the printer already linked changes nothing.
+    void SetDAMDFE(TRADuMDFeDAMDFeClass *AValue);
+    void setDAMDFE(TRADuMDFeDAMDFeClass *AValue) { SetDAMDFE(AValue); }
+    // The print step of a send: with AImprimir on and a printer linked, each
+    // confirmed manifest (status 100 or 150), in order, is printed; otherwise
+    // nothing happens and nothing is raised.
+    void ImprimirConfirmados(bool AImprimir);
 
     TStatusMDFe Status() const { return m_status; }
     // Stores the status; OnStatusChange fires when it differs.
@@ -115,10 +128,15 @@ class TRADuMDFe : public TRADuDFe
     std::unique_ptr<TConfiguracoes> CreateConfiguracoes() override;
 
   private:
+    friend class TRADuMDFeDAMDFeClass;
+    // The printer side of the link, without calling back.
+    void limparLigacaoDAMDFE() { m_damdfe.clear(); }
+
     std::unique_ptr<TManifestos> m_manifestos;
     std::unique_ptr<TEventoMDFe> m_eventoMDFe;
     std::unique_ptr<TWebServices> m_webServices;
     TStatusMDFe m_status = stIdle;
+    QPointer<QObject> m_damdfe; // a TRADuMDFeDAMDFeClass
 };
 
 } // namespace mdfe

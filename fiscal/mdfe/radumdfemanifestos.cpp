@@ -8,6 +8,7 @@
 #include "mdfemodelo.h"
 #include "radudfeutil.h"
 #include "radumdfe.h"
+#include "radumdfedamdfe.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -253,6 +254,14 @@ bool TManifesto::Confirmado() const
 bool TManifesto::Processado() const
 {
     return TRADuMDFe::CstatProcessado(cStat());
+}
+
+void TManifesto::Imprimir()
+{
+    TRADuMDFeDAMDFeClass *damdfe = Componente().DAMDFE();
+    if (!damdfe)
+        throw ERADuMDFeException(QStringLiteral("Componente DAMDFE não associado."));
+    damdfe->ImprimirDAMDFe(m_mdfe.get());
 }
 
 QString TManifesto::GetXMLAssinado()

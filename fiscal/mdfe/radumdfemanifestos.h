@@ -59,6 +59,10 @@ class TManifesto
     // folder, else in the given folder or CalcularPathArquivo.
     QString CalcularNomeArquivoCompleto(QString NomeArquivo = QString(), QString PathArquivo = QString());
 
+    // The DAMDFE of this manifest on the component's printer; raises
+    // ERADuMDFeException "Componente DAMDFE não associado." without one.
+    void Imprimir();
+
     int cStat() const;
     QString Msg() const;
     bool Confirmado() const;

@@ -71,6 +71,18 @@ QString TRADuDFeReport::SistemaPadrao()
     return QStringLiteral("Emitido pelo sistema TERVALO NX");
 }
 
+QString TRADuDFeReport::NomeArquivoPDF(const QString &ANomePadrao)
+{
+    QString nome = NomeDocumento().trimmed();
+    if (nome.isEmpty())
+        nome = ANomePadrao;
+    if (!nome.contains(QLatin1Char('/')))
+        nome = PathPDF() + nome;
+    if (QFileInfo(nome).suffix().isEmpty())
+        nome += QStringLiteral(".pdf");
+    return nome;
+}
+
 QString TRADuDFeReport::GetPathPDF()
 {
     QString pasta = m_pathPDF.trimmed();

@@ -117,6 +117,10 @@ class TRADuDFeReport : public QObject
     TExpandeLogoMarcaConfig &ExpandeLogoMarcaConfig() { return *m_expandeLogoMarcaConfig; }
     const TExpandeLogoMarcaConfig &ExpandeLogoMarcaConfig() const { return *m_expandeLogoMarcaConfig; }
 
+    // The PDF file of a document: NomeDocumento, or else the default name,
+    // in PathPDF when it has no folder, with ".pdf" when it has no extension.
+    QString NomeArquivoPDF(const QString &ANomePadrao);
+
     // Full name of the last PDF written (several joined by line breaks).
     QString ArquivoPDF() const { return m_arquivoPDF; }
 

@@ -6,12 +6,14 @@
 #include "platform/rtl/formatting.h"
 #include "radunfedanferlclass.h"
 
+#include <QBuffer>
+#include <QFileDevice>
 #include <QIODevice>
 #include <algorithm>
 
 namespace danferl {
 
-void AjustarEscala(vxreport::Report &ARelatorio, const TRADuNFeDANFeRL &AImpressora)
+void AjustarEscala(vxreport::Report &ARelatorio, const TRADuDFeReport &AImpressora)
 {
     if (!AImpressora.AlterarEscalaPadrao || AImpressora.NovaEscala <= 0 ||
         AImpressora.NovaEscala == int(vxreport::kUnitsPerInch))
@@ -74,6 +76,21 @@ void CreditosPDF(vxreport::Report &ARelatorio)
     ARelatorio.document.creator = QStringLiteral("TERVALO NX - Relatórios");
 }
 
+void EsvaziarStream(QIODevice *AStream)
+{
+    if (auto *b = qobject_cast<QBuffer *>(AStream)) {
+        if (!b->isOpen())
+            b->open(QIODevice::ReadWrite);
+        b->buffer().clear();
+        b->seek(0);
+    } else if (auto *f = qobject_cast<QFileDevice *>(AStream)) {
+        if (f->isOpen())
+            f->resize(0);
+    } else if (AStream->isOpen() && !AStream->isSequential()) {
+        AStream->seek(0);
+    }
+}
+
 void GravarStream(vxreport::Report &ARelatorio, QIODevice *AStream)
 {
     const vxreport::PreparedReport paginas = ARelatorio.prepare();
@@ -97,6 +114,35 @@ vxreport::Label *Rotulo(vxreport::Band *ABanda, const QString &ANome, const QStr
     l->tag = ATag;
     l->alignment = AAlinhamento;
     return l;
+}
+
+vxreport::Draw *Desenho(vxreport::Band *ABanda, vxreport::Draw::Shape AForma, double ALeft, double ATop,
+                        double AWidth, double AHeight)
+{
+    auto *d = ABanda->add<vxreport::Draw>();
+    d->shape = AForma;
+    d->left = ALeft;
+    d->top = ATop;
+    d->width = AWidth;
+    d->height = AHeight;
+    d->penWidth = 0.8;
+    return d;
+}
+
+vxreport::Memo *MemoFixo(vxreport::Band *ABanda, const QString &ANome, double ALeft, double ATop,
+                         double AWidth, double AHeight, double ATamanho, bool ANegrito, int ATag,
+                         vxreport::Alignment AAlinhamento)
+{
+    auto *m = ABanda->add<vxreport::Memo>();
+    m->name = ANome;
+    m->left = ALeft;
+    m->top = ATop;
+    m->width = AWidth;
+    m->height = AHeight;
+    m->font = vxreport::reportFont(QStringLiteral("Arial"), ATamanho, ANegrito);
+    m->tag = ATag;
+    m->alignment = AAlinhamento;
+    return m;
 }
 
 vxreport::Label *CopiaRotulo(vxreport::Band *ABanda, const vxreport::Label &AFonte, int ASufixo)

@@ -19,7 +19,7 @@ class TRADuNFeDANFeRL;
 namespace danferl {
 // Scales bands, controls and fonts of the report by NovaEscala against the
 // engine's 96 units per inch, when the printer's AlterarEscalaPadrao is on.
-void AjustarEscala(vxreport::Report &ARelatorio, const TRADuNFeDANFeRL &AImpressora);
+void AjustarEscala(vxreport::Report &ARelatorio, const TRADuDFeReport &AImpressora);
 // Margins from the printer, then every control takes the family of
 // Fonte.Nome ("Courier New" one point smaller).
 void AplicarFonte(vxreport::Report &ARelatorio, const TRADuNFeDANFeRL &AImpressora);
@@ -30,6 +30,9 @@ void DescreverDocumento(vxreport::Report &ARelatorio, const TNFe &ANFe, const QS
                         bool AComValor);
 // The author and creator every PDF of the printer carries.
 void CreditosPDF(vxreport::Report &ARelatorio);
+// Empties a stream before a PDF is written into it: a buffer or file is
+// cut to nothing, another device that can seek goes back to its start.
+void EsvaziarStream(QIODevice *AStream);
 // Prepares the report and writes it to the stream, from its start.
 void GravarStream(vxreport::Report &ARelatorio, QIODevice *AStream);
 
@@ -43,6 +46,14 @@ constexpr int kTagValor = 70;
 vxreport::Label *Rotulo(vxreport::Band *ABanda, const QString &ANome, const QString &ATexto, double ALeft,
                         double ATop, double AWidth, double ATamanho, bool ANegrito, int ATag,
                         vxreport::Alignment AAlinhamento = vxreport::Alignment::Left);
+// A line or a frame in the layouts' thin pen (0.8): Line and VerticalLine
+// take their length from the width or the height.
+vxreport::Draw *Desenho(vxreport::Band *ABanda, vxreport::Draw::Shape AForma, double ALeft, double ATop,
+                        double AWidth, double AHeight);
+// A memo of fixed lines in Arial, as the layouts fill them.
+vxreport::Memo *MemoFixo(vxreport::Band *ABanda, const QString &ANome, double ALeft, double ATop,
+                         double AWidth, double AHeight, double ATamanho, bool ANegrito, int ATag,
+                         vxreport::Alignment AAlinhamento = vxreport::Alignment::Left);
 // A copy of a label in the band, named with the suffix ("Vol" + 1), at the
 // same place and with the same look; the caller moves it and gives its text.
 vxreport::Label *CopiaRotulo(vxreport::Band *ABanda, const vxreport::Label &AFonte, int ASufixo);

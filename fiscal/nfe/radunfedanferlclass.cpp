@@ -9,8 +9,6 @@
 #include "radunfedanferl.h"
 #include "radunfenotasfiscais.h"
 
-#include <QBuffer>
-#include <QFileDevice>
 #include <QFileInfo>
 #include <map>
 
@@ -136,18 +134,6 @@ void TRADuNFeDANFeRL::MostrarPreview(const vxreport::PreparedReport &AJob, TDFeF
     danferlPreview()(AJob, AFiltro);
 }
 
-QString TRADuNFeDANFeRL::NomeArquivoPDF(const QString &ANomePadrao)
-{
-    QString nome = NomeDocumento().trimmed();
-    if (nome.isEmpty())
-        nome = ANomePadrao;
-    if (!nome.contains(QLatin1Char('/')))
-        nome = PathPDF() + nome;
-    if (QFileInfo(nome).suffix().isEmpty())
-        nome += QStringLiteral(".pdf");
-    return nome;
-}
-
 TRADuNFe &TRADuNFeDANFeRL::ComponenteLigado(const QString &AOperacao)
 {
     if (!RADuNFe())
@@ -177,17 +163,7 @@ TNFe *TRADuNFeDANFeRL::NotaDoEvento(const TInfEventoCollectionItem &AEvento)
 
 void TRADuNFeDANFeRL::EsvaziarStream(QIODevice *AStream)
 {
-    if (auto *b = qobject_cast<QBuffer *>(AStream)) {
-        if (!b->isOpen())
-            b->open(QIODevice::ReadWrite);
-        b->buffer().clear();
-        b->seek(0);
-    } else if (auto *f = qobject_cast<QFileDevice *>(AStream)) {
-        if (f->isOpen())
-            f->resize(0);
-    } else if (AStream->isOpen() && !AStream->isSequential()) {
-        AStream->seek(0);
-    }
+    danferl::EsvaziarStream(AStream);
 }
 
 // ---- DANFE ------------------------------------------------------------------

@@ -108,10 +108,6 @@ class TRADuNFeDANFeRL : public TRADuNFeDANFEClass
     // Hands the job to the preview window, or raises when there is none.
     static void MostrarPreview(const vxreport::PreparedReport &AJob, TDFeFiltroPDF &AFiltro);
 
-    // The PDF file of a document: NomeDocumento, or else the default name,
-    // in PathPDF when it has no folder, with ".pdf" when it has no extension.
-    QString NomeArquivoPDF(const QString &ANomePadrao);
-
   private:
     QList<TNFe *> NotasDoComponente();
     TNFe *NotaDoEvento(const TInfEventoCollectionItem &AEvento);

@@ -58,53 +58,23 @@ Label *retratoRotulo(Band *b, const QString &nome, const QString &texto, double 
 
 Draw *retratoLinhaH(Band *b, double left, double top, double width)
 {
-    auto *d = b->add<Draw>();
-    d->shape = Draw::Line;
-    d->left = left;
-    d->top = top;
-    d->width = width;
-    d->height = 0;
-    d->penWidth = 0.8;
-    return d;
+    return danferl::Desenho(b, Draw::Line, left, top, width, 0);
 }
 
 Draw *retratoLinhaV(Band *b, double left, double top, double height)
 {
-    auto *d = b->add<Draw>();
-    d->shape = Draw::VerticalLine;
-    d->left = left;
-    d->top = top;
-    d->width = 0;
-    d->height = height;
-    d->penWidth = 0.8;
-    return d;
+    return danferl::Desenho(b, Draw::VerticalLine, left, top, 0, height);
 }
 
 Draw *retratoQuadro(Band *b, double left, double top, double width, double height)
 {
-    auto *d = b->add<Draw>();
-    d->shape = Draw::Rectangle;
-    d->left = left;
-    d->top = top;
-    d->width = width;
-    d->height = height;
-    d->penWidth = 0.8;
-    return d;
+    return danferl::Desenho(b, Draw::Rectangle, left, top, width, height);
 }
 
 Memo *retratoMemo(Band *b, const QString &nome, double left, double top, double width, double height,
                   double tamanho, bool negrito, int tag, Alignment al = Alignment::Left)
 {
-    auto *m = b->add<Memo>();
-    m->name = nome;
-    m->left = left;
-    m->top = top;
-    m->width = width;
-    m->height = height;
-    m->font = vxreport::reportFont(QStringLiteral("Arial"), tamanho, negrito);
-    m->tag = tag;
-    m->alignment = al;
-    return m;
+    return danferl::MemoFixo(b, nome, left, top, width, height, tamanho, negrito, tag, al);
 }
 
 vxreport::Barcode *retratoBarras(Band *b, const QString &nome, double left, double top, double height)

@@ -10,6 +10,7 @@
 #include "radudfeexception.h"
 #include "radudfeutil.h"
 #include "radumdfe.h"
+#include "radumdfedamdfe.h"
 #include "radumdfemanifestos.h"
 #include "radumdfewebservices.h"
 #include "tests/fiscal/support/esquema_xml.h"
@@ -295,6 +296,28 @@ TEST(MDFeRecepcao, SincronaAteOMdfeProc)
     ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(arquivo.readAll()), xml);
     EXPECT_EQ(m.NomeArq(), salvos.first());
+}
+
+// With a printer linked, a send prints the confirmed manifest only when the
+// print flag is on.
+TEST(MDFeRecepcao, EnvioImprimeOConfirmadoSoComOPedido)
+{
+    struct Gravadora : mdfe::TRADuMDFeDAMDFeClass
+    {
+        QList<TMDFe *> impressos;
+        void ImprimirDAMDFe(TMDFe *AMDFe) override { impressos << AMDFe; }
+    };
+    for (const bool imprimir : {false, true}) {
+        ComponenteWS c;
+        AutorizadorMDFeFalso aut(servico());
+        TManifesto &m = c.novo();
+        Gravadora gravadora;
+        c.mdfe.SetDAMDFE(&gravadora);
+        ASSERT_TRUE(c.mdfe.Enviar(u("79"), imprimir, true));
+        ASSERT_TRUE(m.Confirmado());
+        EXPECT_EQ(gravadora.impressos, imprimir ? QList<TMDFe *>{&m.MDFe()} : QList<TMDFe *>{}) << imprimir;
+        c.mdfe.SetDAMDFE(nullptr);
+    }
 }
 
 // Only 100 is accepted at the answer's top level: 104 with an authorised

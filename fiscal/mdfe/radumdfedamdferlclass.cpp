@@ -1,0 +1,108 @@
+#include "radumdfedamdferlclass.h"
+
+#include "dfeutil.h"
+#include "mdfemodelo.h"
+#include "radudfeutil.h"
+#include "radumdfe.h"
+#include "radumdfedamdferl.h"
+#include "radumdfedamdferlretrato.h"
+#include "radumdfemanifestos.h"
+#include "radunfedanferl.h"
+
+namespace mdfe {
+
+namespace {
+
+TPreviewDAMDFeRL &damdfePreview()
+{
+    static TPreviewDAMDFeRL preview;
+    return preview;
+}
+
+std::unique_ptr<TfrlDAMDFeRL> damdfeRetrato()
+{
+    return std::make_unique<TfrlDAMDFeRLRetrato>();
+}
+
+} // namespace
+
+TRADuMDFeDAMDFeRL::TRADuMDFeDAMDFeRL(QObject *AOwner) : TRADuMDFeDAMDFeClass(AOwner) {}
+
+TRADuMDFeDAMDFeRL::~TRADuMDFeDAMDFeRL() = default;
+
+QDateTime TRADuMDFeDAMDFeRL::Agora() const
+{
+    return Relogio ? Relogio() : QDateTime::currentDateTime();
+}
+
+void TRADuMDFeDAMDFeRL::SetPreview(TPreviewDAMDFeRL APreview)
+{
+    damdfePreview() = std::move(APreview);
+}
+
+const TPreviewDAMDFeRL &TRADuMDFeDAMDFeRL::Preview()
+{
+    return damdfePreview();
+}
+
+void TRADuMDFeDAMDFeRL::MostrarPreview(const vxreport::PreparedReport &AJob, TDFeFiltroPDF &AFiltro)
+{
+    if (!damdfePreview())
+        throw ERADuMDFeException(QStringLiteral(
+            "Visualização de impressão não disponível. Desligue MostraPreview para imprimir."));
+    damdfePreview()(AJob, AFiltro);
+}
+
+QList<TMDFe *> TRADuMDFeDAMDFeRL::ManifestosAImprimir(TMDFe *AMDFe)
+{
+    QList<TMDFe *> lista;
+    if (AMDFe)
+        lista << AMDFe;
+    else if (TRADuMDFe *mdfe = RADuMDFe())
+        for (int i = 0; i < mdfe->Manifestos().Count(); ++i)
+            lista << &mdfe->Manifestos().Items(i).MDFe();
+    return lista;
+}
+
+QString TRADuMDFeDAMDFeRL::EnderecoConsulta(const TMDFe &AMDFe)
+{
+    TRADuMDFe *mdfe = RADuMDFe();
+    if (!mdfe)
+        return QString();
+    // A table without the address leaves the line blank; the print goes on.
+    try {
+        return mdfe->LerURLDeParams(mdfe->GetNomeModeloDFe(), CUFtoUF(AMDFe.Ide.cUF), AMDFe.Ide.tpAmb,
+                                    QStringLiteral("URL-ConsultaMDFe"), 0);
+    } catch (const rtl::Exception &) {
+        return QString();
+    }
+}
+
+void TRADuMDFeDAMDFeRL::ImprimirDAMDFe(TMDFe *AMDFe)
+{
+    TfrlDAMDFeRL::ImprimirRelatorios(damdfeRetrato, this, ManifestosAImprimir(AMDFe));
+}
+
+void TRADuMDFeDAMDFeRL::ImprimirDAMDFePDF(TMDFe *AMDFe)
+{
+    setArquivoPDF(QString());
+    for (TMDFe *m : ManifestosAImprimir(AMDFe)) {
+        // Only the key's digits reach the file name.
+        const QString arquivo =
+            NomeArquivoPDF(dfeutil::SomenteDigitos(m->infMDFe.Id) + QStringLiteral("-mdfe.pdf"));
+        TfrlDAMDFeRL::GravarPDF(damdfeRetrato, this, m, arquivo);
+        setArquivoPDF(arquivo);
+    }
+}
+
+void TRADuMDFeDAMDFeRL::ImprimirDAMDFePDF(QIODevice *AStream, TMDFe *AMDFe)
+{
+    if (!AStream)
+        throw ERADuMDFeException(QStringLiteral("AStream precisa estar definido"));
+    for (TMDFe *m : ManifestosAImprimir(AMDFe)) {
+        danferl::EsvaziarStream(AStream);
+        TfrlDAMDFeRL::GravarPDF(damdfeRetrato, this, m, AStream);
+    }
+}
+
+} // namespace mdfe
