@@ -2,7 +2,10 @@
 
 #include "nfsenfsew_abrasfv1.h"
 #include "nfsenfsew_abrasfv2.h"
+#include "nfsenfsew_egoverneiss.h"
 #include "nfsenfsew_issdsf.h"
+#include "nfsenfsew_sp.h"
+#include "nfsenfsew_webfisco.h"
 #include "dfenfecomum.h"
 #include "nfsecodigos.h"
 #include "nfsenfse.h"
@@ -27,6 +30,9 @@ constexpr auto kEscritoresNFSe = [] {
     t[loABRASFv2] = &criarEscritorNFSe<TNFSeW_ABRASFv2>;
     t[loISSDSF] = &criarEscritorNFSe<TNFSeW_ISSDSF>;
     t[loSiat] = &criarEscritorNFSe<TNFSeW_Siat>;
+    t[loSP] = &criarEscritorNFSe<TNFSeW_SP>;
+    t[loEGoverneISS] = &criarEscritorNFSe<TNFSeW_EGoverneISS>;
+    t[loWebFisco] = &criarEscritorNFSe<TNFSeW_WebFisco>;
     return t;
 }();
 
