@@ -68,6 +68,9 @@ class TNFSeWClass
     QString QuebradeLinha = QStringLiteral(";");
     QString VersaoDados = QStringLiteral("1.0");
     TdfeTipoAmbiente Ambiente = taProducao;
+    // The provider's test credentials, written in homologation by the layouts
+    // that send credentials inside the RPS.
+    TCredenciaisHomologacaoNFSe Homologacao;
 
   protected:
     // The common start of every layout's GerarXml: output and alerts emptied,
