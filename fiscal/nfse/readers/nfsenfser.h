@@ -58,6 +58,9 @@ class TNFSeR
     bool LerNfseISSDSF();
     bool LerRpsSiat();
     bool LerNfseSiat();
+    bool LerRpsSP();
+    // False when the document holds neither an NFe nor a CompNfse element.
+    bool LerNfseSP();
 
     int NivelNfse = 0; // level of the NFS-e block: 1 when found, else 0
     TLeitor Leitor;
