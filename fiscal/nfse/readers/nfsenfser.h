@@ -104,6 +104,9 @@ class TNFSeR
     QString LerCompetenciaABRASFv2(bool daNfse) const;
     // ABRASF: the net value and the calculation base worked out when absent.
     void CompletarValoresABRASF();
+    // The federal taxes and their rates of the flat layouts (DSF, Siat, SP),
+    // from Grupo: ValorPIS ... ValorCSLL and AliquotaPIS ... AliquotaCSLL.
+    void LerTributosFederais();
     // The DSF and Siat layouts share their readers; the layout tells the
     // derived values of the NFS-e apart.
     bool LerRpsDSF();

@@ -46,16 +46,7 @@ bool TNFSeR::LerRpsSP()
         v.ValorDeducoes = Moeda(QStringLiteral("ValorDeducoes"));
         v.Aliquota = aliquotaSP(Decimal(tcDe3, QStringLiteral("AliquotaServicos")), linha);
         v.IssRetido = igualSemCaixaSP(Texto(QStringLiteral("ISSRetido")), "true") ? irRetencao : irNormal;
-        v.ValorPis = Moeda(QStringLiteral("ValorPIS"));
-        v.ValorCofins = Moeda(QStringLiteral("ValorCOFINS"));
-        v.ValorInss = Moeda(QStringLiteral("ValorINSS"));
-        v.ValorIr = Moeda(QStringLiteral("ValorIR"));
-        v.ValorCsll = Moeda(QStringLiteral("ValorCSLL"));
-        v.AliquotaPis = Moeda(QStringLiteral("AliquotaPIS"));
-        v.AliquotaCofins = Moeda(QStringLiteral("AliquotaCOFINS"));
-        v.AliquotaInss = Moeda(QStringLiteral("AliquotaINSS"));
-        v.AliquotaIr = Moeda(QStringLiteral("AliquotaIR"));
-        v.AliquotaCsll = Moeda(QStringLiteral("AliquotaCSLL"));
+        LerTributosFederais();
         TDadosTomador &t = n.Tomador;
         t.IdentificacaoTomador.InscricaoMunicipal = Texto(QStringLiteral("InscricaoMunicipalTomador"));
         t.IdentificacaoTomador.InscricaoEstadual = Texto(QStringLiteral("InscricaoEstadualTomador"));

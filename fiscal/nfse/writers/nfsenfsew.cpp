@@ -108,6 +108,25 @@ void TNFSeWClass::GerarRpsSubstituidoABRASF()
     Gerador.wGrupo(QStringLiteral("/RpsSubstituido"));
 }
 
+void TNFSeWClass::MontarAtributoNSDoServicoEnviar()
+{
+    DefTipos = ServicoEnviar;
+    if (!NameSpace.endsWith(QLatin1Char('/')) && !DefTipos.isEmpty())
+        DefTipos.prepend(QLatin1Char('/'));
+    MontarAtributoNS(ServicoEnviar, true);
+}
+
+QString TNFSeWClass::NomeArquivoDoId() const
+{
+    return dfenfecomum::digitos(NFSe->InfID.ID) + QStringLiteral(".xml");
+}
+
+void TNFSeWClass::Campo(TdfeTipoCampo tipo, const char *tag, int min, int max, int ocorrencia,
+                        const QVariant &valor, const QString &descricao)
+{
+    Gerador.wCampo(tipo, QString(), QString::fromLatin1(tag), min, max, ocorrencia, valor, descricao);
+}
+
 TNFSeW::TNFSeW(TNFSe &ANFSe) : NFSe(ANFSe), m_writer(std::make_unique<TNFSeWClass>(*this)) {}
 
 TNFSeW::~TNFSeW() = default;

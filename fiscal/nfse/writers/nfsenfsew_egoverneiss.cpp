@@ -39,13 +39,7 @@ QString TNFSeW_EGoverneISS::NomeClasse() const
 
 QString TNFSeW_EGoverneISS::ObterNomeArquivo()
 {
-    return digitos(NFSe->InfID.ID) + QStringLiteral(".xml");
-}
-
-void TNFSeW_EGoverneISS::Campo(TdfeTipoCampo tipo, const char *tag, int min, int max, int ocorrencia,
-                               const QVariant &valor)
-{
-    Gerador.wCampo(tipo, QString(), QString::fromLatin1(tag), min, max, ocorrencia, valor);
+    return NomeArquivoDoId();
 }
 
 bool TNFSeW_EGoverneISS::GerarXml()

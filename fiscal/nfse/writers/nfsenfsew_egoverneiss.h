@@ -29,5 +29,4 @@ class TNFSeW_EGoverneISS : public TNFSeWClass
   private:
     void GerarNotaFiscal();
     void GerarTomador();
-    void Campo(TdfeTipoCampo tipo, const char *tag, int min, int max, int ocorrencia, const QVariant &valor);
 };

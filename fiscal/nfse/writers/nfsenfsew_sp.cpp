@@ -82,13 +82,7 @@ QString TNFSeW_SP::NomeClasse() const
 
 QString TNFSeW_SP::ObterNomeArquivo()
 {
-    return digitos(NFSe->InfID.ID) + QStringLiteral(".xml");
-}
-
-void TNFSeW_SP::Campo(TdfeTipoCampo tipo, const char *tag, int min, int max, int ocorrencia,
-                      const QVariant &valor, const QString &descricao)
-{
-    Gerador.wCampo(tipo, QString(), QString::fromLatin1(tag), min, max, ocorrencia, valor, descricao);
+    return NomeArquivoDoId();
 }
 
 bool TNFSeW_SP::GerarXml()
@@ -98,11 +92,7 @@ bool TNFSeW_SP::GerarXml()
     Gerador.Prefixo = Prefixo4;
     const TSemDecimaisSP semDecimais(Gerador.Opcoes);
 
-    DefTipos = ServicoEnviar;
-    if (!NameSpace.endsWith(QLatin1Char('/')) && !DefTipos.isEmpty())
-        DefTipos.prepend(QLatin1Char('/'));
-    // Kept for the issuing side only: the element itself declares no namespace.
-    MontarAtributoNS(ServicoEnviar, true);
+    MontarAtributoNSDoServicoEnviar();
 
     NFSe->InfID.ID = NFSe->IdentificacaoRps.Numero;
     GerarRPS();

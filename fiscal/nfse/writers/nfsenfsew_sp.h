@@ -50,8 +50,6 @@ class TNFSeW_SP : public TNFSeWClass
     void GerarIntermediario();
     void GerarServico();
     void GerarConstrucaoCivil();
-    void Campo(TdfeTipoCampo tipo, const char *tag, int min, int max, int ocorrencia, const QVariant &valor,
-               const QString &descricao = QString());
 
     const nfsenfsew_sp::TLinhaSP *m_linha = nullptr;
 };

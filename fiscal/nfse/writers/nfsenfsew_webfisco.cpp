@@ -26,7 +26,7 @@ QString TNFSeW_WebFisco::NomeClasse() const
 
 QString TNFSeW_WebFisco::ObterNomeArquivo()
 {
-    return digitos(NFSe->InfID.ID) + QStringLiteral(".xml");
+    return NomeArquivoDoId();
 }
 
 void TNFSeW_WebFisco::Campo(TdfeTipoCampo tipo, const QString &tag, int max, const QVariant &valor)

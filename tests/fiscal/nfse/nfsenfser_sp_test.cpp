@@ -3,6 +3,7 @@
 // aside), the RPS's letters and rates in any case, and the providers' NFS-e
 // documents in both forms.
 #include "dfeutil.h"
+#include "escrita_rps.h"
 #include "nfsecodigos.h"
 #include "nfseconversao.h"
 #include "nfsenfse.h"
@@ -81,15 +82,6 @@ void esperadoDoLido(TNFSe &n)
         sv.Valores.IssRetido = irNormal;
 }
 
-QString escreverSP(TNFSe &n, TnfseProvedor provedor)
-{
-    TNFSeW w(n);
-    w.TrocarLayout(loSP);
-    w.NFSeWClass().Provedor = provedor;
-    w.GerarXml();
-    return w.NFSeWClass().Gerador.ArquivoFormatoXML;
-}
-
 bool ler(TNFSe &n, TnfseProvedor provedor, const QString &xml)
 {
     TNFSeR r(n);
@@ -112,10 +104,13 @@ TEST(NFSeRSP, CadaProvedorLeDeVoltaOQueEscreveu)
     for (TnfseProvedor p : kProvedores) {
         for (const auto &caso : rpsreferencia::Casos()) {
             SCOPED_TRACE(s(NomeEnumeradoNFSe(p) + ' ' + caso.nome));
+            const auto preencher = [&](TNFSe &n) {
+                caso.preencher(n);
+                n.Assinatura = QStringLiteral("QVNTSU5BVFVSQQ==");
+            };
+            const QString xml = escritarps::Escrever(loSP, p, preencher).xml;
             TNFSe original;
-            caso.preencher(original);
-            original.Assinatura = QStringLiteral("QVNTSU5BVFVSQQ==");
-            const QString xml = escreverSP(original, p);
+            preencher(original);
 
             TNFSe lido;
             ASSERT_TRUE(ler(lido, p, xml));
