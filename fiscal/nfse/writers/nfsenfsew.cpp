@@ -3,6 +3,7 @@
 #include "nfsenfsew_abrasfv1.h"
 #include "nfsenfsew_abrasfv2.h"
 #include "nfsenfsew_egoverneiss.h"
+#include "nfsenfsew_infisc.h"
 #include "nfsenfsew_issdsf.h"
 #include "nfsenfsew_sp.h"
 #include "nfsenfsew_webfisco.h"
@@ -33,6 +34,7 @@ constexpr auto kEscritoresNFSe = [] {
     t[loSP] = &criarEscritorNFSe<TNFSeW_SP>;
     t[loEGoverneISS] = &criarEscritorNFSe<TNFSeW_EGoverneISS>;
     t[loWebFisco] = &criarEscritorNFSe<TNFSeW_WebFisco>;
+    t[loInfisc] = &criarEscritorNFSe<TNFSeW_Infisc>;
     return t;
 }();
 
