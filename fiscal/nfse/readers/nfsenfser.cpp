@@ -50,6 +50,7 @@ constexpr auto kLeitoresNfse = [] {
     t[loISSDSF] = &TNFSeR::LerNfseISSDSF;
     t[loSiat] = &TNFSeR::LerNfseSiat;
     t[loSP] = &TNFSeR::LerNfseSP;
+    t[loInfisc] = &TNFSeR::LerNfseInfisc;
     return t;
 }();
 
