@@ -87,7 +87,7 @@ void TNFSeW_Infisc::GerarDocumento100()
     Gerador.wGrupo(QStringLiteral("NFS-e"));
     Gerador.wGrupo(QStringLiteral("infNFSe versao=\"1.00\""));
     GerarId(true);
-    GerarEmitente100();
+    GerarPrestador(true);
     GerarTomador100();
     if (EmpreitadaGlobalToStr(n.EmpreitadaGlobal) == QLatin1String("1"))
         GerarDadosDaObra();
@@ -129,20 +129,27 @@ void TNFSeW_Infisc::GerarId(bool versao100)
     }
 }
 
-void TNFSeW_Infisc::GerarEmitente100()
+// The provider: emit in 1.00, prest in 1.1, which adds the e-mail and the
+// state registration, drops the complement and puts the phone after the
+// address.
+void TNFSeW_Infisc::GerarPrestador(bool versao100)
 {
     const TNFSe &n = *NFSe;
     const TDadosPrestador &p = n.PrestadorServico;
     const TEndereco &e = p.Endereco;
-    Gerador.wGrupo(QStringLiteral("emit"));
+    const QString grupo = versao100 ? QStringLiteral("emit") : QStringLiteral("prest");
+    Gerador.wGrupo(grupo);
     Campo(tcStr, "CNPJ", 1, 14, 1, n.Prestador.Cnpj);
     Campo(tcStr, "xNome", 1, 100, 1, p.RazaoSocial);
     Campo(tcStr, "xFant", 1, 60, 1, p.NomeFantasia);
     Campo(tcStr, "IM", 1, 15, 1, n.Prestador.InscricaoMunicipal);
+    if (!versao100)
+        Campo(tcStr, "xEmail", 1, 50, 1, p.Contato.Email);
     Gerador.wGrupo(QStringLiteral("end"));
     Campo(tcStr, "xLgr", 1, 100, 1, e.Endereco);
     Campo(tcStr, "nro", 1, 15, 1, e.Numero);
-    Campo(tcStr, "xCpl", 1, 100, 1, e.Complemento);
+    if (versao100)
+        Campo(tcStr, "xCpl", 1, 100, 1, e.Complemento);
     Campo(tcStr, "xBairro", 1, 100, 1, e.Bairro);
     Campo(tcStr, "cMun", 1, 7, 1, e.CodigoMunicipio);
     Campo(tcStr, "xMun", 1, 60, 1, MunicipioSemUF(e.CodigoMunicipio));
@@ -150,10 +157,15 @@ void TNFSeW_Infisc::GerarEmitente100()
     Campo(tcStr, "CEP", 1, 8, 1, e.CEP);
     Campo(tcInt, "cPais", 1, 100, 1, e.CodigoPais);
     Campo(tcStr, "xPais", 1, 100, 1, e.xPais);
-    Campo(tcStr, "fone", 1, 100, 1, p.Contato.Telefone);
+    if (versao100)
+        Campo(tcStr, "fone", 1, 100, 1, p.Contato.Telefone);
     Gerador.wGrupo(QStringLiteral("/end"));
+    if (!versao100) {
+        Campo(tcStr, "fone", 1, 100, 1, p.Contato.Telefone);
+        Campo(tcStr, "IE", 1, 15, 1, n.Prestador.InscricaoEstadual);
+    }
     Campo(tcStr, "regimeTrib", 1, 1, 1, RegimeTributacao(n.RegimeEspecialTributacao));
-    Gerador.wGrupo(QStringLiteral("/emit"));
+    Gerador.wGrupo(QLatin1Char('/') + grupo);
 }
 
 void TNFSeW_Infisc::GerarTomadorAteCEP(bool xMunComUF)

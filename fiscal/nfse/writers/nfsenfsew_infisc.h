@@ -62,13 +62,12 @@ class TNFSeW_Infisc : public TNFSeWClass
     void GerarId(bool versao100);
     // TomS opened, the taker's document and name, and ender up to CEP.
     void GerarTomadorAteCEP(bool xMunComUF);
-    void GerarEmitente100();
+    void GerarPrestador(bool versao100);
     void GerarTomador100();
     void GerarItens100();
     void GerarTotal100();
     void GerarCobranca100();
     void GerarId11();
-    void GerarPrestador11();
     void GerarTomador11();
     void GerarItens11();
     void GerarTotal11();

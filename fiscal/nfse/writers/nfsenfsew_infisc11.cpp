@@ -26,7 +26,7 @@ void TNFSeW_Infisc::GerarDocumento11()
     Gerador.wGrupo(QStringLiteral("NFS-e"));
     Gerador.wGrupo(QStringLiteral("infNFSe versao=\"1.1\""));
     GerarId11();
-    GerarPrestador11();
+    GerarPrestador(false);
     GerarTomador11();
     if (EmpreitadaGlobalToStr(n.EmpreitadaGlobal) == QLatin1String("1"))
         GerarDadosDaObra();
@@ -80,34 +80,6 @@ void TNFSeW_Infisc::GerarId11()
         Campo(tcStr, "empreitadaGlobal", 1, 1, 1, EmpreitadaGlobalToStr(n.EmpreitadaGlobal));
     }
     Gerador.wGrupo(QStringLiteral("/Id"));
-}
-
-void TNFSeW_Infisc::GerarPrestador11()
-{
-    const TNFSe &n = *NFSe;
-    const TDadosPrestador &p = n.PrestadorServico;
-    const TEndereco &e = p.Endereco;
-    Gerador.wGrupo(QStringLiteral("prest"));
-    Campo(tcStr, "CNPJ", 1, 14, 1, n.Prestador.Cnpj);
-    Campo(tcStr, "xNome", 1, 100, 1, p.RazaoSocial);
-    Campo(tcStr, "xFant", 1, 60, 1, p.NomeFantasia);
-    Campo(tcStr, "IM", 1, 15, 1, n.Prestador.InscricaoMunicipal);
-    Campo(tcStr, "xEmail", 1, 50, 1, p.Contato.Email);
-    Gerador.wGrupo(QStringLiteral("end"));
-    Campo(tcStr, "xLgr", 1, 100, 1, e.Endereco);
-    Campo(tcStr, "nro", 1, 15, 1, e.Numero);
-    Campo(tcStr, "xBairro", 1, 100, 1, e.Bairro);
-    Campo(tcStr, "cMun", 1, 7, 1, e.CodigoMunicipio);
-    Campo(tcStr, "xMun", 1, 60, 1, MunicipioSemUF(e.CodigoMunicipio));
-    Campo(tcStr, "UF", 1, 2, 1, e.UF);
-    Campo(tcStr, "CEP", 1, 8, 1, e.CEP);
-    Campo(tcInt, "cPais", 1, 100, 1, e.CodigoPais);
-    Campo(tcStr, "xPais", 1, 100, 1, e.xPais);
-    Gerador.wGrupo(QStringLiteral("/end"));
-    Campo(tcStr, "fone", 1, 100, 1, p.Contato.Telefone);
-    Campo(tcStr, "IE", 1, 15, 1, n.Prestador.InscricaoEstadual);
-    Campo(tcStr, "regimeTrib", 1, 1, 1, RegimeTributacao(n.RegimeEspecialTributacao));
-    Gerador.wGrupo(QStringLiteral("/prest"));
 }
 
 void TNFSeW_Infisc::GerarTomador11()
