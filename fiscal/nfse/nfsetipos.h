@@ -226,3 +226,16 @@ template <typename E> E StrToEnumeradoNFSe(bool &ok, QStringView nome)
     ok = false;
     return static_cast<E>(0);
 }
+
+// The test credentials of a provider's homologation service, as its parameter
+// file gives them (section "Homologacao"): a user code and a formatted CNPJ
+// for an issuer opting for the Simples Nacional and another pair for one that
+// does not, and the password. Empty when the file gives none.
+struct TCredenciaisHomologacaoNFSe
+{
+    QString UsuarioOptante;
+    QString UsuarioNaoOptante;
+    QString Senha;
+    QString CNPJOptante;
+    QString CNPJNaoOptante;
+};

@@ -257,6 +257,13 @@ void TGeralConfNFSe::LerProvedor(const TVXIniDocument &ini)
     m_configRemover.TagQuebradeLinhaUnica = l.Booleano(secao, QStringLiteral("TagQuebradeLinhaUnica"), false);
     m_configRemover.TagTransform = l.Booleano(secao, QStringLiteral("TagTransform"), false);
 
+    secao = QStringLiteral("Homologacao");
+    m_configHomologacao.UsuarioOptante = l.Aparado(secao, QStringLiteral("UsuarioOptante"));
+    m_configHomologacao.UsuarioNaoOptante = l.Aparado(secao, QStringLiteral("UsuarioNaoOptante"));
+    m_configHomologacao.Senha = l.Aparado(secao, QStringLiteral("Senha"));
+    m_configHomologacao.CNPJOptante = l.Aparado(secao, QStringLiteral("CNPJOptante"));
+    m_configHomologacao.CNPJNaoOptante = l.Aparado(secao, QStringLiteral("CNPJNaoOptante"));
+
     secao = QStringLiteral("NameSpace");
     m_configNameSpace.Producao =
         l.EspecificaOuComum(secao, QStringLiteral("Producao")).value_or(QString()).replace(kNomeURL_P, m_xNomeURL_P);

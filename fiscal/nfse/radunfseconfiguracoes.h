@@ -311,6 +311,9 @@ class TGeralConfNFSe : public TGeralConf
     const TConfigEnvelope &ConfigEnvelope() const { return m_configEnvelope; }
     const TConfigGrupoMsgRet &ConfigGrupoMsgRet() const { return m_configGrupoMsgRet; }
     const TConfigRemover &ConfigRemover() const { return m_configRemover; }
+    // The test credentials of the provider's homologation service (section
+    // "Homologacao" of the provider file), for the layouts that send them.
+    const TCredenciaisHomologacaoNFSe &ConfigHomologacao() const { return m_configHomologacao; }
 
   private:
     void LerCidade(const TVXIniDocument &cidades);
@@ -332,6 +335,7 @@ class TGeralConfNFSe : public TGeralConf
     TConfigEnvelope m_configEnvelope;
     TConfigGrupoMsgRet m_configGrupoMsgRet;
     TConfigRemover m_configRemover;
+    TCredenciaisHomologacaoNFSe m_configHomologacao;
 };
 
 class TArquivosConfNFSe : public TArquivosConf

@@ -148,7 +148,9 @@ const QStringList &ElementosCredenciais()
     static const QStringList elementos = {QStringLiteral("Senha"),      QStringLiteral("FraseSecreta"),
                                           QStringLiteral("Token"),      QStringLiteral("Key"),
                                           QStringLiteral("Auth"),       QStringLiteral("RequestId"),
-                                          QStringLiteral("ChaveAcesso")};
+                                          QStringLiteral("ChaveAcesso"),
+                                          // the WebFisco password and the EGoverneISS key inside the RPS
+                                          QStringLiteral("pass"),       QStringLiteral("ChaveAutenticacao")};
     return elementos;
 }
 
@@ -199,6 +201,7 @@ QString NotaFiscal::GerarXML()
     w.ServicoEnviar = geral.ConfigSchemas().ServicoEnviar;
     w.VersaoDados = geral.ConfigXML().VersaoDados;
     w.Ambiente = cfg.WebServices().Ambiente;
+    w.Homologacao = geral.ConfigHomologacao();
 
     TGeradorOpcoes &o = w.Gerador.Opcoes;
     o.FormatoAlerta = geral.FormatoAlerta();

@@ -39,6 +39,7 @@ constexpr auto kLeitoresRps = [] {
     t[loABRASFv2] = &TNFSeR::LerRpsABRASFv2;
     t[loISSDSF] = &TNFSeR::LerRpsISSDSF;
     t[loSiat] = &TNFSeR::LerRpsSiat;
+    t[loSP] = &TNFSeR::LerRpsSP;
     return t;
 }();
 
@@ -48,6 +49,8 @@ constexpr auto kLeitoresNfse = [] {
     t[loABRASFv2] = &TNFSeR::LerNfseABRASFv2;
     t[loISSDSF] = &TNFSeR::LerNfseISSDSF;
     t[loSiat] = &TNFSeR::LerNfseSiat;
+    t[loSP] = &TNFSeR::LerNfseSP;
+    t[loInfisc] = &TNFSeR::LerNfseInfisc;
     return t;
 }();
 

@@ -58,6 +58,14 @@ class TNFSeR
     bool LerNfseISSDSF();
     bool LerRpsSiat();
     bool LerNfseSiat();
+    bool LerRpsSP();
+    // False when the document holds neither an NFe nor a CompNfse element.
+    bool LerNfseSP();
+    // Infisc: false for a document without "<NFS-e>" and "<infNFSe "; the
+    // 1.1 reader for ve110, the 1.0 one for any other version.
+    bool LerNfseInfisc();
+    bool LerNfseInfiscV10();
+    bool LerNfseInfiscV11();
 
     int NivelNfse = 0; // level of the NFS-e block: 1 when found, else 0
     TLeitor Leitor;
@@ -101,6 +109,19 @@ class TNFSeR
     QString LerCompetenciaABRASFv2(bool daNfse) const;
     // ABRASF: the net value and the calculation base worked out when absent.
     void CompletarValoresABRASF();
+    // The federal taxes and their rates of the flat layouts (DSF, Siat, SP),
+    // from Grupo: ValorPIS ... ValorCSLL and AliquotaPIS ... AliquotaCSLL.
+    void LerTributosFederais();
+    // Infisc: an element's text as an integer, 0 when it is absent; a text
+    // that is none throws the invalid-content exception naming the tag.
+    int InteiroInfisc(const QString &tag) const;
+    // DataEmissao from dEmi ("yyyy-mm-dd") and hEmi ("hh:mm") of Grupo, and
+    // dEmi's text as the competence; a part that is no number, or a date or
+    // time that cannot be, throws the invalid-content exception.
+    void LerEmissaoInfisc();
+    // A party's address from the Infisc block in Grupo, with the
+    // municipality's name ("Name/UF") and, comPais, the country.
+    void LerEnderecoInfisc(TEndereco &e, bool comPais);
     // The DSF and Siat layouts share their readers; the layout tells the
     // derived values of the NFS-e apart.
     bool LerRpsDSF();

@@ -147,6 +147,12 @@ void TNFSeR::LerServicoDSF(bool daNfse)
     n.DeducaoMateriais = e(o, "B") ? snSim : snNao;
     n.RegimeEspecialTributacao = e(t, "M") ? retMicroempresarioIndividual : retNenhum;
 
+    LerTributosFederais();
+}
+
+void TNFSeR::LerTributosFederais()
+{
+    TValores &v = NFSe.Servico.Valores;
     v.ValorPis = Moeda(QStringLiteral("ValorPIS"));
     v.ValorCofins = Moeda(QStringLiteral("ValorCOFINS"));
     v.ValorInss = Moeda(QStringLiteral("ValorINSS"));

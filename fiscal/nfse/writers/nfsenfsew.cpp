@@ -2,7 +2,11 @@
 
 #include "nfsenfsew_abrasfv1.h"
 #include "nfsenfsew_abrasfv2.h"
+#include "nfsenfsew_egoverneiss.h"
+#include "nfsenfsew_infisc.h"
 #include "nfsenfsew_issdsf.h"
+#include "nfsenfsew_sp.h"
+#include "nfsenfsew_webfisco.h"
 #include "dfenfecomum.h"
 #include "nfsecodigos.h"
 #include "nfsenfse.h"
@@ -27,6 +31,10 @@ constexpr auto kEscritoresNFSe = [] {
     t[loABRASFv2] = &criarEscritorNFSe<TNFSeW_ABRASFv2>;
     t[loISSDSF] = &criarEscritorNFSe<TNFSeW_ISSDSF>;
     t[loSiat] = &criarEscritorNFSe<TNFSeW_Siat>;
+    t[loSP] = &criarEscritorNFSe<TNFSeW_SP>;
+    t[loEGoverneISS] = &criarEscritorNFSe<TNFSeW_EGoverneISS>;
+    t[loWebFisco] = &criarEscritorNFSe<TNFSeW_WebFisco>;
+    t[loInfisc] = &criarEscritorNFSe<TNFSeW_Infisc>;
     return t;
 }();
 
@@ -100,6 +108,25 @@ void TNFSeWClass::GerarRpsSubstituidoABRASF()
     Gerador.wCampo(tcStr, QStringLiteral("#12"), QStringLiteral("Tipo"), 1, 1, 1, TipoRPSToStr(r.Tipo),
                    QStringLiteral("Tipo do RPS Substituido"));
     Gerador.wGrupo(QStringLiteral("/RpsSubstituido"));
+}
+
+void TNFSeWClass::MontarAtributoNSDoServicoEnviar()
+{
+    DefTipos = ServicoEnviar;
+    if (!NameSpace.endsWith(QLatin1Char('/')) && !DefTipos.isEmpty())
+        DefTipos.prepend(QLatin1Char('/'));
+    MontarAtributoNS(ServicoEnviar, true);
+}
+
+QString TNFSeWClass::NomeArquivoDoId() const
+{
+    return dfenfecomum::digitos(NFSe->InfID.ID) + QStringLiteral(".xml");
+}
+
+void TNFSeWClass::Campo(TdfeTipoCampo tipo, const char *tag, int min, int max, int ocorrencia,
+                        const QVariant &valor, const QString &descricao)
+{
+    Gerador.wCampo(tipo, QString(), QString::fromLatin1(tag), min, max, ocorrencia, valor, descricao);
 }
 
 TNFSeW::TNFSeW(TNFSe &ANFSe) : NFSe(ANFSe), m_writer(std::make_unique<TNFSeWClass>(*this)) {}

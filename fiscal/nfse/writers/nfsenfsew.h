@@ -68,6 +68,9 @@ class TNFSeWClass
     QString QuebradeLinha = QStringLiteral(";");
     QString VersaoDados = QStringLiteral("1.0");
     TdfeTipoAmbiente Ambiente = taProducao;
+    // The provider's test credentials, written in homologation by the layouts
+    // that send credentials inside the RPS.
+    TCredenciaisHomologacaoNFSe Homologacao;
 
   protected:
     // The common start of every layout's GerarXml: output and alerts emptied,
@@ -80,6 +83,15 @@ class TNFSeWClass
     void MontarAtributoNS(QString defTipos, bool soPrimeiroDoisPontos);
     // The substituted RPS of the ABRASF layouts, when it has a number.
     void GerarRpsSubstituidoABRASF();
+    // The flat layouts (DSF, Siat, SP): DefTipos and AtributoNS from
+    // ServicoEnviar, kept for the issuing side only, since their RPS element
+    // declares no namespace.
+    void MontarAtributoNSDoServicoEnviar();
+    // The digits of InfID.ID followed by ".xml".
+    QString NomeArquivoDoId() const;
+    // One element without ID and attribute, the tag given as Latin-1 text.
+    void Campo(TdfeTipoCampo tipo, const char *tag, int min, int max, int ocorrencia, const QVariant &valor,
+               const QString &descricao = QString());
 };
 
 class TNFSeW

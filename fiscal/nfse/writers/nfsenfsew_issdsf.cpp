@@ -157,13 +157,7 @@ QString TNFSeW_Siat::NomeClasse() const
 
 QString TNFSeW_ISSDSF::ObterNomeArquivo()
 {
-    return digitos(NFSe->InfID.ID) + QStringLiteral(".xml");
-}
-
-void TNFSeW_ISSDSF::Campo(TdfeTipoCampo tipo, const char *tag, int min, int max, int ocorrencia,
-                          const QVariant &valor, const QString &descricao)
-{
-    Gerador.wCampo(tipo, QString(), QString::fromLatin1(tag), min, max, ocorrencia, valor, descricao);
+    return NomeArquivoDoId();
 }
 
 bool TNFSeW_ISSDSF::GerarXml()
@@ -172,11 +166,7 @@ bool TNFSeW_ISSDSF::GerarXml()
     m_linha = &LinhaISSDSF(Layout(), Provedor);
     Gerador.Prefixo = Prefixo4;
 
-    DefTipos = ServicoEnviar;
-    if (!NameSpace.endsWith(QLatin1Char('/')) && !DefTipos.isEmpty())
-        DefTipos.prepend(QLatin1Char('/'));
-    // Kept for the issuing side only: the element itself declares no namespace.
-    MontarAtributoNS(ServicoEnviar, true);
+    MontarAtributoNSDoServicoEnviar();
 
     NFSe->InfID.ID = NFSe->IdentificacaoRps.Numero;
     GerarRPS();

@@ -80,8 +80,6 @@ class TNFSeW_ISSDSF : public TNFSeWClass
     void GerarTelefones();
     void GerarIntermediarioServico();
     void GerarDeducoesItens();
-    void Campo(TdfeTipoCampo tipo, const char *tag, int min, int max, int ocorrencia, const QVariant &valor,
-               const QString &descricao = QString());
 
     const nfsenfsew_issdsf::TLinhaISSDSF *m_linha = nullptr;
 };

@@ -361,13 +361,15 @@ TEST(NFSeColecao, AssinaturaDoRpsDeSaoPaulo)
               u("03961350ÇABCD00000000000120260310TCS00000000015005000000000000000000702100012345678909") +
                   u("212345678000195S"));
 
-    // The collection signs the São Paulo text before the item is written
-    // (whether or not this layout has a writer yet).
+    // The collection signs the São Paulo text before the item is written,
+    // and the writer puts that value into the RPS.
     try {
         c.nfse.NotasFiscais().Assinar(false);
     } catch (const rtl::Exception &) {
     }
     EXPECT_FALSE(rps.Assinatura.isEmpty());
+    EXPECT_TRUE(n.XMLOriginal().contains(u("<RPS><Assinatura>") + rps.Assinatura + u("</Assinatura><ChaveRPS>")))
+        << n.XMLOriginal().toStdString();
     n.CalcularAssinaturaRPS();
     const QByteArray assinatura = dfeutil::DecodificarBase64(rps.Assinatura);
     ASSERT_EQ(assinatura.size(), 256);
