@@ -69,4 +69,9 @@ QString TRADuMDFeDAMDFeClass::GetSeparadorPathPDF(const QString &aPath)
     return arquivos.GetPath(aPath, QStringLiteral("MDFe"), m.Emit.CNPJCPF, m.Emit.IE, data);
 }
 
+TRADuMDFe *TRADuMDFeDAMDFeClass::RADuMDFe() const
+{
+    return m_radumdfe.data();
+}
+
 } // namespace mdfe

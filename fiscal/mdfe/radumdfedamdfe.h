@@ -29,7 +29,7 @@ class TRADuMDFeDAMDFeClass : public TRADuDFeReport
     ~TRADuMDFeDAMDFeClass() override;
 
     // ---- Link to the manifest component ---------------------------------------
-    TRADuMDFe *RADuMDFe() const { return m_radumdfe.data(); }
+    TRADuMDFe *RADuMDFe() const;
     // Links both ways; the previous component loses its DAMDFE. Anything but
     // a TRADuMDFe raises ERADuMDFeException "DAMDFe deve ser do tipo TRADuMDFe".
     void SetRADuMDFe(QObject *AValue);

@@ -21,3 +21,8 @@ void TRADuSATExtratoClass::setRADuSAT(TRADuSAT *valor)
     if (valor && valor->Extrato() != this)
         valor->setExtrato(this);
 }
+
+TRADuSAT *TRADuSATExtratoClass::RADuSAT() const
+{
+    return m_sat.data();
+}

@@ -13,7 +13,7 @@ class TRADuSATExtratoClass : public TRADuDFeReport
     explicit TRADuSATExtratoClass(QObject *AOwner = nullptr);
     ~TRADuSATExtratoClass() override;
 
-    TRADuSAT *RADuSAT() const { return m_sat.data(); }
+    TRADuSAT *RADuSAT() const;
     // Unlinks the previous component when it still points here and links
     // the new one back to this printer.
     void setRADuSAT(TRADuSAT *valor);
