@@ -7,9 +7,9 @@
 #include "esperados.h"
 #include "exchange_install.h"
 #include "formauxbalanca.h"
-#include "respostas_exchange.h"
 #include "terminalconsulta.h"
 #include "testutil.h"
+#include "troca_suporte.h"
 #include "vx_datacase.h"
 #include "vx_dialog_form.h"
 #include "vx_inifile.h"
@@ -93,8 +93,8 @@ class ArquivosBalanca : public apptest::StoreTest
             f.CkReceitas->setChecked(receitas);
         QString fim;
         ui::ModalAnswers answers;
-        answers.add(QStringLiteral("Concluído"), exchangetest::lerMensagem(fim));
-        answers.add(QStringLiteral("Erro"), exchangetest::lerMensagem(fim));
+        answers.add(QStringLiteral("Concluído"), trocatest::lerMensagem(fim));
+        answers.add(QStringLiteral("Erro"), trocatest::lerMensagem(fim));
         f.BtnGerarClick();
         return fim;
     }
@@ -243,7 +243,7 @@ TEST_F(ArquivosBalanca, PriceTerminalFile)
     QString mensagem;
     {
         ui::ModalAnswers answers;
-        answers.add(QStringLiteral("Erro"), exchangetest::lerMensagem(mensagem));
+        answers.add(QStringLiteral("Erro"), trocatest::lerMensagem(mensagem));
         vxterminal::GerarArquivoTerminalConsulta();
     }
     EXPECT_EQ(mensagem, QStringLiteral("Nenhum produto selecionado, faça uma pesquisa antes!"));
@@ -254,8 +254,8 @@ TEST_F(ArquivosBalanca, PriceTerminalFile)
     gravarArquivo(arquivo, "OLD\r\nOLD\r\nOLD\r\nOLD\r\n");
     {
         ui::ModalAnswers answers;
-        answers.add(QStringLiteral("QFileDialog"), exchangetest::salvarEm(arquivo));
-        answers.add(QStringLiteral("Concluído"), exchangetest::lerMensagem(mensagem));
+        answers.add(QStringLiteral("QFileDialog"), trocatest::escolherArquivos({arquivo}));
+        answers.add(QStringLiteral("Concluído"), trocatest::lerMensagem(mensagem));
         vxterminal::GerarArquivoTerminalConsulta();
     }
     EXPECT_EQ(mensagem, QStringLiteral("Arquivo gerado com sucesso!"));

@@ -3,8 +3,8 @@
 // what the card means, not only how it looks, is checked.
 #include "appfixture.h"
 #include "exportacontatos.h"
-#include "respostas_exchange.h"
 #include "testutil.h"
+#include "troca_suporte.h"
 #include "vx_datacase.h"
 #include "vx_dialog_form.h"
 #include "vx_fieldmetrics.h"
@@ -80,9 +80,9 @@ class ExportaContatos : public apptest::StoreTest
     {
         QString erro, fim;
         ui::ModalAnswers answers;
-        answers.add(QStringLiteral("QFileDialog"), exchangetest::salvarEm(caminho));
-        answers.add(QStringLiteral("Erro"), exchangetest::lerMensagem(erro));
-        answers.add(QStringLiteral("Concluído"), exchangetest::lerMensagem(fim));
+        answers.add(QStringLiteral("QFileDialog"), trocatest::escolherArquivos({caminho}));
+        answers.add(QStringLiteral("Erro"), trocatest::lerMensagem(erro));
+        answers.add(QStringLiteral("Concluído"), trocatest::lerMensagem(fim));
         comando();
         return {erro, fim};
     }

@@ -5,8 +5,8 @@
 #include "appfixture.h"
 #include "esperados.h"
 #include "exportaoptyway.h"
-#include "respostas_exchange.h"
 #include "testutil.h"
+#include "troca_suporte.h"
 #include "vx_datacase.h"
 #include "vx_dialog_form.h"
 
@@ -68,8 +68,8 @@ class ExportaOptyWay : public apptest::StoreTest
     {
         QString erro;
         ui::ModalAnswers answers;
-        answers.add(QStringLiteral("QFileDialog"), exchangetest::salvarEm(caminho));
-        answers.add(QStringLiteral("Erro"), exchangetest::lerMensagem(erro));
+        answers.add(QStringLiteral("QFileDialog"), trocatest::escolherArquivos({caminho}));
+        answers.add(QStringLiteral("Erro"), trocatest::lerMensagem(erro));
         vxoptyway::ExportarVendaOptyWay();
         return erro;
     }
