@@ -101,6 +101,9 @@ function(vx_headers_target)
   add_dependencies(vx_headers ${targets})
   add_test(NAME headers_compile_alone
            COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target vx_headers)
+  # On a fresh tree it compiles every public header once, beside the other
+  # tests: the default ten minutes is not enough on a loaded machine.
+  set_tests_properties(headers_compile_alone PROPERTIES TIMEOUT 1800)
 endfunction()
 
 function(vx_area name)
