@@ -5,6 +5,7 @@
 #include "radudfe.h"
 #include "radunfe.h"
 #include "radunfenotasfiscais.h"
+#include "radusat.h"
 #include "vx_cripto.h"
 #include "vx_dialog.h"
 #include "vx_inifile.h"
@@ -328,6 +329,23 @@ void radu_preencheremitente(TRADuDFe &componente)
     emitente.IM = d.IM();
     emitente.CNAE = d.CNAE();
     emitente.CRT = d.CRT;
+}
+
+void radu_preencheremitente(TRADuSAT &sat)
+{
+    const TVXFiscalEmpresaDados &d = FiscalEmpresaDados();
+    dfeCFe::TEmit &emitente = sat.CFe().Emit;
+    emitente.CNPJ = d.CNPJ();
+    emitente.IE = d.IE;
+    emitente.IM = d.IM();
+    emitente.cRegTribISSQN = d.RegimeEspecialISSQN;
+    emitente.indRatISSQN = d.RateioISSQN;
+}
+
+void radu_configurarresptec(TRADuSAT &sat, const QString &, const QString &CNPJEmpresa)
+{
+    sat.CFe().ide.CNPJ = CNPJEmpresa;
+    sat.Config().ide_CNPJ = CNPJEmpresa;
 }
 
 void radu_configurarresptec(TRADuDFe &componente, const QString &UF, const QString &CNPJEmpresa)
