@@ -29,8 +29,8 @@ TEST_F(VendaBench, VendaDoisItens)
 {
     std::vector<double> tempos;
     for (int rodada = 0; rodada < kRodadas; ++rodada) {
-        exec(QStringLiteral("UPDATE SAT SET SAT_INTER_CHAVE = NULL WHERE SAT_CODIGO = 910"));
-        exec(QStringLiteral("DELETE FROM XMLS"));
+        mudar(QStringLiteral("UPDATE SAT SET SAT_INTER_CHAVE = NULL WHERE SAT_CODIGO = 910"));
+        mudar(QStringLiteral("DELETE FROM XMLS"));
         selecionar(910);
         QElapsedTimer relogio;
         relogio.start();

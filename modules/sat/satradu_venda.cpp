@@ -169,8 +169,49 @@ void satErro(const QString &mensagem)
     MsgErro(QStringLiteral("Erro"), mensagem);
 }
 
-void satPreencherItem(dfeCFe::TDetCollectionItem &item, TDM &dm, bool servico, const TRADuSAT &sat,
-                      double versaoDados)
+// The tax rule's columns of PIS or COFINS.
+struct TSatColunasContribuicao
+{
+    const char *aliquota;       // percentage on the value
+    const char *unitario;       // amount per unit
+    const char *substituicao;   // percentage of the substitution
+    const char *unitarioST;     // amount per unit of the substitution
+};
+
+constexpr TSatColunasContribuicao kSatColunasPIS{"NFA_PIS", "NFA_PISUNITARIO", "NFA_PISSUB", "NFA_PISUNITARIOST"};
+constexpr TSatColunasContribuicao kSatColunasCOFINS{"NFA_COFINS", "NFA_COFINSUNITARIO", "NFA_COFINSSUB",
+                                                    "NFA_COFINSUNITARIOST"};
+
+// PIS or COFINS of an item and its substitution, which differ only in the
+// name of their percentage: on the value for the situations taxed on it, per
+// unit for those taxed on the quantity.
+template <typename G, typename GST>
+void satContribuicao(vxdb::DataSet &nfa, const QString &cst, rtl::Currency base, rtl::Currency qCom,
+                     const TSatColunasContribuicao &c, G &grupo, rtl::Currency G::*percentual, GST &st,
+                     rtl::Currency GST::*percentualST)
+{
+    const rtl::Currency zero;
+    if (Listado(cst, kSatPISPorValor)) {
+        if (Cur(nfa, c.aliquota) != zero)
+            grupo.vBC = base;
+        grupo.*percentual = Cur(nfa, c.aliquota) / 100.0;
+    }
+    if (Listado(cst, kSatPISPorQuantidade)) {
+        if (Cur(nfa, c.unitario) != zero)
+            grupo.qBCProd = qCom;
+        grupo.vAliqProd = Cur(nfa, c.unitario);
+    }
+    if (Cur(nfa, c.substituicao) != zero) {
+        st.vBC = base;
+        st.*percentualST = Cur(nfa, c.substituicao) / 100.0;
+    } else {
+        if (Cur(nfa, c.unitarioST) != zero)
+            st.qBCProd = qCom;
+        st.vAliqProd = Cur(nfa, c.unitarioST);
+    }
+}
+
+void satPreencherItem(dfeCFe::TDetCollectionItem &item, TDM &dm, bool servico, double versaoDados)
 {
     vxdb::DataSet &sap = dm.SAP;
     vxdb::DataSet &pro = dm.PRO;
@@ -241,57 +282,18 @@ void satPreencherItem(dfeCFe::TDetCollectionItem &item, TDM &dm, bool servico, c
     // the quantity, less the item's discount, plus its other charges (both
     // totals of the item, never multiplied by the quantity).
     const rtl::Currency base = rtl::Currency(p.vUnCom * p.qCom.toDouble()) - p.vDesc + p.vOutro;
-    const auto cem = [](rtl::Currency taxa) { return taxa / 100.0; };
-
-    const QString cstPIS = Txt(nfa, "NFA_NFE_PIS_SITUACAOTRIB");
-    {
-        const TdfeCSTPIS cst = StrToCSTPIS(ok, cstPIS);
-        if (ok)
-            imp.PIS.CST = cst;
-    }
-    if (Listado(cstPIS, kSatPISPorValor)) {
-        if (Cur(nfa, "NFA_PIS") != rtl::Currency())
-            imp.PIS.vBC = base;
-        imp.PIS.pPIS = cem(Cur(nfa, "NFA_PIS"));
-    }
-    if (Listado(cstPIS, kSatPISPorQuantidade)) {
-        if (Cur(nfa, "NFA_PISUNITARIO") != rtl::Currency())
-            imp.PIS.qBCProd = p.qCom;
-        imp.PIS.vAliqProd = Cur(nfa, "NFA_PISUNITARIO");
-    }
-    if (Cur(nfa, "NFA_PISSUB") != rtl::Currency()) {
-        imp.PISST.vBC = base;
-        imp.PISST.pPIS = cem(Cur(nfa, "NFA_PISSUB"));
-    } else {
-        if (Cur(nfa, "NFA_PISUNITARIOST") != rtl::Currency())
-            imp.PISST.qBCProd = p.qCom;
-        imp.PISST.vAliqProd = Cur(nfa, "NFA_PISUNITARIOST");
-    }
-
-    const QString cstCOFINS = Txt(nfa, "NFA_NFE_COFINS_SITUACAOTRIB");
-    {
-        const TdfeCSTCOFINS cst = StrToCSTCOFINS(ok, cstCOFINS);
-        if (ok)
-            imp.COFINS.CST = cst;
-    }
-    if (Listado(cstCOFINS, kSatPISPorValor)) {
-        if (Cur(nfa, "NFA_COFINS") != rtl::Currency())
-            imp.COFINS.vBC = base;
-        imp.COFINS.pCOFINS = cem(Cur(nfa, "NFA_COFINS"));
-    }
-    if (Listado(cstCOFINS, kSatPISPorQuantidade)) {
-        if (Cur(nfa, "NFA_COFINSUNITARIO") != rtl::Currency())
-            imp.COFINS.qBCProd = p.qCom;
-        imp.COFINS.vAliqProd = Cur(nfa, "NFA_COFINSUNITARIO");
-    }
-    if (Cur(nfa, "NFA_COFINSSUB") != rtl::Currency()) {
-        imp.COFINSST.vBC = base;
-        imp.COFINSST.pCOFINS = cem(Cur(nfa, "NFA_COFINSSUB"));
-    } else {
-        if (Cur(nfa, "NFA_COFINSUNITARIOST") != rtl::Currency())
-            imp.COFINSST.qBCProd = p.qCom;
-        imp.COFINSST.vAliqProd = Cur(nfa, "NFA_COFINSUNITARIOST");
-    }
+    bool okPIS = false;
+    const TdfeCSTPIS cstPIS = StrToCSTPIS(okPIS, Txt(nfa, "NFA_NFE_PIS_SITUACAOTRIB"));
+    if (okPIS)
+        imp.PIS.CST = cstPIS;
+    satContribuicao(nfa, Txt(nfa, "NFA_NFE_PIS_SITUACAOTRIB"), base, p.qCom, kSatColunasPIS, imp.PIS,
+                    &dfeCFe::TPIS::pPIS, imp.PISST, &dfeCFe::TPISST::pPIS);
+    bool okCOFINS = false;
+    const TdfeCSTCOFINS cstCOFINS = StrToCSTCOFINS(okCOFINS, Txt(nfa, "NFA_NFE_COFINS_SITUACAOTRIB"));
+    if (okCOFINS)
+        imp.COFINS.CST = cstCOFINS;
+    satContribuicao(nfa, Txt(nfa, "NFA_NFE_COFINS_SITUACAOTRIB"), base, p.qCom, kSatColunasCOFINS, imp.COFINS,
+                    &dfeCFe::TCOFINS::pCOFINS, imp.COFINSST, &dfeCFe::TCOFINSST::pCOFINS);
 
     if (!servico)
         return;
@@ -317,7 +319,6 @@ void satPreencherItem(dfeCFe::TDetCollectionItem &item, TDM &dm, bool servico, c
         if (ok)
             iss.indIncFisc = ind;
     }
-    Q_UNUSED(sat);
 }
 
 // Records the issue on the sale row and archives the CF-e, in one unit of
@@ -479,7 +480,7 @@ bool SATRADU_VendaMontar(bool ignorarEmitido, bool teste)
         CarregaImpostoCodigo(Int(sap, "NFA_CODIGO"));
         const bool servico = Int(dm.PRO, "PRO_TIPO") == kSatItemServico;
         temServico = temServico || servico;
-        satPreencherItem(*cfe.det.New(), dm, servico, sat, versaoDados);
+        satPreencherItem(*cfe.det.New(), dm, servico, versaoDados);
     }
     if (!temServico)
         cfe.Emit.IM.clear();

@@ -15,10 +15,7 @@ namespace {
 
 using sattest::SatTest;
 
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
+using sattest::u;
 
 using SatConfig = SatTest;
 
@@ -51,11 +48,11 @@ TEST_F(SatConfig, configuracao_aplicada_e_reaplicada_quando_muda)
     config(u("SAT"), u("CODIGOPAGINA"), 2);
     config(u("SAT"), u("CAMINHODLL"), pasta.filePath(u("libsatcopia.so")));
     roteiro({u("pagina=Windows-1252")});
-    exec(u("INSERT INTO SAT (SAT_CODIGO, CON_CODIGO, VEN_CODIGO, SAT_VERSAODADOSENT, SAT_INTER_TESTE) "
+    mudar(u("INSERT INTO SAT (SAT_CODIGO, CON_CODIGO, VEN_CODIGO, SAT_VERSAODADOSENT, SAT_INTER_TESTE) "
            "VALUES (911, 901, 59, 0.07, 1)"));
-    exec(u("INSERT INTO SATPRODUTOS (SAP_CODIGO, SAT_CODIGO, PRO_CODIGO, NFA_CODIGO, PRC_UUID, SAP_NITEM, SAP_QCOM, "
+    mudar(u("INSERT INTO SATPRODUTOS (SAP_CODIGO, SAT_CODIGO, PRO_CODIGO, NFA_CODIGO, PRC_UUID, SAP_NITEM, SAP_QCOM, "
            "SAP_VUNCOM) VALUES (913, 911, 901, 901, '00000000-0000-0000-0000-000000000901', 1, 1, 100)"));
-    exec(u("INSERT INTO SATPAGAMENTO (SAG_CODIGO, SAT_CODIGO, SAG_CMP, SAG_VMP) VALUES (913, 911, 1, 100)"));
+    mudar(u("INSERT INTO SATPAGAMENTO (SAG_CODIGO, SAT_CODIGO, SAG_CMP, SAG_VMP) VALUES (913, 911, 1, 100)"));
     dialogos.clear();
     selecionar(911);
     SATRADU_Venda(true);

@@ -11,16 +11,14 @@
 #include "testutil.h"
 #include "vx_cripto.h"
 
+#include "platform/rtl/cp1252.h"
 #include "tests/db/fbtestdb.h"
 
 namespace {
 
 using sattest::SatTest;
 
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
+using sattest::u;
 
 class SatRetorno : public SatTest
 {
@@ -107,7 +105,7 @@ TEST_F(SatRetorno, venda_rejeitada_fica_pronta_para_reenvio)
     const QStringList r = retornos();
     ASSERT_EQ(r.size(), 2);
     EXPECT_TRUE(r[0].startsWith(u("910|06010|000|EnviarDadosVenda|")));
-    const QString satlog = QString::fromUtf8(testutil::readFile(pasta.filePath(u("satlogmsg.txt"))));
+    const QString satlog = rtl::fromCp1252(testutil::readFile(pasta.filePath(u("satlogmsg.txt"))));
     EXPECT_TRUE(satlog.contains(u("ERROS/ALERTAS - 1999 - Rejeição: Erro não identificado")));
 
     roteiro();
@@ -163,7 +161,7 @@ TEST_F(SatRetorno, codigo_de_ativacao_errado_recusado_pelo_dispositivo)
     ASSERT_EQ(dialogos.size(), 1);
     EXPECT_TRUE(dialogos[0].contains(u("06001 - Código de ativação inválido"))) << dialogos[0].toStdString();
     EXPECT_EQ(coluna(910, u("SAT_INTER_CHAVE")), QString());
-    const QString satlog = QString::fromUtf8(testutil::readFile(pasta.filePath(u("satlogmsg.txt"))));
+    const QString satlog = rtl::fromCp1252(testutil::readFile(pasta.filePath(u("satlogmsg.txt"))));
     for (const QString &texto : QStringList{dialogos[0], retornos().join(u("\n")), satlog}) {
         EXPECT_FALSE(texto.contains(u("Outro-Codigo-9")));
         EXPECT_FALSE(texto.contains(u(sattest::kCodigoAtivacao)));

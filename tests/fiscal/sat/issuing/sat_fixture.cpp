@@ -51,6 +51,9 @@ void SatTest::SetUp()
             for (const QString &sql : apptest::statementsOf(testutil::fixture(QString::fromLatin1(f))))
                 db.execute(sql);
     }
+    temp = std::make_unique<TDMTemp>();
+    temp->DataModuleCreate();
+    mudar(QString());
     pastaSat = pasta.filePath(QStringLiteral("dispositivo"));
     QDir().mkpath(pastaSat);
     qputenv("VX_SAT_FALSO", pastaSat.toLocal8Bit());
@@ -87,6 +90,7 @@ QStringList SatTest::janelas() const
 void SatTest::TearDown()
 {
     respostas.reset();
+    temp.reset();
     entrypoints::Unregister(QStringLiteral("SATRADU_Imprimir"));
     for (const QString &nome : SatIssuingEntryPoints())
         entrypoints::Unregister(nome);
@@ -109,6 +113,18 @@ void SatTest::roteiro(const QStringList &linhas)
     QFile f(QDir(pastaSat).filePath(QStringLiteral("roteiro.txt")));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(tudo.join(QLatin1Char('\n')).toUtf8());
+}
+
+void SatTest::mudar(const QString &sql)
+{
+    if (!sql.isEmpty())
+        exec(sql);
+    if (dm->DBTrans.InTransaction())
+        dm->DBTrans.CommitRetaining();
+    for (vxdb::DataSet *ds : {static_cast<vxdb::DataSet *>(&dm->REG), static_cast<vxdb::DataSet *>(&dm->CFG)}) {
+        ds->Close();
+        ds->Open();
+    }
 }
 
 void SatTest::config(const QString &secao, const QString &chave, const QVariant &valor)

@@ -4,6 +4,7 @@
 // workstation's sections SAT pointed at the fake SAT library (loaded through
 // the real driver) and its state folder, the device's clock fixed, and the
 // extract print routine recorded.
+#include "dmtemp.h"
 #include "fiscal_fixture.h"
 
 #include "platform/ui/modal.h"
@@ -25,6 +26,11 @@ inline const char *const kCodigoAtivacao = "Ativa-SAT-173";
 // The signature of the commercial application (INI SAT/VINCULO).
 inline const char *const kSignAC = "SGR-SAT SISTEMA DE GESTAO E RETAGUARDA DO SAT";
 
+inline QString u(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
 // The authority's certificate that the device's signing key chains to.
 QString ArquivoCA();
 
@@ -37,6 +43,9 @@ class SatTest : public fiscaltest::FiscalTest
     // The fake device's script: the standing lines (certificate, activation,
     // serial, clock, state) and these.
     void roteiro(const QStringList &linhas = {});
+    // Runs a statement through a connection of its own and lets the data
+    // module see it (the company and settings rows read again).
+    void mudar(const QString &sql);
     // A key of the workstation's section SAT or SATREDE.
     void config(const QString &secao, const QString &chave, const QVariant &valor);
     // Makes the sale the current row of the data module's SAT list.
@@ -57,6 +66,7 @@ class SatTest : public fiscaltest::FiscalTest
     QStringList janelas() const;
 
     QString pastaSat;
+    std::unique_ptr<TDMTemp> temp; // the criticism list of the pre-issue checks
     QList<QVariantList> extratos; // the calls of the extract print routine
 };
 

@@ -15,10 +15,7 @@ namespace {
 
 using sattest::SatTest;
 
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
+using sattest::u;
 
 class SatMontar : public SatTest
 {
@@ -94,13 +91,12 @@ TEST_F(SatMontar, casos_da_montagem)
          [](SatMontar &t) { EXPECT_EQ(t.cfe().det.Count(), 0); }},
     };
     // The service case needs the tax rule's ISS fields.
-    exec(u("UPDATE NOTASALIQUOTAS SET NFA_SAT_ISS_CNATOP = 1, NFA_NFE_ISS_INCENTIVOFISCAL = '2', NFA_ISS = 5, "
+    mudar(u("UPDATE NOTASALIQUOTAS SET NFA_SAT_ISS_CNATOP = 1, NFA_NFE_ISS_INCENTIVOFISCAL = '2', NFA_ISS = 5, "
            "NFA_NFE_ISS_CODSERVMUN = '1401', NFA_NFE_ISS_MUNFATOGERADOR = 2 WHERE NFA_CODIGO = 921"));
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
-        fbtest::Database db(path);
-        db.execute(u("UPDATE SAT SET SAT_INTER_CPF = NULL WHERE SAT_CODIGO = 910"));
-        db.execute(QString::fromUtf8(c.sql));
+        mudar(u("UPDATE SAT SET SAT_INTER_CPF = NULL WHERE SAT_CODIGO = 910"));
+        mudar(QString::fromUtf8(c.sql));
         ASSERT_TRUE(montar()) << dialogos.join(u("\n")).toStdString();
         c.conferir(*this);
     }
@@ -123,8 +119,8 @@ TEST_F(SatMontar, venda_ja_transmitida_recusada)
     ASSERT_FALSE(dialogos.isEmpty());
     EXPECT_EQ(dialogos.last(), u("Erro: Há um xml associado a este CF-e-SAT, o que significa que ele já foi "
                                  "transmitido anteriormente!"));
-    exec(u("DELETE FROM XMLS"));
-    exec(u("UPDATE SAT SET SAT_INTER_CHAVE = '3526' WHERE SAT_CODIGO = 910"));
+    mudar(u("DELETE FROM XMLS"));
+    mudar(u("UPDATE SAT SET SAT_INTER_CHAVE = '3526' WHERE SAT_CODIGO = 910"));
     dialogos.clear();
     EXPECT_FALSE(montar());
     EXPECT_EQ(dialogos, QStringList{u("Erro: Há um chave associada a este CF-e-SAT, o que significa que ele já "
@@ -136,7 +132,7 @@ TEST_F(SatMontar, venda_ja_transmitida_recusada)
 
 TEST_F(SatMontar, tela_de_validacao_recusada)
 {
-    exec(u("UPDATE REGISTRO SET REG_RG = NULL WHERE REG_CODIGO = 1"));
+    mudar(u("UPDATE REGISTRO SET REG_RG = NULL WHERE REG_CODIGO = 1"));
     EXPECT_FALSE(montar());
     EXPECT_EQ(janelas(), QStringList{u("TFrmAuxNFEReceita")});
     EXPECT_EQ(dialogos, QStringList{u("Erro: Processo cancelado, para emitir o cupom tecle F6, selecione-o na "
@@ -194,7 +190,7 @@ TEST_F(SatMontar, pre_validacao)
 // A refused consumer document sends nothing and offers a new attempt.
 TEST_F(SatMontar, pre_validacao_recusada_pergunta_se_tenta_de_novo)
 {
-    exec(u("UPDATE SAT SET SAT_INTER_CPF = '52998224726' WHERE SAT_CODIGO = 910"));
+    mudar(u("UPDATE SAT SET SAT_INTER_CPF = '52998224726' WHERE SAT_CODIGO = 910"));
     int perguntas = 0;
     respostas->add(u("Enviar Venda"), [&](QDialog &) {
         ++perguntas;

@@ -9,7 +9,11 @@
 #include "radusat.h"
 #include "satradu_venda.h"
 #include "testutil.h"
+#include "inicio.h"
 #include "vx_inifile.h"
+#include "vx_log.h"
+
+#include "platform/rtl/cp1252.h"
 
 #include "certificados_teste.h"
 #include "tests/db/fbtestdb.h"
@@ -22,19 +26,30 @@ namespace {
 
 using sattest::SatTest;
 
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
+using sattest::u;
 
+// "satlogmsg.txt" is written in Windows-1252.
 QString lerTexto(const QString &arquivo)
 {
-    return QString::fromUtf8(testutil::readFile(arquivo));
+    return rtl::fromCp1252(testutil::readFile(arquivo));
 }
 
 class SatVenda : public SatTest
 {
   protected:
+    void SetUp() override
+    {
+        SatTest::SetUp();
+        anterior = LogSettings;
+        ConfigurarLogOperacoes();
+        dm->DataCase.UserConected = u("CAIXA1");
+    }
+    void TearDown() override
+    {
+        LogSettings = anterior;
+        SatTest::TearDown();
+    }
+    TLogSettings anterior;
     // Every file under the folder, relative to it.
     static QStringList arquivosSob(const QString &raiz)
     {
@@ -60,7 +75,7 @@ class SatVenda : public SatTest
 
 TEST_F(SatVenda, venda_enviada_registrada_arquivada_e_impressa)
 {
-    exec(u("DELETE FROM LOG"));
+    mudar(u("DELETE FROM LOG"));
     selecionar(910);
     SATRADU_Venda(false);
 
