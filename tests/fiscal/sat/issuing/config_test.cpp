@@ -9,8 +9,6 @@
 #include "satradu_venda.h"
 #include "vx_cripto.h"
 
-#include <QFile>
-
 namespace {
 
 using sattest::SatTest;
@@ -41,12 +39,11 @@ TEST_F(SatConfig, configuracao_aplicada_e_reaplicada_quando_muda)
     EXPECT_EQ(sat().Rede().lanIP, u("10.0.0.9"));
     EXPECT_FALSE(coluna(910, u("SAT_INTER_CHAVE")).isEmpty());
 
-    // The library in the other calling convention and another code page:
-    // the next sale runs on the new settings.
-    QFile::copy(u(VX_SAT_FALSO_LIB), pasta.filePath(u("libsatcopia.so")));
+    // The other calling convention and another code page: the next sale
+    // runs on the new settings. (The fake library stays the same file: two
+    // copies of it in one process would each set up the signing library.)
     config(u("SAT"), u("MODELODLL"), 2);
     config(u("SAT"), u("CODIGOPAGINA"), 2);
-    config(u("SAT"), u("CAMINHODLL"), pasta.filePath(u("libsatcopia.so")));
     roteiro({u("pagina=Windows-1252")});
     mudar(u("INSERT INTO SAT (SAT_CODIGO, CON_CODIGO, VEN_CODIGO, SAT_VERSAODADOSENT, SAT_INTER_TESTE) "
            "VALUES (911, 901, 59, 0.07, 1)"));
@@ -59,7 +56,7 @@ TEST_F(SatConfig, configuracao_aplicada_e_reaplicada_quando_muda)
     EXPECT_TRUE(dialogos.isEmpty()) << dialogos.join(u("\n")).toStdString();
     EXPECT_EQ(sat().Modelo(), satDinamico_stdcall);
     EXPECT_EQ(sat().Config().PaginaDeCodigo(), 1252);
-    EXPECT_EQ(sat().NomeDLL(), pasta.filePath(u("libsatcopia.so")));
+    EXPECT_EQ(sat().NomeDLL(), u(VX_SAT_FALSO_LIB));
     EXPECT_FALSE(coluna(911, u("SAT_INTER_CHAVE")).isEmpty());
 }
 

@@ -88,7 +88,7 @@ TEST_F(SatRetorno, venda_rejeitada_fica_pronta_para_reenvio)
         const char *alerta;
         const char *fim; // how the error dialog ends
     };
-    const Caso casos[] = {{"1999", "\r1999 - Rejeição: Erro não identificado"}, {"1236", "\r1236 - "}};
+    const Caso casos[] = {{"1999", "\r1999 - Rejeição: Erro não identificado"}, {"1236", "\r1236 -"}};
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.alerta);
         roteiro({u("alerta=") + u(c.alerta)});

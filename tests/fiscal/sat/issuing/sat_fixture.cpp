@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QLabel>
 
+#include <dlfcn.h>
+
 namespace sattest {
 
 namespace {
@@ -54,6 +56,11 @@ void SatTest::SetUp()
     temp = std::make_unique<TDMTemp>();
     temp->DataModuleCreate();
     mudar(QString());
+    // The fake library sets up the signing library's globals with its own
+    // callbacks once per load; held open here for the whole run, the
+    // driver's loads and releases never unload it under those callbacks.
+    static void *const satFalsoFixo = dlopen(VX_SAT_FALSO_LIB, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(satFalsoFixo, nullptr);
     pastaSat = pasta.filePath(QStringLiteral("dispositivo"));
     QDir().mkpath(pastaSat);
     qputenv("VX_SAT_FALSO", pastaSat.toLocal8Bit());
