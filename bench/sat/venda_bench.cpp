@@ -38,14 +38,15 @@ TEST_F(VendaBench, VendaDoisItens)
         relogio.start();
         SATRADU_Venda(true);
         const double ms = double(relogio.nsecsElapsed()) / 1e6;
-        ASSERT_FALSE(coluna(910, QStringLiteral("SAT_INTER_CHAVE")).isEmpty()) << dialogos.join(u'\n').toStdString();
+        ASSERT_FALSE(coluna(910, QStringLiteral("SAT_INTER_CHAVE")).isEmpty())
+            << dialogos.join(u'\n').toStdString();
         std::printf("rodada %d: %.1f ms%s\n", rodada + 1, ms, rodada == 0 ? " (carrega a biblioteca)" : "");
         tempos.push_back(ms);
     }
     std::vector<double> ordenados(tempos.begin() + 1, tempos.end());
     std::sort(ordenados.begin(), ordenados.end());
     const double mediana = ordenados[ordenados.size() / 2];
-    std::printf("venda SAT: primeira %.1f ms, mediana %.1f ms, melhor %.1f ms (meta: 300 ms)\n", tempos.front(),
-                mediana, ordenados.front());
+    std::printf("venda SAT: primeira %.1f ms, mediana %.1f ms, melhor %.1f ms (meta: 300 ms)\n",
+                tempos.front(), mediana, ordenados.front());
     EXPECT_LE(mediana, 300.0);
 }

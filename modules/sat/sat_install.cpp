@@ -30,10 +30,10 @@ std::vector<int> &satPassos()
     return ids;
 }
 
-const char *const kSatEntradas[] = {"EnviarRenviarVenda1Click", "AcessaSAT",           "SATRADU_ProcessaRetorno",
-                                    "SATRADU_VendaMontar",      "CarregaUltimoCupom",  "XML_IdSAT",
-                                    "XML_BuscarSAT",            "XML_SalvarArquivoSAT", "TDM.SATGetCodigoAtivacao",
-                                    "TDM.SATGetSignAC"};
+const char *const kSatEntradas[] = {
+    "EnviarRenviarVenda1Click", "AcessaSAT",       "SATRADU_ProcessaRetorno", "SATRADU_VendaMontar",
+    "CarregaUltimoCupom",       "XML_IdSAT",       "XML_BuscarSAT",           "XML_SalvarArquivoSAT",
+    "TDM.SATGetCodigoAtivacao", "TDM.SATGetSignAC"};
 
 QString satNome(const char *s)
 {
@@ -68,7 +68,8 @@ void LiberarComponente()
 
 QString SATGetCodigoAtivacao()
 {
-    const QString guardado = LoadConfig(QStringLiteral("SAT"), QStringLiteral("CODIGOATIVA"), QString()).toString();
+    const QString guardado =
+        LoadConfig(QStringLiteral("SAT"), QStringLiteral("CODIGOATIVA"), QString()).toString();
     return guardado.isEmpty() ? QString() : Decripta(guardado, ChaveConfig(TChaveConfig::Sat));
 }
 
@@ -79,7 +80,8 @@ QString SATGetSignAC()
 
 void InstallSatIssuing()
 {
-    entrypoints::RegisterCommand(satNome("EnviarRenviarVenda1Click"), [](QObject *) { SATRADU_Venda(false); });
+    entrypoints::RegisterCommand(satNome("EnviarRenviarVenda1Click"),
+                                 [](QObject *) { SATRADU_Venda(false); });
     entrypoints::RegisterCommand(satNome("AcessaSAT"), [](QObject *) { AcessaSAT(); });
     entrypoints::RegisterCall(satNome("SATRADU_ProcessaRetorno"), [](QVariantMap &v) {
         TRADuSAT *sat = dmsat::SAT();
@@ -88,22 +90,26 @@ void InstallSatIssuing()
                                                 v.value(QStringLiteral("Silencioso")).toBool()));
     });
     entrypoints::RegisterCall(satNome("SATRADU_VendaMontar"), [](QVariantMap &v) {
-        v.insert(QStringLiteral("Result"), SATRADU_VendaMontar(v.value(QStringLiteral("IgnorarEmitido")).toBool(),
-                                                               v.value(QStringLiteral("Teste")).toBool()));
+        v.insert(QStringLiteral("Result"),
+                 SATRADU_VendaMontar(v.value(QStringLiteral("IgnorarEmitido")).toBool(),
+                                     v.value(QStringLiteral("Teste")).toBool()));
     });
-    entrypoints::RegisterCall(satNome("CarregaUltimoCupom"),
-                              [](QVariantMap &v) { v.insert(QStringLiteral("Result"), CarregaUltimoCupom()); });
+    entrypoints::RegisterCall(satNome("CarregaUltimoCupom"), [](QVariantMap &v) {
+        v.insert(QStringLiteral("Result"), CarregaUltimoCupom());
+    });
     entrypoints::RegisterCall(satNome("XML_IdSAT"),
                               [](QVariantMap &v) { v.insert(QStringLiteral("Result"), XML_IdSAT()); });
     entrypoints::RegisterCall(satNome("XML_BuscarSAT"), [](QVariantMap &v) {
         v.insert(QStringLiteral("Result"), XML_BuscarSAT(v.value(QStringLiteral("Codigo")).toInt()));
     });
     entrypoints::RegisterCall(satNome("XML_SalvarArquivoSAT"), [](QVariantMap &v) {
-        v.insert(QStringLiteral("Result"), XML_SalvarArquivoSAT(v.value(QStringLiteral("Codigo")).toInt(),
-                                                                v.value(QStringLiteral("Arquivo")).toString()));
+        v.insert(QStringLiteral("Result"),
+                 XML_SalvarArquivoSAT(v.value(QStringLiteral("Codigo")).toInt(),
+                                      v.value(QStringLiteral("Arquivo")).toString()));
     });
-    entrypoints::RegisterCall(satNome("TDM.SATGetCodigoAtivacao"),
-                              [](QVariantMap &v) { v.insert(QStringLiteral("Result"), SATGetCodigoAtivacao()); });
+    entrypoints::RegisterCall(satNome("TDM.SATGetCodigoAtivacao"), [](QVariantMap &v) {
+        v.insert(QStringLiteral("Result"), SATGetCodigoAtivacao());
+    });
     entrypoints::RegisterCall(satNome("TDM.SATGetSignAC"),
                               [](QVariantMap &v) { v.insert(QStringLiteral("Result"), SATGetSignAC()); });
 

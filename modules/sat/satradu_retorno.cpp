@@ -300,8 +300,8 @@ bool SATRADU_ProcessaRetorno(TRADuSAT &sat, const QString &funcao, bool silencio
     const bool vendaFalhou = !sucesso && ComparaFuncao(QStringLiteral("EnviarDadosVenda"), funcao);
     if (!silencioso && sucesso)
         MsgInfo(QStringLiteral("Informação"), QStringLiteral("Função ") + funcao +
-                                                  QStringLiteral(" executada com sucesso!") + QLatin1Char('\r') +
-                                                  resumo);
+                                                  QStringLiteral(" executada com sucesso!") +
+                                                  QLatin1Char('\r') + resumo);
     else if (!sucesso && (!silencioso || vendaFalhou))
         MsgErro(QStringLiteral("Erro"),
                 QStringLiteral("A função ") + funcao + QStringLiteral(" apresentou problemas: ") + resumo);

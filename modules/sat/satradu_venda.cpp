@@ -80,11 +80,10 @@ std::optional<QVariantList> &satConfigAplicada()
 }
 
 constexpr const char *kSatChavesSAT[] = {"MODELODLL", "CAMINHODLL", "CODIGOPAGINA", "VERSAO"};
-constexpr const char *kSatChavesRede[] = {"INTERFACE",     "TIPO",         "WIFI_SSID",    "WIFI_SEG",
-                                          "WIFI_SENHA",    "PPPOE_USUARIO", "PPPOE_SENHA", "FIXO_IP",
-                                          "FIXO_DNS1",     "FIXO_DNS2",    "FIXO_MASCARA", "FIXO_GATEWAY",
-                                          "PROXY_CONFIG",  "PROXY_IP",     "PROXY_PORTA",  "PROXY_USUARIO",
-                                          "PROXY_SENHA"};
+constexpr const char *kSatChavesRede[] = {
+    "INTERFACE",    "TIPO",     "WIFI_SSID",   "WIFI_SEG",      "WIFI_SENHA",   "PPPOE_USUARIO",
+    "PPPOE_SENHA",  "FIXO_IP",  "FIXO_DNS1",   "FIXO_DNS2",     "FIXO_MASCARA", "FIXO_GATEWAY",
+    "PROXY_CONFIG", "PROXY_IP", "PROXY_PORTA", "PROXY_USUARIO", "PROXY_SENHA"};
 
 QVariant satLer(const char *secao, const char *chave)
 {
@@ -172,13 +171,14 @@ void satErro(const QString &mensagem)
 // The tax rule's columns of PIS or COFINS.
 struct TSatColunasContribuicao
 {
-    const char *aliquota;       // percentage on the value
-    const char *unitario;       // amount per unit
-    const char *substituicao;   // percentage of the substitution
-    const char *unitarioST;     // amount per unit of the substitution
+    const char *aliquota;     // percentage on the value
+    const char *unitario;     // amount per unit
+    const char *substituicao; // percentage of the substitution
+    const char *unitarioST;   // amount per unit of the substitution
 };
 
-constexpr TSatColunasContribuicao kSatColunasPIS{"NFA_PIS", "NFA_PISUNITARIO", "NFA_PISSUB", "NFA_PISUNITARIOST"};
+constexpr TSatColunasContribuicao kSatColunasPIS{"NFA_PIS", "NFA_PISUNITARIO", "NFA_PISSUB",
+                                                 "NFA_PISUNITARIOST"};
 constexpr TSatColunasContribuicao kSatColunasCOFINS{"NFA_COFINS", "NFA_COFINSUNITARIO", "NFA_COFINSSUB",
                                                     "NFA_COFINSUNITARIOST"};
 
@@ -339,10 +339,12 @@ void satRegistrarEmissao(TRADuSAT &sat)
             linha.FieldByName(QStringLiteral("SAT_INTER_NCFE")).setAsInteger(cfe.ide.nCFe);
             linha.FieldByName(QStringLiteral("SAT_INTER_TESTE")).setAsInteger(1);
             linha.FieldByName(QStringLiteral("SAT_INTER_DATAENVIA"))
-                .setAsDate(db->GetValueVariant(QStringLiteral("DATA"), QStringLiteral("SELECT DATA FROM SP_SERVERDATE"))
+                .setAsDate(db->GetValueVariant(QStringLiteral("DATA"),
+                                               QStringLiteral("SELECT DATA FROM SP_SERVERDATE"))
                                .toDate());
             linha.FieldByName(QStringLiteral("SAT_INTER_HORAENVIA"))
-                .setAsTime(db->GetValueVariant(QStringLiteral("HORA"), QStringLiteral("SELECT HORA FROM SP_SERVERTIME"))
+                .setAsTime(db->GetValueVariant(QStringLiteral("HORA"),
+                                               QStringLiteral("SELECT HORA FROM SP_SERVERTIME"))
                                .toTime());
             db->PostDataSet(&linha);
         } catch (...) {
@@ -410,7 +412,8 @@ void SATRADU_SetConfig()
     a.setSepararPorMes(false);
     for (const QString &pasta : {vendas, cancelamentos, envios})
         if (!QDir().mkpath(pasta))
-            throw rtl::Exception(QStringLiteral("Não foi possível criar a pasta ") + pasta + QLatin1Char('!'));
+            throw rtl::Exception(QStringLiteral("Não foi possível criar a pasta ") + pasta +
+                                 QLatin1Char('!'));
 }
 
 bool SATRADU_VendaMontar(bool ignorarEmitido, bool teste)
@@ -471,8 +474,9 @@ bool SATRADU_VendaMontar(bool ignorarEmitido, bool teste)
 
     const double versaoDados = sat.Config().infCFe_versaoDadosEnt;
     bool temServico = false;
-    dm.DataCase.OpenDataSetSQL(QStringLiteral("SAP"), QStringLiteral("WHERE SAT_CODIGO = :VENDA ORDER BY SAP_NITEM"),
-                               0, {{QStringLiteral("VENDA"), codigo}});
+    dm.DataCase.OpenDataSetSQL(QStringLiteral("SAP"),
+                               QStringLiteral("WHERE SAT_CODIGO = :VENDA ORDER BY SAP_NITEM"), 0,
+                               {{QStringLiteral("VENDA"), codigo}});
     vxdb::DataSet &sap = dm.SAP;
     for (sap.First(); !sap.Eof(); sap.Next()) {
         BibFiscalAbrirCaso("PRO", "PRO_CODIGO", Int(sap, "PRO_CODIGO"));
@@ -556,7 +560,8 @@ void SATRADU_Venda(bool silencioso)
     const int codigo = satCodigoVenda();
     if (!SATRADU_PreValidacao()) {
         BibFiscalAbrirCaso("SAT", "SAT_CODIGO", codigo);
-        if (MsgPergunta(QStringLiteral("Enviar Venda"), QStringLiteral("Deseja tentar enviar a venda novamente!")) == 1)
+        if (MsgPergunta(QStringLiteral("Enviar Venda"),
+                        QStringLiteral("Deseja tentar enviar a venda novamente!")) == 1)
             SATRADU_Venda(silencioso);
         return;
     }

@@ -46,9 +46,10 @@ TEST_F(SatConfig, configuracao_aplicada_e_reaplicada_quando_muda)
     config(u("SAT"), u("CODIGOPAGINA"), 2);
     roteiro({u("pagina=Windows-1252")});
     mudar(u("INSERT INTO SAT (SAT_CODIGO, CON_CODIGO, VEN_CODIGO, SAT_VERSAODADOSENT, SAT_INTER_TESTE) "
-           "VALUES (911, 901, 59, 0.07, 1)"));
-    mudar(u("INSERT INTO SATPRODUTOS (SAP_CODIGO, SAT_CODIGO, PRO_CODIGO, NFA_CODIGO, PRC_UUID, SAP_NITEM, SAP_QCOM, "
-           "SAP_VUNCOM) VALUES (913, 911, 901, 901, '00000000-0000-0000-0000-000000000901', 1, 1, 100)"));
+            "VALUES (911, 901, 59, 0.07, 1)"));
+    mudar(u("INSERT INTO SATPRODUTOS (SAP_CODIGO, SAT_CODIGO, PRO_CODIGO, NFA_CODIGO, PRC_UUID, SAP_NITEM, "
+            "SAP_QCOM, "
+            "SAP_VUNCOM) VALUES (913, 911, 901, 901, '00000000-0000-0000-0000-000000000901', 1, 1, 100)"));
     mudar(u("INSERT INTO SATPAGAMENTO (SAG_CODIGO, SAT_CODIGO, SAG_CMP, SAG_VMP) VALUES (913, 911, 1, 100)"));
     dialogos.clear();
     selecionar(911);

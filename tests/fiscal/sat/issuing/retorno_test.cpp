@@ -27,9 +27,9 @@ class SatRetorno : public SatTest
     {
         fbtest::Database db(path);
         QStringList l;
-        for (const QStringList &r :
-             db.rows(u("SELECT COALESCE(SAT_CODIGO, 0), SAR_EEEEE, SAR_COD, SAR_INTER_OPERA, SAR_INTER_NUMEROSESSAO, "
-                       "SAR_INTER_MENSRETORNO FROM SATRETORNO ORDER BY SAR_CODIGO")))
+        for (const QStringList &r : db.rows(u("SELECT COALESCE(SAT_CODIGO, 0), SAR_EEEEE, SAR_COD, "
+                                              "SAR_INTER_OPERA, SAR_INTER_NUMEROSESSAO, "
+                                              "SAR_INTER_MENSRETORNO FROM SATRETORNO ORDER BY SAR_CODIGO")))
             l << r.join(u("|"));
         return l;
     }
@@ -50,7 +50,8 @@ TEST(SATRADURetorno, sucesso_por_funcao_e_textos)
     EXPECT_FALSE(SATRADU_Sucesso(u("EnviarDadosVenda"), 6001));
     EXPECT_FALSE(SATRADU_Sucesso(u("FuncaoDesconhecida"), 6000));
     EXPECT_TRUE(ComparaFuncao(u("enviardadosvenda"), u("EnviarDadosVenda")));
-    EXPECT_EQ(SATRADU_TextoAlerta(u("CancelarUltimaVenda"), 1218), u("Chave de acesso do CF-e-SAT já consta como cancelado"));
+    EXPECT_EQ(SATRADU_TextoAlerta(u("CancelarUltimaVenda"), 1218),
+              u("Chave de acesso do CF-e-SAT já consta como cancelado"));
     EXPECT_EQ(SATRADU_TextoAlerta(u("AssociarAssinatura"), 1999), QString());
     EXPECT_EQ(SATRADU_TextoAlerta(u("ConsultarSAT"), 1999), QString());
     EXPECT_EQ(SATRADU_TextoAlerta(u("EnviarDadosVenda"), 1510),
@@ -69,7 +70,8 @@ TEST_F(SatRetorno, alerta_1005_na_venda_aceita)
     selecionar(910);
     SATRADU_Venda(false);
     ASSERT_EQ(dialogos.size(), 1);
-    EXPECT_TRUE(dialogos[0].startsWith(u("Informação: Função EnviarDadosVenda executada com sucesso!\rSESSÃO ")));
+    EXPECT_TRUE(
+        dialogos[0].startsWith(u("Informação: Função EnviarDadosVenda executada com sucesso!\rSESSÃO ")));
     EXPECT_TRUE(dialogos[0].endsWith(
         u("\r1005 - Alerta: Versão do leiaute do arquivo de entrada do SAT não é a mais atual")))
         << dialogos[0].toStdString();
@@ -96,7 +98,8 @@ TEST_F(SatRetorno, venda_rejeitada_fica_pronta_para_reenvio)
         selecionar(910);
         SATRADU_Venda(true); // silent: only a failed sale speaks
         ASSERT_EQ(dialogos.size(), 1);
-        EXPECT_TRUE(dialogos[0].startsWith(u("Erro: A função EnviarDadosVenda apresentou problemas: SESSÃO ")));
+        EXPECT_TRUE(
+            dialogos[0].startsWith(u("Erro: A função EnviarDadosVenda apresentou problemas: SESSÃO ")));
         EXPECT_TRUE(dialogos[0].endsWith(u(c.fim))) << dialogos[0].toStdString();
         EXPECT_EQ(coluna(910, u("SAT_INTER_CHAVE")), QString());
         EXPECT_EQ(value(u("SELECT COUNT(*) FROM XMLS")), u("0"));

@@ -11,8 +11,8 @@
 #include "certificados_teste.h"
 #include "tests/db/fbtestdb.h"
 
-#include <QDir>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 
@@ -128,7 +128,8 @@ void SatTest::mudar(const QString &sql)
         exec(sql);
     if (dm->DBTrans.InTransaction())
         dm->DBTrans.CommitRetaining();
-    for (vxdb::DataSet *ds : {static_cast<vxdb::DataSet *>(&dm->REG), static_cast<vxdb::DataSet *>(&dm->CFG)}) {
+    for (vxdb::DataSet *ds :
+         {static_cast<vxdb::DataSet *>(&dm->REG), static_cast<vxdb::DataSet *>(&dm->CFG)}) {
         ds->Close();
         ds->Open();
     }

@@ -67,7 +67,7 @@ class SatTest : public fiscaltest::FiscalTest
 
     QString pastaSat;
     std::unique_ptr<TDMTemp> temp; // the criticism list of the pre-issue checks
-    QList<QVariantList> extratos; // the calls of the extract print routine
+    QList<QVariantList> extratos;  // the calls of the extract print routine
 };
 
 } // namespace sattest

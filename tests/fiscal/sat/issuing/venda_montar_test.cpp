@@ -76,8 +76,7 @@ TEST_F(SatMontar, casos_da_montagem)
              EXPECT_EQ(CMPToStr(t.cfe().pgto.Items(1)->cMP), u("01"));
              EXPECT_EQ(t.cfe().pgto.Items(1)->vMP, rtl::Currency(79.0));
          }},
-        {"servico mantem a IM",
-         "UPDATE PRODUTOS SET PRO_TIPO = 5 WHERE PRO_CODIGO = 921",
+        {"servico mantem a IM", "UPDATE PRODUTOS SET PRO_TIPO = 5 WHERE PRO_CODIGO = 921",
          [](SatMontar &t) {
              EXPECT_EQ(t.cfe().Emit.IM, u("1234567"));
              const auto &item = *t.cfe().det.Items(1);
@@ -91,8 +90,9 @@ TEST_F(SatMontar, casos_da_montagem)
          [](SatMontar &t) { EXPECT_EQ(t.cfe().det.Count(), 0); }},
     };
     // The service case needs the tax rule's ISS fields.
-    mudar(u("UPDATE NOTASALIQUOTAS SET NFA_SAT_ISS_CNATOP = 1, NFA_NFE_ISS_INCENTIVOFISCAL = '2', NFA_ISS = 5, "
-           "NFA_NFE_ISS_CODSERVMUN = '1401', NFA_NFE_ISS_MUNFATOGERADOR = 2 WHERE NFA_CODIGO = 921"));
+    mudar(
+        u("UPDATE NOTASALIQUOTAS SET NFA_SAT_ISS_CNATOP = 1, NFA_NFE_ISS_INCENTIVOFISCAL = '2', NFA_ISS = 5, "
+          "NFA_NFE_ISS_CODSERVMUN = '1401', NFA_NFE_ISS_MUNFATOGERADOR = 2 WHERE NFA_CODIGO = 921"));
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
         mudar(u("UPDATE SAT SET SAT_INTER_CPF = NULL WHERE SAT_CODIGO = 910"));
@@ -114,7 +114,8 @@ TEST_F(SatMontar, cest_no_produto_a_partir_da_versao_008)
 TEST_F(SatMontar, venda_ja_transmitida_recusada)
 {
     selecionar(910);
-    XML_Gravar(0, u("SAT CF-e"), u("TRANSMITIDO"), u("<CFe/>"), u("NÃO EXISTE"), u("1"), u("x"), u("SAT_910"));
+    XML_Gravar(0, u("SAT CF-e"), u("TRANSMITIDO"), u("<CFe/>"), u("NÃO EXISTE"), u("1"), u("x"),
+               u("SAT_910"));
     EXPECT_FALSE(montar());
     ASSERT_FALSE(dialogos.isEmpty());
     EXPECT_EQ(dialogos.last(), u("Erro: Há um xml associado a este CF-e-SAT, o que significa que ele já foi "
@@ -123,8 +124,9 @@ TEST_F(SatMontar, venda_ja_transmitida_recusada)
     mudar(u("UPDATE SAT SET SAT_INTER_CHAVE = '3526' WHERE SAT_CODIGO = 910"));
     dialogos.clear();
     EXPECT_FALSE(montar());
-    EXPECT_EQ(dialogos, QStringList{u("Erro: Há um chave associada a este CF-e-SAT, o que significa que ele já "
-                                      "foi transmitido anteriormente!")});
+    EXPECT_EQ(dialogos,
+              QStringList{u("Erro: Há um chave associada a este CF-e-SAT, o que significa que ele já "
+                            "foi transmitido anteriormente!")});
     // The save of the sale data ignores both.
     selecionar(910);
     EXPECT_TRUE(SATRADU_VendaMontar(true, false));
@@ -135,8 +137,9 @@ TEST_F(SatMontar, tela_de_validacao_recusada)
     mudar(u("UPDATE REGISTRO SET REG_RG = NULL WHERE REG_CODIGO = 1"));
     EXPECT_FALSE(montar());
     EXPECT_EQ(janelas(), QStringList{u("TFrmAuxNFEReceita")});
-    EXPECT_EQ(dialogos, QStringList{u("Erro: Processo cancelado, para emitir o cupom tecle F6, selecione-o na "
-                                      "lista e use a função de envio do botão AÇÃO!")});
+    EXPECT_EQ(dialogos,
+              QStringList{u("Erro: Processo cancelado, para emitir o cupom tecle F6, selecione-o na "
+                            "lista e use a função de envio do botão AÇÃO!")});
 }
 
 TEST_F(SatMontar, teste_fim_a_fim_assina_com_zeros)
@@ -162,7 +165,8 @@ TEST_F(SatMontar, pre_validacao)
         {"", "9044016688", "", "O CNPJ do emitente não foi preenchido!", true},
         {"11222333000182", "9044016688", "", "O CNPJ do emitente inválido!", true},
         {"11222333000181", " ", "", "A I.E do emitente não foi preenchida!", true},
-        {"11222333000181", "9044016688", "52998224726", "O CPF/CNPJ do cliente/destinatário é inválido!", false},
+        {"11222333000181", "9044016688", "52998224726", "O CPF/CNPJ do cliente/destinatário é inválido!",
+         false},
         {"11222333000181", "9044016688", "", "", false},
         {"11222333000181", "9044016688", "52998224725", "", false},
     };

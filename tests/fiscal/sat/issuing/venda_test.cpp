@@ -6,10 +6,10 @@
 
 #include "bibfiscal_xml.h"
 #include "esquema_cfe.h"
+#include "inicio.h"
 #include "radusat.h"
 #include "satradu_venda.h"
 #include "testutil.h"
-#include "inicio.h"
 #include "vx_inifile.h"
 #include "vx_log.h"
 
@@ -89,7 +89,8 @@ TEST_F(SatVenda, venda_enviada_registrada_arquivada_e_impressa)
 
     // The answer: success dialog, SATRETORNO row, two log lines.
     ASSERT_EQ(dialogos.size(), 1) << dialogos.join(u("\n")).toStdString();
-    EXPECT_TRUE(dialogos[0].startsWith(u("Informação: Função EnviarDadosVenda executada com sucesso!\rSESSÃO ")))
+    EXPECT_TRUE(
+        dialogos[0].startsWith(u("Informação: Função EnviarDadosVenda executada com sucesso!\rSESSÃO ")))
         << dialogos[0].toStdString();
     const QStringList retornos = linhas(u("SELECT SAT_CODIGO, SAR_EEEEE, SAR_COD, SAR_INTER_OPERA, "
                                           "SAR_INTER_NUMEROSESSAO FROM SATRETORNO"));
@@ -99,7 +100,8 @@ TEST_F(SatVenda, venda_enviada_registrada_arquivada_e_impressa)
     EXPECT_TRUE(satlog.contains(u("EnviarDadosVenda - SESSÃO "))) << satlog.toStdString();
     EXPECT_TRUE(satlog.contains(u("---------------------------------")));
     EXPECT_FALSE(satlog.contains(u(sattest::kCodigoAtivacao)));
-    EXPECT_FALSE(value(u("SELECT SAR_INTER_MENSRETORNO FROM SATRETORNO")).contains(u(sattest::kCodigoAtivacao)));
+    EXPECT_FALSE(
+        value(u("SELECT SAR_INTER_MENSRETORNO FROM SATRETORNO")).contains(u(sattest::kCodigoAtivacao)));
 
     // The sale row.
     EXPECT_EQ(coluna(910, u("SAT_INTER_CHAVE")), chave);
@@ -110,8 +112,8 @@ TEST_F(SatVenda, venda_enviada_registrada_arquivada_e_impressa)
     EXPECT_FALSE(coluna(910, u("SAT_INTER_HORAENVIA")).isEmpty());
 
     // The archive row.
-    const QStringList arquivados = linhas(
-        u("SELECT XML_TIPO, XML_OPERA, XML_STATUS, XML_PROTOCOLO, XML_CHAVE, XML_ID, XML_DETALHES FROM XMLS"));
+    const QStringList arquivados = linhas(u(
+        "SELECT XML_TIPO, XML_OPERA, XML_STATUS, XML_PROTOCOLO, XML_CHAVE, XML_ID, XML_DETALHES FROM XMLS"));
     ASSERT_EQ(arquivados.size(), 1);
     EXPECT_EQ(arquivados[0], u("SAT CF-e|GERAR|TRANSMITIDO COM SUCESSO|NÃO EXISTE|") + chave +
                                  u("|SAT_910|SAT CF-e NÚMERO ") + QString::number(cfe.ide.nCFe) +
