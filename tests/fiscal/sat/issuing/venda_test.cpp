@@ -160,3 +160,19 @@ TEST_F(SatVenda, venda_enviada_registrada_arquivada_e_impressa)
     EXPECT_EQ(sat().CFe().infCFe.ID, chave);
     EXPECT_TRUE(janelas().isEmpty()) << janelas().join(u(" ")).toStdString();
 }
+
+// The row's update and its archive row are one unit of work: an archive that
+// refuses the row leaves the sale unsent (its answer stays logged).
+TEST_F(SatVenda, arquivo_recusado_desfaz_o_registro_da_venda)
+{
+    mudar(u("CREATE EXCEPTION E_XMLS_TESTE 'arquivo recusado'"));
+    mudar(u("CREATE TRIGGER T_XMLS_TESTE FOR XMLS BEFORE INSERT AS BEGIN EXCEPTION E_XMLS_TESTE; END"));
+    selecionar(910);
+    EXPECT_ANY_THROW(SATRADU_Venda(true));
+    EXPECT_EQ(coluna(910, u("SAT_INTER_CHAVE")), QString());
+    EXPECT_EQ(coluna(910, u("SAT_INTER_NCFE")), QString());
+    EXPECT_EQ(value(u("SELECT COUNT(*) FROM XMLS")), u("0"));
+    EXPECT_EQ(value(u("SELECT COUNT(*) FROM SATRETORNO")), u("1"));
+    EXPECT_EQ(DM->SAT.FieldByName(u("SAT_INTER_CHAVE")).AsString(), QString());
+    EXPECT_TRUE(extratos.isEmpty());
+}
