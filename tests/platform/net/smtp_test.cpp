@@ -4,6 +4,7 @@
 // package.
 #include "platform/net/http.h"
 #include "platform/net/smtp.h"
+#include "tests/platform/net/servidor_smtp.h"
 #include "testutil.h"
 
 #include <QDir>
@@ -18,99 +19,13 @@
 
 namespace {
 
-const QString kPython = QStringLiteral("/usr/bin/python3");
+using namespace smtpteste;
+
 const QByteArray kSenha = "s3nha-Secreta!";
 
 QString u(const char *s)
 {
     return QString::fromUtf8(s);
-}
-
-bool openssl(const QString &pasta, const QStringList &args)
-{
-    QProcess p;
-    p.setWorkingDirectory(pasta);
-    p.start(QStringLiteral("openssl"), args);
-    return p.waitForFinished(60000) && p.exitCode() == 0;
-}
-
-// A CA and a server certificate it signs for 127.0.0.1, made with OpenSSL.
-struct Certificados
-{
-    QString ca, cert, chave;
-    Certificados(const QString &pasta, const QString &nome)
-    {
-        ca = pasta + QLatin1Char('/') + nome + u("-ca.pem");
-        cert = pasta + QLatin1Char('/') + nome + u("-srv.pem");
-        chave = pasta + QLatin1Char('/') + nome + u("-srv.key");
-        const QString caKey = pasta + QLatin1Char('/') + nome + u("-ca.key");
-        const QString csr = pasta + QLatin1Char('/') + nome + u("-srv.csr");
-        const QString ext = pasta + QLatin1Char('/') + nome + u("-ext.cnf");
-        QFile f(ext);
-        if (f.open(QIODevice::WriteOnly))
-            f.write("subjectAltName=IP:127.0.0.1,DNS:localhost\n");
-        f.close();
-        EXPECT_TRUE(
-            openssl(pasta, {u("req"), u("-x509"), u("-newkey"), u("rsa:2048"), u("-nodes"), u("-keyout"),
-                            caKey, u("-out"), ca, u("-days"), u("2"), u("-subj"), u("/CN=CA ") + nome}));
-        EXPECT_TRUE(openssl(pasta, {u("req"), u("-newkey"), u("rsa:2048"), u("-nodes"), u("-keyout"), chave,
-                                    u("-out"), csr, u("-subj"), u("/CN=127.0.0.1")}));
-        EXPECT_TRUE(
-            openssl(pasta, {u("x509"), u("-req"), u("-in"), csr, u("-CA"), ca, u("-CAkey"), caKey,
-                            u("-CAcreateserial"), u("-out"), cert, u("-days"), u("2"), u("-extfile"), ext}));
-    }
-};
-
-// The Python server for one test; stopped when its stdin closes.
-class Servidor
-{
-  public:
-    Servidor(const QString &modo, const Certificados &c, const QString &pasta)
-    {
-        m_p.start(kPython, {QStringLiteral(VX_SOURCE_DIR "/tests/platform/net/servidor_smtp.py"), modo,
-                            c.cert, c.chave, pasta, u("loja"), QString::fromUtf8(kSenha)});
-        if (m_p.waitForReadyRead(30000))
-            m_porta = m_p.readLine().trimmed().toInt();
-    }
-    ~Servidor()
-    {
-        m_p.closeWriteChannel();
-        if (!m_p.waitForFinished(10000))
-            m_p.kill();
-    }
-    int porta() const { return m_porta; }
-
-  private:
-    QProcess m_p;
-    int m_porta = 0;
-};
-
-// What Python's email package reads of a saved message.
-QJsonObject ler(const QString &arquivo)
-{
-    const char *script = R"(
-import json, sys, email
-from email import policy
-m = email.message_from_binary_file(open(sys.argv[1], 'rb'), policy=policy.default)
-def texto(tipo):
-    p = m.get_body(preferencelist=(tipo,))
-    return p.get_content() if p is not None and p.get_content_type() == 'text/' + tipo else None
-out = {k: str(m[k]) if m[k] is not None else None for k in ('From', 'To', 'Cc', 'Bcc', 'Subject', 'Reply-To',
-       'Disposition-Notification-To', 'Message-ID', 'Date')}
-out['type'] = m.get_content_type()
-body = m.get_body(preferencelist=('related', 'html', 'plain'))
-out['bodytype'] = body.get_content_type() if body is not None else None
-alt = [p for p in m.walk() if p.get_content_type() == 'multipart/alternative']
-out['alternative'] = len(alt) > 0
-out['plain'] = texto('plain')
-out['html'] = texto('html')
-out['anexos'] = [{'nome': a.get_filename(), 'hex': a.get_content().hex()} for a in m.iter_attachments()]
-print(json.dumps(out))
-)";
-    QProcess p;
-    p.start(kPython, {u("-c"), QString::fromUtf8(script), arquivo});
-    p.waitForFinished(30000);
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
 }
 
 class Smtp : public ::testing::Test
@@ -184,7 +99,7 @@ TEST_F(Smtp, BothTlsModesDeliverHeadersBodiesAndAttachments)
          {Modo{"starttls", net::SmtpSecurity::startTls}, Modo{"implicit", net::SmtpSecurity::implicitTls}}) {
         SCOPED_TRACE(modo.nome);
         QTemporaryDir pasta;
-        Servidor servidor(u(modo.nome), *certs, pasta.path());
+        Servidor servidor(u(modo.nome), *certs, pasta.path(), u("loja"), kSenha);
         ASSERT_GT(servidor.porta(), 0);
         const net::SmtpAccount a = conta(servidor.porta(), modo.seguranca);
 
@@ -238,7 +153,7 @@ TEST_F(Smtp, RefusedConnectionsSendNothingAndNeverShowThePassword)
     // A server whose certificate no trusted CA signed.
     {
         QTemporaryDir pasta;
-        Servidor servidor(u("implicit"), *estranho, pasta.path());
+        Servidor servidor(u("implicit"), *estranho, pasta.path(), u("loja"), kSenha);
         ASSERT_GT(servidor.porta(), 0);
         const net::SmtpResult r =
             net::sendMail(conta(servidor.porta(), net::SmtpSecurity::implicitTls), mensagem());
@@ -249,7 +164,7 @@ TEST_F(Smtp, RefusedConnectionsSendNothingAndNeverShowThePassword)
     // A wrong password: the server's reply, not the password.
     {
         QTemporaryDir pasta;
-        Servidor servidor(u("starttls"), *certs, pasta.path());
+        Servidor servidor(u("starttls"), *certs, pasta.path(), u("loja"), kSenha);
         ASSERT_GT(servidor.porta(), 0);
         net::SmtpAccount a = conta(servidor.porta(), net::SmtpSecurity::startTls);
         a.password = "senha-errada-123";
@@ -263,7 +178,7 @@ TEST_F(Smtp, RefusedConnectionsSendNothingAndNeverShowThePassword)
     // before the password is sent.
     {
         QTemporaryDir pasta;
-        Servidor servidor(u("plain"), *certs, pasta.path());
+        Servidor servidor(u("plain"), *certs, pasta.path(), u("loja"), kSenha);
         ASSERT_GT(servidor.porta(), 0);
         const net::SmtpResult r =
             net::sendMail(conta(servidor.porta(), net::SmtpSecurity::startTls), mensagem());
