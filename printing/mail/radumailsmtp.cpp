@@ -65,7 +65,12 @@ void TRADuMailSMTP::LerConta()
     SetSSL = sim("CONTASSL");
     SetTLS = sim("CONTATLS");
     ReadingConfirmation = sim("CONTACONF");
-    CAFile = ler("CONTACAFILE");
+    CAFile = EmailArquivoCA();
+}
+
+QString EmailArquivoCA()
+{
+    return LoadConfig(QStringLiteral("SENDMAIL"), QStringLiteral("CONTACAFILE"), QString()).toString();
 }
 
 void TRADuMailSMTP::Send()

@@ -64,6 +64,10 @@ class TRADuMailSMTP : public TRADuMail
     void LerConta();
 };
 
+// The authorities' file the store trusts beside the system's (key
+// CONTACAFILE of section SENDMAIL); empty: the system's only.
+QString EmailArquivoCA();
+
 // True when the text holds "<HTM" or "<P" in upper case.
 bool PareceHTML(const QString &texto);
 

@@ -43,7 +43,8 @@ QString EmailUltimoErro()
 void EnviarEmail(const QString &host, const QString &porta, const QString &usuario, const QString &senha,
                  const QString &remetente, const QString &destinatario, const QString &assunto,
                  const QStringList &mensagem, bool ssl, const QStringList &copias, const QStringList &anexos,
-                 bool confirmacaoLeitura, bool aguardar, const QString &nomeRemetente, bool tls, bool forcarHTML)
+                 bool confirmacaoLeitura, bool aguardar, const QString &nomeRemetente, bool tls,
+                 bool forcarHTML)
 {
     auto mail = std::make_shared<TRADuMailSMTP>();
     ultimoErro().clear();
@@ -60,6 +61,7 @@ void EnviarEmail(const QString &host, const QString &porta, const QString &usuar
         mail->AddCC(c);
     for (const QString &a : anexos)
         mail->AddAttachment(a);
+    mail->CAFile = EmailArquivoCA();
     mail->SetSSL = ssl;
     mail->SetTLS = tls;
     const QString texto = mensagem.join(QStringLiteral("\r\n"));

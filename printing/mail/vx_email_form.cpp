@@ -63,9 +63,10 @@ TFrmEmailSend::TFrmEmailSend(const QString &tipo, QWidget *owner) : ui::Form(own
     formDetalhes->addRow(QStringLiteral("Assunto:"), EdtMailAssunto);
     formDetalhes->addRow(QStringLiteral("Mensagem:"), MemMailMens);
     formDetalhes->addRow(QStringLiteral("Enviar para o e-mail (destinatário):"), EdtMailDest);
-    auto *nota = new QLabel(QStringLiteral("* para enviar o e-mail para vários destinatários separe os endereços por "
-                                           "vírgula ( , ) ou ponto e vírgula ( ; )"),
-                            detalhes);
+    auto *nota =
+        new QLabel(QStringLiteral("* para enviar o e-mail para vários destinatários separe os endereços por "
+                                  "vírgula ( , ) ou ponto e vírgula ( ; )"),
+                   detalhes);
     nota->setWordWrap(true);
     formDetalhes->addRow(nota);
 
@@ -107,7 +108,8 @@ TFrmEmailSend::TFrmEmailSend(const QString &tipo, QWidget *owner) : ui::Form(own
     auto *botoes = new QHBoxLayout;
     botoes->setContentsMargins(8, 0, 8, 0);
     BtnEnviar = vximpressao::botao(this, Tema, QStringLiteral("BtnEnviar"), QStringLiteral("Enviar F2"));
-    BtnCancelar = vximpressao::botao(this, Tema, QStringLiteral("BtnCancelar"), QStringLiteral("Cancelar ESC"));
+    BtnCancelar =
+        vximpressao::botao(this, Tema, QStringLiteral("BtnCancelar"), QStringLiteral("Cancelar ESC"));
     BtnCancelar->setModalResult(ui::mrCancel);
     BtnEnviar->OnClick = [this] { Enviar(); };
     botoes->addStretch();
@@ -142,7 +144,8 @@ void TFrmEmailSend::carregar()
     EdtContaPort->setText(lerMail("CONTAPORT"));
     EdtContaUser->setText(lerMail("CONTAUSER"));
     const QString cifrada = lerMail("CONTAPASS");
-    EdtContaPass->setText(cifrada.isEmpty() ? QString() : Decripta(cifrada, ChaveConfig(TChaveConfig::Email)));
+    EdtContaPass->setText(cifrada.isEmpty() ? QString()
+                                            : Decripta(cifrada, ChaveConfig(TChaveConfig::Email)));
     CkContaSSL->setChecked(lerMailSim("CONTASSL"));
     CkContaTLS->setChecked(lerMailSim("CONTATLS"));
     CkContaConf->setChecked(lerMailSim("CONTACONF"));
@@ -161,8 +164,9 @@ void TFrmEmailSend::salvar()
     SaveConfig(kSecaoMail, QStringLiteral("CONTAPORT"), EdtContaPort->text());
     SaveConfig(kSecaoMail, QStringLiteral("CONTAUSER"), EdtContaUser->text());
     SaveConfig(kSecaoMail, QStringLiteral("CONTAPASS"),
-               EdtContaPass->text().isEmpty() ? QString()
-                                              : Encripta(EdtContaPass->text(), ChaveConfig(TChaveConfig::Email)));
+               EdtContaPass->text().isEmpty()
+                   ? QString()
+                   : Encripta(EdtContaPass->text(), ChaveConfig(TChaveConfig::Email)));
     SaveConfig(kSecaoMail, QStringLiteral("CONTASSL"), CkContaSSL->isChecked());
     SaveConfig(kSecaoMail, QStringLiteral("CONTATLS"), CkContaTLS->isChecked());
     SaveConfig(kSecaoMail, QStringLiteral("CONTACONF"), CkContaConf->isChecked());
@@ -188,8 +192,8 @@ void TFrmEmailSend::Enviar()
     const QString destinatario = enderecos.takeFirst();
     EnviarEmail(EdtContaHost->text(), EdtContaPort->text(), EdtContaUser->text(), EdtContaPass->text(),
                 EdtContaMail->text(), destinatario, EdtMailAssunto->text(),
-                MemMailMens->toPlainText().split(QLatin1Char('\n')), CkContaSSL->isChecked(), enderecos, Anexos,
-                CkContaConf->isChecked(), true, EdtContaNome->text(), CkContaTLS->isChecked(), false);
+                MemMailMens->toPlainText().split(QLatin1Char('\n')), CkContaSSL->isChecked(), enderecos,
+                Anexos, CkContaConf->isChecked(), true, EdtContaNome->text(), CkContaTLS->isChecked(), false);
     setModalResult(ui::mrOk);
 }
 
