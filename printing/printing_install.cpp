@@ -13,6 +13,7 @@
 #include "perfiscupom.h"
 #include "roteamento.h"
 #include "vx_etiqueta.h"
+#include "vx_email.h"
 #include "vx_relcupom.h"
 
 namespace {
@@ -86,6 +87,7 @@ void InstallPrinting()
 {
     InstallDocumentos();
     InstallRichEditor();
+    InstallEmail();
     static int passoEtiquetas = 0;
     if (!passoEtiquetas)
         passoEtiquetas = RegistrarPassoInicio(TPassoInicio::Etiquetas, nomesEtiquetas);
