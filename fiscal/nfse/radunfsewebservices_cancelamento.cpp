@@ -94,12 +94,9 @@ TNFSeCancelarNFSe::~TNFSeCancelarNFSe() = default;
 void TNFSeCancelarNFSe::Clear()
 {
     TNFSeWebService::Clear();
-    Status = stNFSeCancelamento;
-    Metodo = mnCancelaNfse;
-    ArqEnv = QStringLiteral("ped-can");
-    ArqResp = QStringLiteral("can");
+    LimparOperacao(*this, stNFSeCancelamento, mnCancelaNfse, QStringLiteral("ped-can"),
+                   QStringLiteral("can"));
     DataHora = QDateTime();
-    RetornoNFSe.reset();
 }
 
 void TNFSeCancelarNFSe::DefinirURL()
@@ -392,11 +389,8 @@ TNFSeSubstituirNFSe::~TNFSeSubstituirNFSe() = default;
 void TNFSeSubstituirNFSe::Clear()
 {
     TNFSeWebService::Clear();
-    Status = stNFSeSubstituicao;
-    Metodo = mnSubstituiNfse;
-    ArqEnv = QStringLiteral("ped-sub");
-    ArqResp = QStringLiteral("sub");
-    RetornoNFSe.reset();
+    LimparOperacao(*this, stNFSeSubstituicao, mnSubstituiNfse, QStringLiteral("ped-sub"),
+                   QStringLiteral("sub"));
 }
 
 void TNFSeSubstituirNFSe::DefinirURL()
@@ -564,12 +558,9 @@ TNFSeAbrirSessao::~TNFSeAbrirSessao() = default;
 void TNFSeAbrirSessao::Clear()
 {
     TNFSeWebService::Clear();
-    Status = stNFSeAbrirSessao;
-    Metodo = mnAbrirSessao;
-    ArqEnv = QStringLiteral("abr-ses");
-    ArqResp = QStringLiteral("sesA");
+    LimparOperacao(*this, stNFSeAbrirSessao, mnAbrirSessao, QStringLiteral("abr-ses"),
+                   QStringLiteral("sesA"));
     HashIdentificador.clear();
-    RetornoNFSe.reset();
 }
 
 void TNFSeAbrirSessao::DefinirURL()
@@ -625,11 +616,8 @@ TNFSeFecharSessao::~TNFSeFecharSessao() = default;
 void TNFSeFecharSessao::Clear()
 {
     TNFSeWebService::Clear();
-    Status = stNFSeFecharSessao;
-    Metodo = mnFecharSessao;
-    ArqEnv = QStringLiteral("fec-ses");
-    ArqResp = QStringLiteral("sesF");
-    RetornoNFSe.reset();
+    LimparOperacao(*this, stNFSeFecharSessao, mnFecharSessao, QStringLiteral("fec-ses"),
+                   QStringLiteral("sesF"));
 }
 
 void TNFSeFecharSessao::DefinirURL()

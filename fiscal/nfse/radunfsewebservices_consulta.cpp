@@ -71,12 +71,9 @@ TNFSeConsultarSituacaoLoteRPS::~TNFSeConsultarSituacaoLoteRPS() = default;
 void TNFSeConsultarSituacaoLoteRPS::Clear()
 {
     TNFSeWebService::Clear();
-    Status = stNFSeConsultaSituacao;
-    Metodo = mnConsultaSitLoteRps;
-    ArqEnv = QStringLiteral("con-sit");
-    ArqResp = QStringLiteral("sit");
+    LimparOperacao(*this, stNFSeConsultaSituacao, mnConsultaSitLoteRps, QStringLiteral("con-sit"),
+                   QStringLiteral("sit"));
     Situacao.clear();
-    RetornoNFSe.reset();
 }
 
 void TNFSeConsultarSituacaoLoteRPS::DefinirURL()
@@ -212,11 +209,11 @@ TNFSeConsultarLoteRPS::~TNFSeConsultarLoteRPS() = default;
 void TNFSeConsultarLoteRPS::Clear()
 {
     TNFSeWebService::Clear();
-    Status = stNFSeConsulta;
-    Metodo = mnConsultaLote;
-    ArqEnv = QStringLiteral("con-lot");
-    ArqResp = QStringLiteral("lista-nfse");
-    RetornoNFSe.reset();
+    LimparOperacao(*this, stNFSeConsulta, mnConsultaLote, QStringLiteral("con-lot"),
+                   QStringLiteral("lista-nfse"));
+    // Each answer tells whether the batch is still being processed; one
+    // without NFS-e must not inherit the verdict of an earlier batch.
+    Processando = false;
 }
 
 void TNFSeConsultarLoteRPS::DefinirURL()
@@ -292,11 +289,8 @@ TNFSeConsultarNFSeRPS::~TNFSeConsultarNFSeRPS() = default;
 void TNFSeConsultarNFSeRPS::Clear()
 {
     TNFSeWebService::Clear();
-    Status = stNFSeConsulta;
-    Metodo = mnConsultaNfseRps;
-    ArqEnv = QStringLiteral("con-nfse-rps");
-    ArqResp = QStringLiteral("comp-nfse");
-    RetornoNFSe.reset();
+    LimparOperacao(*this, stNFSeConsulta, mnConsultaNfseRps, QStringLiteral("con-nfse-rps"),
+                   QStringLiteral("comp-nfse"));
 }
 
 void TNFSeConsultarNFSeRPS::DefinirURL()
@@ -451,11 +445,8 @@ TNFSeConsultarNFSe::~TNFSeConsultarNFSe() = default;
 void TNFSeConsultarNFSe::Clear()
 {
     TNFSeWebService::Clear();
-    Status = stNFSeConsulta;
-    Metodo = mnConsultaNfse;
-    ArqEnv = QStringLiteral("con-nfse");
-    ArqResp = QStringLiteral("lista-nfse");
-    RetornoNFSe.reset();
+    LimparOperacao(*this, stNFSeConsulta, mnConsultaNfse, QStringLiteral("con-nfse"),
+                   QStringLiteral("lista-nfse"));
 }
 
 void TNFSeConsultarNFSe::DefinirURL()
@@ -543,11 +534,8 @@ TNFSeConsultarURL::~TNFSeConsultarURL() = default;
 void TNFSeConsultarURL::Clear()
 {
     TNFSeWebService::Clear();
-    Status = stNFSeConsulta;
-    Metodo = mnConsultaNfse;
-    ArqEnv = QStringLiteral("cons-url-nfse");
-    ArqResp = QStringLiteral("url");
-    RetornoNFSe.reset();
+    LimparOperacao(*this, stNFSeConsulta, mnConsultaNfse, QStringLiteral("cons-url-nfse"),
+                   QStringLiteral("url"));
 }
 
 void TNFSeConsultarURL::DefinirURL()

@@ -84,12 +84,8 @@ QString ExcedidoEnvio(qsizetype maximo, qsizetype quantidade)
 // What every send clears at the start of a call.
 void LimparEnvio(TNFSeWebService &ws, MetodoNFSe metodo, const QString &arqEnv, const QString &arqResp)
 {
-    ws.Status = stNFSeRecepcao;
-    ws.Metodo = metodo;
-    ws.ArqEnv = arqEnv;
-    ws.ArqResp = arqResp;
+    radunfsewebservices::LimparOperacao(ws, stNFSeRecepcao, metodo, arqEnv, arqResp);
     ws.Protocolo.clear();
-    ws.RetornoNFSe.reset();
 }
 
 // Every RPS of the collection into the batch list, in order: signed or as

@@ -1,5 +1,6 @@
 #include "radunfsewebservices_passos.h"
 
+#include "nfselerlistanfse.h"
 #include "radunfseconfiguracoes.h"
 #include "radunfsewebservices.h"
 #include "radunfsewebservices_dados.h"
@@ -30,6 +31,16 @@ void EnderecoDeHomologacao(TNFSeWebService &ws, TConfiguracoesNFSe &cfg)
     if (cfg.WebServices().Ambiente == taHomologacao && !geral.xNomeURL_P().isEmpty() &&
         geral.xNomeURL_P() != geral.xNomeURL_H())
         ws.DadosMsg.replace(geral.xNomeURL_P(), geral.xNomeURL_H());
+}
+
+void LimparOperacao(TNFSeWebService &ws, TStatusNFSe status, MetodoNFSe metodo, const QString &arqEnv,
+                    const QString &arqResp)
+{
+    ws.Status = status;
+    ws.Metodo = metodo;
+    ws.ArqEnv = arqEnv;
+    ws.ArqResp = arqResp;
+    ws.RetornoNFSe.reset();
 }
 
 void TomarEnvelope(TNFSeWebService &ws, const TParamEnvelope &env, const QString &schema)

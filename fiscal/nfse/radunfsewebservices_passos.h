@@ -5,6 +5,7 @@
 // offer and the provider fix-ups of a finished message.
 #include "nfsenfseg.h"
 #include "nfsetipos.h"
+#include "radunfse.h"
 
 #include <QString>
 #include <cstdint>
@@ -45,6 +46,11 @@ QString HostDe(const QString &endereco);
 // In homologation, the municipality's production address inside the
 // message becomes its homologation address.
 void EnderecoDeHomologacao(TNFSeWebService &ws, TConfiguracoesNFSe &cfg);
+
+// What every operation's Clear sets: its status and method, the base names
+// of its saved request and answer, and no NFS-e list read yet.
+void LimparOperacao(TNFSeWebService &ws, TStatusNFSe status, MetodoNFSe metodo, const QString &arqEnv,
+                    const QString &arqResp);
 
 // The envelope parameters and schema of the running operation; then the
 // namespaces and header of its data message.

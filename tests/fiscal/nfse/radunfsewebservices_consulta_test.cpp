@@ -188,6 +188,20 @@ TEST(NFSeConsulta, LoteTrazAsNFSeParaOsRpsESalvaSemBarrasPontosEHifens)
     EXPECT_TRUE(salvos.contains(u("2026031077A-lista-nfse.xml")));
 }
 
+TEST(NFSeConsulta, LoteSemNFSeNaoHerdaOProcessamentoAnterior)
+{
+    // The batch query is reused by every send: an answer without NFS-e (an
+    // error) must not keep the previous batch's "still processing".
+    auto c = cenariows::ABRASF2();
+    c->respostas("/abrasf2/homologacao/lote", {respostasenvio::ConsultaLoteABRASF2(
+                                                  {}, {{u("E4"), u("Lote inexistente"), u("")}}, u("2"))});
+    TNFSeConsultarLoteRPS op(&c->nfse());
+    op.Protocolo = u("P");
+    op.Processando = true;
+    EXPECT_FALSE(op.Executar());
+    EXPECT_FALSE(op.Processando);
+}
+
 TEST(NFSeConsulta, PorRpsENFSeLevamOsDadosDoChamador)
 {
     auto c = cenariows::ABRASF2();

@@ -14,7 +14,6 @@
 #include "radunfsewebservices_sequencias.h"
 
 #include <gtest/gtest.h>
-#include <iostream>
 
 using cenariows::Cenario;
 using componentenfse::erroDe;
@@ -100,9 +99,8 @@ TEST(NFSeSequencias, ConsultasAposOEnvioPorProvedor)
         c->respostas("/abrasf2/homologacao/lote", {respostasenvio::ConsultaLoteABRASF2({})});
         try {
             c->nfse().WebServices().EnviarLote(u("15"));
-        } catch (const std::exception &e) {
+        } catch (const std::exception &) {
             // A provider may not read the ABRASF answers; the calls made count.
-            std::cerr << k.provedor << ": " << e.what() << "\n";
         }
         EXPECT_EQ(c->caminhos(), k.caminhos)
             << k.provedor << ": " << c->caminhos().join(u(",")).toStdString();
