@@ -82,7 +82,8 @@ TEST(NFSeSequencias, ConsultasAposOEnvioPorProvedor)
         // ve100 without the situation query.
         {"SMARAPD", "smarapd-aceito.xml", {u("recepcionar"), u("lote")}},
         // No batch query at all.
-        {"Giap", "giap-aceito.xml", {u("recepcionar")}},
+        {"Governa", "governa-aceito.xml", {u("recepcionar")}},
+        {"IPM", "ipm-aceito.xml", {u("recepcionar")}},
         {"Infisc", "infisc-aceito.xml", {u("recepcionar"), u("situacao")}},
     };
     for (const Caso &k : casos) {
@@ -97,10 +98,11 @@ TEST(NFSeSequencias, ConsultasAposOEnvioPorProvedor)
             c->respostas("/abrasf2/homologacao/recepcionar", {recepcao()});
         c->respostas("/abrasf2/homologacao/situacao", {cenariows::SituacaoABRASF(u("15"), u("4"))});
         c->respostas("/abrasf2/homologacao/lote", {respostasenvio::ConsultaLoteABRASF2({})});
-        try {
-            c->nfse().WebServices().EnviarLote(u("15"));
-        } catch (const std::exception &) {
-            // A provider may not read the ABRASF answers; the calls made count.
+        // The empty batch answer may end the sequence with an error; a
+        // sequence that ends with the reception must end well.
+        const QString erro = erroDe([&] { c->nfse().WebServices().EnviarLote(u("15")); });
+        if (k.caminhos.size() == 1) {
+            EXPECT_EQ(erro, u("(nada levantado)")) << k.provedor;
         }
         EXPECT_EQ(c->caminhos(), k.caminhos)
             << k.provedor << ": " << c->caminhos().join(u(",")).toStdString();
