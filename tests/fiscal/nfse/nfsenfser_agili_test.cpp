@@ -123,10 +123,12 @@ TEST(NFSeRAgili, ReferenciaLidaDeVoltaNasDuasVersoes)
             EXPECT_EQ(dinheiro(b.OutrasRetencoes), "0.00");
 
             const TDadosTomador &t = n.Tomador, &u = o.Tomador;
-            EXPECT_EQ(s(t.RazaoSocial), s(u.RazaoSocial));
-            if (u.Endereco.UF != QLatin1String("EX"))
+            // The writer folds the accents.
+            EXPECT_EQ(s(t.RazaoSocial), s(dfeutil::RemoverAcentos(u.RazaoSocial)));
+            if (u.Endereco.UF != QLatin1String("EX")) {
                 EXPECT_EQ(s(t.IdentificacaoTomador.CpfCnpj),
                           s(dfenfecomum::digitos(u.IdentificacaoTomador.CpfCnpj)));
+            }
             if (u.Endereco.UF == QLatin1String("SP")) {
                 EXPECT_EQ(s(t.Endereco.Numero), s(u.Endereco.Numero));
                 // The municipality as version 2 writes it, CodigoMunicipio, too.
@@ -141,15 +143,16 @@ TEST(NFSeRAgili, ReferenciaLidaDeVoltaNasDuasVersoes)
             for (int i = 0; i < n.Servico.ItemServico.Count(); ++i) {
                 const TItemServicoCollectionItem &x = *n.Servico.ItemServico.GetItem(i);
                 const TItemServicoCollectionItem &y = *o.Servico.ItemServico.GetItem(i);
-                EXPECT_EQ(s(x.Discriminacao), s(y.Descricao));
+                EXPECT_EQ(s(x.Discriminacao), s(dfeutil::RemoverAcentos(y.Descricao)));
                 EXPECT_EQ(dinheiro(x.Quantidade), dinheiro(y.Quantidade));
                 // The unit value the writer puts in ValorServico.
                 EXPECT_EQ(dinheiro(x.ValorServicos), dinheiro(y.ValorUnitario));
                 EXPECT_EQ(dinheiro(x.ValorUnitario), "0.00");
                 EXPECT_EQ(s(x.CodigoServico116()), normalizados[i]);
             }
-            if (comItens)
+            if (comItens) {
                 EXPECT_EQ(s(n.Servico.ItemListaServico), "7");
+            }
         }
     }
 }

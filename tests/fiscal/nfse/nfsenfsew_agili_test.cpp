@@ -13,6 +13,7 @@
 #include "rps_referencia.h"
 #include "xmllint_nfse.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
