@@ -110,6 +110,65 @@ void descricaoDoItemAgili(TNFSe &n, bool tabServicosExt)
         tabServicosExt ? BuscarTabServicos(chave) : DescricaoItemListaServico(chave);
 }
 
+// Numero, Serie and Tipo of the IdentificacaoRps block in Grupo, and the ID
+// they make; manterId: an ID already set stays.
+void lerIdentificacaoRpsAgili(const TLeitor &l, TNFSe &n, bool v100, bool manterId)
+{
+    TIdentificacaoRps &r = n.IdentificacaoRps;
+    r.Numero = textoAgili(l, QStringLiteral("Numero"));
+    r.Serie = textoAgili(l, QStringLiteral("Serie"));
+    const QString tipo = textoAgili(l, QStringLiteral("Tipo"));
+    bool ok = false;
+    r.Tipo = v100 ? AgiliStrToTipoRPS(tipo) : StrToTipoRPS(ok, tipo);
+    if (!manterId || n.InfID.ID.isEmpty())
+        n.InfID.ID = digitos(r.Numero) + r.Serie;
+}
+
+// The taker from the DadosTomador block just cut at level nivel: name, the
+// state registration (comInscricaoEstadual), the address with the
+// municipality of the first of tagsMunicipio that holds one, completed and
+// named, the provider's UF when it has none; then its identification and
+// contact from inside the block.
+void lerTomadorAgili(TLeitor &l, TNFSe &n, int nivel, bool comInscricaoEstadual,
+                     std::initializer_list<const char *> tagsMunicipio)
+{
+    TDadosTomador &t = n.Tomador;
+    TEndereco &e = t.Endereco;
+    const auto texto = [&l](const char *tag) { return textoAgili(l, QString::fromLatin1(tag)); };
+    t.RazaoSocial = texto("RazaoSocial");
+    if (comInscricaoEstadual)
+        t.IdentificacaoTomador.InscricaoEstadual = texto("InscricaoEstadual");
+    e.TipoLogradouro = texto("TipoLogradouro");
+    e.Endereco = texto("Logradouro");
+    e.Numero = texto("Numero");
+    e.Complemento = texto("Complemento");
+    e.Bairro = texto("Bairro");
+    QString tagMunicipio;
+    for (const char *tag : tagsMunicipio) {
+        tagMunicipio = QString::fromLatin1(tag);
+        e.CodigoMunicipio = textoAgili(l, tagMunicipio);
+        if (!e.CodigoMunicipio.isEmpty())
+            break;
+    }
+    e.UF = texto("Uf");
+    e.CEP = texto("Cep");
+    if (e.UF.isEmpty())
+        e.UF = n.PrestadorServico.Endereco.UF;
+    completarMunicipioAgili(e, tagMunicipio);
+
+    if (!l.rExtrai(nivel + 1, QStringLiteral("IdentificacaoTomador")).isEmpty()) {
+        t.IdentificacaoTomador.InscricaoMunicipal = texto("InscricaoMunicipal");
+        if (!l.rExtrai(nivel + 2, QStringLiteral("CpfCnpj")).isEmpty()) {
+            const QString cpf = texto("Cpf");
+            t.IdentificacaoTomador.CpfCnpj = cpf.isEmpty() ? texto("Cnpj") : cpf;
+        }
+    }
+    if (!l.rExtrai(nivel + 1, QStringLiteral("Contato")).isEmpty()) {
+        t.Contato.Telefone = texto("Telefone");
+        t.Contato.Email = texto("Email");
+    }
+}
+
 } // namespace
 
 bool TNFSeR::LerRpsAgili()
@@ -191,14 +250,8 @@ bool TNFSeR::LerRpsAgili()
     if (!Leitor.rExtrai(2, QStringLiteral("Rps")).isEmpty()) {
         n.DataEmissaoRps = LerData(QStringLiteral("DataEmissao"));
         n.DataEmissao = LerData(QStringLiteral("DataEmissao"));
-        if (!Leitor.rExtrai(3, QStringLiteral("IdentificacaoRps")).isEmpty()) {
-            TIdentificacaoRps &r = n.IdentificacaoRps;
-            r.Numero = Texto(QStringLiteral("Numero"));
-            r.Serie = Texto(QStringLiteral("Serie"));
-            const QString tipo = Texto(QStringLiteral("Tipo"));
-            r.Tipo = v100 ? AgiliStrToTipoRPS(tipo) : StrToTipoRPS(ok, tipo);
-            n.InfID.ID = digitos(r.Numero) + r.Serie;
-        }
+        if (!Leitor.rExtrai(3, QStringLiteral("IdentificacaoRps")).isEmpty())
+            lerIdentificacaoRpsAgili(Leitor, n, v100, false);
     }
 
     if (!Leitor.rExtrai(2, QStringLiteral("IdentificacaoPrestador")).isEmpty()) {
@@ -213,39 +266,11 @@ bool TNFSeR::LerRpsAgili()
 
     if (Leitor.rExtrai(2, QStringLiteral("DadosTomador")).isEmpty())
         return true;
-    TDadosTomador &t = n.Tomador;
-    TEndereco &e = t.Endereco;
-    t.RazaoSocial = Texto(QStringLiteral("RazaoSocial"));
-    t.IdentificacaoTomador.InscricaoEstadual = Texto(QStringLiteral("InscricaoEstadual"));
-    e.TipoLogradouro = Texto(QStringLiteral("TipoLogradouro"));
-    e.Endereco = Texto(QStringLiteral("Logradouro"));
-    e.Numero = Texto(QStringLiteral("Numero"));
-    e.Complemento = Texto(QStringLiteral("Complemento"));
-    e.Bairro = Texto(QStringLiteral("Bairro"));
     // Version 2 writes the municipality as CodigoMunicipio.
-    QString tagMunicipio = QStringLiteral("CodigoMunicipioIBGE");
-    e.CodigoMunicipio = Texto(tagMunicipio);
-    if (!v100 && e.CodigoMunicipio.isEmpty()) {
-        tagMunicipio = QStringLiteral("CodigoMunicipio");
-        e.CodigoMunicipio = Texto(tagMunicipio);
-    }
-    e.UF = Texto(QStringLiteral("Uf"));
-    e.CEP = Texto(QStringLiteral("Cep"));
-    if (e.UF.isEmpty())
-        e.UF = n.PrestadorServico.Endereco.UF;
-    completarMunicipioAgili(e, tagMunicipio);
-
-    if (!Leitor.rExtrai(3, QStringLiteral("IdentificacaoTomador")).isEmpty()) {
-        t.IdentificacaoTomador.InscricaoMunicipal = Texto(QStringLiteral("InscricaoMunicipal"));
-        if (!Leitor.rExtrai(4, QStringLiteral("CpfCnpj")).isEmpty()) {
-            const QString cpf = Texto(QStringLiteral("Cpf"));
-            t.IdentificacaoTomador.CpfCnpj = cpf.isEmpty() ? Texto(QStringLiteral("Cnpj")) : cpf;
-        }
-    }
-    if (!Leitor.rExtrai(3, QStringLiteral("Contato")).isEmpty()) {
-        t.Contato.Telefone = Texto(QStringLiteral("Telefone"));
-        t.Contato.Email = Texto(QStringLiteral("Email"));
-    }
+    if (v100)
+        lerTomadorAgili(Leitor, n, 2, true, {"CodigoMunicipioIBGE"});
+    else
+        lerTomadorAgili(Leitor, n, 2, true, {"CodigoMunicipioIBGE", "CodigoMunicipio"});
     return true;
 }
 
@@ -428,47 +453,16 @@ bool TNFSeR::LerNfseAgili()
     const int nivelRps = temDeclaracao ? 2 : 1;
     if (!Leitor.rExtrai(nivelRps, QStringLiteral("Rps")).isEmpty()) {
         n.DataEmissaoRps = LerData(QStringLiteral("DataEmissao"));
-        if (!Leitor.rExtrai(nivelRps + 1, QStringLiteral("IdentificacaoRps")).isEmpty()) {
-            TIdentificacaoRps &r = n.IdentificacaoRps;
-            r.Numero = Texto(QStringLiteral("Numero"));
-            r.Serie = Texto(QStringLiteral("Serie"));
-            const QString tipo = Texto(QStringLiteral("Tipo"));
-            r.Tipo = v100 ? AgiliStrToTipoRPS(tipo) : StrToTipoRPS(ok, tipo);
-            if (n.InfID.ID.isEmpty())
-                n.InfID.ID = digitos(r.Numero) + r.Serie;
-        }
+        if (!Leitor.rExtrai(nivelRps + 1, QStringLiteral("IdentificacaoRps")).isEmpty())
+            lerIdentificacaoRpsAgili(Leitor, n, v100, true);
     }
 
     // The taker, inside the declaration.
     if (!temDeclaracao || Leitor.rExtrai(2, QStringLiteral("DadosTomador")).isEmpty())
         return true;
-    TDadosTomador &t = n.Tomador;
-    TEndereco &e = t.Endereco;
-    t.RazaoSocial = Texto(QStringLiteral("RazaoSocial"));
-    e.TipoLogradouro = Texto(QStringLiteral("TipoLogradouro"));
-    e.Endereco = Texto(QStringLiteral("Logradouro"));
-    e.Numero = Texto(QStringLiteral("Numero"));
-    e.Complemento = Texto(QStringLiteral("Complemento"));
-    e.Bairro = Texto(QStringLiteral("Bairro"));
-    const QString tagMunicipio =
-        v100 ? QStringLiteral("CodigoMunicipioIBGE") : QStringLiteral("CodigoMunicipio");
-    e.CodigoMunicipio = Texto(tagMunicipio);
-    e.UF = Texto(QStringLiteral("Uf"));
-    e.CEP = Texto(QStringLiteral("Cep"));
-    if (e.UF.isEmpty())
-        e.UF = ps.Endereco.UF;
-    completarMunicipioAgili(e, tagMunicipio);
-
-    if (!Leitor.rExtrai(2, QStringLiteral("IdentificacaoTomador")).isEmpty()) {
-        t.IdentificacaoTomador.InscricaoMunicipal = Texto(QStringLiteral("InscricaoMunicipal"));
-        if (!Leitor.rExtrai(3, QStringLiteral("CpfCnpj")).isEmpty()) {
-            const QString cpf = Texto(QStringLiteral("Cpf"));
-            t.IdentificacaoTomador.CpfCnpj = cpf.isEmpty() ? Texto(QStringLiteral("Cnpj")) : cpf;
-        }
-    }
-    if (!Leitor.rExtrai(2, QStringLiteral("Contato")).isEmpty()) {
-        t.Contato.Telefone = Texto(QStringLiteral("Telefone"));
-        t.Contato.Email = Texto(QStringLiteral("Email"));
-    }
+    if (v100)
+        lerTomadorAgili(Leitor, n, 2, false, {"CodigoMunicipioIBGE"});
+    else
+        lerTomadorAgili(Leitor, n, 2, false, {"CodigoMunicipio"});
     return true;
 }

@@ -162,12 +162,19 @@ TEST(NFSeRAgili, MunicipiosDaAtividadeLidosDeVolta)
     for (const TnfseProvedor provedor : {proAgili, proAgiliv2})
         for (const char *municipio : {"1505031", "5104526", "5105150", "5107305"}) {
             const escritarps::Escrita e = escrever(provedor, [&](TNFSe &n) {
-                completaAgili(n, QStringLiteral("cpf"));
+                completaAgili(n, QStringLiteral("empresa"));
                 n.PrestadorServico.Endereco.CodigoMunicipio = QString::fromLatin1(municipio);
             });
             TNFSe n;
             ASSERT_TRUE(ler(n, provedor, e.xml));
             EXPECT_EQ(s(n.Servico.CodigoTributacaoMunicipio), "140101") << municipio;
+            // Items written without ItemLei116 (Quantidade alone): the RPS
+            // reader makes 00.01 of none.
+            const QLatin1String m(municipio);
+            const bool semItem =
+                m == QLatin1String("5105150") || (provedor == proAgili && m == QLatin1String("1505031"));
+            ASSERT_EQ(n.Servico.ItemServico.Count(), 3);
+            EXPECT_EQ(s(n.Servico.ItemServico.GetItem(2)->CodigoServico116()), semItem ? "00.01" : "07.01");
         }
 }
 
