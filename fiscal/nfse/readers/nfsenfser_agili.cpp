@@ -58,6 +58,15 @@ QString itemLei116Agili(const QString &texto)
     return codigo.left(2) + QLatin1Char('.') + codigo.mid(2, 2);
 }
 
+// A yes/no element of the layout; an absent or empty one leaves the model's
+// value, since the table would read it as yes.
+void simNaoAgili(const TLeitor &l, const QString &tag, TnfseSimNao &valor)
+{
+    const QString codigo = textoAgili(l, tag);
+    if (!codigo.isEmpty())
+        valor = AgiliStrToSimNao(codigo);
+}
+
 // The ISS-withheld flag: "1" (or any code the table does not know) puts
 // the ISS as withheld, "0" none; an absent flag leaves the value as it is.
 void lerIssRetidoAgili(const TLeitor &l, const QString &tag, TValores &v, bool zerarQuandoNao)
@@ -200,10 +209,10 @@ bool TNFSeR::LerRpsAgili()
         return true;
 
     bool ok = false;
-    n.OptanteSimplesNacional = AgiliStrToSimNao(Texto(QStringLiteral("OptanteSimplesNacional")));
+    simNaoAgili(Leitor, QStringLiteral("OptanteSimplesNacional"), n.OptanteSimplesNacional);
     if (v100) {
         n.NfseSubstituida = Texto(QStringLiteral("NfseSubstituida"));
-        n.IncentivadorCultural = AgiliStrToSimNao(Texto(QStringLiteral("IncentivoFiscal")));
+        simNaoAgili(Leitor, QStringLiteral("IncentivoFiscal"), n.IncentivadorCultural);
     } else {
         n.RegimeEspecialTributacao =
             StrToRegimeEspecialTributacao(ok, Texto(QStringLiteral("RegimeEspecialTributacao")));
@@ -213,7 +222,7 @@ bool TNFSeR::LerRpsAgili()
         s.CodigoMunicipio = QString::number(municipio);
         s.MunicipioIncidencia = municipio;
     }
-    n.Producao = AgiliStrToSimNao(Texto(QStringLiteral("Producao")));
+    simNaoAgili(Leitor, QStringLiteral("Producao"), n.Producao);
     // The activity under the tag its municipality gives it.
     for (const char *tag :
          {"CodigoAtividadeEconomica", "CodigoCnaeAtividadeEconomica", "ItemLei116AtividadeEconomica"}) {
@@ -444,7 +453,7 @@ bool TNFSeR::LerNfseAgili()
         if (v.BaseCalculo == rtl::Currency())
             v.BaseCalculo = v.ValorServicos - v.ValorDeducoes - v.DescontoIncondicionado;
         n.Competencia = n.DataEmissao.toString(QStringLiteral("MM/yyyy"));
-        n.OptanteSimplesNacional = AgiliStrToSimNao(Texto(QStringLiteral("OptanteSimplesNacional")));
+        simNaoAgili(Leitor, QStringLiteral("OptanteSimplesNacional"), n.OptanteSimplesNacional);
         if (v100)
             n.OutrasInformacoes = Texto(QStringLiteral("Observacao"));
     }

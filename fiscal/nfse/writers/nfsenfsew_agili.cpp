@@ -81,16 +81,16 @@ T doCodigoAgili(const TCodigoAgili<T> (&tabela)[N], const QString &codigo)
     return valor;
 }
 
-using enum TItemAgili;
-
 constexpr TMunicipioAgili kMunicipiosAgili[] = {
     {}, // every other municipality
-    {.municipio = 1505031, .tagAtividade = "CodigoCnaeAtividadeEconomica", .item100 = SoQuantidade},
-    {.municipio = 5104526, .tagAtividade = "CodigoCnaeAtividadeEconomica", .item100 = Item},
+    {.municipio = 1505031,
+     .tagAtividade = "CodigoCnaeAtividadeEconomica",
+     .item100 = TItemAgili::SoQuantidade},
+    {.municipio = 5104526, .tagAtividade = "CodigoCnaeAtividadeEconomica", .item100 = TItemAgili::Item},
     {.municipio = 5105150,
      .tagAtividade = "ItemLei116AtividadeEconomica",
-     .item100 = SoQuantidade,
-     .item2 = SoQuantidade,
+     .item100 = TItemAgili::SoQuantidade,
+     .item2 = TItemAgili::SoQuantidade,
      .codigoCnae200 = false},
     {.municipio = 5107305, .tagAtividade = "ItemLei116AtividadeEconomica"},
 };

@@ -9,6 +9,7 @@
 #include "nfsenfsew.h"
 
 #include <QString>
+#include <cstdint>
 
 class TNFSe;
 

@@ -98,6 +98,8 @@ TEST(NFSeRAgili, ReferenciaLidaDeVoltaNasDuasVersoes)
             EXPECT_EQ(s(n.Prestador.Cnpj), "11222333000181");
             EXPECT_EQ(s(n.PrestadorServico.IdentificacaoPrestador.InscricaoMunicipal), "12345");
             EXPECT_EQ(n.OptanteSimplesNacional, o.OptanteSimplesNacional);
+            // The writer writes no IncentivoFiscal: the model's value stays.
+            EXPECT_EQ(n.IncentivadorCultural, snNao);
             EXPECT_EQ(n.RegimeEspecialTributacao, retCooperativa);
             // Version 2 leaves it out for an ISS not withheld, which reads as the provider too.
             EXPECT_EQ(n.Servico.ResponsavelRetencao, rrPrestador);
