@@ -13,6 +13,7 @@
 #include "radudfeexception.h"
 #include "rps_referencia.h"
 #include "testutil.h"
+#include "xmllint_nfse.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -182,6 +183,7 @@ TEST(NFSeRAgili, MunicipiosDaAtividadeLidosDeVolta)
 
 TEST(NFSeRAgili, NotaVersao100)
 {
+    EXPECT_EQ(s(xmllintnfse::ErrosXmllint(QStringLiteral("nfse/nfse/agili/nfse_v100.xml"))), "");
     TNFSe n;
     ASSERT_TRUE(ler(n, proAgili, fixtura("nfse_v100.xml")));
     EXPECT_EQ(s(n.Numero), "2026000015");
@@ -247,6 +249,7 @@ TEST(NFSeRAgili, NotaVersao100)
 
 TEST(NFSeRAgili, NotaVersao2)
 {
+    EXPECT_EQ(s(xmllintnfse::ErrosXmllint(QStringLiteral("nfse/nfse/agili/nfse_v2.xml"))), "");
     TNFSe n;
     n.Cancelada = snSim;
     ASSERT_TRUE(ler(n, proAgiliv2, fixtura("nfse_v2.xml")));
