@@ -196,19 +196,26 @@ void folhaLoca(const TContextoLoca &c, documentovenda::Posicionador &posicao)
     posicao.posiciona(dm.CON, QStringLiteral("CON"), QStringLiteral("WHERE CON_CODIGO = :CODIGO"),
                       campo(loc, "CON_CODIGO").AsInteger(), QStringLiteral("CON_CODIGO"));
     rellista_startinfo(&dm.LOI, 830, true, c.titulo, QString(), c.termos, QString(), FormatoImpressao == 2);
+    // Money with its cents, the rental's unit value with a third decimal
+    // when it has one, as on the receipt.
     const struct
     {
         const char *campo, *titulo;
         int largura, alinha;
+        const char *mascara;
         bool memo;
-    } colunas[] = {{"PRO_CODBARRAS", "CÓDIGO", 100, 0, false},      {"CPRODUTO", "PRODUTO", 250, 0, true},
-                   {"LOI_PRAZO", "PRAZO", 100, 0, false},           {"LOI_QTDE", "QTDE", 80, 1, false},
-                   {"LOI_VALORVENDA", "VLR. VENDA", 100, 1, false}, {"LOI_VALOR", "VALOR", 100, 1, false},
-                   {"CTOTALITEM", "TOTAL", 100, 1, false}};
+    } colunas[] = {{"PRO_CODBARRAS", "CÓDIGO", 100, 0, "", false},
+                   {"CPRODUTO", "PRODUTO", 250, 0, "", true},
+                   {"LOI_PRAZO", "PRAZO", 100, 0, "", false},
+                   {"LOI_QTDE", "QTDE", 80, 1, "", false},
+                   {"LOI_VALORVENDA", "VLR. VENDA", 100, 1, ",0.00", false},
+                   {"LOI_VALOR", "VALOR", 100, 1, ",0.00#", false},
+                   {"CTOTALITEM", "TOTAL", 100, 1, ",0.00", false}};
     for (std::size_t i = 0; i < std::size(colunas); ++i) {
         const auto &k = colunas[i];
-        rellista_createfield(k.largura, QLatin1String(k.campo), QString::fromUtf8(k.titulo), QString(),
-                             QString(), QString(), k.alinha, i + 1 == std::size(colunas), k.memo);
+        rellista_createfield(k.largura, QLatin1String(k.campo), QString::fromUtf8(k.titulo),
+                             QLatin1String(k.mascara), QString(), QString(), k.alinha,
+                             i + 1 == std::size(colunas), k.memo);
     }
     // The observation under its item only; the blank label gives the band
     // the observation's height.
@@ -264,7 +271,8 @@ void ImprimirLoca(int locacao)
         loi.Active() && !loi.IsEmpty() ? campo(loi, "LOC_CODIGO").AsInteger() == codigo : codigo == 0;
     if (!itensNaLocacao) {
         posicao.fecharAoFim(loi);
-        dm.DataCase.OpenDataSetSQL(QStringLiteral("LOI"), QStringLiteral("WHERE LOC_CODIGO = :CODIGO"), 0,
+        dm.DataCase.OpenDataSetSQL(QStringLiteral("LOI"),
+                                   QStringLiteral("WHERE LOC_CODIGO = :CODIGO ORDER BY LOI_CODIGO"), 0,
                                    QVariantMap{{QStringLiteral("CODIGO"), codigo}});
     }
     contexto.modeloVenda = LerImpressao(QStringLiteral("GERAL"), QStringLiteral("MODELOVENDA"), 1);

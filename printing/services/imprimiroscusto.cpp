@@ -80,9 +80,11 @@ void relatorioOSC(TDM &dm, const TAnaliseOSC &a)
                        QString(), QString(), QString(), false);
     rellista_createfield(600, QStringLiteral("OSC_DESCRICAO"), QStringLiteral("DESCRIÇÃO"), QString(),
                          QString(), QString(), 0, false, false);
-    rellista_createfield(100, QStringLiteral("OSC_CREDITO"), QStringLiteral("CRÉDITO"), QString(), QString(),
+    // The lines hold four decimals; the columns show the cents.
+    const QString centavos = QStringLiteral(",0.00");
+    rellista_createfield(100, QStringLiteral("OSC_CREDITO"), QStringLiteral("CRÉDITO"), centavos, QString(),
                          QString(), 1, false, false);
-    rellista_createfield(100, QStringLiteral("OSC_DEBITO"), QStringLiteral("DÉBITO"), QString(), QString(),
+    rellista_createfield(100, QStringLiteral("OSC_DEBITO"), QStringLiteral("DÉBITO"), centavos, QString(),
                          QString(), 1, true, false);
     rellista_createhorline(0, 94, 10, lbHeader, true);
     rotuloListaOS(QStringLiteral("data: ") +

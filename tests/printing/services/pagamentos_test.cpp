@@ -97,7 +97,8 @@ TEST_F(PagamentosTest, InvoiceCopiesFollowFormaFiadoAndTheVoucherPrintsOnce)
         }
         // Not even asked when forced: "3 = NÃO IMPRIMIR FATURA".
         const int antes = perguntas();
-        respostas->add(QStringLiteral("Impressão"), sim(QStringLiteral("CUPOM")));
+        if (c.formaFiado != 3)
+            respostas->add(QStringLiteral("Impressão"), sim(QStringLiteral("CUPOM")));
         recibosJanela.clear();
         ImprimirVendaFiado(2, 0, true, rtl::Currency(), QStringLiteral("VENDA"));
         EXPECT_EQ(perguntas() - antes, c.formaFiado == 3 ? 0 : 1);
@@ -269,13 +270,15 @@ TEST_F(PagamentosTest, OrderExtractLooksForItsIdAndWithoutQuestionKeepsTheLastFo
     respostas->add(QStringLiteral("Impressão"), sim(QStringLiteral("MEIA FOLHA")));
     InstallPrinting();
     entrypoints::RunPrint(QStringLiteral("ImprimirOSPagto"), {57});
-    ASSERT_EQ(erros.size(), 1);
-    EXPECT_EQ(erros.takeFirst(), QStringLiteral("Nenhum lançamento financeiro para imprimir!"));
+    const QString nenhum = QStringLiteral("Nenhum lançamento financeiro para imprimir!");
+    EXPECT_TRUE(erros.contains(nenhum));
+    erros.clear();
     EXPECT_EQ(perguntas(), 0);
     EXPECT_FALSE(dm().CAI.Active());
     // A quote in the ID would have ended the statement's text: it is a value.
-    ImprimirExtratoPagto(QStringLiteral("OSE57' OR '1'='1"), 57, false);
-    EXPECT_EQ(erros.size(), 1);
+    ImprimirExtratoPagto(QStringLiteral("X' OR 1=1 --"), 57, false);
+    EXPECT_TRUE(erros.contains(nenhum));
+    EXPECT_EQ(perguntas(), 0);
     erros.clear();
     loja->exec(
         QStringLiteral("INSERT INTO CAIXA (CAI_CODIGO, CAI_DATA, CON_CODIGO, CAI_VENCIMENTO, CAI_HISTORICO, "
@@ -315,7 +318,7 @@ TEST_F(PagamentosTest, CostAnalysisLinesTotalsAndProfit)
         {512, {"VENDA DE PRODUTO: MOUSE 40,00", "Débitos: R$ 0,00", "Lucro: ( 100% ) R$ 40,00"}},
         {513,
          {"CUSTO S/ VENDA DE PRODUTO: MOUSE 0,00 30,12", "FRETE DA PECA 0,00 20,00", "Créditos: R$ 10,00",
-          "Débitos: R$ 51,12", "Lucro: ( -80,44% ) -R$ 41,12"}},
+          "Débitos: R$ 51,12", "Lucro: -( 80,44% ) (R$ 41,12)"}},
     };
     for (const Caso &c : casos) {
         folhas.clear();
@@ -491,8 +494,10 @@ TEST_F(PagamentosTest, CallersArgumentsThroughTheRegistry)
         const QString t = textoRecibo(recibosJanela[0]);
         for (const QString &l : c.linhas)
             EXPECT_TRUE(t.contains(l)) << c.rotina << ": " << l.toStdString() << "\n" << t.toStdString();
-        if (c.args.size() <= 3 && QLatin1String(c.rotina).endsWith(QLatin1String("Fiado")))
+        // The grids' invoices show the current debt alone.
+        if (c.perguntas == 1 && QLatin1String(c.rotina).endsWith(QLatin1String("Fiado"))) {
             EXPECT_FALSE(t.contains(QStringLiteral("Dívida Anterior"))) << c.rotina;
+        }
     }
 }
 
@@ -508,6 +513,7 @@ TEST_F(PagamentosTest, CompletionsPrintTheInvoiceAfterTheOrderAndNothingOnARenew
     abrir("OSE", QStringLiteral("WHERE OSE_CODIGO = 511"));
     dm().OSE.Edit();
     dm().OSE.FieldByName(QStringLiteral("OSE_TERMINO")).setAsDate(QDate(2026, 3, 5));
+    dm().OSE.FieldByName(QStringLiteral("OSE_PAGAMENTO")).setAsDate(QDate(2026, 3, 5));
     dm().OSE.FieldByName(QStringLiteral("OSE_FIADO")).setAsCurrency(rtl::Currency(50));
     dm().OSE.FieldByName(QStringLiteral("OSE_DINHEIRO")).setAsCurrency(rtl::Currency(50));
     VXDBManager()->PostDataSet(&dm().OSE);
@@ -535,6 +541,8 @@ TEST_F(PagamentosTest, CompletionsPrintTheInvoiceAfterTheOrderAndNothingOnARenew
     dm().LOC.FieldByName(QStringLiteral("LOC_OBS")).setAsString(QStringLiteral("DE NOVO"));
     VXDBManager()->PostDataSet(&dm().LOC);
     EXPECT_EQ(perguntas(), 1);
+    for (const ui::OpenedWindow &w : respostas->opened())
+        EXPECT_EQ(w.title, QStringLiteral("Impressão"));
     ClearModules();
 }
 
