@@ -3,10 +3,8 @@
 #include "dm.h"
 #include "documentovenda.h"
 #include "impressaoini.h"
-#include "perfiscupom.h"
 #include "platform/rtl/formatting.h"
 #include "roteamento.h"
-#include "vx_dadosbase.h"
 #include "vx_dialog.h"
 #include "vx_rel_lista.h"
 #include "vx_relcupom.h"
@@ -82,11 +80,7 @@ void cupomExtrato(const QString &rotulo, int codigo)
     TraceExec("BibImpressao.ImprimirExtratoPagto", "IMPEXT03");
     TDM &dm = *DM;
     vxdb::DataSet &cai = dm.CAI;
-    vxdb::DataSet &reg = dm.REG;
-    CupomStart();
-    cupom_cab(texto(reg, "REG_NOME"), texto(reg, "REG_LINHA1"), texto(reg, "REG_LINHA2"),
-              texto(reg, "REG_LINHA3"), dados_logotipo,
-              LerImpressao(QStringLiteral("GERAL"), QStringLiteral("CUPOMLOGO"), 0) == 1);
+    documentovenda::InicioCupomEmpresa();
     cupom_titulo(QStringLiteral("EXTRATO PAGTOS. ") + rotulo + QStringLiteral(" N. ") +
                      rtl::FormatFloat(QStringLiteral("000000"), codigo),
                  true);
@@ -118,8 +112,7 @@ void cupomExtrato(const QString &rotulo, int codigo)
                  {0, 1});
     cupom_fontformatos(2);
     cupom_assina(texto(dm.CON, "CON_NOME"), false);
-    cupom_end(LerImpressao(QStringLiteral("CUPOM_TODOS"), QStringLiteral("PREVIEW"), 1) == 0, false,
-              QString());
+    documentovenda::FimCupom();
 }
 
 } // namespace

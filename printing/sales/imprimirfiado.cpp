@@ -7,12 +7,10 @@
 #include "folhaos.h"
 #include "impressaoini.h"
 #include "itensvendacupom.h"
-#include "perfiscupom.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/regional.h"
 #include "roteamento.h"
-#include "vx_dadosbase.h"
 #include "vx_relcupom.h"
 #include "vx_relmontado.h"
 #include "vx_trataerros.h"
@@ -83,11 +81,7 @@ void cupomFI(const TContaFI &c)
 {
     TraceExec("BibImpressao.ImprimirVendaFiado", "IMPFIA03");
     TDM &dm = *DM;
-    vxdb::DataSet &reg = dm.REG;
-    CupomStart();
-    cupom_cab(texto(reg, "REG_NOME"), texto(reg, "REG_LINHA1"), texto(reg, "REG_LINHA2"),
-              texto(reg, "REG_LINHA3"), dados_logotipo,
-              LerImpressao(QStringLiteral("GERAL"), QStringLiteral("CUPOMLOGO"), 0) == 1);
+    documentovenda::InicioCupomEmpresa();
     cupom_titulo(c.fatura ? QStringLiteral("F A T U R A") : QStringLiteral("V A L E"), true);
     cupom_fontformatos(1);
     cupom_text(QStringLiteral("Data/Hora: ") +
@@ -119,8 +113,7 @@ void cupomFI(const TContaFI &c)
     }
     cupom_fontformatos(2);
     cupom_assina(c.fatura ? QStringLiteral("ASSINATURA DO CLIENTE") : QStringLiteral("ASSINATURA"), false);
-    cupom_end(LerImpressao(QStringLiteral("CUPOM_TODOS"), QStringLiteral("PREVIEW"), 1) == 0, false,
-              QString());
+    documentovenda::FimCupom();
 }
 
 void imprimirContaFI(int cliente, bool forcarPergunta, TContaFI c)

@@ -6,12 +6,10 @@
 #include "folhaos.h"
 #include "impressaoini.h"
 #include "itensvendacupom.h"
-#include "perfiscupom.h"
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/regional.h"
 #include "platform/rtl/strutils.h"
 #include "roteamento.h"
-#include "vx_dadosbase.h"
 #include "vx_rel_lista.h"
 #include "vx_relcupom.h"
 #include "vx_trataerros.h"
@@ -98,11 +96,7 @@ void cupomLoca(const TContextoLoca &c)
     TDM &dm = *DM;
     vxdb::DataSet &loc = dm.LOC;
     vxdb::DataSet &loi = dm.LOI;
-    vxdb::DataSet &reg = dm.REG;
-    CupomStart();
-    cupom_cab(texto(reg, "REG_NOME"), texto(reg, "REG_LINHA1"), texto(reg, "REG_LINHA2"),
-              texto(reg, "REG_LINHA3"), dados_logotipo,
-              LerImpressao(QStringLiteral("GERAL"), QStringLiteral("CUPOMLOGO"), 0) == 1);
+    documentovenda::InicioCupomEmpresa();
     cupom_titulo(c.tituloCupom, true);
     cupom_fontformatos(1);
     cupom_text(QStringLiteral("Número   : ") +
@@ -155,8 +149,7 @@ void cupomLoca(const TContextoLoca &c)
     cupom_text(QStringLiteral("Funcionário: ") + texto(loc, "FUN_NOME"), 0);
     if (c.modeloVenda == 1 || c.modeloVenda == 3)
         cupom_assina(QStringLiteral("ASSINATURA DO CLIENTE"), false);
-    cupom_end(LerImpressao(QStringLiteral("CUPOM_TODOS"), QStringLiteral("PREVIEW"), 1) == 0, false,
-              QString());
+    documentovenda::FimCupom();
 }
 
 void cabecalhoFolhaLoca(TDM &dm)

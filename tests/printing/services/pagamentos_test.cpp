@@ -21,6 +21,7 @@
 #include "vx_database.h"
 #include "vx_usercontrol.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -187,6 +188,9 @@ TEST_F(PagamentosTest, InvoiceAndVoucherSheets)
     EXPECT_LT(valor, atual);
     EXPECT_GT(topo(QStringLiteral("ASSINATURA")), atual);
     EXPECT_GE(anterior, -1.0);
+    QDir().mkpath(QStringLiteral(VX_BINARY_DIR "/screens"));
+    vxreport::pageImage(folhas.back().pages.front(), 1.5)
+        .save(QStringLiteral(VX_BINARY_DIR "/screens/fatura_fiado.png"));
 }
 
 TEST_F(PagamentosTest, CustomerRefreshedWhenCurrentAndLeftClosedAfterARefusal)
@@ -422,6 +426,8 @@ TEST_F(PagamentosTest, RentalSheetTitlesObservationsAndTotals)
     EXPECT_GT(pendrive - cabo, (cabo - mouse) + 10);
     EXPECT_GT(topo(QStringLiteral("COM ESTOJO")), cabo);
     EXPECT_LT(topo(QStringLiteral("COM ESTOJO")), pendrive);
+    vxreport::pageImage(folhas.back().pages.front(), 1.5)
+        .save(QStringLiteral(VX_BINARY_DIR "/screens/locacao_a4.png"));
 }
 
 TEST_F(PagamentosTest, RentalReceiptsAskAlwaysAndCloseTheCustomer)
