@@ -23,8 +23,7 @@ using documentovenda::texto;
 QString dataHoraIC(vxdb::DataSet &cop)
 {
     return rtl::FormatDateTime(QStringLiteral("dd/mm/yyyy"), campo(cop, "COP_DATA").AsDate()) +
-           QStringLiteral(" - ") +
-           rtl::FormatDateTime(QStringLiteral("hh:nn"), campo(cop, "COP_HORA").AsTime());
+           QStringLiteral(" - ") + rtl::FormatDateTime(QStringLiteral("hh:nn"), campo(cop, "COP_HORA").AsTime());
 }
 
 void rotuloIC(const QString &texto, int x, int y, int largura, int banda, int alinha = 0, int tamanho = 9,
@@ -54,12 +53,12 @@ void folhaIC(TDM &dm, int codigo, bool cotacao, int formato)
     rellista_setinfo(QString(), imprimeObs ? obs : QString(), QString(), formato == 2);
     rellista_createfield(150, QStringLiteral("CCODIGOCOMPRA"), QStringLiteral("CÓDIGO"), QString(), QString(),
                          QString(), 0, false, false);
-    rellista_createfield(300, QStringLiteral("PRO_NOME"), QStringLiteral("PRODUTO"), QString(), QString(),
-                         QString(), 0, false, false);
-    rellista_createfield(180, QStringLiteral("CQTDETEXT"), QStringLiteral("QTDE"), QString(), QString(),
-                         QString(), 1, false, false);
-    rellista_createfield(140, QStringLiteral("CUNITARIO"), QStringLiteral("UNITÁRIO"),
-                         QStringLiteral(",0.00"), QString(), QString(), 1, false, false);
+    rellista_createfield(300, QStringLiteral("PRO_NOME"), QStringLiteral("PRODUTO"), QString(), QString(), QString(),
+                         0, false, false);
+    rellista_createfield(180, QStringLiteral("CQTDETEXT"), QStringLiteral("QTDE"), QString(), QString(), QString(), 1,
+                         false, false);
+    rellista_createfield(140, QStringLiteral("CUNITARIO"), QStringLiteral("UNITÁRIO"), QStringLiteral(",0.00"),
+                         QString(), QString(), 1, false, false);
     rellista_createfield(140, QStringLiteral("CTOTALITEM"), QStringLiteral("TOTAL"), QStringLiteral(",0.00"),
                          QString(), QString(), 1, true, false);
 
@@ -75,17 +74,17 @@ void folhaIC(TDM &dm, int codigo, bool cotacao, int formato)
     rotuloIC(QStringLiteral("ENDEREÇO:"), 0, 114, 82, lbHeader, 0, 9, true);
     rotuloIC(texto(con, "CENDERECO"), 84, 114, 620, lbHeader);
     rotuloIC(QStringLiteral("TELEFONE:"), 0, 132, 82, lbHeader, 0, 9, true);
-    rotuloIC((texto(con, "CON_FONE1") + QStringLiteral("  ") + texto(con, "CON_FONE2") +
-              QStringLiteral("  ") + texto(con, "CON_FONE3"))
+    rotuloIC((texto(con, "CON_FONE1") + QStringLiteral("  ") + texto(con, "CON_FONE2") + QStringLiteral("  ") +
+              texto(con, "CON_FONE3"))
                  .trimmed(),
              84, 132, 350, lbHeader);
     rotuloIC(QStringLiteral("CPF/CNPJ:"), 440, 132, 80, lbHeader, 0, 9, true);
     rotuloIC(texto(con, "CON_CPF"), 525, 132, 200, lbHeader);
 
-    rellista_createlabel(QStringLiteral("obs.:"), 10, 16, 38, lbDetail, 0, QStringLiteral("COI_OBS"),
-                         kArialIC, 9, true, false);
-    rellista_creatememo(QStringLiteral("FIELD:COI_OBS"), true, 52, 16, 1000, lbDetail, 0,
-                        QStringLiteral("COI_OBS"), kArialIC, 8, false, false);
+    rellista_createlabel(QStringLiteral("obs.:"), 10, 16, 38, lbDetail, 0, QStringLiteral("COI_OBS"), kArialIC, 9,
+                         true, false);
+    rellista_creatememo(QStringLiteral("FIELD:COI_OBS"), true, 52, 16, 1000, lbDetail, 0, QStringLiteral("COI_OBS"),
+                        kArialIC, 8, false, false);
 
     rotuloIC(QStringLiteral("FUNCIONÁRIO: ") + texto(cop, "FUN_NOME"), 0, 0, 400, lbSummary, 0, 8, true);
     const struct
@@ -115,9 +114,9 @@ void cupomIC(TDM &dm, int codigo, bool cotacao)
               texto(reg, "REG_LINHA3"), dados_logotipo,
               LerImpressao(QStringLiteral("GERAL"), QStringLiteral("CUPOMLOGO"), 0) == 1);
     const QString configurado = texto(dm.CFG, "CFG_TITULRELCOMPRA");
-    cupom_titulo(cotacao                            ? QStringLiteral("C O T A Ç Ã O")
+    cupom_titulo(cotacao                               ? QStringLiteral("C O T A Ç Ã O")
                  : !configurado.trimmed().isEmpty() ? configurado
-                                                    : QStringLiteral("C O M P R A"),
+                                                      : QStringLiteral("C O M P R A"),
                  true);
     cupom_fontformatos(0);
     auto linha = [](const QString &t) { cupom_text(t, 0); };
@@ -126,8 +125,7 @@ void cupomIC(TDM &dm, int codigo, bool cotacao)
     linha(QStringLiteral("Fornecedor: ") + texto(cop, "CON_NOME"));
     linha(QStringLiteral("Endereço  : ") + texto(con, "CON_ENDERECO"));
     linha(QStringLiteral("Bairro    : ") + texto(con, "CON_BAIRRO"));
-    linha(QStringLiteral("Cidade/UF : ") + texto(con, "CON_CIDADE") + QStringLiteral("/") +
-          texto(con, "CON_UF"));
+    linha(QStringLiteral("Cidade/UF : ") + texto(con, "CON_CIDADE") + QStringLiteral("/") + texto(con, "CON_UF"));
     linha(QStringLiteral("CEP       : ") + texto(con, "CON_CEP"));
     linha(QStringLiteral("Telefone  : ") + texto(con, "CON_FONE1"));
     linha(QStringLiteral("CPF/CNPJ  : ") + texto(con, "CON_CPF"));
@@ -139,13 +137,12 @@ void cupomIC(TDM &dm, int codigo, bool cotacao)
     cupom_font(0, kArialIC, 0, preto);
     cupom_linetrace();
     for (coi.First(); !coi.Eof(); coi.Next()) {
-        linha(rtl::FormatFloat(QStringLiteral("0000"), coi.RecNo()) + QStringLiteral("  ") +
-              texto(coi, "PRO_NOME"));
+        linha(rtl::FormatFloat(QStringLiteral("0000"), coi.RecNo()) + QStringLiteral("  ") + texto(coi, "PRO_NOME"));
         vendacupom::colunas(rtl::FormatFloat(QStringLiteral(",0.###"), campo(coi, "COI_QTDE").AsFloat()) +
                                 QStringLiteral(" x ") +
                                 rtl::FormatFloat(QStringLiteral(",0.00"), campo(coi, "CUNITARIO").AsFloat()),
-                            rtl::FormatFloat(QStringLiteral(",0.00"), campo(coi, "CTOTALITEM").AsFloat()), 1,
-                            60, 18);
+                            rtl::FormatFloat(QStringLiteral(",0.00"), campo(coi, "CTOTALITEM").AsFloat()), 1, 60,
+                            18);
         const QString obs = texto(coi, "COI_OBS");
         if (!obs.trimmed().isEmpty())
             linha(QStringLiteral("obs.: ") + obs);
@@ -165,8 +162,7 @@ void cupomIC(TDM &dm, int codigo, bool cotacao)
     linha(QStringLiteral("Funcionário: ") + texto(cop, "FUN_NOME"));
     if (campo(cop, "COP_PAGO").AsInteger() == 1)
         cupom_assina(texto(reg, "REG_NOME"), true);
-    cupom_end(LerImpressao(QStringLiteral("CUPOM_TODOS"), QStringLiteral("PREVIEW"), 1) == 0, false,
-              QString());
+    cupom_end(LerImpressao(QStringLiteral("CUPOM_TODOS"), QStringLiteral("PREVIEW"), 1) == 0, false, QString());
 }
 
 } // namespace
@@ -186,8 +182,8 @@ void ImprimirCompra(int compra)
     if (!ConfirmaImpressao(QStringLiteral("Deseja imprimir a compra/pedido"), true, QString()))
         return;
     const int codigo = campo(cop, "COP_CODIGO").AsInteger();
-    const bool coiNaCompra =
-        dm.COI.Active() && !dm.COI.IsEmpty() && campo(dm.COI, "COP_CODIGO").AsInteger() == codigo;
+    const bool coiNaCompra = dm.COI.Active() && !dm.COI.IsEmpty() &&
+                             campo(dm.COI, "COP_CODIGO").AsInteger() == codigo;
     if (!coiNaCompra) {
         posicao.fecharAoFim(dm.COI);
         dm.DataCase.OpenDataSetSQL(QStringLiteral("COI"), QStringLiteral("WHERE COP_CODIGO = :CODIGO"), 0,

@@ -38,40 +38,32 @@ struct TDadosVenda
 {
     int codigo = 0;
     bool orcamento = false;
-    QString titulo;      // the sheet's
-    QString tituloCupom; // the receipt's
-    QString observacao;  // the sheet's memo, the receipt's text block
-    double itens = 0;    // pieces sold
-    QString caixaResp;   // the register's employee when not the sale's
-    int modeloVenda = 1; // GERAL/MODELOVENDA
+    QString titulo;        // the sheet's
+    QString tituloCupom;   // the receipt's
+    QString observacao;    // the sheet's memo, the receipt's text block
+    double itens = 0;      // pieces sold
+    QString caixaResp;     // the register's employee when not the sale's
+    int modeloVenda = 1;   // GERAL/MODELOVENDA
     bool consumidor = false;
 };
 
 const char *entregaFolhaIV(int entrega)
 {
     switch (entrega) {
-    case 1:
-        return "VEM BUSCAR";
-    case 2:
-        return "DELIVERY";
-    case 3:
-        return "ROMANEIO";
-    default:
-        return nullptr;
+    case 1: return "VEM BUSCAR";
+    case 2: return "DELIVERY";
+    case 3: return "ROMANEIO";
+    default: return nullptr;
     }
 }
 
 const char *entregaCupomIV(int entrega)
 {
     switch (entrega) {
-    case 1:
-        return "ENTREGA: VEM BUSCAR";
-    case 2:
-        return "ENTREGA: DELIVERY (HOJE)";
-    case 3:
-        return "ENTREGA: ROMANEIO (DIAS SEGUINTES)";
-    default:
-        return nullptr;
+    case 1: return "ENTREGA: VEM BUSCAR";
+    case 2: return "ENTREGA: DELIVERY (HOJE)";
+    case 3: return "ENTREGA: ROMANEIO (DIAS SEGUINTES)";
+    default: return nullptr;
     }
 }
 
@@ -88,9 +80,8 @@ double somaItensIV(TDM &dm, int venda)
 rtl::Currency caixaIV(TDM &dm, int venda, bool pago)
 {
     vxdb::Query q(&dm.BaseDados, &dm.DBTrans);
-    q.setSQL(
-        QStringLiteral("SELECT SUM(CAI_CREDITO-CAI_DEBITO) AS TOTAL FROM CAIXA WHERE CAI_PAGAMENTO IS ") +
-        (pago ? QStringLiteral("NOT NULL") : QStringLiteral("NULL")) + QStringLiteral(" AND CAI_ID = :ID"));
+    q.setSQL(QStringLiteral("SELECT SUM(CAI_CREDITO-CAI_DEBITO) AS TOTAL FROM CAIXA WHERE CAI_PAGAMENTO IS ") +
+             (pago ? QStringLiteral("NOT NULL") : QStringLiteral("NULL")) + QStringLiteral(" AND CAI_ID = :ID"));
     q.ParamByName(QStringLiteral("ID")).setAsString(QStringLiteral("VEN") + QString::number(venda));
     q.Open();
     return q.Fields(0).AsCurrency();
@@ -187,30 +178,29 @@ void cabecalhoFolhaIV(TDM &dm)
 void detalheFolhaIV(bool fotos)
 {
     if (!fotos) {
-        rellistagroup_createfield(450, QStringLiteral("PRODUTO"), QStringLiteral("PRODUTO"), QString(),
-                                  QString(), QString(), 0, false, false, true);
-        rellistagroup_createfield(150, QStringLiteral("UNIDADES"), QStringLiteral("QTDE"), QString(),
+        rellistagroup_createfield(450, QStringLiteral("PRODUTO"), QStringLiteral("PRODUTO"), QString(), QString(),
+                                  QString(), 0, false, false, true);
+        rellistagroup_createfield(150, QStringLiteral("UNIDADES"), QStringLiteral("QTDE"), QString(), QString(),
+                                  QString(), 1, false, false, false);
+        rellistagroup_createfield(90, QStringLiteral("UNITARIO"), QStringLiteral("UNITÁRIO"), QStringLiteral(",0.00"),
                                   QString(), QString(), 1, false, false, false);
-        rellistagroup_createfield(90, QStringLiteral("UNITARIO"), QStringLiteral("UNITÁRIO"),
-                                  QStringLiteral(",0.00"), QString(), QString(), 1, false, false, false);
-        rellistagroup_createfield(75, QStringLiteral("DESCONTO"), QStringLiteral("DESC."),
-                                  QStringLiteral(",0.00"), QString(), QString(), 1, false, false, false);
-        rellistagroup_createfield(130, QStringLiteral("TOTAL"), QStringLiteral("TOTAL"),
-                                  QStringLiteral(",0.00"), QStringLiteral("SUM(TOTAL)"),
-                                  QStringLiteral(",0.00"), 1, true, false, false);
+        rellistagroup_createfield(75, QStringLiteral("DESCONTO"), QStringLiteral("DESC."), QStringLiteral(",0.00"),
+                                  QString(), QString(), 1, false, false, false);
+        rellistagroup_createfield(130, QStringLiteral("TOTAL"), QStringLiteral("TOTAL"), QStringLiteral(",0.00"),
+                                  QStringLiteral("SUM(TOTAL)"), QStringLiteral(",0.00"), 1, true, false, false);
         rellistagroup_createlabel(QStringLiteral("obs.:"), 10, 16, 40, lbDetail, 0, QStringLiteral("OBS"),
                                   kArialIV, 9, true, false);
         rellistagroup_creatememo(QStringLiteral("FIELD:OBS"), true, 52, 16, 1000, lbDetail, 0,
                                  QStringLiteral("OBS"), kArialIV, 8, false, false);
     } else {
-        rellistagroup_createimage(QStringLiteral("FIELD:FOTO"), 2, 1, QStringLiteral("FOTO"), 127, 88,
-                                  lbDetail, false, true, true);
-        rellistagroup_createlabel(QStringLiteral("FIELD:PRODUTO"), 135, 1, 562, lbDetail, 0, QString(),
-                                  kArialIV, 11, true, false);
-        rellistagroup_createlabel(QStringLiteral("obs"), 150, 25, 30, lbDetail, 0, QStringLiteral("OBS"),
-                                  kArialIV, 8, true, false);
-        rellistagroup_createlabel(QStringLiteral("FIELD:OBS"), 184, 25, 513, lbDetail, 0,
-                                  QStringLiteral("OBS"), kArialIV, 8, false, false);
+        rellistagroup_createimage(QStringLiteral("FIELD:FOTO"), 2, 1, QStringLiteral("FOTO"), 127, 88, lbDetail,
+                                  false, true, true);
+        rellistagroup_createlabel(QStringLiteral("FIELD:PRODUTO"), 135, 1, 562, lbDetail, 0, QString(), kArialIV,
+                                  11, true, false);
+        rellistagroup_createlabel(QStringLiteral("obs"), 150, 25, 30, lbDetail, 0, QStringLiteral("OBS"), kArialIV,
+                                  8, true, false);
+        rellistagroup_createlabel(QStringLiteral("FIELD:OBS"), 184, 25, 513, lbDetail, 0, QStringLiteral("OBS"),
+                                  kArialIV, 8, false, false);
         const struct
         {
             const char *rotulo, *campo;
@@ -224,8 +214,8 @@ void detalheFolhaIV(bool fotos)
             rotuloIV(QStringLiteral("FIELD:") + QLatin1String(c.campo), c.x, 69, c.largura, lbDetail, 1, 8);
             // Money with its cents, as in the columns of the plain layout.
             if (std::string_view(c.campo) != "UNIDADES")
-                static_cast<vxreport::DBText &>(*vxrellista::currentGroup()->QR2->controls().back())
-                    .displayMask = QStringLiteral(",0.00");
+                static_cast<vxreport::DBText &>(*vxrellista::currentGroup()->QR2->controls().back()).displayMask =
+                    QStringLiteral(",0.00");
         }
     }
     rotuloIV(QStringLiteral("Subtotal:"), 450, 2, 100, lbGroupFooter, 1, 9, true, true);
@@ -339,15 +329,13 @@ void cupomIV(TDM &dm, const TDadosVenda &d, bool cozinha)
     const QString nome = texto(ven, "CON_NOME");
     const QString responsavel = texto(ven, "VEN_RESPONSAVEL");
     cupom_text(QStringLiteral("Cliente  : ") + nome +
-                   (!responsavel.trimmed().isEmpty() && responsavel != nome
-                        ? QStringLiteral(" / ") + responsavel
-                        : QString()),
+                   (!responsavel.trimmed().isEmpty() && responsavel != nome ? QStringLiteral(" / ") + responsavel
+                                                                            : QString()),
                0);
     if ((d.modeloVenda == 1 || d.modeloVenda == 2) && !d.consumidor)
         ImprimirDadosClienteCupom(false);
     cupom_font(0, kArialIV, 0, preto);
-    ImprimirItensVendaCupom(moedaIV(ven, "VEN_TOTAL"), moedaIV(ven, "VEN_FRETE"), rtl::Currency(),
-                            rtl::Currency());
+    ImprimirItensVendaCupom(moedaIV(ven, "VEN_TOTAL"), moedaIV(ven, "VEN_FRETE"), rtl::Currency(), rtl::Currency());
 
     cupom_font(0, kArialIV, fsNegrito, preto);
     pagamentoIV("DINHEIRO:", moedaIV(ven, "VEN_DINHEIRO") + moedaIV(ven, "VEN_TROCO"));
@@ -365,8 +353,7 @@ void cupomIV(TDM &dm, const TDadosVenda &d, bool cozinha)
     const double pontos = campo(con, "CON_PONTOS").AsFloat();
     if (pontos != 0 && !d.consumidor) {
         cupom_linejump(1);
-        vendacupom::colunas(QStringLiteral("PONTOS:"), rtl::FormatFloat(QStringLiteral("0.##"), pontos), 0,
-                            30, 10);
+        vendacupom::colunas(QStringLiteral("PONTOS:"), rtl::FormatFloat(QStringLiteral("0.##"), pontos), 0, 30, 10);
     }
     cupom_font(0, kArialIV, 0, preto);
     cupom_linejump(1);
@@ -381,8 +368,7 @@ void cupomIV(TDM &dm, const TDadosVenda &d, bool cozinha)
         cupom_text(QLatin1String(entrega), 0);
     if (d.modeloVenda == 1 || d.modeloVenda == 3)
         cupom_assina(QStringLiteral("ASSINATURA DO CLIENTE"), !d.observacao.trimmed().isEmpty());
-    cupom_end(LerImpressao(QStringLiteral("CUPOM_TODOS"), QStringLiteral("PREVIEW"), 1) == 0, false,
-              QString());
+    cupom_end(LerImpressao(QStringLiteral("CUPOM_TODOS"), QStringLiteral("PREVIEW"), 1) == 0, false, QString());
 }
 
 } // namespace
@@ -439,17 +425,15 @@ void ImprimirVenda(int venda, bool forcarPergunta, bool comFotos, bool cozinha, 
     if (!RelatorioImprimir(QStringLiteral("VEN")) && !forcarPergunta)
         return;
     IniciaImpressora(!comFotos);
-    const QString pergunta = QStringLiteral("Deseja imprimir a venda/orçamento nº ") +
-                             texto(ven, "VEN_TEXTCODE") +
+    const QString pergunta = QStringLiteral("Deseja imprimir a venda/orçamento nº ") + texto(ven, "VEN_TEXTCODE") +
                              (cozinha ? QStringLiteral(" na cozinha") : QString()) + QStringLiteral("?");
     if (!ConfirmaImpressao(pergunta, forcarPergunta, QStringLiteral("VEN")))
         return;
     const int formato = comFotos ? 1 : FormatoImpressao;
     const int codigo = campo(ven, "VEN_CODIGO").AsInteger();
-    dm.DataCase.OpenDataSetSQL(
-        QStringLiteral("VEI"),
-        QStringLiteral("WHERE VEN_CODIGO = :CODIGO ORDER BY VEI_KIT NULLS LAST, VEI_CODIGO"), 0,
-        QVariantMap{{QStringLiteral("CODIGO"), codigo}});
+    dm.DataCase.OpenDataSetSQL(QStringLiteral("VEI"),
+                               QStringLiteral("WHERE VEN_CODIGO = :CODIGO ORDER BY VEI_KIT NULLS LAST, VEI_CODIGO"),
+                               0, QVariantMap{{QStringLiteral("CODIGO"), codigo}});
     if (!dm.CFG.Active())
         dm.CFG.Open();
     if (!dm.REG.Active())
