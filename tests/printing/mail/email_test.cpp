@@ -3,6 +3,9 @@
 // recipient and copies, and the message received by a loopback SMTP server
 // with STARTTLS and authentication.
 #include "chavesconfig.h"
+#include "entrypoints.h"
+#include "radunfe.h"
+#include "vx_previewfr.h"
 #include "radumailsmtp.h"
 #include "vx_controls.h"
 #include "vx_cripto.h"
@@ -23,7 +26,10 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -205,20 +211,63 @@ TEST_F(Email, FailedSendKeepsTheDialogOpenAndTheProgramSenderReadsTheAccount)
     }
     EXPECT_FALSE(QFile::exists(recebidos.filePath(u("1.eml"))));
 
-    // The fiscal components' sender: the account of the settings, an XML
-    // stream and a file attached.
-    TRADuMailSMTP &remetente = RemetentePrograma();
-    remetente.Clear();
-    remetente.AddAddress(u("cliente@exemplo.com"));
-    remetente.setSubject(u("NF-e 12"));
-    remetente.setBody(u("Segue a nota."));
+    // The fiscal components' sender, as the program links it to a note's
+    // component: the account of the settings, the note's XML from a stream
+    // and its DANFE file.
+    InstallEmail();
+    QVariantMap v;
+    ASSERT_TRUE(entrypoints::RunCall(u("RemetenteEmail"), v));
+    auto *remetente = reinterpret_cast<TRADuMail *>(v.value(u("Remetente")).value<quintptr>());
+    ASSERT_EQ(remetente, &RemetentePrograma());
+    TRADuNFe nfe;
+    nfe.setMAIL(remetente);
     QByteArray xml = "<nfeProc/>";
     QBuffer buffer(&xml);
-    remetente.AddAttachment(&buffer, u("35241211222333000181550010000000121000000120-nfe.xml"));
-    remetente.Send();
+    const QString danfe = pasta->filePath(u("danfe.pdf"));
+    {
+        QPdfWriter pdf(danfe);
+        QPainter p(&pdf);
+        p.drawText(100, 100, u("DANFE"));
+    }
+    const QStringList mensagem{u("Segue a nota.")};
+    const QStringList anexosNota{danfe};
+    nfe.EnviarEmail(u("cliente@exemplo.com"), u("NF-e 12"), &mensagem, nullptr, &anexosNota, &buffer,
+                    u("35241211222333000181550010000000121000000120-nfe.xml"));
     const QJsonObject m = smtpteste::ler(recebidos.filePath(u("1.eml")));
     EXPECT_EQ(m[u("Subject")].toString(), u("NF-e 12"));
     const QJsonArray anexos = m[u("anexos")].toArray();
-    ASSERT_EQ(anexos.size(), 1);
+    ASSERT_EQ(anexos.size(), 2);
+    EXPECT_EQ(anexos[0][u("nome")].toString(), u("35241211222333000181550010000000121000000120-nfe.xml"));
     EXPECT_EQ(anexos[0][u("hex")].toString(), QString::fromLatin1(xml.toHex()));
+    EXPECT_EQ(anexos[1][u("nome")].toString(), u("danfe.pdf"));
+    // The PDF arrives whole: pdfinfo reads it.
+    const QString recebido = pasta->filePath(u("recebido.pdf"));
+    QFile saida(recebido);
+    ASSERT_TRUE(saida.open(QIODevice::WriteOnly));
+    saida.write(QByteArray::fromHex(anexos[1][u("hex")].toString().toLatin1()));
+    saida.close();
+    QProcess pdfinfo;
+    pdfinfo.start(u("pdfinfo"), {recebido});
+    ASSERT_TRUE(pdfinfo.waitForFinished(30000));
+    EXPECT_EQ(pdfinfo.exitCode(), 0);
+    EXPECT_TRUE(pdfinfo.readAllStandardOutput().contains("Pages:"));
+}
+
+// The preview's e-mail action is offered once the program's e-mail window is
+// installed.
+TEST_F(Email, PreviewHookIsTheEmailWindow)
+{
+    EnviarAnexoForm = nullptr;
+    InstallEmail();
+    ASSERT_TRUE(static_cast<bool>(EnviarAnexoForm));
+    ui::ModalAnswers respostas;
+    respostas.add(u("E-mail"), [&](QDialog &d) {
+        auto &f = static_cast<TFrmEmailSend &>(d);
+        EXPECT_EQ(f.EdtMailDest->text(), u("cliente@exemplo.com"));
+        EXPECT_EQ(f.Anexos, QStringList({u("/tmp/relatorio.pdf")}));
+        return ui::mrCancel;
+    });
+    EnviarAnexoForm(u("/tmp/relatorio.pdf"), u("cliente@exemplo.com"), u("relatorio"));
+    EXPECT_EQ(respostas.opened().size(), 1);
+    EnviarAnexoForm = nullptr;
 }
