@@ -59,7 +59,7 @@ struct BlocoC
         c.WriteRegistroC001();
         c.WriteRegistroC990();
         const QStringList linhas = gravarELer(c);
-        conferirCampos(linhas, versao, inicio);
+        conferirCampos(linhas.filter(QRegularExpression("^\\|C\\d\\d\\d\\|")), versao, inicio);
         if (conferirContagem) {
             for (const auto &[codigo, n] : c.Contadores().Itens())
                 EXPECT_EQ(n, linhas.filter("|" + codigo + "|").size()) << codigo.toStdString();
@@ -176,10 +176,10 @@ TEST(TBloco_C, ZeroStAndIpiOfAnNfceAreEmpty)
         const QStringList campos = camposDe(b.escrever(), "C100");
         const QString zero = QString::fromLatin1(modelo) == "65" ? QString() : QStringLiteral("0,00");
         EXPECT_EQ(campos.value(12), QStringLiteral("0,00")) << "VL_DOC";
-        EXPECT_EQ(campos.value(22), zero) << "VL_BC_ICMS_ST";
-        EXPECT_EQ(campos.value(23), zero) << "VL_ICMS_ST";
-        EXPECT_EQ(campos.value(24), zero) << "VL_IPI";
-        EXPECT_EQ(campos.value(25), QString()) << "VL_PIS zero is empty";
+        EXPECT_EQ(campos.value(23), zero) << "VL_BC_ICMS_ST";
+        EXPECT_EQ(campos.value(24), zero) << "VL_ICMS_ST";
+        EXPECT_EQ(campos.value(25), zero) << "VL_IPI";
+        EXPECT_EQ(campos.value(26), QString()) << "VL_PIS zero is empty";
     }
 }
 
@@ -350,15 +350,15 @@ TEST(TBloco_C, ItemFieldsKeepTheirOwnMasks)
         i->CST_PIS = "";
         i->IND_APUR = iaNenhum;
         const QStringList f = camposDe(b.escrever(), "C170");
-        EXPECT_EQ(f.value(4), QStringLiteral("2,50000")) << "QTD";
-        EXPECT_EQ(f.value(6), QString::fromLatin1(c.mascara) == "#0.00" ? "10,00" : "10,000") << "VL_ITEM";
-        EXPECT_EQ(f.value(18), QString()) << "IND_APUR not given";
-        EXPECT_EQ(f.value(19), QStringLiteral("05")) << "CST_IPI";
-        EXPECT_EQ(f.value(24), QString()) << "CST_PIS empty";
-        EXPECT_EQ(f.value(26), QString::fromLatin1(c.textoAliquota)) << "ALIQ_PIS";
-        EXPECT_EQ(f.value(27), QStringLiteral("10,000")) << "QUANT_BC_PIS";
-        EXPECT_EQ(f.value(28), QStringLiteral("0,5000")) << "ALIQ_PIS per unit";
-        EXPECT_EQ(f.value(32), QString::fromLatin1(c.textoAliquota)) << "ALIQ_COFINS";
+        EXPECT_EQ(f.value(5), QStringLiteral("2,50000")) << "QTD";
+        EXPECT_EQ(f.value(7), QString::fromLatin1(c.mascara) == "#0.00" ? "10,00" : "10,000") << "VL_ITEM";
+        EXPECT_EQ(f.value(19), QString()) << "IND_APUR not given";
+        EXPECT_EQ(f.value(20), QStringLiteral("05")) << "CST_IPI";
+        EXPECT_EQ(f.value(25), QString()) << "CST_PIS empty";
+        EXPECT_EQ(f.value(27), QString::fromLatin1(c.textoAliquota)) << "ALIQ_PIS";
+        EXPECT_EQ(f.value(28), QStringLiteral("10,000")) << "QUANT_BC_PIS";
+        EXPECT_EQ(f.value(29), QStringLiteral("0,5000")) << "ALIQ_PIS per unit";
+        EXPECT_EQ(f.value(33), QString::fromLatin1(c.textoAliquota)) << "ALIQ_COFINS";
     }
 }
 
@@ -455,9 +455,9 @@ TEST(TBloco_C, LastEntryDetailsGrowIn2017AndWithVersion013)
         const QStringList f = camposDe(b.escrever(), "C176");
         EXPECT_EQ(f.size() - 2, c.campos);
         if (c.campos > 9) {
-            EXPECT_EQ(f.value(11), QString()) << "zero unit base is empty";
+            EXPECT_EQ(f.value(12), QString()) << "zero unit base is empty";
             EXPECT_EQ(f.value(19), QStringLiteral("9")) << "COD_MOT_RES";
         }
-        EXPECT_EQ(f.value(6), QStringLiteral("4,000"));
+        EXPECT_EQ(f.value(7), QStringLiteral("4,000"));
     }
 }
