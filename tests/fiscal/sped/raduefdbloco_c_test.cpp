@@ -373,6 +373,7 @@ TEST(TBloco_C, ItemLineEndsWithTheAbatementFromVersion013)
         const QStringList linhas = b.escrever();
         const QStringList zero = camposDe(linhas, "C170", 0), tres = camposDe(linhas, "C170", 1);
         EXPECT_EQ(zero.size() - 2, v >= vlVersao013 ? 38 : 37);
+        EXPECT_EQ(zero.value(20), QString()) << "an empty CST_IPI stays empty";
         EXPECT_EQ(zero.value(zero.size() - 2), v >= vlVersao013 ? QString() : QStringLiteral("CTA"));
         EXPECT_EQ(tres.value(tres.size() - 2), v >= vlVersao013 ? QStringLiteral("3,00") : QString());
     }
