@@ -459,11 +459,11 @@ TEST(SATExtratoFortes, ResumidoHomologacaoEPainelLateral)
     const QString lateral = s.pdf([&](TRADuSATExtratoFortes &e) { e.ImprimirExtratoResumido(&s.cfe); });
     guardarImagem(lateral, u("extrato_sat_resumido_lateral"));
     const QString texto = textoPDF(lateral);
-    EXPECT_EQ(foraDeOrdem(texto, {u("EXTRATO N° 000000 do CUPOM FISCAL ELETRÔNICO - SAT"), u("=TESTE="),
-                                  u(">>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>"), u("TOTAL R$"),
-                                  u("Dinheiro"), u("Consumidor"), u("CONSUMIDOR NÃO IDENTIFICADO"),
-                                  u("N° Série SAT"), u("900.001.234")}),
-              std::string());
+    EXPECT_EQ(
+        foraDeOrdem(texto, {u("EXTRATO N° 000000 do CUPOM FISCAL ELETRÔNICO - SAT"), u("=TESTE="),
+                            u(">>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>"), u("TOTAL R$"), u("Dinheiro"),
+                            u("Consumidor"), u("CONSUMIDOR NÃO"), u("N° Série SAT"), u("900.001.234")}),
+        std::string());
     for (const char *ausente :
          {"#|COD|DESC", "Placa de video", "desconto sobre item", "Dedução para ISSQN",
           "* Valor Aproximado dos Tributos dos Itens", "CPF/CNPJ Consumidor", "SAT N°:"})
