@@ -474,7 +474,8 @@ void TRADuSATExtratoFortesFr::ConstruirVenda()
 
     // ---- Items (rlsbDetItem) ----
     Band *item = detalhe(QStringLiteral("rlbDetItem"), kSatExtItem, 11);
-    satextRotulo(item, QStringLiteral("lSequencia"), QString(), 0, 0, kSatExtLarguraSeq);
+    satextRotulo(item, QStringLiteral("lSequencia"), QString(), 0, 0, kSatExtLarguraSeq)->font =
+        vxreport::reportFont(kSatExtFonteFixa, kSatExtItemFixo);
     satextMemo(item, QStringLiteral("mLinhaItem"), kSatExtLarguraSeq + 2, 0,
                w - kSatExtLarguraSeq - 2 - kSatExtLarguraTotal - 2, kSatExtItemFixo, false, Alignment::Left,
                kSatExtFonteFixa);
@@ -968,6 +969,7 @@ void TRADuSATExtratoFortesFr::rlVendaBeforePrint()
     memo("mConsumidorLateral")->visible = lateral && !consumidorLateral.isEmpty();
     rotulo("lTitConsumidorLateral")->visible = lateral && !consumidorLateral.isEmpty();
     memo("mMsgAppQRCodeLateral")->lines = e.MsgAppQRCode;
+    memo("mMsgAppQRCodeLateral")->visible = !e.MsgAppQRCode.isEmpty();
     memo("lAsteriscoLateral")->visible = lateral && !Resumido;
     memo("mMsgAppQRCode")->lines = e.MsgAppQRCode;
     memo("mMsgAppQRCode")->visible = !lateral && !e.MsgAppQRCode.isEmpty();
@@ -1027,9 +1029,9 @@ void TRADuSATExtratoFortesFr::rlbDetItemBeforePrint(vxreport::Band &ABanda, bool
         linha->lines = linha1 + QLatin1Char('\n') + satextJustificar(linha2, porLinha);
     }
     // The total goes on the item's last line.
-    const double altura = satextAltura(*linha);
+    const double altura = std::max(satextAltura(*linha), total->height);
     total->top = linha->top + altura - total->height;
-    ABanda.height = altura + 1;
+    ABanda.height = altura + 2;
 }
 
 void TRADuSATExtratoFortesFr::rlbRodapeBeforePrint(vxreport::Band &ABanda)
@@ -1113,6 +1115,7 @@ void TRADuSATExtratoFortesFr::rlCancelamentoBeforePrint()
     memo("mConsumidorLateralCanc")->visible = lateral && !consumidorLateral.isEmpty();
     rotulo("lTitConsumidorLateralCanc")->visible = lateral && !consumidorLateral.isEmpty();
     memo("mMsgAppQRCodeLateralCanc")->lines = e.MsgAppQRCode;
+    memo("mMsgAppQRCodeLateralCanc")->visible = !e.MsgAppQRCode.isEmpty();
     memo("mMsgAppQRCodeCanc")->lines = e.MsgAppQRCode;
     memo("mMsgAppQRCodeCanc")->visible = !lateral && !e.MsgAppQRCode.isEmpty();
     QStringList swHouse;

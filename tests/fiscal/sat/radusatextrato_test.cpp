@@ -543,8 +543,10 @@ TEST(SATExtratoFortes, NomesDosArquivosHTMLEStream)
         GTEST_FAIL() << "poppler-utils is not installed";
     Extrato s;
 
-    // The key's name in PathPDF and its "SAT" folder.
+    // The key's name in PathPDF and its "SAT" folder; only the key's digits
+    // reach the name.
     s.extrato.UsaSeparadorPathPDF = true;
+    s.cfe.infCFe.ID = u("../../") + s.cfe.infCFe.ID;
     const QString pdf = s.completo();
     EXPECT_EQ(pdf,
               s.pasta->path() + u("/SAT/CFe-3526_1211_2223_3300_0181_5990_0001_2340_0012_3123_4567.pdf"));
@@ -613,4 +615,118 @@ TEST(SATExtratoFortes, AlturaSegueOConteudo)
     // Forty more item lines, about 3 mm each, on the same single page.
     EXPECT_GT(l.height() - c.height(), 40 * 2.5);
     EXPECT_EQ(rodar(u("pdfinfo"), {longo.extrato.ArquivoPDF()}).contains(u("Pages:           1")), true);
+}
+
+TEST(SATExtratoFortes, TotaisSoQuandoPrecisamComSinal)
+{
+    PreviewCapturado preview;
+    struct Caso
+    {
+        double vDesc, vOutro, vDescSubtot, vAcresSubtot;
+        const char *bruto, *itens, *desconto, *acrescimo; // the value printed, or none
+    } casos[] = {
+        {0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr},
+        {1, 1, 0, 0, nullptr, nullptr, nullptr, nullptr},
+        {3.5, 1, 0, 0, "1.204,00", "-2,50", nullptr, nullptr},
+        {0, 2, 0, 0, "1.204,00", "+2,00", nullptr, nullptr},
+        {0, 0, 4, 0, "1.204,00", nullptr, "-4,00", nullptr},
+        {0, 0, 0, 0.3, "1.204,00", nullptr, nullptr, "+0,30"},
+    };
+    for (const Caso &c : casos) {
+        Extrato s;
+        s.extrato.Filtro = fiNenhum;
+        s.extrato.MostraPreview = true;
+        s.cfe.total.ICMSTot.vDesc = rtl::Currency(c.vDesc);
+        s.cfe.total.ICMSTot.vOutro = rtl::Currency(c.vOutro);
+        s.cfe.total.DescAcrEntr.vDescSubtot = rtl::Currency(c.vDescSubtot);
+        s.cfe.total.DescAcrEntr.vAcresSubtot = rtl::Currency(c.vAcresSubtot);
+        s.extrato.ImprimirExtrato(&s.cfe);
+        const QStringList t = preview.textos();
+        auto valorApos = [&t](const char *legenda) {
+            const qsizetype i = t.indexOf(u(legenda));
+            return i < 0 ? QString() : t.value(i + 1);
+        };
+        const std::string caso = std::to_string(c.vDesc) + "/" + std::to_string(c.vOutro) + "/" +
+                                 std::to_string(c.vDescSubtot) + "/" + std::to_string(c.vAcresSubtot);
+        EXPECT_EQ(valorApos("Total Bruto de Itens"), u(c.bruto ? c.bruto : "")) << caso;
+        EXPECT_EQ(valorApos("Total de descontos / acréscimos sobre item"), u(c.itens ? c.itens : "")) << caso;
+        EXPECT_EQ(valorApos("Desconto sobre subtotal"), u(c.desconto ? c.desconto : "")) << caso;
+        EXPECT_EQ(valorApos("Acréscimo sobre subtotal"), u(c.acrescimo ? c.acrescimo : "")) << caso;
+        EXPECT_EQ(valorApos("TOTAL R$"), u("1.192,75")) << caso;
+    }
+}
+
+TEST(SATExtratoFortes, CodigoEANValorTruncadoESemSubLinhas)
+{
+    PreviewCapturado preview;
+    Extrato s;
+    s.extrato.Filtro = fiNenhum;
+    s.extrato.MostraPreview = true;
+    s.extrato.ImprimeCodigoEan = true;
+    s.extrato.ImprimeDescAcrescItem = false;
+    s.cfe.det[1]->prod.cEAN = u("  ");
+    s.cfe.det[2]->prod.RegraTruncamento = true;
+    s.cfe.det[2]->prod.vUnCom = 150.5;
+    s.cfe.det[3]->prod.qCom = rtl::Currency(1.5);
+    s.cfe.det[3]->imposto.vItem12741 = rtl::Currency();
+    s.extrato.ImprimirExtrato(&s.cfe);
+    QStringList linhas;
+    for (const QString &t : preview.textos())
+        if (t.contains(u(" X ")))
+            linhas << t.trimmed();
+    ASSERT_EQ(linhas.size(), 4);
+    EXPECT_TRUE(linhas[0].startsWith(u("7891234567895 "))) << linhas[0].toStdString();
+    EXPECT_TRUE(linhas[1].startsWith(u("002 Mouse"))) << linhas[1].toStdString();
+    EXPECT_TRUE(linhas[2].endsWith(u("2 UN X 150,500 (45,15)"))) << linhas[2].toStdString();
+    EXPECT_TRUE(linhas[3].endsWith(u("1,50 UN X 150,50"))) << linhas[3].toStdString();
+    // The discount lines are left out; the ISSQN lines stay.
+    const QStringList textos = preview.textos();
+    EXPECT_FALSE(textos.contains(u("desconto sobre item")));
+    EXPECT_FALSE(textos.contains(u("rateio de desconto sobre subtotal")));
+    EXPECT_TRUE(textos.contains(u("Dedução para ISSQN")));
+}
+
+TEST(SATExtratoFortes, LogoAoLadoOuAcimaDoEmitente)
+{
+    PreviewCapturado preview;
+    Extrato s;
+    s.extrato.Filtro = fiNenhum;
+    s.extrato.MostraPreview = true;
+    QImage logo(40, 30, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    const QString arquivo = s.pasta->path() + u("/logo.png");
+    ASSERT_TRUE(logo.save(arquivo));
+
+    // The logo's box and where the issuer's name starts, on the first page.
+    auto imprimir = [&] {
+        s.extrato.ImprimirExtrato(&s.cfe);
+        QRectF caixa;
+        QRectF nome;
+        for (const vxreport::Primitive &p : preview.jobs.back().pages.front().items) {
+            if (p.kind == vxreport::Primitive::Image && caixa.isNull())
+                caixa = p.rect;
+            if (p.kind == vxreport::Primitive::Text && p.text == u("Loja Teste"))
+                nome = p.rect;
+        }
+        return std::pair{caixa, nome};
+    };
+
+    // From the file, beside the issuer's data.
+    s.extrato.Logo = arquivo;
+    auto [caixa, nome] = imprimir();
+    EXPECT_EQ(s.extrato.PictureLogo.size(), QSize(40, 30));
+    EXPECT_EQ(caixa.size(), QSizeF(40, 30));
+    EXPECT_GE(nome.left(), caixa.right());
+
+    // The picture given, above the issuer's data.
+    s.extrato.Logo.clear();
+    s.extrato.ImprimeLogoLateral = false;
+    std::tie(caixa, nome) = imprimir();
+    EXPECT_FALSE(caixa.isNull());
+    EXPECT_GE(nome.top(), caixa.bottom());
+
+    // No logo when it is not visible: the first picture is the QR code.
+    s.extrato.LogoVisible = false;
+    std::tie(caixa, nome) = imprimir();
+    EXPECT_GT(caixa.top(), nome.bottom());
 }
