@@ -317,7 +317,7 @@ TRADuSATExtratoFortesFr::TRADuSATExtratoFortesFr(TRADuSATExtratoFortes *AOwner) 
         m_temLogo = e.PictureLogo.width() + e.PictureLogo.height() > 0;
     }
 
-    for (vxreport::Report *r : {&rlVenda.Relatorio, &rlCancelamento.Relatorio}) {
+    for (vxreport::Report *r : {&rlVenda, &rlCancelamento}) {
         r->page.paper = vxreport::PaperSize::Custom;
         const double larguraMm = std::round(e.LarguraBobina * vxreport::kMmPerInch / vxreport::kUnitsPerInch);
         r->page.unlimitedHeight = e.FormularioContinuo;
@@ -325,8 +325,8 @@ TRADuSATExtratoFortesFr::TRADuSATExtratoFortesFr(TRADuSATExtratoFortes *AOwner) 
         TDFeReportFortes::AjustarMargem(*r, e);
         danferl::CreditosPDF(*r);
     }
-    rlVenda.Relatorio.source = &m_registrosVenda;
-    rlCancelamento.Relatorio.source = &m_registroCancelamento;
+    rlVenda.source = &m_registrosVenda;
+    rlCancelamento.source = &m_registroCancelamento;
     ConstruirVenda();
     ConstruirCancelamento();
 }
@@ -423,7 +423,7 @@ void satextCriarPainelQR(Band *b, const QString &nomeImagem, const QString &suf,
 
 void TRADuSATExtratoFortesFr::ConstruirVenda()
 {
-    vxreport::Report &r = rlVenda.Relatorio;
+    vxreport::Report &r = rlVenda;
     const double w = r.bandWidth();
     auto detalhe = [&r, this](const QString &nome, const QString &parte, double altura) {
         Band *b = r.addBand(BandType::Detail, altura);
@@ -624,7 +624,7 @@ void TRADuSATExtratoFortesFr::ConstruirVenda()
 
 void TRADuSATExtratoFortesFr::ConstruirCancelamento()
 {
-    vxreport::Report &r = rlCancelamento.Relatorio;
+    vxreport::Report &r = rlCancelamento;
     const double w = r.bandWidth();
 
     Band *cab = r.addBand(BandType::PageHeader, 100);
@@ -783,7 +783,7 @@ void satextEmpilharDocumento(const vxreport::Report &r, SatExtPilha &p, const QS
 void TRADuSATExtratoFortesFr::rlbDadosClicheBeforePrint(vxreport::Band &ABanda, bool ACancelamento)
 {
     TRADuSATExtratoFortes &e = *m_extrato;
-    const vxreport::Report &r = ACancelamento ? rlCancelamento.Relatorio : rlVenda.Relatorio;
+    const vxreport::Report &r = ACancelamento ? rlCancelamento : rlVenda;
     const QString suf = ACancelamento ? QStringLiteral("Canc") : QString();
     const double w = r.bandWidth();
     const dfeCFe::TCFe &cfe = *e.CFe;
@@ -853,7 +853,7 @@ void TRADuSATExtratoFortesFr::rlVendaBeforePrint()
 {
     TRADuSATExtratoFortes &e = *m_extrato;
     const dfeCFe::TCFe &cfe = *e.CFe;
-    vxreport::Report &r = rlVenda.Relatorio;
+    vxreport::Report &r = rlVenda;
     auto rotulo = [&r](const char *n) { return r.find<vxreport::Label>(QString::fromLatin1(n)); };
     auto memo = [&r](const char *n) { return r.find<vxreport::Memo>(QString::fromLatin1(n)); };
     auto banda = [&r](const char *n) -> Band * {
@@ -987,7 +987,7 @@ void TRADuSATExtratoFortesFr::rlbDetItemBeforePrint(vxreport::Band &ABanda, bool
     if (!APrint)
         return;
     TRADuSATExtratoFortes &e = *m_extrato;
-    const vxreport::Report &r = rlVenda.Relatorio;
+    const vxreport::Report &r = rlVenda;
     const dfeCFe::TDetCollectionItem &det = *e.CFe->det[IndiceAtual()];
     const dfeCFe::TProd &p = det.prod;
 
@@ -1037,7 +1037,7 @@ void TRADuSATExtratoFortesFr::rlbDetItemBeforePrint(vxreport::Band &ABanda, bool
 void TRADuSATExtratoFortesFr::rlbRodapeBeforePrint(vxreport::Band &ABanda)
 {
     TRADuSATExtratoFortes &e = *m_extrato;
-    const vxreport::Report &r = rlVenda.Relatorio;
+    const vxreport::Report &r = rlVenda;
     SatExtPilha p(0);
     p.Linha({satextAchar<vxreport::Draw>(r, QStringLiteral("lnRodape"))});
     satextEmpilharDocumento(r, p, QString(), QStringLiteral("lChaveAcesso"), QStringLiteral("bcChaveAcesso1"),
@@ -1056,7 +1056,7 @@ void TRADuSATExtratoFortesFr::rlCancelamentoBeforePrint()
     TRADuSATExtratoFortes &e = *m_extrato;
     const dfeCFe::TCFe &cfe = *e.CFe;
     const dfeCFeCanc::TCFeCanc &canc = *e.CFeCanc;
-    vxreport::Report &r = rlCancelamento.Relatorio;
+    vxreport::Report &r = rlCancelamento;
     const bool lateral = e.ImprimeQRCodeLateral;
     auto rotulo = [&r](const char *n) { return r.find<vxreport::Label>(QString::fromLatin1(n)); };
     auto memo = [&r](const char *n) { return r.find<vxreport::Memo>(QString::fromLatin1(n)); };
@@ -1129,7 +1129,7 @@ void TRADuSATExtratoFortesFr::rlCancelamentoBeforePrint()
 void TRADuSATExtratoFortesFr::rlbCanRodapeBeforePrint(vxreport::Band &ABanda)
 {
     TRADuSATExtratoFortes &e = *m_extrato;
-    const vxreport::Report &r = rlCancelamento.Relatorio;
+    const vxreport::Report &r = rlCancelamento;
     const bool lateral = e.ImprimeQRCodeLateral;
     SatExtPilha p(2);
     satextEmpilharDocumento(r, p, QStringLiteral("Canc"), QStringLiteral("lChaveAcessoCan"),
@@ -1235,27 +1235,32 @@ void TRADuSATExtratoFortes::Imprimir()
     } soltar{this};
     auto form = std::make_unique<TRADuSATExtratoFortesFr>(this);
 
-    TDFeRelatorio *relatorio = nullptr;
+    vxreport::Report *relatorio = nullptr;
     if (TipoExtrato() == TTipoExtratoSAT::Cancelamento) {
         relatorio = &form->rlCancelamento;
-        relatorio->Relatorio.title = satextTitulo(QStringLiteral("CFeCan"), CFeCanc->infCFe.ID);
+        relatorio->title = satextTitulo(QStringLiteral("CFeCan"), CFeCanc->infCFe.ID);
     } else {
         relatorio = &form->rlVenda;
-        relatorio->Relatorio.title = satextTitulo(QStringLiteral("CFe"), CFe->infCFe.ID);
+        relatorio->title = satextTitulo(QStringLiteral("CFe"), CFe->infCFe.ID);
         form->Resumido = TipoExtrato() == TTipoExtratoSAT::Resumido;
     }
-    TDFeReportFortes::AjustarReport(*relatorio, *this);
 
     if (Filtro == fiNenhum) {
-        if (MostraPreview)
-            TRADuNFeDANFeRL::MostrarPreview(relatorio->Relatorio.prepare(), form->RLPDFFilter1);
-        else
-            relatorio->Imprimir();
+        const vxreport::PreparedReport job = relatorio->prepare();
+        if (MostraPreview) {
+            TRADuNFeDANFeRL::MostrarPreview(job, form->RLPDFFilter1);
+            return;
+        }
+        // Only a job that goes to the printer asks the print system about
+        // it (named printer, one side, copies).
+        TDFeRelatorio impressao;
+        TDFeReportFortes::AjustarReport(impressao, *this);
+        vxreport::printReport(job, impressao.Impressora());
         return;
     }
 
     // Nothing is written when the extract cannot be laid out.
-    const vxreport::PreparedReport paginas = relatorio->Relatorio.prepare();
+    const vxreport::PreparedReport paginas = relatorio->prepare();
     if (QIODevice *stream = StreamSaida()) {
         form->RLPDFFilter1.MostraProgresso = MostraStatus;
         danferl::EsvaziarStream(stream);
@@ -1266,7 +1271,7 @@ void TRADuSATExtratoFortes::Imprimir()
     }
 
     const QString extensao = Filtro == fiHTML ? QStringLiteral(".html") : QStringLiteral(".pdf");
-    const QFileInfo nome(NomeArquivoPDF(relatorio->Relatorio.title));
+    const QFileInfo nome(NomeArquivoPDF(relatorio->title));
     const QString arquivo = nome.path() + QLatin1Char('/') + nome.completeBaseName() + extensao;
     TDFeReportFortes::AjustarFiltroPDF(form->RLPDFFilter1, *this, arquivo);
     if (Filtro == fiHTML)

@@ -26,8 +26,9 @@ class TRADuSATExtratoFortesFr
 
     QString Caption() const { return QStringLiteral("RADuSATExtratoFortes"); }
 
-    TDFeRelatorio rlVenda;
-    TDFeRelatorio rlCancelamento;
+    // The reports alone: the printer is asked for only when a job goes to it.
+    vxreport::Report rlVenda;
+    vxreport::Report rlCancelamento;
     TDFeFiltroPDF RLPDFFilter1;
     // The summarised sale extract: no legend, item lines or gaps.
     bool Resumido = false;
