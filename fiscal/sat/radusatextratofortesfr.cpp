@@ -111,20 +111,12 @@ int satextCaracteresPorLinha(const vxreport::TextControl &memo)
     return int(s.size()) - 1;
 }
 
+// The fiscal printouts' label in Arial, as high as its line.
 vxreport::Label *satextRotulo(Band *b, const QString &nome, const QString &texto, double left, double top,
                               double width, double tamanho = kSatExtCorpo, bool negrito = false,
                               Alignment alinhamento = Alignment::Left)
 {
-    auto *l = b->add<vxreport::Label>();
-    l->name = nome;
-    l->caption = texto;
-    l->left = left;
-    l->top = top;
-    l->width = width;
-    l->font = vxreport::reportFont(kSatExtFonte, tamanho, negrito);
-    l->height = vxreport::lineHeight(l->font) + 1;
-    l->alignment = alinhamento;
-    return l;
+    return danferl::Rotulo(b, nome, texto, left, top, width, tamanho, negrito, 0, alinhamento);
 }
 
 // A text that wraps within its width and grows with its lines.
@@ -132,14 +124,11 @@ vxreport::Memo *satextMemo(Band *b, const QString &nome, double left, double top
                            double tamanho = kSatExtCorpo, bool negrito = false,
                            Alignment alinhamento = Alignment::Left, const QString &familia = kSatExtFonte)
 {
-    auto *m = b->add<vxreport::Memo>();
-    m->name = nome;
-    m->left = left;
-    m->top = top;
-    m->width = width;
-    m->font = vxreport::reportFont(familia, tamanho, negrito);
-    m->height = vxreport::lineHeight(m->font) + 1;
-    m->alignment = alinhamento;
+    const QFont fonte = vxreport::reportFont(familia, tamanho, negrito);
+    vxreport::Memo *m = danferl::MemoFixo(b, nome, left, top, width, vxreport::lineHeight(fonte) + 1, tamanho,
+                                          negrito, 0, alinhamento);
+    m->font = fonte;
+    m->wordWrap = true;
     m->autoStretch = true;
     return m;
 }
