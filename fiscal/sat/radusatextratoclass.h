@@ -21,8 +21,9 @@ class TCFeCanc;
 }
 
 // Where an extract goes: the printer (or the preview), a PDF file or
-// stream, an HTML file.
-enum TRADuSATExtratoFiltro : uint8_t { fiNenhum, fiPDF, fiHTML };
+// stream, an HTML file. Scoped: the boleto's printout has members of the
+// same names.
+enum class TRADuSATExtratoFiltro : uint8_t { fiNenhum, fiPDF, fiHTML };
 
 // The three extracts of a CF-e.
 enum class TTipoExtratoSAT : uint8_t { Completo, Resumido, Cancelamento };
@@ -51,7 +52,7 @@ class TRADuSATExtratoClass : public TRADuDFeReport
     bool ImprimeCPFNaoInformado = true;
     // The logo picture; assigning copies it.
     QImage PictureLogo;
-    TRADuSATExtratoFiltro Filtro = fiNenhum;
+    TRADuSATExtratoFiltro Filtro = TRADuSATExtratoFiltro::fiNenhum;
     // The text naming the consumer's app beside or under the QR code;
     // filled by state when printing leaves it empty.
     QString MsgAppQRCode;

@@ -1170,7 +1170,7 @@ class SatExtFiltroPDF
   public:
     explicit SatExtFiltroPDF(TRADuSATExtratoFiltro &AFiltro) : m_filtro(AFiltro), m_anterior(AFiltro)
     {
-        m_filtro = fiPDF;
+        m_filtro = TRADuSATExtratoFiltro::fiPDF;
     }
     ~SatExtFiltroPDF() { m_filtro = m_anterior; }
     SatExtFiltroPDF(const SatExtFiltroPDF &) = delete;
@@ -1234,7 +1234,7 @@ void TRADuSATExtratoFortes::Imprimir()
         form->Resumido = TipoExtrato() == TTipoExtratoSAT::Resumido;
     }
 
-    if (Filtro == fiNenhum) {
+    if (Filtro == TRADuSATExtratoFiltro::fiNenhum) {
         const vxreport::PreparedReport job = relatorio->prepare();
         if (MostraPreview) {
             TRADuNFeDANFeRL::MostrarPreview(job, form->RLPDFFilter1);
@@ -1259,11 +1259,12 @@ void TRADuSATExtratoFortes::Imprimir()
         return;
     }
 
-    const QString extensao = Filtro == fiHTML ? QStringLiteral(".html") : QStringLiteral(".pdf");
+    const QString extensao =
+        Filtro == TRADuSATExtratoFiltro::fiHTML ? QStringLiteral(".html") : QStringLiteral(".pdf");
     const QFileInfo nome(NomeArquivoPDF(relatorio->title));
     const QString arquivo = nome.path() + QLatin1Char('/') + nome.completeBaseName() + extensao;
     TDFeReportFortes::AjustarFiltroPDF(form->RLPDFFilter1, *this, arquivo);
-    if (Filtro == fiHTML)
+    if (Filtro == TRADuSATExtratoFiltro::fiHTML)
         vxreport::saveHtml(paginas, form->RLPDFFilter1.NomeArquivo);
     else
         form->RLPDFFilter1.Salvar(paginas);

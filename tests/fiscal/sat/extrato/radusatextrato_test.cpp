@@ -166,7 +166,7 @@ struct Extrato
         Cancelamento(canc);
         extrato.Sistema.clear();
         extrato.MostraPreview = false;
-        extrato.Filtro = fiPDF;
+        extrato.Filtro = TRADuSATExtratoFiltro::fiPDF;
         extrato.setPathPDF(pasta->path());
     }
     QString pdf(const std::function<void(TRADuSATExtratoFortes &)> &imprimir)
@@ -296,7 +296,7 @@ TEST(SATExtratoClass, ConfiguracoesPadrao)
                 e.ImprimeEmUmaLinha && e.ImprimeDescAcrescItem && e.ImprimeQRCodeLateral &&
                 e.ImprimeLogoLateral && e.FormularioContinuo);
     EXPECT_FALSE(e.ImprimeCodigoEan);
-    EXPECT_EQ(e.Filtro, fiNenhum);
+    EXPECT_EQ(e.Filtro, TRADuSATExtratoFiltro::fiNenhum);
     EXPECT_EQ(e.LarguraBobina, 302);
     EXPECT_EQ(e.EspacoFinal, 0);
     EXPECT_EQ(e.LogoWidth, 77);
@@ -401,7 +401,7 @@ TEST(SATExtratoFortes, LinhasDosItensMantemAsColunas)
 {
     PreviewCapturado preview;
     Extrato s;
-    s.extrato.Filtro = fiNenhum;
+    s.extrato.Filtro = TRADuSATExtratoFiltro::fiNenhum;
     s.extrato.MostraPreview = true;
 
     // One line: every item's line is as long as the others, so the quantity
@@ -555,7 +555,7 @@ TEST(SATExtratoFortes, NomesDosArquivosHTMLEStream)
     // NomeDocumento in its place; HTML under the same name with its own extension.
     s.extrato.setNomeDocumento(u("cupom"));
     EXPECT_EQ(s.completo(), s.pasta->path() + u("/SAT/cupom.pdf"));
-    s.extrato.Filtro = fiHTML;
+    s.extrato.Filtro = TRADuSATExtratoFiltro::fiHTML;
     const QString html = s.completo();
     EXPECT_EQ(html, s.pasta->path() + u("/SAT/cupom.html"));
     const QString conteudo = QString::fromUtf8(testutil::readFile(html));
@@ -568,17 +568,17 @@ TEST(SATExtratoFortes, NomesDosArquivosHTMLEStream)
     buffer.open(QIODevice::ReadWrite);
     buffer.write("restos de outro documento");
     s.extrato.ImprimirExtratoResumidoStream(&buffer, &s.cfe);
-    EXPECT_EQ(s.extrato.Filtro, fiHTML);
+    EXPECT_EQ(s.extrato.Filtro, TRADuSATExtratoFiltro::fiHTML);
     EXPECT_TRUE(buffer.data().startsWith("%PDF"));
     EXPECT_EQ(s.extrato.ArquivoPDF(), html);
     EXPECT_EQ(QDir(s.pasta->path() + u("/SAT")).entryList(QDir::Files), antes);
     EXPECT_EQ(s.extrato.StreamSaida(), nullptr);
 
     // An error inside a stream operation gives Filtro back too.
-    s.extrato.Filtro = fiNenhum;
+    s.extrato.Filtro = TRADuSATExtratoFiltro::fiNenhum;
     EXPECT_EQ(erroSAT([&] { s.extrato.ImprimirExtratoStream(&buffer); }),
               u("Componente RADuSAT não atribuído"));
-    EXPECT_EQ(s.extrato.Filtro, fiNenhum);
+    EXPECT_EQ(s.extrato.Filtro, TRADuSATExtratoFiltro::fiNenhum);
     EXPECT_EQ(erroSAT([&] { s.extrato.ImprimirExtratoStream(nullptr, &s.cfe); }),
               u("AStream precisa estar definido"));
 }
@@ -592,7 +592,7 @@ TEST(SATExtratoFortes, PreparacaoQueFalhaNaoGravaNada)
     ASSERT_FALSE(bom.isEmpty());
     s.cfe.infCFe.ID.chop(1);
     s.extrato.setNomeDocumento(u("falhou"));
-    for (TRADuSATExtratoFiltro filtro : {fiPDF, fiHTML}) {
+    for (TRADuSATExtratoFiltro filtro : {TRADuSATExtratoFiltro::fiPDF, TRADuSATExtratoFiltro::fiHTML}) {
         s.extrato.Filtro = filtro;
         EXPECT_NE(erroSAT([&] { s.extrato.ImprimirExtrato(&s.cfe); }), QString());
         EXPECT_EQ(s.extrato.ArquivoPDF(), bom);
@@ -634,7 +634,7 @@ TEST(SATExtratoFortes, TotaisSoQuandoPrecisamComSinal)
     };
     for (const Caso &c : casos) {
         Extrato s;
-        s.extrato.Filtro = fiNenhum;
+        s.extrato.Filtro = TRADuSATExtratoFiltro::fiNenhum;
         s.extrato.MostraPreview = true;
         s.cfe.total.ICMSTot.vDesc = rtl::Currency(c.vDesc);
         s.cfe.total.ICMSTot.vOutro = rtl::Currency(c.vOutro);
@@ -660,7 +660,7 @@ TEST(SATExtratoFortes, CodigoEANValorTruncadoESemSubLinhas)
 {
     PreviewCapturado preview;
     Extrato s;
-    s.extrato.Filtro = fiNenhum;
+    s.extrato.Filtro = TRADuSATExtratoFiltro::fiNenhum;
     s.extrato.MostraPreview = true;
     s.extrato.ImprimeCodigoEan = true;
     s.extrato.ImprimeDescAcrescItem = false;
@@ -690,7 +690,7 @@ TEST(SATExtratoFortes, LogoAoLadoOuAcimaDoEmitente)
 {
     PreviewCapturado preview;
     Extrato s;
-    s.extrato.Filtro = fiNenhum;
+    s.extrato.Filtro = TRADuSATExtratoFiltro::fiNenhum;
     s.extrato.MostraPreview = true;
     QImage logo(40, 30, QImage::Format_RGB32);
     logo.fill(Qt::red);
