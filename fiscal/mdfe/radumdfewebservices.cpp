@@ -72,12 +72,12 @@ QString PrefixoDeArquivo(const QString &texto, const QString &oQue)
 QString DigitosParaArquivo(const QString &texto, std::initializer_list<qsizetype> comprimentos,
                            const QString &oQue)
 {
-    const QString t = PrefixoDeArquivo(texto, oQue);
     // Compared with the text as given: surrounding blanks are not part of a
     // name the service would send.
-    if (t == texto && std::find(comprimentos.begin(), comprimentos.end(), t.size()) != comprimentos.end())
-        return t;
-    throw ERADuMDFeException(oQue + QStringLiteral(" inválido para nome de arquivo: \"") + texto +
+    if (dfeutil::SoDigitos(texto) &&
+        std::find(comprimentos.begin(), comprimentos.end(), texto.size()) != comprimentos.end())
+        return texto;
+    throw ERADuMDFeException(oQue + QStringLiteral(" não serve como nome de arquivo: \"") + texto +
                              QLatin1Char('"'));
 }
 

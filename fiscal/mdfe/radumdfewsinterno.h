@@ -35,8 +35,9 @@ QString ElementoMDFe(const QString &xml);
 // folder. Anything else raises ERADuMDFeException "<oQue> inválido para
 // nome de arquivo: \"<texto>\"".
 QString PrefixoDeArquivo(const QString &texto, const QString &oQue);
-// The same for a name taken from an answer that must also have one of the
-// lengths given (a key, an event Id, a CNPJ or CPF).
+// A name taken from an answer (a key, an event Id, a CNPJ or CPF): digits
+// only, of one of the lengths given; anything else raises
+// ERADuMDFeException "<oQue> não serve como nome de arquivo: \"<texto>\"".
 QString DigitosParaArquivo(const QString &texto, std::initializer_list<qsizetype> comprimentos,
                            const QString &oQue);
 // The first manifest whose key is the digits of chave; none gives nullptr.
