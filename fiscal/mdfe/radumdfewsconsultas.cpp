@@ -40,14 +40,6 @@ QString conteudoConsultasMDFe(const QString &elemento)
     return abre >= 0 && fecha > abre ? elemento.mid(abre + 1, fecha - abre - 1) : QString();
 }
 
-// One event of the key query's answer, ready to be written.
-struct EventoSalvoMDFe
-{
-    QString nome;
-    QString pasta;
-    QString xml;
-};
-
 } // namespace
 
 // ===========================================================================
@@ -182,7 +174,7 @@ bool TMDFeConsulta::TratarResposta()
 
     if (m_manifestos.Count() == 0) {
         if (ExtrairEventos && arquivos.Salvar && !eventos.isEmpty())
-            SalvarEventos(eventos);
+            GravarEventos(EventosASalvar(eventos));
         return true;
     }
 
@@ -223,28 +215,30 @@ bool TMDFeConsulta::TratarResposta()
 
     if (!arquivos.Salvar || (arquivos.SalvarApenasMDFeProcessados && !m->Processado()))
         return true;
+    // The events' names are checked before the first file is written.
+    const std::vector<TEventoASalvar> aSalvar =
+        ExtrairEventos && !eventos.isEmpty() ? EventosASalvar(eventos) : std::vector<TEventoASalvar>();
     const TMDFe &doc = m->MDFe();
     const QDateTime data = arquivos.EmissaoPathMDFe ? doc.Ide.dhEmi : MDFeOwner()->Relogio.Agora();
     const QString pasta = comBarraConsultasMDFe(arquivos.GetPathMDFe(data, doc.Emit.CNPJCPF, doc.Emit.IE));
     if (!RetMDFeDFe.isEmpty())
         MDFeOwner()->Gravar(m_mdfeChave + QStringLiteral("-MDFeDFe.xml"), RetMDFeDFe, pasta);
     SalvarManifesto(*MDFeOwner(), *m);
-    if (ExtrairEventos && !eventos.isEmpty())
-        SalvarEventos(eventos);
+    GravarEventos(aSalvar);
     return true;
 }
 
-void TMDFeConsulta::SalvarEventos(const QString &eventos)
+std::vector<TMDFeConsulta::TEventoASalvar> TMDFeConsulta::EventosASalvar(const QString &eventos)
 {
     TArquivosConfMDFe &arquivos = ConfiguracoesMDFe().Arquivos();
-    std::vector<EventoSalvoMDFe> aSalvar;
+    std::vector<TEventoASalvar> aSalvar;
     const QString abertura = QStringLiteral("<procEventoMDFe versao=\"") + versao +
                              QStringLiteral("\" xmlns=\"") + namespaceConsultasMDFe() + QStringLiteral("\">");
     for (int n = 1;; ++n) {
         const QString elemento = ElementoN(eventos, QStringLiteral("procEventoMDFe"), n);
         if (elemento.isEmpty())
             break;
-        EventoSalvoMDFe ev;
+        TEventoASalvar ev;
         ev.xml = abertura + conteudoConsultasMDFe(elemento) + QStringLiteral("</procEventoMDFe>");
 
         // The name is the event's Id without "ID": its type, the key and
@@ -272,7 +266,12 @@ void TMDFeConsulta::SalvarEventos(const QString &eventos)
         ev.pasta = comBarraConsultasMDFe(arquivos.GetPathEvento(tipo, autor));
         aSalvar.push_back(ev);
     }
-    for (const EventoSalvoMDFe &ev : aSalvar)
+    return aSalvar;
+}
+
+void TMDFeConsulta::GravarEventos(const std::vector<TEventoASalvar> &eventos)
+{
+    for (const TEventoASalvar &ev : eventos)
         MDFeOwner()->Gravar(ev.nome, ev.xml, ev.pasta);
 }
 

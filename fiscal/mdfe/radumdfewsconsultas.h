@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 namespace mdfe {
 
@@ -74,9 +75,18 @@ class TMDFeConsulta : public TMDFeWebService
     // The events of the answer, from the first procEventoMDFe to the end of
     // the answer's content.
     QString TextoEventos() const;
-    // Each procEventoMDFe of the text into its type's folder, named by its
-    // Id; every name and folder is checked before the first file is written.
-    void SalvarEventos(const QString &eventos);
+    // One event of the answer ready to be written: its name (the Id's
+    // digits), its type's folder and the procEventoMDFe in the namespace.
+    struct TEventoASalvar
+    {
+        QString nome;
+        QString pasta;
+        QString xml;
+    };
+    // Every procEventoMDFe of the text, named and placed; an Id or an author
+    // that is not the digits expected raises before anything is written.
+    std::vector<TEventoASalvar> EventosASalvar(const QString &eventos);
+    void GravarEventos(const std::vector<TEventoASalvar> &eventos);
 
     TManifestos &m_manifestos;
     QString m_mdfeChave;

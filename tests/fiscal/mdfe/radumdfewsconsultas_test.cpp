@@ -215,6 +215,23 @@ TEST(MDFeConsulta, ExtrairEventos)
         EXPECT_TRUE(c.arquivos(u(".xml")).filter(u("procEvento")).isEmpty());
         EXPECT_FALSE(QFileInfo::exists(c.caminho(u("fora"))));
     }
+
+    // With the manifest loaded, a forged event stops the manifest's files
+    // too: nothing of the answer is written.
+    ComponenteWS c;
+    AutorizadorMDFeFalso aut(servico());
+    TManifesto &m = assinado(c, aut);
+    aut.eventosConsulta = {forjados[0].evento};
+    TMDFeConsulta &cons = c.ws().Consulta();
+    cons.ExtrairEventos = true;
+    cons.setMDFeChave(m.NumID());
+    EXPECT_TRUE(erroDe([&] { cons.Executar(); }).contains(u(forjados[0].erro)));
+    // Signing saved the signed manifest; the mdfeProc never reached a file.
+    for (const QString &salvo : c.manifestosSalvos()) {
+        EXPECT_FALSE(salvo.endsWith(u("-MDFeDFe.xml"))) << salvo.toStdString();
+        EXPECT_FALSE(lerArquivo(salvo).contains(u("<mdfeProc"))) << salvo.toStdString();
+    }
+    EXPECT_TRUE(c.arquivos(u(".xml")).filter(u("procEvento")).isEmpty());
 }
 
 // The setter refuses a key whose check digit is wrong; an answer 217 is
@@ -372,4 +389,35 @@ TEST(MDFeDistribuicao, RecusasEPacotesQuebrados)
                     dist.Executar();
                 }).contains(u("loteDistMDFeComp: conteúdo não está compactado (gzip)")));
     EXPECT_EQ(c.mdfe.Status(), stIdle);
+}
+
+// ---------------------------------------------------------------------------
+// Free-form send
+
+// A message the caller made goes unchanged to the address and action given,
+// with the versao of its root in the header; the answer's SOAP body comes
+// back and no file is saved.
+TEST(MDFeEnvioWebService, EnviaOQueOChamadorDeu)
+{
+    ComponenteWS c;
+    AutorizadorMDFeFalso aut(servico());
+    c.config().Geral().Salvar = true;
+    c.config().WebServices().Salvar = true;
+    const qsizetype antes = servico().requisicoes().size();
+    TMDFeEnvioWebService &envio = c.ws().EnvioWebService();
+    envio.URLEnvio = servico().url(QString::fromLatin1(fiscalteste::caminhoMDFe(u("MDFeStatusServico"))));
+    envio.SoapAction = u("http://www.portalfiscal.inf.br/mdfe/wsdl/MDFeStatusServico/mdfeStatusServicoMDF");
+    envio.XMLEnvio = u("<consStatServMDFe xmlns=\"http://www.portalfiscal.inf.br/mdfe\" versao=\"3.00\">"
+                       "<tpAmb>2</tpAmb><xServ>STATUS</xServ></consStatServMDFe>");
+    c.status.clear();
+
+    ASSERT_TRUE(envio.Executar());
+    EXPECT_EQ(c.status, (QList<TStatusMDFe>{stEnvioWebService, stIdle}));
+    EXPECT_TRUE(envio.RetWS.contains(u("<retConsStatServMDFe"))) << envio.RetWS.toStdString();
+    const auto enviados = pedidos("MDFeStatusServico", antes);
+    ASSERT_EQ(enviados.size(), 1);
+    EXPECT_EQ(conteudo(enviados.first().corpo, u("mdfeDadosMsg")), envio.XMLEnvio);
+    EXPECT_EQ(conteudo(enviados.first().corpo, u("versaoDados")), u("3.00"));
+    EXPECT_EQ(enviados.first().acaoSoap, envio.SoapAction.toUtf8());
+    EXPECT_TRUE(c.arquivos(u(".xml")).filter(u("salvar")).isEmpty());
 }
