@@ -483,6 +483,7 @@ TEST(MDFeServicos, TabelaInterna)
         {LayMDFeStatusServico, "/ws/MDFeStatusServico/MDFeStatusServico.asmx"},
         {LayMDFeEvento, "/ws/MDFeRecepcaoEvento/MDFeRecepcaoEvento.asmx"},
         {LayMDFeConsNaoEnc, "/ws/MDFeConsNaoEnc/MDFeConsNaoEnc.asmx"},
+        {LayMDFeDistDFeInt, "/ws/MDFeDistribuicaoDFe/MDFeDistribuicaoDFe.asmx"},
     };
     for (const TdfeTipoAmbiente amb : {taProducao, taHomologacao}) {
         const QString host = amb == taProducao ? u("https://mdfe.svrs.rs.gov.br")
