@@ -40,6 +40,7 @@ constexpr auto kLeitoresRps = [] {
     t[loISSDSF] = &TNFSeR::LerRpsISSDSF;
     t[loSiat] = &TNFSeR::LerRpsSiat;
     t[loSP] = &TNFSeR::LerRpsSP;
+    t[loAgili] = &TNFSeR::LerRpsAgili;
     return t;
 }();
 
@@ -51,6 +52,7 @@ constexpr auto kLeitoresNfse = [] {
     t[loSiat] = &TNFSeR::LerNfseSiat;
     t[loSP] = &TNFSeR::LerNfseSP;
     t[loInfisc] = &TNFSeR::LerNfseInfisc;
+    t[loAgili] = &TNFSeR::LerNfseAgili;
     return t;
 }();
 

@@ -66,6 +66,9 @@ class TNFSeR
     bool LerNfseInfisc();
     bool LerNfseInfiscV10();
     bool LerNfseInfiscV11();
+    // Agili: version 1.00 for ve100, version 2 for any other version.
+    bool LerRpsAgili();
+    bool LerNfseAgili();
 
     int NivelNfse = 0; // level of the NFS-e block: 1 when found, else 0
     TLeitor Leitor;

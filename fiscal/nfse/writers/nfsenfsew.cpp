@@ -1,6 +1,7 @@
 #include "nfsenfsew.h"
 
 #include "nfsenfsew_abrasfv1.h"
+#include "nfsenfsew_agili.h"
 #include "nfsenfsew_abrasfv2.h"
 #include "nfsenfsew_egoverneiss.h"
 #include "nfsenfsew_infisc.h"
@@ -35,6 +36,7 @@ constexpr auto kEscritoresNFSe = [] {
     t[loEGoverneISS] = &criarEscritorNFSe<TNFSeW_EGoverneISS>;
     t[loWebFisco] = &criarEscritorNFSe<TNFSeW_WebFisco>;
     t[loInfisc] = &criarEscritorNFSe<TNFSeW_Infisc>;
+    t[loAgili] = &criarEscritorNFSe<TNFSeW_Agili>;
     return t;
 }();
 
