@@ -12,6 +12,7 @@
 #include "dmtemp.h"
 #include "entrypoints.h"
 #include "fiscal_install.h"
+#include "sat_install.h"
 #include "frmprincipal.h"
 #include "guardedapplication.h"
 #include "inicio.h"
@@ -87,6 +88,7 @@ int main(int argc, char **argv)
     InstallBoletoEntryPoints();
     InstallPrinting();
     InstallFiscalIssuing();
+    InstallSatIssuing();
     InstallSpedIssuing();
     QObject::connect(window.get(), &QDialog::finished, &app, &QCoreApplication::quit);
 

@@ -9,6 +9,7 @@
 #include "radumdfemanifestos.h"
 #include "radunfe.h"
 #include "radunfenotasfiscais.h"
+#include "radusat.h"
 #include "radunfse.h"
 #include "radunfsenotasfiscais.h"
 #include "vx_cripto.h"
@@ -408,6 +409,23 @@ void radu_preencheremitente(TRADuDFe &componente)
         if (nfse->NotasFiscais().Count() > 0)
             raduEmitenteNFSe(nfse->NotasFiscais().Items(0).NFSe());
     }
+}
+
+void radu_preencheremitente(TRADuSAT &sat)
+{
+    const TVXFiscalEmpresaDados &d = FiscalEmpresaDados();
+    dfeCFe::TEmit &emitente = sat.CFe().Emit;
+    emitente.CNPJ = d.CNPJ();
+    emitente.IE = d.IE;
+    emitente.IM = d.IM();
+    emitente.cRegTribISSQN = d.RegimeEspecialISSQN;
+    emitente.indRatISSQN = d.RateioISSQN;
+}
+
+void radu_configurarresptec(TRADuSAT &sat, const QString &, const QString &CNPJEmpresa)
+{
+    sat.CFe().ide.CNPJ = CNPJEmpresa;
+    sat.Config().ide_CNPJ = CNPJEmpresa;
 }
 
 void radu_configurarresptec(TRADuDFe &componente, const QString &UF, const QString &CNPJEmpresa)

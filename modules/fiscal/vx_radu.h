@@ -13,6 +13,7 @@
 class TDFeSSL;
 class TListaCertificados;
 class TRADuDFe;
+class TRADuSAT;
 
 // ---- Company data ---------------------------------------------------------
 
@@ -92,12 +93,19 @@ TVXFiscalEmpresaEndereco &FiscalEmpresaEndereco();
 // NFS-e password in clear in the document only). The code lookups' errors
 // pass to the caller. A component without documents is left alone.
 void radu_preencheremitente(TRADuDFe &componente);
+// The same into the SAT component's CF-e: CNPJ, IE, IM, the ISSQN special
+// regime and the apportionment (the device adds the rest from its own
+// registration).
+void radu_preencheremitente(TRADuSAT &sat);
 
 // The technical-responsible group of the first note or manifest, from the date
 // 2019-06-03 on, in the states that ask for it, only when the component holds
 // a document. Its CNPJ defaults to the company's; the reseller's branding may
 // name the software house instead.
 void radu_configurarresptec(TRADuDFe &componente, const QString &UF, const QString &CNPJEmpresa);
+// A SAT sale's software house is the company itself: the CF-e's ide.CNPJ
+// and the component's Config.ide_CNPJ, whatever the state and the date.
+void radu_configurarresptec(TRADuSAT &sat, const QString &UF, const QString &CNPJEmpresa);
 
 // ---- Certificate settings ---------------------------------------------------
 

@@ -14,6 +14,7 @@
 #include "radunfenotasfiscais.h"
 #include "radunfeservicos.h"
 #include "radunfewseventos.h"
+#include "radusat.h"
 #include "vx_database.h"
 #include "vx_dialog.h"
 #include "vx_lib.h"
@@ -242,6 +243,21 @@ QString XML_BuscarMDFe(int codigo)
     return XML_Buscar(codigo, XML_IdMDFe(), BibFiscalTexto(BibFiscalDM().MDF, "MDF_ENVIO_XML"));
 }
 
+namespace {
+
+// The fallback of the SAT searches: the sale row's own copies.
+QString padraoSATXML(int codigo)
+{
+    return BibFiscalTexto(BibFiscalDM().SAT, codigo == 1 ? "SAT_INTER_XMLCANC" : "SAT_INTER_XML");
+}
+
+} // namespace
+
+QString XML_BuscarSAT(int codigo)
+{
+    return XML_Buscar(codigo, XML_IdSAT(), padraoSATXML(codigo));
+}
+
 QString XML_UltimoEncontrado()
 {
     return ultimoXMLEncontrado;
@@ -302,6 +318,21 @@ void XML_GravarNFe(int codigo, const QString &descricao, TRADuNFe &nfe, const QS
     }
     const QString tipo = tipoNotaXML();
     XML_Gravar(codigo, tipo, descricao, dados, protocolo, chave, detalhesNotaXML(tipo), XML_IdNFe());
+}
+
+void XML_GravarSAT(int codigo, const QString &descricao, TRADuSAT &sat, const QString &xml)
+{
+    TraceExec(QStringLiteral("XML_GravarSAT"), traceBibXML(13));
+    TDM &dm = BibFiscalDM();
+    const bool cancelamento = codigo == 1;
+    QString dados = xml;
+    if (dados.trimmed().isEmpty())
+        dados = QString::fromUtf8(cancelamento ? sat.CFeCanc().AsXMLString() : sat.CFe().AsXMLString());
+    const QString chave = sohDigitosXML(cancelamento ? sat.CFeCanc().infCFe.ID : sat.CFe().infCFe.ID);
+    const QString detalhes = QStringLiteral("SAT CF-e NÚMERO ") + BibFiscalTexto(dm.SAT, "SAT_INTER_NCFE") +
+                             QStringLiteral(", Nº SÉRIE SAT ") + BibFiscalTexto(dm.SAT, "SAT_INTER_NSERIESAT");
+    XML_Gravar(codigo, QStringLiteral("SAT CF-e"), descricao, dados, QStringLiteral("NÃO EXISTE"), chave, detalhes,
+               XML_IdSAT());
 }
 
 void XML_GravarEvento(int codigo, const QString &descricao, TRADuNFe &nfe, const QString &xml)
@@ -374,7 +405,7 @@ QString detalhesMDFeXML()
 
 void XML_GravarMDFe(int codigo, const QString &descricao, mdfe::TRADuMDFe &mdf, const QString &xml)
 {
-    TraceExec(QStringLiteral("XML_GravarMDFe"), traceBibXML(13));
+    TraceExec(QStringLiteral("XML_GravarMDFe"), traceBibXML(14));
     if (!xml.trimmed().isEmpty()) {
         mdf.Manifestos().Clear();
         mdf.Manifestos().LoadFromString(xml);
@@ -425,6 +456,11 @@ QString XML_IdMDFe()
     return QStringLiteral("MDFE_") + BibFiscalTexto(BibFiscalDM().MDF, "MDF_UUID");
 }
 
+QString XML_IdSAT()
+{
+    return QStringLiteral("SAT_") + BibFiscalTexto(BibFiscalDM().SAT, "SAT_CODIGO");
+}
+
 bool XML_SalvarArquivoPorOperacao(int codigo, const QString &arquivo, const QString &id,
                                   const QString &padrao)
 {
@@ -455,6 +491,11 @@ bool XML_SalvarArquivoMDFe(int codigo, const QString &arquivo)
 {
     return XML_SalvarArquivoPorOperacao(codigo, arquivo, XML_IdMDFe(),
                                         BibFiscalTexto(BibFiscalDM().MDF, "MDF_ENVIO_XML"));
+}
+
+bool XML_SalvarArquivoSAT(int codigo, const QString &arquivo)
+{
+    return XML_SalvarArquivoPorOperacao(codigo, arquivo, XML_IdSAT(), padraoSATXML(codigo));
 }
 
 QString XML_NomeArquivoProposto(const QString &tipo, const QString &operacao, const QString &chave)

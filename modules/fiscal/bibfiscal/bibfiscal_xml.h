@@ -12,6 +12,7 @@
 #include <QStringList>
 
 class TRADuNFe;
+class TRADuSAT;
 namespace mdfe {
 class TRADuMDFe;
 }
@@ -33,6 +34,9 @@ QString XML_Buscar(int codigo, const QString &id, const QString &padrao);
 QString XML_BuscarNFe(int codigo);
 // The MDF-e's id, fallback MDF_ENVIO_XML.
 QString XML_BuscarMDFe(int codigo);
+// The SAT sale's best row of the operation (1: its cancellation), else
+// SAT_INTER_XMLCANC for 1 and SAT_INTER_XML otherwise.
+QString XML_BuscarSAT(int codigo);
 // The text the last search gave.
 QString XML_UltimoEncontrado();
 
@@ -56,6 +60,10 @@ void XML_GravarManifesto(int codigo, const QString &descricao, TRADuNFe &nfe, co
 void XML_GravarMDFe(int codigo, const QString &descricao, mdfe::TRADuMDFe &mdf,
                     const QString &xml = QString());
 void XML_GravarEventoMDFe(int codigo, const QString &descricao, const QString &protocolo, const QString &xml);
+// A SAT sale (any code) or its cancellation (1), kind "SAT CF-e", taken from
+// the component's CFe or CFeCanc. The device's CF-e has no protocol: the row
+// carries "NÃO EXISTE", so it always reads as transmitted.
+void XML_GravarSAT(int codigo, const QString &descricao, TRADuSAT &sat, const QString &xml = QString());
 
 // "NFE_" + NTF_CODIGO, "NTC_" + NTC_CODIGO, "NIN_" + NIN_CODIGO,
 // "NMD_" + NMD_CODIGO, "MDFE_" + MDF_UUID of the current rows.
@@ -64,6 +72,8 @@ QString XML_IdCarta();
 QString XML_IdInutiliza();
 QString XML_IdManifesto();
 QString XML_IdMDFe();
+// "SAT_" + SAT_CODIGO of the current SAT sale.
+QString XML_IdSAT();
 
 // Writes the best row's XML to the file, else the fallback when it is not
 // blank, else nothing. True when the file was written.
@@ -73,6 +83,8 @@ bool XML_SalvarArquivoPorOperacao(int codigo, const QString &arquivo, const QStr
 // NIN_XML, 4 the letter's id and NTC_XML, any other the note's id and NTF_XML.
 bool XML_SalvarArquivoNFe(int codigo, const QString &arquivo);
 bool XML_SalvarArquivoMDFe(int codigo, const QString &arquivo);
+// The SAT sale's id, with XML_BuscarSAT's fallback.
+bool XML_SalvarArquivoSAT(int codigo, const QString &arquivo);
 
 // The file name proposed for a row of that kind, operation and key; empty for
 // kinds without one ("MANIFESTO").
