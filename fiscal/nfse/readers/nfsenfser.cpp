@@ -40,6 +40,8 @@ constexpr auto kLeitoresRps = [] {
     t[loISSDSF] = &TNFSeR::LerRpsISSDSF;
     t[loSiat] = &TNFSeR::LerRpsSiat;
     t[loSP] = &TNFSeR::LerRpsSP;
+    t[loEL] = &TNFSeR::LerRpsEL;
+    t[loEquiplano] = &TNFSeR::LerRpsEquiplano;
     return t;
 }();
 
@@ -51,6 +53,8 @@ constexpr auto kLeitoresNfse = [] {
     t[loSiat] = &TNFSeR::LerNfseSiat;
     t[loSP] = &TNFSeR::LerNfseSP;
     t[loInfisc] = &TNFSeR::LerNfseInfisc;
+    t[loEL] = &TNFSeR::LerNfseEL;
+    t[loEquiplano] = &TNFSeR::LerNfseEquiplano;
     return t;
 }();
 
@@ -531,7 +535,13 @@ void TNFSeR::LerItemListaServico()
         s.ItemListaServico = digitos(Texto(QStringLiteral("CodigoServico")));
     if (l.itemDaTributacao)
         s.ItemListaServico = digitos(Texto(QStringLiteral("CodigoTributacaoMunicipio")));
+    FormatarItemListaServico();
+}
 
+void TNFSeR::FormatarItemListaServico()
+{
+    const TLinhaLeitorNFSe &l = LinhaLeitorNFSe(Provedor);
+    TDadosServico &s = NFSe.Servico;
     bool ok = false;
     int numero = s.ItemListaServico.toInt(&ok);
     if (!ok)

@@ -3,6 +3,8 @@
 #include "nfsenfsew_abrasfv1.h"
 #include "nfsenfsew_abrasfv2.h"
 #include "nfsenfsew_egoverneiss.h"
+#include "nfsenfsew_el.h"
+#include "nfsenfsew_equiplano.h"
 #include "nfsenfsew_infisc.h"
 #include "nfsenfsew_issdsf.h"
 #include "nfsenfsew_sp.h"
@@ -35,6 +37,8 @@ constexpr auto kEscritoresNFSe = [] {
     t[loEGoverneISS] = &criarEscritorNFSe<TNFSeW_EGoverneISS>;
     t[loWebFisco] = &criarEscritorNFSe<TNFSeW_WebFisco>;
     t[loInfisc] = &criarEscritorNFSe<TNFSeW_Infisc>;
+    t[loEL] = &criarEscritorNFSe<TNFSeW_EL>;
+    t[loEquiplano] = &criarEscritorNFSe<TNFSeW_Equiplano>;
     return t;
 }();
 
