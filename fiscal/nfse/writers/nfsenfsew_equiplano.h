@@ -4,6 +4,7 @@
 // services (one servico from the note's totals, or one per item when there
 // are two or more) and the totals with the withholdings. Tags are lower camel
 // case with type prefixes (nr, ds, nm, vl, tp, st, is).
+#include "currency.h"
 #include "nfsenfsew.h"
 
 #include <QString>

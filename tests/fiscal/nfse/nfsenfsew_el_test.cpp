@@ -35,6 +35,7 @@ void completa(TNFSe &n)
     n.NaturezaOperacao = no50;
     n.RegimeEspecialTributacao = retImune;
     n.Servico.Valores.OutrasRetencoes = rtl::Currency(1250.0);
+    n.Servico.CodigoCnae = QStringLiteral("9511800");
     TDadosPrestador &p = n.PrestadorServico;
     p.RazaoSocial = QStringLiteral("Loja de Informática Exemplo Ltda");
     p.NomeFantasia = QStringLiteral("Loja Exemplo");
@@ -72,7 +73,7 @@ TEST(NFSeWEL, NotaCompletaSemAlertas)
     rpsreferencia::RelogioReferencia relogio;
     const Escrita e = escreverEL(completa);
     EXPECT_TRUE(e.resultado) << s(e.alertas.join('\n'));
-    EXPECT_TRUE(e.xml.startsWith(QLatin1String("<Rps><Id>000000000123A</Id>"))) << s(e.xml);
+    EXPECT_TRUE(e.xml.startsWith(QLatin1String("<Rps><Id>00000000000123A</Id>"))) << s(e.xml);
     EXPECT_TRUE(e.xml.endsWith(QLatin1String(
         "<Status>1</Status><CodigoMunicipioPrestacao>3550308</CodigoMunicipioPrestacao></Rps>")));
     EXPECT_EQ(s(Elemento(e.xml, QStringLiteral("NaturezaOperacao"))), "50");
@@ -83,7 +84,7 @@ TEST(NFSeWEL, NotaCompletaSemAlertas)
     EXPECT_EQ(s(Elemento(e.xml, QStringLiteral("DataEmissao"))), "2026-03-10T14:30:05");
     EXPECT_EQ(e.xml.count(QLatin1String("<Servico>")), 3);
     // The CNAE of the note is repeated in every item.
-    EXPECT_EQ(e.xml.count(QLatin1String("<CodigoCnae>9511-8/00</CodigoCnae>")), 3);
+    EXPECT_EQ(e.xml.count(QLatin1String("<CodigoCnae>9511800</CodigoCnae>")), 3);
     // The taker's trade name is its name.
     EXPECT_TRUE(
         e.xml.contains(QLatin1String("<RazaoSocial>Escritorio Contabil Silva &amp; Filhos Ltda</RazaoSocial>"
@@ -114,7 +115,7 @@ TEST(NFSeWEL, IdentificadorENomeDoArquivo)
         {"123", "A", "00000000000123A"},
         {"45", "", "000000000000045"},
         // Twenty digits: only the last fifteen characters of number and series.
-        {"12345678901234567890", "AB", "901234567890AB"},
+        {"12345678901234567890", "AB", "8901234567890AB"},
         {"12345678901234567890", "", "678901234567890"},
     };
     for (const auto &c : casos) {
