@@ -32,6 +32,23 @@ void TNFSeR::LerBlocosEL()
 {
     TNFSe &n = NFSe;
     bool ok = false;
+    // A party's address and contact, groups of level 3 inside the party's.
+    const auto lerEnderecoEContato = [this](TEndereco &e, TContato &c) {
+        if (!Leitor.rExtrai(3, QStringLiteral("Endereco")).isEmpty()) {
+            e.Endereco = Texto(QStringLiteral("Logradouro"));
+            e.Numero = Texto(QStringLiteral("LogradouroNumero"));
+            e.Complemento = Texto(QStringLiteral("LogradouroComplemento"));
+            e.Bairro = Texto(QStringLiteral("Bairro"));
+            e.CodigoMunicipio = Texto(QStringLiteral("CodigoMunicipio"));
+            e.xMunicipio = Texto(QStringLiteral("Municipio"));
+            e.UF = Texto(QStringLiteral("Uf"));
+            e.CEP = Texto(QStringLiteral("Cep"));
+        }
+        if (!Leitor.rExtrai(3, QStringLiteral("Contato")).isEmpty()) {
+            c.Telefone = Texto(QStringLiteral("Telefone"));
+            c.Email = Texto(QStringLiteral("Email"));
+        }
+    };
 
     if (!Leitor.rExtrai(2, QStringLiteral("DadosPrestador")).isEmpty()) {
         TDadosPrestador &p = n.PrestadorServico;
@@ -47,21 +64,7 @@ void TNFSeR::LerBlocosEL()
             p.IdentificacaoPrestador.InscricaoMunicipal = Texto(QStringLiteral("InscricaoMunicipal"));
             p.IdentificacaoPrestador.InscricaoEstadual = Texto(QStringLiteral("InscricaoEstadual"));
         }
-        if (!Leitor.rExtrai(3, QStringLiteral("Endereco")).isEmpty()) {
-            TEndereco &e = p.Endereco;
-            e.Endereco = Texto(QStringLiteral("Logradouro"));
-            e.Numero = Texto(QStringLiteral("LogradouroNumero"));
-            e.Complemento = Texto(QStringLiteral("LogradouroComplemento"));
-            e.Bairro = Texto(QStringLiteral("Bairro"));
-            e.xMunicipio = Texto(QStringLiteral("Municipio"));
-            e.CodigoMunicipio = Texto(QStringLiteral("CodigoMunicipio"));
-            e.UF = Texto(QStringLiteral("Uf"));
-            e.CEP = Texto(QStringLiteral("Cep"));
-        }
-        if (!Leitor.rExtrai(3, QStringLiteral("Contato")).isEmpty()) {
-            p.Contato.Telefone = Texto(QStringLiteral("Telefone"));
-            p.Contato.Email = Texto(QStringLiteral("Email"));
-        }
+        lerEnderecoEContato(p.Endereco, p.Contato);
     }
 
     if (!Leitor.rExtrai(2, QStringLiteral("DadosTomador")).isEmpty()) {
@@ -72,21 +75,7 @@ void TNFSeR::LerBlocosEL()
             t.IdentificacaoTomador.InscricaoMunicipal = Texto(QStringLiteral("InscricaoMunicipal"));
             t.IdentificacaoTomador.InscricaoEstadual = Texto(QStringLiteral("InscricaoEstadual"));
         }
-        if (!Leitor.rExtrai(3, QStringLiteral("Endereco")).isEmpty()) {
-            TEndereco &e = t.Endereco;
-            e.Endereco = Texto(QStringLiteral("Logradouro"));
-            e.Numero = Texto(QStringLiteral("LogradouroNumero"));
-            e.Complemento = Texto(QStringLiteral("LogradouroComplemento"));
-            e.Bairro = Texto(QStringLiteral("Bairro"));
-            e.CodigoMunicipio = Texto(QStringLiteral("CodigoMunicipio"));
-            e.xMunicipio = Texto(QStringLiteral("Municipio"));
-            e.UF = Texto(QStringLiteral("Uf"));
-            e.CEP = Texto(QStringLiteral("Cep"));
-        }
-        if (!Leitor.rExtrai(3, QStringLiteral("Contato")).isEmpty()) {
-            t.Contato.Telefone = Texto(QStringLiteral("Telefone"));
-            t.Contato.Email = Texto(QStringLiteral("Email"));
-        }
+        lerEnderecoEContato(t.Endereco, t.Contato);
     }
 
     if (!Leitor.rExtrai(2, QStringLiteral("Servicos")).isEmpty()) {

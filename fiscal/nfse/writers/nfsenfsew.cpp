@@ -99,6 +99,19 @@ void TNFSeWClass::MontarAtributoNS(QString defTipos, bool soPrimeiroDoisPontos)
     AtributoNS += QStringLiteral("=\"") + dfenfecomum::atributoXML(NameSpace + defTipos) + QLatin1Char('"');
 }
 
+void TNFSeWClass::GerarIdentificacaoRpsABRASF()
+{
+    const TIdentificacaoRps &r = NFSe->IdentificacaoRps;
+    Gerador.wGrupo(QStringLiteral("IdentificacaoRps"));
+    Gerador.wCampo(tcStr, QStringLiteral("#1"), QStringLiteral("Numero"), 1, 15, 1,
+                   dfenfecomum::digitos(r.Numero), QStringLiteral("Numero do RPS"));
+    Gerador.wCampo(tcStr, QStringLiteral("#2"), QStringLiteral("Serie"), 1, 5, 1, r.Serie,
+                   QStringLiteral("Serie do RPS"));
+    Gerador.wCampo(tcStr, QStringLiteral("#3"), QStringLiteral("Tipo"), 1, 1, 1, TipoRPSToStr(r.Tipo),
+                   QStringLiteral("Tipo do RPS"));
+    Gerador.wGrupo(QStringLiteral("/IdentificacaoRps"));
+}
+
 void TNFSeWClass::GerarRpsSubstituidoABRASF()
 {
     const TIdentificacaoRps &r = NFSe->RpsSubstituido;

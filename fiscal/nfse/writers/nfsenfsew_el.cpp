@@ -73,7 +73,7 @@ bool TNFSeW_EL::GerarXml()
                    n.Servico.Valores.IssRetido == irRetencao ? QStringLiteral("2") : QStringLiteral("1"));
     Gerador.wCampo(tcDatHor, idEL(4), QStringLiteral("DataEmissao"), 19, 19, 1, n.DataEmissao,
                    QStringLiteral("Data de emissão"));
-    GerarIdentificacaoRps();
+    GerarIdentificacaoRpsABRASF();
     GerarPrestador();
     GerarTomador();
     if (!n.IntermediarioServico.RazaoSocial.isEmpty() || !n.IntermediarioServico.CpfCnpj.isEmpty())
@@ -89,19 +89,6 @@ bool TNFSeW_EL::GerarXml()
     Gerador.wGrupo(QStringLiteral("/Rps"));
     Gerador.AjustarLayoutTXT(n.InfID.ID);
     return Gerador.ListaDeAlertas.isEmpty();
-}
-
-void TNFSeW_EL::GerarIdentificacaoRps()
-{
-    const TIdentificacaoRps &r = NFSe->IdentificacaoRps;
-    Gerador.wGrupo(QStringLiteral("IdentificacaoRps"));
-    Gerador.wCampo(tcStr, QStringLiteral("#1"), QStringLiteral("Numero"), 1, 15, 1, digitos(r.Numero),
-                   QStringLiteral("Numero do RPS"));
-    Gerador.wCampo(tcStr, QStringLiteral("#2"), QStringLiteral("Serie"), 1, 5, 1, r.Serie,
-                   QStringLiteral("Serie do RPS"));
-    Gerador.wCampo(tcStr, QStringLiteral("#3"), QStringLiteral("Tipo"), 1, 1, 1, TipoRPSToStr(r.Tipo),
-                   QStringLiteral("Tipo do RPS"));
-    Gerador.wGrupo(QStringLiteral("/IdentificacaoRps"));
 }
 
 void TNFSeW_EL::GerarPrestador()

@@ -42,7 +42,6 @@ class TNFSeW_EL : public TNFSeWClass
     bool GerarXml() override;
 
   private:
-    void GerarIdentificacaoRps();
     void GerarPrestador();
     void GerarTomador();
     // A party's address, IDs from `primeiroId` (#19 for the provider, #40 for
