@@ -6,13 +6,19 @@
 #include "frmricheditor.h"
 #include "impressaoini.h"
 #include "imprimircompra.h"
+#include "imprimirextrato.h"
+#include "imprimirfiado.h"
+#include "imprimirloca.h"
 #include "imprimiros.h"
+#include "imprimiroscusto.h"
 #include "imprimirreceita.h"
 #include "imprimirvenda.h"
 #include "inicio.h"
+#include "pagamentosos.h"
 #include "perfiscupom.h"
 #include "roteamento.h"
 #include "vx_etiqueta.h"
+#include "vx_email.h"
 #include "vx_relcupom.h"
 
 namespace {
@@ -80,12 +86,48 @@ void nomesEtiquetas(TDM &)
     EtiquetaColunas = QStringLiteral("ETI_COLUNAS");
 }
 
+// An amount as the callers pass it: an rtl::Currency as it is, a number
+// taken to the nearest ten-thousandth.
+rtl::Currency moedaArgumento(const QVariant &v)
+{
+    if (v.metaType() == QMetaType::fromType<rtl::Currency>())
+        return v.value<rtl::Currency>();
+    return rtl::Currency(v.toDouble());
+}
+
+// The change voucher of a sale, an order or a rental: (customer, force
+// question, credit) from the completions; the grids' menus pass (customer,
+// credit) and always ask.
+void registraVale(const char *nome, void (*imprime)(int, bool, rtl::Currency))
+{
+    entrypoints::RegisterPrint(QLatin1String(nome), [imprime](const QVariantList &a) {
+        if (a.size() <= 2)
+            imprime(a.value(0).toInt(), true, moedaArgumento(a.value(1)));
+        else
+            imprime(a.value(0).toInt(), a.value(1).toBool(), moedaArgumento(a.value(2)));
+    });
+}
+
+// The credit invoice of an order or a rental: (customer, force question,
+// amount) from the completions; the grids' menus pass (customer, the
+// document's code) and always ask, with amount 0: the current debt alone.
+void registraFiado(const char *nome, void (*imprime)(int, bool, rtl::Currency))
+{
+    entrypoints::RegisterPrint(QLatin1String(nome), [imprime](const QVariantList &a) {
+        if (a.size() <= 2)
+            imprime(a.value(0).toInt(), true, rtl::Currency());
+        else
+            imprime(a.value(0).toInt(), a.value(1).toBool(), moedaArgumento(a.value(2)));
+    });
+}
+
 } // namespace
 
 void InstallPrinting()
 {
     InstallDocumentos();
     InstallRichEditor();
+    InstallEmail();
     static int passoEtiquetas = 0;
     if (!passoEtiquetas)
         passoEtiquetas = RegistrarPassoInicio(TPassoInicio::Etiquetas, nomesEtiquetas);
@@ -140,4 +182,38 @@ void InstallPrinting()
     entrypoints::RegisterPrint(QStringLiteral("ImprimirOSFinal"), [](const QVariantList &a) {
         ImprimirOSFinal(a.value(0).toInt(), a.value(1).toBool());
     });
+    // The credit invoice: (customer, sale code, force question, amount,
+    // document label) from the sale's completion and the tab payment; the
+    // sale grid's menu passes (customer, sale code, label) and always asks,
+    // with amount 0: the current debt alone.
+    entrypoints::RegisterPrint(QStringLiteral("ImprimirVendaFiado"), [](const QVariantList &a) {
+        if (a.size() <= 3)
+            ImprimirVendaFiado(a.value(0).toInt(), a.value(1).toInt(), true, rtl::Currency(),
+                               a.value(2).toString());
+        else
+            ImprimirVendaFiado(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toBool(),
+                               moedaArgumento(a.value(3)), a.value(4).toString());
+    });
+    registraVale("ImprimirVendaTicket", ImprimirVendaTicket);
+    registraVale("ImprimirOSTicket", ImprimirOSTicket);
+    registraVale("ImprimirLocaTicket", ImprimirLocaTicket);
+    registraFiado("ImprimirOSFiado", ImprimirOSFiado);
+    registraFiado("ImprimirLocaFiado", ImprimirLocaFiado);
+    // The payment extract: (entry ID, document code, print without question).
+    entrypoints::RegisterPrint(QStringLiteral("ImprimirExtratoPagto"), [](const QVariantList &a) {
+        ImprimirExtratoPagto(a.value(0).toString(), a.value(1).toInt(), a.value(2).toBool());
+    });
+    // The extracts of a sale, an order and a rental: (code).
+    entrypoints::RegisterPrint(QStringLiteral("ImprimirVendaPagto"),
+                               [](const QVariantList &a) { ImprimirVendaPagto(a.value(0).toInt()); });
+    entrypoints::RegisterPrint(QStringLiteral("ImprimirOSPagto"),
+                               [](const QVariantList &a) { ImprimirOSPagto(a.value(0).toInt()); });
+    entrypoints::RegisterPrint(QStringLiteral("ImprimirLocaPagto"),
+                               [](const QVariantList &a) { ImprimirLocaPagto(a.value(0).toInt()); });
+    // Service-order code (0: the current order).
+    entrypoints::RegisterPrint(QStringLiteral("ImprimirOSCusto"),
+                               [](const QVariantList &a) { ImprimirOSCusto(a.value(0).toInt()); });
+    // Rental code (0: the current rental).
+    entrypoints::RegisterPrint(QStringLiteral("ImprimirLoca"),
+                               [](const QVariantList &a) { ImprimirLoca(a.value(0).toInt()); });
 }

@@ -23,6 +23,8 @@ PACKAGES=(
   python3-stdnum
   # reads back the vCards of the contact export
   python3-vobject
+  # the SMTP server of the e-mail tests (STARTTLS and implicit TLS on loopback)
+  python3-aiosmtpd
   firebird3.0-server
   zbar-tools
   clang libclang-rt-14-dev

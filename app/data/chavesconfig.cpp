@@ -13,11 +13,12 @@ struct TChavePadrao
 };
 
 // By TChaveConfig; the lengths are those the stored texts were made with.
-constexpr std::array<TChavePadrao, 4> kChavesConfig{{
+constexpr std::array<TChavePadrao, 5> kChavesConfig{{
     {"SAT", "TVSATREDECFG1"},
     {"PROXY", "TVPRX"},
     {"CERTIFICADO", "TVNFECERTCFG1"},
     {"NFSE", "TVNFSEWEB01"},
+    {"EMAIL", "tvmailsendcf"},
 }};
 
 const TChavePadrao &chavePadrao(TChaveConfig chave)

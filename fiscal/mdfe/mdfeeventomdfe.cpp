@@ -69,9 +69,14 @@ TdfeTpEvento tipoEvento(const TLeitor &l)
     return StrToTpEventoMDFe(ok, texto(l, "tpEvento"));
 }
 
-void copiarInfPag(const TinfPagCollection &de, TinfPagCollection &para)
+} // namespace
+
+void CopiarInfPag(const TinfPagCollection &de, TinfPagCollection &para, int maximo)
 {
+    int copiados = 0;
     for (const TinfPagCollectionItem &o : de) {
+        if (maximo >= 0 && copiados++ >= maximo)
+            break;
         TinfPagCollectionItem &d = *para.New();
         d.xNome = o.xNome;
         d.idEstrangeiro = o.idEstrangeiro;
@@ -97,8 +102,6 @@ void copiarInfPag(const TinfPagCollection &de, TinfPagCollection &para)
         d.infBanc = o.infBanc;
     }
 }
-
-} // namespace
 
 // ---------------------------------------------------------------------------
 // TInfEvento
@@ -434,7 +437,7 @@ bool TEventoMDFe::LerXMLFromString(const QString &AXML)
 
     for (const TInfDocCollectionItem &doc : o.infDoc)
         *d.infDoc.New() = doc;
-    copiarInfPag(o.infPag, d.infPag);
+    CopiarInfPag(o.infPag, d.infPag);
     return resultado;
 }
 

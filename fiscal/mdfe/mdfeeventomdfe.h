@@ -126,6 +126,11 @@ class TInfEventoCollection : public VUZEvEdidedUvuv<TInfEventoCollectionItem>
 {
 };
 
+// Copies the payments (at most maximo of them; all for a negative one),
+// each with its components, advance and bank data, and its instalments
+// only when it is paid in instalments.
+void CopiarInfPag(const TinfPagCollection &de, TinfPagCollection &para, int maximo = -1);
+
 // The request.
 class TEventoMDFe
 {

@@ -6,6 +6,9 @@
 #include "radumdfedamdfe.h"
 #include "radumdfemanifestos.h"
 #include "radumdfewebservices.h"
+#include "radumdfewsconsultas.h"
+#include "radumdfewseventos.h"
+#include "radumdfewsinterno.h"
 
 namespace mdfe {
 
@@ -154,6 +157,71 @@ bool TRADuMDFe::Enviar(const QString &ALote, bool Imprimir, bool ASincrono)
 bool TRADuMDFe::Enviar(int64_t ALote, bool Imprimir, bool ASincrono)
 {
     return Enviar(QString::number(ALote), Imprimir, ASincrono);
+}
+
+bool TRADuMDFe::EnviarEvento(int64_t ALote)
+{
+    const int quantidade = m_eventoMDFe->Evento.Count();
+    if (quantidade <= 0) {
+        GerarException(QStringLiteral("ERRO: Nenhum Evento adicionado ao Lote"));
+        return false;
+    }
+    if (quantidade > 1) {
+        GerarException(QStringLiteral("ERRO: Conjunto de Eventos transmitidos (máximo de 1) excedido. "
+                                      "Quantidade atual: ") +
+                       QString::number(quantidade));
+        return false;
+    }
+
+    TMDFeEnvEvento &envio = WebServices().EnvEvento();
+    envio.idLote = ALote;
+    for (TInfEventoCollectionItem &item : m_eventoMDFe->Evento) {
+        TInfEvento &ev = item.InfEvento;
+        if (ev.nSeqEvento == 0)
+            ev.nSeqEvento = 1;
+        ev.tpAmb = Configuracoes().WebServices().Ambiente;
+
+        if (m_manifestos->Count() > 0) {
+            const QString chave = dfeutil::SomenteDigitos(ev.chMDFe);
+            TManifesto *manifesto = &m_manifestos->Items(0);
+            if (!chave.isEmpty()) {
+                manifesto = mdfews::ManifestoDaChave(*m_manifestos, chave);
+                if (!manifesto) {
+                    GerarException(QStringLiteral("Não existe MDFe com a chave [") + chave +
+                                   QStringLiteral("] carregado"));
+                    return false;
+                }
+            }
+            if (ev.CNPJ.trimmed().isEmpty())
+                ev.CNPJ = manifesto->MDFe().Emit.CNPJCPF;
+            if (chave.isEmpty())
+                ev.chMDFe = manifesto->NumID();
+
+            if (ev.tpEvento == teCancelamento && ev.detEvento.nProt.trimmed().isEmpty()) {
+                ev.detEvento.nProt = manifesto->MDFe().procMDFe.nProt.trimmed();
+                if (ev.detEvento.nProt.isEmpty()) {
+                    TMDFeConsulta &consulta = WebServices().Consulta();
+                    consulta.setMDFeChave(ev.chMDFe);
+                    if (!consulta.Executar()) {
+                        GerarException(consulta.Msg);
+                        return false;
+                    }
+                    ev.detEvento.nProt = consulta.Protocolo;
+                }
+            }
+        }
+    }
+
+    if (!envio.Executar()) {
+        GerarException(envio.Msg);
+        return false;
+    }
+    return true;
+}
+
+bool TRADuMDFe::ConsultarMDFeNaoEnc(const QString &ACNPJCPF)
+{
+    return WebServices().ConsultaNaoEncerrados(ACNPJCPF);
 }
 
 // ---------------------------------------------------------------------------

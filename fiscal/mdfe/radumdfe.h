@@ -124,6 +124,18 @@ class TRADuMDFe : public TRADuDFe
     bool Enviar(const QString &ALote, bool Imprimir = true, bool ASincrono = false);
     bool Enviar(int64_t ALote, bool Imprimir = true, bool ASincrono = false);
 
+    // Sends the one event of EventoMDFe under the batch number. Each event
+    // gets sequence 1 when it has none and the configured environment; with
+    // manifests loaded it must name one of them by key (or takes the first
+    // when it names none), whose issuer is the author when the event gives
+    // none; a cancellation without protocol takes the manifest's, or asks
+    // the service for it by key first. Refusals and a failed send raise
+    // through GerarException.
+    bool EnviarEvento(int64_t ALote);
+    // The manifests of the CNPJ or CPF not yet closed, in
+    // WebServices().ConsultaMDFeNaoEnc(); true or an exception.
+    bool ConsultarMDFeNaoEnc(const QString &ACNPJCPF);
+
   protected:
     std::unique_ptr<TConfiguracoes> CreateConfiguracoes() override;
 

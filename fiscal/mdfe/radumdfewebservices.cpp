@@ -8,6 +8,9 @@
 #include "radudfeexception.h"
 #include "radudfeutil.h"
 #include "radumdfemanifestos.h"
+#include "radumdfewsconsultas.h"
+#include "radumdfewseventos.h"
+#include "radumdfewsinterno.h"
 #include "radunferecepcao.h" // ConferirResposta
 
 #include <QFileInfo>
@@ -15,36 +18,33 @@
 
 namespace mdfe {
 
-namespace {
+namespace mdfews {
 
-const QString kInoperanteMDFeWS = QStringLiteral("\r\n- Inativo ou Inoperante tente novamente.");
-// Past this many characters the services refuse a message.
-constexpr qsizetype kTamanhoMaximoMsgMDFe = 1024 * 1024;
+const QString &Inoperante()
+{
+    static const QString texto = QStringLiteral("\r\n- Inativo ou Inoperante tente novamente.");
+    return texto;
+}
 
-QString dataHoraLogMDFeWS(const QDateTime &dh)
+QString DataHoraLog(const QDateTime &dh)
 {
     return dh.isValid() ? dh.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QString();
 }
 
-// A failure of the service (transport, unreadable answer) says the service
-// is down; a refusal of the answer's content (the digest) names only the
-// service, its cause follows.
-QString msgErroMDFeWS(const QString &servico, const std::exception &E)
+QString MsgErro(const QString &servico, const std::exception &E)
 {
     if (dynamic_cast<const ERADuMDFeException *>(&E))
         return servico;
-    return servico + kInoperanteMDFeWS;
+    return servico + Inoperante();
 }
 
-[[noreturn]] void respostaIlegivelMDFeWS(const QString &retWS)
+void RespostaIlegivel(const QString &retWS)
 {
     throw VOVUrURaZazerurar(QStringLiteral("Erro ao obter resposta do webservice.\r\n") +
                             dfeutil::TrechoParaMensagem(retWS));
 }
 
-// The MDFe element of a manifest's text, from "<MDFe" to "</MDFe>": no
-// declaration and no mdfeProc around it.
-QString elementoMDFeWS(const QString &xml)
+QString ElementoMDFe(const QString &xml)
 {
     qsizetype inicio = xml.indexOf(QLatin1String("<MDFe"));
     while (inicio >= 0) {
@@ -60,10 +60,7 @@ QString elementoMDFeWS(const QString &xml)
     return f < 0 ? QString() : xml.mid(inicio, f + fim.size() - inicio);
 }
 
-// The batch number and the receipt name the saved request and answer files:
-// only digits may do so, since a receipt comes from the answer and a "../"
-// in either would write outside the folder.
-QString prefixoDeArquivoMDFeWS(const QString &texto, const QString &oQue)
+QString PrefixoDeArquivo(const QString &texto, const QString &oQue)
 {
     const QString t = texto.trimmed();
     if (t.isEmpty() || !std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
@@ -72,7 +69,19 @@ QString prefixoDeArquivoMDFeWS(const QString &texto, const QString &oQue)
     return t;
 }
 
-TManifesto *manifestoDaChaveMDFeWS(TManifestos &manifestos, const QString &chave)
+QString DigitosParaArquivo(const QString &texto, std::initializer_list<qsizetype> comprimentos,
+                           const QString &oQue)
+{
+    // Compared with the text as given: surrounding blanks are not part of a
+    // name the service would send.
+    if (dfeutil::SoDigitos(texto) &&
+        std::find(comprimentos.begin(), comprimentos.end(), texto.size()) != comprimentos.end())
+        return texto;
+    throw ERADuMDFeException(oQue + QStringLiteral(" não serve como nome de arquivo: \"") + texto +
+                             QLatin1Char('"'));
+}
+
+TManifesto *ManifestoDaChave(TManifestos &manifestos, const QString &chave)
 {
     const QString digitos = dfeutil::SomenteDigitos(chave);
     for (int i = 0; i < manifestos.Count(); ++i) {
@@ -81,6 +90,61 @@ TManifesto *manifestoDaChaveMDFeWS(TManifestos &manifestos, const QString &chave
     }
     return nullptr;
 }
+
+void ConferirDigest(TConfiguracoesMDFe &conf, TManifesto &m, const QString &digVal)
+{
+    if (conf.Geral().ValidarDigest && !digVal.trimmed().isEmpty() &&
+        m.MDFe().signature.DigestValue.trimmed() != digVal.trimmed())
+        throw ERADuMDFeException(QStringLiteral("DigestValue do documento ") + m.NumID() +
+                                 QStringLiteral(" não confere."));
+}
+
+void SalvarManifesto(TRADuMDFe &componente, TManifesto &m)
+{
+    TArquivosConfMDFe &arquivos = componente.Configuracoes().Arquivos();
+    if (!arquivos.Salvar || (arquivos.SalvarApenasMDFeProcessados && !m.Processado()))
+        return;
+    QString escrito;
+    if (!m.NomeArq().isEmpty() && QFileInfo(m.NomeArq()).isFile()) {
+        componente.Gravar(m.NomeArq(), m.XMLOriginal());
+        escrito = QFileInfo(m.NomeArq()).absoluteFilePath();
+    }
+    if (escrito != QFileInfo(m.CalcularNomeArquivoCompleto()).absoluteFilePath())
+        m.GravarXML();
+}
+
+void MontarProcMDFe(TMDFeWebService &ws, TManifesto &m, const QString &XMLprot, bool salvar)
+{
+    TProcMDFe montagem;
+    montagem.XML_MDFe = ElementoMDFe(m.GetXMLAssinado());
+    montagem.XML_Prot = XMLprot;
+    montagem.Versao = ws.VersaoServico;
+    ws.AjustarOpcoes(montagem.Gerador.Opcoes);
+    if (!montagem.GerarXML())
+        throw ERADuMDFeException(QStringLiteral("Não foi possível montar o mdfeProc do documento ") +
+                                 m.NumID() + QStringLiteral(": ") +
+                                 montagem.Gerador.ListaDeAlertas.join(QStringLiteral("; ")));
+    m.SetXMLOriginal(montagem.Gerador.ArquivoFormatoXML);
+    if (salvar)
+        SalvarManifesto(*ws.MDFeOwner(), m);
+}
+
+QString ElementoN(const QString &texto, const QString &tag, int n)
+{
+    TLeitor l;
+    l.Arquivo = texto;
+    l.Grupo = texto;
+    return l.rExtrai(1, tag, QString(), n);
+}
+
+} // namespace mdfews
+
+namespace {
+
+using namespace mdfews;
+
+// Past this many characters the services refuse a message.
+constexpr qsizetype kTamanhoMaximoMsgMDFe = 1024 * 1024;
 
 TVersaoMDFe versaoDoManifestoMDFeWS(TManifestos &manifestos, TVersaoMDFe padrao)
 {
@@ -104,32 +168,6 @@ struct ProtocoloMDFeWS
     QString XMLprot;
 };
 
-// Digests are Base64: compared exactly (trimmed), since two that differ only
-// in letter case are different digests.
-void conferirDigestMDFeWS(TConfiguracoesMDFe &conf, TManifesto &m, const QString &digVal)
-{
-    if (conf.Geral().ValidarDigest && !digVal.trimmed().isEmpty() &&
-        m.MDFe().signature.DigestValue.trimmed() != digVal.trimmed())
-        throw ERADuMDFeException(QStringLiteral("DigestValue do documento ") + m.NumID() +
-                                 QStringLiteral(" não confere."));
-}
-
-// The manifest after its protocol: over its own file when it has one, then
-// under its standard name when that is another file.
-void salvarManifestoMDFeWS(TRADuMDFe &componente, TManifesto &m)
-{
-    TArquivosConfMDFe &arquivos = componente.Configuracoes().Arquivos();
-    if (!arquivos.Salvar || (arquivos.SalvarApenasMDFeProcessados && !m.Processado()))
-        return;
-    QString escrito;
-    if (!m.NomeArq().isEmpty() && QFileInfo(m.NomeArq()).isFile()) {
-        componente.Gravar(m.NomeArq(), m.XMLOriginal());
-        escrito = QFileInfo(m.NomeArq()).absoluteFilePath();
-    }
-    if (escrito != QFileInfo(m.CalcularNomeArquivoCompleto()).absoluteFilePath())
-        m.GravarXML();
-}
-
 void gravarProtocoloMDFeWS(TManifesto &m, const ProtocoloMDFeWS &p)
 {
     TProcMDFe &proc = m.MDFe().procMDFe;
@@ -141,23 +179,6 @@ void gravarProtocoloMDFeWS(TManifesto &m, const ProtocoloMDFeWS &p)
     proc.digVal = p.digVal;
     proc.cStat = p.cStat;
     proc.xMotivo = p.xMotivo;
-}
-
-// The manifest becomes its mdfeProc (the signed MDFe element and the
-// protocol as it came), saved as the settings say.
-void montarProcMDFeWS(TMDFeWebService &ws, TManifesto &m, const QString &XMLprot)
-{
-    TProcMDFe montagem;
-    montagem.XML_MDFe = elementoMDFeWS(m.GetXMLAssinado());
-    montagem.XML_Prot = XMLprot;
-    montagem.Versao = ws.VersaoServico;
-    ws.AjustarOpcoes(montagem.Gerador.Opcoes);
-    if (!montagem.GerarXML())
-        throw ERADuMDFeException(QStringLiteral("Não foi possível montar o mdfeProc do documento ") +
-                                 m.NumID() + QStringLiteral(": ") +
-                                 montagem.Gerador.ListaDeAlertas.join(QStringLiteral("; ")));
-    m.SetXMLOriginal(montagem.Gerador.ArquivoFormatoXML);
-    salvarManifestoMDFeWS(*ws.MDFeOwner(), m);
 }
 
 } // namespace
@@ -304,7 +325,7 @@ bool TMDFeStatusServico::TratarResposta()
     TRetConsStatServ ret{QStringLiteral("MDFe")};
     ret.XmlRetorno = LerResultado({"mdfeStatusServicoMDFResult"});
     if (!ret.LerXml())
-        respostaIlegivelMDFeWS(RetWS);
+        RespostaIlegivel(RetWS);
 
     versao = ret.versao;
     tpAmb = ret.tpAmb;
@@ -331,15 +352,15 @@ QString TMDFeStatusServico::GerarMsgLog()
            TpAmbToStr(tpAmb) + QStringLiteral("\r\nVersão Aplicativo: ") + verAplic +
            QStringLiteral(" \r\nStatus Código: ") + QString::number(cStat) +
            QStringLiteral("\r\nStatus Descrição: ") + xMotivo + QStringLiteral("\r\nUF: ") + CUFtoUF(cUF) +
-           QStringLiteral("\r\nRecebimento: ") + dataHoraLogMDFeWS(dhRecbto) +
-           QStringLiteral("\r\nTempo Médio: ") + QString::number(tMed) + QStringLiteral("\r\nRetorno: ") +
-           dataHoraLogMDFeWS(dhRetorno) + QStringLiteral("\r\nObservação: ") + xObs + QStringLiteral("\r\n");
+           QStringLiteral("\r\nRecebimento: ") + DataHoraLog(dhRecbto) + QStringLiteral("\r\nTempo Médio: ") +
+           QString::number(tMed) + QStringLiteral("\r\nRetorno: ") + DataHoraLog(dhRetorno) +
+           QStringLiteral("\r\nObservação: ") + xObs + QStringLiteral("\r\n");
 }
 
 QString TMDFeStatusServico::GerarMsgErro(const std::exception &E)
 {
     Q_UNUSED(E);
-    return QStringLiteral("WebService Consulta Status serviço:") + kInoperanteMDFeWS;
+    return QStringLiteral("WebService Consulta Status serviço:") + Inoperante();
 }
 
 // ===========================================================================
@@ -405,12 +426,12 @@ void TMDFeRecepcao::DefinirDadosMsg()
                 QStringLiteral("ERRO: Conjunto de MDF-e transmitidos (máximo de 1 MDF-e) excedido. "
                                "Quantidade atual: ") +
                 QString::number(quantidade));
-        MsgUnZip = quantidade > 0 ? elementoMDFeWS(m_manifestos.Items(0).GetXMLAssinado()) : QString();
+        MsgUnZip = quantidade > 0 ? ElementoMDFe(m_manifestos.Items(0).GetXMLAssinado()) : QString();
         DadosMsg = dfeutil::CodificarBase64(dfeutil::CompactarGZip(MsgUnZip.toUtf8()));
     } else {
         QString documentos;
         for (int i = 0; i < quantidade; ++i)
-            documentos += elementoMDFeWS(m_manifestos.Items(i).GetXMLAssinado());
+            documentos += ElementoMDFe(m_manifestos.Items(i).GetXMLAssinado());
         DadosMsg = QStringLiteral("<enviMDFe xmlns=\"") + QString::fromUtf16(kNamespaceMDFe) +
                    QStringLiteral("\" versao=\"") + VersaoServico + QStringLiteral("\"><idLote>") + Lote() +
                    QStringLiteral("</idLote>") + documentos + QStringLiteral("</enviMDFe>");
@@ -430,7 +451,7 @@ bool TMDFeRecepcao::TratarResposta()
         TretEnvMDFe &r = *m_retorno;
         r.Leitor.Arquivo = texto;
         if (!r.LerXml())
-            respostaIlegivelMDFeWS(RetWS);
+            RespostaIlegivel(RetWS);
         versao = r.versao;
         tpAmb = r.tpAmb;
         verAplic = r.verAplic;
@@ -450,7 +471,7 @@ bool TMDFeRecepcao::TratarResposta()
     TRetConsSitMDFe &r = *m_retornoSincrono;
     r.Leitor.Arquivo = sinc;
     if (!r.LerXml())
-        respostaIlegivelMDFeWS(RetWS);
+        RespostaIlegivel(RetWS);
     versao = r.versao;
     tpAmb = r.tpAmb;
     verAplic = r.verAplic;
@@ -463,8 +484,8 @@ bool TMDFeRecepcao::TratarResposta()
         return false;
 
     Protocolo = r.protMDFe.nProt;
-    if (TManifesto *m = manifestoDaChaveMDFeWS(m_manifestos, r.protMDFe.chMDFe)) {
-        conferirDigestMDFeWS(ConfiguracoesMDFe(), *m, r.protMDFe.digVal);
+    if (TManifesto *m = ManifestoDaChave(m_manifestos, r.protMDFe.chMDFe)) {
+        ConferirDigest(ConfiguracoesMDFe(), *m, r.protMDFe.digVal);
         ProtocoloMDFeWS p;
         p.tpAmb = r.tpAmb;
         p.verAplic = r.verAplic;
@@ -475,7 +496,7 @@ bool TMDFeRecepcao::TratarResposta()
         p.cStat = r.protMDFe.cStat;
         p.xMotivo = r.protMDFe.xMotivo;
         gravarProtocoloMDFeWS(*m, p);
-        montarProcMDFeWS(*this, *m, r.XMLprotMDFe);
+        MontarProcMDFe(*this, *m, r.XMLprotMDFe, true);
     }
     return true;
 }
@@ -488,7 +509,7 @@ QString TMDFeRecepcao::GerarMsgLog()
                TpAmbToStr(r.tpAmb) + QStringLiteral(" \r\nVersão Aplicativo: ") + r.verAplic +
                QStringLiteral(" \r\nStatus Código: ") + QString::number(r.cStat) +
                QStringLiteral(" \r\nStatus Descrição: ") + r.xMotivo + QStringLiteral(" \r\nUF: ") +
-               CUFtoUF(r.cUF) + QStringLiteral(" \r\ndhRecbto: ") + dataHoraLogMDFeWS(r.protMDFe.dhRecbto) +
+               CUFtoUF(r.cUF) + QStringLiteral(" \r\ndhRecbto: ") + DataHoraLog(r.protMDFe.dhRecbto) +
                QStringLiteral(" \r\nchMDFe: ") + r.chMDFe + QStringLiteral(" \r\n");
     }
     const TretEnvMDFe &r = *m_retorno;
@@ -497,24 +518,24 @@ QString TMDFeRecepcao::GerarMsgLog()
            QStringLiteral(" \r\nStatus Código: ") + QString::number(r.cStat) +
            QStringLiteral(" \r\nStatus Descrição: ") + r.xMotivo + QStringLiteral(" \r\nUF: ") +
            CUFtoUF(r.cUF) + QStringLiteral(" \r\nRecibo: ") + r.InfRec.nRec +
-           QStringLiteral(" \r\nRecebimento: ") + dataHoraLogMDFeWS(r.InfRec.dhRecbto) +
+           QStringLiteral(" \r\nRecebimento: ") + DataHoraLog(r.InfRec.dhRecbto) +
            QStringLiteral(" \r\nTempo Médio: ") + QString::number(r.InfRec.tMed) + QStringLiteral(" \r\n");
 }
 
 QString TMDFeRecepcao::GerarMsgErro(const std::exception &E)
 {
-    return msgErroMDFeWS(QStringLiteral("WebService Recepção de MDF-e:"), E);
+    return MsgErro(QStringLiteral("WebService Recepção de MDF-e:"), E);
 }
 
 QString TMDFeRecepcao::GerarPrefixoArquivo()
 {
     if (Sincrono && !Recibo().isEmpty()) {
         ArqResp = QStringLiteral("pro-rec");
-        return prefixoDeArquivoMDFeWS(Recibo(), QStringLiteral("Recibo"));
+        return PrefixoDeArquivo(Recibo(), QStringLiteral("Recibo"));
     }
     if (Sincrono)
         ArqResp = QStringLiteral("pro-lot");
-    return prefixoDeArquivoMDFeWS(Lote(), QStringLiteral("Lote"));
+    return PrefixoDeArquivo(Lote(), QStringLiteral("Lote"));
 }
 
 // ===========================================================================
@@ -580,7 +601,7 @@ void TMDFeConsultaRecibo::LerRespostaRecibo()
     TRetConsReciDFe &r = *m_retorno;
     r.Leitor.Arquivo = LerResultado({"mdfeRetRecepcaoResult"});
     if (!r.LerXml())
-        respostaIlegivelMDFeWS(RetWS);
+        RespostaIlegivel(RetWS);
     versao = r.versao;
     tpAmb = r.tpAmb;
     verAplic = r.verAplic;
@@ -613,7 +634,7 @@ void TMDFeRetRecepcao::Clear()
     // The manifests of the previous answer lose the protocols it gave them.
     if (m_retorno) {
         for (int i = 0; i < m_retorno->ProtDFe.Count(); ++i) {
-            TManifesto *m = manifestoDaChaveMDFeWS(m_manifestos, m_retorno->ProtDFe.Items(i)->chDFe);
+            TManifesto *m = ManifestoDaChave(m_manifestos, m_retorno->ProtDFe.Items(i)->chDFe);
             if (!m)
                 continue;
             TProcMDFe &proc = m->MDFe().procMDFe;
@@ -675,10 +696,10 @@ bool TMDFeRetRecepcao::TratarProtocolos()
 
     for (int i = 0; i < protocolos.Count(); ++i) {
         const TProtDFeCollectionItem &item = *protocolos.Items(i);
-        TManifesto *m = manifestoDaChaveMDFeWS(m_manifestos, item.chDFe);
+        TManifesto *m = ManifestoDaChave(m_manifestos, item.chDFe);
         if (!m)
             continue;
-        conferirDigestMDFeWS(ConfiguracoesMDFe(), *m, item.digVal);
+        ConferirDigest(ConfiguracoesMDFe(), *m, item.digVal);
         ProtocoloMDFeWS p;
         p.tpAmb = item.tpAmb;
         p.verAplic = item.verAplic;
@@ -691,7 +712,7 @@ bool TMDFeRetRecepcao::TratarProtocolos()
         gravarProtocoloMDFeWS(*m, p);
         // Authorised out of time (150) counts as confirmed but gets no mdfeProc.
         if (item.cStat == 100)
-            montarProcMDFeWS(*this, *m, item.XMLprot);
+            MontarProcMDFe(*this, *m, item.XMLprot, true);
     }
 
     bool algumConfirmado = false;
@@ -730,12 +751,12 @@ QString TMDFeRetRecepcao::GerarMsgLog()
 
 QString TMDFeRetRecepcao::GerarMsgErro(const std::exception &E)
 {
-    return msgErroMDFeWS(QStringLiteral("WebService Retorno de Recepção de MDF-e:"), E);
+    return MsgErro(QStringLiteral("WebService Retorno de Recepção de MDF-e:"), E);
 }
 
 QString TMDFeRetRecepcao::GerarPrefixoArquivo()
 {
-    return prefixoDeArquivoMDFeWS(Recibo(), QStringLiteral("Recibo"));
+    return PrefixoDeArquivo(Recibo(), QStringLiteral("Recibo"));
 }
 
 // ===========================================================================
@@ -768,7 +789,7 @@ QString TMDFeRecibo::GerarMsgLog()
 
 QString TMDFeRecibo::GerarMsgErro(const std::exception &E)
 {
-    return msgErroMDFeWS(QStringLiteral("WebService Consulta Recibo de MDF-e:"), E);
+    return MsgErro(QStringLiteral("WebService Consulta Recibo de MDF-e:"), E);
 }
 
 // ===========================================================================
@@ -778,7 +799,12 @@ TWebServices::TWebServices(TRADuMDFe *AOwner)
     : m_owner(AOwner), m_statusServico(std::make_unique<TMDFeStatusServico>(AOwner)),
       m_recepcao(std::make_unique<TMDFeRecepcao>(AOwner, AOwner->Manifestos())),
       m_retRecepcao(std::make_unique<TMDFeRetRecepcao>(AOwner, AOwner->Manifestos())),
-      m_recibo(std::make_unique<TMDFeRecibo>(AOwner, AOwner->Manifestos()))
+      m_recibo(std::make_unique<TMDFeRecibo>(AOwner, AOwner->Manifestos())),
+      m_consulta(std::make_unique<TMDFeConsulta>(AOwner, AOwner->Manifestos())),
+      m_envEvento(std::make_unique<TMDFeEnvEvento>(AOwner, AOwner->EventoMDFe())),
+      m_consultaMDFeNaoEnc(std::make_unique<TMDFeConsultaMDFeNaoEnc>(AOwner)),
+      m_distribuicaoDFe(std::make_unique<TDistribuicaoDFe>(AOwner)),
+      m_envioWebService(std::make_unique<TMDFeEnvioWebService>(AOwner))
 {
 }
 
@@ -803,6 +829,14 @@ bool TWebServices::Envia(const QString &ALote, bool ASincrono)
         m_owner->GerarException(m_retRecepcao->Msg);
         return false;
     }
+    return true;
+}
+
+bool TWebServices::ConsultaNaoEncerrados(const QString &ACNPJCPF)
+{
+    m_consultaMDFeNaoEnc->CNPJCPF = ACNPJCPF;
+    if (!m_consultaMDFeNaoEnc->Executar())
+        m_owner->GerarException(m_consultaMDFeNaoEnc->Msg);
     return true;
 }
 

@@ -7,8 +7,10 @@
 // (synchronous, gzip and Base64 of the MDFe element, or as a batch), the
 // result query of a batch by its receipt, which polls while the batch is in
 // processing and brings each protocol into its manifest, and the one-off
-// receipt query. TWebServices holds one object per call and the send with
-// its polling. Every wait goes through the component's clock.
+// receipt query. TWebServices holds one object per call (the queries, the
+// distribution and the free-form send in radumdfewsconsultas.h, the events
+// in radumdfewseventos.h), the send with its polling and the query of the
+// manifests not closed. Every wait goes through the component's clock.
 #include "dfeconsrecidfe.h"
 #include "mdfeconversao.h"
 #include "mdfemensagens.h"
@@ -23,6 +25,11 @@
 namespace mdfe {
 
 class TManifestos;
+class TMDFeConsulta;
+class TMDFeEnvEvento;
+class TMDFeConsultaMDFeNaoEnc;
+class TDistribuicaoDFe;
+class TMDFeEnvioWebService;
 
 class TMDFeWebService : public TDFeWebService
 {
@@ -256,11 +263,19 @@ class TWebServices
     // The send, then, for a batch received, the polling of its result; a
     // failure of either raises its message through the component.
     bool Envia(const QString &ALote, bool ASincrono = false);
+    // The manifests of a CNPJ or CPF not yet closed; an answer other than
+    // 111 or 112 raises its reason through the component. True otherwise.
+    bool ConsultaNaoEncerrados(const QString &ACNPJCPF);
 
     TMDFeStatusServico &StatusServico() { return *m_statusServico; }
     TMDFeRecepcao &Recepcao() { return *m_recepcao; }
     TMDFeRetRecepcao &RetRecepcao() { return *m_retRecepcao; }
     TMDFeRecibo &Recibo() { return *m_recibo; }
+    TMDFeConsulta &Consulta() { return *m_consulta; }
+    TMDFeEnvEvento &EnvEvento() { return *m_envEvento; }
+    TMDFeConsultaMDFeNaoEnc &ConsultaMDFeNaoEnc() { return *m_consultaMDFeNaoEnc; }
+    TDistribuicaoDFe &DistribuicaoDFe() { return *m_distribuicaoDFe; }
+    TMDFeEnvioWebService &EnvioWebService() { return *m_envioWebService; }
     TRADuMDFe *Owner() const { return m_owner; }
 
   private:
@@ -269,6 +284,11 @@ class TWebServices
     std::unique_ptr<TMDFeRecepcao> m_recepcao;
     std::unique_ptr<TMDFeRetRecepcao> m_retRecepcao;
     std::unique_ptr<TMDFeRecibo> m_recibo;
+    std::unique_ptr<TMDFeConsulta> m_consulta;
+    std::unique_ptr<TMDFeEnvEvento> m_envEvento;
+    std::unique_ptr<TMDFeConsultaMDFeNaoEnc> m_consultaMDFeNaoEnc;
+    std::unique_ptr<TDistribuicaoDFe> m_distribuicaoDFe;
+    std::unique_ptr<TMDFeEnvioWebService> m_envioWebService;
 };
 
 } // namespace mdfe

@@ -62,7 +62,12 @@ TdfeTpEvento tpEventoDistDFe(const TLeitor &l, const QString &sufixo)
 // to the reader's limit. The errors name the package's NSU.
 QString documentoDistDFe(const QString &docZip, const QString &nsu)
 {
-    const QString pacote = QStringLiteral("docZip do NSU ") + nsu + QStringLiteral(": ");
+    return TRetDistDFeInt::Descompactar(docZip,
+                                        QStringLiteral("docZip do NSU ") + nsu + QStringLiteral(": "));
+}
+
+QString descompactarDistDFe(const QString &docZip, const QString &pacote)
+{
     bool base64 = false;
     const QByteArray compactado = dfeutil::DecodificarBase64(docZip, &base64);
     if (!base64 || compactado.isEmpty())
@@ -258,13 +263,7 @@ void lerPacoteDistDFe(TLeitor &l, const QString &bloco, TdocZipCollectionItem &i
     const qsizetype fecha = bloco.indexOf(QLatin1String("</docZip"));
     item.docZip = abre >= 0 && fecha > abre ? bloco.mid(abre + 1, fecha - abre - 1) : QString();
 
-    TLeitor documento;
-    documento.Arquivo = documentoDistDFe(item.docZip, item.NSU);
-    documento.Grupo = documento.Arquivo;
-    lerResumoDocumentoDistDFe(documento, item, sufixo);
-    lerResumoEventoDistDFe(documento, item, sufixo);
-    lerDocumentoDistDFe(documento, item, sufixo);
-    lerEventoDistDFe(documento, item, sufixo);
+    TRetDistDFeInt::LerDocumento(documentoDistDFe(item.docZip, item.NSU), item, sufixo);
 }
 
 } // namespace
@@ -326,6 +325,23 @@ bool TDistDFeInt::GerarXML()
 // TRetDistDFeInt
 
 TRetDistDFeInt::TRetDistDFeInt(const QString &ASufixoTag) : SufixoTag(ASufixoTag) {}
+
+QString TRetDistDFeInt::Descompactar(const QString &base64, const QString &rotulo)
+{
+    return descompactarDistDFe(base64, rotulo);
+}
+
+void TRetDistDFeInt::LerDocumento(const QString &documento, TdocZipCollectionItem &item,
+                                  const QString &ASufixoTag)
+{
+    TLeitor l;
+    l.Arquivo = documento;
+    l.Grupo = l.Arquivo;
+    lerResumoDocumentoDistDFe(l, item, ASufixoTag);
+    lerResumoEventoDistDFe(l, item, ASufixoTag);
+    lerDocumentoDistDFe(l, item, ASufixoTag);
+    lerEventoDistDFe(l, item, ASufixoTag);
+}
 
 bool TRetDistDFeInt::LerXml()
 {

@@ -209,4 +209,13 @@ class TRetDistDFeInt
     // The most an unpacked document may take; far above any real one, so
     // that a small answer cannot make the reader take all the memory.
     static constexpr qsizetype LimiteDocumento = 16 * 1024 * 1024;
+
+    // Base64 of a gzip stream unpacked up to LimiteDocumento, as UTF-8 text.
+    // Anything else raises rtl::Exception with rotulo before the reason.
+    static QString Descompactar(const QString &base64, const QString &rotulo);
+    // Reads an unpacked document (summary, event summary, full document or
+    // full event of the family of ASufixoTag) into the package: its XML and
+    // the data of its kind.
+    static void LerDocumento(const QString &documento, TdocZipCollectionItem &item,
+                             const QString &ASufixoTag);
 };

@@ -4,6 +4,7 @@
 #include "nfsemetodos.h"
 #include "nfsenfse.h"
 #include "radunfsenotasfiscais.h"
+#include "radunfsewebservices_sequencias.h"
 
 #include <iterator>
 #include <utility>
@@ -22,6 +23,7 @@ QString radunfse::NomeSeguroDeArquivo(const QString &texto)
 TRADuNFSe::TRADuNFSe(QObject *AOwner)
     : TRADuDFe(AOwner), m_notasFiscais(std::make_unique<radunfse::TNotasFiscais>(this))
 {
+    m_webServices = std::make_unique<radunfsewebservices::TWebServices>(this);
 }
 
 TRADuNFSe::~TRADuNFSe() = default;
@@ -34,6 +36,95 @@ std::unique_ptr<TConfiguracoes> TRADuNFSe::CreateConfiguracoes()
 TConfiguracoesNFSe &TRADuNFSe::Configuracoes()
 {
     return static_cast<TConfiguracoesNFSe &>(TRADuDFe::Configuracoes());
+}
+
+void TRADuNFSe::GerarExceptionNFSe(const QString &Msg, const std::exception *E)
+{
+    try {
+        GerarException(Msg, E);
+    } catch (const ERADuNFSeException &) {
+        throw;
+    } catch (const VOVUrURaZazerurar &e) {
+        throw ERADuNFSeException(e.message());
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Batches and cancellation
+
+void TRADuNFSe::ConferirLivre()
+{
+    if (m_webServices->EmAndamento())
+        throw ERADuNFSeException(QStringLiteral("Operação em andamento"));
+}
+
+bool TRADuNFSe::ConferirLote(int maximo)
+{
+    const int quantidade = m_notasFiscais->Count();
+    if (quantidade == 0) {
+        GerarExceptionNFSe(QStringLiteral("ERRO: Nenhum RPS adicionado ao Lote"));
+        return false;
+    }
+    if (quantidade > maximo) {
+        GerarExceptionNFSe(QStringLiteral("ERRO: Conjunto de RPS transmitidos (máximo de ") +
+                           QString::number(maximo) + QStringLiteral(" RPS) excedido. Quantidade atual: ") +
+                           QString::number(quantidade));
+        return false;
+    }
+    return true;
+}
+
+bool TRADuNFSe::GerarLote(const QString &ALote, int AQtdMaximaRps, bool ASincrono)
+{
+    ConferirLivre();
+    if (!ConferirLote(AQtdMaximaRps))
+        return false;
+    m_notasFiscais->Assinar(Configuracoes().Geral().ConfigAssinar().RPS);
+    return m_webServices->GerarLote(ALote, AQtdMaximaRps, ASincrono);
+}
+
+bool TRADuNFSe::GerarLote(int ALote, int AQtdMaximaRps, bool ASincrono)
+{
+    return GerarLote(QString::number(ALote), AQtdMaximaRps, ASincrono);
+}
+
+bool TRADuNFSe::Enviar(const QString &ALote, bool AImprimir)
+{
+    Q_UNUSED(AImprimir);
+    ConferirLivre();
+    if (!ConferirLote(50))
+        return false;
+    m_notasFiscais->Assinar(Configuracoes().Geral().ConfigAssinar().RPS);
+    return m_webServices->EnviarLote(ALote);
+}
+
+bool TRADuNFSe::Enviar(int ALote, bool AImprimir)
+{
+    return Enviar(QString::number(ALote), AImprimir);
+}
+
+bool TRADuNFSe::EnviarSincrono(const QString &ALote, bool AImprimir)
+{
+    Q_UNUSED(AImprimir);
+    ConferirLivre();
+    if (!ConferirLote(50))
+        return false;
+    m_notasFiscais->Assinar(Configuracoes().Geral().ConfigAssinar().RPS);
+    return m_webServices->EnviarLoteSincrono(ALote);
+}
+
+bool TRADuNFSe::EnviarSincrono(int ALote, bool AImprimir)
+{
+    return EnviarSincrono(QString::number(ALote), AImprimir);
+}
+
+bool TRADuNFSe::CancelarNFSe(const QString &ACodigoCancelamento, const QString &ANumeroNFSe,
+                             const QString &AMotivoCancelamento, const QString &ANumeroLote,
+                             const QString &ACodigoVerificacao, const QString &ASerieNFSe,
+                             const QString &ANumeroRps, const QString &ASerieRps, double AValorNFSe)
+{
+    return m_webServices->CancelarNFSe(ACodigoCancelamento, ANumeroNFSe, AMotivoCancelamento, ANumeroLote,
+                                       ACodigoVerificacao, ASerieNFSe, ANumeroRps, ASerieRps, AValorNFSe);
 }
 
 void TRADuNFSe::SetStatus(TStatusNFSe AStatus)

@@ -12,9 +12,14 @@
 
 #include <QString>
 #include <cstdint>
+#include <exception>
 #include <memory>
 
 class TNFSe;
+
+namespace radunfsewebservices {
+class TWebServices;
+}
 
 namespace radunfse {
 class TNotasFiscais;
@@ -57,9 +62,40 @@ class TRADuNFSe : public TRADuDFe
 
     radunfse::TNotasFiscais &NotasFiscais() { return *m_notasFiscais; }
 
+    // The holder of the web-service operations and their sequences.
+    radunfsewebservices::TWebServices &WebServices() { return *m_webServices; }
+
     TStatusNFSe Status() const { return m_status; }
     // Stores the status; OnStatusChange fires when it differs.
     void SetStatus(TStatusNFSe AStatus);
+
+    // The base's exception routine with the NFS-e exception: the text is
+    // logged and, unless the log handler treats it, raised as
+    // ERADuNFSeException.
+    void GerarExceptionNFSe(const QString &Msg, const std::exception *E = nullptr);
+
+    // ---- Batches and cancellation ------------------------------------------------
+    // The checks of a batch (an empty collection, more RPS than the maximum)
+    // go through GerarExceptionNFSe before anything is signed; then every
+    // RPS is signed when the provider asks for signed RPS and the holder's
+    // sequence runs. A call while another sequence of this component runs
+    // raises "Operação em andamento" and changes nothing.
+    //
+    // Writes the batch file without sending it.
+    bool GerarLote(const QString &ALote, int AQtdMaximaRps = 50, bool ASincrono = false);
+    bool GerarLote(int ALote, int AQtdMaximaRps = 50, bool ASincrono = false);
+    // Sends a batch of up to 50 RPS and follows it up. Printing the
+    // confirmed notes (AImprimir) needs a linked DANFSe printer.
+    bool Enviar(const QString &ALote, bool AImprimir = true);
+    bool Enviar(int ALote, bool AImprimir = true);
+    bool EnviarSincrono(const QString &ALote, bool AImprimir = true);
+    bool EnviarSincrono(int ALote, bool AImprimir = true);
+    // Hands every value to the holder's cancellation sequence.
+    bool CancelarNFSe(const QString &ACodigoCancelamento, const QString &ANumeroNFSe = QString(),
+                      const QString &AMotivoCancelamento = QString(), const QString &ANumeroLote = QString(),
+                      const QString &ACodigoVerificacao = QString(), const QString &ASerieNFSe = QString(),
+                      const QString &ANumeroRps = QString(), const QString &ASerieRps = QString(),
+                      double AValorNFSe = 0);
 
     // The public link of an NFS-e: the provider file's link template of the
     // environment with its placeholders filled (%CodVerif%, %NumeroNFSe%,
@@ -106,6 +142,12 @@ class TRADuNFSe : public TRADuDFe
     std::unique_ptr<TConfiguracoes> CreateConfiguracoes() override;
 
   private:
+    // Raises "Operação em andamento" while a sequence runs.
+    void ConferirLivre();
+    // The count checks of a batch; false when the log handler treated one.
+    bool ConferirLote(int maximo);
+
     std::unique_ptr<radunfse::TNotasFiscais> m_notasFiscais;
+    std::unique_ptr<radunfsewebservices::TWebServices> m_webServices;
     TStatusNFSe m_status = stNFSeIdle;
 };

@@ -292,13 +292,7 @@ TConfiguracoesNFSe &TNFSeWebService::Configuracoes() const
 
 void TNFSeWebService::GerarException(const QString &Msg, const std::exception *E)
 {
-    try {
-        TDFeWebService::GerarException(Msg, E);
-    } catch (const ERADuNFSeException &) {
-        throw;
-    } catch (const VOVUrURaZazerurar &e) {
-        throw ERADuNFSeException(e.message());
-    }
+    Owner().GerarExceptionNFSe(Msg, E);
 }
 
 // ---------------------------------------------------------------------------

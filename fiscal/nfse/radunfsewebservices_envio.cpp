@@ -13,14 +13,22 @@
 #include "radunfseconfiguracoes.h"
 #include "radunfsenotasfiscais.h"
 #include "radunfsewebservices_dados.h"
+#include "radunfsewebservices_passos.h"
 
 #include <QRegularExpression>
-#include <QUrl>
 
 namespace {
 
 using radunfsewebservices::EmConjunto;
+using radunfsewebservices::EnderecoDeHomologacao;
+using radunfsewebservices::HostDe;
+using radunfsewebservices::kTinusMunicipioNs;
+using radunfsewebservices::kTinusSemArg1;
+using radunfsewebservices::kTinusSemNsPadrao;
+using radunfsewebservices::NaoDisponibilizada;
 using radunfsewebservices::TConjuntoProvedores;
+using radunfsewebservices::TGeradorDoPasso;
+using radunfsewebservices::TomarEnvelope;
 
 // ---- Provider sets of the sends ---------------------------------------------------
 
@@ -42,11 +50,6 @@ constexpr TConjuntoProvedores kRecepcaoSucessoTexto = {proSP, proNotaBlu};
 constexpr TConjuntoProvedores kGerarAteTres = {proWebISS, proBHISS, proTiplanv2};
 // The signature of the generation goes after the RPS inside the request.
 constexpr TConjuntoProvedores kGerarAssinaAposRps = {proPublica, proBethav2};
-
-// Municipalities of the proTinus rules.
-constexpr int kTinusSemArg1 = 2403251;
-constexpr int kTinusMunicipioNs = 2607208;
-constexpr int kTinusSemNsPadrao = 2407104;
 
 constexpr qsizetype kRpsTesteEnvio = 50;
 constexpr qsizetype kRpsSincrono = 50;
@@ -71,25 +74,6 @@ QString TextoDataEnvio(const QDateTime &d)
     return DataEnvioPreenchida(d) ? rtl::DateTimeToStr(d) : QString();
 }
 
-// The host of an address; empty when it has none.
-QString HostDe(const QString &endereco)
-{
-    return QUrl(endereco).host();
-}
-
-// Frees the request builder of a step on every way out of it.
-struct TGeradorDoPasso
-{
-    std::unique_ptr<TNFSeG> &gerador;
-    explicit TGeradorDoPasso(std::unique_ptr<TNFSeG> &g) : gerador(g)
-    {
-        gerador = std::make_unique<TNFSeG>();
-    }
-    ~TGeradorDoPasso() { gerador.reset(); }
-    TGeradorDoPasso(const TGeradorDoPasso &) = delete;
-    TGeradorDoPasso &operator=(const TGeradorDoPasso &) = delete;
-};
-
 QString ExcedidoEnvio(qsizetype maximo, qsizetype quantidade)
 {
     return QStringLiteral("ERRO: Conjunto de RPS transmitidos (máximo de ") + QString::number(maximo) +
@@ -97,45 +81,11 @@ QString ExcedidoEnvio(qsizetype maximo, qsizetype quantidade)
            QString::number(quantidade);
 }
 
-QString NaoDisponibilizada(const QString &funcionalidade, const QString &provedor)
-{
-    return QStringLiteral("A funcionalidade [") + funcionalidade +
-           QStringLiteral("] não foi disponibilizada pelo provedor: ") + provedor;
-}
-
 // What every send clears at the start of a call.
 void LimparEnvio(TNFSeWebService &ws, MetodoNFSe metodo, const QString &arqEnv, const QString &arqResp)
 {
-    ws.Status = stNFSeRecepcao;
-    ws.Metodo = metodo;
-    ws.ArqEnv = arqEnv;
-    ws.ArqResp = arqResp;
+    radunfsewebservices::LimparOperacao(ws, stNFSeRecepcao, metodo, arqEnv, arqResp);
     ws.Protocolo.clear();
-    ws.RetornoNFSe.reset();
-}
-
-// In homologation, the municipality's production address inside the
-// message becomes its homologation address.
-void EnderecoDeHomologacao(TNFSeWebService &ws, TConfiguracoesNFSe &cfg)
-{
-    const TGeralConfNFSe &geral = cfg.Geral();
-    if (cfg.WebServices().Ambiente == taHomologacao && !geral.xNomeURL_P().isEmpty() &&
-        geral.xNomeURL_P() != geral.xNomeURL_H())
-        ws.DadosMsg.replace(geral.xNomeURL_P(), geral.xNomeURL_H());
-}
-
-// The envelope parameters and schema of the running operation; then the
-// namespaces and header of its data message.
-void TomarEnvelope(TNFSeWebService &ws, const TParamEnvelope &env, const QString &schema)
-{
-    ws.CabecalhoStr = env.CabecalhoStr;
-    ws.DadosStr = env.DadosStr;
-    ws.TagGrupo = env.TagGrupo;
-    ws.TagElemento = env.TagElemento;
-    ws.DocElemento = env.DocElemento;
-    ws.InfElemento = env.InfElemento;
-    ws.Schema = schema;
-    ws.InicializarDadosMsg(env.IncluiEncodingCab);
 }
 
 // Every RPS of the collection into the batch list, in order: signed or as

@@ -53,8 +53,6 @@ constexpr TCampoEFD kCamposD100[] = {inteiro("IND_OPER"),
                                      texto("COD_CTA"),
                                      texto("COD_MUN_ORIG", 0, kDesde2018),
                                      texto("COD_MUN_DEST", 0, kDesde2018)};
-constexpr TCampoEFD kCamposD101[] = {valor("VL_FCP_UF_DEST"), valor("VL_ICMS_UF_DEST"),
-                                     valor("VL_ICMS_UF_REM")};
 constexpr TCampoEFD kCamposD110[] = {inteiro("NUM_ITEM", 3), texto("COD_ITEM"), valor("VL_SERV"),
                                      valor("VL_OUT")};
 constexpr TCampoEFD kCamposD120[] = {texto("COD_MUN_ORIG"), texto("COD_MUN_DEST"), texto("VEIC_ID"),
@@ -94,12 +92,6 @@ constexpr TCampoEFD kCamposD180[] = {
 constexpr TCampoEFD kCamposD190[] = {texto("CST_ICMS"),  texto("CFOP"),       valor("ALIQ_ICMS"),
                                      valor("VL_OPR"),    valor("VL_BC_ICMS"), valor("VL_ICMS"),
                                      valor("VL_RED_BC"), texto("COD_OBS")};
-// D195 and D735.
-constexpr TCampoEFD kCamposObservacao[] = {texto("COD_OBS"), texto("TXT_COMPL")};
-// D197 and D737.
-constexpr TCampoEFD kCamposAjusteObservacao[] = {
-    texto("COD_AJ"),          texto("DESCR_COMPL_AJ"), texto("COD_ITEM"), valor("VL_BC_ICMS"),
-    valorTam("ALIQ_ICMS", 6), valor("VL_ICMS"),        valor("VL_OUTROS")};
 constexpr TCampoEFD kCamposD300[] = {
     texto("COD_MOD"),  texto("SER"),       texto("SUB"),       texto("NUM_DOC_INI"), texto("NUM_DOC_FIN"),
     texto("CST_ICMS"), texto("CFOP"),      valor("ALIQ_ICMS"), data("DT_DOC"),       valor("VL_OPR"),
@@ -204,7 +196,7 @@ constexpr TCampoEFD kCamposD990[] = {inteiro("QTD_LIN_D")};
 constexpr std::array<TRegistroEFD, 48> kLeiauteBlocoD = {{
     {"D001", kCamposD001},
     {"D100", kCamposD100},
-    {"D101", kCamposD101},
+    {"D101", kCamposPartilhaICMSEFD},
     {"D110", kCamposD110},
     {"D120", kCamposD120},
     {"D130", kCamposD130},
@@ -216,8 +208,8 @@ constexpr std::array<TRegistroEFD, 48> kLeiauteBlocoD = {{
     {"D170", kCamposD170},
     {"D180", kCamposD180},
     {"D190", kCamposD190},
-    {"D195", kCamposObservacao},
-    {"D197", kCamposAjusteObservacao},
+    {"D195", kCamposObservacaoEFD},
+    {"D197", kCamposAjusteObservacaoEFD},
     {"D300", kCamposD300},
     {"D301", kCamposDocumentoCancelado},
     {"D310", kCamposMunicipioOrigem},
@@ -244,8 +236,8 @@ constexpr std::array<TRegistroEFD, 48> kLeiauteBlocoD = {{
     {"D700", kCamposD700, kDesdeVersao017},
     {"D730", kCamposAnalitico62, kDesdeVersao017},
     {"D731", kCamposFundoPobreza, kDesdeVersao017},
-    {"D735", kCamposObservacao, kDesdeVersao017},
-    {"D737", kCamposAjusteObservacao, kDesdeVersao017},
+    {"D735", kCamposObservacaoEFD, kDesdeVersao017},
+    {"D737", kCamposAjusteObservacaoEFD, kDesdeVersao017},
     {"D750", kCamposD750, kDesdeVersao017},
     {"D760", kCamposAnalitico62, kDesdeVersao017},
     {"D761", kCamposFundoPobreza, kDesdeVersao017},
@@ -255,21 +247,6 @@ constexpr std::array<TRegistroEFD, 48> kLeiauteBlocoD = {{
 double moedaD(const rtl::Currency &c)
 {
     return c.toDouble();
-}
-
-// Situations 02 to 05: cancelled, cancelled late, denied and voided numbers.
-bool documentoCancelado(TRADuSituacaoDocumento situacao)
-{
-    const QString codigo = TextoCodigoDoisDigitos(situacao);
-    return codigo == QLatin1String("02") || codigo == QLatin1String("03") || codigo == QLatin1String("04") ||
-           codigo == QLatin1String("05");
-}
-
-// An amount of a document that a cancellation empties when it is zero.
-QVariant valorDoDocumento(const rtl::Currency &c, bool cancelado)
-{
-    const double v = moedaD(c);
-    return cancelado && v == 0 ? QVariant() : QVariant(v);
 }
 
 QString textoIndicadorFrete(TRADuIndicadorFrete valor, bool desdeJulho2012)
@@ -308,12 +285,6 @@ QString textoFreteRedespacho(TRADuIndicadorFreteRedespacho valor)
     return QString();
 }
 
-// The ordinal itself up to `ultimo`, 9 after it.
-int ordinalOuNove(int ordinal, int ultimo)
-{
-    return ordinal >= 0 && ordinal <= ultimo ? ordinal : 9;
-}
-
 int codigoReceita(TRADuIndicadorReceita valor)
 {
     if (valor >= irCobrancaDebitos && valor <= irTerceiros)
@@ -350,17 +321,6 @@ template <class R> void camposAnaliticoUF(TLinhaEFD &l, const R &a)
         .Numero(moedaD(a.VL_ICMS_UF))
         .Numero(moedaD(a.VL_RED_BC))
         .Texto(a.COD_OBS);
-}
-
-void camposAjusteObservacao(TLinhaEFD &l, const TAjusteObservacaoD &a)
-{
-    l.Texto(a.COD_AJ)
-        .Texto(a.DESCR_COMPL_AJ)
-        .Texto(a.COD_ITEM)
-        .Numero(moedaD(a.VL_BC_ICMS))
-        .Numero(moedaD(a.ALIQ_ICMS))
-        .Numero(moedaD(a.VL_ICMS))
-        .Numero(moedaD(a.VL_OUTROS));
 }
 
 void camposMunicipioOrigem(TLinhaEFD &l, const TMunicipioOrigemD &m)
@@ -433,7 +393,7 @@ void TBloco_D::conferirPerfil(int quantidade, const char *registro)
 void TBloco_D::writeD100(const TRegistroD100 &r)
 {
     int64_t &qtd = m_registroD990->QTD_LIN_D;
-    const bool cancelado = documentoCancelado(r.COD_SIT);
+    const bool cancelado = DocumentoCanceladoEFD(r.COD_SIT);
     const bool freteNovo = kFreteDesdeJulho2012.contem(versao(), DataJanelaEFD(DT_INI()));
     gravar(
         leiaute("D100"),
@@ -451,13 +411,13 @@ void TBloco_D::writeD100(const TRegistroD100 &r)
                 .Data(r.DT_A_P)
                 .Texto(r.TP_CTe)
                 .Texto(r.CHV_CTE_REF)
-                .NumeroVariant(valorDoDocumento(r.VL_DOC, cancelado))
-                .NumeroVariant(valorDoDocumento(r.VL_DESC, cancelado))
+                .NumeroVariant(ValorDoDocumentoEFD(r.VL_DOC, cancelado))
+                .NumeroVariant(ValorDoDocumentoEFD(r.VL_DESC, cancelado))
                 .Texto(textoIndicadorFrete(r.IND_FRT, freteNovo))
-                .NumeroVariant(valorDoDocumento(r.VL_SERV, cancelado))
-                .NumeroVariant(valorDoDocumento(r.VL_BC_ICMS, cancelado))
-                .NumeroVariant(valorDoDocumento(r.VL_ICMS, cancelado))
-                .NumeroVariant(valorDoDocumento(r.VL_NT, cancelado))
+                .NumeroVariant(ValorDoDocumentoEFD(r.VL_SERV, cancelado))
+                .NumeroVariant(ValorDoDocumentoEFD(r.VL_BC_ICMS, cancelado))
+                .NumeroVariant(ValorDoDocumentoEFD(r.VL_ICMS, cancelado))
+                .NumeroVariant(ValorDoDocumentoEFD(r.VL_NT, cancelado))
                 .Texto(r.COD_INF)
                 .Texto(r.COD_CTA)
                 .Texto(r.COD_MUN_ORIG)
@@ -467,13 +427,7 @@ void TBloco_D::writeD100(const TRegistroD100 &r)
 
     for (const TRegistroD101 &d : r.RegistroD101)
         gravar(
-            leiaute("D101"),
-            [&](TLinhaEFD &l) {
-                l.Numero(moedaD(d.VL_FCP_UF_DEST))
-                    .Numero(moedaD(d.VL_ICMS_UF_DEST))
-                    .Numero(moedaD(d.VL_ICMS_UF_REM));
-            },
-            qtd);
+            leiaute("D101"), [&](TLinhaEFD &l) { CamposPartilhaICMSEFD(l, d); }, qtd);
 
     gancho(OnBeforeWriteRegistroD110);
     for (const TRegistroD110 &i : r.RegistroD110) {
@@ -533,7 +487,7 @@ void TBloco_D::writeD100(const TRegistroD100 &r)
                     .Texto(c.COD_MUN_DEST)
                     .Texto(c.VEIC_ID)
                     .Texto(c.VIAGEM)
-                    .Inteiro(ordinalOuNove(c.IND_TFA, tfCi));
+                    .Inteiro(OrdinalOuNove(c.IND_TFA, tfCi));
                 for (const rtl::Currency *v :
                      {&c.VL_PESO_TX, &c.VL_TX_TERR, &c.VL_TX_RED, &c.VL_OUT, &c.VL_TX_ADV})
                     l.Numero(moedaD(*v));
@@ -556,7 +510,7 @@ void TBloco_D::writeD100(const TRegistroD100 &r)
             gravar(
                 leiaute("D161"),
                 [&](TLinhaEFD &l) {
-                    l.Inteiro(ordinalOuNove(g.IND_CARGA, caAereo))
+                    l.Inteiro(OrdinalOuNove(g.IND_CARGA, caAereo))
                         .Texto(g.CNPJ_CPF_COL)
                         .Texto(g.IE_COL)
                         .Texto(g.COD_MUN_COL)
@@ -613,10 +567,10 @@ void TBloco_D::writeD100(const TRegistroD100 &r)
             leiaute("D190"), [&](TLinhaEFD &l) { camposAnalitico(l, a); }, qtd);
     for (const TRegistroD195 &o : r.RegistroD195) {
         gravar(
-            leiaute("D195"), [&](TLinhaEFD &l) { l.Texto(o.COD_OBS).Texto(o.TXT_COMPL); }, qtd);
+            leiaute("D195"), [&](TLinhaEFD &l) { CamposObservacaoEFD(l, o); }, qtd);
         for (const TRegistroD197 &a : o.RegistroD197)
             gravar(
-                leiaute("D197"), [&](TLinhaEFD &l) { camposAjusteObservacao(l, a); }, qtd);
+                leiaute("D197"), [&](TLinhaEFD &l) { CamposAjusteObservacaoEFD(l, a); }, qtd);
     }
 }
 
@@ -750,7 +704,7 @@ void TBloco_D::writeD400(const TRegistroD400 &r)
 void TBloco_D::writeD500(const TRegistroD500 &r)
 {
     int64_t &qtd = m_registroD990->QTD_LIN_D;
-    const bool cancelado = documentoCancelado(r.COD_SIT);
+    const bool cancelado = DocumentoCanceladoEFD(r.COD_SIT);
     gravar(
         leiaute("D500"),
         [&](TLinhaEFD &l) {
@@ -766,7 +720,7 @@ void TBloco_D::writeD500(const TRegistroD500 &r)
                 .Data(r.DT_A_P);
             for (const rtl::Currency *v : {&r.VL_DOC, &r.VL_DESC, &r.VL_SERV, &r.VL_SERV_NT, &r.VL_TERC,
                                            &r.VL_DA, &r.VL_BC_ICMS, &r.VL_ICMS})
-                l.NumeroVariant(valorDoDocumento(*v, cancelado));
+                l.NumeroVariant(ValorDoDocumentoEFD(*v, cancelado));
             l.Texto(r.COD_INF)
                 .Numero(moedaD(r.VL_PIS))
                 .Numero(moedaD(r.VL_COFINS))
@@ -805,7 +759,7 @@ void TBloco_D::writeD500(const TRegistroD500 &r)
         gravar(
             leiaute("D530"),
             [&](TLinhaEFD &l) {
-                l.Inteiro(ordinalOuNove(s.IND_SERV, isMultimidia))
+                l.Inteiro(OrdinalOuNove(s.IND_SERV, isMultimidia))
                     .Data(s.DT_INI_SERV)
                     .Data(s.DT_FIN_SERV)
                     .Texto(s.PER_FISCAL)
@@ -937,10 +891,10 @@ void TBloco_D::writeD700(const TRegistroD700 &r)
     }
     for (const TRegistroD735 &o : r.RegistroD735) {
         gravar(
-            leiaute("D735"), [&](TLinhaEFD &l) { l.Texto(o.COD_OBS).Texto(o.TXT_COMPL); }, qtd);
+            leiaute("D735"), [&](TLinhaEFD &l) { CamposObservacaoEFD(l, o); }, qtd);
         for (const TRegistroD737 &a : o.RegistroD737)
             gravar(
-                leiaute("D737"), [&](TLinhaEFD &l) { camposAjusteObservacao(l, a); }, qtd);
+                leiaute("D737"), [&](TLinhaEFD &l) { CamposAjusteObservacaoEFD(l, a); }, qtd);
     }
 }
 

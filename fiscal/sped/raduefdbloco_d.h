@@ -14,6 +14,7 @@
 #include "currency.h"
 #include "raducomponente.h"
 #include "raduefdconversao.h"
+#include "raduefdgrupos.h"
 #include "raduefdmoldura.h"
 #include "raduspedbase.h"
 #include "vuzevedideduvuv.h"
@@ -25,55 +26,11 @@
 
 class TBloco_0;
 
-// Whether the document is an entry or an exit (IND_OPER).
-enum TRADuIndicadorOperacao { ioEntrada, ioSaida };
-
-// Who issued the document (IND_EMIT).
-enum TRADuIndicadorEmitente { ieEmissaoPropria, ieTerceiros };
-
-// Situation of a document (COD_SIT), written 00 to 08; 02 to 05 are the
-// cancelled, denied and voided numbers.
-enum TRADuSituacaoDocumento {
-    sdRegular,
-    sdRegularExtemporaneo,
-    sdCancelado,
-    sdCanceladoExtemporaneo,
-    sdDenegado,
-    sdInutilizado,
-    sdComplementar,
-    sdComplementarExtemporaneo,
-    sdRegimeEspecial
-};
-
-// Who pays the freight (IND_FRT of D100). The codes changed in July 2012:
-// the issuer's and the sender's freight were 1 and are 0, the receiver's were
-// 2 and are 1, a third party's were 0 and are 2.
-enum TRADuIndicadorFrete {
-    frEmitente,
-    frDestinatario,
-    frTerceiros,
-    frRemetente,
-    frDestinatarioContratante,
-    frSemFrete,
-    frNenhum
-};
-
 // Who pays a redispatch (IND_FRT_RED of D130): 0, 1, 2, 9 or empty.
 enum TRADuIndicadorFreteRedespacho { frrSemRedespacho, frrEmitente, frrDestinatario, frrOutros, frrNenhum };
 
 // Tariff of an air bill (IND_TFA of D150): 0, 1, 2, else 9.
 enum TRADuIndicadorTarifa { tfExp, tfEnc, tfCi, tfOutra };
-
-// Kind of carriage (IND_CARGA of D161): 0 to 5, else 9.
-enum TRADuIndicadorCarga {
-    caRodoviario,
-    caFerroviario,
-    caRodoFerroviario,
-    caAquaviario,
-    caDutoviario,
-    caAereo,
-    caOutros
-};
 
 // Kind of subscriber (TP_ASSINANTE of D500): 1 to 6, 0 (none) empty.
 enum TRADuTipoAssinante {
@@ -129,20 +86,10 @@ class TAnaliticoUFD
     QString COD_OBS;
 };
 
-// An observation of the document (D195, D735).
-class TObservacaoD
-{
-  public:
-    QString COD_OBS, TXT_COMPL;
-};
-
-// An adjustment coming from an observation (D197, D737).
-class TAjusteObservacaoD
-{
-  public:
-    QString COD_AJ, DESCR_COMPL_AJ, COD_ITEM;
-    rtl::Currency VL_BC_ICMS, ALIQ_ICMS, VL_ICMS, VL_OUTROS;
-};
+// An observation of the document (D195, D735) and an adjustment coming from
+// it (D197, D737), as block C's.
+using TObservacaoD = TObservacaoEFD;
+using TAjusteObservacaoD = TAjusteObservacaoEFD;
 
 // A cancelled number within a range (D301, D411).
 class TDocumentoCanceladoD
@@ -168,10 +115,8 @@ class TFundoPobrezaD
 
 // ---- Transport documents (D100 to D197) ---------------------------------------
 
-class TRegistroD101
+class TRegistroD101 : public TPartilhaICMSEFD
 {
-  public:
-    rtl::Currency VL_FCP_UF_DEST, VL_ICMS_UF_DEST, VL_ICMS_UF_REM;
 };
 class TRegistroD101List : public VUZEvEdidedUvuv<TRegistroD101>
 {

@@ -1,5 +1,6 @@
 #include "raduefdconversao.h"
 
+#include "currency.h"
 #include "dfeutil.h"
 #include "radudfeutil.h"
 #include "raduspedbase.h"
@@ -202,6 +203,22 @@ QString TextoOrigemProcesso(int AOrdinal)
 int CodigoOrigemOuNove(int AOrdinal)
 {
     return AOrdinal >= 0 && AOrdinal <= 3 ? AOrdinal : 9;
+}
+
+bool DocumentoCanceladoEFD(TRADuSituacaoDocumento situacao)
+{
+    return situacao >= sdCancelado && situacao <= sdInutilizado;
+}
+
+QVariant ValorDoDocumentoEFD(const rtl::Currency &valor, bool vazioSeZero)
+{
+    const double v = valor.toDouble();
+    return vazioSeZero && v == 0 ? QVariant() : QVariant(v);
+}
+
+int OrdinalOuNove(int AOrdinal, int AUltimo)
+{
+    return AOrdinal >= 0 && AOrdinal <= AUltimo ? AOrdinal : 9;
 }
 
 QString TextoTipoConhecimentoEmbarque(int AOrdinal)

@@ -5,6 +5,11 @@
 // state; the code lists are constant tables in the .cpp.
 #include <QDate>
 #include <QString>
+#include <QVariant>
+
+namespace rtl {
+class Currency;
+}
 
 // The layout version (COD_VER of register 0000), in ascending order: written
 // as the three-digit code of its position, compared by order ("018 or later"
@@ -35,6 +40,60 @@ constexpr TRADuVersaoLeiaute kUltimaVersaoLeiaute = vlVersao019;
 // The layout version a file whose period ends on that day must claim: one row
 // per year (2012 split by half-year), 001 before 2009, the last row after it.
 TRADuVersaoLeiaute VersaoLeiautePorPeriodo(const QDate &DT_FIN);
+
+// ---- Indicators shared by the documents of blocks C and D ------------------
+
+// Whether the document is an entry or an exit (IND_OPER).
+enum TRADuIndicadorOperacao { ioEntrada, ioSaida };
+
+// Who issued the document (IND_EMIT).
+enum TRADuIndicadorEmitente { ieEmissaoPropria, ieTerceiros };
+
+// Situation of a document (COD_SIT), written 00 to 08; 02 to 05 are the
+// cancelled, denied and voided numbers.
+enum TRADuSituacaoDocumento {
+    sdRegular,
+    sdRegularExtemporaneo,
+    sdCancelado,
+    sdCanceladoExtemporaneo,
+    sdDenegado,
+    sdInutilizado,
+    sdComplementar,
+    sdComplementarExtemporaneo,
+    sdRegimeEspecial
+};
+
+// Who pays the freight (IND_FRT of C100 and D100): by the issuer or sender,
+// by the recipient, by a third party, own transport of the sender, own
+// transport of the recipient, no freight, not given. Each register writes
+// its own codes, which changed with the period.
+enum TRADuIndicadorFrete {
+    frEmitente,
+    frDestinatario,
+    frTerceiros,
+    frRemetente,
+    frDestinatarioContratante,
+    frSemFrete,
+    frNenhum
+};
+
+// Situations 02 to 05: cancelled, cancelled late, denied and voided numbers,
+// whose documents keep only their identity.
+bool DocumentoCanceladoEFD(TRADuSituacaoDocumento situacao);
+// An amount of a document, empty when it is zero and `vazioSeZero` (a
+// cancelled document's zeros); for a Numero field read as a variant.
+QVariant ValorDoDocumentoEFD(const rtl::Currency &valor, bool vazioSeZero);
+
+// Kind of carriage (IND_CARGA of C115 and D161): 0 to 5, else 9.
+enum TRADuIndicadorCarga {
+    caRodoviario,
+    caFerroviario,
+    caRodoFerroviario,
+    caAquaviario,
+    caDutoviario,
+    caAereo,
+    caOutros
+};
 
 // Purpose of an electronic utility bill (FIN_DOCe of C500).
 enum TRADuFinalidadeEmissaoDocumentoEletronico {
@@ -72,6 +131,8 @@ QString TextoOrigemProcesso(int AOrdinal);
 // Origin of a process, or kind of document, written as an integer: 0 to 3 as
 // themselves, any other ordinal as 9.
 int CodigoOrigemOuNove(int AOrdinal);
+// An indicator written as its ordinal from 0 to AUltimo, any other as 9.
+int OrdinalOuNove(int AOrdinal, int AUltimo);
 // TP_CHC of register 1100: the kind of bill of lading, 01 to 99 without 05
 // and 15.
 QString TextoTipoConhecimentoEmbarque(int AOrdinal);

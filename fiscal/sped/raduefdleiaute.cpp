@@ -8,10 +8,11 @@
 namespace {
 
 // Every block's rows; a block adds its table here.
-std::array<std::span<const TRegistroEFD>, 10> blocosEFD()
+std::array<std::span<const TRegistroEFD>, 11> blocosEFD()
 {
-    return {LeiauteBloco0(), LeiauteBlocoB(), LeiauteBlocoC(), LeiauteBlocoD(), LeiauteBlocoE(),
-            LeiauteBlocoG(), LeiauteBlocoH(), LeiauteBlocoK(), LeiauteBloco1(), LeiauteBloco9()};
+    return {LeiauteBloco0(), LeiauteBlocoB(), LeiauteBlocoC(), LeiauteBlocoCItens(),
+            LeiauteBlocoD(), LeiauteBlocoE(), LeiauteBlocoG(), LeiauteBlocoH(),
+            LeiauteBlocoK(), LeiauteBloco1(), LeiauteBloco9()};
 }
 
 const char *nomeTipoCampo(TTipoCampoEFD tipo)
@@ -148,6 +149,13 @@ TLinhaEFD &TLinhaEFD::NumeroVariant(const QVariant &valor)
     if (const TCampoEFD *c = proximo(TTipoCampoEFD::Numero))
         m_linha += m_escritor.CampoNumeroVariant(valor, c->tamanho, c->decimais, QLatin1Char('0'),
                                                  c->mascara ? QString::fromLatin1(c->mascara) : QString());
+    return *this;
+}
+
+TLinhaEFD &TLinhaEFD::DecimalVariant(const QVariant &valor)
+{
+    if (const TCampoEFD *c = proximo(TTipoCampoEFD::Decimal))
+        m_linha += m_escritor.CampoDecimalVariant(valor, c->decimais);
     return *this;
 }
 

@@ -109,6 +109,11 @@ constexpr TJanelaEFD desdeVersao(TRADuVersaoLeiaute minima)
 {
     return {minima, kUltimaVersaoLeiaute, 0, 0};
 }
+// Periods starting before `aaaammdd`.
+constexpr TJanelaEFD antesPeriodo(int aaaammdd)
+{
+    return {vlVersao001, kUltimaVersaoLeiaute, 0, aaaammdd};
+}
 // Periods starting on or after `aaaammdd`.
 constexpr TJanelaEFD desdePeriodo(int aaaammdd)
 {
@@ -123,6 +128,8 @@ int DataJanelaEFD(const QDate &DT_INI);
 std::span<const TRegistroEFD> LeiauteBloco0();
 std::span<const TRegistroEFD> LeiauteBlocoB();
 std::span<const TRegistroEFD> LeiauteBlocoC();
+// The item group of block C (C170 to C181), kept with its writer.
+std::span<const TRegistroEFD> LeiauteBlocoCItens();
 std::span<const TRegistroEFD> LeiauteBlocoD();
 std::span<const TRegistroEFD> LeiauteBlocoE();
 std::span<const TRegistroEFD> LeiauteBlocoG();
@@ -163,6 +170,9 @@ class TLinhaEFD
     // A Numero field for an optional value: invalid or null gives an empty
     // field, a number is written as Numero would.
     TLinhaEFD &NumeroVariant(const QVariant &valor);
+    // A Decimal field for an optional value: invalid or null gives an empty
+    // field, a number is written as Decimal would.
+    TLinhaEFD &DecimalVariant(const QVariant &valor);
 
     // The finished line, without the closing delimiter (AdicionarLinha adds it).
     QString Linha() const;

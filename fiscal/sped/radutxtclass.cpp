@@ -104,6 +104,12 @@ void TRADuTXTClass::GravarBuffer()
     // Everything is encoded before the file is touched, so a write that fails
     // can be undone whole.
     QByteArray dados;
+    // One byte per character and CR LF per line: reserved at once, since
+    // growing line by line copies the buffer again and again.
+    qsizetype tamanhoDados = 0;
+    for (const QString &linha : std::as_const(m_linhas))
+        tamanhoDados += linha.size() + 2;
+    dados.reserve(tamanhoDados);
     QStringList avisos;
     for (const QString &linha : std::as_const(m_linhas)) {
         QString trocados;

@@ -2,9 +2,15 @@
 
 #include "chavesconfig.h"
 #include "dfenfe.h"
+#include "mdfemodelo.h"
+#include "nfsenfse.h"
 #include "radudfe.h"
+#include "radumdfe.h"
+#include "radumdfemanifestos.h"
 #include "radunfe.h"
 #include "radunfenotasfiscais.h"
+#include "radunfse.h"
+#include "radunfsenotasfiscais.h"
 #include "vx_cripto.h"
 #include "vx_dialog.h"
 #include "vx_inifile.h"
@@ -183,8 +189,7 @@ void raduAplicarConfigCert(bool comCertificado, const TRaduAlvoCert &alvo)
     else if (segur == 6)
         alvo.ssl.SSLType = LT_SSHv2;
     if (alvo.conf)
-        alvo.conf->Certificados().VerificarValidade =
-            raduLerCert(QStringLiteral("CERT4"), true).toBool();
+        alvo.conf->Certificados().VerificarValidade = raduLerCert(QStringLiteral("CERT4"), true).toBool();
     if (!comCertificado)
         return;
 
@@ -263,7 +268,8 @@ int TVXFiscalEmpresaEndereco::GetCodigoMunicipio() const
     const QString codigo = GetMunicipioIBGE(Cidade, UF).trimmed();
     if (codigo.isEmpty())
         throw rtl::Exception(
-            QStringLiteral("A cidade/uf da sua empresa informada no registro do sistema é inválida!\rCIDADE: ") +
+            QStringLiteral(
+                "A cidade/uf da sua empresa informada no registro do sistema é inválida!\rCIDADE: ") +
             Cidade + QStringLiteral("\rUF: ") + UF);
     return codigo.toInt();
 }
@@ -299,14 +305,12 @@ TVXFiscalEmpresaEndereco &FiscalEmpresaEndereco()
     return endereco;
 }
 
-void radu_preencheremitente(TRADuDFe &componente)
+namespace {
+
+void raduEmitenteNFe(TNFe &doc)
 {
-    auto *nfe = dynamic_cast<TRADuNFe *>(&componente);
-    if (!nfe || nfe->NotasFiscais().Count() == 0)
-        return;
     const TVXFiscalEmpresaDados &d = FiscalEmpresaDados();
     const TVXFiscalEmpresaEndereco &e = FiscalEmpresaEndereco();
-    TNFe &doc = nfe->NotasFiscais().Items(0).NFe();
     TEmit &emitente = doc.Emit;
     emitente.CNPJCPF = d.CNPJ();
     emitente.xNome = d.RazaoSocial;
@@ -330,6 +334,82 @@ void radu_preencheremitente(TRADuDFe &componente)
     emitente.CRT = d.CRT;
 }
 
+void raduEmitenteMDFe(mdfe::TMDFe &doc)
+{
+    const TVXFiscalEmpresaDados &d = FiscalEmpresaDados();
+    const TVXFiscalEmpresaEndereco &e = FiscalEmpresaEndereco();
+    mdfe::Temit &emitente = doc.Emit;
+    emitente.CNPJCPF = d.CNPJ();
+    emitente.IE = d.IE;
+    emitente.xNome = d.RazaoSocial;
+    emitente.xFant = d.NomeFantasia;
+    emitente.enderEmit.xLgr = e.Logradouro;
+    emitente.enderEmit.nro = e.Numero;
+    emitente.enderEmit.xCpl = e.Complemento;
+    emitente.enderEmit.xBairro = e.Bairro;
+    emitente.enderEmit.cMun = e.GetCodigoMunicipio();
+    emitente.enderEmit.xMun = e.Cidade;
+    emitente.enderEmit.CEP = e.CEP().toInt();
+    emitente.enderEmit.UF = e.UF;
+    emitente.enderEmit.fone = e.Fone();
+    emitente.enderEmit.email = e.Email;
+}
+
+void raduEmitenteNFSe(TNFSe &doc)
+{
+    const TVXFiscalEmpresaDados &d = FiscalEmpresaDados();
+    const TVXFiscalEmpresaEndereco &e = FiscalEmpresaEndereco();
+    TIdentificacaoPrestador &id = doc.Prestador;
+    id.Cnpj = d.CNPJ();
+    id.InscricaoMunicipal = d.IM();
+    id.Senha = d.NFSeSenha;
+    id.FraseSecreta = d.NFSeFraseSecreta;
+    // The provider identification keeps no state code: the lookup still runs
+    // so that a state the tables do not know stops the document here.
+    e.GetCodigoUF();
+    id.InscricaoEstadual = d.IE;
+
+    TDadosPrestador &p = doc.PrestadorServico;
+    p.RazaoSocial = d.RazaoSocial;
+    TEndereco &end = p.Endereco;
+    end.TipoLogradouro = e.GetTipoLogradouro();
+    end.Endereco = e.Logradouro;
+    end.Numero = e.Numero;
+    end.Complemento = e.Complemento;
+    end.TipoBairro = e.GetTipoBairro();
+    end.Bairro = e.Bairro;
+    end.UF = e.UF;
+    end.CEP = e.CEP();
+    end.xMunicipio = e.Cidade;
+    end.CodigoPais = TVXFiscalEmpresaEndereco::GetCodigoPais();
+    end.xPais = TVXFiscalEmpresaEndereco::GetPais();
+    end.CodigoMunicipio = QString::number(e.GetCodigoMunicipio());
+}
+
+template <typename TGrupo> void raduPreencherRespTec(TGrupo &r, const QString &CNPJEmpresa)
+{
+    r.CNPJ = RevendaSoftHouse(CNPJEmpresa, QStringLiteral("CNPJ"));
+    r.xContato = RevendaSoftHouse(QString(), QStringLiteral("NOME"));
+    r.email = RevendaSoftHouse(QString(), QStringLiteral("MAIL"));
+    r.fone = RevendaSoftHouse(QString(), QStringLiteral("FONE"));
+}
+
+} // namespace
+
+void radu_preencheremitente(TRADuDFe &componente)
+{
+    if (auto *nfe = dynamic_cast<TRADuNFe *>(&componente)) {
+        if (nfe->NotasFiscais().Count() > 0)
+            raduEmitenteNFe(nfe->NotasFiscais().Items(0).NFe());
+    } else if (auto *mdf = dynamic_cast<mdfe::TRADuMDFe *>(&componente)) {
+        if (mdf->Manifestos().Count() > 0)
+            raduEmitenteMDFe(mdf->Manifestos().Items(0).MDFe());
+    } else if (auto *nfse = dynamic_cast<TRADuNFSe *>(&componente)) {
+        if (nfse->NotasFiscais().Count() > 0)
+            raduEmitenteNFSe(nfse->NotasFiscais().Items(0).NFSe());
+    }
+}
+
 void radu_configurarresptec(TRADuDFe &componente, const QString &UF, const QString &CNPJEmpresa)
 {
     if (rtl::Date() < QDate(2019, 6, 3))
@@ -340,14 +420,13 @@ void radu_configurarresptec(TRADuDFe &componente, const QString &UF, const QStri
         exigido = exigido || uf == QLatin1String(u);
     if (!exigido)
         return;
-    auto *nfe = dynamic_cast<TRADuNFe *>(&componente);
-    if (!nfe || nfe->NotasFiscais().Count() == 0)
-        return;
-    TinfRespTec &r = nfe->NotasFiscais().Items(0).NFe().infRespTec;
-    r.CNPJ = RevendaSoftHouse(CNPJEmpresa, QStringLiteral("CNPJ"));
-    r.xContato = RevendaSoftHouse(QString(), QStringLiteral("NOME"));
-    r.email = RevendaSoftHouse(QString(), QStringLiteral("MAIL"));
-    r.fone = RevendaSoftHouse(QString(), QStringLiteral("FONE"));
+    if (auto *nfe = dynamic_cast<TRADuNFe *>(&componente)) {
+        if (nfe->NotasFiscais().Count() > 0)
+            raduPreencherRespTec(nfe->NotasFiscais().Items(0).NFe().infRespTec, CNPJEmpresa);
+    } else if (auto *mdf = dynamic_cast<mdfe::TRADuMDFe *>(&componente)) {
+        if (mdf->Manifestos().Count() > 0)
+            raduPreencherRespTec(mdf->Manifestos().Items(0).MDFe().infRespTec, CNPJEmpresa);
+    }
 }
 
 // ---- Certificate settings ----------------------------------------------------------
@@ -419,9 +498,10 @@ void radu_verificarvalidadecertificado(TRADuDFe &componente, bool silencioso)
     if (vencimento.date() < hoje)
         MsgErro(QStringLiteral("Erro"),
                 QStringLiteral("Seu certificado venceu em ") + data + QStringLiteral("!\r") +
-                    QStringLiteral("Você não conseguirá emitir documentos eletrônicos até que providencie outro!"));
+                    QStringLiteral(
+                        "Você não conseguirá emitir documentos eletrônicos até que providencie outro!"));
     else if (vencimento < QDateTime(hoje.addMonths(1), QTime(0, 0)))
-        MsgAviso(QStringLiteral("Aviso"), QStringLiteral("Seu certificado vencerá em ") + data +
-                                              QStringLiteral("!\r") +
-                                              QStringLiteral("Providencie outro certificado antes do vencimento!"));
+        MsgAviso(QStringLiteral("Aviso"),
+                 QStringLiteral("Seu certificado vencerá em ") + data + QStringLiteral("!\r") +
+                     QStringLiteral("Providencie outro certificado antes do vencimento!"));
 }

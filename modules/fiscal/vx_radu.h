@@ -87,11 +87,13 @@ TVXFiscalEmpresaDados &FiscalEmpresaDados();
 TVXFiscalEmpresaEndereco &FiscalEmpresaEndereco();
 
 // Copies the two company records into the issuer of the component's first
-// document (NF-e and NFC-e; IEST only on model 55). The code lookups' errors
+// document: emit of an NF-e or NFC-e (IEST only on model 55) or of a
+// manifest; the provider identification and the provider of an RPS (the
+// NFS-e password in clear in the document only). The code lookups' errors
 // pass to the caller. A component without documents is left alone.
 void radu_preencheremitente(TRADuDFe &componente);
 
-// The technical-responsible group of the first document, from the date
+// The technical-responsible group of the first note or manifest, from the date
 // 2019-06-03 on, in the states that ask for it, only when the component holds
 // a document. Its CNPJ defaults to the company's; the reseller's branding may
 // name the software house instead.

@@ -1,5 +1,7 @@
 #include "http.h"
 
+#include "curlcomum.h"
+
 #include "platform/rtl/exceptions.h"
 
 #include <QCoreApplication>
@@ -18,24 +20,8 @@
 
 namespace {
 
-std::atomic<bool> g_loopbackOnly{false};
-
-void globalInit()
-{
-    static const bool done = [] {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        return true;
-    }();
-    (void)done;
-}
-
-// Every connection is opened here, so a refused address is never reached.
-curl_socket_t openSocket(void *, curlsocktype, curl_sockaddr *address)
-{
-    if (g_loopbackOnly && !QHostAddress(&address->addr).isLoopback())
-        return CURL_SOCKET_BAD;
-    return ::socket(address->family, address->socktype, address->protocol);
-}
+using net::curlcomum::globalInit;
+using net::curlcomum::openSocket;
 
 // Where the answer goes: memory, or a file opened when the first bytes come
 // (so a URL that cannot be opened leaves no file behind).
@@ -218,20 +204,7 @@ int onProgress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 CURLcode onSslContext(CURL *, void *sslContext, void *user)
 {
     const auto *x = static_cast<Exchange *>(user);
-    X509_STORE *store = SSL_CTX_get_cert_store(static_cast<SSL_CTX *>(sslContext));
-    for (const QByteArray &pem : *x->anchors) {
-        BIO *bio = BIO_new_mem_buf(pem.constData(), static_cast<int>(pem.size()));
-        STACK_OF(X509_INFO) *infos = PEM_X509_INFO_read_bio(bio, nullptr, nullptr, nullptr);
-        BIO_free(bio);
-        if (!infos)
-            continue;
-        for (int i = 0; i < sk_X509_INFO_num(infos); ++i) {
-            X509_INFO *info = sk_X509_INFO_value(infos, i);
-            if (info->x509)
-                X509_STORE_add_cert(store, info->x509);
-        }
-        sk_X509_INFO_pop_free(infos, X509_INFO_free);
-    }
+    net::curlcomum::addAnchors(sslContext, *x->anchors);
     return CURLE_OK;
 }
 
@@ -498,16 +471,6 @@ HttpResult download(const QString &url, const QString &file, const QString &agen
     if ((!out.isOpen() && !out.open(QIODevice::WriteOnly)) || !out.commit())
         throw rtl::Exception(QStringLiteral("Cannot write file %1: %2").arg(file, out.errorString()));
     return r;
-}
-
-void setLoopbackOnly(bool value)
-{
-    g_loopbackOnly = value;
-}
-
-bool loopbackOnly()
-{
-    return g_loopbackOnly;
 }
 
 } // namespace net

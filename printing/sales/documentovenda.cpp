@@ -1,7 +1,11 @@
 #include "documentovenda.h"
 
 #include "dm.h"
+#include "impressaoini.h"
+#include "perfiscupom.h"
+#include "vx_dadosbase.h"
 #include "vx_database.h"
+#include "vx_relcupom.h"
 
 #include <algorithm>
 
@@ -38,6 +42,21 @@ void Posicionador::fecharAoFim(vxdb::DataSet &ds)
 {
     if (std::find(m_fechar.begin(), m_fechar.end(), &ds) == m_fechar.end())
         m_fechar.push_back(&ds);
+}
+
+void InicioCupomEmpresa()
+{
+    vxdb::DataSet &reg = DM->REG;
+    CupomStart();
+    cupom_cab(texto(reg, "REG_NOME"), texto(reg, "REG_LINHA1"), texto(reg, "REG_LINHA2"),
+              texto(reg, "REG_LINHA3"), dados_logotipo,
+              LerImpressao(QStringLiteral("GERAL"), QStringLiteral("CUPOMLOGO"), 0) == 1);
+}
+
+void FimCupom()
+{
+    cupom_end(LerImpressao(QStringLiteral("CUPOM_TODOS"), QStringLiteral("PREVIEW"), 1) == 0, false,
+              QString());
 }
 
 QString CaixaResponsavel(int caixa, int funcionario)

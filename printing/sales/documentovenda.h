@@ -39,6 +39,12 @@ class Posicionador
 vxdb::Field &campo(vxdb::DataSet &ds, const char *nome);
 QString texto(vxdb::DataSet &ds, const char *nome);
 
+// Starts a standard receipt with the company's lines, and its logo when
+// GERAL/CUPOMLOGO is 1.
+void InicioCupomEmpresa();
+// Ends the receipt, in the preview when CUPOM_TODOS/PREVIEW is 0.
+void FimCupom();
+
 // The name of the register's employee when the register (PDV_CODIGO, 0 for
 // none) was run by someone else than the document's employee; else empty.
 // The register is read on its key, by the workstation's remembered select.

@@ -4,11 +4,9 @@
 #include "documentovenda.h"
 #include "impressaoini.h"
 #include "imprimiros.h"
-#include "perfiscupom.h"
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/regional.h"
 #include "roteamento.h"
-#include "vx_dadosbase.h"
 #include "vx_relcupom.h"
 #include "vx_trataerros.h"
 
@@ -193,11 +191,7 @@ void ImprimirDocumentoOS(const TDocumentoOS &doc, int ordem, bool forcarPergunta
 void CabecalhoCupomOS(const QString &titulo)
 {
     TDM &dm = *DM;
-    vxdb::DataSet &reg = dm.REG;
-    CupomStart();
-    cupom_cab(textoOS(reg, "REG_NOME"), textoOS(reg, "REG_LINHA1"), textoOS(reg, "REG_LINHA2"),
-              textoOS(reg, "REG_LINHA3"), dados_logotipo,
-              LerImpressao(QStringLiteral("GERAL"), QStringLiteral("CUPOMLOGO"), 0) == 1);
+    documentovenda::InicioCupomEmpresa();
     cupom_titulo(titulo, true);
     const int codigo = inteiroOS(dm.OSE, "OSE_CODIGO");
     if (LerImpressao(QStringLiteral("GERAL"), QStringLiteral("CUPOMBARCODE"), 0) == 3)
@@ -241,8 +235,7 @@ void AssinaturasCupomOS(const TContextoOS &c, bool linhaEntre)
 
 void EncerraCupomOS()
 {
-    cupom_end(LerImpressao(QStringLiteral("CUPOM_TODOS"), QStringLiteral("PREVIEW"), 1) == 0, false,
-              QString());
+    documentovenda::FimCupom();
 }
 
 void FimCupomOS(const TContextoOS &c)

@@ -75,6 +75,9 @@ int main(int argc, char **argv)
         return 1;
     if (!grava(QStringLiteral("servicos"), servicosteste::fixturasServico(), servicosteste::recibosServico))
         return 1;
+    if (!grava(QStringLiteral("pagamentos"), servicosteste::fixturasPagamento(),
+               servicosteste::recibosPagamento))
+        return 1;
     if (!grava(QStringLiteral("estatisticas"), periodoteste::fixturasPeriodo(), periodoteste::recibosPeriodo))
         return 1;
     return 0;

@@ -40,6 +40,7 @@ constexpr auto kLeitoresRps = [] {
     t[loISSDSF] = &TNFSeR::LerRpsISSDSF;
     t[loSiat] = &TNFSeR::LerRpsSiat;
     t[loSP] = &TNFSeR::LerRpsSP;
+    t[loAgili] = &TNFSeR::LerRpsAgili;
     t[loEL] = &TNFSeR::LerRpsEL;
     t[loEquiplano] = &TNFSeR::LerRpsEquiplano;
     return t;
@@ -53,6 +54,7 @@ constexpr auto kLeitoresNfse = [] {
     t[loSiat] = &TNFSeR::LerNfseSiat;
     t[loSP] = &TNFSeR::LerNfseSP;
     t[loInfisc] = &TNFSeR::LerNfseInfisc;
+    t[loAgili] = &TNFSeR::LerNfseAgili;
     t[loEL] = &TNFSeR::LerNfseEL;
     t[loEquiplano] = &TNFSeR::LerNfseEquiplano;
     return t;

@@ -69,6 +69,9 @@ class TNFSeR
     bool LerNfseInfisc();
     bool LerNfseInfiscV10();
     bool LerNfseInfiscV11();
+    // Agili: version 1.00 for ve100, version 2 for any other version.
+    bool LerRpsAgili();
+    bool LerNfseAgili();
     // EL: the RPS (true in every case) and the NFS-e in the web service's
     // note form or the Nfse form (false for a document with neither).
     bool LerRpsEL();

@@ -1,6 +1,7 @@
 #include "nfsenfsew.h"
 
 #include "nfsenfsew_abrasfv1.h"
+#include "nfsenfsew_agili.h"
 #include "nfsenfsew_abrasfv2.h"
 #include "nfsenfsew_egoverneiss.h"
 #include "nfsenfsew_el.h"
@@ -37,6 +38,7 @@ constexpr auto kEscritoresNFSe = [] {
     t[loEGoverneISS] = &criarEscritorNFSe<TNFSeW_EGoverneISS>;
     t[loWebFisco] = &criarEscritorNFSe<TNFSeW_WebFisco>;
     t[loInfisc] = &criarEscritorNFSe<TNFSeW_Infisc>;
+    t[loAgili] = &criarEscritorNFSe<TNFSeW_Agili>;
     t[loEL] = &criarEscritorNFSe<TNFSeW_EL>;
     t[loEquiplano] = &criarEscritorNFSe<TNFSeW_Equiplano>;
     return t;

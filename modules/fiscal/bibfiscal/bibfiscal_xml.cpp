@@ -6,6 +6,9 @@
 #include "dfenfe.h"
 #include "dm.h"
 #include "entrypoints.h"
+#include "mdfemodelo.h"
+#include "radumdfe.h"
+#include "radumdfemanifestos.h"
 #include "radunfe.h"
 #include "radunfedistribuicao.h"
 #include "radunfenotasfiscais.h"
@@ -141,8 +144,9 @@ bool ehNFCeXML(const QString &modelo)
 QString detalhesNotaXML(const QString &tipo)
 {
     TDM &dm = BibFiscalDM();
-    return tipo + QStringLiteral(" MODELO ") + BibFiscalTexto(dm.NTF, "NTF_MODELO") + QStringLiteral(", SÉRIE ") +
-           BibFiscalTexto(dm.NTF, "NTF_SERIE") + QStringLiteral(", NÚMERO ") + BibFiscalTexto(dm.NTF, "NTF_NUMERO");
+    return tipo + QStringLiteral(" MODELO ") + BibFiscalTexto(dm.NTF, "NTF_MODELO") +
+           QStringLiteral(", SÉRIE ") + BibFiscalTexto(dm.NTF, "NTF_SERIE") + QStringLiteral(", NÚMERO ") +
+           BibFiscalTexto(dm.NTF, "NTF_NUMERO");
 }
 
 QString tipoNotaXML()
@@ -319,7 +323,8 @@ void XML_GravarEvento(int codigo, const QString &descricao, TRADuNFe &nfe, const
         chave = BibFiscalTexto(BibFiscalDM().NTF, "NTF_CHAVE");
     const QString tipo = tipoNotaXML();
     const QString detalhes = codigo == 6 || codigo == 8 ? tipo : detalhesNotaXML(tipo);
-    XML_Gravar(codigo, tipo, descricao, dados, protocolo, chave, detalhes, codigo == 4 ? XML_IdCarta() : XML_IdNFe());
+    XML_Gravar(codigo, tipo, descricao, dados, protocolo, chave, detalhes,
+               codigo == 4 ? XML_IdCarta() : XML_IdNFe());
 }
 
 void XML_GravarInutilizacao(int codigo, const QString &descricao, TRADuNFe &nfe, const QString &xml)
@@ -337,7 +342,8 @@ void XML_GravarInutilizacao(int codigo, const QString &descricao, TRADuNFe &nfe,
                              BibFiscalTexto(dm.NIN, "NIN_SERIE") + QStringLiteral(", NÚMERO DE ") +
                              BibFiscalTexto(dm.NIN, "NIN_INICIO") + QStringLiteral(" ATÉ ") +
                              BibFiscalTexto(dm.NIN, "NIN_FINAL");
-    XML_Gravar(codigo, tipo, descricao, dados, protocolo, QStringLiteral("NÃO EXISTE"), detalhes, XML_IdInutiliza());
+    XML_Gravar(codigo, tipo, descricao, dados, protocolo, QStringLiteral("NÃO EXISTE"), detalhes,
+               XML_IdInutiliza());
 }
 
 void XML_GravarManifesto(int codigo, const QString &descricao, TRADuNFe &nfe, const QString &xml)
@@ -349,19 +355,49 @@ void XML_GravarManifesto(int codigo, const QString &descricao, TRADuNFe &nfe, co
         dados = docs.Items(0)->XML;
     const QString chave = BibFiscalTexto(BibFiscalDM().NMD, "NMD_CHAVE");
     const QString tipo = QStringLiteral("MANIFESTO");
-    XML_Gravar(codigo, tipo, descricao, dados, nProtDoTextoXML(dados), chave, tipo + QStringLiteral(" CHAVE ") + chave,
-               XML_IdManifesto());
+    XML_Gravar(codigo, tipo, descricao, dados, nProtDoTextoXML(dados), chave,
+               tipo + QStringLiteral(" CHAVE ") + chave, XML_IdManifesto());
+}
+
+namespace {
+
+// "MDF-e MODELO 58, SÉRIE 1, NÚMERO 33" from the current MDF-e row.
+QString detalhesMDFeXML()
+{
+    TDM &dm = BibFiscalDM();
+    return QStringLiteral("MDF-e MODELO ") + BibFiscalTexto(dm.MDF, "MDF_MODELO") +
+           QStringLiteral(", SÉRIE ") + BibFiscalTexto(dm.MDF, "MDF_SERIE") + QStringLiteral(", NÚMERO ") +
+           BibFiscalTexto(dm.MDF, "MDF_NMDF");
+}
+
+} // namespace
+
+void XML_GravarMDFe(int codigo, const QString &descricao, mdfe::TRADuMDFe &mdf, const QString &xml)
+{
+    TraceExec(QStringLiteral("XML_GravarMDFe"), traceBibXML(13));
+    if (!xml.trimmed().isEmpty()) {
+        mdf.Manifestos().Clear();
+        mdf.Manifestos().LoadFromString(xml);
+    }
+    QString dados = xml;
+    QString protocolo;
+    QString chave;
+    if (mdf.Manifestos().Count() > 0) {
+        mdfe::TManifesto &manifesto = mdf.Manifestos().Items(0);
+        if (dados.trimmed().isEmpty())
+            dados = !manifesto.XMLOriginal().isEmpty() ? manifesto.XMLOriginal() : manifesto.XMLAssinado();
+        protocolo = manifesto.MDFe().procMDFe.nProt;
+        chave = sohDigitosXML(manifesto.MDFe().infMDFe.Id);
+    }
+    XML_Gravar(codigo, QStringLiteral("MDF-e"), descricao, dados, protocolo, chave, detalhesMDFeXML(),
+               XML_IdMDFe());
 }
 
 void XML_GravarEventoMDFe(int codigo, const QString &descricao, const QString &protocolo, const QString &xml)
 {
     TraceExec(QStringLiteral("XML_GravarEventoMDFe"), traceBibXML(8));
-    TDM &dm = BibFiscalDM();
-    const QString detalhes = QStringLiteral("MDF-e MODELO ") + BibFiscalTexto(dm.MDF, "MDF_MODELO") +
-                             QStringLiteral(", SÉRIE ") + BibFiscalTexto(dm.MDF, "MDF_SERIE") +
-                             QStringLiteral(", NÚMERO ") + BibFiscalTexto(dm.MDF, "MDF_NMDF");
-    XML_Gravar(codigo, QStringLiteral("MDF-e"), descricao, xml, protocolo, BibFiscalTexto(dm.MDF, "MDF_ENVIO_CHAVE"),
-               detalhes, XML_IdMDFe());
+    XML_Gravar(codigo, QStringLiteral("MDF-e"), descricao, xml, protocolo,
+               BibFiscalTexto(BibFiscalDM().MDF, "MDF_ENVIO_CHAVE"), detalhesMDFeXML(), XML_IdMDFe());
 }
 
 QString XML_IdNFe()
@@ -389,7 +425,8 @@ QString XML_IdMDFe()
     return QStringLiteral("MDFE_") + BibFiscalTexto(BibFiscalDM().MDF, "MDF_UUID");
 }
 
-bool XML_SalvarArquivoPorOperacao(int codigo, const QString &arquivo, const QString &id, const QString &padrao)
+bool XML_SalvarArquivoPorOperacao(int codigo, const QString &arquivo, const QString &id,
+                                  const QString &padrao)
 {
     TraceExec(QStringLiteral("XML_SalvarArquivoPorOperacao"), traceBibXML(9));
     if (abrirMelhorXML(codigo, id))
@@ -403,11 +440,14 @@ bool XML_SalvarArquivoNFe(int codigo, const QString &arquivo)
 {
     TDM &dm = BibFiscalDM();
     if (codigo == 1 || codigo == 7)
-        return XML_SalvarArquivoPorOperacao(codigo, arquivo, XML_IdNFe(), BibFiscalTexto(dm.NTF, "NTF_CANCELA_XML"));
+        return XML_SalvarArquivoPorOperacao(codigo, arquivo, XML_IdNFe(),
+                                            BibFiscalTexto(dm.NTF, "NTF_CANCELA_XML"));
     if (codigo == 3)
-        return XML_SalvarArquivoPorOperacao(codigo, arquivo, XML_IdInutiliza(), BibFiscalTexto(dm.NIN, "NIN_XML"));
+        return XML_SalvarArquivoPorOperacao(codigo, arquivo, XML_IdInutiliza(),
+                                            BibFiscalTexto(dm.NIN, "NIN_XML"));
     if (codigo == 4)
-        return XML_SalvarArquivoPorOperacao(codigo, arquivo, XML_IdCarta(), BibFiscalTexto(dm.NTC, "NTC_XML"));
+        return XML_SalvarArquivoPorOperacao(codigo, arquivo, XML_IdCarta(),
+                                            BibFiscalTexto(dm.NTC, "NTC_XML"));
     return XML_SalvarArquivoPorOperacao(codigo, arquivo, XML_IdNFe(), BibFiscalTexto(dm.NTF, "NTF_XML"));
 }
 
@@ -450,12 +490,12 @@ void XML_MoverParaFrente()
 {
     TraceExec(QStringLiteral("XML_MoverParaFrente"), traceBibXML(11));
     conferirLinhaXML();
-    const QString pergunta =
-        QStringLiteral("Deseja mover este xml para frente dos demais?\rO sistema prioriza a leitura dos xmls baseado no "
-                       "protocolo e na data e hora, ou seja, se houver mais de um xml para uma mesma nota ao imprimir "
-                       "o danfe (por exemplo) o sistema vai tentar ler o xml com protocolo, e se não houver vai ler o "
-                       "mais novo. A função \"mover para frente\" atualiza a data e hora do xml selecionado para que "
-                       "fique mais novo, priorizando a leitura dele.");
+    const QString pergunta = QStringLiteral(
+        "Deseja mover este xml para frente dos demais?\rO sistema prioriza a leitura dos xmls baseado no "
+        "protocolo e na data e hora, ou seja, se houver mais de um xml para uma mesma nota ao imprimir "
+        "o danfe (por exemplo) o sistema vai tentar ler o xml com protocolo, e se não houver vai ler o "
+        "mais novo. A função \"mover para frente\" atualiza a data e hora do xml selecionado para que "
+        "fique mais novo, priorizando a leitura dele.");
     if (MsgPergunta(QStringLiteral("Mover para Frente"), pergunta) != ui::mrOk)
         return;
     redatarLinhaXML();
@@ -487,15 +527,27 @@ struct TChamadaIdXML
 };
 
 constexpr TChamadaIdXML kChamadasIdXML[] = {
-    {"XML_IdNFe", XML_IdNFe},           {"XML_IdCarta", XML_IdCarta},         {"XML_IdInutiliza", XML_IdInutiliza},
-    {"XML_IdManifesto", XML_IdManifesto}, {"XML_IdMDFe", XML_IdMDFe},
+    {"XML_IdNFe", XML_IdNFe},
+    {"XML_IdCarta", XML_IdCarta},
+    {"XML_IdInutiliza", XML_IdInutiliza},
+    {"XML_IdManifesto", XML_IdManifesto},
+    {"XML_IdMDFe", XML_IdMDFe},
 };
 
 constexpr const char *kOutrasChamadasXML[] = {
-    "XML_NomeOperacao",      "XML_Buscar",           "XML_BuscarNFe",
-    "XML_BuscarMDFe",        "XML_Gravar",           "XML_GravarEventoMDFe",
-    "XML_SalvarArquivoNFe",  "XML_SalvarArquivoMDFe", "XML_SalvarArquivoPorOperacao",
-    "XML_MoverParaFrentePorChave", "Salvarxmlemarquivo2Click", "Moverparafrente1Click",
+    "XML_NomeOperacao",
+    "XML_Buscar",
+    "XML_BuscarNFe",
+    "XML_BuscarMDFe",
+    "XML_Gravar",
+    "XML_GravarMDFe",
+    "XML_GravarEventoMDFe",
+    "XML_SalvarArquivoNFe",
+    "XML_SalvarArquivoMDFe",
+    "XML_SalvarArquivoPorOperacao",
+    "XML_MoverParaFrentePorChave",
+    "Salvarxmlemarquivo2Click",
+    "Moverparafrente1Click",
 };
 
 } // namespace
@@ -515,11 +567,19 @@ void InstallArquivoXMLEntryPoints()
                  [result](QVariantMap &v) { v.insert(result, XML_BuscarMDFe(codigoXMLDe(v))); });
     for (const TChamadaIdXML &c : kChamadasIdXML) {
         auto rotina = c.rotina;
-        RegisterCall(QString::fromLatin1(c.nome), [result, rotina](QVariantMap &v) { v.insert(result, rotina()); });
+        RegisterCall(QString::fromLatin1(c.nome),
+                     [result, rotina](QVariantMap &v) { v.insert(result, rotina()); });
     }
     RegisterCall(QStringLiteral("XML_Gravar"), [](QVariantMap &v) {
         XML_Gravar(codigoXMLDe(v), textoXMLDe(v, "Tipo"), textoXMLDe(v, "Descricao"), textoXMLDe(v, "XML"),
-                   textoXMLDe(v, "Protocolo"), textoXMLDe(v, "Chave"), textoXMLDe(v, "Detalhes"), textoXMLDe(v, "Id"));
+                   textoXMLDe(v, "Protocolo"), textoXMLDe(v, "Chave"), textoXMLDe(v, "Detalhes"),
+                   textoXMLDe(v, "Id"));
+    });
+    RegisterCall(QStringLiteral("XML_GravarMDFe"), [](QVariantMap &v) {
+        auto *mdf = dynamic_cast<mdfe::TRADuMDFe *>(v.value(QStringLiteral("Componente")).value<QObject *>());
+        if (!mdf)
+            throw rtl::Exception(QStringLiteral("XML_GravarMDFe: componente MDF-e não informado"));
+        XML_GravarMDFe(codigoXMLDe(v), textoXMLDe(v, "Descricao"), *mdf, textoXMLDe(v, "XML"));
     });
     RegisterCall(QStringLiteral("XML_GravarEventoMDFe"), [](QVariantMap &v) {
         XML_GravarEventoMDFe(codigoXMLDe(v), textoXMLDe(v, "Descricao"), textoXMLDe(v, "Protocolo"),
@@ -532,14 +592,16 @@ void InstallArquivoXMLEntryPoints()
         v.insert(result, XML_SalvarArquivoMDFe(codigoXMLDe(v), textoXMLDe(v, "Arquivo")));
     });
     RegisterCall(QStringLiteral("XML_SalvarArquivoPorOperacao"), [result](QVariantMap &v) {
-        v.insert(result, XML_SalvarArquivoPorOperacao(codigoXMLDe(v), textoXMLDe(v, "Arquivo"), textoXMLDe(v, "Id"),
-                                                      textoXMLDe(v, "Padrao")));
+        v.insert(result, XML_SalvarArquivoPorOperacao(codigoXMLDe(v), textoXMLDe(v, "Arquivo"),
+                                                      textoXMLDe(v, "Id"), textoXMLDe(v, "Padrao")));
     });
     RegisterCall(QStringLiteral("XML_MoverParaFrentePorChave"), [](QVariantMap &v) {
         XML_MoverParaFrentePorChave(codigoXMLDe(v), textoXMLDe(v, "Id"), textoXMLDe(v, "Chave"));
     });
-    entrypoints::RegisterCommand(QStringLiteral("Salvarxmlemarquivo2Click"), [](QObject *) { XML_SalvarArquivo(); });
-    entrypoints::RegisterCommand(QStringLiteral("Moverparafrente1Click"), [](QObject *) { XML_MoverParaFrente(); });
+    entrypoints::RegisterCommand(QStringLiteral("Salvarxmlemarquivo2Click"),
+                                 [](QObject *) { XML_SalvarArquivo(); });
+    entrypoints::RegisterCommand(QStringLiteral("Moverparafrente1Click"),
+                                 [](QObject *) { XML_MoverParaFrente(); });
 }
 
 QStringList ArquivoXMLEntryPoints()

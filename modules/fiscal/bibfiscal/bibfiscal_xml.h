@@ -12,6 +12,9 @@
 #include <QStringList>
 
 class TRADuNFe;
+namespace mdfe {
+class TRADuMDFe;
+}
 
 // "GERAR", "CANCELAR", "ENCERRAR", "INUTILIZAR", "CARTA DE CORREÇÃO", "EPEC",
 // "MANIFESTO DE DESTINATÁRIO", "CANCELAR POR SUBSTITUIÇÃO",
@@ -44,8 +47,14 @@ void XML_Gravar(int codigo, const QString &tipo, const QString &descricao, const
 // component, so protocol and key come from it).
 void XML_GravarNFe(int codigo, const QString &descricao, TRADuNFe &nfe, const QString &xml = QString());
 void XML_GravarEvento(int codigo, const QString &descricao, TRADuNFe &nfe, const QString &xml = QString());
-void XML_GravarInutilizacao(int codigo, const QString &descricao, TRADuNFe &nfe, const QString &xml = QString());
+void XML_GravarInutilizacao(int codigo, const QString &descricao, TRADuNFe &nfe,
+                            const QString &xml = QString());
 void XML_GravarManifesto(int codigo, const QString &descricao, TRADuNFe &nfe, const QString &xml = QString());
+// The manifest's row: the XML argument (loaded into the component's list
+// first), else the first manifest's XML, else its signed XML; protocol and
+// key of that manifest.
+void XML_GravarMDFe(int codigo, const QString &descricao, mdfe::TRADuMDFe &mdf,
+                    const QString &xml = QString());
 void XML_GravarEventoMDFe(int codigo, const QString &descricao, const QString &protocolo, const QString &xml);
 
 // "NFE_" + NTF_CODIGO, "NTC_" + NTC_CODIGO, "NIN_" + NIN_CODIGO,
@@ -58,7 +67,8 @@ QString XML_IdMDFe();
 
 // Writes the best row's XML to the file, else the fallback when it is not
 // blank, else nothing. True when the file was written.
-bool XML_SalvarArquivoPorOperacao(int codigo, const QString &arquivo, const QString &id, const QString &padrao);
+bool XML_SalvarArquivoPorOperacao(int codigo, const QString &arquivo, const QString &id,
+                                  const QString &padrao);
 // By code: 1 and 7 the note's id and NTF_CANCELA_XML, 3 the voiding's id and
 // NIN_XML, 4 the letter's id and NTC_XML, any other the note's id and NTF_XML.
 bool XML_SalvarArquivoNFe(int codigo, const QString &arquivo);
@@ -85,6 +95,8 @@ void XML_MoverParaFrentePorChave(int codigo, const QString &id, const QString &c
 //       "XML_IdMDFe": "Result" out;
 //   call "XML_Gravar": "Codigo", "Tipo", "Descricao", "XML", "Protocolo",
 //       "Chave", "Detalhes", "Id" in;
+//   call "XML_GravarMDFe": "Codigo", "Descricao", "Componente" (the
+//       TRADuMDFe as a QObject pointer), "XML" in;
 //   call "XML_GravarEventoMDFe": "Codigo", "Descricao", "Protocolo", "XML" in;
 //   calls "XML_SalvarArquivoNFe", "XML_SalvarArquivoMDFe": "Codigo",
 //       "Arquivo" in, "Result" out (whether a file was written);

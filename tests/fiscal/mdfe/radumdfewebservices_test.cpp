@@ -7,6 +7,7 @@
 #include "dfeutil.h"
 #include "mdfemodelo.h"
 #include "mdfew_fixture.h"
+#include "mdfews_fixture.h"
 #include "radudfeexception.h"
 #include "radudfeutil.h"
 #include "radumdfe.h"
@@ -35,126 +36,12 @@ using fiscalteste::ServicoFalso;
 
 namespace {
 
-// The fake service with a server certificate of the test CA, for the program.
-struct AmbienteMDFeWS
-{
-    certteste::Certificado servidor =
-        certificado().fabrica.emitir(u("servidor-mdfe"), certteste::pedidoServidor());
-    QString pastaAC;
-    std::unique_ptr<ServicoFalso> servico;
-
-    AmbienteMDFeWS()
-    {
-        QDir(certificado().pasta->path()).mkdir(u("ac-mdfe"));
-        pastaAC = certificado().pasta->filePath(u("ac-mdfe"));
-        QFile::copy(certificado().fabrica.arquivoCA(), pastaAC + u("/icp-teste.pem"));
-        servico = std::make_unique<ServicoFalso>(servidor.arquivoCertPEM, servidor.arquivoChavePEM,
-                                                 certificado().fabrica.arquivoCA());
-    }
-};
-
-AmbienteMDFeWS &ambiente()
-{
-    static AmbienteMDFeWS a;
-    return a;
-}
-
-ServicoFalso &servico()
-{
-    return *ambiente().servico;
-}
-
-// A component of state SP in homologation whose service table file sends
-// every call to the fake; files under a temporary folder; a clock whose
-// waits are recorded instead of slept.
-struct ComponenteWS
-{
-    std::unique_ptr<QTemporaryDir> pasta = testutil::tempDir();
-    TRADuMDFe mdfe;
-    QList<int> esperas;
-    QList<TStatusMDFe> status;
-    QStringList log;
-
-    ComponenteWS()
-    {
-        QFile ini(caminho(u("RADuMDFeServicos.ini")));
-        ini.open(QIODevice::WriteOnly);
-        ini.write(fiscalteste::tabelaServicosMDFe(servico()).toUtf8());
-        ini.close();
-
-        TConfiguracoesMDFe &c = mdfe.Configuracoes();
-        c.Geral().setSSLLib(libOpenSSL);
-        c.Geral().setSSLXmlSignLib(xsXmlSec);
-        c.Certificados().setArquivoPFX(certificado().a1.arquivoPFX);
-        c.Certificados().setSenha(certificado().a1.senha);
-        c.Arquivos().setPathSchemas(testutil::sourcePath(u("schemas/mdfe")));
-        c.Arquivos().setPathSalvar(caminho(u("salvar")));
-        c.Arquivos().PathMDFe = caminho(u("mdfe"));
-        c.Arquivos().setIniServicos(caminho(u("RADuMDFeServicos.ini")));
-        c.WebServices().setUF(u("SP"));
-        c.WebServices().Ambiente = taHomologacao;
-        c.WebServices().TimeZoneConf.setModoDeteccao(tzManual);
-        c.WebServices().TimeZoneConf.setTimeZoneStr(u("-03:00"));
-        mdfe.SSL().setPastaCertificadosAC(ambiente().pastaAC);
-        mdfe.Relogio.Agora = [] { return QDateTime(QDate(2026, 12, 14), QTime(8, 0)); };
-        mdfe.Relogio.Aguardar = [this](int ms) { esperas << ms; };
-        mdfe.OnStatusChange = [this](TRADuDFe *) { status << mdfe.Status(); };
-        mdfe.OnGerarLog = [this](const QString &linha, bool &) { log << linha; };
-    }
-
-    QString caminho(const QString &nome) const { return QDir(pasta->path()).filePath(nome); }
-    TConfiguracoesMDFe &config() { return mdfe.Configuracoes(); }
-    TWebServices &ws() { return mdfe.WebServices(); }
-
-    // The road manifest of the writer's tests, in homologation.
-    TManifesto &novo(int nMDF = 123)
-    {
-        TManifesto &m = mdfe.Manifestos().Add();
-        preencher(m.MDFe());
-        m.MDFe().Ide.tpAmb = taHomologacao;
-        m.MDFe().Ide.nMDF = nMDF;
-        return m;
-    }
-
-    // Files under the manifests' folder.
-    QStringList manifestosSalvos() const
-    {
-        QStringList r;
-        QDirIterator it(caminho(u("mdfe")), {u("*.xml")}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            r << it.next();
-        return r;
-    }
-};
-
-// The requests the fake saw on one service's path, from a point on.
-QList<fiscalteste::Requisicao> pedidos(const char *servicoMDFe, qsizetype desde)
-{
-    QList<fiscalteste::Requisicao> r;
-    const QList<fiscalteste::Requisicao> todos = servico().requisicoes();
-    for (qsizetype i = desde; i < todos.size(); ++i)
-        if (todos.at(i).caminho == fiscalteste::caminhoMDFe(u(servicoMDFe)))
-            r << todos.at(i);
-    return r;
-}
-
-// The content of the first element of that name in a request's body.
-QString conteudo(const QByteArray &corpo, const QString &tag)
-{
-    return SeparaDados(QString::fromUtf8(corpo), tag);
-}
-
-template <typename E = VOVUrURaZazerurar> QString erroDe(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const E &e) {
-        return e.message();
-    }
-    return u("(nada levantado)");
-}
-
-const QString kInoperante = u("\r\n- Inativo ou Inoperante tente novamente.");
+using mdfewsteste::ComponenteWS;
+using mdfewsteste::conteudo;
+using mdfewsteste::erroDe;
+using mdfewsteste::kInoperante;
+using mdfewsteste::pedidos;
+using mdfewsteste::servico;
 
 } // namespace
 
@@ -596,6 +483,7 @@ TEST(MDFeServicos, TabelaInterna)
         {LayMDFeStatusServico, "/ws/MDFeStatusServico/MDFeStatusServico.asmx"},
         {LayMDFeEvento, "/ws/MDFeRecepcaoEvento/MDFeRecepcaoEvento.asmx"},
         {LayMDFeConsNaoEnc, "/ws/MDFeConsNaoEnc/MDFeConsNaoEnc.asmx"},
+        {LayMDFeDistDFeInt, "/ws/MDFeDistribuicaoDFe/MDFeDistribuicaoDFe.asmx"},
     };
     for (const TdfeTipoAmbiente amb : {taProducao, taHomologacao}) {
         const QString host = amb == taProducao ? u("https://mdfe.svrs.rs.gov.br")

@@ -128,13 +128,21 @@ TEST(TBloco_9, FileOfEmptyBlocksIsClosedWithItsCounts)
 
 TEST(TBloco_9, ListsOfAnySizeCloseWithNPlusThree)
 {
+    // A line of a register with a layout gets the rest of its fields empty.
+    auto completa = [](QString linha) {
+        const QStringList campos = linha.split('|');
+        if (const TRegistroEFD *r = RegistroEFD(campos.value(1)))
+            linha +=
+                QString(QuantidadeCamposEFD(*r, vlVersao014, QDate(2020, 1, 1)) - (campos.size() - 1), '|');
+        return linha;
+    };
     for (int extras : {1, 7, 40}) {
         auto dir = testutil::tempDir();
         QStringList linhas = blocosVazios();
         for (int i = 0; i < extras; ++i) {
-            linhas << QStringLiteral("|C100|0|1|P%1").arg(i);
+            linhas << completa(QStringLiteral("|C100|0|1|P%1").arg(i));
             for (int j = 0; j <= i % 3; ++j)
-                linhas << QStringLiteral("|C170|%1|ITEM").arg(j + 1);
+                linhas << completa(QStringLiteral("|C170|%1|ITEM").arg(j + 1));
             linhas << QStringLiteral("|X%1|1").arg(i); // a register type of its own
         }
         TBloco_9 b9;

@@ -1,6 +1,10 @@
 #include "servicos_teste.h"
 
+#include "imprimirextrato.h"
+#include "imprimirfiado.h"
+#include "imprimirloca.h"
 #include "imprimiros.h"
+#include "pagamentosos.h"
 
 #include <functional>
 
@@ -17,6 +21,20 @@ void iniServico(vendasteste::Loja &l, int modeloVenda, int formato)
                          "[CUPOM_PADRAO]\nIMPRESSORA=Termica\nFORMATO=1\nLARGURA=48\nPORTA=%3\n")
               .arg(formato)
               .arg(modeloVenda ? QStringLiteral("MODELOVENDA=%1\n").arg(modeloVenda) : QString())
+              .arg(l.caminho(QStringLiteral("cupom.prn"))));
+}
+
+QStringList fixturasPagamento()
+{
+    return fixturasServico() << QStringLiteral("printing/servicos/pagamentos.sql");
+}
+
+void iniPagamento(vendasteste::Loja &l, int formaFiado, int formato)
+{
+    l.ini(QStringLiteral("[RELATORIOS]\nFATURA_FIADO=1\nVALE_TICKET=1\n[GERAL]\nFORMATO=%1\nFORMAFIADO=%2\n"
+                         "[CUPOM_PADRAO]\nIMPRESSORA=Termica\nFORMATO=1\nLARGURA=48\nPORTA=%3\n")
+              .arg(formato)
+              .arg(formaFiado)
               .arg(l.caminho(QStringLiteral("cupom.prn"))));
 }
 
@@ -44,6 +62,36 @@ QList<vendasteste::ReciboVenda> recibosServico()
         {QStringLiteral("os_chamado_consumidor.prn"), recibo([] { ImprimirOSChamado(502, false); })},
         {QStringLiteral("os_final_sem_datas.prn"), recibo([] { ImprimirOSFinal(503, false); })},
         {QStringLiteral("os_visita_sem_itens.prn"), recibo([] { ImprimirOSVisita(503, false); })},
+    };
+}
+
+namespace {
+
+std::function<QByteArray(vendasteste::Loja &)> pagamento(std::function<void()> imprime)
+{
+    return [imprime](vendasteste::Loja &l) {
+        iniPagamento(l);
+        imprime();
+        return l.recibo();
+    };
+}
+
+} // namespace
+
+QList<vendasteste::ReciboVenda> recibosPagamento()
+{
+    return {
+        {QStringLiteral("fatura_venda.prn"),
+         pagamento([] { ImprimirVendaFiado(2, 905, false, rtl::Currency(-50), QStringLiteral("VENDA")); })},
+        {QStringLiteral("fatura_pagamento.prn"),
+         pagamento([] { ImprimirVendaFiado(2, 0, false, rtl::Currency(20), QStringLiteral("VENDA")); })},
+        {QStringLiteral("fatura_sem_valor.prn"),
+         pagamento([] { ImprimirVendaFiado(2, 0, false, rtl::Currency(), QStringLiteral("VENDA")); })},
+        {QStringLiteral("fatura_os.prn"), pagamento([] { ImprimirOSFiado(2, false, rtl::Currency(-50)); })},
+        {QStringLiteral("vale.prn"), pagamento([] { ImprimirVendaTicket(2, false, rtl::Currency(7.5)); })},
+        {QStringLiteral("extrato_venda.prn"), pagamento([] { ImprimirVendaPagto(901); })},
+        {QStringLiteral("locacao.prn"), pagamento([] { ImprimirLoca(601); })},
+        {QStringLiteral("locacao_consumidor.prn"), pagamento([] { ImprimirLoca(604); })},
     };
 }
 

@@ -20,4 +20,19 @@ void iniServico(vendasteste::Loja &l, int modeloVenda = 0, int formato = 3);
 // order without dates and the visit without items.
 QList<vendasteste::ReciboVenda> recibosServico();
 
+// The store with the orders, the rentals, the cost analyses and the cash-book
+// entries of the payment documents (tests/fixtures/printing/servicos/pagamentos.sql).
+QStringList fixturasPagamento();
+
+// "impressao.ini" for a text receipt (model 0) of 48 columns written to
+// "cupom.prn", the invoice and the voucher printed without a question, and
+// GERAL/FORMAFIADO as given.
+void iniPagamento(vendasteste::Loja &l, int formaFiado = 1, int formato = 3);
+
+// The golden receipts of the payment documents and the rental (their print
+// question answered by whoever runs them): the tab sale, a payment, the
+// current debt alone, the change voucher, an order's invoice, the extract of
+// a sale and the rental document. Files under tests/fixtures/printing/pagamentos.
+QList<vendasteste::ReciboVenda> recibosPagamento();
+
 } // namespace servicosteste

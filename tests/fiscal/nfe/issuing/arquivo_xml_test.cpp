@@ -10,6 +10,9 @@
 #include "dfeeventonfe.h"
 #include "dfenfe.h"
 #include "entrypoints.h"
+#include "mdfemodelo.h"
+#include "radumdfe.h"
+#include "radumdfemanifestos.h"
 #include "radunfe.h"
 #include "radunfeconfiguracoes.h"
 #include "radunfedistribuicao.h"
@@ -28,6 +31,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 
 using fiscaltest::FiscalTest;
 
@@ -427,6 +431,66 @@ TEST_F(ArquivoXMLTest, ChecksAndQuestionOfTheListCommands)
     fbtest::Database db(path);
     const auto r = db.rows(u("SELECT XML_DATA FROM XMLS WHERE XML_ID = 'NFE_2'"));
     EXPECT_EQ(r.value(0).value(0), QDate::currentDate().toString(u("yyyy-MM-dd")));
+}
+
+// Manifest rows from the MDF-e component: the protocol and key of its first
+// manifest, NULL without a protocol, an XML argument loaded into the list
+// first; the row found again and saved as stored.
+TEST_F(ArquivoXMLTest, ManifestRowsFromTheComponent)
+{
+    QFile f(QStringLiteral(VX_FIXTURES_DIR "/mdfe/mdfe_v300_assinado.xml"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString assinado =
+        QString::fromUtf8(f.readAll()).remove(QRegularExpression(u("^<\\?xml[^>]*\\?>\\s*"))).trimmed();
+    const QString chave = u("35241211222333000181580010000000011123456785");
+    const QString proc = u("<mdfeProc xmlns=\"http://www.portalfiscal.inf.br/mdfe\" versao=\"3.00\">") + assinado +
+                         u("<protMDFe versao=\"3.00\"><infProt><tpAmb>2</tpAmb><verAplic>SVRS</verAplic><chMDFe>") +
+                         chave +
+                         u("</chMDFe><dhRecbto>2024-12-10T10:05:00-03:00</dhRecbto><nProt>941240000000001</nProt>"
+                           "<digVal>AAAA</digVal><cStat>100</cStat><xMotivo>Autorizado o uso do MDF-e</xMotivo>"
+                           "</infProt></protMDFe></mdfeProc>");
+
+    // Authorised: the manifest as the component holds it.
+    mdfe::TRADuMDFe autorizado;
+    ASSERT_TRUE(autorizado.Manifestos().LoadFromString(proc));
+    XML_GravarMDFe(0, u("AUTORIZADO"), autorizado);
+    // Signed but not sent: no protocol.
+    mdfe::TRADuMDFe semProtocolo;
+    ASSERT_TRUE(semProtocolo.Manifestos().LoadFromString(assinado));
+    XML_GravarMDFe(0, u("ASSINADO"), semProtocolo);
+    // From an XML argument, through the registry as the MDF-e issuing calls
+    // it: the text replaces what the component held.
+    mdfe::TRADuMDFe outro;
+    outro.Manifestos().Add();
+    QVariantMap v{{u("Codigo"), 2},
+                  {u("Descricao"), u("ENCERRADO")},
+                  {u("Componente"), QVariant::fromValue<QObject *>(&outro)},
+                  {u("XML"), proc}};
+    ASSERT_TRUE(entrypoints::RunCall(u("XML_GravarMDFe"), v));
+    ASSERT_EQ(outro.Manifestos().Count(), 1);
+    EXPECT_EQ(outro.Manifestos().Items(0).MDFe().procMDFe.nProt, u("941240000000001"));
+
+    const QString id = u("MDFE_0A1B2C3D-0000-0000-0000-00000000000F");
+    const QString detalhes = u("MDF-e MODELO 58, SÉRIE 1, NÚMERO 33");
+    const QList<Linha> esperadas{
+        {u("MDF-e"), u("GERAR"), u("TRANSMITIDO COM SUCESSO"), id, detalhes, chave, u("941240000000001")},
+        {u("MDF-e"), u("GERAR"), u("ASSINADO"), id, detalhes, chave, u("NULL")},
+        {u("MDF-e"), u("ENCERRAR"), u("TRANSMITIDO COM SUCESSO"), id, detalhes, chave, u("941240000000001")},
+    };
+    const QList<Linha> obtidas = linhas();
+    ASSERT_EQ(obtidas.size(), esperadas.size());
+    for (const Linha &e : esperadas)
+        EXPECT_TRUE(obtidas.contains(e)) << (e.opera + u(" ") + e.status + u(" ") + e.protocolo).toStdString();
+
+    // The row without protocol, written later, loses to the authorised one.
+    const QString achado = XML_BuscarMDFe(0);
+    EXPECT_EQ(achado, autorizado.Manifestos().Items(0).XMLOriginal());
+    EXPECT_TRUE(achado.contains(u("<nProt>941240000000001</nProt>")));
+    const QString arquivo = pasta.filePath(u("manifesto.xml"));
+    ASSERT_TRUE(XML_SalvarArquivoMDFe(0, arquivo));
+    EXPECT_EQ(bytesDe(arquivo), achado.toUtf8());
+    ASSERT_TRUE(XML_SalvarArquivoMDFe(2, arquivo));
+    EXPECT_EQ(bytesDe(arquivo), proc.toUtf8());
 }
 
 } // namespace

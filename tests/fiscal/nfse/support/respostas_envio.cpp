@@ -116,11 +116,12 @@ QString GerarABRASF2(const QList<TNfseRetorno> &nfse, const QList<TMensagem> &me
            listaNfse(nfse) + ListaMensagensABRASF2(mensagens) + QStringLiteral("</GerarNfseResposta>");
 }
 
-QString ConsultaLoteABRASF2(const QList<TNfseRetorno> &nfse, const QList<TMensagem> &mensagens)
+QString ConsultaLoteABRASF2(const QList<TNfseRetorno> &nfse, const QList<TMensagem> &mensagens,
+                            const QString &situacao)
 {
     return QStringLiteral("<ConsultarLoteRpsResposta xmlns=\"") + kNsABRASF2 +
-           QStringLiteral("\"><Situacao>4</Situacao>") + listaNfse(nfse) + ListaMensagensABRASF2(mensagens) +
-           QStringLiteral("</ConsultarLoteRpsResposta>");
+           QStringLiteral("\"><Situacao>") + situacao + QStringLiteral("</Situacao>") + listaNfse(nfse) +
+           ListaMensagensABRASF2(mensagens) + QStringLiteral("</ConsultarLoteRpsResposta>");
 }
 
 QString RecepcaoABRASF1(const QString &lote, const QString &protocolo, const QString &data)

@@ -45,7 +45,8 @@ QString SincronoABRASF2(const QString &lote, const QString &protocolo, const QSt
 // GerarNfseResposta with its ListaNfse.
 QString GerarABRASF2(const QList<TNfseRetorno> &nfse, const QList<TMensagem> &mensagens = {});
 // ConsultarLoteRpsResposta with situation and list.
-QString ConsultaLoteABRASF2(const QList<TNfseRetorno> &nfse, const QList<TMensagem> &mensagens = {});
+QString ConsultaLoteABRASF2(const QList<TNfseRetorno> &nfse, const QList<TMensagem> &mensagens = {},
+                            const QString &situacao = QStringLiteral("4"));
 
 // ---- ABRASF 1 (namespace http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd) -------
 QString RecepcaoABRASF1(const QString &lote, const QString &protocolo, const QString &data);

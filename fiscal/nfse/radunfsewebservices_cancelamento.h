@@ -1,0 +1,108 @@
+#pragma once
+// The NFS-e operations that change an issued NFS-e or frame a sending
+// session: the cancellation of one NFS-e (or of those the RPS collection
+// holds), the substitution of an NFS-e by the RPS of the collection in one
+// request, and the opening and closing of the session the EL provider
+// requires around a batch.
+#include "nfseabrirsessaoresposta.h"
+#include "nfsecancnfseresposta.h"
+#include "radunfsewebservices.h"
+
+#include <QDateTime>
+#include <QString>
+#include <memory>
+
+class TNFSeCancelarNFSe : public TNFSeWebService
+{
+  public:
+    explicit TNFSeCancelarNFSe(TRADuNFSe *AOwner);
+    ~TNFSeCancelarNFSe() override;
+
+    QString ClassName() const override { return QStringLiteral("TNFSeCancelarNFSe"); }
+    void Clear() override;
+
+    QString NumeroNFSe;
+    QString CodigoVerificacao;
+    QString CodigoCancelamento;
+    QString MotivoCancelamento;
+    QString NumeroLote;
+    QDateTime DataHora; // of the cancellation, from the last answer; invalid when none
+    std::unique_ptr<TretCancNFSe> RetCancNFSe;
+    QString SerieNFSe;
+    QString SerieRps;
+    QString NumeroRps;
+    double ValorNFSe = 0;
+
+  protected:
+    void DefinirURL() override;
+    void DefinirServicoEAction() override;
+    void DefinirDadosMsg() override;
+    // True when the answer brings a cancellation date or tells of success;
+    // the provider's messages go to Msg either way.
+    bool TratarResposta() override;
+    QString GerarPrefixoArquivo() override;
+    // The base copies, then the answer once more into the NFS-e folder.
+    void SalvarResposta() override;
+};
+
+class TNFSeSubstituirNFSe : public TNFSeWebService
+{
+  public:
+    explicit TNFSeSubstituirNFSe(TRADuNFSe *AOwner);
+    ~TNFSeSubstituirNFSe() override;
+
+    QString ClassName() const override { return QStringLiteral("TNFSeSubstituirNFSe"); }
+    void Clear() override;
+
+    QString NumeroNFSe;
+    QString CodigoCancelamento;
+    QString MotivoCancelamento;
+    QString NumeroRps;
+
+  protected:
+    void DefinirURL() override;
+    void DefinirServicoEAction() override;
+    void DefinirDadosMsg() override;
+    bool TratarResposta() override;
+    QString GerarPrefixoArquivo() override;
+};
+
+class TNFSeAbrirSessao : public TNFSeWebService
+{
+  public:
+    explicit TNFSeAbrirSessao(TRADuNFSe *AOwner);
+    ~TNFSeAbrirSessao() override;
+
+    QString ClassName() const override { return QStringLiteral("TNFSeAbrirSessao"); }
+    void Clear() override;
+
+    QString NumeroLote;
+
+  protected:
+    void DefinirURL() override;
+    void DefinirServicoEAction() override;
+    void DefinirDadosMsg() override;
+    // The session hash into HashIdentificador; true without messages.
+    bool TratarResposta() override;
+    QString GerarPrefixoArquivo() override;
+};
+
+class TNFSeFecharSessao : public TNFSeWebService
+{
+  public:
+    explicit TNFSeFecharSessao(TRADuNFSe *AOwner);
+    ~TNFSeFecharSessao() override;
+
+    QString ClassName() const override { return QStringLiteral("TNFSeFecharSessao"); }
+    void Clear() override;
+
+    QString NumeroLote;
+
+  protected:
+    void DefinirURL() override;
+    void DefinirServicoEAction() override;
+    void DefinirDadosMsg() override;
+    // Always true: the answer is not read further.
+    bool TratarResposta() override;
+    QString GerarPrefixoArquivo() override;
+};

@@ -1,0 +1,44 @@
+#pragma once
+// Groups of fields that registers of more than one block of the EFD file
+// share, with their rows of the layout table and the writing of their
+// fields, so that each block's register takes them instead of a copy.
+#include "currency.h"
+#include "raduefdleiaute.h"
+
+#include <QString>
+
+// An observation of a document (C195, D195, D735).
+class TObservacaoEFD
+{
+  public:
+    QString COD_OBS, TXT_COMPL;
+};
+
+// An adjustment coming from an observation (C197, D197, D737).
+class TAjusteObservacaoEFD
+{
+  public:
+    QString COD_AJ, DESCR_COMPL_AJ, COD_ITEM;
+    rtl::Currency VL_BC_ICMS, ALIQ_ICMS, VL_ICMS, VL_OUTROS;
+};
+
+// The ICMS of a sale to a consumer of another state, shared between the
+// states, with the poverty fund of the destination (C101, D101).
+class TPartilhaICMSEFD
+{
+  public:
+    rtl::Currency VL_FCP_UF_DEST, VL_ICMS_UF_DEST, VL_ICMS_UF_REM;
+};
+
+inline constexpr TCampoEFD kCamposObservacaoEFD[] = {efdcampo::texto("COD_OBS"),
+                                                     efdcampo::texto("TXT_COMPL")};
+inline constexpr TCampoEFD kCamposAjusteObservacaoEFD[] = {
+    efdcampo::texto("COD_AJ"),     efdcampo::texto("DESCR_COMPL_AJ"),  efdcampo::texto("COD_ITEM"),
+    efdcampo::valor("VL_BC_ICMS"), efdcampo::valorTam("ALIQ_ICMS", 6), efdcampo::valor("VL_ICMS"),
+    efdcampo::valor("VL_OUTROS")};
+inline constexpr TCampoEFD kCamposPartilhaICMSEFD[] = {
+    efdcampo::valor("VL_FCP_UF_DEST"), efdcampo::valor("VL_ICMS_UF_DEST"), efdcampo::valor("VL_ICMS_UF_REM")};
+
+void CamposObservacaoEFD(TLinhaEFD &l, const TObservacaoEFD &o);
+void CamposAjusteObservacaoEFD(TLinhaEFD &l, const TAjusteObservacaoEFD &a);
+void CamposPartilhaICMSEFD(TLinhaEFD &l, const TPartilhaICMSEFD &p);

@@ -1,0 +1,210 @@
+#include "vx_email_form.h"
+
+#include "chavesconfig.h"
+#include "printing_controles.h"
+#include "vx_controls.h"
+#include "vx_cripto.h"
+#include "vx_dialog.h"
+#include "vx_email.h"
+#include "vx_inifile.h"
+#include "vx_theme.h"
+
+#include "platform/ui/waitcursor.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kSecaoMail = QStringLiteral("SENDMAIL");
+
+QString lerMail(const char *chave)
+{
+    return LoadConfig(kSecaoMail, QString::fromLatin1(chave), QString()).toString();
+}
+
+bool lerMailSim(const char *chave)
+{
+    return LoadConfig(kSecaoMail, QString::fromLatin1(chave), false).toBool();
+}
+
+} // namespace
+
+TFrmEmailSend::TFrmEmailSend(const QString &tipo, QWidget *owner) : ui::Form(owner), m_sufixo(Sufixo(tipo))
+{
+    setObjectName(QStringLiteral("FrmEmailSend"));
+    setWindowTitle(QStringLiteral("E-mail"));
+    setKeyPreview(true);
+    resize(640, 620);
+    Tema = new TVXTheme(this);
+    Tema->LoadTheme();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 8);
+    PnTitulo = vximpressao::painelTitulo(this, Tema, QStringLiteral("Envio de E-mail"));
+    layout->addWidget(PnTitulo);
+
+    auto *detalhes = new QGroupBox(QStringLiteral("Detalhes da Mensagem"), this);
+    auto *formDetalhes = new QFormLayout(detalhes);
+    EdtMailAssunto = new QLineEdit(detalhes);
+    EdtMailAssunto->setObjectName(QStringLiteral("EdtMailAssunto"));
+    MemMailMens = new QPlainTextEdit(detalhes);
+    MemMailMens->setObjectName(QStringLiteral("MemMailMens"));
+    EdtMailDest = new QLineEdit(detalhes);
+    EdtMailDest->setObjectName(QStringLiteral("EdtMailDest"));
+    formDetalhes->addRow(QStringLiteral("Assunto:"), EdtMailAssunto);
+    formDetalhes->addRow(QStringLiteral("Mensagem:"), MemMailMens);
+    formDetalhes->addRow(QStringLiteral("Enviar para o e-mail (destinatário):"), EdtMailDest);
+    auto *nota =
+        new QLabel(QStringLiteral("* para enviar o e-mail para vários destinatários separe os endereços por "
+                                  "vírgula ( , ) ou ponto e vírgula ( ; )"),
+                   detalhes);
+    nota->setWordWrap(true);
+    formDetalhes->addRow(nota);
+
+    auto *conta = new QGroupBox(QStringLiteral("Configurações da Conta de E-mail"), this);
+    auto *formConta = new QFormLayout(conta);
+    auto edit = [conta](const char *nome) {
+        auto *e = new QLineEdit(conta);
+        e->setObjectName(QString::fromLatin1(nome));
+        return e;
+    };
+    EdtContaMail = edit("EdtContaMail");
+    EdtContaNome = edit("EdtContaNome");
+    EdtContaHost = edit("EdtContaHost");
+    EdtContaPort = edit("EdtContaPort");
+    EdtContaUser = edit("EdtContaUser");
+    EdtContaPass = edit("EdtContaPass");
+    EdtContaPass->setEchoMode(QLineEdit::Password);
+    formConta->addRow(QStringLiteral("Meu endereço de e-mail:"), EdtContaMail);
+    formConta->addRow(QStringLiteral("Meu nome (remetente):"), EdtContaNome);
+    formConta->addRow(QStringLiteral("Host SMTP:"), EdtContaHost);
+    formConta->addRow(QStringLiteral("Porta:"), EdtContaPort);
+    formConta->addRow(QStringLiteral("Usuário:"), EdtContaUser);
+    formConta->addRow(QStringLiteral("Senha:"), EdtContaPass);
+    auto *caixas = new QHBoxLayout;
+    CkContaSSL = new QCheckBox(QStringLiteral("Usar SSL"), conta);
+    CkContaTLS = new QCheckBox(QStringLiteral("Usar TLS"), conta);
+    CkContaConf = new QCheckBox(QStringLiteral("Solicitar confirmação de leitura"), conta);
+    for (QCheckBox *c : {CkContaSSL, CkContaTLS, CkContaConf})
+        caixas->addWidget(c);
+    caixas->addStretch();
+    formConta->addRow(caixas);
+
+    auto *corpo = new QVBoxLayout;
+    corpo->setContentsMargins(8, 4, 8, 4);
+    corpo->addWidget(detalhes, 1);
+    corpo->addWidget(conta);
+    layout->addLayout(corpo, 1);
+
+    auto *botoes = new QHBoxLayout;
+    botoes->setContentsMargins(8, 0, 8, 0);
+    BtnEnviar = vximpressao::botao(this, Tema, QStringLiteral("BtnEnviar"), QStringLiteral("Enviar F2"));
+    BtnCancelar =
+        vximpressao::botao(this, Tema, QStringLiteral("BtnCancelar"), QStringLiteral("Cancelar ESC"));
+    BtnCancelar->setModalResult(ui::mrCancel);
+    BtnEnviar->OnClick = [this] { Enviar(); };
+    botoes->addStretch();
+    botoes->addWidget(BtnEnviar);
+    botoes->addWidget(BtnCancelar);
+    layout->addLayout(botoes);
+
+    carregar();
+}
+
+TFrmEmailSend::~TFrmEmailSend() = default;
+
+QString TFrmEmailSend::Sufixo(const QString &tipo)
+{
+    if (tipo.trimmed().isEmpty())
+        return {};
+    QString s = tipo;
+    s.replace(QLatin1Char(' '), QLatin1Char('_'));
+    return QLatin1Char('_') + s;
+}
+
+QString TFrmEmailSend::ArquivoMensagem() const
+{
+    return GetDirConfig(QStringLiteral("MAILBODY") + m_sufixo + QStringLiteral(".TXT"));
+}
+
+void TFrmEmailSend::carregar()
+{
+    EdtContaMail->setText(lerMail("CONTAMAIL"));
+    EdtContaNome->setText(lerMail("CONTANOME"));
+    EdtContaHost->setText(lerMail("CONTAHOST"));
+    EdtContaPort->setText(lerMail("CONTAPORT"));
+    EdtContaUser->setText(lerMail("CONTAUSER"));
+    const QString cifrada = lerMail("CONTAPASS");
+    EdtContaPass->setText(cifrada.isEmpty() ? QString()
+                                            : Decripta(cifrada, ChaveConfig(TChaveConfig::Email)));
+    CkContaSSL->setChecked(lerMailSim("CONTASSL"));
+    CkContaTLS->setChecked(lerMailSim("CONTATLS"));
+    CkContaConf->setChecked(lerMailSim("CONTACONF"));
+    EdtMailAssunto->setText(
+        LoadConfig(kSecaoMail, QStringLiteral("MAILASSUNTO") + m_sufixo, QString()).toString());
+    QFile f(ArquivoMensagem());
+    if (f.open(QIODevice::ReadOnly))
+        MemMailMens->setPlainText(QString::fromUtf8(f.readAll()));
+}
+
+void TFrmEmailSend::salvar()
+{
+    SaveConfig(kSecaoMail, QStringLiteral("CONTAMAIL"), EdtContaMail->text());
+    SaveConfig(kSecaoMail, QStringLiteral("CONTANOME"), EdtContaNome->text());
+    SaveConfig(kSecaoMail, QStringLiteral("CONTAHOST"), EdtContaHost->text());
+    SaveConfig(kSecaoMail, QStringLiteral("CONTAPORT"), EdtContaPort->text());
+    SaveConfig(kSecaoMail, QStringLiteral("CONTAUSER"), EdtContaUser->text());
+    SaveConfig(kSecaoMail, QStringLiteral("CONTAPASS"),
+               EdtContaPass->text().isEmpty()
+                   ? QString()
+                   : Encripta(EdtContaPass->text(), ChaveConfig(TChaveConfig::Email)));
+    SaveConfig(kSecaoMail, QStringLiteral("CONTASSL"), CkContaSSL->isChecked());
+    SaveConfig(kSecaoMail, QStringLiteral("CONTATLS"), CkContaTLS->isChecked());
+    SaveConfig(kSecaoMail, QStringLiteral("CONTACONF"), CkContaConf->isChecked());
+    SaveConfig(kSecaoMail, QStringLiteral("MAILASSUNTO") + m_sufixo, EdtMailAssunto->text());
+    QFile f(ArquivoMensagem());
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(MemMailMens->toPlainText().toUtf8());
+}
+
+void TFrmEmailSend::Enviar()
+{
+    ui::WaitCursor espera;
+    QString texto = EdtMailDest->text();
+    if (texto.trimmed().isEmpty()) {
+        MsgErro(QStringLiteral("Erro"), QStringLiteral("Informe o e-mail do destinatário!"));
+        return;
+    }
+    texto.replace(QLatin1Char(','), QLatin1Char(';'));
+    if (!texto.endsWith(QLatin1Char(';')))
+        texto += QLatin1Char(';');
+    QStringList enderecos = texto.split(QLatin1Char(';'));
+    enderecos.removeLast(); // after the final ";"
+    const QString destinatario = enderecos.takeFirst();
+    EnviarEmail(EdtContaHost->text(), EdtContaPort->text(), EdtContaUser->text(), EdtContaPass->text(),
+                EdtContaMail->text(), destinatario, EdtMailAssunto->text(),
+                MemMailMens->toPlainText().split(QLatin1Char('\n')), CkContaSSL->isChecked(), enderecos,
+                Anexos, CkContaConf->isChecked(), true, EdtContaNome->text(), CkContaTLS->isChecked(), false);
+    setModalResult(ui::mrOk);
+}
+
+void TFrmEmailSend::done(int result)
+{
+    salvar();
+    ui::Form::done(result);
+}
+
+void TFrmEmailSend::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
+{
+    if (!vximpressao::teclaBotao(key, {{Qt::Key_F2, BtnEnviar}, {Qt::Key_Escape, BtnCancelar}}))
+        ui::Form::FormKeyDown(key, shift);
+}
