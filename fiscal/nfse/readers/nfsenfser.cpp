@@ -41,6 +41,8 @@ constexpr auto kLeitoresRps = [] {
     t[loSiat] = &TNFSeR::LerRpsSiat;
     t[loSP] = &TNFSeR::LerRpsSP;
     t[loAgili] = &TNFSeR::LerRpsAgili;
+    t[loEL] = &TNFSeR::LerRpsEL;
+    t[loEquiplano] = &TNFSeR::LerRpsEquiplano;
     return t;
 }();
 
@@ -53,6 +55,8 @@ constexpr auto kLeitoresNfse = [] {
     t[loSP] = &TNFSeR::LerNfseSP;
     t[loInfisc] = &TNFSeR::LerNfseInfisc;
     t[loAgili] = &TNFSeR::LerNfseAgili;
+    t[loEL] = &TNFSeR::LerNfseEL;
+    t[loEquiplano] = &TNFSeR::LerNfseEquiplano;
     return t;
 }();
 
@@ -533,7 +537,13 @@ void TNFSeR::LerItemListaServico()
         s.ItemListaServico = digitos(Texto(QStringLiteral("CodigoServico")));
     if (l.itemDaTributacao)
         s.ItemListaServico = digitos(Texto(QStringLiteral("CodigoTributacaoMunicipio")));
+    FormatarItemListaServico();
+}
 
+void TNFSeR::FormatarItemListaServico()
+{
+    const TLinhaLeitorNFSe &l = LinhaLeitorNFSe(Provedor);
+    TDadosServico &s = NFSe.Servico;
     bool ok = false;
     int numero = s.ItemListaServico.toInt(&ok);
     if (!ok)

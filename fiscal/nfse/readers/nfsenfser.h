@@ -48,6 +48,9 @@ class TNFSeR
     // Service-list item code and its description from the service block in
     // Leitor.Grupo, in the provider's form (14.01, 1401, 14.1, 1401 as a number).
     void LerItemListaServico();
+    // The code in Servico.ItemListaServico in the provider's form, a number
+    // below 100 taken as an item with sub-item 01, and its description.
+    void FormatarItemListaServico();
 
     // Layout readers; true in every case.
     bool LerRpsABRASFv1();
@@ -69,6 +72,14 @@ class TNFSeR
     // Agili: version 1.00 for ve100, version 2 for any other version.
     bool LerRpsAgili();
     bool LerNfseAgili();
+    // EL: the RPS (true in every case) and the NFS-e in the web service's
+    // note form or the Nfse form (false for a document with neither).
+    bool LerRpsEL();
+    bool LerNfseEL();
+    // Equiplano: the RPS (true in every case) and the NFS-e in the short
+    // (<nfse>) or long form (false for a document with neither).
+    bool LerRpsEquiplano();
+    bool LerNfseEquiplano();
 
     int NivelNfse = 0; // level of the NFS-e block: 1 when found, else 0
     TLeitor Leitor;
@@ -137,6 +148,12 @@ class TNFSeR
     // The items of the whole document added to the service, their totals
     // summed into ValorServicos.
     void LerItensDSF();
+    // EL: the provider, taker, items, values and observation groups, each
+    // at level 2 of the block at level 1.
+    void LerBlocosEL();
+    // Equiplano: the cancellation block found at level 1 (cancelled with
+    // its date and reason); false when there is none.
+    bool LerCancelamentoEquiplano();
 };
 
 namespace nfsenfser {

@@ -4,6 +4,8 @@
 #include "nfsenfsew_agili.h"
 #include "nfsenfsew_abrasfv2.h"
 #include "nfsenfsew_egoverneiss.h"
+#include "nfsenfsew_el.h"
+#include "nfsenfsew_equiplano.h"
 #include "nfsenfsew_infisc.h"
 #include "nfsenfsew_issdsf.h"
 #include "nfsenfsew_sp.h"
@@ -37,6 +39,8 @@ constexpr auto kEscritoresNFSe = [] {
     t[loWebFisco] = &criarEscritorNFSe<TNFSeW_WebFisco>;
     t[loInfisc] = &criarEscritorNFSe<TNFSeW_Infisc>;
     t[loAgili] = &criarEscritorNFSe<TNFSeW_Agili>;
+    t[loEL] = &criarEscritorNFSe<TNFSeW_EL>;
+    t[loEquiplano] = &criarEscritorNFSe<TNFSeW_Equiplano>;
     return t;
 }();
 
@@ -95,6 +99,19 @@ void TNFSeWClass::MontarAtributoNS(QString defTipos, bool soPrimeiroDoisPontos)
         AtributoNS += QLatin1Char(':') + nome;
     }
     AtributoNS += QStringLiteral("=\"") + dfenfecomum::atributoXML(NameSpace + defTipos) + QLatin1Char('"');
+}
+
+void TNFSeWClass::GerarIdentificacaoRpsABRASF()
+{
+    const TIdentificacaoRps &r = NFSe->IdentificacaoRps;
+    Gerador.wGrupo(QStringLiteral("IdentificacaoRps"));
+    Gerador.wCampo(tcStr, QStringLiteral("#1"), QStringLiteral("Numero"), 1, 15, 1,
+                   dfenfecomum::digitos(r.Numero), QStringLiteral("Numero do RPS"));
+    Gerador.wCampo(tcStr, QStringLiteral("#2"), QStringLiteral("Serie"), 1, 5, 1, r.Serie,
+                   QStringLiteral("Serie do RPS"));
+    Gerador.wCampo(tcStr, QStringLiteral("#3"), QStringLiteral("Tipo"), 1, 1, 1, TipoRPSToStr(r.Tipo),
+                   QStringLiteral("Tipo do RPS"));
+    Gerador.wGrupo(QStringLiteral("/IdentificacaoRps"));
 }
 
 void TNFSeWClass::GerarRpsSubstituidoABRASF()

@@ -81,6 +81,8 @@ class TNFSeWClass
     // NameSpace does not end in one. soPrimeiroDoisPontos: only the first
     // colon of the prefix is dropped.
     void MontarAtributoNS(QString defTipos, bool soPrimeiroDoisPontos);
+    // The RPS's number (digits only), series and type of the ABRASF layouts.
+    void GerarIdentificacaoRpsABRASF();
     // The substituted RPS of the ABRASF layouts, when it has a number.
     void GerarRpsSubstituidoABRASF();
     // The flat layouts (DSF, Siat, SP): DefTipos and AtributoNS from

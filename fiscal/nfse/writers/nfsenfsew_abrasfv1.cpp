@@ -185,7 +185,7 @@ bool TNFSeW_ABRASFv1::GerarXml()
                        dfenfecomum::atributoXML(valor) + QLatin1Char('"'));
     }
 
-    GerarIdentificacaoRps();
+    GerarIdentificacaoRpsABRASF();
 
     Gerador.wCampo(tcDatHor, QStringLiteral("#4"), QStringLiteral("DataEmissao"), 19, 19, 1, n.DataEmissao,
                    QStringLiteral("Data de emissão"));
@@ -224,19 +224,6 @@ bool TNFSeW_ABRASFv1::GerarXml()
 
     Gerador.AjustarLayoutTXT(n.InfID.ID);
     return Gerador.ListaDeAlertas.isEmpty();
-}
-
-void TNFSeW_ABRASFv1::GerarIdentificacaoRps()
-{
-    const TIdentificacaoRps &r = NFSe->IdentificacaoRps;
-    Gerador.wGrupo(QStringLiteral("IdentificacaoRps"));
-    Gerador.wCampo(tcStr, QStringLiteral("#1"), QStringLiteral("Numero"), 1, 15, 1, digitos(r.Numero),
-                   QStringLiteral("Numero do RPS"));
-    Gerador.wCampo(tcStr, QStringLiteral("#2"), QStringLiteral("Serie"), 1, 5, 1, r.Serie,
-                   QStringLiteral("Serie do RPS"));
-    Gerador.wCampo(tcStr, QStringLiteral("#3"), QStringLiteral("Tipo"), 1, 1, 1, TipoRPSToStr(r.Tipo),
-                   QStringLiteral("Tipo do RPS"));
-    Gerador.wGrupo(QStringLiteral("/IdentificacaoRps"));
 }
 
 void TNFSeW_ABRASFv1::GerarValores()

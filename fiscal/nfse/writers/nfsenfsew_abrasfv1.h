@@ -90,7 +90,6 @@ class TNFSeW_ABRASFv1 : public TNFSeWClass
     bool GerarXml() override;
 
   private:
-    void GerarIdentificacaoRps();
     void GerarValores();
     void GerarServico();
     void GerarPrestador();

@@ -65,11 +65,13 @@ TEST(NFSeR, MarcadoresDecidemEntreNfseERps)
         EXPECT_STREQ(caminho, c.caminho) << c.texto;
     }
 
-    // "<nfs" alone: an NFS-e, and without a provider, Equiplano's (no reader yet).
+    // "<nfs" alone: an NFS-e, and without a provider, Equiplano's, read as
+    // its long form (nothing of it found).
     TNFSe n;
     TNFSeR r(n);
     r.Leitor.Arquivo = QStringLiteral("<nfs><nr>5</nr></nfs>");
-    EXPECT_FALSE(r.InterpretarDocumento());
+    EXPECT_TRUE(r.InterpretarDocumento());
+    EXPECT_TRUE(n.Numero.isEmpty());
     EXPECT_EQ(r.Provedor, proEquiplano);
     EXPECT_EQ(r.LayoutXML, loEquiplano);
     EXPECT_EQ(n.Status, srNormal);
