@@ -31,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -251,6 +252,48 @@ TEST_F(Email, FailedSendKeepsTheDialogOpenAndTheProgramSenderReadsTheAccount)
     ASSERT_TRUE(pdfinfo.waitForFinished(30000));
     EXPECT_EQ(pdfinfo.exitCode(), 0);
     EXPECT_TRUE(pdfinfo.readAllStandardOutput().contains("Pages:"));
+}
+
+// Without waiting, the send runs apart and its result comes back to the
+// event loop; with a user and neither box, a server that offers no STARTTLS
+// is refused before the password goes.
+TEST_F(Email, SendApartAndTheUpgradeRequiredForAUser)
+{
+    QTemporaryDir recebidos;
+    Certificados certs(pasta->path(), u("loja"));
+    {
+        Servidor servidor(u("starttls"), certs, recebidos.path(), u("loja"), kSenha.toUtf8());
+        ASSERT_GT(servidor.porta(), 0);
+        conta(servidor.porta(), certs.ca);
+        ui::ModalAnswers respostas;
+        respostas.add(u("Concluído"), ui::mrOk);
+        EnviarEmail(u("127.0.0.1"), QString::number(servidor.porta()), u("loja"), kSenha, u("loja@exemplo.com.br"),
+                    u("cliente@exemplo.com"), u("Aviso"), {u("Texto simples.")}, false, {}, {}, false, false,
+                    u("Loja"), true, false);
+        EXPECT_TRUE(respostas.opened().isEmpty()); // nothing shown before the answer comes
+        for (int i = 0; i < 300 && respostas.opened().isEmpty(); ++i)
+            QTest::qWait(50);
+        ASSERT_EQ(respostas.opened().size(), 1);
+        EXPECT_EQ(respostas.opened().at(0).title, u("Concluído"));
+        EXPECT_TRUE(QFile::exists(recebidos.filePath(u("1.eml"))));
+    }
+    {
+        QTemporaryDir semTls;
+        Servidor servidor(u("plain"), certs, semTls.path(), u("loja"), kSenha.toUtf8());
+        ASSERT_GT(servidor.porta(), 0);
+        TRADuMailSMTP mail;
+        mail.Host = u("127.0.0.1");
+        mail.Port = QString::number(servidor.porta());
+        mail.Username = u("loja");
+        mail.Password = kSenha;
+        mail.From = u("loja@exemplo.com.br");
+        mail.CAFile = certs.ca;
+        mail.AddAddress(u("cliente@exemplo.com"));
+        EXPECT_THROW(mail.Send(), rtl::Exception);
+        EXPECT_FALSE(mail.Error.isEmpty());
+        EXPECT_FALSE(mail.Error.contains(kSenha));
+        EXPECT_FALSE(QFile::exists(semTls.filePath(u("1.eml"))));
+    }
 }
 
 // The preview's e-mail action is offered once the program's e-mail window is
