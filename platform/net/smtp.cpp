@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QLocale>
+#include <QMimeDatabase>
 #include <QRandomGenerator>
 #include <QTimeZone>
 #include <QUuid>
@@ -112,7 +113,11 @@ QByteArray multipart(const char *subtipo, const QByteArrayList &partes)
 QByteArray parteAnexo(const net::MailAttachment &anexo)
 {
     const QByteArray nome = palavraCodificada(anexo.name);
-    return "Content-Type: application/octet-stream; name=\"" + nome +
+    // The type by the name's extension, so the recipient's program opens a
+    // PDF or an XML as one.
+    const QByteArray tipo =
+        QMimeDatabase().mimeTypeForFile(anexo.name, QMimeDatabase::MatchExtension).name().toLatin1();
+    return "Content-Type: " + tipo + "; name=\"" + nome +
            "\"\r\nContent-Transfer-Encoding: base64\r\nContent-Disposition: attachment; filename=\"" + nome +
            "\"\r\n\r\n" + base64EmLinhas(anexo.data);
 }

@@ -58,6 +58,8 @@ TFrmEmailSend::TFrmEmailSend(const QString &tipo, QWidget *owner) : ui::Form(own
     EdtMailAssunto->setObjectName(QStringLiteral("EdtMailAssunto"));
     MemMailMens = new QPlainTextEdit(detalhes);
     MemMailMens->setObjectName(QStringLiteral("MemMailMens"));
+    // Tab leaves the text for the next field, as in the other fields.
+    MemMailMens->setTabChangesFocus(true);
     EdtMailDest = new QLineEdit(detalhes);
     EdtMailDest->setObjectName(QStringLiteral("EdtMailDest"));
     formDetalhes->addRow(QStringLiteral("Assunto:"), EdtMailAssunto);
