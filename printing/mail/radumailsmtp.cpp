@@ -47,30 +47,66 @@ void TRADuMailSMTP::AddAttachment(QIODevice *stream, const QString &nome)
     Attachments << net::MailAttachment{nome, stream->readAll()};
 }
 
-void TRADuMailSMTP::LerConta()
+namespace {
+
+const QString kSecaoEmail = QStringLiteral("SENDMAIL");
+
+} // namespace
+
+TContaEmail LerContaEmail()
 {
     auto ler = [](const char *chave) {
-        return LoadConfig(QStringLiteral("SENDMAIL"), QString::fromLatin1(chave), QString()).toString();
+        return LoadConfig(kSecaoEmail, QString::fromLatin1(chave), QString()).toString();
     };
     auto sim = [](const char *chave) {
-        return LoadConfig(QStringLiteral("SENDMAIL"), QString::fromLatin1(chave), false).toBool();
+        return LoadConfig(kSecaoEmail, QString::fromLatin1(chave), false).toBool();
     };
-    From = ler("CONTAMAIL");
-    FromName = ler("CONTANOME");
-    Host = ler("CONTAHOST");
-    Port = ler("CONTAPORT");
-    Username = ler("CONTAUSER");
+    TContaEmail c;
+    c.Mail = ler("CONTAMAIL");
+    c.Nome = ler("CONTANOME");
+    c.Host = ler("CONTAHOST");
+    c.Porta = ler("CONTAPORT");
+    c.Usuario = ler("CONTAUSER");
     const QString cifrada = ler("CONTAPASS");
-    Password = cifrada.isEmpty() ? QString() : Decripta(cifrada, ChaveConfig(TChaveConfig::Email));
-    SetSSL = sim("CONTASSL");
-    SetTLS = sim("CONTATLS");
-    ReadingConfirmation = sim("CONTACONF");
+    c.Senha = cifrada.isEmpty() ? QString() : Decripta(cifrada, ChaveConfig(TChaveConfig::Email));
+    c.SSL = sim("CONTASSL");
+    c.TLS = sim("CONTATLS");
+    c.Confirmacao = sim("CONTACONF");
+    return c;
+}
+
+void GravarContaEmail(const TContaEmail &c)
+{
+    SaveConfig(kSecaoEmail, QStringLiteral("CONTAMAIL"), c.Mail);
+    SaveConfig(kSecaoEmail, QStringLiteral("CONTANOME"), c.Nome);
+    SaveConfig(kSecaoEmail, QStringLiteral("CONTAHOST"), c.Host);
+    SaveConfig(kSecaoEmail, QStringLiteral("CONTAPORT"), c.Porta);
+    SaveConfig(kSecaoEmail, QStringLiteral("CONTAUSER"), c.Usuario);
+    SaveConfig(kSecaoEmail, QStringLiteral("CONTAPASS"),
+               c.Senha.isEmpty() ? QString() : Encripta(c.Senha, ChaveConfig(TChaveConfig::Email)));
+    SaveConfig(kSecaoEmail, QStringLiteral("CONTASSL"), c.SSL);
+    SaveConfig(kSecaoEmail, QStringLiteral("CONTATLS"), c.TLS);
+    SaveConfig(kSecaoEmail, QStringLiteral("CONTACONF"), c.Confirmacao);
+}
+
+void TRADuMailSMTP::LerConta()
+{
+    const TContaEmail c = LerContaEmail();
+    From = c.Mail;
+    FromName = c.Nome;
+    Host = c.Host;
+    Port = c.Porta;
+    Username = c.Usuario;
+    Password = c.Senha;
+    SetSSL = c.SSL;
+    SetTLS = c.TLS;
+    ReadingConfirmation = c.Confirmacao;
     CAFile = EmailArquivoCA();
 }
 
 QString EmailArquivoCA()
 {
-    return LoadConfig(QStringLiteral("SENDMAIL"), QStringLiteral("CONTACAFILE"), QString()).toString();
+    return LoadConfig(kSecaoEmail, QStringLiteral("CONTACAFILE"), QString()).toString();
 }
 
 void TRADuMailSMTP::Send()

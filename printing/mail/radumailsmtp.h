@@ -64,6 +64,16 @@ class TRADuMailSMTP : public TRADuMail
     void LerConta();
 };
 
+// The store's account in section SENDMAIL, the password unscrambled in
+// memory and scrambled in the file.
+struct TContaEmail
+{
+    QString Mail, Nome, Host, Porta, Usuario, Senha;
+    bool SSL = false, TLS = false, Confirmacao = false;
+};
+TContaEmail LerContaEmail();
+void GravarContaEmail(const TContaEmail &conta);
+
 // The authorities' file the store trusts beside the system's (key
 // CONTACAFILE of section SENDMAIL); empty: the system's only.
 QString EmailArquivoCA();

@@ -1,9 +1,8 @@
 #include "vx_email_form.h"
 
-#include "chavesconfig.h"
 #include "printing_controles.h"
+#include "radumailsmtp.h"
 #include "vx_controls.h"
-#include "vx_cripto.h"
 #include "vx_dialog.h"
 #include "vx_email.h"
 #include "vx_inifile.h"
@@ -21,22 +20,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
-
-namespace {
-
-const QString kSecaoMail = QStringLiteral("SENDMAIL");
-
-QString lerMail(const char *chave)
-{
-    return LoadConfig(kSecaoMail, QString::fromLatin1(chave), QString()).toString();
-}
-
-bool lerMailSim(const char *chave)
-{
-    return LoadConfig(kSecaoMail, QString::fromLatin1(chave), false).toBool();
-}
-
-} // namespace
 
 TFrmEmailSend::TFrmEmailSend(const QString &tipo, QWidget *owner) : ui::Form(owner), m_sufixo(Sufixo(tipo))
 {
@@ -140,19 +123,19 @@ QString TFrmEmailSend::ArquivoMensagem() const
 
 void TFrmEmailSend::carregar()
 {
-    EdtContaMail->setText(lerMail("CONTAMAIL"));
-    EdtContaNome->setText(lerMail("CONTANOME"));
-    EdtContaHost->setText(lerMail("CONTAHOST"));
-    EdtContaPort->setText(lerMail("CONTAPORT"));
-    EdtContaUser->setText(lerMail("CONTAUSER"));
-    const QString cifrada = lerMail("CONTAPASS");
-    EdtContaPass->setText(cifrada.isEmpty() ? QString()
-                                            : Decripta(cifrada, ChaveConfig(TChaveConfig::Email)));
-    CkContaSSL->setChecked(lerMailSim("CONTASSL"));
-    CkContaTLS->setChecked(lerMailSim("CONTATLS"));
-    CkContaConf->setChecked(lerMailSim("CONTACONF"));
+    const TContaEmail c = LerContaEmail();
+    EdtContaMail->setText(c.Mail);
+    EdtContaNome->setText(c.Nome);
+    EdtContaHost->setText(c.Host);
+    EdtContaPort->setText(c.Porta);
+    EdtContaUser->setText(c.Usuario);
+    EdtContaPass->setText(c.Senha);
+    CkContaSSL->setChecked(c.SSL);
+    CkContaTLS->setChecked(c.TLS);
+    CkContaConf->setChecked(c.Confirmacao);
     EdtMailAssunto->setText(
-        LoadConfig(kSecaoMail, QStringLiteral("MAILASSUNTO") + m_sufixo, QString()).toString());
+        LoadConfig(QStringLiteral("SENDMAIL"), QStringLiteral("MAILASSUNTO") + m_sufixo, QString())
+            .toString());
     QFile f(ArquivoMensagem());
     if (f.open(QIODevice::ReadOnly))
         MemMailMens->setPlainText(QString::fromUtf8(f.readAll()));
@@ -160,19 +143,10 @@ void TFrmEmailSend::carregar()
 
 void TFrmEmailSend::salvar()
 {
-    SaveConfig(kSecaoMail, QStringLiteral("CONTAMAIL"), EdtContaMail->text());
-    SaveConfig(kSecaoMail, QStringLiteral("CONTANOME"), EdtContaNome->text());
-    SaveConfig(kSecaoMail, QStringLiteral("CONTAHOST"), EdtContaHost->text());
-    SaveConfig(kSecaoMail, QStringLiteral("CONTAPORT"), EdtContaPort->text());
-    SaveConfig(kSecaoMail, QStringLiteral("CONTAUSER"), EdtContaUser->text());
-    SaveConfig(kSecaoMail, QStringLiteral("CONTAPASS"),
-               EdtContaPass->text().isEmpty()
-                   ? QString()
-                   : Encripta(EdtContaPass->text(), ChaveConfig(TChaveConfig::Email)));
-    SaveConfig(kSecaoMail, QStringLiteral("CONTASSL"), CkContaSSL->isChecked());
-    SaveConfig(kSecaoMail, QStringLiteral("CONTATLS"), CkContaTLS->isChecked());
-    SaveConfig(kSecaoMail, QStringLiteral("CONTACONF"), CkContaConf->isChecked());
-    SaveConfig(kSecaoMail, QStringLiteral("MAILASSUNTO") + m_sufixo, EdtMailAssunto->text());
+    GravarContaEmail({EdtContaMail->text(), EdtContaNome->text(), EdtContaHost->text(), EdtContaPort->text(),
+                      EdtContaUser->text(), EdtContaPass->text(), CkContaSSL->isChecked(),
+                      CkContaTLS->isChecked(), CkContaConf->isChecked()});
+    SaveConfig(QStringLiteral("SENDMAIL"), QStringLiteral("MAILASSUNTO") + m_sufixo, EdtMailAssunto->text());
     QFile f(ArquivoMensagem());
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.write(MemMailMens->toPlainText().toUtf8());
