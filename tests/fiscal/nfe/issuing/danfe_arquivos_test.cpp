@@ -10,6 +10,7 @@
 #include "entrypoints.h"
 #include "nfe_arquivos.h"
 #include "radunfe.h"
+#include "radunfedanferlclass.h"
 #include "radunfenotasfiscais.h"
 #include "vx_inifile.h"
 #include "vx_previewfr.h"
@@ -221,6 +222,36 @@ TEST_F(DanfeArquivosTest, PreviewThroughTheRoutinesAndTheirCallers)
     EXPECT_TRUE(preview_emaildestino.isEmpty());
     EXPECT_TRUE(preview_tipoemail.isEmpty());
     EXPECT_EQ(nfe().DANFE(), nullptr);
+}
+
+TEST_F(DanfeArquivosTest, TheLibrarysOwnPreviewShowsItsJobInTheProgramsPreview)
+{
+    const QString chave = autorizar(901);
+    nfe().NotasFiscais().Clear();
+    nfe().NotasFiscais().LoadFromString(XML_BuscarNFe(0), false);
+    TRADuNFeDANFeRL danfe;
+    danfe.MostraPreview = true;
+    nfe().setDANFE(&danfe);
+
+    int paginas = -1;
+    QStringList textos;
+    {
+        ui::ModalAnswers respostas;
+        respostas.add(u("TFrmPreviewFR"), [&](QDialog &d) {
+            auto &f = static_cast<TFrmPreviewFR &>(d);
+            paginas = f.Prepared().pageCount();
+            if (paginas > 0)
+                for (const vxreport::Primitive &p : f.Prepared().pages[0].items)
+                    if (p.kind == vxreport::Primitive::Text)
+                        textos << p.text;
+            return int(ui::mrCancel);
+        });
+        danfe.ImprimirDANFE();
+    }
+    nfe().setDANFE(nullptr);
+    EXPECT_EQ(paginas, 1);
+    EXPECT_TRUE(textos.join(u(" ")).contains(chave.left(4) + u(" ") + chave.mid(4, 4)))
+        << validacaotest::txt(textos);
 }
 
 TEST_F(DanfeArquivosTest, ChecksBeforePrintingAndTheNFCeRoute)
