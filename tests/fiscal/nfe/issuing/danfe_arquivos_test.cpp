@@ -219,6 +219,11 @@ TEST_F(DanfeArquivosTest, PreviewThroughTheRoutinesAndTheirCallers)
     EXPECT_EQ(vistos,
               (QStringList{esperado, esperado, u("Visualizando DANFE NF. ") + numero + u("||danfe|1")}))
         << validacaotest::txt(dialogos);
+    // The issue sequence's form: code, PDF flag, file, simplified; no preview.
+    const QString pdf = pasta.filePath(u("sequencia.pdf"));
+    entrypoints::RunPrint(u("NFeRADU_Danfe"), {901, true, pdf, false});
+    EXPECT_TRUE(QFileInfo(pdf).isFile());
+    EXPECT_EQ(vistos.size(), 3);
     EXPECT_TRUE(preview_emaildestino.isEmpty());
     EXPECT_TRUE(preview_tipoemail.isEmpty());
     EXPECT_EQ(nfe().DANFE(), nullptr);
@@ -356,6 +361,18 @@ TEST_F(DanfeArquivosTest, SavesTheXmlOfOneNoteOrOfEveryListedNote)
     EXPECT_EQ(bytes(saida + u("/") + chave901 + u("-nfe-cancelamento.xml")), QByteArray("<cancelamento/>"));
     EXPECT_FALSE(QFileInfo::exists(saida + u("/") + chave902 + u("-nfe-cancelamento.xml")));
     EXPECT_EQ(dialogos, QStringList{u("Concluído: Processo concluído com sucesso!")});
+
+    // A note without XML saves nothing and says so instead of a success.
+    posicionarNota(903);
+    dialogos.clear();
+    {
+        ui::ModalAnswers respostas;
+        responder(respostas);
+        escolher(respostas, saida, u("vazia.xml"), nullptr);
+        NFeRADU_SalvaXML(false, false);
+    }
+    EXPECT_FALSE(QFileInfo::exists(saida + u("/vazia.xml")));
+    EXPECT_EQ(dialogos, QStringList{u("Erro: O XML desta nota ainda não foi gerado!")});
 }
 
 TEST_F(DanfeArquivosTest, OpensOnlyAnXmlOfTheSelectedNote)
