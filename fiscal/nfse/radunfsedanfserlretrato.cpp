@@ -588,6 +588,11 @@ void TfrlDANFSeRLRetrato::CriarISSQN()
     danfseRotulo(b, QStringLiteral("rllValorTotal"), QString(), 300, 298, 150, 11, true, Alignment::Center)
         ->autoSize = true;
 
+    // Titles of fixed width in a face that runs wider than the one they were
+    // drawn for keep to their boxes.
+    for (const char *titulo : {"rllTituloConstCivil", "RLLabel35", "RLLabel39", "RLLabel37"})
+        TDFeReportFortes::DiminuirFonteSeNecessario(*Controle<Label>(QString::fromLatin1(titulo)), 8);
+
     for (double y : {72.0, 94.0, 135.0, 260.0, 293.0})
         danfseLinhaH(b, 0, y, kDanfseLargura);
     for (double x : {144.0, 292.0, 436.0, 608.0})

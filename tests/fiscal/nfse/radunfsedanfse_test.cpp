@@ -17,6 +17,7 @@
 #include "rps_referencia.h"
 #include "testutil.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPrinter>
@@ -71,6 +72,16 @@ QStringList codigos(const QString &pdf, const QString &pasta)
     executar(u("pdftoppm"),
              {u("-r"), u("192"), u("-f"), u("1"), u("-l"), u("1"), u("-png"), u("-singlefile"), pdf, base});
     return executar(u("zbarimg"), {u("-q"), u("--raw"), base + u(".png")}).split(u("\n"), Qt::SkipEmptyParts);
+}
+
+// Keeps a copy of a printout beside the screen grabs, for looking at.
+void guardarTela(const QString &pdf, const QString &nome)
+{
+    const QString pasta = QCoreApplication::applicationDirPath() + u("/../screens");
+    QDir().mkpath(pasta);
+    const QString destino = QDir(pasta).absoluteFilePath(nome);
+    QFile::remove(destino);
+    QFile::copy(pdf, destino);
 }
 
 // The texts of a prepared page.
@@ -257,7 +268,9 @@ TEST(DANFSeRetrato, CabecalhoPrestadorTomadorValoresERodape)
     n.Servico.xCodigoTributacaoMunicipio = u("Manutenção de equipamentos");
     n.Servico.Valores.OutrasRetencoes = rtl::Currency(3.5);
 
-    const QString t = imp.texto(n);
+    n.Link = u("https://nfse.municipio.example/consulta?numero=123");
+    const QString t = textoPDF(imp.pdf(n));
+    guardarTela(imp.danfse.ArquivoPDF(), u("danfse_retrato.pdf"));
     EXPECT_EQ(t.count(u("00000000123")), 2) << "header and stub";
     for (const QString &esperado :
          {u("PREFEITURA DE TESTE"), u("SECRETARIA DA FAZENDA"),
@@ -443,7 +456,9 @@ TEST(DANFSeRetrato, ServicoLivreOuDetalhadoPorItem)
     EXPECT_EQ(semTotal.ValorTotal, rtl::Currency()) << "the free description leaves the items alone";
 
     imp.danfse.DetalharServico = true;
-    t = imp.texto(n);
+    n.Producao = snNao;
+    t = textoPDF(imp.pdf(n));
+    guardarTela(imp.danfse.ArquivoPDF(), u("danfse_retrato_detalhado.pdf"));
     EXPECT_FALSE(t.contains(u("Primeira linha")));
     for (const QString &coluna : {u("Qtde"), u("Descrição"), u("Valor"), u("Total")})
         EXPECT_TRUE(t.contains(coluna)) << coluna.toStdString();
