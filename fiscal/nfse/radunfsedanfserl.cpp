@@ -3,6 +3,7 @@
 #include "dfeutil.h"
 #include "nfsenfse.h"
 #include "platform/report/output.h"
+#include "radunfedanferl.h"
 #include "radunfsedanfserlclass.h"
 
 #include <QPrinter>
@@ -26,31 +27,15 @@ TfrlDANFSeRL::TfrlDANFSeRL()
     r.title = QStringLiteral("DANFe");
     RLNFSe.MostraProgresso = false;
     RLPDFFilter1.MostraProgresso = false;
-    r.document.author = QStringLiteral("TERVALO NX - Documentos fiscais eletrônicos");
-    r.document.creator = QStringLiteral("TERVALO NX - Relatórios");
+    danferl::CreditosPDF(r);
 }
 
 TfrlDANFSeRL::~TfrlDANFSeRL() = default;
 
 void TfrlDANFSeRL::AjustarEscala()
 {
-    if (!DANFSe || !DANFSe->AlterarEscalaPadrao || DANFSe->NovaEscala <= 0 ||
-        DANFSe->NovaEscala == int(vxreport::kUnitsPerInch))
-        return;
-    const double f = DANFSe->NovaEscala / vxreport::kUnitsPerInch;
-    vxreport::Report &r = RLNFSe.Relatorio;
-    for (const auto &b : r.bands())
-        b->height *= f;
-    for (vxreport::Control *c : r.allControls()) {
-        c->left *= f;
-        c->top *= f;
-        c->width *= f;
-        c->height *= f;
-        if (c->isTextControl()) {
-            auto *t = static_cast<vxreport::TextControl *>(c);
-            t->font.setPointSizeF(t->font.pointSizeF() * f);
-        }
-    }
+    if (DANFSe)
+        danferl::AjustarEscala(RLNFSe.Relatorio, *DANFSe);
 }
 
 void TfrlDANFSeRL::ConfigurarDocumentoPDF()

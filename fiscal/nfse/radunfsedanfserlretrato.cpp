@@ -179,6 +179,50 @@ QString danfseQuebrar(const QString &texto, const QString &token)
     return r;
 }
 
+// A caption and the value after it on one row of the provider's or taker's
+// band; the value ends where the next caption of its row starts (0: at the
+// band's edge).
+struct TCampoDanfse
+{
+    const char *legenda, *textoLegenda, *valor;
+    double xLegenda, xValor, y, fimValor;
+};
+
+constexpr TCampoDanfse kCamposPrestador[] = {
+    {"RLLabel1", "Nome/Razão Social:", "rllPrestNome", 135, 234, 19, 0},
+    {"RLLabel32", "CPF/CNPJ:", "rllPrestCNPJ", 135, 194, 35, 430},
+    {"RLLabel30", "Inscrição Municipal:", "rllPrestInscMunicipal", 430, 534, 35, 0},
+    {"RLLabel31", "Endereço:", "rllPrestEndereco", 135, 186, 51, 0},
+    {"RLLabel22", "Complemento:", "rllPrestComplemento", 135, 214, 67, 430},
+    {"RLLabel23", "Telefone:", "rllPrestTelefone", 430, 486, 67, 0},
+    {"RLLabel29", "Município:", "rllPrestMunicipio", 135, 190, 83, 374},
+    {"RLLabel9", "UF:", "rllPrestUF", 374, 398, 83, 462},
+    {"RLLabel24", "e-mail:", "rllPrestEmail", 462, 502, 83, 0},
+};
+
+constexpr TCampoDanfse kCamposTomador[] = {
+    {"RLLabel15", "Nome/Razão Social:", "rllTomaNome", 15, 114, 19, 0},
+    {"RLLabel5", "CPF/CNPJ:", "rllTomaCNPJ", 15, 74, 35, 252},
+    {"RLLabel61", "Inscrição Estadual:", "rllTomaInscEstadual", 252, 356, 35, 488},
+    {"RLLabel11", "Inscrição Municipal:", "rllTomaInscMunicipal", 488, 592, 35, 0},
+    {"RLLabel17", "Endereço:", "rllTomaEndereco", 15, 66, 51, 0},
+    {"RLLabel25", "Complemento:", "rllTomaComplemento", 15, 94, 67, 430},
+    {"RLLabel27", "Telefone:", "rllTomaTelefone", 430, 486, 67, 0},
+    {"RLLabel19", "Município:", "rllTomaMunicipio", 15, 70, 83, 374},
+    {"RLLabel21", "UF:", "rllTomaUF", 374, 398, 83, 470},
+    {"RLLabel10", "e-mail:", "rllTomaEmail", 470, 510, 83, 0},
+};
+
+// Captions 11 px, values 11 px bold.
+template <std::size_t N> void danfseCampos(Band *b, const TCampoDanfse (&campos)[N])
+{
+    for (const TCampoDanfse &c : campos) {
+        danfseRotulo(b, danfseU(c.legenda), danfseU(c.textoLegenda), c.xLegenda, c.y, 0, 11, false);
+        const double largura = c.fimValor > 0 ? c.fimValor - c.xValor - 4 : 0;
+        danfseRotulo(b, danfseU(c.valor), QString(), c.xValor, c.y, largura, 11, true);
+    }
+}
+
 // The form's records: the item lines, or the one record of the description.
 class DanfseRegistros : public vxreport::RowSource
 {
@@ -419,61 +463,13 @@ void TfrlDANFSeRLRetrato::CriarPrestador()
     Band *b = rlbPrestador;
     danfseRotulo(b, QStringLiteral("RLLabel2"), danfseU("PRESTADOR DE SERVIÇOS"), 293, 2, 0, 13, true);
     danfseImagem(b, QStringLiteral("rliPrestLogo"), 9, 4, 95, 93);
-    const struct
-    {
-        const char *legenda, *textoLegenda, *valor;
-        double xLegenda, xValor, y;
-    } campos[] = {
-        {"RLLabel1", "Nome/Razão Social:", "rllPrestNome", 135, 234, 19},
-        {"RLLabel32", "CPF/CNPJ:", "rllPrestCNPJ", 135, 194, 35},
-        {"RLLabel30", "Inscrição Municipal:", "rllPrestInscMunicipal", 430, 534, 35},
-        {"RLLabel31", "Endereço:", "rllPrestEndereco", 135, 186, 51},
-        {"RLLabel22", "Complemento:", "rllPrestComplemento", 135, 214, 67},
-        {"RLLabel23", "Telefone:", "rllPrestTelefone", 430, 486, 67},
-        {"RLLabel29", "Município:", "rllPrestMunicipio", 135, 190, 83},
-        {"RLLabel9", "UF:", "rllPrestUF", 374, 398, 83},
-        {"RLLabel24", "e-mail:", "rllPrestEmail", 462, 502, 83},
-    };
-    for (const auto &c : campos) {
-        danfseRotulo(b, danfseU(c.legenda), danfseU(c.textoLegenda), c.xLegenda, c.y, 0, 11, false);
-        danfseRotulo(b, danfseU(c.valor), QString(), c.xValor, c.y, 0, 11, true);
-    }
-    // Values sharing a row end where the next caption starts.
-    Controle<Label>(QStringLiteral("rllPrestCNPJ"))->width = 430 - 194 - 4;
-    Controle<Label>(QStringLiteral("rllPrestComplemento"))->width = 430 - 214 - 4;
-    Controle<Label>(QStringLiteral("rllPrestMunicipio"))->width = 374 - 190 - 4;
-    Controle<Label>(QStringLiteral("rllPrestUF"))->width = 462 - 398 - 4;
+    danfseCampos(b, kCamposPrestador);
 }
 
 void TfrlDANFSeRLRetrato::CriarTomador()
 {
-    Band *b = rlbTomador;
-    danfseRotulo(b, QStringLiteral("RLLabel4"), danfseU("TOMADOR DE SERVIÇOS"), 299, 3, 0, 13, true);
-    const struct
-    {
-        const char *legenda, *textoLegenda, *valor;
-        double xLegenda, xValor, y;
-    } campos[] = {
-        {"RLLabel15", "Nome/Razão Social:", "rllTomaNome", 15, 114, 19},
-        {"RLLabel5", "CPF/CNPJ:", "rllTomaCNPJ", 15, 74, 35},
-        {"RLLabel61", "Inscrição Estadual:", "rllTomaInscEstadual", 252, 356, 35},
-        {"RLLabel11", "Inscrição Municipal:", "rllTomaInscMunicipal", 488, 592, 35},
-        {"RLLabel17", "Endereço:", "rllTomaEndereco", 15, 66, 51},
-        {"RLLabel25", "Complemento:", "rllTomaComplemento", 15, 94, 67},
-        {"RLLabel27", "Telefone:", "rllTomaTelefone", 430, 486, 67},
-        {"RLLabel19", "Município:", "rllTomaMunicipio", 15, 70, 83},
-        {"RLLabel21", "UF:", "rllTomaUF", 374, 398, 83},
-        {"RLLabel10", "e-mail:", "rllTomaEmail", 470, 510, 83},
-    };
-    for (const auto &c : campos) {
-        danfseRotulo(b, danfseU(c.legenda), danfseU(c.textoLegenda), c.xLegenda, c.y, 0, 11, false);
-        danfseRotulo(b, danfseU(c.valor), QString(), c.xValor, c.y, 0, 11, true);
-    }
-    Controle<Label>(QStringLiteral("rllTomaCNPJ"))->width = 252 - 74 - 4;
-    Controle<Label>(QStringLiteral("rllTomaInscEstadual"))->width = 488 - 356 - 4;
-    Controle<Label>(QStringLiteral("rllTomaComplemento"))->width = 430 - 94 - 4;
-    Controle<Label>(QStringLiteral("rllTomaMunicipio"))->width = 374 - 70 - 4;
-    Controle<Label>(QStringLiteral("rllTomaUF"))->width = 470 - 398 - 4;
+    danfseRotulo(rlbTomador, QStringLiteral("RLLabel4"), danfseU("TOMADOR DE SERVIÇOS"), 299, 3, 0, 13, true);
+    danfseCampos(rlbTomador, kCamposTomador);
 }
 
 void TfrlDANFSeRLRetrato::CriarItens()
@@ -901,16 +897,10 @@ void TfrlDANFSeRLRetrato::rbOutrasInformacoesBeforePrint()
             texto = n.OutrasInformacoes.mid(obsMinusculas.indexOf(QStringLiteral("http://"))).trimmed();
 
         auto *qr = Controle<vxreport::Image>(QStringLiteral("rliQRCode"));
-        if (!qr) {
-            qr = rbOutrasInformacoes->add<vxreport::Image>();
-            qr->name = QStringLiteral("rliQRCode");
-            qr->left = 648;
-            qr->top = 3;
-            qr->width = 90;
-            qr->height = 90;
-        }
+        if (!qr)
+            qr = danfseImagem(rbOutrasInformacoes, QStringLiteral("rliQRCode"), 648, 3, 90, 90);
         qr->stretch = true;
-        qr->center = true;
+        qr->scaled = false;
         vxreport::QrOptions opcoes;
         opcoes.level = vxreport::QrLevel::L;
         opcoes.quietZone = 1;
