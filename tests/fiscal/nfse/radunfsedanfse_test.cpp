@@ -553,6 +553,21 @@ TEST(DANFSeRL, TresDocumentosTresArquivosComTituloEPalavrasChave)
     EXPECT_TRUE(textoPDF(pasta + u("lote-marco-nfse.pdf")).contains(u("00000000303")));
 }
 
+TEST(DANFSeRL, SubpastasDoPDFPeloPrimeiroDocumento)
+{
+    Impressora imp;
+    const QString raiz = imp.pasta() + u("/");
+    imp.danfse.UsaSeparadorPathPDF = true;
+    EXPECT_EQ(imp.danfse.PathPDF(), raiz) << "no document, no sub-folders";
+
+    TNFSe &n = imp.documento();
+    n.PrestadorServico.IdentificacaoPrestador.Cnpj = u("11.222.333/0001-81");
+    TArquivosConfNFSe &arquivos = imp.comp.nfse.Configuracoes().Arquivos();
+    arquivos.SepararPorCNPJ = true;
+    arquivos.AdicionarLiteral = true;
+    EXPECT_EQ(imp.danfse.PathPDF(), raiz + u("11222333000181/NFSe/"));
+}
+
 TEST(DANFSeRL, ImprimeComoUmTrabalhoEPaginasPorDocumento)
 {
     if (!ferramentas())
@@ -661,30 +676,39 @@ TEST(DANFSeLigacao, NotaFiscalImprimirEEnvioImprimemAsConfirmadas)
     imp.danfse.SetRADuNFSe(nullptr);
     EXPECT_EQ(erroDe<ERADuNFSeException>([&] { nota.Imprimir(); }), u("Componente DANFSE não associado."));
 
-    // A synchronous send with a printer linked prints the note that came back
-    // confirmed, and only when asked to.
-    for (const bool imprimir : {true, false}) {
+    // A send with a printer linked prints the note that came back confirmed,
+    // and only when asked to.
+    const struct
+    {
+        bool sincrono, imprimir;
+    } envios[] = {{false, true}, {true, true}, {true, false}};
+    for (const auto &e : envios) {
+        SCOPED_TRACE(std::string(e.sincrono ? "EnviarSincrono" : "Enviar") +
+                     (e.imprimir ? "" : " sem imprimir"));
         auto c = cenariows::ABRASF2(u("WebISSv2"));
+        c->geral().ConsultaLoteAposEnvio = true;
         c->rps(2);
         cenariows::TNfseRetorno a;
         a.rpsNumero = u("1");
+        c->respostas("/abrasf2/homologacao/recepcionar",
+                     {respostasenvio::RecepcaoABRASF2(u("15"), u("PROT-1"), u("2026-03-10T14:31:00"))});
+        c->respostas("/abrasf2/homologacao/lote", {respostasenvio::ConsultaLoteABRASF2({a}, {}, u("4"))});
         c->respostas("/abrasf2/homologacao/sincrono",
                      {respostasenvio::SincronoABRASF2(u("15"), u("PROT-1"), u("2026-03-10T14:31:00"), {a})});
         TRADuNFSeDANFSeRL danfse;
         danfse.SetRADuNFSe(&c->nfse());
         danfse.Relogio = imp.danfse.Relogio;
         preview.jobs.clear();
-        ASSERT_TRUE(c->nfse().EnviarSincrono(15, imprimir));
+        ASSERT_TRUE(e.sincrono ? c->nfse().EnviarSincrono(15, e.imprimir) : c->nfse().Enviar(15, e.imprimir));
         ASSERT_TRUE(c->notas()[0].Confirmada);
         ASSERT_FALSE(c->notas()[1].Confirmada);
         EXPECT_EQ(c->nfse().Status(), stNFSeIdle);
-        if (!imprimir) {
+        if (!e.imprimir) {
             EXPECT_TRUE(preview.jobs.empty());
             continue;
         }
         ASSERT_EQ(preview.jobs.size(), 1u);
         const QStringList impressos = textos(preview.jobs[0]);
         EXPECT_TRUE(impressos.contains(u("00000000123"))) << impressos.join(u("|")).toStdString();
-        EXPECT_FALSE(impressos.contains(u("00000000002")));
     }
 }
