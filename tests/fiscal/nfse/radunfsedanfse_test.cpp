@@ -595,10 +595,16 @@ TEST(DANFSeRL, ImprimeComoUmTrabalhoEPaginasPorDocumento)
     EXPECT_EQ(erroDe<ERADuNFSeException>([&] { imp.danfse.ImprimirDANFSe(); }),
               u("Visualização de impressão não disponível. Desligue MostraPreview para imprimir."));
     PreviewCapturado preview;
+    // Printing breaks the description's lines at the provider's token (";"
+    // in its file), not at the web services' one.
+    imp.notas()[1].NFSe().Servico.Discriminacao = u("Linha A;Linha B|C");
     imp.danfse.ImprimirDANFSe(&imp.notas()[1].NFSe());
     ASSERT_EQ(preview.jobs.size(), 1u);
     EXPECT_EQ(preview.jobs[0].pageCount(), 1);
-    EXPECT_TRUE(textos(preview.jobs[0]).contains(u("00000000402")));
+    const QStringList impressos = textos(preview.jobs[0]);
+    EXPECT_TRUE(impressos.contains(u("00000000402")));
+    EXPECT_TRUE(impressos.contains(u("Linha A")) && impressos.contains(u("Linha B|C")))
+        << impressos.join(u("|")).toStdString();
 }
 
 // ---------------------------------------------------------------------------
