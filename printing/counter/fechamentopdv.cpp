@@ -5,6 +5,7 @@
 #include "impressaoini.h"
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/regional.h"
+#include "platform/ui/form.h"
 #include "vx_dialog.h"
 #include "vx_rel_lista.h"
 #include "vx_relcupom.h"

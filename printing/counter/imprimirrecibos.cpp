@@ -4,6 +4,7 @@
 #include "documentovenda.h"
 #include "folhaos.h"
 #include "perfiscupom.h"
+#include "platform/rtl/dateutils.h"
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/regional.h"
 #include "recibo.h"
