@@ -1,6 +1,7 @@
 // The receipts, the counter's closing printouts, the products sold and the
 // histories on the store database: text receipts on model 0 and the sheets
 // and lists read back from their PDF.
+#include "contador_teste.h"
 #include "dmquery.h"
 #include "documentos_teste.h"
 #include "fechamentopdv.h"
@@ -11,6 +12,7 @@
 #include "produtosvendidos.h"
 #include "recibo.h"
 #include "roteamento.h"
+#include "testutil.h"
 #include "vx_controls.h"
 #include "vx_dadosbase.h"
 #include "vx_inifile.h"
@@ -106,6 +108,17 @@ class ContadorTest : public documentosteste::DocumentoTeste
 
     std::unique_ptr<TDMQuery> consultas;
 };
+
+TEST_F(ContadorTest, GoldenTextReceipts)
+{
+    for (const vendasteste::ReciboVenda &r : contadorteste::recibosContador()) {
+        const QByteArray esperado =
+            testutil::readFile(testutil::fixture(QStringLiteral("printing/contador/") + r.arquivo));
+        const QByteArray obtido = r.imprime(*loja);
+        ASSERT_FALSE(esperado.isEmpty()) << r.arquivo.toStdString();
+        EXPECT_EQ(obtido, esperado) << r.arquivo.toStdString() << "\n" << obtido.toStdString();
+    }
+}
 
 TEST_F(ContadorTest, ReceiptOnASheetWithTheDefaultAndTheStoresPhrases)
 {
