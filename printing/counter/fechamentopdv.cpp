@@ -114,13 +114,13 @@ QString dataHoraCupom(vxdb::DataSet &pdv, const char *data, const char *hora)
 {
     return rtl::FormatDateTime(QStringLiteral("dd/mm/yyyy"), campo(pdv, data).AsDate()) +
            QStringLiteral(" - ") +
-           rtl::FormatDateTime(QStringLiteral("hh:nn"), campo(pdv, hora).AsDateTime().time());
+           rtl::FormatDateTime(QStringLiteral("hh:nn"), campo(pdv, hora).AsTime());
 }
 
 QString dataHoraFolha(vxdb::DataSet &pdv, const char *data, const char *hora)
 {
     return rtl::FormatDateTime(QStringLiteral("ddddd"), campo(pdv, data).AsDate()) + QStringLiteral(" - ") +
-           rtl::FormatDateTime(QStringLiteral("tt"), campo(pdv, hora).AsDateTime().time());
+           rtl::FormatDateTime(QStringLiteral("tt"), campo(pdv, hora).AsTime());
 }
 
 // A header line of the sheet: caption at the left, value right-aligned beside it.

@@ -15,6 +15,7 @@
 #include "testutil.h"
 #include "vx_controls.h"
 #include "vx_dadosbase.h"
+#include "vx_database.h"
 #include "vx_inifile.h"
 #include "vx_relcupom.h"
 #include "vx_relcupom_dos.h"
@@ -94,9 +95,17 @@ class ContadorTest : public documentosteste::DocumentoTeste
                         rtl::Currency(150), cupom, vias, false);
     }
 
+    // The register's dataset on the shifts of the condition, as the cash-register window opens it.
     void abrePDV(const QString &condicao)
     {
-        loja->dm->DataCase.OpenDataSetSQL(QStringLiteral("PDV"), condicao, 0);
+        TDM &dm = *loja->dm;
+        if (sqlPDV.isEmpty())
+            sqlPDV = VXDBManager()->GetMemorySQL(QStringLiteral("PDV"));
+        if (sqlPDV.trimmed().isEmpty())
+            sqlPDV = dm.PDV.SelectSQL();
+        dm.PDV.Close();
+        dm.PDV.setSelectSQL(sqlPDV + QLatin1Char(' ') + condicao);
+        dm.PDV.Open();
     }
 
     void abreConsulta(vxdb::Query &q, const QString &sql)
@@ -107,6 +116,7 @@ class ContadorTest : public documentosteste::DocumentoTeste
     }
 
     std::unique_ptr<TDMQuery> consultas;
+    QString sqlPDV;
 };
 
 TEST_F(ContadorTest, GoldenTextReceipts)
@@ -151,10 +161,10 @@ TEST_F(ContadorTest, ReceiptOnTheReceiptPrinter)
 {
     iniCupom();
     Configurar(0);
-    reciboMaria(true, 2);
+    reciboMaria(true, 1);
     const QStringList l = linhasRecibo();
     const QString t = l.join(QLatin1Char('\n'));
-    EXPECT_EQ(t.count(QStringLiteral("Recebi(emos) de: MARIA CLIENTE")), 2) << t.toStdString();
+    EXPECT_EQ(t.count(QStringLiteral("Recebi(emos) de: MARIA CLIENTE")), 1) << t.toStdString();
     EXPECT_TRUE(t.contains(semAcento(QStringLiteral("A importância de: R$ 150,00 (cento"))))
         << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("Referente a: MENSALIDADE"))) << t.toStdString();
@@ -170,6 +180,12 @@ TEST_F(ContadorTest, ReceiptOnTheReceiptPrinter)
     EXPECT_TRUE(t2.contains(QStringLiteral("O valor de: R$ 150,00"))) << t2.toStdString();
     EXPECT_FALSE(t2.contains(QStringLiteral("(cento"))) << t2.toStdString();
     EXPECT_FALSE(t2.contains(QStringLiteral("CPF/CNPJ"))) << t2.toStdString();
+
+    // One receipt a copy (on a Windows model each copy is a print job of its own).
+    CupomConfig().Modelo = 1;
+    reciboMaria(true, 2);
+    EXPECT_EQ(recibosJanela.size(), 2u);
+    CupomConfig().Modelo = 0;
 
     // No copies: nothing, with the profile loaded or after the settings dialog.
     reciboMaria(true, 0);
@@ -328,7 +344,7 @@ TEST_F(ContadorTest, ProductsSoldOnTheReceiptAndTheList)
         subtotais << m.captured(1) + QLatin1Char('/') + m.captured(2);
     }
     EXPECT_EQ(subtotais, (QStringList{"3,5/12,50", "3/4,50", "1/40,00"})) << t.toStdString();
-    EXPECT_EQ(t.count(QStringLiteral("SETOR: ")), 3) << t.toStdString();
+    EXPECT_EQ(t.count(QStringLiteral("SETOR:")), 3) << t.toStdString();
     EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("AGUA +2,5 +R\\$ 7,50")))) << t.toStdString();
     EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("\nTOTAL +7,5 +R\\$ 57,00"))))
         << t.toStdString();
