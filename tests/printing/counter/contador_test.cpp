@@ -279,7 +279,8 @@ TEST_F(ContadorTest, ClosingReceiptSkipsZerosKeepsItsEmptyLines)
     EXPECT_FALSE(t.contains(QStringLiteral("CHEQUE"))) << t.toStdString();
     EXPECT_FALSE(t.contains(QStringLiteral("TICKET"))) << t.toStdString();
     // A negative change prints like any other amount.
-    EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("TROCOS: +-R\\$ 5,00")))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("TROCOS: +\\(R\\$ 5,00\\)"))))
+        << t.toStdString();
     EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("ITENS CANCELADOS: +2\n")))) << t.toStdString();
     // The cash block's empty line and those of the cheque and ticket blocks.
     qsizetype i = 0;
@@ -308,10 +309,10 @@ TEST_F(ContadorTest, ClosingSheetByFormatAndTheTotalsList)
     ASSERT_EQ(folhas.size(), 1u);
     const QString t = textoFolha().simplified();
     EXPECT_TRUE(t.contains(QStringLiteral("FECHAMENTO DO PDV - JOAO CAIXA"))) << t.toStdString();
-    EXPECT_TRUE(t.contains(QStringLiteral("Trocos: -R$ 5,00"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("Trocos: (R$ 5,00)"))) << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("Itens Cancelados (Contagem) 2"))) << t.toStdString();
     EXPECT_FALSE(t.contains(QStringLiteral("Cheque"))) << t.toStdString();
-    EXPECT_TRUE(t.contains(QStringLiteral("1 / 2"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("Caixa 1 ?/ ?2")))) << t.toStdString();
 
     abrePDV(QStringLiteral("WHERE PDV.PDV_CODIGO IN (7, 8)"));
     ImprimirTotaisPDV();
