@@ -2,8 +2,10 @@
 // histories on the store database: text receipts on model 0 and the sheets
 // and lists read back from their PDF.
 #include "contador_teste.h"
+#include "counter_install.h"
 #include "dmquery.h"
 #include "documentos_teste.h"
+#include "entrypoints.h"
 #include "fechamentopdv.h"
 #include "formrecibo.h"
 #include "historicos.h"
@@ -47,6 +49,7 @@ class ContadorTest : public documentosteste::DocumentoTeste
             consultas = std::make_unique<TDMQuery>();
             consultas->Attach(&loja->dm->BaseDados, &loja->dm->DBTrans);
         }
+        cabecalho = dados_cabecalho1;
         dados_cabecalho1 = QStringLiteral("LOJA TESTE LTDA");
         CupomConfigurado = false;
     }
@@ -54,6 +57,7 @@ class ContadorTest : public documentosteste::DocumentoTeste
     void TearDown() override
     {
         consultas.reset();
+        dados_cabecalho1 = cabecalho;
         CupomConfigurado = false;
         documentosteste::DocumentoTeste::TearDown();
     }
@@ -117,6 +121,7 @@ class ContadorTest : public documentosteste::DocumentoTeste
 
     std::unique_ptr<TDMQuery> consultas;
     QString sqlPDV;
+    QString cabecalho;
 };
 
 TEST_F(ContadorTest, GoldenTextReceipts)
@@ -200,6 +205,26 @@ TEST_F(ContadorTest, ReceiptOnTheReceiptPrinter)
     for (const ui::OpenedWindow &w : respostas->opened())
         dialogos += w.title == QStringLiteral("Configurações de Impressão de Cupom");
     EXPECT_EQ(dialogos, 2);
+}
+
+TEST_F(ContadorTest, RegisteredReceiptTakesBothArgumentOrders)
+{
+    InstallCounterPrinting();
+    // The payment windows' order, then the cash-book report's (value before
+    // reference and payer, the page format last).
+    entrypoints::RunPrint(QStringLiteral("recibo_imprimir"),
+                          {QStringLiteral("LOJA TESTE LTDA"), QStringLiteral("1"),
+                           QStringLiteral("CAMPINAS/SP"), QStringLiteral("MARIA CLIENTE"),
+                           QStringLiteral("MENSALIDADE"), kDataRecibo, 150.0, false, 1});
+    entrypoints::RunPrint(QStringLiteral("recibo_imprimir"),
+                          {QStringLiteral("LOJA TESTE LTDA"), QStringLiteral("1"),
+                           QStringLiteral("CAMPINAS/SP"), 150.0, QStringLiteral("MENSALIDADE"),
+                           QStringLiteral("MARIA CLIENTE"), kDataRecibo, 1, 2});
+    ASSERT_EQ(folhas.size(), 2u);
+    const QString esperado = QStringLiteral("Recebi(emos) de MARIA CLIENTE a importância de R$ 150,00");
+    EXPECT_TRUE(textoFolha().simplified().contains(esperado));
+    folhas.pop_back();
+    EXPECT_TRUE(textoFolha().simplified().contains(esperado));
 }
 
 TEST_F(ContadorTest, ManualReceiptDialogKeepsItsTexts)

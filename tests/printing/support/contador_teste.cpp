@@ -47,8 +47,10 @@ QByteArray comConsultas(vendasteste::Loja &l, const std::function<void()> &impri
         consultas->Attach(&l.dm->BaseDados, &l.dm->DBTrans);
     }
     iniContador(l);
+    const QString cabecalho = dados_cabecalho1;
     dados_cabecalho1 = QStringLiteral("LOJA TESTE LTDA");
     imprime();
+    dados_cabecalho1 = cabecalho;
     return l.recibo();
 }
 
