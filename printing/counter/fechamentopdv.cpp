@@ -113,8 +113,7 @@ void Linha(const QString &rotulo, const QString &valor)
 QString dataHoraCupom(vxdb::DataSet &pdv, const char *data, const char *hora)
 {
     return rtl::FormatDateTime(QStringLiteral("dd/mm/yyyy"), campo(pdv, data).AsDate()) +
-           QStringLiteral(" - ") +
-           rtl::FormatDateTime(QStringLiteral("hh:nn"), campo(pdv, hora).AsTime());
+           QStringLiteral(" - ") + rtl::FormatDateTime(QStringLiteral("hh:nn"), campo(pdv, hora).AsTime());
 }
 
 QString dataHoraFolha(vxdb::DataSet &pdv, const char *data, const char *hora)
