@@ -43,6 +43,8 @@ constexpr auto kLeitoresRps = [] {
     t[loAgili] = &TNFSeR::LerRpsAgili;
     t[loEL] = &TNFSeR::LerRpsEL;
     t[loEquiplano] = &TNFSeR::LerRpsEquiplano;
+    t[loGoverna] = &TNFSeR::LerRpsGoverna;
+    t[loAssessorPublico] = &TNFSeR::LerRpsAssessorPublico;
     return t;
 }();
 
@@ -57,6 +59,8 @@ constexpr auto kLeitoresNfse = [] {
     t[loAgili] = &TNFSeR::LerNfseAgili;
     t[loEL] = &TNFSeR::LerNfseEL;
     t[loEquiplano] = &TNFSeR::LerNfseEquiplano;
+    t[loGoverna] = &TNFSeR::LerNfseGoverna;
+    t[loCONAM] = &TNFSeR::LerNfseCONAM;
     return t;
 }();
 
