@@ -23,19 +23,20 @@ bool TNFSeR::LerRpsAssessorPublico()
     n.Competencia = Texto(QStringLiteral("MESCOMP")) + QLatin1Char('/') + Texto(QStringLiteral("ANOCOMP"));
     n.CodigoVerificacao = Texto(QStringLiteral("RPS"));
 
-    // The date of DATA (day/month/year) at the time of HORA.
+    // The date of DATA (day/month/year) at the time of HORA; the element
+    // that does not convert is named.
     const QString data = Texto(QStringLiteral("DATA"));
     const QString hora = Texto(QStringLiteral("HORA"));
     const QString emissao = rtl::Trim(data + hora);
-    if (emissao.isEmpty() || emissao == QLatin1String("0")) {
-        n.DataEmissao = QDateTime();
-    } else {
+    n.DataEmissao = QDateTime();
+    if (!emissao.isEmpty() && emissao != QLatin1String("0")) {
+        const QString padrao = QStringLiteral("DD/MM/YYYY hh:nn:ss");
+        if (!LerDataNoPadrao(QStringLiteral("DATA"), padrao).isValid())
+            throw TLeitor::ConteudoInvalido(QStringLiteral("DATA"), data);
         try {
-            n.DataEmissao = nfsenfser::DataNoPadrao(data + QLatin1Char(' ') + hora,
-                                                    QStringLiteral("DD/MM/YYYY hh:nn:ss"));
+            n.DataEmissao = nfsenfser::DataNoPadrao(data + QLatin1Char(' ') + hora, padrao);
         } catch (const rtl::EConvertError &) {
-            throw TLeitor::ConteudoInvalido(hora.isEmpty() ? QStringLiteral("DATA") : QStringLiteral("DATA/HORA"),
-                                            data + hora);
+            throw TLeitor::ConteudoInvalido(QStringLiteral("HORA"), hora);
         }
     }
 
@@ -72,8 +73,9 @@ bool TNFSeR::LerRpsAssessorPublico()
     n.PrestadorServico.RazaoSocial = Texto(QStringLiteral("PRESTNOMERAZAO"));
     n.PrestadorServico.NomeFantasia = n.PrestadorServico.RazaoSocial;
     TEndereco &pe = n.PrestadorServico.Endereco;
-    pe.Endereco = Texto(QStringLiteral("PRESTPREFIXODESC")) + QLatin1Char(' ') + Texto(QStringLiteral("PRESTLOGDESC")) +
-                  QStringLiteral(", ") + Texto(QStringLiteral("PRESTNUMERO"));
+    pe.Endereco = Texto(QStringLiteral("PRESTPREFIXODESC")) + QLatin1Char(' ') +
+                  Texto(QStringLiteral("PRESTLOGDESC")) + QStringLiteral(", ") +
+                  Texto(QStringLiteral("PRESTNUMERO"));
     pe.Bairro = Texto(QStringLiteral("PRESTBAIRRODESC"));
     pe.CodigoMunicipio = Texto(QStringLiteral("PRESTMUNICIPIOCOD"));
     pe.xMunicipio = Texto(QStringLiteral("PRESTMUNICIPIODESC"));
@@ -108,7 +110,7 @@ bool TNFSeR::LerRpsAssessorPublico()
         });
     }
 
-    v.ValorLiquidoNfse =
-        v.ValorServicos - (v.ValorDeducoes + v.DescontoCondicionado + v.DescontoIncondicionado + v.ValorIssRetido);
+    v.ValorLiquidoNfse = v.ValorServicos - (v.ValorDeducoes + v.DescontoCondicionado +
+                                            v.DescontoIncondicionado + v.ValorIssRetido);
     return true;
 }

@@ -134,7 +134,8 @@ bool TNFSeR::LerNfseCONAM()
 
     s.ItemListaServico = Texto(QStringLiteral("CodSrv"));
     const QString item = digitos(s.ItemListaServico);
-    s.DescricaoItemListaServico() = TabServicosExt ? BuscarTabServicos(item) : DescricaoItemListaServico(item);
+    s.DescricaoItemListaServico() =
+        TabServicosExt ? BuscarTabServicos(item) : DescricaoItemListaServico(item);
     s.Discriminacao = Texto(QStringLiteral("DiscrSrv"));
     n.Situacao = Texto(QStringLiteral("SitNf"));
     n.MotivoCancelamento = Texto(QStringLiteral("MotivoCncNf"));

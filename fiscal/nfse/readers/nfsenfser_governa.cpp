@@ -17,7 +17,10 @@ namespace {
 class TRegionalBRLeitor
 {
   public:
-    TRegionalBRLeitor() : m_anterior(rtl::FormatSettings()) { rtl::FormatSettings() = rtl::TFormatSettings::ptBR(); }
+    TRegionalBRLeitor() : m_anterior(rtl::FormatSettings())
+    {
+        rtl::FormatSettings() = rtl::TFormatSettings::ptBR();
+    }
     ~TRegionalBRLeitor() { rtl::FormatSettings() = m_anterior; }
     TRegionalBRLeitor(const TRegionalBRLeitor &) = delete;
     TRegionalBRLeitor &operator=(const TRegionalBRLeitor &) = delete;

@@ -10,9 +10,9 @@ namespace {
 // Every element is written even when empty; the bounds fit the values of the
 // layout, so that a complete note records no alert, and the taker's state
 // registration, complement and e-mail, which many takers lack, may be empty.
-constexpr int kTextoCurtoAssessor = 15;  // batch, RPS number, situation, activity
-constexpr int kValorAssessor = 15;       // money and rates
-constexpr int kNomeAssessor = 150;       // names and streets
+constexpr int kTextoCurtoAssessor = 15;   // batch, RPS number, situation, activity
+constexpr int kValorAssessor = 15;        // money and rates
+constexpr int kNomeAssessor = 150;        // names and streets
 constexpr int kTextoLongoAssessor = 4000; // the description of the service
 
 const QString kSimAssessor = QStringLiteral("S");
@@ -94,8 +94,9 @@ void TNFSeW_AssesorPublico::GerarRetencoes()
         const char *tag, *flag;
         rtl::Currency valor;
     } retencoes[] = {
-        {"PIS", "RETPIS", v.ValorPis},    {"COFINS", "RETCOFINS", v.ValorCofins}, {"INSS", "RETINSS", v.ValorInss},
-        {"IR", "RETIR", v.ValorIr},       {"CSLL", "RETCSLL", v.ValorCsll},
+        {"PIS", "RETPIS", v.ValorPis},    {"COFINS", "RETCOFINS", v.ValorCofins},
+        {"INSS", "RETINSS", v.ValorInss}, {"IR", "RETIR", v.ValorIr},
+        {"CSLL", "RETCSLL", v.ValorCsll},
     };
     // Each tax carries its withholding flag only when it has a value.
     for (const auto &r : retencoes) {

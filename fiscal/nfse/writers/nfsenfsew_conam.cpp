@@ -72,14 +72,17 @@ bool TNFSeW_CONAM::GerarXml()
     const nfsenfsew::TSinalDecimal virgula(Gerador, QLatin1Char(','));
 
     const QDate emissao = n.DataEmissaoRps.isValid() ? n.DataEmissaoRps.date() : QDate(1899, 12, 30);
-    const QString serie = n.IdentificacaoRps.Serie.isEmpty() ? QStringLiteral("001") : n.IdentificacaoRps.Serie;
+    const QString serie =
+        n.IdentificacaoRps.Serie.isEmpty() ? QStringLiteral("001") : n.IdentificacaoRps.Serie;
 
     Gerador.wGrupo(QStringLiteral("Reg20Item"));
-    Campo(tcStr, "TipoNFS", 1, 3, 1, n.IdentificacaoRps.Tipo == trRPS ? QStringLiteral("RPS") : QStringLiteral("RPC"));
+    Campo(tcStr, "TipoNFS", 1, 3, 1,
+          n.IdentificacaoRps.Tipo == trRPS ? QStringLiteral("RPS") : QStringLiteral("RPC"));
     Campo(tcStr, "NumRps", 1, 9, 1, n.IdentificacaoRps.Numero, QStringLiteral("Numero do RPS"));
     Campo(tcStr, "SerRps", 1, 3, 1, serie, QStringLiteral("Serie do RPS"));
     Campo(tcStr, "DtEmi", 1, 10, 1, emissao.toString(QStringLiteral("dd/MM/yyyy")));
-    Campo(tcStr, "RetFonte", 1, 3, 1, v.IssRetido == irNormal ? QStringLiteral("NAO") : QStringLiteral("SIM"));
+    Campo(tcStr, "RetFonte", 1, 3, 1,
+          v.IssRetido == irNormal ? QStringLiteral("NAO") : QStringLiteral("SIM"));
     Campo(tcStr, "CodSrv", 1, 5, 1, n.Servico.ItemListaServico);
     Campo(tcStr, "DiscrSrv", 1, 4000, 1, comQuebrasCONAM(n.Servico.Discriminacao, QuebradeLinha));
     Campo(tcDe2, "VlNFS", 1, 16, 2, moeda(v.ValorServicos));

@@ -121,8 +121,10 @@ void TNFSeW_Governa::GerarServicoEValores()
         // Sizes fit the codes, the four-digit year and the two-digit month.
         Campo(tcStr, "RegRec", 1, 2, 2, regRec);
         Campo(tcStr, "FrmRec", 1, 2, 1, FrmRecToStr(n.FrmRec));
-        Campo(tcStr, "AnoCpt", 1, 4, 1, competencia.isValid() ? competencia.toString(QStringLiteral("yyyy")) : QString());
-        Campo(tcStr, "MesCpt", 1, 2, 1, competencia.isValid() ? competencia.toString(QStringLiteral("MM")) : QString());
+        Campo(tcStr, "AnoCpt", 1, 4, 1,
+              competencia.isValid() ? competencia.toString(QStringLiteral("yyyy")) : QString());
+        Campo(tcStr, "MesCpt", 1, 2, 1,
+              competencia.isValid() ? competencia.toString(QStringLiteral("MM")) : QString());
     } else {
         Campo(tcStr, "FrmTrb", 1, 2, 1, QStringLiteral("11"));
         Campo(tcStr, "TipRec", 1, 1, 1, n.TipoRecolhimento);
