@@ -138,7 +138,7 @@ TEST(NFSeWAssessorPublico, RetencoesServicosEData)
     EXPECT_EQ(s(Elemento(e.xml, QStringLiteral("HORAEMISSAO"))), "14:07:09");
 
     // Not withheld: "N" too; withheld: "S".
-    for (const auto [retido, texto] : {std::pair{irNormal, "N"}, std::pair{irRetencao, "S"}}) {
+    for (const auto &[retido, texto] : {std::pair{irNormal, "N"}, std::pair{irRetencao, "S"}}) {
         const Escrita r = escreverAssessor([&](TNFSe &n) {
             completa(n);
             n.Servico.Valores.IssRetido = retido;
