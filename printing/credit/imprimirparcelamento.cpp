@@ -101,7 +101,7 @@ void blocoCarneCupom(vxdb::DataSet &cai, vxdb::DataSet &con, const QString &assi
                        QStringLiteral(" - Valor: ") + saldo,
                    0);
     cupom_fontformatos(2);
-    cupom_assina(assinatura, false);
+    cupom_assina(assinatura, true);
     cupom_linejump(1);
     cupom_linetrace();
     cupom_linejump(1);

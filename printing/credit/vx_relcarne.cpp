@@ -52,12 +52,6 @@ TFrmRelCarne::TFrmRelCarne()
     };
     for (const auto &c : campos)
         CAR.AddFieldDef(QLatin1String(c.nome), c.tipo, c.tamanho, c.tipo == vxdb::FieldType::BCD ? 4 : 0);
-    CAR.AddCalcField(QStringLiteral("CPARCELA"), vxdb::FieldType::String, 30);
-    CAR.OnCalcFields = [](vxdb::DataSet &d) {
-        d.FieldByName(QStringLiteral("CPARCELA"))
-            .setAsString(QString::number(d.RecNo()) + QStringLiteral(" de ") +
-                         QString::number(d.RecordCount()));
-    };
 
     RlCarne.title = QStringLiteral("Carnê");
     RlCarne.source = &m_fonte;
@@ -89,9 +83,8 @@ TFrmRelCarne::TFrmRelCarne()
                         TCampos::Moeda);
             if (mod.parcelaAoLado) {
                 rotulo(b, x + w / 2, y, rotuloL * 0.8, linha, QStringLiteral("Parcela"), f, true);
-                campos.liga(
-                    rotulo(b, x + w / 2 + rotuloL * 0.8, y, w / 2 - 4 - rotuloL * 0.8, linha, QString(), f),
-                    "CPARCELA");
+                m_parcelas[m].push_back(
+                    rotulo(b, x + w / 2 + rotuloL * 0.8, y, w / 2 - 4 - rotuloL * 0.8, linha, QString(), f));
             }
             y += linha;
             rotulo(b, x + 4, y, rotuloL, linha, QStringLiteral("Referente"), f, true);
@@ -101,7 +94,7 @@ TFrmRelCarne::TFrmRelCarne()
             y += linha * 2;
             if (mod.parcelaAbaixo) {
                 rotulo(b, x + 4, y, rotuloL, linha, QStringLiteral("Parcela"), f, true);
-                campos.liga(rotulo(b, x + 4 + rotuloL, y, w - 8 - rotuloL, linha, QString(), f), "CPARCELA");
+                m_parcelas[m].push_back(rotulo(b, x + 4 + rotuloL, y, w - 8 - rotuloL, linha, QString(), f));
                 y += linha;
             }
             y += linha * 1.5;
@@ -115,8 +108,18 @@ TFrmRelCarne::TFrmRelCarne()
                 campos.liga(promo, "TEXTOPROMO");
             }
         }
-        b->BeforePrint = [this, m](Band &, bool &) { m_campos[m].preenche(CAR); };
+        b->BeforePrint = [this, m](Band &, bool &) {
+            m_campos[m].preenche(CAR);
+            const QString parcela = CPARCELA();
+            for (Label *l : m_parcelas[m])
+                l->caption = parcela;
+        };
     }
+}
+
+QString TFrmRelCarne::CPARCELA() const
+{
+    return QString::number(CAR.RecNo()) + QStringLiteral(" de ") + QString::number(CAR.RecordCount());
 }
 
 void TFrmRelCarne::Modelo(int modelo)

@@ -13,6 +13,7 @@
 #include <QDate>
 #include <QString>
 #include <array>
+#include <vector>
 
 class TFrmRelCarne
 {
@@ -21,8 +22,7 @@ class TFrmRelCarne
     TFrmRelCarne(const TFrmRelCarne &) = delete;
     TFrmRelCarne &operator=(const TFrmRelCarne &) = delete;
 
-    // CLIENTE, ENDERECO, VENCIMENTO, VALOR, HISTORICO, EMPRESA, TEXTOPROMO and
-    // the calculated CPARCELA ("3 de 10").
+    // CLIENTE, ENDERECO, VENCIMENTO, VALOR, HISTORICO, EMPRESA, TEXTOPROMO.
     vxdb::MemDataSet CAR;
     vxreport::Report RlCarne;
     // The bands of models 1 to 5.
@@ -30,10 +30,14 @@ class TFrmRelCarne
 
     // Keeps only the model's band.
     void Modelo(int modelo);
+    // The slip's place among all of them: "3 de 10" (worked out as the
+    // booklet prints, when every slip is in).
+    QString CPARCELA() const;
 
   private:
     vxreport::DataSetRowSource m_fonte{CAR};
     std::array<relcredito::TCampos, 5> m_campos;
+    std::array<std::vector<vxreport::Label *>, 5> m_parcelas;
 };
 
 void carne_start(int modelo);
