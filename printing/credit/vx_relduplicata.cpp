@@ -100,13 +100,16 @@ TFrmDuplicata::TFrmDuplicata()
     const double topo = 114, cols[] = {26, 166, 306, 446, 560, 755};
     relcredito::quadro(b, cols[0], topo, cols[5] - cols[0], 64);
     for (int i = 1; i < 5; ++i) {
+        // The bill's two columns share the caption "DUPLICATA" above them.
+        const double recuo = i == 2 ? 16 : 0;
         Draw *d = b->add<Draw>();
         d->shape = Draw::VerticalLine;
         d->left = cols[i];
-        d->top = topo;
+        d->top = topo + recuo;
         d->width = 1;
-        d->height = 64;
+        d->height = 64 - recuo;
     }
+    relcredito::linha(b, cols[1], topo + 16, cols[3] - cols[1]);
     relcredito::linha(b, cols[0], topo + 34, cols[5] - cols[0]);
     rotulo(b, cols[0], topo + 2, 140, 14, QStringLiteral("FATURA"), 7, true, Alignment::Center);
     rotulo(b, cols[0], topo + 18, 140, 14, QStringLiteral("NÚMERO"), 7, false, Alignment::Center);

@@ -44,11 +44,11 @@ TFrmRelPromissoria::TFrmRelPromissoria()
     rotulo(b, 10, 10, 260, 24, QStringLiteral("NOTA PROMISSÓRIA"), 16, true);
     relcredito::quadro(b, 290, 8, 120, 26);
     QrlParcela = rotulo(b, 294, 13, 112, 18, QString(), 10, true, Alignment::Center);
-    relcredito::quadro(b, 420, 8, 140, 26);
+    relcredito::quadro(b, 420, 8, 286, 26);
     rotulo(b, 424, 13, 40, 18, QStringLiteral("Valor:"), 10, true);
-    RlValor = rotulo(b, 462, 13, 94, 18, QString(), 10, true, Alignment::Right);
-    RlVencimento = rotulo(b, 566, 13, 146, 18, QString(), 8, false, Alignment::Right);
-    QrlDizeres = relcredito::memo(b, 10, 44, 696, 64, 9);
+    RlValor = rotulo(b, 470, 13, 230, 18, QString(), 10, true, Alignment::Right);
+    RlVencimento = rotulo(b, 366, 38, 340, 16, QString(), 9, true, Alignment::Right);
+    QrlDizeres = relcredito::memo(b, 10, 58, 696, 54, 9);
     QrlLocal = rotulo(b, 10, 116, 340, 16, QString(), 9);
     QrlData = rotulo(b, 360, 116, 346, 16, QString(), 9, false, Alignment::Right);
     rotulo(b, 10, 146, 70, 16, QStringLiteral("Emitente:"), 9, true);

@@ -18,6 +18,7 @@
 #include "vx_relfatura.h"
 #include "vx_relpromissoria.h"
 
+#include <QDir>
 #include <QImage>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -75,6 +76,15 @@ class CreditoTest : public documentosteste::DocumentoTeste
         return r.isEmpty() ? QVariant() : QVariant(r.front().value(0));
     }
     int gerador() { return valor(QStringLiteral("SELECT GEN_ID(GEN_FATURA, 0) FROM RDB$DATABASE")).toInt(); }
+    // The last sheet's first page as build/screens/<nome>.png, for a look at its layout.
+    void tela(const char *nome) const
+    {
+        if (folhas.empty() || folhas.back().pages.empty())
+            return;
+        QDir().mkpath(QStringLiteral(VX_BINARY_DIR "/screens"));
+        vxreport::pageImage(folhas.back().pages.front(), 1.5)
+            .save(QStringLiteral(VX_BINARY_DIR "/screens/") + QLatin1String(nome) + QStringLiteral(".png"));
+    }
     // Takes the "Erro" texts kept so far.
     QStringList tomaErros()
     {
@@ -99,6 +109,7 @@ TEST_F(CreditoTest, PromissoryNotesNumberedInOrderWithTheStatement)
     promissoria_add(0, QDate(2026, 5, 5), rtl::Currency(1234.56));
     promissoria_end();
     ASSERT_EQ(folhas.size(), 1u);
+    tela("promissoria");
     const QStringList t = textos();
     for (const char *s :
          {"Nº 01/03", "Nº 02/03", "Nº 03/03", "Vencimento em quinta-feira, 5 de março de 2026",
@@ -168,6 +179,7 @@ TEST_F(CreditoTest, TradeBillAddressesLogoAndHalfSheet)
     };
     conta(logo, false);
     ASSERT_EQ(folhas.size(), 1u);
+    tela("duplicata");
     const QStringList t = textos();
     for (const char *s : {"RUA DAS PLACAS, s/n, CENTRO",
                           "CAMPINAS/SP - CEP: 13010-000",
@@ -247,6 +259,7 @@ TEST_F(CreditoTest, BookletModelsPrintTheirSlips)
                       QDate(2026, 3, 5).addMonths(i), rtl::Currency(30), QStringLiteral("PROMO"));
         carne_end();
         ASSERT_EQ(folhas.size(), 1u) << c.modelo;
+        tela(QStringLiteral("carne_modelo%1").arg(c.modelo).toLatin1().constData());
         const QStringList t = textos();
         EXPECT_EQ(t.count(QStringLiteral("Vencimento")), 10 * c.vias) << c.modelo;
         EXPECT_EQ(t.count(QStringLiteral("LOJA TESTE")), 10) << c.modelo;
@@ -400,6 +413,7 @@ TEST_F(CreditoTest, RentalInvoiceItemsAndDelivery)
 {
     ImprimirFatura(960, 3);
     ASSERT_EQ(folhas.size(), 1u);
+    tela("fatura_locacao");
     const QStringList t = textos();
     for (const char *s : {"MOUSE (DE 05/03/2026 A 10/03/2026)", "CABO MONTADO", "ENTREGA:", "RUA DA OBRA, 77",
                           "R$ 50,00", "JOAO DE FORA"})
