@@ -65,6 +65,12 @@ Draw *quadro(Band *b, double left, double top, double width, double height)
     return d;
 }
 
+void meiaFolha(PageSetup &pagina)
+{
+    pagina.paper = PaperSize::Custom;
+    pagina.customMm = QSizeF(210, 140);
+}
+
 vxdb::Field &configuracao(const char *campo)
 {
     vxdb::DataSet &cfg = DM->CFG;

@@ -27,6 +27,9 @@ vxreport::Memo *memo(vxreport::Band *b, double left, double top, double width, d
 vxreport::Draw *linha(vxreport::Band *b, double left, double top, double width);
 vxreport::Draw *quadro(vxreport::Band *b, double left, double top, double width, double height);
 
+// The half sheet: custom paper 210 mm wide and 140 mm high.
+void meiaFolha(vxreport::PageSetup &pagina);
+
 // A column of the configuration row of the main data module (opened when closed).
 vxdb::Field &configuracao(const char *campo);
 

@@ -70,10 +70,8 @@ TFrmDuplicata::TFrmDuplicata()
     p.marginLeftMm = p.marginTopMm = p.marginRightMm = p.marginBottomMm = 5;
     RlDuplicata.source = &m_fonte;
     RlDuplicata.BeforePrint = [this](Report &r) {
-        if (MeiaFolha) {
-            r.page.paper = PaperSize::Custom;
-            r.page.customMm = QSizeF(210, 140);
-        }
+        if (MeiaFolha)
+            relcredito::meiaFolha(r.page);
     };
 
     Band *b = RlBand = RlDuplicata.addBand(BandType::Detail, 478);

@@ -43,10 +43,8 @@ TFrmFatura::TFrmFatura()
     RlFatura.title = QStringLiteral("Fatura");
     RlFatura.source = &m_fonte;
     RlFatura.BeforePrint = [this](Report &r) {
-        if (MeiaFolha) {
-            r.page.paper = PaperSize::Custom;
-            r.page.customMm = QSizeF(210, 140);
-        }
+        if (MeiaFolha)
+            relcredito::meiaFolha(r.page);
     };
     const int w = RlFatura.bandWidth();
 
