@@ -599,4 +599,16 @@ TEST_F(CreditoTest, InvoiceAndBillsInOneGo)
     EXPECT_FALSE(dm().CAI.Active() || dm().CON.Active());
 }
 
+TEST_F(CreditoTest, ExtractPrintedWithoutItsOwnQuestion)
+{
+    creditoteste::iniCredito(*loja, 7);
+    respostas->add(QStringLiteral("Imprimir extrato de pagamentos"), 1);
+    ImprimirParcelamento(false, QString(), QStringLiteral("VEN951"), 951, 1);
+    EXPECT_EQ(perguntas(), 0);
+    ASSERT_EQ(folhas.size(), 1u);
+    const QString f = folha();
+    EXPECT_TRUE(f.contains(QStringLiteral("EXTRATO DE PAGAMENTO DA VENDA nº 000951"))) << f.toStdString();
+    EXPECT_FALSE(dm().CAI.Active() || dm().CON.Active());
+}
+
 } // namespace
