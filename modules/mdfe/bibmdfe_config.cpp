@@ -35,19 +35,21 @@ using namespace mdfe;
 
 const QString kMdfeTituloStatus = QStringLiteral("Consulta Status do Serviço");
 
-// An integer of section NFE_CONEXAO read through the settings' vocabulary,
-// where its default lives. A blank value gives the default; any other text
+// An integer of section NFE_CONEXAO; its default is the settings'
+// vocabulary's. A blank or absent value gives the default; any other text
 // that is not a number raises the conversion error, so a mistyped setting is
 // seen instead of silently replaced.
 int mdfeConexao(const char *chave)
 {
     const QString secao = QStringLiteral("NFE_CONEXAO");
     const QString nome = QLatin1String(chave);
-    const QString texto = vxconfig::LerConfiguracaoPrograma(secao, nome).toString().trimmed();
+    const QString texto = LoadConfig(secao, nome, QString()).toString().trimmed();
     if (!texto.isEmpty())
         return rtl::StrToInt(texto);
     const vxconfig::TConfiguracao *c = vxconfig::ConfiguracaoPrograma(secao, nome);
-    return c ? rtl::StrToInt(c->padrao()) : 0;
+    if (!c)
+        throw rtl::Exception(QStringLiteral("Configuração desconhecida: ") + secao + QLatin1Char('/') + nome);
+    return rtl::StrToInt(c->padrao());
 }
 
 QString mdfeIniNFE(const char *chave)
@@ -120,7 +122,8 @@ void MDFeRADU_SetConfig(int formaEmissao, int ambiente, bool comCertificado, con
     ws.setProxyPort(mdfeIniNFE("PROXYPORT"));
     ws.setProxyUser(mdfeIniNFE("PROXYUSER"));
     const QString senhaProxy = mdfeIniNFE("PROXYPASS");
-    ws.setProxyPass(senhaProxy.isEmpty() ? QString() : Decripta(senhaProxy, ChaveConfig(TChaveConfig::Proxy)));
+    ws.setProxyPass(senhaProxy.isEmpty() ? QString()
+                                         : Decripta(senhaProxy, ChaveConfig(TChaveConfig::Proxy)));
 
     // 7
     const int fuso = BibFiscalInteiro(dm.CFG, "CFG_NFE_TIMEZONE");
@@ -198,37 +201,44 @@ void MDFeRADU_TextoRetorno(TDFeWebService &servico, QString &texto)
     if (classe == QLatin1String("TMDFeStatusServico")) {
         auto &s = static_cast<TMDFeStatusServico &>(servico);
         texto = mdfeLinhas(QStringLiteral("Consulta de Status do Serviço"),
-                           {QStringLiteral("Código: ") + n(s.cStat), QStringLiteral("Motivo/Descrição: ") + s.xMotivo,
+                           {QStringLiteral("Código: ") + n(s.cStat),
+                            QStringLiteral("Motivo/Descrição: ") + s.xMotivo,
                             QStringLiteral("Tempo Médio: ") + n(s.tMed)});
     } else if (classe == QLatin1String("TMDFeRecepcao")) {
         auto &s = static_cast<TMDFeRecepcao &>(servico);
         texto = mdfeLinhas(QStringLiteral("Recepção do MDF-e - Envio"),
-                           {QStringLiteral("Codigo: ") + n(s.cStat), QStringLiteral("Motivo/Descrição: ") + s.xMotivo,
+                           {QStringLiteral("Codigo: ") + n(s.cStat),
+                            QStringLiteral("Motivo/Descrição: ") + s.xMotivo,
                             QStringLiteral("Tempo Médio: ") + n(s.tMed)});
     } else if (classe == QLatin1String("TMDFeRetRecepcao")) {
         auto &s = static_cast<TMDFeRetRecepcao &>(servico);
-        texto = mdfeLinhas(QStringLiteral("Recepção do MDF-e - Retorno"),
-                           {QStringLiteral("Codigo: ") + n(s.cStat), QStringLiteral("Motivo/Descrição: ") + s.xMotivo,
-                            QStringLiteral("Chave: ") + s.ChaveMDFe, QStringLiteral("Protocolo: ") + s.Protocolo});
+        texto = mdfeLinhas(
+            QStringLiteral("Recepção do MDF-e - Retorno"),
+            {QStringLiteral("Codigo: ") + n(s.cStat), QStringLiteral("Motivo/Descrição: ") + s.xMotivo,
+             QStringLiteral("Chave: ") + s.ChaveMDFe, QStringLiteral("Protocolo: ") + s.Protocolo});
     } else if (classe == QLatin1String("TMDFeConsulta")) {
         auto &s = static_cast<TMDFeConsulta &>(servico);
-        texto = mdfeLinhas(QStringLiteral("Consulta do MDF-e"),
-                           {QStringLiteral("Codigo: ") + n(s.cStat), QStringLiteral("Motivo/Descrição: ") + s.xMotivo,
-                            QStringLiteral("Chave: ") + s.MDFeChave(), QStringLiteral("Protocolo: ") + s.Protocolo});
+        texto = mdfeLinhas(
+            QStringLiteral("Consulta do MDF-e"),
+            {QStringLiteral("Codigo: ") + n(s.cStat), QStringLiteral("Motivo/Descrição: ") + s.xMotivo,
+             QStringLiteral("Chave: ") + s.MDFeChave(), QStringLiteral("Protocolo: ") + s.Protocolo});
     } else if (classe == QLatin1String("TMDFeEnvEvento")) {
         auto &s = static_cast<TMDFeEnvEvento &>(servico);
         if (s.EventoRetorno().retEvento.Count() > 0) {
             const TRetInfEvento &r = s.EventoRetorno().retEvento.Items(0)->RetInfEvento;
-            texto = mdfeLinhas(QStringLiteral("Envio do MDF-e"),
-                               {QStringLiteral("Codigo: ") + n(r.cStat), QStringLiteral("Motivo/Descrição: ") + r.xMotivo,
-                                QStringLiteral("Protocolo: ") + r.nProt, QStringLiteral("Chave: ") + r.chMDFe});
+            texto = mdfeLinhas(
+                QStringLiteral("Envio do MDF-e"),
+                {QStringLiteral("Codigo: ") + n(r.cStat), QStringLiteral("Motivo/Descrição: ") + r.xMotivo,
+                 QStringLiteral("Protocolo: ") + r.nProt, QStringLiteral("Chave: ") + r.chMDFe});
         }
     } else if (classe == QLatin1String("TMDFeConsultaMDFeNaoEnc")) {
         auto &s = static_cast<TMDFeConsultaMDFeNaoEnc &>(servico);
-        QStringList linhas{QStringLiteral("Codigo: ") + n(s.cStat), QStringLiteral("Motivo/Descrição: ") + s.xMotivo};
+        QStringList linhas{QStringLiteral("Codigo: ") + n(s.cStat),
+                           QStringLiteral("Motivo/Descrição: ") + s.xMotivo};
         for (int i = 0; i < s.InfMDFe().Count(); ++i) {
             const TRetInfMDFeCollectionItem *item = s.InfMDFe().Items(i);
-            linhas << QStringLiteral("Chave MDF-e: ") + item->chMDFe << QStringLiteral("Protocolo MDF-e: ") + item->nProt;
+            linhas << QStringLiteral("Chave MDF-e: ") + item->chMDFe
+                   << QStringLiteral("Protocolo MDF-e: ") + item->nProt;
         }
         texto = mdfeLinhas(QStringLiteral("Consulta MDF-e Não Encerrados"), linhas);
     } else if (classe == QLatin1String("TDistribuicaoDFe")) {
@@ -236,9 +246,10 @@ void MDFeRADU_TextoRetorno(TDFeWebService &servico, QString &texto)
         // (the certificate's is used): the line stays for the layout of the
         // text.
         auto &s = static_cast<TDistribuicaoDFe &>(servico);
-        texto = mdfeLinhas(QStringLiteral("Distribuição de MDF-e"),
-                           {QStringLiteral("CPF/CNPJ: "), QStringLiteral("Último NSU: ") + s.RetDistMDFe().ultNSU,
-                            QStringLiteral("NSU: ") + s.ultNSU});
+        texto =
+            mdfeLinhas(QStringLiteral("Distribuição de MDF-e"),
+                       {QStringLiteral("CPF/CNPJ: "), QStringLiteral("Último NSU: ") + s.RetDistMDFe().ultNSU,
+                        QStringLiteral("NSU: ") + s.ultNSU});
     }
     texto.replace(QLatin1Char('\r'), QStringLiteral("\r "));
 }

@@ -65,7 +65,8 @@ int MDFeRADU_GetCodIBGE(const QString &cidade, const QString &uf, const QString 
 {
     const QString codigo = GetMunicipioIBGE(cidade, uf);
     if (codigo.trimmed().isEmpty())
-        throw rtl::Exception(mensagem + QStringLiteral("\rCIDADE: ") + cidade + QStringLiteral("\rUF: ") + uf);
+        throw rtl::Exception(mensagem + QStringLiteral("\rCIDADE: ") + cidade + QStringLiteral("\rUF: ") +
+                             uf);
     return codigo.trimmed().toInt();
 }
 

@@ -112,7 +112,8 @@ struct TMdfeUnidade
 
 // The transport units of a document with their cargo units; with a list of
 // dangerous goods, each unit's dangerous goods are added to it.
-void mdfeUnidades(const QString &documento, TinfUnidTranspCTeCollection &unidades, TPeriCTeCollection *perigosos)
+void mdfeUnidades(const QString &documento, TinfUnidTranspCTeCollection &unidades,
+                  TPeriCTeCollection *perigosos)
 {
     // Read whole first: the cargo units and dangerous goods of each unit
     // reopen the detail datasets.
@@ -168,7 +169,8 @@ void mdfeDocumentos(TMDFe &m, const QString &manifesto)
     // Read whole first: the transport units of each document reopen the
     // detail datasets.
     std::vector<TMdfeDocumento> docs;
-    for (vxdb::DataSet &mdi = mdfeAbrir("MDI", "MDF_UUID", manifesto, QStringLiteral("MDI_CMUNDESCARGA, MDI_UUID"));
+    for (vxdb::DataSet &mdi =
+             mdfeAbrir("MDI", "MDF_UUID", manifesto, QStringLiteral("MDI_CMUNDESCARGA, MDI_UUID"));
          !mdi.Eof(); mdi.Next()) {
         TMdfeDocumento d;
         d.uuid = mdfeTexto(mdi, "MDI_UUID");
@@ -320,7 +322,8 @@ bool MDFeRADU_Preencher()
             const QString estado = barra < 0 ? linha : linha.mid(barra + 1);
             TinfMunCarregaCollectionItem *item = ide.infMunCarrega.New();
             item->cMunCarrega = MDFeRADU_GetCodIBGE(
-                cidade, estado, QStringLiteral("A cidade ou UF informada no município de carregamento é inválida!"));
+                cidade, estado,
+                QStringLiteral("A cidade ou UF informada no município de carregamento é inválida!"));
             item->xMunCarrega = cidade;
         }
     }

@@ -32,9 +32,12 @@ TMdfeEstado &mdfeEstado()
     return e;
 }
 
-const char *const kMdfeEntradas[] = {"ConsultarStatusdoServio2Click", "ConsultarStatusdoServioHomologao2Click",
-                                     "MDFeRADU_Preencher",            "MDFeRADU_SetConfig",
-                                     "MDFeRADU_GravaLog",             "MDFeRADU_AddLog"};
+const char *const kMdfeEntradas[] = {"ConsultarStatusdoServio2Click",
+                                     "ConsultarStatusdoServioHomologao2Click",
+                                     "MDFeRADU_Preencher",
+                                     "MDFeRADU_SetConfig",
+                                     "MDFeRADU_GravaLog",
+                                     "MDFeRADU_AddLog"};
 
 QString mdfeNome(const char *s)
 {
@@ -99,18 +102,22 @@ void InstallMdfeIssuing()
                                  [](QObject *) { MDFeRADU_StatusServico(true); });
     entrypoints::RegisterCommand(mdfeNome("ConsultarStatusdoServioHomologao2Click"),
                                  [](QObject *) { MDFeRADU_StatusServico(false); });
-    entrypoints::RegisterCall(mdfeNome("MDFeRADU_Preencher"),
-                              [](QVariantMap &v) { v.insert(QStringLiteral("Result"), MDFeRADU_Preencher()); });
+    entrypoints::RegisterCall(mdfeNome("MDFeRADU_Preencher"), [](QVariantMap &v) {
+        v.insert(QStringLiteral("Result"), MDFeRADU_Preencher());
+    });
     entrypoints::RegisterCall(mdfeNome("MDFeRADU_SetConfig"), [](QVariantMap &v) {
-        MDFeRADU_SetConfig(v.value(QStringLiteral("FormaEmissao")).toInt(), v.value(QStringLiteral("Ambiente")).toInt(),
-                           v.value(QStringLiteral("Certificado")).toBool(), v.value(QStringLiteral("Data")).toDate());
+        MDFeRADU_SetConfig(
+            v.value(QStringLiteral("FormaEmissao")).toInt(), v.value(QStringLiteral("Ambiente")).toInt(),
+            v.value(QStringLiteral("Certificado")).toBool(), v.value(QStringLiteral("Data")).toDate());
     });
     entrypoints::RegisterCall(mdfeNome("MDFeRADU_GravaLog"), [](QVariantMap &v) {
-        MDFeRADU_GravaLog(v.value(QStringLiteral("UUID")).toString(), v.value(QStringLiteral("Operacao")).toString(),
+        MDFeRADU_GravaLog(v.value(QStringLiteral("UUID")).toString(),
+                          v.value(QStringLiteral("Operacao")).toString(),
                           v.value(QStringLiteral("Texto")).toString());
     });
     entrypoints::RegisterCall(mdfeNome("MDFeRADU_AddLog"), [](QVariantMap &v) {
-        MDFeRADU_AddLog(v.value(QStringLiteral("Operacao")).toString(), v.value(QStringLiteral("Extra")).toString());
+        MDFeRADU_AddLog(v.value(QStringLiteral("Operacao")).toString(),
+                        v.value(QStringLiteral("Extra")).toString());
     });
 
     TMdfeEstado &e = mdfeEstado();

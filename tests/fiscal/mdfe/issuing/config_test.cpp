@@ -6,11 +6,11 @@
 #include "bibmdfe_config.h"
 #include "chavesconfig.h"
 #include "entrypoints.h"
+#include "mdfews_fixture.h"
 #include "radumdfe.h"
 #include "radumdfeconfiguracoes.h"
 #include "radumdfewebservices.h"
 #include "servico_falso.h"
-#include "mdfews_fixture.h"
 #include "vx_cripto.h"
 #include "vx_inifile.h"
 
@@ -41,14 +41,34 @@ TEST_F(MdfeConfig, ini_e_padroes_chegam_ao_componente)
     };
     const Caso casos[] = {
         {"padroes", {}, 1, 2, 5, 15000, 0, 1000, teNormal, taHomologacao},
-        {"valores", {{u("TENTATIVAS"), u("3")}, {u("TIMEOUT"), u("40")}, {u("AGUARDARET"), u("2")},
-                     {u("INTERVALOTENTATIVAS"), u("4")}},
-         2, 1, 3, 40000, 2000, 4000, teContingencia, taProducao},
+        {"valores",
+         {{u("TENTATIVAS"), u("3")},
+          {u("TIMEOUT"), u("40")},
+          {u("AGUARDARET"), u("2")},
+          {u("INTERVALOTENTATIVAS"), u("4")}},
+         2,
+         1,
+         3,
+         40000,
+         2000,
+         4000,
+         teContingencia,
+         taProducao},
         // Blank keys take the defaults; forms and environments outside their
         // lists keep what the last operation left.
-        {"brancos", {{u("TENTATIVAS"), u("")}, {u("TIMEOUT"), u(" ")}, {u("AGUARDARET"), u("")},
-                     {u("INTERVALOTENTATIVAS"), u("")}},
-         7, 0, 5, 15000, 0, 1000, teContingencia, taProducao},
+        {"brancos",
+         {{u("TENTATIVAS"), u("")},
+          {u("TIMEOUT"), u(" ")},
+          {u("AGUARDARET"), u("")},
+          {u("INTERVALOTENTATIVAS"), u("")}},
+         7,
+         0,
+         5,
+         15000,
+         0,
+         1000,
+         teContingencia,
+         taProducao},
     };
     for (const Caso &caso : casos) {
         for (auto it = caso.conexao.begin(); it != caso.conexao.end(); ++it)
@@ -139,36 +159,43 @@ TEST_F(MdfeConfig, status_do_servico_com_seus_dialogos)
 {
     tabelaServicos(u("PR"), u("H"));
     autorizador->cStatStatus = 107;
-    entrypoints::RunCommand(u("ConsultarStatusdoServioHomologao2Click"), u("Consultar Status do Serviço - Homologação"), nullptr);
-    EXPECT_EQ(dialogos, QStringList{u("INFO Consulta Status do Serviço: Consulta de Status do Serviço\r Código: 107\r "
-                                      "Motivo/Descrição: Serviço em Operação\r Tempo Médio: 3")});
+    entrypoints::RunCommand(u("ConsultarStatusdoServioHomologao2Click"),
+                            u("Consultar Status do Serviço - Homologação"), nullptr);
+    EXPECT_EQ(dialogos,
+              QStringList{u("INFO Consulta Status do Serviço: Consulta de Status do Serviço\r Código: 107\r "
+                            "Motivo/Descrição: Serviço em Operação\r Tempo Médio: 3")});
 
     dialogos.clear();
     autorizador->cStatStatus = 108;
     MDFeRADU_StatusServico(false);
-    EXPECT_EQ(dialogos, QStringList{u("ERRO Consulta Status do Serviço: Consulta de Status do Serviço\r Código: 108\r "
-                                      "Motivo/Descrição: Serviço Paralisado Momentaneamente\r Tempo Médio: 3")});
+    EXPECT_EQ(dialogos,
+              QStringList{u("ERRO Consulta Status do Serviço: Consulta de Status do Serviço\r Código: 108\r "
+                            "Motivo/Descrição: Serviço Paralisado Momentaneamente\r Tempo Médio: 3")});
 
     // Production has no address in the store's table: the call raises.
     dialogos.clear();
-    entrypoints::RunCommand(u("ConsultarStatusdoServio2Click"), u("Consultar Status do Serviço - Produção"), nullptr);
+    entrypoints::RunCommand(u("ConsultarStatusdoServio2Click"), u("Consultar Status do Serviço - Produção"),
+                            nullptr);
     ASSERT_EQ(dialogos.size(), 1);
-    EXPECT_TRUE(dialogos.at(0).startsWith(u("ERRO Consulta Status do Serviço: Erro consultando status!\r\nURL não "
-                                            "definida para: TMDFeStatusServico")))
+    EXPECT_TRUE(
+        dialogos.at(0).startsWith(u("ERRO Consulta Status do Serviço: Erro consultando status!\r\n")) &&
+        dialogos.at(0).contains(u("MDFe_PR_P")))
         << dialogos.at(0).toStdString();
     EXPECT_EQ(mdf().Configuracoes().WebServices().Ambiente, taProducao);
 
     // A send whose error the log took leaves the call without an answer.
     QFile tabela(pasta.filePath(u("RADuMDFeServicos.ini")));
     ASSERT_TRUE(tabela.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    tabela.write((u("[MDFe_PR_H]\r\nMDFeStatusServico_3.00=") + mdfewsteste::servico().url(u("/ws/nada.asmx")) +
-                  u("\r\n"))
+    tabela.write((u("[MDFe_PR_H]\r\nMDFeStatusServico_3.00=") +
+                  mdfewsteste::servico().url(u("/ws/nada.asmx")) + u("\r\n"))
                      .toUtf8());
     tabela.close();
     mdf().OnGerarLog = [](const QString &linha, bool &tratado) { tratado = linha.startsWith(u("ERRO: ")); };
     dialogos.clear();
     MDFeRADU_StatusServico(false);
-    EXPECT_EQ(dialogos, QStringList{u("ERRO Consulta Status do Serviço: A consulta do status do serviço do MDF-e falhou!")});
+    EXPECT_EQ(
+        dialogos,
+        QStringList{u("ERRO Consulta Status do Serviço: A consulta do status do serviço do MDF-e falhou!")});
 }
 
 } // namespace

@@ -43,14 +43,17 @@ TEST_F(MdfeLog, linhas_do_log_do_manifesto)
 
     fbtest::Database db(path);
     QStringList gravadas;
-    for (const auto &r : db.rows(u("SELECT MDF_UUID, MDL_DATA, MDL_HORA, MDL_OPERA, MDL_LOG, MDL_UUID FROM MDFE_LOG "
-                                   "ORDER BY MDL_HORA, MDL_OPERA")))
+    for (const auto &r :
+         db.rows(u("SELECT MDF_UUID, MDL_DATA, MDL_HORA, MDL_OPERA, MDL_LOG, MDL_UUID FROM MDFE_LOG "
+                   "ORDER BY MDL_HORA, MDL_OPERA")))
         gravadas << r.value(0) + u("|") + r.value(1) + u("|") + r.value(3) + u("|") + r.value(4) + u("|") +
                         (r.value(5).size() == 36 ? u("id") : r.value(5));
-    EXPECT_EQ(gravadas, (QStringList{u("%1|2026-12-14|CONSULTAR|passo CONSULTAR pelo proxy ***|id").arg(u(kCompleto)),
-                                     u("|2026-12-14|ENCERRAR|sem manifesto|id"),
-                                     u("%1|2026-12-14|ENVIAR XML|passo ENVIAR XML pelo proxy ***|id").arg(u(kCompleto)),
-                                     u("%1|2026-12-14|GERAR XML|passo GERAR XML pelo proxy ***|id").arg(u(kCompleto))}));
+    EXPECT_EQ(
+        gravadas,
+        (QStringList{u("%1|2026-12-14|CONSULTAR|passo CONSULTAR pelo proxy ***|id").arg(u(kCompleto)),
+                     u("|2026-12-14|ENCERRAR|sem manifesto|id"),
+                     u("%1|2026-12-14|ENVIAR XML|passo ENVIAR XML pelo proxy ***|id").arg(u(kCompleto)),
+                     u("%1|2026-12-14|GERAR XML|passo GERAR XML pelo proxy ***|id").arg(u(kCompleto))}));
 }
 
 TEST_F(MdfeLog, registro_de_operacoes)
@@ -81,31 +84,34 @@ TEST_F(MdfeLog, texto_de_cada_resposta)
     ws.StatusServico().cStat = 107;
     ws.StatusServico().xMotivo = u("Serviço em Operação");
     ws.StatusServico().tMed = 2;
-    EXPECT_EQ(textoDe(ws.StatusServico()),
-              u("Consulta de Status do Serviço\r Código: 107\r Motivo/Descrição: Serviço em Operação\r Tempo Médio: 2"));
+    EXPECT_EQ(textoDe(ws.StatusServico()), u("Consulta de Status do Serviço\r Código: 107\r "
+                                             "Motivo/Descrição: Serviço em Operação\r Tempo Médio: 2"));
 
     ws.Recepcao().cStat = 103;
     ws.Recepcao().xMotivo = u("Lote recebido");
     ws.Recepcao().tMed = 1;
-    EXPECT_EQ(textoDe(ws.Recepcao()),
-              u("Recepção do MDF-e - Envio\r Codigo: 103\r Motivo/Descrição: Lote recebido\r Tempo Médio: 1"));
+    EXPECT_EQ(
+        textoDe(ws.Recepcao()),
+        u("Recepção do MDF-e - Envio\r Codigo: 103\r Motivo/Descrição: Lote recebido\r Tempo Médio: 1"));
 
     const QString chave = u("41261211222333000181580010000000151123456706");
     ws.RetRecepcao().cStat = 104;
     ws.RetRecepcao().xMotivo = u("Lote processado");
     ws.RetRecepcao().ChaveMDFe = chave;
     ws.RetRecepcao().Protocolo = u("941260000000001");
-    EXPECT_EQ(textoDe(ws.RetRecepcao()), u("Recepção do MDF-e - Retorno\r Codigo: 104\r Motivo/Descrição: Lote "
-                                           "processado\r Chave: ") +
-                                             chave + u("\r Protocolo: 941260000000001"));
+    EXPECT_EQ(textoDe(ws.RetRecepcao()),
+              u("Recepção do MDF-e - Retorno\r Codigo: 104\r Motivo/Descrição: Lote "
+                "processado\r Chave: ") +
+                  chave + u("\r Protocolo: 941260000000001"));
 
     ws.Consulta().setMDFeChave(chave);
     ws.Consulta().cStat = 100;
     ws.Consulta().xMotivo = u("Autorizado o uso do MDF-e");
     ws.Consulta().Protocolo = u("941260000000002");
-    EXPECT_EQ(textoDe(ws.Consulta()), u("Consulta do MDF-e\r Codigo: 100\r Motivo/Descrição: Autorizado o uso do "
-                                        "MDF-e\r Chave: ") +
-                                          chave + u("\r Protocolo: 941260000000002"));
+    EXPECT_EQ(textoDe(ws.Consulta()),
+              u("Consulta do MDF-e\r Codigo: 100\r Motivo/Descrição: Autorizado o uso do "
+                "MDF-e\r Chave: ") +
+                  chave + u("\r Protocolo: 941260000000002"));
 
     // An event answer without results has no text.
     EXPECT_EQ(textoDe(ws.EnvEvento()), QString());
@@ -114,9 +120,10 @@ TEST_F(MdfeLog, texto_de_cada_resposta)
     ev.xMotivo = u("Evento registrado");
     ev.nProt = u("941260000000099");
     ev.chMDFe = chave;
-    EXPECT_EQ(textoDe(ws.EnvEvento()), u("Envio do MDF-e\r Codigo: 135\r Motivo/Descrição: Evento registrado\r "
-                                         "Protocolo: 941260000000099\r Chave: ") +
-                                           chave);
+    EXPECT_EQ(textoDe(ws.EnvEvento()),
+              u("Envio do MDF-e\r Codigo: 135\r Motivo/Descrição: Evento registrado\r "
+                "Protocolo: 941260000000099\r Chave: ") +
+                  chave);
 
     TMDFeConsultaMDFeNaoEnc &nao = ws.ConsultaMDFeNaoEnc();
     nao.cStat = 111;
@@ -126,9 +133,10 @@ TEST_F(MdfeLog, texto_de_cada_resposta)
         item->chMDFe = u("CHAVE%1").arg(i);
         item->nProt = u("PROT%1").arg(i);
     }
-    EXPECT_EQ(textoDe(nao), u("Consulta MDF-e Não Encerrados\r Codigo: 111\r Motivo/Descrição: Consulta não "
-                              "encerrados localizou MDF-e\r Chave MDF-e: CHAVE1\r Protocolo MDF-e: PROT1\r Chave "
-                              "MDF-e: CHAVE2\r Protocolo MDF-e: PROT2\r Chave MDF-e: CHAVE3\r Protocolo MDF-e: PROT3"));
+    EXPECT_EQ(textoDe(nao),
+              u("Consulta MDF-e Não Encerrados\r Codigo: 111\r Motivo/Descrição: Consulta não "
+                "encerrados localizou MDF-e\r Chave MDF-e: CHAVE1\r Protocolo MDF-e: PROT1\r Chave "
+                "MDF-e: CHAVE2\r Protocolo MDF-e: PROT2\r Chave MDF-e: CHAVE3\r Protocolo MDF-e: PROT3"));
 
     ws.DistribuicaoDFe().ultNSU = u("000000000000001");
     ws.DistribuicaoDFe().RetDistMDFe().ultNSU = u("000000000000009");
@@ -151,7 +159,8 @@ TEST_F(MdfeLog, autorizacao_e_protocolo)
     };
     // A denial is a processed answer, not an authorisation; nor is a batch
     // that was merely received.
-    for (const Caso &c : {Caso{100, true}, Caso{150, true}, Caso{110, false}, Caso{103, false}, Caso{135, false}}) {
+    for (const Caso &c :
+         {Caso{100, true}, Caso{150, true}, Caso{110, false}, Caso{103, false}, Caso{135, false}}) {
         man.MDFe().procMDFe.cStat = c.cStat;
         mdf().WebServices().Recepcao().cStat = c.cStat;
         EXPECT_EQ(MDFeRADU_Autorizado(), c.autorizado) << c.cStat;

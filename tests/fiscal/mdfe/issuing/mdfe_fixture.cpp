@@ -44,19 +44,30 @@ void MdfeTest::SetUp()
     // trusted for the fake service's own certificate.
     const mdfeteste::CertificadoTeste &cert = mdfeteste::certificado();
     gravarCert(u("CERT1"), cert.a1.arquivoPFX);
-    gravarCert(u("CERT2"), Encripta(QString::fromLatin1(cert.a1.senha), ChaveConfig(TChaveConfig::Certificado)));
+    gravarCert(u("CERT2"),
+               Encripta(QString::fromLatin1(cert.a1.senha), ChaveConfig(TChaveConfig::Certificado)));
     gravarCert(u("CERT_CRIPTO"), 0);
     gravarCert(u("CERT_ASSINA"), 0);
     QDir(pasta.path()).mkpath(u("confiaveis"));
     QFile::copy(cert.fabrica.arquivoCA(), pasta.filePath(u("confiaveis/ac.pem")));
     mdf().SSL().setPastaCertificadosAC(pasta.filePath(u("confiaveis")));
     mdf().Relogio.Aguardar = [](int) {};
+    // The software house of the technical-responsible group.
+    for (const auto &[chave, valor] :
+         {std::pair{"NOME", "SUPORTE TESTE"}, std::pair{"MAIL", "suporte@teste.com.br"},
+          std::pair{"FONE", "4133334444"}})
+        SaveConfigFile(GetDirConfig(u("REVF.INI")), u("SOFTHOUSE"), QLatin1String(chave),
+                       QLatin1String(valor));
+    RevendaRefresh();
     ASSERT_TRUE(QFile::link(testutil::sourcePath(u("schemas/mdfe")), pasta.filePath(u("SCHEMASMDFE"))));
 
     respostas = std::make_unique<ui::ModalAnswers>();
     respostas->add(u("TFrmDialog"), [this](QDialog &d) {
         auto *f = dynamic_cast<TFrmDialog *>(&d);
-        const QString tipo = !f ? u("?") : !f->ImError->isHidden() ? u("ERRO") : !f->ImInfo->isHidden() ? u("INFO") : u("?");
+        const QString tipo = !f                        ? u("?")
+                             : !f->ImError->isHidden() ? u("ERRO")
+                             : !f->ImInfo->isHidden()  ? u("INFO")
+                                                       : u("?");
         dialogos << tipo + u(" ") + d.windowTitle() + u(": ") + (f ? f->LblMens->text() : QString());
         return 1;
     });
@@ -70,6 +81,8 @@ void MdfeTest::TearDown()
     for (const QString &nome : MdfeIssuingEntryPoints())
         entrypoints::Unregister(nome);
     dmmdfe::LiberarComponente();
+    QFile::remove(GetDirConfig(u("REVF.INI")));
+    RevendaRefresh();
     FiscalTest::TearDown();
 }
 
@@ -84,7 +97,8 @@ void MdfeTest::mudar(const QString &sql)
         exec(sql);
     if (dm->DBTrans.InTransaction())
         dm->DBTrans.CommitRetaining();
-    for (vxdb::DataSet *ds : {static_cast<vxdb::DataSet *>(&dm->REG), static_cast<vxdb::DataSet *>(&dm->CFG)}) {
+    for (vxdb::DataSet *ds :
+         {static_cast<vxdb::DataSet *>(&dm->REG), static_cast<vxdb::DataSet *>(&dm->CFG)}) {
         ds->Close();
         ds->Open();
     }
@@ -98,7 +112,8 @@ void MdfeTest::selecionar(const char *uuid)
 
 QString MdfeTest::coluna(const char *uuid, const QString &campo)
 {
-    return value(u("SELECT ") + campo + u(" FROM MDFE WHERE MDF_UUID = '") + QString::fromLatin1(uuid) + u("'"));
+    return value(u("SELECT ") + campo + u(" FROM MDFE WHERE MDF_UUID = '") + QString::fromLatin1(uuid) +
+                 u("'"));
 }
 
 void MdfeTest::tabelaServicos(const QString &uf, const QString &ambiente)

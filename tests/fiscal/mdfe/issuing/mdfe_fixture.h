@@ -48,7 +48,8 @@ class MdfeTest : public fiscaltest::FiscalTest
     QString coluna(const char *uuid, const QString &campo);
     // Writes the store's service table sending every manifest service of
     // the state and environment to the fake.
-    void tabelaServicos(const QString &uf = QStringLiteral("PR"), const QString &ambiente = QStringLiteral("H"));
+    void tabelaServicos(const QString &uf = QStringLiteral("PR"),
+                        const QString &ambiente = QStringLiteral("H"));
 
     std::unique_ptr<fiscalteste::AutorizadorMDFeFalso> autorizador;
 

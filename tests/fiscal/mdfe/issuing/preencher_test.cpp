@@ -23,7 +23,6 @@ using namespace mdfeemissao;
 using namespace mdfe;
 using MdfePreencher = MdfeTest;
 
-
 // The fill's error message, or "(nada)".
 QString erroPreencher()
 {
@@ -51,11 +50,13 @@ TEST_F(MdfePreencher, manifesto_completo_gerado_assinado_e_valido)
     man.Validar();
     const QString assinado = man.XMLAssinado();
     EXPECT_EQ(esquemateste::errosDeEsquema(assinado, u("schemas/mdfe/mdfe_v3.00.xsd")), QString());
-    const QString modal = assinado.section(u("<infModal versaoModal=\"3.00\">"), 1).section(u("</infModal>"), 0, 0);
-    EXPECT_EQ(esquemateste::errosDeEsquema(modal.trimmed().replace(u("<rodo>"),
-                                                                    u("<rodo xmlns=\"http://www.portalfiscal.inf.br/mdfe\">")),
-                                           u("schemas/mdfe/mdfeModalRodoviario_v3.00.xsd")),
-              QString());
+    const QString modal =
+        assinado.section(u("<infModal versaoModal=\"3.00\">"), 1).section(u("</infModal>"), 0, 0);
+    EXPECT_EQ(
+        esquemateste::errosDeEsquema(
+            modal.trimmed().replace(u("<rodo>"), u("<rodo xmlns=\"http://www.portalfiscal.inf.br/mdfe\">")),
+            u("schemas/mdfe/mdfeModalRodoviario_v3.00.xsd")),
+        QString());
     const auto [codigo, saida] = mdfeteste::xmlsec1Verificar(assinado, "infMDFe");
     EXPECT_EQ(codigo, 0) << saida.toStdString();
 }
@@ -182,11 +183,12 @@ TEST_F(MdfePreencher, uf_e_municipio_desconhecidos_param_o_preenchimento)
         const char *linhas;
         const char *erro;
     };
-    for (const Caso &c :
-         {Caso{"CURITIBINHA/PR", "\rCIDADE: CURITIBINHA\rUF: PR"}, Caso{"CURITIBA", "\rCIDADE: \rUF: CURITIBA"},
-          Caso{"CURITIBA/PR\nLONDRINA/SC", "\rCIDADE: LONDRINA\rUF: SC"}}) {
-        mudar(u("UPDATE MDFE SET MDF_INFMUNCARREGA = '") + u(c.linhas).replace(u("\n"), u("' || ASCII_CHAR(10) || '")) +
-              u("' WHERE MDF_UUID = '") + u(kSimples) + u("'"));
+    for (const Caso &c : {Caso{"CURITIBINHA/PR", "\rCIDADE: CURITIBINHA\rUF: PR"},
+                          Caso{"CURITIBA", "\rCIDADE: \rUF: CURITIBA"},
+                          Caso{"CURITIBA/PR\nLONDRINA/SC", "\rCIDADE: LONDRINA\rUF: SC"}}) {
+        mudar(u("UPDATE MDFE SET MDF_INFMUNCARREGA = '") +
+              u(c.linhas).replace(u("\n"), u("' || ASCII_CHAR(10) || '")) + u("' WHERE MDF_UUID = '") +
+              u(kSimples) + u("'"));
         selecionar(kSimples);
         EXPECT_EQ(erroPreencher(),
                   u("A cidade ou UF informada no município de carregamento é inválida!") + u(c.erro))
