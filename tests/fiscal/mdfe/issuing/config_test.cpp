@@ -196,6 +196,22 @@ TEST_F(MdfeConfig, status_do_servico_com_seus_dialogos)
     EXPECT_EQ(
         dialogos,
         QStringList{u("ERRO Consulta Status do Serviço: A consulta do status do serviço do MDF-e falhou!")});
+
+    // Through a proxy that refuses the connection: the error is shown, its
+    // password is not.
+    mdf().OnGerarLog = nullptr;
+    tabelaServicos(u("PR"), u("H"));
+    SaveConfig(u("NFE"), u("PROXYHOST"), u("127.0.0.1"));
+    SaveConfig(u("NFE"), u("PROXYPORT"), u("1"));
+    SaveConfig(u("NFE"), u("PROXYUSER"), u("caixa"));
+    SaveConfig(u("NFE"), u("PROXYPASS"), Encripta(u("s3nh@Proxy"), ChaveConfig(TChaveConfig::Proxy)));
+    dialogos.clear();
+    MDFeRADU_StatusServico(false);
+    ASSERT_EQ(dialogos.size(), 1);
+    EXPECT_TRUE(dialogos.at(0).startsWith(u("ERRO Consulta Status do Serviço: ")))
+        << dialogos.at(0).toStdString();
+    EXPECT_FALSE(dialogos.at(0).contains(u("s3nh@Proxy"))) << dialogos.at(0).toStdString();
+    EXPECT_EQ(mdf().Configuracoes().WebServices().ProxyPass(), u("s3nh@Proxy"));
 }
 
 } // namespace
