@@ -75,7 +75,7 @@ QString mdfeSemSegredos(const QString &texto)
     return dfeutil::OcultarSegredos(texto, {c->Configuracoes().WebServices().ProxyPass()});
 }
 
-QString mdfeLinhas(const QString &titulo, const QStringList &linhas)
+QString mdfeTextoLinhas(const QString &titulo, const QStringList &linhas)
 {
     return (QStringList{titulo} + linhas).join(QLatin1Char('\r'));
 }
@@ -200,25 +200,25 @@ void MDFeRADU_TextoRetorno(TDFeWebService &servico, QString &texto)
     texto.clear();
     if (classe == QLatin1String("TMDFeStatusServico")) {
         auto &s = static_cast<TMDFeStatusServico &>(servico);
-        texto = mdfeLinhas(QStringLiteral("Consulta de Status do Serviço"),
-                           {QStringLiteral("Código: ") + n(s.cStat),
-                            QStringLiteral("Motivo/Descrição: ") + s.xMotivo,
-                            QStringLiteral("Tempo Médio: ") + n(s.tMed)});
+        texto = mdfeTextoLinhas(QStringLiteral("Consulta de Status do Serviço"),
+                                {QStringLiteral("Código: ") + n(s.cStat),
+                                 QStringLiteral("Motivo/Descrição: ") + s.xMotivo,
+                                 QStringLiteral("Tempo Médio: ") + n(s.tMed)});
     } else if (classe == QLatin1String("TMDFeRecepcao")) {
         auto &s = static_cast<TMDFeRecepcao &>(servico);
-        texto = mdfeLinhas(QStringLiteral("Recepção do MDF-e - Envio"),
-                           {QStringLiteral("Codigo: ") + n(s.cStat),
-                            QStringLiteral("Motivo/Descrição: ") + s.xMotivo,
-                            QStringLiteral("Tempo Médio: ") + n(s.tMed)});
+        texto = mdfeTextoLinhas(QStringLiteral("Recepção do MDF-e - Envio"),
+                                {QStringLiteral("Codigo: ") + n(s.cStat),
+                                 QStringLiteral("Motivo/Descrição: ") + s.xMotivo,
+                                 QStringLiteral("Tempo Médio: ") + n(s.tMed)});
     } else if (classe == QLatin1String("TMDFeRetRecepcao")) {
         auto &s = static_cast<TMDFeRetRecepcao &>(servico);
-        texto = mdfeLinhas(
+        texto = mdfeTextoLinhas(
             QStringLiteral("Recepção do MDF-e - Retorno"),
             {QStringLiteral("Codigo: ") + n(s.cStat), QStringLiteral("Motivo/Descrição: ") + s.xMotivo,
              QStringLiteral("Chave: ") + s.ChaveMDFe, QStringLiteral("Protocolo: ") + s.Protocolo});
     } else if (classe == QLatin1String("TMDFeConsulta")) {
         auto &s = static_cast<TMDFeConsulta &>(servico);
-        texto = mdfeLinhas(
+        texto = mdfeTextoLinhas(
             QStringLiteral("Consulta do MDF-e"),
             {QStringLiteral("Codigo: ") + n(s.cStat), QStringLiteral("Motivo/Descrição: ") + s.xMotivo,
              QStringLiteral("Chave: ") + s.MDFeChave(), QStringLiteral("Protocolo: ") + s.Protocolo});
@@ -226,7 +226,7 @@ void MDFeRADU_TextoRetorno(TDFeWebService &servico, QString &texto)
         auto &s = static_cast<TMDFeEnvEvento &>(servico);
         if (s.EventoRetorno().retEvento.Count() > 0) {
             const TRetInfEvento &r = s.EventoRetorno().retEvento.Items(0)->RetInfEvento;
-            texto = mdfeLinhas(
+            texto = mdfeTextoLinhas(
                 QStringLiteral("Envio do MDF-e"),
                 {QStringLiteral("Codigo: ") + n(r.cStat), QStringLiteral("Motivo/Descrição: ") + r.xMotivo,
                  QStringLiteral("Protocolo: ") + r.nProt, QStringLiteral("Chave: ") + r.chMDFe});
@@ -240,16 +240,16 @@ void MDFeRADU_TextoRetorno(TDFeWebService &servico, QString &texto)
             linhas << QStringLiteral("Chave MDF-e: ") + item->chMDFe
                    << QStringLiteral("Protocolo MDF-e: ") + item->nProt;
         }
-        texto = mdfeLinhas(QStringLiteral("Consulta MDF-e Não Encerrados"), linhas);
+        texto = mdfeTextoLinhas(QStringLiteral("Consulta MDF-e Não Encerrados"), linhas);
     } else if (classe == QLatin1String("TDistribuicaoDFe")) {
         // The manifests' distribution request carries no CPF/CNPJ of its own
         // (the certificate's is used): the line stays for the layout of the
         // text.
         auto &s = static_cast<TDistribuicaoDFe &>(servico);
-        texto =
-            mdfeLinhas(QStringLiteral("Distribuição de MDF-e"),
-                       {QStringLiteral("CPF/CNPJ: "), QStringLiteral("Último NSU: ") + s.RetDistMDFe().ultNSU,
-                        QStringLiteral("NSU: ") + s.ultNSU});
+        texto = mdfeTextoLinhas(QStringLiteral("Distribuição de MDF-e"),
+                                {QStringLiteral("CPF/CNPJ: "),
+                                 QStringLiteral("Último NSU: ") + s.RetDistMDFe().ultNSU,
+                                 QStringLiteral("NSU: ") + s.ultNSU});
     }
     texto.replace(QLatin1Char('\r'), QStringLiteral("\r "));
 }
