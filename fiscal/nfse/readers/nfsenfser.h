@@ -164,11 +164,12 @@ class TNFSeR
     // Equiplano: the cancellation block found at level 1 (cancelled with
     // its date and reason); false when there is none.
     bool LerCancelamentoEquiplano();
-    // SMARAPD: the note's service total and items emptied before a read;
+    // SMARAPD: a read started on the whole text, with the note's service
+    // total and items emptied;
     // a date of the dd/mm/yyyy form (a text that is none throws the
     // invalid-content exception); the provider from the four letterhead
     // lines; the ISS, net value and base worked out from what was read.
-    void IniciarSomasSMARAPD();
+    void IniciarLeituraSMARAPD();
     QDateTime LerDataDiaMesAno(const QString &tag) const;
     void LerTimbreSMARAPD();
     void TotaisSMARAPD();

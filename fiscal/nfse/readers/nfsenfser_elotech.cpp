@@ -80,6 +80,15 @@ bool TNFSeR::LerNfseElotech()
 
     TDadosPrestador &p = n.PrestadorServico;
     TDadosTomador &t = n.Tomador;
+    // The address of the party block in Grupo.
+    const auto endereco = [this](TEndereco &e) {
+        e.Endereco = ruaElotech(Texto(QStringLiteral("Endereco")));
+        e.Numero = Texto(QStringLiteral("Numero"));
+        e.Bairro = Texto(QStringLiteral("Bairro"));
+        e.xMunicipio = Texto(QStringLiteral("CidadeNome"));
+        e.UF = Texto(QStringLiteral("UF"));
+        e.CEP = Texto(QStringLiteral("CEP"));
+    };
     if (!Leitor.rExtrai(2, QStringLiteral("ChaveNFe")).isEmpty()) {
         n.Numero = Texto(QStringLiteral("NumeroNFe"));
         n.CodigoVerificacao = Texto(QStringLiteral("CodigoVerificacao"));
@@ -98,23 +107,13 @@ bool TNFSeR::LerNfseElotech()
     }
     if (!Leitor.rExtrai(2, QStringLiteral("DadosPrestador")).isEmpty()) {
         p.RazaoSocial = Texto(QStringLiteral("RazaoSocial"));
-        p.Endereco.Endereco = ruaElotech(Texto(QStringLiteral("Endereco")));
-        p.Endereco.Numero = Texto(QStringLiteral("Numero"));
-        p.Endereco.Bairro = Texto(QStringLiteral("Bairro"));
-        p.Endereco.xMunicipio = Texto(QStringLiteral("CidadeNome"));
-        p.Endereco.UF = Texto(QStringLiteral("UF"));
-        p.Endereco.CEP = Texto(QStringLiteral("CEP"));
+        endereco(p.Endereco);
     }
     if (!Leitor.rExtrai(2, QStringLiteral("IdentificacaoTomador")).isEmpty())
         t.IdentificacaoTomador.CpfCnpj = Texto(QStringLiteral("CNPJ"));
     if (!Leitor.rExtrai(2, QStringLiteral("Tomador")).isEmpty()) {
         t.RazaoSocial = Texto(QStringLiteral("RazaoSocial"));
-        t.Endereco.Endereco = ruaElotech(Texto(QStringLiteral("Endereco")));
-        t.Endereco.Numero = Texto(QStringLiteral("Numero"));
-        t.Endereco.Bairro = Texto(QStringLiteral("Bairro"));
-        t.Endereco.UF = Texto(QStringLiteral("UF"));
-        t.Endereco.CEP = Texto(QStringLiteral("CEP"));
-        t.Endereco.xMunicipio = Texto(QStringLiteral("CidadeNome"));
+        endereco(t.Endereco);
         t.Endereco.CodigoMunicipio = Texto(QStringLiteral("CodigoMunicipio"));
     }
     return true;

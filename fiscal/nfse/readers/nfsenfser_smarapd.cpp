@@ -32,8 +32,10 @@ QString resto(const QString &texto, qsizetype posicao)
 
 } // namespace
 
-void TNFSeR::IniciarSomasSMARAPD()
+void TNFSeR::IniciarLeituraSMARAPD()
 {
+    Leitor.Grupo = Leitor.Arquivo;
+    VersaoXML = QStringLiteral("1");
     NFSe.Servico.Valores.ValorServicos = rtl::Currency();
     NFSe.Servico.ItemServico.Clear();
 }
@@ -63,9 +65,7 @@ bool TNFSeR::LerRpsSMARAPD()
     TDadosServico &s = n.Servico;
     TValores &v = s.Valores;
     bool ok = false;
-    Leitor.Grupo = Leitor.Arquivo;
-    VersaoXML = QStringLiteral("1");
-    IniciarSomasSMARAPD();
+    IniciarLeituraSMARAPD();
     n.CondicaoPagamento.Parcelas.Clear();
 
     n.IdentificacaoRps.Serie = Texto(QStringLiteral("codseriedocumento"));
@@ -169,9 +169,7 @@ bool TNFSeR::LerNfseSMARAPD()
     TDadosServico &s = n.Servico;
     TValores &v = s.Valores;
     bool ok = false;
-    Leitor.Grupo = Leitor.Arquivo;
-    VersaoXML = QStringLiteral("1");
-    IniciarSomasSMARAPD();
+    IniciarLeituraSMARAPD();
 
     n.Numero = Texto(QStringLiteral("NumeroNota"));
     n.CodigoVerificacao = Texto(QStringLiteral("ChaveValidacao"));

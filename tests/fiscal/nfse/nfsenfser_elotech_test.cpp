@@ -3,30 +3,25 @@
 // street-type column of the addresses, the identifier made from the RPS and
 // a document with neither block.
 #include "dateutils.h"
-#include "dfeutil.h"
+#include "leitura_nfse.h"
 #include "nfsecodigos.h"
 #include "nfsenfse.h"
 #include "nfsenfser.h"
-#include "testutil.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
+using leituranfse::Dinheiro;
+
+QString documento(const char *nome)
+{
+    return leituranfse::Documento(QStringLiteral("elotech"), QLatin1String(nome));
+}
+
 std::string s(const QString &t)
 {
     return t.toStdString();
-}
-
-QString dinheiro(rtl::Currency c)
-{
-    return dfeutil::FormatarDecimal(c, 2);
-}
-
-QString fixtura(const char *nome)
-{
-    return QString::fromUtf8(
-        testutil::readFile(testutil::fixture(QStringLiteral("nfse/nfse/elotech/") + QLatin1String(nome))));
 }
 
 // No provider's layout is Elotech's: the reader is run as the dispatch of
@@ -44,7 +39,7 @@ TEST(NFSeRElotech, FormaNFe)
     const QDateTime agora(QDate(2026, 3, 15), QTime(8, 30));
     rtl::TestClock relogio(agora);
     TNFSe n;
-    ASSERT_TRUE(ler(n, fixtura("nfe.xml")));
+    ASSERT_TRUE(ler(n, documento("nfe.xml")));
     EXPECT_EQ(s(n.Numero), "2045");
     EXPECT_EQ(s(n.CodigoVerificacao), "ABCD1234");
     EXPECT_EQ(n.DataEmissao, QDateTime(QDate(2026, 3, 11), QTime(0, 0)));
@@ -60,7 +55,7 @@ TEST(NFSeRElotech, FormaNFe)
     EXPECT_EQ(s(n.InfID.ID), "12A");
 
     const TValoresNfse &vn = n.ValoresNfse;
-    EXPECT_EQ(s(QStringList({dinheiro(vn.ValorLiquidoNfse), dinheiro(vn.BaseCalculo), dinheiro(vn.ValorIss)})
+    EXPECT_EQ(s(QStringList({Dinheiro(vn.ValorLiquidoNfse), Dinheiro(vn.BaseCalculo), Dinheiro(vn.ValorIss)})
                     .join('|')),
               "1000.00|1000.00|50.00");
     EXPECT_DOUBLE_EQ(vn.Aliquota, 5);
@@ -70,9 +65,9 @@ TEST(NFSeRElotech, FormaNFe)
     const TValores &v = n.Servico.Valores;
     EXPECT_EQ(v.IssRetido, irRetencao);
     EXPECT_DOUBLE_EQ(v.Aliquota, 5);
-    EXPECT_EQ(s(QStringList({dinheiro(v.ValorServicos), dinheiro(v.BaseCalculo), dinheiro(v.ValorIss),
-                             dinheiro(v.ValorPis), dinheiro(v.ValorCofins), dinheiro(v.ValorInss),
-                             dinheiro(v.ValorIr), dinheiro(v.ValorCsll), dinheiro(v.ValorLiquidoNfse)})
+    EXPECT_EQ(s(QStringList({Dinheiro(v.ValorServicos), Dinheiro(v.BaseCalculo), Dinheiro(v.ValorIss),
+                             Dinheiro(v.ValorPis), Dinheiro(v.ValorCofins), Dinheiro(v.ValorInss),
+                             Dinheiro(v.ValorIr), Dinheiro(v.ValorCsll), Dinheiro(v.ValorLiquidoNfse)})
                     .join('|')),
               "1000.00|1000.00|50.00|6.50|30.00|0.00|15.00|10.00|938.50");
 
@@ -99,7 +94,7 @@ TEST(NFSeRElotech, FormaNFe)
 TEST(NFSeRElotech, FormaCompNfseComAusencias)
 {
     TNFSe n;
-    ASSERT_TRUE(ler(n, fixtura("compnfse.xml")));
+    ASSERT_TRUE(ler(n, documento("compnfse.xml")));
     EXPECT_EQ(s(n.Numero), "2046");
     EXPECT_EQ(n.Status, srCancelado);
     EXPECT_EQ(n.Cancelada, snSim);
@@ -107,8 +102,8 @@ TEST(NFSeRElotech, FormaCompNfseComAusencias)
     EXPECT_EQ(n.Servico.Valores.IssRetido, irNormal);
     EXPECT_EQ(n.OptanteSimplesNacional, snNao);
     EXPECT_EQ(s(n.Servico.ItemListaServico), "01.07");
-    EXPECT_EQ(s(dinheiro(n.Servico.Valores.ValorServicos)), "250.00");
-    EXPECT_EQ(s(dinheiro(n.Servico.Valores.ValorLiquidoNfse)), "250.00");
+    EXPECT_EQ(s(Dinheiro(n.Servico.Valores.ValorServicos)), "250.00");
+    EXPECT_EQ(s(Dinheiro(n.Servico.Valores.ValorLiquidoNfse)), "250.00");
     EXPECT_EQ(s(n.Tomador.RazaoSocial), "Joao da Silva");
     EXPECT_EQ(s(n.Tomador.IdentificacaoTomador.CpfCnpj), "12345678909");
     // Without ChaveRPS no identifier is made.
@@ -134,7 +129,7 @@ TEST(NFSeRElotech, SituacaoRetencaoEOpcao)
     for (const auto &c : casos) {
         SCOPED_TRACE(std::string(c.de) + " -> " + c.para);
         TNFSe n;
-        ASSERT_TRUE(ler(n, fixtura("nfe.xml").replace(QLatin1String(c.de), QLatin1String(c.para))));
+        ASSERT_TRUE(ler(n, documento("nfe.xml").replace(QLatin1String(c.de), QLatin1String(c.para))));
         EXPECT_EQ(n.Status, c.status);
         EXPECT_EQ(n.Cancelada, c.status == srCancelado ? snSim : snNao);
         EXPECT_EQ(n.Servico.Valores.IssRetido, c.iss);
@@ -154,25 +149,25 @@ TEST(NFSeRElotech, EnderecoEIdentificador)
     };
     for (const auto &r : ruas) {
         TNFSe n;
-        ASSERT_TRUE(ler(n, fixtura("nfe.xml").replace(QLatin1String("RUA       Rua do Comercio"),
-                                                      QLatin1String(r.endereco))));
+        ASSERT_TRUE(ler(n, documento("nfe.xml").replace(QLatin1String("RUA       Rua do Comercio"),
+                                                        QLatin1String(r.endereco))));
         EXPECT_EQ(s(n.PrestadorServico.Endereco.Endereco), r.rua) << r.endereco;
     }
     // At most 125 characters after the column.
     TNFSe longo;
-    ASSERT_TRUE(ler(
-        longo, fixtura("nfe.xml").replace(QLatin1String("Rua do Comercio"), QString(200, QLatin1Char('x')))));
+    ASSERT_TRUE(ler(longo, documento("nfe.xml").replace(QLatin1String("Rua do Comercio"),
+                                                        QString(200, QLatin1Char('x')))));
     EXPECT_EQ(longo.PrestadorServico.Endereco.Endereco, QString(125, QLatin1Char('x')));
 
     // An identifier already read is kept.
     TNFSe comId;
     comId.InfID.ID = QStringLiteral("NFSE99");
-    ASSERT_TRUE(ler(comId, fixtura("nfe.xml")));
+    ASSERT_TRUE(ler(comId, documento("nfe.xml")));
     EXPECT_EQ(s(comId.InfID.ID), "NFSE99");
     // The digits of the RPS number before the series.
     TNFSe digitos;
-    ASSERT_TRUE(ler(digitos, fixtura("nfe.xml").replace(QLatin1String("<NumeroRPS>12<"),
-                                                        QLatin1String("<NumeroRPS>R-12<"))));
+    ASSERT_TRUE(ler(digitos, documento("nfe.xml").replace(QLatin1String("<NumeroRPS>12<"),
+                                                          QLatin1String("<NumeroRPS>R-12<"))));
     EXPECT_EQ(s(digitos.InfID.ID), "12A");
     EXPECT_EQ(s(digitos.IdentificacaoRps.Numero), "R-12");
 }

@@ -5,38 +5,31 @@
 // read back on the fields both map alike.
 #include "dfeutil.h"
 #include "escrita_rps.h"
+#include "leitura_nfse.h"
 #include "nfsecodigos.h"
 #include "nfsenfse.h"
 #include "nfsenfser.h"
 #include "rps_referencia.h"
-#include "testutil.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using leituranfse::Dinheiro;
+
+QString documento(const char *nome)
+{
+    return leituranfse::Documento(QStringLiteral("ipm"), QLatin1String(nome));
+}
 
 std::string s(const QString &t)
 {
     return t.toStdString();
 }
 
-QString dinheiro(rtl::Currency c)
-{
-    return dfeutil::FormatarDecimal(c, 2);
-}
-
-QString fixtura(const char *nome)
-{
-    return QString::fromUtf8(
-        testutil::readFile(testutil::fixture(QStringLiteral("nfse/nfse/ipm/") + QLatin1String(nome))));
-}
-
 bool ler(TNFSe &n, const QString &xml)
 {
-    TNFSeR r(n);
-    r.Provedor = proIPM;
-    r.Leitor.Arquivo = xml;
-    return r.InterpretarDocumento();
+    return leituranfse::Ler(n, proIPM, xml);
 }
 
 QString itens(const TNFSe &n)
@@ -45,9 +38,9 @@ QString itens(const TNFSe &n)
     for (int k = 0; k < n.Servico.ItemServico.Count(); ++k) {
         const TItemServicoCollectionItem &i = *n.Servico.ItemServico.GetItem(k);
         l << QStringList({i.ItemListaServico, UnidadeItemToStr(i.UnidadeCodigo()),
-                          dfeutil::FormatarDecimal(i.Quantidade, 3), dinheiro(i.ValorUnitario), i.Descricao,
-                          QString::number(i.Aliquota), dinheiro(i.ValorServicos), dinheiro(i.ValorDeducoes),
-                          dinheiro(i.BaseCalculo), dinheiro(i.ValorIss)})
+                          dfeutil::FormatarDecimal(i.Quantidade, 3), Dinheiro(i.ValorUnitario), i.Descricao,
+                          QString::number(i.Aliquota), Dinheiro(i.ValorServicos), Dinheiro(i.ValorDeducoes),
+                          Dinheiro(i.BaseCalculo), Dinheiro(i.ValorIss)})
                  .join('|');
     }
     return l.join('\n');
@@ -58,7 +51,7 @@ TEST(NFSeRIPM, NfseDoProvedor)
     TNFSe n;
     TNFSeR r(n);
     r.Provedor = proIPM;
-    r.Leitor.Arquivo = fixtura("nfse.xml");
+    r.Leitor.Arquivo = documento("nfse.xml");
     ASSERT_TRUE(r.InterpretarDocumento());
     EXPECT_EQ(r.LayoutXML, loIPM);
     EXPECT_EQ(s(r.VersaoXML), "1");
@@ -96,9 +89,9 @@ TEST(NFSeRIPM, NfseDoProvedor)
     EXPECT_EQ(s(itens(n)), "0107|2|1.000|100.00|Suporte tecnico remoto|2|100.00|0.00|100.00|2.00\n"
                            "1401|1|2.000|25.00|Instalacao de software|5|50.00|0.00|50.00|2.50");
     const TValores &v = n.Servico.Valores;
-    EXPECT_EQ(s(QStringList({dinheiro(v.ValorServicos), dinheiro(v.ValorIr), dinheiro(v.ValorCsll),
-                             dinheiro(v.ValorPis), dinheiro(v.ValorCofins), dinheiro(v.BaseCalculo),
-                             dinheiro(v.ValorIss), dinheiro(v.ValorIssRetido), dinheiro(v.ValorLiquidoNfse)})
+    EXPECT_EQ(s(QStringList({Dinheiro(v.ValorServicos), Dinheiro(v.ValorIr), Dinheiro(v.ValorCsll),
+                             Dinheiro(v.ValorPis), Dinheiro(v.ValorCofins), Dinheiro(v.BaseCalculo),
+                             Dinheiro(v.ValorIss), Dinheiro(v.ValorIssRetido), Dinheiro(v.ValorLiquidoNfse)})
                     .join('|')),
               "150.00|1.50|1.00|0.98|4.50|150.00|4.50|4.50|142.02");
     // The last item decides the note's fields: "0" taxed elsewhere is
@@ -124,7 +117,7 @@ TEST(NFSeRIPM, CodigosDoItem)
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(std::string(c.tributa) + "/" + c.situacao);
-        QString xml = fixtura("nfse.xml");
+        QString xml = documento("nfse.xml");
         const QString agulha = QStringLiteral("<tributa_municipio_prestador>0<");
         xml.replace(xml.indexOf(agulha, xml.lastIndexOf(QLatin1String("<lista>"))), agulha.size(),
                     QStringLiteral("<tributa_municipio_prestador>%1<").arg(QLatin1String(c.tributa)));
@@ -141,7 +134,7 @@ TEST(NFSeRIPM, CodigosDoItem)
 TEST(NFSeRIPM, NfseCanceladaComNumeroESemItens)
 {
     TNFSe n;
-    ASSERT_TRUE(ler(n, fixtura("nfse_cancelada.xml")));
+    ASSERT_TRUE(ler(n, documento("nfse_cancelada.xml")));
     EXPECT_EQ(n.Status, srCancelado);
     EXPECT_EQ(n.Cancelada, snSim);
     // numero given: numero_nfse is not looked at.
@@ -152,8 +145,8 @@ TEST(NFSeRIPM, NfseCanceladaComNumeroESemItens)
     EXPECT_EQ(s(n.Tomador.IdentificacaoTomador.CpfCnpj), "00000000000123");
     EXPECT_EQ(n.Servico.ItemServico.Count(), 0);
     const TValores &v = n.Servico.Valores;
-    EXPECT_EQ(s(QStringList({dinheiro(v.ValorServicos), dinheiro(v.BaseCalculo), dinheiro(v.ValorIss),
-                             dinheiro(v.ValorIssRetido), dinheiro(v.ValorLiquidoNfse)})
+    EXPECT_EQ(s(QStringList({Dinheiro(v.ValorServicos), Dinheiro(v.BaseCalculo), Dinheiro(v.ValorIss),
+                             Dinheiro(v.ValorIssRetido), Dinheiro(v.ValorLiquidoNfse)})
                     .join('|')),
               "300.00|0.00|0.00|0.00|300.00");
 
@@ -161,7 +154,7 @@ TEST(NFSeRIPM, NfseCanceladaComNumeroESemItens)
     for (const char *situacao : {"<situacao>N</situacao>", ""}) {
         TNFSe normal;
         ASSERT_TRUE(
-            ler(normal, fixtura("nfse_cancelada.xml")
+            ler(normal, documento("nfse_cancelada.xml")
                             .replace(QLatin1String("<situacao>C</situacao>"), QLatin1String(situacao))));
         EXPECT_EQ(normal.Status, srNormal) << situacao;
         EXPECT_EQ(normal.Cancelada, snNao) << situacao;
@@ -170,7 +163,7 @@ TEST(NFSeRIPM, NfseCanceladaComNumeroESemItens)
 
 TEST(NFSeRIPM, DatasQueNaoConvertemEDocumentoSemNfse)
 {
-    QString xml = fixtura("nfse.xml");
+    QString xml = documento("nfse.xml");
     xml.replace(QLatin1String("05/03/2019"), QLatin1String("2019-03-05"))
         .replace(QLatin1String("09:00:00"), QLatin1String("25:00:00"));
     TNFSe n;
@@ -225,7 +218,7 @@ TEST(NFSeRIPM, RpsDoEscritorLidoNosCamposComuns)
                                         {v.ValorPis, ov.ValorPis},
                                         {v.ValorCofins, ov.ValorCofins},
                                         {v.ValorInss, ov.ValorInss}})
-        EXPECT_EQ(s(dinheiro(lido)), s(dinheiro(escrito)));
+        EXPECT_EQ(s(Dinheiro(lido)), s(Dinheiro(escrito)));
     EXPECT_EQ(s(n.Prestador.Cnpj), "11222333000181");
     EXPECT_EQ(s(n.PrestadorServico.Endereco.CodigoMunicipio), "3550308");
     const TDadosTomador &t = n.Tomador;

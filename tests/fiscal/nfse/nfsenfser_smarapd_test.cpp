@@ -4,40 +4,33 @@
 // provider's NFS-e with its letterhead lines, items and cancellation.
 #include "dfeutil.h"
 #include "escrita_rps.h"
+#include "leitura_nfse.h"
 #include "nfsecodigos.h"
 #include "nfseconversao.h"
 #include "nfsenfse.h"
 #include "nfsenfser.h"
 #include "radudfeexception.h"
 #include "rps_referencia.h"
-#include "testutil.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using leituranfse::Dinheiro;
+
+QString documento(const char *nome)
+{
+    return leituranfse::Documento(QStringLiteral("smarapd"), QLatin1String(nome));
+}
 
 std::string s(const QString &t)
 {
     return t.toStdString();
 }
 
-QString dinheiro(rtl::Currency c)
-{
-    return dfeutil::FormatarDecimal(c, 2);
-}
-
-QString fixtura(const char *nome)
-{
-    return QString::fromUtf8(
-        testutil::readFile(testutil::fixture(QStringLiteral("nfse/nfse/smarapd/") + QLatin1String(nome))));
-}
-
 bool ler(TNFSe &n, const QString &xml)
 {
-    TNFSeR r(n);
-    r.Provedor = proSMARAPD;
-    r.Leitor.Arquivo = xml;
-    return r.InterpretarDocumento();
+    return leituranfse::Ler(n, proSMARAPD, xml);
 }
 
 QDateTime dia(const QDateTime &d)
@@ -66,21 +59,21 @@ QString lidos(const TNFSe &n)
                     t.IdentificacaoTomador.CpfCnpj, t.RazaoSocial, t.Contato.Email, t.Contato.Telefone});
     add("Endereco", {e.Endereco, e.Numero, e.Bairro, e.CodigoMunicipio, e.xMunicipio, e.UF, e.CEP});
     const TValores &v = n.Servico.Valores;
-    add("Valores", {dinheiro(v.ValorPis), dinheiro(v.ValorCofins), dinheiro(v.ValorInss), dinheiro(v.ValorIr),
-                    dinheiro(v.ValorCsll), v.JustificativaDeducao, dinheiro(v.ValorDeducoes),
+    add("Valores", {Dinheiro(v.ValorPis), Dinheiro(v.ValorCofins), Dinheiro(v.ValorInss), Dinheiro(v.ValorIr),
+                    Dinheiro(v.ValorCsll), v.JustificativaDeducao, Dinheiro(v.ValorDeducoes),
                     IssRetidoToStr(v.IssRetido, proNenhum)});
-    add("Totais", {dinheiro(v.ValorServicos), dinheiro(v.ValorIss), dinheiro(v.ValorLiquidoNfse),
-                   dinheiro(v.BaseCalculo)});
+    add("Totais", {Dinheiro(v.ValorServicos), Dinheiro(v.ValorIss), Dinheiro(v.ValorLiquidoNfse),
+                   Dinheiro(v.BaseCalculo)});
     add("Discriminacao", {n.Servico.Discriminacao});
     for (int k = 0; k < n.Servico.ItemServico.Count(); ++k) {
         const TItemServicoCollectionItem &i = *n.Servico.ItemServico.GetItem(k);
-        add("Item", {i.Descricao, dinheiro(i.Quantidade), i.CodigoServico116(), dinheiro(i.ValorUnitario),
-                     dinheiro(i.ValorTotal), QString::number(i.Aliquota), SimNaoNFSeToStr(i.Tributavel)});
+        add("Item", {i.Descricao, Dinheiro(i.Quantidade), i.CodigoServico116(), Dinheiro(i.ValorUnitario),
+                     Dinheiro(i.ValorTotal), QString::number(i.Aliquota), SimNaoNFSeToStr(i.Tributavel)});
     }
     for (int k = 0; k < n.CondicaoPagamento.Parcelas.Count(); ++k) {
         const TParcelasCollectionItem &p = *n.CondicaoPagamento.Parcelas.GetItem(k);
         add("Parcela",
-            {QString::number(p.Parcela), p.DataVencimento.toString(Qt::ISODate), dinheiro(p.Valor)});
+            {QString::number(p.Parcela), p.DataVencimento.toString(Qt::ISODate), Dinheiro(p.Valor)});
     }
     return l.join('\n');
 }
@@ -203,15 +196,15 @@ TEST(NFSeRSMARAPD, RpsDoEscritorLidoDeVolta)
     TNFSe n;
     ASSERT_TRUE(ler(n, escritarps::Escrever(loSMARAPD, proSMARAPD, doisServicos).xml));
     const TValores &v = n.Servico.Valores;
-    EXPECT_EQ(s(dinheiro(n.Servico.ItemServico.GetItem(0)->ValorTotal)), "20.00");
-    EXPECT_EQ(s(dinheiro(n.Servico.ItemServico.GetItem(1)->ValorTotal)), "5.50");
-    EXPECT_EQ(s(dinheiro(v.ValorServicos)), "25.50");
+    EXPECT_EQ(s(Dinheiro(n.Servico.ItemServico.GetItem(0)->ValorTotal)), "20.00");
+    EXPECT_EQ(s(Dinheiro(n.Servico.ItemServico.GetItem(1)->ValorTotal)), "5.50");
+    EXPECT_EQ(s(Dinheiro(v.ValorServicos)), "25.50");
     EXPECT_EQ(v.IssRetido, irRetencao);
     EXPECT_EQ(s(n.Servico.Discriminacao), "Formatacao");
     // The deduction written beside the services survives them.
     EXPECT_EQ(s(v.JustificativaDeducao), "Material aplicado");
-    EXPECT_EQ(s(dinheiro(v.ValorDeducoes)), "5.00");
-    EXPECT_EQ(s(dinheiro(v.BaseCalculo)), "20.50");
+    EXPECT_EQ(s(Dinheiro(v.ValorDeducoes)), "5.00");
+    EXPECT_EQ(s(Dinheiro(v.BaseCalculo)), "20.50");
     EXPECT_EQ(v.BaseCalculo, v.ValorLiquidoNfse);
     EXPECT_EQ(s(n.InfID.ID), "00123");
 }
@@ -248,7 +241,7 @@ TEST(NFSeRSMARAPD, UltimoServicoDecideARetencao)
     TNFSe n;
     ASSERT_TRUE(ler(n, comPar));
     EXPECT_EQ(s(n.Servico.Valores.JustificativaDeducao), "Areia");
-    EXPECT_EQ(s(dinheiro(n.Servico.Valores.ValorDeducoes)), "7.00");
+    EXPECT_EQ(s(Dinheiro(n.Servico.Valores.ValorDeducoes)), "7.00");
 }
 
 TEST(NFSeRSMARAPD, LidoDuasVezesDaAsMesmasSomas)
@@ -259,14 +252,14 @@ TEST(NFSeRSMARAPD, LidoDuasVezesDaAsMesmasSomas)
     const QString primeiro = lidos(n);
     ASSERT_TRUE(ler(n, rps));
     EXPECT_EQ(s(lidos(n)), s(primeiro));
-    EXPECT_EQ(s(dinheiro(n.Servico.Valores.ValorServicos)), "25.50");
+    EXPECT_EQ(s(Dinheiro(n.Servico.Valores.ValorServicos)), "25.50");
     EXPECT_EQ(n.Servico.ItemServico.Count(), 2);
     EXPECT_EQ(n.CondicaoPagamento.Parcelas.Count(), 2);
 
     TNFSe nota;
-    ASSERT_TRUE(ler(nota, fixtura("nfse.xml")));
-    ASSERT_TRUE(ler(nota, fixtura("nfse.xml")));
-    EXPECT_EQ(s(dinheiro(nota.Servico.Valores.ValorServicos)), "555.00");
+    ASSERT_TRUE(ler(nota, documento("nfse.xml")));
+    ASSERT_TRUE(ler(nota, documento("nfse.xml")));
+    EXPECT_EQ(s(Dinheiro(nota.Servico.Valores.ValorServicos)), "555.00");
     EXPECT_EQ(nota.Servico.ItemServico.Count(), 2);
 }
 
@@ -293,7 +286,7 @@ TEST(NFSeRSMARAPD, NumeroDeFaturaQueNaoENumero)
 TEST(NFSeRSMARAPD, NfseDoProvedor)
 {
     TNFSe n;
-    ASSERT_TRUE(ler(n, fixtura("nfse.xml")));
+    ASSERT_TRUE(ler(n, documento("nfse.xml")));
     EXPECT_EQ(s(n.Numero), "2045");
     EXPECT_EQ(s(n.InfID.ID), "2045");
     EXPECT_EQ(s(n.CodigoVerificacao), "AB12-CD34-EF56");
@@ -333,16 +326,16 @@ TEST(NFSeRSMARAPD, NfseDoProvedor)
     const TValores &v = n.Servico.Valores;
     EXPECT_DOUBLE_EQ(v.Aliquota, 5);
     EXPECT_EQ(v.IssRetido, irRetencao);
-    EXPECT_EQ(s(QStringList({dinheiro(v.ValorIssRetido), dinheiro(v.ValorPis), dinheiro(v.ValorCofins),
-                             dinheiro(v.ValorInss), dinheiro(v.ValorIr), dinheiro(v.ValorCsll),
-                             dinheiro(v.ValorServicos), dinheiro(v.ValorIss), dinheiro(v.ValorLiquidoNfse),
-                             dinheiro(v.BaseCalculo)})
+    EXPECT_EQ(s(QStringList({Dinheiro(v.ValorIssRetido), Dinheiro(v.ValorPis), Dinheiro(v.ValorCofins),
+                             Dinheiro(v.ValorInss), Dinheiro(v.ValorIr), Dinheiro(v.ValorCsll),
+                             Dinheiro(v.ValorServicos), Dinheiro(v.ValorIss), Dinheiro(v.ValorLiquidoNfse),
+                             Dinheiro(v.BaseCalculo)})
                     .join('|')),
               "27.75|3.61|16.65|0.00|5.55|5.55|555.00|27.75|527.25|527.25");
     ASSERT_EQ(n.Servico.ItemServico.Count(), 2);
     const TItemServicoCollectionItem &i = *n.Servico.ItemServico.GetItem(1);
-    EXPECT_EQ(s(QStringList({i.Descricao, dinheiro(i.Quantidade), dinheiro(i.ValorUnitario),
-                             dinheiro(i.ValorTotal), QString::number(i.Aliquota)})
+    EXPECT_EQ(s(QStringList({i.Descricao, Dinheiro(i.Quantidade), Dinheiro(i.ValorUnitario),
+                             Dinheiro(i.ValorTotal), QString::number(i.Aliquota)})
                     .join('|')),
               "Limpeza interna|1.00|155.00|155.00|5");
 }
@@ -350,7 +343,7 @@ TEST(NFSeRSMARAPD, NfseDoProvedor)
 TEST(NFSeRSMARAPD, NfseCanceladaNaDataDeEmissao)
 {
     TNFSe n;
-    ASSERT_TRUE(ler(n, fixtura("nfse_cancelada.xml")));
+    ASSERT_TRUE(ler(n, documento("nfse_cancelada.xml")));
     EXPECT_EQ(n.Status, srCancelado);
     EXPECT_EQ(n.Cancelada, snSim);
     EXPECT_EQ(n.NfseCancelamento.DataHora, QDateTime(QDate(2026, 3, 12), QTime(10, 0)));
@@ -358,8 +351,8 @@ TEST(NFSeRSMARAPD, NfseCanceladaNaDataDeEmissao)
     // Not withheld: the withheld value is not read.
     const TValores &v = n.Servico.Valores;
     EXPECT_EQ(v.IssRetido, irNormal);
-    EXPECT_EQ(s(QStringList({dinheiro(v.ValorIssRetido), dinheiro(v.ValorServicos), dinheiro(v.ValorIss),
-                             dinheiro(v.ValorLiquidoNfse)})
+    EXPECT_EQ(s(QStringList({Dinheiro(v.ValorIssRetido), Dinheiro(v.ValorServicos), Dinheiro(v.ValorIss),
+                             Dinheiro(v.ValorLiquidoNfse)})
                     .join('|')),
               "0.00|250.00|5.00|250.00");
     EXPECT_EQ(s(n.PrestadorServico.Endereco.Bairro), "Praia do Canto");
@@ -370,9 +363,9 @@ TEST(NFSeRSMARAPD, NfseCanceladaNaDataDeEmissao)
     TNFSe normal;
     const QDateTime antes(QDate(2020, 1, 1), QTime(8, 0));
     normal.NfseCancelamento.DataHora = antes;
-    ASSERT_TRUE(
-        ler(normal,
-            fixtura("nfse_cancelada.xml").replace(QLatin1String(">Cancelada<"), QLatin1String(">Normal<"))));
+    ASSERT_TRUE(ler(
+        normal,
+        documento("nfse_cancelada.xml").replace(QLatin1String(">Cancelada<"), QLatin1String(">Normal<"))));
     EXPECT_EQ(normal.Status, srNormal);
     EXPECT_EQ(normal.NfseCancelamento.DataHora, antes);
 }
