@@ -1,7 +1,6 @@
 #include "nfsenfsew_ipm.h"
 
 #include "dfenfecomum.h"
-#include "formatting.h"
 #include "nfsecodigos.h"
 #include "nfsenfse.h"
 #include "nfsenfsew_decimal.h"
@@ -12,11 +11,12 @@ using dfenfecomum::moeda;
 
 namespace {
 
-// A date or time of the RPS in its text form; an RPS without the date gets
-// an empty text, never the 30/12/1899 of the empty date.
-QString dataHoraTexto(const QString &mascara, const QDateTime &d)
+// A date or time of the RPS in the layout's text form, whatever the
+// workstation's separators; an RPS without the date gets an empty text,
+// never the 30/12/1899 of the empty date.
+QString dataHoraTexto(const QString &formato, const QDateTime &d)
 {
-    return d.isValid() ? rtl::FormatDateTime(mascara, d) : QString();
+    return d.isValid() ? d.toString(formato) : QString();
 }
 
 } // namespace
@@ -97,9 +97,9 @@ void TNFSeW_IPM::GerarRps()
     Campo(tcStr, "serie_recibo_provisorio", 1, 2, 1, n.IdentificacaoRps.Serie,
           QStringLiteral("Serie do RPS"));
     Campo(tcStr, "data_emissao_recibo_provisorio", 1, 10, 1,
-          dataHoraTexto(QStringLiteral("dd/mm/yyyy"), n.DataEmissaoRps), QStringLiteral("Data de emissão"));
+          dataHoraTexto(QStringLiteral("dd/MM/yyyy"), n.DataEmissaoRps), QStringLiteral("Data de emissão"));
     Campo(tcStr, "hora_emissao_recibo_provisorio", 1, 8, 1,
-          dataHoraTexto(QStringLiteral("hh:nn:ss"), n.DataEmissaoRps), QStringLiteral("Hora de emissão"));
+          dataHoraTexto(QStringLiteral("HH:mm:ss"), n.DataEmissaoRps), QStringLiteral("Hora de emissão"));
     Gerador.wGrupo(QStringLiteral("/rps"));
 }
 

@@ -1,6 +1,7 @@
 #include "nfsenfsew_smarapd.h"
 
 #include "dfenfecomum.h"
+#include "dfeutil.h"
 #include "nfsecodigos.h"
 #include "nfseconversao.h"
 #include "nfsenfse.h"
@@ -177,8 +178,10 @@ void TNFSeW_SMARAPD::GerarRetencoesEDeducoes()
     Campo(tcStr, "descdeducoesconstrucao", minimo, 500, 1, v.JustificativaDeducao);
     Campo(tcDe2, "totaldeducoesconstrucao", 1, kTamanhoValor, 1, moeda(v.ValorDeducoes));
     Campo(tcStr, "descdeducoesconstrucao", minimo, 255, 1, deduz ? v.JustificativaDeducao : QString());
+    // Written as text, with the document's decimal separator whatever the
+    // workstation's.
     Campo(tcStr, "totaldeducoesconstrucao", minimo, 15, 1,
-          deduz ? rtl::FormatCurr(QStringLiteral("0.00"), v.ValorDeducoes) : QString());
+          deduz ? dfeutil::FormatarDecimal(v.ValorDeducoes, 2, Gerador.Opcoes.DecimalChar) : QString());
 }
 
 void TNFSeW_SMARAPD::GerarFechamento()

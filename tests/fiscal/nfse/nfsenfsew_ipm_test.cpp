@@ -5,6 +5,7 @@
 // of taker, the items' fallbacks, the withheld ISS and the instalments.
 #include "escrita_rps.h"
 #include "esperados.h"
+#include "formatsettings.h"
 #include "nfsenfse.h"
 #include "nfsenfsew.h"
 #include "nfsenfsew_ipm.h"
@@ -102,6 +103,19 @@ TEST(NFSeWIPM, NotaCompletaSemAlertas)
     EXPECT_EQ(s(e.arquivo), "00123.xml");
 }
 
+TEST(NFSeWIPM, DataEHoraNaFormaDoLeiauteQualquerQueSejaARegiao)
+{
+    const rtl::TFormatSettings antes = rtl::FormatSettings();
+    rtl::FormatSettings().DateSeparator = QLatin1Char('-');
+    rtl::FormatSettings().TimeSeparator = QLatin1Char('.');
+    rtl::FormatSettings().ShortDateFormat = QStringLiteral("MM/dd/yyyy");
+    const Escrita e = escreverIPM(completa);
+    rtl::FormatSettings() = antes;
+    EXPECT_EQ(s(Elemento(e.xml, QStringLiteral("data_emissao_recibo_provisorio"))), "10/03/2026");
+    EXPECT_EQ(s(Elemento(e.xml, QStringLiteral("hora_emissao_recibo_provisorio"))), "14:30:05");
+    EXPECT_EQ(s(Elemento(e.xml, QStringLiteral("data_vencimento"))), "10/04/2026");
+}
+
 TEST(NFSeWIPM, GrupoRpsSoParaNumeroInteiro)
 {
     const struct
@@ -120,8 +134,9 @@ TEST(NFSeWIPM, GrupoRpsSoParaNumeroInteiro)
             m.IdentificacaoRps.Numero = QString::fromLatin1(c.numero);
         });
         EXPECT_EQ(e.xml.contains(QLatin1String("<rps>")), c.grupo);
-        if (c.grupo)
+        if (c.grupo) {
             EXPECT_EQ(s(Elemento(e.xml, QStringLiteral("nro_recibo_provisorio"))), c.numero);
+        }
         EXPECT_EQ(s(e.arquivo), c.arquivo);
     }
 }

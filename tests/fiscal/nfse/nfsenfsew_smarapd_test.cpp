@@ -5,6 +5,7 @@
 // identifier and file name, and the prefix and decimal separator.
 #include "escrita_rps.h"
 #include "esperados.h"
+#include "formatsettings.h"
 #include "nfsenfse.h"
 #include "nfsenfsew.h"
 #include "rps_referencia.h"
@@ -157,6 +158,21 @@ TEST(NFSeWSMARAPD, ListasVaziasEDeducoesZeradas)
     });
     EXPECT_TRUE(TemAlerta(semJustificativa, QStringLiteral("descdeducoesconstrucao"),
                           QStringLiteral("Nenhum valor informado")));
+}
+
+TEST(NFSeWSMARAPD, DecimaisEDatasQualquerQueSejaARegiao)
+{
+    const rtl::TFormatSettings antes = rtl::FormatSettings();
+    rtl::FormatSettings().DecimalSeparator = QLatin1Char('.');
+    rtl::FormatSettings().DateSeparator = QLatin1Char('-');
+    const Escrita e = escreverSMARAPD(completa);
+    rtl::FormatSettings() = antes;
+    EXPECT_TRUE(
+        e.xml.contains(QLatin1String("<descdeducoesconstrucao>Material aplicado</descdeducoesconstrucao>"
+                                     "<totaldeducoesconstrucao>100,00</totaldeducoesconstrucao>"
+                                     "<tributadonomunicipio>")))
+        << s(e.xml);
+    EXPECT_EQ(s(Elemento(e.xml, QStringLiteral("dataemissaort"))), "10/03/2026");
 }
 
 TEST(NFSeWSMARAPD, IdentificadorENomeDoArquivo)
