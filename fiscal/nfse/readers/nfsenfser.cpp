@@ -43,6 +43,7 @@ constexpr auto kLeitoresRps = [] {
     t[loAgili] = &TNFSeR::LerRpsAgili;
     t[loEL] = &TNFSeR::LerRpsEL;
     t[loEquiplano] = &TNFSeR::LerRpsEquiplano;
+    t[loSMARAPD] = &TNFSeR::LerRpsSMARAPD;
     return t;
 }();
 
@@ -57,6 +58,9 @@ constexpr auto kLeitoresNfse = [] {
     t[loAgili] = &TNFSeR::LerNfseAgili;
     t[loEL] = &TNFSeR::LerNfseEL;
     t[loEquiplano] = &TNFSeR::LerNfseEquiplano;
+    t[loSMARAPD] = &TNFSeR::LerNfseSMARAPD;
+    t[loIPM] = &TNFSeR::LerNfseIPM;
+    t[loElotech] = &TNFSeR::LerNfseElotech;
     return t;
 }();
 

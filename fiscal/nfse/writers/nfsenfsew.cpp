@@ -7,7 +7,9 @@
 #include "nfsenfsew_el.h"
 #include "nfsenfsew_equiplano.h"
 #include "nfsenfsew_infisc.h"
+#include "nfsenfsew_ipm.h"
 #include "nfsenfsew_issdsf.h"
+#include "nfsenfsew_smarapd.h"
 #include "nfsenfsew_sp.h"
 #include "nfsenfsew_webfisco.h"
 #include "dfenfecomum.h"
@@ -41,6 +43,8 @@ constexpr auto kEscritoresNFSe = [] {
     t[loAgili] = &criarEscritorNFSe<TNFSeW_Agili>;
     t[loEL] = &criarEscritorNFSe<TNFSeW_EL>;
     t[loEquiplano] = &criarEscritorNFSe<TNFSeW_Equiplano>;
+    t[loIPM] = &criarEscritorNFSe<TNFSeW_IPM>;
+    t[loSMARAPD] = &criarEscritorNFSe<TNFSeW_SMARAPD>;
     return t;
 }();
 
