@@ -126,7 +126,7 @@ void satAplicarConfig(TRADuSAT &sat, const QVariantList &v)
     sat.setModelo(satPosicao(v[0], kSatModelos));
     sat.setNomeDLL(v[1].toString());
     sat.Config().setPaginaDeCodigo(satPosicao(v[2], kSatPaginas));
-    sat.Config().infCFe_versaoDadosEnt = v[3].toDouble();
+    SATRADU_ConfigurarDocumento(sat);
     TRede &r = sat.Rede();
     r.Clear();
     int i = 4;
@@ -386,6 +386,11 @@ bool SATRADU_PrepararComponente()
     }
     satConfigAplicada() = valores;
     return true;
+}
+
+void SATRADU_ConfigurarDocumento(TRADuSAT &sat)
+{
+    sat.Config().infCFe_versaoDadosEnt = satLer("SAT", "VERSAO").toDouble();
 }
 
 void SATRADU_EsquecerConfiguracao()

@@ -19,6 +19,10 @@ TRADuSAT &SATRADU_Componente();
 // network (passwords unscrambled) and initialised. A library that cannot be
 // loaded shows the driver's message under "Erro" and gives false.
 bool SATRADU_PrepararComponente();
+// The settings the documents are built with (the layout version of the sale
+// data), without touching the device: building, saving and validating a
+// CF-e need none.
+void SATRADU_ConfigurarDocumento(TRADuSAT &sat);
 // Makes the next SATRADU_PrepararComponente start afresh (a new component).
 void SATRADU_EsquecerConfiguracao();
 
