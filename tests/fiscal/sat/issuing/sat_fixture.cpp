@@ -77,6 +77,12 @@ void SatTest::SetUp()
     entrypoints::RegisterPrint(QStringLiteral("SATRADU_Imprimir"),
                                [this](const QVariantList &args) { extratos << args; });
     liberarModulos({QStringLiteral("REG")});
+    responderDialogos();
+}
+
+void SatTest::responderDialogos()
+{
+    respostas.reset();
     respostas = std::make_unique<ui::ModalAnswers>();
     respostas->add(QStringLiteral("TFrmDialog"), [this](QDialog &d) {
         auto *l = d.findChild<QLabel *>(QStringLiteral("LblMens"));

@@ -58,7 +58,9 @@ class SatTest : public fiscaltest::FiscalTest
 
     // The dialogs shown, "title: message", answered by title (1 unless
     // respostaDialogo says otherwise); other windows are cancelled and
-    // listed in respostas->opened().
+    // listed in respostas->opened(). responderDialogos starts a new scope of
+    // answers with only that one.
+    void responderDialogos();
     QStringList dialogos;
     QMap<QString, int> respostaDialogo;
     std::unique_ptr<ui::ModalAnswers> respostas;
