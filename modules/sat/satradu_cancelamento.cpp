@@ -50,39 +50,17 @@ QString satNaPasta(const QString &pasta, const QString &nome)
     return pasta + QFileInfo(nome).fileName();
 }
 
-// Records the cancellation on the sale row and archives it, in one unit of
-// work: a failure leaves both as they were and the row reread.
-void satRegistrarCancelamento(TRADuSAT &sat, int codigo)
+// Records the cancellation on the sale row and archives it.
+void satRegistrarCancelamento(TRADuSAT &sat)
 {
-    TDM &dm = BibFiscalDM();
-    vxdb::DataSet &linha = BibFiscalLinha(dm.SAT);
-    TVXDBManager *db = VXDBManager();
-    try {
-        vxdb::UnitOfWork trabalho(dm.DBTrans);
-        linha.Edit();
-        try {
+    SATRADU_GravarVenda(
+        [&sat](vxdb::DataSet &linha) {
             linha.FieldByName(QStringLiteral("SAT_INTER_CANCELADA")).setAsInteger(0);
             linha.FieldByName(QStringLiteral("SAT_INTER_CHAVECANC")).setAsString(sat.CFeCanc().infCFe.ID);
-            linha.FieldByName(QStringLiteral("SAT_INTER_DATACANCELA"))
-                .setAsDate(db->GetValueVariant(QStringLiteral("DATA"),
-                                               QStringLiteral("SELECT DATA FROM SP_SERVERDATE"))
-                               .toDate());
-            linha.FieldByName(QStringLiteral("SAT_INTER_HORACANCELA"))
-                .setAsTime(db->GetValueVariant(QStringLiteral("HORA"),
-                                               QStringLiteral("SELECT HORA FROM SP_SERVERTIME"))
-                               .toTime());
-            db->PostDataSet(&linha);
-        } catch (...) {
-            if (linha.State() == vxdb::DataSetState::Edit)
-                linha.Cancel();
-            throw;
-        }
-        XML_GravarSAT(kSatCancelamento, QStringLiteral("TRANSMITIDO"), sat);
-        trabalho.CommitRetaining();
-    } catch (...) {
-        BibFiscalAbrirCaso("SAT", "SAT_CODIGO", codigo);
-        throw;
-    }
+            linha.FieldByName(QStringLiteral("SAT_INTER_DATACANCELA")).setAsDate(SATRADU_DataServidor());
+            linha.FieldByName(QStringLiteral("SAT_INTER_HORACANCELA")).setAsTime(SATRADU_HoraServidor());
+        },
+        [&sat] { XML_GravarSAT(kSatCancelamento, QStringLiteral("TRANSMITIDO"), sat); });
 }
 
 // The sale data of the selected sale built for the device into the
@@ -199,7 +177,7 @@ void SATRADU_CancelaUltimaVenda()
     sat.CancelarUltimaVenda();
     if (!SATRADU_ProcessaRetorno(sat, QStringLiteral("CancelarUltimaVenda"), false))
         return;
-    satRegistrarCancelamento(sat, codigo);
+    satRegistrarCancelamento(sat);
     AddLog(QStringLiteral("SAT"), QStringLiteral("CANCELADO"), QString());
     entrypoints::RunPrint(QStringLiteral("SATRADU_Imprimir"), {codigo, true, false});
 }

@@ -4,6 +4,7 @@
 #include "bibfiscal_dm.h"
 #include "bibfiscal_xml.h"
 #include "chavesconfig.h"
+#include "configitens.h"
 #include "dm.h"
 #include "radusat.h"
 #include "sat_install.h"
@@ -105,40 +106,26 @@ QString satData(const QDateTime &d)
 constexpr const char *kSatNomesBibliotecas[] = {"xsNone", "xsXmlSec", "xsMsXml", "xsMsXmlCapicom",
                                                 "xsLibXml2"};
 
-// Records the end-to-end test on the sale row and archives the test CF-e in
-// one unit of work. The archive row carries no protocol: a test has no
-// fiscal value, so it never reads as transmitted and never reaches the
-// accountant's export.
+// Records the end-to-end test on the sale row and archives the test CF-e.
+// The archive row carries no protocol: a test has no fiscal value, so it
+// never reads as transmitted and never reaches the accountant's export.
 void satRegistrarTeste(TRADuSAT &sat)
 {
-    TDM &dm = BibFiscalDM();
-    vxdb::DataSet &linha = BibFiscalLinha(dm.SAT);
-    const int codigo = BibFiscalInteiro(dm.SAT, "SAT_CODIGO");
     TCFe &cfe = sat.CFe();
-    try {
-        vxdb::UnitOfWork trabalho(dm.DBTrans);
-        linha.Edit();
-        try {
+    SATRADU_GravarVenda(
+        [&cfe](vxdb::DataSet &linha) {
             linha.FieldByName(QStringLiteral("SAT_INTER_CHAVE")).setAsString(cfe.infCFe.ID);
             linha.FieldByName(QStringLiteral("SAT_INTER_TESTE")).setAsInteger(0);
             linha.FieldByName(QStringLiteral("SAT_INTER_NSERIESAT")).setAsInteger(cfe.ide.nserieSAT);
             linha.FieldByName(QStringLiteral("SAT_INTER_NCFE")).setAsInteger(cfe.ide.nCFe);
-            VXDBManager()->PostDataSet(&linha);
-        } catch (...) {
-            if (linha.State() == vxdb::DataSetState::Edit)
-                linha.Cancel();
-            throw;
-        }
-        const QString detalhes = QStringLiteral("SAT CF-e NÚMERO ") + QString::number(cfe.ide.nCFe) +
-                                 QStringLiteral(", Nº SÉRIE SAT ") + QString::number(cfe.ide.nserieSAT);
-        XML_Gravar(0, QStringLiteral("SAT CF-e"), QStringLiteral("TESTE FIM A FIM"),
-                   QString::fromUtf8(cfe.AsXMLString()), QString(), ExtractNumbers(cfe.infCFe.ID), detalhes,
-                   XML_IdSAT());
-        trabalho.CommitRetaining();
-    } catch (...) {
-        BibFiscalAbrirCaso("SAT", "SAT_CODIGO", codigo);
-        throw;
-    }
+        },
+        [&cfe] {
+            const QString detalhes = QStringLiteral("SAT CF-e NÚMERO ") + QString::number(cfe.ide.nCFe) +
+                                     QStringLiteral(", Nº SÉRIE SAT ") + QString::number(cfe.ide.nserieSAT);
+            XML_Gravar(0, QStringLiteral("SAT CF-e"), QStringLiteral("TESTE FIM A FIM"),
+                       QString::fromUtf8(cfe.AsXMLString()), QString(), ExtractNumbers(cfe.infCFe.ID),
+                       detalhes, XML_IdSAT());
+        });
 }
 
 } // namespace
@@ -293,6 +280,9 @@ QStringList SATRADU_LinhasStatus()
 void SATRADU_ConsultarStatusOperacional(bool silencioso)
 {
     TraceExec(QStringLiteral("SATRADU_ConsultarStatusOperacional"), traceSatComandos(7));
+    // A workstation without a device configured has no status to show.
+    if (vxconfig::LerConfiguracaoPrograma(QStringLiteral("SAT"), QStringLiteral("MODELODLL")).toInt() == 0)
+        return;
     TRADuSAT *sat = satParaComando();
     if (!sat || !sat->Inicializado())
         return;

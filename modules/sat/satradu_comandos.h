@@ -23,8 +23,8 @@ void SATRADU_Desbloquear();
 // "TrocarCodigoDeAtivacao"; on success the new code replaces the stored one
 // when the old code typed was the stored one, else when the user agrees.
 void SATRADU_TrocarCodigoAtiva();
-// "ConsultarStatusOperacional". Nothing when the component cannot be made
-// ready. Unless silent, "SAT_STATUS.TXT" beside the executable is written
+// "ConsultarStatusOperacional". Nothing when the workstation has no device
+// configured (SAT/MODELODLL 0) or the component cannot be made ready. Unless silent, "SAT_STATUS.TXT" beside the executable is written
 // anew (the last status the device gave) and opened in the system's viewer.
 void SATRADU_ConsultarStatusOperacional(bool silencioso);
 // The 17 lines of the status report from the component's last status.

@@ -65,14 +65,6 @@ class SatComandos : public SatTest
             l << r.join(u("|"));
         return l;
     }
-    QStringList linhas(const QString &sql)
-    {
-        fbtest::Database db(path);
-        QStringList l;
-        for (const QStringList &r : db.rows(sql))
-            l << r.join(u("|"));
-        return l;
-    }
 
     // The input form's text field set to the value, and confirmed.
     static ui::ModalAnswer digitar(const QString &valor)

@@ -249,8 +249,9 @@ TEST_F(SatComandos, troca_de_codigo_guarda_o_novo_quando_convem)
         EXPECT_EQ(recebidos(), QStringList{u("TrocarCodigoDeAtivacao|2")});
         EXPECT_EQ(retornos().last(), u("0|18000|TrocarCodigoDeAtivacao"));
         ASSERT_EQ(dialogos.size(), c.perguntou ? 2 : 1) << dialogos.join(u("\n")).toStdString();
-        if (c.perguntou)
+        if (c.perguntou) {
             EXPECT_TRUE(dialogos[1].startsWith(u("Atualizar Código: Deseja atualizar o código de ativação")));
+        }
         EXPECT_EQ(SATGetCodigoAtivacao(), c.guardadoDepois);
         doDispositivo = novo;
     }
@@ -359,6 +360,13 @@ TEST_F(SatComandos, relatorio_de_status)
     QFile::remove(arquivo);
     dialogos.clear();
     SATRADU_ConsultarStatusOperacional(true);
+    EXPECT_TRUE(dialogos.isEmpty());
+    EXPECT_FALSE(QFile::exists(arquivo));
+    EXPECT_EQ(retornos().size(), 4);
+
+    // No device configured: nothing at all.
+    config(u("SAT"), u("MODELODLL"), 0);
+    SATRADU_ConsultarStatusOperacional(false);
     EXPECT_TRUE(dialogos.isEmpty());
     EXPECT_FALSE(QFile::exists(arquivo));
     EXPECT_EQ(retornos().size(), 4);

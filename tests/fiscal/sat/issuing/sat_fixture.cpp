@@ -159,6 +159,15 @@ QString SatTest::coluna(int venda, const QString &campo)
                  QString::number(venda));
 }
 
+QStringList SatTest::linhas(const QString &sql)
+{
+    fbtest::Database db(path);
+    QStringList l;
+    for (const QStringList &r : db.rows(sql))
+        l << r.join(QLatin1Char('|'));
+    return l;
+}
+
 TRADuSAT &SatTest::sat()
 {
     return SATRADU_Componente();

@@ -52,6 +52,8 @@ class SatTest : public fiscaltest::FiscalTest
     void selecionar(int venda);
     // The sale's column, read fresh from the database.
     QString coluna(int venda, const QString &campo);
+    // The rows of the statement, columns joined by "|".
+    QStringList linhas(const QString &sql);
     // The executable's folder.
     QString pastaPrograma() const { return pasta.path(); }
     TRADuSAT &sat();
