@@ -30,6 +30,16 @@ class TPartilhaICMSEFD
     rtl::Currency VL_FCP_UF_DEST, VL_ICMS_UF_DEST, VL_ICMS_UF_REM;
 };
 
+// The short analytic summary of a document or of a day's coupons by CST,
+// CFOP and rate (C490, C850, C890).
+class TAnaliticoICMSEFD
+{
+  public:
+    QString CST_ICMS, CFOP;
+    rtl::Currency ALIQ_ICMS, VL_OPR, VL_BC_ICMS, VL_ICMS;
+    QString COD_OBS;
+};
+
 inline constexpr TCampoEFD kCamposObservacaoEFD[] = {efdcampo::texto("COD_OBS"),
                                                      efdcampo::texto("TXT_COMPL")};
 inline constexpr TCampoEFD kCamposAjusteObservacaoEFD[] = {
@@ -39,6 +49,12 @@ inline constexpr TCampoEFD kCamposAjusteObservacaoEFD[] = {
 inline constexpr TCampoEFD kCamposPartilhaICMSEFD[] = {
     efdcampo::valor("VL_FCP_UF_DEST"), efdcampo::valor("VL_ICMS_UF_DEST"), efdcampo::valor("VL_ICMS_UF_REM")};
 
+inline constexpr TCampoEFD kCamposAnaliticoICMSEFD[] = {
+    efdcampo::texto("CST_ICMS", 3), efdcampo::texto("CFOP", 4),    efdcampo::valorTam("ALIQ_ICMS", 6),
+    efdcampo::valor("VL_OPR"),      efdcampo::valor("VL_BC_ICMS"), efdcampo::valor("VL_ICMS"),
+    efdcampo::texto("COD_OBS")};
+
 void CamposObservacaoEFD(TLinhaEFD &l, const TObservacaoEFD &o);
+void CamposAnaliticoICMSEFD(TLinhaEFD &l, const TAnaliticoICMSEFD &a);
 void CamposAjusteObservacaoEFD(TLinhaEFD &l, const TAjusteObservacaoEFD &a);
 void CamposPartilhaICMSEFD(TLinhaEFD &l, const TPartilhaICMSEFD &p);
