@@ -183,6 +183,14 @@ void camposRessarcimento(TLinhaEFD &l, const TRessarcimentoConsumidorEFD &r)
         l.DecimalVariant(*v);
 }
 
+void camposAnaliticoConsumidor(TLinhaEFD &l, const TAnaliticoConsumidorEFD &a)
+{
+    l.Texto(a.CST_ICMS).Texto(a.CFOP);
+    for (const rtl::Currency *c : {&a.ALIQ_ICMS, &a.VL_OPR, &a.VL_BC_ICMS, &a.VL_ICMS, &a.VL_RED_BC})
+        l.Numero(moedaConsumidor(*c));
+    l.Texto(a.COD_OBS);
+}
+
 void camposRessarcimentoItem(TLinhaEFD &l, const TRessarcimentoItemConsumidorEFD &r)
 {
     camposRessarcimento(l, r);
@@ -245,15 +253,7 @@ void TBloco_C::writeRegistroC300(const TRegistroC300List &lista)
         verificarPerfil(r.RegistroC320.Count(), pfPerfilA, naoEmSaidas("C320"));
         for (const TRegistroC320 &an : r.RegistroC320) {
             gravar(
-                registroConsumidor("C320"),
-                [&](TLinhaEFD &l) {
-                    l.Texto(an.CST_ICMS).Texto(an.CFOP);
-                    for (const rtl::Currency *c :
-                         {&an.ALIQ_ICMS, &an.VL_OPR, &an.VL_BC_ICMS, &an.VL_ICMS, &an.VL_RED_BC})
-                        l.Numero(moedaConsumidor(*c));
-                    l.Texto(an.COD_OBS);
-                },
-                qtd);
+                registroConsumidor("C320"), [&](TLinhaEFD &l) { camposAnaliticoConsumidor(l, an); }, qtd);
             verificarPerfil(an.RegistroC321.Count(), pfPerfilA, naoEmSaidas("C321"));
             for (const TRegistroC321 &i : an.RegistroC321) {
                 gravar(
@@ -303,15 +303,7 @@ void TBloco_C::writeRegistroC350(const TRegistroC350List &lista)
         verificarPerfil(r.RegistroC390.Count(), pfPerfilB, naoEmSaidas("C390"));
         for (const TRegistroC390 &an : r.RegistroC390)
             gravar(
-                registroConsumidor("C390"),
-                [&](TLinhaEFD &l) {
-                    l.Texto(an.CST_ICMS).Texto(an.CFOP);
-                    for (const rtl::Currency *c :
-                         {&an.ALIQ_ICMS, &an.VL_OPR, &an.VL_BC_ICMS, &an.VL_ICMS, &an.VL_RED_BC})
-                        l.Numero(moedaConsumidor(*c));
-                    l.Texto(an.COD_OBS);
-                },
-                qtd);
+                registroConsumidor("C390"), [&](TLinhaEFD &l) { camposAnaliticoConsumidor(l, an); }, qtd);
     }
 }
 

@@ -35,6 +35,16 @@ class TRessarcimentoItemConsumidorEFD : public TRessarcimentoConsumidorEFD
     QString CST_ICMS, CFOP;
 };
 
+// The analytic summary of consumer sales by CST, CFOP and rate, with the
+// reduction of the base (C320, C390).
+class TAnaliticoConsumidorEFD
+{
+  public:
+    QString CST_ICMS, CFOP;
+    rtl::Currency ALIQ_ICMS, VL_OPR, VL_BC_ICMS, VL_ICMS, VL_RED_BC;
+    QString COD_OBS;
+};
+
 // ---- Summary of consumer sale notes (C300) -------------------------------------
 
 class TRegistroC310
@@ -66,12 +76,9 @@ class TRegistroC321List : public VUZEvEdidedUvuv<TRegistroC321>
 {
 };
 
-class TRegistroC320
+class TRegistroC320 : public TAnaliticoConsumidorEFD
 {
   public:
-    QString CST_ICMS, CFOP;
-    rtl::Currency ALIQ_ICMS, VL_OPR, VL_BC_ICMS, VL_ICMS, VL_RED_BC;
-    QString COD_OBS;
     TRegistroC321List RegistroC321;
 };
 class TRegistroC320List : public VUZEvEdidedUvuv<TRegistroC320>
@@ -114,12 +121,8 @@ class TRegistroC370List : public VUZEvEdidedUvuv<TRegistroC370>
 {
 };
 
-class TRegistroC390
+class TRegistroC390 : public TAnaliticoConsumidorEFD
 {
-  public:
-    QString CST_ICMS, CFOP;
-    rtl::Currency ALIQ_ICMS, VL_OPR, VL_BC_ICMS, VL_ICMS, VL_RED_BC;
-    QString COD_OBS;
 };
 class TRegistroC390List : public VUZEvEdidedUvuv<TRegistroC390>
 {

@@ -296,17 +296,8 @@ void TBloco_C::writeRegistroC500(TRegistroC500 &r)
         gancho(ev->OnBeforeWriteRegistroC510());
     for (const TRegistroC510 &i : r.RegistroC510)
         gravar(
-            registroConta("C510"),
-            [&](TLinhaEFD &l) {
-                l.Texto(i.NUM_ITEM).Texto(i.COD_ITEM).Texto(i.COD_CLASS).Decimal(i.QTD).Texto(i.UNID);
-                l.Numero(moedaConta(i.VL_ITEM)).Numero(moedaConta(i.VL_DESC)).Texto(i.CST_ICMS).Texto(i.CFOP);
-                for (const rtl::Currency *c :
-                     {&i.VL_BC_ICMS, &i.ALIQ_ICMS, &i.VL_ICMS, &i.VL_BC_ICMS_ST, &i.ALIQ_ST, &i.VL_ICMS_ST})
-                    l.Numero(moedaConta(*c));
-                l.Inteiro(i.IND_REC).Texto(i.COD_PART);
-                l.Numero(moedaConta(i.VL_PIS)).Numero(moedaConta(i.VL_COFINS)).Texto(i.COD_CTA);
-            },
-            qtd, ev ? &ev->OnWriteRegistroC510() : nullptr);
+            registroConta("C510"), [&](TLinhaEFD &l) { CamposItemFornecimentoEFD(l, i); }, qtd,
+            ev ? &ev->OnWriteRegistroC510() : nullptr);
     if (ev)
         gancho(ev->OnAfterWriteRegistroC510());
 

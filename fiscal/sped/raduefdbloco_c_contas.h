@@ -16,19 +16,8 @@
 
 // ---- Utility bill (C500) ------------------------------------------------------
 
-class TRegistroC510
+class TRegistroC510 : public TItemFornecimentoEFD
 {
-  public:
-    QString NUM_ITEM, COD_ITEM, COD_CLASS;
-    double QTD = 0;
-    QString UNID;
-    rtl::Currency VL_ITEM, VL_DESC;
-    QString CST_ICMS, CFOP;
-    rtl::Currency VL_BC_ICMS, ALIQ_ICMS, VL_ICMS, VL_BC_ICMS_ST, ALIQ_ST, VL_ICMS_ST;
-    int IND_REC = 0;
-    QString COD_PART;
-    rtl::Currency VL_PIS, VL_COFINS;
-    QString COD_CTA;
 };
 class TRegistroC510List : public VUZEvEdidedUvuv<TRegistroC510>
 {

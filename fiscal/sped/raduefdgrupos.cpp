@@ -25,3 +25,17 @@ void CamposAnaliticoICMSEFD(TLinhaEFD &l, const TAnaliticoICMSEFD &a)
         l.Numero(v->toDouble());
     l.Texto(a.COD_OBS);
 }
+
+void CamposItemFornecimentoEFD(TLinhaEFD &l, const TItemFornecimentoEFD &i)
+{
+    l.Texto(i.NUM_ITEM).Texto(i.COD_ITEM).Texto(i.COD_CLASS).Decimal(i.QTD).Texto(i.UNID);
+    l.Numero(i.VL_ITEM.toDouble()).Numero(i.VL_DESC.toDouble()).Texto(i.CST_ICMS).Texto(i.CFOP);
+    for (const rtl::Currency *c :
+         {&i.VL_BC_ICMS, &i.ALIQ_ICMS, &i.VL_ICMS, &i.VL_BC_ICMS_ST, &i.ALIQ_ST, &i.VL_ICMS_ST})
+        l.Numero(c->toDouble());
+    l.Inteiro(i.IND_REC)
+        .Texto(i.COD_PART)
+        .Numero(i.VL_PIS.toDouble())
+        .Numero(i.VL_COFINS.toDouble())
+        .Texto(i.COD_CTA);
+}

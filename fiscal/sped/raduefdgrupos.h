@@ -40,6 +40,22 @@ class TAnaliticoICMSEFD
     QString COD_OBS;
 };
 
+// An item of an electricity, gas or water bill (C510, 1510).
+class TItemFornecimentoEFD
+{
+  public:
+    QString NUM_ITEM, COD_ITEM, COD_CLASS;
+    double QTD = 0;
+    QString UNID;
+    rtl::Currency VL_ITEM, VL_DESC;
+    QString CST_ICMS, CFOP;
+    rtl::Currency VL_BC_ICMS, ALIQ_ICMS, VL_ICMS, VL_BC_ICMS_ST, ALIQ_ST, VL_ICMS_ST;
+    int IND_REC = 0;
+    QString COD_PART;
+    rtl::Currency VL_PIS, VL_COFINS;
+    QString COD_CTA;
+};
+
 inline constexpr TCampoEFD kCamposObservacaoEFD[] = {efdcampo::texto("COD_OBS"),
                                                      efdcampo::texto("TXT_COMPL")};
 inline constexpr TCampoEFD kCamposAjusteObservacaoEFD[] = {
@@ -56,5 +72,8 @@ inline constexpr TCampoEFD kCamposAnaliticoICMSEFD[] = {
 
 void CamposObservacaoEFD(TLinhaEFD &l, const TObservacaoEFD &o);
 void CamposAnaliticoICMSEFD(TLinhaEFD &l, const TAnaliticoICMSEFD &a);
+// The fields of a bill's item in line order (each register keeps its own
+// rows: their sizes differ).
+void CamposItemFornecimentoEFD(TLinhaEFD &l, const TItemFornecimentoEFD &i);
 void CamposAjusteObservacaoEFD(TLinhaEFD &l, const TAjusteObservacaoEFD &a);
 void CamposPartilhaICMSEFD(TLinhaEFD &l, const TPartilhaICMSEFD &p);

@@ -91,8 +91,9 @@ TEST(EfdBlocosCBG, PeriodsBeforeBlocksBAndGHaveNoneOfTheirLines)
         efdteste::conferirCampos(lido.brutas, arquivo.versao, arquivo.ini);
         EXPECT_FALSE(lido.blocos.contains(caso.ausente)) << lido.blocos.toStdString();
         for (const QStringList &l : lido.linhas)
-            if (l.value(0) == QLatin1String("9900"))
+            if (l.value(0) == QLatin1String("9900")) {
                 EXPECT_FALSE(l.value(1).startsWith(caso.ausente)) << l.value(1).toStdString();
+            }
     }
 }
 

@@ -168,10 +168,11 @@ TEST(EfdBlocoCConsumidor, BahiaNoteOnConsolidatedItemsFrom2014)
             e.c001().RegistroC495.New()->COD_ITEM = "P100";
         const QStringList linhas = e.escreverC();
         EXPECT_EQ(e.erros.size(), caso.nota ? 1 : 0);
-        if (caso.nota)
+        if (caso.nota) {
             EXPECT_EQ(e.erros.value(0),
                       "A partir de 01/01/2014, os contribuintes situados na Bahia obrigados a "
                       "este registro devem apresentar o registro C425.");
+        }
         EXPECT_EQ(linhasDe(linhas, "C495").size(), 2);
         EXPECT_EQ(camposDe(linhas, "C495").size(), 17);
     }

@@ -87,8 +87,9 @@ TEST(EfdBlocoCContas, BillFieldsByLayoutVersion)
             EXPECT_EQ(camposDe(linhas, "C500", 1).value(29), "2") << "FIN_DOCe";
             EXPECT_EQ(campos.value(31), "9") << "IND_DEST of an exit";
         }
-        if (caso.versao >= vlVersao016)
+        if (caso.versao >= vlVersao016) {
             EXPECT_EQ(campos.value(39), "1,50") << "ENER_INJET";
+        }
     }
 }
 
