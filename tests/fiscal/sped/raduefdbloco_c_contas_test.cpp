@@ -118,17 +118,28 @@ TEST(EfdBlocoCContas, RecipientOutsideItsTableRaisesForExitsOnly)
 
 TEST(EfdBlocoCContas, ConversionOutsideItsTableEndsTheFileAndLeavesNoFile)
 {
-    efdteste::ArquivoEFD arquivo(2024, 5, "SP");
-    TRegistroC001 &a = *arquivo.efd.Bloco_C()->GetRegistroC001();
-    a.IND_MOV = imComDados;
-    TRegistroC500 *r = a.RegistroC500.New();
-    r->COD_MOD = "06";
-    r->COD_CONS = "01";
-    r->FIN_DOCe = static_cast<TRADuFinalidadeEmissaoDocumentoEletronico>(4);
-    EXPECT_THROW(arquivo.efd.GerarArquivoTXT(), ERADuSPEDFiscalException);
-    EXPECT_TRUE(
-        QDir(arquivo.pasta->path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
-    EXPECT_EQ(arquivo.efd.Bloco_C()->RegistroC500Count(), 0) << "the block is reset";
+    // The purpose is worked out also under a version whose line has no field
+    // for it (2019 files claim 013).
+    for (const int ano : {2019, 2024}) {
+        SCOPED_TRACE(ano);
+        efdteste::ArquivoEFD arquivo(ano, 5, "SP");
+        TRegistroC001 &a = *arquivo.efd.Bloco_C()->GetRegistroC001();
+        a.IND_MOV = imComDados;
+        TRegistroC500 *r = a.RegistroC500.New();
+        r->COD_MOD = "06";
+        r->COD_CONS = "01";
+        r->FIN_DOCe = static_cast<TRADuFinalidadeEmissaoDocumentoEletronico>(4);
+        try {
+            arquivo.efd.GerarArquivoTXT();
+            ADD_FAILURE() << "no exception";
+        } catch (const ERADuSPEDFiscalException &ex) {
+            EXPECT_EQ(ex.message(), "TRADuFinalidadeEmissaoDocumentoEletronico com valor inválido.");
+        }
+        EXPECT_TRUE(QDir(arquivo.pasta->path())
+                        .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)
+                        .isEmpty());
+        EXPECT_EQ(arquivo.efd.Bloco_C()->RegistroC500Count(), 0) << "the block is reset";
+    }
 }
 
 TEST(EfdBlocoCContas, CancelledCouponKeepsNoAmounts)
