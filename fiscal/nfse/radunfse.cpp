@@ -3,6 +3,7 @@
 #include "dfeutil.h"
 #include "nfsemetodos.h"
 #include "nfsenfse.h"
+#include "radunfsedanfseclass.h"
 #include "radunfsenotasfiscais.h"
 #include "radunfsewebservices_sequencias.h"
 
@@ -26,7 +27,42 @@ TRADuNFSe::TRADuNFSe(QObject *AOwner)
     m_webServices = std::make_unique<radunfsewebservices::TWebServices>(this);
 }
 
-TRADuNFSe::~TRADuNFSe() = default;
+TRADuNFSe::~TRADuNFSe()
+{
+    // The printer must not keep pointing at a component that is gone.
+    TRADuNFSeDANFSeClass *danfse = DANFSE();
+    m_danfse.clear();
+    if (danfse && danfse->RADuNFSe() == this)
+        danfse->limparLigacao();
+}
+
+TRADuNFSeDANFSeClass *TRADuNFSe::DANFSE() const
+{
+    return static_cast<TRADuNFSeDANFSeClass *>(m_danfse.data());
+}
+
+void TRADuNFSe::SetDANFSE(TRADuNFSeDANFSeClass *AValue)
+{
+    if (AValue == DANFSE())
+        return;
+    TRADuNFSeDANFSeClass *anterior = DANFSE();
+    m_danfse = AValue;
+    if (anterior && anterior->RADuNFSe() == this)
+        anterior->SetRADuNFSe(nullptr);
+    if (AValue && AValue->RADuNFSe() != this)
+        AValue->SetRADuNFSe(this);
+}
+
+void TRADuNFSe::ImprimirConfirmadas(bool AImprimir)
+{
+    if (!DANFSE())
+        return;
+    if (AImprimir)
+        for (int i = 0; i < m_notasFiscais->Count(); ++i)
+            if (m_notasFiscais->Items(i).Confirmada)
+                m_notasFiscais->Items(i).Imprimir();
+    SetStatus(stNFSeIdle);
+}
 
 std::unique_ptr<TConfiguracoes> TRADuNFSe::CreateConfiguracoes()
 {
@@ -90,12 +126,13 @@ bool TRADuNFSe::GerarLote(int ALote, int AQtdMaximaRps, bool ASincrono)
 
 bool TRADuNFSe::Enviar(const QString &ALote, bool AImprimir)
 {
-    Q_UNUSED(AImprimir);
     ConferirLivre();
     if (!ConferirLote(50))
         return false;
     m_notasFiscais->Assinar(Configuracoes().Geral().ConfigAssinar().RPS);
-    return m_webServices->EnviarLote(ALote);
+    const bool resultado = m_webServices->EnviarLote(ALote);
+    ImprimirConfirmadas(AImprimir);
+    return resultado;
 }
 
 bool TRADuNFSe::Enviar(int ALote, bool AImprimir)
@@ -105,12 +142,13 @@ bool TRADuNFSe::Enviar(int ALote, bool AImprimir)
 
 bool TRADuNFSe::EnviarSincrono(const QString &ALote, bool AImprimir)
 {
-    Q_UNUSED(AImprimir);
     ConferirLivre();
     if (!ConferirLote(50))
         return false;
     m_notasFiscais->Assinar(Configuracoes().Geral().ConfigAssinar().RPS);
-    return m_webServices->EnviarLoteSincrono(ALote);
+    const bool resultado = m_webServices->EnviarLoteSincrono(ALote);
+    ImprimirConfirmadas(AImprimir);
+    return resultado;
 }
 
 bool TRADuNFSe::EnviarSincrono(int ALote, bool AImprimir)

@@ -10,12 +10,14 @@
 #include "nfsetipos.h"
 #include "radunfseconfiguracoes.h"
 
+#include <QPointer>
 #include <QString>
 #include <cstdint>
 #include <exception>
 #include <memory>
 
 class TNFSe;
+class TRADuNFSeDANFSeClass;
 
 namespace radunfsewebservices {
 class TWebServices;
@@ -65,6 +67,13 @@ class TRADuNFSe : public TRADuDFe
     // The holder of the web-service operations and their sequences.
     radunfsewebservices::TWebServices &WebServices() { return *m_webServices; }
 
+    // The linked DANFSe printer, or none.
+    TRADuNFSeDANFSeClass *DANFSE() const;
+    // Links the printer both ways; the printer linked before loses its
+    // component. A printer that goes away leaves the component without one.
+    void SetDANFSE(TRADuNFSeDANFSeClass *AValue);
+    void setDANFSE(TRADuNFSeDANFSeClass *AValue) { SetDANFSE(AValue); }
+
     TStatusNFSe Status() const { return m_status; }
     // Stores the status; OnStatusChange fires when it differs.
     void SetStatus(TStatusNFSe AStatus);
@@ -84,8 +93,8 @@ class TRADuNFSe : public TRADuDFe
     // Writes the batch file without sending it.
     bool GerarLote(const QString &ALote, int AQtdMaximaRps = 50, bool ASincrono = false);
     bool GerarLote(int ALote, int AQtdMaximaRps = 50, bool ASincrono = false);
-    // Sends a batch of up to 50 RPS and follows it up. Printing the
-    // confirmed notes (AImprimir) needs a linked DANFSe printer.
+    // Sends a batch of up to 50 RPS and follows it up. With a DANFSe printer
+    // linked and AImprimir, every confirmed note is printed afterwards.
     bool Enviar(const QString &ALote, bool AImprimir = true);
     bool Enviar(int ALote, bool AImprimir = true);
     bool EnviarSincrono(const QString &ALote, bool AImprimir = true);
@@ -142,6 +151,12 @@ class TRADuNFSe : public TRADuDFe
     std::unique_ptr<TConfiguracoes> CreateConfiguracoes() override;
 
   private:
+    friend class TRADuNFSeDANFSeClass;
+    // The printer's side of the link, without calling back.
+    void limparLigacaoDANFSE() { m_danfse.clear(); }
+    // The confirmed notes on the linked printer (with AImprimir), then idle.
+    void ImprimirConfirmadas(bool AImprimir);
+
     // Raises "Operação em andamento" while a sequence runs.
     void ConferirLivre();
     // The count checks of a batch; false when the log handler treated one.
@@ -150,4 +165,5 @@ class TRADuNFSe : public TRADuDFe
     std::unique_ptr<radunfse::TNotasFiscais> m_notasFiscais;
     std::unique_ptr<radunfsewebservices::TWebServices> m_webServices;
     TStatusNFSe m_status = stNFSeIdle;
+    QPointer<QObject> m_danfse; // a TRADuNFSeDANFSeClass
 };

@@ -12,6 +12,7 @@
 #include "nfsenfsew.h"
 #include "nfseprovedores.h"
 #include "radunfse.h"
+#include "radunfsedanfseclass.h"
 
 #include <QFile>
 #include <array>
@@ -168,6 +169,15 @@ NotaFiscal::~NotaFiscal() = default;
 TRADuNFSe &NotaFiscal::Componente() const
 {
     return m_collection.RADuNFSe();
+}
+
+void NotaFiscal::Imprimir()
+{
+    TRADuNFSeDANFSeClass *danfse = Componente().DANFSE();
+    if (!danfse)
+        throw ERADuNFSeException(QStringLiteral("Componente DANFSE não associado."));
+    danfse->Provedor = m_nfseR->Provedor;
+    danfse->ImprimirDANFSe(m_nfse.get());
 }
 
 TConfiguracoesNFSe &NotaFiscal::Configuracoes() const

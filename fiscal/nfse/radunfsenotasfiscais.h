@@ -71,6 +71,11 @@ class NotaFiscal
     // (C14N 2001-03-15, RSA-SHA1, enveloped signature, SHA-1) written as
     // empty elements; otherwise the text unchanged.
     QString AjustarTagsAssinatura(const QString &AXMLAssinado) const;
+    // Prints the document on the component's DANFSe printer, in the wording
+    // of the provider its reader knows. Without a printer raises
+    // ERADuNFSeException "Componente DANFSE não associado.".
+    void Imprimir();
+
     // The signature of the RPS of the São Paulo layout: the fixed-width text
     // of the RPS (TextoAssinaturaRPS) in Windows-1252, its SHA-1 signed with
     // the certificate, in Base64, into NFSe().Assinatura.

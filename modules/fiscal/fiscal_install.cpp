@@ -11,6 +11,8 @@
 #include "formauxnfereceita.h"
 #include "formferregistro.h"
 #include "ibpt_install.h"
+#include "nfe_arquivos.h"
+#include "nfe_servicos.h"
 #include "inicio.h"
 #include "radudfemail.h"
 #include "radudfeopenssl.h"
@@ -18,6 +20,7 @@
 #include "radunfenotasfiscais.h"
 #include "vx_dialog.h"
 #include "vx_radu.h"
+#include "vx_radu_danfe.h"
 
 #include "platform/rtl/dateutils.h"
 
@@ -142,6 +145,9 @@ void InstallFiscalIssuing()
     InstallEmissaoEntryPoints();
     InstallEventosEntryPoints();
     InstallPendenciasEntryPoints();
+    InstallImpressaoFiscal();
+    InstallArquivosNFeEntryPoints();
+    InstallServicosNFeEntryPoints();
     entrypoints::RegisterCommand(QStringLiteral("ImportarcompradeNFeimportarXML1Click"),
                                  [](QObject *) { fiscalImportarCompraXML(); });
 

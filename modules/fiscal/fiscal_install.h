@@ -49,7 +49,12 @@ void InstallCertificadoEntryPoints();
 //   the NFS-e send and the SAT sale run before issuing
 //   (InstallValidacaoEntryPoints, formauxnfereceita.h);
 //   the issue sequence's call "NFeRADU_NotasFiscais" and the model chooser
-//   "TFrmAuxSelNotaModelo" (InstallEmissaoEntryPoints, emissao_install.h).
+//   "TFrmAuxSelNotaModelo" (InstallEmissaoEntryPoints, emissao_install.h);
+//   the DANFE print routine "radu_imprimirdanfe" and the fiscal library's
+//   preview (InstallImpressaoFiscal, vx_radu_danfe.h);
+//   the note's DANFE, XML files and e-mail (InstallArquivosNFeEntryPoints,
+//   nfe_arquivos.h) and the company's CSC, NSU downloads and registry query
+//   (InstallServicosNFeEntryPoints, nfe_servicos.h).
 // It asks the call "RemetenteEmail" (registered by the e-mail sender's area)
 // for "Remetente", a TRADuMail * as quintptr, when it makes the components.
 void InstallFiscalIssuing();

@@ -45,6 +45,7 @@ constexpr auto kLeitoresRps = [] {
     t[loEquiplano] = &TNFSeR::LerRpsEquiplano;
     t[loGoverna] = &TNFSeR::LerRpsGoverna;
     t[loAssessorPublico] = &TNFSeR::LerRpsAssessorPublico;
+    t[loSMARAPD] = &TNFSeR::LerRpsSMARAPD;
     return t;
 }();
 
@@ -61,6 +62,9 @@ constexpr auto kLeitoresNfse = [] {
     t[loEquiplano] = &TNFSeR::LerNfseEquiplano;
     t[loGoverna] = &TNFSeR::LerNfseGoverna;
     t[loCONAM] = &TNFSeR::LerNfseCONAM;
+    t[loSMARAPD] = &TNFSeR::LerNfseSMARAPD;
+    t[loIPM] = &TNFSeR::LerNfseIPM;
+    t[loElotech] = &TNFSeR::LerNfseElotech;
     return t;
 }();
 

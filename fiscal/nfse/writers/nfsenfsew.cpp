@@ -10,7 +10,9 @@
 #include "nfsenfsew_equiplano.h"
 #include "nfsenfsew_governa.h"
 #include "nfsenfsew_infisc.h"
+#include "nfsenfsew_ipm.h"
 #include "nfsenfsew_issdsf.h"
+#include "nfsenfsew_smarapd.h"
 #include "nfsenfsew_sp.h"
 #include "nfsenfsew_webfisco.h"
 #include "dfenfecomum.h"
@@ -47,6 +49,8 @@ constexpr auto kEscritoresNFSe = [] {
     t[loGoverna] = &criarEscritorNFSe<TNFSeW_Governa>;
     t[loCONAM] = &criarEscritorNFSe<TNFSeW_CONAM>;
     t[loAssessorPublico] = &criarEscritorNFSe<TNFSeW_AssesorPublico>;
+    t[loIPM] = &criarEscritorNFSe<TNFSeW_IPM>;
+    t[loSMARAPD] = &criarEscritorNFSe<TNFSeW_SMARAPD>;
     return t;
 }();
 

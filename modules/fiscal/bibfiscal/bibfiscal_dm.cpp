@@ -41,6 +41,16 @@ void BibFiscalAbrirCaso(const char *caso, const char *campo, const QVariant &val
         ds->First();
 }
 
+vxdb::DataSet &BibFiscalClienteDaNota()
+{
+    TDM &dm = BibFiscalDM();
+    const int codigo = BibFiscalInteiro(dm.NTF, "CON_CODIGO");
+    vxdb::DataSet &con = BibFiscalLinha(dm.CON);
+    if (con.IsEmpty() || con.FieldByName(QStringLiteral("CON_CODIGO")).AsInteger() != codigo)
+        BibFiscalAbrirCaso("CON", "CON_CODIGO", codigo);
+    return BibFiscalLinha(dm.CON);
+}
+
 void BibFiscalGravarNota(const std::function<void(vxdb::DataSet &)> &alterar)
 {
     TDM &dm = BibFiscalDM();

@@ -23,6 +23,10 @@ int BibFiscalInteiro(TDMDataSet &ds, const char *campo);
 // parameter, never written into the statement) and leaves it on its first row.
 void BibFiscalAbrirCaso(const char *caso, const char *campo, const QVariant &valor);
 
+// The customer of the current note: the customer dataset (CON) on the row of
+// the note's CON_CODIGO, reopened on it unless it is already there.
+vxdb::DataSet &BibFiscalClienteDaNota();
+
 // The current row of the note dataset (NTF) edited, changed and posted in one
 // unit of work of the data module's transaction; the edit is cancelled and
 // the error passed on when the change or the post fails, so the database and

@@ -299,6 +299,35 @@ void XML_Gravar(int codigo, const QString &tipo, const QString &descricao, const
     dm.XML.Close();
 }
 
+void XML_GravarRecebido(const QString &tipo, const QString &id, const QString &detalhes, const QString &xml,
+                        const QString &protocolo, const QDateTime &momento)
+{
+    TraceExec(QStringLiteral("XML_GravarRecebido"), traceBibXML(20));
+    TDM &dm = BibFiscalDM();
+    abrirXMLCom(QStringLiteral("WHERE XML_UUID = '1'"), {});
+    dm.XML.Append();
+    try {
+        campoXML("XML_DATA").setAsDate(momento.date());
+        campoXML("XML_HORA").setAsTime(momento.time());
+        textoNaColunaXML("XML_TIPO", tipo);
+        textoNaColunaXML("XML_OPERA", QStringLiteral("BAIXAR"));
+        textoNaColunaXML("XML_STATUS", QStringLiteral("RECEBIDA"));
+        textoNaColunaXML("XML_ID", id);
+        textoNaColunaXML("XML_DETALHES", detalhes);
+        campoXML("XML_DADOS").setAsBytes(xml.toUtf8());
+        if (protocolo.trimmed().isEmpty())
+            campoXML("XML_PROTOCOLO").Clear();
+        else
+            textoNaColunaXML("XML_PROTOCOLO", protocolo);
+        VXDBManager()->PostDataSet(&dm.XML);
+    } catch (...) {
+        dm.XML.Cancel();
+        dm.XML.Close();
+        throw;
+    }
+    dm.XML.Close();
+}
+
 void XML_GravarNFe(int codigo, const QString &descricao, TRADuNFe &nfe, const QString &xml)
 {
     TraceExec(QStringLiteral("XML_GravarNFe"), traceBibXML(4));

@@ -8,6 +8,7 @@
 // XML_DADOS keeps the document's UTF-8 bytes exactly as they came: a signed
 // document still verifies when read back, and a supplier's note holding a
 // character outside Windows-1252 is not altered.
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -45,6 +46,13 @@ QString XML_UltimoEncontrado();
 // description by "TRANSMITIDO COM SUCESSO".
 void XML_Gravar(int codigo, const QString &tipo, const QString &descricao, const QString &xml,
                 const QString &protocolo, const QString &chave, const QString &detalhes, const QString &id);
+
+// A document received from the distribution of documents of interest:
+// operation "BAIXAR", status "RECEBIDA" (with or without protocol), dated by
+// the workstation's clock, every text cut to its column. It joins the
+// caller's unit of work when there is one.
+void XML_GravarRecebido(const QString &tipo, const QString &id, const QString &detalhes, const QString &xml,
+                        const QString &protocolo, const QDateTime &momento);
 
 // Writers of one row from the loaded document of the component; a non-blank
 // XML argument is stored instead (for a note it is first loaded into the

@@ -109,15 +109,10 @@ TRetInfEvento *primeiraResposta(TRADuNFe &nfe)
     return ret.RetInfEvento.Count() > 0 ? &ret.RetInfEvento.Items(0)->RetInfEvento : nullptr;
 }
 
-// The note's customer for the EPEC: its row of CON, opened unless current.
+// The note's customer for the EPEC.
 vxdb::DataSet &eventosCliente()
 {
-    TDM &dm = eventosDM();
-    const int codigo = eventosInteiro("CON_CODIGO");
-    vxdb::DataSet &con = BibFiscalLinha(dm.CON);
-    if (con.IsEmpty() || con.FieldByName(QStringLiteral("CON_CODIGO")).AsInteger() != codigo)
-        BibFiscalAbrirCaso("CON", "CON_CODIGO", codigo);
-    return BibFiscalLinha(dm.CON);
+    return BibFiscalClienteDaNota();
 }
 
 QDateTime eventosEmissao()
