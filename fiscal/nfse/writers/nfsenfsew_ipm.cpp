@@ -3,7 +3,7 @@
 #include "dfenfecomum.h"
 #include "nfsecodigos.h"
 #include "nfsenfse.h"
-#include "nfsenfsew_decimal.h"
+#include "nfsenfsew.h"
 #include "strutils.h"
 
 using dfenfecomum::digitos;
@@ -61,7 +61,7 @@ bool TNFSeW_IPM::GerarXml()
     n.InfID.ID = n.IdentificacaoRps.Numero;
 
     {
-        const nfsenfsew::TDecimalDoLeiaute virgula(Gerador, QLatin1Char(','));
+        const nfsenfsew::TSinalDecimal virgula(Gerador, QLatin1Char(','));
         Gerador.Prefixo.clear();
         // Without the name of the identifier attribute the root carries none.
         const QString raiz = rtl::Trim(Identificador).isEmpty()

@@ -5,7 +5,7 @@
 #include "nfsecodigos.h"
 #include "nfseconversao.h"
 #include "nfsenfse.h"
-#include "nfsenfsew_decimal.h"
+#include "nfsenfsew.h"
 #include "strutils.h"
 
 using dfenfecomum::digitos;
@@ -34,7 +34,7 @@ bool TNFSeW_SMARAPD::GerarXml()
     IniciarGeracao();
     Gerador.Prefixo = Prefixo4;
     {
-        const nfsenfsew::TDecimalDoLeiaute virgula(Gerador, QLatin1Char(','));
+        const nfsenfsew::TSinalDecimal virgula(Gerador, QLatin1Char(','));
         Gerador.wGrupo(QStringLiteral("tbnfd"));
         n.InfID.ID = digitos(n.IdentificacaoRps.Numero) + n.IdentificacaoRps.Serie;
         GerarNfd();
