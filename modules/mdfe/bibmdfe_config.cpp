@@ -1,8 +1,7 @@
 #include "bibmdfe_config.h"
 
+#include "bibfiscal_config.h"
 #include "bibfiscal_dm.h"
-#include "chavesconfig.h"
-#include "configitens.h"
 #include "dm.h"
 #include "mdfe_install.h"
 #include "radumdfe.h"
@@ -11,7 +10,6 @@
 #include "radumdfewebservices.h"
 #include "radumdfewsconsultas.h"
 #include "radumdfewseventos.h"
-#include "vx_cripto.h"
 #include "vx_dialog.h"
 #include "vx_inifile.h"
 #include "vx_radu.h"
@@ -26,45 +24,11 @@
 
 #include <QFileInfo>
 
-#include <filesystem>
-#include <system_error>
-
 namespace {
 
 using namespace mdfe;
 
 const QString kMdfeTituloStatus = QStringLiteral("Consulta Status do Serviço");
-
-// An integer of section NFE_CONEXAO; its default is the settings'
-// vocabulary's. A blank or absent value gives the default; any other text
-// that is not a number raises the conversion error, so a mistyped setting is
-// seen instead of silently replaced.
-int mdfeConexao(const char *chave)
-{
-    const QString secao = QStringLiteral("NFE_CONEXAO");
-    const QString nome = QLatin1String(chave);
-    const QString texto = LoadConfig(secao, nome, QString()).toString().trimmed();
-    if (!texto.isEmpty())
-        return rtl::StrToInt(texto);
-    const vxconfig::TConfiguracao *c = vxconfig::ConfiguracaoPrograma(secao, nome);
-    if (!c)
-        throw rtl::Exception(QStringLiteral("Configuração desconhecida: ") + secao + QLatin1Char('/') + nome);
-    return rtl::StrToInt(c->padrao());
-}
-
-QString mdfeIniNFE(const char *chave)
-{
-    return LoadConfig(QStringLiteral("NFE"), QLatin1String(chave), QString()).toString();
-}
-
-void mdfeCriarPasta(const QString &pasta)
-{
-    std::error_code erro;
-    std::filesystem::create_directories(std::filesystem::path(pasta.toStdU16String()), erro);
-    if (erro)
-        throw rtl::Exception(QStringLiteral("Não foi possível criar a pasta \"%1\": %2")
-                                 .arg(pasta, QString::fromLocal8Bit(erro.message().c_str())));
-}
 
 // A secret of the settings (the proxy password) never reaches a dialog.
 QString mdfeSemSegredos(const QString &texto)
@@ -108,9 +72,9 @@ void MDFeRADU_SetConfig(int formaEmissao, int ambiente, bool comCertificado, con
         geral.VersaoDF = ve300;
 
     // 4
-    mdfeCriarPasta(pasta);
+    BibFiscalCriarPasta(pasta);
 
-    // 5-6
+    // 5
     TWebServicesConf &ws = conf.WebServices();
     if (ambiente == 1)
         ws.Ambiente = taProducao;
@@ -118,25 +82,9 @@ void MDFeRADU_SetConfig(int formaEmissao, int ambiente, bool comCertificado, con
         ws.Ambiente = taHomologacao;
     ws.setUF(BibFiscalTexto(dm.REG, "REG_UF"));
     ws.Visualizar = false;
-    ws.setProxyHost(mdfeIniNFE("PROXYHOST"));
-    ws.setProxyPort(mdfeIniNFE("PROXYPORT"));
-    ws.setProxyUser(mdfeIniNFE("PROXYUSER"));
-    const QString senhaProxy = mdfeIniNFE("PROXYPASS");
-    ws.setProxyPass(senhaProxy.isEmpty() ? QString()
-                                         : Decripta(senhaProxy, ChaveConfig(TChaveConfig::Proxy)));
 
-    // 7
-    const int fuso = BibFiscalInteiro(dm.CFG, "CFG_NFE_TIMEZONE");
-    if (fuso >= 0 && fuso <= 2)
-        ws.TimeZoneConf.setModoDeteccao(static_cast<TTimeZoneModoDeteccao>(fuso));
-    if (ws.TimeZoneConf.ModoDeteccao() == tzManual)
-        ws.TimeZoneConf.setTimeZoneStr(BibFiscalTexto(dm.CFG, "CFG_NFE_TIMEZONESTR"));
-
-    // 8
-    ws.setTentativas(mdfeConexao("TENTATIVAS"));
-    ws.setTimeOut(mdfeConexao("TIMEOUT") * 1000);
-    ws.AguardarConsultaRet = static_cast<uint32_t>(mdfeConexao("AGUARDARET") * 1000);
-    ws.setIntervaloTentativas(static_cast<uint32_t>(mdfeConexao("INTERVALOTENTATIVAS") * 1000));
+    // 6-8
+    BibFiscalConfigurarConexao(ws);
 
     // 9
     TArquivosConfMDFe &arq = conf.Arquivos();
