@@ -5,6 +5,7 @@
 // the elements both give the same meaning.
 #include "dfeutil.h"
 #include "escrita_rps.h"
+#include "leitura_nfse.h"
 #include "nfsenfse.h"
 #include "nfsenfser.h"
 #include "nfsenfsew.h"
@@ -12,7 +13,6 @@
 #include "rps_referencia.h"
 #include "testutil.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -22,15 +22,11 @@ std::string s(const QString &t)
     return t.toStdString();
 }
 
-QString dinheiro(rtl::Currency c)
-{
-    return dfeutil::FormatarDecimal(c, 2);
-}
+using leituranfse::Dinheiro;
 
 QString fixtura(const char *nome)
 {
-    QFile f(testutil::fixture(QStringLiteral("nfse/nfse/assessorpublico/") + QLatin1String(nome)));
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    return leituranfse::Documento(QStringLiteral("assessorpublico"), QLatin1String(nome));
 }
 
 bool lerRps(TNFSe &n, const QString &xml)
@@ -47,9 +43,9 @@ QString itens(const TNFSe &n)
     QStringList l;
     for (int i = 0; i < n.Servico.ItemServico.Count(); ++i) {
         const TItemServicoCollectionItem &it = *n.Servico.ItemServico.GetItem(i);
-        l << it.Codigo() + ':' + it.Descricao + ':' + dinheiro(it.Quantidade) + '*' +
-                 dinheiro(it.ValorUnitario) + '=' + dinheiro(it.ValorTotal) + '-' +
-                 dinheiro(it.DescontoIncondicionado) +
+        l << it.Codigo() + ':' + it.Descricao + ':' + Dinheiro(it.Quantidade) + '*' +
+                 Dinheiro(it.ValorUnitario) + '=' + Dinheiro(it.ValorTotal) + '-' +
+                 Dinheiro(it.DescontoIncondicionado) +
                  (it.Tributavel == snSim ? QString() : QStringLiteral("(isento)"));
     }
     return l.join(' ');
@@ -78,14 +74,14 @@ TEST(NFSeRAssessorPublico, NotaLida)
               "Manutencao de computadores|14.01|Manutencao e reparacao de maquinas");
     EXPECT_EQ(v.IssRetido, irNormal);
     // IMPOSTO is the ISS and RETENCAO the other withholdings here.
-    EXPECT_EQ(s(QStringList({dinheiro(v.BaseCalculo), dinheiro(v.ValorServicos), dinheiro(v.ValorIss),
-                             dinheiro(v.ValorDeducoes), dinheiro(v.VlrOtrRtn), dinheiro(v.ValorPis),
-                             dinheiro(v.ValorCofins), dinheiro(v.ValorInss), dinheiro(v.ValorIr),
-                             dinheiro(v.ValorCsll)})
+    EXPECT_EQ(s(QStringList({Dinheiro(v.BaseCalculo), Dinheiro(v.ValorServicos), Dinheiro(v.ValorIss),
+                             Dinheiro(v.ValorDeducoes), Dinheiro(v.VlrOtrRtn), Dinheiro(v.ValorPis),
+                             Dinheiro(v.ValorCofins), Dinheiro(v.ValorInss), Dinheiro(v.ValorIr),
+                             Dinheiro(v.ValorCsll)})
                     .join('|')),
               "24.50|24.50|1.23|0.00|0.50|0.16|0.74|0.00|0.37|0.25");
     // ICMS 1,00 and IPI 2,00 among the other withholdings.
-    EXPECT_EQ(s(dinheiro(v.OutrasRetencoes)), "3.00");
+    EXPECT_EQ(s(Dinheiro(v.OutrasRetencoes)), "3.00");
     EXPECT_DOUBLE_EQ(v.Aliquota, 5.0);
     EXPECT_EQ(s(sv.CodigoMunicipio), "4106902");
     EXPECT_EQ(sv.MunicipioIncidencia, 4106902);
@@ -112,7 +108,7 @@ TEST(NFSeRAssessorPublico, NotaLida)
     // Two services of 2 x 10,00 and 3 x 1,50.
     EXPECT_EQ(s(itens(n)),
               "1401:Mao de obra tecnica:2.00*10.00=20.00-0.00 1402:Limpeza interna:3.00*1.50=4.50-0.50");
-    EXPECT_EQ(s(dinheiro(v.ValorLiquidoNfse)), "24.50");
+    EXPECT_EQ(s(Dinheiro(v.ValorLiquidoNfse)), "24.50");
 }
 
 TEST(NFSeRAssessorPublico, RegistroVazioEIssRetido)
@@ -198,8 +194,8 @@ TEST(NFSeRAssessorPublico, RpsDoEscritorLidoNosElementosComuns)
     const TValores &v = n.Servico.Valores;
     EXPECT_EQ(s(n.NumeroLote), "42");
     EXPECT_EQ(v.IssRetido, irNormal);
-    EXPECT_EQ(s(QStringList({dinheiro(v.ValorDeducoes), dinheiro(v.ValorPis), dinheiro(v.ValorCofins),
-                             dinheiro(v.ValorInss), dinheiro(v.ValorIr), dinheiro(v.ValorCsll)})
+    EXPECT_EQ(s(QStringList({Dinheiro(v.ValorDeducoes), Dinheiro(v.ValorPis), Dinheiro(v.ValorCofins),
+                             Dinheiro(v.ValorInss), Dinheiro(v.ValorIr), Dinheiro(v.ValorCsll)})
                     .join('|')),
               "100.00|9.75|45.00|0.00|15.00|15.00");
     // The writer's unit value is VALORUNIT, which the reader does not take.

@@ -5,12 +5,12 @@
 // document with neither form.
 #include "dateutils.h"
 #include "dfeutil.h"
+#include "leitura_nfse.h"
 #include "nfsenfse.h"
 #include "nfsenfser.h"
 #include "radudfeexception.h"
 #include "testutil.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -20,23 +20,16 @@ std::string s(const QString &t)
     return t.toStdString();
 }
 
-QString dinheiro(rtl::Currency c)
-{
-    return dfeutil::FormatarDecimal(c, 2);
-}
+using leituranfse::Dinheiro;
 
 QString fixtura(const char *nome)
 {
-    QFile f(testutil::fixture(QStringLiteral("nfse/nfse/conam/") + QLatin1String(nome)));
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    return leituranfse::Documento(QStringLiteral("conam"), QLatin1String(nome));
 }
 
 bool ler(TNFSe &n, const QString &xml)
 {
-    TNFSeR r(n);
-    r.Provedor = proCONAM;
-    r.Leitor.Arquivo = xml;
-    return r.InterpretarDocumento();
+    return leituranfse::Ler(n, proCONAM, xml);
 }
 
 QString valores(const TNFSe &n)
@@ -44,23 +37,23 @@ QString valores(const TNFSe &n)
     const TValores &v = n.Servico.Valores;
     const TValoresNfse &vn = n.ValoresNfse;
     return QStringList{QString::number(int(v.IssRetido)),
-                       dinheiro(v.ValorServicos),
-                       dinheiro(v.ValorIssRetido),
-                       dinheiro(v.ValorIss),
-                       dinheiro(v.ValorLiquidoNfse),
-                       dinheiro(vn.ValorLiquidoNfse),
-                       dinheiro(vn.ValorIss),
-                       dinheiro(vn.BaseCalculo),
+                       Dinheiro(v.ValorServicos),
+                       Dinheiro(v.ValorIssRetido),
+                       Dinheiro(v.ValorIss),
+                       Dinheiro(v.ValorLiquidoNfse),
+                       Dinheiro(vn.ValorLiquidoNfse),
+                       Dinheiro(vn.ValorIss),
+                       Dinheiro(vn.BaseCalculo),
                        QString::number(v.Aliquota, 'f', 2)}
         .join('|');
 }
 
 QString retencoes(const TValores &v)
 {
-    return QStringList{dinheiro(v.AliquotaPis),  dinheiro(v.ValorPis),     dinheiro(v.AliquotaCofins),
-                       dinheiro(v.ValorCofins),  dinheiro(v.AliquotaCsll), dinheiro(v.ValorCsll),
-                       dinheiro(v.AliquotaInss), dinheiro(v.ValorInss),    dinheiro(v.AliquotaIr),
-                       dinheiro(v.ValorIr)}
+    return QStringList{Dinheiro(v.AliquotaPis),  Dinheiro(v.ValorPis),     Dinheiro(v.AliquotaCofins),
+                       Dinheiro(v.ValorCofins),  Dinheiro(v.AliquotaCsll), Dinheiro(v.ValorCsll),
+                       Dinheiro(v.AliquotaInss), Dinheiro(v.ValorInss),    Dinheiro(v.AliquotaIr),
+                       Dinheiro(v.ValorIr)}
         .join('|');
 }
 
@@ -126,7 +119,7 @@ TEST(NFSeRCONAM, CompNfseLida)
     EXPECT_EQ(n.DataOptanteSimplesNacional, QDateTime(QDate(2018, 1, 1), QTime(0, 0)));
     EXPECT_EQ(s(n.Tomador.IdentificacaoTomador.CpfCnpj), "12345678909");
     EXPECT_EQ(s(n.Situacao + '|' + n.MotivoCancelamento), "2|Emitida em duplicidade");
-    EXPECT_EQ(s(dinheiro(n.Servico.Valores.AliquotaCofins)), "3.00");
+    EXPECT_EQ(s(Dinheiro(n.Servico.Valores.AliquotaCofins)), "3.00");
     EXPECT_EQ(s(n.InfID.ID), "124A");
 
     // A generation moment that is no date gives the clock's too.

@@ -8,6 +8,7 @@
 #include "dfeutil.h"
 #include "escrita_rps.h"
 #include "formatsettings.h"
+#include "leitura_nfse.h"
 #include "nfsenfse.h"
 #include "nfsenfser.h"
 #include "nfsenfsew.h"
@@ -15,7 +16,6 @@
 #include "rps_referencia.h"
 #include "testutil.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -25,23 +25,16 @@ std::string s(const QString &t)
     return t.toStdString();
 }
 
-QString dinheiro(rtl::Currency c)
-{
-    return dfeutil::FormatarDecimal(c, 2);
-}
+using leituranfse::Dinheiro;
 
 QString fixtura(const char *nome)
 {
-    QFile f(testutil::fixture(QStringLiteral("nfse/nfse/governa/") + QLatin1String(nome)));
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    return leituranfse::Documento(QStringLiteral("governa"), QLatin1String(nome));
 }
 
 bool ler(TNFSe &n, const QString &xml)
 {
-    TNFSeR r(n);
-    r.Provedor = proGoverna;
-    r.Leitor.Arquivo = xml;
-    return r.InterpretarDocumento();
+    return leituranfse::Ler(n, proGoverna, xml);
 }
 
 bool lerRps(TNFSe &n, const QString &xml)
@@ -64,8 +57,8 @@ QString itens(const TNFSe &n)
     QStringList l;
     for (int i = 0; i < n.Servico.ItemServico.Count(); ++i) {
         const TItemServicoCollectionItem &it = *n.Servico.ItemServico.GetItem(i);
-        l << it.Descricao + ':' + dinheiro(it.Quantidade) + '*' + dinheiro(it.ValorUnitario) + '=' +
-                 dinheiro(it.ValorTotal);
+        l << it.Descricao + ':' + Dinheiro(it.Quantidade) + '*' + Dinheiro(it.ValorUnitario) + '=' +
+                 Dinheiro(it.ValorTotal);
     }
     return l.join(' ');
 }
@@ -91,7 +84,7 @@ TEST(NFSeRGoverna, RpsDaReferenciaLidoDeVolta)
         EXPECT_EQ(s(n.CodigoVerificacao), s(o.CodigoVerificacao));
         EXPECT_EQ(s(n.IdentificacaoRps.Numero), s(o.IdentificacaoRps.Numero));
         EXPECT_EQ(n.dhRecebimento, diaDaReferencia());
-        EXPECT_EQ(s(dinheiro(n.Servico.Valores.ValorServicos)), "1.00");
+        EXPECT_EQ(s(Dinheiro(n.Servico.Valores.ValorServicos)), "1.00");
         EXPECT_EQ(n.Servico.ItemServico.Count(), 0);
     }
 }
@@ -134,8 +127,8 @@ TEST(NFSeRGoverna, NfseLida)
         "Loja de Informática Exemplo Ltda|11222333000181|0012345670001|12345|Rua Goiás|500|Centro|Loja 1|"
         "Araxá|38183000|MG");
     const TValores &v = n.Servico.Valores;
-    EXPECT_EQ(s(QStringList({dinheiro(v.ValorServicos), dinheiro(v.ValorPis), dinheiro(v.ValorCofins),
-                             dinheiro(v.ValorInss), dinheiro(v.ValorIr)})
+    EXPECT_EQ(s(QStringList({Dinheiro(v.ValorServicos), Dinheiro(v.ValorPis), Dinheiro(v.ValorCofins),
+                             Dinheiro(v.ValorInss), Dinheiro(v.ValorIr)})
                     .join('|')),
               "25.00|0.16|0.75|0.00|0.38");
     EXPECT_EQ(n.DataEmissao, QDateTime(QDate(2019, 3, 15), QTime(0, 0)));
@@ -154,7 +147,7 @@ TEST(NFSeRGoverna, NfseLida)
     EXPECT_EQ(s(n.Servico.Descricao), "Reparação e manutenção de computadores");
     // Two items of 2 x 10,00 and 1 x 5,00 make the net value.
     EXPECT_EQ(s(itens(n)), "Mão de obra técnica:2.00*10.00=20.00 Limpeza interna:1.00*5.00=5.00");
-    EXPECT_EQ(s(dinheiro(v.ValorLiquidoNfse)), "25.00");
+    EXPECT_EQ(s(Dinheiro(v.ValorLiquidoNfse)), "25.00");
     EXPECT_EQ(n.dhRecebimento, diaDaReferencia());
 }
 
@@ -181,14 +174,14 @@ TEST(NFSeRGoverna, LidaDuasVezesNoMesmoModelo)
     ASSERT_TRUE(ler(n, xml));
     ASSERT_TRUE(ler(n, xml));
     EXPECT_EQ(n.Servico.ItemServico.Count(), 2);
-    EXPECT_EQ(s(dinheiro(n.Servico.Valores.ValorLiquidoNfse)), "25.00");
+    EXPECT_EQ(s(Dinheiro(n.Servico.Valores.ValorLiquidoNfse)), "25.00");
 
     // A note without items clears what a previous one left.
     QString semItens = xml;
     semItens.replace(QLatin1String("ItemNfse"), QLatin1String("OutroBloco"));
     ASSERT_TRUE(ler(n, semItens));
     EXPECT_EQ(n.Servico.ItemServico.Count(), 0);
-    EXPECT_EQ(s(dinheiro(n.Servico.Valores.ValorLiquidoNfse)), "0.00");
+    EXPECT_EQ(s(Dinheiro(n.Servico.Valores.ValorLiquidoNfse)), "0.00");
 }
 
 TEST(NFSeRGoverna, NumerosNaFormaDoProvedor)
@@ -207,8 +200,8 @@ TEST(NFSeRGoverna, NumerosNaFormaDoProvedor)
     ASSERT_TRUE(lido);
     EXPECT_EQ(separador, QLatin1Char('.'));
     EXPECT_EQ(s(formato), "MM/dd/yyyy");
-    EXPECT_EQ(s(dinheiro(n.Servico.Valores.ValorPis)), "0.16");
-    EXPECT_EQ(s(dinheiro(n.Servico.Valores.ValorLiquidoNfse)), "25.00");
+    EXPECT_EQ(s(Dinheiro(n.Servico.Valores.ValorPis)), "0.16");
+    EXPECT_EQ(s(Dinheiro(n.Servico.Valores.ValorLiquidoNfse)), "25.00");
 
     // A number the provider's form cannot take is named with its tag.
     const struct
