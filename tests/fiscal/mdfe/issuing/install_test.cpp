@@ -18,24 +18,6 @@ namespace {
 using namespace mdfeemissao;
 using MdfeInstalacao = MdfeTest;
 
-// A sender that sends nothing: only its identity counts here.
-class TRemetenteMudo : public TRADuMail
-{
-  public:
-    void Clear() override {}
-    void AddAddress(const QString &) override {}
-    void AddCC(const QString &) override {}
-    void AddBCC(const QString &) override {}
-    void AddReplyTo(const QString &) override {}
-    void setSubject(const QString &) override {}
-    void setBody(const QString &) override {}
-    void setAltBody(const QString &) override {}
-    void ClearAttachments() override {}
-    void AddAttachment(const QString &) override {}
-    void AddAttachment(QIODevice *, const QString &) override {}
-    void Send() override {}
-};
-
 TEST_F(MdfeInstalacao, componente_feito_ligado_ao_email_e_liberado)
 {
     ASSERT_NE(dmmdfe::MDFe(), nullptr);
@@ -44,7 +26,7 @@ TEST_F(MdfeInstalacao, componente_feito_ligado_ao_email_e_liberado)
     EXPECT_TRUE(entrypoints::HasCommand(u("ConsultarStatusdoServioHomologao2Click")));
 
     // The start-up links the sender the e-mail area registered.
-    TRemetenteMudo remetente;
+    fiscaltest::RemetenteMudo remetente;
     entrypoints::RegisterCall(u("RemetenteEmail"), [&remetente](QVariantMap &v) {
         v.insert(u("Remetente"), QVariant::fromValue(reinterpret_cast<quintptr>(&remetente)));
     });
