@@ -8,10 +8,12 @@
 #include "impressaoini.h"
 #include "imprimircompra.h"
 #include "imprimirextrato.h"
+#include "imprimirfatura.h"
 #include "imprimirfiado.h"
 #include "imprimirloca.h"
 #include "imprimiros.h"
 #include "imprimiroscusto.h"
+#include "imprimirparcelamento.h"
 #include "imprimirreceita.h"
 #include "imprimirvenda.h"
 #include "inicio.h"
@@ -218,4 +220,27 @@ void InstallPrinting()
     // Rental code (0: the current rental).
     entrypoints::RegisterPrint(QStringLiteral("ImprimirLoca"),
                                [](const QVariantList &a) { ImprimirLoca(a.value(0).toInt()); });
+    // The invoice and the trade bills: (document code, kind: 1 sale, 2 order,
+    // 3 rental; the bills also 4 fiscal note, 5 the open cash-book rows).
+    entrypoints::RegisterPrint(QStringLiteral("ImprimirFatura"), [](const QVariantList &a) {
+        ImprimirFatura(a.value(0).toInt(), a.value(1).toInt());
+    });
+    entrypoints::RegisterPrint(QStringLiteral("ImprimirDuplicata"), [](const QVariantList &a) {
+        ImprimirDuplicata(a.value(0).toInt(), a.value(1).toInt());
+    });
+    // The instalment documents: (explicit, kind, entry ID, document code,
+    // kind of document) from the completions; the grids' menus pass (entry
+    // ID, document code, kind), always explicit, the kind of document read
+    // from the ID's case.
+    entrypoints::RegisterPrint(QStringLiteral("ImprimirParcelamento"), [](const QVariantList &a) {
+        if (a.size() <= 3) {
+            const QString id = a.value(0).toString();
+            const QString caso = id.left(3).toUpper();
+            const int documento = caso == QLatin1String("OSE") ? 2 : caso == QLatin1String("LOC") ? 3 : 1;
+            ImprimirParcelamento(true, a.value(2).toString(), id, a.value(1).toInt(), documento);
+        } else {
+            ImprimirParcelamento(a.value(0).toBool(), a.value(1).toString(), a.value(2).toString(),
+                                 a.value(3).toInt(), a.value(4).toInt());
+        }
+    });
 }

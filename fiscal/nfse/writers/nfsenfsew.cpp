@@ -2,12 +2,17 @@
 
 #include "nfsenfsew_abrasfv1.h"
 #include "nfsenfsew_agili.h"
+#include "nfsenfsew_assessorpublico.h"
 #include "nfsenfsew_abrasfv2.h"
+#include "nfsenfsew_conam.h"
 #include "nfsenfsew_egoverneiss.h"
 #include "nfsenfsew_el.h"
 #include "nfsenfsew_equiplano.h"
+#include "nfsenfsew_governa.h"
 #include "nfsenfsew_infisc.h"
+#include "nfsenfsew_ipm.h"
 #include "nfsenfsew_issdsf.h"
+#include "nfsenfsew_smarapd.h"
 #include "nfsenfsew_sp.h"
 #include "nfsenfsew_webfisco.h"
 #include "dfenfecomum.h"
@@ -41,6 +46,11 @@ constexpr auto kEscritoresNFSe = [] {
     t[loAgili] = &criarEscritorNFSe<TNFSeW_Agili>;
     t[loEL] = &criarEscritorNFSe<TNFSeW_EL>;
     t[loEquiplano] = &criarEscritorNFSe<TNFSeW_Equiplano>;
+    t[loGoverna] = &criarEscritorNFSe<TNFSeW_Governa>;
+    t[loCONAM] = &criarEscritorNFSe<TNFSeW_CONAM>;
+    t[loAssessorPublico] = &criarEscritorNFSe<TNFSeW_AssesorPublico>;
+    t[loIPM] = &criarEscritorNFSe<TNFSeW_IPM>;
+    t[loSMARAPD] = &criarEscritorNFSe<TNFSeW_SMARAPD>;
     return t;
 }();
 
