@@ -1,5 +1,6 @@
 #include "printing_install.h"
 
+#include "counter_install.h"
 #include "dm_documentos.h"
 #include "entrypoints.h"
 #include "formauxreceita.h"
@@ -88,14 +89,7 @@ void nomesEtiquetas(TDM &)
     EtiquetaColunas = QStringLiteral("ETI_COLUNAS");
 }
 
-// An amount as the callers pass it: an rtl::Currency as it is, a number
-// taken to the nearest ten-thousandth.
-rtl::Currency moedaArgumento(const QVariant &v)
-{
-    if (v.metaType() == QMetaType::fromType<rtl::Currency>())
-        return v.value<rtl::Currency>();
-    return rtl::Currency(v.toDouble());
-}
+using vximpressao::MoedaArgumento;
 
 // The change voucher of a sale, an order or a rental: (customer, force
 // question, credit) from the completions; the grids' menus pass (customer,
@@ -104,9 +98,9 @@ void registraVale(const char *nome, void (*imprime)(int, bool, rtl::Currency))
 {
     entrypoints::RegisterPrint(QLatin1String(nome), [imprime](const QVariantList &a) {
         if (a.size() <= 2)
-            imprime(a.value(0).toInt(), true, moedaArgumento(a.value(1)));
+            imprime(a.value(0).toInt(), true, MoedaArgumento(a.value(1)));
         else
-            imprime(a.value(0).toInt(), a.value(1).toBool(), moedaArgumento(a.value(2)));
+            imprime(a.value(0).toInt(), a.value(1).toBool(), MoedaArgumento(a.value(2)));
     });
 }
 
@@ -119,14 +113,22 @@ void registraFiado(const char *nome, void (*imprime)(int, bool, rtl::Currency))
         if (a.size() <= 2)
             imprime(a.value(0).toInt(), true, rtl::Currency());
         else
-            imprime(a.value(0).toInt(), a.value(1).toBool(), moedaArgumento(a.value(2)));
+            imprime(a.value(0).toInt(), a.value(1).toBool(), MoedaArgumento(a.value(2)));
     });
 }
 
 } // namespace
 
+rtl::Currency vximpressao::MoedaArgumento(const QVariant &v)
+{
+    if (v.metaType() == QMetaType::fromType<rtl::Currency>())
+        return v.value<rtl::Currency>();
+    return rtl::Currency(v.toDouble());
+}
+
 void InstallPrinting()
 {
+    InstallCounterPrinting();
     InstallDocumentos();
     InstallRichEditor();
     InstallEmail();
@@ -194,7 +196,7 @@ void InstallPrinting()
                                a.value(2).toString());
         else
             ImprimirVendaFiado(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toBool(),
-                               moedaArgumento(a.value(3)), a.value(4).toString());
+                               MoedaArgumento(a.value(3)), a.value(4).toString());
     });
     registraVale("ImprimirVendaTicket", ImprimirVendaTicket);
     registraVale("ImprimirOSTicket", ImprimirOSTicket);
