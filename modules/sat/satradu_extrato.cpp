@@ -459,7 +459,7 @@ void GerarMensagemFinal(const TExtrato &e)
 {
     fonte(tamanho());
     bool impostos = false;
-    if (LerConfiguracaoPrograma(u("SAT"), u("TRIBUTOS")).toBool() && acimaDeZero(e.cfe->total.vCFeLei12741)) {
+    if (vxconfig::LerConfiguracaoPrograma(u("SAT"), u("TRIBUTOS")).toBool() && acimaDeZero(e.cfe->total.vCFeLei12741)) {
         cupom_linejump(1);
         cupom_linetrace();
         cupom_text(textoImpostos(*e.cfe), 0);
