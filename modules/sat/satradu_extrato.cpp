@@ -240,8 +240,8 @@ void GerarItens(const TExtrato &e)
         const bool comTributo = acimaDeZero(det.imposto.vItem12741);
         const QString tributo = valor(det.imposto.vItem12741);
         if (larga) {
-            QString linha = numero + u(" ") + p.cProd + u(" ") + descricao + u(" ") + quantidade + u(" ") + p.uCom +
-                            u(" x ") + rtl::FormatFloat(u(",0.00#"), p.vUnCom);
+            QString linha = numero + u(" ") + p.cProd + u(" ") + descricao + u(" ") + quantidade + u(" ") +
+                            p.uCom + u(" x ") + rtl::FormatFloat(u(",0.00#"), p.vUnCom);
             if (comTributo)
                 linha += u(" (") + tributo + u(")");
             colunas(linha, valor(p.vProd), 90);
@@ -339,8 +339,8 @@ void GerarDadosEntrega(const TExtrato &e)
     fonte(tamanho(), true);
     cupom_text(u("DADOS PARA ENTREGA"), 0);
     fonte(tamanho());
-    cupom_text(u("Endereço: ") + juntar({en.xLgr, en.nro, en.xCpl, en.xBairro}) + u(" - ") + en.xMun.trimmed() +
-                   u("/") + en.UF.trimmed(),
+    cupom_text(u("Endereço: ") + juntar({en.xLgr, en.nro, en.xCpl, en.xBairro}) + u(" - ") +
+                   en.xMun.trimmed() + u("/") + en.UF.trimmed(),
                0);
     cupom_text(u("Destinatário: ") + cfe.dest.xNome, 0);
 }
@@ -398,8 +398,9 @@ void GerarRodape(TExtrato &e)
     cupom_linejump(1);
 
     if (BibFiscalTexto(BibFiscalDM().REG, "REG_UF").trimmed().toUpper() == u("SP")) {
-        const QString app = u("Consulte o QR Code pelo aplicativo \"De olho na nota\", disponível na App Store "
-                              "(Apple) e na Play Store (Android)");
+        const QString app =
+            u("Consulte o QR Code pelo aplicativo \"De olho na nota\", disponível na App Store "
+              "(Apple) e na Play Store (Android)");
         if (largura() < kLarguraEstreita) {
             espacoQRCode(e);
             cupom_linejump(1);
@@ -450,8 +451,8 @@ QString textoImpostos(const dfeCFe::TCFe &cfe)
         return QString();
     return VXDBManager()
         ->GetValueVariant(u("SAT_INTER_IMPOSTONOTA"),
-                          u("SELECT FIRST 1 SAT_INTER_IMPOSTONOTA FROM SAT WHERE SAT_INTER_CHAVE = '") + chave +
-                              u("'"))
+                          u("SELECT FIRST 1 SAT_INTER_IMPOSTONOTA FROM SAT WHERE SAT_INTER_CHAVE = '") +
+                              chave + u("'"))
         .toString();
 }
 
@@ -459,7 +460,8 @@ void GerarMensagemFinal(const TExtrato &e)
 {
     fonte(tamanho());
     bool impostos = false;
-    if (vxconfig::LerConfiguracaoPrograma(u("SAT"), u("TRIBUTOS")).toBool() && acimaDeZero(e.cfe->total.vCFeLei12741)) {
+    if (vxconfig::LerConfiguracaoPrograma(u("SAT"), u("TRIBUTOS")).toBool() &&
+        acimaDeZero(e.cfe->total.vCFeLei12741)) {
         cupom_linejump(1);
         cupom_linetrace();
         cupom_text(textoImpostos(*e.cfe), 0);
@@ -479,7 +481,8 @@ void GerarMensagemFinal(const TExtrato &e)
 QString conteudoQRCode(const QString &chave, const QString &documento, const QDateTime &emissao,
                        rtl::Currency total, const QString &assinatura)
 {
-    return TRADuSATExtratoClass::CalcularConteudoQRCode(chave, documento, assinatura, total.toDouble(), emissao);
+    return TRADuSATExtratoClass::CalcularConteudoQRCode(chave, documento, assinatura, total.toDouble(),
+                                                        emissao);
 }
 
 bool receiptAberto()
@@ -513,7 +516,8 @@ bool CalculaColunasSAT(int larguraImagem)
     const TCupomConfig &c = CupomConfig();
     alinhamentoAtual() = 2;
     const int pixels = cupom_convertMMtoPixels(c.Largura - c.MgEsquerda);
-    deslocamentoAtual() = pixels > 0 ? static_cast<int>(std::lround((larguraImagem + 15) * 100.0 / pixels)) : 0;
+    deslocamentoAtual() =
+        pixels > 0 ? static_cast<int>(std::lround((larguraImagem + 15) * 100.0 / pixels)) : 0;
     return true;
 }
 
@@ -562,7 +566,8 @@ void ImprimirExtratoSAT(bool cancelamento, bool forcar)
         } else {
             IniciaImpressora(false);
             const QString pergunta = u("Deseja imprimir o extrato do SAT CF-e ") +
-                                     QStringLiteral("%1").arg(cfe.ide.nCFe, 6, 10, QLatin1Char('0')) + u(" ?");
+                                     QStringLiteral("%1").arg(cfe.ide.nCFe, 6, 10, QLatin1Char('0')) +
+                                     u(" ?");
             if (!ConfirmaImpressao(pergunta, forcar, u("SAT")))
                 return;
             CupomStartNFCe();

@@ -46,7 +46,8 @@ class SatExtrato : public sattest::SatComandos
         os::setPrinterSystem(&impressoras);
         FormatoImpressao = 0;
         relcupom::setImpressaoDireta([this](const vxreport::PreparedReport &r, const QString &) {
-            const QString pdf = QDir(pastaPrograma()).filePath(QStringLiteral("extrato%1.pdf").arg(pdfs.size()));
+            const QString pdf =
+                QDir(pastaPrograma()).filePath(QStringLiteral("extrato%1.pdf").arg(pdfs.size()));
             vxreport::saveToFile(r, pdf);
             pdfs << pdf;
         });
@@ -107,8 +108,8 @@ class SatExtrato : public sattest::SatComandos
     QString qrVenda()
     {
         const dfeCFe::TCFe &c = sat().CFe();
-        return TRADuSATExtratoClass::CalcularConteudoQRCode(c.infCFe.ID, c.dest.CNPJCPF, c.ide.assinaturaQRCODE,
-                                                            c.total.vCFe.toDouble(), c.ide.dhEmi);
+        return TRADuSATExtratoClass::CalcularConteudoQRCode(
+            c.infCFe.ID, c.dest.CNPJCPF, c.ide.assinaturaQRCODE, c.total.vCFe.toDouble(), c.ide.dhEmi);
     }
     // The decoder does not give the codes in page order.
     static QStringList ordenados(QStringList l)
@@ -146,8 +147,8 @@ TEST_F(SatExtrato, venda_em_80_mm)
     EXPECT_TRUE(t.contains(u("MOUSE OPTICO 3 UN x 10,00"))) << t.toStdString();
     EXPECT_TRUE(t.contains(u("#|COD|DESC|QTD|UN|VL UN R$|(VL TR R$)*|VL ITEM R$")));
     for (const char *s : {"CUPOM FISCAL ELETRÔNICO - SAT", "Total bruto de itens", "desconto sobre item",
-                          "Total de desconto/acréscimos sobre item", "TOTAL R$", "Dinheiro", "Cartão de Crédito",
-                          "ICMS a ser recolhido conforme LC 123/2006 - Simples Nacional",
+                          "Total de desconto/acréscimos sobre item", "TOTAL R$", "Dinheiro",
+                          "Cartão de Crédito", "ICMS a ser recolhido conforme LC 123/2006 - Simples Nacional",
                           "OBSERVAÇÕES DO CONTRIBUINTE", "VOLTE SEMPRE", "No. Serie do SAT"})
         EXPECT_TRUE(t.contains(u(s))) << s << "\n" << t.toStdString();
     EXPECT_FALSE(t.contains(u("De olho na nota")));
@@ -201,7 +202,8 @@ TEST_F(SatExtrato, cancelamento)
     const QString qrCanc = TRADuSATExtratoClass::CalcularConteudoQRCode(
         c.infCFe.ID, c.dest.CNPJCPF, c.ide.assinaturaQRCODE, c.total.vCFe.toDouble(), c.ide.dhEmi);
     const QStringList codigos = codigosOrdenados(pdfs[0]);
-    EXPECT_EQ(codigos, ordenados({chave, qrVenda(), chaveCanc, qrCanc})) << codigos.join(u("\n")).toStdString();
+    EXPECT_EQ(codigos, ordenados({chave, qrVenda(), chaveCanc, qrCanc}))
+        << codigos.join(u("\n")).toStdString();
 }
 
 // The routing of the kind "SAT": 2 prints nothing unless forced; a declined
@@ -254,6 +256,33 @@ TEST_F(SatExtrato, xml_do_arquivo)
 TEST(SatExtratoTexto, ansi_do_produto)
 {
     EXPECT_EQ(satextrato::TextoAnsi(u("  CAFÉ € ✓ ")), u("CAFÉ € ?"));
+}
+
+} // namespace
+
+namespace {
+
+// A consumer named "CONSUMIDOR" shows only the document; the approximate-tax
+// text follows INI SAT/TRIBUTOS; outside SP what follows the QR code starts
+// below it.
+TEST_F(SatExtrato, consumidor_e_tributos)
+{
+    SetUpFerramentas();
+    perfil(80);
+    vender();
+    sat().CFe().dest.xNome = u("CONSUMIDOR");
+    ImprimirExtratoSAT(false, false);
+    config(u("SAT"), u("TRIBUTOS"), false);
+    ImprimirExtratoSAT(false, false);
+    ASSERT_EQ(pdfs.size(), 2);
+    const QString com = texto(pdfs[0]).simplified();
+    const QString sem = texto(pdfs[1]).simplified();
+    EXPECT_TRUE(com.contains(u("Consumidor: 529.982.247-25 No. Serie"))) << com.toStdString();
+    EXPECT_FALSE(com.contains(u("529.982.247-25 -")));
+    EXPECT_TRUE(com.contains(u("Você pagou aproximadamente")));
+    EXPECT_FALSE(sem.contains(u("Você pagou aproximadamente")));
+    // 130 pixels of QR code below the line of the consumer.
+    EXPECT_GT(topo(pdfs[0], u("*valor")), topo(pdfs[0], u("Consumidor:")) + 90);
 }
 
 } // namespace
