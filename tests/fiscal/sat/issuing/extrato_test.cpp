@@ -21,6 +21,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -283,6 +284,35 @@ TEST_F(SatExtrato, consumidor_e_tributos)
     EXPECT_FALSE(sem.contains(u("Você pagou aproximadamente")));
     // 130 pixels of QR code below the line of the consumer.
     EXPECT_GT(topo(pdfs[0], u("*valor")), topo(pdfs[0], u("Consumidor:")) + 90);
+}
+
+} // namespace
+
+namespace {
+
+// The DANFE logo beside the header at 80 mm; a logo file that is gone prints
+// none.
+TEST_F(SatExtrato, logotipo)
+{
+    SetUpFerramentas();
+    perfil(80);
+    vender();
+    const QString logo = QDir(pastaPrograma()).filePath(u("logo.png"));
+    QImage imagem(60, 60, QImage::Format_RGB32);
+    imagem.fill(Qt::black);
+    ASSERT_TRUE(imagem.save(logo));
+    const QString anterior = dm->LogoDanfe;
+    dm->LogoDanfe = logo;
+    ImprimirExtratoSAT(false, false);
+    QFile::remove(logo);
+    ImprimirExtratoSAT(false, false);
+    dm->LogoDanfe = anterior;
+    ASSERT_EQ(pdfs.size(), 2);
+    auto imagens = [](const QString &pdf) {
+        return executar(u("pdfimages"), {u("-list"), pdf}).split(u("\n"), Qt::SkipEmptyParts).size() - 2;
+    };
+    EXPECT_EQ(imagens(pdfs[0]), 2); // the logo and the QR code
+    EXPECT_EQ(imagens(pdfs[1]), 1);
 }
 
 } // namespace
