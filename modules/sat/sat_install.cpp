@@ -10,6 +10,7 @@
 #include "radusat.h"
 #include "satradu_cancelamento.h"
 #include "satradu_comandos.h"
+#include "satradu_extrato.h"
 #include "satradu_retorno.h"
 #include "satradu_venda.h"
 #include "vx_cripto.h"
@@ -39,7 +40,7 @@ const char *const kSatEntradas[] = {
     "EnviarRenviarVenda1Click",   "AcessaSAT",        "SATRADU_ProcessaRetorno", "SATRADU_VendaMontar",
     "CarregaUltimoCupom",         "XML_IdSAT",        "XML_BuscarSAT",           "XML_SalvarArquivoSAT",
     "TDM.SATGetCodigoAtivacao",   "TDM.SATGetSignAC", "SATRADU_Imprimir",        "SATRADU_XmlSignLibList",
-    "Consultarnmerodesesso1Click"};
+    "Consultarnmerodesesso1Click", "ImprimirExtratoSAT"};
 
 // The SAT list's menu: handler and routine.
 struct TComandoSAT
@@ -168,6 +169,14 @@ void InstallSatIssuing()
         if (codigo != BibFiscalInteiro(BibFiscalDM().SAT, "SAT_CODIGO"))
             BibFiscalAbrirCaso("SAT", "SAT_CODIGO", codigo);
         SATRADU_Imprimir(a.value(1).toBool(), a.value(2, true).toBool());
+    });
+    entrypoints::RegisterPrint(satNome("ImprimirExtratoSAT"), [](const QVariantList &a) {
+        // The archive hands over the sale's XML; the SAT list loads the sale
+        // into the component and passes (cancellation, requested).
+        if (a.size() == 1 && a.first().typeId() == QMetaType::QString)
+            ImprimirExtratoSATXml(a.first().toString());
+        else
+            ImprimirExtratoSAT(a.value(0).toBool(), a.value(1).toBool());
     });
     entrypoints::RegisterCall(satNome("SATRADU_XmlSignLibList"), [](QVariantMap &v) {
         v.insert(QStringLiteral("Lista"), SATRADU_XmlSignLibList());

@@ -41,6 +41,8 @@ QString SATGetSignAC();
 //       "Consultarnmerodesesso1Click";
 //   print "SATRADU_Imprimir": the sale's SAT_CODIGO, the cancellation flag
 //       and whether the list asked for it (true when absent);
+//   print "ImprimirExtratoSAT": the archived XML of a sale, or the
+//       cancellation flag and the force flag over the component's CF-e;
 //   call "SATRADU_XmlSignLibList": "Lista" out, one library name per line;
 //   the start-up steps that make and free the component.
 void InstallSatIssuing();

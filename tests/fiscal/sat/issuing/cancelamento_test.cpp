@@ -322,6 +322,8 @@ TEST_F(SatCancelamento, extrato_dos_documentos_guardados)
     const QString chaveCanc = cancelar();
     // The list's print command, through the routine the report handler runs.
     InstallSatIssuing();
+    // The install registers the real extract; the recorder takes its place.
+    entrypoints::RegisterPrint(u("ImprimirExtratoSAT"), [&](const QVariantList &a) { impressos << a; });
     sat().CFe().Clear();
     sat().CFeCanc().Clear();
     selecionar(911);
