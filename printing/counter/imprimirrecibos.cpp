@@ -60,11 +60,6 @@ void PrintTextoSalario(const QString &rotulo, rtl::Currency valor, bool ultima)
     montarel_createlabel(rtl::FormatCurr(QStringLiteral(",0.00"), valor), false, 550, 0, 0, ultima, false, 1);
 }
 
-QString dataLongaRec(const QDate &data)
-{
-    return rtl::FormatDateTime(QStringLiteral("dddddd"), data);
-}
-
 } // namespace
 
 void ImprimirRecibo(const QString &pagador, const QString &referente, const QDate &data, rtl::Currency valor)
@@ -117,8 +112,9 @@ void ImprimirReciboCaixa()
             ->GetValueVariant(QStringLiteral("DATA"), QStringLiteral("SELECT DATA FROM SP_SERVERDATE"))
             .toDate();
     montarel_setfont(kArialRec, 9, false, false);
-    montarel_createlabel(cidadeEmpresa(reg) + QStringLiteral(", ") + dataLongaRec(servidor), true, 0, 1000, 0,
-                         false, true, 2);
+    montarel_createlabel(cidadeEmpresa(reg) + QStringLiteral(", ") +
+                             rtl::FormatDateTime(QStringLiteral("dddddd"), servidor),
+                         true, 0, 1000, 0, false, true, 2);
     montarel_setfont(kArialRec, 9, true, false);
     montarel_createassina(texto(reg, "REG_NOME"), true, 0, 400, 40, true, false, false,
                           texto(reg, "REG_CPF"));
@@ -159,8 +155,9 @@ void ImprimirReciboSalario(rtl::Currency salario, rtl::Currency extras, rtl::Cur
     PrintTextoSalario(QStringLiteral("(-) OUTROS DÉBITOS.................................:"), debitos, false);
     PrintTextoSalario(QStringLiteral("(=) SALÁRIO A PAGAR............................:"), pagar, true);
     montarel_setfont(kArialRec, 12, false, false);
-    montarel_createlabel(texto(reg, "REG_CIDADE") + QStringLiteral(", ") + dataLongaRec(rtl::Date()), true,
-                         15, 0, 0, false, false, 0);
+    montarel_createlabel(texto(reg, "REG_CIDADE") + QStringLiteral(", ") +
+                             rtl::FormatDateTime(QStringLiteral("dddddd"), rtl::Date()),
+                         true, 15, 0, 0, false, false, 0);
     montarel_createassina(texto(dm.FUN, "FUN_NOME"), true, 0, 400, 40, true, false, false, QString());
     montarel_end(false, QString());
 }

@@ -20,11 +20,6 @@ std::unique_ptr<TFrmRelPromissoria> &promissoriaAtual()
     return f;
 }
 
-QString dataLonga(const QDate &d)
-{
-    return rtl::FormatDateTime(QStringLiteral("dddddd"), d);
-}
-
 } // namespace
 
 TFrmRelPromissoria::TFrmRelPromissoria()
@@ -82,7 +77,8 @@ void TFrmRelPromissoria::RlBandBeforePrint(bool &imprime)
         imprime = false;
         return;
     }
-    QrlData->caption = Cidade + QStringLiteral(", ") + dataLonga(rtl::Date());
+    QrlData->caption =
+        Cidade + QStringLiteral(", ") + rtl::FormatDateTime(QStringLiteral("dddddd"), rtl::Date());
     QrlEmitente->caption = DevedorNome;
     QrlEndEmitente->caption = DevedorEndereco;
     QrlCpfEmitente->caption = DevedorDocumento;
@@ -92,7 +88,8 @@ void TFrmRelPromissoria::RlBandBeforePrint(bool &imprime)
         rtl::FormatFloat(QStringLiteral("00"), PRO.FieldByName(QStringLiteral("PRO_PARCELA")).AsInteger()) +
         QStringLiteral("/") + rtl::FormatFloat(QStringLiteral("00"), UltimaParcela);
     RlVencimento->caption = QStringLiteral("Vencimento em ") +
-                            dataLonga(PRO.FieldByName(QStringLiteral("PRO_VENCIMENTO")).AsDate());
+                            rtl::FormatDateTime(QStringLiteral("dddddd"),
+                                                PRO.FieldByName(QStringLiteral("PRO_VENCIMENTO")).AsDate());
     RlValor->caption = relcredito::moeda(PRO.FieldByName(QStringLiteral("PRO_VALOR")).AsCurrency());
     QrlDizeres->lines = Dizeres();
 }

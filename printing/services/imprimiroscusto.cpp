@@ -3,6 +3,7 @@
 #include "dm.h"
 #include "dmtemp.h"
 #include "documentoos.h"
+#include "folhaos.h"
 #include "documentovenda.h"
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/regional.h"
