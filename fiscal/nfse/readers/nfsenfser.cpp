@@ -57,6 +57,8 @@ constexpr auto kLeitoresNfse = [] {
     t[loAgili] = &TNFSeR::LerNfseAgili;
     t[loEL] = &TNFSeR::LerNfseEL;
     t[loEquiplano] = &TNFSeR::LerNfseEquiplano;
+    t[loGiap] = &TNFSeR::LerNfseGiap;
+    t[loSigIss] = &TNFSeR::LerNfseSigIss;
     return t;
 }();
 

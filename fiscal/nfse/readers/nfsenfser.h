@@ -80,6 +80,11 @@ class TNFSeR
     // (<nfse>) or long form (false for a document with neither).
     bool LerRpsEquiplano();
     bool LerNfseEquiplano();
+    // Giap: the NFS-e, and the layout's RPS (same root) as an NFS-e without
+    // a number; false for a document without notaFiscal.
+    bool LerNfseGiap();
+    // SigIss: the flat DadosNota; false for a document without it.
+    bool LerNfseSigIss();
 
     int NivelNfse = 0; // level of the NFS-e block: 1 when found, else 0
     TLeitor Leitor;
