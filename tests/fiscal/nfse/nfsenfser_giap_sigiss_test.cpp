@@ -106,6 +106,16 @@ TEST(NFSeRGiap, IssNaoRetidoERpsLidaComoNota)
         EXPECT_EQ(dinheiro(n.Servico.Valores.ValorLiquidoNfse), "900.00") << retido;
     }
 
+    // A note without a date has no competence (not the zero date's month).
+    {
+        TNFSe n;
+        QString xml = nota;
+        xml.replace(QLatin1String("<dataEmissao>10/03/2026</dataEmissao>"), QString());
+        ASSERT_TRUE(ler(n, proGiap, xml));
+        EXPECT_FALSE(n.DataEmissao.isValid());
+        EXPECT_EQ(s(n.Competencia), "");
+    }
+
     // The layout's RPS has the same root: it reads as a note without a number.
     rpsreferencia::RelogioReferencia relogio;
     const escritarps::Escrita rps = escritarps::Escrever(loGiap, proGiap, [](TNFSe &n) {
@@ -223,7 +233,8 @@ TEST(NFSeRSigIss, RetencaoSimplesEDatas)
         ler(n, proSigIss, xml);
         ADD_FAILURE() << "no exception";
     } catch (const ERADuException &e) {
-        EXPECT_TRUE(e.message().contains(QLatin1String("dt_conversao"), Qt::CaseInsensitive)) << s(e.message());
+        EXPECT_TRUE(e.message().contains(QLatin1String("dt_conversao"), Qt::CaseInsensitive))
+            << s(e.message());
         EXPECT_TRUE(e.message().contains(QLatin1String("10/03/2026"))) << s(e.message());
     }
 
