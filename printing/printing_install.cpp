@@ -1,5 +1,6 @@
 #include "printing_install.h"
 
+#include "counter_install.h"
 #include "dm_documentos.h"
 #include "entrypoints.h"
 #include "formauxreceita.h"
@@ -7,18 +8,20 @@
 #include "impressaoini.h"
 #include "imprimircompra.h"
 #include "imprimirextrato.h"
+#include "imprimirfatura.h"
 #include "imprimirfiado.h"
 #include "imprimirloca.h"
 #include "imprimiros.h"
 #include "imprimiroscusto.h"
+#include "imprimirparcelamento.h"
 #include "imprimirreceita.h"
 #include "imprimirvenda.h"
 #include "inicio.h"
 #include "pagamentosos.h"
 #include "perfiscupom.h"
 #include "roteamento.h"
-#include "vx_etiqueta.h"
 #include "vx_email.h"
+#include "vx_etiqueta.h"
 #include "vx_relcupom.h"
 
 namespace {
@@ -86,14 +89,7 @@ void nomesEtiquetas(TDM &)
     EtiquetaColunas = QStringLiteral("ETI_COLUNAS");
 }
 
-// An amount as the callers pass it: an rtl::Currency as it is, a number
-// taken to the nearest ten-thousandth.
-rtl::Currency moedaArgumento(const QVariant &v)
-{
-    if (v.metaType() == QMetaType::fromType<rtl::Currency>())
-        return v.value<rtl::Currency>();
-    return rtl::Currency(v.toDouble());
-}
+using vximpressao::MoedaArgumento;
 
 // The change voucher of a sale, an order or a rental: (customer, force
 // question, credit) from the completions; the grids' menus pass (customer,
@@ -102,9 +98,9 @@ void registraVale(const char *nome, void (*imprime)(int, bool, rtl::Currency))
 {
     entrypoints::RegisterPrint(QLatin1String(nome), [imprime](const QVariantList &a) {
         if (a.size() <= 2)
-            imprime(a.value(0).toInt(), true, moedaArgumento(a.value(1)));
+            imprime(a.value(0).toInt(), true, MoedaArgumento(a.value(1)));
         else
-            imprime(a.value(0).toInt(), a.value(1).toBool(), moedaArgumento(a.value(2)));
+            imprime(a.value(0).toInt(), a.value(1).toBool(), MoedaArgumento(a.value(2)));
     });
 }
 
@@ -117,14 +113,22 @@ void registraFiado(const char *nome, void (*imprime)(int, bool, rtl::Currency))
         if (a.size() <= 2)
             imprime(a.value(0).toInt(), true, rtl::Currency());
         else
-            imprime(a.value(0).toInt(), a.value(1).toBool(), moedaArgumento(a.value(2)));
+            imprime(a.value(0).toInt(), a.value(1).toBool(), MoedaArgumento(a.value(2)));
     });
 }
 
 } // namespace
 
+rtl::Currency vximpressao::MoedaArgumento(const QVariant &v)
+{
+    if (v.metaType() == QMetaType::fromType<rtl::Currency>())
+        return v.value<rtl::Currency>();
+    return rtl::Currency(v.toDouble());
+}
+
 void InstallPrinting()
 {
+    InstallCounterPrinting();
     InstallDocumentos();
     InstallRichEditor();
     InstallEmail();
@@ -192,7 +196,7 @@ void InstallPrinting()
                                a.value(2).toString());
         else
             ImprimirVendaFiado(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toBool(),
-                               moedaArgumento(a.value(3)), a.value(4).toString());
+                               MoedaArgumento(a.value(3)), a.value(4).toString());
     });
     registraVale("ImprimirVendaTicket", ImprimirVendaTicket);
     registraVale("ImprimirOSTicket", ImprimirOSTicket);
@@ -216,4 +220,27 @@ void InstallPrinting()
     // Rental code (0: the current rental).
     entrypoints::RegisterPrint(QStringLiteral("ImprimirLoca"),
                                [](const QVariantList &a) { ImprimirLoca(a.value(0).toInt()); });
+    // The invoice and the trade bills: (document code, kind: 1 sale, 2 order,
+    // 3 rental; the bills also 4 fiscal note, 5 the open cash-book rows).
+    entrypoints::RegisterPrint(QStringLiteral("ImprimirFatura"), [](const QVariantList &a) {
+        ImprimirFatura(a.value(0).toInt(), a.value(1).toInt());
+    });
+    entrypoints::RegisterPrint(QStringLiteral("ImprimirDuplicata"), [](const QVariantList &a) {
+        ImprimirDuplicata(a.value(0).toInt(), a.value(1).toInt());
+    });
+    // The instalment documents: (explicit, kind, entry ID, document code,
+    // kind of document) from the completions; the grids' menus pass (entry
+    // ID, document code, kind), always explicit, the kind of document read
+    // from the ID's case.
+    entrypoints::RegisterPrint(QStringLiteral("ImprimirParcelamento"), [](const QVariantList &a) {
+        if (a.size() <= 3) {
+            const QString id = a.value(0).toString();
+            const QString caso = id.left(3).toUpper();
+            const int documento = caso == QLatin1String("OSE") ? 2 : caso == QLatin1String("LOC") ? 3 : 1;
+            ImprimirParcelamento(true, a.value(2).toString(), id, a.value(1).toInt(), documento);
+        } else {
+            ImprimirParcelamento(a.value(0).toBool(), a.value(1).toString(), a.value(2).toString(),
+                                 a.value(3).toInt(), a.value(4).toInt());
+        }
+    });
 }

@@ -17,6 +17,7 @@
 #include "guardedapplication.h"
 #include "inicio.h"
 #include "lookups_install.h"
+#include "mdfe_install.h"
 #include "platform/net/http.h"
 #include "platform/os/stopsignals.h"
 #include "printing_install.h"
@@ -89,6 +90,7 @@ int main(int argc, char **argv)
     InstallPrinting();
     InstallFiscalIssuing();
     InstallSatIssuing();
+    InstallMdfeIssuing();
     InstallSpedIssuing();
     QObject::connect(window.get(), &QDialog::finished, &app, &QCoreApplication::quit);
 

@@ -398,26 +398,7 @@ void TBloco_1::write1500(const TRegistro1500 &r)
         qtd);
     for (const TRegistro1510 &i : r.Registro1510)
         gravar(
-            leiaute("1510"),
-            [&](TLinhaEFD &l) {
-                l.Texto(i.NUM_ITEM)
-                    .Texto(i.COD_ITEM)
-                    .Texto(i.COD_CLASS)
-                    .Decimal(i.QTD)
-                    .Texto(i.UNID)
-                    .Numero(moeda1(i.VL_ITEM))
-                    .Numero(moeda1(i.VL_DESC))
-                    .Texto(i.CST_ICMS)
-                    .Texto(i.CFOP);
-                valores(l, {&i.VL_BC_ICMS, &i.ALIQ_ICMS, &i.VL_ICMS, &i.VL_BC_ICMS_ST, &i.ALIQ_ST,
-                            &i.VL_ICMS_ST});
-                l.Inteiro(i.IND_REC)
-                    .Texto(i.COD_PART)
-                    .Numero(moeda1(i.VL_PIS))
-                    .Numero(moeda1(i.VL_COFINS))
-                    .Texto(i.COD_CTA);
-            },
-            qtd);
+            leiaute("1510"), [&](TLinhaEFD &l) { CamposItemFornecimentoEFD(l, i); }, qtd);
 }
 
 void TBloco_1::write1700(const TRegistro1700 &r)

@@ -10,6 +10,7 @@
 // every register type for the block 9 summary. Only the document numbers of
 // 1700 and 1710 are checked, through OnError.
 #include "currency.h"
+#include "raduefdgrupos.h"
 #include "raduefdmoldura.h"
 #include "raduspedbase.h"
 #include "vuzevedideduvuv.h"
@@ -233,19 +234,8 @@ class TRegistro1400List : public VUZEvEdidedUvuv<TRegistro1400>
 
 // ---- 1500 to 1980 --------------------------------------------------------------
 
-class TRegistro1510
+class TRegistro1510 : public TItemFornecimentoEFD
 {
-  public:
-    QString NUM_ITEM, COD_ITEM, COD_CLASS;
-    double QTD = 0;
-    QString UNID;
-    rtl::Currency VL_ITEM, VL_DESC;
-    QString CST_ICMS, CFOP;
-    rtl::Currency VL_BC_ICMS, ALIQ_ICMS, VL_ICMS, VL_BC_ICMS_ST, ALIQ_ST, VL_ICMS_ST;
-    int IND_REC = 0;
-    QString COD_PART;
-    rtl::Currency VL_PIS, VL_COFINS;
-    QString COD_CTA;
 };
 class TRegistro1510List : public VUZEvEdidedUvuv<TRegistro1510>
 {

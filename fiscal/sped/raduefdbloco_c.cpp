@@ -280,17 +280,8 @@ void TBloco_C::WriteRegistroC001()
         return;
     writeRegistroC100(a.RegistroC100);
     a.RegistroC100.Clear();
-    // The other families have no registers to write here yet; their lists
-    // are emptied all the same, as every root list is once written.
-    a.RegistroC300.Clear();
-    a.RegistroC350.Clear();
-    a.RegistroC400.Clear();
-    a.RegistroC495.Clear();
-    a.RegistroC500.Clear();
-    a.RegistroC600.Clear();
-    a.RegistroC700.Clear();
-    a.RegistroC800.Clear();
-    a.RegistroC860.Clear();
+    writeConsumidor(a);
+    writeContas(a);
 }
 
 void TBloco_C::WriteRegistroC990()

@@ -3,9 +3,10 @@
 // register tree below C001; the block writes it in the layout's order, each
 // register followed by its own subtree, counts every line in C990 and every
 // register type for the block 9 summary. This unit writes the goods notes
-// (C100 with its children; the items C170 to C181 are in
-// raduefdbloco_c_itens); the other families of the block (C300 to C860) are
-// root lists of C001 whose registers arrive with their own writers.
+// (C100 with its children); the items C170 to C181 are in
+// raduefdbloco_c_itens, the consumer sales and fiscal printers (C300 to
+// C495) in raduefdbloco_c_consumidor, and the supply bills and CF-e (C500 to
+// C897) in raduefdbloco_c_contas.
 //
 // The root lists are emptied as soon as they are written, so the component
 // may write a large month in slices: fill some notes, write them with the
@@ -17,6 +18,8 @@
 // moment each list is written.
 #include "currency.h"
 #include "raducomponente.h"
+#include "raduefdbloco_c_consumidor.h"
+#include "raduefdbloco_c_contas.h"
 #include "raduefdbloco_c_itens.h"
 #include "raduefdconversao.h"
 #include "raduefdgrupos.h"
@@ -320,63 +323,6 @@ class TRegistroC100List : public VUZEvEdidedUvuv<TRegistroC100>
 {
 };
 
-// ---- The other root lists, whose registers arrive with their own writers ----
-
-class TRegistroC300
-{
-};
-class TRegistroC300List : public VUZEvEdidedUvuv<TRegistroC300>
-{
-};
-class TRegistroC350
-{
-};
-class TRegistroC350List : public VUZEvEdidedUvuv<TRegistroC350>
-{
-};
-class TRegistroC400
-{
-};
-class TRegistroC400List : public VUZEvEdidedUvuv<TRegistroC400>
-{
-};
-class TRegistroC495
-{
-};
-class TRegistroC495List : public VUZEvEdidedUvuv<TRegistroC495>
-{
-};
-class TRegistroC500
-{
-};
-class TRegistroC500List : public VUZEvEdidedUvuv<TRegistroC500>
-{
-};
-class TRegistroC600
-{
-};
-class TRegistroC600List : public VUZEvEdidedUvuv<TRegistroC600>
-{
-};
-class TRegistroC700
-{
-};
-class TRegistroC700List : public VUZEvEdidedUvuv<TRegistroC700>
-{
-};
-class TRegistroC800
-{
-};
-class TRegistroC800List : public VUZEvEdidedUvuv<TRegistroC800>
-{
-};
-class TRegistroC860
-{
-};
-class TRegistroC860List : public VUZEvEdidedUvuv<TRegistroC860>
-{
-};
-
 // ---- Frame -------------------------------------------------------------------
 
 class TRegistroC001 : public TOpenBlocos
@@ -528,6 +474,25 @@ class TBloco_C : public TBlocoEFDMoldura
     // The item group (raduefdbloco_c_itens.cpp).
     void writeRegistroC170(const TRegistroC100 &nota);
     void writeFilhosC170(const TRegistroC100 &nota, const TRegistroC170 &item);
+    // A list meant for other profiles reports once, before its first line,
+    // when the informant has that profile (IND_PERFIL ordinal); "%s" in the
+    // message takes the profile's name.
+    void verificarPerfil(int quantidade, int perfil, const QString &mensagem);
+    // Consumer sales and fiscal printers (raduefdbloco_c_consumidor.cpp):
+    // the root lists C300, C350, C400 and C495, each emptied once written.
+    void writeConsumidor(TRegistroC001 &a);
+    void writeRegistroC300(const TRegistroC300List &lista);
+    void writeRegistroC350(const TRegistroC350List &lista);
+    void writeRegistroC405(const TRegistroC405 &r);
+    void writeRegistroC460(const TRegistroC460 &r);
+    void writeRegistroC495(const TRegistroC495List &lista);
+    // Supply bills and CF-e (raduefdbloco_c_contas.cpp): the root lists C500,
+    // C600, C700, C800 and C860, each emptied once written.
+    void writeContas(TRegistroC001 &a);
+    void writeRegistroC500(TRegistroC500 &r);
+    void writeRegistroC600(const TRegistroC600List &lista);
+    void writeRegistroC800(TRegistroC800 &r);
+    void writeRegistroC860(const TRegistroC860 &r);
 
     TRADuSPEDFiscal *m_owner;
     std::unique_ptr<TRegistroC001> m_registroC001;

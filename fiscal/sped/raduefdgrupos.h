@@ -30,6 +30,32 @@ class TPartilhaICMSEFD
     rtl::Currency VL_FCP_UF_DEST, VL_ICMS_UF_DEST, VL_ICMS_UF_REM;
 };
 
+// The short analytic summary of a document or of a day's coupons by CST,
+// CFOP and rate (C490, C850, C890).
+class TAnaliticoICMSEFD
+{
+  public:
+    QString CST_ICMS, CFOP;
+    rtl::Currency ALIQ_ICMS, VL_OPR, VL_BC_ICMS, VL_ICMS;
+    QString COD_OBS;
+};
+
+// An item of an electricity, gas or water bill (C510, 1510).
+class TItemFornecimentoEFD
+{
+  public:
+    QString NUM_ITEM, COD_ITEM, COD_CLASS;
+    double QTD = 0;
+    QString UNID;
+    rtl::Currency VL_ITEM, VL_DESC;
+    QString CST_ICMS, CFOP;
+    rtl::Currency VL_BC_ICMS, ALIQ_ICMS, VL_ICMS, VL_BC_ICMS_ST, ALIQ_ST, VL_ICMS_ST;
+    int IND_REC = 0;
+    QString COD_PART;
+    rtl::Currency VL_PIS, VL_COFINS;
+    QString COD_CTA;
+};
+
 inline constexpr TCampoEFD kCamposObservacaoEFD[] = {efdcampo::texto("COD_OBS"),
                                                      efdcampo::texto("TXT_COMPL")};
 inline constexpr TCampoEFD kCamposAjusteObservacaoEFD[] = {
@@ -39,6 +65,15 @@ inline constexpr TCampoEFD kCamposAjusteObservacaoEFD[] = {
 inline constexpr TCampoEFD kCamposPartilhaICMSEFD[] = {
     efdcampo::valor("VL_FCP_UF_DEST"), efdcampo::valor("VL_ICMS_UF_DEST"), efdcampo::valor("VL_ICMS_UF_REM")};
 
+inline constexpr TCampoEFD kCamposAnaliticoICMSEFD[] = {
+    efdcampo::texto("CST_ICMS", 3), efdcampo::texto("CFOP", 4),    efdcampo::valorTam("ALIQ_ICMS", 6),
+    efdcampo::valor("VL_OPR"),      efdcampo::valor("VL_BC_ICMS"), efdcampo::valor("VL_ICMS"),
+    efdcampo::texto("COD_OBS")};
+
 void CamposObservacaoEFD(TLinhaEFD &l, const TObservacaoEFD &o);
+void CamposAnaliticoICMSEFD(TLinhaEFD &l, const TAnaliticoICMSEFD &a);
+// The fields of a bill's item in line order (each register keeps its own
+// rows: their sizes differ).
+void CamposItemFornecimentoEFD(TLinhaEFD &l, const TItemFornecimentoEFD &i);
 void CamposAjusteObservacaoEFD(TLinhaEFD &l, const TAjusteObservacaoEFD &a);
 void CamposPartilhaICMSEFD(TLinhaEFD &l, const TPartilhaICMSEFD &p);

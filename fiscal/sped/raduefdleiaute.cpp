@@ -8,11 +8,13 @@
 namespace {
 
 // Every block's rows; a block adds its table here.
-std::array<std::span<const TRegistroEFD>, 11> blocosEFD()
+std::array<std::span<const TRegistroEFD>, 13> blocosEFD()
 {
-    return {LeiauteBloco0(), LeiauteBlocoB(), LeiauteBlocoC(), LeiauteBlocoCItens(),
-            LeiauteBlocoD(), LeiauteBlocoE(), LeiauteBlocoG(), LeiauteBlocoH(),
-            LeiauteBlocoK(), LeiauteBloco1(), LeiauteBloco9()};
+    return {LeiauteBloco0(),      LeiauteBlocoB(),           LeiauteBlocoC(),
+            LeiauteBlocoCItens(), LeiauteBlocoCConsumidor(), LeiauteBlocoCContas(),
+            LeiauteBlocoD(),      LeiauteBlocoE(),           LeiauteBlocoG(),
+            LeiauteBlocoH(),      LeiauteBlocoK(),           LeiauteBloco1(),
+            LeiauteBloco9()};
 }
 
 const char *nomeTipoCampo(TTipoCampoEFD tipo)

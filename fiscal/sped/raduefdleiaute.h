@@ -130,6 +130,10 @@ std::span<const TRegistroEFD> LeiauteBlocoB();
 std::span<const TRegistroEFD> LeiauteBlocoC();
 // The item group of block C (C170 to C181), kept with its writer.
 std::span<const TRegistroEFD> LeiauteBlocoCItens();
+// Block C's consumer sales and fiscal printers (C300 to C495) and its supply
+// bills and CF-e (C500 to C897), each kept with its writer.
+std::span<const TRegistroEFD> LeiauteBlocoCConsumidor();
+std::span<const TRegistroEFD> LeiauteBlocoCContas();
 std::span<const TRegistroEFD> LeiauteBlocoD();
 std::span<const TRegistroEFD> LeiauteBlocoE();
 std::span<const TRegistroEFD> LeiauteBlocoG();

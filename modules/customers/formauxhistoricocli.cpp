@@ -396,7 +396,7 @@ void TFrmAuxHistoricoCli::ExtratoDiario()
     entrypoints::RunPrint(QStringLiteral("ExtratoHistoricoDiarioA4"),
                           {QStringLiteral("Período de ") + vxclientes::dataTexto(inicio) +
                                QStringLiteral(" até ") + vxclientes::dataTexto(fim),
-                           fim, inicio});
+                           inicio, fim});
 }
 
 void TFrmAuxHistoricoCli::FolhaA4()

@@ -1,14 +1,20 @@
 #include "sat_install.h"
 
 #include "bibfiscal_config.h"
+#include "bibfiscal_dm.h"
 #include "bibfiscal_xml.h"
 #include "chavesconfig.h"
+#include "dm.h"
 #include "entrypoints.h"
 #include "inicio.h"
 #include "radusat.h"
+#include "satradu_cancelamento.h"
+#include "satradu_comandos.h"
+#include "satradu_extrato.h"
 #include "satradu_retorno.h"
 #include "satradu_venda.h"
 #include "vx_cripto.h"
+#include "vx_dialog.h"
 #include "vx_inifile.h"
 
 #include <QVariantMap>
@@ -31,9 +37,40 @@ std::vector<int> &satPassos()
 }
 
 const char *const kSatEntradas[] = {
-    "EnviarRenviarVenda1Click", "AcessaSAT",       "SATRADU_ProcessaRetorno", "SATRADU_VendaMontar",
-    "CarregaUltimoCupom",       "XML_IdSAT",       "XML_BuscarSAT",           "XML_SalvarArquivoSAT",
-    "TDM.SATGetCodigoAtivacao", "TDM.SATGetSignAC"};
+    "EnviarRenviarVenda1Click",   "AcessaSAT",        "SATRADU_ProcessaRetorno", "SATRADU_VendaMontar",
+    "CarregaUltimoCupom",         "XML_IdSAT",        "XML_BuscarSAT",           "XML_SalvarArquivoSAT",
+    "TDM.SATGetCodigoAtivacao",   "TDM.SATGetSignAC", "SATRADU_Imprimir",        "SATRADU_XmlSignLibList",
+    "Consultarnmerodesesso1Click", "ImprimirExtratoSAT"};
+
+// The SAT list's menu: handler and routine.
+struct TComandoSAT
+{
+    const char *nome;
+    void (*rotina)();
+};
+
+const TComandoSAT kSatComandos[] = {
+    {"CancelarUltimaVenda1Click", SATRADU_CancelaUltimaVenda},
+    {"ValidarXML1Click", SATRADU_Validar},
+    {"esteFimaFim1Click", SATRADU_TesteFimaFim},
+    {"AtivarSAT1Click", SATRADU_Ativar},
+    {"ComunicarCertificadoICPBrasil1Click", SATRADU_ComunicarCertificado},
+    {"AssociarAssinatura1Click", SATRADU_AssociarAssinatura},
+    {"BloquearSAT1Click", SATRADU_Bloquear},
+    {"DesbloquearSAT1Click", SATRADU_Desbloquear},
+    {"ConfigurarInterfaceRede1Click", SATRADU_ConfigurarInterfaceRede},
+    {"rocarCdigodeAtivao1Click", SATRADU_TrocarCodigoAtiva},
+    {"AtualizarSoftwareSAT1Click", SATRADU_AtualizarSoftwareSAT},
+    {"ConsultarStatusOperaciona1Click", [] { SATRADU_ConsultarStatusOperacional(false); }},
+    {"ConsultarSAT1Click", SATRADU_ConsultarSAT},
+    {"ExtrairLogs1Click", SATRADU_ExtrairLogs},
+    {"Salvarcpiadoxmldavendaselecionada1Click", [] { SATRADU_SalvaXML(false, false, false); }},
+    {"Salvarcpiadoxmldecancelamentodavendaselecionada1Click", [] { SATRADU_SalvaXML(false, true, false); }},
+    {"Salvarcpiadoxmldetodasasvendasnatela1Click", [] { SATRADU_SalvaXML(true, false, false); }},
+    {"Salvarcpiadoxmldecancelamentodetodasasvendasnatela1Click", [] { SATRADU_SalvaXML(true, true, false); }},
+    {"Gerarxmlesalvarusarapenascasonoconsigaenviarocupomparaenviaraodesenvolvedor1Click",
+     [] { SATRADU_SalvaXML(false, false, true); }},
+};
 
 QString satNome(const char *s)
 {
@@ -113,6 +150,38 @@ void InstallSatIssuing()
     entrypoints::RegisterCall(satNome("TDM.SATGetSignAC"),
                               [](QVariantMap &v) { v.insert(QStringLiteral("Result"), SATGetSignAC()); });
 
+    for (const TComandoSAT &c : kSatComandos) {
+        void (*rotina)() = c.rotina;
+        entrypoints::RegisterCommand(satNome(c.nome), [rotina](QObject *) { rotina(); });
+    }
+    // The SAT answers' list: the session of the selected answer.
+    entrypoints::RegisterCommand(satNome("Consultarnmerodesesso1Click"), [](QObject *) {
+        TDM &dm = BibFiscalDM();
+        if (BibFiscalInteiro(dm.SAR, "SAR_CODIGO") == 0) {
+            MsgErro(QStringLiteral("Erro"), QStringLiteral("Nenhum evento para consultar!"));
+            return;
+        }
+        SATRADU_ConsultarNumeroSessao(BibFiscalInteiro(dm.SAR, "SAR_INTER_NUMEROSESSAO"));
+    });
+    entrypoints::RegisterPrint(satNome("SATRADU_Imprimir"), [](const QVariantList &a) {
+        // The sale of the list's current row, unless another one is named.
+        const int codigo = a.value(0).toInt();
+        if (codigo != BibFiscalInteiro(BibFiscalDM().SAT, "SAT_CODIGO"))
+            BibFiscalAbrirCaso("SAT", "SAT_CODIGO", codigo);
+        SATRADU_Imprimir(a.value(1).toBool(), a.value(2, true).toBool());
+    });
+    entrypoints::RegisterPrint(satNome("ImprimirExtratoSAT"), [](const QVariantList &a) {
+        // The archive hands over the sale's XML; the SAT list loads the sale
+        // into the component and passes (cancellation, requested).
+        if (a.size() == 1 && a.first().typeId() == QMetaType::QString)
+            ImprimirExtratoSATXml(a.first().toString());
+        else
+            ImprimirExtratoSAT(a.value(0).toBool(), a.value(1).toBool());
+    });
+    entrypoints::RegisterCall(satNome("SATRADU_XmlSignLibList"), [](QVariantMap &v) {
+        v.insert(QStringLiteral("Lista"), SATRADU_XmlSignLibList());
+    });
+
     for (int id : satPassos())
         RemoverPassoInicio(id);
     satPassos() = {
@@ -126,5 +195,7 @@ QStringList SatIssuingEntryPoints()
     QStringList nomes;
     for (const char *n : kSatEntradas)
         nomes << satNome(n);
+    for (const TComandoSAT &c : kSatComandos)
+        nomes << satNome(c.nome);
     return nomes;
 }

@@ -35,6 +35,15 @@ QString SATGetSignAC();
 //       out) and "XML_SalvarArquivoSAT" ("Codigo", "Arquivo" in, "Result"
 //       out);
 //   calls "TDM.SATGetCodigoAtivacao" and "TDM.SATGetSignAC": "Result" out;
+//   the SAT list's menu commands of the device ("AtivarSAT1Click" ...
+//       "ExtrairLogs1Click"), of the cancellation, validation and end-to-end
+//       test, and of the five XML copies; the SAT answers' list's
+//       "Consultarnmerodesesso1Click";
+//   print "SATRADU_Imprimir": the sale's SAT_CODIGO, the cancellation flag
+//       and whether the list asked for it (true when absent);
+//   print "ImprimirExtratoSAT": the archived XML of a sale, or the
+//       cancellation flag and the force flag over the component's CF-e;
+//   call "SATRADU_XmlSignLibList": "Lista" out, one library name per line;
 //   the start-up steps that make and free the component.
 void InstallSatIssuing();
 QStringList SatIssuingEntryPoints();

@@ -126,7 +126,7 @@ void satAplicarConfig(TRADuSAT &sat, const QVariantList &v)
     sat.setModelo(satPosicao(v[0], kSatModelos));
     sat.setNomeDLL(v[1].toString());
     sat.Config().setPaginaDeCodigo(satPosicao(v[2], kSatPaginas));
-    sat.Config().infCFe_versaoDadosEnt = v[3].toDouble();
+    SATRADU_ConfigurarDocumento(sat);
     TRede &r = sat.Rede();
     r.Clear();
     int i = 4;
@@ -321,38 +321,42 @@ void satPreencherItem(dfeCFe::TDetCollectionItem &item, TDM &dm, bool servico, d
     }
 }
 
-// Records the issue on the sale row and archives the CF-e, in one unit of
-// work: a failure leaves both as they were and the row reread.
+// Records the issue on the sale row and archives the CF-e.
 void satRegistrarEmissao(TRADuSAT &sat)
 {
-    TDM &dm = satDM();
-    vxdb::DataSet &linha = BibFiscalLinha(dm.SAT);
-    const int codigo = satCodigoVenda();
-    TVXDBManager *db = VXDBManager();
-    try {
-        vxdb::UnitOfWork trabalho(dm.DBTrans);
-        linha.Edit();
-        try {
+    SATRADU_GravarVenda(
+        [&sat](vxdb::DataSet &linha) {
             const TCFe &cfe = sat.CFe();
             linha.FieldByName(QStringLiteral("SAT_INTER_CHAVE")).setAsString(cfe.infCFe.ID);
             linha.FieldByName(QStringLiteral("SAT_INTER_NSERIESAT")).setAsInteger(cfe.ide.nserieSAT);
             linha.FieldByName(QStringLiteral("SAT_INTER_NCFE")).setAsInteger(cfe.ide.nCFe);
             linha.FieldByName(QStringLiteral("SAT_INTER_TESTE")).setAsInteger(1);
-            linha.FieldByName(QStringLiteral("SAT_INTER_DATAENVIA"))
-                .setAsDate(db->GetValueVariant(QStringLiteral("DATA"),
-                                               QStringLiteral("SELECT DATA FROM SP_SERVERDATE"))
-                               .toDate());
-            linha.FieldByName(QStringLiteral("SAT_INTER_HORAENVIA"))
-                .setAsTime(db->GetValueVariant(QStringLiteral("HORA"),
-                                               QStringLiteral("SELECT HORA FROM SP_SERVERTIME"))
-                               .toTime());
-            db->PostDataSet(&linha);
+            linha.FieldByName(QStringLiteral("SAT_INTER_DATAENVIA")).setAsDate(SATRADU_DataServidor());
+            linha.FieldByName(QStringLiteral("SAT_INTER_HORAENVIA")).setAsTime(SATRADU_HoraServidor());
+        },
+        [&sat] { XML_GravarSAT(0, QStringLiteral("TRANSMITIDO"), sat); });
+}
+
+} // namespace
+
+void SATRADU_GravarVenda(const std::function<void(vxdb::DataSet &)> &alterar,
+                         const std::function<void()> &arquivar)
+{
+    TDM &dm = satDM();
+    vxdb::DataSet &linha = BibFiscalLinha(dm.SAT);
+    const int codigo = satCodigoVenda();
+    try {
+        vxdb::UnitOfWork trabalho(dm.DBTrans);
+        linha.Edit();
+        try {
+            alterar(linha);
+            VXDBManager()->PostDataSet(&linha);
         } catch (...) {
             if (linha.State() == vxdb::DataSetState::Edit)
                 linha.Cancel();
             throw;
         }
-        XML_GravarSAT(0, QStringLiteral("TRANSMITIDO"), sat);
+        arquivar();
         trabalho.CommitRetaining();
     } catch (...) {
         BibFiscalAbrirCaso("SAT", "SAT_CODIGO", codigo);
@@ -360,7 +364,19 @@ void satRegistrarEmissao(TRADuSAT &sat)
     }
 }
 
-} // namespace
+QDate SATRADU_DataServidor()
+{
+    return VXDBManager()
+        ->GetValueVariant(QStringLiteral("DATA"), QStringLiteral("SELECT DATA FROM SP_SERVERDATE"))
+        .toDate();
+}
+
+QTime SATRADU_HoraServidor()
+{
+    return VXDBManager()
+        ->GetValueVariant(QStringLiteral("HORA"), QStringLiteral("SELECT HORA FROM SP_SERVERTIME"))
+        .toTime();
+}
 
 TRADuSAT &SATRADU_Componente()
 {
@@ -386,6 +402,11 @@ bool SATRADU_PrepararComponente()
     }
     satConfigAplicada() = valores;
     return true;
+}
+
+void SATRADU_ConfigurarDocumento(TRADuSAT &sat)
+{
+    sat.Config().infCFe_versaoDadosEnt = satLer("SAT", "VERSAO").toDouble();
 }
 
 void SATRADU_EsquecerConfiguracao()

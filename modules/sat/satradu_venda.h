@@ -5,9 +5,26 @@
 // sale data sent through the data module's SAT component, the answer judged
 // (satradu_retorno.h), the sale row recorded and the CF-e archived in one
 // unit of work, the logs written and the extract printed.
+#include <QDate>
 #include <QString>
+#include <QTime>
+
+#include <functional>
 
 class TRADuSAT;
+namespace vxdb {
+class DataSet;
+}
+
+// The selected sale row (the data module's SAT list) changed and posted, and
+// then its archive written, in one unit of work: a failure of either leaves
+// the row and the archive as they were, the list reread on the sale, and is
+// passed on.
+void SATRADU_GravarVenda(const std::function<void(vxdb::DataSet &)> &alterar,
+                         const std::function<void()> &arquivar);
+// The database server's date and time.
+QDate SATRADU_DataServidor();
+QTime SATRADU_HoraServidor();
 
 // The data module's component; rtl::Exception when the start-up has not
 // made it.
@@ -19,6 +36,10 @@ TRADuSAT &SATRADU_Componente();
 // network (passwords unscrambled) and initialised. A library that cannot be
 // loaded shows the driver's message under "Erro" and gives false.
 bool SATRADU_PrepararComponente();
+// The settings the documents are built with (the layout version of the sale
+// data), without touching the device: building, saving and validating a
+// CF-e need none.
+void SATRADU_ConfigurarDocumento(TRADuSAT &sat);
 // Makes the next SATRADU_PrepararComponente start afresh (a new component).
 void SATRADU_EsquecerConfiguracao();
 

@@ -11,6 +11,7 @@
 #include "platform/ui/waitcursor.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QThread>
 #include <QVariant>

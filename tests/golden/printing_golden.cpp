@@ -1,6 +1,8 @@
 // Writes the receipt golden files that the printing tests compare with:
 //   cmake --build build --target printing_golden && build/bin/printing_golden tests/fixtures/printing
 // Review the difference (git diff --stat, cmp -l) before committing them.
+#include "contador_teste.h"
+#include "credito_teste.h"
 #include "periodo_teste.h"
 #include "platform/ui/modal.h"
 #include "recibos_teste.h"
@@ -79,6 +81,11 @@ int main(int argc, char **argv)
                servicosteste::recibosPagamento))
         return 1;
     if (!grava(QStringLiteral("estatisticas"), periodoteste::fixturasPeriodo(), periodoteste::recibosPeriodo))
+        return 1;
+    if (!grava(QStringLiteral("contador"), contadorteste::fixturasContador(), contadorteste::recibosContador))
+        return 1;
+    respostas.add(QStringLiteral("Imprimir carnês"), 1);
+    if (!grava(QStringLiteral("credito"), creditoteste::fixturasCredito(), creditoteste::recibosCredito))
         return 1;
     return 0;
 }

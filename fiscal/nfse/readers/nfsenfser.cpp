@@ -43,6 +43,9 @@ constexpr auto kLeitoresRps = [] {
     t[loAgili] = &TNFSeR::LerRpsAgili;
     t[loEL] = &TNFSeR::LerRpsEL;
     t[loEquiplano] = &TNFSeR::LerRpsEquiplano;
+    t[loGoverna] = &TNFSeR::LerRpsGoverna;
+    t[loAssessorPublico] = &TNFSeR::LerRpsAssessorPublico;
+    t[loSMARAPD] = &TNFSeR::LerRpsSMARAPD;
     return t;
 }();
 
@@ -59,6 +62,11 @@ constexpr auto kLeitoresNfse = [] {
     t[loEquiplano] = &TNFSeR::LerNfseEquiplano;
     t[loGiap] = &TNFSeR::LerNfseGiap;
     t[loSigIss] = &TNFSeR::LerNfseSigIss;
+    t[loGoverna] = &TNFSeR::LerNfseGoverna;
+    t[loCONAM] = &TNFSeR::LerNfseCONAM;
+    t[loSMARAPD] = &TNFSeR::LerNfseSMARAPD;
+    t[loIPM] = &TNFSeR::LerNfseIPM;
+    t[loElotech] = &TNFSeR::LerNfseElotech;
     return t;
 }();
 

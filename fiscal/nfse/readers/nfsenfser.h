@@ -85,6 +85,25 @@ class TNFSeR
     bool LerNfseGiap();
     // SigIss: the flat DadosNota; false for a document without it.
     bool LerNfseSigIss();
+    // Governa: the RPS (false without LoteRps or without its Rps) and the
+    // NFS-e (true in every case).
+    bool LerRpsGoverna();
+    bool LerNfseGoverna();
+    // CONAM: the NFS-e as a Reg20Item record or a CompNfse block (true in
+    // every case, nothing read when the document has neither).
+    bool LerNfseCONAM();
+    // AssessorPublico: the provider's NOTA record (true in every case).
+    bool LerRpsAssessorPublico();
+    // IPM: the provider's NFS-e (true in every case, also without an nfse
+    // element).
+    bool LerNfseIPM();
+    // SMARAPD: the RPS its writer writes and the provider's NFS-e; true in
+    // every case.
+    bool LerRpsSMARAPD();
+    bool LerNfseSMARAPD();
+    // Elotech: the NFS-e in an NFe or a CompNfse block (false for a document
+    // with neither).
+    bool LerNfseElotech();
 
     int NivelNfse = 0; // level of the NFS-e block: 1 when found, else 0
     TLeitor Leitor;
@@ -159,6 +178,19 @@ class TNFSeR
     // Equiplano: the cancellation block found at level 1 (cancelled with
     // its date and reason); false when there is none.
     bool LerCancelamentoEquiplano();
+    // An element's number written with a decimal comma, read as money under
+    // the Brazilian settings whatever the workstation's; an absent, empty or
+    // malformed text throws the invalid-content exception naming the tag.
+    rtl::Currency MoedaComVirgula(const QString &tag) const;
+    // SMARAPD: a read started on the whole text, with the note's service
+    // total and items emptied;
+    // a date of the dd/mm/yyyy form (a text that is none throws the
+    // invalid-content exception); the provider from the four letterhead
+    // lines; the ISS, net value and base worked out from what was read.
+    void IniciarLeituraSMARAPD();
+    QDateTime LerDataDiaMesAno(const QString &tag) const;
+    void LerTimbreSMARAPD();
+    void TotaisSMARAPD();
 };
 
 namespace nfsenfser {

@@ -2,7 +2,9 @@
 
 #include "nfsenfsew_abrasfv1.h"
 #include "nfsenfsew_agili.h"
+#include "nfsenfsew_assessorpublico.h"
 #include "nfsenfsew_abrasfv2.h"
+#include "nfsenfsew_conam.h"
 #include "nfsenfsew_egoverneiss.h"
 #include "nfsenfsew_el.h"
 #include "nfsenfsew_equiplano.h"
@@ -10,8 +12,11 @@
 #include "nfsenfsew_giap.h"
 #include "nfsenfsew_lencois.h"
 #include "nfsenfsew_sigiss.h"
+#include "nfsenfsew_governa.h"
 #include "nfsenfsew_infisc.h"
+#include "nfsenfsew_ipm.h"
 #include "nfsenfsew_issdsf.h"
+#include "nfsenfsew_smarapd.h"
 #include "nfsenfsew_sp.h"
 #include "nfsenfsew_webfisco.h"
 #include "dfenfecomum.h"
@@ -49,6 +54,11 @@ constexpr auto kEscritoresNFSe = [] {
     t[loSigIss] = &criarEscritorNFSe<TNFSeW_SigISS>;
     t[loGeisWeb] = &criarEscritorNFSe<TNFSeW_GeisWeb>;
     t[loLencois] = &criarEscritorNFSe<TNFSeW_Lencois>;
+    t[loGoverna] = &criarEscritorNFSe<TNFSeW_Governa>;
+    t[loCONAM] = &criarEscritorNFSe<TNFSeW_CONAM>;
+    t[loAssessorPublico] = &criarEscritorNFSe<TNFSeW_AssesorPublico>;
+    t[loIPM] = &criarEscritorNFSe<TNFSeW_IPM>;
+    t[loSMARAPD] = &criarEscritorNFSe<TNFSeW_SMARAPD>;
     return t;
 }();
 

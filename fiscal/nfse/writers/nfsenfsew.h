@@ -30,6 +30,25 @@ class TGeradorOpcoes
     bool ValidarListaServicos = false;
 };
 
+// The decimal sign of a generator for one generation: set on construction,
+// the one it had put back on destruction, so the layouts that write a comma
+// leave the generator as they found it whatever way the generation ends.
+class TSinalDecimal
+{
+  public:
+    TSinalDecimal(TGerador &gerador, QChar sinal) : m_gerador(gerador), m_anterior(gerador.Opcoes.DecimalChar)
+    {
+        gerador.Opcoes.DecimalChar = sinal;
+    }
+    ~TSinalDecimal() { m_gerador.Opcoes.DecimalChar = m_anterior; }
+    TSinalDecimal(const TSinalDecimal &) = delete;
+    TSinalDecimal &operator=(const TSinalDecimal &) = delete;
+
+  private:
+    TGerador &m_gerador;
+    QChar m_anterior;
+};
+
 } // namespace nfsenfsew
 
 // The base layout writer, and the writer of the layouts that have none: both

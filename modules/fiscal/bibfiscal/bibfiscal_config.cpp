@@ -3,6 +3,7 @@
 #include "bibfiscal_dm.h"
 #include "bibglobal.h"
 #include "chavesconfig.h"
+#include "configitens.h"
 #include "dm.h"
 #include "entrypoints.h"
 #include "fiscal_install.h"
@@ -12,9 +13,9 @@
 #include "vx_database.h"
 #include "vx_dialog.h"
 #include "vx_inifile.h"
+#include "vx_radu.h"
 #include "vx_string.h"
 #include "vx_trataerros.h"
-#include "vx_radu.h"
 
 #include "dfenfe.h"
 #include "platform/rtl/dateutils.h"
@@ -58,17 +59,6 @@ QString bibConfigPastaPrograma()
     return GetDirConfig(QString());
 }
 
-// Creates the folder with its missing parents; the platform's error, with
-// the path, when it cannot.
-void bibConfigCriarPasta(const QString &pasta)
-{
-    std::error_code erro;
-    std::filesystem::create_directories(std::filesystem::path(pasta.toStdU16String()), erro);
-    if (erro)
-        throw rtl::Exception(QStringLiteral("Não foi possível criar a pasta \"%1\": %2")
-                                 .arg(pasta, QString::fromLocal8Bit(erro.message().c_str())));
-}
-
 constexpr std::array<TdfeTipoEmissao, 9> kBibConfigFormas{
     {teNormal, teContingencia, teSCAN, teDPEC, teFSDA, teSVCAN, teSVCRS, teSVCSP, teOffLine}};
 
@@ -78,6 +68,53 @@ const char *const kBibContEncerrar = "ENCERRAR A CONTINGÊNCIA";
 const char *const kBibContManter = "MANTER COMO ESTÁ";
 
 } // namespace
+
+// A number of section NFE_CONEXAO; blank or absent gives the settings
+// vocabulary's default, any other text that is not a number raises the
+// conversion error.
+static int bibConfigConexao(const char *chave)
+{
+    const QString secao = QStringLiteral("NFE_CONEXAO");
+    const QString nome = QLatin1String(chave);
+    const QString texto = LoadConfig(secao, nome, QString()).toString().trimmed();
+    if (!texto.isEmpty())
+        return rtl::StrToInt(texto);
+    const vxconfig::TConfiguracao *c = vxconfig::ConfiguracaoPrograma(secao, nome);
+    if (!c)
+        throw rtl::Exception(QStringLiteral("Configuração desconhecida: ") + secao + QLatin1Char('/') + nome);
+    return rtl::StrToInt(c->padrao());
+}
+
+void BibFiscalCriarPasta(const QString &pasta)
+{
+    std::error_code erro;
+    std::filesystem::create_directories(std::filesystem::path(pasta.toStdU16String()), erro);
+    if (erro)
+        throw rtl::Exception(QStringLiteral("Não foi possível criar a pasta \"%1\": %2")
+                                 .arg(pasta, QString::fromLocal8Bit(erro.message().c_str())));
+}
+
+void BibFiscalConfigurarConexao(TWebServicesConf &ws)
+{
+    TDM &dm = BibFiscalDM();
+    ws.setProxyHost(bibConfigIniTexto("NFE", "PROXYHOST"));
+    ws.setProxyPort(bibConfigIniTexto("NFE", "PROXYPORT"));
+    ws.setProxyUser(bibConfigIniTexto("NFE", "PROXYUSER"));
+    const QString senhaProxy = bibConfigIniTexto("NFE", "PROXYPASS");
+    ws.setProxyPass(senhaProxy.isEmpty() ? QString()
+                                         : Decripta(senhaProxy, ChaveConfig(TChaveConfig::Proxy)));
+
+    const int fuso = BibFiscalInteiro(dm.CFG, "CFG_NFE_TIMEZONE");
+    if (fuso >= 0 && fuso <= 2)
+        ws.TimeZoneConf.setModoDeteccao(static_cast<TTimeZoneModoDeteccao>(fuso));
+    if (ws.TimeZoneConf.ModoDeteccao() == tzManual)
+        ws.TimeZoneConf.setTimeZoneStr(BibFiscalTexto(dm.CFG, "CFG_NFE_TIMEZONESTR"));
+
+    ws.setTentativas(bibConfigConexao("TENTATIVAS"));
+    ws.setTimeOut(bibConfigConexao("TIMEOUT") * 1000);
+    ws.AguardarConsultaRet = static_cast<uint32_t>(bibConfigConexao("AGUARDARET") * 1000);
+    ws.setIntervaloTentativas(static_cast<uint32_t>(bibConfigConexao("INTERVALOTENTATIVAS") * 1000));
+}
 
 TRADuNFe &NFeRADU_Componente()
 {
@@ -89,7 +126,8 @@ TRADuNFe &NFeRADU_Componente()
 
 QString NFeRADU_PastaDocumento(const QString &modelo, const QDate &data)
 {
-    const QString tipo = modelo.trimmed() == QLatin1String("65") ? QStringLiteral("NFCE/") : QStringLiteral("NFE/");
+    const QString tipo =
+        modelo.trimmed() == QLatin1String("65") ? QStringLiteral("NFCE/") : QStringLiteral("NFE/");
     return bibConfigPastaPrograma() + tipo + data.toString(QStringLiteral("yyyy-MM")) + QLatin1Char('/');
 }
 
@@ -134,9 +172,9 @@ void NFeRADU_SetConfig(const QString &modelo, const QString &versao, const QStri
 
     // 3
     const QString pasta = NFeRADU_PastaDocumento(modelo, data);
-    bibConfigCriarPasta(pasta);
+    BibFiscalCriarPasta(pasta);
 
-    // 4-6
+    // 4-5
     TWebServicesConf &ws = conf.WebServices();
     const int ambiente = bibConfigIniInteiro("NFE", "AMBIENTE", 0);
     if (ambiente == 0)
@@ -145,25 +183,9 @@ void NFeRADU_SetConfig(const QString &modelo, const QString &versao, const QStri
         ws.Ambiente = taHomologacao;
     ws.setUF(uf);
     ws.Visualizar = false;
-    ws.setProxyHost(bibConfigIniTexto("NFE", "PROXYHOST"));
-    ws.setProxyPort(bibConfigIniTexto("NFE", "PROXYPORT"));
-    ws.setProxyUser(bibConfigIniTexto("NFE", "PROXYUSER"));
-    const QString senhaProxy = bibConfigIniTexto("NFE", "PROXYPASS");
-    ws.setProxyPass(senhaProxy.isEmpty() ? QString() : Decripta(senhaProxy, ChaveConfig(TChaveConfig::Proxy)));
 
-    // 7
-    const int fuso = BibFiscalInteiro(dm.CFG, "CFG_NFE_TIMEZONE");
-    if (fuso >= 0 && fuso <= 2)
-        ws.TimeZoneConf.setModoDeteccao(static_cast<TTimeZoneModoDeteccao>(fuso));
-    if (ws.TimeZoneConf.ModoDeteccao() == tzManual)
-        ws.TimeZoneConf.setTimeZoneStr(BibFiscalTexto(dm.CFG, "CFG_NFE_TIMEZONESTR"));
-
-    // 8
-    ws.setTentativas(bibConfigIniInteiro("NFE_CONEXAO", "TENTATIVAS", 5));
-    ws.setTimeOut(bibConfigIniInteiro("NFE_CONEXAO", "TIMEOUT", 15) * 1000);
-    ws.AguardarConsultaRet = static_cast<uint32_t>(bibConfigIniInteiro("NFE_CONEXAO", "AGUARDARET", 0) * 1000);
-    ws.setIntervaloTentativas(
-        static_cast<uint32_t>(bibConfigIniInteiro("NFE_CONEXAO", "INTERVALOTENTATIVAS", 1) * 1000));
+    // 6-8
+    BibFiscalConfigurarConexao(ws);
 
     // 9
     TArquivosConfNFe &arq = conf.Arquivos();
@@ -196,7 +218,8 @@ void NFeRADU_SetConfig(const QString &modelo, const QString &versao, const QStri
     geral.VersaoQRCode = veqr200;
     geral.setIdCSC(BibFiscalTexto(dm.CFG, "CFG_NFE_TOKENID"));
     geral.setCSC(BibFiscalTexto(dm.CFG, "CFG_NFE_TOKEN"));
-    geral.ForcarGerarTagRejeicao938 = BibFiscalInteiro(dm.CFG, "CFG_NFE_REJEICAO938") == 1 ? fgtNunca : fgtSempre;
+    geral.ForcarGerarTagRejeicao938 =
+        BibFiscalInteiro(dm.CFG, "CFG_NFE_REJEICAO938") == 1 ? fgtNunca : fgtSempre;
 
     // 12-13
     arq.setPathSchemas(bibConfigPastaPrograma() + QStringLiteral("SCHEMAS/"));
@@ -211,7 +234,8 @@ TdfeIdDest NFeRADU_Getiddest()
     case 0: {
         const QString ufCliente = BibFiscalTexto(dm.CON, "CON_UF");
         if (BibFiscalTexto(dm.REG, "REG_UF") == ufCliente ||
-            BibFiscalTexto(dm.NTF, "NTF_MODELO").trimmed() == QLatin1String("65") || ufCliente.trimmed().isEmpty())
+            BibFiscalTexto(dm.NTF, "NTF_MODELO").trimmed() == QLatin1String("65") ||
+            ufCliente.trimmed().isEmpty())
             return idd1;
         return ufCliente == QLatin1String("EX") ? idd3 : idd2;
     }
@@ -241,9 +265,11 @@ void NFeRADU_VerificaContingencia()
     MsgListaEscolhido.clear();
     const QDateTime desde(inicio, cfg.FieldByName(QStringLiteral("CFG_NFCE_CONTHORA")).AsTime());
     const QString texto =
-        QStringLiteral("A contingência off-line da NFC-e está ativa com uma data diferente do dia de hoje!\r") +
-        QStringLiteral("Contingência iniciada em ") + rtl::DateTimeToStr(desde) + QStringLiteral(", pelo motivo ") +
-        BibFiscalTexto(dm.CFG, "CFG_NFCE_CONTMOTIVO") + QStringLiteral("\rO que você deseja fazer? (selecione abaixo)") +
+        QStringLiteral(
+            "A contingência off-line da NFC-e está ativa com uma data diferente do dia de hoje!\r") +
+        QStringLiteral("Contingência iniciada em ") + rtl::DateTimeToStr(desde) +
+        QStringLiteral(", pelo motivo ") + BibFiscalTexto(dm.CFG, "CFG_NFCE_CONTMOTIVO") +
+        QStringLiteral("\rO que você deseja fazer? (selecione abaixo)") +
         QStringLiteral("\rCaso clique em cancelar os dados ficarão como estão.");
     if (MsgPerguntaAviso(QStringLiteral("Aviso"), texto, true) != 1)
         return;

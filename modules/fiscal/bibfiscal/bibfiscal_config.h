@@ -13,6 +13,18 @@
 #include <QString>
 
 class TRADuNFe;
+class TWebServicesConf;
+
+// The connection settings every fiscal document's web services share: the
+// proxy of INI section NFE (its password unscrambled), the time-zone mode of
+// the configuration row, and the retries and waits of section NFE_CONEXAO
+// (seconds there, milliseconds on the component; blank or absent keys take
+// the settings screen's defaults). A value that is not a number raises
+// rtl::EConvertError.
+void BibFiscalConfigurarConexao(TWebServicesConf &ws);
+// Creates the folder with its missing parents; the platform's error, with
+// the path, when it cannot.
+void BibFiscalCriarPasta(const QString &pasta);
 
 // The data module's issuing component; rtl::Exception when the start-up has
 // not made it.

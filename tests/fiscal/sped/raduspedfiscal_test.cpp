@@ -124,6 +124,8 @@ TEST(TRADuSPEDFiscal, BlocksShowingDataListOnlyTheLinesTheyWrote)
         Gerador g;
         TRADuSPEDFiscal &e = g.efd;
         e.Bloco_0()->GetRegistro0000()->COD_VER = versao;
+        // Block B has data only for an informant of the Federal District.
+        e.Bloco_0()->GetRegistro0000()->UF = QStringLiteral("DF");
         for (TOpenBlocos *abertura : std::initializer_list<TOpenBlocos *>{
                  e.Bloco_0()->GetRegistro0001(), e.Bloco_B()->GetRegistroB001(),
                  e.Bloco_C()->GetRegistroC001(), e.Bloco_D()->GetRegistroD001(),

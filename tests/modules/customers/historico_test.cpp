@@ -267,7 +267,7 @@ TEST_F(HistoricoTest, StatementsGoThroughTheRegistryWithThePeriodText)
     ASSERT_EQ(impressoes.size(), 3);
     const QString texto = QStringLiteral("Período de 01/03/2026 até 31/03/2026");
     EXPECT_EQ(impressoes[0].nome, QStringLiteral("ExtratoHistoricoDiarioA4"));
-    EXPECT_EQ(impressoes[0].argumentos, (QVariantList{texto, QDate(2026, 3, 31), QDate(2026, 3, 1)}));
+    EXPECT_EQ(impressoes[0].argumentos, (QVariantList{texto, QDate(2026, 3, 1), QDate(2026, 3, 31)}));
     EXPECT_EQ(impressoes[1].nome, QStringLiteral("ExtratoHistoricoClienteA4"));
     EXPECT_EQ(impressoes[1].argumentos, (QVariantList{texto, QStringLiteral("C")}));
     EXPECT_EQ(impressoes[2].nome, QStringLiteral("ExtratoHistoricoClienteCupom"));

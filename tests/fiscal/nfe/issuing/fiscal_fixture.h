@@ -5,6 +5,7 @@
 // delivered IBGE table beside it), the area installed, the certificate
 // settings pointed at "NFEEXT.INI" as the start-up does, and a fixed clock.
 #include "appfixture.h"
+#include "radudfemail.h"
 
 #include "platform/rtl/dateutils.h"
 
@@ -16,6 +17,25 @@
 #include <memory>
 
 namespace fiscaltest {
+
+// A sender that sends nothing: only its identity counts where a component is
+// linked to the program's sender.
+class RemetenteMudo : public TRADuMail
+{
+  public:
+    void Clear() override {}
+    void AddAddress(const QString &) override {}
+    void AddCC(const QString &) override {}
+    void AddBCC(const QString &) override {}
+    void AddReplyTo(const QString &) override {}
+    void setSubject(const QString &) override {}
+    void setBody(const QString &) override {}
+    void setAltBody(const QString &) override {}
+    void ClearAttachments() override {}
+    void AddAttachment(const QString &) override {}
+    void AddAttachment(QIODevice *, const QString &) override {}
+    void Send() override {}
+};
 
 class FiscalTest : public apptest::StoreTest
 {

@@ -18,26 +18,9 @@ using fiscaltest::FiscalTest;
 
 namespace {
 
-class RemetenteTeste : public TRADuMail
-{
-  public:
-    void Clear() override {}
-    void AddAddress(const QString &) override {}
-    void AddCC(const QString &) override {}
-    void AddBCC(const QString &) override {}
-    void AddReplyTo(const QString &) override {}
-    void setSubject(const QString &) override {}
-    void setBody(const QString &) override {}
-    void setAltBody(const QString &) override {}
-    void ClearAttachments() override {}
-    void AddAttachment(const QString &) override {}
-    void AddAttachment(QIODevice *, const QString &) override {}
-    void Send() override {}
-};
-
 TEST_F(FiscalTest, StartUpMakesLinksChecksAndShutdownFreesTheComponents)
 {
-    RemetenteTeste remetente;
+    fiscaltest::RemetenteMudo remetente;
     entrypoints::RegisterCall(QStringLiteral("RemetenteEmail"), [&remetente](QVariantMap &v) {
         v.insert(QStringLiteral("Remetente"), QVariant::fromValue(reinterpret_cast<quintptr>(&remetente)));
     });
@@ -63,7 +46,8 @@ TEST_F(FiscalTest, StartUpMakesLinksChecksAndShutdownFreesTheComponents)
 
     // A certificate file that does not open stops nobody at start-up.
     gravarCert(QStringLiteral("CERT1"), pasta.filePath(QStringLiteral("nao-existe.pfx")));
-    gravarCert(QStringLiteral("CERT2"), Encripta(QStringLiteral("x"), ChaveConfig(TChaveConfig::Certificado)));
+    gravarCert(QStringLiteral("CERT2"),
+               Encripta(QStringLiteral("x"), ChaveConfig(TChaveConfig::Certificado)));
     {
         ui::ModalAnswers respostas;
         ExecutarPassoInicio(TPassoInicio::ValidadeCertificado, *dm);

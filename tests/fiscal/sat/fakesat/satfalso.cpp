@@ -15,6 +15,9 @@
 //                            QR code
 //   ativado=1, codigoAtivacao=text, serie=N, cUF=N   the device's first state
 //   cRegTrib=1|3             the issuer's regime (else told by the items)
+//   registrar=1              every call is appended to recebido.txt as one
+//                            line "function|parameter|..." (the activation
+//                            code left out)
 // Every answer is "|"-separated with the session number first, and belongs to
 // the library until the same function is called again.
 //
@@ -34,6 +37,7 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 #include <QThread>
 
 #include <cmath>
@@ -128,6 +132,16 @@ class Sat
     }
 
     bool pronto() const { return m_ok; }
+
+    // The call as the library received it, when the script asks for it.
+    void anotar(const QStringList &parametros = {}) const
+    {
+        if (!m_ok || roteiro("registrar") != QLatin1String("1"))
+            return;
+        QFile f(arquivo(QStringLiteral("recebido.txt")));
+        if (f.open(QIODevice::WriteOnly | QIODevice::Append))
+            f.write((QStringList{m_funcao} + parametros).join(QLatin1Char('|')).toUtf8() + '\n');
+    }
     QString arquivo(const QString &nome) const { return QDir(m_pasta).filePath(nome); }
     QString estado(const char *chave) const { return m_estado.value(QLatin1String(chave)); }
     void setEstado(const char *chave, const QString &valor) { m_estado[QLatin1String(chave)] = valor; }
@@ -365,10 +379,10 @@ SAT_EXPORTA const char *AtivarSAT(int numeroSessao, int subComando, const char *
                                   const char *CNPJ, int cUF)
 {
     static QByteArray r;
-    Q_UNUSED(CNPJ);
     Sat sat(numeroSessao, "AtivarSAT");
     if (!sat.pronto())
         return devolver(r, sat.recusarSemPasta());
+    sat.anotar({QString::number(subComando), QString::fromUtf8(CNPJ ? CNPJ : ""), QString::number(cUF)});
     if (sat.estado("ativado") == QLatin1String("1"))
         return devolver(
             r, sat.responder(QStringLiteral("04003|SAT já ativado|") + sat.sefaz() + QLatin1Char('|')));
@@ -387,11 +401,12 @@ SAT_EXPORTA const char *AtivarSAT(int numeroSessao, int subComando, const char *
 namespace {
 const char *comandoSimples(QByteArray &r, int numeroSessao, const char *funcao, const char *codigoDeAtivacao,
                            const QString &prefixo, const QString &sucesso,
-                           const std::function<void(Sat &)> &efeito = {})
+                           const std::function<void(Sat &)> &efeito = {}, const QStringList &parametros = {})
 {
     Sat sat(numeroSessao, funcao);
     if (!sat.pronto())
         return devolver(r, sat.recusarSemPasta());
+    sat.anotar(parametros);
     if (!sat.codigoConfere(codigoDeAtivacao))
         return devolver(r, sat.responder(codigoInvalido(prefixo) + sat.sefaz()));
     if (efeito)
@@ -405,9 +420,9 @@ SAT_EXPORTA const char *ComunicarCertificadoICPBRASIL(int numeroSessao, const ch
                                                       const char *certificado)
 {
     static QByteArray r;
-    Q_UNUSED(certificado);
     return comandoSimples(r, numeroSessao, "ComunicarCertificadoICPBRASIL", codigoDeAtivacao,
-                          QStringLiteral("05"), QStringLiteral("Certificado transmitido com sucesso"));
+                          QStringLiteral("05"), QStringLiteral("Certificado transmitido com sucesso"), {},
+                          {QString::fromUtf8(certificado ? certificado : "")});
 }
 
 SAT_EXPORTA const char *EnviarDadosVenda(int numeroSessao, const char *codigoDeAtivacao,
@@ -417,6 +432,7 @@ SAT_EXPORTA const char *EnviarDadosVenda(int numeroSessao, const char *codigoDeA
     Sat sat(numeroSessao, "EnviarDadosVenda");
     if (!sat.pronto())
         return devolver(r, sat.recusarSemPasta());
+    sat.anotar();
     if (!sat.codigoConfere(codigoDeAtivacao))
         return devolver(
             r, sat.responder(QStringLiteral("06001|0000|Código de ativação inválido|") + sat.sefaz()));
@@ -464,6 +480,7 @@ SAT_EXPORTA const char *CancelarUltimaVenda(int numeroSessao, const char *codigo
     Sat sat(numeroSessao, "CancelarUltimaVenda");
     if (!sat.pronto())
         return devolver(r, sat.recusarSemPasta());
+    sat.anotar({QString::fromUtf8(chave ? chave : "")});
     if (!sat.codigoConfere(codigoDeAtivacao))
         return devolver(r,
                         sat.responder(QStringLiteral("07001|0000|Código ativação inválido|") + sat.sefaz()));
@@ -555,6 +572,7 @@ SAT_EXPORTA const char *ConsultarSAT(int numeroSessao)
     Sat sat(numeroSessao, "ConsultarSAT");
     if (!sat.pronto())
         return devolver(r, sat.recusarSemPasta());
+    sat.anotar();
     return devolver(r, sat.responder(QStringLiteral("08000|SAT em operação|") + sat.sefaz()));
 }
 
@@ -564,6 +582,7 @@ SAT_EXPORTA const char *TesteFimAFim(int numeroSessao, const char *codigoDeAtiva
     Sat sat(numeroSessao, "TesteFimAFim");
     if (!sat.pronto())
         return devolver(r, sat.recusarSemPasta());
+    sat.anotar();
     if (!sat.codigoConfere(codigoDeAtivacao))
         return devolver(r, sat.responder(codigoInvalido(QStringLiteral("09")) + sat.sefaz()));
     if (sat.estado("ativado") != QLatin1String("1"))
@@ -597,6 +616,7 @@ SAT_EXPORTA const char *ConsultarStatusOperacional(int numeroSessao, const char 
     Sat sat(numeroSessao, "ConsultarStatusOperacional");
     if (!sat.pronto())
         return devolver(r, sat.recusarSemPasta());
+    sat.anotar();
     if (!sat.codigoConfere(codigoDeAtivacao))
         return devolver(r, sat.responder(codigoInvalido(QStringLiteral("10")) + sat.sefaz()));
     const QString agora = sat.relogio().toString(QStringLiteral("yyyyMMddHHmmss"));
@@ -637,6 +657,7 @@ SAT_EXPORTA const char *ConsultarNumeroSessao(int numeroSessao, const char *codi
     Sat sat(numeroSessao, "ConsultarNumeroSessao");
     if (!sat.pronto())
         return devolver(r, sat.recusarSemPasta());
+    sat.anotar({QString::number(cNumeroDeSessao)});
     if (!sat.codigoConfere(codigoDeAtivacao))
         return devolver(r, sat.responder(codigoInvalido(QStringLiteral("11")) + sat.sefaz(), false));
     const QString arquivo = sat.arquivo(QStringLiteral("sessao_%1.txt").arg(cNumeroDeSessao));
@@ -649,20 +670,20 @@ SAT_EXPORTA const char *ConfigurarInterfaceDeRede(int numeroSessao, const char *
                                                   const char *dadosConfiguracao)
 {
     static QByteArray r;
-    Q_UNUSED(dadosConfiguracao);
     return comandoSimples(r, numeroSessao, "ConfigurarInterfaceDeRede", codigoDeAtivacao,
-                          QStringLiteral("12"), QStringLiteral("Rede Configurada com Sucesso"));
+                          QStringLiteral("12"), QStringLiteral("Rede Configurada com Sucesso"), {},
+                          {QString::fromUtf8(dadosConfiguracao ? dadosConfiguracao : "")});
 }
 
 SAT_EXPORTA const char *AssociarAssinatura(int numeroSessao, const char *codigoDeAtivacao,
                                            const char *CNPJvalue, const char *assinaturaCNPJs)
 {
     static QByteArray r;
-    Q_UNUSED(CNPJvalue);
-    Q_UNUSED(assinaturaCNPJs);
     Sat sat(numeroSessao, "AssociarAssinatura");
     if (!sat.pronto())
         return devolver(r, sat.recusarSemPasta());
+    sat.anotar({QString::fromUtf8(CNPJvalue ? CNPJvalue : ""),
+                QString::fromUtf8(assinaturaCNPJs ? assinaturaCNPJs : "")});
     if (!sat.codigoConfere(codigoDeAtivacao))
         return devolver(
             r, sat.responder(QStringLiteral("13001|0000|Código de ativação inválido|") + sat.sefaz()));
@@ -689,6 +710,7 @@ SAT_EXPORTA const char *ExtrairLogs(int numeroSessao, const char *codigoDeAtivac
     Sat sat(numeroSessao, "ExtrairLogs");
     if (!sat.pronto())
         return devolver(r, sat.recusarSemPasta());
+    sat.anotar();
     if (!sat.codigoConfere(codigoDeAtivacao))
         return devolver(r, sat.responder(codigoInvalido(QStringLiteral("15")) + sat.sefaz()));
     const QString log = sat.relogio().toString(QStringLiteral("yyyyMMddHHmmss")) +
@@ -717,10 +739,10 @@ SAT_EXPORTA const char *TrocarCodigoDeAtivacao(int numeroSessao, const char *cod
                                                const char *novoCodigo, const char *confNovoCodigo)
 {
     static QByteArray r;
-    Q_UNUSED(opcao);
     Sat sat(numeroSessao, "TrocarCodigoDeAtivacao");
     if (!sat.pronto())
         return devolver(r, sat.recusarSemPasta());
+    sat.anotar({QString::number(opcao)});
     if (!sat.codigoConfere(codigoDeAtivacao))
         return devolver(r, sat.responder(codigoInvalido(QStringLiteral("18")) + sat.sefaz()));
     const QString novo = QString::fromUtf8(novoCodigo ? novoCodigo : "");
@@ -739,6 +761,7 @@ SAT_EXPORTA const char *ConsultarUltimaSessaoFiscal(int numeroSessao, const char
     Sat sat(numeroSessao, "ConsultarUltimaSessaoFiscal");
     if (!sat.pronto())
         return devolver(r, sat.recusarSemPasta());
+    sat.anotar();
     if (!sat.codigoConfere(codigoDeAtivacao))
         return devolver(r, sat.responder(codigoInvalido(QStringLiteral("19")) + sat.sefaz(), false));
     const QString ultima = sat.estado("ultimaSessaoFiscal");

@@ -77,6 +77,12 @@ void SatTest::SetUp()
     entrypoints::RegisterPrint(QStringLiteral("SATRADU_Imprimir"),
                                [this](const QVariantList &args) { extratos << args; });
     liberarModulos({QStringLiteral("REG")});
+    responderDialogos();
+}
+
+void SatTest::responderDialogos()
+{
+    respostas.reset();
     respostas = std::make_unique<ui::ModalAnswers>();
     respostas->add(QStringLiteral("TFrmDialog"), [this](QDialog &d) {
         auto *l = d.findChild<QLabel *>(QStringLiteral("LblMens"));
@@ -151,6 +157,15 @@ QString SatTest::coluna(int venda, const QString &campo)
 {
     return value(QStringLiteral("SELECT ") + campo + QStringLiteral(" FROM SAT WHERE SAT_CODIGO = ") +
                  QString::number(venda));
+}
+
+QStringList SatTest::linhas(const QString &sql)
+{
+    fbtest::Database db(path);
+    QStringList l;
+    for (const QStringList &r : db.rows(sql))
+        l << r.join(QLatin1Char('|'));
+    return l;
 }
 
 TRADuSAT &SatTest::sat()

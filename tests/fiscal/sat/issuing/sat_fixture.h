@@ -52,13 +52,17 @@ class SatTest : public fiscaltest::FiscalTest
     void selecionar(int venda);
     // The sale's column, read fresh from the database.
     QString coluna(int venda, const QString &campo);
+    // The rows of the statement, columns joined by "|".
+    QStringList linhas(const QString &sql);
     // The executable's folder.
     QString pastaPrograma() const { return pasta.path(); }
     TRADuSAT &sat();
 
     // The dialogs shown, "title: message", answered by title (1 unless
     // respostaDialogo says otherwise); other windows are cancelled and
-    // listed in respostas->opened().
+    // listed in respostas->opened(). responderDialogos starts a new scope of
+    // answers with only that one.
+    void responderDialogos();
     QStringList dialogos;
     QMap<QString, int> respostaDialogo;
     std::unique_ptr<ui::ModalAnswers> respostas;

@@ -60,14 +60,6 @@ class SatVenda : public SatTest
         r.sort();
         return r;
     }
-    QStringList linhas(const QString &sql)
-    {
-        fbtest::Database db(path);
-        QStringList l;
-        for (const QStringList &r : db.rows(sql))
-            l << r.join(u("|"));
-        return l;
-    }
     QString mes() const { return rtl::Date().toString(u("yyyy-MM")); }
 };
 

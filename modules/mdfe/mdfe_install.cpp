@@ -1,0 +1,140 @@
+#include "mdfe_install.h"
+
+#include "bibmdfe_config.h"
+#include "bibmdfe_log.h"
+#include "bibmdfe_preencher.h"
+#include "entrypoints.h"
+#include "inicio.h"
+#include "radudfemail.h"
+#include "radumdfe.h"
+
+#include "platform/rtl/dateutils.h"
+#include "platform/rtl/exceptions.h"
+
+#include <QDate>
+#include <QVariantMap>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct TMdfeEstado
+{
+    std::unique_ptr<mdfe::TRADuMDFe> componente;
+    QString ultimoProtocolo;
+    std::vector<int> passos;
+};
+
+TMdfeEstado &mdfeEstado()
+{
+    static TMdfeEstado e;
+    return e;
+}
+
+const char *const kMdfeEntradas[] = {"ConsultarStatusdoServio2Click",
+                                     "ConsultarStatusdoServioHomologao2Click",
+                                     "MDFeRADU_Preencher",
+                                     "MDFeRADU_SetConfig",
+                                     "MDFeRADU_GravaLog",
+                                     "MDFeRADU_AddLog"};
+
+QString mdfeNome(const char *s)
+{
+    return QString::fromLatin1(s);
+}
+
+// The program's e-mail sender, when its area registered one.
+TRADuMail *mdfeRemetente()
+{
+    QVariantMap v;
+    if (!entrypoints::RunCall(QStringLiteral("RemetenteEmail"), v))
+        return nullptr;
+    return reinterpret_cast<TRADuMail *>(v.value(QStringLiteral("Remetente")).value<quintptr>());
+}
+
+} // namespace
+
+namespace dmmdfe {
+
+mdfe::TRADuMDFe *MDFe()
+{
+    return mdfeEstado().componente.get();
+}
+
+void CriarComponente()
+{
+    TMdfeEstado &e = mdfeEstado();
+    if (!e.componente) {
+        e.componente = std::make_unique<mdfe::TRADuMDFe>();
+        e.componente->Relogio.Agora = [] { return rtl::Now(); };
+    }
+    if (TRADuMail *remetente = mdfeRemetente())
+        e.componente->setMAIL(remetente);
+}
+
+void LiberarComponente()
+{
+    mdfeEstado().componente.reset();
+    mdfeEstado().ultimoProtocolo.clear();
+}
+
+} // namespace dmmdfe
+
+mdfe::TRADuMDFe &MDFeRADU()
+{
+    mdfe::TRADuMDFe *c = dmmdfe::MDFe();
+    if (!c)
+        throw rtl::Exception(QStringLiteral("O componente de MDF-e não foi criado."));
+    return *c;
+}
+
+QString &MDFeUltimoProtocolo()
+{
+    return mdfeEstado().ultimoProtocolo;
+}
+
+void InstallMdfeIssuing()
+{
+    dmmdfe::CriarComponente();
+
+    entrypoints::RegisterCommand(mdfeNome("ConsultarStatusdoServio2Click"),
+                                 [](QObject *) { MDFeRADU_StatusServico(true); });
+    entrypoints::RegisterCommand(mdfeNome("ConsultarStatusdoServioHomologao2Click"),
+                                 [](QObject *) { MDFeRADU_StatusServico(false); });
+    entrypoints::RegisterCall(mdfeNome("MDFeRADU_Preencher"), [](QVariantMap &v) {
+        v.insert(QStringLiteral("Result"), MDFeRADU_Preencher());
+    });
+    entrypoints::RegisterCall(mdfeNome("MDFeRADU_SetConfig"), [](QVariantMap &v) {
+        MDFeRADU_SetConfig(
+            v.value(QStringLiteral("FormaEmissao")).toInt(), v.value(QStringLiteral("Ambiente")).toInt(),
+            v.value(QStringLiteral("Certificado")).toBool(), v.value(QStringLiteral("Data")).toDate());
+    });
+    entrypoints::RegisterCall(mdfeNome("MDFeRADU_GravaLog"), [](QVariantMap &v) {
+        MDFeRADU_GravaLog(v.value(QStringLiteral("UUID")).toString(),
+                          v.value(QStringLiteral("Operacao")).toString(),
+                          v.value(QStringLiteral("Texto")).toString());
+    });
+    entrypoints::RegisterCall(mdfeNome("MDFeRADU_AddLog"), [](QVariantMap &v) {
+        MDFeRADU_AddLog(v.value(QStringLiteral("Operacao")).toString(),
+                        v.value(QStringLiteral("Extra")).toString());
+    });
+
+    TMdfeEstado &e = mdfeEstado();
+    for (int id : e.passos)
+        RemoverPassoInicio(id);
+    e.passos = {
+        // The e-mail sender may be registered after this area: linked again
+        // once every area is in.
+        RegistrarPassoInicio(TPassoInicio::ComponentesFiscais, [](TDM &) { dmmdfe::CriarComponente(); }),
+        RegistrarPassoInicio(TPassoInicio::LiberarComponentes, [](TDM &) { dmmdfe::LiberarComponente(); }),
+    };
+}
+
+QStringList MdfeIssuingEntryPoints()
+{
+    QStringList nomes;
+    for (const char *n : kMdfeEntradas)
+        nomes << mdfeNome(n);
+    return nomes;
+}
