@@ -80,6 +80,11 @@ class TNFSeR
     // (<nfse>) or long form (false for a document with neither).
     bool LerRpsEquiplano();
     bool LerNfseEquiplano();
+    // Giap: the NFS-e, and the layout's RPS (same root) as an NFS-e without
+    // a number; false for a document without notaFiscal.
+    bool LerNfseGiap();
+    // SigIss: the flat DadosNota; false for a document without it.
+    bool LerNfseSigIss();
     // Governa: the RPS (false without LoteRps or without its Rps) and the
     // NFS-e (true in every case).
     bool LerRpsGoverna();

@@ -8,6 +8,10 @@
 #include "nfsenfsew_egoverneiss.h"
 #include "nfsenfsew_el.h"
 #include "nfsenfsew_equiplano.h"
+#include "nfsenfsew_geisweb.h"
+#include "nfsenfsew_giap.h"
+#include "nfsenfsew_lencois.h"
+#include "nfsenfsew_sigiss.h"
 #include "nfsenfsew_governa.h"
 #include "nfsenfsew_infisc.h"
 #include "nfsenfsew_ipm.h"
@@ -46,6 +50,10 @@ constexpr auto kEscritoresNFSe = [] {
     t[loAgili] = &criarEscritorNFSe<TNFSeW_Agili>;
     t[loEL] = &criarEscritorNFSe<TNFSeW_EL>;
     t[loEquiplano] = &criarEscritorNFSe<TNFSeW_Equiplano>;
+    t[loGiap] = &criarEscritorNFSe<TNFSeW_Giap>;
+    t[loSigIss] = &criarEscritorNFSe<TNFSeW_SigISS>;
+    t[loGeisWeb] = &criarEscritorNFSe<TNFSeW_GeisWeb>;
+    t[loLencois] = &criarEscritorNFSe<TNFSeW_Lencois>;
     t[loGoverna] = &criarEscritorNFSe<TNFSeW_Governa>;
     t[loCONAM] = &criarEscritorNFSe<TNFSeW_CONAM>;
     t[loAssessorPublico] = &criarEscritorNFSe<TNFSeW_AssesorPublico>;
