@@ -55,8 +55,9 @@ TEST(NFSeWGeisWeb, ReferenciaIgualAoEsperado)
             EXPECT_EQ(s(teste::ConferirEsperado(arquivo, e.xml.toUtf8())), "") << s(arquivo);
             // Prefixo4 without Prefixo3 leaves the end tags of Servico and Rps
             // unprefixed, as the layout asks: only the unprefixed form parses.
-            if (prefixo.isEmpty())
+            if (prefixo.isEmpty()) {
                 EXPECT_EQ(s(xmllintnfse::ErrosXmllint(arquivo)), "") << s(arquivo);
+            }
         }
     }
 }
