@@ -19,7 +19,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
 
@@ -81,20 +80,12 @@ class TImpressoraTeste : public TRADuBoletoFCClass
     }
 };
 
-QString Rodar(const QString &programa, const QStringList &argumentos)
-{
-    QProcess p;
-    p.start(programa, argumentos);
-    if (!p.waitForFinished(60000))
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 // The text of each page of a PDF, with the typographic ligatures the text
 // shaper puts in ("fi" of "insuficiente") spelt out.
 QStringList TextoPorPagina(const QString &pdf)
 {
-    QString texto = Rodar(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QString texto = testutil::runOutput(QStringLiteral("pdftotext"),
+                                        {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     texto.replace(QChar(0xFB01), QStringLiteral("fi")).replace(QChar(0xFB02), QStringLiteral("fl"));
     QStringList paginas = texto.split(QLatin1Char('\f'));
     if (!paginas.isEmpty() && paginas.back().trimmed().isEmpty())
@@ -368,7 +359,7 @@ TEST_P(BoletoImpresso, TresTitulosComTextosPaginasECodigosDeBarras)
     const bool carne = GetParam().LayOut == lCarne;
     const bool entrega = GetParam().LayOut == lPadraoEntrega;
 
-    const QString info = Rodar(QStringLiteral("pdfinfo"), {pdf});
+    const QString info = testutil::runOutput(QStringLiteral("pdfinfo"), {pdf});
     EXPECT_TRUE(info.contains(QStringLiteral("(A4)"))) << info.toStdString();
     if (!carne) {
         ASSERT_EQ(paginas.size(), 3);

@@ -16,7 +16,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -24,18 +23,11 @@
 namespace reporttest {
 
 // Output of a poppler tool, or empty when it failed.
-inline QString runTool(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 inline QString pdfText(const QString &file)
 {
-    return runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    return testutil::runOutput(QStringLiteral("pdftotext"),
+                               {QStringLiteral("-layout"), file, QStringLiteral("-")});
 }
 
 // Types the file name into a file dialog and confirms it.

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 
 namespace testutil {
 
@@ -30,6 +32,31 @@ QByteArray readFile(const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
+}
+
+QString runOutput(const QString &program, const QStringList &args, int limitMs)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(limitMs)) {
+        p.kill();
+        p.waitForFinished();
+        return {};
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+bool haveTools(std::initializer_list<const char *> programs)
+{
+    for (const char *n : programs)
+        if (QStandardPaths::findExecutable(QString::fromLatin1(n)).isEmpty())
+            return false;
+    return true;
+}
+
+QString pdfText(const QString &pdf, const QStringList &options)
+{
+    return runOutput(QStringLiteral("pdftotext"), QStringList(options) << pdf << QStringLiteral("-"));
 }
 
 } // namespace testutil

@@ -1,7 +1,9 @@
 #pragma once
 // Small helpers shared by the test programs.
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <initializer_list>
 #include <memory>
 
 namespace testutil {
@@ -17,5 +19,15 @@ std::unique_ptr<QTemporaryDir> tempDir();
 
 // Whole file as bytes; empty when missing.
 QByteArray readFile(const QString &path);
+
+// Standard output of a program run to its end; empty when it cannot start or
+// runs past the limit.
+QString runOutput(const QString &program, const QStringList &args, int limitMs = 60000);
+
+// True when every program named is on the PATH.
+bool haveTools(std::initializer_list<const char *> programs);
+
+// Text of a PDF through pdftotext: the options come before the file.
+QString pdfText(const QString &pdf, const QStringList &options = {QStringLiteral("-layout")});
 
 } // namespace testutil

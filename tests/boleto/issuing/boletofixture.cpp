@@ -3,7 +3,6 @@
 #include "testutil.h"
 
 #include <QFile>
-#include <QProcess>
 
 namespace boletoteste {
 
@@ -117,20 +116,12 @@ QString BoletoDbTest::valor(const QString &sql)
 
 namespace {
 
-QString rodar(const QString &programa, const QStringList &argumentos)
-{
-    QProcess p;
-    p.start(programa, argumentos);
-    if (!p.waitForFinished(60000))
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 } // namespace
 
 QStringList textoPorPagina(const QString &pdf)
 {
-    QString texto = rodar(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QString texto = testutil::runOutput(QStringLiteral("pdftotext"),
+                                        {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     texto.replace(QChar(0xFB01), QStringLiteral("fi")).replace(QChar(0xFB02), QStringLiteral("fl"));
     QStringList paginas = texto.split(QLatin1Char('\f'));
     if (!paginas.isEmpty() && paginas.back().trimmed().isEmpty())
@@ -141,9 +132,10 @@ QStringList textoPorPagina(const QString &pdf)
 QString paginaPng(const QString &pdf, int pagina, const QString &saida, int dpi)
 {
     const QString base = saida.endsWith(QLatin1String(".png")) ? saida.chopped(4) : saida;
-    rodar(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi),
-                                       QStringLiteral("-f"), QString::number(pagina), QStringLiteral("-l"),
-                                       QString::number(pagina), QStringLiteral("-singlefile"), pdf, base});
+    testutil::runOutput(QStringLiteral("pdftoppm"),
+                        {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi),
+                         QStringLiteral("-f"), QString::number(pagina), QStringLiteral("-l"),
+                         QString::number(pagina), QStringLiteral("-singlefile"), pdf, base});
     return base + QStringLiteral(".png");
 }
 

@@ -13,13 +13,13 @@
 #include "radumdfedamdferlclass.h"
 #include "radumdfemanifestos.h"
 #include "tests/support/testutil.h"
+#include "testutil.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <functional>
@@ -47,21 +47,9 @@ QString corrido(QString t)
     return t.replace(QRegularExpression(u("\\s+")), u(" "));
 }
 
-QString executar(const QString &programa, const QStringList &args)
-{
-    QProcess p;
-    p.start(programa, args);
-    if (!p.waitForFinished(60000))
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 bool ferramentasPdf()
 {
-    for (const char *n : {"pdftotext", "pdftoppm", "pdfinfo", "zbarimg"})
-        if (QStandardPaths::findExecutable(QString::fromLatin1(n)).isEmpty())
-            return false;
-    return true;
+    return testutil::haveTools({"pdftotext", "pdftoppm", "pdfinfo", "zbarimg"});
 }
 
 #define EXIGIR_FERRAMENTAS()                                                                                 \
@@ -71,7 +59,7 @@ bool ferramentasPdf()
 // The pages of a PDF as text, the layout kept.
 QStringList paginas(const QString &pdf)
 {
-    QStringList p = executar(u("pdftotext"), {u("-layout"), pdf, u("-")}).split(QLatin1Char('\f'));
+    QStringList p = testutil::runOutput(u("pdftotext"), {u("-layout"), pdf, u("-")}).split(QLatin1Char('\f'));
     if (!p.isEmpty() && p.back().trimmed().isEmpty())
         p.removeLast();
     return p;
@@ -81,8 +69,8 @@ QStringList paginas(const QString &pdf)
 QImage pagina(const QString &pdf, const QString &pasta, int numero = 1)
 {
     const QString base = pasta + u("/pg") + QString::number(numero);
-    executar(u("pdftoppm"), {u("-r"), u("96"), u("-f"), QString::number(numero), u("-l"),
-                             QString::number(numero), u("-png"), u("-singlefile"), pdf, base});
+    testutil::runOutput(u("pdftoppm"), {u("-r"), u("96"), u("-f"), QString::number(numero), u("-l"),
+                                        QString::number(numero), u("-png"), u("-singlefile"), pdf, base});
     return QImage(base + u(".png"));
 }
 
@@ -90,10 +78,10 @@ QImage pagina(const QString &pdf, const QString &pasta, int numero = 1)
 QStringList barras(const QString &pdf, const QString &pasta, int numero = 1)
 {
     const QString base = pasta + u("/barras");
-    executar(u("pdftoppm"), {u("-r"), u("192"), u("-f"), QString::number(numero), u("-l"),
-                             QString::number(numero), u("-png"), u("-singlefile"), pdf, base});
+    testutil::runOutput(u("pdftoppm"), {u("-r"), u("192"), u("-f"), QString::number(numero), u("-l"),
+                                        QString::number(numero), u("-png"), u("-singlefile"), pdf, base});
     QStringList lidos =
-        executar(u("zbarimg"), {u("-q"), base + u(".png")}).split(u("\n"), Qt::SkipEmptyParts);
+        testutil::runOutput(u("zbarimg"), {u("-q"), base + u(".png")}).split(u("\n"), Qt::SkipEmptyParts);
     lidos.sort();
     return lidos;
 }
@@ -568,9 +556,9 @@ TEST(DAMDFeRetrato, DoisManifestosEmArquivosNumSoTrabalhoEEmStream)
     EXPECT_TRUE(paginas(b).join(QString()).contains(u("000.005.678")));
 
     // The document's title and its key words (these in the XMP metadata).
-    const QString info = executar(u("pdfinfo"), {a});
+    const QString info = testutil::runOutput(u("pdfinfo"), {a});
     EXPECT_TRUE(info.contains(u("DAMDFe - MDFe nº 000.001.234"))) << info.toStdString();
-    const QString meta = executar(u("pdfinfo"), {u("-meta"), a});
+    const QString meta = testutil::runOutput(u("pdfinfo"), {u("-meta"), a});
     EXPECT_TRUE(meta.contains(u("Número:000.001.234; Data de emissão: 10/12/2024; CNPJ: 11222333000181")))
         << meta.toStdString();
 

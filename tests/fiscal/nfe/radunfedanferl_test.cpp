@@ -11,6 +11,7 @@
 #include "radunfedanferl.h"
 #include "radunfedanferlclass.h"
 #include "radunfenotasfiscais.h"
+#include "testutil.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -18,7 +19,6 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
@@ -31,15 +31,6 @@ const char *const kChaveA = "35261211444777000161550010000012341000012342";
 const char *const kChaveB = "35261211444777000161550010000056781000056785";
 const char *const kChaveSubst = "35261211444777000161550010000099991000099996";
 
-QString rodar(const QString &programa, const QStringList &args)
-{
-    QProcess p;
-    p.start(programa, args);
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 bool temPrograma(const char *nome)
 {
     return !QStandardPaths::findExecutable(QString::fromLatin1(nome)).isEmpty();
@@ -48,7 +39,7 @@ bool temPrograma(const char *nome)
 // A field of pdfinfo's answer ("Title", "Creator").
 QString campoPdf(const QString &pdf, const QString &campo)
 {
-    for (const QString &l : rodar(u("pdfinfo"), {pdf}).split(u("\n")))
+    for (const QString &l : testutil::runOutput(u("pdfinfo"), {pdf}).split(u("\n")))
         if (l.startsWith(campo + u(":")))
             return l.mid(campo.size() + 1).trimmed();
     return QString();
@@ -57,7 +48,7 @@ QString campoPdf(const QString &pdf, const QString &campo)
 // The text of a PDF, in reading order with the layout kept.
 QString textoPDF(const QString &pdf)
 {
-    return rodar(u("pdftotext"), {u("-layout"), pdf, u("-")});
+    return testutil::runOutput(u("pdftotext"), {u("-layout"), pdf, u("-")});
 }
 
 QString pastaTelas()
@@ -208,7 +199,8 @@ struct LayoutRegistrado
             anterior = TRADuNFeDANFeRL::FabricaDoLayout(TLayoutDANFeRL::Retrato);
         } catch (const ERADuNFeException &) {
         }
-        TRADuNFeDANFeRL::RegistrarLayout(TLayoutDANFeRL::Retrato, [] { return std::make_unique<LayoutTeste>(); });
+        TRADuNFeDANFeRL::RegistrarLayout(TLayoutDANFeRL::Retrato,
+                                         [] { return std::make_unique<LayoutTeste>(); });
     }
     ~LayoutRegistrado() { TRADuNFeDANFeRL::RegistrarLayout(TLayoutDANFeRL::Retrato, anterior); }
 };
@@ -382,9 +374,10 @@ TEST(DANFeRL, PDFsDasNotasEStream)
     ASSERT_TRUE(QFile::exists(a) && QFile::exists(b));
     EXPECT_TRUE(textoPDF(b).contains(u("FOLHA 2/2")));
     EXPECT_EQ(campoPdf(a, u("Title")), u("DANFE - Nota fiscal nº 000.001.234"));
-    const QString meta = rodar(u("pdfinfo"), {u("-meta"), a});
-    EXPECT_TRUE(meta.contains(u("Número:000.001.234; Data de emissão: 14/12/2026; Destinatário: JOSÉ DA SILVA; "
-                                "CNPJ: 12345678909; Valor total: 1.234,50")))
+    const QString meta = testutil::runOutput(u("pdfinfo"), {u("-meta"), a});
+    EXPECT_TRUE(
+        meta.contains(u("Número:000.001.234; Data de emissão: 14/12/2026; Destinatário: JOSÉ DA SILVA; "
+                        "CNPJ: 12345678909; Valor total: 1.234,50")))
         << meta.toStdString();
 
     // A name of the caller's own, without extension.
@@ -440,7 +433,8 @@ TEST(DANFeRLInutilizacao, PDFComOsDadosDaInutilizacao)
         }
 
         imp.danfe.ImprimirINUTILIZACAOPDF();
-        const QString pdf = imp.pasta->path() + u("/35261144477700016155001000000010000000015-procInutNFe.pdf");
+        const QString pdf =
+            imp.pasta->path() + u("/35261144477700016155001000000010000000015-procInutNFe.pdf");
         EXPECT_EQ(imp.danfe.ArquivoPDF(), pdf);
         const QString t = textoPDF(pdf);
         for (const QString &esperado :
@@ -451,7 +445,7 @@ TEST(DANFeRLInutilizacao, PDFComOsDadosDaInutilizacao)
               u("Numeração pulada por falha no sistema de emissão da loja"),
               u("DATA E HORA DA IMPRESSÃO: 14/12/2026 15:42:07")})
             EXPECT_TRUE(t.contains(esperado)) << esperado.toStdString() << "\n" << t.toStdString();
-        const QString fontes = rodar(u("pdffonts"), {pdf});
+        const QString fontes = testutil::runOutput(u("pdffonts"), {pdf});
         if (amb == taHomologacao) {
             EXPECT_TRUE(t.contains(u("HOMOLOGAÇÃO - SEM VALOR FISCAL")));
             EXPECT_TRUE(t.contains(TfrmNFeDAInutRLRetrato::CreditoPadrao())) << t.toStdString();
@@ -508,11 +502,12 @@ TEST(DANFeRLEvento, TitulosEConteudoPorTipoSemNota)
 
     // Common to all: the note read from the key, no issuer or recipient without a note.
     for (const QString &t : textos) {
-        for (const QString &e : {u("Não possui valor fiscal. Simples representação do evento indicado abaixo."),
-                                 u("NOTA FISCAL ELETRÔNICA"), u("000.001.234"), u("12/26"), u("001"),
-                                 u("3526 1211 4447 7700 0161 5500 1000 0012 3410 0001 2342"),
-                                 u("HOMOLOGAÇÃO - SEM VALOR FISCAL"), u("14/12/2026 10:05:30"),
-                                 u("135 - Evento registrado e vinculado a NF-e"), u("135260000098765")})
+        for (const QString &e :
+             {u("Não possui valor fiscal. Simples representação do evento indicado abaixo."),
+              u("NOTA FISCAL ELETRÔNICA"), u("000.001.234"), u("12/26"), u("001"),
+              u("3526 1211 4447 7700 0161 5500 1000 0012 3410 0001 2342"),
+              u("HOMOLOGAÇÃO - SEM VALOR FISCAL"), u("14/12/2026 10:05:30"),
+              u("135 - Evento registrado e vinculado a NF-e"), u("135260000098765")})
             EXPECT_TRUE(t.contains(e)) << e.toStdString() << "\n" << t.toStdString();
         EXPECT_FALSE(t.contains(u("EMITENTE")));
         EXPECT_FALSE(t.contains(u("DESTINATÁRIO / REMETENTE")));
@@ -563,8 +558,8 @@ TEST(DANFeRLEvento, TitulosEConteudoPorTipoSemNota)
     if (!temPrograma("pdftoppm") || !temPrograma("zbarimg"))
         GTEST_FAIL() << "pdftoppm or zbarimg is not installed";
     const QString png = imp.pasta->path() + u("/cce");
-    rodar(u("pdftoppm"), {u("-png"), u("-r"), u("192"), u("-singlefile"), arquivos[0], png});
-    const QString lido = rodar(u("zbarimg"), {u("--quiet"), png + u(".png")});
+    testutil::runOutput(u("pdftoppm"), {u("-png"), u("-r"), u("192"), u("-singlefile"), arquivos[0], png});
+    const QString lido = testutil::runOutput(u("zbarimg"), {u("--quiet"), png + u(".png")});
     EXPECT_TRUE(lido.contains(u("CODE-128:") + QString::fromLatin1(kChaveA))) << lido.toStdString();
 }
 
@@ -583,11 +578,11 @@ TEST(DANFeRLEvento, ComNotaMostraAsPartesELogoAfastaOTitulo)
     const vxreport::PreparedReport &sem = preview.jobs[0];
     EXPECT_EQ(sem.title, QString::fromLatin1(kChaveA)); // with a note, the key names the job
     const QStringList t = textosDaPagina(sem.pages[0]);
-    for (const QString &e : {u("EMITENTE"), u("INFORMÁTICA CENTRAL LTDA"), u("11.444.777/0001-61"),
-                             u("RUA DAS FLORES, 120 SALA 2"), u("01310-100"), u("(11)3333-4444"),
-                             u("DESTINATÁRIO / REMETENTE"), u("JOSÉ DA SILVA"), u("123.456.789-09"),
-                             u("(11)98765-4321"), u("TERVALO NX"),
-                             u("DATA / HORA DA IMPRESSÃO: 14/12/2026 15:42:07 - MARIA")})
+    for (const QString &e :
+         {u("EMITENTE"), u("INFORMÁTICA CENTRAL LTDA"), u("11.444.777/0001-61"),
+          u("RUA DAS FLORES, 120 SALA 2"), u("01310-100"), u("(11)3333-4444"), u("DESTINATÁRIO / REMETENTE"),
+          u("JOSÉ DA SILVA"), u("123.456.789-09"), u("(11)98765-4321"), u("TERVALO NX"),
+          u("DATA / HORA DA IMPRESSÃO: 14/12/2026 15:42:07 - MARIA")})
         EXPECT_TRUE(t.contains(e)) << e.toStdString() << "\n" << t.join(u("|")).toStdString();
     const double margem = sem.setup.marginLeft();
     const vxreport::Primitive *titulo = textoNaPagina(sem.pages[0], u("CANCELAMENTO DE NF-E"));
@@ -657,6 +652,7 @@ TEST(DANFeRLEvento, EventosPareadosComAsNotasCarregadas)
     t = textoDoStream(bytes);
     EXPECT_TRUE(t.contains(u("Desistência do cliente")));
     EXPECT_TRUE(t.contains(u("INFORMÁTICA CENTRAL LTDA")));
-    EXPECT_EQ(mensagemDe<ERADuNFeException>([&] { imp.danfe.ImprimirEVENTOPDF(static_cast<QIODevice *>(nullptr)); }),
+    EXPECT_EQ(mensagemDe<ERADuNFeException>(
+                  [&] { imp.danfe.ImprimirEVENTOPDF(static_cast<QIODevice *>(nullptr)); }),
               u("AStream precisa estar definido"));
 }

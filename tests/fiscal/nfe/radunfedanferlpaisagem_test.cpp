@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
@@ -21,15 +20,6 @@ using nfewteste::u;
 namespace {
 
 const char *const kPaisagemChave = "35240311222333000181550010000012341102030408";
-
-QString paisagemRodar(const QString &programa, const QStringList &args)
-{
-    QProcess p;
-    p.start(programa, args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 bool paisagemTem(const char *programa)
 {
@@ -43,16 +33,17 @@ QString paisagemTexto(const QString &pdf, int pagina = 0, bool layout = false)
         args << u("-layout");
     if (pagina > 0)
         args << u("-f") << QString::number(pagina) << u("-l") << QString::number(pagina);
-    return paisagemRodar(u("pdftotext"), args << pdf << u("-"));
+    return testutil::runOutput(u("pdftotext"), args << pdf << u("-"));
 }
 
 // The boxes (in points) of the words that read exactly so on a page.
 QList<QRectF> paisagemPalavras(const QString &pdf, int pagina, const QString &palavra)
 {
-    const QString html = paisagemRodar(
-        u("pdftotext"), {u("-bbox"), u("-f"), QString::number(pagina), u("-l"), QString::number(pagina), pdf, u("-")});
-    const QRegularExpression re(u("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">") +
-                                QRegularExpression::escape(palavra.toHtmlEscaped()) + u("</word>"));
+    const QString html = testutil::runOutput(u("pdftotext"), {u("-bbox"), u("-f"), QString::number(pagina),
+                                                              u("-l"), QString::number(pagina), pdf, u("-")});
+    const QRegularExpression re(
+        u("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">") +
+        QRegularExpression::escape(palavra.toHtmlEscaped()) + u("</word>"));
     QList<QRectF> caixas;
     for (auto it = re.globalMatch(html); it.hasNext();) {
         const auto m = it.next();
@@ -129,18 +120,20 @@ TEST(DANFeRLPaisagem, FolhaDeitadaComTitulosGiradosSerieDeTresDigitosEChaveLegiv
     const QString pdf = p.pdf(u("danfe_paisagem.pdf"));
 
     // A4 lying down.
-    const QString info = paisagemRodar(u("pdfinfo"), {pdf});
-    const auto tamanho = QRegularExpression(u("Page size:\\s+([0-9.]+) x ([0-9.]+) pts \\(A4\\)")).match(info);
+    const QString info = testutil::runOutput(u("pdfinfo"), {pdf});
+    const auto tamanho =
+        QRegularExpression(u("Page size:\\s+([0-9.]+) x ([0-9.]+) pts \\(A4\\)")).match(info);
     ASSERT_TRUE(tamanho.hasMatch()) << info.toStdString();
     EXPECT_NEAR(tamanho.captured(1).toDouble(), 841.89, 0.5);
     EXPECT_NEAR(tamanho.captured(2).toDouble(), 595.28, 0.5);
 
     const QString texto = paisagemTexto(pdf);
-    for (const char *t : {"DESTINATÁRIO", "/ REMETENTE", "CÁLCULO", "DO IMPOSTO", "TRANSPORTADOR", "VOL. TRANSP.",
-                          "DADOS", "ADICIONAIS", "RECEBEMOS DE LOJA DE INFORMATICA TESTE LTDA OS PRODUTOS",
-                          "IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR", "DATA DE RECEBIMENTO", "Nº 000.001.234",
-                          "SÉRIE 001", "FL. 1/1", "MOUSE OPTICO USB", "529.982.247-25",
-                          "DATA / HORA DA IMPRESSÃO: 14/12/2026 15:42:07 - MARIA"})
+    for (const char *t :
+         {"DESTINATÁRIO", "/ REMETENTE", "CÁLCULO", "DO IMPOSTO", "TRANSPORTADOR", "VOL. TRANSP.", "DADOS",
+          "ADICIONAIS", "RECEBEMOS DE LOJA DE INFORMATICA TESTE LTDA OS PRODUTOS",
+          "IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR", "DATA DE RECEBIMENTO", "Nº 000.001.234", "SÉRIE 001",
+          "FL. 1/1", "MOUSE OPTICO USB", "529.982.247-25",
+          "DATA / HORA DA IMPRESSÃO: 14/12/2026 15:42:07 - MARIA"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << texto.toStdString();
     EXPECT_FALSE(texto.contains(u("SÉRIE 1\n")));
     EXPECT_FALSE(texto.contains(u("52.9.9.82")));
@@ -157,8 +150,8 @@ TEST(DANFeRLPaisagem, FolhaDeitadaComTitulosGiradosSerieDeTresDigitosEChaveLegiv
     if (!paisagemTem("pdftoppm") || !paisagemTem("zbarimg"))
         GTEST_SKIP() << "pdftoppm or zbarimg not installed";
     const QString png = p.pasta->path() + u("/pagina");
-    paisagemRodar(u("pdftoppm"), {u("-r"), u("200"), u("-png"), u("-singlefile"), pdf, png});
-    const QString lido = paisagemRodar(u("zbarimg"), {u("-q"), u("--raw"), png + u(".png")});
+    testutil::runOutput(u("pdftoppm"), {u("-r"), u("200"), u("-png"), u("-singlefile"), pdf, png});
+    const QString lido = testutil::runOutput(u("zbarimg"), {u("-q"), u("--raw"), png + u(".png")});
     EXPECT_TRUE(lido.split(u("\n")).contains(QString::fromLatin1(kPaisagemChave))) << lido.toStdString();
 }
 
@@ -172,7 +165,8 @@ TEST(DANFeRLPaisagem, DuplicatasEPagamentosCincoPorLinhaAteQuinze)
         const char *tituloDup;
         const char *tituloPag;
     };
-    for (const Caso &c : {Caso{5, "DUPL", "PAGT"}, Caso{6, "DUPLICATA", "PAGAMENTO"}, Caso{16, "DUPLICATA", "PAGAMENTO"}}) {
+    for (const Caso &c :
+         {Caso{5, "DUPL", "PAGT"}, Caso{6, "DUPLICATA", "PAGAMENTO"}, Caso{16, "DUPLICATA", "PAGAMENTO"}}) {
         SCOPED_TRACE(c.quantidade);
         Paisagem p;
         p.danfe.ExibeCampoDePagamento = eipQuadro;
@@ -242,7 +236,8 @@ TEST(DANFeRLPaisagem, DescontoEmValorPercentualOuComTotalLiquido)
                     return l;
             return QString();
         };
-        EXPECT_TRUE(linha(u("P001")).contains(QRegularExpression(QString::fromUtf8(c.um)))) << linha(u("P001")).toStdString();
+        EXPECT_TRUE(linha(u("P001")).contains(QRegularExpression(QString::fromUtf8(c.um))))
+            << linha(u("P001")).toStdString();
         EXPECT_TRUE(linha(u("P002")).contains(QRegularExpression(QString::fromUtf8(c.dois))))
             << linha(u("P002")).toStdString();
         // The captions stand one over the other: read them top to bottom in the plain text.
@@ -312,7 +307,7 @@ TEST(DANFeRLPaisagem, PaginasSeguintesSemCanhotoComOCabecalhoAlargado)
         for (int i = 1; i <= 45; ++i)
             p.item(QStringLiteral("PRODUTO NUMERO %1").arg(i), 1, 10, 10, 0);
         const QString pdf = p.pdf(pos == prCabecalho ? u("danfe_paisagem_paginas.pdf") : QString());
-        const QString info = paisagemRodar(u("pdfinfo"), {pdf});
+        const QString info = testutil::runOutput(u("pdfinfo"), {pdf});
         ASSERT_TRUE(info.contains(QRegularExpression(u("Pages:\\s+2\\n")))) << info.toStdString();
         const QString p1 = paisagemTexto(pdf, 1), p2 = paisagemTexto(pdf, 2);
         EXPECT_TRUE(p1.contains(u("RECEBEMOS DE")));
@@ -324,7 +319,8 @@ TEST(DANFeRLPaisagem, PaginasSeguintesSemCanhotoComOCabecalhoAlargado)
 
         // Page 2 starts at the margin; page 1 leaves the stub's width on the stub's side.
         const double margem = 8 * 72 / 25.4;
-        const double canhoto = (TfrlDANFeRLPaisagem::kLarguraCanhoto + TfrlDANFeRLPaisagem::kLarguraDivisao) * 0.75;
+        const double canhoto =
+            (TfrlDANFeRLPaisagem::kLarguraCanhoto + TfrlDANFeRLPaisagem::kLarguraDivisao) * 0.75;
         const QRectF id1 = paisagemPalavras(pdf, 1, u("EMITENTE")).value(0);
         const QRectF id2 = paisagemPalavras(pdf, 2, u("EMITENTE")).value(0);
         const QRectF stub = paisagemPalavras(pdf, 1, u("RECEBEMOS")).value(0);
@@ -385,7 +381,8 @@ TEST(DANFeRLPaisagem, DadosAdicionaisLongosContinuamEVolumesGanhamLinhas)
     EXPECT_EQ(paisagemPalavras(pdf, 1, u("EAN")).size(), 1);
     for (const char *t : {"CAIXA1", "CAIXA2", "CAIXA3", "1,500", "3,000", "4,500"})
         EXPECT_TRUE(p1.contains(QString::fromLatin1(t))) << t;
-    const QRectF v1 = paisagemPalavras(pdf, 1, u("CAIXA1")).value(0), v3 = paisagemPalavras(pdf, 1, u("CAIXA3")).value(0);
+    const QRectF v1 = paisagemPalavras(pdf, 1, u("CAIXA1")).value(0),
+                 v3 = paisagemPalavras(pdf, 1, u("CAIXA3")).value(0);
     EXPECT_NEAR(v1.left(), v3.left(), 0.5);
     EXPECT_GT(v3.top(), v1.bottom());
 }

@@ -8,13 +8,13 @@
 #include "radunfedanferlclass.h"
 #include "radunfedanferlretrato.h"
 #include "radunfenotasfiscais.h"
+#include "testutil.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
@@ -23,21 +23,9 @@ using nfewteste::u;
 
 namespace {
 
-QString executar(const QString &programa, const QStringList &args)
-{
-    QProcess p;
-    p.start(programa, args);
-    if (!p.waitForFinished(60000))
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 bool ferramentasPdf()
 {
-    for (const char *n : {"pdftotext", "pdftoppm", "zbarimg"})
-        if (QStandardPaths::findExecutable(QString::fromLatin1(n)).isEmpty())
-            return false;
-    return true;
+    return testutil::haveTools({"pdftotext", "pdftoppm", "zbarimg"});
 }
 
 // The text of a PDF (or of one of its pages) with the layout kept.
@@ -46,7 +34,7 @@ QString texto(const QString &pdf, int pagina = 0)
     QStringList args{u("-layout")};
     if (pagina > 0)
         args << u("-f") << QString::number(pagina) << u("-l") << QString::number(pagina);
-    return executar(u("pdftotext"), args << pdf << u("-"));
+    return testutil::runOutput(u("pdftotext"), args << pdf << u("-"));
 }
 
 int paginas(const QString &pdf)
@@ -62,9 +50,9 @@ QStringList barras(const QString &pdf, const QString &pasta, int pagina = 1, int
     QStringList args{u("-r"), u("192"), u("-f"), QString::number(pagina), u("-l"), QString::number(pagina)};
     if (desde > 0)
         args << u("-y") << QString::number(desde) << u("-H") << u("4000") << u("-W") << u("4000");
-    executar(u("pdftoppm"), args << u("-png") << u("-singlefile") << pdf << base);
+    testutil::runOutput(u("pdftoppm"), args << u("-png") << u("-singlefile") << pdf << base);
     QStringList lidos =
-        executar(u("zbarimg"), {u("-q"), base + u(".png")}).split(u("\n"), Qt::SkipEmptyParts);
+        testutil::runOutput(u("zbarimg"), {u("-q"), base + u(".png")}).split(u("\n"), Qt::SkipEmptyParts);
     lidos.sort();
     return lidos;
 }

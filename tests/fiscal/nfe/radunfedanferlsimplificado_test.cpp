@@ -7,12 +7,12 @@
 #include "radunfedanferlclass.h"
 #include "radunfedanferlsimplificado.h"
 #include "radunfenotasfiscais.h"
+#include "testutil.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
@@ -23,15 +23,6 @@ namespace {
 
 const char *const kChave = "35241211222333000181550010000000011123456784";
 
-QString rodar(const QString &programa, const QStringList &args)
-{
-    QProcess p;
-    p.start(programa, args);
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 bool temPrograma(const char *nome)
 {
     return !QStandardPaths::findExecutable(QString::fromLatin1(nome)).isEmpty();
@@ -39,7 +30,7 @@ bool temPrograma(const char *nome)
 
 QString textoPDF(const QString &pdf)
 {
-    return rodar(u("pdftotext"), {u("-layout"), pdf, u("-")});
+    return testutil::runOutput(u("pdftotext"), {u("-layout"), pdf, u("-")});
 }
 
 // Keeps a copy of a printout next to the screen grabs, for looking at.
@@ -71,7 +62,7 @@ QList<QSizeF> tamanhosDasPaginas(const QString &pdf)
 {
     QList<QSizeF> t;
     static const QRegularExpression re(u("size:\\s+([\\d.]+) x ([\\d.]+) pts"));
-    auto it = re.globalMatch(rodar(u("pdfinfo"), {u("-f"), u("1"), u("-l"), u("99"), pdf}));
+    auto it = re.globalMatch(testutil::runOutput(u("pdfinfo"), {u("-f"), u("1"), u("-l"), u("99"), pdf}));
     while (it.hasNext()) {
         const auto m = it.next();
         t << QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
@@ -237,8 +228,8 @@ TEST(DANFeRLSimplificado, RoloDeUmaPaginaComAsBandasEmOrdemEOCodigoDeBarras)
     if (!temPrograma("pdftoppm") || !temPrograma("zbarimg"))
         GTEST_FAIL() << "pdftoppm or zbarimg is not installed";
     const QString png = s.pasta->path() + u("/simplificado");
-    rodar(u("pdftoppm"), {u("-png"), u("-r"), u("200"), u("-singlefile"), pdf, png});
-    const QString lido = rodar(u("zbarimg"), {u("--quiet"), png + u(".png")});
+    testutil::runOutput(u("pdftoppm"), {u("-png"), u("-r"), u("200"), u("-singlefile"), pdf, png});
+    const QString lido = testutil::runOutput(u("zbarimg"), {u("--quiet"), png + u(".png")});
     EXPECT_EQ(lido.trimmed(), u("CODE-128:") + QString::fromLatin1(kChave));
 }
 
@@ -272,13 +263,14 @@ TEST(DANFeRLSimplificado, EtiquetaSemItensTributosNemFaturaComTotalUnico)
     const QString pdf = s.pdf();
     guardarTela(pdf, u("danfe_simplificado_etiqueta.pdf"));
     const QString texto = textoPDF(pdf);
-    EXPECT_EQ(foraDeOrdem(texto, {u("DANFE Simplificado - Etiqueta"), u("CHAVE DE ACESSO"),
-                                  u("3524 1211 2223 3300 0181 5500 1000 0000 0111 2345 6784"),
-                                  u("LOJA DE INFORMATICA TESTE LTDA"), u("EMISSÃO NORMAL"),
-                                  u("Número: 000.000.001 - Série: 001"), u("DESTINATÁRIO"),
-                                  u("NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO"), u("VALOR TOTAL DA NOTA FISCAL:"),
-                                  u("50,25"), u("Informações Adicionais:"), u("DOCUMENTO DE TESTE")}),
-              QString())
+    EXPECT_EQ(
+        foraDeOrdem(texto, {u("DANFE Simplificado - Etiqueta"), u("CHAVE DE ACESSO"),
+                            u("3524 1211 2223 3300 0181 5500 1000 0000 0111 2345 6784"),
+                            u("LOJA DE INFORMATICA TESTE LTDA"), u("EMISSÃO NORMAL"),
+                            u("Número: 000.000.001 - Série: 001"), u("DESTINATÁRIO"),
+                            u("NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO"), u("VALOR TOTAL DA NOTA FISCAL:"),
+                            u("50,25"), u("Informações Adicionais:"), u("DOCUMENTO DE TESTE")}),
+        QString())
         << texto.toStdString();
     for (const char *ausente : {"MOUSE OPTICO", "Descrição do Produto", "Qtde Total de Itens", "Valor aprox.",
                                 "FATURA", "DUPLICATAS", "DUP-001", "DANFE Simplificado da NF-e"})
@@ -324,8 +316,10 @@ TEST(DANFeRLSimplificado, ProtocoloEMensagemPelaSituacaoDaNota)
         const char *naoTem;
     };
     const Caso casos[] = {
-        {101, taProducao, teNormal, false, "Protocolo de Homologação de Cancelamento", "NF-e CANCELADA", "HOMOLOGAÇÂO"},
-        {155, taProducao, teSCAN, false, "Protocolo de Homologação de Cancelamento", "NF-e CANCELADA", "HOMOLOGAÇÂO"},
+        {101, taProducao, teNormal, false, "Protocolo de Homologação de Cancelamento", "NF-e CANCELADA",
+         "HOMOLOGAÇÂO"},
+        {155, taProducao, teSCAN, false, "Protocolo de Homologação de Cancelamento", "NF-e CANCELADA",
+         "HOMOLOGAÇÂO"},
         // In homologation the last message that applies is the one printed.
         {101, taHomologacao, teNormal, false, "Protocolo de Homologação de Cancelamento", "NF-e CANCELADA",
          "HOMOLOGAÇÂO"},
@@ -334,7 +328,8 @@ TEST(DANFeRLSimplificado, ProtocoloEMensagemPelaSituacaoDaNota)
          "Autorização:"},
         {100, taProducao, teNormal, true, "Protocolo de Autorização", "NF-e CANCELADA", "HOMOLOGAÇÂO"},
         {100, taProducao, teNormal, false, "Protocolo de Autorização", nullptr, "CANCELADA"},
-        {204, taProducao, teNormal, false, "Protocolo de Autorização:", "Rejeição: Duplicidade de NF-e", "CANCELADA"},
+        {204, taProducao, teNormal, false, "Protocolo de Autorização:", "Rejeição: Duplicidade de NF-e",
+         "CANCELADA"},
         // Contingency keeps the default caption and says so twice.
         {101, taProducao, teFSDA, false, "Protocolo de Autorização:",
          "DANFE em Contingencia - impresso em decorrencia de problemas tecnicos", "Cancelamento"},
@@ -398,12 +393,8 @@ TEST(DANFeRLSimplificado, TipoDeEmissaoDaNotaCPFFormatadoESemCliente)
         TdfeTipoEmissao emissao;
         const char *rotulo;
     } casos[] = {
-        {teNormal, "EMISSÃO NORMAL"},
-        {teFSDA, "CONTINGENCIA FS-DA"},
-        {teOffLine, "CONTINGENCIA OFF-LINE"},
-        {teDPEC, "CONTINGENCIA EPEC"},
-        {teSVCAN, "CONTINGENCIA SVC-AN"},
-        {teSVCRS, "CONTINGENCIA SVC-RS"},
+        {teNormal, "EMISSÃO NORMAL"},  {teFSDA, "CONTINGENCIA FS-DA"},   {teOffLine, "CONTINGENCIA OFF-LINE"},
+        {teDPEC, "CONTINGENCIA EPEC"}, {teSVCAN, "CONTINGENCIA SVC-AN"}, {teSVCRS, "CONTINGENCIA SVC-RS"},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.rotulo);
@@ -469,13 +460,14 @@ TEST(DANFeRLSimplificado, BandaDaFaturaPelaVersaoEPelaFormaDePagamento)
         }
         if (*c.nFat)
             EXPECT_EQ(foraDeOrdem(texto, {u("FATURA"), u("PAGAMENTO"), u("NÚMERO"), u("Valor"), u("Desconto"),
-                                          u("Valor Liquido"), u(c.pagamento), u("FAT-9"), u("1.234,50"), u("34,50"),
-                                          u("1.200,00"), u("Informações Adicionais:")}),
+                                          u("Valor Liquido"), u(c.pagamento), u("FAT-9"), u("1.234,50"),
+                                          u("34,50"), u("1.200,00"), u("Informações Adicionais:")}),
                       QString())
                 << rotulo.toStdString() << texto.toStdString();
         else {
             // Without an invoice number only the payment is told.
-            EXPECT_EQ(foraDeOrdem(texto, {u("FATURA"), u("PAGAMENTO"), u(c.pagamento), u("Informações Adicionais:")}),
+            EXPECT_EQ(foraDeOrdem(
+                          texto, {u("FATURA"), u("PAGAMENTO"), u(c.pagamento), u("Informações Adicionais:")}),
                       QString())
                 << rotulo.toStdString();
             EXPECT_FALSE(texto.contains(u("NÚMERO"))) << rotulo.toStdString();
@@ -519,7 +511,8 @@ TEST(DANFeRLSimplificado, LogoDoEmitenteAcimaDosSeusDados)
         const vxreport::Primitive *imagem = nullptr;
         const vxreport::Primitive *nome = nullptr;
         for (const vxreport::Primitive &pr : pg.items) {
-            if (pr.kind == vxreport::Primitive::Line && pr.rect.top() == pr.rect.bottom() && pr.rect.width() > 300)
+            if (pr.kind == vxreport::Primitive::Line && pr.rect.top() == pr.rect.bottom() &&
+                pr.rect.width() > 300)
                 linhas << pr.rect.top();
             if (pr.kind == vxreport::Primitive::Image)
                 imagem = &pr;

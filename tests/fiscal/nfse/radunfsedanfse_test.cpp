@@ -21,7 +21,6 @@
 #include <QDir>
 #include <QFile>
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
@@ -32,21 +31,9 @@ using componentenfse::u;
 
 namespace {
 
-QString executar(const QString &programa, const QStringList &args)
-{
-    QProcess p;
-    p.start(programa, args);
-    if (!p.waitForFinished(60000))
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 bool ferramentas()
 {
-    for (const char *n : {"pdftotext", "pdfinfo", "pdftoppm", "zbarimg"})
-        if (QStandardPaths::findExecutable(QString::fromLatin1(n)).isEmpty())
-            return false;
-    return true;
+    return testutil::haveTools({"pdftotext", "pdfinfo", "pdftoppm", "zbarimg"});
 }
 
 // The text of a PDF with the layout kept, or else in the order it was drawn
@@ -54,12 +41,12 @@ bool ferramentas()
 QString textoPDF(const QString &pdf, bool layout = true)
 {
     QStringList args{layout ? u("-layout") : u("-raw")};
-    return executar(u("pdftotext"), args << pdf << u("-"));
+    return testutil::runOutput(u("pdftotext"), args << pdf << u("-"));
 }
 
 QString campoPdf(const QString &pdf, const QString &campo)
 {
-    for (const QString &l : executar(u("pdfinfo"), {pdf}).split(u("\n")))
+    for (const QString &l : testutil::runOutput(u("pdfinfo"), {pdf}).split(u("\n")))
         if (l.startsWith(campo + u(":")))
             return l.mid(campo.size() + 1).trimmed();
     return QString();
@@ -69,9 +56,10 @@ QString campoPdf(const QString &pdf, const QString &campo)
 QStringList codigos(const QString &pdf, const QString &pasta)
 {
     const QString base = pasta + u("/pagina");
-    executar(u("pdftoppm"),
-             {u("-r"), u("192"), u("-f"), u("1"), u("-l"), u("1"), u("-png"), u("-singlefile"), pdf, base});
-    return executar(u("zbarimg"), {u("-q"), u("--raw"), base + u(".png")}).split(u("\n"), Qt::SkipEmptyParts);
+    testutil::runOutput(u("pdftoppm"), {u("-r"), u("192"), u("-f"), u("1"), u("-l"), u("1"), u("-png"),
+                                        u("-singlefile"), pdf, base});
+    return testutil::runOutput(u("zbarimg"), {u("-q"), u("--raw"), base + u(".png")})
+        .split(u("\n"), Qt::SkipEmptyParts);
 }
 
 // Keeps a copy of a printout beside the screen grabs, for looking at.
@@ -534,7 +522,7 @@ TEST(DANFSeRL, TresDocumentosTresArquivosComTituloEPalavrasChave)
     EXPECT_EQ(imp.danfse.ArquivoPDF(), esperados.last());
 
     EXPECT_EQ(campoPdf(esperados[1], u("Title")), u("NFSe - 302"));
-    const QString meta = executar(u("pdfinfo"), {u("-meta"), esperados[1]});
+    const QString meta = testutil::runOutput(u("pdfinfo"), {u("-meta"), esperados[1]});
     EXPECT_TRUE(meta.contains(u("Número:302; Data de emissão: ") +
                               rpsreferencia::Momento().toString(u("dd/MM/yyyy")) +
                               u("; Tomador: João da Silva; CNPJ: 123.456.789-09; Valor total: 250,00")))

@@ -9,9 +9,9 @@
 #include "platform/report/rowsource.h"
 #include "platform/rtl/usertemp.h"
 
-#include <QFileInfo>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollBar>
@@ -127,7 +127,9 @@ TEST_F(PreviewTest, PagesZoomAndSaveAsPdf)
 
     const QString text = pdfText(pdf);
     ASSERT_FALSE(text.isEmpty());
-    EXPECT_EQ(runTool("pdfinfo", {pdf}).contains(QStringLiteral("Pages:           %1").arg(pages)), true);
+    EXPECT_EQ(
+        testutil::runOutput("pdfinfo", {pdf}).contains(QStringLiteral("Pages:           %1").arg(pages)),
+        true);
     EXPECT_TRUE(text.contains("Produto 001"));
     EXPECT_TRUE(text.contains("Produto 120"));
     // 1.5 + 3 + ... + 180 = 10.890,00
@@ -283,10 +285,10 @@ TEST_F(PreviewTest, HalfSheetShowsItsPaperAndPrintsTwoToASheet)
     rellista_end(QString());
     ASSERT_TRUE(QFile::exists(out));
     // Two copies asked: two pages of one job.
-    EXPECT_TRUE(runTool("pdfinfo", {out}).contains("Pages:           2"));
+    EXPECT_TRUE(testutil::runOutput("pdfinfo", {out}).contains("Pages:           2"));
     // The sheet is a picture: the page's upper half printed above and below the middle.
     const QString png = path(QStringLiteral("duas_vias"));
-    runTool("pdftoppm", {"-r", "40", "-f", "1", "-l", "1", "-png", "-singlefile", out, png});
+    testutil::runOutput("pdftoppm", {"-r", "40", "-f", "1", "-l", "1", "-png", "-singlefile", out, png});
     const QImage sheet(png + ".png");
     ASSERT_FALSE(sheet.isNull());
     sheet.save(QStringLiteral(VX_BINARY_DIR "/preview_two_copies.png"));
@@ -364,7 +366,7 @@ TEST_F(PreviewTest, PrintGoesThroughThePrintDialog)
                 }));
     rellista_end(QString());
     EXPECT_EQ(docName, "Relatório");
-    EXPECT_TRUE(runTool("pdfinfo", {out}).contains("Pages:           1"));
+    EXPECT_TRUE(testutil::runOutput("pdfinfo", {out}).contains("Pages:           1"));
     const QString text = pdfText(out);
     EXPECT_FALSE(text.contains("Produto 001"));
     EXPECT_TRUE(text.contains("Página:2"));

@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -35,15 +34,6 @@ QStringList pageTexts(const Page &page)
         if (p.kind == Primitive::Text)
             out << p.text;
     return out;
-}
-
-QString runTool(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 // Stock movement by supplier; one null name and one null value.
@@ -153,7 +143,7 @@ TEST_F(RelListaTableTest, GroupedListOfATableToPdf)
     const QString pdf = QString(VX_BINARY_DIR) + "/report_grouped.pdf";
     QFile::remove(pdf);
     saveToFile(p, pdf);
-    const QString text = runTool("pdftotext", {"-layout", pdf, "-"});
+    const QString text = testutil::runOutput("pdftotext", {"-layout", pdf, "-"});
     ASSERT_FALSE(text.isEmpty()) << "pdftotext failed";
     for (const char *expected :
          {"Loja Exemplo de Informática Ltda", "Rua das Flores, 100 - Centro - Curitiba/PR",
@@ -175,7 +165,7 @@ TEST_F(RelListaTableTest, GroupedListOfATableToPdf)
     EXPECT_LT(at("505,10"), at("Fornecedor: Beta"));
     EXPECT_LT(at("1.245,55"), at("2.128,65"));
 
-    const QString info = runTool("pdfinfo", {pdf});
+    const QString info = testutil::runOutput("pdfinfo", {pdf});
     EXPECT_TRUE(
         info.contains(QRegularExpression("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)")))
         << info.toStdString();
@@ -183,7 +173,7 @@ TEST_F(RelListaTableTest, GroupedListOfATableToPdf)
 
     // A picture of the page for a person to look at.
     const QString png = QString(VX_BINARY_DIR) + "/report_grouped";
-    runTool("pdftoppm", {"-png", "-r", "96", "-f", "1", "-l", "1", "-singlefile", pdf, png});
+    testutil::runOutput("pdftoppm", {"-png", "-r", "96", "-f", "1", "-l", "1", "-singlefile", pdf, png});
     EXPECT_TRUE(QFile::exists(png + ".png"));
 }
 

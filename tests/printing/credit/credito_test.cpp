@@ -25,8 +25,6 @@
 
 namespace {
 
-using documentosteste::ferramenta;
-
 class CreditoTest : public documentosteste::DocumentoTeste
 {
   protected:
@@ -66,7 +64,7 @@ class CreditoTest : public documentosteste::DocumentoTeste
     }
     QString pagina()
     {
-        return ferramenta(QStringLiteral("pdfinfo"), {loja->caminho(QStringLiteral("folha.pdf"))});
+        return testutil::runOutput(QStringLiteral("pdfinfo"), {loja->caminho(QStringLiteral("folha.pdf"))});
     }
     // The first column of the first row, read on a connection of its own.
     QVariant valor(const QString &sql)

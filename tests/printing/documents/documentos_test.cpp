@@ -60,14 +60,16 @@ class DocumentosTest : public documentosteste::DocumentoTeste
 
     void venda(int codigo)
     {
-        loja->dm->DataCase.OpenDataSetSQL(QStringLiteral("VEN"), QStringLiteral("WHERE V.VEN_CODIGO = :CODIGO"), 0,
+        loja->dm->DataCase.OpenDataSetSQL(QStringLiteral("VEN"),
+                                          QStringLiteral("WHERE V.VEN_CODIGO = :CODIGO"), 0,
                                           {{QStringLiteral("CODIGO"), codigo}});
     }
     // A column of the issued documents, read on a connection of its own.
     QString emitido(const QString &id, const char *coluna)
     {
         vxdb::Query q(&loja->dm->BaseDados, &loja->dm->DBTrans);
-        q.setSQL(QStringLiteral("SELECT %1 FROM DOCUMENTOSEMITIDOS WHERE DOE_ID = :ID").arg(QLatin1String(coluna)));
+        q.setSQL(QStringLiteral("SELECT %1 FROM DOCUMENTOSEMITIDOS WHERE DOE_ID = :ID")
+                     .arg(QLatin1String(coluna)));
         q.ParamByName(QStringLiteral("ID")).setAsString(id);
         q.Open();
         return q.Eof() ? QStringLiteral("<no row>") : q.Fields(0).AsString();
@@ -83,7 +85,7 @@ class DocumentosTest : public documentosteste::DocumentoTeste
     {
         const QString arquivo = loja->caminho(QStringLiteral("leitura.rtf"));
         WriteFileAll(arquivo, rtf);
-        return documentosteste::ferramenta(QStringLiteral("unrtf"), {QStringLiteral("--text"), arquivo});
+        return testutil::runOutput(QStringLiteral("unrtf"), {QStringLiteral("--text"), arquivo});
     }
     void abrirEmitido(const QString &id)
     {
@@ -102,7 +104,8 @@ TEST_F(DocumentosTest, SaleSheetFillsCompanyCustomerSaleAndBothLists)
 {
     venda(17);
     acrescentar = QStringLiteral("OBSERVACAO DO USUARIO\\par ");
-    QVariantMap v{{QStringLiteral("Tipo"), QStringLiteral("VENDA")}, {QStringLiteral("Nome"), QStringLiteral("FICHA DA VENDA")}};
+    QVariantMap v{{QStringLiteral("Tipo"), QStringLiteral("VENDA")},
+                  {QStringLiteral("Nome"), QStringLiteral("FICHA DA VENDA")}};
     EXPECT_EQ(entrypoints::OpenWindowWith(QStringLiteral("TDM.ExecuteDocumento"), QString(), v), 1);
 
     ASSERT_EQ(mostrados.size(), 1);
@@ -118,18 +121,20 @@ TEST_F(DocumentosTest, SaleSheetFillsCompanyCustomerSaleAndBothLists)
     const QString texto = textoRtf(corpo);
     for (const char *esperado :
          {"EMPRESA: LOJA TESTE (CAMPINAS)", "CLIENTE: MARIA CLIENTE - ", "RUA A", "VENDA N. 17 DE 05/03/2026",
-          "TOTAL R$ 300,00 (trezentos reais)", "ITEM MOUSE", "VENCE 05/04/2026 VALOR R$ 150,00", "VENCE 05/05/2026 VALOR R$ 150,00",
-          "OBSERVACAO DO USUARIO"})
+          "TOTAL R$ 300,00 (trezentos reais)", "ITEM MOUSE", "VENCE 05/04/2026 VALOR R$ 150,00",
+          "VENCE 05/05/2026 VALOR R$ 150,00", "OBSERVACAO DO USUARIO"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
     // The server's date.
-    EXPECT_TRUE(texto.contains(QStringLiteral("EMITIDO EM ") + rtl::DateToStr(QDate::currentDate()))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("EMITIDO EM ") + rtl::DateToStr(QDate::currentDate())))
+        << texto.toStdString();
     // One line per item and per instalment, in the instalments' due order.
     EXPECT_EQ(texto.count(QStringLiteral("ITEM ")), 2) << texto.toStdString();
     EXPECT_LT(texto.indexOf(QStringLiteral("05/04/2026")), texto.indexOf(QStringLiteral("05/05/2026")));
     EXPECT_FALSE(corpo.contains(QStringLiteral("#INICIO_"))) << corpo.toStdString();
     EXPECT_FALSE(corpo.contains(QStringLiteral("#CAI_"))) << corpo.toStdString();
 
-    EXPECT_EQ(emitido(QStringLiteral("D3V17"), "DOE_DESCRICAO"), QStringLiteral("FICHA DA VENDA EMITIDO PARA VENDA Nº000017"));
+    EXPECT_EQ(emitido(QStringLiteral("D3V17"), "DOE_DESCRICAO"),
+              QStringLiteral("FICHA DA VENDA EMITIDO PARA VENDA Nº000017"));
     EXPECT_EQ(emitido(QStringLiteral("D3V17"), "DOE_USUARIO"), QStringLiteral("OPERADOR"));
     EXPECT_EQ(emitido(QStringLiteral("D3V17"), "DOC_CODIGO"), QStringLiteral("3"));
     EXPECT_NE(emitido(QStringLiteral("D3V17"), "DOE_DATA"), QString());
@@ -173,7 +178,8 @@ TEST_F(DocumentosTest, ContactDocumentOnAnEmptyGridRefusesAndLeavesNoFile)
 {
     loja->dm->DataCase.OpenDataSetSQL(QStringLiteral("CON"), QStringLiteral("WHERE CON_CODIGO = -1"), 0);
     ExecuteDocumento(QStringLiteral("CONTATO"), QStringLiteral("FICHA DO CLIENTE"), false);
-    EXPECT_TRUE(erros.contains(QStringLiteral("Não há ninguém selecionado para gerar o documento FICHA DO CLIENTE !")))
+    EXPECT_TRUE(erros.contains(
+        QStringLiteral("Não há ninguém selecionado para gerar o documento FICHA DO CLIENTE !")))
         << erros.join('|').toStdString();
     erros.clear();
     EXPECT_TRUE(mostrados.isEmpty());
@@ -183,17 +189,21 @@ TEST_F(DocumentosTest, ContactDocumentOnAnEmptyGridRefusesAndLeavesNoFile)
     // With the contact selected its sheet is issued under its name.
     loja->dm->DataCase.OpenDataSetSQL(QStringLiteral("CON"), QStringLiteral("WHERE CON_CODIGO = 2"), 0);
     ExecuteDocumento(QStringLiteral("CONTATO"), QStringLiteral("FICHA DO CLIENTE"), false);
-    EXPECT_EQ(emitido(QStringLiteral("D4C2"), "DOE_DESCRICAO"), QStringLiteral("FICHA DO CLIENTE EMITIDO PARA MARIA CLIENTE"));
-    EXPECT_TRUE(textoRtf(emitido(QStringLiteral("D4C2"), "DOE_CORPO")).contains(QStringLiteral("NOME: MARIA CLIENTE")));
+    EXPECT_EQ(emitido(QStringLiteral("D4C2"), "DOE_DESCRICAO"),
+              QStringLiteral("FICHA DO CLIENTE EMITIDO PARA MARIA CLIENTE"));
+    EXPECT_TRUE(textoRtf(emitido(QStringLiteral("D4C2"), "DOE_CORPO"))
+                    .contains(QStringLiteral("NOME: MARIA CLIENTE")));
 }
 
 TEST_F(DocumentosTest, HostileNameComesOutAsLiteralText)
 {
-    loja->exec(QStringLiteral("UPDATE CONTATOS SET CON_NOME = '{\\field{\\*\\fldinst HYPERLINK x}}' WHERE CON_CODIGO = 2"));
+    loja->exec(QStringLiteral(
+        "UPDATE CONTATOS SET CON_NOME = '{\\field{\\*\\fldinst HYPERLINK x}}' WHERE CON_CODIGO = 2"));
     loja->dm->DataCase.OpenDataSetSQL(QStringLiteral("CON"), QStringLiteral("WHERE CON_CODIGO = 2"), 0);
     ExecuteDocumento(QStringLiteral("CONTATO"), QStringLiteral("FICHA DO CLIENTE"), false);
     const QString texto = textoRtf(emitido(QStringLiteral("D4C2"), "DOE_CORPO"));
-    EXPECT_TRUE(texto.contains(QStringLiteral("NOME: {\\field{\\*\\fldinst HYPERLINK x}}"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("NOME: {\\field{\\*\\fldinst HYPERLINK x}}")))
+        << texto.toStdString();
 }
 
 TEST_F(DocumentosTest, TemplateModeOnANullModelEditsTheEmptyTemplateAndStoresItCleaned)
@@ -221,7 +231,8 @@ TEST_F(DocumentosTest, TemplateModeOnANullModelEditsTheEmptyTemplateAndStoresItC
     vxdb::Query q(&dm.BaseDados, &dm.DBTrans);
     q.setSQL(QStringLiteral("SELECT DOC_CORPO FROM DOCUMENTOS WHERE DOC_CODIGO = 5"));
     q.Open();
-    EXPECT_EQ(q.Fields(0).AsString(), QStringLiteral("{\\rtf1 CLIENTE: #CON_NOME#\\b0  TOTAL #VEN_TOTAL#}\r\n"));
+    EXPECT_EQ(q.Fields(0).AsString(),
+              QStringLiteral("{\\rtf1 CLIENTE: #CON_NOME#\\b0  TOTAL #VEN_TOTAL#}\r\n"));
     EXPECT_FALSE(QFileInfo::exists(rtf_getfilename()));
 }
 
@@ -255,7 +266,8 @@ TEST_F(DocumentosTest, PlaceholdersOfTheKinds)
                 // A name in two groups keeps the first group's title.
                 const int i = FindFlagInt(QStringLiteral("#CON_NOME#"));
                 ASSERT_GE(i, 0);
-                EXPECT_TRUE(rtf_flags.GetItem(i)->FlagTitle.startsWith(QStringLiteral("Informações do cliente - ")))
+                EXPECT_TRUE(
+                    rtf_flags.GetItem(i)->FlagTitle.startsWith(QStringLiteral("Informações do cliente - ")))
                     << rtf_flags.GetItem(i)->FlagTitle.toStdString();
                 EXPECT_TRUE(FindFlagBool(QStringLiteral("#VEN_DATA_EXTENSO2#")));
             }
@@ -273,7 +285,8 @@ class DocumentoEmitidoTest : public DocumentosTest
     {
         DocumentosTest::SetUp();
         // The MIME database is read once per process, from the system's folders.
-        const QString rtf = QMimeDatabase().mimeTypeForFile(QStringLiteral("x.rtf"), QMimeDatabase::MatchExtension).name();
+        const QString rtf =
+            QMimeDatabase().mimeTypeForFile(QStringLiteral("x.rtf"), QMimeDatabase::MatchExtension).name();
         for (const QByteArray &n : kNomes)
             guardados << qgetenv(n.constData());
         const QString base = loja->caminho(QStringLiteral("xdg"));
@@ -331,20 +344,23 @@ TEST_F(DocumentoEmitidoTest, LauncherThatEndsAtOnceIsWaitedForUntilTheLockGoes)
     // saves before it lets go.
     editor("d=$(dirname \"$2\"); n=$(basename \"$2\"); l=\"$d/.~lock.$n#\"\n"
            ": > \"$l\"\n"
-           "( sleep 3; printf '{\\\\rtf1 SALVO PELA INSTANCIA}\\r\\n' > \"$2\"; rm -f \"$l\" ) >/dev/null 2>&1 &\n"
+           "( sleep 3; printf '{\\\\rtf1 SALVO PELA INSTANCIA}\\r\\n' > \"$2\"; rm -f \"$l\" ) >/dev/null "
+           "2>&1 &\n"
            "exit 0\n");
     QElapsedTimer relogio;
     relogio.start();
     AbrirDocumentoEmitido1Click();
     EXPECT_GE(relogio.elapsed(), 2900);
-    EXPECT_EQ(emitido(QStringLiteral("D3V17"), "DOE_CORPO"), QStringLiteral("{\\rtf1 SALVO PELA INSTANCIA}\r\n"));
+    EXPECT_EQ(emitido(QStringLiteral("D3V17"), "DOE_CORPO"),
+              QStringLiteral("{\\rtf1 SALVO PELA INSTANCIA}\r\n"));
 }
 
 TEST_F(DocumentoEmitidoTest, NoDocumentSelected)
 {
     abrirEmitido(QStringLiteral("NENHUM"));
     AbrirDocumentoEmitido1Click();
-    EXPECT_TRUE(erros.contains(QStringLiteral("Nenhum documento para abrir !"))) << erros.join('|').toStdString();
+    EXPECT_TRUE(erros.contains(QStringLiteral("Nenhum documento para abrir !")))
+        << erros.join('|').toStdString();
     erros.clear();
 }
 

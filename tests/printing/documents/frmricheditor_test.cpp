@@ -25,7 +25,6 @@
 #include <QListWidget>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -42,14 +41,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString ferramenta(const QString &programa, const QStringList &args)
-{
-    QProcess p;
-    p.start(programa, args);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 class FrmRichEditorTest : public ::testing::Test
 {
@@ -397,11 +388,11 @@ TEST_F(FrmRichEditorTest, CopiesPrintAsSeparateJobsHighestFirstWithTheirMarginsA
     EXPECT_EQ(trabalhos, QStringList({QStringLiteral("Sistema: cópia 3"), QStringLiteral("Sistema: cópia 2"),
                                       QStringLiteral("Sistema: cópia 1")}));
     for (int i = 0; i < arquivos.size(); ++i) {
-        const QString info = ferramenta(QStringLiteral("pdfinfo"), {arquivos[i]});
+        const QString info = testutil::runOutput(QStringLiteral("pdfinfo"), {arquivos[i]});
         EXPECT_TRUE(info.contains(QStringLiteral("Sistema: cópia %1").arg(3 - i))) << info.toStdString();
         // The text starts 1.5 cm (42.5 points) from the left and top edges.
-        const QString caixas = ferramenta(QStringLiteral("pdftotext"),
-                                          {QStringLiteral("-bbox"), arquivos[i], QStringLiteral("-")});
+        const QString caixas = testutil::runOutput(
+            QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), arquivos[i], QStringLiteral("-")});
         const QRegularExpressionMatch m =
             QRegularExpression(QStringLiteral("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>Contrato<"))
                 .match(caixas);
@@ -409,7 +400,7 @@ TEST_F(FrmRichEditorTest, CopiesPrintAsSeparateJobsHighestFirstWithTheirMarginsA
         EXPECT_NEAR(m.captured(1).toDouble(), 42.52, 1.0);
         EXPECT_NEAR(m.captured(2).toDouble(), 42.52, 4.0);
         const QString imagens =
-            ferramenta(QStringLiteral("pdfimages"), {QStringLiteral("-list"), arquivos[i]});
+            testutil::runOutput(QStringLiteral("pdfimages"), {QStringLiteral("-list"), arquivos[i]});
         EXPECT_EQ(imagens.trimmed().split(QLatin1Char('\n')).size(), 3)
             << imagens.toStdString(); // header, rule, one
     }

@@ -10,7 +10,6 @@
 
 #include <QDialog>
 #include <QDir>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -19,20 +18,12 @@ using namespace vxreport;
 
 namespace {
 
-QString rodaJanela(const QString &programa, const QStringList &args)
-{
-    QProcess p;
-    p.start(programa, args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 // Page heights of a PDF in millimetres, page by page.
 QList<double> alturasPdfMm(const QString &pdf)
 {
-    const QString info = rodaJanela(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
-                                                                QStringLiteral("-l"), QStringLiteral("99"), pdf});
+    const QString info =
+        testutil::runOutput(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
+                                                        QStringLiteral("-l"), QStringLiteral("99"), pdf});
     QList<double> r;
     const QRegularExpression re(QStringLiteral("Page\\s+\\d+ size:\\s+([\\d.]+) x ([\\d.]+) pts"));
     for (auto it = re.globalMatch(info); it.hasNext();)
@@ -101,7 +92,8 @@ class CupomJanelaTest : public CupomTest
     {
         const QString pdf = caminho(nome);
         savePdf(p, pdf);
-        return rodaJanela(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        return testutil::runOutput(QStringLiteral("pdftotext"),
+                                   {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     }
 
     Filas filas;
@@ -183,7 +175,8 @@ TEST_F(CupomJanelaTest, WordWrapBreaksBetweenCharactersInTheCurrentFont)
 {
     EXPECT_EQ(cupom_convertMMtoPixels(78), 295);
     EXPECT_EQ(cupom_convertMMtoPixels(58), 219);
-    const QString texto = QStringLiteral("Tributos aproximados: federais R$ 1,23 estaduais R$ 4,56 (fonte IBPT)");
+    const QString texto =
+        QStringLiteral("Tributos aproximados: federais R$ 1,23 estaduais R$ 4,56 (fonte IBPT)");
     QString linhas;
     cupom_wordwrap(texto, 50, linhas);
     EXPECT_EQ(linhas, texto); // no Windows receipt open: the text as it is
@@ -289,10 +282,10 @@ TEST_F(CupomJanelaTest, TestReceiptOnEachModelPrintsEveryLineInOrderOnTheChosenQ
         const QString texto = textoPdf(p, QStringLiteral("teste%1.pdf").arg(modelo)).simplified();
         if (modelo == 1) {
             QDir().mkpath(QStringLiteral(VX_BINARY_DIR "/screens"));
-            rodaJanela(QStringLiteral("pdftoppm"),
-                       {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"),
-                        QStringLiteral("-singlefile"), caminho(QStringLiteral("teste1.pdf")),
-                        QStringLiteral(VX_BINARY_DIR "/screens/cupom_teste")});
+            testutil::runOutput(QStringLiteral("pdftoppm"),
+                                {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"),
+                                 QStringLiteral("-singlefile"), caminho(QStringLiteral("teste1.pdf")),
+                                 QStringLiteral(VX_BINARY_DIR "/screens/cupom_teste")});
         }
         qsizetype de = 0;
         for (const QString &l : linhas) {
@@ -328,18 +321,20 @@ TEST_F(CupomJanelaTest, BarcodesAndTheQrCodeReadBackFromTheSavedPdf)
     cupom_end(false, true, caminho(QStringLiteral("nfce.pdf")));
     EXPECT_TRUE(impressos.empty()); // saved, not printed
     QDir().mkpath(QStringLiteral(VX_BINARY_DIR "/screens"));
-    rodaJanela(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"),
-                                            QStringLiteral("-singlefile"), caminho(QStringLiteral("nfce.pdf")),
-                                            QStringLiteral(VX_BINARY_DIR "/screens/cupom_nfce")});
+    testutil::runOutput(QStringLiteral("pdftoppm"),
+                        {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"),
+                         QStringLiteral("-singlefile"), caminho(QStringLiteral("nfce.pdf")),
+                         QStringLiteral(VX_BINARY_DIR "/screens/cupom_nfce")});
     QString erro;
     QStringList codigos = teste::CodigosDoPdf(caminho(QStringLiteral("nfce.pdf")), &erro);
     ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
     codigos.sort();
-    QStringList esperado{QStringLiteral("1234565"), QStringLiteral("PED-77"), QStringLiteral("12345678"), url};
+    QStringList esperado{QStringLiteral("1234565"), QStringLiteral("PED-77"), QStringLiteral("12345678"),
+                         url};
     esperado.sort();
     EXPECT_EQ(codigos, esperado);
-    const QString texto = rodaJanela(QStringLiteral("pdftotext"), {caminho(QStringLiteral("nfce.pdf")),
-                                                                  QStringLiteral("-")});
+    const QString texto = testutil::runOutput(QStringLiteral("pdftotext"),
+                                              {caminho(QStringLiteral("nfce.pdf")), QStringLiteral("-")});
     EXPECT_TRUE(texto.contains(QStringLiteral("Consulte pela chave"))) << texto.toStdString();
 }
 

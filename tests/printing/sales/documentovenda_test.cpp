@@ -1,31 +1,31 @@
 // The sale and purchase documents on the store database: golden text
 // receipts, the sheets read back from their PDF, the routing of the question
 // and the datasets left as they were found.
+#include "documentos_teste.h"
 #include "entrypoints.h"
 #include "imprimircompra.h"
 #include "imprimirvenda.h"
 #include "itensvendacupom.h"
-#include "printing_install.h"
-#include "vx_caixa.h"
-#include "vx_caixa_formparcelas.h"
-#include "vx_database.h"
-#include "vx_usercontrol.h"
 #include "perfiscupom.h"
 #include "platform/report/output.h"
 #include "platform/ui/modal.h"
+#include "printing_install.h"
 #include "roteamento.h"
 #include "testutil.h"
-#include "documentos_teste.h"
 #include "vendas_teste.h"
+#include "vx_caixa.h"
+#include "vx_caixa_formparcelas.h"
+#include "vx_database.h"
 #include "vx_dialog.h"
 #include "vx_previewfr.h"
 #include "vx_previewfr_form.h"
 #include "vx_relcupom.h"
+#include "vx_usercontrol.h"
 
 #include <QBuffer>
 #include <QComboBox>
-#include <QDir>
 #include <QDialog>
+#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QProcess>
@@ -37,7 +37,6 @@ namespace {
 
 using vxreport::PreparedReport;
 
-using documentosteste::ferramenta;
 using documentosteste::sim;
 
 class DocumentoVendaTest : public documentosteste::DocumentoTeste
@@ -93,9 +92,11 @@ TEST_F(DocumentoVendaTest, QuoteSheetWithKitsValidityAndMail)
     const QImage pagina = vxreport::pageImage(folhas.back().pages.front(), 3.0);
     ASSERT_TRUE(pagina.save(png));
     QDir().mkpath(QStringLiteral(VX_BINARY_DIR "/screens"));
-    pagina.scaledToWidth(900, Qt::SmoothTransformation).save(QStringLiteral(VX_BINARY_DIR "/screens/venda_orcamento_a4.png"));
-    EXPECT_TRUE(ferramenta(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), png})
-                    .contains(QStringLiteral("ORC123")));
+    pagina.scaledToWidth(900, Qt::SmoothTransformation)
+        .save(QStringLiteral(VX_BINARY_DIR "/screens/venda_orcamento_a4.png"));
+    EXPECT_TRUE(
+        testutil::runOutput(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), png})
+            .contains(QStringLiteral("ORC123")));
 }
 
 TEST_F(DocumentoVendaTest, SaleSheetTitlePaymentLineAndCustomerModels)
@@ -148,14 +149,16 @@ TEST_F(DocumentoVendaTest, PhotosHalfSheetAndAddressShift)
     ASSERT_EQ(folhas.size(), 1u);
     EXPECT_TRUE(MsgListaItens.isEmpty());
     QDir().mkpath(QStringLiteral(VX_BINARY_DIR "/screens"));
-    vxreport::pageImage(folhas.back().pages.front(), 1.2).save(QStringLiteral(VX_BINARY_DIR "/screens/venda_fotos_a4.png"));
+    vxreport::pageImage(folhas.back().pages.front(), 1.2)
+        .save(QStringLiteral(VX_BINARY_DIR "/screens/venda_fotos_a4.png"));
     const QString pdf = loja->caminho(QStringLiteral("fotos.pdf"));
     textoFolha(QStringLiteral("fotos.pdf"));
     const QStringList imagens =
-        ferramenta(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        testutil::runOutput(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     // Two header lines, then one line per picture: the two mice.
     EXPECT_GE(imagens.size() - 2, 2) << imagens.join(QLatin1Char('\n')).toStdString();
-    const QString info = ferramenta(QStringLiteral("pdfinfo"), {pdf});
+    const QString info = testutil::runOutput(QStringLiteral("pdfinfo"), {pdf});
     EXPECT_TRUE(info.contains(QStringLiteral("(A4)"))) << info.toStdString();
 
     // Half sheet, picked in the list.
@@ -163,8 +166,11 @@ TEST_F(DocumentoVendaTest, PhotosHalfSheetAndAddressShift)
     ImprimirVenda(901, true, false, false, 1);
     ASSERT_EQ(folhas.size(), 2u);
     textoFolha(QStringLiteral("meia.pdf"));
-    const QString meia = ferramenta(QStringLiteral("pdfinfo"), {loja->caminho(QStringLiteral("meia.pdf"))});
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 39[67](\\.\\d+)? pts")).match(meia).hasMatch())
+    const QString meia =
+        testutil::runOutput(QStringLiteral("pdfinfo"), {loja->caminho(QStringLiteral("meia.pdf"))});
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 39[67](\\.\\d+)? pts"))
+                    .match(meia)
+                    .hasMatch())
         << meia.toStdString();
 
     // A two-line address moves the telephone row 18 lower.
@@ -288,16 +294,19 @@ TEST_F(DocumentoVendaTest, ReceiptBlocksOnAWindowsModelAsPdf)
     ImprimirItensVendaCupom(rtl::Currency(105.0), rtl::Currency(5.0), rtl::Currency(), rtl::Currency());
     const QString pdf = loja->caminho(QStringLiteral("blocos.pdf"));
     cupom_end(false, true, pdf);
-    const QString t = ferramenta(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    const QString t = testutil::runOutput(QStringLiteral("pdftotext"),
+                                          {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     // The drawn receipt wraps the key under its caption; pdftotext joins
     // the spaced subtitle's letters.
-    for (const char *esperado : {"Nome     : MARIA CLIENTE", "Endereço : RUA A, 10.", "NF-e n.: 77", "NFC-e n.: 78",
-                                 "35260312345678000195590010000000791000000790", "PRODUTOS",
+    for (const char *esperado : {"Nome     : MARIA CLIENTE", "Endereço : RUA A, 10.", "NF-e n.: 77",
+                                 "NFC-e n.: 78", "35260312345678000195590010000000791000000790", "PRODUTOS",
                                  "0001 7891000 - MOUSE", "1 UN x 40,00", "(+) TX. ENTREGA:"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(esperado))) << esperado << "\n" << t.toStdString();
     EXPECT_FALSE(t.contains(QStringLiteral("n.: 79"))) << t.toStdString();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("\\(=\\) SUBTOTAL:\\s+100,00")).match(t).hasMatch()) << t.toStdString();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("\\(=\\) TOTAL:\\s+105,00")).match(t).hasMatch()) << t.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("\\(=\\) SUBTOTAL:\\s+100,00")).match(t).hasMatch())
+        << t.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("\\(=\\) TOTAL:\\s+105,00")).match(t).hasMatch())
+        << t.toStdString();
 }
 
 TEST_F(DocumentoVendaTest, CompletedSaleAndSavedPurchasePrintAfterTheCommit)
@@ -319,8 +328,8 @@ TEST_F(DocumentoVendaTest, CompletedSaleAndSavedPurchasePrintAfterTheCommit)
     loja->exec(QStringLiteral("UPDATE VENDAS SET VEN_PAGO = 1, VEN_DINHEIRO = 0 WHERE VEN_CODIGO = 901"));
     loja->dm->CFG.Close();
     loja->dm->CFG.Open();
-    loja->dm->DataCase.OpenDataSetSQL(QStringLiteral("VEN"), QStringLiteral("WHERE V.VEN_CODIGO = :CODIGO"), 0,
-                                      QVariantMap{{QStringLiteral("CODIGO"), 901}});
+    loja->dm->DataCase.OpenDataSetSQL(QStringLiteral("VEN"), QStringLiteral("WHERE V.VEN_CODIGO = :CODIGO"),
+                                      0, QVariantMap{{QStringLiteral("CODIGO"), 901}});
     loja->dm->VEN.Edit();
     loja->dm->VEN.FieldByName(QStringLiteral("VEN_PAGO")).setAsInteger(0);
     VXDBManager()->PostDataSet(&loja->dm->VEN);
@@ -339,8 +348,8 @@ TEST_F(DocumentoVendaTest, CompletedSaleAndSavedPurchasePrintAfterTheCommit)
         return d.result();
     });
     respostas->add(QStringLiteral("Confirmar Lançamentos"), ui::mrOk);
-    loja->dm->DataCase.OpenDataSetSQL(QStringLiteral("COP"), QStringLiteral("WHERE C.COP_CODIGO = :CODIGO"), 0,
-                                      QVariantMap{{QStringLiteral("CODIGO"), 41}});
+    loja->dm->DataCase.OpenDataSetSQL(QStringLiteral("COP"), QStringLiteral("WHERE C.COP_CODIGO = :CODIGO"),
+                                      0, QVariantMap{{QStringLiteral("CODIGO"), 41}});
     loja->dm->COP.Edit();
     loja->dm->COP.FieldByName(QStringLiteral("COP_FRETE")).setAsCurrency(rtl::Currency(20.0));
     VXDBManager()->PostDataSet(&loja->dm->COP);

@@ -22,7 +22,6 @@
 
 namespace {
 
-using documentosteste::ferramenta;
 using servicosteste::iniServico;
 
 // The five documents, each of one order.
@@ -99,7 +98,7 @@ TEST_F(DocumentoOSTest, FinalOrderSheetShowsGrossValuesDiscountsAndItemDetails)
         ASSERT_EQ(folhas.size(), 1u);
         const QString t = textoFolha();
         const QString info =
-            ferramenta(QStringLiteral("pdfinfo"), {loja->caminho(QStringLiteral("folha.pdf"))});
+            testutil::runOutput(QStringLiteral("pdfinfo"), {loja->caminho(QStringLiteral("folha.pdf"))});
         EXPECT_TRUE(QRegularExpression(formato == 1 ? QStringLiteral("Page size:\\s+595(\\.\\d+)? x 84[12]")
                                                     : QStringLiteral("Page size:\\s+595(\\.\\d+)? x 39[67]"))
                         .match(info)
@@ -141,8 +140,9 @@ TEST_F(DocumentoOSTest, FinalOrderSheetShowsGrossValuesDiscountsAndItemDetails)
     QDir().mkpath(QStringLiteral(VX_BINARY_DIR "/screens"));
     pagina.scaledToWidth(900, Qt::SmoothTransformation)
         .save(QStringLiteral(VX_BINARY_DIR "/screens/os_final_meia.png"));
-    EXPECT_TRUE(ferramenta(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), png})
-                    .contains(QStringLiteral("OS501")));
+    EXPECT_TRUE(
+        testutil::runOutput(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), png})
+            .contains(QStringLiteral("OS501")));
 }
 
 TEST_F(DocumentoOSTest, QuoteCallVisitAndEntrySheets)
@@ -194,7 +194,7 @@ TEST_F(DocumentoOSTest, QuoteCallVisitAndEntrySheets)
                 vxreport::pageImage(folhas.back().pages.front(), 1.5)
                     .save(QStringLiteral(VX_BINARY_DIR "/screens/os_%1_a4.png").arg(QLatin1String(c.nome)));
             const QString info =
-                ferramenta(QStringLiteral("pdfinfo"), {loja->caminho(QStringLiteral("folha.pdf"))});
+                testutil::runOutput(QStringLiteral("pdfinfo"), {loja->caminho(QStringLiteral("folha.pdf"))});
             EXPECT_TRUE(QRegularExpression(formato == 1
                                                ? QStringLiteral("Page size:\\s+595(\\.\\d+)? x 84[12]")
                                                : QStringLiteral("Page size:\\s+595(\\.\\d+)? x 39[67]"))
@@ -206,8 +206,9 @@ TEST_F(DocumentoOSTest, QuoteCallVisitAndEntrySheets)
     // The assembled sheet's bar code decodes too.
     const QString png = loja->caminho(QStringLiteral("comprovante.png"));
     ASSERT_TRUE(vxreport::pageImage(folhas.back().pages.front(), 3.0).save(png));
-    EXPECT_TRUE(ferramenta(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), png})
-                    .contains(QStringLiteral("OS501")));
+    EXPECT_TRUE(
+        testutil::runOutput(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), png})
+            .contains(QStringLiteral("OS501")));
 }
 
 TEST_F(DocumentoOSTest, CallEntryAndVisitWithoutItemsDatesOrTotal)

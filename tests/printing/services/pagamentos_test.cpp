@@ -29,7 +29,6 @@
 
 namespace {
 
-using documentosteste::ferramenta;
 using documentosteste::sim;
 using servicosteste::iniPagamento;
 
@@ -168,7 +167,7 @@ TEST_F(PagamentosTest, InvoiceAndVoucherSheets)
                 EXPECT_FALSE(t.contains(l)) << c.nome << ": " << l.toStdString() << "\n" << t.toStdString();
             EXPECT_EQ(emails.value(0), QStringLiteral("maria@exemplo.com.br")) << c.nome;
             const QString info =
-                ferramenta(QStringLiteral("pdfinfo"), {loja->caminho(QStringLiteral("folha.pdf"))});
+                testutil::runOutput(QStringLiteral("pdfinfo"), {loja->caminho(QStringLiteral("folha.pdf"))});
             EXPECT_TRUE(QRegularExpression(formato == 1
                                                ? QStringLiteral("Page size:\\s+595(\\.\\d+)? x 84[12]")
                                                : QStringLiteral("Page size:\\s+595(\\.\\d+)? x 39[67]"))
@@ -301,7 +300,8 @@ TEST_F(PagamentosTest, OrderExtractLooksForItsIdAndWithoutQuestionKeepsTheLastFo
     EXPECT_TRUE(t.contains(QStringLiteral("EXTRATO DE PAGAMENTO DA O.S nº 000057"))) << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("JOAO DE FORA"))) << t.toStdString();
     EXPECT_EQ(emails.back(), QStringLiteral("joao@exemplo.com.br"));
-    const QString info = ferramenta(QStringLiteral("pdfinfo"), {loja->caminho(QStringLiteral("folha.pdf"))});
+    const QString info =
+        testutil::runOutput(QStringLiteral("pdfinfo"), {loja->caminho(QStringLiteral("folha.pdf"))});
     EXPECT_TRUE(
         QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 39[67]")).match(info).hasMatch())
         << info.toStdString();

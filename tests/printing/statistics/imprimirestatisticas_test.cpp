@@ -61,7 +61,7 @@ class ImpressaoEstatTest : public apptest::StoreTest
         if (!l.previa)
             return l;
         l.texto = reporttest::pdfText(pdf).simplified();
-        const QString info = reporttest::runTool(QStringLiteral("pdfinfo"), {pdf});
+        const QString info = testutil::runOutput(QStringLiteral("pdfinfo"), {pdf});
         const auto m = QRegularExpression(QStringLiteral("Page size:\\s*([0-9.]+) x ([0-9.]+)")).match(info);
         l.paisagem = m.hasMatch() && m.captured(1).toDouble() > m.captured(2).toDouble();
         return l;

@@ -1,4 +1,5 @@
 #include "documentos_teste.h"
+#include "testutil.h"
 
 #include "roteamento.h"
 #include "vx_dialog.h"
@@ -9,18 +10,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
-#include <QProcess>
 
 namespace documentosteste {
-
-QString ferramenta(const QString &programa, const QStringList &args)
-{
-    QProcess p;
-    p.start(programa, args);
-    if (!p.waitForFinished(60000))
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 ui::ModalAnswer sim(const QString &formato)
 {
@@ -77,8 +68,8 @@ QString DocumentoTeste::textoFolha(const QString &nome)
     if (folhas.empty())
         return QString();
     vxreport::savePdf(folhas.back(), loja->caminho(nome));
-    return ferramenta(QStringLiteral("pdftotext"),
-                      {QStringLiteral("-layout"), loja->caminho(nome), QStringLiteral("-")});
+    return testutil::runOutput(QStringLiteral("pdftotext"),
+                               {QStringLiteral("-layout"), loja->caminho(nome), QStringLiteral("-")});
 }
 
 QList<double> DocumentoTeste::topos(const QString &texto) const

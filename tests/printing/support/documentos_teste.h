@@ -18,9 +18,6 @@
 
 namespace documentosteste {
 
-// The standard output of an outside program, empty when it does not end in a minute.
-QString ferramenta(const QString &programa, const QStringList &args);
-
 // Yes to the print question, with the format picked in the list (none: the preselection).
 ui::ModalAnswer sim(const QString &formato = QString());
 

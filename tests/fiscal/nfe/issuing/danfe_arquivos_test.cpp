@@ -3,6 +3,7 @@
 // the note's own and the e-mail of the files, on notes authorised through the
 // fake tax service.
 #include "eventos_suporte.h"
+#include "testutil.h"
 
 #include "bibfiscal_dm.h"
 #include "bibfiscal_xml.h"
@@ -24,7 +25,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -37,38 +37,28 @@ QString u(const char *s)
 
 bool ferramentasPdf()
 {
-    for (const char *n : {"pdftotext", "pdftoppm", "zbarimg", "pdfinfo"})
-        if (QStandardPaths::findExecutable(QString::fromLatin1(n)).isEmpty())
-            return false;
-    return true;
-}
-
-QString executar(const QString &programa, const QStringList &args)
-{
-    QProcess p;
-    p.start(programa, args);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return testutil::haveTools({"pdftotext", "pdftoppm", "zbarimg", "pdfinfo"});
 }
 
 QString textoPdf(const QString &pdf)
 {
-    return executar(u("pdftotext"), {u("-layout"), pdf, u("-")});
+    return testutil::runOutput(u("pdftotext"), {u("-layout"), pdf, u("-")});
 }
 
 QStringList barrasPdf(const QString &pdf, const QString &pasta)
 {
     const QString base = pasta + u("/pg");
-    executar(u("pdftoppm"),
-             {u("-r"), u("192"), u("-f"), u("1"), u("-l"), u("1"), u("-png"), u("-singlefile"), pdf, base});
-    return executar(u("zbarimg"), {u("-q"), u("--raw"), base + u(".png")}).split(u("\n"), Qt::SkipEmptyParts);
+    testutil::runOutput(u("pdftoppm"), {u("-r"), u("192"), u("-f"), u("1"), u("-l"), u("1"), u("-png"),
+                                        u("-singlefile"), pdf, base});
+    return testutil::runOutput(u("zbarimg"), {u("-q"), u("--raw"), base + u(".png")})
+        .split(u("\n"), Qt::SkipEmptyParts);
 }
 
 // Width of the first page in millimetres, from pdfinfo's points.
 double larguraPdfMm(const QString &pdf)
 {
     const QRegularExpression re(u("Page size:\\s+([0-9.]+) x ([0-9.]+) pts"));
-    const QRegularExpressionMatch m = re.match(executar(u("pdfinfo"), {pdf}));
+    const QRegularExpressionMatch m = re.match(testutil::runOutput(u("pdfinfo"), {pdf}));
     return m.hasMatch() ? m.captured(1).toDouble() * 25.4 / 72.0 : 0;
 }
 

@@ -14,7 +14,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -31,15 +30,6 @@ QString u(const char *s)
 const char *const kChave = "35261211222333000181599000012340001231234567";
 const char *const kChaveCanc = "35270111222333000181599000012340001251234560";
 
-QString rodar(const QString &programa, const QStringList &args)
-{
-    QProcess p;
-    p.start(programa, args);
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 bool temFerramentas()
 {
     for (const char *p : {"pdftotext", "pdfinfo", "pdftoppm", "zbarimg"})
@@ -50,15 +40,16 @@ bool temFerramentas()
 
 QString textoPDF(const QString &pdf)
 {
-    return rodar(u("pdftotext"), {u("-layout"), pdf, u("-")});
+    return testutil::runOutput(u("pdftotext"), {u("-layout"), pdf, u("-")});
 }
 
 // What zbarimg reads on the first page at 300 dpi, one code per line.
 QStringList codigosPDF(const QString &pdf)
 {
     const QString png = pdf + u(".codigos");
-    rodar(u("pdftoppm"), {u("-png"), u("-r"), u("300"), u("-singlefile"), pdf, png});
-    QStringList lidos = rodar(u("zbarimg"), {u("--quiet"), png + u(".png")}).split(u'\n', Qt::SkipEmptyParts);
+    testutil::runOutput(u("pdftoppm"), {u("-png"), u("-r"), u("300"), u("-singlefile"), pdf, png});
+    QStringList lidos =
+        testutil::runOutput(u("zbarimg"), {u("--quiet"), png + u(".png")}).split(u'\n', Qt::SkipEmptyParts);
     lidos.sort();
     return lidos;
 }
@@ -67,7 +58,7 @@ QStringList codigosPDF(const QString &pdf)
 QSizeF tamanhoPDF(const QString &pdf)
 {
     static const QRegularExpression re(u("Page size:\\s+([\\d.]+) x ([\\d.]+) pts"));
-    const auto m = re.match(rodar(u("pdfinfo"), {pdf}));
+    const auto m = re.match(testutil::runOutput(u("pdfinfo"), {pdf}));
     if (!m.hasMatch())
         return {};
     return {m.captured(1).toDouble() * 25.4 / 72, m.captured(2).toDouble() * 25.4 / 72};
@@ -94,7 +85,8 @@ void guardarImagem(const QString &pdf, const QString &nome)
     QDir().mkpath(pasta);
     QFile::remove(pasta + u("/") + nome + u(".pdf"));
     QFile::copy(pdf, pasta + u("/") + nome + u(".pdf"));
-    rodar(u("pdftoppm"), {u("-png"), u("-r"), u("150"), u("-singlefile"), pdf, pasta + u("/") + nome});
+    testutil::runOutput(u("pdftoppm"),
+                        {u("-png"), u("-r"), u("150"), u("-singlefile"), pdf, pasta + u("/") + nome});
 }
 
 // A sale of four items in production: a long description, a short one, one
@@ -614,7 +606,9 @@ TEST(SATExtratoFortes, AlturaSegueOConteudo)
     EXPECT_NEAR(l.width(), 80, 0.5);
     // Forty more item lines, about 3 mm each, on the same single page.
     EXPECT_GT(l.height() - c.height(), 40 * 2.5);
-    EXPECT_EQ(rodar(u("pdfinfo"), {longo.extrato.ArquivoPDF()}).contains(u("Pages:           1")), true);
+    EXPECT_EQ(
+        testutil::runOutput(u("pdfinfo"), {longo.extrato.ArquivoPDF()}).contains(u("Pages:           1")),
+        true);
 }
 
 TEST(SATExtratoFortes, TotaisSoQuandoPrecisamComSinal)

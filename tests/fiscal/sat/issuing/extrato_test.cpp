@@ -22,7 +22,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -89,19 +88,14 @@ class SatExtrato : public sattest::SatComandos
         dialogos.clear();
         return chave;
     }
-    static QString executar(const QString &programa, const QStringList &args)
+    static QString texto(const QString &pdf)
     {
-        QProcess p;
-        p.start(programa, args);
-        if (!p.waitForFinished(60000))
-            return QString();
-        return QString::fromUtf8(p.readAllStandardOutput());
+        return testutil::runOutput(u("pdftotext"), {u("-layout"), pdf, u("-")});
     }
-    static QString texto(const QString &pdf) { return executar(u("pdftotext"), {u("-layout"), pdf, u("-")}); }
     // The top of the first word of the PDF that starts that way, in points.
     static double topo(const QString &pdf, const QString &palavra)
     {
-        const QString html = executar(u("pdftotext"), {u("-bbox"), pdf, u("-")});
+        const QString html = testutil::runOutput(u("pdftotext"), {u("-bbox"), pdf, u("-")});
         const QRegularExpression re(u("yMin=\"([0-9.]+)\"[^>]*>") + QRegularExpression::escape(palavra));
         const auto m = re.match(html);
         return m.hasMatch() ? m.captured(1).toDouble() : -1;
@@ -309,7 +303,10 @@ TEST_F(SatExtrato, logotipo)
     dm->LogoDanfe = anterior;
     ASSERT_EQ(pdfs.size(), 2);
     auto imagens = [](const QString &pdf) {
-        return executar(u("pdfimages"), {u("-list"), pdf}).split(u("\n"), Qt::SkipEmptyParts).size() - 2;
+        return testutil::runOutput(u("pdfimages"), {u("-list"), pdf})
+                   .split(u("\n"), Qt::SkipEmptyParts)
+                   .size() -
+               2;
     };
     EXPECT_EQ(imagens(pdfs[0]), 2); // the logo and the QR code
     EXPECT_EQ(imagens(pdfs[1]), 1);
