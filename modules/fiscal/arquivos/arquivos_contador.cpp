@@ -29,6 +29,7 @@
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -268,10 +269,20 @@ void Gerarzipparaocontador1Click()
         TCtdProgresso progresso(ctdU("Gerando arquivos"), xml.RecordCount());
         QSet<QString> escritos;
         QSet<QString> arquivos;
+        QSet<QString> pastas;
         int posicao = 0;
+        // The window shows a row and lets the message loop run every few
+        // milliseconds: drawing it for each of thousands of rows would cost
+        // more than writing them.
+        QElapsedTimer mostrado;
         for (xml.First(); !xml.Eof(); xml.Next()) {
-            progress_status(ctdU("Processando ") + xml.FieldByName(QStringLiteral("XML_DETALHES")).AsString(),
-                            ++posicao);
+            ++posicao;
+            if (!mostrado.isValid() || mostrado.elapsed() >= 40) {
+                progress_status(ctdU("Processando ") +
+                                    xml.FieldByName(QStringLiteral("XML_DETALHES")).AsString(),
+                                posicao);
+                mostrado.start();
+            }
             const arquivosxml::TLinhaArquivoXML linha = arquivosxml::LinhaAtual();
             // Rows come newest first within a key: the newest of each
             // operation of a key is written, every voiding row too.
@@ -291,7 +302,10 @@ void Gerarzipparaocontador1Click()
             if (arquivos.contains(destino + nome))
                 continue;
             arquivos.insert(destino + nome);
-            ctdCriarPasta(destino);
+            if (!pastas.contains(destino)) {
+                ctdCriarPasta(destino);
+                pastas.insert(destino);
+            }
             ctdGravar(destino + nome, linha.Dados);
             if (comPdf && linha.Operacao == XML_NomeOperacao(0) && linha.Tipo == QLatin1String("NF-e"))
                 ctdDanfe(linha.Dados, xml.FieldByName(QStringLiteral("XML_PROTOCOLO")).AsString(),
