@@ -35,6 +35,8 @@ PACKAGES=(
   cups-daemon cups-client
   # the scale's serial port
   qt6-serialport-dev
+  # the zip companion of the accountant export; zip and unzip check its archives
+  libzip-dev zip unzip
   # Qt's own dialogs and buttons in Portuguese
   qt6-translations-l10n
 )

@@ -1,5 +1,6 @@
 #include "fiscal_install.h"
 
+#include "arquivos_contador.h"
 #include "bibfiscal_install.h"
 #include "chavesconfig.h"
 #include "emissao_install.h"
@@ -147,6 +148,7 @@ void InstallFiscalIssuing()
     InstallPendenciasEntryPoints();
     InstallImpressaoFiscal();
     InstallArquivosNFeEntryPoints();
+    InstallArquivosContadorEntryPoints();
     InstallServicosNFeEntryPoints();
     entrypoints::RegisterCommand(QStringLiteral("ImportarcompradeNFeimportarXML1Click"),
                                  [](QObject *) { fiscalImportarCompraXML(); });
