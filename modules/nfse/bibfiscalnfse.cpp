@@ -211,7 +211,8 @@ void preencherServicoDoPerfil(TNFSe &n, vxdb::DataSet &nfs, vxdb::DataSet &nst)
     if (substituido != 0) {
         n.RpsSubstituido.Numero = QString::number(substituido);
         n.RpsSubstituido.Serie = texto(nfs, "NFS_RPSSUBSTITUIDO_SERIE");
-        codificado(n.RpsSubstituido.Tipo, inteiro(nfs, "NFS_RPSSUBSTITUIDO_TIPO"), {trRPS, trNFConjugada, trCupom});
+        codificado(n.RpsSubstituido.Tipo, inteiro(nfs, "NFS_RPSSUBSTITUIDO_TIPO"),
+                   {trRPS, trNFConjugada, trCupom});
     }
 
     TValores &v = n.Servico.Valores;
@@ -222,7 +223,8 @@ void preencherServicoDoPerfil(TNFSe &n, vxdb::DataSet &nfs, vxdb::DataSet &nst)
     v.ValorInss = moeda(nfs, "NFS_SERVICO_VALORES_VALORINSS");
     v.ValorIr = moeda(nfs, "NFS_SERVICO_VALORES_VALORIR");
     v.ValorCsll = moeda(nfs, "NFS_SERVICO_VALORES_VALORCSLL");
-    codificado(v.IssRetido, inteiro(nfs, "NFS_SERVICO_VALORES_ISSRETIDO"), {irRetencao, irNormal, irSubstituicao});
+    codificado(v.IssRetido, inteiro(nfs, "NFS_SERVICO_VALORES_ISSRETIDO"),
+               {irRetencao, irNormal, irSubstituicao});
     v.JustificativaDeducao = texto(nfs, "NFS_SERVICO_VALORES_JUSTIFDEDUC");
     v.OutrasRetencoes = moeda(nfs, "NFS_SERVICO_VALORES_OUTRASRETEN");
     v.DescontoIncondicionado = moeda(nfs, "NFS_SERVICO_VALORES_DESCONTINCO");
@@ -244,16 +246,18 @@ void preencherServicoDoPerfil(TNFSe &n, vxdb::DataSet &nfs, vxdb::DataSet &nst)
     s.xItemListaServico = texto(nst, "NST_SERVICO_XITEMLISTASERVICO");
     s.CodigoCnae = texto(nst, "NST_SERVICO_CODIGOCNAE");
     s.CodigoTributacaoMunicipio = texto(nst, "NST_SERVICO_CODIGOTRIBUTACAOMUN");
-    s.Discriminacao = (texto(nst, "NST_SERVICO_DISCRIMINACAO") + kCR + texto(nfs, "NFS_IMPOSTOSIBPT")).trimmed();
+    s.Discriminacao =
+        (texto(nst, "NST_SERVICO_DISCRIMINACAO") + kCR + texto(nfs, "NFS_IMPOSTOSIBPT")).trimmed();
     s.CodigoMunicipio = texto(nst, "NST_SERVICO_CODIGOMUNICIPIO");
-    codificado(s.ResponsavelRetencao, inteiro(nfs, "NFS_SERVICO_RESPONSAVELRETENCAO"), {rrTomador, rrPrestador});
+    codificado(s.ResponsavelRetencao, inteiro(nfs, "NFS_SERVICO_RESPONSAVELRETENCAO"),
+               {rrTomador, rrPrestador});
     // exiISSFixo, the eighth value, is never produced.
     if (const int e = inteiro(nst, "NST_SERVICO_EXIGIBILIDADEISS"); e >= 1 && e <= 7)
         s.ExigibilidadeISS = static_cast<TnfseExigibilidadeISS>(e - 1);
     s.CodigoPais = inteiro(nst, "NST_SERVICO_CODIGOPAIS");
-    s.MunicipioIncidencia = codigoMunicipio(texto(nst, "NST_SERVICO_MUNICIPIOINCIDENCIA"),
-                                            texto(nst, "NST_SERVICO_MUNICIPIOUFINCIDENC"),
-                                            "NST_SERVICO_MUNICIPIOINCIDENCIA");
+    s.MunicipioIncidencia =
+        codigoMunicipio(texto(nst, "NST_SERVICO_MUNICIPIOINCIDENCIA"),
+                        texto(nst, "NST_SERVICO_MUNICIPIOUFINCIDENC"), "NST_SERVICO_MUNICIPIOINCIDENCIA");
 }
 
 void preencherItem(TItemServicoCollectionItem &i, vxdb::DataSet &nsi, vxdb::DataSet &nst)
@@ -292,7 +296,8 @@ bool carregarNFSeDaNota()
     vxdb::DataSet &nfs = BibFiscalLinha(dm.NFS);
     const QString numero = texto(nfs, "NFS_NUMERO").trimmed();
     const QString serie =
-        texto(abrir(dm.NST, "NST", "NST_CODIGO", inteiro(nfs, "NST_CODIGO")), "NST_IDENTIFICACAORPS_SERIE").trimmed();
+        texto(abrir(dm.NST, "NST", "NST_CODIGO", inteiro(nfs, "NST_CODIGO")), "NST_IDENTIFICACAORPS_SERIE")
+            .trimmed();
     QString pasta = componente([&] { return nfse.Configuracoes().Arquivos().GetPathNFSe(); });
     if (!pasta.endsWith(QLatin1Char('/')))
         pasta += QLatin1Char('/');
@@ -325,7 +330,8 @@ bool carregarNFSeDaNota()
         const TNFSe &n = nfse.NotasFiscais()[0].NFSe();
         const QStringList cnpjs{ExtractNumbersFiscal(n.Prestador.Cnpj),
                                 ExtractNumbersFiscal(n.PrestadorServico.IdentificacaoPrestador.Cnpj)};
-        pertence = !numero.isEmpty() && n.Numero.trimmed() == numero && !cnpj.isEmpty() && cnpjs.contains(cnpj);
+        pertence =
+            !numero.isEmpty() && n.Numero.trimmed() == numero && !cnpj.isEmpty() && cnpjs.contains(cnpj);
     }
     if (!pertence) {
         nfse.NotasFiscais().Clear();
@@ -475,7 +481,8 @@ void NFSeRADU_AddNFSELista()
     if (const int codigo = inteiro(nfs, "CON_CODIGO_INTERMEDIARIO"); codigo != 0) {
         vxdb::DataSet &con = abrir(dm.CON, "CON", "CON_CODIGO", codigo);
         if (!con.IsEmpty()) {
-            n.IntermediarioServico.RazaoSocial = texto(con, "CON_RAZAO").replace(QLatin1Char('&'), QLatin1Char('E'));
+            n.IntermediarioServico.RazaoSocial =
+                texto(con, "CON_RAZAO").replace(QLatin1Char('&'), QLatin1Char('E'));
             n.IntermediarioServico.CpfCnpj = digitos(con, "CON_CPF");
             n.IntermediarioServico.InscricaoMunicipal = digitos(con, "CON_IM");
         }
@@ -509,7 +516,8 @@ void NFSeRADU_AddNFSELista()
     for (nsd.First(); !nsd.Eof(); nsd.Next()) {
         TDeducaoCollectionItem *d = n.Servico.Deducao.New();
         codificado(d->DeducaoPor, inteiro(nsd, "NSD_DEDUCAOPOR"), {dpPercentual, dpValor});
-        codificado(d->TipoDeducao, inteiro(nsd, "NSD_TIPODEDUCAO"), {tdMateriais, tdSubEmpreitada, tdDeducaoValor});
+        codificado(d->TipoDeducao, inteiro(nsd, "NSD_TIPODEDUCAO"),
+                   {tdMateriais, tdSubEmpreitada, tdDeducaoValor});
         d->CpfCnpjReferencia = digitos(nsd, "NSD_CPFCNPJREFERENCIA");
         d->NumeroNFReferencia = texto(nsd, "NSD_NFREFERENCIA");
         d->ValorTotalReferencia = moeda(nsd, "NSD_VALORTOTALREFERENCIA");
@@ -594,14 +602,13 @@ void NFSeRADU_Enviar(bool somenteGerar)
         const TNFSe &n = nfse.NotasFiscais()[0].NFSe();
         campo(linha, "NFS_CODIGOVERIFICACAO").setAsString(n.CodigoVerificacao);
         campo(linha, "NFS_NUMERO").setAsString(n.Numero);
-        gravarValor(campo(linha, "NFS_DHRECEBIMENTO"), n.dhRecebimento.isValid() ? n.dhRecebimento
-                                                                                 : operacao.DataRecebimento);
+        gravarValor(campo(linha, "NFS_DHRECEBIMENTO"),
+                    n.dhRecebimento.isValid() ? n.dhRecebimento : operacao.DataRecebimento);
         campo(linha, "NFS_SITUACAO").setAsString(n.Situacao);
     });
 
     // 10
-    const QString cabecalho =
-        u("LOTE: ") + loteInformado() + kCR + u("PROTOCOLO: ") + operacao.Protocolo;
+    const QString cabecalho = u("LOTE: ") + loteInformado() + kCR + u("PROTOCOLO: ") + operacao.Protocolo;
     if (!mensagens.isEmpty())
         MsgErro(u("Erro"), u("Foram encontrados erros!") + kCR + cabecalho + kCR + semSegredos(mensagens));
     else
@@ -632,8 +639,9 @@ void NFSeRADU_Cancelar()
         entrada = QString();
     const QString codigo = entrada.toString().trimmed();
     if (codigo != QLatin1String("1") && codigo != QLatin1String("2") && codigo != QLatin1String("3")) {
-        MsgErro(u("Erro"), u("O código de cancelamento deve ser 1, 2 ou 3!") + kCR + u("1 = erro de emissão") + kCR +
-                               u("2 = serviço não concluído") + kCR + u("3 = RPS cancelado na emissão"));
+        MsgErro(u("Erro"), u("O código de cancelamento deve ser 1, 2 ou 3!") + kCR +
+                               u("1 = erro de emissão") + kCR + u("2 = serviço não concluído") + kCR +
+                               u("3 = RPS cancelado na emissão"));
         return;
     }
     // 5
@@ -698,8 +706,9 @@ void NFSeRADU_DANFSE()
     // (-1: the default), the component and the customer's e-mail.
     vxdb::DataSet &cfg = BibFiscalLinha(dm.CFG);
     entrypoints::RunPrint(u("radu_imprimirdanfse"),
-                          {texto(cfg, "CFG_NFSE_LOGODANFEPREF"), QString(), texto(cfg, "CFG_NFSE_NOMEPREF"), -1,
-                           QVariant::fromValue(reinterpret_cast<quintptr>(&NFSeRADU())), texto(*con, "CON_MAIL")},
+                          {texto(cfg, "CFG_NFSE_LOGODANFEPREF"), QString(), texto(cfg, "CFG_NFSE_NOMEPREF"),
+                           -1, QVariant::fromValue(reinterpret_cast<quintptr>(&NFSeRADU())),
+                           texto(*con, "CON_MAIL")},
                           u("DANFSe"));
 }
 
