@@ -91,6 +91,21 @@ TEST_F(NfseEnvioTest, EnvioGravaONumeroEOProtocoloNaNota)
     EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join(u("|")).toStdString();
 }
 
+TEST_F(NfseEnvioTest, EnvioSincronoQuandoAConfiguracaoPede)
+{
+    mudar(u("UPDATE CONFIGURA SET CFG_NFSE_SINCRONO = 1 WHERE CFG_CODIGO = 1"));
+    responder(
+        "/abrasf2/homologacao/sincrono",
+        {respostasenvio::SincronoABRASF2(u("00007"), u("PROT-88"), u("2026-12-14T08:01:00"), {emitida()})});
+    NFSeRADU_Enviar(false);
+    EXPECT_EQ(caminhos(), QStringList{u("sincrono")});
+    EXPECT_EQ(coluna(801, "NFS_NUMERO"), u("123"));
+    EXPECT_EQ(coluna(801, "NFS_PROTOCOLO"), u("PROT-88"));
+    EXPECT_EQ(coluna(801, "NFS_NUMEROLOTE"), u("00007"));
+    EXPECT_EQ(dialogos,
+              QStringList{u("INFO Concluído: Processo concluído!\rLOTE: 00007\rPROTOCOLO: PROT-88")});
+}
+
 TEST_F(NfseEnvioTest, MensagensDoProvedorAindaGravamANota)
 {
     responder("/abrasf2/homologacao/recepcionar",
