@@ -18,6 +18,7 @@
 #include "inicio.h"
 #include "lookups_install.h"
 #include "mdfe_install.h"
+#include "nfse_install.h"
 #include "platform/net/http.h"
 #include "platform/os/stopsignals.h"
 #include "printing_install.h"
@@ -91,6 +92,7 @@ int main(int argc, char **argv)
     InstallFiscalIssuing();
     InstallSatIssuing();
     InstallMdfeIssuing();
+    InstallNfseIssuing();
     InstallSpedIssuing();
     QObject::connect(window.get(), &QDialog::finished, &app, &QCoreApplication::quit);
 

@@ -53,17 +53,22 @@ vxdb::DataSet &BibFiscalClienteDaNota()
 
 void BibFiscalGravarNota(const std::function<void(vxdb::DataSet &)> &alterar)
 {
+    BibFiscalGravarLinha(BibFiscalDM().NTF, alterar);
+}
+
+void BibFiscalGravarLinha(TDMDataSet &ds, const std::function<void(vxdb::DataSet &)> &alterar)
+{
     TDM &dm = BibFiscalDM();
-    vxdb::DataSet &ntf = BibFiscalLinha(dm.NTF);
+    vxdb::DataSet &linha = BibFiscalLinha(ds);
     vxdb::UnitOfWork trabalho(dm.DBTrans);
-    ntf.Edit();
+    linha.Edit();
     try {
-        alterar(ntf);
-        VXDBManager()->PostDataSet(&ntf);
+        alterar(linha);
+        VXDBManager()->PostDataSet(&linha);
         trabalho.CommitRetaining();
     } catch (...) {
-        if (ntf.State() == vxdb::DataSetState::Edit)
-            ntf.Cancel();
+        if (linha.State() == vxdb::DataSetState::Edit)
+            linha.Cancel();
         throw;
     }
 }

@@ -1,0 +1,176 @@
+// The send of the current invoice against the fake provider: the row gets
+// what the provider returned, the user the batch and protocol (or the
+// provider's messages); an accepted batch whose follow-up fails keeps batch,
+// protocol and reception time; the batch file alone leaves the row; the
+// checks closed without OK and a missing invoice stop before anything.
+#include "nfse_fixture.h"
+
+#include "bibfiscalnfse.h"
+#include "cenario_ws.h"
+#include "dm.h"
+#include "entrypoints.h"
+#include "radunfse.h"
+#include "radunfsenotasfiscais.h"
+#include "respostas_envio.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace nfseemissao;
+
+namespace {
+
+QString recepcao(const QString &lote, const QList<respostasenvio::TMensagem> &mensagens = {})
+{
+    return respostasenvio::RecepcaoABRASF2(lote, u("PROT-77"), u("2026-12-14T08:01:00"), mensagens);
+}
+
+respostasenvio::TNfseRetorno emitida()
+{
+    respostasenvio::TNfseRetorno n;
+    n.numero = u("123");
+    n.codigoVerificacao = u("CV123");
+    n.rpsNumero = u("15");
+    n.rpsSerie = u("A");
+    n.dataEmissao = u("2026-12-14T08:02:00");
+    return n;
+}
+
+} // namespace
+
+class NfseEnvioTest : public NfseTest
+{
+  protected:
+    void SetUp() override
+    {
+        NfseTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        mudar(u("SET GENERATOR GEN_NOTASERV_LOTE TO 6"));
+        selecionar(801);
+    }
+    // Every file below the month's folder.
+    QStringList arquivosDoMes() const
+    {
+        QStringList r;
+        QDirIterator it(QDir(pasta.path()).filePath(u("NFSE/2026-12")), QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            r << QFileInfo(it.next()).fileName();
+        r.sort();
+        return r;
+    }
+};
+
+TEST_F(NfseEnvioTest, EnvioGravaONumeroEOProtocoloNaNota)
+{
+    responder("/abrasf2/homologacao/recepcionar", {recepcao(u("00007"))});
+    responder("/abrasf2/homologacao/situacao", {cenariows::SituacaoABRASF(u("00007"), u("4"))});
+    responder("/abrasf2/homologacao/lote", {respostasenvio::ConsultaLoteABRASF2({emitida()})});
+    entrypoints::RunCommand(u("GerareTransmitirNFSe1Click"), QString(), nullptr);
+
+    // This provider goes from the reception straight to the batch query.
+    ASSERT_EQ(caminhos(), (QStringList{u("recepcionar"), u("lote")}))
+        << caminhos().join(u(",")).toStdString();
+    const QString lote =
+        nfsefalso::TextoDoElemento(falso->servico().requisicoes().at(0).corpo, u("nfseDadosMsg"));
+    EXPECT_TRUE(lote.contains(u("<NumeroLote>00007</NumeroLote>"))) << lote.toStdString();
+    EXPECT_TRUE(lote.contains(u("A E B INFORMATICA LTDA"))) << lote.toStdString();
+    EXPECT_EQ(nfse().NotasFiscais().NumeroLote, u("00007"));
+    EXPECT_FALSE(validacaoMostrada);
+    EXPECT_EQ(coluna(801, "NFS_NUMERO"), u("123"));
+    EXPECT_EQ(coluna(801, "NFS_CODIGOVERIFICACAO"), u("CV123"));
+    EXPECT_EQ(coluna(801, "NFS_NUMEROLOTE"), u("00007"));
+    EXPECT_EQ(coluna(801, "NFS_PROTOCOLO"), u("PROT-77"));
+    EXPECT_FALSE(coluna(801, "NFS_DHRECEBIMENTO").isEmpty());
+    EXPECT_EQ(dialogos,
+              QStringList{u("INFO Concluído: Processo concluído!\rLOTE: 00007\rPROTOCOLO: PROT-77")});
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join(u("|")).toStdString();
+}
+
+TEST_F(NfseEnvioTest, EnvioSincronoQuandoAConfiguracaoPede)
+{
+    mudar(u("UPDATE CONFIGURA SET CFG_NFSE_SINCRONO = 1 WHERE CFG_CODIGO = 1"));
+    responder(
+        "/abrasf2/homologacao/sincrono",
+        {respostasenvio::SincronoABRASF2(u("00007"), u("PROT-88"), u("2026-12-14T08:01:00"), {emitida()})});
+    NFSeRADU_Enviar(false);
+    EXPECT_EQ(caminhos(), QStringList{u("sincrono")});
+    EXPECT_EQ(coluna(801, "NFS_NUMERO"), u("123"));
+    EXPECT_EQ(coluna(801, "NFS_PROTOCOLO"), u("PROT-88"));
+    EXPECT_EQ(coluna(801, "NFS_NUMEROLOTE"), u("00007"));
+    EXPECT_EQ(dialogos,
+              QStringList{u("INFO Concluído: Processo concluído!\rLOTE: 00007\rPROTOCOLO: PROT-88")});
+}
+
+TEST_F(NfseEnvioTest, MensagensDoProvedorAindaGravamANota)
+{
+    responder("/abrasf2/homologacao/recepcionar",
+              {recepcao(u("00007"), {{u("A01"), u("Aviso do provedor"), u("Nada a fazer")}})});
+    responder("/abrasf2/homologacao/situacao", {cenariows::SituacaoABRASF(u("00007"), u("4"))});
+    responder("/abrasf2/homologacao/lote", {respostasenvio::ConsultaLoteABRASF2({emitida()})});
+    NFSeRADU_Enviar(false);
+    EXPECT_EQ(coluna(801, "NFS_PROTOCOLO"), u("PROT-77"));
+    EXPECT_EQ(dialogos, QStringList{u("ERRO Erro: Foram encontrados erros!\rLOTE: 00007\rPROTOCOLO: PROT-77\r"
+                                      "CÓDIGO: A01\rMENSAGEM: Aviso do provedor\rCORREÇÃO: Nada a fazer")});
+}
+
+TEST_F(NfseEnvioTest, LoteAceitoComConsultaQueFalhaGuardaLoteEProtocolo)
+{
+    responder("/abrasf2/homologacao/recepcionar", {recepcao(u("00007"))});
+    falso->servico().rota("/abrasf2/homologacao/situacao", nfsefalso::ErroHttp(500));
+    falso->servico().rota("/abrasf2/homologacao/lote", nfsefalso::ErroHttp(500));
+    EXPECT_ANY_THROW(NFSeRADU_Enviar(false));
+    EXPECT_EQ(coluna(801, "NFS_NUMEROLOTE"), u("00007"));
+    EXPECT_EQ(coluna(801, "NFS_PROTOCOLO"), u("PROT-77"));
+    EXPECT_FALSE(coluna(801, "NFS_DHRECEBIMENTO").isEmpty());
+    EXPECT_TRUE(coluna(801, "NFS_NUMERO").isEmpty());
+    EXPECT_TRUE(dialogos.isEmpty()) << dialogos.join(u("|")).toStdString();
+}
+
+TEST_F(NfseEnvioTest, LoteRecusadoNaoTocaANota)
+{
+    falso->servico().rota("/abrasf2/homologacao/recepcionar", nfsefalso::ErroHttp(500));
+    EXPECT_ANY_THROW(NFSeRADU_Enviar(false));
+    EXPECT_TRUE(coluna(801, "NFS_NUMEROLOTE").isEmpty());
+    EXPECT_TRUE(coluna(801, "NFS_PROTOCOLO").isEmpty());
+}
+
+TEST_F(NfseEnvioTest, SomenteGerarEscreveOLoteEDeixaANota)
+{
+    entrypoints::RunCommand(u("GerarRPSemXML1Click"), QString(), nullptr);
+    EXPECT_TRUE(caminhos().isEmpty());
+    EXPECT_TRUE(arquivosDoMes().contains(u("00007-lot-rps.xml")))
+        << arquivosDoMes().join(u(",")).toStdString();
+    EXPECT_TRUE(coluna(801, "NFS_NUMEROLOTE").isEmpty());
+    ASSERT_EQ(dialogos.size(), 1);
+    // The dialog names the folder the file is in.
+    const QString pastaLote = QFileInfo(nfse().NotasFiscais()[0].NomeArq).absolutePath() + u("/");
+    EXPECT_TRUE(QFileInfo::exists(pastaLote + u("00007-lot-rps.xml"))) << pastaLote.toStdString();
+    EXPECT_EQ(dialogos.at(0), u("INFO Concluído: Arquivo gerado em ") + pastaLote +
+                                  u("!\rLocalize o arquivo pelo número do RPS."));
+}
+
+TEST_F(NfseEnvioTest, ValidacaoFechadaSemOkParaEmSilencio)
+{
+    mudar(u("UPDATE CONTATOS SET CON_FONE1 = NULL WHERE CON_CODIGO = 801"));
+    selecionar(801);
+    NFSeRADU_Enviar(false);
+    EXPECT_TRUE(validacaoMostrada);
+    EXPECT_TRUE(dialogos.isEmpty()) << dialogos.join(u("|")).toStdString();
+    EXPECT_TRUE(caminhos().isEmpty());
+    EXPECT_EQ(value(u("SELECT GEN_ID(GEN_NOTASERV_LOTE, 0) FROM RDB$DATABASE")), u("6"));
+}
+
+TEST_F(NfseEnvioTest, SemNotaSelecionada)
+{
+    selecionar(-1);
+    NFSeRADU_Enviar(false);
+    NFSeRADU_DANFSE();
+    EXPECT_EQ(dialogos, (QStringList{u("ERRO Erro: Nenhuma nota selecionada!"),
+                                     u("ERRO Erro: Nenhuma nota selecionada!")}));
+    EXPECT_TRUE(caminhos().isEmpty());
+}
