@@ -678,7 +678,8 @@ QVariant TLeitor::rCampo(TdfeTipoCampo Tipo, const QString &TAG, const QString &
     QString conteudo;
     if (inicio >= 0 && termino >= inicio) {
         QVariant numero;
-        if (converterNumero(Tipo, aparar(QStringView(grupo).mid(inicio, termino - inicio)), FloatIsIntString, numero))
+        const QStringView texto = aparar(QStringView(grupo).mid(inicio, termino - inicio));
+        if (converterNumero(Tipo, texto, FloatIsIntString, numero))
             return numero;
         conteudo = rtl::Trim(grupo.mid(inicio, termino - inicio));
     }

@@ -77,7 +77,8 @@ class TNomesDoBloco
     // False only when the name does not stand in the block as a tag.
     bool contem(const QString &bloco, const QString &nome)
     {
-        if (bloco.capacity() == 0 || bloco.constData() != m_texto.constData() || bloco.size() != m_texto.size())
+        if (bloco.capacity() == 0 || bloco.constData() != m_texto.constData() ||
+            bloco.size() != m_texto.size())
             montar(bloco);
         // A name of literal text (no capacity: static storage, never freed)
         // is asked for once per item: its answer is kept by its address.
@@ -388,8 +389,12 @@ class TLista
             L.Grupo.clear();
             return false;
         }
-        return !L.rExtrai(m_nivel, m_tag, QString(), ++m_item, m_marca).isEmpty();
+        const bool achou = !L.rExtrai(m_nivel, m_tag, QString(), ++m_item, m_marca).isEmpty();
+        m_cortou = m_cortou || achou;
+        return achou;
     }
+    // Whether any block was cut, which changed the level's block.
+    bool cortou() const { return m_cortou; }
 
   private:
     const TLeitura &m_l;
@@ -397,6 +402,7 @@ class TLista
     const QString m_tag;
     const bool m_fim;
     int m_item = 0;
+    bool m_cortou = false;
     TLeitor::TMarca m_marca;
 };
 
@@ -624,7 +630,8 @@ void TLeitura::prod(TProd &p) const
         p.CredPresumido.Clear();
         TLista taxas(*this, 2, QStringLiteral("pCredPresumido"));
         TLista valores(*this, 2, QStringLiteral("vCredPresumido"));
-        for (TLista blocos(*this, 2, QStringLiteral("gCred")); blocos.proximo();) {
+        TLista blocos(*this, 2, QStringLiteral("gCred"));
+        while (blocos.proximo()) {
             TCredPresumidoCollectionItem &g = *p.CredPresumido.New();
             g.cCredPresumido = str(QStringLiteral("cCredPresumido"));
             if (taxas.proximo())
@@ -632,8 +639,14 @@ void TLeitura::prod(TProd &p) const
             if (valores.proximo())
                 g.vCredPresumido = dbl(QStringLiteral("vCredPresumido"));
         }
-        if (!cortar(2, QStringLiteral("prod")))
-            return;
+        // The prod block again; when no list cut a block, level 2 still holds it.
+        if (blocos.cortou() || taxas.cortou() || valores.cortou()) {
+            if (!cortar(2, QStringLiteral("prod")))
+                return;
+        } else {
+            L.Niveis[0] = L.Arquivo;
+            L.Grupo = L.Niveis[2];
+        }
     }
     p.EXTIPI = str(QStringLiteral("EXTIPI"));
     p.SetCFOP(esp(QStringLiteral("CFOP")));
