@@ -226,7 +226,9 @@ QString FiltrarTextoXML(bool RetirarEspacos, const QString &texto, bool RetirarA
 
 QString ParseText(const QString &texto)
 {
-    const qsizetype cdata = texto.indexOf(QLatin1String("<![CDATA["));
+    // Most texts have no "<" at all: that one scan spares them the search.
+    const qsizetype cdata =
+        texto.contains(QLatin1Char('<')) ? texto.indexOf(QLatin1String("<![CDATA[")) : qsizetype(-1);
     if (cdata >= 0) {
         QString s = texto;
         s.remove(cdata, 9);

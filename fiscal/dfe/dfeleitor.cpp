@@ -259,6 +259,63 @@ QVariant converter(TdfeTipoCampo tipo, QStringView tag, const QString &texto, bo
     throw TLeitor::ConteudoInvalido(tag.toString(), texto);
 }
 
+// A text of digits alone, short enough not to overflow T; false for
+// anything else, which the general reading takes.
+template <typename T> bool soDigitos(QStringView s, T &v)
+{
+    constexpr qsizetype kMaximo = sizeof(T) == 4 ? 9 : 18;
+    if (s.isEmpty() || s.size() > kMaximo)
+        return false;
+    T r = 0;
+    for (const QChar c : s) {
+        const char16_t d = c.unicode();
+        if (d < u'0' || d > u'9')
+            return false;
+        r = r * 10 + T(d - u'0');
+    }
+    v = r;
+    return true;
+}
+
+// Numbers read in place from the element's trimmed text, without copying
+// it: whole numbers of digits alone and plain decimals. False for every
+// other type or text, which converter reads from a copy; both give the same.
+bool converterNumero(TdfeTipoCampo tipo, QStringView texto, bool floatIsIntString, QVariant &valor)
+{
+    switch (tipo) {
+    case tcInt: {
+        qint32 v = 0;
+        if (!soDigitos(texto, v))
+            return false;
+        valor = v;
+        return true;
+    }
+    case tcInt64: {
+        qint64 v = 0;
+        if (!soDigitos(texto, v))
+            return false;
+        valor = v;
+        return true;
+    }
+    case tcDe2:
+    case tcDe3:
+    case tcDe4:
+    case tcDe5:
+    case tcDe6:
+    case tcDe7:
+    case tcDe8:
+    case tcDe10: {
+        double v = 0.0;
+        if (floatIsIntString || !numeroSimples(texto, v))
+            return false;
+        valor = std::isfinite(v) ? v : 0.0;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 // Text of a file's bytes: the byte-order mark decides; without one, UTF-8
 // unless the bytes are none, then Windows-1252.
 QString textoDoArquivo(const QByteArray &bytes)
@@ -603,9 +660,8 @@ QVariant TLeitor::rCampo(TdfeTipoCampo Tipo, const QString &TAG, const QString &
         a = b < 0 ? -1 : primeiroAbre();
     }
 
-    QString conteudo;
+    qsizetype inicio = -1, termino = -1;
     if (b >= a) {
-        qsizetype inicio = -1, termino = -1;
         if (a >= 0) {
             inicio = a + tamAbre;
             termino = (parada.isEmpty() && b >= inicio) ? b : fechaDesde(inicio);
@@ -618,8 +674,14 @@ QVariant TLeitor::rCampo(TdfeTipoCampo Tipo, const QString &TAG, const QString &
             if (termino > 0)
                 inicio = grupo.lastIndexOf(QLatin1Char('>'), termino - 1) + 1;
         }
-        if (inicio >= 0 && termino >= inicio)
-            conteudo = rtl::Trim(grupo.mid(inicio, termino - inicio));
+    }
+    QString conteudo;
+    if (inicio >= 0 && termino >= inicio) {
+        QVariant numero;
+        const QStringView texto = aparar(QStringView(grupo).mid(inicio, termino - inicio));
+        if (converterNumero(Tipo, texto, FloatIsIntString, numero))
+            return numero;
+        conteudo = rtl::Trim(grupo.mid(inicio, termino - inicio));
     }
     return converter(Tipo, tag, conteudo, FloatIsIntString);
 }

@@ -42,14 +42,14 @@ bool temDigito(const QString &s)
     return false;
 }
 
-// Every CR LF pair out of the text, in one pass.
-void removerQuebras(QString &texto)
+// Every CR LF pair out of the text, in one pass; false when it had none.
+bool removerQuebras(QString &texto)
 {
     qsizetype de = dfebusca::indiceDe(texto, u'\r');
     while (de >= 0 && !(de + 1 < texto.size() && texto.at(de + 1) == u'\n'))
         de = dfebusca::indiceDe(texto, u'\r', de + 1);
     if (de < 0)
-        return;
+        return false;
     QChar *c = texto.data();
     const qsizetype n = texto.size();
     qsizetype para = de;
@@ -61,6 +61,7 @@ void removerQuebras(QString &texto)
         c[para++] = c[i];
     }
     texto.truncate(para);
+    return true;
 }
 
 // The element names that stand in a block after "<" or "</", kept as bits
@@ -74,15 +75,46 @@ class TNomesDoBloco
 {
   public:
     // False only when the name does not stand in the block as a tag.
-    bool contem(const QString &bloco, QStringView nome)
+    bool contem(const QString &bloco, const QString &nome)
     {
-        if (bloco.capacity() == 0 || bloco.constData() != m_texto.constData() || bloco.size() != m_texto.size())
+        if (bloco.capacity() == 0 || bloco.constData() != m_texto.constData() ||
+            bloco.size() != m_texto.size())
             montar(bloco);
-        const std::uint64_t h = hash(nome.utf16(), nome.utf16() + nome.size());
-        return tem(h) && tem(h >> kBitsPorMarca);
+        // A name of literal text (no capacity: static storage, never freed)
+        // is asked for once per item: its answer is kept by its address.
+        TLembrado *lembrado = nullptr;
+        if (nome.capacity() == 0 && !nome.isEmpty()) {
+            const std::size_t mascara = m_lembrados.size() - 1;
+            for (std::size_t i = (reinterpret_cast<std::uintptr_t>(nome.constData()) >> 1) & mascara;;
+                 i = (i + 1) & mascara) {
+                TLembrado &l = m_lembrados[i];
+                if (l.nome == nome.constData() && l.tamanho == nome.size())
+                    return l.contem;
+                if (l.nome == nullptr) {
+                    if (m_quantosLembrados * 2 < m_lembrados.size())
+                        lembrado = &l;
+                    break;
+                }
+            }
+        }
+        const char16_t *const c = reinterpret_cast<const char16_t *>(nome.constData());
+        const std::uint64_t h = hash(c, c + nome.size());
+        const bool contem = tem(h) && tem(h >> kBitsPorMarca);
+        if (lembrado) {
+            *lembrado = TLembrado{nome.constData(), nome.size(), contem};
+            ++m_quantosLembrados;
+        }
+        return contem;
     }
 
   private:
+    struct TLembrado
+    {
+        const QChar *nome = nullptr;
+        qsizetype tamanho = 0;
+        bool contem = false;
+    };
+
     // Two marks per name in 8,192 bits: a few hundred names leave almost
     // every absent one with a clear mark.
     static constexpr int kBitsPorMarca = 13;
@@ -115,6 +147,8 @@ class TNomesDoBloco
     {
         m_texto = bloco;
         m_bits.fill(0);
+        m_lembrados.assign(1024, TLembrado());
+        m_quantosLembrados = 0;
         const QStringView t(m_texto);
         const char16_t *const c = t.utf16();
         const qsizetype n = t.size();
@@ -135,6 +169,8 @@ class TNomesDoBloco
 
     QString m_texto;
     std::array<std::uint64_t, kPalavras> m_bits{};
+    std::vector<TLembrado> m_lembrados; // open addressing, at most half full
+    std::size_t m_quantosLembrados = 0;
 };
 
 // One reading: the reader, the document, the alert list and the layout.
@@ -153,8 +189,14 @@ class TLeitura
 
   private:
     QStringList &m_alertas;
-    mutable std::array<TNomesDoBloco, 2> m_nomes; // the document's, the item's
-    mutable bool m_noItem = false;
+    // The names of the whole document. An item is read from a text of its
+    // own, but every one of its names stands in the document, so the
+    // document's names answer for the item too: gathering each item's names
+    // again would cost as much as reading the whole document once more.
+    // The second is for the items' text when it differs from the document.
+    mutable std::array<TNomesDoBloco, 2> m_nomes;
+    mutable QString m_itens; // while the items are read: the text they are cut from
+    mutable int m_nomesDosItens = 0;
 
   public:
     const bool v3;
@@ -178,10 +220,14 @@ class TLeitura
     }
 
     // Whether the field reader can find anything of the element in the block.
-    // Every block is cut from the reader's text, so a name that is not in
-    // that text is in no block. The names of the document and of the item
-    // being read are kept apart, so neither is gathered twice.
-    bool presente(const QString &tag) const { return m_nomes[m_noItem ? 1 : 0].contem(L.Arquivo, tag); }
+    // Every block is cut from the reader's text, or from an item cut from the
+    // items' text, so a name that is in neither is in no block.
+    bool presente(const QString &tag) const
+    {
+        if (m_itens.isNull())
+            return m_nomes[0].contem(L.Arquivo, tag);
+        return m_nomes[m_nomesDosItens].contem(m_itens, tag);
+    }
 
     QString str(const QString &tag) const
     {
@@ -343,8 +389,12 @@ class TLista
             L.Grupo.clear();
             return false;
         }
-        return !L.rExtrai(m_nivel, m_tag, QString(), ++m_item, m_marca).isEmpty();
+        const bool achou = !L.rExtrai(m_nivel, m_tag, QString(), ++m_item, m_marca).isEmpty();
+        m_cortou = m_cortou || achou;
+        return achou;
     }
+    // Whether any block was cut, which changed the level's block.
+    bool cortou() const { return m_cortou; }
 
   private:
     const TLeitura &m_l;
@@ -352,6 +402,7 @@ class TLista
     const QString m_tag;
     const bool m_fim;
     int m_item = 0;
+    bool m_cortou = false;
     TLeitor::TMarca m_marca;
 };
 
@@ -512,20 +563,23 @@ void TLeitura::itens() const
 {
     N.Det.Clear();
     const QString documento = L.Arquivo;
-    const qsizetype fim = documento.indexOf(kInicioTotal);
-    const qsizetype inicio = fim < 0 ? -1 : documento.indexOf(kAbreItem);
+    const qsizetype fim = dfebusca::indiceDeTag(documento, kInicioTotal);
+    const qsizetype inicio = fim < 0 ? -1 : dfebusca::indiceDeTag(documento, kAbreItem);
     if (inicio >= 0 && inicio < fim) {
         QString texto = documento.mid(inicio, fim - inicio);
-        removerQuebras(texto);
+        // A line break taken out of a tag's name joins a name the document
+        // does not have: then the names are those of the items' own text.
+        const bool quebras = removerQuebras(texto);
+        m_itens = quebras ? texto : documento;
+        m_nomesDosItens = quebras ? 1 : 0;
         qsizetype p = dfebusca::indiceDeTag(texto, kAbreItem);
-        m_noItem = true;
         while (p >= 0) {
             const qsizetype fecha = dfebusca::indiceDeTag(texto, kFechaItem, p);
             const qsizetype termino = fecha < 0 ? texto.size() : fecha + kFechaItem.size();
             item(texto.mid(p, termino - p));
             p = dfebusca::indiceDeTag(texto, kAbreItem, termino);
         }
-        m_noItem = false;
+        m_itens = QString();
     }
     L.Arquivo = documento;
 }
@@ -576,7 +630,8 @@ void TLeitura::prod(TProd &p) const
         p.CredPresumido.Clear();
         TLista taxas(*this, 2, QStringLiteral("pCredPresumido"));
         TLista valores(*this, 2, QStringLiteral("vCredPresumido"));
-        for (TLista blocos(*this, 2, QStringLiteral("gCred")); blocos.proximo();) {
+        TLista blocos(*this, 2, QStringLiteral("gCred"));
+        while (blocos.proximo()) {
             TCredPresumidoCollectionItem &g = *p.CredPresumido.New();
             g.cCredPresumido = str(QStringLiteral("cCredPresumido"));
             if (taxas.proximo())
@@ -584,8 +639,14 @@ void TLeitura::prod(TProd &p) const
             if (valores.proximo())
                 g.vCredPresumido = dbl(QStringLiteral("vCredPresumido"));
         }
-        if (!cortar(2, QStringLiteral("prod")))
-            return;
+        // The prod block again; when no list cut a block, level 2 still holds it.
+        if (blocos.cortou() || taxas.cortou() || valores.cortou()) {
+            if (!cortar(2, QStringLiteral("prod")))
+                return;
+        } else {
+            L.Niveis[0] = L.Arquivo;
+            L.Grupo = L.Niveis[2];
+        }
     }
     p.EXTIPI = str(QStringLiteral("EXTIPI"));
     p.SetCFOP(esp(QStringLiteral("CFOP")));

@@ -271,6 +271,16 @@ INSTANTIATE_TEST_SUITE_P(
         CasoCampo{"int estouro", "<nNF>99999999999</nNF>", tcInt, "nNF", "", qint32(0)},
         CasoCampo{"int64", "<nNF>99999999999</nNF>", tcInt64, "nNF", "", qint64(99999999999)},
         CasoCampo{"int64 estouro", "<n>99999999999999999999</n>", tcInt64, "n", "", qint64(0)},
+        // whole numbers at the edges of the digits read in place, and past them
+        CasoCampo{"int nove digitos", "<n> 999999999 </n>", tcInt, "n", "", qint32(999999999)},
+        CasoCampo{"int zeros a esquerda", "<n>0000000000042</n>", tcInt, "n", "", qint32(42)},
+        CasoCampo{"int maior valor", "<n>2147483647</n>", tcInt, "n", "", qint32(2147483647)},
+        CasoCampo{"int um alem do maior", "<n>2147483648</n>", tcInt, "n", "", qint32(0)},
+        CasoCampo{"int64 dezoito digitos", "<n>999999999999999999</n>", tcInt64, "n", "",
+                  qint64(999999999999999999)},
+        CasoCampo{"int64 maior", "<n>9223372036854775807</n>", tcInt64, "n", "", qint64(9223372036854775807)},
+        CasoCampo{"int64 um alem do maior", "<n>9223372036854775808</n>", tcInt64, "n", "", qint64(0)},
+        CasoCampo{"decimal com brancos", "<v>\t 12.50 \r\n</v>", tcDe2, "v", "", 12.5},
         // decimals
         CasoCampo{"decimal virgula", "<vNF>1.234,56</vNF>", tcDe2, "vNF", "", 1234.56},
         CasoCampo{"decimal ponto", "<vNF>1,234.56</vNF>", tcDe2, "vNF", "", 1234.56},

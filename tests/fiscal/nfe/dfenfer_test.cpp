@@ -960,6 +960,20 @@ TEST(DfeNFeR, PrimeiroElementoSemDistinguirCaixa)
     EXPECT_EQ(d.Imposto.PIS.vBC, c(0)); // the vBC of ICMS is not in the PIS block
 }
 
+// The items are read without the CR LF pairs of their text, so a name split
+// by a line break is whole in the item, though the document never has it.
+TEST(DfeNFeR, NomeQuebradoNoItemLidoInteiro)
+{
+    TNFe nfe;
+    const QString itens = itemXml(u("\"1\""), u("<cPr\r\nod>A</cProd><qCom>1.0000</q\r\nCom>")) +
+                          itemXml(u("\"2\""), u("<cProd>B</cProd>"));
+    ASSERT_TRUE(ler(nfe, documento(u("4.00"), QString(), itens + kTotal)));
+    ASSERT_EQ(nfe.Det.Count(), 2);
+    EXPECT_EQ(nfe.Det.Items(0)->Prod.cProd, u("A"));
+    EXPECT_EQ(nfe.Det.Items(0)->Prod.qCom, c(1));
+    EXPECT_EQ(nfe.Det.Items(1)->Prod.cProd, u("B"));
+}
+
 // Rulings: the number is read whatever its leading zeros and quote sign, and
 // the item is cut by its start tag as it stands.
 TEST(DfeNFeR, ItemComZeroAEsquerdaOuOutraAspa)
