@@ -3,6 +3,7 @@
 #include "counter_install.h"
 #include "dm_documentos.h"
 #include "entrypoints.h"
+#include "forms_install.h"
 #include "formauxreceita.h"
 #include "frmricheditor.h"
 #include "impressaoini.h"
@@ -129,6 +130,7 @@ rtl::Currency vximpressao::MoedaArgumento(const QVariant &v)
 void InstallPrinting()
 {
     InstallCounterPrinting();
+    InstallFormsPrinting();
     InstallDocumentos();
     InstallRichEditor();
     InstallEmail();
