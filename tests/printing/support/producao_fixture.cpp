@@ -13,11 +13,14 @@ void ProducaoTeste::SetUp()
     if (HasFatalFailure())
         return;
     InstallPrinting();
+    consultas = std::make_unique<TDMQuery>();
+    consultas->Attach(&loja->dm->BaseDados, &loja->dm->DBTrans);
 }
 
 void ProducaoTeste::TearDown()
 {
     SistemaIdentificacao.clear();
+    consultas.reset();
     DocumentoTeste::TearDown();
 }
 

@@ -2,8 +2,11 @@
 // The frame of the production, cost, voucher, manifest, card and sheet
 // tests: the document tests' store with the production fixture, the
 // printing routines registered and the edition reset after each test.
+#include "dmquery.h"
 #include "documentos_teste.h"
 #include "producao_teste.h"
+
+#include <memory>
 
 namespace producaoteste {
 
@@ -17,6 +20,8 @@ class ProducaoTeste : public documentosteste::DocumentoTeste
     void modeloEtiqueta();
     // Every page's texts of the last sheet, one a line.
     QString textosFolha() const;
+
+    std::unique_ptr<TDMQuery> consultas;
 };
 
 } // namespace producaoteste

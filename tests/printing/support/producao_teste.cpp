@@ -1,7 +1,10 @@
 #include "producao_teste.h"
 
+#include "dmquery.h"
 #include "imprimirproducao.h"
 #include "imprimirvale.h"
+
+#include <memory>
 
 namespace producaoteste {
 
@@ -26,6 +29,12 @@ void iniProducao(vendasteste::Loja &l, int ordemCupom)
 
 QByteArray ordem(vendasteste::Loja &l, bool cozinha)
 {
+    // The order reads the query module's production query.
+    std::unique_ptr<TDMQuery> consultas;
+    if (!DMQuery) {
+        consultas = std::make_unique<TDMQuery>();
+        consultas->Attach(&l.dm->BaseDados, &l.dm->DBTrans);
+    }
     iniProducao(l, cozinha ? 1 : 0);
     ImprimirVendaProd(950, true);
     return l.recibo(cozinha ? QStringLiteral("cozinha.prn") : QStringLiteral("cupom.prn"));
