@@ -17,7 +17,7 @@ using relcredito::rotulo;
 
 namespace {
 
-QString textoRel(vxdb::DataSet &ds, const char *nome)
+QString textoFrmRel(vxdb::DataSet &ds, const char *nome)
 {
     return ds.FieldByName(QLatin1String(nome)).AsString();
 }
@@ -89,7 +89,7 @@ void TFrmRelatorio::montaCartao(Band *b, double largura, double altura, int mode
         if (!print)
             return;
         carregaLogoRel(DM ? DM->LogoCartao : QString(), logo);
-        nome->caption = textoRel(m_con, "CON_NOME");
+        nome->caption = textoFrmRel(m_con, "CON_NOME");
         barras->caption = CodigoCartao(m_con.FieldByName(QStringLiteral("CON_CODIGO")).AsInteger());
         const QDate v = m_con.FieldByName(QStringLiteral("CON_VALIDADECARTAO")).AsDate();
         validade->caption = QStringLiteral("Validade: ") + relcredito::data(v);
@@ -125,14 +125,14 @@ void TFrmRelatorio::montaCupom()
         if (!dm.REG.Active())
             dm.REG.Open();
         const double x = carregaLogoRel(dados_logotipo, logo) ? 109 : 2;
-        empresa->caption = textoRel(dm.REG, "REG_NOME");
+        empresa->caption = textoFrmRel(dm.REG, "REG_NOME");
         empresa->left = x;
         const char *campos[] = {"REG_LINHA1", "REG_LINHA2", "REG_LINHA3"};
         for (int i = 0; i < 3; ++i) {
-            linhas[i]->caption = textoRel(dm.REG, campos[i]);
+            linhas[i]->caption = textoFrmRel(dm.REG, campos[i]);
             linhas[i]->left = x;
         }
-        titulo->caption = QStringLiteral("CUPOM PROMOCIONAL nº ") + textoRel(m_cup, "CUP_NUMERO");
+        titulo->caption = QStringLiteral("CUPOM PROMOCIONAL nº ") + textoFrmRel(m_cup, "CUP_NUMERO");
         mensagem->caption = relcredito::configuracao("CFG_CUPOMPROMO_MENS").AsString();
     };
 }
