@@ -1,5 +1,6 @@
 #include "analisecusto.h"
 
+#include "dm.h"
 #include "documentovenda.h"
 #include "folhaos.h"
 #include "platform/db/memdataset.h"
@@ -34,6 +35,22 @@ void TAnaliseCusto::linha(const QString &descricao, rtl::Currency credito, rtl::
     // What was stored, so the totals are the sums of the printed lines.
     creditos += c.AsCurrency();
     debitos += b.AsCurrency();
+}
+
+void ReabreDetalhes(documentovenda::Posicionador &posicao, const char *chave, int codigo,
+                    std::initializer_list<TDetalheAnalise> detalhes)
+{
+    const QVariantMap parametros{{QStringLiteral("CODIGO"), codigo}};
+    for (const TDetalheAnalise &d : detalhes) {
+        vxdb::DataSet &ds = *d.ds;
+        const bool doDocumento = ds.Active() && !ds.IsEmpty()
+                                     ? ds.FieldByName(QLatin1String(chave)).AsInteger() == codigo
+                                     : codigo == 0;
+        if (doDocumento && ds.Active())
+            continue;
+        posicao.fecharAoFim(ds);
+        DM->DataCase.OpenDataSetSQL(QLatin1String(d.caso), QLatin1String(d.condicao), 0, parametros);
+    }
 }
 
 QString Lucro(rtl::Currency creditos, rtl::Currency debitos)

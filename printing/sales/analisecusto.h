@@ -2,13 +2,17 @@
 // What the cost/benefit sheets of a sale and of a service order share: the
 // lines in a temporary dataset with their sums, the list's columns and the
 // summary with the profit over the costs.
+#include "documentovenda.h"
 #include "platform/rtl/currency.h"
 
 #include <QString>
 
+#include <initializer_list>
+
 namespace vxdb {
+class DataSet;
 class MemDataSet;
-}
+} // namespace vxdb
 
 namespace analisecusto {
 
@@ -31,6 +35,19 @@ class TAnaliseCusto
     vxdb::MemDataSet &m_ds;
     QString m_prefixo;
 };
+
+// A detail dataset of the document and the data case's condition that
+// reopens it (:CODIGO takes the document's code).
+struct TDetalheAnalise
+{
+    vxdb::DataSet *ds;
+    const char *caso, *condicao;
+};
+// Reopens each detail dataset on the document (key field chave) unless it
+// already holds the document's rows (an empty one reads as document 0); the
+// ones reopened are closed when posicao goes.
+void ReabreDetalhes(documentovenda::Posicionador &posicao, const char *chave, int codigo,
+                    std::initializer_list<TDetalheAnalise> detalhes);
 
 // "( 12,50% ) R$ 35,00": the profit over the debits, "( 100% ) " without debits.
 QString Lucro(rtl::Currency creditos, rtl::Currency debitos);

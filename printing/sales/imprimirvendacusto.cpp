@@ -83,18 +83,9 @@ void ImprimirVendaCusto(int venda)
                           QStringLiteral("VEN_CODIGO"));
     const int codigo = campo(ven, "VEN_CODIGO").AsInteger();
     const QVariantMap parametros{{QStringLiteral("CODIGO"), codigo}};
-    for (auto [ds, caso] : {std::pair{&dm.VEI, "VEI"}, std::pair{&dm.VCU, "VCU"}}) {
-        const bool daVenda =
-            ds->Active() && !ds->IsEmpty() ? campo(*ds, "VEN_CODIGO").AsInteger() == codigo : codigo == 0;
-        if (daVenda && ds->Active())
-            continue;
-        posicao.fecharAoFim(*ds);
-        dm.DataCase.OpenDataSetSQL(QLatin1String(caso),
-                                   QLatin1String(caso) == QLatin1String("VEI")
-                                       ? QStringLiteral("WHERE VEN_CODIGO = :CODIGO ORDER BY VEI_CODIGO")
-                                       : QStringLiteral("WHERE VEN_CODIGO = :CODIGO"),
-                                   0, parametros);
-    }
+    analisecusto::ReabreDetalhes(posicao, "VEN_CODIGO", codigo,
+                                 {{&dm.VEI, "VEI", "WHERE VEN_CODIGO = :CODIGO ORDER BY VEI_CODIGO"},
+                                  {&dm.VCU, "VCU", "WHERE VEN_CODIGO = :CODIGO"}});
     // The customer for the preview's e-mail recipient.
     dm.DataCase.OpenDataSetSQL(QStringLiteral("CON"), QStringLiteral("WHERE CON_CODIGO = :CODIGO"), 0,
                                QVariantMap{{QStringLiteral("CODIGO"), campo(ven, "CON_CODIGO").AsInteger()}});

@@ -71,17 +71,9 @@ void ImprimirOSCusto(int ordem)
         posicao.posiciona(ose, QStringLiteral("OSE"), QStringLiteral("WHERE OSE_CODIGO = :CODIGO"), ordem,
                           QStringLiteral("OSE_CODIGO"));
     const int codigo = campo(ose, "OSE_CODIGO").AsInteger();
-    const QVariantMap parametros{{QStringLiteral("CODIGO"), codigo}};
-    // An empty dataset reads as order 0.
-    for (auto [ds, caso] : {std::pair{&dm.OSI, "OSI"}, std::pair{&dm.OSU, "OSU"}}) {
-        const bool daOrdem =
-            ds->Active() && !ds->IsEmpty() ? campo(*ds, "OSE_CODIGO").AsInteger() == codigo : codigo == 0;
-        if (daOrdem && ds->Active())
-            continue;
-        posicao.fecharAoFim(*ds);
-        dm.DataCase.OpenDataSetSQL(QLatin1String(caso), QStringLiteral("WHERE OSE_CODIGO = :CODIGO"), 0,
-                                   parametros);
-    }
+    analisecusto::ReabreDetalhes(
+        posicao, "OSE_CODIGO", codigo,
+        {{&dm.OSI, "OSI", "WHERE OSE_CODIGO = :CODIGO"}, {&dm.OSU, "OSU", "WHERE OSE_CODIGO = :CODIGO"}});
     TAnaliseCusto analise(DMTemp->OSC, QStringLiteral("OSC"));
     linhasItensOSC(analise, dm.OSI);
     vxdb::DataSet &osu = dm.OSU;
