@@ -11,6 +11,7 @@
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
@@ -114,7 +115,8 @@ TEST_F(FichasTest, BasketReceiptCompetence)
     loja->dm->DataCase.OpenDataSetSQL(QStringLiteral("FUN"), QStringLiteral("WHERE FUN_CODIGO = 1"), 0);
     ImprimirReciboCesta(true);
     ASSERT_EQ(folhas.size(), 1u);
-    const QString t = textosFolha();
+    // The text block may wrap: its lines read as one.
+    const QString t = textosFolha().replace(QLatin1Char('\n'), QLatin1Char(' '));
     for (const char *s : {"RECIBO DE ENTREGA DE CESTA BÁSICA", "NOME:", "LOJA TESTE", "12.345.678/0001-95",
                           "RECEBI DE LOJA TESTE A CESTA BÁSICA REFERENTE A COMPETÊNCIA DE 12/2026.", "CAIXA"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s << "\n" << t.toStdString();
@@ -122,7 +124,9 @@ TEST_F(FichasTest, BasketReceiptCompetence)
     // The grid passes the month and the year.
     entrypoints::RunPrint(QStringLiteral("ImprimirReciboCesta"), {1, 1, 2027});
     ASSERT_EQ(folhas.size(), 2u);
-    EXPECT_TRUE(textosFolha().contains(QStringLiteral("COMPETÊNCIA DE 01/2027.")));
+    EXPECT_TRUE(textosFolha()
+                    .replace(QLatin1Char('\n'), QLatin1Char(' '))
+                    .contains(QStringLiteral("COMPETÊNCIA DE 01/2027.")));
     EXPECT_FALSE(loja->dm->FUN.Active());
 }
 
@@ -136,8 +140,15 @@ TEST_F(FichasTest, RmaWithoutExpectedAndReturnDates)
           "N.F. COMPRA:", "4455", "ENVIO:", "03/03/2026", "FORNECEDOR LTDA",
           "PREVISÃO:", "RETORNO:", "ASSIST TEC", "QUANTIDADE:", "NAO LIGA", "SERIAL:", "SN123", "LOJA TESTE"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s << "\n" << t.toStdString();
-    // The only dates are the RMA's and the shipment's.
-    EXPECT_EQ(t.count(QStringLiteral("/2026")), 2) << t.toStdString();
+    // The captions stay, with no date after them.
+    const QStringList linhas = t.split(QLatin1Char('\n'));
+    const QRegularExpression data(QStringLiteral("^\\d\\d/\\d\\d/\\d{4}$"));
+    for (const char *rotulo : {"PREVISÃO:", "RETORNO:"}) {
+        const qsizetype i = linhas.indexOf(QString::fromUtf8(rotulo));
+        ASSERT_GE(i, 0) << rotulo;
+        EXPECT_FALSE(data.match(linhas.value(i + 1)).hasMatch())
+            << rotulo << " " << linhas.value(i + 1).toStdString();
+    }
     EXPECT_FALSE(loja->dm->CON.Active());
     EXPECT_FALSE(loja->dm->RMA.Active());
 }

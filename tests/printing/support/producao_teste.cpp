@@ -36,7 +36,7 @@ QByteArray ordem(vendasteste::Loja &l, bool cozinha)
         consultas->Attach(&l.dm->BaseDados, &l.dm->DBTrans);
     }
     iniProducao(l, cozinha ? 1 : 0);
-    ImprimirVendaProd(950, true);
+    ImprimirVendaProd(950, false);
     return l.recibo(cozinha ? QStringLiteral("cozinha.prn") : QStringLiteral("cupom.prn"));
 }
 
