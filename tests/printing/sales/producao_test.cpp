@@ -182,7 +182,8 @@ TEST_F(ProducaoTest, VoucherRoutingAndMonthTotal)
     EXPECT_TRUE(folhas.empty());
 
     loja->ini(QStringLiteral("[RELATORIOS]\nVALE_FUNCIONARIO=1\n[GERAL]\nFORMATO=1\n"));
-    loja->dm->DataCase.OpenDataSetSQL(QStringLiteral("COM"), QStringLiteral("WHERE COM_CODIGO = 1"), 0);
+    loja->dm->COM.Open();
+    loja->dm->COM.Locate(QStringLiteral("COM_CODIGO"), 51);
     ImprimirVale(1, QString(), false, rtl::Currency(30), rtl::Currency(12));
     ASSERT_EQ(folhas.size(), 1u);
     const QString t = textosFolha();

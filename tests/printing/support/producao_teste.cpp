@@ -43,7 +43,8 @@ QByteArray ordem(vendasteste::Loja &l, bool cozinha)
 QByteArray vale(vendasteste::Loja &l, bool produto)
 {
     iniProducao(l, 0);
-    l.dm->DataCase.OpenDataSetSQL(QStringLiteral("COM"), QStringLiteral("WHERE COM_CODIGO = 1"), 0);
+    l.dm->COM.Open();
+    l.dm->COM.Locate(QStringLiteral("COM_CODIGO"), 51);
     ImprimirVale(1, QStringLiteral("REFRIGERANTE LATA"), produto, rtl::Currency(30), rtl::Currency(12));
     l.dm->COM.Close();
     return l.recibo();
