@@ -49,13 +49,16 @@ TEST_F(RomaneioTest, LabelsSmallAndLargeWithoutUnitsLine)
     {
         int indice, tamanho;
     };
-    for (const Caso c : {Caso{2, 8}, Caso{3, 11}}) {
+    // The grid's last entry is the small font.
+    for (const Caso c : {Caso{2, 11}, Caso{3, 8}}) {
         folhas.clear();
         loja->dm->ImprimirRomaneioRelatorio(c.indice, 70);
         ASSERT_EQ(folhas.size(), 1u);
         const QString t = textosFolha();
-        for (const char *s : {"Data/Hora:", "05/03/2026 - 07:30", "Cliente:", "MARIA CLIENTE", "JOAO DE FORA",
-                              "Produto:", "CABO MONTADO", "Validade:", "04/04/2026", "NÃO INFORMADO"})
+        // Each label carries its sale's date and time.
+        for (const char *s :
+             {"Data/Hora:", "05/03/2026 - 11:20", "05/03/2026 - 14:30", "Cliente:", "MARIA CLIENTE",
+              "JOAO DE FORA", "Produto:", "CABO MONTADO", "Validade:", "04/04/2026", "NÃO INFORMADO"})
             EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s << "\n" << t.toStdString();
         // Production is off in this edition.
         EXPECT_FALSE(t.contains(QStringLiteral("Unidades:"))) << t.toStdString();

@@ -43,7 +43,7 @@ class FichasTest : public producaoteste::ProducaoTeste
         QList<double> r;
         for (const vxreport::Primitive &p : folhas.back().pages.front().items)
             if (p.kind == k)
-                r << qRound(p.rect.width());
+                r << p.rect.width();
         return r;
     }
 };
@@ -88,7 +88,9 @@ TEST_F(FichasTest, CustomerCardBarCodeAndModels)
     const QString t = textosFolha();
     EXPECT_TRUE(t.contains(QStringLiteral("CLIENTE FIEL"))) << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("Validade: 31/12/2027"))) << t.toStdString();
-    EXPECT_TRUE(larguras(vxreport::Primitive::Image).size() == 1);
+    EXPECT_EQ(larguras(vxreport::Primitive::Image).size(), 1);
+    const QList<double> menores = larguras(vxreport::Primitive::Rect);
+    ASSERT_EQ(menores.size(), 2);
     EXPECT_FALSE(loja->dm->CON.Active());
     if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
         GTEST_SKIP() << "zbarimg is not installed";
@@ -105,8 +107,9 @@ TEST_F(FichasTest, CustomerCardBarCodeAndModels)
     ASSERT_EQ(folhas.size(), 2u);
     EXPECT_EQ(textosFolha().count(QStringLiteral("Em caso de roubo")), 2);
     const QList<double> quadros = larguras(vxreport::Primitive::Rect);
-    EXPECT_TRUE(quadros.contains(340)) << quadros.size();
-    EXPECT_FALSE(quadros.contains(303));
+    ASSERT_EQ(quadros.size(), 4);
+    for (double w : quadros)
+        EXPECT_NEAR(w / menores.front(), 340.0 / 303.0, 0.02);
 }
 
 TEST_F(FichasTest, BasketReceiptCompetence)
