@@ -184,8 +184,9 @@ TEST_F(FichasTest, ExpressQuoteEmptyAndWithAProduct)
         EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s << "\n" << t.toStdString();
     // The arrow is drawn in a font that has it.
     for (const vxreport::Primitive &p : folhas.back().pages.front().items)
-        if (p.kind == vxreport::Primitive::Text && p.text == QStringLiteral("→"))
+        if (p.kind == vxreport::Primitive::Text && p.text == QStringLiteral("→")) {
             EXPECT_TRUE(QFontMetricsF(p.font).inFont(QChar(0x2192)));
+        }
 }
 
 TEST_F(FichasTest, AgendaSheetOptionalSections)
@@ -206,8 +207,9 @@ TEST_F(FichasTest, AgendaSheetOptionalSections)
         EXPECT_EQ(t.contains(QStringLiteral("Visita:")), c.visita) << c.codigo;
         EXPECT_EQ(t.contains(QStringLiteral("Dia da Festa:")), c.festa) << c.codigo;
         EXPECT_EQ(t.contains(QStringLiteral("Observações Adicionais")), c.observacoes) << c.codigo;
-        if (c.visita)
+        if (c.visita) {
             EXPECT_TRUE(t.contains(QStringLiteral("10/03/2026 10:00:00"))) << t.toStdString();
+        }
         EXPECT_FALSE(loja->dm->AGP.Active());
     }
 }
@@ -230,8 +232,9 @@ TEST_F(FichasTest, CustomerSheetBillingAddressAndNoStateLine)
             EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s << "\n" << t.toStdString();
         EXPECT_TRUE(t.contains(QString::fromUtf8(c.nascimento))) << t.toStdString();
         EXPECT_EQ(t.contains(QStringLiteral("Endereço de Cobrança")), c.cobranca) << c.codigo;
-        if (c.cobranca)
+        if (c.cobranca) {
             EXPECT_TRUE(t.contains(QStringLiteral("AV COBRANCA, 99"))) << t.toStdString();
+        }
         const QStringList linhas = t.split(QLatin1Char('\n'));
         for (const char *uf : {"UF:", "SP", "RJ"})
             EXPECT_FALSE(linhas.contains(QLatin1String(uf))) << uf;

@@ -40,8 +40,9 @@ TEST_F(ProducaoTest, GoldenTextReceipts)
         ASSERT_FALSE(esperado.isEmpty()) << r.arquivo.toStdString();
         EXPECT_EQ(obtido, esperado) << r.arquivo.toStdString() << "\n" << obtido.toStdString();
         // Two sectors, two headings.
-        if (r.arquivo.startsWith(QLatin1String("ordem")))
+        if (r.arquivo.startsWith(QLatin1String("ordem"))) {
             EXPECT_EQ(obtido.count("Setor: "), 2) << r.arquivo.toStdString();
+        }
     }
     EXPECT_EQ(perguntas(), 0);
 }
