@@ -4,6 +4,7 @@
 #include "dm_documentos.h"
 #include "entrypoints.h"
 #include "formauxreceita.h"
+#include "forms_install.h"
 #include "frmricheditor.h"
 #include "impressaoini.h"
 #include "imprimircompra.h"
@@ -129,6 +130,7 @@ rtl::Currency vximpressao::MoedaArgumento(const QVariant &v)
 void InstallPrinting()
 {
     InstallCounterPrinting();
+    InstallFormsPrinting();
     InstallDocumentos();
     InstallRichEditor();
     InstallEmail();

@@ -5,6 +5,7 @@
 #include "credito_teste.h"
 #include "periodo_teste.h"
 #include "platform/ui/modal.h"
+#include "producao_teste.h"
 #include "recibos_teste.h"
 #include "servicos_teste.h"
 #include "vendas_teste.h"
@@ -83,6 +84,8 @@ int main(int argc, char **argv)
     if (!grava(QStringLiteral("estatisticas"), periodoteste::fixturasPeriodo(), periodoteste::recibosPeriodo))
         return 1;
     if (!grava(QStringLiteral("contador"), contadorteste::fixturasContador(), contadorteste::recibosContador))
+        return 1;
+    if (!grava(QStringLiteral("producao"), producaoteste::fixturasProducao(), producaoteste::recibosProducao))
         return 1;
     respostas.add(QStringLiteral("Imprimir carnês"), 1);
     if (!grava(QStringLiteral("credito"), creditoteste::fixturasCredito(), creditoteste::recibosCredito))
