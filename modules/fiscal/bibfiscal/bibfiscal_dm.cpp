@@ -51,19 +51,27 @@ vxdb::DataSet &BibFiscalClienteDaNota()
     return BibFiscalLinha(dm.CON);
 }
 
-void BibFiscalGravarNota(const std::function<void(vxdb::DataSet &)> &alterar)
+void BibFiscalGravarLinha(TDMDataSet &ds, const std::function<void(vxdb::DataSet &)> &alterar,
+                          const std::function<void()> &depois)
 {
     TDM &dm = BibFiscalDM();
-    vxdb::DataSet &ntf = BibFiscalLinha(dm.NTF);
+    vxdb::DataSet &linha = BibFiscalLinha(ds);
     vxdb::UnitOfWork trabalho(dm.DBTrans);
-    ntf.Edit();
+    linha.Edit();
     try {
-        alterar(ntf);
-        VXDBManager()->PostDataSet(&ntf);
+        alterar(linha);
+        VXDBManager()->PostDataSet(&linha);
+        if (depois)
+            depois();
         trabalho.CommitRetaining();
     } catch (...) {
-        if (ntf.State() == vxdb::DataSetState::Edit)
-            ntf.Cancel();
+        if (linha.State() == vxdb::DataSetState::Edit)
+            linha.Cancel();
         throw;
     }
+}
+
+void BibFiscalGravarNota(const std::function<void(vxdb::DataSet &)> &alterar)
+{
+    BibFiscalGravarLinha(BibFiscalDM().NTF, alterar);
 }
