@@ -87,8 +87,9 @@ TEST_F(MdfeEmissao, recusas_registram_e_nada_mudam)
     respostas->add(u("Gerar e Transmitir"), ui::mrCancel);
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
-        exec(u("UPDATE MDFE SET MDF_ENVIO_CHAVE = NULL, MDF_ENVIO_PROTOCOLO = NULL, ") + u(c.update) +
-             u(" WHERE MDF_UUID = '") + u(kCompleto) + u("'"));
+        exec(u("UPDATE MDFE SET MDF_ENVIO_CHAVE = NULL, MDF_ENVIO_PROTOCOLO = NULL WHERE MDF_UUID = '") +
+             u(kCompleto) + u("'"));
+        exec(u("UPDATE MDFE SET ") + u(c.update) + u(" WHERE MDF_UUID = '") + u(kCompleto) + u("'"));
         const QString chave = col("MDF_ENVIO_CHAVE"), protocolo = col("MDF_ENVIO_PROTOCOLO");
         for (const auto &[rotina, operacao] : {std::pair{&MDFeRADU_GerarXML, "GERAR XML|"},
                                                std::pair{&MDFeRADU_GerarTransmitir, "GERAR E ENVIAR|"}}) {
@@ -175,28 +176,30 @@ TEST_F(MdfeEmissao, em_lote_com_tres_consultas_e_transmissao_do_xml_gerado)
     // A generated XML goes as a batch even when the settings say
     // synchronous.
     mudar(u("UPDATE CONFIGURA SET CFG_MDFE_SINCRONO = 0"));
+    exec(u("UPDATE MDFE SET MDF_ENVIO_CHAVE = NULL, MDF_ENVIO_PROTOCOLO = NULL WHERE MDF_UUID = '") +
+         u(kCompleto) + u("'"));
     exec(u("DELETE FROM MDFE_LOG"));
-    selecionar(kSimples);
+    selecionar(kCompleto);
     MDFeRADU_GerarXML();
-    const QString chave = col("MDF_ENVIO_CHAVE", kSimples);
+    const QString chave = col("MDF_ENVIO_CHAVE");
     ASSERT_EQ(chave.size(), 44);
+    EXPECT_EQ(col("MDF_ENVIO_PROTOCOLO"), QString());
     dialogos.clear();
     entrypoints::RunCommand(u("ransmitirXML1Click"), u("Transmitir XML"), nullptr);
     ASSERT_EQ(autorizador->envios().size(), 2);
     EXPECT_FALSE(autorizador->envios().at(1).sincrono);
-    EXPECT_EQ(col("MDF_INT_STATUS", kSimples), u("TRANSMITIDO")) << dialogos.join(u("\n")).toStdString();
-    EXPECT_EQ(col("MDF_ENVIO_CHAVE", kSimples), chave);
+    EXPECT_EQ(col("MDF_INT_STATUS"), u("TRANSMITIDO")) << dialogos.join(u("\n")).toStdString();
+    EXPECT_EQ(col("MDF_ENVIO_CHAVE"), chave);
+    EXPECT_EQ(col("MDF_ENVIO_PROTOCOLO"), u("941260000000001"));
     EXPECT_EQ(dialogos.first(), u("? Transmitir XML: Deseja transmitir este MDF-e para a receita?"));
-    const QStringList l = logs(kSimples).filter(u("ENVIAR XML|"));
+    const QStringList l = logs().filter(u("ENVIAR XML|"));
     ASSERT_GE(l.size(), 6);
-    EXPECT_EQ(l.mid(0, 6), (QStringList{u("ENVIAR XML|PROCESSO INICIADO"),
-                                        u("ENVIAR XML|MDFE OS Nº ") + col("MDF_NMDF", kSimples),
+    EXPECT_EQ(l.mid(0, 6), (QStringList{u("ENVIAR XML|PROCESSO INICIADO"), u("ENVIAR XML|MDFE OS Nº 15"),
                                         u("ENVIAR XML|AJUSTANDO CONFIGURAÇÕES..."),
                                         u("ENVIAR XML|CARREGANDO XML"), u("ENVIAR XML|ENVIANDO"),
                                         u("ENVIAR XML|ENVIADO COM SUCESSO, GRAVANDO DADOS...")}));
 
     // Nothing generated: refused.
-    exec(u("DELETE FROM XMLS"));
     selecionar(kSimples);
     dialogos.clear();
     MDFeRADU_TransmitirXML();
@@ -296,7 +299,7 @@ TEST_F(MdfeEmissao, denegacao_e_erro_com_chave_e_protocolo_guardados)
                 "Motivo/Descrição: Uso Denegado\r Tempo Médio: 0"));
     EXPECT_EQ(arquivo().last(), u("GERAR|ERRO DE TRANSMISSÃO|") + chave + u("|"));
     const QString proc = xmlArquivado(u("ERRO DE TRANSMISSÃO"));
-    EXPECT_TRUE(proc.contains(u("<mdfeProc"))) << proc.left(200).toStdString();
+    EXPECT_TRUE(proc.contains(u("<mdfeProc"))) << proc.left(300).toStdString();
     EXPECT_TRUE(proc.contains(u("<cStat>110</cStat>")));
     EXPECT_TRUE(
         logs().contains(u("GERAR E ENVIAR|OCORREU UM ERRO NO ENVIO: Recepção do MDF-e - Envio\r Codigo: "

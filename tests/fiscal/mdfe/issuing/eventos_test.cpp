@@ -5,10 +5,12 @@
 
 #include "bibmdfe_emissao.h"
 #include "bibmdfe_eventos.h"
+#include "bibmdfe_preencher.h"
 #include "entrypoints.h"
 #include "esquema_xml.h"
 #include "mdfe_install.h"
 #include "radumdfe.h"
+#include "radumdfemanifestos.h"
 #include "vx_lib.h"
 
 #include "platform/ui/form.h"
@@ -224,34 +226,44 @@ TEST_F(MdfeEventos, cancelamento_e_o_tamanho_da_justificativa)
     const QString chave = transmitido();
     // Another manifest left in the component does not stand in the way.
     selecionar(kSimples);
-    MDFeRADU_GerarXML();
-    ASSERT_EQ(col("MDF_INT_STATUS", kSimples), u("XML GERADO"));
+    ASSERT_TRUE(MDFeRADU_Preencher());
+    ASSERT_EQ(mdf().Manifestos().Count(), 1);
+    // The length counts the reason as typed; trailing blanks then fail the
+    // event's own schema before anything is sent.
+    enum Resultado { Recusado, Enviado, Invalido };
     struct Caso
     {
         QString motivo;
-        bool aceito;
+        Resultado resultado;
     };
     const Caso casos[] = {
-        {u("Frete desistid"), false},
-        {u("Frete desistido"), true},
-        {u("Frete desist   "), true},
-        {u("               "), false},
+        {u("Frete desistid"), Recusado},
+        {u("Frete desistido"), Enviado},
+        {u("Frete desist   "), Invalido},
+        {u("               "), Recusado},
+    };
+    const auto justificar = [this](const QString &motivo) {
+        respostas->add(u("Justificativa"), [motivo](QDialog &d) {
+            auto &f = dynamic_cast<TFormValue &>(d);
+            if (auto *e = qobject_cast<QLineEdit *>(f.Input))
+                e->setText(motivo);
+            return ui::mrOk;
+        });
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.motivo.toStdString());
-        respostas->add(u("Justificativa"), [m = c.motivo](QDialog &d) {
-            auto &f = dynamic_cast<TFormValue &>(d);
-            if (auto *e = qobject_cast<QLineEdit *>(f.Input))
-                e->setText(m);
-            return ui::mrOk;
-        });
+        justificar(c.motivo);
+        exec(u("UPDATE MDFE SET MDF_INT_STATUS = 'TRANSMITIDO', MDF_CANCELA_MOTIVO = NULL WHERE MDF_UUID = "
+               "'") +
+             u(kCompleto) + u("'"));
         const int antes = int(eventos().size());
         selecionar(kCompleto);
         dialogos.clear();
         entrypoints::RunCommand(u("Cancelar32Click"), u("Cancelamento"), nullptr);
-        EXPECT_EQ(int(eventos().size()), antes + (c.aceito ? 1 : 0));
+        EXPECT_EQ(int(eventos().size()), antes + (c.resultado == Enviado ? 1 : 0));
         ASSERT_EQ(dialogos.size(), 2) << dialogos.join(u("\n")).toStdString();
-        if (c.aceito) {
+        switch (c.resultado) {
+        case Enviado:
             EXPECT_TRUE(dialogos.at(1).startsWith(u("INFO Cancelamento: Envio do MDF-e\r Codigo: 135")));
             EXPECT_EQ(col("MDF_CANCELA_MOTIVO"), c.motivo);
             EXPECT_EQ(col("MDF_INT_STATUS"), u("CANCELADO"));
@@ -259,14 +271,23 @@ TEST_F(MdfeEventos, cancelamento_e_o_tamanho_da_justificativa)
             EXPECT_TRUE(eventos().last().contains(u("<xJust>") + c.motivo + u("</xJust>")));
             EXPECT_EQ(arquivo().last(),
                       u("CANCELAR|TRANSMITIDO COM SUCESSO|") + chave + u("|941260000000099"));
-        } else {
+            break;
+        case Invalido:
+            EXPECT_TRUE(dialogos.at(1).startsWith(u("ERRO Cancelamento: "))) << dialogos.at(1).toStdString();
+            EXPECT_EQ(col("MDF_INT_STATUS"), u("TRANSMITIDO"));
+            EXPECT_EQ(arquivo().last(), u("CANCELAR|ERRO NA TRANSMISSÃO|") + chave + u("|"));
+            break;
+        case Recusado:
             EXPECT_EQ(dialogos.at(1),
                       c.motivo.trimmed().isEmpty()
                           ? u("ERRO Erro: Não é possível cancelar a nota sem justificativa!")
                           : u("ERRO Erro: A justificativa deve ter entre 15 e 255 caracteres!"));
+            EXPECT_EQ(col("MDF_INT_STATUS"), u("TRANSMITIDO"));
+            break;
         }
     }
 
+    justificar(u("Frete desistido pelo cliente"));
     autorizador->cStatEvento = 631;
     selecionar(kCompleto);
     dialogos.clear();

@@ -52,9 +52,12 @@ class MdfeOperacoes : public MdfeTest
     QString xmlArquivado(const QString &status, const char *uuid = kCompleto)
     {
         fbtest::Database db(path);
-        const auto r = db.rows(u("SELECT XML_DADOS FROM XMLS WHERE XML_ID = 'MDFE_") + u(uuid) +
-                               u("' AND XML_STATUS = '") + status + u("' ORDER BY RDB$DB_KEY"));
-        return r.isEmpty() ? QString() : r.last().value(0);
+        QString xml;
+        for (const auto &l : db.rows(u("SELECT XML_STATUS, XML_DADOS FROM XMLS WHERE XML_ID = 'MDFE_") +
+                                     u(uuid) + u("' ORDER BY RDB$DB_KEY")))
+            if (l.value(0) == status)
+                xml = l.value(1);
+        return xml;
     }
     QString col(const char *campo, const char *uuid = kCompleto) { return coluna(uuid, u(campo)); }
 
