@@ -8,6 +8,7 @@
 #include "mdfemodelo.h"
 #include "radumdfe.h"
 #include "radumdfemanifestos.h"
+#include "vx_dialog.h"
 #include "vx_string.h"
 #include "vx_trataerros.h"
 
@@ -42,6 +43,16 @@ void TMDFeOperacao::log(const QString &texto) const
 TMDFeOperacao MDFeOperacao(const char *operacao)
 {
     return {MDFeCampo("MDF_UUID"), QString::fromUtf8(operacao)};
+}
+
+bool MDFeIniciar(const TMDFeOperacao &op, const char *inicio)
+{
+    if (op.uuid.trimmed().isEmpty()) {
+        MsgErro(kMDFeErro, QStringLiteral("Nenhum MDF-e selecionado!"));
+        return false;
+    }
+    op.log(QString::fromUtf8(inicio));
+    return true;
 }
 
 void MDFeConfigurar(const TMDFeOperacao &op, const QDate &data)

@@ -49,6 +49,11 @@ struct TMDFeOperacao
 // The current row's manifest under the operation.
 TMDFeOperacao MDFeOperacao(const char *operacao);
 
+// False, after the error "Nenhum MDF-e selecionado!", when no manifest row is
+// current; otherwise the start of the command is logged (inicio, which the
+// generation writes "PROCESS INICIADO").
+bool MDFeIniciar(const TMDFeOperacao &op, const char *inicio = "PROCESSO INICIADO");
+
 // Logs "AJUSTANDO CONFIGURAÇÕES..." and configures the component for the
 // row's emission form and environment and the date, with the certificate;
 // an error is logged ("ERRO AO CONFIGURAR: ") and passed on.

@@ -34,26 +34,31 @@ using mdfetexto::u;
 // transmit; false ends the command.
 bool mdfeInicioGeracao(const TMDFeOperacao &op, const QString &titulo, const QString &pergunta)
 {
-    if (op.uuid.trimmed().isEmpty()) {
-        MsgErro(kMDFeErro, u("Nenhum MDF-e selecionado!"));
+    // A key or a protocol of blanks is none.
+    struct TPreenchido
+    {
+        const char *campo;
+        const char *mensagem;
+        const char *log;
+    };
+    constexpr TPreenchido kPreenchidos[] = {
+        {"MDF_ENVIO_CHAVE",
+         "A chave de consulta está preenchida, por segurança o sistema cancelará a operação!\rSe você tem "
+         "certeza que o MDF-e não foi enviado altere-o a e apague a chave de consulta para prosseguir.",
+         "ERRO: CHAVE DE CONSULTA PREENCHIDA"},
+        {"MDF_ENVIO_PROTOCOLO",
+         "O protocolo de entrega está preenchido, por segurança o sistema cancelará a operação!\rSe você tem "
+         "certeza que o MDF-e não foi enviado altere-o a e apague o protocolo de entrega para prosseguir.",
+         "ERRO: PROTOCOLO PREENCHIDO"},
+    };
+    if (!MDFeIniciar(op, "PROCESS INICIADO"))
         return false;
-    }
-    op.log(u("PROCESS INICIADO"));
-    if (!MDFeCampo("MDF_ENVIO_CHAVE").trimmed().isEmpty()) {
-        MsgErro(kMDFeErro,
-                u("A chave de consulta está preenchida, por segurança o sistema cancelará a operação!\r"
-                  "Se você tem certeza que o MDF-e não foi enviado altere-o a e apague a chave de "
-                  "consulta para prosseguir."));
-        op.log(u("ERRO: CHAVE DE CONSULTA PREENCHIDA"));
-        return false;
-    }
-    if (!MDFeCampo("MDF_ENVIO_PROTOCOLO").trimmed().isEmpty()) {
-        MsgErro(kMDFeErro,
-                u("O protocolo de entrega está preenchido, por segurança o sistema cancelará a "
-                  "operação!\rSe você tem certeza que o MDF-e não foi enviado altere-o a e apague o "
-                  "protocolo de entrega para prosseguir."));
-        op.log(u("ERRO: PROTOCOLO PREENCHIDO"));
-        return false;
+    for (const TPreenchido &p : kPreenchidos) {
+        if (!MDFeCampo(p.campo).trimmed().isEmpty()) {
+            MsgErro(kMDFeErro, u(p.mensagem));
+            op.log(u(p.log));
+            return false;
+        }
     }
     if (MsgPergunta(titulo, pergunta) != ui::mrOk) {
         op.log(u("CANCELADO PELO USUÁRIO"));
@@ -270,11 +275,8 @@ void MDFeRADU_GerarXML()
 void MDFeRADU_TransmitirXML()
 {
     const TMDFeOperacao op = MDFeOperacao("ENVIAR XML");
-    if (op.uuid.trimmed().isEmpty()) {
-        MsgErro(kMDFeErro, u("Nenhum MDF-e selecionado!"));
+    if (!MDFeIniciar(op))
         return;
-    }
-    op.log(u("PROCESSO INICIADO"));
     const QString xml = XML_BuscarMDFe(kMDFeXMLGerar);
     if (xml.trimmed().isEmpty()) {
         MsgErro(kMDFeErro,

@@ -149,11 +149,8 @@ QString mdfeDigitado(const QString &titulo)
 void MDFeRADU_Consultar()
 {
     const TMDFeOperacao op = MDFeOperacao("CONSULTAR");
-    if (op.uuid.trimmed().isEmpty()) {
-        MsgErro(kMDFeErro, u("Nenhum MDF-e selecionado!"));
+    if (!MDFeIniciar(op))
         return;
-    }
-    op.log(u("PROCESSO INICIADO"));
     const QString chave = MDFeCampo("MDF_ENVIO_CHAVE");
     if (chave.trimmed().isEmpty()) {
         MsgErro(kMDFeErro, u("A chave de consulta do MDF-e não foi gerada, impossível consultar!"));

@@ -309,6 +309,25 @@ TEST_F(MdfeEmissao, denegacao_e_erro_com_chave_e_protocolo_guardados)
     dialogos.clear();
     MDFeRADU_GerarXML();
     EXPECT_EQ(logs().last(), u("GERAR XML|ERRO: CHAVE DE CONSULTA PREENCHIDA"));
+
+    // In a batch the denial comes with the result, which the send raises:
+    // still an answer, with the result's text.
+    mudar(u("UPDATE CONFIGURA SET CFG_MDFE_SINCRONO = 1"));
+    exec(u("UPDATE MDFE SET MDF_ENVIO_CHAVE = NULL, MDF_ENVIO_PROTOCOLO = NULL WHERE MDF_UUID = '") +
+         u(kCompleto) + u("'"));
+    selecionar(kCompleto);
+    dialogos.clear();
+    MDFeRADU_GerarTransmitir();
+    EXPECT_EQ(col("MDF_ENVIO_CHAVE"), chave);
+    EXPECT_EQ(col("MDF_ENVIO_PROTOCOLO"), u("941260000000001"));
+    EXPECT_EQ(col("MDF_INT_STATUS"), QString());
+    ASSERT_EQ(dialogos.size(), 2);
+    EXPECT_EQ(dialogos.at(1),
+              u("ERRO Erro: Erro no envio do MDF-e!\rRecepção do MDF-e - Retorno\r Codigo: 110\r "
+                "Motivo/Descrição: Uso Denegado\r Chave: ") +
+                  chave + u("\r Protocolo: 941260000000001"));
+    EXPECT_EQ(arquivo().last(), u("GERAR|ERRO DE TRANSMISSÃO|") + chave + u("|"));
+    EXPECT_TRUE(arquivosErro().isEmpty());
 }
 
 TEST_F(MdfeEmissao, envio_em_lote_deixa_a_tela_ocupada_e_a_devolve)
