@@ -204,7 +204,8 @@ TEST_F(MdfeEventos, encerramento_guarda_cidade_e_uf_como_digitadas)
                            op + u("AJUSTANDO CONFIGURAÇÕES..."), u("ENCERRAMENTO|") + texto}));
     EXPECT_EQ(arquivo().last(), u("ENCERRAR|TRANSMITIDO COM SUCESSO|") + chave + u("|941260000000099"));
     const QString proc = xmlArquivado(u("TRANSMITIDO COM SUCESSO"));
-    EXPECT_TRUE(proc.contains(u("procEventoMDFe"))) << proc.left(300).toStdString();
+    EXPECT_TRUE(proc.contains(u("<procEventoMDFe"))) << proc.left(300).toStdString();
+    EXPECT_EQ(esquemateste::errosDeEsquema(proc, u("schemas/mdfe/procEventoMDFe_v3.00.xsd")), QString());
 
     // A rejected event: archived as an error with the authority's text.
     autorizador->cStatEvento = 631;
