@@ -2,6 +2,7 @@
 
 #include "bibfiscal_config.h"
 #include "bibfiscal_dm.h"
+#include "bibmdfe_comum.h"
 #include "dm.h"
 #include "mdfe_install.h"
 #include "radumdfe.h"
@@ -124,7 +125,12 @@ void MDFeRADU_StatusServico(bool producao)
         // The call is false for any answer but 107: an answer that came (a
         // paralysed service, 108) is shown as it is; only a call that read no
         // answer failed.
-        if (!status.Executar() && status.cStat == 0) {
+        bool respondeu = false;
+        {
+            TMDFeEspera espera;
+            respondeu = status.Executar();
+        }
+        if (!respondeu && status.cStat == 0) {
             MsgErro(kMdfeTituloStatus, QStringLiteral("A consulta do status do serviço do MDF-e falhou!"));
             return;
         }

@@ -1,6 +1,8 @@
 #include "mdfe_install.h"
 
 #include "bibmdfe_config.h"
+#include "bibmdfe_emissao.h"
+#include "bibmdfe_eventos.h"
 #include "bibmdfe_log.h"
 #include "bibmdfe_preencher.h"
 #include "entrypoints.h"
@@ -34,6 +36,13 @@ TMdfeEstado &mdfeEstado()
 
 const char *const kMdfeEntradas[] = {"ConsultarStatusdoServio2Click",
                                      "ConsultarStatusdoServioHomologao2Click",
+                                     "GerarXML2Click",
+                                     "ransmitirXML1Click",
+                                     "GerareTransmitirXML1Click",
+                                     "ConsultarEntrega1Click",
+                                     "ConsultarNoEncerrados1Click",
+                                     "Encerramento1Click",
+                                     "Cancelar32Click",
                                      "MDFeRADU_Preencher",
                                      "MDFeRADU_SetConfig",
                                      "MDFeRADU_GravaLog",
@@ -102,6 +111,21 @@ void InstallMdfeIssuing()
                                  [](QObject *) { MDFeRADU_StatusServico(true); });
     entrypoints::RegisterCommand(mdfeNome("ConsultarStatusdoServioHomologao2Click"),
                                  [](QObject *) { MDFeRADU_StatusServico(false); });
+    // The manifest's commands, each on the current MDF row.
+    struct TComandoMDFe
+    {
+        const char *nome;
+        void (*rotina)();
+    };
+    for (const TComandoMDFe &c :
+         {TComandoMDFe{"GerarXML2Click", MDFeRADU_GerarXML},
+          TComandoMDFe{"ransmitirXML1Click", MDFeRADU_TransmitirXML},
+          TComandoMDFe{"GerareTransmitirXML1Click", MDFeRADU_GerarTransmitir},
+          TComandoMDFe{"ConsultarEntrega1Click", MDFeRADU_Consultar},
+          TComandoMDFe{"ConsultarNoEncerrados1Click", MDFeRADU_ConsultarNaoEncerrados},
+          TComandoMDFe{"Encerramento1Click", MDFeRADU_Encerrar},
+          TComandoMDFe{"Cancelar32Click", MDFeRADU_Cancelar}})
+        entrypoints::RegisterCommand(mdfeNome(c.nome), [rotina = c.rotina](QObject *) { rotina(); });
     entrypoints::RegisterCall(mdfeNome("MDFeRADU_Preencher"), [](QVariantMap &v) {
         v.insert(QStringLiteral("Result"), MDFeRADU_Preencher());
     });

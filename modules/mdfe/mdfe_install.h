@@ -36,6 +36,12 @@ QString &MDFeUltimoProtocolo();
 //   commands "ConsultarStatusdoServio2Click" and
 //       "ConsultarStatusdoServioHomologao2Click" of the manifests' menu:
 //       MDFeRADU_StatusServico in production and in homologation;
+//   commands "GerarXML2Click", "ransmitirXML1Click",
+//       "GerareTransmitirXML1Click", "ConsultarEntrega1Click",
+//       "ConsultarNoEncerrados1Click", "Encerramento1Click" and
+//       "Cancelar32Click" of the manifests' menu: generate, transmit,
+//       generate and transmit, consult by key, consult the manifests not
+//       closed, close and cancel the current manifest;
 //   call "MDFeRADU_Preencher": "Result" out (errors pass to the caller);
 //   call "MDFeRADU_SetConfig": "FormaEmissao", "Ambiente", "Certificado",
 //       "Data" in;

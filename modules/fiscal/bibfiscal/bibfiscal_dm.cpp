@@ -51,12 +51,8 @@ vxdb::DataSet &BibFiscalClienteDaNota()
     return BibFiscalLinha(dm.CON);
 }
 
-void BibFiscalGravarNota(const std::function<void(vxdb::DataSet &)> &alterar)
-{
-    BibFiscalGravarLinha(BibFiscalDM().NTF, alterar);
-}
-
-void BibFiscalGravarLinha(TDMDataSet &ds, const std::function<void(vxdb::DataSet &)> &alterar)
+void BibFiscalGravarLinha(TDMDataSet &ds, const std::function<void(vxdb::DataSet &)> &alterar,
+                          const std::function<void()> &depois)
 {
     TDM &dm = BibFiscalDM();
     vxdb::DataSet &linha = BibFiscalLinha(ds);
@@ -65,10 +61,17 @@ void BibFiscalGravarLinha(TDMDataSet &ds, const std::function<void(vxdb::DataSet
     try {
         alterar(linha);
         VXDBManager()->PostDataSet(&linha);
+        if (depois)
+            depois();
         trabalho.CommitRetaining();
     } catch (...) {
         if (linha.State() == vxdb::DataSetState::Edit)
             linha.Cancel();
         throw;
     }
+}
+
+void BibFiscalGravarNota(const std::function<void(vxdb::DataSet &)> &alterar)
+{
+    BibFiscalGravarLinha(BibFiscalDM().NTF, alterar);
 }

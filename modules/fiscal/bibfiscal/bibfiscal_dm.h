@@ -27,10 +27,11 @@ void BibFiscalAbrirCaso(const char *caso, const char *campo, const QVariant &val
 // the note's CON_CODIGO, reopened on it unless it is already there.
 vxdb::DataSet &BibFiscalClienteDaNota();
 
-// The current row of a data module's dataset edited, changed and posted in
-// one unit of work of the data module's transaction; the edit is cancelled
-// and the error passed on when the change or the post fails, so the database
-// and the row stay as they were.
-void BibFiscalGravarLinha(TDMDataSet &ds, const std::function<void(vxdb::DataSet &)> &alterar);
-// The same on the note dataset (NTF).
+// The current row of the dataset edited, changed and posted in one unit of
+// work of the data module's transaction, together with what depois writes
+// after the post (an archive row); the edit is cancelled and the error passed
+// on when any of it fails, so the database and the row stay as they were.
+void BibFiscalGravarLinha(TDMDataSet &ds, const std::function<void(vxdb::DataSet &)> &alterar,
+                          const std::function<void()> &depois = {});
+// The same on the current row of the note dataset (NTF).
 void BibFiscalGravarNota(const std::function<void(vxdb::DataSet &)> &alterar);
