@@ -2,6 +2,7 @@
 
 #include "bibfiscal_install.h"
 #include "chavesconfig.h"
+#include "danfe_nfce.h"
 #include "emissao_install.h"
 #include "eventos_nota.h"
 #include "formauxnfependencias.h"
@@ -146,6 +147,7 @@ void InstallFiscalIssuing()
     InstallEventosEntryPoints();
     InstallPendenciasEntryPoints();
     InstallImpressaoFiscal();
+    InstallDanfeNFCe();
     InstallArquivosNFeEntryPoints();
     InstallServicosNFeEntryPoints();
     entrypoints::RegisterCommand(QStringLiteral("ImportarcompradeNFeimportarXML1Click"),
