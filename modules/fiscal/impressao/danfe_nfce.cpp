@@ -17,6 +17,7 @@
 #include "radunfe.h"
 #include "radunfedanferl.h"
 #include "radunfenotasfiscais.h"
+#include "vx_radu_danfe.h"
 #include "vx_relcupom.h"
 #include "vx_trataerros.h"
 
@@ -62,8 +63,8 @@ constexpr TMascaraIE kNfceMascarasIE[] = {
     {"TO", "99.99.999999-9"},
 };
 
-// The label of a means of payment on the consumer's DANFE; null prints no
-// line (no payment, other means of the 90s).
+// The label of a means of payment on the consumer's DANFE; null (codes 90
+// and 98) prints no line.
 struct TFormaNFCe
 {
     TdfeTPag tPag;
@@ -707,14 +708,7 @@ void ImprimirDanfeNFCe(const QString &arquivoPdf)
 void InstallDanfeNFCe()
 {
     entrypoints::RegisterPrint(QStringLiteral("ImprimirDanfeNFCe"), [](const QVariantList &a) {
-        TRADuNFe *nfe = dmfiscal::NFe();
-        if (!nfe)
-            return;
-        const QString xml = a.value(0).toString();
-        if (!xml.trimmed().isEmpty()) {
-            nfe->NotasFiscais().Clear();
-            nfe->NotasFiscais().LoadFromString(xml, false);
-        }
-        ImprimirDanfeNFCe(a.value(1).toString());
+        if (NFeParaImprimir(a.value(0).toString()))
+            ImprimirDanfeNFCe(a.value(1).toString());
     });
 }

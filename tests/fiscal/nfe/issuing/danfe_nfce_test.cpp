@@ -187,13 +187,26 @@ class DanfeNFCeTest : public eventosteste::EventosTest
         return chave;
     }
     TNFe &nota() { return nfe().NotasFiscais().Items(0).NFe(); }
+    // The DANFE printed with the dialogs answered and recorded.
+    void imprimir(const QString &arquivo)
+    {
+        ui::ModalAnswers respostas;
+        responder(respostas);
+        ImprimirDanfeNFCe(arquivo);
+    }
+    void rotina(const QVariantList &argumentos)
+    {
+        ui::ModalAnswers respostas;
+        responder(respostas);
+        entrypoints::RunPrint(u("ImprimirDanfeNFCe"), argumentos);
+    }
     // The receipt of the component's note saved as PDF; its file.
     QString pdf(const QString &nome = u("danfe.pdf"))
     {
         const QString arquivo = pasta.filePath(nome);
         QFile::remove(arquivo);
-        ImprimirDanfeNFCe(arquivo);
-        EXPECT_TRUE(QFile::exists(arquivo)) << validacaotest::txt(mensagens);
+        imprimir(arquivo);
+        EXPECT_TRUE(QFile::exists(arquivo)) << validacaotest::txt(dialogos + mensagens);
         return arquivo;
     }
     void config(const char *coluna, int valor)
@@ -376,8 +389,8 @@ TEST_F(DanfeNFCeTest, ModeloEcologicoViasDeContingenciaEModeloSemImpressao)
 
     config("CFG_DANFE_NFCE_MODELO", 2);
     const QString arquivo = pasta.filePath(u("nada.pdf"));
-    ImprimirDanfeNFCe(arquivo);
-    ImprimirDanfeNFCe(QString());
+    imprimir(arquivo);
+    imprimir(QString());
     EXPECT_FALSE(QFile::exists(arquivo));
     EXPECT_TRUE(impressos.isEmpty());
 }
@@ -510,7 +523,7 @@ TEST_F(DanfeNFCeTest, NotaDoArquivoNaoUsaALinhaDeOutraNota)
     posicionarNota(908);
     const QString arquivo = pasta.filePath(u("arquivo.pdf"));
     nfe().NotasFiscais().Clear();
-    entrypoints::RunPrint(u("ImprimirDanfeNFCe"), {xml, arquivo});
+    rotina({xml, arquivo});
     QString texto = textoPdf(arquivo).simplified();
     EXPECT_TRUE(texto.contains(u("NFC-E CANCELADA")));
     EXPECT_TRUE(texto.contains(u("Troco 7,00")));
@@ -518,7 +531,7 @@ TEST_F(DanfeNFCeTest, NotaDoArquivoNaoUsaALinhaDeOutraNota)
     mudar(u("UPDATE NOTASFISCAIS SET NTF_CANCELADA = 'S', NTF_FORMATROCO = 7 WHERE NTF_CODIGO = 901"));
     posicionarNota(901);
     mudar(u("UPDATE NOTASFISCAIS SET NTF_CANCELADA = 'N' WHERE NTF_CODIGO = 908"));
-    entrypoints::RunPrint(u("ImprimirDanfeNFCe"), {xml, arquivo});
+    rotina({xml, arquivo});
     texto = textoPdf(arquivo).simplified();
     EXPECT_FALSE(texto.contains(u("NFC-E CANCELADA")));
     EXPECT_TRUE(texto.contains(u("Troco %1").arg(rtl::FormatCurr(u(",0.00"), nota().pag.vTroco))))
@@ -532,18 +545,18 @@ TEST_F(DanfeNFCeTest, NotaDoArquivoNaoUsaALinhaDeOutraNota)
 TEST_F(DanfeNFCeTest, ImprimeNaImpressoraDoPerfilOuParaNoInicio)
 {
     autorizarNFCe();
-    ImprimirDanfeNFCe(QString());
+    imprimir(QString());
     ASSERT_EQ(impressos.size(), 1);
     EXPECT_EQ(impressorasUsadas, QStringList{u("Termica")});
 
+    EXPECT_TRUE(dialogos.isEmpty()) << validacaotest::txt(dialogos);
     impressoras.nomes.clear();
-    mensagens.clear();
-    ImprimirDanfeNFCe(QString());
-    ImprimirDanfeNFCe(pasta.filePath(u("sem.pdf")));
+    imprimir(QString());
+    imprimir(pasta.filePath(u("sem.pdf")));
     EXPECT_EQ(impressos.size(), 1);
     EXPECT_FALSE(QFile::exists(pasta.filePath(u("sem.pdf"))));
-    EXPECT_TRUE(mensagens.contains(u("Erro: A impressora selecionada não está mais instalada!")))
-        << validacaotest::txt(mensagens);
+    EXPECT_TRUE(dialogos.contains(u("Erro: A impressora selecionada não está mais instalada!")))
+        << validacaotest::txt(dialogos);
 }
 
 // A text model writes the texts only, the consultation address cut into
@@ -552,7 +565,7 @@ TEST_F(DanfeNFCeTest, ModeloTextoSemQRCodeComEnderecoQuebrado)
 {
     impressao(u("[CUPOM_FISCAL]\nIMPRESSORA=Termica\nFORMATO=1\nLARGURA=40\nPORTA=danfe.txt\n"));
     autorizarNFCe();
-    entrypoints::RunPrint(u("ImprimirDanfeNFCe"), {xml});
+    rotina({xml});
     EXPECT_TRUE(impressos.isEmpty());
     const QString arquivo = pasta.filePath(u("danfe.txt"));
     ASSERT_TRUE(QFile::exists(arquivo)) << validacaotest::txt(mensagens);
