@@ -3,6 +3,7 @@
 #include "arquivos_contador.h"
 #include "bibfiscal_install.h"
 #include "chavesconfig.h"
+#include "danfe_nfce.h"
 #include "emissao_install.h"
 #include "eventos_nota.h"
 #include "formauxnfependencias.h"
@@ -147,6 +148,7 @@ void InstallFiscalIssuing()
     InstallEventosEntryPoints();
     InstallPendenciasEntryPoints();
     InstallImpressaoFiscal();
+    InstallDanfeNFCe();
     InstallArquivosNFeEntryPoints();
     InstallArquivosContadorEntryPoints();
     InstallServicosNFeEntryPoints();

@@ -52,6 +52,8 @@ void InstallCertificadoEntryPoints();
 //   "TFrmAuxSelNotaModelo" (InstallEmissaoEntryPoints, emissao_install.h);
 //   the DANFE print routine "radu_imprimirdanfe" and the fiscal library's
 //   preview (InstallImpressaoFiscal, vx_radu_danfe.h);
+//   the NFC-e DANFE's print routine "ImprimirDanfeNFCe" on the receipt
+//   printer (InstallDanfeNFCe, danfe_nfce.h);
 //   the note's DANFE, XML files and e-mail (InstallArquivosNFeEntryPoints,
 //   nfe_arquivos.h) and the company's CSC, NSU downloads and registry query
 //   (InstallServicosNFeEntryPoints, nfe_servicos.h).

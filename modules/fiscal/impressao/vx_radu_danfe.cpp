@@ -346,6 +346,16 @@ void radu_imprimirdanfe(const QString &logo, const QString &arquivoPdf, const QS
     }
 }
 
+TRADuNFe *NFeParaImprimir(const QString &xml)
+{
+    TRADuNFe *nfe = dmfiscal::NFe();
+    if (nfe && !xml.trimmed().isEmpty()) {
+        nfe->NotasFiscais().Clear();
+        nfe->NotasFiscais().LoadFromString(xml, false);
+    }
+    return nfe;
+}
+
 void InstallImpressaoFiscal()
 {
     TRADuNFeDANFeRL::SetPreview(danfePreviewPreparado);
@@ -354,14 +364,9 @@ void InstallImpressaoFiscal()
     // XML is loaded into the data module's NF-e component first; a blank one
     // prints the note the component holds.
     entrypoints::RegisterPrint(QStringLiteral("radu_imprimirdanfe"), [](const QVariantList &a) {
-        TRADuNFe *nfe = dmfiscal::NFe();
+        TRADuNFe *nfe = NFeParaImprimir(a.value(0).toString());
         if (!nfe)
             return;
-        const QString xml = a.value(0).toString();
-        if (!xml.trimmed().isEmpty()) {
-            nfe->NotasFiscais().Clear();
-            nfe->NotasFiscais().LoadFromString(xml, false);
-        }
         radu_imprimirdanfe(a.value(1).toString(), a.value(3).toString(), a.value(2).toString(),
                            a.value(4).toBool(), -1, nfe, a.value(5).toBool(), a.value(6).toString());
     });

@@ -80,6 +80,11 @@ void radu_imprimirdanfe(const QString &logo, const QString &arquivoPdf, const QS
                         bool simplificado, int impressora, TRADuNFe *nfe, bool cancelada,
                         const QString &email);
 
+// The data module's NF-e component for a print routine that takes a note's
+// XML: a non-blank XML replaces the notes it holds, a blank one keeps them.
+// Null before the start-up made the component.
+TRADuNFe *NFeParaImprimir(const QString &xml);
+
 // Points the fiscal library's preview at the program's report preview and
 // registers the print routine "radu_imprimirdanfe" (see the .cpp).
 void InstallImpressaoFiscal();
