@@ -11,7 +11,6 @@
 #include "entrypoints.h"
 #include "platform/os/printers.h"
 #include "platform/report/output.h"
-#include "processo.h"
 #include "radunfe.h"
 #include "radunfenotasfiscais.h"
 #include "testutil.h"
@@ -47,21 +46,18 @@ struct Caixa
 
 bool ferramentas()
 {
-    for (const char *f : {"pdftotext", "pdftoppm", "zbarimg", "pdfimages"})
-        if (!testutil::hasProgram(u(f)))
-            return false;
-    return true;
+    return testutil::haveTools({"pdftotext", "pdftoppm", "zbarimg", "pdfimages"});
 }
 
 QString textoPdf(const QString &pdf)
 {
-    return testutil::runProgram(u("pdftotext"), {u("-layout"), pdf, u("-")});
+    return testutil::runOutput(u("pdftotext"), {u("-layout"), pdf, u("-")});
 }
 
 // The n-th (from 0) word of the page that is exactly that text.
 Caixa caixa(const QString &pdf, const QString &palavra, int n = 0)
 {
-    const QString html = testutil::runProgram(u("pdftotext"), {u("-bbox"), pdf, u("-")});
+    const QString html = testutil::runOutput(u("pdftotext"), {u("-bbox"), pdf, u("-")});
     const QRegularExpression re(
         u("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">") +
         QRegularExpression::escape(palavra.toHtmlEscaped()) + u("</word>"));
@@ -77,7 +73,7 @@ Caixa caixa(const QString &pdf, const QString &palavra, int n = 0)
 
 double larguraPagina(const QString &pdf)
 {
-    const QString html = testutil::runProgram(u("pdftotext"), {u("-bbox"), pdf, u("-")});
+    const QString html = testutil::runOutput(u("pdftotext"), {u("-bbox"), pdf, u("-")});
     const auto m = QRegularExpression(u("<page width=\"([0-9.]+)\"")).match(html);
     return m.hasMatch() ? m.captured(1).toDouble() : 0;
 }
@@ -86,8 +82,8 @@ double larguraPagina(const QString &pdf)
 QImage pagina(const QString &pdf, const QString &pasta)
 {
     const QString base = pasta + u("/pagina");
-    testutil::runProgram(u("pdftoppm"), {u("-r"), u("72"), u("-f"), u("1"), u("-l"), u("1"), u("-png"),
-                                         u("-singlefile"), pdf, base});
+    testutil::runOutput(u("pdftoppm"), {u("-r"), u("72"), u("-f"), u("1"), u("-l"), u("1"), u("-png"),
+                                        u("-singlefile"), pdf, base});
     return QImage(base + u(".png"));
 }
 
@@ -109,13 +105,13 @@ QRect vermelho(const QImage &img)
 QStringList codigos(const QString &pdf, const QString &pasta, const QRectF &parte = QRectF())
 {
     const QString base = pasta + u("/qr");
-    testutil::runProgram(u("pdftoppm"), {u("-r"), u("288"), u("-f"), u("1"), u("-l"), u("1"), u("-png"),
-                                         u("-singlefile"), pdf, base});
+    testutil::runOutput(u("pdftoppm"), {u("-r"), u("288"), u("-f"), u("1"), u("-l"), u("1"), u("-png"),
+                                        u("-singlefile"), pdf, base});
     QImage img(base + u(".png"));
     if (!parte.isNull())
         img = img.copy(QRectF(parte.topLeft() * 4, parte.size() * 4).toRect());
     img.save(base + u("-parte.png"));
-    return testutil::runProgram(u("zbarimg"), {u("-q"), u("--raw"), base + u("-parte.png")})
+    return testutil::runOutput(u("zbarimg"), {u("-q"), u("--raw"), base + u("-parte.png")})
         .split(u("\n"), Qt::SkipEmptyParts);
 }
 
