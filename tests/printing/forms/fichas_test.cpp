@@ -8,6 +8,7 @@
 #include "platform/report/output.h"
 #include "platform/rtl/dateutils.h"
 #include "producao_fixture.h"
+#include "testutil.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -16,8 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-using documentosteste::ferramenta;
 
 class FichasTest : public producaoteste::ProducaoTeste
 {
@@ -97,7 +96,8 @@ TEST_F(FichasTest, CustomerCardBarCodeAndModels)
     const QString png = loja->caminho(QStringLiteral("cartao.png"));
     ASSERT_TRUE(vxreport::pageImage(folhas.back().pages.front(), 3.0).save(png));
     EXPECT_EQ(
-        ferramenta(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), png}).trimmed(),
+        testutil::runOutput(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), png})
+            .trimmed(),
         QStringLiteral("00001234"));
 
     // Model 2: the larger card only, one per contact the grid holds.

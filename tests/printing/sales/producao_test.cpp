@@ -16,7 +16,6 @@
 
 namespace {
 
-using documentosteste::ferramenta;
 using documentosteste::sim;
 
 class ProducaoTest : public producaoteste::ProducaoTeste
@@ -27,7 +26,8 @@ class ProducaoTest : public producaoteste::ProducaoTeste
     {
         const QString png = loja->caminho(QStringLiteral("etiquetas.png"));
         vxreport::pageImage(folhas.back().pages.front(), 3.0).save(png);
-        return ferramenta(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), png});
+        return testutil::runOutput(QStringLiteral("zbarimg"),
+                                   {QStringLiteral("-q"), QStringLiteral("--raw"), png});
     }
 };
 
