@@ -21,6 +21,7 @@
 #include "platform/db/vxdb.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/ui/form.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -83,7 +84,8 @@ void mdfeCarregarArquivo()
     const QString arquivo = DialogOpenFile(u(".xml"), u("Arquivo xml"), QString(), QString());
     if (arquivo.isEmpty() || !QFileInfo(arquivo).isFile())
         return;
-    if (MsgPergunta(u("Abrir XML"), u("Deseja carregar o xml do arquivo para o MDF-e selecionado?")) != 1)
+    if (MsgPergunta(u("Abrir XML"), u("Deseja carregar o xml do arquivo para o MDF-e selecionado?")) !=
+        ui::mrOk)
         return;
     mdfe::TRADuMDFe &mdf = MDFeRADU();
     mdf.Manifestos().Clear();
@@ -109,7 +111,8 @@ void mdfeSalvarTodos()
     QString pasta = SelectDir(QString());
     if (pasta.isEmpty())
         return;
-    if (MsgPergunta(u("Salvar XML"), u("Deseja salvar os xmls dos MDF-e no caminho selecionado?")) != 1)
+    if (MsgPergunta(u("Salvar XML"), u("Deseja salvar os xmls dos MDF-e no caminho selecionado?")) !=
+        ui::mrOk)
         return;
     pasta = QDir::fromNativeSeparators(pasta);
     if (!pasta.endsWith(QLatin1Char('/')))
@@ -143,7 +146,7 @@ void mdfeSalvarUm()
         DialogSaveFile(u(".xml"), u("Arquivo xml"), MDFeCampo("MDF_ENVIO_CHAVE").trimmed() + u("-mdfe.xml"));
     if (arquivo.isEmpty())
         return;
-    if (MsgPergunta(u("Salvar XML"), u("Deseja salvar o xml dos MDF-e selecionado?")) != 1)
+    if (MsgPergunta(u("Salvar XML"), u("Deseja salvar o xml dos MDF-e selecionado?")) != ui::mrOk)
         return;
     XML_SalvarArquivoMDFe(kMDFeXMLGerar, arquivo);
 }
