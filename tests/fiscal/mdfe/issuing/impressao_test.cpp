@@ -14,6 +14,7 @@
 #include "radumdfemanifestos.h"
 #include "testutil.h"
 #include "vx_datacase.h"
+#include "vx_dialog.h"
 #include "vx_lib.h"
 
 #include "platform/ui/form.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QRegularExpression>
 
@@ -57,6 +59,23 @@ class MdfeImpressao : public MdfeOperacoes
                     pdfEvento = impressora.ArquivoPDF();
                 }
             });
+        respostaArquivo();
+    }
+    void respostaArquivo()
+    {
+        respostas->add(u("QFileDialog"), [this](QDialog &d) {
+            auto &fd = static_cast<QFileDialog &>(d);
+            if (!escolhePasta) {
+                // The dialog only fills in its name field while that has no focus.
+                if (QWidget *w = fd.focusWidget())
+                    w->clearFocus();
+                fd.selectFile(escolhido);
+                return int(QDialog::Accepted);
+            }
+            fd.setDirectory(escolhido);
+            d.accept();
+            return d.result();
+        });
     }
     void TearDown() override
     {
@@ -73,20 +92,15 @@ class MdfeImpressao : public MdfeOperacoes
             return ui::mrOk;
         });
     }
-    // The next file dialog chooses the path (a folder for the folder picker).
+    // The file dialogs choose this path (a folder for the folder picker).
     void escolherArquivo(const QString &caminho, bool pasta = false)
     {
-        respostas->add(u("QFileDialog"), [caminho, pasta](QDialog &d) {
-            auto &fd = static_cast<QFileDialog &>(d);
-            if (pasta)
-                fd.setDirectory(caminho);
-            else
-                fd.selectFile(caminho);
-            d.accept();
-            return d.result();
-        });
+        escolhido = caminho;
+        escolhePasta = pasta;
     }
 
+    QString escolhido;
+    bool escolhePasta = false;
     QStringList impressoes;
     QString pdfEvento;
 };
