@@ -204,6 +204,22 @@ TEST_F(MdfeImpressao, arquivos_xml)
         EXPECT_EQ(dialogos.last(), u("ERRO Erro: O XML do arquivo não pertence ao MDF-e selecionado!"));
         EXPECT_EQ(arquivo(), agora);
     }
+
+    // A file that is no manifest goes to the error handler; a name that does
+    // not exist does nothing. The archive stays as it was.
+    const QStringList agora = arquivo();
+    const QString nada = dir + u("nada.xml");
+    QFile f(nada);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<nada/>");
+    f.close();
+    escolherArquivo(nada);
+    EXPECT_THROW(MDFeRADU_ArquivoXML(true, false), rtl::Exception);
+    dialogos.clear();
+    escolherArquivo(dir + u("nao-existe.xml"));
+    MDFeRADU_ArquivoXML(true, false);
+    EXPECT_TRUE(dialogos.isEmpty()) << dialogos.join(u("\n")).toStdString();
+    EXPECT_EQ(arquivo(), agora);
 }
 
 } // namespace
