@@ -1,9 +1,11 @@
 #include "radumdfedamdferlclass.h"
 
 #include "dfeutil.h"
+#include "mdfeeventomdfe.h"
 #include "mdfemodelo.h"
 #include "radudfeutil.h"
 #include "radumdfe.h"
+#include "radumdfedaeventorl.h"
 #include "radumdfedamdferl.h"
 #include "radumdfedamdferlretrato.h"
 #include "radumdfemanifestos.h"
@@ -102,6 +104,52 @@ void TRADuMDFeDAMDFeRL::ImprimirDAMDFePDF(QIODevice *AStream, TMDFe *AMDFe)
     for (TMDFe *m : ManifestosAImprimir(AMDFe)) {
         danferl::EsvaziarStream(AStream);
         TfrlDAMDFeRL::GravarPDF(damdfeRetrato, this, m, AStream);
+    }
+}
+
+TMDFe *TRADuMDFeDAMDFeRL::ManifestoDaChave(const QString &AChave)
+{
+    TRADuMDFe *mdfe = RADuMDFe();
+    if (!mdfe || AChave.isEmpty())
+        return nullptr;
+    for (int i = 0; i < mdfe->Manifestos().Count(); ++i) {
+        TMDFe &m = mdfe->Manifestos().Items(i).MDFe();
+        if (dfeutil::SomenteDigitos(m.infMDFe.Id) == AChave)
+            return &m;
+    }
+    return nullptr;
+}
+
+void TRADuMDFeDAMDFeRL::ImprimirEVENTO(TMDFe *AMDFe)
+{
+    TRADuMDFe *mdfe = RADuMDFe();
+    if (!mdfe)
+        return;
+    TInfEventoCollection &eventos = mdfe->EventoMDFe().Evento;
+    for (int i = 0; i < eventos.Count(); ++i) {
+        TInfEventoCollectionItem &ev = *eventos.Items(i);
+        TMDFe *m = AMDFe ? AMDFe : ManifestoDaChave(dfeutil::SomenteDigitos(ev.InfEvento.chMDFe));
+        TfrmMDFeDAEventoRL::ImprimirEvento(TfrmMDFeDAEventoRLRetrato::Criar, this, ev, m);
+    }
+}
+
+void TRADuMDFeDAMDFeRL::ImprimirEVENTOPDF(TMDFe *AMDFe)
+{
+    setArquivoPDF(QString());
+    TRADuMDFe *mdfe = RADuMDFe();
+    if (!mdfe)
+        return;
+    QStringList arquivos;
+    TInfEventoCollection &eventos = mdfe->EventoMDFe().Evento;
+    for (int i = 0; i < eventos.Count(); ++i) {
+        TInfEventoCollectionItem &ev = *eventos.Items(i);
+        TMDFe *m = AMDFe ? AMDFe : ManifestoDaChave(dfeutil::SomenteDigitos(ev.InfEvento.chMDFe));
+        // Only the Id's digits reach the file name.
+        const QString arquivo =
+            NomeArquivoPDF(dfeutil::SomenteDigitos(ev.InfEvento.Id) + QStringLiteral("-procEventoMDFe.pdf"));
+        TfrmMDFeDAEventoRL::GravarPDF(TfrmMDFeDAEventoRLRetrato::Criar, this, ev, m, arquivo);
+        arquivos << arquivo;
+        setArquivoPDF(arquivos.join(QStringLiteral("\r\n")));
     }
 }
 

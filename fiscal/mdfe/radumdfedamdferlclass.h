@@ -42,6 +42,12 @@ class TRADuMDFeDAMDFeRL : public TRADuMDFeDAMDFeClass
     void ImprimirDAMDFePDF(TMDFe *AMDFe = nullptr) override;
     // The stream is emptied before each manifest and ends with the last one.
     void ImprimirDAMDFePDF(QIODevice *AStream, TMDFe *AMDFe = nullptr) override;
+    // Every event of the component, each with the given manifest or else
+    // with the loaded manifest of its key (none when no key matches).
+    void ImprimirEVENTO(TMDFe *AMDFe = nullptr) override;
+    // One PDF per event, "<event id>-procEventoMDFe.pdf" in PathPDF (or
+    // NomeDocumento); ArquivoPDF lists them in order, separated by CR LF.
+    void ImprimirEVENTOPDF(TMDFe *AMDFe = nullptr) override;
 
     // The address printed after "Consulte em:": the service table's
     // "URL-ConsultaMDFe" for the manifest's state and environment, empty when
@@ -57,6 +63,8 @@ class TRADuMDFeDAMDFeRL : public TRADuMDFeDAMDFeClass
   private:
     // The given manifest, or every manifest of the component.
     QList<TMDFe *> ManifestosAImprimir(TMDFe *AMDFe);
+    // The first loaded manifest whose key's digits are the given ones.
+    TMDFe *ManifestoDaChave(const QString &AChave);
 };
 
 } // namespace mdfe

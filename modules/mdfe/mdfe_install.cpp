@@ -3,6 +3,7 @@
 #include "bibmdfe_config.h"
 #include "bibmdfe_emissao.h"
 #include "bibmdfe_eventos.h"
+#include "bibmdfe_impressao.h"
 #include "bibmdfe_log.h"
 #include "bibmdfe_preencher.h"
 #include "entrypoints.h"
@@ -143,6 +144,7 @@ void InstallMdfeIssuing()
         MDFeRADU_AddLog(v.value(QStringLiteral("Operacao")).toString(),
                         v.value(QStringLiteral("Extra")).toString());
     });
+    InstallMdfeImpressao();
 
     TMdfeEstado &e = mdfeEstado();
     for (int id : e.passos)
@@ -160,5 +162,5 @@ QStringList MdfeIssuingEntryPoints()
     QStringList nomes;
     for (const char *n : kMdfeEntradas)
         nomes << mdfeNome(n);
-    return nomes;
+    return nomes + MdfeImpressaoEntryPoints();
 }

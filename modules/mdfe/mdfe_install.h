@@ -47,6 +47,8 @@ QString &MDFeUltimoProtocolo();
 //       "Data" in;
 //   call "MDFeRADU_GravaLog": "UUID", "Operacao", "Texto" in;
 //   call "MDFeRADU_AddLog": "Operacao", "Extra" in;
+//   the screen's prints and XML files (bibmdfe_impressao.h:
+//       InstallMdfeImpressao);
 //   the start-up steps that link the component to the e-mail sender and
 //       free it at shutdown.
 void InstallMdfeIssuing();

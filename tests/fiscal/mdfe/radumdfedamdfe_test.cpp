@@ -3,12 +3,14 @@
 // layout read back from its PDFs (pdftotext, pdfinfo) with the bar codes
 // decoded from the rendered pages (pdftoppm, zbarimg).
 #include "dfeutil.h"
+#include "mdfeeventomdfe.h"
 #include "mdfemodelo.h"
 #include "mdfew_fixture.h"
 #include "platform/report/page.h"
 #include "radudfereportfortes.h"
 #include "radudfeutil.h"
 #include "radumdfe.h"
+#include "radumdfedaeventorl.h"
 #include "radumdfedamdfe.h"
 #include "radumdfedamdferlclass.h"
 #include "radumdfemanifestos.h"
@@ -654,4 +656,183 @@ TEST(DAMDFeRetrato, LogoExpandidoEEscala)
     const QPointF metade = posicao(imprimir(), u("Controle do Fisco"));
     const double margem = vxreport::mmToUnits(imp.damdfe.MargemEsquerda());
     EXPECT_NEAR(metade.x() - margem, (fisco.x() - margem) / 2, 1.0);
+}
+
+// ---------------------------------------------------------------------------
+// The event printout
+
+namespace {
+
+// An answered event of the component for the manifest of number `numero`.
+TInfEventoCollectionItem &evento(Impressora &imp, TdfeTpEvento tipo, int numero, TdfeTipoAmbiente amb,
+                                 int seq = 1)
+{
+    TInfEventoCollectionItem &ev = *imp.mdfe.EventoMDFe().Evento.New();
+    const QString ch = chave(58, numero);
+    ev.InfEvento.tpEvento = tipo;
+    ev.InfEvento.tpAmb = amb;
+    ev.InfEvento.CNPJ = u("11222333000181");
+    ev.InfEvento.chMDFe = ch;
+    ev.InfEvento.nSeqEvento = seq;
+    ev.InfEvento.dhEvento = momento(12, 9, 30, 15);
+    ev.InfEvento.Id =
+        u("ID") + ev.InfEvento.TipoEvento() + ch + QStringLiteral("%1").arg(seq, 2, 10, QLatin1Char('0'));
+    ev.InfEvento.detEvento.nProt = u("935240000012345");
+    ev.RetInfEvento.cStat = 135;
+    ev.RetInfEvento.xMotivo = u("Evento registrado e vinculado a MDF-e");
+    ev.RetInfEvento.chMDFe = ch;
+    ev.RetInfEvento.nSeqEvento = seq;
+    ev.RetInfEvento.nProt = u("935240000099999");
+    ev.RetInfEvento.dhRegEvento = momento(12, 9, 31, 2);
+    return ev;
+}
+
+void esperarTextos(const QString &texto, const QStringList &esperados, bool presentes = true)
+{
+    const QString t = corrido(texto);
+    for (const QString &e : esperados)
+        EXPECT_EQ(t.contains(corrido(e)), presentes) << e.toStdString() << "\n" << texto.toStdString();
+}
+
+} // namespace
+
+TEST(DAMDFeEvento, CancelamentoComManifestoEEncerramentoSemManifesto)
+{
+    EXIGIR_FERRAMENTAS();
+    Impressora imp;
+    imp.damdfe.Sistema = u("LOJA SISTEMA");
+    imp.autorizado(1234);
+    TInfEventoCollectionItem &canc = evento(imp, teCancelamento, 1234, taProducao);
+    canc.InfEvento.detEvento.xJust = u("DESISTENCIA DO TRANSPORTE");
+    // The closure's key matches no loaded manifest.
+    TInfEventoCollectionItem &enc = evento(imp, teEncerramento, 4321, taHomologacao);
+    enc.InfEvento.detEvento.dtEnc = momento(12, 0, 0);
+    enc.InfEvento.detEvento.cUF = 35;
+    enc.InfEvento.detEvento.cMun = 3550308;
+
+    imp.damdfe.ImprimirEVENTOPDF();
+    const QString a = imp.caminho(dfeutil::SomenteDigitos(canc.InfEvento.Id) + u("-procEventoMDFe.pdf"));
+    const QString b = imp.caminho(dfeutil::SomenteDigitos(enc.InfEvento.Id) + u("-procEventoMDFe.pdf"));
+    EXPECT_EQ(imp.damdfe.ArquivoPDF(), a + u("\r\n") + b);
+
+    const QString ch = chave(58, 1234);
+    const QStringList pa = paginas(a);
+    ASSERT_EQ(pa.size(), 1);
+    esperarTextos(pa[0],
+                  {
+                      u("CANCELAMENTO"),
+                      u("Não possui valor fiscal, simples representação do Cancelamento indicado abaixo."),
+                      u("CONSULTE A AUTENTICIDADE DO CANCELAMENTO NO SITE DA SEFAZ AUTORIZADORA."),
+                      u("MANIFESTO ELETRÔNICO DE DOCUMENTOS FISCAIS- MDF-e"),
+                      u("000.001.234"),
+                      FormatarChaveAcesso(ch),
+                      u("EMITENTE"),
+                      u("LOJA DE INFORMATICA TESTE LTDA"),
+                      u("11.222.333/0001-81"),
+                      u("ORGÃO"),
+                      u("PRODUÇÃO"),
+                      u("12/12/2024 09:30:15"),
+                      u("110111"),
+                      u("135 - Evento registrado e vinculado a MDF-e"),
+                      u("935240000099999 12/12/2024 09:31:02"),
+                      u("Protocolo do MDFe Cancelado: 935240000012345"),
+                      u("Motivo do Cancelamento : DESISTENCIA DO TRANSPORTE"),
+                      u("DATA E HORA DA IMPRESSÃO: 16/12/2026 15:42:07"),
+                      u("LOJA SISTEMA - CAIXA 1"),
+                  });
+    esperarTextos(pa[0], {u("AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL")}, false);
+    EXPECT_EQ(barras(a, imp.pasta->path()), QStringList{u("CODE-128:") + ch});
+    const QString info = testutil::runOutput(u("pdfinfo"), {a});
+    EXPECT_TRUE(info.contains(u("DAMDFe EVENTO - MDFe ") + ch)) << info.toStdString();
+
+    const QStringList pb = paginas(b);
+    ASSERT_EQ(pb.size(), 1);
+    esperarTextos(pb[0],
+                  {
+                      u("ENCERRAMENTO"),
+                      u("Não possui valor fiscal, simples representação do Encerramento indicado abaixo."),
+                      u("HOMOLOGAÇÃO - SEM VALOR FISCAL"),
+                      u("AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL"),
+                      u("Protocolo do MDFe Encerrado: 935240000012345"),
+                      u("Data do Encerramento : 12/12/2024"),
+                      u("Código da UF : 35"),
+                      u("Código do Município : 3550308"),
+                      u("DATA E HORA DA IMPRESSÃO"),
+                  });
+    // Title, event, description and footer only.
+    esperarTextos(pb[0],
+                  {u("MANIFESTO ELETRÔNICO"), u("EMITENTE"), u("LOJA DE INFORMATICA"), u("Chave de acesso")},
+                  false);
+    EXPECT_TRUE(barras(b, imp.pasta->path()).isEmpty());
+
+    // With a manifest given, every event prints with it.
+    imp.damdfe.ImprimirEVENTOPDF(&imp.mdfe.Manifestos().Items(0).MDFe());
+    esperarTextos(paginas(b)[0], {u("EMITENTE"), u("000.001.234")});
+}
+
+TEST(DAMDFeEvento, InclusoesPagamentoEPreviewPorChave)
+{
+    Impressora imp;
+    imp.autorizado(1234);
+    TInfEventoCollectionItem &cond = evento(imp, teInclusaoCondutor, 1234, taProducao, 2);
+    cond.InfEvento.detEvento.CPF = u("12345678909");
+    cond.InfEvento.detEvento.xNome = u("JOSE MOTORISTA");
+    TInfEventoCollectionItem &dfe = evento(imp, teEvento110115, 9999, taProducao, 3);
+    dfe.InfEvento.detEvento.xMunCarrega = u("SAO PAULO");
+    for (int i : {1, 2}) {
+        TInfDocCollectionItem &d = *dfe.InfEvento.detEvento.infDoc.New();
+        d.chNFe = chave(55, i);
+        d.xMunDescarga = u("CAMPINAS");
+    }
+    TInfEventoCollectionItem &pag = evento(imp, teEvento110116, 1234, taProducao, 4);
+
+    struct Caso
+    {
+        TInfEventoCollectionItem *ev;
+        QStringList titulos;
+        QStringList linhas;
+    };
+    const Caso casos[] = {
+        {&cond,
+         {u("INCLUSÃO DE CONDUTOR"),
+          u("Não possui valor fiscal, simples representação da Inclusão de Condutor indicada abaixo."),
+          u("CONSULTE A AUTENTICIDADE DA INCLUSÃO DE CONDUTOR NO SITE DA SEFAZ AUTORIZADORA."),
+          u("INCLUSÃO DE CONDUTOR")},
+         {u("Dados do Motorista"), u("CPF : 12345678909"), u("Nome: JOSE MOTORISTA")}},
+        {&dfe,
+         {u("INCLUSÃO DE DOCUMENTOS FISCAIS ELETRÔNICOS"),
+          u("Não possui valor fiscal, simples representação da Inclusão de DF-e indicada abaixo."),
+          u("CONSULTE A AUTENTICIDADE DA INCLUSÃO DE DF-e NO SITE DA SEFAZ AUTORIZADORA."),
+          u("INCLUSÃO DE DF-e")},
+         {u("Chaves das NF-e - Local de Carregamento: SAO PAULO"), chave(55, 1) + u(" - CAMPINAS"),
+          chave(55, 2) + u(" - CAMPINAS")}},
+        {&pag,
+         {u("PAGAMENTO DA OPERAÇÃO DE TRANSPORTE"),
+          u("Não possui valor fiscal, simples representação do Pagamento da Operação de Transporte indicada "
+            "abaixo."),
+          u("CONSULTE A AUTENTICIDADE DO PAGAMENTO DA OPERAÇÃO NO SITE DA SEFAZ AUTORIZADORA."),
+          u("PAGAMENTO DA OPERAÇÃO DE TRANSPORTE")},
+         {u("Protocolo do MDFe Pago: 935240000012345")}},
+    };
+    for (const Caso &c : casos) {
+        const auto t = TfrmMDFeDAEventoRLRetrato::TextosEvento(c.ev->InfEvento.TipoEvento());
+        EXPECT_EQ((QStringList{t.titulo1, t.titulo2, t.titulo3, t.evento}), c.titulos);
+        EXPECT_EQ(TfrmMDFeDAEventoRLRetrato::Descricao(*c.ev).split(u("\n")), c.linhas);
+    }
+    // A type the layout does not know has no title and no description.
+    EXPECT_TRUE(TfrmMDFeDAEventoRLRetrato::TextosEvento(u("110110")).titulo1.isEmpty());
+
+    // The preview: one job per event, the manifest found by the key.
+    PreviewCapturado preview;
+    imp.damdfe.MostraPreview = true;
+    imp.damdfe.ImprimirEVENTO();
+    ASSERT_EQ(preview.jobs.size(), 3u);
+    const auto tem = [&](int job, const QString &texto) {
+        return textos(preview.jobs[job].pages[0]).contains(texto);
+    };
+    EXPECT_TRUE(textos(preview.jobs[0].pages[0]).join(u("\n")).contains(u("Nome: JOSE MOTORISTA")));
+    EXPECT_TRUE(tem(0, u("EMITENTE")));
+    EXPECT_FALSE(tem(1, u("EMITENTE"))); // key of no loaded manifest
+    EXPECT_TRUE(tem(2, u("EMITENTE")));
+    EXPECT_EQ(preview.jobs[0].title, u("Evento: 000.000.002"));
 }
