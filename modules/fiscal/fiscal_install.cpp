@@ -6,6 +6,7 @@
 #include "danfe_nfce.h"
 #include "emissao_install.h"
 #include "eventos_nota.h"
+#include "cartas_inutiliza.h"
 #include "formauxnfependencias.h"
 #include "entrypoints.h"
 #include "dm_ibpt.h"
@@ -146,6 +147,7 @@ void InstallFiscalIssuing()
     InstallValidacaoEntryPoints();
     InstallEmissaoEntryPoints();
     InstallEventosEntryPoints();
+    InstallCartasEntryPoints();
     InstallPendenciasEntryPoints();
     InstallImpressaoFiscal();
     InstallDanfeNFCe();
