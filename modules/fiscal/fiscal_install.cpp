@@ -7,6 +7,7 @@
 #include "emissao_install.h"
 #include "eventos_nota.h"
 #include "cartas_inutiliza.h"
+#include "eventos_destinatario.h"
 #include "formauxnfependencias.h"
 #include "entrypoints.h"
 #include "dm_ibpt.h"
@@ -148,6 +149,7 @@ void InstallFiscalIssuing()
     InstallEmissaoEntryPoints();
     InstallEventosEntryPoints();
     InstallCartasEntryPoints();
+    InstallDestinatarioEntryPoints();
     InstallPendenciasEntryPoints();
     InstallImpressaoFiscal();
     InstallDanfeNFCe();

@@ -135,8 +135,8 @@ void salvarOuCarregar(bool salvar, const TArquivoXML &a)
         concluido();
         return;
     }
-    const QString arquivo = DialogOpenFile(u("*.xml"), u("Arquivo XML"),
-                                           NFeRADU_PastaDocumento(a.modelo, a.data), QString());
+    const QString arquivo =
+        DialogOpenFile(u("*.xml"), u("Arquivo XML"), NFeRADU_PastaDocumento(a.modelo, a.data), QString());
     if (arquivo.isEmpty() || !QFile::exists(arquivo))
         return;
     if (MsgPergunta(u("Abrir XML"), u(a.pergunta)) != ui::mrOk)
@@ -224,9 +224,10 @@ void NFeRADU_CartaCorrecao_Transmite()
     vxdb::DataSet &ntc = carta();
     const int sequencia = ntc.FieldByName(QStringLiteral("NTC_SEQ")).AsInteger();
     if (sequencia < 1 || sequencia > 24) {
-        erro(u("O número sequencial da carta deve estar entre 1 e 24!\rLembrando que este sequencial refere-se "
-               "a nota fiscal e não a todas as cartas que emitiu. Se é a primeira carta de correção desta nota, "
-               "o sequencial é 1, se é a segunda o sequencial é 2, e assim por diante."));
+        erro(u(
+            "O número sequencial da carta deve estar entre 1 e 24!\rLembrando que este sequencial refere-se "
+            "a nota fiscal e não a todas as cartas que emitiu. Se é a primeira carta de correção desta nota, "
+            "o sequencial é 1, se é a segunda o sequencial é 2, e assim por diante."));
         return;
     }
     const QString correcao = cartaCampo("NTC_MOTIVO");
@@ -258,8 +259,8 @@ void NFeRADU_CartaCorrecao_Transmite()
     texto = (texto + QLatin1Char('\r') + erroEnvio).trimmed();
     texto = (texto + QLatin1Char('\r') + NFeRADU_TextoRetorno(nfe.WebServices().EnvEvento())).trimmed();
     TRetEventoNFe &ret = nfe.WebServices().EnvEvento().EventoRetorno();
-    const QString protocolo = ret.RetInfEvento.Count() > 0 ? ret.RetInfEvento.Items(0)->RetInfEvento.nProt
-                                                          : QString();
+    const QString protocolo =
+        ret.RetInfEvento.Count() > 0 ? ret.RetInfEvento.Items(0)->RetInfEvento.nProt : QString();
     if (registrado) {
         AddLog(u("NOTA"), u("CARTA CORREÇÃO"), QString());
         BibFiscalGravarLinha(
@@ -285,17 +286,17 @@ void NFeRADU_CartaCorrecaoXML(bool salvar)
     }
     const QString chave = notaCampo("NTF_CHAVE");
     const int sequencia = ntc.FieldByName(QStringLiteral("NTC_SEQ")).AsInteger();
-    salvarOuCarregar(salvar,
-                     {kXMLCarta, "O XML desta carta ainda não foi gerado!",
-                      "Deseja carregar o xml do arquivo para a carta de correção selecionada?",
-                      notaCampo("NTF_MODELO"), ntc.FieldByName(QStringLiteral("NTC_DATA")).AsDate(),
-                      [chave, sequencia](const QString &xml) { return CartaXMLPertence(xml, chave, sequencia); },
-                      [](const QString &xml) {
-                          TRADuNFe &nfe = NFeRADU_Componente();
-                          // The file's event, not an answer left from another send.
-                          nfe.WebServices().EnvEvento().EventoRetorno().RetInfEvento.Clear();
-                          XML_GravarEvento(kXMLCarta, u("TRANSMITIDA"), nfe, xml);
-                      }});
+    salvarOuCarregar(
+        salvar, {kXMLCarta, "O XML desta carta ainda não foi gerado!",
+                 "Deseja carregar o xml do arquivo para a carta de correção selecionada?",
+                 notaCampo("NTF_MODELO"), ntc.FieldByName(QStringLiteral("NTC_DATA")).AsDate(),
+                 [chave, sequencia](const QString &xml) { return CartaXMLPertence(xml, chave, sequencia); },
+                 [](const QString &xml) {
+                     TRADuNFe &nfe = NFeRADU_Componente();
+                     // The file's event, not an answer left from another send.
+                     nfe.WebServices().EnvEvento().EventoRetorno().RetInfEvento.Clear();
+                     XML_GravarEvento(kXMLCarta, u("TRANSMITIDA"), nfe, xml);
+                 }});
 }
 
 // ---- number voiding --------------------------------------------------------
@@ -367,17 +368,14 @@ void NFeRADU_InutilizaXML(bool salvar)
     const int serie = inutInteiro("NIN_SERIE");
     const int inicio = inutInteiro("NIN_INICIO");
     const int fim = inutInteiro("NIN_FINAL");
-    salvarOuCarregar(salvar, {kXMLInutilizar, "O XML desta inutilização ainda não foi gerado!",
-                              "Deseja carregar o xml do arquivo para a inutilização selecionada?",
-                              QString::number(modelo),
-                              inutilizacao().FieldByName(QStringLiteral("NIN_DATA")).AsDate(),
-                              [=](const QString &xml) {
-                                  return InutilizacaoXMLPertence(xml, modelo, serie, inicio, fim);
-                              },
-                              [](const QString &xml) {
-                                  XML_GravarInutilizacao(kXMLInutilizar, u("TRANSMITIDA"),
-                                                         NFeRADU_Componente(), xml);
-                              }});
+    salvarOuCarregar(
+        salvar, {kXMLInutilizar, "O XML desta inutilização ainda não foi gerado!",
+                 "Deseja carregar o xml do arquivo para a inutilização selecionada?", QString::number(modelo),
+                 inutilizacao().FieldByName(QStringLiteral("NIN_DATA")).AsDate(),
+                 [=](const QString &xml) { return InutilizacaoXMLPertence(xml, modelo, serie, inicio, fim); },
+                 [](const QString &xml) {
+                     XML_GravarInutilizacao(kXMLInutilizar, u("TRANSMITIDA"), NFeRADU_Componente(), xml);
+                 }});
 }
 
 void InstallCartasEntryPoints()
@@ -385,8 +383,9 @@ void InstallCartasEntryPoints()
     entrypoints::RegisterCall(u("NFeRADU_CartaCorrecao"), [](QVariantMap &) { NFeRADU_CartaCorrecao(); });
     entrypoints::RegisterCall(u("NFeRADU_CartaCorrecao_Transmite"),
                               [](QVariantMap &) { NFeRADU_CartaCorrecao_Transmite(); });
-    entrypoints::RegisterCall(u("NFeRADU_CartaCorrecaoXML"),
-                              [](QVariantMap &v) { NFeRADU_CartaCorrecaoXML(v.value(u("Salvar")).toBool()); });
+    entrypoints::RegisterCall(u("NFeRADU_CartaCorrecaoXML"), [](QVariantMap &v) {
+        NFeRADU_CartaCorrecaoXML(v.value(u("Salvar")).toBool());
+    });
     entrypoints::RegisterCall(u("NFeRADU_Inutiliza"), [](QVariantMap &) { NFeRADU_Inutiliza(); });
     entrypoints::RegisterCall(u("NFeRADU_Inutiliza_Transmite"),
                               [](QVariantMap &) { NFeRADU_Inutiliza_Transmite(); });
@@ -396,6 +395,6 @@ void InstallCartasEntryPoints()
 
 QStringList CartasEntryPoints()
 {
-    return {u("NFeRADU_CartaCorrecao"),    u("NFeRADU_CartaCorrecao_Transmite"), u("NFeRADU_CartaCorrecaoXML"),
-            u("NFeRADU_Inutiliza"),        u("NFeRADU_Inutiliza_Transmite"),     u("NFeRADU_InutilizaXML")};
+    return {u("NFeRADU_CartaCorrecao"), u("NFeRADU_CartaCorrecao_Transmite"), u("NFeRADU_CartaCorrecaoXML"),
+            u("NFeRADU_Inutiliza"),     u("NFeRADU_Inutiliza_Transmite"),     u("NFeRADU_InutilizaXML")};
 }

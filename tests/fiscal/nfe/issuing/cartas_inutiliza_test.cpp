@@ -67,10 +67,7 @@ class CartasTest : public EventosTest
                   .arg(u(executado)));
         BibFiscalAbrirCaso("NIN", "NIN_CODIGO", 8001);
     }
-    QString campo(const QString &sql)
-    {
-        return value(sql);
-    }
+    QString campo(const QString &sql) { return value(sql); }
     // "status|protocol" of the archive rows of the operation and id, oldest first.
     QStringList arquivo(const char *operacao, const QString &id)
     {
@@ -176,7 +173,7 @@ TEST_F(CartasTest, RefusedLetterKeepsNoProtocolAndMaySendAgain)
     EXPECT_EQ(arquivo("CARTA DE CORREÇÃO", u("NTC_7001")), QStringList{u("ERRO NA TRANSMISSÃO|")});
     ASSERT_FALSE(dialogos.isEmpty());
     EXPECT_TRUE(dialogos.last().startsWith(u("Operação: CORREÇÃO: ERRO AO EMITIR CARTA DE CORREÇÃO "
-                                              "ELETRÔNICA\r")))
+                                             "ELETRÔNICA\r")))
         << txt(dialogos);
 
     // The same sequence is sent again and registered.
@@ -236,9 +233,9 @@ TEST_F(CartasTest, LetterXMLIsSavedAndOnlyItsOwnFileIsLoaded)
 
     // Another note's letter, or another sequence, is refused.
     const QString outra = pasta.filePath(u("outra.xml"));
-    for (const QString &texto : {QString(xml).replace(chave, QString(chave).replace(43, 1, u("9"))),
-                                 QString(xml).replace(u("<nSeqEvento>2</nSeqEvento>"),
-                                                      u("<nSeqEvento>3</nSeqEvento>"))}) {
+    for (const QString &texto :
+         {QString(xml).replace(chave, QString(chave).replace(43, 1, u("9"))),
+          QString(xml).replace(u("<nSeqEvento>2</nSeqEvento>"), u("<nSeqEvento>3</nSeqEvento>"))}) {
         QFile o(outra);
         ASSERT_TRUE(o.open(QIODevice::WriteOnly | QIODevice::Truncate));
         o.write(texto.toUtf8());
@@ -285,8 +282,9 @@ TEST_F(CartasTest, VoidingRegisteredIsMarkedArchivedAndLogged)
         NFeRADU_Inutiliza_Transmite();
     }
     EXPECT_EQ(inutilizacoesRecebidas(), 1);
-    EXPECT_EQ(campo(u("SELECT NIN_PROTOCOLO || '|' || NIN_EXECUTADO FROM NOTASINUTILIZA WHERE NIN_CODIGO = 8001")),
-              u("135260000000202|0"));
+    EXPECT_EQ(
+        campo(u("SELECT NIN_PROTOCOLO || '|' || NIN_EXECUTADO FROM NOTASINUTILIZA WHERE NIN_CODIGO = 8001")),
+        u("135260000000202|0"));
     EXPECT_EQ(arquivo("INUTILIZAR", u("NIN_8001")).size(), 1);
     EXPECT_EQ(registrosOperacoes(), operacoes + 1);
     ASSERT_EQ(dialogos.size(), 2) << txt(dialogos);
@@ -298,8 +296,9 @@ TEST_F(CartasTest, VoidingRegisteredIsMarkedArchivedAndLogged)
     ui::ModalAnswers respostas;
     responder(respostas);
     NFeRADU_Inutiliza_Transmite();
-    EXPECT_EQ(dialogos, QStringList{u("Erro: Não é possível alterar, excluir ou inutilizar este registro porque "
-                                      "ele já foi inutilizado anteriormente!")});
+    EXPECT_EQ(dialogos,
+              QStringList{u("Erro: Não é possível alterar, excluir ou inutilizar este registro porque "
+                            "ele já foi inutilizado anteriormente!")});
     EXPECT_EQ(inutilizacoesRecebidas(), 1);
 }
 
@@ -313,7 +312,8 @@ TEST_F(CartasTest, VoidingRefusedOrRaisingLeavesTheRowUnvoided)
         responder(respostas);
         NFeRADU_Inutiliza_Transmite();
     }
-    EXPECT_EQ(campo(u("SELECT COALESCE(NIN_PROTOCOLO, '') || '|' || NIN_EXECUTADO FROM NOTASINUTILIZA WHERE NIN_CODIGO = 8001")),
+    EXPECT_EQ(campo(u("SELECT COALESCE(NIN_PROTOCOLO, '') || '|' || NIN_EXECUTADO FROM NOTASINUTILIZA WHERE "
+                      "NIN_CODIGO = 8001")),
               u("|1"));
     EXPECT_EQ(arquivo("INUTILIZAR", u("NIN_8001")), QStringList{u("ERRO NA TRANSMISSÃO|")});
     ASSERT_FALSE(dialogos.isEmpty());
