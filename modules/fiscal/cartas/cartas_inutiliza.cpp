@@ -336,10 +336,18 @@ void NFeRADU_Inutiliza_Transmite()
     inut.Clear();
     // An invalid company CNPJ or an unprocessed request raises: the row stays
     // as it was and the error reaches the handler.
-    nfe.WebServices().Inutiliza(ExtractNumbers(BibFiscalTexto(dm.REG, "REG_CPF")),
-                                cartas_inutCampo("NIN_JUSTIFICA"), cartas_inutInteiro("NIN_ANO"),
-                                cartas_inutInteiro("NIN_MODELO"), cartas_inutInteiro("NIN_SERIE"),
-                                cartas_inutInteiro("NIN_INICIO"), cartas_inutInteiro("NIN_FINAL"));
+    try {
+        nfe.WebServices().Inutiliza(ExtractNumbers(BibFiscalTexto(dm.REG, "REG_CPF")),
+                                    cartas_inutCampo("NIN_JUSTIFICA"), cartas_inutInteiro("NIN_ANO"),
+                                    cartas_inutInteiro("NIN_MODELO"), cartas_inutInteiro("NIN_SERIE"),
+                                    cartas_inutInteiro("NIN_INICIO"), cartas_inutInteiro("NIN_FINAL"));
+    } catch (...) {
+        // A request the service refused is archived with its answer; the
+        // row stays unvoided and the error goes on to the handler.
+        if (!inut.RetWS.trimmed().isEmpty())
+            XML_GravarInutilizacao(kXMLInutilizar, ctxt("ERRO NA TRANSMISSÃO"), nfe, inut.RetWS);
+        throw;
+    }
     const QString protocolo = inut.Protocolo.trimmed();
     if (!protocolo.isEmpty()) {
         BibFiscalGravarLinha(
