@@ -6,6 +6,8 @@
 #include "danfe_nfce.h"
 #include "emissao_install.h"
 #include "eventos_nota.h"
+#include "cartas_inutiliza.h"
+#include "eventos_destinatario.h"
 #include "formauxnfependencias.h"
 #include "entrypoints.h"
 #include "dm_ibpt.h"
@@ -146,6 +148,8 @@ void InstallFiscalIssuing()
     InstallValidacaoEntryPoints();
     InstallEmissaoEntryPoints();
     InstallEventosEntryPoints();
+    InstallCartasEntryPoints();
+    InstallDestinatarioEntryPoints();
     InstallPendenciasEntryPoints();
     InstallImpressaoFiscal();
     InstallDanfeNFCe();

@@ -1,0 +1,34 @@
+#pragma once
+// The correction letters of a note (NOTASCARTAS, dataset NTC) and the voiding
+// of note number ranges (NOTASINUTILIZA, dataset NIN): their lists, their
+// sending to the tax service and the saving and loading of their XML.
+#include <QString>
+#include <QStringList>
+
+// The letters of the current note in the list "NTC".
+void NFeRADU_CartaCorrecao();
+// Sends the current letter.
+void NFeRADU_CartaCorrecao_Transmite();
+// true writes the letter's archived XML to a file; false loads a file into
+// the archive as the letter's XML, only when it is this letter's event.
+void NFeRADU_CartaCorrecaoXML(bool salvar);
+
+// The voiding list "NIN".
+void NFeRADU_Inutiliza();
+// Sends the current voiding.
+void NFeRADU_Inutiliza_Transmite();
+// As for the letters, for the current voiding.
+void NFeRADU_InutilizaXML(bool salvar);
+
+// Whether the XML text is the correction-letter event (request or
+// procEventoNFe, type 110110) of that key and sequence.
+bool CartaXMLPertence(const QString &xml, const QString &chave, int sequencia);
+// Whether the XML text is a voiding (request, answer or processed) of that
+// model, series and range.
+bool InutilizacaoXMLPertence(const QString &xml, int modelo, int serie, int inicio, int fim);
+
+// Registers the calls "NFeRADU_CartaCorrecao", "NFeRADU_CartaCorrecao_Transmite",
+// "NFeRADU_Inutiliza", "NFeRADU_Inutiliza_Transmite" and
+// "NFeRADU_CartaCorrecaoXML", "NFeRADU_InutilizaXML" ("Salvar" in).
+void InstallCartasEntryPoints();
+QStringList CartasEntryPoints();
