@@ -74,13 +74,14 @@ void docPastaPDF(TRADuDFeReport &impressora, const QString &arquivoPdf)
     impressora.setPathPDF(pasta + QLatin1Char('/'));
 }
 
-// The manifest's printer as both MDF-e routines set it up.
-std::unique_ptr<mdfe::TRADuMDFeDAMDFeRL> docDAMDFe(const QString &logo)
+// A manifest's report on the printer's clock, scale, settings and margins,
+// as the library's own print job sets it.
+void docAjustarMDFe(TDFeRelatorio &relatorio, mdfe::TRADuMDFeDAMDFeRL &damdfe)
 {
-    auto damdfe = std::make_unique<mdfe::TRADuMDFeDAMDFeRL>();
-    docLogo(*damdfe, logo);
-    damdfe->TipoDAMDFe = tiRetrato;
-    return damdfe;
+    relatorio.Relatorio.clock = [&damdfe] { return damdfe.Agora(); };
+    danferl::AjustarEscala(relatorio.Relatorio, damdfe);
+    TDFeReportFortes::AjustarReport(relatorio, damdfe);
+    TDFeReportFortes::AjustarMargem(relatorio.Relatorio, damdfe);
 }
 
 using TDocMDFeLigado = TDocImpressoraLigada<mdfe::TRADuMDFe, mdfe::TRADuMDFeDAMDFeClass>;
@@ -116,11 +117,8 @@ void TVXDAMDFe::Visualizar(mdfe::TRADuMDFeDAMDFeRL *damdfe, mdfe::TMDFe *manifes
 {
     fpMDFe = manifesto;
     fpDAMDFe = damdfe;
+    docAjustarMDFe(RLMDFe, *damdfe);
     vxreport::Report &r = RLMDFe.Relatorio;
-    r.clock = [damdfe] { return damdfe->Agora(); };
-    danferl::AjustarEscala(r, *damdfe);
-    TDFeReportFortes::AjustarReport(RLMDFe, *damdfe);
-    TDFeReportFortes::AjustarMargem(r, *damdfe);
     radu_escolherimpressora(RLMDFe, impressora);
     // The "FOLHA" box prints the page count, which only a layout of the
     // whole manifest tells: the preview's own layout then prints it right.
@@ -137,16 +135,46 @@ void TVXMDFeDAEvento::Visualizar(mdfe::TRADuMDFeDAMDFeRL *damdfe, mdfe::TMDFe *m
     fpMDFe = manifesto;
     fpDAMDFe = damdfe;
     fpEvento = evento;
+    docAjustarMDFe(RLMDFeEvento, *damdfe);
     vxreport::Report &r = RLMDFeEvento.Relatorio;
-    r.clock = [damdfe] { return damdfe->Agora(); };
-    danferl::AjustarEscala(r, *damdfe);
-    TDFeReportFortes::AjustarReport(RLMDFeEvento, *damdfe);
-    TDFeReportFortes::AjustarMargem(r, *damdfe);
     r.title =
         QStringLiteral("Evento Ref DAMDFE MDF-e ") + QString::number(manifesto ? manifesto->Ide.nMDF : 0);
     preview_emaildestino = EmailDestino;
     preview_visualizar(r);
 }
+
+namespace {
+
+// The DAMDFE (or, with evento, the first event) of the component's first
+// manifest, which the caller checked is there.
+void docImprimirMDFe(const QString &logo, const QString &arquivoPdf, const QString &email,
+                     mdfe::TRADuMDFe &mdf, bool evento)
+{
+    mdfe::TMDFe &manifesto = mdf.Manifestos().Items(0).MDFe();
+    auto damdfe = std::make_unique<mdfe::TRADuMDFeDAMDFeRL>();
+    const TDocMDFeLigado ligada(mdf, &mdfe::TRADuMDFe::DAMDFE, &mdfe::TRADuMDFe::SetDAMDFE, damdfe.get());
+    docLogo(*damdfe, logo);
+    damdfe->TipoDAMDFe = tiRetrato;
+    if (!arquivoPdf.trimmed().isEmpty()) {
+        docPastaPDF(*damdfe, arquivoPdf);
+        if (evento)
+            damdfe->ImprimirEVENTOPDF(&manifesto);
+        else
+            damdfe->ImprimirDAMDFePDF(&manifesto);
+        return;
+    }
+    if (evento) {
+        TVXMDFeDAEvento form;
+        form.EmailDestino = email;
+        form.Visualizar(damdfe.get(), &manifesto, mdf.EventoMDFe().Evento.Items(0));
+    } else {
+        TVXDAMDFe form;
+        form.EmailDestino = email;
+        form.Visualizar(damdfe.get(), &manifesto, -1);
+    }
+}
+
+} // namespace
 
 // ---- print routines ----------------------------------------------------------------
 
@@ -200,18 +228,7 @@ void radu_imprimirdamdfe(const QString &logo, const QString &arquivoPdf, const Q
         docErro("Nenhum MDF-e carregado para imprimir o DAMDFe!");
         return;
     }
-    mdfe::TMDFe &manifesto = mdf->Manifestos().Items(0).MDFe();
-
-    const std::unique_ptr<mdfe::TRADuMDFeDAMDFeRL> damdfe = docDAMDFe(logo);
-    const TDocMDFeLigado ligada(*mdf, &mdfe::TRADuMDFe::DAMDFE, &mdfe::TRADuMDFe::SetDAMDFE, damdfe.get());
-    if (!arquivoPdf.trimmed().isEmpty()) {
-        docPastaPDF(*damdfe, arquivoPdf);
-        damdfe->ImprimirDAMDFePDF(&manifesto);
-        return;
-    }
-    TVXDAMDFe form;
-    form.EmailDestino = email;
-    form.Visualizar(damdfe.get(), &manifesto, -1);
+    docImprimirMDFe(logo, arquivoPdf, email, *mdf, false);
 }
 
 void radu_imprimireventomdfe(const QString &logo, const QString &arquivoPdf, const QString &email,
@@ -227,18 +244,7 @@ void radu_imprimireventomdfe(const QString &logo, const QString &arquivoPdf, con
         docErro("Nenhum xml de evento de MDF-e carregado para imprimir!");
         return;
     }
-    mdfe::TMDFe &manifesto = mdf->Manifestos().Items(0).MDFe();
-
-    const std::unique_ptr<mdfe::TRADuMDFeDAMDFeRL> damdfe = docDAMDFe(logo);
-    const TDocMDFeLigado ligada(*mdf, &mdfe::TRADuMDFe::DAMDFE, &mdfe::TRADuMDFe::SetDAMDFE, damdfe.get());
-    if (!arquivoPdf.trimmed().isEmpty()) {
-        docPastaPDF(*damdfe, arquivoPdf);
-        damdfe->ImprimirEVENTOPDF(&manifesto);
-        return;
-    }
-    TVXMDFeDAEvento form;
-    form.EmailDestino = email;
-    form.Visualizar(damdfe.get(), &manifesto, mdf->EventoMDFe().Evento.Items(0));
+    docImprimirMDFe(logo, arquivoPdf, email, *mdf, true);
 }
 
 mdfe::TRADuMDFe *MDFeParaImprimir(const QString &xml)

@@ -137,6 +137,11 @@ TEST_F(MdfeImpressaoDocumentos, damdfe_em_pdf_e_na_previa)
     if (testutil::haveTools({"pdftoppm", "zbarimg"}))
         EXPECT_TRUE(codigosDaPagina(pdf, saida->path()).contains(chave)) << chave.toStdString();
 
+    // A PDF that cannot be written: the error passes on, and the printer is
+    // unlinked and freed all the same.
+    EXPECT_ANY_THROW(radu_imprimirdamdfe(QString(), u("/proc/nao/pode/x.pdf"), QString(), &mdf()));
+    EXPECT_EQ(mdf().DAMDFE(), nullptr);
+
     // The screen's print and the archive list's report hook preview it.
     selecionar(kCompleto);
     entrypoints::RunPrint(u("MDFeRADU_Damdfe"), {});
