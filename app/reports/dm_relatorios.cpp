@@ -468,7 +468,8 @@ void TDM::DataCaseAfterReport(const QString &FormID, int ReportIndex, const QStr
             // reach, takes the stored manifest first.
             QVariantMap v{{QStringLiteral("XML"), dados}};
             if (entrypoints::RunCall(QStringLiteral("MDFeRADU_CarregarManifesto"), v))
-                print("radu_imprimirdamdfe", {LogoDanfe, QString(), QString(), v.value(QStringLiteral("MDFe"))});
+                print("radu_imprimirdamdfe",
+                      {LogoDanfe, QString(), QString(), v.value(QStringLiteral("MDFe"))});
         } else if (tipo == QLatin1String("NF-e"))
             print("radu_imprimirdanfe", {dados, LogoDanfe, campoRel(XML, "XML_PROTOCOLO").AsString()});
         else if (tipo == QLatin1String("NFC-e"))
