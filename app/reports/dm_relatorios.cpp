@@ -463,9 +463,14 @@ void TDM::DataCaseAfterReport(const QString &FormID, int ReportIndex, const QStr
             return erroRel("A função imprimir só pode ser usada na impressão de NF-e, NFC-e, SAT CF-e e MDF-e!\n"
                            "Não é possível imprimir cancelamentos ou outros eventos vinculados.");
         const QString tipo = campoRel(XML, "XML_TIPO").AsString();
-        if (tipo == QLatin1String("MDF-e"))
-            print("radu_imprimirdamdfe", {dados, LogoDanfe});
-        else if (tipo == QLatin1String("NF-e"))
+        if (tipo == QLatin1String("MDF-e")) {
+            // The program's manifest component, which this module cannot
+            // reach, takes the stored manifest first.
+            QVariantMap v{{QStringLiteral("XML"), dados}};
+            if (entrypoints::RunCall(QStringLiteral("MDFeRADU_CarregarManifesto"), v))
+                print("radu_imprimirdamdfe",
+                      {LogoDanfe, QString(), QString(), v.value(QStringLiteral("MDFe"))});
+        } else if (tipo == QLatin1String("NF-e"))
             print("radu_imprimirdanfe", {dados, LogoDanfe, campoRel(XML, "XML_PROTOCOLO").AsString()});
         else if (tipo == QLatin1String("NFC-e"))
             print("ImprimirDanfeNFCe", {dados});

@@ -25,6 +25,7 @@
 #include "vx_dialog.h"
 #include "vx_radu.h"
 #include "vx_radu_danfe.h"
+#include "vx_radu_documentos.h"
 
 #include "platform/rtl/dateutils.h"
 
@@ -152,6 +153,7 @@ void InstallFiscalIssuing()
     InstallDestinatarioEntryPoints();
     InstallPendenciasEntryPoints();
     InstallImpressaoFiscal();
+    InstallImpressaoDocumentos();
     InstallDanfeNFCe();
     InstallArquivosNFeEntryPoints();
     InstallArquivosContadorEntryPoints();

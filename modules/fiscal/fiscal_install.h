@@ -52,6 +52,9 @@ void InstallCertificadoEntryPoints();
 //   "TFrmAuxSelNotaModelo" (InstallEmissaoEntryPoints, emissao_install.h);
 //   the DANFE print routine "radu_imprimirdanfe" and the fiscal library's
 //   preview (InstallImpressaoFiscal, vx_radu_danfe.h);
+//   the print routines "radu_imprimirdanfse", "radu_imprimirdamdfe" and
+//   "radu_imprimireventomdfe" of the NFS-e and MDF-e issuing and of the list
+//   windows' report hooks (InstallImpressaoDocumentos, vx_radu_documentos.h);
 //   the NFC-e DANFE's print routine "ImprimirDanfeNFCe" on the receipt
 //   printer (InstallDanfeNFCe, danfe_nfce.h);
 //   the note's DANFE, XML files and e-mail (InstallArquivosNFeEntryPoints,

@@ -36,8 +36,9 @@ constexpr int kMDFeXMLCancelar = 1;
 constexpr int kMDFeXMLEncerrar = 2;
 
 const char *const kImpressaoEntradas[] = {
-    "MDFeRADU_Damdfe",         "MDFeRADU_ImprimirCancelamento", "MDFeRADU_ImprimirEncerramento",
-    "AbrirXMLdearquivo2Click", "SalvarXMLemarquivo1Click",      "SalvartodososXMLsemarquivo1Click"};
+    "MDFeRADU_Damdfe",           "MDFeRADU_ImprimirCancelamento", "MDFeRADU_ImprimirEncerramento",
+    "AbrirXMLdearquivo2Click",   "SalvarXMLemarquivo1Click",      "SalvartodososXMLsemarquivo1Click",
+    "MDFeRADU_CarregarManifesto"};
 
 bool mdfeSelecionado()
 {
@@ -47,8 +48,8 @@ bool mdfeSelecionado()
     return false;
 }
 
-// The print services' arguments: logo file, PDF file (none: the preview),
-// extra text and the component.
+// The print routines' arguments: logo file, PDF file (none: the preview),
+// e-mail of the preview (none) and the component.
 QVariantList mdfeArgumentosImpressao()
 {
     return {BibFiscalDM().LogoDanfe, QString(), QString(),
@@ -217,6 +218,12 @@ void InstallMdfeImpressao()
                                [](const QVariantList &) { MDFeRADU_ImprimirCancelamento(); });
     entrypoints::RegisterPrint(u("MDFeRADU_ImprimirEncerramento"),
                                [](const QVariantList &) { MDFeRADU_ImprimirEncerramento(); });
+    entrypoints::RegisterCall(u("MDFeRADU_CarregarManifesto"), [](QVariantMap &v) {
+        mdfe::TRADuMDFe &mdf = MDFeRADU();
+        mdf.Manifestos().Clear();
+        mdf.Manifestos().LoadFromString(v.value(u("XML")).toString(), false);
+        v.insert(u("MDFe"), QVariant::fromValue<QObject *>(static_cast<QObject *>(&mdf)));
+    });
     entrypoints::RegisterCommand(u("AbrirXMLdearquivo2Click"),
                                  [](QObject *) { MDFeRADU_ArquivoXML(true, false); });
     entrypoints::RegisterCommand(u("SalvarXMLemarquivo1Click"),

@@ -23,8 +23,11 @@ void MDFeRADU_ArquivoXML(bool ACarregar, bool ATodos);
 
 // Registers the print routines "MDFeRADU_Damdfe",
 // "MDFeRADU_ImprimirCancelamento" and "MDFeRADU_ImprimirEncerramento" of the
-// screen's report list and the commands "AbrirXMLdearquivo2Click",
+// screen's report list, the commands "AbrirXMLdearquivo2Click",
 // "SalvarXMLemarquivo1Click" and "SalvartodososXMLsemarquivo1Click" of the
-// manifests' menu.
+// manifests' menu, and the call "MDFeRADU_CarregarManifesto" ("XML" in: the
+// program's manifest component emptied and loaded with it; "MDFe" out: the
+// component as a QObject *), through which the archive's prints and the
+// accountant's export hand a stored manifest to "radu_imprimirdamdfe".
 void InstallMdfeImpressao();
 QStringList MdfeImpressaoEntryPoints();

@@ -707,7 +707,7 @@ void NFSeRADU_DANFSE()
     vxdb::DataSet &cfg = BibFiscalLinha(dm.CFG);
     entrypoints::RunPrint(u("radu_imprimirdanfse"),
                           {texto(cfg, "CFG_NFSE_LOGODANFEPREF"), QString(), texto(cfg, "CFG_NFSE_NOMEPREF"),
-                           -1, QVariant::fromValue(reinterpret_cast<quintptr>(&NFSeRADU())),
+                           -1, QVariant::fromValue<QObject *>(static_cast<QObject *>(&NFSeRADU())),
                            texto(*con, "CON_MAIL")},
                           u("DANFSe"));
 }

@@ -15,6 +15,7 @@
 #include "vx_lib.h"
 #include "vx_progress.h"
 #include "vx_radu_danfe.h"
+#include "vx_radu_documentos.h"
 #include "vx_string.h"
 #include "vx_trataerros.h"
 
@@ -134,6 +135,15 @@ void ctdDanfe(const QByteArray &xml, const QString &protocolo, const QString &pd
     nfe->NotasFiscais().Clear();
     nfe->NotasFiscais().LoadFromString(QString::fromUtf8(xml), false);
     radu_imprimirdanfe(NFEGetLogoDanfe(), pdf, protocolo, false, -1, nfe, false, QString());
+}
+
+// The DAMDFE of the archived manifest written as PDF beside its XML, with
+// the data module's DANFE logo and no e-mail. Without the MDF-e issuing
+// installed there is no component and no PDF.
+void ctdDamdfe(const QByteArray &xml, const QString &pdf)
+{
+    if (mdfe::TRADuMDFe *mdf = MDFeParaImprimir(QString::fromUtf8(xml)))
+        radu_imprimirdamdfe(BibFiscalDM().LogoDanfe, pdf, QString(), mdf);
 }
 
 vxdb::DataSet &ctdNFS()
@@ -307,9 +317,13 @@ void Gerarzipparaocontador1Click()
                 pastas.insert(destino);
             }
             ctdGravar(destino + nome, linha.Dados);
-            if (comPdf && linha.Operacao == XML_NomeOperacao(0) && linha.Tipo == QLatin1String("NF-e"))
+            if (!comPdf || linha.Operacao != XML_NomeOperacao(0))
+                continue;
+            if (linha.Tipo == QLatin1String("NF-e"))
                 ctdDanfe(linha.Dados, xml.FieldByName(QStringLiteral("XML_PROTOCOLO")).AsString(),
                          destino + arquivosxml::NomeArquivo(linha, true));
+            else if (linha.Tipo == QLatin1String("MDF-e"))
+                ctdDamdfe(linha.Dados, destino + arquivosxml::NomeArquivo(linha, true));
         }
         progresso.fechar();
     }

@@ -9,10 +9,11 @@
 #include <functional>
 
 // Writes one month of archived fiscal XML (and, by the option chosen, the
-// DANFE of each NF-e and the events) under "documentos_MM_YYYY/" in a private
-// work folder, has the companion program "terzip" beside the executable pack
-// it into the chosen zip file and removes the work folder. Only a zip that
-// the companion made and reported as made counts as success.
+// DANFE of each NF-e, the DAMDFE of each MDF-e and the events) under
+// "documentos_MM_YYYY/" in a private work folder, has the companion program
+// "terzip" beside the executable pack it into the chosen zip file and removes
+// the work folder. Only a zip that the companion made and reported as made
+// counts as success.
 void Gerarzipparaocontador1Click();
 // The DANFE of the current invoice saved as PDF, the name proposed being
 // the key + "-nfe.pdf".

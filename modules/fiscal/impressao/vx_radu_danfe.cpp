@@ -36,16 +36,6 @@ QString danfePeso(const rtl::Currency &peso)
     return dfeutil::FormatarFloatBR(peso.toDouble(), QStringLiteral(",0.###"));
 }
 
-void danfeImpressora(TDFeRelatorio &relatorio, int impressora)
-{
-    if (impressora < 0)
-        return;
-    QStringList impressoras;
-    GetPrinterList(impressoras);
-    if (impressora < impressoras.size())
-        relatorio.Impressora().setPrinterName(impressoras.at(impressora));
-}
-
 // The preview step of both forms: the note and the printer handed to the
 // layout, the printer's settings applied to the report, the printer chosen by
 // its index, the title, then the preview without footer text, offering the
@@ -58,7 +48,7 @@ void danfeVisualizar(TfrlDANFeRL &form, TRADuNFeDANFeRL *danfe, TNFe *nfe, int i
     form.RLNFe.Relatorio.clock = [danfe] { return danfe->Agora(); };
     form.AjustarEscala();
     TDFeReportFortes::AjustarReport(form.RLNFe, *danfe);
-    danfeImpressora(form.RLNFe, impressora);
+    radu_escolherimpressora(form.RLNFe, impressora);
     form.RLNFe.Relatorio.title = QStringLiteral("DANFE NF. ") + QString::number(nfe ? nfe->Ide.nNF : 0);
     preview_emaildestino = email;
     preview_tipoemail = QStringLiteral("danfe");
@@ -185,6 +175,16 @@ void danfePreviewPreparado(const vxreport::PreparedReport &job, TDFeFiltroPDF &)
 }
 
 } // namespace
+
+void radu_escolherimpressora(TDFeRelatorio &relatorio, int impressora)
+{
+    if (impressora < 0)
+        return;
+    QStringList impressoras;
+    GetPrinterList(impressoras);
+    if (impressora < impressoras.size())
+        relatorio.Impressora().setPrinterName(impressoras.at(impressora));
+}
 
 // ---- paper of the simplified DANFE ----------------------------------------
 

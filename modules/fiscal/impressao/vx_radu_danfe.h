@@ -26,6 +26,10 @@ TVXPapelDANFeSimplificado &PapelDANFeSimplificado();
 // Reads the four keys of the file into PapelDANFeSimplificado().
 void LerPapelDANFeSimplificado(const QString &arquivoIni);
 
+// Selects for the report the printer of that index in the system's list; a
+// negative index or one past the list keeps the report's printer.
+void radu_escolherimpressora(TDFeRelatorio &relatorio, int impressora);
+
 // The portrait DANFE with the volume weights written without needless zeros.
 class TVXDANFe : public TfrlDANFeRLRetrato
 {

@@ -91,19 +91,6 @@ mdfe::TRADuMDFe &MdfeTest::mdf()
     return MDFeRADU();
 }
 
-void MdfeTest::mudar(const QString &sql)
-{
-    if (!sql.isEmpty())
-        exec(sql);
-    if (dm->DBTrans.InTransaction())
-        dm->DBTrans.CommitRetaining();
-    for (vxdb::DataSet *ds :
-         {static_cast<vxdb::DataSet *>(&dm->REG), static_cast<vxdb::DataSet *>(&dm->CFG)}) {
-        ds->Close();
-        ds->Open();
-    }
-}
-
 void MdfeTest::selecionar(const char *uuid)
 {
     DM->DataCase.OpenDataSetSQL(u("MDF"), u("WHERE MDF_UUID = :V"), 0, {{u("V"), QString::fromLatin1(uuid)}});

@@ -39,9 +39,6 @@ class MdfeTest : public fiscaltest::FiscalTest
     void TearDown() override;
 
     mdfe::TRADuMDFe &mdf();
-    // Runs the statement, commits it and reads the company and the settings
-    // again.
-    void mudar(const QString &sql);
     // Makes the manifest the current row of the data module's MDF list.
     void selecionar(const char *uuid);
     // A column of the manifest, read fresh from the database.

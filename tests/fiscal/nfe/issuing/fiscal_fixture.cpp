@@ -12,6 +12,7 @@
 #include "testutil.h"
 #include "vx_inifile.h"
 #include "vx_radu.h"
+#include "vx_radu_documentos.h"
 #include "vx_trataerros.h"
 
 #include "tests/db/fbtestdb.h"
@@ -46,12 +47,12 @@ void FiscalTest::TearDown()
 {
     dmfiscal::LiberarComponentes();
     DefinirSeletorCertificado(nullptr);
-    for (const char *nome : {"radu_lerconfigcertificado", "radu_selecionarcertificado", "TFrmFerRegistro",
-                             "AcessaRegistro"})
+    for (const char *nome :
+         {"radu_lerconfigcertificado", "radu_selecionarcertificado", "TFrmFerRegistro", "AcessaRegistro"})
         entrypoints::Unregister(QString::fromLatin1(nome));
-    for (const QString &nome :
-         BibFiscalEntryPoints() + ImpostosEntryPoints() + IBPTEntryPoints() + ValidacaoEntryPoints() +
-         EmissaoEntryPoints())
+    for (const QString &nome : BibFiscalEntryPoints() + ImpostosEntryPoints() + IBPTEntryPoints() +
+                                   ValidacaoEntryPoints() + EmissaoEntryPoints() +
+                                   ImpressaoDocumentosEntryPoints())
         entrypoints::Unregister(nome);
     radu_definirarquivocertificado(QStringLiteral("CERT.INI"), QStringLiteral("CERTIFICADO"), QString());
     relogio.reset();
@@ -69,6 +70,19 @@ QString FiscalTest::nfeext() const
 void FiscalTest::gravarCert(const QString &chave, const QVariant &valor)
 {
     SaveConfigFile(nfeext(), QStringLiteral("NFE"), chave, valor);
+}
+
+void FiscalTest::mudar(const QString &sql)
+{
+    if (!sql.isEmpty())
+        exec(sql);
+    if (dm->DBTrans.InTransaction())
+        dm->DBTrans.CommitRetaining();
+    for (vxdb::DataSet *ds :
+         {static_cast<vxdb::DataSet *>(&dm->REG), static_cast<vxdb::DataSet *>(&dm->CFG)}) {
+        ds->Close();
+        ds->Open();
+    }
 }
 
 QString FiscalTest::lerArquivo(const QString &arquivo)

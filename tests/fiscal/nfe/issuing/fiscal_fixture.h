@@ -49,6 +49,9 @@ class FiscalTest : public apptest::StoreTest
     void gravarCert(const QString &chave, const QVariant &valor);
     // The file's whole text.
     static QString lerArquivo(const QString &arquivo);
+    // Runs the statement (if any), commits it and reads the company and the
+    // settings again, so that the data module sees the change.
+    void mudar(const QString &sql);
 
     QTemporaryDir pasta;
     // Fixed at the test's start: today stays today however long it runs.

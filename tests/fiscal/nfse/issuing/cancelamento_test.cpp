@@ -2,7 +2,8 @@
 // refusing anything but 1, 2 or 3, the reason written only when the provider
 // cancelled, the file found where the component saves it or picked by hand
 // (and then only when it is the invoice's); and the DANFSe from the same
-// file through the print routine.
+// file through the print routine, previewed and written as PDF with the
+// company's texts where the document has none.
 #include "nfse_fixture.h"
 
 #include "bibfiscalnfse.h"
@@ -14,9 +15,16 @@
 #include "radunfseconfiguracoes.h"
 #include "radunfsenotasfiscais.h"
 #include "respostas_envio.h"
+#include "testutil.h"
+#include "vx_nfe_emitente.h"
+#include "vx_previewfr_form.h"
+#include "vx_radu_documentos.h"
+
+#include "platform/ui/form.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -172,9 +180,72 @@ TEST_F(NfseCancelamentoTest, DanfseDoArquivoDaNotaPelaRotinaDeImpressao)
     EXPECT_TRUE(a.at(1).toString().isEmpty());
     EXPECT_EQ(a.at(2).toString(), u("PREFEITURA DE CURITIBA"));
     EXPECT_EQ(a.at(3).toInt(), -1);
-    EXPECT_EQ(a.at(4).value<quintptr>(), reinterpret_cast<quintptr>(&nfse()));
+    EXPECT_EQ(a.at(4).value<QObject *>(), static_cast<QObject *>(&nfse()));
     EXPECT_EQ(a.at(5).toString(), u("ab@exemplo.com.br"));
     ASSERT_EQ(nfse().NotasFiscais().Count(), 1);
     EXPECT_EQ(rps().Numero, u("123"));
     EXPECT_EQ(rps().CodigoVerificacao, u("CV123"));
+}
+
+TEST_F(NfseCancelamentoTest, DanfseNaPreviaComTituloEEmailDoCliente)
+{
+    InstallImpressaoDocumentos();
+    QStringList previas;
+    respostas->add(u("TFrmPreviewFR"), [&previas](QDialog &d) {
+        auto &f = static_cast<TFrmPreviewFR &>(d);
+        previas << f.windowTitle() + u("|") + f.EmailDestino + u("|") +
+                       QString::number(f.Prepared().pageCount());
+        return int(ui::mrCancel);
+    });
+    gravar(pastaNFSe + u("123-nfse.xml"), nfseDoc(u("123")));
+    entrypoints::RunPrint(u("NFSeRADU_DANFSE"), {801});
+    EXPECT_EQ(previas, QStringList{u("Visualizando DANFSe NF. 123|ab@exemplo.com.br|1")})
+        << dialogos.join(u("|")).toStdString();
+    EXPECT_EQ(nfse().DANFSE(), nullptr) << "the printer is linked for the print only";
+
+    // Nothing loaded: the message, no preview; no component: nothing.
+    nfse().NotasFiscais().Clear();
+    dialogos.clear();
+    radu_imprimirdanfse(QString(), QString(), QString(), -1, &nfse(), QString());
+    entrypoints::RunPrint(u("radu_imprimirdanfse"),
+                          {QString(), QString(), QString(), -1, QVariant(), QString()});
+    EXPECT_EQ(dialogos, QStringList{u("ERRO Erro: Nenhuma NFS-e carregada para imprimir o DANFSe!")});
+    EXPECT_EQ(previas.size(), 1);
+}
+
+TEST_F(NfseCancelamentoTest, DanfseEmPdfComAPrefeituraEOsTextosDaEmpresa)
+{
+    if (!testutil::haveTools({"pdftotext"}))
+        GTEST_SKIP() << "pdftotext missing";
+    InstallImpressaoDocumentos();
+    mudar(u("UPDATE REGISTRO SET REG_RAZAO = 'LOJA DE INFORMATICA TESTE LTDA', REG_CEP = '80020310' "
+            "WHERE REG_CODIGO = 1"));
+    CarregaEmitente(nullptr);
+    nfse().NotasFiscais().Clear();
+    nfse().NotasFiscais().LoadFromString(nfseDoc(u("123")), false);
+    ASSERT_EQ(nfse().NotasFiscais().Count(), 1);
+    // A provider the document names only by its registration: the company's
+    // texts stand in.
+    TDadosPrestador &p = rps().PrestadorServico;
+    p.RazaoSocial.clear();
+    p.Endereco = TEndereco();
+    p.Contato = TContato();
+
+    auto saida = testutil::tempDir();
+    const QString pastaPdf = saida->path() + u("/danfse");
+    entrypoints::RunPrint(u("radu_imprimirdanfse"),
+                          {u("/nao/existe/logo.png"), pastaPdf + u("/escolhido.pdf"),
+                           u("PREFEITURA MUNICIPAL DE CURITIBA;SECRETARIA DE FINANÇAS"), -1,
+                           QVariant::fromValue<QObject *>(static_cast<QObject *>(&nfse())), QString()});
+    const QStringList arquivos = QDir(pastaPdf).entryList(QDir::Files);
+    ASSERT_EQ(arquivos.size(), 1) << dialogos.join(u("|")).toStdString();
+    EXPECT_TRUE(arquivos.at(0).startsWith(u("123")) && arquivos.at(0).endsWith(u("-nfse.pdf")))
+        << arquivos.at(0).toStdString();
+    const QString texto =
+        testutil::pdfText(pastaPdf + u("/") + arquivos.at(0)).replace(QRegularExpression(u("\\s+")), u(" "));
+    for (const char *esperado :
+         {"PREFEITURA MUNICIPAL DE CURITIBA", "SECRETARIA DE FINANÇAS", "LOJA DE INFORMATICA TESTE LTDA",
+          "RUA XV DE NOVEMBRO, 100 - CENTRO - CEP: 80020-310", "SALA 2", "CURITIBA"})
+        EXPECT_TRUE(texto.contains(u(esperado))) << esperado << "\n" << texto.toStdString();
+    EXPECT_EQ(nfse().DANFSE(), nullptr);
 }

@@ -149,19 +149,6 @@ TNFSe &NfseTest::rps()
     return nfse().NotasFiscais()[0].NFSe();
 }
 
-void NfseTest::mudar(const QString &sql)
-{
-    if (!sql.isEmpty())
-        exec(sql);
-    if (dm->DBTrans.InTransaction())
-        dm->DBTrans.CommitRetaining();
-    for (vxdb::DataSet *ds :
-         {static_cast<vxdb::DataSet *>(&dm->REG), static_cast<vxdb::DataSet *>(&dm->CFG)}) {
-        ds->Close();
-        ds->Open();
-    }
-}
-
 void NfseTest::selecionar(int nota)
 {
     DM->DataCase.OpenDataSetSQL(u("NFS"), u("WHERE NFS_CODIGO = :V"), 0, {{u("V"), nota}});

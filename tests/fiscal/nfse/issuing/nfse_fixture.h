@@ -42,9 +42,6 @@ class NfseTest : public fiscaltest::FiscalTest
     TRADuNFSe &nfse();
     // The first RPS of the component's collection.
     TNFSe &rps();
-    // Runs the statement (if any), commits it and reads the company and the
-    // settings again.
-    void mudar(const QString &sql);
     // Makes the invoice the current row of the data module's NFS list.
     void selecionar(int nota);
     // A column of the invoice, read fresh from the database.

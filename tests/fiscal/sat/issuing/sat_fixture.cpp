@@ -128,19 +128,6 @@ void SatTest::roteiro(const QStringList &linhas)
     f.write(tudo.join(QLatin1Char('\n')).toUtf8());
 }
 
-void SatTest::mudar(const QString &sql)
-{
-    if (!sql.isEmpty())
-        exec(sql);
-    if (dm->DBTrans.InTransaction())
-        dm->DBTrans.CommitRetaining();
-    for (vxdb::DataSet *ds :
-         {static_cast<vxdb::DataSet *>(&dm->REG), static_cast<vxdb::DataSet *>(&dm->CFG)}) {
-        ds->Close();
-        ds->Open();
-    }
-}
-
 void SatTest::config(const QString &secao, const QString &chave, const QVariant &valor)
 {
     SaveConfig(secao, chave, valor);

@@ -43,9 +43,6 @@ class SatTest : public fiscaltest::FiscalTest
     // The fake device's script: the standing lines (certificate, activation,
     // serial, clock, state) and these.
     void roteiro(const QStringList &linhas = {});
-    // Runs a statement through a connection of its own and lets the data
-    // module see it (the company and settings rows read again).
-    void mudar(const QString &sql);
     // A key of the workstation's section SAT or SATREDE.
     void config(const QString &secao, const QString &chave, const QVariant &valor);
     // Makes the sale the current row of the data module's SAT list.
