@@ -8,9 +8,9 @@ namespace ui {
 // Installs Qt's Brazilian Portuguese translations from Qt's translations
 // folder (or `folder` when given), the texts that Qt asks for under a context
 // its translation file keeps under another, and Brazil's locale as the
-// default one, so dates and numbers that Qt's dialogs show read as the store
-// writes them. Answers whether Qt's translation file was found; the locale
-// is set either way. Called once, after the application object is made.
+// default one (the editors, calendars and numbers Qt formats through it).
+// Answers whether Qt's translation file was found; the locale is set either
+// way. Called once, after the application object is made.
 bool installQtTranslations(const QString &folder = QString());
 
 } // namespace ui
