@@ -11,8 +11,8 @@
 #include "dmquery.h"
 #include "dmtemp.h"
 #include "entrypoints.h"
+#include "exchange_install.h"
 #include "fiscal_install.h"
-#include "sat_install.h"
 #include "frmprincipal.h"
 #include "guardedapplication.h"
 #include "inicio.h"
@@ -22,12 +22,13 @@
 #include "platform/net/http.h"
 #include "platform/os/stopsignals.h"
 #include "printing_install.h"
+#include "sat_install.h"
 #include "settings_install.h"
 #include "sped_install.h"
 #include "staff.h"
-#include "exchange_install.h"
 #include "statistics_install.h"
 #include "stock_install.h"
+#include "translations.h"
 #include "vx_comparedatabase_form.h"
 #include "vx_database_formconnect.h"
 #include "vx_lib.h"
@@ -36,10 +37,7 @@
 #include "vx_usercontrol_formlogin.h"
 
 #include <QGuiApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QScreen>
-#include <QTranslator>
 
 #include <memory>
 
@@ -56,11 +54,8 @@ int main(int argc, char **argv)
     SistemaCodigoNumerico = 33;
     QApplication::setApplicationName(AplicacaoTitulo);
     // Qt's own dialogs (files, printing, colours) and buttons speak the
-    // store's language.
-    QTranslator traducaoQt;
-    if (traducaoQt.load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"),
-                        QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&traducaoQt);
+    // store's language, with its dates.
+    ui::installQtTranslations();
 
     // 3: the main window (hidden until the message loop), the query module,
     // the main data module with the start-up, the in-memory tables.

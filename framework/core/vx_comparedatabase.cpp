@@ -205,14 +205,22 @@ const QString kTableQuery = QStringLiteral(
     "SELECT RDB$RELATION_NAME AS NAME FROM RDB$RELATIONS WHERE RDB$VIEW_BLR IS NULL AND RDB$FLAGS = 1");
 const QString kExceptionQuery = QStringLiteral("SELECT * FROM RDB$EXCEPTIONS");
 
+// The columns of one table, or of every table when `table` is empty.
 QString columnQuery(const QString &table)
 {
+    const QString where =
+        table.isEmpty()
+            ? QString()
+            : QStringLiteral(" WHERE RDB$RELATION_FIELDS.RDB$RELATION_NAME = ") + rtl::QuotedStr(table);
     return QStringLiteral(
-               "SELECT RDB$RELATION_FIELDS.RDB$FIELD_NAME, RDB$FIELD_LENGTH, RDB$FIELD_TYPE, RDB$SEGMENT_LENGTH, "
-               "RDB$FIELD_PRECISION, RDB$FIELD_SCALE, RDB$FIELD_SUB_TYPE, RDB$RELATION_FIELDS.RDB$FIELD_POSITION, "
+               "SELECT RDB$RELATION_FIELDS.RDB$RELATION_NAME, RDB$RELATION_FIELDS.RDB$FIELD_NAME, "
+               "RDB$FIELD_LENGTH, RDB$FIELD_TYPE, RDB$SEGMENT_LENGTH, RDB$FIELD_PRECISION, "
+               "RDB$FIELD_SCALE, RDB$FIELD_SUB_TYPE, RDB$RELATION_FIELDS.RDB$FIELD_POSITION, "
                "RDB$RELATION_FIELDS.RDB$NULL_FLAG FROM RDB$RELATION_FIELDS INNER JOIN RDB$FIELDS ON "
-               "(RDB$FIELDS.RDB$FIELD_NAME = RDB$RELATION_FIELDS.RDB$FIELD_SOURCE)WHERE RDB$RELATION_NAME = ") +
-           rtl::QuotedStr(table) + QStringLiteral(" ORDER BY RDB$RELATION_FIELDS.RDB$FIELD_POSITION");
+               "(RDB$FIELDS.RDB$FIELD_NAME = RDB$RELATION_FIELDS.RDB$FIELD_SOURCE)") +
+           where +
+           QStringLiteral(
+               " ORDER BY RDB$RELATION_FIELDS.RDB$RELATION_NAME, RDB$RELATION_FIELDS.RDB$FIELD_POSITION");
 }
 
 struct Column
@@ -221,19 +229,30 @@ struct Column
     int length, type, segment, precision, scale, subType, nullFlag;
 };
 
-std::vector<Column> columnsOf(vxdb::Database &db, const QString &table)
+using ColumnsByTable = std::map<QString, std::vector<Column>>;
+
+// The columns of one table (or of all, by table, with an empty name), in
+// their order: one query for every table instead of one per table.
+ColumnsByTable columnsByTable(vxdb::Database &db, const QString &table = QString())
 {
     const Rows r = select(db, columnQuery(table));
-    std::vector<Column> out;
+    ColumnsByTable out;
     for (size_t i = 0; i < r.size(); ++i)
-        out.push_back({r.name(i, QStringLiteral("RDB$FIELD_NAME")), r.integer(i, QStringLiteral("RDB$FIELD_LENGTH")),
-                       r.integer(i, QStringLiteral("RDB$FIELD_TYPE")),
-                       r.integer(i, QStringLiteral("RDB$SEGMENT_LENGTH")),
-                       r.integer(i, QStringLiteral("RDB$FIELD_PRECISION")),
-                       r.integer(i, QStringLiteral("RDB$FIELD_SCALE")),
-                       r.integer(i, QStringLiteral("RDB$FIELD_SUB_TYPE")),
-                       r.integer(i, QStringLiteral("RDB$NULL_FLAG"))});
+        out[r.name(i, QStringLiteral("RDB$RELATION_NAME"))].push_back(
+            {r.name(i, QStringLiteral("RDB$FIELD_NAME")), r.integer(i, QStringLiteral("RDB$FIELD_LENGTH")),
+             r.integer(i, QStringLiteral("RDB$FIELD_TYPE")),
+             r.integer(i, QStringLiteral("RDB$SEGMENT_LENGTH")),
+             r.integer(i, QStringLiteral("RDB$FIELD_PRECISION")),
+             r.integer(i, QStringLiteral("RDB$FIELD_SCALE")),
+             r.integer(i, QStringLiteral("RDB$FIELD_SUB_TYPE")),
+             r.integer(i, QStringLiteral("RDB$NULL_FLAG"))});
     return out;
+}
+
+std::vector<Column> columnsOf(vxdb::Database &db, const QString &table)
+{
+    ColumnsByTable all = columnsByTable(db, table);
+    return all.empty() ? std::vector<Column>() : std::move(all.begin()->second);
 }
 
 const Column *findColumn(const std::vector<Column> &cols, const QString &name)
@@ -361,9 +380,16 @@ void CheckCreateAlterTable()
         if (!pk.isEmpty())
             AddSql(QString(), QStringLiteral("Criar chave primária para a tabela ") + t, pk, fbeAddTable, 2);
     }
+    const ColumnsByTable allReference = columnsByTable(conn().reference);
+    const ColumnsByTable allWorking = columnsByTable(conn().working);
+    const std::vector<Column> none;
+    auto columnsIn = [&](const ColumnsByTable &all, const QString &t) -> const std::vector<Column> & {
+        const auto it = all.find(t);
+        return it == all.end() ? none : it->second;
+    };
     for (const QString &t : present) {
-        const std::vector<Column> ref = columnsOf(conn().reference, t);
-        const std::vector<Column> work = columnsOf(conn().working, t);
+        const std::vector<Column> &ref = columnsIn(allReference, t);
+        const std::vector<Column> &work = columnsIn(allWorking, t);
         for (const Column &c : work) {
             if (findColumn(ref, c.name))
                 continue;

@@ -7,6 +7,7 @@
 #include "vx_firebird.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDirIterator>
 #include <QStandardPaths>
 #include <csignal>
@@ -276,6 +277,7 @@ TEST_F(FirebirdTest, CreateDatabaseFromScript)
                               "COMMIT;\n";
     writeBytes(QStringLiteral("DBEMPRESA.sql"), script);
     const QString ref = path(QStringLiteral("Dados/REFERENCIA.FDB"));
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     ASSERT_TRUE(firebird_createdatabase(ref, path(QStringLiteral("DBEMPRESA.sql"))))
         << (dialogs.empty() ? "" : dialogs[0].second.toStdString());
     EXPECT_EQ(dump(QStringLiteral("SELECT TRIM(RDB$CHARACTER_SET_NAME) FROM RDB$DATABASE"), ref),
@@ -293,7 +295,13 @@ TEST_F(FirebirdTest, CreateDatabaseFromScript)
     QFile in(path(QStringLiteral("DBEMPRESA.sql")));
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
     EXPECT_EQ(in.readAll(), script);
-    EXPECT_EQ(QDir(path(QString())).entryList({"isql_log_*.txt"}, QDir::Files).size(), 1);
+    const QStringList logs = QDir(path(QString())).entryList({"isql_log_*.txt"}, QDir::Files);
+    ASSERT_EQ(logs.size(), 1);
+    // Named by the day and the time of the run: hours, minutes, then seconds.
+    const QDateTime named = QDateTime::fromString(logs[0].mid(9, 20), QStringLiteral("dd-MM-yyyy--HH-mm-ss"));
+    ASSERT_TRUE(named.isValid()) << logs[0].toStdString();
+    EXPECT_GE(named, before.addSecs(-1)) << logs[0].toStdString();
+    EXPECT_LE(named, QDateTime::currentDateTime()) << logs[0].toStdString();
     expectPasswordNowhere();
 }
 
@@ -305,6 +313,7 @@ TEST_F(FirebirdTest, ReferenceDatabaseFromTheDeliveredScript)
     ASSERT_FALSE(script.isEmpty());
     writeBytes(QStringLiteral("DBEMPRESA.sql"), script);
     const QString ref = path(QStringLiteral("Dados/REFERENCIA.FDB"));
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     ASSERT_TRUE(firebird_createdatabase(ref, path(QStringLiteral("DBEMPRESA.sql"))))
         << (dialogs.empty() ? "" : dialogs[0].second.toStdString());
     EXPECT_EQ(dump(QStringLiteral("SELECT TRIM(RDB$CHARACTER_SET_NAME) FROM RDB$DATABASE"), ref),

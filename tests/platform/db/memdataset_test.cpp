@@ -1,5 +1,8 @@
 // Cursor, states and events of the dataset, on the in-memory dataset.
 #include "platform/db/memdataset.h"
+#include "platform/db/query.h"
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -185,4 +188,43 @@ TEST_F(MemFixture, EmptyAndReopen)
     EXPECT_THROW(ds.First(), EDatabaseError);
     ds.Open();
     EXPECT_EQ(ds.FieldCount(), 4);
+}
+
+// The dataset layer's refusals reach the user in Portuguese.
+TEST_F(MemFixture, RefusalsSpeakPortuguese)
+{
+    const auto message = [](const std::function<void()> &f) {
+        try {
+            f();
+        } catch (const EDatabaseError &e) {
+            return e.message();
+        }
+        return QString();
+    };
+    Database db;
+    Transaction tr;
+    tr.setDefaultDatabase(&db);
+    db.setDefaultTransaction(&tr);
+    Query q(&db, &tr);
+    q.setSQL(QStringLiteral("SELECT 1 FROM RDB$DATABASE"));
+    const struct
+    {
+        const char *what;
+        std::function<void()> run;
+        QString expected;
+    } cases[] = {
+        {"query without a connection", [&] { q.Open(); }, QStringLiteral("Banco de dados não conectado")},
+        {"transaction without a connection", [&] { tr.StartTransaction(); },
+         QStringLiteral("Banco de dados não conectado")},
+        {"unknown field", [&] { ds.FieldByName(QStringLiteral("NADA")); },
+         QStringLiteral("Campo 'NADA' não encontrado")},
+        {"closed dataset",
+         [&] {
+             ds.Close();
+             ds.First();
+         },
+         QStringLiteral("Operação não permitida com a tabela fechada")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(message(c.run), c.expected) << c.what;
 }
