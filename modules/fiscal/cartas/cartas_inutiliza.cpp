@@ -402,11 +402,16 @@ void InstallCartasEntryPoints()
                               [](QVariantMap &) { NFeRADU_Inutiliza_Transmite(); });
     entrypoints::RegisterCall(ctxt("NFeRADU_InutilizaXML"),
                               [](QVariantMap &v) { NFeRADU_InutilizaXML(v.value(ctxt("Salvar")).toBool()); });
+    entrypoints::RegisterPrint(ctxt("NFeRADU_CartaCorrecao_Imprimer"),
+                               [](const QVariantList &) { NFeRADU_CartaCorrecao_Imprimer(); });
+    entrypoints::RegisterPrint(ctxt("NFeRADU_Inutiliza_Imprime"),
+                               [](const QVariantList &) { NFeRADU_Inutiliza_Imprime(); });
 }
 
 QStringList CartasEntryPoints()
 {
-    return {ctxt("NFeRADU_CartaCorrecao"),       ctxt("NFeRADU_CartaCorrecao_Transmite"),
-            ctxt("NFeRADU_CartaCorrecaoXML"),    ctxt("NFeRADU_Inutiliza"),
-            ctxt("NFeRADU_Inutiliza_Transmite"), ctxt("NFeRADU_InutilizaXML")};
+    return {ctxt("NFeRADU_CartaCorrecao"),          ctxt("NFeRADU_CartaCorrecao_Transmite"),
+            ctxt("NFeRADU_CartaCorrecaoXML"),       ctxt("NFeRADU_Inutiliza"),
+            ctxt("NFeRADU_Inutiliza_Transmite"),    ctxt("NFeRADU_InutilizaXML"),
+            ctxt("NFeRADU_CartaCorrecao_Imprimer"), ctxt("NFeRADU_Inutiliza_Imprime")};
 }

@@ -16,6 +16,7 @@
 #include "radunfewseventos.h"
 #include "vx_datacase.h"
 #include "vx_dialog.h"
+#include "vx_inifile.h"
 #include "vx_lib.h"
 #include "vx_radu_danfe.h"
 #include "vx_string.h"
@@ -163,7 +164,16 @@ void NFeRADU_AtorInteressado_Transmite()
             MsgErro(dtx("Erro"), dtx("Erro ao transmitir o evento!\r") + dest_textoRetornoEvento());
         }
     } catch (const std::exception &e) {
-        MsgErro(dtx("Erro"), dtx("Erro ao transmitir o evento!\r") + ui::errorMessage(e));
+        // A batch the service answered and refused raises in the component:
+        // it is archived and reported like any refusal. Without an answer
+        // there is nothing to archive and the error is shown.
+        const int statusLote = nfe.WebServices().EnvEvento().cStat;
+        if (statusLote != 0 && statusLote != 128) {
+            XML_GravarEvento(kXMLAtor, dtx("ERRO DE TRANSMISSÂO"), nfe);
+            MsgErro(dtx("Erro"), dtx("Erro ao transmitir o evento!\r") + dest_textoRetornoEvento());
+        } else {
+            MsgErro(dtx("Erro"), dtx("Erro ao transmitir o evento!\r") + ui::errorMessage(e));
+        }
     }
     eventos.Clear();
 }
