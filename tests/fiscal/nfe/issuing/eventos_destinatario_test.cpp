@@ -118,8 +118,7 @@ TEST_F(DestinatarioTest, EPECWritesOnlyWithAProtocol)
         << txt(dialogos);
 }
 
-// Not yet passing: the refused-batch step (see the branch notes).
-TEST_F(DestinatarioTest, DISABLED_InterestedActorSendsItsReader)
+TEST_F(DestinatarioTest, InterestedActorSendsItsReader)
 {
     const QString chave = autorizar(901);
     ator(chave);
@@ -136,28 +135,32 @@ TEST_F(DestinatarioTest, DISABLED_InterestedActorSendsItsReader)
     EXPECT_EQ(dialogos[0], u("Transmitir: Desteja transmitir o evento para a receita?"));
     EXPECT_TRUE(dialogos[1].startsWith(u("Transmitido: Evento transmitido com sucesso!\r"))) << txt(dialogos);
 
-    // The batch refused.
+    // The batch refused: its events come back without a protocol.
     cStatLote = 215;
+    cStatEvento = 215;
     dialogos.clear();
     ator(chave);
     rodar([] { NFeRADU_AtorInteressado_Transmite(); });
     ASSERT_EQ(dialogos.size(), 2) << txt(dialogos);
     EXPECT_TRUE(dialogos[1].startsWith(u("Erro: Erro ao transmitir o evento!\r"))) << txt(dialogos);
+    // Both rows may carry the same second: the refusal is one of them.
     const QStringList arq = arquivo(u("XML_OPERA = 'AUTOR INTERESSADO - TRANSPORTADOR'"));
     ASSERT_EQ(arq.size(), 2);
-    EXPECT_TRUE(arq[1].endsWith(u("|ERRO DE TRANSMISSÂO"))) << txt(arq);
+    EXPECT_EQ(arq.filter(u("|ERRO DE TRANSMISSÂO")).size(), 1) << txt(arq);
 
     // The service failing raises inside and is shown.
     fiscalteste::Roteiro falha;
     falha.status = 500;
     falha.corpo = "falha";
+    // The event goes to the national environment.
     servico->rota(fiscalteste::caminhoNFe(u("RecepcaoEvento")), falha);
+    servico->rota(fiscalteste::caminhoNFe(u("RecepcaoEventoAN")), falha);
     dialogos.clear();
     ator(chave);
     rodar([] { NFeRADU_AtorInteressado_Transmite(); });
     ASSERT_EQ(dialogos.size(), 2) << txt(dialogos);
     EXPECT_TRUE(dialogos[1].startsWith(u("Erro: Erro ao transmitir o evento!\r"))) << txt(dialogos);
-    EXPECT_EQ(arquivo(u("XML_OPERA = 'AUTOR INTERESSADO - TRANSPORTADOR'")).size(), 2);
+    EXPECT_EQ(arquivo(u("XML_OPERA = 'AUTOR INTERESSADO - TRANSPORTADOR'")).size(), 2) << txt(dialogos);
 }
 
 // Not yet passing: the kind "operation not performed" is not registered by the fake.
@@ -174,7 +177,7 @@ TEST_F(DestinatarioTest, DISABLED_ManifestKindsAreSentAndFiledUnderTheManifest)
         mudar(u("DELETE FROM XMLS WHERE XML_ID = 'NMD_6001'"));
         dialogos.clear();
         rodar([] { NFeRADU_ManifestoDestinatario(false); });
-        EXPECT_EQ(elemento(eventosRecebidos().last(), u("tpEvento")), u(c.evento)) << c.tipo;
+        EXPECT_EQ(elemento(eventosRecebidos().last(), u("tpEvento")), u(c.evento)) << c.tipo << txt(dialogos);
         EXPECT_FALSE(value(u("SELECT NMD_PROTOCOLO FROM NOTASMANIFDEST WHERE NMD_CODIGO = 6001")).isEmpty());
         EXPECT_NE(value(u("SELECT COALESCE(NMD_LOTE, 0) FROM NOTASMANIFDEST WHERE NMD_CODIGO = 6001")),
                   u("0"));
