@@ -217,10 +217,14 @@ void NFeRADU_ManifestoDestinatario(bool semPergunta)
     dest_configurar55(data);
     nfe.NotasFiscais().Clear();
     QString erro;
+    // The manifest row keeps no reason; "operation not performed" cannot go
+    // without one, so it carries this fixed one.
+    const QString justificativa =
+        tipo == teManifDestOperNaoRealizada ? dtx("Operação não realizada pelo destinatário") : QString();
     const bool registrado =
         NFeRADU_EnviaEvento(tipo, 1, BibFiscalTexto(dm.NMD, "NMD_CHAVE"), erro,
-                            QDateTime(data, nmd.FieldByName(QStringLiteral("NMD_HOTA")).AsTime()), QString(),
-                            QString(), QString(), QString());
+                            QDateTime(data, nmd.FieldByName(QStringLiteral("NMD_HOTA")).AsTime()),
+                            justificativa, QString(), QString(), QString());
     const QString texto = dest_textoResultado(registrado, "ERRO AO ENVIAR MANIFESTO DE DESTINATÁRIO", erro);
     if (registrado) {
         const QString protocolo = dest_primeiroProtocolo();
@@ -262,6 +266,9 @@ void NFeRADU_BaixarXML(bool semPergunta)
         MsgPerguntaAviso(dtx("Baixar XML"), dtx("Deseja baixar o xml desta nota?")) != ui::mrOk)
         return;
     TRADuNFe &nfe = NFeRADU_Componente();
+    // The component set up for this company's national service, not left
+    // as whatever operation ran before.
+    dest_configurar55(rtl::Date());
     nfe.NotasFiscais().Clear();
     TDistribuicaoDFe &dist = nfe.WebServices().DistribuicaoDFe();
     QString texto;

@@ -149,6 +149,9 @@ QStringList eventosPreencher(TInfEvento &ev, int tipo, int sequencia, const QStr
     case teManifDestDesconhecimento:
     case teManifDestOperNaoRealizada: {
         ev.setcOrgao(kOrgaoNacional);
+        // "Operation not performed" is refused by the service without its reason.
+        if (tipo == teManifDestOperNaoRealizada)
+            ev.DetEvento.xJust = justificativa;
         const char *tipos[] = {"TIPO = CONFIRMAÇÃO", "TIPO = CIÊNCIA", "TIPO = DESCONHECIMENTO",
                                "TIPO = OPERAÇÃO NÃO REALIZADA"};
         return {u("ENVIO DE MANIFESTO DE DESTINATÁRIO"), u("DESCRIÇÃO = ") + descricao, u("CHAVE = ") + chave,

@@ -5,6 +5,7 @@
 #include "bibfiscal_dm.h"
 #include "dm.h"
 #include "eventos_destinatario.h"
+#include "radudfeutil.h"
 #include "respostas_operacoes.h"
 
 #include "distribuicao_falsa.h"
@@ -28,8 +29,11 @@ std::string txt(const QStringList &l)
     return l.join(QLatin1Char('\n')).toStdString();
 }
 
-// A supplier's note of model 55 that no fill made.
-const QString kChaveFornecedor = u("35261211222333000181550010000004561000004567");
+// A supplier's note of model 55 that no fill made, with its check digit.
+const QString kChaveFornecedor = [] {
+    const QString base = u("3526121122233300018155001000000456100000456");
+    return base + QString::number(Modulo11(base));
+}();
 
 } // namespace
 
@@ -163,8 +167,7 @@ TEST_F(DestinatarioTest, InterestedActorSendsItsReader)
     EXPECT_EQ(arquivo(u("XML_OPERA = 'AUTOR INTERESSADO - TRANSPORTADOR'")).size(), 2) << txt(dialogos);
 }
 
-// Not yet passing: the kind "operation not performed" is not registered by the fake.
-TEST_F(DestinatarioTest, DISABLED_ManifestKindsAreSentAndFiledUnderTheManifest)
+TEST_F(DestinatarioTest, ManifestKindsAreSentAndFiledUnderTheManifest)
 {
     posicionarNota(901);
     const struct
@@ -178,6 +181,9 @@ TEST_F(DestinatarioTest, DISABLED_ManifestKindsAreSentAndFiledUnderTheManifest)
         dialogos.clear();
         rodar([] { NFeRADU_ManifestoDestinatario(false); });
         EXPECT_EQ(elemento(eventosRecebidos().last(), u("tpEvento")), u(c.evento)) << c.tipo << txt(dialogos);
+        // "Operation not performed" goes with its reason.
+        EXPECT_EQ(elemento(eventosRecebidos().last(), u("xJust")),
+                  c.tipo == 3 ? u("Operacao nao realizada pelo destinatario") : QString());
         EXPECT_FALSE(value(u("SELECT NMD_PROTOCOLO FROM NOTASMANIFDEST WHERE NMD_CODIGO = 6001")).isEmpty());
         EXPECT_NE(value(u("SELECT COALESCE(NMD_LOTE, 0) FROM NOTASMANIFDEST WHERE NMD_CODIGO = 6001")),
                   u("0"));
@@ -202,8 +208,7 @@ TEST_F(DestinatarioTest, DISABLED_ManifestKindsAreSentAndFiledUnderTheManifest)
     EXPECT_EQ(eventosRecebidos().size(), enviados);
 }
 
-// Not yet passing: the found-document answer is shown as an error.
-TEST_F(DestinatarioTest, DISABLED_DownloadArchivesTheNoteUnderTheManifestOnlyWhenFound)
+TEST_F(DestinatarioTest, DownloadArchivesTheNoteUnderTheManifestOnlyWhenFound)
 {
     // Unknown key: the answer and the line, nothing archived.
     manifesto(1, "'135260000000999'");
