@@ -3,16 +3,24 @@
 #include "eventos_suporte.h"
 
 #include "bibfiscal_dm.h"
+#include "bibfiscal_xml.h"
+#include "danfe_nfce.h"
 #include "dm.h"
+#include "entrypoints.h"
 #include "eventos_destinatario.h"
+#include "platform/os/printers.h"
+#include "platform/report/output.h"
 #include "radudfeutil.h"
 #include "respostas_operacoes.h"
+#include "vx_previewfr_form.h"
+#include "vx_relcupom.h"
 
 #include "distribuicao_falsa.h"
 #include "platform/ui/modal.h"
 #include "tests/db/fbtestdb.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 using eventosteste::elemento;
 using eventosteste::EventosTest;
@@ -34,6 +42,14 @@ const QString kChaveFornecedor = [] {
     const QString base = u("3526121122233300018155001000000456100000456");
     return base + QString::number(Modulo11(base));
 }();
+
+class ImpressorasBaixado : public os::PrinterSystem
+{
+  public:
+    QStringList printerNames() const override { return {u("Termica")}; }
+    QString defaultPrinter() const override { return u("Termica"); }
+    os::PrinterDetails details(const QString &) const override { return {u("ipp://x/ipp"), false, 800}; }
+};
 
 } // namespace
 
@@ -243,4 +259,70 @@ TEST_F(DestinatarioTest, DownloadArchivesTheNoteUnderTheManifestOnlyWhenFound)
     const QStringList arq = arquivo(u("XML_ID = 'NMD_6001'"));
     ASSERT_EQ(arq.size(), 1) << txt(arq);
     EXPECT_EQ(arq[0], u("MANIFESTO DE DESTINATÁRIO|NMD_6001|") + kChaveFornecedor + u("|MANIFESTADO"));
+}
+
+TEST_F(DestinatarioTest, DownloadedNoteIsPrintedByItsModel)
+{
+    // Notes of both models authorised here stand for the downloaded ones,
+    // archived under the manifest as a download files them.
+    const auto baixada = [this](int nota) {
+        const QString chave = autorizar(nota);
+        manifesto(1, "'135260000000999'", chave);
+        mudar(u("DELETE FROM XMLS WHERE XML_ID = 'NMD_6001'"));
+        XML_Gravar(6, u("NF-e"), u("MANIFESTADO"), XML_BuscarNFe(0), QString(), chave, QString(),
+                   u("NMD_6001"));
+        return coluna(nota, "NTF_NUMERO");
+    };
+
+    // Model 55: the A4 DANFE in the preview.
+    const QString numero = baixada(901);
+    QStringList vistos;
+    {
+        ui::ModalAnswers respostas;
+        responder(respostas);
+        respostas.add(u("TFrmPreviewFR"), [&vistos](QDialog &d) {
+            auto &f = static_cast<TFrmPreviewFR &>(d);
+            vistos << f.windowTitle() + u("|") + QString::number(f.Prepared().pageCount());
+            return int(ui::mrCancel);
+        });
+        NFeRADU_DanfeBaixado();
+    }
+    EXPECT_EQ(vistos, QStringList{u("Visualizando DANFE NF. ") + numero + u("|1")}) << txt(dialogos);
+
+    // Model 65: the receipt on the workstation's receipt printer.
+    ImpressorasBaixado impressoras;
+    os::setPrinterSystem(&impressoras);
+    QStringList impressos;
+    relcupom::setImpressaoDireta([&impressos](const vxreport::PreparedReport &r, const QString &impressora) {
+        impressos << impressora + u("|") + QString::number(r.pageCount());
+    });
+    InstallDanfeNFCe();
+    QFile ini(pasta.filePath(u("impressao.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write("[CUPOM_FISCAL]\nIMPRESSORA=Termica\nFORMATO=3\nLARGURA=80\n");
+    ini.close();
+    baixada(908);
+    dialogos.clear();
+    vistos.clear();
+    rodar([] { NFeRADU_DanfeBaixado(); });
+    relcupom::setImpressaoDireta({});
+    os::setPrinterSystem(nullptr);
+    entrypoints::Unregister(u("ImprimirDanfeNFCe"));
+    EXPECT_EQ(impressos, QStringList{u("Termica|1")}) << txt(dialogos);
+    EXPECT_TRUE(vistos.isEmpty());
+}
+
+TEST_F(DestinatarioTest, EPECOfASilentIssueRunStillShowsItsResult)
+{
+    // The real EPEC instead of the issue fixture's recorder.
+    InstallDestinatarioEntryPoints();
+    mudar(u("UPDATE NOTASFISCAIS SET NTF_FORMAEMISSAO = 4 WHERE NTF_CODIGO = 901"));
+    cStatEvento = 136;
+    emitir(901, false, false, true);
+    EXPECT_EQ(coluna(901, "NTF_STATUS"), u("EMITIDA OFF-LINE"));
+    ASSERT_EQ(eventosRecebidos().size(), 1);
+    EXPECT_EQ(elemento(eventosRecebidos()[0], u("tpEvento")), u("110140"));
+    EXPECT_FALSE(coluna(901, "NTF_PROTOCOLOEPEC").isEmpty());
+    EXPECT_EQ(arquivo(u("XML_OPERA = 'EPEC' AND XML_ID = 'NFE_901'")).size(), 1);
+    EXPECT_EQ(dialogos.filter(QRegularExpression(u("^Informação: "))).size(), 1) << txt(dialogos);
 }
