@@ -95,12 +95,12 @@ void ImprimirRelatorioEvento(vxreport::Report &relatorio)
 void NFeRADU_CartaCorrecao_Imprimer()
 {
     TraceExec(itxt("NFeRADU_CartaCorrecao_Imprimer"), kTraceImpressao + itxt("1"));
-    const QString xmlNota = XML_BuscarNFe(0);
+    const QString xmlNota = XML_BuscarNFe(opxGerar);
     if (xmlNota.trimmed().isEmpty()) {
         MsgErro(itxt("Erro"), itxt("O XML da nota não foi gravado, nota não emitida!"));
         return;
     }
-    const QString xmlCarta = XML_BuscarNFe(4);
+    const QString xmlCarta = XML_BuscarNFe(opxCartaCorrecao);
     if (xmlCarta.trimmed().isEmpty()) {
         MsgErro(itxt("Erro"), itxt("O XML da carta não foi gravado, carta não emitida!"));
         return;
@@ -143,7 +143,7 @@ void NFeRADU_CartaCorrecao_Imprimer()
 void NFeRADU_Inutiliza_Imprime()
 {
     TraceExec(itxt("NFeRADU_Inutiliza_Imprime"), kTraceImpressao + itxt("2"));
-    const QString xml = XML_BuscarNFe(3);
+    const QString xml = XML_BuscarNFe(opxInutilizar);
     if (xml.trimmed().isEmpty()) {
         MsgErro(itxt("Erro"), itxt("O XML da inutilização não foi gravado, inutilização não transmitida!"));
         return;

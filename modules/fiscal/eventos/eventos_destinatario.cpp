@@ -38,11 +38,6 @@ QString dtx(const char *s)
     return QString::fromUtf8(s);
 }
 
-// Operation codes of the archive.
-constexpr int kXMLEPEC = 5;
-constexpr int kXMLManifesto = 6;
-constexpr int kXMLAtor = 8;
-
 TDM &destDM()
 {
     return BibFiscalDM();
@@ -101,7 +96,7 @@ bool NFeRADU_EPECEnvio()
             [&protocolo](vxdb::DataSet &ntf) {
                 ntf.FieldByName(QStringLiteral("NTF_PROTOCOLOEPEC")).setAsString(protocolo);
             },
-            [] { XML_GravarEvento(kXMLEPEC, dtx("TRANSMITIDO"), NFeRADU_Componente()); });
+            [] { XML_GravarEvento(opxEPEC, dtx("TRANSMITIDO"), NFeRADU_Componente()); });
     }
     log(dtx("PROCESSO CONCLUÍDO"));
     // Shown also from a silent issue run: the contingency must be known.
@@ -157,10 +152,10 @@ void NFeRADU_AtorInteressado_Transmite()
                     if (!protocolo.isEmpty())
                         n.FieldByName(QStringLiteral("NTIN_PROTOCOLO")).setAsString(protocolo);
                 },
-                [&nfe] { XML_GravarEvento(kXMLAtor, dtx("TRANSMITIDO"), nfe); });
+                [&nfe] { XML_GravarEvento(opxAtorInteressado, dtx("TRANSMITIDO"), nfe); });
             MsgInfo(dtx("Transmitido"), dtx("Evento transmitido com sucesso!\r") + dest_textoRetornoEvento());
         } else {
-            XML_GravarEvento(kXMLAtor, dtx("ERRO DE TRANSMISSÂO"), nfe);
+            XML_GravarEvento(opxAtorInteressado, dtx("ERRO DE TRANSMISSÂO"), nfe);
             MsgErro(dtx("Erro"), dtx("Erro ao transmitir o evento!\r") + dest_textoRetornoEvento());
         }
     } catch (const std::exception &e) {
@@ -169,7 +164,7 @@ void NFeRADU_AtorInteressado_Transmite()
         // there is nothing to archive and the error is shown.
         const int statusLote = nfe.WebServices().EnvEvento().cStat;
         if (statusLote != 0 && statusLote != 128) {
-            XML_GravarEvento(kXMLAtor, dtx("ERRO DE TRANSMISSÂO"), nfe);
+            XML_GravarEvento(opxAtorInteressado, dtx("ERRO DE TRANSMISSÂO"), nfe);
             MsgErro(dtx("Erro"), dtx("Erro ao transmitir o evento!\r") + dest_textoRetornoEvento());
         } else {
             MsgErro(dtx("Erro"), dtx("Erro ao transmitir o evento!\r") + ui::errorMessage(e));
@@ -240,7 +235,7 @@ void NFeRADU_ManifestoDestinatario(bool semPergunta)
             },
             [&nfe] {
                 TRetEventoNFe &ret = nfe.WebServices().EnvEvento().EventoRetorno();
-                XML_GravarManifesto(kXMLManifesto, dtx("TRANSMITIDO"), nfe,
+                XML_GravarManifesto(opxManifesto, dtx("TRANSMITIDO"), nfe,
                                     ret.RetInfEvento.Count() > 0 ? ret.RetInfEvento.Items(0)->RetInfEvento.XML
                                                                  : QString());
             });
@@ -290,13 +285,13 @@ void NFeRADU_BaixarXML(bool semPergunta)
     else
         MsgErro(dtx("Erro"), texto);
     if (sucesso && temDocumento)
-        XML_GravarManifesto(kXMLManifesto, dtx("MANIFESTADO"), nfe);
+        XML_GravarManifesto(opxManifesto, dtx("MANIFESTADO"), nfe);
 }
 
 void NFeRADU_DanfeBaixado()
 {
     TraceExec(dtx("NFeRADU_DanfeBaixado"), kTraceDest + dtx("6"));
-    const QString xml = XML_Buscar(kXMLManifesto, XML_IdManifesto(), QString());
+    const QString xml = XML_Buscar(opxManifesto, XML_IdManifesto(), QString());
     if (xml.trimmed().isEmpty()) {
         MsgErro(dtx("Erro"),
                 dtx("Não foi possível carregar o xml, tente usar a função BAIXAR XML DA NOTA antes!"));
