@@ -12,7 +12,7 @@ namespace fbtest {
 // A Firebird error, with the engine's full message.
 class Error : public std::runtime_error
 {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -24,8 +24,9 @@ QString createFromScript(const QString &scriptPath, const QString &databasePath,
 
 class Database
 {
-public:
-    explicit Database(const QString &path); // attaches as SYSDBA with WIN1252
+  public:
+    explicit Database(
+        const QString &path); // attaches as SYSDBA with WIN1252; statements and texts go in that code page
     ~Database();
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
@@ -41,7 +42,7 @@ public:
     // Runs one statement in its own transaction and commits it.
     void execute(const QString &sql);
 
-private:
+  private:
     friend class Transaction;
     struct Impl;
     Impl *d;
@@ -53,7 +54,7 @@ private:
 // fails at once. Rolled back when destroyed uncommitted.
 class Transaction
 {
-public:
+  public:
     Transaction(Database &db, bool wait);
     ~Transaction();
     Transaction(const Transaction &) = delete;
@@ -64,7 +65,7 @@ public:
     void commit();
     void rollback();
 
-private:
+  private:
     Database &db_;
     void *tra_ = nullptr;
 };

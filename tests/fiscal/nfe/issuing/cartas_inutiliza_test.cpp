@@ -116,13 +116,13 @@ class CartasTest : public EventosTest
         BibFiscalAbrirCaso("NIN", "NIN_CODIGO", 8001);
     }
     QString campo(const QString &sql) { return value(sql); }
-    // "status|protocol" of the archive rows of the operation (its ASCII start) and id, oldest first.
+    // "status|protocol" of the archive rows of the operation and id, oldest first.
     QStringList arquivo(const char *operacao, const QString &id)
     {
         fbtest::Database db(path);
         QStringList linhas;
         for (const QStringList &r : db.rows(u("SELECT XML_STATUS, COALESCE(XML_PROTOCOLO, '') FROM XMLS "
-                                              "WHERE XML_OPERA STARTING WITH '%1' AND "
+                                              "WHERE XML_OPERA = '%1' AND "
                                               "XML_ID = '%2' ORDER BY XML_DATA, XML_HORA")
                                                 .arg(u(operacao), id)))
             linhas << r.join(u("|"));
@@ -196,7 +196,7 @@ TEST_F(CartasTest, RegisteredLetterTakesItsProtocolAndIsArchived)
         EXPECT_EQ(elemento(corpo, u("xCorrecao")), QString(c.tamanho, QLatin1Char('c')));
         const QString protocolo = campo(u("SELECT NTC_PROTOCOLO FROM NOTASCARTAS WHERE NTC_CODIGO = 7001"));
         EXPECT_FALSE(protocolo.isEmpty());
-        const QStringList arq = arquivo("CARTA DE CORRE", u("NTC_7001"));
+        const QStringList arq = arquivo("CARTA DE CORREÇÃO", u("NTC_7001"));
         ASSERT_EQ(arq.size(), 1) << txt(arq);
         EXPECT_TRUE(arq[0].endsWith(u("|") + protocolo)) << txt(arq);
         EXPECT_EQ(registrosOperacoes(), operacoes + 1);
@@ -218,7 +218,7 @@ TEST_F(CartasTest, RefusedLetterKeepsNoProtocolAndMaySendAgain)
     }
     EXPECT_EQ(campo(u("SELECT COALESCE(NTC_PROTOCOLO, '') FROM NOTASCARTAS WHERE NTC_CODIGO = 7001")),
               QString());
-    EXPECT_EQ(arquivo("CARTA DE CORRE", u("NTC_7001")), QStringList{u("ERRO NA TRANSMISSÃO|")});
+    EXPECT_EQ(arquivo("CARTA DE CORREÇÃO", u("NTC_7001")), QStringList{u("ERRO NA TRANSMISSÃO|")});
     ASSERT_FALSE(dialogos.isEmpty());
     EXPECT_TRUE(dialogos.last().startsWith(u("Operação: CORREÇÃO: ERRO AO EMITIR CARTA DE CORREÇÃO "
                                              "ELETRÔNICA\r")))
@@ -234,7 +234,7 @@ TEST_F(CartasTest, RefusedLetterKeepsNoProtocolAndMaySendAgain)
     }
     EXPECT_EQ(eventosRecebidos().size(), 2);
     EXPECT_FALSE(campo(u("SELECT NTC_PROTOCOLO FROM NOTASCARTAS WHERE NTC_CODIGO = 7001")).isEmpty());
-    EXPECT_EQ(arquivo("CARTA DE CORRE", u("NTC_7001")).size(), 2);
+    EXPECT_EQ(arquivo("CARTA DE CORREÇÃO", u("NTC_7001")).size(), 2);
 }
 
 TEST_F(CartasTest, LetterXMLIsSavedAndOnlyItsOwnFileIsLoaded)
@@ -276,7 +276,7 @@ TEST_F(CartasTest, LetterXMLIsSavedAndOnlyItsOwnFileIsLoaded)
         arquivoEscolhido(respostas, salvo);
         NFeRADU_CartaCorrecaoXML(false);
     }
-    EXPECT_EQ(arquivo("CARTA DE CORRE", u("NTC_7001")).size(), 2);
+    EXPECT_EQ(arquivo("CARTA DE CORREÇÃO", u("NTC_7001")).size(), 2);
     EXPECT_EQ(dialogos.last(), u("Concluído: Processo concluído com sucesso!"));
 
     // Another note's letter, or another sequence, is refused.
@@ -295,7 +295,7 @@ TEST_F(CartasTest, LetterXMLIsSavedAndOnlyItsOwnFileIsLoaded)
         NFeRADU_CartaCorrecaoXML(false);
         EXPECT_EQ(dialogos.last(), u("Erro: O XML do arquivo não pertence ao registro selecionado!"));
     }
-    EXPECT_EQ(arquivo("CARTA DE CORRE", u("NTC_7001")).size(), 2);
+    EXPECT_EQ(arquivo("CARTA DE CORREÇÃO", u("NTC_7001")).size(), 2);
 }
 
 TEST_F(CartasTest, LetterPrintoutShowsTheNoteTheEventAndTheKeyBarcode)

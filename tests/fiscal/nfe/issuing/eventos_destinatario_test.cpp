@@ -203,7 +203,7 @@ TEST_F(DestinatarioTest, ManifestKindsAreSentAndFiledUnderTheManifest)
         EXPECT_FALSE(value(u("SELECT NMD_PROTOCOLO FROM NOTASMANIFDEST WHERE NMD_CODIGO = 6001")).isEmpty());
         EXPECT_NE(value(u("SELECT COALESCE(NMD_LOTE, 0) FROM NOTASMANIFDEST WHERE NMD_CODIGO = 6001")),
                   u("0"));
-        const QStringList arq = arquivo(u("XML_OPERA STARTING WITH 'MANIFESTO DE DESTINAT'"));
+        const QStringList arq = arquivo(u("XML_OPERA = 'MANIFESTO DE DESTINATÁRIO'"));
         ASSERT_EQ(arq.size(), 1) << txt(arq);
         EXPECT_TRUE(arq[0].startsWith(u("MANIFESTO DE DESTINATÁRIO|NMD_6001|") + kChaveFornecedor))
             << txt(arq);
