@@ -90,13 +90,13 @@ struct Database::Impl
 Database::Database(const QString &path) : d(new Impl)
 {
     try {
-        IXpbBuilder *dpb =
-            master()->getUtilInterface()->getXpbBuilder(&d->status, IXpbBuilder::DPB, nullptr, 0);
+        IXpbBuilder *dpb = master()->getUtilInterface()->getXpbBuilder(&d->status, IXpbBuilder::DPB, nullptr, 0);
         dpb->insertString(&d->status, isc_dpb_user_name, "SYSDBA");
         dpb->insertString(&d->status, isc_dpb_lc_ctype, "WIN1252");
         const QByteArray file = QFile::encodeName(path);
-        d->attachment = master()->getDispatcher()->attachDatabase(
-            &d->status, file.constData(), dpb->getBufferLength(&d->status), dpb->getBuffer(&d->status));
+        d->attachment = master()->getDispatcher()->attachDatabase(&d->status, file.constData(),
+                                                                  dpb->getBufferLength(&d->status),
+                                                                  dpb->getBuffer(&d->status));
         dpb->dispose();
     } catch (const FbException &e) {
         const QString message = messageOf(e);
@@ -190,8 +190,8 @@ void Database::execute(const QString &sql)
 {
     const QByteArray text = rtl::toCp1252(sql);
     d->inTransaction([&](ITransaction *tra) {
-        d->attachment->execute(&d->status, tra, 0, text.constData(), SQL_DIALECT_V6, nullptr, nullptr,
-                               nullptr, nullptr);
+        d->attachment->execute(&d->status, tra, 0, text.constData(), SQL_DIALECT_V6, nullptr, nullptr, nullptr,
+                               nullptr);
         return 0;
     });
 }
@@ -205,8 +205,7 @@ Transaction::Transaction(Database &db, bool wait) : db_(db)
         tpb->insertTag(&status, isc_tpb_read_committed);
         tpb->insertTag(&status, isc_tpb_rec_version);
         tpb->insertTag(&status, wait ? isc_tpb_wait : isc_tpb_nowait);
-        tra_ = db_.d->attachment->startTransaction(&status, tpb->getBufferLength(&status),
-                                                   tpb->getBuffer(&status));
+        tra_ = db_.d->attachment->startTransaction(&status, tpb->getBufferLength(&status), tpb->getBuffer(&status));
         tpb->dispose();
     } catch (const FbException &e) {
         throw Error(messageOf(e).toStdString());
@@ -237,8 +236,7 @@ void Transaction::execute(const QString &sql)
 QList<QStringList> Transaction::rows(const QString &sql)
 {
     try {
-        return readRows(db_.d->status, db_.d->attachment, static_cast<ITransaction *>(tra_),
-                        rtl::toCp1252(sql));
+        return readRows(db_.d->status, db_.d->attachment, static_cast<ITransaction *>(tra_), rtl::toCp1252(sql));
     } catch (const FbException &e) {
         throw Error(messageOf(e).toStdString());
     }
@@ -323,8 +321,7 @@ QList<ListedTable> readColumnList(const QString &path)
         } else if (const auto c = column.match(line); c.hasMatch() && !tables.isEmpty()) {
             tables.last().columns << ListedColumn{c.captured(1), c.captured(2), !c.captured(3).isEmpty()};
         } else {
-            throw Error(
-                QStringLiteral("%1:%2: cannot read '%3'").arg(path).arg(lineNo).arg(line).toStdString());
+            throw Error(QStringLiteral("%1:%2: cannot read '%3'").arg(path).arg(lineNo).arg(line).toStdString());
         }
     }
     return tables;

@@ -12,7 +12,7 @@ namespace fbtest {
 // A Firebird error, with the engine's full message.
 class Error : public std::runtime_error
 {
-  public:
+public:
     using std::runtime_error::runtime_error;
 };
 
@@ -24,9 +24,8 @@ QString createFromScript(const QString &scriptPath, const QString &databasePath,
 
 class Database
 {
-  public:
-    explicit Database(
-        const QString &path); // attaches as SYSDBA with WIN1252; statements and texts go in that code page
+public:
+    explicit Database(const QString &path); // attaches as SYSDBA with WIN1252, the code page of its statements and texts
     ~Database();
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
@@ -42,7 +41,7 @@ class Database
     // Runs one statement in its own transaction and commits it.
     void execute(const QString &sql);
 
-  private:
+private:
     friend class Transaction;
     struct Impl;
     Impl *d;
@@ -54,7 +53,7 @@ class Database
 // fails at once. Rolled back when destroyed uncommitted.
 class Transaction
 {
-  public:
+public:
     Transaction(Database &db, bool wait);
     ~Transaction();
     Transaction(const Transaction &) = delete;
@@ -65,7 +64,7 @@ class Transaction
     void commit();
     void rollback();
 
-  private:
+private:
     Database &db_;
     void *tra_ = nullptr;
 };
