@@ -35,9 +35,6 @@ namespace {
 using namespace mdfe;
 
 using mdfetexto::u;
-// Operation codes of the events in the archive.
-constexpr int kXMLCancelar = 1;
-constexpr int kXMLEncerrar = 2;
 
 // What came of an event's send.
 struct TMDFeResultadoEvento
@@ -284,7 +281,7 @@ void MDFeRADU_Encerrar()
         });
     MDFeRADU_GravaLog(op.uuid, u("ENCERRAMENTO"), r.texto);
     if (!r.sucesso) {
-        XML_GravarEventoMDFe(kXMLEncerrar, u("ERRO NA TRANSMISSÃO"), r.protocolo, r.xml);
+        XML_GravarEventoMDFe(opxEncerrar, u("ERRO NA TRANSMISSÃO"), r.protocolo, r.xml);
         MsgErro(u("Encerramento"), r.texto);
         return;
     }
@@ -298,7 +295,7 @@ void MDFeRADU_Encerrar()
             row.FieldByName(QStringLiteral("MDF_ENCERRA_UF")).setAsString(uf);
             row.FieldByName(QStringLiteral("MDF_INT_STATUS")).setAsString(u("ENCERRADO"));
         },
-        [&] { XML_GravarEventoMDFe(kXMLEncerrar, u("ENCERRADO"), r.protocolo, r.xml); });
+        [&] { XML_GravarEventoMDFe(opxEncerrar, u("ENCERRADO"), r.protocolo, r.xml); });
     MsgInfo(u("Encerramento"), r.texto);
 }
 
@@ -336,7 +333,7 @@ void MDFeRADU_Cancelar()
     const QString uuid = MDFeCampo("MDF_UUID");
     MDFeRADU_GravaLog(uuid, u("CANCELAMENTO"), r.texto);
     if (!r.sucesso) {
-        XML_GravarEventoMDFe(kXMLCancelar, u("ERRO NA TRANSMISSÃO"), r.protocolo, r.xml);
+        XML_GravarEventoMDFe(opxCancelar, u("ERRO NA TRANSMISSÃO"), r.protocolo, r.xml);
         MsgErro(u("Cancelamento"), r.texto);
         return;
     }
@@ -349,6 +346,6 @@ void MDFeRADU_Cancelar()
             row.FieldByName(QStringLiteral("MDF_CANCELA_MOTIVO")).setAsString(motivo);
             row.FieldByName(QStringLiteral("MDF_INT_STATUS")).setAsString(u("CANCELADO"));
         },
-        [&] { XML_GravarEventoMDFe(kXMLCancelar, u("CANCELADO COM SUCESSO"), r.protocolo, r.xml); });
+        [&] { XML_GravarEventoMDFe(opxCancelar, u("CANCELADO COM SUCESSO"), r.protocolo, r.xml); });
     MsgInfo(u("Cancelamento"), r.texto);
 }

@@ -2,6 +2,8 @@
 
 #include "vx_firebird.h"
 
+#include "platform/rtl/cp1252.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -150,7 +152,7 @@ QList<QStringList> readRows(ThrowStatusWrapper &status, IAttachment *attachment,
             const unsigned char *field = buffer.data() + meta->getOffset(&status, i);
             unsigned short length = 0;
             std::memcpy(&length, field, sizeof length);
-            row << QString::fromLatin1(reinterpret_cast<const char *>(field + sizeof length), length);
+            row << rtl::fromCp1252(QByteArray(reinterpret_cast<const char *>(field + sizeof length), length));
         }
         result << row;
     }
@@ -164,13 +166,13 @@ QList<QStringList> readRows(ThrowStatusWrapper &status, IAttachment *attachment,
 
 QList<QStringList> Database::rows(const QString &sql)
 {
-    const QByteArray text = sql.toUtf8();
+    const QByteArray text = rtl::toCp1252(sql);
     return d->inTransaction([&](ITransaction *tra) { return readRows(d->status, d->attachment, tra, text); });
 }
 
 QStringList Database::prepare(const QString &sql)
 {
-    const QByteArray text = sql.toUtf8();
+    const QByteArray text = rtl::toCp1252(sql);
     return d->inTransaction([&](ITransaction *tra) {
         IStatement *stmt = d->attachment->prepare(&d->status, tra, 0, text.constData(), SQL_DIALECT_V6,
                                                   IStatement::PREPARE_PREFETCH_METADATA);
@@ -186,7 +188,7 @@ QStringList Database::prepare(const QString &sql)
 
 void Database::execute(const QString &sql)
 {
-    const QByteArray text = sql.toUtf8();
+    const QByteArray text = rtl::toCp1252(sql);
     d->inTransaction([&](ITransaction *tra) {
         d->attachment->execute(&d->status, tra, 0, text.constData(), SQL_DIALECT_V6, nullptr, nullptr, nullptr,
                                nullptr);
@@ -222,7 +224,7 @@ Transaction::~Transaction()
 
 void Transaction::execute(const QString &sql)
 {
-    const QByteArray text = sql.toUtf8();
+    const QByteArray text = rtl::toCp1252(sql);
     try {
         db_.d->attachment->execute(&db_.d->status, static_cast<ITransaction *>(tra_), 0, text.constData(),
                                    SQL_DIALECT_V6, nullptr, nullptr, nullptr, nullptr);
@@ -234,7 +236,7 @@ void Transaction::execute(const QString &sql)
 QList<QStringList> Transaction::rows(const QString &sql)
 {
     try {
-        return readRows(db_.d->status, db_.d->attachment, static_cast<ITransaction *>(tra_), sql.toUtf8());
+        return readRows(db_.d->status, db_.d->attachment, static_cast<ITransaction *>(tra_), rtl::toCp1252(sql));
     } catch (const FbException &e) {
         throw Error(messageOf(e).toStdString());
     }

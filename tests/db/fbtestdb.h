@@ -25,7 +25,7 @@ QString createFromScript(const QString &scriptPath, const QString &databasePath,
 class Database
 {
 public:
-    explicit Database(const QString &path); // attaches as SYSDBA with WIN1252
+    explicit Database(const QString &path); // attaches as SYSDBA with WIN1252, the code page of its statements and texts
     ~Database();
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;

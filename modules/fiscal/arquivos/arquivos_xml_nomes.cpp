@@ -36,20 +36,20 @@ enum TNomeOperacaoXML { noDocumento, noCancelamento, noEvento, noNenhum };
 // names come from XML_NomeOperacao); any other operation has neither.
 struct TPastaOperacaoXML
 {
-    int codigo;
+    TOperacaoXML codigo;
     const char *pasta;
     TNomeOperacaoXML nome;
 };
 
 constexpr TPastaOperacaoXML kPastasOperacaoXML[] = {
-    {0, "TRANSMITIDOS/", noDocumento},
-    {1, "CANCELADOS/", noCancelamento},
-    {7, "CANCELADOS/", noCancelamento},
-    {2, "ENCERRADOS/", noEvento},
-    {3, "INUTILIZADOS/", noEvento},
-    {4, "CARTA_CORRECAO/", noEvento},
-    {5, "EPEC/", noEvento},
-    {6, "MANIFESTO_DESTINATARIO/", noEvento},
+    {opxGerar, "TRANSMITIDOS/", noDocumento},
+    {opxCancelar, "CANCELADOS/", noCancelamento},
+    {opxCancelarSubstituicao, "CANCELADOS/", noCancelamento},
+    {opxEncerrar, "ENCERRADOS/", noEvento},
+    {opxInutilizar, "INUTILIZADOS/", noEvento},
+    {opxCartaCorrecao, "CARTA_CORRECAO/", noEvento},
+    {opxEPEC, "EPEC/", noEvento},
+    {opxManifesto, "MANIFESTO_DESTINATARIO/", noEvento},
 };
 
 const TNomeTipoXML *nomeTipoXML(const QString &tipo)

@@ -51,6 +51,7 @@ constexpr const char *kNomesOperacaoXML[] = {
     "CANCELAR POR SUBSTITUIÇÃO",
     "AUTOR INTERESSADO - TRANSPORTADOR",
 };
+static_assert(std::size(kNomesOperacaoXML) == opxAtorInteressado + 1, "one name per archive operation");
 
 const QString kXMLTransmitido = QStringLiteral("TRANSMITIDO COM SUCESSO");
 const QString kXMLOrdemMelhor =
@@ -231,9 +232,9 @@ QString XML_Buscar(int codigo, const QString &id, const QString &padrao)
 QString XML_BuscarNFe(int codigo)
 {
     TDM &dm = BibFiscalDM();
-    if (codigo == 4)
+    if (codigo == opxCartaCorrecao)
         return XML_Buscar(codigo, XML_IdCarta(), BibFiscalTexto(dm.NTC, "NTC_XML"));
-    if (codigo == 3)
+    if (codigo == opxInutilizar)
         return XML_Buscar(codigo, XML_IdInutiliza(), BibFiscalTexto(dm.NIN, "NIN_XML"));
     return XML_Buscar(codigo, XML_IdNFe(), BibFiscalTexto(dm.NTF, "NTF_XML"));
 }
@@ -248,7 +249,7 @@ namespace {
 // The fallback of the SAT searches: the sale row's own copies.
 QString padraoSATXML(int codigo)
 {
-    return BibFiscalTexto(BibFiscalDM().SAT, codigo == 1 ? "SAT_INTER_XMLCANC" : "SAT_INTER_XML");
+    return BibFiscalTexto(BibFiscalDM().SAT, codigo == opxCancelar ? "SAT_INTER_XMLCANC" : "SAT_INTER_XML");
 }
 
 } // namespace
@@ -353,15 +354,16 @@ void XML_GravarSAT(int codigo, const QString &descricao, TRADuSAT &sat, const QS
 {
     TraceExec(QStringLiteral("XML_GravarSAT"), traceBibXML(13));
     TDM &dm = BibFiscalDM();
-    const bool cancelamento = codigo == 1;
+    const bool cancelamento = codigo == opxCancelar;
     QString dados = xml;
     if (dados.trimmed().isEmpty())
         dados = QString::fromUtf8(cancelamento ? sat.CFeCanc().AsXMLString() : sat.CFe().AsXMLString());
     const QString chave = sohDigitosXML(cancelamento ? sat.CFeCanc().infCFe.ID : sat.CFe().infCFe.ID);
     const QString detalhes = QStringLiteral("SAT CF-e NÚMERO ") + BibFiscalTexto(dm.SAT, "SAT_INTER_NCFE") +
-                             QStringLiteral(", Nº SÉRIE SAT ") + BibFiscalTexto(dm.SAT, "SAT_INTER_NSERIESAT");
-    XML_Gravar(codigo, QStringLiteral("SAT CF-e"), descricao, dados, QStringLiteral("NÃO EXISTE"), chave, detalhes,
-               XML_IdSAT());
+                             QStringLiteral(", Nº SÉRIE SAT ") +
+                             BibFiscalTexto(dm.SAT, "SAT_INTER_NSERIESAT");
+    XML_Gravar(codigo, QStringLiteral("SAT CF-e"), descricao, dados, QStringLiteral("NÃO EXISTE"), chave,
+               detalhes, XML_IdSAT());
 }
 
 void XML_GravarEvento(int codigo, const QString &descricao, TRADuNFe &nfe, const QString &xml)
@@ -382,9 +384,10 @@ void XML_GravarEvento(int codigo, const QString &descricao, TRADuNFe &nfe, const
     if (chave.trimmed().isEmpty())
         chave = BibFiscalTexto(BibFiscalDM().NTF, "NTF_CHAVE");
     const QString tipo = tipoNotaXML();
-    const QString detalhes = codigo == 6 || codigo == 8 ? tipo : detalhesNotaXML(tipo);
+    const QString detalhes =
+        codigo == opxManifesto || codigo == opxAtorInteressado ? tipo : detalhesNotaXML(tipo);
     XML_Gravar(codigo, tipo, descricao, dados, protocolo, chave, detalhes,
-               codigo == 4 ? XML_IdCarta() : XML_IdNFe());
+               codigo == opxCartaCorrecao ? XML_IdCarta() : XML_IdNFe());
 }
 
 void XML_GravarInutilizacao(int codigo, const QString &descricao, TRADuNFe &nfe, const QString &xml)
@@ -504,13 +507,13 @@ bool XML_SalvarArquivoPorOperacao(int codigo, const QString &arquivo, const QStr
 bool XML_SalvarArquivoNFe(int codigo, const QString &arquivo)
 {
     TDM &dm = BibFiscalDM();
-    if (codigo == 1 || codigo == 7)
+    if (codigo == opxCancelar || codigo == opxCancelarSubstituicao)
         return XML_SalvarArquivoPorOperacao(codigo, arquivo, XML_IdNFe(),
                                             BibFiscalTexto(dm.NTF, "NTF_CANCELA_XML"));
-    if (codigo == 3)
+    if (codigo == opxInutilizar)
         return XML_SalvarArquivoPorOperacao(codigo, arquivo, XML_IdInutiliza(),
                                             BibFiscalTexto(dm.NIN, "NIN_XML"));
-    if (codigo == 4)
+    if (codigo == opxCartaCorrecao)
         return XML_SalvarArquivoPorOperacao(codigo, arquivo, XML_IdCarta(),
                                             BibFiscalTexto(dm.NTC, "NTC_XML"));
     return XML_SalvarArquivoPorOperacao(codigo, arquivo, XML_IdNFe(), BibFiscalTexto(dm.NTF, "NTF_XML"));
@@ -532,12 +535,14 @@ QString XML_NomeArquivoProposto(const QString &tipo, const QString &operacao, co
     if (tipo == QLatin1String("MDF-e"))
         return chave + QStringLiteral("-mdfe.xml");
     if (tipo == QLatin1String("NF-e") || tipo == QLatin1String("NFC-e")) {
-        const bool cancelamento = operacao == XML_NomeOperacao(1) || operacao == XML_NomeOperacao(7);
+        const bool cancelamento = operacao == XML_NomeOperacao(opxCancelar) ||
+                                  operacao == XML_NomeOperacao(opxCancelarSubstituicao);
         return chave + (cancelamento ? QStringLiteral("-nfe-cancelamento.xml") : QStringLiteral("-nfe.xml"));
     }
     if (tipo == QLatin1String("SAT CF-e"))
         return QStringLiteral("AD") + chave +
-               (operacao == XML_NomeOperacao(1) ? QStringLiteral("-canc.xml") : QStringLiteral(".xml"));
+               (operacao == XML_NomeOperacao(opxCancelar) ? QStringLiteral("-canc.xml")
+                                                          : QStringLiteral(".xml"));
     return {};
 }
 

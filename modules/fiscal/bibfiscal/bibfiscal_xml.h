@@ -18,6 +18,20 @@ namespace mdfe {
 class TRADuMDFe;
 }
 
+// The archive's operations by their code, the code every reader and writer
+// of the archive takes.
+enum TOperacaoXML : int {
+    opxGerar = 0,
+    opxCancelar = 1,
+    opxEncerrar = 2,
+    opxInutilizar = 3,
+    opxCartaCorrecao = 4,
+    opxEPEC = 5,
+    opxManifesto = 6,
+    opxCancelarSubstituicao = 7,
+    opxAtorInteressado = 8,
+};
+
 // "GERAR", "CANCELAR", "ENCERRAR", "INUTILIZAR", "CARTA DE CORREÇÃO", "EPEC",
 // "MANIFESTO DE DESTINATÁRIO", "CANCELAR POR SUBSTITUIÇÃO",
 // "AUTOR INTERESSADO - TRANSPORTADOR" for 0 to 8; empty for any other code.

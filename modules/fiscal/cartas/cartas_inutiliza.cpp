@@ -38,11 +38,6 @@ QString ctxt(const char *s)
     return QString::fromUtf8(s);
 }
 
-// Operation codes of the archive.
-constexpr int kXMLNota = 0;
-constexpr int kXMLInutilizar = 3;
-constexpr int kXMLCarta = 4;
-
 TDM &cartasDM()
 {
     return BibFiscalDM();
@@ -195,7 +190,7 @@ void NFeRADU_CartaCorrecao()
         cartas_erro(ctxt("Nenhuma nota selecionada!"));
         return;
     }
-    if (XML_BuscarNFe(kXMLNota).trimmed().isEmpty()) {
+    if (XML_BuscarNFe(opxGerar).trimmed().isEmpty()) {
         cartas_erro(ctxt("O arquivo XML da nota selecionada ainda não foi gerado!"));
         return;
     }
@@ -241,7 +236,7 @@ void NFeRADU_CartaCorrecao_Transmite()
     NFeRADU_SetConfig(cartas_notaCampo("NTF_MODELO"), BibFiscalTexto(dm.CFG, "CFG_NFE_VERSAO"),
                       cartas_notaCampo("NTF_PROTOCOLO"), true, BibFiscalInteiro(dm.NTF, "NTF_FORMAEMISSAO"),
                       data);
-    const QString xml = XML_BuscarNFe(kXMLNota);
+    const QString xml = XML_BuscarNFe(opxGerar);
     if (xml.trimmed().isEmpty()) {
         cartas_erro(ctxt("O arquivo XML da nota selecionada ainda não foi gerado!"));
         return;
@@ -268,10 +263,10 @@ void NFeRADU_CartaCorrecao_Transmite()
             [&protocolo](vxdb::DataSet &c) {
                 c.FieldByName(QStringLiteral("NTC_PROTOCOLO")).setAsString(protocolo);
             },
-            [&nfe] { XML_GravarEvento(kXMLCarta, ctxt("TRANSMITIDA"), nfe); });
+            [&nfe] { XML_GravarEvento(opxCartaCorrecao, ctxt("TRANSMITIDA"), nfe); });
         MsgInfo(ctxt("Operação: CORREÇÃO"), texto);
     } else {
-        XML_GravarEvento(kXMLCarta, ctxt("ERRO NA TRANSMISSÃO"), nfe);
+        XML_GravarEvento(opxCartaCorrecao, ctxt("ERRO NA TRANSMISSÃO"), nfe);
         MsgErro(ctxt("Operação: CORREÇÃO"), texto);
     }
 }
@@ -287,7 +282,7 @@ void NFeRADU_CartaCorrecaoXML(bool salvar)
     const QString chave = cartas_notaCampo("NTF_CHAVE");
     const int sequencia = ntc.FieldByName(QStringLiteral("NTC_SEQ")).AsInteger();
     cartas_salvarOuCarregar(
-        salvar, {kXMLCarta, "O XML desta carta ainda não foi gerado!",
+        salvar, {opxCartaCorrecao, "O XML desta carta ainda não foi gerado!",
                  "Deseja carregar o xml do arquivo para a carta de correção selecionada?",
                  cartas_notaCampo("NTF_MODELO"), ntc.FieldByName(QStringLiteral("NTC_DATA")).AsDate(),
                  [chave, sequencia](const QString &xml) { return CartaXMLPertence(xml, chave, sequencia); },
@@ -295,7 +290,7 @@ void NFeRADU_CartaCorrecaoXML(bool salvar)
                      TRADuNFe &nfe = NFeRADU_Componente();
                      // The file's event, not an answer left from another send.
                      nfe.WebServices().EnvEvento().EventoRetorno().RetInfEvento.Clear();
-                     XML_GravarEvento(kXMLCarta, ctxt("TRANSMITIDA"), nfe, xml);
+                     XML_GravarEvento(opxCartaCorrecao, ctxt("TRANSMITIDA"), nfe, xml);
                  }});
 }
 
@@ -345,7 +340,7 @@ void NFeRADU_Inutiliza_Transmite()
         // A request the service refused is archived with its answer; the
         // row stays unvoided and the error goes on to the handler.
         if (!inut.RetWS.trimmed().isEmpty())
-            XML_GravarInutilizacao(kXMLInutilizar, ctxt("ERRO NA TRANSMISSÃO"), nfe, inut.RetWS);
+            XML_GravarInutilizacao(opxInutilizar, ctxt("ERRO NA TRANSMISSÃO"), nfe, inut.RetWS);
         throw;
     }
     const QString protocolo = inut.Protocolo.trimmed();
@@ -357,12 +352,12 @@ void NFeRADU_Inutiliza_Transmite()
                 n.FieldByName(QStringLiteral("NIN_PROTOCOLO")).setAsString(protocolo);
                 n.FieldByName(QStringLiteral("NIN_EXECUTADO")).setAsInteger(0);
             },
-            [&nfe] { XML_GravarInutilizacao(kXMLInutilizar, ctxt("TRANSMITIDA"), nfe); });
+            [&nfe] { XML_GravarInutilizacao(opxInutilizar, ctxt("TRANSMITIDA"), nfe); });
         AddLog(ctxt("NOTA"), ctxt("INUTILIZA"), QString());
         MsgInfo(ctxt("Inutilização"), NFeRADU_TextoRetorno(inut));
     } else {
         // A refusal has no processed voiding: its answer is archived instead.
-        XML_GravarInutilizacao(kXMLInutilizar, ctxt("ERRO NA TRANSMISSÃO"), nfe,
+        XML_GravarInutilizacao(opxInutilizar, ctxt("ERRO NA TRANSMISSÃO"), nfe,
                                inut.XMLProcInutNFe.trimmed().isEmpty() ? inut.RetWS : QString());
         MsgErro(ctxt("Inutilização"), NFeRADU_TextoRetorno(inut));
     }
@@ -380,12 +375,12 @@ void NFeRADU_InutilizaXML(bool salvar)
     const int inicio = cartas_inutInteiro("NIN_INICIO");
     const int fim = cartas_inutInteiro("NIN_FINAL");
     cartas_salvarOuCarregar(
-        salvar, {kXMLInutilizar, "O XML desta inutilização ainda não foi gerado!",
+        salvar, {opxInutilizar, "O XML desta inutilização ainda não foi gerado!",
                  "Deseja carregar o xml do arquivo para a inutilização selecionada?", QString::number(modelo),
                  cartas_inutilizacao().FieldByName(QStringLiteral("NIN_DATA")).AsDate(),
                  [=](const QString &xml) { return InutilizacaoXMLPertence(xml, modelo, serie, inicio, fim); },
                  [](const QString &xml) {
-                     XML_GravarInutilizacao(kXMLInutilizar, ctxt("TRANSMITIDA"), NFeRADU_Componente(), xml);
+                     XML_GravarInutilizacao(opxInutilizar, ctxt("TRANSMITIDA"), NFeRADU_Componente(), xml);
                  }});
 }
 
@@ -402,11 +397,16 @@ void InstallCartasEntryPoints()
                               [](QVariantMap &) { NFeRADU_Inutiliza_Transmite(); });
     entrypoints::RegisterCall(ctxt("NFeRADU_InutilizaXML"),
                               [](QVariantMap &v) { NFeRADU_InutilizaXML(v.value(ctxt("Salvar")).toBool()); });
+    entrypoints::RegisterPrint(ctxt("NFeRADU_CartaCorrecao_Imprimer"),
+                               [](const QVariantList &) { NFeRADU_CartaCorrecao_Imprimer(); });
+    entrypoints::RegisterPrint(ctxt("NFeRADU_Inutiliza_Imprime"),
+                               [](const QVariantList &) { NFeRADU_Inutiliza_Imprime(); });
 }
 
 QStringList CartasEntryPoints()
 {
-    return {ctxt("NFeRADU_CartaCorrecao"),       ctxt("NFeRADU_CartaCorrecao_Transmite"),
-            ctxt("NFeRADU_CartaCorrecaoXML"),    ctxt("NFeRADU_Inutiliza"),
-            ctxt("NFeRADU_Inutiliza_Transmite"), ctxt("NFeRADU_InutilizaXML")};
+    return {ctxt("NFeRADU_CartaCorrecao"),          ctxt("NFeRADU_CartaCorrecao_Transmite"),
+            ctxt("NFeRADU_CartaCorrecaoXML"),       ctxt("NFeRADU_Inutiliza"),
+            ctxt("NFeRADU_Inutiliza_Transmite"),    ctxt("NFeRADU_InutilizaXML"),
+            ctxt("NFeRADU_CartaCorrecao_Imprimer"), ctxt("NFeRADU_Inutiliza_Imprime")};
 }

@@ -9,6 +9,9 @@
 void NFeRADU_CartaCorrecao();
 // Sends the current letter.
 void NFeRADU_CartaCorrecao_Transmite();
+// Prints the current letter (RlCartaCorrecao) from its archived event and
+// the note's archived XML.
+void NFeRADU_CartaCorrecao_Imprimer();
 // true writes the letter's archived XML to a file; false loads a file into
 // the archive as the letter's XML, only when it is this letter's event.
 void NFeRADU_CartaCorrecaoXML(bool salvar);
@@ -17,6 +20,9 @@ void NFeRADU_CartaCorrecaoXML(bool salvar);
 void NFeRADU_Inutiliza();
 // Sends the current voiding.
 void NFeRADU_Inutiliza_Transmite();
+// Prints the current voiding (RlNotaInutiliza) from its archived XML and the
+// company record as it stands.
+void NFeRADU_Inutiliza_Imprime();
 // As for the letters, for the current voiding.
 void NFeRADU_InutilizaXML(bool salvar);
 
@@ -29,6 +35,9 @@ bool InutilizacaoXMLPertence(const QString &xml, int modelo, int serie, int inic
 
 // Registers the calls "NFeRADU_CartaCorrecao", "NFeRADU_CartaCorrecao_Transmite",
 // "NFeRADU_Inutiliza", "NFeRADU_Inutiliza_Transmite" and
-// "NFeRADU_CartaCorrecaoXML", "NFeRADU_InutilizaXML" ("Salvar" in).
+// "NFeRADU_CartaCorrecaoXML", "NFeRADU_InutilizaXML" ("Salvar" in), and the
+// print routines "NFeRADU_CartaCorrecao_Imprimer" and "NFeRADU_Inutiliza_Imprime"
+// that the letter and voiding lists' report hooks run (the row's code as the
+// argument; the routines print the current row).
 void InstallCartasEntryPoints();
 QStringList CartasEntryPoints();

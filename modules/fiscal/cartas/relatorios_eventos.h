@@ -5,11 +5,13 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace vxreport {
 class Report;
-}
+struct PreparedReport;
+} // namespace vxreport
 
 // One party of a note as the printouts show it.
 struct TParteImpressa
@@ -52,3 +54,11 @@ QString EnderecoImpresso(const QString &rua, const QString &numero, const QStrin
 // The postal code as eight digits with a point before the third and the
 // sixth digit: "80.010.000".
 QString CEPImpresso(int cep);
+
+// Prints the report on the printer of section CUPOM_FISCAL, key IMPRESSORA
+// of the workstation's print settings when the system has a printer of
+// exactly that name; otherwise shows it in the preview.
+void ImprimirRelatorioEvento(vxreport::Report &relatorio);
+// Replaces the printing on that printer (tests); empty restores it.
+void DefinirImpressaoDiretaEventos(
+    std::function<void(const vxreport::PreparedReport &, const QString &impressora)> impressao);

@@ -16,6 +16,7 @@
 #include "radunfewseventos.h"
 #include "vx_datacase.h"
 #include "vx_dialog.h"
+#include "vx_inifile.h"
 #include "vx_lib.h"
 #include "vx_radu_danfe.h"
 #include "vx_string.h"
@@ -36,11 +37,6 @@ QString dtx(const char *s)
 {
     return QString::fromUtf8(s);
 }
-
-// Operation codes of the archive.
-constexpr int kXMLEPEC = 5;
-constexpr int kXMLManifesto = 6;
-constexpr int kXMLAtor = 8;
 
 TDM &destDM()
 {
@@ -100,7 +96,7 @@ bool NFeRADU_EPECEnvio()
             [&protocolo](vxdb::DataSet &ntf) {
                 ntf.FieldByName(QStringLiteral("NTF_PROTOCOLOEPEC")).setAsString(protocolo);
             },
-            [] { XML_GravarEvento(kXMLEPEC, dtx("TRANSMITIDO"), NFeRADU_Componente()); });
+            [] { XML_GravarEvento(opxEPEC, dtx("TRANSMITIDO"), NFeRADU_Componente()); });
     }
     log(dtx("PROCESSO CONCLUÍDO"));
     // Shown also from a silent issue run: the contingency must be known.
@@ -156,14 +152,23 @@ void NFeRADU_AtorInteressado_Transmite()
                     if (!protocolo.isEmpty())
                         n.FieldByName(QStringLiteral("NTIN_PROTOCOLO")).setAsString(protocolo);
                 },
-                [&nfe] { XML_GravarEvento(kXMLAtor, dtx("TRANSMITIDO"), nfe); });
+                [&nfe] { XML_GravarEvento(opxAtorInteressado, dtx("TRANSMITIDO"), nfe); });
             MsgInfo(dtx("Transmitido"), dtx("Evento transmitido com sucesso!\r") + dest_textoRetornoEvento());
         } else {
-            XML_GravarEvento(kXMLAtor, dtx("ERRO DE TRANSMISSÂO"), nfe);
+            XML_GravarEvento(opxAtorInteressado, dtx("ERRO DE TRANSMISSÂO"), nfe);
             MsgErro(dtx("Erro"), dtx("Erro ao transmitir o evento!\r") + dest_textoRetornoEvento());
         }
     } catch (const std::exception &e) {
-        MsgErro(dtx("Erro"), dtx("Erro ao transmitir o evento!\r") + ui::errorMessage(e));
+        // A batch the service answered and refused raises in the component:
+        // it is archived and reported like any refusal. Without an answer
+        // there is nothing to archive and the error is shown.
+        const int statusLote = nfe.WebServices().EnvEvento().cStat;
+        if (statusLote != 0 && statusLote != 128) {
+            XML_GravarEvento(opxAtorInteressado, dtx("ERRO DE TRANSMISSÂO"), nfe);
+            MsgErro(dtx("Erro"), dtx("Erro ao transmitir o evento!\r") + dest_textoRetornoEvento());
+        } else {
+            MsgErro(dtx("Erro"), dtx("Erro ao transmitir o evento!\r") + ui::errorMessage(e));
+        }
     }
     eventos.Clear();
 }
@@ -207,10 +212,14 @@ void NFeRADU_ManifestoDestinatario(bool semPergunta)
     dest_configurar55(data);
     nfe.NotasFiscais().Clear();
     QString erro;
+    // The manifest row keeps no reason; "operation not performed" cannot go
+    // without one, so it carries this fixed one.
+    const QString justificativa =
+        tipo == teManifDestOperNaoRealizada ? dtx("Operação não realizada pelo destinatário") : QString();
     const bool registrado =
         NFeRADU_EnviaEvento(tipo, 1, BibFiscalTexto(dm.NMD, "NMD_CHAVE"), erro,
-                            QDateTime(data, nmd.FieldByName(QStringLiteral("NMD_HOTA")).AsTime()), QString(),
-                            QString(), QString(), QString());
+                            QDateTime(data, nmd.FieldByName(QStringLiteral("NMD_HOTA")).AsTime()),
+                            justificativa, QString(), QString(), QString());
     const QString texto = dest_textoResultado(registrado, "ERRO AO ENVIAR MANIFESTO DE DESTINATÁRIO", erro);
     if (registrado) {
         const QString protocolo = dest_primeiroProtocolo();
@@ -226,7 +235,7 @@ void NFeRADU_ManifestoDestinatario(bool semPergunta)
             },
             [&nfe] {
                 TRetEventoNFe &ret = nfe.WebServices().EnvEvento().EventoRetorno();
-                XML_GravarManifesto(kXMLManifesto, dtx("TRANSMITIDO"), nfe,
+                XML_GravarManifesto(opxManifesto, dtx("TRANSMITIDO"), nfe,
                                     ret.RetInfEvento.Count() > 0 ? ret.RetInfEvento.Items(0)->RetInfEvento.XML
                                                                  : QString());
             });
@@ -252,6 +261,9 @@ void NFeRADU_BaixarXML(bool semPergunta)
         MsgPerguntaAviso(dtx("Baixar XML"), dtx("Deseja baixar o xml desta nota?")) != ui::mrOk)
         return;
     TRADuNFe &nfe = NFeRADU_Componente();
+    // The component set up for this company's national service, not left
+    // as whatever operation ran before.
+    dest_configurar55(rtl::Date());
     nfe.NotasFiscais().Clear();
     TDistribuicaoDFe &dist = nfe.WebServices().DistribuicaoDFe();
     QString texto;
@@ -273,13 +285,13 @@ void NFeRADU_BaixarXML(bool semPergunta)
     else
         MsgErro(dtx("Erro"), texto);
     if (sucesso && temDocumento)
-        XML_GravarManifesto(kXMLManifesto, dtx("MANIFESTADO"), nfe);
+        XML_GravarManifesto(opxManifesto, dtx("MANIFESTADO"), nfe);
 }
 
 void NFeRADU_DanfeBaixado()
 {
     TraceExec(dtx("NFeRADU_DanfeBaixado"), kTraceDest + dtx("6"));
-    const QString xml = XML_Buscar(kXMLManifesto, XML_IdManifesto(), QString());
+    const QString xml = XML_Buscar(opxManifesto, XML_IdManifesto(), QString());
     if (xml.trimmed().isEmpty()) {
         MsgErro(dtx("Erro"),
                 dtx("Não foi possível carregar o xml, tente usar a função BAIXAR XML DA NOTA antes!"));

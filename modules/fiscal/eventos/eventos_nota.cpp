@@ -149,6 +149,9 @@ QStringList eventosPreencher(TInfEvento &ev, int tipo, int sequencia, const QStr
     case teManifDestDesconhecimento:
     case teManifDestOperNaoRealizada: {
         ev.setcOrgao(kOrgaoNacional);
+        // "Operation not performed" is refused by the service without its reason.
+        if (tipo == teManifDestOperNaoRealizada)
+            ev.DetEvento.xJust = justificativa;
         const char *tipos[] = {"TIPO = CONFIRMAÇÃO", "TIPO = CIÊNCIA", "TIPO = DESCONHECIMENTO",
                                "TIPO = OPERAÇÃO NÃO REALIZADA"};
         return {u("ENVIO DE MANIFESTO DE DESTINATÁRIO"), u("DESCRIÇÃO = ") + descricao, u("CHAVE = ") + chave,
@@ -331,10 +334,6 @@ void eventosGravarCancelamento(const QString &justificativa, int operacaoXML)
     XML_GravarEvento(operacaoXML, u("TRANSMITIDA"), NFeRADU_Componente());
 }
 
-// Operation codes of the archive.
-constexpr int kXMLCancelar = 1;
-constexpr int kXMLCancelarSubstituicao = 7;
-
 } // namespace
 
 bool NFeJustificativaValida(const QString &justificativa)
@@ -413,10 +412,10 @@ bool NFeRADU_CancelaNotaFiscal(bool silencioso, const QString &justificativaDada
     const QString texto =
         eventosTextoResultado(registrado, "ERRO AO CANCELAR A NOTA FISCAL ELETRÔNICA", erro);
     if (registrado) {
-        eventosGravarCancelamento(justificativa, kXMLCancelar);
+        eventosGravarCancelamento(justificativa, opxCancelar);
         eventosAplicarRegra(silencioso, true);
     } else {
-        XML_GravarEvento(kXMLCancelar, u("ERRO NA TRANSMISSÃO"), NFeRADU_Componente());
+        XML_GravarEvento(opxCancelar, u("ERRO NA TRANSMISSÃO"), NFeRADU_Componente());
     }
     if (!silencioso) {
         if (registrado)
@@ -469,11 +468,11 @@ bool NFeRADU_CancelaSubstituicao()
                             justificativa, QString(), QString(), eventosCampo("NTF_PROTOCOLO"), substituta);
     const QString texto = eventosTextoResultado(registrado, "ERRO AO CANCELAR A NFC-E SUBSTITUÍDA", erro);
     if (registrado) {
-        eventosGravarCancelamento(justificativa, kXMLCancelarSubstituicao);
+        eventosGravarCancelamento(justificativa, opxCancelarSubstituicao);
         // This route only ever unlinks.
         eventosAplicarRegra(false, false);
     } else {
-        XML_GravarEvento(kXMLCancelarSubstituicao, u("ERRO NA TRANSMISSÃO"), NFeRADU_Componente());
+        XML_GravarEvento(opxCancelarSubstituicao, u("ERRO NA TRANSMISSÃO"), NFeRADU_Componente());
     }
     if (registrado)
         MsgInfo(u("Operação: CANCELAMENTO NFC-E SUBSTITUÍDA"), texto);
@@ -501,7 +500,7 @@ void NFeRADU_ConsultNotaFiscal(bool silencioso, bool manterCarregada)
                   "ocorre um erro no envio, impossível consultar!"));
         return;
     }
-    const QString xml = XML_BuscarNFe(0);
+    const QString xml = XML_BuscarNFe(opxGerar);
     if (xml.trimmed().isEmpty()) {
         eventosErro(u("O xml da NF-e não foi gerado, impossível consultar!"));
         return;
@@ -535,7 +534,7 @@ void NFeRADU_ConsultNotaFiscal(bool silencioso, bool manterCarregada)
         });
 
     nfe.NotasFiscais().GravarXML(nfe.Configuracoes().Arquivos().PathSalvar());
-    XML_GravarNFe(0, u("CONSULTA"), nfe);
+    XML_GravarNFe(opxGerar, u("CONSULTA"), nfe);
     if (!silencioso)
         MsgInfo(u("Informação"), NFeRADU_TextoRetorno(consulta));
 }

@@ -2,13 +2,23 @@
 // checks of a letter, what a registered and a refused letter or voiding
 // write, and the save and load of their XML.
 #include "eventos_suporte.h"
+#include "testutil.h"
 
 #include "bibfiscal_dm.h"
 #include "cartas_inutiliza.h"
 #include "dm.h"
+#include "entrypoints.h"
+#include "radudfeutil.h"
+#include "relatorios_eventos.h"
 #include "vx_datacase.h"
 #include "vx_formmetrics.h"
+#include "vx_inifile.h"
+#include "vx_lib.h"
+#include "vx_previewfr.h"
+#include "vx_previewfr_form.h"
 
+#include "platform/report/output.h"
+#include "platform/rtl/dateutils.h"
 #include "platform/ui/modal.h"
 #include "tests/db/fbtestdb.h"
 
@@ -17,6 +27,8 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QRegularExpression>
+
+#include <stdexcept>
 
 using eventosteste::elemento;
 using eventosteste::EventosTest;
@@ -35,6 +47,21 @@ std::string txt(const QStringList &l)
 
 const QString kCorrecao = u("Peso bruto correto: 12,5 kg");
 
+bool ferramentasPdf()
+{
+    return testutil::haveTools({"pdftotext", "pdftoppm", "zbarimg"});
+}
+
+// The codes zbarimg reads on the first page.
+QStringList barrasPdf(const QString &pdf, const QString &pasta)
+{
+    const QString base = pasta + u("/barras");
+    testutil::runOutput(u("pdftoppm"), {u("-r"), u("192"), u("-f"), u("1"), u("-l"), u("1"), u("-png"),
+                                        u("-singlefile"), pdf, base});
+    return testutil::runOutput(u("zbarimg"), {u("-q"), u("--raw"), base + u(".png")})
+        .split(u("\n"), Qt::SkipEmptyParts);
+}
+
 } // namespace
 
 class CartasTest : public EventosTest
@@ -42,19 +69,40 @@ class CartasTest : public EventosTest
   protected:
     QString chave;
 
-    // Note 901 authorised and one letter (code 7001) on it.
-    void carta(int sequencia, const QString &correcao = kCorrecao)
+    // Note 901 (or another) authorised and one letter (code 7001) on it.
+    void carta(int sequencia, const QString &correcao = kCorrecao, int nota = 901)
     {
-        if (chave.isEmpty())
-            chave = autorizar(901);
+        if (chave.isEmpty() || nota != notaDaCarta)
+            chave = autorizar(nota);
+        notaDaCarta = nota;
         mudar(u("DELETE FROM NOTASCARTAS WHERE NTC_CODIGO = 7001"));
         mudar(u("INSERT INTO NOTASCARTAS (NTC_CODIGO, NTF_CODIGO, NTC_SEQ, NTC_DATA, NTC_HORA, NTC_MOTIVO) "
-                "VALUES (7001, 901, %1, CURRENT_DATE, '10:20:30', '%2')")
+                "VALUES (7001, %3, %1, CURRENT_DATE, '10:20:30', '%2')")
                   .arg(sequencia)
-                  .arg(correcao));
-        posicionarNota(901);
+                  .arg(correcao)
+                  .arg(nota));
+        posicionarNota(nota);
         BibFiscalAbrirCaso("NTC", "NTC_CODIGO", 7001);
     }
+    int notaDaCarta = 0;
+    // Runs the list's print hook with the preview answered: the text of its
+    // PDF (empty when no preview opened); the PDF stays in pdf.
+    QString imprimir(const char *rotina, int codigo)
+    {
+        pdf = pasta.filePath(u("impresso.pdf"));
+        QFile::remove(pdf);
+        vxpreview::setPrinterList([] { return QStringList{u("Outra")}; });
+        ui::ModalAnswers respostas;
+        responder(respostas);
+        respostas.add(u("TFrmPreviewFR"), [this](QDialog &d) {
+            vxreport::savePdf(static_cast<TFrmPreviewFR &>(d).Prepared(), pdf);
+            return int(ui::mrCancel);
+        });
+        entrypoints::RunPrint(u(rotina), {codigo});
+        vxpreview::setPrinterList(nullptr);
+        return QFileInfo(pdf).isFile() ? testutil::pdfText(pdf) : QString();
+    }
+    QString pdf;
     // One voiding row (code 8001) of model 55, series 1.
     void linhaInutilizacao(int inicio, int fim, const char *executado = "NULL")
     {
@@ -68,13 +116,13 @@ class CartasTest : public EventosTest
         BibFiscalAbrirCaso("NIN", "NIN_CODIGO", 8001);
     }
     QString campo(const QString &sql) { return value(sql); }
-    // "status|protocol" of the archive rows of the operation (its ASCII start) and id, oldest first.
+    // "status|protocol" of the archive rows of the operation and id, oldest first.
     QStringList arquivo(const char *operacao, const QString &id)
     {
         fbtest::Database db(path);
         QStringList linhas;
         for (const QStringList &r : db.rows(u("SELECT XML_STATUS, COALESCE(XML_PROTOCOLO, '') FROM XMLS "
-                                              "WHERE XML_OPERA STARTING WITH '%1' AND "
+                                              "WHERE XML_OPERA = '%1' AND "
                                               "XML_ID = '%2' ORDER BY XML_DATA, XML_HORA")
                                                 .arg(u(operacao), id)))
             linhas << r.join(u("|"));
@@ -148,7 +196,7 @@ TEST_F(CartasTest, RegisteredLetterTakesItsProtocolAndIsArchived)
         EXPECT_EQ(elemento(corpo, u("xCorrecao")), QString(c.tamanho, QLatin1Char('c')));
         const QString protocolo = campo(u("SELECT NTC_PROTOCOLO FROM NOTASCARTAS WHERE NTC_CODIGO = 7001"));
         EXPECT_FALSE(protocolo.isEmpty());
-        const QStringList arq = arquivo("CARTA DE CORRE", u("NTC_7001"));
+        const QStringList arq = arquivo("CARTA DE CORREÇÃO", u("NTC_7001"));
         ASSERT_EQ(arq.size(), 1) << txt(arq);
         EXPECT_TRUE(arq[0].endsWith(u("|") + protocolo)) << txt(arq);
         EXPECT_EQ(registrosOperacoes(), operacoes + 1);
@@ -170,7 +218,7 @@ TEST_F(CartasTest, RefusedLetterKeepsNoProtocolAndMaySendAgain)
     }
     EXPECT_EQ(campo(u("SELECT COALESCE(NTC_PROTOCOLO, '') FROM NOTASCARTAS WHERE NTC_CODIGO = 7001")),
               QString());
-    EXPECT_EQ(arquivo("CARTA DE CORRE", u("NTC_7001")), QStringList{u("ERRO NA TRANSMISSÃO|")});
+    EXPECT_EQ(arquivo("CARTA DE CORREÇÃO", u("NTC_7001")), QStringList{u("ERRO NA TRANSMISSÃO|")});
     ASSERT_FALSE(dialogos.isEmpty());
     EXPECT_TRUE(dialogos.last().startsWith(u("Operação: CORREÇÃO: ERRO AO EMITIR CARTA DE CORREÇÃO "
                                              "ELETRÔNICA\r")))
@@ -186,7 +234,7 @@ TEST_F(CartasTest, RefusedLetterKeepsNoProtocolAndMaySendAgain)
     }
     EXPECT_EQ(eventosRecebidos().size(), 2);
     EXPECT_FALSE(campo(u("SELECT NTC_PROTOCOLO FROM NOTASCARTAS WHERE NTC_CODIGO = 7001")).isEmpty());
-    EXPECT_EQ(arquivo("CARTA DE CORRE", u("NTC_7001")).size(), 2);
+    EXPECT_EQ(arquivo("CARTA DE CORREÇÃO", u("NTC_7001")).size(), 2);
 }
 
 TEST_F(CartasTest, LetterXMLIsSavedAndOnlyItsOwnFileIsLoaded)
@@ -228,7 +276,7 @@ TEST_F(CartasTest, LetterXMLIsSavedAndOnlyItsOwnFileIsLoaded)
         arquivoEscolhido(respostas, salvo);
         NFeRADU_CartaCorrecaoXML(false);
     }
-    EXPECT_EQ(arquivo("CARTA DE CORRE", u("NTC_7001")).size(), 2);
+    EXPECT_EQ(arquivo("CARTA DE CORREÇÃO", u("NTC_7001")).size(), 2);
     EXPECT_EQ(dialogos.last(), u("Concluído: Processo concluído com sucesso!"));
 
     // Another note's letter, or another sequence, is refused.
@@ -247,20 +295,116 @@ TEST_F(CartasTest, LetterXMLIsSavedAndOnlyItsOwnFileIsLoaded)
         NFeRADU_CartaCorrecaoXML(false);
         EXPECT_EQ(dialogos.last(), u("Erro: O XML do arquivo não pertence ao registro selecionado!"));
     }
-    EXPECT_EQ(arquivo("CARTA DE CORRE", u("NTC_7001")).size(), 2);
+    EXPECT_EQ(arquivo("CARTA DE CORREÇÃO", u("NTC_7001")).size(), 2);
 }
 
-// Waits on a way to answer the list window offscreen: it blocks as it stands.
-TEST_F(CartasTest, DISABLED_LetterListShowsTheNoteAndRestoresItsStatement)
+TEST_F(CartasTest, LetterPrintoutShowsTheNoteTheEventAndTheKeyBarcode)
+{
+    // Nothing archived for the letter yet.
+    carta(3);
+    dialogos.clear();
+    EXPECT_EQ(imprimir("NFeRADU_CartaCorrecao_Imprimer", 7001), QString());
+    EXPECT_EQ(dialogos, QStringList{u("Erro: O XML da carta não foi gravado, carta não emitida!")});
+    if (!ferramentasPdf())
+        GTEST_SKIP() << "poppler-utils or zbar-tools missing";
+
+    {
+        ui::ModalAnswers respostas;
+        responder(respostas);
+        NFeRADU_CartaCorrecao_Transmite();
+    }
+    const QString protocolo = campo(u("SELECT NTC_PROTOCOLO FROM NOTASCARTAS WHERE NTC_CODIGO = 7001"));
+    const QString numero =
+        QStringLiteral("%1").arg(coluna(901, "NTF_NUMERO").toInt(), 9, 10, QLatin1Char('0'));
+    const QString texto = imprimir("NFeRADU_CartaCorrecao_Imprimer", 7001).simplified();
+    ASSERT_FALSE(texto.isEmpty()) << txt(dialogos);
+    for (const QString &esperado :
+         {u("CARTA DE CORREÇÃO ELETRÔNICA"),
+          u("Não possui valor fiscal, simples representação do fato indicado abaixo."),
+          u("NOTA FISCAL ELETRÔNICA - NF-e"),
+          numero.left(3) + u(".") + numero.mid(3, 3) + u(".") + numero.mid(6), FormatarChaveAcesso(chave),
+          u("DESTINATÁRIO / REMETENTE"), u("SEQUÊNCIA DO EVENTO"),
+          u("135 - Evento registrado e vinculado a NF-e"), protocolo + u(" - "), kCorrecao,
+          u("CONDIÇÕES DE USO"), u("A Carta de Correcao e disciplinada"), u("Homologação"),
+          u("DATA E HORA DA IMPRESSÃO: ") + rtl::Now().toString(u("dd/MM/yyyy"))})
+        EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << "\n" << texto.toStdString();
+    EXPECT_FALSE(texto.contains(u("CONSUMIDOR NÃO IDENTIFICADO")));
+    EXPECT_EQ(barrasPdf(pdf, pasta.path()), QStringList{chave});
+
+    // On the workstation's receipt printer when the system has it: no preview.
+    SaveConfigFile(GetDirConfig(u("impressao.ini")), u("CUPOM_FISCAL"), u("IMPRESSORA"), u("Recibo"));
+    QStringList impressos;
+    DefinirImpressaoDiretaEventos([&impressos](const vxreport::PreparedReport &p, const QString &impressora) {
+        impressos << impressora + u("|") + QString::number(p.pageCount());
+    });
+    vxpreview::setPrinterList([] { return QStringList{u("Recibo"), u("Outra")}; });
+    entrypoints::RunPrint(u("NFeRADU_CartaCorrecao_Imprimer"), {7001});
+    vxpreview::setPrinterList(nullptr);
+    DefinirImpressaoDiretaEventos(nullptr);
+    EXPECT_EQ(impressos, QStringList{u("Recibo|1")});
+}
+
+TEST_F(CartasTest, LetterOfAnNFCeShowsTheConsumerWithoutName)
+{
+    if (!ferramentasPdf())
+        GTEST_SKIP() << "poppler-utils or zbar-tools missing";
+    carta(1, kCorrecao, 908);
+    {
+        ui::ModalAnswers respostas;
+        responder(respostas);
+        NFeRADU_CartaCorrecao_Transmite();
+    }
+    const QString texto = imprimir("NFeRADU_CartaCorrecao_Imprimer", 7001).simplified();
+    EXPECT_TRUE(texto.contains(u("NOTA FISCAL DE CONSUMIDOR ELETRÔNICA - NFC-e"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(u("CONSUMIDOR NÃO IDENTIFICADO"))) << texto.toStdString();
+    EXPECT_EQ(barrasPdf(pdf, pasta.path()), QStringList{chave});
+
+    // A note without its XML is not printed.
+    mudar(u("DELETE FROM XMLS WHERE XML_ID = 'NFE_908'"));
+    mudar(u("UPDATE NOTASFISCAIS SET NTF_XML = NULL WHERE NTF_CODIGO = 908"));
+    posicionarNota(908);
+    dialogos.clear();
+    EXPECT_EQ(imprimir("NFeRADU_CartaCorrecao_Imprimer", 7001), QString());
+    EXPECT_EQ(dialogos, QStringList{u("Erro: O XML da nota não foi gravado, nota não emitida!")});
+}
+
+TEST_F(CartasTest, LetterListShowsTheNoteAndRestoresItsStatement)
 {
     carta(1);
+    // A letter of another note stays out of the list.
+    mudar(u("INSERT INTO NOTASCARTAS (NTC_CODIGO, NTF_CODIGO, NTC_SEQ, NTC_DATA, NTC_HORA, NTC_MOTIVO) "
+            "VALUES (7002, 902, 1, CURRENT_DATE, '10:00:00', 'Outra nota corrigida aqui')"));
     TFormMetric *fm = BibFiscalDM().DataCase.GetFormMetric(u("NTC"));
     ASSERT_NE(fm, nullptr);
     const QString antes = fm->SqlStored;
-    NFeRADU_CartaCorrecao();
+    QStringList vistos;
+    {
+        ui::ModalAnswers respostas;
+        responder(respostas);
+        respostas.add(u("TFrmGrid"), [&vistos](QDialog &) {
+            vxdb::DataSet &ntc = BibFiscalLinha(BibFiscalDM().NTC);
+            vistos << BibFiscalTexto(BibFiscalDM().NTC, "NTC_CODIGO") + u("|") +
+                          QString::number(ntc.RecordCount());
+            return int(ui::mrCancel);
+        });
+        NFeRADU_CartaCorrecao();
+    }
+    EXPECT_EQ(vistos, QStringList{u("7001|1")}) << txt(dialogos);
     EXPECT_EQ(fm->SqlStored, antes);
     EXPECT_TRUE(fm->IncludeWhere);
-    EXPECT_EQ(BibFiscalTexto(BibFiscalDM().NTC, "NTC_CODIGO"), u("7001"));
+
+    // An error while the list is open restores the statement as well.
+    {
+        ui::ModalAnswers respostas;
+        responder(respostas);
+        respostas.add(u("TFrmGrid"), [fm, antes](QDialog &) -> int {
+            EXPECT_NE(fm->SqlStored, antes);
+            throw std::runtime_error("falha na lista");
+        });
+        EXPECT_ANY_THROW(NFeRADU_CartaCorrecao());
+    }
+    EXPECT_EQ(fm->SqlStored, antes);
+    EXPECT_TRUE(fm->IncludeWhere);
 
     // A note without XML is refused.
     posicionarNota(902);
@@ -366,4 +510,33 @@ TEST_F(CartasTest, VoidingFileOfAnotherRangeIsNotLoaded)
     }
     EXPECT_EQ(dialogos.last(), u("Concluído: Processo concluído com sucesso!"));
     EXPECT_EQ(arquivo("INUTILIZAR", u("NIN_8001")).size(), 2);
+}
+
+TEST_F(CartasTest, VoidingPrintoutShowsTheRangeAndTheCompanyAsItIsNow)
+{
+    linhaInutilizacao(10, 10);
+    dialogos.clear();
+    EXPECT_EQ(imprimir("NFeRADU_Inutiliza_Imprime", 8001), QString());
+    EXPECT_EQ(dialogos,
+              QStringList{u("Erro: O XML da inutilização não foi gravado, inutilização não transmitida!")});
+    if (!ferramentasPdf())
+        GTEST_SKIP() << "poppler-utils missing";
+    {
+        ui::ModalAnswers respostas;
+        responder(respostas);
+        NFeRADU_Inutiliza_Transmite();
+    }
+    // The company moved after the voiding.
+    mudar(u("UPDATE REGISTRO SET REG_ENDERECO = 'RUA DAS PALMEIRAS', REG_NUMERO = '77', "
+            "REG_COMPLEMENTO = 'SALA 2', REG_BAIRRO = 'JARDIM NOVO'"));
+    BibFiscalDM().REG.Close();
+    BibFiscalAbrirCaso("NIN", "NIN_CODIGO", 8001);
+    const QString texto = imprimir("NFeRADU_Inutiliza_Imprime", 8001).simplified();
+    ASSERT_FALSE(texto.isEmpty()) << txt(dialogos);
+    for (const QString &esperado :
+         {u("INUTILIZAÇÃO DE NUMERAÇÃO DA NF-E"), u("NÚMERAÇÃO INUTILIZADA"), u("de 10 até 10"),
+          u("RUA DAS PALMEIRAS, 77, SALA 2"), u("JARDIM NOVO"), u("135260000000202 - "),
+          u("Falha no sistema pulou a numeracao"), u("N° PROTOCOLO - DATA/HORA RECEBIMENTO"),
+          u("DATA E HORA DA IMPRESSÃO: ") + rtl::Now().toString(u("dd/MM/yyyy"))})
+        EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << "\n" << texto.toStdString();
 }

@@ -3,15 +3,24 @@
 #include "eventos_suporte.h"
 
 #include "bibfiscal_dm.h"
+#include "bibfiscal_xml.h"
+#include "danfe_nfce.h"
 #include "dm.h"
+#include "entrypoints.h"
 #include "eventos_destinatario.h"
+#include "platform/os/printers.h"
+#include "platform/report/output.h"
+#include "radudfeutil.h"
 #include "respostas_operacoes.h"
+#include "vx_previewfr_form.h"
+#include "vx_relcupom.h"
 
 #include "distribuicao_falsa.h"
 #include "platform/ui/modal.h"
 #include "tests/db/fbtestdb.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 using eventosteste::elemento;
 using eventosteste::EventosTest;
@@ -28,8 +37,19 @@ std::string txt(const QStringList &l)
     return l.join(QLatin1Char('\n')).toStdString();
 }
 
-// A supplier's note of model 55 that no fill made.
-const QString kChaveFornecedor = u("35261211222333000181550010000004561000004567");
+// A supplier's note of model 55 that no fill made, with its check digit.
+const QString kChaveFornecedor = [] {
+    const QString base = u("3526121122233300018155001000000456100000456");
+    return base + QString::number(Modulo11(base));
+}();
+
+class ImpressorasBaixado : public os::PrinterSystem
+{
+  public:
+    QStringList printerNames() const override { return {u("Termica")}; }
+    QString defaultPrinter() const override { return u("Termica"); }
+    os::PrinterDetails details(const QString &) const override { return {u("ipp://x/ipp"), false, 800}; }
+};
 
 } // namespace
 
@@ -118,8 +138,7 @@ TEST_F(DestinatarioTest, EPECWritesOnlyWithAProtocol)
         << txt(dialogos);
 }
 
-// Not yet passing: the refused-batch step (see the branch notes).
-TEST_F(DestinatarioTest, DISABLED_InterestedActorSendsItsReader)
+TEST_F(DestinatarioTest, InterestedActorSendsItsReader)
 {
     const QString chave = autorizar(901);
     ator(chave);
@@ -136,32 +155,35 @@ TEST_F(DestinatarioTest, DISABLED_InterestedActorSendsItsReader)
     EXPECT_EQ(dialogos[0], u("Transmitir: Desteja transmitir o evento para a receita?"));
     EXPECT_TRUE(dialogos[1].startsWith(u("Transmitido: Evento transmitido com sucesso!\r"))) << txt(dialogos);
 
-    // The batch refused.
+    // The batch refused: its events come back without a protocol.
     cStatLote = 215;
+    cStatEvento = 215;
     dialogos.clear();
     ator(chave);
     rodar([] { NFeRADU_AtorInteressado_Transmite(); });
     ASSERT_EQ(dialogos.size(), 2) << txt(dialogos);
     EXPECT_TRUE(dialogos[1].startsWith(u("Erro: Erro ao transmitir o evento!\r"))) << txt(dialogos);
+    // Both rows may carry the same second: the refusal is one of them.
     const QStringList arq = arquivo(u("XML_OPERA = 'AUTOR INTERESSADO - TRANSPORTADOR'"));
     ASSERT_EQ(arq.size(), 2);
-    EXPECT_TRUE(arq[1].endsWith(u("|ERRO DE TRANSMISSÂO"))) << txt(arq);
+    EXPECT_EQ(arq.filter(u("|ERRO DE TRANSMISSÂO")).size(), 1) << txt(arq);
 
     // The service failing raises inside and is shown.
     fiscalteste::Roteiro falha;
     falha.status = 500;
     falha.corpo = "falha";
+    // The event goes to the national environment.
     servico->rota(fiscalteste::caminhoNFe(u("RecepcaoEvento")), falha);
+    servico->rota(fiscalteste::caminhoNFe(u("RecepcaoEventoAN")), falha);
     dialogos.clear();
     ator(chave);
     rodar([] { NFeRADU_AtorInteressado_Transmite(); });
     ASSERT_EQ(dialogos.size(), 2) << txt(dialogos);
     EXPECT_TRUE(dialogos[1].startsWith(u("Erro: Erro ao transmitir o evento!\r"))) << txt(dialogos);
-    EXPECT_EQ(arquivo(u("XML_OPERA = 'AUTOR INTERESSADO - TRANSPORTADOR'")).size(), 2);
+    EXPECT_EQ(arquivo(u("XML_OPERA = 'AUTOR INTERESSADO - TRANSPORTADOR'")).size(), 2) << txt(dialogos);
 }
 
-// Not yet passing: the kind "operation not performed" is not registered by the fake.
-TEST_F(DestinatarioTest, DISABLED_ManifestKindsAreSentAndFiledUnderTheManifest)
+TEST_F(DestinatarioTest, ManifestKindsAreSentAndFiledUnderTheManifest)
 {
     posicionarNota(901);
     const struct
@@ -174,11 +196,14 @@ TEST_F(DestinatarioTest, DISABLED_ManifestKindsAreSentAndFiledUnderTheManifest)
         mudar(u("DELETE FROM XMLS WHERE XML_ID = 'NMD_6001'"));
         dialogos.clear();
         rodar([] { NFeRADU_ManifestoDestinatario(false); });
-        EXPECT_EQ(elemento(eventosRecebidos().last(), u("tpEvento")), u(c.evento)) << c.tipo;
+        EXPECT_EQ(elemento(eventosRecebidos().last(), u("tpEvento")), u(c.evento)) << c.tipo << txt(dialogos);
+        // "Operation not performed" goes with its reason.
+        EXPECT_EQ(elemento(eventosRecebidos().last(), u("xJust")),
+                  c.tipo == 3 ? u("Operacao nao realizada pelo destinatario") : QString());
         EXPECT_FALSE(value(u("SELECT NMD_PROTOCOLO FROM NOTASMANIFDEST WHERE NMD_CODIGO = 6001")).isEmpty());
         EXPECT_NE(value(u("SELECT COALESCE(NMD_LOTE, 0) FROM NOTASMANIFDEST WHERE NMD_CODIGO = 6001")),
                   u("0"));
-        const QStringList arq = arquivo(u("XML_OPERA STARTING WITH 'MANIFESTO DE DESTINAT'"));
+        const QStringList arq = arquivo(u("XML_OPERA = 'MANIFESTO DE DESTINATÁRIO'"));
         ASSERT_EQ(arq.size(), 1) << txt(arq);
         EXPECT_TRUE(arq[0].startsWith(u("MANIFESTO DE DESTINATÁRIO|NMD_6001|") + kChaveFornecedor))
             << txt(arq);
@@ -199,8 +224,7 @@ TEST_F(DestinatarioTest, DISABLED_ManifestKindsAreSentAndFiledUnderTheManifest)
     EXPECT_EQ(eventosRecebidos().size(), enviados);
 }
 
-// Not yet passing: the found-document answer is shown as an error.
-TEST_F(DestinatarioTest, DISABLED_DownloadArchivesTheNoteUnderTheManifestOnlyWhenFound)
+TEST_F(DestinatarioTest, DownloadArchivesTheNoteUnderTheManifestOnlyWhenFound)
 {
     // Unknown key: the answer and the line, nothing archived.
     manifesto(1, "'135260000000999'");
@@ -235,4 +259,70 @@ TEST_F(DestinatarioTest, DISABLED_DownloadArchivesTheNoteUnderTheManifestOnlyWhe
     const QStringList arq = arquivo(u("XML_ID = 'NMD_6001'"));
     ASSERT_EQ(arq.size(), 1) << txt(arq);
     EXPECT_EQ(arq[0], u("MANIFESTO DE DESTINATÁRIO|NMD_6001|") + kChaveFornecedor + u("|MANIFESTADO"));
+}
+
+TEST_F(DestinatarioTest, DownloadedNoteIsPrintedByItsModel)
+{
+    // Notes of both models authorised here stand for the downloaded ones,
+    // archived under the manifest as a download files them.
+    const auto baixada = [this](int nota) {
+        const QString chave = autorizar(nota);
+        manifesto(1, "'135260000000999'", chave);
+        mudar(u("DELETE FROM XMLS WHERE XML_ID = 'NMD_6001'"));
+        XML_Gravar(6, u("NF-e"), u("MANIFESTADO"), XML_BuscarNFe(0), QString(), chave, QString(),
+                   u("NMD_6001"));
+        return coluna(nota, "NTF_NUMERO");
+    };
+
+    // Model 55: the A4 DANFE in the preview.
+    const QString numero = baixada(901);
+    QStringList vistos;
+    {
+        ui::ModalAnswers respostas;
+        responder(respostas);
+        respostas.add(u("TFrmPreviewFR"), [&vistos](QDialog &d) {
+            auto &f = static_cast<TFrmPreviewFR &>(d);
+            vistos << f.windowTitle() + u("|") + QString::number(f.Prepared().pageCount());
+            return int(ui::mrCancel);
+        });
+        NFeRADU_DanfeBaixado();
+    }
+    EXPECT_EQ(vistos, QStringList{u("Visualizando DANFE NF. ") + numero + u("|1")}) << txt(dialogos);
+
+    // Model 65: the receipt on the workstation's receipt printer.
+    ImpressorasBaixado impressoras;
+    os::setPrinterSystem(&impressoras);
+    QStringList impressos;
+    relcupom::setImpressaoDireta([&impressos](const vxreport::PreparedReport &r, const QString &impressora) {
+        impressos << impressora + u("|") + QString::number(r.pageCount());
+    });
+    InstallDanfeNFCe();
+    QFile ini(pasta.filePath(u("impressao.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write("[CUPOM_FISCAL]\nIMPRESSORA=Termica\nFORMATO=3\nLARGURA=80\n");
+    ini.close();
+    baixada(908);
+    dialogos.clear();
+    vistos.clear();
+    rodar([] { NFeRADU_DanfeBaixado(); });
+    relcupom::setImpressaoDireta({});
+    os::setPrinterSystem(nullptr);
+    entrypoints::Unregister(u("ImprimirDanfeNFCe"));
+    EXPECT_EQ(impressos, QStringList{u("Termica|1")}) << txt(dialogos);
+    EXPECT_TRUE(vistos.isEmpty());
+}
+
+TEST_F(DestinatarioTest, EPECOfASilentIssueRunStillShowsItsResult)
+{
+    // The real EPEC instead of the issue fixture's recorder.
+    InstallDestinatarioEntryPoints();
+    mudar(u("UPDATE NOTASFISCAIS SET NTF_FORMAEMISSAO = 4 WHERE NTF_CODIGO = 901"));
+    cStatEvento = 136;
+    emitir(901, false, false, true);
+    EXPECT_EQ(coluna(901, "NTF_STATUS"), u("EMITIDA OFF-LINE"));
+    ASSERT_EQ(eventosRecebidos().size(), 1);
+    EXPECT_EQ(elemento(eventosRecebidos()[0], u("tpEvento")), u("110140"));
+    EXPECT_FALSE(coluna(901, "NTF_PROTOCOLOEPEC").isEmpty());
+    EXPECT_EQ(arquivo(u("XML_OPERA = 'EPEC' AND XML_ID = 'NFE_901'")).size(), 1);
+    EXPECT_EQ(dialogos.filter(QRegularExpression(u("^Informação: "))).size(), 1) << txt(dialogos);
 }
