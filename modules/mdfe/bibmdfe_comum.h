@@ -30,9 +30,6 @@ inline QString u(const char *s)
 
 // The title of the commands' dialogs.
 inline const QString kMDFeErro = QStringLiteral("Erro");
-// Archive operation of the manifest's own XML.
-inline constexpr int kMDFeXMLGerar = 0;
-
 // A column of the current manifest row (MDF) as text.
 QString MDFeCampo(const char *campo);
 // The row's issue date, which names the month's folder of its files.

@@ -127,14 +127,14 @@ void mdfeFalhaEnvio(const TMDFeOperacao &op, const QString &mensagem, bool mover
                 },
                 [&] {
                     if (moverArquivo)
-                        XML_MoverParaFrentePorChave(kMDFeXMLGerar, XML_IdMDFe(), digitos);
+                        XML_MoverParaFrentePorChave(opxGerar, XML_IdMDFe(), digitos);
                 });
             nota = u("\r\rObservação: o campo chave do MDF-e foi alterado automaticamente para ") + digitos +
                    u(". Use a função de consulta para obter o protocolo!");
         }
     }
     XML_GravarMDFe(
-        kMDFeXMLGerar,
+        opxGerar,
         maiusculas.contains(u("DUPLICIDADE")) ? u("ERRO DE DUPLICIDADE") : u("ERRO DE TRANSMISSÃO"), mdf);
     MsgErro(kMDFeErro, mensagem + nota);
 }
@@ -149,7 +149,7 @@ void mdfeArquivarDenegado()
     const QString protocolo = proc.nProt;
     proc.nProt.clear();
     try {
-        XML_GravarMDFe(kMDFeXMLGerar, u("ERRO DE TRANSMISSÃO"), mdf);
+        XML_GravarMDFe(opxGerar, u("ERRO DE TRANSMISSÃO"), mdf);
     } catch (...) {
         proc.nProt = protocolo;
         throw;
@@ -199,7 +199,7 @@ void mdfeResultado(const TMDFeOperacao &op, int lote)
         },
         [&] {
             if (autorizado)
-                XML_GravarMDFe(kMDFeXMLGerar, u("TRANSMITIDO COM SUCESSO"), mdf);
+                XML_GravarMDFe(opxGerar, u("TRANSMITIDO COM SUCESSO"), mdf);
             else if (denegado)
                 mdfeArquivarDenegado();
         });
@@ -267,7 +267,7 @@ void MDFeRADU_GerarXML()
             row.FieldByName(QStringLiteral("MDF_ENVIO_CHAVE")).setAsString(chave);
             row.FieldByName(QStringLiteral("MDF_INT_STATUS")).setAsString(u("XML GERADO"));
         },
-        [&] { XML_GravarMDFe(kMDFeXMLGerar, u("XML GERADO"), MDFeRADU()); });
+        [&] { XML_GravarMDFe(opxGerar, u("XML GERADO"), MDFeRADU()); });
     op.log(u("PROCESSO CONCLUÍDO"));
     MsgInfo(u("Concluído"), u("XML gerado e assinado!"));
 }
@@ -277,7 +277,7 @@ void MDFeRADU_TransmitirXML()
     const TMDFeOperacao op = MDFeOperacao("ENVIAR XML");
     if (!MDFeIniciar(op))
         return;
-    const QString xml = XML_BuscarMDFe(kMDFeXMLGerar);
+    const QString xml = XML_BuscarMDFe(opxGerar);
     if (xml.trimmed().isEmpty()) {
         MsgErro(kMDFeErro,
                 u("O XML do MDF-e não foi gerado, impossível transmitir!\rEsta função é usada apenas "

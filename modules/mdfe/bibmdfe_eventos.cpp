@@ -122,7 +122,7 @@ bool mdfeLinhaTransmitida(const TMDFeOperacao *op)
 bool mdfeCarregarArquivado(const TMDFeOperacao &op)
 {
     op.log(u("CARREGANDO XML..."));
-    if (XML_BuscarMDFe(kMDFeXMLGerar).trimmed().isEmpty()) {
+    if (XML_BuscarMDFe(opxGerar).trimmed().isEmpty()) {
         MsgErro(kMDFeErro, u("O xml do MDF-e não foi gerado, impossível consultar!"));
         op.log(u("SEM XML PARA CONSULTAR"));
         return false;
@@ -194,7 +194,7 @@ void MDFeRADU_Consultar()
     if (gravar)
         op.log(u("ATUALIZANDO DADOS DO SISTEMA"));
     mdf.Manifestos().GravarXML();
-    const auto arquivar = [&] { XML_GravarMDFe(kMDFeXMLGerar, u("CONSULTA"), mdf); };
+    const auto arquivar = [&] { XML_GravarMDFe(opxGerar, u("CONSULTA"), mdf); };
     if (gravar)
         MDFeGravarLinha(
             [&](vxdb::DataSet &row) {

@@ -31,10 +31,6 @@ using mdfetexto::u;
 
 namespace {
 
-// Archive operations of the manifest's events.
-constexpr int kMDFeXMLCancelar = 1;
-constexpr int kMDFeXMLEncerrar = 2;
-
 const char *const kImpressaoEntradas[] = {
     "MDFeRADU_Damdfe",           "MDFeRADU_ImprimirCancelamento", "MDFeRADU_ImprimirEncerramento",
     "AbrirXMLdearquivo2Click",   "SalvarXMLemarquivo1Click",      "SalvartodososXMLsemarquivo1Click",
@@ -60,7 +56,7 @@ void mdfeImprimirEventoArquivado(int operacao, const char *semEvento)
 {
     if (!mdfeSelecionado())
         return;
-    const QString manifesto = XML_BuscarMDFe(kMDFeXMLGerar);
+    const QString manifesto = XML_BuscarMDFe(opxGerar);
     if (manifesto.trimmed().isEmpty()) {
         MsgErro(kMDFeErro, u("O XML do MDF-e não foi gerado, ele pode não ter sido enviado!"));
         return;
@@ -104,7 +100,7 @@ void mdfeCarregarArquivo()
         MsgErro(kMDFeErro, u("O XML do arquivo não pertence ao MDF-e selecionado!"));
         return;
     }
-    XML_GravarMDFe(kMDFeXMLGerar, u("ARQUIVO CARREGADO COM SUCESSO"), mdf, ReadStrFile(arquivo));
+    XML_GravarMDFe(opxGerar, u("ARQUIVO CARREGADO COM SUCESSO"), mdf, ReadStrFile(arquivo));
 }
 
 void mdfeSalvarTodos()
@@ -128,7 +124,7 @@ void mdfeSalvarTodos()
         if (chave.isEmpty())
             ++semChave;
         else
-            XML_SalvarArquivoMDFe(kMDFeXMLGerar, pasta + chave + u("-mdfe.xml"));
+            XML_SalvarArquivoMDFe(opxGerar, pasta + chave + u("-mdfe.xml"));
         mdf.Next();
     }
     if (atual && mdf.BookmarkValid(atual))
@@ -139,7 +135,7 @@ void mdfeSalvarTodos()
 
 void mdfeSalvarUm()
 {
-    if (XML_BuscarMDFe(kMDFeXMLGerar).trimmed().isEmpty()) {
+    if (XML_BuscarMDFe(opxGerar).trimmed().isEmpty()) {
         MsgErro(kMDFeErro, u("O XML do MDF-e não foi gerado, impossível salvar!"));
         return;
     }
@@ -149,7 +145,7 @@ void mdfeSalvarUm()
         return;
     if (MsgPergunta(u("Salvar XML"), u("Deseja salvar o xml dos MDF-e selecionado?")) != ui::mrOk)
         return;
-    XML_SalvarArquivoMDFe(kMDFeXMLGerar, arquivo);
+    XML_SalvarArquivoMDFe(opxGerar, arquivo);
 }
 
 } // namespace
@@ -158,7 +154,7 @@ void MDFeRADU_Damdfe()
 {
     if (!mdfeSelecionado())
         return;
-    const QString xml = XML_BuscarMDFe(kMDFeXMLGerar);
+    const QString xml = XML_BuscarMDFe(opxGerar);
     if (xml.trimmed().isEmpty()) {
         MsgErro(kMDFeErro, u("O XML do MDF-e não foi gerado, impossível imprimir!"));
         return;
@@ -175,13 +171,13 @@ void MDFeRADU_Damdfe()
 void MDFeRADU_ImprimirCancelamento()
 {
     mdfeImprimirEventoArquivado(
-        kMDFeXMLCancelar, "O XML de cancelamento do MDF-e não foi gerado, ele pode não ter sido cancelado!");
+        opxCancelar, "O XML de cancelamento do MDF-e não foi gerado, ele pode não ter sido cancelado!");
 }
 
 void MDFeRADU_ImprimirEncerramento()
 {
     mdfeImprimirEventoArquivado(
-        kMDFeXMLEncerrar, "O XML de encerramento do MDF-e não foi gerado, ele pode não ter sido encerrado!");
+        opxEncerrar, "O XML de encerramento do MDF-e não foi gerado, ele pode não ter sido encerrado!");
 }
 
 void MDFeRADU_ImprimirEvento(const QString &AXMLManifesto, const QString &AXMLEvento)
