@@ -2,22 +2,23 @@
 
 #include "arquivos_contador.h"
 #include "bibfiscal_install.h"
+#include "cartas_inutiliza.h"
 #include "chavesconfig.h"
 #include "danfe_nfce.h"
-#include "emissao_install.h"
-#include "eventos_nota.h"
-#include "cartas_inutiliza.h"
-#include "eventos_destinatario.h"
-#include "formauxnfependencias.h"
-#include "entrypoints.h"
 #include "dm_ibpt.h"
+#include "emissao_install.h"
+#include "entrypoints.h"
+#include "eventos_destinatario.h"
+#include "eventos_nota.h"
 #include "formauxnfeimposto.h"
+#include "formauxnfependencias.h"
 #include "formauxnfereceita.h"
 #include "formferregistro.h"
 #include "ibpt_install.h"
+#include "inicio.h"
 #include "nfe_arquivos.h"
 #include "nfe_servicos.h"
-#include "inicio.h"
+#include "notainterna.h"
 #include "radudfemail.h"
 #include "radudfeopenssl.h"
 #include "radunfe.h"
@@ -65,28 +66,6 @@ std::unique_ptr<TRADuNFe> fiscalNovoComponente(TRADuMail *remetente)
     if (remetente)
         nfe->setMAIL(remetente);
     return nfe;
-}
-
-// "Importar compra de NF-e (importar XML)": the chosen file loaded into the
-// import's component, then the import window on its note.
-void fiscalImportarCompraXML()
-{
-    TRADuNFe *nfe = dmfiscal::NFeImportacao();
-    if (!nfe)
-        return;
-    const QString arquivo = DialogOpenFile(QStringLiteral("xml"), QStringLiteral("Arquivo XML da NF-e"),
-                                           QString(), QString());
-    if (arquivo.isEmpty())
-        return;
-    nfe->NotasFiscais().Clear();
-    nfe->NotasFiscais().LoadFromFile(arquivo);
-    if (nfe->NotasFiscais().Count() == 0) {
-        MsgErro(QStringLiteral("Erro"), QStringLiteral("Nenhuma nota fiscal foi encontrada no arquivo!"));
-        return;
-    }
-    QVariantMap v{{QStringLiteral("NFe"), QVariant::fromValue(reinterpret_cast<quintptr>(nfe))}};
-    entrypoints::OpenWindowWith(QStringLiteral("TFrmAuxImportaNFECompra"),
-                                QStringLiteral("Importar NF-e de compra"), v);
 }
 
 } // namespace
@@ -156,8 +135,7 @@ void InstallFiscalIssuing()
     InstallArquivosNFeEntryPoints();
     InstallArquivosContadorEntryPoints();
     InstallServicosNFeEntryPoints();
-    entrypoints::RegisterCommand(QStringLiteral("ImportarcompradeNFeimportarXML1Click"),
-                                 [](QObject *) { fiscalImportarCompraXML(); });
+    InstallNotaInternaEntryPoints();
 
     for (int id : fiscalPassos())
         RemoverPassoInicio(id);
