@@ -616,10 +616,12 @@ void ImportarCompraViaChave()
         return niErro("A chave deve conter 44 dígitos!");
 
     BibFiscalAbrirCaso("XML", "XML_CHAVE", chave);
-    if (!niTexto(dm.XML, "XML_UUID").trimmed().isEmpty() &&
-        !niTexto(dm.XML, "XML_DADOS").trimmed().isEmpty()) {
-        ImportarCompraDoXML(niTexto(dm.XML, "XML_DADOS"));
-        return;
+    if (vxdb::Field *dados = niCampo(dm.XML, "XML_DADOS")) {
+        const QString arquivado = QString::fromUtf8(dados->AsBytes());
+        if (!niTexto(dm.XML, "XML_UUID").trimmed().isEmpty() && !arquivado.trimmed().isEmpty()) {
+            ImportarCompraDoXML(arquivado);
+            return;
+        }
     }
 
     BibFiscalAbrirCaso("NMD", "NMD_CHAVE", chave);
