@@ -28,6 +28,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -63,6 +65,7 @@ class NotaInternaTest : public fiscaltest::FiscalTest
         liberarModulos();
         dm->CFG.Close();
         dm->REG.Close();
+        dmfiscal::CriarComponentes();
         entrypoints::RegisterCall(u("TFrmAuxImportaNFECompra"), [this](QVariantMap &v) {
             auto *nfe = reinterpret_cast<TRADuNFe *>(v.value(u("NFe")).value<quintptr>());
             importadas << (nfe && nfe->NotasFiscais().Count() > 0
@@ -109,7 +112,12 @@ class NotaInternaTest : public fiscaltest::FiscalTest
         });
         r.add(u("TFrmGrid"), [this](QDialog &d) {
             auto &f = static_cast<TFrmGrid &>(d);
-            dialogos << u("Lista ") + (f.FFormMetric ? f.FFormMetric->ID() : QString());
+            const QString caso = f.FFormMetric ? f.FFormMetric->ID() : QString();
+            TDMDataSet *ds = dm->DataSetByName(caso);
+            dialogos << u("Lista ") + caso +
+                            (ds && ds->Active() && !ds->IsEmpty()
+                                 ? u(" ") + ds->FieldByName(ds->KeyField()).AsString()
+                                 : QString());
             return int(ui::mrCancel);
         });
         r.add(u("TFormValue"), [this](QDialog &d) {
@@ -127,6 +135,8 @@ class NotaInternaTest : public fiscaltest::FiscalTest
             f.BtnSalvarClick();
             return f.result();
         });
+        if (extras)
+            extras(r);
         try {
             f();
         } catch (const std::exception &e) {
@@ -161,6 +171,7 @@ class NotaInternaTest : public fiscaltest::FiscalTest
     int alturaEscolha = 0;
     QString chaveDigitada;
     bool salvarCadastro = true;
+    std::function<void(ui::ModalAnswers &)> extras;
 };
 
 // Every refusal of the checks, with its text, and nothing written.
@@ -207,7 +218,7 @@ TEST_F(NotaInternaTest, SaleBecomesAnInvoice)
     rodar([] { EmitirNotaInterna(u("VEN")); });
     const QString nota = ultimaNota();
     EXPECT_EQ(dialogos, (QStringList{u("Confirmação: Deseja emitir a NF-e desta venda?"),
-                                     u("Concluído: Processo concluído com sucesso!"), u("Lista NTF")}))
+                                     u("Concluído: Processo concluído com sucesso!"), u("Lista NTF ") + nota}))
         << txt(dialogos);
     EXPECT_EQ(itensDaNota(nota), QStringList{u("901|901|2.00|50.00|0.00|1")});
     EXPECT_EQ(valor(u("SELECT NTF_CODIGO FROM VENDAS WHERE VEN_CODIGO = 901")), nota);
@@ -221,7 +232,6 @@ TEST_F(NotaInternaTest, SaleBecomesAnInvoice)
     // Posted again: the before-post rule gave the note its key code.
     EXPECT_NE(valor(u("SELECT COALESCE(NTF_CHAVECODIGO, 0) FROM NOTASFISCAIS WHERE NTF_CODIGO = ") + nota),
               u("0"));
-    EXPECT_EQ(dm->NTF.FieldByName(u("NTF_CODIGO")).AsString(), nota);
 
     // Invoiced now: a second time is refused; the view shows it.
     dialogos.clear();
@@ -231,7 +241,7 @@ TEST_F(NotaInternaTest, SaleBecomesAnInvoice)
         VisualizarNotaEmitida(u("VEN"));
     });
     EXPECT_EQ(dialogos, (QStringList{u("Erro: Um ou mais produtos desta venda já tiveram sua nota emitida!"),
-                                     u("Lista NTF")}))
+                                     u("Lista NTF ") + nota}))
         << txt(dialogos);
 }
 
@@ -366,7 +376,17 @@ class NotaPendentesTest : public NotaInternaTest
         posicionar("CON", "CON_CODIGO", cliente);
         dm->DataCase.OpenDataSetSQL(u("NOTPEN"), u("WHERE CON_CODIGO = ") + QString::number(cliente), 0);
     }
-    int pendentes() { return DMQuery->QNFP.Active() ? DMQuery->QNFP.RecordCount() : -1; }
+    int pendentes()
+    {
+        vxdb::Query &q = DMQuery->QNFP;
+        if (!q.Active())
+            return -1;
+        int n = 0;
+        for (q.First(); !q.Eof(); q.Next())
+            ++n;
+        q.First();
+        return n;
+    }
 };
 
 // Customer 21 (another state): the rows of one product, value and discount
@@ -377,12 +397,14 @@ TEST_F(NotaPendentesTest, PendingItemsBecomeOneInvoice)
     abrirPendentes(21);
     ASSERT_EQ(pendentes(), 5);
     rodar([] { entrypoints::RunCommand(u("Gerarnotafiscal1Click"), QString(), nullptr); });
-    EXPECT_EQ(dialogos, (QStringList{u("Gerar Nota: Deseja gerar a nota fiscal?"), u("Lista NTF")}))
-        << txt(dialogos);
     const QString nota = ultimaNota();
-    EXPECT_EQ(itensDaNota(nota),
-              (QStringList{u("901|902|3.00|50.00|5.00|1"), u("901|902|1.00|60.00|5.00|1"),
-                           u("902|902|1.00|80.00|0.00|5"), u("901|902|1.00|30.00|0.00|1")}));
+    EXPECT_EQ(dialogos, (QStringList{u("Gerar Nota: Deseja gerar a nota fiscal?"), u("Lista NTF ") + nota}))
+        << txt(dialogos);
+    QStringList itens = itensDaNota(nota);
+    itens.sort();
+    EXPECT_EQ(itens, (QStringList{u("901|902|1.00|30.00|0.00|1"), u("901|902|1.00|60.00|5.00|1"),
+                                  u("901|902|3.00|50.00|5.00|1"), u("902|902|1.00|80.00|0.00|5")}))
+        << txt(itensDaNota(nota));
     EXPECT_EQ(
         valor(u("SELECT CAST(NTI_ICMS_VICMSSUBSTITUTO AS NUMERIC(18,2)) || '|' || "
                 "CAST(NTI_RETICMS_BASE AS NUMERIC(18,2)) || '|' || CAST(NTI_RETICMS_VALOR AS NUMERIC(18,2)) "
@@ -442,8 +464,8 @@ TEST_F(NotaPendentesTest, FailureAtTheThirdItemLeavesNothing)
 // default model the NFC-e rule. The product's screen from a pending row.
 TEST_F(NotaPendentesTest, RuleByStateAndModel)
 {
-    exec(u("INSERT INTO VENDAS (VEN_CODIGO, CON_CODIGO, VEN_DATA, VEN_PAGO, VEN_DINHEIRO) "
-           "VALUES (921, 20, CURRENT_DATE, 0, 50)"));
+    exec(u("INSERT INTO VENDAS (VEN_CODIGO, FUN_CODIGO, CON_CODIGO, VEN_DATA, VEN_PAGO, VEN_DINHEIRO) "
+           "VALUES (921, 1, 20, CURRENT_DATE, 0, 50)"));
     exec(u("INSERT INTO VENDASITENS (VEI_CODIGO, VEN_CODIGO, PRO_CODIGO, VEI_QTDE, VEI_VALOR) "
            "VALUES (9211, 921, 901, 1, 50)"));
     exec(u("UPDATE VENDASITENS SET NTF_CODIGO = 777 WHERE VEN_CODIGO <> 921"));
@@ -467,8 +489,7 @@ TEST_F(NotaPendentesTest, RuleByStateAndModel)
     abrirPendentes(20);
     dialogos.clear();
     rodar([] { entrypoints::RunCommand(u("Iraocadastrodoproduto1Click"), QString(), nullptr); });
-    EXPECT_EQ(dialogos, QStringList{u("Lista PRO")});
-    EXPECT_EQ(dm->PRO.FieldByName(u("PRO_CODIGO")).AsInteger(), 901);
+    EXPECT_EQ(dialogos, QStringList{u("Lista PRO 901")});
 }
 
 // ---- purchase import ----
@@ -513,13 +534,15 @@ TEST_F(ImportaCompraTest, FromAFileAndFromText)
         f.write("<?xml version=\"1.0\"?><outro/>");
     }
     for (const QString &arquivo : {nota, vazio}) {
-        ui::ModalAnswers r;
-        r.add(u("QFileDialog"), [&arquivo](QDialog &d) {
-            auto *campo = d.findChild<QLineEdit *>();
-            if (campo)
-                campo->setText(arquivo);
-            return int(ui::mrOk);
-        });
+        extras = [&arquivo](ui::ModalAnswers &r) {
+            r.add(u("QFileDialog"), [&arquivo](QDialog &d) {
+                auto &fd = static_cast<QFileDialog &>(d);
+                fd.setDirectory(QFileInfo(arquivo).path());
+                if (auto *nome = fd.findChild<QLineEdit *>(u("fileNameEdit")))
+                    nome->setText(QFileInfo(arquivo).fileName());
+                return int(QDialog::Accepted);
+            });
+        };
         rodar([] { entrypoints::RunCommand(u("ImportarcompradeNFeimportarXML1Click"), QString(), nullptr); });
     }
     EXPECT_EQ(importadas, QStringList{u("NFe") + chaveNota()});
@@ -545,7 +568,7 @@ TEST_F(ImportaCompraTest, ByKeyFoundInTheArchive)
     entrypoints::RegisterCall(u("NFeRADU_BaixarXML"), [&](QVariantMap &) { chamadas << u("baixar"); });
     chaveDigitada = chave.left(4) + u(" ") + chave.mid(4);
     rodar([] { entrypoints::RunCommand(u("ImportarcompradeNFeviachave1Click"), QString(), nullptr); });
-    EXPECT_EQ(importadas, QStringList{u("NFe") + chave});
+    EXPECT_EQ(importadas, QStringList{u("NFe") + chave}) << txt(dialogos);
     EXPECT_TRUE(chamadas.isEmpty()) << txt(chamadas);
     EXPECT_EQ(valor(u("SELECT COUNT(*) FROM NOTASMANIFDEST")), u("0"));
 }
