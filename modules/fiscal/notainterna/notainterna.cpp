@@ -600,6 +600,30 @@ QString NotaInternaChaveDigitada(const QString &texto)
     return digitos.match(chave).hasMatch() ? chave : QString();
 }
 
+namespace {
+
+// The note archived under the current manifest's id. The manifest's own event
+// is archived under the same id, so only a row holding a note counts: the
+// event alone means the note has not been downloaded yet.
+QString niNotaDoManifesto()
+{
+    TDM &dm = BibFiscalDM();
+    vxdb::Query q(&dm.BaseDados, &dm.DBTrans);
+    q.setSQL(ni("SELECT XML_DADOS FROM XMLS WHERE XML_OPERA = :OPERA AND XML_ID = :ID "
+                "ORDER BY XML_DATA DESC, XML_HORA DESC"));
+    q.ParamByName(ni("OPERA")).setAsString(XML_NomeOperacao(kXMLManifestoNotaInterna));
+    q.ParamByName(ni("ID")).setAsString(XML_IdManifesto());
+    q.Open();
+    for (; !q.Eof(); q.Next()) {
+        const QString xml = QString::fromUtf8(q.FieldByName(ni("XML_DADOS")).AsBytes());
+        if (xml.contains(ni("<infNFe")))
+            return xml;
+    }
+    return QString();
+}
+
+} // namespace
+
 void ImportarCompraViaChave()
 {
     TraceExec(ni("TDM.ImportarcompradeNFeviachave1Click"), kTraceNotaInterna + ni("10"));
@@ -656,11 +680,11 @@ void ImportarCompraViaChave()
                 "refazer o envio dele para baixar o xml!");
     }
 
-    QString xml = XML_Buscar(kXMLManifestoNotaInterna, XML_IdManifesto(), QString());
-    if (xml.trimmed().isEmpty()) {
+    QString xml = niNotaDoManifesto();
+    if (xml.isEmpty()) {
         QVariantMap v{{ni("SemPergunta"), true}};
         entrypoints::RunCall(ni("NFeRADU_BaixarXML"), v);
-        xml = XML_Buscar(kXMLManifestoNotaInterna, XML_IdManifesto(), QString());
+        xml = niNotaDoManifesto();
     }
     if (xml.trimmed().isEmpty())
         return niErro(

@@ -217,8 +217,9 @@ TEST_F(NotaInternaTest, SaleBecomesAnInvoice)
     posicionar("VEN", "VEN_CODIGO", 901);
     rodar([] { EmitirNotaInterna(u("VEN")); });
     const QString nota = ultimaNota();
-    EXPECT_EQ(dialogos, (QStringList{u("Confirmação: Deseja emitir a NF-e desta venda?"),
-                                     u("Concluído: Processo concluído com sucesso!"), u("Lista NTF ") + nota}))
+    EXPECT_EQ(dialogos,
+              (QStringList{u("Confirmação: Deseja emitir a NF-e desta venda?"),
+                           u("Concluído: Processo concluído com sucesso!"), u("Lista NTF ") + nota}))
         << txt(dialogos);
     EXPECT_EQ(itensDaNota(nota), QStringList{u("901|901|2.00|50.00|0.00|1")});
     EXPECT_EQ(valor(u("SELECT NTF_CODIGO FROM VENDAS WHERE VEN_CODIGO = 901")), nota);
@@ -585,9 +586,17 @@ TEST_F(ImportaCompraTest, ByKeyThroughTheManifest)
     entrypoints::RegisterCall(u("NFeRADU_ManifestoDestinatario"), [&](QVariantMap &v) {
         chamadas << u("manifesto ") + BibFiscalTexto(dm->NMD, "NMD_CHAVE") + u(" ") +
                         v.value(u("SemPergunta")).toString();
-        if (protocolo)
-            BibFiscalGravarLinha(dm->NMD, [](vxdb::DataSet &n) {
-                n.FieldByName(u("NMD_PROTOCOLO")).setAsString(u("141260000000001"));
+        if (!protocolo)
+            return;
+        // As the sender does: the protocol, and the event archived under the
+        // manifest's id.
+        BibFiscalGravarLinha(
+            dm->NMD,
+            [](vxdb::DataSet &n) { n.FieldByName(u("NMD_PROTOCOLO")).setAsString(u("141260000000001")); },
+            [this] {
+                XML_GravarManifesto(6, u("TRANSMITIDO"), *dmfiscal::NFe(),
+                                    u("<retEvento><infEvento><nProt>141260000000001</nProt></infEvento>"
+                                      "</retEvento>"));
             });
     });
     entrypoints::RegisterCall(u("NFeRADU_BaixarXML"), [&](QVariantMap &) {
@@ -597,7 +606,7 @@ TEST_F(ImportaCompraTest, ByKeyThroughTheManifest)
         TRADuNFe &nfe = *dmfiscal::NFe();
         nfe.NotasFiscais().Clear();
         nfe.NotasFiscais().LoadFromString(xmlNota(), false);
-        XML_GravarManifesto(6, u("MANIFESTADO"), nfe);
+        XML_GravarManifesto(6, u("MANIFESTADO"), nfe, xmlNota());
     });
     chaveDigitada = chave;
     rodar([] { ImportarCompraViaChave(); });
@@ -609,7 +618,7 @@ TEST_F(ImportaCompraTest, ByKeyThroughTheManifest)
         << txt(dialogos);
     EXPECT_EQ(dialogos.value(2), u("Cadastro NMD"));
     EXPECT_EQ(chamadas, (QStringList{u("manifesto ") + chave + u(" true"), u("baixar")}));
-    EXPECT_EQ(importadas, QStringList{u("NFe") + chave});
+    EXPECT_EQ(importadas, QStringList{u("NFe") + chave}) << txt(dialogos);
     EXPECT_EQ(valor(u("SELECT NMD_TIPO || '|' || NMD_CHAVE FROM NOTASMANIFDEST")), u("0|") + chave);
 
     // The record window cancelled: silently nothing more.
