@@ -569,7 +569,7 @@ void ImportarCompraArquivoXML()
     if (!nfe)
         return;
     const QString arquivo =
-        DialogOpenFile(ni("*.xml"), ni("Nota Fiscal Eletrônica (.xml)"), QString(), QString());
+        DialogOpenFile(ni("*.xml"), ni("Nota Fiscal Eletrônica"), QString(), QString());
     if (arquivo.isEmpty())
         return;
     nfe->NotasFiscais().Clear();
