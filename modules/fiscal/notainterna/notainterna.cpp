@@ -24,8 +24,6 @@
 #include <QRegularExpression>
 #include <QVariantMap>
 
-#include <optional>
-
 namespace {
 
 const QString kTraceNotaInterna = QStringLiteral("NOTAINTERNA");
@@ -510,12 +508,11 @@ void GerarNotaPendentes()
     if (MsgPergunta(ni("Gerar Nota"), ni("Deseja gerar a nota fiscal?")) != ui::mrOk)
         return;
 
-    int nota = 0;
     {
         vxdb::ControlsDisabled congelada(pendentes);
         vxdb::UnitOfWork trabalho(dm.DBTrans);
         try {
-            nota = niEscreverNotaPendentes(dm, pendentes);
+            niEscreverNotaPendentes(dm, pendentes);
             trabalho.CommitRetaining();
         } catch (...) {
             // The rows the datasets hold were rolled back with the rest.
@@ -531,7 +528,6 @@ void GerarNotaPendentes()
     dm.DataCase.ExecuteGrid(ni("NTF"));
     pendentes.Close();
     pendentes.Open();
-    (void)nota;
 }
 
 void IrAoCadastroDoProdutoPendente()
@@ -568,8 +564,7 @@ void ImportarCompraArquivoXML()
     TRADuNFe *nfe = dmfiscal::NFeImportacao();
     if (!nfe)
         return;
-    const QString arquivo =
-        DialogOpenFile(ni("*.xml"), ni("Nota Fiscal Eletrônica"), QString(), QString());
+    const QString arquivo = DialogOpenFile(ni("*.xml"), ni("Nota Fiscal Eletrônica"), QString(), QString());
     if (arquivo.isEmpty())
         return;
     nfe->NotasFiscais().Clear();
