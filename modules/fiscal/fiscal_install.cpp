@@ -17,6 +17,7 @@
 #include "ibpt_install.h"
 #include "nfe_arquivos.h"
 #include "nfe_servicos.h"
+#include "notainterna.h"
 #include "inicio.h"
 #include "radudfemail.h"
 #include "radudfeopenssl.h"
@@ -66,28 +67,6 @@ std::unique_ptr<TRADuNFe> fiscalNovoComponente(TRADuMail *remetente)
     if (remetente)
         nfe->setMAIL(remetente);
     return nfe;
-}
-
-// "Importar compra de NF-e (importar XML)": the chosen file loaded into the
-// import's component, then the import window on its note.
-void fiscalImportarCompraXML()
-{
-    TRADuNFe *nfe = dmfiscal::NFeImportacao();
-    if (!nfe)
-        return;
-    const QString arquivo = DialogOpenFile(QStringLiteral("xml"), QStringLiteral("Arquivo XML da NF-e"),
-                                           QString(), QString());
-    if (arquivo.isEmpty())
-        return;
-    nfe->NotasFiscais().Clear();
-    nfe->NotasFiscais().LoadFromFile(arquivo);
-    if (nfe->NotasFiscais().Count() == 0) {
-        MsgErro(QStringLiteral("Erro"), QStringLiteral("Nenhuma nota fiscal foi encontrada no arquivo!"));
-        return;
-    }
-    QVariantMap v{{QStringLiteral("NFe"), QVariant::fromValue(reinterpret_cast<quintptr>(nfe))}};
-    entrypoints::OpenWindowWith(QStringLiteral("TFrmAuxImportaNFECompra"),
-                                QStringLiteral("Importar NF-e de compra"), v);
 }
 
 } // namespace
@@ -158,8 +137,7 @@ void InstallFiscalIssuing()
     InstallArquivosNFeEntryPoints();
     InstallArquivosContadorEntryPoints();
     InstallServicosNFeEntryPoints();
-    entrypoints::RegisterCommand(QStringLiteral("ImportarcompradeNFeimportarXML1Click"),
-                                 [](QObject *) { fiscalImportarCompraXML(); });
+    InstallNotaInternaEntryPoints();
 
     for (int id : fiscalPassos())
         RemoverPassoInicio(id);

@@ -33,10 +33,10 @@ void InstallCertificadoEntryPoints();
 // registered.
 //   window "TFrmFerRegistro": the registry form;
 //   command "AcessaRegistro": the registry form for a user holding "REG";
-//   command "ImportarcompradeNFeimportarXML1Click": a supplier's NF-e file
-//       loaded into NFeImportacao() and shown by the call
-//       "TFrmAuxImportaNFECompra" ("Nenhuma nota fiscal foi encontrada no
-//       arquivo!" under "Erro" when it holds none);
+//   the invoices of sales, service orders, rentals and pending items and
+//   the purchase import's commands and calls (InstallNotaInternaEntryPoints,
+//   notainterna.h), the purchase form reached through the call
+//   "TFrmAuxImportaNFECompra" ("NFe" in: the import component);
 //   the NF-e settings, status and answer entry points of
 //   InstallBibFiscalEntryPoints (bibfiscal_install.h);
 //   the tax-table editor's calls "TFrmAuxNFEImposto" and
