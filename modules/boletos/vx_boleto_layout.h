@@ -1,0 +1,70 @@
+#pragma once
+// The record tables of each bank's remittance layouts are data: one text per
+// bank, "layouts/<bank>.cnab", compiled into the program as the resource
+// ":/boletos/layouts/<bank>.cnab" and read once, on first use. A bank's unit
+// asks for a record by name and hands the fields to MontarRegistro as it
+// would a table written in code; records built from the shared FEBRABAN rows
+// (vx_boleto_febraban240.h) stay in code.
+//
+// The text, one field a line, in the order of the record:
+//
+//     # a comment
+//     [HeaderArquivoBanestes021 240]      record name and length (240 or 400)
+//     Fixo 1 8 "02100000"                 kind, start, width, constant
+//     Brancos 9 9                         kind, start, width (Zeros alike)
+//     Num 19 14 CNPJ                      kind, start, width, source
+//
+// Kinds: Num (digits, right-aligned with zeros), NumBrancos (right-aligned
+// with blanks), Txt (left-aligned with blanks), Exato (written as given),
+// Fixo, Zeros, Brancos. A source is a name of vxremessa::TFonte without its
+// "cp" (Sequencia for cpSequencia) or an index. A third number in the record
+// line is the count of sources the record takes ([Trailer 400 1]); the
+// default is cpFontes. Every record is checked as the compiled tables are
+// (cnab::RegistroValido): fields from 1, with no gap or overlap, to the
+// length; a text that breaks a rule is refused naming its line.
+#include "raduboleto_registro.h"
+
+#include <QString>
+
+#include <span>
+#include <vector>
+
+namespace vxremessa {
+
+struct TRegistroLayout
+{
+    QString Nome;
+    int Tamanho = 0;
+    int Fontes = 0;
+    std::vector<TCampoCNAB> Campos;
+};
+
+// The records of one layout text. Constants point into the layout's own
+// storage, so the fields live as long as it does.
+class TLayoutCNAB
+{
+  public:
+    // Reads `texto`; `origem` names it in the messages. Raises rtl::Exception
+    // at the first line that breaks a rule.
+    TLayoutCNAB(const QString &texto, const QString &origem);
+    TLayoutCNAB(const TLayoutCNAB &) = delete;
+    TLayoutCNAB &operator=(const TLayoutCNAB &) = delete;
+
+    const std::vector<TRegistroLayout> &Registros() const { return m_registros; }
+    // The record's fields; raises when the layout has no record of that name.
+    std::span<const TCampoCNAB> Campos(QStringView nome) const;
+    const TRegistroLayout *Registro(QStringView nome) const;
+
+  private:
+    QString m_origem;
+    std::vector<TRegistroLayout> m_registros;
+    std::vector<QByteArray> m_constantes;
+};
+
+// The layout of `banco` ("banestes_021"), read from its resource on first use
+// and kept for the life of the program.
+const TLayoutCNAB &LayoutDoBanco(const char *banco);
+// One record of it: what a bank's unit hands to MontarRegistro.
+std::span<const TCampoCNAB> RegistroDoBanco(const char *banco, const char *registro);
+
+} // namespace vxremessa
