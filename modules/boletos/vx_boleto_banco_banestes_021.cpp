@@ -15,11 +15,8 @@ namespace vx_boleto_banco_banestes_021 {
 
 namespace {
 
-// The records of this bank's layouts that are data (layouts/banestes_021.cnab).
-std::span<const TCampoCNAB> tabela(const char *registro)
-{
-    return vxremessa::RegistroDoBanco("banestes_021", registro);
-}
+// The records of layouts/banestes_021.cnab.
+constexpr vxremessa::TLayoutDoBanco tabela{"banestes_021"};
 
 using enum vxremessa::TFonte;
 
@@ -48,24 +45,6 @@ static_assert(RegistroValido(kTrailerLoteBanestes021, 240, febraban240::tlFontes
 
 constexpr auto kTrailer400Banestes021 = vxremessa::kTrailer400;
 static_assert(RegistroValido(kTrailer400Banestes021, 400, 1));
-
-const std::vector<TTabelaCNAB> &tabelasBanestes021()
-{
-    static const std::vector<TTabelaCNAB> tabelas = {
-        {"header de arquivo de remessa 240 do Banestes", tabela("HeaderArquivoBanestes021"), 240, cpFontes},
-        {"header de lote de remessa 240 do Banestes", tabela("HeaderLoteBanestes021"), 240, cpFontes},
-        {"segmento P de remessa 240 do Banestes", tabela("SegmentoPBanestes021"), 240, cpFontes},
-        {"segmento Q de remessa 240 do Banestes", kSegmentoQBanestes021, 240, febraban240::sqFontes},
-        {"segmento R de remessa 240 do Banestes", kSegmentoRBanestes021, 240, febraban240::srFontes},
-        {"trailer de lote de remessa 240 do Banestes", kTrailerLoteBanestes021, 240, febraban240::tlFontes},
-        {"trailer de arquivo de remessa 240 do Banestes", tabela("TrailerArquivoBanestes021"), 240, 0},
-        {"header de remessa 400 do Banestes", tabela("Header400Banestes021"), 400, cpFontes},
-        {"detalhe de remessa 400 do Banestes", tabela("Detalhe400Banestes021"), 400, cpFontes},
-        {"mensagem de remessa 400 do Banestes", tabela("Mensagem400Banestes021"), 400, cpFontes},
-        {"trailer de remessa 400 do Banestes", kTrailer400Banestes021, 400, 1},
-    };
-    return tabelas;
-}
 
 // ---- field helpers
 
@@ -444,7 +423,16 @@ void GeraRemessa400(const QString &Arquivo, int)
 
 std::span<const TTabelaCNAB> Tabelas()
 {
-    return tabelasBanestes021();
+    static const std::vector<TTabelaCNAB> tabelas = vxremessa::TabelasDoBanco(
+        tabela,
+        {
+            {"segmento Q de remessa 240 do Banestes", kSegmentoQBanestes021, 240, febraban240::sqFontes},
+            {"segmento R de remessa 240 do Banestes", kSegmentoRBanestes021, 240, febraban240::srFontes},
+            {"trailer de lote de remessa 240 do Banestes", kTrailerLoteBanestes021, 240,
+             febraban240::tlFontes},
+            {"trailer de remessa 400 do Banestes", kTrailer400Banestes021, 400, 1},
+        });
+    return tabelas;
 }
 
 } // namespace vx_boleto_banco_banestes_021

@@ -16,11 +16,8 @@ namespace vx_boleto_banco_banrisul_041 {
 
 namespace {
 
-// The records of this bank's layouts that are data (layouts/banrisul_041.cnab).
-std::span<const TCampoCNAB> tabela(const char *registro)
-{
-    return vxremessa::RegistroDoBanco("banrisul_041", registro);
-}
+// The records of layouts/banrisul_041.cnab.
+constexpr vxremessa::TLayoutDoBanco tabela{"banrisul_041"};
 
 using enum vxremessa::TFonte;
 
@@ -41,23 +38,6 @@ constexpr auto kTrailerArquivoBanrisul041 = febraban240::TrailerArquivo("041");
 static_assert(RegistroValido(kTrailerArquivoBanrisul041, 240, 1));
 
 // ---- CNAB 400 records
-
-const std::vector<TTabelaCNAB> &tabelasBanrisul041()
-{
-    static const std::vector<TTabelaCNAB> tabelas = {
-        {"header de arquivo 240 do Banrisul (programa)", tabela("HeaderArquivoBanrisul041"), 240, cpFontes},
-        {"header de lote 240 do Banrisul (programa)", tabela("HeaderLoteBanrisul041"), 240, cpFontes},
-        {"segmento P 240 do Banrisul (programa)", tabela("SegmentoPBanrisul041"), 240, cpFontes},
-        {"segmento Q 240 do Banrisul (programa)", kSegmentoQBanrisul041, 240, febraban240::sqFontes},
-        {"segmento R 240 do Banrisul (programa)", kSegmentoRBanrisul041, 240, febraban240::srFontes},
-        {"trailer de lote 240 do Banrisul (programa)", tabela("TrailerLoteBanrisul041"), 240, cpFontes},
-        {"trailer de arquivo 240 do Banrisul (programa)", kTrailerArquivoBanrisul041, 240, 1},
-        {"header 400 do Banrisul (programa)", tabela("Header400Banrisul041"), 400, cpFontes},
-        {"detalhe 400 do Banrisul (programa)", tabela("Detalhe400Banrisul041"), 400, cpFontes},
-        {"trailer 400 do Banrisul (programa)", tabela("Trailer400Banrisul041"), 400, cpFontes},
-    };
-    return tabelas;
-}
 
 template <size_t M>
 QString montarBanrisul041(std::span<const TCampoCNAB> tabela, const std::array<QString, M> &valores)
@@ -491,7 +471,14 @@ void GeraRemessa400(const QString &Arquivo)
 
 std::span<const TTabelaCNAB> Tabelas()
 {
-    return tabelasBanrisul041();
+    static const std::vector<TTabelaCNAB> tabelas = vxremessa::TabelasDoBanco(
+        tabela,
+        {
+            {"segmento Q 240 do Banrisul (programa)", kSegmentoQBanrisul041, 240, febraban240::sqFontes},
+            {"segmento R 240 do Banrisul (programa)", kSegmentoRBanrisul041, 240, febraban240::srFontes},
+            {"trailer de arquivo 240 do Banrisul (programa)", kTrailerArquivoBanrisul041, 240, 1},
+        });
+    return tabelas;
 }
 
 } // namespace vx_boleto_banco_banrisul_041

@@ -14,11 +14,8 @@ namespace vx_boleto_banco_bicbanco_320 {
 
 namespace {
 
-// The records of this bank's layouts that are data (layouts/bicbanco_320.cnab).
-std::span<const TCampoCNAB> tabela(const char *registro)
-{
-    return vxremessa::RegistroDoBanco("bicbanco_320", registro);
-}
+// The records of layouts/bicbanco_320.cnab.
+constexpr vxremessa::TLayoutDoBanco tabela{"bicbanco_320"};
 
 using enum vxremessa::TFonte;
 
@@ -35,17 +32,6 @@ void traceBic320(const QString &rotina, const QString &codigo)
 
 constexpr auto kTrailerBic320 = vxremessa::kTrailer400;
 static_assert(RegistroValido(kTrailerBic320, 400, 1));
-
-const std::vector<TTabelaCNAB> &tabelasBic320()
-{
-    static const std::vector<TTabelaCNAB> tabelas = {
-        {"header de remessa 400 do BICBANCO", tabela("HeaderBic320"), 400, cpFontes},
-        {"detalhe de remessa 400 do BICBANCO", tabela("DetalheBic320"), 400, cpFontes},
-        {"segundo registro de remessa 400 do BICBANCO", tabela("SegundoBic320"), 400, cpFontes},
-        {"trailer de remessa 400 do BICBANCO", kTrailerBic320, 400, 1},
-    };
-    return tabelas;
-}
 
 // ---- field helpers
 
@@ -210,7 +196,11 @@ void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
 
 std::span<const TTabelaCNAB> Tabelas()
 {
-    return tabelasBic320();
+    static const std::vector<TTabelaCNAB> tabelas =
+        vxremessa::TabelasDoBanco(tabela, {
+                                              {"trailer de remessa 400 do BICBANCO", kTrailerBic320, 400, 1},
+                                          });
+    return tabelas;
 }
 
 } // namespace vx_boleto_banco_bicbanco_320

@@ -16,11 +16,8 @@ namespace vx_boleto_banco_bradesco_237 {
 
 namespace {
 
-// The records of this bank's layouts that are data (layouts/bradesco_237.cnab).
-std::span<const TCampoCNAB> tabela(const char *registro)
-{
-    return vxremessa::RegistroDoBanco("bradesco_237", registro);
-}
+// The records of layouts/bradesco_237.cnab.
+constexpr vxremessa::TLayoutDoBanco tabela{"bradesco_237"};
 
 using enum vxremessa::TFonte;
 
@@ -38,17 +35,6 @@ void traceBradesco(const QString &rotina, const QString &codigo)
 
 constexpr auto kTrailerBradesco = vxremessa::kTrailer400;
 static_assert(RegistroValido(kTrailerBradesco, 400, 1));
-
-const std::vector<TTabelaCNAB> &tabelasBradesco()
-{
-    static const std::vector<TTabelaCNAB> tabelas = {
-        {"header de remessa 400 do Bradesco", tabela("HeaderBradesco"), 400, cpFontes},
-        {"detalhe de remessa 400 do Bradesco", tabela("DetalheBradesco"), 400, cpFontes},
-        {"mensagem de remessa 400 do Bradesco", tabela("MensagemBradesco"), 400, cpFontes},
-        {"trailer de remessa 400 do Bradesco", kTrailerBradesco, 400, 1},
-    };
-    return tabelas;
-}
 
 template <size_t M>
 QString montarBradesco(std::span<const TCampoCNAB> tabela, const std::array<QString, M> &valores)
@@ -263,7 +249,11 @@ void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
 
 std::span<const TTabelaCNAB> Tabelas()
 {
-    return tabelasBradesco();
+    static const std::vector<TTabelaCNAB> tabelas = vxremessa::TabelasDoBanco(
+        tabela, {
+                    {"trailer de remessa 400 do Bradesco", kTrailerBradesco, 400, 1},
+                });
+    return tabelas;
 }
 
 } // namespace vx_boleto_banco_bradesco_237

@@ -14,11 +14,8 @@ namespace vx_boleto_banco_brasil_001 {
 
 namespace {
 
-// The records of this bank's layouts that are data (layouts/brasil_001.cnab).
-std::span<const TCampoCNAB> tabela(const char *registro)
-{
-    return vxremessa::RegistroDoBanco("brasil_001", registro);
-}
+// The records of layouts/brasil_001.cnab.
+constexpr vxremessa::TLayoutDoBanco tabela{"brasil_001"};
 
 using enum vxremessa::TFonte;
 
@@ -152,25 +149,6 @@ constexpr auto kDetalhe400Tipo7BB =
                       Fixo(81, 4, "0000"), Brancos(85, 7), Num(92, 3, cpModalidade), Zeros(95, 7)},
            kDetalheFim400BB);
 static_assert(cnab::RegistroValido(kDetalhe400Tipo7BB, 400, cpFontes));
-
-const std::vector<cnab::TTabelaCNAB> &tabelasBB()
-{
-    static const std::vector<cnab::TTabelaCNAB> tabelas = {
-        {"header de arquivo 240 do Banco do Brasil", tabela("HeaderArquivo240BB"), 240, cpFontes},
-        {"header de lote 240 do Banco do Brasil", tabela("HeaderLote240BB"), 240, cpFontes},
-        {"segmento P do Banco do Brasil", kSegmentoP240BB, 240, cpFontes},
-        {"segmento Q do Banco do Brasil", kSegmentoQ240BB, 240, cpFontes},
-        {"segmento R do Banco do Brasil", kSegmentoR240BB, 240, cpFontes},
-        {"trailer de lote 240 do Banco do Brasil", tabela("TrailerLote240BB"), 240, cpFontes},
-        {"trailer de arquivo 240 do Banco do Brasil", tabela("TrailerArquivo240BB"), 240, cpFontes},
-        {"header 400 do Banco do Brasil", tabela("Header400BB"), 400, cpFontes},
-        {"detalhe 400 tipo 1 do Banco do Brasil", kDetalhe400Tipo1BB, 400, cpFontes},
-        {"detalhe 400 tipo 7 do Banco do Brasil", kDetalhe400Tipo7BB, 400, cpFontes},
-        {"registro de multa 400 do Banco do Brasil", tabela("Multa400BB"), 400, cpFontes},
-        {"trailer 400 do Banco do Brasil", tabela("Trailer400BB"), 400, cpFontes},
-    };
-    return tabelas;
-}
 
 // ------------------------------------------------------------ helpers
 
@@ -667,7 +645,15 @@ void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
 
 std::span<const cnab::TTabelaCNAB> Tabelas()
 {
-    return tabelasBB();
+    static const std::vector<cnab::TTabelaCNAB> tabelas = vxremessa::TabelasDoBanco(
+        tabela, {
+                    {"segmento P do Banco do Brasil", kSegmentoP240BB, 240, cpFontes},
+                    {"segmento Q do Banco do Brasil", kSegmentoQ240BB, 240, cpFontes},
+                    {"segmento R do Banco do Brasil", kSegmentoR240BB, 240, cpFontes},
+                    {"detalhe 400 tipo 1 do Banco do Brasil", kDetalhe400Tipo1BB, 400, cpFontes},
+                    {"detalhe 400 tipo 7 do Banco do Brasil", kDetalhe400Tipo7BB, 400, cpFontes},
+                });
+    return tabelas;
 }
 
 } // namespace vx_boleto_banco_brasil_001

@@ -12,11 +12,8 @@ namespace vx_boleto_banco_caixa_104 {
 
 namespace {
 
-// The records of this bank's layouts that are data (layouts/caixa_104.cnab).
-std::span<const TCampoCNAB> tabela(const char *registro)
-{
-    return vxremessa::RegistroDoBanco("caixa_104", registro);
-}
+// The records of layouts/caixa_104.cnab.
+constexpr vxremessa::TLayoutDoBanco tabela{"caixa_104"};
 
 using enum vxremessa::TFonte;
 
@@ -61,20 +58,6 @@ constexpr auto kSegmentoPCaixa104 = Juntar(
                Exato(221, 1, cpCodigoProtesto), Exato(222, 2, cpDiasProtesto), Exato(224, 1, cpCodigoBaixa),
                Exato(225, 3, cpDiasBaixa), Fixo(228, 2, "09"), Fixo(230, 10, "0000000000"), Brancos(240, 1)});
 static_assert(RegistroValido(kSegmentoPCaixa104, 240, cpFontes));
-
-const std::vector<TTabelaCNAB> &tabelasCaixa104()
-{
-    static const std::vector<TTabelaCNAB> tabelas = {
-        {"header de arquivo de remessa 240 da Caixa (104)", tabela("HeaderArquivoCaixa104"), 240, cpFontes},
-        {"header de lote de remessa 240 da Caixa (104)", tabela("HeaderLoteCaixa104"), 240, cpFontes},
-        {"segmento P de remessa 240 da Caixa (104)", kSegmentoPCaixa104, 240, cpFontes},
-        {"segmento Q de remessa 240 da Caixa (104)", tabela("SegmentoQCaixa104"), 240, cpFontes},
-        {"segmento R de remessa 240 da Caixa (104)", tabela("SegmentoRCaixa104"), 240, cpFontes},
-        {"trailer de lote de remessa 240 da Caixa (104)", tabela("TrailerLoteCaixa104"), 240, cpFontes},
-        {"trailer de arquivo de remessa 240 da Caixa (104)", tabela("TrailerArquivoCaixa104"), 240, cpFontes},
-    };
-    return tabelas;
-}
 
 // ---- field routines
 
@@ -313,7 +296,11 @@ void GeraRemessa240(const QString &Arquivo, int NumeroRemessa)
 
 std::span<const TTabelaCNAB> Tabelas()
 {
-    return tabelasCaixa104();
+    static const std::vector<TTabelaCNAB> tabelas = vxremessa::TabelasDoBanco(
+        tabela, {
+                    {"segmento P de remessa 240 da Caixa (104)", kSegmentoPCaixa104, 240, cpFontes},
+                });
+    return tabelas;
 }
 
 } // namespace vx_boleto_banco_caixa_104

@@ -16,11 +16,8 @@ namespace vx_boleto_banco_caixa_105 {
 
 namespace {
 
-// The records of this bank's layouts that are data (layouts/caixa_105.cnab).
-std::span<const TCampoCNAB> tabela(const char *registro)
-{
-    return vxremessa::RegistroDoBanco("caixa_105", registro);
-}
+// The records of layouts/caixa_105.cnab.
+constexpr vxremessa::TLayoutDoBanco tabela{"caixa_105"};
 
 using enum vxremessa::TFonte;
 
@@ -42,24 +39,6 @@ static_assert(RegistroValido(kTrailerArquivoCaixa105, 240, 1));
 
 constexpr auto kTrailer400Caixa105 = vxremessa::kTrailer400;
 static_assert(RegistroValido(kTrailer400Caixa105, 400, 1));
-
-const std::vector<TTabelaCNAB> &tabelasCaixa105()
-{
-    static const std::vector<TTabelaCNAB> tabelas = {
-        {"header de arquivo de remessa 240 da Caixa (105)", tabela("HeaderArquivoCaixa105"), 240, cpFontes},
-        {"header de lote de remessa 240 da Caixa (105)", tabela("HeaderLoteCaixa105"), 240, cpFontes},
-        {"segmento P de remessa 240 da Caixa (105)", tabela("SegmentoPCaixa105"), 240, cpFontes},
-        {"segmento Q de remessa 240 da Caixa (105)", kSegmentoQCaixa105, 240, febraban240::sqFontes},
-        {"segmento R de remessa 240 da Caixa (105)", tabela("SegmentoRCaixa105"), 240, cpFontes},
-        {"trailer de lote de remessa 240 da Caixa (105)", tabela("TrailerLoteCaixa105"), 240, 1},
-        {"trailer de arquivo de remessa 240 da Caixa (105)", kTrailerArquivoCaixa105, 240, 1},
-        {"header de remessa 400 da Caixa (105)", tabela("Header400Caixa105"), 400, cpFontes},
-        {"detalhe de remessa 400 da Caixa (105)", tabela("Detalhe400Caixa105"), 400, cpFontes},
-        {"mensagem de remessa 400 da Caixa (105)", tabela("Mensagem400Caixa105"), 400, cpFontes},
-        {"trailer de remessa 400 da Caixa (105)", kTrailer400Caixa105, 400, 1},
-    };
-    return tabelas;
-}
 
 // ---- helpers
 
@@ -507,7 +486,14 @@ void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
 
 std::span<const TTabelaCNAB> Tabelas()
 {
-    return tabelasCaixa105();
+    static const std::vector<TTabelaCNAB> tabelas = vxremessa::TabelasDoBanco(
+        tabela,
+        {
+            {"segmento Q de remessa 240 da Caixa (105)", kSegmentoQCaixa105, 240, febraban240::sqFontes},
+            {"trailer de arquivo de remessa 240 da Caixa (105)", kTrailerArquivoCaixa105, 240, 1},
+            {"trailer de remessa 400 da Caixa (105)", kTrailer400Caixa105, 400, 1},
+        });
+    return tabelas;
 }
 
 } // namespace vx_boleto_banco_caixa_105

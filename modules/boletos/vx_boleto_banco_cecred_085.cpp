@@ -15,11 +15,8 @@ namespace vx_boleto_banco_cecred_085 {
 
 namespace {
 
-// The records of this bank's layouts that are data (layouts/cecred_085.cnab).
-std::span<const TCampoCNAB> tabela(const char *registro)
-{
-    return vxremessa::RegistroDoBanco("cecred_085", registro);
-}
+// The records of layouts/cecred_085.cnab.
+constexpr vxremessa::TLayoutDoBanco tabela{"cecred_085"};
 
 using enum vxremessa::TFonte;
 
@@ -51,24 +48,6 @@ static_assert(RegistroValido(kTrailerArquivoCecred, 240, 1));
 
 constexpr auto kTrailer400Cecred = vxremessa::kTrailer400;
 static_assert(RegistroValido(kTrailer400Cecred, 400, 1));
-
-const std::vector<TTabelaCNAB> &tabelasCecred()
-{
-    static const std::vector<TTabelaCNAB> tabelas = {
-        {"header de arquivo de remessa 240 do Cecred", tabela("HeaderArquivoCecred"), 240, cpFontes},
-        {"header de lote de remessa 240 do Cecred", tabela("HeaderLoteCecred"), 240, cpFontes},
-        {"segmento P de remessa 240 do Cecred", tabela("SegmentoPCecred"), 240, cpFontes},
-        {"segmento Q de remessa 240 do Cecred", kSegmentoQCecred, 240, febraban240::sqFontes},
-        {"segmento R de remessa 240 do Cecred", kSegmentoRCecred, 240, febraban240::srFontes},
-        {"trailer de lote de remessa 240 do Cecred", kTrailerLoteCecred, 240, febraban240::tlFontes},
-        {"trailer de arquivo de remessa 240 do Cecred", kTrailerArquivoCecred, 240, 1},
-        {"header de remessa 400 do Cecred", tabela("Header400Cecred"), 400, cpFontes},
-        {"registro 7 de remessa 400 do Cecred", tabela("Tipo7Cecred"), 400, cpFontes},
-        {"registro 5 de remessa 400 do Cecred", tabela("Tipo5Cecred"), 400, cpFontes},
-        {"trailer de remessa 400 do Cecred", kTrailer400Cecred, 400, 1},
-    };
-    return tabelas;
-}
 
 // ---- document species, compared exactly
 
@@ -480,7 +459,16 @@ void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
 
 std::span<const TTabelaCNAB> Tabelas()
 {
-    return tabelasCecred();
+    static const std::vector<TTabelaCNAB> tabelas = vxremessa::TabelasDoBanco(
+        tabela,
+        {
+            {"segmento Q de remessa 240 do Cecred", kSegmentoQCecred, 240, febraban240::sqFontes},
+            {"segmento R de remessa 240 do Cecred", kSegmentoRCecred, 240, febraban240::srFontes},
+            {"trailer de lote de remessa 240 do Cecred", kTrailerLoteCecred, 240, febraban240::tlFontes},
+            {"trailer de arquivo de remessa 240 do Cecred", kTrailerArquivoCecred, 240, 1},
+            {"trailer de remessa 400 do Cecred", kTrailer400Cecred, 400, 1},
+        });
+    return tabelas;
 }
 
 } // namespace vx_boleto_banco_cecred_085

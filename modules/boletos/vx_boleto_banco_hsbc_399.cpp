@@ -15,11 +15,8 @@ namespace vx_boleto_banco_hsbc_399 {
 
 namespace {
 
-// The records of this bank's layouts that are data (layouts/hsbc_399.cnab).
-std::span<const TCampoCNAB> tabela(const char *registro)
-{
-    return vxremessa::RegistroDoBanco("hsbc_399", registro);
-}
+// The records of layouts/hsbc_399.cnab.
+constexpr vxremessa::TLayoutDoBanco tabela{"hsbc_399"};
 
 using enum vxremessa::TFonte;
 
@@ -42,16 +39,6 @@ void traceHsbc399(const QString &rotina, const QString &codigo)
 
 constexpr auto kHsbcTrailer399 = vxremessa::kTrailer400;
 static_assert(cnab::RegistroValido(kHsbcTrailer399, 400, 1));
-
-const std::vector<TTabelaCNAB> &tabelas()
-{
-    static const std::vector<TTabelaCNAB> tabelas = {
-        {"header de remessa 400 do HSBC (399)", tabela("HsbcHeader399"), 400, cpFontes},
-        {"detalhe de remessa 400 do HSBC (399)", tabela("HsbcDetalhe399"), 400, cpFontes},
-        {"trailer de remessa 400 do HSBC (399)", kHsbcTrailer399, 400, 1},
-    };
-    return tabelas;
-}
 
 // ---- field helpers
 
@@ -248,7 +235,11 @@ void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
 
 std::span<const TTabelaCNAB> Tabelas()
 {
-    return tabelas();
+    static const std::vector<TTabelaCNAB> tabelas = vxremessa::TabelasDoBanco(
+        tabela, {
+                    {"trailer de remessa 400 do HSBC (399)", kHsbcTrailer399, 400, 1},
+                });
+    return tabelas;
 }
 
 } // namespace vx_boleto_banco_hsbc_399

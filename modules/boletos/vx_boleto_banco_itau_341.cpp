@@ -17,11 +17,8 @@ namespace vx_boleto_banco_itau_341 {
 
 namespace {
 
-// The records of this bank's layouts that are data (layouts/itau_341.cnab).
-std::span<const TCampoCNAB> tabela(const char *registro)
-{
-    return vxremessa::RegistroDoBanco("itau_341", registro);
-}
+// The records of layouts/itau_341.cnab.
+constexpr vxremessa::TLayoutDoBanco tabela{"itau_341"};
 
 using enum vxremessa::TFonte;
 
@@ -43,26 +40,6 @@ static_assert(RegistroValido(kTrailerArquivoItau, 240, 1));
 
 constexpr auto kTrailer400Itau = vxremessa::kTrailer400;
 static_assert(RegistroValido(kTrailer400Itau, 400, 1));
-
-const std::vector<TTabelaCNAB> &tabelasItau()
-{
-    static const std::vector<TTabelaCNAB> tabelas = {
-        {"header de arquivo de remessa 240 do Itaú", tabela("HeaderArquivoItau"), 240, cpFontes},
-        {"header de lote de remessa 240 do Itaú", tabela("HeaderLoteItau"), 240, cpFontes},
-        {"segmento P de remessa 240 do Itaú", tabela("SegmentoPItau"), 240, cpFontes},
-        {"segmento Q de remessa 240 do Itaú", tabela("SegmentoQItau"), 240, cpFontes},
-        {"segmento R de remessa 240 do Itaú", tabela("SegmentoRItau"), 240, cpFontes},
-        {"trailer de lote de remessa 240 do Itaú", tabela("TrailerLoteItau"), 240, 1},
-        {"trailer de arquivo de remessa 240 do Itaú", kTrailerArquivoItau, 240, 1},
-        {"header de remessa 400 do Itaú", tabela("Header400Itau"), 400, cpFontes},
-        {"registro 6 de remessa 400 do Itaú", tabela("Tipo6Itau"), 400, cpFontes},
-        {"instruções do registro 6 de remessa 400 do Itaú", tabela("Tipo6InstrucoesItau"), 400, cpFontes},
-        {"registro 1 de remessa 400 do Itaú", tabela("Tipo1Itau"), 400, cpFontes},
-        {"multa de remessa 400 do Itaú", tabela("Tipo2Itau"), 400, cpFontes},
-        {"trailer de remessa 400 do Itaú", kTrailer400Itau, 400, 1},
-    };
-    return tabelas;
-}
 
 // ---- field helpers
 
@@ -467,7 +444,12 @@ void GeraRemessa400(const QString &Arquivo, int)
 
 std::span<const TTabelaCNAB> Tabelas()
 {
-    return tabelasItau();
+    static const std::vector<TTabelaCNAB> tabelas = vxremessa::TabelasDoBanco(
+        tabela, {
+                    {"trailer de arquivo de remessa 240 do Itaú", kTrailerArquivoItau, 240, 1},
+                    {"trailer de remessa 400 do Itaú", kTrailer400Itau, 400, 1},
+                });
+    return tabelas;
 }
 
 } // namespace vx_boleto_banco_itau_341

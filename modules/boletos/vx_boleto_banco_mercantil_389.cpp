@@ -16,11 +16,8 @@ namespace vx_boleto_banco_mercantil_389 {
 
 namespace {
 
-// The records of this bank's layouts that are data (layouts/mercantil_389.cnab).
-std::span<const TCampoCNAB> tabela(const char *registro)
-{
-    return vxremessa::RegistroDoBanco("mercantil_389", registro);
-}
+// The records of layouts/mercantil_389.cnab.
+constexpr vxremessa::TLayoutDoBanco tabela{"mercantil_389"};
 
 using enum vxremessa::TFonte;
 
@@ -35,17 +32,6 @@ void traceMercantil(const QString &rotina, const QString &codigo)
 
 constexpr auto kTrailer400Mercantil389 = vxremessa::kTrailer400;
 static_assert(RegistroValido(kTrailer400Mercantil389, 400, 1));
-
-const std::vector<TTabelaCNAB> &tabelasMercantil389()
-{
-    static const std::vector<TTabelaCNAB> tabelas = {
-        {"header de remessa 400 do Mercantil", tabela("Header400Mercantil389"), 400, cpFontes},
-        {"detalhe de remessa 400 do Mercantil", tabela("Detalhe400Mercantil389"), 400, cpFontes},
-        {"mensagem de remessa 400 do Mercantil", tabela("Mensagem400Mercantil389"), 400, cpFontes},
-        {"trailer de remessa 400 do Mercantil", kTrailer400Mercantil389, 400, 1},
-    };
-    return tabelas;
-}
 
 const QString &mensagemCarteiraMercantil()
 {
@@ -272,7 +258,11 @@ void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
 
 std::span<const TTabelaCNAB> Tabelas()
 {
-    return tabelasMercantil389();
+    static const std::vector<TTabelaCNAB> tabelas = vxremessa::TabelasDoBanco(
+        tabela, {
+                    {"trailer de remessa 400 do Mercantil", kTrailer400Mercantil389, 400, 1},
+                });
+    return tabelas;
 }
 
 } // namespace vx_boleto_banco_mercantil_389

@@ -15,11 +15,8 @@ namespace vx_boleto_banco_nordeste_004 {
 
 namespace {
 
-// The records of this bank's layouts that are data (layouts/nordeste_004.cnab).
-std::span<const TCampoCNAB> tabela(const char *registro)
-{
-    return vxremessa::RegistroDoBanco("nordeste_004", registro);
-}
+// The records of layouts/nordeste_004.cnab.
+constexpr vxremessa::TLayoutDoBanco tabela{"nordeste_004"};
 
 using enum vxremessa::TFonte;
 
@@ -36,16 +33,6 @@ void traceNordeste004(const QString &rotina, const QString &codigo)
 
 constexpr auto kTrailerNordeste004 = vxremessa::kTrailer400;
 static_assert(RegistroValido(kTrailerNordeste004, 400, 1));
-
-const std::vector<TTabelaCNAB> &tabelasNordeste004()
-{
-    static const std::vector<TTabelaCNAB> tabelas = {
-        {"header de remessa 400 do Banco do Nordeste", tabela("HeaderNordeste004"), 400, cpFontes},
-        {"detalhe de remessa 400 do Banco do Nordeste", tabela("DetalheNordeste004"), 400, cpFontes},
-        {"trailer de remessa 400 do Banco do Nordeste", kTrailerNordeste004, 400, 1},
-    };
-    return tabelas;
-}
 
 // ---- field helpers
 
@@ -193,7 +180,11 @@ void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
 
 std::span<const TTabelaCNAB> Tabelas()
 {
-    return tabelasNordeste004();
+    static const std::vector<TTabelaCNAB> tabelas = vxremessa::TabelasDoBanco(
+        tabela, {
+                    {"trailer de remessa 400 do Banco do Nordeste", kTrailerNordeste004, 400, 1},
+                });
+    return tabelas;
 }
 
 } // namespace vx_boleto_banco_nordeste_004

@@ -15,11 +15,8 @@ namespace vx_boleto_banco_safra_422 {
 
 namespace {
 
-// The records of this bank's layouts that are data (layouts/safra_422.cnab).
-std::span<const TCampoCNAB> tabela(const char *registro)
-{
-    return vxremessa::RegistroDoBanco("safra_422", registro);
-}
+// The records of layouts/safra_422.cnab.
+constexpr vxremessa::TLayoutDoBanco tabela{"safra_422"};
 
 using enum vxremessa::TFonte;
 
@@ -34,16 +31,6 @@ void traceSafra(const QString &rotina, const QString &codigo)
 
 constexpr auto kTrailer400Safra = vxremessa::kTrailer400;
 static_assert(RegistroValido(kTrailer400Safra, 400, 1));
-
-const std::vector<TTabelaCNAB> &tabelasSafra422()
-{
-    static const std::vector<TTabelaCNAB> tabelas = {
-        {"header de remessa 400 do Safra", tabela("Header400Safra"), 400, cpFontes},
-        {"detalhe de remessa 400 do Safra", tabela("Detalhe400Safra"), 400, cpFontes},
-        {"trailer de remessa 400 do Safra", kTrailer400Safra, 400, 1},
-    };
-    return tabelas;
-}
 
 bool temDescontoSafra(int Slot)
 {
@@ -247,7 +234,11 @@ void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
 
 std::span<const TTabelaCNAB> Tabelas()
 {
-    return tabelasSafra422();
+    static const std::vector<TTabelaCNAB> tabelas =
+        vxremessa::TabelasDoBanco(tabela, {
+                                              {"trailer de remessa 400 do Safra", kTrailer400Safra, 400, 1},
+                                          });
+    return tabelas;
 }
 
 } // namespace vx_boleto_banco_safra_422

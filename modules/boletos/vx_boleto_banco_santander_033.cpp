@@ -16,11 +16,8 @@ namespace vx_boleto_banco_santander_033 {
 
 namespace {
 
-// The records of this bank's layouts that are data (layouts/santander_033.cnab).
-std::span<const TCampoCNAB> tabela(const char *registro)
-{
-    return vxremessa::RegistroDoBanco("santander_033", registro);
-}
+// The records of layouts/santander_033.cnab.
+constexpr vxremessa::TLayoutDoBanco tabela{"santander_033"};
 
 using enum vxremessa::TFonte;
 
@@ -46,24 +43,6 @@ constexpr auto kTrailerArquivoSantander = febraban240::TrailerArquivoSemContas("
 static_assert(RegistroValido(kTrailerArquivoSantander, 240, 1));
 
 // ---- CNAB 400 records
-
-const std::vector<TTabelaCNAB> &tabelasSantander()
-{
-    static const std::vector<TTabelaCNAB> tabelas = {
-        {"header de arquivo de remessa 240 do Santander", tabela("HeaderArquivoSantander"), 240, cpFontes},
-        {"header de lote de remessa 240 do Santander", tabela("HeaderLoteSantander"), 240, cpFontes},
-        {"segmento P de remessa 240 do Santander", tabela("SegmentoPSantander"), 240, cpFontes},
-        {"segmento Q de remessa 240 do Santander", kSegmentoQSantander, 240, febraban240::sqFontes},
-        {"segmento R de remessa 240 do Santander", tabela("SegmentoRSantander"), 240, cpFontes},
-        {"trailer de lote de remessa 240 do Santander", tabela("TrailerLoteSantander"), 240, 1},
-        {"trailer de arquivo de remessa 240 do Santander", kTrailerArquivoSantander, 240, 1},
-        {"header de remessa 400 do Santander", tabela("Header400Santander"), 400, cpFontes},
-        {"registro 1 de remessa 400 do Santander", tabela("Tipo1Santander"), 400, cpFontes},
-        {"registro 2 de remessa 400 do Santander", tabela("Tipo2Santander"), 400, cpFontes},
-        {"trailer de remessa 400 do Santander", tabela("Trailer400Santander"), 400, cpFontes},
-    };
-    return tabelas;
-}
 
 // ---- field helpers
 
@@ -512,7 +491,13 @@ void GeraRemessa400(const QString &Arquivo, int)
 
 std::span<const TTabelaCNAB> Tabelas()
 {
-    return tabelasSantander();
+    static const std::vector<TTabelaCNAB> tabelas = vxremessa::TabelasDoBanco(
+        tabela,
+        {
+            {"segmento Q de remessa 240 do Santander", kSegmentoQSantander, 240, febraban240::sqFontes},
+            {"trailer de arquivo de remessa 240 do Santander", kTrailerArquivoSantander, 240, 1},
+        });
+    return tabelas;
 }
 
 } // namespace vx_boleto_banco_santander_033

@@ -15,11 +15,8 @@ namespace vx_boleto_banco_sicoob_756 {
 
 namespace {
 
-// The records of this bank's layouts that are data (layouts/sicoob_756.cnab).
-std::span<const TCampoCNAB> tabela(const char *registro)
-{
-    return vxremessa::RegistroDoBanco("sicoob_756", registro);
-}
+// The records of layouts/sicoob_756.cnab.
+constexpr vxremessa::TLayoutDoBanco tabela{"sicoob_756"};
 
 using enum vxremessa::TFonte;
 
@@ -48,23 +45,6 @@ constexpr auto kTrailerArquivoSicoob = febraban240::TrailerArquivo("756");
 static_assert(RegistroValido(kTrailerArquivoSicoob, 240, 1));
 
 // ---- CNAB 400 records
-
-const std::vector<TTabelaCNAB> &tabelasSicoob()
-{
-    static const std::vector<TTabelaCNAB> tabelas = {
-        {"header de arquivo de remessa 240 do Sicoob", tabela("HeaderArquivoSicoob"), 240, cpFontes},
-        {"header de lote de remessa 240 do Sicoob", tabela("HeaderLoteSicoob"), 240, cpFontes},
-        {"segmento P de remessa 240 do Sicoob", tabela("SegmentoPSicoob"), 240, cpFontes},
-        {"segmento Q de remessa 240 do Sicoob", kSegmentoQSicoob, 240, febraban240::sqFontes},
-        {"segmento R de remessa 240 do Sicoob", kSegmentoRSicoob, 240, febraban240::srFontes},
-        {"trailer de lote de remessa 240 do Sicoob", kTrailerLoteSicoob, 240, febraban240::tlFontes},
-        {"trailer de arquivo de remessa 240 do Sicoob", kTrailerArquivoSicoob, 240, 1},
-        {"header de remessa 400 do Sicoob", tabela("Header400Sicoob"), 400, cpFontes},
-        {"registro 1 de remessa 400 do Sicoob", tabela("Tipo1Sicoob"), 400, cpFontes},
-        {"trailer de remessa 400 do Sicoob", tabela("Trailer400Sicoob"), 400, cpFontes},
-    };
-    return tabelas;
-}
 
 // ---- field helpers
 
@@ -420,7 +400,15 @@ void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
 
 std::span<const TTabelaCNAB> Tabelas()
 {
-    return tabelasSicoob();
+    static const std::vector<TTabelaCNAB> tabelas = vxremessa::TabelasDoBanco(
+        tabela,
+        {
+            {"segmento Q de remessa 240 do Sicoob", kSegmentoQSicoob, 240, febraban240::sqFontes},
+            {"segmento R de remessa 240 do Sicoob", kSegmentoRSicoob, 240, febraban240::srFontes},
+            {"trailer de lote de remessa 240 do Sicoob", kTrailerLoteSicoob, 240, febraban240::tlFontes},
+            {"trailer de arquivo de remessa 240 do Sicoob", kTrailerArquivoSicoob, 240, 1},
+        });
+    return tabelas;
 }
 
 } // namespace vx_boleto_banco_sicoob_756

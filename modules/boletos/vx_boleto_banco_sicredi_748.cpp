@@ -15,11 +15,8 @@ namespace vx_boleto_banco_sicredi_748 {
 
 namespace {
 
-// The records of this bank's layouts that are data (layouts/sicredi_748.cnab).
-std::span<const TCampoCNAB> tabela(const char *registro)
-{
-    return vxremessa::RegistroDoBanco("sicredi_748", registro);
-}
+// The records of layouts/sicredi_748.cnab.
+constexpr vxremessa::TLayoutDoBanco tabela{"sicredi_748"};
 
 using enum vxremessa::TFonte;
 
@@ -96,24 +93,6 @@ constexpr auto kTrailerArquivoSicredi = febraban240::TrailerArquivo("748");
 static_assert(RegistroValido(kTrailerArquivoSicredi, 240, 1));
 
 // ---- CNAB 400 records
-
-const std::vector<TTabelaCNAB> &tabelasSicredi()
-{
-    static const std::vector<TTabelaCNAB> tabelas = {
-        {"header de arquivo 240", tabela("HeaderArquivoSicredi"), 240, cpFontes},
-        {"header de lote 240", tabela("HeaderLoteSicredi"), 240, cpFontes},
-        {"segmento P 240", kSegmentoPSicredi, 240, cpFontes},
-        {"segmento Q 240", kSegmentoQSicredi, 240, febraban240::sqFontes},
-        {"segmento R 240", kSegmentoRSicredi, 240, febraban240::srFontes},
-        {"trailer de lote 240", tabela("TrailerLoteSicredi"), 240, 1},
-        {"trailer de arquivo 240", kTrailerArquivoSicredi, 240, 1},
-        {"header 400", tabela("Header400Sicredi"), 400, cpFontes},
-        {"detalhe 400", tabela("Detalhe400Sicredi"), 400, cpFontes},
-        {"mensagem 5E 400", tabela("Mensagem400Sicredi"), 400, cpFontes},
-        {"trailer 400", tabela("Trailer400Sicredi"), 400, cpFontes},
-    };
-    return tabelas;
-}
 
 template <size_t M>
 QString montarSicredi(std::span<const TCampoCNAB> tabela, const std::array<QString, M> &valores)
@@ -463,7 +442,14 @@ void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
 
 std::span<const TTabelaCNAB> Tabelas()
 {
-    return tabelasSicredi();
+    static const std::vector<TTabelaCNAB> tabelas = vxremessa::TabelasDoBanco(
+        tabela, {
+                    {"segmento P 240", kSegmentoPSicredi, 240, cpFontes},
+                    {"segmento Q 240", kSegmentoQSicredi, 240, febraban240::sqFontes},
+                    {"segmento R 240", kSegmentoRSicredi, 240, febraban240::srFontes},
+                    {"trailer de arquivo 240", kTrailerArquivoSicredi, 240, 1},
+                });
+    return tabelas;
 }
 
 } // namespace vx_boleto_banco_sicredi_748

@@ -40,7 +40,8 @@ int FonteDoNome(const QString &nome)
 
 TLayoutCNAB::TLayoutCNAB(const QString &texto, const QString &origem) : m_origem(origem)
 {
-    static const QRegularExpression cabecalho(QStringLiteral(R"(^\[(\w+)\s+(\d+)(?:\s+(\d+))?\]$)"));
+    static const QRegularExpression cabecalho(
+        QStringLiteral(R"(^\[(\w+)\s+(\d+)(?:\s+(\d+))?\](?:\s+(.*))?$)"));
     static const QRegularExpression campo(
         QStringLiteral(R"re(^(\w+)\s+(\d+)\s+(\d+)(?:\s+("[^"]*"|\w+))?$)re"));
     // Constants are kept first and pointed at afterwards: the list does not
@@ -82,6 +83,7 @@ TLayoutCNAB::TLayoutCNAB(const QString &texto, const QString &origem) : m_origem
             TRegistroLayout r;
             r.Nome = m.captured(1);
             r.Tamanho = m.captured(2).toInt();
+            r.Descricao = (m.capturedLength(4) > 0 ? m.captured(4) : r.Nome).toUtf8();
             r.Fontes = m.capturedLength(3) > 0 ? m.captured(3).toInt() : int(cpFontes);
             if (r.Tamanho != 240 && r.Tamanho != 400)
                 recusar(
@@ -178,6 +180,16 @@ const TLayoutCNAB &LayoutDoBanco(const char *banco)
 std::span<const TCampoCNAB> RegistroDoBanco(const char *banco, const char *registro)
 {
     return LayoutDoBanco(banco).Campos(QString::fromLatin1(registro));
+}
+
+std::vector<cnab::TTabelaCNAB> TabelasDoBanco(TLayoutDoBanco layout,
+                                              std::initializer_list<cnab::TTabelaCNAB> emCodigo)
+{
+    std::vector<cnab::TTabelaCNAB> tabelas;
+    for (const TRegistroLayout &r : LayoutDoBanco(layout.Banco).Registros())
+        tabelas.push_back({r.Descricao.constData(), r.Campos, r.Tamanho, r.Fontes});
+    tabelas.insert(tabelas.end(), emCodigo.begin(), emCodigo.end());
+    return tabelas;
 }
 
 } // namespace vxremessa

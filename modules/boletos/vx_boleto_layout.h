@@ -9,7 +9,9 @@
 // The text, one field a line, in the order of the record:
 //
 //     # a comment
-//     [HeaderArquivoBanestes021 240]      record name and length (240 or 400)
+//     [HeaderArquivoBanestes021 240] header de arquivo de remessa 240
+//                                         record name, length (240 or 400)
+//                                         and what the record is, in words
 //     Fixo 1 8 "02100000"                 kind, start, width, constant
 //     Brancos 9 9                         kind, start, width (Zeros alike)
 //     Num 19 14 CNPJ                      kind, start, width, source
@@ -26,6 +28,7 @@
 
 #include <QString>
 
+#include <initializer_list>
 #include <span>
 #include <vector>
 
@@ -34,6 +37,9 @@ namespace vxremessa {
 struct TRegistroLayout
 {
     QString Nome;
+    // What the record is, for the tests that walk every table (UTF-8); the
+    // name when the text gives none.
+    QByteArray Descricao;
     int Tamanho = 0;
     int Fontes = 0;
     std::vector<TCampoCNAB> Campos;
@@ -66,5 +72,22 @@ class TLayoutCNAB
 const TLayoutCNAB &LayoutDoBanco(const char *banco);
 // One record of it: what a bank's unit hands to MontarRegistro.
 std::span<const TCampoCNAB> RegistroDoBanco(const char *banco, const char *registro);
+
+// A bank's unit names its layout once and asks for records by name:
+//     constexpr vxremessa::TLayoutDoBanco tabela{"banestes_021"};
+//     MontarRegistro(tabela("HeaderArquivoBanestes021"), valores);
+struct TLayoutDoBanco
+{
+    const char *Banco;
+    std::span<const TCampoCNAB> operator()(const char *registro) const
+    {
+        return RegistroDoBanco(Banco, registro);
+    }
+};
+
+// Every record table of a bank: those of its layout text, in the text's
+// order, then `emCodigo`, the records it builds from the shared rows.
+std::vector<cnab::TTabelaCNAB> TabelasDoBanco(TLayoutDoBanco layout,
+                                              std::initializer_list<cnab::TTabelaCNAB> emCodigo);
 
 } // namespace vxremessa
