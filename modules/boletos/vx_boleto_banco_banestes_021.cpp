@@ -31,20 +31,7 @@ void traceBanestes(const char *rotina, int numero)
 
 // ---- CNAB 240 records
 
-constexpr auto kSegmentoQBanestes021 = febraban240::SegmentoQ("021");
-static_assert(RegistroValido(kSegmentoQBanestes021, 240, febraban240::sqFontes));
-
-constexpr auto kSegmentoRBanestes021 =
-    cnab::Juntar(febraban240::MultaR("021"), std::array{cnab::Brancos(180, 61)});
-static_assert(RegistroValido(kSegmentoRBanestes021, 240, febraban240::srFontes));
-
-constexpr auto kTrailerLoteBanestes021 = febraban240::TrailerLote("021");
-static_assert(RegistroValido(kTrailerLoteBanestes021, 240, febraban240::tlFontes));
-
 // ---- CNAB 400 records
-
-constexpr auto kTrailer400Banestes021 = vxremessa::kTrailer400;
-static_assert(RegistroValido(kTrailer400Banestes021, 400, 1));
 
 // ---- field helpers
 
@@ -320,18 +307,18 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
 
         const TVXBolPessoa &pg = T.Pagador;
         const auto q = febraban240::ValoresQ(R.Proximo(), GetTipoInsc(pg.CPFCNPJ), pg);
-        R.Adicionar(MontarRegistro(kSegmentoQBanestes021, q));
+        R.Adicionar(MontarRegistro(tabela("SegmentoQBanestes021"), q));
 
         const bool multa = temMultaBanestes();
         const auto r =
             febraban240::ValoresR({R.Proximo(), GetCodigoMulta(multa, layout), GetDataMulta(multa, Slot),
                                    multaBanestes(), config->Linha1, config->Linha2});
-        R.Adicionar(MontarRegistro(kSegmentoRBanestes021, r));
+        R.Adicionar(MontarRegistro(tabela("SegmentoRBanestes021"), r));
     };
     p.TrailerLote = [](const TTotais240 &t) {
         traceBanestes("GeraRemessa240.TrailerLote", 340);
         const auto v = febraban240::ValoresTrailerLote(t);
-        return MontarRegistro(kTrailerLoteBanestes021, v);
+        return MontarRegistro(tabela("TrailerLoteBanestes021"), v);
     };
     p.TrailerArquivo = [](const TTotais240 &) {
         traceBanestes("GeraRemessa240.TrailerArquivo", 350);
@@ -404,7 +391,8 @@ vxremessa::TRemessa400 Partes400()
     };
     p.Trailer = [](int Sequencia) {
         traceBanestes("GeraRemessa400.Trailer", 430);
-        return MontarRegistro(kTrailer400Banestes021, std::array<QString, 1>{QString::number(Sequencia)});
+        return MontarRegistro(tabela("Trailer400Banestes021"),
+                              std::array<QString, 1>{QString::number(Sequencia)});
     };
     return p;
 }
@@ -423,15 +411,7 @@ void GeraRemessa400(const QString &Arquivo, int)
 
 std::span<const TTabelaCNAB> Tabelas()
 {
-    static const std::vector<TTabelaCNAB> tabelas = vxremessa::TabelasDoBanco(
-        tabela,
-        {
-            {"segmento Q de remessa 240 do Banestes", kSegmentoQBanestes021, 240, febraban240::sqFontes},
-            {"segmento R de remessa 240 do Banestes", kSegmentoRBanestes021, 240, febraban240::srFontes},
-            {"trailer de lote de remessa 240 do Banestes", kTrailerLoteBanestes021, 240,
-             febraban240::tlFontes},
-            {"trailer de remessa 400 do Banestes", kTrailer400Banestes021, 400, 1},
-        });
+    static const std::vector<TTabelaCNAB> tabelas = vxremessa::TabelasDoBanco(tabela, {});
     return tabelas;
 }
 

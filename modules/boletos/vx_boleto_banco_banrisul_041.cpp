@@ -27,16 +27,6 @@ using namespace cnab;
 
 // ---- CNAB 240 records
 
-constexpr auto kSegmentoQBanrisul041 = febraban240::SegmentoQ("041");
-static_assert(RegistroValido(kSegmentoQBanrisul041, 240, febraban240::sqFontes));
-
-constexpr auto kSegmentoRBanrisul041 =
-    cnab::Juntar(febraban240::MultaR("041"), std::array{cnab::Zeros(180, 28), cnab::Brancos(208, 33)});
-static_assert(RegistroValido(kSegmentoRBanrisul041, 240, febraban240::srFontes));
-
-constexpr auto kTrailerArquivoBanrisul041 = febraban240::TrailerArquivo("041");
-static_assert(RegistroValido(kTrailerArquivoBanrisul041, 240, 1));
-
 // ---- CNAB 400 records
 
 template <size_t M>
@@ -353,11 +343,11 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
 
         const TVXBolPessoa &pg = T.Pagador;
         const auto q = febraban240::ValoresQ(R.Proximo(), vxremessa::GetTipoInsc(pg.CPFCNPJ), pg);
-        R.Adicionar(montarBanrisul041(kSegmentoQBanrisul041, q));
+        R.Adicionar(montarBanrisul041(tabela("SegmentoQBanrisul041"), q));
 
         const auto r = febraban240::ValoresR(
             {R.Proximo(), f.CodigoMulta, GetDataMulta(f.Multa, Slot), f.ValorMulta, f.Linha1, f.Linha2});
-        R.Adicionar(montarBanrisul041(kSegmentoRBanrisul041, r));
+        R.Adicionar(montarBanrisul041(tabela("SegmentoRBanrisul041"), r));
     };
     p.TrailerLote = [e](const TTotais240 &t) {
         TraceExec(QStringLiteral("GeraRemessa240.TrailerLote"), QStringLiteral("BOLBANRISUL340"));
@@ -369,7 +359,7 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
     };
     p.TrailerArquivo = [](const TTotais240 &t) {
         TraceExec(QStringLiteral("GeraRemessa240.TrailerArquivo"), QStringLiteral("BOLBANRISUL350"));
-        return montarBanrisul041(kTrailerArquivoBanrisul041, febraban240::ValoresTrailerArquivo(t));
+        return montarBanrisul041(tabela("TrailerArquivoBanrisul041"), febraban240::ValoresTrailerArquivo(t));
     };
     return p;
 }
@@ -471,13 +461,7 @@ void GeraRemessa400(const QString &Arquivo)
 
 std::span<const TTabelaCNAB> Tabelas()
 {
-    static const std::vector<TTabelaCNAB> tabelas = vxremessa::TabelasDoBanco(
-        tabela,
-        {
-            {"segmento Q 240 do Banrisul (programa)", kSegmentoQBanrisul041, 240, febraban240::sqFontes},
-            {"segmento R 240 do Banrisul (programa)", kSegmentoRBanrisul041, 240, febraban240::srFontes},
-            {"trailer de arquivo 240 do Banrisul (programa)", kTrailerArquivoBanrisul041, 240, 1},
-        });
+    static const std::vector<TTabelaCNAB> tabelas = vxremessa::TabelasDoBanco(tabela, {});
     return tabelas;
 }
 

@@ -30,9 +30,6 @@ void traceBic320(const QString &rotina, const QString &codigo)
 
 // ---- records
 
-constexpr auto kTrailerBic320 = vxremessa::kTrailer400;
-static_assert(RegistroValido(kTrailerBic320, 400, 1));
-
 // ---- field helpers
 
 QString GetTipoInsc(const QString &CPFCNPJ)
@@ -183,7 +180,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
     };
     p.Trailer = [](int Sequencia) {
         traceBic320(QStringLiteral("GeraRemessa400.Trailer"), QStringLiteral("BOLBIC320_330"));
-        return MontarRegistro(kTrailerBic320, std::array<QString, 1>{QString::number(Sequencia)});
+        return MontarRegistro(tabela("TrailerBic320"), std::array<QString, 1>{QString::number(Sequencia)});
     };
     return p;
 }
@@ -196,10 +193,7 @@ void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
 
 std::span<const TTabelaCNAB> Tabelas()
 {
-    static const std::vector<TTabelaCNAB> tabelas =
-        vxremessa::TabelasDoBanco(tabela, {
-                                              {"trailer de remessa 400 do BICBANCO", kTrailerBic320, 400, 1},
-                                          });
+    static const std::vector<TTabelaCNAB> tabelas = vxremessa::TabelasDoBanco(tabela, {});
     return tabelas;
 }
 

@@ -33,9 +33,6 @@ void traceBradesco(const QString &rotina, const QString &codigo)
 
 // ---- records
 
-constexpr auto kTrailerBradesco = vxremessa::kTrailer400;
-static_assert(RegistroValido(kTrailerBradesco, 400, 1));
-
 template <size_t M>
 QString montarBradesco(std::span<const TCampoCNAB> tabela, const std::array<QString, M> &valores)
 {
@@ -236,7 +233,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
     };
     p.Trailer = [](int Sequencia) {
         traceBradesco(QStringLiteral("GeraRemessa400.Trailer"), QStringLiteral("BOLBRADESCO330"));
-        return montarBradesco(kTrailerBradesco, std::array<QString, 1>{QString::number(Sequencia)});
+        return montarBradesco(tabela("TrailerBradesco"), std::array<QString, 1>{QString::number(Sequencia)});
     };
     return p;
 }
@@ -249,10 +246,7 @@ void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
 
 std::span<const TTabelaCNAB> Tabelas()
 {
-    static const std::vector<TTabelaCNAB> tabelas = vxremessa::TabelasDoBanco(
-        tabela, {
-                    {"trailer de remessa 400 do Bradesco", kTrailerBradesco, 400, 1},
-                });
+    static const std::vector<TTabelaCNAB> tabelas = vxremessa::TabelasDoBanco(tabela, {});
     return tabelas;
 }
 

@@ -27,38 +27,6 @@ void traceCaixa104(const QString &rotina, const QString &codigo)
 
 // ---- records
 
-constexpr auto kSegmentoPCaixa104 = Juntar(
-    std::array{Fixo(1, 3, "104"),
-               Fixo(4, 4, "0001"),
-               Fixo(8, 1, "3"),
-               Num(9, 5, cpSequencia),
-               Fixo(14, 1, "P"),
-               Brancos(15, 1),
-               Fixo(16, 2, "01"),
-               Num(18, 5, cpAgencia),
-               Num(23, 1, cpAgenciaDV),
-               Num(24, 6, cpCodigo),
-               Zeros(30, 6),
-               Fixo(36, 1, "0"),
-               Fixo(37, 1, "0"),
-               Exato(38, 20, cpNossoNumero),
-               Fixo(58, 1, "1"),
-               Fixo(59, 1, "1"),
-               Fixo(60, 1, "2"),
-               Exato(61, 2, cpResponsavel),
-               Txt(63, 15, cpNumero),
-               Exato(78, 8, cpVencimento),
-               Num(86, 15, cpValor),
-               Fixo(101, 5, "00000"),
-               Fixo(106, 1, "0")},
-    std::array{Exato(107, 2, cpEspecie), Exato(109, 1, cpAceite), Exato(110, 8, cpEmissao),
-               Exato(118, 1, cpCodigoJuros), Exato(119, 8, cpDataJuros), Num(127, 15, cpJuros),
-               Exato(142, 1, cpCodigoDesconto), Exato(143, 8, cpDataDesconto),
-               Exato(151, 15, cpValorDesconto), Zeros(166, 15), Zeros(181, 15), Txt(196, 25, cpNumero),
-               Exato(221, 1, cpCodigoProtesto), Exato(222, 2, cpDiasProtesto), Exato(224, 1, cpCodigoBaixa),
-               Exato(225, 3, cpDiasBaixa), Fixo(228, 2, "09"), Fixo(230, 10, "0000000000"), Brancos(240, 1)});
-static_assert(RegistroValido(kSegmentoPCaixa104, 240, cpFontes));
-
 // ---- field routines
 
 QString GetResponsavelEmissao()
@@ -263,7 +231,7 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         v[cpMulta] = QString::number(std::llround(c.Titulo.ValorMulta * 100));
 
         v[cpSequencia] = QString::number(R.Proximo());
-        R.Adicionar(MontarRegistro(kSegmentoPCaixa104, v));
+        R.Adicionar(MontarRegistro(tabela("SegmentoPCaixa104"), v));
         v[cpSequencia] = QString::number(R.Proximo());
         R.Adicionar(MontarRegistro(tabela("SegmentoQCaixa104"), v));
         v[cpSequencia] = QString::number(R.Proximo());
@@ -296,10 +264,7 @@ void GeraRemessa240(const QString &Arquivo, int NumeroRemessa)
 
 std::span<const TTabelaCNAB> Tabelas()
 {
-    static const std::vector<TTabelaCNAB> tabelas = vxremessa::TabelasDoBanco(
-        tabela, {
-                    {"segmento P de remessa 240 da Caixa (104)", kSegmentoPCaixa104, 240, cpFontes},
-                });
+    static const std::vector<TTabelaCNAB> tabelas = vxremessa::TabelasDoBanco(tabela, {});
     return tabelas;
 }
 

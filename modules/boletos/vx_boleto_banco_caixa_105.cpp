@@ -27,18 +27,7 @@ using namespace cnab;
 
 // ---- CNAB 240 records
 
-constexpr auto kSegmentoQCaixa105 =
-    cnab::Juntar(febraban240::PagadorQ("104"),
-                 std::array{cnab::Fixo(154, 1, "0"), cnab::Zeros(155, 15), cnab::Brancos(170, 71)});
-static_assert(RegistroValido(kSegmentoQCaixa105, 240, febraban240::sqFontes));
-
-constexpr auto kTrailerArquivoCaixa105 = febraban240::TrailerArquivoSemContas("104");
-static_assert(RegistroValido(kTrailerArquivoCaixa105, 240, 1));
-
 // ---- CNAB 400 records
-
-constexpr auto kTrailer400Caixa105 = vxremessa::kTrailer400;
-static_assert(RegistroValido(kTrailer400Caixa105, 400, 1));
 
 // ---- helpers
 
@@ -348,7 +337,7 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
 
         const TVXBolPessoa &pg = T.Pagador;
         const auto q = febraban240::ValoresQ(R.Proximo(), vxremessa::GetTipoInsc(pg.CPFCNPJ), pg);
-        R.Adicionar(montarCaixa105(kSegmentoQCaixa105, q));
+        R.Adicionar(montarCaixa105(tabela("SegmentoQCaixa105"), q));
 
         std::array<QString, cpFontes> r;
         r[cpSequencia] = QString::number(R.Proximo());
@@ -366,7 +355,7 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
     };
     p.TrailerArquivo = [](const TTotais240 &t) {
         TraceExec(QStringLiteral("GeraRemessa240.TrailerArquivo"), QStringLiteral("BOLCAIXA105350"));
-        return montarCaixa105(kTrailerArquivoCaixa105, febraban240::ValoresTrailerArquivo(t));
+        return montarCaixa105(tabela("TrailerArquivoCaixa105"), febraban240::ValoresTrailerArquivo(t));
     };
     return p;
 }
@@ -467,7 +456,8 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
     };
     p.Trailer = [](int Sequencia) {
         TraceExec(QStringLiteral("GeraRemessa400.Trailer"), QStringLiteral("BOLCAIXA105430"));
-        return montarCaixa105(kTrailer400Caixa105, std::array<QString, 1>{QString::number(Sequencia)});
+        return montarCaixa105(tabela("Trailer400Caixa105"),
+                              std::array<QString, 1>{QString::number(Sequencia)});
     };
     return p;
 }
@@ -486,13 +476,7 @@ void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
 
 std::span<const TTabelaCNAB> Tabelas()
 {
-    static const std::vector<TTabelaCNAB> tabelas = vxremessa::TabelasDoBanco(
-        tabela,
-        {
-            {"segmento Q de remessa 240 da Caixa (105)", kSegmentoQCaixa105, 240, febraban240::sqFontes},
-            {"trailer de arquivo de remessa 240 da Caixa (105)", kTrailerArquivoCaixa105, 240, 1},
-            {"trailer de remessa 400 da Caixa (105)", kTrailer400Caixa105, 400, 1},
-        });
+    static const std::vector<TTabelaCNAB> tabelas = vxremessa::TabelasDoBanco(tabela, {});
     return tabelas;
 }
 

@@ -31,23 +31,7 @@ void traceCecred(const QString &rotina, const QString &codigo)
 
 // ---- CNAB 240 records
 
-constexpr auto kSegmentoQCecred = febraban240::SegmentoQ("085");
-static_assert(RegistroValido(kSegmentoQCecred, 240, febraban240::sqFontes));
-
-constexpr auto kSegmentoRCecred =
-    cnab::Juntar(febraban240::MultaR("085"), std::array{cnab::Brancos(180, 61)});
-static_assert(RegistroValido(kSegmentoRCecred, 240, febraban240::srFontes));
-
-constexpr auto kTrailerLoteCecred = febraban240::TrailerLote("085");
-static_assert(RegistroValido(kTrailerLoteCecred, 240, febraban240::tlFontes));
-
-constexpr auto kTrailerArquivoCecred = febraban240::TrailerArquivo("085");
-static_assert(RegistroValido(kTrailerArquivoCecred, 240, 1));
-
 // ---- CNAB 400 records
-
-constexpr auto kTrailer400Cecred = vxremessa::kTrailer400;
-static_assert(RegistroValido(kTrailer400Cecred, 400, 1));
 
 // ---- document species, compared exactly
 
@@ -337,22 +321,22 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
 
         const TVXBolPessoa &pg = T.Pagador;
         const auto q = febraban240::ValoresQ(R.Proximo(), GetTipoInsc(pg.CPFCNPJ), pg);
-        R.Adicionar(MontarRegistro(kSegmentoQCecred, q));
+        R.Adicionar(MontarRegistro(tabela("SegmentoQCecred"), q));
 
         const bool multa = temMultaCecred();
         const auto r = febraban240::ValoresR({R.Proximo(), GetCodigoMulta(multa, layout),
                                               GetDataMulta(multa, layout, Slot), multaCecred(),
                                               config->Linha1, config->Linha2});
-        R.Adicionar(MontarRegistro(kSegmentoRCecred, r));
+        R.Adicionar(MontarRegistro(tabela("SegmentoRCecred"), r));
     };
     p.TrailerLote = [](const TTotais240 &t) {
         traceCecred(QStringLiteral("GeraRemessa240.TrailerLote"), QStringLiteral("BOLCECRED340"));
         const auto v = febraban240::ValoresTrailerLote(t);
-        return MontarRegistro(kTrailerLoteCecred, v);
+        return MontarRegistro(tabela("TrailerLoteCecred"), v);
     };
     p.TrailerArquivo = [](const TTotais240 &t) {
         traceCecred(QStringLiteral("GeraRemessa240.TrailerArquivo"), QStringLiteral("BOLCECRED350"));
-        return MontarRegistro(kTrailerArquivoCecred, febraban240::ValoresTrailerArquivo(t));
+        return MontarRegistro(tabela("TrailerArquivoCecred"), febraban240::ValoresTrailerArquivo(t));
     };
     return p;
 }
@@ -440,7 +424,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
     };
     p.Trailer = [](int Sequencia) {
         traceCecred(QStringLiteral("GeraRemessa400.Trailer"), QStringLiteral("BOLCECRED430"));
-        return MontarRegistro(kTrailer400Cecred, std::array<QString, 1>{QString::number(Sequencia)});
+        return MontarRegistro(tabela("Trailer400Cecred"), std::array<QString, 1>{QString::number(Sequencia)});
     };
     return p;
 }
@@ -459,15 +443,7 @@ void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
 
 std::span<const TTabelaCNAB> Tabelas()
 {
-    static const std::vector<TTabelaCNAB> tabelas = vxremessa::TabelasDoBanco(
-        tabela,
-        {
-            {"segmento Q de remessa 240 do Cecred", kSegmentoQCecred, 240, febraban240::sqFontes},
-            {"segmento R de remessa 240 do Cecred", kSegmentoRCecred, 240, febraban240::srFontes},
-            {"trailer de lote de remessa 240 do Cecred", kTrailerLoteCecred, 240, febraban240::tlFontes},
-            {"trailer de arquivo de remessa 240 do Cecred", kTrailerArquivoCecred, 240, 1},
-            {"trailer de remessa 400 do Cecred", kTrailer400Cecred, 400, 1},
-        });
+    static const std::vector<TTabelaCNAB> tabelas = vxremessa::TabelasDoBanco(tabela, {});
     return tabelas;
 }
 

@@ -37,9 +37,6 @@ void traceHsbc399(const QString &rotina, const QString &codigo)
 
 // ---- records
 
-constexpr auto kHsbcTrailer399 = vxremessa::kTrailer400;
-static_assert(cnab::RegistroValido(kHsbcTrailer399, 400, 1));
-
 // ---- field helpers
 
 QString hsbcCarteira()
@@ -221,7 +218,8 @@ vxremessa::TRemessa400 Partes400(int)
     };
     p.Trailer = [](int Sequencia) {
         traceHsbc399(QStringLiteral("GeraRemessa400.Trailer"), QStringLiteral("BOLHSBC399_330"));
-        return cnab::MontarRegistro(kHsbcTrailer399, std::array<QString, 1>{QString::number(Sequencia)});
+        return cnab::MontarRegistro(tabela("HsbcTrailer399"),
+                                    std::array<QString, 1>{QString::number(Sequencia)});
     };
     return p;
 }
@@ -235,10 +233,7 @@ void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
 
 std::span<const TTabelaCNAB> Tabelas()
 {
-    static const std::vector<TTabelaCNAB> tabelas = vxremessa::TabelasDoBanco(
-        tabela, {
-                    {"trailer de remessa 400 do HSBC (399)", kHsbcTrailer399, 400, 1},
-                });
+    static const std::vector<TTabelaCNAB> tabelas = vxremessa::TabelasDoBanco(tabela, {});
     return tabelas;
 }
 

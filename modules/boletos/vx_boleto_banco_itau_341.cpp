@@ -33,13 +33,7 @@ void traceItau(const QString &rotina, const QString &codigo)
 
 // ---- CNAB 240 records
 
-constexpr auto kTrailerArquivoItau = febraban240::TrailerArquivo("341");
-static_assert(RegistroValido(kTrailerArquivoItau, 240, 1));
-
 // ---- CNAB 400 records
-
-constexpr auto kTrailer400Itau = vxremessa::kTrailer400;
-static_assert(RegistroValido(kTrailer400Itau, 400, 1));
 
 // ---- field helpers
 
@@ -321,7 +315,7 @@ vxremessa::TRemessa240 Partes240()
     };
     p.TrailerArquivo = [](const TTotais240 &t) {
         traceItau(QStringLiteral("GeraRemessa240.TrailerArquivo"), QStringLiteral("BOLITAU350"));
-        return montarItau(kTrailerArquivoItau, febraban240::ValoresTrailerArquivo(t));
+        return montarItau(tabela("TrailerArquivoItau"), febraban240::ValoresTrailerArquivo(t));
     };
     return p;
 }
@@ -425,7 +419,7 @@ vxremessa::TRemessa400 Partes400()
     };
     p.Trailer = [](int Sequencia) {
         traceItau(QStringLiteral("GeraRemessa400.Trailer"), QStringLiteral("BOLITAU430"));
-        return montarItau(kTrailer400Itau, std::array<QString, 1>{QString::number(Sequencia)});
+        return montarItau(tabela("Trailer400Itau"), std::array<QString, 1>{QString::number(Sequencia)});
     };
     return p;
 }
@@ -444,11 +438,7 @@ void GeraRemessa400(const QString &Arquivo, int)
 
 std::span<const TTabelaCNAB> Tabelas()
 {
-    static const std::vector<TTabelaCNAB> tabelas = vxremessa::TabelasDoBanco(
-        tabela, {
-                    {"trailer de arquivo de remessa 240 do Itaú", kTrailerArquivoItau, 240, 1},
-                    {"trailer de remessa 400 do Itaú", kTrailer400Itau, 400, 1},
-                });
+    static const std::vector<TTabelaCNAB> tabelas = vxremessa::TabelasDoBanco(tabela, {});
     return tabelas;
 }
 

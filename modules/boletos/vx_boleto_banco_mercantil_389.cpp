@@ -30,9 +30,6 @@ void traceMercantil(const QString &rotina, const QString &codigo)
     TraceExec(rotina, codigo);
 }
 
-constexpr auto kTrailer400Mercantil389 = vxremessa::kTrailer400;
-static_assert(RegistroValido(kTrailer400Mercantil389, 400, 1));
-
 const QString &mensagemCarteiraMercantil()
 {
     static const QString m =
@@ -245,7 +242,8 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
     };
     p.Trailer = [](int Sequencia) {
         traceMercantil(QStringLiteral("GeraRemessa400.Trailer"), QStringLiteral("BOLMERCANTIL430"));
-        return MontarRegistro(kTrailer400Mercantil389, std::array<QString, 1>{QString::number(Sequencia)});
+        return MontarRegistro(tabela("Trailer400Mercantil389"),
+                              std::array<QString, 1>{QString::number(Sequencia)});
     };
     return p;
 }
@@ -258,10 +256,7 @@ void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
 
 std::span<const TTabelaCNAB> Tabelas()
 {
-    static const std::vector<TTabelaCNAB> tabelas = vxremessa::TabelasDoBanco(
-        tabela, {
-                    {"trailer de remessa 400 do Mercantil", kTrailer400Mercantil389, 400, 1},
-                });
+    static const std::vector<TTabelaCNAB> tabelas = vxremessa::TabelasDoBanco(tabela, {});
     return tabelas;
 }
 

@@ -31,9 +31,6 @@ void traceNordeste004(const QString &rotina, const QString &codigo)
 
 // ---- records
 
-constexpr auto kTrailerNordeste004 = vxremessa::kTrailer400;
-static_assert(RegistroValido(kTrailerNordeste004, 400, 1));
-
 // ---- field helpers
 
 QString GetResponsavelEmissao()
@@ -167,7 +164,8 @@ vxremessa::TRemessa400 Partes400(int)
     };
     p.Trailer = [](int Sequencia) {
         traceNordeste004(QStringLiteral("GeraRemessa400.Trailer"), QStringLiteral("BOLNORDESTE004_330"));
-        return MontarRegistro(kTrailerNordeste004, std::array<QString, 1>{QString::number(Sequencia)});
+        return MontarRegistro(tabela("TrailerNordeste004"),
+                              std::array<QString, 1>{QString::number(Sequencia)});
     };
     return p;
 }
@@ -180,10 +178,7 @@ void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
 
 std::span<const TTabelaCNAB> Tabelas()
 {
-    static const std::vector<TTabelaCNAB> tabelas = vxremessa::TabelasDoBanco(
-        tabela, {
-                    {"trailer de remessa 400 do Banco do Nordeste", kTrailerNordeste004, 400, 1},
-                });
+    static const std::vector<TTabelaCNAB> tabelas = vxremessa::TabelasDoBanco(tabela, {});
     return tabelas;
 }
 

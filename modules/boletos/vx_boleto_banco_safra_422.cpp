@@ -29,9 +29,6 @@ void traceSafra(const QString &rotina, const QString &codigo)
     TraceExec(rotina, codigo);
 }
 
-constexpr auto kTrailer400Safra = vxremessa::kTrailer400;
-static_assert(RegistroValido(kTrailer400Safra, 400, 1));
-
 bool temDescontoSafra(int Slot)
 {
     return BolTitulos.Item(Slot).ValorDesconto != rtl::Currency() || BolConfig.Titulo.ValorDesconto != 0;
@@ -221,7 +218,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
     };
     p.Trailer = [](int Sequencia) {
         traceSafra(QStringLiteral("GeraRemessa400.Trailer"), QStringLiteral("BOLSAFRA430"));
-        return MontarRegistro(kTrailer400Safra, std::array<QString, 1>{QString::number(Sequencia)});
+        return MontarRegistro(tabela("Trailer400Safra"), std::array<QString, 1>{QString::number(Sequencia)});
     };
     return p;
 }
@@ -234,10 +231,7 @@ void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
 
 std::span<const TTabelaCNAB> Tabelas()
 {
-    static const std::vector<TTabelaCNAB> tabelas =
-        vxremessa::TabelasDoBanco(tabela, {
-                                              {"trailer de remessa 400 do Safra", kTrailer400Safra, 400, 1},
-                                          });
+    static const std::vector<TTabelaCNAB> tabelas = vxremessa::TabelasDoBanco(tabela, {});
     return tabelas;
 }
 

@@ -33,15 +33,6 @@ void traceSantander(const QString &rotina, const QString &codigo)
 
 // ---- CNAB 240 records
 
-constexpr auto kSegmentoQSantander =
-    cnab::Juntar(febraban240::PagadorQ("033"),
-                 std::array{cnab::Fixo(154, 1, "0"), cnab::Zeros(155, 15), cnab::Brancos(170, 40),
-                            cnab::Fixo(210, 12, "000000000000"), cnab::Brancos(222, 19)});
-static_assert(RegistroValido(kSegmentoQSantander, 240, febraban240::sqFontes));
-
-constexpr auto kTrailerArquivoSantander = febraban240::TrailerArquivoSemContas("033");
-static_assert(RegistroValido(kTrailerArquivoSantander, 240, 1));
-
 // ---- CNAB 400 records
 
 // ---- field helpers
@@ -366,7 +357,7 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
 
         const TVXBolPessoa &pg = T.Pagador;
         const auto q = febraban240::ValoresQ(R.Proximo(), GetTipoInsc(pg.CPFCNPJ), pg);
-        R.Adicionar(montarSantander(kSegmentoQSantander, q));
+        R.Adicionar(montarSantander(tabela("SegmentoQSantander"), q));
 
         const bool multa = temMultaSantander();
         std::array<QString, cpFontes> r;
@@ -385,7 +376,7 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
     };
     p.TrailerArquivo = [](const TTotais240 &t) {
         traceSantander(QStringLiteral("GeraRemessa240.TrailerArquivo"), QStringLiteral("BOLSANTANDER350"));
-        return montarSantander(kTrailerArquivoSantander, febraban240::ValoresTrailerArquivo(t));
+        return montarSantander(tabela("TrailerArquivoSantander"), febraban240::ValoresTrailerArquivo(t));
     };
     return p;
 }
@@ -491,12 +482,7 @@ void GeraRemessa400(const QString &Arquivo, int)
 
 std::span<const TTabelaCNAB> Tabelas()
 {
-    static const std::vector<TTabelaCNAB> tabelas = vxremessa::TabelasDoBanco(
-        tabela,
-        {
-            {"segmento Q de remessa 240 do Santander", kSegmentoQSantander, 240, febraban240::sqFontes},
-            {"trailer de arquivo de remessa 240 do Santander", kTrailerArquivoSantander, 240, 1},
-        });
+    static const std::vector<TTabelaCNAB> tabelas = vxremessa::TabelasDoBanco(tabela, {});
     return tabelas;
 }
 

@@ -31,19 +31,6 @@ void traceSicoob(const QString &rotina, const QString &codigo)
 
 // ---- CNAB 240 records
 
-constexpr auto kSegmentoQSicoob = febraban240::SegmentoQ("756");
-static_assert(RegistroValido(kSegmentoQSicoob, 240, febraban240::sqFontes));
-
-constexpr auto kSegmentoRSicoob =
-    cnab::Juntar(febraban240::MultaR("756"), febraban240::SemDebitoAutomaticoR());
-static_assert(RegistroValido(kSegmentoRSicoob, 240, febraban240::srFontes));
-
-constexpr auto kTrailerLoteSicoob = febraban240::TrailerLote("756");
-static_assert(RegistroValido(kTrailerLoteSicoob, 240, febraban240::tlFontes));
-
-constexpr auto kTrailerArquivoSicoob = febraban240::TrailerArquivo("756");
-static_assert(RegistroValido(kTrailerArquivoSicoob, 240, 1));
-
 // ---- CNAB 400 records
 
 // ---- field helpers
@@ -286,21 +273,21 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
 
         const TVXBolPessoa &pg = T.Pagador;
         const auto q = febraban240::ValoresQ(R.Proximo(), GetTipoInsc(pg.CPFCNPJ), pg);
-        R.Adicionar(MontarRegistro(kSegmentoQSicoob, q));
+        R.Adicionar(MontarRegistro(tabela("SegmentoQSicoob"), q));
 
         const bool multa = temMultaSicoob();
         const auto r = febraban240::ValoresR({R.Proximo(), GetCodigoMulta(multa), GetDataMulta(multa, Slot),
                                               multaSicoob(100), config->Linha1, config->Linha2});
-        R.Adicionar(MontarRegistro(kSegmentoRSicoob, r));
+        R.Adicionar(MontarRegistro(tabela("SegmentoRSicoob"), r));
     };
     p.TrailerLote = [](const TTotais240 &t) {
         traceSicoob(QStringLiteral("GeraRemessa240.TrailerLote"), QStringLiteral("BOLSICOOB340"));
         const auto v = febraban240::ValoresTrailerLote(t);
-        return MontarRegistro(kTrailerLoteSicoob, v);
+        return MontarRegistro(tabela("TrailerLoteSicoob"), v);
     };
     p.TrailerArquivo = [](const TTotais240 &t) {
         traceSicoob(QStringLiteral("GeraRemessa240.TrailerArquivo"), QStringLiteral("BOLSICOOB350"));
-        return MontarRegistro(kTrailerArquivoSicoob, febraban240::ValoresTrailerArquivo(t));
+        return MontarRegistro(tabela("TrailerArquivoSicoob"), febraban240::ValoresTrailerArquivo(t));
     };
     return p;
 }
@@ -400,14 +387,7 @@ void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
 
 std::span<const TTabelaCNAB> Tabelas()
 {
-    static const std::vector<TTabelaCNAB> tabelas = vxremessa::TabelasDoBanco(
-        tabela,
-        {
-            {"segmento Q de remessa 240 do Sicoob", kSegmentoQSicoob, 240, febraban240::sqFontes},
-            {"segmento R de remessa 240 do Sicoob", kSegmentoRSicoob, 240, febraban240::srFontes},
-            {"trailer de lote de remessa 240 do Sicoob", kTrailerLoteSicoob, 240, febraban240::tlFontes},
-            {"trailer de arquivo de remessa 240 do Sicoob", kTrailerArquivoSicoob, 240, 1},
-        });
+    static const std::vector<TTabelaCNAB> tabelas = vxremessa::TabelasDoBanco(tabela, {});
     return tabelas;
 }
 

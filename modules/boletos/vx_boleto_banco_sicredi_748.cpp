@@ -45,53 +45,6 @@ QString anoEmDoisDigitosSicredi(const QDate &data)
 
 // ---- CNAB 240 records
 
-constexpr auto kSegmentoPSicredi = Juntar(std::array{Fixo(1, 3, "748"), Fixo(4, 4, "0001"), Fixo(8, 1, "3"),
-                                                     Num(9, 5, cpSequencia), Fixo(14, 1, "P")},
-                                          std::array{Brancos(15, 1),
-                                                     Fixo(16, 2, "01"),
-                                                     Num(18, 5, cpAgencia),
-                                                     Brancos(23, 1),
-                                                     Num(24, 12, cpConta),
-                                                     Num(36, 1, cpContaDV),
-                                                     Brancos(37, 1),
-                                                     Exato(38, 20, cpNossoNumero),
-                                                     Fixo(58, 3, "112"),
-                                                     Txt(61, 1, cpEmissao),
-                                                     Txt(62, 1, cpEmissao),
-                                                     Txt(63, 15, cpNumero),
-                                                     Exato(78, 8, cpVencimento),
-                                                     Num(86, 15, cpValor),
-                                                     Zeros(101, 5),
-                                                     Brancos(106, 1),
-                                                     Txt(107, 2, cpEspecie),
-                                                     Txt(109, 1, cpAceite),
-                                                     Exato(110, 8, cpDataDocumento),
-                                                     Txt(118, 1, cpCodigoJuros),
-                                                     Zeros(119, 8),
-                                                     Num(127, 15, cpJuros),
-                                                     Txt(142, 1, cpCodigoDesconto),
-                                                     Exato(143, 8, cpDataDesconto),
-                                                     Num(151, 15, cpValorDesconto),
-                                                     Zeros(166, 15),
-                                                     Zeros(181, 15),
-                                                     Txt(196, 25, cpNumero),
-                                                     Txt(221, 1, cpCodigoProtesto),
-                                                     Num(222, 2, cpDiasProtesto),
-                                                     Fixo(224, 6, "106009"),
-                                                     Zeros(230, 10),
-                                                     Brancos(240, 1)});
-static_assert(RegistroValido(kSegmentoPSicredi, 240, cpFontes));
-
-constexpr auto kSegmentoQSicredi = febraban240::SegmentoQ("748", "1");
-static_assert(RegistroValido(kSegmentoQSicredi, 240, febraban240::sqFontes));
-
-constexpr auto kSegmentoRSicredi =
-    cnab::Juntar(febraban240::MultaR("748"), febraban240::SemDebitoAutomaticoR());
-static_assert(RegistroValido(kSegmentoRSicredi, 240, febraban240::srFontes));
-
-constexpr auto kTrailerArquivoSicredi = febraban240::TrailerArquivo("748");
-static_assert(RegistroValido(kTrailerArquivoSicredi, 240, 1));
-
 // ---- CNAB 400 records
 
 template <size_t M>
@@ -318,17 +271,17 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         v[cpValorDesconto] = GetValorDesconto(Slot, QStringLiteral("240"));
         v[cpCodigoProtesto] = GetCodigoProtesto(QStringLiteral("240"));
         v[cpDiasProtesto] = Dias(c.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
-        R.Adicionar(montarSicredi(kSegmentoPSicredi, v));
+        R.Adicionar(montarSicredi(tabela("SegmentoPSicredi"), v));
 
         const TVXBolPessoa &pg = T.Pagador;
         const auto q = febraban240::ValoresQ(R.Proximo(), GetTipoInsc(pg.CPFCNPJ), pg);
-        R.Adicionar(montarSicredi(kSegmentoQSicredi, q));
+        R.Adicionar(montarSicredi(tabela("SegmentoQSicredi"), q));
 
         const bool multa = c.Titulo.ValorMulta != 0;
         const auto r = febraban240::ValoresR({R.Proximo(), GetCodigoMulta(multa), GetDataMulta(multa, Slot),
                                               Numero(std::llround(c.Titulo.ValorMulta * 100), 15),
                                               bol_getlinhainstrucao(1, 40), bol_getlinhainstrucao(2, 40)});
-        R.Adicionar(montarSicredi(kSegmentoRSicredi, r));
+        R.Adicionar(montarSicredi(tabela("SegmentoRSicredi"), r));
     };
     p.TrailerLote = [](const TTotais240 &t) {
         traceSicredi(QStringLiteral("GeraRemessa240.TrailerLote"), QStringLiteral("BOLSICREDI340"));
@@ -337,7 +290,7 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
     };
     p.TrailerArquivo = [](const TTotais240 &t) {
         traceSicredi(QStringLiteral("GeraRemessa240.TrailerArquivo"), QStringLiteral("BOLSICREDI350"));
-        return montarSicredi(kTrailerArquivoSicredi, febraban240::ValoresTrailerArquivo(t));
+        return montarSicredi(tabela("TrailerArquivoSicredi"), febraban240::ValoresTrailerArquivo(t));
     };
     return p;
 }
@@ -442,13 +395,7 @@ void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
 
 std::span<const TTabelaCNAB> Tabelas()
 {
-    static const std::vector<TTabelaCNAB> tabelas = vxremessa::TabelasDoBanco(
-        tabela, {
-                    {"segmento P 240", kSegmentoPSicredi, 240, cpFontes},
-                    {"segmento Q 240", kSegmentoQSicredi, 240, febraban240::sqFontes},
-                    {"segmento R 240", kSegmentoRSicredi, 240, febraban240::srFontes},
-                    {"trailer de arquivo 240", kTrailerArquivoSicredi, 240, 1},
-                });
+    static const std::vector<TTabelaCNAB> tabelas = vxremessa::TabelasDoBanco(tabela, {});
     return tabelas;
 }
 

@@ -1,6 +1,7 @@
 #include "vx_boleto_layout.h"
 
 #include "vx_boleto_banco.h"
+#include "vx_boleto_febraban240.h"
 
 #include "platform/rtl/exceptions.h"
 
@@ -8,6 +9,7 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -36,6 +38,57 @@ int FonteDoNome(const QString &nome)
     return -1;
 }
 
+// The shared rows a text may name, with the count of their sources (-1: none).
+struct TComum
+{
+    const char *Nome;
+    int Fontes;
+    int Argumentos; // 1: the bank's code; 2: the bank's code and an optional value
+};
+constexpr TComum kComuns[] = {
+    {"SegmentoQ", febraban240::sqFontes, 2},
+    {"PagadorQ", febraban240::sqFontes, 1},
+    {"SemAvalistaQ", -1, 0},
+    {"MultaR", febraban240::srFontes, 1},
+    {"SemDebitoAutomaticoR", -1, 0},
+    {"TrailerLote", febraban240::tlFontes, 1},
+    {"TrailerArquivo", 1, 1},
+    {"TrailerArquivoSemContas", 1, 1},
+    {"Trailer400", 1, 0},
+};
+
+template <typename Linhas> void acrescentar(std::vector<TCampoCNAB> &campos, const Linhas &linhas)
+{
+    campos.insert(campos.end(), linhas.begin(), linhas.end());
+}
+
+// The rows of `nome`; `banco` and `valor` point into the layout's storage.
+bool acrescentarComum(std::vector<TCampoCNAB> &campos, const QString &nome, const char *banco,
+                      const char *valor)
+{
+    if (nome == QLatin1String("SegmentoQ"))
+        acrescentar(campos, febraban240::SegmentoQ(banco, valor ? valor : "0"));
+    else if (nome == QLatin1String("PagadorQ"))
+        acrescentar(campos, febraban240::PagadorQ(banco));
+    else if (nome == QLatin1String("SemAvalistaQ"))
+        acrescentar(campos, febraban240::SemAvalistaQ(valor ? valor : "0"));
+    else if (nome == QLatin1String("MultaR"))
+        acrescentar(campos, febraban240::MultaR(banco));
+    else if (nome == QLatin1String("SemDebitoAutomaticoR"))
+        acrescentar(campos, febraban240::SemDebitoAutomaticoR());
+    else if (nome == QLatin1String("TrailerLote"))
+        acrescentar(campos, febraban240::TrailerLote(banco));
+    else if (nome == QLatin1String("TrailerArquivo"))
+        acrescentar(campos, febraban240::TrailerArquivo(banco));
+    else if (nome == QLatin1String("TrailerArquivoSemContas"))
+        acrescentar(campos, febraban240::TrailerArquivoSemContas(banco));
+    else if (nome == QLatin1String("Trailer400"))
+        acrescentar(campos, kTrailer400);
+    else
+        return false;
+    return true;
+}
+
 } // namespace
 
 TLayoutCNAB::TLayoutCNAB(const QString &texto, const QString &origem) : m_origem(origem)
@@ -44,24 +97,22 @@ TLayoutCNAB::TLayoutCNAB(const QString &texto, const QString &origem) : m_origem
         QStringLiteral(R"(^\[(\w+)\s+(\d+)(?:\s+(\d+))?\](?:\s+(.*))?$)"));
     static const QRegularExpression campo(
         QStringLiteral(R"re(^(\w+)\s+(\d+)\s+(\d+)(?:\s+("[^"]*"|\w+))?$)re"));
-    // Constants are kept first and pointed at afterwards: the list does not
-    // move once every line is read.
-    struct TPendente
-    {
-        size_t Registro;
-        size_t Campo;
-        size_t Constante;
-    };
-    std::vector<TPendente> pendentes;
+    static const QRegularExpression comum(QStringLiteral(R"(^Comum\s+(\w+)(?:\s+(\d{3}))?(?:\s+(\w+))?$)"));
     const QStringList linhas = texto.split(QLatin1Char('\n'));
     auto recusar = [this](int numero, const QString &motivo) {
         throw rtl::Exception(
             QStringLiteral("Layout de remessa %1, linha %2: %3").arg(m_origem).arg(numero).arg(motivo));
     };
+    auto guardar = [this](const QByteArray &texto) {
+        m_constantes.push_back(texto);
+        return m_constantes.back().constData();
+    };
     auto conferir = [this, &recusar](int numero) {
         if (m_registros.empty())
             return;
-        const TRegistroLayout &r = m_registros.back();
+        TRegistroLayout &r = m_registros.back();
+        if (r.Fontes < 0)
+            r.Fontes = cpFontes;
         if (!cnab::CamposContiguos(r.Campos, r.Tamanho, r.Fontes))
             recusar(numero, QStringLiteral("os campos do registro %1 não cobrem as %2 posições sem falha nem "
                                            "sobreposição")
@@ -82,9 +133,9 @@ TLayoutCNAB::TLayoutCNAB(const QString &texto, const QString &origem) : m_origem
             conferir(inicioRegistro);
             TRegistroLayout r;
             r.Nome = m.captured(1);
-            r.Tamanho = m.captured(2).toInt();
             r.Descricao = (m.capturedLength(4) > 0 ? m.captured(4) : r.Nome).toUtf8();
-            r.Fontes = m.capturedLength(3) > 0 ? m.captured(3).toInt() : int(cpFontes);
+            r.Tamanho = m.captured(2).toInt();
+            r.Fontes = m.capturedLength(3) > 0 ? m.captured(3).toInt() : -1;
             if (r.Tamanho != 240 && r.Tamanho != 400)
                 recusar(
                     numero,
@@ -97,6 +148,26 @@ TLayoutCNAB::TLayoutCNAB(const QString &texto, const QString &origem) : m_origem
         }
         if (m_registros.empty())
             recusar(numero, QStringLiteral("campo fora de um registro"));
+        TRegistroLayout &registro = m_registros.back();
+        if (linha.startsWith(QLatin1String("Comum "))) {
+            const auto m = comum.match(linha);
+            const TComum *c = nullptr;
+            for (const TComum &k : kComuns)
+                if (m.hasMatch() && m.captured(1) == QLatin1String(k.Nome))
+                    c = &k;
+            const bool comBanco = m.capturedLength(2) > 0;
+            const bool comValor = m.capturedLength(3) > 0;
+            if (!c || comBanco != (c->Argumentos > 0) ||
+                (comValor && c->Argumentos != 2 && c->Argumentos != 0) ||
+                (comValor && c->Argumentos == 0 && c->Fontes >= 0))
+                recusar(numero, QStringLiteral("linhas comuns inválidas: %1").arg(linha));
+            const char *banco = comBanco ? guardar(m.captured(2).toLatin1()) : nullptr;
+            const char *valor = comValor ? guardar(m.captured(3).toLatin1()) : nullptr;
+            acrescentarComum(registro.Campos, m.captured(1), banco, valor);
+            if (registro.Fontes < 0 && c->Fontes >= 0)
+                registro.Fontes = c->Fontes;
+            continue;
+        }
         const auto m = campo.match(linha);
         if (!m.hasMatch())
             recusar(numero, QStringLiteral("campo inválido: %1").arg(linha));
@@ -108,15 +179,12 @@ TLayoutCNAB::TLayoutCNAB(const QString &texto, const QString &origem) : m_origem
         const bool constante = valor.startsWith(QLatin1Char('"'));
         TCampoCNAB c;
         if (tipo == QLatin1String("Fixo") && constante) {
-            c = cnab::Fixo(inicio, tamanho, nullptr);
             const QByteArray texto = valor.mid(1, valor.size() - 2).toLatin1();
             if (texto.size() != tamanho)
                 recusar(numero, QStringLiteral("a constante tem %1 caracteres e o campo %2")
                                     .arg(texto.size())
                                     .arg(tamanho));
-            pendentes.push_back(
-                {m_registros.size() - 1, m_registros.back().Campos.size(), m_constantes.size()});
-            m_constantes.push_back(texto);
+            c = cnab::Fixo(inicio, tamanho, guardar(texto));
         } else if ((tipo == QLatin1String("Zeros") || tipo == QLatin1String("Brancos")) && !temValor) {
             c = tipo == QLatin1String("Zeros") ? cnab::Zeros(inicio, tamanho)
                                                : cnab::Brancos(inicio, tamanho);
@@ -137,11 +205,9 @@ TLayoutCNAB::TLayoutCNAB(const QString &texto, const QString &origem) : m_origem
         } else {
             recusar(numero, QStringLiteral("campo inválido: %1").arg(linha));
         }
-        m_registros.back().Campos.push_back(c);
+        registro.Campos.push_back(c);
     }
     conferir(inicioRegistro);
-    for (const TPendente &p : pendentes)
-        m_registros[p.Registro].Campos[p.Campo].Fixo = m_constantes[p.Constante].constData();
 }
 
 const TRegistroLayout *TLayoutCNAB::Registro(QStringView nome) const

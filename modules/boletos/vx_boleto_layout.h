@@ -21,13 +21,21 @@
 // Fixo, Zeros, Brancos. A source is a name of vxremessa::TFonte without its
 // "cp" (Sequencia for cpSequencia) or an index. A third number in the record
 // line is the count of sources the record takes ([Trailer 400 1]); the
-// default is cpFontes. Every record is checked as the compiled tables are
+// default is cpFontes.
+//
+// A line "Comum <rows> [bank] [value]" puts in the rows every bank writes
+// alike (vx_boleto_febraban240.h), with their own sources: SegmentoQ,
+// PagadorQ and SemAvalistaQ (segment Q), MultaR and SemDebitoAutomaticoR
+// (segment R), TrailerLote, TrailerArquivo, TrailerArquivoSemContas and
+// Trailer400. A record whose count is not given takes the count of its
+// shared rows' sources. Every record is checked as the compiled tables are
 // (cnab::RegistroValido): fields from 1, with no gap or overlap, to the
 // length; a text that breaks a rule is refused naming its line.
 #include "raduboleto_registro.h"
 
 #include <QString>
 
+#include <deque>
 #include <initializer_list>
 #include <span>
 #include <vector>
@@ -64,7 +72,7 @@ class TLayoutCNAB
   private:
     QString m_origem;
     std::vector<TRegistroLayout> m_registros;
-    std::vector<QByteArray> m_constantes;
+    std::deque<QByteArray> m_constantes;
 };
 
 // The layout of `banco` ("banestes_021"), read from its resource on first use

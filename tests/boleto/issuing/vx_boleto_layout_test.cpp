@@ -2,6 +2,7 @@
 // write as the compiled tables did, every text compiled into the program
 // reads, and a text that breaks a rule is refused naming its line.
 #include "vx_boleto_banco.h"
+#include "vx_boleto_febraban240.h"
 #include "vx_boleto_layout.h"
 
 #include "platform/rtl/exceptions.h"
@@ -50,6 +51,34 @@ TEST(LayoutRemessaTest, TextoLidoMontaORegistro)
     EXPECT_THROW(layout.Campos(u"Outro"), rtl::Exception);
 }
 
+// Shared rows named in a text are the rows of the shared tables, with their
+// own sources and the bank's code and value from the text.
+TEST(LayoutRemessaTest, LinhasComunsDoTexto)
+{
+    const TLayoutCNAB layout(QStringLiteral("[Q 240]\nComum SegmentoQ 748 1\n"
+                                            "[R 240]\nComum MultaR 756\nComum SemDebitoAutomaticoR\n"
+                                            "[T 400]\nComum Trailer400\n"),
+                             QStringLiteral("teste"));
+    auto iguais = [](std::span<const TCampoCNAB> a, std::span<const TCampoCNAB> b) {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i].Inicio != b[i].Inicio || a[i].Tamanho != b[i].Tamanho || a[i].Tipo != b[i].Tipo ||
+                a[i].Fonte != b[i].Fonte || a[i].Preenche != b[i].Preenche ||
+                (a[i].Fixo == nullptr) != (b[i].Fixo == nullptr) ||
+                (a[i].Fixo && QByteArray(a[i].Fixo) != QByteArray(b[i].Fixo)))
+                return false;
+        return true;
+    };
+    namespace f = vxremessa::febraban240;
+    EXPECT_TRUE(iguais(layout.Campos(u"Q"), f::SegmentoQ("748", "1")));
+    EXPECT_TRUE(iguais(layout.Campos(u"R"), cnab::Juntar(f::MultaR("756"), f::SemDebitoAutomaticoR())));
+    EXPECT_TRUE(iguais(layout.Campos(u"T"), vxremessa::kTrailer400));
+    EXPECT_EQ(layout.Registro(u"Q")->Fontes, int(f::sqFontes));
+    EXPECT_EQ(layout.Registro(u"R")->Fontes, int(f::srFontes));
+    EXPECT_EQ(layout.Registro(u"T")->Fontes, 1);
+}
+
 TEST(LayoutRemessaTest, TextoComErroRecusadoNaLinha)
 {
     struct TCaso
@@ -69,7 +98,10 @@ TEST(LayoutRemessaTest, TextoComErroRecusadoNaLinha)
         {"Brancos 1 240\n", "linha 1:"},                                  // field before a record
         {"[A 240]\nBrancos 1 240\n[A 240]\nBrancos 1 240\n", "linha 3:"}, // the same name twice
         {"[A 240 1]\nNum 1 240 Nome\n", "linha 1:"},                      // source beyond the record's count
-        {"[A\nBrancos 1 240\n", "linha 1:"},                              // broken record line
+        {"[A\nBrancos 1 240\n", "linha 1:"},
+        {"[A 240]\nComum Inexistente 021\n", "linha 2:"}, // unknown shared rows
+        {"[A 240]\nComum TrailerLote\n", "linha 2:"},     // shared rows without their bank
+        {"[A 240]\nComum MultaR 021\n", "linha 1:"}, // shared rows short of the length // broken record line
     };
     for (const TCaso &c : casos) {
         try {
