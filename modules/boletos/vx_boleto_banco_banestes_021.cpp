@@ -29,10 +29,6 @@ void traceBanestes(const char *rotina, int numero)
     TraceExec(rotina, "BOLBANESTES", numero);
 }
 
-// ---- CNAB 240 records
-
-// ---- CNAB 400 records
-
 // ---- field helpers
 
 QString GetTipoInsc(const QString &CPFCNPJ)

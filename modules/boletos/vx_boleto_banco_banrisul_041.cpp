@@ -25,8 +25,6 @@ namespace febraban240 = vxremessa::febraban240;
 
 using namespace cnab;
 
-// ---- CNAB 240 records
-
 // ---- CNAB 400 records
 
 template <size_t M>

@@ -1,5 +1,4 @@
 #include "vx_boleto_banco_bicbanco_320.h"
-#include "vx_boleto_febraban240.h"
 #include "vx_boleto_layout.h"
 
 #include "raducalcdigito.h"
@@ -19,16 +18,12 @@ constexpr vxremessa::TLayoutDoBanco tabela{"bicbanco_320"};
 
 using enum vxremessa::TFonte;
 
-namespace febraban240 = vxremessa::febraban240;
-
 using namespace cnab;
 
 void traceBic320(const QString &rotina, const QString &codigo)
 {
     TraceExec(rotina, codigo);
 }
-
-// ---- records
 
 // ---- field helpers
 

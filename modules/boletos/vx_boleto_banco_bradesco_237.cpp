@@ -1,5 +1,4 @@
 #include "vx_boleto_banco_bradesco_237.h"
-#include "vx_boleto_febraban240.h"
 #include "vx_boleto_layout.h"
 
 #include "raducalcdigito.h"
@@ -20,8 +19,6 @@ namespace {
 constexpr vxremessa::TLayoutDoBanco tabela{"bradesco_237"};
 
 using enum vxremessa::TFonte;
-
-namespace febraban240 = vxremessa::febraban240;
 
 using namespace cnab;
 

@@ -25,8 +25,6 @@ void traceCaixa104(const QString &rotina, const QString &codigo)
     TraceExec(rotina, codigo);
 }
 
-// ---- records
-
 // ---- field routines
 
 QString GetResponsavelEmissao()

@@ -25,10 +25,6 @@ namespace febraban240 = vxremessa::febraban240;
 
 using namespace cnab;
 
-// ---- CNAB 240 records
-
-// ---- CNAB 400 records
-
 // ---- helpers
 
 // The last `n` characters of a text (the whole text when shorter).

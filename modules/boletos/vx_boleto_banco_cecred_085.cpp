@@ -29,10 +29,6 @@ void traceCecred(const QString &rotina, const QString &codigo)
     TraceExec(rotina, codigo);
 }
 
-// ---- CNAB 240 records
-
-// ---- CNAB 400 records
-
 // ---- document species, compared exactly
 
 struct TEspecieCecred

@@ -1,5 +1,4 @@
 #include "vx_boleto_banco_hsbc_399.h"
-#include "vx_boleto_febraban240.h"
 #include "vx_boleto_layout.h"
 
 #include "raducalcdigito.h"
@@ -20,8 +19,6 @@ constexpr vxremessa::TLayoutDoBanco tabela{"hsbc_399"};
 
 using enum vxremessa::TFonte;
 
-namespace febraban240 = vxremessa::febraban240;
-
 using cnab::Brancos;
 using cnab::Exato;
 using cnab::Fixo;
@@ -34,8 +31,6 @@ void traceHsbc399(const QString &rotina, const QString &codigo)
 {
     TraceExec(rotina, codigo);
 }
-
-// ---- records
 
 // ---- field helpers
 

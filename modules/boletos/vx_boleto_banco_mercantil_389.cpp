@@ -1,5 +1,4 @@
 #include "vx_boleto_banco_mercantil_389.h"
-#include "vx_boleto_febraban240.h"
 #include "vx_boleto_layout.h"
 
 #include "radubancomercantil.h"
@@ -20,8 +19,6 @@ namespace {
 constexpr vxremessa::TLayoutDoBanco tabela{"mercantil_389"};
 
 using enum vxremessa::TFonte;
-
-namespace febraban240 = vxremessa::febraban240;
 
 using namespace cnab;
 

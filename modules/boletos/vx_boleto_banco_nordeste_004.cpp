@@ -1,5 +1,4 @@
 #include "vx_boleto_banco_nordeste_004.h"
-#include "vx_boleto_febraban240.h"
 #include "vx_boleto_layout.h"
 
 #include "raducalcdigito.h"
@@ -20,16 +19,12 @@ constexpr vxremessa::TLayoutDoBanco tabela{"nordeste_004"};
 
 using enum vxremessa::TFonte;
 
-namespace febraban240 = vxremessa::febraban240;
-
 using namespace cnab;
 
 void traceNordeste004(const QString &rotina, const QString &codigo)
 {
     TraceExec(rotina, codigo);
 }
-
-// ---- records
 
 // ---- field helpers
 

@@ -1,5 +1,4 @@
 #include "vx_boleto_banco_safra_422.h"
-#include "vx_boleto_febraban240.h"
 #include "vx_boleto_layout.h"
 
 #include "raducalcdigito.h"
@@ -19,8 +18,6 @@ namespace {
 constexpr vxremessa::TLayoutDoBanco tabela{"safra_422"};
 
 using enum vxremessa::TFonte;
-
-namespace febraban240 = vxremessa::febraban240;
 
 using namespace cnab;
 

@@ -31,10 +31,6 @@ void traceSantander(const QString &rotina, const QString &codigo)
     TraceExec(rotina, codigo);
 }
 
-// ---- CNAB 240 records
-
-// ---- CNAB 400 records
-
 // ---- field helpers
 
 QString GetTipoInsc(const QString &CPFCNPJ)

@@ -29,10 +29,6 @@ void traceSicoob(const QString &rotina, const QString &codigo)
     TraceExec(rotina, codigo);
 }
 
-// ---- CNAB 240 records
-
-// ---- CNAB 400 records
-
 // ---- field helpers
 
 QString GetTipoInsc(const QString &CPFCNPJ)

@@ -43,8 +43,6 @@ QString anoEmDoisDigitosSicredi(const QDate &data)
     return digitos.isEmpty() ? data.toString(QStringLiteral("yy")) : digitos.right(2);
 }
 
-// ---- CNAB 240 records
-
 // ---- CNAB 400 records
 
 template <size_t M>
