@@ -208,6 +208,8 @@ TLayoutCNAB::TLayoutCNAB(const QString &texto, const QString &origem) : m_origem
         registro.Campos.push_back(c);
     }
     conferir(inicioRegistro);
+    for (const TRegistroLayout &r : m_registros)
+        m_tabelas.push_back({r.Descricao.constData(), r.Campos, r.Tamanho, r.Fontes});
 }
 
 const TRegistroLayout *TLayoutCNAB::Registro(QStringView nome) const
@@ -248,12 +250,15 @@ std::span<const TCampoCNAB> RegistroDoBanco(const char *banco, const char *regis
     return LayoutDoBanco(banco).Campos(QString::fromLatin1(registro));
 }
 
+std::span<const cnab::TTabelaCNAB> TabelasDoBanco(TLayoutDoBanco layout)
+{
+    return LayoutDoBanco(layout.Banco).Tabelas();
+}
+
 std::vector<cnab::TTabelaCNAB> TabelasDoBanco(TLayoutDoBanco layout,
                                               std::initializer_list<cnab::TTabelaCNAB> emCodigo)
 {
-    std::vector<cnab::TTabelaCNAB> tabelas;
-    for (const TRegistroLayout &r : LayoutDoBanco(layout.Banco).Registros())
-        tabelas.push_back({r.Descricao.constData(), r.Campos, r.Tamanho, r.Fontes});
+    std::vector<cnab::TTabelaCNAB> tabelas = LayoutDoBanco(layout.Banco).Tabelas();
     tabelas.insert(tabelas.end(), emCodigo.begin(), emCodigo.end());
     return tabelas;
 }

@@ -68,11 +68,14 @@ class TLayoutCNAB
     // The record's fields; raises when the layout has no record of that name.
     std::span<const TCampoCNAB> Campos(QStringView nome) const;
     const TRegistroLayout *Registro(QStringView nome) const;
+    // The records as named tables, in the text's order.
+    const std::vector<cnab::TTabelaCNAB> &Tabelas() const { return m_tabelas; }
 
   private:
     QString m_origem;
     std::vector<TRegistroLayout> m_registros;
     std::deque<QByteArray> m_constantes;
+    std::vector<cnab::TTabelaCNAB> m_tabelas;
 };
 
 // The layout of `banco` ("banestes_021"), read from its resource on first use
@@ -93,8 +96,10 @@ struct TLayoutDoBanco
     }
 };
 
-// Every record table of a bank: those of its layout text, in the text's
-// order, then `emCodigo`, the records it builds from the shared rows.
+// Every record table of a bank's layout text, in the text's order (kept with
+// the layout), for the tests that walk them.
+std::span<const cnab::TTabelaCNAB> TabelasDoBanco(TLayoutDoBanco layout);
+// The same followed by `emCodigo`, records the bank's unit builds in code.
 std::vector<cnab::TTabelaCNAB> TabelasDoBanco(TLayoutDoBanco layout,
                                               std::initializer_list<cnab::TTabelaCNAB> emCodigo);
 
