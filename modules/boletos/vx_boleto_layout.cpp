@@ -247,7 +247,13 @@ const TLayoutCNAB &LayoutDoBanco(const char *banco)
 
 std::span<const TCampoCNAB> RegistroDoBanco(const char *banco, const char *registro)
 {
-    return LayoutDoBanco(banco).Campos(QString::fromLatin1(registro));
+    // Asked for every record of every title: the name is compared as it
+    // stands, with no text made of it.
+    const TLayoutCNAB &layout = LayoutDoBanco(banco);
+    for (const TRegistroLayout &r : layout.Registros())
+        if (r.Nome == QLatin1StringView(registro))
+            return r.Campos;
+    return layout.Campos(QString::fromLatin1(registro));
 }
 
 std::span<const cnab::TTabelaCNAB> TabelasDoBanco(TLayoutDoBanco layout)
