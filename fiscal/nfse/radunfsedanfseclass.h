@@ -3,7 +3,7 @@
 // every fiscal printer, the link both ways to one NFS-e component, the
 // provider's and taker's texts the layout prints where the document lacks
 // them, and the three print operations a concrete printer provides.
-#include "fiscal/nfe/radudfereport.h"
+#include "radudfereport.h"
 #include "nfsetipos.h"
 
 #include <QPointer>

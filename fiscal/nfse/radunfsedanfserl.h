@@ -3,7 +3,7 @@
 // one document, its PDF filter, the document and the printer it prints for,
 // and the class operations that print several documents as one job or write
 // one document to a PDF file. The portrait layout derives from it.
-#include "fiscal/nfe/radudfereportfortes.h"
+#include "radudfereportfortes.h"
 
 #include <QList>
 #include <functional>

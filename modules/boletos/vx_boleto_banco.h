@@ -215,122 +215,129 @@ QString ResponsavelEmissao();
 // record, so a bank's tables name their sources without a list of their own.
 // The message lines keep their order (Linha1..Linha7 follow one another, and
 // N1, L1, N2, L2... alternate), since writers fill them in a loop.
+// One list gives the enumeration and the names the layout texts use
+// (vx_boleto_layout.h): a source is written there without its "cp".
+#define VX_FONTES_CNAB(X)                                                                                    \
+    X(Abatimento)                                                                                            \
+    X(Aceite)                                                                                                \
+    X(Agencia)                                                                                               \
+    X(AgenciaDV)                                                                                             \
+    X(AgenciaDigitos)                                                                                        \
+    X(Bairro)                                                                                                \
+    X(Banco)                                                                                                 \
+    X(Bloco335)                                                                                              \
+    X(Bloco57)                                                                                               \
+    X(CEP)                                                                                                   \
+    X(CNPJ)                                                                                                  \
+    X(CNPJCPF)                                                                                               \
+    X(CPFCNPJPagador)                                                                                        \
+    X(Carteira)                                                                                              \
+    X(Cidade)                                                                                                \
+    X(Cobranca)                                                                                              \
+    X(Codigo)                                                                                                \
+    X(Codigo11)                                                                                              \
+    X(CodigoBaixa)                                                                                           \
+    X(CodigoCedente)                                                                                         \
+    X(CodigoDesconto)                                                                                        \
+    X(CodigoDigitos)                                                                                         \
+    X(CodigoJuros)                                                                                           \
+    X(CodigoMontado)                                                                                         \
+    X(CodigoMulta)                                                                                           \
+    X(CodigoProtesto)                                                                                        \
+    X(Complemento)                                                                                           \
+    X(Conta)                                                                                                 \
+    X(ContaDV)                                                                                               \
+    X(Convenio)                                                                                              \
+    X(Convenio6)                                                                                             \
+    X(Convenio7)                                                                                             \
+    X(Data)                                                                                                  \
+    X(DataDesconto)                                                                                          \
+    X(DataDocumento)                                                                                         \
+    X(DataJuros)                                                                                             \
+    X(DataMulta)                                                                                             \
+    X(Desconto)                                                                                              \
+    X(DiasBaixa)                                                                                             \
+    X(DiasJuros)                                                                                             \
+    X(DiasProtesto)                                                                                          \
+    X(Documento)                                                                                             \
+    X(DocumentoAparado)                                                                                      \
+    X(DvAgenciaCedente)                                                                                      \
+    X(DvComAgencia)                                                                                          \
+    X(DvSemAgencia)                                                                                          \
+    X(Emissao)                                                                                               \
+    X(EmissaoData)                                                                                           \
+    X(Emissor)                                                                                               \
+    X(Endereco)                                                                                              \
+    X(Especie)                                                                                               \
+    X(Hora)                                                                                                  \
+    X(Inicio)                                                                                                \
+    X(Instrucao1)                                                                                            \
+    X(Instrucao2)                                                                                            \
+    X(Instrucao3)                                                                                            \
+    X(Juros)                                                                                                 \
+    X(Linha)                                                                                                 \
+    X(Linha1)                                                                                                \
+    X(Linha2)                                                                                                \
+    X(Linha3)                                                                                                \
+    X(Linha4)                                                                                                \
+    X(Linha5)                                                                                                \
+    X(Linha6)                                                                                                \
+    X(Linha7)                                                                                                \
+    X(Linhas)                                                                                                \
+    X(LocalPagamento)                                                                                        \
+    X(N1)                                                                                                    \
+    X(L1)                                                                                                    \
+    X(N2)                                                                                                    \
+    X(L2)                                                                                                    \
+    X(N3)                                                                                                    \
+    X(L3)                                                                                                    \
+    X(N4)                                                                                                    \
+    X(L4)                                                                                                    \
+    X(Mensagem)                                                                                              \
+    X(Modalidade)                                                                                            \
+    X(Multa)                                                                                                 \
+    X(Nome)                                                                                                  \
+    X(NomeCedente)                                                                                           \
+    X(NomePagador)                                                                                           \
+    X(NossoNumero)                                                                                           \
+    X(Numero)                                                                                                \
+    X(NumeroRemessa)                                                                                         \
+    X(NumeroZeros)                                                                                           \
+    X(Praca)                                                                                                 \
+    X(Registros)                                                                                             \
+    X(RegistrosArquivo)                                                                                      \
+    X(RegistrosLote)                                                                                         \
+    X(Remessa)                                                                                               \
+    X(Responsavel)                                                                                           \
+    X(Sequencia)                                                                                             \
+    X(SeuNumero)                                                                                             \
+    X(TipoCarteira)                                                                                          \
+    X(TipoCobranca)                                                                                          \
+    X(TipoDoc)                                                                                               \
+    X(TipoDocumento)                                                                                         \
+    X(TipoInsc)                                                                                              \
+    X(TipoInscCedente)                                                                                       \
+    X(TipoInscPagador)                                                                                       \
+    X(TipoInscricao)                                                                                         \
+    X(TipoSacado)                                                                                            \
+    X(Titulo)                                                                                                \
+    X(Titulos)                                                                                               \
+    X(Total)                                                                                                 \
+    X(Transmissao)                                                                                           \
+    X(UF)                                                                                                    \
+    X(UltimoDigitoConta)                                                                                     \
+    X(Valor)                                                                                                 \
+    X(Valor10)                                                                                               \
+    X(ValorDesconto)                                                                                         \
+    X(ValorJuros)                                                                                            \
+    X(ValorMulta)                                                                                            \
+    X(Vencimento)
+
 enum TFonte {
-    cpAbatimento,
-    cpAceite,
-    cpAgencia,
-    cpAgenciaDV,
-    cpAgenciaDigitos,
-    cpBairro,
-    cpBanco,
-    cpBloco335,
-    cpBloco57,
-    cpCEP,
-    cpCNPJ,
-    cpCNPJCPF,
-    cpCPFCNPJPagador,
-    cpCarteira,
-    cpCidade,
-    cpCobranca,
-    cpCodigo,
-    cpCodigo11,
-    cpCodigoBaixa,
-    cpCodigoCedente,
-    cpCodigoDesconto,
-    cpCodigoDigitos,
-    cpCodigoJuros,
-    cpCodigoMontado,
-    cpCodigoMulta,
-    cpCodigoProtesto,
-    cpComplemento,
-    cpConta,
-    cpContaDV,
-    cpConvenio,
-    cpConvenio6,
-    cpConvenio7,
-    cpData,
-    cpDataDesconto,
-    cpDataDocumento,
-    cpDataJuros,
-    cpDataMulta,
-    cpDesconto,
-    cpDiasBaixa,
-    cpDiasJuros,
-    cpDiasProtesto,
-    cpDocumento,
-    cpDocumentoAparado,
-    cpDvAgenciaCedente,
-    cpDvComAgencia,
-    cpDvSemAgencia,
-    cpEmissao,
-    cpEmissaoData,
-    cpEmissor,
-    cpEndereco,
-    cpEspecie,
-    cpHora,
-    cpInicio,
-    cpInstrucao1,
-    cpInstrucao2,
-    cpInstrucao3,
-    cpJuros,
-    cpLinha,
-    cpLinha1,
-    cpLinha2,
-    cpLinha3,
-    cpLinha4,
-    cpLinha5,
-    cpLinha6,
-    cpLinha7,
-    cpLinhas,
-    cpLocalPagamento,
-    cpN1,
-    cpL1,
-    cpN2,
-    cpL2,
-    cpN3,
-    cpL3,
-    cpN4,
-    cpL4,
-    cpMensagem,
-    cpModalidade,
-    cpMulta,
-    cpNome,
-    cpNomeCedente,
-    cpNomePagador,
-    cpNossoNumero,
-    cpNumero,
-    cpNumeroRemessa,
-    cpNumeroZeros,
-    cpPraca,
-    cpRegistros,
-    cpRegistrosArquivo,
-    cpRegistrosLote,
-    cpRemessa,
-    cpResponsavel,
-    cpSequencia,
-    cpSeuNumero,
-    cpTipoCarteira,
-    cpTipoCobranca,
-    cpTipoDoc,
-    cpTipoDocumento,
-    cpTipoInsc,
-    cpTipoInscCedente,
-    cpTipoInscPagador,
-    cpTipoInscricao,
-    cpTipoSacado,
-    cpTitulo,
-    cpTitulos,
-    cpTotal,
-    cpTransmissao,
-    cpUF,
-    cpUltimoDigitoConta,
-    cpValor,
-    cpValor10,
-    cpValorDesconto,
-    cpValorJuros,
-    cpValorMulta,
-    cpVencimento,
-    cpFontes
+#define VX_FONTE_CNAB(nome) cp##nome,
+    VX_FONTES_CNAB(VX_FONTE_CNAB)
+#undef VX_FONTE_CNAB
+        cpFontes
 };
 
 // ---- refusals ---------------------------------------------------------------------------

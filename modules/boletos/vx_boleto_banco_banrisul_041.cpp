@@ -1,5 +1,6 @@
 #include "vx_boleto_banco_banrisul_041.h"
 #include "vx_boleto_febraban240.h"
+#include "vx_boleto_layout.h"
 
 #include "raducalcdigito.h"
 
@@ -9,10 +10,14 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace vx_boleto_banco_banrisul_041 {
 
 namespace {
+
+// The records of layouts/banrisul_041.cnab.
+constexpr vxremessa::TLayoutDoBanco tabela{"banrisul_041"};
 
 using enum vxremessa::TFonte;
 
@@ -20,170 +25,10 @@ namespace febraban240 = vxremessa::febraban240;
 
 using namespace cnab;
 
-// ---- CNAB 240 records
-
-// File and batch headers share their sources.
-constexpr std::array kHeaderArquivoBanrisul041 = {
-    Fixo(1, 3, "041"),       Fixo(4, 4, "0000"),     Fixo(8, 1, "0"),
-    Brancos(9, 9),           Num(18, 1, cpTipoInsc), Num(19, 14, cpCNPJ),
-    Zeros(33, 13),           Brancos(46, 7),         Num(53, 5, cpAgencia),
-    Num(58, 1, cpAgenciaDV), Num(59, 12, cpConta),   Num(71, 1, cpContaDV),
-    Brancos(72, 1),          Txt(73, 30, cpNome),    Fixo(103, 30, "BANRISUL                      "),
-    Brancos(133, 10),        Fixo(143, 1, "1"),      Exato(144, 8, cpData),
-    Exato(152, 6, cpHora),   Num(158, 6, cpRemessa), Fixo(164, 3, "040"),
-    Fixo(167, 5, "00000"),   Brancos(172, 69),
-};
-static_assert(RegistroValido(kHeaderArquivoBanrisul041, 240, cpFontes));
-
-constexpr std::array kHeaderLoteBanrisul041 = {
-    Fixo(1, 3, "041"),      Fixo(4, 4, "0001"),    Fixo(8, 1, "1"),          Fixo(9, 1, "R"),
-    Fixo(10, 2, "01"),      Fixo(12, 2, "00"),     Fixo(14, 3, "020"),       Brancos(17, 1),
-    Num(18, 1, cpTipoInsc), Fixo(19, 1, "0"),      Num(20, 14, cpCNPJ),      Zeros(34, 13),
-    Brancos(47, 7),         Num(54, 5, cpAgencia), Num(59, 1, cpAgenciaDV),  Num(60, 12, cpConta),
-    Num(72, 1, cpContaDV),  Brancos(73, 1),        Txt(74, 30, cpNome),      Brancos(104, 80),
-    Num(184, 8, cpRemessa), Exato(192, 8, cpData), Fixo(200, 8, "00000000"), Brancos(208, 33),
-};
-static_assert(RegistroValido(kHeaderLoteBanrisul041, 240, cpFontes));
-
-constexpr std::array kSegmentoPBanrisul041 = {
-    Fixo(1, 3, "041"),
-    Fixo(4, 4, "0001"),
-    Fixo(8, 1, "3"),
-    Num(9, 5, cpSequencia),
-    Fixo(14, 1, "P"),
-    Brancos(15, 1),
-    Fixo(16, 2, "01"),
-    Num(18, 5, cpAgencia),
-    Num(23, 1, cpAgenciaDV),
-    Num(24, 12, cpConta),
-    Num(36, 1, cpContaDV),
-    Brancos(37, 1),
-    Exato(38, 20, cpNossoNumero),
-    Exato(58, 1, cpCarteira),
-    Fixo(59, 1, "1"),
-    Fixo(60, 1, "0"),
-    Exato(61, 1, cpEmissao),
-    Fixo(62, 1, "0"),
-    Txt(63, 15, cpNumero),
-    Exato(78, 8, cpVencimento),
-    Num(86, 15, cpValor),
-    Fixo(101, 5, "00000"),
-    Fixo(106, 1, "0"),
-    Exato(107, 2, cpEspecie),
-    Exato(109, 1, cpAceite),
-    Exato(110, 8, cpDataDocumento),
-    Exato(118, 1, cpCodigoJuros),
-    Exato(119, 8, cpDataJuros),
-    Num(127, 15, cpJuros),
-    Exato(142, 1, cpCodigoDesconto),
-    Exato(143, 8, cpDataDesconto),
-    Exato(151, 15, cpDesconto),
-    Zeros(166, 15),
-    Brancos(181, 15),
-    Txt(196, 25, cpNumero),
-    Exato(221, 1, cpCodigoProtesto),
-    Exato(222, 2, cpDiasProtesto),
-    Fixo(224, 1, "1"),
-    Exato(225, 3, cpDiasBaixa),
-    Fixo(228, 2, "09"),
-    Fixo(230, 10, "0000000000"),
-    Brancos(240, 1),
-};
-static_assert(RegistroValido(kSegmentoPBanrisul041, 240, cpFontes));
-
-constexpr auto kSegmentoQBanrisul041 = febraban240::SegmentoQ("041");
-static_assert(RegistroValido(kSegmentoQBanrisul041, 240, febraban240::sqFontes));
-
-constexpr auto kSegmentoRBanrisul041 =
-    cnab::Juntar(febraban240::MultaR("041"), std::array{cnab::Zeros(180, 28), cnab::Brancos(208, 33)});
-static_assert(RegistroValido(kSegmentoRBanrisul041, 240, febraban240::srFontes));
-
-constexpr std::array kTrailerLoteBanrisul041 = {
-    Fixo(1, 3, "041"),     Fixo(4, 4, "0001"),   Fixo(8, 1, "5"), Brancos(9, 9),     Num(18, 6, cpRegistros),
-    Num(24, 6, cpTitulos), Num(30, 17, cpTotal), Zeros(47, 69),   Brancos(116, 125),
-};
-static_assert(RegistroValido(kTrailerLoteBanrisul041, 240, cpFontes));
-
-constexpr auto kTrailerArquivoBanrisul041 = febraban240::TrailerArquivo("041");
-static_assert(RegistroValido(kTrailerArquivoBanrisul041, 240, 1));
-
 // ---- CNAB 400 records
 
-constexpr std::array kHeader400Banrisul041 = {
-    Fixo(1, 1, "0"),         Fixo(2, 1, "1"),      Fixo(3, 7, "REMESSA"), Brancos(10, 17),
-    Exato(27, 13, cpCodigo), Brancos(40, 7),       Exato(47, 30, cpNome), Fixo(77, 11, "041BANRISUL"),
-    Brancos(88, 7),          Exato(95, 6, cpData), Brancos(101, 294),     Fixo(395, 6, "000001"),
-};
-static_assert(RegistroValido(kHeader400Banrisul041, 400, cpFontes));
-
-constexpr std::array kDetalhe400Banrisul041 = {
-    Fixo(1, 1, "1"),
-    Brancos(2, 16),
-    Exato(18, 13, cpCodigo),
-    Brancos(31, 7),
-    Brancos(38, 25),
-    Exato(63, 10, cpNossoNumero),
-    Txt(73, 32, cpLinha1),
-    Brancos(105, 3),
-    Exato(108, 1, cpCarteira),
-    Fixo(109, 2, "01"),
-    Txt(111, 10, cpNumero),
-    Exato(121, 6, cpVencimento),
-    Num(127, 13, cpValor),
-    Fixo(140, 3, "041"),
-    Brancos(143, 5),
-    Exato(148, 2, cpEmissao),
-    Exato(150, 1, cpAceite),
-    Exato(151, 6, cpDataDocumento),
-    Exato(157, 2, cpInstrucao1),
-    Exato(159, 2, cpInstrucao2),
-    Exato(161, 1, cpCodigoJuros),
-    Num(162, 12, cpJuros),
-    Exato(174, 6, cpDataDesconto),
-    Exato(180, 13, cpDesconto),
-    Zeros(193, 13),
-    Zeros(206, 13),
-    Fixo(219, 1, "0"),
-    Num(220, 1, cpTipoInsc),
-    Num(221, 14, cpDocumento),
-    Txt(235, 35, cpNome),
-    Brancos(270, 5),
-    Txt(275, 40, cpEndereco),
-    Brancos(315, 7),
-    Num(322, 3, cpMulta),
-    Exato(325, 2, cpDiasJuros),
-    Num(327, 8, cpCEP),
-    Txt(335, 15, cpCidade),
-    Txt(350, 2, cpUF),
-    Fixo(352, 4, "0000"),
-    Brancos(356, 1),
-    Zeros(357, 13),
-    Exato(370, 2, cpDiasProtesto),
-    Brancos(372, 23),
-    Num(395, 6, cpSequencia),
-};
-static_assert(RegistroValido(kDetalhe400Banrisul041, 400, cpFontes));
-
-constexpr std::array kTrailer400Banrisul041 = {
-    Fixo(1, 1, "9"), Brancos(2, 26), Num(28, 13, cpTotal), Brancos(41, 354), Num(395, 6, cpSequencia),
-};
-static_assert(RegistroValido(kTrailer400Banrisul041, 400, cpFontes));
-
-constexpr TTabelaCNAB kTabelasBanrisul041[] = {
-    {"header de arquivo 240 do Banrisul (programa)", kHeaderArquivoBanrisul041, 240, cpFontes},
-    {"header de lote 240 do Banrisul (programa)", kHeaderLoteBanrisul041, 240, cpFontes},
-    {"segmento P 240 do Banrisul (programa)", kSegmentoPBanrisul041, 240, cpFontes},
-    {"segmento Q 240 do Banrisul (programa)", kSegmentoQBanrisul041, 240, febraban240::sqFontes},
-    {"segmento R 240 do Banrisul (programa)", kSegmentoRBanrisul041, 240, febraban240::srFontes},
-    {"trailer de lote 240 do Banrisul (programa)", kTrailerLoteBanrisul041, 240, cpFontes},
-    {"trailer de arquivo 240 do Banrisul (programa)", kTrailerArquivoBanrisul041, 240, 1},
-    {"header 400 do Banrisul (programa)", kHeader400Banrisul041, 400, cpFontes},
-    {"detalhe 400 do Banrisul (programa)", kDetalhe400Banrisul041, 400, cpFontes},
-    {"trailer 400 do Banrisul (programa)", kTrailer400Banrisul041, 400, cpFontes},
-};
-
-template <size_t N, size_t M>
-QString montarBanrisul041(const std::array<TCampoCNAB, N> &tabela, const std::array<QString, M> &valores)
+template <size_t M>
+QString montarBanrisul041(std::span<const TCampoCNAB> tabela, const std::array<QString, M> &valores)
 {
     return MontarRegistro(tabela, valores);
 }
@@ -422,7 +267,7 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
     TRemessa240 p;
     p.HeaderLote = [NumeroRemessa] {
         TraceExec(QStringLiteral("GeraRemessa240.HeaderLote"), QStringLiteral("BOLBANRISUL320"));
-        return montarBanrisul041(kHeaderLoteBanrisul041, valoresHeaderBanrisul041(NumeroRemessa));
+        return montarBanrisul041(tabela("HeaderLoteBanrisul041"), valoresHeaderBanrisul041(NumeroRemessa));
     };
     // What the configuration fixes for every title, read once per file, and
     // the sum of the titles' values for the batch trailer.
@@ -439,7 +284,7 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
     p.HeaderArquivo = [NumeroRemessa, e] {
         TraceExec(QStringLiteral("GeraRemessa240.HeaderArquivo"), QStringLiteral("BOLBANRISUL310"));
         *e = Estado();
-        return montarBanrisul041(kHeaderArquivoBanrisul041, valoresHeaderBanrisul041(NumeroRemessa));
+        return montarBanrisul041(tabela("HeaderArquivoBanrisul041"), valoresHeaderBanrisul041(NumeroRemessa));
     };
     p.Detalhe = [e](int Slot, TVXBolDados &T, TRegistros &R) {
         TraceExec(QStringLiteral("GeraRemessa240.Detalhe"), QStringLiteral("BOLBANRISUL330"));
@@ -491,16 +336,16 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         v[cpCodigoProtesto] = f.CodigoProtesto;
         v[cpDiasProtesto] = f.DiasProtesto;
         v[cpDiasBaixa] = f.DiasBaixa;
-        R.Adicionar(montarBanrisul041(kSegmentoPBanrisul041, v));
+        R.Adicionar(montarBanrisul041(tabela("SegmentoPBanrisul041"), v));
         f.Total += T.Valor;
 
         const TVXBolPessoa &pg = T.Pagador;
         const auto q = febraban240::ValoresQ(R.Proximo(), vxremessa::GetTipoInsc(pg.CPFCNPJ), pg);
-        R.Adicionar(montarBanrisul041(kSegmentoQBanrisul041, q));
+        R.Adicionar(montarBanrisul041(tabela("SegmentoQBanrisul041"), q));
 
         const auto r = febraban240::ValoresR(
             {R.Proximo(), f.CodigoMulta, GetDataMulta(f.Multa, Slot), f.ValorMulta, f.Linha1, f.Linha2});
-        R.Adicionar(montarBanrisul041(kSegmentoRBanrisul041, r));
+        R.Adicionar(montarBanrisul041(tabela("SegmentoRBanrisul041"), r));
     };
     p.TrailerLote = [e](const TTotais240 &t) {
         TraceExec(QStringLiteral("GeraRemessa240.TrailerLote"), QStringLiteral("BOLBANRISUL340"));
@@ -508,11 +353,11 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         v[cpRegistros] = QString::number(t.RegistrosLote());
         v[cpTitulos] = QString::number(t.Titulos);
         v[cpTotal] = QString::number(cnab::Centavos(e->Total));
-        return montarBanrisul041(kTrailerLoteBanrisul041, v);
+        return montarBanrisul041(tabela("TrailerLoteBanrisul041"), v);
     };
     p.TrailerArquivo = [](const TTotais240 &t) {
         TraceExec(QStringLiteral("GeraRemessa240.TrailerArquivo"), QStringLiteral("BOLBANRISUL350"));
-        return montarBanrisul041(kTrailerArquivoBanrisul041, febraban240::ValoresTrailerArquivo(t));
+        return montarBanrisul041(tabela("TrailerArquivoBanrisul041"), febraban240::ValoresTrailerArquivo(t));
     };
     return p;
 }
@@ -537,7 +382,7 @@ vxremessa::TRemessa400 Partes400()
         v[cpCodigo] = GetCodigoCedente();
         v[cpNome] = TextoADireita(BolConfig.Cedente.Nome.left(30), 30);
         v[cpData] = Data6(Agora().date());
-        return montarBanrisul041(kHeader400Banrisul041, v);
+        return montarBanrisul041(tabela("Header400Banrisul041"), v);
     };
     p.Detalhe = [e](int Slot, TVXBolDados &T, TRegistros &R) {
         TraceExec(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLBANRISUL420"));
@@ -587,7 +432,7 @@ vxremessa::TRemessa400 Partes400()
         v[cpUF] = pg.EndUF;
         v[cpDiasProtesto] = f.DiasProtesto;
         v[cpSequencia] = QString::number(R.Proximo());
-        R.Adicionar(montarBanrisul041(kDetalhe400Banrisul041, v));
+        R.Adicionar(montarBanrisul041(tabela("Detalhe400Banrisul041"), v));
         f.Total += T.Valor;
     };
     p.Trailer = [e](int Sequencia) {
@@ -595,7 +440,7 @@ vxremessa::TRemessa400 Partes400()
         std::array<QString, cpFontes> v;
         v[cpTotal] = QString::number(cnab::Centavos(e->Total));
         v[cpSequencia] = QString::number(Sequencia);
-        return montarBanrisul041(kTrailer400Banrisul041, v);
+        return montarBanrisul041(tabela("Trailer400Banrisul041"), v);
     };
     return p;
 }
@@ -614,7 +459,7 @@ void GeraRemessa400(const QString &Arquivo)
 
 std::span<const TTabelaCNAB> Tabelas()
 {
-    return kTabelasBanrisul041;
+    return vxremessa::TabelasDoBanco(tabela);
 }
 
 } // namespace vx_boleto_banco_banrisul_041

@@ -1,5 +1,5 @@
 #include "vx_boleto_banco_bicbanco_320.h"
-#include "vx_boleto_febraban240.h"
+#include "vx_boleto_layout.h"
 
 #include "raducalcdigito.h"
 
@@ -7,14 +7,16 @@
 #include "vx_trataerros.h"
 
 #include <array>
+#include <vector>
 
 namespace vx_boleto_banco_bicbanco_320 {
 
 namespace {
 
-using enum vxremessa::TFonte;
+// The records of layouts/bicbanco_320.cnab.
+constexpr vxremessa::TLayoutDoBanco tabela{"bicbanco_320"};
 
-namespace febraban240 = vxremessa::febraban240;
+using enum vxremessa::TFonte;
 
 using namespace cnab;
 
@@ -22,95 +24,6 @@ void traceBic320(const QString &rotina, const QString &codigo)
 {
     TraceExec(rotina, codigo);
 }
-
-// ---- records
-
-constexpr std::array kHeaderBic320 = {
-    Fixo(1, 1, "0"),
-    Fixo(2, 1, "1"),
-    Fixo(3, 7, "REMESSA"),
-    Fixo(10, 2, "02"),
-    Fixo(12, 15, "COBRANCA       "),
-    Num(27, 10, cpTransmissao),
-    Brancos(37, 7),
-    Num(44, 3, cpModalidade),
-    // The bank aligns the name to the right.
-    NumBrancos(47, 30, cpNome),
-    Fixo(77, 3, "320"),
-    Fixo(80, 15, "BICBANCO       "),
-    Exato(95, 6, cpData),
-    Fixo(101, 5, "01600"),
-    Fixo(106, 3, "BPI"),
-    Num(109, 7, cpNumero),
-    Brancos(116, 279),
-    Fixo(395, 6, "000001"),
-};
-static_assert(RegistroValido(kHeaderBic320, 400, cpFontes));
-
-constexpr std::array kDetalheBic320 = {
-    Fixo(1, 1, "1"),
-    Exato(2, 2, cpTipoInscricao),
-    Num(4, 15, cpCNPJCPF),
-    Num(19, 10, cpTransmissao),
-    Brancos(29, 9),
-    Brancos(38, 25),
-    Fixo(63, 1, "0"),
-    Exato(64, 7, cpNossoNumero),
-    Brancos(71, 37),
-    Exato(108, 1, cpCarteira),
-    Fixo(109, 2, "01"),
-    Txt(111, 10, cpNumero),
-    Exato(121, 6, cpVencimento),
-    Num(127, 13, cpValor),
-    Fixo(140, 3, "320"),
-    Fixo(143, 5, "00900"),
-    Exato(148, 2, cpEspecie),
-    Fixo(150, 1, "N"),
-    Exato(151, 6, cpEmissao),
-    Exato(157, 4, cpCodigoProtesto),
-    Num(161, 13, cpJuros),
-    Exato(174, 6, cpDataDesconto),
-    Exato(180, 13, cpValorDesconto),
-    Zeros(193, 13),
-    Zeros(206, 13),
-    Exato(219, 2, cpTipoSacado),
-    Num(221, 15, cpDocumento),
-    Txt(236, 40, cpNome),
-    Txt(276, 40, cpEndereco),
-    Txt(316, 12, cpBairro),
-    Num(328, 8, cpCEP),
-    Txt(336, 15, cpCidade),
-    Txt(351, 2, cpUF),
-    Exato(353, 1, cpCodigoMulta),
-    Exato(354, 6, cpDataMulta),
-    Num(360, 13, cpMulta),
-    Brancos(373, 19),
-    Exato(392, 2, cpDiasProtesto),
-    Fixo(394, 1, "9"),
-    Num(395, 6, cpSequencia),
-};
-static_assert(RegistroValido(kDetalheBic320, 400, cpFontes));
-
-constexpr std::array kSegundoBic320 = {
-    Fixo(1, 1, "2"),       Exato(2, 2, cpTipoInscricao),
-    Num(4, 15, cpCNPJCPF), Num(19, 10, cpTransmissao),
-    Brancos(29, 9),        Brancos(38, 25),
-    Fixo(63, 1, "0"),      Exato(64, 7, cpNossoNumero),
-    Brancos(71, 37),       Txt(108, 40, cpNome),
-    Brancos(148, 2),       Zeros(150, 15),
-    Brancos(165, 230),     Num(395, 6, cpSequencia),
-};
-static_assert(RegistroValido(kSegundoBic320, 400, cpFontes));
-
-constexpr auto kTrailerBic320 = vxremessa::kTrailer400;
-static_assert(RegistroValido(kTrailerBic320, 400, 1));
-
-constexpr TTabelaCNAB kTabelasBic320[] = {
-    {"header de remessa 400 do BICBANCO", kHeaderBic320, 400, cpFontes},
-    {"detalhe de remessa 400 do BICBANCO", kDetalheBic320, 400, cpFontes},
-    {"segundo registro de remessa 400 do BICBANCO", kSegundoBic320, 400, cpFontes},
-    {"trailer de remessa 400 do BICBANCO", kTrailerBic320, 400, 1},
-};
 
 // ---- field helpers
 
@@ -213,7 +126,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         v[cpNome] = BolConfig.Cedente.Nome;
         v[cpData] = Data6(Agora().date());
         v[cpNumero] = QString::number(NumeroRemessa);
-        return MontarRegistro(kHeaderBic320, v);
+        return MontarRegistro(tabela("HeaderBic320"), v);
     };
     p.Detalhe = [](int Slot, TVXBolDados &T, TRegistros &R) {
         traceBic320(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLBIC320_320"));
@@ -249,7 +162,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         v[cpMulta] = Dinheiro(c.Titulo.ValorMulta, 13);
         v[cpDiasProtesto] = GetDiasProtesto(codigoProtesto);
         v[cpSequencia] = QString::number(R.Proximo());
-        R.Adicionar(MontarRegistro(kDetalheBic320, v));
+        R.Adicionar(MontarRegistro(tabela("DetalheBic320"), v));
 
         std::array<QString, cpFontes> s;
         s[cpTipoInscricao] = tipoInscricao;
@@ -258,11 +171,11 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         s[cpNossoNumero] = nossoNumero;
         s[cpNome] = T.Pagador.Nome;
         s[cpSequencia] = QString::number(R.Proximo());
-        R.Adicionar(MontarRegistro(kSegundoBic320, s));
+        R.Adicionar(MontarRegistro(tabela("SegundoBic320"), s));
     };
     p.Trailer = [](int Sequencia) {
         traceBic320(QStringLiteral("GeraRemessa400.Trailer"), QStringLiteral("BOLBIC320_330"));
-        return MontarRegistro(kTrailerBic320, std::array<QString, 1>{QString::number(Sequencia)});
+        return MontarRegistro(tabela("TrailerBic320"), std::array<QString, 1>{QString::number(Sequencia)});
     };
     return p;
 }
@@ -275,7 +188,7 @@ void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
 
 std::span<const TTabelaCNAB> Tabelas()
 {
-    return kTabelasBic320;
+    return vxremessa::TabelasDoBanco(tabela);
 }
 
 } // namespace vx_boleto_banco_bicbanco_320

@@ -1,5 +1,5 @@
 #include "vx_boleto_banco_bradesco_237.h"
-#include "vx_boleto_febraban240.h"
+#include "vx_boleto_layout.h"
 
 #include "raducalcdigito.h"
 
@@ -9,14 +9,16 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace vx_boleto_banco_bradesco_237 {
 
 namespace {
 
-using enum vxremessa::TFonte;
+// The records of layouts/bradesco_237.cnab.
+constexpr vxremessa::TLayoutDoBanco tabela{"bradesco_237"};
 
-namespace febraban240 = vxremessa::febraban240;
+using enum vxremessa::TFonte;
 
 using namespace cnab;
 
@@ -28,93 +30,8 @@ void traceBradesco(const QString &rotina, const QString &codigo)
 
 // ---- records
 
-constexpr std::array kHeaderBradesco = {
-    Fixo(1, 1, "0"),
-    Fixo(2, 1, "1"),
-    Fixo(3, 7, "REMESSA"),
-    Fixo(10, 2, "01"),
-    Fixo(12, 15, "COBRANCA       "),
-    Num(27, 20, cpCodigoCedente),
-    // The Part aligns the name to the right.
-    NumBrancos(47, 30, cpNomeCedente),
-    Fixo(77, 3, "237"),
-    Fixo(80, 15, "BRADESCO       "),
-    Exato(95, 6, cpData),
-    Brancos(101, 8),
-    Fixo(109, 2, "MX"),
-    Num(111, 7, cpNumeroRemessa),
-    Brancos(118, 277),
-    Fixo(395, 6, "000001"),
-};
-static_assert(RegistroValido(kHeaderBradesco, 400, cpFontes));
-
-constexpr std::array kDetalheBradesco = {
-    Fixo(1, 1, "1"),
-    Zeros(2, 19),
-    Fixo(21, 1, "0"),
-    Num(22, 3, cpCarteira),
-    Num(25, 5, cpAgencia),
-    Num(30, 7, cpConta),
-    Num(37, 1, cpContaDV),
-    Txt(38, 25, cpNumero),
-    Fixo(63, 3, "000"),
-    Exato(66, 1, cpCodigoMulta),
-    Num(67, 4, cpMulta),
-    Exato(71, 12, cpNossoNumero),
-    Zeros(83, 10),
-    Exato(93, 1, cpResponsavel),
-    Brancos(94, 1),
-    Brancos(95, 10),
-    Brancos(105, 1),
-    Fixo(106, 1, "2"),
-    Brancos(107, 2),
-    Fixo(109, 2, "01"),
-    // The slot's number again, as the document number.
-    Txt(111, 10, cpNumero),
-    Exato(121, 6, cpVencimento),
-    Num(127, 13, cpValor),
-    Fixo(140, 3, "000"),
-    Fixo(143, 5, "00000"),
-    Num(148, 2, cpEspecie),
-    Fixo(150, 1, "N"),
-    Exato(151, 6, cpEmissao),
-    Num(157, 2, cpCodigoProtesto),
-    Num(159, 2, cpDiasProtesto),
-    Num(161, 13, cpJuros),
-    Exato(174, 6, cpDataDesconto),
-    Exato(180, 13, cpValorDesconto),
-    Zeros(193, 13),
-    Zeros(206, 13),
-    Exato(219, 2, cpTipoInscricao),
-    Num(221, 14, cpDocumento),
-    Txt(235, 40, cpNome),
-    Txt(275, 40, cpEndereco),
-    Brancos(315, 12),
-    Num(327, 8, cpCEP),
-    Txt(335, 60, cpMensagem),
-    Num(395, 6, cpSequencia),
-};
-static_assert(RegistroValido(kDetalheBradesco, 400, cpFontes));
-
-constexpr std::array kMensagemBradesco = {
-    Fixo(1, 1, "2"),        Txt(2, 80, cpLinha2),   Txt(82, 80, cpLinha3),         Txt(162, 80, cpLinha4),
-    Txt(242, 80, cpLinha5), Brancos(322, 45),       Num(367, 3, cpCarteira),       Num(370, 5, cpAgencia),
-    Num(375, 7, cpConta),   Num(382, 1, cpContaDV), Exato(383, 12, cpNossoNumero), Num(395, 6, cpSequencia),
-};
-static_assert(RegistroValido(kMensagemBradesco, 400, cpFontes));
-
-constexpr auto kTrailerBradesco = vxremessa::kTrailer400;
-static_assert(RegistroValido(kTrailerBradesco, 400, 1));
-
-constexpr TTabelaCNAB kTabelasBradesco[] = {
-    {"header de remessa 400 do Bradesco", kHeaderBradesco, 400, cpFontes},
-    {"detalhe de remessa 400 do Bradesco", kDetalheBradesco, 400, cpFontes},
-    {"mensagem de remessa 400 do Bradesco", kMensagemBradesco, 400, cpFontes},
-    {"trailer de remessa 400 do Bradesco", kTrailerBradesco, 400, 1},
-};
-
-template <size_t N, size_t M>
-QString montarBradesco(const std::array<TCampoCNAB, N> &tabela, const std::array<QString, M> &valores)
+template <size_t M>
+QString montarBradesco(std::span<const TCampoCNAB> tabela, const std::array<QString, M> &valores)
 {
     return MontarRegistro(tabela, valores);
 }
@@ -258,7 +175,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         v[cpNomeCedente] = RemoveAcento(BolConfig.Cedente.Nome);
         v[cpData] = Data6(Agora().date());
         v[cpNumeroRemessa] = QString::number(NumeroRemessa);
-        return montarBradesco(kHeaderBradesco, v);
+        return montarBradesco(tabela("HeaderBradesco"), v);
     };
     p.Detalhe = [mensagem](int Slot, TVXBolDados &T, TRegistros &R) {
         traceBradesco(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLBRADESCO320"));
@@ -294,7 +211,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         v[cpCEP] = Digitos(T.Pagador.EndCEP);
         v[cpMensagem] = mensagem->Linha1;
         v[cpSequencia] = QString::number(R.Proximo());
-        R.Adicionar(montarBradesco(kDetalheBradesco, v));
+        R.Adicionar(montarBradesco(tabela("DetalheBradesco"), v));
 
         if (!mensagem->ComRegistro)
             return;
@@ -309,11 +226,11 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         m[cpContaDV] = c.Conta.ContaDV;
         m[cpNossoNumero] = nossoNumero;
         m[cpSequencia] = QString::number(R.Proximo());
-        R.Adicionar(montarBradesco(kMensagemBradesco, m));
+        R.Adicionar(montarBradesco(tabela("MensagemBradesco"), m));
     };
     p.Trailer = [](int Sequencia) {
         traceBradesco(QStringLiteral("GeraRemessa400.Trailer"), QStringLiteral("BOLBRADESCO330"));
-        return montarBradesco(kTrailerBradesco, std::array<QString, 1>{QString::number(Sequencia)});
+        return montarBradesco(tabela("TrailerBradesco"), std::array<QString, 1>{QString::number(Sequencia)});
     };
     return p;
 }
@@ -326,7 +243,7 @@ void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
 
 std::span<const TTabelaCNAB> Tabelas()
 {
-    return kTabelasBradesco;
+    return vxremessa::TabelasDoBanco(tabela);
 }
 
 } // namespace vx_boleto_banco_bradesco_237

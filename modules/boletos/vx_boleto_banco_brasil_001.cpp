@@ -1,4 +1,5 @@
 #include "vx_boleto_banco_brasil_001.h"
+#include "vx_boleto_layout.h"
 
 #include "radubancobrasil.h"
 
@@ -7,10 +8,14 @@
 #include "vx_trataerros.h"
 
 #include <array>
+#include <vector>
 
 namespace vx_boleto_banco_brasil_001 {
 
 namespace {
+
+// The records of layouts/brasil_001.cnab.
+constexpr vxremessa::TLayoutDoBanco tabela{"brasil_001"};
 
 using enum vxremessa::TFonte;
 
@@ -23,36 +28,6 @@ using cnab::Txt;
 using cnab::Zeros;
 
 // ------------------------------------------------------------ CNAB 240
-
-// The beneficiary's values of the file and batch headers.
-constexpr TCampoCNAB kHeaderArquivo240BB[] = {
-    Fixo(1, 3, "001"),       Fixo(4, 4, "0000"),
-    Fixo(8, 1, "0"),         Brancos(9, 9),
-    Num(18, 1, cpTipoInsc),  Num(19, 14, cpCNPJCPF),
-    Num(33, 9, cpConvenio),  Fixo(42, 4, "0014"),
-    Num(46, 2, cpCarteira),  Num(48, 3, cpModalidade),
-    Brancos(51, 2),          Num(53, 5, cpAgencia),
-    Num(58, 1, cpAgenciaDV), Num(59, 12, cpConta),
-    Exato(71, 1, cpContaDV), Brancos(72, 1),
-    Txt(73, 30, cpNome),     Fixo(103, 15, "BANCO DO BRASIL"),
-    Brancos(118, 15),        Brancos(133, 10),
-    Fixo(143, 1, "1"),       Exato(144, 8, cpData),
-    Exato(152, 6, cpHora),   Num(158, 6, cpNumero),
-    Fixo(164, 3, "082"),     Fixo(167, 5, "00000"),
-    Brancos(172, 69),
-};
-static_assert(cnab::RegistroValido(kHeaderArquivo240BB, 240, cpFontes));
-
-constexpr TCampoCNAB kHeaderLote240BB[] = {
-    Fixo(1, 3, "001"),      Fixo(4, 4, "0001"),       Fixo(8, 1, "1"),          Fixo(9, 1, "R"),
-    Fixo(10, 2, "01"),      Brancos(12, 2),           Fixo(14, 3, "041"),       Brancos(17, 1),
-    Num(18, 1, cpTipoInsc), Fixo(19, 1, "0"),         Num(20, 14, cpCNPJCPF),   Num(34, 9, cpConvenio),
-    Fixo(43, 4, "0014"),    Num(47, 2, cpCarteira),   Num(49, 3, cpModalidade), Brancos(52, 2),
-    Num(54, 5, cpAgencia),  Num(59, 1, cpAgenciaDV),  Num(60, 12, cpConta),     Exato(72, 1, cpContaDV),
-    Brancos(73, 1),         Txt(74, 30, cpNome),      Brancos(104, 80),         Num(184, 8, cpNumero),
-    Exato(192, 8, cpData),  Fixo(200, 8, "00000000"), Brancos(208, 33),
-};
-static_assert(cnab::RegistroValido(kHeaderLote240BB, 240, cpFontes));
 
 // The values of one title's segments P, Q and R.
 // Positions 1-14 of a segment: bank, batch "0001", type "3", sequence, letter.
@@ -118,34 +93,7 @@ constexpr auto kSegmentoR240BB =
                       Fixo(200, 8, "00000000"), Zeros(208, 33)});
 static_assert(cnab::RegistroValido(kSegmentoR240BB, 240, cpFontes));
 
-constexpr TCampoCNAB kTrailerLote240BB[] = {
-    Fixo(1, 3, "001"), Fixo(4, 4, "0001"), Fixo(8, 1, "5"), Brancos(9, 9),     Num(18, 6, cpRegistros),
-    Zeros(24, 6),      Zeros(30, 17),      Zeros(47, 6),    Zeros(53, 17),     Zeros(70, 6),
-    Zeros(76, 17),     Zeros(93, 6),       Zeros(99, 17),   Brancos(116, 125),
-};
-static_assert(cnab::RegistroValido(kTrailerLote240BB, 240, cpFontes));
-
-constexpr TCampoCNAB kTrailerArquivo240BB[] = {
-    Fixo(1, 3, "001"),     Fixo(4, 4, "9999"),      Fixo(8, 1, "9"),  Brancos(9, 9),
-    Fixo(18, 6, "000001"), Num(24, 6, cpRegistros), Brancos(30, 211),
-};
-static_assert(cnab::RegistroValido(kTrailerArquivo240BB, 240, cpFontes));
-
 // ------------------------------------------------------------ CNAB 400
-
-constexpr TCampoCNAB kHeader400BB[] = {
-    Fixo(1, 1, "0"),           Fixo(2, 1, "1"),
-    Fixo(3, 7, "REMESSA"),     Fixo(10, 2, "01"),
-    Fixo(12, 8, "COBRANCA"),   Brancos(20, 7),
-    Num(27, 4, cpAgencia),     Exato(31, 1, cpAgenciaDV),
-    Num(32, 8, cpConta),       Exato(40, 1, cpContaDV),
-    Exato(41, 6, cpConvenio6), Exato(47, 30, cpNome),
-    Fixo(77, 3, "001"),        Fixo(80, 15, "BANCO DO BRASIL"),
-    Exato(95, 6, cpData),      Num(101, 7, cpNumero),
-    Brancos(108, 22),          Exato(130, 7, cpConvenio7),
-    Brancos(137, 258),         Fixo(395, 6, "000001"),
-};
-static_assert(cnab::RegistroValido(kHeader400BB, 400, cpFontes));
 
 // The values of a title's detail and fine records and of the trailer.
 constexpr auto kDetalheInicio400BB = std::array{
@@ -201,30 +149,6 @@ constexpr auto kDetalhe400Tipo7BB =
                       Fixo(81, 4, "0000"), Brancos(85, 7), Num(92, 3, cpModalidade), Zeros(95, 7)},
            kDetalheFim400BB);
 static_assert(cnab::RegistroValido(kDetalhe400Tipo7BB, 400, cpFontes));
-
-constexpr TCampoCNAB kMulta400BB[] = {
-    Fixo(1, 1, "5"),           Fixo(2, 2, "99"), Exato(4, 1, cpCodigoMulta), Exato(5, 6, cpDataMulta),
-    Num(11, 12, cpValorMulta), Brancos(23, 372), Num(395, 6, cpSequencia),
-};
-static_assert(cnab::RegistroValido(kMulta400BB, 400, cpFontes));
-
-constexpr TCampoCNAB kTrailer400BB[] = {Fixo(1, 1, "9"), Brancos(2, 393), Num(395, 6, cpSequencia)};
-static_assert(cnab::RegistroValido(kTrailer400BB, 400, cpFontes));
-
-constexpr cnab::TTabelaCNAB kTabelasBB[] = {
-    {"header de arquivo 240 do Banco do Brasil", kHeaderArquivo240BB, 240, cpFontes},
-    {"header de lote 240 do Banco do Brasil", kHeaderLote240BB, 240, cpFontes},
-    {"segmento P do Banco do Brasil", kSegmentoP240BB, 240, cpFontes},
-    {"segmento Q do Banco do Brasil", kSegmentoQ240BB, 240, cpFontes},
-    {"segmento R do Banco do Brasil", kSegmentoR240BB, 240, cpFontes},
-    {"trailer de lote 240 do Banco do Brasil", kTrailerLote240BB, 240, cpFontes},
-    {"trailer de arquivo 240 do Banco do Brasil", kTrailerArquivo240BB, 240, cpFontes},
-    {"header 400 do Banco do Brasil", kHeader400BB, 400, cpFontes},
-    {"detalhe 400 tipo 1 do Banco do Brasil", kDetalhe400Tipo1BB, 400, cpFontes},
-    {"detalhe 400 tipo 7 do Banco do Brasil", kDetalhe400Tipo7BB, 400, cpFontes},
-    {"registro de multa 400 do Banco do Brasil", kMulta400BB, 400, cpFontes},
-    {"trailer 400 do Banco do Brasil", kTrailer400BB, 400, cpFontes},
-};
 
 // ------------------------------------------------------------ helpers
 
@@ -562,10 +486,10 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
 {
     vxremessa::TRemessa240 p;
     p.HeaderArquivo = [NumeroRemessa] {
-        return cnab::MontarRegistro(kHeaderArquivo240BB, cabecalho240BB(NumeroRemessa));
+        return cnab::MontarRegistro(tabela("HeaderArquivo240BB"), cabecalho240BB(NumeroRemessa));
     };
     p.HeaderLote = [NumeroRemessa] {
-        return cnab::MontarRegistro(kHeaderLote240BB, cabecalho240BB(NumeroRemessa));
+        return cnab::MontarRegistro(tabela("HeaderLote240BB"), cabecalho240BB(NumeroRemessa));
     };
     // The instruction lines come from the configuration alone: read once per file.
     const QString linha1 = bol_getlinhainstrucao(1, 40);
@@ -622,12 +546,12 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
     p.TrailerLote = [](const vxremessa::TTotais240 &Totais) {
         std::array<QString, cpFontes> v;
         v[cpRegistros] = QString::number(Totais.RegistrosLote());
-        return cnab::MontarRegistro(kTrailerLote240BB, v);
+        return cnab::MontarRegistro(tabela("TrailerLote240BB"), v);
     };
     p.TrailerArquivo = [](const vxremessa::TTotais240 &Totais) {
         std::array<QString, cpFontes> v;
         v[cpRegistros] = QString::number(Totais.RegistrosArquivo());
-        return cnab::MontarRegistro(kTrailerArquivo240BB, v);
+        return cnab::MontarRegistro(tabela("TrailerArquivo240BB"), v);
     };
     return p;
 }
@@ -647,7 +571,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         v[cpData] = vxremessa::Data6(vxremessa::Agora().date());
         v[cpNumero] = QString::number(NumeroRemessa);
         v[cpConvenio7] = GetConvenio7();
-        return cnab::MontarRegistro(kHeader400BB, v);
+        return cnab::MontarRegistro(tabela("Header400BB"), v);
     };
     const QString linha1 = bol_getlinhainstrucao(1, 40);
     p.Detalhe = [linha1](int Slot, TVXBolDados &T, vxremessa::TRegistros &Registros) {
@@ -697,12 +621,12 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
                                                        : std::span<const TCampoCNAB>(kDetalhe400Tipo1BB),
                                                  v));
         v[cpSequencia] = QString::number(Registros.Proximo());
-        Registros.Adicionar(cnab::MontarRegistro(kMulta400BB, v));
+        Registros.Adicionar(cnab::MontarRegistro(tabela("Multa400BB"), v));
     };
     p.Trailer = [](int Sequencia) {
         std::array<QString, cpFontes> v;
         v[cpSequencia] = QString::number(Sequencia);
-        return cnab::MontarRegistro(kTrailer400BB, v);
+        return cnab::MontarRegistro(tabela("Trailer400BB"), v);
     };
     return p;
 }
@@ -721,7 +645,15 @@ void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
 
 std::span<const cnab::TTabelaCNAB> Tabelas()
 {
-    return kTabelasBB;
+    static const std::vector<cnab::TTabelaCNAB> tabelas = vxremessa::TabelasDoBanco(
+        tabela, {
+                    {"segmento P do Banco do Brasil", kSegmentoP240BB, 240, cpFontes},
+                    {"segmento Q do Banco do Brasil", kSegmentoQ240BB, 240, cpFontes},
+                    {"segmento R do Banco do Brasil", kSegmentoR240BB, 240, cpFontes},
+                    {"detalhe 400 tipo 1 do Banco do Brasil", kDetalhe400Tipo1BB, 400, cpFontes},
+                    {"detalhe 400 tipo 7 do Banco do Brasil", kDetalhe400Tipo7BB, 400, cpFontes},
+                });
+    return tabelas;
 }
 
 } // namespace vx_boleto_banco_brasil_001

@@ -1,14 +1,19 @@
 #include "vx_boleto_banco_caixa_104.h"
+#include "vx_boleto_layout.h"
 
 #include "vx_trataerros.h"
 
 #include <array>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace vx_boleto_banco_caixa_104 {
 
 namespace {
+
+// The records of layouts/caixa_104.cnab.
+constexpr vxremessa::TLayoutDoBanco tabela{"caixa_104"};
 
 using enum vxremessa::TFonte;
 
@@ -19,118 +24,6 @@ void traceCaixa104(const QString &rotina, const QString &codigo)
 {
     TraceExec(rotina, codigo);
 }
-
-// ---- records
-
-constexpr std::array kHeaderArquivoCaixa104 = {
-    Fixo(1, 3, "104"),     Fixo(4, 4, "0000"),     Fixo(8, 1, "0"),
-    Brancos(9, 9),         Num(18, 1, cpTipoInsc), Num(19, 14, cpCNPJ),
-    Zeros(33, 20),         Num(53, 5, cpAgencia),  Num(58, 1, cpAgenciaDV),
-    Num(59, 6, cpCodigo),  Zeros(65, 6),           Fixo(71, 1, "0"),
-    Fixo(72, 1, "0"),      Txt(73, 30, cpNome),    Fixo(103, 30, "CAIXA ECONOMICA FEDERAL       "),
-    Brancos(133, 10),      Fixo(143, 1, "1"),      Exato(144, 8, cpData),
-    Exato(152, 6, cpHora), Num(158, 6, cpRemessa), Fixo(164, 3, "050"),
-    Fixo(167, 5, "00000"), Brancos(172, 20),       Fixo(192, 20, "REMESSA-PRODUCAO    "),
-    Brancos(212, 29),
-};
-static_assert(RegistroValido(kHeaderArquivoCaixa104, 240, cpFontes));
-
-constexpr std::array kHeaderLoteCaixa104 = {
-    Fixo(1, 3, "104"),      Fixo(4, 4, "0001"),     Fixo(8, 1, "1"),         Fixo(9, 1, "R"),
-    Fixo(10, 2, "01"),      Fixo(12, 2, "00"),      Fixo(14, 3, "030"),      Brancos(17, 1),
-    Num(18, 1, cpTipoInsc), Fixo(19, 1, "0"),       Num(20, 14, cpCNPJ),     Num(34, 6, cpCodigo),
-    Zeros(40, 14),          Num(54, 5, cpAgencia),  Num(59, 1, cpAgenciaDV), Num(60, 6, cpCodigo),
-    Zeros(66, 6),           Fixo(72, 1, "0"),       Fixo(73, 1, "0"),        Txt(74, 30, cpNome),
-    Brancos(104, 80),       Num(184, 8, cpRemessa), Exato(192, 8, cpData),   Fixo(200, 8, "00000000"),
-    Brancos(208, 33),
-};
-static_assert(RegistroValido(kHeaderLoteCaixa104, 240, cpFontes));
-
-constexpr auto kSegmentoPCaixa104 = Juntar(
-    std::array{Fixo(1, 3, "104"),
-               Fixo(4, 4, "0001"),
-               Fixo(8, 1, "3"),
-               Num(9, 5, cpSequencia),
-               Fixo(14, 1, "P"),
-               Brancos(15, 1),
-               Fixo(16, 2, "01"),
-               Num(18, 5, cpAgencia),
-               Num(23, 1, cpAgenciaDV),
-               Num(24, 6, cpCodigo),
-               Zeros(30, 6),
-               Fixo(36, 1, "0"),
-               Fixo(37, 1, "0"),
-               Exato(38, 20, cpNossoNumero),
-               Fixo(58, 1, "1"),
-               Fixo(59, 1, "1"),
-               Fixo(60, 1, "2"),
-               Exato(61, 2, cpResponsavel),
-               Txt(63, 15, cpNumero),
-               Exato(78, 8, cpVencimento),
-               Num(86, 15, cpValor),
-               Fixo(101, 5, "00000"),
-               Fixo(106, 1, "0")},
-    std::array{Exato(107, 2, cpEspecie), Exato(109, 1, cpAceite), Exato(110, 8, cpEmissao),
-               Exato(118, 1, cpCodigoJuros), Exato(119, 8, cpDataJuros), Num(127, 15, cpJuros),
-               Exato(142, 1, cpCodigoDesconto), Exato(143, 8, cpDataDesconto),
-               Exato(151, 15, cpValorDesconto), Zeros(166, 15), Zeros(181, 15), Txt(196, 25, cpNumero),
-               Exato(221, 1, cpCodigoProtesto), Exato(222, 2, cpDiasProtesto), Exato(224, 1, cpCodigoBaixa),
-               Exato(225, 3, cpDiasBaixa), Fixo(228, 2, "09"), Fixo(230, 10, "0000000000"), Brancos(240, 1)});
-static_assert(RegistroValido(kSegmentoPCaixa104, 240, cpFontes));
-
-constexpr std::array kSegmentoQCaixa104 = {
-    Fixo(1, 3, "104"),        Fixo(4, 4, "0001"),     Fixo(8, 1, "3"),         Num(9, 5, cpSequencia),
-    Fixo(14, 1, "Q"),         Brancos(15, 1),         Fixo(16, 2, "01"),       Exato(18, 1, cpTipoInsc),
-    Num(19, 15, cpDocumento), Txt(34, 40, cpNome),    Txt(74, 40, cpEndereco), Txt(114, 15, cpBairro),
-    Num(129, 8, cpCEP),       Txt(137, 15, cpCidade), Txt(152, 2, cpUF),       Fixo(154, 1, "0"),
-    Zeros(155, 15),           Brancos(170, 40),       Fixo(210, 3, "000"),     Brancos(213, 28),
-};
-static_assert(RegistroValido(kSegmentoQCaixa104, 240, cpFontes));
-
-constexpr std::array kSegmentoRCaixa104 = {
-    Fixo(1, 3, "104"),
-    Fixo(4, 4, "0001"),
-    Fixo(8, 1, "3"),
-    Num(9, 5, cpSequencia),
-    Fixo(14, 1, "R"),
-    Brancos(15, 1),
-    Fixo(16, 2, "01"),
-    Fixo(18, 1, "0"),
-    Zeros(19, 8),
-    Zeros(27, 15),
-    Fixo(42, 1, "0"),
-    Zeros(43, 8),
-    Zeros(51, 15),
-    Exato(66, 1, cpCodigoMulta),
-    Exato(67, 8, cpDataMulta),
-    Num(75, 15, cpMulta),
-    Brancos(90, 151),
-};
-static_assert(RegistroValido(kSegmentoRCaixa104, 240, cpFontes));
-
-constexpr std::array kTrailerLoteCaixa104 = {
-    Fixo(1, 3, "104"),     Fixo(4, 4, "0001"),   Fixo(8, 1, "5"), Brancos(9, 9), Num(18, 6, cpRegistrosLote),
-    Num(24, 6, cpTitulos), Num(30, 17, cpValor), Zeros(47, 6),    Zeros(53, 17), Zeros(70, 6),
-    Zeros(76, 17),         Brancos(93, 148),
-};
-static_assert(RegistroValido(kTrailerLoteCaixa104, 240, cpFontes));
-
-constexpr std::array kTrailerArquivoCaixa104 = {
-    Fixo(1, 3, "104"), Fixo(4, 4, "9999"),    Fixo(8, 1, "9"),
-    Brancos(9, 9),     Fixo(18, 6, "000001"), Num(24, 6, cpRegistrosArquivo),
-    Brancos(30, 211),
-};
-static_assert(RegistroValido(kTrailerArquivoCaixa104, 240, cpFontes));
-
-constexpr TTabelaCNAB kTabelasCaixa104[] = {
-    {"header de arquivo de remessa 240 da Caixa (104)", kHeaderArquivoCaixa104, 240, cpFontes},
-    {"header de lote de remessa 240 da Caixa (104)", kHeaderLoteCaixa104, 240, cpFontes},
-    {"segmento P de remessa 240 da Caixa (104)", kSegmentoPCaixa104, 240, cpFontes},
-    {"segmento Q de remessa 240 da Caixa (104)", kSegmentoQCaixa104, 240, cpFontes},
-    {"segmento R de remessa 240 da Caixa (104)", kSegmentoRCaixa104, 240, cpFontes},
-    {"trailer de lote de remessa 240 da Caixa (104)", kTrailerLoteCaixa104, 240, cpFontes},
-    {"trailer de arquivo de remessa 240 da Caixa (104)", kTrailerArquivoCaixa104, 240, cpFontes},
-};
 
 // ---- field routines
 
@@ -288,11 +181,11 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
     p.HeaderArquivo = [cabecalho, soma] {
         traceCaixa104(QStringLiteral("GeraRemessa240.HeaderArquivo"), QStringLiteral("BOLCAIXA104_310"));
         *soma = 0;
-        return MontarRegistro(kHeaderArquivoCaixa104, cabecalho());
+        return MontarRegistro(tabela("HeaderArquivoCaixa104"), cabecalho());
     };
     p.HeaderLote = [cabecalho] {
         traceCaixa104(QStringLiteral("GeraRemessa240.HeaderLote"), QStringLiteral("BOLCAIXA104_320"));
-        return MontarRegistro(kHeaderLoteCaixa104, cabecalho());
+        return MontarRegistro(tabela("HeaderLoteCaixa104"), cabecalho());
     };
     p.Detalhe = [soma](int Slot, TVXBolDados &T, TRegistros &R) {
         traceCaixa104(QStringLiteral("GeraRemessa240.Detalhe"), QStringLiteral("BOLCAIXA104_330"));
@@ -336,11 +229,11 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         v[cpMulta] = QString::number(std::llround(c.Titulo.ValorMulta * 100));
 
         v[cpSequencia] = QString::number(R.Proximo());
-        R.Adicionar(MontarRegistro(kSegmentoPCaixa104, v));
+        R.Adicionar(MontarRegistro(tabela("SegmentoPCaixa104"), v));
         v[cpSequencia] = QString::number(R.Proximo());
-        R.Adicionar(MontarRegistro(kSegmentoQCaixa104, v));
+        R.Adicionar(MontarRegistro(tabela("SegmentoQCaixa104"), v));
         v[cpSequencia] = QString::number(R.Proximo());
-        R.Adicionar(MontarRegistro(kSegmentoRCaixa104, v));
+        R.Adicionar(MontarRegistro(tabela("SegmentoRCaixa104"), v));
         // The sum in reais, kept in ten-thousandths as the amounts are.
         *soma = (*soma * 10000 + static_cast<double>(T.Valor.raw())) / 10000;
     };
@@ -350,13 +243,13 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         v[cpRegistrosLote] = QString::number(t.RegistrosLote());
         v[cpTitulos] = QString::number(t.Titulos);
         v[cpValor] = QString::number(std::llround(*soma * 100));
-        return MontarRegistro(kTrailerLoteCaixa104, v);
+        return MontarRegistro(tabela("TrailerLoteCaixa104"), v);
     };
     p.TrailerArquivo = [](const TTotais240 &t) {
         traceCaixa104(QStringLiteral("GeraRemessa240.TrailerArquivo"), QStringLiteral("BOLCAIXA104_350"));
         std::array<QString, cpFontes> v;
         v[cpRegistrosArquivo] = QString::number(t.RegistrosArquivo());
-        return MontarRegistro(kTrailerArquivoCaixa104, v);
+        return MontarRegistro(tabela("TrailerArquivoCaixa104"), v);
     };
     return p;
 }
@@ -369,7 +262,7 @@ void GeraRemessa240(const QString &Arquivo, int NumeroRemessa)
 
 std::span<const TTabelaCNAB> Tabelas()
 {
-    return kTabelasCaixa104;
+    return vxremessa::TabelasDoBanco(tabela);
 }
 
 } // namespace vx_boleto_banco_caixa_104

@@ -1,5 +1,6 @@
 #include "vx_boleto_banco_caixa_105.h"
 #include "vx_boleto_febraban240.h"
+#include "vx_boleto_layout.h"
 
 #include "radubancocaixasicob.h"
 
@@ -9,255 +10,20 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace vx_boleto_banco_caixa_105 {
 
 namespace {
+
+// The records of layouts/caixa_105.cnab.
+constexpr vxremessa::TLayoutDoBanco tabela{"caixa_105"};
 
 using enum vxremessa::TFonte;
 
 namespace febraban240 = vxremessa::febraban240;
 
 using namespace cnab;
-
-// ---- CNAB 240 records
-
-// File and batch headers share their sources.
-constexpr std::array kHeaderArquivoCaixa105 = {
-    Fixo(1, 3, "104"),
-    Fixo(4, 4, "0000"),
-    Fixo(8, 1, "0"),
-    Brancos(9, 9),
-    Num(18, 1, cpTipoInsc),
-    Num(19, 14, cpCNPJ),
-    Num(33, 4, cpAgencia),
-    Exato(37, 11, cpCodigo11),
-    Exato(48, 1, cpDvComAgencia),
-    Brancos(49, 4),
-    Num(53, 5, cpAgenciaDigitos),
-    Num(58, 1, cpAgenciaDV),
-    Num(59, 12, cpCodigoDigitos),
-    Exato(71, 1, cpDvSemAgencia),
-    Exato(72, 1, cpDvAgenciaCedente),
-    Txt(73, 30, cpNome),
-    Fixo(103, 30, "CAIXA ECONOMICA FEDERAL       "),
-    Brancos(133, 10),
-    Fixo(143, 1, "1"),
-    Exato(144, 8, cpData),
-    Exato(152, 6, cpHora),
-    Num(158, 6, cpRemessa),
-    Fixo(164, 3, "030"),
-    Fixo(167, 5, "00000"),
-    Brancos(172, 20),
-    Fixo(192, 20, "REMESSA-PRODUCAO    "),
-    Brancos(212, 29),
-};
-static_assert(RegistroValido(kHeaderArquivoCaixa105, 240, cpFontes));
-
-constexpr std::array kHeaderLoteCaixa105 = {
-    Fixo(1, 3, "104"),
-    Fixo(4, 4, "0001"),
-    Fixo(8, 1, "1"),
-    Fixo(9, 1, "R"),
-    Fixo(10, 2, "01"),
-    Fixo(12, 2, "00"),
-    Fixo(14, 3, "020"),
-    Brancos(17, 1),
-    Num(18, 1, cpTipoInsc),
-    Fixo(19, 1, "0"),
-    Num(20, 14, cpCNPJ),
-    Num(34, 4, cpAgencia),
-    Exato(38, 11, cpCodigo11),
-    Exato(49, 1, cpDvComAgencia),
-    Brancos(50, 4),
-    Num(54, 5, cpAgenciaDigitos),
-    Num(59, 1, cpAgenciaDV),
-    Num(60, 12, cpCodigoDigitos),
-    Exato(72, 1, cpDvSemAgencia),
-    Exato(73, 1, cpDvAgenciaCedente),
-    Txt(74, 30, cpNome),
-    Brancos(104, 80),
-    Num(184, 8, cpRemessa),
-    Exato(192, 8, cpData),
-    Fixo(200, 8, "00000000"),
-    Brancos(208, 33),
-};
-static_assert(RegistroValido(kHeaderLoteCaixa105, 240, cpFontes));
-
-constexpr std::array kSegmentoPCaixa105 = {
-    Fixo(1, 3, "104"),
-    Fixo(4, 4, "0001"),
-    Fixo(8, 1, "3"),
-    Num(9, 5, cpSequencia),
-    Fixo(14, 1, "P"),
-    Brancos(15, 1),
-    Fixo(16, 2, "01"),
-    Num(18, 5, cpAgenciaDigitos),
-    Num(23, 1, cpAgenciaDV),
-    Num(24, 12, cpCodigoDigitos),
-    Exato(36, 1, cpDvSemAgencia),
-    Exato(37, 1, cpDvAgenciaCedente),
-    Exato(38, 20, cpNossoNumero),
-    Fixo(58, 3, "112"),
-    Exato(61, 2, cpEmissao),
-    Txt(63, 15, cpNumero),
-    Exato(78, 8, cpVencimento),
-    Num(86, 15, cpValor),
-    Fixo(101, 5, "00000"),
-    Fixo(106, 1, "0"),
-    Num(107, 2, cpEspecie),
-    Exato(109, 1, cpAceite),
-    Exato(110, 8, cpEmissaoData),
-    Exato(118, 1, cpCodigoJuros),
-    Exato(119, 8, cpDataJuros),
-    Num(127, 15, cpJuros),
-    Exato(142, 1, cpCodigoDesconto),
-    Exato(143, 8, cpDataDesconto),
-    Num(151, 15, cpDesconto),
-    Zeros(166, 15),
-    Zeros(181, 15),
-    Txt(196, 25, cpNumero),
-    Exato(221, 1, cpCodigoProtesto),
-    Exato(222, 2, cpDiasProtesto),
-    Exato(224, 1, cpCodigoBaixa),
-    Exato(225, 3, cpDiasBaixa),
-    Fixo(228, 2, "09"),
-    Brancos(230, 11),
-};
-static_assert(RegistroValido(kSegmentoPCaixa105, 240, cpFontes));
-
-constexpr auto kSegmentoQCaixa105 =
-    cnab::Juntar(febraban240::PagadorQ("104"),
-                 std::array{cnab::Fixo(154, 1, "0"), cnab::Zeros(155, 15), cnab::Brancos(170, 71)});
-static_assert(RegistroValido(kSegmentoQCaixa105, 240, febraban240::sqFontes));
-
-constexpr std::array kSegmentoRCaixa105 = {
-    Fixo(1, 3, "104"),         Fixo(4, 4, "0001"),     Fixo(8, 1, "3"),
-    Num(9, 5, cpSequencia),    Fixo(14, 1, "R"),       Brancos(15, 1),
-    Fixo(16, 2, "01"),         Brancos(18, 48),        Exato(66, 1, cpCodigoMulta),
-    Exato(67, 8, cpDataMulta), Num(75, 15, cpMulta),   Brancos(90, 10),
-    Txt(100, 40, cpLinha1),    Txt(140, 40, cpLinha2), Brancos(180, 61),
-};
-static_assert(RegistroValido(kSegmentoRCaixa105, 240, cpFontes));
-
-constexpr std::array kTrailerLoteCaixa105 = {
-    Fixo(1, 3, "104"), Fixo(4, 4, "0001"), Fixo(8, 1, "5"), Brancos(9, 9), Num(18, 6, 0),    Zeros(24, 6),
-    Zeros(30, 17),     Brancos(47, 23),    Zeros(70, 6),    Zeros(76, 17), Brancos(93, 148),
-};
-static_assert(RegistroValido(kTrailerLoteCaixa105, 240, 1));
-
-constexpr auto kTrailerArquivoCaixa105 = febraban240::TrailerArquivoSemContas("104");
-static_assert(RegistroValido(kTrailerArquivoCaixa105, 240, 1));
-
-// ---- CNAB 400 records
-
-constexpr std::array kHeader400Caixa105 = {
-    Fixo(1, 1, "0"),
-    Fixo(2, 1, "1"),
-    Fixo(3, 7, "REMESSA"),
-    Fixo(10, 2, "01"),
-    Fixo(12, 15, "COBRANCA       "),
-    Exato(27, 16, cpCodigoMontado),
-    Brancos(43, 4),
-    // Aligned to the right, as the bank's layout has it.
-    NumBrancos(47, 30, cpNome),
-    Fixo(77, 3, "104"),
-    Fixo(80, 15, "C ECON FEDERAL "),
-    Exato(95, 6, cpData),
-    Brancos(101, 289),
-    Num(390, 5, cpRemessa),
-    Fixo(395, 6, "000001"),
-};
-static_assert(RegistroValido(kHeader400Caixa105, 400, cpFontes));
-
-constexpr std::array kDetalhe400Caixa105 = {
-    Exato(1, 1, cpInicio),
-    Fixo(2, 1, "0"),
-    Exato(3, 1, cpTipoInsc),
-    Num(4, 14, cpCNPJ),
-    Exato(18, 16, cpCodigoMontado),
-    Brancos(34, 2),
-    Fixo(36, 2, "00"),
-    Txt(38, 25, cpNumero),
-    Exato(63, 11, cpNossoNumero),
-    Brancos(74, 3),
-    Txt(77, 30, cpLinha1),
-    Exato(107, 2, cpCarteira),
-    Fixo(109, 2, "01"),
-    Txt(111, 10, cpNumero),
-    Exato(121, 6, cpVencimento),
-    Num(127, 13, cpValor),
-    Fixo(140, 3, "104"),
-    Fixo(143, 5, "00000"),
-    Num(148, 2, cpEspecie),
-    Exato(150, 1, cpAceite),
-    Exato(151, 6, cpEmissao),
-    Exato(157, 2, cpCodigoProtesto),
-    Num(159, 2, cpInstrucao2),
-    Num(161, 13, cpJuros),
-    Exato(174, 6, cpDataDesconto),
-    Num(180, 13, cpDesconto),
-    Zeros(193, 13),
-    Zeros(206, 13),
-    Fixo(219, 1, "0"),
-    Exato(220, 1, cpTipoInscPagador),
-    Num(221, 14, cpDocumento),
-    Txt(235, 40, cpNome),
-    Txt(275, 40, cpEndereco),
-    Txt(315, 12, cpBairro),
-    Num(327, 8, cpCEP),
-    Txt(335, 15, cpCidade),
-    Txt(350, 2, cpUF),
-    Exato(352, 6, cpDataMulta),
-    Num(358, 10, cpMulta),
-    Brancos(368, 22),
-    Num(390, 2, cpInstrucao3),
-    Exato(392, 2, cpDiasProtesto),
-    Fixo(394, 1, "1"),
-    Num(395, 6, cpSequencia),
-};
-static_assert(RegistroValido(kDetalhe400Caixa105, 400, cpFontes));
-
-constexpr std::array kMensagem400Caixa105 = {
-    Fixo(1, 1, "2"),
-    Fixo(2, 1, "0"),
-    Exato(3, 1, cpTipoInsc),
-    Num(4, 14, cpCNPJ),
-    Exato(18, 16, cpCodigoMontado),
-    Brancos(34, 29),
-    Exato(63, 11, cpNossoNumero),
-    Brancos(74, 33),
-    Exato(107, 2, cpCarteira),
-    Brancos(109, 2),
-    Brancos(111, 29),
-    Fixo(140, 3, "104"),
-    Txt(143, 40, cpLinha2),
-    Txt(183, 40, cpLinha3),
-    Txt(223, 40, cpLinha4),
-    Txt(263, 40, cpLinha5),
-    Txt(303, 40, cpLinha6),
-    Txt(343, 40, cpLinha7),
-    Brancos(383, 12),
-    Num(395, 6, cpSequencia),
-};
-static_assert(RegistroValido(kMensagem400Caixa105, 400, cpFontes));
-
-constexpr auto kTrailer400Caixa105 = vxremessa::kTrailer400;
-static_assert(RegistroValido(kTrailer400Caixa105, 400, 1));
-
-constexpr TTabelaCNAB kTabelasCaixa105[] = {
-    {"header de arquivo de remessa 240 da Caixa (105)", kHeaderArquivoCaixa105, 240, cpFontes},
-    {"header de lote de remessa 240 da Caixa (105)", kHeaderLoteCaixa105, 240, cpFontes},
-    {"segmento P de remessa 240 da Caixa (105)", kSegmentoPCaixa105, 240, cpFontes},
-    {"segmento Q de remessa 240 da Caixa (105)", kSegmentoQCaixa105, 240, febraban240::sqFontes},
-    {"segmento R de remessa 240 da Caixa (105)", kSegmentoRCaixa105, 240, cpFontes},
-    {"trailer de lote de remessa 240 da Caixa (105)", kTrailerLoteCaixa105, 240, 1},
-    {"trailer de arquivo de remessa 240 da Caixa (105)", kTrailerArquivoCaixa105, 240, 1},
-    {"header de remessa 400 da Caixa (105)", kHeader400Caixa105, 400, cpFontes},
-    {"detalhe de remessa 400 da Caixa (105)", kDetalhe400Caixa105, 400, cpFontes},
-    {"mensagem de remessa 400 da Caixa (105)", kMensagem400Caixa105, 400, cpFontes},
-    {"trailer de remessa 400 da Caixa (105)", kTrailer400Caixa105, 400, 1},
-};
 
 // ---- helpers
 
@@ -277,8 +43,8 @@ bool temMultaCaixa105()
     return BolConfig.Titulo.ValorMulta != 0;
 }
 
-template <size_t N, size_t M>
-QString montarCaixa105(const std::array<TCampoCNAB, N> &tabela, const std::array<QString, M> &valores)
+template <size_t M>
+QString montarCaixa105(std::span<const TCampoCNAB> tabela, const std::array<QString, M> &valores)
 {
     return MontarRegistro(tabela, valores);
 }
@@ -500,11 +266,11 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
     TRemessa240 p;
     p.HeaderArquivo = [NumeroRemessa] {
         TraceExec(QStringLiteral("GeraRemessa240.HeaderArquivo"), QStringLiteral("BOLCAIXA105310"));
-        return montarCaixa105(kHeaderArquivoCaixa105, valoresHeaderCaixa105(NumeroRemessa));
+        return montarCaixa105(tabela("HeaderArquivoCaixa105"), valoresHeaderCaixa105(NumeroRemessa));
     };
     p.HeaderLote = [NumeroRemessa] {
         TraceExec(QStringLiteral("GeraRemessa240.HeaderLote"), QStringLiteral("BOLCAIXA105320"));
-        return montarCaixa105(kHeaderLoteCaixa105, valoresHeaderCaixa105(NumeroRemessa));
+        return montarCaixa105(tabela("HeaderLoteCaixa105"), valoresHeaderCaixa105(NumeroRemessa));
     };
     // What the configuration fixes for every title, read once per file.
     struct Fixos
@@ -563,11 +329,11 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         v[cpDiasProtesto] = f.DiasProtesto;
         v[cpCodigoBaixa] = f.CodigoBaixa;
         v[cpDiasBaixa] = f.DiasBaixa;
-        R.Adicionar(montarCaixa105(kSegmentoPCaixa105, v));
+        R.Adicionar(montarCaixa105(tabela("SegmentoPCaixa105"), v));
 
         const TVXBolPessoa &pg = T.Pagador;
         const auto q = febraban240::ValoresQ(R.Proximo(), vxremessa::GetTipoInsc(pg.CPFCNPJ), pg);
-        R.Adicionar(montarCaixa105(kSegmentoQCaixa105, q));
+        R.Adicionar(montarCaixa105(tabela("SegmentoQCaixa105"), q));
 
         std::array<QString, cpFontes> r;
         r[cpSequencia] = QString::number(R.Proximo());
@@ -576,16 +342,16 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         r[cpMulta] = f.Multa;
         r[cpLinha1] = f.Linha1;
         r[cpLinha2] = f.Linha2;
-        R.Adicionar(montarCaixa105(kSegmentoRCaixa105, r));
+        R.Adicionar(montarCaixa105(tabela("SegmentoRCaixa105"), r));
     };
     p.TrailerLote = [](const TTotais240 &t) {
         TraceExec(QStringLiteral("GeraRemessa240.TrailerLote"), QStringLiteral("BOLCAIXA105340"));
-        return montarCaixa105(kTrailerLoteCaixa105,
+        return montarCaixa105(tabela("TrailerLoteCaixa105"),
                               std::array<QString, 1>{QString::number(t.RegistrosLote())});
     };
     p.TrailerArquivo = [](const TTotais240 &t) {
         TraceExec(QStringLiteral("GeraRemessa240.TrailerArquivo"), QStringLiteral("BOLCAIXA105350"));
-        return montarCaixa105(kTrailerArquivoCaixa105, febraban240::ValoresTrailerArquivo(t));
+        return montarCaixa105(tabela("TrailerArquivoCaixa105"), febraban240::ValoresTrailerArquivo(t));
     };
     return p;
 }
@@ -601,7 +367,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         v[cpNome] = BolConfig.Cedente.Nome.left(30);
         v[cpData] = Data6(Agora().date());
         v[cpRemessa] = QString::number(NumeroRemessa);
-        return montarCaixa105(kHeader400Caixa105, v);
+        return montarCaixa105(tabela("Header400Caixa105"), v);
     };
     struct Fixos
     {
@@ -669,7 +435,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         v[cpInstrucao3] = f.Instrucao3;
         v[cpDiasProtesto] = f.DiasProtesto;
         v[cpSequencia] = QString::number(R.Proximo());
-        R.Adicionar(montarCaixa105(kDetalhe400Caixa105, v));
+        R.Adicionar(montarCaixa105(tabela("Detalhe400Caixa105"), v));
 
         if (!f.Mensagem)
             return;
@@ -682,11 +448,12 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         for (int linha = 0; linha < 6; ++linha)
             m[static_cast<size_t>(cpLinha2 + linha)] = f.Linhas.value(linha);
         m[cpSequencia] = QString::number(R.Proximo());
-        R.Adicionar(montarCaixa105(kMensagem400Caixa105, m));
+        R.Adicionar(montarCaixa105(tabela("Mensagem400Caixa105"), m));
     };
     p.Trailer = [](int Sequencia) {
         TraceExec(QStringLiteral("GeraRemessa400.Trailer"), QStringLiteral("BOLCAIXA105430"));
-        return montarCaixa105(kTrailer400Caixa105, std::array<QString, 1>{QString::number(Sequencia)});
+        return montarCaixa105(tabela("Trailer400Caixa105"),
+                              std::array<QString, 1>{QString::number(Sequencia)});
     };
     return p;
 }
@@ -705,7 +472,7 @@ void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
 
 std::span<const TTabelaCNAB> Tabelas()
 {
-    return kTabelasCaixa105;
+    return vxremessa::TabelasDoBanco(tabela);
 }
 
 } // namespace vx_boleto_banco_caixa_105

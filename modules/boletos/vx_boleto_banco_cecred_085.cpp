@@ -1,5 +1,6 @@
 #include "vx_boleto_banco_cecred_085.h"
 #include "vx_boleto_febraban240.h"
+#include "vx_boleto_layout.h"
 
 #include "radubancocecred.h"
 
@@ -8,10 +9,14 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace vx_boleto_banco_cecred_085 {
 
 namespace {
+
+// The records of layouts/cecred_085.cnab.
+constexpr vxremessa::TLayoutDoBanco tabela{"cecred_085"};
 
 using enum vxremessa::TFonte;
 
@@ -23,200 +28,6 @@ void traceCecred(const QString &rotina, const QString &codigo)
 {
     TraceExec(rotina, codigo);
 }
-
-// ---- CNAB 240 records
-
-constexpr std::array kHeaderArquivoCecred = {
-    Fixo(1, 3, "085"),
-    Fixo(4, 4, "0000"),
-    Fixo(8, 1, "0"),
-    Brancos(9, 9),
-    Num(18, 1, cpTipoInsc),
-    Num(19, 14, cpCNPJ),
-    NumBrancos(33, 20, cpConvenio),
-    Num(53, 5, cpAgencia),
-    Num(58, 1, cpAgenciaDV),
-    Num(59, 12, cpConta),
-    Num(71, 1, cpContaDV),
-    Fixo(72, 1, "0"),
-    Txt(73, 30, cpNome),
-    Fixo(103, 30, "CECRED                        "),
-    Brancos(133, 10),
-    Fixo(143, 1, "1"),
-    Exato(144, 8, cpData),
-    Exato(152, 6, cpHora),
-    Num(158, 6, cpRemessa),
-    Fixo(164, 3, "087"),
-    Fixo(167, 5, "00000"),
-    Brancos(172, 69),
-};
-static_assert(RegistroValido(kHeaderArquivoCecred, 240, cpFontes));
-
-constexpr std::array kHeaderLoteCecred = {
-    Fixo(1, 3, "085"),      Fixo(4, 4, "0001"),      Fixo(8, 1, "1"),      Fixo(9, 1, "R"),
-    Fixo(10, 2, "01"),      Brancos(12, 2),          Fixo(14, 3, "045"),   Brancos(17, 1),
-    Num(18, 1, cpTipoInsc), Fixo(19, 1, "0"),        Num(20, 14, cpCNPJ),  NumBrancos(34, 20, cpConvenio),
-    Num(54, 5, cpAgencia),  Num(59, 1, cpAgenciaDV), Num(60, 12, cpConta), Num(72, 1, cpContaDV),
-    Fixo(73, 1, "0"),       Txt(74, 30, cpNome),     Brancos(104, 80),     Num(184, 8, cpRemessa),
-    Exato(192, 8, cpData),  Zeros(200, 8),           Brancos(208, 33),
-};
-static_assert(RegistroValido(kHeaderLoteCecred, 240, cpFontes));
-
-constexpr std::array kSegmentoPCecred = {
-    Fixo(1, 3, "085"),
-    Fixo(4, 4, "0001"),
-    Fixo(8, 1, "3"),
-    Num(9, 5, cpSequencia),
-    Fixo(14, 1, "P"),
-    Brancos(15, 1),
-    Fixo(16, 2, "01"),
-    Num(18, 5, cpAgencia),
-    Num(23, 1, cpAgenciaDV),
-    Num(24, 12, cpConta),
-    Num(36, 1, cpContaDV),
-    Fixo(37, 1, "0"),
-    Exato(38, 20, cpNossoNumero),
-    Fixo(58, 1, "1"),
-    Fixo(59, 1, "0"),
-    Exato(60, 1, cpTipoDoc),
-    Exato(61, 1, cpEmissao),
-    Exato(62, 1, cpEmissao),
-    Txt(63, 15, cpNumero),
-    Exato(78, 8, cpVencimento),
-    Num(86, 15, cpValor),
-    Fixo(101, 5, "00000"),
-    Fixo(106, 1, "0"),
-    Exato(107, 2, cpEspecie),
-    Exato(109, 1, cpAceite),
-    Exato(110, 8, cpDataDocumento),
-    Exato(118, 1, cpCodigoJuros),
-    Exato(119, 8, cpDataJuros),
-    Num(127, 15, cpJuros),
-    Exato(142, 1, cpCodigoDesconto),
-    Exato(143, 8, cpDataDesconto),
-    Exato(151, 15, cpValorDesconto),
-    Zeros(166, 15),
-    Zeros(181, 15),
-    Txt(196, 25, cpNumero),
-    Exato(221, 1, cpCodigoProtesto),
-    Exato(222, 2, cpDiasProtesto),
-    Fixo(224, 1, "0"),
-    Fixo(225, 3, "000"),
-    Fixo(228, 2, "09"),
-    Zeros(230, 10),
-    Brancos(240, 1),
-};
-static_assert(RegistroValido(kSegmentoPCecred, 240, cpFontes));
-
-constexpr auto kSegmentoQCecred = febraban240::SegmentoQ("085");
-static_assert(RegistroValido(kSegmentoQCecred, 240, febraban240::sqFontes));
-
-constexpr auto kSegmentoRCecred =
-    cnab::Juntar(febraban240::MultaR("085"), std::array{cnab::Brancos(180, 61)});
-static_assert(RegistroValido(kSegmentoRCecred, 240, febraban240::srFontes));
-
-constexpr auto kTrailerLoteCecred = febraban240::TrailerLote("085");
-static_assert(RegistroValido(kTrailerLoteCecred, 240, febraban240::tlFontes));
-
-constexpr auto kTrailerArquivoCecred = febraban240::TrailerArquivo("085");
-static_assert(RegistroValido(kTrailerArquivoCecred, 240, 1));
-
-// ---- CNAB 400 records
-
-constexpr std::array kHeader400Cecred = {
-    Fixo(1, 1, "0"),
-    Fixo(2, 1, "1"),
-    Fixo(3, 7, "REMESSA"),
-    Fixo(10, 2, "01"),
-    Fixo(12, 15, "COBRANCA       "),
-    Num(27, 4, cpAgencia),
-    Txt(31, 1, cpAgenciaDV),
-    Num(32, 8, cpConta),
-    Txt(40, 1, cpContaDV),
-    Fixo(41, 6, "000000"),
-    NumBrancos(47, 30, cpNome),
-    Fixo(77, 18, "085CECRED         "),
-    Exato(95, 6, cpData),
-    Num(101, 7, cpRemessa),
-    Brancos(108, 22),
-    Num(130, 7, cpConvenio),
-    Brancos(137, 258),
-    Fixo(395, 6, "000001"),
-};
-static_assert(RegistroValido(kHeader400Cecred, 400, cpFontes));
-
-constexpr std::array kTipo7Cecred = {
-    Fixo(1, 1, "7"),
-    Exato(2, 2, cpTipoInscCedente),
-    Num(4, 14, cpCNPJ),
-    Num(18, 4, cpAgencia),
-    Txt(22, 1, cpAgenciaDV),
-    Num(23, 8, cpConta),
-    Txt(31, 1, cpContaDV),
-    Num(32, 7, cpConvenio),
-    Txt(39, 25, cpNumero),
-    Exato(64, 17, cpNossoNumero),
-    Fixo(81, 4, "0000"),
-    Brancos(85, 7),
-    Num(92, 3, cpModalidade),
-    Fixo(95, 7, "0000000"),
-    Exato(102, 5, cpTipoCarteira),
-    Num(107, 2, cpCarteira),
-    Fixo(109, 2, "01"),
-    Txt(111, 10, cpNumero),
-    Exato(121, 6, cpVencimento),
-    Num(127, 13, cpValor),
-    Fixo(140, 3, "085"),
-    Fixo(143, 4, "0000"),
-    Brancos(147, 1),
-    Exato(148, 2, cpEspecie),
-    Exato(150, 1, cpAceite),
-    Exato(151, 6, cpDataDocumento),
-    Exato(157, 2, cpCodigoProtesto),
-    Fixo(159, 2, "00"),
-    Num(161, 13, cpJuros),
-    Fixo(174, 6, "000000"),
-    Exato(180, 13, cpValorDesconto),
-    Fixo(193, 13, "0000000000000"),
-    Zeros(206, 13),
-    Exato(219, 2, cpTipoInsc),
-    Num(221, 14, cpDocumento),
-    Txt(235, 37, cpNome),
-    Brancos(272, 3),
-    Txt(275, 40, cpEndereco),
-    Txt(315, 12, cpBairro),
-    Num(327, 8, cpCEP),
-    Txt(335, 15, cpCidade),
-    Txt(350, 2, cpUF),
-    Txt(352, 40, cpLinha1),
-    Exato(392, 2, cpDiasProtesto),
-    Brancos(394, 1),
-    Num(395, 6, cpSequencia),
-};
-static_assert(RegistroValido(kTipo7Cecred, 400, cpFontes));
-
-constexpr std::array kTipo5Cecred = {
-    Fixo(1, 1, "5"),      Fixo(2, 2, "99"), Exato(4, 1, cpCodigoMulta), Exato(5, 6, cpDataMulta),
-    Num(11, 12, cpMulta), Brancos(23, 372), Num(395, 6, cpSequencia),
-};
-static_assert(RegistroValido(kTipo5Cecred, 400, cpFontes));
-
-constexpr auto kTrailer400Cecred = vxremessa::kTrailer400;
-static_assert(RegistroValido(kTrailer400Cecred, 400, 1));
-
-constexpr TTabelaCNAB kTabelasCecred[] = {
-    {"header de arquivo de remessa 240 do Cecred", kHeaderArquivoCecred, 240, cpFontes},
-    {"header de lote de remessa 240 do Cecred", kHeaderLoteCecred, 240, cpFontes},
-    {"segmento P de remessa 240 do Cecred", kSegmentoPCecred, 240, cpFontes},
-    {"segmento Q de remessa 240 do Cecred", kSegmentoQCecred, 240, febraban240::sqFontes},
-    {"segmento R de remessa 240 do Cecred", kSegmentoRCecred, 240, febraban240::srFontes},
-    {"trailer de lote de remessa 240 do Cecred", kTrailerLoteCecred, 240, febraban240::tlFontes},
-    {"trailer de arquivo de remessa 240 do Cecred", kTrailerArquivoCecred, 240, 1},
-    {"header de remessa 400 do Cecred", kHeader400Cecred, 400, cpFontes},
-    {"registro 7 de remessa 400 do Cecred", kTipo7Cecred, 400, cpFontes},
-    {"registro 5 de remessa 400 do Cecred", kTipo5Cecred, 400, cpFontes},
-    {"trailer de remessa 400 do Cecred", kTrailer400Cecred, 400, 1},
-};
 
 // ---- document species, compared exactly
 
@@ -466,11 +277,11 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
     };
     p.HeaderArquivo = [header] {
         traceCecred(QStringLiteral("GeraRemessa240.HeaderArquivo"), QStringLiteral("BOLCECRED310"));
-        return MontarRegistro(kHeaderArquivoCecred, header());
+        return MontarRegistro(tabela("HeaderArquivoCecred"), header());
     };
     p.HeaderLote = [header] {
         traceCecred(QStringLiteral("GeraRemessa240.HeaderLote"), QStringLiteral("BOLCECRED320"));
-        return MontarRegistro(kHeaderLoteCecred, header());
+        return MontarRegistro(tabela("HeaderLoteCecred"), header());
     };
     p.Detalhe = [config](int Slot, TVXBolDados &T, TRegistros &R) {
         traceCecred(QStringLiteral("GeraRemessa240.Detalhe"), QStringLiteral("BOLCECRED330"));
@@ -502,26 +313,26 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         v[cpValorDesconto] = GetValorDesconto(Slot, layout);
         v[cpCodigoProtesto] = GetCodigoProtesto(layout);
         v[cpDiasProtesto] = diasProtestoCecred();
-        R.Adicionar(MontarRegistro(kSegmentoPCecred, v));
+        R.Adicionar(MontarRegistro(tabela("SegmentoPCecred"), v));
 
         const TVXBolPessoa &pg = T.Pagador;
         const auto q = febraban240::ValoresQ(R.Proximo(), GetTipoInsc(pg.CPFCNPJ), pg);
-        R.Adicionar(MontarRegistro(kSegmentoQCecred, q));
+        R.Adicionar(MontarRegistro(tabela("SegmentoQCecred"), q));
 
         const bool multa = temMultaCecred();
         const auto r = febraban240::ValoresR({R.Proximo(), GetCodigoMulta(multa, layout),
                                               GetDataMulta(multa, layout, Slot), multaCecred(),
                                               config->Linha1, config->Linha2});
-        R.Adicionar(MontarRegistro(kSegmentoRCecred, r));
+        R.Adicionar(MontarRegistro(tabela("SegmentoRCecred"), r));
     };
     p.TrailerLote = [](const TTotais240 &t) {
         traceCecred(QStringLiteral("GeraRemessa240.TrailerLote"), QStringLiteral("BOLCECRED340"));
         const auto v = febraban240::ValoresTrailerLote(t);
-        return MontarRegistro(kTrailerLoteCecred, v);
+        return MontarRegistro(tabela("TrailerLoteCecred"), v);
     };
     p.TrailerArquivo = [](const TTotais240 &t) {
         traceCecred(QStringLiteral("GeraRemessa240.TrailerArquivo"), QStringLiteral("BOLCECRED350"));
-        return MontarRegistro(kTrailerArquivoCecred, febraban240::ValoresTrailerArquivo(t));
+        return MontarRegistro(tabela("TrailerArquivoCecred"), febraban240::ValoresTrailerArquivo(t));
     };
     return p;
 }
@@ -557,7 +368,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         v[cpData] = Data6(Agora().date());
         v[cpRemessa] = QString::number(NumeroRemessa);
         v[cpConvenio] = c.Conta.Convenio;
-        return MontarRegistro(kHeader400Cecred, v);
+        return MontarRegistro(tabela("Header400Cecred"), v);
     };
     p.Detalhe = [estado](int Slot, TVXBolDados &T, TRegistros &R) {
         traceCecred(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLCECRED420"));
@@ -597,7 +408,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         v[cpLinha1] = k.Linha1;
         v[cpDiasProtesto] = estado->DiasProtesto;
         v[cpSequencia] = QString::number(R.Proximo());
-        R.Adicionar(MontarRegistro(kTipo7Cecred, v));
+        R.Adicionar(MontarRegistro(tabela("Tipo7Cecred"), v));
 
         const bool multa = temMultaCecred();
         std::array<QString, cpFontes> m;
@@ -605,11 +416,11 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         m[cpDataMulta] = GetDataMulta(multa, layout, Slot);
         m[cpMulta] = multaCecred();
         m[cpSequencia] = QString::number(R.Proximo());
-        R.Adicionar(MontarRegistro(kTipo5Cecred, m));
+        R.Adicionar(MontarRegistro(tabela("Tipo5Cecred"), m));
     };
     p.Trailer = [](int Sequencia) {
         traceCecred(QStringLiteral("GeraRemessa400.Trailer"), QStringLiteral("BOLCECRED430"));
-        return MontarRegistro(kTrailer400Cecred, std::array<QString, 1>{QString::number(Sequencia)});
+        return MontarRegistro(tabela("Trailer400Cecred"), std::array<QString, 1>{QString::number(Sequencia)});
     };
     return p;
 }
@@ -628,7 +439,7 @@ void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
 
 std::span<const TTabelaCNAB> Tabelas()
 {
-    return kTabelasCecred;
+    return vxremessa::TabelasDoBanco(tabela);
 }
 
 } // namespace vx_boleto_banco_cecred_085

@@ -1,5 +1,5 @@
 #include "vx_boleto_banco_hsbc_399.h"
-#include "vx_boleto_febraban240.h"
+#include "vx_boleto_layout.h"
 
 #include "raducalcdigito.h"
 
@@ -8,14 +8,16 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace vx_boleto_banco_hsbc_399 {
 
 namespace {
 
-using enum vxremessa::TFonte;
+// The records of layouts/hsbc_399.cnab.
+constexpr vxremessa::TLayoutDoBanco tabela{"hsbc_399"};
 
-namespace febraban240 = vxremessa::febraban240;
+using enum vxremessa::TFonte;
 
 using cnab::Brancos;
 using cnab::Exato;
@@ -29,93 +31,6 @@ void traceHsbc399(const QString &rotina, const QString &codigo)
 {
     TraceExec(rotina, codigo);
 }
-
-// ---- records
-
-constexpr std::array kHsbcHeader399 = {
-    Fixo(1, 1, "0"),
-    Fixo(2, 1, "1"),
-    Fixo(3, 7, "REMESSA"),
-    Fixo(10, 2, "01"),
-    Fixo(12, 15, "COBRANCA       "),
-    Fixo(27, 1, "0"),
-    Num(28, 4, cpAgencia),
-    Fixo(32, 2, "55"),
-    Num(34, 4, cpAgencia),
-    Num(38, 7, cpConta),
-    Brancos(45, 2),
-    // The bank aligns the name to the right.
-    cnab::NumBrancos(47, 30, cpNome),
-    Fixo(77, 3, "399"),
-    Fixo(80, 15, "HSBC           "),
-    Exato(95, 6, cpData),
-    Fixo(101, 5, "01600"),
-    Fixo(106, 3, "BPI"),
-    Brancos(109, 2),
-    Fixo(111, 7, "LANCV08"),
-    Brancos(118, 277),
-    Fixo(395, 6, "000001"),
-};
-static_assert(cnab::RegistroValido(kHsbcHeader399, 400, cpFontes));
-
-constexpr std::array kHsbcDetalhe399 = {
-    Fixo(1, 1, "1"),
-    Exato(2, 2, cpTipoInscricao),
-    Num(4, 14, cpCNPJCPF),
-    Fixo(18, 1, "0"),
-    Num(19, 4, cpAgencia),
-    Fixo(23, 2, "55"),
-    Num(25, 4, cpAgencia),
-    Num(29, 7, cpConta),
-    Brancos(36, 2),
-    Txt(38, 25, cpNumero),
-    Exato(63, 11, cpNossoNumero),
-    Zeros(74, 6),
-    Zeros(80, 11),
-    Zeros(91, 6),
-    Zeros(97, 11),
-    Fixo(108, 1, "1"),
-    Fixo(109, 2, "01"),
-    Txt(111, 10, cpNumero),
-    Exato(121, 6, cpVencimento),
-    Num(127, 13, cpValor),
-    Fixo(140, 3, "399"),
-    Fixo(143, 5, "00000"),
-    Exato(148, 2, cpEspecie),
-    Exato(150, 1, cpAceite),
-    Exato(151, 6, cpEmissao),
-    Exato(157, 2, cpInstrucao1),
-    Exato(159, 2, cpInstrucao2),
-    Num(161, 13, cpJuros),
-    Exato(174, 6, cpDataDesconto),
-    Exato(180, 13, cpValorDesconto),
-    Zeros(193, 13),
-    Exato(206, 13, cpAbatimento),
-    Exato(219, 2, cpTipoSacado),
-    Num(221, 14, cpDocumento),
-    Txt(235, 40, cpNome),
-    Txt(275, 38, cpEndereco),
-    Brancos(313, 2),
-    Txt(315, 12, cpBairro),
-    Num(327, 8, cpCEP),
-    Txt(335, 15, cpCidade),
-    Txt(350, 2, cpUF),
-    Brancos(352, 39),
-    Exato(391, 1, cpEmissor),
-    Exato(392, 2, cpDiasProtesto),
-    Fixo(394, 1, "9"),
-    Num(395, 6, cpSequencia),
-};
-static_assert(cnab::RegistroValido(kHsbcDetalhe399, 400, cpFontes));
-
-constexpr auto kHsbcTrailer399 = vxremessa::kTrailer400;
-static_assert(cnab::RegistroValido(kHsbcTrailer399, 400, 1));
-
-constexpr TTabelaCNAB kHsbcTabelas399[] = {
-    {"header de remessa 400 do HSBC (399)", kHsbcHeader399, 400, cpFontes},
-    {"detalhe de remessa 400 do HSBC (399)", kHsbcDetalhe399, 400, cpFontes},
-    {"trailer de remessa 400 do HSBC (399)", kHsbcTrailer399, 400, 1},
-};
 
 // ---- field helpers
 
@@ -259,7 +174,7 @@ vxremessa::TRemessa400 Partes400(int)
         v[cpConta] = Digitos(BolConfig.Conta.Conta) + BolConfig.Conta.ContaDV;
         v[cpNome] = BolConfig.Cedente.Nome;
         v[cpData] = Data6(Agora().date());
-        return cnab::MontarRegistro(kHsbcHeader399, v);
+        return cnab::MontarRegistro(tabela("HsbcHeader399"), v);
     };
     p.Detalhe = [](int Slot, TVXBolDados &T, TRegistros &R) {
         traceHsbc399(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLHSBC399_320"));
@@ -294,11 +209,12 @@ vxremessa::TRemessa400 Partes400(int)
         v[cpEmissor] = GetResponsavelEmissao();
         v[cpDiasProtesto] = GetDiasProtesto(instrucao2);
         v[cpSequencia] = QString::number(R.Proximo());
-        R.Adicionar(cnab::MontarRegistro(kHsbcDetalhe399, v));
+        R.Adicionar(cnab::MontarRegistro(tabela("HsbcDetalhe399"), v));
     };
     p.Trailer = [](int Sequencia) {
         traceHsbc399(QStringLiteral("GeraRemessa400.Trailer"), QStringLiteral("BOLHSBC399_330"));
-        return cnab::MontarRegistro(kHsbcTrailer399, std::array<QString, 1>{QString::number(Sequencia)});
+        return cnab::MontarRegistro(tabela("HsbcTrailer399"),
+                                    std::array<QString, 1>{QString::number(Sequencia)});
     };
     return p;
 }
@@ -312,7 +228,7 @@ void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
 
 std::span<const TTabelaCNAB> Tabelas()
 {
-    return kHsbcTabelas399;
+    return vxremessa::TabelasDoBanco(tabela);
 }
 
 } // namespace vx_boleto_banco_hsbc_399

@@ -1,5 +1,6 @@
 #include "vx_boleto_banco_itau_341.h"
 #include "vx_boleto_febraban240.h"
+#include "vx_boleto_layout.h"
 
 #include "radubancoitau.h"
 #include "raducalcdigito.h"
@@ -10,10 +11,14 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace vx_boleto_banco_itau_341 {
 
 namespace {
+
+// The records of layouts/itau_341.cnab.
+constexpr vxremessa::TLayoutDoBanco tabela{"itau_341"};
 
 using enum vxremessa::TFonte;
 
@@ -25,259 +30,6 @@ void traceItau(const QString &rotina, const QString &codigo)
 {
     TraceExec(rotina, codigo);
 }
-
-// ---- CNAB 240 records
-
-constexpr std::array kHeaderArquivoItau = {
-    Fixo(1, 3, "341"),      Fixo(4, 4, "0000"),    Fixo(8, 1, "0"),        Brancos(9, 9),
-    Num(18, 1, cpTipoInsc), Num(19, 14, cpCNPJ),   Brancos(33, 20),        Fixo(53, 1, "0"),
-    Num(54, 4, cpAgencia),  Brancos(58, 1),        Fixo(59, 7, "0000000"), Num(66, 5, cpConta),
-    Brancos(71, 1),         Num(72, 1, cpContaDV), Txt(73, 30, cpNome),    Txt(103, 30, cpBanco),
-    Brancos(133, 10),       Fixo(143, 1, "1"),     Exato(144, 8, cpData),  Exato(152, 6, cpHora),
-    Zeros(158, 6),          Fixo(164, 3, "040"),   Fixo(167, 5, "00000"),  Brancos(172, 54),
-    Fixo(226, 3, "000"),    Brancos(229, 12),
-};
-static_assert(RegistroValido(kHeaderArquivoItau, 240, cpFontes));
-
-constexpr std::array kHeaderLoteItau = {
-    Fixo(1, 3, "341"),      Fixo(4, 4, "0001"),    Fixo(8, 1, "1"),       Fixo(9, 1, "R"),
-    Fixo(10, 2, "01"),      Fixo(12, 2, "00"),     Fixo(14, 3, "030"),    Brancos(17, 1),
-    Num(18, 1, cpTipoInsc), Fixo(19, 1, "0"),      Num(20, 14, cpCNPJ),   Brancos(34, 20),
-    Fixo(54, 1, "0"),       Num(55, 4, cpAgencia), Brancos(59, 1),        Fixo(60, 7, "0000000"),
-    Num(67, 5, cpConta),    Brancos(72, 1),        Num(73, 1, cpContaDV), Txt(74, 30, cpNome),
-    Brancos(104, 80),       Zeros(184, 8),         Exato(192, 8, cpData), Zeros(200, 8),
-    Brancos(208, 33),
-};
-static_assert(RegistroValido(kHeaderLoteItau, 240, cpFontes));
-
-constexpr std::array kSegmentoPItau = {
-    Fixo(1, 3, "341"),
-    Fixo(4, 4, "0001"),
-    Fixo(8, 1, "3"),
-    Num(9, 5, cpSequencia),
-    Fixo(14, 1, "P"),
-    Brancos(15, 1),
-    Fixo(16, 2, "01"),
-    Fixo(18, 1, "0"),
-    Num(19, 4, cpAgencia),
-    Brancos(23, 1),
-    Fixo(24, 7, "0000000"),
-    Num(31, 5, cpConta),
-    Brancos(36, 1),
-    Num(37, 1, cpContaDV),
-    Exato(38, 20, cpNossoNumero),
-    Zeros(58, 5),
-    Txt(63, 10, cpNumero),
-    Brancos(73, 5),
-    Exato(78, 8, cpVencimento),
-    Num(86, 15, cpValor),
-    Fixo(101, 5, "00000"),
-    Brancos(106, 1),
-    Exato(107, 2, cpEspecie),
-    Exato(109, 1, cpAceite),
-    Exato(110, 8, cpEmissao),
-    Fixo(118, 1, "0"),
-    Exato(119, 8, cpDataJuros),
-    Num(127, 15, cpJuros),
-    Fixo(142, 1, "0"),
-    Exato(143, 8, cpDataDesconto),
-    Exato(151, 15, cpValorDesconto),
-    Zeros(166, 15),
-    Zeros(181, 15),
-    Txt(196, 25, cpNumero),
-    Exato(221, 1, cpCodigoProtesto),
-    Exato(222, 2, cpDiasProtesto),
-    Exato(224, 1, cpCodigoBaixa),
-    Exato(225, 2, cpDiasBaixa),
-    Zeros(227, 13),
-    Brancos(240, 1),
-};
-static_assert(RegistroValido(kSegmentoPItau, 240, cpFontes));
-
-constexpr std::array kSegmentoQItau = {
-    Fixo(1, 3, "341"),        Fixo(4, 4, "0001"),  Fixo(8, 1, "3"),        Num(9, 5, cpSequencia),
-    Fixo(14, 1, "Q"),         Brancos(15, 1),      Fixo(16, 2, "01"),      Exato(18, 1, cpTipoInsc),
-    Num(19, 15, cpDocumento), Txt(34, 30, cpNome), Brancos(64, 10),        Txt(74, 40, cpEndereco),
-    Txt(114, 15, cpBairro),   Num(129, 8, cpCEP),  Txt(137, 15, cpCidade), Txt(152, 2, cpUF),
-    Fixo(154, 1, "0"),        Zeros(155, 15),      Brancos(170, 40),       Fixo(210, 3, "000"),
-    Brancos(213, 28),
-};
-static_assert(RegistroValido(kSegmentoQItau, 240, cpFontes));
-
-constexpr std::array kSegmentoRItau = {
-    Fixo(1, 3, "341"),
-    Fixo(4, 4, "0001"),
-    Fixo(8, 1, "3"),
-    Num(9, 5, cpSequencia),
-    Fixo(14, 1, "R"),
-    Brancos(15, 1),
-    Fixo(16, 2, "01"),
-    Fixo(18, 1, "0"),
-    Zeros(19, 8),
-    Zeros(27, 15),
-    Fixo(42, 1, "0"),
-    Zeros(43, 8),
-    Zeros(51, 15),
-    Exato(66, 1, cpCodigoMulta),
-    Exato(67, 8, cpDataMulta),
-    Num(75, 15, cpMulta),
-    Brancos(90, 10),
-    Txt(100, 40, cpMensagem),
-    Brancos(140, 101),
-};
-static_assert(RegistroValido(kSegmentoRItau, 240, cpFontes));
-
-constexpr std::array kTrailerLoteItau = {
-    Fixo(1, 3, "341"), Fixo(4, 4, "0001"), Fixo(8, 1, "5"),   Brancos(9, 9),
-    Num(18, 6, 0),     Zeros(24, 92),      Brancos(116, 125),
-};
-static_assert(RegistroValido(kTrailerLoteItau, 240, 1));
-
-constexpr auto kTrailerArquivoItau = febraban240::TrailerArquivo("341");
-static_assert(RegistroValido(kTrailerArquivoItau, 240, 1));
-
-// ---- CNAB 400 records
-
-constexpr std::array kHeader400Itau = {
-    Fixo(1, 1, "0"),
-    Fixo(2, 1, "1"),
-    Fixo(3, 7, "REMESSA"),
-    Fixo(10, 2, "01"),
-    Txt(12, 15, cpCobranca),
-    Num(27, 4, cpAgencia),
-    Fixo(31, 2, "00"),
-    Num(33, 5, cpConta),
-    Num(38, 1, cpContaDV),
-    Brancos(39, 8),
-    // Aligned to the right, as the bank's layout has it.
-    NumBrancos(47, 30, cpNome),
-    Fixo(77, 3, "341"),
-    Txt(80, 15, cpBanco),
-    Exato(95, 6, cpData),
-    Brancos(101, 294),
-    Fixo(395, 6, "000001"),
-};
-static_assert(RegistroValido(kHeader400Itau, 400, cpFontes));
-
-constexpr std::array kTipo6Itau = {
-    Fixo(1, 1, "6"),
-    Fixo(2, 1, "1"),
-    Num(3, 4, cpAgencia),
-    Fixo(7, 2, "00"),
-    Num(9, 5, cpConta),
-    Num(14, 1, cpContaDV),
-    Num(15, 3, cpCarteira),
-    Exato(18, 9, cpNossoNumero),
-    Fixo(27, 1, "0"),
-    Fixo(28, 4, "R$  "),
-    Num(32, 13, cpValor),
-    Txt(45, 10, cpNumero),
-    Exato(55, 6, cpVencimento),
-    Exato(61, 2, cpEspecie),
-    Exato(63, 1, cpAceite),
-    Exato(64, 6, cpEmissao),
-    Fixo(70, 1, "0"),
-    Exato(71, 1, cpTipoInsc),
-    Num(72, 15, cpDocumento),
-    Txt(87, 30, cpNome),
-    Brancos(117, 9),
-    Txt(126, 40, cpEndereco),
-    Txt(166, 12, cpBairro),
-    Num(178, 8, cpCEP),
-    Txt(186, 15, cpCidade),
-    Txt(201, 2, cpUF),
-    Brancos(203, 30),
-    Brancos(233, 4),
-    Txt(237, 55, cpLocalPagamento),
-    Brancos(292, 55),
-    Fixo(347, 2, "01"),
-    Zeros(349, 15),
-    Brancos(364, 31),
-    Num(395, 6, cpSequencia),
-};
-static_assert(RegistroValido(kTipo6Itau, 400, cpFontes));
-
-constexpr std::array kTipo6InstrucoesItau = {
-    Fixo(1, 1, "6"),        Fixo(2, 1, "2"),        Txt(3, 69, cpLinha1),
-    Txt(72, 69, cpLinha2),  Txt(141, 69, cpLinha3), Txt(210, 69, cpLinha4),
-    Txt(279, 69, cpLinha5), Brancos(348, 47),       Num(395, 6, cpSequencia),
-};
-static_assert(RegistroValido(kTipo6InstrucoesItau, 400, cpFontes));
-
-constexpr std::array kTipo1Itau = {
-    Fixo(1, 1, "1"),
-    Exato(2, 2, cpTipoInscCedente),
-    Num(4, 14, cpCNPJ),
-    Num(18, 4, cpAgencia),
-    Fixo(22, 2, "00"),
-    Num(24, 5, cpConta),
-    Num(29, 1, cpContaDV),
-    Brancos(30, 4),
-    Fixo(34, 4, "0000"),
-    Txt(38, 25, cpNumero),
-    Exato(63, 8, cpNossoNumero),
-    Zeros(71, 13),
-    Num(84, 3, cpCarteira),
-    Brancos(87, 21),
-    Fixo(108, 1, "I"),
-    Fixo(109, 2, "01"),
-    Txt(111, 10, cpNumero),
-    Exato(121, 6, cpVencimento),
-    Num(127, 13, cpValor),
-    Fixo(140, 3, "341"),
-    Fixo(143, 5, "00000"),
-    Exato(148, 2, cpEspecie),
-    Exato(150, 1, cpAceite),
-    Exato(151, 6, cpEmissao),
-    Exato(157, 2, cpCodigoProtesto),
-    Exato(159, 2, cpInstrucao2),
-    Num(161, 13, cpJuros),
-    Exato(174, 6, cpDataDesconto),
-    Exato(180, 13, cpValorDesconto),
-    Zeros(193, 13),
-    Zeros(206, 13),
-    Exato(219, 2, cpTipoInsc),
-    Num(221, 14, cpDocumento),
-    Txt(235, 30, cpNome),
-    Brancos(265, 10),
-    Txt(275, 40, cpEndereco),
-    Txt(315, 12, cpBairro),
-    Num(327, 8, cpCEP),
-    Txt(335, 15, cpCidade),
-    Txt(350, 2, cpUF),
-    Txt(352, 30, cpMensagem),
-    Brancos(382, 4),
-    Exato(386, 6, cpDataJuros),
-    Exato(392, 2, cpDiasProtesto),
-    Brancos(394, 1),
-    Num(395, 6, cpSequencia),
-};
-static_assert(RegistroValido(kTipo1Itau, 400, cpFontes));
-
-constexpr std::array kTipo2Itau = {
-    Fixo(1, 1, "2"),      Fixo(2, 1, "2"),  Exato(3, 8, cpDataMulta),
-    Num(11, 13, cpMulta), Brancos(24, 371), Num(395, 6, cpSequencia),
-};
-static_assert(RegistroValido(kTipo2Itau, 400, cpFontes));
-
-constexpr auto kTrailer400Itau = vxremessa::kTrailer400;
-static_assert(RegistroValido(kTrailer400Itau, 400, 1));
-
-constexpr TTabelaCNAB kTabelasItau[] = {
-    {"header de arquivo de remessa 240 do Itaú", kHeaderArquivoItau, 240, cpFontes},
-    {"header de lote de remessa 240 do Itaú", kHeaderLoteItau, 240, cpFontes},
-    {"segmento P de remessa 240 do Itaú", kSegmentoPItau, 240, cpFontes},
-    {"segmento Q de remessa 240 do Itaú", kSegmentoQItau, 240, cpFontes},
-    {"segmento R de remessa 240 do Itaú", kSegmentoRItau, 240, cpFontes},
-    {"trailer de lote de remessa 240 do Itaú", kTrailerLoteItau, 240, 1},
-    {"trailer de arquivo de remessa 240 do Itaú", kTrailerArquivoItau, 240, 1},
-    {"header de remessa 400 do Itaú", kHeader400Itau, 400, cpFontes},
-    {"registro 6 de remessa 400 do Itaú", kTipo6Itau, 400, cpFontes},
-    {"instruções do registro 6 de remessa 400 do Itaú", kTipo6InstrucoesItau, 400, cpFontes},
-    {"registro 1 de remessa 400 do Itaú", kTipo1Itau, 400, cpFontes},
-    {"multa de remessa 400 do Itaú", kTipo2Itau, 400, cpFontes},
-    {"trailer de remessa 400 do Itaú", kTrailer400Itau, 400, 1},
-};
 
 // ---- field helpers
 
@@ -391,8 +143,8 @@ bool carteiraTipo6Itau()
     return false;
 }
 
-template <size_t N, size_t M>
-QString montarItau(const std::array<TCampoCNAB, N> &tabela, const std::array<QString, M> &valores)
+template <size_t M>
+QString montarItau(std::span<const TCampoCNAB> tabela, const std::array<QString, M> &valores)
 {
     return MontarRegistro(tabela, valores);
 }
@@ -490,7 +242,7 @@ vxremessa::TRemessa240 Partes240()
         v[cpBanco] = QStringLiteral("BANCO ITAU SA");
         v[cpData] = Data8(agora.date());
         v[cpHora] = Hora6(agora);
-        return montarItau(kHeaderArquivoItau, v);
+        return montarItau(tabela("HeaderArquivoItau"), v);
     };
     p.HeaderLote = [] {
         traceItau(QStringLiteral("GeraRemessa240.HeaderLote"), QStringLiteral("BOLITAU320"));
@@ -503,7 +255,7 @@ vxremessa::TRemessa240 Partes240()
         v[cpContaDV] = c.Conta.ContaDV;
         v[cpNome] = c.Cedente.Nome;
         v[cpData] = Data8(Agora().date());
-        return montarItau(kHeaderLoteItau, v);
+        return montarItau(tabela("HeaderLoteItau"), v);
     };
     p.Detalhe = [](int Slot, TVXBolDados &T, TRegistros &R) {
         traceItau(QStringLiteral("GeraRemessa240.Detalhe"), QStringLiteral("BOLITAU330"));
@@ -528,7 +280,7 @@ vxremessa::TRemessa240 Partes240()
         v[cpDiasProtesto] = Dias(c.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
         v[cpCodigoBaixa] = GetCodigoBaixa();
         v[cpDiasBaixa] = Dias(c.Titulo.DataBaixa, 2, QStringLiteral("CFB_TITULO_DATABAIXA"));
-        R.Adicionar(montarItau(kSegmentoPItau, v));
+        R.Adicionar(montarItau(tabela("SegmentoPItau"), v));
 
         const TVXBolPessoa &pg = T.Pagador;
         std::array<QString, cpFontes> q;
@@ -541,7 +293,7 @@ vxremessa::TRemessa240 Partes240()
         q[cpCEP] = Digitos(pg.EndCEP);
         q[cpCidade] = pg.EndCidade;
         q[cpUF] = pg.EndUF;
-        R.Adicionar(montarItau(kSegmentoQItau, q));
+        R.Adicionar(montarItau(tabela("SegmentoQItau"), q));
 
         const bool multa = temMultaItau();
         std::array<QString, cpFontes> r;
@@ -550,15 +302,16 @@ vxremessa::TRemessa240 Partes240()
         r[cpDataMulta] = GetDataMulta(multa, Slot);
         r[cpMulta] = multaItau(15);
         r[cpMensagem] = c.Titulo.Mensagem;
-        R.Adicionar(montarItau(kSegmentoRItau, r));
+        R.Adicionar(montarItau(tabela("SegmentoRItau"), r));
     };
     p.TrailerLote = [](const TTotais240 &t) {
         traceItau(QStringLiteral("GeraRemessa240.TrailerLote"), QStringLiteral("BOLITAU340"));
-        return montarItau(kTrailerLoteItau, std::array<QString, 1>{QString::number(t.RegistrosLote())});
+        return montarItau(tabela("TrailerLoteItau"),
+                          std::array<QString, 1>{QString::number(t.RegistrosLote())});
     };
     p.TrailerArquivo = [](const TTotais240 &t) {
         traceItau(QStringLiteral("GeraRemessa240.TrailerArquivo"), QStringLiteral("BOLITAU350"));
-        return montarItau(kTrailerArquivoItau, febraban240::ValoresTrailerArquivo(t));
+        return montarItau(tabela("TrailerArquivoItau"), febraban240::ValoresTrailerArquivo(t));
     };
     return p;
 }
@@ -578,7 +331,7 @@ vxremessa::TRemessa400 Partes400()
         v[cpNome] = c.Cedente.Nome;
         v[cpBanco] = QStringLiteral("BANCO ITAU SA");
         v[cpData] = Data6(Agora().date());
-        return montarItau(kHeader400Itau, v);
+        return montarItau(tabela("Header400Itau"), v);
     };
     p.Detalhe = [](int Slot, TVXBolDados &T, TRegistros &R) {
         traceItau(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLITAU420"));
@@ -607,14 +360,14 @@ vxremessa::TRemessa400 Partes400()
             v[cpUF] = pg.EndUF;
             v[cpLocalPagamento] = RemoveAcento(c.Titulo.LocalPag);
             v[cpSequencia] = QString::number(R.Proximo());
-            R.Adicionar(montarItau(kTipo6Itau, v));
+            R.Adicionar(montarItau(tabela("Tipo6Itau"), v));
             if (c.Titulo.Mensagem.trimmed().isEmpty())
                 return;
             std::array<QString, cpFontes> m;
             for (int linha = 0; linha < 5; ++linha)
                 m[static_cast<size_t>(cpLinha1 + linha)] = bol_getlinhainstrucao(linha + 1, 69);
             m[cpSequencia] = QString::number(R.Proximo());
-            R.Adicionar(montarItau(kTipo6InstrucoesItau, m));
+            R.Adicionar(montarItau(tabela("Tipo6InstrucoesItau"), m));
             return;
         }
 
@@ -649,7 +402,7 @@ vxremessa::TRemessa400 Partes400()
         v[cpDataJuros] = GetDataJuros(temJurosItau(), QStringLiteral("400"), Slot);
         v[cpDiasProtesto] = Dias(c.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
         v[cpSequencia] = QString::number(R.Proximo());
-        R.Adicionar(montarItau(kTipo1Itau, v));
+        R.Adicionar(montarItau(tabela("Tipo1Itau"), v));
 
         const bool multa = temMultaItau();
         if (!multa)
@@ -658,11 +411,11 @@ vxremessa::TRemessa400 Partes400()
         m[cpDataMulta] = GetDataMulta(multa, Slot);
         m[cpMulta] = multaItau(13);
         m[cpSequencia] = QString::number(R.Proximo());
-        R.Adicionar(montarItau(kTipo2Itau, m));
+        R.Adicionar(montarItau(tabela("Tipo2Itau"), m));
     };
     p.Trailer = [](int Sequencia) {
         traceItau(QStringLiteral("GeraRemessa400.Trailer"), QStringLiteral("BOLITAU430"));
-        return montarItau(kTrailer400Itau, std::array<QString, 1>{QString::number(Sequencia)});
+        return montarItau(tabela("Trailer400Itau"), std::array<QString, 1>{QString::number(Sequencia)});
     };
     return p;
 }
@@ -681,7 +434,7 @@ void GeraRemessa400(const QString &Arquivo, int)
 
 std::span<const TTabelaCNAB> Tabelas()
 {
-    return kTabelasItau;
+    return vxremessa::TabelasDoBanco(tabela);
 }
 
 } // namespace vx_boleto_banco_itau_341

@@ -1,5 +1,5 @@
 #include "vx_boleto_banco_mercantil_389.h"
-#include "vx_boleto_febraban240.h"
+#include "vx_boleto_layout.h"
 
 #include "radubancomercantil.h"
 
@@ -9,14 +9,16 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace vx_boleto_banco_mercantil_389 {
 
 namespace {
 
-using enum vxremessa::TFonte;
+// The records of layouts/mercantil_389.cnab.
+constexpr vxremessa::TLayoutDoBanco tabela{"mercantil_389"};
 
-namespace febraban240 = vxremessa::febraban240;
+using enum vxremessa::TFonte;
 
 using namespace cnab;
 
@@ -24,84 +26,6 @@ void traceMercantil(const QString &rotina, const QString &codigo)
 {
     TraceExec(rotina, codigo);
 }
-
-constexpr std::array kHeader400Mercantil389 = {
-    Fixo(1, 11, "01REMESSA01"),
-    Fixo(12, 15, "COBRANCA       "),
-    Num(27, 4, cpAgencia),
-    Num(31, 15, cpCNPJ),
-    Brancos(46, 1),
-    Exato(47, 30, cpNome),
-    Fixo(77, 3, "389"),
-    Fixo(80, 15, "BANCO MERCANTIL"),
-    Exato(95, 6, cpData),
-    Brancos(101, 281),
-    Fixo(382, 5, "01600"),
-    Brancos(387, 3),
-    Num(390, 5, cpRemessa),
-    Fixo(395, 6, "000001"),
-};
-static_assert(RegistroValido(kHeader400Mercantil389, 400, cpFontes));
-
-constexpr std::array kDetalhe400Mercantil389 = {
-    Fixo(1, 1, "1"),
-    Exato(2, 3, cpCodigoMulta),
-    Num(5, 13, cpMulta),
-    Exato(18, 6, cpDataMulta),
-    Brancos(24, 5),
-    Num(29, 9, cpCodigo),
-    Num(38, 25, cpNumeroZeros),
-    Exato(63, 15, cpNossoNumero),
-    Brancos(78, 5),
-    Num(83, 15, cpCNPJ),
-    Exato(98, 10, cpValor10),
-    Exato(108, 1, cpTipoCarteira),
-    Fixo(109, 2, "01"),
-    Txt(111, 10, cpNumero),
-    Exato(121, 6, cpVencimento),
-    Exato(127, 13, cpValor),
-    Fixo(140, 3, "389"),
-    Fixo(143, 5, "00000"),
-    Exato(148, 2, cpEspecie),
-    Exato(150, 1, cpAceite),
-    Exato(151, 6, cpDataDocumento),
-    Num(157, 2, cpInstrucao1),
-    Num(159, 2, cpInstrucao2),
-    Exato(161, 13, cpJuros),
-    Exato(174, 6, cpDataDesconto),
-    Exato(180, 13, cpValorDesconto),
-    Zeros(193, 13),
-    Zeros(206, 13),
-    Exato(219, 2, cpTipoInsc),
-    Num(221, 14, cpDocumento),
-    Txt(235, 40, cpNome),
-    Exato(275, 40, cpEndereco),
-    Txt(315, 12, cpBairro),
-    Num(327, 8, cpCEP),
-    Txt(335, 15, cpCidade),
-    Txt(350, 2, cpUF),
-    Brancos(352, 30),
-    Brancos(382, 12),
-    Fixo(394, 1, "1"),
-    Num(395, 6, cpSequencia),
-};
-static_assert(RegistroValido(kDetalhe400Mercantil389, 400, cpFontes));
-
-constexpr std::array kMensagem400Mercantil389 = {
-    Fixo(1, 1, "2"),          Exato(2, 70, cpLinha1),   Exato(72, 70, cpLinha2), Exato(142, 70, cpLinha3),
-    Exato(212, 70, cpLinha4), Exato(282, 70, cpLinha5), Brancos(352, 43),        Num(395, 6, cpSequencia),
-};
-static_assert(RegistroValido(kMensagem400Mercantil389, 400, cpFontes));
-
-constexpr auto kTrailer400Mercantil389 = vxremessa::kTrailer400;
-static_assert(RegistroValido(kTrailer400Mercantil389, 400, 1));
-
-constexpr TTabelaCNAB kTabelasMercantil389[] = {
-    {"header de remessa 400 do Mercantil", kHeader400Mercantil389, 400, cpFontes},
-    {"detalhe de remessa 400 do Mercantil", kDetalhe400Mercantil389, 400, cpFontes},
-    {"mensagem de remessa 400 do Mercantil", kMensagem400Mercantil389, 400, cpFontes},
-    {"trailer de remessa 400 do Mercantil", kTrailer400Mercantil389, 400, 1},
-};
 
 const QString &mensagemCarteiraMercantil()
 {
@@ -263,7 +187,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         v[cpNome] = TextoADireita(c.Cedente.Nome, 30);
         v[cpData] = Data6(Agora().date());
         v[cpRemessa] = QString::number(NumeroRemessa);
-        return MontarRegistro(kHeader400Mercantil389, v);
+        return MontarRegistro(tabela("Header400Mercantil389"), v);
     };
     p.Detalhe = [estado](int Slot, TVXBolDados &T, TRegistros &R) {
         traceMercantil(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLMERCANTIL420"));
@@ -304,18 +228,19 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         v[cpCidade] = pg.EndCidade;
         v[cpUF] = pg.EndUF;
         v[cpSequencia] = QString::number(R.Proximo());
-        R.Adicionar(MontarRegistro(kDetalhe400Mercantil389, v));
+        R.Adicionar(MontarRegistro(tabela("Detalhe400Mercantil389"), v));
         if (!e.Mensagem)
             return;
         std::array<QString, cpFontes> m;
         for (size_t n = 0; n < 5; ++n)
             m[cpLinha1 + n] = e.Linhas[n];
         m[cpSequencia] = QString::number(R.Proximo());
-        R.Adicionar(MontarRegistro(kMensagem400Mercantil389, m));
+        R.Adicionar(MontarRegistro(tabela("Mensagem400Mercantil389"), m));
     };
     p.Trailer = [](int Sequencia) {
         traceMercantil(QStringLiteral("GeraRemessa400.Trailer"), QStringLiteral("BOLMERCANTIL430"));
-        return MontarRegistro(kTrailer400Mercantil389, std::array<QString, 1>{QString::number(Sequencia)});
+        return MontarRegistro(tabela("Trailer400Mercantil389"),
+                              std::array<QString, 1>{QString::number(Sequencia)});
     };
     return p;
 }
@@ -328,7 +253,7 @@ void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
 
 std::span<const TTabelaCNAB> Tabelas()
 {
-    return kTabelasMercantil389;
+    return vxremessa::TabelasDoBanco(tabela);
 }
 
 } // namespace vx_boleto_banco_mercantil_389

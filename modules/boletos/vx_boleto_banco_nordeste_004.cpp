@@ -1,5 +1,5 @@
 #include "vx_boleto_banco_nordeste_004.h"
-#include "vx_boleto_febraban240.h"
+#include "vx_boleto_layout.h"
 
 #include "raducalcdigito.h"
 
@@ -8,14 +8,16 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace vx_boleto_banco_nordeste_004 {
 
 namespace {
 
-using enum vxremessa::TFonte;
+// The records of layouts/nordeste_004.cnab.
+constexpr vxremessa::TLayoutDoBanco tabela{"nordeste_004"};
 
-namespace febraban240 = vxremessa::febraban240;
+using enum vxremessa::TFonte;
 
 using namespace cnab;
 
@@ -23,86 +25,6 @@ void traceNordeste004(const QString &rotina, const QString &codigo)
 {
     TraceExec(rotina, codigo);
 }
-
-// ---- records
-
-constexpr std::array kHeaderNordeste004 = {
-    Fixo(1, 1, "0"),
-    Fixo(2, 1, "1"),
-    Fixo(3, 7, "REMESSA"),
-    Fixo(10, 2, "01"),
-    Fixo(12, 15, "COBRANCA       "),
-    Num(27, 4, cpAgencia),
-    Fixo(31, 2, "00"),
-    Num(33, 7, cpConta),
-    Num(40, 1, cpContaDV),
-    Brancos(41, 6),
-    // The bank aligns the name to the right.
-    NumBrancos(47, 30, cpNome),
-    Fixo(77, 3, "004"),
-    Fixo(80, 15, "B. DO NORDESTE "),
-    Exato(95, 6, cpData),
-    Brancos(101, 294),
-    Fixo(395, 6, "000001"),
-};
-static_assert(RegistroValido(kHeaderNordeste004, 400, cpFontes));
-
-constexpr std::array kDetalheNordeste004 = {
-    Fixo(1, 1, "1"),
-    Brancos(2, 16),
-    Num(18, 4, cpAgencia),
-    Fixo(22, 2, "00"),
-    Num(24, 7, cpConta),
-    Num(31, 1, cpContaDV),
-    Num(32, 2, cpMulta),
-    Brancos(34, 4),
-    // The slot's number, as the beneficiary's number and again as the document.
-    Txt(38, 25, cpNumero),
-    Exato(63, 8, cpNossoNumero),
-    Zeros(71, 10),
-    Zeros(81, 6),
-    Zeros(87, 13),
-    Brancos(100, 8),
-    Exato(108, 1, cpCarteira),
-    Fixo(109, 2, "01"),
-    Txt(111, 10, cpNumero),
-    Exato(121, 6, cpVencimento),
-    Num(127, 13, cpValor),
-    Fixo(140, 3, "000"),
-    Fixo(143, 5, "0000 "),
-    Exato(148, 2, cpEspecie),
-    Fixo(150, 1, "N"),
-    Exato(151, 6, cpEmissao),
-    Exato(157, 2, cpCodigoProtesto),
-    Exato(159, 2, cpDiasProtesto),
-    Num(161, 13, cpJuros),
-    Exato(174, 6, cpDataDesconto),
-    Exato(180, 13, cpValorDesconto),
-    Zeros(193, 13),
-    Zeros(206, 13),
-    Exato(219, 2, cpTipoSacado),
-    Num(221, 14, cpDocumento),
-    Txt(235, 40, cpNome),
-    Txt(275, 40, cpEndereco),
-    Txt(315, 12, cpComplemento),
-    Num(327, 8, cpCEP),
-    Txt(335, 15, cpCidade),
-    Txt(350, 2, cpUF),
-    Txt(352, 40, cpMensagem),
-    Fixo(392, 2, "99"),
-    Fixo(394, 1, "0"),
-    Num(395, 6, cpSequencia),
-};
-static_assert(RegistroValido(kDetalheNordeste004, 400, cpFontes));
-
-constexpr auto kTrailerNordeste004 = vxremessa::kTrailer400;
-static_assert(RegistroValido(kTrailerNordeste004, 400, 1));
-
-constexpr TTabelaCNAB kTabelasNordeste004[] = {
-    {"header de remessa 400 do Banco do Nordeste", kHeaderNordeste004, 400, cpFontes},
-    {"detalhe de remessa 400 do Banco do Nordeste", kDetalheNordeste004, 400, cpFontes},
-    {"trailer de remessa 400 do Banco do Nordeste", kTrailerNordeste004, 400, 1},
-};
 
 // ---- field helpers
 
@@ -200,7 +122,7 @@ vxremessa::TRemessa400 Partes400(int)
         v[cpContaDV] = Digitos(BolConfig.Conta.ContaDV);
         v[cpNome] = BolConfig.Cedente.Nome;
         v[cpData] = Data6(Agora().date());
-        return MontarRegistro(kHeaderNordeste004, v);
+        return MontarRegistro(tabela("HeaderNordeste004"), v);
     };
     p.Detalhe = [](int Slot, TVXBolDados &T, TRegistros &R) {
         traceNordeste004(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLNORDESTE004_320"));
@@ -233,11 +155,12 @@ vxremessa::TRemessa400 Partes400(int)
         v[cpUF] = pg.EndUF;
         v[cpMensagem] = bol_getlinhainstrucao(1, 40);
         v[cpSequencia] = QString::number(R.Proximo());
-        R.Adicionar(MontarRegistro(kDetalheNordeste004, v));
+        R.Adicionar(MontarRegistro(tabela("DetalheNordeste004"), v));
     };
     p.Trailer = [](int Sequencia) {
         traceNordeste004(QStringLiteral("GeraRemessa400.Trailer"), QStringLiteral("BOLNORDESTE004_330"));
-        return MontarRegistro(kTrailerNordeste004, std::array<QString, 1>{QString::number(Sequencia)});
+        return MontarRegistro(tabela("TrailerNordeste004"),
+                              std::array<QString, 1>{QString::number(Sequencia)});
     };
     return p;
 }
@@ -250,7 +173,7 @@ void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
 
 std::span<const TTabelaCNAB> Tabelas()
 {
-    return kTabelasNordeste004;
+    return vxremessa::TabelasDoBanco(tabela);
 }
 
 } // namespace vx_boleto_banco_nordeste_004

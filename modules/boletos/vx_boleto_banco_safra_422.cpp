@@ -1,5 +1,5 @@
 #include "vx_boleto_banco_safra_422.h"
-#include "vx_boleto_febraban240.h"
+#include "vx_boleto_layout.h"
 
 #include "raducalcdigito.h"
 
@@ -8,14 +8,16 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace vx_boleto_banco_safra_422 {
 
 namespace {
 
-using enum vxremessa::TFonte;
+// The records of layouts/safra_422.cnab.
+constexpr vxremessa::TLayoutDoBanco tabela{"safra_422"};
 
-namespace febraban240 = vxremessa::febraban240;
+using enum vxremessa::TFonte;
 
 using namespace cnab;
 
@@ -23,76 +25,6 @@ void traceSafra(const QString &rotina, const QString &codigo)
 {
     TraceExec(rotina, codigo);
 }
-
-constexpr std::array kHeader400Safra = {
-    Fixo(1, 11, "01REMESSA01"),
-    Fixo(12, 15, "COBRANCA       "),
-    Exato(27, 14, cpCodigo),
-    Brancos(41, 6),
-    Exato(47, 30, cpNome),
-    Fixo(77, 3, "422"),
-    Fixo(80, 15, "BANCO SAFRA    "),
-    Exato(95, 6, cpData),
-    Brancos(101, 291),
-    Exato(392, 3, cpRemessa),
-    Fixo(395, 6, "000001"),
-};
-static_assert(RegistroValido(kHeader400Safra, 400, cpFontes));
-
-constexpr std::array kDetalhe400Safra = {
-    Fixo(1, 1, "1"),
-    Exato(2, 2, cpTipoInscCedente),
-    Num(4, 14, cpCNPJ),
-    Exato(18, 14, cpCodigoMontado),
-    Brancos(32, 6),
-    Brancos(38, 25),
-    Exato(63, 9, cpNossoNumero),
-    Brancos(72, 30),
-    Fixo(102, 3, "000"),
-    Brancos(105, 1),
-    Exato(106, 2, cpDiasProtesto),
-    Exato(108, 1, cpCarteira),
-    Fixo(109, 2, "01"),
-    Txt(111, 10, cpNumero),
-    Exato(121, 6, cpVencimento),
-    Exato(127, 13, cpValor),
-    Fixo(140, 3, "422"),
-    Fixo(143, 5, "00000"),
-    Exato(148, 2, cpEspecie),
-    Exato(150, 1, cpAceite),
-    Exato(151, 6, cpDataDocumento),
-    Exato(157, 2, cpCodigoMulta),
-    Exato(159, 2, cpCodigoProtesto),
-    Exato(161, 13, cpJuros),
-    Exato(174, 6, cpDataDesconto),
-    Exato(180, 13, cpValorDesconto),
-    Zeros(193, 13),
-    Exato(206, 13, cpAbatimento),
-    Exato(219, 2, cpTipoInsc),
-    Num(221, 14, cpDocumento),
-    Txt(235, 40, cpNome),
-    Exato(275, 40, cpEndereco),
-    Txt(315, 10, cpBairro),
-    Brancos(325, 2),
-    Num(327, 8, cpCEP),
-    Txt(335, 15, cpCidade),
-    Txt(350, 2, cpUF),
-    Exato(352, 30, cpLinha1),
-    Brancos(382, 7),
-    Fixo(389, 3, "422"),
-    Exato(392, 3, cpRemessa),
-    Num(395, 6, cpSequencia),
-};
-static_assert(RegistroValido(kDetalhe400Safra, 400, cpFontes));
-
-constexpr auto kTrailer400Safra = vxremessa::kTrailer400;
-static_assert(RegistroValido(kTrailer400Safra, 400, 1));
-
-constexpr TTabelaCNAB kTabelasSafra422[] = {
-    {"header de remessa 400 do Safra", kHeader400Safra, 400, cpFontes},
-    {"detalhe de remessa 400 do Safra", kDetalhe400Safra, 400, cpFontes},
-    {"trailer de remessa 400 do Safra", kTrailer400Safra, 400, 1},
-};
 
 bool temDescontoSafra(int Slot)
 {
@@ -243,7 +175,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         v[cpNome] = TextoADireita(c.Cedente.Nome, 30);
         v[cpData] = Data6(Agora().date());
         v[cpRemessa] = e.Remessa;
-        return MontarRegistro(kHeader400Safra, v);
+        return MontarRegistro(tabela("Header400Safra"), v);
     };
     p.Detalhe = [estado](int Slot, TVXBolDados &T, TRegistros &R) {
         traceSafra(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLSAFRA420"));
@@ -279,11 +211,11 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         v[cpLinha1] = e.Linha1;
         v[cpRemessa] = e.Remessa;
         v[cpSequencia] = QString::number(R.Proximo());
-        R.Adicionar(MontarRegistro(kDetalhe400Safra, v));
+        R.Adicionar(MontarRegistro(tabela("Detalhe400Safra"), v));
     };
     p.Trailer = [](int Sequencia) {
         traceSafra(QStringLiteral("GeraRemessa400.Trailer"), QStringLiteral("BOLSAFRA430"));
-        return MontarRegistro(kTrailer400Safra, std::array<QString, 1>{QString::number(Sequencia)});
+        return MontarRegistro(tabela("Trailer400Safra"), std::array<QString, 1>{QString::number(Sequencia)});
     };
     return p;
 }
@@ -296,7 +228,7 @@ void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
 
 std::span<const TTabelaCNAB> Tabelas()
 {
-    return kTabelasSafra422;
+    return vxremessa::TabelasDoBanco(tabela);
 }
 
 } // namespace vx_boleto_banco_safra_422

@@ -1,5 +1,6 @@
 #include "vx_boleto_banco_santander_033.h"
 #include "vx_boleto_febraban240.h"
+#include "vx_boleto_layout.h"
 
 #include "raducalcdigito.h"
 
@@ -9,10 +10,14 @@
 #include <cmath>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace vx_boleto_banco_santander_033 {
 
 namespace {
+
+// The records of layouts/santander_033.cnab.
+constexpr vxremessa::TLayoutDoBanco tabela{"santander_033"};
 
 using enum vxremessa::TFonte;
 
@@ -25,233 +30,6 @@ void traceSantander(const QString &rotina, const QString &codigo)
 {
     TraceExec(rotina, codigo);
 }
-
-// ---- CNAB 240 records
-
-constexpr std::array kHeaderArquivoSantander = {
-    Fixo(1, 3, "033"),
-    Fixo(4, 4, "0000"),
-    Fixo(8, 1, "0"),
-    Brancos(9, 8),
-    Num(17, 1, cpTipoInsc),
-    Num(18, 15, cpCNPJ),
-    NumBrancos(33, 15, cpTransmissao),
-    Brancos(48, 25),
-    Txt(73, 30, cpNome),
-    Fixo(103, 30, "BANCO SANTANDER               "),
-    Brancos(133, 10),
-    Fixo(143, 1, "1"),
-    Exato(144, 8, cpData),
-    Brancos(152, 6),
-    Num(158, 6, cpRemessa),
-    Fixo(164, 3, "040"),
-    Brancos(167, 74),
-};
-static_assert(RegistroValido(kHeaderArquivoSantander, 240, cpFontes));
-
-constexpr std::array kHeaderLoteSantander = {
-    Fixo(1, 3, "033"),
-    Fixo(4, 4, "0001"),
-    Fixo(8, 1, "1"),
-    Fixo(9, 1, "R"),
-    Fixo(10, 2, "01"),
-    Brancos(12, 2),
-    Fixo(14, 3, "030"),
-    Brancos(17, 1),
-    Num(18, 1, cpTipoInsc),
-    Fixo(19, 1, "0"),
-    Num(20, 14, cpCNPJ),
-    Brancos(34, 20),
-    NumBrancos(54, 15, cpTransmissao),
-    Brancos(69, 5),
-    Txt(74, 30, cpNome),
-    Brancos(104, 80),
-    Num(184, 8, cpRemessa),
-    Exato(192, 8, cpData),
-    Brancos(200, 41),
-};
-static_assert(RegistroValido(kHeaderLoteSantander, 240, cpFontes));
-
-constexpr std::array kSegmentoPSantander = {
-    Fixo(1, 3, "033"),
-    Fixo(4, 4, "0001"),
-    Fixo(8, 1, "3"),
-    Num(9, 5, cpSequencia),
-    Fixo(14, 1, "P"),
-    Brancos(15, 1),
-    Fixo(16, 2, "01"),
-    Num(18, 4, cpAgencia),
-    Num(22, 1, cpAgenciaDV),
-    Num(23, 9, cpConta),
-    Num(32, 1, cpContaDV),
-    Num(33, 9, cpConta),
-    Num(42, 1, cpContaDV),
-    Exato(43, 15, cpNossoNumero),
-    Exato(58, 1, cpTipoCobranca),
-    Exato(59, 1, cpTipoCarteira),
-    Exato(60, 1, cpTipoDocumento),
-    Brancos(61, 2),
-    Txt(63, 15, cpNumero),
-    Exato(78, 8, cpVencimento),
-    Num(86, 15, cpValor),
-    Fixo(101, 5, "00000"),
-    Brancos(106, 1),
-    Exato(107, 2, cpEspecie),
-    Exato(109, 1, cpAceite),
-    Exato(110, 8, cpEmissao),
-    Exato(118, 1, cpCodigoJuros),
-    Exato(119, 8, cpDataJuros),
-    Num(127, 15, cpJuros),
-    Exato(142, 1, cpCodigoDesconto),
-    Exato(143, 8, cpDataDesconto),
-    Exato(151, 15, cpValorDesconto),
-    Zeros(166, 15),
-    Zeros(181, 15),
-    Txt(196, 25, cpSeuNumero),
-    Exato(221, 1, cpCodigoProtesto),
-    Exato(222, 2, cpDiasProtesto),
-    Exato(224, 1, cpCodigoBaixa),
-    Fixo(225, 1, "0"),
-    Exato(226, 2, cpDiasBaixa),
-    Fixo(228, 2, "00"),
-    Brancos(230, 11),
-};
-static_assert(RegistroValido(kSegmentoPSantander, 240, cpFontes));
-
-constexpr auto kSegmentoQSantander =
-    cnab::Juntar(febraban240::PagadorQ("033"),
-                 std::array{cnab::Fixo(154, 1, "0"), cnab::Zeros(155, 15), cnab::Brancos(170, 40),
-                            cnab::Fixo(210, 12, "000000000000"), cnab::Brancos(222, 19)});
-static_assert(RegistroValido(kSegmentoQSantander, 240, febraban240::sqFontes));
-
-constexpr std::array kSegmentoRSantander = {
-    Fixo(1, 3, "033"),
-    Fixo(4, 4, "0001"),
-    Fixo(8, 1, "3"),
-    Num(9, 5, cpSequencia),
-    Fixo(14, 1, "R"),
-    Brancos(15, 1),
-    Fixo(16, 2, "01"),
-    Fixo(18, 1, "0"),
-    Zeros(19, 8),
-    Zeros(27, 15),
-    Brancos(42, 24),
-    Exato(66, 1, cpCodigoMulta),
-    Exato(67, 8, cpDataMulta),
-    Num(75, 15, cpMulta),
-    Brancos(90, 10),
-    Txt(100, 40, cpLinha1),
-    Txt(140, 40, cpLinha2),
-    Brancos(180, 61),
-};
-static_assert(RegistroValido(kSegmentoRSantander, 240, cpFontes));
-
-constexpr std::array kTrailerLoteSantander = {
-    Fixo(1, 3, "033"), Fixo(4, 4, "0001"), Fixo(8, 1, "5"), Brancos(9, 9), Num(18, 6, 0), Brancos(24, 217),
-};
-static_assert(RegistroValido(kTrailerLoteSantander, 240, 1));
-
-constexpr auto kTrailerArquivoSantander = febraban240::TrailerArquivoSemContas("033");
-static_assert(RegistroValido(kTrailerArquivoSantander, 240, 1));
-
-// ---- CNAB 400 records
-
-constexpr std::array kHeader400Santander = {
-    Fixo(1, 1, "0"),
-    Fixo(2, 1, "1"),
-    Fixo(3, 7, "REMESSA"),
-    Fixo(10, 2, "01"),
-    Fixo(12, 15, "COBRANCA       "),
-    Num(27, 20, cpTransmissao),
-    NumBrancos(47, 30, cpNome),
-    Fixo(77, 3, "033"),
-    Fixo(80, 15, "SANTANDER      "),
-    Exato(95, 6, cpData),
-    Zeros(101, 16),
-    Brancos(117, 275),
-    Fixo(392, 3, "000"),
-    Fixo(395, 6, "000001"),
-};
-static_assert(RegistroValido(kHeader400Santander, 400, cpFontes));
-
-constexpr std::array kTipo1Santander = {
-    Fixo(1, 1, "1"),
-    Exato(2, 2, cpTipoInscCedente),
-    Num(4, 14, cpCNPJ),
-    Num(18, 20, cpTransmissao),
-    Txt(38, 25, cpNumero),
-    Exato(63, 8, cpNossoNumero),
-    Fixo(71, 6, "000000"),
-    Brancos(77, 1),
-    Exato(78, 1, cpCodigoMulta),
-    Num(79, 4, cpMulta),
-    Fixo(83, 2, "00"),
-    Zeros(85, 13),
-    Brancos(98, 4),
-    Exato(102, 6, cpDataJuros),
-    Exato(108, 1, cpCarteira),
-    Fixo(109, 2, "01"),
-    Txt(111, 10, cpNumero),
-    Exato(121, 6, cpVencimento),
-    Num(127, 13, cpValor),
-    Fixo(140, 3, "033"),
-    Exato(143, 5, cpAgencia),
-    Exato(148, 2, cpEspecie),
-    Fixo(150, 1, "N"),
-    Exato(151, 6, cpEmissao),
-    Exato(157, 2, cpCodigoProtesto),
-    Exato(159, 2, cpInstrucao2),
-    Num(161, 13, cpJuros),
-    Exato(174, 6, cpDataDesconto),
-    Exato(180, 13, cpValorDesconto),
-    Zeros(193, 13),
-    Zeros(206, 13),
-    Exato(219, 2, cpTipoInsc),
-    Num(221, 14, cpDocumento),
-    Txt(235, 40, cpNome),
-    Txt(275, 40, cpEndereco),
-    Txt(315, 12, cpBairro),
-    Num(327, 8, cpCEP),
-    Txt(335, 15, cpCidade),
-    Txt(350, 2, cpUF),
-    Brancos(352, 30),
-    Brancos(382, 1),
-    Fixo(383, 1, "I"),
-    Txt(384, 1, cpUltimoDigitoConta),
-    Txt(385, 1, cpContaDV),
-    Brancos(386, 6),
-    Exato(392, 2, cpDiasProtesto),
-    Brancos(394, 1),
-    Num(395, 6, cpSequencia),
-};
-static_assert(RegistroValido(kTipo1Santander, 400, cpFontes));
-
-constexpr std::array kTipo2Santander = {
-    Fixo(1, 1, "2"),        Brancos(2, 16),    Num(18, 20, cpTransmissao),
-    Brancos(38, 10),        Fixo(48, 2, "01"), Txt(50, 50, cpLinha),
-    Brancos(100, 283),      Fixo(383, 1, "I"), Txt(384, 1, cpUltimoDigitoConta),
-    Txt(385, 1, cpContaDV), Brancos(386, 9),   Num(395, 6, cpSequencia),
-};
-static_assert(RegistroValido(kTipo2Santander, 400, cpFontes));
-
-constexpr std::array kTrailer400Santander = {
-    Fixo(1, 1, "9"), Num(2, 6, cpRegistros), Num(8, 13, cpTotal), Brancos(21, 374), Num(395, 6, cpSequencia),
-};
-static_assert(RegistroValido(kTrailer400Santander, 400, cpFontes));
-
-constexpr TTabelaCNAB kTabelasSantander[] = {
-    {"header de arquivo de remessa 240 do Santander", kHeaderArquivoSantander, 240, cpFontes},
-    {"header de lote de remessa 240 do Santander", kHeaderLoteSantander, 240, cpFontes},
-    {"segmento P de remessa 240 do Santander", kSegmentoPSantander, 240, cpFontes},
-    {"segmento Q de remessa 240 do Santander", kSegmentoQSantander, 240, febraban240::sqFontes},
-    {"segmento R de remessa 240 do Santander", kSegmentoRSantander, 240, cpFontes},
-    {"trailer de lote de remessa 240 do Santander", kTrailerLoteSantander, 240, 1},
-    {"trailer de arquivo de remessa 240 do Santander", kTrailerArquivoSantander, 240, 1},
-    {"header de remessa 400 do Santander", kHeader400Santander, 400, cpFontes},
-    {"registro 1 de remessa 400 do Santander", kTipo1Santander, 400, cpFontes},
-    {"registro 2 de remessa 400 do Santander", kTipo2Santander, 400, cpFontes},
-    {"trailer de remessa 400 do Santander", kTrailer400Santander, 400, cpFontes},
-};
 
 // ---- field helpers
 
@@ -409,8 +187,8 @@ QStringList linhasInstrucaoSantander()
     }
 }
 
-template <size_t N, size_t M>
-QString montarSantander(const std::array<TCampoCNAB, N> &tabela, const std::array<QString, M> &valores)
+template <size_t M>
+QString montarSantander(std::span<const TCampoCNAB> tabela, const std::array<QString, M> &valores)
 {
     return MontarRegistro(tabela, valores);
 }
@@ -524,7 +302,7 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         v[cpNome] = c.Cedente.Nome;
         v[cpData] = Data8(Agora().date());
         v[cpRemessa] = QString::number(NumeroRemessa);
-        return montarSantander(kHeaderArquivoSantander, v);
+        return montarSantander(tabela("HeaderArquivoSantander"), v);
     };
     p.HeaderLote = [NumeroRemessa] {
         traceSantander(QStringLiteral("GeraRemessa240.HeaderLote"), QStringLiteral("BOLSANTANDER320"));
@@ -536,7 +314,7 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         v[cpNome] = c.Cedente.Nome;
         v[cpRemessa] = QString::number(NumeroRemessa);
         v[cpData] = Data8(Agora().date());
-        return montarSantander(kHeaderLoteSantander, v);
+        return montarSantander(tabela("HeaderLoteSantander"), v);
     };
     p.Detalhe = [](int Slot, TVXBolDados &T, TRegistros &R) {
         traceSantander(QStringLiteral("GeraRemessa240.Detalhe"), QStringLiteral("BOLSANTANDER330"));
@@ -571,11 +349,11 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         v[cpDiasProtesto] = Dias(c.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
         v[cpCodigoBaixa] = GetCodigoBaixa();
         v[cpDiasBaixa] = Dias(c.Titulo.DataBaixa, 2, QStringLiteral("CFB_TITULO_DATABAIXA"));
-        R.Adicionar(montarSantander(kSegmentoPSantander, v));
+        R.Adicionar(montarSantander(tabela("SegmentoPSantander"), v));
 
         const TVXBolPessoa &pg = T.Pagador;
         const auto q = febraban240::ValoresQ(R.Proximo(), GetTipoInsc(pg.CPFCNPJ), pg);
-        R.Adicionar(montarSantander(kSegmentoQSantander, q));
+        R.Adicionar(montarSantander(tabela("SegmentoQSantander"), q));
 
         const bool multa = temMultaSantander();
         std::array<QString, cpFontes> r;
@@ -585,16 +363,16 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         r[cpMulta] = multaSantander(15);
         r[cpLinha1] = bol_getlinhainstrucao(1, 40);
         r[cpLinha2] = bol_getlinhainstrucao(2, 40);
-        R.Adicionar(montarSantander(kSegmentoRSantander, r));
+        R.Adicionar(montarSantander(tabela("SegmentoRSantander"), r));
     };
     p.TrailerLote = [](const TTotais240 &t) {
         traceSantander(QStringLiteral("GeraRemessa240.TrailerLote"), QStringLiteral("BOLSANTANDER340"));
-        return montarSantander(kTrailerLoteSantander,
+        return montarSantander(tabela("TrailerLoteSantander"),
                                std::array<QString, 1>{QString::number(t.RegistrosLote())});
     };
     p.TrailerArquivo = [](const TTotais240 &t) {
         traceSantander(QStringLiteral("GeraRemessa240.TrailerArquivo"), QStringLiteral("BOLSANTANDER350"));
-        return montarSantander(kTrailerArquivoSantander, febraban240::ValoresTrailerArquivo(t));
+        return montarSantander(tabela("TrailerArquivoSantander"), febraban240::ValoresTrailerArquivo(t));
     };
     return p;
 }
@@ -620,7 +398,7 @@ vxremessa::TRemessa400 Partes400()
         v[cpTransmissao] = c.Conta.CodTransmissao;
         v[cpNome] = c.Cedente.Nome;
         v[cpData] = Data6(Agora().date());
-        return montarSantander(kHeader400Santander, v);
+        return montarSantander(tabela("Header400Santander"), v);
     };
     p.Detalhe = [estado](int Slot, TVXBolDados &T, TRegistros &R) {
         traceSantander(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLSANTANDER420"));
@@ -661,7 +439,7 @@ vxremessa::TRemessa400 Partes400()
         v[cpContaDV] = contaDV;
         v[cpDiasProtesto] = Dias(c.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
         v[cpSequencia] = QString::number(R.Proximo());
-        R.Adicionar(montarSantander(kTipo1Santander, v));
+        R.Adicionar(montarSantander(tabela("Tipo1Santander"), v));
         estado->Total += T.Valor;
 
         for (const QString &linha : estado->Linhas) {
@@ -671,7 +449,7 @@ vxremessa::TRemessa400 Partes400()
             m[cpUltimoDigitoConta] = ultimoDigitoConta;
             m[cpContaDV] = contaDV;
             m[cpSequencia] = QString::number(R.Proximo());
-            R.Adicionar(montarSantander(kTipo2Santander, m));
+            R.Adicionar(montarSantander(tabela("Tipo2Santander"), m));
         }
     };
     p.Trailer = [estado](int Sequencia) {
@@ -681,7 +459,7 @@ vxremessa::TRemessa400 Partes400()
         v[cpRegistros] = QString::number(Sequencia - 2);
         v[cpTotal] = Dinheiro(estado->Total, 13);
         v[cpSequencia] = QString::number(Sequencia);
-        return montarSantander(kTrailer400Santander, v);
+        return montarSantander(tabela("Trailer400Santander"), v);
     };
     return p;
 }
@@ -700,7 +478,7 @@ void GeraRemessa400(const QString &Arquivo, int)
 
 std::span<const TTabelaCNAB> Tabelas()
 {
-    return kTabelasSantander;
+    return vxremessa::TabelasDoBanco(tabela);
 }
 
 } // namespace vx_boleto_banco_santander_033

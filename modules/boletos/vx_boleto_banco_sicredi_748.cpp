@@ -1,5 +1,6 @@
 #include "vx_boleto_banco_sicredi_748.h"
 #include "vx_boleto_febraban240.h"
+#include "vx_boleto_layout.h"
 
 #include "raducalcdigito.h"
 
@@ -8,10 +9,14 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace vx_boleto_banco_sicredi_748 {
 
 namespace {
+
+// The records of layouts/sicredi_748.cnab.
+constexpr vxremessa::TLayoutDoBanco tabela{"sicredi_748"};
 
 using enum vxremessa::TFonte;
 
@@ -38,112 +43,10 @@ QString anoEmDoisDigitosSicredi(const QDate &data)
     return digitos.isEmpty() ? data.toString(QStringLiteral("yy")) : digitos.right(2);
 }
 
-// ---- CNAB 240 records
-
-constexpr std::array kHeaderArquivoSicredi = {
-    Fixo(1, 3, "748"),      Fixo(4, 4, "0000"),     Fixo(8, 1, "0"),        Brancos(9, 9),
-    Num(18, 1, cpTipoInsc), Num(19, 14, cpCNPJ),    Brancos(33, 20),        Num(53, 5, cpAgencia),
-    Brancos(58, 1),         Num(59, 12, cpCodigo),  Num(71, 1, cpContaDV),  Brancos(72, 1),
-    Txt(73, 30, cpNome),    Fixo(103, 30, "SICREDI                       "), Brancos(133, 10),
-    Fixo(143, 1, "1"),      Exato(144, 8, cpData),  Exato(152, 6, cpHora),  Num(158, 6, cpNumero),
-    Fixo(164, 3, "081"),    Fixo(167, 5, "01600"),  Brancos(172, 69),
-};
-static_assert(RegistroValido(kHeaderArquivoSicredi, 240, cpFontes));
-
-constexpr std::array kHeaderLoteSicredi = {
-    Fixo(1, 3, "748"),      Fixo(4, 4, "0001"),     Fixo(8, 1, "1"),        Fixo(9, 1, "R"),
-    Fixo(10, 2, "01"),      Brancos(12, 2),         Fixo(14, 3, "040"),     Brancos(17, 1),
-    Num(18, 1, cpTipoInsc), Fixo(19, 1, "0"),       Num(20, 14, cpCNPJ),    Brancos(34, 20),
-    Num(54, 5, cpAgencia),  Brancos(59, 1),         Num(60, 12, cpCodigo),  Num(72, 1, cpContaDV),
-    Brancos(73, 1),         Txt(74, 30, cpNome),    Brancos(104, 80),       Num(184, 8, cpNumero),
-    Exato(192, 8, cpData),  Zeros(200, 8),          Brancos(208, 33),
-};
-static_assert(RegistroValido(kHeaderLoteSicredi, 240, cpFontes));
-
-constexpr auto kSegmentoPSicredi = Juntar(
-    std::array{Fixo(1, 3, "748"), Fixo(4, 4, "0001"), Fixo(8, 1, "3"), Num(9, 5, cpSequencia), Fixo(14, 1, "P")},
-    std::array{Brancos(15, 1),        Fixo(16, 2, "01"),          Num(18, 5, cpAgencia),
-               Brancos(23, 1),        Num(24, 12, cpConta),       Num(36, 1, cpContaDV),
-               Brancos(37, 1),        Exato(38, 20, cpNossoNumero), Fixo(58, 3, "112"),
-               Txt(61, 1, cpEmissao), Txt(62, 1, cpEmissao),      Txt(63, 15, cpNumero),
-               Exato(78, 8, cpVencimento), Num(86, 15, cpValor),  Zeros(101, 5),
-               Brancos(106, 1),       Txt(107, 2, cpEspecie),     Txt(109, 1, cpAceite),
-               Exato(110, 8, cpDataDocumento), Txt(118, 1, cpCodigoJuros), Zeros(119, 8),
-               Num(127, 15, cpJuros), Txt(142, 1, cpCodigoDesconto), Exato(143, 8, cpDataDesconto),
-               Num(151, 15, cpValorDesconto), Zeros(166, 15),     Zeros(181, 15),
-               Txt(196, 25, cpNumero), Txt(221, 1, cpCodigoProtesto), Num(222, 2, cpDiasProtesto),
-               Fixo(224, 6, "106009"), Zeros(230, 10),            Brancos(240, 1)});
-static_assert(RegistroValido(kSegmentoPSicredi, 240, cpFontes));
-
-constexpr auto kSegmentoQSicredi = febraban240::SegmentoQ("748", "1");
-static_assert(RegistroValido(kSegmentoQSicredi, 240, febraban240::sqFontes));
-
-constexpr auto kSegmentoRSicredi = cnab::Juntar(febraban240::MultaR("748"), febraban240::SemDebitoAutomaticoR());
-static_assert(RegistroValido(kSegmentoRSicredi, 240, febraban240::srFontes));
-
-constexpr std::array kTrailerLoteSicredi = {Fixo(1, 3, "748"), Fixo(4, 4, "0001"), Fixo(8, 1, "5"),
-                                            Brancos(9, 9),     Num(18, 6, 0),       Zeros(24, 92),
-                                            Brancos(116, 8),   Brancos(124, 117)};
-static_assert(RegistroValido(kTrailerLoteSicredi, 240, 1));
-
-constexpr auto kTrailerArquivoSicredi = febraban240::TrailerArquivo("748");
-static_assert(RegistroValido(kTrailerArquivoSicredi, 240, 1));
-
 // ---- CNAB 400 records
 
-constexpr std::array kHeader400Sicredi = {
-    Fixo(1, 11, "01REMESSA01"), Fixo(12, 15, "COBRANCA       "), Num(27, 5, cpCodigo),   Num(32, 14, cpCNPJ),
-    Brancos(46, 31),            Fixo(77, 3, "748"),               Fixo(80, 15, "SICREDI        "),
-    Exato(95, 8, cpData),       Brancos(103, 8),                  Num(111, 7, cpNumero),  Brancos(118, 273),
-    Fixo(391, 4, "2.00"),       Fixo(395, 6, "000001"),
-};
-static_assert(RegistroValido(kHeader400Sicredi, 400, cpFontes));
-
-constexpr std::array kDetalhe400Sicredi = {
-    Fixo(1, 1, "1"),              Txt(2, 1, cpModalidade),       Txt(3, 1, cpCarteira),
-    Fixo(4, 1, "A"),              Brancos(5, 12),                Fixo(17, 3, "ABB"),
-    Brancos(20, 28),              Exato(48, 9, cpNossoNumero),   Exato(57, 18, cpBloco57),
-    Brancos(75, 4),               Brancos(79, 4),                Zeros(83, 10),
-    Num(93, 4, cpMulta),          Brancos(97, 12),               Fixo(109, 2, "01"),
-    Txt(111, 10, cpNumero),       Exato(121, 6, cpVencimento),   Num(127, 13, cpValor),
-    Brancos(140, 9),              Txt(149, 1, cpEspecie),        Txt(150, 1, cpAceite),
-    Exato(151, 6, cpDataDocumento), Txt(157, 2, cpCodigoProtesto), Txt(159, 2, cpDiasProtesto),
-    Num(161, 13, cpJuros),        Exato(174, 6, cpDataDesconto), Exato(180, 13, cpValorDesconto),
-    Zeros(193, 26),               Num(219, 1, cpTipoInsc),       Txt(220, 1, cpTipoCobranca),
-    Num(221, 14, cpDocumento),    Txt(235, 40, cpNome),          Txt(275, 40, cpEndereco),
-    Zeros(315, 5),                Zeros(320, 6),                 Brancos(326, 1),
-    Num(327, 8, cpCEP),           Exato(335, 60, cpBloco335),    Num(395, 6, cpSequencia),
-};
-static_assert(RegistroValido(kDetalhe400Sicredi, 400, cpFontes));
-
-constexpr std::array kMensagem400Sicredi = {
-    Fixo(1, 2, "5E"),        Num(3, 5, cpCodigo),  Exato(8, 10, cpTitulo), Brancos(18, 1),
-    Txt(19, 1, cpModalidade), Num(20, 2, cpN1),    Txt(22, 80, cpL1),      Num(102, 2, cpN2),
-    Txt(104, 80, cpL2),      Num(184, 2, cpN3),    Txt(186, 80, cpL3),     Num(266, 2, cpN4),
-    Txt(268, 80, cpL4),      Brancos(348, 47),     Num(395, 6, cpSequencia),
-};
-static_assert(RegistroValido(kMensagem400Sicredi, 400, cpFontes));
-
-constexpr std::array kTrailer400Sicredi = {Fixo(1, 5, "91748"), Num(6, 5, cpCodigo), Brancos(11, 384),
-                                           Num(395, 6, cpSequencia)};
-static_assert(RegistroValido(kTrailer400Sicredi, 400, cpFontes));
-
-constexpr TTabelaCNAB kTabelasSicredi[] = {
-    {"header de arquivo 240", kHeaderArquivoSicredi, 240, cpFontes},
-    {"header de lote 240", kHeaderLoteSicredi, 240, cpFontes},
-    {"segmento P 240", kSegmentoPSicredi, 240, cpFontes},
-    {"segmento Q 240", kSegmentoQSicredi, 240, febraban240::sqFontes},
-    {"segmento R 240", kSegmentoRSicredi, 240, febraban240::srFontes},
-    {"trailer de lote 240", kTrailerLoteSicredi, 240, 1},
-    {"trailer de arquivo 240", kTrailerArquivoSicredi, 240, 1},
-    {"header 400", kHeader400Sicredi, 400, cpFontes},
-    {"detalhe 400", kDetalhe400Sicredi, 400, cpFontes},
-    {"mensagem 5E 400", kMensagem400Sicredi, 400, cpFontes},
-    {"trailer 400", kTrailer400Sicredi, 400, cpFontes},
-};
-
-template <size_t N, size_t M>
-QString montarSicredi(const std::array<TCampoCNAB, N> &tabela, const std::array<QString, M> &valores)
+template <size_t M>
+QString montarSicredi(std::span<const TCampoCNAB> tabela, const std::array<QString, M> &valores)
 {
     return MontarRegistro(tabela, valores);
 }
@@ -260,7 +163,8 @@ QString GetModalidade()
 {
     traceSicredi(QStringLiteral("GetModalidade : String"), QStringLiteral("BOLSICREDI010"));
     const QString modalidade = BolConfig.Conta.Modalidade.trimmed();
-    return modalidade.isEmpty() || modalidade == QLatin1String("1") ? QStringLiteral("A") : QStringLiteral("C");
+    return modalidade.isEmpty() || modalidade == QLatin1String("1") ? QStringLiteral("A")
+                                                                    : QStringLiteral("C");
 }
 
 QString GetCodigoCedente()
@@ -275,7 +179,8 @@ QString GetEspecieDoc(const QString &Layout)
     const QString &especie = BolConfig.Titulo.EspecieDoc;
     if (Layout == QLatin1String("240"))
         return vxremessa::EspecieDoc(especie, QStringLiteral("DM|DMI|DS|DSI|DR|LC|NP|NPR|NS|RC|ND|"),
-                                     QStringLiteral("03|03 |05|05 |06|07|12|13 |16|17|19|"), QStringLiteral("99"));
+                                     QStringLiteral("03|03 |05|05 |06|07|12|13 |16|17|19|"),
+                                     QStringLiteral("99"));
     return vxremessa::EspecieDoc(especie, QStringLiteral("DMI|DR|NP|NR|NS|RC|LC|ND|DSI|OS|"),
                                  QStringLiteral("A  |B |C |D |E |G |H |I |J  |K |"), QStringLiteral("A"));
 }
@@ -286,8 +191,8 @@ QString calcula_dv_nossonumero(const QString &Numero, const QDate &Emissao)
     const TVXBolConta &c = BolConfig.Conta;
     TRADuCalcDigito calculo;
     calculo.DefinirPadrao();
-    calculo.setDocumento(vxremessa::Numero(c.Agencia, 4) + vxremessa::Numero(c.AgenciaDV, 2) + GetCodigoCedente() +
-                         anoEmDoisDigitosSicredi(Emissao) + QLatin1Char('2') +
+    calculo.setDocumento(vxremessa::Numero(c.Agencia, 4) + vxremessa::Numero(c.AgenciaDV, 2) +
+                         GetCodigoCedente() + anoEmDoisDigitosSicredi(Emissao) + QLatin1Char('2') +
                          vxremessa::Numero(Numero.right(5), 5));
     calculo.Calcular();
     const int digito = calculo.DigitoFinal();
@@ -334,11 +239,11 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
     };
     p.HeaderArquivo = [cabecalho] {
         traceSicredi(QStringLiteral("GeraRemessa240.HeaderArquivo"), QStringLiteral("BOLSICREDI310"));
-        return montarSicredi(kHeaderArquivoSicredi, cabecalho());
+        return montarSicredi(tabela("HeaderArquivoSicredi"), cabecalho());
     };
     p.HeaderLote = [cabecalho] {
         traceSicredi(QStringLiteral("GeraRemessa240.HeaderLote"), QStringLiteral("BOLSICREDI320"));
-        return montarSicredi(kHeaderLoteSicredi, cabecalho());
+        return montarSicredi(tabela("HeaderLoteSicredi"), cabecalho());
     };
     p.Detalhe = [](int Slot, TVXBolDados &T, TRegistros &R) {
         traceSicredi(QStringLiteral("GeraRemessa240.Detalhe"), QStringLiteral("BOLSICREDI330"));
@@ -364,25 +269,26 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         v[cpValorDesconto] = GetValorDesconto(Slot, QStringLiteral("240"));
         v[cpCodigoProtesto] = GetCodigoProtesto(QStringLiteral("240"));
         v[cpDiasProtesto] = Dias(c.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
-        R.Adicionar(montarSicredi(kSegmentoPSicredi, v));
+        R.Adicionar(montarSicredi(tabela("SegmentoPSicredi"), v));
 
         const TVXBolPessoa &pg = T.Pagador;
         const auto q = febraban240::ValoresQ(R.Proximo(), GetTipoInsc(pg.CPFCNPJ), pg);
-        R.Adicionar(montarSicredi(kSegmentoQSicredi, q));
+        R.Adicionar(montarSicredi(tabela("SegmentoQSicredi"), q));
 
         const bool multa = c.Titulo.ValorMulta != 0;
         const auto r = febraban240::ValoresR({R.Proximo(), GetCodigoMulta(multa), GetDataMulta(multa, Slot),
                                               Numero(std::llround(c.Titulo.ValorMulta * 100), 15),
                                               bol_getlinhainstrucao(1, 40), bol_getlinhainstrucao(2, 40)});
-        R.Adicionar(montarSicredi(kSegmentoRSicredi, r));
+        R.Adicionar(montarSicredi(tabela("SegmentoRSicredi"), r));
     };
     p.TrailerLote = [](const TTotais240 &t) {
         traceSicredi(QStringLiteral("GeraRemessa240.TrailerLote"), QStringLiteral("BOLSICREDI340"));
-        return montarSicredi(kTrailerLoteSicredi, std::array<QString, 1>{QString::number(t.RegistrosLote())});
+        return montarSicredi(tabela("TrailerLoteSicredi"),
+                             std::array<QString, 1>{QString::number(t.RegistrosLote())});
     };
     p.TrailerArquivo = [](const TTotais240 &t) {
         traceSicredi(QStringLiteral("GeraRemessa240.TrailerArquivo"), QStringLiteral("BOLSICREDI350"));
-        return montarSicredi(kTrailerArquivoSicredi, febraban240::ValoresTrailerArquivo(t));
+        return montarSicredi(tabela("TrailerArquivoSicredi"), febraban240::ValoresTrailerArquivo(t));
     };
     return p;
 }
@@ -399,7 +305,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         v[cpCNPJ] = Digitos(c.Cedente.CPFCNPJ);
         v[cpData] = dataAnoMesDiaSicredi(Agora().date());
         v[cpNumero] = QString::number(NumeroRemessa);
-        return montarSicredi(kHeader400Sicredi, v);
+        return montarSicredi(tabela("Header400Sicredi"), v);
     };
     p.Detalhe = [](int Slot, TVXBolDados &T, TRegistros &R) {
         traceSicredi(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLSICREDI420"));
@@ -412,8 +318,8 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         v[cpModalidade] = GetModalidade();
         v[cpCarteira] = GetCarteira();
         v[cpNossoNumero] = nossoNumero;
-        v[cpBloco57] = modalidadeA ? Brancos(6) + dataAnoMesDiaSicredi(Agora().date()) +
-                                         QLatin1Char(' ') + emissao + QStringLiteral(" B")
+        v[cpBloco57] = modalidadeA ? Brancos(6) + dataAnoMesDiaSicredi(Agora().date()) + QLatin1Char(' ') +
+                                         emissao + QStringLiteral(" B")
                                    : QStringLiteral(" B") + Brancos(13) + emissao + Brancos(2);
         v[cpMulta] = Numero(std::llround(c.Titulo.ValorMulta * 100), 4);
         v[cpNumero] = T.NumeroDocumento.trimmed();
@@ -431,16 +337,16 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         v[cpTipoCobranca] = GetTipoCobranca();
         v[cpDocumento] = Digitos(pg.CPFCNPJ);
         v[cpNome] = RemoveAcento(pg.Nome);
-        const QStringList endereco = modalidadeA ? QStringList{pg.EndRua, pg.EndNumero, pg.EndCompl, pg.EndBairro,
-                                                               pg.EndCidade}
-                                                 : QStringList{pg.EndRua, pg.EndNumero, pg.EndCompl};
+        const QStringList endereco =
+            modalidadeA ? QStringList{pg.EndRua, pg.EndNumero, pg.EndCompl, pg.EndBairro, pg.EndCidade}
+                        : QStringList{pg.EndRua, pg.EndNumero, pg.EndCompl};
         v[cpEndereco] = RemoveAcento(endereco.join(QLatin1Char(',')).trimmed());
         v[cpCEP] = Digitos(pg.EndCEP);
-        v[cpBloco335] = modalidadeA ? Zeros(5) + Brancos(14) + Brancos(41)
-                                    : Texto(RemoveAcento(pg.EndCidade), 25) + Texto(pg.EndUF, 2) + Zeros(5) +
-                                          Brancos(28);
+        v[cpBloco335] =
+            modalidadeA ? Zeros(5) + Brancos(14) + Brancos(41)
+                        : Texto(RemoveAcento(pg.EndCidade), 25) + Texto(pg.EndUF, 2) + Zeros(5) + Brancos(28);
         v[cpSequencia] = QString::number(R.Proximo());
-        R.Adicionar(montarSicredi(kDetalhe400Sicredi, v));
+        R.Adicionar(montarSicredi(tabela("Detalhe400Sicredi"), v));
 
         // Lines 1-4 and 5-8 of the message, each record when its first line
         // has text; each line is made once.
@@ -460,7 +366,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
                 m[static_cast<size_t>(cpL1 + 2 * k)] = linhas[static_cast<size_t>(bloco * 4 + k)];
             }
             m[cpSequencia] = QString::number(R.Proximo());
-            R.Adicionar(montarSicredi(kMensagem400Sicredi, m));
+            R.Adicionar(montarSicredi(tabela("Mensagem400Sicredi"), m));
         }
     };
     p.Trailer = [](int Sequencia) {
@@ -468,7 +374,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         std::array<QString, cpFontes> v;
         v[cpCodigo] = GetCodigoCedente();
         v[cpSequencia] = QString::number(Sequencia);
-        return montarSicredi(kTrailer400Sicredi, v);
+        return montarSicredi(tabela("Trailer400Sicredi"), v);
     };
     return p;
 }
@@ -487,7 +393,7 @@ void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
 
 std::span<const TTabelaCNAB> Tabelas()
 {
-    return kTabelasSicredi;
+    return vxremessa::TabelasDoBanco(tabela);
 }
 
 } // namespace vx_boleto_banco_sicredi_748

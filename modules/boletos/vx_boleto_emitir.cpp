@@ -434,7 +434,8 @@ QString bol_getlinhainstrucao(int Linha, int Largura)
         ultimas.Extra != BolConfig.MensagemExtra) {
         ultimas.Mensagem = BolConfig.Titulo.Mensagem;
         ultimas.Extra = BolConfig.MensagemExtra;
-        ultimas.Linhas = vxtextfile::splitLines((ultimas.Mensagem + QLatin1Char('\r') + ultimas.Extra).trimmed());
+        ultimas.Linhas =
+            vxtextfile::splitLines((ultimas.Mensagem + QLatin1Char('\r') + ultimas.Extra).trimmed());
         ultimas.Feitas = true;
     }
     const QStringList &linhas = ultimas.Linhas;

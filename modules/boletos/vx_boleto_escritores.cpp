@@ -60,8 +60,8 @@ constexpr TVXBolEscritorRemessa kEscritoresRemessa[] = {
     {"021", &vx_boleto_banco_banestes_021::CamposObrigatorios, &vx_boleto_banco_banestes_021::GeraRemessa400,
      &vx_boleto_banco_banestes_021::GeraRemessa240},
     // 033 Santander
-    {"033", &vx_boleto_banco_santander_033::CamposObrigatorios, &vx_boleto_banco_santander_033::GeraRemessa400,
-     &vx_boleto_banco_santander_033::GeraRemessa240},
+    {"033", &vx_boleto_banco_santander_033::CamposObrigatorios,
+     &vx_boleto_banco_santander_033::GeraRemessa400, &vx_boleto_banco_santander_033::GeraRemessa240},
     // 041 Banrisul
     {"041", &vx_boleto_banco_banrisul_041::CamposObrigatorios,
      [](const QString &Arquivo, int) { vx_boleto_banco_banrisul_041::GeraRemessa400(Arquivo); },
@@ -70,12 +70,14 @@ constexpr TVXBolEscritorRemessa kEscritoresRemessa[] = {
     {"085", &vx_boleto_banco_cecred_085::CamposObrigatorios, &vx_boleto_banco_cecred_085::GeraRemessa400,
      &vx_boleto_banco_cecred_085::GeraRemessa240},
     // 104 Caixa Econômica Federal
-    {"104", &vx_boleto_banco_caixa_104::CamposObrigatorios, nullptr, &vx_boleto_banco_caixa_104::GeraRemessa240},
+    {"104", &vx_boleto_banco_caixa_104::CamposObrigatorios, nullptr,
+     &vx_boleto_banco_caixa_104::GeraRemessa240},
     // 105 Caixa Econômica Federal, SICOB
     {"105", &vx_boleto_banco_caixa_105::CamposObrigatorios, &vx_boleto_banco_caixa_105::GeraRemessa400,
      &vx_boleto_banco_caixa_105::GeraRemessa240},
     // 237 Bradesco
-    {"237", &vx_boleto_banco_bradesco_237::CamposObrigatorios, &vx_boleto_banco_bradesco_237::GeraRemessa400, nullptr},
+    {"237", &vx_boleto_banco_bradesco_237::CamposObrigatorios, &vx_boleto_banco_bradesco_237::GeraRemessa400,
+     nullptr},
     // 320 BICBANCO / CCB Banco
     {"320", &vx_boleto_banco_bicbanco_320::CamposObrigatorios, &vx_boleto_banco_bicbanco_320::GeraRemessa400,
      nullptr},
@@ -83,12 +85,14 @@ constexpr TVXBolEscritorRemessa kEscritoresRemessa[] = {
     {"341", &vx_boleto_banco_itau_341::CamposObrigatorios, &vx_boleto_banco_itau_341::GeraRemessa400,
      &vx_boleto_banco_itau_341::GeraRemessa240},
     // 389 Mercantil do Brasil
-    {"389", &vx_boleto_banco_mercantil_389::CamposObrigatorios, &vx_boleto_banco_mercantil_389::GeraRemessa400,
-     nullptr},
+    {"389", &vx_boleto_banco_mercantil_389::CamposObrigatorios,
+     &vx_boleto_banco_mercantil_389::GeraRemessa400, nullptr},
     // 399 HSBC
-    {"399", &vx_boleto_banco_hsbc_399::CamposObrigatorios, &vx_boleto_banco_hsbc_399::GeraRemessa400, nullptr},
+    {"399", &vx_boleto_banco_hsbc_399::CamposObrigatorios, &vx_boleto_banco_hsbc_399::GeraRemessa400,
+     nullptr},
     // 422 Safra
-    {"422", &vx_boleto_banco_safra_422::CamposObrigatorios, &vx_boleto_banco_safra_422::GeraRemessa400, nullptr},
+    {"422", &vx_boleto_banco_safra_422::CamposObrigatorios, &vx_boleto_banco_safra_422::GeraRemessa400,
+     nullptr},
     // 748 Sicredi
     {"748", &vx_boleto_banco_sicredi_748::CamposObrigatorios, &vx_boleto_banco_sicredi_748::GeraRemessa400,
      &vx_boleto_banco_sicredi_748::GeraRemessa240},
