@@ -32,7 +32,13 @@ echo "Sanitizer build finished after $(( $(date +%s) - START )) s"
 
 # Leaks only inside the Firebird client and known false positives are
 # suppressed (scripts/lsan.supp says why for each line).
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=0
+# intercept_tls_get_addr=0: the runtime's own record of dynamic thread-local
+# blocks (those of libraries opened at run time, such as the database
+# engine's plugins) comes out as a nonsense range on this C library, and the
+# leak check at exit then crashes reading it ("Tracer caught signal 11"), so
+# the check never ran for those tests. Without the record the blocks are
+# still found through the thread's own vector of them, as any heap memory.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=0:intercept_tls_get_addr=0
 export LSAN_OPTIONS=suppressions=$ROOT/scripts/lsan.supp:print_suppressions=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
