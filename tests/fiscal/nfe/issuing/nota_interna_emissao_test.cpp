@@ -1,21 +1,34 @@
-// From a closed sale to an authorised NF-e: the invoice the sale's command
-// writes goes through the issue sequence against the fake tax service.
+// From a closed sale to an authorised NF-e, and from a service order to an
+// NFC-e: the invoice the document's command writes goes through the issue
+// sequence against the fake tax service, and its DANFE is written as PDF by
+// the print routine of the invoice list (read back with the poppler tools
+// and zbarimg).
 #include "emissao_suporte.h"
 
 #include "bibfiscal_dm.h"
 #include "bibfiscal_estado.h"
 #include "bibfiscal_xml.h"
+#include "danfe_nfce.h"
 #include "dm.h"
+#include "entrypoints.h"
 #include "formauxselnotamodelo.h"
+#include "nfe_arquivos.h"
 #include "notainterna.h"
+#include "radunfe.h"
+#include "radunfenotasfiscais.h"
 #include "tests/fiscal/support/esquema_xml.h"
+#include "testutil.h"
 #include "vx_dialog_form.h"
+#include "vx_inifile.h"
 
+#include "platform/os/printers.h"
 #include "platform/ui/modal.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
+#include <QScopeGuard>
 
 namespace {
 
@@ -23,6 +36,57 @@ QString u(const char *s)
 {
     return QString::fromUtf8(s);
 }
+
+bool ferramentasPdf()
+{
+    return testutil::haveTools({"pdftotext", "pdftoppm", "zbarimg"});
+}
+
+// The codes zbarimg reads on the first page of the PDF rendered at that
+// resolution.
+QStringList codigosPdf(const QString &pdf, int dpi)
+{
+    const QString base = pdf + u("-pagina");
+    testutil::runOutput(u("pdftoppm"), {u("-r"), QString::number(dpi), u("-f"), u("1"), u("-l"), u("1"),
+                                        u("-png"), u("-singlefile"), pdf, base});
+    return testutil::runOutput(u("zbarimg"), {u("-q"), u("--raw"), base + u(".png")})
+        .split(u("\n"), Qt::SkipEmptyParts);
+}
+
+// Every message answered with its first button and recorded as
+// "title: message".
+void registrarDialogos(ui::ModalAnswers &r, QStringList &dialogos)
+{
+    r.add(u("TFrmDialog"), [&dialogos](QDialog &d) {
+        auto *l = d.findChild<QLabel *>(u("LblMens"));
+        dialogos << d.windowTitle() + u(": ") + (l ? l->text() : QString());
+        return 1;
+    });
+}
+
+// The note's DANFE written to the PDF by the invoice list's print routine;
+// the issue sequence's recorder under that name gives way to the real one
+// for the call.
+void danfePdf(int nota, const QString &pdf, QStringList &dialogos)
+{
+    InstallArquivosNFeEntryPoints();
+    {
+        ui::ModalAnswers r;
+        registrarDialogos(r, dialogos);
+        entrypoints::RunPrint(u("NFeRADU_Danfe"), {nota, true, pdf, false});
+    }
+    for (const QString &nome : ArquivosNFeEntryPoints())
+        entrypoints::Unregister(nome);
+}
+
+// The workstation's printers: the receipt profile's is installed.
+class Impressoras : public os::PrinterSystem
+{
+  public:
+    QStringList printerNames() const override { return {u("Termica")}; }
+    QString defaultPrinter() const override { return u("Termica"); }
+    os::PrinterDetails details(const QString &) const override { return {u("ipp://x/ipp"), false, 800}; }
+};
 
 } // namespace
 
@@ -39,11 +103,7 @@ TEST_F(EmissaoTest, ClosedSaleBecomesAnAuthorisedNFe)
     BibFiscalAbrirCaso("VEN", "VEN_CODIGO", 951);
     {
         ui::ModalAnswers r;
-        r.add(u("TFrmDialog"), [this](QDialog &d) {
-            auto *l = d.findChild<QLabel *>(u("LblMens"));
-            dialogos << d.windowTitle() + u(": ") + (l ? l->text() : QString());
-            return 1;
-        });
+        registrarDialogos(r, dialogos);
         r.add(u("TFrmGrid"), 2);
         EmitirNotaInterna(u("VEN"));
     }
@@ -74,6 +134,24 @@ TEST_F(EmissaoTest, ClosedSaleBecomesAnAuthorisedNFe)
                            u("http://www.portalfiscal.inf.br/nfe:infNFe"), arquivo});
     p.waitForFinished(60000);
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+
+    // Its DANFE as PDF.
+    if (!ferramentasPdf())
+        GTEST_SKIP() << "poppler-utils or zbar-tools missing";
+    const QString chave = coluna(nota, "NTF_CHAVE");
+    const QString protocolo = coluna(nota, "NTF_PROTOCOLO");
+    ASSERT_EQ(chave.size(), 44);
+    ASSERT_FALSE(protocolo.isEmpty());
+    const QString pdf = pasta.filePath(u("danfe-venda.pdf"));
+    danfePdf(nota, pdf, dialogos);
+    ASSERT_TRUE(QFileInfo(pdf).isFile()) << dialogos.join(u("\n")).toStdString();
+    const QString texto = testutil::pdfText(pdf);
+    QString agrupada;
+    for (int i = 0; i < 44; i += 4)
+        agrupada += chave.mid(i, 4) + (i < 40 ? u(" ") : QString());
+    EXPECT_TRUE(texto.contains(agrupada)) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(protocolo)) << texto.toStdString();
+    EXPECT_EQ(codigosPdf(pdf, 192), QStringList{chave});
 }
 
 TEST_F(EmissaoTest, ServiceOrderBecomesASynchronousNFCe)
@@ -86,11 +164,7 @@ TEST_F(EmissaoTest, ServiceOrderBecomesASynchronousNFCe)
     BibFiscalAbrirCaso("OSE", "OSE_CODIGO", 951);
     {
         ui::ModalAnswers r;
-        r.add(u("TFrmDialog"), [this](QDialog &d) {
-            auto *l = d.findChild<QLabel *>(u("LblMens"));
-            dialogos << d.windowTitle() + u(": ") + (l ? l->text() : QString());
-            return 1;
-        });
+        registrarDialogos(r, dialogos);
         // "NFC-e modelo 65" to the walk-in customer, every item.
         r.add(u("TFrmAuxSelNotaModelo"), [](QDialog &d) {
             auto &f = static_cast<TFrmAuxSelNotaModelo &>(d);
@@ -116,4 +190,34 @@ TEST_F(EmissaoTest, ServiceOrderBecomesASynchronousNFCe)
     EXPECT_EQ(autorizador->consultasRecibo(), 0);
     EXPECT_EQ(coluna(nota, "NTF_STATUS"), u("NOTA TRANSMITIDA"));
     EXPECT_EQ(coluna(nota, "NTF_CHAVE"), autorizador->lotes().first().chaves.value(0));
+
+    // Its receipt DANFE as PDF through the invoice list's print routine, on
+    // an 80 mm receipt profile that draws the QR code.
+    if (!ferramentasPdf())
+        GTEST_SKIP() << "poppler-utils or zbar-tools missing";
+    InstallDanfeNFCe();
+    {
+        QFile ini(GetDirConfig(u("impressao.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write("[CUPOM_FISCAL]\nIMPRESSORA=Termica\nFORMATO=3\nLARGURA=80\n");
+    }
+    Impressoras impressoras;
+    os::setPrinterSystem(&impressoras);
+    const auto restaurar = qScopeGuard([] { os::setPrinterSystem(nullptr); });
+    BibFiscalAbrirCaso("NTF", "NTF_CODIGO", nota);
+    // The note's qrCode as the archived XML holds it.
+    QString qrCode = XML_BuscarNFe(0).section(u("<qrCode>"), 1).section(u("</qrCode>"), 0, 0);
+    if (qrCode.startsWith(u("<![CDATA[")))
+        qrCode = qrCode.mid(9).chopped(3);
+    else
+        qrCode.replace(u("&amp;"), u("&"));
+    ASSERT_FALSE(qrCode.isEmpty());
+    const QString pdf = pasta.filePath(u("danfe-os.pdf"));
+    danfePdf(nota, pdf, dialogos);
+    entrypoints::Unregister(u("ImprimirDanfeNFCe"));
+    ASSERT_TRUE(QFileInfo(pdf).isFile()) << dialogos.join(u("\n")).toStdString();
+    EXPECT_TRUE(testutil::pdfText(pdf).contains(coluna(nota, "NTF_PROTOCOLO")));
+    ASSERT_EQ(nfe().NotasFiscais().Count(), 1);
+    EXPECT_EQ(nfe().NotasFiscais().Items(0).NFe().infNFeSupl.qrCode, qrCode);
+    EXPECT_EQ(codigosPdf(pdf, 288), QStringList{qrCode});
 }

@@ -369,6 +369,40 @@ TEST_F(NotaInternaTest, ViewWithoutInvoice)
     EXPECT_TRUE(dialogos[2].startsWith(u("Erro: Ainda não foi emitida nota desta locação!")));
 }
 
+// With an invoice, each view handler opens the invoice list on the invoice
+// its document was made into.
+TEST_F(NotaInternaTest, ViewWithInvoice)
+{
+    struct Documento
+    {
+        const char *tipo;
+        const char *campo;
+        const char *tabela;
+        const char *comando;
+    };
+    const Documento documentos[] = {
+        {"VEN", "VEN_CODIGO", "VENDAS", "Visualizarnotaemitidadavenda1Click"},
+        {"OSE", "OSE_CODIGO", "ORDEMSERV", "Visualizarnotaemitidadavenda2Click"},
+        {"LOC", "LOC_CODIGO", "LOCACAO", "Visualizarnotaemitidadavenda3Click"},
+    };
+    QStringList esperado;
+    for (const Documento &d : documentos) {
+        posicionar(d.tipo, d.campo, 901);
+        rodar([&] { EmitirNotaInterna(QLatin1String(d.tipo)); });
+        const QString nota = valor(u("SELECT COALESCE(NTF_CODIGO, 0) FROM %1 WHERE %2 = 901")
+                                       .arg(QLatin1String(d.tabela), QLatin1String(d.campo)));
+        ASSERT_NE(nota, u("0")) << d.tipo << txt(dialogos);
+        esperado << u("Lista NTF ") + nota;
+    }
+    EXPECT_EQ(esperado.removeDuplicates(), 0) << "three invoices";
+    dialogos.clear();
+    for (const Documento &d : documentos) {
+        posicionar(d.tipo, d.campo, 901);
+        rodar([&] { entrypoints::RunCommand(QLatin1String(d.comando), QString(), nullptr); });
+    }
+    EXPECT_EQ(dialogos, esperado) << txt(dialogos);
+}
+
 class NotaPendentesTest : public NotaInternaTest
 {
   protected:
