@@ -94,9 +94,12 @@ bool TNomesDasTags::montar(const QString &texto)
         m_tabela.clear();
         return false;
     }
-    // About one name in twenty characters; the table stays at most half full.
+    // Tags repeat their names (a list's blocks are alike), so the table
+    // starts small and grows with the names found; it stays at most half
+    // full. A large table would cost more to clear and to fault in than
+    // the scan that fills it.
     std::size_t tamanho = 64;
-    while (tamanho < std::size_t(texto.size() / 10) && tamanho < (std::size_t(1) << 20))
+    while (tamanho < std::size_t(texto.size() / 64) && tamanho < 1024)
         tamanho *= 2;
     m_tabela.assign(tamanho, TNome());
 

@@ -346,10 +346,15 @@ struct TLeitor::TIndice
         // Indexing a block costs a few searches of it: a block of a few
         // kilobytes is indexed when it is first read, a document of many
         // kilobytes only when many of its fields or groups are read.
-        bool valeIndexar(int minimo) const { return leituras >= minimo + bloco.size() / 4096; }
+        bool valeIndexar(int minimo) const { return leituras >= minimo + bloco.size() / 65536; }
     };
     // The blocks read last: a group, the group it was cut from, and so on.
-    std::array<TEntrada, 4> entradas;
+    // Small blocks and large ones take turns in places of their own, so
+    // that the many small blocks of a document's lists (its items, say) do
+    // not push the document itself out between two of its reads.
+    static constexpr std::size_t kPequenas = 4;
+    static constexpr qsizetype kGrande = 8192;
+    std::array<TEntrada, kPequenas + 2> entradas;
     quint64 relogio = 0;
 
     // A block that does not own its text (raw or literal text has no
@@ -379,10 +384,13 @@ struct TLeitor::TIndice
             return nullptr;
         TEntrada *e = achar(bloco);
         if (!e) {
-            e = &entradas[0];
-            for (TEntrada &x : entradas)
-                if (x.uso < e->uso)
-                    e = &x;
+            const bool grande = bloco.size() >= kGrande;
+            const auto de = entradas.begin() + (grande ? kPequenas : 0);
+            const auto ate = grande ? entradas.end() : entradas.begin() + kPequenas;
+            e = &*de;
+            for (auto x = de; x != ate; ++x)
+                if (x->uso < e->uso)
+                    e = &*x;
             e->bloco = bloco;
             e->montado = false;
             e->leituras = 0;
