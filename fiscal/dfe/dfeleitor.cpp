@@ -387,6 +387,7 @@ struct TLeitor::TIndice
         QString bloco;
         QString raiz;
         qsizetype inicio = 0;
+        qsizetype valido = 0; // before it the block is no copy, and holds no "<"
     };
     std::array<TOrigem, kNiveis> origens;
 
@@ -410,11 +411,14 @@ struct TLeitor::TIndice
         }
         if (const TOrigem *p = origemDe(pai)) {
             const QString raiz = p->raiz; // p may be o itself
+            const qsizetype valido = std::max<qsizetype>(0, p->valido - inicio);
             o.raiz = raiz;
             o.inicio = p->inicio + inicio;
+            o.valido = valido;
         } else {
             o.raiz = pai;
             o.inicio = inicio;
+            o.valido = 0;
         }
         o.bloco = bloco;
     }
@@ -422,13 +426,16 @@ struct TLeitor::TIndice
     // The index that answers for a block about to be read, with where the
     // block stands in the indexed text (base); nullptr when the block is to
     // be searched.
-    const dfebusca::TNomesDasTags *paraLer(const QString &bloco, int minimo, qsizetype &base)
+    // be searched. Before position valido of the block no tag starts.
+    const dfebusca::TNomesDasTags *paraLer(const QString &bloco, int minimo, qsizetype &base, qsizetype &valido)
     {
         base = 0;
+        valido = 0;
         if (const TOrigem *o = origemDe(bloco)) {
-            const qsizetype inicio = o->inicio;
+            const qsizetype inicio = o->inicio, v = o->valido;
             if (const dfebusca::TNomesDasTags *r = doTexto(o->raiz, minimo)) {
                 base = inicio;
+                valido = v;
                 return r;
             }
         }
@@ -518,6 +525,21 @@ void TLeitor::Esvaziar()
     for (QString &n : Niveis)
         n.clear();
     m_indice.reset();
+}
+
+void TLeitor::ArquivoCopiadoDe(qsizetype de, const QString &Texto, qsizetype inicio)
+{
+    if (de < 0 || inicio < 0 || de > Arquivo.size() || Arquivo.capacity() == 0 || Texto.capacity() == 0 ||
+        inicio - de + Arquivo.size() > Texto.size() || dfebusca::indiceDe(QStringView(Arquivo).left(de), u'<') >= 0 ||
+        QStringView(Arquivo).mid(de) != QStringView(Texto).mid(inicio, Arquivo.size() - de))
+        return;
+    if (!m_indice)
+        m_indice = std::make_shared<TIndice>();
+    TIndice::TOrigem &o = m_indice->origens[0];
+    o.bloco = Arquivo;
+    o.raiz = Texto;
+    o.inicio = inicio - de;
+    o.valido = de;
 }
 
 QString TLeitor::rExtrai(int nivel, const QString &TagInicio, const QString &TagFim, int item)
@@ -616,14 +638,16 @@ QString TLeitor::extrair(int nivel, const QString &TagInicio, const QString &Tag
     // whatever their case; when the one it gives is written as asked, no
     // other stands before it.
     const dfebusca::TNomesDasTags *indice = nullptr;
-    qsizetype base = 0; // where texto starts in the indexed text
+    qsizetype base = 0, valido = 0; // where texto starts in the indexed text
     if (indexavel(fim) && indexavel(inicio)) {
         if (!m_indice)
             m_indice = std::make_shared<TIndice>();
-        indice = m_indice->paraLer(pai, TIndice::kLeiturasDeGrupo, base);
+        indice = m_indice->paraLer(pai, TIndice::kLeiturasDeGrupo, base, valido);
     }
     const qsizetype fimDoPai = base + pai.size();
     base += desde;
+    // Where the index is asked from: no tag starts before valido.
+    const qsizetype procura = std::max(base, base - desde + valido);
     const auto escritoAssim = [&](qsizetype p, QStringView tag) { return texto.mid(p).startsWith(tag); };
     // A position of the index in texto; -1 stays -1.
     const auto emTexto = [&](qsizetype p) { return p < 0 ? p : p - base; };
@@ -632,7 +656,7 @@ QString TLeitor::extrair(int nivel, const QString &TagInicio, const QString &Tag
     // any end tag only a stub is kept, in which the block is not found.
     qsizetype inicioDoCorte = -1, corte = -1;
     const dfebusca::TNomesDasTags::TNome *nomeFim = indice ? indice->achar(fim) : nullptr;
-    const qsizetype fechoDoIndice = nomeFim ? emTexto(indice->fechaEntre(*nomeFim, base, fimDoPai)) : -1;
+    const qsizetype fechoDoIndice = nomeFim ? emTexto(indice->fechaEntre(*nomeFim, procura, fimDoPai)) : -1;
     const bool cortadoPeloIndice = fechoDoIndice >= 0 && escritoAssim(fechoDoIndice, fecho);
     if (cortadoPeloIndice) {
         inicioDoCorte = fechoDoIndice;
@@ -645,7 +669,7 @@ QString TLeitor::extrair(int nivel, const QString &TagInicio, const QString &Tag
     const QStringView abreTag = tag(abreBuf, u"<", inicio, u'>');
     qsizetype abre = -1;
     const dfebusca::TNomesDasTags::TNome *nomeInicio = cortadoPeloIndice ? indice->achar(inicio) : nullptr;
-    const qsizetype abreDoIndice = nomeInicio ? emTexto(indice->abreEntre(*nomeInicio, base, fimDoPai)) : -1;
+    const qsizetype abreDoIndice = nomeInicio ? emTexto(indice->abreEntre(*nomeInicio, procura, fimDoPai)) : -1;
     if (cortadoPeloIndice && abreDoIndice < 0)
         abre = -1; // no such start tag in any case
     else if (abreDoIndice >= 0 && escritoAssim(abreDoIndice, abreTag))
@@ -690,12 +714,13 @@ QVariant TLeitor::rCampo(TdfeTipoCampo Tipo, const QString &TAG, const QString &
     // An index answers for the block's stretch [base, fimDoGrupo) of the
     // text it indexes.
     const dfebusca::TNomesDasTags *indice = nullptr;
-    qsizetype base = 0;
+    qsizetype base = 0, valido = 0;
     if (indexavel(tag) && (parada.isEmpty() || indexavel(parada))) {
         if (!m_indice)
             m_indice = std::make_shared<TIndice>();
-        indice = m_indice->paraLer(grupo, TIndice::kLeiturasDeCampo, base);
+        indice = m_indice->paraLer(grupo, TIndice::kLeiturasDeCampo, base, valido);
     }
+    const qsizetype procura = base + valido; // no tag starts before it
     const qsizetype fimDoGrupo = base + grupo.size();
     const auto noGrupo = [base](qsizetype p) { return p < 0 ? p : p - base; };
 
@@ -710,17 +735,17 @@ QVariant TLeitor::rCampo(TdfeTipoCampo Tipo, const QString &TAG, const QString &
     const auto primeiroAbre = [&]() -> qsizetype {
         if (!indice)
             return indexOfUpper(grupo, abre);
-        return nome ? noGrupo(indice->abreEntre(*nome, base, fimDoGrupo)) : -1;
+        return nome ? noGrupo(indice->abreEntre(*nome, procura, fimDoGrupo)) : -1;
     };
     const auto primeiroFecha = [&]() -> qsizetype {
         if (!indice)
             return indexOfUpper(grupo, fecha);
-        return nome ? noGrupo(indice->fechaEntre(*nome, base, fimDoGrupo)) : -1;
+        return nome ? noGrupo(indice->fechaEntre(*nome, procura, fimDoGrupo)) : -1;
     };
     // The first end tag from position de on.
     const auto fechaDesde = [&](qsizetype de) -> qsizetype {
         if (indice)
-            return nome ? noGrupo(indice->fechaEntre(*nome, base + de, fimDoGrupo)) : -1;
+            return nome ? noGrupo(indice->fechaEntre(*nome, std::max(procura, base + de), fimDoGrupo)) : -1;
         return indexOfUpper(grupo, fecha, de);
     };
 
@@ -732,7 +757,7 @@ QVariant TLeitor::rCampo(TdfeTipoCampo Tipo, const QString &TAG, const QString &
         a = primeiroAbre();
         if (indice) {
             const dfebusca::TNomesDasTags::TNome *p = indice->achar(parada);
-            b = p ? noGrupo(indice->abreEntre(*p, base, fimDoGrupo)) : -1;
+            b = p ? noGrupo(indice->abreEntre(*p, procura, fimDoGrupo)) : -1;
         } else {
             b = indexOfUpper(grupo, QString(QLatin1Char('<') + rtl::UpperCase(parada.toString()) + QLatin1Char('>')));
         }
