@@ -1,5 +1,6 @@
 #include "dfebusca.h"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 
@@ -77,6 +78,7 @@ std::size_t TNomesDasTags::lugar(qint32 inicio, qint32 tamanho)
             e.inicio = inicio;
             e.tamanho = tamanho;
             e.hash = h;
+            e.id = qint32(m_quantos);
             ++m_quantos;
             return i;
         }
@@ -88,15 +90,19 @@ std::size_t TNomesDasTags::lugar(qint32 inicio, qint32 tamanho)
 bool TNomesDasTags::montar(const QString &texto)
 {
     m_quantos = 0;
+    m_ocorrencias.clear();
     m_texto = texto;
     m_indexado = texto.size() < std::numeric_limits<qint32>::max();
     if (!m_indexado) {
         m_tabela.clear();
         return false;
     }
-    // About one name in twenty characters; the table stays at most half full.
+    // Tags repeat their names (a list's blocks are alike), so the table
+    // starts small and grows with the names found; it stays at most half
+    // full. A large table would cost more to clear and to fault in than
+    // the scan that fills it.
     std::size_t tamanho = 64;
-    while (tamanho < std::size_t(texto.size() / 10) && tamanho < (std::size_t(1) << 20))
+    while (tamanho < std::size_t(texto.size() / 64) && tamanho < 1024)
         tamanho *= 2;
     m_tabela.assign(tamanho, TNome());
 
@@ -125,6 +131,7 @@ bool TNomesDasTags::montar(const QString &texto)
         qint32 &primeiro = fim ? e.fecha : e.abre;
         if (primeiro < 0)
             primeiro = qint32(i);
+        m_ocorrencias.push_back(TOcorrencia{qint32(i), e.id * 2 + (fim ? 1 : 0)});
         if (!fim) {
             ultimo = qsizetype(k);
             ultimoInicio = qint32(inicio);
@@ -133,7 +140,57 @@ bool TNomesDasTags::montar(const QString &texto)
             ultimo = -1;
         }
     }
+
+    // Each name's start tags, then its end tags, in text order.
+    m_faixas.assign(m_quantos, TFaixa());
+    for (const TOcorrencia &o : m_ocorrencias) {
+        TFaixa &f = m_faixas[std::size_t(o.nome / 2)];
+        ++((o.nome & 1) ? f.quantasFechas : f.quantasAbres);
+    }
+    qint32 total = 0;
+    for (TFaixa &f : m_faixas) {
+        f.abres = total;
+        total += f.quantasAbres;
+        f.fechas = total;
+        total += f.quantasFechas;
+        f.quantasAbres = f.quantasFechas = 0;
+    }
+    m_posicoes.resize(std::size_t(total));
+    for (const TOcorrencia &o : m_ocorrencias) {
+        TFaixa &f = m_faixas[std::size_t(o.nome / 2)];
+        if (o.nome & 1)
+            m_posicoes[std::size_t(f.fechas + f.quantasFechas++)] = o.posicao;
+        else
+            m_posicoes[std::size_t(f.abres + f.quantasAbres++)] = o.posicao;
+    }
     return true;
+}
+
+qsizetype TNomesDasTags::primeiraEntre(const qint32 *p, const qint32 *fim, qint32 primeira, qsizetype de,
+                                       qsizetype ate, qsizetype tamanhoDaTag)
+{
+    if (primeira < 0)
+        return -1;
+    // Most blocks are read from their start, where the first tag stands.
+    if (primeira < de)
+        p = std::lower_bound(p, fim, de, [](qint32 x, qsizetype v) { return qsizetype(x) < v; });
+    if (p == fim || *p + tamanhoDaTag > ate)
+        return -1; // the first one is too late, so is every other
+    return *p;
+}
+
+qsizetype TNomesDasTags::abreEntre(const TNome &nome, qsizetype de, qsizetype ate) const
+{
+    const TFaixa &f = m_faixas[std::size_t(nome.id)];
+    const qint32 *p = m_posicoes.data() + f.abres;
+    return primeiraEntre(p, p + f.quantasAbres, nome.abre, de, ate, nome.tamanho + 2);
+}
+
+qsizetype TNomesDasTags::fechaEntre(const TNome &nome, qsizetype de, qsizetype ate) const
+{
+    const TFaixa &f = m_faixas[std::size_t(nome.id)];
+    const qint32 *p = m_posicoes.data() + f.fechas;
+    return primeiraEntre(p, p + f.quantasFechas, nome.fecha, de, ate, nome.tamanho + 3);
 }
 
 } // namespace dfebusca

@@ -120,6 +120,7 @@ class TNomesDasTags
         quint32 hash = 0;
         qint32 abre = -1;  // where the first start tag of the name stands
         qint32 fecha = -1; // where the first end tag "</name" stands
+        qint32 id = 0;     // the name's number, in the order the names were found
     };
 
     // False when the text is too long to be indexed (2 G characters): achar
@@ -128,14 +129,41 @@ class TNomesDasTags
     bool indexado() const { return m_indexado; }
     const TNome *achar(QStringView nome) const;
 
+    // Where the first start tag "<name>" of the name stands that lies
+    // wholly in the text's stretch [de, ate); -1 when none does. With the
+    // end tag "</name>", fechaEntre. A block copied out of the indexed text
+    // is answered by its stretch, as searching the block would answer.
+    qsizetype abreEntre(const TNome &nome, qsizetype de, qsizetype ate) const;
+    qsizetype fechaEntre(const TNome &nome, qsizetype de, qsizetype ate) const;
+
   private:
     std::size_t lugar(qint32 inicio, qint32 tamanho);
     void crescer();
+    // The first of the sorted positions [p, fim) at or after de that leaves
+    // room for a tag of the size before ate; -1 when none.
+    static qsizetype primeiraEntre(const qint32 *p, const qint32 *fim, qint32 primeira, qsizetype de,
+                                   qsizetype ate, qsizetype tamanhoDaTag);
+
+    // Where the start and the end tags of each name stand, in order: the
+    // name's stretch of m_posicoes.
+    struct TFaixa
+    {
+        qint32 abres = 0, quantasAbres = 0;
+        qint32 fechas = 0, quantasFechas = 0;
+    };
 
     QString m_texto;
     std::vector<TNome> m_tabela;
     std::size_t m_quantos = 0;
     bool m_indexado = false;
+    struct TOcorrencia
+    {
+        qint32 posicao;
+        qint32 nome; // the name's number times two, plus one for an end tag
+    };
+    std::vector<TOcorrencia> m_ocorrencias; // every tag, in text order
+    std::vector<TFaixa> m_faixas;           // per name number
+    std::vector<qint32> m_posicoes;
 };
 
 } // namespace dfebusca

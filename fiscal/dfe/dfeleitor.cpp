@@ -346,10 +346,15 @@ struct TLeitor::TIndice
         // Indexing a block costs a few searches of it: a block of a few
         // kilobytes is indexed when it is first read, a document of many
         // kilobytes only when many of its fields or groups are read.
-        bool valeIndexar(int minimo) const { return leituras >= minimo + bloco.size() / 4096; }
+        bool valeIndexar(int minimo) const { return leituras >= minimo + bloco.size() / 65536; }
     };
     // The blocks read last: a group, the group it was cut from, and so on.
-    std::array<TEntrada, 4> entradas;
+    // Small blocks and large ones take turns in places of their own, so
+    // that the many small blocks of a document's lists (its items, say) do
+    // not push the document itself out between two of its reads.
+    static constexpr std::size_t kPequenas = 4;
+    static constexpr qsizetype kGrande = 8192;
+    std::array<TEntrada, kPequenas + 2> entradas;
     quint64 relogio = 0;
 
     // A block that does not own its text (raw or literal text has no
@@ -371,18 +376,87 @@ struct TLeitor::TIndice
     static constexpr int kLeiturasDeCampo = 1;
     static constexpr int kLeiturasDeGrupo = 6;
 
-    // The index of a block about to be read, when it has one or it is
-    // worth one now; nullptr when the block is to be searched.
-    const dfebusca::TNomesDasTags *paraLer(const QString &bloco, int minimo)
+    // Where a block cut by the reader stands in the text it was cut from,
+    // first of all: the document, or an item's text. Its reads count as
+    // reads of that text, and once that text is indexed its index answers
+    // for the block by its stretch, so that the blocks of one text are not
+    // indexed one by one. Kept per level; the block and the text are held,
+    // so that their storage identifies them.
+    struct TOrigem
+    {
+        QString bloco;
+        QString raiz;
+        qsizetype inicio = 0;
+        qsizetype valido = 0; // before it the block is no copy, and holds no "<"
+    };
+    std::array<TOrigem, kNiveis> origens;
+
+    const TOrigem *origemDe(const QString &bloco) const
+    {
+        if (bloco.capacity() == 0)
+            return nullptr;
+        for (const TOrigem &o : origens)
+            if (o.bloco.constData() == bloco.constData() && o.bloco.size() == bloco.size())
+                return &o;
+        return nullptr;
+    }
+
+    // Notes a block just cut from pai, starting at position inicio of it.
+    void cortado(int nivel, const QString &bloco, const QString &pai, qsizetype inicio)
+    {
+        TOrigem &o = origens[std::size_t(nivel)];
+        if (bloco.capacity() == 0 || pai.capacity() == 0) {
+            o = TOrigem();
+            return;
+        }
+        if (const TOrigem *p = origemDe(pai)) {
+            const QString raiz = p->raiz; // p may be o itself
+            const qsizetype valido = std::max<qsizetype>(0, p->valido - inicio);
+            o.raiz = raiz;
+            o.inicio = p->inicio + inicio;
+            o.valido = valido;
+        } else {
+            o.raiz = pai;
+            o.inicio = inicio;
+            o.valido = 0;
+        }
+        o.bloco = bloco;
+    }
+
+    // The index that answers for a block about to be read, with where the
+    // block stands in the indexed text (base); nullptr when the block is to
+    // be searched.
+    // be searched. Before position valido of the block no tag starts.
+    const dfebusca::TNomesDasTags *paraLer(const QString &bloco, int minimo, qsizetype &base, qsizetype &valido)
+    {
+        base = 0;
+        valido = 0;
+        if (const TOrigem *o = origemDe(bloco)) {
+            const qsizetype inicio = o->inicio, v = o->valido;
+            if (const dfebusca::TNomesDasTags *r = doTexto(o->raiz, minimo)) {
+                base = inicio;
+                valido = v;
+                return r;
+            }
+        }
+        return doTexto(bloco, minimo);
+    }
+
+    // The index of a text about to be read, when it has one or it is
+    // worth one now; nullptr when the text is to be searched.
+    const dfebusca::TNomesDasTags *doTexto(const QString &bloco, int minimo)
     {
         if (bloco.capacity() == 0)
             return nullptr;
         TEntrada *e = achar(bloco);
         if (!e) {
-            e = &entradas[0];
-            for (TEntrada &x : entradas)
-                if (x.uso < e->uso)
-                    e = &x;
+            const bool grande = bloco.size() >= kGrande;
+            const auto de = entradas.begin() + (grande ? kPequenas : 0);
+            const auto ate = grande ? entradas.end() : entradas.begin() + kPequenas;
+            e = &*de;
+            for (auto x = de; x != ate; ++x)
+                if (x->uso < e->uso)
+                    e = &*x;
             e->bloco = bloco;
             e->montado = false;
             e->leituras = 0;
@@ -451,6 +525,21 @@ void TLeitor::Esvaziar()
     for (QString &n : Niveis)
         n.clear();
     m_indice.reset();
+}
+
+void TLeitor::ArquivoCopiadoDe(qsizetype de, const QString &Texto, qsizetype inicio)
+{
+    if (de < 0 || inicio < 0 || de > Arquivo.size() || Arquivo.capacity() == 0 || Texto.capacity() == 0 ||
+        inicio - de + Arquivo.size() > Texto.size() || dfebusca::indiceDe(QStringView(Arquivo).left(de), u'<') >= 0 ||
+        QStringView(Arquivo).mid(de) != QStringView(Texto).mid(inicio, Arquivo.size() - de))
+        return;
+    if (!m_indice)
+        m_indice = std::make_shared<TIndice>();
+    TIndice::TOrigem &o = m_indice->origens[0];
+    o.bloco = Arquivo;
+    o.raiz = Texto;
+    o.inicio = inicio - de;
+    o.valido = de;
 }
 
 QString TLeitor::rExtrai(int nivel, const QString &TagInicio, const QString &TagFim, int item)
@@ -545,23 +634,32 @@ QString TLeitor::extrair(int nivel, const QString &TagInicio, const QString &Tag
     };
 
     // A block cut from a group already indexed: the index tells where the
-    // first start and end tags of a name stand, whatever their case; when
-    // the one it gives is written as asked, no other stands before it.
+    // first start and end tags of a name stand in what is left of the group,
+    // whatever their case; when the one it gives is written as asked, no
+    // other stands before it.
     const dfebusca::TNomesDasTags *indice = nullptr;
-    if (desde == 0 && indexavel(fim) && indexavel(inicio)) {
+    qsizetype base = 0, valido = 0; // where texto starts in the indexed text
+    if (indexavel(fim) && indexavel(inicio)) {
         if (!m_indice)
             m_indice = std::make_shared<TIndice>();
-        indice = m_indice->paraLer(Niveis[nivel - 1], TIndice::kLeiturasDeGrupo);
+        indice = m_indice->paraLer(pai, TIndice::kLeiturasDeGrupo, base, valido);
     }
+    const qsizetype fimDoPai = base + pai.size();
+    base += desde;
+    // Where the index is asked from: no tag starts before valido.
+    const qsizetype procura = std::max(base, base - desde + valido);
     const auto escritoAssim = [&](qsizetype p, QStringView tag) { return texto.mid(p).startsWith(tag); };
+    // A position of the index in texto; -1 stays -1.
+    const auto emTexto = [&](qsizetype p) { return p < 0 ? p : p - base; };
 
     // Only what stands up to the first end tag can hold the block; without
     // any end tag only a stub is kept, in which the block is not found.
     qsizetype inicioDoCorte = -1, corte = -1;
     const dfebusca::TNomesDasTags::TNome *nomeFim = indice ? indice->achar(fim) : nullptr;
-    const bool cortadoPeloIndice = nomeFim && nomeFim->fecha >= 0 && escritoAssim(nomeFim->fecha, fecho);
+    const qsizetype fechoDoIndice = nomeFim ? emTexto(indice->fechaEntre(*nomeFim, procura, fimDoPai)) : -1;
+    const bool cortadoPeloIndice = fechoDoIndice >= 0 && escritoAssim(fechoDoIndice, fecho);
     if (cortadoPeloIndice) {
-        inicioDoCorte = nomeFim->fecha;
+        inicioDoCorte = fechoDoIndice;
         corte = inicioDoCorte + fecho.size();
     } else {
         corte = fimDoFecho(texto, 0, inicioDoCorte);
@@ -571,10 +669,11 @@ QString TLeitor::extrair(int nivel, const QString &TagInicio, const QString &Tag
     const QStringView abreTag = tag(abreBuf, u"<", inicio, u'>');
     qsizetype abre = -1;
     const dfebusca::TNomesDasTags::TNome *nomeInicio = cortadoPeloIndice ? indice->achar(inicio) : nullptr;
-    if (cortadoPeloIndice && (!nomeInicio || nomeInicio->abre < 0))
+    const qsizetype abreDoIndice = nomeInicio ? emTexto(indice->abreEntre(*nomeInicio, procura, fimDoPai)) : -1;
+    if (cortadoPeloIndice && abreDoIndice < 0)
         abre = -1; // no such start tag in any case
-    else if (nomeInicio && escritoAssim(nomeInicio->abre, abreTag))
-        abre = nomeInicio->abre + abreTag.size() <= texto.size() ? nomeInicio->abre : -1;
+    else if (abreDoIndice >= 0 && escritoAssim(abreDoIndice, abreTag))
+        abre = abreDoIndice + abreTag.size() <= texto.size() ? abreDoIndice : -1;
     else
         abre = dfebusca::indiceDeTag(texto, abreTag);
     if (abre < 0)
@@ -591,6 +690,8 @@ QString TLeitor::extrair(int nivel, const QString &TagInicio, const QString &Tag
 
     Grupo = rtl::TrimRight(texto.mid(abre, termino - abre).toString());
     Niveis[nivel] = Grupo;
+    if (m_indice)
+        m_indice->cortado(nivel, Grupo, pai, desde + abre);
     return Grupo;
 }
 
@@ -610,12 +711,18 @@ QVariant TLeitor::rCampo(TdfeTipoCampo Tipo, const QString &TAG, const QString &
     const QString &grupo = Grupo;
 
     // A block that does not own its text (raw or literal text) is searched.
+    // An index answers for the block's stretch [base, fimDoGrupo) of the
+    // text it indexes.
     const dfebusca::TNomesDasTags *indice = nullptr;
+    qsizetype base = 0, valido = 0;
     if (indexavel(tag) && (parada.isEmpty() || indexavel(parada))) {
         if (!m_indice)
             m_indice = std::make_shared<TIndice>();
-        indice = m_indice->paraLer(grupo, TIndice::kLeiturasDeCampo);
+        indice = m_indice->paraLer(grupo, TIndice::kLeiturasDeCampo, base, valido);
     }
+    const qsizetype procura = base + valido; // no tag starts before it
+    const qsizetype fimDoGrupo = base + grupo.size();
+    const auto noGrupo = [base](qsizetype p) { return p < 0 ? p : p - base; };
 
     const qsizetype tamAbre = tag.size() + 2;
     QString abre, fecha; // the tags, upper case, when searched
@@ -626,18 +733,19 @@ QVariant TLeitor::rCampo(TdfeTipoCampo Tipo, const QString &TAG, const QString &
     }
     const dfebusca::TNomesDasTags::TNome *nome = indice ? indice->achar(tag) : nullptr;
     const auto primeiroAbre = [&]() -> qsizetype {
-        return indice ? (nome ? nome->abre : -1) : indexOfUpper(grupo, abre);
+        if (!indice)
+            return indexOfUpper(grupo, abre);
+        return nome ? noGrupo(indice->abreEntre(*nome, procura, fimDoGrupo)) : -1;
     };
     const auto primeiroFecha = [&]() -> qsizetype {
-        return indice ? (nome ? nome->fecha : -1) : indexOfUpper(grupo, fecha);
+        if (!indice)
+            return indexOfUpper(grupo, fecha);
+        return nome ? noGrupo(indice->fechaEntre(*nome, procura, fimDoGrupo)) : -1;
     };
     // The first end tag from position de on.
     const auto fechaDesde = [&](qsizetype de) -> qsizetype {
-        const qsizetype f = primeiroFecha();
-        if (f < 0 || f >= de)
-            return f;
-        if (fecha.isEmpty())
-            fecha = QLatin1String("</") + rtl::UpperCase(tag.toString()) + QLatin1Char('>');
+        if (indice)
+            return nome ? noGrupo(indice->fechaEntre(*nome, std::max(procura, base + de), fimDoGrupo)) : -1;
         return indexOfUpper(grupo, fecha, de);
     };
 
@@ -649,7 +757,7 @@ QVariant TLeitor::rCampo(TdfeTipoCampo Tipo, const QString &TAG, const QString &
         a = primeiroAbre();
         if (indice) {
             const dfebusca::TNomesDasTags::TNome *p = indice->achar(parada);
-            b = p ? p->abre : -1;
+            b = p ? noGrupo(indice->abreEntre(*p, procura, fimDoGrupo)) : -1;
         } else {
             b = indexOfUpper(grupo, QString(QLatin1Char('<') + rtl::UpperCase(parada.toString()) + QLatin1Char('>')));
         }

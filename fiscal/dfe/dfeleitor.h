@@ -35,6 +35,14 @@ class TLeitor
     // their number), so a reader kept with its document holds no copy of it.
     void Esvaziar();
 
+    // Tells the reader that Arquivo, from position de on, is a copy of Texto
+    // from position inicio on, and that its first de characters hold no
+    // "<": Arquivo and the blocks cut from it are then answered by Texto's
+    // index, when Texto has one, instead of being indexed again. Without
+    // effect when Arquivo's start holds a "<" or the copy does not fit in
+    // Texto. It holds until Arquivo's text changes.
+    void ArquivoCopiadoDe(qsizetype de, const QString &Texto, qsizetype inicio);
+
     // Loads a file into Arquivo, every line followed by CR LF. The text is
     // UTF-8 (a byte-order mark is honoured); a file that is no valid UTF-8 is
     // read as Windows-1252. Throws rtl::Exception when the file cannot be opened.

@@ -352,7 +352,7 @@ class TLeitura
     void dest() const;
     void autXML() const;
     void itens() const;
-    void item(const QString &textoItem) const;
+    void item(const QString &textoItem, qsizetype noDocumento) const;
     void prod(TProd &p) const;
     void prodListas(TProd &p) const;
     void comb(TComb &c) const;
@@ -576,7 +576,9 @@ void TLeitura::itens() const
         while (p >= 0) {
             const qsizetype fecha = dfebusca::indiceDeTag(texto, kFechaItem, p);
             const qsizetype termino = fecha < 0 ? texto.size() : fecha + kFechaItem.size();
-            item(texto.mid(p, termino - p));
+            // Without line breaks taken out, the item is a copy of the
+            // document's text, whose index answers for it.
+            item(texto.mid(p, termino - p), quebras ? -1 : inicio + p);
             p = dfebusca::indiceDeTag(texto, kAbreItem, termino);
         }
         m_itens = QString();
@@ -584,9 +586,12 @@ void TLeitura::itens() const
     L.Arquivo = documento;
 }
 
-void TLeitura::item(const QString &textoItem) const
+void TLeitura::item(const QString &textoItem, qsizetype noDocumento) const
 {
-    L.Arquivo = QStringLiteral("Item ") + textoItem;
+    const QString prefixo = QStringLiteral("Item ");
+    L.Arquivo = prefixo + textoItem;
+    if (noDocumento >= 0)
+        L.ArquivoCopiadoDe(prefixo.size(), m_itens, noDocumento);
 
     // The number stands between the quotes that follow nItem=, whichever
     // quote sign they are; a number that is no whole number stops the

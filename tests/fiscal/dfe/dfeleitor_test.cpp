@@ -499,3 +499,78 @@ TEST(DfeLeitor, LeOQueOEscritorEscreve)
 }
 
 } // namespace
+
+namespace {
+
+// What a reader answers for the blocks of a document and their fields, as
+// one line per read.
+QStringList leituras(TLeitor &l)
+{
+    QStringList r;
+    const QStringList campos{u("v"), u("w"), u("x"), u("u"), u("g")};
+    TLeitor::TMarca marca;
+    for (int item = 1; item <= 7; ++item) {
+        r << l.rExtrai(1, u("g"), QString(), item, marca) << l.rExtrai(1, u("g"), u("G"), item);
+        for (const QString &c : campos)
+            r << l.rCampo(tcStr, c).toString() << l.rCampo(tcStr, c, u("x")).toString();
+        r << l.rExtrai(2, u("v")) << l.rCampo(tcStr, u("v")).toString() << l.rExtrai(2, u("x"))
+          << l.rCampo(tcStr, u("v")).toString() << l.rExtrai(3, u("v")) << l.rCampo(tcStr, u("v")).toString();
+    }
+    return r;
+}
+
+const char *kBlocos = "<r><g><v>1</v><w>a</w></g><g><x><v>2</v></x><W>b</w></g><g><v>3<v></g>"
+                      "<g><V>4</V><u/></g><G><v>5</v></G><g k=\"1\"><v>6</v></g><g><x>7</x></g:y><v>8</v></r>";
+
+} // namespace
+
+// Blocks cut from an indexed document are read through the document's index
+// by their stretch of it; they read as the same blocks searched.
+TEST(DfeLeitor, BlocosDeUmDocumentoIndexadoLemComoProcurados)
+{
+    const QString documento = u(kBlocos);
+    TLeitor indexado;
+    indexado.Arquivo = documento;
+    indexado.Grupo = documento;
+    for (int i = 0; i < 10; ++i)
+        indexado.rCampo(tcStr, u("v")); // the document earns its index
+
+    TLeitor procurado; // a text that does not own its storage is never indexed
+    procurado.Arquivo = QString::fromRawData(documento.constData(), documento.size());
+    EXPECT_EQ(leituras(indexado), leituras(procurado));
+    EXPECT_EQ(indexado.Niveis, procurado.Niveis);
+}
+
+// An item copied out of an indexed document, behind a prefix without tags,
+// is read through the document's index; a copy that is not one is read
+// from its own text.
+TEST(DfeLeitor, ArquivoCopiadoDeUmDocumentoIndexado)
+{
+    const QString documento = u(kBlocos);
+    const qsizetype inicio = documento.indexOf(u("<g><x>"));
+    const QString parte = documento.mid(inicio, 60);
+    struct Caso
+    {
+        QString prefixo;
+        qsizetype de;
+        qsizetype noDocumento;
+    };
+    for (const Caso &c : {Caso{u("Item "), 5, inicio}, Caso{u("Item "), 5, inicio + 1}, Caso{u("<a>"), 3, inicio},
+                          Caso{QString(), 0, inicio}, Caso{u("Item "), 4, inicio}}) {
+        TLeitor copiado;
+        copiado.Arquivo = documento;
+        copiado.Grupo = documento;
+        for (int i = 0; i < 10; ++i)
+            copiado.rCampo(tcStr, u("v"));
+        copiado.Arquivo = c.prefixo + parte;
+        copiado.ArquivoCopiadoDe(c.de, documento, c.noDocumento);
+
+        TLeitor proprio;
+        const QString raw = c.prefixo + parte;
+        proprio.Arquivo = QString::fromRawData(raw.constData(), raw.size());
+        copiado.Grupo = copiado.Arquivo;
+        proprio.Grupo = proprio.Arquivo;
+        EXPECT_EQ(copiado.rCampo(tcStr, u("v")).toString(), proprio.rCampo(tcStr, u("v")).toString());
+        EXPECT_EQ(leituras(copiado), leituras(proprio)) << c.prefixo.toStdString() << " " << c.de << " " << c.noDocumento;
+    }
+}
