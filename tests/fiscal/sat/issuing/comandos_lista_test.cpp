@@ -1,0 +1,145 @@
+// The SAT list's menu items that hand the current sale to one routine, run
+// from their menu items with the routine replaced by a recorder.
+#include "comandos_fixture.h"
+
+#include "dm.h"
+#include "entrypoints.h"
+#include "sat_comandos_lista.h"
+#include "vx_datacase.h"
+
+#include "platform/ui/form.h"
+#include "platform/ui/modal.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QMenu>
+
+using sattest::SatComandos;
+using sattest::u;
+
+namespace {
+
+struct TEncaminhamentoSAT
+{
+    const char *comando;
+    const char *rotina;
+    QVariantMap entradas;
+};
+
+// "name=value:type;..." of a call's inputs, for messages.
+std::string texto(const QVariantMap &m)
+{
+    QStringList partes;
+    for (auto it = m.cbegin(); it != m.cend(); ++it)
+        partes << it.key() + u("=") + it.value().toString() + u(":") +
+                      QString::fromLatin1(it.value().typeName());
+    return partes.join(u(";")).toStdString();
+}
+
+QVariantMap salvar(bool todas, bool cancelamento, bool dadosVenda)
+{
+    return {{u("Todas"), todas}, {u("Cancelamento"), cancelamento}, {u("DadosVenda"), dadosVenda}};
+}
+
+std::vector<TEncaminhamentoSAT> encaminhamentos()
+{
+    const QVariantMap nada;
+    const QVariantMap falando{{u("Silencioso"), false}};
+    return {
+        {"EnviarRenviarVenda1Click", "SATRADU_Venda", falando},
+        {"CancelarUltimaVenda1Click", "SATRADU_CancelaUltimaVenda", nada},
+        {"ValidarXML1Click", "SATRADU_Validar", nada},
+        {"esteFimaFim1Click", "SATRADU_TesteFimaFim", nada},
+        {"AtivarSAT1Click", "SATRADU_Ativar", nada},
+        {"ComunicarCertificadoICPBrasil1Click", "SATRADU_ComunicarCertificado", nada},
+        {"AssociarAssinatura1Click", "SATRADU_AssociarAssinatura", nada},
+        {"BloquearSAT1Click", "SATRADU_Bloquear", nada},
+        {"DesbloquearSAT1Click", "SATRADU_Desbloquear", nada},
+        {"ConfigurarInterfaceRede1Click", "SATRADU_ConfigurarInterfaceRede", nada},
+        {"rocarCdigodeAtivao1Click", "SATRADU_TrocarCodigoAtiva", nada},
+        {"AtualizarSoftwareSAT1Click", "SATRADU_AtualizarSoftwareSAT", nada},
+        {"ConsultarStatusOperaciona1Click", "SATRADU_ConsultarStatusOperacional", falando},
+        {"ConsultarSAT1Click", "SATRADU_ConsultarSAT", nada},
+        {"ExtrairLogs1Click", "SATRADU_ExtrairLogs", nada},
+        {"Salvarcpiadoxmldavendaselecionada1Click", "SATRADU_SalvaXML", salvar(false, false, false)},
+        {"Salvarcpiadoxmldecancelamentodavendaselecionada1Click", "SATRADU_SalvaXML",
+         salvar(false, true, false)},
+        {"Salvarcpiadoxmldetodasasvendasnatela1Click", "SATRADU_SalvaXML", salvar(true, false, false)},
+        {"Salvarcpiadoxmldecancelamentodetodasasvendasnatela1Click", "SATRADU_SalvaXML",
+         salvar(true, true, false)},
+        {"Gerarxmlesalvarusarapenascasonoconsigaenviarocupomparaenviaraodesenvolvedor1Click",
+         "SATRADU_SalvaXML", salvar(false, false, true)},
+    };
+}
+
+class ComandosListaSATTest : public SatComandos
+{
+  protected:
+    void TearDown() override
+    {
+        for (const QString &rotina : substituidas)
+            entrypoints::Unregister(rotina);
+        SatComandos::TearDown();
+    }
+    QAction *item(const char *comando)
+    {
+        return dm->PopupMenu(u("PopSAT"))->findChild<QAction *>(u(comando));
+    }
+    QStringList substituidas;
+};
+
+} // namespace
+
+TEST_F(ComandosListaSATTest, EachItemHandsItsRoutineTheFixedInputs)
+{
+    QString rotinaChamada;
+    QVariantMap entradas;
+    int vezes = 0;
+    for (const TEncaminhamentoSAT &e : encaminhamentos()) {
+        const QString rotina = u(e.rotina);
+        substituidas << rotina;
+        entrypoints::RegisterCall(rotina, [&, rotina](QVariantMap &v) {
+            rotinaChamada = rotina;
+            entradas = v;
+            ++vezes;
+        });
+    }
+    QStringList esperados{u("VisualizarTodososEventos1Click")};
+    for (const TEncaminhamentoSAT &e : encaminhamentos()) {
+        SCOPED_TRACE(e.comando);
+        esperados << u(e.comando);
+        rotinaChamada.clear();
+        entradas.clear();
+        vezes = 0;
+        QAction *a = item(e.comando);
+        ASSERT_NE(a, nullptr);
+        a->trigger();
+        EXPECT_EQ(vezes, 1);
+        EXPECT_EQ(rotinaChamada, u(e.rotina));
+        EXPECT_EQ(texto(entradas), texto(e.entradas));
+    }
+    // Nothing in the table goes unchecked.
+    QStringList tabela = NomesComandosLista(ComandosListaSAT());
+    tabela.sort();
+    esperados.sort();
+    EXPECT_EQ(tabela, esperados);
+
+    // Every answer of the device, in the answers' list.
+    QString aberto;
+    respostas->add(u("TFrmGrid"), [this, &aberto](QDialog &) {
+        aberto = dm->DataCase.CurrentFormID;
+        return int(ui::mrCancel);
+    });
+    item("VisualizarTodososEventos1Click")->trigger();
+    EXPECT_EQ(aberto, u("SAR"));
+}
+
+TEST_F(ComandosListaSATTest, TheRealRoutineRunsBehindItsItem)
+{
+    // Without recorders the item reaches the device through its routine.
+    item("ConsultarSAT1Click")->trigger();
+    EXPECT_EQ(recebidos(), QStringList{u("ConsultarSAT")});
+    ASSERT_EQ(dialogos.size(), 1);
+    EXPECT_TRUE(dialogos[0].startsWith(u("Informação: Função ConsultarSAT executada com sucesso!")))
+        << dialogos[0].toStdString();
+}
