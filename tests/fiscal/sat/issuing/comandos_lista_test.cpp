@@ -2,16 +2,21 @@
 // from their menu items with the routine replaced by a recorder.
 #include "comandos_fixture.h"
 
+#include "appfixture.h"
 #include "dm.h"
 #include "entrypoints.h"
 #include "sat_comandos_lista.h"
+#include "vx_controls.h"
 #include "vx_datacase.h"
+#include "vx_form_grid.h"
 
 #include "platform/ui/form.h"
 #include "platform/ui/modal.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
+#include <QImage>
 #include <QMenu>
 
 using sattest::SatComandos;
@@ -142,4 +147,38 @@ TEST_F(ComandosListaSATTest, TheRealRoutineRunsBehindItsItem)
     ASSERT_EQ(dialogos.size(), 1);
     EXPECT_TRUE(dialogos[0].startsWith(u("Informação: Função ConsultarSAT executada com sucesso!")))
         << dialogos[0].toStdString();
+}
+
+TEST_F(ComandosListaSATTest, TheSaleListsActionButtonOpensItsMenu)
+{
+    // The SAT list as the user opens it, its "AÇÃO" button pressed: the menu
+    // at the button with its three sub-menus, saved for a look.
+    QMenu *menu = dm->PopupMenu(u("PopSAT"));
+    QStringList telas;
+    respostas->add(u("TFrmGrid"), [&](QDialog &d) {
+        auto &grade = static_cast<TFrmGrid &>(d);
+        grade.resize(1200, 700);
+        QApplication::processEvents();
+        grade.BtnAcao->Click();
+        QApplication::processEvents();
+        EXPECT_TRUE(menu->isVisible());
+        EXPECT_EQ(menu->property("PopupComponent").value<QObject *>(), static_cast<QObject *>(grade.BtnAcao));
+        telas << apptest::saveScreen(&grade, u("lista_SAT")) << apptest::saveScreen(menu, u("menu_PopSAT"));
+        for (QAction *a : menu->actions())
+            if (a->menu()) {
+                a->menu()->popup(menu->mapToGlobal(menu->actionGeometry(a).topRight()));
+                QApplication::processEvents();
+                telas << apptest::saveScreen(a->menu(), u("menu_PopSAT_") + a->text().left(6));
+                a->menu()->close();
+            }
+        menu->close();
+        return int(ui::mrCancel);
+    });
+    liberarModulos({u("ACAO")});
+    selecionar(910);
+    dm->DataCase.ExecuteGrid(u("SAT"));
+    EXPECT_TRUE(dialogos.isEmpty()) << dialogos.join(u("\n")).toStdString();
+    ASSERT_EQ(telas.size(), 5);
+    for (const QString &png : telas)
+        EXPECT_FALSE(QImage(png).isNull()) << png.toStdString();
 }
