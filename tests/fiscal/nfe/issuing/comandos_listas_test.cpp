@@ -2,6 +2,7 @@
 // separator, sub-menu and command against the menus the data module builds,
 // and each command that hands the current row to one routine, run from its
 // menu item with the routine replaced by a recorder.
+#include "comandos_suporte.h"
 #include "fiscal_fixture.h"
 
 #include "comandos_listas.h"
@@ -20,6 +21,8 @@
 #include <map>
 
 using fiscaltest::FiscalTest;
+
+using comandosteste::texto;
 
 namespace {
 
@@ -41,24 +44,6 @@ void percorrer(const QMenu *menu, const QString &prefixo, QStringList &linhas)
         } else
             linhas << prefixo + a->text() + u("|") + a->objectName();
     }
-}
-
-// "name=value;..." of a call's inputs, "value;..." of a print's, for messages.
-std::string texto(const QVariantMap &m)
-{
-    QStringList partes;
-    for (auto it = m.cbegin(); it != m.cend(); ++it)
-        partes << it.key() + u("=") + it.value().toString() + u(":") +
-                      QString::fromLatin1(it.value().typeName());
-    return partes.join(u(";")).toStdString();
-}
-
-std::string texto(const QVariantList &l)
-{
-    QStringList partes;
-    for (const QVariant &v : l)
-        partes << v.toString() + u(":") + QString::fromLatin1(v.typeName());
-    return partes.join(u(";")).toStdString();
 }
 
 QStringList linhasMenu(const QMenu *menu)
@@ -372,13 +357,6 @@ const std::map<QString, QString> kListas{
 class ComandosListasTest : public FiscalTest
 {
   protected:
-    void TearDown() override
-    {
-        for (const QString &rotina : substituidas)
-            entrypoints::Unregister(rotina);
-        FiscalTest::TearDown();
-    }
-
     // The menu item of the command, in whichever menu (or sub-menu) holds it.
     QAction *item(const QString &comando)
     {
@@ -389,8 +367,6 @@ class ComandosListasTest : public FiscalTest
                 return a;
         return nullptr;
     }
-
-    QStringList substituidas;
 };
 
 } // namespace
@@ -449,40 +425,23 @@ TEST_F(ComandosListasTest, TheFiscalAreaRegistersEachOfItsCommands)
 
 TEST_F(ComandosListasTest, EachItemHandsItsRoutineTheFixedInputs)
 {
-    struct TChamado
-    {
-        QString rotina;
-        QVariantMap chamada;
-        QVariantList impressao;
-        int vezes = 0;
-    };
-    TChamado chamado;
+    comandosteste::Gravador gravador;
     for (const TEncaminhamento &e : encaminhamentos()) {
-        const QString rotina = u(e.rotina);
-        substituidas << rotina;
         if (e.impressao.isEmpty())
-            entrypoints::RegisterCall(rotina, [&chamado, rotina](QVariantMap &v) {
-                chamado.rotina = rotina;
-                chamado.chamada = v;
-                ++chamado.vezes;
-            });
+            gravador.chamada(u(e.rotina));
         else
-            entrypoints::RegisterPrint(rotina, [&chamado, rotina](const QVariantList &a) {
-                chamado.rotina = rotina;
-                chamado.impressao = a;
-                ++chamado.vezes;
-            });
+            gravador.impressao(u(e.rotina));
     }
     for (const TEncaminhamento &e : encaminhamentos()) {
         SCOPED_TRACE(e.comando);
-        chamado = TChamado{};
+        gravador.limpar();
         QAction *a = item(u(e.comando));
         ASSERT_NE(a, nullptr);
         a->trigger();
-        EXPECT_EQ(chamado.vezes, 1);
-        EXPECT_EQ(chamado.rotina, u(e.rotina));
-        EXPECT_EQ(texto(chamado.chamada), texto(e.chamada));
-        EXPECT_EQ(texto(chamado.impressao), texto(e.impressao));
+        EXPECT_EQ(gravador.vezes, 1);
+        EXPECT_EQ(gravador.rotina, u(e.rotina));
+        EXPECT_EQ(texto(gravador.entradas), texto(e.chamada));
+        EXPECT_EQ(texto(gravador.valores), texto(e.impressao));
     }
 
     // The list windows open on their case.

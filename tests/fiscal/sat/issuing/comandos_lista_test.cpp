@@ -1,6 +1,7 @@
 // The SAT list's menu items that hand the current sale to one routine, run
 // from their menu items with the routine replaced by a recorder.
 #include "comandos_fixture.h"
+#include "comandos_suporte.h"
 
 #include "appfixture.h"
 #include "dm.h"
@@ -22,6 +23,8 @@
 using sattest::SatComandos;
 using sattest::u;
 
+using comandosteste::texto;
+
 namespace {
 
 struct TEncaminhamentoSAT
@@ -30,16 +33,6 @@ struct TEncaminhamentoSAT
     const char *rotina;
     QVariantMap entradas;
 };
-
-// "name=value:type;..." of a call's inputs, for messages.
-std::string texto(const QVariantMap &m)
-{
-    QStringList partes;
-    for (auto it = m.cbegin(); it != m.cend(); ++it)
-        partes << it.key() + u("=") + it.value().toString() + u(":") +
-                      QString::fromLatin1(it.value().typeName());
-    return partes.join(u(";")).toStdString();
-}
 
 QVariantMap salvar(bool todas, bool cancelamento, bool dadosVenda)
 {
@@ -80,48 +73,30 @@ std::vector<TEncaminhamentoSAT> encaminhamentos()
 class ComandosListaSATTest : public SatComandos
 {
   protected:
-    void TearDown() override
-    {
-        for (const QString &rotina : substituidas)
-            entrypoints::Unregister(rotina);
-        SatComandos::TearDown();
-    }
     QAction *item(const char *comando)
     {
         return dm->PopupMenu(u("PopSAT"))->findChild<QAction *>(u(comando));
     }
-    QStringList substituidas;
 };
 
 } // namespace
 
 TEST_F(ComandosListaSATTest, EachItemHandsItsRoutineTheFixedInputs)
 {
-    QString rotinaChamada;
-    QVariantMap entradas;
-    int vezes = 0;
-    for (const TEncaminhamentoSAT &e : encaminhamentos()) {
-        const QString rotina = u(e.rotina);
-        substituidas << rotina;
-        entrypoints::RegisterCall(rotina, [&, rotina](QVariantMap &v) {
-            rotinaChamada = rotina;
-            entradas = v;
-            ++vezes;
-        });
-    }
+    comandosteste::Gravador gravador;
+    for (const TEncaminhamentoSAT &e : encaminhamentos())
+        gravador.chamada(u(e.rotina));
     QStringList esperados{u("VisualizarTodososEventos1Click")};
     for (const TEncaminhamentoSAT &e : encaminhamentos()) {
         SCOPED_TRACE(e.comando);
         esperados << u(e.comando);
-        rotinaChamada.clear();
-        entradas.clear();
-        vezes = 0;
+        gravador.limpar();
         QAction *a = item(e.comando);
         ASSERT_NE(a, nullptr);
         a->trigger();
-        EXPECT_EQ(vezes, 1);
-        EXPECT_EQ(rotinaChamada, u(e.rotina));
-        EXPECT_EQ(texto(entradas), texto(e.entradas));
+        EXPECT_EQ(gravador.vezes, 1);
+        EXPECT_EQ(gravador.rotina, u(e.rotina));
+        EXPECT_EQ(texto(gravador.entradas), texto(e.entradas));
     }
     // Nothing in the table goes unchecked.
     QStringList tabela = NomesComandosLista(ComandosListaSAT());
