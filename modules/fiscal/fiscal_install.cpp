@@ -3,6 +3,7 @@
 #include "arquivos_contador.h"
 #include "bibfiscal_install.h"
 #include "chavesconfig.h"
+#include "comandos_listas.h"
 #include "danfe_nfce.h"
 #include "emissao_install.h"
 #include "eventos_nota.h"
@@ -116,6 +117,7 @@ void InstallCertificadoEntryPoints()
 
 void InstallFiscalIssuing()
 {
+    InstallComandosListasEntryPoints();
     InstallCertificadoEntryPoints();
     entrypoints::RegisterWindow(QStringLiteral("TFrmFerRegistro"), [] {
         TFrmFerRegistro form;
