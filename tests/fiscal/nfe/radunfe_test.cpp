@@ -843,6 +843,7 @@ TEST(NFeNotaFiscal, LoadFromFile)
         QByteArray bytes;
     } casos[] = {
         {"com-declaracao.xml", xml.toUtf8()},
+        {"com-quebra-final.xml", xml.toUtf8() + "\r\n \n"},
         {"sem-declaracao.xml", corpo.toUtf8()},
         {"windows-1252.xml", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>" + rtl::toCp1252(corpo)},
         {"utf-16.xml", QByteArray("\xFF\xFE", 2) +
