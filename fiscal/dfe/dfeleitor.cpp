@@ -24,6 +24,32 @@ namespace {
 
 constexpr int kNiveis = 11;
 
+// From this size on (in characters) a block or an element's text is not
+// copied out of the text it was cut from: it shares that text's storage,
+// which it keeps alive, as a view would, so that a document with a field of
+// many megabytes is not held two or three times over while it is read.
+// Writing to either copies as usual; like any view, such a text is bounded
+// by its size, not by a closing '\0'. A value shares only when it is at
+// least half of what it keeps alive, so that a note keeping one field of a
+// large document keeps no more than a copy would.
+constexpr qsizetype kTrechoPartilhado = qsizetype(1) << 20;
+
+enum class Partilha { Bloco, Valor };
+
+// The n characters of texto from position de, as a string.
+QString trecho(const QString &texto, qsizetype de, qsizetype n, Partilha partilha)
+{
+    const QString::DataPointer &dados = texto.data_ptr();
+    // Raw or literal text owns no storage to share.
+    if (n < kTrechoPartilhado || !dados.isMutable() ||
+        (partilha == Partilha::Valor && n < dados.constAllocatedCapacity() / 2))
+        return texto.mid(de, n);
+    QString::DataPointer parte = dados; // one more holder of the storage
+    parte.ptr += de;
+    parte.size = n;
+    return QString(std::move(parte));
+}
+
 // Position of needle in text from `from`, the text's ASCII letters taken in
 // upper case (the needle is upper case already); -1 when absent; `ate`, when
 // not negative, is the last position a match may start at. Searching in
@@ -688,7 +714,7 @@ QString TLeitor::extrair(int nivel, const QString &TagInicio, const QString &Tag
     if (termino < 0)
         return QString(); // a block without its end tag is not a block
 
-    Grupo = rtl::TrimRight(texto.mid(abre, termino - abre).toString());
+    Grupo = rtl::TrimRight(trecho(pai, desde + abre, termino - abre, Partilha::Bloco));
     Niveis[nivel] = Grupo;
     if (m_indice)
         m_indice->cortado(nivel, Grupo, pai, desde + abre);
@@ -789,7 +815,7 @@ QVariant TLeitor::rCampo(TdfeTipoCampo Tipo, const QString &TAG, const QString &
         const QStringView texto = aparar(QStringView(grupo).mid(inicio, termino - inicio));
         if (converterNumero(Tipo, texto, FloatIsIntString, numero))
             return numero;
-        conteudo = rtl::Trim(grupo.mid(inicio, termino - inicio));
+        conteudo = trecho(grupo, texto.data() - grupo.constData(), texto.size(), Partilha::Valor);
     }
     return converter(Tipo, tag, conteudo, FloatIsIntString);
 }

@@ -494,10 +494,9 @@ QString DecodificarArquivoXml(const QByteArray &bytes)
             texto.remove(0, 1);
         return texto;
     }
-    QByteArray b = bytes;
-    if (b.startsWith("\xEF\xBB\xBF"))
-        b.remove(0, 3);
-    return QString::fromUtf8(b);
+    // The byte-order mark is skipped, not cut from a copy of the bytes.
+    const QByteArrayView b(bytes);
+    return QString::fromUtf8(b.startsWith("\xEF\xBB\xBF") ? b.sliced(3) : b);
 }
 
 int CompararVersoes(const QString &a, const QString &b)

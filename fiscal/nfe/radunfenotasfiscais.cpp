@@ -31,6 +31,30 @@ QString defeitoDoArquivoNotaFiscal(const QString &texto)
     return {};
 }
 
+const QString kNamespaceNFe = QStringLiteral(" xmlns=\"http://www.portalfiscal.inf.br/nfe\"");
+
+// Whether the NF-e namespace declaration stands only on the start tags of
+// the document and its envelopes, where every note carries it. The reader
+// passes it over there as it does every attribute it does not ask for, so
+// such a text reads the same with it as without it.
+bool namespaceSoNosEnvelopes(const QString &texto)
+{
+    static const QStringList envelopes = {QStringLiteral("NFe"), QStringLiteral("nfeProc"),
+                                          QStringLiteral("procNFe"), QStringLiteral("protNFe")};
+    for (qsizetype p = texto.indexOf(kNamespaceNFe); p >= 0; p = texto.indexOf(kNamespaceNFe, p + 1)) {
+        const qsizetype abre = texto.lastIndexOf(QLatin1Char('<'), p);
+        if (abre < 0)
+            return false;
+        const QStringView tag = QStringView(texto).sliced(abre + 1, p - abre - 1);
+        if (tag.contains(QLatin1Char('>')))
+            return false; // in an element's text
+        const qsizetype branco = tag.indexOf(QLatin1Char(' '));
+        if (!envelopes.contains(branco < 0 ? tag : tag.left(branco)))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 // ===========================================================================
@@ -200,8 +224,11 @@ void NotaFiscal::Validar()
 bool NotaFiscal::LerXML(const QString &AXML)
 {
     setXMLOriginal(AXML);
+    // The namespace declaration is taken out for reading; where it changes
+    // nothing the reader reads the note's own text, not a copy of it.
     QString texto = AXML;
-    texto.remove(QStringLiteral(" xmlns=\"http://www.portalfiscal.inf.br/nfe\""));
+    if (!namespaceSoNosEnvelopes(texto))
+        texto.remove(kNamespaceNFe);
     m_nfeR->Leitor.Arquivo = texto;
     texto.clear();
     // The note keeps its text in XMLOriginal; the reader's copies and blocks
@@ -364,6 +391,13 @@ bool TNotasFiscais::LoadFromFile(const QString &CaminhoArquivo, bool AGerarNFe)
     if (!arquivo.open(QIODevice::ReadOnly))
         throw ERADuNFeException(QStringLiteral("Não foi possível ler o arquivo: ") + CaminhoArquivo);
     QString texto = dfeutil::DecodificarArquivoXml(arquivo.readAll());
+    // The blanks after the last document (the file's last line break)
+    // belong to none: cut off in place, a file of one document is read as
+    // it is rather than copied out of the file's text.
+    qsizetype fim = texto.size();
+    while (fim > 0 && QStringView(u" \t\r\n").contains(texto.at(fim - 1)))
+        --fim;
+    texto.truncate(fim);
     const QString defeito = defeitoDoArquivoNotaFiscal(texto);
     if (!texto.contains(QLatin1String("<?xml")))
         texto = kDeclaracaoUTF8NFe + texto;

@@ -574,3 +574,63 @@ TEST(DfeLeitor, ArquivoCopiadoDeUmDocumentoIndexado)
         EXPECT_EQ(leituras(copiado), leituras(proprio)) << c.prefixo.toStdString() << " " << c.de << " " << c.noDocumento;
     }
 }
+
+// Blocks and element texts of a million characters and more are not copied
+// out of the document: they read as any other, stay as they were when the
+// document or another of them is written to, and outlive the reader and
+// the document they came from.
+TEST(DfeLeitor, BlocosEValoresGrandesSobrevivemAoDocumento)
+{
+    const QString grande(qsizetype(1) << 21, u'x'); // more than half the document
+    const QString medio(qsizetype(1) << 20, u'y');  // large, but less than half of it
+    const QString t = u("<t>  ") + grande + u(" \r\n</t>");
+    const QString a = u("<a k=\"1\">") + t + u("<n>7</n><m>") + medio + u("</m></a>");
+    QString documento = u("<r><b>1</b>") + a + u("<c/></r>");
+    documento.squeeze(); // as a text read from a file is held
+
+    TLeitor l;
+    l.Arquivo = documento;
+    const QString bloco = l.rExtrai(1, u("a"));
+    EXPECT_EQ(bloco, a);
+    const QString valor = l.rCampo(tcStr, u("t")).toString();
+    EXPECT_EQ(valor, grande);
+    QString outro = l.rCampo(tcStr, u("m")).toString();
+    EXPECT_EQ(outro, medio);
+    EXPECT_EQ(l.rCampo(tcInt, u("n")).toInt(), 7);
+    EXPECT_EQ(l.rAtributo(u("k")).toString(), u("1"));
+    const QString sub = l.rExtrai(2, u("t"));
+    EXPECT_EQ(sub, t);
+    EXPECT_EQ(l.Niveis[1], a);
+    QString doSub = l.rCampo(tcStr, u("t")).toString();
+    EXPECT_EQ(doSub, grande);
+
+    // Writing to one of them leaves the others as they were.
+    outro[0] = u'Z';
+    doSub[0] = u'Z';
+    documento[1] = u'R';
+    EXPECT_EQ(l.Arquivo.left(3), u("<r>"));
+    EXPECT_EQ(bloco, a);
+    EXPECT_EQ(valor, grande);
+    EXPECT_EQ(l.rCampo(tcStr, u("t")).toString(), grande);
+
+    // The reader and the document gone, what was read stays.
+    l.Esvaziar();
+    documento.clear();
+    EXPECT_EQ(bloco, a);
+    EXPECT_EQ(sub, t);
+    EXPECT_EQ(valor, grande);
+    EXPECT_EQ(outro.mid(1), medio.mid(1));
+    // A value that alone holds what it was read from grows as any text.
+    QString ultimo;
+    {
+        TLeitor s;
+        s.Arquivo = u("<r><t>") + grande + u("</t><u>2</u></r>");
+        s.Arquivo.squeeze();
+        s.Grupo = s.Arquivo;
+        ultimo = s.rCampo(tcStr, u("t")).toString();
+    }
+    ultimo += u("!<");
+    EXPECT_EQ(ultimo.size(), grande.size() + 2);
+    EXPECT_TRUE(ultimo.startsWith(grande));
+    EXPECT_TRUE(ultimo.endsWith(u("x!<")));
+}

@@ -763,6 +763,54 @@ TEST(NFeNotaFiscal, LoadFromStringDeNfeProcTrazOProtocolo)
     EXPECT_EQ(lida.NFe().ProcNFe.nProt, u("135240000012345"));
 }
 
+// The NF-e namespace declaration is taken out for reading: on the start
+// tags of the note and its envelopes it changes nothing read, wherever else
+// it stands the note is read from a copy without it, as before.
+TEST(NFeNotaFiscal, LerXMLComNamespaceNosEnvelopesENoTexto)
+{
+    Componente comp;
+    comp.nfe.Configuracoes().Arquivos().Salvar = false;
+    NotaFiscal &n = comp.novaNota();
+    n.NFe().InfAdic.infCpl = u("OBSERVACAO");
+    n.Assinar();
+    TProcNFe &p = n.NFe().ProcNFe;
+    p.tpAmb = taHomologacao;
+    p.chNFe = n.NumID();
+    p.dhRecbto = QDateTime(QDate(2024, 3, 15), QTime(10, 21, 0));
+    p.nProt = u("135240000012345");
+    p.cStat = 100;
+    p.xMotivo = u("Autorizado o uso da NF-e");
+    const QString proc = n.GerarXML();
+    const QString ns = u(" xmlns=\"http://www.portalfiscal.inf.br/nfe\"");
+    ASSERT_TRUE(proc.contains(u("<nfeProc")));
+    ASSERT_TRUE(proc.contains(u("<NFe") + ns));
+
+    // The note read back and written again, with its infCpl as read.
+    const auto lida = [&](const QString &xml, QString *infCpl = nullptr) {
+        TNotasFiscais &lista = comp.nfe.NotasFiscais();
+        lista.Clear();
+        NotaFiscal &nota = lista.Add();
+        nota.LerXML(xml);
+        if (infCpl)
+            *infCpl = nota.NFe().InfAdic.infCpl;
+        EXPECT_EQ(nota.XMLOriginal(), xml);
+        return nota.GerarXML();
+    };
+    QString semNamespace = proc;
+    semNamespace.remove(ns);
+    const QString esperado = lida(semNamespace);
+    EXPECT_EQ(lida(proc), esperado);
+    QString naInfNFe = proc;
+    naInfNFe.replace(u("<infNFe "), u("<infNFe") + ns + u(" "));
+    EXPECT_EQ(lida(naInfNFe), esperado);
+
+    QString noTexto = proc;
+    noTexto.replace(u("<infCpl>OBSERVACAO"), u("<infCpl>OBSER") + ns + u("VACAO"));
+    QString infCpl;
+    EXPECT_EQ(lida(noTexto, &infCpl), esperado);
+    EXPECT_EQ(infCpl, u("OBSERVACAO"));
+}
+
 TEST(NFeNotaFiscal, LoadFromFile)
 {
     Componente comp;
@@ -787,6 +835,7 @@ TEST(NFeNotaFiscal, LoadFromFile)
         QByteArray bytes;
     } casos[] = {
         {"com-declaracao.xml", xml.toUtf8()},
+        {"com-quebra-final.xml", xml.toUtf8() + "\r\n \n"},
         {"sem-declaracao.xml", corpo.toUtf8()},
         {"windows-1252.xml", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>" + rtl::toCp1252(corpo)},
         {"utf-16.xml", QByteArray("\xFF\xFE", 2) +
