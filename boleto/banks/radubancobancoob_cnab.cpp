@@ -947,7 +947,7 @@ QString TRADuBancoob::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     p[spbOperacao] = SomenteDigitos(c.Operacao);
     adicionar(kSegmentoPBancoob, p);
 
-    const TRADuSacadoAvalista &a = s.SacadoAvalista;
+    const TRADuSacadoAvalista &a = *s.SacadoAvalista;
     std::array<QString, sqbFontes> q;
     q[sqbTipoSacado] = tipoPessoaBancoob(s.Pessoa);
     q[sqbDocumento] = SomenteDigitos(s.CNPJCPF);

@@ -701,7 +701,7 @@ void TRADuBancoBanestes::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringL
 {
     const TRADuCedente &c = Cedente();
     const TRADuSacado &s = Titulo.Sacado;
-    const TRADuSacadoAvalista &a = s.SacadoAvalista;
+    const TRADuSacadoAvalista &a = *s.SacadoAvalista;
 
     QString praca;
     QString emissao;
@@ -816,7 +816,7 @@ QString TRADuBancoBanestes::GerarRegistroTransacao240(TRADuTitulo &Titulo)
 {
     const TRADuCedente &c = Cedente();
     const TRADuSacado &s = Titulo.Sacado;
-    const TRADuSacadoAvalista &a = s.SacadoAvalista;
+    const TRADuSacadoAvalista &a = *s.SacadoAvalista;
     const QString comando = TipoOcorrenciaToCodRemessa(Titulo.OcorrenciaOriginal.Tipo);
     const QString conta = SomenteDigitos(c.Conta());
 
@@ -980,7 +980,6 @@ void TRADuBancoBanestes::LerRetorno400(const QStringList &Retorno)
             continue;
         LerRegistro(kDetalheRetorno400Banestes, linha, v);
         TRADuTitulo &t = *boleto->CriarTituloNaLista();
-        t.LinhaRetorno = linha;
         t.SeuNumero = v[bnd4SeuNumero];
         t.NumeroDocumento = v[bnd4NumeroDocumento];
         t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(Inteiro(v[bnd4Ocorrencia], 0)));
@@ -1106,7 +1105,6 @@ void TRADuBancoBanestes::LerRetorno240(const QStringList &Retorno)
             LerRegistro(kSegmentoTRetorno240Banestes, linha, t);
             TRADuTitulo &titulo = *boleto->CriarTituloNaLista();
             atual = &titulo;
-            titulo.LinhaRetorno = linha;
             titulo.OcorrenciaOriginal.Tipo =
                 CodOcorrenciaToTipo(static_cast<int>(Inteiro(t[bnt2Ocorrencia], 0)));
             titulo.setNossoNumero(t[bnt2NossoNumero]);

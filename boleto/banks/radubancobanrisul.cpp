@@ -1463,7 +1463,6 @@ void TRADuBanrisul::LerRetorno400(const QStringList &Retorno)
             continue;
         LerRegistro(kDetalheRetorno400Banrisul, linha, v);
         TRADuTitulo &t = *boleto->CriarTituloNaLista();
-        t.LinhaRetorno = linha;
         t.setNossoNumero(v[bd4NossoNumero]);
         t.SeuNumero = v[bd4SeuNumero];
         t.NumeroDocumento = v[bd4NumeroDocumento];
@@ -1549,7 +1548,6 @@ void TRADuBanrisul::LerRetorno240(const QStringList &Retorno)
             // The line after a T is its U, whatever its segment letter.
             LerRegistro(kSegmentoURetorno240Banrisul, Retorno.at(i + 1), u);
             TRADuTitulo &titulo = *boleto->CriarTituloNaLista();
-            titulo.LinhaRetorno = linha;
             // Amounts are whole numbers of cents: a field that is not one
             // fails the title.
             auto valor = [](const QString &campo, int numero) {

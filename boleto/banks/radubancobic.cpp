@@ -404,7 +404,7 @@ void TRADuBancoBic::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringList &
 
     // The guarantor is identified by its document: the record's 15 digits
     // hold a CPF or CNPJ, never the name.
-    const TRADuSacadoAvalista &avalista = s.SacadoAvalista;
+    const TRADuSacadoAvalista &avalista = *s.SacadoAvalista;
     const QString documentoAvalista = SomenteDigitos(avalista.CNPJCPF);
     std::array<QString, sbiFontes> w;
     w[sbiTipoInscricao] = tipoInscricao;

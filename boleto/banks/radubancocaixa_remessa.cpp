@@ -616,7 +616,7 @@ QString TRADuCaixaEconomica::GerarRegistroTransacao240(TRADuTitulo &Titulo)
 
     const TRADuCedente &cedente = Cedente();
     const TRADuSacado &sacado = Titulo.Sacado;
-    const TRADuSacadoAvalista &avalista = sacado.SacadoAvalista;
+    const TRADuSacadoAvalista &avalista = *sacado.SacadoAvalista;
     const QDate vencimento = Titulo.Vencimento();
     std::array<QString, rs2Fontes> v;
     v[rs2Movimento] = movimento;
@@ -813,7 +813,7 @@ void TRADuCaixaEconomica::GerarRegistroTransacao400(TRADuTitulo &Titulo, QString
                           ? centavosC104(Titulo.PercentualMulta)
                           : QString::number(static_cast<qint64>(
                                 std::nearbyint(Titulo.PercentualMulta * Titulo.ValorDocumento().toDouble())));
-    v[rd4Avalista] = sacado.SacadoAvalista.NomeAvalista;
+    v[rd4Avalista] = sacado.SacadoAvalista->NomeAvalista;
     v[rd4Instrucao3] = Titulo.Instrucao3;
     const QDate baixa = Titulo.DataBaixa;
     v[rd4Dias] = protestoDepois                          ? QString::number(vencimento.daysTo(protesto))

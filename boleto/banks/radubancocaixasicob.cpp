@@ -1141,8 +1141,8 @@ QString TRADuCaixaEconomicaSICOB::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     q[sq2Cidade] = s.Cidade;
     q[sq2UF] = s.UF;
     q[sq2TipoAvalista] = tipoPessoaSicob(s.Pessoa);
-    q[sq2DocumentoAvalista] = SomenteDigitos(s.SacadoAvalista.CNPJCPF);
-    q[sq2NomeAvalista] = s.SacadoAvalista.NomeAvalista;
+    q[sq2DocumentoAvalista] = SomenteDigitos(s.SacadoAvalista->CNPJCPF);
+    q[sq2NomeAvalista] = s.SacadoAvalista->NomeAvalista;
 
     const bool temMulta = Titulo.PercentualMulta > 0;
     std::array<QString, sr2Fontes> r;
@@ -1301,7 +1301,6 @@ void TRADuCaixaEconomicaSICOB::LerRetorno400(const QStringList &Retorno)
         const TLinhaCNAB l(linha);
         LerRegistro(kDetalheRetorno400Sicob, linha, v);
         TRADuTitulo &t = *boleto->CriarTituloNaLista();
-        t.LinhaRetorno = linha;
         t.setCarteira(v[scd4Carteira]);
         TamanhoMaximoNossoNum = CalcularTamMaximoNossoNumero(t.Carteira(), QString(), cedente.Convenio);
         t.SeuNumero = l.Texto(39, 25);
@@ -1389,7 +1388,6 @@ void TRADuCaixaEconomicaSICOB::LerRetorno240(const QStringList &Retorno)
             LerRegistro(kSegmentoTRetorno240Sicob, linha, v);
             TRADuTitulo &t = *boleto->CriarTituloNaLista();
             atual = &t;
-            t.LinhaRetorno = linha;
             TamanhoMaximoNossoNum = CalcularTamMaximoNossoNumero(t.Carteira(), QString(), cedente.Convenio);
             t.SeuNumero = v[scs2SeuNumero];
             t.NumeroDocumento = v[scs2NumeroDocumento];

@@ -890,8 +890,8 @@ QString TRADuBancoSantander::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     q[sqsCidade] = rtl::Trim(s.Cidade);
     q[sqsUF] = s.UF;
     q[sqsTipoAvalista] = tipoAvalista;
-    q[sqsDocumentoAvalista] = s.SacadoAvalista.CNPJCPF;
-    q[sqsNomeAvalista] = s.SacadoAvalista.NomeAvalista;
+    q[sqsDocumentoAvalista] = s.SacadoAvalista->CNPJCPF;
+    q[sqsNomeAvalista] = s.SacadoAvalista->NomeAvalista;
     adicionar(kSegmentoQSantander, q);
 
     // Segment R carries the second and third discounts, the fine and the

@@ -1163,7 +1163,6 @@ void TRADuBancoSicredi::LerRetorno400(const QStringList &Retorno)
             continue;
         TRADuTitulo &t = *boleto->CriarTituloNaLista();
         atual = &t;
-        t.LinhaRetorno = linha;
         const QString carteira = l.Texto(14, 1);
         t.setCarteira(carteira);
         const bool completa = carteira == QLatin1String("1") || carteira == QLatin1String("A");
@@ -1265,7 +1264,6 @@ void TRADuBancoSicredi::LerRetorno240(const QStringList &Retorno)
         // there; nothing past the list is ever read.
         const TLinhaCNAB ul(Retorno.at(i + 1));
         TRADuTitulo &t = *boleto->CriarTituloNaLista();
-        t.LinhaRetorno = Retorno.at(i);
         t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(tl.Inteiro(16, 2)));
         t.setNossoNumero(rtl::Trim(tl.Texto(38, boleto->LerNossoNumeroCompleto ? 9 : 8)));
         t.setCarteira(tl.Texto(58, 1));
@@ -1332,7 +1330,7 @@ void TRADuBancoSicredi::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringLi
 {
     const TRADuCedente &c = Cedente();
     const TRADuSacado &s = Titulo.Sacado;
-    const TRADuSacadoAvalista &a = s.SacadoAvalista;
+    const TRADuSacadoAvalista &a = *s.SacadoAvalista;
     const QString nn = DigitosNossoNumero(Titulo);
     const QString seu = BrancosADireita(Titulo.SeuNumero.isEmpty() ? Titulo.NumeroDocumento : Titulo.SeuNumero, 10);
     const QString comando = comando400Sicredi(Titulo.OcorrenciaOriginal.Tipo);
@@ -1418,7 +1416,7 @@ void TRADuBancoSicredi::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringLi
         Remessa.append(rtl::AnsiUpperCase(MontarRegistro(kMensagem400Sicredi, m)));
     }
     for (int bloco = 0; bloco < 2; ++bloco) {
-        if (Titulo.Informativo.size() <= bloco * 4)
+        if (Titulo.Informativo->size() <= bloco * 4)
             break;
         std::array<QString, sici4Fontes> m;
         m[sici4Cedente] = c.CodigoCedente;
@@ -1426,7 +1424,7 @@ void TRADuBancoSicredi::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringLi
         m[sici4Tipo] = bloco == 0 ? v[sicd4Tipo] : QStringLiteral("A");
         for (int k = 0; k < 4; ++k) {
             m[sici4N1 + 2 * k] = QString::number(bloco * 4 + k + 1);
-            m[sici4L1 + 2 * k] = Titulo.Informativo.value(bloco * 4 + k);
+            m[sici4L1 + 2 * k] = Titulo.Informativo->value(bloco * 4 + k);
         }
         m[sici4Sequencia] = QString::number(Remessa.size() + 1);
         Remessa.append(rtl::AnsiUpperCase(MontarRegistro(kInformativo400Sicredi, m)));
@@ -1507,7 +1505,7 @@ QString TRADuBancoSicredi::GerarRegistroTransacao240(TRADuTitulo &Titulo)
 {
     const TRADuCedente &c = Cedente();
     const TRADuSacado &s = Titulo.Sacado;
-    const TRADuSacadoAvalista &a = s.SacadoAvalista;
+    const TRADuSacadoAvalista &a = *s.SacadoAvalista;
     const bool pix = !c.PIX.Chave.isEmpty();
     SegmentosPorTitulo = pix ? 4 : 3;
     // Titles come in the list's order: the one after the last is tried first.

@@ -241,7 +241,7 @@ QString TRADuBancoClass::DefinirTipoSacado(const TRADuTitulo &Titulo) const
 
 QString TRADuBancoClass::DefinirTipoSacadoAvalista(const TRADuTitulo &Titulo) const
 {
-    switch (Titulo.Sacado.SacadoAvalista.Pessoa) {
+    switch (Titulo.Sacado.SacadoAvalista->Pessoa) {
     case pFisica:
         return QStringLiteral("1");
     case pJuridica:

@@ -215,17 +215,20 @@ rtl::Currency Valor(const QString &campo);
 QDate Data(const QString &campo);
 
 // Names the return file being read, for the messages of Valor and Data,
-// for the life of the object.
+// for the life of the object. With its lines (the list the bank's reader
+// gets), the return walkers let go of each line they are through with, so a
+// large file is not held whole beside the titles made from it.
 class TArquivoRetornoEmLeitura
 {
   public:
-    explicit TArquivoRetornoEmLeitura(const QString &arquivo);
+    explicit TArquivoRetornoEmLeitura(const QString &arquivo, QStringList *linhas = nullptr);
     ~TArquivoRetornoEmLeitura();
     TArquivoRetornoEmLeitura(const TArquivoRetornoEmLeitura &) = delete;
     TArquivoRetornoEmLeitura &operator=(const TArquivoRetornoEmLeitura &) = delete;
 
   private:
     const QString *m_anterior;
+    QStringList *m_linhasAnteriores;
 };
 
 // Date of "dd/mm/yy" or "dd/mm/yyyy"; anything else gives the empty date. Two-

@@ -451,7 +451,7 @@ TRADuBoletoFCFortesFr::TTextos TRADuBoletoFCFortesFr::Textos(TRADuTitulo &t) con
     x.DocumentoPagador = Pontuado(sac.CNPJCPF);
     x.DocumentoPagadorCarne = QStringLiteral("CPF/CNPJ: ") + x.DocumentoPagador;
 
-    const TRADuSacadoAvalista &av = sac.SacadoAvalista;
+    const TRADuSacadoAvalista &av = *sac.SacadoAvalista;
     if (!av.NomeAvalista.trimmed().isEmpty()) {
         x.Avalista =
             av.NomeAvalista + QStringLiteral(" - ") + RotuloDocumento(av.Pessoa) + Pontuado(av.CNPJCPF);

@@ -322,8 +322,8 @@ TRADuTitulo &tituloRemessaBic(TRADuBoleto &boleto)
     t.Sacado.CEP = QStringLiteral("60150-16");
     t.Sacado.Cidade = QStringLiteral("Fortaleza");
     t.Sacado.UF = QStringLiteral("CE");
-    t.Sacado.SacadoAvalista.NomeAvalista = QStringLiteral("Avalista Ltda");
-    t.Sacado.SacadoAvalista.CNPJCPF = QStringLiteral("11.444.777/0001-61");
+    t.Sacado.SacadoAvalista->NomeAvalista = QStringLiteral("Avalista Ltda");
+    t.Sacado.SacadoAvalista->CNPJCPF = QStringLiteral("11.444.777/0001-61");
     return t;
 }
 

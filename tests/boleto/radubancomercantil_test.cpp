@@ -322,7 +322,7 @@ TEST(MercantilRemessa, Cnab400ArquivoEsperadoEPosicoes)
     a.Instrucao1 = QStringLiteral("5");
     a.Instrucao2 = QStringLiteral("10");
     a.Aceite = atSim;
-    a.Sacado.SacadoAvalista.NomeAvalista = QStringLiteral("Maria Avalista");
+    a.Sacado.SacadoAvalista->NomeAvalista = QStringLiteral("Maria Avalista");
     TRADuTitulo &b = tituloRemessaMercantil(boleto, QStringLiteral("2"), 50.25);
     b.SeuNumero = QStringLiteral("ABC");
     b.Sacado.CEP = QStringLiteral("1234");

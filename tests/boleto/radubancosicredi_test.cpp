@@ -591,7 +591,7 @@ TEST(SicrediRemessa400, ArquivoPadraoComRegistrosOpcionais)
     TRADuTitulo &a = tituloRemessa(boleto, 1, "José da Silva");
     a.setDataProtesto(a.Vencimento().addDays(2));
     a.setCodigoMora(QStringLiteral("1"));
-    a.RetornoWeb.DadosRet.TituloRet.TxId = QStringLiteral("TxIdMisto0001");
+    a.RetornoWeb->DadosRet.TituloRet.TxId = QStringLiteral("TxIdMisto0001");
     a.Mensagem = QStringList{"um", "dois", "tres", "quatro", "cinco", "seis"};
     TRADuTitulo &b = tituloRemessa(boleto, 2, "Maria");
     b.setDataProtesto(b.Vencimento().addDays(3));
@@ -603,7 +603,7 @@ TEST(SicrediRemessa400, ArquivoPadraoComRegistrosOpcionais)
     b.OcorrenciaOriginal.TipoAlteracao = 3;
     b.ValorDesconto2 = rtl::Currency(2.0);
     b.DataDesconto2 = QDate(2026, 4, 25);
-    TRADuSacadoAvalista &avalista = b.Sacado.SacadoAvalista;
+    TRADuSacadoAvalista &avalista = *b.Sacado.SacadoAvalista;
     avalista.Pessoa = pJuridica;
     avalista.NomeAvalista = QStringLiteral("Avalista SA");
     avalista.CNPJCPF = QStringLiteral("11444777000161");
@@ -674,15 +674,15 @@ TEST(SicrediRemessa240, NumerosDosRegistrosContagensEPix)
             boleto.Cedente().PIX.Chave = QStringLiteral("chave@exemplo.com");
         TRADuTitulo &a = tituloRemessa(boleto, 1, "José da Silva");
         a.setDataProtesto(a.Vencimento().addDays(1));
-        a.RetornoWeb.DadosRet.TituloRet.TxId = QStringLiteral("TxIdA");
+        a.RetornoWeb->DadosRet.TituloRet.TxId = QStringLiteral("TxIdA");
         TRADuTitulo &b = tituloRemessa(boleto, 2, "Maria");
         b.setDataNegativacao(b.Vencimento().addDays(5));
-        b.RetornoWeb.DadosRet.TituloRet.TxId = QStringLiteral("TxIdB");
+        b.RetornoWeb->DadosRet.TituloRet.TxId = QStringLiteral("TxIdB");
         TRADuTitulo &c = tituloRemessa(boleto, 3, "Ana");
         c.OcorrenciaOriginal.Tipo = toRemessaExcluirNegativacaoSerasa;
         c.ValorDesconto2 = rtl::Currency();
         c.DataDesconto2 = QDate(2026, 4, 1);
-        c.RetornoWeb.DadosRet.TituloRet.TxId = QStringLiteral("TxIdC");
+        c.RetornoWeb->DadosRet.TituloRet.TxId = QStringLiteral("TxIdC");
         const QString texto = remessa(boleto, c240);
         EXPECT_EQ(ConferirEsperado(pix ? QStringLiteral("boleto/remessa/748_biblioteca_CNAB240_pix.rem")
                                        : QStringLiteral("boleto/remessa/748_biblioteca_CNAB240.rem"),

@@ -443,9 +443,9 @@ TEST(BoletoImpressoDetalhes, DigitoXDataDeHojeAvalistaLogoEMargens)
     TRADuTitulo &t = c.Titulo(0);
     t.DataProcessamento = QDate();
     t.Sacado.CNPJCPF = QStringLiteral("11222333000181");
-    t.Sacado.SacadoAvalista.NomeAvalista = QStringLiteral("Avalista Final");
-    t.Sacado.SacadoAvalista.Pessoa = pFisica;
-    t.Sacado.SacadoAvalista.CNPJCPF = QStringLiteral("52998224725");
+    t.Sacado.SacadoAvalista->NomeAvalista = QStringLiteral("Avalista Final");
+    t.Sacado.SacadoAvalista->Pessoa = pFisica;
+    t.Sacado.SacadoAvalista->CNPJCPF = QStringLiteral("52998224725");
     QImage logo(40, 20, QImage::Format_RGB32);
     logo.fill(Qt::red);
     ASSERT_TRUE(logo.save(c.Pasta->filePath(QStringLiteral("999.png"))));

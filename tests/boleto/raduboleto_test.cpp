@@ -360,13 +360,13 @@ TEST(Titulo, QrCodeVemDoRetornoQuandoVazio)
 {
     TRADuBoleto boleto;
     TRADuTitulo *t = boleto.CriarTituloNaLista();
-    t->RetornoWeb.DadosRet.TituloRet.EMV = QStringLiteral("000201");
-    t->RetornoWeb.DadosRet.TituloRet.UrlPix = QStringLiteral("pix.banco.com.br/x");
-    t->RetornoWeb.DadosRet.TituloRet.TxId = QStringLiteral("TX1");
+    t->RetornoWeb->DadosRet.TituloRet.EMV = QStringLiteral("000201");
+    t->RetornoWeb->DadosRet.TituloRet.UrlPix = QStringLiteral("pix.banco.com.br/x");
+    t->RetornoWeb->DadosRet.TituloRet.TxId = QStringLiteral("TX1");
     EXPECT_EQ(t->QrCode().Emv, QStringLiteral("000201"));
     EXPECT_EQ(t->QrCode().Url, QStringLiteral("pix.banco.com.br/x"));
     EXPECT_EQ(t->QrCode().TxId, QStringLiteral("TX1"));
-    t->RetornoWeb.DadosRet.TituloRet.EMV = QStringLiteral("outro");
+    t->RetornoWeb->DadosRet.TituloRet.EMV = QStringLiteral("outro");
     EXPECT_EQ(t->QrCode().Emv, QStringLiteral("000201"));
 }
 
