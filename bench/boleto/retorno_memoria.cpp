@@ -84,7 +84,8 @@ int medirBanco(const teste::TBancoRegistrado &banco, int titulos)
     const size_t heapAntes = mallinfo2().uordblks;
     boleto.LerRetorno(nullptr);
     const Memoria depois = lerMemoria();
-    const double heap = (static_cast<double>(mallinfo2().uordblks) - static_cast<double>(heapAntes)) / 1048576.0;
+    const double heap =
+        (static_cast<double>(mallinfo2().uordblks) - static_cast<double>(heapAntes)) / 1048576.0;
     const double mb = tamanho / 1048576.0;
     const double pico = depois.pico - antes.atual;
     const double mantido = depois.atual - antes.atual;

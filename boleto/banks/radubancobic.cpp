@@ -327,7 +327,7 @@ void TRADuBancoBic::GerarRegistroHeader400(int NumeroRemessa, QStringList &Remes
 void TRADuBancoBic::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringList &Remessa)
 {
     const TRADuCedente &c = Cedente();
-    const TRADuSacado &s = Titulo.Sacado;
+    const TRADuSacado &s = *Titulo.Sacado;
 
     // The fields the bank reads by position must keep their width; a value of
     // another width would move every later field of the record.

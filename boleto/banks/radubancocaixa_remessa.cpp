@@ -615,7 +615,7 @@ QString TRADuCaixaEconomica::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     ValorTotalTitulos += Titulo.ValorDocumento().toDouble();
 
     const TRADuCedente &cedente = Cedente();
-    const TRADuSacado &sacado = Titulo.Sacado;
+    const TRADuSacado &sacado = *Titulo.Sacado;
     const TRADuSacadoAvalista &avalista = *sacado.SacadoAvalista;
     const QDate vencimento = Titulo.Vencimento();
     std::array<QString, rs2Fontes> v;
@@ -758,7 +758,7 @@ void TRADuCaixaEconomica::GerarRegistroTransacao400(TRADuTitulo &Titulo, QString
     Titulo.Instrucao2 = QStringLiteral("00");
 
     const TRADuCedente &cedente = Cedente();
-    const TRADuSacado &sacado = Titulo.Sacado;
+    const TRADuSacado &sacado = *Titulo.Sacado;
     const QString codigo = FormatarCodigoCedente();
     const QString agencia4 = SomenteDigitos(cedente.Agencia()).right(4);
     std::array<QString, rd4Fontes> v;

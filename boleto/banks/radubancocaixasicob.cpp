@@ -1128,7 +1128,7 @@ QString TRADuCaixaEconomicaSICOB::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     p[sp2CodigoBaixa] = baixa ? QStringLiteral("1") : QStringLiteral("2");
     p[sp2DiasBaixa] = baixa ? numeroSicob(Titulo.Vencimento().daysTo(Titulo.DataBaixa)) : QStringLiteral("0");
 
-    const TRADuSacado &s = Titulo.Sacado;
+    const TRADuSacado &s = *Titulo.Sacado;
     std::array<QString, sq2Fontes> q;
     q[sq2Sequencia] = numeroSicob(3 * indice + 2);
     q[sq2Movimento] = movimento;
@@ -1214,7 +1214,7 @@ void TRADuCaixaEconomicaSICOB::GerarRegistroTransacao400(TRADuTitulo &Titulo, QS
         dataDesconto = !(Titulo.DataDesconto > QDate(2000, 1, 1)) ? QStringLiteral("777777")
                                                                   : dataSicob(Titulo.DataDesconto, false);
 
-    const TRADuSacado &s = Titulo.Sacado;
+    const TRADuSacado &s = *Titulo.Sacado;
     std::array<QString, sd4Fontes> v;
     v[sd4Tipo] = rtl::Trim(c.Convenio).size() > 6 ? QStringLiteral("7") : QStringLiteral("1");
     v[sd4TipoCedente] = c.TipoInscricao() == pFisica ? QStringLiteral("01") : QStringLiteral("02");
@@ -1295,6 +1295,7 @@ void TRADuCaixaEconomicaSICOB::LerRetorno400(const QStringList &Retorno)
     boleto->ListadeBoletos().Clear();
     std::array<QString, scd4Fontes> v;
     for (qsizetype i = 1; i + 1 < Retorno.size(); ++i) {
+        cnab::SoltarLinhaAnterior(Retorno, i);
         const QString &linha = Retorno.at(i);
         if (!linha.startsWith(QLatin1Char('1')) && !linha.startsWith(QLatin1Char('7')))
             continue;
@@ -1381,6 +1382,7 @@ void TRADuCaixaEconomicaSICOB::LerRetorno240(const QStringList &Retorno)
     std::array<QString, scs2Fontes> v;
     TRADuTitulo *atual = nullptr;
     for (qsizetype i = 1; i + 1 < Retorno.size(); ++i) {
+        cnab::SoltarLinhaAnterior(Retorno, i);
         const QString &linha = Retorno.at(i);
         const TLinhaCNAB l(linha);
         const QChar segmento = l.Caractere(14);

@@ -1053,7 +1053,7 @@ QString TRADuBancoSicredi::CodMotivoRejeicaoToDescricaoStr(TRADuTipoOcorrencia T
                                                            const QString &CodMotivo) const
 {
     const QString codigo = CodMotivo;
-    auto texto = [](const TMotivoCNAB *m) { return QString::fromUtf8(m->Texto); };
+    auto texto = [](const TMotivoCNAB *m) { return cnab::TextoDeTabela(m->Texto); };
     if (Boleto()->LayoutRemessa == c240) {
         const QString outros = codigoMotivoSicredi(codigo) + QStringLiteral(" - Outros motivos");
         if (doTipoSicredi(kTipos240RejeicaoSicredi, TipoOcorrencia)) {
@@ -1147,6 +1147,7 @@ void TRADuBancoSicredi::LerRetorno400(const QStringList &Retorno)
     TRADuTitulo *atual = nullptr;
     // The trailer (last line) is not read.
     for (qsizetype i = 1; i + 1 < Retorno.size(); ++i) {
+        cnab::SoltarLinhaAnterior(Retorno, i);
         const QString &linha = Retorno.at(i);
         const TLinhaCNAB l(linha);
         if (linha.startsWith(QLatin1Char('8'))) {
@@ -1257,6 +1258,7 @@ void TRADuBancoSicredi::LerRetorno240(const QStringList &Retorno)
     boleto->ListadeBoletos().Clear();
     TTamanhoNossoNumeroTemporario tamanho(*this, 9);
     for (qsizetype i = 1; i + 1 < Retorno.size(); ++i) {
+        cnab::SoltarLinhaAnterior(Retorno, i);
         const TLinhaCNAB tl(Retorno.at(i));
         if (tl.Texto(14, 1) != QLatin1String("T"))
             continue;
@@ -1274,13 +1276,13 @@ void TRADuBancoSicredi::LerRetorno240(const QStringList &Retorno)
         t.setValorDocumento(tl.Valor(82, 15));
         t.SeuNumero = tl.Aparado(106, 25);
         const QString pessoa = tl.Texto(133, 1);
-        t.Sacado.Pessoa = pessoa == QLatin1String("1")   ? pFisica
-                          : pessoa == QLatin1String("2") ? pJuridica
-                                                         : pOutras;
-        t.Sacado.CNPJCPF = t.Sacado.Pessoa == pFisica     ? tl.Texto(138, 11)
-                           : t.Sacado.Pessoa == pJuridica ? tl.Texto(135, 14)
-                                                          : tl.Texto(134, 15);
-        t.Sacado.NomeSacado = tl.Aparado(149, 40);
+        t.Sacado->Pessoa = pessoa == QLatin1String("1")   ? pFisica
+                           : pessoa == QLatin1String("2") ? pJuridica
+                                                          : pOutras;
+        t.Sacado->CNPJCPF = t.Sacado->Pessoa == pFisica     ? tl.Texto(138, 11)
+                            : t.Sacado->Pessoa == pJuridica ? tl.Texto(135, 14)
+                                                            : tl.Texto(134, 15);
+        t.Sacado->NomeSacado = tl.Aparado(149, 40);
         t.ValorDespesaCobranca = tl.Valor(199, 15);
         for (int k = 0; k < 5; ++k) {
             const QString codigo = tl.Texto(214 + 2 * k, 2);
@@ -1329,7 +1331,7 @@ void TRADuBancoSicredi::GerarRegistroHeader400(int NumeroRemessa, QStringList &R
 void TRADuBancoSicredi::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringList &Remessa)
 {
     const TRADuCedente &c = Cedente();
-    const TRADuSacado &s = Titulo.Sacado;
+    const TRADuSacado &s = *Titulo.Sacado;
     const TRADuSacadoAvalista &a = *s.SacadoAvalista;
     const QString nn = DigitosNossoNumero(Titulo);
     const QString seu = BrancosADireita(Titulo.SeuNumero.isEmpty() ? Titulo.NumeroDocumento : Titulo.SeuNumero, 10);
@@ -1504,7 +1506,7 @@ QString TRADuBancoSicredi::GerarRegistroHeader240(int NumeroRemessa)
 QString TRADuBancoSicredi::GerarRegistroTransacao240(TRADuTitulo &Titulo)
 {
     const TRADuCedente &c = Cedente();
-    const TRADuSacado &s = Titulo.Sacado;
+    const TRADuSacado &s = *Titulo.Sacado;
     const TRADuSacadoAvalista &a = *s.SacadoAvalista;
     const bool pix = !c.PIX.Chave.isEmpty();
     SegmentosPorTitulo = pix ? 4 : 3;

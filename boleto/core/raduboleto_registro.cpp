@@ -7,6 +7,7 @@
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/strutils.h"
 
+#include <QHash>
 #include <algorithm>
 
 namespace cnab {
@@ -436,7 +437,7 @@ QString TextoDoCodigo(std::span<const TTextoCodigoCNAB> tabela, const QString &c
 {
     for (const TTextoCodigoCNAB &l : tabela)
         if (codigo == QLatin1String(l.Codigo))
-            return QString::fromUtf8(l.Texto);
+            return TextoDeTabela(l.Texto);
     return padrao;
 }
 
@@ -544,6 +545,23 @@ QStringList *linhasQueSePodemSoltar(const QStringList &linhas)
 }
 
 } // namespace
+
+QString TextoDeTabela(const char *texto)
+{
+    // Keyed by address: the tables' texts live as long as the program.
+    thread_local QHash<const char *, QString> textos;
+    auto it = textos.constFind(texto);
+    if (it == textos.constEnd())
+        it = textos.insert(texto, QString::fromUtf8(texto));
+    return *it;
+}
+
+void SoltarLinhaAnterior(const QStringList &linhas, qsizetype indice)
+{
+    if (QStringList *soltar = linhasQueSePodemSoltar(linhas);
+        soltar && indice > 1 && indice <= soltar->size())
+        (*soltar)[indice - 1] = QString();
+}
 
 void PercorrerRetorno400(const QStringList &linhas, const TPercurso400 &percurso)
 {

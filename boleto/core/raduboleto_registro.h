@@ -231,6 +231,16 @@ class TArquivoRetornoEmLeitura
     QStringList *m_linhasAnteriores;
 };
 
+// A text of a code table (a string literal of the program) as a QString;
+// every call for the same text shares one copy, so the descriptions a
+// return gives each title cost nothing per title.
+QString TextoDeTabela(const char *texto);
+
+// For a bank reader that walks the file's lines in its own loop, never
+// looking back: lets go of the line before `indice` when the list is the
+// file's own (see TArquivoRetornoEmLeitura); any other list is untouched.
+void SoltarLinhaAnterior(const QStringList &linhas, qsizetype indice);
+
 // Date of "dd/mm/yy" or "dd/mm/yyyy"; anything else gives the empty date. Two-
 // digit years fall within the 100 years that begin 50 years before this one.
 QDate DataDeTexto(const QString &texto);

@@ -24,7 +24,10 @@ template <typename T> class TParteSobDemanda
 {
   public:
     TParteSobDemanda() = default;
-    TParteSobDemanda(const TParteSobDemanda &outra) : m_parte(outra.m_parte ? std::make_unique<T>(*outra.m_parte) : nullptr) {}
+    TParteSobDemanda(const TParteSobDemanda &outra)
+        : m_parte(outra.m_parte ? std::make_unique<T>(*outra.m_parte) : nullptr)
+    {
+    }
     TParteSobDemanda(TParteSobDemanda &&) noexcept = default;
     TParteSobDemanda &operator=(const TParteSobDemanda &outra)
     {
@@ -185,7 +188,8 @@ class TRADuTitulo
     // Filled by few layouts: allocated when written.
     TParteSobDemanda<QStringList> Informativo;
     TParteSobDemanda<QStringList> Instrucoes;
-    TRADuSacado Sacado;
+    // The payer: most return layouts leave it empty.
+    TParteSobDemanda<TRADuSacado> Sacado;
     TRADuTituloLiquidacao Liquidacao;
     QStringList MotivoRejeicaoComando;
     QStringList DescricaoMotivoRejeicaoComando;

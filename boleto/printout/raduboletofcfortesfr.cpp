@@ -406,7 +406,7 @@ TRADuBoletoFCFortesFr::TTextos TRADuBoletoFCFortesFr::Textos(TRADuTitulo &t) con
 {
     TRADuBanco &banco = m_boleto.Banco();
     const TRADuCedente &ced = m_boleto.Cedente();
-    const TRADuSacado &sac = t.Sacado;
+    const TRADuSacado &sac = *t.Sacado;
     TTextos x;
     const int digito = banco.Digito();
     x.NumeroBanco = TresDigitos(banco.Numero()) + QLatin1Char('-') +

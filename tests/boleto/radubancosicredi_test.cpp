@@ -468,9 +468,9 @@ TEST(SicrediRetorno240, SegmentosTUYMotivosECredito)
     EXPECT_EQ(pago.SeuNumero, QStringLiteral("SEU0000001"));
     EXPECT_EQ(pago.Vencimento(), QDate(2026, 3, 20));
     EXPECT_EQ(pago.ValorDocumento(), rtl::Currency(150.5));
-    EXPECT_EQ(pago.Sacado.Pessoa, pFisica);
-    EXPECT_EQ(pago.Sacado.CNPJCPF, QStringLiteral("12345678909"));
-    EXPECT_EQ(pago.Sacado.NomeSacado, QStringLiteral("JOSE DA SILVA"));
+    EXPECT_EQ(pago.Sacado->Pessoa, pFisica);
+    EXPECT_EQ(pago.Sacado->CNPJCPF, QStringLiteral("12345678909"));
+    EXPECT_EQ(pago.Sacado->NomeSacado, QStringLiteral("JOSE DA SILVA"));
     EXPECT_DOUBLE_EQ(pago.ValorMoraJuros, 1.1);
     EXPECT_EQ(pago.ValorPago, rtl::Currency(151.6));
     EXPECT_EQ(pago.ValorRecebido, rtl::Currency(150.1));
@@ -560,15 +560,15 @@ TRADuTitulo &tituloRemessa(TRADuBoleto &boleto, int numero, const char *sacado)
 {
     TRADuTitulo &t = tituloSicredi(boleto, QString::number(numero));
     t.NumeroDocumento = QStringLiteral("NF%1").arg(numero, 6, 10, QLatin1Char('0'));
-    t.Sacado.Pessoa = pFisica;
-    t.Sacado.NomeSacado = u8(sacado);
-    t.Sacado.CNPJCPF = QStringLiteral("123.456.789-09");
-    t.Sacado.Logradouro = u8("Rua Ó");
-    t.Sacado.Numero = QStringLiteral("10");
-    t.Sacado.Bairro = QStringLiteral("Centro");
-    t.Sacado.Cidade = u8("Guaíba");
-    t.Sacado.UF = QStringLiteral("RS");
-    t.Sacado.CEP = QStringLiteral("92500-000");
+    t.Sacado->Pessoa = pFisica;
+    t.Sacado->NomeSacado = u8(sacado);
+    t.Sacado->CNPJCPF = QStringLiteral("123.456.789-09");
+    t.Sacado->Logradouro = u8("Rua Ó");
+    t.Sacado->Numero = QStringLiteral("10");
+    t.Sacado->Bairro = QStringLiteral("Centro");
+    t.Sacado->Cidade = u8("Guaíba");
+    t.Sacado->UF = QStringLiteral("RS");
+    t.Sacado->CEP = QStringLiteral("92500-000");
     return t;
 }
 
@@ -603,7 +603,7 @@ TEST(SicrediRemessa400, ArquivoPadraoComRegistrosOpcionais)
     b.OcorrenciaOriginal.TipoAlteracao = 3;
     b.ValorDesconto2 = rtl::Currency(2.0);
     b.DataDesconto2 = QDate(2026, 4, 25);
-    TRADuSacadoAvalista &avalista = *b.Sacado.SacadoAvalista;
+    TRADuSacadoAvalista &avalista = *b.Sacado->SacadoAvalista;
     avalista.Pessoa = pJuridica;
     avalista.NomeAvalista = QStringLiteral("Avalista SA");
     avalista.CNPJCPF = QStringLiteral("11444777000161");
