@@ -5,7 +5,10 @@
 // of the peak above that (what the read itself costs on the way).
 //
 // Each bank reads in a process of its own: memory the allocator keeps after
-// one bank's read would otherwise hide the next bank's peak.
+// one bank's read would otherwise hide the next bank's peak. For the same
+// reason the memory freed after writing the file goes back to the system
+// before the read, and the heap in use after it is printed beside the
+// resident sizes: freed memory the read could reuse would hide its cost.
 //
 // Build and run: cmake --build build --target bench_boleto_retorno_memoria &&
 //                build/bin/bench_boleto_retorno_memoria [titles [bank]]
@@ -14,7 +17,9 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -73,18 +78,24 @@ int medirBanco(const teste::TBancoRegistrado &banco, int titulos)
     TRADuBoleto boleto;
     banco.Preparar(boleto);
     boleto.NomeArqRetorno = pasta.filePath(QStringLiteral("retorno.ret"));
+    malloc_trim(0);
     zerarPico();
     const Memoria antes = lerMemoria();
+    const size_t heapAntes = mallinfo2().uordblks;
     boleto.LerRetorno(nullptr);
     const Memoria depois = lerMemoria();
+    const double heap =
+        (static_cast<double>(mallinfo2().uordblks) - static_cast<double>(heapAntes)) / 1048576.0;
     const double mb = tamanho / 1048576.0;
     const double pico = depois.pico - antes.atual;
     const double mantido = depois.atual - antes.atual;
     std::printf(
         "bank %3d: %d titles, file %.1f MB; peak over the read %+.0f MB (%.1f x the file), titles kept "
-        "%+.0f MB (%.1f x), above the titles %+.0f MB (%.1f x); %zu bytes per title object\n",
+        "%+.0f MB (%.1f x), above the titles %+.0f MB (%.1f x); heap in use after the read %+.0f MB (%.1f x, "
+        "%.0f bytes a title); %zu bytes per title object\n",
         banco.Numero, boleto.ListadeBoletos().Count(), mb, pico, pico / mb, mantido, mantido / mb,
-        pico - mantido, (pico - mantido) / mb, sizeof(TRADuTitulo));
+        pico - mantido, (pico - mantido) / mb, heap, heap / mb,
+        heap * 1048576.0 / std::max(1, boleto.ListadeBoletos().Count()), sizeof(TRADuTitulo));
     std::fflush(stdout);
     return 0;
 }

@@ -454,7 +454,7 @@ QString TRADuBancoob::TipoOcorrenciaToDescricao(TRADuTipoOcorrencia TipoOcorrenc
     const qint64 codigo = Inteiro(TipoOcorrenciaToCod(TipoOcorrencia));
     for (const TDescricaoBancoob &d : kDescricoesBancoob)
         if (d.Codigo == codigo)
-            return QString::fromUtf8(d.Texto);
+            return cnab::TextoDeTabela(d.Texto);
     return QString();
 }
 

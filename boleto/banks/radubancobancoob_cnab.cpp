@@ -722,7 +722,7 @@ void TRADuBancoob::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringList &R
     if (Titulo.Carteira().isEmpty())
         throw ERADuBoletoException(QString::fromUtf8("Carteira Inválida.\r\n"));
     const TRADuCedente &c = Cedente();
-    const TRADuSacado &s = Titulo.Sacado;
+    const TRADuSacado &s = *Titulo.Sacado;
     const QString digito = CalcularDigitoVerificador(Titulo);
 
     // The message lines, each trimmed, joined without separator.
@@ -812,7 +812,7 @@ QString TRADuBancoob::GerarRegistroHeader240(int NumeroRemessa)
 QString TRADuBancoob::GerarRegistroTransacao240(TRADuTitulo &Titulo)
 {
     const TRADuCedente &c = Cedente();
-    TRADuSacado &s = Titulo.Sacado;
+    TRADuSacado &s = *Titulo.Sacado;
 
     // The issuer code has no value for a slip the bank pre-issues: the
     // segment would come out one position short.
@@ -947,7 +947,7 @@ QString TRADuBancoob::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     p[spbOperacao] = SomenteDigitos(c.Operacao);
     adicionar(kSegmentoPBancoob, p);
 
-    const TRADuSacadoAvalista &a = s.SacadoAvalista;
+    const TRADuSacadoAvalista &a = *s.SacadoAvalista;
     std::array<QString, sqbFontes> q;
     q[sqbTipoSacado] = tipoPessoaBancoob(s.Pessoa);
     q[sqbDocumento] = SomenteDigitos(s.CNPJCPF);
@@ -1152,15 +1152,15 @@ void TRADuBancoob::LerRetorno240(const QStringList &Retorno)
             t.CodigoLiquidacao = t2[tr2Motivos].left(2);
         const QString &pessoa = t2[tr2Pessoa];
         if (pessoa == QLatin1String("1")) {
-            t.Sacado.Pessoa = pFisica;
-            t.Sacado.CNPJCPF = t2[tr2Documento].mid(3);
+            t.Sacado->Pessoa = pFisica;
+            t.Sacado->CNPJCPF = t2[tr2Documento].mid(3);
         } else if (pessoa == QLatin1String("2")) {
-            t.Sacado.Pessoa = pJuridica;
-            t.Sacado.CNPJCPF = t2[tr2Documento];
+            t.Sacado->Pessoa = pJuridica;
+            t.Sacado->CNPJCPF = t2[tr2Documento];
         } else {
-            t.Sacado.Pessoa = pOutras;
+            t.Sacado->Pessoa = pOutras;
         }
-        t.Sacado.NomeSacado = rtl::Trim(t2[tr2NomeSacado]);
+        t.Sacado->NomeSacado = rtl::Trim(t2[tr2NomeSacado]);
         for (int i = 0; i < 5; ++i) {
             const qint64 motivo = Inteiro(t2[tr2Motivos].mid(i * 2, 2));
             if (motivo == 0)

@@ -700,8 +700,8 @@ void TRADuBancoBanestes::GerarRegistroHeader400(int, QStringList &Remessa)
 void TRADuBancoBanestes::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringList &Remessa)
 {
     const TRADuCedente &c = Cedente();
-    const TRADuSacado &s = Titulo.Sacado;
-    const TRADuSacadoAvalista &a = s.SacadoAvalista;
+    const TRADuSacado &s = *Titulo.Sacado;
+    const TRADuSacadoAvalista &a = *s.SacadoAvalista;
 
     QString praca;
     QString emissao;
@@ -815,8 +815,8 @@ QString TRADuBancoBanestes::GerarRegistroHeader240(int NumeroRemessa)
 QString TRADuBancoBanestes::GerarRegistroTransacao240(TRADuTitulo &Titulo)
 {
     const TRADuCedente &c = Cedente();
-    const TRADuSacado &s = Titulo.Sacado;
-    const TRADuSacadoAvalista &a = s.SacadoAvalista;
+    const TRADuSacado &s = *Titulo.Sacado;
+    const TRADuSacadoAvalista &a = *s.SacadoAvalista;
     const QString comando = TipoOcorrenciaToCodRemessa(Titulo.OcorrenciaOriginal.Tipo);
     const QString conta = SomenteDigitos(c.Conta());
 
@@ -975,12 +975,12 @@ void TRADuBancoBanestes::LerRetorno400(const QStringList &Retorno)
     boleto->ListadeBoletos().Clear();
     std::array<QString, bnd4Fontes> v;
     for (qsizetype i = 1; i + 1 < Retorno.size(); ++i) {
+        cnab::SoltarLinhaAnterior(Retorno, i);
         const QString &linha = Retorno.at(i);
         if (!linha.startsWith(QLatin1Char('1')))
             continue;
         LerRegistro(kDetalheRetorno400Banestes, linha, v);
         TRADuTitulo &t = *boleto->CriarTituloNaLista();
-        t.LinhaRetorno = linha;
         t.SeuNumero = v[bnd4SeuNumero];
         t.NumeroDocumento = v[bnd4NumeroDocumento];
         t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(Inteiro(v[bnd4Ocorrencia], 0)));
@@ -1106,7 +1106,6 @@ void TRADuBancoBanestes::LerRetorno240(const QStringList &Retorno)
             LerRegistro(kSegmentoTRetorno240Banestes, linha, t);
             TRADuTitulo &titulo = *boleto->CriarTituloNaLista();
             atual = &titulo;
-            titulo.LinhaRetorno = linha;
             titulo.OcorrenciaOriginal.Tipo =
                 CodOcorrenciaToTipo(static_cast<int>(Inteiro(t[bnt2Ocorrencia], 0)));
             titulo.setNossoNumero(t[bnt2NossoNumero]);
@@ -1116,7 +1115,7 @@ void TRADuBancoBanestes::LerRetorno240(const QStringList &Retorno)
             titulo.setValorDocumento(Valor(t[bnt2Valor]));
             titulo.SeuNumero = t[bnt2SeuNumero];
             titulo.ValorDespesaCobranca = Valor(t[bnt2Despesa]);
-            TRADuSacado &s = titulo.Sacado;
+            TRADuSacado &s = *titulo.Sacado;
             s.Pessoa =
                 TipoInscricaoToPessoa(t[bnt2TipoInscricao].isEmpty() ? QChar() : t[bnt2TipoInscricao].at(0));
             switch (s.Pessoa) {

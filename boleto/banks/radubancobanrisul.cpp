@@ -1033,7 +1033,7 @@ QString TRADuBanrisul::CodMotivoRejeicaoToDescricaoStr(TRADuTipoOcorrencia TipoO
         break;
     }
     if (const char *texto = textoDoNumeroBanrisul(tabela, numero))
-        return QString::fromUtf8(texto);
+        return cnab::TextoDeTabela(texto);
     return NumeroEmDigitos(numero, 2) + QStringLiteral(" - Outros Motivos");
 }
 
@@ -1132,7 +1132,7 @@ void TRADuBanrisul::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringList &
         return valor > rtl::Currency() ? NumeroEmDigitos(Centavos(valor), 13) : QString();
     };
 
-    const TRADuSacado &s = Titulo.Sacado;
+    const TRADuSacado &s = *Titulo.Sacado;
     const QString nossoNumero = NossoNumero8(Titulo.NossoNumero());
     std::array<QString, bd4rFontes> v;
     v[bd4rCodigo] = rtl::Trim(c.Agencia()).left(4) + SomenteDigitos(c.CodigoCedente);
@@ -1317,7 +1317,7 @@ QString TRADuBanrisul::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     p[bp2Contrato] = nova ? ZerosAEsquerda(contrato, 10) : QStringLiteral("0000000000");
     p[bp2Versao240] = nova ? QStringLiteral("1") : QStringLiteral(" ");
 
-    const TRADuSacado &s = Titulo.Sacado;
+    const TRADuSacado &s = *Titulo.Sacado;
     std::array<QString, bq2Fontes> q;
     q[bq2Movimento] = movimento;
     switch (s.Pessoa) {
@@ -1458,12 +1458,12 @@ void TRADuBanrisul::LerRetorno400(const QStringList &Retorno)
     boleto->ListadeBoletos().Clear();
     std::array<QString, bd4Fontes> v;
     for (qsizetype i = 1; i + 1 < Retorno.size(); ++i) {
+        cnab::SoltarLinhaAnterior(Retorno, i);
         const QString &linha = Retorno.at(i);
         if (!linha.startsWith(QLatin1Char('1')))
             continue;
         LerRegistro(kDetalheRetorno400Banrisul, linha, v);
         TRADuTitulo &t = *boleto->CriarTituloNaLista();
-        t.LinhaRetorno = linha;
         t.setNossoNumero(v[bd4NossoNumero]);
         t.SeuNumero = v[bd4SeuNumero];
         t.NumeroDocumento = v[bd4NumeroDocumento];
@@ -1540,6 +1540,7 @@ void TRADuBanrisul::LerRetorno240(const QStringList &Retorno)
     std::array<QString, bs2Fontes> t;
     std::array<QString, bs2Fontes> u;
     for (qsizetype i = 2; i < Retorno.size() - 3; ++i) {
+        cnab::SoltarLinhaAnterior(Retorno, i);
         const QString &linha = Retorno.at(i);
         if (TLinhaCNAB(linha).Caractere(14) != QLatin1Char('T'))
             continue;
@@ -1549,14 +1550,13 @@ void TRADuBanrisul::LerRetorno240(const QStringList &Retorno)
             // The line after a T is its U, whatever its segment letter.
             LerRegistro(kSegmentoURetorno240Banrisul, Retorno.at(i + 1), u);
             TRADuTitulo &titulo = *boleto->CriarTituloNaLista();
-            titulo.LinhaRetorno = linha;
             // Amounts are whole numbers of cents: a field that is not one
             // fails the title.
             auto valor = [](const QString &campo, int numero) {
                 return rtl::Currency::fromRaw(InteiroEstrito(campo, numero) * 100);
             };
             const QString tipo = t[bs2TipoSacado];
-            TRADuSacado &s = titulo.Sacado;
+            TRADuSacado &s = *titulo.Sacado;
             if (tipo == QLatin1String("1")) {
                 s.Pessoa = pFisica;
                 s.CNPJCPF = linha.mid(137, 11);

@@ -327,7 +327,7 @@ void TRADuBancoBic::GerarRegistroHeader400(int NumeroRemessa, QStringList &Remes
 void TRADuBancoBic::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringList &Remessa)
 {
     const TRADuCedente &c = Cedente();
-    const TRADuSacado &s = Titulo.Sacado;
+    const TRADuSacado &s = *Titulo.Sacado;
 
     // The fields the bank reads by position must keep their width; a value of
     // another width would move every later field of the record.
@@ -404,7 +404,7 @@ void TRADuBancoBic::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringList &
 
     // The guarantor is identified by its document: the record's 15 digits
     // hold a CPF or CNPJ, never the name.
-    const TRADuSacadoAvalista &avalista = s.SacadoAvalista;
+    const TRADuSacadoAvalista &avalista = *s.SacadoAvalista;
     const QString documentoAvalista = SomenteDigitos(avalista.CNPJCPF);
     std::array<QString, sbiFontes> w;
     w[sbiTipoInscricao] = tipoInscricao;

@@ -320,9 +320,9 @@ void TRADuBancoBRB::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringList &
         nossoNumero = ZerosAEsquerda(MontarCampoNossoNumero(t), 12);
 
     QString tipoSacado = QStringLiteral("9");
-    if (t.Sacado.Pessoa == pFisica)
+    if (t.Sacado->Pessoa == pFisica)
         tipoSacado = QStringLiteral("1");
-    else if (t.Sacado.Pessoa == pJuridica)
+    else if (t.Sacado->Pessoa == pJuridica)
         tipoSacado = QStringLiteral("2");
 
     const bool desconto = t.ValorDesconto > rtl::Currency();
@@ -332,13 +332,13 @@ void TRADuBancoBRB::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringList &
     v[brbd4Agencia] = c.Agencia();
     v[brbd4Conta] = c.Conta();
     v[brbd4ContaDigito] = c.ContaDigito;
-    v[brbd4DocumentoSacado] = SomenteDigitos(t.Sacado.CNPJCPF);
-    v[brbd4NomeSacado] = t.Sacado.NomeSacado;
-    v[brbd4Endereco] = t.Sacado.Logradouro + QStringLiteral(", ") + t.Sacado.Numero + QLatin1Char(' ') +
-                     t.Sacado.Complemento;
-    v[brbd4Cidade] = t.Sacado.Cidade;
-    v[brbd4UF] = t.Sacado.UF;
-    v[brbd4CEP] = SomenteDigitos(t.Sacado.CEP);
+    v[brbd4DocumentoSacado] = SomenteDigitos(t.Sacado->CNPJCPF);
+    v[brbd4NomeSacado] = t.Sacado->NomeSacado;
+    v[brbd4Endereco] = t.Sacado->Logradouro + QStringLiteral(", ") + t.Sacado->Numero + QLatin1Char(' ') +
+                       t.Sacado->Complemento;
+    v[brbd4Cidade] = t.Sacado->Cidade;
+    v[brbd4UF] = t.Sacado->UF;
+    v[brbd4CEP] = SomenteDigitos(t.Sacado->CEP);
     v[brbd4TipoSacado] = tipoSacado;
     v[brbd4SeuNumero] = t.SeuNumero;
     v[brbd4Modalidade] = c.Modalidade;

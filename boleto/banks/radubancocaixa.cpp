@@ -590,7 +590,7 @@ QString TRADuCaixaEconomica::CanalLiquidacaoToDescricao(int Codigo)
                                           "Protestado"};
     if (Codigo < 2 || Codigo > 14)
         return QString();
-    return QString::fromUtf8(kCanais[Codigo - 2]);
+    return cnab::TextoDeTabela(kCanais[Codigo - 2]);
 }
 
 namespace radubancocaixa {

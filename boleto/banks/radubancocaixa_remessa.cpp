@@ -615,8 +615,8 @@ QString TRADuCaixaEconomica::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     ValorTotalTitulos += Titulo.ValorDocumento().toDouble();
 
     const TRADuCedente &cedente = Cedente();
-    const TRADuSacado &sacado = Titulo.Sacado;
-    const TRADuSacadoAvalista &avalista = sacado.SacadoAvalista;
+    const TRADuSacado &sacado = *Titulo.Sacado;
+    const TRADuSacadoAvalista &avalista = *sacado.SacadoAvalista;
     const QDate vencimento = Titulo.Vencimento();
     std::array<QString, rs2Fontes> v;
     v[rs2Movimento] = movimento;
@@ -758,7 +758,7 @@ void TRADuCaixaEconomica::GerarRegistroTransacao400(TRADuTitulo &Titulo, QString
     Titulo.Instrucao2 = QStringLiteral("00");
 
     const TRADuCedente &cedente = Cedente();
-    const TRADuSacado &sacado = Titulo.Sacado;
+    const TRADuSacado &sacado = *Titulo.Sacado;
     const QString codigo = FormatarCodigoCedente();
     const QString agencia4 = SomenteDigitos(cedente.Agencia()).right(4);
     std::array<QString, rd4Fontes> v;
@@ -813,7 +813,7 @@ void TRADuCaixaEconomica::GerarRegistroTransacao400(TRADuTitulo &Titulo, QString
                           ? centavosC104(Titulo.PercentualMulta)
                           : QString::number(static_cast<qint64>(
                                 std::nearbyint(Titulo.PercentualMulta * Titulo.ValorDocumento().toDouble())));
-    v[rd4Avalista] = sacado.SacadoAvalista.NomeAvalista;
+    v[rd4Avalista] = sacado.SacadoAvalista->NomeAvalista;
     v[rd4Instrucao3] = Titulo.Instrucao3;
     const QDate baixa = Titulo.DataBaixa;
     v[rd4Dias] = protestoDepois                          ? QString::number(vencimento.daysTo(protesto))

@@ -263,20 +263,20 @@ void TRADuCaixaEconomica::LerRetorno240(const QStringList &Retorno)
         t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(cnab::Inteiro(ocorrencia)));
         switch (cnab::Inteiro(v[cs2TipoPagador], -1)) {
         case 1:
-            t.Sacado.Pessoa = pFisica;
+            t.Sacado->Pessoa = pFisica;
             break;
         case 2:
-            t.Sacado.Pessoa = pJuridica;
+            t.Sacado->Pessoa = pJuridica;
             break;
         case 0:
         case -1:
-            t.Sacado.Pessoa = pOutras;
+            t.Sacado->Pessoa = pOutras;
             break;
         default:
             break;
         }
-        t.Sacado.CNPJCPF = v[cs2DocumentoPagador];
-        t.Sacado.NomeSacado = v[cs2NomePagador];
+        t.Sacado->CNPJCPF = v[cs2DocumentoPagador];
+        t.Sacado->NomeSacado = v[cs2NomePagador];
         const QString &venc = v[cs2Vencimento];
         if (dataCaixaC104(venc.mid(0, 2), venc.mid(2, 2), venc.mid(6, 2), data))
             t.setVencimento(data);

@@ -1128,7 +1128,7 @@ QString TRADuCaixaEconomicaSICOB::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     p[sp2CodigoBaixa] = baixa ? QStringLiteral("1") : QStringLiteral("2");
     p[sp2DiasBaixa] = baixa ? numeroSicob(Titulo.Vencimento().daysTo(Titulo.DataBaixa)) : QStringLiteral("0");
 
-    const TRADuSacado &s = Titulo.Sacado;
+    const TRADuSacado &s = *Titulo.Sacado;
     std::array<QString, sq2Fontes> q;
     q[sq2Sequencia] = numeroSicob(3 * indice + 2);
     q[sq2Movimento] = movimento;
@@ -1141,8 +1141,8 @@ QString TRADuCaixaEconomicaSICOB::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     q[sq2Cidade] = s.Cidade;
     q[sq2UF] = s.UF;
     q[sq2TipoAvalista] = tipoPessoaSicob(s.Pessoa);
-    q[sq2DocumentoAvalista] = SomenteDigitos(s.SacadoAvalista.CNPJCPF);
-    q[sq2NomeAvalista] = s.SacadoAvalista.NomeAvalista;
+    q[sq2DocumentoAvalista] = SomenteDigitos(s.SacadoAvalista->CNPJCPF);
+    q[sq2NomeAvalista] = s.SacadoAvalista->NomeAvalista;
 
     const bool temMulta = Titulo.PercentualMulta > 0;
     std::array<QString, sr2Fontes> r;
@@ -1214,7 +1214,7 @@ void TRADuCaixaEconomicaSICOB::GerarRegistroTransacao400(TRADuTitulo &Titulo, QS
         dataDesconto = !(Titulo.DataDesconto > QDate(2000, 1, 1)) ? QStringLiteral("777777")
                                                                   : dataSicob(Titulo.DataDesconto, false);
 
-    const TRADuSacado &s = Titulo.Sacado;
+    const TRADuSacado &s = *Titulo.Sacado;
     std::array<QString, sd4Fontes> v;
     v[sd4Tipo] = rtl::Trim(c.Convenio).size() > 6 ? QStringLiteral("7") : QStringLiteral("1");
     v[sd4TipoCedente] = c.TipoInscricao() == pFisica ? QStringLiteral("01") : QStringLiteral("02");
@@ -1295,13 +1295,13 @@ void TRADuCaixaEconomicaSICOB::LerRetorno400(const QStringList &Retorno)
     boleto->ListadeBoletos().Clear();
     std::array<QString, scd4Fontes> v;
     for (qsizetype i = 1; i + 1 < Retorno.size(); ++i) {
+        cnab::SoltarLinhaAnterior(Retorno, i);
         const QString &linha = Retorno.at(i);
         if (!linha.startsWith(QLatin1Char('1')) && !linha.startsWith(QLatin1Char('7')))
             continue;
         const TLinhaCNAB l(linha);
         LerRegistro(kDetalheRetorno400Sicob, linha, v);
         TRADuTitulo &t = *boleto->CriarTituloNaLista();
-        t.LinhaRetorno = linha;
         t.setCarteira(v[scd4Carteira]);
         TamanhoMaximoNossoNum = CalcularTamMaximoNossoNumero(t.Carteira(), QString(), cedente.Convenio);
         t.SeuNumero = l.Texto(39, 25);
@@ -1382,6 +1382,7 @@ void TRADuCaixaEconomicaSICOB::LerRetorno240(const QStringList &Retorno)
     std::array<QString, scs2Fontes> v;
     TRADuTitulo *atual = nullptr;
     for (qsizetype i = 1; i + 1 < Retorno.size(); ++i) {
+        cnab::SoltarLinhaAnterior(Retorno, i);
         const QString &linha = Retorno.at(i);
         const TLinhaCNAB l(linha);
         const QChar segmento = l.Caractere(14);
@@ -1389,7 +1390,6 @@ void TRADuCaixaEconomicaSICOB::LerRetorno240(const QStringList &Retorno)
             LerRegistro(kSegmentoTRetorno240Sicob, linha, v);
             TRADuTitulo &t = *boleto->CriarTituloNaLista();
             atual = &t;
-            t.LinhaRetorno = linha;
             TamanhoMaximoNossoNum = CalcularTamMaximoNossoNumero(t.Carteira(), QString(), cedente.Convenio);
             t.SeuNumero = v[scs2SeuNumero];
             t.NumeroDocumento = v[scs2NumeroDocumento];

@@ -530,7 +530,7 @@ QString TRADuBancoCredisis::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     const QString nossoNumero = MontarCampoNossoNumero(t);
     const int indice = Boleto()->ListadeBoletos().IndiceDe(t, m_indice240 + 1);
     m_indice240 = indice;
-    const QString cep = SomenteDigitos(t.Sacado.CEP);
+    const QString cep = SomenteDigitos(t.Sacado->CEP);
 
     std::array<QString, cs2Fontes> v;
     v[cs2Banco] = NumeroEmDigitos(Numero, 3);
@@ -563,16 +563,16 @@ QString TRADuBancoCredisis::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     v[cs2CodigoProtesto] = codigoProtesto;
     v[cs2DiasProtesto] = NumeroEmDigitos(diasProtesto, 2);
 
-    v[cs2TipoSacado] = t.Sacado.Pessoa == pJuridica ? QStringLiteral("2") : QStringLiteral("1");
-    v[cs2DocumentoSacado] = SomenteDigitos(t.Sacado.CNPJCPF);
-    v[cs2NomeSacado] = t.Sacado.NomeSacado;
+    v[cs2TipoSacado] = t.Sacado->Pessoa == pJuridica ? QStringLiteral("2") : QStringLiteral("1");
+    v[cs2DocumentoSacado] = SomenteDigitos(t.Sacado->CNPJCPF);
+    v[cs2NomeSacado] = t.Sacado->NomeSacado;
     v[cs2Endereco] =
-        t.Sacado.Logradouro + QLatin1Char(' ') + t.Sacado.Numero + QLatin1Char(' ') + t.Sacado.Complemento;
-    v[cs2Bairro] = t.Sacado.Bairro;
+        t.Sacado->Logradouro + QLatin1Char(' ') + t.Sacado->Numero + QLatin1Char(' ') + t.Sacado->Complemento;
+    v[cs2Bairro] = t.Sacado->Bairro;
     v[cs2CEP] = cep;
     v[cs2SufixoCEP] = cep.mid(5, 3);
-    v[cs2Cidade] = t.Sacado.Cidade;
-    v[cs2UF] = t.Sacado.UF;
+    v[cs2Cidade] = t.Sacado->Cidade;
+    v[cs2UF] = t.Sacado->UF;
 
     v[cs2CodigoDesconto2] = TipoDescontoToString(t.TipoDesconto2);
     v[cs2DataDesconto2] =
@@ -708,9 +708,9 @@ void TRADuBancoCredisis::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringL
                            : QStringLiteral("777777");
 
     QString tipoSacado = QStringLiteral("00");
-    if (t.Sacado.Pessoa == pFisica)
+    if (t.Sacado->Pessoa == pFisica)
         tipoSacado = QStringLiteral("01");
-    else if (t.Sacado.Pessoa == pJuridica)
+    else if (t.Sacado->Pessoa == pJuridica)
         tipoSacado = QStringLiteral("02");
 
     std::array<QString, cd4Fontes> v;
@@ -742,14 +742,14 @@ void TRADuBancoCredisis::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringL
     v[cd4IOF] = NumeroEmDigitos(Centavos(t.ValorIOF), 13);
     v[cd4Abatimento] = NumeroEmDigitos(Centavos(t.ValorAbatimento), 13);
     v[cd4TipoSacado] = tipoSacado;
-    v[cd4DocumentoSacado] = SomenteDigitos(t.Sacado.CNPJCPF);
-    v[cd4NomeSacado] = t.Sacado.NomeSacado;
-    v[cd4Endereco] = rtl::Trim(t.Sacado.Logradouro) + QStringLiteral(", ") + rtl::Trim(t.Sacado.Numero) +
-                     QStringLiteral(", ") + rtl::Trim(t.Sacado.Complemento);
-    v[cd4Bairro] = rtl::Trim(t.Sacado.Bairro);
-    v[cd4CEP] = SomenteDigitos(t.Sacado.CEP);
-    v[cd4Cidade] = rtl::Trim(t.Sacado.Cidade);
-    v[cd4UF] = t.Sacado.UF;
+    v[cd4DocumentoSacado] = SomenteDigitos(t.Sacado->CNPJCPF);
+    v[cd4NomeSacado] = t.Sacado->NomeSacado;
+    v[cd4Endereco] = rtl::Trim(t.Sacado->Logradouro) + QStringLiteral(", ") + rtl::Trim(t.Sacado->Numero) +
+                     QStringLiteral(", ") + rtl::Trim(t.Sacado->Complemento);
+    v[cd4Bairro] = rtl::Trim(t.Sacado->Bairro);
+    v[cd4CEP] = SomenteDigitos(t.Sacado->CEP);
+    v[cd4Cidade] = rtl::Trim(t.Sacado->Cidade);
+    v[cd4UF] = t.Sacado->UF;
     v[cd4Mensagem] = t.Mensagem.value(0);
     v[cd4DiasProtesto] = dias;
     v[cd4Sequencia] = NumeroEmDigitos(Remessa.size() + 1, 6);

@@ -396,7 +396,7 @@ void TRADuBancoHSBC::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringList 
     using cnab::Centavos;
     using cnab::NumeroEmDigitos;
     const TRADuCedente &c = Cedente();
-    const TRADuSacado &s = Titulo.Sacado;
+    const TRADuSacado &s = *Titulo.Sacado;
 
     // Only the registered collection is remitted: the unregistered number
     // (13 digits and a check group of 3) does not fit positions 63-73.

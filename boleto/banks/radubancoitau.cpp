@@ -641,7 +641,7 @@ QString TRADuBancoItau::CodLiquidacaoToDescricao(const QString &Codigo)
     const QString codigo = rtl::Trim(Codigo);
     for (const TLiquidacaoItau &l : kLiquidacoesItau)
         if (codigo.compare(QLatin1String(l.Codigo), Qt::CaseInsensitive) == 0)
-            return QString::fromUtf8(l.Texto);
+            return cnab::TextoDeTabela(l.Texto);
     return QString();
 }
 
@@ -704,7 +704,7 @@ void TRADuBancoItau::LerRetorno400(const QStringList &Retorno)
         t.NumeroDocumento = l.Texto(117, 10);
         t.setCarteira(l.Texto(83, 3));
         t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(l.Inteiro(109, 2)));
-        t.Sacado.NomeSacado = l.Texto(325, 30);
+        t.Sacado->NomeSacado = l.Texto(325, 30);
 
         const TRADuTipoOcorrencia tipo = t.OcorrenciaOriginal.Tipo;
         if (motivoQuatroDigitosItau(tipo)) {

@@ -338,7 +338,7 @@ void TRADuBancoMercantil::GerarRegistroHeader400(int NumeroRemessa, QStringList 
 void TRADuBancoMercantil::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringList &Remessa)
 {
     const TRADuCedente &c = Cedente();
-    const TRADuSacado &s = Titulo.Sacado;
+    const TRADuSacado &s = *Titulo.Sacado;
     const QString nossoNumero = MontarNossoNumeroComAgencia(Titulo);
     if (nossoNumero.size() != 15)
         throw ERADuBoletoException(

@@ -439,7 +439,7 @@ void TRADuBancoNordeste::GerarRegistroHeader400(int, QStringList &Remessa)
 void TRADuBancoNordeste::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringList &Remessa)
 {
     const TRADuCedente &c = Cedente();
-    const TRADuSacado &s = Titulo.Sacado;
+    const TRADuSacado &s = *Titulo.Sacado;
 
     // Two positions: a longer term would move the record's last fields.
     QString diasProtesto = QStringLiteral("99");
@@ -524,7 +524,7 @@ QString TRADuBancoNordeste::MotivoRejeicaoPorPosicao(int Posicao)
 {
     if (Posicao < kPrimeiraPosicaoMotivoNordeste || Posicao > kUltimaPosicaoMotivoNordeste)
         return QString();
-    return QString::fromUtf8(kMotivosPosicaoNordeste[Posicao - kPrimeiraPosicaoMotivoNordeste]);
+    return cnab::TextoDeTabela(kMotivosPosicaoNordeste[Posicao - kPrimeiraPosicaoMotivoNordeste]);
 }
 
 void TRADuBancoNordeste::LerRetorno400(const QStringList &Retorno)

@@ -486,7 +486,7 @@ QString textoNumeroSantander(std::span<const TTextoNumeroSantander> tabela, int 
         if (t.Codigo == codigo) {
             if (achou)
                 *achou = true;
-            return QString::fromUtf8(t.Texto);
+            return cnab::TextoDeTabela(t.Texto);
         }
     if (achou)
         *achou = false;

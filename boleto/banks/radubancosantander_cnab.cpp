@@ -737,14 +737,14 @@ void TRADuBancoSantander::GerarRegistroTransacao400(TRADuTitulo &Titulo, QString
     v[d4sIOF] = centavosSantander(Titulo.ValorIOF);
     v[d4sAbatimento] = centavosSantander(Titulo.ValorAbatimento);
     v[d4sTipoSacado] = tipoSacado;
-    v[d4sDocumentoSacado] = SomenteDigitos(Titulo.Sacado.CNPJCPF);
-    v[d4sNomeSacado] = Titulo.Sacado.NomeSacado;
-    v[d4sEndereco] = Titulo.Sacado.Logradouro + QLatin1Char(' ') + Titulo.Sacado.Numero;
-    v[d4sBairro] = Titulo.Sacado.Bairro;
-    v[d4sCEP] = SomenteDigitos(Titulo.Sacado.CEP);
-    v[d4sCidade] = Titulo.Sacado.Cidade;
-    v[d4sUF] = Titulo.Sacado.UF;
-    v[d4sAvalista] = Titulo.Sacado.NomeAvalista();
+    v[d4sDocumentoSacado] = SomenteDigitos(Titulo.Sacado->CNPJCPF);
+    v[d4sNomeSacado] = Titulo.Sacado->NomeSacado;
+    v[d4sEndereco] = Titulo.Sacado->Logradouro + QLatin1Char(' ') + Titulo.Sacado->Numero;
+    v[d4sBairro] = Titulo.Sacado->Bairro;
+    v[d4sCEP] = SomenteDigitos(Titulo.Sacado->CEP);
+    v[d4sCidade] = Titulo.Sacado->Cidade;
+    v[d4sUF] = Titulo.Sacado->UF;
+    v[d4sAvalista] = Titulo.Sacado->NomeAvalista();
     v[d4sUltimoDigitoConta] = c.Conta().right(1);
     v[d4sContaDigito] = c.ContaDigito.left(1);
     v[d4sDiasProtesto] = diasProtesto;
@@ -877,7 +877,7 @@ QString TRADuBancoSantander::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     if (comando != QLatin1String("01"))
         return juntar();
 
-    const TRADuSacado &s = Titulo.Sacado;
+    const TRADuSacado &s = *Titulo.Sacado;
     std::array<QString, sqsFontes> q;
     const QString cep = SomenteDigitos(s.CEP);
     q[sqsTipoSacado] = tipoSacado;
@@ -890,8 +890,8 @@ QString TRADuBancoSantander::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     q[sqsCidade] = rtl::Trim(s.Cidade);
     q[sqsUF] = s.UF;
     q[sqsTipoAvalista] = tipoAvalista;
-    q[sqsDocumentoAvalista] = s.SacadoAvalista.CNPJCPF;
-    q[sqsNomeAvalista] = s.SacadoAvalista.NomeAvalista;
+    q[sqsDocumentoAvalista] = s.SacadoAvalista->CNPJCPF;
+    q[sqsNomeAvalista] = s.SacadoAvalista->NomeAvalista;
     adicionar(kSegmentoQSantander, q);
 
     // Segment R carries the second and third discounts, the fine and the
@@ -1044,7 +1044,7 @@ void TRADuBancoSantander::LerRetorno400(const QStringList &Retorno)
         t.Aceite = d[dr4Aceite] == QLatin1String("N") ? atNao : atSim;
         if (Inteiro(d[dr4DataCredito]) != 0)
             t.DataCredito = Data(d[dr4DataCredito]);
-        t.Sacado.NomeSacado = d[dr4NomeSacado];
+        t.Sacado->NomeSacado = d[dr4NomeSacado];
         return &t;
     };
     PercorrerRetorno400(Retorno, percurso);
@@ -1097,9 +1097,10 @@ void TRADuBancoSantander::LerRetorno240(const QStringList &Retorno)
             t.setVencimento(vencimento);
         t.setValorDocumento(Valor(t2[tr2Valor]));
         t.SeuNumero = t2[tr2SeuNumero];
-        t.Sacado.Pessoa = t2[tr2Pessoa] == QLatin1String("1") ? pFisica : pJuridica;
-        t.Sacado.CNPJCPF = rtl::Trim(t.Sacado.Pessoa == pFisica ? t2[tr2Documento].mid(4) : t2[tr2Documento]);
-        t.Sacado.NomeSacado = rtl::Trim(t2[tr2NomeSacado]);
+        t.Sacado->Pessoa = t2[tr2Pessoa] == QLatin1String("1") ? pFisica : pJuridica;
+        t.Sacado->CNPJCPF =
+            rtl::Trim(t.Sacado->Pessoa == pFisica ? t2[tr2Documento].mid(4) : t2[tr2Documento]);
+        t.Sacado->NomeSacado = rtl::Trim(t2[tr2NomeSacado]);
         t.ValorDespesaCobranca = Valor(t2[tr2Despesa]);
 
         for (const TMovimento240Santander &m : kMovimentos240Santander) {

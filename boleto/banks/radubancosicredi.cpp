@@ -1053,7 +1053,7 @@ QString TRADuBancoSicredi::CodMotivoRejeicaoToDescricaoStr(TRADuTipoOcorrencia T
                                                            const QString &CodMotivo) const
 {
     const QString codigo = CodMotivo;
-    auto texto = [](const TMotivoCNAB *m) { return QString::fromUtf8(m->Texto); };
+    auto texto = [](const TMotivoCNAB *m) { return cnab::TextoDeTabela(m->Texto); };
     if (Boleto()->LayoutRemessa == c240) {
         const QString outros = codigoMotivoSicredi(codigo) + QStringLiteral(" - Outros motivos");
         if (doTipoSicredi(kTipos240RejeicaoSicredi, TipoOcorrencia)) {
@@ -1147,6 +1147,7 @@ void TRADuBancoSicredi::LerRetorno400(const QStringList &Retorno)
     TRADuTitulo *atual = nullptr;
     // The trailer (last line) is not read.
     for (qsizetype i = 1; i + 1 < Retorno.size(); ++i) {
+        cnab::SoltarLinhaAnterior(Retorno, i);
         const QString &linha = Retorno.at(i);
         const TLinhaCNAB l(linha);
         if (linha.startsWith(QLatin1Char('8'))) {
@@ -1163,7 +1164,6 @@ void TRADuBancoSicredi::LerRetorno400(const QStringList &Retorno)
             continue;
         TRADuTitulo &t = *boleto->CriarTituloNaLista();
         atual = &t;
-        t.LinhaRetorno = linha;
         const QString carteira = l.Texto(14, 1);
         t.setCarteira(carteira);
         const bool completa = carteira == QLatin1String("1") || carteira == QLatin1String("A");
@@ -1258,6 +1258,7 @@ void TRADuBancoSicredi::LerRetorno240(const QStringList &Retorno)
     boleto->ListadeBoletos().Clear();
     TTamanhoNossoNumeroTemporario tamanho(*this, 9);
     for (qsizetype i = 1; i + 1 < Retorno.size(); ++i) {
+        cnab::SoltarLinhaAnterior(Retorno, i);
         const TLinhaCNAB tl(Retorno.at(i));
         if (tl.Texto(14, 1) != QLatin1String("T"))
             continue;
@@ -1265,7 +1266,6 @@ void TRADuBancoSicredi::LerRetorno240(const QStringList &Retorno)
         // there; nothing past the list is ever read.
         const TLinhaCNAB ul(Retorno.at(i + 1));
         TRADuTitulo &t = *boleto->CriarTituloNaLista();
-        t.LinhaRetorno = Retorno.at(i);
         t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(tl.Inteiro(16, 2)));
         t.setNossoNumero(rtl::Trim(tl.Texto(38, boleto->LerNossoNumeroCompleto ? 9 : 8)));
         t.setCarteira(tl.Texto(58, 1));
@@ -1276,13 +1276,13 @@ void TRADuBancoSicredi::LerRetorno240(const QStringList &Retorno)
         t.setValorDocumento(tl.Valor(82, 15));
         t.SeuNumero = tl.Aparado(106, 25);
         const QString pessoa = tl.Texto(133, 1);
-        t.Sacado.Pessoa = pessoa == QLatin1String("1")   ? pFisica
-                          : pessoa == QLatin1String("2") ? pJuridica
-                                                         : pOutras;
-        t.Sacado.CNPJCPF = t.Sacado.Pessoa == pFisica     ? tl.Texto(138, 11)
-                           : t.Sacado.Pessoa == pJuridica ? tl.Texto(135, 14)
-                                                          : tl.Texto(134, 15);
-        t.Sacado.NomeSacado = tl.Aparado(149, 40);
+        t.Sacado->Pessoa = pessoa == QLatin1String("1")   ? pFisica
+                           : pessoa == QLatin1String("2") ? pJuridica
+                                                          : pOutras;
+        t.Sacado->CNPJCPF = t.Sacado->Pessoa == pFisica     ? tl.Texto(138, 11)
+                            : t.Sacado->Pessoa == pJuridica ? tl.Texto(135, 14)
+                                                            : tl.Texto(134, 15);
+        t.Sacado->NomeSacado = tl.Aparado(149, 40);
         t.ValorDespesaCobranca = tl.Valor(199, 15);
         for (int k = 0; k < 5; ++k) {
             const QString codigo = tl.Texto(214 + 2 * k, 2);
@@ -1331,8 +1331,8 @@ void TRADuBancoSicredi::GerarRegistroHeader400(int NumeroRemessa, QStringList &R
 void TRADuBancoSicredi::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringList &Remessa)
 {
     const TRADuCedente &c = Cedente();
-    const TRADuSacado &s = Titulo.Sacado;
-    const TRADuSacadoAvalista &a = s.SacadoAvalista;
+    const TRADuSacado &s = *Titulo.Sacado;
+    const TRADuSacadoAvalista &a = *s.SacadoAvalista;
     const QString nn = DigitosNossoNumero(Titulo);
     const QString seu = BrancosADireita(Titulo.SeuNumero.isEmpty() ? Titulo.NumeroDocumento : Titulo.SeuNumero, 10);
     const QString comando = comando400Sicredi(Titulo.OcorrenciaOriginal.Tipo);
@@ -1418,7 +1418,7 @@ void TRADuBancoSicredi::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringLi
         Remessa.append(rtl::AnsiUpperCase(MontarRegistro(kMensagem400Sicredi, m)));
     }
     for (int bloco = 0; bloco < 2; ++bloco) {
-        if (Titulo.Informativo.size() <= bloco * 4)
+        if (Titulo.Informativo->size() <= bloco * 4)
             break;
         std::array<QString, sici4Fontes> m;
         m[sici4Cedente] = c.CodigoCedente;
@@ -1426,7 +1426,7 @@ void TRADuBancoSicredi::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringLi
         m[sici4Tipo] = bloco == 0 ? v[sicd4Tipo] : QStringLiteral("A");
         for (int k = 0; k < 4; ++k) {
             m[sici4N1 + 2 * k] = QString::number(bloco * 4 + k + 1);
-            m[sici4L1 + 2 * k] = Titulo.Informativo.value(bloco * 4 + k);
+            m[sici4L1 + 2 * k] = Titulo.Informativo->value(bloco * 4 + k);
         }
         m[sici4Sequencia] = QString::number(Remessa.size() + 1);
         Remessa.append(rtl::AnsiUpperCase(MontarRegistro(kInformativo400Sicredi, m)));
@@ -1506,8 +1506,8 @@ QString TRADuBancoSicredi::GerarRegistroHeader240(int NumeroRemessa)
 QString TRADuBancoSicredi::GerarRegistroTransacao240(TRADuTitulo &Titulo)
 {
     const TRADuCedente &c = Cedente();
-    const TRADuSacado &s = Titulo.Sacado;
-    const TRADuSacadoAvalista &a = s.SacadoAvalista;
+    const TRADuSacado &s = *Titulo.Sacado;
+    const TRADuSacadoAvalista &a = *s.SacadoAvalista;
     const bool pix = !c.PIX.Chave.isEmpty();
     SegmentosPorTitulo = pix ? 4 : 3;
     // Titles come in the list's order: the one after the last is tried first.

@@ -63,12 +63,32 @@ template <typename F> void cadaLinhaDoTexto(QStringView texto, F &&f)
         f(texto.mid(inicio));
 }
 
-// Lines of a text broken at CR LF, LF or a lone CR; a break at the very end
-// does not make an empty last line.
-QStringList separarLinhas(const QString &texto)
+// Lines of a return file broken at CR LF, LF or a lone CR (a break at the
+// very end does not make an empty last line), read in blocks that end at a
+// break: the file is never held whole, as bytes or as one text, beside its
+// lines.
+QStringList lerLinhas(QIODevice &origem)
 {
+    constexpr qint64 kBloco = qint64(1) << 20;
     QStringList linhas;
-    cadaLinhaDoTexto(texto, [&linhas](QStringView linha) { linhas.append(linha.toString()); });
+    QByteArray pendente;
+    for (bool fim = false; !fim;) {
+        const QByteArray lido = origem.read(kBloco);
+        fim = lido.isEmpty();
+        pendente += lido;
+        qsizetype corte = pendente.size();
+        if (!fim) {
+            // A CR that ends the block may be the first half of a CR LF.
+            corte = pendente.lastIndexOf('\n') + 1;
+            if (corte == 0 && pendente.size() >= 2)
+                corte = pendente.lastIndexOf('\r', pendente.size() - 2) + 1;
+        }
+        if (corte == 0)
+            continue;
+        cadaLinhaDoTexto(rtl::fromCp1252(pendente.first(corte)),
+                         [&linhas](QStringView linha) { linhas.append(linha.toString()); });
+        pendente.remove(0, corte);
+    }
     return linhas;
 }
 
@@ -207,10 +227,10 @@ void TRADuBoleto::LerRetorno(QIODevice *Stream)
     m_titulos.Clear();
 
     QString nome = NomeArqRetorno;
-    QByteArray bytes;
+    QStringList linhas;
     if (Stream) {
         Stream->seek(0);
-        bytes = Stream->readAll();
+        linhas = lerLinhas(*Stream);
     } else {
         if (NomeArqRetorno.isEmpty())
             throw ERADuBoletoException(QStringLiteral("NomeArqRetorno deve ser informado."));
@@ -219,12 +239,9 @@ void TRADuBoleto::LerRetorno(QIODevice *Stream)
         QFile arquivo(nome);
         if (!QFileInfo(nome).isFile() || !arquivo.open(QIODevice::ReadOnly))
             throw ERADuBoletoException(QStringLiteral("Arquivo não encontrado:") + kQuebra + nome);
-        bytes = arquivo.readAll();
+        linhas = lerLinhas(arquivo);
     }
 
-    // The bytes go as soon as they are text: a large file is held once as
-    // lines while the titles are made, not three times.
-    QStringList linhas = separarLinhas(rtl::fromCp1252(std::exchange(bytes, QByteArray())));
     if (linhas.isEmpty())
         throw ERADuBoletoException(QStringLiteral("O Arquivo de Retorno:") + kQuebra + nome + kQuebra +
                                    QStringLiteral("está vazio.") + kQuebra +
@@ -262,7 +279,8 @@ void TRADuBoleto::LerRetorno(QIODevice *Stream)
     }
 
     cnab::PrepararLinhasRetorno(linhas, LayoutRemessa == c240 ? 240 : 400, nome);
-    const cnab::TArquivoRetornoEmLeitura emLeitura(nome);
+    // The walkers let each detail line go once read: the titles take its place.
+    const cnab::TArquivoRetornoEmLeitura emLeitura(nome, &linhas);
     if (LayoutRemessa == c240)
         m_banco.LerRetorno240(linhas);
     else

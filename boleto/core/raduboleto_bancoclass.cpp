@@ -229,7 +229,7 @@ QString TRADuBancoClass::DefinirEspecieDoc(const TRADuTitulo &Titulo) const
 
 QString TRADuBancoClass::DefinirTipoSacado(const TRADuTitulo &Titulo) const
 {
-    switch (Titulo.Sacado.Pessoa) {
+    switch (Titulo.Sacado->Pessoa) {
     case pFisica:
         return QStringLiteral("01");
     case pJuridica:
@@ -241,7 +241,7 @@ QString TRADuBancoClass::DefinirTipoSacado(const TRADuTitulo &Titulo) const
 
 QString TRADuBancoClass::DefinirTipoSacadoAvalista(const TRADuTitulo &Titulo) const
 {
-    switch (Titulo.Sacado.SacadoAvalista.Pessoa) {
+    switch (Titulo.Sacado->SacadoAvalista->Pessoa) {
     case pFisica:
         return QStringLiteral("1");
     case pJuridica:

@@ -76,7 +76,7 @@ QString DescricaoDoTipo(std::span<const TOcorrenciaCNAB> tabela, TRADuLayoutReme
     const TOcorrenciaCNAB *l = procurar(tabela, layout, [tipo](const TOcorrenciaCNAB &o) {
         return o.Tipo == tipo && o.Descricao != nullptr;
     });
-    return l ? QString::fromUtf8(l->Descricao) : padrao;
+    return l ? TextoDeTabela(l->Descricao) : padrao;
 }
 
 QString DescricaoDoCodigo(std::span<const TOcorrenciaCNAB> tabela, TRADuLayoutRemessa layout, int codigo,
@@ -85,7 +85,7 @@ QString DescricaoDoCodigo(std::span<const TOcorrenciaCNAB> tabela, TRADuLayoutRe
     const TOcorrenciaCNAB *l = procurar(tabela, layout, [codigo](const TOcorrenciaCNAB &o) {
         return o.Codigo == codigo && o.Descricao != nullptr;
     });
-    return l ? QString::fromUtf8(l->Descricao) : padrao;
+    return l ? TextoDeTabela(l->Descricao) : padrao;
 }
 
 QString MotivoDoCodigo(std::span<const TGrupoMotivosCNAB> grupos, TRADuLayoutRemessa layout,
@@ -94,7 +94,7 @@ QString MotivoDoCodigo(std::span<const TGrupoMotivosCNAB> grupos, TRADuLayoutRem
     const TMotivoCNAB *m = motivoDoGrupo(grupos, layout, tipo, [codigo](const TMotivoCNAB &l) {
         return Inteiro(QString::fromLatin1(l.Codigo), -1) == codigo;
     });
-    return m ? QString::fromUtf8(m->Texto) : aplicarModelo(modeloPadrao, NumeroEmDigitos(codigo, digitos));
+    return m ? TextoDeTabela(m->Texto) : aplicarModelo(modeloPadrao, NumeroEmDigitos(codigo, digitos));
 }
 
 QString MotivoDoCodigo(std::span<const TGrupoMotivosCNAB> grupos, TRADuLayoutRemessa layout,
@@ -102,7 +102,7 @@ QString MotivoDoCodigo(std::span<const TGrupoMotivosCNAB> grupos, TRADuLayoutRem
 {
     const TMotivoCNAB *m = motivoDoGrupo(
         grupos, layout, tipo, [&codigo](const TMotivoCNAB &l) { return codigo == QLatin1String(l.Codigo); });
-    return m ? QString::fromUtf8(m->Texto) : aplicarModelo(modeloPadrao, codigo);
+    return m ? TextoDeTabela(m->Texto) : aplicarModelo(modeloPadrao, codigo);
 }
 
 } // namespace cnab
@@ -451,7 +451,7 @@ QString TipoOcorrenciaDescricao(TRADuTipoOcorrencia tipo)
 {
     for (const DescricaoTipo &d : kDescricoes)
         if (d.Tipo == tipo)
-            return QString::fromUtf8(d.Texto);
+            return cnab::TextoDeTabela(d.Texto);
     return QString();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/strutils.h"
 
+#include <QHash>
 #include <algorithm>
 
 namespace cnab {
@@ -277,6 +278,7 @@ namespace {
 // the reading with both instead of becoming zero.
 thread_local int t_linhaRetorno = 0;
 thread_local const QString *t_arquivoRetorno = nullptr;
+thread_local QStringList *t_linhasRetorno = nullptr;
 
 void recusarNaoNumero(const QString &campo, const char *oQue)
 {
@@ -307,14 +309,17 @@ class TLinhaEmLeitura
 
 } // namespace
 
-TArquivoRetornoEmLeitura::TArquivoRetornoEmLeitura(const QString &arquivo) : m_anterior(t_arquivoRetorno)
+TArquivoRetornoEmLeitura::TArquivoRetornoEmLeitura(const QString &arquivo, QStringList *linhas)
+    : m_anterior(t_arquivoRetorno), m_linhasAnteriores(t_linhasRetorno)
 {
     t_arquivoRetorno = &arquivo;
+    t_linhasRetorno = linhas;
 }
 
 TArquivoRetornoEmLeitura::~TArquivoRetornoEmLeitura()
 {
     t_arquivoRetorno = m_anterior;
+    t_linhasRetorno = m_linhasAnteriores;
 }
 
 rtl::Currency Valor(const QString &campo)
@@ -432,7 +437,7 @@ QString TextoDoCodigo(std::span<const TTextoCodigoCNAB> tabela, const QString &c
 {
     for (const TTextoCodigoCNAB &l : tabela)
         if (codigo == QLatin1String(l.Codigo))
-            return QString::fromUtf8(l.Texto);
+            return TextoDeTabela(l.Texto);
     return padrao;
 }
 
@@ -530,30 +535,61 @@ void PrepararLinhasRetorno(QStringList &linhas, int largura, const QString &arqu
     }
 }
 
+namespace {
+
+// The file's own list when the walker reads it and nothing else shares it:
+// its lines may then be let go of as they are read.
+QStringList *linhasQueSePodemSoltar(const QStringList &linhas)
+{
+    return t_linhasRetorno == &linhas && t_linhasRetorno->isDetached() ? t_linhasRetorno : nullptr;
+}
+
+} // namespace
+
+QString TextoDeTabela(const char *texto)
+{
+    // Keyed by address: the tables' texts live as long as the program.
+    thread_local QHash<const char *, QString> textos;
+    auto it = textos.constFind(texto);
+    if (it == textos.constEnd())
+        it = textos.insert(texto, QString::fromUtf8(texto));
+    return *it;
+}
+
+void SoltarLinhaAnterior(const QStringList &linhas, qsizetype indice)
+{
+    if (QStringList *soltar = linhasQueSePodemSoltar(linhas);
+        soltar && indice > 1 && indice <= soltar->size())
+        (*soltar)[indice - 1] = QString();
+}
+
 void PercorrerRetorno400(const QStringList &linhas, const TPercurso400 &percurso)
 {
+    QStringList *soltar = linhasQueSePodemSoltar(linhas);
     TRADuTitulo *atual = nullptr;
     for (qsizetype i = 1; i < linhas.size(); ++i) {
         const QString &linha = linhas.at(i);
         const int numero = static_cast<int>(i + 1);
         if (linha.startsWith(QLatin1Char('9')))
             return;
-        const TLinhaEmLeitura emLeitura(numero);
-        if (!linha.isEmpty() && percurso.TiposDetalhe.contains(linha.at(0))) {
-            TRADuTitulo *titulo = percurso.Detalhe ? percurso.Detalhe(linha, numero) : nullptr;
-            if (titulo) {
-                titulo->LinhaRetorno = linha;
-                atual = titulo;
+        {
+            const TLinhaEmLeitura emLeitura(numero);
+            if (!linha.isEmpty() && percurso.TiposDetalhe.contains(linha.at(0))) {
+                TRADuTitulo *titulo = percurso.Detalhe ? percurso.Detalhe(linha, numero) : nullptr;
+                if (titulo)
+                    atual = titulo;
+            } else if (percurso.Outro) {
+                percurso.Outro(linha, numero, atual);
             }
-            continue;
         }
-        if (percurso.Outro)
-            percurso.Outro(linha, numero, atual);
+        if (soltar)
+            (*soltar)[i] = QString();
     }
 }
 
 void PercorrerRetorno240(const QStringList &linhas, const TPercurso240 &percurso)
 {
+    QStringList *soltar = linhasQueSePodemSoltar(linhas);
     TRADuTitulo *atual = nullptr;
     for (qsizetype i = 1; i < linhas.size(); ++i) {
         const QString &linha = linhas.at(i);
@@ -563,17 +599,16 @@ void PercorrerRetorno240(const QStringList &linhas, const TPercurso240 &percurso
             return;
         if (tipo != QLatin1Char('3'))
             continue;
-        const TLinhaEmLeitura emLeitura(numero);
-        const QChar segmento = linha.size() >= 14 ? linha.at(13) : QChar();
-        if (segmento == QLatin1Char('T')) {
-            TRADuTitulo *titulo = percurso.SegmentoT ? percurso.SegmentoT(linha, numero) : nullptr;
-            if (titulo)
-                titulo->LinhaRetorno = linha;
-            atual = titulo;
-            continue;
+        {
+            const TLinhaEmLeitura emLeitura(numero);
+            const QChar segmento = linha.size() >= 14 ? linha.at(13) : QChar();
+            if (segmento == QLatin1Char('T'))
+                atual = percurso.SegmentoT ? percurso.SegmentoT(linha, numero) : nullptr;
+            else if (atual && percurso.Segmento)
+                percurso.Segmento(segmento, linha, numero, *atual);
         }
-        if (atual && percurso.Segmento)
-            percurso.Segmento(segmento, linha, numero, *atual);
+        if (soltar)
+            (*soltar)[i] = QString();
     }
 }
 

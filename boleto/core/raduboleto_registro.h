@@ -215,18 +215,31 @@ rtl::Currency Valor(const QString &campo);
 QDate Data(const QString &campo);
 
 // Names the return file being read, for the messages of Valor and Data,
-// for the life of the object.
+// for the life of the object. With its lines (the list the bank's reader
+// gets), the return walkers let go of each line they are through with, so a
+// large file is not held whole beside the titles made from it.
 class TArquivoRetornoEmLeitura
 {
   public:
-    explicit TArquivoRetornoEmLeitura(const QString &arquivo);
+    explicit TArquivoRetornoEmLeitura(const QString &arquivo, QStringList *linhas = nullptr);
     ~TArquivoRetornoEmLeitura();
     TArquivoRetornoEmLeitura(const TArquivoRetornoEmLeitura &) = delete;
     TArquivoRetornoEmLeitura &operator=(const TArquivoRetornoEmLeitura &) = delete;
 
   private:
     const QString *m_anterior;
+    QStringList *m_linhasAnteriores;
 };
+
+// A text of a code table (a string literal of the program) as a QString;
+// every call for the same text shares one copy, so the descriptions a
+// return gives each title cost nothing per title.
+QString TextoDeTabela(const char *texto);
+
+// For a bank reader that walks the file's lines in its own loop, never
+// looking back: lets go of the line before `indice` when the list is the
+// file's own (see TArquivoRetornoEmLeitura); any other list is untouched.
+void SoltarLinhaAnterior(const QStringList &linhas, qsizetype indice);
 
 // Date of "dd/mm/yy" or "dd/mm/yyyy"; anything else gives the empty date. Two-
 // digit years fall within the 100 years that begin 50 years before this one.

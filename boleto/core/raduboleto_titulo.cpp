@@ -10,6 +10,7 @@
 #include "platform/rtl/strutils.h"
 
 #include <QFileInfo>
+#include <utility>
 
 namespace {
 
@@ -166,13 +167,14 @@ void TRADuTitulo::Recalcular(Instrucao &instrucao) const
 
 TRADuBoletoPIXQRCode &TRADuTitulo::QrCode()
 {
-    if (m_qrCode.Emv.isEmpty()) {
-        const TRADuBoletoTituloRet &ret = RetornoWeb.DadosRet.TituloRet;
-        m_qrCode.Emv = ret.EMV;
-        m_qrCode.Url = ret.UrlPix;
-        m_qrCode.TxId = ret.TxId;
+    TRADuBoletoPIXQRCode &qrCode = *m_qrCode;
+    if (qrCode.Emv.isEmpty()) {
+        const TRADuBoletoTituloRet &ret = std::as_const(RetornoWeb)->DadosRet.TituloRet;
+        qrCode.Emv = ret.EMV;
+        qrCode.Url = ret.UrlPix;
+        qrCode.TxId = ret.TxId;
     }
-    return m_qrCode;
+    return qrCode;
 }
 
 bool TRADuTitulo::CarregarLogoEmp(QImage &imagem) const

@@ -15,6 +15,55 @@
 class TRADuBoleto;
 class TRADuTitulo;
 
+// A part of a title most titles never fill (a return file's titles have no
+// guarantor, no web-service data): it is allocated on the first write, and
+// read as its empty value until then, so a large return file does not pay
+// for it on every title. Written through `->` or `*` on a non-const owner;
+// a copy copies the part.
+template <typename T> class TParteSobDemanda
+{
+  public:
+    TParteSobDemanda() = default;
+    TParteSobDemanda(const TParteSobDemanda &outra)
+        : m_parte(outra.m_parte ? std::make_unique<T>(*outra.m_parte) : nullptr)
+    {
+    }
+    TParteSobDemanda(TParteSobDemanda &&) noexcept = default;
+    TParteSobDemanda &operator=(const TParteSobDemanda &outra)
+    {
+        if (this != &outra)
+            m_parte = outra.m_parte ? std::make_unique<T>(*outra.m_parte) : nullptr;
+        return *this;
+    }
+    TParteSobDemanda &operator=(TParteSobDemanda &&) noexcept = default;
+    TParteSobDemanda &operator=(const T &valor)
+    {
+        **this = valor;
+        return *this;
+    }
+
+    T &operator*()
+    {
+        if (!m_parte)
+            m_parte = std::make_unique<T>();
+        return *m_parte;
+    }
+    const T &operator*() const { return m_parte ? *m_parte : Vazia(); }
+    T *operator->() { return &**this; }
+    const T *operator->() const { return &**this; }
+    // Whether the part was ever written.
+    bool Preenchida() const { return m_parte != nullptr; }
+
+  private:
+    static const T &Vazia()
+    {
+        static const T vazia;
+        return vazia;
+    }
+
+    std::unique_ptr<T> m_parte;
+};
+
 class TRADuSacadoAvalista
 {
   public:
@@ -47,9 +96,9 @@ class TRADuSacado
     QString CEP;
     QString Email;
     QString Fone;
-    TRADuSacadoAvalista SacadoAvalista;
+    TParteSobDemanda<TRADuSacadoAvalista> SacadoAvalista;
 
-    QString NomeAvalista() const { return SacadoAvalista.NomeAvalista; }
+    QString NomeAvalista() const { return SacadoAvalista->NomeAvalista; }
 };
 
 class TRADuOcorrencia
@@ -136,9 +185,11 @@ class TRADuTitulo
     // 1 a single boleto, 0 a booklet page.
     uint8_t TipoImpressao = 1;
     QStringList Mensagem;
-    QStringList Informativo;
-    QStringList Instrucoes;
-    TRADuSacado Sacado;
+    // Filled by few layouts: allocated when written.
+    TParteSobDemanda<QStringList> Informativo;
+    TParteSobDemanda<QStringList> Instrucoes;
+    // The payer: most return layouts leave it empty.
+    TParteSobDemanda<TRADuSacado> Sacado;
     TRADuTituloLiquidacao Liquidacao;
     QStringList MotivoRejeicaoComando;
     QStringList DescricaoMotivoRejeicaoComando;
@@ -165,11 +216,8 @@ class TRADuTitulo
     bool EmissaoBanco = false;
     TRADuCaracTitulo CaracTitulo = tcSimples;
     QString CodigoGeracao = QStringLiteral("2");
-    TRADuListadeNFes ListaDadosNFe;
-    TRADuBoletoRetornoWS RetornoWeb;
-    // The return line the title was read from (CNAB 240: its segment T), as
-    // the file has it, so a bank's reader can take further fields later.
-    QString LinhaRetorno;
+    TParteSobDemanda<TRADuListadeNFes> ListaDadosNFe;
+    TParteSobDemanda<TRADuBoletoRetornoWS> RetornoWeb;
 
     QString NossoNumero() const { return m_nossoNumero; }
     // Keeps the digits, zero-padded to the layout's maximum; a longer number is refused.
@@ -232,7 +280,7 @@ class TRADuTitulo
     QDate m_vencimento;
     Instrucao m_protesto;
     Instrucao m_negativacao;
-    TRADuBoletoPIXQRCode m_qrCode;
+    TParteSobDemanda<TRADuBoletoPIXQRCode> m_qrCode;
 };
 
 // The component's titles, owned; emptying the list frees them.

@@ -406,7 +406,7 @@ TRADuBoletoFCFortesFr::TTextos TRADuBoletoFCFortesFr::Textos(TRADuTitulo &t) con
 {
     TRADuBanco &banco = m_boleto.Banco();
     const TRADuCedente &ced = m_boleto.Cedente();
-    const TRADuSacado &sac = t.Sacado;
+    const TRADuSacado &sac = *t.Sacado;
     TTextos x;
     const int digito = banco.Digito();
     x.NumeroBanco = TresDigitos(banco.Numero()) + QLatin1Char('-') +
@@ -451,7 +451,7 @@ TRADuBoletoFCFortesFr::TTextos TRADuBoletoFCFortesFr::Textos(TRADuTitulo &t) con
     x.DocumentoPagador = Pontuado(sac.CNPJCPF);
     x.DocumentoPagadorCarne = QStringLiteral("CPF/CNPJ: ") + x.DocumentoPagador;
 
-    const TRADuSacadoAvalista &av = sac.SacadoAvalista;
+    const TRADuSacadoAvalista &av = *sac.SacadoAvalista;
     if (!av.NomeAvalista.trimmed().isEmpty()) {
         x.Avalista =
             av.NomeAvalista + QStringLiteral(" - ") + RotuloDocumento(av.Pessoa) + Pontuado(av.CNPJCPF);

@@ -223,7 +223,7 @@ void PreencheRADUBeneficiario(TRADuBoleto &Boleto, const TVXBolPessoa &Cedente)
 void PreencheRADUPagador(TRADuTitulo &Titulo, const TVXBolPessoa &Pagador)
 {
     traceBoletoEmitir("PreencheRADUPagador", 360);
-    TRADuSacado &s = Titulo.Sacado;
+    TRADuSacado &s = *Titulo.Sacado;
     s.Pessoa = PessoaDoDocumento(Pagador.CPFCNPJ);
     s.NomeSacado = Pagador.Nome;
     s.CNPJCPF = Pagador.CPFCNPJ;

@@ -535,10 +535,10 @@ void TFrmRecebeRetorno::LerRetorno1()
         campo("BOL_VALOR").setAsCurrency(valorCalculado ? valor1 : t.ValorRecebido);
 
         QStringList linhas;
-        if (!t.Sacado.NomeSacado.isEmpty())
-            linhas << QStringLiteral("PAGADOR: ") + t.Sacado.NomeSacado;
-        if (!t.Sacado.CNPJCPF.isEmpty())
-            linhas << QStringLiteral("CPF/CNPJ PAGADOR: ") + t.Sacado.CNPJCPF;
+        if (!t.Sacado->NomeSacado.isEmpty())
+            linhas << QStringLiteral("PAGADOR: ") + t.Sacado->NomeSacado;
+        if (!t.Sacado->CNPJCPF.isEmpty())
+            linhas << QStringLiteral("CPF/CNPJ PAGADOR: ") + t.Sacado->CNPJCPF;
         const std::pair<const char *, rtl::Currency> valores[] = {
             {"VALOR DOCUMENTO: ", t.ValorDocumento()},
             {"VALOR DESCONTO: ", t.ValorDesconto},

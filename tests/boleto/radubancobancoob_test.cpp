@@ -333,9 +333,9 @@ TEST(BancoobRetorno, Cnab240SegmentosMotivosELiquidacao)
     EXPECT_EQ(
         a.DescricaoMotivoRejeicaoComando,
         (QStringList{u8("Por Saldo"), u8("Por Conta"), u8("Liquidação no Guichê de Caixa em Dinheiro")}));
-    EXPECT_EQ(a.Sacado.Pessoa, pFisica);
-    EXPECT_EQ(a.Sacado.CNPJCPF, QStringLiteral("12345678909"));
-    EXPECT_EQ(a.Sacado.NomeSacado, QStringLiteral("JOSE DA SILVA"));
+    EXPECT_EQ(a.Sacado->Pessoa, pFisica);
+    EXPECT_EQ(a.Sacado->CNPJCPF, QStringLiteral("12345678909"));
+    EXPECT_EQ(a.Sacado->NomeSacado, QStringLiteral("JOSE DA SILVA"));
     EXPECT_EQ(a.ValorDespesaCobranca, rtl::Currency(2.5));
     // From the U after it.
     EXPECT_EQ(a.ValorPago, rtl::Currency(125.55));
@@ -347,14 +347,14 @@ TEST(BancoobRetorno, Cnab240SegmentosMotivosELiquidacao)
     const TRADuTitulo &b = boleto.ListadeBoletos()[1];
     EXPECT_EQ(b.OcorrenciaOriginal.Tipo, toRetornoRegistroRecusado);
     EXPECT_EQ(b.CodigoLiquidacao, QString());
-    EXPECT_EQ(b.Sacado.Pessoa, pJuridica);
-    EXPECT_EQ(b.Sacado.CNPJCPF, QStringLiteral("11222333000181"));
+    EXPECT_EQ(b.Sacado->Pessoa, pJuridica);
+    EXPECT_EQ(b.Sacado->CNPJCPF, QStringLiteral("11222333000181"));
     // Ten zeros: no reason from T; the W's reason as read, with its text.
     EXPECT_EQ(b.MotivoRejeicaoComando, QStringList{QStringLiteral("37")});
     EXPECT_EQ(b.DescricaoMotivoRejeicaoComando, QStringList{u8("ódigo para Protesto Inválido")});
     EXPECT_FALSE(b.DataCredito.isValid());
 
-    EXPECT_EQ(boleto.ListadeBoletos()[2].Sacado.Pessoa, pOutras);
+    EXPECT_EQ(boleto.ListadeBoletos()[2].Sacado->Pessoa, pOutras);
     // Without LeCedenteRetorno the account is left as configured.
     EXPECT_EQ(boleto.Cedente().Conta(), QStringLiteral("000000012345"));
 }
@@ -448,16 +448,16 @@ TRADuTitulo &tituloRemessa(TRADuBoleto &boleto, const QString &numero, double va
     t.setVencimento(QDate(2026, 4, 30));
     t.DataDocumento = QDate(2026, 3, 16);
     t.setValorDocumento(rtl::Currency(valor));
-    t.Sacado.Pessoa = pFisica;
-    t.Sacado.NomeSacado = u8("José da Silva");
-    t.Sacado.CNPJCPF = QStringLiteral("123.456.789-09");
-    t.Sacado.Logradouro = QStringLiteral("Rua das Flores");
-    t.Sacado.Numero = QStringLiteral("100");
-    t.Sacado.Complemento = QStringLiteral("Sala 2");
-    t.Sacado.Bairro = QStringLiteral("Centro");
-    t.Sacado.Cidade = u8("São Paulo");
-    t.Sacado.UF = QStringLiteral("SP");
-    t.Sacado.CEP = QStringLiteral("01310-100");
+    t.Sacado->Pessoa = pFisica;
+    t.Sacado->NomeSacado = u8("José da Silva");
+    t.Sacado->CNPJCPF = QStringLiteral("123.456.789-09");
+    t.Sacado->Logradouro = QStringLiteral("Rua das Flores");
+    t.Sacado->Numero = QStringLiteral("100");
+    t.Sacado->Complemento = QStringLiteral("Sala 2");
+    t.Sacado->Bairro = QStringLiteral("Centro");
+    t.Sacado->Cidade = u8("São Paulo");
+    t.Sacado->UF = QStringLiteral("SP");
+    t.Sacado->CEP = QStringLiteral("01310-100");
     return t;
 }
 
@@ -509,8 +509,8 @@ TEST_F(BancoobRemessaTest, Cnab400ArquivoEsperadoEPosicoes)
     b.setDataProtesto(QDate(2026, 5, 10));
     b.ValorDesconto = rtl::Currency(5.0);
     b.DataDesconto = QDate(2026, 4, 25);
-    b.Sacado.Pessoa = pJuridica;
-    b.Sacado.CNPJCPF = QStringLiteral("11222333000181");
+    b.Sacado->Pessoa = pJuridica;
+    b.Sacado->CNPJCPF = QStringLiteral("11222333000181");
     TRADuTitulo &c = tituloRemessa(boleto, QStringLiteral("3"), 10.0);
     c.OcorrenciaOriginal.Tipo = toRemessaBaixar;
     c.EspecieDoc = QStringLiteral("NP");
@@ -563,7 +563,7 @@ TEST_F(BancoobRemessaTest, Cnab240ArquivoEsperadoSegmentosETrailers)
         QStringList{QStringLiteral("Linha um"), QStringLiteral("Linha dois"), QStringLiteral("Linha tres")};
     a.setDataProtesto(QDate(2026, 5, 10));
     TRADuTitulo &b = tituloRemessa(boleto, QStringLiteral("2"), 50.25);
-    b.Sacado.Pessoa = pJuridica; // an 11-digit document makes it a person
+    b.Sacado->Pessoa = pJuridica; // an 11-digit document makes it a person
     b.CodigoNegativacao = 4;
     b.setDataNegativacao(QDate(2026, 5, 15));
     b.EspecieDoc = QStringLiteral("DMI");
@@ -598,7 +598,7 @@ TEST_F(BancoobRemessaTest, Cnab240ArquivoEsperadoSegmentosETrailers)
     EXPECT_EQ(pos(l[5], 18, 98), QStringLiteral("3Linha umLinha doisLinha tres").leftJustified(81));
     // The second title: a person by the length of its document, DMI 03 with
     // acceptance, the credit bureau in 15 days.
-    EXPECT_EQ(b.Sacado.Pessoa, pFisica);
+    EXPECT_EQ(b.Sacado->Pessoa, pFisica);
     EXPECT_EQ(pos(l[6], 107, 109), QStringLiteral("03A"));
     EXPECT_EQ(pos(l[6], 118, 141), QString(QLatin1Char('0')).repeated(24));
     EXPECT_EQ(pos(l[6], 221, 223), QStringLiteral("815"));
@@ -670,9 +670,9 @@ TEST(BancoobImpresso, BoletoDecodificadoPeloZbar)
     TRADuBoleto boleto;
     PrepararBancoob(boleto);
     TRADuTitulo &t = tituloBancoob(boleto, QStringLiteral("1"));
-    t.Sacado.NomeSacado = u8("José da Silva");
-    t.Sacado.CNPJCPF = QStringLiteral("12345678909");
-    t.Sacado.Pessoa = pFisica;
+    t.Sacado->NomeSacado = u8("José da Silva");
+    t.Sacado->CNPJCPF = QStringLiteral("12345678909");
+    t.Sacado->Pessoa = pFisica;
     auto pasta = testutil::tempDir();
     TImpressoraBancoob impressora;
     impressora.setRADuBoleto(&boleto);

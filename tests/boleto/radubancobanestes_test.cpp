@@ -86,15 +86,15 @@ QByteArray remessaBanestes(TRADuBoleto &boleto, TRADuLayoutRemessa layout, int n
 
 void pagadorBanestes(TRADuTitulo &t, TRADuPessoa pessoa, const char *nome, const char *documento)
 {
-    t.Sacado.Pessoa = pessoa;
-    t.Sacado.NomeSacado = u8(nome);
-    t.Sacado.CNPJCPF = QString::fromLatin1(documento);
-    t.Sacado.Logradouro = QStringLiteral("RUA A");
-    t.Sacado.Numero = QStringLiteral("100");
-    t.Sacado.Bairro = QStringLiteral("Centro");
-    t.Sacado.CEP = QStringLiteral("29010-000");
-    t.Sacado.Cidade = QStringLiteral("Vitória");
-    t.Sacado.UF = QStringLiteral("ES");
+    t.Sacado->Pessoa = pessoa;
+    t.Sacado->NomeSacado = u8(nome);
+    t.Sacado->CNPJCPF = QString::fromLatin1(documento);
+    t.Sacado->Logradouro = QStringLiteral("RUA A");
+    t.Sacado->Numero = QStringLiteral("100");
+    t.Sacado->Bairro = QStringLiteral("Centro");
+    t.Sacado->CEP = QStringLiteral("29010-000");
+    t.Sacado->Cidade = QStringLiteral("Vitória");
+    t.Sacado->UF = QStringLiteral("ES");
 }
 
 // ------------------------------------------------------------ identity, digits, boxes
@@ -359,9 +359,9 @@ TEST(BanestesRetorno, Cnab240DaFixturaDoisLotesLinhaCurtaEDatas)
     EXPECT_EQ(a.Vencimento(), QDate(2026, 4, 30));
     EXPECT_EQ(a.ValorDocumento(), rtl::Currency(123.45));
     EXPECT_EQ(a.ValorDespesaCobranca, rtl::Currency(2.5));
-    EXPECT_EQ(a.Sacado.Pessoa, pFisica);
-    EXPECT_EQ(a.Sacado.CNPJCPF, QStringLiteral("12345678909"));
-    EXPECT_EQ(a.Sacado.NomeSacado, QStringLiteral("JOSE DA SILVA").leftJustified(40));
+    EXPECT_EQ(a.Sacado->Pessoa, pFisica);
+    EXPECT_EQ(a.Sacado->CNPJCPF, QStringLiteral("12345678909"));
+    EXPECT_EQ(a.Sacado->NomeSacado, QStringLiteral("JOSE DA SILVA").leftJustified(40));
     EXPECT_EQ(a.EspecieDoc, QStringLiteral("DM"));
     // Blank reasons: both lists stay empty.
     EXPECT_TRUE(a.MotivoRejeicaoComando.isEmpty());
@@ -618,8 +618,8 @@ TEST(BanestesImpresso, BoletoDecodificadoDevolveOCodigo)
     TRADuBoleto boleto;
     PrepararBanestes(boleto);
     TRADuTitulo &t = tituloBanestes(boleto, QStringLiteral("12345678"));
-    t.Sacado.NomeSacado = u8("José da Silva");
-    t.Sacado.CNPJCPF = QStringLiteral("12345678909");
+    t.Sacado->NomeSacado = u8("José da Silva");
+    t.Sacado->CNPJCPF = QStringLiteral("12345678909");
     auto pasta = testutil::tempDir();
     TImpressoraBanestes impressora;
     impressora.setRADuBoleto(&boleto);

@@ -70,16 +70,16 @@ QByteArray remessaBanrisul(TRADuBoleto &boleto, TRADuLayoutRemessa layout, int n
 
 void pagadorBanrisul(TRADuTitulo &t, TRADuPessoa pessoa, const char *nome, const char *documento)
 {
-    t.Sacado.Pessoa = pessoa;
-    t.Sacado.NomeSacado = u8(nome);
-    t.Sacado.CNPJCPF = QString::fromLatin1(documento);
-    t.Sacado.Logradouro = QStringLiteral("Rua dos Andradas");
-    t.Sacado.Numero = QStringLiteral("1000");
-    t.Sacado.Complemento = QStringLiteral("Sala 2");
-    t.Sacado.Bairro = QStringLiteral("Centro");
-    t.Sacado.CEP = QStringLiteral("90020-006");
-    t.Sacado.Cidade = QStringLiteral("Porto Alegre");
-    t.Sacado.UF = QStringLiteral("RS");
+    t.Sacado->Pessoa = pessoa;
+    t.Sacado->NomeSacado = u8(nome);
+    t.Sacado->CNPJCPF = QString::fromLatin1(documento);
+    t.Sacado->Logradouro = QStringLiteral("Rua dos Andradas");
+    t.Sacado->Numero = QStringLiteral("1000");
+    t.Sacado->Complemento = QStringLiteral("Sala 2");
+    t.Sacado->Bairro = QStringLiteral("Centro");
+    t.Sacado->CEP = QStringLiteral("90020-006");
+    t.Sacado->Cidade = QStringLiteral("Porto Alegre");
+    t.Sacado->UF = QStringLiteral("RS");
 }
 
 // ------------------------------------------------------------ identity, digits, boxes
@@ -410,9 +410,9 @@ TEST(BanrisulRetorno, Cnab240CodigoABTituloComFalhaEUmaSoMensagem)
     EXPECT_EQ(ab.NossoNumero(), QStringLiteral("00000183"));
     // Reasons are read for every T, blanks skipped.
     EXPECT_EQ(ab.MotivoRejeicaoComando, (QStringList{QStringLiteral("AA"), QStringLiteral("09")}));
-    EXPECT_EQ(ab.Sacado.Pessoa, pFisica);
-    EXPECT_EQ(ab.Sacado.CNPJCPF, QStringLiteral("12345678909"));
-    EXPECT_EQ(ab.Sacado.NomeSacado, QStringLiteral("JOSE DA SILVA"));
+    EXPECT_EQ(ab.Sacado->Pessoa, pFisica);
+    EXPECT_EQ(ab.Sacado->CNPJCPF, QStringLiteral("12345678909"));
+    EXPECT_EQ(ab.Sacado->NomeSacado, QStringLiteral("JOSE DA SILVA"));
     EXPECT_EQ(ab.NumeroDocumento, QStringLiteral("DOC-1"));
     EXPECT_EQ(ab.Vencimento(), QDate(2026, 4, 30));
     EXPECT_EQ(ab.ValorDocumento(), rtl::Currency(123.45));
@@ -559,8 +559,8 @@ TEST(BanrisulRemessa, Cnab240MultaPercentualVersaoNovaERecusas)
     TRADuTitulo &b = boleto.ListadeBoletos()[1];
     b.MultaValorFixo = false;
     b.PercentualMulta = 2.57;
-    b.Sacado.Pessoa = pNenhum;
-    boleto.ListadeBoletos()[0].Sacado.Pessoa = pOutras;
+    b.Sacado->Pessoa = pNenhum;
+    boleto.ListadeBoletos()[0].Sacado->Pessoa = pOutras;
     banrisul(boleto).LayoutVersaoArquivo = 103;
     QByteArray arquivo = remessaBanrisul(boleto, c240);
     // 2.57 % is written with its two decimals.
@@ -586,7 +586,7 @@ TEST(BanrisulRemessa, Cnab240MultaPercentualVersaoNovaERecusas)
         {[](TRADuBoleto &x) { x.ListadeBoletos()[1].setDataProtesto(QDate(2024, 9, 1)); },
          "114 dias de protesto"},
         {[](TRADuBoleto &x) { x.Cedente().ContaDigito = QStringLiteral("10"); }, "um só caractere"},
-        {[](TRADuBoleto &x) { x.ListadeBoletos()[0].Sacado.UF = QStringLiteral("RS "); }, "UF do pagador"},
+        {[](TRADuBoleto &x) { x.ListadeBoletos()[0].Sacado->UF = QStringLiteral("RS "); }, "UF do pagador"},
     };
     for (const auto &r : recusas) {
         TRADuBoleto x;
@@ -603,7 +603,7 @@ TEST(BanrisulRemessa, Cnab400InstrucoesMultaCEPETotal)
     duasRemessaBanrisul(boleto);
     TRADuTitulo &a = boleto.ListadeBoletos()[0];
     a.Instrucao1 = QStringLiteral("15"); // replaced: neither protest nor write-off after the due date
-    a.Sacado.CEP = QStringLiteral("9002");
+    a.Sacado->CEP = QStringLiteral("9002");
     TRADuTitulo &b = boleto.ListadeBoletos()[1];
     b.MultaValorFixo = false;
     b.PercentualMulta = 2.5;
@@ -664,8 +664,8 @@ TEST(BanrisulImpresso, BoletoDecodificadoDevolveOCodigo)
     TRADuBoleto boleto;
     PrepararBanrisul(boleto);
     TRADuTitulo &t = tituloBanrisul(boleto, QStringLiteral("12345"));
-    t.Sacado.NomeSacado = u8("José da Silva");
-    t.Sacado.CNPJCPF = QStringLiteral("12345678909");
+    t.Sacado->NomeSacado = u8("José da Silva");
+    t.Sacado->CNPJCPF = QStringLiteral("12345678909");
     auto pasta = testutil::tempDir();
     TImpressoraBanrisul impressora;
     impressora.setRADuBoleto(&boleto);

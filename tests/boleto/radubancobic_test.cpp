@@ -313,17 +313,17 @@ TRADuTitulo &tituloRemessaBic(TRADuBoleto &boleto)
     t.ValorMoraJuros = 0.15;
     t.PercentualMulta = 2.0;
     t.setDataProtesto(QDate(2026, 5, 20));
-    t.Sacado.Pessoa = pFisica;
-    t.Sacado.NomeSacado = u8("José da Silva");
-    t.Sacado.CNPJCPF = QStringLiteral("123.456.789-09");
-    t.Sacado.Logradouro = QStringLiteral("Rua das Flores, ");
-    t.Sacado.Numero = QStringLiteral("100");
-    t.Sacado.Bairro = QStringLiteral("Centro");
-    t.Sacado.CEP = QStringLiteral("60150-16");
-    t.Sacado.Cidade = QStringLiteral("Fortaleza");
-    t.Sacado.UF = QStringLiteral("CE");
-    t.Sacado.SacadoAvalista.NomeAvalista = QStringLiteral("Avalista Ltda");
-    t.Sacado.SacadoAvalista.CNPJCPF = QStringLiteral("11.444.777/0001-61");
+    t.Sacado->Pessoa = pFisica;
+    t.Sacado->NomeSacado = u8("José da Silva");
+    t.Sacado->CNPJCPF = QStringLiteral("123.456.789-09");
+    t.Sacado->Logradouro = QStringLiteral("Rua das Flores, ");
+    t.Sacado->Numero = QStringLiteral("100");
+    t.Sacado->Bairro = QStringLiteral("Centro");
+    t.Sacado->CEP = QStringLiteral("60150-16");
+    t.Sacado->Cidade = QStringLiteral("Fortaleza");
+    t.Sacado->UF = QStringLiteral("CE");
+    t.Sacado->SacadoAvalista->NomeAvalista = QStringLiteral("Avalista Ltda");
+    t.Sacado->SacadoAvalista->CNPJCPF = QStringLiteral("11.444.777/0001-61");
     return t;
 }
 
@@ -379,7 +379,7 @@ TEST(BicRemessa, InstrucoesAlteracaoSemProtestoERecusasDeLargura)
     t.Instrucao1 = QStringLiteral("3");
     t.Instrucao2 = QStringLiteral(" 4 ");
     t.EspecieDoc = QStringLiteral("DS");
-    t.Sacado.SacadoAvalista = TRADuSacadoAvalista();
+    t.Sacado->SacadoAvalista = TRADuSacadoAvalista();
     QStringList l = QString::fromLatin1(remessaBic(boleto)).split(QStringLiteral("\r\n"));
     EXPECT_EQ(campoBic(l[1], 148, 149), QStringLiteral("12"));
     EXPECT_EQ(campoBic(l[1], 157, 160), QStringLiteral("0304"));
@@ -426,8 +426,8 @@ TEST(BicImpresso, BoletoDecodificadoDevolveOCodigo)
     TRADuBoleto boleto;
     PrepararBic(boleto);
     TRADuTitulo &t = tituloBic(boleto, QStringLiteral("45"));
-    t.Sacado.NomeSacado = u8("José da Silva");
-    t.Sacado.CNPJCPF = QStringLiteral("12345678909");
+    t.Sacado->NomeSacado = u8("José da Silva");
+    t.Sacado->CNPJCPF = QStringLiteral("12345678909");
     const QString codigo = boleto.Banco().MontarCodigoBarras(t);
     auto pasta = testutil::tempDir();
     TImpressoraBic impressora;

@@ -514,9 +514,9 @@ TEST(BradescoImpresso, BoletoDecodificadoComCaixaDoNossoNumeroECIP)
     PrepararBradesco(boleto);
     boleto.Banco().CIP = QStringLiteral("865");
     TRADuTitulo &t = tituloBradesco(boleto, QStringLiteral("09"), QStringLiteral("1234"));
-    t.Sacado.NomeSacado = u8("José da Silva");
-    t.Sacado.CNPJCPF = QStringLiteral("12345678909");
-    t.Sacado.Pessoa = pFisica;
+    t.Sacado->NomeSacado = u8("José da Silva");
+    t.Sacado->CNPJCPF = QStringLiteral("12345678909");
+    t.Sacado->Pessoa = pFisica;
     auto pasta = testutil::tempDir();
     TImpressoraBradesco impressora;
     impressora.setRADuBoleto(&boleto);

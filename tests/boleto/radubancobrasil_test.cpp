@@ -260,7 +260,7 @@ TEST(BancoBrasil, BoletoDeCadaFormaDeConvenioDecodificaParaOCodigo)
         boleto.Cedente().Convenio = QString::fromLatin1(f.Convenio);
         TRADuTitulo &t = TituloBB(boleto, QString::fromLatin1(f.Carteira), QString::fromLatin1(f.Numero));
         t.NumeroDocumento = QStringLiteral("NF-123");
-        t.Sacado.NomeSacado = QStringLiteral("Pagador");
+        t.Sacado->NomeSacado = QStringLiteral("Pagador");
         TImpressoraBB impressora;
         impressora.setRADuBoleto(&boleto);
         impressora.setNomeArquivo(pasta->filePath(QStringLiteral("bb%1.pdf").arg(QLatin1String(f.Convenio))));

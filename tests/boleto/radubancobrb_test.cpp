@@ -152,15 +152,15 @@ TRADuTitulo &tituloRemessaBRB(TRADuBoleto &boleto, const QString &numero)
     t.NumeroDocumento = QStringLiteral("NF") + numero;
     t.SeuNumero = QStringLiteral("SN") + numero;
     t.DataDocumento = QDate(2026, 3, 16);
-    t.Sacado.Pessoa = pFisica;
-    t.Sacado.NomeSacado = u8("José da Silva");
-    t.Sacado.CNPJCPF = QStringLiteral("123.456.789-09");
-    t.Sacado.Logradouro = QStringLiteral("Rua das Flores");
-    t.Sacado.Numero = QStringLiteral("100");
-    t.Sacado.Complemento = QStringLiteral("Sala 2");
-    t.Sacado.Cidade = QStringLiteral("Brasilia");
-    t.Sacado.UF = QStringLiteral("DF");
-    t.Sacado.CEP = QStringLiteral("70000-1");
+    t.Sacado->Pessoa = pFisica;
+    t.Sacado->NomeSacado = u8("José da Silva");
+    t.Sacado->CNPJCPF = QStringLiteral("123.456.789-09");
+    t.Sacado->Logradouro = QStringLiteral("Rua das Flores");
+    t.Sacado->Numero = QStringLiteral("100");
+    t.Sacado->Complemento = QStringLiteral("Sala 2");
+    t.Sacado->Cidade = QStringLiteral("Brasilia");
+    t.Sacado->UF = QStringLiteral("DF");
+    t.Sacado->CEP = QStringLiteral("70000-1");
     return t;
 }
 
@@ -203,7 +203,7 @@ TEST_F(BRBRemessaTest, ArquivoEsperadoInstrucoesECodigos)
     TRADuTitulo &b = tituloRemessaBRB(boleto, QStringLiteral("11"));
     b.DataLimitePagto = QDate(2026, 5, 10);
     b.EspecieDoc = QStringLiteral("DS");
-    b.Sacado.Pessoa = pOutras;
+    b.Sacado->Pessoa = pOutras;
 
     const QByteArray bytes = remessaBRB(boleto);
     EXPECT_EQ(ConferirEsperado(QStringLiteral("boleto/remessa/070_biblioteca_CNAB400.rem"), bytes),
@@ -258,8 +258,8 @@ TEST(BRBImpresso, BoletoDecodificadoPeloZbar)
     TRADuBoleto boleto;
     PrepararBRB(boleto);
     TRADuTitulo &t = tituloBRB(boleto);
-    t.Sacado.NomeSacado = u8("José da Silva");
-    t.Sacado.CNPJCPF = QStringLiteral("12345678909");
+    t.Sacado->NomeSacado = u8("José da Silva");
+    t.Sacado->CNPJCPF = QStringLiteral("12345678909");
     auto pasta = testutil::tempDir();
     TImpressoraBRB impressora;
     impressora.setRADuBoleto(&boleto);

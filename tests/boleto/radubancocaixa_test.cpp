@@ -341,10 +341,10 @@ TEST(CaixaRetorno, Cnab240SegmentosTUWCanalFormaEMotivos)
     EXPECT_EQ(pago.Vencimento(), QDate(2026, 4, 30));
     EXPECT_EQ(pago.ValorDocumento(), rtl::Currency(150.0));
     EXPECT_EQ(pago.ValorDespesaCobranca, rtl::Currency(2.5));
-    EXPECT_EQ(pago.Sacado.Pessoa, pFisica);
-    EXPECT_EQ(pago.Sacado.CNPJCPF, QStringLiteral("000012345678909"));
-    EXPECT_EQ(pago.Sacado.NomeSacado.trimmed(), QStringLiteral("ANA SOUZA"));
-    EXPECT_EQ(pago.Sacado.NomeSacado.size(), 40);
+    EXPECT_EQ(pago.Sacado->Pessoa, pFisica);
+    EXPECT_EQ(pago.Sacado->CNPJCPF, QStringLiteral("000012345678909"));
+    EXPECT_EQ(pago.Sacado->NomeSacado.trimmed(), QStringLiteral("ANA SOUZA"));
+    EXPECT_EQ(pago.Sacado->NomeSacado.size(), 40);
     EXPECT_DOUBLE_EQ(pago.ValorMoraJuros, 1.0);
     EXPECT_EQ(pago.ValorPago, rtl::Currency(151.0));
     EXPECT_EQ(pago.ValorRecebido, rtl::Currency(151.0));
@@ -357,7 +357,7 @@ TEST(CaixaRetorno, Cnab240SegmentosTUWCanalFormaEMotivos)
     EXPECT_TRUE(sem.MotivoRejeicaoComando.isEmpty());
     EXPECT_TRUE(sem.DescricaoMotivoRejeicaoComando.isEmpty());
     EXPECT_EQ(sem.Liquidacao.Banco, 104);
-    EXPECT_EQ(sem.Sacado.Pessoa, pJuridica);
+    EXPECT_EQ(sem.Sacado->Pessoa, pJuridica);
     EXPECT_EQ(sem.Carteira(), QStringLiteral("SR"));
     EXPECT_TRUE(sem.CodigoLiquidacao.isEmpty());
 
@@ -367,7 +367,7 @@ TEST(CaixaRetorno, Cnab240SegmentosTUWCanalFormaEMotivos)
     EXPECT_EQ(rejeitado.DescricaoMotivoRejeicaoComando,
               (QStringList{u8("07-Agencia/Conta/DV Inválidos"), u8("07-Agencia/Conta/DV Inválidos")}));
     EXPECT_EQ(rejeitado.Liquidacao.Banco, -1);
-    EXPECT_EQ(rejeitado.Sacado.Pessoa, pOutras);
+    EXPECT_EQ(rejeitado.Sacado->Pessoa, pOutras);
     EXPECT_EQ(rejeitado.Carteira(), QString());
 }
 
@@ -563,17 +563,17 @@ TRADuTitulo &tituloRemessa(TRADuBoleto &boleto, const QString &numero, double va
     t.setVencimento(QDate(2026, 5, 10));
     t.DataDocumento = QDate(2026, 3, 16);
     t.setValorDocumento(rtl::Currency(valor));
-    t.Sacado.Pessoa = pFisica;
-    t.Sacado.NomeSacado = u8("José da Silva");
-    t.Sacado.CNPJCPF = QStringLiteral("123.456.789-09");
-    t.Sacado.Logradouro = QStringLiteral("Rua das Flores");
-    t.Sacado.Numero = QStringLiteral("100");
-    t.Sacado.Complemento = QStringLiteral("ap 1");
-    t.Sacado.Bairro = QStringLiteral("Centro");
-    t.Sacado.Cidade = u8("São Paulo");
-    t.Sacado.UF = QStringLiteral("SP");
-    t.Sacado.CEP = QStringLiteral("01001-000");
-    t.Sacado.Email = QStringLiteral("jose@example.com");
+    t.Sacado->Pessoa = pFisica;
+    t.Sacado->NomeSacado = u8("José da Silva");
+    t.Sacado->CNPJCPF = QStringLiteral("123.456.789-09");
+    t.Sacado->Logradouro = QStringLiteral("Rua das Flores");
+    t.Sacado->Numero = QStringLiteral("100");
+    t.Sacado->Complemento = QStringLiteral("ap 1");
+    t.Sacado->Bairro = QStringLiteral("Centro");
+    t.Sacado->Cidade = u8("São Paulo");
+    t.Sacado->UF = QStringLiteral("SP");
+    t.Sacado->CEP = QStringLiteral("01001-000");
+    t.Sacado->Email = QStringLiteral("jose@example.com");
     for (int i = 1; i <= mensagens; ++i)
         t.Mensagem.append(QStringLiteral("Mensagem %1").arg(i));
     return t;
@@ -846,9 +846,9 @@ TEST(CaixaImpresso, BoletoDecodificadoComOrientacaoECaixas)
     PrepararCaixa(boleto);
     TRADuTitulo &t = tituloCaixa(boleto, QStringLiteral("RG"), QStringLiteral("123"));
     t.setVencimento(QDate(2026, 4, 30));
-    t.Sacado.NomeSacado = u8("José da Silva");
-    t.Sacado.CNPJCPF = QStringLiteral("12345678909");
-    t.Sacado.Pessoa = pFisica;
+    t.Sacado->NomeSacado = u8("José da Silva");
+    t.Sacado->CNPJCPF = QStringLiteral("12345678909");
+    t.Sacado->Pessoa = pFisica;
     auto pasta = testutil::tempDir();
     TImpressoraCaixa impressora;
     impressora.setRADuBoleto(&boleto);

@@ -73,16 +73,16 @@ QByteArray remessaSicob(TRADuBoleto &boleto, TRADuLayoutRemessa layout, int nume
 
 void pagador(TRADuTitulo &t, TRADuPessoa pessoa, const char *nome, const char *documento)
 {
-    t.Sacado.Pessoa = pessoa;
-    t.Sacado.NomeSacado = u8(nome);
-    t.Sacado.CNPJCPF = QString::fromLatin1(documento);
-    t.Sacado.Logradouro = QStringLiteral("Rua das Flores");
-    t.Sacado.Numero = QStringLiteral("100");
-    t.Sacado.Complemento = QStringLiteral("Sala 2");
-    t.Sacado.Bairro = QStringLiteral("Centro");
-    t.Sacado.CEP = QStringLiteral("01001-000");
-    t.Sacado.Cidade = u8("São Paulo");
-    t.Sacado.UF = QStringLiteral("SP");
+    t.Sacado->Pessoa = pessoa;
+    t.Sacado->NomeSacado = u8(nome);
+    t.Sacado->CNPJCPF = QString::fromLatin1(documento);
+    t.Sacado->Logradouro = QStringLiteral("Rua das Flores");
+    t.Sacado->Numero = QStringLiteral("100");
+    t.Sacado->Complemento = QStringLiteral("Sala 2");
+    t.Sacado->Bairro = QStringLiteral("Centro");
+    t.Sacado->CEP = QStringLiteral("01001-000");
+    t.Sacado->Cidade = u8("São Paulo");
+    t.Sacado->UF = QStringLiteral("SP");
 }
 
 // ------------------------------------------------------------ identity
@@ -553,7 +553,7 @@ TEST(CaixaSicobRemessa, Cnab240RecusasEPagadorSemTipo)
     }
     TRADuBoleto boleto;
     duasRemessaSicob(boleto);
-    boleto.ListadeBoletos()[0].Sacado.Pessoa = pNenhum;
+    boleto.ListadeBoletos()[0].Sacado->Pessoa = pNenhum;
     boleto.ListadeBoletos()[0].OcorrenciaOriginal.Tipo = toRemessaBaixar;
     const QByteArray arquivo = remessaSicob(boleto, c240);
     const QString q = registro(arquivo, 4);
@@ -610,8 +610,8 @@ TEST(CaixaSicobImpresso, BoletoDecodificadoDevolveOCodigo)
     TRADuBoleto boleto;
     PrepararCaixaSicob(boleto);
     TRADuTitulo &t = tituloSicob(boleto, QStringLiteral("SR"), QStringLiteral("0000012345"));
-    t.Sacado.NomeSacado = u8("José da Silva");
-    t.Sacado.CNPJCPF = QStringLiteral("12345678909");
+    t.Sacado->NomeSacado = u8("José da Silva");
+    t.Sacado->CNPJCPF = QStringLiteral("12345678909");
     auto pasta = testutil::tempDir();
     TImpressoraSicob impressora;
     impressora.setRADuBoleto(&boleto);

@@ -596,9 +596,9 @@ TEST(CecredImpresso, BoletoDecodificadoPeloZbar)
     TRADuBoleto boleto;
     PrepararCecred(boleto);
     TRADuTitulo &t = tituloCecred(boleto, QStringLiteral("124"));
-    t.Sacado.NomeSacado = u8("José da Silva");
-    t.Sacado.CNPJCPF = QStringLiteral("12345678909");
-    t.Sacado.Pessoa = pFisica;
+    t.Sacado->NomeSacado = u8("José da Silva");
+    t.Sacado->CNPJCPF = QStringLiteral("12345678909");
+    t.Sacado->Pessoa = pFisica;
     auto pasta = testutil::tempDir();
     TImpressoraCecred impressora;
     impressora.setRADuBoleto(&boleto);

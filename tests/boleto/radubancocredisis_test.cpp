@@ -339,16 +339,16 @@ TRADuTitulo &tituloRemessa(TRADuBoleto &boleto, const QString &numero, double va
     t.setVencimento(QDate(2024, 6, 10));
     t.DataDocumento = QDate(2024, 5, 10);
     t.setValorDocumento(rtl::Currency(valor));
-    t.Sacado.Pessoa = pFisica;
-    t.Sacado.NomeSacado = u8("José da Silva");
-    t.Sacado.CNPJCPF = QStringLiteral("123.456.789-09");
-    t.Sacado.Logradouro = QStringLiteral("Rua das Flores");
-    t.Sacado.Numero = QStringLiteral("100");
-    t.Sacado.Complemento = QStringLiteral("Sala 2");
-    t.Sacado.Bairro = QStringLiteral("Centro");
-    t.Sacado.Cidade = u8("São Paulo");
-    t.Sacado.UF = QStringLiteral("SP");
-    t.Sacado.CEP = QStringLiteral("12345-678");
+    t.Sacado->Pessoa = pFisica;
+    t.Sacado->NomeSacado = u8("José da Silva");
+    t.Sacado->CNPJCPF = QStringLiteral("123.456.789-09");
+    t.Sacado->Logradouro = QStringLiteral("Rua das Flores");
+    t.Sacado->Numero = QStringLiteral("100");
+    t.Sacado->Complemento = QStringLiteral("Sala 2");
+    t.Sacado->Bairro = QStringLiteral("Centro");
+    t.Sacado->Cidade = u8("São Paulo");
+    t.Sacado->UF = QStringLiteral("SP");
+    t.Sacado->CEP = QStringLiteral("12345-678");
     return t;
 }
 
@@ -400,9 +400,9 @@ void titulosPadrao240(TRADuBoleto &boleto)
     b.DataDesconto2 = QDate(2024, 6, 5);
     b.ValorDesconto2 = rtl::Currency(1.5);
     b.Aceite = atSim;
-    b.Sacado.Pessoa = pJuridica;
-    b.Sacado.CNPJCPF = QStringLiteral("11222333000181");
-    b.Sacado.NomeSacado = QStringLiteral("Comercio de Pecas e Acessorios Automotivos Ltda");
+    b.Sacado->Pessoa = pJuridica;
+    b.Sacado->CNPJCPF = QStringLiteral("11222333000181");
+    b.Sacado->NomeSacado = QStringLiteral("Comercio de Pecas e Acessorios Automotivos Ltda");
     b.OcorrenciaOriginal.Tipo = toRemessaBaixar;
 }
 
@@ -514,12 +514,12 @@ void titulosPadrao400(TRADuBoleto &boleto)
     b.PercentualMulta = 2;
     b.DataMoraJuros = QDate(2024, 5, 11);
     b.ValorMoraJuros = 0.05;
-    b.Sacado.Pessoa = pJuridica;
-    b.Sacado.CNPJCPF = QStringLiteral("11222333000181");
+    b.Sacado->Pessoa = pJuridica;
+    b.Sacado->CNPJCPF = QStringLiteral("11222333000181");
     TRADuTitulo &c = tituloRemessa(boleto, QStringLiteral("125"), 10.0);
     c.setDataProtesto(QDate(2024, 6, 20));
     c.OcorrenciaOriginal.Tipo = toRemessaProtestar;
-    c.Sacado.Pessoa = pOutras;
+    c.Sacado->Pessoa = pOutras;
 }
 
 TEST_F(CredisisRemessaTest, Cnab400ConvenioCurtoArquivoEsperado)
@@ -635,8 +635,8 @@ TEST(CredisisImpresso, BoletoDecodificadoPeloZbar)
     TRADuBoleto boleto;
     PrepararCredisis(boleto);
     TRADuTitulo &t = tituloCredisis(boleto);
-    t.Sacado.NomeSacado = u8("José da Silva");
-    t.Sacado.CNPJCPF = QStringLiteral("12345678909");
+    t.Sacado->NomeSacado = u8("José da Silva");
+    t.Sacado->CNPJCPF = QStringLiteral("12345678909");
     auto pasta = testutil::tempDir();
     TImpressoraCredisis impressora;
     impressora.setRADuBoleto(&boleto);

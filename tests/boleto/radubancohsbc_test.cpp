@@ -337,16 +337,16 @@ TRADuTitulo &tituloRemessaHSBC(TRADuBoleto &boleto, const QString &nossoNumero)
     t.DataDocumento = QDate(2026, 3, 16);
     t.EspecieDoc = QStringLiteral("DP");
     t.ValorMoraJuros = 0.15;
-    t.Sacado.Pessoa = pFisica;
-    t.Sacado.NomeSacado = u8("José da Silva");
-    t.Sacado.CNPJCPF = QStringLiteral("123.456.789-09");
-    t.Sacado.Logradouro = QStringLiteral("Rua das Flores, ");
-    t.Sacado.Numero = QStringLiteral("100");
-    t.Sacado.Complemento = QStringLiteral(" sala 2");
-    t.Sacado.Bairro = QStringLiteral("Centro");
-    t.Sacado.CEP = QStringLiteral("60150-160");
-    t.Sacado.Cidade = QStringLiteral("Fortaleza");
-    t.Sacado.UF = QStringLiteral("CE");
+    t.Sacado->Pessoa = pFisica;
+    t.Sacado->NomeSacado = u8("José da Silva");
+    t.Sacado->CNPJCPF = QStringLiteral("123.456.789-09");
+    t.Sacado->Logradouro = QStringLiteral("Rua das Flores, ");
+    t.Sacado->Numero = QStringLiteral("100");
+    t.Sacado->Complemento = QStringLiteral(" sala 2");
+    t.Sacado->Bairro = QStringLiteral("Centro");
+    t.Sacado->CEP = QStringLiteral("60150-160");
+    t.Sacado->Cidade = QStringLiteral("Fortaleza");
+    t.Sacado->UF = QStringLiteral("CE");
     return t;
 }
 
@@ -433,8 +433,8 @@ TEST(HSBCImpresso, BoletosCSBECNRDecodificadosDevolvemOCodigo)
         TRADuBoleto boleto;
         PrepararHSBC(boleto);
         TRADuTitulo &t = tituloHSBC(boleto, QLatin1String(carteira), QStringLiteral("12345"));
-        t.Sacado.NomeSacado = u8("José da Silva");
-        t.Sacado.CNPJCPF = QStringLiteral("12345678909");
+        t.Sacado->NomeSacado = u8("José da Silva");
+        t.Sacado->CNPJCPF = QStringLiteral("12345678909");
         const QString codigo = boleto.Banco().MontarCodigoBarras(t);
         auto pasta = testutil::tempDir();
         TImpressoraHSBC impressora;

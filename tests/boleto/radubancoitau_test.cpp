@@ -253,7 +253,7 @@ TEST(ItauRetorno, Cnab400LiquidacaoMotivosPixEDatas)
     EXPECT_EQ(pago.Carteira(), QStringLiteral("109"));
     EXPECT_EQ(pago.SeuNumero.trimmed(), QStringLiteral("CAIXA-00000001"));
     EXPECT_EQ(pago.NumeroDocumento, QStringLiteral("NF00000001"));
-    EXPECT_EQ(pago.Sacado.NomeSacado.trimmed(), QStringLiteral("JOSE DA SILVA"));
+    EXPECT_EQ(pago.Sacado->NomeSacado.trimmed(), QStringLiteral("JOSE DA SILVA"));
     EXPECT_EQ(pago.ValorDocumento(), rtl::Currency(123.45));
     EXPECT_EQ(pago.ValorRecebido, rtl::Currency(125.55));
     EXPECT_EQ(pago.ValorDespesaCobranca, rtl::Currency(2.50));
@@ -408,9 +408,9 @@ TEST(ItauImpresso, BoletoDecodificadoComAsCaixasDoBanco)
     TRADuBoleto boleto;
     PrepararItau(boleto);
     TRADuTitulo &t = tituloItau(boleto, QStringLiteral("109"), QStringLiteral("98712345"));
-    t.Sacado.NomeSacado = u8("José da Silva");
-    t.Sacado.CNPJCPF = QStringLiteral("12345678909");
-    t.Sacado.Pessoa = pFisica;
+    t.Sacado->NomeSacado = u8("José da Silva");
+    t.Sacado->CNPJCPF = QStringLiteral("12345678909");
+    t.Sacado->Pessoa = pFisica;
     auto pasta = testutil::tempDir();
     TImpressoraItau impressora;
     impressora.setRADuBoleto(&boleto);

@@ -294,15 +294,15 @@ TRADuTitulo &tituloRemessaMercantil(TRADuBoleto &boleto, const QString &numero, 
     t.setVencimento(QDate(2026, 4, 30));
     t.DataDocumento = QDate(2026, 3, 16);
     t.setValorDocumento(rtl::Currency(valor));
-    t.Sacado.Pessoa = pFisica;
-    t.Sacado.NomeSacado = u8("José da Silva");
-    t.Sacado.CNPJCPF = QStringLiteral("123.456.789-09");
-    t.Sacado.Logradouro = QStringLiteral("Rua das Flores");
-    t.Sacado.Numero = QStringLiteral("100");
-    t.Sacado.Bairro = QStringLiteral("Centro");
-    t.Sacado.Cidade = u8("São Paulo");
-    t.Sacado.UF = QStringLiteral("SP");
-    t.Sacado.CEP = QStringLiteral("01310-100");
+    t.Sacado->Pessoa = pFisica;
+    t.Sacado->NomeSacado = u8("José da Silva");
+    t.Sacado->CNPJCPF = QStringLiteral("123.456.789-09");
+    t.Sacado->Logradouro = QStringLiteral("Rua das Flores");
+    t.Sacado->Numero = QStringLiteral("100");
+    t.Sacado->Bairro = QStringLiteral("Centro");
+    t.Sacado->Cidade = u8("São Paulo");
+    t.Sacado->UF = QStringLiteral("SP");
+    t.Sacado->CEP = QStringLiteral("01310-100");
     return t;
 }
 
@@ -322,12 +322,12 @@ TEST(MercantilRemessa, Cnab400ArquivoEsperadoEPosicoes)
     a.Instrucao1 = QStringLiteral("5");
     a.Instrucao2 = QStringLiteral("10");
     a.Aceite = atSim;
-    a.Sacado.SacadoAvalista.NomeAvalista = QStringLiteral("Maria Avalista");
+    a.Sacado->SacadoAvalista->NomeAvalista = QStringLiteral("Maria Avalista");
     TRADuTitulo &b = tituloRemessaMercantil(boleto, QStringLiteral("2"), 50.25);
     b.SeuNumero = QStringLiteral("ABC");
-    b.Sacado.CEP = QStringLiteral("1234");
-    b.Sacado.Pessoa = pJuridica;
-    b.Sacado.CNPJCPF = QStringLiteral("11222333000181");
+    b.Sacado->CEP = QStringLiteral("1234");
+    b.Sacado->Pessoa = pJuridica;
+    b.Sacado->CNPJCPF = QStringLiteral("11222333000181");
     b.OcorrenciaOriginal.Tipo = toRemessaConcederDesconto;
     TRADuTitulo &c = tituloRemessaMercantil(boleto, QStringLiteral("3"), 10.0);
     c.OcorrenciaOriginal.Tipo = toRemessaBaixar;
@@ -392,9 +392,9 @@ TEST(MercantilImpresso, BoletoDecodificadoPeloZbar)
     TRADuBoleto boleto;
     PrepararMercantil(boleto);
     TRADuTitulo &t = tituloMercantil(boleto, QStringLiteral("123"));
-    t.Sacado.NomeSacado = u8("José da Silva");
-    t.Sacado.CNPJCPF = QStringLiteral("12345678909");
-    t.Sacado.Pessoa = pFisica;
+    t.Sacado->NomeSacado = u8("José da Silva");
+    t.Sacado->CNPJCPF = QStringLiteral("12345678909");
+    t.Sacado->Pessoa = pFisica;
     auto pasta = testutil::tempDir();
     TImpressoraMercantil impressora;
     impressora.setRADuBoleto(&boleto);

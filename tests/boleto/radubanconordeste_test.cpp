@@ -292,16 +292,16 @@ QByteArray remessaNordeste(TRADuBoleto &boleto, int numero = 7)
 
 void pagadorNordeste(TRADuTitulo &t, TRADuPessoa pessoa, const char *nome, const char *documento)
 {
-    t.Sacado.Pessoa = pessoa;
-    t.Sacado.NomeSacado = u8(nome);
-    t.Sacado.CNPJCPF = QString::fromLatin1(documento);
-    t.Sacado.Logradouro = QStringLiteral("Avenida Santos Dumont");
-    t.Sacado.Numero = QStringLiteral("1500");
-    t.Sacado.Complemento = QStringLiteral("Loja 3");
-    t.Sacado.Bairro = QStringLiteral("Aldeota");
-    t.Sacado.CEP = QStringLiteral("60150160");
-    t.Sacado.Cidade = QStringLiteral("Fortaleza");
-    t.Sacado.UF = QStringLiteral("CE");
+    t.Sacado->Pessoa = pessoa;
+    t.Sacado->NomeSacado = u8(nome);
+    t.Sacado->CNPJCPF = QString::fromLatin1(documento);
+    t.Sacado->Logradouro = QStringLiteral("Avenida Santos Dumont");
+    t.Sacado->Numero = QStringLiteral("1500");
+    t.Sacado->Complemento = QStringLiteral("Loja 3");
+    t.Sacado->Bairro = QStringLiteral("Aldeota");
+    t.Sacado->CEP = QStringLiteral("60150160");
+    t.Sacado->Cidade = QStringLiteral("Fortaleza");
+    t.Sacado->UF = QStringLiteral("CE");
 }
 
 void duasRemessaNordeste(TRADuBoleto &boleto)
@@ -426,8 +426,8 @@ TEST(NordesteImpresso, BoletoDecodificadoDevolveOCodigo)
     TRADuBoleto boleto;
     PrepararNordeste(boleto);
     TRADuTitulo &t = tituloNordeste(boleto, QStringLiteral("1234567"), QStringLiteral("1"));
-    t.Sacado.NomeSacado = u8("José da Silva");
-    t.Sacado.CNPJCPF = QStringLiteral("12345678909");
+    t.Sacado->NomeSacado = u8("José da Silva");
+    t.Sacado->CNPJCPF = QStringLiteral("12345678909");
     const QString codigo = boleto.Banco().MontarCodigoBarras(t);
     auto pasta = testutil::tempDir();
     TImpressoraNordeste impressora;

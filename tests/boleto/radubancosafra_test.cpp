@@ -382,9 +382,9 @@ TEST(SafraImpresso, BoletoDecodificadoPeloZbar)
     TRADuBoleto boleto;
     PrepararSafra(boleto);
     TRADuTitulo &t = tituloSafra(boleto);
-    t.Sacado.NomeSacado = u8("José da Silva");
-    t.Sacado.CNPJCPF = QStringLiteral("12345678909");
-    t.Sacado.Pessoa = pFisica;
+    t.Sacado->NomeSacado = u8("José da Silva");
+    t.Sacado->CNPJCPF = QStringLiteral("12345678909");
+    t.Sacado->Pessoa = pFisica;
     auto pasta = testutil::tempDir();
     TImpressoraSafra impressora;
     impressora.setRADuBoleto(&boleto);

@@ -413,16 +413,16 @@ TRADuTitulo &tituloRemessa(TRADuBoleto &boleto, const QString &numero, double va
     t.setVencimento(QDate(2026, 4, 30));
     t.DataDocumento = QDate(2026, 3, 16);
     t.setValorDocumento(rtl::Currency(valor));
-    t.Sacado.Pessoa = pFisica;
-    t.Sacado.NomeSacado = u8("José da Silva");
-    t.Sacado.CNPJCPF = QStringLiteral("123.456.789-09");
-    t.Sacado.Logradouro = QStringLiteral("Rua das Flores");
-    t.Sacado.Numero = QStringLiteral("100");
-    t.Sacado.Complemento = QStringLiteral("Sala 2");
-    t.Sacado.Bairro = QStringLiteral("Centro");
-    t.Sacado.Cidade = u8("São Paulo");
-    t.Sacado.UF = QStringLiteral("SP");
-    t.Sacado.CEP = QStringLiteral("01310-100");
+    t.Sacado->Pessoa = pFisica;
+    t.Sacado->NomeSacado = u8("José da Silva");
+    t.Sacado->CNPJCPF = QStringLiteral("123.456.789-09");
+    t.Sacado->Logradouro = QStringLiteral("Rua das Flores");
+    t.Sacado->Numero = QStringLiteral("100");
+    t.Sacado->Complemento = QStringLiteral("Sala 2");
+    t.Sacado->Bairro = QStringLiteral("Centro");
+    t.Sacado->Cidade = u8("São Paulo");
+    t.Sacado->UF = QStringLiteral("SP");
+    t.Sacado->CEP = QStringLiteral("01310-100");
     return t;
 }
 
@@ -673,8 +673,8 @@ TEST(SantanderRetorno, Cnab240ComMovimentosEPix)
     EXPECT_EQ(pago.NossoNumero(), QStringLiteral("000001234567"));
     EXPECT_EQ(pago.MotivoRejeicaoComando, QStringList{"03"});
     EXPECT_EQ(pago.DescricaoMotivoRejeicaoComando, QStringList{u8("03-No próprio banco")});
-    EXPECT_EQ(pago.Sacado.CNPJCPF, QStringLiteral("12345678909"));
-    EXPECT_EQ(pago.Sacado.NomeSacado, QStringLiteral("JOSE DA SILVA"));
+    EXPECT_EQ(pago.Sacado->CNPJCPF, QStringLiteral("12345678909"));
+    EXPECT_EQ(pago.Sacado->NomeSacado, QStringLiteral("JOSE DA SILVA"));
     EXPECT_DOUBLE_EQ(pago.ValorMoraJuros, 2.10);
     EXPECT_EQ(pago.ValorPago, rtl::Currency(125.55));
     EXPECT_EQ(pago.DataCredito, QDate(2026, 3, 17));
@@ -772,9 +772,9 @@ TEST(SantanderImpresso, BoletoDecodificadoPeloZbar)
     TRADuBoleto boleto;
     PrepararSantander(boleto);
     TRADuTitulo &t = tituloSantander(boleto, QStringLiteral("1234567"));
-    t.Sacado.NomeSacado = u8("José da Silva");
-    t.Sacado.CNPJCPF = QStringLiteral("12345678909");
-    t.Sacado.Pessoa = pFisica;
+    t.Sacado->NomeSacado = u8("José da Silva");
+    t.Sacado->CNPJCPF = QStringLiteral("12345678909");
+    t.Sacado->Pessoa = pFisica;
     auto pasta = testutil::tempDir();
     TImpressoraSantander impressora;
     impressora.setRADuBoleto(&boleto);

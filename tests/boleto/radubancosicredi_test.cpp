@@ -468,9 +468,9 @@ TEST(SicrediRetorno240, SegmentosTUYMotivosECredito)
     EXPECT_EQ(pago.SeuNumero, QStringLiteral("SEU0000001"));
     EXPECT_EQ(pago.Vencimento(), QDate(2026, 3, 20));
     EXPECT_EQ(pago.ValorDocumento(), rtl::Currency(150.5));
-    EXPECT_EQ(pago.Sacado.Pessoa, pFisica);
-    EXPECT_EQ(pago.Sacado.CNPJCPF, QStringLiteral("12345678909"));
-    EXPECT_EQ(pago.Sacado.NomeSacado, QStringLiteral("JOSE DA SILVA"));
+    EXPECT_EQ(pago.Sacado->Pessoa, pFisica);
+    EXPECT_EQ(pago.Sacado->CNPJCPF, QStringLiteral("12345678909"));
+    EXPECT_EQ(pago.Sacado->NomeSacado, QStringLiteral("JOSE DA SILVA"));
     EXPECT_DOUBLE_EQ(pago.ValorMoraJuros, 1.1);
     EXPECT_EQ(pago.ValorPago, rtl::Currency(151.6));
     EXPECT_EQ(pago.ValorRecebido, rtl::Currency(150.1));
@@ -560,15 +560,15 @@ TRADuTitulo &tituloRemessa(TRADuBoleto &boleto, int numero, const char *sacado)
 {
     TRADuTitulo &t = tituloSicredi(boleto, QString::number(numero));
     t.NumeroDocumento = QStringLiteral("NF%1").arg(numero, 6, 10, QLatin1Char('0'));
-    t.Sacado.Pessoa = pFisica;
-    t.Sacado.NomeSacado = u8(sacado);
-    t.Sacado.CNPJCPF = QStringLiteral("123.456.789-09");
-    t.Sacado.Logradouro = u8("Rua Ó");
-    t.Sacado.Numero = QStringLiteral("10");
-    t.Sacado.Bairro = QStringLiteral("Centro");
-    t.Sacado.Cidade = u8("Guaíba");
-    t.Sacado.UF = QStringLiteral("RS");
-    t.Sacado.CEP = QStringLiteral("92500-000");
+    t.Sacado->Pessoa = pFisica;
+    t.Sacado->NomeSacado = u8(sacado);
+    t.Sacado->CNPJCPF = QStringLiteral("123.456.789-09");
+    t.Sacado->Logradouro = u8("Rua Ó");
+    t.Sacado->Numero = QStringLiteral("10");
+    t.Sacado->Bairro = QStringLiteral("Centro");
+    t.Sacado->Cidade = u8("Guaíba");
+    t.Sacado->UF = QStringLiteral("RS");
+    t.Sacado->CEP = QStringLiteral("92500-000");
     return t;
 }
 
@@ -591,7 +591,7 @@ TEST(SicrediRemessa400, ArquivoPadraoComRegistrosOpcionais)
     TRADuTitulo &a = tituloRemessa(boleto, 1, "José da Silva");
     a.setDataProtesto(a.Vencimento().addDays(2));
     a.setCodigoMora(QStringLiteral("1"));
-    a.RetornoWeb.DadosRet.TituloRet.TxId = QStringLiteral("TxIdMisto0001");
+    a.RetornoWeb->DadosRet.TituloRet.TxId = QStringLiteral("TxIdMisto0001");
     a.Mensagem = QStringList{"um", "dois", "tres", "quatro", "cinco", "seis"};
     TRADuTitulo &b = tituloRemessa(boleto, 2, "Maria");
     b.setDataProtesto(b.Vencimento().addDays(3));
@@ -603,7 +603,7 @@ TEST(SicrediRemessa400, ArquivoPadraoComRegistrosOpcionais)
     b.OcorrenciaOriginal.TipoAlteracao = 3;
     b.ValorDesconto2 = rtl::Currency(2.0);
     b.DataDesconto2 = QDate(2026, 4, 25);
-    TRADuSacadoAvalista &avalista = b.Sacado.SacadoAvalista;
+    TRADuSacadoAvalista &avalista = *b.Sacado->SacadoAvalista;
     avalista.Pessoa = pJuridica;
     avalista.NomeAvalista = QStringLiteral("Avalista SA");
     avalista.CNPJCPF = QStringLiteral("11444777000161");
@@ -674,15 +674,15 @@ TEST(SicrediRemessa240, NumerosDosRegistrosContagensEPix)
             boleto.Cedente().PIX.Chave = QStringLiteral("chave@exemplo.com");
         TRADuTitulo &a = tituloRemessa(boleto, 1, "José da Silva");
         a.setDataProtesto(a.Vencimento().addDays(1));
-        a.RetornoWeb.DadosRet.TituloRet.TxId = QStringLiteral("TxIdA");
+        a.RetornoWeb->DadosRet.TituloRet.TxId = QStringLiteral("TxIdA");
         TRADuTitulo &b = tituloRemessa(boleto, 2, "Maria");
         b.setDataNegativacao(b.Vencimento().addDays(5));
-        b.RetornoWeb.DadosRet.TituloRet.TxId = QStringLiteral("TxIdB");
+        b.RetornoWeb->DadosRet.TituloRet.TxId = QStringLiteral("TxIdB");
         TRADuTitulo &c = tituloRemessa(boleto, 3, "Ana");
         c.OcorrenciaOriginal.Tipo = toRemessaExcluirNegativacaoSerasa;
         c.ValorDesconto2 = rtl::Currency();
         c.DataDesconto2 = QDate(2026, 4, 1);
-        c.RetornoWeb.DadosRet.TituloRet.TxId = QStringLiteral("TxIdC");
+        c.RetornoWeb->DadosRet.TituloRet.TxId = QStringLiteral("TxIdC");
         const QString texto = remessa(boleto, c240);
         EXPECT_EQ(ConferirEsperado(pix ? QStringLiteral("boleto/remessa/748_biblioteca_CNAB240_pix.rem")
                                        : QStringLiteral("boleto/remessa/748_biblioteca_CNAB240.rem"),

@@ -330,6 +330,40 @@ TEST(Retorno, QuebrasDeLinhaDeQualquerTipo)
     }
 }
 
+// Files over the reader's block of 1 MiB: a block ends at a line break, so no
+// line is cut, joined or doubled at its end, whatever breaks the file uses.
+TEST(Retorno, ArquivoMaiorQueOBlocoDeLeitura)
+{
+    const QStringList linhas = rtl::fromCp1252(textoDoFixture("retorno_cnab400.ret"))
+                                   .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QStringList detalhes = linhas.mid(1, linhas.size() - 2);
+    TRADuBoleto referencia;
+    PrepararBoleto(referencia);
+    lerTexto(referencia, rtl::toCp1252(linhas.join(QStringLiteral("\r\n"))));
+    const int porVez = referencia.ListadeBoletos().Count();
+    ASSERT_GT(porVez, 2);
+    const int vezes = static_cast<int>((3 << 20) / (401 * detalhes.size())) + 1;
+    const QString quebras[] = {QStringLiteral("\r"), QStringLiteral("\n"), QStringLiteral("\r\n")};
+    for (int tipo = 0; tipo < 4; ++tipo) {
+        int n = 0;
+        auto quebra = [&] { return tipo < 3 ? quebras[tipo] : quebras[n++ % 3]; };
+        QString texto = linhas.first() + quebra();
+        for (int v = 0; v < vezes; ++v)
+            for (const QString &d : detalhes)
+                texto += d + quebra();
+        texto += linhas.last() + quebra();
+        ASSERT_GT(texto.size(), 3 << 20);
+        TRADuBoleto boleto;
+        PrepararBoleto(boleto);
+        lerTexto(boleto, rtl::toCp1252(texto));
+        ASSERT_EQ(boleto.ListadeBoletos().Count(), vezes * porVez) << tipo;
+        for (int t = 0; t < boleto.ListadeBoletos().Count(); t += 997)
+            EXPECT_EQ(boleto.ListadeBoletos()[t].NossoNumero(),
+                      referencia.ListadeBoletos()[t % porVez].NossoNumero())
+                << tipo << " " << t;
+    }
+}
+
 TEST(Retorno, Cnab240LidoEmTitulos)
 {
     TRADuBoleto boleto;

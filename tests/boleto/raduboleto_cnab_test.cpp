@@ -225,7 +225,8 @@ TEST(PercursoRetorno, Cnab240SegmentosEmQualquerOrdemNuncaQuebram)
         int preenchidos = 0;
         TRADuBoleto boleto;
         cnab::TPercurso240 p;
-        p.SegmentoT = [&](const QString &, int) {
+        p.SegmentoT = [&](const QString &l, int) {
+            EXPECT_EQ(l.mid(13, 1), QStringLiteral("T")) << c.nome;
             ++titulos;
             return boleto.CriarTituloNaLista();
         };
@@ -233,10 +234,6 @@ TEST(PercursoRetorno, Cnab240SegmentosEmQualquerOrdemNuncaQuebram)
         cnab::PercorrerRetorno240(linhas, p);
         EXPECT_EQ(titulos, c.titulos) << c.nome;
         EXPECT_EQ(preenchidos, c.preenchidos) << c.nome;
-        if (titulos > 0) {
-            EXPECT_EQ(boleto.ListadeBoletos()[titulos - 1].LinhaRetorno.mid(13, 1), QStringLiteral("T"))
-                << c.nome;
-        }
     }
 }
 
@@ -263,7 +260,6 @@ TEST(PercursoRetorno, Cnab400TipoQuatroAntesDoPrimeiroTituloETrailer)
     cnab::PercorrerRetorno400(linhas, p);
     EXPECT_EQ(vistos, QStringList({"A", "B"}));
     EXPECT_EQ(comTitulo, QList<bool>({false, true}));
-    EXPECT_EQ(boleto.ListadeBoletos()[0].LinhaRetorno, linhas[2]);
 
     // One line, or nothing: no title and no crash.
     cnab::PercorrerRetorno400({header}, p);

@@ -121,13 +121,13 @@ struct TCenario
                                         rtl::Currency::fromRaw(12345600));
             t.DataDocumento = QDate(2026, 3, 16);
             t.DataProcessamento = QDate(2026, 3, 17);
-            t.Sacado.NomeSacado = QStringLiteral("Pagador Numero %1").arg(i + 1);
-            t.Sacado.Logradouro = QStringLiteral("Rua das Flores");
-            t.Sacado.Numero = QStringLiteral("100");
-            t.Sacado.Bairro = QStringLiteral("Jardim");
-            t.Sacado.Cidade = QStringLiteral("Sorocaba");
-            t.Sacado.UF = QStringLiteral("SP");
-            t.Sacado.CEP = QStringLiteral("18000000");
+            t.Sacado->NomeSacado = QStringLiteral("Pagador Numero %1").arg(i + 1);
+            t.Sacado->Logradouro = QStringLiteral("Rua das Flores");
+            t.Sacado->Numero = QStringLiteral("100");
+            t.Sacado->Bairro = QStringLiteral("Jardim");
+            t.Sacado->Cidade = QStringLiteral("Sorocaba");
+            t.Sacado->UF = QStringLiteral("SP");
+            t.Sacado->CEP = QStringLiteral("18000000");
             t.Mensagem = {QStringLiteral("Não receber após 30 dias do vencimento")};
             t.setTotalParcelas(titulos);
             t.setParcela(i + 1);
@@ -370,7 +370,7 @@ TEST_P(BoletoImpresso, TresTitulosComTextosPaginasECodigosDeBarras)
         const TRADuTitulo &t = c.Titulo(i);
         for (const QString &esperado :
              {c.LinhaDigitavel(i), c.Boleto.Banco().MontarCampoNossoNumero(t),
-              QStringLiteral("%1/05/2026").arg(10 + i), QStringLiteral("1.234,56"), t.Sacado.NomeSacado,
+              QStringLiteral("%1/05/2026").arg(10 + i), QStringLiteral("1.234,56"), t.Sacado->NomeSacado,
               u8("Loja de Informática Ltda - CNPJ: 11.222.333/0001-81"), QStringLiteral("123.456.789-09"),
               QStringLiteral("999-0"), u8("Não receber após 30 dias")})
             EXPECT_TRUE(texto.contains(esperado))
@@ -442,10 +442,10 @@ TEST(BoletoImpressoDetalhes, DigitoXDataDeHojeAvalistaLogoEMargens)
     Banco(c.Boleto).OrientacoesBanco = {QStringLiteral("Orientação do banco ao pagador")};
     TRADuTitulo &t = c.Titulo(0);
     t.DataProcessamento = QDate();
-    t.Sacado.CNPJCPF = QStringLiteral("11222333000181");
-    t.Sacado.SacadoAvalista.NomeAvalista = QStringLiteral("Avalista Final");
-    t.Sacado.SacadoAvalista.Pessoa = pFisica;
-    t.Sacado.SacadoAvalista.CNPJCPF = QStringLiteral("52998224725");
+    t.Sacado->CNPJCPF = QStringLiteral("11222333000181");
+    t.Sacado->SacadoAvalista->NomeAvalista = QStringLiteral("Avalista Final");
+    t.Sacado->SacadoAvalista->Pessoa = pFisica;
+    t.Sacado->SacadoAvalista->CNPJCPF = QStringLiteral("52998224725");
     QImage logo(40, 20, QImage::Format_RGB32);
     logo.fill(Qt::red);
     ASSERT_TRUE(logo.save(c.Pasta->filePath(QStringLiteral("999.png"))));

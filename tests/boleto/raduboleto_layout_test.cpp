@@ -304,7 +304,7 @@ TEST(CodigosRemessa, InstrucaoDeProtestoJurosEDatas)
     EXPECT_EQ(b.DefinirCodigoNegativacao(t), QStringLiteral("7"));
     t.CaracTitulo = tcVendor;
     EXPECT_EQ(b.DefinirCaracTitulo(t), QStringLiteral("5"));
-    t.Sacado.SacadoAvalista.Pessoa = pOutras;
+    t.Sacado->SacadoAvalista->Pessoa = pOutras;
     EXPECT_EQ(b.DefinirTipoSacadoAvalista(t), QStringLiteral("9"));
 }
 

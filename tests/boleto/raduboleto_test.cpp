@@ -360,14 +360,41 @@ TEST(Titulo, QrCodeVemDoRetornoQuandoVazio)
 {
     TRADuBoleto boleto;
     TRADuTitulo *t = boleto.CriarTituloNaLista();
-    t->RetornoWeb.DadosRet.TituloRet.EMV = QStringLiteral("000201");
-    t->RetornoWeb.DadosRet.TituloRet.UrlPix = QStringLiteral("pix.banco.com.br/x");
-    t->RetornoWeb.DadosRet.TituloRet.TxId = QStringLiteral("TX1");
+    t->RetornoWeb->DadosRet.TituloRet.EMV = QStringLiteral("000201");
+    t->RetornoWeb->DadosRet.TituloRet.UrlPix = QStringLiteral("pix.banco.com.br/x");
+    t->RetornoWeb->DadosRet.TituloRet.TxId = QStringLiteral("TX1");
     EXPECT_EQ(t->QrCode().Emv, QStringLiteral("000201"));
     EXPECT_EQ(t->QrCode().Url, QStringLiteral("pix.banco.com.br/x"));
     EXPECT_EQ(t->QrCode().TxId, QStringLiteral("TX1"));
-    t->RetornoWeb.DadosRet.TituloRet.EMV = QStringLiteral("outro");
+    t->RetornoWeb->DadosRet.TituloRet.EMV = QStringLiteral("outro");
     EXPECT_EQ(t->QrCode().Emv, QStringLiteral("000201"));
+}
+
+// The payer and its guarantor are made on the first write: a title read
+// from a return without them reads them empty, and a copied payer is a
+// payer of its own.
+TEST(Titulo, PagadorEAvalistaFeitosAoEscrever)
+{
+    TRADuBoleto boleto;
+    TRADuTitulo *t = boleto.CriarTituloNaLista();
+    const TRADuTitulo &lido = *t;
+    EXPECT_TRUE(lido.Sacado->NomeSacado.isEmpty());
+    EXPECT_EQ(lido.Sacado->Pessoa, pFisica);
+    EXPECT_EQ(lido.Sacado->SacadoAvalista->Pessoa, pNenhum);
+    EXPECT_TRUE(lido.Sacado->NomeAvalista().isEmpty());
+    EXPECT_FALSE(t->Sacado.Preenchida());
+
+    t->Sacado->SacadoAvalista->NomeAvalista = QStringLiteral("Avalista");
+    EXPECT_TRUE(t->Sacado.Preenchida());
+    EXPECT_EQ(lido.Sacado->NomeAvalista(), QStringLiteral("Avalista"));
+
+    TRADuSacado copia = *t->Sacado;
+    copia.SacadoAvalista->NomeAvalista = QStringLiteral("Outro");
+    copia.NomeSacado = QStringLiteral("Cliente");
+    EXPECT_EQ(lido.Sacado->NomeAvalista(), QStringLiteral("Avalista"));
+    t->Sacado = copia;
+    EXPECT_EQ(lido.Sacado->NomeAvalista(), QStringLiteral("Outro"));
+    EXPECT_EQ(lido.Sacado->NomeSacado, QStringLiteral("Cliente"));
 }
 
 TEST(Titulo, QrCodeDinamicoDoBeneficiario)

@@ -283,7 +283,7 @@ TEST(ImpressoraDoPrograma, EscolheAImpressoraPeloIndiceEPeloNomeEGravaPdfOuHtml)
     TRADuBoleto boleto;
     teste::PrepararBoleto(boleto);
     teste::NovoTitulo(boleto, QStringLiteral("4561"), QDate(2026, 5, 10), rtl::Currency(99.9))
-        .Sacado.NomeSacado = QStringLiteral("PAGADOR DO TESTE");
+        .Sacado->NomeSacado = QStringLiteral("PAGADOR DO TESTE");
     TVX_RADuBoletoFCFortes impressora;
     impressora.setRADuBoleto(&boleto);
     impressora.Filtro = fiPDF;

@@ -172,10 +172,10 @@ TEST(PreenchePessoas, PessoaPelosDigitosDoDocumento)
         p.EndRua = QStringLiteral("RUA B");
         p.Telefone = QStringLiteral("1234");
         PreencheRADUPagador(*comp.Titulo, p);
-        EXPECT_EQ(comp.Titulo->Sacado.Pessoa, pessoa) << documento;
-        EXPECT_EQ(comp.Titulo->Sacado.CNPJCPF, p.CPFCNPJ);
-        EXPECT_EQ(comp.Titulo->Sacado.NomeSacado, "JOSE DA SILVA");
-        EXPECT_EQ(comp.Titulo->Sacado.Fone, "1234");
+        EXPECT_EQ(comp.Titulo->Sacado->Pessoa, pessoa) << documento;
+        EXPECT_EQ(comp.Titulo->Sacado->CNPJCPF, p.CPFCNPJ);
+        EXPECT_EQ(comp.Titulo->Sacado->NomeSacado, "JOSE DA SILVA");
+        EXPECT_EQ(comp.Titulo->Sacado->Fone, "1234");
         if (p.CPFCNPJ.isEmpty())
             continue;
         PreencheRADUBeneficiario(comp.Boleto, p);

@@ -132,8 +132,8 @@ void TBancoTeste::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringList &Re
     v[dtInstrucoes] = DefinirInstrucoesProtesto(Titulo);
     v[dtJuros] = FormatarMoraJurosRemessa(13, Titulo);
     v[dtTipoSacado] = DefinirTipoSacado(Titulo);
-    v[dtDocumentoSacado] = SomenteDigitos(Titulo.Sacado.CNPJCPF);
-    v[dtNomeSacado] = Titulo.Sacado.NomeSacado;
+    v[dtDocumentoSacado] = SomenteDigitos(Titulo.Sacado->CNPJCPF);
+    v[dtNomeSacado] = Titulo.Sacado->NomeSacado;
     v[dtSequencia] = QString::number(Remessa.size() + 1);
     Remessa.append(rtl::AnsiUpperCase(MontarRegistro(kDetalhe400, v)));
     const QString mensagem = MontarRegistroMensagem400(Titulo, static_cast<int>(Remessa.size()));
@@ -150,7 +150,7 @@ QString TBancoTeste::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     v[spDocumento] = Titulo.NumeroDocumento;
     v[spVencimento] = Titulo.Vencimento().toString(QStringLiteral("ddMMyyyy"));
     v[spValor] = QString::number(Centavos(Titulo.ValorDocumento()));
-    v[spNome] = Titulo.Sacado.NomeSacado;
+    v[spNome] = Titulo.Sacado->NomeSacado;
     const QString p = MontarRegistro(kSegmentoP, v);
     v[spSequencia] = QString::number(QtdRegsLote + 2);
     const QString q = MontarRegistro(kSegmentoQ, v);
@@ -224,9 +224,9 @@ TRADuTitulo &NovoTitulo(TRADuBoleto &boleto, const QString &nossoNumero, const Q
     t.setValorDocumento(valor);
     t.NumeroDocumento = QStringLiteral("DOC") + nossoNumero.right(4);
     t.SeuNumero = QStringLiteral("CAIXA-") + nossoNumero.right(6);
-    t.Sacado.Pessoa = pFisica;
-    t.Sacado.NomeSacado = u8("José da Conceição");
-    t.Sacado.CNPJCPF = QStringLiteral("123.456.789-09");
+    t.Sacado->Pessoa = pFisica;
+    t.Sacado->NomeSacado = u8("José da Conceição");
+    t.Sacado->CNPJCPF = QStringLiteral("123.456.789-09");
     return t;
 }
 

@@ -37,15 +37,15 @@ TRADuTitulo &CriarTitulo(TRADuBoleto &boleto, const TTituloFixo &fixo, const QSt
     t.setValorDocumento(rtl::Currency::fromRaw(fixo.Centavos * 100));
     t.NumeroDocumento = QStringLiteral("NF") + nossoNumero.right(6);
     t.SeuNumero = QString::fromUtf8(fixo.Caso).left(25);
-    t.Sacado.Pessoa = fixo.Pessoa;
-    t.Sacado.NomeSacado = QString::fromUtf8(fixo.NomeSacado);
-    t.Sacado.CNPJCPF = QString::fromLatin1(fixo.DocumentoSacado);
-    t.Sacado.Logradouro = QStringLiteral("Rua das Flores");
-    t.Sacado.Numero = QStringLiteral("100");
-    t.Sacado.Bairro = QStringLiteral("Centro");
-    t.Sacado.Cidade = QStringLiteral("São Paulo");
-    t.Sacado.UF = QStringLiteral("SP");
-    t.Sacado.CEP = QStringLiteral("01001000");
+    t.Sacado->Pessoa = fixo.Pessoa;
+    t.Sacado->NomeSacado = QString::fromUtf8(fixo.NomeSacado);
+    t.Sacado->CNPJCPF = QString::fromLatin1(fixo.DocumentoSacado);
+    t.Sacado->Logradouro = QStringLiteral("Rua das Flores");
+    t.Sacado->Numero = QStringLiteral("100");
+    t.Sacado->Bairro = QStringLiteral("Centro");
+    t.Sacado->Cidade = QStringLiteral("São Paulo");
+    t.Sacado->UF = QStringLiteral("SP");
+    t.Sacado->CEP = QStringLiteral("01001000");
     if (fixo.DescontoCentavos > 0) {
         t.ValorDesconto = rtl::Currency::fromRaw(fixo.DescontoCentavos * 100);
         t.DataDesconto = fixo.Vencimento.addDays(-5);
