@@ -3,6 +3,7 @@
 #include "arquivos_contador.h"
 #include "bibfiscal_install.h"
 #include "chavesconfig.h"
+#include "comandos_detalhes.h"
 #include "danfe_nfce.h"
 #include "emissao_install.h"
 #include "eventos_nota.h"
@@ -159,4 +160,5 @@ void InstallFiscalIssuing()
                              }),
         RegistrarPassoInicio(TPassoInicio::LiberarComponentes, [](TDM &) { dmfiscal::LiberarComponentes(); }),
     };
+    InstallComandosDetalhesEntryPoints();
 }
