@@ -164,11 +164,12 @@ TEST_F(ComandosDetalhesTest, ViewersShowTheRowsOfTheCurrentDocumentOnly)
                                    u("XML: DO MDFE"), u("XML: DA VENDA")}))
         << txt(dialogos);
 
-    // Without a note the log list opens on what it showed before.
+    // Without a note the log list opens on what it holds.
     grades.clear();
+    dm->DataCase.OpenDataSetSQL(u("NTL"), u("WHERE NTL_CODIGO = 3"), 0);
     posicionar(dm->NTF, "NOTASFISCAIS", "NTF_CODIGO", u("-1"));
     comando("Consultalogdemensagens1Click");
-    EXPECT_EQ(grades, QStringList{u("NTL: 1, 2")});
+    EXPECT_EQ(grades, QStringList{u("NTL: 3")});
     EXPECT_TRUE(dialogos.isEmpty()) << txt(dialogos);
 }
 
@@ -391,7 +392,8 @@ class VerificacaoNCMTest : public ComandosDetalhesTest
         // The check forces the lookup even where the notes do not use it;
         // no token, so only the kept rates count.
         exec(u("UPDATE CONFIGURA SET CFG_NFE_IMPOSTONOTA = 'itemNao'"));
-        exec(u("UPDATE PRODUTOS SET PRO_NCM = '84713012', PRO_NCMVALIDO = 1"));
+        exec(u("UPDATE PRODUTOS SET PRO_NCM = '84713012', PRO_NCMVALIDO = 1, PRO_CODBARRAS = '789' || "
+               "PRO_CODIGO"));
         exec(u("UPDATE PRODUTOS SET PRO_NCM = '99999999' WHERE PRO_CODIGO = 12"));
         exec(u(
             "INSERT INTO IBPT (IBP_UUID, IBP_CODIGO, IBP_UF, IBP_NACIONALFEDERAL) VALUES ('I1', '84713012', "
