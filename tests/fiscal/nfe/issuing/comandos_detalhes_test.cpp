@@ -9,6 +9,7 @@
 #include "comandos_detalhes.h"
 #include "dm.h"
 #include "entrypoints.h"
+#include "vx_database.h"
 #include "vx_datacase.h"
 #include "vx_dialog_form.h"
 #include "vx_formmetrics.h"
@@ -212,10 +213,16 @@ TEST_F(ComandosDetalhesTest, DetailListsGiveTheStoredStatementBack)
         EXPECT_EQ(dialogos, QStringList{u(c.semCodigo)}) << c.caso;
         EXPECT_TRUE(grades.isEmpty()) << c.caso;
 
-        // The list of the row's code, then the statement as it was.
+        // The list of the row's code, also after a search of the list has
+        // given it a new statement; then the statement as it was.
         posicionar(mestre, c.tabela, c.campo, u(c.codigo));
+        naGrade = [this, fm] {
+            grades << listaAtual();
+            TVXDBManager::SetDataSetSQL(fm->DataSource, fm->SqlStored + u(" AND 1 = 1"));
+            fm->DataSource->Open();
+        };
         comando(c.comando);
-        EXPECT_EQ(grades, QStringList{u(c.lista)}) << c.caso;
+        EXPECT_EQ(grades, (QStringList{u(c.lista), u(c.lista)})) << c.caso;
         EXPECT_EQ(fm->SqlStored, antes) << c.caso;
         EXPECT_TRUE(fm->IncludeWhere) << c.caso;
 
