@@ -21,11 +21,13 @@
 #include "platform/ui/modal.h"
 #include "tests/db/fbtestdb.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 
 #include <algorithm>
 #include <functional>
@@ -172,6 +174,16 @@ TEST_F(ComandosDetalhesTest, ViewersShowTheRowsOfTheCurrentDocumentOnly)
     comando("Consultalogdemensagens1Click");
     EXPECT_EQ(grades, QStringList{u("NTL: 3")});
     EXPECT_TRUE(dialogos.isEmpty()) << txt(dialogos);
+
+    // The SAT list's menu item reaches the same viewer.
+    grades.clear();
+    QMenu *menu = dm->PopupMenu(u("PopSAT"));
+    ASSERT_NE(menu, nullptr);
+    auto *item = menu->findChild<QAction *>(u("VisualizarXMLsGeradosTransmitidos3Click"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), u("Visualizar XMLs Gerados/Transmitidos"));
+    item->trigger();
+    EXPECT_EQ(grades, QStringList{u("XML: DA VENDA")});
 }
 
 TEST_F(ComandosDetalhesTest, DetailListsGiveTheStoredStatementBack)
