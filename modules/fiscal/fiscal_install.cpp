@@ -4,6 +4,7 @@
 #include "bibfiscal_install.h"
 #include "chavesconfig.h"
 #include "comandos_detalhes.h"
+#include "comandos_listas.h"
 #include "danfe_nfce.h"
 #include "emissao_install.h"
 #include "eventos_nota.h"
@@ -117,6 +118,7 @@ void InstallCertificadoEntryPoints()
 
 void InstallFiscalIssuing()
 {
+    InstallComandosListasEntryPoints();
     InstallCertificadoEntryPoints();
     entrypoints::RegisterWindow(QStringLiteral("TFrmFerRegistro"), [] {
         TFrmFerRegistro form;

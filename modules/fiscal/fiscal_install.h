@@ -31,6 +31,8 @@ void InstallCertificadoEntryPoints();
 // Registers everything of the area: the certificate calls above, its windows
 // and commands and its start-up steps. Calling it again replaces what it
 // registered.
+//   the list windows' menu commands that forward to one routine
+//   (InstallComandosListasEntryPoints, comandos_listas.h);
 //   window "TFrmFerRegistro": the registry form;
 //   command "AcessaRegistro": the registry form for a user holding "REG";
 //   the invoices of sales, service orders, rentals and pending items and

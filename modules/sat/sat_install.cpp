@@ -8,6 +8,7 @@
 #include "entrypoints.h"
 #include "inicio.h"
 #include "radusat.h"
+#include "sat_comandos_lista.h"
 #include "satradu_cancelamento.h"
 #include "satradu_comandos.h"
 #include "satradu_extrato.h"
@@ -37,40 +38,10 @@ std::vector<int> &satPassos()
 }
 
 const char *const kSatEntradas[] = {
-    "EnviarRenviarVenda1Click",   "AcessaSAT",        "SATRADU_ProcessaRetorno", "SATRADU_VendaMontar",
-    "CarregaUltimoCupom",         "XML_IdSAT",        "XML_BuscarSAT",           "XML_SalvarArquivoSAT",
-    "TDM.SATGetCodigoAtivacao",   "TDM.SATGetSignAC", "SATRADU_Imprimir",        "SATRADU_XmlSignLibList",
-    "Consultarnmerodesesso1Click", "ImprimirExtratoSAT"};
-
-// The SAT list's menu: handler and routine.
-struct TComandoSAT
-{
-    const char *nome;
-    void (*rotina)();
-};
-
-const TComandoSAT kSatComandos[] = {
-    {"CancelarUltimaVenda1Click", SATRADU_CancelaUltimaVenda},
-    {"ValidarXML1Click", SATRADU_Validar},
-    {"esteFimaFim1Click", SATRADU_TesteFimaFim},
-    {"AtivarSAT1Click", SATRADU_Ativar},
-    {"ComunicarCertificadoICPBrasil1Click", SATRADU_ComunicarCertificado},
-    {"AssociarAssinatura1Click", SATRADU_AssociarAssinatura},
-    {"BloquearSAT1Click", SATRADU_Bloquear},
-    {"DesbloquearSAT1Click", SATRADU_Desbloquear},
-    {"ConfigurarInterfaceRede1Click", SATRADU_ConfigurarInterfaceRede},
-    {"rocarCdigodeAtivao1Click", SATRADU_TrocarCodigoAtiva},
-    {"AtualizarSoftwareSAT1Click", SATRADU_AtualizarSoftwareSAT},
-    {"ConsultarStatusOperaciona1Click", [] { SATRADU_ConsultarStatusOperacional(false); }},
-    {"ConsultarSAT1Click", SATRADU_ConsultarSAT},
-    {"ExtrairLogs1Click", SATRADU_ExtrairLogs},
-    {"Salvarcpiadoxmldavendaselecionada1Click", [] { SATRADU_SalvaXML(false, false, false); }},
-    {"Salvarcpiadoxmldecancelamentodavendaselecionada1Click", [] { SATRADU_SalvaXML(false, true, false); }},
-    {"Salvarcpiadoxmldetodasasvendasnatela1Click", [] { SATRADU_SalvaXML(true, false, false); }},
-    {"Salvarcpiadoxmldecancelamentodetodasasvendasnatela1Click", [] { SATRADU_SalvaXML(true, true, false); }},
-    {"Gerarxmlesalvarusarapenascasonoconsigaenviarocupomparaenviaraodesenvolvedor1Click",
-     [] { SATRADU_SalvaXML(false, false, true); }},
-};
+    "AcessaSAT",         "SATRADU_ProcessaRetorno", "SATRADU_VendaMontar",    "CarregaUltimoCupom",
+    "XML_IdSAT",         "XML_BuscarSAT",           "XML_SalvarArquivoSAT",   "TDM.SATGetCodigoAtivacao",
+    "TDM.SATGetSignAC",  "SATRADU_Imprimir",        "SATRADU_XmlSignLibList", "Consultarnmerodesesso1Click",
+    "ImprimirExtratoSAT"};
 
 QString satNome(const char *s)
 {
@@ -117,8 +88,7 @@ QString SATGetSignAC()
 
 void InstallSatIssuing()
 {
-    entrypoints::RegisterCommand(satNome("EnviarRenviarVenda1Click"),
-                                 [](QObject *) { SATRADU_Venda(false); });
+    InstallComandosListaSAT();
     entrypoints::RegisterCommand(satNome("AcessaSAT"), [](QObject *) { AcessaSAT(); });
     entrypoints::RegisterCall(satNome("SATRADU_ProcessaRetorno"), [](QVariantMap &v) {
         TRADuSAT *sat = dmsat::SAT();
@@ -150,10 +120,6 @@ void InstallSatIssuing()
     entrypoints::RegisterCall(satNome("TDM.SATGetSignAC"),
                               [](QVariantMap &v) { v.insert(QStringLiteral("Result"), SATGetSignAC()); });
 
-    for (const TComandoSAT &c : kSatComandos) {
-        void (*rotina)() = c.rotina;
-        entrypoints::RegisterCommand(satNome(c.nome), [rotina](QObject *) { rotina(); });
-    }
     // The SAT answers' list: the session of the selected answer.
     entrypoints::RegisterCommand(satNome("Consultarnmerodesesso1Click"), [](QObject *) {
         TDM &dm = BibFiscalDM();
@@ -192,10 +158,8 @@ void InstallSatIssuing()
 
 QStringList SatIssuingEntryPoints()
 {
-    QStringList nomes;
+    QStringList nomes = ComandosListaSATEntryPoints();
     for (const char *n : kSatEntradas)
         nomes << satNome(n);
-    for (const TComandoSAT &c : kSatComandos)
-        nomes << satNome(c.nome);
     return nomes;
 }

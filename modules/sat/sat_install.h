@@ -25,7 +25,8 @@ QString SATGetCodigoAtivacao();
 QString SATGetSignAC();
 
 // Registers everything of the area (calling it again replaces it):
-//   command "EnviarRenviarVenda1Click": SATRADU_Venda, not silent;
+//   the SAT list's menu commands that forward to one routine, and the calls
+//       of those routines (InstallComandosListaSAT, sat_comandos_lista.h);
 //   command "AcessaSAT": the SAT sale list;
 //   call "SATRADU_ProcessaRetorno": "Funcao", "Silencioso" in, "Result" out
 //       (the judgement of the component's last answer);
@@ -35,10 +36,7 @@ QString SATGetSignAC();
 //       out) and "XML_SalvarArquivoSAT" ("Codigo", "Arquivo" in, "Result"
 //       out);
 //   calls "TDM.SATGetCodigoAtivacao" and "TDM.SATGetSignAC": "Result" out;
-//   the SAT list's menu commands of the device ("AtivarSAT1Click" ...
-//       "ExtrairLogs1Click"), of the cancellation, validation and end-to-end
-//       test, and of the five XML copies; the SAT answers' list's
-//       "Consultarnmerodesesso1Click";
+//   the SAT answers' list's "Consultarnmerodesesso1Click";
 //   print "SATRADU_Imprimir": the sale's SAT_CODIGO, the cancellation flag
 //       and whether the list asked for it (true when absent);
 //   print "ImprimirExtratoSAT": the archived XML of a sale, or the

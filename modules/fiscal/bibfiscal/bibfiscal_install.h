@@ -12,11 +12,10 @@
 //       issue sequence is running;
 //   the fiscal XML archive's calls and commands (InstallArquivoXMLEntryPoints,
 //       bibfiscal_xml.h);
-//   the note grid's four status commands ("Consultarstatusdoservio1Click",
-//       "ConsultarstatusdoservioHomologao1Click",
-//       "ConsultarstatusdoservioNFCeemProduo1Click",
-//       "ConsultarstatusdoservioNFCeemHomologao1Click") and the Sintegra
-//       command "GerararquivodoSINTEGRA1Click".
+//   call "NFeRADU_StatusServico": "Producao" and "Modelo" ("55", "65") in,
+//       the service status shown (the note grid's four status commands reach
+//       it, comandos_listas.h);
+//   the Sintegra command "GerararquivodoSINTEGRA1Click".
 void InstallBibFiscalEntryPoints();
 
 // Every name registered above, for whoever takes them away again.

@@ -65,14 +65,10 @@ const char *const NFE = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
 std::pair<int, QString> xmlsec1Verify(const QString &xml, bool comId = true)
 {
     const QString arq = gravar(QStringLiteral("verificar.xml"), xml.toUtf8());
-    QStringList args{QStringLiteral("--verify"), QStringLiteral("--trusted-pem"), amb().fabrica.arquivoCA()};
+    QStringList comIds;
     if (comId)
-        args << QStringLiteral("--id-attr:Id") << QStringLiteral("http://www.portalfiscal.inf.br/nfe:infNFe");
-    args << arq;
-    QProcess p;
-    p.start(QStringLiteral("xmlsec1"), args);
-    p.waitForFinished(60000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+        comIds << QStringLiteral("http://www.portalfiscal.inf.br/nfe:infNFe");
+    return amb().fabrica.verificarArquivo(arq, comIds);
 }
 
 bool validarAssinatura(TDFeSSL &ssl, const QString &xml, QString &msg)

@@ -36,16 +36,9 @@ CertificadoTeste &certificado()
 
 std::pair<int, QString> xmlsec1Verificar(const QString &xml, const char *elemento)
 {
-    const QString arq = QDir(certificado().pasta->path()).filePath(u("verificar.xml"));
-    QFile f(arq);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(xml.toUtf8());
-    f.close();
-    QProcess p;
-    p.start(u("xmlsec1"), {u("--verify"), u("--trusted-pem"), certificado().fabrica.arquivoCA(),
-                           u("--id-attr:Id"), u("http://www.portalfiscal.inf.br/mdfe:") + u(elemento), arq});
-    p.waitForFinished(60000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+    return certificado().fabrica.verificarXml(xml,
+                                              QDir(certificado().pasta->path()).filePath(u("verificar.xml")),
+                                              {u("http://www.portalfiscal.inf.br/mdfe:") + u(elemento)});
 }
 
 QString chave(int modelo, int numero)

@@ -126,16 +126,8 @@ struct ComponenteAutorizacao
 // Exit code and messages of "xmlsec1 --verify" with the test CA trusted.
 inline std::pair<int, QString> verificarXmlsec1(const QString &pasta, const QString &xml)
 {
-    const QString arq = QDir(pasta).filePath(u("verificar.xml"));
-    QFile f(arq);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(xml.toUtf8());
-    f.close();
-    QProcess p;
-    p.start(u("xmlsec1"), {u("--verify"), u("--trusted-pem"), ambAutorizacao().fabrica.arquivoCA(),
-                           u("--id-attr:Id"), u("http://www.portalfiscal.inf.br/nfe:infNFe"), arq});
-    p.waitForFinished(60000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+    return ambAutorizacao().fabrica.verificarXml(xml, QDir(pasta).filePath(u("verificar.xml")),
+                                                 {u("http://www.portalfiscal.inf.br/nfe:infNFe")});
 }
 
 template <typename E = VOVUrURaZazerurar> QString erroDe(const std::function<void()> &f)

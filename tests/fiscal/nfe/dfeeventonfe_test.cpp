@@ -344,16 +344,9 @@ std::unique_ptr<TDFeSSL> assinante()
 // test CA trusted.
 std::pair<int, QString> xmlsec1Verificar(const QString &xml)
 {
-    const QString arq = QDir(certificado().pasta->path()).filePath(u("evento.xml"));
-    QFile f(arq);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(xml.toUtf8());
-    f.close();
-    QProcess p;
-    p.start(u("xmlsec1"), {u("--verify"), u("--trusted-pem"), certificado().fabrica.arquivoCA(),
-                           u("--id-attr:Id"), u("http://www.portalfiscal.inf.br/nfe:infEvento"), arq});
-    p.waitForFinished(60000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+    return certificado().fabrica.verificarXml(xml,
+                                              QDir(certificado().pasta->path()).filePath(u("evento.xml")),
+                                              {u("http://www.portalfiscal.inf.br/nfe:infEvento")});
 }
 
 // Signs the infEvento of every event the way the event operation does (one

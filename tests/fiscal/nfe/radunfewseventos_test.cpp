@@ -131,16 +131,8 @@ QString erroOp(const std::function<void()> &f)
 // test CA trusted and the Id of that element recognised.
 std::pair<int, QString> xmlsec1Op(const QString &xml, const QString &elementoAssinado)
 {
-    const QString arq = QDir(ambOp().pasta->path()).filePath(u("assinado.xml"));
-    QFile f(arq);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(xml.toUtf8());
-    f.close();
-    QProcess p;
-    p.start(u("xmlsec1"), {u("--verify"), u("--trusted-pem"), ambOp().fabrica.arquivoCA(), u("--id-attr:Id"),
-                           u("http://www.portalfiscal.inf.br/nfe:") + elementoAssinado, arq});
-    p.waitForFinished(60000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+    return ambOp().fabrica.verificarXml(xml, QDir(ambOp().pasta->path()).filePath(u("assinado.xml")),
+                                        {u("http://www.portalfiscal.inf.br/nfe:") + elementoAssinado});
 }
 
 // The n-th (from 0) element of that name in a text, whole.

@@ -50,15 +50,7 @@ std::pair<int, QString> xmlsec1(const QString &pasta, const QString &xml, const 
                                 const QString &assinatura = QString())
 {
     const QString arq = gravarArquivo(QDir(pasta).filePath(u("verificar.xml")), xml.toUtf8());
-    QStringList args{u("--verify"), u("--trusted-pem"), componentenfse::Certificados().fabrica->arquivoCA()};
-    for (const QString &e : elementosComId)
-        args << u("--id-attr:Id") << e;
-    if (!assinatura.isEmpty())
-        args << u("--node-xpath") << assinatura;
-    QProcess p;
-    p.start(u("xmlsec1"), args << arq);
-    p.waitForFinished(60000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+    return componentenfse::Certificados().fabrica->verificarArquivo(arq, elementosComId, assinatura);
 }
 
 // The namespace of the first element of that local name.

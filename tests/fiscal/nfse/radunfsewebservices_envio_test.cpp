@@ -167,11 +167,9 @@ TEST(NFSeEnvio, LoteABRASF2DeTresRpsAssinadoValidoRecebidoComProtocolo)
         rodar(u("xmllint"), {u("--noout"), u("--schema"),
                              testutil::sourcePath(u("schemas/nfse/abrasf-2.02/nfse_v2_02.xsd")), arq});
     EXPECT_EQ(rcEsquema, 0) << saidaEsquema.toStdString();
-    const auto [rcAssinatura, saidaAssinatura] = rodar(
-        u("xmlsec1"), {u("--verify"), u("--trusted-pem"), componentenfse::Certificados().fabrica->arquivoCA(),
-                       u("--id-attr:Id"), kNs2 + u(":LoteRps"), u("--id-attr:Id"),
-                       kNs2 + u(":InfDeclaracaoPrestacaoServico"), u("--node-xpath"),
-                       u("/*/*[local-name()='Signature']"), arq});
+    const auto [rcAssinatura, saidaAssinatura] = componentenfse::Certificados().fabrica->verificarArquivo(
+        arq, {kNs2 + u(":LoteRps"), kNs2 + u(":InfDeclaracaoPrestacaoServico")},
+        u("/*/*[local-name()='Signature']"));
     EXPECT_EQ(rcAssinatura, 0) << saidaAssinatura.toStdString();
 
     // The answer on every item and in the summary.

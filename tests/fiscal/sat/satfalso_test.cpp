@@ -158,9 +158,8 @@ class SatFalso : public testing::Test
 
     std::pair<int, QString> xmlsecVerificar(const QString &xml)
     {
-        const QString arq = gravar(u("verificar.xml"), xml.toUtf8());
-        return rodar(u("xmlsec1"), {u("--verify"), u("--trusted-pem"), certificados().fabrica.arquivoCA(),
-                                    u("--id-attr:Id"), u("infCFe"), arq});
+        return certificados().fabrica.verificarArquivo(gravar(u("verificar.xml"), xml.toUtf8()),
+                                                       {u("infCFe")});
     }
 
     std::unique_ptr<QTemporaryDir> m_pasta;

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include <openssl/bio.h>
 #include <openssl/err.h>
@@ -250,6 +251,31 @@ QString Fabrica::arquivoCA() const
 QByteArray Fabrica::caPEM() const
 {
     return certParaPEM(d->ca);
+}
+
+std::pair<int, QString> Fabrica::verificarArquivo(const QString &arquivo, const QStringList &elementosComId,
+                                                  const QString &noXPath) const
+{
+    QStringList args{QStringLiteral("--verify"), QStringLiteral("--trusted-pem"), arquivoCA()};
+    for (const QString &e : elementosComId)
+        args << QStringLiteral("--id-attr:Id") << e;
+    if (!noXPath.isEmpty())
+        args << QStringLiteral("--node-xpath") << noXPath;
+    QProcess p;
+    p.start(QStringLiteral("xmlsec1"), args << arquivo);
+    if (!p.waitForFinished(60000))
+        return {-1, QStringLiteral("xmlsec1 não terminou: ") + p.errorString()};
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+}
+
+std::pair<int, QString> Fabrica::verificarXml(const QString &xml, const QString &arquivo,
+                                              const QStringList &elementosComId, const QString &noXPath) const
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(xml.toUtf8()) < 0)
+        return {-1, QStringLiteral("não foi possível gravar ") + arquivo};
+    f.close();
+    return verificarArquivo(arquivo, elementosComId, noXPath);
 }
 
 Certificado Fabrica::emitir(const QString &nomeArquivo, const Pedido &p)

@@ -4,7 +4,9 @@
 // caller owns. Nothing is downloaded.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <memory>
+#include <utility>
 
 namespace certteste {
 
@@ -56,6 +58,16 @@ class Fabrica
 
     QString arquivoCA() const;
     QByteArray caPEM() const;
+    // Exit code and messages of "xmlsec1 --verify" on a signed file with this
+    // CA trusted. elementosComId names the elements whose Id a reference may
+    // point at ("namespace:name", or the bare name outside any namespace);
+    // noXPath, when given, picks the signature checked (else the first one).
+    std::pair<int, QString> verificarArquivo(const QString &arquivo, const QStringList &elementosComId,
+                                             const QString &noXPath = QString()) const;
+    // The same for a text, first written into the file named.
+    std::pair<int, QString> verificarXml(const QString &xml, const QString &arquivo,
+                                         const QStringList &elementosComId,
+                                         const QString &noXPath = QString()) const;
     // Issues a certificate signed by the CA and writes nome + ".pfx",
     // nome + ".crt.pem" and nome + ".key.pem".
     Certificado emitir(const QString &nome, const Pedido &pedido);

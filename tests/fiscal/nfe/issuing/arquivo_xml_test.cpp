@@ -238,11 +238,7 @@ class ArquivoXMLComNotaTest : public ArquivoXMLTest
 
     std::pair<int, QString> verificarXmlsec1(const QString &arquivo)
     {
-        QProcess p;
-        p.start(u("xmlsec1"), {u("--verify"), u("--trusted-pem"), fabrica->arquivoCA(), u("--id-attr:Id"),
-                               u("http://www.portalfiscal.inf.br/nfe:infNFe"), arquivo});
-        p.waitForFinished(60000);
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+        return fabrica->verificarArquivo(arquivo, {u("http://www.portalfiscal.inf.br/nfe:infNFe")});
     }
 
     nfewteste::FusoFixo fuso;

@@ -161,17 +161,9 @@ TEST_F(EmissaoTest, NFeSentAsynchronouslyIsTransmittedArchivedAndLogged)
     const QString proc = XML_BuscarNFe(0);
     ASSERT_TRUE(proc.contains(u("<nfeProc"))) << txt(proc.left(200));
     EXPECT_EQ(esquemateste::errosDeEsquema(proc, u("schemas/nfe/procNFe_v4.00.xsd")), QString());
-    const QString arquivo = pasta.filePath(u("proc.xml"));
-    {
-        QFile f(arquivo);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(proc.toUtf8());
-    }
-    QProcess p;
-    p.start(u("xmlsec1"), {u("--verify"), u("--trusted-pem"), fabrica->arquivoCA(), u("--id-attr:Id"),
-                           u("http://www.portalfiscal.inf.br/nfe:infNFe"), arquivo});
-    p.waitForFinished(60000);
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const auto [rc, saida] = fabrica->verificarXml(proc, pasta.filePath(u("proc.xml")),
+                                                   {u("http://www.portalfiscal.inf.br/nfe:infNFe")});
+    EXPECT_EQ(rc, 0) << saida.toStdString();
 
     const QString pastaNota = NFeRADU_PastaDocumento(u("55"), rtl::Date());
     EXPECT_TRUE(QFile::exists(pastaNota + u("TRANSMITIDAS/") + chave + u("-nfe.xml")))

@@ -147,16 +147,9 @@ class PreencherNotaTest : public validacaotest::ValidacaoTest
         EXPECT_EQ(esquemateste::errosDeEsquema(assinado, u("schemas/nfe/nfe_v4.00.xsd")).toStdString(),
                   std::string())
             << nome.toStdString();
-        const QString arquivo = pasta.filePath(nome + u(".xml"));
-        QFile f(arquivo);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(assinado.toUtf8());
-        f.close();
-        QProcess p;
-        p.start(u("xmlsec1"), {u("--verify"), u("--trusted-pem"), fabrica->arquivoCA(), u("--id-attr:Id"),
-                               u("http://www.portalfiscal.inf.br/nfe:infNFe"), arquivo});
-        p.waitForFinished(60000);
-        EXPECT_EQ(p.exitCode(), 0) << nome.toStdString() << ": " << p.readAllStandardError().toStdString();
+        const auto [rc, saida] = fabrica->verificarXml(assinado, pasta.filePath(nome + u(".xml")),
+                                                       {u("http://www.portalfiscal.inf.br/nfe:infNFe")});
+        EXPECT_EQ(rc, 0) << nome.toStdString() << ": " << saida.toStdString();
         return assinado;
     }
 

@@ -37,9 +37,9 @@ CertificadoSAT &certificadoSAT()
 
 } // namespace
 
-QString ArquivoCA()
+const certteste::Fabrica &Fabrica()
 {
-    return certificadoSAT().fabrica.arquivoCA();
+    return certificadoSAT().fabrica;
 }
 
 void SatTest::SetUp()

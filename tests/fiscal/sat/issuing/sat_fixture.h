@@ -7,6 +7,7 @@
 #include "dmtemp.h"
 #include "fiscal_fixture.h"
 
+#include "certificados_teste.h"
 #include "platform/ui/modal.h"
 
 #include <QMap>
@@ -31,8 +32,8 @@ inline QString u(const char *s)
     return QString::fromUtf8(s);
 }
 
-// The authority's certificate that the device's signing key chains to.
-QString ArquivoCA();
+// The authority that the device's signing key chains to.
+const certteste::Fabrica &Fabrica();
 
 class SatTest : public fiscaltest::FiscalTest
 {

@@ -116,17 +116,9 @@ TEST_F(SatVenda, venda_enviada_registrada_arquivada_e_impressa)
 
     // The archived CF-e: signed by the device's key and valid in its batch.
     EXPECT_EQ(esquemacfe::ErrosRecepcao(arquivado), QString());
-    const QString arq = pasta.filePath(u("verificar.xml"));
-    {
-        QFile f(arq);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(arquivado.toUtf8());
-    }
-    QProcess xmlsec;
-    xmlsec.start(u("xmlsec1"), {u("--verify"), u("--trusted-pem"), sattest::ArquivoCA(), u("--id-attr:Id"),
-                                u("infCFe"), arq});
-    ASSERT_TRUE(xmlsec.waitForFinished(60000));
-    EXPECT_EQ(xmlsec.exitCode(), 0) << xmlsec.readAllStandardError().toStdString();
+    const auto [rc, saida] =
+        sattest::Fabrica().verificarXml(arquivado, pasta.filePath(u("verificar.xml")), {u("infCFe")});
+    EXPECT_EQ(rc, 0) << saida.toStdString();
 
     // The operations log, the last sale's keys and the extract.
     const QStringList log = linhas(u("SELECT LOG_OPER, LOG_DETA FROM LOG"));
