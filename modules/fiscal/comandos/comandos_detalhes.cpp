@@ -2,7 +2,6 @@
 
 #include "bibfiscal_dm.h"
 #include "bibfiscal_xml.h"
-#include "dfeutil.h"
 #include "dm.h"
 #include "entrypoints.h"
 #include "vx_database.h"
@@ -225,11 +224,7 @@ void AbrirXMLdearquivo1Click()
     const QString arquivo = DialogOpenFile(dtl("*.xml"), dtl("Arquivo XML"), QString(), QString());
     if (arquivo.isEmpty() || !QFileInfo(arquivo).isFile())
         return;
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly))
-        throw rtl::Exception(dtl("Não foi possível ler o arquivo: ") + arquivo);
-    const QString texto = dfeutil::DecodificarArquivoXml(f.readAll());
-    f.close();
+    const QString texto = XML_LerArquivo(arquivo);
     // The manifest's XML is what its DANFE and copies are made from: only a
     // document of this manifest's note may take its place.
     if (!ManifestoXMLPertence(texto, BibFiscalTexto(dm.NMD, "NMD_CHAVE"))) {
