@@ -3,6 +3,7 @@
 #include "arquivos_contador.h"
 #include "bibfiscal_install.h"
 #include "chavesconfig.h"
+#include "comandos_detalhes.h"
 #include "comandos_listas.h"
 #include "danfe_nfce.h"
 #include "emissao_install.h"
@@ -161,4 +162,5 @@ void InstallFiscalIssuing()
                              }),
         RegistrarPassoInicio(TPassoInicio::LiberarComponentes, [](TDM &) { dmfiscal::LiberarComponentes(); }),
     };
+    InstallComandosDetalhesEntryPoints();
 }

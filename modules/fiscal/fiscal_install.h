@@ -61,7 +61,10 @@ void InstallCertificadoEntryPoints();
 //   printer (InstallDanfeNFCe, danfe_nfce.h);
 //   the note's DANFE, XML files and e-mail (InstallArquivosNFeEntryPoints,
 //   nfe_arquivos.h) and the company's CSC, NSU downloads and registry query
-//   (InstallServicosNFeEntryPoints, nfe_servicos.h).
+//   (InstallServicosNFeEntryPoints, nfe_servicos.h);
+//   the lists' menu commands that open a document's log, archive rows or
+//   detail lists, the manifest's XML copy, the log file and the NCM/NBS
+//   check (InstallComandosDetalhesEntryPoints, comandos_detalhes.h).
 // It asks the call "RemetenteEmail" (registered by the e-mail sender's area)
 // for "Remetente", a TRADuMail * as quintptr, when it makes the components.
 void InstallFiscalIssuing();

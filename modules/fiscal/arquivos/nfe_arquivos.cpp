@@ -4,7 +4,6 @@
 #include "bibfiscal_dm.h"
 #include "bibfiscal_xml.h"
 #include "dfenfe.h"
-#include "dfeutil.h"
 #include "dm.h"
 #include "entrypoints.h"
 #include "radunfe.h"
@@ -188,11 +187,7 @@ void NFeRADU_AbreXML()
     if (MsgPergunta(arqU("Abrir XML"), arqU("Deseja carregar o xml do arquivo para a nota selecionada?")) !=
         ui::mrOk)
         return;
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly))
-        throw rtl::Exception(arqU("Não foi possível ler o arquivo: ") + arquivo);
-    const QString texto = dfeutil::DecodificarArquivoXml(f.readAll());
-    f.close();
+    const QString texto = XML_LerArquivo(arquivo);
 
     // The archived XML is what "Apenas transmitir" sends as this note: only
     // the note's own document may take that place.

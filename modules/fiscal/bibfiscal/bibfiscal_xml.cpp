@@ -4,6 +4,7 @@
 #include "dfedistdfeint.h"
 #include "dfeeventonfe.h"
 #include "dfenfe.h"
+#include "dfeutil.h"
 #include "dm.h"
 #include "entrypoints.h"
 #include "mdfemodelo.h"
@@ -528,6 +529,14 @@ bool XML_SalvarArquivoMDFe(int codigo, const QString &arquivo)
 bool XML_SalvarArquivoSAT(int codigo, const QString &arquivo)
 {
     return XML_SalvarArquivoPorOperacao(codigo, arquivo, XML_IdSAT(), padraoSATXML(codigo));
+}
+
+QString XML_LerArquivo(const QString &arquivo)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        throw rtl::Exception(QStringLiteral("Não foi possível ler o arquivo: ") + arquivo);
+    return dfeutil::DecodificarArquivoXml(f.readAll());
 }
 
 QString XML_NomeArquivoProposto(const QString &tipo, const QString &operacao, const QString &chave)

@@ -108,6 +108,10 @@ bool XML_SalvarArquivoMDFe(int codigo, const QString &arquivo);
 // The SAT sale's id, with XML_BuscarSAT's fallback.
 bool XML_SalvarArquivoSAT(int codigo, const QString &arquivo);
 
+// The text of an XML file the user chose, decoded as its declaration or
+// byte-order mark says. rtl::Exception when it cannot be read.
+QString XML_LerArquivo(const QString &arquivo);
+
 // The file name proposed for a row of that kind, operation and key; empty for
 // kinds without one ("MANIFESTO").
 QString XML_NomeArquivoProposto(const QString &tipo, const QString &operacao, const QString &chave);
