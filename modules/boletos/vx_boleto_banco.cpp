@@ -322,6 +322,25 @@ QString CodigoDesconto(int Slot)
     return BolConfig.Titulo.ValorDesconto != 0 ? QStringLiteral("2") : QStringLiteral("0");
 }
 
+QString CodigoCedente()
+{
+    return BolConfig.Conta.Codigo + BolConfig.Conta.CodigoDV;
+}
+
+QString CodigoProtesto400()
+{
+    if (BolConfig.Titulo.DataProtesto > 0)
+        return QStringLiteral("06");
+    return Numero(BolConfig.Titulo.Instrucao1, 2);
+}
+
+QString DiasProtesto400()
+{
+    if (BolConfig.Titulo.DataProtesto > 0)
+        return Dias(BolConfig.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
+    return Numero(BolConfig.Titulo.Instrucao2, 2);
+}
+
 QString Aceite()
 {
     return BolConfig.Titulo.Aceite == QLatin1String("0") ? QStringLiteral("A") : QStringLiteral("N");
@@ -335,7 +354,7 @@ QString ResponsavelEmissao()
 bool Exigidos(std::initializer_list<TExigido> exigidos, QString (*codigo)())
 {
     const TVXBolConfig &c = BolConfig;
-    const auto codigoCedente = [&] { return codigo ? codigo() : c.Conta.Codigo + c.Conta.CodigoDV; };
+    const auto codigoCedente = [&] { return codigo ? codigo() : CodigoCedente(); };
     for (TExigido e : exigidos) {
         bool preenchido = true;
         switch (e) {

@@ -202,6 +202,14 @@ QString DataMulta(bool TemMulta, int Slot);
 QString DataDesconto(int Slot, bool cnab240);
 // "1" for the slot's own discount, "2" for the settings' one, "0" for none.
 QString CodigoDesconto(int Slot);
+// The beneficiary code as most banks write it: CFB_CONTA_CODIGO followed by
+// its check digit.
+QString CodigoCedente();
+// The CNAB 400 protest instruction: "06" when CFB_TITULO_DATAPROTESTO is set,
+// else CFB_TITULO_INSTRUCAO1 in two digits; its days the setting's days, else
+// CFB_TITULO_INSTRUCAO2 in two digits.
+QString CodigoProtesto400();
+QString DiasProtesto400();
 // "A" when CFB_TITULO_ACEITE is "0", else "N".
 QString Aceite();
 // "1" when the bank issues the slips, "2" when the beneficiary does.

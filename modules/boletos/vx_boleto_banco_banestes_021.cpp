@@ -385,11 +385,7 @@ vxremessa::TRemessa400 Partes400()
             R.Adicionar(MontarRegistro(tabela("Mensagem400Banestes021"), v));
         }
     };
-    p.Trailer = [](int Sequencia) {
-        traceBanestes("GeraRemessa400.Trailer", 430);
-        return MontarRegistro(tabela("Trailer400Banestes021"),
-                              std::array<QString, 1>{QString::number(Sequencia)});
-    };
+    p.Trailer = vxremessa::Trailer400(tabela("Trailer400Banestes021"), QStringLiteral("BOLBANESTES430"));
     return p;
 }
 
@@ -403,11 +399,6 @@ void GeraRemessa400(const QString &Arquivo, int)
 {
     traceBanestes("GeraRemessa400", 400);
     vxremessa::GravarRemessa400(Arquivo, Partes400());
-}
-
-std::span<const TTabelaCNAB> Tabelas()
-{
-    return vxremessa::TabelasDoBanco(tabela);
 }
 
 } // namespace vx_boleto_banco_banestes_021

@@ -27,12 +27,6 @@ using namespace cnab;
 
 // ---- CNAB 400 records
 
-template <size_t M>
-QString montarBanrisul041(std::span<const TCampoCNAB> tabela, const std::array<QString, M> &valores)
-{
-    return MontarRegistro(tabela, valores);
-}
-
 bool temJurosBanrisul041()
 {
     return BolConfig.Titulo.ValorJuros != 0;
@@ -267,7 +261,7 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
     TRemessa240 p;
     p.HeaderLote = [NumeroRemessa] {
         TraceExec(QStringLiteral("GeraRemessa240.HeaderLote"), QStringLiteral("BOLBANRISUL320"));
-        return montarBanrisul041(tabela("HeaderLoteBanrisul041"), valoresHeaderBanrisul041(NumeroRemessa));
+        return MontarRegistro(tabela("HeaderLoteBanrisul041"), valoresHeaderBanrisul041(NumeroRemessa));
     };
     // What the configuration fixes for every title, read once per file, and
     // the sum of the titles' values for the batch trailer.
@@ -284,7 +278,7 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
     p.HeaderArquivo = [NumeroRemessa, e] {
         TraceExec(QStringLiteral("GeraRemessa240.HeaderArquivo"), QStringLiteral("BOLBANRISUL310"));
         *e = Estado();
-        return montarBanrisul041(tabela("HeaderArquivoBanrisul041"), valoresHeaderBanrisul041(NumeroRemessa));
+        return MontarRegistro(tabela("HeaderArquivoBanrisul041"), valoresHeaderBanrisul041(NumeroRemessa));
     };
     p.Detalhe = [e](int Slot, TVXBolDados &T, TRegistros &R) {
         TraceExec(QStringLiteral("GeraRemessa240.Detalhe"), QStringLiteral("BOLBANRISUL330"));
@@ -336,16 +330,16 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         v[cpCodigoProtesto] = f.CodigoProtesto;
         v[cpDiasProtesto] = f.DiasProtesto;
         v[cpDiasBaixa] = f.DiasBaixa;
-        R.Adicionar(montarBanrisul041(tabela("SegmentoPBanrisul041"), v));
+        R.Adicionar(MontarRegistro(tabela("SegmentoPBanrisul041"), v));
         f.Total += T.Valor;
 
         const TVXBolPessoa &pg = T.Pagador;
         const auto q = febraban240::ValoresQ(R.Proximo(), vxremessa::GetTipoInsc(pg.CPFCNPJ), pg);
-        R.Adicionar(montarBanrisul041(tabela("SegmentoQBanrisul041"), q));
+        R.Adicionar(MontarRegistro(tabela("SegmentoQBanrisul041"), q));
 
         const auto r = febraban240::ValoresR(
             {R.Proximo(), f.CodigoMulta, GetDataMulta(f.Multa, Slot), f.ValorMulta, f.Linha1, f.Linha2});
-        R.Adicionar(montarBanrisul041(tabela("SegmentoRBanrisul041"), r));
+        R.Adicionar(MontarRegistro(tabela("SegmentoRBanrisul041"), r));
     };
     p.TrailerLote = [e](const TTotais240 &t) {
         TraceExec(QStringLiteral("GeraRemessa240.TrailerLote"), QStringLiteral("BOLBANRISUL340"));
@@ -353,11 +347,11 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         v[cpRegistros] = QString::number(t.RegistrosLote());
         v[cpTitulos] = QString::number(t.Titulos);
         v[cpTotal] = QString::number(cnab::Centavos(e->Total));
-        return montarBanrisul041(tabela("TrailerLoteBanrisul041"), v);
+        return MontarRegistro(tabela("TrailerLoteBanrisul041"), v);
     };
     p.TrailerArquivo = [](const TTotais240 &t) {
         TraceExec(QStringLiteral("GeraRemessa240.TrailerArquivo"), QStringLiteral("BOLBANRISUL350"));
-        return montarBanrisul041(tabela("TrailerArquivoBanrisul041"), febraban240::ValoresTrailerArquivo(t));
+        return MontarRegistro(tabela("TrailerArquivoBanrisul041"), febraban240::ValoresTrailerArquivo(t));
     };
     return p;
 }
@@ -382,7 +376,7 @@ vxremessa::TRemessa400 Partes400()
         v[cpCodigo] = GetCodigoCedente();
         v[cpNome] = TextoADireita(BolConfig.Cedente.Nome.left(30), 30);
         v[cpData] = Data6(Agora().date());
-        return montarBanrisul041(tabela("Header400Banrisul041"), v);
+        return MontarRegistro(tabela("Header400Banrisul041"), v);
     };
     p.Detalhe = [e](int Slot, TVXBolDados &T, TRegistros &R) {
         TraceExec(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLBANRISUL420"));
@@ -432,7 +426,7 @@ vxremessa::TRemessa400 Partes400()
         v[cpUF] = pg.EndUF;
         v[cpDiasProtesto] = f.DiasProtesto;
         v[cpSequencia] = QString::number(R.Proximo());
-        R.Adicionar(montarBanrisul041(tabela("Detalhe400Banrisul041"), v));
+        R.Adicionar(MontarRegistro(tabela("Detalhe400Banrisul041"), v));
         f.Total += T.Valor;
     };
     p.Trailer = [e](int Sequencia) {
@@ -440,7 +434,7 @@ vxremessa::TRemessa400 Partes400()
         std::array<QString, cpFontes> v;
         v[cpTotal] = QString::number(cnab::Centavos(e->Total));
         v[cpSequencia] = QString::number(Sequencia);
-        return montarBanrisul041(tabela("Trailer400Banrisul041"), v);
+        return MontarRegistro(tabela("Trailer400Banrisul041"), v);
     };
     return p;
 }
@@ -455,11 +449,6 @@ void GeraRemessa400(const QString &Arquivo)
 {
     TraceExec(QStringLiteral("GeraRemessa400"), QStringLiteral("BOLBANRISUL400"));
     vxremessa::GravarRemessa400(Arquivo, Partes400());
-}
-
-std::span<const TTabelaCNAB> Tabelas()
-{
-    return vxremessa::TabelasDoBanco(tabela);
 }
 
 } // namespace vx_boleto_banco_banrisul_041

@@ -1,4 +1,5 @@
 #include "vx_boleto_banco_bicbanco_320.h"
+#include "vx_boleto_febraban240.h"
 #include "vx_boleto_layout.h"
 
 #include "raducalcdigito.h"
@@ -173,10 +174,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         s[cpSequencia] = QString::number(R.Proximo());
         R.Adicionar(MontarRegistro(tabela("SegundoBic320"), s));
     };
-    p.Trailer = [](int Sequencia) {
-        traceBic320(QStringLiteral("GeraRemessa400.Trailer"), QStringLiteral("BOLBIC320_330"));
-        return MontarRegistro(tabela("TrailerBic320"), std::array<QString, 1>{QString::number(Sequencia)});
-    };
+    p.Trailer = vxremessa::Trailer400(tabela("TrailerBic320"), QStringLiteral("BOLBIC320_330"));
     return p;
 }
 
@@ -184,11 +182,6 @@ void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
 {
     traceBic320(QStringLiteral("GeraRemessa400"), QStringLiteral("BOLBIC320_300"));
     vxremessa::GravarRemessa400(Arquivo, Partes400(NumeroRemessa));
-}
-
-std::span<const TTabelaCNAB> Tabelas()
-{
-    return vxremessa::TabelasDoBanco(tabela);
 }
 
 } // namespace vx_boleto_banco_bicbanco_320

@@ -1,4 +1,5 @@
 #include "vx_boleto_banco_bradesco_237.h"
+#include "vx_boleto_febraban240.h"
 #include "vx_boleto_layout.h"
 
 #include "raducalcdigito.h"
@@ -30,12 +31,6 @@ void traceBradesco(const QString &rotina, const QString &codigo)
 
 // ---- records
 
-template <size_t M>
-QString montarBradesco(std::span<const TCampoCNAB> tabela, const std::array<QString, M> &valores)
-{
-    return MontarRegistro(tabela, valores);
-}
-
 // ---- field helpers
 
 QString GetResponsavelEmissao()
@@ -47,7 +42,7 @@ QString GetResponsavelEmissao()
 QString GetCodigoCedente()
 {
     traceBradesco(QStringLiteral("GetCodigoCedente : String"), QStringLiteral("BOLBRADESCO110"));
-    return BolConfig.Conta.Codigo + BolConfig.Conta.CodigoDV;
+    return vxremessa::CodigoCedente();
 }
 
 QString GetTipoInsc(const QString &CPFCNPJ)
@@ -72,17 +67,13 @@ QString GetCodigoMulta()
 QString GetCodigoProtesto()
 {
     traceBradesco(QStringLiteral("GetCodigoProtesto : String"), QStringLiteral("BOLBRADESCO150"));
-    if (BolConfig.Titulo.DataProtesto > 0)
-        return QStringLiteral("06");
-    return vxremessa::Numero(BolConfig.Titulo.Instrucao1, 2);
+    return vxremessa::CodigoProtesto400();
 }
 
 QString GetDiasProtesto()
 {
     traceBradesco(QStringLiteral("GetDiasProtesto : String"), QStringLiteral("BOLBRADESCO160"));
-    if (BolConfig.Titulo.DataProtesto > 0)
-        return vxremessa::Dias(BolConfig.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
-    return vxremessa::Numero(BolConfig.Titulo.Instrucao2, 2);
+    return vxremessa::DiasProtesto400();
 }
 
 QString GetDataDesconto(int Slot)
@@ -175,7 +166,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         v[cpNomeCedente] = RemoveAcento(BolConfig.Cedente.Nome);
         v[cpData] = Data6(Agora().date());
         v[cpNumeroRemessa] = QString::number(NumeroRemessa);
-        return montarBradesco(tabela("HeaderBradesco"), v);
+        return MontarRegistro(tabela("HeaderBradesco"), v);
     };
     p.Detalhe = [mensagem](int Slot, TVXBolDados &T, TRegistros &R) {
         traceBradesco(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLBRADESCO320"));
@@ -211,7 +202,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         v[cpCEP] = Digitos(T.Pagador.EndCEP);
         v[cpMensagem] = mensagem->Linha1;
         v[cpSequencia] = QString::number(R.Proximo());
-        R.Adicionar(montarBradesco(tabela("DetalheBradesco"), v));
+        R.Adicionar(MontarRegistro(tabela("DetalheBradesco"), v));
 
         if (!mensagem->ComRegistro)
             return;
@@ -226,12 +217,9 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         m[cpContaDV] = c.Conta.ContaDV;
         m[cpNossoNumero] = nossoNumero;
         m[cpSequencia] = QString::number(R.Proximo());
-        R.Adicionar(montarBradesco(tabela("MensagemBradesco"), m));
+        R.Adicionar(MontarRegistro(tabela("MensagemBradesco"), m));
     };
-    p.Trailer = [](int Sequencia) {
-        traceBradesco(QStringLiteral("GeraRemessa400.Trailer"), QStringLiteral("BOLBRADESCO330"));
-        return montarBradesco(tabela("TrailerBradesco"), std::array<QString, 1>{QString::number(Sequencia)});
-    };
+    p.Trailer = vxremessa::Trailer400(tabela("TrailerBradesco"), QStringLiteral("BOLBRADESCO330"));
     return p;
 }
 
@@ -239,11 +227,6 @@ void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
 {
     traceBradesco(QStringLiteral("GeraRemessa400"), QStringLiteral("BOLBRADESCO300"));
     vxremessa::GravarRemessa400(Arquivo, Partes400(NumeroRemessa));
-}
-
-std::span<const TTabelaCNAB> Tabelas()
-{
-    return vxremessa::TabelasDoBanco(tabela);
 }
 
 } // namespace vx_boleto_banco_bradesco_237

@@ -36,7 +36,7 @@ QString GetResponsavelEmissao()
 QString GetCodigoCedente()
 {
     traceCaixa104(QStringLiteral("GetCodigoCedente : String"), QStringLiteral("BOLCAIXA104_110"));
-    return BolConfig.Conta.Codigo + BolConfig.Conta.CodigoDV;
+    return vxremessa::CodigoCedente();
 }
 
 QString GetTipoInsc(const QString &CPFCNPJ)
@@ -258,11 +258,6 @@ void GeraRemessa240(const QString &Arquivo, int NumeroRemessa)
 {
     traceCaixa104(QStringLiteral("GeraRemessa240"), QStringLiteral("BOLCAIXA104_300"));
     vxremessa::GravarRemessa240(Arquivo, Partes240(NumeroRemessa));
-}
-
-std::span<const TTabelaCNAB> Tabelas()
-{
-    return vxremessa::TabelasDoBanco(tabela);
 }
 
 } // namespace vx_boleto_banco_caixa_104

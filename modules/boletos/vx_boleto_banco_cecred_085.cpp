@@ -325,15 +325,8 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
                                               config->Linha1, config->Linha2});
         R.Adicionar(MontarRegistro(tabela("SegmentoRCecred"), r));
     };
-    p.TrailerLote = [](const TTotais240 &t) {
-        traceCecred(QStringLiteral("GeraRemessa240.TrailerLote"), QStringLiteral("BOLCECRED340"));
-        const auto v = febraban240::ValoresTrailerLote(t);
-        return MontarRegistro(tabela("TrailerLoteCecred"), v);
-    };
-    p.TrailerArquivo = [](const TTotais240 &t) {
-        traceCecred(QStringLiteral("GeraRemessa240.TrailerArquivo"), QStringLiteral("BOLCECRED350"));
-        return MontarRegistro(tabela("TrailerArquivoCecred"), febraban240::ValoresTrailerArquivo(t));
-    };
+    febraban240::Trailers(p, tabela("TrailerLoteCecred"), tabela("TrailerArquivoCecred"),
+                          QStringLiteral("BOLCECRED340"), QStringLiteral("BOLCECRED350"));
     return p;
 }
 
@@ -418,10 +411,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         m[cpSequencia] = QString::number(R.Proximo());
         R.Adicionar(MontarRegistro(tabela("Tipo5Cecred"), m));
     };
-    p.Trailer = [](int Sequencia) {
-        traceCecred(QStringLiteral("GeraRemessa400.Trailer"), QStringLiteral("BOLCECRED430"));
-        return MontarRegistro(tabela("Trailer400Cecred"), std::array<QString, 1>{QString::number(Sequencia)});
-    };
+    p.Trailer = vxremessa::Trailer400(tabela("Trailer400Cecred"), QStringLiteral("BOLCECRED430"));
     return p;
 }
 
@@ -435,11 +425,6 @@ void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
 {
     traceCecred(QStringLiteral("GeraRemessa400"), QStringLiteral("BOLCECRED400"));
     vxremessa::GravarRemessa400(Arquivo, Partes400(NumeroRemessa));
-}
-
-std::span<const TTabelaCNAB> Tabelas()
-{
-    return vxremessa::TabelasDoBanco(tabela);
 }
 
 } // namespace vx_boleto_banco_cecred_085

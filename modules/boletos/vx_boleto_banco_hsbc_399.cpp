@@ -1,4 +1,5 @@
 #include "vx_boleto_banco_hsbc_399.h"
+#include "vx_boleto_febraban240.h"
 #include "vx_boleto_layout.h"
 
 #include "raducalcdigito.h"
@@ -60,7 +61,7 @@ QString GetResponsavelEmissao()
 QString GetCodigoCedente()
 {
     traceHsbc399(QStringLiteral("GetCodigoCedente : String"), QStringLiteral("BOLHSBC399_110"));
-    return BolConfig.Conta.Codigo + BolConfig.Conta.CodigoDV;
+    return vxremessa::CodigoCedente();
 }
 
 QString GetTipoInsc(const QString &CPFCNPJ)
@@ -211,11 +212,7 @@ vxremessa::TRemessa400 Partes400(int)
         v[cpSequencia] = QString::number(R.Proximo());
         R.Adicionar(cnab::MontarRegistro(tabela("HsbcDetalhe399"), v));
     };
-    p.Trailer = [](int Sequencia) {
-        traceHsbc399(QStringLiteral("GeraRemessa400.Trailer"), QStringLiteral("BOLHSBC399_330"));
-        return cnab::MontarRegistro(tabela("HsbcTrailer399"),
-                                    std::array<QString, 1>{QString::number(Sequencia)});
-    };
+    p.Trailer = vxremessa::Trailer400(tabela("HsbcTrailer399"), QStringLiteral("BOLHSBC399_330"));
     return p;
 }
 
@@ -224,11 +221,6 @@ void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
     traceHsbc399(QStringLiteral("GeraRemessa400"), QStringLiteral("BOLHSBC399_300"));
     hsbcConferirCarteira();
     vxremessa::GravarRemessa400(Arquivo, Partes400(NumeroRemessa));
-}
-
-std::span<const TTabelaCNAB> Tabelas()
-{
-    return vxremessa::TabelasDoBanco(tabela);
 }
 
 } // namespace vx_boleto_banco_hsbc_399

@@ -143,12 +143,6 @@ bool carteiraTipo6Itau()
     return false;
 }
 
-template <size_t M>
-QString montarItau(std::span<const TCampoCNAB> tabela, const std::array<QString, M> &valores)
-{
-    return MontarRegistro(tabela, valores);
-}
-
 } // namespace
 
 namespace {
@@ -242,7 +236,7 @@ vxremessa::TRemessa240 Partes240()
         v[cpBanco] = QStringLiteral("BANCO ITAU SA");
         v[cpData] = Data8(agora.date());
         v[cpHora] = Hora6(agora);
-        return montarItau(tabela("HeaderArquivoItau"), v);
+        return MontarRegistro(tabela("HeaderArquivoItau"), v);
     };
     p.HeaderLote = [] {
         traceItau(QStringLiteral("GeraRemessa240.HeaderLote"), QStringLiteral("BOLITAU320"));
@@ -255,7 +249,7 @@ vxremessa::TRemessa240 Partes240()
         v[cpContaDV] = c.Conta.ContaDV;
         v[cpNome] = c.Cedente.Nome;
         v[cpData] = Data8(Agora().date());
-        return montarItau(tabela("HeaderLoteItau"), v);
+        return MontarRegistro(tabela("HeaderLoteItau"), v);
     };
     p.Detalhe = [](int Slot, TVXBolDados &T, TRegistros &R) {
         traceItau(QStringLiteral("GeraRemessa240.Detalhe"), QStringLiteral("BOLITAU330"));
@@ -280,7 +274,7 @@ vxremessa::TRemessa240 Partes240()
         v[cpDiasProtesto] = Dias(c.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
         v[cpCodigoBaixa] = GetCodigoBaixa();
         v[cpDiasBaixa] = Dias(c.Titulo.DataBaixa, 2, QStringLiteral("CFB_TITULO_DATABAIXA"));
-        R.Adicionar(montarItau(tabela("SegmentoPItau"), v));
+        R.Adicionar(MontarRegistro(tabela("SegmentoPItau"), v));
 
         const TVXBolPessoa &pg = T.Pagador;
         std::array<QString, cpFontes> q;
@@ -293,7 +287,7 @@ vxremessa::TRemessa240 Partes240()
         q[cpCEP] = Digitos(pg.EndCEP);
         q[cpCidade] = pg.EndCidade;
         q[cpUF] = pg.EndUF;
-        R.Adicionar(montarItau(tabela("SegmentoQItau"), q));
+        R.Adicionar(MontarRegistro(tabela("SegmentoQItau"), q));
 
         const bool multa = temMultaItau();
         std::array<QString, cpFontes> r;
@@ -302,17 +296,10 @@ vxremessa::TRemessa240 Partes240()
         r[cpDataMulta] = GetDataMulta(multa, Slot);
         r[cpMulta] = multaItau(15);
         r[cpMensagem] = c.Titulo.Mensagem;
-        R.Adicionar(montarItau(tabela("SegmentoRItau"), r));
+        R.Adicionar(MontarRegistro(tabela("SegmentoRItau"), r));
     };
-    p.TrailerLote = [](const TTotais240 &t) {
-        traceItau(QStringLiteral("GeraRemessa240.TrailerLote"), QStringLiteral("BOLITAU340"));
-        return montarItau(tabela("TrailerLoteItau"),
-                          std::array<QString, 1>{QString::number(t.RegistrosLote())});
-    };
-    p.TrailerArquivo = [](const TTotais240 &t) {
-        traceItau(QStringLiteral("GeraRemessa240.TrailerArquivo"), QStringLiteral("BOLITAU350"));
-        return montarItau(tabela("TrailerArquivoItau"), febraban240::ValoresTrailerArquivo(t));
-    };
+    febraban240::Trailers(p, tabela("TrailerLoteItau"), tabela("TrailerArquivoItau"),
+                          QStringLiteral("BOLITAU340"), QStringLiteral("BOLITAU350"));
     return p;
 }
 
@@ -331,7 +318,7 @@ vxremessa::TRemessa400 Partes400()
         v[cpNome] = c.Cedente.Nome;
         v[cpBanco] = QStringLiteral("BANCO ITAU SA");
         v[cpData] = Data6(Agora().date());
-        return montarItau(tabela("Header400Itau"), v);
+        return MontarRegistro(tabela("Header400Itau"), v);
     };
     p.Detalhe = [](int Slot, TVXBolDados &T, TRegistros &R) {
         traceItau(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLITAU420"));
@@ -360,14 +347,14 @@ vxremessa::TRemessa400 Partes400()
             v[cpUF] = pg.EndUF;
             v[cpLocalPagamento] = RemoveAcento(c.Titulo.LocalPag);
             v[cpSequencia] = QString::number(R.Proximo());
-            R.Adicionar(montarItau(tabela("Tipo6Itau"), v));
+            R.Adicionar(MontarRegistro(tabela("Tipo6Itau"), v));
             if (c.Titulo.Mensagem.trimmed().isEmpty())
                 return;
             std::array<QString, cpFontes> m;
             for (int linha = 0; linha < 5; ++linha)
                 m[static_cast<size_t>(cpLinha1 + linha)] = bol_getlinhainstrucao(linha + 1, 69);
             m[cpSequencia] = QString::number(R.Proximo());
-            R.Adicionar(montarItau(tabela("Tipo6InstrucoesItau"), m));
+            R.Adicionar(MontarRegistro(tabela("Tipo6InstrucoesItau"), m));
             return;
         }
 
@@ -402,7 +389,7 @@ vxremessa::TRemessa400 Partes400()
         v[cpDataJuros] = GetDataJuros(temJurosItau(), QStringLiteral("400"), Slot);
         v[cpDiasProtesto] = Dias(c.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
         v[cpSequencia] = QString::number(R.Proximo());
-        R.Adicionar(montarItau(tabela("Tipo1Itau"), v));
+        R.Adicionar(MontarRegistro(tabela("Tipo1Itau"), v));
 
         const bool multa = temMultaItau();
         if (!multa)
@@ -411,12 +398,9 @@ vxremessa::TRemessa400 Partes400()
         m[cpDataMulta] = GetDataMulta(multa, Slot);
         m[cpMulta] = multaItau(13);
         m[cpSequencia] = QString::number(R.Proximo());
-        R.Adicionar(montarItau(tabela("Tipo2Itau"), m));
+        R.Adicionar(MontarRegistro(tabela("Tipo2Itau"), m));
     };
-    p.Trailer = [](int Sequencia) {
-        traceItau(QStringLiteral("GeraRemessa400.Trailer"), QStringLiteral("BOLITAU430"));
-        return montarItau(tabela("Trailer400Itau"), std::array<QString, 1>{QString::number(Sequencia)});
-    };
+    p.Trailer = vxremessa::Trailer400(tabela("Trailer400Itau"), QStringLiteral("BOLITAU430"));
     return p;
 }
 
@@ -430,11 +414,6 @@ void GeraRemessa400(const QString &Arquivo, int)
 {
     traceItau(QStringLiteral("GeraRemessa400"), QStringLiteral("BOLITAU400"));
     vxremessa::GravarRemessa400(Arquivo, Partes400());
-}
-
-std::span<const TTabelaCNAB> Tabelas()
-{
-    return vxremessa::TabelasDoBanco(tabela);
 }
 
 } // namespace vx_boleto_banco_itau_341

@@ -1,4 +1,5 @@
 #include "vx_boleto_banco_mercantil_389.h"
+#include "vx_boleto_febraban240.h"
 #include "vx_boleto_layout.h"
 
 #include "radubancomercantil.h"
@@ -54,7 +55,7 @@ bool temMultaMercantil()
 QString GetCodigoCedente()
 {
     traceMercantil(QStringLiteral("GetCodigoCedente : String"), QStringLiteral("BOLMERCANTIL020"));
-    return BolConfig.Conta.Codigo + BolConfig.Conta.CodigoDV;
+    return vxremessa::CodigoCedente();
 }
 
 QString GetModalidade()
@@ -237,11 +238,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         m[cpSequencia] = QString::number(R.Proximo());
         R.Adicionar(MontarRegistro(tabela("Mensagem400Mercantil389"), m));
     };
-    p.Trailer = [](int Sequencia) {
-        traceMercantil(QStringLiteral("GeraRemessa400.Trailer"), QStringLiteral("BOLMERCANTIL430"));
-        return MontarRegistro(tabela("Trailer400Mercantil389"),
-                              std::array<QString, 1>{QString::number(Sequencia)});
-    };
+    p.Trailer = vxremessa::Trailer400(tabela("Trailer400Mercantil389"), QStringLiteral("BOLMERCANTIL430"));
     return p;
 }
 
@@ -249,11 +246,6 @@ void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
 {
     traceMercantil(QStringLiteral("GeraRemessa400"), QStringLiteral("BOLMERCANTIL400"));
     vxremessa::GravarRemessa400(Arquivo, Partes400(NumeroRemessa));
-}
-
-std::span<const TTabelaCNAB> Tabelas()
-{
-    return vxremessa::TabelasDoBanco(tabela);
 }
 
 } // namespace vx_boleto_banco_mercantil_389

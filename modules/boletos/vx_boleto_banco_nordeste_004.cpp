@@ -1,4 +1,5 @@
 #include "vx_boleto_banco_nordeste_004.h"
+#include "vx_boleto_febraban240.h"
 #include "vx_boleto_layout.h"
 
 #include "raducalcdigito.h"
@@ -50,17 +51,13 @@ QString GetEspecieDoc()
 QString GetCodigoProtesto()
 {
     traceNordeste004(QStringLiteral("GetCodigoProtesto : String"), QStringLiteral("BOLNORDESTE004_130"));
-    if (BolConfig.Titulo.DataProtesto > 0)
-        return QStringLiteral("06");
-    return vxremessa::Numero(BolConfig.Titulo.Instrucao1, 2);
+    return vxremessa::CodigoProtesto400();
 }
 
 QString GetDiasProtesto()
 {
     traceNordeste004(QStringLiteral("GetDiasProtesto : String"), QStringLiteral("BOLNORDESTE004_140"));
-    if (BolConfig.Titulo.DataProtesto > 0)
-        return vxremessa::Dias(BolConfig.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
-    return vxremessa::Numero(BolConfig.Titulo.Instrucao2, 2);
+    return vxremessa::DiasProtesto400();
 }
 
 QString GetDataDesconto(int Slot)
@@ -157,11 +154,7 @@ vxremessa::TRemessa400 Partes400(int)
         v[cpSequencia] = QString::number(R.Proximo());
         R.Adicionar(MontarRegistro(tabela("DetalheNordeste004"), v));
     };
-    p.Trailer = [](int Sequencia) {
-        traceNordeste004(QStringLiteral("GeraRemessa400.Trailer"), QStringLiteral("BOLNORDESTE004_330"));
-        return MontarRegistro(tabela("TrailerNordeste004"),
-                              std::array<QString, 1>{QString::number(Sequencia)});
-    };
+    p.Trailer = vxremessa::Trailer400(tabela("TrailerNordeste004"), QStringLiteral("BOLNORDESTE004_330"));
     return p;
 }
 
@@ -169,11 +162,6 @@ void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
 {
     traceNordeste004(QStringLiteral("GeraRemessa400"), QStringLiteral("BOLNORDESTE004_300"));
     vxremessa::GravarRemessa400(Arquivo, Partes400(NumeroRemessa));
-}
-
-std::span<const TTabelaCNAB> Tabelas()
-{
-    return vxremessa::TabelasDoBanco(tabela);
 }
 
 } // namespace vx_boleto_banco_nordeste_004

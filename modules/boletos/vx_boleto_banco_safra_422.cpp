@@ -1,4 +1,5 @@
 #include "vx_boleto_banco_safra_422.h"
+#include "vx_boleto_febraban240.h"
 #include "vx_boleto_layout.h"
 
 #include "raducalcdigito.h"
@@ -36,7 +37,7 @@ bool temDescontoSafra(int Slot)
 QString GetCodigoCedente()
 {
     traceSafra(QStringLiteral("GetCodigoCedente : String"), QStringLiteral("BOLSAFRA020"));
-    return BolConfig.Conta.Codigo + BolConfig.Conta.CodigoDV;
+    return vxremessa::CodigoCedente();
 }
 
 QString GetCodigoCedenteMontado()
@@ -213,10 +214,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         v[cpSequencia] = QString::number(R.Proximo());
         R.Adicionar(MontarRegistro(tabela("Detalhe400Safra"), v));
     };
-    p.Trailer = [](int Sequencia) {
-        traceSafra(QStringLiteral("GeraRemessa400.Trailer"), QStringLiteral("BOLSAFRA430"));
-        return MontarRegistro(tabela("Trailer400Safra"), std::array<QString, 1>{QString::number(Sequencia)});
-    };
+    p.Trailer = vxremessa::Trailer400(tabela("Trailer400Safra"), QStringLiteral("BOLSAFRA430"));
     return p;
 }
 
@@ -224,11 +222,6 @@ void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
 {
     traceSafra(QStringLiteral("GeraRemessa400"), QStringLiteral("BOLSAFRA400"));
     vxremessa::GravarRemessa400(Arquivo, Partes400(NumeroRemessa));
-}
-
-std::span<const TTabelaCNAB> Tabelas()
-{
-    return vxremessa::TabelasDoBanco(tabela);
 }
 
 } // namespace vx_boleto_banco_safra_422

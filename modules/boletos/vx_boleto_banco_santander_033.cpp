@@ -187,12 +187,6 @@ QStringList linhasInstrucaoSantander()
     }
 }
 
-template <size_t M>
-QString montarSantander(std::span<const TCampoCNAB> tabela, const std::array<QString, M> &valores)
-{
-    return MontarRegistro(tabela, valores);
-}
-
 // Abbreviations and codes of a species list, kept in line by position as
 // the frame's lookup reads them.
 struct TListaEspeciesSantander
@@ -302,7 +296,7 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         v[cpNome] = c.Cedente.Nome;
         v[cpData] = Data8(Agora().date());
         v[cpRemessa] = QString::number(NumeroRemessa);
-        return montarSantander(tabela("HeaderArquivoSantander"), v);
+        return MontarRegistro(tabela("HeaderArquivoSantander"), v);
     };
     p.HeaderLote = [NumeroRemessa] {
         traceSantander(QStringLiteral("GeraRemessa240.HeaderLote"), QStringLiteral("BOLSANTANDER320"));
@@ -314,7 +308,7 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         v[cpNome] = c.Cedente.Nome;
         v[cpRemessa] = QString::number(NumeroRemessa);
         v[cpData] = Data8(Agora().date());
-        return montarSantander(tabela("HeaderLoteSantander"), v);
+        return MontarRegistro(tabela("HeaderLoteSantander"), v);
     };
     p.Detalhe = [](int Slot, TVXBolDados &T, TRegistros &R) {
         traceSantander(QStringLiteral("GeraRemessa240.Detalhe"), QStringLiteral("BOLSANTANDER330"));
@@ -349,11 +343,11 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         v[cpDiasProtesto] = Dias(c.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
         v[cpCodigoBaixa] = GetCodigoBaixa();
         v[cpDiasBaixa] = Dias(c.Titulo.DataBaixa, 2, QStringLiteral("CFB_TITULO_DATABAIXA"));
-        R.Adicionar(montarSantander(tabela("SegmentoPSantander"), v));
+        R.Adicionar(MontarRegistro(tabela("SegmentoPSantander"), v));
 
         const TVXBolPessoa &pg = T.Pagador;
         const auto q = febraban240::ValoresQ(R.Proximo(), GetTipoInsc(pg.CPFCNPJ), pg);
-        R.Adicionar(montarSantander(tabela("SegmentoQSantander"), q));
+        R.Adicionar(MontarRegistro(tabela("SegmentoQSantander"), q));
 
         const bool multa = temMultaSantander();
         std::array<QString, cpFontes> r;
@@ -363,17 +357,10 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         r[cpMulta] = multaSantander(15);
         r[cpLinha1] = bol_getlinhainstrucao(1, 40);
         r[cpLinha2] = bol_getlinhainstrucao(2, 40);
-        R.Adicionar(montarSantander(tabela("SegmentoRSantander"), r));
+        R.Adicionar(MontarRegistro(tabela("SegmentoRSantander"), r));
     };
-    p.TrailerLote = [](const TTotais240 &t) {
-        traceSantander(QStringLiteral("GeraRemessa240.TrailerLote"), QStringLiteral("BOLSANTANDER340"));
-        return montarSantander(tabela("TrailerLoteSantander"),
-                               std::array<QString, 1>{QString::number(t.RegistrosLote())});
-    };
-    p.TrailerArquivo = [](const TTotais240 &t) {
-        traceSantander(QStringLiteral("GeraRemessa240.TrailerArquivo"), QStringLiteral("BOLSANTANDER350"));
-        return montarSantander(tabela("TrailerArquivoSantander"), febraban240::ValoresTrailerArquivo(t));
-    };
+    febraban240::Trailers(p, tabela("TrailerLoteSantander"), tabela("TrailerArquivoSantander"),
+                          QStringLiteral("BOLSANTANDER340"), QStringLiteral("BOLSANTANDER350"));
     return p;
 }
 
@@ -398,7 +385,7 @@ vxremessa::TRemessa400 Partes400()
         v[cpTransmissao] = c.Conta.CodTransmissao;
         v[cpNome] = c.Cedente.Nome;
         v[cpData] = Data6(Agora().date());
-        return montarSantander(tabela("Header400Santander"), v);
+        return MontarRegistro(tabela("Header400Santander"), v);
     };
     p.Detalhe = [estado](int Slot, TVXBolDados &T, TRegistros &R) {
         traceSantander(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLSANTANDER420"));
@@ -439,7 +426,7 @@ vxremessa::TRemessa400 Partes400()
         v[cpContaDV] = contaDV;
         v[cpDiasProtesto] = Dias(c.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
         v[cpSequencia] = QString::number(R.Proximo());
-        R.Adicionar(montarSantander(tabela("Tipo1Santander"), v));
+        R.Adicionar(MontarRegistro(tabela("Tipo1Santander"), v));
         estado->Total += T.Valor;
 
         for (const QString &linha : estado->Linhas) {
@@ -449,7 +436,7 @@ vxremessa::TRemessa400 Partes400()
             m[cpUltimoDigitoConta] = ultimoDigitoConta;
             m[cpContaDV] = contaDV;
             m[cpSequencia] = QString::number(R.Proximo());
-            R.Adicionar(montarSantander(tabela("Tipo2Santander"), m));
+            R.Adicionar(MontarRegistro(tabela("Tipo2Santander"), m));
         }
     };
     p.Trailer = [estado](int Sequencia) {
@@ -459,7 +446,7 @@ vxremessa::TRemessa400 Partes400()
         v[cpRegistros] = QString::number(Sequencia - 2);
         v[cpTotal] = Dinheiro(estado->Total, 13);
         v[cpSequencia] = QString::number(Sequencia);
-        return montarSantander(tabela("Trailer400Santander"), v);
+        return MontarRegistro(tabela("Trailer400Santander"), v);
     };
     return p;
 }
@@ -474,11 +461,6 @@ void GeraRemessa400(const QString &Arquivo, int)
 {
     traceSantander(QStringLiteral("GeraRemessa400"), QStringLiteral("BOLSANTANDER400"));
     vxremessa::GravarRemessa400(Arquivo, Partes400());
-}
-
-std::span<const TTabelaCNAB> Tabelas()
-{
-    return vxremessa::TabelasDoBanco(tabela);
 }
 
 } // namespace vx_boleto_banco_santander_033

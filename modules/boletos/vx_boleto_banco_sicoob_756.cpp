@@ -141,7 +141,7 @@ QString diasProtestoSicoob()
 QString GetCodigoCedente()
 {
     traceSicoob(QStringLiteral("GetCodigoCedente : String"), QStringLiteral("BOLSICOOB020"));
-    return BolConfig.Conta.Codigo + BolConfig.Conta.CodigoDV;
+    return vxremessa::CodigoCedente();
 }
 
 QString calcula_dv_nossonumero(const QString &Numero)
@@ -276,15 +276,8 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
                                               multaSicoob(100), config->Linha1, config->Linha2});
         R.Adicionar(MontarRegistro(tabela("SegmentoRSicoob"), r));
     };
-    p.TrailerLote = [](const TTotais240 &t) {
-        traceSicoob(QStringLiteral("GeraRemessa240.TrailerLote"), QStringLiteral("BOLSICOOB340"));
-        const auto v = febraban240::ValoresTrailerLote(t);
-        return MontarRegistro(tabela("TrailerLoteSicoob"), v);
-    };
-    p.TrailerArquivo = [](const TTotais240 &t) {
-        traceSicoob(QStringLiteral("GeraRemessa240.TrailerArquivo"), QStringLiteral("BOLSICOOB350"));
-        return MontarRegistro(tabela("TrailerArquivoSicoob"), febraban240::ValoresTrailerArquivo(t));
-    };
+    febraban240::Trailers(p, tabela("TrailerLoteSicoob"), tabela("TrailerArquivoSicoob"),
+                          QStringLiteral("BOLSICOOB340"), QStringLiteral("BOLSICOOB350"));
     return p;
 }
 
@@ -379,11 +372,6 @@ void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
 {
     traceSicoob(QStringLiteral("GeraRemessa400"), QStringLiteral("BOLSICOOB400"));
     vxremessa::GravarRemessa400(Arquivo, Partes400(NumeroRemessa));
-}
-
-std::span<const TTabelaCNAB> Tabelas()
-{
-    return vxremessa::TabelasDoBanco(tabela);
 }
 
 } // namespace vx_boleto_banco_sicoob_756

@@ -45,12 +45,6 @@ QString anoEmDoisDigitosSicredi(const QDate &data)
 
 // ---- CNAB 400 records
 
-template <size_t M>
-QString montarSicredi(std::span<const TCampoCNAB> tabela, const std::array<QString, M> &valores)
-{
-    return MontarRegistro(tabela, valores);
-}
-
 bool modalidadeASicredi()
 {
     return GetModalidade() == QLatin1String("A");
@@ -170,7 +164,7 @@ QString GetModalidade()
 QString GetCodigoCedente()
 {
     traceSicredi(QStringLiteral("GetCodigoCedente : String"), QStringLiteral("BOLSICREDI020"));
-    return BolConfig.Conta.Codigo + BolConfig.Conta.CodigoDV;
+    return vxremessa::CodigoCedente();
 }
 
 QString GetEspecieDoc(const QString &Layout)
@@ -239,11 +233,11 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
     };
     p.HeaderArquivo = [cabecalho] {
         traceSicredi(QStringLiteral("GeraRemessa240.HeaderArquivo"), QStringLiteral("BOLSICREDI310"));
-        return montarSicredi(tabela("HeaderArquivoSicredi"), cabecalho());
+        return MontarRegistro(tabela("HeaderArquivoSicredi"), cabecalho());
     };
     p.HeaderLote = [cabecalho] {
         traceSicredi(QStringLiteral("GeraRemessa240.HeaderLote"), QStringLiteral("BOLSICREDI320"));
-        return montarSicredi(tabela("HeaderLoteSicredi"), cabecalho());
+        return MontarRegistro(tabela("HeaderLoteSicredi"), cabecalho());
     };
     p.Detalhe = [](int Slot, TVXBolDados &T, TRegistros &R) {
         traceSicredi(QStringLiteral("GeraRemessa240.Detalhe"), QStringLiteral("BOLSICREDI330"));
@@ -269,27 +263,20 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         v[cpValorDesconto] = GetValorDesconto(Slot, QStringLiteral("240"));
         v[cpCodigoProtesto] = GetCodigoProtesto(QStringLiteral("240"));
         v[cpDiasProtesto] = Dias(c.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
-        R.Adicionar(montarSicredi(tabela("SegmentoPSicredi"), v));
+        R.Adicionar(MontarRegistro(tabela("SegmentoPSicredi"), v));
 
         const TVXBolPessoa &pg = T.Pagador;
         const auto q = febraban240::ValoresQ(R.Proximo(), GetTipoInsc(pg.CPFCNPJ), pg);
-        R.Adicionar(montarSicredi(tabela("SegmentoQSicredi"), q));
+        R.Adicionar(MontarRegistro(tabela("SegmentoQSicredi"), q));
 
         const bool multa = c.Titulo.ValorMulta != 0;
         const auto r = febraban240::ValoresR({R.Proximo(), GetCodigoMulta(multa), GetDataMulta(multa, Slot),
                                               Numero(std::llround(c.Titulo.ValorMulta * 100), 15),
                                               bol_getlinhainstrucao(1, 40), bol_getlinhainstrucao(2, 40)});
-        R.Adicionar(montarSicredi(tabela("SegmentoRSicredi"), r));
+        R.Adicionar(MontarRegistro(tabela("SegmentoRSicredi"), r));
     };
-    p.TrailerLote = [](const TTotais240 &t) {
-        traceSicredi(QStringLiteral("GeraRemessa240.TrailerLote"), QStringLiteral("BOLSICREDI340"));
-        return montarSicredi(tabela("TrailerLoteSicredi"),
-                             std::array<QString, 1>{QString::number(t.RegistrosLote())});
-    };
-    p.TrailerArquivo = [](const TTotais240 &t) {
-        traceSicredi(QStringLiteral("GeraRemessa240.TrailerArquivo"), QStringLiteral("BOLSICREDI350"));
-        return montarSicredi(tabela("TrailerArquivoSicredi"), febraban240::ValoresTrailerArquivo(t));
-    };
+    febraban240::Trailers(p, tabela("TrailerLoteSicredi"), tabela("TrailerArquivoSicredi"),
+                          QStringLiteral("BOLSICREDI340"), QStringLiteral("BOLSICREDI350"));
     return p;
 }
 
@@ -305,7 +292,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         v[cpCNPJ] = Digitos(c.Cedente.CPFCNPJ);
         v[cpData] = dataAnoMesDiaSicredi(Agora().date());
         v[cpNumero] = QString::number(NumeroRemessa);
-        return montarSicredi(tabela("Header400Sicredi"), v);
+        return MontarRegistro(tabela("Header400Sicredi"), v);
     };
     p.Detalhe = [](int Slot, TVXBolDados &T, TRegistros &R) {
         traceSicredi(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLSICREDI420"));
@@ -346,7 +333,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
             modalidadeA ? Zeros(5) + Brancos(14) + Brancos(41)
                         : Texto(RemoveAcento(pg.EndCidade), 25) + Texto(pg.EndUF, 2) + Zeros(5) + Brancos(28);
         v[cpSequencia] = QString::number(R.Proximo());
-        R.Adicionar(montarSicredi(tabela("Detalhe400Sicredi"), v));
+        R.Adicionar(MontarRegistro(tabela("Detalhe400Sicredi"), v));
 
         // Lines 1-4 and 5-8 of the message, each record when its first line
         // has text; each line is made once.
@@ -366,7 +353,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
                 m[static_cast<size_t>(cpL1 + 2 * k)] = linhas[static_cast<size_t>(bloco * 4 + k)];
             }
             m[cpSequencia] = QString::number(R.Proximo());
-            R.Adicionar(montarSicredi(tabela("Mensagem400Sicredi"), m));
+            R.Adicionar(MontarRegistro(tabela("Mensagem400Sicredi"), m));
         }
     };
     p.Trailer = [](int Sequencia) {
@@ -374,7 +361,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         std::array<QString, cpFontes> v;
         v[cpCodigo] = GetCodigoCedente();
         v[cpSequencia] = QString::number(Sequencia);
-        return montarSicredi(tabela("Trailer400Sicredi"), v);
+        return MontarRegistro(tabela("Trailer400Sicredi"), v);
     };
     return p;
 }
@@ -389,11 +376,6 @@ void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
 {
     traceSicredi(QStringLiteral("GeraRemessa400"), QStringLiteral("BOLSICREDI400"));
     vxremessa::GravarRemessa400(Arquivo, Partes400(NumeroRemessa));
-}
-
-std::span<const TTabelaCNAB> Tabelas()
-{
-    return vxremessa::TabelasDoBanco(tabela);
 }
 
 } // namespace vx_boleto_banco_sicredi_748
