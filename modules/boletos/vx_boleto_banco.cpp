@@ -351,83 +351,58 @@ QString ResponsavelEmissao()
     return BolConfig.Conta.BancoEmite ? QStringLiteral("1") : QStringLiteral("2");
 }
 
+namespace {
+
+// Each required setting: where it is read and the message shown when it is
+// empty. The beneficiary code (Codigo, CodigoConta) is read by Exigidos.
+struct TSettingExigido
+{
+    TExigido Exigido;
+    QString (*Valor)(const TVXBolConfig &c);
+    const char *Mensagem;
+};
+
+constexpr TSettingExigido kExigidos[] = {
+    {TExigido::CPFCNPJ, [](const TVXBolConfig &c) { return c.Cedente.CPFCNPJ; },
+     "Preencha o CPF/CNPJ do beneficiário nas configurações!"},
+    {TExigido::Nome, [](const TVXBolConfig &c) { return c.Cedente.Nome; },
+     "Preencha o nome do beneficiário nas configurações!"},
+    {TExigido::Agencia, [](const TVXBolConfig &c) { return c.Conta.Agencia; },
+     "Preencha a agência do beneficiário nas configurações!"},
+    {TExigido::AgenciaDV, [](const TVXBolConfig &c) { return c.Conta.AgenciaDV; },
+     "Preencha o DV (dígito verificador) da agência do beneficiário nas configurações!"},
+    {TExigido::AgenciaDigito, [](const TVXBolConfig &c) { return c.Conta.AgenciaDV; },
+     "Preencha o dígito verificador da agência do beneficiário nas configurações!"},
+    {TExigido::Codigo, nullptr, "Preencha código do beneficiário nas configurações!"},
+    {TExigido::CodigoConta, nullptr, "Preencha o código da conta do beneficiário nas configurações!"},
+    {TExigido::Conta, [](const TVXBolConfig &c) { return c.Conta.Conta; },
+     "Preencha o número da conta do beneficiário nas configurações!"},
+    {TExigido::ContaDV, [](const TVXBolConfig &c) { return c.Conta.ContaDV; },
+     "Preencha o DV (dígito verificador) da conta do beneficiário nas configurações!"},
+    {TExigido::ContaDigito, [](const TVXBolConfig &c) { return c.Conta.ContaDV; },
+     "Preencha o dígito verificador da conta do beneficiário nas configurações!"},
+    {TExigido::Convenio, [](const TVXBolConfig &c) { return c.Conta.Convenio; },
+     "Preencha o convênio da conta do beneficiário nas configurações!"},
+    {TExigido::Modalidade, [](const TVXBolConfig &c) { return c.Conta.Modalidade; },
+     "Preencha a modalidade da conta do beneficiário nas configurações!"},
+    {TExigido::Carteira, [](const TVXBolConfig &c) { return c.Titulo.Carteira; },
+     "Preencha a carteira da conta do beneficiário nas configurações!"},
+    {TExigido::CodTransmissao, [](const TVXBolConfig &c) { return c.Conta.CodTransmissao; },
+     "Preencha o código de transmissão da conta do beneficiário nas configurações!"},
+};
+
+} // namespace
+
 bool Exigidos(std::initializer_list<TExigido> exigidos, QString (*codigo)())
 {
-    const TVXBolConfig &c = BolConfig;
-    const auto codigoCedente = [&] { return codigo ? codigo() : CodigoCedente(); };
     for (TExigido e : exigidos) {
-        bool preenchido = true;
-        switch (e) {
-        case TExigido::CPFCNPJ:
-            preenchido = Preenchido(c.Cedente.CPFCNPJ,
-                                    QStringLiteral("Preencha o CPF/CNPJ do beneficiário nas configurações!"));
-            break;
-        case TExigido::Nome:
-            preenchido = Preenchido(c.Cedente.Nome,
-                                    QStringLiteral("Preencha o nome do beneficiário nas configurações!"));
-            break;
-        case TExigido::Agencia:
-            preenchido = Preenchido(c.Conta.Agencia,
-                                    QStringLiteral("Preencha a agência do beneficiário nas configurações!"));
-            break;
-        case TExigido::AgenciaDV:
-            preenchido =
-                Preenchido(c.Conta.AgenciaDV, QStringLiteral("Preencha o DV (dígito verificador) da "
-                                                             "agência do beneficiário nas configurações!"));
-            break;
-        case TExigido::AgenciaDigito:
-            preenchido =
-                Preenchido(c.Conta.AgenciaDV, QStringLiteral("Preencha o dígito verificador da agência do "
-                                                             "beneficiário nas configurações!"));
-            break;
-        case TExigido::Codigo:
-            preenchido = Preenchido(codigoCedente(),
-                                    QStringLiteral("Preencha código do beneficiário nas configurações!"));
-            break;
-        case TExigido::CodigoConta:
-            preenchido =
-                Preenchido(codigoCedente(),
-                           QStringLiteral("Preencha o código da conta do beneficiário nas configurações!"));
-            break;
-        case TExigido::Conta:
-            preenchido =
-                Preenchido(c.Conta.Conta,
-                           QStringLiteral("Preencha o número da conta do beneficiário nas configurações!"));
-            break;
-        case TExigido::ContaDV:
-            preenchido =
-                Preenchido(c.Conta.ContaDV, QStringLiteral("Preencha o DV (dígito verificador) da conta "
-                                                           "do beneficiário nas configurações!"));
-            break;
-        case TExigido::ContaDigito:
-            preenchido =
-                Preenchido(c.Conta.ContaDV, QStringLiteral("Preencha o dígito verificador da conta do "
-                                                           "beneficiário nas configurações!"));
-            break;
-        case TExigido::Convenio:
-            preenchido =
-                Preenchido(c.Conta.Convenio,
-                           QStringLiteral("Preencha o convênio da conta do beneficiário nas configurações!"));
-            break;
-        case TExigido::Modalidade:
-            preenchido = Preenchido(
-                c.Conta.Modalidade,
-                QStringLiteral("Preencha a modalidade da conta do beneficiário nas configurações!"));
-            break;
-        case TExigido::Carteira:
-            preenchido =
-                Preenchido(c.Titulo.Carteira,
-                           QStringLiteral("Preencha a carteira da conta do beneficiário nas configurações!"));
-            break;
-        case TExigido::CodTransmissao:
-            preenchido = Preenchido(
-                c.Conta.CodTransmissao,
-                QStringLiteral(
-                    "Preencha o código de transmissão da conta do beneficiário nas configurações!"));
-            break;
+        for (const TSettingExigido &s : kExigidos) {
+            if (s.Exigido != e)
+                continue;
+            const QString valor = s.Valor ? s.Valor(BolConfig) : codigo ? codigo() : CodigoCedente();
+            if (!Preenchido(valor, QString::fromUtf8(s.Mensagem)))
+                return false;
         }
-        if (!preenchido)
-            return false;
     }
     return true;
 }

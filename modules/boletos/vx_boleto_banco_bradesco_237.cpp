@@ -23,62 +23,56 @@ using enum vxremessa::TFonte;
 
 using namespace cnab;
 
-// Literal texts: the helpers run for every record of a file.
-void traceBradesco(const QString &rotina, const QString &codigo)
-{
-    TraceExec(rotina, codigo);
-}
-
 // ---- records
 
 // ---- field helpers
 
 QString GetResponsavelEmissao()
 {
-    traceBradesco(QStringLiteral("GetResponsavelEmissao : String"), QStringLiteral("BOLBRADESCO100"));
+    TraceExec(QStringLiteral("GetResponsavelEmissao : String"), QStringLiteral("BOLBRADESCO100"));
     return vxremessa::ResponsavelEmissao();
 }
 
 QString GetCodigoCedente()
 {
-    traceBradesco(QStringLiteral("GetCodigoCedente : String"), QStringLiteral("BOLBRADESCO110"));
+    TraceExec(QStringLiteral("GetCodigoCedente : String"), QStringLiteral("BOLBRADESCO110"));
     return vxremessa::CodigoCedente();
 }
 
 QString GetTipoInsc(const QString &CPFCNPJ)
 {
-    traceBradesco(QStringLiteral("GetTipoInsc : String"), QStringLiteral("BOLBRADESCO120"));
+    TraceExec(QStringLiteral("GetTipoInsc : String"), QStringLiteral("BOLBRADESCO120"));
     return vxremessa::GetTipoInsc(CPFCNPJ);
 }
 
 QString GetEspecieDoc()
 {
-    traceBradesco(QStringLiteral("GetEspecieDoc : String"), QStringLiteral("BOLBRADESCO130"));
+    TraceExec(QStringLiteral("GetEspecieDoc : String"), QStringLiteral("BOLBRADESCO130"));
     return vxremessa::EspecieDoc(BolConfig.Titulo.EspecieDoc, QStringLiteral("DM|NP|NS|CS|ND|DS|OU|"),
                                  QStringLiteral("01|02|03|04|11|12|99|"), QStringLiteral("01"));
 }
 
 QString GetCodigoMulta()
 {
-    traceBradesco(QStringLiteral("GetCodigoMulta : String"), QStringLiteral("BOLBRADESCO140"));
+    TraceExec(QStringLiteral("GetCodigoMulta : String"), QStringLiteral("BOLBRADESCO140"));
     return BolConfig.Titulo.ValorMulta != 0 ? QStringLiteral("2") : QStringLiteral("0");
 }
 
 QString GetCodigoProtesto()
 {
-    traceBradesco(QStringLiteral("GetCodigoProtesto : String"), QStringLiteral("BOLBRADESCO150"));
+    TraceExec(QStringLiteral("GetCodigoProtesto : String"), QStringLiteral("BOLBRADESCO150"));
     return vxremessa::CodigoProtesto400();
 }
 
 QString GetDiasProtesto()
 {
-    traceBradesco(QStringLiteral("GetDiasProtesto : String"), QStringLiteral("BOLBRADESCO160"));
+    TraceExec(QStringLiteral("GetDiasProtesto : String"), QStringLiteral("BOLBRADESCO160"));
     return vxremessa::DiasProtesto400();
 }
 
 QString GetDataDesconto(int Slot)
 {
-    traceBradesco(QStringLiteral("GetDataDesconto : String"), QStringLiteral("BOLBRADESCO170"));
+    TraceExec(QStringLiteral("GetDataDesconto : String"), QStringLiteral("BOLBRADESCO170"));
     return vxremessa::DataDesconto(Slot, false);
 }
 
@@ -89,7 +83,7 @@ QString GetValorDesconto(int Slot)
 
 QString calcula_dv_nossonumero(const QString &NossoNumero)
 {
-    traceBradesco(QStringLiteral("calcula_dv_nossonumero : String"), QStringLiteral("BOLBRADESCO180"));
+    TraceExec(QStringLiteral("calcula_dv_nossonumero : String"), QStringLiteral("BOLBRADESCO180"));
     TRADuCalcDigito calculo;
     calculo.DefinirPadrao();
     calculo.setMultiplicadorFinal(7);
@@ -130,7 +124,7 @@ TMensagemBradesco mensagemBradesco()
 
 QString GetNossoNumero(const QString &NumeroDocumento)
 {
-    traceBradesco(QStringLiteral("GetNossoNumero : String"), QStringLiteral("BOLBRADESCO190"));
+    TraceExec(QStringLiteral("GetNossoNumero : String"), QStringLiteral("BOLBRADESCO190"));
     const QString numero = NumeroDocumento.trimmed();
     // The slot's number is the title's "nosso número" on the slip too, which
     // takes at most 11 digits: a longer one would be cut here and registered
@@ -148,7 +142,7 @@ QString GetNossoNumero(const QString &NumeroDocumento)
 
 bool CamposObrigatorios()
 {
-    traceBradesco(QStringLiteral("CamposObrigatorios : Boolean"), QStringLiteral("BOLBRADESCO200"));
+    TraceExec(QStringLiteral("CamposObrigatorios : Boolean"), QStringLiteral("BOLBRADESCO200"));
     using enum vxremessa::TExigido;
     return vxremessa::Exigidos({CPFCNPJ, Nome, Agencia, Conta, ContaDigito, Carteira});
 }
@@ -160,7 +154,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
     const auto mensagem = std::make_shared<TMensagemBradesco>();
     p.Header = [NumeroRemessa, mensagem] {
         *mensagem = mensagemBradesco();
-        traceBradesco(QStringLiteral("GeraRemessa400.Header"), QStringLiteral("BOLBRADESCO310"));
+        TraceExec(QStringLiteral("GeraRemessa400.Header"), QStringLiteral("BOLBRADESCO310"));
         std::array<QString, cpFontes> v;
         v[cpCodigoCedente] = GetCodigoCedente();
         v[cpNomeCedente] = RemoveAcento(BolConfig.Cedente.Nome);
@@ -169,7 +163,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         return MontarRegistro(tabela("HeaderBradesco"), v);
     };
     p.Detalhe = [mensagem](int Slot, TVXBolDados &T, TRegistros &R) {
-        traceBradesco(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLBRADESCO320"));
+        TraceExec(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLBRADESCO320"));
         const TVXBolConfig &c = BolConfig;
         const QString nossoNumero = GetNossoNumero(T.NumeroDocumento);
         std::array<QString, cpFontes> v;
@@ -225,7 +219,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
 
 void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
 {
-    traceBradesco(QStringLiteral("GeraRemessa400"), QStringLiteral("BOLBRADESCO300"));
+    TraceExec(QStringLiteral("GeraRemessa400"), QStringLiteral("BOLBRADESCO300"));
     vxremessa::GravarRemessa400(Arquivo, Partes400(NumeroRemessa));
 }
 

@@ -26,22 +26,17 @@ namespace febraban240 = vxremessa::febraban240;
 
 using namespace cnab;
 
-void traceItau(const QString &rotina, const QString &codigo)
-{
-    TraceExec(rotina, codigo);
-}
-
 // ---- field helpers
 
 QString GetTipoInsc(const QString &CPFCNPJ)
 {
-    traceItau(QStringLiteral("GetTipoInsc : String"), QStringLiteral("BOLITAU100"));
+    TraceExec(QStringLiteral("GetTipoInsc : String"), QStringLiteral("BOLITAU100"));
     return vxremessa::GetTipoInsc(CPFCNPJ);
 }
 
 QString GetEspecieDoc(const QString &Layout)
 {
-    traceItau(QStringLiteral("GetEspecieDoc : String"), QStringLiteral("BOLITAU110"));
+    TraceExec(QStringLiteral("GetEspecieDoc : String"), QStringLiteral("BOLITAU110"));
     const QString &especie = BolConfig.Titulo.EspecieDoc;
     if (Layout == QLatin1String("240"))
         return vxremessa::EspecieDoc(especie, QStringLiteral("DM|NP|NS|ME|RC|CO|CS|DS|LC|ND|DD|EC|CPS|"),
@@ -54,7 +49,7 @@ QString GetEspecieDoc(const QString &Layout)
 
 QString GetCodigoProtesto(const QString &Layout)
 {
-    traceItau(QStringLiteral("GetCodigoProtesto : String"), QStringLiteral("BOLITAU120"));
+    TraceExec(QStringLiteral("GetCodigoProtesto : String"), QStringLiteral("BOLITAU120"));
     const TVXBolTitulo &t = BolConfig.Titulo;
     const bool corridos = t.TipoDiasProtesto == QLatin1String("0");
     if (Layout == QLatin1String("240")) {
@@ -69,13 +64,13 @@ QString GetCodigoProtesto(const QString &Layout)
 
 QString GetCodigoBaixa()
 {
-    traceItau(QStringLiteral("GetCodigoBaixa : String"), QStringLiteral("BOLITAU130"));
+    TraceExec(QStringLiteral("GetCodigoBaixa : String"), QStringLiteral("BOLITAU130"));
     return BolConfig.Titulo.DataBaixa != 0 ? QStringLiteral("1") : QStringLiteral("0");
 }
 
 QString GetAceite()
 {
-    traceItau(QStringLiteral("GetAceite : String"), QStringLiteral("BOLITAU140"));
+    TraceExec(QStringLiteral("GetAceite : String"), QStringLiteral("BOLITAU140"));
     return vxremessa::Aceite();
 }
 
@@ -91,37 +86,37 @@ bool temMultaItau()
 
 QString GetCodigoMulta(bool TemMulta)
 {
-    traceItau(QStringLiteral("GetCodigoMulta : String"), QStringLiteral("BOLITAU150"));
+    TraceExec(QStringLiteral("GetCodigoMulta : String"), QStringLiteral("BOLITAU150"));
     return TemMulta ? QStringLiteral("2") : QStringLiteral("0");
 }
 
 QString GetDataJuros(bool TemJuros, const QString &Layout, int Slot)
 {
-    traceItau(QStringLiteral("GetDataJuros : String"), QStringLiteral("BOLITAU160"));
+    TraceExec(QStringLiteral("GetDataJuros : String"), QStringLiteral("BOLITAU160"));
     return vxremessa::DataJuros(TemJuros, Slot, Layout == QLatin1String("240"));
 }
 
 QString GetDataDesconto(const QString &Layout, int Slot)
 {
-    traceItau(QStringLiteral("GetDataDesconto : String"), QStringLiteral("BOLITAU170"));
+    TraceExec(QStringLiteral("GetDataDesconto : String"), QStringLiteral("BOLITAU170"));
     return vxremessa::DataDesconto(Slot, Layout == QLatin1String("240"));
 }
 
 QString GetDataMulta(bool TemMulta, int Slot)
 {
-    traceItau(QStringLiteral("GetDataMulta : String"), QStringLiteral("BOLITAU180"));
+    TraceExec(QStringLiteral("GetDataMulta : String"), QStringLiteral("BOLITAU180"));
     return vxremessa::DataMulta(TemMulta, Slot);
 }
 
 QString GetValorDesconto(int Slot, const QString &Layout)
 {
-    traceItau(QStringLiteral("GetValorDesconto : String"), QStringLiteral("BOLITAU190"));
+    TraceExec(QStringLiteral("GetValorDesconto : String"), QStringLiteral("BOLITAU190"));
     return vxremessa::GetValorDesconto(Slot, Layout);
 }
 
 QString GetMensagem()
 {
-    traceItau(QStringLiteral("GetMensagem : String"), QStringLiteral("BOLITAU200"));
+    TraceExec(QStringLiteral("GetMensagem : String"), QStringLiteral("BOLITAU200"));
     if (BolConfig.Titulo.Instrucao2 == QLatin1String("93"))
         return bol_getlinhainstrucao(1, 30);
     return vxremessa::Brancos(30);
@@ -166,7 +161,7 @@ QString modulo10Itau(const QString &texto)
 
 QString calcula_dv_nossonumero(const QString &Numero)
 {
-    traceItau(QStringLiteral("calcula_dv_nossonumero : String"), QStringLiteral("BOLITAU210"));
+    TraceExec(QStringLiteral("calcula_dv_nossonumero : String"), QStringLiteral("BOLITAU210"));
     const TVXBolConfig &c = BolConfig;
     const QString numero = vxremessa::Numero(Numero, 8);
     const QString texto = radubancoitau::CarteiraSemAgenciaConta(c.Titulo.Carteira)
@@ -177,7 +172,7 @@ QString calcula_dv_nossonumero(const QString &Numero)
 
 QString GetNossoNumero(int Slot, const QString &Layout, bool SemDigito)
 {
-    traceItau(QStringLiteral("GetNossoNumero : String"), QStringLiteral("BOLITAU220"));
+    TraceExec(QStringLiteral("GetNossoNumero : String"), QStringLiteral("BOLITAU220"));
     const QString &numero = BolTitulos.Item(Slot).NumeroDocumento;
     if (numero.size() > 8)
         vxremessa::Recusar(QString::fromUtf8("O tamanho do nosso número deve ser de no máximo 8!"));
@@ -195,7 +190,7 @@ QString DigitoConta(const QString &Agencia, const QString &Conta)
 
 bool DigitoContaConfere(const TVXBolConta &Conta)
 {
-    traceItau(QStringLiteral("DigitoContaConfere : Boolean"), QStringLiteral("BOLITAU020"));
+    TraceExec(QStringLiteral("DigitoContaConfere : Boolean"), QStringLiteral("BOLITAU020"));
     const QString esperado = DigitoConta(Conta.Agencia, Conta.Conta);
     if (Conta.ContaDV.trimmed() == esperado)
         return true;
@@ -209,7 +204,7 @@ bool DigitoContaConfere(const TVXBolConta &Conta)
 
 bool CamposObrigatorios()
 {
-    traceItau(QStringLiteral("CamposObrigatorios : Boolean"), QStringLiteral("BOLITAU010"));
+    TraceExec(QStringLiteral("CamposObrigatorios : Boolean"), QStringLiteral("BOLITAU010"));
     using enum vxremessa::TExigido;
     return vxremessa::Exigidos({CPFCNPJ, Nome, Agencia, AgenciaDV, Conta, ContaDV}) &&
            vxremessa::ComTamanho(BolConfig.Titulo.Carteira, {3},
@@ -223,7 +218,7 @@ vxremessa::TRemessa240 Partes240()
     using namespace vxremessa;
     TRemessa240 p;
     p.HeaderArquivo = [] {
-        traceItau(QStringLiteral("GeraRemessa240.HeaderArquivo"), QStringLiteral("BOLITAU310"));
+        TraceExec(QStringLiteral("GeraRemessa240.HeaderArquivo"), QStringLiteral("BOLITAU310"));
         const TVXBolConfig &c = BolConfig;
         const QDateTime agora = Agora();
         std::array<QString, cpFontes> v;
@@ -239,7 +234,7 @@ vxremessa::TRemessa240 Partes240()
         return MontarRegistro(tabela("HeaderArquivoItau"), v);
     };
     p.HeaderLote = [] {
-        traceItau(QStringLiteral("GeraRemessa240.HeaderLote"), QStringLiteral("BOLITAU320"));
+        TraceExec(QStringLiteral("GeraRemessa240.HeaderLote"), QStringLiteral("BOLITAU320"));
         const TVXBolConfig &c = BolConfig;
         std::array<QString, cpFontes> v;
         v[cpTipoInsc] = GetTipoInsc(c.Cedente.CPFCNPJ);
@@ -252,7 +247,7 @@ vxremessa::TRemessa240 Partes240()
         return MontarRegistro(tabela("HeaderLoteItau"), v);
     };
     p.Detalhe = [](int Slot, TVXBolDados &T, TRegistros &R) {
-        traceItau(QStringLiteral("GeraRemessa240.Detalhe"), QStringLiteral("BOLITAU330"));
+        TraceExec(QStringLiteral("GeraRemessa240.Detalhe"), QStringLiteral("BOLITAU330"));
         const TVXBolConfig &c = BolConfig;
         std::array<QString, cpFontes> v;
         v[cpSequencia] = QString::number(R.Proximo());
@@ -308,7 +303,7 @@ vxremessa::TRemessa400 Partes400()
     using namespace vxremessa;
     TRemessa400 p;
     p.Header = [] {
-        traceItau(QStringLiteral("GeraRemessa400.Header"), QStringLiteral("BOLITAU410"));
+        TraceExec(QStringLiteral("GeraRemessa400.Header"), QStringLiteral("BOLITAU410"));
         const TVXBolConfig &c = BolConfig;
         std::array<QString, cpFontes> v;
         v[cpCobranca] = QStringLiteral("COBRANCA");
@@ -321,7 +316,7 @@ vxremessa::TRemessa400 Partes400()
         return MontarRegistro(tabela("Header400Itau"), v);
     };
     p.Detalhe = [](int Slot, TVXBolDados &T, TRegistros &R) {
-        traceItau(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLITAU420"));
+        TraceExec(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLITAU420"));
         const TVXBolConfig &c = BolConfig;
         const TVXBolPessoa &pg = T.Pagador;
         if (carteiraTipo6Itau()) {
@@ -406,13 +401,13 @@ vxremessa::TRemessa400 Partes400()
 
 void GeraRemessa240(const QString &Arquivo, int)
 {
-    traceItau(QStringLiteral("GeraRemessa240"), QStringLiteral("BOLITAU300"));
+    TraceExec(QStringLiteral("GeraRemessa240"), QStringLiteral("BOLITAU300"));
     vxremessa::GravarRemessa240(Arquivo, Partes240());
 }
 
 void GeraRemessa400(const QString &Arquivo, int)
 {
-    traceItau(QStringLiteral("GeraRemessa400"), QStringLiteral("BOLITAU400"));
+    TraceExec(QStringLiteral("GeraRemessa400"), QStringLiteral("BOLITAU400"));
     vxremessa::GravarRemessa400(Arquivo, Partes400());
 }
 

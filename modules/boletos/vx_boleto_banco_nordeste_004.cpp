@@ -22,53 +22,48 @@ using enum vxremessa::TFonte;
 
 using namespace cnab;
 
-void traceNordeste004(const QString &rotina, const QString &codigo)
-{
-    TraceExec(rotina, codigo);
-}
-
 // ---- field helpers
 
 QString GetResponsavelEmissao()
 {
-    traceNordeste004(QStringLiteral("GetResponsavelEmissao : String"), QStringLiteral("BOLNORDESTE004_100"));
+    TraceExec(QStringLiteral("GetResponsavelEmissao : String"), QStringLiteral("BOLNORDESTE004_100"));
     return vxremessa::ResponsavelEmissao();
 }
 
 QString GetTipoInsc(const QString &CPFCNPJ)
 {
-    traceNordeste004(QStringLiteral("GetTipoInsc : String"), QStringLiteral("BOLNORDESTE004_110"));
+    TraceExec(QStringLiteral("GetTipoInsc : String"), QStringLiteral("BOLNORDESTE004_110"));
     return vxremessa::GetTipoInsc(CPFCNPJ);
 }
 
 QString GetEspecieDoc()
 {
-    traceNordeste004(QStringLiteral("GetEspecieDoc : String"), QStringLiteral("BOLNORDESTE004_120"));
+    TraceExec(QStringLiteral("GetEspecieDoc : String"), QStringLiteral("BOLNORDESTE004_120"));
     return vxremessa::EspecieDoc(BolConfig.Titulo.EspecieDoc, QStringLiteral("DM|NP|NS|CS|ND|DS|OU|"),
                                  QStringLiteral("01|02|03|04|11|12|19|"), QStringLiteral("01"));
 }
 
 QString GetCodigoProtesto()
 {
-    traceNordeste004(QStringLiteral("GetCodigoProtesto : String"), QStringLiteral("BOLNORDESTE004_130"));
+    TraceExec(QStringLiteral("GetCodigoProtesto : String"), QStringLiteral("BOLNORDESTE004_130"));
     return vxremessa::CodigoProtesto400();
 }
 
 QString GetDiasProtesto()
 {
-    traceNordeste004(QStringLiteral("GetDiasProtesto : String"), QStringLiteral("BOLNORDESTE004_140"));
+    TraceExec(QStringLiteral("GetDiasProtesto : String"), QStringLiteral("BOLNORDESTE004_140"));
     return vxremessa::DiasProtesto400();
 }
 
 QString GetDataDesconto(int Slot)
 {
-    traceNordeste004(QStringLiteral("GetDataDesconto : String"), QStringLiteral("BOLNORDESTE004_150"));
+    TraceExec(QStringLiteral("GetDataDesconto : String"), QStringLiteral("BOLNORDESTE004_150"));
     return vxremessa::DataDesconto(Slot, false);
 }
 
 QString GetTipoCarteira()
 {
-    traceNordeste004(QStringLiteral("GetTipoCarteira : String"), QStringLiteral("BOLNORDESTE004_160"));
+    TraceExec(QStringLiteral("GetTipoCarteira : String"), QStringLiteral("BOLNORDESTE004_160"));
     const QString carac = BolConfig.Conta.CaracTitulo.left(1);
     const bool bancoEmite = GetResponsavelEmissao() == QLatin1String("1");
     if (carac == QLatin1String("0"))
@@ -80,7 +75,7 @@ QString GetTipoCarteira()
 
 QString calcula_dv_nossonumero(const QString &Numero)
 {
-    traceNordeste004(QStringLiteral("calcula_dv_nossonumero : String"), QStringLiteral("BOLNORDESTE004_170"));
+    TraceExec(QStringLiteral("calcula_dv_nossonumero : String"), QStringLiteral("BOLNORDESTE004_170"));
     return digitos::Modulo11(Numero, {2, 8, "0", "0", "1"});
 }
 
@@ -94,14 +89,14 @@ QString multaNordeste004()
 
 QString GetNossoNumero(const QString &NumeroDocumento)
 {
-    traceNordeste004(QStringLiteral("GetNossoNumero : String"), QStringLiteral("BOLNORDESTE004_180"));
+    TraceExec(QStringLiteral("GetNossoNumero : String"), QStringLiteral("BOLNORDESTE004_180"));
     const QString numero = NumeroDocumento.trimmed().left(7);
     return vxremessa::Numero(numero + calcula_dv_nossonumero(numero), 8);
 }
 
 bool CamposObrigatorios()
 {
-    traceNordeste004(QStringLiteral("CamposObrigatorios : Boolean"), QStringLiteral("BOLNORDESTE004_200"));
+    TraceExec(QStringLiteral("CamposObrigatorios : Boolean"), QStringLiteral("BOLNORDESTE004_200"));
     using enum vxremessa::TExigido;
     return vxremessa::Exigidos({CPFCNPJ, Nome, Agencia, Conta, ContaDigito});
 }
@@ -112,7 +107,7 @@ vxremessa::TRemessa400 Partes400(int)
     TRemessa400 p;
     // The bank's header carries no remittance number.
     p.Header = [] {
-        traceNordeste004(QStringLiteral("GeraRemessa400.Header"), QStringLiteral("BOLNORDESTE004_310"));
+        TraceExec(QStringLiteral("GeraRemessa400.Header"), QStringLiteral("BOLNORDESTE004_310"));
         std::array<QString, cpFontes> v;
         v[cpAgencia] = Digitos(BolConfig.Conta.Agencia);
         v[cpConta] = Digitos(BolConfig.Conta.Conta);
@@ -122,7 +117,7 @@ vxremessa::TRemessa400 Partes400(int)
         return MontarRegistro(tabela("HeaderNordeste004"), v);
     };
     p.Detalhe = [](int Slot, TVXBolDados &T, TRegistros &R) {
-        traceNordeste004(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLNORDESTE004_320"));
+        TraceExec(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLNORDESTE004_320"));
         const TVXBolConfig &c = BolConfig;
         const TVXBolPessoa &pg = T.Pagador;
         std::array<QString, cpFontes> v;
@@ -160,7 +155,7 @@ vxremessa::TRemessa400 Partes400(int)
 
 void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
 {
-    traceNordeste004(QStringLiteral("GeraRemessa400"), QStringLiteral("BOLNORDESTE004_300"));
+    TraceExec(QStringLiteral("GeraRemessa400"), QStringLiteral("BOLNORDESTE004_300"));
     vxremessa::GravarRemessa400(Arquivo, Partes400(NumeroRemessa));
 }
 

@@ -25,23 +25,17 @@ namespace febraban240 = vxremessa::febraban240;
 
 using namespace cnab;
 
-// Literal texts: the helpers run for every record of a file.
-void traceSantander(const QString &rotina, const QString &codigo)
-{
-    TraceExec(rotina, codigo);
-}
-
 // ---- field helpers
 
 QString GetTipoInsc(const QString &CPFCNPJ)
 {
-    traceSantander(QStringLiteral("GetTipoInsc : String"), QStringLiteral("BOLSANTANDER100"));
+    TraceExec(QStringLiteral("GetTipoInsc : String"), QStringLiteral("BOLSANTANDER100"));
     return vxremessa::GetTipoInsc(CPFCNPJ);
 }
 
 QString GetCodigoProtesto(const QString &Layout)
 {
-    traceSantander(QStringLiteral("GetCodigoProtesto : String"), QStringLiteral("BOLSANTANDER120"));
+    TraceExec(QStringLiteral("GetCodigoProtesto : String"), QStringLiteral("BOLSANTANDER120"));
     const TVXBolTitulo &t = BolConfig.Titulo;
     if (Layout == QLatin1String("240")) {
         if (t.DataProtesto == 0)
@@ -56,13 +50,13 @@ QString GetCodigoProtesto(const QString &Layout)
 
 QString GetCodigoBaixa()
 {
-    traceSantander(QStringLiteral("GetCodigoBaixa : String"), QStringLiteral("BOLSANTANDER130"));
+    TraceExec(QStringLiteral("GetCodigoBaixa : String"), QStringLiteral("BOLSANTANDER130"));
     return BolConfig.Titulo.DataBaixa != 0 ? QStringLiteral("1") : QStringLiteral("2");
 }
 
 QString GetAceite()
 {
-    traceSantander(QStringLiteral("GetAceite : String"), QStringLiteral("BOLSANTANDER140"));
+    TraceExec(QStringLiteral("GetAceite : String"), QStringLiteral("BOLSANTANDER140"));
     return vxremessa::Aceite();
 }
 
@@ -78,25 +72,25 @@ bool temMultaSantander()
 
 QString GetCodigoJuros(bool TemJuros)
 {
-    traceSantander(QStringLiteral("GetCodigoJuros : String"), QStringLiteral("BOLSANTANDER150"));
+    TraceExec(QStringLiteral("GetCodigoJuros : String"), QStringLiteral("BOLSANTANDER150"));
     return TemJuros ? QStringLiteral("2") : QStringLiteral("3");
 }
 
 QString GetCodigoDesconto(int Slot)
 {
-    traceSantander(QStringLiteral("GetCodigoDesconto : String"), QStringLiteral("BOLSANTANDER160"));
+    TraceExec(QStringLiteral("GetCodigoDesconto : String"), QStringLiteral("BOLSANTANDER160"));
     return vxremessa::CodigoDesconto(Slot);
 }
 
 QString GetValorDesconto(int Slot, const QString &Layout)
 {
-    traceSantander(QStringLiteral("GetValorDesconto : String"), QStringLiteral("BOLSANTANDER170"));
+    TraceExec(QStringLiteral("GetValorDesconto : String"), QStringLiteral("BOLSANTANDER170"));
     return vxremessa::GetValorDesconto(Slot, Layout);
 }
 
 QString GetCodigoMulta(bool TemMulta, const QString &Layout)
 {
-    traceSantander(QStringLiteral("GetCodigoMulta : String"), QStringLiteral("BOLSANTANDER180"));
+    TraceExec(QStringLiteral("GetCodigoMulta : String"), QStringLiteral("BOLSANTANDER180"));
     if (!TemMulta)
         return QStringLiteral("0");
     return Layout == QLatin1String("240") ? QStringLiteral("2") : QStringLiteral("4");
@@ -104,19 +98,19 @@ QString GetCodigoMulta(bool TemMulta, const QString &Layout)
 
 QString GetDataJuros(bool TemJuros, const QString &Layout, int Slot)
 {
-    traceSantander(QStringLiteral("GetDataJuros : String"), QStringLiteral("BOLSANTANDER190"));
+    TraceExec(QStringLiteral("GetDataJuros : String"), QStringLiteral("BOLSANTANDER190"));
     return vxremessa::DataJuros(TemJuros, Slot, Layout == QLatin1String("240"));
 }
 
 QString GetDataDesconto(const QString &Layout, int Slot)
 {
-    traceSantander(QStringLiteral("GetDataDesconto : String"), QStringLiteral("BOLSANTANDER200"));
+    TraceExec(QStringLiteral("GetDataDesconto : String"), QStringLiteral("BOLSANTANDER200"));
     return vxremessa::DataDesconto(Slot, Layout == QLatin1String("240"));
 }
 
 QString GetDataMulta(bool TemMulta, int Slot)
 {
-    traceSantander(QStringLiteral("GetDataMulta : String"), QStringLiteral("BOLSANTANDER210"));
+    TraceExec(QStringLiteral("GetDataMulta : String"), QStringLiteral("BOLSANTANDER210"));
     return vxremessa::DataMulta(TemMulta, Slot);
 }
 
@@ -135,26 +129,26 @@ QString primeiroCaractereSantander(const QString &valor,
 
 QString GetTipoCobranca()
 {
-    traceSantander(QStringLiteral("GetTipoCobranca : String"), QStringLiteral("BOLSANTANDER220"));
+    TraceExec(QStringLiteral("GetTipoCobranca : String"), QStringLiteral("BOLSANTANDER220"));
     return primeiroCaractereSantander(BolConfig.Conta.CaracTitulo,
                                       {{'0', "1"}, {'1', "5"}, {'2', "3"}, {'3', "4"}}, "1");
 }
 
 QString GetTipoCarteira()
 {
-    traceSantander(QStringLiteral("GetTipoCarteira : String"), QStringLiteral("BOLSANTANDER230"));
+    TraceExec(QStringLiteral("GetTipoCarteira : String"), QStringLiteral("BOLSANTANDER230"));
     return primeiroCaractereSantander(BolConfig.Conta.TipoCarteira, {{'0', "2"}, {'1', "1"}}, "2");
 }
 
 QString GetTipoDocumento()
 {
-    traceSantander(QStringLiteral("GetTipoDocumento : String"), QStringLiteral("BOLSANTANDER240"));
+    TraceExec(QStringLiteral("GetTipoDocumento : String"), QStringLiteral("BOLSANTANDER240"));
     return primeiroCaractereSantander(BolConfig.Conta.TipoDoc, {{'0', "1"}, {'1', "2"}}, "1");
 }
 
 QString GetAgencia()
 {
-    traceSantander(QStringLiteral("GetAgencia : String"), QStringLiteral("BOLSANTANDER250"));
+    TraceExec(QStringLiteral("GetAgencia : String"), QStringLiteral("BOLSANTANDER250"));
     if (GetCarteira() != QLatin1String("5"))
         return QStringLiteral("00000");
     return vxremessa::Numero(BolConfig.Conta.Agencia + BolConfig.Conta.AgenciaDV, 5);
@@ -211,7 +205,7 @@ listaEspeciesSantander(std::initializer_list<std::pair<const char *, const char 
 
 QString calcula_dv_nossonumero(const QString &Numero)
 {
-    traceSantander(QStringLiteral("calcula_dv_nossonumero : String"), QStringLiteral("BOLSANTANDER020"));
+    TraceExec(QStringLiteral("calcula_dv_nossonumero : String"), QStringLiteral("BOLSANTANDER020"));
     TRADuCalcDigito calculo;
     calculo.DefinirPadrao();
     calculo.setMultiplicadorFinal(9);
@@ -222,7 +216,7 @@ QString calcula_dv_nossonumero(const QString &Numero)
 
 QString GetNossoNumero(int Slot, const QString &Layout)
 {
-    traceSantander(QStringLiteral("GetNossoNumero : String"), QStringLiteral("BOLSANTANDER030"));
+    TraceExec(QStringLiteral("GetNossoNumero : String"), QStringLiteral("BOLSANTANDER030"));
     const QString &numero = BolTitulos.Item(Slot).NumeroDocumento;
     if (Layout == QLatin1String("240")) {
         if (numero.size() > 12)
@@ -238,7 +232,7 @@ QString GetNossoNumero(int Slot, const QString &Layout)
 
 QString GetEspecieDoc(const QString &Layout)
 {
-    traceSantander(QStringLiteral("GetEspecieDoc : String"), QStringLiteral("BOLSANTANDER110"));
+    TraceExec(QStringLiteral("GetEspecieDoc : String"), QStringLiteral("BOLSANTANDER110"));
     static const TListaEspeciesSantander k240 = listaEspeciesSantander(
         {{"CH", "97"},  {"DM", "02"},  {"DMI", "03"}, {"DS", "04"},  {"DSI", "05"}, {"DR", "06"},
          {"LC", "07"},  {"NCC", "08"}, {"NCE", "09"}, {"NCI", "10"}, {"NCR", "11"}, {"NP", "12"},
@@ -255,7 +249,7 @@ QString GetEspecieDoc(const QString &Layout)
 
 QString GetCarteira()
 {
-    traceSantander(QStringLiteral("GetCarteira : String"), QStringLiteral("BOLSANTANDER260"));
+    TraceExec(QStringLiteral("GetCarteira : String"), QStringLiteral("BOLSANTANDER260"));
     const QString &carteira = BolConfig.Titulo.Carteira;
     const QString aparada = carteira.trimmed();
     if (aparada.isEmpty())
@@ -271,7 +265,7 @@ QString GetCarteira()
 
 bool CamposObrigatorios()
 {
-    traceSantander(QStringLiteral("CamposObrigatorios : Boolean"), QStringLiteral("BOLSANTANDER010"));
+    TraceExec(QStringLiteral("CamposObrigatorios : Boolean"), QStringLiteral("BOLSANTANDER010"));
     using enum vxremessa::TExigido;
     if (!vxremessa::Exigidos({CPFCNPJ, Nome, CodTransmissao, Agencia, AgenciaDV, Conta, ContaDV, Carteira}))
         return false;
@@ -287,7 +281,7 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
     using namespace vxremessa;
     TRemessa240 p;
     p.HeaderArquivo = [NumeroRemessa] {
-        traceSantander(QStringLiteral("GeraRemessa240.HeaderArquivo"), QStringLiteral("BOLSANTANDER310"));
+        TraceExec(QStringLiteral("GeraRemessa240.HeaderArquivo"), QStringLiteral("BOLSANTANDER310"));
         const TVXBolConfig &c = BolConfig;
         std::array<QString, cpFontes> v;
         v[cpTipoInsc] = GetTipoInsc(c.Cedente.CPFCNPJ);
@@ -299,7 +293,7 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         return MontarRegistro(tabela("HeaderArquivoSantander"), v);
     };
     p.HeaderLote = [NumeroRemessa] {
-        traceSantander(QStringLiteral("GeraRemessa240.HeaderLote"), QStringLiteral("BOLSANTANDER320"));
+        TraceExec(QStringLiteral("GeraRemessa240.HeaderLote"), QStringLiteral("BOLSANTANDER320"));
         const TVXBolConfig &c = BolConfig;
         std::array<QString, cpFontes> v;
         v[cpTipoInsc] = GetTipoInsc(c.Cedente.CPFCNPJ);
@@ -311,7 +305,7 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         return MontarRegistro(tabela("HeaderLoteSantander"), v);
     };
     p.Detalhe = [](int Slot, TVXBolDados &T, TRegistros &R) {
-        traceSantander(QStringLiteral("GeraRemessa240.Detalhe"), QStringLiteral("BOLSANTANDER330"));
+        TraceExec(QStringLiteral("GeraRemessa240.Detalhe"), QStringLiteral("BOLSANTANDER330"));
         const TVXBolConfig &c = BolConfig;
         const QString layout = QStringLiteral("240");
         const bool juros = temJurosSantander();
@@ -377,7 +371,7 @@ vxremessa::TRemessa400 Partes400()
     auto estado = std::make_shared<TEstado>();
     TRemessa400 p;
     p.Header = [estado] {
-        traceSantander(QStringLiteral("GeraRemessa400.Header"), QStringLiteral("BOLSANTANDER410"));
+        TraceExec(QStringLiteral("GeraRemessa400.Header"), QStringLiteral("BOLSANTANDER410"));
         const TVXBolConfig &c = BolConfig;
         estado->Total = rtl::Currency();
         estado->Linhas = linhasInstrucaoSantander();
@@ -388,7 +382,7 @@ vxremessa::TRemessa400 Partes400()
         return MontarRegistro(tabela("Header400Santander"), v);
     };
     p.Detalhe = [estado](int Slot, TVXBolDados &T, TRegistros &R) {
-        traceSantander(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLSANTANDER420"));
+        TraceExec(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLSANTANDER420"));
         const TVXBolConfig &c = BolConfig;
         const QString layout = QStringLiteral("400");
         const TVXBolPessoa &pg = T.Pagador;
@@ -440,7 +434,7 @@ vxremessa::TRemessa400 Partes400()
         }
     };
     p.Trailer = [estado](int Sequencia) {
-        traceSantander(QStringLiteral("GeraRemessa400.Trailer"), QStringLiteral("BOLSANTANDER430"));
+        TraceExec(QStringLiteral("GeraRemessa400.Trailer"), QStringLiteral("BOLSANTANDER430"));
         std::array<QString, cpFontes> v;
         // The detail records: every line but the header.
         v[cpRegistros] = QString::number(Sequencia - 2);
@@ -453,13 +447,13 @@ vxremessa::TRemessa400 Partes400()
 
 void GeraRemessa240(const QString &Arquivo, int NumeroRemessa)
 {
-    traceSantander(QStringLiteral("GeraRemessa240"), QStringLiteral("BOLSANTANDER300"));
+    TraceExec(QStringLiteral("GeraRemessa240"), QStringLiteral("BOLSANTANDER300"));
     vxremessa::GravarRemessa240(Arquivo, Partes240(NumeroRemessa));
 }
 
 void GeraRemessa400(const QString &Arquivo, int)
 {
-    traceSantander(QStringLiteral("GeraRemessa400"), QStringLiteral("BOLSANTANDER400"));
+    TraceExec(QStringLiteral("GeraRemessa400"), QStringLiteral("BOLSANTANDER400"));
     vxremessa::GravarRemessa400(Arquivo, Partes400());
 }
 

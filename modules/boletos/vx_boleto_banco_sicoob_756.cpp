@@ -24,22 +24,17 @@ namespace febraban240 = vxremessa::febraban240;
 
 using namespace cnab;
 
-void traceSicoob(const QString &rotina, const QString &codigo)
-{
-    TraceExec(rotina, codigo);
-}
-
 // ---- field helpers
 
 QString GetTipoInsc(const QString &CPFCNPJ)
 {
-    traceSicoob(QStringLiteral("GetTipoInsc : String"), QStringLiteral("BOLSICOOB100"));
+    TraceExec(QStringLiteral("GetTipoInsc : String"), QStringLiteral("BOLSICOOB100"));
     return vxremessa::GetTipoInsc(CPFCNPJ);
 }
 
 QString GetResponsavelEmissao()
 {
-    traceSicoob(QStringLiteral("GetResponsavelEmissao : String"), QStringLiteral("BOLSICOOB110"));
+    TraceExec(QStringLiteral("GetResponsavelEmissao : String"), QStringLiteral("BOLSICOOB110"));
     return vxremessa::ResponsavelEmissao();
 }
 
@@ -60,37 +55,37 @@ bool temDescontoSicoob(int Slot)
 
 QString GetCodigoJuros(bool TemJuros)
 {
-    traceSicoob(QStringLiteral("GetCodigoJuros : String"), QStringLiteral("BOLSICOOB120"));
+    TraceExec(QStringLiteral("GetCodigoJuros : String"), QStringLiteral("BOLSICOOB120"));
     return TemJuros ? QStringLiteral("2") : QStringLiteral("0");
 }
 
 QString GetCodigoDesconto(int Slot)
 {
-    traceSicoob(QStringLiteral("GetCodigoDesconto : String"), QStringLiteral("BOLSICOOB130"));
+    TraceExec(QStringLiteral("GetCodigoDesconto : String"), QStringLiteral("BOLSICOOB130"));
     return vxremessa::CodigoDesconto(Slot);
 }
 
 QString GetValorDesconto(int Slot, const QString &Layout)
 {
-    traceSicoob(QStringLiteral("GetValorDesconto : String"), QStringLiteral("BOLSICOOB140"));
+    TraceExec(QStringLiteral("GetValorDesconto : String"), QStringLiteral("BOLSICOOB140"));
     return vxremessa::GetValorDesconto(Slot, Layout);
 }
 
 QString GetCodigoMulta(bool TemMulta)
 {
-    traceSicoob(QStringLiteral("GetCodigoMulta : String"), QStringLiteral("BOLSICOOB150"));
+    TraceExec(QStringLiteral("GetCodigoMulta : String"), QStringLiteral("BOLSICOOB150"));
     return TemMulta ? QStringLiteral("2") : QStringLiteral("0");
 }
 
 QString GetDataJuros(bool TemJuros, int Slot)
 {
-    traceSicoob(QStringLiteral("GetDataJuros : String"), QStringLiteral("BOLSICOOB160"));
+    TraceExec(QStringLiteral("GetDataJuros : String"), QStringLiteral("BOLSICOOB160"));
     return vxremessa::DataJuros(TemJuros, Slot);
 }
 
 QString GetDataMulta(bool TemMulta, int Slot)
 {
-    traceSicoob(QStringLiteral("GetDataMulta : String"), QStringLiteral("BOLSICOOB170"));
+    TraceExec(QStringLiteral("GetDataMulta : String"), QStringLiteral("BOLSICOOB170"));
     return vxremessa::DataMulta(TemMulta, Slot);
 }
 
@@ -140,13 +135,13 @@ QString diasProtestoSicoob()
 
 QString GetCodigoCedente()
 {
-    traceSicoob(QStringLiteral("GetCodigoCedente : String"), QStringLiteral("BOLSICOOB020"));
+    TraceExec(QStringLiteral("GetCodigoCedente : String"), QStringLiteral("BOLSICOOB020"));
     return vxremessa::CodigoCedente();
 }
 
 QString calcula_dv_nossonumero(const QString &Numero)
 {
-    traceSicoob(QStringLiteral("calcula_dv_nossonumero : String"), QStringLiteral("BOLSICOOB030"));
+    TraceExec(QStringLiteral("calcula_dv_nossonumero : String"), QStringLiteral("BOLSICOOB030"));
     try {
         return QString::number(
             TRADuBancoob::DigitoNossoNumero(BolConfig.Conta.Agencia, GetCodigoCedente(), Numero));
@@ -157,7 +152,7 @@ QString calcula_dv_nossonumero(const QString &Numero)
 
 QString GetNossoNumero(int Slot, const QString &Layout)
 {
-    traceSicoob(QStringLiteral("GetNossoNumero : String"), QStringLiteral("BOLSICOOB040"));
+    TraceExec(QStringLiteral("GetNossoNumero : String"), QStringLiteral("BOLSICOOB040"));
     const QString &numero = BolTitulos.Item(Slot).NumeroDocumento;
     if (Layout == QLatin1String("240")) {
         if (numero.size() > 7)
@@ -176,13 +171,13 @@ QString GetNossoNumero(int Slot, const QString &Layout)
 
 QString GetEspecieDoc(const QString &Layout)
 {
-    traceSicoob(QStringLiteral("GetEspecieDoc : String"), QStringLiteral("BOLSICOOB050"));
+    TraceExec(QStringLiteral("GetEspecieDoc : String"), QStringLiteral("BOLSICOOB050"));
     return vxremessa::EspecieDocFebraban(BolConfig.Titulo.EspecieDoc, Layout);
 }
 
 QString GetAceite(const QString &Layout)
 {
-    traceSicoob(QStringLiteral("GetAceite : String"), QStringLiteral("BOLSICOOB060"));
+    TraceExec(QStringLiteral("GetAceite : String"), QStringLiteral("BOLSICOOB060"));
     const bool aceite = BolConfig.Titulo.Aceite == QLatin1String("0");
     if (Layout == QLatin1String("240"))
         return aceite ? QStringLiteral("A") : QStringLiteral("N");
@@ -191,7 +186,7 @@ QString GetAceite(const QString &Layout)
 
 QString GetDataDesconto(const QString &Layout, int Slot)
 {
-    traceSicoob(QStringLiteral("GetDataDesconto : String"), QStringLiteral("BOLSICOOB070"));
+    TraceExec(QStringLiteral("GetDataDesconto : String"), QStringLiteral("BOLSICOOB070"));
     const bool cnab240 = Layout == QLatin1String("240");
     if (!temDescontoSicoob(Slot))
         return vxremessa::Zeros(cnab240 ? 8 : 6);
@@ -202,7 +197,7 @@ QString GetDataDesconto(const QString &Layout, int Slot)
 
 bool CamposObrigatorios()
 {
-    traceSicoob(QStringLiteral("CamposObrigatorios : Boolean"), QStringLiteral("BOLSICOOB010"));
+    TraceExec(QStringLiteral("CamposObrigatorios : Boolean"), QStringLiteral("BOLSICOOB010"));
     using enum vxremessa::TExigido;
     return vxremessa::Exigidos(
         {CPFCNPJ, Nome, Agencia, AgenciaDV, Codigo, Conta, ContaDV, Modalidade, Carteira}, GetCodigoCedente);
@@ -231,15 +226,15 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         return v;
     };
     p.HeaderArquivo = [header] {
-        traceSicoob(QStringLiteral("GeraRemessa240.HeaderArquivo"), QStringLiteral("BOLSICOOB310"));
+        TraceExec(QStringLiteral("GeraRemessa240.HeaderArquivo"), QStringLiteral("BOLSICOOB310"));
         return MontarRegistro(tabela("HeaderArquivoSicoob"), header());
     };
     p.HeaderLote = [header] {
-        traceSicoob(QStringLiteral("GeraRemessa240.HeaderLote"), QStringLiteral("BOLSICOOB320"));
+        TraceExec(QStringLiteral("GeraRemessa240.HeaderLote"), QStringLiteral("BOLSICOOB320"));
         return MontarRegistro(tabela("HeaderLoteSicoob"), header());
     };
     p.Detalhe = [config](int Slot, TVXBolDados &T, TRegistros &R) {
-        traceSicoob(QStringLiteral("GeraRemessa240.Detalhe"), QStringLiteral("BOLSICOOB330"));
+        TraceExec(QStringLiteral("GeraRemessa240.Detalhe"), QStringLiteral("BOLSICOOB330"));
         const TVXBolConfig &c = BolConfig;
         const QString layout = QStringLiteral("240");
         const bool juros = temJurosSicoob();
@@ -292,7 +287,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
     auto estado = std::make_shared<TEstado>();
     TRemessa400 p;
     p.Header = [estado, NumeroRemessa] {
-        traceSicoob(QStringLiteral("GeraRemessa400.Header"), QStringLiteral("BOLSICOOB410"));
+        TraceExec(QStringLiteral("GeraRemessa400.Header"), QStringLiteral("BOLSICOOB410"));
         const TVXBolConfig &c = BolConfig;
         estado->Config = configSicoob();
         estado->DiasProtesto = diasProtestoSicoob();
@@ -307,7 +302,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         return MontarRegistro(tabela("Header400Sicoob"), v);
     };
     p.Detalhe = [estado](int Slot, TVXBolDados &T, TRegistros &R) {
-        traceSicoob(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLSICOOB420"));
+        TraceExec(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLSICOOB420"));
         const TVXBolConfig &c = BolConfig;
         const TConfigSicoob &k = estado->Config;
         const QString layout = QStringLiteral("400");
@@ -348,7 +343,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         R.Adicionar(MontarRegistro(tabela("Tipo1Sicoob"), v));
     };
     p.Trailer = [](int Sequencia) {
-        traceSicoob(QStringLiteral("GeraRemessa400.Trailer"), QStringLiteral("BOLSICOOB430"));
+        TraceExec(QStringLiteral("GeraRemessa400.Trailer"), QStringLiteral("BOLSICOOB430"));
         const TVXBolTitulo &t = BolConfig.Titulo;
         std::array<QString, cpFontes> v;
         if (t.Instrucao1.trimmed() == QLatin1String("01") && t.Instrucao2.trimmed() == QLatin1String("01")) {
@@ -364,13 +359,13 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
 
 void GeraRemessa240(const QString &Arquivo, int NumeroRemessa)
 {
-    traceSicoob(QStringLiteral("GeraRemessa240"), QStringLiteral("BOLSICOOB300"));
+    TraceExec(QStringLiteral("GeraRemessa240"), QStringLiteral("BOLSICOOB300"));
     vxremessa::GravarRemessa240(Arquivo, Partes240(NumeroRemessa));
 }
 
 void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
 {
-    traceSicoob(QStringLiteral("GeraRemessa400"), QStringLiteral("BOLSICOOB400"));
+    TraceExec(QStringLiteral("GeraRemessa400"), QStringLiteral("BOLSICOOB400"));
     vxremessa::GravarRemessa400(Arquivo, Partes400(NumeroRemessa));
 }
 

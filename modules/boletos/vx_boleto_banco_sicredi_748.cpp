@@ -24,11 +24,6 @@ namespace febraban240 = vxremessa::febraban240;
 
 using namespace cnab;
 
-void traceSicredi(const QString &rotina, const QString &codigo)
-{
-    TraceExec(rotina, codigo);
-}
-
 // "yyyymmdd" of a day of this era (the moment a file is written).
 QString dataAnoMesDiaSicredi(const QDate &data)
 {
@@ -52,7 +47,7 @@ bool modalidadeASicredi()
 
 QString GetResponsavelEmissao(const QString &Layout)
 {
-    traceSicredi(QStringLiteral("GetResponsavelEmissao : String"), QStringLiteral("BOLSICREDI100"));
+    TraceExec(QStringLiteral("GetResponsavelEmissao : String"), QStringLiteral("BOLSICREDI100"));
     const bool banco = BolConfig.Conta.BancoEmite;
     if (Layout == QLatin1String("400"))
         return banco ? QStringLiteral("S") : QStringLiteral("N");
@@ -61,25 +56,25 @@ QString GetResponsavelEmissao(const QString &Layout)
 
 QString GetTipoInsc(const QString &CPFCNPJ)
 {
-    traceSicredi(QStringLiteral("GetTipoInsc : String"), QStringLiteral("BOLSICREDI110"));
+    TraceExec(QStringLiteral("GetTipoInsc : String"), QStringLiteral("BOLSICREDI110"));
     return vxremessa::GetTipoInsc(CPFCNPJ);
 }
 
 QString GetTipoCobranca()
 {
-    traceSicredi(QStringLiteral("GetTipoCobranca : String"), QStringLiteral("BOLSICREDI120"));
+    TraceExec(QStringLiteral("GetTipoCobranca : String"), QStringLiteral("BOLSICREDI120"));
     return modalidadeASicredi() ? QStringLiteral("0") : QStringLiteral(" ");
 }
 
 QString GetCarteira()
 {
-    traceSicredi(QStringLiteral("GetCarteira : String"), QStringLiteral("BOLSICREDI130"));
+    TraceExec(QStringLiteral("GetCarteira : String"), QStringLiteral("BOLSICREDI130"));
     return modalidadeASicredi() ? QStringLiteral("A") : QStringLiteral(" ");
 }
 
 QString GetAceite(const QString &Layout)
 {
-    traceSicredi(QStringLiteral("GetAceite : String"), QStringLiteral("BOLSICREDI140"));
+    TraceExec(QStringLiteral("GetAceite : String"), QStringLiteral("BOLSICREDI140"));
     const bool aceite = BolConfig.Titulo.Aceite == QLatin1String("0");
     if (Layout == QLatin1String("240"))
         return aceite ? QStringLiteral("A") : QStringLiteral("N");
@@ -90,25 +85,25 @@ QString GetAceite(const QString &Layout)
 
 QString GetCodigoJuros(bool TemJuros)
 {
-    traceSicredi(QStringLiteral("GetCodigoJuros : String"), QStringLiteral("BOLSICREDI150"));
+    TraceExec(QStringLiteral("GetCodigoJuros : String"), QStringLiteral("BOLSICREDI150"));
     return TemJuros ? QStringLiteral("2") : QStringLiteral("3");
 }
 
 QString GetCodigoMulta(bool TemMulta)
 {
-    traceSicredi(QStringLiteral("GetCodigoMulta : String"), QStringLiteral("BOLSICREDI160"));
+    TraceExec(QStringLiteral("GetCodigoMulta : String"), QStringLiteral("BOLSICREDI160"));
     return TemMulta ? QStringLiteral("2") : QStringLiteral("0");
 }
 
 QString GetDataMulta(bool TemMulta, int Slot)
 {
-    traceSicredi(QStringLiteral("GetDataMulta : String"), QStringLiteral("BOLSICREDI170"));
+    TraceExec(QStringLiteral("GetDataMulta : String"), QStringLiteral("BOLSICREDI170"));
     return vxremessa::DataMulta(TemMulta, Slot);
 }
 
 QString GetCodigoDesconto(int Slot)
 {
-    traceSicredi(QStringLiteral("GetCodigoDesconto : String"), QStringLiteral("BOLSICREDI180"));
+    TraceExec(QStringLiteral("GetCodigoDesconto : String"), QStringLiteral("BOLSICREDI180"));
     if (BolTitulos.Item(Slot).ValorDesconto != rtl::Currency())
         return QStringLiteral("1");
     return BolConfig.Titulo.ValorDesconto != 0 ? QStringLiteral("2") : QStringLiteral("1");
@@ -116,19 +111,19 @@ QString GetCodigoDesconto(int Slot)
 
 QString GetDataDesconto(const QString &Layout, int Slot)
 {
-    traceSicredi(QStringLiteral("GetDataDesconto : String"), QStringLiteral("BOLSICREDI190"));
+    TraceExec(QStringLiteral("GetDataDesconto : String"), QStringLiteral("BOLSICREDI190"));
     return vxremessa::DataDesconto(Slot, Layout == QLatin1String("240"));
 }
 
 QString GetValorDesconto(int Slot, const QString &Layout)
 {
-    traceSicredi(QStringLiteral("GetValorDesconto : String"), QStringLiteral("BOLSICREDI200"));
+    TraceExec(QStringLiteral("GetValorDesconto : String"), QStringLiteral("BOLSICREDI200"));
     return vxremessa::GetValorDesconto(Slot, Layout);
 }
 
 QString GetCodigoProtesto(const QString &Layout)
 {
-    traceSicredi(QStringLiteral("GetCodigoProtesto : String"), QStringLiteral("BOLSICREDI210"));
+    TraceExec(QStringLiteral("GetCodigoProtesto : String"), QStringLiteral("BOLSICREDI210"));
     const bool protesta = BolConfig.Titulo.DataProtesto != 0;
     if (Layout == QLatin1String("240"))
         return protesta ? QStringLiteral("1") : QStringLiteral("3");
@@ -139,7 +134,7 @@ QString GetCodigoProtesto(const QString &Layout)
 
 QString GetDiasProtesto()
 {
-    traceSicredi(QStringLiteral("GetDiasProtesto : String"), QStringLiteral("BOLSICREDI220"));
+    TraceExec(QStringLiteral("GetDiasProtesto : String"), QStringLiteral("BOLSICREDI220"));
     if (!modalidadeASicredi())
         return vxremessa::Brancos(2);
     return vxremessa::Dias(BolConfig.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
@@ -155,7 +150,7 @@ QString linhaSicredi(int Linha)
 
 QString GetModalidade()
 {
-    traceSicredi(QStringLiteral("GetModalidade : String"), QStringLiteral("BOLSICREDI010"));
+    TraceExec(QStringLiteral("GetModalidade : String"), QStringLiteral("BOLSICREDI010"));
     const QString modalidade = BolConfig.Conta.Modalidade.trimmed();
     return modalidade.isEmpty() || modalidade == QLatin1String("1") ? QStringLiteral("A")
                                                                     : QStringLiteral("C");
@@ -163,13 +158,13 @@ QString GetModalidade()
 
 QString GetCodigoCedente()
 {
-    traceSicredi(QStringLiteral("GetCodigoCedente : String"), QStringLiteral("BOLSICREDI020"));
+    TraceExec(QStringLiteral("GetCodigoCedente : String"), QStringLiteral("BOLSICREDI020"));
     return vxremessa::CodigoCedente();
 }
 
 QString GetEspecieDoc(const QString &Layout)
 {
-    traceSicredi(QStringLiteral("GetEspecieDoc : String"), QStringLiteral("BOLSICREDI030"));
+    TraceExec(QStringLiteral("GetEspecieDoc : String"), QStringLiteral("BOLSICREDI030"));
     const QString &especie = BolConfig.Titulo.EspecieDoc;
     if (Layout == QLatin1String("240"))
         return vxremessa::EspecieDoc(especie, QStringLiteral("DM|DMI|DS|DSI|DR|LC|NP|NPR|NS|RC|ND|"),
@@ -181,7 +176,7 @@ QString GetEspecieDoc(const QString &Layout)
 
 QString calcula_dv_nossonumero(const QString &Numero, const QDate &Emissao)
 {
-    traceSicredi(QStringLiteral("calcula_dv_nossonumero : String"), QStringLiteral("BOLSICREDI040"));
+    TraceExec(QStringLiteral("calcula_dv_nossonumero : String"), QStringLiteral("BOLSICREDI040"));
     const TVXBolConta &c = BolConfig.Conta;
     TRADuCalcDigito calculo;
     calculo.DefinirPadrao();
@@ -195,7 +190,7 @@ QString calcula_dv_nossonumero(const QString &Numero, const QDate &Emissao)
 
 QString GetNossoNumero(int Slot, const QString &Layout)
 {
-    traceSicredi(QStringLiteral("GetNossoNumero : String"), QStringLiteral("BOLSICREDI050"));
+    TraceExec(QStringLiteral("GetNossoNumero : String"), QStringLiteral("BOLSICREDI050"));
     const TVXBolDados &t = BolTitulos.Item(Slot);
     const QString nove = anoEmDoisDigitosSicredi(t.DataDocumento) + QLatin1Char('2') +
                          vxremessa::Numero(t.NumeroDocumento.right(5), 5) +
@@ -207,7 +202,7 @@ QString GetNossoNumero(int Slot, const QString &Layout)
 
 bool CamposObrigatorios()
 {
-    traceSicredi(QStringLiteral("CamposObrigatorios : Boolean"), QStringLiteral("BOLSICREDI001"));
+    TraceExec(QStringLiteral("CamposObrigatorios : Boolean"), QStringLiteral("BOLSICREDI001"));
     using enum vxremessa::TExigido;
     return vxremessa::Exigidos({CPFCNPJ, Nome, Agencia, AgenciaDV, Codigo, Conta, ContaDV}, GetCodigoCedente);
 }
@@ -232,15 +227,15 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         return v;
     };
     p.HeaderArquivo = [cabecalho] {
-        traceSicredi(QStringLiteral("GeraRemessa240.HeaderArquivo"), QStringLiteral("BOLSICREDI310"));
+        TraceExec(QStringLiteral("GeraRemessa240.HeaderArquivo"), QStringLiteral("BOLSICREDI310"));
         return MontarRegistro(tabela("HeaderArquivoSicredi"), cabecalho());
     };
     p.HeaderLote = [cabecalho] {
-        traceSicredi(QStringLiteral("GeraRemessa240.HeaderLote"), QStringLiteral("BOLSICREDI320"));
+        TraceExec(QStringLiteral("GeraRemessa240.HeaderLote"), QStringLiteral("BOLSICREDI320"));
         return MontarRegistro(tabela("HeaderLoteSicredi"), cabecalho());
     };
     p.Detalhe = [](int Slot, TVXBolDados &T, TRegistros &R) {
-        traceSicredi(QStringLiteral("GeraRemessa240.Detalhe"), QStringLiteral("BOLSICREDI330"));
+        TraceExec(QStringLiteral("GeraRemessa240.Detalhe"), QStringLiteral("BOLSICREDI330"));
         const TVXBolConfig &c = BolConfig;
         const bool juros = c.Titulo.ValorJuros != 0;
         std::array<QString, cpFontes> v;
@@ -285,7 +280,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
     using namespace vxremessa;
     TRemessa400 p;
     p.Header = [NumeroRemessa] {
-        traceSicredi(QStringLiteral("GeraRemessa400.Header"), QStringLiteral("BOLSICREDI410"));
+        TraceExec(QStringLiteral("GeraRemessa400.Header"), QStringLiteral("BOLSICREDI410"));
         const TVXBolConfig &c = BolConfig;
         std::array<QString, cpFontes> v;
         v[cpCodigo] = GetCodigoCedente();
@@ -295,7 +290,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         return MontarRegistro(tabela("Header400Sicredi"), v);
     };
     p.Detalhe = [](int Slot, TVXBolDados &T, TRegistros &R) {
-        traceSicredi(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLSICREDI420"));
+        TraceExec(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLSICREDI420"));
         const TVXBolConfig &c = BolConfig;
         const TVXBolPessoa &pg = T.Pagador;
         const bool modalidadeA = modalidadeASicredi();
@@ -357,7 +352,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         }
     };
     p.Trailer = [](int Sequencia) {
-        traceSicredi(QStringLiteral("GeraRemessa400.Trailer"), QStringLiteral("BOLSICREDI430"));
+        TraceExec(QStringLiteral("GeraRemessa400.Trailer"), QStringLiteral("BOLSICREDI430"));
         std::array<QString, cpFontes> v;
         v[cpCodigo] = GetCodigoCedente();
         v[cpSequencia] = QString::number(Sequencia);
@@ -368,13 +363,13 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
 
 void GeraRemessa240(const QString &Arquivo, int NumeroRemessa)
 {
-    traceSicredi(QStringLiteral("GeraRemessa240"), QStringLiteral("BOLSICREDI300"));
+    TraceExec(QStringLiteral("GeraRemessa240"), QStringLiteral("BOLSICREDI300"));
     vxremessa::GravarRemessa240(Arquivo, Partes240(NumeroRemessa));
 }
 
 void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
 {
-    traceSicredi(QStringLiteral("GeraRemessa400"), QStringLiteral("BOLSICREDI400"));
+    TraceExec(QStringLiteral("GeraRemessa400"), QStringLiteral("BOLSICREDI400"));
     vxremessa::GravarRemessa400(Arquivo, Partes400(NumeroRemessa));
 }
 
