@@ -103,6 +103,20 @@ QByteArray MontarRemessa240(const TRemessa240 &Partes)
     return r.Bytes();
 }
 
+void Headers240(TRemessa240 &Partes, std::span<const TCampoCNAB> arquivo, std::span<const TCampoCNAB> lote,
+                std::function<std::array<QString, cpFontes>()> valores, const QString &codigoArquivo,
+                const QString &codigoLote)
+{
+    Partes.HeaderArquivo = [arquivo, valores, codigoArquivo] {
+        TraceExec(QStringLiteral("GeraRemessa240.HeaderArquivo"), codigoArquivo);
+        return cnab::MontarRegistro(arquivo, valores());
+    };
+    Partes.HeaderLote = [lote, valores, codigoLote] {
+        TraceExec(QStringLiteral("GeraRemessa240.HeaderLote"), codigoLote);
+        return cnab::MontarRegistro(lote, valores());
+    };
+}
+
 void GravarRemessa400(const QString &Arquivo, const TRemessa400 &Partes)
 {
     gravarArquivoRemessa(Arquivo, MontarRemessa400(Partes));
@@ -293,6 +307,21 @@ bool Preenchido(const QString &valor, const QString &mensagem)
     return false;
 }
 
+bool TemJuros()
+{
+    return BolConfig.Titulo.ValorJuros != 0;
+}
+
+bool TemMulta()
+{
+    return BolConfig.Titulo.ValorMulta != 0;
+}
+
+bool TemDesconto(int Slot)
+{
+    return BolTitulos.Item(Slot).ValorDesconto != rtl::Currency() || BolConfig.Titulo.ValorDesconto != 0;
+}
+
 QString DataJuros(bool TemJuros, int Slot, bool cnab240)
 {
     if (!TemJuros)
@@ -308,10 +337,9 @@ QString DataMulta(bool TemMulta, int Slot)
 
 QString DataDesconto(int Slot, bool cnab240)
 {
-    const TVXBolDados &titulo = BolTitulos.Item(Slot);
-    if (titulo.ValorDesconto == rtl::Currency() && BolConfig.Titulo.ValorDesconto == 0)
+    if (!TemDesconto(Slot))
         return Zeros(cnab240 ? 8 : 6);
-    const QDate data = titulo.Vencimento.addDays(-BolConfig.Titulo.DataDesconto);
+    const QDate data = BolTitulos.Item(Slot).Vencimento.addDays(-BolConfig.Titulo.DataDesconto);
     return cnab240 ? Data8(data) : Data6(data);
 }
 

@@ -27,16 +27,6 @@ using namespace cnab;
 
 // ---- CNAB 400 records
 
-bool temJurosBanrisul041()
-{
-    return BolConfig.Titulo.ValorJuros != 0;
-}
-
-bool temMultaBanrisul041()
-{
-    return BolConfig.Titulo.ValorMulta != 0;
-}
-
 bool soDigitosBanrisul041(const QString &texto)
 {
     for (const QChar c : texto)
@@ -208,11 +198,10 @@ QString GetDataDesconto(const QString &Layout, int Indice)
 {
     TraceExec(QStringLiteral("GetDataDesconto"), QStringLiteral("BOLBANRISUL15"));
     const bool cnab240 = Layout == QLatin1String("240");
-    const TVXBolDados &titulo = BolTitulos.Item(Indice);
-    if (titulo.ValorDesconto == rtl::Currency() && BolConfig.Titulo.ValorDesconto == 0)
-        return cnab240 ? vxremessa::Zeros(8) : vxremessa::Brancos(6);
-    const QDate data = titulo.Vencimento.addDays(-BolConfig.Titulo.DataDesconto);
-    return cnab240 ? vxremessa::Data8(data) : vxremessa::Data6(data);
+    // Without a discount the CNAB 400 field is blank here, not zeros.
+    if (!cnab240 && !vxremessa::TemDesconto(Indice))
+        return vxremessa::Brancos(6);
+    return vxremessa::DataDesconto(Indice, cnab240);
 }
 
 QString GetCodigoMulta(bool TemMulta, const QString &Layout)
@@ -295,8 +284,8 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
             f.Emissao = GetResponsavelEmissao(QStringLiteral("240"));
             f.Especie = GetEspecieDoc();
             f.Aceite = GetAceite();
-            f.Juros = temJurosBanrisul041();
-            f.Multa = temMultaBanrisul041();
+            f.Juros = vxremessa::TemJuros();
+            f.Multa = vxremessa::TemMulta();
             f.CodigoJuros = GetCodigoJuros(f.Juros, QStringLiteral("240"));
             f.CodigoProtesto = GetCodigoProtesto(QStringLiteral("240"));
             f.DiasProtesto = Dias(c.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
@@ -390,8 +379,8 @@ vxremessa::TRemessa400 Partes400()
             f.Emissao = GetResponsavelEmissao(QStringLiteral("400"));
             f.Aceite = GetAceite();
             f.Instrucao1 = GetCodigoProtesto(QStringLiteral("400"));
-            f.Instrucao2 = GetCodigoMulta(temMultaBanrisul041(), QStringLiteral("400"));
-            f.Juros = temJurosBanrisul041();
+            f.Instrucao2 = GetCodigoMulta(vxremessa::TemMulta(), QStringLiteral("400"));
+            f.Juros = vxremessa::TemJuros();
             f.CodigoJuros = GetCodigoJuros(f.Juros, QStringLiteral("400"));
             f.Multa = QString::number(std::llround(c.Titulo.ValorMulta * 10));
             f.DiasJuros = Dias(c.Titulo.DataJuros, 2, QStringLiteral("CFB_TITULO_DATAJUROS"));

@@ -23,11 +23,7 @@ using namespace cnab;
 
 // ---- field helpers
 
-QString GetTipoInsc(const QString &CPFCNPJ)
-{
-    TraceExec(QStringLiteral("GetTipoInsc : String"), QStringLiteral("BOLBIC320_100"));
-    return vxremessa::GetTipoInsc(CPFCNPJ);
-}
+constexpr vxremessa::TRastreada<vxremessa::GetTipoInsc> GetTipoInsc{"GetTipoInsc : String", "BOLBIC320_100"};
 
 QString GetEspecieDoc()
 {

@@ -27,23 +27,13 @@ using namespace cnab;
 
 // ---- field helpers
 
-QString GetResponsavelEmissao()
-{
-    TraceExec(QStringLiteral("GetResponsavelEmissao : String"), QStringLiteral("BOLBRADESCO100"));
-    return vxremessa::ResponsavelEmissao();
-}
+constexpr vxremessa::TRastreada<vxremessa::ResponsavelEmissao> GetResponsavelEmissao{
+    "GetResponsavelEmissao : String", "BOLBRADESCO100"};
 
-QString GetCodigoCedente()
-{
-    TraceExec(QStringLiteral("GetCodigoCedente : String"), QStringLiteral("BOLBRADESCO110"));
-    return vxremessa::CodigoCedente();
-}
+constexpr vxremessa::TRastreada<vxremessa::CodigoCedente> GetCodigoCedente{"GetCodigoCedente : String",
+                                                                           "BOLBRADESCO110"};
 
-QString GetTipoInsc(const QString &CPFCNPJ)
-{
-    TraceExec(QStringLiteral("GetTipoInsc : String"), QStringLiteral("BOLBRADESCO120"));
-    return vxremessa::GetTipoInsc(CPFCNPJ);
-}
+constexpr vxremessa::TRastreada<vxremessa::GetTipoInsc> GetTipoInsc{"GetTipoInsc : String", "BOLBRADESCO120"};
 
 QString GetEspecieDoc()
 {
@@ -58,17 +48,11 @@ QString GetCodigoMulta()
     return BolConfig.Titulo.ValorMulta != 0 ? QStringLiteral("2") : QStringLiteral("0");
 }
 
-QString GetCodigoProtesto()
-{
-    TraceExec(QStringLiteral("GetCodigoProtesto : String"), QStringLiteral("BOLBRADESCO150"));
-    return vxremessa::CodigoProtesto400();
-}
+constexpr vxremessa::TRastreada<vxremessa::CodigoProtesto400> GetCodigoProtesto{"GetCodigoProtesto : String",
+                                                                                "BOLBRADESCO150"};
 
-QString GetDiasProtesto()
-{
-    TraceExec(QStringLiteral("GetDiasProtesto : String"), QStringLiteral("BOLBRADESCO160"));
-    return vxremessa::DiasProtesto400();
-}
+constexpr vxremessa::TRastreada<vxremessa::DiasProtesto400> GetDiasProtesto{"GetDiasProtesto : String",
+                                                                            "BOLBRADESCO160"};
 
 QString GetDataDesconto(int Slot)
 {

@@ -53,16 +53,6 @@ QString ultimoCaractereBB(const QString &valor)
     return t.isEmpty() ? QStringLiteral("0") : t.right(1);
 }
 
-bool temJurosBB()
-{
-    return BolConfig.Titulo.ValorJuros != 0;
-}
-
-bool temMultaBB()
-{
-    return BolConfig.Titulo.ValorMulta != 0;
-}
-
 // A 6-digit convênio outside carteiras 12, 15, 17 and 18 (and outside the
 // 17-digit numbers) joins only five digits of the number: a longer number
 // would lose its own digits, so it is refused; a shorter one is written in
@@ -364,8 +354,8 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
     const QString linha2 = bol_getlinhainstrucao(2, 40);
     p.Detalhe = [linha1, linha2](int Slot, TVXBolDados &T, vxremessa::TRegistros &Segmentos) {
         const TVXBolConta &conta = BolConfig.Conta;
-        const bool juros = temJurosBB();
-        const bool multa = temMultaBB();
+        const bool juros = vxremessa::TemJuros();
+        const bool multa = vxremessa::TemMulta();
         std::array<QString, cpFontes> v;
         v[cpAgencia] = vxremessa::Digitos(conta.Agencia);
         v[cpAgenciaDV] = primeiroDigitoBB(conta.AgenciaDV);
@@ -442,7 +432,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
     const QString linha1 = bol_getlinhainstrucao(1, 40);
     p.Detalhe = [linha1](int Slot, TVXBolDados &T, vxremessa::TRegistros &Registros) {
         const TVXBolConta &conta = BolConfig.Conta;
-        const bool multa = temMultaBB();
+        const bool multa = vxremessa::TemMulta();
         const bool tipo7 = GetInicioTransacao400() == QLatin1String("7");
         std::array<QString, cpFontes> v;
         v[cpInicio] = GetInicioTransacao400();

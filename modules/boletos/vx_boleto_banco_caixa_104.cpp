@@ -33,11 +33,8 @@ QString GetCodigoCedente()
     return vxremessa::CodigoCedente();
 }
 
-QString GetTipoInsc(const QString &CPFCNPJ)
-{
-    TraceExec(QStringLiteral("GetTipoInsc : String"), QStringLiteral("BOLCAIXA104_120"));
-    return vxremessa::GetTipoInsc(CPFCNPJ);
-}
+constexpr vxremessa::TRastreada<vxremessa::GetTipoInsc> GetTipoInsc{"GetTipoInsc : String",
+                                                                    "BOLCAIXA104_120"};
 
 QString GetEspecieDoc()
 {
@@ -65,11 +62,7 @@ QString GetCodigoBaixa()
     return BolConfig.Titulo.DataBaixa != 0 ? QStringLiteral("1") : QStringLiteral("2");
 }
 
-QString GetAceite()
-{
-    TraceExec(QStringLiteral("GetAceite : String"), QStringLiteral("BOLCAIXA104_160"));
-    return vxremessa::Aceite();
-}
+constexpr vxremessa::TRastreada<vxremessa::Aceite> GetAceite{"GetAceite : String", "BOLCAIXA104_160"};
 
 QString GetCodigoJuros(bool TemJuros)
 {
@@ -83,30 +76,19 @@ QString GetDataJuros(bool TemJuros, int Slot)
     return vxremessa::DataJuros(TemJuros, Slot);
 }
 
-bool temDescontoCaixa104(int Slot)
-{
-    return BolTitulos.Item(Slot).ValorDesconto != rtl::Currency() || BolConfig.Titulo.ValorDesconto != 0;
-}
-
-QString GetCodigoDesconto(int Slot)
-{
-    TraceExec(QStringLiteral("GetCodigoDesconto : String"), QStringLiteral("BOLCAIXA104_190"));
-    return vxremessa::CodigoDesconto(Slot);
-}
+constexpr vxremessa::TRastreada<vxremessa::CodigoDesconto> GetCodigoDesconto{"GetCodigoDesconto : String",
+                                                                             "BOLCAIXA104_190"};
 
 QString GetDataDesconto(int Slot)
 {
     TraceExec(QStringLiteral("GetDataDesconto : String"), QStringLiteral("BOLCAIXA104_200"));
-    if (!temDescontoCaixa104(Slot))
+    if (!vxremessa::TemDesconto(Slot))
         return vxremessa::Zeros(8);
     return vxremessa::Data8(BolTitulos.Item(Slot).Vencimento.addDays(-BolConfig.Titulo.DataDesconto));
 }
 
-QString GetValorDesconto(int Slot, const QString &Layout)
-{
-    TraceExec(QStringLiteral("GetValorDesconto : String"), QStringLiteral("BOLCAIXA104_210"));
-    return vxremessa::GetValorDesconto(Slot, Layout);
-}
+constexpr vxremessa::TRastreada<vxremessa::GetValorDesconto> GetValorDesconto{"GetValorDesconto : String",
+                                                                              "BOLCAIXA104_210"};
 
 QString GetCodigoMulta(bool TemMulta)
 {
@@ -114,11 +96,8 @@ QString GetCodigoMulta(bool TemMulta)
     return TemMulta ? QStringLiteral("2") : QStringLiteral("0");
 }
 
-QString GetDataMulta(bool TemMulta, int Slot)
-{
-    TraceExec(QStringLiteral("GetDataMulta : String"), QStringLiteral("BOLCAIXA104_230"));
-    return vxremessa::DataMulta(TemMulta, Slot);
-}
+constexpr vxremessa::TRastreada<vxremessa::DataMulta> GetDataMulta{"GetDataMulta : String",
+                                                                   "BOLCAIXA104_230"};
 
 } // namespace
 

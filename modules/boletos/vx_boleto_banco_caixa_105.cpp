@@ -33,16 +33,6 @@ QString ultimosCaixa105(const QString &texto, int n)
     return texto.size() > n ? texto.right(n) : texto;
 }
 
-bool temJurosCaixa105()
-{
-    return BolConfig.Titulo.ValorJuros != 0;
-}
-
-bool temMultaCaixa105()
-{
-    return BolConfig.Titulo.ValorMulta != 0;
-}
-
 // The values of the two headers: the same beneficiary fields in both.
 std::array<QString, cpFontes> valoresHeaderCaixa105(int NumeroRemessa)
 {
@@ -215,12 +205,7 @@ QString GetCodigoDesconto(int Indice)
 QString GetDataDesconto(const QString &Layout, int Indice)
 {
     TraceExec(QStringLiteral("GetDataDesconto"), QStringLiteral("BOLCAIXA10517"));
-    const bool cnab240 = Layout == QLatin1String("240");
-    const TVXBolDados &titulo = BolTitulos.Item(Indice);
-    if (titulo.ValorDesconto == rtl::Currency() && BolConfig.Titulo.ValorDesconto == 0)
-        return vxremessa::Zeros(cnab240 ? 8 : 6);
-    const QDate data = titulo.Vencimento.addDays(-BolConfig.Titulo.DataDesconto);
-    return cnab240 ? vxremessa::Data8(data) : vxremessa::Data6(data);
+    return vxremessa::DataDesconto(Indice, Layout == QLatin1String("240"));
 }
 
 QString GetCodigoMulta(bool TemMulta)
@@ -258,14 +243,10 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
 {
     using namespace vxremessa;
     TRemessa240 p;
-    p.HeaderArquivo = [NumeroRemessa] {
-        TraceExec(QStringLiteral("GeraRemessa240.HeaderArquivo"), QStringLiteral("BOLCAIXA105310"));
-        return MontarRegistro(tabela("HeaderArquivoCaixa105"), valoresHeaderCaixa105(NumeroRemessa));
-    };
-    p.HeaderLote = [NumeroRemessa] {
-        TraceExec(QStringLiteral("GeraRemessa240.HeaderLote"), QStringLiteral("BOLCAIXA105320"));
-        return MontarRegistro(tabela("HeaderLoteCaixa105"), valoresHeaderCaixa105(NumeroRemessa));
-    };
+    Headers240(
+        p, tabela("HeaderArquivoCaixa105"), tabela("HeaderLoteCaixa105"),
+        [NumeroRemessa] { return valoresHeaderCaixa105(NumeroRemessa); }, QStringLiteral("BOLCAIXA105310"),
+        QStringLiteral("BOLCAIXA105320"));
     // What the configuration fixes for every title, read once per file.
     struct Fixos
     {
@@ -292,8 +273,8 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
             f.DiasProtesto = Dias(c.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
             f.CodigoBaixa = GetCodigoBaixa();
             f.DiasBaixa = Dias(c.Titulo.DataBaixa, 3, QStringLiteral("CFB_TITULO_DATABAIXA"));
-            f.Juros = temJurosCaixa105();
-            f.TemMulta = temMultaCaixa105();
+            f.Juros = vxremessa::TemJuros();
+            f.TemMulta = vxremessa::TemMulta();
             f.Multa = Numero(std::llround(c.Titulo.ValorMulta * 100), 15);
             f.Linha1 = bol_getlinhainstrucao(1, 40);
             f.Linha2 = bol_getlinhainstrucao(2, 40);
@@ -381,7 +362,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
             f.DiasProtesto = Dias(c.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
             f.Inicio = GetInicioTransacao400();
             f.Linha1 = bol_getlinhainstrucao(1, 30);
-            f.TemMulta = temMultaCaixa105();
+            f.TemMulta = vxremessa::TemMulta();
             f.Mensagem = f.Instrucao3 == QLatin1String("01");
             if (f.Mensagem)
                 for (int linha = 2; linha <= 7; ++linha)

@@ -54,27 +54,10 @@ QString especieCecred(std::span<const TEspecieCecred> tabela, const QString &esp
 
 // ---- field helpers
 
-QString GetTipoInsc(const QString &CPFCNPJ)
-{
-    TraceExec(QStringLiteral("GetTipoInsc : String"), QStringLiteral("BOLCECRED100"));
-    return vxremessa::GetTipoInsc(CPFCNPJ);
-}
+constexpr vxremessa::TRastreada<vxremessa::GetTipoInsc> GetTipoInsc{"GetTipoInsc : String", "BOLCECRED100"};
 
-QString GetResponsavelEmissao()
-{
-    TraceExec(QStringLiteral("GetResponsavelEmissao : String"), QStringLiteral("BOLCECRED110"));
-    return vxremessa::ResponsavelEmissao();
-}
-
-bool temJurosCecred()
-{
-    return BolConfig.Titulo.ValorJuros != 0;
-}
-
-bool temMultaCecred()
-{
-    return BolConfig.Titulo.ValorMulta != 0;
-}
+constexpr vxremessa::TRastreada<vxremessa::ResponsavelEmissao> GetResponsavelEmissao{
+    "GetResponsavelEmissao : String", "BOLCECRED110"};
 
 QString GetCodigoProtesto(const QString &Layout)
 {
@@ -100,11 +83,7 @@ QString GetDiasProtesto()
     return vxremessa::Brancos(2);
 }
 
-QString GetAceite()
-{
-    TraceExec(QStringLiteral("GetAceite : String"), QStringLiteral("BOLCECRED140"));
-    return vxremessa::Aceite();
-}
+constexpr vxremessa::TRastreada<vxremessa::Aceite> GetAceite{"GetAceite : String", "BOLCECRED140"};
 
 QString GetCodigoJuros(bool TemJuros)
 {
@@ -112,17 +91,11 @@ QString GetCodigoJuros(bool TemJuros)
     return TemJuros ? QStringLiteral("2") : QStringLiteral("3");
 }
 
-QString GetCodigoDesconto(int Slot)
-{
-    TraceExec(QStringLiteral("GetCodigoDesconto : String"), QStringLiteral("BOLCECRED160"));
-    return vxremessa::CodigoDesconto(Slot);
-}
+constexpr vxremessa::TRastreada<vxremessa::CodigoDesconto> GetCodigoDesconto{"GetCodigoDesconto : String",
+                                                                             "BOLCECRED160"};
 
-QString GetValorDesconto(int Slot, const QString &Layout)
-{
-    TraceExec(QStringLiteral("GetValorDesconto : String"), QStringLiteral("BOLCECRED170"));
-    return vxremessa::GetValorDesconto(Slot, Layout);
-}
+constexpr vxremessa::TRastreada<vxremessa::GetValorDesconto> GetValorDesconto{"GetValorDesconto : String",
+                                                                              "BOLCECRED170"};
 
 QString GetCodigoMulta(bool TemMulta, const QString &Layout)
 {
@@ -270,19 +243,13 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         v[cpRemessa] = QString::number(NumeroRemessa);
         return v;
     };
-    p.HeaderArquivo = [header] {
-        TraceExec(QStringLiteral("GeraRemessa240.HeaderArquivo"), QStringLiteral("BOLCECRED310"));
-        return MontarRegistro(tabela("HeaderArquivoCecred"), header());
-    };
-    p.HeaderLote = [header] {
-        TraceExec(QStringLiteral("GeraRemessa240.HeaderLote"), QStringLiteral("BOLCECRED320"));
-        return MontarRegistro(tabela("HeaderLoteCecred"), header());
-    };
+    Headers240(p, tabela("HeaderArquivoCecred"), tabela("HeaderLoteCecred"), header,
+               QStringLiteral("BOLCECRED310"), QStringLiteral("BOLCECRED320"));
     p.Detalhe = [config](int Slot, TVXBolDados &T, TRegistros &R) {
         TraceExec(QStringLiteral("GeraRemessa240.Detalhe"), QStringLiteral("BOLCECRED330"));
         const TVXBolConfig &c = BolConfig;
         const QString layout = QStringLiteral("240");
-        const bool juros = temJurosCecred();
+        const bool juros = vxremessa::TemJuros();
         std::array<QString, cpFontes> v;
         v[cpNossoNumero] = GetNossoNumero(Slot, layout);
         // The document type is a number: anything else stops the run naming it.
@@ -314,7 +281,7 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         const auto q = febraban240::ValoresQ(R.Proximo(), GetTipoInsc(pg.CPFCNPJ), pg);
         R.Adicionar(MontarRegistro(tabela("SegmentoQCecred"), q));
 
-        const bool multa = temMultaCecred();
+        const bool multa = vxremessa::TemMulta();
         const auto r = febraban240::ValoresR({R.Proximo(), GetCodigoMulta(multa, layout),
                                               GetDataMulta(multa, layout, Slot), multaCecred(),
                                               config->Linha1, config->Linha2});
@@ -398,7 +365,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         v[cpSequencia] = QString::number(R.Proximo());
         R.Adicionar(MontarRegistro(tabela("Tipo7Cecred"), v));
 
-        const bool multa = temMultaCecred();
+        const bool multa = vxremessa::TemMulta();
         std::array<QString, cpFontes> m;
         m[cpCodigoMulta] = GetCodigoMulta(multa, layout);
         m[cpDataMulta] = GetDataMulta(multa, layout, Slot);

@@ -53,17 +53,10 @@ QString GetResponsavelEmissao()
     return BolConfig.Conta.BancoEmite ? QStringLiteral("S") : QStringLiteral(" ");
 }
 
-QString GetCodigoCedente()
-{
-    TraceExec(QStringLiteral("GetCodigoCedente : String"), QStringLiteral("BOLHSBC399_110"));
-    return vxremessa::CodigoCedente();
-}
+constexpr vxremessa::TRastreada<vxremessa::CodigoCedente> GetCodigoCedente{"GetCodigoCedente : String",
+                                                                           "BOLHSBC399_110"};
 
-QString GetTipoInsc(const QString &CPFCNPJ)
-{
-    TraceExec(QStringLiteral("GetTipoInsc : String"), QStringLiteral("BOLHSBC399_120"));
-    return vxremessa::GetTipoInsc(CPFCNPJ);
-}
+constexpr vxremessa::TRastreada<vxremessa::GetTipoInsc> GetTipoInsc{"GetTipoInsc : String", "BOLHSBC399_120"};
 
 QString GetEspecieDoc()
 {
@@ -72,11 +65,7 @@ QString GetEspecieDoc()
                                  QStringLiteral("01|02|03|05|10|08|09|98|"), QStringLiteral("01"));
 }
 
-QString GetAceite()
-{
-    TraceExec(QStringLiteral("GetAceite : String"), QStringLiteral("BOLHSBC399_140"));
-    return vxremessa::Aceite();
-}
+constexpr vxremessa::TRastreada<vxremessa::Aceite> GetAceite{"GetAceite : String", "BOLHSBC399_140"};
 
 QString GetInstrucao1()
 {

@@ -28,11 +28,7 @@ using namespace cnab;
 
 // ---- field helpers
 
-QString GetTipoInsc(const QString &CPFCNPJ)
-{
-    TraceExec(QStringLiteral("GetTipoInsc : String"), QStringLiteral("BOLITAU100"));
-    return vxremessa::GetTipoInsc(CPFCNPJ);
-}
+constexpr vxremessa::TRastreada<vxremessa::GetTipoInsc> GetTipoInsc{"GetTipoInsc : String", "BOLITAU100"};
 
 QString GetEspecieDoc(const QString &Layout)
 {
@@ -68,21 +64,7 @@ QString GetCodigoBaixa()
     return BolConfig.Titulo.DataBaixa != 0 ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-QString GetAceite()
-{
-    TraceExec(QStringLiteral("GetAceite : String"), QStringLiteral("BOLITAU140"));
-    return vxremessa::Aceite();
-}
-
-bool temJurosItau()
-{
-    return BolConfig.Titulo.ValorJuros != 0;
-}
-
-bool temMultaItau()
-{
-    return BolConfig.Titulo.ValorMulta != 0;
-}
+constexpr vxremessa::TRastreada<vxremessa::Aceite> GetAceite{"GetAceite : String", "BOLITAU140"};
 
 QString GetCodigoMulta(bool TemMulta)
 {
@@ -102,17 +84,10 @@ QString GetDataDesconto(const QString &Layout, int Slot)
     return vxremessa::DataDesconto(Slot, Layout == QLatin1String("240"));
 }
 
-QString GetDataMulta(bool TemMulta, int Slot)
-{
-    TraceExec(QStringLiteral("GetDataMulta : String"), QStringLiteral("BOLITAU180"));
-    return vxremessa::DataMulta(TemMulta, Slot);
-}
+constexpr vxremessa::TRastreada<vxremessa::DataMulta> GetDataMulta{"GetDataMulta : String", "BOLITAU180"};
 
-QString GetValorDesconto(int Slot, const QString &Layout)
-{
-    TraceExec(QStringLiteral("GetValorDesconto : String"), QStringLiteral("BOLITAU190"));
-    return vxremessa::GetValorDesconto(Slot, Layout);
-}
+constexpr vxremessa::TRastreada<vxremessa::GetValorDesconto> GetValorDesconto{"GetValorDesconto : String",
+                                                                              "BOLITAU190"};
 
 QString GetMensagem()
 {
@@ -261,7 +236,7 @@ vxremessa::TRemessa240 Partes240()
         v[cpEspecie] = GetEspecieDoc(QStringLiteral("240"));
         v[cpAceite] = GetAceite();
         v[cpEmissao] = Data8(T.DataDocumento);
-        v[cpDataJuros] = GetDataJuros(temJurosItau(), QStringLiteral("240"), Slot);
+        v[cpDataJuros] = GetDataJuros(vxremessa::TemJuros(), QStringLiteral("240"), Slot);
         v[cpJuros] = Dinheiro(bol_getvalorjuros(Slot), 15);
         v[cpDataDesconto] = GetDataDesconto(QStringLiteral("240"), Slot);
         v[cpValorDesconto] = GetValorDesconto(Slot, QStringLiteral("240"));
@@ -284,7 +259,7 @@ vxremessa::TRemessa240 Partes240()
         q[cpUF] = pg.EndUF;
         R.Adicionar(MontarRegistro(tabela("SegmentoQItau"), q));
 
-        const bool multa = temMultaItau();
+        const bool multa = vxremessa::TemMulta();
         std::array<QString, cpFontes> r;
         r[cpSequencia] = QString::number(R.Proximo());
         r[cpCodigoMulta] = GetCodigoMulta(multa);
@@ -381,12 +356,12 @@ vxremessa::TRemessa400 Partes400()
         v[cpCidade] = pg.EndCidade;
         v[cpUF] = pg.EndUF;
         v[cpMensagem] = GetMensagem();
-        v[cpDataJuros] = GetDataJuros(temJurosItau(), QStringLiteral("400"), Slot);
+        v[cpDataJuros] = GetDataJuros(vxremessa::TemJuros(), QStringLiteral("400"), Slot);
         v[cpDiasProtesto] = Dias(c.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
         v[cpSequencia] = QString::number(R.Proximo());
         R.Adicionar(MontarRegistro(tabela("Tipo1Itau"), v));
 
-        const bool multa = temMultaItau();
+        const bool multa = vxremessa::TemMulta();
         if (!multa)
             return;
         std::array<QString, cpFontes> m;

@@ -40,11 +40,6 @@ bool carteiraDeDoisCaracteres()
     return false;
 }
 
-bool temMultaMercantil()
-{
-    return BolConfig.Titulo.ValorMulta != 0;
-}
-
 } // namespace
 
 QString GetCodigoCedente()
@@ -77,13 +72,13 @@ QString GetAceite()
 QString GetCodigoMulta()
 {
     TraceExec(QStringLiteral("GetCodigoMulta : String"), QStringLiteral("BOLMERCANTIL050"));
-    return temMultaMercantil() ? QStringLiteral("092") : QStringLiteral("000");
+    return vxremessa::TemMulta() ? QStringLiteral("092") : QStringLiteral("000");
 }
 
 QString GetDataMulta(int Slot)
 {
     TraceExec(QStringLiteral("GetDataMulta : String"), QStringLiteral("BOLMERCANTIL060"));
-    if (!temMultaMercantil())
+    if (!vxremessa::TemMulta())
         return vxremessa::Zeros(6);
     // CFB_TITULO_DATAJUROS counts the days after the due date from which
     // interest and fine run.

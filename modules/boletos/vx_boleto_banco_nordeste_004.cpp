@@ -24,17 +24,11 @@ using namespace cnab;
 
 // ---- field helpers
 
-QString GetResponsavelEmissao()
-{
-    TraceExec(QStringLiteral("GetResponsavelEmissao : String"), QStringLiteral("BOLNORDESTE004_100"));
-    return vxremessa::ResponsavelEmissao();
-}
+constexpr vxremessa::TRastreada<vxremessa::ResponsavelEmissao> GetResponsavelEmissao{
+    "GetResponsavelEmissao : String", "BOLNORDESTE004_100"};
 
-QString GetTipoInsc(const QString &CPFCNPJ)
-{
-    TraceExec(QStringLiteral("GetTipoInsc : String"), QStringLiteral("BOLNORDESTE004_110"));
-    return vxremessa::GetTipoInsc(CPFCNPJ);
-}
+constexpr vxremessa::TRastreada<vxremessa::GetTipoInsc> GetTipoInsc{"GetTipoInsc : String",
+                                                                    "BOLNORDESTE004_110"};
 
 QString GetEspecieDoc()
 {
@@ -43,17 +37,11 @@ QString GetEspecieDoc()
                                  QStringLiteral("01|02|03|04|11|12|19|"), QStringLiteral("01"));
 }
 
-QString GetCodigoProtesto()
-{
-    TraceExec(QStringLiteral("GetCodigoProtesto : String"), QStringLiteral("BOLNORDESTE004_130"));
-    return vxremessa::CodigoProtesto400();
-}
+constexpr vxremessa::TRastreada<vxremessa::CodigoProtesto400> GetCodigoProtesto{"GetCodigoProtesto : String",
+                                                                                "BOLNORDESTE004_130"};
 
-QString GetDiasProtesto()
-{
-    TraceExec(QStringLiteral("GetDiasProtesto : String"), QStringLiteral("BOLNORDESTE004_140"));
-    return vxremessa::DiasProtesto400();
-}
+constexpr vxremessa::TRastreada<vxremessa::DiasProtesto400> GetDiasProtesto{"GetDiasProtesto : String",
+                                                                            "BOLNORDESTE004_140"};
 
 QString GetDataDesconto(int Slot)
 {

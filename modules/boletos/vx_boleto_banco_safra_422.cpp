@@ -22,11 +22,6 @@ using enum vxremessa::TFonte;
 
 using namespace cnab;
 
-bool temDescontoSafra(int Slot)
-{
-    return BolTitulos.Item(Slot).ValorDesconto != rtl::Currency() || BolConfig.Titulo.ValorDesconto != 0;
-}
-
 } // namespace
 
 QString GetCodigoCedente()
@@ -85,7 +80,7 @@ QString GetDiasProtesto()
 QString GetDataDesconto(int Slot)
 {
     TraceExec(QStringLiteral("GetDataDesconto : String"), QStringLiteral("BOLSAFRA090"));
-    if (!temDescontoSafra(Slot))
+    if (!vxremessa::TemDesconto(Slot))
         return vxremessa::Zeros(6);
     return vxremessa::Data6(BolTitulos.Item(Slot).Vencimento.addDays(-BolConfig.Titulo.DataDesconto));
 }

@@ -27,11 +27,8 @@ using namespace cnab;
 
 // ---- field helpers
 
-QString GetTipoInsc(const QString &CPFCNPJ)
-{
-    TraceExec(QStringLiteral("GetTipoInsc : String"), QStringLiteral("BOLSANTANDER100"));
-    return vxremessa::GetTipoInsc(CPFCNPJ);
-}
+constexpr vxremessa::TRastreada<vxremessa::GetTipoInsc> GetTipoInsc{"GetTipoInsc : String",
+                                                                    "BOLSANTANDER100"};
 
 QString GetCodigoProtesto(const QString &Layout)
 {
@@ -54,21 +51,7 @@ QString GetCodigoBaixa()
     return BolConfig.Titulo.DataBaixa != 0 ? QStringLiteral("1") : QStringLiteral("2");
 }
 
-QString GetAceite()
-{
-    TraceExec(QStringLiteral("GetAceite : String"), QStringLiteral("BOLSANTANDER140"));
-    return vxremessa::Aceite();
-}
-
-bool temJurosSantander()
-{
-    return BolConfig.Titulo.ValorJuros != 0;
-}
-
-bool temMultaSantander()
-{
-    return BolConfig.Titulo.ValorMulta != 0;
-}
+constexpr vxremessa::TRastreada<vxremessa::Aceite> GetAceite{"GetAceite : String", "BOLSANTANDER140"};
 
 QString GetCodigoJuros(bool TemJuros)
 {
@@ -76,17 +59,11 @@ QString GetCodigoJuros(bool TemJuros)
     return TemJuros ? QStringLiteral("2") : QStringLiteral("3");
 }
 
-QString GetCodigoDesconto(int Slot)
-{
-    TraceExec(QStringLiteral("GetCodigoDesconto : String"), QStringLiteral("BOLSANTANDER160"));
-    return vxremessa::CodigoDesconto(Slot);
-}
+constexpr vxremessa::TRastreada<vxremessa::CodigoDesconto> GetCodigoDesconto{"GetCodigoDesconto : String",
+                                                                             "BOLSANTANDER160"};
 
-QString GetValorDesconto(int Slot, const QString &Layout)
-{
-    TraceExec(QStringLiteral("GetValorDesconto : String"), QStringLiteral("BOLSANTANDER170"));
-    return vxremessa::GetValorDesconto(Slot, Layout);
-}
+constexpr vxremessa::TRastreada<vxremessa::GetValorDesconto> GetValorDesconto{"GetValorDesconto : String",
+                                                                              "BOLSANTANDER170"};
 
 QString GetCodigoMulta(bool TemMulta, const QString &Layout)
 {
@@ -108,11 +85,8 @@ QString GetDataDesconto(const QString &Layout, int Slot)
     return vxremessa::DataDesconto(Slot, Layout == QLatin1String("240"));
 }
 
-QString GetDataMulta(bool TemMulta, int Slot)
-{
-    TraceExec(QStringLiteral("GetDataMulta : String"), QStringLiteral("BOLSANTANDER210"));
-    return vxremessa::DataMulta(TemMulta, Slot);
-}
+constexpr vxremessa::TRastreada<vxremessa::DataMulta> GetDataMulta{"GetDataMulta : String",
+                                                                   "BOLSANTANDER210"};
 
 // The first character of an account setting through a table, `padrao`
 // for anything else.
@@ -308,7 +282,7 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         TraceExec(QStringLiteral("GeraRemessa240.Detalhe"), QStringLiteral("BOLSANTANDER330"));
         const TVXBolConfig &c = BolConfig;
         const QString layout = QStringLiteral("240");
-        const bool juros = temJurosSantander();
+        const bool juros = vxremessa::TemJuros();
         const QString conta = Digitos(c.Conta.Conta).right(9);
         std::array<QString, cpFontes> v;
         v[cpNossoNumero] = GetNossoNumero(Slot, layout);
@@ -343,7 +317,7 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         const auto q = febraban240::ValoresQ(R.Proximo(), GetTipoInsc(pg.CPFCNPJ), pg);
         R.Adicionar(MontarRegistro(tabela("SegmentoQSantander"), q));
 
-        const bool multa = temMultaSantander();
+        const bool multa = vxremessa::TemMulta();
         std::array<QString, cpFontes> r;
         r[cpSequencia] = QString::number(R.Proximo());
         r[cpCodigoMulta] = GetCodigoMulta(multa, layout);
@@ -394,9 +368,9 @@ vxremessa::TRemessa400 Partes400()
         v[cpTransmissao] = c.Conta.CodTransmissao;
         v[cpNumero] = T.NumeroDocumento.trimmed();
         v[cpNossoNumero] = GetNossoNumero(Slot, layout);
-        v[cpCodigoMulta] = GetCodigoMulta(temMultaSantander(), layout);
+        v[cpCodigoMulta] = GetCodigoMulta(vxremessa::TemMulta(), layout);
         v[cpMulta] = multaSantander(4);
-        v[cpDataJuros] = GetDataJuros(temJurosSantander(), layout, Slot);
+        v[cpDataJuros] = GetDataJuros(vxremessa::TemJuros(), layout, Slot);
         v[cpCarteira] = GetCarteira();
         v[cpVencimento] = Data6(T.Vencimento);
         v[cpValor] = Dinheiro(T.Valor, 13);

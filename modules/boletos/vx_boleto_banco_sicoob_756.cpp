@@ -26,32 +26,10 @@ using namespace cnab;
 
 // ---- field helpers
 
-QString GetTipoInsc(const QString &CPFCNPJ)
-{
-    TraceExec(QStringLiteral("GetTipoInsc : String"), QStringLiteral("BOLSICOOB100"));
-    return vxremessa::GetTipoInsc(CPFCNPJ);
-}
+constexpr vxremessa::TRastreada<vxremessa::GetTipoInsc> GetTipoInsc{"GetTipoInsc : String", "BOLSICOOB100"};
 
-QString GetResponsavelEmissao()
-{
-    TraceExec(QStringLiteral("GetResponsavelEmissao : String"), QStringLiteral("BOLSICOOB110"));
-    return vxremessa::ResponsavelEmissao();
-}
-
-bool temJurosSicoob()
-{
-    return BolConfig.Titulo.ValorJuros != 0;
-}
-
-bool temMultaSicoob()
-{
-    return BolConfig.Titulo.ValorMulta != 0;
-}
-
-bool temDescontoSicoob(int Slot)
-{
-    return BolTitulos.Item(Slot).ValorDesconto != rtl::Currency() || BolConfig.Titulo.ValorDesconto != 0;
-}
+constexpr vxremessa::TRastreada<vxremessa::ResponsavelEmissao> GetResponsavelEmissao{
+    "GetResponsavelEmissao : String", "BOLSICOOB110"};
 
 QString GetCodigoJuros(bool TemJuros)
 {
@@ -59,17 +37,11 @@ QString GetCodigoJuros(bool TemJuros)
     return TemJuros ? QStringLiteral("2") : QStringLiteral("0");
 }
 
-QString GetCodigoDesconto(int Slot)
-{
-    TraceExec(QStringLiteral("GetCodigoDesconto : String"), QStringLiteral("BOLSICOOB130"));
-    return vxremessa::CodigoDesconto(Slot);
-}
+constexpr vxremessa::TRastreada<vxremessa::CodigoDesconto> GetCodigoDesconto{"GetCodigoDesconto : String",
+                                                                             "BOLSICOOB130"};
 
-QString GetValorDesconto(int Slot, const QString &Layout)
-{
-    TraceExec(QStringLiteral("GetValorDesconto : String"), QStringLiteral("BOLSICOOB140"));
-    return vxremessa::GetValorDesconto(Slot, Layout);
-}
+constexpr vxremessa::TRastreada<vxremessa::GetValorDesconto> GetValorDesconto{"GetValorDesconto : String",
+                                                                              "BOLSICOOB140"};
 
 QString GetCodigoMulta(bool TemMulta)
 {
@@ -83,11 +55,7 @@ QString GetDataJuros(bool TemJuros, int Slot)
     return vxremessa::DataJuros(TemJuros, Slot);
 }
 
-QString GetDataMulta(bool TemMulta, int Slot)
-{
-    TraceExec(QStringLiteral("GetDataMulta : String"), QStringLiteral("BOLSICOOB170"));
-    return vxremessa::DataMulta(TemMulta, Slot);
-}
+constexpr vxremessa::TRastreada<vxremessa::DataMulta> GetDataMulta{"GetDataMulta : String", "BOLSICOOB170"};
 
 // The configured fine percentage with `casas` decimal places, as a whole number.
 QString multaSicoob(double fator)
@@ -188,7 +156,7 @@ QString GetDataDesconto(const QString &Layout, int Slot)
 {
     TraceExec(QStringLiteral("GetDataDesconto : String"), QStringLiteral("BOLSICOOB070"));
     const bool cnab240 = Layout == QLatin1String("240");
-    if (!temDescontoSicoob(Slot))
+    if (!vxremessa::TemDesconto(Slot))
         return vxremessa::Zeros(cnab240 ? 8 : 6);
     // Plus, not minus: the discount runs to that many days after the due date.
     const QDate data = BolTitulos.Item(Slot).Vencimento.addDays(BolConfig.Titulo.DataDesconto);
@@ -225,19 +193,13 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         v[cpRemessa] = QString::number(NumeroRemessa);
         return v;
     };
-    p.HeaderArquivo = [header] {
-        TraceExec(QStringLiteral("GeraRemessa240.HeaderArquivo"), QStringLiteral("BOLSICOOB310"));
-        return MontarRegistro(tabela("HeaderArquivoSicoob"), header());
-    };
-    p.HeaderLote = [header] {
-        TraceExec(QStringLiteral("GeraRemessa240.HeaderLote"), QStringLiteral("BOLSICOOB320"));
-        return MontarRegistro(tabela("HeaderLoteSicoob"), header());
-    };
+    Headers240(p, tabela("HeaderArquivoSicoob"), tabela("HeaderLoteSicoob"), header,
+               QStringLiteral("BOLSICOOB310"), QStringLiteral("BOLSICOOB320"));
     p.Detalhe = [config](int Slot, TVXBolDados &T, TRegistros &R) {
         TraceExec(QStringLiteral("GeraRemessa240.Detalhe"), QStringLiteral("BOLSICOOB330"));
         const TVXBolConfig &c = BolConfig;
         const QString layout = QStringLiteral("240");
-        const bool juros = temJurosSicoob();
+        const bool juros = vxremessa::TemJuros();
         std::array<QString, cpFontes> v;
         v[cpNossoNumero] = GetNossoNumero(Slot, layout);
         v[cpSequencia] = QString::number(R.Proximo());
@@ -266,7 +228,7 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         const auto q = febraban240::ValoresQ(R.Proximo(), GetTipoInsc(pg.CPFCNPJ), pg);
         R.Adicionar(MontarRegistro(tabela("SegmentoQSicoob"), q));
 
-        const bool multa = temMultaSicoob();
+        const bool multa = vxremessa::TemMulta();
         const auto r = febraban240::ValoresR({R.Proximo(), GetCodigoMulta(multa), GetDataMulta(multa, Slot),
                                               multaSicoob(100), config->Linha1, config->Linha2});
         R.Adicionar(MontarRegistro(tabela("SegmentoRSicoob"), r));

@@ -54,11 +54,7 @@ QString GetResponsavelEmissao(const QString &Layout)
     return banco ? QStringLiteral("1") : QStringLiteral("2");
 }
 
-QString GetTipoInsc(const QString &CPFCNPJ)
-{
-    TraceExec(QStringLiteral("GetTipoInsc : String"), QStringLiteral("BOLSICREDI110"));
-    return vxremessa::GetTipoInsc(CPFCNPJ);
-}
+constexpr vxremessa::TRastreada<vxremessa::GetTipoInsc> GetTipoInsc{"GetTipoInsc : String", "BOLSICREDI110"};
 
 QString GetTipoCobranca()
 {
@@ -95,11 +91,7 @@ QString GetCodigoMulta(bool TemMulta)
     return TemMulta ? QStringLiteral("2") : QStringLiteral("0");
 }
 
-QString GetDataMulta(bool TemMulta, int Slot)
-{
-    TraceExec(QStringLiteral("GetDataMulta : String"), QStringLiteral("BOLSICREDI170"));
-    return vxremessa::DataMulta(TemMulta, Slot);
-}
+constexpr vxremessa::TRastreada<vxremessa::DataMulta> GetDataMulta{"GetDataMulta : String", "BOLSICREDI170"};
 
 QString GetCodigoDesconto(int Slot)
 {
@@ -115,11 +107,8 @@ QString GetDataDesconto(const QString &Layout, int Slot)
     return vxremessa::DataDesconto(Slot, Layout == QLatin1String("240"));
 }
 
-QString GetValorDesconto(int Slot, const QString &Layout)
-{
-    TraceExec(QStringLiteral("GetValorDesconto : String"), QStringLiteral("BOLSICREDI200"));
-    return vxremessa::GetValorDesconto(Slot, Layout);
-}
+constexpr vxremessa::TRastreada<vxremessa::GetValorDesconto> GetValorDesconto{"GetValorDesconto : String",
+                                                                              "BOLSICREDI200"};
 
 QString GetCodigoProtesto(const QString &Layout)
 {
@@ -226,14 +215,8 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         v[cpNumero] = QString::number(NumeroRemessa);
         return v;
     };
-    p.HeaderArquivo = [cabecalho] {
-        TraceExec(QStringLiteral("GeraRemessa240.HeaderArquivo"), QStringLiteral("BOLSICREDI310"));
-        return MontarRegistro(tabela("HeaderArquivoSicredi"), cabecalho());
-    };
-    p.HeaderLote = [cabecalho] {
-        TraceExec(QStringLiteral("GeraRemessa240.HeaderLote"), QStringLiteral("BOLSICREDI320"));
-        return MontarRegistro(tabela("HeaderLoteSicredi"), cabecalho());
-    };
+    Headers240(p, tabela("HeaderArquivoSicredi"), tabela("HeaderLoteSicredi"), cabecalho,
+               QStringLiteral("BOLSICREDI310"), QStringLiteral("BOLSICREDI320"));
     p.Detalhe = [](int Slot, TVXBolDados &T, TRegistros &R) {
         TraceExec(QStringLiteral("GeraRemessa240.Detalhe"), QStringLiteral("BOLSICREDI330"));
         const TVXBolConfig &c = BolConfig;
