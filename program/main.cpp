@@ -1,6 +1,7 @@
 // Program entry: the store management program. The process comes up in a
 // fixed order (identity, main window, query module, main data module with the
 // start-up, in-memory tables) and goes down in the reverse order.
+#include "app_install.h"
 #include "bibglobal.h"
 #include "cashbook_install.h"
 #include "clientes.h"
@@ -10,7 +11,6 @@
 #include "dm_boletocentral.h"
 #include "dmquery.h"
 #include "dmtemp.h"
-#include "entrypoints.h"
 #include "exchange_install.h"
 #include "fiscal_install.h"
 #include "frmprincipal.h"
@@ -71,7 +71,7 @@ int main(int argc, char **argv)
     // The schema upgrade at start-up shows its progress in this window.
     compare_installprogresswindow();
     // The commands, windows and print routines of the areas built on the core.
-    InstallEntryPoints();
+    InstallAppEntryPoints();
     InstallCashBookWindows();
     InstallLookups();
     InstallCustomerEntryPoints();

@@ -1,8 +1,5 @@
 #include "entrypoints.h"
 
-#include "dm.h"
-#include "frmprincipal.h"
-
 #include "platform/ui/form.h"
 
 #include <QHBoxLayout>
@@ -158,19 +155,3 @@ void ShowPlaceholder(const QString &caption)
 }
 
 } // namespace entrypoints
-
-void InstallEntryPoints()
-{
-    // The areas built on the application core add their install calls here.
-    frmprincipal::InstalarEntradas();
-    // The general commands of the case grids' action menus.
-    TDM::RegistrarComandosGerais();
-    // Purchases and goods receipt, item discounts, sale duplication.
-    TDM::RegistrarComandosCompras();
-    // The rental commands of the pending-returns and reservations grids.
-    TDM::RegistrarComandosLocacao();
-    // The cash-book commands of the case grids' action menus.
-    TDM::RegistrarComandosCaixa();
-    // The delivery commands of the pending-deliveries grid.
-    TDM::RegistrarComandosEntregas();
-}

@@ -55,6 +55,3 @@ void RunPrint(const QString &name, const QVariantList &args = {}, const QString 
 void ShowPlaceholder(const QString &caption);
 
 } // namespace entrypoints
-
-// Called once from the program's entry: every area's install function.
-void InstallEntryPoints();

@@ -93,7 +93,7 @@ namespace frmprincipal {
 QString calculadora();
 
 // The main window's names in the registry: RefreshAlertas and the cash-book
-// statistics. Called from InstallEntryPoints.
+// statistics. Called from InstallAppEntryPoints.
 void InstalarEntradas();
 
 } // namespace frmprincipal

@@ -156,17 +156,12 @@ void emEdicao(vxdb::DataSet &ds)
         ds.Edit();
 }
 
-QColor rgb(int r, int g, int b)
-{
-    return QColor(r, g, b);
-}
-
 // The text colour of a grid row by its state; invalid when the case has no rule for it.
 QColor corDaLinha(const QString &formId, const vxdb::DataSet &ds)
 {
-    const QColor vermelho = rgb(234, 0, 0);
-    const QColor azul = rgb(0, 139, 206);
-    const QColor roxo = rgb(128, 0, 128);
+    const QColor vermelho = QColor(234, 0, 0);
+    const QColor azul = QColor(0, 139, 206);
+    const QColor roxo = QColor(128, 0, 128);
     if (formId == QLatin1String("CAI"))
         return ds.FieldByName(QStringLiteral("CAI_DEBITO")).AsCurrency() >=
                        ds.FieldByName(QStringLiteral("CAI_CREDITO")).AsCurrency()
@@ -174,38 +169,39 @@ QColor corDaLinha(const QString &formId, const vxdb::DataSet &ds)
                    : azul;
     if (formId == QLatin1String("NTF")) {
         if (textoVazio(ds, "NTF_PROTOCOLO"))
-            return rgb(121, 121, 0);
+            return QColor(121, 121, 0);
         return textoVazio(ds, "NTF_CANCELA_PROTOCOLO") ? azul : vermelho;
     }
     if (formId == QLatin1String("PREVEST")) {
         // The day the stock runs out; a product without a forecast never runs out.
         const vxdb::Field &prazo = ds.FieldByName(QStringLiteral("CPRAZO"));
         if (prazo.IsNull())
-            return rgb(0, 128, 192);
+            return QColor(0, 128, 192);
         const qint64 dias = QDate::currentDate().daysTo(prazo.AsDate());
         if (dias <= 0)
             return roxo;
         if (dias <= 5)
-            return rgb(255, 0, 0);
+            return QColor(255, 0, 0);
         if (dias <= 15)
-            return rgb(255, 147, 0);
+            return QColor(255, 147, 0);
         if (dias <= 30)
-            return rgb(153, 198, 0);
+            return QColor(153, 198, 0);
         if (dias <= 45)
-            return rgb(0, 198, 119);
-        return rgb(0, 128, 192);
+            return QColor(0, 198, 119);
+        return QColor(0, 128, 192);
     }
     if (formId == QLatin1String("PREFIN"))
-        return ds.FieldByName(QStringLiteral("SALDOATUAL")).AsCurrency() > rtl::Currency() ? rgb(0, 128, 192)
-                                                                                           : rgb(170, 0, 0);
+        return ds.FieldByName(QStringLiteral("SALDOATUAL")).AsCurrency() > rtl::Currency()
+                   ? QColor(0, 128, 192)
+                   : QColor(170, 0, 0);
     if (formId == QLatin1String("INTEGRI")) {
         switch (ds.FieldByName(QStringLiteral("NIVEL")).AsInteger()) {
         case 1:
-            return rgb(151, 151, 0);
+            return QColor(151, 151, 0);
         case 2:
-            return rgb(221, 128, 0);
+            return QColor(221, 128, 0);
         case 3:
-            return rgb(187, 0, 0);
+            return QColor(187, 0, 0);
         case 4:
             return roxo;
         default:

@@ -6,6 +6,7 @@
 // - a start that also checks the schema against the reference script;
 // - the alert panel's refresh alone.
 // Run it on one core to compare with the goal: taskset -c 0 build/bin/bench_app_startup
+#include "app_install.h"
 #include "benchstore.h"
 
 #include "bibalertas.h"
@@ -13,7 +14,6 @@
 #include "dm.h"
 #include "dmquery.h"
 #include "dmtemp.h"
-#include "entrypoints.h"
 #include "frmprincipal.h"
 #include "platform/db/vxdb.h"
 #include "platform/ui/modal.h"
@@ -268,7 +268,7 @@ int main(int argc, char **argv)
     SistemaCodigoNumerico = 33;
     vxusercontrol::InstallUserWindows();
     compare_installprogresswindow();
-    InstallEntryPoints();
+    InstallAppEntryPoints();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

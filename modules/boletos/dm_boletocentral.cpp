@@ -502,6 +502,7 @@ void InstallBoletoEntryPoints()
     entrypoints::RegisterCall(QStringLiteral("TDM.BoletoCentral"), chamarBoletoCentral);
     // The banks the boleto component prints: "Componente" in, "Resultado" out.
     entrypoints::RegisterCall(QStringLiteral("BancosSuportados"), [](QVariantMap &v) {
-        v.insert(QStringLiteral("Resultado"), BancosSuportados(v.value(QStringLiteral("Componente")).toString()));
+        v.insert(QStringLiteral("Resultado"),
+                 BancosSuportados(v.value(QStringLiteral("Componente")).toString()));
     });
 }

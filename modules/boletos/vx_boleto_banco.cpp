@@ -103,6 +103,20 @@ QByteArray MontarRemessa240(const TRemessa240 &Partes)
     return r.Bytes();
 }
 
+void Headers240(TRemessa240 &Partes, std::span<const TCampoCNAB> arquivo, std::span<const TCampoCNAB> lote,
+                std::function<std::array<QString, cpFontes>()> valores, const QString &codigoArquivo,
+                const QString &codigoLote)
+{
+    Partes.HeaderArquivo = [arquivo, valores, codigoArquivo] {
+        TraceExec(QStringLiteral("GeraRemessa240.HeaderArquivo"), codigoArquivo);
+        return cnab::MontarRegistro(arquivo, valores());
+    };
+    Partes.HeaderLote = [lote, valores, codigoLote] {
+        TraceExec(QStringLiteral("GeraRemessa240.HeaderLote"), codigoLote);
+        return cnab::MontarRegistro(lote, valores());
+    };
+}
+
 void GravarRemessa400(const QString &Arquivo, const TRemessa400 &Partes)
 {
     gravarArquivoRemessa(Arquivo, MontarRemessa400(Partes));
@@ -293,6 +307,21 @@ bool Preenchido(const QString &valor, const QString &mensagem)
     return false;
 }
 
+bool TemJuros()
+{
+    return BolConfig.Titulo.ValorJuros != 0;
+}
+
+bool TemMulta()
+{
+    return BolConfig.Titulo.ValorMulta != 0;
+}
+
+bool TemDesconto(int Slot)
+{
+    return BolTitulos.Item(Slot).ValorDesconto != rtl::Currency() || BolConfig.Titulo.ValorDesconto != 0;
+}
+
 QString DataJuros(bool TemJuros, int Slot, bool cnab240)
 {
     if (!TemJuros)
@@ -308,10 +337,9 @@ QString DataMulta(bool TemMulta, int Slot)
 
 QString DataDesconto(int Slot, bool cnab240)
 {
-    const TVXBolDados &titulo = BolTitulos.Item(Slot);
-    if (titulo.ValorDesconto == rtl::Currency() && BolConfig.Titulo.ValorDesconto == 0)
+    if (!TemDesconto(Slot))
         return Zeros(cnab240 ? 8 : 6);
-    const QDate data = titulo.Vencimento.addDays(-BolConfig.Titulo.DataDesconto);
+    const QDate data = BolTitulos.Item(Slot).Vencimento.addDays(-BolConfig.Titulo.DataDesconto);
     return cnab240 ? Data8(data) : Data6(data);
 }
 
@@ -320,6 +348,25 @@ QString CodigoDesconto(int Slot)
     if (BolTitulos.Item(Slot).ValorDesconto != rtl::Currency())
         return QStringLiteral("1");
     return BolConfig.Titulo.ValorDesconto != 0 ? QStringLiteral("2") : QStringLiteral("0");
+}
+
+QString CodigoCedente()
+{
+    return BolConfig.Conta.Codigo + BolConfig.Conta.CodigoDV;
+}
+
+QString CodigoProtesto400()
+{
+    if (BolConfig.Titulo.DataProtesto > 0)
+        return QStringLiteral("06");
+    return Numero(BolConfig.Titulo.Instrucao1, 2);
+}
+
+QString DiasProtesto400()
+{
+    if (BolConfig.Titulo.DataProtesto > 0)
+        return Dias(BolConfig.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
+    return Numero(BolConfig.Titulo.Instrucao2, 2);
 }
 
 QString Aceite()
@@ -332,83 +379,58 @@ QString ResponsavelEmissao()
     return BolConfig.Conta.BancoEmite ? QStringLiteral("1") : QStringLiteral("2");
 }
 
+namespace {
+
+// Each required setting: where it is read and the message shown when it is
+// empty. The beneficiary code (Codigo, CodigoConta) is read by Exigidos.
+struct TSettingExigido
+{
+    TExigido Exigido;
+    QString (*Valor)(const TVXBolConfig &c);
+    const char *Mensagem;
+};
+
+constexpr TSettingExigido kExigidos[] = {
+    {TExigido::CPFCNPJ, [](const TVXBolConfig &c) { return c.Cedente.CPFCNPJ; },
+     "Preencha o CPF/CNPJ do beneficiário nas configurações!"},
+    {TExigido::Nome, [](const TVXBolConfig &c) { return c.Cedente.Nome; },
+     "Preencha o nome do beneficiário nas configurações!"},
+    {TExigido::Agencia, [](const TVXBolConfig &c) { return c.Conta.Agencia; },
+     "Preencha a agência do beneficiário nas configurações!"},
+    {TExigido::AgenciaDV, [](const TVXBolConfig &c) { return c.Conta.AgenciaDV; },
+     "Preencha o DV (dígito verificador) da agência do beneficiário nas configurações!"},
+    {TExigido::AgenciaDigito, [](const TVXBolConfig &c) { return c.Conta.AgenciaDV; },
+     "Preencha o dígito verificador da agência do beneficiário nas configurações!"},
+    {TExigido::Codigo, nullptr, "Preencha código do beneficiário nas configurações!"},
+    {TExigido::CodigoConta, nullptr, "Preencha o código da conta do beneficiário nas configurações!"},
+    {TExigido::Conta, [](const TVXBolConfig &c) { return c.Conta.Conta; },
+     "Preencha o número da conta do beneficiário nas configurações!"},
+    {TExigido::ContaDV, [](const TVXBolConfig &c) { return c.Conta.ContaDV; },
+     "Preencha o DV (dígito verificador) da conta do beneficiário nas configurações!"},
+    {TExigido::ContaDigito, [](const TVXBolConfig &c) { return c.Conta.ContaDV; },
+     "Preencha o dígito verificador da conta do beneficiário nas configurações!"},
+    {TExigido::Convenio, [](const TVXBolConfig &c) { return c.Conta.Convenio; },
+     "Preencha o convênio da conta do beneficiário nas configurações!"},
+    {TExigido::Modalidade, [](const TVXBolConfig &c) { return c.Conta.Modalidade; },
+     "Preencha a modalidade da conta do beneficiário nas configurações!"},
+    {TExigido::Carteira, [](const TVXBolConfig &c) { return c.Titulo.Carteira; },
+     "Preencha a carteira da conta do beneficiário nas configurações!"},
+    {TExigido::CodTransmissao, [](const TVXBolConfig &c) { return c.Conta.CodTransmissao; },
+     "Preencha o código de transmissão da conta do beneficiário nas configurações!"},
+};
+
+} // namespace
+
 bool Exigidos(std::initializer_list<TExigido> exigidos, QString (*codigo)())
 {
-    const TVXBolConfig &c = BolConfig;
-    const auto codigoCedente = [&] { return codigo ? codigo() : c.Conta.Codigo + c.Conta.CodigoDV; };
     for (TExigido e : exigidos) {
-        bool preenchido = true;
-        switch (e) {
-        case TExigido::CPFCNPJ:
-            preenchido = Preenchido(c.Cedente.CPFCNPJ,
-                                    QStringLiteral("Preencha o CPF/CNPJ do beneficiário nas configurações!"));
-            break;
-        case TExigido::Nome:
-            preenchido = Preenchido(c.Cedente.Nome,
-                                    QStringLiteral("Preencha o nome do beneficiário nas configurações!"));
-            break;
-        case TExigido::Agencia:
-            preenchido = Preenchido(c.Conta.Agencia,
-                                    QStringLiteral("Preencha a agência do beneficiário nas configurações!"));
-            break;
-        case TExigido::AgenciaDV:
-            preenchido =
-                Preenchido(c.Conta.AgenciaDV, QStringLiteral("Preencha o DV (dígito verificador) da "
-                                                             "agência do beneficiário nas configurações!"));
-            break;
-        case TExigido::AgenciaDigito:
-            preenchido =
-                Preenchido(c.Conta.AgenciaDV, QStringLiteral("Preencha o dígito verificador da agência do "
-                                                             "beneficiário nas configurações!"));
-            break;
-        case TExigido::Codigo:
-            preenchido = Preenchido(codigoCedente(),
-                                    QStringLiteral("Preencha código do beneficiário nas configurações!"));
-            break;
-        case TExigido::CodigoConta:
-            preenchido =
-                Preenchido(codigoCedente(),
-                           QStringLiteral("Preencha o código da conta do beneficiário nas configurações!"));
-            break;
-        case TExigido::Conta:
-            preenchido =
-                Preenchido(c.Conta.Conta,
-                           QStringLiteral("Preencha o número da conta do beneficiário nas configurações!"));
-            break;
-        case TExigido::ContaDV:
-            preenchido =
-                Preenchido(c.Conta.ContaDV, QStringLiteral("Preencha o DV (dígito verificador) da conta "
-                                                           "do beneficiário nas configurações!"));
-            break;
-        case TExigido::ContaDigito:
-            preenchido =
-                Preenchido(c.Conta.ContaDV, QStringLiteral("Preencha o dígito verificador da conta do "
-                                                           "beneficiário nas configurações!"));
-            break;
-        case TExigido::Convenio:
-            preenchido =
-                Preenchido(c.Conta.Convenio,
-                           QStringLiteral("Preencha o convênio da conta do beneficiário nas configurações!"));
-            break;
-        case TExigido::Modalidade:
-            preenchido = Preenchido(
-                c.Conta.Modalidade,
-                QStringLiteral("Preencha a modalidade da conta do beneficiário nas configurações!"));
-            break;
-        case TExigido::Carteira:
-            preenchido =
-                Preenchido(c.Titulo.Carteira,
-                           QStringLiteral("Preencha a carteira da conta do beneficiário nas configurações!"));
-            break;
-        case TExigido::CodTransmissao:
-            preenchido = Preenchido(
-                c.Conta.CodTransmissao,
-                QStringLiteral(
-                    "Preencha o código de transmissão da conta do beneficiário nas configurações!"));
-            break;
+        for (const TSettingExigido &s : kExigidos) {
+            if (s.Exigido != e)
+                continue;
+            const QString valor = s.Valor ? s.Valor(BolConfig) : codigo ? codigo() : CodigoCedente();
+            if (!Preenchido(valor, QString::fromUtf8(s.Mensagem)))
+                return false;
         }
-        if (!preenchido)
-            return false;
     }
     return true;
 }

@@ -10,14 +10,20 @@
 // file to GravarRemessa400/GravarRemessa240; it keeps no state of its own.
 #include "vx_boleto.h"
 
+#include "raduboleto_registro.h"
+#include "vx_trataerros.h"
+
 #include "platform/rtl/currency.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <initializer_list>
+#include <span>
+#include <utility>
 
 // The routines of one bank's unit the dispatch calls. A writer reads only
 // BolConfig and BolTitulos; the file name is the one the user chose and the
@@ -193,6 +199,12 @@ QString GetValorDesconto(int Slot, const QString &Layout);
 // ---- title values most banks compute alike ---------------------------------------------
 // Dates in the layout's form: ddmmyyyy in CNAB 240, ddmmyy in CNAB 400.
 
+// Whether the settings charge interest (CFB_TITULO_VALORJUROS) and a fine
+// (CFB_TITULO_VALORMULTA).
+bool TemJuros();
+bool TemMulta();
+// Whether slot `Slot` has a discount: its own ValorDesconto or the settings'.
+bool TemDesconto(int Slot);
 // The day interest starts (due date + CFB_TITULO_DATAJUROS); zeros without interest.
 QString DataJuros(bool TemJuros, int Slot, bool cnab240 = true);
 // The day the fine starts, the interest's day; eight zeros without a fine.
@@ -202,10 +214,35 @@ QString DataMulta(bool TemMulta, int Slot);
 QString DataDesconto(int Slot, bool cnab240);
 // "1" for the slot's own discount, "2" for the settings' one, "0" for none.
 QString CodigoDesconto(int Slot);
+// The beneficiary code as most banks write it: CFB_CONTA_CODIGO followed by
+// its check digit.
+QString CodigoCedente();
+// The CNAB 400 protest instruction: "06" when CFB_TITULO_DATAPROTESTO is set,
+// else CFB_TITULO_INSTRUCAO1 in two digits; its days the setting's days, else
+// CFB_TITULO_INSTRUCAO2 in two digits.
+QString CodigoProtesto400();
+QString DiasProtesto400();
 // "A" when CFB_TITULO_ACEITE is "0", else "N".
 QString Aceite();
 // "1" when the bank issues the slips, "2" when the beneficiary does.
 QString ResponsavelEmissao();
+
+// ---- the frame's routines as a bank's own --------------------------------------------
+
+// A routine of the frame that a bank's unit runs as one of its own: the
+// bank's trace line (its routine name and code) first, then the routine with
+// the same arguments. A unit names each once, in place of a routine of its own:
+//     constexpr vxremessa::TRastreada<vxremessa::Aceite> GetAceite{"GetAceite : String", "BOLITAU140"};
+template <auto Rotina> struct TRastreada
+{
+    const char *Nome;
+    const char *Codigo;
+    template <typename... A> QString operator()(A &&...a) const
+    {
+        TraceExec(Nome, Codigo);
+        return Rotina(std::forward<A>(a)...);
+    }
+};
 
 // ---- the sources of a record's fields ----------------------------------------------------
 
@@ -339,6 +376,14 @@ enum TFonte {
 #undef VX_FONTE_CNAB
         cpFontes
 };
+
+// The file and batch headers of a CNAB 240 file built from the same
+// beneficiary values, which `valores` computes for each of them in turn;
+// traced as the bank's "GeraRemessa240.HeaderArquivo" and
+// "GeraRemessa240.HeaderLote" under `codigoArquivo` and `codigoLote`.
+void Headers240(TRemessa240 &Partes, std::span<const TCampoCNAB> arquivo, std::span<const TCampoCNAB> lote,
+                std::function<std::array<QString, cpFontes>()> valores, const QString &codigoArquivo,
+                const QString &codigoLote);
 
 // ---- refusals ---------------------------------------------------------------------------
 

@@ -50,21 +50,6 @@ QString GetAceite()
     return vxremessa::Aceite();
 }
 
-bool temJurosBanestes()
-{
-    return BolConfig.Titulo.ValorJuros != 0;
-}
-
-bool temMultaBanestes()
-{
-    return BolConfig.Titulo.ValorMulta != 0;
-}
-
-bool temDescontoBanestes(int Slot)
-{
-    return BolTitulos.Item(Slot).ValorDesconto != rtl::Currency() || BolConfig.Titulo.ValorDesconto != 0;
-}
-
 QString GetCodigoJuros(bool TemJuros, const QString &Layout)
 {
     traceBanestes("GetCodigoJuros : String", 160);
@@ -235,7 +220,7 @@ QString GetDataDesconto(const QString &Layout, int Slot)
 {
     traceBanestes("GetDataDesconto : String", 210);
     const bool cnab240 = Layout == QLatin1String("240");
-    if (!temDescontoBanestes(Slot))
+    if (!vxremessa::TemDesconto(Slot))
         return vxremessa::Zeros(cnab240 ? 8 : 6);
     // Plus, not minus: the discount runs to that many days after the due date.
     const QDate data = BolTitulos.Item(Slot).Vencimento.addDays(BolConfig.Titulo.DataDesconto);
@@ -278,7 +263,7 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
     p.Detalhe = [config](int Slot, TVXBolDados &T, TRegistros &R) {
         traceBanestes("GeraRemessa240.Detalhe", 330);
         const QString layout = QStringLiteral("240");
-        const bool juros = temJurosBanestes();
+        const bool juros = vxremessa::TemJuros();
         std::array<QString, cpFontes> v;
         v[cpNossoNumero] = GetNossoNumero(layout, Slot);
         v[cpSequencia] = QString::number(R.Proximo());
@@ -305,7 +290,7 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         const auto q = febraban240::ValoresQ(R.Proximo(), GetTipoInsc(pg.CPFCNPJ), pg);
         R.Adicionar(MontarRegistro(tabela("SegmentoQBanestes021"), q));
 
-        const bool multa = temMultaBanestes();
+        const bool multa = vxremessa::TemMulta();
         const auto r =
             febraban240::ValoresR({R.Proximo(), GetCodigoMulta(multa, layout), GetDataMulta(multa, Slot),
                                    multaBanestes(), config->Linha1, config->Linha2});
@@ -350,7 +335,7 @@ vxremessa::TRemessa400 Partes400()
         v[cpCNPJ] = k.CNPJ;
         v[cpConta] = k.Conta;
         v[cpNumero] = numero;
-        v[cpCodigoMulta] = GetCodigoMulta(temMultaBanestes(), layout);
+        v[cpCodigoMulta] = GetCodigoMulta(vxremessa::TemMulta(), layout);
         v[cpMulta] = multaBanestes();
         v[cpCarteira] = k.Carteira;
         v[cpVencimento] = Data6(T.Vencimento);
@@ -360,7 +345,7 @@ vxremessa::TRemessa400 Partes400()
         v[cpDataDocumento] = Data6(T.DataDocumento);
         v[cpCodigoProtesto] = GetCodigoProtesto(layout);
         v[cpDiasProtesto] = GetDiasProtesto();
-        v[cpCodigoJuros] = GetCodigoJuros(temJurosBanestes(), layout);
+        v[cpCodigoJuros] = GetCodigoJuros(vxremessa::TemJuros(), layout);
         v[cpJuros] = QString::number(Centavos(bol_getvalorjuros(Slot)));
         v[cpDataDesconto] = GetDataDesconto(layout, Slot);
         v[cpValorDesconto] = GetValorDesconto(Slot, layout);
@@ -385,11 +370,7 @@ vxremessa::TRemessa400 Partes400()
             R.Adicionar(MontarRegistro(tabela("Mensagem400Banestes021"), v));
         }
     };
-    p.Trailer = [](int Sequencia) {
-        traceBanestes("GeraRemessa400.Trailer", 430);
-        return MontarRegistro(tabela("Trailer400Banestes021"),
-                              std::array<QString, 1>{QString::number(Sequencia)});
-    };
+    p.Trailer = vxremessa::Trailer400(tabela("Trailer400Banestes021"), QStringLiteral("BOLBANESTES430"));
     return p;
 }
 
@@ -403,11 +384,6 @@ void GeraRemessa400(const QString &Arquivo, int)
 {
     traceBanestes("GeraRemessa400", 400);
     vxremessa::GravarRemessa400(Arquivo, Partes400());
-}
-
-std::span<const TTabelaCNAB> Tabelas()
-{
-    return vxremessa::TabelasDoBanco(tabela);
 }
 
 } // namespace vx_boleto_banco_banestes_021

@@ -41,7 +41,5 @@ QString GetCodigoProtesto(const QString &Layout);
 QString GetDiasProtesto();
 // Due date plus CFB_TITULO_DATADESCONTO days when there is a discount.
 QString GetDataDesconto(const QString &Layout, int Slot);
-// The record tables of both files, for the table test.
-std::span<const cnab::TTabelaCNAB> Tabelas();
 
 } // namespace vx_boleto_banco_banestes_021

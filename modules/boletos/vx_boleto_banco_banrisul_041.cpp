@@ -27,22 +27,6 @@ using namespace cnab;
 
 // ---- CNAB 400 records
 
-template <size_t M>
-QString montarBanrisul041(std::span<const TCampoCNAB> tabela, const std::array<QString, M> &valores)
-{
-    return MontarRegistro(tabela, valores);
-}
-
-bool temJurosBanrisul041()
-{
-    return BolConfig.Titulo.ValorJuros != 0;
-}
-
-bool temMultaBanrisul041()
-{
-    return BolConfig.Titulo.ValorMulta != 0;
-}
-
 bool soDigitosBanrisul041(const QString &texto)
 {
     for (const QChar c : texto)
@@ -214,11 +198,10 @@ QString GetDataDesconto(const QString &Layout, int Indice)
 {
     TraceExec(QStringLiteral("GetDataDesconto"), QStringLiteral("BOLBANRISUL15"));
     const bool cnab240 = Layout == QLatin1String("240");
-    const TVXBolDados &titulo = BolTitulos.Item(Indice);
-    if (titulo.ValorDesconto == rtl::Currency() && BolConfig.Titulo.ValorDesconto == 0)
-        return cnab240 ? vxremessa::Zeros(8) : vxremessa::Brancos(6);
-    const QDate data = titulo.Vencimento.addDays(-BolConfig.Titulo.DataDesconto);
-    return cnab240 ? vxremessa::Data8(data) : vxremessa::Data6(data);
+    // Without a discount the CNAB 400 field is blank here, not zeros.
+    if (!cnab240 && !vxremessa::TemDesconto(Indice))
+        return vxremessa::Brancos(6);
+    return vxremessa::DataDesconto(Indice, cnab240);
 }
 
 QString GetCodigoMulta(bool TemMulta, const QString &Layout)
@@ -267,7 +250,7 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
     TRemessa240 p;
     p.HeaderLote = [NumeroRemessa] {
         TraceExec(QStringLiteral("GeraRemessa240.HeaderLote"), QStringLiteral("BOLBANRISUL320"));
-        return montarBanrisul041(tabela("HeaderLoteBanrisul041"), valoresHeaderBanrisul041(NumeroRemessa));
+        return MontarRegistro(tabela("HeaderLoteBanrisul041"), valoresHeaderBanrisul041(NumeroRemessa));
     };
     // What the configuration fixes for every title, read once per file, and
     // the sum of the titles' values for the batch trailer.
@@ -284,7 +267,7 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
     p.HeaderArquivo = [NumeroRemessa, e] {
         TraceExec(QStringLiteral("GeraRemessa240.HeaderArquivo"), QStringLiteral("BOLBANRISUL310"));
         *e = Estado();
-        return montarBanrisul041(tabela("HeaderArquivoBanrisul041"), valoresHeaderBanrisul041(NumeroRemessa));
+        return MontarRegistro(tabela("HeaderArquivoBanrisul041"), valoresHeaderBanrisul041(NumeroRemessa));
     };
     p.Detalhe = [e](int Slot, TVXBolDados &T, TRegistros &R) {
         TraceExec(QStringLiteral("GeraRemessa240.Detalhe"), QStringLiteral("BOLBANRISUL330"));
@@ -301,8 +284,8 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
             f.Emissao = GetResponsavelEmissao(QStringLiteral("240"));
             f.Especie = GetEspecieDoc();
             f.Aceite = GetAceite();
-            f.Juros = temJurosBanrisul041();
-            f.Multa = temMultaBanrisul041();
+            f.Juros = vxremessa::TemJuros();
+            f.Multa = vxremessa::TemMulta();
             f.CodigoJuros = GetCodigoJuros(f.Juros, QStringLiteral("240"));
             f.CodigoProtesto = GetCodigoProtesto(QStringLiteral("240"));
             f.DiasProtesto = Dias(c.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
@@ -336,16 +319,16 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         v[cpCodigoProtesto] = f.CodigoProtesto;
         v[cpDiasProtesto] = f.DiasProtesto;
         v[cpDiasBaixa] = f.DiasBaixa;
-        R.Adicionar(montarBanrisul041(tabela("SegmentoPBanrisul041"), v));
+        R.Adicionar(MontarRegistro(tabela("SegmentoPBanrisul041"), v));
         f.Total += T.Valor;
 
         const TVXBolPessoa &pg = T.Pagador;
         const auto q = febraban240::ValoresQ(R.Proximo(), vxremessa::GetTipoInsc(pg.CPFCNPJ), pg);
-        R.Adicionar(montarBanrisul041(tabela("SegmentoQBanrisul041"), q));
+        R.Adicionar(MontarRegistro(tabela("SegmentoQBanrisul041"), q));
 
         const auto r = febraban240::ValoresR(
             {R.Proximo(), f.CodigoMulta, GetDataMulta(f.Multa, Slot), f.ValorMulta, f.Linha1, f.Linha2});
-        R.Adicionar(montarBanrisul041(tabela("SegmentoRBanrisul041"), r));
+        R.Adicionar(MontarRegistro(tabela("SegmentoRBanrisul041"), r));
     };
     p.TrailerLote = [e](const TTotais240 &t) {
         TraceExec(QStringLiteral("GeraRemessa240.TrailerLote"), QStringLiteral("BOLBANRISUL340"));
@@ -353,11 +336,11 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         v[cpRegistros] = QString::number(t.RegistrosLote());
         v[cpTitulos] = QString::number(t.Titulos);
         v[cpTotal] = QString::number(cnab::Centavos(e->Total));
-        return montarBanrisul041(tabela("TrailerLoteBanrisul041"), v);
+        return MontarRegistro(tabela("TrailerLoteBanrisul041"), v);
     };
     p.TrailerArquivo = [](const TTotais240 &t) {
         TraceExec(QStringLiteral("GeraRemessa240.TrailerArquivo"), QStringLiteral("BOLBANRISUL350"));
-        return montarBanrisul041(tabela("TrailerArquivoBanrisul041"), febraban240::ValoresTrailerArquivo(t));
+        return MontarRegistro(tabela("TrailerArquivoBanrisul041"), febraban240::ValoresTrailerArquivo(t));
     };
     return p;
 }
@@ -382,7 +365,7 @@ vxremessa::TRemessa400 Partes400()
         v[cpCodigo] = GetCodigoCedente();
         v[cpNome] = TextoADireita(BolConfig.Cedente.Nome.left(30), 30);
         v[cpData] = Data6(Agora().date());
-        return montarBanrisul041(tabela("Header400Banrisul041"), v);
+        return MontarRegistro(tabela("Header400Banrisul041"), v);
     };
     p.Detalhe = [e](int Slot, TVXBolDados &T, TRegistros &R) {
         TraceExec(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLBANRISUL420"));
@@ -396,8 +379,8 @@ vxremessa::TRemessa400 Partes400()
             f.Emissao = GetResponsavelEmissao(QStringLiteral("400"));
             f.Aceite = GetAceite();
             f.Instrucao1 = GetCodigoProtesto(QStringLiteral("400"));
-            f.Instrucao2 = GetCodigoMulta(temMultaBanrisul041(), QStringLiteral("400"));
-            f.Juros = temJurosBanrisul041();
+            f.Instrucao2 = GetCodigoMulta(vxremessa::TemMulta(), QStringLiteral("400"));
+            f.Juros = vxremessa::TemJuros();
             f.CodigoJuros = GetCodigoJuros(f.Juros, QStringLiteral("400"));
             f.Multa = QString::number(std::llround(c.Titulo.ValorMulta * 10));
             f.DiasJuros = Dias(c.Titulo.DataJuros, 2, QStringLiteral("CFB_TITULO_DATAJUROS"));
@@ -432,7 +415,7 @@ vxremessa::TRemessa400 Partes400()
         v[cpUF] = pg.EndUF;
         v[cpDiasProtesto] = f.DiasProtesto;
         v[cpSequencia] = QString::number(R.Proximo());
-        R.Adicionar(montarBanrisul041(tabela("Detalhe400Banrisul041"), v));
+        R.Adicionar(MontarRegistro(tabela("Detalhe400Banrisul041"), v));
         f.Total += T.Valor;
     };
     p.Trailer = [e](int Sequencia) {
@@ -440,7 +423,7 @@ vxremessa::TRemessa400 Partes400()
         std::array<QString, cpFontes> v;
         v[cpTotal] = QString::number(cnab::Centavos(e->Total));
         v[cpSequencia] = QString::number(Sequencia);
-        return montarBanrisul041(tabela("Trailer400Banrisul041"), v);
+        return MontarRegistro(tabela("Trailer400Banrisul041"), v);
     };
     return p;
 }
@@ -455,11 +438,6 @@ void GeraRemessa400(const QString &Arquivo)
 {
     TraceExec(QStringLiteral("GeraRemessa400"), QStringLiteral("BOLBANRISUL400"));
     vxremessa::GravarRemessa400(Arquivo, Partes400());
-}
-
-std::span<const TTabelaCNAB> Tabelas()
-{
-    return vxremessa::TabelasDoBanco(tabela);
 }
 
 } // namespace vx_boleto_banco_banrisul_041

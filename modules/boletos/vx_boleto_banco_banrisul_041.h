@@ -42,7 +42,4 @@ QString GetCodigoMulta(bool TemMulta, const QString &Layout);
 QString GetDataMulta(bool TemMulta, int Indice);
 QString GetTipoCarteira();
 
-// The record tables of both files, for the generated table test.
-std::span<const cnab::TTabelaCNAB> Tabelas();
-
 } // namespace vx_boleto_banco_banrisul_041

@@ -1,4 +1,5 @@
 #include "vx_boleto_banco_bicbanco_320.h"
+#include "vx_boleto_febraban240.h"
 #include "vx_boleto_layout.h"
 
 #include "raducalcdigito.h"
@@ -20,29 +21,20 @@ using enum vxremessa::TFonte;
 
 using namespace cnab;
 
-void traceBic320(const QString &rotina, const QString &codigo)
-{
-    TraceExec(rotina, codigo);
-}
-
 // ---- field helpers
 
-QString GetTipoInsc(const QString &CPFCNPJ)
-{
-    traceBic320(QStringLiteral("GetTipoInsc : String"), QStringLiteral("BOLBIC320_100"));
-    return vxremessa::GetTipoInsc(CPFCNPJ);
-}
+constexpr vxremessa::TRastreada<vxremessa::GetTipoInsc> GetTipoInsc{"GetTipoInsc : String", "BOLBIC320_100"};
 
 QString GetEspecieDoc()
 {
-    traceBic320(QStringLiteral("GetEspecieDoc : String"), QStringLiteral("BOLBIC320_110"));
+    TraceExec(QStringLiteral("GetEspecieDoc : String"), QStringLiteral("BOLBIC320_110"));
     return vxremessa::EspecieDoc(BolConfig.Titulo.EspecieDoc, QStringLiteral("DM|NP|NS|CS|ND|DS|"),
                                  QStringLiteral("01|02|03|04|11|12|"), QStringLiteral("01"));
 }
 
 QString GetCodigoProtesto()
 {
-    traceBic320(QStringLiteral("GetCodigoProtesto : String"), QStringLiteral("BOLBIC320_120"));
+    TraceExec(QStringLiteral("GetCodigoProtesto : String"), QStringLiteral("BOLBIC320_120"));
     if (BolConfig.Titulo.DataProtesto > 0)
         return QStringLiteral("0700");
     return vxremessa::Numero(BolConfig.Titulo.Instrucao1, 2) +
@@ -51,7 +43,7 @@ QString GetCodigoProtesto()
 
 QString GetDiasProtesto(const QString &CodigoProtesto)
 {
-    traceBic320(QStringLiteral("GetDiasProtesto : String"), QStringLiteral("BOLBIC320_130"));
+    TraceExec(QStringLiteral("GetDiasProtesto : String"), QStringLiteral("BOLBIC320_130"));
     if (CodigoProtesto == QLatin1String("0700"))
         return vxremessa::Dias(BolConfig.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
     return vxremessa::Brancos(2);
@@ -59,20 +51,20 @@ QString GetDiasProtesto(const QString &CodigoProtesto)
 
 QString GetCodigoMulta()
 {
-    traceBic320(QStringLiteral("GetCodigoMulta : String"), QStringLiteral("BOLBIC320_140"));
+    TraceExec(QStringLiteral("GetCodigoMulta : String"), QStringLiteral("BOLBIC320_140"));
     return BolConfig.Titulo.ValorMulta != 0 ? QStringLiteral("2") : QStringLiteral("3");
 }
 
 QString GetDataMulta(int Slot)
 {
-    traceBic320(QStringLiteral("GetDataMulta : String"), QStringLiteral("BOLBIC320_150"));
+    TraceExec(QStringLiteral("GetDataMulta : String"), QStringLiteral("BOLBIC320_150"));
     const int dias = BolConfig.Titulo.DataJuros > 0 ? BolConfig.Titulo.DataJuros : 1;
     return vxremessa::Data6(BolTitulos.Item(Slot).Vencimento.addDays(dias));
 }
 
 QString GetDataDesconto(int Slot)
 {
-    traceBic320(QStringLiteral("GetDataDesconto : String"), QStringLiteral("BOLBIC320_160"));
+    TraceExec(QStringLiteral("GetDataDesconto : String"), QStringLiteral("BOLBIC320_160"));
     return vxremessa::DataDesconto(Slot, false);
 }
 
@@ -80,7 +72,7 @@ QString GetDataDesconto(int Slot)
 // carteira that does not turn into one would move the rest of the record.
 QString GetCarteira()
 {
-    traceBic320(QStringLiteral("GetCarteira : String"), QStringLiteral("BOLBIC320_170"));
+    TraceExec(QStringLiteral("GetCarteira : String"), QStringLiteral("BOLBIC320_170"));
     const QString carteira = BolConfig.Titulo.Carteira;
     const QString codigo = carteira == QLatin1String("09") ? QStringLiteral("4") : carteira;
     if (codigo.size() != 1)
@@ -94,7 +86,7 @@ QString GetCarteira()
 
 QString calcula_dv_nossonumero(const QString &Numero6)
 {
-    traceBic320(QStringLiteral("calcula_dv_nossonumero : String"), QStringLiteral("BOLBIC320_180"));
+    TraceExec(QStringLiteral("calcula_dv_nossonumero : String"), QStringLiteral("BOLBIC320_180"));
     return digitos::Modulo11(BolConfig.Conta.Modalidade + Numero6, {2, 9, "1", "0", "1"});
 }
 
@@ -102,14 +94,14 @@ QString calcula_dv_nossonumero(const QString &Numero6)
 
 QString GetNossoNumero(const QString &NumeroDocumento)
 {
-    traceBic320(QStringLiteral("GetNossoNumero : String"), QStringLiteral("BOLBIC320_190"));
+    TraceExec(QStringLiteral("GetNossoNumero : String"), QStringLiteral("BOLBIC320_190"));
     const QString numero = vxremessa::Numero(NumeroDocumento.trimmed(), 6);
     return vxremessa::Texto(numero + calcula_dv_nossonumero(numero), 7);
 }
 
 bool CamposObrigatorios()
 {
-    traceBic320(QStringLiteral("CamposObrigatorios : Boolean"), QStringLiteral("BOLBIC320_200"));
+    TraceExec(QStringLiteral("CamposObrigatorios : Boolean"), QStringLiteral("BOLBIC320_200"));
     using enum vxremessa::TExigido;
     return vxremessa::Exigidos({CPFCNPJ, Nome, Conta, Carteira, Modalidade, CodTransmissao});
 }
@@ -119,7 +111,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
     using namespace vxremessa;
     TRemessa400 p;
     p.Header = [NumeroRemessa] {
-        traceBic320(QStringLiteral("GeraRemessa400.Header"), QStringLiteral("BOLBIC320_310"));
+        TraceExec(QStringLiteral("GeraRemessa400.Header"), QStringLiteral("BOLBIC320_310"));
         std::array<QString, cpFontes> v;
         v[cpTransmissao] = Digitos(BolConfig.Conta.CodTransmissao);
         v[cpModalidade] = BolConfig.Conta.Modalidade;
@@ -129,7 +121,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         return MontarRegistro(tabela("HeaderBic320"), v);
     };
     p.Detalhe = [](int Slot, TVXBolDados &T, TRegistros &R) {
-        traceBic320(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLBIC320_320"));
+        TraceExec(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLBIC320_320"));
         const TVXBolConfig &c = BolConfig;
         const QString nossoNumero = GetNossoNumero(T.NumeroDocumento);
         const QString tipoInscricao = QStringLiteral("0") + GetTipoInsc(c.Cedente.CPFCNPJ);
@@ -173,22 +165,14 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         s[cpSequencia] = QString::number(R.Proximo());
         R.Adicionar(MontarRegistro(tabela("SegundoBic320"), s));
     };
-    p.Trailer = [](int Sequencia) {
-        traceBic320(QStringLiteral("GeraRemessa400.Trailer"), QStringLiteral("BOLBIC320_330"));
-        return MontarRegistro(tabela("TrailerBic320"), std::array<QString, 1>{QString::number(Sequencia)});
-    };
+    p.Trailer = vxremessa::Trailer400(tabela("TrailerBic320"), QStringLiteral("BOLBIC320_330"));
     return p;
 }
 
 void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
 {
-    traceBic320(QStringLiteral("GeraRemessa400"), QStringLiteral("BOLBIC320_300"));
+    TraceExec(QStringLiteral("GeraRemessa400"), QStringLiteral("BOLBIC320_300"));
     vxremessa::GravarRemessa400(Arquivo, Partes400(NumeroRemessa));
-}
-
-std::span<const TTabelaCNAB> Tabelas()
-{
-    return vxremessa::TabelasDoBanco(tabela);
 }
 
 } // namespace vx_boleto_banco_bicbanco_320

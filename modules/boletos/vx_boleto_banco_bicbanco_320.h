@@ -19,7 +19,5 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa);
 // The "nosso número" of a slot's number: 6 digits and the check digit over
 // the modality and them (remainders 0 and 10 give 1, 1 gives 0).
 QString GetNossoNumero(const QString &NumeroDocumento);
-// The record tables of the file, for the table test.
-std::span<const cnab::TTabelaCNAB> Tabelas();
 
 } // namespace vx_boleto_banco_bicbanco_320

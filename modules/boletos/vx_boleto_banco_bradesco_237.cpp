@@ -1,4 +1,5 @@
 #include "vx_boleto_banco_bradesco_237.h"
+#include "vx_boleto_febraban240.h"
 #include "vx_boleto_layout.h"
 
 #include "raducalcdigito.h"
@@ -22,72 +23,40 @@ using enum vxremessa::TFonte;
 
 using namespace cnab;
 
-// Literal texts: the helpers run for every record of a file.
-void traceBradesco(const QString &rotina, const QString &codigo)
-{
-    TraceExec(rotina, codigo);
-}
-
 // ---- records
-
-template <size_t M>
-QString montarBradesco(std::span<const TCampoCNAB> tabela, const std::array<QString, M> &valores)
-{
-    return MontarRegistro(tabela, valores);
-}
 
 // ---- field helpers
 
-QString GetResponsavelEmissao()
-{
-    traceBradesco(QStringLiteral("GetResponsavelEmissao : String"), QStringLiteral("BOLBRADESCO100"));
-    return vxremessa::ResponsavelEmissao();
-}
+constexpr vxremessa::TRastreada<vxremessa::ResponsavelEmissao> GetResponsavelEmissao{
+    "GetResponsavelEmissao : String", "BOLBRADESCO100"};
 
-QString GetCodigoCedente()
-{
-    traceBradesco(QStringLiteral("GetCodigoCedente : String"), QStringLiteral("BOLBRADESCO110"));
-    return BolConfig.Conta.Codigo + BolConfig.Conta.CodigoDV;
-}
+constexpr vxremessa::TRastreada<vxremessa::CodigoCedente> GetCodigoCedente{"GetCodigoCedente : String",
+                                                                           "BOLBRADESCO110"};
 
-QString GetTipoInsc(const QString &CPFCNPJ)
-{
-    traceBradesco(QStringLiteral("GetTipoInsc : String"), QStringLiteral("BOLBRADESCO120"));
-    return vxremessa::GetTipoInsc(CPFCNPJ);
-}
+constexpr vxremessa::TRastreada<vxremessa::GetTipoInsc> GetTipoInsc{"GetTipoInsc : String", "BOLBRADESCO120"};
 
 QString GetEspecieDoc()
 {
-    traceBradesco(QStringLiteral("GetEspecieDoc : String"), QStringLiteral("BOLBRADESCO130"));
+    TraceExec(QStringLiteral("GetEspecieDoc : String"), QStringLiteral("BOLBRADESCO130"));
     return vxremessa::EspecieDoc(BolConfig.Titulo.EspecieDoc, QStringLiteral("DM|NP|NS|CS|ND|DS|OU|"),
                                  QStringLiteral("01|02|03|04|11|12|99|"), QStringLiteral("01"));
 }
 
 QString GetCodigoMulta()
 {
-    traceBradesco(QStringLiteral("GetCodigoMulta : String"), QStringLiteral("BOLBRADESCO140"));
+    TraceExec(QStringLiteral("GetCodigoMulta : String"), QStringLiteral("BOLBRADESCO140"));
     return BolConfig.Titulo.ValorMulta != 0 ? QStringLiteral("2") : QStringLiteral("0");
 }
 
-QString GetCodigoProtesto()
-{
-    traceBradesco(QStringLiteral("GetCodigoProtesto : String"), QStringLiteral("BOLBRADESCO150"));
-    if (BolConfig.Titulo.DataProtesto > 0)
-        return QStringLiteral("06");
-    return vxremessa::Numero(BolConfig.Titulo.Instrucao1, 2);
-}
+constexpr vxremessa::TRastreada<vxremessa::CodigoProtesto400> GetCodigoProtesto{"GetCodigoProtesto : String",
+                                                                                "BOLBRADESCO150"};
 
-QString GetDiasProtesto()
-{
-    traceBradesco(QStringLiteral("GetDiasProtesto : String"), QStringLiteral("BOLBRADESCO160"));
-    if (BolConfig.Titulo.DataProtesto > 0)
-        return vxremessa::Dias(BolConfig.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
-    return vxremessa::Numero(BolConfig.Titulo.Instrucao2, 2);
-}
+constexpr vxremessa::TRastreada<vxremessa::DiasProtesto400> GetDiasProtesto{"GetDiasProtesto : String",
+                                                                            "BOLBRADESCO160"};
 
 QString GetDataDesconto(int Slot)
 {
-    traceBradesco(QStringLiteral("GetDataDesconto : String"), QStringLiteral("BOLBRADESCO170"));
+    TraceExec(QStringLiteral("GetDataDesconto : String"), QStringLiteral("BOLBRADESCO170"));
     return vxremessa::DataDesconto(Slot, false);
 }
 
@@ -98,7 +67,7 @@ QString GetValorDesconto(int Slot)
 
 QString calcula_dv_nossonumero(const QString &NossoNumero)
 {
-    traceBradesco(QStringLiteral("calcula_dv_nossonumero : String"), QStringLiteral("BOLBRADESCO180"));
+    TraceExec(QStringLiteral("calcula_dv_nossonumero : String"), QStringLiteral("BOLBRADESCO180"));
     TRADuCalcDigito calculo;
     calculo.DefinirPadrao();
     calculo.setMultiplicadorFinal(7);
@@ -139,7 +108,7 @@ TMensagemBradesco mensagemBradesco()
 
 QString GetNossoNumero(const QString &NumeroDocumento)
 {
-    traceBradesco(QStringLiteral("GetNossoNumero : String"), QStringLiteral("BOLBRADESCO190"));
+    TraceExec(QStringLiteral("GetNossoNumero : String"), QStringLiteral("BOLBRADESCO190"));
     const QString numero = NumeroDocumento.trimmed();
     // The slot's number is the title's "nosso número" on the slip too, which
     // takes at most 11 digits: a longer one would be cut here and registered
@@ -157,7 +126,7 @@ QString GetNossoNumero(const QString &NumeroDocumento)
 
 bool CamposObrigatorios()
 {
-    traceBradesco(QStringLiteral("CamposObrigatorios : Boolean"), QStringLiteral("BOLBRADESCO200"));
+    TraceExec(QStringLiteral("CamposObrigatorios : Boolean"), QStringLiteral("BOLBRADESCO200"));
     using enum vxremessa::TExigido;
     return vxremessa::Exigidos({CPFCNPJ, Nome, Agencia, Conta, ContaDigito, Carteira});
 }
@@ -169,16 +138,16 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
     const auto mensagem = std::make_shared<TMensagemBradesco>();
     p.Header = [NumeroRemessa, mensagem] {
         *mensagem = mensagemBradesco();
-        traceBradesco(QStringLiteral("GeraRemessa400.Header"), QStringLiteral("BOLBRADESCO310"));
+        TraceExec(QStringLiteral("GeraRemessa400.Header"), QStringLiteral("BOLBRADESCO310"));
         std::array<QString, cpFontes> v;
         v[cpCodigoCedente] = GetCodigoCedente();
         v[cpNomeCedente] = RemoveAcento(BolConfig.Cedente.Nome);
         v[cpData] = Data6(Agora().date());
         v[cpNumeroRemessa] = QString::number(NumeroRemessa);
-        return montarBradesco(tabela("HeaderBradesco"), v);
+        return MontarRegistro(tabela("HeaderBradesco"), v);
     };
     p.Detalhe = [mensagem](int Slot, TVXBolDados &T, TRegistros &R) {
-        traceBradesco(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLBRADESCO320"));
+        TraceExec(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLBRADESCO320"));
         const TVXBolConfig &c = BolConfig;
         const QString nossoNumero = GetNossoNumero(T.NumeroDocumento);
         std::array<QString, cpFontes> v;
@@ -211,7 +180,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         v[cpCEP] = Digitos(T.Pagador.EndCEP);
         v[cpMensagem] = mensagem->Linha1;
         v[cpSequencia] = QString::number(R.Proximo());
-        R.Adicionar(montarBradesco(tabela("DetalheBradesco"), v));
+        R.Adicionar(MontarRegistro(tabela("DetalheBradesco"), v));
 
         if (!mensagem->ComRegistro)
             return;
@@ -226,24 +195,16 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         m[cpContaDV] = c.Conta.ContaDV;
         m[cpNossoNumero] = nossoNumero;
         m[cpSequencia] = QString::number(R.Proximo());
-        R.Adicionar(montarBradesco(tabela("MensagemBradesco"), m));
+        R.Adicionar(MontarRegistro(tabela("MensagemBradesco"), m));
     };
-    p.Trailer = [](int Sequencia) {
-        traceBradesco(QStringLiteral("GeraRemessa400.Trailer"), QStringLiteral("BOLBRADESCO330"));
-        return montarBradesco(tabela("TrailerBradesco"), std::array<QString, 1>{QString::number(Sequencia)});
-    };
+    p.Trailer = vxremessa::Trailer400(tabela("TrailerBradesco"), QStringLiteral("BOLBRADESCO330"));
     return p;
 }
 
 void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
 {
-    traceBradesco(QStringLiteral("GeraRemessa400"), QStringLiteral("BOLBRADESCO300"));
+    TraceExec(QStringLiteral("GeraRemessa400"), QStringLiteral("BOLBRADESCO300"));
     vxremessa::GravarRemessa400(Arquivo, Partes400(NumeroRemessa));
-}
-
-std::span<const TTabelaCNAB> Tabelas()
-{
-    return vxremessa::TabelasDoBanco(tabela);
 }
 
 } // namespace vx_boleto_banco_bradesco_237

@@ -21,7 +21,5 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa);
 // The "nosso número" of a slot's number: 11 digits and the check digit over
 // the carteira and them ("P" for remainder 1).
 QString GetNossoNumero(const QString &NumeroDocumento);
-// The record tables of the file, for the table test.
-std::span<const cnab::TTabelaCNAB> Tabelas();
 
 } // namespace vx_boleto_banco_bradesco_237

@@ -8,7 +8,6 @@
 #include "vx_trataerros.h"
 
 #include <array>
-#include <vector>
 
 namespace vx_boleto_banco_brasil_001 {
 
@@ -18,137 +17,6 @@ namespace {
 constexpr vxremessa::TLayoutDoBanco tabela{"brasil_001"};
 
 using enum vxremessa::TFonte;
-
-using cnab::Brancos;
-using cnab::Exato;
-using cnab::Fixo;
-using cnab::Juntar;
-using cnab::Num;
-using cnab::Txt;
-using cnab::Zeros;
-
-// ------------------------------------------------------------ CNAB 240
-
-// The values of one title's segments P, Q and R.
-// Positions 1-14 of a segment: bank, batch "0001", type "3", sequence, letter.
-constexpr std::array<TCampoCNAB, 5> segmentoBB(const char *letra)
-{
-    return {Fixo(1, 3, "001"), Fixo(4, 4, "0001"), Fixo(8, 1, "3"), Num(9, 5, cpSequencia),
-            Fixo(14, 1, letra)};
-}
-
-constexpr auto kSegmentoP240BB = Juntar(segmentoBB("P"), std::array{Brancos(15, 1),
-                                                                    Fixo(16, 2, "01"),
-                                                                    Num(18, 5, cpAgencia),
-                                                                    Num(23, 1, cpAgenciaDV),
-                                                                    Num(24, 12, cpConta),
-                                                                    Exato(36, 1, cpContaDV),
-                                                                    Brancos(37, 1),
-                                                                    Txt(38, 20, cpNossoNumero),
-                                                                    Exato(58, 1, cpCarteira),
-                                                                    Fixo(59, 1, "1"),
-                                                                    Exato(60, 1, cpTipoDoc),
-                                                                    Exato(61, 1, cpEmissao),
-                                                                    Exato(62, 1, cpEmissao),
-                                                                    Txt(63, 15, cpDocumento),
-                                                                    Exato(78, 8, cpVencimento),
-                                                                    Num(86, 15, cpValor),
-                                                                    Fixo(101, 5, "00000"),
-                                                                    Brancos(106, 1),
-                                                                    Exato(107, 2, cpEspecie),
-                                                                    Exato(109, 1, cpAceite),
-                                                                    Exato(110, 8, cpDataDocumento),
-                                                                    Exato(118, 1, cpCodigoJuros),
-                                                                    Exato(119, 8, cpDataJuros),
-                                                                    Num(127, 15, cpValorJuros),
-                                                                    Exato(142, 1, cpCodigoDesconto),
-                                                                    Exato(143, 8, cpDataDesconto),
-                                                                    Num(151, 15, cpValorDesconto),
-                                                                    Zeros(166, 15),
-                                                                    Zeros(181, 15),
-                                                                    Txt(196, 25, cpDocumento),
-                                                                    Exato(221, 1, cpCodigoProtesto),
-                                                                    Num(222, 2, cpDiasProtesto),
-                                                                    Fixo(224, 1, "0"),
-                                                                    Fixo(225, 3, "000"),
-                                                                    Fixo(228, 2, "09"),
-                                                                    Fixo(230, 10, "0000000000"),
-                                                                    Brancos(240, 1)});
-static_assert(cnab::RegistroValido(kSegmentoP240BB, 240, cpFontes));
-
-constexpr auto kSegmentoQ240BB = Juntar(
-    segmentoBB("Q"), std::array{Brancos(15, 1), Fixo(16, 2, "01"), Exato(18, 1, cpTipoInscPagador),
-                                Num(19, 15, cpCPFCNPJPagador), Txt(34, 40, cpNomePagador),
-                                Txt(74, 40, cpEndereco), Txt(114, 15, cpBairro), Num(129, 8, cpCEP),
-                                Txt(137, 15, cpCidade), Txt(152, 2, cpUF), Fixo(154, 1, "0"), Zeros(155, 15),
-                                Brancos(170, 40), Fixo(210, 3, "000"), Brancos(213, 20), Brancos(233, 8)});
-static_assert(cnab::RegistroValido(kSegmentoQ240BB, 240, cpFontes));
-
-constexpr auto kSegmentoR240BB =
-    Juntar(segmentoBB("R"),
-           std::array{Brancos(15, 1), Fixo(16, 2, "01"), Fixo(18, 1, "0"), Zeros(19, 8), Zeros(27, 15),
-                      Fixo(42, 1, "0"), Zeros(43, 8), Zeros(51, 15), Exato(66, 1, cpCodigoMulta),
-                      Exato(67, 8, cpDataMulta), Num(75, 15, cpValorMulta), Brancos(90, 10),
-                      Exato(100, 40, cpLinha1), Exato(140, 40, cpLinha2), Brancos(180, 20),
-                      Fixo(200, 8, "00000000"), Zeros(208, 33)});
-static_assert(cnab::RegistroValido(kSegmentoR240BB, 240, cpFontes));
-
-// ------------------------------------------------------------ CNAB 400
-
-// The values of a title's detail and fine records and of the trailer.
-constexpr auto kDetalheInicio400BB = std::array{
-    Exato(1, 1, cpInicio), Fixo(2, 1, "0"),           Exato(3, 1, cpTipoInsc), Num(4, 14, cpCNPJCPF),
-    Num(18, 4, cpAgencia), Exato(22, 1, cpAgenciaDV), Num(23, 8, cpConta),     Exato(31, 1, cpContaDV)};
-
-constexpr auto kDetalheFim400BB = std::array{Exato(102, 5, cpTipoCarteira),
-                                             Num(107, 2, cpCarteira),
-                                             Fixo(109, 2, "01"),
-                                             Txt(111, 10, cpDocumentoAparado),
-                                             Exato(121, 6, cpVencimento),
-                                             Num(127, 13, cpValor),
-                                             Fixo(140, 3, "001"),
-                                             Fixo(143, 4, "0000"),
-                                             Brancos(147, 1),
-                                             Exato(148, 2, cpEspecie),
-                                             Exato(150, 1, cpAceite),
-                                             Exato(151, 6, cpDataDocumento),
-                                             Exato(157, 2, cpCodigoProtesto),
-                                             Num(159, 2, cpInstrucao2),
-                                             Num(161, 13, cpValorJuros),
-                                             Exato(174, 6, cpDataDesconto),
-                                             Num(180, 13, cpValorDesconto),
-                                             Zeros(193, 13),
-                                             Zeros(206, 13),
-                                             Fixo(219, 1, "0"),
-                                             Exato(220, 1, cpTipoInscPagador),
-                                             Num(221, 14, cpCPFCNPJPagador),
-                                             Txt(235, 37, cpNomePagador),
-                                             Brancos(272, 3),
-                                             Txt(275, 40, cpEndereco),
-                                             Txt(315, 12, cpBairro),
-                                             Num(327, 8, cpCEP),
-                                             Txt(335, 15, cpCidade),
-                                             Txt(350, 2, cpUF),
-                                             Exato(352, 40, cpLinha1),
-                                             Exato(392, 2, cpDiasProtesto),
-                                             Brancos(394, 1),
-                                             Num(395, 6, cpSequencia)};
-
-// Record type "1": a convênio of up to 6 digits, the nosso número in 11 and its digit.
-constexpr auto kDetalhe400Tipo1BB =
-    Juntar(kDetalheInicio400BB,
-           std::array{Exato(32, 6, cpConvenio), Txt(38, 25, cpDocumento), Exato(63, 12, cpNossoNumero),
-                      Fixo(75, 4, "0000"), Brancos(79, 7), Num(86, 3, cpModalidade), Zeros(89, 13)},
-           kDetalheFim400BB);
-static_assert(cnab::RegistroValido(kDetalhe400Tipo1BB, 400, cpFontes));
-
-// Record type "7": a convênio of 7 digits, the nosso número in 17.
-constexpr auto kDetalhe400Tipo7BB =
-    Juntar(kDetalheInicio400BB,
-           std::array{Exato(32, 7, cpConvenio), Txt(39, 25, cpDocumento), Exato(64, 17, cpNossoNumero),
-                      Fixo(81, 4, "0000"), Brancos(85, 7), Num(92, 3, cpModalidade), Zeros(95, 7)},
-           kDetalheFim400BB);
-static_assert(cnab::RegistroValido(kDetalhe400Tipo7BB, 400, cpFontes));
 
 // ------------------------------------------------------------ helpers
 
@@ -183,16 +51,6 @@ QString ultimoCaractereBB(const QString &valor)
 {
     const QString t = rtl::Trim(valor);
     return t.isEmpty() ? QStringLiteral("0") : t.right(1);
-}
-
-bool temJurosBB()
-{
-    return BolConfig.Titulo.ValorJuros != 0;
-}
-
-bool temMultaBB()
-{
-    return BolConfig.Titulo.ValorMulta != 0;
 }
 
 // A 6-digit convênio outside carteiras 12, 15, 17 and 18 (and outside the
@@ -496,8 +354,8 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
     const QString linha2 = bol_getlinhainstrucao(2, 40);
     p.Detalhe = [linha1, linha2](int Slot, TVXBolDados &T, vxremessa::TRegistros &Segmentos) {
         const TVXBolConta &conta = BolConfig.Conta;
-        const bool juros = temJurosBB();
-        const bool multa = temMultaBB();
+        const bool juros = vxremessa::TemJuros();
+        const bool multa = vxremessa::TemMulta();
         std::array<QString, cpFontes> v;
         v[cpAgencia] = vxremessa::Digitos(conta.Agencia);
         v[cpAgenciaDV] = primeiroDigitoBB(conta.AgenciaDV);
@@ -536,11 +394,9 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         v[cpValorMulta] = vxremessa::Dinheiro(BolConfig.Titulo.ValorMulta, 15);
         v[cpLinha1] = linha1;
         v[cpLinha2] = linha2;
-        for (const auto &segmento :
-             {std::span<const TCampoCNAB>(kSegmentoP240BB), std::span<const TCampoCNAB>(kSegmentoQ240BB),
-              std::span<const TCampoCNAB>(kSegmentoR240BB)}) {
+        for (const char *segmento : {"SegmentoP240BB", "SegmentoQ240BB", "SegmentoR240BB"}) {
             v[cpSequencia] = QString::number(Segmentos.Proximo());
-            Segmentos.Adicionar(cnab::MontarRegistro(segmento, v));
+            Segmentos.Adicionar(cnab::MontarRegistro(tabela(segmento), v));
         }
     };
     p.TrailerLote = [](const vxremessa::TTotais240 &Totais) {
@@ -576,7 +432,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
     const QString linha1 = bol_getlinhainstrucao(1, 40);
     p.Detalhe = [linha1](int Slot, TVXBolDados &T, vxremessa::TRegistros &Registros) {
         const TVXBolConta &conta = BolConfig.Conta;
-        const bool multa = temMultaBB();
+        const bool multa = vxremessa::TemMulta();
         const bool tipo7 = GetInicioTransacao400() == QLatin1String("7");
         std::array<QString, cpFontes> v;
         v[cpInicio] = GetInicioTransacao400();
@@ -617,9 +473,8 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         v[cpDataMulta] = GetDataMulta(multa, QStringLiteral("400"), Slot);
         v[cpValorMulta] = vxremessa::Dinheiro(BolConfig.Titulo.ValorMulta, 12);
         v[cpSequencia] = QString::number(Registros.Proximo());
-        Registros.Adicionar(cnab::MontarRegistro(tipo7 ? std::span<const TCampoCNAB>(kDetalhe400Tipo7BB)
-                                                       : std::span<const TCampoCNAB>(kDetalhe400Tipo1BB),
-                                                 v));
+        Registros.Adicionar(
+            cnab::MontarRegistro(tabela(tipo7 ? "Detalhe400Tipo7BB" : "Detalhe400Tipo1BB"), v));
         v[cpSequencia] = QString::number(Registros.Proximo());
         Registros.Adicionar(cnab::MontarRegistro(tabela("Multa400BB"), v));
     };
@@ -641,19 +496,6 @@ void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
 {
     TraceExec(QStringLiteral("GeraRemessa400"), QStringLiteral("BOLBRASIL23"));
     vxremessa::GravarRemessa400(Arquivo, Partes400(NumeroRemessa));
-}
-
-std::span<const cnab::TTabelaCNAB> Tabelas()
-{
-    static const std::vector<cnab::TTabelaCNAB> tabelas = vxremessa::TabelasDoBanco(
-        tabela, {
-                    {"segmento P do Banco do Brasil", kSegmentoP240BB, 240, cpFontes},
-                    {"segmento Q do Banco do Brasil", kSegmentoQ240BB, 240, cpFontes},
-                    {"segmento R do Banco do Brasil", kSegmentoR240BB, 240, cpFontes},
-                    {"detalhe 400 tipo 1 do Banco do Brasil", kDetalhe400Tipo1BB, 400, cpFontes},
-                    {"detalhe 400 tipo 7 do Banco do Brasil", kDetalhe400Tipo7BB, 400, cpFontes},
-                });
-    return tabelas;
 }
 
 } // namespace vx_boleto_banco_brasil_001

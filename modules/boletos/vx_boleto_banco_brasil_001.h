@@ -44,7 +44,4 @@ QString GetConvenio6();
 QString GetConvenio7();
 QString GetTipoCarteira();
 
-// The record tables of both files, for the generated table test.
-std::span<const cnab::TTabelaCNAB> Tabelas();
-
 } // namespace vx_boleto_banco_brasil_001

@@ -19,35 +19,26 @@ using enum vxremessa::TFonte;
 
 using namespace cnab;
 
-// Literal texts: the helpers run for every record of a file.
-void traceCaixa104(const QString &rotina, const QString &codigo)
-{
-    TraceExec(rotina, codigo);
-}
-
 // ---- field routines
 
 QString GetResponsavelEmissao()
 {
-    traceCaixa104(QStringLiteral("GetResponsavelEmissao : String"), QStringLiteral("BOLCAIXA104_100"));
+    TraceExec(QStringLiteral("GetResponsavelEmissao : String"), QStringLiteral("BOLCAIXA104_100"));
     return BolConfig.Conta.BancoEmite ? QStringLiteral("11") : QStringLiteral("20");
 }
 
 QString GetCodigoCedente()
 {
-    traceCaixa104(QStringLiteral("GetCodigoCedente : String"), QStringLiteral("BOLCAIXA104_110"));
-    return BolConfig.Conta.Codigo + BolConfig.Conta.CodigoDV;
+    TraceExec(QStringLiteral("GetCodigoCedente : String"), QStringLiteral("BOLCAIXA104_110"));
+    return vxremessa::CodigoCedente();
 }
 
-QString GetTipoInsc(const QString &CPFCNPJ)
-{
-    traceCaixa104(QStringLiteral("GetTipoInsc : String"), QStringLiteral("BOLCAIXA104_120"));
-    return vxremessa::GetTipoInsc(CPFCNPJ);
-}
+constexpr vxremessa::TRastreada<vxremessa::GetTipoInsc> GetTipoInsc{"GetTipoInsc : String",
+                                                                    "BOLCAIXA104_120"};
 
 QString GetEspecieDoc()
 {
-    traceCaixa104(QStringLiteral("GetEspecieDoc : String"), QStringLiteral("BOLCAIXA104_130"));
+    TraceExec(QStringLiteral("GetEspecieDoc : String"), QStringLiteral("BOLCAIXA104_130"));
     // The lookup finds a code at its abbreviation's place: the codes are
     // padded to the abbreviations' widths.
     return vxremessa::EspecieDoc(
@@ -61,76 +52,58 @@ QString GetEspecieDoc()
 
 QString GetCodigoProtesto()
 {
-    traceCaixa104(QStringLiteral("GetCodigoProtesto : String"), QStringLiteral("BOLCAIXA104_140"));
+    TraceExec(QStringLiteral("GetCodigoProtesto : String"), QStringLiteral("BOLCAIXA104_140"));
     return BolConfig.Titulo.DataProtesto != 0 ? QStringLiteral("1") : QStringLiteral("3");
 }
 
 QString GetCodigoBaixa()
 {
-    traceCaixa104(QStringLiteral("GetCodigoBaixa : String"), QStringLiteral("BOLCAIXA104_150"));
+    TraceExec(QStringLiteral("GetCodigoBaixa : String"), QStringLiteral("BOLCAIXA104_150"));
     return BolConfig.Titulo.DataBaixa != 0 ? QStringLiteral("1") : QStringLiteral("2");
 }
 
-QString GetAceite()
-{
-    traceCaixa104(QStringLiteral("GetAceite : String"), QStringLiteral("BOLCAIXA104_160"));
-    return vxremessa::Aceite();
-}
+constexpr vxremessa::TRastreada<vxremessa::Aceite> GetAceite{"GetAceite : String", "BOLCAIXA104_160"};
 
 QString GetCodigoJuros(bool TemJuros)
 {
-    traceCaixa104(QStringLiteral("GetCodigoJuros : String"), QStringLiteral("BOLCAIXA104_170"));
+    TraceExec(QStringLiteral("GetCodigoJuros : String"), QStringLiteral("BOLCAIXA104_170"));
     return TemJuros ? QStringLiteral("2") : QStringLiteral("3");
 }
 
 QString GetDataJuros(bool TemJuros, int Slot)
 {
-    traceCaixa104(QStringLiteral("GetDataJuros : String"), QStringLiteral("BOLCAIXA104_180"));
+    TraceExec(QStringLiteral("GetDataJuros : String"), QStringLiteral("BOLCAIXA104_180"));
     return vxremessa::DataJuros(TemJuros, Slot);
 }
 
-bool temDescontoCaixa104(int Slot)
-{
-    return BolTitulos.Item(Slot).ValorDesconto != rtl::Currency() || BolConfig.Titulo.ValorDesconto != 0;
-}
-
-QString GetCodigoDesconto(int Slot)
-{
-    traceCaixa104(QStringLiteral("GetCodigoDesconto : String"), QStringLiteral("BOLCAIXA104_190"));
-    return vxremessa::CodigoDesconto(Slot);
-}
+constexpr vxremessa::TRastreada<vxremessa::CodigoDesconto> GetCodigoDesconto{"GetCodigoDesconto : String",
+                                                                             "BOLCAIXA104_190"};
 
 QString GetDataDesconto(int Slot)
 {
-    traceCaixa104(QStringLiteral("GetDataDesconto : String"), QStringLiteral("BOLCAIXA104_200"));
-    if (!temDescontoCaixa104(Slot))
+    TraceExec(QStringLiteral("GetDataDesconto : String"), QStringLiteral("BOLCAIXA104_200"));
+    if (!vxremessa::TemDesconto(Slot))
         return vxremessa::Zeros(8);
     return vxremessa::Data8(BolTitulos.Item(Slot).Vencimento.addDays(-BolConfig.Titulo.DataDesconto));
 }
 
-QString GetValorDesconto(int Slot, const QString &Layout)
-{
-    traceCaixa104(QStringLiteral("GetValorDesconto : String"), QStringLiteral("BOLCAIXA104_210"));
-    return vxremessa::GetValorDesconto(Slot, Layout);
-}
+constexpr vxremessa::TRastreada<vxremessa::GetValorDesconto> GetValorDesconto{"GetValorDesconto : String",
+                                                                              "BOLCAIXA104_210"};
 
 QString GetCodigoMulta(bool TemMulta)
 {
-    traceCaixa104(QStringLiteral("GetCodigoMulta : String"), QStringLiteral("BOLCAIXA104_220"));
+    TraceExec(QStringLiteral("GetCodigoMulta : String"), QStringLiteral("BOLCAIXA104_220"));
     return TemMulta ? QStringLiteral("2") : QStringLiteral("0");
 }
 
-QString GetDataMulta(bool TemMulta, int Slot)
-{
-    traceCaixa104(QStringLiteral("GetDataMulta : String"), QStringLiteral("BOLCAIXA104_230"));
-    return vxremessa::DataMulta(TemMulta, Slot);
-}
+constexpr vxremessa::TRastreada<vxremessa::DataMulta> GetDataMulta{"GetDataMulta : String",
+                                                                   "BOLCAIXA104_230"};
 
 } // namespace
 
 QString formata_nossonumero(const QString &Numero, const QString &Carteira)
 {
-    traceCaixa104(QStringLiteral("formata_nossonumero : String"), QStringLiteral("BOLCAIXA104_240"));
+    TraceExec(QStringLiteral("formata_nossonumero : String"), QStringLiteral("BOLCAIXA104_240"));
     QString prefixo;
     if (Carteira == QLatin1String("RG"))
         prefixo = QStringLiteral("14");
@@ -143,7 +116,7 @@ QString formata_nossonumero(const QString &Numero, const QString &Carteira)
 
 QString GetNossoNumero(int Slot)
 {
-    traceCaixa104(QStringLiteral("GetNossoNumero : String"), QStringLiteral("BOLCAIXA104_250"));
+    TraceExec(QStringLiteral("GetNossoNumero : String"), QStringLiteral("BOLCAIXA104_250"));
     const QString formatado =
         formata_nossonumero(BolTitulos.Item(Slot).NumeroDocumento, BolConfig.Titulo.Carteira);
     return QStringLiteral("000") + formatado.left(2) + vxremessa::Numero(formatado.mid(2, 15), 15);
@@ -151,7 +124,7 @@ QString GetNossoNumero(int Slot)
 
 bool CamposObrigatorios()
 {
-    traceCaixa104(QStringLiteral("CamposObrigatorios : Boolean"), QStringLiteral("BOLCAIXA104_010"));
+    TraceExec(QStringLiteral("CamposObrigatorios : Boolean"), QStringLiteral("BOLCAIXA104_010"));
     using enum vxremessa::TExigido;
     return vxremessa::Exigidos({CPFCNPJ, Nome, Agencia, AgenciaDV, Codigo, Carteira}, GetCodigoCedente);
 }
@@ -179,16 +152,16 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
     auto soma = std::make_shared<double>(0.0);
     TRemessa240 p;
     p.HeaderArquivo = [cabecalho, soma] {
-        traceCaixa104(QStringLiteral("GeraRemessa240.HeaderArquivo"), QStringLiteral("BOLCAIXA104_310"));
+        TraceExec(QStringLiteral("GeraRemessa240.HeaderArquivo"), QStringLiteral("BOLCAIXA104_310"));
         *soma = 0;
         return MontarRegistro(tabela("HeaderArquivoCaixa104"), cabecalho());
     };
     p.HeaderLote = [cabecalho] {
-        traceCaixa104(QStringLiteral("GeraRemessa240.HeaderLote"), QStringLiteral("BOLCAIXA104_320"));
+        TraceExec(QStringLiteral("GeraRemessa240.HeaderLote"), QStringLiteral("BOLCAIXA104_320"));
         return MontarRegistro(tabela("HeaderLoteCaixa104"), cabecalho());
     };
     p.Detalhe = [soma](int Slot, TVXBolDados &T, TRegistros &R) {
-        traceCaixa104(QStringLiteral("GeraRemessa240.Detalhe"), QStringLiteral("BOLCAIXA104_330"));
+        TraceExec(QStringLiteral("GeraRemessa240.Detalhe"), QStringLiteral("BOLCAIXA104_330"));
         const TVXBolConfig &c = BolConfig;
         const bool juros = c.Titulo.ValorJuros != 0;
         const bool multa = c.Titulo.ValorMulta != 0;
@@ -238,7 +211,7 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         *soma = (*soma * 10000 + static_cast<double>(T.Valor.raw())) / 10000;
     };
     p.TrailerLote = [soma](const TTotais240 &t) {
-        traceCaixa104(QStringLiteral("GeraRemessa240.TrailerLote"), QStringLiteral("BOLCAIXA104_340"));
+        TraceExec(QStringLiteral("GeraRemessa240.TrailerLote"), QStringLiteral("BOLCAIXA104_340"));
         std::array<QString, cpFontes> v;
         v[cpRegistrosLote] = QString::number(t.RegistrosLote());
         v[cpTitulos] = QString::number(t.Titulos);
@@ -246,7 +219,7 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         return MontarRegistro(tabela("TrailerLoteCaixa104"), v);
     };
     p.TrailerArquivo = [](const TTotais240 &t) {
-        traceCaixa104(QStringLiteral("GeraRemessa240.TrailerArquivo"), QStringLiteral("BOLCAIXA104_350"));
+        TraceExec(QStringLiteral("GeraRemessa240.TrailerArquivo"), QStringLiteral("BOLCAIXA104_350"));
         std::array<QString, cpFontes> v;
         v[cpRegistrosArquivo] = QString::number(t.RegistrosArquivo());
         return MontarRegistro(tabela("TrailerArquivoCaixa104"), v);
@@ -256,13 +229,8 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
 
 void GeraRemessa240(const QString &Arquivo, int NumeroRemessa)
 {
-    traceCaixa104(QStringLiteral("GeraRemessa240"), QStringLiteral("BOLCAIXA104_300"));
+    TraceExec(QStringLiteral("GeraRemessa240"), QStringLiteral("BOLCAIXA104_300"));
     vxremessa::GravarRemessa240(Arquivo, Partes240(NumeroRemessa));
-}
-
-std::span<const TTabelaCNAB> Tabelas()
-{
-    return vxremessa::TabelasDoBanco(tabela);
 }
 
 } // namespace vx_boleto_banco_caixa_104

@@ -24,7 +24,5 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa);
 QString formata_nossonumero(const QString &Numero, const QString &Carteira);
 // The 20 positions of segment P: "000", the prefix, the 15 digits.
 QString GetNossoNumero(int Slot);
-// The record tables of the file, for the table test.
-std::span<const cnab::TTabelaCNAB> Tabelas();
 
 } // namespace vx_boleto_banco_caixa_104

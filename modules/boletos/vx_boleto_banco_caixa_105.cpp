@@ -33,22 +33,6 @@ QString ultimosCaixa105(const QString &texto, int n)
     return texto.size() > n ? texto.right(n) : texto;
 }
 
-bool temJurosCaixa105()
-{
-    return BolConfig.Titulo.ValorJuros != 0;
-}
-
-bool temMultaCaixa105()
-{
-    return BolConfig.Titulo.ValorMulta != 0;
-}
-
-template <size_t M>
-QString montarCaixa105(std::span<const TCampoCNAB> tabela, const std::array<QString, M> &valores)
-{
-    return MontarRegistro(tabela, valores);
-}
-
 // The values of the two headers: the same beneficiary fields in both.
 std::array<QString, cpFontes> valoresHeaderCaixa105(int NumeroRemessa)
 {
@@ -88,7 +72,7 @@ QString GetResponsavelEmissao()
 QString GetCodigoCedente()
 {
     TraceExec(QStringLiteral("GetCodigoCedente"), QStringLiteral("BOLCAIXA1052"));
-    return BolConfig.Conta.Codigo + BolConfig.Conta.CodigoDV;
+    return vxremessa::CodigoCedente();
 }
 
 QString calcula_dv_cedente(const QString &Codigo, const QString &Agencia)
@@ -221,12 +205,7 @@ QString GetCodigoDesconto(int Indice)
 QString GetDataDesconto(const QString &Layout, int Indice)
 {
     TraceExec(QStringLiteral("GetDataDesconto"), QStringLiteral("BOLCAIXA10517"));
-    const bool cnab240 = Layout == QLatin1String("240");
-    const TVXBolDados &titulo = BolTitulos.Item(Indice);
-    if (titulo.ValorDesconto == rtl::Currency() && BolConfig.Titulo.ValorDesconto == 0)
-        return vxremessa::Zeros(cnab240 ? 8 : 6);
-    const QDate data = titulo.Vencimento.addDays(-BolConfig.Titulo.DataDesconto);
-    return cnab240 ? vxremessa::Data8(data) : vxremessa::Data6(data);
+    return vxremessa::DataDesconto(Indice, Layout == QLatin1String("240"));
 }
 
 QString GetCodigoMulta(bool TemMulta)
@@ -264,14 +243,10 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
 {
     using namespace vxremessa;
     TRemessa240 p;
-    p.HeaderArquivo = [NumeroRemessa] {
-        TraceExec(QStringLiteral("GeraRemessa240.HeaderArquivo"), QStringLiteral("BOLCAIXA105310"));
-        return montarCaixa105(tabela("HeaderArquivoCaixa105"), valoresHeaderCaixa105(NumeroRemessa));
-    };
-    p.HeaderLote = [NumeroRemessa] {
-        TraceExec(QStringLiteral("GeraRemessa240.HeaderLote"), QStringLiteral("BOLCAIXA105320"));
-        return montarCaixa105(tabela("HeaderLoteCaixa105"), valoresHeaderCaixa105(NumeroRemessa));
-    };
+    Headers240(
+        p, tabela("HeaderArquivoCaixa105"), tabela("HeaderLoteCaixa105"),
+        [NumeroRemessa] { return valoresHeaderCaixa105(NumeroRemessa); }, QStringLiteral("BOLCAIXA105310"),
+        QStringLiteral("BOLCAIXA105320"));
     // What the configuration fixes for every title, read once per file.
     struct Fixos
     {
@@ -298,8 +273,8 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
             f.DiasProtesto = Dias(c.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
             f.CodigoBaixa = GetCodigoBaixa();
             f.DiasBaixa = Dias(c.Titulo.DataBaixa, 3, QStringLiteral("CFB_TITULO_DATABAIXA"));
-            f.Juros = temJurosCaixa105();
-            f.TemMulta = temMultaCaixa105();
+            f.Juros = vxremessa::TemJuros();
+            f.TemMulta = vxremessa::TemMulta();
             f.Multa = Numero(std::llround(c.Titulo.ValorMulta * 100), 15);
             f.Linha1 = bol_getlinhainstrucao(1, 40);
             f.Linha2 = bol_getlinhainstrucao(2, 40);
@@ -329,11 +304,11 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         v[cpDiasProtesto] = f.DiasProtesto;
         v[cpCodigoBaixa] = f.CodigoBaixa;
         v[cpDiasBaixa] = f.DiasBaixa;
-        R.Adicionar(montarCaixa105(tabela("SegmentoPCaixa105"), v));
+        R.Adicionar(MontarRegistro(tabela("SegmentoPCaixa105"), v));
 
         const TVXBolPessoa &pg = T.Pagador;
         const auto q = febraban240::ValoresQ(R.Proximo(), vxremessa::GetTipoInsc(pg.CPFCNPJ), pg);
-        R.Adicionar(montarCaixa105(tabela("SegmentoQCaixa105"), q));
+        R.Adicionar(MontarRegistro(tabela("SegmentoQCaixa105"), q));
 
         std::array<QString, cpFontes> r;
         r[cpSequencia] = QString::number(R.Proximo());
@@ -342,17 +317,10 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         r[cpMulta] = f.Multa;
         r[cpLinha1] = f.Linha1;
         r[cpLinha2] = f.Linha2;
-        R.Adicionar(montarCaixa105(tabela("SegmentoRCaixa105"), r));
+        R.Adicionar(MontarRegistro(tabela("SegmentoRCaixa105"), r));
     };
-    p.TrailerLote = [](const TTotais240 &t) {
-        TraceExec(QStringLiteral("GeraRemessa240.TrailerLote"), QStringLiteral("BOLCAIXA105340"));
-        return montarCaixa105(tabela("TrailerLoteCaixa105"),
-                              std::array<QString, 1>{QString::number(t.RegistrosLote())});
-    };
-    p.TrailerArquivo = [](const TTotais240 &t) {
-        TraceExec(QStringLiteral("GeraRemessa240.TrailerArquivo"), QStringLiteral("BOLCAIXA105350"));
-        return montarCaixa105(tabela("TrailerArquivoCaixa105"), febraban240::ValoresTrailerArquivo(t));
-    };
+    febraban240::Trailers(p, tabela("TrailerLoteCaixa105"), tabela("TrailerArquivoCaixa105"),
+                          QStringLiteral("BOLCAIXA105340"), QStringLiteral("BOLCAIXA105350"));
     return p;
 }
 
@@ -367,7 +335,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         v[cpNome] = BolConfig.Cedente.Nome.left(30);
         v[cpData] = Data6(Agora().date());
         v[cpRemessa] = QString::number(NumeroRemessa);
-        return montarCaixa105(tabela("Header400Caixa105"), v);
+        return MontarRegistro(tabela("Header400Caixa105"), v);
     };
     struct Fixos
     {
@@ -394,7 +362,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
             f.DiasProtesto = Dias(c.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
             f.Inicio = GetInicioTransacao400();
             f.Linha1 = bol_getlinhainstrucao(1, 30);
-            f.TemMulta = temMultaCaixa105();
+            f.TemMulta = vxremessa::TemMulta();
             f.Mensagem = f.Instrucao3 == QLatin1String("01");
             if (f.Mensagem)
                 for (int linha = 2; linha <= 7; ++linha)
@@ -435,7 +403,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         v[cpInstrucao3] = f.Instrucao3;
         v[cpDiasProtesto] = f.DiasProtesto;
         v[cpSequencia] = QString::number(R.Proximo());
-        R.Adicionar(montarCaixa105(tabela("Detalhe400Caixa105"), v));
+        R.Adicionar(MontarRegistro(tabela("Detalhe400Caixa105"), v));
 
         if (!f.Mensagem)
             return;
@@ -448,13 +416,9 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         for (int linha = 0; linha < 6; ++linha)
             m[static_cast<size_t>(cpLinha2 + linha)] = f.Linhas.value(linha);
         m[cpSequencia] = QString::number(R.Proximo());
-        R.Adicionar(montarCaixa105(tabela("Mensagem400Caixa105"), m));
+        R.Adicionar(MontarRegistro(tabela("Mensagem400Caixa105"), m));
     };
-    p.Trailer = [](int Sequencia) {
-        TraceExec(QStringLiteral("GeraRemessa400.Trailer"), QStringLiteral("BOLCAIXA105430"));
-        return montarCaixa105(tabela("Trailer400Caixa105"),
-                              std::array<QString, 1>{QString::number(Sequencia)});
-    };
+    p.Trailer = vxremessa::Trailer400(tabela("Trailer400Caixa105"), QStringLiteral("BOLCAIXA105430"));
     return p;
 }
 
@@ -468,11 +432,6 @@ void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
 {
     TraceExec(QStringLiteral("GeraRemessa400"), QStringLiteral("BOLCAIXA105400"));
     vxremessa::GravarRemessa400(Arquivo, Partes400(NumeroRemessa));
-}
-
-std::span<const TTabelaCNAB> Tabelas()
-{
-    return vxremessa::TabelasDoBanco(tabela);
 }
 
 } // namespace vx_boleto_banco_caixa_105

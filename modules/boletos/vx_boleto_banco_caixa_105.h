@@ -44,7 +44,4 @@ QString GetCodigoMulta(bool TemMulta);
 QString GetDataMulta(bool TemMulta, const QString &Layout, int Indice);
 QString GetInicioTransacao400();
 
-// The record tables of both files, for the generated table test.
-std::span<const cnab::TTabelaCNAB> Tabelas();
-
 } // namespace vx_boleto_banco_caixa_105

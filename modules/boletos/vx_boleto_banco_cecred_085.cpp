@@ -24,11 +24,6 @@ namespace febraban240 = vxremessa::febraban240;
 
 using namespace cnab;
 
-void traceCecred(const QString &rotina, const QString &codigo)
-{
-    TraceExec(rotina, codigo);
-}
-
 // ---- document species, compared exactly
 
 struct TEspecieCecred
@@ -59,31 +54,14 @@ QString especieCecred(std::span<const TEspecieCecred> tabela, const QString &esp
 
 // ---- field helpers
 
-QString GetTipoInsc(const QString &CPFCNPJ)
-{
-    traceCecred(QStringLiteral("GetTipoInsc : String"), QStringLiteral("BOLCECRED100"));
-    return vxremessa::GetTipoInsc(CPFCNPJ);
-}
+constexpr vxremessa::TRastreada<vxremessa::GetTipoInsc> GetTipoInsc{"GetTipoInsc : String", "BOLCECRED100"};
 
-QString GetResponsavelEmissao()
-{
-    traceCecred(QStringLiteral("GetResponsavelEmissao : String"), QStringLiteral("BOLCECRED110"));
-    return vxremessa::ResponsavelEmissao();
-}
-
-bool temJurosCecred()
-{
-    return BolConfig.Titulo.ValorJuros != 0;
-}
-
-bool temMultaCecred()
-{
-    return BolConfig.Titulo.ValorMulta != 0;
-}
+constexpr vxremessa::TRastreada<vxremessa::ResponsavelEmissao> GetResponsavelEmissao{
+    "GetResponsavelEmissao : String", "BOLCECRED110"};
 
 QString GetCodigoProtesto(const QString &Layout)
 {
-    traceCecred(QStringLiteral("GetCodigoProtesto : String"), QStringLiteral("BOLCECRED120"));
+    TraceExec(QStringLiteral("GetCodigoProtesto : String"), QStringLiteral("BOLCECRED120"));
     const bool semProtesto = BolConfig.Titulo.DataProtesto == 0;
     if (Layout == QLatin1String("240"))
         return semProtesto ? QStringLiteral("3") : QStringLiteral("1");
@@ -99,39 +77,29 @@ QString diasProtestoCecred()
 
 QString GetDiasProtesto()
 {
-    traceCecred(QStringLiteral("GetDiasProtesto : String"), QStringLiteral("BOLCECRED130"));
+    TraceExec(QStringLiteral("GetDiasProtesto : String"), QStringLiteral("BOLCECRED130"));
     if (GetCodigoProtesto(QStringLiteral("400")) == QLatin1String("06"))
         return diasProtestoCecred();
     return vxremessa::Brancos(2);
 }
 
-QString GetAceite()
-{
-    traceCecred(QStringLiteral("GetAceite : String"), QStringLiteral("BOLCECRED140"));
-    return vxremessa::Aceite();
-}
+constexpr vxremessa::TRastreada<vxremessa::Aceite> GetAceite{"GetAceite : String", "BOLCECRED140"};
 
 QString GetCodigoJuros(bool TemJuros)
 {
-    traceCecred(QStringLiteral("GetCodigoJuros : String"), QStringLiteral("BOLCECRED150"));
+    TraceExec(QStringLiteral("GetCodigoJuros : String"), QStringLiteral("BOLCECRED150"));
     return TemJuros ? QStringLiteral("2") : QStringLiteral("3");
 }
 
-QString GetCodigoDesconto(int Slot)
-{
-    traceCecred(QStringLiteral("GetCodigoDesconto : String"), QStringLiteral("BOLCECRED160"));
-    return vxremessa::CodigoDesconto(Slot);
-}
+constexpr vxremessa::TRastreada<vxremessa::CodigoDesconto> GetCodigoDesconto{"GetCodigoDesconto : String",
+                                                                             "BOLCECRED160"};
 
-QString GetValorDesconto(int Slot, const QString &Layout)
-{
-    traceCecred(QStringLiteral("GetValorDesconto : String"), QStringLiteral("BOLCECRED170"));
-    return vxremessa::GetValorDesconto(Slot, Layout);
-}
+constexpr vxremessa::TRastreada<vxremessa::GetValorDesconto> GetValorDesconto{"GetValorDesconto : String",
+                                                                              "BOLCECRED170"};
 
 QString GetCodigoMulta(bool TemMulta, const QString &Layout)
 {
-    traceCecred(QStringLiteral("GetCodigoMulta : String"), QStringLiteral("BOLCECRED180"));
+    TraceExec(QStringLiteral("GetCodigoMulta : String"), QStringLiteral("BOLCECRED180"));
     if (TemMulta)
         return QStringLiteral("2");
     return Layout == QLatin1String("240") ? QStringLiteral("0") : QStringLiteral("9");
@@ -139,13 +107,13 @@ QString GetCodigoMulta(bool TemMulta, const QString &Layout)
 
 QString GetDataJuros(bool TemJuros, int Slot)
 {
-    traceCecred(QStringLiteral("GetDataJuros : String"), QStringLiteral("BOLCECRED190"));
+    TraceExec(QStringLiteral("GetDataJuros : String"), QStringLiteral("BOLCECRED190"));
     return vxremessa::DataJuros(TemJuros, Slot);
 }
 
 QString GetDataDesconto(int Slot)
 {
-    traceCecred(QStringLiteral("GetDataDesconto : String"), QStringLiteral("BOLCECRED200"));
+    TraceExec(QStringLiteral("GetDataDesconto : String"), QStringLiteral("BOLCECRED200"));
     const TVXBolDados &t = BolTitulos.Item(Slot);
     if (t.ValorDesconto == rtl::Currency() && BolConfig.Titulo.ValorDesconto == 0)
         return vxremessa::Zeros(8);
@@ -154,7 +122,7 @@ QString GetDataDesconto(int Slot)
 
 QString GetDataMulta(bool TemMulta, const QString &Layout, int Slot)
 {
-    traceCecred(QStringLiteral("GetDataMulta : String"), QStringLiteral("BOLCECRED210"));
+    TraceExec(QStringLiteral("GetDataMulta : String"), QStringLiteral("BOLCECRED210"));
     const bool cnab240 = Layout == QLatin1String("240");
     if (!TemMulta)
         return vxremessa::Zeros(cnab240 ? 8 : 6);
@@ -210,7 +178,7 @@ TConfigCecred configCecred()
 
 QString GetNossoNumero(int Slot, const QString &Layout)
 {
-    traceCecred(QStringLiteral("GetNossoNumero : String"), QStringLiteral("BOLCECRED020"));
+    TraceExec(QStringLiteral("GetNossoNumero : String"), QStringLiteral("BOLCECRED020"));
     const QString &numero = BolTitulos.Item(Slot).NumeroDocumento;
     if (Layout == QLatin1String("240")) {
         if (numero.size() > 9)
@@ -222,7 +190,7 @@ QString GetNossoNumero(int Slot, const QString &Layout)
 
 QString GetEspecieDoc(const QString &Layout)
 {
-    traceCecred(QStringLiteral("GetEspecieDoc : String"), QStringLiteral("BOLCECRED030"));
+    TraceExec(QStringLiteral("GetEspecieDoc : String"), QStringLiteral("BOLCECRED030"));
     const QString &especie = BolConfig.Titulo.EspecieDoc;
     if (Layout == QLatin1String("240"))
         return especieCecred(kEspecies240Cecred, especie, "02");
@@ -231,7 +199,7 @@ QString GetEspecieDoc(const QString &Layout)
 
 QString GetTipoCarteira()
 {
-    traceCecred(QStringLiteral("GetTipoCarteira : String"), QStringLiteral("BOLCECRED040"));
+    TraceExec(QStringLiteral("GetTipoCarteira : String"), QStringLiteral("BOLCECRED040"));
     const QString &carteira = BolConfig.Titulo.Carteira;
     if (carteira == QLatin1String("11") || carteira == QLatin1String("17")) {
         const QString carac = BolConfig.Conta.CaracTitulo.left(1);
@@ -247,7 +215,7 @@ QString GetTipoCarteira()
 
 bool CamposObrigatorios()
 {
-    traceCecred(QStringLiteral("CamposObrigatorios : Boolean"), QStringLiteral("BOLCECRED010"));
+    TraceExec(QStringLiteral("CamposObrigatorios : Boolean"), QStringLiteral("BOLCECRED010"));
     using enum vxremessa::TExigido;
     return vxremessa::Exigidos({CPFCNPJ, Nome, Agencia, AgenciaDV, Conta, ContaDV, Convenio, Modalidade});
 }
@@ -275,19 +243,13 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         v[cpRemessa] = QString::number(NumeroRemessa);
         return v;
     };
-    p.HeaderArquivo = [header] {
-        traceCecred(QStringLiteral("GeraRemessa240.HeaderArquivo"), QStringLiteral("BOLCECRED310"));
-        return MontarRegistro(tabela("HeaderArquivoCecred"), header());
-    };
-    p.HeaderLote = [header] {
-        traceCecred(QStringLiteral("GeraRemessa240.HeaderLote"), QStringLiteral("BOLCECRED320"));
-        return MontarRegistro(tabela("HeaderLoteCecred"), header());
-    };
+    Headers240(p, tabela("HeaderArquivoCecred"), tabela("HeaderLoteCecred"), header,
+               QStringLiteral("BOLCECRED310"), QStringLiteral("BOLCECRED320"));
     p.Detalhe = [config](int Slot, TVXBolDados &T, TRegistros &R) {
-        traceCecred(QStringLiteral("GeraRemessa240.Detalhe"), QStringLiteral("BOLCECRED330"));
+        TraceExec(QStringLiteral("GeraRemessa240.Detalhe"), QStringLiteral("BOLCECRED330"));
         const TVXBolConfig &c = BolConfig;
         const QString layout = QStringLiteral("240");
-        const bool juros = temJurosCecred();
+        const bool juros = vxremessa::TemJuros();
         std::array<QString, cpFontes> v;
         v[cpNossoNumero] = GetNossoNumero(Slot, layout);
         // The document type is a number: anything else stops the run naming it.
@@ -319,21 +281,14 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         const auto q = febraban240::ValoresQ(R.Proximo(), GetTipoInsc(pg.CPFCNPJ), pg);
         R.Adicionar(MontarRegistro(tabela("SegmentoQCecred"), q));
 
-        const bool multa = temMultaCecred();
+        const bool multa = vxremessa::TemMulta();
         const auto r = febraban240::ValoresR({R.Proximo(), GetCodigoMulta(multa, layout),
                                               GetDataMulta(multa, layout, Slot), multaCecred(),
                                               config->Linha1, config->Linha2});
         R.Adicionar(MontarRegistro(tabela("SegmentoRCecred"), r));
     };
-    p.TrailerLote = [](const TTotais240 &t) {
-        traceCecred(QStringLiteral("GeraRemessa240.TrailerLote"), QStringLiteral("BOLCECRED340"));
-        const auto v = febraban240::ValoresTrailerLote(t);
-        return MontarRegistro(tabela("TrailerLoteCecred"), v);
-    };
-    p.TrailerArquivo = [](const TTotais240 &t) {
-        traceCecred(QStringLiteral("GeraRemessa240.TrailerArquivo"), QStringLiteral("BOLCECRED350"));
-        return MontarRegistro(tabela("TrailerArquivoCecred"), febraban240::ValoresTrailerArquivo(t));
-    };
+    febraban240::Trailers(p, tabela("TrailerLoteCecred"), tabela("TrailerArquivoCecred"),
+                          QStringLiteral("BOLCECRED340"), QStringLiteral("BOLCECRED350"));
     return p;
 }
 
@@ -351,7 +306,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
     auto estado = std::make_shared<TEstado>();
     TRemessa400 p;
     p.Header = [estado, NumeroRemessa] {
-        traceCecred(QStringLiteral("GeraRemessa400.Header"), QStringLiteral("BOLCECRED410"));
+        TraceExec(QStringLiteral("GeraRemessa400.Header"), QStringLiteral("BOLCECRED410"));
         const TVXBolConfig &c = BolConfig;
         estado->Config = configCecred();
         // The rightmost 8 characters of the account as typed.
@@ -371,7 +326,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         return MontarRegistro(tabela("Header400Cecred"), v);
     };
     p.Detalhe = [estado](int Slot, TVXBolDados &T, TRegistros &R) {
-        traceCecred(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLCECRED420"));
+        TraceExec(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLCECRED420"));
         const TVXBolConfig &c = BolConfig;
         const TConfigCecred &k = estado->Config;
         const QString layout = QStringLiteral("400");
@@ -410,7 +365,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         v[cpSequencia] = QString::number(R.Proximo());
         R.Adicionar(MontarRegistro(tabela("Tipo7Cecred"), v));
 
-        const bool multa = temMultaCecred();
+        const bool multa = vxremessa::TemMulta();
         std::array<QString, cpFontes> m;
         m[cpCodigoMulta] = GetCodigoMulta(multa, layout);
         m[cpDataMulta] = GetDataMulta(multa, layout, Slot);
@@ -418,28 +373,20 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         m[cpSequencia] = QString::number(R.Proximo());
         R.Adicionar(MontarRegistro(tabela("Tipo5Cecred"), m));
     };
-    p.Trailer = [](int Sequencia) {
-        traceCecred(QStringLiteral("GeraRemessa400.Trailer"), QStringLiteral("BOLCECRED430"));
-        return MontarRegistro(tabela("Trailer400Cecred"), std::array<QString, 1>{QString::number(Sequencia)});
-    };
+    p.Trailer = vxremessa::Trailer400(tabela("Trailer400Cecred"), QStringLiteral("BOLCECRED430"));
     return p;
 }
 
 void GeraRemessa240(const QString &Arquivo, int NumeroRemessa)
 {
-    traceCecred(QStringLiteral("GeraRemessa240"), QStringLiteral("BOLCECRED300"));
+    TraceExec(QStringLiteral("GeraRemessa240"), QStringLiteral("BOLCECRED300"));
     vxremessa::GravarRemessa240(Arquivo, Partes240(NumeroRemessa));
 }
 
 void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
 {
-    traceCecred(QStringLiteral("GeraRemessa400"), QStringLiteral("BOLCECRED400"));
+    TraceExec(QStringLiteral("GeraRemessa400"), QStringLiteral("BOLCECRED400"));
     vxremessa::GravarRemessa400(Arquivo, Partes400(NumeroRemessa));
-}
-
-std::span<const TTabelaCNAB> Tabelas()
-{
-    return vxremessa::TabelasDoBanco(tabela);
 }
 
 } // namespace vx_boleto_banco_cecred_085

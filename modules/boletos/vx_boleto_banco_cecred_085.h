@@ -29,7 +29,5 @@ QString GetEspecieDoc(const QString &Layout);
 // Five blanks, or the complement of carteiras 11 and 17 by the first
 // character of CFB_CONTA_CARACTITULO ("02VIN", "04DSC", "08VDR").
 QString GetTipoCarteira();
-// The record tables of both files, for the table test.
-std::span<const cnab::TTabelaCNAB> Tabelas();
 
 } // namespace vx_boleto_banco_cecred_085

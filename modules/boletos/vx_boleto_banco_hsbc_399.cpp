@@ -1,4 +1,5 @@
 #include "vx_boleto_banco_hsbc_399.h"
+#include "vx_boleto_febraban240.h"
 #include "vx_boleto_layout.h"
 
 #include "raducalcdigito.h"
@@ -27,11 +28,6 @@ using cnab::TTabelaCNAB;
 using cnab::Txt;
 using cnab::Zeros;
 
-void traceHsbc399(const QString &rotina, const QString &codigo)
-{
-    TraceExec(rotina, codigo);
-}
-
 // ---- field helpers
 
 QString hsbcCarteira()
@@ -53,38 +49,27 @@ void hsbcConferirCarteira()
 
 QString GetResponsavelEmissao()
 {
-    traceHsbc399(QStringLiteral("GetResponsavelEmissao : String"), QStringLiteral("BOLHSBC399_100"));
+    TraceExec(QStringLiteral("GetResponsavelEmissao : String"), QStringLiteral("BOLHSBC399_100"));
     return BolConfig.Conta.BancoEmite ? QStringLiteral("S") : QStringLiteral(" ");
 }
 
-QString GetCodigoCedente()
-{
-    traceHsbc399(QStringLiteral("GetCodigoCedente : String"), QStringLiteral("BOLHSBC399_110"));
-    return BolConfig.Conta.Codigo + BolConfig.Conta.CodigoDV;
-}
+constexpr vxremessa::TRastreada<vxremessa::CodigoCedente> GetCodigoCedente{"GetCodigoCedente : String",
+                                                                           "BOLHSBC399_110"};
 
-QString GetTipoInsc(const QString &CPFCNPJ)
-{
-    traceHsbc399(QStringLiteral("GetTipoInsc : String"), QStringLiteral("BOLHSBC399_120"));
-    return vxremessa::GetTipoInsc(CPFCNPJ);
-}
+constexpr vxremessa::TRastreada<vxremessa::GetTipoInsc> GetTipoInsc{"GetTipoInsc : String", "BOLHSBC399_120"};
 
 QString GetEspecieDoc()
 {
-    traceHsbc399(QStringLiteral("GetEspecieDoc : String"), QStringLiteral("BOLHSBC399_130"));
+    TraceExec(QStringLiteral("GetEspecieDoc : String"), QStringLiteral("BOLHSBC399_130"));
     return vxremessa::EspecieDoc(BolConfig.Titulo.EspecieDoc, QStringLiteral("DP|NP|NS|RC|DS|SD|CE|PD|"),
                                  QStringLiteral("01|02|03|05|10|08|09|98|"), QStringLiteral("01"));
 }
 
-QString GetAceite()
-{
-    traceHsbc399(QStringLiteral("GetAceite : String"), QStringLiteral("BOLHSBC399_140"));
-    return vxremessa::Aceite();
-}
+constexpr vxremessa::TRastreada<vxremessa::Aceite> GetAceite{"GetAceite : String", "BOLHSBC399_140"};
 
 QString GetInstrucao1()
 {
-    traceHsbc399(QStringLiteral("GetInstrucao1 : String"), QStringLiteral("BOLHSBC399_150"));
+    TraceExec(QStringLiteral("GetInstrucao1 : String"), QStringLiteral("BOLHSBC399_150"));
     if (BolConfig.Titulo.ValorMulta > 0)
         return QStringLiteral("15");
     return vxremessa::Numero(BolConfig.Titulo.Instrucao1, 2);
@@ -92,7 +77,7 @@ QString GetInstrucao1()
 
 QString GetInstrucao2()
 {
-    traceHsbc399(QStringLiteral("GetInstrucao2 : String"), QStringLiteral("BOLHSBC399_160"));
+    TraceExec(QStringLiteral("GetInstrucao2 : String"), QStringLiteral("BOLHSBC399_160"));
     if (BolConfig.Titulo.DataProtesto > 0)
         return BolConfig.Titulo.TipoDiasProtesto == QLatin1String("0") ? QStringLiteral("84")
                                                                        : QStringLiteral("76");
@@ -101,7 +86,7 @@ QString GetInstrucao2()
 
 QString GetDiasProtesto(const QString &Instrucao2)
 {
-    traceHsbc399(QStringLiteral("GetDiasProtesto : String"), QStringLiteral("BOLHSBC399_170"));
+    TraceExec(QStringLiteral("GetDiasProtesto : String"), QStringLiteral("BOLHSBC399_170"));
     if (Instrucao2 == QLatin1String("76") || Instrucao2 == QLatin1String("84"))
         return vxremessa::Dias(BolConfig.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
     return vxremessa::Brancos(2);
@@ -109,13 +94,13 @@ QString GetDiasProtesto(const QString &Instrucao2)
 
 QString GetDataDesconto(int Slot)
 {
-    traceHsbc399(QStringLiteral("GetDataDesconto : String"), QStringLiteral("BOLHSBC399_180"));
+    TraceExec(QStringLiteral("GetDataDesconto : String"), QStringLiteral("BOLHSBC399_180"));
     return vxremessa::DataDesconto(Slot, false);
 }
 
 QString GetValorAbatimento(int Slot)
 {
-    traceHsbc399(QStringLiteral("GetValorAbatimento : String"), QStringLiteral("BOLHSBC399_190"));
+    TraceExec(QStringLiteral("GetValorAbatimento : String"), QStringLiteral("BOLHSBC399_190"));
     const double multa = BolConfig.Titulo.ValorMulta;
     if (multa > 0)
         return vxremessa::Data6(BolTitulos.Item(Slot).Vencimento.addDays(BolConfig.Titulo.DataJuros)) +
@@ -130,7 +115,7 @@ QString CalcularDigito(const QString &Texto)
 
 QString calcula_dv_nossonumero(const QString &Base, const QDate &Vencimento)
 {
-    traceHsbc399(QStringLiteral("calcula_dv_nossonumero : String"), QStringLiteral("BOLHSBC399_200"));
+    TraceExec(QStringLiteral("calcula_dv_nossonumero : String"), QStringLiteral("BOLHSBC399_200"));
     const QString d1 = CalcularDigito(Base);
     const qint64 codigo = vxremessa::NumeroDaConfig(GetCodigoCedente(), QStringLiteral("CFB_CONTA_CODIGO"));
     const QString data = vxremessa::Data6(Vencimento);
@@ -142,7 +127,7 @@ QString calcula_dv_nossonumero(const QString &Base, const QDate &Vencimento)
 
 QString GetNossoNumero(const QString &NumeroDocumento, const QDate &Vencimento)
 {
-    traceHsbc399(QStringLiteral("GetNossoNumero : String"), QStringLiteral("BOLHSBC399_210"));
+    TraceExec(QStringLiteral("GetNossoNumero : String"), QStringLiteral("BOLHSBC399_210"));
     QString resultado;
     if (hsbcCarteira() == QLatin1String("CSB")) {
         const QString base = vxremessa::Numero(BolConfig.Conta.Convenio.trimmed(), 5) +
@@ -157,7 +142,7 @@ QString GetNossoNumero(const QString &NumeroDocumento, const QDate &Vencimento)
 
 bool CamposObrigatorios()
 {
-    traceHsbc399(QStringLiteral("CamposObrigatorios : Boolean"), QStringLiteral("BOLHSBC399_220"));
+    TraceExec(QStringLiteral("CamposObrigatorios : Boolean"), QStringLiteral("BOLHSBC399_220"));
     using enum vxremessa::TExigido;
     return vxremessa::Exigidos({CPFCNPJ, Nome, Agencia, Conta, ContaDigito, Carteira});
 }
@@ -167,7 +152,7 @@ vxremessa::TRemessa400 Partes400(int)
     using namespace vxremessa;
     TRemessa400 p;
     p.Header = [] {
-        traceHsbc399(QStringLiteral("GeraRemessa400.Header"), QStringLiteral("BOLHSBC399_310"));
+        TraceExec(QStringLiteral("GeraRemessa400.Header"), QStringLiteral("BOLHSBC399_310"));
         hsbcConferirCarteira();
         std::array<QString, cpFontes> v;
         v[cpAgencia] = Digitos(BolConfig.Conta.Agencia);
@@ -177,7 +162,7 @@ vxremessa::TRemessa400 Partes400(int)
         return cnab::MontarRegistro(tabela("HsbcHeader399"), v);
     };
     p.Detalhe = [](int Slot, TVXBolDados &T, TRegistros &R) {
-        traceHsbc399(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLHSBC399_320"));
+        TraceExec(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLHSBC399_320"));
         const TVXBolConfig &c = BolConfig;
         const QString instrucao2 = GetInstrucao2();
         std::array<QString, cpFontes> v;
@@ -211,24 +196,15 @@ vxremessa::TRemessa400 Partes400(int)
         v[cpSequencia] = QString::number(R.Proximo());
         R.Adicionar(cnab::MontarRegistro(tabela("HsbcDetalhe399"), v));
     };
-    p.Trailer = [](int Sequencia) {
-        traceHsbc399(QStringLiteral("GeraRemessa400.Trailer"), QStringLiteral("BOLHSBC399_330"));
-        return cnab::MontarRegistro(tabela("HsbcTrailer399"),
-                                    std::array<QString, 1>{QString::number(Sequencia)});
-    };
+    p.Trailer = vxremessa::Trailer400(tabela("HsbcTrailer399"), QStringLiteral("BOLHSBC399_330"));
     return p;
 }
 
 void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
 {
-    traceHsbc399(QStringLiteral("GeraRemessa400"), QStringLiteral("BOLHSBC399_300"));
+    TraceExec(QStringLiteral("GeraRemessa400"), QStringLiteral("BOLHSBC399_300"));
     hsbcConferirCarteira();
     vxremessa::GravarRemessa400(Arquivo, Partes400(NumeroRemessa));
-}
-
-std::span<const TTabelaCNAB> Tabelas()
-{
-    return vxremessa::TabelasDoBanco(tabela);
 }
 
 } // namespace vx_boleto_banco_hsbc_399

@@ -19,7 +19,5 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa);
 // The "nosso número" of a slot's number for the configured carteira: for
 // "CSB" the agreement (5), the number (5) and the digit by weights 2 to 7.
 QString GetNossoNumero(const QString &NumeroDocumento, const QDate &Vencimento);
-// The record tables of the file, for the table test.
-std::span<const cnab::TTabelaCNAB> Tabelas();
 
 } // namespace vx_boleto_banco_hsbc_399

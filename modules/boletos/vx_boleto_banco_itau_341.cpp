@@ -26,22 +26,13 @@ namespace febraban240 = vxremessa::febraban240;
 
 using namespace cnab;
 
-void traceItau(const QString &rotina, const QString &codigo)
-{
-    TraceExec(rotina, codigo);
-}
-
 // ---- field helpers
 
-QString GetTipoInsc(const QString &CPFCNPJ)
-{
-    traceItau(QStringLiteral("GetTipoInsc : String"), QStringLiteral("BOLITAU100"));
-    return vxremessa::GetTipoInsc(CPFCNPJ);
-}
+constexpr vxremessa::TRastreada<vxremessa::GetTipoInsc> GetTipoInsc{"GetTipoInsc : String", "BOLITAU100"};
 
 QString GetEspecieDoc(const QString &Layout)
 {
-    traceItau(QStringLiteral("GetEspecieDoc : String"), QStringLiteral("BOLITAU110"));
+    TraceExec(QStringLiteral("GetEspecieDoc : String"), QStringLiteral("BOLITAU110"));
     const QString &especie = BolConfig.Titulo.EspecieDoc;
     if (Layout == QLatin1String("240"))
         return vxremessa::EspecieDoc(especie, QStringLiteral("DM|NP|NS|ME|RC|CO|CS|DS|LC|ND|DD|EC|CPS|"),
@@ -54,7 +45,7 @@ QString GetEspecieDoc(const QString &Layout)
 
 QString GetCodigoProtesto(const QString &Layout)
 {
-    traceItau(QStringLiteral("GetCodigoProtesto : String"), QStringLiteral("BOLITAU120"));
+    TraceExec(QStringLiteral("GetCodigoProtesto : String"), QStringLiteral("BOLITAU120"));
     const TVXBolTitulo &t = BolConfig.Titulo;
     const bool corridos = t.TipoDiasProtesto == QLatin1String("0");
     if (Layout == QLatin1String("240")) {
@@ -69,59 +60,38 @@ QString GetCodigoProtesto(const QString &Layout)
 
 QString GetCodigoBaixa()
 {
-    traceItau(QStringLiteral("GetCodigoBaixa : String"), QStringLiteral("BOLITAU130"));
+    TraceExec(QStringLiteral("GetCodigoBaixa : String"), QStringLiteral("BOLITAU130"));
     return BolConfig.Titulo.DataBaixa != 0 ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-QString GetAceite()
-{
-    traceItau(QStringLiteral("GetAceite : String"), QStringLiteral("BOLITAU140"));
-    return vxremessa::Aceite();
-}
-
-bool temJurosItau()
-{
-    return BolConfig.Titulo.ValorJuros != 0;
-}
-
-bool temMultaItau()
-{
-    return BolConfig.Titulo.ValorMulta != 0;
-}
+constexpr vxremessa::TRastreada<vxremessa::Aceite> GetAceite{"GetAceite : String", "BOLITAU140"};
 
 QString GetCodigoMulta(bool TemMulta)
 {
-    traceItau(QStringLiteral("GetCodigoMulta : String"), QStringLiteral("BOLITAU150"));
+    TraceExec(QStringLiteral("GetCodigoMulta : String"), QStringLiteral("BOLITAU150"));
     return TemMulta ? QStringLiteral("2") : QStringLiteral("0");
 }
 
 QString GetDataJuros(bool TemJuros, const QString &Layout, int Slot)
 {
-    traceItau(QStringLiteral("GetDataJuros : String"), QStringLiteral("BOLITAU160"));
+    TraceExec(QStringLiteral("GetDataJuros : String"), QStringLiteral("BOLITAU160"));
     return vxremessa::DataJuros(TemJuros, Slot, Layout == QLatin1String("240"));
 }
 
 QString GetDataDesconto(const QString &Layout, int Slot)
 {
-    traceItau(QStringLiteral("GetDataDesconto : String"), QStringLiteral("BOLITAU170"));
+    TraceExec(QStringLiteral("GetDataDesconto : String"), QStringLiteral("BOLITAU170"));
     return vxremessa::DataDesconto(Slot, Layout == QLatin1String("240"));
 }
 
-QString GetDataMulta(bool TemMulta, int Slot)
-{
-    traceItau(QStringLiteral("GetDataMulta : String"), QStringLiteral("BOLITAU180"));
-    return vxremessa::DataMulta(TemMulta, Slot);
-}
+constexpr vxremessa::TRastreada<vxremessa::DataMulta> GetDataMulta{"GetDataMulta : String", "BOLITAU180"};
 
-QString GetValorDesconto(int Slot, const QString &Layout)
-{
-    traceItau(QStringLiteral("GetValorDesconto : String"), QStringLiteral("BOLITAU190"));
-    return vxremessa::GetValorDesconto(Slot, Layout);
-}
+constexpr vxremessa::TRastreada<vxremessa::GetValorDesconto> GetValorDesconto{"GetValorDesconto : String",
+                                                                              "BOLITAU190"};
 
 QString GetMensagem()
 {
-    traceItau(QStringLiteral("GetMensagem : String"), QStringLiteral("BOLITAU200"));
+    TraceExec(QStringLiteral("GetMensagem : String"), QStringLiteral("BOLITAU200"));
     if (BolConfig.Titulo.Instrucao2 == QLatin1String("93"))
         return bol_getlinhainstrucao(1, 30);
     return vxremessa::Brancos(30);
@@ -141,12 +111,6 @@ bool carteiraTipo6Itau()
         if (carteira == QLatin1String(c))
             return true;
     return false;
-}
-
-template <size_t M>
-QString montarItau(std::span<const TCampoCNAB> tabela, const std::array<QString, M> &valores)
-{
-    return MontarRegistro(tabela, valores);
 }
 
 } // namespace
@@ -172,7 +136,7 @@ QString modulo10Itau(const QString &texto)
 
 QString calcula_dv_nossonumero(const QString &Numero)
 {
-    traceItau(QStringLiteral("calcula_dv_nossonumero : String"), QStringLiteral("BOLITAU210"));
+    TraceExec(QStringLiteral("calcula_dv_nossonumero : String"), QStringLiteral("BOLITAU210"));
     const TVXBolConfig &c = BolConfig;
     const QString numero = vxremessa::Numero(Numero, 8);
     const QString texto = radubancoitau::CarteiraSemAgenciaConta(c.Titulo.Carteira)
@@ -183,7 +147,7 @@ QString calcula_dv_nossonumero(const QString &Numero)
 
 QString GetNossoNumero(int Slot, const QString &Layout, bool SemDigito)
 {
-    traceItau(QStringLiteral("GetNossoNumero : String"), QStringLiteral("BOLITAU220"));
+    TraceExec(QStringLiteral("GetNossoNumero : String"), QStringLiteral("BOLITAU220"));
     const QString &numero = BolTitulos.Item(Slot).NumeroDocumento;
     if (numero.size() > 8)
         vxremessa::Recusar(QString::fromUtf8("O tamanho do nosso número deve ser de no máximo 8!"));
@@ -201,7 +165,7 @@ QString DigitoConta(const QString &Agencia, const QString &Conta)
 
 bool DigitoContaConfere(const TVXBolConta &Conta)
 {
-    traceItau(QStringLiteral("DigitoContaConfere : Boolean"), QStringLiteral("BOLITAU020"));
+    TraceExec(QStringLiteral("DigitoContaConfere : Boolean"), QStringLiteral("BOLITAU020"));
     const QString esperado = DigitoConta(Conta.Agencia, Conta.Conta);
     if (Conta.ContaDV.trimmed() == esperado)
         return true;
@@ -215,7 +179,7 @@ bool DigitoContaConfere(const TVXBolConta &Conta)
 
 bool CamposObrigatorios()
 {
-    traceItau(QStringLiteral("CamposObrigatorios : Boolean"), QStringLiteral("BOLITAU010"));
+    TraceExec(QStringLiteral("CamposObrigatorios : Boolean"), QStringLiteral("BOLITAU010"));
     using enum vxremessa::TExigido;
     return vxremessa::Exigidos({CPFCNPJ, Nome, Agencia, AgenciaDV, Conta, ContaDV}) &&
            vxremessa::ComTamanho(BolConfig.Titulo.Carteira, {3},
@@ -229,7 +193,7 @@ vxremessa::TRemessa240 Partes240()
     using namespace vxremessa;
     TRemessa240 p;
     p.HeaderArquivo = [] {
-        traceItau(QStringLiteral("GeraRemessa240.HeaderArquivo"), QStringLiteral("BOLITAU310"));
+        TraceExec(QStringLiteral("GeraRemessa240.HeaderArquivo"), QStringLiteral("BOLITAU310"));
         const TVXBolConfig &c = BolConfig;
         const QDateTime agora = Agora();
         std::array<QString, cpFontes> v;
@@ -242,10 +206,10 @@ vxremessa::TRemessa240 Partes240()
         v[cpBanco] = QStringLiteral("BANCO ITAU SA");
         v[cpData] = Data8(agora.date());
         v[cpHora] = Hora6(agora);
-        return montarItau(tabela("HeaderArquivoItau"), v);
+        return MontarRegistro(tabela("HeaderArquivoItau"), v);
     };
     p.HeaderLote = [] {
-        traceItau(QStringLiteral("GeraRemessa240.HeaderLote"), QStringLiteral("BOLITAU320"));
+        TraceExec(QStringLiteral("GeraRemessa240.HeaderLote"), QStringLiteral("BOLITAU320"));
         const TVXBolConfig &c = BolConfig;
         std::array<QString, cpFontes> v;
         v[cpTipoInsc] = GetTipoInsc(c.Cedente.CPFCNPJ);
@@ -255,10 +219,10 @@ vxremessa::TRemessa240 Partes240()
         v[cpContaDV] = c.Conta.ContaDV;
         v[cpNome] = c.Cedente.Nome;
         v[cpData] = Data8(Agora().date());
-        return montarItau(tabela("HeaderLoteItau"), v);
+        return MontarRegistro(tabela("HeaderLoteItau"), v);
     };
     p.Detalhe = [](int Slot, TVXBolDados &T, TRegistros &R) {
-        traceItau(QStringLiteral("GeraRemessa240.Detalhe"), QStringLiteral("BOLITAU330"));
+        TraceExec(QStringLiteral("GeraRemessa240.Detalhe"), QStringLiteral("BOLITAU330"));
         const TVXBolConfig &c = BolConfig;
         std::array<QString, cpFontes> v;
         v[cpSequencia] = QString::number(R.Proximo());
@@ -272,7 +236,7 @@ vxremessa::TRemessa240 Partes240()
         v[cpEspecie] = GetEspecieDoc(QStringLiteral("240"));
         v[cpAceite] = GetAceite();
         v[cpEmissao] = Data8(T.DataDocumento);
-        v[cpDataJuros] = GetDataJuros(temJurosItau(), QStringLiteral("240"), Slot);
+        v[cpDataJuros] = GetDataJuros(vxremessa::TemJuros(), QStringLiteral("240"), Slot);
         v[cpJuros] = Dinheiro(bol_getvalorjuros(Slot), 15);
         v[cpDataDesconto] = GetDataDesconto(QStringLiteral("240"), Slot);
         v[cpValorDesconto] = GetValorDesconto(Slot, QStringLiteral("240"));
@@ -280,7 +244,7 @@ vxremessa::TRemessa240 Partes240()
         v[cpDiasProtesto] = Dias(c.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
         v[cpCodigoBaixa] = GetCodigoBaixa();
         v[cpDiasBaixa] = Dias(c.Titulo.DataBaixa, 2, QStringLiteral("CFB_TITULO_DATABAIXA"));
-        R.Adicionar(montarItau(tabela("SegmentoPItau"), v));
+        R.Adicionar(MontarRegistro(tabela("SegmentoPItau"), v));
 
         const TVXBolPessoa &pg = T.Pagador;
         std::array<QString, cpFontes> q;
@@ -293,26 +257,19 @@ vxremessa::TRemessa240 Partes240()
         q[cpCEP] = Digitos(pg.EndCEP);
         q[cpCidade] = pg.EndCidade;
         q[cpUF] = pg.EndUF;
-        R.Adicionar(montarItau(tabela("SegmentoQItau"), q));
+        R.Adicionar(MontarRegistro(tabela("SegmentoQItau"), q));
 
-        const bool multa = temMultaItau();
+        const bool multa = vxremessa::TemMulta();
         std::array<QString, cpFontes> r;
         r[cpSequencia] = QString::number(R.Proximo());
         r[cpCodigoMulta] = GetCodigoMulta(multa);
         r[cpDataMulta] = GetDataMulta(multa, Slot);
         r[cpMulta] = multaItau(15);
         r[cpMensagem] = c.Titulo.Mensagem;
-        R.Adicionar(montarItau(tabela("SegmentoRItau"), r));
+        R.Adicionar(MontarRegistro(tabela("SegmentoRItau"), r));
     };
-    p.TrailerLote = [](const TTotais240 &t) {
-        traceItau(QStringLiteral("GeraRemessa240.TrailerLote"), QStringLiteral("BOLITAU340"));
-        return montarItau(tabela("TrailerLoteItau"),
-                          std::array<QString, 1>{QString::number(t.RegistrosLote())});
-    };
-    p.TrailerArquivo = [](const TTotais240 &t) {
-        traceItau(QStringLiteral("GeraRemessa240.TrailerArquivo"), QStringLiteral("BOLITAU350"));
-        return montarItau(tabela("TrailerArquivoItau"), febraban240::ValoresTrailerArquivo(t));
-    };
+    febraban240::Trailers(p, tabela("TrailerLoteItau"), tabela("TrailerArquivoItau"),
+                          QStringLiteral("BOLITAU340"), QStringLiteral("BOLITAU350"));
     return p;
 }
 
@@ -321,7 +278,7 @@ vxremessa::TRemessa400 Partes400()
     using namespace vxremessa;
     TRemessa400 p;
     p.Header = [] {
-        traceItau(QStringLiteral("GeraRemessa400.Header"), QStringLiteral("BOLITAU410"));
+        TraceExec(QStringLiteral("GeraRemessa400.Header"), QStringLiteral("BOLITAU410"));
         const TVXBolConfig &c = BolConfig;
         std::array<QString, cpFontes> v;
         v[cpCobranca] = QStringLiteral("COBRANCA");
@@ -331,10 +288,10 @@ vxremessa::TRemessa400 Partes400()
         v[cpNome] = c.Cedente.Nome;
         v[cpBanco] = QStringLiteral("BANCO ITAU SA");
         v[cpData] = Data6(Agora().date());
-        return montarItau(tabela("Header400Itau"), v);
+        return MontarRegistro(tabela("Header400Itau"), v);
     };
     p.Detalhe = [](int Slot, TVXBolDados &T, TRegistros &R) {
-        traceItau(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLITAU420"));
+        TraceExec(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLITAU420"));
         const TVXBolConfig &c = BolConfig;
         const TVXBolPessoa &pg = T.Pagador;
         if (carteiraTipo6Itau()) {
@@ -360,14 +317,14 @@ vxremessa::TRemessa400 Partes400()
             v[cpUF] = pg.EndUF;
             v[cpLocalPagamento] = RemoveAcento(c.Titulo.LocalPag);
             v[cpSequencia] = QString::number(R.Proximo());
-            R.Adicionar(montarItau(tabela("Tipo6Itau"), v));
+            R.Adicionar(MontarRegistro(tabela("Tipo6Itau"), v));
             if (c.Titulo.Mensagem.trimmed().isEmpty())
                 return;
             std::array<QString, cpFontes> m;
             for (int linha = 0; linha < 5; ++linha)
                 m[static_cast<size_t>(cpLinha1 + linha)] = bol_getlinhainstrucao(linha + 1, 69);
             m[cpSequencia] = QString::number(R.Proximo());
-            R.Adicionar(montarItau(tabela("Tipo6InstrucoesItau"), m));
+            R.Adicionar(MontarRegistro(tabela("Tipo6InstrucoesItau"), m));
             return;
         }
 
@@ -399,42 +356,34 @@ vxremessa::TRemessa400 Partes400()
         v[cpCidade] = pg.EndCidade;
         v[cpUF] = pg.EndUF;
         v[cpMensagem] = GetMensagem();
-        v[cpDataJuros] = GetDataJuros(temJurosItau(), QStringLiteral("400"), Slot);
+        v[cpDataJuros] = GetDataJuros(vxremessa::TemJuros(), QStringLiteral("400"), Slot);
         v[cpDiasProtesto] = Dias(c.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
         v[cpSequencia] = QString::number(R.Proximo());
-        R.Adicionar(montarItau(tabela("Tipo1Itau"), v));
+        R.Adicionar(MontarRegistro(tabela("Tipo1Itau"), v));
 
-        const bool multa = temMultaItau();
+        const bool multa = vxremessa::TemMulta();
         if (!multa)
             return;
         std::array<QString, cpFontes> m;
         m[cpDataMulta] = GetDataMulta(multa, Slot);
         m[cpMulta] = multaItau(13);
         m[cpSequencia] = QString::number(R.Proximo());
-        R.Adicionar(montarItau(tabela("Tipo2Itau"), m));
+        R.Adicionar(MontarRegistro(tabela("Tipo2Itau"), m));
     };
-    p.Trailer = [](int Sequencia) {
-        traceItau(QStringLiteral("GeraRemessa400.Trailer"), QStringLiteral("BOLITAU430"));
-        return montarItau(tabela("Trailer400Itau"), std::array<QString, 1>{QString::number(Sequencia)});
-    };
+    p.Trailer = vxremessa::Trailer400(tabela("Trailer400Itau"), QStringLiteral("BOLITAU430"));
     return p;
 }
 
 void GeraRemessa240(const QString &Arquivo, int)
 {
-    traceItau(QStringLiteral("GeraRemessa240"), QStringLiteral("BOLITAU300"));
+    TraceExec(QStringLiteral("GeraRemessa240"), QStringLiteral("BOLITAU300"));
     vxremessa::GravarRemessa240(Arquivo, Partes240());
 }
 
 void GeraRemessa400(const QString &Arquivo, int)
 {
-    traceItau(QStringLiteral("GeraRemessa400"), QStringLiteral("BOLITAU400"));
+    TraceExec(QStringLiteral("GeraRemessa400"), QStringLiteral("BOLITAU400"));
     vxremessa::GravarRemessa400(Arquivo, Partes400());
-}
-
-std::span<const TTabelaCNAB> Tabelas()
-{
-    return vxremessa::TabelasDoBanco(tabela);
 }
 
 } // namespace vx_boleto_banco_itau_341

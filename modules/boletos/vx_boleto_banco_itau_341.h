@@ -37,7 +37,5 @@ QString calcula_dv_nossonumero(const QString &Numero);
 // The "nosso número" field: "240" carteira, 8 digits, DAC, 8 blanks; "400"
 // the 8 digits with the DAC, or without it when `SemDigito`.
 QString GetNossoNumero(int Slot, const QString &Layout, bool SemDigito = false);
-// The record tables of both files, for the table test.
-std::span<const cnab::TTabelaCNAB> Tabelas();
 
 } // namespace vx_boleto_banco_itau_341

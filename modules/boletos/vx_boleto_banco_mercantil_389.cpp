@@ -1,4 +1,5 @@
 #include "vx_boleto_banco_mercantil_389.h"
+#include "vx_boleto_febraban240.h"
 #include "vx_boleto_layout.h"
 
 #include "radubancomercantil.h"
@@ -22,11 +23,6 @@ using enum vxremessa::TFonte;
 
 using namespace cnab;
 
-void traceMercantil(const QString &rotina, const QString &codigo)
-{
-    TraceExec(rotina, codigo);
-}
-
 const QString &mensagemCarteiraMercantil()
 {
     static const QString m =
@@ -44,17 +40,12 @@ bool carteiraDeDoisCaracteres()
     return false;
 }
 
-bool temMultaMercantil()
-{
-    return BolConfig.Titulo.ValorMulta != 0;
-}
-
 } // namespace
 
 QString GetCodigoCedente()
 {
-    traceMercantil(QStringLiteral("GetCodigoCedente : String"), QStringLiteral("BOLMERCANTIL020"));
-    return BolConfig.Conta.Codigo + BolConfig.Conta.CodigoDV;
+    TraceExec(QStringLiteral("GetCodigoCedente : String"), QStringLiteral("BOLMERCANTIL020"));
+    return vxremessa::CodigoCedente();
 }
 
 QString GetModalidade()
@@ -65,7 +56,7 @@ QString GetModalidade()
 
 QString GetEspecieDoc()
 {
-    traceMercantil(QStringLiteral("GetEspecieDoc : String"), QStringLiteral("BOLMERCANTIL030"));
+    TraceExec(QStringLiteral("GetEspecieDoc : String"), QStringLiteral("BOLMERCANTIL030"));
     // Each code is padded to its abbreviation's width: the frame finds it at
     // the abbreviation's offset.
     return vxremessa::EspecieDoc(BolConfig.Titulo.EspecieDoc, QStringLiteral("DM|NP|RC|NS|DS|DPS|OU|DE|"),
@@ -74,20 +65,20 @@ QString GetEspecieDoc()
 
 QString GetAceite()
 {
-    traceMercantil(QStringLiteral("GetAceite : String"), QStringLiteral("BOLMERCANTIL040"));
+    TraceExec(QStringLiteral("GetAceite : String"), QStringLiteral("BOLMERCANTIL040"));
     return BolConfig.Titulo.Aceite == QLatin1String("0") ? QStringLiteral("S") : QStringLiteral("N");
 }
 
 QString GetCodigoMulta()
 {
-    traceMercantil(QStringLiteral("GetCodigoMulta : String"), QStringLiteral("BOLMERCANTIL050"));
-    return temMultaMercantil() ? QStringLiteral("092") : QStringLiteral("000");
+    TraceExec(QStringLiteral("GetCodigoMulta : String"), QStringLiteral("BOLMERCANTIL050"));
+    return vxremessa::TemMulta() ? QStringLiteral("092") : QStringLiteral("000");
 }
 
 QString GetDataMulta(int Slot)
 {
-    traceMercantil(QStringLiteral("GetDataMulta : String"), QStringLiteral("BOLMERCANTIL060"));
-    if (!temMultaMercantil())
+    TraceExec(QStringLiteral("GetDataMulta : String"), QStringLiteral("BOLMERCANTIL060"));
+    if (!vxremessa::TemMulta())
         return vxremessa::Zeros(6);
     // CFB_TITULO_DATAJUROS counts the days after the due date from which
     // interest and fine run.
@@ -96,7 +87,7 @@ QString GetDataMulta(int Slot)
 
 QString GetDataDesconto(int Slot)
 {
-    traceMercantil(QStringLiteral("GetDataDesconto : String"), QStringLiteral("BOLMERCANTIL070"));
+    TraceExec(QStringLiteral("GetDataDesconto : String"), QStringLiteral("BOLMERCANTIL070"));
     const TVXBolDados &t = BolTitulos.Item(Slot);
     if (t.ValorDesconto == rtl::Currency() && BolConfig.Titulo.ValorDesconto == 0)
         return vxremessa::Zeros(6);
@@ -105,7 +96,7 @@ QString GetDataDesconto(int Slot)
 
 QString GetTipoCarteira()
 {
-    traceMercantil(QStringLiteral("GetTipoCarteira : String"), QStringLiteral("BOLMERCANTIL080"));
+    TraceExec(QStringLiteral("GetTipoCarteira : String"), QStringLiteral("BOLMERCANTIL080"));
     switch (BolConfig.Conta.CaracTitulo.isEmpty() ? u' ' : BolConfig.Conta.CaracTitulo.at(0).unicode()) {
     case u'1':
         return QStringLiteral("2");
@@ -120,14 +111,14 @@ QString GetTipoCarteira()
 
 QString calcula_dv_nossonumero(const QString &Numero)
 {
-    traceMercantil(QStringLiteral("calcula_dv_nossonumero : String"), QStringLiteral("BOLMERCANTIL090"));
+    TraceExec(QStringLiteral("calcula_dv_nossonumero : String"), QStringLiteral("BOLMERCANTIL090"));
     return TRADuBancoMercantil::DigitoNossoNumero(BolConfig.Conta.Agencia, GetModalidade(),
                                                   BolConfig.Titulo.Carteira, vxremessa::Numero(Numero, 6));
 }
 
 QString GetNossoNumero(int Slot)
 {
-    traceMercantil(QStringLiteral("GetNossoNumero : String"), QStringLiteral("BOLMERCANTIL100"));
+    TraceExec(QStringLiteral("GetNossoNumero : String"), QStringLiteral("BOLMERCANTIL100"));
     const QString &numero = BolTitulos.Item(Slot).NumeroDocumento;
     QString r;
     r.reserve(15);
@@ -141,7 +132,7 @@ QString GetNossoNumero(int Slot)
 
 bool CamposObrigatorios()
 {
-    traceMercantil(QStringLiteral("CamposObrigatorios : Boolean"), QStringLiteral("BOLMERCANTIL010"));
+    TraceExec(QStringLiteral("CamposObrigatorios : Boolean"), QStringLiteral("BOLMERCANTIL010"));
     using enum vxremessa::TExigido;
     return vxremessa::Exigidos({CPFCNPJ, Nome, Agencia, Carteira, Modalidade}) && carteiraDeDoisCaracteres();
 }
@@ -166,7 +157,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
     auto estado = std::make_shared<TEstado>();
     TRemessa400 p;
     p.Header = [estado, NumeroRemessa] {
-        traceMercantil(QStringLiteral("GeraRemessa400.Header"), QStringLiteral("BOLMERCANTIL410"));
+        TraceExec(QStringLiteral("GeraRemessa400.Header"), QStringLiteral("BOLMERCANTIL410"));
         const TVXBolConfig &c = BolConfig;
         TEstado &e = *estado;
         e.CNPJ = Digitos(c.Cedente.CPFCNPJ);
@@ -190,7 +181,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         return MontarRegistro(tabela("Header400Mercantil389"), v);
     };
     p.Detalhe = [estado](int Slot, TVXBolDados &T, TRegistros &R) {
-        traceMercantil(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLMERCANTIL420"));
+        TraceExec(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLMERCANTIL420"));
         const TEstado &e = *estado;
         const TVXBolPessoa &pg = T.Pagador;
         const QString numero = T.NumeroDocumento.trimmed();
@@ -237,23 +228,14 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         m[cpSequencia] = QString::number(R.Proximo());
         R.Adicionar(MontarRegistro(tabela("Mensagem400Mercantil389"), m));
     };
-    p.Trailer = [](int Sequencia) {
-        traceMercantil(QStringLiteral("GeraRemessa400.Trailer"), QStringLiteral("BOLMERCANTIL430"));
-        return MontarRegistro(tabela("Trailer400Mercantil389"),
-                              std::array<QString, 1>{QString::number(Sequencia)});
-    };
+    p.Trailer = vxremessa::Trailer400(tabela("Trailer400Mercantil389"), QStringLiteral("BOLMERCANTIL430"));
     return p;
 }
 
 void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
 {
-    traceMercantil(QStringLiteral("GeraRemessa400"), QStringLiteral("BOLMERCANTIL400"));
+    TraceExec(QStringLiteral("GeraRemessa400"), QStringLiteral("BOLMERCANTIL400"));
     vxremessa::GravarRemessa400(Arquivo, Partes400(NumeroRemessa));
-}
-
-std::span<const TTabelaCNAB> Tabelas()
-{
-    return vxremessa::TabelasDoBanco(tabela);
 }
 
 } // namespace vx_boleto_banco_mercantil_389

@@ -38,7 +38,4 @@ QString calcula_dv_nossonumero(const QString &Numero);
 // Agency (zeros on the right to 4), modality, carteira, number (6) and digit.
 QString GetNossoNumero(int Slot);
 
-// The record tables of the file, for the table test.
-std::span<const cnab::TTabelaCNAB> Tabelas();
-
 } // namespace vx_boleto_banco_mercantil_389

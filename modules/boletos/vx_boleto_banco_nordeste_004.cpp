@@ -1,4 +1,5 @@
 #include "vx_boleto_banco_nordeste_004.h"
+#include "vx_boleto_febraban240.h"
 #include "vx_boleto_layout.h"
 
 #include "raducalcdigito.h"
@@ -21,57 +22,36 @@ using enum vxremessa::TFonte;
 
 using namespace cnab;
 
-void traceNordeste004(const QString &rotina, const QString &codigo)
-{
-    TraceExec(rotina, codigo);
-}
-
 // ---- field helpers
 
-QString GetResponsavelEmissao()
-{
-    traceNordeste004(QStringLiteral("GetResponsavelEmissao : String"), QStringLiteral("BOLNORDESTE004_100"));
-    return vxremessa::ResponsavelEmissao();
-}
+constexpr vxremessa::TRastreada<vxremessa::ResponsavelEmissao> GetResponsavelEmissao{
+    "GetResponsavelEmissao : String", "BOLNORDESTE004_100"};
 
-QString GetTipoInsc(const QString &CPFCNPJ)
-{
-    traceNordeste004(QStringLiteral("GetTipoInsc : String"), QStringLiteral("BOLNORDESTE004_110"));
-    return vxremessa::GetTipoInsc(CPFCNPJ);
-}
+constexpr vxremessa::TRastreada<vxremessa::GetTipoInsc> GetTipoInsc{"GetTipoInsc : String",
+                                                                    "BOLNORDESTE004_110"};
 
 QString GetEspecieDoc()
 {
-    traceNordeste004(QStringLiteral("GetEspecieDoc : String"), QStringLiteral("BOLNORDESTE004_120"));
+    TraceExec(QStringLiteral("GetEspecieDoc : String"), QStringLiteral("BOLNORDESTE004_120"));
     return vxremessa::EspecieDoc(BolConfig.Titulo.EspecieDoc, QStringLiteral("DM|NP|NS|CS|ND|DS|OU|"),
                                  QStringLiteral("01|02|03|04|11|12|19|"), QStringLiteral("01"));
 }
 
-QString GetCodigoProtesto()
-{
-    traceNordeste004(QStringLiteral("GetCodigoProtesto : String"), QStringLiteral("BOLNORDESTE004_130"));
-    if (BolConfig.Titulo.DataProtesto > 0)
-        return QStringLiteral("06");
-    return vxremessa::Numero(BolConfig.Titulo.Instrucao1, 2);
-}
+constexpr vxremessa::TRastreada<vxremessa::CodigoProtesto400> GetCodigoProtesto{"GetCodigoProtesto : String",
+                                                                                "BOLNORDESTE004_130"};
 
-QString GetDiasProtesto()
-{
-    traceNordeste004(QStringLiteral("GetDiasProtesto : String"), QStringLiteral("BOLNORDESTE004_140"));
-    if (BolConfig.Titulo.DataProtesto > 0)
-        return vxremessa::Dias(BolConfig.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
-    return vxremessa::Numero(BolConfig.Titulo.Instrucao2, 2);
-}
+constexpr vxremessa::TRastreada<vxremessa::DiasProtesto400> GetDiasProtesto{"GetDiasProtesto : String",
+                                                                            "BOLNORDESTE004_140"};
 
 QString GetDataDesconto(int Slot)
 {
-    traceNordeste004(QStringLiteral("GetDataDesconto : String"), QStringLiteral("BOLNORDESTE004_150"));
+    TraceExec(QStringLiteral("GetDataDesconto : String"), QStringLiteral("BOLNORDESTE004_150"));
     return vxremessa::DataDesconto(Slot, false);
 }
 
 QString GetTipoCarteira()
 {
-    traceNordeste004(QStringLiteral("GetTipoCarteira : String"), QStringLiteral("BOLNORDESTE004_160"));
+    TraceExec(QStringLiteral("GetTipoCarteira : String"), QStringLiteral("BOLNORDESTE004_160"));
     const QString carac = BolConfig.Conta.CaracTitulo.left(1);
     const bool bancoEmite = GetResponsavelEmissao() == QLatin1String("1");
     if (carac == QLatin1String("0"))
@@ -83,7 +63,7 @@ QString GetTipoCarteira()
 
 QString calcula_dv_nossonumero(const QString &Numero)
 {
-    traceNordeste004(QStringLiteral("calcula_dv_nossonumero : String"), QStringLiteral("BOLNORDESTE004_170"));
+    TraceExec(QStringLiteral("calcula_dv_nossonumero : String"), QStringLiteral("BOLNORDESTE004_170"));
     return digitos::Modulo11(Numero, {2, 8, "0", "0", "1"});
 }
 
@@ -97,14 +77,14 @@ QString multaNordeste004()
 
 QString GetNossoNumero(const QString &NumeroDocumento)
 {
-    traceNordeste004(QStringLiteral("GetNossoNumero : String"), QStringLiteral("BOLNORDESTE004_180"));
+    TraceExec(QStringLiteral("GetNossoNumero : String"), QStringLiteral("BOLNORDESTE004_180"));
     const QString numero = NumeroDocumento.trimmed().left(7);
     return vxremessa::Numero(numero + calcula_dv_nossonumero(numero), 8);
 }
 
 bool CamposObrigatorios()
 {
-    traceNordeste004(QStringLiteral("CamposObrigatorios : Boolean"), QStringLiteral("BOLNORDESTE004_200"));
+    TraceExec(QStringLiteral("CamposObrigatorios : Boolean"), QStringLiteral("BOLNORDESTE004_200"));
     using enum vxremessa::TExigido;
     return vxremessa::Exigidos({CPFCNPJ, Nome, Agencia, Conta, ContaDigito});
 }
@@ -115,7 +95,7 @@ vxremessa::TRemessa400 Partes400(int)
     TRemessa400 p;
     // The bank's header carries no remittance number.
     p.Header = [] {
-        traceNordeste004(QStringLiteral("GeraRemessa400.Header"), QStringLiteral("BOLNORDESTE004_310"));
+        TraceExec(QStringLiteral("GeraRemessa400.Header"), QStringLiteral("BOLNORDESTE004_310"));
         std::array<QString, cpFontes> v;
         v[cpAgencia] = Digitos(BolConfig.Conta.Agencia);
         v[cpConta] = Digitos(BolConfig.Conta.Conta);
@@ -125,7 +105,7 @@ vxremessa::TRemessa400 Partes400(int)
         return MontarRegistro(tabela("HeaderNordeste004"), v);
     };
     p.Detalhe = [](int Slot, TVXBolDados &T, TRegistros &R) {
-        traceNordeste004(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLNORDESTE004_320"));
+        TraceExec(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLNORDESTE004_320"));
         const TVXBolConfig &c = BolConfig;
         const TVXBolPessoa &pg = T.Pagador;
         std::array<QString, cpFontes> v;
@@ -157,23 +137,14 @@ vxremessa::TRemessa400 Partes400(int)
         v[cpSequencia] = QString::number(R.Proximo());
         R.Adicionar(MontarRegistro(tabela("DetalheNordeste004"), v));
     };
-    p.Trailer = [](int Sequencia) {
-        traceNordeste004(QStringLiteral("GeraRemessa400.Trailer"), QStringLiteral("BOLNORDESTE004_330"));
-        return MontarRegistro(tabela("TrailerNordeste004"),
-                              std::array<QString, 1>{QString::number(Sequencia)});
-    };
+    p.Trailer = vxremessa::Trailer400(tabela("TrailerNordeste004"), QStringLiteral("BOLNORDESTE004_330"));
     return p;
 }
 
 void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
 {
-    traceNordeste004(QStringLiteral("GeraRemessa400"), QStringLiteral("BOLNORDESTE004_300"));
+    TraceExec(QStringLiteral("GeraRemessa400"), QStringLiteral("BOLNORDESTE004_300"));
     vxremessa::GravarRemessa400(Arquivo, Partes400(NumeroRemessa));
-}
-
-std::span<const TTabelaCNAB> Tabelas()
-{
-    return vxremessa::TabelasDoBanco(tabela);
 }
 
 } // namespace vx_boleto_banco_nordeste_004

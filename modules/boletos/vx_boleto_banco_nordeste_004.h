@@ -19,7 +19,5 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa);
 // check digit (weights 2 to 8; remainders 0 and 1 give 0), right-aligned
 // with zeros to 8.
 QString GetNossoNumero(const QString &NumeroDocumento);
-// The record tables of the file, for the table test.
-std::span<const cnab::TTabelaCNAB> Tabelas();
 
 } // namespace vx_boleto_banco_nordeste_004

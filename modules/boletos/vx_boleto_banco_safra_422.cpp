@@ -1,4 +1,5 @@
 #include "vx_boleto_banco_safra_422.h"
+#include "vx_boleto_febraban240.h"
 #include "vx_boleto_layout.h"
 
 #include "raducalcdigito.h"
@@ -21,27 +22,17 @@ using enum vxremessa::TFonte;
 
 using namespace cnab;
 
-void traceSafra(const QString &rotina, const QString &codigo)
-{
-    TraceExec(rotina, codigo);
-}
-
-bool temDescontoSafra(int Slot)
-{
-    return BolTitulos.Item(Slot).ValorDesconto != rtl::Currency() || BolConfig.Titulo.ValorDesconto != 0;
-}
-
 } // namespace
 
 QString GetCodigoCedente()
 {
-    traceSafra(QStringLiteral("GetCodigoCedente : String"), QStringLiteral("BOLSAFRA020"));
-    return BolConfig.Conta.Codigo + BolConfig.Conta.CodigoDV;
+    TraceExec(QStringLiteral("GetCodigoCedente : String"), QStringLiteral("BOLSAFRA020"));
+    return vxremessa::CodigoCedente();
 }
 
 QString GetCodigoCedenteMontado()
 {
-    traceSafra(QStringLiteral("GetCodigoCedenteMontado : String"), QStringLiteral("BOLSAFRA030"));
+    TraceExec(QStringLiteral("GetCodigoCedenteMontado : String"), QStringLiteral("BOLSAFRA030"));
     const TVXBolConta &c = BolConfig.Conta;
     using vxremessa::Numero;
     return Numero(c.Agencia, 4) + Numero(c.AgenciaDV, 1) + Numero(c.Conta, 8) + Numero(c.ContaDV, 1);
@@ -49,20 +40,20 @@ QString GetCodigoCedenteMontado()
 
 QString GetEspecieDoc()
 {
-    traceSafra(QStringLiteral("GetEspecieDoc : String"), QStringLiteral("BOLSAFRA040"));
+    TraceExec(QStringLiteral("GetEspecieDoc : String"), QStringLiteral("BOLSAFRA040"));
     return vxremessa::EspecieDoc(BolConfig.Titulo.EspecieDoc, QStringLiteral("DM|NP|NS|RC|DS|"),
                                  QStringLiteral("01|02|03|05|09|"), QStringLiteral("01"));
 }
 
 QString GetAceite()
 {
-    traceSafra(QStringLiteral("GetAceite : String"), QStringLiteral("BOLSAFRA050"));
+    TraceExec(QStringLiteral("GetAceite : String"), QStringLiteral("BOLSAFRA050"));
     return vxremessa::Aceite();
 }
 
 QString GetCodigoMulta()
 {
-    traceSafra(QStringLiteral("GetCodigoMulta : String"), QStringLiteral("BOLSAFRA060"));
+    TraceExec(QStringLiteral("GetCodigoMulta : String"), QStringLiteral("BOLSAFRA060"));
     if (BolConfig.Titulo.ValorMulta != 0)
         return QStringLiteral("16");
     return vxremessa::Numero(BolConfig.Titulo.Instrucao1, 2);
@@ -70,7 +61,7 @@ QString GetCodigoMulta()
 
 QString GetCodigoProtesto()
 {
-    traceSafra(QStringLiteral("GetCodigoProtesto : String"), QStringLiteral("BOLSAFRA070"));
+    TraceExec(QStringLiteral("GetCodigoProtesto : String"), QStringLiteral("BOLSAFRA070"));
     if (BolConfig.Titulo.DataProtesto > 0)
         return QStringLiteral("10");
     return vxremessa::Numero(BolConfig.Titulo.Instrucao2, 2);
@@ -78,7 +69,7 @@ QString GetCodigoProtesto()
 
 QString GetDiasProtesto()
 {
-    traceSafra(QStringLiteral("GetDiasProtesto : String"), QStringLiteral("BOLSAFRA080"));
+    TraceExec(QStringLiteral("GetDiasProtesto : String"), QStringLiteral("BOLSAFRA080"));
     const TVXBolTitulo &t = BolConfig.Titulo;
     // 120 days cut to "12" would protest on another day: refused instead.
     if (t.DataProtesto > 0)
@@ -88,15 +79,15 @@ QString GetDiasProtesto()
 
 QString GetDataDesconto(int Slot)
 {
-    traceSafra(QStringLiteral("GetDataDesconto : String"), QStringLiteral("BOLSAFRA090"));
-    if (!temDescontoSafra(Slot))
+    TraceExec(QStringLiteral("GetDataDesconto : String"), QStringLiteral("BOLSAFRA090"));
+    if (!vxremessa::TemDesconto(Slot))
         return vxremessa::Zeros(6);
     return vxremessa::Data6(BolTitulos.Item(Slot).Vencimento.addDays(-BolConfig.Titulo.DataDesconto));
 }
 
 QString GetValorAbatimento(int Slot)
 {
-    traceSafra(QStringLiteral("GetValorAbatimento : String"), QStringLiteral("BOLSAFRA100"));
+    TraceExec(QStringLiteral("GetValorAbatimento : String"), QStringLiteral("BOLSAFRA100"));
     const TVXBolTitulo &t = BolConfig.Titulo;
     if (t.ValorMulta == 0)
         return vxremessa::Zeros(13);
@@ -107,7 +98,7 @@ QString GetValorAbatimento(int Slot)
 
 QString calcula_dv_nossonumero(const QString &Numero8)
 {
-    traceSafra(QStringLiteral("calcula_dv_nossonumero : String"), QStringLiteral("BOLSAFRA110"));
+    TraceExec(QStringLiteral("calcula_dv_nossonumero : String"), QStringLiteral("BOLSAFRA110"));
     digitos::TRegraModulo11 regra;
     regra.Resto0 = "1";
     regra.Resto1 = "0";
@@ -116,7 +107,7 @@ QString calcula_dv_nossonumero(const QString &Numero8)
 
 QString GetNossoNumero(int Slot)
 {
-    traceSafra(QStringLiteral("GetNossoNumero : String"), QStringLiteral("BOLSAFRA120"));
+    TraceExec(QStringLiteral("GetNossoNumero : String"), QStringLiteral("BOLSAFRA120"));
     const QString numero = vxremessa::Numero(BolTitulos.Item(Slot).NumeroDocumento.left(8), 8);
     return numero + calcula_dv_nossonumero(numero);
 }
@@ -129,7 +120,7 @@ QString NumeroRemessa3(int NumeroRemessa)
 
 bool CamposObrigatorios()
 {
-    traceSafra(QStringLiteral("CamposObrigatorios : Boolean"), QStringLiteral("BOLSAFRA010"));
+    TraceExec(QStringLiteral("CamposObrigatorios : Boolean"), QStringLiteral("BOLSAFRA010"));
     using enum vxremessa::TExigido;
     return vxremessa::Exigidos(
         {CPFCNPJ, Nome, Agencia, AgenciaDigito, Conta, ContaDigito, CodigoConta, Carteira}, GetCodigoCedente);
@@ -156,7 +147,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
     auto estado = std::make_shared<TEstado>();
     TRemessa400 p;
     p.Header = [estado, NumeroRemessa] {
-        traceSafra(QStringLiteral("GeraRemessa400.Header"), QStringLiteral("BOLSAFRA410"));
+        TraceExec(QStringLiteral("GeraRemessa400.Header"), QStringLiteral("BOLSAFRA410"));
         const TVXBolConfig &c = BolConfig;
         TEstado &e = *estado;
         e.TipoInscCedente = QLatin1Char('0') + GetTipoInsc(c.Cedente.CPFCNPJ);
@@ -178,7 +169,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         return MontarRegistro(tabela("Header400Safra"), v);
     };
     p.Detalhe = [estado](int Slot, TVXBolDados &T, TRegistros &R) {
-        traceSafra(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLSAFRA420"));
+        TraceExec(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLSAFRA420"));
         const TEstado &e = *estado;
         const TVXBolPessoa &pg = T.Pagador;
         std::array<QString, cpFontes> v;
@@ -213,22 +204,14 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         v[cpSequencia] = QString::number(R.Proximo());
         R.Adicionar(MontarRegistro(tabela("Detalhe400Safra"), v));
     };
-    p.Trailer = [](int Sequencia) {
-        traceSafra(QStringLiteral("GeraRemessa400.Trailer"), QStringLiteral("BOLSAFRA430"));
-        return MontarRegistro(tabela("Trailer400Safra"), std::array<QString, 1>{QString::number(Sequencia)});
-    };
+    p.Trailer = vxremessa::Trailer400(tabela("Trailer400Safra"), QStringLiteral("BOLSAFRA430"));
     return p;
 }
 
 void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
 {
-    traceSafra(QStringLiteral("GeraRemessa400"), QStringLiteral("BOLSAFRA400"));
+    TraceExec(QStringLiteral("GeraRemessa400"), QStringLiteral("BOLSAFRA400"));
     vxremessa::GravarRemessa400(Arquivo, Partes400(NumeroRemessa));
-}
-
-std::span<const TTabelaCNAB> Tabelas()
-{
-    return vxremessa::TabelasDoBanco(tabela);
 }
 
 } // namespace vx_boleto_banco_safra_422

@@ -39,7 +39,4 @@ QString GetNossoNumero(int Slot);
 // The remittance number as the file carries it: its last three digits.
 QString NumeroRemessa3(int NumeroRemessa);
 
-// The record tables of the file, for the table test.
-std::span<const cnab::TTabelaCNAB> Tabelas();
-
 } // namespace vx_boleto_banco_safra_422

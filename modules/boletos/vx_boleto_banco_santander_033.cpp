@@ -25,23 +25,14 @@ namespace febraban240 = vxremessa::febraban240;
 
 using namespace cnab;
 
-// Literal texts: the helpers run for every record of a file.
-void traceSantander(const QString &rotina, const QString &codigo)
-{
-    TraceExec(rotina, codigo);
-}
-
 // ---- field helpers
 
-QString GetTipoInsc(const QString &CPFCNPJ)
-{
-    traceSantander(QStringLiteral("GetTipoInsc : String"), QStringLiteral("BOLSANTANDER100"));
-    return vxremessa::GetTipoInsc(CPFCNPJ);
-}
+constexpr vxremessa::TRastreada<vxremessa::GetTipoInsc> GetTipoInsc{"GetTipoInsc : String",
+                                                                    "BOLSANTANDER100"};
 
 QString GetCodigoProtesto(const QString &Layout)
 {
-    traceSantander(QStringLiteral("GetCodigoProtesto : String"), QStringLiteral("BOLSANTANDER120"));
+    TraceExec(QStringLiteral("GetCodigoProtesto : String"), QStringLiteral("BOLSANTANDER120"));
     const TVXBolTitulo &t = BolConfig.Titulo;
     if (Layout == QLatin1String("240")) {
         if (t.DataProtesto == 0)
@@ -56,47 +47,27 @@ QString GetCodigoProtesto(const QString &Layout)
 
 QString GetCodigoBaixa()
 {
-    traceSantander(QStringLiteral("GetCodigoBaixa : String"), QStringLiteral("BOLSANTANDER130"));
+    TraceExec(QStringLiteral("GetCodigoBaixa : String"), QStringLiteral("BOLSANTANDER130"));
     return BolConfig.Titulo.DataBaixa != 0 ? QStringLiteral("1") : QStringLiteral("2");
 }
 
-QString GetAceite()
-{
-    traceSantander(QStringLiteral("GetAceite : String"), QStringLiteral("BOLSANTANDER140"));
-    return vxremessa::Aceite();
-}
-
-bool temJurosSantander()
-{
-    return BolConfig.Titulo.ValorJuros != 0;
-}
-
-bool temMultaSantander()
-{
-    return BolConfig.Titulo.ValorMulta != 0;
-}
+constexpr vxremessa::TRastreada<vxremessa::Aceite> GetAceite{"GetAceite : String", "BOLSANTANDER140"};
 
 QString GetCodigoJuros(bool TemJuros)
 {
-    traceSantander(QStringLiteral("GetCodigoJuros : String"), QStringLiteral("BOLSANTANDER150"));
+    TraceExec(QStringLiteral("GetCodigoJuros : String"), QStringLiteral("BOLSANTANDER150"));
     return TemJuros ? QStringLiteral("2") : QStringLiteral("3");
 }
 
-QString GetCodigoDesconto(int Slot)
-{
-    traceSantander(QStringLiteral("GetCodigoDesconto : String"), QStringLiteral("BOLSANTANDER160"));
-    return vxremessa::CodigoDesconto(Slot);
-}
+constexpr vxremessa::TRastreada<vxremessa::CodigoDesconto> GetCodigoDesconto{"GetCodigoDesconto : String",
+                                                                             "BOLSANTANDER160"};
 
-QString GetValorDesconto(int Slot, const QString &Layout)
-{
-    traceSantander(QStringLiteral("GetValorDesconto : String"), QStringLiteral("BOLSANTANDER170"));
-    return vxremessa::GetValorDesconto(Slot, Layout);
-}
+constexpr vxremessa::TRastreada<vxremessa::GetValorDesconto> GetValorDesconto{"GetValorDesconto : String",
+                                                                              "BOLSANTANDER170"};
 
 QString GetCodigoMulta(bool TemMulta, const QString &Layout)
 {
-    traceSantander(QStringLiteral("GetCodigoMulta : String"), QStringLiteral("BOLSANTANDER180"));
+    TraceExec(QStringLiteral("GetCodigoMulta : String"), QStringLiteral("BOLSANTANDER180"));
     if (!TemMulta)
         return QStringLiteral("0");
     return Layout == QLatin1String("240") ? QStringLiteral("2") : QStringLiteral("4");
@@ -104,21 +75,18 @@ QString GetCodigoMulta(bool TemMulta, const QString &Layout)
 
 QString GetDataJuros(bool TemJuros, const QString &Layout, int Slot)
 {
-    traceSantander(QStringLiteral("GetDataJuros : String"), QStringLiteral("BOLSANTANDER190"));
+    TraceExec(QStringLiteral("GetDataJuros : String"), QStringLiteral("BOLSANTANDER190"));
     return vxremessa::DataJuros(TemJuros, Slot, Layout == QLatin1String("240"));
 }
 
 QString GetDataDesconto(const QString &Layout, int Slot)
 {
-    traceSantander(QStringLiteral("GetDataDesconto : String"), QStringLiteral("BOLSANTANDER200"));
+    TraceExec(QStringLiteral("GetDataDesconto : String"), QStringLiteral("BOLSANTANDER200"));
     return vxremessa::DataDesconto(Slot, Layout == QLatin1String("240"));
 }
 
-QString GetDataMulta(bool TemMulta, int Slot)
-{
-    traceSantander(QStringLiteral("GetDataMulta : String"), QStringLiteral("BOLSANTANDER210"));
-    return vxremessa::DataMulta(TemMulta, Slot);
-}
+constexpr vxremessa::TRastreada<vxremessa::DataMulta> GetDataMulta{"GetDataMulta : String",
+                                                                   "BOLSANTANDER210"};
 
 // The first character of an account setting through a table, `padrao`
 // for anything else.
@@ -135,26 +103,26 @@ QString primeiroCaractereSantander(const QString &valor,
 
 QString GetTipoCobranca()
 {
-    traceSantander(QStringLiteral("GetTipoCobranca : String"), QStringLiteral("BOLSANTANDER220"));
+    TraceExec(QStringLiteral("GetTipoCobranca : String"), QStringLiteral("BOLSANTANDER220"));
     return primeiroCaractereSantander(BolConfig.Conta.CaracTitulo,
                                       {{'0', "1"}, {'1', "5"}, {'2', "3"}, {'3', "4"}}, "1");
 }
 
 QString GetTipoCarteira()
 {
-    traceSantander(QStringLiteral("GetTipoCarteira : String"), QStringLiteral("BOLSANTANDER230"));
+    TraceExec(QStringLiteral("GetTipoCarteira : String"), QStringLiteral("BOLSANTANDER230"));
     return primeiroCaractereSantander(BolConfig.Conta.TipoCarteira, {{'0', "2"}, {'1', "1"}}, "2");
 }
 
 QString GetTipoDocumento()
 {
-    traceSantander(QStringLiteral("GetTipoDocumento : String"), QStringLiteral("BOLSANTANDER240"));
+    TraceExec(QStringLiteral("GetTipoDocumento : String"), QStringLiteral("BOLSANTANDER240"));
     return primeiroCaractereSantander(BolConfig.Conta.TipoDoc, {{'0', "1"}, {'1', "2"}}, "1");
 }
 
 QString GetAgencia()
 {
-    traceSantander(QStringLiteral("GetAgencia : String"), QStringLiteral("BOLSANTANDER250"));
+    TraceExec(QStringLiteral("GetAgencia : String"), QStringLiteral("BOLSANTANDER250"));
     if (GetCarteira() != QLatin1String("5"))
         return QStringLiteral("00000");
     return vxremessa::Numero(BolConfig.Conta.Agencia + BolConfig.Conta.AgenciaDV, 5);
@@ -187,12 +155,6 @@ QStringList linhasInstrucaoSantander()
     }
 }
 
-template <size_t M>
-QString montarSantander(std::span<const TCampoCNAB> tabela, const std::array<QString, M> &valores)
-{
-    return MontarRegistro(tabela, valores);
-}
-
 // Abbreviations and codes of a species list, kept in line by position as
 // the frame's lookup reads them.
 struct TListaEspeciesSantander
@@ -217,7 +179,7 @@ listaEspeciesSantander(std::initializer_list<std::pair<const char *, const char 
 
 QString calcula_dv_nossonumero(const QString &Numero)
 {
-    traceSantander(QStringLiteral("calcula_dv_nossonumero : String"), QStringLiteral("BOLSANTANDER020"));
+    TraceExec(QStringLiteral("calcula_dv_nossonumero : String"), QStringLiteral("BOLSANTANDER020"));
     TRADuCalcDigito calculo;
     calculo.DefinirPadrao();
     calculo.setMultiplicadorFinal(9);
@@ -228,7 +190,7 @@ QString calcula_dv_nossonumero(const QString &Numero)
 
 QString GetNossoNumero(int Slot, const QString &Layout)
 {
-    traceSantander(QStringLiteral("GetNossoNumero : String"), QStringLiteral("BOLSANTANDER030"));
+    TraceExec(QStringLiteral("GetNossoNumero : String"), QStringLiteral("BOLSANTANDER030"));
     const QString &numero = BolTitulos.Item(Slot).NumeroDocumento;
     if (Layout == QLatin1String("240")) {
         if (numero.size() > 12)
@@ -244,7 +206,7 @@ QString GetNossoNumero(int Slot, const QString &Layout)
 
 QString GetEspecieDoc(const QString &Layout)
 {
-    traceSantander(QStringLiteral("GetEspecieDoc : String"), QStringLiteral("BOLSANTANDER110"));
+    TraceExec(QStringLiteral("GetEspecieDoc : String"), QStringLiteral("BOLSANTANDER110"));
     static const TListaEspeciesSantander k240 = listaEspeciesSantander(
         {{"CH", "97"},  {"DM", "02"},  {"DMI", "03"}, {"DS", "04"},  {"DSI", "05"}, {"DR", "06"},
          {"LC", "07"},  {"NCC", "08"}, {"NCE", "09"}, {"NCI", "10"}, {"NCR", "11"}, {"NP", "12"},
@@ -261,7 +223,7 @@ QString GetEspecieDoc(const QString &Layout)
 
 QString GetCarteira()
 {
-    traceSantander(QStringLiteral("GetCarteira : String"), QStringLiteral("BOLSANTANDER260"));
+    TraceExec(QStringLiteral("GetCarteira : String"), QStringLiteral("BOLSANTANDER260"));
     const QString &carteira = BolConfig.Titulo.Carteira;
     const QString aparada = carteira.trimmed();
     if (aparada.isEmpty())
@@ -277,7 +239,7 @@ QString GetCarteira()
 
 bool CamposObrigatorios()
 {
-    traceSantander(QStringLiteral("CamposObrigatorios : Boolean"), QStringLiteral("BOLSANTANDER010"));
+    TraceExec(QStringLiteral("CamposObrigatorios : Boolean"), QStringLiteral("BOLSANTANDER010"));
     using enum vxremessa::TExigido;
     if (!vxremessa::Exigidos({CPFCNPJ, Nome, CodTransmissao, Agencia, AgenciaDV, Conta, ContaDV, Carteira}))
         return false;
@@ -293,7 +255,7 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
     using namespace vxremessa;
     TRemessa240 p;
     p.HeaderArquivo = [NumeroRemessa] {
-        traceSantander(QStringLiteral("GeraRemessa240.HeaderArquivo"), QStringLiteral("BOLSANTANDER310"));
+        TraceExec(QStringLiteral("GeraRemessa240.HeaderArquivo"), QStringLiteral("BOLSANTANDER310"));
         const TVXBolConfig &c = BolConfig;
         std::array<QString, cpFontes> v;
         v[cpTipoInsc] = GetTipoInsc(c.Cedente.CPFCNPJ);
@@ -302,10 +264,10 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         v[cpNome] = c.Cedente.Nome;
         v[cpData] = Data8(Agora().date());
         v[cpRemessa] = QString::number(NumeroRemessa);
-        return montarSantander(tabela("HeaderArquivoSantander"), v);
+        return MontarRegistro(tabela("HeaderArquivoSantander"), v);
     };
     p.HeaderLote = [NumeroRemessa] {
-        traceSantander(QStringLiteral("GeraRemessa240.HeaderLote"), QStringLiteral("BOLSANTANDER320"));
+        TraceExec(QStringLiteral("GeraRemessa240.HeaderLote"), QStringLiteral("BOLSANTANDER320"));
         const TVXBolConfig &c = BolConfig;
         std::array<QString, cpFontes> v;
         v[cpTipoInsc] = GetTipoInsc(c.Cedente.CPFCNPJ);
@@ -314,13 +276,13 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         v[cpNome] = c.Cedente.Nome;
         v[cpRemessa] = QString::number(NumeroRemessa);
         v[cpData] = Data8(Agora().date());
-        return montarSantander(tabela("HeaderLoteSantander"), v);
+        return MontarRegistro(tabela("HeaderLoteSantander"), v);
     };
     p.Detalhe = [](int Slot, TVXBolDados &T, TRegistros &R) {
-        traceSantander(QStringLiteral("GeraRemessa240.Detalhe"), QStringLiteral("BOLSANTANDER330"));
+        TraceExec(QStringLiteral("GeraRemessa240.Detalhe"), QStringLiteral("BOLSANTANDER330"));
         const TVXBolConfig &c = BolConfig;
         const QString layout = QStringLiteral("240");
-        const bool juros = temJurosSantander();
+        const bool juros = vxremessa::TemJuros();
         const QString conta = Digitos(c.Conta.Conta).right(9);
         std::array<QString, cpFontes> v;
         v[cpNossoNumero] = GetNossoNumero(Slot, layout);
@@ -349,13 +311,13 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         v[cpDiasProtesto] = Dias(c.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
         v[cpCodigoBaixa] = GetCodigoBaixa();
         v[cpDiasBaixa] = Dias(c.Titulo.DataBaixa, 2, QStringLiteral("CFB_TITULO_DATABAIXA"));
-        R.Adicionar(montarSantander(tabela("SegmentoPSantander"), v));
+        R.Adicionar(MontarRegistro(tabela("SegmentoPSantander"), v));
 
         const TVXBolPessoa &pg = T.Pagador;
         const auto q = febraban240::ValoresQ(R.Proximo(), GetTipoInsc(pg.CPFCNPJ), pg);
-        R.Adicionar(montarSantander(tabela("SegmentoQSantander"), q));
+        R.Adicionar(MontarRegistro(tabela("SegmentoQSantander"), q));
 
-        const bool multa = temMultaSantander();
+        const bool multa = vxremessa::TemMulta();
         std::array<QString, cpFontes> r;
         r[cpSequencia] = QString::number(R.Proximo());
         r[cpCodigoMulta] = GetCodigoMulta(multa, layout);
@@ -363,17 +325,10 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         r[cpMulta] = multaSantander(15);
         r[cpLinha1] = bol_getlinhainstrucao(1, 40);
         r[cpLinha2] = bol_getlinhainstrucao(2, 40);
-        R.Adicionar(montarSantander(tabela("SegmentoRSantander"), r));
+        R.Adicionar(MontarRegistro(tabela("SegmentoRSantander"), r));
     };
-    p.TrailerLote = [](const TTotais240 &t) {
-        traceSantander(QStringLiteral("GeraRemessa240.TrailerLote"), QStringLiteral("BOLSANTANDER340"));
-        return montarSantander(tabela("TrailerLoteSantander"),
-                               std::array<QString, 1>{QString::number(t.RegistrosLote())});
-    };
-    p.TrailerArquivo = [](const TTotais240 &t) {
-        traceSantander(QStringLiteral("GeraRemessa240.TrailerArquivo"), QStringLiteral("BOLSANTANDER350"));
-        return montarSantander(tabela("TrailerArquivoSantander"), febraban240::ValoresTrailerArquivo(t));
-    };
+    febraban240::Trailers(p, tabela("TrailerLoteSantander"), tabela("TrailerArquivoSantander"),
+                          QStringLiteral("BOLSANTANDER340"), QStringLiteral("BOLSANTANDER350"));
     return p;
 }
 
@@ -390,7 +345,7 @@ vxremessa::TRemessa400 Partes400()
     auto estado = std::make_shared<TEstado>();
     TRemessa400 p;
     p.Header = [estado] {
-        traceSantander(QStringLiteral("GeraRemessa400.Header"), QStringLiteral("BOLSANTANDER410"));
+        TraceExec(QStringLiteral("GeraRemessa400.Header"), QStringLiteral("BOLSANTANDER410"));
         const TVXBolConfig &c = BolConfig;
         estado->Total = rtl::Currency();
         estado->Linhas = linhasInstrucaoSantander();
@@ -398,10 +353,10 @@ vxremessa::TRemessa400 Partes400()
         v[cpTransmissao] = c.Conta.CodTransmissao;
         v[cpNome] = c.Cedente.Nome;
         v[cpData] = Data6(Agora().date());
-        return montarSantander(tabela("Header400Santander"), v);
+        return MontarRegistro(tabela("Header400Santander"), v);
     };
     p.Detalhe = [estado](int Slot, TVXBolDados &T, TRegistros &R) {
-        traceSantander(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLSANTANDER420"));
+        TraceExec(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLSANTANDER420"));
         const TVXBolConfig &c = BolConfig;
         const QString layout = QStringLiteral("400");
         const TVXBolPessoa &pg = T.Pagador;
@@ -413,9 +368,9 @@ vxremessa::TRemessa400 Partes400()
         v[cpTransmissao] = c.Conta.CodTransmissao;
         v[cpNumero] = T.NumeroDocumento.trimmed();
         v[cpNossoNumero] = GetNossoNumero(Slot, layout);
-        v[cpCodigoMulta] = GetCodigoMulta(temMultaSantander(), layout);
+        v[cpCodigoMulta] = GetCodigoMulta(vxremessa::TemMulta(), layout);
         v[cpMulta] = multaSantander(4);
-        v[cpDataJuros] = GetDataJuros(temJurosSantander(), layout, Slot);
+        v[cpDataJuros] = GetDataJuros(vxremessa::TemJuros(), layout, Slot);
         v[cpCarteira] = GetCarteira();
         v[cpVencimento] = Data6(T.Vencimento);
         v[cpValor] = Dinheiro(T.Valor, 13);
@@ -439,7 +394,7 @@ vxremessa::TRemessa400 Partes400()
         v[cpContaDV] = contaDV;
         v[cpDiasProtesto] = Dias(c.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
         v[cpSequencia] = QString::number(R.Proximo());
-        R.Adicionar(montarSantander(tabela("Tipo1Santander"), v));
+        R.Adicionar(MontarRegistro(tabela("Tipo1Santander"), v));
         estado->Total += T.Valor;
 
         for (const QString &linha : estado->Linhas) {
@@ -449,36 +404,31 @@ vxremessa::TRemessa400 Partes400()
             m[cpUltimoDigitoConta] = ultimoDigitoConta;
             m[cpContaDV] = contaDV;
             m[cpSequencia] = QString::number(R.Proximo());
-            R.Adicionar(montarSantander(tabela("Tipo2Santander"), m));
+            R.Adicionar(MontarRegistro(tabela("Tipo2Santander"), m));
         }
     };
     p.Trailer = [estado](int Sequencia) {
-        traceSantander(QStringLiteral("GeraRemessa400.Trailer"), QStringLiteral("BOLSANTANDER430"));
+        TraceExec(QStringLiteral("GeraRemessa400.Trailer"), QStringLiteral("BOLSANTANDER430"));
         std::array<QString, cpFontes> v;
         // The detail records: every line but the header.
         v[cpRegistros] = QString::number(Sequencia - 2);
         v[cpTotal] = Dinheiro(estado->Total, 13);
         v[cpSequencia] = QString::number(Sequencia);
-        return montarSantander(tabela("Trailer400Santander"), v);
+        return MontarRegistro(tabela("Trailer400Santander"), v);
     };
     return p;
 }
 
 void GeraRemessa240(const QString &Arquivo, int NumeroRemessa)
 {
-    traceSantander(QStringLiteral("GeraRemessa240"), QStringLiteral("BOLSANTANDER300"));
+    TraceExec(QStringLiteral("GeraRemessa240"), QStringLiteral("BOLSANTANDER300"));
     vxremessa::GravarRemessa240(Arquivo, Partes240(NumeroRemessa));
 }
 
 void GeraRemessa400(const QString &Arquivo, int)
 {
-    traceSantander(QStringLiteral("GeraRemessa400"), QStringLiteral("BOLSANTANDER400"));
+    TraceExec(QStringLiteral("GeraRemessa400"), QStringLiteral("BOLSANTANDER400"));
     vxremessa::GravarRemessa400(Arquivo, Partes400());
-}
-
-std::span<const TTabelaCNAB> Tabelas()
-{
-    return vxremessa::TabelasDoBanco(tabela);
 }
 
 } // namespace vx_boleto_banco_santander_033

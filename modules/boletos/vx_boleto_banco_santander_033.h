@@ -31,7 +31,5 @@ QString GetEspecieDoc(const QString &Layout);
 // The bank's portfolio code of CFB_TITULO_CARTEIRA: 101 → 5, 201 → 6,
 // 102 → 4, empty → 0, any other value as typed.
 QString GetCarteira();
-// The record tables of both files, for the table test.
-std::span<const cnab::TTabelaCNAB> Tabelas();
 
 } // namespace vx_boleto_banco_santander_033

@@ -24,75 +24,38 @@ namespace febraban240 = vxremessa::febraban240;
 
 using namespace cnab;
 
-void traceSicoob(const QString &rotina, const QString &codigo)
-{
-    TraceExec(rotina, codigo);
-}
-
 // ---- field helpers
 
-QString GetTipoInsc(const QString &CPFCNPJ)
-{
-    traceSicoob(QStringLiteral("GetTipoInsc : String"), QStringLiteral("BOLSICOOB100"));
-    return vxremessa::GetTipoInsc(CPFCNPJ);
-}
+constexpr vxremessa::TRastreada<vxremessa::GetTipoInsc> GetTipoInsc{"GetTipoInsc : String", "BOLSICOOB100"};
 
-QString GetResponsavelEmissao()
-{
-    traceSicoob(QStringLiteral("GetResponsavelEmissao : String"), QStringLiteral("BOLSICOOB110"));
-    return vxremessa::ResponsavelEmissao();
-}
-
-bool temJurosSicoob()
-{
-    return BolConfig.Titulo.ValorJuros != 0;
-}
-
-bool temMultaSicoob()
-{
-    return BolConfig.Titulo.ValorMulta != 0;
-}
-
-bool temDescontoSicoob(int Slot)
-{
-    return BolTitulos.Item(Slot).ValorDesconto != rtl::Currency() || BolConfig.Titulo.ValorDesconto != 0;
-}
+constexpr vxremessa::TRastreada<vxremessa::ResponsavelEmissao> GetResponsavelEmissao{
+    "GetResponsavelEmissao : String", "BOLSICOOB110"};
 
 QString GetCodigoJuros(bool TemJuros)
 {
-    traceSicoob(QStringLiteral("GetCodigoJuros : String"), QStringLiteral("BOLSICOOB120"));
+    TraceExec(QStringLiteral("GetCodigoJuros : String"), QStringLiteral("BOLSICOOB120"));
     return TemJuros ? QStringLiteral("2") : QStringLiteral("0");
 }
 
-QString GetCodigoDesconto(int Slot)
-{
-    traceSicoob(QStringLiteral("GetCodigoDesconto : String"), QStringLiteral("BOLSICOOB130"));
-    return vxremessa::CodigoDesconto(Slot);
-}
+constexpr vxremessa::TRastreada<vxremessa::CodigoDesconto> GetCodigoDesconto{"GetCodigoDesconto : String",
+                                                                             "BOLSICOOB130"};
 
-QString GetValorDesconto(int Slot, const QString &Layout)
-{
-    traceSicoob(QStringLiteral("GetValorDesconto : String"), QStringLiteral("BOLSICOOB140"));
-    return vxremessa::GetValorDesconto(Slot, Layout);
-}
+constexpr vxremessa::TRastreada<vxremessa::GetValorDesconto> GetValorDesconto{"GetValorDesconto : String",
+                                                                              "BOLSICOOB140"};
 
 QString GetCodigoMulta(bool TemMulta)
 {
-    traceSicoob(QStringLiteral("GetCodigoMulta : String"), QStringLiteral("BOLSICOOB150"));
+    TraceExec(QStringLiteral("GetCodigoMulta : String"), QStringLiteral("BOLSICOOB150"));
     return TemMulta ? QStringLiteral("2") : QStringLiteral("0");
 }
 
 QString GetDataJuros(bool TemJuros, int Slot)
 {
-    traceSicoob(QStringLiteral("GetDataJuros : String"), QStringLiteral("BOLSICOOB160"));
+    TraceExec(QStringLiteral("GetDataJuros : String"), QStringLiteral("BOLSICOOB160"));
     return vxremessa::DataJuros(TemJuros, Slot);
 }
 
-QString GetDataMulta(bool TemMulta, int Slot)
-{
-    traceSicoob(QStringLiteral("GetDataMulta : String"), QStringLiteral("BOLSICOOB170"));
-    return vxremessa::DataMulta(TemMulta, Slot);
-}
+constexpr vxremessa::TRastreada<vxremessa::DataMulta> GetDataMulta{"GetDataMulta : String", "BOLSICOOB170"};
 
 // The configured fine percentage with `casas` decimal places, as a whole number.
 QString multaSicoob(double fator)
@@ -140,13 +103,13 @@ QString diasProtestoSicoob()
 
 QString GetCodigoCedente()
 {
-    traceSicoob(QStringLiteral("GetCodigoCedente : String"), QStringLiteral("BOLSICOOB020"));
-    return BolConfig.Conta.Codigo + BolConfig.Conta.CodigoDV;
+    TraceExec(QStringLiteral("GetCodigoCedente : String"), QStringLiteral("BOLSICOOB020"));
+    return vxremessa::CodigoCedente();
 }
 
 QString calcula_dv_nossonumero(const QString &Numero)
 {
-    traceSicoob(QStringLiteral("calcula_dv_nossonumero : String"), QStringLiteral("BOLSICOOB030"));
+    TraceExec(QStringLiteral("calcula_dv_nossonumero : String"), QStringLiteral("BOLSICOOB030"));
     try {
         return QString::number(
             TRADuBancoob::DigitoNossoNumero(BolConfig.Conta.Agencia, GetCodigoCedente(), Numero));
@@ -157,7 +120,7 @@ QString calcula_dv_nossonumero(const QString &Numero)
 
 QString GetNossoNumero(int Slot, const QString &Layout)
 {
-    traceSicoob(QStringLiteral("GetNossoNumero : String"), QStringLiteral("BOLSICOOB040"));
+    TraceExec(QStringLiteral("GetNossoNumero : String"), QStringLiteral("BOLSICOOB040"));
     const QString &numero = BolTitulos.Item(Slot).NumeroDocumento;
     if (Layout == QLatin1String("240")) {
         if (numero.size() > 7)
@@ -176,13 +139,13 @@ QString GetNossoNumero(int Slot, const QString &Layout)
 
 QString GetEspecieDoc(const QString &Layout)
 {
-    traceSicoob(QStringLiteral("GetEspecieDoc : String"), QStringLiteral("BOLSICOOB050"));
+    TraceExec(QStringLiteral("GetEspecieDoc : String"), QStringLiteral("BOLSICOOB050"));
     return vxremessa::EspecieDocFebraban(BolConfig.Titulo.EspecieDoc, Layout);
 }
 
 QString GetAceite(const QString &Layout)
 {
-    traceSicoob(QStringLiteral("GetAceite : String"), QStringLiteral("BOLSICOOB060"));
+    TraceExec(QStringLiteral("GetAceite : String"), QStringLiteral("BOLSICOOB060"));
     const bool aceite = BolConfig.Titulo.Aceite == QLatin1String("0");
     if (Layout == QLatin1String("240"))
         return aceite ? QStringLiteral("A") : QStringLiteral("N");
@@ -191,9 +154,9 @@ QString GetAceite(const QString &Layout)
 
 QString GetDataDesconto(const QString &Layout, int Slot)
 {
-    traceSicoob(QStringLiteral("GetDataDesconto : String"), QStringLiteral("BOLSICOOB070"));
+    TraceExec(QStringLiteral("GetDataDesconto : String"), QStringLiteral("BOLSICOOB070"));
     const bool cnab240 = Layout == QLatin1String("240");
-    if (!temDescontoSicoob(Slot))
+    if (!vxremessa::TemDesconto(Slot))
         return vxremessa::Zeros(cnab240 ? 8 : 6);
     // Plus, not minus: the discount runs to that many days after the due date.
     const QDate data = BolTitulos.Item(Slot).Vencimento.addDays(BolConfig.Titulo.DataDesconto);
@@ -202,7 +165,7 @@ QString GetDataDesconto(const QString &Layout, int Slot)
 
 bool CamposObrigatorios()
 {
-    traceSicoob(QStringLiteral("CamposObrigatorios : Boolean"), QStringLiteral("BOLSICOOB010"));
+    TraceExec(QStringLiteral("CamposObrigatorios : Boolean"), QStringLiteral("BOLSICOOB010"));
     using enum vxremessa::TExigido;
     return vxremessa::Exigidos(
         {CPFCNPJ, Nome, Agencia, AgenciaDV, Codigo, Conta, ContaDV, Modalidade, Carteira}, GetCodigoCedente);
@@ -230,19 +193,13 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         v[cpRemessa] = QString::number(NumeroRemessa);
         return v;
     };
-    p.HeaderArquivo = [header] {
-        traceSicoob(QStringLiteral("GeraRemessa240.HeaderArquivo"), QStringLiteral("BOLSICOOB310"));
-        return MontarRegistro(tabela("HeaderArquivoSicoob"), header());
-    };
-    p.HeaderLote = [header] {
-        traceSicoob(QStringLiteral("GeraRemessa240.HeaderLote"), QStringLiteral("BOLSICOOB320"));
-        return MontarRegistro(tabela("HeaderLoteSicoob"), header());
-    };
+    Headers240(p, tabela("HeaderArquivoSicoob"), tabela("HeaderLoteSicoob"), header,
+               QStringLiteral("BOLSICOOB310"), QStringLiteral("BOLSICOOB320"));
     p.Detalhe = [config](int Slot, TVXBolDados &T, TRegistros &R) {
-        traceSicoob(QStringLiteral("GeraRemessa240.Detalhe"), QStringLiteral("BOLSICOOB330"));
+        TraceExec(QStringLiteral("GeraRemessa240.Detalhe"), QStringLiteral("BOLSICOOB330"));
         const TVXBolConfig &c = BolConfig;
         const QString layout = QStringLiteral("240");
-        const bool juros = temJurosSicoob();
+        const bool juros = vxremessa::TemJuros();
         std::array<QString, cpFontes> v;
         v[cpNossoNumero] = GetNossoNumero(Slot, layout);
         v[cpSequencia] = QString::number(R.Proximo());
@@ -271,20 +228,13 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         const auto q = febraban240::ValoresQ(R.Proximo(), GetTipoInsc(pg.CPFCNPJ), pg);
         R.Adicionar(MontarRegistro(tabela("SegmentoQSicoob"), q));
 
-        const bool multa = temMultaSicoob();
+        const bool multa = vxremessa::TemMulta();
         const auto r = febraban240::ValoresR({R.Proximo(), GetCodigoMulta(multa), GetDataMulta(multa, Slot),
                                               multaSicoob(100), config->Linha1, config->Linha2});
         R.Adicionar(MontarRegistro(tabela("SegmentoRSicoob"), r));
     };
-    p.TrailerLote = [](const TTotais240 &t) {
-        traceSicoob(QStringLiteral("GeraRemessa240.TrailerLote"), QStringLiteral("BOLSICOOB340"));
-        const auto v = febraban240::ValoresTrailerLote(t);
-        return MontarRegistro(tabela("TrailerLoteSicoob"), v);
-    };
-    p.TrailerArquivo = [](const TTotais240 &t) {
-        traceSicoob(QStringLiteral("GeraRemessa240.TrailerArquivo"), QStringLiteral("BOLSICOOB350"));
-        return MontarRegistro(tabela("TrailerArquivoSicoob"), febraban240::ValoresTrailerArquivo(t));
-    };
+    febraban240::Trailers(p, tabela("TrailerLoteSicoob"), tabela("TrailerArquivoSicoob"),
+                          QStringLiteral("BOLSICOOB340"), QStringLiteral("BOLSICOOB350"));
     return p;
 }
 
@@ -299,7 +249,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
     auto estado = std::make_shared<TEstado>();
     TRemessa400 p;
     p.Header = [estado, NumeroRemessa] {
-        traceSicoob(QStringLiteral("GeraRemessa400.Header"), QStringLiteral("BOLSICOOB410"));
+        TraceExec(QStringLiteral("GeraRemessa400.Header"), QStringLiteral("BOLSICOOB410"));
         const TVXBolConfig &c = BolConfig;
         estado->Config = configSicoob();
         estado->DiasProtesto = diasProtestoSicoob();
@@ -314,7 +264,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         return MontarRegistro(tabela("Header400Sicoob"), v);
     };
     p.Detalhe = [estado](int Slot, TVXBolDados &T, TRegistros &R) {
-        traceSicoob(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLSICOOB420"));
+        TraceExec(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLSICOOB420"));
         const TVXBolConfig &c = BolConfig;
         const TConfigSicoob &k = estado->Config;
         const QString layout = QStringLiteral("400");
@@ -355,7 +305,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         R.Adicionar(MontarRegistro(tabela("Tipo1Sicoob"), v));
     };
     p.Trailer = [](int Sequencia) {
-        traceSicoob(QStringLiteral("GeraRemessa400.Trailer"), QStringLiteral("BOLSICOOB430"));
+        TraceExec(QStringLiteral("GeraRemessa400.Trailer"), QStringLiteral("BOLSICOOB430"));
         const TVXBolTitulo &t = BolConfig.Titulo;
         std::array<QString, cpFontes> v;
         if (t.Instrucao1.trimmed() == QLatin1String("01") && t.Instrucao2.trimmed() == QLatin1String("01")) {
@@ -371,19 +321,14 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
 
 void GeraRemessa240(const QString &Arquivo, int NumeroRemessa)
 {
-    traceSicoob(QStringLiteral("GeraRemessa240"), QStringLiteral("BOLSICOOB300"));
+    TraceExec(QStringLiteral("GeraRemessa240"), QStringLiteral("BOLSICOOB300"));
     vxremessa::GravarRemessa240(Arquivo, Partes240(NumeroRemessa));
 }
 
 void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
 {
-    traceSicoob(QStringLiteral("GeraRemessa400"), QStringLiteral("BOLSICOOB400"));
+    TraceExec(QStringLiteral("GeraRemessa400"), QStringLiteral("BOLSICOOB400"));
     vxremessa::GravarRemessa400(Arquivo, Partes400(NumeroRemessa));
-}
-
-std::span<const TTabelaCNAB> Tabelas()
-{
-    return vxremessa::TabelasDoBanco(tabela);
 }
 
 } // namespace vx_boleto_banco_sicoob_756

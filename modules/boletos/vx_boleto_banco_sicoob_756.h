@@ -34,7 +34,5 @@ QString GetEspecieDoc(const QString &Layout);
 QString GetAceite(const QString &Layout);
 // Due date plus CFB_TITULO_DATADESCONTO days when there is a discount.
 QString GetDataDesconto(const QString &Layout, int Slot);
-// The record tables of both files, for the table test.
-std::span<const cnab::TTabelaCNAB> Tabelas();
 
 } // namespace vx_boleto_banco_sicoob_756

@@ -24,11 +24,6 @@ namespace febraban240 = vxremessa::febraban240;
 
 using namespace cnab;
 
-void traceSicredi(const QString &rotina, const QString &codigo)
-{
-    TraceExec(rotina, codigo);
-}
-
 // "yyyymmdd" of a day of this era (the moment a file is written).
 QString dataAnoMesDiaSicredi(const QDate &data)
 {
@@ -45,12 +40,6 @@ QString anoEmDoisDigitosSicredi(const QDate &data)
 
 // ---- CNAB 400 records
 
-template <size_t M>
-QString montarSicredi(std::span<const TCampoCNAB> tabela, const std::array<QString, M> &valores)
-{
-    return MontarRegistro(tabela, valores);
-}
-
 bool modalidadeASicredi()
 {
     return GetModalidade() == QLatin1String("A");
@@ -58,34 +47,30 @@ bool modalidadeASicredi()
 
 QString GetResponsavelEmissao(const QString &Layout)
 {
-    traceSicredi(QStringLiteral("GetResponsavelEmissao : String"), QStringLiteral("BOLSICREDI100"));
+    TraceExec(QStringLiteral("GetResponsavelEmissao : String"), QStringLiteral("BOLSICREDI100"));
     const bool banco = BolConfig.Conta.BancoEmite;
     if (Layout == QLatin1String("400"))
         return banco ? QStringLiteral("S") : QStringLiteral("N");
     return banco ? QStringLiteral("1") : QStringLiteral("2");
 }
 
-QString GetTipoInsc(const QString &CPFCNPJ)
-{
-    traceSicredi(QStringLiteral("GetTipoInsc : String"), QStringLiteral("BOLSICREDI110"));
-    return vxremessa::GetTipoInsc(CPFCNPJ);
-}
+constexpr vxremessa::TRastreada<vxremessa::GetTipoInsc> GetTipoInsc{"GetTipoInsc : String", "BOLSICREDI110"};
 
 QString GetTipoCobranca()
 {
-    traceSicredi(QStringLiteral("GetTipoCobranca : String"), QStringLiteral("BOLSICREDI120"));
+    TraceExec(QStringLiteral("GetTipoCobranca : String"), QStringLiteral("BOLSICREDI120"));
     return modalidadeASicredi() ? QStringLiteral("0") : QStringLiteral(" ");
 }
 
 QString GetCarteira()
 {
-    traceSicredi(QStringLiteral("GetCarteira : String"), QStringLiteral("BOLSICREDI130"));
+    TraceExec(QStringLiteral("GetCarteira : String"), QStringLiteral("BOLSICREDI130"));
     return modalidadeASicredi() ? QStringLiteral("A") : QStringLiteral(" ");
 }
 
 QString GetAceite(const QString &Layout)
 {
-    traceSicredi(QStringLiteral("GetAceite : String"), QStringLiteral("BOLSICREDI140"));
+    TraceExec(QStringLiteral("GetAceite : String"), QStringLiteral("BOLSICREDI140"));
     const bool aceite = BolConfig.Titulo.Aceite == QLatin1String("0");
     if (Layout == QLatin1String("240"))
         return aceite ? QStringLiteral("A") : QStringLiteral("N");
@@ -96,25 +81,21 @@ QString GetAceite(const QString &Layout)
 
 QString GetCodigoJuros(bool TemJuros)
 {
-    traceSicredi(QStringLiteral("GetCodigoJuros : String"), QStringLiteral("BOLSICREDI150"));
+    TraceExec(QStringLiteral("GetCodigoJuros : String"), QStringLiteral("BOLSICREDI150"));
     return TemJuros ? QStringLiteral("2") : QStringLiteral("3");
 }
 
 QString GetCodigoMulta(bool TemMulta)
 {
-    traceSicredi(QStringLiteral("GetCodigoMulta : String"), QStringLiteral("BOLSICREDI160"));
+    TraceExec(QStringLiteral("GetCodigoMulta : String"), QStringLiteral("BOLSICREDI160"));
     return TemMulta ? QStringLiteral("2") : QStringLiteral("0");
 }
 
-QString GetDataMulta(bool TemMulta, int Slot)
-{
-    traceSicredi(QStringLiteral("GetDataMulta : String"), QStringLiteral("BOLSICREDI170"));
-    return vxremessa::DataMulta(TemMulta, Slot);
-}
+constexpr vxremessa::TRastreada<vxremessa::DataMulta> GetDataMulta{"GetDataMulta : String", "BOLSICREDI170"};
 
 QString GetCodigoDesconto(int Slot)
 {
-    traceSicredi(QStringLiteral("GetCodigoDesconto : String"), QStringLiteral("BOLSICREDI180"));
+    TraceExec(QStringLiteral("GetCodigoDesconto : String"), QStringLiteral("BOLSICREDI180"));
     if (BolTitulos.Item(Slot).ValorDesconto != rtl::Currency())
         return QStringLiteral("1");
     return BolConfig.Titulo.ValorDesconto != 0 ? QStringLiteral("2") : QStringLiteral("1");
@@ -122,19 +103,16 @@ QString GetCodigoDesconto(int Slot)
 
 QString GetDataDesconto(const QString &Layout, int Slot)
 {
-    traceSicredi(QStringLiteral("GetDataDesconto : String"), QStringLiteral("BOLSICREDI190"));
+    TraceExec(QStringLiteral("GetDataDesconto : String"), QStringLiteral("BOLSICREDI190"));
     return vxremessa::DataDesconto(Slot, Layout == QLatin1String("240"));
 }
 
-QString GetValorDesconto(int Slot, const QString &Layout)
-{
-    traceSicredi(QStringLiteral("GetValorDesconto : String"), QStringLiteral("BOLSICREDI200"));
-    return vxremessa::GetValorDesconto(Slot, Layout);
-}
+constexpr vxremessa::TRastreada<vxremessa::GetValorDesconto> GetValorDesconto{"GetValorDesconto : String",
+                                                                              "BOLSICREDI200"};
 
 QString GetCodigoProtesto(const QString &Layout)
 {
-    traceSicredi(QStringLiteral("GetCodigoProtesto : String"), QStringLiteral("BOLSICREDI210"));
+    TraceExec(QStringLiteral("GetCodigoProtesto : String"), QStringLiteral("BOLSICREDI210"));
     const bool protesta = BolConfig.Titulo.DataProtesto != 0;
     if (Layout == QLatin1String("240"))
         return protesta ? QStringLiteral("1") : QStringLiteral("3");
@@ -145,7 +123,7 @@ QString GetCodigoProtesto(const QString &Layout)
 
 QString GetDiasProtesto()
 {
-    traceSicredi(QStringLiteral("GetDiasProtesto : String"), QStringLiteral("BOLSICREDI220"));
+    TraceExec(QStringLiteral("GetDiasProtesto : String"), QStringLiteral("BOLSICREDI220"));
     if (!modalidadeASicredi())
         return vxremessa::Brancos(2);
     return vxremessa::Dias(BolConfig.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
@@ -161,7 +139,7 @@ QString linhaSicredi(int Linha)
 
 QString GetModalidade()
 {
-    traceSicredi(QStringLiteral("GetModalidade : String"), QStringLiteral("BOLSICREDI010"));
+    TraceExec(QStringLiteral("GetModalidade : String"), QStringLiteral("BOLSICREDI010"));
     const QString modalidade = BolConfig.Conta.Modalidade.trimmed();
     return modalidade.isEmpty() || modalidade == QLatin1String("1") ? QStringLiteral("A")
                                                                     : QStringLiteral("C");
@@ -169,13 +147,13 @@ QString GetModalidade()
 
 QString GetCodigoCedente()
 {
-    traceSicredi(QStringLiteral("GetCodigoCedente : String"), QStringLiteral("BOLSICREDI020"));
-    return BolConfig.Conta.Codigo + BolConfig.Conta.CodigoDV;
+    TraceExec(QStringLiteral("GetCodigoCedente : String"), QStringLiteral("BOLSICREDI020"));
+    return vxremessa::CodigoCedente();
 }
 
 QString GetEspecieDoc(const QString &Layout)
 {
-    traceSicredi(QStringLiteral("GetEspecieDoc : String"), QStringLiteral("BOLSICREDI030"));
+    TraceExec(QStringLiteral("GetEspecieDoc : String"), QStringLiteral("BOLSICREDI030"));
     const QString &especie = BolConfig.Titulo.EspecieDoc;
     if (Layout == QLatin1String("240"))
         return vxremessa::EspecieDoc(especie, QStringLiteral("DM|DMI|DS|DSI|DR|LC|NP|NPR|NS|RC|ND|"),
@@ -187,7 +165,7 @@ QString GetEspecieDoc(const QString &Layout)
 
 QString calcula_dv_nossonumero(const QString &Numero, const QDate &Emissao)
 {
-    traceSicredi(QStringLiteral("calcula_dv_nossonumero : String"), QStringLiteral("BOLSICREDI040"));
+    TraceExec(QStringLiteral("calcula_dv_nossonumero : String"), QStringLiteral("BOLSICREDI040"));
     const TVXBolConta &c = BolConfig.Conta;
     TRADuCalcDigito calculo;
     calculo.DefinirPadrao();
@@ -201,7 +179,7 @@ QString calcula_dv_nossonumero(const QString &Numero, const QDate &Emissao)
 
 QString GetNossoNumero(int Slot, const QString &Layout)
 {
-    traceSicredi(QStringLiteral("GetNossoNumero : String"), QStringLiteral("BOLSICREDI050"));
+    TraceExec(QStringLiteral("GetNossoNumero : String"), QStringLiteral("BOLSICREDI050"));
     const TVXBolDados &t = BolTitulos.Item(Slot);
     const QString nove = anoEmDoisDigitosSicredi(t.DataDocumento) + QLatin1Char('2') +
                          vxremessa::Numero(t.NumeroDocumento.right(5), 5) +
@@ -213,7 +191,7 @@ QString GetNossoNumero(int Slot, const QString &Layout)
 
 bool CamposObrigatorios()
 {
-    traceSicredi(QStringLiteral("CamposObrigatorios : Boolean"), QStringLiteral("BOLSICREDI001"));
+    TraceExec(QStringLiteral("CamposObrigatorios : Boolean"), QStringLiteral("BOLSICREDI001"));
     using enum vxremessa::TExigido;
     return vxremessa::Exigidos({CPFCNPJ, Nome, Agencia, AgenciaDV, Codigo, Conta, ContaDV}, GetCodigoCedente);
 }
@@ -237,16 +215,10 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         v[cpNumero] = QString::number(NumeroRemessa);
         return v;
     };
-    p.HeaderArquivo = [cabecalho] {
-        traceSicredi(QStringLiteral("GeraRemessa240.HeaderArquivo"), QStringLiteral("BOLSICREDI310"));
-        return montarSicredi(tabela("HeaderArquivoSicredi"), cabecalho());
-    };
-    p.HeaderLote = [cabecalho] {
-        traceSicredi(QStringLiteral("GeraRemessa240.HeaderLote"), QStringLiteral("BOLSICREDI320"));
-        return montarSicredi(tabela("HeaderLoteSicredi"), cabecalho());
-    };
+    Headers240(p, tabela("HeaderArquivoSicredi"), tabela("HeaderLoteSicredi"), cabecalho,
+               QStringLiteral("BOLSICREDI310"), QStringLiteral("BOLSICREDI320"));
     p.Detalhe = [](int Slot, TVXBolDados &T, TRegistros &R) {
-        traceSicredi(QStringLiteral("GeraRemessa240.Detalhe"), QStringLiteral("BOLSICREDI330"));
+        TraceExec(QStringLiteral("GeraRemessa240.Detalhe"), QStringLiteral("BOLSICREDI330"));
         const TVXBolConfig &c = BolConfig;
         const bool juros = c.Titulo.ValorJuros != 0;
         std::array<QString, cpFontes> v;
@@ -269,27 +241,20 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         v[cpValorDesconto] = GetValorDesconto(Slot, QStringLiteral("240"));
         v[cpCodigoProtesto] = GetCodigoProtesto(QStringLiteral("240"));
         v[cpDiasProtesto] = Dias(c.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));
-        R.Adicionar(montarSicredi(tabela("SegmentoPSicredi"), v));
+        R.Adicionar(MontarRegistro(tabela("SegmentoPSicredi"), v));
 
         const TVXBolPessoa &pg = T.Pagador;
         const auto q = febraban240::ValoresQ(R.Proximo(), GetTipoInsc(pg.CPFCNPJ), pg);
-        R.Adicionar(montarSicredi(tabela("SegmentoQSicredi"), q));
+        R.Adicionar(MontarRegistro(tabela("SegmentoQSicredi"), q));
 
         const bool multa = c.Titulo.ValorMulta != 0;
         const auto r = febraban240::ValoresR({R.Proximo(), GetCodigoMulta(multa), GetDataMulta(multa, Slot),
                                               Numero(std::llround(c.Titulo.ValorMulta * 100), 15),
                                               bol_getlinhainstrucao(1, 40), bol_getlinhainstrucao(2, 40)});
-        R.Adicionar(montarSicredi(tabela("SegmentoRSicredi"), r));
+        R.Adicionar(MontarRegistro(tabela("SegmentoRSicredi"), r));
     };
-    p.TrailerLote = [](const TTotais240 &t) {
-        traceSicredi(QStringLiteral("GeraRemessa240.TrailerLote"), QStringLiteral("BOLSICREDI340"));
-        return montarSicredi(tabela("TrailerLoteSicredi"),
-                             std::array<QString, 1>{QString::number(t.RegistrosLote())});
-    };
-    p.TrailerArquivo = [](const TTotais240 &t) {
-        traceSicredi(QStringLiteral("GeraRemessa240.TrailerArquivo"), QStringLiteral("BOLSICREDI350"));
-        return montarSicredi(tabela("TrailerArquivoSicredi"), febraban240::ValoresTrailerArquivo(t));
-    };
+    febraban240::Trailers(p, tabela("TrailerLoteSicredi"), tabela("TrailerArquivoSicredi"),
+                          QStringLiteral("BOLSICREDI340"), QStringLiteral("BOLSICREDI350"));
     return p;
 }
 
@@ -298,17 +263,17 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
     using namespace vxremessa;
     TRemessa400 p;
     p.Header = [NumeroRemessa] {
-        traceSicredi(QStringLiteral("GeraRemessa400.Header"), QStringLiteral("BOLSICREDI410"));
+        TraceExec(QStringLiteral("GeraRemessa400.Header"), QStringLiteral("BOLSICREDI410"));
         const TVXBolConfig &c = BolConfig;
         std::array<QString, cpFontes> v;
         v[cpCodigo] = GetCodigoCedente();
         v[cpCNPJ] = Digitos(c.Cedente.CPFCNPJ);
         v[cpData] = dataAnoMesDiaSicredi(Agora().date());
         v[cpNumero] = QString::number(NumeroRemessa);
-        return montarSicredi(tabela("Header400Sicredi"), v);
+        return MontarRegistro(tabela("Header400Sicredi"), v);
     };
     p.Detalhe = [](int Slot, TVXBolDados &T, TRegistros &R) {
-        traceSicredi(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLSICREDI420"));
+        TraceExec(QStringLiteral("GeraRemessa400.Detalhe"), QStringLiteral("BOLSICREDI420"));
         const TVXBolConfig &c = BolConfig;
         const TVXBolPessoa &pg = T.Pagador;
         const bool modalidadeA = modalidadeASicredi();
@@ -346,7 +311,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
             modalidadeA ? Zeros(5) + Brancos(14) + Brancos(41)
                         : Texto(RemoveAcento(pg.EndCidade), 25) + Texto(pg.EndUF, 2) + Zeros(5) + Brancos(28);
         v[cpSequencia] = QString::number(R.Proximo());
-        R.Adicionar(montarSicredi(tabela("Detalhe400Sicredi"), v));
+        R.Adicionar(MontarRegistro(tabela("Detalhe400Sicredi"), v));
 
         // Lines 1-4 and 5-8 of the message, each record when its first line
         // has text; each line is made once.
@@ -366,34 +331,29 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
                 m[static_cast<size_t>(cpL1 + 2 * k)] = linhas[static_cast<size_t>(bloco * 4 + k)];
             }
             m[cpSequencia] = QString::number(R.Proximo());
-            R.Adicionar(montarSicredi(tabela("Mensagem400Sicredi"), m));
+            R.Adicionar(MontarRegistro(tabela("Mensagem400Sicredi"), m));
         }
     };
     p.Trailer = [](int Sequencia) {
-        traceSicredi(QStringLiteral("GeraRemessa400.Trailer"), QStringLiteral("BOLSICREDI430"));
+        TraceExec(QStringLiteral("GeraRemessa400.Trailer"), QStringLiteral("BOLSICREDI430"));
         std::array<QString, cpFontes> v;
         v[cpCodigo] = GetCodigoCedente();
         v[cpSequencia] = QString::number(Sequencia);
-        return montarSicredi(tabela("Trailer400Sicredi"), v);
+        return MontarRegistro(tabela("Trailer400Sicredi"), v);
     };
     return p;
 }
 
 void GeraRemessa240(const QString &Arquivo, int NumeroRemessa)
 {
-    traceSicredi(QStringLiteral("GeraRemessa240"), QStringLiteral("BOLSICREDI300"));
+    TraceExec(QStringLiteral("GeraRemessa240"), QStringLiteral("BOLSICREDI300"));
     vxremessa::GravarRemessa240(Arquivo, Partes240(NumeroRemessa));
 }
 
 void GeraRemessa400(const QString &Arquivo, int NumeroRemessa)
 {
-    traceSicredi(QStringLiteral("GeraRemessa400"), QStringLiteral("BOLSICREDI400"));
+    TraceExec(QStringLiteral("GeraRemessa400"), QStringLiteral("BOLSICREDI400"));
     vxremessa::GravarRemessa400(Arquivo, Partes400(NumeroRemessa));
-}
-
-std::span<const TTabelaCNAB> Tabelas()
-{
-    return vxremessa::TabelasDoBanco(tabela);
 }
 
 } // namespace vx_boleto_banco_sicredi_748

@@ -31,7 +31,5 @@ QString calcula_dv_nossonumero(const QString &Numero, const QDate &Emissao);
 // the right to 20 for "240".
 QString GetNossoNumero(int Slot, const QString &Layout);
 QString GetEspecieDoc(const QString &Layout);
-// The record tables of both files, for the table test.
-std::span<const cnab::TTabelaCNAB> Tabelas();
 
 } // namespace vx_boleto_banco_sicredi_748

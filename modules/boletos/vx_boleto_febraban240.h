@@ -136,6 +136,13 @@ std::array<QString, srFontes> ValoresR(const TValoresR &r);
 std::array<QString, tlFontes> ValoresTrailerLote(const TTotais240 &totais);
 std::array<QString, 1> ValoresTrailerArquivo(const TTotais240 &totais);
 
+// The trailer parts of a CNAB 240 file whose batch and file trailers (`lote`,
+// `arquivo`) take those values, traced as the bank's
+// "GeraRemessa240.TrailerLote" and "GeraRemessa240.TrailerArquivo" under
+// `codigoLote` and `codigoArquivo`.
+void Trailers(TRemessa240 &partes, std::span<const TCampoCNAB> lote, std::span<const TCampoCNAB> arquivo,
+              const QString &codigoLote, const QString &codigoArquivo);
+
 } // namespace vxremessa::febraban240
 
 namespace vxremessa {
@@ -144,5 +151,9 @@ namespace vxremessa {
 // (source 0).
 constexpr std::array<TCampoCNAB, 3> kTrailer400 = {cnab::Fixo(1, 1, "9"), cnab::Brancos(2, 393),
                                                    cnab::Num(395, 6, 0)};
+// The trailer part of a CNAB 400 file whose trailer record `campos` takes the
+// record's sequence as its one source (0), traced as the bank's
+// "GeraRemessa400.Trailer" under `codigo`.
+std::function<QString(int Sequencia)> Trailer400(std::span<const TCampoCNAB> campos, const QString &codigo);
 
 } // namespace vxremessa

@@ -261,12 +261,4 @@ std::span<const cnab::TTabelaCNAB> TabelasDoBanco(TLayoutDoBanco layout)
     return LayoutDoBanco(layout.Banco).Tabelas();
 }
 
-std::vector<cnab::TTabelaCNAB> TabelasDoBanco(TLayoutDoBanco layout,
-                                              std::initializer_list<cnab::TTabelaCNAB> emCodigo)
-{
-    std::vector<cnab::TTabelaCNAB> tabelas = LayoutDoBanco(layout.Banco).Tabelas();
-    tabelas.insert(tabelas.end(), emCodigo.begin(), emCodigo.end());
-    return tabelas;
-}
-
 } // namespace vxremessa

@@ -36,7 +36,6 @@
 #include <QString>
 
 #include <deque>
-#include <initializer_list>
 #include <span>
 #include <vector>
 
@@ -99,8 +98,5 @@ struct TLayoutDoBanco
 // Every record table of a bank's layout text, in the text's order (kept with
 // the layout), for the tests that walk them.
 std::span<const cnab::TTabelaCNAB> TabelasDoBanco(TLayoutDoBanco layout);
-// The same followed by `emCodigo`, records the bank's unit builds in code.
-std::vector<cnab::TTabelaCNAB> TabelasDoBanco(TLayoutDoBanco layout,
-                                              std::initializer_list<cnab::TTabelaCNAB> emCodigo);
 
 } // namespace vxremessa

@@ -7,6 +7,7 @@
 #include "remessateste.h"
 #include "tabelas.h"
 #include "vx_boleto_banco_banestes_021.h"
+#include "vx_boleto_layout.h"
 #include "vx_boleto_remessa.h"
 
 #include "platform/rtl/cp1252.h"
@@ -320,8 +321,8 @@ TEST_F(RemessaBanestesTest, ArquivosDaConfiguracaoPadraoIguaisAosEsperados)
 
 TEST_F(RemessaBanestesTest, TabelasDosRegistrosConferidas)
 {
-    ASSERT_EQ(banestes::Tabelas().size(), 11u);
-    for (const cnab::TTabelaCNAB &t : banestes::Tabelas())
+    ASSERT_EQ(vxremessa::TabelasDoBanco({"banestes_021"}).size(), 11u);
+    for (const cnab::TTabelaCNAB &t : vxremessa::TabelasDoBanco({"banestes_021"}))
         EXPECT_EQ(teste::ConferirTabela(t).join(QLatin1Char('\n')), QString()) << t.Nome;
 }
 

@@ -7,6 +7,7 @@
 #include "remessateste.h"
 #include "tabelas.h"
 #include "vx_boleto_banco_banrisul_041.h"
+#include "vx_boleto_layout.h"
 #include "vx_boleto_remessa.h"
 
 #include "platform/rtl/cp1252.h"
@@ -285,8 +286,8 @@ TEST_F(RemessaBanrisul041Test, ArquivosDaConfiguracaoPadraoIguaisAosEsperados)
 
 TEST_F(RemessaBanrisul041Test, TabelasDosRegistrosConferidas)
 {
-    ASSERT_EQ(banrisul::Tabelas().size(), 10u);
-    for (const cnab::TTabelaCNAB &t : banrisul::Tabelas())
+    ASSERT_EQ(vxremessa::TabelasDoBanco({"banrisul_041"}).size(), 10u);
+    for (const cnab::TTabelaCNAB &t : vxremessa::TabelasDoBanco({"banrisul_041"}))
         EXPECT_EQ(teste::ConferirTabela(t).join(QLatin1Char('\n')), QString()) << t.Nome;
 }
 

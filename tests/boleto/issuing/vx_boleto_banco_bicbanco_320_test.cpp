@@ -6,6 +6,7 @@
 #include "remessateste.h"
 #include "tabelas.h"
 #include "vx_boleto_banco_bicbanco_320.h"
+#include "vx_boleto_layout.h"
 #include "vx_boleto_remessa.h"
 
 #include "platform/rtl/cp1252.h"
@@ -227,8 +228,8 @@ TEST_F(RemessaBic320Test, ArquivoDaConfiguracaoPadraoIgualAoEsperado)
 
 TEST_F(RemessaBic320Test, TabelasDosRegistrosConferidas)
 {
-    ASSERT_EQ(bic::Tabelas().size(), 4u);
-    for (const cnab::TTabelaCNAB &t : bic::Tabelas())
+    ASSERT_EQ(vxremessa::TabelasDoBanco({"bicbanco_320"}).size(), 4u);
+    for (const cnab::TTabelaCNAB &t : vxremessa::TabelasDoBanco({"bicbanco_320"}))
         EXPECT_EQ(teste::ConferirTabela(t).join(QLatin1Char('\n')), QString()) << t.Nome;
 }
 

@@ -6,6 +6,7 @@
 #include "remessateste.h"
 #include "tabelas.h"
 #include "vx_boleto_banco_bradesco_237.h"
+#include "vx_boleto_layout.h"
 #include "vx_boleto_remessa.h"
 
 #include "bancoteste.h"
@@ -294,8 +295,8 @@ TEST_F(RemessaBradescoTest, ArquivoDaConfiguracaoPadraoIgualAoEsperado)
 
 TEST_F(RemessaBradescoTest, TabelasDosRegistrosConferidas)
 {
-    ASSERT_EQ(bradesco::Tabelas().size(), 4u);
-    for (const cnab::TTabelaCNAB &t : bradesco::Tabelas())
+    ASSERT_EQ(vxremessa::TabelasDoBanco({"bradesco_237"}).size(), 4u);
+    for (const cnab::TTabelaCNAB &t : vxremessa::TabelasDoBanco({"bradesco_237"}))
         EXPECT_EQ(teste::ConferirTabela(t).join(QLatin1Char('\n')), QString()) << t.Nome;
 }
 

@@ -3,6 +3,7 @@
 // and CNAB 400 files of the standard configuration and the same file through
 // the dispatch from a configuration row.
 #include "vx_boleto_banco_brasil_001.h"
+#include "vx_boleto_layout.h"
 
 #include "boletofixture.h"
 #include "remessateste.h"
@@ -292,8 +293,8 @@ TEST_F(RemessaBB, ProtestoDoCnab400)
 
 TEST_F(RemessaBB, TabelasDosRegistros)
 {
-    ASSERT_EQ(bb::Tabelas().size(), 12u);
-    for (const cnab::TTabelaCNAB &t : bb::Tabelas())
+    ASSERT_EQ(vxremessa::TabelasDoBanco({"brasil_001"}).size(), 12u);
+    for (const cnab::TTabelaCNAB &t : vxremessa::TabelasDoBanco({"brasil_001"}))
         EXPECT_EQ(teste::ConferirTabela(t).join(QLatin1Char('\n')), QString()) << t.Nome;
 }
 

@@ -7,6 +7,7 @@
 #include "remessateste.h"
 #include "tabelas.h"
 #include "vx_boleto_banco_caixa_104.h"
+#include "vx_boleto_layout.h"
 #include "vx_boleto_remessa.h"
 
 #include "bancoteste.h"
@@ -283,8 +284,8 @@ TEST_F(RemessaCaixa104Test, ArquivoDaConfiguracaoPadraoIgualAoEsperado)
 
 TEST_F(RemessaCaixa104Test, TabelasDosRegistrosConferidas)
 {
-    ASSERT_EQ(caixa::Tabelas().size(), 7u);
-    for (const cnab::TTabelaCNAB &t : caixa::Tabelas())
+    ASSERT_EQ(vxremessa::TabelasDoBanco({"caixa_104"}).size(), 7u);
+    for (const cnab::TTabelaCNAB &t : vxremessa::TabelasDoBanco({"caixa_104"}))
         EXPECT_EQ(teste::ConferirTabela(t).join(QLatin1Char('\n')), QString()) << t.Nome;
 }
 

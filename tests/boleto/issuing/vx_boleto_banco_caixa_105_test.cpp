@@ -7,6 +7,7 @@
 #include "remessateste.h"
 #include "tabelas.h"
 #include "vx_boleto_banco_caixa_105.h"
+#include "vx_boleto_layout.h"
 #include "vx_boleto_remessa.h"
 
 #include "platform/rtl/cp1252.h"
@@ -276,8 +277,8 @@ TEST_F(RemessaCaixa105Test, ArquivosDaConfiguracaoPadraoIguaisAosEsperados)
 
 TEST_F(RemessaCaixa105Test, TabelasDosRegistrosConferidas)
 {
-    ASSERT_EQ(caixa::Tabelas().size(), 11u);
-    for (const cnab::TTabelaCNAB &t : caixa::Tabelas())
+    ASSERT_EQ(vxremessa::TabelasDoBanco({"caixa_105"}).size(), 11u);
+    for (const cnab::TTabelaCNAB &t : vxremessa::TabelasDoBanco({"caixa_105"}))
         EXPECT_EQ(teste::ConferirTabela(t).join(QLatin1Char('\n')), QString()) << t.Nome;
 }
 

@@ -8,6 +8,7 @@
 #include "remessateste.h"
 #include "tabelas.h"
 #include "vx_boleto_banco_cecred_085.h"
+#include "vx_boleto_layout.h"
 #include "vx_boleto_remessa.h"
 
 #include "platform/rtl/cp1252.h"
@@ -368,8 +369,8 @@ TEST_F(RemessaCecredTest, ArquivosDaConfiguracaoPadraoIguaisAosEsperados)
 
 TEST_F(RemessaCecredTest, TabelasDosRegistrosConferidas)
 {
-    ASSERT_EQ(cecred::Tabelas().size(), 11u);
-    for (const cnab::TTabelaCNAB &t : cecred::Tabelas())
+    ASSERT_EQ(vxremessa::TabelasDoBanco({"cecred_085"}).size(), 11u);
+    for (const cnab::TTabelaCNAB &t : vxremessa::TabelasDoBanco({"cecred_085"}))
         EXPECT_EQ(teste::ConferirTabela(t).join(QLatin1Char('\n')), QString()) << t.Nome;
 }
 

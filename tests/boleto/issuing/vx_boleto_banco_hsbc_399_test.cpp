@@ -8,6 +8,7 @@
 #include "tabelas.h"
 #include "testutil.h"
 #include "vx_boleto_banco_hsbc_399.h"
+#include "vx_boleto_layout.h"
 #include "vx_boleto_remessa.h"
 
 #include "platform/rtl/cp1252.h"
@@ -177,8 +178,8 @@ TEST_F(RemessaHSBC399Test, ArquivoDaConfiguracaoPadraoIgualAoEsperado)
 
 TEST_F(RemessaHSBC399Test, TabelasDosRegistrosConferidas)
 {
-    ASSERT_EQ(hsbc::Tabelas().size(), 3u);
-    for (const cnab::TTabelaCNAB &t : hsbc::Tabelas())
+    ASSERT_EQ(vxremessa::TabelasDoBanco({"hsbc_399"}).size(), 3u);
+    for (const cnab::TTabelaCNAB &t : vxremessa::TabelasDoBanco({"hsbc_399"}))
         EXPECT_EQ(teste::ConferirTabela(t).join(QLatin1Char('\n')), QString()) << t.Nome;
 }
 

@@ -7,6 +7,7 @@
 #include "remessateste.h"
 #include "tabelas.h"
 #include "vx_boleto_banco_itau_341.h"
+#include "vx_boleto_layout.h"
 #include "vx_boleto.h"
 #include "vx_boleto_remessa.h"
 
@@ -336,8 +337,8 @@ TEST_F(RemessaItauTest, ArquivosDaConfiguracaoPadraoIguaisAosEsperados)
 
 TEST_F(RemessaItauTest, TabelasDosRegistrosConferidas)
 {
-    ASSERT_EQ(itau::Tabelas().size(), 13u);
-    for (const cnab::TTabelaCNAB &t : itau::Tabelas())
+    ASSERT_EQ(vxremessa::TabelasDoBanco({"itau_341"}).size(), 13u);
+    for (const cnab::TTabelaCNAB &t : vxremessa::TabelasDoBanco({"itau_341"}))
         EXPECT_EQ(teste::ConferirTabela(t).join(QLatin1Char('\n')), QString()) << t.Nome;
 }
 

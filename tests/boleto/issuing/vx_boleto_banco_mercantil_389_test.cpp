@@ -8,6 +8,7 @@
 #include "remessateste.h"
 #include "tabelas.h"
 #include "vx_boleto_banco_mercantil_389.h"
+#include "vx_boleto_layout.h"
 #include "vx_boleto_remessa.h"
 
 #include "platform/rtl/cp1252.h"
@@ -197,8 +198,8 @@ TEST_F(RemessaMercantilTest, ArquivosDaConfiguracaoPadraoIguaisAosEsperados)
 
 TEST_F(RemessaMercantilTest, TabelasDosRegistrosConferidas)
 {
-    ASSERT_EQ(mercantil::Tabelas().size(), 4u);
-    for (const cnab::TTabelaCNAB &t : mercantil::Tabelas())
+    ASSERT_EQ(vxremessa::TabelasDoBanco({"mercantil_389"}).size(), 4u);
+    for (const cnab::TTabelaCNAB &t : vxremessa::TabelasDoBanco({"mercantil_389"}))
         EXPECT_EQ(teste::ConferirTabela(t).join(QLatin1Char('\n')), QString()) << t.Nome;
 }
 

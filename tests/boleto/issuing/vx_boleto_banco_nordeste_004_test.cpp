@@ -6,6 +6,7 @@
 #include "remessateste.h"
 #include "tabelas.h"
 #include "vx_boleto_banco_nordeste_004.h"
+#include "vx_boleto_layout.h"
 #include "vx_boleto_remessa.h"
 
 #include "platform/rtl/cp1252.h"
@@ -227,8 +228,8 @@ TEST_F(RemessaNordeste004Test, ArquivoDaConfiguracaoPadraoIgualAoEsperado)
 
 TEST_F(RemessaNordeste004Test, TabelasDosRegistrosConferidas)
 {
-    ASSERT_EQ(nordeste::Tabelas().size(), 3u);
-    for (const cnab::TTabelaCNAB &t : nordeste::Tabelas())
+    ASSERT_EQ(vxremessa::TabelasDoBanco({"nordeste_004"}).size(), 3u);
+    for (const cnab::TTabelaCNAB &t : vxremessa::TabelasDoBanco({"nordeste_004"}))
         EXPECT_EQ(teste::ConferirTabela(t).join(QLatin1Char('\n')), QString()) << t.Nome;
 }
 

@@ -8,6 +8,7 @@
 #include "remessateste.h"
 #include "tabelas.h"
 #include "vx_boleto_banco_safra_422.h"
+#include "vx_boleto_layout.h"
 #include "vx_boleto_remessa.h"
 
 #include "platform/rtl/cp1252.h"
@@ -204,8 +205,8 @@ TEST_F(RemessaSafraTest, ArquivoDaConfiguracaoPadraoIgualAoEsperado)
 
 TEST_F(RemessaSafraTest, TabelasDosRegistrosConferidas)
 {
-    ASSERT_EQ(safra::Tabelas().size(), 3u);
-    for (const cnab::TTabelaCNAB &t : safra::Tabelas())
+    ASSERT_EQ(vxremessa::TabelasDoBanco({"safra_422"}).size(), 3u);
+    for (const cnab::TTabelaCNAB &t : vxremessa::TabelasDoBanco({"safra_422"}))
         EXPECT_EQ(teste::ConferirTabela(t).join(QLatin1Char('\n')), QString()) << t.Nome;
 }
 

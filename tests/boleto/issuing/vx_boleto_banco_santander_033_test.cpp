@@ -8,6 +8,7 @@
 #include "remessateste.h"
 #include "tabelas.h"
 #include "vx_boleto_banco_santander_033.h"
+#include "vx_boleto_layout.h"
 #include "vx_boleto_remessa.h"
 
 #include "platform/rtl/cp1252.h"
@@ -302,8 +303,8 @@ TEST_F(RemessaSantanderTest, ArquivosDaConfiguracaoPadraoIguaisAosEsperados)
 
 TEST_F(RemessaSantanderTest, TabelasDosRegistrosConferidas)
 {
-    ASSERT_EQ(santander::Tabelas().size(), 11u);
-    for (const cnab::TTabelaCNAB &t : santander::Tabelas())
+    ASSERT_EQ(vxremessa::TabelasDoBanco({"santander_033"}).size(), 11u);
+    for (const cnab::TTabelaCNAB &t : vxremessa::TabelasDoBanco({"santander_033"}))
         EXPECT_EQ(teste::ConferirTabela(t).join(QLatin1Char('\n')), QString()) << t.Nome;
 }
 

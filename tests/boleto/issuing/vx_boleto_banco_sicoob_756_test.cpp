@@ -8,6 +8,7 @@
 #include "remessateste.h"
 #include "tabelas.h"
 #include "vx_boleto_banco_sicoob_756.h"
+#include "vx_boleto_layout.h"
 #include "vx_boleto_remessa.h"
 
 #include "platform/rtl/cp1252.h"
@@ -308,8 +309,8 @@ TEST_F(RemessaSicoobTest, ArquivosDaConfiguracaoPadraoIguaisAosEsperados)
 
 TEST_F(RemessaSicoobTest, TabelasDosRegistrosConferidas)
 {
-    ASSERT_EQ(sicoob::Tabelas().size(), 10u);
-    for (const cnab::TTabelaCNAB &t : sicoob::Tabelas())
+    ASSERT_EQ(vxremessa::TabelasDoBanco({"sicoob_756"}).size(), 10u);
+    for (const cnab::TTabelaCNAB &t : vxremessa::TabelasDoBanco({"sicoob_756"}))
         EXPECT_EQ(teste::ConferirTabela(t).join(QLatin1Char('\n')), QString()) << t.Nome;
 }
 

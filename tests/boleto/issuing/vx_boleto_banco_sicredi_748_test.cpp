@@ -6,6 +6,7 @@
 #include "remessateste.h"
 #include "tabelas.h"
 #include "vx_boleto_banco_sicredi_748.h"
+#include "vx_boleto_layout.h"
 #include "vx_boleto_remessa.h"
 
 #include "bancoteste.h"
@@ -255,8 +256,8 @@ TEST_F(RemessaSicrediTest, ArquivosDaConfiguracaoPadraoIgualAoEsperado)
 
 TEST_F(RemessaSicrediTest, TabelasDosRegistrosConferidas)
 {
-    ASSERT_EQ(sicredi::Tabelas().size(), 11u);
-    for (const cnab::TTabelaCNAB &t : sicredi::Tabelas())
+    ASSERT_EQ(vxremessa::TabelasDoBanco({"sicredi_748"}).size(), 11u);
+    for (const cnab::TTabelaCNAB &t : vxremessa::TabelasDoBanco({"sicredi_748"}))
         EXPECT_EQ(teste::ConferirTabela(t).join(QLatin1Char('\n')), QString()) << t.Nome;
 }
 
