@@ -448,12 +448,23 @@ qint64 nsProcessador()
     return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
+// The middle value (the mean of the two middle ones for an even count).
+double mediana(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
 // Each iteration makes an ordinary start of the program, then the raw start,
 // then times the login's hash alone. "razao" is the program's start without
-// the hash over the raw start (goal: 1.3 at most), in elapsed time;
-// "razao_cpu" is the same in processor time, the steadier figure on a busy
-// machine. The means in milliseconds go along. A start before the iterations
-// makes the store's first user (its password hash is not a start's cost).
+// the hash over the raw start (goal: 1.3 at most), in elapsed time, the
+// median of the iterations' ratios; "razao_cpu" is the same in processor
+// time, the steadier figure on a busy machine. The medians of the times in
+// milliseconds go along. A start before the iterations makes the store's
+// first user (its password hash is not a start's cost).
 void BM_InicioContraBruto(benchmark::State &state)
 {
     prepararLoja();
@@ -465,10 +476,10 @@ void BM_InicioContraBruto(benchmark::State &state)
         }
         p.encerrar();
     }
+    nsHashLogin(); // makes the stored hash it compares with
     const QString banco = g_pasta->filePath(QStringLiteral("Dados/DBEMPRESA.FDB"));
     QElapsedTimer relogio;
-    qint64 programa = 0, bruto = 0, hash = 0;
-    qint64 cpuPrograma = 0, cpuBruto = 0, cpuHash = 0;
+    std::vector<double> programa, bruto, hash, razao, razaoCpu;
     quint64 instrucoes = 0;
     for (auto _ : state) {
         const quint64 antes = vxdb::StatementsRun();
@@ -479,8 +490,8 @@ void BM_InicioContraBruto(benchmark::State &state)
             state.SkipWithError("the start-up failed");
             break;
         }
-        programa += relogio.nsecsElapsed();
-        cpuPrograma += nsProcessador() - cpu;
+        const double nsPrograma = static_cast<double>(relogio.nsecsElapsed());
+        const double cpuPrograma = static_cast<double>(nsProcessador() - cpu);
         instrucoes = vxdb::StatementsRun() - antes;
         p.encerrar();
         cpu = nsProcessador();
@@ -489,22 +500,22 @@ void BM_InicioContraBruto(benchmark::State &state)
             state.SkipWithError("the raw start failed");
             break;
         }
-        bruto += relogio.nsecsElapsed();
-        cpuBruto += nsProcessador() - cpu;
+        const double nsBruto = static_cast<double>(relogio.nsecsElapsed());
+        const double cpuBruto = static_cast<double>(nsProcessador() - cpu);
         cpu = nsProcessador();
-        hash += nsHashLogin();
-        cpuHash += nsProcessador() - cpu;
+        const double nsHash = static_cast<double>(nsHashLogin());
+        const double cpuHash = static_cast<double>(nsProcessador() - cpu);
+        programa.push_back(nsPrograma / 1e6);
+        bruto.push_back(nsBruto / 1e6);
+        hash.push_back(nsHash / 1e6);
+        razao.push_back((nsPrograma - nsHash) / nsBruto);
+        razaoCpu.push_back((cpuPrograma - cpuHash) / cpuBruto);
     }
-    const double n = static_cast<double>(std::max<int64_t>(state.iterations(), 1));
-    auto ms = [n](qint64 ns) { return static_cast<double>(ns) / n / 1e6; };
-    auto razao = [](qint64 a, qint64 b) {
-        return static_cast<double>(a) / static_cast<double>(std::max<qint64>(b, 1));
-    };
-    state.counters["ms_programa"] = ms(programa);
-    state.counters["ms_hash"] = ms(hash);
-    state.counters["ms_bruto"] = ms(bruto);
-    state.counters["razao"] = razao(programa - hash, bruto);
-    state.counters["razao_cpu"] = razao(cpuPrograma - cpuHash, cpuBruto);
+    state.counters["ms_programa"] = mediana(programa);
+    state.counters["ms_hash"] = mediana(hash);
+    state.counters["ms_bruto"] = mediana(bruto);
+    state.counters["razao"] = mediana(razao);
+    state.counters["razao_cpu"] = mediana(razaoCpu);
     state.counters["instrucoes_programa"] = static_cast<double>(instrucoes);
     state.counters["instrucoes_bruto"] = static_cast<double>(std::size(kInstrucoesInicio));
 }

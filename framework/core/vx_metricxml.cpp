@@ -602,14 +602,14 @@ class CatalogueReader
             formatFault(m_source, line,
                         QStringLiteral("propriedade desconhecida \"%1\" em %2").arg(name.toString(), owner));
         if (readLeaf())
-            formatFault(m_source, line,
-                        QStringLiteral("a propriedade \"%1\" não pode conter elementos").arg(QLatin1String(p->name)));
+            formatFault(
+                m_source, line,
+                QStringLiteral("a propriedade \"%1\" não pode conter elementos").arg(QLatin1String(p->name)));
         return *p;
     }
 
     // An item element just started: each child sets its property.
-    template <class T>
-    void readItem(T &item, const std::vector<Prop<T>> &props, const QString &itemName)
+    template <class T> void readItem(T &item, const std::vector<Prop<T>> &props, const QString &itemName)
     {
         while (nextElement() == QXmlStreamReader::StartElement) {
             const qint64 line = m_r.lineNumber();
@@ -688,7 +688,8 @@ class CatalogueReader
             formatFault(m_source, m_r.lineNumber(), QStringLiteral("o elemento raiz deve ser <DATACASE>"));
         while (nextElement() == QXmlStreamReader::StartElement) {
             if (m_r.name() != QLatin1String("FormMetric"))
-                formatFault(m_source, m_r.lineNumber(), QStringLiteral("esperado <FormMetric> em <DATACASE>"));
+                formatFault(m_source, m_r.lineNumber(),
+                            QStringLiteral("esperado <FormMetric> em <DATACASE>"));
             readFormMetric(*catalogue.Add());
         }
         // Whatever follows the root must still be well-formed.
