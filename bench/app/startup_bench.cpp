@@ -11,6 +11,7 @@
 //   (goal: 1.3 at most).
 // Run it on one core to compare with the goal: taskset -c 0 build/bin/bench_app_startup
 #include "benchstore.h"
+#include "leituraxml.h"
 
 #include "bibalertas.h"
 #include "bibglobal.h"
@@ -38,7 +39,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
 
 #include <benchmark/benchmark.h>
 
@@ -348,33 +348,6 @@ const char *const kInstrucoesInicio[] = {
     "SELECT FIRST 10 * FROM ACTIONS WHERE USU_CODIGO = 1 ORDER BY ACT_CONTA DESC",
 };
 
-// The catalogue read with the least code: every element's own text kept, in
-// document order. Returns the number of elements.
-size_t lerCatalogoBruto(const QByteArray &xml)
-{
-    std::vector<QString> textos;
-    QXmlStreamReader r(xml);
-    QString texto;
-    while (!r.atEnd()) {
-        switch (r.readNext()) {
-        case QXmlStreamReader::StartElement:
-            texto.clear();
-            break;
-        case QXmlStreamReader::Characters:
-            if (!r.isWhitespace())
-                texto += r.text();
-            break;
-        case QXmlStreamReader::EndElement:
-            textos.push_back(texto);
-            texto.clear();
-            break;
-        default:
-            break;
-        }
-    }
-    return textos.size();
-}
-
 // The raw start: attach to the store's database as the program does, read the
 // catalogue, run every statement of the start in one transaction (each
 // prepared, run, and its rows fetched into the message buffer, nothing
@@ -383,7 +356,8 @@ int inicioBruto(const QString &banco)
 {
     using namespace Firebird;
     QFile arquivo(benchstore::SourcePath(QStringLiteral("app/catalogue/catalogue.xml")));
-    if (!arquivo.open(QIODevice::ReadOnly) || lerCatalogoBruto(arquivo.readAll()) == 0)
+    std::vector<QString> textos;
+    if (!arquivo.open(QIODevice::ReadOnly) || benchstore::ReadXmlTexts(arquivo.readAll(), textos) == 0)
         return -1;
     IMaster *master = fb_get_master_interface();
     ThrowStatusWrapper st(master->getStatus());

@@ -5,13 +5,13 @@
 // counter "razao" of the reader's line is its time over the minimal reading's.
 //
 // Build and run: cmake --build build --target bench_catalogue && taskset -c 0 build/bin/bench_catalogue
+#include "leituraxml.h"
 #include "platform/db/vxdb.h"
 #include "vx_formmetrics.h"
 #include "vx_metricxml.h"
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QXmlStreamReader>
 
 #include <benchmark/benchmark.h>
 
@@ -36,33 +36,6 @@ const QByteArray &catalogo()
     return g_xml;
 }
 
-// Every element's own text, in document order.
-size_t leituraMinima(const QByteArray &xml, std::vector<QString> &textos)
-{
-    textos.clear();
-    QXmlStreamReader r(xml);
-    r.setNamespaceProcessing(false);
-    QString texto;
-    while (!r.atEnd()) {
-        switch (r.readNext()) {
-        case QXmlStreamReader::StartElement:
-            texto.clear();
-            break;
-        case QXmlStreamReader::Characters:
-            if (!r.isWhitespace())
-                texto += r.text();
-            break;
-        case QXmlStreamReader::EndElement:
-            textos.push_back(texto);
-            texto.clear();
-            break;
-        default:
-            break;
-        }
-    }
-    return textos.size();
-}
-
 void BM_CatalogoLeituraMinima(benchmark::State &state)
 {
     const QByteArray &xml = catalogo();
@@ -70,7 +43,7 @@ void BM_CatalogoLeituraMinima(benchmark::State &state)
     QElapsedTimer relogio;
     relogio.start();
     for (auto _ : state)
-        benchmark::DoNotOptimize(leituraMinima(xml, textos));
+        benchmark::DoNotOptimize(benchstore::ReadXmlTexts(xml, textos));
     g_nsMinimo = static_cast<double>(relogio.nsecsElapsed()) / static_cast<double>(state.iterations());
     state.counters["elementos"] = static_cast<double>(textos.size());
 }
