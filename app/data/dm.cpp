@@ -256,11 +256,12 @@ TDM::~TDM()
         m->Transaction = nullptr;
     TmConexao.stop();
     m_menus.clear();
-    // The text handlers and the notes of money columns point at this module's datasets: a later
-    // module may reuse their addresses.
+    // The text handlers and the notes of money columns point at this module's datasets, the
+    // logins' design values at its field metrics: a later module may reuse their addresses.
     for (const vxdb::SqlCursor *c : BaseDados.DataSets())
         vxfieldtext::RemoveHandlers(c);
     EsquecerCamposMoeda();
+    EsquecerDesenhoCampos();
     BaseDados.Close();
 }
 
@@ -321,13 +322,23 @@ void TDM::LoadWriteTexts()
             m_textsLoaded = false;
             throw;
         }
-        for (; !q.Eof(); q.Next())
-            columns[q.Fields(0).AsString()] << q.Fields(1).AsString();
+        // The rows come by table: one lookup per table, not per column.
+        QString table;
+        QStringList *list = nullptr;
+        for (; !q.Eof(); q.Next()) {
+            const QString t = q.Fields(0).AsString();
+            if (!list || t != table) {
+                table = t;
+                list = &columns[table];
+            }
+            *list << q.Fields(1).AsString();
+        }
     }
+    const QString comma = QStringLiteral(", ");
     for (const TDMDataSetInfo &i : m_infos) {
         TDMDataSet &ds = *i.DataSet;
-        const QStringList cols = columns.count(i.TableName) ? columns.at(i.TableName) : QStringList();
-        if (cols.isEmpty()) {
+        const auto found = columns.find(i.TableName);
+        if (found == columns.end() || found->second.isEmpty()) {
             // A table the database lacks: the dataset cannot open, so it writes nothing.
             ds.setInsertSQL({});
             ds.setModifySQL({});
@@ -335,24 +346,27 @@ void TDM::LoadWriteTexts()
             ds.setRefreshSQL({});
             continue;
         }
-        QStringList names, values, sets;
-        for (const QString &c : cols) {
+        QString names, values, sets;
+        for (const QString &c : found->second) {
             const QString n = columnName(c);
-            names << n;
-            values << QLatin1Char(':') + c;
-            sets << n + QStringLiteral(" = :") + c;
+            if (!names.isEmpty()) {
+                names += comma;
+                values += comma;
+                sets += comma;
+            }
+            names += n;
+            values += QLatin1Char(':') + c;
+            sets += n + QStringLiteral(" = :") + c;
         }
         const QString key = columnName(i.KeyField);
-        QString insert = QStringLiteral("INSERT INTO ") + i.TableName + QStringLiteral(" (") +
-                         names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                         values.join(QStringLiteral(", ")) + QLatin1Char(')');
+        QString insert = QStringLiteral("INSERT INTO ") + i.TableName + QStringLiteral(" (") + names +
+                         QStringLiteral(") VALUES (") + values + QLatin1Char(')');
         // A key a trigger draws comes back with the insert, so the row can be read again.
         if (ds.KeyFromTrigger())
             insert += QStringLiteral(" RETURNING ") + key;
         ds.setInsertSQL(insert);
-        ds.setModifySQL(QStringLiteral("UPDATE ") + i.TableName + QStringLiteral(" SET ") +
-                        sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + key +
-                        QStringLiteral(" = :OLD_") + i.KeyField);
+        ds.setModifySQL(QStringLiteral("UPDATE ") + i.TableName + QStringLiteral(" SET ") + sets +
+                        QStringLiteral(" WHERE ") + key + QStringLiteral(" = :OLD_") + i.KeyField);
         ds.setDeleteSQL(QStringLiteral("DELETE FROM ") + i.TableName + QStringLiteral(" WHERE ") + key +
                         QStringLiteral(" = :OLD_") + i.KeyField);
         // From the fixed select: the one the dataset shows now may carry the

@@ -654,6 +654,9 @@ class TDM
     void CorrigeFMTBCDField();
     // Forgets the money columns noted by CorrigeFMTBCDField (the module and its datasets are going).
     static void EsquecerCamposMoeda();
+    // Forgets the catalogue's design values the logins keep (the module and
+    // its field metrics are going).
+    static void EsquecerDesenhoCampos();
     // Text of a BCD field: money (the field's flag, or a money column of a
     // case without a display format of its own) in the currency format with
     // cents, else its display format, else the general format (DisplayText

@@ -414,7 +414,11 @@ void TDM::SetDefaultConfig()
         }
         f.setValue(p.Valor);
     }
-    m->PostDataSet(&CFG);
+    // A row that wanted no default is not written again.
+    if (CFG.Modified())
+        m->PostDataSet(&CFG);
+    else
+        CFG.Cancel();
 
     // 12: user 1 works as the cash employee
     if (primeiraVez)

@@ -501,15 +501,23 @@ int TDM::DataModuleCreate()
         MigrarChavesComandas();
         ExecutarPassoInicio(TPassoInicio::ConversaoComandas, *this);
         const QString conexaoTrabalho = BaseDados.DatabaseName();
-        m->CloseDatabase();
         bool alterado = false;
         if (QFile::exists(inicio::bancoReferencia())) {
+            // The upgrade works on the file with the program's connection closed.
+            m->CloseDatabase();
             UpdateSplash(QStringLiteral("Atualizando banco de dados..."));
             alterado = compare_atualizar(inicio::bancoReferencia(), conexaoTrabalho, marca);
             QFile::remove(inicio::bancoReferencia());
+            // 25
+            BaseDados.Open();
+        } else {
+            // Nothing to upgrade: the connection stays (closing it would make
+            // the engine close the file and read it anew), and what the steps
+            // above left open ends as a closing would end it.
+            BaseDados.CloseDataSets();
+            if (DBTrans.InTransaction())
+                DBTrans.Rollback();
         }
-        // 25
-        BaseDados.Open();
         if (alterado) {
             m->SetTriggersActive(true);
             LoadWriteTexts();

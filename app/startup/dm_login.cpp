@@ -197,6 +197,11 @@ bool TDM::LoginUsuario(bool Relogin)
     return entrou;
 }
 
+void TDM::EsquecerDesenhoCampos()
+{
+    desenhoCampos().clear();
+}
+
 void AplicarPermissoesCampos()
 {
     traceLogin("AplicarPermissoesCampos", "LOGIN04");

@@ -4,10 +4,15 @@
 // shown with its alerts and favourites, as the program does it:
 // - an ordinary start (no reference script beside the executable);
 // - a start that also checks the schema against the reference script;
-// - the alert panel's refresh alone.
+// - the alert panel's refresh alone;
+// - the ordinary start against the same start done raw (the connect, the
+//   catalogue's reading and the statements of the start straight through the
+//   client library and a stream reader), without the login's password hash
+//   (goal: 1.3 at most).
 // Run it on one core to compare with the goal: taskset -c 0 build/bin/bench_app_startup
 #include "app_install.h"
 #include "benchstore.h"
+#include "leituraxml.h"
 
 #include "bibalertas.h"
 #include "bibglobal.h"
@@ -15,6 +20,7 @@
 #include "dmquery.h"
 #include "dmtemp.h"
 #include "frmprincipal.h"
+#include "platform/db/statementcount.h"
 #include "platform/db/vxdb.h"
 #include "platform/ui/modal.h"
 #include "vx_comparedatabase.h"
@@ -24,6 +30,8 @@
 #include "vx_trataerros.h"
 #include "vx_usercontrol.h"
 #include "vx_usercontrol_formlogin.h"
+
+#include <firebird/Interface.h>
 
 #include <QApplication>
 #include <QDir>
@@ -36,7 +44,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -254,6 +264,236 @@ void BM_RefreshAlertas(benchmark::State &state)
     p.encerrar();
 }
 BENCHMARK(BM_RefreshAlertas)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The statements an ordinary start of the program runs on the big store, from
+// the connection to the main window with its alerts and favourites, in order
+// (a trace of the program's start gave them; "instrucoes_programa" of the
+// comparison below counts the program's own, so a change shows).
+const char *const kInstrucoesInicio[] = {
+    "SELECT COUNT(PRC_UUID) AS TOTAL FROM PRODUTOSCOD",
+    "INSERT INTO PRODUTOSCOD (PRO_CODIGO, PRC_GTIN, PRC_GTINTRIB, PRC_DATA, PRC_CONVERTEQTRIB) SELECT "
+    "PRO_CODIGO, "
+    "PRO_GTIN, COALESCE(PRO_GTINTRIB,PRO_GTIN), CURRENT_DATE, 1 AS CONVERTE FROM PRODUTOS WHERE PRO_GTIN IS "
+    "NOT "
+    "NULL AND PRO_GTIN <> 'SEM GTIN'",
+    "SELECT FIRST 1 COALESCE(CFG_ESTOQUE_ACERTAR,0) AS ACERTA FROM CONFIGURA",
+    "SELECT FIRST 1 COALESCE(CFG_ESTOQUE_ACERTANDO,1) AS ACERTANDO FROM CONFIGURA",
+    "DELETE FROM COMANDASLOG WHERE COL_DATA < CURRENT_DATE-90",
+    "DELETE FROM NOTASLOG WHERE NTL_DATA < CURRENT_DATE-60",
+    "DELETE FROM LOG WHERE LOG_DATA < CURRENT_DATE-365",
+    "DELETE FROM COMANDASITENS WHERE COM_CODIGO NOT IN (SELECT COM_CODIGO FROM COMANDAS)",
+    "DELETE FROM CONFIGURA WHERE CFG_CODIGO > 1",
+    "SELECT TRIM(RF.RDB$RELATION_NAME) AS TABELA, TRIM(RF.RDB$FIELD_NAME) AS CAMPO FROM RDB$RELATION_FIELDS "
+    "RF "
+    "JOIN RDB$FIELDS F ON (F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE) JOIN RDB$RELATIONS R ON "
+    "(R.RDB$RELATION_NAME "
+    "= RF.RDB$RELATION_NAME) WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 AND R.RDB$VIEW_BLR IS NULL AND "
+    "F.RDB$COMPUTED_BLR IS NULL ORDER BY RF.RDB$RELATION_NAME, RF.RDB$FIELD_POSITION",
+    "SELECT * FROM CONFIGURA",
+    "SELECT * FROM REGISTRO",
+    "SELECT USUARIOS.USU_CODIGO, USUARIOS.USU_NOME, USUARIOS.USU_LOGNOME, USUARIOS.USU_LOGSENHA, "
+    "USUARIOS.USU_PERMISSOESNEW, USUARIOS.USU_PERMISSOES, USUARIOS.USU_MENSAGEM, USUARIOS.FUN_CODIGO, "
+    "FUNCIONARIOS.FUN_CODIGO, FUNCIONARIOS.FUN_NOME, USUARIOS.USU_BLOQUEIOS FROM USUARIOS LEFT JOIN "
+    "FUNCIONARIOS "
+    "ON (FUNCIONARIOS.FUN_CODIGO=USUARIOS.FUN_CODIGO) ORDER BY USU_NOME",
+    "SELECT * FROM IMPRESSAO",
+    "SELECT * FROM CONFIGBOLETO",
+    "SELECT * FROM NOTASALIQUOTAS",
+    "SELECT * FROM NOTASNATUREZA",
+    "SELECT USUARIOS.USU_CODIGO, USUARIOS.USU_NOME, USUARIOS.USU_LOGNOME, USUARIOS.USU_LOGSENHA, "
+    "USUARIOS.USU_PERMISSOESNEW, USUARIOS.USU_PERMISSOES, USUARIOS.USU_MENSAGEM, USUARIOS.FUN_CODIGO, "
+    "FUNCIONARIOS.FUN_CODIGO, FUNCIONARIOS.FUN_NOME, USUARIOS.USU_BLOQUEIOS FROM USUARIOS LEFT JOIN "
+    "FUNCIONARIOS "
+    "ON (FUNCIONARIOS.FUN_CODIGO=USUARIOS.FUN_CODIGO) ORDER BY USU_NOME",
+    "SELECT DATA FROM SP_SERVERDATE",
+    "SELECT COUNT(CAI_CODIGO) AS TOTAL FROM CAIXA WHERE ((CAI_VENCIMENTO < CURRENT_DATE+5) OR "
+    "(CAI_RENEGOCIADO < "
+    "CURRENT_DATE+5)) AND CAI_PAGAMENTO IS NULL",
+    "SELECT COUNT(VEN_CODIGO) AS TOTAL FROM VENDAS WHERE VEN_DATAVALIDORCAM >= CURRENT_DATE AND "
+    "VEN_DATAVALIDORCAM <= CURRENT_DATE+7 AND VEN_PAGO = 1",
+    "SELECT COUNT(PRO_CODIGO) AS TOTAL FROM PRODUTOS WHERE (PRO_ATIVO = 0) AND ((PRO_ESTOQUE <= "
+    "PRO_ESTOQUEMIN AND "
+    "PRO_ESTOQUEMIN > 0) OR (PRO_VALIDADEMENOR<=CURRENT_DATE+45))",
+    "SELECT COUNT(CON_CODIGO) AS TOTAL FROM CONTATOS WHERE CON_SALDO > 0 OR CON_VALIDADECARTAO <= "
+    "CURRENT_DATE",
+    "SELECT COUNT(PDV_CODIGO) AS TOTAL FROM PDV WHERE PDV_DATAFECHA IS NULL",
+    "SELECT COUNT(CST_CODIGO) AS TOTAL FROM CONTATOSSTATUS WHERE CST_DATAALERTA = CURRENT_DATE",
+    "SELECT COUNT(VEI_CODIGO) AS TOTAL FROM ENTREGAR WHERE ENT_DATA <= CURRENT_DATE+1 AND ENT_QTDE - "
+    "ENT_ENTREGUE "
+    "<> 0",
+    "SELECT COUNT(COI_CODIGO) AS TOTAL FROM SP_COMPRASENTREGAR",
+    "SELECT COUNT(OSE_CODIGO) AS TOTAL FROM ORDEMSERV WHERE OSE_CANCELADA=1 AND ((OSE_ORCAMENTO IS NOT NULL "
+    "AND "
+    "OSE_ORCAMENTOAPR IS NULL) OR (OSE_ABERTURA IS NOT NULL AND OSE_INICIO IS NULL) OR (OSE_INICIO IS NOT "
+    "NULL AND "
+    "OSE_TERMINO IS NULL) OR (OSE_TERMINO IS NOT NULL AND OSE_ENTREGA IS NULL) OR (OSE_TERMINO IS NOT NULL "
+    "AND "
+    "OSE_PAGAMENTO IS NULL) OR (OSE_VISITA IS NOT NULL AND OSE_VISITARETORNO IS NULL))",
+    "SELECT COUNT(CRT_CODIGO) AS TOTAL FROM CONTRATOS WHERE ((CRT_DATAFIM IS NULL) OR (CRT_DATAFIM >= "
+    "CURRENT_DATE)) AND (CRT_VENCIMENTO <= CURRENT_DATE)",
+    "SELECT COUNT(EQU_CODIGO) AS TOTAL FROM EQUIPAMENTOS WHERE EQU_ALERTADATA <= CURRENT_DATE+5",
+    "SELECT COUNT(EMP_CODIGO) AS TOTAL FROM EMPRESTIMOS WHERE EMP_PRAZO <= CURRENT_DATE+5 AND EMP_DEVOLVIDO "
+    "IS "
+    "NULL",
+    "SELECT COUNT(NTF_CODIGO) AS TOTAL FROM NOTASFISCAIS WHERE NTF_PROTOCOLO IS NULL",
+    "SELECT COUNT(FUN_CODIGO) AS TOTAL FROM FUNCIONARIOS WHERE FUN_ATIVO = 0 AND FUN_CARTEIRASAUDE <= "
+    "CURRENT_DATE+5",
+    "SELECT COUNT(LIG_CODIGO) AS TOTAL FROM LIGA WHERE LIG_OK <> 0",
+    "SELECT COUNT(VER_CODIGO) AS TOTAL FROM VENDARESERVA WHERE VER_OK <> 0",
+    "SELECT USUARIOS.USU_CODIGO, USUARIOS.USU_NOME, USUARIOS.USU_LOGNOME, USUARIOS.USU_LOGSENHA, "
+    "USUARIOS.USU_PERMISSOESNEW, USUARIOS.USU_PERMISSOES, USUARIOS.USU_MENSAGEM, USUARIOS.FUN_CODIGO, "
+    "FUNCIONARIOS.FUN_CODIGO, FUNCIONARIOS.FUN_NOME, USUARIOS.USU_BLOQUEIOS FROM USUARIOS LEFT JOIN "
+    "FUNCIONARIOS "
+    "ON (FUNCIONARIOS.FUN_CODIGO=USUARIOS.FUN_CODIGO) WHERE USU_CODIGO = 1 ORDER BY USU_NOME",
+    "SELECT FIRST 10 * FROM ACTIONS WHERE USU_CODIGO = 1 ORDER BY ACT_CONTA DESC",
+};
+
+// The raw start: attach to the store's database as the program does, read the
+// catalogue, run every statement of the start in one transaction (each
+// prepared, run, and its rows fetched into the message buffer, nothing
+// decoded), commit and detach. Returns the rows fetched.
+int inicioBruto(const QString &banco)
+{
+    using namespace Firebird;
+    QFile arquivo(benchstore::SourcePath(QStringLiteral("app/catalogue/catalogue.xml")));
+    std::vector<QString> textos;
+    if (!arquivo.open(QIODevice::ReadOnly) || benchstore::ReadXmlTexts(arquivo.readAll(), textos) == 0)
+        return -1;
+    IMaster *master = fb_get_master_interface();
+    ThrowStatusWrapper st(master->getStatus());
+    IProvider *prov = master->getDispatcher();
+    int linhas = 0;
+    try {
+        IXpbBuilder *dpb = master->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+        dpb->insertString(&st, isc_dpb_user_name, "SYSDBA");
+        dpb->insertString(&st, isc_dpb_lc_ctype, "WIN1252");
+        const QByteArray caminho = banco.toLocal8Bit();
+        IAttachment *att =
+            prov->attachDatabase(&st, caminho.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+        dpb->dispose();
+        const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_read_committed, isc_tpb_rec_version,
+                                     isc_tpb_wait};
+        ITransaction *tra = att->startTransaction(&st, sizeof tpb, tpb);
+        std::vector<unsigned char> linha;
+        for (const char *sql : kInstrucoesInicio) {
+            IStatement *stmt = att->prepare(&st, tra, 0, sql, 3, IStatement::PREPARE_PREFETCH_METADATA);
+            IMessageMetadata *meta = stmt->getOutputMetadata(&st);
+            linha.assign(meta->getMessageLength(&st), 0);
+            const unsigned tipo = stmt->getType(&st);
+            if (tipo == isc_info_sql_stmt_select) {
+                IResultSet *rs = stmt->openCursor(&st, tra, nullptr, nullptr, meta, 0);
+                while (rs->fetchNext(&st, linha.data()) == IStatus::RESULT_OK)
+                    ++linhas;
+                rs->close(&st);
+            } else {
+                stmt->execute(&st, tra, nullptr, nullptr, meta, linha.empty() ? nullptr : linha.data());
+            }
+            meta->release();
+            stmt->free(&st);
+        }
+        tra->commit(&st);
+        att->detach(&st);
+    } catch (const FbException &e) {
+        char texto[1024];
+        master->getUtilInterface()->formatStatus(texto, sizeof texto, e.getStatus());
+        std::fprintf(stderr, "raw start failed: %s\n", texto);
+        linhas = -1;
+    }
+    prov->release();
+    st.dispose();
+    return linhas;
+}
+
+// The password hash of the login, timed alone on the stored hash of the user.
+qint64 nsHashLogin()
+{
+    static const QString guardada = vxusercontrol::HashPassword(QStringLiteral("ZUV"));
+    QElapsedTimer relogio;
+    relogio.start();
+    benchmark::DoNotOptimize(vxusercontrol::PasswordMatches(guardada, QStringLiteral("ZUV")));
+    return relogio.nsecsElapsed();
+}
+
+// Processor time of this process, the embedded engine's threads included.
+qint64 nsProcessador()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// The middle value (the mean of the two middle ones for an even count).
+double mediana(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+// Each iteration makes an ordinary start of the program, then the raw start,
+// then times the login's hash alone. "razao" is the program's start without
+// the hash over the raw start (goal: 1.3 at most), in elapsed time, the
+// median of the iterations' ratios; "razao_cpu" is the same in processor
+// time, the steadier figure on a busy machine. The medians of the times in
+// milliseconds go along. A start before the iterations makes the store's
+// first user (its password hash is not a start's cost).
+void BM_InicioContraBruto(benchmark::State &state)
+{
+    prepararLoja();
+    {
+        Programa p;
+        if (!p.iniciar()) {
+            state.SkipWithError("the start-up failed");
+            return;
+        }
+        p.encerrar();
+    }
+    nsHashLogin(); // makes the stored hash it compares with
+    const QString banco = g_pasta->filePath(QStringLiteral("Dados/DBEMPRESA.FDB"));
+    QElapsedTimer relogio;
+    std::vector<double> programa, bruto, hash, razao, razaoCpu;
+    quint64 instrucoes = 0;
+    for (auto _ : state) {
+        const quint64 antes = vxdb::StatementsRun();
+        qint64 cpu = nsProcessador();
+        relogio.start();
+        Programa p;
+        if (!p.iniciar()) {
+            state.SkipWithError("the start-up failed");
+            break;
+        }
+        const double nsPrograma = static_cast<double>(relogio.nsecsElapsed());
+        const double cpuPrograma = static_cast<double>(nsProcessador() - cpu);
+        instrucoes = vxdb::StatementsRun() - antes;
+        p.encerrar();
+        cpu = nsProcessador();
+        relogio.start();
+        if (inicioBruto(banco) < 0) {
+            state.SkipWithError("the raw start failed");
+            break;
+        }
+        const double nsBruto = static_cast<double>(relogio.nsecsElapsed());
+        const double cpuBruto = static_cast<double>(nsProcessador() - cpu);
+        cpu = nsProcessador();
+        const double nsHash = static_cast<double>(nsHashLogin());
+        const double cpuHash = static_cast<double>(nsProcessador() - cpu);
+        programa.push_back(nsPrograma / 1e6);
+        bruto.push_back(nsBruto / 1e6);
+        hash.push_back(nsHash / 1e6);
+        razao.push_back((nsPrograma - nsHash) / nsBruto);
+        razaoCpu.push_back((cpuPrograma - cpuHash) / cpuBruto);
+    }
+    state.counters["ms_programa"] = mediana(programa);
+    state.counters["ms_hash"] = mediana(hash);
+    state.counters["ms_bruto"] = mediana(bruto);
+    state.counters["razao"] = mediana(razao);
+    state.counters["razao_cpu"] = mediana(razaoCpu);
+    state.counters["instrucoes_programa"] = static_cast<double>(instrucoes);
+    state.counters["instrucoes_bruto"] = static_cast<double>(std::size(kInstrucoesInicio));
+}
+BENCHMARK(BM_InicioContraBruto)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -445,7 +445,7 @@ const std::vector<Prop<TDeleteMetric>> &deleteProps()
     return props;
 }
 
-template <class T> const Prop<T> *findProp(const std::vector<Prop<T>> &props, const QString &name)
+template <class T> const Prop<T> *findProp(const std::vector<Prop<T>> &props, QStringView name)
 {
     for (const Prop<T> &p : props)
         if (name == QLatin1String(p.name))
@@ -453,84 +453,260 @@ template <class T> const Prop<T> *findProp(const std::vector<Prop<T>> &props, co
     return nullptr;
 }
 
-[[noreturn]] void formatError(const QString &sourceName, const Node &n, const QString &what)
+// ---- the catalogue, read as it streams ----
+
+// A fault of the catalogue's format (as opposed to text that is not XML).
+class FormatFault : public EMetricXml
 {
-    throw EMetricXml(QStringLiteral("%1, linha %2: %3").arg(sourceName).arg(n.line).arg(what));
+  public:
+    using EMetricXml::EMetricXml;
+};
+
+[[noreturn]] void formatFault(const QString &sourceName, qint64 line, const QString &what)
+{
+    throw FormatFault(QStringLiteral("%1, linha %2: %3").arg(sourceName).arg(line).arg(what));
 }
 
-// Every child element of a catalogue item sets the property of its name.
 template <class T>
-void readItem(T &item, const Node &node, const std::vector<Prop<T>> &props, const Context &ctx,
-              const QString &sourceName)
+void setProperty(T &item, const Prop<T> &p, const QString &name, const QString &text, qint64 line,
+                 const Context &ctx, const QString &sourceName)
 {
-    for (const Node &c : node.children) {
-        const Prop<T> *p = findProp(props, c.name);
-        if (!p)
-            formatError(sourceName, c,
-                        QStringLiteral("propriedade desconhecida \"%1\" em %2").arg(c.name, node.name));
-        if (!c.children.empty())
-            formatError(sourceName, c,
-                        QStringLiteral("a propriedade \"%1\" não pode conter elementos").arg(c.name));
+    try {
+        p.set(item, text, ctx);
+    } catch (const rtl::Exception &e) {
+        formatFault(sourceName, line, QStringLiteral("%1: %2").arg(name, e.message()));
+    }
+}
+
+// Reads the catalogue element by element, with no tree of the document: the
+// properties of an item are set as their elements end. A case's own
+// properties wait for the end of the case, as its field metrics are read
+// first. Text that is not XML (a document type declaration, an entity, more
+// than kMaxDepth levels, a malformed document) is reported before any fault
+// of the format, wherever it stands in the document.
+class CatalogueReader
+{
+  public:
+    CatalogueReader(const QByteArray &xml, const Context &ctx, const QString &sourceName)
+        : m_r(xml), m_ctx(ctx), m_source(sourceName)
+    {
+        m_r.setNamespaceProcessing(false);
+    }
+
+    void read(TFormMetrics &catalogue)
+    {
         try {
-            p->set(item, c.text, ctx);
-        } catch (const rtl::Exception &e) {
-            formatError(sourceName, c, QStringLiteral("%1: %2").arg(c.name, e.message()));
+            readDocument(catalogue);
+        } catch (const FormatFault &) {
+            while (!m_r.atEnd())
+                next();
+            throw;
         }
     }
-}
 
-template <class Collection, class T>
-void readCollection(Collection &coll, const Node &node, const char *itemName,
-                    const std::vector<Prop<T>> &props, const Context &ctx, const QString &sourceName)
-{
-    for (const Node &c : node.children) {
-        if (c.name != QLatin1String(itemName))
-            formatError(sourceName, c,
-                        QStringLiteral("esperado <%1> em <%2>").arg(QLatin1String(itemName), node.name));
-        readItem(*coll.Add(), c, props, ctx, sourceName);
-    }
-}
+  private:
+    QXmlStreamReader m_r;
+    const Context &m_ctx;
+    const QString &m_source;
+    size_t m_depth = 0;
+    QString m_text;
 
-void readFormMetric(TFormMetric &m, const Node &node, const Context &ctx, const QString &sourceName)
-{
-    Node own(node.name, node.line);
-    for (const Node &c : node.children) {
-        if (c.name == QLatin1String("FieldMetrics"))
-            readCollection(m.FieldMetrics, c, "FieldMetric", fieldProps(), ctx, sourceName);
-        else if (c.name == QLatin1String("AlertMetrics"))
-            readCollection(m.AlertMetrics, c, "AlertMetric", alertProps(), ctx, sourceName);
-        else if (c.name == QLatin1String("ChartMetrics"))
-            readCollection(m.ChartMetrics, c, "ChartMetric", chartProps(), ctx, sourceName);
-        else if (c.name == QLatin1String("ReportMetrics"))
-            readCollection(m.ReportMetrics, c, "ReportMetric", reportProps(), ctx, sourceName);
-        else if (c.name == QLatin1String("DeleteMetrics"))
-            readCollection(m.DeleteMetrics, c, "DeleteMetric", deleteProps(), ctx, sourceName);
-        else
-            own.children.push_back(c);
+    // The next token; every fault of the XML text is raised here.
+    QXmlStreamReader::TokenType next()
+    {
+        const QXmlStreamReader::TokenType t = m_r.readNext();
+        switch (t) {
+        case QXmlStreamReader::DTD:
+            throw EMetricXml(QStringLiteral("%1: declaração de tipo de documento não é aceita (linha %2)")
+                                 .arg(m_source)
+                                 .arg(m_r.lineNumber()));
+        case QXmlStreamReader::EntityReference:
+            throw EMetricXml(QStringLiteral("%1: entidade não declarada \"%2\" (linha %3)")
+                                 .arg(m_source, m_r.name().toString())
+                                 .arg(m_r.lineNumber()));
+        case QXmlStreamReader::StartElement:
+            if (m_depth >= kMaxDepth)
+                throw EMetricXml(QStringLiteral("%1: elementos aninhados em mais de %2 níveis (linha %3)")
+                                     .arg(m_source)
+                                     .arg(kMaxDepth)
+                                     .arg(m_r.lineNumber()));
+            ++m_depth;
+            break;
+        case QXmlStreamReader::EndElement:
+            --m_depth;
+            break;
+        case QXmlStreamReader::Invalid:
+            invalid();
+        default:
+            break;
+        }
+        return t;
     }
-    readItem(m, own, formProps(), ctx, sourceName);
-    // Field metrics without a data source of their own show the case's.
-    for (int i = 0; i < m.FieldMetrics.Count(); ++i) {
-        TFieldMetric *f = m.FieldMetrics[i];
-        if (!f->DataSource && f->DataSourceName.isEmpty())
-            f->DataSource = m.DataSource;
+
+    [[noreturn]] void invalid()
+    {
+        throw EMetricXml(QStringLiteral("%1: XML inválido na linha %2: %3")
+                             .arg(m_source)
+                             .arg(m_r.lineNumber())
+                             .arg(m_r.hasError() ? m_r.errorString() : QStringLiteral("documento vazio")));
     }
-}
+
+    // Moves to the next start or end of an element (at the end of the text:
+    // Invalid, raised by next()).
+    QXmlStreamReader::TokenType nextElement()
+    {
+        for (;;) {
+            const QXmlStreamReader::TokenType t = next();
+            if (t == QXmlStreamReader::StartElement || t == QXmlStreamReader::EndElement)
+                return t;
+            if (t == QXmlStreamReader::EndDocument)
+                invalid();
+        }
+    }
+
+    // The element just started, whole: its own text into m_text; whether it
+    // holds elements.
+    bool readLeaf()
+    {
+        m_text.clear();
+        const size_t depth = m_depth;
+        bool elements = false;
+        for (;;) {
+            switch (next()) {
+            case QXmlStreamReader::Characters:
+                if (m_depth == depth)
+                    m_text += m_r.text();
+                break;
+            case QXmlStreamReader::StartElement:
+                elements = true;
+                break;
+            case QXmlStreamReader::EndElement:
+                if (m_depth < depth)
+                    return elements;
+                break;
+            case QXmlStreamReader::EndDocument:
+                invalid();
+            default:
+                break;
+            }
+        }
+    }
+
+    // A property element just started: its name checked, then its text.
+    template <class T> const Prop<T> &readProperty(const std::vector<Prop<T>> &props, const QString &owner)
+    {
+        const qint64 line = m_r.lineNumber();
+        const QStringView name = m_r.name();
+        const Prop<T> *p = findProp(props, name);
+        if (!p)
+            formatFault(m_source, line,
+                        QStringLiteral("propriedade desconhecida \"%1\" em %2").arg(name.toString(), owner));
+        if (readLeaf())
+            formatFault(
+                m_source, line,
+                QStringLiteral("a propriedade \"%1\" não pode conter elementos").arg(QLatin1String(p->name)));
+        return *p;
+    }
+
+    // An item element just started: each child sets its property.
+    template <class T> void readItem(T &item, const std::vector<Prop<T>> &props, const QString &itemName)
+    {
+        while (nextElement() == QXmlStreamReader::StartElement) {
+            const qint64 line = m_r.lineNumber();
+            const Prop<T> &p = readProperty(props, itemName);
+            setProperty(item, p, QLatin1String(p.name), m_text, line, m_ctx, m_source);
+        }
+    }
+
+    template <class Collection, class T>
+    void readCollection(Collection &coll, const char *itemName, const std::vector<Prop<T>> &props)
+    {
+        const QString collName = m_r.name().toString();
+        while (nextElement() == QXmlStreamReader::StartElement) {
+            if (m_r.name() != QLatin1String(itemName))
+                formatFault(m_source, m_r.lineNumber(),
+                            QStringLiteral("esperado <%1> em <%2>").arg(QLatin1String(itemName), collName));
+            readItem(*coll.Add(), props, QLatin1String(itemName));
+        }
+    }
+
+    struct OwnProperty
+    {
+        QString name;
+        QString text;
+        qint64 line;
+        bool elements;
+    };
+
+    void readFormMetric(TFormMetric &m)
+    {
+        std::vector<OwnProperty> own;
+        while (nextElement() == QXmlStreamReader::StartElement) {
+            const QStringView name = m_r.name();
+            if (name == QLatin1String("FieldMetrics"))
+                readCollection(m.FieldMetrics, "FieldMetric", fieldProps());
+            else if (name == QLatin1String("AlertMetrics"))
+                readCollection(m.AlertMetrics, "AlertMetric", alertProps());
+            else if (name == QLatin1String("ChartMetrics"))
+                readCollection(m.ChartMetrics, "ChartMetric", chartProps());
+            else if (name == QLatin1String("ReportMetrics"))
+                readCollection(m.ReportMetrics, "ReportMetric", reportProps());
+            else if (name == QLatin1String("DeleteMetrics"))
+                readCollection(m.DeleteMetrics, "DeleteMetric", deleteProps());
+            else {
+                OwnProperty p{name.toString(), QString(), m_r.lineNumber(), false};
+                p.elements = readLeaf();
+                p.text = m_text;
+                own.push_back(std::move(p));
+            }
+        }
+        const QString formName = QStringLiteral("FormMetric");
+        for (const OwnProperty &o : own) {
+            const Prop<TFormMetric> *p = findProp(formProps(), o.name);
+            if (!p)
+                formatFault(m_source, o.line,
+                            QStringLiteral("propriedade desconhecida \"%1\" em %2").arg(o.name, formName));
+            if (o.elements)
+                formatFault(m_source, o.line,
+                            QStringLiteral("a propriedade \"%1\" não pode conter elementos").arg(o.name));
+            setProperty(m, *p, o.name, o.text, o.line, m_ctx, m_source);
+        }
+        // Field metrics without a data source of their own show the case's.
+        for (int i = 0; i < m.FieldMetrics.Count(); ++i) {
+            TFieldMetric *f = m.FieldMetrics[i];
+            if (!f->DataSource && f->DataSourceName.isEmpty())
+                f->DataSource = m.DataSource;
+        }
+    }
+
+    void readDocument(TFormMetrics &catalogue)
+    {
+        for (QXmlStreamReader::TokenType t = next(); t != QXmlStreamReader::StartElement; t = next())
+            if (t == QXmlStreamReader::EndDocument)
+                invalid();
+        if (m_r.name() != QLatin1String("DATACASE"))
+            formatFault(m_source, m_r.lineNumber(), QStringLiteral("o elemento raiz deve ser <DATACASE>"));
+        while (nextElement() == QXmlStreamReader::StartElement) {
+            if (m_r.name() != QLatin1String("FormMetric"))
+                formatFault(m_source, m_r.lineNumber(),
+                            QStringLiteral("esperado <FormMetric> em <DATACASE>"));
+            readFormMetric(*catalogue.Add());
+        }
+        // Whatever follows the root must still be well-formed.
+        while (!m_r.atEnd())
+            next();
+        if (m_r.hasError())
+            invalid();
+    }
+};
 
 } // namespace
 
 void loadCatalogue(TFormMetrics &catalogue, const QByteArray &xml, const Bindings &bindings,
                    const QString &sourceName)
 {
-    const Node root = parse(xml, sourceName);
-    if (root.name != QLatin1String("DATACASE"))
-        formatError(sourceName, root, QStringLiteral("o elemento raiz deve ser <DATACASE>"));
     const Context ctx{Mode::Catalogue, &bindings};
-    for (const Node &c : root.children) {
-        if (c.name != QLatin1String("FormMetric"))
-            formatError(sourceName, c, QStringLiteral("esperado <FormMetric> em <DATACASE>"));
-        readFormMetric(*catalogue.Add(), c, ctx, sourceName);
-    }
+    CatalogueReader(xml, ctx, sourceName).read(catalogue);
 }
 
 void loadCatalogueFile(TFormMetrics &catalogue, const QString &fileName, const Bindings &bindings)

@@ -40,7 +40,9 @@ struct Bindings
 };
 
 // Appends the cases of a catalogue document to the collection. A field
-// metric without a data source of its own takes its case's.
+// metric without a data source of its own takes its case's. The document is
+// read as it streams: after an error the collection may hold the cases read
+// before it (the program ends on a faulty catalogue).
 void loadCatalogue(TFormMetrics &catalogue, const QByteArray &xml, const Bindings &bindings,
                    const QString &sourceName);
 // Same, from a file (a Qt resource path such as ":/datacase/catalogue.xml"

@@ -132,6 +132,18 @@ TEST_F(ConfigNovaTest, PrimeiraExecucaoCriaAsLinhasEOsPadroes)
               QStringLiteral("0020"));
 }
 
+// A start that finds every default in place writes nothing to the row: a
+// change another workstation saved after this one read the row stays.
+TEST_F(ConfigNovaTest, ExecucaoSemPadraoAPreencherNaoRegravaALinha)
+{
+    dm->SetDefaultConfig();
+    abrir();
+    exec(QStringLiteral("UPDATE CONFIGURA SET CFG_NOTASERIE = '009'"));
+    dm->SetDefaultConfig();
+    EXPECT_EQ(dm->CFG.State(), vxdb::DataSetState::Browse);
+    EXPECT_EQ(value(QStringLiteral("SELECT CFG_NOTASERIE FROM CONFIGURA")), QStringLiteral("009"));
+}
+
 TEST_F(ConfigNovaTest, FalhaNoMeioNaoDeixaLinhaDaPrimeiraExecucao)
 {
     // The cash employee cannot be written: nothing of the first run stays.

@@ -134,6 +134,13 @@ TEST_F(DataCaseTest, CatalogueFaultsAreReportedWithTheirLine)
          "declaração de tipo de documento não é aceita"},
         {"wrong item", "<DATACASE><FormMetric><FieldMetrics><Field/></FieldMetrics></FormMetric></DATACASE>",
          "esperado <FieldMetric>"},
+        // Text that is not XML is the fault reported, wherever it stands.
+        {"not well-formed after a format fault",
+         "<DATACASE><FormMetric><Nome>x</Nome></FormMetric><FormMetric></DATACASE>", "XML inválido"},
+        {"property holding elements",
+         "<DATACASE><FormMetric><FieldMetrics><FieldMetric>\n<DataWidth><x/></DataWidth></FieldMetric>"
+         "</FieldMetrics></FormMetric></DATACASE>",
+         "linha 2: a propriedade \"DataWidth\" não pode conter elementos"},
     };
     for (const Case &c : cases)
         EXPECT_TRUE(catalogueError(QString::fromUtf8(c.xml)).contains(QString::fromUtf8(c.expected)))
