@@ -295,10 +295,15 @@ void TDM::InstallRegrasCadastros()
             if (estoque.isValid())
                 ds.FieldByName(QStringLiteral("PRO_ESTOQUE")).setValue(estoque);
         }
-        // The generator is read, not advanced: a new product's bar code is the code it is about to take.
-        if (campoTexto(ds, "PRO_CODBARRAS").trimmed().isEmpty())
-            ds.FieldByName(QStringLiteral("PRO_CODBARRAS"))
-                .setAsString(QString::number(VXDBManager()->GenID(QStringLiteral("GEN_PRODUTOS_ID"), 0) + 1));
+        // A product without a bar code takes its own code as one. A new product has none yet: the
+        // generator is read, not advanced, for the code it is about to take. A stored product keeps
+        // its own code, so two stored products left blank never clash with each other or with the
+        // next new one.
+        if (campoTexto(ds, "PRO_CODBARRAS").trimmed().isEmpty()) {
+            const qint64 proprio =
+                codigo != 0 ? codigo : VXDBManager()->GenID(QStringLiteral("GEN_PRODUTOS_ID"), 0) + 1;
+            ds.FieldByName(QStringLiteral("PRO_CODBARRAS")).setAsString(QString::number(proprio));
+        }
         QVariantMap valores{{QStringLiteral("VerificandoNCM"), VerificandoNCM}};
         entrypoints::RunCall(QStringLiteral("TDM.MarcarItemIBPT"), valores);
         if (ImportandoArquivo)

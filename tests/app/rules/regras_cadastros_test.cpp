@@ -263,7 +263,7 @@ TEST_F(RegrasCadastros, EmployeesOrderPadAndTaxNumber)
     dm->FUH.Cancel();
 }
 
-TEST_F(RegrasCadastros, ANewProductTakesTheNextCodeAsBarCodeAndAClashIsReported)
+TEST_F(RegrasCadastros, ABlankBarCodeBecomesTheProductsCodeAndAClashIsReported)
 {
     abrir(QStringLiteral("PRO"), QStringLiteral("WHERE PRO_CODIGO = 10"));
     const QString gerador = value(QStringLiteral("SELECT GEN_ID(GEN_PRODUTOS_ID, 0) FROM RDB$DATABASE"));
@@ -272,6 +272,19 @@ TEST_F(RegrasCadastros, ANewProductTakesTheNextCodeAsBarCodeAndAClashIsReported)
     ASSERT_TRUE(salvar(dm->PRO));
     EXPECT_EQ(value(QStringLiteral("SELECT PRO_CODBARRAS FROM PRODUTOS WHERE PRO_NOME = 'TECLADO'")),
               QString::number(gerador.toInt() + 1));
+
+    // Stored products saved with their bar codes blank take their own codes: two of them never
+    // take the same one, nor the one the next new product will take.
+    for (const int codigo : {10, 14}) {
+        SCOPED_TRACE(codigo);
+        exec(QStringLiteral("UPDATE PRODUTOS SET PRO_CODBARRAS = NULL WHERE PRO_CODIGO = %1").arg(codigo));
+        abrir(QStringLiteral("PRO"), QStringLiteral("WHERE PRO_CODIGO = %1").arg(codigo));
+        dm->PRO.Edit();
+        ASSERT_TRUE(salvar(dm->PRO));
+        EXPECT_EQ(
+            value(QStringLiteral("SELECT PRO_CODBARRAS FROM PRODUTOS WHERE PRO_CODIGO = %1").arg(codigo)),
+            QString::number(codigo));
+    }
 
     exec(QStringLiteral("UPDATE PRODUTOS SET PRO_CODBARRAS = '7890001' WHERE PRO_CODIGO = 10"));
     abrir(QStringLiteral("PRO"), QStringLiteral("WHERE PRO_CODIGO = 14"));
