@@ -321,9 +321,13 @@ TEST_F(Compras, AnItemSetsOnlyTheProductPricesTypedAndItsAverageCostWithTheItem)
                 (20 * estoque + 10 * 2) / (estoque + 2), 1e-5);
 
     // The item's write refused: the product keeps its prices.
-    exec(QStringLiteral("CREATE EXCEPTION E_TESTE_COMPRA 'recusado'"));
-    exec(QStringLiteral("CREATE TRIGGER T_TESTE_COMPRA FOR COMPRASITENS BEFORE INSERT AS BEGIN "
-                        "IF (NEW.PRO_CODIGO = 14) THEN EXCEPTION E_TESTE_COMPRA; END"));
+    // Made through the program's own connection, which sees its own metadata
+    // at once; another attachment's new trigger may reach it only later.
+    VXDBManager()->ExecuteScript(
+        QStringLiteral("CREATE EXCEPTION E_TESTE_COMPRA 'recusado'^"
+                       "CREATE TRIGGER T_TESTE_COMPRA FOR COMPRASITENS BEFORE INSERT AS BEGIN "
+                       "IF (NEW.PRO_CODIGO = 14) THEN EXCEPTION E_TESTE_COMPRA; END^"),
+        false);
     const QString antes = value("SELECT PRO_VALOR1 || '|' || PRO_CUSTO FROM PRODUTOS WHERE PRO_CODIGO = 14");
     coi.Append();
     coi.FieldByName(QStringLiteral("PRO_CODIGO")).setAsInteger(14);
