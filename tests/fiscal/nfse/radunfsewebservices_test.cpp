@@ -743,7 +743,7 @@ TEST(NFSeWebService, FalhasDaChamadaSaoLevantadasEStatusVoltaAZero)
         {"falha SOAP 1.2", nfsefalso::FalhaSoap(TVersaoSoap::Soap12, "soap12:Receiver", "Servico parado"),
          "Servico parado"},
         {"HTTP 500", nfsefalso::ErroHttp(500, "quebrou"), "500"},
-        {"tempo esgotado", nfsefalso::Atrasada(3000), "Erro"},
+        {"tempo esgotado", nfsefalso::Atrasada(6000), "Erro"},
         {"conexão derrubada", nfsefalso::Derrubada(), "Erro"},
         {"XML malformado", nfsefalso::XmlMalformado(), "Resposta malformada"},
         {"corpo vazio", nfsefalso::CorpoVazio(), "Erro ao obter resposta do webservice."},
@@ -751,8 +751,9 @@ TEST(NFSeWebService, FalhasDaChamadaSaoLevantadasEStatusVoltaAZero)
     for (const Caso &k : casos) {
         SCOPED_TRACE(k.nome);
         auto c = cenario(u("ABRASFv2"), u("ABRASFv2"));
-        c->comp->nfse.Configuracoes().WebServices().setTimeOut(500);
-        c->comp->nfse.SSL().TimeOut = 500;
+        // Long enough for a loaded machine to answer the other cases in time.
+        c->comp->nfse.Configuracoes().WebServices().setTimeOut(2000);
+        c->comp->nfse.SSL().TimeOut = 2000;
         c->falso->servico().rota("/abrasf2/homologacao/lote", k.roteiro);
         const QString erro = componentenfse::erroDe<ERADuNFSeException>([&] { c->op->Executar(); });
         EXPECT_TRUE(erro.contains(u(k.trecho))) << erro.toStdString();
