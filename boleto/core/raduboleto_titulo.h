@@ -159,9 +159,19 @@ class TRADuTitulo
     QString Instrucao2;
     QString Instrucao3;
     TRADuOcorrencia OcorrenciaOriginal{this};
+    // The small fields side by side, so the title spends no room between them.
     uint8_t TipoDesconto = 0;
     uint8_t TipoDesconto2 = 0;
     uint8_t TipoDesconto3 = 0;
+    bool MultaValorFixo = false;
+    uint8_t CodigoMulta = 0;
+    uint8_t CodigoMoraJuros = 0;
+    uint8_t CodigoNegativacao = 0;
+    // 1 a single boleto, 0 a booklet page.
+    uint8_t TipoImpressao = 1;
+    bool EmissaoBanco = false;
+    TRADuAceiteTitulo Aceite = atNao;
+    TRADuCaracTitulo CaracTitulo = tcSimples;
     rtl::Currency ValorDesconto;
     rtl::Currency ValorDesconto2;
     rtl::Currency ValorDesconto3;
@@ -171,19 +181,14 @@ class TRADuTitulo
     rtl::Currency DescontoPorDiaAntecipacao;
     // A percentage, or a value when MultaValorFixo.
     double PercentualMulta = 0;
-    bool MultaValorFixo = false;
     QDate DataMulta;
-    uint8_t CodigoMulta = 0;
     QString SeuNumero;
     QString NumeroDocumento;
     QString EspecieDoc = QStringLiteral("DM");
     QString EspecieMod;
     QString UsoBanco;
-    TRADuAceiteTitulo Aceite = atNao;
     QDate DataDocumento;
     QDate DataProcessamento;
-    // 1 a single boleto, 0 a booklet page.
-    uint8_t TipoImpressao = 1;
     QStringList Mensagem;
     // Filled by few layouts: allocated when written.
     TParteSobDemanda<QStringList> Informativo;
@@ -198,11 +203,9 @@ class TRADuTitulo
     QDate DataCredito;
     QDate DataAbatimento;
     rtl::Currency ValorAbatimento;
-    // Kinds 1 and 3 are a monthly rate, the others a value per day.
-    uint8_t CodigoMoraJuros = 0;
+    // Kinds 1 and 3 of CodigoMoraJuros are a monthly rate, the others a value per day.
     double ValorMoraJuros = 0;
     QDate DataMoraJuros;
-    uint8_t CodigoNegativacao = 0;
     QDate DataBaixa;
     QDate DataLimitePagto;
     rtl::Currency ValorDespesaCobranca;
@@ -213,8 +216,6 @@ class TRADuTitulo
     rtl::Currency ValorPago;
     QString CodigoLiquidacao;
     QString DescricaoLiquidacao;
-    bool EmissaoBanco = false;
-    TRADuCaracTitulo CaracTitulo = tcSimples;
     QString CodigoGeracao = QStringLiteral("2");
     TParteSobDemanda<TRADuListadeNFes> ListaDadosNFe;
     TParteSobDemanda<TRADuBoletoRetornoWS> RetornoWeb;
@@ -256,6 +257,9 @@ class TRADuTitulo
     TRADuBoletoPIXQRCode &QrCode();
     // Loads ArquivoLogoEmp when the file exists; false otherwise.
     bool CarregarLogoEmp(QImage &imagem) const;
+    // The codes, texts and lists equal to those of `anterior` take its copies,
+    // so the values a long list of titles repeats are kept once.
+    void CompartilharIguais(const TRADuTitulo &anterior);
 
   private:
     struct Instrucao
