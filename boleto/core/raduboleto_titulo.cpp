@@ -179,9 +179,9 @@ TRADuBoletoPIXQRCode &TRADuTitulo::QrCode()
 
 bool TRADuTitulo::CarregarLogoEmp(QImage &imagem) const
 {
-    if (ArquivoLogoEmp.isEmpty() || !QFileInfo::exists(ArquivoLogoEmp))
+    if (Emissao->ArquivoLogoEmp.isEmpty() || !QFileInfo::exists(Emissao->ArquivoLogoEmp))
         return false;
-    return imagem.load(ArquivoLogoEmp);
+    return imagem.load(Emissao->ArquivoLogoEmp);
 }
 
 void TRADuBoletoPIXQRCode::GerarQRCodeDinamico(const QString &url, const QString &txId, TRADuTitulo &titulo)
@@ -216,11 +216,8 @@ void TRADuTitulo::CompartilharIguais(const TRADuTitulo &anterior)
     compartilharSeIgual(m_carteira, anterior.m_carteira);
     compartilharSeIgual(m_codigoMora, anterior.m_codigoMora);
     compartilharSeIgual(EspecieDoc, anterior.EspecieDoc);
-    compartilharSeIgual(EspecieMod, anterior.EspecieMod);
-    compartilharSeIgual(UsoBanco, anterior.UsoBanco);
     compartilharSeIgual(Instrucao1, anterior.Instrucao1);
     compartilharSeIgual(Instrucao2, anterior.Instrucao2);
-    compartilharSeIgual(Instrucao3, anterior.Instrucao3);
     compartilharSeIgual(Mensagem, anterior.Mensagem);
     compartilharSeIgual(CodigoLiquidacao, anterior.CodigoLiquidacao);
     compartilharSeIgual(DescricaoLiquidacao, anterior.DescricaoLiquidacao);

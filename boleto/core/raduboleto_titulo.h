@@ -81,12 +81,9 @@ class TRADuSacadoAvalista
     QString Fone;
 };
 
-class TRADuSacado
+// The payer's address and contacts: a return file names the payer at most.
+struct TRADuEnderecoSacado
 {
-  public:
-    TRADuPessoa Pessoa = pFisica;
-    QString NomeSacado;
-    QString CNPJCPF;
     QString Logradouro;
     QString Numero;
     QString Complemento;
@@ -96,6 +93,15 @@ class TRADuSacado
     QString CEP;
     QString Email;
     QString Fone;
+};
+
+class TRADuSacado
+{
+  public:
+    TRADuPessoa Pessoa = pFisica;
+    QString NomeSacado;
+    QString CNPJCPF;
+    TParteSobDemanda<TRADuEnderecoSacado> Endereco;
     TParteSobDemanda<TRADuSacadoAvalista> SacadoAvalista;
 
     QString NomeAvalista() const { return SacadoAvalista->NomeAvalista; }
@@ -112,6 +118,23 @@ class TRADuOcorrencia
 
   private:
     TRADuTitulo *m_titulo;
+};
+
+// What only issuing fills: the third instruction, the second and third
+// discounts, the discount per day paid early, the print fields.
+struct TRADuTituloEmissao
+{
+    QString Instrucao3;
+    uint8_t TipoDesconto2 = 0;
+    uint8_t TipoDesconto3 = 0;
+    rtl::Currency ValorDesconto2;
+    rtl::Currency ValorDesconto3;
+    QDate DataDesconto2;
+    QDate DataDesconto3;
+    rtl::Currency DescontoPorDiaAntecipacao;
+    QString EspecieMod;
+    QString UsoBanco;
+    QString ArquivoLogoEmp;
 };
 
 struct TRADuTituloLiquidacao
@@ -157,12 +180,9 @@ class TRADuTitulo
     QString LocalPagamento;
     QString Instrucao1;
     QString Instrucao2;
-    QString Instrucao3;
     TRADuOcorrencia OcorrenciaOriginal{this};
     // The small fields side by side, so the title spends no room between them.
     uint8_t TipoDesconto = 0;
-    uint8_t TipoDesconto2 = 0;
-    uint8_t TipoDesconto3 = 0;
     bool MultaValorFixo = false;
     uint8_t CodigoMulta = 0;
     uint8_t CodigoMoraJuros = 0;
@@ -173,20 +193,13 @@ class TRADuTitulo
     TRADuAceiteTitulo Aceite = atNao;
     TRADuCaracTitulo CaracTitulo = tcSimples;
     rtl::Currency ValorDesconto;
-    rtl::Currency ValorDesconto2;
-    rtl::Currency ValorDesconto3;
     QDate DataDesconto;
-    QDate DataDesconto2;
-    QDate DataDesconto3;
-    rtl::Currency DescontoPorDiaAntecipacao;
     // A percentage, or a value when MultaValorFixo.
     double PercentualMulta = 0;
     QDate DataMulta;
     QString SeuNumero;
     QString NumeroDocumento;
     QString EspecieDoc = QStringLiteral("DM");
-    QString EspecieMod;
-    QString UsoBanco;
     QDate DataDocumento;
     QDate DataProcessamento;
     QStringList Mensagem;
@@ -196,9 +209,10 @@ class TRADuTitulo
     // The payer: most return layouts leave it empty.
     TParteSobDemanda<TRADuSacado> Sacado;
     TRADuTituloLiquidacao Liquidacao;
+    // Filled when issuing; a return's titles leave it unallocated.
+    TParteSobDemanda<TRADuTituloEmissao> Emissao;
     QStringList MotivoRejeicaoComando;
     QStringList DescricaoMotivoRejeicaoComando;
-    QString ArquivoLogoEmp;
     QDate DataOcorrencia;
     QDate DataCredito;
     QDate DataAbatimento;
