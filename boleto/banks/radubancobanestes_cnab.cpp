@@ -1069,7 +1069,10 @@ void TRADuBancoBanestes::LerRetorno240(const QStringList &Retorno)
     std::array<QString, bnh2Fontes> h;
     std::array<QString, bnt2Fontes> t;
     std::array<QString, bnu2Fontes> u;
-    for (const QString &linha : Retorno) {
+    for (qsizetype i = 0; i < Retorno.size(); ++i) {
+        // Nothing looks back: the line before goes once this one is read.
+        cnab::SoltarLinhaAnterior(Retorno, i);
+        const QString &linha = Retorno.at(i);
         if (linha.size() != 240)
             continue;
         const QChar tipo = linha.at(7);
