@@ -393,6 +393,9 @@ QString TLinhaCNAB::Texto(int inicio, int tamanho) const
     const QStringView campo = campoDaLinha(m_linha, inicio, tamanho);
     if (campo.isEmpty())
         return inicio < 1 || tamanho <= 0 ? QString() : m_linha.mid(inicio - 1, tamanho);
+    // A long field as the line's own piece (the whole line shares its text).
+    if (campo.size() > cnab::kTextoCurtoMaximo)
+        return m_linha.mid(inicio - 1, tamanho);
     return cnab::TextoCurto(campo);
 }
 
@@ -580,11 +583,10 @@ QString TextoDeTabela(const char *texto)
 QString TextoCurto(QStringView campo)
 {
     // The key: the length and up to seven Latin-1 characters, a byte each.
-    constexpr qsizetype kMaximo = 7;
     // Enough for the codes of any layout; the values of a field that is
     // not a code (a sequence, a number) stop filling it there.
     constexpr qsizetype kEntradas = 2048;
-    if (campo.size() > kMaximo)
+    if (campo.size() > kTextoCurtoMaximo)
         return campo.toString();
     quint64 chave = static_cast<quint64>(campo.size());
     for (qsizetype i = 0; i < campo.size(); ++i) {

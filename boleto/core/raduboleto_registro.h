@@ -240,6 +240,7 @@ QString TextoDeTabela(const char *texto);
 // characters) as a QString; the same value read again shares the first copy,
 // so the codes every title of a large return repeats are kept once. Longer
 // or unusual texts are copied as they are.
+constexpr qsizetype kTextoCurtoMaximo = 7;
 QString TextoCurto(QStringView campo);
 
 // For a bank reader that walks the file's lines in its own loop, never
