@@ -49,11 +49,11 @@ void RemessaBibliotecaBanestes240_10mil(benchmark::State &state)
         t.Mensagem << QStringLiteral("Não receber após 30 dias") << QStringLiteral("Segunda linha");
         t.Sacado->NomeSacado = QStringLiteral("Comércio de Peças São João Ltda %1").arg(i);
         t.Sacado->CNPJCPF = QStringLiteral("11.222.333/0001-81");
-        t.Sacado->Logradouro = QStringLiteral("Rua Sete de Setembro");
-        t.Sacado->Numero = QString::number(i);
-        t.Sacado->CEP = QStringLiteral("29010-000");
-        t.Sacado->Cidade = QStringLiteral("Vitória");
-        t.Sacado->UF = QStringLiteral("ES");
+        t.Sacado->Endereco->Logradouro = QStringLiteral("Rua Sete de Setembro");
+        t.Sacado->Endereco->Numero = QString::number(i);
+        t.Sacado->Endereco->CEP = QStringLiteral("29010-000");
+        t.Sacado->Endereco->Cidade = QStringLiteral("Vitória");
+        t.Sacado->Endereco->UF = QStringLiteral("ES");
     }
     boleto.NomeArqRemessa = QStringLiteral("r.rem");
     boleto.LayoutRemessa = c240;

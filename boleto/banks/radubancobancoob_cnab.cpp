@@ -762,11 +762,11 @@ void TRADuBancoob::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringList &R
                                                : QStringLiteral("99");
     v[d4bDocumentoSacado] = SomenteDigitos(s.CNPJCPF);
     v[d4bNomeSacado] = s.NomeSacado;
-    v[d4bEndereco] = s.Logradouro + QLatin1Char(' ') + s.Numero;
-    v[d4bBairro] = s.Bairro;
-    v[d4bCEP] = SomenteDigitos(s.CEP);
-    v[d4bCidade] = s.Cidade;
-    v[d4bUF] = s.UF;
+    v[d4bEndereco] = s.Endereco->Logradouro + QLatin1Char(' ') + s.Endereco->Numero;
+    v[d4bBairro] = s.Endereco->Bairro;
+    v[d4bCEP] = SomenteDigitos(s.Endereco->CEP);
+    v[d4bCidade] = s.Endereco->Cidade;
+    v[d4bUF] = s.Endereco->UF;
     v[d4bMensagem] = mensagem;
     v[d4bDiasProtesto] = diasBancoob(Titulo.DiasDeProtesto(), Titulo);
     v[d4bSequencia] = QString::number(Remessa.size() + 1);
@@ -952,11 +952,11 @@ QString TRADuBancoob::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     q[sqbTipoSacado] = tipoPessoaBancoob(s.Pessoa);
     q[sqbDocumento] = SomenteDigitos(s.CNPJCPF);
     q[sqbNome] = s.NomeSacado;
-    q[sqbEndereco] = s.Logradouro + QLatin1Char(' ') + s.Numero + QLatin1Char(' ') + s.Complemento;
-    q[sqbBairro] = s.Bairro;
-    q[sqbCEP] = SomenteDigitos(s.CEP);
-    q[sqbCidade] = s.Cidade;
-    q[sqbUF] = s.UF;
+    q[sqbEndereco] = s.Endereco->Logradouro + QLatin1Char(' ') + s.Endereco->Numero + QLatin1Char(' ') + s.Endereco->Complemento;
+    q[sqbBairro] = s.Endereco->Bairro;
+    q[sqbCEP] = SomenteDigitos(s.Endereco->CEP);
+    q[sqbCidade] = s.Endereco->Cidade;
+    q[sqbUF] = s.Endereco->UF;
     q[sqbTipoAvalista] = a.CNPJCPF.isEmpty() ? QStringLiteral("0") : tipoPessoaBancoob(a.Pessoa);
     q[sqbDocumentoAvalista] = SomenteDigitos(a.CNPJCPF);
     q[sqbNomeAvalista] = a.NomeAvalista;
@@ -964,12 +964,12 @@ QString TRADuBancoob::GerarRegistroTransacao240(TRADuTitulo &Titulo)
 
     const bool multa = Titulo.PercentualMulta > 0;
     std::array<QString, srbFontes> r;
-    r[srbTipoDesconto2] = TipoDescontoToString(Titulo.TipoDesconto2);
-    r[srbDataDesconto2] = Titulo.ValorDesconto2 > rtl::Currency() && DataPositiva(Titulo.DataDesconto2)
-                              ? dataBancoob(Titulo.DataDesconto2, 8)
+    r[srbTipoDesconto2] = TipoDescontoToString(Titulo.Emissao->TipoDesconto2);
+    r[srbDataDesconto2] = Titulo.Emissao->ValorDesconto2 > rtl::Currency() && DataPositiva(Titulo.Emissao->DataDesconto2)
+                              ? dataBancoob(Titulo.Emissao->DataDesconto2, 8)
                               : QStringLiteral("00000000");
     r[srbDesconto2] =
-        Titulo.ValorDesconto2 > rtl::Currency() ? centavosBancoob(Titulo.ValorDesconto2) : QString();
+        Titulo.Emissao->ValorDesconto2 > rtl::Currency() ? centavosBancoob(Titulo.Emissao->ValorDesconto2) : QString();
     r[srbCodigoMulta] = !multa                  ? QStringLiteral("0")
                         : Titulo.MultaValorFixo ? QStringLiteral("1")
                                                 : QStringLiteral("2");

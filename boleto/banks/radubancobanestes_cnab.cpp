@@ -769,12 +769,12 @@ void TRADuBancoBanestes::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringL
                                                 : QStringLiteral("99");
     v[bnr4Documento] = SomenteDigitos(s.CNPJCPF);
     v[bnr4Nome] = s.NomeSacado;
-    v[bnr4Endereco] = s.Logradouro + s.Numero;
-    v[bnr4Bairro] = s.Bairro;
+    v[bnr4Endereco] = s.Endereco->Logradouro + s.Endereco->Numero;
+    v[bnr4Bairro] = s.Endereco->Bairro;
     // The digits: a CEP stored with its hyphen would lose its last digit.
-    v[bnr4CEP] = SomenteDigitos(s.CEP);
-    v[bnr4Cidade] = s.Cidade;
-    v[bnr4UF] = s.UF;
+    v[bnr4CEP] = SomenteDigitos(s.Endereco->CEP);
+    v[bnr4Cidade] = s.Endereco->Cidade;
+    v[bnr4UF] = s.Endereco->UF;
     v[bnr4Mensagem] = mensagemBanestes(Titulo, 0);
     v[bnr4Sequencia] = QString::number(Remessa.size() + 1);
     Remessa.append(rtl::AnsiUpperCase(MontarRegistro(kDetalhe400Banestes, v)));
@@ -863,24 +863,24 @@ QString TRADuBancoBanestes::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     q[bnqTipoSacado] = s.Pessoa == pJuridica ? QStringLiteral("2") : QStringLiteral("1");
     q[bnqDocumento] = SomenteDigitos(s.CNPJCPF);
     q[bnqNome] = s.NomeSacado;
-    q[bnqLogradouro] = s.Logradouro;
-    q[bnqBairro] = s.Bairro;
+    q[bnqLogradouro] = s.Endereco->Logradouro;
+    q[bnqBairro] = s.Endereco->Bairro;
     // The CEP's digits: a stored "29000-000" cut to its first 8 characters
     // would send another CEP.
-    q[bnqCEP] = SomenteDigitos(s.CEP);
-    q[bnqCidade] = s.Cidade;
-    q[bnqUF] = s.UF;
+    q[bnqCEP] = SomenteDigitos(s.Endereco->CEP);
+    q[bnqCidade] = s.Endereco->Cidade;
+    q[bnqUF] = s.Endereco->UF;
     q[bnqTipoAvalista] = PessoaAvalistaToCod(a.Pessoa);
     q[bnqAvalista] = SomenteDigitos(a.CNPJCPF);
     q[bnqNomeAvalista] = a.NomeAvalista;
 
     std::array<QString, bnrFontes> r;
     r[bnrComando] = comando;
-    r[bnrTipoDesconto2] = TipoDescontoToString(Titulo.TipoDesconto2);
-    r[bnrDataDesconto2] = Titulo.TipoDesconto2 == 0 || Titulo.TipoDesconto2 == 7
+    r[bnrTipoDesconto2] = TipoDescontoToString(Titulo.Emissao->TipoDesconto2);
+    r[bnrDataDesconto2] = Titulo.Emissao->TipoDesconto2 == 0 || Titulo.Emissao->TipoDesconto2 == 7
                               ? QStringLiteral("00000000")
-                              : dataBanestes(Titulo.DataDesconto2, 4);
-    r[bnrDesconto2] = QString::number(Centavos(Titulo.ValorDesconto2));
+                              : dataBanestes(Titulo.Emissao->DataDesconto2, 4);
+    r[bnrDesconto2] = QString::number(Centavos(Titulo.Emissao->ValorDesconto2));
     r[bnrCodigoMulta] = Titulo.CodigoMulta == 0 ? QStringLiteral("1") : QStringLiteral("2");
     r[bnrDataMulta] = dataBanestes(Titulo.DataMulta, 4);
     r[bnrMulta] = centesimosBanestes(Titulo.PercentualMulta);
@@ -1069,7 +1069,10 @@ void TRADuBancoBanestes::LerRetorno240(const QStringList &Retorno)
     std::array<QString, bnh2Fontes> h;
     std::array<QString, bnt2Fontes> t;
     std::array<QString, bnu2Fontes> u;
-    for (const QString &linha : Retorno) {
+    for (qsizetype i = 0; i < Retorno.size(); ++i) {
+        // Nothing looks back: the line before goes once this one is read.
+        cnab::SoltarLinhaAnterior(Retorno, i);
+        const QString &linha = Retorno.at(i);
         if (linha.size() != 240)
             continue;
         const QChar tipo = linha.at(7);

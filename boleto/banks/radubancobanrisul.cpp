@@ -809,12 +809,12 @@ QString aceiteBanrisul(const TRADuTitulo &t)
 QString enderecoBanrisul(const TRADuSacado &s)
 {
     QString e;
-    e.reserve(s.Logradouro.size() + s.Numero.size() + s.Complemento.size() + 2);
-    e += s.Logradouro;
+    e.reserve(s.Endereco->Logradouro.size() + s.Endereco->Numero.size() + s.Endereco->Complemento.size() + 2);
+    e += s.Endereco->Logradouro;
     e += QLatin1Char(' ');
-    e += s.Numero;
+    e += s.Endereco->Numero;
     e += QLatin1Char(' ');
-    e += s.Complemento;
+    e += s.Endereco->Complemento;
     return e;
 }
 
@@ -1169,9 +1169,9 @@ void TRADuBanrisul::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringList &
                        : QString();
     v[bd4rDiasJuros] = diasJuros;
     // The CEP completed with zeros on the right.
-    v[bd4rCEP] = (SomenteDigitos(s.CEP) + QStringLiteral("00000000")).left(8);
-    v[bd4rCidade] = s.Cidade;
-    v[bd4rUF] = s.UF;
+    v[bd4rCEP] = (SomenteDigitos(s.Endereco->CEP) + QStringLiteral("00000000")).left(8);
+    v[bd4rCidade] = s.Endereco->Cidade;
+    v[bd4rUF] = s.Endereco->UF;
     v[bd4rDias] = dias;
     v[bd4rSequencia] = QString::number(Remessa.size() + 1);
     m_valorTotalRemessa += Titulo.ValorDocumento();
@@ -1338,19 +1338,19 @@ QString TRADuBanrisul::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     q[bq2Documento] = SomenteDigitos(s.CNPJCPF);
     q[bq2Nome] = s.NomeSacado;
     q[bq2Endereco] = enderecoBanrisul(s);
-    q[bq2Bairro] = s.Bairro;
-    const QString cep = SomenteDigitos(s.CEP);
+    q[bq2Bairro] = s.Endereco->Bairro;
+    const QString cep = SomenteDigitos(s.Endereco->CEP);
     if (cep.size() > 8)
         throw ERADuBoletoException(
             QString::fromUtf8(
                 "Título %1: CEP do pagador \"%2\" com mais de 8 dígitos na remessa do Banrisul!")
-                .arg(Titulo.NumeroDocumento, s.CEP));
+                .arg(Titulo.NumeroDocumento, s.Endereco->CEP));
     q[bq2CEP] = (cep + QStringLiteral("00000000")).left(8);
-    q[bq2Cidade] = s.Cidade;
+    q[bq2Cidade] = s.Endereco->Cidade;
     q[bq2UF] = naLarguraBanrisul(
-        s.UF, 2,
+        s.Endereco->UF, 2,
         QString::fromUtf8("Título %1: UF do pagador \"%2\" com mais de 2 letras na remessa do Banrisul!")
-            .arg(Titulo.NumeroDocumento, s.UF));
+            .arg(Titulo.NumeroDocumento, s.Endereco->UF));
 
     const bool multa = Titulo.PercentualMulta > 0;
     QString segmentos;

@@ -390,11 +390,11 @@ void TRADuBancoBic::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringList &
                                                : QStringLiteral("99");
     v[dbiDocumento] = SomenteDigitos(s.CNPJCPF);
     v[dbiNome] = s.NomeSacado;
-    v[dbiEndereco] = s.Logradouro + s.Numero;
-    v[dbiBairro] = s.Bairro;
-    v[dbiCEP] = s.CEP;
-    v[dbiCidade] = s.Cidade;
-    v[dbiUF] = s.UF;
+    v[dbiEndereco] = s.Endereco->Logradouro + s.Endereco->Numero;
+    v[dbiBairro] = s.Endereco->Bairro;
+    v[dbiCEP] = s.Endereco->CEP;
+    v[dbiCidade] = s.Endereco->Cidade;
+    v[dbiUF] = s.Endereco->UF;
     v[dbiTipoMulta] = Titulo.PercentualMulta > 0 ? QStringLiteral("2") : QStringLiteral("3");
     v[dbiDataMulta] = DataEmDigitos(vencimento.addDays(1), 2);
     v[dbiMulta] = QString::number(Centavos(Titulo.PercentualMulta));

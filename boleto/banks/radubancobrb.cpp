@@ -334,11 +334,11 @@ void TRADuBancoBRB::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringList &
     v[brbd4ContaDigito] = c.ContaDigito;
     v[brbd4DocumentoSacado] = SomenteDigitos(t.Sacado->CNPJCPF);
     v[brbd4NomeSacado] = t.Sacado->NomeSacado;
-    v[brbd4Endereco] = t.Sacado->Logradouro + QStringLiteral(", ") + t.Sacado->Numero + QLatin1Char(' ') +
-                       t.Sacado->Complemento;
-    v[brbd4Cidade] = t.Sacado->Cidade;
-    v[brbd4UF] = t.Sacado->UF;
-    v[brbd4CEP] = SomenteDigitos(t.Sacado->CEP);
+    v[brbd4Endereco] = t.Sacado->Endereco->Logradouro + QStringLiteral(", ") + t.Sacado->Endereco->Numero + QLatin1Char(' ') +
+                       t.Sacado->Endereco->Complemento;
+    v[brbd4Cidade] = t.Sacado->Endereco->Cidade;
+    v[brbd4UF] = t.Sacado->Endereco->UF;
+    v[brbd4CEP] = SomenteDigitos(t.Sacado->Endereco->CEP);
     v[brbd4TipoSacado] = tipoSacado;
     v[brbd4SeuNumero] = t.SeuNumero;
     v[brbd4Modalidade] = c.Modalidade;

@@ -666,11 +666,11 @@ QString TRADuCaixaEconomica::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     v[rs2DocumentoPagador] = SomenteDigitos(sacado.CNPJCPF);
     v[rs2NomePagador] = sacado.NomeSacado;
     v[rs2Endereco] =
-        sacado.Logradouro + QLatin1Char(' ') + sacado.Numero + QLatin1Char(' ') + sacado.Complemento;
-    v[rs2Bairro] = sacado.Bairro;
-    v[rs2CEP] = SomenteDigitos(sacado.CEP);
-    v[rs2Cidade] = sacado.Cidade;
-    v[rs2UF] = sacado.UF;
+        sacado.Endereco->Logradouro + QLatin1Char(' ') + sacado.Endereco->Numero + QLatin1Char(' ') + sacado.Endereco->Complemento;
+    v[rs2Bairro] = sacado.Endereco->Bairro;
+    v[rs2CEP] = SomenteDigitos(sacado.Endereco->CEP);
+    v[rs2Cidade] = sacado.Endereco->Cidade;
+    v[rs2UF] = sacado.Endereco->UF;
     v[rs2TipoAvalista] = avalista.NomeAvalista.isEmpty() ? QStringLiteral("0")
                          : avalista.Pessoa == pJuridica  ? QStringLiteral("2")
                                                          : QStringLiteral("1");
@@ -685,7 +685,7 @@ QString TRADuCaixaEconomica::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     } else {
         v[rs2CodigoMulta] = QStringLiteral("0");
     }
-    v[rs2Email] = sacado.Email;
+    v[rs2Email] = sacado.Endereco->Email;
 
     auto segmento = [&](std::span<const TCampoCNAB> tabela) {
         v[rs2Sequencia] = QString::number(++QtdRegistrosLote);
@@ -800,12 +800,12 @@ void TRADuCaixaEconomica::GerarRegistroTransacao400(TRADuTitulo &Titulo, QString
     v[rd4TipoPagador] = sacado.Pessoa == pFisica ? QStringLiteral("01") : QStringLiteral("02");
     v[rd4DocumentoPagador] = SomenteDigitos(sacado.CNPJCPF);
     v[rd4NomePagador] = sacado.NomeSacado;
-    v[rd4Endereco] = rtl::Trim(sacado.Logradouro) + QStringLiteral(", ") + rtl::Trim(sacado.Numero) +
-                     QLatin1Char(' ') + rtl::Trim(sacado.Complemento);
-    v[rd4Bairro] = sacado.Bairro;
-    v[rd4CEP] = SomenteDigitos(sacado.CEP);
-    v[rd4Cidade] = rtl::Trim(sacado.Cidade);
-    v[rd4UF] = sacado.UF;
+    v[rd4Endereco] = rtl::Trim(sacado.Endereco->Logradouro) + QStringLiteral(", ") + rtl::Trim(sacado.Endereco->Numero) +
+                     QLatin1Char(' ') + rtl::Trim(sacado.Endereco->Complemento);
+    v[rd4Bairro] = sacado.Endereco->Bairro;
+    v[rd4CEP] = SomenteDigitos(sacado.Endereco->CEP);
+    v[rd4Cidade] = rtl::Trim(sacado.Endereco->Cidade);
+    v[rd4UF] = sacado.Endereco->UF;
     v[rd4DataMulta] = dataMulta;
     // A fixed fine is an amount in reais; otherwise a percentage of the value.
     if (multa)
@@ -814,7 +814,7 @@ void TRADuCaixaEconomica::GerarRegistroTransacao400(TRADuTitulo &Titulo, QString
                           : QString::number(static_cast<qint64>(
                                 std::nearbyint(Titulo.PercentualMulta * Titulo.ValorDocumento().toDouble())));
     v[rd4Avalista] = sacado.SacadoAvalista->NomeAvalista;
-    v[rd4Instrucao3] = Titulo.Instrucao3;
+    v[rd4Instrucao3] = Titulo.Emissao->Instrucao3;
     const QDate baixa = Titulo.DataBaixa;
     v[rd4Dias] = protestoDepois                          ? QString::number(vencimento.daysTo(protesto))
                  : baixa.isValid() && baixa > vencimento ? QString::number(vencimento.daysTo(baixa))

@@ -1135,11 +1135,11 @@ QString TRADuCaixaEconomicaSICOB::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     q[sq2TipoSacado] = tipoPessoaSicob(s.Pessoa);
     q[sq2Documento] = SomenteDigitos(s.CNPJCPF);
     q[sq2Nome] = s.NomeSacado;
-    q[sq2Endereco] = s.Logradouro + QLatin1Char(' ') + s.Numero + QLatin1Char(' ') + s.Complemento;
-    q[sq2Bairro] = s.Bairro;
-    q[sq2CEP] = SomenteDigitos(s.CEP);
-    q[sq2Cidade] = s.Cidade;
-    q[sq2UF] = s.UF;
+    q[sq2Endereco] = s.Endereco->Logradouro + QLatin1Char(' ') + s.Endereco->Numero + QLatin1Char(' ') + s.Endereco->Complemento;
+    q[sq2Bairro] = s.Endereco->Bairro;
+    q[sq2CEP] = SomenteDigitos(s.Endereco->CEP);
+    q[sq2Cidade] = s.Endereco->Cidade;
+    q[sq2UF] = s.Endereco->UF;
     q[sq2TipoAvalista] = tipoPessoaSicob(s.Pessoa);
     q[sq2DocumentoAvalista] = SomenteDigitos(s.SacadoAvalista->CNPJCPF);
     q[sq2NomeAvalista] = s.SacadoAvalista->NomeAvalista;
@@ -1242,12 +1242,12 @@ void TRADuCaixaEconomicaSICOB::GerarRegistroTransacao400(TRADuTitulo &Titulo, QS
     v[sd4TipoSacado] = s.Pessoa == pFisica ? QStringLiteral("01") : QStringLiteral("02");
     v[sd4Documento] = SomenteDigitos(s.CNPJCPF);
     v[sd4Nome] = s.NomeSacado;
-    v[sd4Endereco] = rtl::Trim(s.Logradouro) + QStringLiteral(", ") + rtl::Trim(s.Numero) + QLatin1Char(' ') +
-                     rtl::Trim(s.Complemento);
-    v[sd4Bairro] = s.Bairro;
-    v[sd4CEP] = SomenteDigitos(s.CEP);
-    v[sd4Cidade] = rtl::Trim(s.Cidade);
-    v[sd4UF] = s.UF;
+    v[sd4Endereco] = rtl::Trim(s.Endereco->Logradouro) + QStringLiteral(", ") + rtl::Trim(s.Endereco->Numero) + QLatin1Char(' ') +
+                     rtl::Trim(s.Endereco->Complemento);
+    v[sd4Bairro] = s.Endereco->Bairro;
+    v[sd4CEP] = SomenteDigitos(s.Endereco->CEP);
+    v[sd4Cidade] = rtl::Trim(s.Endereco->Cidade);
+    v[sd4UF] = s.Endereco->UF;
     v[sd4DataJuros] = Titulo.ValorMoraJuros > 0 && dataDefinidaSicob(Titulo.DataMoraJuros)
                           ? dataSicob(Titulo.DataMoraJuros, false)
                           : QStringLiteral("000000");

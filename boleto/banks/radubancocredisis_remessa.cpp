@@ -530,7 +530,7 @@ QString TRADuBancoCredisis::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     const QString nossoNumero = MontarCampoNossoNumero(t);
     const int indice = Boleto()->ListadeBoletos().IndiceDe(t, m_indice240 + 1);
     m_indice240 = indice;
-    const QString cep = SomenteDigitos(t.Sacado->CEP);
+    const QString cep = SomenteDigitos(t.Sacado->Endereco->CEP);
 
     std::array<QString, cs2Fontes> v;
     v[cs2Banco] = NumeroEmDigitos(Numero, 3);
@@ -567,18 +567,18 @@ QString TRADuBancoCredisis::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     v[cs2DocumentoSacado] = SomenteDigitos(t.Sacado->CNPJCPF);
     v[cs2NomeSacado] = t.Sacado->NomeSacado;
     v[cs2Endereco] =
-        t.Sacado->Logradouro + QLatin1Char(' ') + t.Sacado->Numero + QLatin1Char(' ') + t.Sacado->Complemento;
-    v[cs2Bairro] = t.Sacado->Bairro;
+        t.Sacado->Endereco->Logradouro + QLatin1Char(' ') + t.Sacado->Endereco->Numero + QLatin1Char(' ') + t.Sacado->Endereco->Complemento;
+    v[cs2Bairro] = t.Sacado->Endereco->Bairro;
     v[cs2CEP] = cep;
     v[cs2SufixoCEP] = cep.mid(5, 3);
-    v[cs2Cidade] = t.Sacado->Cidade;
-    v[cs2UF] = t.Sacado->UF;
+    v[cs2Cidade] = t.Sacado->Endereco->Cidade;
+    v[cs2UF] = t.Sacado->Endereco->UF;
 
-    v[cs2CodigoDesconto2] = TipoDescontoToString(t.TipoDesconto2);
+    v[cs2CodigoDesconto2] = TipoDescontoToString(t.Emissao->TipoDesconto2);
     v[cs2DataDesconto2] =
-        v[cs2CodigoDesconto2] == QLatin1String("0") ? QString() : data8Credisis(t.DataDesconto2);
-    if (t.ValorDesconto2 > rtl::Currency())
-        v[cs2Desconto2] = NumeroEmDigitos(Centavos(t.ValorDesconto2), 15);
+        v[cs2CodigoDesconto2] == QLatin1String("0") ? QString() : data8Credisis(t.Emissao->DataDesconto2);
+    if (t.Emissao->ValorDesconto2 > rtl::Currency())
+        v[cs2Desconto2] = NumeroEmDigitos(Centavos(t.Emissao->ValorDesconto2), 15);
     const bool multa = t.PercentualMulta > 0;
     v[cs2CodigoMulta] = multa ? QStringLiteral("2") : QStringLiteral("1");
     // A fine without its own date is written as no date.
@@ -744,12 +744,12 @@ void TRADuBancoCredisis::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringL
     v[cd4TipoSacado] = tipoSacado;
     v[cd4DocumentoSacado] = SomenteDigitos(t.Sacado->CNPJCPF);
     v[cd4NomeSacado] = t.Sacado->NomeSacado;
-    v[cd4Endereco] = rtl::Trim(t.Sacado->Logradouro) + QStringLiteral(", ") + rtl::Trim(t.Sacado->Numero) +
-                     QStringLiteral(", ") + rtl::Trim(t.Sacado->Complemento);
-    v[cd4Bairro] = rtl::Trim(t.Sacado->Bairro);
-    v[cd4CEP] = SomenteDigitos(t.Sacado->CEP);
-    v[cd4Cidade] = rtl::Trim(t.Sacado->Cidade);
-    v[cd4UF] = t.Sacado->UF;
+    v[cd4Endereco] = rtl::Trim(t.Sacado->Endereco->Logradouro) + QStringLiteral(", ") + rtl::Trim(t.Sacado->Endereco->Numero) +
+                     QStringLiteral(", ") + rtl::Trim(t.Sacado->Endereco->Complemento);
+    v[cd4Bairro] = rtl::Trim(t.Sacado->Endereco->Bairro);
+    v[cd4CEP] = SomenteDigitos(t.Sacado->Endereco->CEP);
+    v[cd4Cidade] = rtl::Trim(t.Sacado->Endereco->Cidade);
+    v[cd4UF] = t.Sacado->Endereco->UF;
     v[cd4Mensagem] = t.Mensagem.value(0);
     v[cd4DiasProtesto] = dias;
     v[cd4Sequencia] = NumeroEmDigitos(Remessa.size() + 1, 6);

@@ -452,7 +452,7 @@ void TRADuBancoHSBC::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringList 
             codigoEspecie = QLatin1String(codigo);
 
     const QString desconto = QString::number(Centavos(Titulo.ValorDesconto));
-    const QString cep = cnab::SomenteDigitos(s.CEP);
+    const QString cep = cnab::SomenteDigitos(s.Endereco->CEP);
 
     std::array<QString, hsbcD4Fontes> v;
     v[hsbcD4CNPJCPF] = cnab::SomenteDigitos(c.CNPJCPF());
@@ -480,12 +480,12 @@ void TRADuBancoHSBC::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringList 
                                                   : QStringLiteral("99");
     v[hsbcD4Documento] = cnab::SomenteDigitos(s.CNPJCPF);
     v[hsbcD4Nome] = s.NomeSacado;
-    v[hsbcD4Endereco] = s.Logradouro + s.Numero + s.Complemento;
-    v[hsbcD4Bairro] = s.Bairro;
+    v[hsbcD4Endereco] = s.Endereco->Logradouro + s.Endereco->Numero + s.Endereco->Complemento;
+    v[hsbcD4Bairro] = s.Endereco->Bairro;
     v[hsbcD4CEP] = cep.left(5);
     v[hsbcD4CEPSufixo] = cep.mid(5, 3);
-    v[hsbcD4Cidade] = s.Cidade;
-    v[hsbcD4UF] = s.UF;
+    v[hsbcD4Cidade] = s.Endereco->Cidade;
+    v[hsbcD4UF] = s.Endereco->UF;
     v[hsbcD4Avalista] = s.NomeAvalista();
     v[hsbcD4Emissor] = c.ResponEmissao == tbCliEmite ? QStringLiteral(" ") : QStringLiteral("S");
     v[hsbcD4DiasProtesto] = diasProtesto;

@@ -377,12 +377,12 @@ void TRADuBancoMercantil::GerarRegistroTransacao400(TRADuTitulo &Titulo, QString
                                                : QStringLiteral("99");
     v[md4Documento] = SomenteDigitos(s.CNPJCPF);
     v[md4Nome] = s.NomeSacado;
-    v[md4Endereco] = s.Logradouro + s.Numero;
-    v[md4Bairro] = s.Bairro;
+    v[md4Endereco] = s.Endereco->Logradouro + s.Endereco->Numero;
+    v[md4Bairro] = s.Endereco->Bairro;
     // The CEP's digits: a hyphen would take a digit's place.
-    v[md4CEP] = SomenteDigitos(s.CEP);
-    v[md4Cidade] = s.Cidade;
-    v[md4UF] = s.UF;
+    v[md4CEP] = SomenteDigitos(s.Endereco->CEP);
+    v[md4Cidade] = s.Endereco->Cidade;
+    v[md4UF] = s.Endereco->UF;
     v[md4Avalista] = s.NomeAvalista();
     v[md4Sequencia] = QString::number(Remessa.size() + 1);
     Remessa.append(rtl::UpperCase(MontarRegistro(kDetalhe400Mercantil, v)));

@@ -507,11 +507,11 @@ void TRADuBancoNordeste::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringL
                                               : QStringLiteral("99");
     v[dnDocumento] = SomenteDigitos(s.CNPJCPF);
     v[dnNome] = s.NomeSacado;
-    v[dnEndereco] = s.Logradouro + QLatin1Char(' ') + s.Numero;
-    v[dnComplemento] = s.Complemento;
-    v[dnCEP] = s.CEP;
-    v[dnCidade] = s.Cidade;
-    v[dnUF] = s.UF;
+    v[dnEndereco] = s.Endereco->Logradouro + QLatin1Char(' ') + s.Endereco->Numero;
+    v[dnComplemento] = s.Endereco->Complemento;
+    v[dnCEP] = s.Endereco->CEP;
+    v[dnCidade] = s.Endereco->Cidade;
+    v[dnUF] = s.Endereco->UF;
     v[dnMensagem] = Titulo.Mensagem.isEmpty() ? QString() : Titulo.Mensagem.constFirst();
     v[dnDiasProtesto] = diasProtesto;
     v[dnSequencia] = QString::number(Remessa.size() + 1);

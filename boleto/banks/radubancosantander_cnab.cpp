@@ -739,11 +739,11 @@ void TRADuBancoSantander::GerarRegistroTransacao400(TRADuTitulo &Titulo, QString
     v[d4sTipoSacado] = tipoSacado;
     v[d4sDocumentoSacado] = SomenteDigitos(Titulo.Sacado->CNPJCPF);
     v[d4sNomeSacado] = Titulo.Sacado->NomeSacado;
-    v[d4sEndereco] = Titulo.Sacado->Logradouro + QLatin1Char(' ') + Titulo.Sacado->Numero;
-    v[d4sBairro] = Titulo.Sacado->Bairro;
-    v[d4sCEP] = SomenteDigitos(Titulo.Sacado->CEP);
-    v[d4sCidade] = Titulo.Sacado->Cidade;
-    v[d4sUF] = Titulo.Sacado->UF;
+    v[d4sEndereco] = Titulo.Sacado->Endereco->Logradouro + QLatin1Char(' ') + Titulo.Sacado->Endereco->Numero;
+    v[d4sBairro] = Titulo.Sacado->Endereco->Bairro;
+    v[d4sCEP] = SomenteDigitos(Titulo.Sacado->Endereco->CEP);
+    v[d4sCidade] = Titulo.Sacado->Endereco->Cidade;
+    v[d4sUF] = Titulo.Sacado->Endereco->UF;
     v[d4sAvalista] = Titulo.Sacado->NomeAvalista();
     v[d4sUltimoDigitoConta] = c.Conta().right(1);
     v[d4sContaDigito] = c.ContaDigito.left(1);
@@ -879,16 +879,16 @@ QString TRADuBancoSantander::GerarRegistroTransacao240(TRADuTitulo &Titulo)
 
     const TRADuSacado &s = *Titulo.Sacado;
     std::array<QString, sqsFontes> q;
-    const QString cep = SomenteDigitos(s.CEP);
+    const QString cep = SomenteDigitos(s.Endereco->CEP);
     q[sqsTipoSacado] = tipoSacado;
     q[sqsDocumento] = SomenteDigitos(rtl::Trim(s.CNPJCPF));
     q[sqsNome] = rtl::Trim(s.NomeSacado);
-    q[sqsEndereco] = s.Logradouro + QLatin1Char(' ') + s.Numero + QLatin1Char(' ') + s.Complemento;
-    q[sqsBairro] = rtl::Trim(s.Bairro);
+    q[sqsEndereco] = s.Endereco->Logradouro + QLatin1Char(' ') + s.Endereco->Numero + QLatin1Char(' ') + s.Endereco->Complemento;
+    q[sqsBairro] = rtl::Trim(s.Endereco->Bairro);
     q[sqsCEP] = cep.left(5);
     q[sqsSufixoCEP] = cep.mid(5, 3);
-    q[sqsCidade] = rtl::Trim(s.Cidade);
-    q[sqsUF] = s.UF;
+    q[sqsCidade] = rtl::Trim(s.Endereco->Cidade);
+    q[sqsUF] = s.Endereco->UF;
     q[sqsTipoAvalista] = tipoAvalista;
     q[sqsDocumentoAvalista] = s.SacadoAvalista->CNPJCPF;
     q[sqsNomeAvalista] = s.SacadoAvalista->NomeAvalista;
@@ -898,9 +898,9 @@ QString TRADuBancoSantander::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     // first two message lines: it goes whenever any of them is there.
     const bool multa = Titulo.PercentualMulta > 0;
     const bool desconto2 =
-        descontoPreenchidoSantander(Titulo.TipoDesconto2, Titulo.DataDesconto2, Titulo.ValorDesconto2);
+        descontoPreenchidoSantander(Titulo.Emissao->TipoDesconto2, Titulo.Emissao->DataDesconto2, Titulo.Emissao->ValorDesconto2);
     const bool desconto3 =
-        descontoPreenchidoSantander(Titulo.TipoDesconto3, Titulo.DataDesconto3, Titulo.ValorDesconto3);
+        descontoPreenchidoSantander(Titulo.Emissao->TipoDesconto3, Titulo.Emissao->DataDesconto3, Titulo.Emissao->ValorDesconto3);
     const QString mensagemR = mensagemSegmentoRSantander(Titulo);
     if (multa || desconto2 || desconto3 || !rtl::Trim(mensagemR).isEmpty()) {
         std::array<QString, srsFontes> r;
@@ -912,9 +912,9 @@ QString TRADuBancoSantander::GerarRegistroTransacao240(TRADuTitulo &Titulo)
             if (tipo != 0 && valor > rtl::Currency())
                 r[static_cast<size_t>(fValor)] = centavosSantander(valor);
         };
-        desconto(Titulo.TipoDesconto2, Titulo.DataDesconto2, Titulo.ValorDesconto2, srsTipoDesconto2,
+        desconto(Titulo.Emissao->TipoDesconto2, Titulo.Emissao->DataDesconto2, Titulo.Emissao->ValorDesconto2, srsTipoDesconto2,
                  srsDataDesconto2, srsDesconto2);
-        desconto(Titulo.TipoDesconto3, Titulo.DataDesconto3, Titulo.ValorDesconto3, srsTipoDesconto3,
+        desconto(Titulo.Emissao->TipoDesconto3, Titulo.Emissao->DataDesconto3, Titulo.Emissao->ValorDesconto3, srsTipoDesconto3,
                  srsDataDesconto3, srsDesconto3);
         r[srsCodigoMulta] = multa && Titulo.MultaValorFixo ? QStringLiteral("1") : QStringLiteral("2");
         r[srsDataMulta] = multa ? dataSantander(Titulo.DataMulta, 8) : QStringLiteral("00000000");

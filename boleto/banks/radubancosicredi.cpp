@@ -1377,7 +1377,7 @@ void TRADuBancoSicredi::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringLi
     v[sicd4Parcela] = Titulo.TipoImpressao == 0 && Titulo.Parcela() >= 1 ? doisSicredi(Titulo.Parcela()) : QString();
     v[sicd4TotalParcelas] =
         Titulo.TipoImpressao == 0 && Titulo.TotalParcelas() > 0 ? doisSicredi(Titulo.TotalParcelas()) : QString();
-    v[sicd4DescontoDia] = centavosSicredi(Titulo.DescontoPorDiaAntecipacao);
+    v[sicd4DescontoDia] = centavosSicredi(Titulo.Emissao->DescontoPorDiaAntecipacao);
     v[sicd4Multa] = x100Sicredi(Titulo.PercentualMulta);
     v[sicd4Comando] = comando;
     v[sicd4SeuNumero] = seu;
@@ -1397,13 +1397,13 @@ void TRADuBancoSicredi::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringLi
     v[sicd4Pos220] = tipoA ? QStringLiteral("0") : QString();
     v[sicd4DocumentoSacado] = documentoSacado;
     v[sicd4NomeSacado] = dobrarSicredi(s.NomeSacado);
-    const QStringList endereco = tipoA ? QStringList{s.Logradouro, s.Numero, s.Bairro, s.Cidade, s.UF}
-                                       : QStringList{s.Logradouro, s.Numero, s.Bairro};
+    const QStringList endereco = tipoA ? QStringList{s.Endereco->Logradouro, s.Endereco->Numero, s.Endereco->Bairro, s.Endereco->Cidade, s.Endereco->UF}
+                                       : QStringList{s.Endereco->Logradouro, s.Endereco->Numero, s.Endereco->Bairro};
     v[sicd4Endereco] = dobrarSicredi(endereco.join(QLatin1Char(',')));
-    v[sicd4CEP] = SomenteDigitos(s.CEP);
+    v[sicd4CEP] = SomenteDigitos(s.Endereco->CEP);
     v[sicd4Final] = tipoA ? QStringLiteral("00000") + BrancosADireita(SomenteDigitos(a.CNPJCPF), 14) +
                               BrancosADireita(dobrarSicredi(s.NomeAvalista()), 41)
-                        : BrancosADireita(dobrarSicredi(s.Cidade), 25) + BrancosADireita(s.UF, 2) +
+                        : BrancosADireita(dobrarSicredi(s.Endereco->Cidade), 25) + BrancosADireita(s.Endereco->UF, 2) +
                               QStringLiteral("00000");
     v[sicd4Sequencia] = QString::number(Remessa.size() + 1);
     Remessa.append(rtl::AnsiUpperCase(MontarRegistro(kDetalhe400Sicredi, v)));
@@ -1447,14 +1447,14 @@ void TRADuBancoSicredi::GerarRegistroTransacao400(TRADuTitulo &Titulo, QStringLi
         m[sica4Sequencia] = QString::number(Remessa.size() + 1);
         Remessa.append(rtl::AnsiUpperCase(MontarRegistro(kAvalista400Sicredi, m)));
     }
-    if (Titulo.ValorDesconto2 > rtl::Currency() && DataPositiva(Titulo.DataDesconto2)) {
+    if (Titulo.Emissao->ValorDesconto2 > rtl::Currency() && DataPositiva(Titulo.Emissao->DataDesconto2)) {
         std::array<QString, sicc4Fontes> m;
         m[sicc4NossoNumero] = nn;
         m[sicc4SeuNumero] = seu;
         m[sicc4Sacado] = documentoSacado;
         m[sicc4Avalista] = SomenteDigitos(a.CNPJCPF);
-        m[sicc4Data] = data6Desde2000Sicredi(Titulo.DataDesconto2);
-        m[sicc4Valor] = centavosSicredi(Titulo.ValorDesconto2);
+        m[sicc4Data] = data6Desde2000Sicredi(Titulo.Emissao->DataDesconto2);
+        m[sicc4Valor] = centavosSicredi(Titulo.Emissao->ValorDesconto2);
         m[sicc4Sequencia] = QString::number(Remessa.size() + 1);
         Remessa.append(rtl::AnsiUpperCase(MontarRegistro(kDesconto400Sicredi, m)));
     }
@@ -1579,10 +1579,10 @@ QString TRADuBancoSicredi::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     p[sicp2DiasProtesto] = QString::number(dias);
     QString texto = MontarRegistro(kSegmentoP240Sicredi, p);
 
-    const QString cep = ZerosAEsquerda(SomenteDigitos(s.CEP), 8);
-    QString endereco = s.Logradouro;
-    if (!s.Numero.isEmpty())
-        endereco += QStringLiteral(", ") + s.Numero;
+    const QString cep = ZerosAEsquerda(SomenteDigitos(s.Endereco->CEP), 8);
+    QString endereco = s.Endereco->Logradouro;
+    if (!s.Endereco->Numero.isEmpty())
+        endereco += QStringLiteral(", ") + s.Endereco->Numero;
     std::array<QString, sicq2Fontes> q;
     q[sicq2Banco] = banco;
     q[sicq2Sequencia] = QString::number(n + 2);
@@ -1592,11 +1592,11 @@ QString TRADuBancoSicredi::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     q[sicq2Documento] = SomenteDigitos(s.CNPJCPF);
     q[sicq2Nome] = dobrarSicredi(s.NomeSacado);
     q[sicq2Endereco] = rtl::Trim(endereco);
-    q[sicq2Bairro] = dobrarSicredi(s.Bairro);
+    q[sicq2Bairro] = dobrarSicredi(s.Endereco->Bairro);
     q[sicq2CEP] = cep.left(5);
     q[sicq2Sufixo] = cep.right(3);
-    q[sicq2Cidade] = dobrarSicredi(s.Cidade);
-    q[sicq2UF] = s.UF;
+    q[sicq2Cidade] = dobrarSicredi(s.Endereco->Cidade);
+    q[sicq2UF] = s.Endereco->UF;
     q[sicq2TipoAvalista] = a.Pessoa == pFisica ? QStringLiteral("1") : a.Pessoa == pJuridica ? QStringLiteral("2")
                                                                                           : QStringLiteral("0");
     q[sicq2DocumentoAvalista] = SomenteDigitos(a.CNPJCPF);
@@ -1607,14 +1607,14 @@ QString TRADuBancoSicredi::GerarRegistroTransacao240(TRADuTitulo &Titulo)
     r[sicr2Banco] = banco;
     r[sicr2Sequencia] = QString::number(n + 3);
     r[sicr2Comando] = comando;
-    r[sicr2TipoDesconto2] = TipoDescontoToString(Titulo.TipoDesconto2);
+    r[sicr2TipoDesconto2] = TipoDescontoToString(Titulo.Emissao->TipoDesconto2);
     r[sicr2DataDesconto2] =
-        Titulo.ValorDesconto2 == rtl::Currency() ? QStringLiteral("00000000") : data8Sicredi(Titulo.DataDesconto2);
-    r[sicr2ValorDesconto2] = centavosSicredi(Titulo.ValorDesconto2);
-    r[sicr2TipoDesconto3] = TipoDescontoToString(Titulo.TipoDesconto3);
+        Titulo.Emissao->ValorDesconto2 == rtl::Currency() ? QStringLiteral("00000000") : data8Sicredi(Titulo.Emissao->DataDesconto2);
+    r[sicr2ValorDesconto2] = centavosSicredi(Titulo.Emissao->ValorDesconto2);
+    r[sicr2TipoDesconto3] = TipoDescontoToString(Titulo.Emissao->TipoDesconto3);
     r[sicr2DataDesconto3] =
-        Titulo.ValorDesconto3 == rtl::Currency() ? QStringLiteral("00000000") : data8Sicredi(Titulo.DataDesconto3);
-    r[sicr2ValorDesconto3] = centavosSicredi(Titulo.ValorDesconto3);
+        Titulo.Emissao->ValorDesconto3 == rtl::Currency() ? QStringLiteral("00000000") : data8Sicredi(Titulo.Emissao->DataDesconto3);
+    r[sicr2ValorDesconto3] = centavosSicredi(Titulo.Emissao->ValorDesconto3);
     r[sicr2DataMulta] = DataPositiva(Titulo.DataMulta) ? data8Sicredi(Titulo.DataMulta) : QStringLiteral("00000000");
     r[sicr2Multa] = Titulo.PercentualMulta > 0 ? x100Sicredi(Titulo.PercentualMulta) : QString();
     texto += QuebraRegistro() + MontarRegistro(kSegmentoR240Sicredi, r);

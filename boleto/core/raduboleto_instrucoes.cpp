@@ -91,10 +91,10 @@ void TRADuBoleto::MontarInstrucoesPadrao(const TRADuTitulo &Titulo, QStringList 
     }
     if (t.ValorDesconto != rtl::Currency())
         Linhas.append(linhaDesconto(t, t.TipoDesconto, t.ValorDesconto, t.DataDesconto));
-    if (t.ValorDesconto2 != rtl::Currency())
-        Linhas.append(linhaDesconto(t, t.TipoDesconto2, t.ValorDesconto2, t.DataDesconto2));
-    if (t.ValorDesconto3 != rtl::Currency())
-        Linhas.append(linhaDesconto(t, t.TipoDesconto3, t.ValorDesconto3, t.DataDesconto3));
+    if (t.Emissao->ValorDesconto2 != rtl::Currency())
+        Linhas.append(linhaDesconto(t, t.Emissao->TipoDesconto2, t.Emissao->ValorDesconto2, t.Emissao->DataDesconto2));
+    if (t.Emissao->ValorDesconto3 != rtl::Currency())
+        Linhas.append(linhaDesconto(t, t.Emissao->TipoDesconto3, t.Emissao->ValorDesconto3, t.Emissao->DataDesconto3));
 
     if (t.ValorMoraJuros != 0) {
         const QString mora = t.CodigoMora();

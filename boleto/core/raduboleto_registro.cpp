@@ -376,16 +376,40 @@ QDate DataDeTexto(const QString &texto)
 
 // ------------------------------------------------------------------ TLinhaCNAB
 
+namespace {
+
+// The field's characters within the line; empty past its end.
+QStringView campoDaLinha(const QString &linha, int inicio, int tamanho)
+{
+    if (inicio < 1 || tamanho <= 0 || inicio > linha.size())
+        return QStringView();
+    return QStringView(linha).mid(inicio - 1, std::min<qsizetype>(tamanho, linha.size() - (inicio - 1)));
+}
+
+} // namespace
+
 QString TLinhaCNAB::Texto(int inicio, int tamanho) const
 {
-    if (inicio < 1 || tamanho <= 0)
-        return QString();
-    return m_linha.mid(inicio - 1, tamanho);
+    const QStringView campo = campoDaLinha(m_linha, inicio, tamanho);
+    if (campo.isEmpty())
+        return inicio < 1 || tamanho <= 0 ? QString() : m_linha.mid(inicio - 1, tamanho);
+    // A long field as the line's own piece (the whole line shares its text).
+    if (campo.size() > cnab::kTextoCurtoMaximo)
+        return m_linha.mid(inicio - 1, tamanho);
+    return cnab::TextoCurto(campo);
 }
 
 QString TLinhaCNAB::Aparado(int inicio, int tamanho) const
 {
-    return rtl::Trim(Texto(inicio, tamanho));
+    const QStringView campo = campoDaLinha(m_linha, inicio, tamanho);
+    qsizetype b = 0, e = campo.size();
+    while (b < e && campo[b].unicode() <= ' ')
+        ++b;
+    while (e > b && campo[e - 1].unicode() <= ' ')
+        --e;
+    if (b == e)
+        return rtl::Trim(Texto(inicio, tamanho));
+    return cnab::TextoCurto(campo.mid(b, e - b));
 }
 
 QChar TLinhaCNAB::Caractere(int posicao) const
@@ -554,6 +578,30 @@ QString TextoDeTabela(const char *texto)
     if (it == textos.constEnd())
         it = textos.insert(texto, QString::fromUtf8(texto));
     return *it;
+}
+
+QString TextoCurto(QStringView campo)
+{
+    // The key: the length and up to seven Latin-1 characters, a byte each.
+    // Enough for the codes of any layout; the values of a field that is
+    // not a code (a sequence, a number) stop filling it there.
+    constexpr qsizetype kEntradas = 2048;
+    if (campo.size() > kTextoCurtoMaximo)
+        return campo.toString();
+    quint64 chave = static_cast<quint64>(campo.size());
+    for (qsizetype i = 0; i < campo.size(); ++i) {
+        const char16_t c = campo[i].unicode();
+        if (c == 0 || c > 0xFF)
+            return campo.toString();
+        chave |= static_cast<quint64>(c) << (8 * (i + 1));
+    }
+    thread_local QHash<quint64, QString> textos;
+    if (auto it = textos.constFind(chave); it != textos.constEnd())
+        return *it;
+    QString texto = campo.toString();
+    if (textos.size() < kEntradas)
+        textos.insert(chave, texto);
+    return texto;
 }
 
 void SoltarLinhaAnterior(const QStringList &linhas, qsizetype indice)

@@ -236,6 +236,13 @@ class TArquivoRetornoEmLeitura
 // return gives each title cost nothing per title.
 QString TextoDeTabela(const char *texto);
 
+// A short field of a file (a carteira, an agency, a code: up to seven
+// characters) as a QString; the same value read again shares the first copy,
+// so the codes every title of a large return repeats are kept once. Longer
+// or unusual texts are copied as they are.
+constexpr qsizetype kTextoCurtoMaximo = 7;
+QString TextoCurto(QStringView campo);
+
 // For a bank reader that walks the file's lines in its own loop, never
 // looking back: lets go of the line before `indice` when the list is the
 // file's own (see TArquivoRetornoEmLeitura); any other list is untouched.

@@ -179,9 +179,9 @@ TRADuBoletoPIXQRCode &TRADuTitulo::QrCode()
 
 bool TRADuTitulo::CarregarLogoEmp(QImage &imagem) const
 {
-    if (ArquivoLogoEmp.isEmpty() || !QFileInfo::exists(ArquivoLogoEmp))
+    if (Emissao->ArquivoLogoEmp.isEmpty() || !QFileInfo::exists(Emissao->ArquivoLogoEmp))
         return false;
-    return imagem.load(ArquivoLogoEmp);
+    return imagem.load(Emissao->ArquivoLogoEmp);
 }
 
 void TRADuBoletoPIXQRCode::GerarQRCodeDinamico(const QString &url, const QString &txId, TRADuTitulo &titulo)
@@ -201,8 +201,39 @@ void TRADuBoletoPIXQRCode::GerarQRCodeDinamico(const QString &url, const QString
     Emv = codigo.AsString();
 }
 
+namespace {
+
+template <typename T> void compartilharSeIgual(T &valor, const T &anterior)
+{
+    if (!valor.isEmpty() && valor == anterior)
+        valor = anterior;
+}
+
+} // namespace
+
+void TRADuTitulo::CompartilharIguais(const TRADuTitulo &anterior)
+{
+    compartilharSeIgual(m_carteira, anterior.m_carteira);
+    compartilharSeIgual(m_codigoMora, anterior.m_codigoMora);
+    compartilharSeIgual(EspecieDoc, anterior.EspecieDoc);
+    compartilharSeIgual(Instrucao1, anterior.Instrucao1);
+    compartilharSeIgual(Instrucao2, anterior.Instrucao2);
+    compartilharSeIgual(Mensagem, anterior.Mensagem);
+    compartilharSeIgual(CodigoLiquidacao, anterior.CodigoLiquidacao);
+    compartilharSeIgual(DescricaoLiquidacao, anterior.DescricaoLiquidacao);
+    compartilharSeIgual(Liquidacao.Agencia, anterior.Liquidacao.Agencia);
+    compartilharSeIgual(Liquidacao.Origem, anterior.Liquidacao.Origem);
+    compartilharSeIgual(Liquidacao.FormaPagto, anterior.Liquidacao.FormaPagto);
+    compartilharSeIgual(MotivoRejeicaoComando, anterior.MotivoRejeicaoComando);
+    compartilharSeIgual(DescricaoMotivoRejeicaoComando, anterior.DescricaoMotivoRejeicaoComando);
+}
+
 TRADuTitulo &TListadeBoletos::Add(std::unique_ptr<TRADuTitulo> titulo)
 {
+    // The last title is complete when the next one comes: what it repeats of
+    // the one before it is kept once.
+    if (m_itens.size() >= 2)
+        m_itens[m_itens.size() - 1]->CompartilharIguais(*m_itens[m_itens.size() - 2]);
     m_itens.push_back(std::move(titulo));
     return *m_itens.back();
 }

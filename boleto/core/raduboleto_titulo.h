@@ -81,12 +81,9 @@ class TRADuSacadoAvalista
     QString Fone;
 };
 
-class TRADuSacado
+// The payer's address and contacts: a return file names the payer at most.
+struct TRADuEnderecoSacado
 {
-  public:
-    TRADuPessoa Pessoa = pFisica;
-    QString NomeSacado;
-    QString CNPJCPF;
     QString Logradouro;
     QString Numero;
     QString Complemento;
@@ -96,6 +93,15 @@ class TRADuSacado
     QString CEP;
     QString Email;
     QString Fone;
+};
+
+class TRADuSacado
+{
+  public:
+    TRADuPessoa Pessoa = pFisica;
+    QString NomeSacado;
+    QString CNPJCPF;
+    TParteSobDemanda<TRADuEnderecoSacado> Endereco;
     TParteSobDemanda<TRADuSacadoAvalista> SacadoAvalista;
 
     QString NomeAvalista() const { return SacadoAvalista->NomeAvalista; }
@@ -112,6 +118,23 @@ class TRADuOcorrencia
 
   private:
     TRADuTitulo *m_titulo;
+};
+
+// What only issuing fills: the third instruction, the second and third
+// discounts, the discount per day paid early, the print fields.
+struct TRADuTituloEmissao
+{
+    QString Instrucao3;
+    uint8_t TipoDesconto2 = 0;
+    uint8_t TipoDesconto3 = 0;
+    rtl::Currency ValorDesconto2;
+    rtl::Currency ValorDesconto3;
+    QDate DataDesconto2;
+    QDate DataDesconto3;
+    rtl::Currency DescontoPorDiaAntecipacao;
+    QString EspecieMod;
+    QString UsoBanco;
+    QString ArquivoLogoEmp;
 };
 
 struct TRADuTituloLiquidacao
@@ -157,33 +180,28 @@ class TRADuTitulo
     QString LocalPagamento;
     QString Instrucao1;
     QString Instrucao2;
-    QString Instrucao3;
     TRADuOcorrencia OcorrenciaOriginal{this};
+    // The small fields side by side, so the title spends no room between them.
     uint8_t TipoDesconto = 0;
-    uint8_t TipoDesconto2 = 0;
-    uint8_t TipoDesconto3 = 0;
+    bool MultaValorFixo = false;
+    uint8_t CodigoMulta = 0;
+    uint8_t CodigoMoraJuros = 0;
+    uint8_t CodigoNegativacao = 0;
+    // 1 a single boleto, 0 a booklet page.
+    uint8_t TipoImpressao = 1;
+    bool EmissaoBanco = false;
+    TRADuAceiteTitulo Aceite = atNao;
+    TRADuCaracTitulo CaracTitulo = tcSimples;
     rtl::Currency ValorDesconto;
-    rtl::Currency ValorDesconto2;
-    rtl::Currency ValorDesconto3;
     QDate DataDesconto;
-    QDate DataDesconto2;
-    QDate DataDesconto3;
-    rtl::Currency DescontoPorDiaAntecipacao;
     // A percentage, or a value when MultaValorFixo.
     double PercentualMulta = 0;
-    bool MultaValorFixo = false;
     QDate DataMulta;
-    uint8_t CodigoMulta = 0;
     QString SeuNumero;
     QString NumeroDocumento;
     QString EspecieDoc = QStringLiteral("DM");
-    QString EspecieMod;
-    QString UsoBanco;
-    TRADuAceiteTitulo Aceite = atNao;
     QDate DataDocumento;
     QDate DataProcessamento;
-    // 1 a single boleto, 0 a booklet page.
-    uint8_t TipoImpressao = 1;
     QStringList Mensagem;
     // Filled by few layouts: allocated when written.
     TParteSobDemanda<QStringList> Informativo;
@@ -191,18 +209,17 @@ class TRADuTitulo
     // The payer: most return layouts leave it empty.
     TParteSobDemanda<TRADuSacado> Sacado;
     TRADuTituloLiquidacao Liquidacao;
+    // Filled when issuing; a return's titles leave it unallocated.
+    TParteSobDemanda<TRADuTituloEmissao> Emissao;
     QStringList MotivoRejeicaoComando;
     QStringList DescricaoMotivoRejeicaoComando;
-    QString ArquivoLogoEmp;
     QDate DataOcorrencia;
     QDate DataCredito;
     QDate DataAbatimento;
     rtl::Currency ValorAbatimento;
-    // Kinds 1 and 3 are a monthly rate, the others a value per day.
-    uint8_t CodigoMoraJuros = 0;
+    // Kinds 1 and 3 of CodigoMoraJuros are a monthly rate, the others a value per day.
     double ValorMoraJuros = 0;
     QDate DataMoraJuros;
-    uint8_t CodigoNegativacao = 0;
     QDate DataBaixa;
     QDate DataLimitePagto;
     rtl::Currency ValorDespesaCobranca;
@@ -213,8 +230,6 @@ class TRADuTitulo
     rtl::Currency ValorPago;
     QString CodigoLiquidacao;
     QString DescricaoLiquidacao;
-    bool EmissaoBanco = false;
-    TRADuCaracTitulo CaracTitulo = tcSimples;
     QString CodigoGeracao = QStringLiteral("2");
     TParteSobDemanda<TRADuListadeNFes> ListaDadosNFe;
     TParteSobDemanda<TRADuBoletoRetornoWS> RetornoWeb;
@@ -256,6 +271,9 @@ class TRADuTitulo
     TRADuBoletoPIXQRCode &QrCode();
     // Loads ArquivoLogoEmp when the file exists; false otherwise.
     bool CarregarLogoEmp(QImage &imagem) const;
+    // The codes, texts and lists equal to those of `anterior` take its copies,
+    // so the values a long list of titles repeats are kept once.
+    void CompartilharIguais(const TRADuTitulo &anterior);
 
   private:
     struct Instrucao

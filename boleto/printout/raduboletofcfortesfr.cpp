@@ -434,20 +434,20 @@ TRADuBoletoFCFortesFr::TTextos TRADuBoletoFCFortesFr::Textos(TRADuTitulo &t) con
     x.Aceite = m_impressora.DefinirAceiteSN(t);
     x.DataProcessamento = Data(DataPositiva(t.DataProcessamento) ? t.DataProcessamento : DataAtual());
     x.NossoNumero = banco.MontarCampoNossoNumero(t);
-    x.UsoBanco = t.UsoBanco;
+    x.UsoBanco = t.Emissao->UsoBanco;
     x.Carteira = banco.MontarCampoCarteira(t);
-    x.Especie = t.EspecieMod.trimmed().isEmpty() ? QStringLiteral("R$") : t.EspecieMod;
+    x.Especie = t.Emissao->EspecieMod.trimmed().isEmpty() ? QStringLiteral("R$") : t.Emissao->EspecieMod;
     x.Valor = t.ValorDocumento() > rtl::Currency() ? Dinheiro(t.ValorDocumento()) : QString();
     x.CIP = banco.CIP;
 
     x.Pagador = sac.NomeSacado;
     x.PagadorCarne = QStringLiteral("Pagador: ") + sac.NomeSacado;
-    x.EnderecoPagador = sac.Logradouro + QLatin1Char(' ') + sac.Numero + QLatin1Char(' ') + sac.Complemento +
-                        QStringLiteral(" - ") + sac.Bairro + QStringLiteral(", ") + sac.Cidade +
-                        QStringLiteral(" / ") + sac.UF + QStringLiteral(" - ") + sac.CEP;
-    x.EnderecoPagadorCarne = sac.Logradouro + QLatin1Char(',') + sac.Numero + QStringLiteral(", ") +
-                             sac.Complemento + QStringLiteral(", ") + sac.Bairro + QStringLiteral(", ") +
-                             sac.Cidade + QStringLiteral("- ") + sac.UF + QStringLiteral("- ") + sac.CEP;
+    x.EnderecoPagador = sac.Endereco->Logradouro + QLatin1Char(' ') + sac.Endereco->Numero + QLatin1Char(' ') + sac.Endereco->Complemento +
+                        QStringLiteral(" - ") + sac.Endereco->Bairro + QStringLiteral(", ") + sac.Endereco->Cidade +
+                        QStringLiteral(" / ") + sac.Endereco->UF + QStringLiteral(" - ") + sac.Endereco->CEP;
+    x.EnderecoPagadorCarne = sac.Endereco->Logradouro + QLatin1Char(',') + sac.Endereco->Numero + QStringLiteral(", ") +
+                             sac.Endereco->Complemento + QStringLiteral(", ") + sac.Endereco->Bairro + QStringLiteral(", ") +
+                             sac.Endereco->Cidade + QStringLiteral("- ") + sac.Endereco->UF + QStringLiteral("- ") + sac.Endereco->CEP;
     x.DocumentoPagador = Pontuado(sac.CNPJCPF);
     x.DocumentoPagadorCarne = QStringLiteral("CPF/CNPJ: ") + x.DocumentoPagador;
 

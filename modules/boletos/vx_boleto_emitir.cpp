@@ -227,14 +227,14 @@ void PreencheRADUPagador(TRADuTitulo &Titulo, const TVXBolPessoa &Pagador)
     s.Pessoa = PessoaDoDocumento(Pagador.CPFCNPJ);
     s.NomeSacado = Pagador.Nome;
     s.CNPJCPF = Pagador.CPFCNPJ;
-    s.Logradouro = Pagador.EndRua;
-    s.Numero = Pagador.EndNumero;
-    s.Complemento = Pagador.EndCompl;
-    s.Bairro = Pagador.EndBairro;
-    s.Cidade = Pagador.EndCidade;
-    s.UF = Pagador.EndUF;
-    s.CEP = Pagador.EndCEP;
-    s.Fone = Pagador.Telefone;
+    s.Endereco->Logradouro = Pagador.EndRua;
+    s.Endereco->Numero = Pagador.EndNumero;
+    s.Endereco->Complemento = Pagador.EndCompl;
+    s.Endereco->Bairro = Pagador.EndBairro;
+    s.Endereco->Cidade = Pagador.EndCidade;
+    s.Endereco->UF = Pagador.EndUF;
+    s.Endereco->CEP = Pagador.EndCEP;
+    s.Endereco->Fone = Pagador.Telefone;
 }
 
 void PreencheRADUTitulo(TRADuTitulo &Titulo, const TVXBolTitulo &Padrao, const TVXBolDados &Dados,
@@ -258,7 +258,7 @@ void PreencheRADUTitulo(TRADuTitulo &Titulo, const TVXBolTitulo &Padrao, const T
     if (!Padrao.EspecieDoc.trimmed().isEmpty())
         t.EspecieDoc = Padrao.EspecieDoc;
     if (!Padrao.EspecieMod.trimmed().isEmpty())
-        t.EspecieMod = Padrao.EspecieMod;
+        t.Emissao->EspecieMod = Padrao.EspecieMod;
     if (Padrao.Aceite == QLatin1String("0"))
         t.Aceite = atSim;
     else if (Padrao.Aceite == QLatin1String("1"))
@@ -278,7 +278,7 @@ void PreencheRADUTitulo(TRADuTitulo &Titulo, const TVXBolTitulo &Padrao, const T
     if (!Padrao.Instrucao2.trimmed().isEmpty())
         t.Instrucao2 = Padrao.Instrucao2;
     if (!Padrao.Instrucao3.trimmed().isEmpty())
-        t.Instrucao3 = Padrao.Instrucao3;
+        t.Emissao->Instrucao3 = Padrao.Instrucao3;
 
     if (Padrao.DataDesconto != 0)
         t.DataDesconto = t.Vencimento().addDays(Padrao.DataDesconto);

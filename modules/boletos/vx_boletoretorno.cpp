@@ -550,7 +550,7 @@ void TFrmRecebeRetorno::LerRetorno1()
             {"OUTRAS DESPESAS: ", t.ValorOutrasDespesas},
             {"OUTROS CRÉDITOS: ", t.ValorOutrosCreditos},
             {"VALOR PAGO: ", t.ValorPago},
-            {"DESCONTO POR DIA DE ANTECIPAÇÃO: ", t.DescontoPorDiaAntecipacao},
+            {"DESCONTO POR DIA DE ANTECIPAÇÃO: ", t.Emissao->DescontoPorDiaAntecipacao},
         };
         for (const auto &[rotulo, v] : valores)
             linhas << QString::fromUtf8(rotulo) + dinheiroRetorno(v);

@@ -451,13 +451,13 @@ TRADuTitulo &tituloRemessa(TRADuBoleto &boleto, const QString &numero, double va
     t.Sacado->Pessoa = pFisica;
     t.Sacado->NomeSacado = u8("José da Silva");
     t.Sacado->CNPJCPF = QStringLiteral("123.456.789-09");
-    t.Sacado->Logradouro = QStringLiteral("Rua das Flores");
-    t.Sacado->Numero = QStringLiteral("100");
-    t.Sacado->Complemento = QStringLiteral("Sala 2");
-    t.Sacado->Bairro = QStringLiteral("Centro");
-    t.Sacado->Cidade = u8("São Paulo");
-    t.Sacado->UF = QStringLiteral("SP");
-    t.Sacado->CEP = QStringLiteral("01310-100");
+    t.Sacado->Endereco->Logradouro = QStringLiteral("Rua das Flores");
+    t.Sacado->Endereco->Numero = QStringLiteral("100");
+    t.Sacado->Endereco->Complemento = QStringLiteral("Sala 2");
+    t.Sacado->Endereco->Bairro = QStringLiteral("Centro");
+    t.Sacado->Endereco->Cidade = u8("São Paulo");
+    t.Sacado->Endereco->UF = QStringLiteral("SP");
+    t.Sacado->Endereco->CEP = QStringLiteral("01310-100");
     return t;
 }
 

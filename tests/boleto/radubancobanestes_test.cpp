@@ -89,12 +89,12 @@ void pagadorBanestes(TRADuTitulo &t, TRADuPessoa pessoa, const char *nome, const
     t.Sacado->Pessoa = pessoa;
     t.Sacado->NomeSacado = u8(nome);
     t.Sacado->CNPJCPF = QString::fromLatin1(documento);
-    t.Sacado->Logradouro = QStringLiteral("RUA A");
-    t.Sacado->Numero = QStringLiteral("100");
-    t.Sacado->Bairro = QStringLiteral("Centro");
-    t.Sacado->CEP = QStringLiteral("29010-000");
-    t.Sacado->Cidade = QStringLiteral("Vitória");
-    t.Sacado->UF = QStringLiteral("ES");
+    t.Sacado->Endereco->Logradouro = QStringLiteral("RUA A");
+    t.Sacado->Endereco->Numero = QStringLiteral("100");
+    t.Sacado->Endereco->Bairro = QStringLiteral("Centro");
+    t.Sacado->Endereco->CEP = QStringLiteral("29010-000");
+    t.Sacado->Endereco->Cidade = QStringLiteral("Vitória");
+    t.Sacado->Endereco->UF = QStringLiteral("ES");
 }
 
 // ------------------------------------------------------------ identity, digits, boxes

@@ -73,13 +73,13 @@ void pagadorBanrisul(TRADuTitulo &t, TRADuPessoa pessoa, const char *nome, const
     t.Sacado->Pessoa = pessoa;
     t.Sacado->NomeSacado = u8(nome);
     t.Sacado->CNPJCPF = QString::fromLatin1(documento);
-    t.Sacado->Logradouro = QStringLiteral("Rua dos Andradas");
-    t.Sacado->Numero = QStringLiteral("1000");
-    t.Sacado->Complemento = QStringLiteral("Sala 2");
-    t.Sacado->Bairro = QStringLiteral("Centro");
-    t.Sacado->CEP = QStringLiteral("90020-006");
-    t.Sacado->Cidade = QStringLiteral("Porto Alegre");
-    t.Sacado->UF = QStringLiteral("RS");
+    t.Sacado->Endereco->Logradouro = QStringLiteral("Rua dos Andradas");
+    t.Sacado->Endereco->Numero = QStringLiteral("1000");
+    t.Sacado->Endereco->Complemento = QStringLiteral("Sala 2");
+    t.Sacado->Endereco->Bairro = QStringLiteral("Centro");
+    t.Sacado->Endereco->CEP = QStringLiteral("90020-006");
+    t.Sacado->Endereco->Cidade = QStringLiteral("Porto Alegre");
+    t.Sacado->Endereco->UF = QStringLiteral("RS");
 }
 
 // ------------------------------------------------------------ identity, digits, boxes
@@ -586,7 +586,7 @@ TEST(BanrisulRemessa, Cnab240MultaPercentualVersaoNovaERecusas)
         {[](TRADuBoleto &x) { x.ListadeBoletos()[1].setDataProtesto(QDate(2024, 9, 1)); },
          "114 dias de protesto"},
         {[](TRADuBoleto &x) { x.Cedente().ContaDigito = QStringLiteral("10"); }, "um só caractere"},
-        {[](TRADuBoleto &x) { x.ListadeBoletos()[0].Sacado->UF = QStringLiteral("RS "); }, "UF do pagador"},
+        {[](TRADuBoleto &x) { x.ListadeBoletos()[0].Sacado->Endereco->UF = QStringLiteral("RS "); }, "UF do pagador"},
     };
     for (const auto &r : recusas) {
         TRADuBoleto x;
@@ -603,7 +603,7 @@ TEST(BanrisulRemessa, Cnab400InstrucoesMultaCEPETotal)
     duasRemessaBanrisul(boleto);
     TRADuTitulo &a = boleto.ListadeBoletos()[0];
     a.Instrucao1 = QStringLiteral("15"); // replaced: neither protest nor write-off after the due date
-    a.Sacado->CEP = QStringLiteral("9002");
+    a.Sacado->Endereco->CEP = QStringLiteral("9002");
     TRADuTitulo &b = boleto.ListadeBoletos()[1];
     b.MultaValorFixo = false;
     b.PercentualMulta = 2.5;

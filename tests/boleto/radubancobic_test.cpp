@@ -316,12 +316,12 @@ TRADuTitulo &tituloRemessaBic(TRADuBoleto &boleto)
     t.Sacado->Pessoa = pFisica;
     t.Sacado->NomeSacado = u8("José da Silva");
     t.Sacado->CNPJCPF = QStringLiteral("123.456.789-09");
-    t.Sacado->Logradouro = QStringLiteral("Rua das Flores, ");
-    t.Sacado->Numero = QStringLiteral("100");
-    t.Sacado->Bairro = QStringLiteral("Centro");
-    t.Sacado->CEP = QStringLiteral("60150-16");
-    t.Sacado->Cidade = QStringLiteral("Fortaleza");
-    t.Sacado->UF = QStringLiteral("CE");
+    t.Sacado->Endereco->Logradouro = QStringLiteral("Rua das Flores, ");
+    t.Sacado->Endereco->Numero = QStringLiteral("100");
+    t.Sacado->Endereco->Bairro = QStringLiteral("Centro");
+    t.Sacado->Endereco->CEP = QStringLiteral("60150-16");
+    t.Sacado->Endereco->Cidade = QStringLiteral("Fortaleza");
+    t.Sacado->Endereco->UF = QStringLiteral("CE");
     t.Sacado->SacadoAvalista->NomeAvalista = QStringLiteral("Avalista Ltda");
     t.Sacado->SacadoAvalista->CNPJCPF = QStringLiteral("11.444.777/0001-61");
     return t;

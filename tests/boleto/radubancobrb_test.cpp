@@ -155,12 +155,12 @@ TRADuTitulo &tituloRemessaBRB(TRADuBoleto &boleto, const QString &numero)
     t.Sacado->Pessoa = pFisica;
     t.Sacado->NomeSacado = u8("José da Silva");
     t.Sacado->CNPJCPF = QStringLiteral("123.456.789-09");
-    t.Sacado->Logradouro = QStringLiteral("Rua das Flores");
-    t.Sacado->Numero = QStringLiteral("100");
-    t.Sacado->Complemento = QStringLiteral("Sala 2");
-    t.Sacado->Cidade = QStringLiteral("Brasilia");
-    t.Sacado->UF = QStringLiteral("DF");
-    t.Sacado->CEP = QStringLiteral("70000-1");
+    t.Sacado->Endereco->Logradouro = QStringLiteral("Rua das Flores");
+    t.Sacado->Endereco->Numero = QStringLiteral("100");
+    t.Sacado->Endereco->Complemento = QStringLiteral("Sala 2");
+    t.Sacado->Endereco->Cidade = QStringLiteral("Brasilia");
+    t.Sacado->Endereco->UF = QStringLiteral("DF");
+    t.Sacado->Endereco->CEP = QStringLiteral("70000-1");
     return t;
 }
 

@@ -76,13 +76,13 @@ void pagador(TRADuTitulo &t, TRADuPessoa pessoa, const char *nome, const char *d
     t.Sacado->Pessoa = pessoa;
     t.Sacado->NomeSacado = u8(nome);
     t.Sacado->CNPJCPF = QString::fromLatin1(documento);
-    t.Sacado->Logradouro = QStringLiteral("Rua das Flores");
-    t.Sacado->Numero = QStringLiteral("100");
-    t.Sacado->Complemento = QStringLiteral("Sala 2");
-    t.Sacado->Bairro = QStringLiteral("Centro");
-    t.Sacado->CEP = QStringLiteral("01001-000");
-    t.Sacado->Cidade = u8("São Paulo");
-    t.Sacado->UF = QStringLiteral("SP");
+    t.Sacado->Endereco->Logradouro = QStringLiteral("Rua das Flores");
+    t.Sacado->Endereco->Numero = QStringLiteral("100");
+    t.Sacado->Endereco->Complemento = QStringLiteral("Sala 2");
+    t.Sacado->Endereco->Bairro = QStringLiteral("Centro");
+    t.Sacado->Endereco->CEP = QStringLiteral("01001-000");
+    t.Sacado->Endereco->Cidade = u8("São Paulo");
+    t.Sacado->Endereco->UF = QStringLiteral("SP");
 }
 
 // ------------------------------------------------------------ identity

@@ -342,13 +342,13 @@ TRADuTitulo &tituloRemessa(TRADuBoleto &boleto, const QString &numero, double va
     t.Sacado->Pessoa = pFisica;
     t.Sacado->NomeSacado = u8("José da Silva");
     t.Sacado->CNPJCPF = QStringLiteral("123.456.789-09");
-    t.Sacado->Logradouro = QStringLiteral("Rua das Flores");
-    t.Sacado->Numero = QStringLiteral("100");
-    t.Sacado->Complemento = QStringLiteral("Sala 2");
-    t.Sacado->Bairro = QStringLiteral("Centro");
-    t.Sacado->Cidade = u8("São Paulo");
-    t.Sacado->UF = QStringLiteral("SP");
-    t.Sacado->CEP = QStringLiteral("12345-678");
+    t.Sacado->Endereco->Logradouro = QStringLiteral("Rua das Flores");
+    t.Sacado->Endereco->Numero = QStringLiteral("100");
+    t.Sacado->Endereco->Complemento = QStringLiteral("Sala 2");
+    t.Sacado->Endereco->Bairro = QStringLiteral("Centro");
+    t.Sacado->Endereco->Cidade = u8("São Paulo");
+    t.Sacado->Endereco->UF = QStringLiteral("SP");
+    t.Sacado->Endereco->CEP = QStringLiteral("12345-678");
     return t;
 }
 
@@ -396,9 +396,9 @@ void titulosPadrao240(TRADuBoleto &boleto)
     TRADuTitulo &b = tituloRemessa(boleto, QStringLiteral("124"), 50.25);
     b.EspecieDoc = QStringLiteral("NE");
     b.PercentualMulta = 2;
-    b.TipoDesconto2 = 1;
-    b.DataDesconto2 = QDate(2024, 6, 5);
-    b.ValorDesconto2 = rtl::Currency(1.5);
+    b.Emissao->TipoDesconto2 = 1;
+    b.Emissao->DataDesconto2 = QDate(2024, 6, 5);
+    b.Emissao->ValorDesconto2 = rtl::Currency(1.5);
     b.Aceite = atSim;
     b.Sacado->Pessoa = pJuridica;
     b.Sacado->CNPJCPF = QStringLiteral("11222333000181");

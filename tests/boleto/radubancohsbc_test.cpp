@@ -340,13 +340,13 @@ TRADuTitulo &tituloRemessaHSBC(TRADuBoleto &boleto, const QString &nossoNumero)
     t.Sacado->Pessoa = pFisica;
     t.Sacado->NomeSacado = u8("José da Silva");
     t.Sacado->CNPJCPF = QStringLiteral("123.456.789-09");
-    t.Sacado->Logradouro = QStringLiteral("Rua das Flores, ");
-    t.Sacado->Numero = QStringLiteral("100");
-    t.Sacado->Complemento = QStringLiteral(" sala 2");
-    t.Sacado->Bairro = QStringLiteral("Centro");
-    t.Sacado->CEP = QStringLiteral("60150-160");
-    t.Sacado->Cidade = QStringLiteral("Fortaleza");
-    t.Sacado->UF = QStringLiteral("CE");
+    t.Sacado->Endereco->Logradouro = QStringLiteral("Rua das Flores, ");
+    t.Sacado->Endereco->Numero = QStringLiteral("100");
+    t.Sacado->Endereco->Complemento = QStringLiteral(" sala 2");
+    t.Sacado->Endereco->Bairro = QStringLiteral("Centro");
+    t.Sacado->Endereco->CEP = QStringLiteral("60150-160");
+    t.Sacado->Endereco->Cidade = QStringLiteral("Fortaleza");
+    t.Sacado->Endereco->UF = QStringLiteral("CE");
     return t;
 }
 

@@ -297,12 +297,12 @@ TRADuTitulo &tituloRemessaMercantil(TRADuBoleto &boleto, const QString &numero, 
     t.Sacado->Pessoa = pFisica;
     t.Sacado->NomeSacado = u8("José da Silva");
     t.Sacado->CNPJCPF = QStringLiteral("123.456.789-09");
-    t.Sacado->Logradouro = QStringLiteral("Rua das Flores");
-    t.Sacado->Numero = QStringLiteral("100");
-    t.Sacado->Bairro = QStringLiteral("Centro");
-    t.Sacado->Cidade = u8("São Paulo");
-    t.Sacado->UF = QStringLiteral("SP");
-    t.Sacado->CEP = QStringLiteral("01310-100");
+    t.Sacado->Endereco->Logradouro = QStringLiteral("Rua das Flores");
+    t.Sacado->Endereco->Numero = QStringLiteral("100");
+    t.Sacado->Endereco->Bairro = QStringLiteral("Centro");
+    t.Sacado->Endereco->Cidade = u8("São Paulo");
+    t.Sacado->Endereco->UF = QStringLiteral("SP");
+    t.Sacado->Endereco->CEP = QStringLiteral("01310-100");
     return t;
 }
 
@@ -325,7 +325,7 @@ TEST(MercantilRemessa, Cnab400ArquivoEsperadoEPosicoes)
     a.Sacado->SacadoAvalista->NomeAvalista = QStringLiteral("Maria Avalista");
     TRADuTitulo &b = tituloRemessaMercantil(boleto, QStringLiteral("2"), 50.25);
     b.SeuNumero = QStringLiteral("ABC");
-    b.Sacado->CEP = QStringLiteral("1234");
+    b.Sacado->Endereco->CEP = QStringLiteral("1234");
     b.Sacado->Pessoa = pJuridica;
     b.Sacado->CNPJCPF = QStringLiteral("11222333000181");
     b.OcorrenciaOriginal.Tipo = toRemessaConcederDesconto;

@@ -295,13 +295,13 @@ void pagadorNordeste(TRADuTitulo &t, TRADuPessoa pessoa, const char *nome, const
     t.Sacado->Pessoa = pessoa;
     t.Sacado->NomeSacado = u8(nome);
     t.Sacado->CNPJCPF = QString::fromLatin1(documento);
-    t.Sacado->Logradouro = QStringLiteral("Avenida Santos Dumont");
-    t.Sacado->Numero = QStringLiteral("1500");
-    t.Sacado->Complemento = QStringLiteral("Loja 3");
-    t.Sacado->Bairro = QStringLiteral("Aldeota");
-    t.Sacado->CEP = QStringLiteral("60150160");
-    t.Sacado->Cidade = QStringLiteral("Fortaleza");
-    t.Sacado->UF = QStringLiteral("CE");
+    t.Sacado->Endereco->Logradouro = QStringLiteral("Avenida Santos Dumont");
+    t.Sacado->Endereco->Numero = QStringLiteral("1500");
+    t.Sacado->Endereco->Complemento = QStringLiteral("Loja 3");
+    t.Sacado->Endereco->Bairro = QStringLiteral("Aldeota");
+    t.Sacado->Endereco->CEP = QStringLiteral("60150160");
+    t.Sacado->Endereco->Cidade = QStringLiteral("Fortaleza");
+    t.Sacado->Endereco->UF = QStringLiteral("CE");
 }
 
 void duasRemessaNordeste(TRADuBoleto &boleto)

@@ -416,13 +416,13 @@ TRADuTitulo &tituloRemessa(TRADuBoleto &boleto, const QString &numero, double va
     t.Sacado->Pessoa = pFisica;
     t.Sacado->NomeSacado = u8("José da Silva");
     t.Sacado->CNPJCPF = QStringLiteral("123.456.789-09");
-    t.Sacado->Logradouro = QStringLiteral("Rua das Flores");
-    t.Sacado->Numero = QStringLiteral("100");
-    t.Sacado->Complemento = QStringLiteral("Sala 2");
-    t.Sacado->Bairro = QStringLiteral("Centro");
-    t.Sacado->Cidade = u8("São Paulo");
-    t.Sacado->UF = QStringLiteral("SP");
-    t.Sacado->CEP = QStringLiteral("01310-100");
+    t.Sacado->Endereco->Logradouro = QStringLiteral("Rua das Flores");
+    t.Sacado->Endereco->Numero = QStringLiteral("100");
+    t.Sacado->Endereco->Complemento = QStringLiteral("Sala 2");
+    t.Sacado->Endereco->Bairro = QStringLiteral("Centro");
+    t.Sacado->Endereco->Cidade = u8("São Paulo");
+    t.Sacado->Endereco->UF = QStringLiteral("SP");
+    t.Sacado->Endereco->CEP = QStringLiteral("01310-100");
     return t;
 }
 
@@ -523,9 +523,9 @@ TEST_F(SantanderRemessaTest, ArquivosDaBibliotecaIguaisAosEsperados)
     multa.ValorMoraJuros = 0;
     tituloRemessa(b240, QStringLiteral("3"), 30.0).Aceite = atSim;
     TRADuTitulo &desconto = tituloRemessa(b240, QStringLiteral("4"), 40.0);
-    desconto.TipoDesconto2 = 1;
-    desconto.DataDesconto2 = QDate(2026, 4, 20);
-    desconto.ValorDesconto2 = rtl::Currency(1.5);
+    desconto.Emissao->TipoDesconto2 = 1;
+    desconto.Emissao->DataDesconto2 = QDate(2026, 4, 20);
+    desconto.Emissao->ValorDesconto2 = rtl::Currency(1.5);
     b240.Cedente().PIX.TipoChavePIX = tchCNPJ;
     b240.Cedente().PIX.Chave = QStringLiteral("11222333000181");
     const QByteArray arquivo240 = remessa(b240, c240);

@@ -563,12 +563,12 @@ TRADuTitulo &tituloRemessa(TRADuBoleto &boleto, int numero, const char *sacado)
     t.Sacado->Pessoa = pFisica;
     t.Sacado->NomeSacado = u8(sacado);
     t.Sacado->CNPJCPF = QStringLiteral("123.456.789-09");
-    t.Sacado->Logradouro = u8("Rua Ó");
-    t.Sacado->Numero = QStringLiteral("10");
-    t.Sacado->Bairro = QStringLiteral("Centro");
-    t.Sacado->Cidade = u8("Guaíba");
-    t.Sacado->UF = QStringLiteral("RS");
-    t.Sacado->CEP = QStringLiteral("92500-000");
+    t.Sacado->Endereco->Logradouro = u8("Rua Ó");
+    t.Sacado->Endereco->Numero = QStringLiteral("10");
+    t.Sacado->Endereco->Bairro = QStringLiteral("Centro");
+    t.Sacado->Endereco->Cidade = u8("Guaíba");
+    t.Sacado->Endereco->UF = QStringLiteral("RS");
+    t.Sacado->Endereco->CEP = QStringLiteral("92500-000");
     return t;
 }
 
@@ -601,8 +601,8 @@ TEST(SicrediRemessa400, ArquivoPadraoComRegistrosOpcionais)
     b.Informativo = QStringList{"i1", "i2", "i3", "i4", "i5"};
     b.OcorrenciaOriginal.Tipo = toRemessaOutrasOcorrencias;
     b.OcorrenciaOriginal.TipoAlteracao = 3;
-    b.ValorDesconto2 = rtl::Currency(2.0);
-    b.DataDesconto2 = QDate(2026, 4, 25);
+    b.Emissao->ValorDesconto2 = rtl::Currency(2.0);
+    b.Emissao->DataDesconto2 = QDate(2026, 4, 25);
     TRADuSacadoAvalista &avalista = *b.Sacado->SacadoAvalista;
     avalista.Pessoa = pJuridica;
     avalista.NomeAvalista = QStringLiteral("Avalista SA");
@@ -680,8 +680,8 @@ TEST(SicrediRemessa240, NumerosDosRegistrosContagensEPix)
         b.RetornoWeb->DadosRet.TituloRet.TxId = QStringLiteral("TxIdB");
         TRADuTitulo &c = tituloRemessa(boleto, 3, "Ana");
         c.OcorrenciaOriginal.Tipo = toRemessaExcluirNegativacaoSerasa;
-        c.ValorDesconto2 = rtl::Currency();
-        c.DataDesconto2 = QDate(2026, 4, 1);
+        c.Emissao->ValorDesconto2 = rtl::Currency();
+        c.Emissao->DataDesconto2 = QDate(2026, 4, 1);
         c.RetornoWeb->DadosRet.TituloRet.TxId = QStringLiteral("TxIdC");
         const QString texto = remessa(boleto, c240);
         EXPECT_EQ(ConferirEsperado(pix ? QStringLiteral("boleto/remessa/748_biblioteca_CNAB240_pix.rem")

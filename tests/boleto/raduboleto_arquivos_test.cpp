@@ -608,8 +608,8 @@ TEST(Instrucoes, LinhasPadraoDoTitulo)
     t.DataAbatimento = QDate(2026, 4, 20);
     t.ValorDesconto = rtl::Currency(12.5);
     t.DataDesconto = QDate(2026, 4, 25);
-    t.ValorDesconto2 = rtl::Currency(1.0);
-    t.TipoDesconto2 = 4;
+    t.Emissao->ValorDesconto2 = rtl::Currency(1.0);
+    t.Emissao->TipoDesconto2 = 4;
     t.PercentualMulta = 2;
     t.DataLimitePagto = QDate(2026, 5, 30);
 

@@ -107,6 +107,52 @@ TEST(LinhaCNAB, LeituraNuncaSaiDaLinha)
     EXPECT_FALSE(cnab::DataDeTexto(QStringLiteral("ab/03/2026")).isValid());
 }
 
+// The short fields a large return repeats on every title are kept once; the
+// values themselves never change, whatever their length or characters.
+TEST(LinhaCNAB, CamposCurtosRepetidosCompartilhados)
+{
+    const TLinhaCNAB l(u8("109 RG 1091090109 1234567 12345678é1 \u20ac2 "));
+    const struct
+    {
+        int inicio, tamanho;
+        const char *texto;
+    } casos[] = {
+        {1, 3, "109"},        {1, 2, "10"},         {5, 2, "RG"},   {8, 4, "1091"}, {8, 7, "1091090"},
+        {19, 7, "1234567"},   {27, 8, "12345678"},  {35, 1, "é"}, {35, 2, "é1"},   {38, 2, "€2"},
+        {39, 9, "2 "},        {4, 1, " "},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.texto);
+        EXPECT_EQ(l.Texto(c.inicio, c.tamanho), u8(c.texto));
+    }
+    EXPECT_EQ(l.Aparado(4, 4), QStringLiteral("RG"));
+    EXPECT_EQ(l.Aparado(38, 9), u8("€2"));
+    EXPECT_EQ(l.Aparado(4, 1), QString(""));
+    // The same code read again, and its trimmed form, share the first copy.
+    EXPECT_EQ(l.Texto(1, 3).constData(), TLinhaCNAB(QStringLiteral("109")).Texto(1, 3).constData());
+    EXPECT_EQ(l.Aparado(4, 4).constData(), l.Texto(5, 2).constData());
+}
+
+TEST(LinhaCNAB, TitulosRepetemCodigosDoAnteriorSemCopia)
+{
+    TRADuBoleto boleto;
+    teste::PrepararBoleto(boleto);
+    auto titulo = [&boleto](const QString &carteira, const QString &liquidacao, const QStringList &motivos) {
+        TRADuTitulo &t = *boleto.CriarTituloNaLista();
+        t.setCarteira(carteira);
+        t.CodigoLiquidacao = liquidacao;
+        t.MotivoRejeicaoComando = motivos;
+        return &t;
+    };
+    const TRADuTitulo *a = titulo(QStringLiteral("109"), QStringLiteral("AA"), {QStringLiteral("01")});
+    const TRADuTitulo *b = titulo(QStringLiteral("109"), QStringLiteral("BB"), {QStringLiteral("01")});
+    titulo(QStringLiteral("112"), QStringLiteral("AA"), {});
+    EXPECT_EQ(b->Carteira().constData(), a->Carteira().constData());
+    EXPECT_EQ(b->MotivoRejeicaoComando.constData(), a->MotivoRejeicaoComando.constData());
+    EXPECT_EQ(b->CodigoLiquidacao, QStringLiteral("BB"));
+    EXPECT_EQ(a->CodigoLiquidacao, QStringLiteral("AA"));
+}
+
 TEST(LinhaCNAB, TabelasDeCodigos)
 {
     const TCodigoOcorrenciaCNAB tabela[] = {{2, toRetornoRegistroConfirmado}, {6, toRetornoLiquidado}};

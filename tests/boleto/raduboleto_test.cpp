@@ -474,8 +474,8 @@ TEST(Dinheiro, ValorDocumentoEmCentavosSemDeriva)
     }
     EXPECT_EQ(t->ValorDesconto.raw(), 100000);
     EXPECT_EQ(total.raw(), 1000000);
-    t->ValorDesconto2 = rtl::Currency(19.99) * 3.0;
-    EXPECT_EQ(t->ValorDesconto2.raw(), 599700);
+    t->Emissao->ValorDesconto2 = rtl::Currency(19.99) * 3.0;
+    EXPECT_EQ(t->Emissao->ValorDesconto2.raw(), 599700);
 }
 
 // ------------------------------------------------------ protest and bureau

@@ -112,12 +112,12 @@ TEST(PreencheTituloCompleto, DatasValoresEMensagens)
     EXPECT_EQ(t.NossoNumero(), "00000000015");
     EXPECT_EQ(t.Carteira(), "109");
     EXPECT_EQ(t.EspecieDoc, "NP");
-    EXPECT_EQ(t.EspecieMod, "R$");
+    EXPECT_EQ(t.Emissao->EspecieMod, "R$");
     EXPECT_EQ(t.Aceite, atSim);
     EXPECT_EQ(t.DataProcessamento, QDate(2026, 3, 3));
     EXPECT_EQ(t.ValorDocumento(), rtl::Currency(150));
     EXPECT_EQ(t.Instrucao1, "01");
-    EXPECT_TRUE(t.Instrucao3.isEmpty());
+    EXPECT_TRUE(t.Emissao->Instrucao3.isEmpty());
     EXPECT_EQ(t.DataDesconto, QDate(2026, 3, 15));
     // Thirty days after the due date, then counted again as working days.
     EXPECT_EQ(t.DiasDeProtesto(), 30);
@@ -175,7 +175,7 @@ TEST(PreenchePessoas, PessoaPelosDigitosDoDocumento)
         EXPECT_EQ(comp.Titulo->Sacado->Pessoa, pessoa) << documento;
         EXPECT_EQ(comp.Titulo->Sacado->CNPJCPF, p.CPFCNPJ);
         EXPECT_EQ(comp.Titulo->Sacado->NomeSacado, "JOSE DA SILVA");
-        EXPECT_EQ(comp.Titulo->Sacado->Fone, "1234");
+        EXPECT_EQ(comp.Titulo->Sacado->Endereco->Fone, "1234");
         if (p.CPFCNPJ.isEmpty())
             continue;
         PreencheRADUBeneficiario(comp.Boleto, p);

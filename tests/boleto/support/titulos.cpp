@@ -40,12 +40,12 @@ TRADuTitulo &CriarTitulo(TRADuBoleto &boleto, const TTituloFixo &fixo, const QSt
     t.Sacado->Pessoa = fixo.Pessoa;
     t.Sacado->NomeSacado = QString::fromUtf8(fixo.NomeSacado);
     t.Sacado->CNPJCPF = QString::fromLatin1(fixo.DocumentoSacado);
-    t.Sacado->Logradouro = QStringLiteral("Rua das Flores");
-    t.Sacado->Numero = QStringLiteral("100");
-    t.Sacado->Bairro = QStringLiteral("Centro");
-    t.Sacado->Cidade = QStringLiteral("São Paulo");
-    t.Sacado->UF = QStringLiteral("SP");
-    t.Sacado->CEP = QStringLiteral("01001000");
+    t.Sacado->Endereco->Logradouro = QStringLiteral("Rua das Flores");
+    t.Sacado->Endereco->Numero = QStringLiteral("100");
+    t.Sacado->Endereco->Bairro = QStringLiteral("Centro");
+    t.Sacado->Endereco->Cidade = QStringLiteral("São Paulo");
+    t.Sacado->Endereco->UF = QStringLiteral("SP");
+    t.Sacado->Endereco->CEP = QStringLiteral("01001000");
     if (fixo.DescontoCentavos > 0) {
         t.ValorDesconto = rtl::Currency::fromRaw(fixo.DescontoCentavos * 100);
         t.DataDesconto = fixo.Vencimento.addDays(-5);
