@@ -10,6 +10,7 @@
 #include "appfixture.h"
 #include "benchstore.h"
 #include "dm.h"
+#include "entrypoints.h"
 #include "vx_caixa.h"
 #include "vx_database.h"
 #include "vx_inifile.h"
@@ -114,6 +115,12 @@ int main(int argc, char **argv)
     std::printf("store of %d products, %d customers and %d cash-book entries made in %lld ms\n",
                 sizes.products, sizes.customers, sizes.cashEntries, static_cast<long long>(carga.elapsed()));
 
+    // The prints that follow the commit are not timed: without a routine of
+    // their own they would stop at the placeholder's dialog.
+    for (const char *impressao :
+         {"ImprimirVenda", "ImprimirVendaProd", "ImprimirVendaProdEtiq", "ImprimirVendaFiado",
+          "ImprimirVendaTicket", "ImprimirParcelamento", "ImprimirVendaCupomProdutos"})
+        entrypoints::RegisterPrint(QString::fromLatin1(impressao), [](const QVariantList &) {});
     TDM dm;
     g_dm = &dm;
     dm.BaseDados.setDatabaseName(arquivo);
