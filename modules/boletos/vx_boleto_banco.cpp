@@ -103,6 +103,28 @@ QByteArray MontarRemessa240(const TRemessa240 &Partes)
     return r.Bytes();
 }
 
+std::array<QString, cpFontes> ValoresHeader240(int NumeroRemessa)
+{
+    const QDateTime agora = Agora();
+    std::array<QString, cpFontes> v;
+    v[cpNome] = BolConfig.Cedente.Nome;
+    v[cpData] = Data8(agora.date());
+    v[cpHora] = Hora6(agora);
+    v[cpRemessa] = QString::number(NumeroRemessa);
+    return v;
+}
+
+void ValoresPagador(std::array<QString, cpFontes> &v, const TVXBolPessoa &Pagador, int larguraEndereco)
+{
+    v[cpDocumento] = Digitos(Pagador.CPFCNPJ);
+    v[cpNome] = Pagador.Nome;
+    v[cpEndereco] = EnderecoPagador(Pagador, larguraEndereco);
+    v[cpBairro] = Pagador.EndBairro;
+    v[cpCEP] = Digitos(Pagador.EndCEP);
+    v[cpCidade] = Pagador.EndCidade;
+    v[cpUF] = Pagador.EndUF;
+}
+
 void Headers240(TRemessa240 &Partes, std::span<const TCampoCNAB> arquivo, std::span<const TCampoCNAB> lote,
                 std::function<std::array<QString, cpFontes>()> valores, const QString &codigoArquivo,
                 const QString &codigoLote)

@@ -377,6 +377,14 @@ enum TFonte {
         cpFontes
 };
 
+// The values every bank's CNAB 240 headers take alike: the beneficiary's
+// name, the file's date and time (one reading of the clock) and the
+// remittance number. The bank adds its own account fields.
+std::array<QString, cpFontes> ValoresHeader240(int NumeroRemessa);
+// The payer's document (digits), name, address cut to `larguraEndereco`,
+// district, CEP (digits), city and state, as the detail records take them.
+void ValoresPagador(std::array<QString, cpFontes> &v, const TVXBolPessoa &Pagador, int larguraEndereco);
+
 // The file and batch headers of a CNAB 240 file built from the same
 // beneficiary values, which `valores` computes for each of them in turn;
 // traced as the bank's "GeraRemessa240.HeaderArquivo" and

@@ -241,15 +241,10 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
     TRemessa240 p;
     auto header = [config, NumeroRemessa] {
         *config = configBanestes021();
-        const QDateTime agora = Agora();
-        std::array<QString, cpFontes> v;
+        std::array<QString, cpFontes> v = ValoresHeader240(NumeroRemessa);
         v[cpTipoInsc] = config->TipoInsc;
         v[cpCNPJ] = config->CNPJ;
         v[cpConta] = config->Conta;
-        v[cpNome] = BolConfig.Cedente.Nome;
-        v[cpData] = Data8(agora.date());
-        v[cpHora] = Hora6(agora);
-        v[cpRemessa] = QString::number(NumeroRemessa);
         return v;
     };
     p.HeaderArquivo = [header] {
@@ -350,13 +345,7 @@ vxremessa::TRemessa400 Partes400()
         v[cpDataDesconto] = GetDataDesconto(layout, Slot);
         v[cpValorDesconto] = GetValorDesconto(Slot, layout);
         v[cpTipoInscPagador] = GetTipoInsc(pg.CPFCNPJ);
-        v[cpDocumento] = Digitos(pg.CPFCNPJ);
-        v[cpNome] = pg.Nome;
-        v[cpEndereco] = EnderecoPagador(pg, 40);
-        v[cpBairro] = pg.EndBairro;
-        v[cpCEP] = Digitos(pg.EndCEP);
-        v[cpCidade] = pg.EndCidade;
-        v[cpUF] = pg.EndUF;
+        ValoresPagador(v, pg, 40);
         v[cpLinha1] = k.Linha1;
         v[cpSequencia] = QString::number(R.Proximo());
         R.Adicionar(MontarRegistro(tabela("Detalhe400Banestes021"), v));

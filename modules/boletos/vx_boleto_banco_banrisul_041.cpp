@@ -46,18 +46,13 @@ std::array<QString, cpFontes> valoresHeaderBanrisul041(int NumeroRemessa)
 {
     using namespace vxremessa;
     const TVXBolConfig &c = BolConfig;
-    const QDateTime agora = Agora();
-    std::array<QString, cpFontes> v;
+    std::array<QString, cpFontes> v = ValoresHeader240(NumeroRemessa);
     v[cpTipoInsc] = GetTipoInsc(c.Cedente.CPFCNPJ);
     v[cpCNPJ] = Digitos(c.Cedente.CPFCNPJ);
     v[cpAgencia] = Digitos(c.Conta.Agencia);
     v[cpAgenciaDV] = Digitos(c.Conta.AgenciaDV).left(1);
     v[cpConta] = Digitos(c.Conta.Conta);
     v[cpContaDV] = contaDVBanrisul041();
-    v[cpNome] = c.Cedente.Nome;
-    v[cpData] = Data8(agora.date());
-    v[cpHora] = Hora6(agora);
-    v[cpRemessa] = QString::number(NumeroRemessa);
     return v;
 }
 

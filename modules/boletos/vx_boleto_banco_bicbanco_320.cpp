@@ -142,13 +142,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         v[cpDataDesconto] = GetDataDesconto(Slot);
         v[cpValorDesconto] = vxremessa::GetValorDesconto(Slot, QStringLiteral("400"));
         v[cpTipoSacado] = QStringLiteral("0") + GetTipoInsc(T.Pagador.CPFCNPJ);
-        v[cpDocumento] = Digitos(T.Pagador.CPFCNPJ);
-        v[cpNome] = T.Pagador.Nome;
-        v[cpEndereco] = EnderecoPagador(T.Pagador, 40);
-        v[cpBairro] = T.Pagador.EndBairro;
-        v[cpCEP] = Digitos(T.Pagador.EndCEP);
-        v[cpCidade] = T.Pagador.EndCidade;
-        v[cpUF] = T.Pagador.EndUF;
+        ValoresPagador(v, T.Pagador, 40);
         v[cpCodigoMulta] = GetCodigoMulta();
         v[cpDataMulta] = GetDataMulta(Slot);
         v[cpMulta] = Dinheiro(c.Titulo.ValorMulta, 13);

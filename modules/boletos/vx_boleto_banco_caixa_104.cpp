@@ -135,17 +135,12 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
     // Values of the header parts, read once per file.
     auto cabecalho = [NumeroRemessa] {
         const TVXBolConfig &c = BolConfig;
-        const QDateTime agora = Agora();
-        std::array<QString, cpFontes> v;
+        std::array<QString, cpFontes> v = ValoresHeader240(NumeroRemessa);
         v[cpTipoInsc] = GetTipoInsc(c.Cedente.CPFCNPJ);
         v[cpCNPJ] = Digitos(c.Cedente.CPFCNPJ);
         v[cpAgencia] = Digitos(c.Conta.Agencia);
         v[cpAgenciaDV] = Digitos(c.Conta.AgenciaDV).left(1);
         v[cpCodigo] = Digitos(GetCodigoCedente());
-        v[cpNome] = c.Cedente.Nome;
-        v[cpData] = Data8(agora.date());
-        v[cpHora] = Hora6(agora);
-        v[cpRemessa] = QString::number(NumeroRemessa);
         return v;
     };
     // The sum of the values written, in reais as the batch trailer reads it.
@@ -190,13 +185,7 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         v[cpDiasBaixa] = Dias(c.Titulo.DataBaixa, 3, QStringLiteral("CFB_TITULO_DATABAIXA"));
         const TVXBolPessoa &pg = T.Pagador;
         v[cpTipoInsc] = GetTipoInsc(pg.CPFCNPJ);
-        v[cpDocumento] = Digitos(pg.CPFCNPJ);
-        v[cpNome] = pg.Nome;
-        v[cpEndereco] = EnderecoPagador(pg, 40);
-        v[cpBairro] = pg.EndBairro;
-        v[cpCEP] = Digitos(pg.EndCEP);
-        v[cpCidade] = pg.EndCidade;
-        v[cpUF] = pg.EndUF;
+        ValoresPagador(v, pg, 40);
         v[cpCodigoMulta] = GetCodigoMulta(multa);
         v[cpDataMulta] = GetDataMulta(multa, Slot);
         v[cpMulta] = QString::number(std::llround(c.Titulo.ValorMulta * 100));

@@ -39,8 +39,7 @@ std::array<QString, cpFontes> valoresHeaderCaixa105(int NumeroRemessa)
     using namespace vxremessa;
     const TVXBolConfig &c = BolConfig;
     const QString codigo = GetCodigoCedente();
-    const QDateTime agora = Agora();
-    std::array<QString, cpFontes> v;
+    std::array<QString, cpFontes> v = ValoresHeader240(NumeroRemessa);
     v[cpTipoInsc] = vxremessa::GetTipoInsc(c.Cedente.CPFCNPJ);
     v[cpCNPJ] = Digitos(c.Cedente.CPFCNPJ);
     v[cpAgencia] = c.Conta.Agencia;
@@ -52,10 +51,6 @@ std::array<QString, cpFontes> valoresHeaderCaixa105(int NumeroRemessa)
     v[cpCodigoDigitos] = Digitos(codigo);
     v[cpDvSemAgencia] = calcula_dv_cedente(codigo, QString());
     v[cpDvAgenciaCedente] = calcula_dv_agenciacedente(codigo, true);
-    v[cpNome] = c.Cedente.Nome;
-    v[cpData] = Data8(agora.date());
-    v[cpHora] = Hora6(agora);
-    v[cpRemessa] = QString::number(NumeroRemessa);
     return v;
 }
 
@@ -390,13 +385,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         v[cpDataDesconto] = GetDataDesconto(QStringLiteral("400"), Slot);
         v[cpDesconto] = vxremessa::GetValorDesconto(Slot, QStringLiteral("400"));
         v[cpTipoInscPagador] = vxremessa::GetTipoInsc(pg.CPFCNPJ);
-        v[cpDocumento] = Digitos(pg.CPFCNPJ);
-        v[cpNome] = pg.Nome;
-        v[cpEndereco] = EnderecoPagador(pg, 40);
-        v[cpBairro] = pg.EndBairro;
-        v[cpCEP] = Digitos(pg.EndCEP);
-        v[cpCidade] = pg.EndCidade;
-        v[cpUF] = pg.EndUF;
+        ValoresPagador(v, pg, 40);
         v[cpDataMulta] = GetDataMulta(f.TemMulta, QStringLiteral("400"), Slot);
         // The fine in centavos, like every other amount of the record.
         v[cpMulta] = Dinheiro(c.Titulo.ValorMulta / 100.0 * T.Valor.toDouble(), 10);

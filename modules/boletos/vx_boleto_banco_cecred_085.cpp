@@ -228,8 +228,7 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
     auto header = [config, NumeroRemessa] {
         const TVXBolConfig &c = BolConfig;
         *config = configCecred();
-        const QDateTime agora = Agora();
-        std::array<QString, cpFontes> v;
+        std::array<QString, cpFontes> v = ValoresHeader240(NumeroRemessa);
         v[cpTipoInsc] = config->TipoInsc;
         v[cpCNPJ] = config->CNPJ;
         v[cpConvenio] = c.Conta.Convenio;
@@ -237,10 +236,6 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
         v[cpAgenciaDV] = c.Conta.AgenciaDV;
         v[cpConta] = Digitos(c.Conta.Conta);
         v[cpContaDV] = c.Conta.ContaDV;
-        v[cpNome] = c.Cedente.Nome;
-        v[cpData] = Data8(agora.date());
-        v[cpHora] = Hora6(agora);
-        v[cpRemessa] = QString::number(NumeroRemessa);
         return v;
     };
     Headers240(p, tabela("HeaderArquivoCecred"), tabela("HeaderLoteCecred"), header,
@@ -353,13 +348,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         v[cpJuros] = QString::number(Centavos(bol_getvalorjuros(Slot)));
         v[cpValorDesconto] = GetValorDesconto(Slot, layout);
         v[cpTipoInsc] = QLatin1Char('0') + GetTipoInsc(pg.CPFCNPJ);
-        v[cpDocumento] = Digitos(pg.CPFCNPJ);
-        v[cpNome] = pg.Nome;
-        v[cpEndereco] = EnderecoPagador(pg, 40);
-        v[cpBairro] = pg.EndBairro;
-        v[cpCEP] = Digitos(pg.EndCEP);
-        v[cpCidade] = pg.EndCidade;
-        v[cpUF] = pg.EndUF;
+        ValoresPagador(v, pg, 40);
         v[cpLinha1] = k.Linha1;
         v[cpDiasProtesto] = estado->DiasProtesto;
         v[cpSequencia] = QString::number(R.Proximo());

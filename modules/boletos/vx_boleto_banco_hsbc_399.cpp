@@ -184,13 +184,7 @@ vxremessa::TRemessa400 Partes400(int)
         v[cpValorDesconto] = vxremessa::GetValorDesconto(Slot, QStringLiteral("400"));
         v[cpAbatimento] = GetValorAbatimento(Slot);
         v[cpTipoSacado] = QStringLiteral("0") + GetTipoInsc(T.Pagador.CPFCNPJ);
-        v[cpDocumento] = Digitos(T.Pagador.CPFCNPJ);
-        v[cpNome] = T.Pagador.Nome;
-        v[cpEndereco] = EnderecoPagador(T.Pagador, 38);
-        v[cpBairro] = T.Pagador.EndBairro;
-        v[cpCEP] = Digitos(T.Pagador.EndCEP);
-        v[cpCidade] = T.Pagador.EndCidade;
-        v[cpUF] = T.Pagador.EndUF;
+        ValoresPagador(v, T.Pagador, 38);
         v[cpEmissor] = GetResponsavelEmissao();
         v[cpDiasProtesto] = GetDiasProtesto(instrucao2);
         v[cpSequencia] = QString::number(R.Proximo());

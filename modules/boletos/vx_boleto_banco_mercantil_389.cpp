@@ -211,13 +211,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         v[cpDataDesconto] = GetDataDesconto(Slot);
         v[cpValorDesconto] = vxremessa::GetValorDesconto(Slot, QStringLiteral("400"));
         v[cpTipoInsc] = QLatin1Char('0') + GetTipoInsc(pg.CPFCNPJ);
-        v[cpDocumento] = Digitos(pg.CPFCNPJ);
-        v[cpNome] = pg.Nome;
-        v[cpEndereco] = EnderecoPagador(pg, 40);
-        v[cpBairro] = pg.EndBairro;
-        v[cpCEP] = Digitos(pg.EndCEP);
-        v[cpCidade] = pg.EndCidade;
-        v[cpUF] = pg.EndUF;
+        ValoresPagador(v, pg, 40);
         v[cpSequencia] = QString::number(R.Proximo());
         R.Adicionar(MontarRegistro(tabela("Detalhe400Mercantil389"), v));
         if (!e.Mensagem)

@@ -192,13 +192,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         v[cpValorDesconto] = vxremessa::GetValorDesconto(Slot, QStringLiteral("400"));
         v[cpAbatimento] = GetValorAbatimento(Slot);
         v[cpTipoInsc] = QLatin1Char('0') + GetTipoInsc(pg.CPFCNPJ);
-        v[cpDocumento] = Digitos(pg.CPFCNPJ);
-        v[cpNome] = pg.Nome;
-        v[cpEndereco] = EnderecoPagador(pg, 40);
-        v[cpBairro] = pg.EndBairro;
-        v[cpCEP] = Digitos(pg.EndCEP);
-        v[cpCidade] = pg.EndCidade;
-        v[cpUF] = pg.EndUF;
+        ValoresPagador(v, pg, 40);
         v[cpLinha1] = e.Linha1;
         v[cpRemessa] = e.Remessa;
         v[cpSequencia] = QString::number(R.Proximo());

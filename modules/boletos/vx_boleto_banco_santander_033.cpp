@@ -383,13 +383,7 @@ vxremessa::TRemessa400 Partes400()
         v[cpDataDesconto] = GetDataDesconto(layout, Slot);
         v[cpValorDesconto] = GetValorDesconto(Slot, layout);
         v[cpTipoInsc] = QStringLiteral("0") + GetTipoInsc(pg.CPFCNPJ);
-        v[cpDocumento] = Digitos(pg.CPFCNPJ);
-        v[cpNome] = pg.Nome;
-        v[cpEndereco] = EnderecoPagador(pg, 40);
-        v[cpBairro] = pg.EndBairro;
-        v[cpCEP] = Digitos(pg.EndCEP);
-        v[cpCidade] = pg.EndCidade;
-        v[cpUF] = pg.EndUF;
+        ValoresPagador(v, pg, 40);
         v[cpUltimoDigitoConta] = ultimoDigitoConta;
         v[cpContaDV] = contaDV;
         v[cpDiasProtesto] = Dias(c.Titulo.DataProtesto, 2, QStringLiteral("CFB_TITULO_DATAPROTESTO"));

@@ -179,18 +179,13 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
     auto header = [config, NumeroRemessa] {
         const TVXBolConfig &c = BolConfig;
         *config = configSicoob();
-        const QDateTime agora = Agora();
-        std::array<QString, cpFontes> v;
+        std::array<QString, cpFontes> v = ValoresHeader240(NumeroRemessa);
         v[cpTipoInsc] = config->TipoInsc;
         v[cpCNPJ] = config->CNPJ;
         v[cpAgencia] = config->Agencia;
         v[cpAgenciaDV] = config->AgenciaDV;
         v[cpConta] = config->Conta;
         v[cpContaDV] = config->ContaDV;
-        v[cpNome] = c.Cedente.Nome;
-        v[cpData] = Data8(agora.date());
-        v[cpHora] = Hora6(agora);
-        v[cpRemessa] = QString::number(NumeroRemessa);
         return v;
     };
     Headers240(p, tabela("HeaderArquivoSicoob"), tabela("HeaderLoteSicoob"), header,
@@ -292,13 +287,7 @@ vxremessa::TRemessa400 Partes400(int NumeroRemessa)
         v[cpDataDesconto] = GetDataDesconto(layout, Slot);
         v[cpValorDesconto] = GetValorDesconto(Slot, layout);
         v[cpTipoInsc] = QLatin1Char('0') + GetTipoInsc(pg.CPFCNPJ);
-        v[cpDocumento] = Digitos(pg.CPFCNPJ);
-        v[cpNome] = pg.Nome;
-        v[cpEndereco] = EnderecoPagador(pg, 37);
-        v[cpBairro] = pg.EndBairro;
-        v[cpCEP] = Digitos(pg.EndCEP);
-        v[cpCidade] = pg.EndCidade;
-        v[cpUF] = pg.EndUF;
+        ValoresPagador(v, pg, 37);
         v[cpLinha1] = k.Linha1;
         v[cpDiasProtesto] = estado->DiasProtesto;
         v[cpSequencia] = QString::number(R.Proximo());

@@ -202,17 +202,12 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
     TRemessa240 p;
     auto cabecalho = [NumeroRemessa] {
         const TVXBolConfig &c = BolConfig;
-        const QDateTime agora = Agora();
-        std::array<QString, cpFontes> v;
+        std::array<QString, cpFontes> v = ValoresHeader240(NumeroRemessa);
         v[cpTipoInsc] = GetTipoInsc(c.Cedente.CPFCNPJ);
         v[cpCNPJ] = Digitos(c.Cedente.CPFCNPJ);
         v[cpAgencia] = Digitos(c.Conta.Agencia);
         v[cpCodigo] = Digitos(GetCodigoCedente());
         v[cpContaDV] = Digitos(c.Conta.ContaDV);
-        v[cpNome] = c.Cedente.Nome;
-        v[cpData] = Data8(agora.date());
-        v[cpHora] = Hora6(agora);
-        v[cpNumero] = QString::number(NumeroRemessa);
         return v;
     };
     Headers240(p, tabela("HeaderArquivoSicredi"), tabela("HeaderLoteSicredi"), cabecalho,
