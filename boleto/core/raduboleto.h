@@ -7,7 +7,7 @@
 #include "raduboletoconversao.h"
 
 #include "fiscal/dfe/dfeconversao.h"
-#include "fiscal/dfe/radudfessl.h"
+#include "fiscal/dfe/ssl/radudfessl.h"
 
 #include <QDateTime>
 #include <QIODevice>

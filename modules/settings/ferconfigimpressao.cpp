@@ -2,7 +2,7 @@
 // proposal of the receipt printers.
 #include "configpaginas.h"
 #include "entrypoints.h"
-#include "fiscal/dfe/radudfessl.h"
+#include "fiscal/dfe/ssl/radudfessl.h"
 #include "formferconfig.h"
 #include "inicio.h"
 #include "vx_controls.h"

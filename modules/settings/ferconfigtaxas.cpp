@@ -2,7 +2,7 @@
 // signature.
 #include "dm.h"
 #include "entrypoints.h"
-#include "fiscal/dfe/radudfessl.h"
+#include "fiscal/dfe/ssl/radudfessl.h"
 #include "formferconfig.h"
 #include "formferconfigboleto.h"
 #include "configpaginas.h"

@@ -3,7 +3,7 @@
 #include "configpaginas.h"
 #include "dm.h"
 #include "entrypoints.h"
-#include "fiscal/dfe/radudfessl.h"
+#include "fiscal/dfe/ssl/radudfessl.h"
 #include "inicio.h"
 #include "lookups_comum.h"
 #include "platform/db/vxdb.h"

@@ -9,7 +9,7 @@
 #include "fiscal_install.h"
 #include "formferconfig.h"
 #include "formferconfigboleto.h"
-#include "fiscal/dfe/radudfessl.h"
+#include "fiscal/dfe/ssl/radudfessl.h"
 #include "inicio.h"
 #include "platform/ui/modal.h"
 #include "radudfeopenssl.h"
