@@ -5,13 +5,13 @@
 #include "raduutil.h"
 
 #include "platform/rtl/cp1252.h"
+#include "platform/rtl/savefile.h"
 #include "platform/rtl/strutils.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <utility>
 
@@ -123,8 +123,7 @@ QString TRADuBoleto::GerarRemessa(int NumeroRemessa)
         return nome;
     // Written aside and put in place at the end, so a failure never leaves
     // half a file under the bank's name.
-    QSaveFile arquivo(nome);
-    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(bytes) != bytes.size() || !arquivo.commit())
+    if (!rtl::SaveWhole(nome, bytes))
         throw ERADuBoletoException(QStringLiteral("Não foi possível gravar o arquivo de remessa:") + kQuebra +
                                    nome);
     return nome;

@@ -3,6 +3,7 @@
 #include "cp1252.h"
 #include "dfeutil.h"
 #include "platform/net/http.h"
+#include "platform/rtl/savefile.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -12,7 +13,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-#include <QSaveFile>
 #include <QTextStream>
 #include <vector>
 
@@ -428,13 +428,12 @@ void TDERiRIZO::GravarCache()
         return;
 
     // Written whole or not at all: a half-written cache would hide states.
-    QSaveFile f(arquivo);
     QByteArray dados;
     for (const QString &l : linhas)
         dados += l.toUtf8() + '\n';
-    if (!f.open(QIODevice::WriteOnly) || f.write(dados) != dados.size() || !f.commit())
-        throw rtl::Exception(
-            QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(arquivo, f.errorString()));
+    QString erro;
+    if (!rtl::SaveWhole(arquivo, dados, &erro))
+        throw rtl::Exception(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(arquivo, erro));
 }
 
 void TDERiRIZO::LerCache()

@@ -2,12 +2,12 @@
 
 #include "exceptions.h"
 #include "rtlmath.h"
+#include "savefile.h"
 #include "vx_trataerros.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -159,11 +159,9 @@ void refuseReadOnly(const QString &fileName)
 void saveBytes(const QString &fileName, const QByteArray &bytes)
 {
     refuseReadOnly(fileName);
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly))
-        throw rtl::Exception(createError(fileName, f.errorString()));
-    if (f.write(bytes) != bytes.size() || !f.commit())
-        throw rtl::Exception(createError(fileName, f.errorString()));
+    QString erro;
+    if (!rtl::SaveWhole(fileName, bytes, &erro))
+        throw rtl::Exception(createError(fileName, erro));
 }
 
 } // namespace vxtextfile

@@ -7,11 +7,11 @@
 #include "platform/rtl/cp1252.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/savefile.h"
 #include "platform/rtl/strutils.h"
 #include "vx_dialog.h"
 #include "vx_trataerros.h"
 
-#include <QSaveFile>
 
 namespace vxremessa {
 
@@ -69,10 +69,10 @@ template <typename F> void paraCadaTituloRemessa(F &&f)
 // and an earlier file of the name as it was.
 void gravarArquivoRemessa(const QString &arquivo, const QByteArray &bytes)
 {
-    QSaveFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw rtl::Exception(QStringLiteral("Não foi possível gravar o arquivo de remessa \"%1\": %2")
-                                 .arg(arquivo, f.errorString()));
+    QString erro;
+    if (!rtl::SaveWhole(arquivo, bytes, &erro))
+        throw rtl::Exception(
+            QStringLiteral("Não foi possível gravar o arquivo de remessa \"%1\": %2").arg(arquivo, erro));
 }
 
 } // namespace

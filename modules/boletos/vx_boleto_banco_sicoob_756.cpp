@@ -177,7 +177,6 @@ vxremessa::TRemessa240 Partes240(int NumeroRemessa)
     auto config = std::make_shared<TConfigSicoob>();
     TRemessa240 p;
     auto header = [config, NumeroRemessa] {
-        const TVXBolConfig &c = BolConfig;
         *config = configSicoob();
         std::array<QString, cpFontes> v = ValoresHeader240(NumeroRemessa);
         v[cpTipoInsc] = config->TipoInsc;

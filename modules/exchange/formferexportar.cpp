@@ -16,6 +16,7 @@
 #include "platform/db/vxdb.h"
 #include "platform/rtl/cp1252.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/savefile.h"
 #include "platform/ui/modal.h"
 
 #include <QComboBox>
@@ -29,7 +30,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QSaveFile>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -277,10 +277,9 @@ QString TFrmFerExportar::escolherArquivo()
 
 void TFrmFerExportar::salvarLinhas(const QString &arquivo, const QByteArray &conteudo)
 {
-    QSaveFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly) || f.write(conteudo) != conteudo.size() || !f.commit())
-        throw rtl::Exception(
-            QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(arquivo, f.errorString()));
+    QString erro;
+    if (!rtl::SaveWhole(arquivo, conteudo, &erro))
+        throw rtl::Exception(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(arquivo, erro));
 }
 
 void TFrmFerExportar::exportarSimples(const QString &arquivo)

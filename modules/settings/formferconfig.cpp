@@ -9,6 +9,7 @@
 #include "platform/db/vxdb.h"
 #include "platform/rtl/cp1252.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/savefile.h"
 #include "platform/rtl/strutils.h"
 #include "platform/ui/guardedcall.h"
 #include "vx_controls.h"
@@ -33,7 +34,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
-#include <QSaveFile>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -99,8 +99,7 @@ bool emEdicaoConfig(const vxdb::DataSet &ds)
 // Writes the bytes whole or not at all.
 void gravarArquivoConfig(const QString &arquivo, const QByteArray &dados)
 {
-    QSaveFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly) || f.write(dados) != dados.size() || !f.commit())
+    if (!rtl::SaveWhole(arquivo, dados))
         throw rtl::Exception(QStringLiteral("Não foi possível gravar o arquivo ") + arquivo +
                              QStringLiteral("!"));
 }

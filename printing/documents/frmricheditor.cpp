@@ -2,6 +2,7 @@
 
 #include "frmlocalizar.h"
 #include "frmricheditorpara.h"
+#include "platform/rtl/savefile.h"
 #include "platform/ui/modal.h"
 #include "vx_dialog.h"
 #include "vx_relrtf.h"
@@ -22,7 +23,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QStyle>
 #include <QTabWidget>
@@ -356,9 +356,7 @@ bool TFrmRichEditor::CarregarArquivo(const QString &arquivo)
 
 bool TFrmRichEditor::SalvarArquivo(const QString &arquivo)
 {
-    QSaveFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly) || f.write(rtfdoc::Escrever(*MemEditor->document(), m_pagina)) < 0 ||
-        !f.commit()) {
+    if (!rtl::SaveWhole(arquivo, rtfdoc::Escrever(*MemEditor->document(), m_pagina))) {
         MsgErro(QStringLiteral("Erro"),
                 QStringLiteral("Não foi possível salvar o arquivo %1 !").arg(arquivo));
         return false;

@@ -15,12 +15,12 @@
 
 #include "platform/db/vxdb.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/savefile.h"
 #include "platform/ui/modal.h"
 
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QXmlStreamReader>
 
@@ -73,8 +73,7 @@ void detalhesDoCodigo(TDMDataSet &mestre, const char *campo, const char *caso, c
 
 void detalhesGravarArquivo(const QString &arquivo, const QByteArray &dados)
 {
-    QSaveFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly) || f.write(dados) != dados.size() || !f.commit())
+    if (!rtl::SaveWhole(arquivo, dados))
         throw rtl::Exception(dtl("Não foi possível gravar o arquivo ") + arquivo);
 }
 
