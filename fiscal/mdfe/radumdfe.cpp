@@ -3,6 +3,7 @@
 #include "dfeutil.h"
 #include "mdfeeventomdfe.h"
 #include "mdfemdfew.h"
+#include "mdfemodelo.h"
 #include "radumdfedamdfe.h"
 #include "radumdfemanifestos.h"
 #include "radumdfewebservices.h"
