@@ -12,7 +12,6 @@
 #include "vx_dialog.h"
 #include "vx_trataerros.h"
 
-
 namespace vxremessa {
 
 // ---- the file being built -------------------------------------------------------------
