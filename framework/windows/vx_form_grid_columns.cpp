@@ -8,8 +8,10 @@
 #include <QDate>
 #include <QStringList>
 
-#include <algorithm>
+#include <QHeaderView>
 #include <QLabel>
+
+#include <algorithm>
 
 namespace {
 
@@ -330,12 +332,54 @@ void MakeGridColumns(TFormMetric &fm, TVXDbGrid &grid)
     grid.AutoSizeColumns(false);
 }
 
+namespace {
+
+// Puts each cell of the totals line under its column: as wide as the column,
+// the cell of the grid's last column filling the rest of the line. Run again
+// whenever the grid sizes its columns anew (it fits them to its width), so
+// the totals never stay under the widths they were built with.
+void placeTotals(TVXDbGrid &grid, QWidget *panel)
+{
+    int left = 0;
+    const int last = grid.ColumnCount() - 1;
+    for (int i = 0; i <= last; ++i) {
+        const TVXColumn &c = grid.Columns(i);
+        if (!c.Visible() || c.Width() < 1)
+            continue;
+        const int width =
+            i == last ? std::max(1, std::max(panel->width(), grid.width()) - left) : c.Width() + 1;
+        if (auto *cell = panel->findChild<QLabel *>(QStringLiteral("Agreg%1").arg(i), Qt::FindDirectChildrenOnly))
+            cell->setGeometry(left, 0, width, panel->height());
+        left += width;
+    }
+}
+
+// A list opened on some records binds their keys as parameters of its
+// select; the totals query runs the same condition with the same values.
+void bindParams(vxdb::DataSet *ds, vxdb::Query &q)
+{
+    vxdb::ParamList *from = nullptr;
+    if (auto *s = dynamic_cast<vxdb::SqlDataSet *>(ds))
+        from = &s->Params();
+    else if (auto *d = dynamic_cast<vxdb::Query *>(ds))
+        from = &d->Params();
+    if (!from)
+        return;
+    for (int i = 0; i < q.Params().Count(); ++i)
+        if (const vxdb::Param *p = from->FindParam(q.Params()[i].Name()))
+            q.Params()[i].setValue(p->value());
+}
+
+} // namespace
+
 void MakeTotals(TFormMetric &fm, TVXDbGrid &grid, QWidget *panel)
 {
     panel->hide();
     const QList<QWidget *> old = panel->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
     for (auto it = old.rbegin(); it != old.rend(); ++it)
         delete *it;
+    // The watch on the grid's column widths, made anew with the cells.
+    delete panel->findChild<QObject *>(QStringLiteral("AgregLayout"), Qt::FindDirectChildrenOnly);
     vxdb::DataSet *ds = grid.DataSet();
     const QString datasetSql = ds ? TVXDBManager::GetDataSetSQL(ds) : QString();
     struct Total
@@ -345,7 +389,6 @@ void MakeTotals(TFormMetric &fm, TVXDbGrid &grid, QWidget *panel)
         QString expression;
     };
     std::vector<Total> totals;
-    int left = 0;
     const int last = grid.ColumnCount() - 1;
     for (int i = 0; i <= last; ++i) {
         const TVXColumn &c = grid.Columns(i);
@@ -364,14 +407,15 @@ void MakeTotals(TFormMetric &fm, TVXDbGrid &grid, QWidget *panel)
         cell->setAlignment(Qt::AlignVCenter | (c.Alignment() == taRightJustify ? Qt::AlignRight
                                                : c.Alignment() == taCenter     ? Qt::AlignHCenter
                                                                                 : Qt::AlignLeft));
-        const int width =
-            i == last ? std::max(1, std::max(panel->width(), grid.width()) - left) : c.Width() + 1;
-        cell->setGeometry(left, 0, width, panel->height());
-        left += width;
         cell->show();
         if (!expression.isEmpty() && !datasetSql.isEmpty())
             totals.push_back({cell, m, expression});
     }
+    placeTotals(grid, panel);
+    auto *watch = new QObject(panel);
+    watch->setObjectName(QStringLiteral("AgregLayout"));
+    QObject::connect(grid.horizontalHeader(), &QHeaderView::sectionResized, watch,
+                     [&grid, panel] { placeTotals(grid, panel); });
     if (totals.empty())
         return;
     // Every column's aggregate in one pass over the rows: each expression
@@ -403,7 +447,9 @@ void MakeTotals(TFormMetric &fm, TVXDbGrid &grid, QWidget *panel)
             r.SingleKeys << q->Fields(0).AsString();
         return r;
     };
-    auto q = VXDBManager()->OpenQuery(TotalsStatement(datasetSql, list, info), true);
+    auto q = VXDBManager()->OpenQuery(TotalsStatement(datasetSql, list, info), false);
+    bindParams(ds, *q);
+    q->Open();
     for (size_t k = 0; k < totals.size(); ++k) {
         const vxdb::Field &f = q->Fields(static_cast<int>(k));
         const QVariant value = q->IsEmpty() ? QVariant() : f.Value();

@@ -12,6 +12,7 @@
 #include "vx_form_search.h"
 #include "vx_theme.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -136,6 +137,46 @@ TEST_F(FormGridTest, ListShowsTheRowsWithTotalsAndTheButtons)
     // the window closes its dataset, and the stored SQL is back
     EXPECT_FALSE(ds->Active());
     EXPECT_EQ(ds->SelectSQL(), fm->SqlStored);
+}
+
+TEST_F(FormGridTest, TotalsStayUnderTheirColumnsAsTheGridFitsThemToItsWidth)
+{
+    dc.OpenDataSetSQL(QStringLiteral("PED"), QString(), 0);
+    withListWindow([&](TFrmGrid &w) {
+        QHeaderView *titles = w.GridView->horizontalHeader();
+        for (const int width : {1024, 1400, 900}) {
+            SCOPED_TRACE(width);
+            w.resize(width, 600);
+            QApplication::processEvents();
+            w.grab(); // the grid fits its columns to its width when painted
+            int shown = 0;
+            for (int i = 0; i < w.GridView->ColumnCount(); ++i) {
+                if (!w.GridView->Columns(i).Visible())
+                    continue;
+                ++shown;
+                auto *cell = w.PnAgreg->findChild<QLabel *>(QStringLiteral("Agreg%1").arg(i));
+                ASSERT_NE(cell, nullptr) << i;
+                EXPECT_EQ(cell->x(), titles->sectionPosition(i)) << i;
+                EXPECT_EQ(cell->width(), titles->sectionSize(i)) << i;
+                EXPECT_LE(cell->geometry().right(), w.PnAgreg->width()) << i;
+            }
+            EXPECT_EQ(shown, 8);
+        }
+        EXPECT_EQ(totalOf(w, QStringLiteral("PED_VALOR")), QStringLiteral("R$ 1.392,75"));
+    });
+}
+
+TEST_F(FormGridTest, TotalsOfAListOpenedWithParametersCountItsRowsOnly)
+{
+    // Opened on some records through parameters, as the program's buttons
+    // open a list on one sale's or one customer's rows.
+    dc.OpenDataSetSQL(QStringLiteral("PED"), QStringLiteral("WHERE PED_QTDE >= :MINIMO"), 0,
+                      {{QStringLiteral("MINIMO"), 3}});
+    withListWindow([&](TFrmGrid &w) {
+        EXPECT_EQ(w.GridView->model()->rowCount(), 3);
+        EXPECT_EQ(totalOf(w, QStringLiteral("PED_VALOR")), QStringLiteral("R$ 1.042,25"));
+        EXPECT_EQ(totalOf(w, QStringLiteral("PED_QTDE")), QStringLiteral("3"));
+    });
 }
 
 TEST_F(FormGridTest, ClosedDatasetShowsTheNoticeAndNoTotals)
