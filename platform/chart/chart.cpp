@@ -33,13 +33,6 @@ constexpr std::array<QRgb, 18> kPalette = {
 
 const QColor kMarkBack(0xFF, 0xFF, 0xE1);
 
-struct Mark
-{
-    int slot = 0;
-    double value = 0;
-    QString text;
-};
-
 // A category axis drops repeated names, so repeated labels and the empty
 // slotCount of a short last page are told apart by invisible characters.
 QStringList uniqueCategories(const QStringList &labels)
@@ -60,6 +53,13 @@ QStringList uniqueCategories(const QStringList &labels)
 class ChartView : public QChartView
 {
   public:
+    struct Mark
+    {
+        int slot = 0;
+        double value = 0;
+        QString text;
+    };
+
     explicit ChartView(QWidget *parent) : QChartView(parent)
     {
         setRenderHint(QPainter::Antialiasing);

@@ -343,9 +343,11 @@ TEST_F(TrocaArquivos, ExportOfActiveProductsAndOfASelect)
     const QByteArray bytes = testutil::readFile(simples);
     EXPECT_EQ(teste::ConferirEsperado(QStringLiteral("exchange/produtos_ativos.csv"), bytes), QString());
     EXPECT_FALSE(bytes.contains("FORMATACAO"));
-    for (const QByteArray &l : bytes.split('\n'))
-        if (!l.isEmpty())
+    for (const QByteArray &l : bytes.split('\n')) {
+        if (!l.isEmpty()) {
             EXPECT_TRUE(l.endsWith(",\r")) << l.constData();
+        }
+    }
 
     // The SQL tab: a lower-case select after blanks runs; an update is refused.
     TFrmFerExportar f;
