@@ -95,8 +95,11 @@ enum TRADuIndicadorCarga {
     caOutros
 };
 
+// These three hold any int: a caller's number outside the list is refused by
+// the writers with their message, never read as an undefined value.
+
 // Purpose of an electronic utility bill (FIN_DOCe of C500).
-enum TRADuFinalidadeEmissaoDocumentoEletronico {
+enum TRADuFinalidadeEmissaoDocumentoEletronico : int {
     fedNaoInformada,
     fedNormal,
     fedSubstituicao,
@@ -104,10 +107,14 @@ enum TRADuFinalidadeEmissaoDocumentoEletronico {
 };
 
 // Who receives an electronic utility bill (IND_DEST of C500).
-enum TRADuIndicadorDestinatarioAcessante { idaContribuinteICMS, idaContribuinteIsento, idaNaoContribuinte };
+enum TRADuIndicadorDestinatarioAcessante : int {
+    idaContribuinteICMS,
+    idaContribuinteIsento,
+    idaNaoContribuinte
+};
 
 // Purpose of an electronic communication bill (FIN_DOCe of D700).
-enum TRADuFinEmissaoFaturaEletronica { fefNaoInformada, fefNormal, fefSubstituicao, fefAjuste };
+enum TRADuFinEmissaoFaturaEletronica : int { fefNaoInformada, fefNormal, fefSubstituicao, fefAjuste };
 
 // ---- Conversions: an enumeration's ordinal to its code ----------------------
 // An ordinal outside its table gives an empty text, except for the three

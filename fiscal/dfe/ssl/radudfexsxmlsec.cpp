@@ -10,7 +10,9 @@
 #include <xmlsec/base64.h>
 #include <xmlsec/crypto.h>
 #include <xmlsec/errors.h>
+#include <xmlsec/keysdata.h>
 #include <xmlsec/keysmngr.h>
+#include <xmlsec/list.h>
 #include <xmlsec/xmldsig.h>
 #include <xmlsec/xmlsec.h>
 #include <xmlsec/xmltree.h>
@@ -30,7 +32,13 @@ void GarantirXmlSec()
     static QString falha;
     std::call_once(once, [] {
         CarregarProvedoresOpenSSL();
-        if (xmlSecInit() < 0) {
+        // The library's state is one per process: a second copy of this code
+        // in the process (a device library loaded at run time) finds it set
+        // up and leaves it as it is; setting it up again would drop the lists
+        // the first set-up made.
+        const xmlSecPtrListPtr ids = xmlSecKeyDataIdsGet();
+        const bool iniciada = ids && xmlSecPtrListGetSize(ids) > 0;
+        if (!iniciada && xmlSecInit() < 0) {
             falha = QStringLiteral("Falha ao inicializar Biblioteca XMLSec.");
             return;
         }
@@ -38,7 +46,7 @@ void GarantirXmlSec()
             falha = QStringLiteral("Essa versão da Biblioteca XMLSec não é compatível com o RADu.");
             return;
         }
-        if (xmlSecCryptoAppInit(nullptr) < 0 || xmlSecCryptoInit() < 0) {
+        if (!iniciada && (xmlSecCryptoAppInit(nullptr) < 0 || xmlSecCryptoInit() < 0)) {
             falha = QStringLiteral("Falha ao inicializar a Biblioteca de Criptografia do XMLSec [openssl]");
             return;
         }
