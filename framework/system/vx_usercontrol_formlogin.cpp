@@ -220,6 +220,13 @@ TFrmUsuLogin::TFrmUsuLogin(QWidget *owner) : ui::Form(owner)
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { focusChanged(now); });
 }
 
+// The focus leaves the controls as they go, after this part of the window is
+// gone: the watch on focus moves ends first.
+TFrmUsuLogin::~TFrmUsuLogin()
+{
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
+
 void TFrmUsuLogin::showEvent(QShowEvent *event)
 {
     ui::Form::showEvent(event);

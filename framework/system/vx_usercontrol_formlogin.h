@@ -19,6 +19,7 @@ class TFrmUsuLogin : public ui::Form
 
   public:
     explicit TFrmUsuLogin(QWidget *owner = nullptr);
+    ~TFrmUsuLogin() override;
 
     QLabel *Image1;
     QLineEdit *EdtUsuario;

@@ -192,7 +192,12 @@ TFrmCad::TFrmCad(QWidget *owner) : ui::Form(owner)
     alignControls();
 }
 
-TFrmCad::~TFrmCad() = default;
+// The focus leaves the controls as they go, after this part of the window is
+// gone: the watch on focus moves ends first.
+TFrmCad::~TFrmCad()
+{
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
 
 // ----- sizes and layout -------------------------------------------------------
 

@@ -208,6 +208,8 @@ TFrmAuxCompraPrevisao::~TFrmAuxCompraPrevisao()
 {
     if (DMTemp && m_observador >= 0)
         listaPrevisao().removeObserver(m_observador);
+    // The lookup lets go of the supplier's table before the table goes away.
+    CbFornecedor->DataLink()->setDataSource(nullptr);
 }
 
 void TFrmAuxCompraPrevisao::done(int result)

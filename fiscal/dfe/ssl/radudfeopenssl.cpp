@@ -15,6 +15,7 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <cstdlib>
 #include <mutex>
 
 namespace {
@@ -218,11 +219,20 @@ QString GetOpenSSLErrorText()
 void CarregarProvedoresOpenSSL()
 {
     static std::once_flag feito;
+    static OSSL_PROVIDER *padrao = nullptr;
+    static OSSL_PROVIDER *legado = nullptr;
     std::call_once(feito, [] {
         // Loading "legacy" explicitly would otherwise hide "default".
-        OSSL_PROVIDER_load(nullptr, "default");
-        OSSL_PROVIDER_load(nullptr, "legacy");
+        padrao = OSSL_PROVIDER_load(nullptr, "default");
+        legado = OSSL_PROVIDER_load(nullptr, "legacy");
         ERR_clear_error();
+        // Held for the life of the process and given back as it ends, before
+        // the library's own clean-up (registered earlier, so run later).
+        std::atexit([] {
+            for (OSSL_PROVIDER *p : {legado, padrao})
+                if (p)
+                    OSSL_PROVIDER_unload(p);
+        });
     });
 }
 

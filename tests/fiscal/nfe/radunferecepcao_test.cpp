@@ -396,6 +396,7 @@ TEST_F(NFeRecepcao, FalhasDoTransporteEDaResposta)
         const char *servico; // the route that fails
         std::function<void(ComponenteAutorizacao &)> preparar;
         const char *causa;
+        int tempoRetornoMs = 0; // the time-out of the answer's query alone, set after the send
     };
     const auto responder = [](const char *servico, int status, const QByteArray &corpo, int atrasoMs = 0) {
         Roteiro r;
@@ -409,12 +410,11 @@ TEST_F(NFeRecepcao, FalhasDoTransporteEDaResposta)
          [&](ComponenteAutorizacao &) { responder("NfeAutorizacao", 500, "<erro>interno</erro>"); },
          "Erro Interno: 0\r\nErro HTTP: 500\r\n"},
         {"tempo esgotado", "NfeRetAutorizacao",
-         [&](ComponenteAutorizacao &c) {
+         [&](ComponenteAutorizacao &) {
              responder("NfeRetAutorizacao", 200,
                        fiscalteste::envelopeNFe4(u("NFeRetAutorizacao4"), u("<retConsReciNFe/>")), 2500);
-             c.nfe.Configuracoes().WebServices().setTimeOut(800);
          },
-         "Erro Interno: 28\r\n"},
+         "Erro Interno: 28\r\n", 800},
         {"TLS", "NfeAutorizacao",
          [&](ComponenteAutorizacao &c) { c.nfe.SSL().setPastaCertificadosAC(ambAutorizacao().pastaVazia); },
          "Erro Interno: 60\r\n"},
@@ -448,6 +448,8 @@ TEST_F(NFeRecepcao, FalhasDoTransporteEDaResposta)
                 << caso.nome << ": " << erro.toStdString();
         } else {
             ASSERT_TRUE(envio.Executar()) << caso.nome;
+            if (caso.tempoRetornoMs > 0)
+                c.nfe.Configuracoes().WebServices().setTimeOut(caso.tempoRetornoMs);
             TNFeRetRecepcao retorno(&c.nfe, c.nfe.NotasFiscais());
             retorno.setRecibo(envio.Recibo());
             erro = erroDe([&] { retorno.Executar(); });

@@ -132,10 +132,12 @@ TEST_F(MdfeImpressaoDocumentos, damdfe_em_pdf_e_na_previa)
     EXPECT_EQ(QDir(pastaPdf).entryList(QDir::Files), QStringList{chave + u("-mdfe.pdf")});
     EXPECT_TRUE(previas.isEmpty());
     EXPECT_EQ(mdf().DAMDFE(), nullptr);
-    if (testutil::haveTools({"pdftotext"}))
+    if (testutil::haveTools({"pdftotext"})) {
         EXPECT_TRUE(textoPdf(pdf).contains(u("DAMDFE"), Qt::CaseInsensitive));
-    if (testutil::haveTools({"pdftoppm", "zbarimg"}))
+    }
+    if (testutil::haveTools({"pdftoppm", "zbarimg"})) {
         EXPECT_TRUE(codigosDaPagina(pdf, saida->path()).contains(chave)) << chave.toStdString();
+    }
 
     // A PDF that cannot be written: the error passes on, and the printer is
     // unlinked and freed all the same.

@@ -352,9 +352,11 @@ TEST_F(StatusServicoTest, ATimeOutReachesTheGlobalHandler)
 {
     fiscalteste::Roteiro lento = fiscalteste::roteiroNFe4(
         QStringLiteral("NFeStatusServico4"), fiscalteste::retConsStatServ(fiscalteste::RespostaStatus{}));
-    lento.atrasoMs = 4000;
+    // Room for the secure connection to be made on a slow (instrumented)
+    // build before the wait runs out.
+    lento.atrasoMs = 6000;
     responder(lento);
-    SaveConfig(QStringLiteral("NFE_CONEXAO"), QStringLiteral("TIMEOUT"), QStringLiteral("1"));
+    SaveConfig(QStringLiteral("NFE_CONEXAO"), QStringLiteral("TIMEOUT"), QStringLiteral("3"));
     trataerros_start();
     ui::ModalAnswers respostas;
     mensagens.clear();
