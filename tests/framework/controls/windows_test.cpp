@@ -73,7 +73,8 @@ TEST(Windows, ProgramsRunWithAndWithoutWaiting)
     EXPECT_TRUE(QFile::exists(waited)); // written before ExecCommand returned
 
     const QString script = dir->filePath(QStringLiteral("tarefa.sh"));
-    writeFile(script, "#!/bin/sh\necho \"$1\" > \"$2\"\n");
+    // Written aside and renamed, so the file appears with its whole content.
+    writeFile(script, "#!/bin/sh\necho \"$1\" > \"$2.tmp\" && mv \"$2.tmp\" \"$2\"\n");
     QFile::setPermissions(script, QFile::permissions(script) | QFileDevice::ExeOwner);
     const QString detached = dir->filePath(QStringLiteral("sozinho.txt"));
     ExecCommand(script, {QStringLiteral("olá"), detached}, false);
