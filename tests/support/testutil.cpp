@@ -4,8 +4,28 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace testutil {
+
+namespace {
+
+QString baseFolder()
+{
+    const QString base = qEnvironmentVariable("VX_TEST_TMP");
+    return base.isEmpty() ? QDir::tempPath() : base;
+}
+
+QString childrenFolder(const QString &base, pid_t parent)
+{
+    return base + QStringLiteral("/vxtest-filhos-%1").arg(parent);
+}
+
+} // namespace
 
 QString fixture(const QString &relative)
 {
@@ -19,9 +39,25 @@ QString sourcePath(const QString &relative)
 
 std::unique_ptr<QTemporaryDir> tempDir()
 {
-    QString base = qEnvironmentVariable("VX_TEST_TMP");
-    if (base.isEmpty())
-        base = QDir::tempPath();
+    QString base = baseFolder();
+    // A death test's child runs the test again and ends without cleaning up:
+    // its folders go into one folder named after the parent, which the parent
+    // removes as it ends.
+    // (The child is known by its flag: the test may choose its death-test
+    // style only after the fixture has made its folders.)
+    if (!GTEST_FLAG_GET(internal_run_death_test).empty()) {
+        base = childrenFolder(base, getppid());
+    } else {
+        static const std::string children = QFile::encodeName(childrenFolder(base, getpid())).toStdString();
+        static const bool registered = [] {
+            std::atexit([] {
+                std::error_code ignored;
+                std::filesystem::remove_all(children, ignored);
+            });
+            return true;
+        }();
+        Q_UNUSED(registered);
+    }
     QDir().mkpath(base);
     return std::make_unique<QTemporaryDir>(base + QStringLiteral("/vxtest-XXXXXX"));
 }
