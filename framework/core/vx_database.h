@@ -167,6 +167,8 @@ class TVXDBManager
 
     // ---- select texts and record snapshots ----
     static QString GetDataSetSQL(vxdb::DataSet *DataSet);
+    // The parameters of a data set that runs a statement; null for others.
+    static vxdb::ParamList *GetDataSetParams(vxdb::DataSet *DataSet);
     static void SetDataSetSQL(vxdb::DataSet *DataSet, const QString &SQL);
     static void SetDataSetSQLLines(vxdb::DataSet *DataSet, const QString &Line1, const QString &Line2,
                                    const QString &Line3, const QString &Line4);

@@ -66,6 +66,15 @@ QString TVXDBManager::GetDataSetSQL(vxdb::DataSet *DataSet)
     return {};
 }
 
+vxdb::ParamList *TVXDBManager::GetDataSetParams(vxdb::DataSet *DataSet)
+{
+    if (auto *ds = dynamic_cast<vxdb::SqlDataSet *>(DataSet))
+        return &ds->Params();
+    if (auto *q = dynamic_cast<vxdb::Query *>(DataSet))
+        return &q->Params();
+    return nullptr;
+}
+
 void TVXDBManager::SetDataSetSQL(vxdb::DataSet *DataSet, const QString &SQL)
 {
     auto *ds = dynamic_cast<vxdb::SqlDataSet *>(DataSet);

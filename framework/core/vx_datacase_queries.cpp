@@ -258,12 +258,9 @@ void TVXDataCase::OpenDataSetSQL(const QString &FormID, const QString &Condition
         return;
     try {
         TVXDBManager::SetDataSetSQL(ds, sql);
-        for (auto p = Params.cbegin(); p != Params.cend(); ++p) {
-            if (auto *s = dynamic_cast<vxdb::SqlDataSet *>(ds))
-                s->ParamByName(p.key()).setValue(p.value());
-            else if (auto *q = dynamic_cast<vxdb::Query *>(ds))
-                q->ParamByName(p.key()).setValue(p.value());
-        }
+        if (vxdb::ParamList *list = TVXDBManager::GetDataSetParams(ds))
+            for (auto p = Params.cbegin(); p != Params.cend(); ++p)
+                list->ParamByName(p.key()).setValue(p.value());
         ds->Open();
     } catch (...) {
         QFile log(vxdatacase::failedSqlFile());

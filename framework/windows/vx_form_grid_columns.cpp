@@ -358,11 +358,7 @@ void placeTotals(TVXDbGrid &grid, QWidget *panel)
 // select; the totals query runs the same condition with the same values.
 void bindParams(vxdb::DataSet *ds, vxdb::Query &q)
 {
-    vxdb::ParamList *from = nullptr;
-    if (auto *s = dynamic_cast<vxdb::SqlDataSet *>(ds))
-        from = &s->Params();
-    else if (auto *d = dynamic_cast<vxdb::Query *>(ds))
-        from = &d->Params();
+    vxdb::ParamList *from = TVXDBManager::GetDataSetParams(ds);
     if (!from)
         return;
     for (int i = 0; i < q.Params().Count(); ++i)

@@ -296,10 +296,8 @@ void TFrmMovCentralCliente::Clicar(int tag)
             dc.OpenDataSetSQL(caso, QStringLiteral("WHERE CON_CODIGO = ") + QString::number(cliente), 0);
             // The statement the case just ran (a query of the query module,
             // or a data set's select).
-            if (auto *q = dynamic_cast<vxdb::Query *>(fm->DataSource))
-                fm->SqlStored = q->SQL();
-            else if (auto *ds = dynamic_cast<vxdb::SqlDataSet *>(fm->DataSource))
-                fm->SqlStored = ds->SelectSQL();
+            if (fm->DataSource)
+                fm->SqlStored = TVXDBManager::GetDataSetSQL(fm->DataSource);
             fm->IncludeWhere = false;
         }
         dc.ExecuteGrid(caso);
