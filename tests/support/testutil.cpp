@@ -14,12 +14,6 @@ namespace testutil {
 
 namespace {
 
-QString baseFolder()
-{
-    const QString base = qEnvironmentVariable("VX_TEST_TMP");
-    return base.isEmpty() ? QDir::tempPath() : base;
-}
-
 QString childrenFolder(const QString &base, pid_t parent)
 {
     return base + QStringLiteral("/vxtest-filhos-%1").arg(parent);
@@ -39,12 +33,13 @@ QString sourcePath(const QString &relative)
 
 std::unique_ptr<QTemporaryDir> tempDir()
 {
-    QString base = baseFolder();
+    QString base = qEnvironmentVariable("VX_TEST_TMP");
+    if (base.isEmpty())
+        base = QDir::tempPath();
     // A death test's child runs the test again and ends without cleaning up:
     // its folders go into one folder named after the parent, which the parent
-    // removes as it ends.
-    // (The child is known by its flag: the test may choose its death-test
-    // style only after the fixture has made its folders.)
+    // removes as it ends. The child is known by its flag, as the test may
+    // choose its death-test style only after the fixture has made its folders.
     if (!GTEST_FLAG_GET(internal_run_death_test).empty()) {
         base = childrenFolder(base, getppid());
     } else {
