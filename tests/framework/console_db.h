@@ -13,12 +13,6 @@
 #include <memory>
 #include <ostream>
 
-// Texts read in test failures.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace consoledb {
 
 struct Db

@@ -5,6 +5,19 @@
 #include <QTemporaryDir>
 #include <initializer_list>
 #include <memory>
+#include <ostream>
+
+// A UTF-8 literal as a QString: the tests' texts are written in Portuguese.
+inline QString u(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
+// Texts as gtest prints them in a failure.
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace testutil {
 

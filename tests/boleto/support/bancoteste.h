@@ -3,16 +3,11 @@
 // and table-driven CNAB 400 and 240 detail records.
 #include "raduboleto.h"
 #include "raduboleto_registro.h"
+#include "testutil.h"
 
 #include <QDateTime>
 
 #include <ostream>
-
-// Readable texts in the tests' failure messages.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace teste {
 

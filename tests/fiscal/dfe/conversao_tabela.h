@@ -2,17 +2,13 @@
 // Checks a code conversion pair against one list of rows: each row gives a
 // member, the code written for it and the code read back as it, and both
 // directions are checked from that same row.
+#include "testutil.h"
 #include <QString>
 #include <gtest/gtest.h>
 #include <set>
 #include <vector>
 
 namespace conversaoteste {
-
-inline QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
 
 template <typename E> struct Linha
 {

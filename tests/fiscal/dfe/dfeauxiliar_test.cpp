@@ -6,15 +6,11 @@
 #include "exceptions.h"
 #include "formatsettings.h"
 #include "radudfeexception.h"
+#include "testutil.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
 
 TEST(DfeAuxiliar, CodigosDeEstadoENumeros)
 {

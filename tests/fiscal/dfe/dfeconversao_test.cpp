@@ -2,17 +2,13 @@
 // every row of the general document codes checked in both directions.
 #include "dfeauxiliar.h"
 #include "dfeconversao.h"
+#include "testutil.h"
 
 #include <gtest/gtest.h>
 #include <utility>
 #include <vector>
 
 namespace {
-
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
 
 // The frame itself, over a table in which a code and a value stand twice.
 constexpr QStringView kCodigos[] = {u"A", u"", u"b", u"A", u"c"};

@@ -14,11 +14,6 @@
 
 namespace {
 
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
-
 const char *kNota = "<NFe><infNFe versao=\"4.00\" Id=\"NFe1\"><ide><nNF>5</nNF></ide>"
                     "<det nItem=\"1\"><prod><cProd>A</cProd></prod></det>"
                     "<det nItem=\"2\"><prod><cProd>B</cProd></prod></det>"

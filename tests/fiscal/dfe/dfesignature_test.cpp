@@ -2,16 +2,12 @@
 // reading it back from a signed document.
 #include "dfeleitor.h"
 #include "dfesignature.h"
+#include "testutil.h"
 
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
 
 namespace {
-
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
 
 const char *kVazio =
     "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo>"

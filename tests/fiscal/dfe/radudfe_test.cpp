@@ -17,11 +17,6 @@
 
 namespace {
 
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
-
 class MailGravado : public TRADuMail
 {
   public:

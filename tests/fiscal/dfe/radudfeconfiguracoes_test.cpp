@@ -15,11 +15,6 @@
 
 namespace {
 
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
-
 QStringList chaves(const TVXIniDocument &ini, const QString &secao)
 {
     QStringList r;

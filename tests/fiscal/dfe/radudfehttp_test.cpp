@@ -22,11 +22,6 @@ using fiscalteste::ServicoFalso;
 
 namespace {
 
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
-
 // Certificates and servers made once for the program.
 struct Ambiente
 {

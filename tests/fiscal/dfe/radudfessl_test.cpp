@@ -20,11 +20,6 @@
 
 namespace {
 
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
-
 // Certificates are made once per test program, each on first use.
 struct Certificados
 {

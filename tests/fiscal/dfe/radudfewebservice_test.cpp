@@ -26,11 +26,6 @@ using fiscalteste::ServicoFalso;
 
 namespace {
 
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
-
 const QString kDeclaracao = u("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
 const QString kMensagem = u("<consTeste versao=\"1.00\"><xServ>TESTE</xServ></consTeste>");
 const QString kResposta =

@@ -15,11 +15,6 @@
 
 namespace {
 
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
-
 struct Ambiente
 {
     std::unique_ptr<QTemporaryDir> pasta = testutil::tempDir();

@@ -4,6 +4,7 @@
 #include "mdfeprocmdfe.h"
 #include "tests/fiscal/support/esquema_xml.h"
 #include "tests/support/testutil.h"
+#include "testutil.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -12,11 +13,6 @@ using esquemateste::errosDeEsquema;
 using namespace mdfe;
 
 namespace {
-
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
 
 const QString kChave = u("35241211222333000181580010000000011123456785");
 const QString kProcMDFe = u("schemas/mdfe/procMDFe_v3.00.xsd");

@@ -7,6 +7,7 @@
 #include "dfedatahora.h"
 #include "mdfemdfew.h"
 #include "mdfemodelo.h"
+#include "testutil.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,11 +20,6 @@
 namespace mdfeteste {
 
 using namespace mdfe;
-
-inline QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
 
 // The date-time setting of the writers for one test, put back afterwards.
 class Fuso

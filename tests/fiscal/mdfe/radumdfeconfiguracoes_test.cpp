@@ -12,11 +12,6 @@ using namespace mdfe;
 
 namespace {
 
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
-
 void preencher(TConfiguracoesMDFe &c)
 {
     c.Geral().VersaoDF = ve100;

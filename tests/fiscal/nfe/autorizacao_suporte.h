@@ -23,7 +23,6 @@
 
 namespace autorizacaoteste {
 
-using nfewteste::u;
 
 struct AmbienteAutorizacao
 {

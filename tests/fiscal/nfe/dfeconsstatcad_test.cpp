@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 using nfewteste::errosDeEsquema;
-using nfewteste::u;
 
 namespace {
 const QString kXmlnsNFe = u("xmlns=\"http://www.portalfiscal.inf.br/nfe\"");

@@ -21,7 +21,6 @@ using nfewteste::c;
 using nfewteste::conferirEsperado;
 using nfewteste::errosDeEsquema;
 using nfewteste::FusoFixo;
-using nfewteste::u;
 
 const QString kCNPJ = QStringLiteral("11222333000181");
 const QString kCNPJDest = QStringLiteral("10000000000307");

@@ -1,17 +1,13 @@
 // The NF-e model: defaults of new documents, items and groups, the layout
 // version, the owning list, and the precision of the value types.
 #include "dfenfe.h"
+#include "testutil.h"
 
 #include <gtest/gtest.h>
 
 #include <type_traits>
 
 namespace {
-
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
 
 // Coded fields are one byte, as the layouts and the stored documents expect.
 static_assert(sizeof(TdfeTBand) == 1 && sizeof(TdfeCSTICMS) == 1 && sizeof(TdfeRegTribISSQN) == 1);

@@ -6,17 +6,13 @@
 #include "dfeprocnfe.h"
 #include "tests/fiscal/support/esquema_xml.h"
 #include "tests/support/testutil.h"
+#include "testutil.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
-
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
 
 const QString kChave = u("35241211222333000181550010000000011123456784");
 

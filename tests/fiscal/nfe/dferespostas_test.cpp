@@ -16,7 +16,6 @@ namespace {
 
 using nfewteste::conferirEsperado;
 using nfewteste::errosDeEsquema;
-using nfewteste::u;
 
 const QString kDeclaracao = u("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
 const QString kNS = u("xmlns=\"http://www.portalfiscal.inf.br/nfe\"");

@@ -9,17 +9,13 @@
 #include "dfenfew.h"
 #include "tests/fiscal/support/esquema_xml.h"
 #include "tests/support/testutil.h"
+#include "testutil.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 namespace nfewteste {
-
-inline QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
 
 // The writers' time-zone setting, fixed at "-03:00" and restored afterwards.
 class FusoFixo

@@ -23,7 +23,6 @@ using autorizacaoteste::ambAutorizacao;
 using autorizacaoteste::ComponenteAutorizacao;
 using fiscalteste::AutorizadorFalso;
 using nfewteste::c;
-using nfewteste::u;
 
 namespace {
 

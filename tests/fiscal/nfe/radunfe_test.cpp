@@ -19,7 +19,6 @@
 
 #include <gtest/gtest.h>
 
-using nfewteste::u;
 
 namespace {
 

@@ -23,7 +23,6 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
-using nfewteste::u;
 
 namespace {
 

@@ -15,7 +15,6 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
-using nfewteste::u;
 
 namespace {
 

@@ -19,7 +19,6 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
-using nfewteste::u;
 
 namespace {
 

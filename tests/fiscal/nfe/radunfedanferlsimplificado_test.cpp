@@ -17,7 +17,6 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
-using nfewteste::u;
 
 namespace {
 

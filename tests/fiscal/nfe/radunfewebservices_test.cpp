@@ -25,7 +25,6 @@ using fiscalteste::RespostaStatus;
 using fiscalteste::Roteiro;
 using fiscalteste::ServicoFalso;
 using nfewteste::errosDeEsquema;
-using nfewteste::u;
 
 namespace {
 

@@ -25,7 +25,6 @@ using fiscalteste::Requisicao;
 using fiscalteste::Roteiro;
 using fiscalteste::ServicoFalso;
 using nfewteste::errosDeEsquema;
-using nfewteste::u;
 using operacoesteste::ResultadoEvento;
 
 namespace {

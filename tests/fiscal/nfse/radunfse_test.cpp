@@ -17,7 +17,6 @@
 using componentenfse::Componente;
 using componentenfse::erroDe;
 using componentenfse::TProvedorTeste;
-using componentenfse::u;
 
 namespace {
 

@@ -27,7 +27,6 @@
 
 using componentenfse::Componente;
 using componentenfse::erroDe;
-using componentenfse::u;
 
 namespace {
 

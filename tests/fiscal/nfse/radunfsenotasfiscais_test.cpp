@@ -25,7 +25,6 @@
 using componentenfse::Componente;
 using componentenfse::erroDe;
 using componentenfse::TProvedorTeste;
-using componentenfse::u;
 using radunfse::NotaFiscal;
 
 namespace {

@@ -17,7 +17,6 @@
 
 using cenariows::Cenario;
 using componentenfse::erroDe;
-using componentenfse::u;
 
 namespace {
 

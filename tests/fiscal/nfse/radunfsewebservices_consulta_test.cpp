@@ -11,7 +11,6 @@
 
 using cenariows::Cenario;
 using componentenfse::erroDe;
-using componentenfse::u;
 
 namespace {
 

@@ -10,7 +10,6 @@
 
 using componentenfse::Componente;
 using componentenfse::TProvedorTeste;
-using componentenfse::u;
 
 namespace {
 

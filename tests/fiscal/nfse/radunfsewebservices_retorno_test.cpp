@@ -20,7 +20,6 @@
 using componentenfse::Componente;
 using componentenfse::erroDe;
 using componentenfse::TProvedorTeste;
-using componentenfse::u;
 using respostasenvio::TNfseRetorno;
 
 namespace {

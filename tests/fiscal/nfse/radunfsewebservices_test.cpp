@@ -21,7 +21,6 @@
 
 using componentenfse::Componente;
 using componentenfse::TProvedorTeste;
-using componentenfse::u;
 using nfsefalso::ProvedorFalso;
 using nfsefalso::Requisicao;
 using nfsefalso::Roteiro;

@@ -5,6 +5,7 @@
 #include "cp1252.h"
 #include "dfecfe.h"
 #include "tests/support/testutil.h"
+#include "testutil.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -12,11 +13,6 @@
 using namespace dfeCFe;
 
 namespace {
-
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
 
 const QByteArray kDeclaracao = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
 

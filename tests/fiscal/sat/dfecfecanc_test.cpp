@@ -6,6 +6,7 @@
 #include "dfecfecancw.h"
 #include "esquema_cfe.h"
 #include "tests/support/esperados.h"
+#include "testutil.h"
 
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
@@ -13,11 +14,6 @@
 using namespace dfeCFeCanc;
 
 namespace {
-
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
 
 const QString kChaveVenda = QStringLiteral("CFe35261211222333000181599000012340001231234567");
 

@@ -17,11 +17,6 @@ using namespace dfeCFe;
 
 namespace {
 
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
-
 QByteArray golden(const QString &nome)
 {
     QFile f(testutil::fixture(QStringLiteral("sat/") + nome));

@@ -8,6 +8,7 @@
 #include "esquema_cfe.h"
 #include "tests/support/esperados.h"
 #include "tests/support/testutil.h"
+#include "testutil.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -18,11 +19,6 @@
 using namespace dfeCFe;
 
 namespace {
-
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
 
 // One generation on a fresh writer.
 struct Escrita

@@ -19,11 +19,6 @@
 
 namespace {
 
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
-
 const QDateTime kInicio(QDate(2026, 3, 14), QTime(10, 0, 0));
 
 // A clock whose waits move its time; with divisor n each wait also sleeps

@@ -25,11 +25,6 @@
 
 namespace {
 
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
-
 const char *const kCodigoSAT = "Ativa-SAT-77x";
 
 struct CertificadosSAT

@@ -24,11 +24,6 @@
 
 namespace {
 
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
-
 using FnSessao = const char *(*)(int);
 using FnCodigo = const char *(*)(int, const char *);
 using FnTexto = const char *(*)(int, const char *, const char *);

@@ -17,12 +17,6 @@
 
 #include <ostream>
 
-// gtest prints texts and lists of texts readably.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace efdteste {
 
 inline void comoComponente(TRADuTXTClass &w, QStringList *erros = nullptr)

@@ -1,13 +1,9 @@
+#include "testutil.h"
 #include "vx_datetime.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
 
 TEST(DateTimeTest, CalculaPascoa)
 {

@@ -1,3 +1,4 @@
+#include "testutil.h"
 #include "vx_string.h"
 
 #include "cnpjcpf_cases.h"
@@ -32,11 +33,6 @@ struct TextCase
     const char *input;
     const char *expected;
 };
-
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
 
 TEST_F(StringTest, NormalizaTelefone)
 {

@@ -2,6 +2,7 @@
 // What the tests of the vxa files and of the order import share: readable
 // texts in failures, the windows a scope saw, files written in
 // Windows-1252, the file dialog's answer and the message of a dialog.
+#include "testutil.h"
 #include "vx_dialog_form.h"
 
 #include "platform/rtl/cp1252.h"
@@ -18,17 +19,7 @@
 
 #include <ostream>
 
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace trocatest {
-
-inline QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
 
 // Whether a window of that title or class came up in the scope.
 inline bool abriu(const ui::ModalAnswers &answers, const QString &chave)

@@ -4,6 +4,7 @@
 // statement each, and the definition lists emptied around every test.
 #include "appfixture.h"
 #include "dmtemp.h"
+#include "testutil.h"
 
 #include <QApplication>
 #include <QDate>
@@ -16,11 +17,6 @@
 #include <initializer_list>
 #include <memory>
 #include <ostream>
-
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace estattest {
 

@@ -5,6 +5,7 @@
 #include "appfixture.h"
 #include "dmtemp.h"
 #include "platform/ui/form.h"
+#include "testutil.h"
 
 #include <QStringList>
 
@@ -14,12 +15,6 @@
 
 namespace ui {
 class ModalAnswers;
-}
-
-// Texts as gtest prints them in a failure.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
 }
 
 namespace estoquetest {

@@ -7,6 +7,7 @@
 #include "appfixture.h"
 #include "dmtemp.h"
 #include "radunfe.h"
+#include "testutil.h"
 
 #include <QDate>
 #include <QStringList>
@@ -21,12 +22,6 @@ class ModalAnswers;
 }
 
 #include <ostream>
-
-// Texts as gtest prints them in a failure.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace importanfetest {
 

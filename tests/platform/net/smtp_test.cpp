@@ -23,11 +23,6 @@ using namespace smtpteste;
 
 const QByteArray kSenha = "s3nha-Secreta!";
 
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
-
 class Smtp : public ::testing::Test
 {
   protected:

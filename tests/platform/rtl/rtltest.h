@@ -2,6 +2,7 @@
 // Helpers shared by the runtime layer's tests.
 #include "exceptions.h"
 #include "formatsettings.h"
+#include "testutil.h"
 
 #include <QString>
 #include <ostream>
@@ -29,10 +30,3 @@ inline QString U(const char *utf8)
 {
     return QString::fromUtf8(utf8);
 }
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE

@@ -40,11 +40,6 @@ namespace {
 
 using namespace smtpteste;
 
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
-
 const QString kSenha = u("senha-da-conta-9");
 
 class Email : public ::testing::Test

@@ -10,6 +10,7 @@
 #include "servico_falso.h"
 
 #include "platform/ui/modal.h"
+#include "testutil.h"
 
 #include <QMap>
 #include <QString>
@@ -22,11 +23,6 @@ class TRADuMDFe;
 }
 
 namespace mdfeemissao {
-
-inline QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
 
 // The fixture's manifests.
 inline const char *const kCompleto = "0000000a-0000-0000-0000-000000000001";

@@ -19,6 +19,7 @@
 #include "radunfenotasfiscais.h"
 #include "radunfeservicos.h"
 #include "radunfewseventos.h"
+#include "testutil.h"
 #include "vx_trataerros.h"
 
 #include "platform/rtl/exceptions.h"
@@ -36,11 +37,6 @@
 using fiscaltest::FiscalTest;
 
 namespace {
-
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
 
 const QString kChaveNota = u("35241211222333000181550010000012341102030405");
 

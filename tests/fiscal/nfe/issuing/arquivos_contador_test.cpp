@@ -10,6 +10,7 @@
 #include "bibfiscal_xml.h"
 #include "dm.h"
 #include "entrypoints.h"
+#include "testutil.h"
 #include "vx_comboradiobox.h"
 #include "vx_dialog_form.h"
 #include "vx_lib.h"
@@ -35,11 +36,6 @@ using arquivosxml::TLinhaArquivoXML;
 #define EXPECT_TEXTOS(a, b) EXPECT_EQ(validacaotest::txt(a), validacaotest::txt(b))
 
 namespace {
-
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
 
 const QString kChaveA = u("35240111222333000181550010000000011000000011");
 const QString kChaveNFCe = u("35240111222333000181650010000000021000000022");

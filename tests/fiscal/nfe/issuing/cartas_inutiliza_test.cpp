@@ -35,11 +35,6 @@ using eventosteste::EventosTest;
 
 namespace {
 
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
-
 std::string txt(const QStringList &l)
 {
     return l.join(QLatin1Char('\n')).toStdString();

@@ -9,6 +9,7 @@
 #include "comandos_detalhes.h"
 #include "dm.h"
 #include "entrypoints.h"
+#include "testutil.h"
 #include "vx_database.h"
 #include "vx_datacase.h"
 #include "vx_dialog_form.h"
@@ -36,11 +37,6 @@
 using fiscaltest::FiscalTest;
 
 namespace {
-
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
 
 std::string txt(const QStringList &l)
 {

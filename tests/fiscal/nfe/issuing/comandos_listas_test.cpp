@@ -8,6 +8,7 @@
 #include "comandos_listas.h"
 #include "dm.h"
 #include "entrypoints.h"
+#include "testutil.h"
 #include "vx_datacase.h"
 
 #include "platform/ui/form.h"
@@ -25,11 +26,6 @@ using fiscaltest::FiscalTest;
 using comandosteste::texto;
 
 namespace {
-
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
 
 // The menu as lines: "caption|command", "-" for a separator, "Sub/" for a
 // sub-menu followed by its own lines as "Sub/caption|command".

@@ -30,11 +30,6 @@
 
 namespace {
 
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
-
 bool ferramentasPdf()
 {
     return testutil::haveTools({"pdftotext", "pdftoppm", "zbarimg", "pdfinfo"});

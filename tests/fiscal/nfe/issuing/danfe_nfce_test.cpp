@@ -23,11 +23,6 @@
 
 namespace {
 
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
-
 class ImpressorasNFCe : public os::PrinterSystem
 {
   public:

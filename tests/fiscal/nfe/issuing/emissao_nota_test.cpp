@@ -39,11 +39,6 @@ using emissaoteste::EmissaoTest;
 
 namespace {
 
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
-
 std::string txt(const QString &s)
 {
     return s.toStdString();

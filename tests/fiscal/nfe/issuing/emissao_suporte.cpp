@@ -30,11 +30,6 @@ namespace emissaoteste {
 
 namespace {
 
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
-
 QString textoArgumentos(const QVariantList &args)
 {
     QStringList partes;

@@ -11,6 +11,7 @@
 #include "radumdfemanifestos.h"
 #include "radunfse.h"
 #include "radunfsenotasfiscais.h"
+#include "testutil.h"
 #include "vx_cripto.h"
 #include "vx_inifile.h"
 #include "vx_nfe_emitente.h"
@@ -23,11 +24,6 @@
 using fiscaltest::FiscalTest;
 
 namespace {
-
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
 
 class EmpresaOutrosTest : public FiscalTest
 {

@@ -12,6 +12,7 @@
 #include "platform/report/output.h"
 #include "radudfeutil.h"
 #include "respostas_operacoes.h"
+#include "testutil.h"
 #include "vx_previewfr_form.h"
 #include "vx_relcupom.h"
 
@@ -26,11 +27,6 @@ using eventosteste::elemento;
 using eventosteste::EventosTest;
 
 namespace {
-
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
 
 std::string txt(const QStringList &l)
 {

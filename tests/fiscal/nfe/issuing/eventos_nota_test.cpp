@@ -8,6 +8,7 @@
 #include "dm.h"
 #include "eventos_nota.h"
 #include "radunfe.h"
+#include "testutil.h"
 #include "vx_datacase.h"
 #include "vx_inifile.h"
 
@@ -22,11 +23,6 @@ using eventosteste::elemento;
 using eventosteste::EventosTest;
 
 namespace {
-
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
 
 std::string txt(const QString &s)
 {

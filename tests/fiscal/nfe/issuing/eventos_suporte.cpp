@@ -1,5 +1,6 @@
 #include "eventos_suporte.h"
 
+#include "testutil.h"
 #include "vx_dialog_form.h"
 #include "vx_lib.h"
 
@@ -12,15 +13,6 @@
 #include <QRegularExpression>
 
 namespace eventosteste {
-
-namespace {
-
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
-
-} // namespace
 
 QString elemento(const QString &xml, const QString &nome)
 {

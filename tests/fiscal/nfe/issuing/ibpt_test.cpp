@@ -8,17 +8,13 @@
 #include "raduibptax.h"
 
 #include "platform/rtl/dateutils.h"
+#include "testutil.h"
 
 #include <QVariantMap>
 
 using fiscaltest::IBPTTest;
 
 namespace {
-
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
 
 double calcular(const QString &codigo, double valor, const QString &uf = u("SP"), int origem = 0)
 {

@@ -36,11 +36,6 @@
 
 namespace {
 
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
-
 std::string txt(const QStringList &l)
 {
     return l.join(QLatin1Char('\n')).toStdString();

@@ -9,6 +9,7 @@
 #include "dm.h"
 #include "entrypoints.h"
 #include "formauxnfependencias.h"
+#include "testutil.h"
 #include "vx_controls.h"
 #include "vx_inifile.h"
 
@@ -26,11 +27,6 @@
 using eventosteste::EventosTest;
 
 namespace {
-
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
 
 std::string txt(const QString &s)
 {

@@ -44,11 +44,6 @@ using validacaotest::reg;
 
 namespace {
 
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
-
 // "UPDATE <table> SET <set> WHERE <key> = <code>".
 QString linha(const char *tabela, const char *chave, int codigo, const QString &set)
 {

@@ -7,6 +7,7 @@
 #include "ibpt_falso.h"
 
 #include "platform/net/http.h"
+#include "testutil.h"
 
 #include <QDate>
 #include <QDir>
@@ -18,11 +19,6 @@
 #include <functional>
 
 namespace {
-
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
 
 const QString kToken = u("tok-EN_1234");
 

@@ -24,11 +24,6 @@
 
 namespace {
 
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
-
 QByteArray documentoDist(const char *nome)
 {
     QFile f(testutil::sourcePath(u("tests/fiscal/nfe/testdata/distribuicao/") + QString::fromLatin1(nome)));

@@ -8,17 +8,13 @@
 #include "bibfiscal_tributos.h"
 #include "entrypoints.h"
 #include "raduibptax.h"
+#include "testutil.h"
 
 #include <QVariantMap>
 
 using fiscaltest::IBPTTest;
 
 namespace {
-
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
 
 const QString kTextoNota =
     u("\r\nVocê pagou aproximadamente: R$ 1,62 (6%) de tributos federais, R$ 2,70 (10%) "

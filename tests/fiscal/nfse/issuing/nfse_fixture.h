@@ -12,6 +12,7 @@
 #include "provedor_falso.h"
 
 #include "platform/ui/modal.h"
+#include "testutil.h"
 
 #include <QList>
 #include <QString>
@@ -24,11 +25,6 @@ class TRADuNFSe;
 class TNFSe;
 
 namespace nfseemissao {
-
-inline QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
 
 // The IBGE code of the company's city (Curitiba).
 constexpr int kCuritiba = 4106902;

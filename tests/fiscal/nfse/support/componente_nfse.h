@@ -8,6 +8,7 @@
 #include "radunfse.h"
 
 #include "exceptions.h"
+#include "testutil.h"
 
 #include <QMap>
 #include <QString>
@@ -63,11 +64,6 @@ void UsarCertificadoA1(TRADuNFSe &c);
 QString LerArquivo(const QString &arquivo);
 // Every file below the folder, by name, with its text.
 QMap<QString, QString> Salvos(const QString &pasta);
-
-inline QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
 
 // The message of the exception of that class the call raises;
 // "(nada levantado)" when it raises none.

@@ -22,11 +22,6 @@
 
 namespace {
 
-QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
-
 const char *const kChave = "35261211222333000181599000012340001231234567";
 const char *const kChaveCanc = "35270111222333000181599000012340001251234560";
 

@@ -20,7 +20,6 @@
 namespace {
 
 using sattest::SatComandos;
-using sattest::u;
 
 const char *const kPergunta =
     "Confirmação: IMPORTANTE! o cancelamento é feito apenas sobre a última venda emitida "

@@ -21,7 +21,6 @@
 #include <QMenu>
 
 using sattest::SatComandos;
-using sattest::u;
 
 using comandosteste::texto;
 

@@ -26,7 +26,6 @@
 namespace {
 
 using sattest::SatComandos;
-using sattest::u;
 
 const char *const kCNPJ = "11222333000181";
 

@@ -13,7 +13,6 @@ namespace {
 
 using sattest::SatTest;
 
-using sattest::u;
 
 using SatConfig = SatTest;
 

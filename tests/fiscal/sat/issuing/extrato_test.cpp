@@ -27,7 +27,6 @@
 
 namespace {
 
-using sattest::u;
 
 class ImpressorasExtrato : public os::PrinterSystem
 {

@@ -18,7 +18,6 @@ namespace {
 
 using sattest::SatTest;
 
-using sattest::u;
 
 class SatRetorno : public SatTest
 {

@@ -9,6 +9,7 @@
 
 #include "certificados_teste.h"
 #include "platform/ui/modal.h"
+#include "testutil.h"
 
 #include <QMap>
 
@@ -26,11 +27,6 @@ namespace sattest {
 inline const char *const kCodigoAtivacao = "Ativa-SAT-173";
 // The signature of the commercial application (INI SAT/VINCULO).
 inline const char *const kSignAC = "SGR-SAT SISTEMA DE GESTAO E RETAGUARDA DO SAT";
-
-inline QString u(const char *s)
-{
-    return QString::fromUtf8(s);
-}
 
 // The authority that the device's signing key chains to.
 const certteste::Fabrica &Fabrica();

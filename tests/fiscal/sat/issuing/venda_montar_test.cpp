@@ -15,7 +15,6 @@ namespace {
 
 using sattest::SatTest;
 
-using sattest::u;
 
 class SatMontar : public SatTest
 {

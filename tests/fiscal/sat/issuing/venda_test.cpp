@@ -26,7 +26,6 @@ namespace {
 
 using sattest::SatTest;
 
-using sattest::u;
 
 // "satlogmsg.txt" is written in Windows-1252.
 QString lerTexto(const QString &arquivo)
