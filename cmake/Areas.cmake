@@ -14,6 +14,8 @@
 # statics) must therefore be unique within an area.
 option(VX_UNITY_BUILD "Build the areas' libraries in batches of sources" ON)
 set(VX_UNITY_BATCH 8 CACHE STRING "Sources per compiler run in a unity build")
+set(VX_TEST_UNITY_BATCH 8 CACHE STRING "Test sources per compiler run in a unity build")
+set(VX_TEST_OPT -O1 CACHE STRING "Optimisation of the test programs' own sources")
 
 set(VX_PCH_HEADERS
   <QString> <QStringList> <QByteArray> <QList> <QMap> <QHash> <QVariant>
@@ -97,12 +99,13 @@ endfunction()
 # once, after the last area.
 function(vx_headers_target)
   get_property(targets GLOBAL PROPERTY VX_HEADER_TARGETS)
-  add_custom_target(vx_headers)
+  # Part of every build: a header that does not compile alone is a build
+  # error like any other, found once, beside the other compiler runs.
+  add_custom_target(vx_headers ALL)
   add_dependencies(vx_headers ${targets})
+  # The test finds a header changed since the last build.
   add_test(NAME headers_compile_alone
            COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target vx_headers)
-  # On a fresh tree it compiles every public header once, beside the other
-  # tests: the default ten minutes is not enough on a loaded machine.
   set_tests_properties(headers_compile_alone PROPERTIES TIMEOUT 1800)
 endfunction()
 
@@ -235,6 +238,16 @@ function(vx_tests name)
   target_link_libraries(${name} PRIVATE testsupport ${A_DEPS} GTest::gtest GTest::gmock)
   target_compile_options(${name} PRIVATE -Wall -Wextra)
   target_precompile_headers(${name} PRIVATE ${VX_PCH_HEADERS} <gtest/gtest.h>)
+  # Test programs are mostly assertions and set-up: compiled in batches and
+  # with light optimisation they build in a fraction of the time, and the
+  # code under test keeps the release flags of its libraries.
+  target_compile_options(${name} PRIVATE ${VX_TEST_OPT})
+  if(VX_UNITY_BUILD)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VX_TEST_UNITY_BATCH})
+    # A fixture in a source's anonymous namespace is that source's own; in a
+    # batch the compiler takes the source for a header and warns.
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
   set(lock)
   if(A_ONE_AT_A_TIME)
     set(lock RESOURCE_LOCK ${name})
