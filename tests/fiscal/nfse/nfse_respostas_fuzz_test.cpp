@@ -1,12 +1,13 @@
 // Fuzzing of the answer readers: the libFuzzer targets of
 // tests/fiscal/nfse/fuzz are built with clang beside the main build and each
-// runs for sixty seconds (a fixed seed) from its reader's hand-made answers,
+// runs for five seconds (a fixed seed) from its reader's hand-made answers,
 // each seed prefixed with the byte that picks its family's provider. A run
 // passes when it ends without a crash, a sanitizer report, a time-out or a
 // broken promise of the reader; what fails is kept as "<target>-crash-*" in
 // the fuzz build folder and replays with
 //   build/fuzz/nfse-respostas/<target> build/fuzz/nfse-respostas/<target>-crash-...
-// VX_FUZZ_SEGUNDOS shortens the runs while working on a reader.
+// VX_FUZZ_SEGUNDOS sets another length; scripts/test-sanitizers.sh runs the
+// same targets for minutes.
 #include "fuzzutil.h"
 #include "nfseabrirsessaoresposta.h"
 #include "nfsecancnfseresposta.h"
@@ -66,7 +67,7 @@ void fuzzar(const QString &alvo, const QString &leitor, const QList<TnfseProvedo
     if (::testing::Test::HasFatalFailure())
         return;
     const int segundos =
-        qEnvironmentVariableIsSet("VX_FUZZ_SEGUNDOS") ? qEnvironmentVariableIntValue("VX_FUZZ_SEGUNDOS") : 60;
+        qEnvironmentVariableIsSet("VX_FUZZ_SEGUNDOS") ? qEnvironmentVariableIntValue("VX_FUZZ_SEGUNDOS") : 5;
     const Execucao r = fuzzutil::executar(
         kBuild + QLatin1Char('/') + alvo,
         {QStringLiteral("-max_total_time=%1").arg(segundos), QStringLiteral("-seed=1"),
