@@ -32,7 +32,7 @@ struct Livro
     Livro()
     {
         const QString arquivo = dir.filePath(QStringLiteral("DBEMPRESA.FDB"));
-        const QString erros = apptest::makeStoreDatabase(arquivo);
+        const QString erros = apptest::makeStoreDatabase(arquivo, /*forcedWrites=*/true);
         if (!erros.isEmpty())
             qFatal("%s", qPrintable(erros));
         db.setDatabaseName(arquivo);

@@ -159,7 +159,7 @@ int main(int argc, char **argv)
     caixa_configurar(apptest::cashBookConfig());
 
     const QString modelo = pasta.filePath(QStringLiteral("MODELO.FDB"));
-    const QString erros = apptest::makeStoreDatabase(modelo);
+    const QString erros = apptest::makeStoreDatabase(modelo, /*forcedWrites=*/true);
     if (!erros.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(erros));
         return 1;

@@ -137,7 +137,7 @@ int main(int argc, char **argv)
     }
     vxinifile::setProgramPath(pasta.filePath(QStringLiteral("bench")));
     const QString arquivo = pasta.filePath(QStringLiteral("LOJA.FDB"));
-    const QString erro = apptest::makeStoreDatabase(arquivo);
+    const QString erro = apptest::makeStoreDatabase(arquivo, /*forcedWrites=*/true);
     if (!erro.isEmpty()) {
         std::fprintf(stderr, "the store was not made: %s\n", qPrintable(erro));
         return 1;

@@ -104,7 +104,7 @@ int main(int argc, char **argv)
     caixa_configurar(apptest::cashBookConfig());
 
     const QString caminho = pasta.filePath(QStringLiteral("DB.FDB"));
-    const QString erros = apptest::makeStoreDatabase(caminho);
+    const QString erros = apptest::makeStoreDatabase(caminho, /*forcedWrites=*/true);
     if (!erros.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(erros));
         return 1;

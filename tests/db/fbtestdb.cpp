@@ -264,23 +264,53 @@ void Transaction::rollback()
     }
 }
 
-QString workingDatabase(const QString &scriptPath, const QString &path)
+QString setForcedWrites(const QString &path, bool on)
 {
-    QFile script(scriptPath);
-    if (!script.open(QIODevice::ReadOnly))
-        return QStringLiteral("cannot read ") + scriptPath;
-    const QString hash = QString::fromLatin1(
-        QCryptographicHash::hash(script.readAll(), QCryptographicHash::Sha1).toHex().left(16));
+    ThrowStatusWrapper status(master()->getStatus());
+    try {
+        IXpbBuilder *dpb = master()->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0);
+        dpb->insertString(&status, isc_dpb_user_name, "SYSDBA");
+        dpb->insertInt(&status, isc_dpb_force_write, on ? 1 : 0);
+        const QByteArray file = QFile::encodeName(path);
+        IAttachment *attachment = master()->getDispatcher()->attachDatabase(
+            &status, file.constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status));
+        dpb->dispose();
+        attachment->detach(&status);
+    } catch (const FbException &e) {
+        const QString message = messageOf(e);
+        status.dispose();
+        return message;
+    }
+    status.dispose();
+    return {};
+}
+
+QString cachedDatabase(const QString &tag, const QStringList &inputs,
+                       const std::function<QString(const QString &)> &make, const QString &path)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(tag.toUtf8());
+    for (const QString &input : inputs) {
+        QFile file(input);
+        if (!file.open(QIODevice::ReadOnly))
+            return QStringLiteral("cannot read ") + input;
+        hash.addData(file.readAll());
+    }
     QString base = qEnvironmentVariable("VX_TEST_TMP");
     if (base.isEmpty())
         base = QDir::tempPath();
     QDir().mkpath(base);
-    // Databases made before they carried the script's mark are not reused.
-    const QString cached = base + QStringLiteral("/dbschema-marked-") + hash + QStringLiteral(".fdb");
+    // Named apart from the files of older test builds, which kept forced writes.
+    const QString cached = base + QStringLiteral("/vxtestdb-") +
+                           QString::fromLatin1(hash.result().toHex().left(16)) + QStringLiteral(".fdb");
     if (!QFile::exists(cached)) {
+        // Made under a name of this process's own and renamed whole, so a
+        // test running beside never copies a half-made file.
         const QString made = cached + QLatin1Char('.') + QString::number(QCoreApplication::applicationPid());
         QFile::remove(made);
-        const QString errors = createFromScript(scriptPath, made, QStringLiteral("WIN1252"));
+        QString errors = make(made);
+        if (errors.isEmpty())
+            errors = setForcedWrites(made, false);
         if (!errors.isEmpty()) {
             QFile::remove(made);
             return errors;
@@ -292,6 +322,15 @@ QString workingDatabase(const QString &scriptPath, const QString &path)
         return QStringLiteral("cannot copy ") + cached;
     QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return {};
+}
+
+QString workingDatabase(const QString &scriptPath, const QString &path)
+{
+    return cachedDatabase(QString(), {scriptPath},
+                          [&](const QString &made) {
+                              return createFromScript(scriptPath, made, QStringLiteral("WIN1252"));
+                          },
+                          path);
 }
 
 QList<ListedTable> readColumnList(const QString &path)

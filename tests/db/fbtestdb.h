@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <stdexcept>
 
 namespace fbtest {
@@ -71,8 +72,21 @@ private:
 
 // Creates the database of the schema script `scriptPath` at `path`. The
 // database made from a given script is cached in the test folder (ctest runs
-// each test in a process of its own) and copied. Returns the errors, if any.
+// each test in a process of its own) and copied. Test databases are written
+// without forced writes (nothing a test checks survives a power cut); a
+// benchmark that times the disk turns them on again with setForcedWrites.
+// Returns the errors, if any.
 QString workingDatabase(const QString &scriptPath, const QString &path);
+
+// A copy at `path` of the database that `make` writes to the file it is
+// given, made once for the contents of the files `inputs` (and `tag`, which
+// tells apart two makers of the same files) and kept in the test folder for
+// every later test. `make` returns its errors; so does this.
+QString cachedDatabase(const QString &tag, const QStringList &inputs,
+                       const std::function<QString(const QString &)> &make, const QString &path);
+
+// Turns the forced writes of a database file on or off (SYSDBA, embedded).
+QString setForcedWrites(const QString &path, bool on);
 
 // One column of the schema's column list (db/columns.txt).
 struct ListedColumn

@@ -38,21 +38,32 @@ QStringList statementsOf(const QString &fixturePath)
     return out;
 }
 
-QString makeStoreDatabase(const QString &path)
+QString makeStoreDatabase(const QString &path, bool forcedWrites)
 {
-    const QString errors =
-        fbtest::workingDatabase(testutil::sourcePath(QStringLiteral("db/DBEMPRESA.sql")), path);
-    if (!errors.isEmpty())
+    // The store's rows go in once; every test takes a copy.
+    const QString script = testutil::sourcePath(QStringLiteral("db/DBEMPRESA.sql"));
+    const QStringList fixtures = {testutil::fixture(QStringLiteral("db/store.sql")),
+                                  testutil::fixture(QStringLiteral("app/store.sql"))};
+    const QString errors = fbtest::cachedDatabase(
+        QStringLiteral("store"), QStringList{script} + fixtures,
+        [&](const QString &made) {
+            const QString schema = fbtest::workingDatabase(script, made);
+            if (!schema.isEmpty())
+                return schema;
+            try {
+                fbtest::Database db(made);
+                for (const QString &fixture : fixtures)
+                    for (const QString &sql : statementsOf(fixture))
+                        db.execute(sql);
+            } catch (const std::exception &e) {
+                return QString::fromUtf8(e.what());
+            }
+            return QString();
+        },
+        path);
+    if (!errors.isEmpty() || !forcedWrites)
         return errors;
-    try {
-        fbtest::Database db(path);
-        for (const QString &fixture : {QStringLiteral("db/store.sql"), QStringLiteral("app/store.sql")})
-            for (const QString &sql : statementsOf(testutil::fixture(fixture)))
-                db.execute(sql);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    }
-    return {};
+    return fbtest::setForcedWrites(path, true);
 }
 
 ui::ModalAnswer answerInput(const QString &value)

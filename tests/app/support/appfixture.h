@@ -25,7 +25,9 @@ namespace apptest {
 QStringList statementsOf(const QString &fixturePath);
 
 // Makes the store database at path; returns the errors, empty when it worked.
-QString makeStoreDatabase(const QString &path);
+// Tests write it without forced writes; a benchmark that times the disk asks
+// for them, as a store's database has them.
+QString makeStoreDatabase(const QString &path, bool forcedWrites = false);
 
 // Answers the framework's input box (GetValue, GetValueForm): types the
 // value into its field and confirms with Enter.
