@@ -62,9 +62,11 @@ function(vx_area_sources out root)
 endfunction()
 
 # vx_check_headers(<target> FOLDERS <folder>...)
-# Each header of the folders compiled on its own (syntax only), with the
-# target's include paths and definitions: the unity batches let a header lean
-# on what an earlier source of its batch included, and this finds it. The
+# Each header of the folders compiled on its own (syntax only, as the one
+# file forced into an empty source, so it is not taken for the main file),
+# with the target's include paths and definitions: the unity batches let a
+# header lean on what an earlier source of its batch included, and this finds
+# it. The
 # checks are the target vx_headers (vx_headers_target) and the test
 # headers_compile_alone; a header is checked again only when it or a file it
 # includes changes.
@@ -81,7 +83,7 @@ function(vx_check_headers name)
       add_custom_command(OUTPUT ${stamp}
         COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -fPIC -fsyntax-only
                 "$<$<BOOL:${defs}>:-D$<JOIN:${defs},;-D>>" "$<$<BOOL:${incs}>:-I$<JOIN:${incs},;-I>>"
-                -MD -MF ${stamp}.d -MT ${stamp} -x c++ ${h}
+                -MD -MF ${stamp}.d -MT ${stamp} -include ${h} -x c++ /dev/null
         COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
         DEPENDS ${h}
         DEPFILE ${stamp}.d

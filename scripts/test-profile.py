@@ -8,7 +8,7 @@ user and system CPU (its own and its children's). The report gives the
 totals, the slowest tests by wall time and by CPU, and the test programs by
 their summed CPU; every figure is also written to <build>/test-profile.tsv.
 
-    scripts/test-profile.py [build] [-j N] [--top N] [-R regex]
+    scripts/test-profile.py [build] [-j N] [--top N] [-R regex] [-P regex]
     taskset -c 0,1 scripts/test-profile.py build -j 2    # as on a two-core machine
 
 It needs a built tree (make build). Exit status 1 when a test failed.
@@ -24,7 +24,7 @@ import threading
 import time
 
 
-def tests_of(build, regex):
+def tests_of(build, regex, program):
     out = subprocess.run(['ctest', '--show-only=json-v1'], cwd=build, check=True,
                          capture_output=True, text=True).stdout
     found = []
@@ -33,6 +33,8 @@ def tests_of(build, regex):
         if props.get('DISABLED') or 'command' not in t:
             continue
         if regex and not re.search(regex, t['name']):
+            continue
+        if program and not re.search(program, os.path.basename(t['command'][0])):
             continue
         found.append((t['name'], t['command'], props))
     return found
@@ -76,13 +78,14 @@ def main():
     ap.add_argument('build', nargs='?', default='build')
     ap.add_argument('-j', type=int, default=len(os.sched_getaffinity(0)))
     ap.add_argument('--top', type=int, default=50)
-    ap.add_argument('-R', dest='regex')
+    ap.add_argument('-R', dest='regex', help='only the tests whose names match')
+    ap.add_argument('-P', dest='program', help='only the tests of the programs whose names match')
     ap.add_argument('--timeout', type=float, default=600)
     args = ap.parse_args()
     build = os.path.abspath(args.build)
     os.environ.setdefault('QT_QPA_PLATFORM', 'offscreen')
 
-    pending = collections.deque(tests_of(build, args.regex))
+    pending = collections.deque(tests_of(build, args.regex, args.program))
     total = len(pending)
     locks_held = set()
     results = []
