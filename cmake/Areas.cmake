@@ -66,8 +66,7 @@ endfunction()
 # file forced into an empty source, so it is not taken for the main file),
 # with the target's include paths and definitions: the unity batches let a
 # header lean on what an earlier source of its batch included, and this finds
-# it. The
-# checks are the target vx_headers (vx_headers_target) and the test
+# it. The checks are the target vx_headers (vx_headers_target) and the test
 # headers_compile_alone; a header is checked again only when it or a file it
 # includes changes.
 function(vx_check_headers name)
