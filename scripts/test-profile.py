@@ -61,10 +61,12 @@ def run_one(name, command, props, default_timeout):
     reader.join()
     wall = time.monotonic() - start
     text = (output[0] if output else b'').decode('utf-8', 'replace')
-    if proc.returncode == 0:
-        result = 'passed'
-    elif any(re.search(s, text) for s in skip):
+    # As ctest: a test whose output matches its skip pattern is skipped
+    # whatever its exit status (a skipped gtest case exits with 0).
+    if any(re.search(s, text) for s in skip):
         result = 'skipped'
+    elif proc.returncode == 0:
+        result = 'passed'
     elif wall >= timeout:
         result = 'timeout'
     else:
