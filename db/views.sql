@@ -115,8 +115,11 @@ JOIN PRODUTOS P ON (P.PRO_CODIGO = D.PRO_CODIGO)
 LEFT JOIN VENDASITENS I ON (I.VEI_CODIGO = D.VEI_CODIGO)
 WHERE D.VEN_CODIGO IS NOT NULL AND COALESCE(D.PRD_OK, 1) <> 0;
 
-/* One row per product of a sale, for the sales basket analysis. */
+/* One row per product of a closed sale, for the sales basket analysis;
+   quotes (VEN_PAGO = 1) stay out, as they do from the count of sales the
+   supports are divided by. */
 CREATE VIEW VW_MINERA (VENDA, PRODUTO, DATA) AS
 SELECT DISTINCT V.VEN_CODIGO, I.PRO_CODIGO, V.VEN_DATA
 FROM VENDAS V
-JOIN VENDASITENS I ON (I.VEN_CODIGO = V.VEN_CODIGO);
+JOIN VENDASITENS I ON (I.VEN_CODIGO = V.VEN_CODIGO)
+WHERE V.VEN_PAGO = 0;

@@ -35,7 +35,7 @@ Venda venda(int codigo, const QDate &data, const char *produtos, bool fechada = 
 }
 
 // Twenty closed sales in March (A is on two lines of sale 15), four in
-// February and one open sale in March.
+// February and one quote in March.
 QList<Venda> vendasMinera()
 {
     const char *marco[] = {"ABC", "ABC", "ABC", "ABCD", "ABC",  "AB", "AC", "AD", "ADE", "BC",
@@ -68,10 +68,10 @@ class Forca
     Forca(const QList<Venda> &vendas, const QDate &de, const QDate &ate)
     {
         for (const Venda &v : vendas) {
-            if ((de.isValid() && v.data < de) || (ate.isValid() && v.data > ate))
+            // Only closed sales count, on both sides of every support.
+            if (!v.fechada || (de.isValid() && v.data < de) || (ate.isValid() && v.data > ate))
                 continue;
-            if (v.fechada)
-                ++total;
+            ++total;
             QSet<int> ps;
             for (const auto &l : v.linhas)
                 ps.insert(l.produto);
@@ -300,6 +300,50 @@ TEST_F(MineraTest, InMemoryCountsEqualTheCountingStatementOnEveryCandidate)
     const Forca forca(vendasMinera(), de, ate);
     EXPECT_EQ(f.GetSupport({P('A'), P('B')}), forca.conta({P('A'), P('B')}));
     EXPECT_EQ(f.GetSupport({P('A'), P('B'), P('C')}), 6);
+}
+
+TEST_F(MineraTest, QuotesCountOnNeitherSideOfTheSupport)
+{
+    // Ten quotes of A and E beside March's closed sales, and in April one
+    // closed sale of A and B beside three quotes of the same products.
+    QList<Venda> orcamentos;
+    for (int i = 0; i < 10; ++i)
+        orcamentos << venda(30 + i, QDate(2026, 3, 1 + i), "AE", false);
+    orcamentos << venda(40, QDate(2026, 4, 1), "AB") << venda(41, QDate(2026, 4, 2), "AB", false)
+               << venda(42, QDate(2026, 4, 3), "AB", false) << venda(43, QDate(2026, 4, 4), "ABC", false);
+    const QList<Venda> todas = vendasMinera() + orcamentos;
+    exec(QStringLiteral("EXECUTE BLOCK AS BEGIN DELETE FROM VENDASITENS; DELETE FROM VENDAS; END"));
+    vendas(todas);
+    TFrmEstatMineraApr f;
+    f.show();
+    auto suportes = [this] {
+        QList<double> r;
+        for (const QString &l : tabela())
+            r << l.section(QLatin1Char('|'), 4, 4).toDouble();
+        return r;
+    };
+    {
+        SCOPED_TRACE("March");
+        parametros(f, QDate(2026, 3, 1), QDate(2026, 3, 31), 12.5, 0);
+        f.BtnPesquisaClick();
+        const Esperado e = Forca(todas, QDate(2026, 3, 1), QDate(2026, 3, 31)).busca(12.5, 0);
+        EXPECT_EQ(f.TotalVendas, 20);
+        EXPECT_EQ(QList<int>(f.ProdutosFreq.begin(), f.ProdutosFreq.end()), e.frequentes);
+        EXPECT_EQ(tabela(), e.linhas);
+        // A and E stay at the three closed sales that hold both.
+        EXPECT_TRUE(tabela().contains(QStringLiteral("PROD E + PROD A|4|3|20|15.00|75.00")))
+            << tabela().join(QLatin1Char('\n')).toStdString();
+        for (double s : suportes())
+            EXPECT_LE(s, 100.0);
+    }
+    {
+        SCOPED_TRACE("April");
+        parametros(f, QDate(2026, 4, 1), QDate(2026, 4, 30), 25, 10);
+        f.BtnPesquisaClick();
+        EXPECT_EQ(f.TotalVendas, 1);
+        EXPECT_EQ(tabela(), (QStringList{"PROD A + PROD B|1|1|1|100.00|100.00",
+                                         "PROD B + PROD A|1|1|1|100.00|100.00"}));
+    }
 }
 
 TEST_F(MineraTest, LowSupportAsksFirstAndNoSaleEndsQuietly)
