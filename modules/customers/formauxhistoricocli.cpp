@@ -391,8 +391,25 @@ QString TFrmAuxHistoricoCli::TextoPeriodo() const
 void TFrmAuxHistoricoCli::ExtratoDiario()
 {
     TraceExec(QStringLiteral("TFrmAuxHistoricoCli.ExtratoDiario"), kTraceHistoricoCli + QStringLiteral("5"));
+    // The statement is computed day by day between the two dates: without
+    // both, or with them reversed, it would come out empty.
+    if (!EdtDataIni->HasValue()) {
+        MsgErro(QStringLiteral("Erro"), QStringLiteral("Informe a data inicial!"));
+        EdtDataIni->setFocus();
+        return;
+    }
+    if (!EdtDataFim->HasValue()) {
+        MsgErro(QStringLiteral("Erro"), QStringLiteral("Informe a data final!"));
+        EdtDataFim->setFocus();
+        return;
+    }
     const QDate inicio = EdtDataIni->GetValueDate().date();
     const QDate fim = EdtDataFim->GetValueDate().date();
+    if (fim < inicio) {
+        MsgErro(QStringLiteral("Erro"), QStringLiteral("A data inicial não pode ser maior que a final!"));
+        EdtDataIni->setFocus();
+        return;
+    }
     entrypoints::RunPrint(QStringLiteral("ExtratoHistoricoDiarioA4"),
                           {QStringLiteral("Período de ") + vxclientes::dataTexto(inicio) +
                                QStringLiteral(" até ") + vxclientes::dataTexto(fim),

@@ -276,6 +276,43 @@ TEST_F(HistoricoTest, StatementsGoThroughTheRegistryWithThePeriodText)
     EXPECT_EQ(respostas.opened()[0].title, QStringLiteral("Imprimir"));
 }
 
+TEST_F(HistoricoTest, DailyStatementRefusesABlankOrReversedPeriod)
+{
+    TFrmAuxHistoricoCli f;
+    f.show();
+    const struct
+    {
+        QDate inicio, fim;
+        const char *mensagem;
+        bool focoInicio;
+    } casos[] = {
+        {QDate(), QDate(2026, 3, 31), "Informe a data inicial!", true},
+        {QDate(2026, 3, 1), QDate(), "Informe a data final!", false},
+        {QDate(2026, 3, 31), QDate(2026, 3, 1), "A data inicial não pode ser maior que a final!", true}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.mensagem);
+        periodo(f, c.inicio, c.fim);
+        QStringList mensagens;
+        ui::ModalAnswers respostas;
+        respostas.add(QStringLiteral("Erro"), [&](QDialog &d) {
+            mensagens << clientestest::mensagem(d);
+            return 1;
+        });
+        f.MnuExtratoDiario->trigger();
+        EXPECT_EQ(mensagens, QStringList{QString::fromUtf8(c.mensagem)});
+        EXPECT_EQ(f.focusWidget(), c.focoInicio ? f.EdtDataIni : f.EdtDataFim);
+        EXPECT_TRUE(impressoes.isEmpty());
+    }
+    // One day is a period.
+    periodo(f, QDate(2026, 3, 5), QDate(2026, 3, 5));
+    ui::ModalAnswers respostas;
+    f.MnuExtratoDiario->trigger();
+    EXPECT_TRUE(respostas.opened().isEmpty());
+    ASSERT_EQ(impressoes.size(), 1);
+    EXPECT_EQ(impressoes[0].argumentos, (QVariantList{QStringLiteral("Período de 05/03/2026 até 05/03/2026"),
+                                                      QDate(2026, 3, 5), QDate(2026, 3, 5)}));
+}
+
 TEST_F(HistoricoTest, OpensFromTheRegistryOnTheCurrentCustomerAndIsSaved)
 {
     // Rows of the last days, so the default period (today - 30 to today) shows them.
