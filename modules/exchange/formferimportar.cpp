@@ -19,6 +19,7 @@
 #include "platform/os/shellopen.h"
 #include "platform/rtl/cp1252.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/formatting.h"
 #include "platform/ui/modal.h"
 
 #include <QCheckBox>
@@ -39,6 +40,8 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -82,6 +85,21 @@ QStringList lerLinhas(const QString &arquivo)
     if (!linhas.isEmpty() && linhas.last().isEmpty())
         linhas.removeLast();
     return linhas;
+}
+
+// The text of a number without the currency signs and blanks.
+QString semMoeda(const QString &texto)
+{
+    QString t = texto;
+    t.remove(QStringLiteral("R$")).remove(QLatin1Char('$'));
+    t.remove(QLatin1Char(' ')).remove(QChar(0xA0));
+    return t;
+}
+
+// A group of thousands: exactly three digits.
+bool tresDigitos(const QString &grupo)
+{
+    return grupo.size() == 3 && std::all_of(grupo.begin(), grupo.end(), [](QChar c) { return c.isDigit(); });
 }
 
 bool ehImportavel(const TFieldMetric &m)
@@ -425,9 +443,7 @@ QString TFrmFerImportar::GetValue(const QString &linha, const QString &entrada, 
 
 QString TFrmFerImportar::LimparDecimal(const QString &texto)
 {
-    QString t = texto;
-    t.remove(QStringLiteral("R$")).remove(QLatin1Char('$'));
-    t.remove(QLatin1Char(' ')).remove(QChar(0xA0));
+    QString t = semMoeda(texto);
     const int ponto = static_cast<int>(t.lastIndexOf(QLatin1Char('.')));
     const int virgula = static_cast<int>(t.lastIndexOf(QLatin1Char(',')));
     if (ponto >= 0 && virgula >= 0) {
@@ -436,17 +452,78 @@ QString TFrmFerImportar::LimparDecimal(const QString &texto)
         t.remove(milhar);
         t.replace(QLatin1Char('.'), QLatin1Char(','));
     } else if (ponto >= 0) {
+        // One point is a decimal point unless three digits follow it; a
+        // number under one ("0.500", "-0.5") has no thousands to group.
         const bool umPonto = t.count(QLatin1Char('.')) == 1;
-        const int depois = static_cast<int>(t.size()) - ponto - 1;
-        if (umPonto && depois != 3)
+        const bool menorQueUm = t.startsWith(QLatin1String("0.")) || t.startsWith(QLatin1String("-0."));
+        if (umPonto && (!tresDigitos(t.mid(ponto + 1)) || menorQueUm))
             t.replace(QLatin1Char('.'), QLatin1Char(','));
         else
             t.remove(QLatin1Char('.'));
     } else if (virgula >= 0 && t.count(QLatin1Char(',')) > 1) {
-        // "1,234,56": only the last comma separates the decimals.
-        t = t.left(virgula).remove(QLatin1Char(',')) + t.mid(virgula);
+        const QStringList grupos = t.split(QLatin1Char(','));
+        if (std::all_of(grupos.begin() + 1, grupos.end(), tresDigitos))
+            t.remove(QLatin1Char(',')); // "1,234,567": thousands only
+        else
+            t = t.left(virgula).remove(QLatin1Char(',')) + t.mid(virgula); // "1,234,56"
     }
     return t;
+}
+
+bool TFrmFerImportar::DecimalAmbiguo(const QString &texto)
+{
+    const QString t = semMoeda(texto);
+    const qsizetype ponto = t.count(QLatin1Char('.')), virgula = t.count(QLatin1Char(','));
+    if (ponto + virgula != 1)
+        return false;
+    const qsizetype sep = std::max(t.indexOf(QLatin1Char('.')), t.indexOf(QLatin1Char(',')));
+    QString inteiro = t.left(sep);
+    if (inteiro.startsWith(QLatin1Char('-')))
+        inteiro.remove(0, 1);
+    const bool soDigitos = !inteiro.isEmpty() &&
+                           std::all_of(inteiro.begin(), inteiro.end(), [](QChar c) { return c.isDigit(); });
+    return soDigitos && inteiro != QLatin1String("0") && tresDigitos(t.mid(sep + 1));
+}
+
+QString TFrmFerImportar::AmostraDecimais(const QString &arquivo) const
+{
+    constexpr int kExemplos = 3;
+    const TFormMetric *fm = DM->DataCase.GetFormMetric(CaseID());
+    if (!fm || fm->TableName.isEmpty())
+        return QString();
+    // The columns' types, without a row and without touching the case's dataset.
+    const auto tipos = VXDBManager()->OpenQuery(
+        QStringLiteral("SELECT * FROM ") + fm->TableName + QStringLiteral(" WHERE 1 = 0"), true);
+    const QStringList linhas = lerLinhas(arquivo);
+    const QChar sep = Separador();
+    QStringList resultado;
+    vxdb::MemDataSet &m = IMP();
+    for (m.First(); !m.Eof(); m.Next()) {
+        const QString entrada = imp("IMP_VALOR").AsString();
+        const vxdb::Field *campo = tipos->FindField(imp("IMP_CAMPO").AsString());
+        if (GetColumn(entrada) == 0 || !campo || campo->DataType() != vxdb::FieldType::BCD)
+            continue;
+        // As the store shows money and quantities, with the decimals the field keeps.
+        const QString mascara =
+            QStringLiteral(",0.00") + QString(std::max(0, campo->Scale() - 2), QLatin1Char('#'));
+        QStringList exemplos;
+        for (int n = CkLinha2->isChecked() ? 1 : 0; n < linhas.size() && exemplos.size() < kExemplos; ++n) {
+            const QString valor = GetValue(linhas.at(n), entrada, sep).trimmed();
+            if (!DecimalAmbiguo(valor))
+                continue;
+            bool ok = false;
+            const double numero =
+                LimparDecimal(valor).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+            const QString exemplo = valor + QStringLiteral(" → ") + rtl::FormatFloat(mascara, numero);
+            if (ok && !exemplos.contains(exemplo))
+                exemplos << exemplo;
+        }
+        if (!exemplos.isEmpty())
+            resultado << imp("IMP_CAPTION").AsString() + QStringLiteral(": ") +
+                             exemplos.join(QStringLiteral("; "));
+    }
+    m.First();
+    return resultado.join(QLatin1Char('\r'));
 }
 
 void TFrmFerImportar::BtnSalvarClick()
@@ -466,7 +543,15 @@ void TFrmFerImportar::BtnSalvarClick()
         MsgErro(QStringLiteral("Erro"), QStringLiteral("O arquivo indicado não existe mais!"));
         return;
     }
-    if (MsgPergunta(QStringLiteral("Importar"), QStringLiteral("Deseja importar os dados do arquivo?")) != 1)
+    // Numbers that could be read two ways are shown as they will be read,
+    // in the same question.
+    QString pergunta = QStringLiteral("Deseja importar os dados do arquivo?");
+    const QString amostra = AmostraDecimais(arquivo);
+    if (!amostra.isEmpty())
+        pergunta = QStringLiteral("Confira como serão lidos os números que podem ser entendidos de duas "
+                                  "formas:\r") +
+                   amostra + QStringLiteral("\r\r") + pergunta;
+    if (MsgPergunta(QStringLiteral("Importar"), pergunta) != 1)
         return;
 
     // The key's row of the mapping must name a column of the file.
