@@ -14,13 +14,18 @@
 #include "vx_dialog.h"
 #include "vx_trataerros.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
+#include <optional>
+#include <system_error>
 
 namespace {
 
@@ -54,25 +59,36 @@ template <size_t N> bool bancoNaLista(const QString &banco, const char *const (&
 
 // The file is written under a name of its own beside the chosen one and put
 // in its place only once the number is committed: a commit that fails leaves
-// no file whose number the next run would draw again.
+// no file whose number the next run would draw again. The draft keeps the
+// whole chosen name ("CB171200.REM" is written as "~CB171200.REM.tmp", or
+// "~CB171200.REM~1.tmp" when that one is taken), so a draft left behind can
+// still be finished under it.
 QString nomeTemporarioRemessa(const QString &Arquivo)
 {
     const QFileInfo info(Arquivo);
     for (int n = 0;; ++n) {
-        const QString nome = info.absolutePath() + QStringLiteral("/~") + info.completeBaseName() +
-                             (n > 0 ? QString::number(n) : QString()) + QStringLiteral(".tmp");
+        const QString nome = info.absolutePath() + QStringLiteral("/~") + info.fileName() +
+                             (n > 0 ? QStringLiteral("~") + QString::number(n) : QString()) +
+                             QStringLiteral(".tmp");
         if (!QFileInfo::exists(nome))
             return nome;
     }
+}
+
+// Moves the file into place, replacing a file of that name in one step: a
+// failure leaves both as they were.
+bool moverRemessa(const QString &De, const QString &Para)
+{
+    std::error_code erro;
+    std::filesystem::rename(QFile::encodeName(De).toStdString(), QFile::encodeName(Para).toStdString(), erro);
+    return !erro;
 }
 
 void colocarRemessa(const QString &Temporario, const QString &Arquivo)
 {
     if (!QFileInfo::exists(Temporario))
         return; // a writer that wrote nothing has already said why
-    if (QFileInfo::exists(Arquivo))
-        QFile::remove(Arquivo);
-    if (!QFile::rename(Temporario, Arquivo))
+    if (!moverRemessa(Temporario, Arquivo))
         throw rtl::Exception(
             QStringLiteral("Não foi possível gravar o arquivo de remessa \"%1\".").arg(Arquivo));
 }
@@ -148,6 +164,211 @@ QString filtroQt(const QString &filtro)
     return filtro.left(barra) + QStringLiteral(" (") + filtro.mid(barra + 1) + QLatin1Char(')');
 }
 
+// ---- drafts a run left behind ---------------------------------------------------------
+
+// Where the header of each bank's CNAB 400 file keeps the remittance number;
+// the bank's code is in 77-79 of every one. The banks not listed write none.
+struct TNumeroNoHeader400
+{
+    const char *Banco;
+    int Inicio;
+    int Largura;
+};
+constexpr TNumeroNoHeader400 kNumeroNoHeader400[] = {
+    {"001", 101, 7}, {"085", 101, 7}, {"097", 101, 7}, {"104", 390, 5}, {"237", 111, 7},
+    {"320", 109, 7}, {"389", 390, 5}, {"422", 392, 3}, {"748", 111, 7}, {"756", 101, 7}};
+// The CNAB 240 file header has the bank in 1-3 and the number in 158-163,
+// except in the files of these banks, which keep no number there.
+constexpr const char *kSemNumeroNoHeader240[] = {"341", "756"};
+
+// What the first record of a remittance file tells: the bank's code as the
+// bank's layout writes it and, where the layout keeps it, the number.
+struct THeaderRemessa
+{
+    QString Banco;
+    std::optional<int> Numero;
+    int Largura = 0; // of the number's field
+};
+
+std::optional<THeaderRemessa> lerHeaderRemessa(const QString &Arquivo)
+{
+    QFile f(Arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray linha = f.readLine(1024);
+    while (linha.endsWith('\n') || linha.endsWith('\r'))
+        linha.chop(1);
+    // Codes and numbers are plain digits: the positions are the bytes'.
+    const QString h = QString::fromLatin1(linha);
+    const auto campo = [&h](int inicio, int largura) { return h.mid(inicio - 1, largura); };
+    THeaderRemessa r;
+    int inicio = 0;
+    if (h.size() == 400 && h.startsWith(QLatin1String("01"))) {
+        r.Banco = campo(77, 3);
+        for (const TNumeroNoHeader400 &n : kNumeroNoHeader400)
+            if (r.Banco == QLatin1String(n.Banco)) {
+                inicio = n.Inicio;
+                r.Largura = n.Largura;
+            }
+    } else if (h.size() == 240 && campo(4, 5) == QLatin1String("00000")) {
+        r.Banco = campo(1, 3);
+        if (!bancoNaLista(r.Banco, kSemNumeroNoHeader240)) {
+            inicio = 158;
+            r.Largura = 6;
+        }
+    } else if (h.size() == 39 && h.startsWith(QLatin1String("DCB"))) {
+        r.Banco = QStringLiteral("070"); // BRB's header: no bank code, no number
+    } else {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const int numero = inicio > 0 ? campo(inicio, r.Largura).toInt(&ok) : 0;
+    if (ok)
+        r.Numero = numero;
+    return r;
+}
+
+// The bank's code in its files: configuration 105 writes Caixa's 104.
+QString bancoNoHeader(const QString &Banco)
+{
+    return Banco == QLatin1String("105") ? QStringLiteral("104") : Banco;
+}
+
+// A field narrower than the number keeps its last digits (Safra's three): the
+// draft's number is then the latest one, up to the next to be drawn, that
+// ends in those digits.
+int numeroDoRascunho(int Lido, int Largura, int Ultima)
+{
+    qint64 modulo = 1;
+    for (int i = 0; i < Largura; ++i)
+        modulo *= 10;
+    const qint64 proxima = qint64(Ultima) + 1;
+    if (proxima < modulo)
+        return Lido;
+    return int(proxima - ((proxima - Lido) % modulo + modulo) % modulo);
+}
+
+// The name a draft was to take: "~CB171200.REM.tmp" and "~CB171200.REM~1.tmp"
+// give "CB171200.REM". Drafts of the earlier form dropped the extension
+// ("~CB171200.tmp"); they take the extension of the configuration's pattern,
+// which the proposed name always carries unchanged. Empty when the name is
+// no draft's.
+QString nomeDoRascunho(const QString &Rascunho, const QString &Padrao)
+{
+    static const QRegularExpression kRascunho(QStringLiteral("^~(.+?)(~\\d+)?\\.tmp$"));
+    const QRegularExpressionMatch m = kRascunho.match(Rascunho);
+    if (!m.hasMatch())
+        return {};
+    QString nome = m.captured(1);
+    const qsizetype ponto = Padrao.indexOf(QLatin1Char('.'));
+    if (!nome.contains(QLatin1Char('.')) && ponto >= 0)
+        nome += Padrao.mid(ponto);
+    return nome;
+}
+
+QString nativo(const QString &Arquivo)
+{
+    return QDir::toNativeSeparators(Arquivo);
+}
+
+void descartarRascunho(const QString &Rascunho)
+{
+    if (!QFile::remove(Rascunho))
+        MsgErro(QStringLiteral("Erro"),
+                QStringLiteral("Não foi possível apagar o arquivo \"%1\".").arg(nativo(Rascunho)));
+}
+
+// Names to the clerk each draft that a run of the configured bank left in the
+// folder of `Arquivo`, one question each. A draft whose number is stored is a
+// remittance the bank has not got: it can be finished under its name or
+// discarded. One whose number was never stored is no remittance (the next
+// run draws that number again): it can only be discarded. Whatever is not
+// answered stays. False when a draft was finished under the name chosen for
+// this run, which must then not go on and replace it.
+bool tratarRascunhos(const QString &Arquivo, int Codigo)
+{
+    traceRemessa("tratarRascunhos", 330);
+    const QString banco = bancoNoHeader(BolConfig.Conta.Banco);
+    const QString escolhido = QFileInfo(Arquivo).absoluteFilePath();
+    const QDir pasta = QFileInfo(Arquivo).absoluteDir();
+    const int ultima = bol_numerorem(false, Codigo);
+    const QString titulo = QStringLiteral("Remessa não concluída");
+    const QString concluir = QStringLiteral("CONCLUIR");
+    const QString descartar = QStringLiteral("DESCARTAR");
+    bool seguir = true;
+    for (const QFileInfo &info :
+         pasta.entryInfoList({QStringLiteral("~*.tmp")}, QDir::Files | QDir::Hidden, QDir::Name)) {
+        const QString nome = nomeDoRascunho(info.fileName(), BolConfig.FormatoNomeRemessa);
+        const std::optional<THeaderRemessa> header = lerHeaderRemessa(info.absoluteFilePath());
+        if (nome.isEmpty() || !header || header->Banco != banco)
+            continue;
+        const QString rascunho = info.absoluteFilePath();
+        const std::optional<int> numero =
+            header->Numero ? std::optional(numeroDoRascunho(*header->Numero, header->Largura, ultima))
+                           : std::nullopt;
+
+        if (numero && *numero > ultima) {
+            if (MsgPerguntaAviso(
+                    titulo, QStringLiteral("O arquivo %1 é de uma remessa do banco %2 que não foi concluída.")
+                                    .arg(nativo(rascunho), BolConfig.Conta.Banco) +
+                                QLatin1Char('\n') +
+                                QStringLiteral("O número %1 desta remessa não chegou a ser registrado no "
+                                               "sistema: o arquivo não é uma remessa e não pode ser "
+                                               "enviado ao banco, apenas descartado.")
+                                    .arg(*numero) +
+                                QLatin1Char('\n') + QStringLiteral("Deseja descartar o arquivo agora?") +
+                                QLatin1Char('\n') +
+                                QStringLiteral("Caso clique em NÃO o arquivo ficará como está.")) == 1)
+                descartarRascunho(rascunho);
+            continue;
+        }
+
+        const QString destino = pasta.absoluteFilePath(nome);
+        const bool existe = QFileInfo::exists(destino);
+        QString texto =
+            QStringLiteral("O arquivo %1 é de uma remessa do banco %2 que não foi concluída.")
+                .arg(nativo(rascunho), BolConfig.Conta.Banco) +
+            QLatin1Char('\n') +
+            (numero
+                 ? QStringLiteral("A remessa número %1 já foi registrada no sistema, mas o banco só a "
+                                  "recebe com o arquivo gravado como %2.")
+                       .arg(QString::number(*numero), nome)
+                 : QStringLiteral("O banco só recebe esta remessa com o arquivo gravado como %1.").arg(nome));
+        if (existe)
+            texto += QLatin1Char('\n') +
+                     QStringLiteral("Atenção: já existe um arquivo %1, que será substituído se a remessa for "
+                                    "concluída.")
+                         .arg(nome);
+        texto += QLatin1Char('\n') + QStringLiteral("O que você deseja fazer? (selecione abaixo)") +
+                 QLatin1Char('\n') + QStringLiteral("Caso clique em NÃO o arquivo ficará como está.");
+        MsgListaItens = QStringList{QStringLiteral("Concluir a remessa como %1").arg(nome),
+                                    QStringLiteral("Descartar o arquivo")};
+        MsgListaValores = QStringList{concluir, descartar};
+        // Replacing a file is never the choice made without choosing.
+        MsgListaPadrao = existe ? QString() : concluir;
+        MsgListaEscolhido.clear();
+        if (MsgPerguntaAviso(titulo, texto, true) != 1)
+            continue;
+        if (MsgListaEscolhido == descartar) {
+            descartarRascunho(rascunho);
+        } else if (MsgListaEscolhido == concluir) {
+            if (!moverRemessa(rascunho, destino))
+                MsgErro(QStringLiteral("Erro"),
+                        QStringLiteral("Não foi possível gravar o arquivo de remessa \"%1\".")
+                            .arg(nativo(destino)));
+            else if (destino == escolhido)
+                seguir = false;
+        }
+    }
+    if (!seguir)
+        MsgAviso(
+            QStringLiteral("Aviso"),
+            QStringLiteral("A remessa concluída foi gravada como %1, o nome escolhido para a nova remessa.")
+                    .arg(nativo(escolhido)) +
+                QLatin1Char('\n') + QStringLiteral("Gere a nova remessa com outro nome."));
+    return seguir;
+}
+
 } // namespace
 
 namespace vxboleto {
@@ -202,6 +423,8 @@ bool bol_remessa(int Codigo)
         return false;
     const QString arquivo = dialogo.selectedFiles().value(0);
     if (arquivo.isEmpty())
+        return false;
+    if (!tratarRascunhos(arquivo, Codigo))
         return false;
 
     bool gerado = false;

@@ -7,6 +7,9 @@
 #include <QString>
 
 // Writes the remittance file of configuration Codigo; true when a file was written.
+// Before writing, each draft a run of the same bank left unfinished in the
+// chosen folder is named to the user, who finishes it under its name,
+// discards it or leaves it.
 bool bol_remessa(int Codigo);
 // Write `Arquivo` in CNAB 240 / CNAB 400 for configuration Codigo (loaded in
 // BolConfig); false when the bank's required settings are missing. A layout

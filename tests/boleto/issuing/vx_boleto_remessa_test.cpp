@@ -13,11 +13,15 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/modal.h"
 #include "platform/db/vxdb.h"
+#include "vx_comboradiobox.h"
 #include "vx_database.h"
+#include "vx_dialog.h"
+#include "vx_dialog_form.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <chrono>
@@ -433,6 +437,221 @@ TEST_F(RemessaTest, DuasConexoesRecebemNumerosDiferentes)
     EXPECT_TRUE(gerado);
     EXPECT_EQ(remessateste::Chamadas().Numero, 12);
     EXPECT_EQ(ultimaRemessa(codigo), 12);
+}
+
+// ---- drafts a run left behind -------------------------------------------------------------
+
+// A run that ended between the commit of its number and the rename of its
+// file leaves only the draft beside the chosen file. The next remittance of
+// that bank names it.
+class RascunhoTest : public RemessaTest
+{
+  protected:
+    QDir pasta() const { return QFileInfo(arquivo).absoluteDir(); }
+
+    static QByteArray conteudo(const QString &caminho)
+    {
+        QFile f(caminho);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // The file the bank's own writer gives for remittance `numero`, left in
+    // the folder under the draft name `nome`; its bytes.
+    QByteArray rascunho(const QString &banco, const QString &layout, int numero, const QString &nome)
+    {
+        remessateste::PrepararBanco(banco, layout);
+        remessateste::SlotsDosTitulosFixos();
+        const TVXBolEscritorRemessa *escritor = EscritorRemessa(banco);
+        const QString caminho = pasta().filePath(nome);
+        if (layout == QLatin1String("CNAB240"))
+            escritor->GeraRemessa240(caminho, numero);
+        else
+            escritor->GeraRemessa400(caminho, numero);
+        BolTitulos.Clear();
+        return conteudo(caminho);
+    }
+
+    void limparPasta()
+    {
+        for (const QString &n : pasta().entryList(QDir::Files))
+            QFile::remove(pasta().filePath(n));
+        perguntas.clear();
+        comLista.clear();
+        mensagens.clear();
+    }
+
+    // Answers each draft question: keeps its text and whether it offered the
+    // choice list, picks `escolha` there (empty: nothing) and ends with
+    // `resultado` (1 "SIM", 2 "NÃO").
+    void responder(ui::ModalAnswers &respostas, const QString &escolha, int resultado)
+    {
+        respostas.add(QStringLiteral("Remessa não concluída"), [this, escolha, resultado](QDialog &d) {
+            auto &f = static_cast<TFrmDialog &>(d);
+            perguntas << f.LblMens->text();
+            comLista << f.PnLista->isVisible();
+            if (!escolha.isEmpty())
+                f.CbLista->setCurrentIndex(int(MsgListaValores.indexOf(escolha)));
+            return resultado;
+        });
+    }
+
+    QStringList perguntas;
+    QList<bool> comLista;
+};
+
+TEST_F(RascunhoTest, RemessaGravadaSemArquivoEConcluidaDescartadaOuMantida)
+{
+    const struct
+    {
+        const char *layout;
+        const char *rascunho;
+        const char *escolha;
+        int resposta;
+        bool destinoExiste; // a file of the draft's name is already there
+        bool concluida;
+        bool ficou;
+    } casos[] = {
+        {"CNAB400", "~O007.REM.tmp", "CONCLUIR", 1, false, true, false},
+        {"CNAB240", "~O007.REM~1.tmp", "CONCLUIR", 1, false, true, false},
+        // The earlier drafts lost the extension: the pattern's is put back.
+        {"CNAB400", "~O007.tmp", "CONCLUIR", 1, false, true, false},
+        {"CNAB240", "~O007.REM.tmp", "DESCARTAR", 1, false, false, false},
+        {"CNAB400", "~O007.REM.tmp", "", 2, false, false, true},
+        // Replacing a file needs the choice: "SIM" alone leaves both.
+        {"CNAB400", "~O007.REM.tmp", "", 1, true, false, true},
+        {"CNAB400", "~O007.REM.tmp", "CONCLUIR", 1, true, true, false},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(std::string(c.rascunho) + " " + c.layout + " " + c.escolha);
+        limparPasta();
+        const QString layout = QString::fromLatin1(c.layout);
+        // The number 7 of the draft was committed.
+        const int codigo =
+            config(QStringLiteral("001"), layout, {{QStringLiteral("CFB_TITULO_ULTIMAREM"), 7}});
+        const QByteArray bytes = rascunho(QStringLiteral("001"), layout, 7, QString::fromLatin1(c.rascunho));
+        // Another bank's draft in the same folder is not this bank's business.
+        const QByteArray outro =
+            rascunho(QStringLiteral("237"), QStringLiteral("CNAB400"), 3, QStringLiteral("~O003.REM.tmp"));
+        const QString destino = pasta().filePath(QStringLiteral("O007.REM"));
+        if (c.destinoExiste) {
+            QFile f(destino);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("anterior");
+        }
+
+        remessateste::TEscritorTesteNoBanco escritor(QStringLiteral("001"));
+        umTitulo();
+        ui::ModalAnswers respostas;
+        salvarComo(respostas);
+        remessateste::ColetarMensagens(respostas, mensagens);
+        responder(respostas, QString::fromLatin1(c.escolha), c.resposta);
+        EXPECT_TRUE(bol_remessa(codigo));
+
+        ASSERT_EQ(perguntas.size(), 1);
+        EXPECT_EQ(comLista, QList<bool>{true});
+        const QString rascunhoNativo =
+            QDir::toNativeSeparators(pasta().filePath(QString::fromLatin1(c.rascunho)));
+        EXPECT_TRUE(perguntas[0].startsWith(
+            QStringLiteral("O arquivo %1 é de uma remessa do banco 001 que não foi concluída.\n"
+                           "A remessa número 7 já foi registrada no sistema, mas o banco só a recebe com o "
+                           "arquivo gravado como O007.REM.\n")
+                .arg(rascunhoNativo)))
+            << perguntas[0].toStdString();
+        EXPECT_EQ(perguntas[0].contains(QStringLiteral("já existe um arquivo O007.REM")), c.destinoExiste);
+
+        EXPECT_EQ(QFile::exists(pasta().filePath(QString::fromLatin1(c.rascunho))), c.ficou);
+        if (c.concluida)
+            EXPECT_EQ(conteudo(destino), bytes);
+        else if (c.destinoExiste)
+            EXPECT_EQ(conteudo(destino), "anterior");
+        else
+            EXPECT_FALSE(QFile::exists(destino));
+        EXPECT_EQ(conteudo(pasta().filePath(QStringLiteral("~O003.REM.tmp"))), outro);
+
+        // Then the new remittance, under the next number; its draft keeps the whole name.
+        EXPECT_EQ(mensagens, QStringList{"Concluído: Processo concluído!"});
+        EXPECT_EQ(remessateste::Chamadas().Numero, 8);
+        EXPECT_EQ(QFileInfo(remessateste::Chamadas().Arquivo).fileName(), "~remessa.rem.tmp");
+        EXPECT_EQ(ultimaRemessa(codigo), 8);
+        EXPECT_TRUE(QFile::exists(arquivo));
+    }
+}
+
+TEST_F(RascunhoTest, NumeroQueNaoFoiGravadoSoPodeSerDescartado)
+{
+    const struct
+    {
+        const char *banco;
+        const char *layout;
+        int numero;
+        int ultima;
+        int resposta;
+    } casos[] = {
+        {"001", "CNAB400", 7, 6, 1},
+        {"001", "CNAB240", 7, 6, 2},
+        // Safra's header keeps the last three digits: "501" is 1501 here, the
+        // next number, never stored.
+        {"422", "CNAB400", 1501, 1500, 1},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(std::string(c.banco) + " " + c.layout + " " + std::to_string(c.resposta));
+        limparPasta();
+        const QString banco = QString::fromLatin1(c.banco);
+        const QString layout = QString::fromLatin1(c.layout);
+        const int codigo = config(banco, layout, {{QStringLiteral("CFB_TITULO_ULTIMAREM"), c.ultima}});
+        const QString nome = QStringLiteral("~O%1.REM.tmp").arg(c.numero, 3, 10, QLatin1Char('0'));
+        const QByteArray bytes = rascunho(banco, layout, c.numero, nome);
+
+        remessateste::TEscritorTesteNoBanco escritor(banco);
+        umTitulo();
+        ui::ModalAnswers respostas;
+        salvarComo(respostas);
+        remessateste::ColetarMensagens(respostas, mensagens);
+        responder(respostas, QString(), c.resposta);
+        EXPECT_TRUE(bol_remessa(codigo));
+
+        ASSERT_EQ(perguntas.size(), 1);
+        EXPECT_EQ(comLista, QList<bool>{false}) << "no finishing offered";
+        EXPECT_EQ(
+            perguntas[0],
+            QStringLiteral("O arquivo %1 é de uma remessa do banco %2 que não foi concluída.\n"
+                           "O número %3 desta remessa não chegou a ser registrado no sistema: o arquivo "
+                           "não é uma remessa e não pode ser enviado ao banco, apenas descartado.\n"
+                           "Deseja descartar o arquivo agora?\n"
+                           "Caso clique em NÃO o arquivo ficará como está.")
+                .arg(QDir::toNativeSeparators(pasta().filePath(nome)), banco)
+                .arg(c.numero));
+        if (c.resposta == 1)
+            EXPECT_FALSE(QFile::exists(pasta().filePath(nome)));
+        else
+            EXPECT_EQ(conteudo(pasta().filePath(nome)), bytes);
+        // The run goes on and draws that number itself.
+        EXPECT_EQ(remessateste::Chamadas().Numero, c.ultima + 1);
+        EXPECT_EQ(ultimaRemessa(codigo), c.ultima + 1);
+    }
+}
+
+TEST_F(RascunhoTest, ConcluidaComONomeDaNovaRemessaParaARodada)
+{
+    // The draft was to be the very file chosen now: once finished, the new
+    // run must not write over it.
+    const int codigo = config(QStringLiteral("001"), QStringLiteral("CNAB400"),
+                              {{QStringLiteral("CFB_TITULO_ULTIMAREM"), 7}});
+    const QByteArray bytes =
+        rascunho(QStringLiteral("001"), QStringLiteral("CNAB400"), 7, QStringLiteral("~remessa.rem.tmp"));
+    remessateste::TEscritorTesteNoBanco escritor(QStringLiteral("001"));
+    umTitulo();
+    ui::ModalAnswers respostas;
+    salvarComo(respostas);
+    remessateste::ColetarMensagens(respostas, mensagens);
+    responder(respostas, QStringLiteral("CONCLUIR"), 1);
+    EXPECT_FALSE(bol_remessa(codigo));
+    EXPECT_EQ(conteudo(arquivo), bytes);
+    EXPECT_EQ(mensagens,
+              QStringList{"Aviso: A remessa concluída foi gravada como " + QDir::toNativeSeparators(arquivo) +
+                          ", o nome escolhido para a nova remessa.\nGere a nova remessa com outro nome."});
+    EXPECT_EQ(remessateste::Chamadas().Remessas400, 0);
+    EXPECT_EQ(ultimaRemessa(codigo), 7);
 }
 
 } // namespace
