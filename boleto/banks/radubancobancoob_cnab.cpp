@@ -1068,8 +1068,10 @@ void TRADuBancoob::LerRetorno400(const QStringList &Retorno)
         t.setCarteira(d[dr4Carteira]);
         t.ValorDespesaCobranca = Valor(d[dr4Despesa]);
         t.ValorOutrasDespesas = Valor(d[dr4OutrasDespesas]);
+        // Read before the zero test, so that a date that is no number is refused.
+        const QDate credito = Data(d[dr4DataCredito]);
         if (Inteiro(d[dr4DataCredito]) != 0)
-            t.DataCredito = Data(d[dr4DataCredito]);
+            t.DataCredito = credito;
         return &t;
     };
     PercorrerRetorno400(Retorno, percurso);
@@ -1140,8 +1142,10 @@ void TRADuBancoob::LerRetorno240(const QStringList &Retorno)
         t.NumeroDocumento = t2[tr2NumeroDocumento];
         const QString &movimento = t2[tr2Movimento];
         t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(Inteiro(movimento)));
-        // Day, month and the year's last two digits (the century is not read).
+        // Day, month and the year's last two digits (the century is not read,
+        // but it is part of the date all the same).
         const QString &v = t2[tr2Vencimento];
+        ConferirData(v);
         t.setVencimento(Data(v.left(4) + v.mid(6, 2)));
         t.setValorDocumento(Valor(t2[tr2Valor]));
         t.ValorDespesaCobranca = Valor(t2[tr2Despesa]);
@@ -1174,10 +1178,14 @@ void TRADuBancoob::LerRetorno240(const QStringList &Retorno)
     percurso.Segmento = [&](QChar segmento, const QString &linha, int numeroLinha, TRADuTitulo &t) {
         if (segmento == QLatin1Char('U')) {
             LerRegistro(kSegmentoURetorno240Bancoob, linha, u2);
+            // Dates are read before their zero test, so that one that is no
+            // number is refused.
+            const QDate ocorrencia = Data(u2[ur2DataOcorrencia]);
             if (Inteiro(u2[ur2DataOcorrencia].left(6)) != 0)
-                t.DataOcorrencia = Data(u2[ur2DataOcorrencia]);
+                t.DataOcorrencia = ocorrencia;
+            const QDate credito = Data(u2[ur2DataCredito]);
             if (Inteiro(u2[ur2DataCredito].left(6)) != 0)
-                t.DataCredito = Data(u2[ur2DataCredito]);
+                t.DataCredito = credito;
             t.ValorPago = Valor(u2[ur2Pago]);
             t.ValorMoraJuros = Valor(u2[ur2Juros]).toDouble();
             t.ValorDesconto = Valor(u2[ur2Desconto]);

@@ -976,6 +976,7 @@ void TRADuBancoBanestes::LerRetorno400(const QStringList &Retorno)
     std::array<QString, bnd4Fontes> v;
     for (qsizetype i = 1; i + 1 < Retorno.size(); ++i) {
         cnab::SoltarLinhaAnterior(Retorno, i);
+        const cnab::TDetalheEmLeitura emLeitura(Retorno, i);
         const QString &linha = Retorno.at(i);
         if (!linha.startsWith(QLatin1Char('1')))
             continue;
@@ -1072,6 +1073,7 @@ void TRADuBancoBanestes::LerRetorno240(const QStringList &Retorno)
     for (qsizetype i = 0; i < Retorno.size(); ++i) {
         // Nothing looks back: the line before goes once this one is read.
         cnab::SoltarLinhaAnterior(Retorno, i);
+        const cnab::TDetalheEmLeitura emLeitura(Retorno, i);
         const QString &linha = Retorno.at(i);
         if (linha.size() != 240)
             continue;

@@ -1459,6 +1459,7 @@ void TRADuBanrisul::LerRetorno400(const QStringList &Retorno)
     std::array<QString, bd4Fontes> v;
     for (qsizetype i = 1; i + 1 < Retorno.size(); ++i) {
         cnab::SoltarLinhaAnterior(Retorno, i);
+        const cnab::TDetalheEmLeitura emLeitura(Retorno, i);
         const QString &linha = Retorno.at(i);
         if (!linha.startsWith(QLatin1Char('1')))
             continue;
@@ -1475,10 +1476,13 @@ void TRADuBanrisul::LerRetorno400(const QStringList &Retorno)
         t.ValorRecebido = Valor(v[bd4Recebido]);
         t.ValorMoraJuros = Valor(v[bd4Juros]).toDouble();
         t.ValorOutrosCreditos = Valor(v[bd4OutrosCreditos]);
+        // Read before the zero test, so that a date that is no number is refused.
+        const QDate vencimento = Data(v[bd4Vencimento]);
         if (Inteiro(v[bd4Vencimento], 0) != 0)
-            t.setVencimento(Data(v[bd4Vencimento]));
+            t.setVencimento(vencimento);
+        const QDate credito = Data(v[bd4DataCredito]);
         if (Inteiro(v[bd4DataCredito], 0) != 0)
-            t.DataCredito = Data(v[bd4DataCredito]);
+            t.DataCredito = credito;
         t.DataOcorrencia = Data(v[bd4DataOcorrencia]);
         const int ocorrencia = static_cast<int>(Inteiro(v[bd4Ocorrencia], 0));
         t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(ocorrencia);
@@ -1541,6 +1545,7 @@ void TRADuBanrisul::LerRetorno240(const QStringList &Retorno)
     std::array<QString, bs2Fontes> u;
     for (qsizetype i = 2; i < Retorno.size() - 3; ++i) {
         cnab::SoltarLinhaAnterior(Retorno, i);
+        const cnab::TDetalheEmLeitura emLeitura(Retorno, i);
         const QString &linha = Retorno.at(i);
         if (TLinhaCNAB(linha).Caractere(14) != QLatin1Char('T'))
             continue;
@@ -1551,9 +1556,12 @@ void TRADuBanrisul::LerRetorno240(const QStringList &Retorno)
             LerRegistro(kSegmentoURetorno240Banrisul, Retorno.at(i + 1), u);
             TRADuTitulo &titulo = *boleto->CriarTituloNaLista();
             // Amounts are whole numbers of cents: a field that is not one
-            // fails the title.
+            // fails the title; one with letters refuses the file, naming its
+            // line (Valor).
             auto valor = [](const QString &campo, int numero) {
-                return rtl::Currency::fromRaw(InteiroEstrito(campo, numero) * 100);
+                const rtl::Currency lido = Valor(campo);
+                InteiroEstrito(campo, numero);
+                return lido;
             };
             const QString tipo = t[bs2TipoSacado];
             TRADuSacado &s = *titulo.Sacado;
@@ -1587,6 +1595,7 @@ void TRADuBanrisul::LerRetorno240(const QStringList &Retorno)
             }
             titulo.setValorDocumento(valor(t[bs2Valor], numeroLinha));
             titulo.ValorDespesaCobranca = valor(t[bs2Despesa], numeroLinha);
+            const cnab::TDetalheEmLeitura emLeituraU(Retorno, i + 1);
             titulo.ValorMoraJuros = valor(u[bs2Juros], numeroLinha + 1).toDouble();
             titulo.ValorDesconto = valor(u[bs2Desconto], numeroLinha + 1);
             titulo.ValorAbatimento = valor(u[bs2Abatimento], numeroLinha + 1);
@@ -1597,6 +1606,8 @@ void TRADuBanrisul::LerRetorno240(const QStringList &Retorno)
             titulo.ValorOutrosCreditos = valor(u[bs2OutrosCreditos], numeroLinha + 1);
             titulo.DataOcorrencia = Data(u[bs2DataOcorrencia]);
             titulo.DataCredito = Data(u[bs2DataCredito]);
+        } catch (const cnab::ELinhaRecusada &) {
+            throw;
         } catch (const std::exception &) {
             // The title keeps what was read; the others are still read.
             falhou = true;

@@ -298,8 +298,10 @@ void TRADuBancoBrasil::LerRetorno400Variante(const QStringList &Retorno, bool co
         t.setNossoNumero(nossoNumero);
         t.ValorDespesaCobranca = cnab::Valor(v[bbd4Despesa]);
         t.ValorOutrasDespesas = cnab::Valor(v[bbd4OutrasDespesas]);
+        // Read before the zero test, so that a date that is no number is refused.
+        const QDate credito = cnab::Data(v[bbd4DataCredito]);
         if (cnab::Inteiro(v[bbd4DataCredito], 0) != 0)
-            t.DataCredito = cnab::Data(v[bbd4DataCredito]);
+            t.DataCredito = credito;
         return &t;
     };
     cnab::PercorrerRetorno400(Retorno, percurso);

@@ -386,8 +386,11 @@ void TRADuBancoBRB::LerRetorno400(const QStringList &Retorno)
         t.NumeroDocumento = v[brbrd4NumeroDocumento];
         t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(Inteiro(v[brbrd4Ocorrencia])));
         t.DataOcorrencia = Data(v[brbrd4DataOcorrencia]);
+        // Dates are read before their zero test, so that one that is no
+        // number is refused.
+        const QDate vencimento = Data(v[brbrd4Vencimento]);
         if (Inteiro(v[brbrd4Vencimento], 0) != 0)
-            t.setVencimento(Data(v[brbrd4Vencimento]));
+            t.setVencimento(vencimento);
         t.setValorDocumento(Valor(v[brbrd4Valor]));
         t.ValorIOF = Valor(v[brbrd4IOF]);
         t.ValorAbatimento = Valor(v[brbrd4Abatimento]);
@@ -397,8 +400,9 @@ void TRADuBancoBRB::LerRetorno400(const QStringList &Retorno)
         t.ValorRecebido = Valor(v[brbrd4Recebido]);
         t.setNossoNumero(v[brbrd4NossoNumero]);
         t.ValorDespesaCobranca = Valor(v[brbrd4Despesa]);
+        const QDate baixa = Data(v[brbrd4DataBaixa]);
         if (Inteiro(v[brbrd4DataBaixa], 0) != 0)
-            t.DataBaixa = Data(v[brbrd4DataBaixa]);
+            t.DataBaixa = baixa;
         return &t;
     };
     PercorrerRetorno400(Retorno, percurso);

@@ -278,6 +278,8 @@ void TRADuCaixaEconomica::LerRetorno240(const QStringList &Retorno)
         t.Sacado->CNPJCPF = v[cs2DocumentoPagador];
         t.Sacado->NomeSacado = v[cs2NomePagador];
         const QString &venc = v[cs2Vencimento];
+        // The century is not read, but it is part of the date all the same.
+        cnab::ConferirData(venc);
         if (dataCaixaC104(venc.mid(0, 2), venc.mid(2, 2), venc.mid(6, 2), data))
             t.setVencimento(data);
         t.setValorDocumento(cnab::Valor(v[cs2Valor]));
@@ -313,13 +315,15 @@ void TRADuCaixaEconomica::LerRetorno240(const QStringList &Retorno)
     percurso.Segmento = [&](QChar segmento, const QString &linha, int numeroLinha, TRADuTitulo &t) {
         if (segmento == QLatin1Char('U')) {
             cnab::LerRegistro(kSegmentoU240C104, linha, v);
+            // Each date is read before its zero test, so that one that is no
+            // number is refused.
             const QString &ocorrido = v[cs2DataOcorrencia];
-            if (cnab::Inteiro(ocorrido.left(6)) != 0 &&
-                dataCaixaC104(ocorrido.mid(0, 2), ocorrido.mid(2, 2), ocorrido.mid(4, 4), data))
+            if (dataCaixaC104(ocorrido.mid(0, 2), ocorrido.mid(2, 2), ocorrido.mid(4, 4), data) &&
+                cnab::Inteiro(ocorrido.left(6)) != 0)
                 t.DataOcorrencia = data;
             const QString &credito = v[cs2DataCredito];
-            if (cnab::Inteiro(credito.left(6)) != 0 &&
-                dataCaixaC104(credito.mid(0, 2), credito.mid(2, 2), credito.mid(4, 4), data))
+            if (dataCaixaC104(credito.mid(0, 2), credito.mid(2, 2), credito.mid(4, 4), data) &&
+                cnab::Inteiro(credito.left(6)) != 0)
                 t.DataCredito = data;
             t.ValorMoraJuros = cnab::Valor(v[cs2Juros]).toDouble();
             t.ValorDesconto = cnab::Valor(v[cs2Desconto]);

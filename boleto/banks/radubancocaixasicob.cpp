@@ -1296,6 +1296,7 @@ void TRADuCaixaEconomicaSICOB::LerRetorno400(const QStringList &Retorno)
     std::array<QString, scd4Fontes> v;
     for (qsizetype i = 1; i + 1 < Retorno.size(); ++i) {
         cnab::SoltarLinhaAnterior(Retorno, i);
+        const cnab::TDetalheEmLeitura emLeitura(Retorno, i);
         const QString &linha = Retorno.at(i);
         if (!linha.startsWith(QLatin1Char('1')) && !linha.startsWith(QLatin1Char('7')))
             continue;
@@ -1332,8 +1333,12 @@ void TRADuCaixaEconomicaSICOB::LerRetorno400(const QStringList &Retorno)
         t.setCarteira(v[scd4Carteira]);
         t.ValorDespesaCobranca = Valor(v[scd4Despesa]);
         t.ValorOutrasDespesas = Valor(v[scd4OutrasDespesas]);
+        // Both dates are read before the test, so that one that is no number
+        // is refused.
+        ConferirData(v[scd4Credito]);
+        const QDate credito = Data(v[scd4DataCredito]);
         if (Inteiro(v[scd4Credito], 0) != 0)
-            t.DataCredito = Data(v[scd4DataCredito]);
+            t.DataCredito = credito;
     }
 }
 
@@ -1383,6 +1388,7 @@ void TRADuCaixaEconomicaSICOB::LerRetorno240(const QStringList &Retorno)
     TRADuTitulo *atual = nullptr;
     for (qsizetype i = 1; i + 1 < Retorno.size(); ++i) {
         cnab::SoltarLinhaAnterior(Retorno, i);
+        const cnab::TDetalheEmLeitura emLeitura(Retorno, i);
         const QString &linha = Retorno.at(i);
         const TLinhaCNAB l(linha);
         const QChar segmento = l.Caractere(14);
@@ -1407,10 +1413,13 @@ void TRADuCaixaEconomicaSICOB::LerRetorno240(const QStringList &Retorno)
         } else if (segmento == QLatin1Char('U') && atual) {
             LerRegistro(kSegmentoURetorno240Sicob, linha, v);
             TRADuTitulo &t = *atual;
+            // Read before the zero test, so that a date that is no number is refused.
+            const QDate ocorrencia = Data(v[scs2DataOcorrencia]);
             if (Inteiro(v[scs2DataOcorrencia], 0) != 0)
-                t.DataOcorrencia = Data(v[scs2DataOcorrencia]);
+                t.DataOcorrencia = ocorrencia;
+            const QDate credito = Data(v[scs2DataCredito]);
             if (Inteiro(v[scs2DataCredito], 0) != 0)
-                t.DataCredito = Data(v[scs2DataCredito]);
+                t.DataCredito = credito;
             t.ValorMoraJuros = Valor(v[scs2Juros]).toDouble();
             t.ValorDesconto = Valor(v[scs2Desconto]);
             t.ValorAbatimento = Valor(v[scs2Abatimento]);

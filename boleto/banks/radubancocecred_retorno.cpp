@@ -211,8 +211,10 @@ void TRADuBancoCecred::LerRetorno400(const QStringList &Retorno)
         t.setCarteira(d[dr4Carteira]);
         t.ValorDespesaCobranca = Valor(d[dr4Despesa]);
         t.ValorOutrasDespesas = Valor(d[dr4OutrasDespesas]);
+        // Read before the zero test, so that a date that is no number is refused.
+        const QDate credito = Data(d[dr4DataCredito]);
         if (Inteiro(d[dr4DataCredito]) != 0)
-            t.DataCredito = Data(d[dr4DataCredito]);
+            t.DataCredito = credito;
         return &t;
     };
     PercorrerRetorno400(Retorno, percurso);

@@ -613,8 +613,12 @@ void TRADuBancoHSBC::LerRetorno400(const QStringList &Retorno)
         t.setNossoNumero(cnr ? l.Texto(63, 13) : l.Texto(127, 11));
         t.ValorDespesaCobranca = l.Valor(176, 13);
         t.ValorOutrasDespesas = 0;
-        if (cnr && l.Inteiro(83, 6, 0) != 0)
-            t.DataCredito = hsbcDataDMY(l.Texto(83, 2), l.Texto(85, 2), l.Texto(87, 2));
+        if (cnr) {
+            // Read before the zero test, so that a date that is no number is refused.
+            const QDate credito = hsbcDataDMY(l.Texto(83, 2), l.Texto(85, 2), l.Texto(87, 2));
+            if (l.Inteiro(83, 6, 0) != 0)
+                t.DataCredito = credito;
+        }
         return &t;
     };
     cnab::PercorrerRetorno400(Retorno, percurso);
@@ -687,10 +691,13 @@ void TRADuBancoHSBC::LerRetorno240(const QStringList &Retorno)
         if (segmento != QLatin1Char('U'))
             return;
         const TLinhaCNAB l(linha);
+        // Dates are read before their zero test, so that one that is no number is refused.
+        const QDate ocorrencia = hsbcDataDMY(l.Texto(138, 2), l.Texto(140, 2), l.Texto(142, 4));
         if (l.Inteiro(138, 6, 0) != 0)
-            t.DataOcorrencia = hsbcDataDMY(l.Texto(138, 2), l.Texto(140, 2), l.Texto(142, 4));
+            t.DataOcorrencia = ocorrencia;
+        const QDate credito = hsbcDataDMY(l.Texto(146, 2), l.Texto(148, 2), l.Texto(150, 4));
         if (l.Inteiro(146, 6, 0) != 0)
-            t.DataCredito = hsbcDataDMY(l.Texto(146, 2), l.Texto(148, 2), l.Texto(150, 4));
+            t.DataCredito = credito;
         t.ValorMoraJuros = l.Valor(18, 15).toDouble();
         t.ValorDesconto = l.Valor(33, 15);
         t.ValorAbatimento = l.Valor(48, 15);

@@ -587,10 +587,14 @@ void TRADuBancoNordeste::LerRetorno400(const QStringList &Retorno)
             t.DescricaoMotivoRejeicaoComando.append(MotivoRejeicaoPorPosicao(posicao));
         }
 
+        // Dates are read before their zero test, so that one that is no
+        // number is refused.
+        const QDate ocorrencia = Data(v[nd4DataOcorrencia]);
         if (dataInformadaNordeste(v[nd4DataOcorrencia]))
-            t.DataOcorrencia = Data(v[nd4DataOcorrencia]);
+            t.DataOcorrencia = ocorrencia;
+        const QDate vencimento = Data(v[nd4Vencimento]);
         if (dataInformadaNordeste(v[nd4Vencimento]))
-            t.setVencimento(Data(v[nd4Vencimento]));
+            t.setVencimento(vencimento);
         t.setValorDocumento(Valor(v[nd4Valor]));
         t.ValorDespesaCobranca = Valor(v[nd4Despesa]);
         t.ValorOutrasDespesas = Valor(v[nd4OutrasDespesas]);
@@ -603,8 +607,9 @@ void TRADuBancoNordeste::LerRetorno400(const QStringList &Retorno)
         t.setCarteira(v[nd4Carteira]);
         if (liquidado) {
             const TLinhaCNAB l(linha);
+            const QDate credito = l.Data(kDataCreditoNordeste, 6);
             if (l.Inteiro(kDataCreditoNordeste, 6, 0) != 0)
-                t.DataCredito = l.Data(kDataCreditoNordeste, 6);
+                t.DataCredito = credito;
         }
         return &t;
     };

@@ -419,8 +419,11 @@ void TRADuBancoSafra::LerRetorno400(const QStringList &Retorno)
                 toRetornoRegistroRecusado, static_cast<int>(Inteiro(motivo, 0))));
         }
         t.NumeroDocumento = v[sfd4NumeroDocumento];
+        // Dates are read before their zero test, so that one that is no
+        // number is refused.
+        const QDate vencimento = Data(v[sfd4Vencimento]);
         if (!v[sfd4Vencimento].startsWith(QLatin1String("00")))
-            t.setVencimento(Data(v[sfd4Vencimento]));
+            t.setVencimento(vencimento);
         t.setValorDocumento(Valor(v[sfd4Valor]));
         t.EspecieDoc = v[sfd4Especie];
         t.ValorDespesaCobranca = Valor(v[sfd4Despesa]);
@@ -431,8 +434,9 @@ void TRADuBancoSafra::LerRetorno400(const QStringList &Retorno)
         t.ValorRecebido = Valor(v[sfd4Recebido]);
         t.ValorMoraJuros = Valor(v[sfd4Juros]).toDouble();
         t.ValorOutrosCreditos = Valor(v[sfd4OutrosCreditos]);
+        const QDate credito = Data(v[sfd4DataCredito]);
         if (!v[sfd4DataCredito].startsWith(QLatin1String("00")))
-            t.DataCredito = Data(v[sfd4DataCredito]);
+            t.DataCredito = credito;
         return &t;
     };
     PercorrerRetorno400(Retorno, percurso);

@@ -1035,15 +1035,17 @@ void TRADuBancoSantander::LerRetorno400(const QStringList &Retorno)
         t.ValorDespesaCobranca = Valor(d[dr4Despesa]);
         t.ValorOutrasDespesas = Valor(d[dr4OutrasDespesas]);
         // Interest comes in two fields the bank adds up.
-        t.ValorMoraJuros = static_cast<double>(Inteiro(d[dr4Juros]) + Inteiro(d[dr4JurosAdicional])) / 100.0;
+        t.ValorMoraJuros = (Valor(d[dr4Juros]) + Valor(d[dr4JurosAdicional])).toDouble();
         t.ValorIOF = Valor(d[dr4IOF]);
         t.ValorAbatimento = Valor(d[dr4Abatimento]);
         t.ValorDesconto = Valor(d[dr4Desconto]);
         t.ValorRecebido = Valor(d[dr4Recebido]);
         t.ValorOutrosCreditos = Valor(d[dr4OutrosCreditos]);
         t.Aceite = d[dr4Aceite] == QLatin1String("N") ? atNao : atSim;
+        // Read before the zero test, so that a date that is no number is refused.
+        const QDate credito = Data(d[dr4DataCredito]);
         if (Inteiro(d[dr4DataCredito]) != 0)
-            t.DataCredito = Data(d[dr4DataCredito]);
+            t.DataCredito = credito;
         t.Sacado->NomeSacado = d[dr4NomeSacado];
         return &t;
     };

@@ -1148,6 +1148,7 @@ void TRADuBancoSicredi::LerRetorno400(const QStringList &Retorno)
     // The trailer (last line) is not read.
     for (qsizetype i = 1; i + 1 < Retorno.size(); ++i) {
         cnab::SoltarLinhaAnterior(Retorno, i);
+        const cnab::TDetalheEmLeitura emLeitura(Retorno, i);
         const QString &linha = Retorno.at(i);
         const TLinhaCNAB l(linha);
         if (linha.startsWith(QLatin1Char('8'))) {
@@ -1194,6 +1195,7 @@ void TRADuBancoSicredi::LerRetorno400(const QStringList &Retorno)
         t.ValorMoraJuros = l.Valor(267, 13).toDouble();
         t.ValorOutrosCreditos = l.Valor(280, 13);
         const QString credito = l.Texto(329, 8);
+        ConferirData(credito);
         if (Inteiro(credito, 0) > 0)
             t.DataCredito = Data(credito.mid(6, 2) + credito.mid(4, 2) + credito.left(4));
 
@@ -1259,6 +1261,7 @@ void TRADuBancoSicredi::LerRetorno240(const QStringList &Retorno)
     TTamanhoNossoNumeroTemporario tamanho(*this, 9);
     for (qsizetype i = 1; i + 1 < Retorno.size(); ++i) {
         cnab::SoltarLinhaAnterior(Retorno, i);
+        const cnab::TDetalheEmLeitura emLeitura(Retorno, i);
         const TLinhaCNAB tl(Retorno.at(i));
         if (tl.Texto(14, 1) != QLatin1String("T"))
             continue;
@@ -1292,6 +1295,8 @@ void TRADuBancoSicredi::LerRetorno240(const QStringList &Retorno)
             t.DescricaoMotivoRejeicaoComando.append(CodMotivoRejeicaoToDescricaoStr(t.OcorrenciaOriginal.Tipo, codigo));
         }
 
+        // The U line's fields are refused under its own number.
+        const cnab::TDetalheEmLeitura emLeituraU(Retorno, i + 1);
         t.ValorMoraJuros = ul.Valor(18, 15).toDouble();
         t.ValorDesconto = ul.Valor(33, 15);
         t.ValorAbatimento = ul.Valor(48, 15);
@@ -1301,7 +1306,8 @@ void TRADuBancoSicredi::LerRetorno240(const QStringList &Retorno)
         t.ValorOutrasDespesas = ul.Valor(108, 15);
         t.ValorOutrosCreditos = ul.Valor(123, 15);
         t.DataOcorrencia = ul.Data(138, 8);
-        t.DataCredito = rtl::Trim(ul.Texto(146, 2)).isEmpty() ? t.DataOcorrencia : ul.Data(146, 8);
+        const QDate credito = ul.Data(146, 8);
+        t.DataCredito = rtl::Trim(ul.Texto(146, 2)).isEmpty() ? t.DataOcorrencia : credito;
 
         if (i + 2 < Retorno.size()) {
             const TLinhaCNAB yl(Retorno.at(i + 2));

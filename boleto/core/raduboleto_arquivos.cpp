@@ -277,11 +277,20 @@ void TRADuBoleto::LerRetorno(QIODevice *Stream)
         m_banco.setTipoCobranca(CodigoBancoToTipoCobranca(static_cast<int>(cnab::Inteiro(bancoArquivo, -1))));
     }
 
-    cnab::PrepararLinhasRetorno(linhas, LayoutRemessa == c240 ? 240 : 400, nome);
+    const int largura = LayoutRemessa == c240 ? 240 : 400;
+    cnab::PrepararLinhasRetorno(linhas, largura, nome);
     // The walkers let each detail line go once read: the titles take its place.
-    const cnab::TArquivoRetornoEmLeitura emLeitura(nome, &linhas);
-    if (LayoutRemessa == c240)
-        m_banco.LerRetorno240(linhas);
-    else
-        m_banco.LerRetorno400(linhas);
+    const cnab::TArquivoRetornoEmLeitura emLeitura(nome, &linhas, largura);
+    try {
+        if (LayoutRemessa == c240)
+            m_banco.LerRetorno240(linhas);
+        else
+            m_banco.LerRetorno400(linhas);
+    } catch (const cnab::ELinhaRecusada &) {
+        // A file refused for a line's contents gives no title at all: the ones
+        // read before that line must not reach the settlement as if they were
+        // the file.
+        m_titulos.Clear();
+        throw;
+    }
 }

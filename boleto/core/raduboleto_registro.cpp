@@ -279,6 +279,7 @@ namespace {
 thread_local int t_linhaRetorno = 0;
 thread_local const QString *t_arquivoRetorno = nullptr;
 thread_local QStringList *t_linhasRetorno = nullptr;
+thread_local int t_larguraRetorno = 0;
 
 void recusarNaoNumero(const QString &campo, const char *oQue)
 {
@@ -288,10 +289,10 @@ void recusarNaoNumero(const QString &campo, const char *oQue)
     if (t.isEmpty() || apenasDigitos(t))
         return;
     const QString arquivo = t_arquivoRetorno ? *t_arquivoRetorno : QString();
-    throw ERADuBoletoException(QStringLiteral("Linha %1 do arquivo de retorno%2: %3 \"%4\" não é um número")
-                                   .arg(t_linhaRetorno)
-                                   .arg(arquivo.isEmpty() ? QString() : QStringLiteral(" ") + arquivo,
-                                        QString::fromUtf8(oQue), campo));
+    throw ELinhaRecusada(QStringLiteral("Linha %1 do arquivo de retorno%2: %3 \"%4\" não é um número")
+                             .arg(t_linhaRetorno)
+                             .arg(arquivo.isEmpty() ? QString() : QStringLiteral(" ") + arquivo,
+                                  QString::fromUtf8(oQue), campo));
 }
 
 // Marks the line being read for the time of one walker's call.
@@ -309,17 +310,53 @@ class TLinhaEmLeitura
 
 } // namespace
 
-TArquivoRetornoEmLeitura::TArquivoRetornoEmLeitura(const QString &arquivo, QStringList *linhas)
-    : m_anterior(t_arquivoRetorno), m_linhasAnteriores(t_linhasRetorno)
+TArquivoRetornoEmLeitura::TArquivoRetornoEmLeitura(const QString &arquivo, QStringList *linhas, int largura)
+    : m_anterior(t_arquivoRetorno), m_linhasAnteriores(t_linhasRetorno), m_larguraAnterior(t_larguraRetorno)
 {
     t_arquivoRetorno = &arquivo;
     t_linhasRetorno = linhas;
+    t_larguraRetorno = largura;
 }
 
 TArquivoRetornoEmLeitura::~TArquivoRetornoEmLeitura()
 {
     t_arquivoRetorno = m_anterior;
     t_linhasRetorno = m_linhasAnteriores;
+    t_larguraRetorno = m_larguraAnterior;
+}
+
+namespace {
+
+// A detail record of the file being read, by the layout's record types.
+bool linhaDeDetalhe(const QStringList &linhas, qsizetype indice)
+{
+    if (indice < 1 || indice >= linhas.size())
+        return false;
+    const QString &linha = linhas.at(indice);
+    if (t_larguraRetorno == 400)
+        return !linha.startsWith(QLatin1Char('9'));
+    if (t_larguraRetorno == 240)
+        return linha.size() >= 8 && linha.at(7) == QLatin1Char('3');
+    return false;
+}
+
+} // namespace
+
+TDetalheEmLeitura::TDetalheEmLeitura(const QStringList &linhas, qsizetype indice) : m_anterior(t_linhaRetorno)
+{
+    // Only the file's own reading; a reader called on a list of its own
+    // keeps its own handling.
+    if (t_arquivoRetorno == nullptr || t_linhasRetorno != &linhas)
+        return;
+    // A line that is no detail (a header or trailer read in the same loop,
+    // the trailer where a detail's second line was expected) is read as
+    // before, and never under another line's number.
+    t_linhaRetorno = linhaDeDetalhe(linhas, indice) ? static_cast<int>(indice + 1) : 0;
+}
+
+TDetalheEmLeitura::~TDetalheEmLeitura()
+{
+    t_linhaRetorno = m_anterior;
 }
 
 rtl::Currency Valor(const QString &campo)
@@ -332,7 +369,7 @@ rtl::Currency Valor(const QString &campo)
 
 QDate Data(const QString &campo)
 {
-    recusarNaoNumero(campo, "a data");
+    ConferirData(campo);
     // Read digit by digit: return files carry three or four dates a title, and
     // cutting and converting each piece as a text of its own cost a third of
     // the reading.
@@ -347,8 +384,19 @@ QDate Data(const QString &campo)
     return montarData(dia, mes, ano);
 }
 
+void ConferirData(const QString &campo)
+{
+    recusarNaoNumero(campo, "a data");
+}
+
 QDate DataDeTexto(const QString &texto)
 {
+    if (t_linhaRetorno > 0) {
+        // The field as the file wrote it: the pieces without their bars.
+        QString campo = texto;
+        campo.remove(QLatin1Char('/'));
+        ConferirData(campo);
+    }
     QStringView resto = QStringView(texto).trimmed();
     QStringView partes[3];
     for (int i = 0; i < 3; ++i) {
@@ -514,20 +562,45 @@ struct TCampoConferido
 constexpr TCampoConferido kSequencia400{395, 6, false, "sequencial do registro"};
 constexpr TCampoConferido kSequencia240{9, 5, false, "sequencial do registro no lote"};
 
+QString arquivoDaLinha(const QString &arquivo)
+{
+    return arquivo.isEmpty() ? QStringLiteral("do arquivo de retorno")
+                             : QStringLiteral("do arquivo de retorno ") + arquivo;
+}
+
 void conferirCampoRetorno(const QString &linha, const TCampoConferido &c, qsizetype indice, const QString &arquivo)
 {
     const QStringView campo = QStringView(linha).sliced(c.Inicio - 1, c.Tamanho);
     if (apenasDigitos(campo) || (c.Data && campo.trimmed().isEmpty()))
         return;
-    const QString onde = arquivo.isEmpty() ? QStringLiteral("do arquivo de retorno")
-                                           : QStringLiteral("do arquivo de retorno ") + arquivo;
-    throw ERADuBoletoException(
-        QStringLiteral("Linha %1 %2: o campo %3 (posições %4 a %5) não é um número: \"%6\"")
-            .arg(indice + 1)
-            .arg(onde, QString::fromUtf8(c.Nome))
-            .arg(c.Inicio)
-            .arg(c.Inicio + c.Tamanho - 1)
-            .arg(campo.toString()));
+    throw ELinhaRecusada(QStringLiteral("Linha %1 %2: o campo %3 (posições %4 a %5) não é um número: \"%6\"")
+                             .arg(indice + 1)
+                             .arg(arquivoDaLinha(arquivo), QString::fromUtf8(c.Nome))
+                             .arg(c.Inicio)
+                             .arg(c.Inicio + c.Tamanho - 1)
+                             .arg(campo.toString()));
+}
+
+// A detail line longer than its layout: blanks past the width are dropped
+// (an editor's or a mailer's padding), anything else refuses the line, since
+// the fields the bank meant are then not where the layout reads them.
+void conferirExcessoRetorno(QString &linha, int largura, qsizetype indice, const QString &arquivo)
+{
+    if (linha.size() <= largura)
+        return;
+    const QStringView excesso = QStringView(linha).sliced(largura);
+    for (const QChar c : excesso)
+        if (c != QLatin1Char(' '))
+            throw ELinhaRecusada(
+                QStringLiteral(
+                    "Linha %1 %2: a linha tem %3 caracteres; o layout CNAB%4 exige %4, e o que passa "
+                    "deles não está em branco: \"%5\"")
+                    .arg(indice + 1)
+                    .arg(arquivoDaLinha(arquivo))
+                    .arg(linha.size())
+                    .arg(largura)
+                    .arg(excesso.toString()));
+    linha.truncate(largura);
 }
 
 } // namespace
@@ -540,7 +613,7 @@ void PrepararLinhasRetorno(QStringList &linhas, int largura, const QString &arqu
     // The records up to the trailer; what follows it (an end-of-file mark, a
     // blank line) is not read.
     for (qsizetype i = 1; i < linhas.size(); ++i) {
-        const QString &linha = linhas.at(i);
+        QString &linha = linhas[i];
         if (linha.trimmed().isEmpty())
             continue;
         if (linha.size() < largura)
@@ -548,14 +621,17 @@ void PrepararLinhasRetorno(QStringList &linhas, int largura, const QString &arqu
         if (largura == 400) {
             if (linha.startsWith(QLatin1Char('9')))
                 return;
+            conferirExcessoRetorno(linha, largura, i, arquivo);
             conferirCampoRetorno(linha, kSequencia400, i, arquivo);
             continue;
         }
         const QChar tipo = linha.at(7);
         if (tipo == QLatin1Char('9'))
             return;
-        if (tipo == QLatin1Char('3'))
+        if (tipo == QLatin1Char('3')) {
+            conferirExcessoRetorno(linha, largura, i, arquivo);
             conferirCampoRetorno(linha, kSequencia240, i, arquivo);
+        }
     }
 }
 

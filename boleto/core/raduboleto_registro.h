@@ -7,7 +7,8 @@
 //
 // Return lines are read through TLinhaCNAB, which never reads outside the
 // line: fields beyond its end are empty, non-numbers read as 0 and invalid
-// dates as the empty date.
+// dates as the empty date (a value or date that is no number is refused
+// instead while a detail line of a return file is read; see cnab::Valor).
 #include "raduboleto_tipos.h"
 
 #include "platform/rtl/currency.h"
@@ -204,24 +205,41 @@ qint64 Inteiro(const QString &campo, qint64 padrao = 0);
 // The field as a whole number where a non-number must stop the reading: a
 // conversion error that names the text and the line of the file (1-based).
 qint64 InteiroEstrito(const QString &campo, int numeroLinha);
-// An amount written in cents; 0 when the field is blank. Inside a return
-// walker (PercorrerRetorno400/240) a field with anything but digits and
-// blanks is refused (ERADuBoletoException naming the line and the file);
-// elsewhere it reads as 0.
+// An amount written in cents; 0 when the field is blank. While a detail
+// line of a return file is being read (inside a return walker,
+// PercorrerRetorno400/240, or under TDetalheEmLeitura) a field with anything
+// but digits and blanks is refused (ELinhaRecusada naming the line and the
+// file); elsewhere it reads as 0.
 rtl::Currency Valor(const QString &campo);
 // A date written ddmmyy or ddmmyyyy; the empty date when blank, zero, short
 // or not a valid date. A field with anything but digits and blanks is
-// refused inside a return walker, as Valor.
+// refused while a detail line is being read, as Valor.
 QDate Data(const QString &campo);
+// For a reader that takes a date field apart itself (a century it skips,
+// pieces in another order, a zero test before the date): refuses the whole
+// field as Data would, and does nothing else.
+void ConferirData(const QString &campo);
+
+// A line of a return file refused by its contents (a value or date that is
+// no number, characters past the layout's width). Catching
+// ERADuBoletoException catches it too; a reader that turns its own failures
+// into one message of its own lets this one through, so the line and the
+// file stay named.
+class ELinhaRecusada : public ERADuBoletoException
+{
+  public:
+    using ERADuBoletoException::ERADuBoletoException;
+};
 
 // Names the return file being read, for the messages of Valor and Data,
 // for the life of the object. With its lines (the list the bank's reader
 // gets), the return walkers let go of each line they are through with, so a
-// large file is not held whole beside the titles made from it.
+// large file is not held whole beside the titles made from it. `largura`
+// (240 or 400) tells TDetalheEmLeitura which lines are details.
 class TArquivoRetornoEmLeitura
 {
   public:
-    explicit TArquivoRetornoEmLeitura(const QString &arquivo, QStringList *linhas = nullptr);
+    explicit TArquivoRetornoEmLeitura(const QString &arquivo, QStringList *linhas = nullptr, int largura = 0);
     ~TArquivoRetornoEmLeitura();
     TArquivoRetornoEmLeitura(const TArquivoRetornoEmLeitura &) = delete;
     TArquivoRetornoEmLeitura &operator=(const TArquivoRetornoEmLeitura &) = delete;
@@ -229,6 +247,27 @@ class TArquivoRetornoEmLeitura
   private:
     const QString *m_anterior;
     QStringList *m_linhasAnteriores;
+    int m_larguraAnterior;
+};
+
+// For a bank reader that walks the file's lines in its own loop: for the
+// life of the object the line at `indice` is the one being read, so that a
+// value or date of it that is no number is refused naming it, as inside the
+// walkers. It acts while the file's own list is read (TArquivoRetornoEmLeitura
+// with these lines) and the line is a detail record: a CNAB 400 line after
+// the header that is not the trailer, a CNAB 240 line of record type 3. A
+// reader that reads a second line in one step marks that one too while it
+// reads it.
+class TDetalheEmLeitura
+{
+  public:
+    TDetalheEmLeitura(const QStringList &linhas, qsizetype indice);
+    ~TDetalheEmLeitura();
+    TDetalheEmLeitura(const TDetalheEmLeitura &) = delete;
+    TDetalheEmLeitura &operator=(const TDetalheEmLeitura &) = delete;
+
+  private:
+    int m_anterior;
 };
 
 // A text of a code table (a string literal of the program) as a QString;
@@ -250,6 +289,8 @@ void SoltarLinhaAnterior(const QStringList &linhas, qsizetype indice);
 
 // Date of "dd/mm/yy" or "dd/mm/yyyy"; anything else gives the empty date. Two-
 // digit years fall within the 100 years that begin 50 years before this one.
+// Built from a field of a detail line being read (see Valor), pieces with
+// anything but digits and blanks are refused as Data refuses them.
 QDate DataDeTexto(const QString &texto);
 
 } // namespace cnab
@@ -348,9 +389,11 @@ int LarguraDoRetorno(const QString &header);
 // Readies the lines of a return file of `largura` (240 or 400) for the
 // readers: a line shorter than the layout is padded with blanks, as it was
 // before its trailing blanks were lost; then the record sequence, which
-// every bank keeps in the same place, must be digits. A line that fails is
-// refused with its number and the file's name (ERADuBoletoException), so a
-// CNAB 400 line cut short or of another layout is never read as zeros.
+// every bank keeps in the same place, must be digits, and a detail line
+// longer than the layout may carry only blanks past it (they are dropped).
+// A line that fails is refused with its number and the file's name
+// (ELinhaRecusada), so a CNAB 400 line cut short or of another layout is
+// never read as zeros.
 void PrepararLinhasRetorno(QStringList &linhas, int largura, const QString &arquivo);
 
 } // namespace cnab
