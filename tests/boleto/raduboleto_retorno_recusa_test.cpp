@@ -1,0 +1,386 @@
+// Return files of every bank layout, CNAB 400 and CNAB 240, with letters put
+// into each value and each date field of a detail line in turn: the reading
+// is refused with the line and the file named, and no title of the file is
+// left (the titles read before the line included). A detail line longer than
+// its layout is refused the same way unless what passes the width is blank.
+#include "raduboleto.h"
+
+#include "bancobancoob.h"
+#include "bancobanestes.h"
+#include "bancobanrisul.h"
+#include "bancobic.h"
+#include "bancobradesco.h"
+#include "bancobrasil.h"
+#include "bancobrb.h"
+#include "bancocaixa.h"
+#include "bancocaixasicob.h"
+#include "bancocecred.h"
+#include "bancocredisis.h"
+#include "bancohsbc.h"
+#include "bancoitau.h"
+#include "bancomercantil.h"
+#include "banconordeste.h"
+#include "bancos.h"
+#include "bancosafra.h"
+#include "bancosantander.h"
+#include "bancosicredi.h"
+#include "bancoteste.h"
+#include "fixturas.h"
+
+#include "platform/rtl/cp1252.h"
+
+#include <QBuffer>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace teste;
+
+namespace {
+
+// A field of the second title: in its CNAB 400 detail ('D'), or in its CNAB
+// 240 segment T or the segment U that follows it.
+struct TCampoRecusa
+{
+    char Registro;
+    int Inicio;
+    int Tamanho;
+};
+
+struct TLayoutRecusa
+{
+    const char *Nome;
+    void (*Preparar)(TRADuBoleto &boleto);
+    // A good file of the layout with two titles.
+    QStringList (*Linhas)();
+    std::vector<TCampoRecusa> Campos;
+};
+
+QStringList linhasDe(const QByteArray &arquivo)
+{
+    QStringList linhas = rtl::fromCp1252(arquivo).split(QStringLiteral("\r\n"));
+    while (!linhas.isEmpty() && linhas.constLast().isEmpty())
+        linhas.removeLast();
+    return linhas;
+}
+
+const QString kArquivo = QStringLiteral("retorno-recusa.ret");
+
+// Reads the lines as the settlement does (a file through the component) and
+// answers the error, empty when none.
+QString lerRecusa(TRADuBoleto &boleto, const QStringList &linhas)
+{
+    QBuffer b;
+    b.setData(rtl::toCp1252(linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    b.open(QIODevice::ReadOnly);
+    boleto.NomeArqRetorno = kArquivo;
+    return mensagemDe([&] { boleto.LerRetorno(&b); });
+}
+
+// Index of the second title's detail (CNAB 400) or segment T (CNAB 240).
+qsizetype segundoTitulo(const QStringList &linhas)
+{
+    const bool cnab240 = linhas.constFirst().size() == 240;
+    int achados = 0;
+    for (qsizetype i = 1; i < linhas.size(); ++i) {
+        const QString &l = linhas.at(i);
+        const bool titulo = cnab240 ? l.mid(7, 1) == QLatin1String("3") && l.mid(13, 1) == QLatin1String("T")
+                                    : !l.startsWith(QLatin1Char('9'));
+        if (titulo && ++achados == 2)
+            return i;
+    }
+    return -1;
+}
+
+// ----------------------------------------------------------- layouts' files
+
+QStringList itau240()
+{
+    return {HeaderItau240(),    SegmentoTItau240(QStringLiteral("00000001"), QStringLiteral("06"), QString()),
+            SegmentoUItau240(), SegmentoTItau240(QStringLiteral("00000002"), QStringLiteral("06"), QString()),
+            SegmentoUItau240(), TrailerItau240()};
+}
+
+QStringList bradesco240()
+{
+    return {HeaderBradesco240(),
+            SegmentoTBradesco240(QStringLiteral("00000000001"), QStringLiteral("06"), QString()),
+            SegmentoUBradesco240(),
+            SegmentoTBradesco240(QStringLiteral("00000000002"), QStringLiteral("06"), QString()),
+            SegmentoUBradesco240(),
+            TrailerBradesco240()};
+}
+
+void prepararSicredi240(TRADuBoleto &boleto)
+{
+    PrepararSicredi(boleto);
+    boleto.Cedente().CodigoCedente = QStringLiteral("623");
+}
+
+QStringList sicredi240()
+{
+    return {HeaderSicredi240(),
+            LoteSicredi240(),
+            SegmentoTSicredi240(QStringLiteral("262000031"), QStringLiteral("06"), QString()),
+            SegmentoUSicredi240(QStringLiteral("16032026"), QStringLiteral("17032026")),
+            SegmentoTSicredi240(QStringLiteral("262000049"), QStringLiteral("06"), QString()),
+            SegmentoUSicredi240(QStringLiteral("16032026"), QStringLiteral("17032026")),
+            TrailerSicredi240()};
+}
+
+QStringList santander240()
+{
+    return {HeaderSantander240(),
+            LinhaDePosicoes(240, {{1, QStringLiteral("03300011R01")}}),
+            SegmentoTSantander240(1, QStringLiteral("0000012345679"), QStringLiteral("06")),
+            SegmentoUSantander240(2),
+            SegmentoTSantander240(3, QStringLiteral("0000012345680"), QStringLiteral("06")),
+            SegmentoUSantander240(4),
+            LinhaDePosicoes(240, {{1, QStringLiteral("03300015")}}),
+            TrailerSantander240()};
+}
+
+void prepararHSBC240(TRADuBoleto &boleto)
+{
+    PrepararHSBC(boleto);
+    // In CNAB 240 the beneficiary's code is the account and its digit.
+    boleto.Cedente().CodigoCedente = QStringLiteral("456789");
+}
+
+QStringList hsbc240()
+{
+    const QString t = LinhaDePosicoes(240, {{1, QStringLiteral("3990001300001T ")},
+                                            {16, QStringLiteral("06")},
+                                            {38, QStringLiteral("0000000012345")},
+                                            {58, QStringLiteral("1DOC-77")},
+                                            {74, QStringLiteral("20032026000000000015000")},
+                                            {97, QStringLiteral("00001234")},
+                                            {199, QStringLiteral("000000000000250")}});
+    const QString u = LinhaDePosicoes(240, {{1, QStringLiteral("3990001300002U ")},
+                                            {18, QStringLiteral("000000000000100")},
+                                            {78, QStringLiteral("000000000015100000000000015100")},
+                                            {138, QStringLiteral("1903202621032026")}});
+    return {LinhaDePosicoes(240, {{1, QStringLiteral("39900000")},
+                                  {18, QStringLiteral("211222333000181")},
+                                  {53, QStringLiteral("00123 000000045678")},
+                                  {71, QStringLiteral("9 LOJA DE INFORMATICA LTDA")},
+                                  {143, QStringLiteral("21603202614050900007")}}),
+            LinhaDePosicoes(240, {{1, QStringLiteral("39900011R01")},
+                                  {18, QStringLiteral("2011222333000181")},
+                                  {200, QStringLiteral("17032026")}}),
+            t,
+            u,
+            t,
+            u,
+            LinhaDePosicoes(240, {{1, QStringLiteral("39999999")}})};
+}
+
+// ----------------------------------------------------------- fields
+
+// clang-format off
+
+// The value and date fields each reader takes from a title's records.
+std::vector<TCampoRecusa> base400()
+{
+    return {{'D', 111, 6}, {'D', 147, 6}, {'D', 296, 6}, {'D', 153, 13}, {'D', 176, 13}, {'D', 189, 13},
+            {'D', 215, 13}, {'D', 228, 13}, {'D', 241, 13}, {'D', 254, 13}, {'D', 267, 13}, {'D', 280, 13}};
+}
+
+std::vector<TCampoRecusa> base240()
+{
+    return {{'T', 74, 8},  {'T', 82, 15},  {'T', 199, 15}, {'U', 18, 15},  {'U', 33, 15},
+            {'U', 48, 15}, {'U', 63, 15},  {'U', 78, 15},  {'U', 108, 15}, {'U', 123, 15},
+            {'U', 138, 8}, {'U', 146, 8}};
+}
+
+// Segment U with both amounts paid (78) and received (93).
+std::vector<TCampoRecusa> completo240()
+{
+    std::vector<TCampoRecusa> c = base240();
+    c.push_back({'U', 93, 15});
+    return c;
+}
+
+// Banco do Brasil's detail, also read for CrediSIS.
+std::vector<TCampoRecusa> brasil400()
+{
+    return {{'D', 111, 6}, {'D', 147, 6}, {'D', 176, 6}, {'D', 153, 13}, {'D', 182, 7},
+            {'D', 189, 13}, {'D', 215, 13}, {'D', 228, 13}, {'D', 241, 13}, {'D', 254, 13},
+            {'D', 267, 13}, {'D', 280, 13}};
+}
+
+const std::vector<TLayoutRecusa> &layouts()
+{
+    static const std::vector<TLayoutRecusa> r = {
+        {"Banco do Brasil 400", &PrepararBancoBrasil, [] { return linhasDe(RetornoBancoBrasil400(2)); },
+         brasil400()},
+        {"Banco do Brasil 240", &PrepararBancoBrasil, [] { return linhasDe(RetornoBancoBrasil240(2)); },
+         completo240()},
+        {"Itaú 400", &PrepararItau, [] { return linhasDe(RetornoItau400(2)); },
+         {{'D', 111, 6}, {'D', 147, 6}, {'D', 296, 6}, {'D', 153, 13}, {'D', 176, 13}, {'D', 215, 13},
+          {'D', 228, 13}, {'D', 241, 13}, {'D', 254, 13}, {'D', 267, 13}, {'D', 280, 13}}},
+        {"Itaú 240", &PrepararItau, &itau240, base240()},
+        {"Bradesco 400", &PrepararBradesco, [] { return linhasDe(RetornoBradesco400(2)); }, base400()},
+        {"Bradesco 240", &PrepararBradesco, &bradesco240, base240()},
+        {"Caixa 400", &PrepararCaixa, [] { return linhasDe(RetornoCaixa400(2)); },
+         {{'D', 111, 6}, {'D', 147, 6}, {'D', 294, 6}, {'D', 153, 13}, {'D', 176, 13}, {'D', 215, 13},
+          {'D', 228, 13}, {'D', 241, 13}, {'D', 254, 13}, {'D', 267, 13}, {'D', 280, 13}}},
+        {"Caixa 240", &PrepararCaixa, [] { return linhasDe(RetornoCaixa240(2)); }, completo240()},
+        {"Sicredi 400", &PrepararSicredi, [] { return linhasDe(RetornoSicredi400(2)); },
+         {{'D', 111, 6}, {'D', 147, 6}, {'D', 329, 8}, {'D', 153, 13}, {'D', 176, 13}, {'D', 189, 13},
+          {'D', 228, 13}, {'D', 241, 13}, {'D', 254, 13}, {'D', 267, 13}, {'D', 280, 13}}},
+        {"Sicredi 240", &prepararSicredi240, &sicredi240, completo240()},
+        {"Santander 400", &PrepararSantander, [] { return linhasDe(RetornoSantander400(2)); },
+         {{'D', 111, 6}, {'D', 147, 6}, {'D', 296, 6}, {'D', 153, 13}, {'D', 176, 13}, {'D', 189, 13},
+          {'D', 202, 13}, {'D', 215, 13}, {'D', 228, 13}, {'D', 241, 13}, {'D', 254, 13}, {'D', 267, 13},
+          {'D', 280, 13}}},
+        {"Santander 240", &PrepararSantander, &santander240,
+         {{'T', 70, 8},  {'T', 78, 15},  {'T', 194, 15}, {'U', 18, 15},  {'U', 33, 15},
+          {'U', 48, 15}, {'U', 63, 15},  {'U', 78, 15},  {'U', 93, 15},  {'U', 108, 15},
+          {'U', 123, 15}, {'U', 138, 8}, {'U', 146, 8}}},
+        {"Caixa SICOB 400", &PrepararCaixaSicob, [] { return linhasDe(RetornoCaixaSicob400(2)); },
+         {{'D', 111, 6}, {'D', 147, 6}, {'D', 176, 6}, {'D', 294, 6}, {'D', 153, 13}, {'D', 182, 7},
+          {'D', 189, 13}, {'D', 215, 13}, {'D', 228, 13}, {'D', 241, 13}, {'D', 254, 13}, {'D', 267, 13},
+          {'D', 280, 13}}},
+        {"Caixa SICOB 240", &PrepararCaixaSicob, [] { return linhasDe(RetornoCaixaSicob240(2)); }, base240()},
+        {"Banrisul 400", &PrepararBanrisul, [] { return linhasDe(RetornoBanrisul400(2)); },
+         {{'D', 111, 6}, {'D', 147, 6}, {'D', 296, 6}, {'D', 153, 13}, {'D', 176, 13}, {'D', 189, 13},
+          {'D', 228, 13}, {'D', 241, 13}, {'D', 254, 13}, {'D', 267, 13}, {'D', 280, 13}}},
+        {"Banrisul 240", &PrepararBanrisul, [] { return linhasDe(RetornoBanrisul240(2)); }, completo240()},
+        {"SICOOB 400", &PrepararBancoob, [] { return linhasDe(RetornoBancoob400(2)); }, brasil400()},
+        {"SICOOB 240", &PrepararBancoob, [] { return linhasDe(RetornoBancoob240(2)); }, completo240()},
+        {"Banestes 400", &PrepararBanestes, [] { return linhasDe(RetornoBanestes400(2)); },
+         {{'D', 111, 6}, {'D', 147, 6}, {'D', 156, 10}, {'D', 176, 13}, {'D', 215, 13}, {'D', 228, 13},
+          {'D', 241, 13}, {'D', 254, 13}, {'D', 267, 13}, {'D', 280, 13}}},
+        {"Banestes 240", &PrepararBanestes, [] { return linhasDe(RetornoBanestes240(2)); },
+         {{'T', 74, 8},  {'T', 82, 15},  {'T', 199, 15}, {'U', 18, 15},  {'U', 33, 15},
+          {'U', 48, 15}, {'U', 63, 15},  {'U', 78, 15},  {'U', 93, 15},  {'U', 108, 15},
+          {'U', 123, 15}, {'U', 138, 8}}},
+        {"AILOS 400", &PrepararCecred, [] { return linhasDe(RetornoCecred400(2)); },
+         {{'D', 111, 6}, {'D', 147, 6}, {'D', 176, 6}, {'D', 153, 13}, {'D', 182, 7}, {'D', 189, 13},
+          {'D', 215, 13}, {'D', 228, 13}, {'D', 241, 13}, {'D', 267, 13}, {'D', 280, 13}, {'D', 306, 13}}},
+        {"AILOS 240", &PrepararCecred, [] { return linhasDe(RetornoCecred240(2)); },
+         {{'T', 74, 8},  {'T', 82, 15}, {'T', 199, 15}, {'U', 18, 15}, {'U', 33, 15}, {'U', 48, 15},
+          {'U', 63, 15}, {'U', 78, 15}, {'U', 108, 15}, {'U', 138, 8}, {'U', 146, 8}}},
+        {"CrediSIS 400", &PrepararCredisis, [] { return linhasDe(RetornoCredisis400(2)); }, brasil400()},
+        {"CrediSIS 240", &PrepararCredisis, [] { return linhasDe(RetornoCredisis240(2)); }, base240()},
+        {"BRB 400", &PrepararBRB, [] { return linhasDe(RetornoBRB400(2)); },
+         {{'D', 111, 8}, {'D', 149, 8}, {'D', 300, 8}, {'D', 157, 13}, {'D', 180, 13}, {'D', 206, 13},
+          {'D', 219, 13}, {'D', 232, 13}, {'D', 245, 13}, {'D', 258, 13}, {'D', 284, 13}}},
+        {"Safra 400", &PrepararSafra, [] { return linhasDe(RetornoSafra400(2)); }, base400()},
+        {"Safra 240", &PrepararSafra, [] { return linhasDe(RetornoSafra240(2)); }, completo240()},
+        {"Mercantil 400", &PrepararMercantil, [] { return linhasDe(RetornoMercantil400(2)); }, base400()},
+        {"Mercantil 240", &PrepararMercantil, [] { return linhasDe(RetornoMercantil240(2)); }, base240()},
+        {"Bic 400", &PrepararBic, [] { return linhasDe(RetornoBic400(2)); }, base400()},
+        {"Nordeste 400", &PrepararNordeste, [] { return linhasDe(RetornoNordeste400(2)); },
+         {{'D', 111, 6}, {'D', 147, 6}, {'D', 296, 6}, {'D', 153, 13}, {'D', 176, 13}, {'D', 189, 13},
+          {'D', 215, 13}, {'D', 228, 13}, {'D', 241, 13}, {'D', 254, 13}, {'D', 267, 13}}},
+        {"HSBC 400", &PrepararHSBC, [] { return linhasDe(RetornoHSBC400(2)); },
+         {{'D', 111, 6}, {'D', 147, 6}, {'D', 153, 13}, {'D', 176, 13}, {'D', 228, 13}, {'D', 241, 13},
+          {'D', 254, 13}, {'D', 267, 13}}},
+        {"HSBC 240", &prepararHSBC240, &hsbc240, completo240()},
+    };
+    return r;
+}
+// clang-format on
+
+// Every bank registered for the shared tests has its CNAB 400 reader here.
+TEST(RetornoRecusa, TodosOsBancosTemSeusLayouts)
+{
+    for (const TBancoRegistrado &b : BancosRegistrados()) {
+        if (b.Numero == 999)
+            continue; // the test layout: the base readers, here through Bradesco and Mercantil
+        TRADuBoleto boleto;
+        b.Preparar(boleto);
+        bool achado = false;
+        for (const TLayoutRecusa &l : layouts()) {
+            TRADuBoleto outro;
+            l.Preparar(outro);
+            achado = achado || (outro.Banco().TipoCobranca() == boleto.Banco().TipoCobranca() &&
+                                QString::fromUtf8(l.Nome).endsWith(QStringLiteral(" 400")));
+        }
+        EXPECT_TRUE(achado) << b.Nome;
+    }
+}
+
+TEST(RetornoRecusa, LetrasEmValorOuDataRecusamOArquivoComLinhaENome)
+{
+    const QString letras = QStringLiteral("ABCDEFGHIJKLMNO");
+    for (const TLayoutRecusa &layout : layouts()) {
+        SCOPED_TRACE(layout.Nome);
+        const QStringList bom = layout.Linhas();
+        {
+            TRADuBoleto boleto;
+            layout.Preparar(boleto);
+            ASSERT_EQ(lerRecusa(boleto, bom), QString()) << "the good file must read";
+            ASSERT_EQ(boleto.ListadeBoletos().Count(), 2);
+        }
+        const qsizetype segundo = segundoTitulo(bom);
+        ASSERT_GT(segundo, 0);
+        for (const TCampoRecusa &c : layout.Campos) {
+            const qsizetype indice = c.Registro == 'U' ? segundo + 1 : segundo;
+            if (c.Registro == 'U') {
+                ASSERT_EQ(bom.at(indice).mid(13, 1), QStringLiteral("U"));
+            }
+            // The whole field in letters, and the field as the file had it
+            // with one letter in its middle (where a reader that skips a
+            // date's century, or tests for zero first, would not look).
+            QString umaLetra = bom.at(indice).mid(c.Inicio - 1, c.Tamanho);
+            umaLetra[c.Tamanho / 2] = QLatin1Char('X');
+            for (const QString &texto : {letras.left(c.Tamanho), umaLetra}) {
+                SCOPED_TRACE(QStringLiteral("%1 %2-%3 \"%4\"")
+                                 .arg(QLatin1Char(c.Registro))
+                                 .arg(c.Inicio)
+                                 .arg(c.Inicio + c.Tamanho - 1)
+                                 .arg(texto)
+                                 .toStdString());
+                QStringList linhas = bom;
+                linhas[indice].replace(c.Inicio - 1, c.Tamanho, texto);
+                TRADuBoleto boleto;
+                layout.Preparar(boleto);
+                const QString erro = lerRecusa(boleto, linhas);
+                EXPECT_TRUE(erro.startsWith(
+                    QStringLiteral("Linha %1 do arquivo de retorno %2: ").arg(indice + 1).arg(kArquivo)))
+                    << erro.toStdString();
+                EXPECT_TRUE(erro.contains(texto)) << erro.toStdString();
+                // The first title was read before the line: it is gone too.
+                EXPECT_EQ(boleto.ListadeBoletos().Count(), 0);
+            }
+        }
+    }
+}
+
+TEST(RetornoRecusa, DetalheMaisLongoQueOLayoutSoComBrancos)
+{
+    for (const TLayoutRecusa &layout : layouts()) {
+        SCOPED_TRACE(layout.Nome);
+        const QStringList bom = layout.Linhas();
+        const qsizetype segundo = segundoTitulo(bom);
+        ASSERT_GT(segundo, 0);
+        const qsizetype largura = bom.at(segundo).size();
+
+        // Blanks past the width are padding: the file reads as it is.
+        QStringList brancos = bom;
+        brancos[segundo] += QStringLiteral("   ");
+        TRADuBoleto lido;
+        layout.Preparar(lido);
+        EXPECT_EQ(lerRecusa(lido, brancos), QString());
+        EXPECT_EQ(lido.ListadeBoletos().Count(), 2);
+
+        // Anything else there means the fields are not where the layout
+        // reads them.
+        QStringList longo = bom;
+        longo[segundo] += QStringLiteral("  7");
+        TRADuBoleto boleto;
+        layout.Preparar(boleto);
+        const QString erro = lerRecusa(boleto, longo);
+        EXPECT_TRUE(erro.startsWith(
+            QStringLiteral("Linha %1 do arquivo de retorno %2: ").arg(segundo + 1).arg(kArquivo)))
+            << erro.toStdString();
+        EXPECT_TRUE(erro.contains(QStringLiteral("%1 caracteres").arg(largura + 3))) << erro.toStdString();
+        EXPECT_EQ(boleto.ListadeBoletos().Count(), 0);
+    }
+}
+
+} // namespace
