@@ -5659,6 +5659,19 @@ BEGIN
     NEW.LOC_TEXTCODE = LPAD(NEW.LOC_CODIGO, 7, '0');
 END^
 
+/* Every cash-book row holds both amounts: the one not given is 0. The
+   receivables, the payables and their alerts compare credit with debit, and a
+   NULL on either side would hide the row from all of them. */
+CREATE TRIGGER CAIXA_VALORES FOR CAIXA ACTIVE
+BEFORE INSERT OR UPDATE POSITION 0
+AS
+BEGIN
+  IF (NEW.CAI_CREDITO IS NULL) THEN
+    NEW.CAI_CREDITO = 0;
+  IF (NEW.CAI_DEBITO IS NULL) THEN
+    NEW.CAI_DEBITO = 0;
+END^
+
 SET TERM ; ^
 
 COMMIT;

@@ -194,6 +194,20 @@ bool datasetEditando(const vxdb::Database &db)
 
 } // namespace
 
+void CondicoesReceberPagar(TVXDataCase &dc)
+{
+    // An amount left empty counts as 0: a bill typed with its value only
+    // (the other column NULL) is still a receivable or a payable.
+    if (TFormMetric *rec = metricaCaso(dc, QStringLiteral("CAIREC"))) {
+        rec->IncludeWhere = false;
+        rec->SqlStored += QStringLiteral(" WHERE COALESCE(CAI_CREDITO, 0) > COALESCE(CAI_DEBITO, 0)");
+    }
+    if (TFormMetric *pag = metricaCaso(dc, QStringLiteral("CAIPAG"))) {
+        pag->IncludeWhere = false;
+        pag->SqlStored += QStringLiteral(" WHERE COALESCE(CAI_CREDITO, 0) < COALESCE(CAI_DEBITO, 0)");
+    }
+}
+
 // ---- hooks ---------------------------------------------------------------------
 
 int RegistrarPassoInicio(TPassoInicio passo, TGanchoInicio gancho)
@@ -460,14 +474,7 @@ int TDM::DataModuleCreate()
         m->SaveMemorySQL();
         DataCase.SetSQLs();
         // 22
-        if (TFormMetric *rec = metricaCaso(DataCase, QStringLiteral("CAIREC"))) {
-            rec->IncludeWhere = false;
-            rec->SqlStored += QStringLiteral(" WHERE CAI_CREDITO > CAI_DEBITO");
-        }
-        if (TFormMetric *pag = metricaCaso(DataCase, QStringLiteral("CAIPAG"))) {
-            pag->IncludeWhere = false;
-            pag->SqlStored += QStringLiteral(" WHERE CAI_CREDITO < CAI_DEBITO");
-        }
+        CondicoesReceberPagar(DataCase);
         // 23: the first run makes its database before connecting
         if (inicio::precisaCriarBanco())
             UpdateSplash(QStringLiteral("Criando o banco de dados..."));

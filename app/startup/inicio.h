@@ -9,6 +9,7 @@
 #include <functional>
 
 class TDM;
+class TVXDataCase;
 
 // The start-up steps that belong to areas with their own set-up. Each runs the
 // hooks registered for it, in registration order, at its place in the
@@ -52,6 +53,11 @@ void CarregarImpressoras();
 // configuration row (CFG): the four header texts every report prints, the
 // data cases' copies of them and the logo file.
 void AtualizarCabecalhos(TDM &dm);
+// The receivables and payables cases list only their side of the cash book:
+// their stored select (already read from the dataset) gets the credit/debit
+// condition, an empty amount counting as 0, and the grid's search conditions
+// are added after it.
+void CondicoesReceberPagar(TVXDataCase &dc);
 // The user's field permissions on the catalogue (run after every login).
 void AplicarPermissoesCampos();
 

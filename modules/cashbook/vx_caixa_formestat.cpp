@@ -107,13 +107,16 @@ QString TFrmCaixaEstat::Comando(int tipo, bool comInicio, bool comFim)
         where += QStringLiteral(" AND ") + data + QStringLiteral(" >= :DATAINI");
     if (comFim)
         where += QStringLiteral(" AND ") + data + QStringLiteral(" <= :DATAFIM");
+    // An amount left empty counts as 0, in the sides as in the balance.
+    const QString credito = QStringLiteral("COALESCE(") + c.Credito + QStringLiteral(", 0)");
+    const QString debito = QStringLiteral("COALESCE(") + c.Debito + QStringLiteral(", 0)");
     if (t.sentido > 0)
-        where += QStringLiteral(" AND ") + c.Credito + QStringLiteral(" > ") + c.Debito;
+        where += QStringLiteral(" AND ") + credito + QStringLiteral(" > ") + debito;
     else if (t.sentido < 0)
-        where += QStringLiteral(" AND ") + c.Credito + QStringLiteral(" < ") + c.Debito;
+        where += QStringLiteral(" AND ") + credito + QStringLiteral(" < ") + debito;
     return QStringLiteral("SELECT CAST(") + grupo + QStringLiteral(" AS VARCHAR(100)) AS TOTALIZADOR, SUM(") +
            c.Credito + QStringLiteral(") AS CREDITOS, SUM(") + c.Debito +
-           QStringLiteral(") AS DEBITOS, SUM(") + c.Credito + QLatin1Char('-') + c.Debito +
+           QStringLiteral(") AS DEBITOS, SUM(") + credito + QLatin1Char('-') + debito +
            QStringLiteral(") AS SALDO") + from + where + QStringLiteral(" GROUP BY 1 ORDER BY 1");
 }
 

@@ -665,6 +665,36 @@ TEST_F(DbProcedures, CashBookStatementsRunTheBalance)
               (QList<QStringList>{{"2", "20.00", "15.00", "50.00", "85.00"}}));
 }
 
+// A cash-book row always holds both amounts: the one an insert leaves out or
+// names as NULL, and the one an update empties, is 0; the one given stays.
+TEST_F(DbProcedures, CashBookAmountLeftEmptyIsZero)
+{
+    const struct
+    {
+        const char *sql;
+        const char *amounts; // credit|debit of row 1 afterwards
+    } cases[] = {
+        {"INSERT INTO CAIXA (CAI_CODIGO, CAI_DATA, CAI_VENCIMENTO, CAI_HISTORICO, CAI_CREDITO, CAI_DEBITO) "
+         "VALUES (1, CURRENT_DATE, CURRENT_DATE, 'RECEBER', 120, NULL)",
+         "120.00|0.00"},
+        {"INSERT INTO CAIXA (CAI_CODIGO, CAI_DATA, CAI_VENCIMENTO, CAI_HISTORICO, CAI_DEBITO) "
+         "VALUES (1, CURRENT_DATE, CURRENT_DATE, 'PAGAR', 200)",
+         "0.00|200.00"},
+        {"INSERT INTO CAIXA (CAI_CODIGO, CAI_DATA, CAI_HISTORICO) VALUES (1, CURRENT_DATE, 'SEM VALOR')",
+         "0.00|0.00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sql);
+        run(QStringLiteral("DELETE FROM CAIXA"));
+        run(QLatin1String(c.sql));
+        EXPECT_EQ(text("SELECT CAI_CREDITO || '|' || CAI_DEBITO FROM CAIXA WHERE CAI_CODIGO = 1"),
+                  QLatin1String(c.amounts));
+        run(QStringLiteral("UPDATE CAIXA SET CAI_CREDITO = NULL, CAI_DEBITO = 35 WHERE CAI_CODIGO = 1"));
+        EXPECT_EQ(text("SELECT CAI_CREDITO || '|' || CAI_DEBITO FROM CAIXA WHERE CAI_CODIGO = 1"),
+                  QStringLiteral("0.00|35.00"));
+    }
+}
+
 // A sale without a printed number takes its key with seven digits; a number
 // given is kept, and one emptied later (a duplicated sale) is given again.
 TEST_F(DbProcedures, RowsWithoutAPrintedNumberTakeTheirKey)

@@ -208,7 +208,8 @@ TEST_F(InicioTest, PrimeiraExecucaoCriaOBancoEUmaSegundaNaoMudaNada)
     // The cash book received and the query module attached.
     EXPECT_TRUE(query->QueryByName(QStringLiteral("QCOMIS"))->database() == &dm->BaseDados);
     EXPECT_TRUE(dm->DataCase.GetFormMetric(QStringLiteral("CAIREC"))
-                    ->SqlStored.endsWith(QStringLiteral(" WHERE CAI_CREDITO > CAI_DEBITO")));
+                    ->SqlStored.endsWith(
+                        QStringLiteral(" WHERE COALESCE(CAI_CREDITO, 0) > COALESCE(CAI_DEBITO, 0)")));
     EXPECT_FALSE(dm->DataCase.GetFormMetric(QStringLiteral("CAIPAG"))->IncludeWhere);
     fechar();
 

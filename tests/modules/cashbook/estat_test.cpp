@@ -234,18 +234,19 @@ TEST_F(EstatTest, EveryKindGivesTheRowsAndTotalsOfTheBook)
 
 TEST_F(EstatTest, TheStatementComesFromTheKindTableAndBindsThePeriod)
 {
-    EXPECT_EQ(TFrmCaixaEstat::Comando(7, true, true),
-              QStringLiteral(
-                  "SELECT CAST(CON_NOME AS VARCHAR(100)) AS TOTALIZADOR, SUM(CAI_CREDITO) AS CREDITOS, "
-                  "SUM(CAI_DEBITO) AS DEBITOS, SUM(CAI_CREDITO-CAI_DEBITO) AS SALDO FROM CAIXA INNER JOIN "
-                  "CONTATOS ON (CONTATOS.CON_CODIGO = CAIXA.CON_CODIGO) WHERE CAI_PAGAMENTO IS NULL  AND "
-                  "CAI_VENCIMENTO >= :DATAINI AND CAI_VENCIMENTO <= :DATAFIM AND CAI_CREDITO > CAI_DEBITO "
-                  "GROUP BY 1 ORDER BY 1"));
+    EXPECT_EQ(
+        TFrmCaixaEstat::Comando(7, true, true),
+        QStringLiteral(
+            "SELECT CAST(CON_NOME AS VARCHAR(100)) AS TOTALIZADOR, SUM(CAI_CREDITO) AS CREDITOS, "
+            "SUM(CAI_DEBITO) AS DEBITOS, SUM(COALESCE(CAI_CREDITO, 0)-COALESCE(CAI_DEBITO, 0)) AS SALDO "
+            "FROM CAIXA INNER JOIN CONTATOS ON (CONTATOS.CON_CODIGO = CAIXA.CON_CODIGO) WHERE "
+            "CAI_PAGAMENTO IS NULL  AND CAI_VENCIMENTO >= :DATAINI AND CAI_VENCIMENTO <= :DATAFIM AND "
+            "COALESCE(CAI_CREDITO, 0) > COALESCE(CAI_DEBITO, 0) GROUP BY 1 ORDER BY 1"));
     EXPECT_EQ(
         TFrmCaixaEstat::Comando(1, false, false),
         QStringLiteral("SELECT CAST(CAI_PLANO AS VARCHAR(100)) AS TOTALIZADOR, SUM(CAI_CREDITO) AS CREDITOS, "
-                       "SUM(CAI_DEBITO) AS DEBITOS, SUM(CAI_CREDITO-CAI_DEBITO) AS SALDO FROM CAIXA WHERE "
-                       "CAI_PAGAMENTO IS NOT NULL  GROUP BY 1 ORDER BY 1"));
+                       "SUM(CAI_DEBITO) AS DEBITOS, SUM(COALESCE(CAI_CREDITO, 0)-COALESCE(CAI_DEBITO, 0)) "
+                       "AS SALDO FROM CAIXA WHERE CAI_PAGAMENTO IS NOT NULL  GROUP BY 1 ORDER BY 1"));
     EXPECT_EQ(TFrmCaixaEstat::Subtitulo(QDate(2026, 2, 1), QDate(2026, 2, 28)),
               QStringLiteral("Período de 01/02/2026 até 28/02/2026"));
     EXPECT_EQ(TFrmCaixaEstat::Subtitulo(QDate(2026, 2, 1), {}), QStringLiteral("A partir de 01/02/2026"));
