@@ -8,6 +8,7 @@
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strutils.h"
+#include "vx_comparedatabase.h"
 #include "vx_database.h"
 #include "vx_firebird.h"
 #include "vx_inifile.h"
@@ -144,7 +145,43 @@ void comboDoCaso(TDM &dm, const char *caso, const char *campo)
     dm.DataCase.AtualizaTableCombo(QString::fromLatin1(caso), QString::fromLatin1(campo));
 }
 
+// The trigger of the schema that writes a missing cash-book amount as 0.
+const QString kGatilhoValoresCaixa = QStringLiteral("CAIXA_VALORES");
+
+// Listens to the upgrade's notices from the program's start, before any
+// upgrade runs, as the receiver of the migration flags does.
+[[maybe_unused]] const int g_avisoGatilhoValores = AddCompareNoticeListener([](int fase, int indice) {
+    if (fase != 1 || indice < 0 || indice >= ChangeActions().Count())
+        return;
+    const TDefItem &item = *ChangeActions().GetItem(indice);
+    if (item.ExecType == fbeAddTrigger && item.ObjectName.trimmed().toUpper() == kGatilhoValoresCaixa)
+        GatilhoValoresCaixaCriado() = true;
+});
+
 } // namespace
+
+bool &GatilhoValoresCaixaCriado()
+{
+    static bool criado = false;
+    return criado;
+}
+
+QString sqlZerarValoresCaixa()
+{
+    return QStringLiteral("UPDATE CAIXA SET CAI_CREDITO = COALESCE(CAI_CREDITO, 0), CAI_DEBITO = "
+                          "COALESCE(CAI_DEBITO, 0) WHERE CAI_CREDITO IS NULL OR CAI_DEBITO IS NULL");
+}
+
+bool ZerarValoresNulosCaixa()
+{
+    traceManutencao("ZerarValoresNulosCaixa", "MANUT07");
+    if (!GatilhoValoresCaixaCriado())
+        return false;
+    UpdateSplash(QStringLiteral("acertando valores do caixa"));
+    executar(sqlZerarValoresCaixa());
+    GatilhoValoresCaixaCriado() = false;
+    return true;
+}
 
 void setPassoConversao(std::function<void(int)> observador)
 {
@@ -386,6 +423,7 @@ void Limpeza(TDM &dm)
 void MigracoesELimpeza(TDM &dm)
 {
     ExecutarMigracoes(dm, MsgReceiver().Flags);
+    ZerarValoresNulosCaixa();
     Limpeza(dm);
 }
 

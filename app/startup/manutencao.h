@@ -44,7 +44,16 @@ const std::vector<TMigracao> &Migracoes();
 std::vector<int> ExecutarMigracoes(TDM &dm, const std::array<bool, 14> &flags);
 // The housekeeping of every start, after the migrations (steps 1 to 7).
 void Limpeza(TDM &dm);
-// Step 25's upkeep: the migrations of the receiver's flags, then the housekeeping.
+// Whether the upgrade of this start-up created the cash book's trigger that
+// writes a missing credit or debit as 0 (set by the upgrade's notices): the
+// rows stored before it may still hold NULL.
+bool &GatilhoValoresCaixaCriado();
+// Once, after the upgrade that brought that trigger: the stored NULL credits
+// and debits of the cash book become 0 and the mark is cleared. Answers
+// whether it ran; a failure leaves the mark for another try.
+bool ZerarValoresNulosCaixa();
+// Step 25's upkeep: the migrations of the receiver's flags, the cash book's
+// amounts after the upgrade that brought their trigger, then the housekeeping.
 void MigracoesELimpeza(TDM &dm);
 // Imports the templates of "Modelos" (subfolders too) into DOC; answers the
 // names imported.
@@ -61,5 +70,7 @@ QString sqlTriggerUUID(const QString &Tabela, const QString &CampoUUID);
 QString sqlSPCancelaComanda();
 // Migrations 47/48: the six lines joined with blanks.
 QString sqlJuntaLinhas(const QString &Tabela, const QString &Destino, const QString &Prefixo);
+// The stored NULL amounts of the cash book made 0.
+QString sqlZerarValoresCaixa();
 
 } // namespace manutencao

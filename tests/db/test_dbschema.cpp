@@ -415,7 +415,7 @@ TEST_F(DbSchema, EveryStatementTheProgramRunsPrepares)
             ADD_FAILURE() << sql.toStdString() << "\n" << e.what();
         }
     }
-    EXPECT_EQ(count, 199);
+    EXPECT_EQ(count, 200);
 }
 
 // The start-up makes its reference database from the same script, but with

@@ -33,6 +33,7 @@ class ManutencaoTest : public apptest::StoreTest
             [this](const QString &t, const QString &m) { erros << t + QLatin1Char('|') + m; });
         inicio::setObservadorAbertura([this](const QString &t) { status << t; });
         MsgReceiver().Flags.fill(false);
+        manutencao::GatilhoValoresCaixaCriado() = false;
     }
     void TearDown() override
     {
@@ -41,6 +42,7 @@ class ManutencaoTest : public apptest::StoreTest
         vxtrataerros::setErrorDialog({});
         vxinifile::setProgramPath(QString());
         MsgReceiver().Flags.fill(false);
+        manutencao::GatilhoValoresCaixaCriado() = false;
         apptest::StoreTest::TearDown();
     }
     static std::array<bool, 14> flag(int n)
@@ -177,6 +179,84 @@ TEST_F(ManutencaoTest, AtualizacaoQueCriaIMPCozinhaAutoExecuta49a52)
     // 28 did not run.
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM PRODUTOS WHERE PRO_RENDIMENTO IS NOT NULL")),
               QStringLiteral("0"));
+}
+
+TEST_F(ManutencaoTest, ValoresVaziosDoCaixaViramZeroUmaVezNaAtualizacaoQueTrazOGatilho)
+{
+    // An older working database: the cash book without the trigger that fills
+    // an empty amount, and a receivable and a payable typed by hand, each with
+    // the other amount left NULL, both due today.
+    ddl({QStringLiteral("DROP TRIGGER CAIXA_VALORES")});
+    exec(QStringLiteral("DELETE FROM CAIXA"));
+    exec(
+        QStringLiteral("INSERT INTO CAIXA (CAI_CODIGO, CAI_DATA, CAI_VENCIMENTO, CAI_HISTORICO, CAI_CREDITO) "
+                       "VALUES (1, CURRENT_DATE, CURRENT_DATE, 'RECEBER A MAO', 120)"));
+    exec(QStringLiteral("INSERT INTO CAIXA (CAI_CODIGO, CAI_DATA, CAI_VENCIMENTO, CAI_HISTORICO, CAI_DEBITO) "
+                        "VALUES (2, CURRENT_DATE, CURRENT_DATE, 'PAGAR A MAO', 200)"));
+    const QString valores = QStringLiteral(
+        "SELECT LIST(CAI_CODIGO || ':' || COALESCE(CAST(CAI_CREDITO AS VARCHAR(20)), 'NULL') || '|' || "
+        "COALESCE(CAST(CAI_DEBITO AS VARCHAR(20)), 'NULL'), ' ') FROM (SELECT * FROM CAIXA ORDER BY "
+        "CAI_CODIGO)");
+    ASSERT_EQ(value(valores), QStringLiteral("1:120.00|NULL 2:NULL|200.00"));
+
+    // Already before the housekeeping, the lists, the search and the alerts
+    // of the cash book count an empty amount as 0.
+    TVXDataCase &dc = dm->DataCase;
+    dc.GetSQL(QStringLiteral("CAIREC"));
+    dc.GetSQL(QStringLiteral("CAIPAG"));
+    CondicoesReceberPagar(dc);
+    auto codigos = [this](const QString &select) {
+        return value(QStringLiteral("SELECT COALESCE(LIST(CAI_CODIGO), '-') FROM (") + select +
+                     QLatin1Char(')'));
+    };
+    EXPECT_EQ(codigos(dc.GetFormMetric(QStringLiteral("CAIREC"))->SqlStored), QStringLiteral("1"));
+    EXPECT_EQ(codigos(dc.GetFormMetric(QStringLiteral("CAIPAG"))->SqlStored), QStringLiteral("2"));
+    const TFieldMetric &receitas =
+        *dc.GetFormMetric(QStringLiteral("CAI"))
+             ->FieldMetrics[dc.IndexOfField(QStringLiteral("CAI"), QStringLiteral("CAI_CREDITO1"))];
+    EXPECT_EQ(codigos(QStringLiteral("SELECT CAI_CODIGO FROM CAIXA WHERE ") + receitas.DataField +
+                      QLatin1Char(' ') + receitas.DataBoolCheckedValue),
+              QStringLiteral("1"));
+    EXPECT_EQ(codigos(QStringLiteral("SELECT CAI_CODIGO FROM CAIXA WHERE ") + receitas.DataField +
+                      QLatin1Char(' ') + receitas.DataBoolUncheckedValue),
+              QStringLiteral("2"));
+    QStringList alertas;
+    const TFormMetric &cai = *dc.GetFormMetric(QStringLiteral("CAI"));
+    for (int i = 0; i < cai.AlertMetrics.Count(); ++i)
+        alertas << cai.AlertMetrics[i]->AlertName + QLatin1Char('=') +
+                       value(cai.AlertMetrics[i]->AlertSQLCount);
+    EXPECT_EQ(alertas, (QStringList{QStringLiteral("RECEBER ATRASO=0"), QStringLiteral("RECEBER - HOJE=1"),
+                                    QStringLiteral("RECEBER - 5 DIAS=1"), QStringLiteral("PAGAR ATRASO=0"),
+                                    QStringLiteral("PAGAR HOJE=1"), QStringLiteral("PAGAR - 5 DIAS=1"),
+                                    QStringLiteral("RENEGOC. - 5 DIAS=0")}));
+
+    // The upgrade brings the trigger; the start-up then puts 0 in the empty amounts.
+    const QString referencia = dir->filePath(QStringLiteral("prog/DBEMPRESA.FDB"));
+    ASSERT_EQ(fbtest::workingDatabase(testutil::sourcePath(QStringLiteral("db/DBEMPRESA.sql")), referencia),
+              QString());
+    VXDBManager()->CloseDatabase();
+    compare_atualizar(referencia, path);
+    dm->BaseDados.Open();
+    EXPECT_TRUE(manutencao::GatilhoValoresCaixaCriado());
+    manutencao::MigracoesELimpeza(*dm);
+    EXPECT_EQ(status.filter(QStringLiteral("acertando valores do caixa")).size(), 1)
+        << status.join('|').toStdString();
+    EXPECT_TRUE(status.filter(QStringLiteral("excutando")).isEmpty());
+    EXPECT_EQ(value(valores), QStringLiteral("1:120.00|0.00 2:0.00|200.00"));
+
+    // The next start finds the schema as it is: the amounts are not touched
+    // again (a row put back to NULL behind the trigger's back stays so).
+    ddl({QStringLiteral("ALTER TRIGGER CAIXA_VALORES INACTIVE")});
+    exec(QStringLiteral("UPDATE CAIXA SET CAI_DEBITO = NULL WHERE CAI_CODIGO = 1"));
+    ddl({QStringLiteral("ALTER TRIGGER CAIXA_VALORES ACTIVE")});
+    status.clear();
+    VXDBManager()->CloseDatabase();
+    compare_atualizar(referencia, path);
+    dm->BaseDados.Open();
+    EXPECT_FALSE(manutencao::GatilhoValoresCaixaCriado());
+    manutencao::MigracoesELimpeza(*dm);
+    EXPECT_TRUE(status.filter(QStringLiteral("acertando valores do caixa")).isEmpty());
+    EXPECT_EQ(value(valores), QStringLiteral("1:120.00|NULL 2:0.00|200.00"));
 }
 
 // ---- order-pad keys -----------------------------------------------------------
