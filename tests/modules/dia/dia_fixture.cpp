@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -104,6 +105,16 @@ void clicar(QWidget *botao)
     ASSERT_NE(botao, nullptr);
     QTest::mouseClick(botao, Qt::LeftButton, Qt::NoModifier, botao->rect().center());
     QApplication::processEvents();
+}
+
+QString guardarTela(QWidget *janela, const QString &nome)
+{
+    const QString pasta = qEnvironmentVariable("VX_GRAB_DIR");
+    if (pasta.isEmpty() || !janela)
+        return QString();
+    QDir().mkpath(pasta);
+    const QString arquivo = QDir(pasta).filePath(nome + QStringLiteral(".png"));
+    return janela->grab().save(arquivo) ? arquivo : QString();
 }
 
 void escolherNoMenu(const QString &item, QStringList *itens)

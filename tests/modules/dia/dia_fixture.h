@@ -35,6 +35,10 @@ void marcar(TFrmCad &f, const QString &campo, bool marcado);
 void tecla(QWidget &janela, int key);
 // Clicks a button of a window with the mouse.
 void clicar(QWidget *botao);
+// Saves the window as it shows to <VX_GRAB_DIR>/<name>.png when that
+// variable is set (a look at the screen on demand); answers the file, empty
+// when nothing was saved.
+QString guardarTela(QWidget *janela, const QString &nome);
 // Picks the item of the next pop-up menu by its caption, with the arrow keys'
 // choice and Return as a clerk does; the menu's captions go to `itens`.
 void escolherNoMenu(const QString &item, QStringList *itens = nullptr);

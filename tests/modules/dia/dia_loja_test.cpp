@@ -2,12 +2,14 @@
 // the register opened, a counter sale of two items paid in cash and card with
 // change, sales whose payments do not match under both settings of the
 // unequal-payment block, a purchase and a service order with an item, a
-// receivable typed by hand with its customer and its boleto, the register
+// receivable typed by hand with its customer and its boleto, bills typed by
+// hand found again by the next search and counted by the alerts, the register
 // closed, and the cash book holding every entry with its sign.
 #include "dia_fixture.h"
 
 #include "dm.h"
 #include "formmovcaixa.h"
+#include "inicio.h"
 #include "printing_install.h"
 #include "raduboleto_fc.h"
 #include "tests/framework/report_fixture.h"
@@ -15,6 +17,7 @@
 #include "vx_controls.h"
 #include "vx_form_cad.h"
 #include "vx_form_grid.h"
+#include "vx_form_search.h"
 
 #include <QApplication>
 #include <QDir>
@@ -325,6 +328,83 @@ TEST_F(DiaLoja, AReceivableTypedByHandKeepsItsCustomer)
             << mensagens.join('\n').toStdString();
         exec(QStringLiteral("DELETE FROM CAIXA WHERE CAI_HISTORICO = 'CONSERTO AVULSO'"));
     }
+}
+
+// A bill typed by hand carries its value only, the other amount left to the
+// database: the next search of its list still finds it, and the cash book's
+// alerts count it.
+TEST_F(DiaLoja, BillsTypedByHandAreFoundByTheNextSearchAndCountedByTheAlerts)
+{
+    // Only the bills of this test are open.
+    exec(QStringLiteral("DELETE FROM CAIXA"));
+    exec(QStringLiteral(
+        "INSERT INTO TABCATEGORIAS (TCA_CODIGO, TCA_ID, TCA_DESCRICAO) VALUES (900, 'CAI_PLANO', 'CAIXA')"));
+    // The two lists show their own side of the cash book, as the start-up sets them.
+    dm->DataCase.GetSQL(QStringLiteral("CAIREC"));
+    dm->DataCase.GetSQL(QStringLiteral("CAIPAG"));
+    CondicoesReceberPagar(dm->DataCase);
+    // The search window as the clerk leaves it (every filter on its first
+    // choice, "TUDO"): Pesquisar F2.
+    respostas().add(QStringLiteral("TFrmSearch"), [](QDialog &d) {
+        auto &s = static_cast<TFrmSearch &>(d);
+        tecla(s, Qt::Key_F2);
+        return s.ModalResult();
+    });
+    const struct
+    {
+        const char *caso, *valor, *contato, *historico, *quantia;
+    } contas[] = {
+        {"CAIREC", "CAI_CREDITO", "JOAO", "conserto avulso", "120"},
+        {"CAIPAG", "CAI_DEBITO", "FORNECEDOR", "conta de luz", "200"},
+    };
+    for (const auto &c : contas) {
+        const QString caso = QLatin1String(c.caso);
+        SCOPED_TRACE(c.caso);
+        noCadastro(caso, [&](TFrmCad &f) {
+            digitar(f, QStringLiteral("CON_CODIGO"), QLatin1String(c.contato));
+            if (QWidget *conta = controle(f, QStringLiteral("CAI_PLANO"))) {
+                conta->setFocus();
+                QTest::keyClick(conta, Qt::Key_Down);
+            }
+            digitar(f, QStringLiteral("CAI_HISTORICO"), QLatin1String(c.historico));
+            digitar(f, QLatin1String(c.valor), QLatin1String(c.quantia));
+            tecla(f, Qt::Key_F2);
+            return resultado(f);
+        });
+        QStringList listadas;
+        naLista(caso, [&](TFrmGrid &g) {
+            tecla(g, Qt::Key_F3); // Adicionar
+            tecla(g, Qt::Key_F2); // Pesquisar again
+            if (caso == QLatin1String("CAIREC"))
+                guardarTela(&g, QStringLiteral("contas_receber"));
+            vxdb::DataSet &ds = *g.FFormMetric->DataSource;
+            for (ds.First(); !ds.Eof(); ds.Next())
+                listadas << ds.FieldByName(QStringLiteral("CAI_HISTORICO")).AsString() + QLatin1Char('|') +
+                                ds.FieldByName(QLatin1String(c.valor)).AsString();
+            return int(ui::mrCancel);
+        });
+        abrirLista(caso);
+        EXPECT_EQ(listadas, QStringList{QString::fromLatin1(c.historico).toUpper() + QLatin1Char('|') +
+                                        QLatin1String(c.quantia)})
+            << mensagens.join('\n').toStdString();
+    }
+    EXPECT_EQ(
+        value(QStringLiteral("SELECT LIST(CAI_CREDITO || '|' || CAI_DEBITO, ' ') FROM (SELECT * FROM CAIXA "
+                             "ORDER BY CAI_CODIGO)")),
+        QStringLiteral("120.00|0.00 0.00|200.00"));
+
+    // Both are due today: the cash book's alerts count one of each.
+    QStringList alertas;
+    naLista(QStringLiteral("CAI"), [&](TFrmGrid &g) {
+        for (const TVXButton *b : g.PnAlertas->findChildren<TVXButton *>())
+            alertas << b->Caption();
+        return int(ui::mrCancel);
+    });
+    abrirLista(QStringLiteral("CAI"));
+    EXPECT_EQ(alertas,
+              (QStringList{QStringLiteral("RECEBER - HOJE (1)"), QStringLiteral("RECEBER - 5 DIAS (1)"),
+                           QStringLiteral("PAGAR HOJE (1)"), QStringLiteral("PAGAR - 5 DIAS (1)")}));
+    EXPECT_TRUE(janelasSemResposta.isEmpty()) << janelasSemResposta.join('\n').toStdString();
 }
 
 TEST_F(DiaLoja, AReceivableTypedByHandGetsItsBoletoAsAPdfFromTheReportMenu)
