@@ -264,22 +264,30 @@ void TFrmAuxHistoricoCli::LoadVenda(const QString &titulo, const QString &coluna
     AddHistorico(QString(), QString(), QString(), {}, {}, 7);
 }
 
+// Both dates of the period, or a message on the one missing.
+bool TFrmAuxHistoricoCli::DatasInformadas()
+{
+    if (!EdtDataIni->HasValue()) {
+        MsgErro(QStringLiteral("Erro"), QStringLiteral("Informe a data inicial!"));
+        EdtDataIni->setFocus();
+        return false;
+    }
+    if (!EdtDataFim->HasValue()) {
+        MsgErro(QStringLiteral("Erro"), QStringLiteral("Informe a data final!"));
+        EdtDataFim->setFocus();
+        return false;
+    }
+    return true;
+}
+
 void TFrmAuxHistoricoCli::Pesquisar()
 {
     TraceExec(QStringLiteral("TFrmAuxHistoricoCli.BtnPesquisarClick"),
               kTraceHistoricoCli + QStringLiteral("4"));
     SaldoAtual = DM->CON.FieldByName(QStringLiteral("CON_SALDO")).AsCurrency();
     m_cliente = DM->CON.FieldByName(QStringLiteral("CON_CODIGO")).AsInteger();
-    if (!EdtDataIni->HasValue()) {
-        MsgErro(QStringLiteral("Erro"), QStringLiteral("Informe a data inicial!"));
-        EdtDataIni->setFocus();
+    if (!DatasInformadas())
         return;
-    }
-    if (!EdtDataFim->HasValue()) {
-        MsgErro(QStringLiteral("Erro"), QStringLiteral("Informe a data final!"));
-        EdtDataFim->setFocus();
-        return;
-    }
     const QDate inicio = EdtDataIni->GetValueDate().date();
     const QDate fim = EdtDataFim->GetValueDate().date();
     const vxclientes::Parametros periodo{{QStringLiteral("CLIENTE"), m_cliente},
@@ -393,16 +401,8 @@ void TFrmAuxHistoricoCli::ExtratoDiario()
     TraceExec(QStringLiteral("TFrmAuxHistoricoCli.ExtratoDiario"), kTraceHistoricoCli + QStringLiteral("5"));
     // The statement is computed day by day between the two dates: without
     // both, or with them reversed, it would come out empty.
-    if (!EdtDataIni->HasValue()) {
-        MsgErro(QStringLiteral("Erro"), QStringLiteral("Informe a data inicial!"));
-        EdtDataIni->setFocus();
+    if (!DatasInformadas())
         return;
-    }
-    if (!EdtDataFim->HasValue()) {
-        MsgErro(QStringLiteral("Erro"), QStringLiteral("Informe a data final!"));
-        EdtDataFim->setFocus();
-        return;
-    }
     const QDate inicio = EdtDataIni->GetValueDate().date();
     const QDate fim = EdtDataFim->GetValueDate().date();
     if (fim < inicio) {

@@ -68,6 +68,7 @@ class TFrmAuxHistoricoCli : public ui::Form
                       rtl::Currency credito, rtl::Currency debito, int nivel);
     // The closed sales of the period paid partly or wholly through one payment column.
     void LoadVenda(const QString &titulo, const QString &coluna);
+    bool DatasInformadas();
     void Pesquisar();
     void ImprimeVenda();
     void ExtratoDiario();
