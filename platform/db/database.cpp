@@ -10,6 +10,11 @@ using namespace Firebird;
 
 namespace vxdb {
 
+bool IsLockConflict(const EDatabaseError &e)
+{
+    return e.hasGdsCode(isc_deadlock) || e.hasGdsCode(isc_update_conflict) || e.hasGdsCode(isc_lock_timeout);
+}
+
 // ---- Database --------------------------------------------------------------
 
 Database::Database() = default;
@@ -211,9 +216,23 @@ QByteArray Transaction::tpb() const
                 {"write", isc_tpb_write},
             };
             for (const QString &p : params) {
-                const QString name = p.trimmed().toLower();
+                QString name = p.trimmed().toLower();
                 if (name.isEmpty())
                     continue;
+                // "lock_timeout=N": a wait for a locked row ends after N seconds.
+                if (const qsizetype eq = name.indexOf(QLatin1Char('=')); eq >= 0) {
+                    const QString value = name.mid(eq + 1).trimmed();
+                    name = name.left(eq).trimmed();
+                    bool ok = false;
+                    const int seconds = value.toInt(&ok);
+                    if (name != QLatin1String("lock_timeout"))
+                        throw EDatabaseError(QStringLiteral("Parâmetro de transação desconhecido '%1'").arg(name));
+                    if (!ok || seconds < 1)
+                        throw EDatabaseError(
+                            QStringLiteral("Tempo de espera de bloqueio inválido '%1'").arg(value));
+                    b->insertInt(st, isc_tpb_lock_timeout, seconds);
+                    continue;
+                }
                 auto it = std::find_if(std::begin(tags), std::end(tags),
                                        [&](const auto &t) { return name == QLatin1String(t.first); });
                 if (it == std::end(tags))

@@ -80,7 +80,9 @@ class Transaction
     Database *DefaultDatabase() const { return m_db; }
     void setDefaultDatabase(Database *db);
     // "read_committed", "rec_version", "no_rec_version", "concurrency",
-    // "consistency", "wait", "nowait", "read", "write". Empty: concurrency, write, wait.
+    // "consistency", "wait", "nowait", "read", "write", and "lock_timeout=N"
+    // (with "wait": a wait for a locked row ends after N seconds with a lock
+    // time-out). Empty: concurrency, write, wait.
     QStringList &Params() { return m_params; }
 
     bool InTransaction() const { return m_tra != nullptr; }

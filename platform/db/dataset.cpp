@@ -225,6 +225,7 @@ void DataSet::Close()
         return;
     fire(BeforeClose);
     m_state = DataSetState::Inactive;
+    ++m_generation;
     closeSource();
     m_rows.clear();
     m_edit.clear();
@@ -241,6 +242,7 @@ void DataSet::reopen()
 {
     const int recNo = RecNo();
     closeSource();
+    ++m_generation;
     m_rows.clear();
     m_state = DataSetState::Browse;
     m_modified = false;
@@ -612,7 +614,8 @@ void DataSet::Post()
     calcFields(values);
     if (inserting) {
         const int at = std::clamp(m_insertAt, 0, static_cast<int>(m_rows.size()));
-        m_rows.insert(m_rows.begin() + at, Row{m_nextBookmark++, std::move(values)});
+        m_lastInserted = m_nextBookmark++;
+        m_rows.insert(m_rows.begin() + at, Row{m_lastInserted, std::move(values)});
         m_cur = at;
     } else {
         m_rows[static_cast<size_t>(m_cur)].values = std::move(values);
@@ -686,6 +689,74 @@ void DataSet::Delete()
     notify(DataEvent::DataSetChanged);
     fire(AfterDelete);
     fire(AfterScroll);
+}
+
+DataSet::EditSnapshot DataSet::SaveEditState() const
+{
+    EditSnapshot s;
+    s.active = Active();
+    s.state = m_state;
+    s.edit = m_edit;
+    s.old = m_old;
+    s.modified = m_modified;
+    s.cur = m_cur;
+    s.insertAt = m_insertAt;
+    s.bof = m_bof;
+    s.eof = m_eof;
+    if (hasCurrentRow()) {
+        s.row = m_rows[static_cast<size_t>(m_cur)].id;
+        s.rowValues = currentRow();
+    }
+    s.nextBookmark = m_nextBookmark;
+    s.generation = m_generation;
+    return s;
+}
+
+void DataSet::RestoreEditState(const EditSnapshot &s)
+{
+    if (!s.active || !Active())
+        return;
+    if (s.generation != m_generation) {
+        // Read again meanwhile: the rows are the server's, the cursor on the
+        // same record number; only the record being edited comes back.
+        if (s.state == DataSetState::Edit && !hasCurrentRow())
+            return;
+        m_state = s.state;
+        m_edit = s.edit;
+        m_old = s.old;
+        m_modified = s.modified;
+        m_insertAt = s.insertAt;
+        notify(DataEvent::DataSetChanged);
+        return;
+    }
+    // The row a post of the insert added goes away again.
+    if (m_lastInserted >= s.nextBookmark) {
+        const int at = findRow(m_lastInserted);
+        if (at >= 0)
+            m_rows.erase(m_rows.begin() + at);
+        m_lastInserted = 0;
+    }
+    // The current row gets its values back, or comes back when a delete took it.
+    if (s.row != 0) {
+        int at = findRow(s.row);
+        if (at < 0) {
+            at = std::clamp(s.cur, 0, static_cast<int>(m_rows.size()));
+            m_rows.insert(m_rows.begin() + at, Row{s.row, s.rowValues});
+        } else {
+            m_rows[static_cast<size_t>(at)].values = s.rowValues;
+        }
+        m_cur = at;
+    } else {
+        m_cur = std::min(s.cur, static_cast<int>(m_rows.size()) - 1);
+    }
+    m_state = s.state;
+    m_edit = s.edit;
+    m_old = s.old;
+    m_modified = s.modified;
+    m_insertAt = s.insertAt;
+    m_bof = s.bof;
+    m_eof = s.eof;
+    notify(DataEvent::DataSetChanged);
 }
 
 // ---- observers ------------------------------------------------------------

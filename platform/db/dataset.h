@@ -109,6 +109,26 @@ class DataSet
     // post inside the same unit of work, which then rolls it back).
     bool KeepEditOnAfterPostError = false;
 
+    // What a post or a delete can change in the dataset: its state, the
+    // record being edited with its old values and the buffered row it writes.
+    // Taken before a save that may be tried again and given back before the
+    // next try, so the try starts from the record as the user left it.
+    struct EditSnapshot
+    {
+        bool active = false;
+        DataSetState state = DataSetState::Inactive;
+        Record edit, old;
+        bool modified = false;
+        int cur = -1, insertAt = 0;
+        bool bof = true, eof = true;
+        Bookmark row = 0; // the current row's bookmark, 0 without one
+        Record rowValues;
+        Bookmark nextBookmark = 0;
+        uint64_t generation = 0;
+    };
+    EditSnapshot SaveEditState() const;
+    void RestoreEditState(const EditSnapshot &s);
+
     // For Field.
     const Value &fieldValue(int index) const;
     const Value &oldFieldValue(int index) const;
@@ -173,6 +193,8 @@ class DataSet
     bool m_eof = true;
     bool m_fetchedAll = true;
     Bookmark m_nextBookmark = 1;
+    Bookmark m_lastInserted = 0; // the row the last post of an insert added
+    uint64_t m_generation = 0;   // counts the closes and re-reads of the rows
     DataSetState m_state = DataSetState::Inactive;
     Record m_edit;
     Record m_old;

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QTime>
+#include <algorithm>
 #include <cstdint>
 #include <variant>
 #include <vector>
@@ -61,20 +62,39 @@ struct FieldDef
 enum class DataSetState { Inactive, Browse, Edit, Insert, CalcFields };
 
 // Errors of the database components and of the server. For a server error
-// the message is the server's own text; gdsCode is its primary error code.
+// the message is the server's own text; gdsCode is its primary error code and
+// gdsCodes every error code of the server's status, the primary first.
 class EDatabaseError : public rtl::Exception
 {
   public:
     explicit EDatabaseError(const QString &message, int gdsCode = 0, int sqlCode = 0)
         : rtl::Exception(message), m_gdsCode(gdsCode), m_sqlCode(sqlCode)
     {
+        if (gdsCode != 0)
+            m_gdsCodes.push_back(gdsCode);
+    }
+    EDatabaseError(const QString &message, std::vector<int> gdsCodes)
+        : rtl::Exception(message), m_gdsCode(gdsCodes.empty() ? 0 : gdsCodes.front()), m_sqlCode(0),
+          m_gdsCodes(std::move(gdsCodes))
+    {
     }
     int gdsCode() const { return m_gdsCode; }
     int sqlCode() const { return m_sqlCode; }
+    const std::vector<int> &gdsCodes() const { return m_gdsCodes; }
+    bool hasGdsCode(int code) const
+    {
+        return std::find(m_gdsCodes.begin(), m_gdsCodes.end(), code) != m_gdsCodes.end();
+    }
 
   private:
     int m_gdsCode;
     int m_sqlCode;
+    std::vector<int> m_gdsCodes;
 };
+
+// Whether the server refused a change because another transaction holds or
+// changed the same rows: an update conflict, a deadlock or a lock wait that
+// ran out. The whole unit of work may be rolled back and run again.
+bool IsLockConflict(const EDatabaseError &e);
 
 } // namespace vxdb

@@ -180,10 +180,20 @@ void raise(const FbException &e)
 {
     char buf[2048];
     util()->formatStatus(buf, sizeof buf, e.getStatus());
-    const intptr_t *errs = e.getStatus()->getErrors();
-    const int gds = (errs && errs[0] == isc_arg_gds) ? static_cast<int>(errs[1]) : 0;
+    // Every error code of the status, the primary first: a conflict met inside
+    // a trigger comes with the trigger's lines after it.
+    std::vector<int> codes;
+    if (const intptr_t *errs = e.getStatus()->getErrors()) {
+        for (const intptr_t *p = errs; *p != isc_arg_end;) {
+            const intptr_t kind = *p++;
+            if (kind == isc_arg_gds)
+                codes.push_back(static_cast<int>(*p));
+            // A counted string takes two slots (length and text); the others one.
+            p += kind == isc_arg_cstring ? 2 : 1;
+        }
+    }
     // The library writes its lines in the connection's character set.
-    throw EDatabaseError(rtl::fromCp1252(QByteArray(buf)).trimmed(), gds);
+    throw EDatabaseError(rtl::fromCp1252(QByteArray(buf)).trimmed(), std::move(codes));
 }
 
 std::vector<Column> describe(IMessageMetadata *meta)
