@@ -4,11 +4,14 @@
 #include "fbtestdb.h"
 #include "testutil.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -497,6 +500,71 @@ TEST_F(DbProcedures, TwoTransactionsSellingTheSameProductCountBothSalesOnce)
     EXPECT_DOUBLE_EQ(num("SELECT SUM(ESC_QTDE) FROM ESTOQUECONTA WHERE PRO_CODIGO = 10"), stock(10));
     EXPECT_DOUBLE_EQ(balance(2), 40);
     EXPECT_EQ(text("SELECT COUNT(*) FROM FIADO"), "4");
+}
+
+// Two sales listing the same products in opposite orders, closed at once by
+// two workstations: each books its items in product-code order, so a closing
+// that waits for a product holds none of the higher ones, the two never wait
+// on each other in a cycle and both end well inside the engine's deadlock
+// detection, each counted once.
+TEST_F(DbProcedures, SalesClosedAtOnceLockTheirProductsInCodeOrder)
+{
+    run("INSERT INTO ESTOQUE (EST_CODIGO, EST_DATA, PRO_CODIGO, EST_ENTRADA, EST_SAIDA) VALUES (1, CURRENT_DATE, 10, 100, 0)");
+    run("INSERT INTO ESTOQUE (EST_CODIGO, EST_DATA, PRO_CODIGO, EST_ENTRADA, EST_SAIDA) VALUES (2, CURRENT_DATE, 13, 100, 0)");
+    // Quotes: sale 1 lists product 13 first, sale 2 product 10 first.
+    sale(1, 2, 1);
+    saleItem(1, 1, 13, 1, 10);
+    saleItem(2, 1, 10, 2, 10);
+    sale(2, 2, 1);
+    saleItem(3, 2, 10, 3, 10);
+    saleItem(4, 2, 13, 4, 10);
+
+    // Closes a sale on its own attachment, trying again after a conflict as
+    // the program does; returns the tries it took.
+    const auto fechar = [this](int venda, std::atomic<int> &tentativas) {
+        fbtest::Database terminal(path);
+        for (;;) {
+            ++tentativas;
+            fbtest::Transaction t(terminal, true);
+            try {
+                t.execute(QStringLiteral("UPDATE VENDAS SET VEN_PAGO = 0 WHERE VEN_CODIGO = %1").arg(venda));
+                t.commit();
+                return;
+            } catch (const fbtest::Error &) {
+                t.rollback();
+                if (tentativas >= 5)
+                    return;
+            }
+        }
+    };
+
+    fbtest::Database segura(path);
+    auto bloqueio = std::make_unique<fbtest::Transaction>(segura, true);
+    bloqueio->execute("UPDATE PRODUTOS SET PRO_ESTOQUE = PRO_ESTOQUE WHERE PRO_CODIGO = 10");
+    QElapsedTimer tempo;
+    tempo.start();
+    std::atomic<int> tentativas1 = 0, tentativas2 = 0;
+    std::thread venda1([&] { fechar(1, tentativas1); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    // Sale 1 waits for product 10 and has not taken product 13.
+    {
+        fbtest::Database terceiro(path);
+        fbtest::Transaction livre(terceiro, false);
+        EXPECT_NO_THROW(livre.execute("UPDATE PRODUTOS SET PRO_ESTOQUE = PRO_ESTOQUE WHERE PRO_CODIGO = 13"))
+            << "a sale waiting for one product already held a higher one";
+        livre.rollback();
+    }
+    std::thread venda2([&] { fechar(2, tentativas2); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    bloqueio->commit();
+    venda1.join();
+    venda2.join();
+    EXPECT_LT(tempo.elapsed(), 5000) << "the closings waited for the deadlock detection";
+    EXPECT_LE(tentativas1 + tentativas2, 6);
+    EXPECT_EQ(text("SELECT COUNT(*) FROM VENDAS WHERE VEN_PAGO = 0"), "2");
+    EXPECT_DOUBLE_EQ(stock(10), 100 - 2 - 3);
+    EXPECT_DOUBLE_EQ(stock(13), 100 - 1 - 4);
+    EXPECT_EQ(text("SELECT COUNT(*) FROM ESTOQUECONTA WHERE ESC_TIPO = 3"), "4");
 }
 
 TEST_F(DbProcedures, CancelledOrderPadIsRecordedWithAKeyAndItsCommissionsGo)
