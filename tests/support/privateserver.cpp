@@ -60,6 +60,8 @@ PrivateServer::PrivateServer() : m_dir(privateFolder()) {}
 
 PrivateServer::~PrivateServer() { stop(); }
 
+bool PrivateServer::installed() { return QFile::exists(kServer); }
+
 QString PrivateServer::start()
 {
     if (!m_dir->isValid())

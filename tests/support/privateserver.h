@@ -19,6 +19,9 @@ class PrivateServer
     PrivateServer(const PrivateServer &) = delete;
     PrivateServer &operator=(const PrivateServer &) = delete;
 
+    // Whether the server's program is installed (package firebird3.0-server).
+    static bool installed();
+
     // Empty on success, else why the server could not run.
     QString start();
     void stop();
