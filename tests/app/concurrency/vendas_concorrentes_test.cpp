@@ -9,8 +9,6 @@
 
 #include <string>
 
-using namespace concorrencia;
-
 TEST(VendasConcorrentes, QuatroEstacoesFechamTodasAsVendasEOsTotaisConferem)
 {
     if (!vxtest::PrivateServer::installed())
@@ -18,11 +16,12 @@ TEST(VendasConcorrentes, QuatroEstacoesFechamTodasAsVendasEOsTotaisConferem)
     vxtest::PrivateServer servidor;
     const QString porQue = servidor.start();
     ASSERT_TRUE(porQue.isEmpty()) << porQue.toStdString();
-    Loja loja;
-    const QString erro = criarLoja(servidor, QStringLiteral("LOJA.FDB"), loja);
+    concorrencia::Loja loja;
+    const QString erro = concorrencia::criarLoja(servidor, QStringLiteral("LOJA.FDB"), loja);
     ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
 
-    const Rodada r = rodar(loja, Modo::Programa, 4, 20, 20261217, 120);
+    const concorrencia::Rodada r =
+        concorrencia::rodar(loja, concorrencia::Modo::Programa, 4, 20, 20261217, 120);
     const std::string resumo =
         QStringLiteral("4 estações x 20 vendas: %1 fechadas, %2 falhas em %3 ms, a mais "
                        "longa em %4 ms")
@@ -35,6 +34,6 @@ TEST(VendasConcorrentes, QuatroEstacoesFechamTodasAsVendasEOsTotaisConferem)
     EXPECT_EQ(r.falhas(), 0) << resumo << "\nvendas que não fecharam:\n"
                              << r.erros().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(r.feitas(), 80) << resumo;
-    const QStringList diferencas = conferir(loja, r);
+    const QStringList diferencas = concorrencia::conferir(loja, r);
     EXPECT_TRUE(diferencas.isEmpty()) << resumo << '\n' << diferencas.join(QLatin1Char('\n')).toStdString();
 }
