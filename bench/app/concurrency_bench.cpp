@@ -11,7 +11,8 @@
 // rate.
 //
 // Build and run: cmake --build build --target bench_app_concurrency &&
-//                build/bin/bench_app_concurrency [--vendas=<per process>] [--limite=<s per run>]
+//                build/bin/bench_app_concurrency [--vendas=<per process, 50>] [--limite=<s per run, 300>]
+// (about 35 s on 8 cores; fewer sales per process make the one-process rates noisy).
 #include "privateserver.h"
 #include "workstations.h"
 
@@ -51,7 +52,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int vendas = opcao(app.arguments(), QStringLiteral("vendas"), 25);
+    const int vendas = opcao(app.arguments(), QStringLiteral("vendas"), 50);
     const int limite = opcao(app.arguments(), QStringLiteral("limite"), 300);
     const quint32 semente = 20261217;
 
