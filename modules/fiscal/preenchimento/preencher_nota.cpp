@@ -5,6 +5,7 @@
 #include "bibfiscal_tributos.h"
 #include "dm.h"
 #include "formauxnfereceita.h"
+#include "numeracao_nota.h"
 #include "preencher_interno.h"
 #include "radunfe.h"
 #include "radunfenotasfiscais.h"
@@ -359,13 +360,8 @@ bool NFeRADU_PreencherNota()
     const QString modelo = Txt(ntf, "NTF_MODELO");
     if (modelo == QLatin1String("65"))
         NFeRADU_VerificaContingencia();
-    if (Nulo(ntf, "NTF_NUMERO")) {
-        const QString gerador = modelo == QLatin1String("65") ? QStringLiteral("GEN_NOTASFISCAIS_NUMEROC")
-                                                              : QStringLiteral("GEN_NOTASFISCAIS_NUMERO");
-        BibFiscalGravarNota([&gerador](vxdb::DataSet &nota) {
-            nota.FieldByName(QStringLiteral("NTF_NUMERO")).setAsInteger(VXDBManager()->GenID(gerador, 1));
-        });
-    }
+    if (Nulo(ntf, "NTF_NUMERO"))
+        NFeRADU_NumerarNota();
     // The note table's before-post rule draws the numeric code.
     if (Int(ntf, "NTF_CHAVECODIGO") == 0)
         BibFiscalGravarNota([](vxdb::DataSet &) {});
