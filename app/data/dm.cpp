@@ -171,8 +171,11 @@ void TDMDataSet::Refresh()
 TDM::TDM()
 {
     DBTrans.setDefaultDatabase(&BaseDados);
+    // A row another workstation holds is waited for a few seconds at most:
+    // the save is then tried again instead of waiting for deadlock detection.
     DBTrans.Params() << QStringLiteral("read_committed") << QStringLiteral("rec_version")
                      << QStringLiteral("wait");
+    VXDBSetLockTimeout(DBTrans, VXDBDefaultLockTimeout);
     BaseDados.setDefaultTransaction(&DBTrans);
 
     Temas.setThemeColors(tcOfficeBlue);

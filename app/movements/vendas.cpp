@@ -53,10 +53,70 @@ rtl::Currency moedaVenda(const vxdb::DataSet &ds, const char *campo)
     return ds.FieldByName(QLatin1String(campo)).AsCurrency();
 }
 
+// The refusal of payments that do not add up to the sale's total.
+QString textoPagamentosDiferentes(rtl::Currency pago, rtl::Currency total)
+{
+    const QString base = QStringLiteral("O valor total das formas de pagamento não é igual ao total "
+                                        "da venda, corrija para salvar!\r");
+    if (pago > total)
+        return base + QStringLiteral("O valor total pago é maior que o da venda em ") +
+               rtl::CurrencyText((pago - total).toDouble());
+    return base + QStringLiteral("O valor total pago é menor que o da venda em ") +
+           rtl::CurrencyText((total - pago).toDouble());
+}
+
 int inteiroVenda(const vxdb::DataSet &ds, const char *campo)
 {
     return ds.FieldByName(QLatin1String(campo)).AsInteger();
 }
+
+// The total SP_SETTOTALVENDA will store for the sale being posted: its
+// items' total, plus the freight, less the deduction of the record.
+rtl::Currency totalPrevisto(TDM &dm, const vxdb::DataSet &ven)
+{
+    vxdb::Query q(&dm.BaseDados, &dm.DBTrans);
+    q.setSQL(QStringLiteral("SELECT TOTAL FROM SP_GETTOTALVENDA(:VENDA)"));
+    q.ParamByName(QStringLiteral("VENDA")).setAsInteger(inteiroVenda(ven, "VEN_CODIGO"));
+    q.Open();
+    const rtl::Currency itens = q.IsEmpty() ? rtl::Currency() : q.Fields(0).AsCurrency();
+    q.Close();
+    return itens + moedaVenda(ven, "VEN_FRETE") - moedaVenda(ven, "VEN_ABATIMENTO");
+}
+
+// Whether the sale has cash-book entries already settled (an entry with a
+// payment is settled whatever its date; one paid on its own due date is
+// money received like any other).
+bool temParcelasPagas(TDM &dm, int numero)
+{
+    vxdb::Query pagas(&dm.BaseDados, &dm.DBTrans);
+    pagas.setSQL(
+        QStringLiteral("SELECT COUNT(*) FROM CAIXA WHERE CAI_ID = :ID AND CAI_PAGAMENTO IS NOT NULL"));
+    pagas.ParamByName(QStringLiteral("ID")).setAsString(QStringLiteral("VEN") + QString::number(numero));
+    pagas.Open();
+    const bool temPagas = pagas.Fields(0).AsInteger() > 0;
+    pagas.Close();
+    return temPagas;
+}
+
+// Settled entries go with the rebuild of the cash book: true when the user
+// lets them go.
+bool confirmaParcelasPagas()
+{
+    return MsgPerguntaAviso(QStringLiteral("Aviso"),
+                            QStringLiteral("Esta venda possui parcelas já pagas no financeiro, que serão "
+                                           "excluídas e lançadas novamente. Deseja continuar?")) == 1;
+}
+
+// The save of a sale whose settled entries the user let go before its post.
+// A save tried again after a conflict with another workstation does not ask
+// twice; the completion asks itself only when the save was not foreseen to
+// rebuild the cash book.
+struct TParcelasConfirmadas
+{
+    const TDM *dm = nullptr;
+    int venda = 0;
+};
+TParcelasConfirmadas g_parcelasConfirmadas;
 
 // What the prints after the commit need, read while the sale is current.
 struct TVendaImpressao
@@ -134,6 +194,33 @@ void TDM::VENBeforePostEvent(vxdb::DataSet &DataSet)
 
     if (!CheckLimitePrazo(cliente, moedaVenda(DataSet, "VEN_CHEQUE") + moedaVenda(DataSet, "VEN_PARCELADO")))
         rtl::Abort();
+
+    // What the completion would refuse or ask, refused or asked here, before
+    // the post takes its row locks: no other workstation waits on a message.
+    if (Concluindo || SalvandoSub)
+        return;
+    const int numero = inteiroVenda(DataSet, "VEN_CODIGO");
+    if (VXDBManager()->SaveAttempt() > 1 && g_parcelasConfirmadas.dm == this &&
+        g_parcelasConfirmadas.venda == numero)
+        return;
+    g_parcelasConfirmadas = {};
+    const rtl::Currency total = totalPrevisto(*this, DataSet);
+    const rtl::Currency pagamentos = GetTotalPago();
+    const bool nivela = pagamentos != total;
+    if (nivela && pagamentos != rtl::Currency() && !ComparaTotal(pagamentos, total) &&
+        ConfigInteger(QStringLiteral("CFG_FORMASVENDABLOQ")) != 0) {
+        MsgErro(QStringLiteral("Aviso"), textoPagamentosDiferentes(pagamentos, total));
+        rtl::Abort();
+    }
+    // The completion rebuilds the entries when a column of the list changes,
+    // the total among them, and levelling in cash changes the cash field.
+    const bool refazCaixa = nivela || total != moedaVenda(DataSet, "VEN_TOTAL") ||
+                            VXDBManager()->RecordChanged(&DataSet, kCamposCaixaVenda);
+    if (refazCaixa && temParcelasPagas(*this, numero)) {
+        if (!confirmaParcelasPagas())
+            rtl::Abort();
+        g_parcelasConfirmadas = {this, numero};
+    }
 }
 
 void TDM::VENAfterPostEvent(vxdb::DataSet &)
@@ -314,18 +401,10 @@ void TDM::ConcluirVenda()
                 .setAsCurrency(moedaVenda(ven, "VEN_DINHEIRO") + total - pago);
             VXDBManager()->PostDataSet(&ven);
         } else {
-            // The save is undone with the unit; the window stays in edit.
+            // Refused before the post as a rule; the save is undone with the
+            // unit and the window stays in edit.
             Concluindo = false;
-            const QString base = QStringLiteral("O valor total das formas de pagamento não é igual ao total "
-                                                "da venda, corrija para salvar!\r");
-            if (pago > total)
-                MsgErro(QStringLiteral("Aviso"),
-                        base + QStringLiteral("O valor total pago é maior que o da venda em ") +
-                            rtl::CurrencyText((pago - total).toDouble()));
-            else
-                MsgErro(QStringLiteral("Aviso"),
-                        base + QStringLiteral("O valor total pago é menor que o da venda em ") +
-                            rtl::CurrencyText((total - pago).toDouble()));
+            MsgErro(QStringLiteral("Aviso"), textoPagamentosDiferentes(pago, total));
             rtl::Abort();
         }
     }
@@ -333,21 +412,10 @@ void TDM::ConcluirVenda()
     const int fechada = inteiroVenda(ven, "VEN_PAGO");
     if (VXDBManager()->RecordChanged(&ven, kCamposCaixaVenda)) {
         const QString origem = QStringLiteral("VEN") + QString::number(numero);
-        // Settled entries go with the rebuild: asked first. An entry with a
-        // payment is settled whatever its date; one paid on its own due date
-        // is money received like any other.
-        vxdb::Query pagas(&BaseDados, &DBTrans);
-        pagas.setSQL(
-            QStringLiteral("SELECT COUNT(*) FROM CAIXA WHERE CAI_ID = :ID AND CAI_PAGAMENTO IS NOT NULL"));
-        pagas.ParamByName(QStringLiteral("ID")).setAsString(origem);
-        pagas.Open();
-        const bool temPagas = pagas.Fields(0).AsInteger() > 0;
-        pagas.Close();
-        if (temPagas &&
-            MsgPerguntaAviso(
-                QStringLiteral("Aviso"),
-                QStringLiteral("Esta venda possui parcelas já pagas no financeiro, que serão excluídas e "
-                               "lançadas novamente. Deseja continuar?")) != 1)
+        // Settled entries go with the rebuild: the user let them go before
+        // the post; asked here only when the rebuild was not foreseen then.
+        const bool confirmadas = g_parcelasConfirmadas.dm == this && g_parcelasConfirmadas.venda == numero;
+        if (!confirmadas && temParcelasPagas(*this, numero) && !confirmaParcelasPagas())
             rtl::Abort();
         caixa_deleteid(origem);
         if (fechada == 0)
@@ -423,6 +491,7 @@ void TDM::ConcluirVenda()
     });
     work.CommitRetaining();
     concluida = true;
+    g_parcelasConfirmadas = {};
 }
 
 void TDM::LancaCaixa(const QString &Historico, const QString &ID, const QDate &Data, rtl::Currency Credito,

@@ -9,7 +9,10 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTextStream>
+#include <QThread>
 
 namespace {
 
@@ -76,6 +79,17 @@ QString VXDBDefaultPassword(const QString &settingsFile)
     if (stored && !stored->isEmpty())
         return Decripta(*stored, VXDBSettingsKey());
     return kDefaultPassword;
+}
+
+void VXDBSetLockTimeout(vxdb::Transaction &transaction, int seconds)
+{
+    QStringList &params = transaction.Params();
+    params.removeIf([](const QString &p) {
+        return p.trimmed().startsWith(QLatin1String("lock_timeout"), Qt::CaseInsensitive);
+    });
+    // Without "wait" the transaction does not wait at all.
+    if (params.contains(QStringLiteral("wait"), Qt::CaseInsensitive))
+        params << QStringLiteral("lock_timeout=") + QString::number(seconds);
 }
 
 TVXDBManager::TVXDBManager() : ConnectionInfo(new TVXDBConnectionInfo)
@@ -196,11 +210,19 @@ bool TVXDBManager::OpenFromSettings(const QString &settingsFile)
     const bool useConfig = ok && usa != 0;
     if (changed)
         doc.saveToFile(file);
+    // Not written when missing: the default serves.
+    int espera = VXDBDefaultLockTimeout;
+    if (const auto v = doc.readString(kSection, QStringLiteral("ESPERABLOQUEIO"))) {
+        const int lida = v->trimmed().toInt(&ok);
+        if (ok && lida >= 1 && lida <= 3600)
+            espera = lida;
+    }
     const QString usuario = Decripta(usuarioRaw, VXDBSettingsKey());
     const QString senha = Decripta(senhaRaw, VXDBSettingsKey());
 
     Database->CloseDataSets();
     Database->Close();
+    VXDBSetLockTimeout(*Transaction, espera);
 
     QString user = usuario, password = senha;
     if (!useConfig || usuario.isEmpty()) {
@@ -361,12 +383,49 @@ void TVXDBManager::writeDataSet(vxdb::DataSet *dataSet, bool deleting)
     checkComponents();
     // Rolls back (retaining) when the post or delete raises; the error goes on
     // to the caller and the dataset keeps its edit or insert state.
-    vxdb::UnitOfWork work(*Transaction);
-    if (deleting)
-        dataSet->Delete();
-    else
-        dataSet->Post();
-    work.CommitRetaining();
+    auto escrever = [&] {
+        vxdb::UnitOfWork work(*Transaction);
+        if (deleting)
+            dataSet->Delete();
+        else
+            dataSet->Post();
+        work.CommitRetaining();
+    };
+    // Inside an outer unit only the outer unit can undo the whole change and
+    // run it again: a conflict goes on to it.
+    if (Transaction->UnitDepth() > 0) {
+        escrever();
+        return;
+    }
+
+    // What the events of the post change outside the database, given back
+    // before each new try so it starts from the record as the user left it.
+    const vxdb::DataSet::EditSnapshot registro = dataSet->SaveEditState();
+    const auto estados = m_recordStates;
+    const QString estado = RecordState;
+    const int anterior = m_saveAttempt;
+    auto fim = qScopeGuard([&] { m_saveAttempt = anterior; });
+    for (int tentativa = 1;; ++tentativa) {
+        m_saveAttempt = tentativa;
+        try {
+            escrever();
+            return;
+        } catch (const vxdb::EDatabaseError &e) {
+            if (!vxdb::IsLockConflict(e))
+                throw;
+            dataSet->RestoreEditState(registro);
+            m_recordStates = estados;
+            RecordState = estado;
+            if (tentativa >= SaveAttempts)
+                throw vxdb::EDatabaseError(
+                    QStringLiteral("Outro terminal está alterando os mesmos registros. Tente salvar novamente."),
+                    e.gdsCodes());
+        }
+        // A short pause, longer at each try and never the same on two
+        // workstations, so the two do not meet again at once.
+        const int base = 20 * tentativa;
+        QThread::msleep(static_cast<unsigned long>(base / 2 + QRandomGenerator::global()->bounded(base)));
+    }
 }
 
 void TVXDBManager::PostDataSet(vxdb::DataSet *DataSet)

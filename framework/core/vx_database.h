@@ -13,6 +13,15 @@
 // Key under which user and password of the connection are scrambled in the
 // settings file (shared with the connection dialog).
 QString VXDBSettingsKey();
+// Seconds a write waits for a row another workstation holds before it gives
+// up with a lock time-out (and the save is tried again): the transaction's
+// default, and what IBCONFIG/ESPERABLOQUEIO of the settings file holds when
+// it is missing or not a whole number from 1 to 3600.
+constexpr int VXDBDefaultLockTimeout = 5;
+// Puts the lock wait "lock_timeout=<seconds>" into a waiting transaction's
+// parameters, in place of the one it had; it counts from the next start.
+void VXDBSetLockTimeout(vxdb::Transaction &transaction, int seconds);
+
 // The SYSDBA password used when the advanced settings are off: the settings
 // file's IBCONFIG/SENHAPADRAO (scrambled like SENHA), else the server's default.
 QString VXDBDefaultPassword(const QString &settingsFile);
@@ -133,8 +142,20 @@ class TVXDBManager
                                                     const QString &Having, const QString &GroupBy,
                                                     const QString &OrderBy, const QString &Generator);
     std::unique_ptr<vxdb::Query> OpenQuery(const QString &SQL, bool Open);
+    // Post and delete run as one unit of work with a commit (retaining). When
+    // no outer unit is open and the server reports that another workstation
+    // holds or changed the same rows, the unit is rolled back and the save
+    // runs again from the record as it was (up to SaveAttempts times, after a
+    // short pause); after the last one the error is "Outro terminal está
+    // alterando os mesmos registros. Tente salvar novamente." with the record
+    // still in edit. Inside an outer unit the error goes on to it.
     void PostDataSet(vxdb::DataSet *DataSet);
     void DeleteRecord(vxdb::DataSet *DataSet);
+    static constexpr int SaveAttempts = 5;
+    // The try the current save is at: 1 on the first, more on a save run
+    // again after a conflict; 0 outside a save. A rule that asks the user
+    // before a post need not ask again on a later try of the same save.
+    int SaveAttempt() const { return m_saveAttempt; }
     QVariant GetValueVariant(const QString &FieldName, const QString &SQL);
     double GetValueFloat(const QString &FieldName, const QString &SQL);
     int GetValueInteger(const QString &FieldName, const QString &SQL);
@@ -189,6 +210,7 @@ class TVXDBManager
 
   private:
     std::map<const vxdb::DataSet *, QString> m_recordStates;
+    int m_saveAttempt = 0;
     void checkComponents() const;
     void writeDataSet(vxdb::DataSet *dataSet, bool deleting);
 };

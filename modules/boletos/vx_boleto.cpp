@@ -224,9 +224,7 @@ int Contador(const char *coluna, bool incrementar, int codigo)
 
 bool vxboleto::ConflitoDeAtualizacao(const vxdb::EDatabaseError &e)
 {
-    constexpr int kDeadlock = 335544336;
-    constexpr int kUpdateConflict = 335544451;
-    return e.gdsCode() == kDeadlock || e.gdsCode() == kUpdateConflict;
+    return vxdb::IsLockConflict(e);
 }
 
 // ---- slots of a run ---------------------------------------------------------------------

@@ -69,8 +69,10 @@ TEST_F(StoreTest, TheModuleHoldsEveryBusinessTableOnItsConnection)
     EXPECT_EQ(DM, dm.get());
     EXPECT_EQ(VXDBManager()->Database, &dm->BaseDados);
     EXPECT_EQ(VXDBManager()->Transaction, &dm->DBTrans);
-    EXPECT_EQ(dm->DBTrans.Params(), (QStringList{QStringLiteral("read_committed"),
-                                                 QStringLiteral("rec_version"), QStringLiteral("wait")}));
+    // A held row is waited for a few seconds at most.
+    EXPECT_EQ(dm->DBTrans.Params(),
+              (QStringList{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
+                           QStringLiteral("wait"), QStringLiteral("lock_timeout=5")}));
     EXPECT_EQ(dm->TmConexao.interval(), 2000);
     EXPECT_FALSE(dm->TmConexao.isActive());
     EXPECT_EQ(dm->DataCase.Theme, &dm->Temas);
