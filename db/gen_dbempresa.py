@@ -18,8 +18,9 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 # Generators that do not number a table's key: invoice, lot and document
-# numbers, boleto numbers, and the old integer keys of the order-pad tables
-# that the start-up migration drops once it has moved them to UUID keys.
+# numbers, boleto numbers, the SAT devices' session numbers, and the old
+# integer keys of the order-pad tables that the start-up migration drops once
+# it has moved them to UUID keys.
 EXTRA_GENERATORS = [
     "GEN_CAIXA_BOLETO",
     "GEN_CAIXA_BOLETOREM",
@@ -32,6 +33,7 @@ EXTRA_GENERATORS = [
     "GEN_NOTASFISCAIS_NUMERO",
     "GEN_NOTASFISCAIS_NUMEROC",
     "GEN_NOTASMANIFDEST_LOTE",
+    "GEN_SAT_SESSAO",
 ]
 
 # Unique rules the program relies on by name (the product screen turns a

@@ -9,6 +9,7 @@
 #include "inicio.h"
 #include "radusat.h"
 #include "sat_comandos_lista.h"
+#include "sat_sessao.h"
 #include "satradu_cancelamento.h"
 #include "satradu_comandos.h"
 #include "satradu_extrato.h"
@@ -62,6 +63,7 @@ void CriarComponente()
     auto sat = std::make_unique<TRADuSAT>();
     sat->OnGetcodigoDeAtivacao = [](QString &codigo) { codigo = SATGetCodigoAtivacao(); };
     sat->OnGetsignAC = [](QString &sign) { sign = SATGetSignAC(); };
+    sat->OnGetNumeroSessao = [](int &numero) { SATNumeroSessao(numero); };
     satComponente() = std::move(sat);
     SATRADU_EsquecerConfiguracao();
 }

@@ -12,8 +12,9 @@ namespace dmsat {
 
 // Null before the start-up made it and after the shutdown freed it.
 TRADuSAT *SAT();
-// Makes the component (the device is not touched until the first command)
-// and frees it.
+// Makes the component (the device is not touched until the first command),
+// its session numbers drawn from the store's generator (sat_sessao.h), and
+// frees it.
 void CriarComponente();
 void LiberarComponente();
 
