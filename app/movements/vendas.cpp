@@ -118,6 +118,19 @@ struct TParcelasConfirmadas
 };
 TParcelasConfirmadas g_parcelasConfirmadas;
 
+// The completion books the sale's items itself, as its last step
+// (SP_VENDA_ESTOQUE), so the product rows stay locked only for the end of the
+// save: the head's post, in this transaction only, leaves them to it.
+void adiarEstoque(TDM &dm, int numero)
+{
+    vxdb::Query q(&dm.BaseDados, &dm.DBTrans);
+    q.setSQL(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'VENDA_ESTOQUE_ADIADO', "
+                            "CURRENT_TRANSACTION || ':' || CAST(:VENDA AS INTEGER)) FROM RDB$DATABASE"));
+    q.ParamByName(QStringLiteral("VENDA")).setAsInteger(numero);
+    q.Open();
+    q.Close();
+}
+
 // What the prints after the commit need, read while the sale is current.
 struct TVendaImpressao
 {
@@ -197,30 +210,34 @@ void TDM::VENBeforePostEvent(vxdb::DataSet &DataSet)
 
     // What the completion would refuse or ask, refused or asked here, before
     // the post takes its row locks: no other workstation waits on a message.
+    // A save tried again after a conflict does not ask again what the user
+    // already answered.
     if (Concluindo || SalvandoSub)
         return;
     const int numero = inteiroVenda(DataSet, "VEN_CODIGO");
-    if (VXDBManager()->SaveAttempt() > 1 && g_parcelasConfirmadas.dm == this &&
-        g_parcelasConfirmadas.venda == numero)
-        return;
-    g_parcelasConfirmadas = {};
-    const rtl::Currency total = totalPrevisto(*this, DataSet);
-    const rtl::Currency pagamentos = GetTotalPago();
-    const bool nivela = pagamentos != total;
-    if (nivela && pagamentos != rtl::Currency() && !ComparaTotal(pagamentos, total) &&
-        ConfigInteger(QStringLiteral("CFG_FORMASVENDABLOQ")) != 0) {
-        MsgErro(QStringLiteral("Aviso"), textoPagamentosDiferentes(pagamentos, total));
-        rtl::Abort();
-    }
-    // The completion rebuilds the entries when a column of the list changes,
-    // the total among them, and levelling in cash changes the cash field.
-    const bool refazCaixa = nivela || total != moedaVenda(DataSet, "VEN_TOTAL") ||
-                            VXDBManager()->RecordChanged(&DataSet, kCamposCaixaVenda);
-    if (refazCaixa && temParcelasPagas(*this, numero)) {
-        if (!confirmaParcelasPagas())
+    if (VXDBManager()->SaveAttempt() <= 1 || g_parcelasConfirmadas.dm != this ||
+        g_parcelasConfirmadas.venda != numero) {
+        g_parcelasConfirmadas = {};
+        const rtl::Currency total = totalPrevisto(*this, DataSet);
+        const rtl::Currency pagamentos = GetTotalPago();
+        const bool nivela = pagamentos != total;
+        if (nivela && pagamentos != rtl::Currency() && !ComparaTotal(pagamentos, total) &&
+            ConfigInteger(QStringLiteral("CFG_FORMASVENDABLOQ")) != 0) {
+            MsgErro(QStringLiteral("Aviso"), textoPagamentosDiferentes(pagamentos, total));
             rtl::Abort();
-        g_parcelasConfirmadas = {this, numero};
+        }
+        // The completion rebuilds the entries when a column of the list
+        // changes, the total among them, and levelling in cash changes the
+        // cash field.
+        const bool refazCaixa = nivela || total != moedaVenda(DataSet, "VEN_TOTAL") ||
+                                VXDBManager()->RecordChanged(&DataSet, kCamposCaixaVenda);
+        if (refazCaixa && temParcelasPagas(*this, numero)) {
+            if (!confirmaParcelasPagas())
+                rtl::Abort();
+            g_parcelasConfirmadas = {this, numero};
+        }
     }
+    adiarEstoque(*this, numero);
 }
 
 void TDM::VENAfterPostEvent(vxdb::DataSet &)
@@ -444,6 +461,9 @@ void TDM::ConcluirVenda()
         executarVenda(*this, QStringLiteral("DELETE FROM ENTREGAR WHERE VEN_CODIGO = :VENDA"), venda);
         executarVenda(*this, QStringLiteral("DELETE FROM ENTREGUE WHERE VEN_CODIGO = :VENDA"), venda);
     }
+
+    // Last: the items' stock, which locks the product rows until the commit.
+    executarVenda(*this, QStringLiteral("EXECUTE PROCEDURE SP_VENDA_ESTOQUE(:VENDA)"), venda);
 
     // The prints come after the commit: a refused question or a printer error
     // never undoes the sale.
