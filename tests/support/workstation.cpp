@@ -10,10 +10,10 @@
 // completed, paid part in cash and part by PIX:
 //   app    through the program's own completion: the head's post of VEN on
 //          the real data module, with its rules, the cash book and its retries;
-//   plain  through the statements that completion sends, each sale one
-//          transaction, the products locked in ascending code order first and
-//          the whole sale sent again on an update conflict, deadlock or lock
-//          time-out (the ceiling the program is measured against).
+//   plain  through the statements that completion sends, in its order (the
+//          items' stock last, the products locked in code order), each sale
+//          one transaction, sent again whole on an update conflict, deadlock
+//          or lock time-out (the ceiling the program is measured against).
 //
 // Lines on standard output, read by the parent:
 //   pronto                      connected and set up; it then waits for one line
@@ -307,11 +307,13 @@ Resultado venderDireto(const Opcoes &o)
                 << QStringLiteral("lc_ctype=WIN1252");
     db.Open();
 
-    QList<int> ordem = o.produtos;
-    std::sort(ordem.begin(), ordem.end());
     vxdb::Query travar(&db, &tr), lida(&db, &tr), fechar(&db, &tr), total(&db, &tr), apagar(&db, &tr),
-        lancar(&db, &tr);
-    travar.setSQL(QStringLiteral("SELECT PRO_CODIGO FROM PRODUTOS WHERE PRO_CODIGO = :PRODUTO WITH LOCK"));
+        lancar(&db, &tr), estoque(&db, &tr);
+    estoque.setSQL(QStringLiteral("EXECUTE PROCEDURE SP_VENDA_ESTOQUE(:VENDA)"));
+    // As the program's completion: the head's post leaves the items' stock to
+    // the last step, which locks the product rows in code order and books them.
+    travar.setSQL(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'VENDA_ESTOQUE_ADIADO', "
+                                 "CURRENT_TRANSACTION || ':' || CAST(:VENDA AS INTEGER)) FROM RDB$DATABASE"));
     lida.setSQL(QStringLiteral("SELECT VEN_TOTAL, VEN_DATA FROM VENDAS WHERE VEN_CODIGO = :VENDA"));
     fechar.setSQL(QStringLiteral("UPDATE VENDAS SET VEN_PAGO = 0, VEN_DINHEIRO = :DINHEIRO, VEN_PIX = :PIX "
                                  "WHERE VEN_CODIGO = :VENDA"));
@@ -344,11 +346,9 @@ Resultado venderDireto(const Opcoes &o)
         for (;;) {
             try {
                 vxdb::UnitOfWork work(tr);
-                for (int produto : ordem) {
-                    travar.ParamByName(QStringLiteral("PRODUTO")).setAsInteger(produto);
-                    travar.Open();
-                    travar.Close();
-                }
+                travar.ParamByName(QStringLiteral("VENDA")).setAsInteger(numero);
+                travar.Open();
+                travar.Close();
                 lida.ParamByName(QStringLiteral("VENDA")).setAsInteger(numero);
                 lida.Open();
                 const rtl::Currency valor = lida.Fields(0).AsCurrency();
@@ -387,6 +387,8 @@ Resultado venderDireto(const Opcoes &o)
                     fila->ParamByName(QStringLiteral("VENDA")).setAsInteger(numero);
                     fila->ExecSQL();
                 }
+                estoque.ParamByName(QStringLiteral("VENDA")).setAsInteger(numero);
+                estoque.ExecSQL();
                 work.CommitRetaining();
                 return valor;
             } catch (const vxdb::EDatabaseError &e) {

@@ -113,8 +113,10 @@ class VendaConcorrente : public apptest::StoreTest
         campo("VEN_PIX").setAsCurrency(rtl::Currency(30.0));
     }
 
-    // The other workstation moves a product and keeps its transaction open.
-    void outroSegura(int produto = 10)
+    // The other workstation writes a row (by default it moves product 10) and
+    // keeps its transaction open.
+    void outroSegura(const QString &sql = QStringLiteral(
+                         "UPDATE PRODUTOS SET PRO_ESTOQUE = PRO_ESTOQUE + 5 WHERE PRO_CODIGO = 10"))
     {
         outro = std::make_unique<vxdb::Database>();
         outro->setDatabaseName(path);
@@ -125,8 +127,7 @@ class VendaConcorrente : public apptest::StoreTest
                          << QStringLiteral("wait");
         outraTr.StartTransaction();
         vxdb::Query q(outro.get(), &outraTr);
-        q.setSQL(QStringLiteral("UPDATE PRODUTOS SET PRO_ESTOQUE = PRO_ESTOQUE + 5 WHERE PRO_CODIGO = %1")
-                     .arg(produto));
+        q.setSQL(sql);
         q.ExecSQL();
     }
 
@@ -174,11 +175,15 @@ class VendaConcorrente : public apptest::StoreTest
 
 } // namespace
 
+// The other workstation writes the sale's own row: the head's post waits for
+// it and, once it commits, meets an update conflict.
+const QString kOutroNaVenda = QStringLiteral("UPDATE VENDAS SET VEN_HORA = VEN_HORA WHERE VEN_CODIGO = 300");
+
 TEST_F(VendaConcorrente, AConflictIsTriedAgainAndTheSaleIsSavedOnce)
 {
     abrir();
-    outroSegura();
-    // The other workstation commits while the completion waits for the product.
+    outroSegura(kOutroNaVenda);
+    // The other workstation commits while the completion waits for the sale.
     std::thread confirma([this] {
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
         outraTr.Commit();
@@ -199,9 +204,35 @@ TEST_F(VendaConcorrente, AConflictIsTriedAgainAndTheSaleIsSavedOnce)
     EXPECT_EQ(caixa(), (QStringList{QStringLiteral("PIX|30.00"), QStringLiteral("DINHEIRO|70.00")}));
     EXPECT_EQ(razao(), (QStringList{QStringLiteral("10|-2.000000"), QStringLiteral("14|-1.000000")}));
     EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT PRO_ESTOQUE FROM PRODUTOS WHERE PRO_CODIGO = 10")).toDouble(),
-                     estoque10 + 5 - 2);
+                     estoque10 - 2);
     EXPECT_EQ(impressoes.count(QStringLiteral("ImprimirVenda")), 1) << impressoes.join(',').toStdString();
     EXPECT_EQ(impressoes.count(QStringLiteral("ImprimirVendaCupomProdutos")), 1);
+}
+
+TEST_F(VendaConcorrente, AProductAnotherWorkstationMovesIsWaitedForAndTheSaleSavedAtTheFirstTry)
+{
+    abrir();
+    outroSegura();
+    // The other workstation commits while the completion waits for product 10:
+    // the completion locks the products before it books them, so it goes on
+    // from the committed stock instead of failing with an update conflict.
+    std::thread confirma([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        outraTr.Commit();
+    });
+    fechar();
+    try {
+        VXDBManager()->PostDataSet(&dm->VEN);
+    } catch (...) {
+        confirma.join();
+        throw;
+    }
+    confirma.join();
+
+    EXPECT_EQ(tentativas, 1);
+    EXPECT_EQ(razao(), (QStringList{QStringLiteral("10|-2.000000"), QStringLiteral("14|-1.000000")}));
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT PRO_ESTOQUE FROM PRODUTOS WHERE PRO_CODIGO = 10")).toDouble(),
+                     estoque10 + 5 - 2);
 }
 
 TEST_F(VendaConcorrente, AConflictOnEveryTryEndsInOneMessageWithTheSaleStillOnScreen)
@@ -247,9 +278,9 @@ TEST_F(VendaConcorrente, SettledEntriesAreAskedAboutBeforeTheLocksAndOncePerSave
     exec(QStringLiteral("UPDATE CAIXA SET CAI_PAGAMENTO = CAI_VENCIMENTO WHERE CAI_ID = 'VEN300'"));
     tentativas = 0;
 
-    // The other workstation holds product 14, which the sale books after 10,
-    // and commits while the sale waits for it.
-    outroSegura(14);
+    // The other workstation holds the sale's row and commits while the sale
+    // waits for it: the save is tried again.
+    outroSegura(kOutroNaVenda);
     std::thread confirma;
     ui::ModalAnswers respostas;
     QStringList perguntas;
