@@ -11,9 +11,10 @@
 //   app    through the program's own completion: the head's post of VEN on
 //          the real data module, with its rules, the cash book and its retries;
 //   plain  through the statements that completion sends, in its order (the
-//          items' stock last, the products locked in code order), each sale
-//          one transaction, sent again whole on an update conflict, deadlock
-//          or lock time-out (the ceiling the program is measured against).
+//          reads around its writes too; the items' stock last, the products
+//          locked in code order), each prepared once, each sale one
+//          transaction, sent again whole on an update conflict, deadlock or
+//          lock time-out (the ceiling the program is measured against).
 //
 // Lines on standard output, read by the parent:
 //   pronto                      connected and set up; it then waits for one line
@@ -308,8 +309,29 @@ Resultado venderDireto(const Opcoes &o)
     db.Open();
 
     vxdb::Query travar(&db, &tr), lida(&db, &tr), fechar(&db, &tr), total(&db, &tr), apagar(&db, &tr),
-        lancar(&db, &tr), estoque(&db, &tr);
+        lancar(&db, &tr), estoque(&db, &tr), totalLido(&db, &tr), pagas(&db, &tr), releitura(&db, &tr),
+        cliente(&db, &tr), lancamentos(&db, &tr), marco(&db, &tr), codigo(&db, &tr), lancamento(&db, &tr),
+        soltaMarco(&db, &tr);
     estoque.setSQL(QStringLiteral("EXECUTE PROCEDURE SP_VENDA_ESTOQUE(:VENDA)"));
+    // What the record window and the cash book read around those writes: the
+    // sale's total and settled entries before the post, the sale read again
+    // after each write, the customer and the sale's entries, each entry's
+    // number and the entry read again, inside a savepoint.
+    totalLido.setSQL(QStringLiteral("SELECT TOTAL FROM SP_GETTOTALVENDA(:VENDA)"));
+    pagas.setSQL(QStringLiteral("SELECT COUNT(*) FROM CAIXA WHERE CAI_ID = :ID AND CAI_PAGAMENTO IS NOT NULL"));
+    releitura.setSQL(QStringLiteral("SELECT V.*, CON_NOME, FUN_NOME FROM VENDAS V INNER JOIN CONTATOS C ON "
+                                    "(C.CON_CODIGO = V.CON_CODIGO) INNER JOIN FUNCIONARIOS F ON "
+                                    "(F.FUN_CODIGO = V.FUN_CODIGO) WHERE V.VEN_CODIGO = :VENDA"));
+    cliente.setSQL(QStringLiteral("SELECT * FROM CONTATOS WHERE CON_CODIGO = 1"));
+    lancamentos.setSQL(QStringLiteral("SELECT * FROM CAIXA WHERE CAI_ID = :ID"));
+    marco.setSQL(QStringLiteral("SAVEPOINT VX_CAIXA_1"));
+    codigo.setSQL(QStringLiteral("SELECT GEN_ID(GEN_CAIXA_ID, 1) FROM RDB$DATABASE"));
+    lancamento.setSQL(QStringLiteral("SELECT * FROM CAIXA WHERE CAI_CODIGO = :CODIGO"));
+    soltaMarco.setSQL(QStringLiteral("RELEASE SAVEPOINT VX_CAIXA_1 ONLY"));
+    const auto ler = [](vxdb::Query &q) {
+        q.Open();
+        q.Close();
+    };
     // As the program's completion: the head's post leaves the items' stock to
     // the last step, which locks the product rows in code order and books them.
     travar.setSQL(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'VENDA_ESTOQUE_ADIADO', "
@@ -323,7 +345,7 @@ Resultado venderDireto(const Opcoes &o)
         "INSERT INTO CAIXA (CAI_CODIGO, CAI_DATA, CAI_VENCIMENTO, CAI_PAGAMENTO, CAI_HISTORICO, CAI_PLANO, "
         "CAI_CATEGORIA, CON_CODIGO, CAI_ID, CAI_CREDITO, CAI_DEBITO, CAI_FORMA, CAI_TRANSF, "
         "CAI_REMESSAGERADA) "
-        "VALUES (GEN_ID(GEN_CAIXA_ID, 1), :DATA, :DATA, :DATA, :HISTORICO, :PLANO, 'VENDA', 1, :ID, "
+        "VALUES (:CODIGO, :DATA, :DATA, :DATA, :HISTORICO, :PLANO, 'VENDA', 1, :ID, "
         ":CREDITO, 0, "
         ":FORMA, 1, 1)"));
     // A counter sale leaves the delivery and production queues.
@@ -346,23 +368,34 @@ Resultado venderDireto(const Opcoes &o)
         for (;;) {
             try {
                 vxdb::UnitOfWork work(tr);
-                travar.ParamByName(QStringLiteral("VENDA")).setAsInteger(numero);
-                travar.Open();
-                travar.Close();
                 lida.ParamByName(QStringLiteral("VENDA")).setAsInteger(numero);
                 lida.Open();
                 const rtl::Currency valor = lida.Fields(0).AsCurrency();
                 const QDate data = lida.Fields(1).AsDate();
                 lida.Close();
+                totalLido.ParamByName(QStringLiteral("VENDA")).setAsInteger(numero);
+                ler(totalLido);
+                pagas.ParamByName(QStringLiteral("ID")).setAsString(origem);
+                ler(pagas);
+                travar.ParamByName(QStringLiteral("VENDA")).setAsInteger(numero);
+                ler(travar);
                 const rtl::Currency pix = parteNoPix(valor);
                 fechar.ParamByName(QStringLiteral("DINHEIRO")).setAsCurrency(valor - pix);
                 fechar.ParamByName(QStringLiteral("PIX")).setAsCurrency(pix);
                 fechar.ParamByName(QStringLiteral("VENDA")).setAsInteger(numero);
                 fechar.ExecSQL();
+                releitura.ParamByName(QStringLiteral("VENDA")).setAsInteger(numero);
+                ler(releitura);
                 total.ParamByName(QStringLiteral("VENDA")).setAsInteger(numero);
                 total.ExecSQL();
+                ler(releitura);
+                ler(pagas);
                 apagar.ParamByName(QStringLiteral("ID")).setAsString(origem);
                 apagar.ExecSQL();
+                ler(cliente);
+                lancamentos.ParamByName(QStringLiteral("ID")).setAsString(origem);
+                ler(lancamentos);
+                marco.ExecSQL();
                 const QString historico =
                     QStringLiteral("VENDA Nº ") + QStringLiteral("%1").arg(numero, 6, 10, QLatin1Char('0'));
                 const struct
@@ -381,8 +414,15 @@ Resultado venderDireto(const Opcoes &o)
                     lancar.ParamByName(QStringLiteral("ID")).setAsString(origem);
                     lancar.ParamByName(QStringLiteral("CREDITO")).setAsCurrency(parte.valor);
                     lancar.ParamByName(QStringLiteral("FORMA")).setAsString(QString::fromLatin1(parte.forma));
+                    codigo.Open();
+                    const int numeroLancamento = codigo.Fields(0).AsInteger();
+                    codigo.Close();
+                    lancar.ParamByName(QStringLiteral("CODIGO")).setAsInteger(numeroLancamento);
                     lancar.ExecSQL();
+                    lancamento.ParamByName(QStringLiteral("CODIGO")).setAsInteger(numeroLancamento);
+                    ler(lancamento);
                 }
+                soltaMarco.ExecSQL();
                 for (const auto &fila : filasQ) {
                     fila->ParamByName(QStringLiteral("VENDA")).setAsInteger(numero);
                     fila->ExecSQL();
