@@ -106,9 +106,10 @@ void TCFeW::GerarProd(TDetCollectionItem &item)
                    QStringLiteral("Descrição do produto"));
     Gerador.wCampo(tcStr, QStringLiteral("I05"), QStringLiteral("NCM"), 2, 8, desde010 ? 1 : 0, p.NCM,
                    QStringLiteral("Código NCM"));
+    // The code is kept as typed ("21.053.00"); the field takes its seven digits.
     if (Desde(8))
-        Gerador.wCampo(tcStr, QStringLiteral("I05w"), QStringLiteral("CEST"), 7, 7, 0, p.CEST,
-                       QStringLiteral("Código CEST"));
+        Gerador.wCampo(tcStr, QStringLiteral("I05w"), QStringLiteral("CEST"), 7, 7, 0,
+                       dfeutil::SomenteDigitos(p.CEST), QStringLiteral("Código CEST"));
     Gerador.wCampo(tcEsp, QStringLiteral("I06"), QStringLiteral("CFOP"), 4, 4, 1,
                    dfeutil::SomenteDigitos(p.CFOP), QStringLiteral("CFOP"));
     Gerador.wCampo(tcStr, QStringLiteral("I07"), QStringLiteral("uCom"), 1, 6, 1, p.uCom,
