@@ -83,6 +83,7 @@ class TCFeW
     void GerarCOFINS(const dfeCFe::TDetCollectionItem &item);
     void GerarCOFINSST(const dfeCFe::TDetCollectionItem &item);
     void GerarISSQN(const dfeCFe::TDetCollectionItem &item);
+    static bool TemISSQN(const dfeCFe::TISSQN &iss);
 
     // A field written in full mode only.
     void wCampoCompleto(TdfeTipoCampo Tipo, const QString &ID, const QString &TAG, int min, int max,

@@ -155,6 +155,11 @@ void TCFeW::GerarImposto(const TDetCollectionItem &item)
         GerarICMS(item);
     else
         GerarISSQN(item);
+    // The item is still written; the layout takes none without one of the
+    // two groups, and the alert keeps it from being sent.
+    if (item.imposto.ISSQN.cNatOp > 0 && !TemISSQN(item.imposto.ISSQN))
+        Gerador.wAlerta(QStringLiteral("U01"), QStringLiteral("ISSQN"), QStringLiteral("Grupo do ISSQN"),
+                        QStringLiteral("Item %1 sem o grupo ICMS e sem o grupo ISSQN").arg(item.nItem));
     GerarPIS(item);
     GerarPISST(item);
     GerarCOFINS(item);
@@ -206,6 +211,15 @@ void TCFeW::GerarICMS(const TDetCollectionItem &item)
     }
 
     Gerador.wGrupo(QStringLiteral("ICMS"), QStringLiteral("N01"));
+    // An empty ICMS group is written as before; the layout refuses it, and
+    // the alert keeps it from being sent.
+    if (subgrupo.isEmpty()) {
+        const QString codigo = simples ? CSOSNToStr(icms.CSOSN) : CSTICMSToStr(icms.CST);
+        Gerador.wAlerta(QStringLiteral("N01"), QStringLiteral("ICMS"), QStringLiteral("Grupo do ICMS"),
+                        QStringLiteral("Item %1 sem subgrupo do ICMS (%2 %3)")
+                            .arg(QString::number(item.nItem), simples ? QStringLiteral("CSOSN") : QStringLiteral("CST"),
+                                 codigo.isEmpty() ? QStringLiteral("não informado") : codigo));
+    }
     if (!subgrupo.isEmpty()) {
         Gerador.wGrupo(subgrupo);
         Gerador.wCampo(tcStr, QStringLiteral("N06"), QStringLiteral("Orig"), 1, 1, 1, OrigToStr(icms.Orig),
@@ -390,11 +404,17 @@ void TCFeW::GerarCOFINSST(const TDetCollectionItem &item)
     gerarSubstituicaoCFe(Gerador, cofinsst, c.vBC, c.pCOFINS, c.qBCProd, c.vAliqProd, c.vCOFINS, Completo());
 }
 
+// The ISSQN group is written only with some value.
+bool TCFeW::TemISSQN(const TISSQN &iss)
+{
+    const rtl::Currency zero;
+    return iss.vDeducISSQN > zero || iss.vBC > zero || iss.vAliq > zero || iss.vISSQN > zero;
+}
+
 void TCFeW::GerarISSQN(const TDetCollectionItem &item)
 {
     const TISSQN &iss = item.imposto.ISSQN;
-    const rtl::Currency zero;
-    if (!(iss.vDeducISSQN > zero || iss.vBC > zero || iss.vAliq > zero || iss.vISSQN > zero))
+    if (!TemISSQN(iss))
         return;
     Gerador.wGrupo(QStringLiteral("ISSQN"), QStringLiteral("U01"));
     Gerador.wCampo(tcDe2, QStringLiteral("U02"), QStringLiteral("vDeducISSQN"), 3, 15, 1,
