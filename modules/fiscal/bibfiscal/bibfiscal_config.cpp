@@ -232,10 +232,11 @@ TdfeIdDest NFeRADU_Getiddest()
     TDM &dm = BibFiscalDM();
     switch (BibFiscalInteiro(dm.NTF, "NTF_IDDEST")) {
     case 0: {
-        const QString ufCliente = BibFiscalTexto(dm.CON, "CON_UF");
-        if (BibFiscalTexto(dm.REG, "REG_UF") == ufCliente ||
+        // States are kept as typed: "pr" and " PR" are the company's "PR".
+        const QString ufCliente = BibFiscalTexto(dm.CON, "CON_UF").trimmed().toUpper();
+        if (BibFiscalTexto(dm.REG, "REG_UF").trimmed().toUpper() == ufCliente ||
             BibFiscalTexto(dm.NTF, "NTF_MODELO").trimmed() == QLatin1String("65") ||
-            ufCliente.trimmed().isEmpty())
+            ufCliente.isEmpty())
             return idd1;
         return ufCliente == QLatin1String("EX") ? idd3 : idd2;
     }

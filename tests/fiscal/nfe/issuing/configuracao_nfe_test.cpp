@@ -298,6 +298,8 @@ TEST_F(ConfigNFeTest, DestinationOfTheNote)
         {0, "55", "EX", idd3}, {0, "65", "EX", idd1}, {0, "55", "", idd1}, {0, "55", "  ", idd1},
         {0, "55", "PR", idd1}, {0, "55", "SP", idd2}, {1, "55", "SP", idd1}, {2, "55", "PR", idd2},
         {3, "55", "PR", idd3}, {7, "55", "SP", idd1},
+        // The state as typed: case does not make it another state.
+        {0, "55", "pr", idd1}, {0, "55", "Pr", idd1}, {0, "55", "sp", idd2}, {0, "55", "ex", idd3},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(QStringLiteral("%1 %2 '%3'").arg(c.iddest).arg(QLatin1String(c.modelo), QLatin1String(c.uf))
@@ -312,6 +314,15 @@ TEST_F(ConfigNFeTest, DestinationOfTheNote)
         }
         EXPECT_EQ(NFeRADU_Getiddest(), c.destino);
     }
+    // The company's state as typed, the same way.
+    exec(QStringLiteral("UPDATE NOTASFISCAIS SET NTF_IDDEST = 0, NTF_MODELO = '55'"));
+    exec(QStringLiteral("UPDATE CONTATOS SET CON_UF = 'PR'"));
+    exec(QStringLiteral("UPDATE REGISTRO SET REG_UF = 'pr'"));
+    for (TDMDataSet *ds : {&dm->NTF, &dm->CON, &dm->REG}) {
+        ds->Close();
+        ds->Open();
+    }
+    EXPECT_EQ(NFeRADU_Getiddest(), idd1);
 }
 
 TEST_F(ConfigNFeTest, StaleOffLineContingencyAsksWhatToDo)
