@@ -580,7 +580,8 @@ void TFrmAuxNFEPendencias::Cancelar()
     if (!GetValueForm(0, u("Inutilização"), u("Informe a justificativa para cancelar"),
                       LoadConfig(kSecao, u("JUSTCANC"), QString()), valor))
         return;
-    const QString justificativa = valor.toString();
+    // Counted and sent without the blanks around it.
+    const QString justificativa = valor.toString().trimmed();
     if (!NFeJustificativaValida(justificativa)) {
         MsgErro(u("Erro"), u("A justificativa escolhida para cancelamento das notas deve ter entre 15 e 255 "
                              "caracteres, incluindo espaços!"));
