@@ -376,13 +376,18 @@ QString TextoTributosAproximados(const QString &Anterior)
 {
     TraceExec(QStringLiteral("TDM.TextoTributosAproximados"), traceDMIBPT(8));
     const TIBPTEstado &e = IBPTEstado();
-    QString linha = QStringLiteral("Você pagou aproximadamente: ");
+    QString parcelas;
     if (e.FederalNacional + e.FederalImportado != 0)
-        linha += TextoParcelaTributo(QStringLiteral("federais"), e.FederalNacional + e.FederalImportado);
+        parcelas += TextoParcelaTributo(QStringLiteral("federais"), e.FederalNacional + e.FederalImportado);
     if (e.Estadual != 0)
-        linha += TextoParcelaTributo(QStringLiteral("estaduais"), e.Estadual);
+        parcelas += TextoParcelaTributo(QStringLiteral("estaduais"), e.Estadual);
     if (e.Municipal != 0)
-        linha += TextoParcelaTributo(QStringLiteral("municipais"), e.Municipal);
+        parcelas += TextoParcelaTributo(QStringLiteral("municipais"), e.Municipal);
+    // No rate found (no token, services only): no sentence at all, and
+    // none left over from an earlier fill.
+    if (parcelas.isEmpty())
+        return RemoverLinhasIBPT(Anterior);
+    QString linha = QStringLiteral("Você pagou aproximadamente: ") + parcelas;
     linha = linha.trimmed().replace(QStringLiteral("     "), QStringLiteral(", ")) + QStringLiteral(", ") +
             e.Fonte;
     return RemoverLinhasIBPT(Anterior) + QStringLiteral("\r\n") + linha;
