@@ -634,12 +634,16 @@ void ImportarCompraViaChave()
     if (chave.isEmpty())
         return niErro("A chave deve conter 44 dígitos!");
 
+    // A manifest sent for the key archives its event under the key too: only
+    // a row holding the note itself counts, as at the manifest's step below.
     BibFiscalAbrirCaso("XML", "XML_CHAVE", chave);
-    if (vxdb::Field *dados = niCampo(dm.XML, "XML_DADOS")) {
-        const QString arquivado = QString::fromUtf8(dados->AsBytes());
-        if (!niTexto(dm.XML, "XML_UUID").trimmed().isEmpty() && !arquivado.trimmed().isEmpty()) {
-            ImportarCompraDoXML(arquivado);
-            return;
+    if (dm.XML.Active()) {
+        for (dm.XML.First(); !dm.XML.Eof(); dm.XML.Next()) {
+            const QString arquivado = QString::fromUtf8(dm.XML.FieldByName(ni("XML_DADOS")).AsBytes());
+            if (!niTexto(dm.XML, "XML_UUID").trimmed().isEmpty() && arquivado.contains(ni("<infNFe"))) {
+                ImportarCompraDoXML(arquivado);
+                return;
+            }
         }
     }
 

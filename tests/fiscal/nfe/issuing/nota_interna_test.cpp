@@ -603,6 +603,50 @@ TEST_F(ImportaCompraTest, ByKeyFoundInTheArchive)
     EXPECT_EQ(valor(u("SELECT COUNT(*) FROM NOTASMANIFDEST")), u("0"));
 }
 
+// A manifest sent before whose download failed leaves its event archived
+// under the key: that row holds no note, so the import downloads it.
+TEST_F(ImportaCompraTest, ByKeyAfterAManifestWithoutTheNote)
+{
+    const QString chave = chaveNota();
+    QStringList chamadas;
+    bool baixa = false;
+    entrypoints::RegisterCall(u("NFeRADU_ManifestoDestinatario"), [&](QVariantMap &) {
+        chamadas << u("manifesto");
+        BibFiscalGravarLinha(
+            dm->NMD,
+            [](vxdb::DataSet &n) { n.FieldByName(u("NMD_PROTOCOLO")).setAsString(u("141260000000001")); },
+            [] {
+                XML_GravarManifesto(6, u("TRANSMITIDO"), *dmfiscal::NFe(),
+                                    u("<retEvento><infEvento><nProt>141260000000001</nProt></infEvento>"
+                                      "</retEvento>"));
+            });
+    });
+    entrypoints::RegisterCall(u("NFeRADU_BaixarXML"), [&](QVariantMap &) {
+        chamadas << u("baixar");
+        if (!baixa)
+            return;
+        TRADuNFe &nfe = *dmfiscal::NFe();
+        nfe.NotasFiscais().Clear();
+        nfe.NotasFiscais().LoadFromString(xmlNota(), false);
+        XML_GravarManifesto(6, u("MANIFESTADO"), nfe, xmlNota());
+    });
+    chaveDigitada = chave;
+    rodar([] { ImportarCompraViaChave(); });
+    ASSERT_EQ(chamadas, (QStringList{u("manifesto"), u("baixar")})) << txt(dialogos);
+    ASSERT_EQ(valor(u("SELECT COUNT(*) FROM XMLS WHERE XML_CHAVE = '") + chave + u("'")), u("1"));
+    EXPECT_TRUE(importadas.isEmpty());
+
+    baixa = true;
+    chamadas.clear();
+    dialogos.clear();
+    rodar([] { ImportarCompraViaChave(); });
+    EXPECT_EQ(chamadas, QStringList{u("baixar")}) << txt(dialogos);
+    EXPECT_EQ(importadas, QStringList{u("NFe") + chave}) << txt(dialogos);
+    EXPECT_FALSE(dialogos.join(u("\n")).contains(u("Nenhuma nota fiscal foi carregada!"))) << txt(dialogos);
+    entrypoints::Unregister(u("NFeRADU_ManifestoDestinatario"));
+    entrypoints::Unregister(u("NFeRADU_BaixarXML"));
+}
+
 // A key without manifest: the question, the manifest's record window, the
 // manifest sent and the note downloaded (recorded here), the import form;
 // and the two failures.
