@@ -141,6 +141,28 @@ TEST_F(SatMontar, tela_de_validacao_recusada)
                             "lista e use a função de envio do botão AÇÃO!")});
 }
 
+// An item whose tax table is missing (none given, or one since deleted)
+// still reaches the checks, which stop the sale on its empty CFOP and taxes;
+// no CF-e is built short of that item.
+TEST_F(SatMontar, item_sem_tabela_de_imposto_para_a_venda)
+{
+    const char *const casos[] = {"NULL", "999"};
+    for (const char *codigo : casos) {
+        SCOPED_TRACE(codigo);
+        mudar(u("UPDATE SATPRODUTOS SET NFA_CODIGO = %1 WHERE SAP_CODIGO = 911").arg(u(codigo)));
+        dialogos.clear();
+        const int janelasAntes = janelas().size();
+        EXPECT_FALSE(montar());
+        EXPECT_EQ(janelas().mid(janelasAntes), QStringList{u("TFrmAuxNFEReceita")});
+        QStringList criticas;
+        vxdb::MemDataSet &v = temp->VALNOTA;
+        for (v.First(); !v.Eof(); v.Next())
+            criticas << v.FieldByName(u("VAL_DESC")).AsString();
+        EXPECT_TRUE(criticas.contains(u("PREENCHER O CFOP NA TABELA DE IMPOSTO - .")))
+            << criticas.join(u("\n")).toStdString();
+    }
+}
+
 TEST_F(SatMontar, teste_fim_a_fim_assina_com_zeros)
 {
     selecionar(910);
