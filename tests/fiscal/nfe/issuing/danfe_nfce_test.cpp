@@ -13,6 +13,7 @@
 #include "platform/report/output.h"
 #include "radunfe.h"
 #include "radunfenotasfiscais.h"
+#include "respostas_nfe.h"
 #include "testutil.h"
 #include "vx_relcupom.h"
 
@@ -368,6 +369,47 @@ TEST_F(DanfeNFCeTest, ModeloEcologicoViasDeContingenciaEModeloSemImpressao)
     imprimir(QString());
     EXPECT_FALSE(QFile::exists(arquivo));
     EXPECT_TRUE(impressos.isEmpty());
+}
+
+// A production NFC-e issued off-line, printed with the state's production
+// addresses: both copies carry the contingency warning in divisions I and
+// VIII, and the consultation address and the QR code are the production ones.
+TEST_F(DanfeNFCeTest, ContingenciaEmProducao)
+{
+    if (!ferramentas())
+        GTEST_SKIP() << "poppler-utils or zbar-tools missing";
+    const QString consulta = u("https://nfce.producao.teste/consulta");
+    const QString qrcode = u("https://nfce.producao.teste/qrcode");
+    {
+        QStringList producao = fiscalteste::tabelaServicosNFe(*servico, u("PR"), u("P"));
+        const qsizetype nfce = producao.indexOf(u("[NFCe_PR_P]"));
+        ASSERT_GE(nfce, 0);
+        producao.insert(nfce + 1, u("URL-QRCode=") + qrcode);
+        producao.insert(nfce + 2, u("URL-ConsultaNFCe=") + consulta);
+        QFile tabela(pasta.filePath(u("DIReVUdUvizeduz.ini")));
+        ASSERT_TRUE(tabela.open(QIODevice::Append));
+        tabela.write((u("\r\n") + producao.join(u("\r\n"))).toLatin1());
+    }
+    const QString chave = autorizarNFCe(); // the service table read again
+    nota().Ide.tpAmb = taProducao;
+    nota().Ide.tpEmis = teOffLine;
+    nota().ProcNFe.cStat = 0;
+    nota().ProcNFe.nProt.clear();
+    nota().infNFeSupl.qrCode.clear(); // built from the table on printing
+    config("CFG_DANFE_NFCE_CONT", 0);
+    const QString arquivo = pdf();
+    const QString texto = textoPdf(arquivo).simplified();
+    EXPECT_EQ(texto.count(u("EMITIDA EM CONTINGÊNCIA")), 4) << texto.toStdString();
+    EXPECT_EQ(texto.count(u("Pendente de autorização")), 2) << "division I of each copy";
+    EXPECT_EQ(texto.count(u("Pendente de Autorização")), 2) << "division VIII of each copy";
+    EXPECT_EQ(texto.count(u("Via do Estabelecimento")), 1);
+    EXPECT_FALSE(texto.contains(u("HOMOLOGAÇÃO")));
+    EXPECT_FALSE(texto.contains(u("Protocolo de")));
+    EXPECT_TRUE(QString(texto).remove(u(" ")).contains(consulta)) << texto.toStdString();
+    const QStringList lidos = codigos(arquivo, pasta.path());
+    ASSERT_FALSE(lidos.isEmpty());
+    for (const QString &lido : lidos)
+        EXPECT_TRUE(lido.startsWith(qrcode + u("?p=") + chave + u("|2|1|"))) << lido.toStdString();
 }
 
 // The consumer's line by what identifies the consumer.
