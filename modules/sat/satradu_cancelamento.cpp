@@ -138,7 +138,13 @@ void SATRADU_CancelaUltimaVenda()
 {
     TraceExec(QStringLiteral("SATRADU_CancelaUltimaVenda"), traceSatCancelamento(1));
     TRADuSAT &sat = SATRADU_Componente();
-    if (sat.CFe().infCFe.ID.trimmed().isEmpty() && !CarregaUltimoCupom()) {
+    // The last CF-e the device returned, not what a reprint of another sale
+    // has put in the component since; none: the last sale of this
+    // workstation.
+    const QByteArray recebido = sat.UltimoCFeRecebido();
+    if (!recebido.isEmpty()) {
+        sat.CFe().SetAsXMLString(recebido);
+    } else if (!CarregaUltimoCupom()) {
         satCancErro(
             QStringLiteral("Não há nenhuma venda carregada no componente para cancelar!\rSó é possível "
                            "cancelar a venda logo após emiti-la!"));

@@ -119,6 +119,35 @@ TEST_F(SatCancelamento, cancelada_depois_de_reiniciar)
     EXPECT_EQ(sat().CFe().infCFe.ID, chave);
 }
 
+// Reprinting another sale's extract loads that sale into the component; the
+// cancellation still asks about and cancels the last sale the device issued.
+TEST_F(SatCancelamento, reimpressao_de_outra_venda_nao_muda_a_cancelada)
+{
+    const QString chave = vender();
+    selecionar(910);
+    const QString xml = XML_BuscarSAT(0);
+    ASSERT_TRUE(xml.contains(chave));
+    // An earlier sale of the store, issued and kept on its row.
+    QString outra = chave;
+    outra.replace(31, 6, u("000099"));
+    ASSERT_NE(outra, chave);
+    mudar(u("INSERT INTO SAT (SAT_CODIGO, CON_CODIGO, VEN_CODIGO, SAT_INTER_TESTE, SAT_INTER_CHAVE, "
+            "SAT_INTER_XML, SAT_INTER_CANCELADA) VALUES (911, 901, 59, 1, '%1', '%2', 1)")
+              .arg(outra, QString(xml).replace(chave, outra).replace(u("'"), u("''"))));
+    QList<QVariantList> impressos;
+    entrypoints::RegisterPrint(u("ImprimirExtratoSAT"), [&](const QVariantList &a) { impressos << a; });
+    selecionar(911);
+    SATRADU_Imprimir(false, true);
+    ASSERT_EQ(impressos, (QList<QVariantList>{{false, true}}));
+    ASSERT_EQ(sat().CFe().infCFe.ID, outra);
+
+    SATRADU_CancelaUltimaVenda();
+    EXPECT_EQ(recebidos().last(), u("CancelarUltimaVenda|CFe") + chave);
+    EXPECT_EQ(coluna(910, u("SAT_INTER_CANCELADA")), u("0"));
+    EXPECT_EQ(coluna(911, u("SAT_INTER_CANCELADA")), u("1"));
+    EXPECT_EQ(coluna(911, u("SAT_INTER_CHAVECANC")), QString());
+}
+
 // Refusals that never reach the device and leave the row as it was.
 TEST_F(SatCancelamento, recusas_sem_perguntar_ao_dispositivo)
 {
