@@ -16,20 +16,20 @@ using namespace dfeCFe;
 
 namespace {
 
-const int kVersoes[] = {7, 8, 9, 10};
+const int kVersoesReleitura[] = {7, 8, 9, 10};
 
 // One generation on a fresh writer.
-struct Escrita
+struct EscritaReleitura
 {
     QString xml;
     QStringList alertas;
     bool ok = false;
 };
 
-Escrita escrever(TCFe &cfe, bool venda)
+EscritaReleitura escreverReleitura(TCFe &cfe, bool venda)
 {
     TCFeW w(cfe);
-    Escrita e;
+    EscritaReleitura e;
     e.ok = w.GerarXml(venda);
     e.xml = w.Gerador.ArquivoFormatoXML;
     e.alertas = w.Gerador.ListaDeAlertas;
@@ -42,13 +42,13 @@ Escrita escrever(TCFe &cfe, bool venda)
 // on; layout 0.07 has no such field.
 TEST(CFeReleitura, cest_so_com_digitos_desde_008)
 {
-    for (const int versao : kVersoes) {
+    for (const int versao : kVersoesReleitura) {
         for (const bool venda : {true, false}) {
             SCOPED_TRACE(testing::Message() << "versao " << versao << (venda ? " venda" : " completo"));
             TCFe cfe;
             cfeteste::CamposPorVersao(cfe, versao);
             cfe.det[0]->prod.CEST = u("21.053.00");
-            const Escrita e = escrever(cfe, venda);
+            const EscritaReleitura e = escreverReleitura(cfe, venda);
             EXPECT_TRUE(e.ok) << e.alertas.join(u("\n")).toStdString();
             if (versao >= 8)
                 EXPECT_TRUE(e.xml.contains(u("<CEST>2105300</CEST>"))) << e.xml.toStdString();
@@ -90,7 +90,7 @@ TEST(CFeReleitura, item_sem_grupo_de_imposto_alerta)
          QString(), u("<ISSQN>")},
     };
     for (const Caso &c : casos) {
-        for (const int versao : kVersoes) {
+        for (const int versao : kVersoesReleitura) {
             for (const bool venda : {true, false}) {
                 SCOPED_TRACE(testing::Message()
                              << c.nome << " versao " << versao << (venda ? " venda" : " completo"));
@@ -103,7 +103,7 @@ TEST(CFeReleitura, item_sem_grupo_de_imposto_alerta)
                 TDetCollectionItem &d = cfeteste::NovoItem(cfe, u("2"), u("Cabo"));
                 c.ajustar(d);
                 cfeteste::PreencherTotaisEPagamento(cfe);
-                const Escrita e = escrever(cfe, venda);
+                const EscritaReleitura e = escreverReleitura(cfe, venda);
                 QStringList alertas;
                 for (const QString &a : e.alertas)
                     alertas << a.mid(a.indexOf(u(" ID:")) + 1);
@@ -111,6 +111,101 @@ TEST(CFeReleitura, item_sem_grupo_de_imposto_alerta)
                 EXPECT_EQ(e.ok, c.alerta.isEmpty());
                 const QString item2 = e.xml.mid(e.xml.indexOf(u("<det nItem=\"2\">")));
                 EXPECT_TRUE(item2.contains(c.trecho)) << item2.toStdString();
+            }
+        }
+    }
+}
+
+namespace {
+
+// A sale of one regime in one layout with every field that depends on it:
+// the example's items and groups, a CEST, an ANP code, both observation
+// lists and the card's authorisation. The device writes versao of the layout
+// it follows.
+void montarVendaReleitura(TCFe &cfe, TdfeRegTrib regime, int versao)
+{
+    if (regime == RTSimplesNacional) {
+        cfeteste::SimplesNacional(cfe);
+        cfe.infAdic.infCpl = u("Volte sempre");
+    } else {
+        cfeteste::RegimeNormal(cfe);
+        // Its fifth item's PISST holds only the value, which sale data do
+        // not carry: an empty group there that nothing could read back.
+        cfe.det[4]->imposto.PISST.vPIS = rtl::Currency();
+    }
+    cfe.infCFe.versao = cfeteste::Versao(versao);
+    cfe.infCFe.versaoDadosEnt = cfeteste::Versao(versao);
+    cfe.det[0]->prod.CEST = u("2105300");
+    cfe.det[0]->prod.cANP = 810101001;
+    if (cfe.infAdic.obsFisco.Count() == 0) {
+        TobsFiscoCollectionItem &a = *cfe.infAdic.obsFisco.New();
+        a.xCampo = u("infAdic.obs");
+        a.xTexto = u("Observacao dentro de infAdic");
+    }
+    TobsFiscoCollectionItem &b = *cfe.obsFisco.New();
+    b.xCampo = u("cfe.obs");
+    b.xTexto = u("Observacao do CF-e");
+}
+
+// Where two texts part, with some context, for a readable failure.
+std::string diferencaReleitura(const QString &obtido, const QString &esperado)
+{
+    qsizetype i = 0;
+    while (i < obtido.size() && i < esperado.size() && obtido[i] == esperado[i])
+        ++i;
+    if (i == obtido.size() && i == esperado.size())
+        return std::string();
+    const qsizetype de = qMax<qsizetype>(0, i - 120);
+    return ("obtido:   ..." + obtido.mid(de, 240) + "\nesperado: ..." + esperado.mid(de, 240)).toStdString();
+}
+
+} // namespace
+
+// Sale data and the full CF-e of both regimes in every layout, read into an
+// empty model as the program reads a document (no issuer, no versions
+// beforehand) and written again in the same mode, give the same text; the
+// full CF-e of 0.07 is valid against the schema both times. Sale data carry
+// no regime: the ICMS subgroup read decides.
+TEST(CFeReleitura, escrito_lido_e_escrito_de_novo_volta_igual)
+{
+    for (const TdfeRegTrib regime : {RTRegimeNormal, RTSimplesNacional}) {
+        for (const int versao : kVersoesReleitura) {
+            for (const bool venda : {true, false}) {
+                SCOPED_TRACE(testing::Message() << (regime == RTSimplesNacional ? "simples" : "normal")
+                                                << " versao " << versao << (venda ? " venda" : " completo"));
+                TCFe original;
+                montarVendaReleitura(original, regime, versao);
+                // Sale data go to the device before it gives the key.
+                if (venda)
+                    original.infCFe.ID.clear();
+                const QByteArray primeira = original.GerarXML(venda);
+                ASSERT_TRUE(escreverReleitura(original, venda).ok);
+
+                TCFe lido;
+                lido.SetAsXMLString(primeira);
+                const EscritaReleitura segunda = escreverReleitura(lido, venda);
+                EXPECT_TRUE(segunda.ok) << segunda.alertas.join(u("\n")).toStdString();
+                const QByteArray texto = lido.GerarXML(venda);
+                const std::string d = diferencaReleitura(QString::fromUtf8(texto), QString::fromUtf8(primeira));
+                EXPECT_TRUE(d.empty()) << d;
+
+                // What the layout gates are really in both texts.
+                const QString s = QString::fromUtf8(texto);
+                EXPECT_EQ(s.contains(u("<CEST>2105300</CEST>")), versao >= 8);
+                EXPECT_EQ(s.contains(u("<cAut>AUT778899</cAut>")), versao >= 9);
+                EXPECT_EQ(s.contains(u("<cANP>810101001</cANP>")), versao >= 10);
+                EXPECT_EQ(s.contains(u("<ICMS00>")) || s.contains(u("<ICMS40>")), regime == RTRegimeNormal);
+                EXPECT_EQ(s.contains(u("<ICMSSN102>")) && s.contains(u("<ICMSSN900>")),
+                          regime == RTSimplesNacional);
+                if (!venda)
+                    EXPECT_TRUE(s.contains(u("xCampo=\"cfe.obs\"")) || versao == 7);
+
+                if (!venda && versao == 7) {
+                    const QString erros = esquemacfe::ErrosRecepcao(QString::fromUtf8(primeira));
+                    EXPECT_TRUE(erros.isEmpty()) << erros.toStdString();
+                    const QString erros2 = esquemacfe::ErrosRecepcao(s);
+                    EXPECT_TRUE(erros2.isEmpty()) << erros2.toStdString();
+                }
             }
         }
     }

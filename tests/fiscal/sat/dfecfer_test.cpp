@@ -201,16 +201,17 @@ TEST(CFeR, bloco_de_itens_total_ausente_e_aspas_simples)
     EXPECT_EQ(c.det[2]->prod.cProd, u("103"));
 }
 
-// Without versao (model cleared, 0) the fields of later layouts are not read
-// and the observations of infAdic go to both lists.
+// Without versao nor versaoDadosEnt (model cleared, 0) the fields of later
+// layouts are not read and the observations of infAdic go to both lists;
+// without versao alone (as in sale data) versaoDadosEnt tells the layout.
 TEST(CFeR, sem_versao_le_como_o_leiaute_antigo)
 {
     QString v9 = semDeclaracao(golden(u("cfe_versao_009_completo.xml")));
-    v9.remove(u("versao=\"0.07\" "));
+    v9.remove(u("versao=\"0.07\" versaoDadosEnt=\"0.09\" "));
     TCFe a;
     ler(a, v9);
     EXPECT_EQ(a.infCFe.versao, rtl::Currency());
-    EXPECT_EQ(a.infCFe.versaoDadosEnt, cfeteste::Versao(9));
+    EXPECT_EQ(a.infCFe.versaoDadosEnt, rtl::Currency());
     ASSERT_EQ(a.det.Count(), 1);
     EXPECT_TRUE(a.det[0]->prod.CEST.isEmpty());
     EXPECT_TRUE(a.pgto[1]->cAut.isEmpty());
@@ -219,15 +220,20 @@ TEST(CFeR, sem_versao_le_como_o_leiaute_antigo)
     EXPECT_EQ(a.det[0]->prod.obsFiscoDet[0]->xCampoDet, u("Cod.Produto ANP"));
     EXPECT_EQ(a.det[0]->prod.obsFiscoDet[0]->xTextoDet, u("810101001"));
 
-    // With the layout it was written for, all three are read.
+    // With the layout it was written for, all three are read: told by
+    // versao, or by versaoDadosEnt where versao is absent.
     QString v9ok = semDeclaracao(golden(u("cfe_versao_009_completo.xml")));
     v9ok.replace(u("versao=\"0.07\" "), u("versao=\"0.09\" "));
-    TCFe b;
-    ler(b, v9ok);
-    EXPECT_EQ(b.det[0]->prod.CEST, u("0600100"));
-    EXPECT_EQ(b.pgto[1]->cAut, u("AUT778899"));
-    ASSERT_EQ(b.obsFisco.Count(), 1);
-    EXPECT_EQ(b.obsFisco[0]->xCampo, u("cfe.obs"));
+    QString v9dados = semDeclaracao(golden(u("cfe_versao_009_completo.xml")));
+    v9dados.remove(u("versao=\"0.07\" "));
+    for (const QString &xml : {v9ok, v9dados}) {
+        TCFe b;
+        ler(b, xml);
+        EXPECT_EQ(b.det[0]->prod.CEST, u("0600100"));
+        EXPECT_EQ(b.pgto[1]->cAut, u("AUT778899"));
+        ASSERT_EQ(b.obsFisco.Count(), 1);
+        EXPECT_EQ(b.obsFisco[0]->xCampo, u("cfe.obs"));
+    }
 
     QString v7 = semDeclaracao(golden(u("cfe_regime_normal_completo.xml")));
     v7.remove(u("versao=\"0.07\" "));
