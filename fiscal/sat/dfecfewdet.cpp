@@ -229,7 +229,8 @@ void TCFeW::GerarICMS(const TDetCollectionItem &item)
         const QString codigo = simples ? CSOSNToStr(icms.CSOSN) : CSTICMSToStr(icms.CST);
         Gerador.wAlerta(QStringLiteral("N01"), QStringLiteral("ICMS"), QStringLiteral("Grupo do ICMS"),
                         QStringLiteral("Item %1 sem subgrupo do ICMS (%2 %3)")
-                            .arg(QString::number(item.nItem), simples ? QStringLiteral("CSOSN") : QStringLiteral("CST"),
+                            .arg(QString::number(item.nItem),
+                                 simples ? QStringLiteral("CSOSN") : QStringLiteral("CST"),
                                  codigo.isEmpty() ? QStringLiteral("não informado") : codigo));
     }
     if (!subgrupo.isEmpty()) {

@@ -78,7 +78,8 @@ TEST(CFeReleitura, item_sem_grupo_de_imposto_alerta)
         {"csosn101", RTSimplesNacional, [](TDetCollectionItem &d) { d.imposto.ICMS.CSOSN = csosn101; },
          u("ID:N01/ICMS(Grupo do ICMS) - Item 2 sem subgrupo do ICMS (CSOSN 101)."), u("<ICMS></ICMS>")},
         {"csosn_vazio", RTSimplesNacional, [](TDetCollectionItem &) {},
-         u("ID:N01/ICMS(Grupo do ICMS) - Item 2 sem subgrupo do ICMS (CSOSN não informado)."), u("<ICMS></ICMS>")},
+         u("ID:N01/ICMS(Grupo do ICMS) - Item 2 sem subgrupo do ICMS (CSOSN não informado)."),
+         u("<ICMS></ICMS>")},
         {"issqn_sem_valor", RTRegimeNormal, [](TDetCollectionItem &d) { d.imposto.ISSQN.cNatOp = 1; },
          u("ID:U01/ISSQN(Grupo do ISSQN) - Item 2 sem o grupo ICMS e sem o grupo ISSQN."),
          u("<vItem12741>45.15</vItem12741><PIS>")},
@@ -186,7 +187,8 @@ TEST(CFeReleitura, escrito_lido_e_escrito_de_novo_volta_igual)
                 const EscritaReleitura segunda = escreverReleitura(lido, venda);
                 EXPECT_TRUE(segunda.ok) << segunda.alertas.join(u("\n")).toStdString();
                 const QByteArray texto = lido.GerarXML(venda);
-                const std::string d = diferencaReleitura(QString::fromUtf8(texto), QString::fromUtf8(primeira));
+                const std::string d =
+                    diferencaReleitura(QString::fromUtf8(texto), QString::fromUtf8(primeira));
                 EXPECT_TRUE(d.empty()) << d;
 
                 // What the layout gates are really in both texts.
