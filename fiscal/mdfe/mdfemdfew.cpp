@@ -9,16 +9,6 @@
 
 namespace mdfe {
 
-namespace {
-
-QString dataHoraSemFuso(const QDateTime &dataHora)
-{
-    const QDateTime dh = dataHora.isValid() ? dataHora : QDateTime(QDate(1899, 12, 30), QTime(0, 0));
-    return dh.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-}
-
-} // namespace
-
 TMDFeW::TMDFeW(TMDFe &AMDFe) : MDFe(AMDFe)
 {
     Gerador.IgnorarTagNivel = QStringLiteral("|?xml version|MDFe xmlns|infMDFe versao|");
@@ -136,7 +126,10 @@ void TMDFeW::GerarProtMDFe()
     t += Elemento(QStringLiteral("tpAmb"), TpAmbToStr(p.tpAmb));
     t += Elemento(QStringLiteral("verAplic"), EscaparTexto(p.verAplic));
     t += Elemento(QStringLiteral("chMDFe"), EscaparTexto(p.chMDFe));
-    t += Elemento(QStringLiteral("dhRecbto"), dataHoraSemFuso(p.dhRecbto));
+    // A date and time with the offset of the manifest's state, as the
+    // protocol's type asks.
+    t += Elemento(QStringLiteral("dhRecbto"),
+                  DataHoraUF(p.dhRecbto.isValid() ? p.dhRecbto : QDateTime(QDate(1899, 12, 30), QTime(0, 0))));
     t += Elemento(QStringLiteral("nProt"), EscaparTexto(p.nProt));
     t += Elemento(QStringLiteral("digVal"), EscaparTexto(p.digVal));
     t += Elemento(QStringLiteral("cStat"), QString::number(p.cStat));

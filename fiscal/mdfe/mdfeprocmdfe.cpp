@@ -1,5 +1,7 @@
 #include "mdfeprocmdfe.h"
 
+#include "dfeconversao.h"
+#include "dfedatahora.h"
 #include "dfeleitor.h"
 #include "dfeprocdocumento.h"
 
@@ -115,8 +117,9 @@ bool TProcMDFe::GerarXML()
                        Elemento(QStringLiteral("verAplic"), EscaparTexto(verAplic)) +
                        Elemento(QStringLiteral("chMDFe"), EscaparTexto(chMDFe)) +
                        Elemento(QStringLiteral("dhRecbto"),
-                                dhRecbto.isValid() ? dhRecbto.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))
-                                                   : QString()) +
+                                dhRecbto.isValid()
+                                    ? dfedatahora::DataHoraComFuso(dhRecbto, CUFtoUF(chMDFe.left(2).toInt()))
+                                    : QString()) +
                        Elemento(QStringLiteral("nProt"), EscaparTexto(nProt)) +
                        Elemento(QStringLiteral("digVal"), EscaparTexto(digVal)) +
                        Elemento(QStringLiteral("cStat"), QString::number(cStat)) +

@@ -176,7 +176,7 @@ TEST(MDFeW, CasosDeBorda)
              m.procMDFe.tpAmb = taHomologacao;
              m.procMDFe.dhRecbto = QDateTime(QDate(2024, 12, 10), QTime(10, 5, 1));
          },
-         {u("<dhRecbto>2024-12-10T10:05:01</dhRecbto><nProt>935240000000002</nProt>")},
+         {u("<dhRecbto>2024-12-10T10:05:01-03:00</dhRecbto><nProt>935240000000002</nProt>")},
          {u("<infFisco>")},
          {u("</infMDFe>"), u("</Signature>"), u("</MDFe>"),
           u("<protMDFe versao=\"3.00\"><infProt><tpAmb>2</tpAmb>"), u("<cStat>100</cStat>"),

@@ -184,7 +184,7 @@ TEST(MDFeProc, ProtocoloDosCampos)
               u("<protMDFe versao=\"3.00\"><infProt><tpAmb>2</tpAmb>"
                 "<verAplic>RS&lt;20241210&gt;</verAplic><chMDFe>") +
                   kChave +
-                  u("</chMDFe><dhRecbto>2024-12-10T10:05:01</dhRecbto><nProt></nProt>"
+                  u("</chMDFe><dhRecbto>2024-12-10T10:05:01-03:00</dhRecbto><nProt></nProt>"
                     "<digVal>n3XNbHh0L+3oXcR2Jx4v0d0m8lk=</digVal><cStat>100</cStat>"
                     "<xMotivo>Autorizado o uso do MDF-e &amp; cia</xMotivo></infProt></protMDFe>"));
     EXPECT_TRUE(
