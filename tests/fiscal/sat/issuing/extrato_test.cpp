@@ -6,6 +6,7 @@
 
 #include "tests/boleto/support/pdf.h"
 
+#include "bibfiscal_dm.h"
 #include "entrypoints.h"
 #include "platform/os/printers.h"
 #include "platform/report/output.h"
@@ -257,13 +258,25 @@ TEST(SatExtratoTexto, ansi_do_produto)
 namespace {
 
 // A consumer named "CONSUMIDOR" shows only the document; the approximate-tax
-// text follows INI SAT/TRIBUTOS; outside SP what follows the QR code starts
-// below it.
+// text the sale kept follows INI SAT/TRIBUTOS; outside SP what follows the QR
+// code starts below it.
 TEST_F(SatExtrato, consumidor_e_tributos)
 {
     SetUpFerramentas();
     perfil(80);
     vender();
+    // This store has no rates: the sale kept no sentence. One kept from rates
+    // is what the switch prints.
+    EXPECT_TRUE(coluna(910, u("SAT_INTER_IMPOSTONOTA")).trimmed().isEmpty());
+    {
+        vxdb::UnitOfWork trabalho(BibFiscalDM().DBTrans);
+        vxdb::Query q(&BibFiscalDM().BaseDados, &BibFiscalDM().DBTrans);
+        q.setSQL(u("UPDATE SAT SET SAT_INTER_IMPOSTONOTA = :TEXTO WHERE SAT_CODIGO = 910"));
+        q.ParamByName(u("TEXTO")).setAsString(u("Você pagou aproximadamente: R$ 1,23 de tributos federais"));
+        q.ExecSQL();
+        trabalho.CommitRetaining();
+    }
+    selecionar(910);
     sat().CFe().dest.xNome = u("CONSUMIDOR");
     ImprimirExtratoSAT(false, false);
     config(u("SAT"), u("TRIBUTOS"), false);
@@ -273,7 +286,7 @@ TEST_F(SatExtrato, consumidor_e_tributos)
     const QString sem = texto(pdfs[1]).simplified();
     EXPECT_TRUE(com.contains(u("Consumidor: 529.982.247-25 No. Serie"))) << com.toStdString();
     EXPECT_FALSE(com.contains(u("529.982.247-25 -")));
-    EXPECT_TRUE(com.contains(u("Você pagou aproximadamente")));
+    EXPECT_TRUE(com.contains(u("Você pagou aproximadamente: R$ 1,23")));
     EXPECT_FALSE(sem.contains(u("Você pagou aproximadamente")));
     // 130 pixels of QR code below the line of the consumer.
     EXPECT_GT(topo(pdfs[0], u("*valor")), topo(pdfs[0], u("Consumidor:")) + 90);
