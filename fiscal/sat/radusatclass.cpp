@@ -5,6 +5,8 @@
 #include <QFile>
 
 #include <dlfcn.h>
+#include <xmlsec/xmlsec.h>
+#include <xmlsec/errors.h>
 
 namespace {
 
@@ -14,6 +16,10 @@ bool temPastaSAT(const QString &caminho)
 {
     return caminho.contains(QLatin1Char('/')) || caminho.contains(QLatin1Char('\\'));
 }
+
+// xmlsec's errors are not the user's messages: kept quiet, as the program's
+// signing keeps them.
+void errosXmlSecCalados(const char *, int, const char *, const char *, const char *, int, const char *) {}
 
 } // namespace
 
@@ -64,6 +70,12 @@ void TRADuSATClass::LoadDLLFunctions()
 void TRADuSATClass::FreeDLLFunctions()
 {
     if (m_lib) {
+        // Nothing may reach the library once it is freed. A device library
+        // built on the same signing code points xmlsec's error callback, one
+        // for the whole process, at a function of its own: the callback is
+        // taken back first, or the program's next xmlsec error would run
+        // code no longer loaded.
+        xmlSecErrorsSetCallback(errosXmlSecCalados);
         dlclose(m_lib);
         m_lib = nullptr;
     }

@@ -61,13 +61,15 @@ void TRADuSATDinamico::LoadDLLFunctions()
 
 void TRADuSATDinamico::FreeDLLFunctions()
 {
-    TRADuSATClass::FreeDLLFunctions();
+    // The functions are forgotten before the library is freed: a later call
+    // is refused, never made into code no longer loaded.
     for (void **p : {&m_associarAssinatura, &m_ativarSAT, &m_atualizarSoftwareSAT, &m_bloquearSAT,
                      &m_cancelarUltimaVenda, &m_comunicarCertificadoICPBRASIL, &m_configurarInterfaceDeRede,
                      &m_consultarNumeroSessao, &m_consultarSAT, &m_consultarStatusOperacional,
                      &m_desbloquearSAT, &m_enviarDadosVenda, &m_extrairLogs, &m_testeFimAFim,
                      &m_trocarCodigoDeAtivacao, &m_consultarUltimaSessaoFiscal})
         *p = nullptr;
+    TRADuSATClass::FreeDLLFunctions();
 }
 
 // A call before the functions were bound is refused like a missing one,

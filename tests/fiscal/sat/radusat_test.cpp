@@ -5,6 +5,7 @@
 // kept free of activation codes.
 #include "certificados_teste.h"
 #include "cfe_exemplos.h"
+#include "esquema_cfe.h"
 #include "integradorfalso_processo.h"
 #include "raduintegradorsat.h"
 #include "radusat.h"
@@ -17,11 +18,16 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <xmlsec/list.h>
+#include <sys/mman.h>
 
 namespace {
 
@@ -700,6 +706,86 @@ TEST_F(SatComponente, eventos_respondem_no_lugar_do_dispositivo)
     sat.OnConsultarSAT = [](QString &) {};
     sat.ConsultarSAT();
     EXPECT_TRUE(dispositivoChamado(sat.numeroSessao()));
+}
+
+// ---- The library freed --------------------------------------------------------------
+
+namespace {
+
+// The address ranges the library file is mapped at, from the process's map.
+QList<std::pair<quintptr, quintptr>> mapeamentos(const QString &biblioteca)
+{
+    QList<std::pair<quintptr, quintptr>> r;
+    QFile f(u("/proc/self/maps"));
+    if (!f.open(QIODevice::ReadOnly))
+        return r;
+    const QString real = QFileInfo(biblioteca).canonicalFilePath();
+    for (const QByteArray &linha : f.readAll().split('\n')) {
+        if (!linha.endsWith(real.toLocal8Bit()))
+            continue;
+        const QByteArray faixa = linha.left(linha.indexOf(' '));
+        const qsizetype traco = faixa.indexOf('-');
+        r.append({faixa.left(traco).toULongLong(nullptr, 16), faixa.mid(traco + 1).toULongLong(nullptr, 16)});
+    }
+    return r;
+}
+
+// Where the library was, inaccessible while it lives: code of the freed
+// library called afterwards faults at once, wherever the library is loaded
+// again.
+class EnderecosBloqueados
+{
+  public:
+    explicit EnderecosBloqueados(const QList<std::pair<quintptr, quintptr>> &faixas)
+    {
+        for (const auto &[inicio, fim] : faixas) {
+            void *p = mmap(reinterpret_cast<void *>(inicio), fim - inicio, PROT_NONE,
+                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+            if (p != MAP_FAILED)
+                m_blocos.append({p, fim - inicio});
+        }
+    }
+    ~EnderecosBloqueados()
+    {
+        for (const auto &[p, tamanho] : m_blocos)
+            munmap(p, tamanho);
+    }
+    qsizetype blocos() const { return m_blocos.size(); }
+
+  private:
+    QList<std::pair<void *, size_t>> m_blocos;
+};
+
+} // namespace
+
+// A sale signed by the library, the library freed and its addresses made
+// unreadable; then an xmlsec error of the program's own (its callback once
+// pointed into the library), the library loaded again, a sale and its check
+// against the schema: nothing calls into the freed copy.
+TEST_F(SatComponente, nada_chama_a_biblioteca_liberada)
+{
+    const auto vender = [this] {
+        sat.PrepararCFe();
+        cfeteste::RegimeNormal(sat.CFe());
+        sat.EnviarDadosVenda();
+        EXPECT_EQ(sat.Resposta().CodigoRetorno, 6000);
+        return sat.CFe().GerarXML(false);
+    };
+    iniciar();
+    vender();
+    const auto faixas = mapeamentos(u(VX_SAT_FALSO_LIB));
+    ASSERT_FALSE(faixas.isEmpty());
+    sat.DesInicializar();
+    ASSERT_EQ(dlopen(VX_SAT_FALSO_LIB, RTLD_NOW | RTLD_NOLOAD), nullptr) << "a biblioteca ficou carregada";
+    EnderecosBloqueados bloqueio(faixas);
+    ASSERT_EQ(bloqueio.blocos(), faixas.size());
+    EXPECT_EQ(xmlSecPtrListGetSize(nullptr), 0u);
+
+    iniciar();
+    const QByteArray xml = vender();
+    const QString erros = esquemacfe::ErrosRecepcao(QString::fromUtf8(xml));
+    EXPECT_TRUE(erros.isEmpty()) << erros.toStdString();
+    sat.DesInicializar();
 }
 
 // ---- Documents prepared ------------------------------------------------------------
