@@ -19,6 +19,7 @@ namespace dfeCFe {
 class TCFe;
 class TDetCollectionItem;
 class TobsFiscoCollection;
+class TISSQN;
 } // namespace dfeCFe
 
 namespace dfeCFeW {
