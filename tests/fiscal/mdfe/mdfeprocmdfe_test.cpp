@@ -2,6 +2,7 @@
 // official schema; the protocol built from a receipt answer, a situation
 // answer and the fields; the alerts of missing input.
 #include "mdfeprocmdfe.h"
+#include "mdfew_fixture.h"
 #include "tests/fiscal/support/esquema_xml.h"
 #include "tests/support/testutil.h"
 #include "testutil.h"
@@ -169,6 +170,7 @@ TEST(MDFeProc, SituacaoCanceladaUsaInfCanc)
 
 TEST(MDFeProc, ProtocoloDosCampos)
 {
+    mdfeteste::Fuso fuso; // the reception time goes out with the offset of the setting
     TProcMDFe p;
     p.Versao = u("3.00");
     p.PathMDFe = fixture("mdfe_v300_assinado.xml");
