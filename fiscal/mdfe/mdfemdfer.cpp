@@ -322,6 +322,12 @@ void TLeitura::rodo()
         prop(4, v.prop);
     });
 
+    if (v3) {
+        r.lacRodo.Clear();
+        voltar(2);
+        paraCada(3, "lacRodo", [&] { r.lacRodo.New()->nLacre = str("nLacre"); });
+    }
+
     if (!v3) {
         voltar(2);
         if (cortar(3, "valePed")) {

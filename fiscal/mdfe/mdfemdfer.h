@@ -4,8 +4,8 @@
 // leniently: an absent group leaves the model as it was, an absent element
 // reads as the empty value of its field, a code nobody knows gives the
 // first member of its enumeration. A list is emptied only when the reader
-// comes to its group, so the road seals (never read) and the insurance of a
-// 1.00 manifest keep what the model held.
+// comes to its group, so the road seals and the insurance of a 1.00
+// manifest (layout 3.00 groups) keep what the model held.
 #include "dfeleitor.h"
 
 namespace mdfe {

@@ -55,8 +55,8 @@ void completo(TMDFe &m)
 } // namespace
 
 // What the writer wrote, read into an empty manifest and written again,
-// gives the same text: every group, element and list is read back. The
-// road seals are not read, so they are put back before the second write.
+// gives the same text: every group, element and list is read back, the
+// road seals included.
 TEST(MDFeR, ManifestoDoEscritorLidoDeVolta)
 {
     Fuso fuso;
@@ -71,9 +71,11 @@ TEST(MDFeR, ManifestoDoEscritorLidoDeVolta)
 
             TMDFe lido;
             ler(lido, xml);
-            EXPECT_EQ(lido.rodo.lacRodo.Count(), 0);
-            for (const TlacresCollectionItem &l : original.rodo.lacRodo)
-                lido.rodo.lacRodo.New()->nLacre = l.nLacre;
+            if (modal == moRodoviario) {
+                ASSERT_EQ(lido.rodo.lacRodo.Count(), 2);
+                EXPECT_EQ(lido.rodo.lacRodo.Items(0)->nLacre, u("LR-001"));
+                EXPECT_EQ(lido.rodo.lacRodo.Items(1)->nLacre, u("LR-002"));
+            }
             EXPECT_EQ(escrever(lido, identar), xml);
         }
 }
