@@ -13,7 +13,8 @@ class QTextDocument;
 
 namespace rtfdoc {
 
-// A file that is not RTF, or that ends before its groups close.
+// A file that is not RTF, that ends before its groups close or before the
+// data it declares, or that declares a negative amount of data.
 class ERtfError : public rtl::Exception
 {
   public:

@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include <cmath>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -271,7 +272,15 @@ class Leitor
         bool temNumero = m_pos > inicioNumero && !(m_pos == inicioNumero + 1 && m_rtf[inicioNumero] == '-');
         if (!temNumero)
             m_pos = inicioNumero;
-        const int numero = temNumero ? m_rtf.mid(inicioNumero, m_pos - inicioNumero).toInt() : 0;
+        int numero = 0;
+        if (temNumero) {
+            bool cabe = false;
+            numero = m_rtf.mid(inicioNumero, m_pos - inicioNumero).toInt(&cabe);
+            // A byte count too large for a number is still a count: larger
+            // than any file this reader takes.
+            if (!cabe && nome == "bin")
+                numero = m_rtf[inicioNumero] == '-' ? -1 : std::numeric_limits<int>::max();
+        }
         if (m_pos < m_rtf.size() && m_rtf[m_pos] == ' ')
             ++m_pos;
         palavra(nome, temNumero, numero);
@@ -299,10 +308,8 @@ class Leitor
                 m_escalaX = n;
             else if (p == "picscaley")
                 m_escalaY = n;
-            else if (p == "bin" && n > 0) {
-                m_figura.append(m_rtf.mid(m_pos, n).toHex());
-                m_pos += n;
-            }
+            else if (p == "bin" && temNumero)
+                dadosBinarios(n);
             return;
         }
         if (e.destino == Destino::Numeracao) {
@@ -483,6 +490,19 @@ class Leitor
             caractere(QChar(0x201C));
         else if (p == "rdblquote")
             caractere(QChar(0x201D));
+    }
+
+    // \binN: the next n bytes of the file are the picture's data.
+    void dadosBinarios(int n)
+    {
+        if (n < 0)
+            throw ERtfError(QStringLiteral("O arquivo RTF está danificado: uma figura declara uma quantidade "
+                                           "negativa de dados binários !"));
+        if (qsizetype(n) > m_rtf.size() - m_pos)
+            throw ERtfError(QStringLiteral("O arquivo RTF está incompleto: uma figura declara mais dados "
+                                           "binários do que o arquivo contém !"));
+        m_figura.append(m_rtf.mid(m_pos, n).toHex());
+        m_pos += n;
     }
 
     // Inside {\*\pn ...}: the numbering style of the paragraph.

@@ -6,6 +6,7 @@
 #include "testutil.h"
 #include "vx_relrtf.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -329,6 +330,50 @@ TEST_F(RtfDocumentoTest, FilesThatAreNotRtfOrAreCutShortAreRefusedAndTheDocument
     QTextDocument d;
     rtfdoc::Ler("{\\rtf1 antes {\\pict\\pngblip 0badc0de} depois\\par}", d);
     EXPECT_EQ(d.toPlainText(), QStringLiteral("antes  depois"));
+}
+
+TEST_F(RtfDocumentoTest, BinaryPictureCountsBeyondTheFileAreRefusedWithAClearError)
+{
+    QImage figura(3, 2, QImage::Format_RGB32);
+    figura.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(figura.save(&buffer, "PNG"));
+    // The count is followed by one blank, the data and the two closing braces.
+    const auto arquivo = [](const QByteArray &contagem, const QByteArray &dados) {
+        return "{\\rtf1 {\\pict\\pngblip\\bin" + contagem + " " + dados + "}}";
+    };
+    const QByteArray restante = QByteArray::number(png.size() + 2);
+    struct Caso
+    {
+        QByteArray contagem, dados;
+        int figuras;           // pictures read, or -1 for an error
+        const char *mensagem;  // part of the error's message
+    };
+    const Caso casos[] = {
+        {"0", "", 0, nullptr},
+        {QByteArray::number(png.size()), png, 1, nullptr},
+        {"-1", png, -1, "negativa de dados binários"},
+        {restante, png, -1, "incompleto: o documento termina antes de fechar"},
+        {QByteArray::number(png.size() + 3), png, -1, "incompleto: uma figura declara mais dados"},
+        {"2147483646", "xx", -1, "incompleto: uma figura declara mais dados"},
+        {"2147483647", "xx", -1, "incompleto: uma figura declara mais dados"},
+        {"99999999999999999999", "xx", -1, "incompleto: uma figura declara mais dados"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.contagem.toStdString());
+        QTextDocument d;
+        d.setPlainText(QStringLiteral("texto anterior"));
+        try {
+            rtfdoc::Ler(arquivo(c.contagem, c.dados), d);
+            EXPECT_EQ(c.figuras, int(d.toPlainText().count(QChar::ObjectReplacementCharacter)));
+        } catch (const rtfdoc::ERtfError &e) {
+            EXPECT_EQ(c.figuras, -1);
+            EXPECT_TRUE(c.mensagem && e.message().contains(QString::fromUtf8(c.mensagem))) << e.message().toStdString();
+            EXPECT_EQ(d.toPlainText(), QStringLiteral("texto anterior"));
+        }
+    }
 }
 
 } // namespace
