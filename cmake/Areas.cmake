@@ -13,6 +13,8 @@
 # headers again for every source. Names at file scope (anonymous namespaces,
 # statics) must therefore be unique within an area.
 option(VX_UNITY_BUILD "Build the areas' libraries in batches of sources" ON)
+# The sanitizer tree leaves the header checks to the normal build.
+option(VX_CHECK_HEADERS "Compile every header of the areas on its own" ON)
 set(VX_UNITY_BATCH 8 CACHE STRING "Sources per compiler run in a unity build")
 set(VX_TEST_UNITY_BATCH 8 CACHE STRING "Test sources per compiler run in a unity build")
 set(VX_TEST_OPT -O1 CACHE STRING "Optimisation of the test programs' own sources")
@@ -70,6 +72,9 @@ endfunction()
 # headers_compile_alone; a header is checked again only when it or a file it
 # includes changes.
 function(vx_check_headers name)
+  if(NOT VX_CHECK_HEADERS)
+    return()
+  endif()
   cmake_parse_arguments(A "" "" "FOLDERS" ${ARGN})
   set(incs "$<TARGET_PROPERTY:${name},INCLUDE_DIRECTORIES>")
   set(defs "$<TARGET_PROPERTY:${name},COMPILE_DEFINITIONS>")
@@ -99,6 +104,9 @@ endfunction()
 # The target and the test of every header checked by vx_check_headers; called
 # once, after the last area.
 function(vx_headers_target)
+  if(NOT VX_CHECK_HEADERS)
+    return()
+  endif()
   get_property(targets GLOBAL PROPERTY VX_HEADER_TARGETS)
   # Part of every build: a header that does not compile alone is a build
   # error like any other, found once, beside the other compiler runs.

@@ -1,0 +1,88 @@
+// Fuzz target of the manifest's answer readers and of the manifest reader:
+// the first byte picks the reader (reception, situation, manifests not
+// closed, events, distribution, the manifest itself), the rest is the text.
+// A reading gives a result or one of the library's errors, never a crash or a
+// sanitizer report, and a second reading with a fresh reader gives the same.
+#include "fiscal/mdfe/mdfedistmdfe.h"
+#include "fiscal/mdfe/mdfeeventomdfe.h"
+#include "fiscal/mdfe/mdfemdfer.h"
+#include "fiscal/mdfe/mdfemensagens.h"
+#include "fiscal/mdfe/mdfemodelo.h"
+#include "platform/rtl/exceptions.h"
+
+#include <QStringList>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+template <typename R> QString resumoRetorno(const R &r)
+{
+    return QStringList{QString::number(r.cStat), r.xMotivo}.join(QLatin1Char('|'));
+}
+
+bool ler(int leitor, const QString &texto, QString &resumo)
+{
+    try {
+        switch (leitor) {
+        case 0: {
+            TretEnvMDFe r;
+            r.Leitor.Arquivo = texto;
+            resumo = QString::number(r.LerXml()) + resumoRetorno(r);
+            break;
+        }
+        case 1: {
+            TRetConsSitMDFe r;
+            r.Leitor.Arquivo = texto;
+            resumo = QString::number(r.LerXml()) + resumoRetorno(r) + r.chMDFe + r.XMLprotMDFe;
+            break;
+        }
+        case 2: {
+            TRetConsMDFeNaoEnc r;
+            r.Leitor.Arquivo = texto;
+            resumo = QString::number(r.LerXml()) + resumoRetorno(r);
+            break;
+        }
+        case 3: {
+            TRetEventoMDFe r;
+            r.Leitor.Arquivo = texto;
+            resumo = QString::number(r.LerXml()) + resumoRetorno(r);
+            break;
+        }
+        case 4: {
+            TRetDistMDFe r;
+            r.Leitor.Arquivo = texto;
+            resumo = QString::number(r.LerXml()) + resumoRetorno(r);
+            break;
+        }
+        default: {
+            TMDFe m;
+            TMDFeR r(m);
+            r.Leitor.Arquivo = texto;
+            resumo = QString::number(r.LerXml()) + m.infMDFe.Id;
+            break;
+        }
+        }
+        return true;
+    } catch (const rtl::Exception &) {
+        return false; // the library's own error: part of the contract
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dados, size_t tamanho)
+{
+    if (tamanho == 0 || tamanho > 64 * 1024)
+        return 0;
+    const int leitor = dados[0] % 6;
+    const QString texto = QString::fromUtf8(reinterpret_cast<const char *>(dados) + 1, qsizetype(tamanho - 1));
+    QString primeira, segunda;
+    const bool leu = ler(leitor, texto, primeira);
+    if (ler(leitor, texto, segunda) != leu || primeira != segunda) {
+        std::fprintf(stderr, "two readings differ:\n%s\n%s\n", qPrintable(primeira), qPrintable(segunda));
+        std::abort();
+    }
+    return 0;
+}
