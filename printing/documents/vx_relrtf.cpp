@@ -15,6 +15,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QStringList>
+
+#include <algorithm>
+#include <vector>
 
 TReplaceFlags rtf_flags;
 TRtfMemoField rtf_memofield;
@@ -92,37 +96,88 @@ bool ehInicioControle(QChar c)
     return c == QLatin1Char('\\') || c == QLatin1Char('{') || c == QLatin1Char('}');
 }
 
-// A value as RTF text: the characters that RTF reads as syntax escaped, so
-// that no value (a customer's name) can bring fields or objects into a file
-// an outside program opens; then its line breaks as paragraph marks.
-QString valorRtf(const QString &valor)
+const QString &marcaParagrafo()
 {
-    QString v;
-    v.reserve(valor.size());
-    for (const QChar c : valor) {
-        if (ehInicioControle(c))
-            v += QLatin1Char('\\');
-        v += c;
+    static const QString par = QStringLiteral(" \\par ");
+    return par;
+}
+
+// A value as the merge counts it: its line breaks as paragraph marks, whose
+// six characters count in a width like any other, with where each mark
+// starts, so that the value's own backslashes are told from the marks'.
+struct ValorPlano
+{
+    QString texto;
+    std::vector<qsizetype> marcas;
+};
+
+// CR LF, then LF CR, then a lone CR become paragraph marks, in that order,
+// as three passes over the whole value would; a lone LF stays.
+void juntaPartes(const QString &texto, int passo, ValorPlano &v)
+{
+    static const QString kQuebras[] = {QStringLiteral("\r\n"), QStringLiteral("\n\r"), QStringLiteral("\r")};
+    if (passo == 3) {
+        v.texto += texto;
+        return;
     }
-    const QString par = QStringLiteral(" \\par ");
-    v.replace(QStringLiteral("\r\n"), par);
-    v.replace(QStringLiteral("\n\r"), par);
-    v.replace(QLatin1Char('\r'), par);
+    const QStringList partes = texto.split(kQuebras[passo]);
+    for (qsizetype i = 0; i < partes.size(); ++i) {
+        if (i > 0) {
+            v.marcas.push_back(v.texto.size());
+            v.texto += marcaParagrafo();
+        }
+        juntaPartes(partes[i], passo + 1, v);
+    }
+}
+
+ValorPlano valorPlano(const QString &valor)
+{
+    ValorPlano v;
+    v.texto.reserve(valor.size());
+    juntaPartes(valor, 0, v);
     return v;
 }
 
-QString alinhado(const QString &valor, QChar tipo, int largura)
+// The first n characters of a plain value as RTF text: the characters that
+// RTF reads as syntax escaped, so that no value (a customer's name) can bring
+// fields or objects into a file an outside program opens. The value is cut
+// before it is escaped, so no cut leaves half an escape; a paragraph mark
+// that the cut splits becomes blanks of the same width.
+QString valorRtf(const ValorPlano &v, qsizetype n)
 {
-    QString v = valor.left(largura);
+    n = std::min(n, v.texto.size());
+    QString r;
+    r.reserve(n + n / 8);
+    auto marca = v.marcas.begin();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (marca != v.marcas.end() && *marca == i) {
+            ++marca;
+            const qsizetype cabe = std::min(marcaParagrafo().size(), n - i);
+            r += cabe == marcaParagrafo().size() ? marcaParagrafo() : QString(cabe, QLatin1Char(' '));
+            i += cabe - 1;
+            continue;
+        }
+        const QChar c = v.texto[i];
+        if (ehInicioControle(c))
+            r += QLatin1Char('\\');
+        r += c;
+    }
+    return r;
+}
+
+QString alinhado(const ValorPlano &valor, QChar tipo, int largura)
+{
+    const qsizetype tamanho = std::min<qsizetype>(valor.texto.size(), largura);
+    const QString v = valorRtf(valor, largura);
+    const qsizetype falta = largura - tamanho;
     if (tipo == QLatin1Char('D'))
-        return v.rightJustified(largura, QLatin1Char(' '));
+        return QString(falta, QLatin1Char(' ')) + v;
     if (tipo == QLatin1Char('E'))
-        return v.leftJustified(largura, QLatin1Char(' '));
+        return v + QString(falta, QLatin1Char(' '));
     // Centred: a blank on each side at a time, so an odd remainder leaves
     // the extra blank on the left once the text is cut to the width.
-    while (v.size() < largura)
-        v = QLatin1Char(' ') + v + QLatin1Char(' ');
-    return v.left(largura);
+    const qsizetype esquerda = (falta + 1) / 2;
+    return QString(esquerda, QLatin1Char(' ')) + v + QString(falta - esquerda, QLatin1Char(' '));
 }
 
 // The message of a conditional block that could not be resolved.
@@ -332,7 +387,7 @@ bool WordReplace(QString &Doc, const QString &Flag, const QString &Value)
     if (Flag.isEmpty())
         return false;
     const QString antes = Doc;
-    const QString valor = valorRtf(Value);
+    const ValorPlano valor = valorPlano(Value);
     static const QChar kTipos[] = {QLatin1Char('D'), QLatin1Char('E'), QLatin1Char('C')};
     // The width variants first, so that none becomes the value followed by its suffix.
     if (Doc.contains(Flag)) {
@@ -345,7 +400,7 @@ bool WordReplace(QString &Doc, const QString &Flag, const QString &Value)
             }
         }
     }
-    Doc.replace(Flag, valor);
+    Doc.replace(Flag, valorRtf(valor, valor.texto.size()));
     return Doc != antes;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/db/memdataset.h"
 #include "platform/rtl/formatting.h"
 #include "platform/ui/modal.h"
+#include "rtf_documento.h"
 #include "testutil.h"
 #include "vx_dialog_form.h"
 #include "vx_inifile.h"
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -101,9 +103,11 @@ TEST_F(RelRtfTest, WordReplaceValuesWidthsAndEscapes)
         {"[#N#X005]", "AB", "[ABX005]", true},
         // Every occurrence, the variants beside the plain one.
         {"#N#/#N#E003/#N#", "A", "A/A  /A", true},
-        // RTF syntax in a value is escaped, and the escapes count in a width.
+        // RTF syntax in a value is escaped; a width counts the value's own characters.
         {"[#N#]", "{\\field{\\*\\fldinst HYPERLINK x}}", "[\\{\\\\field\\{\\\\*\\\\fldinst HYPERLINK x\\}\\}]", true},
-        {"[#N#D006]", "{a}", "[ \\{a\\}]", true},
+        {"[#N#D006]", "{a}", "[   \\{a\\}]", true},
+        // The breaks are replaced CR LF first, then LF CR, then a lone CR.
+        {"[#N#]", "A\n\r\nB", "[A\n \\par B]", true},
         {"[#N#]", "", "[]", true},
         {"[#M#]", "AB", "[#M#]", false},
         {"[#N#]", "#N#", "[#N#]", false},
@@ -116,6 +120,36 @@ TEST_F(RelRtfTest, WordReplaceValuesWidthsAndEscapes)
     QString doc = QStringLiteral("abc");
     EXPECT_FALSE(WordReplace(doc, QString(), QStringLiteral("x")));
     EXPECT_EQ(doc, QStringLiteral("abc"));
+}
+
+TEST_F(RelRtfTest, WidthsCutTheValueBeforeItIsEscapedSoTheDocumentStillOpens)
+{
+    struct Caso
+    {
+        const char *marcador, *valor, *esperado, *lido;
+    } casos[] = {
+        {"#N#D003", "C:\\DADOS", "{\\rtf1 C:\\\\}", "C:\\"},
+        {"#N#E002", "{a}", "{\\rtf1 \\{a}", "{a"},
+        {"#N#E004", "{a}b", "{\\rtf1 \\{a\\}b}", "{a}b"},
+        {"#N#C005", "a\\b", "{\\rtf1  a\\\\b }", " a\\b "},
+        {"#N#D001", "}", "{\\rtf1 \\}}", "}"},
+        // A paragraph mark the cut splits becomes blanks of the same width.
+        {"#N#E004", "AB\r\nCD", "{\\rtf1 AB  }", "AB  "},
+        {"#N#E007", "AB\r\nCD", "{\\rtf1 AB     }", "AB     "},
+        {"#N#E009", "AB\r\nCD", "{\\rtf1 AB \\par C}", "AB \nC"},
+    };
+    for (const Caso &c : casos) {
+        QString doc = QStringLiteral("{\\rtf1 ") + QString::fromUtf8(c.marcador) + QLatin1Char('}');
+        EXPECT_TRUE(WordReplace(doc, QStringLiteral("#N#"), QString::fromUtf8(c.valor)));
+        EXPECT_EQ(doc, QString::fromUtf8(c.esperado)) << c.marcador << " / " << c.valor;
+        QTextDocument lido;
+        try {
+            rtfdoc::Ler(doc.toLatin1(), lido);
+            EXPECT_EQ(lido.toPlainText(), QString::fromUtf8(c.lido)) << c.marcador << " / " << c.valor;
+        } catch (const rtfdoc::ERtfError &e) {
+            ADD_FAILURE() << doc.toStdString() << ": " << e.message().toStdString();
+        }
+    }
 }
 
 TEST_F(RelRtfTest, PlaceholdersByNameAndUnregisteredOnesStay)
