@@ -4,6 +4,8 @@
 #include "nfsenfser.h"
 #include "strutils.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 using TFamiliaCanc = nfseretorno::TFamilia<TretCancNFSe>;
@@ -88,26 +90,98 @@ bool ehLetra(QChar c)
     return c.isLetter();
 }
 
-} // namespace
-
-bool nfsecancnfse::TextoDeSucesso(const QString &texto)
+// Words that turn a later "sucesso" of the same sentence into a refusal.
+bool ehNegacao(const QString &palavra)
 {
-    QString anterior;
-    for (qsizetype i = 0; i < texto.size();) {
-        if (!ehLetra(texto.at(i))) {
+    return palavra == QLatin1String("sem") || palavra == QStringLiteral("não") ||
+           palavra == QLatin1String("nao");
+}
+
+// Whether one sentence tells of success: the word "sucesso" standing alone,
+// in any case, with no negation before it in the sentence.
+bool FraseDeSucesso(const QString &frase)
+{
+    for (qsizetype i = 0; i < frase.size();) {
+        if (!ehLetra(frase.at(i))) {
             ++i;
             continue;
         }
         qsizetype f = i;
-        while (f < texto.size() && ehLetra(texto.at(f)))
+        while (f < frase.size() && ehLetra(frase.at(f)))
             ++f;
-        const QString palavra = texto.mid(i, f - i).toLower();
-        if (palavra == QLatin1String("sucesso") && anterior != QLatin1String("sem") &&
-            anterior != QStringLiteral("não") && anterior != QLatin1String("nao"))
+        const QString palavra = frase.mid(i, f - i).toLower();
+        if (ehNegacao(palavra))
+            return false;
+        if (palavra == QLatin1String("sucesso"))
             return true;
-        anterior = palavra;
         i = f;
     }
+    return false;
+}
+
+// The texts of an answer without its markup: what lies between the tags,
+// each piece apart (a tag ends a sentence).
+QStringList TextosSemMarcacao(const QString &resposta)
+{
+    QStringList textos;
+    qsizetype i = 0;
+    while (i < resposta.size()) {
+        const qsizetype abre = resposta.indexOf(QLatin1Char('<'), i);
+        textos << resposta.mid(i, abre < 0 ? -1 : abre - i);
+        if (abre < 0)
+            break;
+        const qsizetype fecha = resposta.indexOf(QLatin1Char('>'), abre);
+        if (fecha < 0)
+            break;
+        i = fecha + 1;
+    }
+    return textos;
+}
+
+// The value of the first element named "sucesso" (any case, any prefix),
+// or a null text when the answer has none.
+QString ValorDoElementoSucesso(const QString &resposta)
+{
+    for (qsizetype abre = resposta.indexOf(QLatin1Char('<')); abre >= 0;
+         abre = resposta.indexOf(QLatin1Char('<'), abre + 1)) {
+        const qsizetype fecha = resposta.indexOf(QLatin1Char('>'), abre);
+        if (fecha < 0)
+            break;
+        QString nome = resposta.mid(abre + 1, fecha - abre - 1).trimmed();
+        if (nome.startsWith(QLatin1Char('/')) || nome.startsWith(QLatin1Char('?')) ||
+            nome.startsWith(QLatin1Char('!')) || nome.endsWith(QLatin1Char('/')))
+            continue;
+        nome = nome.section(QLatin1Char(' '), 0, 0);
+        nome = nome.mid(nome.indexOf(QLatin1Char(':')) + 1);
+        if (nome.compare(QLatin1String("sucesso"), Qt::CaseInsensitive) != 0)
+            continue;
+        const qsizetype fim = resposta.indexOf(QLatin1Char('<'), fecha + 1);
+        return resposta.mid(fecha + 1, fim < 0 ? -1 : fim - fecha - 1).trimmed();
+    }
+    return QString();
+}
+
+// A message that only confirms the cancellation: it holds the phrase, in
+// any case, and no negation refuses it ("Nota não cancelada com sucesso").
+bool MensagemDeSucesso(const QString &mensagem, const QString &frase)
+{
+    return mensagem.toLower().contains(frase) && nfsecancnfse::TextoDeSucesso(mensagem);
+}
+
+} // namespace
+
+bool nfsecancnfse::TextoDeSucesso(const QString &texto)
+{
+    const QString valor = ValorDoElementoSucesso(texto);
+    if (valor.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (valor.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        return false;
+    static const QRegularExpression fimDeFrase(QStringLiteral("[.!?;\\r\\n]"));
+    for (const QString &pedaco : TextosSemMarcacao(texto))
+        for (const QString &frase : pedaco.split(fimDeFrase))
+            if (FraseDeSucesso(frase))
+                return true;
     return false;
 }
 
@@ -190,9 +264,7 @@ void TretCancNFSe::LerCancelamentoAdm()
         const QString codigo = Texto(QStringLiteral("Codigo"));
         if (codigo == QLatin1String("5") || codigo == QLatin1String("05"))
             InfCanc.Sucesso = QStringLiteral("S");
-        if (!Texto(QStringLiteral("Mensagem"))
-                 .toLower()
-                 .contains(QLatin1String("nota cancelada com sucesso")))
+        if (!MensagemDeSucesso(Texto(QStringLiteral("Mensagem")), QStringLiteral("nota cancelada com sucesso")))
             LerMensagem();
     });
 }
@@ -212,7 +284,7 @@ void TretCancNFSe::LerCancelamentoGINFES(bool comMensagem)
     InfCanc.Pedido.InfID.ID.clear();
     InfCanc.Pedido.CodigoCancelamento.clear();
     if (Extrair(1, QStringLiteral("MensagemRetorno")) &&
-        !Texto(QStringLiteral("Mensagem")).toLower().contains(QLatin1String("cancelada com sucesso")))
+        !MensagemDeSucesso(Texto(QStringLiteral("Mensagem")), QStringLiteral("cancelada com sucesso")))
         LerMensagem();
 }
 
@@ -470,7 +542,8 @@ bool TretCancNFSe::LerXml_proSP()
 
 bool TretCancNFSe::LerXml_proSMARAPD()
 {
-    // "Cancelada com sucesso" is a success, "sem sucesso" or "não ... sucesso" is not.
+    // The answer's texts decide, never its tag names: "Cancelada com sucesso"
+    // is a success, "sem sucesso" or "não realizado com sucesso" is not.
     if (nfsecancnfse::TextoDeSucesso(Leitor.Arquivo)) {
         InfCanc.Sucesso = QStringLiteral("S");
         InfCanc.Mensagem = Leitor.Arquivo;

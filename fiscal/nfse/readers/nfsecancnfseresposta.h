@@ -82,8 +82,11 @@ class TretCancNFSe : public TRespostaNFSe
 
 namespace nfsecancnfse {
 
-// Whether a provider's free text tells of success: the word "sucesso"
-// standing alone, in any case, not right after "sem", "não" or "nao".
+// Whether a provider's answer tells of success. A "sucesso" element (any
+// case, any prefix) decides by its value "true" or "false"; otherwise the
+// texts between the tags are read, markup left out, sentence by sentence:
+// the word "sucesso" standing alone, in any case, with no "sem", "não" or
+// "nao" before it in its sentence.
 bool TextoDeSucesso(const QString &texto);
 
 } // namespace nfsecancnfse

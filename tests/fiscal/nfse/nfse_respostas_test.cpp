@@ -764,6 +764,56 @@ TEST(NFSeRespostas, SucessoDoTextoLivre)
     }
 }
 
+TEST(NFSeRespostas, CancelamentoDecididoPelosTextosDaResposta)
+{
+    // The tag names never count, a negation anywhere before the word in its
+    // sentence refuses, and a "sucesso" element speaks by its value.
+    struct Caso
+    {
+        const char *resposta;
+        bool cancelada;
+    };
+    const Caso casos[] = {
+        {"Nota cancelada com sucesso", true},
+        {"<retorno><mensagem>Cancelamento realizado com sucesso.</mensagem></retorno>", true},
+        {"Cancelamento não realizado com sucesso", false},
+        {"<retorno><mensagem>Cancelamento NAO efetuado com Sucesso</mensagem></retorno>", false},
+        {"<retorno><mensagem>Nota inexistente.</mensagem><sucesso/></retorno>", false},
+        {"<sucesso>false</sucesso><mensagem>Nota inexistente</mensagem>", false},
+        {"<Sucesso>FALSE</Sucesso><mensagem>cancelada com sucesso</mensagem>", false},
+        {"<retorno><sucesso>true</sucesso><mensagem>Nota 12 cancelada</mensagem></retorno>", true},
+        {"<Sucesso>S</Sucesso><msg>Erro na nota</msg>", false},
+        {"<retorno sucesso=\"true\"><mensagem>Erro na nota</mensagem></retorno>", false},
+        {"Não foi possível. Nota cancelada com sucesso", true},
+    };
+    for (TnfseProvedor provedor : {proSMARAPD, proAssessorPublico})
+        for (const Caso &c : casos) {
+            const QString resposta = QString::fromUtf8(c.resposta);
+            TretCancNFSe r;
+            r.Provedor = provedor;
+            r.Leitor.Arquivo = resposta;
+            EXPECT_TRUE(r.LerXml());
+            EXPECT_EQ(r.InfCanc.Sucesso == QLatin1String("S"), c.cancelada) << c.resposta;
+            EXPECT_EQ(s(r.InfCanc.Mensagem), c.cancelada ? c.resposta : "") << c.resposta;
+            ASSERT_EQ(r.InfCanc.MsgRetorno.Count(), 1) << c.resposta;
+            EXPECT_EQ(s(r.InfCanc.MsgRetorno.GetItem(0)->Mensagem), c.resposta);
+        }
+
+    // The confirmation skipped among the ABRASF messages is only one that is
+    // not refused: a refusal worded with the phrase is reported.
+    for (const auto &[mensagem, registrada] : {std::pair{"Nota cancelada com sucesso", false},
+                                               {"Nota não cancelada com sucesso", true}}) {
+        TretCancNFSe r;
+        r.Provedor = proGINFES;
+        r.Leitor.Arquivo = QStringLiteral("<CancelarNfseResposta><Sucesso>false</Sucesso><MensagemRetorno>"
+                                          "<Codigo>E1</Codigo><Mensagem>%1</Mensagem></MensagemRetorno>"
+                                          "</CancelarNfseResposta>")
+                               .arg(QString::fromUtf8(mensagem));
+        r.LerXml();
+        EXPECT_EQ(r.InfCanc.MsgRetorno.Count(), registrada ? 1 : 0) << mensagem;
+    }
+}
+
 // The ABRASF files of the readers' folders that declare the namespace, each
 // validated against the schema of its version; their names.
 QStringList validarABRASF(std::initializer_list<const char *> leitores, const char *esquema,
