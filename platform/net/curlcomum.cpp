@@ -51,6 +51,57 @@ void addAnchors(void *sslContext, const QList<QByteArray> &pems)
     }
 }
 
+QString errorText(CURLcode code)
+{
+    switch (code) {
+    case CURLE_OK:
+        return QString();
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+        return QStringLiteral("Endereço do servidor inválido.");
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return QStringLiteral("O nome do servidor proxy não pôde ser encontrado.");
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return QStringLiteral("O nome do servidor não pôde ser encontrado. Verifique o endereço do servidor e a "
+                              "conexão com a internet.");
+    case CURLE_COULDNT_CONNECT:
+        return QStringLiteral("Não foi possível conectar ao servidor. Verifique o endereço, a porta e a conexão "
+                              "com a internet.");
+    case CURLE_OPERATION_TIMEDOUT:
+        return QStringLiteral("O servidor não respondeu a tempo.");
+    case CURLE_LOGIN_DENIED:
+        return QStringLiteral("O servidor recusou o usuário ou a senha.");
+    case CURLE_USE_SSL_FAILED:
+        return QStringLiteral("O servidor não oferece conexão segura (TLS).");
+    case CURLE_SSL_CONNECT_ERROR:
+        return QStringLiteral("Não foi possível estabelecer a conexão segura (SSL/TLS) com o servidor.");
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+        return QStringLiteral("O certificado do servidor não é confiável.");
+    case CURLE_SSL_CERTPROBLEM:
+        return QStringLiteral("Problema no certificado digital usado na conexão.");
+    case CURLE_SEND_ERROR:
+        return QStringLiteral("Falha ao enviar dados ao servidor.");
+    case CURLE_RECV_ERROR:
+        return QStringLiteral("Falha ao receber dados do servidor.");
+    case CURLE_GOT_NOTHING:
+        return QStringLiteral("O servidor encerrou a conexão sem responder.");
+    case CURLE_PARTIAL_FILE:
+        return QStringLiteral("A conexão com o servidor foi interrompida antes do fim da resposta.");
+    case CURLE_WEIRD_SERVER_REPLY:
+        return QStringLiteral("O servidor deu uma resposta inesperada.");
+    case CURLE_UPLOAD_FAILED:
+        return QStringLiteral("O servidor recusou os dados enviados.");
+    case CURLE_OUT_OF_MEMORY:
+        return QStringLiteral("Memória insuficiente para a transferência.");
+    case CURLE_FAILED_INIT:
+        return QStringLiteral("Não foi possível iniciar a transferência.");
+    default:
+        return QStringLiteral("Falha na comunicação com o servidor (erro %1).").arg(int(code));
+    }
+}
+
 } // namespace net::curlcomum
 
 namespace net {

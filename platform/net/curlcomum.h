@@ -4,6 +4,7 @@
 // trust anchors added to a connection's certificate store.
 #include <QByteArray>
 #include <QList>
+#include <QString>
 #include <curl/curl.h>
 
 namespace net::curlcomum {
@@ -17,5 +18,9 @@ curl_socket_t openSocket(void *, curlsocktype, curl_sockaddr *address);
 // Adds the certificates of the PEM texts to the store of an OpenSSL context
 // (the one the system bundle was loaded into).
 void addAnchors(void *sslContext, const QList<QByteArray> &pems);
+
+// What a failed transfer means, in the words the program shows its user:
+// the library's own texts are English and name its internals.
+QString errorText(CURLcode code);
 
 } // namespace net::curlcomum

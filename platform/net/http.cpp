@@ -91,7 +91,7 @@ net::HttpResult transfer(const QString &url, const net::HttpOptions &options, Si
     net::HttpResult r;
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl) {
-        r.error = QStringLiteral("libcurl could not start");
+        r.error = net::curlcomum::errorText(CURLE_FAILED_INIT);
         return r;
     }
     const QByteArray u = url.toUtf8();
@@ -136,11 +136,11 @@ net::HttpResult transfer(const QString &url, const net::HttpOptions &options, Si
     const CURLcode rc = curl_easy_perform(c);
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.status);
     if (sink.tooBig || rc == CURLE_FILESIZE_EXCEEDED) {
-        r.error = QStringLiteral("answer larger than %1 bytes").arg(options.maxBody);
+        r.error = QStringLiteral("Resposta do servidor maior que %1 bytes.").arg(options.maxBody);
         return r;
     }
     if (rc != CURLE_OK) {
-        r.error = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(rc));
+        r.error = net::curlcomum::errorText(rc);
         return r;
     }
     if (r.status >= 400) {
@@ -276,7 +276,7 @@ void performOnce(const net::Request &rq, const QByteArray &method, const QString
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl) {
         r.code = CURLE_FAILED_INIT;
-        r.error = QString::fromUtf8(curl_easy_strerror(CURLE_FAILED_INIT));
+        r.error = net::curlcomum::errorText(CURLE_FAILED_INIT);
         return;
     }
     CURL *c = curl.get();
@@ -365,11 +365,10 @@ void performOnce(const net::Request &rq, const QByteArray &method, const QString
     const CURLcode rc = performAbortable(c, rq.abort);
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.status);
     r.code = rc;
-    r.error =
-        rc == CURLE_OK ? QString() : QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(rc));
+    r.error = net::curlcomum::errorText(rc);
     r.tooLarge = x.tooLarge;
     if (x.tooLarge)
-        r.error = QStringLiteral("answer larger than %1 bytes").arg(rq.maxBody);
+        r.error = QStringLiteral("Resposta do servidor maior que %1 bytes.").arg(rq.maxBody);
     r.headers = x.headers;
     r.body = std::move(x.body);
 }

@@ -14,7 +14,7 @@ struct HttpResult
 {
     bool ok = false;     // the transfer finished and the server answered below 400
     long status = 0;     // the HTTP status, 0 when no answer came
-    QString error;       // why it failed, in the library's words
+    QString error;       // why it failed, in the user's language
     QByteArray body;     // the answer (get only)
     QString contentType; // the answer's Content-Type header, empty when none
 };
@@ -78,7 +78,7 @@ struct Response
     HeaderList headers; // of the last answer
     QByteArray body;    // of the last answer, decoded when compressed
     int code = 0;       // libcurl's result code, 0 on success
-    QString error;      // libcurl's text for code
+    QString error;      // what code means, in the user's language
     int redirects = 0;  // redirects followed
     bool tooLarge = false; // the answer passed Request::maxBody; body holds none of it
 };

@@ -226,15 +226,20 @@ SmtpResult sendMail(const SmtpAccount &account, const MailMessage &message)
 {
     SmtpResult r;
     const QStringList envelope = mailEnvelope(message);
+    if (account.host.trimmed().isEmpty()) {
+        r.error = QStringLiteral("Servidor SMTP não configurado. Informe o servidor de envio de e-mails nas "
+                                 "configurações do sistema.");
+        return r;
+    }
     if (envelope.isEmpty()) {
-        r.error = QStringLiteral("No recipient");
+        r.error = QStringLiteral("Nenhum destinatário informado para o e-mail.");
         return r;
     }
     curlcomum::globalInit();
     std::unique_ptr<CURL, SmtpCurlDeleter> handle(curl_easy_init());
     CURL *c = handle.get();
     if (!c) {
-        r.error = QStringLiteral("Cannot start the mail transfer");
+        r.error = curlcomum::errorText(CURLE_FAILED_INIT);
         return r;
     }
     Envio e;
@@ -286,15 +291,14 @@ SmtpResult sendMail(const SmtpAccount &account, const MailMessage &message)
     curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, depurar);
     curl_easy_setopt(c, CURLOPT_DEBUGDATA, &e);
-    char erro[CURL_ERROR_SIZE] = {0};
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, erro);
 
     const CURLcode codigo = curl_easy_perform(c);
     if (codigo == CURLE_OK) {
         r.ok = true;
         return r;
     }
-    r.error = QString::fromUtf8(erro[0] ? erro : curl_easy_strerror(codigo));
+    // The user's words for the failure; the library's own text is English.
+    r.error = curlcomum::errorText(codigo);
     if (!e.ultimaResposta.isEmpty())
         r.error += QStringLiteral(" (") + QString::fromUtf8(e.ultimaResposta) + QLatin1Char(')');
     // A server that echoes what it was sent must not make the password visible.

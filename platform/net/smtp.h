@@ -50,8 +50,8 @@ struct SmtpAccount
 struct SmtpResult
 {
     bool ok = false;
-    // Why it failed: the library's words and the server's last reply. Never
-    // holds the password.
+    // Why it failed, in the user's language, and the server's last reply.
+    // Never holds the password.
     QString error;
 };
 

@@ -2,6 +2,7 @@
 // certificates of a CA made for the test: STARTTLS and implicit TLS with
 // authentication, each message received parsed back by Python's email
 // package.
+#include "platform/net/curlcomum.h"
 #include "platform/net/http.h"
 #include "platform/net/smtp.h"
 #include "tests/platform/net/servidor_smtp.h"
@@ -166,6 +167,7 @@ TEST_F(Smtp, RefusedConnectionsSendNothingAndNeverShowThePassword)
         const net::SmtpResult r = net::sendMail(a, mensagem());
         EXPECT_FALSE(r.ok);
         EXPECT_TRUE(r.error.contains(u("535"))) << r.error.toStdString();
+        EXPECT_TRUE(r.error.startsWith(u("O servidor recusou o usuário ou a senha."))) << r.error.toStdString();
         EXPECT_FALSE(r.error.contains(u("senha-errada-123")));
         EXPECT_FALSE(QFile::exists(pasta.filePath(u("1.eml"))));
     }
@@ -181,6 +183,50 @@ TEST_F(Smtp, RefusedConnectionsSendNothingAndNeverShowThePassword)
         EXPECT_FALSE(r.error.contains(QString::fromUtf8(kSenha)));
         EXPECT_FALSE(QFile::exists(pasta.filePath(u("1.eml"))));
     }
+}
+
+// What the clerk reads when a message does not go: the system's Portuguese,
+// never the transfer library's English.
+TEST_F(Smtp, FailuresSpeakTheUsersLanguage)
+{
+    const struct
+    {
+        const char *caso;
+        QString host;
+        int porta;
+        QStringList para;
+        QString esperado;
+    } casos[] = {
+        {"sem servidor", QString(), 587, {u("x@y.z")},
+         u("Servidor SMTP não configurado. Informe o servidor de envio de e-mails nas configurações do "
+           "sistema.")},
+        {"servidor em branco", u("  "), 587, {u("x@y.z")},
+         u("Servidor SMTP não configurado. Informe o servidor de envio de e-mails nas configurações do "
+           "sistema.")},
+        {"sem destinatário", u("127.0.0.1"), 587, {u(" ")}, u("Nenhum destinatário informado para o e-mail.")},
+        // Port 1 of the loopback: nobody listens.
+        {"porta fechada", u("127.0.0.1"), 1, {u("x@y.z")},
+         u("Não foi possível conectar ao servidor. Verifique o endereço, a porta e a conexão com a internet.")},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        net::SmtpAccount a = conta(c.porta, net::SmtpSecurity::startTls);
+        a.host = c.host;
+        net::MailMessage m = mensagem();
+        m.to = c.para;
+        m.cc.clear();
+        m.bcc.clear();
+        const net::SmtpResult r = net::sendMail(a, m);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error, c.esperado);
+    }
+    // Every code of the library has a text of the system's own.
+    for (int codigo = 1; codigo < CURL_LAST; ++codigo) {
+        const QString texto = net::curlcomum::errorText(static_cast<CURLcode>(codigo));
+        EXPECT_FALSE(texto.isEmpty()) << codigo;
+        EXPECT_NE(texto, QString::fromUtf8(curl_easy_strerror(static_cast<CURLcode>(codigo)))) << codigo;
+    }
+    EXPECT_TRUE(net::curlcomum::errorText(CURLE_OK).isEmpty());
 }
 
 TEST(SmtpMensagem, LongAccentedSubjectFoldsAndBlindCopiesStayOut)
