@@ -164,10 +164,16 @@ double lerDecimal(const QString &texto, int casas, bool floatIsIntString)
 }
 
 // The part of a date or time text at 1-based position inicio; throws
-// rtl::EConvertError when it is no number (a truncated text included).
+// rtl::EConvertError, in the user's words, when it is no number (a
+// truncated text included).
 int parte(const QString &s, qsizetype inicio, qsizetype tamanho)
 {
-    return rtl::StrToInt(rtl::Copy(s, inicio, tamanho));
+    const QString texto = rtl::Copy(s, inicio, tamanho);
+    try {
+        return rtl::StrToInt(texto);
+    } catch (const rtl::EConvertError &) {
+        throw rtl::EConvertError(QStringLiteral("'%1' não é um valor inteiro válido").arg(texto));
+    }
 }
 
 QDate data(const QString &s, qsizetype ano, qsizetype mes, qsizetype dia)

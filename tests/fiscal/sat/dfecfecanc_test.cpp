@@ -228,3 +228,24 @@ TEST(CFeCancR, le_as_duas_datas_e_le_duas_vezes_igual)
     EXPECT_EQ(c.infAdic.obsFisco.Count(), 0);
     EXPECT_EQ(c.ide.numeroCaixa, 1);
 }
+
+// A date that is no date stops the reading with the system's own words.
+TEST(CFeCancR, data_invalida_em_portugues)
+{
+    TCFeCanc origem;
+    PreencherCompleto(origem);
+    QByteArray xml = origem.GerarXML(false);
+    const qsizetype i = xml.indexOf("<dEmi>20261215</dEmi>");
+    ASSERT_GE(i, 0);
+    xml.replace(i, 21, "<dEmi>202612TA</dEmi>");
+    TCFeCanc c;
+    TCFeCancR r(c);
+    r.Leitor.Arquivo = QString::fromUtf8(xml);
+    QString mensagem;
+    try {
+        r.LerXml();
+    } catch (const rtl::EConvertError &e) {
+        mensagem = e.message();
+    }
+    EXPECT_EQ(mensagem, u("'TA' não é um valor inteiro válido"));
+}
