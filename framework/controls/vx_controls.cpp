@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QShortcutEvent>
+#include <algorithm>
 
 namespace {
 
@@ -517,9 +518,9 @@ void TVXDetailButton::PaintContent(QPainter &canvas)
     const int gw = glyph.isNull() ? 0 : glyph.width();
     const int gh = glyph.isNull() ? 0 : glyph.height();
     const int bw = ThemeBorderWidth();
-    const QFontMetrics fm1(font());
-    const QFontMetrics fm2(m_font2);
-    const int th1 = fm1.height();
+    // Measured on the canvas: the lines are laid out as they are drawn.
+    canvas.setFont(font());
+    const int th1 = canvas.fontMetrics().height();
 
     int gx = bw + 9;
     int gy = (height() - gh) / 2;
@@ -532,12 +533,18 @@ void TVXDetailButton::PaintContent(QPainter &canvas)
     // A button too narrow for any text cannot lay out its second caption;
     // it is left out rather than divided by a width of zero or less.
     const bool withCaption2 = !m_caption2.trimmed().isEmpty() && tw > 0;
+    const int flags2 = Qt::TextWordWrap | Qt::TextExpandTabs;
     int h2 = 0;
     if (withCaption2) {
-        const int w2 = fm2.horizontalAdvance(m_caption2);
-        h2 = fm2.height() * ((w2 + tw - 1) / tw);
+        // The height of the lines as word wrap breaks them: a word that
+        // moves to the next line takes its room with it, which the width
+        // divided by the line's width leaves out.
+        canvas.setFont(m_font2);
+        h2 = canvas.fontMetrics().boundingRect(QRect(0, 0, tw, 1 << 20), flags2, m_caption2).height();
     }
-    int ty = (height() - (th1 + 2 + h2)) / 2;
+    // The text block starts inside the border even when it is taller than
+    // the button, so the second caption never climbs over the first.
+    int ty = std::max(bw, (height() - (th1 + 2 + h2)) / 2);
     if (State() == psPressed) {
         ++gx, ++gy, ++tx, ++ty;
     }
@@ -553,8 +560,7 @@ void TVXDetailButton::PaintContent(QPainter &canvas)
         canvas.setFont(m_font2);
         QColor c2 = UseFontColor() || !Theme() ? m_font2Color : CaptionColor(false);
         canvas.setPen(isEnabled() ? c2 : grey);
-        canvas.drawText(QRect(tx, ty + th1 + 2, tw, h2),
-                        horz | Qt::AlignVCenter | Qt::TextWordWrap | Qt::TextExpandTabs | Qt::TextDontClip,
+        canvas.drawText(QRect(tx, ty + th1 + 2, tw, h2), horz | Qt::AlignTop | flags2 | Qt::TextDontClip,
                         m_caption2);
     }
     if (!glyph.isNull())

@@ -336,3 +336,32 @@ TEST(Controls, DetailButtonDrawsBothCaptionsAndSurvivesNoRoom)
     b.resize(15, 60); // no width left for text
     EXPECT_TRUE(pixelsOf(picture(b), Qt::red).isEmpty());
 }
+
+TEST(Controls, DetailButtonKeepsAWrappedDescriptionUnderItsTitle)
+{
+    // Three words each a little wider than half the text width: word wrap
+    // puts each on a line of its own, one line more than the text's width
+    // over the line's width gives.
+    TVXDetailButton b;
+    b.resize(300, 70);
+    b.setColor(Qt::white);
+    b.setFont(crisp(14));
+    b.setFont2(crisp(14));
+    b.setFontColor(Qt::blue);
+    b.setUseFontColor(true);
+    b.setFont2Color(Qt::red);
+    b.setCaption(QStringLiteral("TOTAIS"));
+    const int tw = 300 - 2 * 1 - 2 - (1 + 12);
+    const QFontMetrics fm(b.Font2());
+    QString palavra = QStringLiteral("M");
+    while (fm.horizontalAdvance(palavra) * 2 <= tw)
+        palavra += QLatin1Char('M');
+    b.setCaption2(QStringList(3, palavra).join(QLatin1Char(' ')));
+    const QImage img = picture(b);
+    const QRect first = pixelsOf(img, Qt::blue);
+    const QRect second = pixelsOf(img, Qt::red);
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_FALSE(second.isEmpty());
+    EXPECT_LT(first.bottom(), second.top());
+    EXPECT_GE(first.top(), 1); // inside the border
+}
