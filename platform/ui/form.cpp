@@ -1,5 +1,6 @@
 #include "form.h"
 
+#include "guardedcall.h"
 #include "modal.h"
 
 #include <QAbstractButton>
@@ -101,7 +102,14 @@ bool Form::previewKey(QWidget *receiver, QKeyEvent *event)
         return false;
     int key = event->key();
     if (m_keyPreview) {
-        FormKeyDown(key, event->modifiers());
+        // A key that runs a command (F2 clicks "Enviar", "Gerar") runs it as
+        // a click does: an error it raises is shown and ends the command
+        // here, instead of unwinding through the focused control's event.
+        const Qt::KeyboardModifiers shift = event->modifiers();
+        if (!callGuarded(this, [&] { FormKeyDown(key, shift); })) {
+            event->accept();
+            return true;
+        }
         if (key == 0) {
             event->accept();
             return true;

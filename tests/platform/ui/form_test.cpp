@@ -1,3 +1,4 @@
+#include "platform/ui/exceptionhook.h"
 #include "platform/ui/form.h"
 #include "platform/ui/formhooks.h"
 #include "platform/ui/modal.h"
@@ -85,6 +86,30 @@ TEST(UiForm, KeyPreviewSeesKeysBeforeTheFocusedControl)
     f.form.setKeyPreview(false);
     QTest::keyClick(f.first, Qt::Key_C);
     EXPECT_EQ(seen.size(), 4);
+}
+
+// A key that runs a failing command (F2 on a form whose command throws)
+// shows the error as a click would, and the focused edit's event ends there.
+TEST(UiForm, AKeysFailingCommandIsShownAndStopsAtTheForm)
+{
+    QStringList mostrados;
+    const ui::UnhandledErrorHandler antes = ui::unhandledErrorHandler();
+    ui::unhandledErrorHandler() = [&](QObject *, const std::exception &e, const QString &, const QString &) {
+        mostrados << ui::errorMessage(e);
+    };
+    {
+        EditForm f;
+        f.form.setKeyPreview(true);
+        f.form.OnKeyDown = [](int &key, Qt::KeyboardModifiers) {
+            if (key == Qt::Key_F2)
+                throw rtl::Exception(QStringLiteral("Servidor SMTP não configurado."));
+        };
+        QTest::keyClick(f.first, Qt::Key_F2);
+        QTest::keyClicks(f.first, QStringLiteral("ab"));
+        EXPECT_EQ(f.first->text(), QStringLiteral("ab"));
+    }
+    ui::unhandledErrorHandler() = antes;
+    EXPECT_EQ(mostrados, QStringList{QStringLiteral("Servidor SMTP não configurado.")});
 }
 
 TEST(UiForm, EnterMovesToTheNextControlWhenAskedTo)
