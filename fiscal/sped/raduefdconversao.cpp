@@ -4,11 +4,48 @@
 #include "dfeutil.h"
 #include "radudfeutil.h"
 #include "raduspedbase.h"
+#include "vx_inifile.h"
+
+#include <QFile>
+#include <QMutex>
+#include <QSet>
 
 #include <array>
 #include <string_view>
 
 namespace {
+
+// The seven-digit codes of the IBGE municipality table delivered beside the
+// program ("municipios_ibge.ini", the file the municipality lookups by name
+// read: every municipality's section has COD_IBGE=<code>). Read once per
+// path; an absent file lists nothing.
+bool municipioListado(int codigo)
+{
+    static QMutex trava;
+    static QString lido;
+    static QSet<int> codigos;
+    const QString arquivo = GetDirConfig(QStringLiteral("municipios_ibge.ini"));
+    QMutexLocker travado(&trava);
+    if (arquivo != lido) {
+        lido = arquivo;
+        codigos.clear();
+        QFile f(arquivo);
+        if (f.open(QIODevice::ReadOnly)) {
+            const QByteArray chave("COD_IBGE=");
+            while (!f.atEnd()) {
+                const QByteArray linha = f.readLine().trimmed();
+                if (!linha.startsWith(chave))
+                    continue;
+                const QByteArray valor = linha.mid(chave.size()).trimmed();
+                bool ok = false;
+                const int c = valor.toInt(&ok);
+                if (ok && valor.size() == 7)
+                    codigos.insert(c);
+            }
+        }
+    }
+    return codigos.contains(codigo);
+}
 
 // The layout version each period must claim, from the year (and half-year in
 // 2012) of its last day. A new year's code is one more row.
@@ -317,8 +354,9 @@ bool IEValida(const QString &IE, const QString &UF)
 
 bool MunicipioValido(int ACodigo)
 {
-    // 9999999 is the code for "abroad", not a municipality of the table.
-    return ACodigo != 9999999 && ValidarMunicipio(ACodigo);
+    // 9999999 is the code for "abroad", not a municipality of the table; a
+    // code whose check digit fits may still name no municipality.
+    return ACodigo != 9999999 && ValidarMunicipio(ACodigo) && municipioListado(ACodigo);
 }
 
 bool CodigoGeneroValido(const QString &ACodigo)

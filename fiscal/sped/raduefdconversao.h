@@ -160,7 +160,8 @@ bool CEPValido(const QString &CEP, const QString &UF);
 bool CNPJValido(const QString &CNPJ);
 bool CPFValido(const QString &CPF);
 bool IEValida(const QString &IE, const QString &UF);
-// A municipality of the current IBGE table.
+// A municipality of the current IBGE table: a code with a fitting check digit
+// that the table delivered beside the program ("municipios_ibge.ini") lists.
 bool MunicipioValido(int ACodigo);
 bool CodigoGeneroValido(const QString &ACodigo);
 // Models 06 and 28 and model 29 have their lists of classes; any other model

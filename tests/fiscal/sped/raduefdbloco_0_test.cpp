@@ -240,6 +240,13 @@ TEST(TBloco_0, ContentChecksReportAndGoOn)
          "01/03/2020 a 31/03/2020!"},
         {"taxpayer's CNPJ", [](TBloco_0 &b) { b.GetRegistro0000()->CNPJ = "11222333000182"; }, "|0000|014|",
          "(0-0000) ENTIDADE: O CNPJ \"11222333000182\" digitado é inválido!"},
+        // Codes whose check digit fits but that name no municipality of the
+        // IBGE table: the official validator refuses them.
+        {"taxpayer's municipality not in the table", [](TBloco_0 &b) { b.GetRegistro0000()->COD_MUN = 3599990; },
+         "|0000|014|", "(0-0000) ENTIDADE: O código do município \"3599990\" digitado é inválido!"},
+        {"accountant's municipality not in the table",
+         [](TBloco_0 &b) { b.GetRegistro0001()->Registro0100.COD_MUN = 1234566; }, "|0100|MARIA CONTADORA|",
+         "(0-0100) CONTADOR: MARIA CONTADORA, o código do município \"1234566\" digitado é inválido!"},
         {"industrial without class", [](TBloco_0 &b) { b.GetRegistro0002()->CLAS_ESTAB_IND.clear(); },
          "|0002||",
          "(0-0002) Contribuinte Industrial ou equiparado a industrial deve ser informada a classificação do "

@@ -146,6 +146,9 @@ TEST(EFDConversao, MunicipalitiesOfTheCurrentTable)
     EXPECT_FALSE(MunicipioValido(5300109)); // wrong check digit
     EXPECT_FALSE(MunicipioValido(9999999)); // abroad, not a municipality
     EXPECT_FALSE(MunicipioValido(530010));  // six digits
+    // Check digits that fit, but no municipality bears the code.
+    EXPECT_FALSE(MunicipioValido(3599990));
+    EXPECT_FALSE(MunicipioValido(1234566));
 
     // Every municipality of the IBGE table the program delivers.
     QFile csv(testutil::sourcePath("data/municipios/municipios.csv"));
