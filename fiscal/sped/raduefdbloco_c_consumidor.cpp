@@ -61,8 +61,10 @@ constexpr TCampoEFD kCamposC320[] = {texto("CST_ICMS", 3), texto("CFOP", 4),    
 constexpr TCampoEFD kCamposC321[] = {texto("COD_ITEM"), decimal("QTD", 3), texto("UNID"),
                                      valor("VL_ITEM"),  valor("VL_DESC"),  valor("VL_BC_ICMS"),
                                      valor("VL_ICMS"),  valor("VL_PIS"),   valor("VL_COFINS")};
+// The converted quantity has the six decimals of the layout whatever the
+// writer's mask for amounts.
 constexpr TCampoEFD kCamposC330[] = {texto("COD_MOT_REST_COMPL"),
-                                     valorCasasConsumidor("QUANT_CONV", 6),
+                                     decimal("QUANT_CONV", 6),
                                      texto("UNID"),
                                      valorCasasConsumidor("VL_UNIT_CONV", 6),
                                      valorCasasConsumidor("VL_UNIT_ICMS_NA_OPERACAO_CONV", 6),
@@ -173,7 +175,7 @@ QString naoEmSaidas(const char *registro)
 
 void camposRessarcimento(TLinhaEFD &l, const TRessarcimentoConsumidorEFD &r)
 {
-    l.Texto(r.COD_MOT_REST_COMPL).Numero(moedaConsumidor(r.QUANT_CONV)).Texto(r.UNID);
+    l.Texto(r.COD_MOT_REST_COMPL).Decimal(moedaConsumidor(r.QUANT_CONV)).Texto(r.UNID);
     for (const rtl::Currency *c : {&r.VL_UNIT_CONV, &r.VL_UNIT_ICMS_NA_OPERACAO_CONV, &r.VL_UNIT_ICMS_OP_CONV,
                                    &r.VL_UNIT_ICMS_OP_ESTOQUE_CONV, &r.VL_UNIT_ICMS_ST_ESTOQUE_CONV,
                                    &r.VL_UNIT_FCP_ICMS_ST_ESTOQUE_CONV})

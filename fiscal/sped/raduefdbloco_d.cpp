@@ -17,10 +17,11 @@ constexpr TJanelaEFD kDesde2018 = desdePeriodo(20180101);
 // The electronic communication invoice of model 62.
 constexpr TJanelaEFD kDesdeVersao017 = desdeVersao(vlVersao017);
 
-// A quantity with three decimals under the writer's mask.
+// A quantity with the three decimals of the layout, whatever the writer's
+// mask for amounts.
 constexpr TCampoEFD quantidadeD(const char *nome)
 {
-    return {nome, TTipoCampoEFD::Numero, 0, 3, false, nullptr, sempre};
+    return {nome, TTipoCampoEFD::Decimal, 0, 3, false, nullptr, sempre};
 }
 // An integer code whose zero gives an empty field.
 constexpr TCampoEFD inteiroOuVazio(const char *nome)
@@ -737,7 +738,7 @@ void TBloco_D::writeD500(const TRegistroD500 &r)
                 l.Texto(i.NUM_ITEM)
                     .Texto(i.COD_ITEM)
                     .Texto(i.COD_CLASS)
-                    .Numero(moedaD(i.QTD))
+                    .Decimal(moedaD(i.QTD))
                     .Texto(i.UNID)
                     .Numero(moedaD(i.VL_ITEM))
                     .Numero(moedaD(i.VL_DESC))
@@ -798,7 +799,7 @@ void TBloco_D::writeD600(const TRegistroD600 &r)
             [&](TLinhaEFD &l) {
                 l.Texto(i.COD_CLASS)
                     .Texto(i.COD_ITEM)
-                    .Numero(moedaD(i.QTD))
+                    .Decimal(moedaD(i.QTD))
                     .Texto(i.UNID)
                     .Numero(moedaD(i.VL_ITEM))
                     .Numero(moedaD(i.VL_DESC))

@@ -177,3 +177,29 @@ TEST(EfdBlocoCConsumidor, BahiaNoteOnConsolidatedItemsFrom2014)
         EXPECT_EQ(camposDe(linhas, "C495").size(), 17);
     }
 }
+
+// The converted quantity of C330 (and of C380, C430 and C480, which repeat
+// its fields) keeps the six decimals of the layout, whatever the mask the
+// writer has for amounts; the unit amounts beside it follow the mask.
+TEST(EfdBlocoCConsumidor, ConvertedQuantityHasTheLayoutsDecimals)
+{
+    for (const char *mascara : {"#0.00", "#0.0000"}) {
+        SCOPED_TRACE(mascara);
+        Cenario e(kMarco2024, "SP", pfPerfilC);
+        e.item0200("P100");
+        e.efd.setCurMascara(mascara);
+        preencherConsumidor(e.c001(), kMarco2024.addDays(4));
+        TRegistroC001 &a = *e.efd.Bloco_C()->GetRegistroC001();
+        a.RegistroC300.Items(0)->RegistroC320.Items(0)->RegistroC321.Items(0)->RegistroC330.Items(0)->QUANT_CONV =
+            moeda(1.2345);
+        const QStringList linhas = e.escreverC();
+        const QString dois = QLatin1String(mascara) == QLatin1String("#0.00") ? "10,50" : "10,5000";
+        EXPECT_EQ(camposDe(linhas, "C330", 0).value(3), "1,234500");
+        EXPECT_EQ(camposDe(linhas, "C330", 0).value(5), dois);
+        EXPECT_EQ(camposDe(linhas, "C330", 1).value(3), "2,000000");
+        for (const char *reg : {"C380", "C430", "C480"}) {
+            ASSERT_FALSE(linhasDe(linhas, reg).isEmpty()) << reg;
+            EXPECT_EQ(camposDe(linhas, reg).value(3), "2,000000") << reg;
+        }
+    }
+}

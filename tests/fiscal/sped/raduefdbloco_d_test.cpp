@@ -18,6 +18,15 @@ rtl::Currency cur(double v)
     return rtl::Currency(v);
 }
 
+QStringList linhasComecando(const QStringList &linhas, const QString &inicio)
+{
+    QStringList r;
+    for (const QString &l : linhas)
+        if (l.startsWith(inicio))
+            r << l;
+    return r;
+}
+
 struct BlocoD
 {
     TBloco_0 b0;
@@ -465,14 +474,53 @@ TEST(TBloco_D, InvoiceItemsAndTheirHooksPerInvoice)
     EXPECT_EQ(escritas, 3);
     EXPECT_EQ(linhas.filter("|ANTES510|").size(), 2);
     EXPECT_EQ(linhas.value(3),
-              "|D510|1|SRVX|0101|1,50|UN|10,00|0,00|000|5102|10,00|25,00|2,50|0,00|0,00|9||0,00|0,00||");
+              "|D510|1|SRVX|0101|1,500|UN|10,00|0,00|000|5102|10,00|25,00|2,50|0,00|0,00|9||0,00|0,00||");
     EXPECT_EQ(linhas.value(4),
-              "|D510|2|SRVX|0101|1,50|UN|10,00|0,00|000|5102|10,00|25,00|2,50|0,00|0,00|5||0,00|0,00||");
+              "|D510|2|SRVX|0101|1,500|UN|10,00|0,00|000|5102|10,00|25,00|2,50|0,00|0,00|5||0,00|0,00||");
     EXPECT_EQ(linhas.value(5), "|D530|9||||||");
     EXPECT_EQ(linhas.value(6), "|D590|090|5301|25,00|0,00|0,00|0,00|0,00|0,00|0,00||");
     EXPECT_EQ(b.d.Contadores().Valor("D510"), 3);
     // Two D500, three D510, D530, D590, D001 and D990; the hooks' lines are not counted.
     EXPECT_EQ(b.d.GetRegistroD990()->QTD_LIN_D, 9);
+}
+
+// The quantities of D510 and D610 keep the three decimals of the layout,
+// whatever the mask the writer has for amounts; the amounts follow the mask.
+TEST(TBloco_D, ItemQuantitiesHaveThreeDecimals)
+{
+    const struct
+    {
+        double qtd;
+        const char *mascara;
+        const char *escrito;
+        const char *valor;
+    } casos[] = {
+        {1.2345, "#0.00", "1,235", "10,00"}, {1.5, "#0.00", "1,500", "10,00"},
+        {0, "#0.00", "0,000", "10,00"},      {12.0004, "#0.00", "12,000", "10,00"},
+        {1.2345, "#0.0000", "1,235", "10,0000"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(std::to_string(c.qtd) + " " + c.mascara);
+        BlocoD b(vlVersao014, QDate(2020, 3, 1));
+        b.b0.GetRegistro0000()->IND_PERFIL = pfPerfilB;
+        b.d.setCurMascara(c.mascara);
+        TRegistroD500 *r = b.abertura().RegistroD500.New();
+        r->COD_MOD = "22";
+        TRegistroD510 *item = r->RegistroD510.New();
+        item->QTD = cur(c.qtd);
+        item->VL_ITEM = cur(10);
+        TRegistroD600 *consolidado = b.abertura().RegistroD600.New();
+        TRegistroD610 *item610 = consolidado->RegistroD610.New();
+        item610->QTD = cur(c.qtd);
+        item610->VL_ITEM = cur(10);
+        const QStringList linhas = b.escrever();
+        ASSERT_EQ(linhasComecando(linhas, "|D510|").size(), 1);
+        EXPECT_EQ(linhasComecando(linhas, "|D510|").first().section('|', 5, 5), c.escrito);
+        EXPECT_EQ(linhasComecando(linhas, "|D510|").first().section('|', 7, 7), c.valor);
+        ASSERT_EQ(linhasComecando(linhas, "|D610|").size(), 1);
+        EXPECT_EQ(linhasComecando(linhas, "|D610|").first().section('|', 4, 4), c.escrito);
+        EXPECT_EQ(linhasComecando(linhas, "|D610|").first().section('|', 6, 6), c.valor);
+    }
 }
 
 TEST(TBloco_D, ConsolidationIsReportedUnderProfileAAndWrittenAllTheSame)
@@ -493,7 +541,7 @@ TEST(TBloco_D, ConsolidationIsReportedUnderProfileAAndWrittenAllTheSame)
         EXPECT_EQ(linhas.value(1),
                   "|D600|21|4106902||||10|||100,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|");
         EXPECT_EQ(linhas.value(2),
-                  "|D610|||2,00||0,00|0,00|000|0000|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00||");
+                  "|D610|||2,000||0,00|0,00|000|0000|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00||");
         EXPECT_EQ(linhas.value(3), "|D690|000|0000|0,00|0,00|0,00|0,00|0,00|0,00|0,00||");
         const QStringList esperados = perfil == pfPerfilA
                                           ? QStringList{"O RegistroD600, não deve ser gerado em "
