@@ -454,6 +454,15 @@ bool TNFSeGerarLoteRPS::Executar()
     return true;
 }
 
+void TNFSeGerarLoteRPS::SalvarEnvio()
+{
+    const QString prefixo = GerarPrefixoArquivo() + QLatin1Char('-') + ArqEnv;
+    if (Configuracoes().Geral().Salvar)
+        Owner().Gravar(prefixo + QStringLiteral(".xml"), DadosMsg);
+    if (Configuracoes().WebServices().Salvar)
+        Owner().Gravar(prefixo + QStringLiteral("-soap.xml"), MascararCopia(DadosEnvelopeSoap));
+}
+
 bool TNFSeGerarLoteRPS::TratarResposta()
 {
     Msg.clear();

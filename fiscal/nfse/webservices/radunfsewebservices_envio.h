@@ -65,6 +65,10 @@ class TNFSeGerarLoteRPS : public TNFSeEnviarLoteRPS
   protected:
     void DefinirDadosMsg() override;
     bool TratarResposta() override;
+    // The batch file is uploaded by hand to the provider: it is written as
+    // the provider expects it, credentials and all. Only its SOAP twin, a
+    // stored copy of a request, is masked.
+    void SalvarEnvio() override;
 };
 
 class TNFSeTesteEnvioLoteRPS : public TNFSeEnviarLoteRPS

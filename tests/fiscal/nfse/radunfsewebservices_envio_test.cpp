@@ -318,6 +318,31 @@ TEST(NFSeEnvio, GerarLoteEscreveOArquivoSemEnviarNada)
     EXPECT_EQ(erroDe([&] { op.Executar(); }), mensagemExcedido(1, 2));
 }
 
+TEST(NFSeEnvio, ArquivoDoLoteLevaASenhaComoOProvedorEspera)
+{
+    // The file is uploaded by hand: its password is the real one, escaped as
+    // XML; only the SOAP twin, a stored copy, is masked.
+    auto c = cenarioABRASF2(u("Elotech"), {{u("Validar=1"), u("Validar=0")}});
+    c->rps(1);
+    c->geral().Emitente.WebSenha = u("a&b1");
+    c->nfse().Configuracoes().Geral().Salvar = true;
+    c->nfse().Configuracoes().WebServices().Salvar = true;
+    TNFSeGerarLoteRPS op(&c->nfse());
+    op.NumeroLoteGerar = u("17");
+    EXPECT_TRUE(op.Executar());
+    EXPECT_TRUE(c->requisicoes().isEmpty());
+
+    const QString pasta = c->nfse().Configuracoes().Arquivos().PathSalvar();
+    const QString lote = componentenfse::LerArquivo(pasta + u("17-lot-rps.xml"));
+    ASSERT_TRUE(bemFormado(lote)) << lote.toStdString();
+    EXPECT_TRUE(lote.contains(u("<Senha>a&amp;b1</Senha>"))) << lote.left(600).toStdString();
+    EXPECT_FALSE(lote.contains(u("****")));
+    const QString soap = componentenfse::LerArquivo(pasta + u("17-lot-rps-soap.xml"));
+    EXPECT_FALSE(soap.isEmpty());
+    EXPECT_FALSE(soap.contains(u("a&amp;b1")) || soap.contains(u("a&amp;amp;b1"))) << soap.toStdString();
+    EXPECT_TRUE(soap.contains(u("****")));
+}
+
 // ---------------------------------------------------------------------------
 // Checks before sending
 
