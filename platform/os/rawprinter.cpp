@@ -44,13 +44,15 @@ QString portDevice(const QString &target)
 }
 
 // Writes everything, waiting at most timeoutMs for the descriptor each time
-// it is not ready.
-void writeAll(int fd, const QByteArray &bytes, int timeoutMs)
+// it is not ready. A socket is written without SIGPIPE: a printer that hangs
+// up gives a write error, not the end of the program.
+void writeAll(int fd, bool socket, const QByteArray &bytes, int timeoutMs)
 {
     const char *p = bytes.constData();
     qsizetype left = bytes.size();
     while (left > 0) {
-        const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
+        const ssize_t n = socket ? ::send(fd, p, static_cast<size_t>(left), MSG_NOSIGNAL)
+                                 : ::write(fd, p, static_cast<size_t>(left));
         if (n > 0) {
             p += n;
             left -= n;
@@ -73,7 +75,7 @@ void writeAll(int fd, const QByteArray &bytes, int timeoutMs)
 class FdOutput : public os::RawOutput
 {
   public:
-    FdOutput(int fd, int timeoutMs) : m_fd(fd), m_timeout(timeoutMs) {}
+    FdOutput(int fd, int timeoutMs, bool socket = false) : m_fd(fd), m_timeout(timeoutMs), m_socket(socket) {}
     ~FdOutput() override
     {
         if (m_fd >= 0)
@@ -83,7 +85,7 @@ class FdOutput : public os::RawOutput
     {
         if (m_fd < 0)
             throw rtl::Exception(QStringLiteral("A impressora já foi fechada"));
-        writeAll(m_fd, bytes, m_timeout);
+        writeAll(m_fd, m_socket, bytes, m_timeout);
     }
     void close() override
     {
@@ -98,6 +100,7 @@ class FdOutput : public os::RawOutput
   private:
     int m_fd;
     int m_timeout;
+    bool m_socket;
 };
 
 int openDevice(const QString &path)
@@ -334,7 +337,7 @@ std::unique_ptr<RawOutput> openRawOutput(const RawTarget &target, int timeoutMs)
     case RawTarget::Device:
         return std::make_unique<FdOutput>(openDevice(target.path), timeoutMs);
     case RawTarget::Tcp:
-        return std::make_unique<FdOutput>(connectTcp(target.host, target.port, timeoutMs), timeoutMs);
+        return std::make_unique<FdOutput>(connectTcp(target.host, target.port, timeoutMs), timeoutMs, true);
     case RawTarget::Queue:
         return std::make_unique<QueueOutput>(target, timeoutMs);
     case RawTarget::File:

@@ -8,6 +8,12 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
 namespace {
 
 class DuasFilas : public os::PrinterSystem
@@ -76,4 +82,51 @@ TEST(RawPrinter, FileIsReplacedAndMissingTargetsRaise)
     }
     EXPECT_THROW(os::openRawOutput(QStringLiteral("/dev/nao-existe"), pasta->path()), rtl::Exception);
     EXPECT_THROW(os::openRawOutput(QStringLiteral("nada/recibo.prn"), pasta->path()), rtl::Exception);
+}
+
+TEST(RawPrinter, PrinterThatHangsUpMidReceiptGivesAWriteErrorAndTheProcessGoesOn)
+{
+    // The signal gets its default action back (the print system's library
+    // ignores it once it starts, and another test may have started it): were
+    // it raised, this test program would end.
+    struct sigaction padrao{}, antes{};
+    padrao.sa_handler = SIG_DFL;
+    ASSERT_EQ(sigaction(SIGPIPE, &padrao, &antes), 0);
+
+    const int escuta = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(escuta, 0);
+    sockaddr_in endereco{};
+    endereco.sin_family = AF_INET;
+    endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t tamanho = sizeof endereco;
+    ASSERT_EQ(::bind(escuta, reinterpret_cast<sockaddr *>(&endereco), sizeof endereco), 0);
+    ASSERT_EQ(::listen(escuta, 1), 0);
+    ASSERT_EQ(::getsockname(escuta, reinterpret_cast<sockaddr *>(&endereco), &tamanho), 0);
+    // The printer takes the start of the receipt, then ends the connection:
+    // its end first, then the whole of it.
+    std::thread impressora([escuta] {
+        const int c = ::accept(escuta, nullptr, nullptr);
+        char inicio[64];
+        if (c >= 0) {
+            (void)!::read(c, inicio, sizeof inicio);
+            ::shutdown(c, SHUT_WR);
+            ::close(c);
+        }
+    });
+    const QString alvo = QStringLiteral("127.0.0.1:%1").arg(ntohs(endereco.sin_port));
+    auto saida = os::openRawOutput(alvo, QString(), 2000);
+    const QByteArray linha = QByteArray(47, 'x') + "\r\n";
+    QString erro;
+    try {
+        // Far more than the connection's buffers hold, so a write meets the closed end.
+        for (int i = 0; i < 400000; ++i)
+            saida->write(linha);
+    } catch (const rtl::Exception &e) {
+        erro = e.message();
+    }
+    impressora.join();
+    ::close(escuta);
+    EXPECT_TRUE(erro.startsWith(QStringLiteral("Erro de gravação na impressora"))) << erro.toStdString();
+    saida.reset();
+    sigaction(SIGPIPE, &antes, nullptr);
 }
