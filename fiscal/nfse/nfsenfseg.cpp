@@ -44,9 +44,10 @@ constexpr Entidade kEntidadesEquiplano[] = {
     {4108403, "35"}, {4109807, "332"}, {4113304, "53"}, {4119608, "104"}, {4120606, "28"}, {4122008, "19"},
     {4123501, "54"}, {4125209, "163"}, {4126306, "61"}, {4127106, "260"}, {4127700, "136"}};
 
+// The value of an attribute, escaped, between double quotes.
 QString entreAspas(const QString &valor)
 {
-    return QLatin1Char('"') + valor + QLatin1Char('"');
+    return QLatin1Char('"') + dfeproc::EscaparAtributo(valor) + QLatin1Char('"');
 }
 
 // Each "9" of the mask takes the next digit (a blank once they run out);

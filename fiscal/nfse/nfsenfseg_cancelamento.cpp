@@ -99,9 +99,10 @@ void cancInfisc(TNFSeG &g)
     Texto(g, g.Notas);
 }
 
+// The message is the RPS number alone, escaped as the text it is.
 void cancNFSeBrasil(TNFSeG &g)
 {
-    Texto(g, g.NumeroRps);
+    Texto(g, Escapar(g.NumeroRps));
 }
 
 // The shortest decimal text of the value, with a point and no thousands separator.

@@ -5,6 +5,7 @@
 #include "nfsenfseg.h"
 #include "nfsenfseg_blocos.h"
 
+#include "dfeprocdocumento.h"
 #include "dfeutil.h"
 
 namespace nfseg_consultas {
@@ -18,9 +19,10 @@ void campoProtocolo(TNFSeG &g)
 
 void nada(TNFSeG &) {}
 
+// The message is the protocol alone, escaped as the text it is.
 void soProtocolo(TNFSeG &g)
 {
-    Texto(g, g.Protocolo);
+    Texto(g, Escapar(g.Protocolo));
 }
 
 void soNotas(TNFSeG &g)
@@ -69,9 +71,13 @@ void spLote(TNFSeG &g, bool comInscricao)
 
 void sitPublica(TNFSeG &g)
 {
+    // Without an identifier name the element has no attribute at all.
+    QString prestador = QStringLiteral("Prestador");
+    if (!g.Identificador.isEmpty())
+        prestador += QLatin1Char(' ') + g.Identificador + QStringLiteral("=\"") +
+                     dfeproc::EscaparAtributo(QStringLiteral("Ass_") + g.CNPJ() + g.IM) + QLatin1Char('"');
     Prefixo(g, g.Prefixo3);
-    Grupo(g, QStringLiteral("Prestador ") + g.Identificador + QStringLiteral("=\"Ass_") + g.CNPJ() + g.IM +
-                 QLatin1Char('"'));
+    Grupo(g, prestador);
     Prefixo(g, g.Prefixo4);
     GerarGrupoCPFCNPJ(g, g.CNPJ(), AgruparPadrao(g), false);
     Campo(g, tcStr, QStringLiteral("InscricaoMunicipal"), 1, 15, 1, g.IM);

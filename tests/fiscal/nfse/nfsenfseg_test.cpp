@@ -725,6 +725,41 @@ TEST(NFSeG, ValoresEmTextoCruSaoEscapados)
                                                  "<CodigoContribuinte>senha1</CodigoContribuinte></Login>")));
 }
 
+// The two messages built from bare values: NFSeBrasil's protocol and RPS
+// number are escaped like any element text, Publica's provider attribute is
+// left out when it has no name and escaped when it has one.
+TEST(NFSeG, MensagensDeValorSoltoEscapadasESemAtributoSemNome)
+{
+    const auto valores = [](TNFSeG &g) {
+        g.Protocolo = QStringLiteral("P<1>&2");
+        g.NumeroRps = QStringLiteral("12<3");
+    };
+    for (Metodo m : {&TNFSeG::GerarDadosConsSitLote, &TNFSeG::GerarDadosConsLote})
+        EXPECT_EQ(gerar(m, proNFSeBrasil, TVersaoNFSe::ve100, false, valores).xml,
+                  QStringLiteral("P&lt;1&gt;&amp;2"));
+    EXPECT_EQ(gerar(&TNFSeG::GerarDadosCancelar, proNFSeBrasil, TVersaoNFSe::ve100, false, valores).xml,
+              QStringLiteral("12&lt;3"));
+
+    struct Caso
+    {
+        const char *identificador;
+        const char *im;
+        const char *abertura;
+    };
+    for (const Caso &c : {Caso{"", "12345", "<ns3:Prestador>"},
+                          Caso{"Id", "12345", "<ns3:Prestador Id=\"Ass_1122233300018112345\">"},
+                          Caso{"id", "1\"2&", "<ns3:Prestador id=\"Ass_112223330001811&quot;2&amp;\">"}}) {
+        const QString xml =
+            gerar(&TNFSeG::GerarDadosConsSitLote, proPublica, TVersaoNFSe::ve100, true, [&c](TNFSeG &g) {
+                g.Identificador = QString::fromUtf8(c.identificador);
+                g.IM = QString::fromUtf8(c.im);
+            }).xml;
+        EXPECT_TRUE(xml.startsWith(QString::fromUtf8(c.abertura))) << xml.toStdString();
+        EXPECT_FALSE(xml.contains(QStringLiteral(" =\""))) << xml.toStdString();
+        EXPECT_EQ(erroDeFormacao(xml).toStdString(), "") << xml.toStdString();
+    }
+}
+
 // ---- Schemas -------------------------------------------------------------------
 
 QString errosDeEsquema(const QString &xml, const QString &esquema)
