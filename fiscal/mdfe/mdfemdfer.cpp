@@ -370,6 +370,7 @@ void TLeitura::aquav()
     a.cPrtDest = str("cPrtDest");
     a.prtTrans = str("prtTrans");
     a.tpNav = codigo(StrToTpNav, "tpNav");
+    a.MMSI = str("MMSI");
     a.infTermCarreg.Clear();
     paraCada(3, "infTermCarreg", [&] {
         TinfTermCarregCollectionItem &t = *a.infTermCarreg.New();

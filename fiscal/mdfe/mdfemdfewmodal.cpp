@@ -346,6 +346,8 @@ void TMDFeW::GerarAquav()
         }
         if (a.infUnidTranspVazia.Count() > 999)
             AlertarOcorrencias(QStringLiteral("#22"), QStringLiteral("infUnidTranspVazia"), QString(), 999);
+        g.wCampo(tcStr, QStringLiteral("#025"), QStringLiteral("MMSI"), 9, 9, 0, a.MMSI,
+                 QStringLiteral("Maritime Mobile Service Identify"));
     }
     g.wGrupo(QStringLiteral("/aquav"));
 }

@@ -297,6 +297,7 @@ class Taquav
     TinfEmbCombCollection infEmbComb;
     TinfUnidCargaVaziaCollection infUnidCargaVazia;
     TinfUnidTranspVaziaCollection infUnidTranspVazia;
+    QString MMSI; // the vessel's maritime mobile service identity, 9 digits
 };
 
 // ---------------------------------------------------------------------------

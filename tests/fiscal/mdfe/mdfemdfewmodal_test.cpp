@@ -352,7 +352,8 @@ TEST(MDFeWModal, CasosDeBorda)
                       "<infTermCarreg>"),
                     u("<infEmbComb><cEmbComb>EC01</cEmbComb><xBalsa>BALSA 1</xBalsa></infEmbComb>"),
                     u("<infUnidTranspVazia><idUnidTranspVazia>ABC1234</idUnidTranspVazia>"
-                      "<tpUnidTranspVazia>2</tpUnidTranspVazia></infUnidTranspVazia></aquav>")},
+                      "<tpUnidTranspVazia>2</tpUnidTranspVazia></infUnidTranspVazia>"
+                      "<MMSI>710000123</MMSI></aquav>")},
          .naoContem = {u("<CNPJAgeNav>")}},
         {.nome = "aquaviario 1.00",
          .ajustar =
@@ -365,7 +366,8 @@ TEST(MDFeWModal, CasosDeBorda)
                     u("<infEmbComb><cEmbComb>EC01</cEmbComb></infEmbComb><infUnidCargaVazia>"
                       "<idUnidCargaVazia>CONT1234567</idUnidCargaVazia><tpUnidCargaVazia>1</tpUnidCargaVazia>"
                       "</infUnidCargaVazia></aquav>")},
-         .naoContem = {u("<irin>"), u("<prtTrans>"), u("<tpNav>"), u("<xBalsa>"), u("<infUnidTranspVazia>")}},
+         .naoContem = {u("<irin>"), u("<prtTrans>"), u("<tpNav>"), u("<xBalsa>"), u("<infUnidTranspVazia>"),
+                       u("<MMSI>")}},
         {.nome = "listas do aquaviario acima do limite",
          .ajustar =
              [](TMDFe &m, TMDFeW &) {

@@ -354,6 +354,7 @@ void preencherAquav(Taquav &a)
     TinfUnidTranspVaziaCollectionItem *ut = a.infUnidTranspVazia.New();
     ut->idUnidTranspVazia = u("ABC1234");
     ut->tpUnidTranspVazia = tut2;
+    a.MMSI = u("710000123");
 }
 
 void preencherFerrov(Tferrov &f)
