@@ -36,6 +36,64 @@ bool jaFiltrado(const QString &s, bool RetirarEspacos, bool RetirarAcentos)
     return true;
 }
 
+// The plain text of a typographic character that has one of its own (a
+// currency sign, a dash, curly quotes), written where the accent removal
+// would otherwise leave a blank; empty for every other character.
+QLatin1String equivalenteSimples(char16_t u)
+{
+    switch (u) {
+    case 0x20AC: // euro sign
+        return QLatin1String("EUR");
+    case 0x00A3: // pound sign
+        return QLatin1String("GBP");
+    case 0x2010: // hyphen, non-breaking hyphen, figure dash, en and em dash,
+    case 0x2011: // horizontal bar, minus sign, bullet
+    case 0x2012:
+    case 0x2013:
+    case 0x2014:
+    case 0x2015:
+    case 0x2212:
+    case 0x2022:
+        return QLatin1String("-");
+    case 0x2018: // single quotation marks and prime
+    case 0x2019:
+    case 0x201A:
+    case 0x201B:
+    case 0x2032:
+        return QLatin1String("'");
+    case 0x201C: // double quotation marks, double prime, guillemets
+    case 0x201D:
+    case 0x201E:
+    case 0x201F:
+    case 0x2033:
+    case 0x00AB:
+    case 0x00BB:
+        return QLatin1String("\"");
+    case 0x2026: // ellipsis
+        return QLatin1String("...");
+    case 0x2122: // trade mark, copyright, registered
+        return QLatin1String("TM");
+    case 0x00A9:
+        return QLatin1String("(C)");
+    case 0x00AE:
+        return QLatin1String("(R)");
+    case 0x00B0: // degree sign
+        return QLatin1String("o");
+    case 0x00D7: // multiplication sign
+        return QLatin1String("x");
+    case 0x00BC: // vulgar fractions, fraction slash
+        return QLatin1String("1/4");
+    case 0x00BD:
+        return QLatin1String("1/2");
+    case 0x00BE:
+        return QLatin1String("3/4");
+    case 0x2044:
+        return QLatin1String("/");
+    default:
+        return QLatin1String();
+    }
+}
+
 // Length of the character or entity reference at texto[inicio] ("&"),
 // with its character; 0 when none is there. Numeric references take any
 // number of digits (leading zeros included).
@@ -178,24 +236,14 @@ QString FiltrarTextoXML(bool RetirarEspacos, const QString &texto, bool RetirarA
     bool espacoAnterior = false;
     bool soBrancos = true;
     const qsizetype n = texto.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = RetirarAcentos ? dfeutil::CaractereSemAcento(texto.at(i)) : texto.at(i);
+    // One plain character: blanks collapsed, the XML's own characters escaped.
+    const auto escrever = [&](QChar c) {
         const char16_t u = c.unicode();
         if (u > ' ')
             soBrancos = false;
-        if (SubstituirQuebrasLinha && (u == '\r' || u == '\n')) {
-            if (u == '\r' && i + 1 < n && texto.at(i + 1) == QLatin1Char('\n'))
-                ++i;
-            if (quebraLF)
-                out += QLatin1Char('\n');
-            else
-                out += QuebraLinha;
-            espacoAnterior = false;
-            continue;
-        }
         const bool espaco = u == ' ';
         if (espaco && espacoAnterior && RetirarEspacos)
-            continue;
+            return;
         espacoAnterior = espaco;
         switch (u) {
         case '&':
@@ -217,6 +265,29 @@ QString FiltrarTextoXML(bool RetirarEspacos, const QString &texto, bool RetirarA
             out += c;
             break;
         }
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = texto.at(i).unicode();
+        if (SubstituirQuebrasLinha && (u == '\r' || u == '\n')) {
+            if (u == '\r' && i + 1 < n && texto.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            if (quebraLF)
+                out += QLatin1Char('\n');
+            else
+                out += QuebraLinha;
+            espacoAnterior = false;
+            continue;
+        }
+        if (!RetirarAcentos) {
+            escrever(texto.at(i));
+            continue;
+        }
+        const QLatin1String equivalente = equivalenteSimples(u);
+        if (equivalente.isEmpty())
+            escrever(dfeutil::CaractereSemAcento(texto.at(i)));
+        else
+            for (const QChar c : equivalente)
+                escrever(c);
     }
     // A text of blanks only gets no line-break text and trims to nothing.
     if (soBrancos)

@@ -90,7 +90,7 @@ TEST(DfeAuxiliar, FiltrarTextoXML)
     EXPECT_EQ(FiltrarTextoXML(true, u("a   b")), u("a b"));
     EXPECT_EQ(FiltrarTextoXML(false, u("a   b")), u("a   b"));
     EXPECT_EQ(FiltrarTextoXML(true, u("   ")), QString());
-    EXPECT_EQ(FiltrarTextoXML(true, u("Ação\tnº 5 €")), u("Acao no 5"));
+    EXPECT_EQ(FiltrarTextoXML(true, u("Ação\tnº 5 €")), u("Acao no 5 EUR"));
     EXPECT_EQ(FiltrarTextoXML(true, u("Ação"), false), u("Ação"));
     EXPECT_EQ(FiltrarTextoXML(true, u("<a href='x'>&\"</a>")),
               u("&lt;a href=&#39;x&#39;&gt;&amp;&quot;&lt;/a&gt;"));
