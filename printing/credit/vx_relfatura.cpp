@@ -1,10 +1,13 @@
 #include "vx_relfatura.h"
 
+#include "platform/report/textlayout.h"
 #include "platform/rtl/formatting.h"
 #include "vx_dadosbase.h"
 #include "vx_previewfr.h"
 #include "vx_trataerros.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 using namespace vxreport;
@@ -68,20 +71,31 @@ TFrmFatura::TFrmFatura()
     b = RlFaturaBand2 = RlFatura.addBand(BandType::ColumnHeader, kAlturaClienteFatura);
     b->name = QStringLiteral("RlFaturaBand2");
     rotulo(b, 0, 2, 200, 16, QStringLiteral("CLIENTE"), 10, true);
-    rotulo(b, 0, 20, 70, 16, QStringLiteral("NOME:"), 8, true);
-    QrlNome = rotulo(b, 72, 20, 400, 16, QString(), 8);
-    rotulo(b, 480, 20, 72, 16, QStringLiteral("TELEFONE:"), 8, true);
-    QrlFone = rotulo(b, 554, 20, w - 554, 16, QString(), 8);
-    rotulo(b, 0, 36, 70, 16, QStringLiteral("ENDEREÇO:"), 8, true);
-    QrlEndereco = rotulo(b, 72, 36, 400, 16, QString(), 8);
-    rotulo(b, 480, 36, 72, 16, QStringLiteral("FAX:"), 8, true);
-    QrlFax = rotulo(b, 554, 36, w - 554, 16, QString(), 8);
-    rotulo(b, 0, 52, 70, 16, QStringLiteral("CPF/CNPJ:"), 8, true);
-    QrlCpf = rotulo(b, 72, 52, 400, 16, QString(), 8);
-    rotulo(b, 480, 52, 90, 16, QStringLiteral("DATA EMISSÃO"), 8, true);
-    QrlData = rotulo(b, 572, 52, w - 572, 16, QString(), 8);
-    RlEntregaTitulo = rotulo(b, 0, 70, 70, 16, QStringLiteral("ENTREGA:"), 8, true);
-    RlEntrega = relcredito::memo(b, 72, 70, w - 72, 28, 8);
+    // A caption as wide as it prints, at least as designed (a wider face
+    // than the designed one would cut "CPF/CNPJ:" before its colon); its
+    // value starts 2 units after it. Gives the value's left edge.
+    const auto legenda = [b](double left, double top, double largura, const QString &texto,
+                             Label **feito = nullptr) {
+        Label *l = rotulo(b, left, top, largura, 16, texto, 8, true);
+        l->width = std::max(largura, std::ceil(textWidth(l->font, texto)) + 1);
+        if (feito)
+            *feito = l;
+        return left + l->width + 2;
+    };
+    double x = legenda(0, 20, 70, QStringLiteral("NOME:"));
+    QrlNome = rotulo(b, x, 20, 472 - x, 16, QString(), 8);
+    x = legenda(480, 20, 72, QStringLiteral("TELEFONE:"));
+    QrlFone = rotulo(b, x, 20, w - x, 16, QString(), 8);
+    x = legenda(0, 36, 70, QStringLiteral("ENDEREÇO:"));
+    QrlEndereco = rotulo(b, x, 36, 472 - x, 16, QString(), 8);
+    x = legenda(480, 36, 72, QStringLiteral("FAX:"));
+    QrlFax = rotulo(b, x, 36, w - x, 16, QString(), 8);
+    x = legenda(0, 52, 70, QStringLiteral("CPF/CNPJ:"));
+    QrlCpf = rotulo(b, x, 52, 472 - x, 16, QString(), 8);
+    x = legenda(480, 52, 90, QStringLiteral("DATA EMISSÃO"));
+    QrlData = rotulo(b, x, 52, w - x, 16, QString(), 8);
+    x = legenda(0, 70, 70, QStringLiteral("ENTREGA:"), &RlEntregaTitulo);
+    RlEntrega = relcredito::memo(b, x, 70, w - x, 28, 8);
     b->BeforePrint = [this](Band &, bool &) { RlFaturaBand2BeforePrint(); };
 
     // The items' column header.

@@ -86,7 +86,8 @@ void cupomExtrato(const QString &rotulo, int codigo)
                  true);
     cupom_fontformatos(3);
     const QList<int> pct{33, 33, 34};
-    const QList<int> chars{10, 10};
+    // A date is ten characters: each column keeps a blank after its own.
+    const QList<int> chars{11, 11};
     const QList<int> alinhamentos{0, 0, 1};
     linhaExtrato({QStringLiteral("VENCIMENTO"), QStringLiteral("PAGAMENTO"), QStringLiteral("VALOR")}, pct,
                  chars, alinhamentos);
@@ -108,7 +109,7 @@ void cupomExtrato(const QString &rotulo, int codigo)
     }
     cupom_linetrace();
     cupom_fontformatos(3);
-    linhaExtrato({QStringLiteral("TOTAL"), rtl::FormatCurr(QStringLiteral(",0.00"), total)}, {30, 70}, {10},
+    linhaExtrato({QStringLiteral("TOTAL"), rtl::FormatCurr(QStringLiteral(",0.00"), total)}, {30, 70}, {11},
                  {0, 1});
     cupom_fontformatos(2);
     cupom_assina(texto(dm.CON, "CON_NOME"), false);

@@ -62,8 +62,10 @@ QString GetProduto()
     const bool windows = formato >= 2 && formato <= 4;
     const bool texto = formato == 1 || formato == 5;
     const QString nome = campoIVC(vei, "PRO_NOME").AsString();
-    if ((largura > 49 && windows) || (largura > 29 && texto))
-        return campoIVC(vei, "PRO_CODBARRAS").AsString() + QStringLiteral(" - ") + nome;
+    // A product without a bar code prints its name alone, not " - NAME".
+    const QString codigo = campoIVC(vei, "PRO_CODBARRAS").AsString().trimmed();
+    if (!codigo.isEmpty() && ((largura > 49 && windows) || (largura > 29 && texto)))
+        return codigo + QStringLiteral(" - ") + nome;
     return nome;
 }
 
@@ -290,6 +292,35 @@ void ImprimirDadosNotaCupom(int nota)
     else if (modelo == QLatin1String("65"))
         cupom_text(QStringLiteral("NFC-e n.: ") + numero, 2);
     cupom_font(0, QStringLiteral("Arial"), 0, QColor(0, 0, 0));
-    cupom_text(QStringLiteral("CHAVE: ") + chave, 2);
+    ImprimirChaveCupom(chave);
     cupom_linetrace();
+}
+
+void ImprimirChaveCupom(const QString &chave)
+{
+    const QString linha = QStringLiteral("CHAVE: ") + chave;
+    const int colunas = CupomConfig().Largura;
+    // The Windows report wraps its own lines; a text receipt would cut the
+    // key at its last column, and the key is only worth its every digit.
+    if (!CupomModeloTexto(CupomConfig().Modelo) || linha.size() <= colunas) {
+        cupom_text(linha, 2);
+        return;
+    }
+    cupom_text(QStringLiteral("CHAVE:"), 2);
+    if (chave.size() <= colunas) {
+        cupom_text(chave, 2);
+        return;
+    }
+    // Narrower than the key: groups of four digits, as many to a line as fit.
+    QString grupos;
+    for (qsizetype i = 0; i < chave.size(); i += 4) {
+        const QString grupo = chave.mid(i, 4);
+        if (!grupos.isEmpty() && grupos.size() + 1 + grupo.size() > colunas) {
+            cupom_text(grupos, 2);
+            grupos.clear();
+        }
+        grupos += (grupos.isEmpty() ? QString() : QStringLiteral(" ")) + grupo;
+    }
+    if (!grupos.isEmpty())
+        cupom_text(grupos, 2);
 }

@@ -9,7 +9,8 @@
 #include <QString>
 
 // An item's line text: bar code and name on a receipt wide enough for both,
-// else the name alone (standard receipt profile).
+// else the name alone (standard receipt profile); a product without a bar
+// code prints its name alone.
 QString GetProduto();
 // Fills the temporary sale lines with the current sale's items; the caller
 // empties them first.
@@ -21,6 +22,10 @@ void ImprimirItensVendaCupom(rtl::Currency total, rtl::Currency entrega, rtl::Cu
 void ImprimirDadosClienteCupom(bool comNome);
 // Nothing for code 0 or a note without access key.
 void ImprimirDadosNotaCupom(int nota);
+// The access key, centred and whole: after "CHAVE: " when the line holds
+// both, else under it on a line of its own, in groups of four digits on a
+// receipt narrower than the key.
+void ImprimirChaveCupom(const QString &chave);
 
 namespace vendacupom {
 // A left and a right text as two columns of the open receipt: percentages

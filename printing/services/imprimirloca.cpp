@@ -14,6 +14,8 @@
 #include "vx_relcupom.h"
 #include "vx_trataerros.h"
 
+#include <algorithm>
+
 namespace {
 
 using documentoos::rotuloListaOS;
@@ -124,7 +126,10 @@ void cupomLoca(const TContextoLoca &c)
     cupom_fontformatos(2);
     cupom_linetrace();
     for (loi.First(); !loi.Eof(); loi.Next()) {
-        cupom_text(texto(loi, "PRO_CODBARRAS") + QStringLiteral(" - ") + texto(loi, "PRO_NOME"), 0);
+        const QString codigo = texto(loi, "PRO_CODBARRAS").trimmed();
+        cupom_text(codigo.isEmpty() ? texto(loi, "PRO_NOME")
+                                    : codigo + QStringLiteral(" - ") + texto(loi, "PRO_NOME"),
+                   0);
         cupom_text(QStringLiteral("Prazo Devolução: ") +
                        rtl::FormatDateTime(QStringLiteral("dd/mm/yyyy"), campo(loi, "LOI_PRAZO").AsDate()),
                    0);
@@ -138,8 +143,13 @@ void cupomLoca(const TContextoLoca &c)
     }
     cupom_linetrace();
     cupom_fontformatos(3);
+    // The caption column as wide as the longest caption and a blank: none is
+    // cut, none touches its value.
+    int largura = 10;
     for (const TTotalLoca &t : totaisLoca(true))
-        vendacupom::colunas(QString::fromUtf8(t.rotulo), rtl::CurrencyText(t.valor.toDouble()), 0, 30, 10);
+        largura = std::max<int>(largura, QString::fromUtf8(t.rotulo).size() + 1);
+    for (const TTotalLoca &t : totaisLoca(true))
+        vendacupom::colunas(QString::fromUtf8(t.rotulo), rtl::CurrencyText(t.valor.toDouble()), 0, 30, largura);
     cupom_fontformatos(2);
     cupom_linejump(1);
     if (!c.termos.trimmed().isEmpty()) {

@@ -8,6 +8,7 @@
 #include "entrypoints.h"
 #include "imprimirfatura.h"
 #include "imprimirparcelamento.h"
+#include "platform/report/textlayout.h"
 #include "printing_install.h"
 #include "tests/db/fbtestdb.h"
 #include "testutil.h"
@@ -307,6 +308,12 @@ TEST_F(CreditoTest, InvoiceTotalsPhonesNumberAndBands)
                 t.contains(QStringLiteral("FORMA: BOLETO - VENCIMENTO: 04/04/2026 - VALOR: R$ 22,00")));
         }
         EXPECT_DOUBLE_EQ(topo(QStringLiteral("QTDE")) - topo(QStringLiteral("CLIENTE")), entrega ? 100 : 82);
+        // The customer's captions print whole, colon included, whatever the face.
+        for (const vxreport::Primitive &p : folhas.back().pages.front().items)
+            if (p.kind == vxreport::Primitive::Text && p.text.endsWith(QLatin1Char(':')) && !p.clip.isEmpty()) {
+                EXPECT_LE(p.pageRect().left() + vxreport::textWidth(p.font, p.text), p.clip.right() + 0.5)
+                    << p.text.toStdString();
+            }
         EXPECT_EQ(emails.value(0), QStringLiteral("maria@exemplo.com.br"));
     }
     // Half sheet.

@@ -73,8 +73,8 @@ TEST_F(PagamentosTest, GoldenTextReceipts)
         ASSERT_FALSE(esperado.isEmpty()) << r.arquivo.toStdString();
         EXPECT_EQ(obtido, esperado) << r.arquivo.toStdString() << "\n" << obtido.toStdString();
     }
-    // Only the extract and the rental asked; CON, CAI, LOC, LOI are closed again.
-    EXPECT_EQ(perguntas(), 3);
+    // Only the extracts and the rentals asked; CON, CAI, LOC, LOI are closed again.
+    EXPECT_EQ(perguntas(), 6);
     EXPECT_FALSE(abertos({&dm().CON, &dm().CAI, &dm().LOC, &dm().LOI, &dm().VEN}));
 }
 

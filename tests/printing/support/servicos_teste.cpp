@@ -29,13 +29,14 @@ QStringList fixturasPagamento()
     return fixturasServico() << QStringLiteral("printing/servicos/pagamentos.sql");
 }
 
-void iniPagamento(vendasteste::Loja &l, int formaFiado, int formato)
+void iniPagamento(vendasteste::Loja &l, int formaFiado, int formato, int largura)
 {
     l.ini(QStringLiteral("[RELATORIOS]\nFATURA_FIADO=1\nVALE_TICKET=1\n[GERAL]\nFORMATO=%1\nFORMAFIADO=%2\n"
-                         "[CUPOM_PADRAO]\nIMPRESSORA=Termica\nFORMATO=1\nLARGURA=48\nPORTA=%3\n")
+                         "[CUPOM_PADRAO]\nIMPRESSORA=Termica\nFORMATO=1\nLARGURA=%4\nPORTA=%3\n")
               .arg(formato)
               .arg(formaFiado)
-              .arg(l.caminho(QStringLiteral("cupom.prn"))));
+              .arg(l.caminho(QStringLiteral("cupom.prn")))
+              .arg(largura));
 }
 
 namespace {
@@ -67,10 +68,10 @@ QList<vendasteste::ReciboVenda> recibosServico()
 
 namespace {
 
-std::function<QByteArray(vendasteste::Loja &)> pagamento(std::function<void()> imprime)
+std::function<QByteArray(vendasteste::Loja &)> pagamento(std::function<void()> imprime, int largura = 48)
 {
-    return [imprime](vendasteste::Loja &l) {
-        iniPagamento(l);
+    return [imprime, largura](vendasteste::Loja &l) {
+        iniPagamento(l, 1, 3, largura);
         imprime();
         return l.recibo();
     };
@@ -92,6 +93,10 @@ QList<vendasteste::ReciboVenda> recibosPagamento()
         {QStringLiteral("extrato_venda.prn"), pagamento([] { ImprimirVendaPagto(901); })},
         {QStringLiteral("locacao.prn"), pagamento([] { ImprimirLoca(601); })},
         {QStringLiteral("locacao_consumidor.prn"), pagamento([] { ImprimirLoca(604); })},
+        // The narrow receipts: dates and captions whole, columns apart.
+        {QStringLiteral("extrato_venda_32.prn"), pagamento([] { ImprimirVendaPagto(901); }, 32)},
+        {QStringLiteral("extrato_venda_40.prn"), pagamento([] { ImprimirVendaPagto(901); }, 40)},
+        {QStringLiteral("locacao_32.prn"), pagamento([] { ImprimirLoca(601); }, 32)},
     };
 }
 

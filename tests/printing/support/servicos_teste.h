@@ -27,7 +27,7 @@ QStringList fixturasPagamento();
 // "impressao.ini" for a text receipt (model 0) of 48 columns written to
 // "cupom.prn", the invoice and the voucher printed without a question, and
 // GERAL/FORMAFIADO as given.
-void iniPagamento(vendasteste::Loja &l, int formaFiado = 1, int formato = 3);
+void iniPagamento(vendasteste::Loja &l, int formaFiado = 1, int formato = 3, int largura = 48);
 
 // The golden receipts of the payment documents and the rental (their print
 // question answered by whoever runs them): the tab sale, a payment, the

@@ -146,6 +146,17 @@ std::function<void()> itens(double total, double entrega)
     };
 }
 
+// The customer block and the blocks of three notes (NF-e, NFC-e, CF-e).
+QByteArray clienteENotas(Loja &l, int largura)
+{
+    return blocos(l, 901, largura, [&l] {
+        l.dm->DataCase.OpenDataSetSQL(QStringLiteral("CON"), QStringLiteral("WHERE CON_CODIGO = 2"), 0);
+        ImprimirDadosClienteCupom(true);
+        for (int nota : {931, 932, 933})
+            ImprimirDadosNotaCupom(nota);
+    });
+}
+
 QByteArray venda(Loja &l, int codigo, bool cozinha = false)
 {
     l.iniTexto(48);
@@ -171,15 +182,9 @@ QList<ReciboVenda> recibosVenda()
         {QStringLiteral("itens_taxa_entrega_48.prn"), [](Loja &l) { return blocos(l, 903, 48, itens(105, 5)); }},
         {QStringLiteral("itens_40_colunas.prn"), [](Loja &l) { return blocos(l, 902, 40, itens(106, 0)); }},
         {QStringLiteral("itens_29_colunas.prn"), [](Loja &l) { return blocos(l, 901, 29, itens(120, 0)); }},
-        {QStringLiteral("cliente_e_notas_48.prn"),
-         [](Loja &l) {
-             return blocos(l, 901, 48, [&l] {
-                 l.dm->DataCase.OpenDataSetSQL(QStringLiteral("CON"), QStringLiteral("WHERE CON_CODIGO = 2"), 0);
-                 ImprimirDadosClienteCupom(true);
-                 for (int nota : {931, 932, 933})
-                     ImprimirDadosNotaCupom(nota);
-             });
-         }},
+        {QStringLiteral("cliente_e_notas_48.prn"), [](Loja &l) { return clienteENotas(l, 48); }},
+        {QStringLiteral("cliente_e_notas_40.prn"), [](Loja &l) { return clienteENotas(l, 40); }},
+        {QStringLiteral("cliente_e_notas_32.prn"), [](Loja &l) { return clienteENotas(l, 32); }},
         {QStringLiteral("venda_todas_formas.prn"), [](Loja &l) { return venda(l, 903); }},
         {QStringLiteral("venda_consumidor.prn"), [](Loja &l) { return venda(l, 904); }},
         {QStringLiteral("venda_cozinha.prn"), [](Loja &l) { return venda(l, 903, true); }},
