@@ -12,6 +12,21 @@
 
 namespace vxterminal {
 
+namespace {
+
+// A value of a line: the separator, and a line break, inside it would split
+// the terminal's fields, so they become a slash and a blank.
+QString valorTerminal(const vxdb::DataSet &pro, const char *campo)
+{
+    QString v = exportacao::Texto(pro, campo);
+    v.replace(QLatin1Char('|'), QLatin1Char('/'));
+    v.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    v.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return v;
+}
+
+} // namespace
+
 QString LinhaTerminalConsulta()
 {
     const vxdb::DataSet &pro = DM->PRO;
@@ -20,7 +35,7 @@ QString LinhaTerminalConsulta()
         !fim.IsNull() && exportacao::EmPromocao(fim.AsDate())
             ? rtl::FloatToStr(pro.FieldByName(QStringLiteral("PRO_VALORPROMO")).AsCurrency().toDouble())
             : QStringLiteral("0");
-    return exportacao::Texto(pro, "PRO_CODBARRAS") + QLatin1Char('|') + exportacao::Texto(pro, "PRO_NOME") +
+    return valorTerminal(pro, "PRO_CODBARRAS") + QLatin1Char('|') + valorTerminal(pro, "PRO_NOME") +
            QLatin1Char('|') +
            rtl::FloatToStr(pro.FieldByName(QStringLiteral("PRO_VALOR1")).AsCurrency().toDouble()) +
            QLatin1Char('|') + promocao + QLatin1Char('|');

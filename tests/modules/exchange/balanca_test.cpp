@@ -262,6 +262,11 @@ TEST_F(ArquivosBalanca, PriceTerminalFile)
     EXPECT_EQ(testutil::readFile(arquivo), QByteArray("456|MORTADELA DEFUMADA FATIADA 1KG|30|25|\r\n"
                                                       "789|PAO DE QUEIJO|20|0|\r\n"
                                                       "123|QUEIJO MINAS|12,5|9,9|\r\n"));
+
+    // A separator inside a name stays inside its field.
+    exec(QStringLiteral("UPDATE PRODUTOS SET PRO_NOME = 'QUEIJO | MINAS' WHERE PRO_CODIGO = 100"));
+    dm->DataCase.OpenDataSetSQL(QStringLiteral("PRO"), QStringLiteral("WHERE PRO_CODIGO = 100"), 0);
+    EXPECT_EQ(vxterminal::LinhaTerminalConsulta(), QStringLiteral("123|QUEIJO / MINAS|12,5|9,9|"));
 }
 
 TEST_F(ArquivosBalanca, TheMenuCommandsReachTheirCode)
