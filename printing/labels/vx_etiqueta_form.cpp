@@ -234,6 +234,12 @@ void TFrmEtiquetaForm::BtnSalvaClick()
 
 void TFrmEtiquetaForm::BtnOKClick()
 {
+    // Nothing to print on: the dialog stays open for a model to be added.
+    if (!temModelo()) {
+        MsgAviso(QStringLiteral("Aviso"), QStringLiteral("Nenhum modelo de etiqueta cadastrado! Clique em "
+                                                         "ADICIONA e cadastre um modelo antes de imprimir."));
+        return;
+    }
     EtiquetaBordas = CkBordas->isChecked();
     setModalResult(ui::mrOk);
 }

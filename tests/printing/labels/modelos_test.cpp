@@ -229,11 +229,21 @@ TEST_F(ModelosTest, BordersFrameEveryCellAndStayForTheDirectMode)
 
 TEST_F(ModelosTest, NothingPrintsWithoutAChosenModel)
 {
-    // An empty list: "IMPRIMIR F2" closes with OK but no model has a name.
-    EXPECT_FALSE(imprime(1, false, ui::answerKey(Qt::Key_F2)));
+    // An empty list: "IMPRIMIR F2" says a model must be added and the
+    // dialog stays open.
+    bool aberto = false;
+    EXPECT_FALSE(imprime(1, false, [&](QDialog &d) {
+        auto &f = static_cast<TFrmEtiquetaForm &>(d);
+        f.BtnOK->Click();
+        aberto = f.ModalResult() == ui::mrNone;
+        return ui::mrCancel;
+    }));
+    EXPECT_TRUE(aberto);
     // The direct mode without any model says so.
     EXPECT_FALSE(imprime(1, true));
-    EXPECT_EQ(avisos, QStringList{QStringLiteral("Nenhum modelo de etiqueta cadastrado!")});
+    EXPECT_EQ(avisos, (QStringList{QStringLiteral("Nenhum modelo de etiqueta cadastrado! Clique em ADICIONA e "
+                                                  "cadastre um modelo antes de imprimir."),
+                                   QStringLiteral("Nenhum modelo de etiqueta cadastrado!")}));
     // A cancelled dialog with models stored.
     modelo(QStringLiteral("UMA"), 100, 2, 2, 0, 1, 20);
     EXPECT_FALSE(imprime(1, false, ui::answerKey(Qt::Key_Escape)));
