@@ -17,6 +17,8 @@
 
 namespace {
 
+using namespace mdfe;
+
 template <typename R> QString resumoRetorno(const R &r)
 {
     return QStringList{QString::number(r.cStat), r.xMotivo}.join(QLatin1Char('|'));
