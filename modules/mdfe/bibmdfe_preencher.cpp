@@ -94,10 +94,13 @@ template <typename Veiculo> void mdfeVeiculo(Veiculo &v, vxdb::DataSet &mdv)
     mdfeCodigo(v.prop.tpProp, StrToTpProp, mdfeInteiro(mdv, "MDV_PROP_TPPROP"), 0, 2, 1);
 }
 
+// One seal per line of a seals memo; a blank line, which the clerk may
+// leave between seals, is no seal.
 void mdfeLacres(TlacresCollection &lacres, const QStringList &linhas)
 {
     for (const QString &l : linhas)
-        lacres.New()->nLacre = l.trimmed();
+        if (!l.trimmed().isEmpty())
+            lacres.New()->nLacre = l.trimmed();
 }
 
 // A transport unit of MDFE_INFDOC_TRANSP, as the row it was read from.

@@ -150,6 +150,34 @@ TEST_F(MdfePreencher, veiculos_condutores_lacres_e_seguro)
     EXPECT_EQ(s.Ide.indCanalVerde, indSim);
 }
 
+// A seals memo with blank lines (empty, only blanks, at the start, between
+// seals and at the end) gives only the seals: no empty nLacre for the
+// validation to refuse.
+TEST_F(MdfePreencher, linhas_em_branco_dos_lacres_nao_sao_lacres)
+{
+    mudar(u("UPDATE MDFE SET MDF_RODO_LACRE = ASCII_CHAR(13) || ASCII_CHAR(10) || 'LR-1' || ASCII_CHAR(13) || "
+            "ASCII_CHAR(10) || '   ' || ASCII_CHAR(13) || ASCII_CHAR(10) || ASCII_CHAR(10) || ' LR-2 ' || "
+            "ASCII_CHAR(13) || ASCII_CHAR(10) || ASCII_CHAR(13) || ASCII_CHAR(10), "
+            "MDF_LACRES = 'L1' || ASCII_CHAR(10) || ASCII_CHAR(10) || 'L2' || ASCII_CHAR(10) || ' ' "
+            "WHERE MDF_UUID = '") + QLatin1String(kCompleto) + u("'"));
+    selecionar(kCompleto);
+    ASSERT_TRUE(MDFeRADU_Preencher());
+    TMDFe &m = mdf().Manifestos().Items(0).MDFe();
+    ASSERT_EQ(m.rodo.lacRodo.Count(), 2);
+    EXPECT_EQ(m.rodo.lacRodo.Items(0)->nLacre, u("LR-1"));
+    EXPECT_EQ(m.rodo.lacRodo.Items(1)->nLacre, u("LR-2"));
+    ASSERT_EQ(m.lacres.Count(), 2);
+    EXPECT_EQ(m.lacres.Items(0)->nLacre, u("L1"));
+    EXPECT_EQ(m.lacres.Items(1)->nLacre, u("L2"));
+
+    // A memo of blank lines alone gives no seal.
+    mudar(u("UPDATE MDFE SET MDF_LACRES = ' ' || ASCII_CHAR(13) || ASCII_CHAR(10) || '  ' WHERE MDF_UUID = '") +
+          QLatin1String(kCompleto) + u("'"));
+    selecionar(kCompleto);
+    ASSERT_TRUE(MDFeRADU_Preencher());
+    EXPECT_EQ(mdf().Manifestos().Items(0).MDFe().lacres.Count(), 0);
+}
+
 TEST_F(MdfePreencher, numero_do_gerador_fica_no_manifesto)
 {
     exec(u("SET GENERATOR GEN_MDFE_NUMERO TO 41"));
