@@ -116,21 +116,30 @@ void mdfeSalvarTodos()
         pasta += QLatin1Char('/');
     vxdb::DataSet &mdf = BibFiscalLinha(BibFiscalDM().MDF);
     const vxdb::DataSet::Bookmark atual = mdf.GetBookmark();
+    int salvos = 0;
     int semChave = 0;
+    int semXML = 0;
     mdf.First();
     while (!mdf.Eof()) {
         // Only the key's digits name a file.
         const QString chave = mdfeChaveValida(MDFeCampo("MDF_ENVIO_CHAVE"));
         if (chave.isEmpty())
             ++semChave;
+        else if (XML_SalvarArquivoMDFe(opxGerar, pasta + chave + u("-mdfe.xml")))
+            ++salvos;
         else
-            XML_SalvarArquivoMDFe(opxGerar, pasta + chave + u("-mdfe.xml"));
+            ++semXML;
         mdf.Next();
     }
     if (atual && mdf.BookmarkValid(atual))
         mdf.GotoBookmark(atual);
+    // Every row is accounted for: the files written and the rows left out.
+    QString mensagem = u("XMLs salvos: ") + QString::number(salvos);
     if (semChave > 0)
-        MsgInfo(u("Salvar XML"), u("MDF-e sem chave válida não salvos: ") + QString::number(semChave));
+        mensagem += u("\rMDF-e sem chave válida não salvos: ") + QString::number(semChave);
+    if (semXML > 0)
+        mensagem += u("\rMDF-e sem XML não salvos: ") + QString::number(semXML);
+    MsgInfo(u("Salvar XML"), mensagem);
 }
 
 void mdfeSalvarUm()

@@ -26,6 +26,8 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 
+#include <tuple>
+
 namespace {
 
 using namespace mdfeemissao;
@@ -164,18 +166,33 @@ TEST_F(MdfeImpressao, arquivos_xml)
     EXPECT_TRUE(QString::fromUtf8(testutil::readFile(salvo)).contains(chave));
     QFile::remove(salvo);
 
-    // All: a keyless row with XML and one with a key that is no key are
-    // skipped and counted.
+    // All: a row with XML but a key that is no key, a row with XML and no
+    // key at all, and a row with a valid key but no XML anywhere are
+    // skipped, and the closing message counts each kind.
     exec(u("UPDATE MDFE SET MDF_ENVIO_XML = '<MDFe/>', MDF_ENVIO_CHAVE = '../x' WHERE MDF_UUID = '") +
          u(kSimples) + u("'"));
-    DM->DataCase.OpenDataSetSQL(
-        u("MDF"), u("WHERE MDF_UUID IN ('") + u(kCompleto) + u("', '") + u(kSimples) + u("')"), 0, {});
+    const char *const semChave = "0000000a-0000-0000-0000-0000000000f1";
+    const char *const semXML = "0000000a-0000-0000-0000-0000000000f2";
+    for (const auto &[uuid, chaveLinha, xml] :
+         {std::tuple{semChave, u("NULL"), u("'<MDFe/>'")},
+          std::tuple{semXML, u("'") + chaveDe(77, 7654321) + u("'"), u("NULL")}})
+        exec(u("INSERT INTO MDFE (MDF_UUID, MDF_VERSAO, MDF_TPAMB, MDF_MODELO, MDF_SERIE, MDF_NMDF, MDF_CMDF, "
+               "MDF_DEMI, MDF_HEMI, MDF_TPEMIS, MDF_UFINI, MDF_UFFIM, MDV_UUID, MDF_ENVIO_CHAVE, MDF_ENVIO_XML) "
+               "VALUES ('") +
+             u(uuid) + u("', 3.00, 2, '58', 1, 0, 1, '2026-12-14', '10:00:00', 1, 'PR', 'PR', "
+                         "'0000000b-0000-0000-0000-000000000001', ") +
+             chaveLinha + u(", ") + xml + u(")"));
+    DM->DataCase.OpenDataSetSQL(u("MDF"),
+                                u("WHERE MDF_UUID IN ('") + u(kCompleto) + u("', '") + u(kSimples) + u("', '") +
+                                    u(semChave) + u("', '") + u(semXML) + u("')"),
+                                0, {});
     DM->MDF.First();
     dialogos.clear();
     escolherArquivo(pasta->path(), true);
     MDFeRADU_ArquivoXML(false, true);
     EXPECT_EQ(QDir(pasta->path()).entryList(QDir::Files), QStringList{chave + u("-mdfe.xml")});
-    EXPECT_EQ(dialogos.last(), u("INFO Salvar XML: MDF-e sem chave válida não salvos: 1"));
+    EXPECT_EQ(dialogos.last(), u("INFO Salvar XML: XMLs salvos: 1\rMDF-e sem chave válida não salvos: 2\r"
+                                 "MDF-e sem XML não salvos: 1"));
 
     // Open: this manifest's file is archived; another company's or another
     // key's is refused.
