@@ -5,6 +5,7 @@
 #include "entrypoints.h"
 #include "fiscal_install.h"
 #include "radudfereportfortes.h"
+#include "radumdfedamdferlclass.h"
 #include "radunfe.h"
 #include "radunfedanferlclass.h"
 #include "radunfenotasfiscais.h"
@@ -359,6 +360,9 @@ TRADuNFe *NFeParaImprimir(const QString &xml)
 void InstallImpressaoFiscal()
 {
     TRADuNFeDANFeRL::SetPreview(danfePreviewPreparado);
+    // The DAMDFE and the manifest events of the library print through the
+    // same preview.
+    mdfe::TRADuMDFeDAMDFeRL::SetPreview(danfePreviewPreparado);
     // Print routine "radu_imprimirdanfe": (XML of the note, logo file,
     // protocol[, PDF file[, simplified[, cancelled[, e-mail]]]]). A non-blank
     // XML is loaded into the data module's NF-e component first; a blank one

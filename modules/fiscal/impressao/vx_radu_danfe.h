@@ -89,6 +89,7 @@ void radu_imprimirdanfe(const QString &logo, const QString &arquivoPdf, const QS
 // Null before the start-up made the component.
 TRADuNFe *NFeParaImprimir(const QString &xml);
 
-// Points the fiscal library's preview at the program's report preview and
+// Points the fiscal library's previews (DANFE, DAMDFE and manifest events)
+// at the program's report preview and
 // registers the print routine "radu_imprimirdanfe" (see the .cpp).
 void InstallImpressaoFiscal();

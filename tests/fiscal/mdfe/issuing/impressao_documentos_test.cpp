@@ -13,6 +13,7 @@
 #include "entrypoints.h"
 #include "mdfeeventomdfe.h"
 #include "radumdfe.h"
+#include "radumdfedamdferlclass.h"
 #include "radumdfemanifestos.h"
 #include "testutil.h"
 #include "vx_comboradiobox.h"
@@ -161,6 +162,25 @@ TEST_F(MdfeImpressaoDocumentos, damdfe_em_pdf_e_na_previa)
     EXPECT_EQ(mdf().Manifestos().Count(), 1) << "the archived manifest was loaded for the print";
     EXPECT_TRUE(preview_emaildestino.isEmpty());
     EXPECT_EQ(mdf().DAMDFE(), nullptr);
+}
+
+// The library's own DAMDFE print with the preview on goes to the program's
+// preview the start-up set, as the DANFE's does, instead of refusing.
+TEST_F(MdfeImpressaoDocumentos, previa_da_biblioteca_pelo_gancho_do_programa)
+{
+    ASSERT_TRUE(bool(mdfe::TRADuMDFeDAMDFeRL::Preview()));
+    selecionar(kCompleto);
+    MDFeRADU_GerarXML();
+    ASSERT_EQ(mdf().Manifestos().Count(), 1) << dialogos.join(u("\n")).toStdString();
+    {
+        mdfe::TRADuMDFeDAMDFeRL damdfe;
+        damdfe.SetRADuMDFe(&mdf());
+        damdfe.MostraPreview = true;
+        damdfe.ImprimirDAMDFe();
+        damdfe.SetRADuMDFe(nullptr);
+    }
+    ASSERT_EQ(previas.size(), 1) << dialogos.join(u("\n")).toStdString();
+    EXPECT_GT(previas.first().section(u("|"), 2).toInt(), 0) << previas.first().toStdString();
 }
 
 TEST_F(MdfeImpressaoDocumentos, cancelamento_em_pdf_e_na_previa)
