@@ -176,6 +176,23 @@ void shutdownProvider()
     p->release();
 }
 
+int fetchNext(IResultSet *rs, void *msg)
+{
+    struct Kept
+    {
+        IStatus *status = master()->getStatus();
+        ~Kept() { status->dispose(); }
+    };
+    thread_local Kept kept;
+    kept.status->init();
+    ThrowStatusWrapper st(kept.status);
+    try {
+        return rs->fetchNext(&st, msg);
+    } catch (const FbException &e) {
+        raise(e);
+    }
+}
+
 void raise(const FbException &e)
 {
     char buf[2048];

@@ -33,6 +33,11 @@ template <class F> decltype(auto) call(F &&f)
     }
 }
 
+// The next row of a cursor into msg: IStatus::RESULT_OK, or RESULT_NO_DATA
+// after the last. The fetches of a thread share one status of the client
+// library instead of making and freeing one a row.
+int fetchNext(Firebird::IResultSet *rs, void *msg);
+
 // Releases an interface, ignoring errors (for clean-up paths).
 template <class T> void release(T *&p)
 {

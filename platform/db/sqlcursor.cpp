@@ -268,7 +268,7 @@ bool SqlCursor::fetchRow(Record &rec)
 {
     if (!m_rs)
         return false;
-    const int r = fb::call([&](ThrowStatusWrapper *st) { return m_rs->fetchNext(st, m_row.data()); });
+    const int r = fb::fetchNext(m_rs, m_row.data());
     if (r != IStatus::RESULT_OK) {
         m_previousRow.clear();
         m_lastTexts.clear();
