@@ -11,6 +11,7 @@
 #include "radunfseconfiguracoes.h"
 #include "radunfsenotasfiscais.h"
 #include "radunfsewebservices_dados.h"
+#include "radunfsewebservices_passos.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -344,6 +345,8 @@ void TNFSeWebService::DefinirServicoEAction()
                                                          : geral.CodigoMunicipio() == kMunicipioNfseActcon
                                                              ? QStringLiteral("nfse")
                                                              : QStringLiteral("nfseserv"));
+    SoapAction = AcaoComHostDoAmbiente(SoapAction, Provedor, geral.CodigoMunicipio(), homologacao,
+                                       geral.ConfigNameSpace().Producao, geral.ConfigNameSpace().Homologacao);
 }
 
 void TNFSeWebService::FinalizarServico()
@@ -546,6 +549,15 @@ void TNFSeWebService::DefinirEnvelopeSoap()
 
     if (Provedor == proIssDSF && Configuracoes().WebServices().Ambiente == taHomologacao)
         DadosEnvelopeSoap.replace(QStringLiteral("dsf:enviar"), QStringLiteral("dsf:testeEnviar"));
+
+    // This municipality of proTinus takes the ABRASF 2 namespace in place
+    // of the provider's, whichever environment the template named.
+    if (Provedor == proTinus && Configuracoes().Geral().CodigoMunicipio() == kTinusMunicipioNs) {
+        const TConfigNameSpace &ns = Configuracoes().Geral().ConfigNameSpace();
+        for (const QString &proprio : {ns.Producao, ns.Homologacao})
+            if (!proprio.isEmpty())
+                DadosEnvelopeSoap.replace(kDQ + proprio + kDQ, kDQ + kNsAbrasf2.toString() + kDQ);
+    }
 
     if (Provedor == proCenti)
         DefinirJson();

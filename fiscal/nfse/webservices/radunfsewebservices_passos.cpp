@@ -25,6 +25,22 @@ QString HostDe(const QString &endereco)
     return QUrl(endereco).host();
 }
 
+QString AcaoComHostDoAmbiente(const QString &acao, TnfseProvedor provedor, int municipio, bool homologacao,
+                              const QString &nsProducao, const QString &nsHomologacao)
+{
+    if (provedor != proTinus && provedor != proEReceita)
+        return acao;
+    QString novo;
+    if (homologacao)
+        novo = HostDe(nsHomologacao);
+    else if (provedor == proTinus && municipio == kTinusSemNsPadrao)
+        novo = kHostNsPadrao.toString();
+    const QString producao = HostDe(nsProducao);
+    if (producao.isEmpty() || novo.isEmpty())
+        return acao;
+    return QString(acao).replace(producao, novo);
+}
+
 void EnderecoDeHomologacao(TNFSeWebService &ws, TConfiguracoesNFSe &cfg)
 {
     const TGeralConfNFSe &geral = cfg.Geral();

@@ -23,6 +23,9 @@ namespace radunfsewebservices {
 inline constexpr int kTinusSemArg1 = 2403251;
 inline constexpr int kTinusMunicipioNs = 2607208;
 inline constexpr int kTinusSemNsPadrao = 2407104;
+// The host of the generic default namespace of SOAP services, which the
+// actions of kTinusSemNsPadrao use in production instead of the provider's.
+inline constexpr QStringView kHostNsPadrao = u"tempuri.org";
 
 // Frees the request builder of a step on every way out of it.
 struct TGeradorDoPasso
@@ -42,6 +45,14 @@ QString NaoDisponibilizada(const QString &funcionalidade, const QString &provedo
 
 // The host of an address; empty when it has none.
 QString HostDe(const QString &endereco);
+
+// The action's host swap of proTinus and proEReceita: in homologation the
+// provider's production host (that of its production namespace in the
+// provider file) becomes its homologation host (that of its homologation
+// namespace); proTinus in production for kTinusSemNsPadrao takes the
+// generic default host instead. Every other provider keeps the action.
+QString AcaoComHostDoAmbiente(const QString &acao, TnfseProvedor provedor, int municipio, bool homologacao,
+                              const QString &nsProducao, const QString &nsHomologacao);
 
 // In homologation, the municipality's production address inside the
 // message becomes its homologation address.

@@ -6,9 +6,11 @@
 #include "componente_nfse.h"
 #include "nfseenvloterpsresposta.h"
 #include "nfsenfseg.h"
+#include "parametros_nfse.h"
 #include "provedor_falso.h"
 #include "radunfseconfiguracoes.h"
 #include "radunfsewebservices.h"
+#include "radunfsewebservices_passos.h"
 
 #include "platform/rtl/cp1252.h"
 
@@ -263,6 +265,79 @@ TEST(NFSeWebService, AcaoTemOsMarcadoresTrocadosEAsteriscoVaiSemAcao)
     c->op->acao = QStringLiteral("*");
     ASSERT_TRUE(c->op->Executar());
     EXPECT_EQ(c->requisicoes().last().cabecalho("SOAPAction"), QByteArray());
+}
+
+// The hosts of the action swap are the hosts of the provider file's two
+// namespaces; the swap applies to Tinus and EReceita only.
+TEST(NFSeWebService, HostDaAcaoSegueOAmbienteNoTinusENoEReceita)
+{
+    const QString prod = u("http://ws.provedor.exemplo/nfse");
+    const QString homo = u("http://homologa.provedor.exemplo/nfse");
+    const QString acao = u("http://ws.provedor.exemplo/WSNFSE.ConsultarLoteRps");
+    struct Caso
+    {
+        TnfseProvedor provedor;
+        int municipio;
+        bool homologacao;
+        const char *esperada;
+    };
+    for (const Caso &k : {Caso{proTinus, 9900101, true, "http://homologa.provedor.exemplo/WSNFSE.ConsultarLoteRps"},
+                          Caso{proTinus, 9900101, false, "http://ws.provedor.exemplo/WSNFSE.ConsultarLoteRps"},
+                          Caso{proTinus, 2407104, false, "http://tempuri.org/WSNFSE.ConsultarLoteRps"},
+                          Caso{proTinus, 2407104, true, "http://homologa.provedor.exemplo/WSNFSE.ConsultarLoteRps"},
+                          Caso{proEReceita, 9900101, true, "http://homologa.provedor.exemplo/WSNFSE.ConsultarLoteRps"},
+                          Caso{proEReceita, 2407104, false, "http://ws.provedor.exemplo/WSNFSE.ConsultarLoteRps"},
+                          Caso{proABRASFv2, 9900101, true, "http://ws.provedor.exemplo/WSNFSE.ConsultarLoteRps"}}) {
+        SCOPED_TRACE(std::to_string(int(k.provedor)) + " " + std::to_string(k.municipio));
+        EXPECT_EQ(radunfsewebservices::AcaoComHostDoAmbiente(acao, k.provedor, k.municipio, k.homologacao, prod,
+                                                             homo)
+                      .toStdString(),
+                  k.esperada);
+    }
+    // A namespace without a host changes nothing.
+    EXPECT_EQ(radunfsewebservices::AcaoComHostDoAmbiente(acao, proTinus, 9900101, true, prod, u("urn:x")), acao);
+
+    // The call posts the action with the hosts of the provider file.
+    for (const char *provedor : {"Tinus", "EReceita"}) {
+        SCOPED_TRACE(provedor);
+        auto c = cenario(u(provedor), u("ABRASFv2"),
+                         {{u("Producao=https://%NomeURL_P%/abrasf2/nfse"), u("Producao=") + prod},
+                          {u("Homologacao=https://%NomeURL_H%/abrasf2/nfse"), u("Homologacao=") + homo},
+                          {u("ConsLote=http://nfse.abrasf.org.br/ConsultarLoteRps"), u("ConsLote=") + acao}});
+        c->falso->servico().rota("/abrasf2/homologacao/lote", respostaSimples());
+        ASSERT_TRUE(c->op->Executar());
+        EXPECT_EQ(c->requisicoes().last().acaoSoap, "http://homologa.provedor.exemplo/WSNFSE.ConsultarLoteRps");
+    }
+}
+
+// Municipality 2607208 of Tinus posts the ABRASF 2 namespace wherever the
+// envelope named one of the provider's two namespaces.
+TEST(NFSeWebService, EnvelopeDoTinusNoMunicipioDoNamespaceABRASF2)
+{
+    const QString prod = u("http://ws.provedor.exemplo/nfse");
+    const QString homo = u("http://homologa.provedor.exemplo/nfse");
+    for (const int municipio : {2607208, componentenfse::kCodigoMunicipio}) {
+        SCOPED_TRACE(municipio);
+        auto c = cenario(u("Tinus"), u("ABRASFv2"),
+                         {{u("Producao=https://%NomeURL_P%/abrasf2/nfse"), u("Producao=") + prod},
+                          {u("Homologacao=https://%NomeURL_H%/abrasf2/nfse"), u("Homologacao=") + homo}});
+        TGeralConfNFSe &g = c->geral();
+        nfseparametros::GravarCidades(g.PathIniCidades, {{municipio, u("Tinus"), u("Municipio"), u("PE"), {}}},
+                                      c->falso->porta());
+        g.setCodigoMunicipio(municipio);
+        TOperacaoTeste &op = *c->op;
+        op.Provedor = proTinus;
+        op.Metodo = mnConsultaLote;
+        op.CabMsg.clear();
+        op.DadosMsg = u("<C xmlns=\"") + prod + u("\"/>");
+        op.DadosEnvelope = u("<e xmlns:n=\"%NameSpace%\">%DadosMsg%</e>");
+        op.DefinirEnvelopeSoap();
+        const QString abrasf2 = u("http://www.abrasf.org.br/nfse.xsd");
+        const QString esperado = municipio == 2607208
+                                     ? u("<e xmlns:n=\"%1\"><C xmlns=\"%1\"/></e>").arg(abrasf2)
+                                     : u("<e xmlns:n=\"%1\"><C xmlns=\"%2\"/></e>").arg(homo, prod);
+        EXPECT_EQ(op.DadosEnvelopeSoap.toStdString(), esperado.toStdString());
+    }
 }
 
 // ---------------------------------------------------------------------------
