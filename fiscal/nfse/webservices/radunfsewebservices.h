@@ -97,6 +97,10 @@ class TNFSeWebService : public TDFeWebService
     QString RemoverCaracteresRetorno(const QString &aRetorno);
     // The part of RetornoWS the answer readers take (see the top of the file).
     QString ExtrairRetorno(const QString &GrupoMsg, const QString &GrupoOperacao);
+    // The file of a schema the provider names: in the schema folder's
+    // folder of the provider's version ("abrasf-2.02/"), by its data version
+    // and then by its XML version; else straight in the schema folder.
+    QString ArquivoSchema(const QString &ASchema) const;
 
     // ---- Data-message framing ------------------------------------------------
     // TagI and TagF (and for a cancellation NameSpaceCanc) from Metodo and Provedor.

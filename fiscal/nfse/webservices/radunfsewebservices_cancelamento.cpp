@@ -508,8 +508,7 @@ void TNFSeSubstituirNFSe::DefinirDadosMsg()
         AssinarXML(DadosMsg, QStringLiteral("SubstituirNfseEnvio"), QStringLiteral("SubstituicaoNfse"),
                    QStringLiteral("Falha ao Assinar - SubstituirNfseEnvio: "));
     if (geral.ConfigSchemas().Validar)
-        NotasFiscais->ValidarLote(DadosMsg,
-                                  cfg.Arquivos().PathSchemas() + geral.ConfigSchemas().ServicoSubstituir);
+        NotasFiscais->ValidarLote(DadosMsg, ArquivoSchema(geral.ConfigSchemas().ServicoSubstituir));
     if (Provedor == proVersaTecnologia)
         EnderecoDeHomologacao(*this, cfg);
     AjustarEncodingDados(env.IncluiEncodingDados);

@@ -15,6 +15,7 @@
 #include "radunfsewebservices_dados.h"
 #include "radunfsewebservices_passos.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
@@ -309,7 +310,7 @@ void TNFSeEnviarLoteRPS::MontarLote(bool teste)
                 DadosMsg.remove(kDeclaracaoUTF8.toString());
         }
         if (geral.ConfigSchemas().Validar)
-            NotasFiscais->ValidarLote(DadosMsg, Configuracoes().Arquivos().PathSchemas() + Schema);
+            NotasFiscais->ValidarLote(DadosMsg, ArquivoSchema(Schema));
     } else if (Provedor != proIPM) {
         GerarException(NaoDisponibilizada(QStringLiteral("Enviar Lote"), geral.xProvedor()));
     }
@@ -577,7 +578,7 @@ void TNFSeEnviarSincrono::DefinirDadosMsg()
         DadosMsg = NotasFiscais->AssinarLote(DadosMsg, TagGrupo, TagElemento, geral.ConfigAssinar().Lote,
                                              SignatureNode, SelectionNamespaces, IdSignature);
         if (geral.ConfigSchemas().Validar)
-            NotasFiscais->ValidarLote(DadosMsg, Configuracoes().Arquivos().PathSchemas() + Schema);
+            NotasFiscais->ValidarLote(DadosMsg, ArquivoSchema(Schema));
         if (Provedor == proVersaTecnologia)
             EnderecoDeHomologacao(*this, Configuracoes());
     } else {
@@ -722,7 +723,7 @@ void TNFSeGerarNFSe::DefinirDadosMsg()
             }
         }
         if (geral.ConfigSchemas().Validar)
-            NotasFiscais->ValidarLote(DadosMsg, Configuracoes().Arquivos().PathSchemas() + Schema);
+            NotasFiscais->ValidarLote(DadosMsg, ArquivoSchema(Schema));
         switch (Provedor) {
         case proRecife: {
             const QString proprio =
@@ -760,4 +761,18 @@ bool TNFSeGerarNFSe::TratarResposta()
     MsgLog.clear();
     RetWS = ExtrairRetorno(geral.ConfigGrupoMsgRet().GrupoMsg, geral.ConfigGrupoMsgRet().Gerar);
     return ExtrairNotasRetorno();
+}
+
+QString TNFSeWebService::ArquivoSchema(const QString &ASchema) const
+{
+    const QString pasta = Configuracoes().Arquivos().PathSchemas();
+    const TConfigXML &xml = Configuracoes().Geral().ConfigXML();
+    for (const QString &versao : {xml.VersaoDados.trimmed(), xml.VersaoXML.trimmed()}) {
+        if (versao.isEmpty())
+            continue;
+        const QString arquivo = pasta + QStringLiteral("abrasf-") + versao + QLatin1Char('/') + ASchema;
+        if (QFileInfo::exists(arquivo))
+            return arquivo;
+    }
+    return pasta + ASchema;
 }

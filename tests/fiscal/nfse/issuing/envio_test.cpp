@@ -50,6 +50,14 @@ class NfseEnvioTest : public NfseTest
         if (HasFatalFailure())
             return;
         mudar(u("SET GENERATOR GEN_NOTASERV_LOTE TO 6"));
+        // The batch is checked against the official schema of the provider's
+        // version: its special regimes are the codes 1 to 6, and an
+        // intermediary is named by CPF or CNPJ (the foreign contact has none);
+        // the provider's row writes the conditioned discount first, where the
+        // schema wants it last, so the note carries none.
+        mudar(u("UPDATE NOTASERVTABS SET NST_REGIMEESPECIALTRIBUTACAO = 1 WHERE NST_CODIGO = 801"));
+        mudar(u("UPDATE NOTASERV SET CON_CODIGO_INTERMEDIARIO = 801, NFS_SERVICO_VALORES_DESCONTCOND = 0 "
+                "WHERE NFS_CODIGO = 801"));
         selecionar(801);
     }
     // Every file below the month's folder.
@@ -89,6 +97,26 @@ TEST_F(NfseEnvioTest, EnvioGravaONumeroEOProtocoloNaNota)
     EXPECT_EQ(dialogos,
               QStringList{u("INFO Concluído: Processo concluído!\rLOTE: 00007\rPROTOCOLO: PROT-77")});
     EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join(u("|")).toStdString();
+}
+
+TEST_F(NfseEnvioTest, LoteForaDoEsquemaParaAntesDeEnviar)
+{
+    // The check runs against the schema of the provider's version beside
+    // the program: a regime outside its codes stops the send, nothing goes
+    // out and the note keeps what it had.
+    mudar(u("UPDATE NOTASERVTABS SET NST_REGIMEESPECIALTRIBUTACAO = 10 WHERE NST_CODIGO = 801"));
+    responder("/abrasf2/homologacao/recepcionar", {recepcao(u("00007"))});
+    QString erro;
+    try {
+        NFSeRADU_Enviar(false);
+    } catch (const std::exception &e) {
+        erro = QString::fromUtf8(e.what());
+    }
+    EXPECT_TRUE(erro.startsWith(u("Falha na validação dos dados do lote: 00007"))) << erro.toStdString();
+    EXPECT_TRUE(erro.contains(u("RegimeEspecialTributacao"))) << erro.toStdString();
+    EXPECT_TRUE(caminhos().isEmpty());
+    EXPECT_TRUE(coluna(801, "NFS_NUMEROLOTE").isEmpty());
+    EXPECT_TRUE(coluna(801, "NFS_PROTOCOLO").isEmpty());
 }
 
 TEST_F(NfseEnvioTest, EnvioSincronoQuandoAConfiguracaoPede)

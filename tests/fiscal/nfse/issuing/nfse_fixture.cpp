@@ -21,6 +21,7 @@
 #include "tests/db/fbtestdb.h"
 
 #include <QDialog>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,14 +53,15 @@ void NfseTest::SetUp()
     InstallNfseIssuing();
     SaveConfig(u("NFE"), u("AMBIENTE"), 1);
 
-    // The provider of the company's city: the ABRASF 2 template without the
-    // schema check, its NFS-e under a literal namespace and its messages read
-    // from the answer's root, on the fake.
+    // The provider of the company's city: the ABRASF 2 template with its
+    // schema check against the official schemas beside the program (one
+    // folder per version, as the build puts them), its NFS-e under a literal
+    // namespace and its messages read from the answer's root, on the fake.
+    ASSERT_TRUE(QFile::link(testutil::sourcePath(u("schemas/nfse")), pasta.filePath(u("SCHEMASNFSE"))));
     falso = std::make_unique<nfsefalso::ProvedorFalso>();
     QString modelo = nfseparametros::TextoModelo(u("ABRASFv2"));
     for (const auto &[de, para] :
-         {std::pair{"Validar=1", "Validar=0"},
-          std::pair{"<CompNfse xmlns=\"%NameSpace%\">",
+         {std::pair{"<CompNfse xmlns=\"%NameSpace%\">",
                     "<CompNfse xmlns=\"http://www.abrasf.org.br/nfse.xsd\">"},
           std::pair{"=ListaMensagemRetorno", "="},
           std::pair{"[Cancelar]\n", "[Cancelar]\nInfElemento=InfPedidoCancelamento\n"}})
