@@ -101,8 +101,10 @@ QString FormatarData(TFormato formato, const QDateTime &data)
 {
     if (formato == TFormato::D0 && !(data.isValid() && rtl::DateTimeToSerial(data) > 0))
         return QStringLiteral("00000000");
-    if (!data.isValid())
-        return QStringLiteral("18991230");
+    // A date never set (or the zero date 30/12/1899) is the layout's empty
+    // numeric field, never a date of its own.
+    if (!data.isValid() || data.date() == QDate(1899, 12, 30))
+        return QStringLiteral("00000000");
     return data.date().toString(QStringLiteral("yyyyMMdd"));
 }
 

@@ -22,7 +22,7 @@
 //   V n.d an amount rounded to d decimals, halves away from zero on its
 //         decimal digits, as a count of hundredths or thousandths, then Z n;
 //         a negative amount is refused
-//   D     "yyyymmdd"; the empty date is 18991230
+//   D     "yyyymmdd"; the empty date (or 30/12/1899) is "00000000"
 //   D0    D for a date after 30/12/1899, else "00000000"
 //   E1    an enumeration's ordinal plus one
 //   I0    an integer in decimal, neither padded nor cut

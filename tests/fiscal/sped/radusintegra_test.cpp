@@ -278,6 +278,9 @@ TEST_F(Escritor, ArquivoCompletoNasDuasVersoesDoValidador)
         EXPECT_TRUE(a.bytes.contains("Sa\xED"
                                      "das"));
         EXPECT_FALSE(a.bytes.contains("\xC3"));
+        // Dates left unset are the layout's zeros, never the platform's
+        // empty date.
+        EXPECT_FALSE(a.bytes.contains("18991230"));
         for (const QString &l : a.linhas) {
             if (!naoVerificado(l)) {
                 EXPECT_EQ(l.size(), 126) << qPrintable(l);

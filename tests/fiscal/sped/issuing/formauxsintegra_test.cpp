@@ -217,8 +217,11 @@ TEST_F(SintegraJanela, MarchFileMatchesItsGoldenCopy)
     EXPECT_EQ(teste::ConferirEsperado(QStringLiteral("sped/sintegra_janela_2020_03.txt"), a.bytes),
               QString());
 
+    // Every record of the store's file is 126 characters, and no date field
+    // carries the platform's empty date.
     for (const QString &l : a.linhas)
         EXPECT_EQ(l.size(), 126) << l.toStdString();
+    EXPECT_FALSE(a.bytes.contains("18991230"));
     sintegrateste::conferirTotais(a);
     EXPECT_TRUE(a.bytes.contains(rtl::toCp1252(QStringLiteral("PLACA-MÃE ATX"))));
     EXPECT_FALSE(a.bytes.contains("\xC3\x93"));
