@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QSaveFile>
 
 namespace vxreport {
 
@@ -190,21 +191,78 @@ void writePdf(const PreparedReport &report, QPdfWriter &writer, const QString &t
     if (!painter.begin(&writer))
         throw EReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\"").arg(target));
     renderPages(painter, writer, report, 0, 0, 1.0);
-    painter.end();
+    if (!painter.end())
+        throw EReportError(QStringLiteral("Não foi possível gravar o arquivo \"%1\"").arg(target));
+}
+
+// Passes every write on to a device and keeps the first that failed: the
+// PDF writer goes on past a failed write and tells nobody.
+class WatchedDevice : public QIODevice
+{
+  public:
+    explicit WatchedDevice(QIODevice *target) : m_target(target)
+    {
+        QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+    bool failed() const { return m_failed; }
+    QString reason() const { return m_target->errorString(); }
+
+  protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 len) override
+    {
+        if (m_failed)
+            return -1;
+        for (qint64 done = 0; done < len;) {
+            const qint64 n = m_target->write(data + done, len - done);
+            if (n <= 0) {
+                m_failed = true;
+                return -1;
+            }
+            done += n;
+        }
+        return len;
+    }
+
+  private:
+    QIODevice *m_target;
+    bool m_failed = false;
+};
+
+// Writes the PDF through a watched device; raises when any write failed.
+void writePdfTo(const PreparedReport &report, QIODevice *device, const QString &target)
+{
+    WatchedDevice out(device);
+    {
+        QPdfWriter writer(&out);
+        writePdf(report, writer, target);
+    }
+    if (out.failed())
+        throw EReportError(
+            QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(target, out.reason()));
 }
 
 } // namespace
 
 void savePdf(const PreparedReport &report, const QString &fileName)
 {
-    QPdfWriter writer(fileName);
-    writePdf(report, writer, fileName);
+    // The pages go to a file beside the target that takes its name only when
+    // whole: a full disk leaves no cut PDF, and an earlier file as it was.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw EReportError(
+            QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(fileName, file.errorString()));
+    writePdfTo(report, &file, fileName);
+    // The file keeps the last writes in its buffer: their failure shows only here.
+    if (!file.flush() || file.error() != QFileDevice::NoError || !file.commit())
+        throw EReportError(
+            QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(fileName, file.errorString()));
 }
 
 void savePdf(const PreparedReport &report, QIODevice *device)
 {
-    QPdfWriter writer(device);
-    writePdf(report, writer, QStringLiteral("PDF"));
+    writePdfTo(report, device, QStringLiteral("PDF"));
 }
 
 void printOn(const PreparedReport &report, const QString &printerName, int copies, int first, int last)

@@ -18,7 +18,8 @@ void renderPage(QPainter &painter, const Page &page);
 // The page as an image, zoom 1 being one pixel per unit (96 dpi).
 QImage pageImage(const Page &page, double zoom = 1.0);
 
-// Writes the pages to a PDF file or stream. Raises EReportError when it cannot be written.
+// Writes the pages to a PDF file or stream. Raises EReportError when it cannot be
+// written whole; a file then keeps what it held before (none when there was none).
 void savePdf(const PreparedReport &report, const QString &fileName);
 void savePdf(const PreparedReport &report, QIODevice *device);
 

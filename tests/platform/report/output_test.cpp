@@ -7,11 +7,17 @@
 #include "platform/report/report.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace vxreport;
 
@@ -208,6 +214,86 @@ TEST(ReportOutput, PicturesStretchScaleAndCentre)
         ASSERT_EQ(p.pages[0].items.size(), 1u);
         EXPECT_EQ(p.pages[0].items[0].rect, c.expected);
     }
+}
+
+namespace {
+
+// A device that takes its first bytes and refuses every write after them.
+class DeviceThatFills : public QIODevice
+{
+  public:
+    explicit DeviceThatFills(qint64 room) : m_room(room) { open(QIODevice::WriteOnly); }
+
+  protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *, qint64 len) override
+    {
+        if (m_room <= 0) {
+            setErrorString(QStringLiteral("No space left on device"));
+            return -1;
+        }
+        const qint64 n = std::min(len, m_room);
+        m_room -= n;
+        return n;
+    }
+
+  private:
+    qint64 m_room;
+};
+
+} // namespace
+
+TEST(ReportOutput, PdfThatCannotBeWrittenWholeRaisesAndLeavesNoFile)
+{
+    PagedReport t(PaperSize::A4, Orientation::Portrait);
+    const PreparedReport p = t.r.prepare();
+    for (qint64 room : {0, 1024, 8192}) {
+        DeviceThatFills d(room);
+        EXPECT_THROW(savePdf(p, &d), EReportError) << room;
+    }
+
+    auto dir = testutil::tempDir();
+    const QDir folder(dir->path());
+    savePdf(p, folder.filePath("inteiro.pdf"));
+    const qint64 whole = QFileInfo(folder.filePath("inteiro.pdf")).size();
+    ASSERT_GT(whole, 4096);
+    QFile::remove(folder.filePath("inteiro.pdf"));
+    {
+        QFile f(folder.filePath("anterior.pdf"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("o PDF de antes");
+    }
+
+    // A file system that fills up halfway through the file: here a limit on
+    // the size of this process's files, whose writes then fail as on a full disk.
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = rlim_t(whole / 2);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString novo, anterior;
+    try {
+        savePdf(p, folder.filePath("novo.pdf"));
+    } catch (const EReportError &e) {
+        novo = e.message();
+    }
+    try {
+        savePdf(p, folder.filePath("anterior.pdf"));
+    } catch (const EReportError &e) {
+        anterior = e.message();
+    }
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_TRUE(novo.startsWith(QString("Não foi possível gravar o arquivo \"%1\"").arg(folder.filePath("novo.pdf"))))
+        << novo.toStdString();
+    EXPECT_FALSE(anterior.isEmpty()) << whole << " " << QFileInfo(folder.filePath("novo.pdf")).size();
+    // No cut file, no file left beside it; the earlier file as it was.
+    EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), QStringList{"anterior.pdf"});
+    EXPECT_EQ(testutil::readFile(folder.filePath("anterior.pdf")), QByteArray("o PDF de antes"));
+
+    EXPECT_THROW(savePdf(p, folder.filePath("sem-pasta/x.pdf")), EReportError);
+    EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"anterior.pdf"});
 }
 
 TEST(ReportOutput, HtmlPageAndPdfStream)
