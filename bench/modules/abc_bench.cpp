@@ -140,6 +140,9 @@ void definicaoVendaBruta()
     s->Currency = true;
 }
 
+// Whether a search failed: the program ends with an error instead of its figures.
+bool falhou = false;
+
 void BM_CurvaAbcVendaBruta(benchmark::State &state)
 {
     TFrmStatistic f;
@@ -148,9 +151,19 @@ void BM_CurvaAbcVendaBruta(benchmark::State &state)
     f.EdtFim->setValue(QDate(2025, 12, 31));
     int linhas = 0;
     for (auto _ : state) {
-        f.BtnPesquisarClick();
+        // A lost connection (the engine shut down, by a signal or by another
+        // program) is the data layer's error: reported once, and the run ends.
+        try {
+            f.BtnPesquisarClick();
+        } catch (const rtl::Exception &e) {
+            state.SkipWithError(e.what());
+            falhou = true;
+            break;
+        }
         linhas = f.TblDados.RecordCount();
     }
+    if (falhou)
+        return;
     state.counters["rows"] = linhas;
     f.TblDados.Last();
     state.counters["last_cum_pct"] = f.TblDados.FieldByName(QStringLiteral("DAD_PORCACUM")).AsFloat();
@@ -171,8 +184,13 @@ int main(int argc, char **argv)
                 FieldGroups.GetItem(0)->FieldStats->GetItem(0)->SelectSQL +
                     QStringLiteral("\nWHERE DATA IS NOT NULL\nAND DATA >= '01/01/2025'\nAND DATA <= "
                                    "'12/31/2025'\nGROUP BY 1\nORDER BY 2 DESC"));
-    loja.abrir();
+    try {
+        loja.abrir();
+    } catch (const rtl::Exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return falhou ? 1 : 0;
 }
