@@ -692,6 +692,15 @@ void TFrmAuxSped::BtnGerarClick()
         MsgErro(QStringLiteral("Erro"), QStringLiteral("Informe a data final!"));
         return;
     }
+    // An EFD file covers one month: a period running into another month
+    // would give a file the official validation refuses.
+    const QDate inicioMes = EdtInicio->GetValueDate().date();
+    const QDate fimMes = EdtFim->GetValueDate().date();
+    if (inicioMes.year() != fimMes.year() || inicioMes.month() != fimMes.month()) {
+        EdtFim->setFocus();
+        MsgErro(QStringLiteral("Erro"), QStringLiteral("Informe um período de um único mês!"));
+        return;
+    }
     if (!CkBlocoH->isChecked() && !CkBlocoK->isChecked()) {
         MsgErro(QStringLiteral("Erro"),
                 QStringLiteral("É necessário marcar pelo menos um dos blocos para gerar o arquivo!"));

@@ -188,6 +188,26 @@ TEST_F(SpedJanela, RefusesBeforeAskingForTheFile)
         {"sem início", [](TFrmAuxSped &f) { f.EdtInicio->setValue(QVariant()); }, "Informe a data inicial!",
          "EdtInicio"},
         {"sem fim", [](TFrmAuxSped &f) { f.EdtFim->setValue(QVariant()); }, "Informe a data final!", "EdtFim"},
+        // A file covers one month: two whole months, the same month of two
+        // years, or an end in the month before the start.
+        {"dois meses",
+         [](TFrmAuxSped &f) {
+             f.EdtInicio->setValue(QDate(2020, 3, 1));
+             f.EdtFim->setValue(QDate(2020, 4, 30));
+         },
+         "Informe um período de um único mês!", "EdtFim"},
+        {"dois anos",
+         [](TFrmAuxSped &f) {
+             f.EdtInicio->setValue(QDate(2019, 3, 1));
+             f.EdtFim->setValue(QDate(2020, 3, 31));
+         },
+         "Informe um período de um único mês!", "EdtFim"},
+        {"fim no mês anterior",
+         [](TFrmAuxSped &f) {
+             f.EdtInicio->setValue(QDate(2020, 4, 1));
+             f.EdtFim->setValue(QDate(2020, 3, 31));
+         },
+         "Informe um período de um único mês!", "EdtFim"},
         {"sem bloco",
          [](TFrmAuxSped &f) {
              f.CkBlocoH->setChecked(false);
