@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <vector>
+
 namespace {
 
 const QString kTraceBibLog = QStringLiteral("BIBFISCALLOG");
@@ -38,6 +40,44 @@ QString bibLogSemCSC(const QString &texto)
     for (const QRegularExpressionMatch &m : achados)
         saida.replace(m.capturedStart(2), m.capturedLength(2), QString(m.capturedLength(2), QLatin1Char('*')));
     return saida;
+}
+
+// One note-log row waiting for its batch to be written.
+struct TLinhaNotaLog
+{
+    int nota;
+    QString passo;
+    QString texto;
+    QDate data;
+    QTime hora;
+};
+
+int g_lotesLog = 0;
+std::vector<TLinhaNotaLog> g_linhasPendentes;
+
+// The dataset only ever holds rows this routine appended: no stored row is
+// read for a log line, and the rows of a run do not pile up.
+void bibLogPrepararNTL(TDM &dm)
+{
+    if (!dm.NTL.Active() || !dm.NTL.IsEmpty())
+        dm.DataCase.OpenDataSetSQL(QStringLiteral("NTL"), QStringLiteral("WHERE NTL_CODIGO > 99999999"), 10);
+}
+
+void bibLogGravarLinha(TDM &dm, const TLinhaNotaLog &l)
+{
+    dm.NTL.Append();
+    try {
+        dm.NTL.FieldByName(QStringLiteral("NTL_DATA")).setAsDate(l.data);
+        dm.NTL.FieldByName(QStringLiteral("NTL_HORA")).setAsTime(l.hora);
+        dm.NTL.FieldByName(QStringLiteral("NTL_OPERA")).setAsString(l.passo);
+        dm.NTL.FieldByName(QStringLiteral("NTL_LOG")).setAsString(l.texto);
+        if (l.nota != 0)
+            dm.NTL.FieldByName(QStringLiteral("NTF_CODIGO")).setAsInteger(l.nota);
+        VXDBManager()->PostDataSet(&dm.NTL);
+    } catch (...) {
+        dm.NTL.Cancel();
+        throw;
+    }
 }
 
 } // namespace
@@ -86,27 +126,48 @@ void AddLog(const QString &tipo, const QString &passo, const QString &extra)
 void NFeRADU_Log(int nota, const QString &passo, const QString &texto)
 {
     TraceExec(QStringLiteral("NFeRADU_Log"), traceBibLog(2));
-    TDM &dm = BibFiscalDM();
     const QString antigo = GetDirConfig(QStringLiteral("nfelog.txt"));
     if (QFile::exists(antigo))
         QFile::remove(antigo);
-    // The dataset only ever holds the row this routine appended last: no
-    // stored row is read for a log line, and the rows of a run do not pile up.
-    if (!dm.NTL.Active() || !dm.NTL.IsEmpty())
-        dm.DataCase.OpenDataSetSQL(QStringLiteral("NTL"), QStringLiteral("WHERE NTL_CODIGO > 99999999"), 10);
-    dm.NTL.Append();
-    try {
-        dm.NTL.FieldByName(QStringLiteral("NTL_DATA")).setAsDate(rtl::Date());
-        dm.NTL.FieldByName(QStringLiteral("NTL_HORA")).setAsTime(rtl::Time());
-        dm.NTL.FieldByName(QStringLiteral("NTL_OPERA")).setAsString(passo);
-        dm.NTL.FieldByName(QStringLiteral("NTL_LOG")).setAsString(bibLogSemCSC(texto));
-        if (nota != 0)
-            dm.NTL.FieldByName(QStringLiteral("NTF_CODIGO")).setAsInteger(nota);
-        VXDBManager()->PostDataSet(&dm.NTL);
-    } catch (...) {
-        dm.NTL.Cancel();
-        throw;
+    TLinhaNotaLog linha{nota, passo, bibLogSemCSC(texto), rtl::Date(), rtl::Time()};
+    if (g_lotesLog > 0) {
+        g_linhasPendentes.push_back(std::move(linha));
+        return;
     }
+    TDM &dm = BibFiscalDM();
+    bibLogPrepararNTL(dm);
+    bibLogGravarLinha(dm, linha);
+}
+
+TNFeLogLote::TNFeLogLote()
+{
+    ++g_lotesLog;
+}
+
+TNFeLogLote::~TNFeLogLote()
+{
+    if (--g_lotesLog > 0)
+        return;
+    try {
+        NFeRADU_LogGravar();
+    } catch (...) {
+        // The error that ended the run is the one to be seen.
+    }
+    g_linhasPendentes.clear();
+}
+
+void NFeRADU_LogGravar()
+{
+    TraceExec(QStringLiteral("NFeRADU_LogGravar"), traceBibLog(4));
+    if (g_linhasPendentes.empty())
+        return;
+    TDM &dm = BibFiscalDM();
+    bibLogPrepararNTL(dm);
+    vxdb::UnitOfWork trabalho(dm.DBTrans);
+    for (const TLinhaNotaLog &l : g_linhasPendentes)
+        bibLogGravarLinha(dm, l);
+    trabalho.CommitRetaining();
+    g_linhasPendentes.clear();
 }
 
 void WriteLogSATMSG(const QString &mensagem)

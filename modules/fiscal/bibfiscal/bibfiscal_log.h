@@ -18,6 +18,27 @@ void AddLog(const QString &tipo, const QString &passo, const QString &extra);
 // lines of the answers) is masked before it is stored.
 void NFeRADU_Log(int nota, const QString &passo, const QString &texto);
 
+// While one lives, the note-log rows of NFeRADU_Log wait in memory, with the
+// date and time of their call, instead of costing a commit each; they are
+// written in their order, all in one unit of work, by NFeRADU_LogGravar and
+// when the outermost one ends. The issue of a note holds one for its run and
+// writes the rows at the points a crash must find them recorded.
+class TNFeLogLote
+{
+  public:
+    TNFeLogLote();
+    // Writes what still waits; a database error here is dropped with the
+    // rows (call NFeRADU_LogGravar first to see it).
+    ~TNFeLogLote();
+    TNFeLogLote(const TNFeLogLote &) = delete;
+    TNFeLogLote &operator=(const TNFeLogLote &) = delete;
+};
+
+// Writes the note-log rows waiting in a TNFeLogLote in one unit of work (one
+// commit); nothing when none wait. A database error reaches the caller, the
+// unit is rolled back and the rows go on waiting.
+void NFeRADU_LogGravar();
+
 // Appends the message, stamped, to "satlogmsg.txt" (kept under 1,000,000
 // bytes). A failure is shown under "Erro ao gravar log"; nothing is raised.
 void WriteLogSATMSG(const QString &mensagem);

@@ -73,8 +73,10 @@ bool emissaoFalha(const QString &linha, const QString &mensagem)
 {
     emissaoLog(linha);
     NFeEmissaoEstado().UltimoErro = mensagem;
-    if (!NFeEmissaoExecucao().Silencioso)
+    if (!NFeEmissaoExecucao().Silencioso) {
+        NFeRADU_LogGravar();
         MsgErro(QStringLiteral("Erro"), mensagem);
+    }
     return false;
 }
 
@@ -244,12 +246,18 @@ bool emissaoEtapas()
          }},
         {"ETAPA 5: ATUALIZAR BANCO DE DADOS", NFEPasso5_Atualizar},
     };
+    constexpr size_t kEtapaTransmitir = 3;
     qint64 inicio[std::size(etapas) + 1];
     for (size_t i = 0; i < std::size(etapas); ++i) {
         emissaoLog(QString::fromUtf8(etapas[i].first));
         inicio[i] = relogio.elapsed();
         emissaoMensagens();
-        if (!etapas[i].second())
+        const bool seguir = etapas[i].second();
+        // The answer of the service, or the record of a failed send, is
+        // in the log before anything else runs.
+        if (i == kEtapaTransmitir)
+            NFeRADU_LogGravar();
+        if (!seguir)
             return false;
     }
     inicio[std::size(etapas)] = relogio.elapsed();
@@ -261,6 +269,7 @@ bool emissaoEtapas()
     emissaoLog(QStringLiteral("TOTAL: ") + NFeDuracao(inicio[std::size(etapas)] - inicio[0]));
 
     if (!run.Silencioso && (estado.UltimoErro.isEmpty() || run.Denegada)) {
+        NFeRADU_LogGravar();
         emissaoFechamento();
         emissaoAcompanhamento();
     }
@@ -458,10 +467,13 @@ bool emissaoErroEnvio(const QString &mensagem, bool transferencia)
 
     if (maiusculas.contains(QLatin1String("DENEGAD"))) {
         run.Denegada = true;
-        if (!run.Silencioso)
+        if (!run.Silencioso) {
+            NFeRADU_LogGravar();
             MsgAviso(QStringLiteral("Aviso"), estado.UltimoErro);
+        }
         resultado = true;
     } else if (!run.Silencioso) {
+        NFeRADU_LogGravar();
         MsgErro(QStringLiteral("Erro"), estado.UltimoErro + run.ObservacaoDuplicidade);
     }
     return resultado;
@@ -507,6 +519,9 @@ bool NFEPasso4_Transmitir(int tentativasRestantes)
 
     const bool assincronoConfigurado = BibFiscalInteiro(emissaoDM().CFG, "CFG_NFE_SINCRONO") == 0;
     const bool sincrono = emissaoCampo("NTF_MODELO").trimmed() == QLatin1String("65") || !assincronoConfigurado;
+    // A note sent but never recorded is found again from what is written
+    // here: its key among the keys sent and the lines up to this send.
+    NFeRADU_LogGravar();
     QString erroEnvio;
     bool transferencia = false;
     try {
@@ -537,10 +552,12 @@ bool NFEPasso4_Transmitir(int tentativasRestantes)
 
         if (NotaFiscal *doc = emissaoDocumento()) {
             const TProcNFe &proc = doc->NFe().ProcNFe;
-            if (!proc.xMsg.trimmed().isEmpty())
+            if (!proc.xMsg.trimmed().isEmpty()) {
+                NFeRADU_LogGravar();
                 MsgAviso(QStringLiteral("Aviso - Mensagem da Sefaz"),
                          QStringLiteral("MENSAGEM DA SEFAZ\rCódigo: ") + QString::number(proc.cMsg) +
                              QStringLiteral("\rMensagem: ") + proc.xMsg);
+            }
         }
 
         emissaoLog(QStringLiteral("RETORNO DO ENVIO: ") + run.TextoRetorno);
@@ -625,6 +642,9 @@ void NFeRADU_NotasFiscais(bool transmitir, bool apenasTransmitir, bool silencios
 
     vxdb::DataSet &ntf = emissaoNota();
     bool controlesDesligados = false;
+    // The log lines of the run wait and are written a few at a time (before
+    // the send, after it, before a dialog and at the end), not a commit each.
+    TNFeLogLote lote;
     auto fim = [&] {
         const auto liberar = [&] {
             estado.EmissaoEmAndamento = false;
@@ -635,6 +655,7 @@ void NFeRADU_NotasFiscais(bool transmitir, bool apenasTransmitir, bool silencios
         };
         try {
             emissaoLog(QStringLiteral("FIM DO PROCESSO"));
+            NFeRADU_LogGravar();
         } catch (...) {
             liberar();
             throw;
@@ -648,6 +669,7 @@ void NFeRADU_NotasFiscais(bool transmitir, bool apenasTransmitir, bool silencios
         if (apos.isValid() && apos > rtl::Now()) {
             emissaoLog(
                 QStringLiteral("OPERAÇÃO ABORTADA, NECESSÁRIO FAZER CONSULTA PARA CONFIRMAR STATUS DA NOTA"));
+            NFeRADU_LogGravar();
             // Shown even when silent: the pending-notes screen must not keep
             // resending a note the service may already hold.
             MsgErro(QStringLiteral("Erro"),
