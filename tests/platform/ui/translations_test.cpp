@@ -5,7 +5,11 @@
 #include <QDate>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QAbstractProxyModel>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPushButton>
@@ -36,6 +40,41 @@ TEST(QtTranslations, DialogsButtonsKindsAndDates)
 
     EXPECT_EQ(QLocale().toString(QDate(2026, 12, 16), QLocale::ShortFormat), QStringLiteral("16/12/2026"));
     EXPECT_EQ(QLocale().monthName(12), QStringLiteral("dezembro"));
+    QLocale::setDefault(before);
+}
+
+// The file dialog's date column reads as in Brazil whatever the system's
+// locale: "17/12/2026 09:30", not "17 Dec".
+TEST(QtTranslations, FileDialogDatesReadAsInBrazil)
+{
+    const QLocale before;
+    ui::installQtTranslations();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("nota.xml"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<a/>");
+    f.flush();
+    const QDateTime quando(QDate(2026, 12, 17), QTime(9, 30));
+    ASSERT_TRUE(f.setFileTime(quando, QFileDevice::FileModificationTime));
+    f.close();
+
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setDirectory(dir.path());
+    dialog.show();
+    QCoreApplication::processEvents();
+    const QAbstractProxyModel *datas = dialog.proxyModel();
+    ASSERT_TRUE(datas);
+    const auto *arquivos = qobject_cast<const QFileSystemModel *>(datas->sourceModel());
+    ASSERT_TRUE(arquivos);
+    const QModelIndex linha = datas->mapFromSource(arquivos->index(path, 3));
+    EXPECT_EQ(datas->data(linha, Qt::DisplayRole).toString(), QStringLiteral("17/12/2026 09:30"));
+    // Showing it again keeps the one it has.
+    dialog.hide();
+    dialog.show();
+    EXPECT_EQ(dialog.proxyModel(), datas);
+    dialog.hide();
     QLocale::setDefault(before);
 }
 
