@@ -52,7 +52,7 @@ constexpr TDMCalcDef kCalcFields[] = {
     {"CIN", "CPNPRODUTO", TDMCalcKind::Text},    {"CIN", "CPNQTDE", TDMCalcKind::Text},
     {"CIN", "CPNVALOR", TDMCalcKind::Text},      {"CIN", "CPNTOTAL", TDMCalcKind::Text},
     {"COP", "CTOTAL", TDMCalcKind::Money},       {"MAT", "CUSTOTOTAL", TDMCalcKind::Float},
-    {"MAT", "CUSTOUNIT", TDMCalcKind::Float},    {"MAT", "CQTDE", TDMCalcKind::Float},
+    {"MAT", "CUSTOUNIT", TDMCalcKind::Money},    {"MAT", "CQTDE", TDMCalcKind::Float},
     {"MAT", "CQTDEEXT", TDMCalcKind::Text},      {"MAT", "CQTDEEXT2", TDMCalcKind::Text},
     {"OSI", "CTOTAL", TDMCalcKind::Money},       {"OSI", "CUNITARIO", TDMCalcKind::Money},
     {"OSI", "CUNITARIOD", TDMCalcKind::Money},   {"OSI", "CPRODUTO", TDMCalcKind::Text},

@@ -158,7 +158,13 @@ void printGrid(TVXDbGrid *grid, const QString &condition, const QString &observa
                                       c.field->DataType() == vxdb::FieldType::Time);
         if (source && c.field && formula.trimmed().isEmpty() && !date)
             source->showAsText(c.fieldName);
-        rellista_createfield(weight, c.fieldName, c.caption, QString(), formula, mask,
+        // A totalled amount keeps its value for the sum; its rows print with
+        // the total's mask, cents included ("79,90", not "79,9").
+        const bool fracao = c.field && (c.field->DataType() == vxdb::FieldType::BCD ||
+                                        c.field->DataType() == vxdb::FieldType::Float);
+        const QString mascaraLinha =
+            fracao && !formula.trimmed().isEmpty() ? (mask.isEmpty() ? QStringLiteral(",0.00") : mask) : QString();
+        rellista_createfield(weight, c.fieldName, c.caption, mascaraLinha, formula, mask,
                              rellista_alinhamento(c.alignment), k == cols.size() - 1, false);
     }
     rellista_end(QString());
