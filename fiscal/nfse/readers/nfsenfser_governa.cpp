@@ -60,6 +60,8 @@ bool TNFSeR::LerRpsGoverna()
     n.dhRecebimento = hojeGoverna();
     n.CodigoVerificacao = Texto(QStringLiteral("CodVer"));
     n.IdentificacaoRps.Numero = Texto(QStringLiteral("NumRps"));
+    // The taker's name, as the writer gives it.
+    n.Tomador.RazaoSocial = Texto(QStringLiteral("NomTmd"));
     return true;
 }
 

@@ -143,7 +143,8 @@ void TNFSeW_Giap::GerarItem()
     Campo(tcDe2, "aliquota", 15, s.Valores.Aliquota);
     Campo(tcStr, "cnae", 8, digitos(s.CodigoCnae));
     Campo(tcStr, "codigo", 4, digitos(s.ItemListaServico));
-    Campo(tcStr, "descricao", 4000, descricao);
+    // Named in its alert as every writer names the description of the service.
+    TNFSeWClass::Campo(tcStr, "descricao", 1, 4000, 1, descricao, QStringLiteral("Discriminação do Serviço"));
     Campo(tcDe2, "valor", 15, moeda(s.Valores.ValorServicos));
     Gerador.wGrupo(QStringLiteral("/item"));
 }

@@ -111,6 +111,21 @@ TEST(NFSeRAssessorPublico, NotaLida)
     EXPECT_EQ(s(Dinheiro(v.ValorLiquidoNfse)), "24.50");
 }
 
+TEST(NFSeRAssessorPublico, LidaDuasVezesNoMesmoModelo)
+{
+    // The second reading holds the note once: its other withholdings and
+    // its services are the document's, not added to the first reading's.
+    TNFSe n;
+    const QString xml = fixtura("nota_assessorpublico.xml");
+    ASSERT_TRUE(lerRps(n, xml));
+    ASSERT_TRUE(lerRps(n, xml));
+    EXPECT_EQ(s(Dinheiro(n.Servico.Valores.OutrasRetencoes)), "3.00");
+    EXPECT_EQ(s(itens(n)),
+              "1401:Mao de obra tecnica:2.00*10.00=20.00-0.00 1402:Limpeza interna:3.00*1.50=4.50-0.50");
+    EXPECT_EQ(s(Dinheiro(n.Servico.Valores.ValorLiquidoNfse)), "24.50");
+    EXPECT_EQ(s(n.Tomador.RazaoSocial), "Escritorio Contabil Silva");
+}
+
 TEST(NFSeRAssessorPublico, RegistroVazioEIssRetido)
 {
     TNFSe vazio;
@@ -193,6 +208,9 @@ TEST(NFSeRAssessorPublico, RpsDoEscritorLidoNosElementosComuns)
     ASSERT_TRUE(lerRps(n, w.NFSeWClass().Gerador.ArquivoFormatoXML));
     const TValores &v = n.Servico.Valores;
     EXPECT_EQ(s(n.NumeroLote), "42");
+    // The taker's name as the writer wrote it (without accents).
+    EXPECT_EQ(s(n.Tomador.RazaoSocial), s(dfeutil::RemoverAcentos(o.Tomador.RazaoSocial)));
+    EXPECT_FALSE(n.Tomador.RazaoSocial.isEmpty());
     EXPECT_EQ(v.IssRetido, irNormal);
     EXPECT_EQ(s(QStringList({Dinheiro(v.ValorDeducoes), Dinheiro(v.ValorPis), Dinheiro(v.ValorCofins),
                              Dinheiro(v.ValorInss), Dinheiro(v.ValorIr), Dinheiro(v.ValorCsll)})

@@ -83,6 +83,8 @@ TEST(NFSeRGoverna, RpsDaReferenciaLidoDeVolta)
         EXPECT_EQ(s(n.Prestador.ChaveAcesso), s(o.Prestador.ChaveAcesso));
         EXPECT_EQ(s(n.CodigoVerificacao), s(o.CodigoVerificacao));
         EXPECT_EQ(s(n.IdentificacaoRps.Numero), s(o.IdentificacaoRps.Numero));
+        // The taker's name as the writer wrote it (without accents).
+        EXPECT_EQ(s(n.Tomador.RazaoSocial), s(dfeutil::RemoverAcentos(o.Tomador.RazaoSocial)));
         EXPECT_EQ(n.dhRecebimento, diaDaReferencia());
         EXPECT_EQ(s(Dinheiro(n.Servico.Valores.ValorServicos)), "1.00");
         EXPECT_EQ(n.Servico.ItemServico.Count(), 0);

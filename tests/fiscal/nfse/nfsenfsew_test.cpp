@@ -2,6 +2,7 @@
 // rows against the provider table, the reference set written byte for byte
 // and checked against the published schema, the alerts and the rulings on
 // escaping.
+#include "escrita_rps.h"
 #include "esperados.h"
 #include "nfsenfse.h"
 #include "nfsenfsew.h"
@@ -399,3 +400,32 @@ TEST(NFSeWABRASFv1, QuebraDeLinhaNaDiscriminacao)
 }
 
 } // namespace
+
+// A description longer than the layout takes is reported the same way by
+// every writer: the alert names the description of the service.
+TEST(NFSeWFront, DescricaoLongaDaOMesmoAlertaEmCadaLeiaute)
+{
+    struct Caso
+    {
+        TLayOutXML layout;
+        TnfseProvedor provedor;
+        int maximo;
+    };
+    const QString alerta = QStringLiteral("(Discriminação do Serviço) - Tamanho maior que o máximo permitido");
+    for (const Caso &c : {Caso{loABRASFv2, proWebISSv2, 2000}, Caso{loGiap, proGiap, 4000},
+                          Caso{loCONAM, proCONAM, 4000}, Caso{loAssessorPublico, proAssessorPublico, 4000}})
+        for (const int tamanho : {c.maximo, c.maximo + 1}) {
+            SCOPED_TRACE(std::to_string(int(c.layout)) + " " + std::to_string(tamanho));
+            const escritarps::Escrita e = escritarps::Escrever(c.layout, c.provedor, [tamanho](TNFSe &n) {
+                rpsreferencia::Caso(QStringLiteral("empresa")).preencher(n);
+                n.Servico.Discriminacao = QString(tamanho, QLatin1Char('x'));
+            });
+            const QStringList sobreADescricao = e.alertas.filter(QStringLiteral("xxxxxxxxxx"));
+            if (tamanho > c.maximo) {
+                ASSERT_EQ(sobreADescricao.size(), 1) << e.alertas.join(QLatin1Char('\n')).left(400).toStdString();
+                EXPECT_TRUE(sobreADescricao.first().contains(alerta)) << sobreADescricao.first().left(200).toStdString();
+            } else {
+                EXPECT_TRUE(sobreADescricao.isEmpty());
+            }
+        }
+}
