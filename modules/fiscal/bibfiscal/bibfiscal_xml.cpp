@@ -19,6 +19,7 @@
 #include "vx_database.h"
 #include "vx_dialog.h"
 #include "vx_lib.h"
+#include "vx_string.h"
 #include "vx_trataerros.h"
 
 #include "platform/rtl/exceptions.h"
@@ -115,15 +116,6 @@ void textoNaColunaXML(const char *nome, const QString &texto)
 {
     vxdb::Field &f = campoXML(nome);
     f.setAsString(f.Size() > 0 ? texto.left(f.Size()) : texto);
-}
-
-QString sohDigitosXML(const QString &texto)
-{
-    QString r;
-    for (const QChar c : texto)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            r += c;
-    return r;
 }
 
 // The protocol written inside an answer whose object gave none.
@@ -345,7 +337,7 @@ void XML_GravarNFe(int codigo, const QString &descricao, TRADuNFe &nfe, const QS
         if (dados.trimmed().isEmpty())
             dados = xmlDaNotaXML(nota);
         protocolo = nota.NFe().ProcNFe.nProt;
-        chave = sohDigitosXML(nota.NFe().InfNFe.Id);
+        chave = ExtractNumbers(nota.NFe().InfNFe.Id);
     }
     const QString tipo = tipoNotaXML();
     XML_Gravar(codigo, tipo, descricao, dados, protocolo, chave, detalhesNotaXML(tipo), XML_IdNFe());
@@ -359,7 +351,7 @@ void XML_GravarSAT(int codigo, const QString &descricao, TRADuSAT &sat, const QS
     QString dados = xml;
     if (dados.trimmed().isEmpty())
         dados = QString::fromUtf8(cancelamento ? sat.CFeCanc().AsXMLString() : sat.CFe().AsXMLString());
-    const QString chave = sohDigitosXML(cancelamento ? sat.CFeCanc().infCFe.ID : sat.CFe().infCFe.ID);
+    const QString chave = ExtractNumbers(cancelamento ? sat.CFeCanc().infCFe.ID : sat.CFe().infCFe.ID);
     const QString detalhes = QStringLiteral("SAT CF-e NÚMERO ") + BibFiscalTexto(dm.SAT, "SAT_INTER_NCFE") +
                              QStringLiteral(", Nº SÉRIE SAT ") +
                              BibFiscalTexto(dm.SAT, "SAT_INTER_NSERIESAT");
@@ -451,7 +443,7 @@ void XML_GravarMDFe(int codigo, const QString &descricao, mdfe::TRADuMDFe &mdf, 
         if (dados.trimmed().isEmpty())
             dados = !manifesto.XMLOriginal().isEmpty() ? manifesto.XMLOriginal() : manifesto.XMLAssinado();
         protocolo = manifesto.MDFe().procMDFe.nProt;
-        chave = sohDigitosXML(manifesto.MDFe().infMDFe.Id);
+        chave = ExtractNumbers(manifesto.MDFe().infMDFe.Id);
     }
     XML_Gravar(codigo, QStringLiteral("MDF-e"), descricao, dados, protocolo, chave, detalhesMDFeXML(),
                XML_IdMDFe());
