@@ -278,6 +278,27 @@ bool TO(const QString &d)
     return noveDigitos(d.left(2) + d.mid(4));
 }
 
+// One state's mask: '9' takes a digit, anything else is written as it is.
+struct TMascaraIE
+{
+    const char *uf;
+    const char *mascara;
+};
+// A state with registrations of two lengths has a row for each.
+constexpr TMascaraIE kMascarasIE[] = {
+    {"AC", "99.999.999/999-99"}, {"AL", "999999999"},      {"AM", "99.999.999-9"},
+    {"AP", "999999999"},         {"BA", "999999-99"},      {"BA", "9999999-99"},
+    {"CE", "99999999-9"},        {"DF", "99999999999-99"}, {"ES", "99999999-9"},
+    {"GO", "99.999.999-9"},      {"MA", "999999999"},      {"MG", "999.999.999/9999"},
+    {"MS", "99999999-9"},        {"MT", "9999999999-9"},   {"PA", "99-999999-9"},
+    {"PB", "99999999-9"},        {"PE", "9999999-99"},     {"PE", "99.9.999.9999999-9"},
+    {"PI", "999999999"},         {"PR", "99999999-99"},    {"RJ", "99.999.99-9"},
+    {"RN", "99.999.999-9"},      {"RN", "99.9.999.999-9"}, {"RO", "999.99999-9"},
+    {"RO", "9999999999999-9"},   {"RR", "99999999-9"},     {"RS", "999/9999999"},
+    {"SC", "999.999.999"},       {"SE", "99999999-9"},     {"SP", "999.999.999.999"},
+    {"TO", "99.99.999999-9"},
+};
+
 } // namespace
 
 bool ValidarInscricaoEstadual(const QString &inscricao, const QString &uf)
@@ -319,6 +340,32 @@ bool ValidarInscricaoEstadual(const QString &inscricao, const QString &uf)
         if (estado == QLatin1String(r.uf))
             return r.valida(d);
     return false;
+}
+
+QString FormatarIE(const QString &ie, const QString &uf)
+{
+    const QString texto = ie.trimmed();
+    QString digitos;
+    for (const QChar c : texto) {
+        if (c.isDigit())
+            digitos += c;
+        else if (c != QLatin1Char('.') && c != QLatin1Char('-') && c != QLatin1Char('/'))
+            return texto; // letters: "ISENTO", a producer's registration
+    }
+    const QString estado = uf.trimmed().toUpper();
+    for (const TMascaraIE &m : kMascarasIE) {
+        if (estado != QLatin1String(m.uf))
+            continue;
+        const QString mascara = QString::fromLatin1(m.mascara);
+        if (mascara.count(QLatin1Char('9')) != digitos.size())
+            continue;
+        QString r;
+        qsizetype i = 0;
+        for (const QChar c : mascara)
+            r += c == QLatin1Char('9') ? digitos.at(i++) : c;
+        return r;
+    }
+    return texto;
 }
 
 } // namespace dfeinscricao

@@ -1,6 +1,7 @@
 #pragma once
-// State registration (inscrição estadual) check of each state: length,
-// fixed leading digits and check digits, after the published per-state rules.
+// State registration (inscrição estadual) of each state: its check (length,
+// fixed leading digits and check digits, after the published per-state rules)
+// and its printed mask.
 #include <QString>
 
 namespace dfeinscricao {
@@ -9,5 +10,9 @@ namespace dfeinscricao {
 // case). "ISENTO" is valid everywhere; separators are ignored; a registration
 // of a state that is not known, or of "EX", is invalid.
 bool ValidarInscricaoEstadual(const QString &inscricao, const QString &uf);
+
+// The registration with the mask of the state when it has the number of
+// digits of one of the state's masks; else as given ("ISENTO" among them).
+QString FormatarIE(const QString &ie, const QString &uf);
 
 } // namespace dfeinscricao

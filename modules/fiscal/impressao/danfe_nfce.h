@@ -30,10 +30,6 @@ namespace danfenfce {
 int Alinhamento();
 int Deslocamento();
 
-// The state registration with the mask of the state when it has the number
-// of digits of one of the state's masks; else as given ("ISENTO" among them).
-QString FormatarIE(const QString &ie, const QString &uf);
-
 // The text in lines of at most `colunas` characters, broken between words,
 // a word longer than a line cut where the line ends.
 QStringList QuebrarLinhas(const QString &texto, int colunas);

@@ -7,6 +7,7 @@
 
 #include "bibfiscal_xml.h"
 #include "danfe_nfce.h"
+#include "dfeinscricao.h"
 #include "dm.h"
 #include "entrypoints.h"
 #include "platform/os/printers.h"
@@ -615,7 +616,7 @@ TEST(DanfeNFCeFormatos, InscricaoEstadualPelaMascaraDoEstado)
         {"9044016688", "", "9044016688"},
     };
     for (const auto &c : casos)
-        EXPECT_EQ(danfenfce::FormatarIE(u(c.ie), u(c.uf)), u(c.esperado)) << c.ie << " " << c.uf;
+        EXPECT_EQ(dfeinscricao::FormatarIE(u(c.ie), u(c.uf)), u(c.esperado)) << c.ie << " " << c.uf;
 }
 
 TEST(DanfeNFCeFormatos, QuebraDeLinhasPorColunas)
