@@ -89,6 +89,8 @@ QString errorText(CURLcode code)
         return QStringLiteral("O servidor encerrou a conexão sem responder.");
     case CURLE_PARTIAL_FILE:
         return QStringLiteral("A conexão com o servidor foi interrompida antes do fim da resposta.");
+    case CURLE_HTTP_RETURNED_ERROR:
+        return QStringLiteral("O servidor respondeu com um erro.");
     case CURLE_WEIRD_SERVER_REPLY:
         return QStringLiteral("O servidor deu uma resposta inesperada.");
     case CURLE_UPLOAD_FAILED:

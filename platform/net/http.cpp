@@ -5,6 +5,7 @@
 #include "platform/rtl/exceptions.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
@@ -13,10 +14,12 @@
 #include <atomic>
 #include <curl/curl.h>
 #include <memory>
+#include <mutex>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <sys/socket.h>
+#include <vector>
 
 namespace {
 
@@ -79,6 +82,11 @@ size_t onHeader(char *data, size_t size, size_t count, void *user)
     return n;
 }
 
+struct MultiDeleter
+{
+    void operator()(CURLM *m) const { curl_multi_cleanup(m); }
+};
+
 struct SlistDeleter
 {
     void operator()(curl_slist *l) const { curl_slist_free_all(l); }
@@ -140,7 +148,9 @@ net::HttpResult transfer(const QString &url, const net::HttpOptions &options, Si
         return r;
     }
     if (rc != CURLE_OK) {
-        r.error = net::curlcomum::errorText(rc);
+        // An error page ends the transfer: its status says what went wrong.
+        r.error = rc == CURLE_HTTP_RETURNED_ERROR && r.status >= 400 ? QStringLiteral("HTTP %1").arg(r.status)
+                                                                    : net::curlcomum::errorText(rc);
         return r;
     }
     if (r.status >= 400) {
@@ -238,9 +248,8 @@ long tlsOption(net::TlsVersion v)
 // Runs the transfer in short waits, so an abort from another thread is seen
 // within about 50 ms (a blocking perform may sleep a second between progress
 // reports).
-CURLcode performAbortable(CURL *c, const std::atomic<bool> *abort)
+CURLcode performAbortable(CURL *c, CURLM *multi, const std::atomic<bool> *abort)
 {
-    CURLM *multi = curl_multi_init();
     if (!multi)
         return CURLE_OUT_OF_MEMORY;
     curl_multi_add_handle(multi, c);
@@ -265,15 +274,120 @@ CURLcode performAbortable(CURL *c, const std::atomic<bool> *abort)
         curl_multi_poll(multi, nullptr, 0, 50, nullptr);
     }
     curl_multi_remove_handle(multi, c);
-    curl_multi_cleanup(multi);
     return rc;
+}
+
+// ---- Kept connections --------------------------------------------------------
+
+// An easy handle with the multi handle whose connection cache holds its
+// open connection, for the exchanges of one key.
+struct Channel
+{
+    QByteArray key;
+    CURL *easy = nullptr;
+    CURLM *multi = nullptr;
+};
+
+void closeChannel(Channel &ch)
+{
+    if (ch.multi)
+        curl_multi_cleanup(ch.multi); // closes the connection
+    if (ch.easy)
+        curl_easy_cleanup(ch.easy);
+    ch = Channel{};
+}
+
+// The idle channels while a KeepAlive lives; at most a few, the oldest
+// closed first.
+struct ChannelPool
+{
+    std::mutex mutex;
+    int scopes = 0;
+    std::vector<Channel> idle;
+};
+constexpr size_t kMaxIdleChannels = 8;
+
+ChannelPool &channelPool()
+{
+    // Never destroyed: an exchange of another thread may still hand its
+    // channel back while the program ends.
+    static ChannelPool *pool = new ChannelPool;
+    return *pool;
+}
+
+// What a connection was opened with: only an exchange asking for the very
+// same may go over it.
+QByteArray channelKey(const net::Request &rq, const QString &url, const QList<QByteArray> &anchors)
+{
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    const auto add = [&h](const QByteArray &part) {
+        const qint64 n = part.size();
+        h.addData(QByteArrayView(reinterpret_cast<const char *>(&n), sizeof n));
+        h.addData(part);
+    };
+    const QUrl u(url);
+    add(u.scheme().toLower().toUtf8());
+    add(u.host().toLower().toUtf8());
+    add(QByteArray::number(u.port(-1)));
+    add(rq.clientPfx);
+    add(rq.clientPassword);
+    add(QByteArray::number(anchors.size()));
+    for (const QByteArray &a : anchors)
+        add(a);
+    add(QByteArray::number(static_cast<int>(rq.tls)));
+    for (const QString &p : {rq.proxyHost, rq.proxyPort, rq.proxyUser, rq.proxyPass})
+        add(p.trimmed().toUtf8());
+    add(net::loopbackOnly() ? "L" : "A");
+    return h.result();
+}
+
+// An idle channel of the key, taken out of the pool; an empty one when none
+// is kept. keeping tells whether the channel may go back after the exchange.
+Channel takeChannel(const QByteArray &key, bool &keeping)
+{
+    ChannelPool &pool = channelPool();
+    std::lock_guard<std::mutex> lock(pool.mutex);
+    keeping = pool.scopes > 0;
+    for (auto it = pool.idle.begin(); it != pool.idle.end(); ++it)
+        if (it->key == key) {
+            Channel ch = *it;
+            pool.idle.erase(it);
+            return ch;
+        }
+    return Channel{key};
+}
+
+// Hands a channel back after an exchange that ended well; closed instead
+// when no KeepAlive lives any more.
+void keepChannel(Channel ch)
+{
+    // Nothing of the finished exchange stays pointed to by the handle.
+    curl_easy_reset(ch.easy);
+    ChannelPool &pool = channelPool();
+    std::unique_lock<std::mutex> lock(pool.mutex);
+    if (pool.scopes > 0) {
+        pool.idle.push_back(ch);
+        if (pool.idle.size() <= kMaxIdleChannels)
+            return;
+        ch = pool.idle.front();
+        pool.idle.erase(pool.idle.begin());
+    }
+    lock.unlock();
+    closeChannel(ch);
 }
 
 // One request/answer of an exchange, without following redirects.
 void performOnce(const net::Request &rq, const QByteArray &method, const QString &url, const QByteArray &body,
                  const QList<QByteArray> &anchors, net::Response &r)
 {
-    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    bool keeping = false;
+    Channel channel = takeChannel(channelKey(rq, url, anchors), keeping);
+    if (!channel.easy)
+        channel.easy = curl_easy_init();
+    if (!channel.multi)
+        channel.multi = curl_multi_init();
+    std::unique_ptr<CURL, CurlDeleter> curl(channel.easy);
+    std::unique_ptr<CURLM, MultiDeleter> multi(channel.multi);
     if (!curl) {
         r.code = CURLE_FAILED_INIT;
         r.error = net::curlcomum::errorText(CURLE_FAILED_INIT);
@@ -362,7 +476,7 @@ void performOnce(const net::Request &rq, const QByteArray &method, const QString
             curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, method.constData());
     }
 
-    const CURLcode rc = performAbortable(c, rq.abort);
+    const CURLcode rc = performAbortable(c, multi.get(), rq.abort);
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.status);
     r.code = rc;
     r.error = net::curlcomum::errorText(rc);
@@ -371,6 +485,12 @@ void performOnce(const net::Request &rq, const QByteArray &method, const QString
         r.error = QStringLiteral("Resposta do servidor maior que %1 bytes.").arg(rq.maxBody);
     r.headers = x.headers;
     r.body = std::move(x.body);
+    // Only a connection whose exchange ended well is used again.
+    if (keeping && rc == CURLE_OK) {
+        (void)curl.release();
+        (void)multi.release();
+        keepChannel(channel);
+    }
 }
 
 QByteArray headerValue(const net::HeaderList &headers, const QByteArray &name)
@@ -421,6 +541,27 @@ Response send(const Request &request)
                 [](const auto &h) { return h.first.compare("Content-Type", Qt::CaseInsensitive) == 0; });
         }
     }
+}
+
+KeepAlive::KeepAlive()
+{
+    ChannelPool &pool = channelPool();
+    std::lock_guard<std::mutex> lock(pool.mutex);
+    ++pool.scopes;
+}
+
+KeepAlive::~KeepAlive()
+{
+    std::vector<Channel> closing;
+    {
+        ChannelPool &pool = channelPool();
+        std::lock_guard<std::mutex> lock(pool.mutex);
+        if (--pool.scopes > 0)
+            return;
+        closing.swap(pool.idle);
+    }
+    for (Channel &ch : closing)
+        closeChannel(ch);
 }
 
 QString tlsLibraryVersion()

@@ -262,7 +262,7 @@ TEST_F(DFeHttp, TimeOutDirectAndInThread)
     rapido.corpo = "pronto";
     s.rota("/rapido", rapido);
 
-    // Direct: libcurl's own time-out, with its text.
+    // Direct: libcurl's own time-out, told in the user's language.
     {
         auto ssl = fachada(amb().a1);
         ssl->TimeOut = 1000;
@@ -272,7 +272,7 @@ TEST_F(DFeHttp, TimeOutDirectAndInThread)
         EXPECT_TRUE(msg.startsWith(QStringLiteral("Erro Interno: 28\r\nErro HTTP: 0\r\n")))
             << msg.toStdString();
         EXPECT_TRUE(msg.contains(u("Erro: 28 - TimeOut de Requisição - "))) << msg.toStdString();
-        EXPECT_TRUE(msg.contains(QStringLiteral("timed out"))) << msg.toStdString();
+        EXPECT_TRUE(msg.contains(u("O servidor não respondeu a tempo."))) << msg.toStdString();
     }
 
     // In a thread: given up at the deadline; the component goes at once.
