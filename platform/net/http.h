@@ -86,6 +86,22 @@ struct Response
 // Performs the exchange; the server is always verified. Never raises.
 Response send(const Request &request);
 
+// While one lives (in any thread), an exchange of send() that ended well
+// keeps its connection open, and a later one to the same server with the
+// same client certificate, trust anchors, protocol versions and proxy goes
+// over it instead of a new connection and handshake. A connection whose
+// exchange failed (or was aborted) is closed, never reused. The kept
+// connections are closed when the last one ends. A batch of calls to one
+// service holds one for its length.
+class KeepAlive
+{
+  public:
+    KeepAlive();
+    ~KeepAlive();
+    KeepAlive(const KeepAlive &) = delete;
+    KeepAlive &operator=(const KeepAlive &) = delete;
+};
+
 // Name and version of the TLS library, as "OpenSSL/3.0.x".
 QString tlsLibraryVersion();
 

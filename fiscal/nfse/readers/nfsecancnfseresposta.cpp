@@ -264,7 +264,8 @@ void TretCancNFSe::LerCancelamentoAdm()
         const QString codigo = Texto(QStringLiteral("Codigo"));
         if (codigo == QLatin1String("5") || codigo == QLatin1String("05"))
             InfCanc.Sucesso = QStringLiteral("S");
-        if (!MensagemDeSucesso(Texto(QStringLiteral("Mensagem")), QStringLiteral("nota cancelada com sucesso")))
+        if (!MensagemDeSucesso(Texto(QStringLiteral("Mensagem")),
+                               QStringLiteral("nota cancelada com sucesso")))
             LerMensagem();
     });
 }

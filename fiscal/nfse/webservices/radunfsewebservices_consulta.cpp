@@ -121,7 +121,8 @@ void TNFSeConsultarSituacaoLoteRPS::DefinirDadosMsg()
                    SelectionNamespaces, IdSignature);
     if (Provedor == proPublica) {
         // The protocol goes after the signature.
-        const QString protocolo = QStringLiteral("<Protocolo>") + dfeproc::EscaparTexto(Protocolo) + QStringLiteral("</Protocolo>");
+        const QString protocolo =
+            QStringLiteral("<Protocolo>") + dfeproc::EscaparTexto(Protocolo) + QStringLiteral("</Protocolo>");
         DadosMsg.remove(protocolo);
         const qsizetype fim = DadosMsg.indexOf(QStringLiteral("</Signature>"));
         if (fim >= 0)

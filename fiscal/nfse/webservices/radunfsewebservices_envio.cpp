@@ -279,11 +279,11 @@ void TNFSeEnviarLoteRPS::MontarLote(bool teste)
         QString escapado = dfeutil::SemDeclaracaoXml(corpo);
         escapado.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
         escapado.replace(QLatin1Char('>'), QStringLiteral("&gt;"));
-        DadosMsg = TagI + QStringLiteral("<identificacaoPrestador>") + dfeproc::EscaparTexto(geral.Emitente.CNPJ) +
-                   QStringLiteral("</identificacaoPrestador>") + QStringLiteral("<hashIdentificador>") +
-                   dfeproc::EscaparTexto(HashIdentificador) + QStringLiteral("</hashIdentificador>") +
-                   QStringLiteral("<arquivo>") +
-                   escapado + QStringLiteral("</arquivo>") + TagF;
+        DadosMsg = TagI + QStringLiteral("<identificacaoPrestador>") +
+                   dfeproc::EscaparTexto(geral.Emitente.CNPJ) + QStringLiteral("</identificacaoPrestador>") +
+                   QStringLiteral("<hashIdentificador>") + dfeproc::EscaparTexto(HashIdentificador) +
+                   QStringLiteral("</hashIdentificador>") + QStringLiteral("<arquivo>") + escapado +
+                   QStringLiteral("</arquivo>") + TagF;
     } else {
         DadosMsg = TagI + corpo + TagF;
     }

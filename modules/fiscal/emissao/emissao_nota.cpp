@@ -20,6 +20,7 @@
 
 #include "dfenfe.h"
 #include "platform/db/vxdb.h"
+#include "platform/net/http.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/formatting.h"
 #include "platform/ui/exceptionhook.h"
@@ -645,6 +646,8 @@ void NFeRADU_NotasFiscais(bool transmitir, bool apenasTransmitir, bool silencios
     // The log lines of the run wait and are written a few at a time (before
     // the send, after it, before a dialog and at the end), not a commit each.
     TNFeLogLote lote;
+    // The send and its result queries go over one connection.
+    net::KeepAlive conexao;
     auto fim = [&] {
         const auto liberar = [&] {
             estado.EmissaoEmAndamento = false;

@@ -27,6 +27,7 @@
 #include "vx_trataerros.h"
 
 #include "platform/db/vxdb.h"
+#include "platform/net/http.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/strutils.h"
@@ -347,6 +348,8 @@ void TFrmAuxNFEPendencias::executar(const QString &nome, bool todas, const std::
         MsgErro(u("Erro"), u("Nenhuma nota para a operação!"));
         return;
     }
+    // The notes of the batch go to the service over one kept connection.
+    net::KeepAlive conexao;
     Habilita(true);
     ntf.DisableControls();
     AddLog(u("== PROCESSO DE ") + nome + u(" INICIADO =="), false);

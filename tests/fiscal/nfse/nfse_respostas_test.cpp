@@ -801,8 +801,8 @@ TEST(NFSeRespostas, CancelamentoDecididoPelosTextosDaResposta)
 
     // The confirmation skipped among the ABRASF messages is only one that is
     // not refused: a refusal worded with the phrase is reported.
-    for (const auto &[mensagem, registrada] : {std::pair{"Nota cancelada com sucesso", false},
-                                               {"Nota não cancelada com sucesso", true}}) {
+    for (const auto &[mensagem, registrada] :
+         {std::pair{"Nota cancelada com sucesso", false}, {"Nota não cancelada com sucesso", true}}) {
         TretCancNFSe r;
         r.Provedor = proGINFES;
         r.Leitor.Arquivo = QStringLiteral("<CancelarNfseResposta><Sucesso>false</Sucesso><MensagemRetorno>"

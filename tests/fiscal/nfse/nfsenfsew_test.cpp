@@ -411,7 +411,8 @@ TEST(NFSeWFront, DescricaoLongaDaOMesmoAlertaEmCadaLeiaute)
         TnfseProvedor provedor;
         int maximo;
     };
-    const QString alerta = QStringLiteral("(Discriminação do Serviço) - Tamanho maior que o máximo permitido");
+    const QString alerta =
+        QStringLiteral("(Discriminação do Serviço) - Tamanho maior que o máximo permitido");
     for (const Caso &c : {Caso{loABRASFv2, proWebISSv2, 2000}, Caso{loGiap, proGiap, 4000},
                           Caso{loCONAM, proCONAM, 4000}, Caso{loAssessorPublico, proAssessorPublico, 4000}})
         for (const int tamanho : {c.maximo, c.maximo + 1}) {
@@ -422,8 +423,10 @@ TEST(NFSeWFront, DescricaoLongaDaOMesmoAlertaEmCadaLeiaute)
             });
             const QStringList sobreADescricao = e.alertas.filter(QStringLiteral("xxxxxxxxxx"));
             if (tamanho > c.maximo) {
-                ASSERT_EQ(sobreADescricao.size(), 1) << e.alertas.join(QLatin1Char('\n')).left(400).toStdString();
-                EXPECT_TRUE(sobreADescricao.first().contains(alerta)) << sobreADescricao.first().left(200).toStdString();
+                ASSERT_EQ(sobreADescricao.size(), 1)
+                    << e.alertas.join(QLatin1Char('\n')).left(400).toStdString();
+                EXPECT_TRUE(sobreADescricao.first().contains(alerta))
+                    << sobreADescricao.first().left(200).toStdString();
             } else {
                 EXPECT_TRUE(sobreADescricao.isEmpty());
             }

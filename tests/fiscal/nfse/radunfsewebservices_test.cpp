@@ -281,21 +281,23 @@ TEST(NFSeWebService, HostDaAcaoSegueOAmbienteNoTinusENoEReceita)
         bool homologacao;
         const char *esperada;
     };
-    for (const Caso &k : {Caso{proTinus, 9900101, true, "http://homologa.provedor.exemplo/WSNFSE.ConsultarLoteRps"},
-                          Caso{proTinus, 9900101, false, "http://ws.provedor.exemplo/WSNFSE.ConsultarLoteRps"},
-                          Caso{proTinus, 2407104, false, "http://tempuri.org/WSNFSE.ConsultarLoteRps"},
-                          Caso{proTinus, 2407104, true, "http://homologa.provedor.exemplo/WSNFSE.ConsultarLoteRps"},
-                          Caso{proEReceita, 9900101, true, "http://homologa.provedor.exemplo/WSNFSE.ConsultarLoteRps"},
-                          Caso{proEReceita, 2407104, false, "http://ws.provedor.exemplo/WSNFSE.ConsultarLoteRps"},
-                          Caso{proABRASFv2, 9900101, true, "http://ws.provedor.exemplo/WSNFSE.ConsultarLoteRps"}}) {
+    for (const Caso &k :
+         {Caso{proTinus, 9900101, true, "http://homologa.provedor.exemplo/WSNFSE.ConsultarLoteRps"},
+          Caso{proTinus, 9900101, false, "http://ws.provedor.exemplo/WSNFSE.ConsultarLoteRps"},
+          Caso{proTinus, 2407104, false, "http://tempuri.org/WSNFSE.ConsultarLoteRps"},
+          Caso{proTinus, 2407104, true, "http://homologa.provedor.exemplo/WSNFSE.ConsultarLoteRps"},
+          Caso{proEReceita, 9900101, true, "http://homologa.provedor.exemplo/WSNFSE.ConsultarLoteRps"},
+          Caso{proEReceita, 2407104, false, "http://ws.provedor.exemplo/WSNFSE.ConsultarLoteRps"},
+          Caso{proABRASFv2, 9900101, true, "http://ws.provedor.exemplo/WSNFSE.ConsultarLoteRps"}}) {
         SCOPED_TRACE(std::to_string(int(k.provedor)) + " " + std::to_string(k.municipio));
-        EXPECT_EQ(radunfsewebservices::AcaoComHostDoAmbiente(acao, k.provedor, k.municipio, k.homologacao, prod,
-                                                             homo)
+        EXPECT_EQ(radunfsewebservices::AcaoComHostDoAmbiente(acao, k.provedor, k.municipio, k.homologacao,
+                                                             prod, homo)
                       .toStdString(),
                   k.esperada);
     }
     // A namespace without a host changes nothing.
-    EXPECT_EQ(radunfsewebservices::AcaoComHostDoAmbiente(acao, proTinus, 9900101, true, prod, u("urn:x")), acao);
+    EXPECT_EQ(radunfsewebservices::AcaoComHostDoAmbiente(acao, proTinus, 9900101, true, prod, u("urn:x")),
+              acao);
 
     // The call posts the action with the hosts of the provider file.
     for (const char *provedor : {"Tinus", "EReceita"}) {
@@ -306,7 +308,8 @@ TEST(NFSeWebService, HostDaAcaoSegueOAmbienteNoTinusENoEReceita)
                           {u("ConsLote=http://nfse.abrasf.org.br/ConsultarLoteRps"), u("ConsLote=") + acao}});
         c->falso->servico().rota("/abrasf2/homologacao/lote", respostaSimples());
         ASSERT_TRUE(c->op->Executar());
-        EXPECT_EQ(c->requisicoes().last().acaoSoap, "http://homologa.provedor.exemplo/WSNFSE.ConsultarLoteRps");
+        EXPECT_EQ(c->requisicoes().last().acaoSoap,
+                  "http://homologa.provedor.exemplo/WSNFSE.ConsultarLoteRps");
     }
 }
 
@@ -322,8 +325,8 @@ TEST(NFSeWebService, EnvelopeDoTinusNoMunicipioDoNamespaceABRASF2)
                          {{u("Producao=https://%NomeURL_P%/abrasf2/nfse"), u("Producao=") + prod},
                           {u("Homologacao=https://%NomeURL_H%/abrasf2/nfse"), u("Homologacao=") + homo}});
         TGeralConfNFSe &g = c->geral();
-        nfseparametros::GravarCidades(g.PathIniCidades, {{municipio, u("Tinus"), u("Municipio"), u("PE"), {}}},
-                                      c->falso->porta());
+        nfseparametros::GravarCidades(
+            g.PathIniCidades, {{municipio, u("Tinus"), u("Municipio"), u("PE"), {}}}, c->falso->porta());
         g.setCodigoMunicipio(municipio);
         TOperacaoTeste &op = *c->op;
         op.Provedor = proTinus;
