@@ -1,5 +1,7 @@
 #include "nfselimpeza.h"
 
+#include "nfsenamespaces.h"
+
 namespace {
 
 constexpr QStringView kPrefixos[] = {
@@ -13,14 +15,15 @@ constexpr qsizetype kMaiorPrefixo = [] {
     return m;
 }();
 
+// The default namespaces removed, each as the value of " xmlns=".
 constexpr QStringView kNameSpaces[] = {
-    u" xmlns=\"\"",
-    u" xmlns=\"http://www.sistema.com.br/Nfse/arquivos/nfse_3.xsd\"",
-    u" xmlns=\"http://www.issnetonline.com.br/webserviceabrasf/vsd/servico_enviar_lote_rps_resposta.xsd\"",
-    u" xmlns=\"http://www.issnetonline.com.br/webserviceabrasf/vsd/tipos_complexos.xsd\"",
-    u" xmlns=\"http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd\"",
-    u" xmlns=\"http://www.abrasf.org.br/nfse.xsd\"",
-    u" xmlns=\"FISS-LEX\"",
+    u"",
+    u"http://www.sistema.com.br/Nfse/arquivos/nfse_3.xsd",
+    u"http://www.issnetonline.com.br/webserviceabrasf/vsd/servico_enviar_lote_rps_resposta.xsd",
+    u"http://www.issnetonline.com.br/webserviceabrasf/vsd/tipos_complexos.xsd",
+    nfsens::kAbrasf1,
+    nfsens::kAbrasf2,
+    u"FISS-LEX",
 };
 
 // Three providers wrap their answer, or values of it, in CDATA sections; the
@@ -123,7 +126,7 @@ QString RetirarNameSpacesNFSe(const QString &xml)
 {
     QString r = xml;
     for (QStringView ns : kNameSpaces)
-        r.remove(ns.toString());
+        r.remove(QStringLiteral(" xmlns=\"") + ns.toString() + QLatin1Char('"'));
     return r;
 }
 

@@ -7,6 +7,7 @@
 #include "nfsecodigos.h"
 #include "nfselimpeza.h"
 #include "nfsemetodos.h"
+#include "nfsenamespaces.h"
 #include "nfsenfse.h"
 #include "nfsenfser.h"
 #include "nfsenfsew.h"
@@ -31,10 +32,10 @@ const struct
     QString algoritmo;
 } kTagsAssinatura[] = {
     {"CanonicalizationMethod", kAlgC14N},
-    {"SignatureMethod", QStringLiteral("http://www.w3.org/2000/09/xmldsig#rsa-sha1")},
-    {"Transform", QStringLiteral("http://www.w3.org/2000/09/xmldsig#enveloped-signature")},
+    {"SignatureMethod", nfsens::kAssinatura.toString() + QStringLiteral("rsa-sha1")},
+    {"Transform", nfsens::kAssinatura.toString() + QStringLiteral("enveloped-signature")},
     {"Transform", kAlgC14N},
-    {"DigestMethod", QStringLiteral("http://www.w3.org/2000/09/xmldsig#sha1")},
+    {"DigestMethod", nfsens::kAssinatura.toString() + QStringLiteral("sha1")},
 };
 
 QString ajustarTagsAssinatura(const QString &xml, bool tagTransform)

@@ -138,7 +138,9 @@ bool TNFSeR::LerRpsABRASFv1()
         }
     }
 
-    if (!Leitor.rExtrai(3, QStringLiteral("ConstrucaoCivil")).isEmpty()) {
+    // The published 1.00 schema spells the group "ContrucaoCivil".
+    if (!Leitor.rExtrai(3, QStringLiteral("ConstrucaoCivil")).isEmpty() ||
+        !Leitor.rExtrai(3, QStringLiteral("ContrucaoCivil")).isEmpty()) {
         n.ConstrucaoCivil.CodigoObra = Texto(QStringLiteral("CodigoObra"));
         n.ConstrucaoCivil.Art = Texto(QStringLiteral("Art"));
     }
@@ -266,7 +268,8 @@ bool TNFSeR::LerNfseABRASFv1()
         n.OrgaoGerador.Uf = Texto(QStringLiteral("Uf"));
     }
 
-    if (!Leitor.rExtrai(nivel + 1, QStringLiteral("ConstrucaoCivil")).isEmpty()) {
+    if (!Leitor.rExtrai(nivel + 1, QStringLiteral("ConstrucaoCivil")).isEmpty() ||
+        !Leitor.rExtrai(nivel + 1, QStringLiteral("ContrucaoCivil")).isEmpty()) {
         n.ConstrucaoCivil.CodigoObra = Texto(QStringLiteral("CodigoObra"));
         n.ConstrucaoCivil.Art = Texto(QStringLiteral("Art"));
     }

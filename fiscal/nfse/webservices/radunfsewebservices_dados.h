@@ -2,6 +2,7 @@
 // What the two units of the NFS-e web-service base share: sets of providers
 // as data, the public namespaces of the schemas they declare, and the UTF-8
 // declaration of the messages.
+#include "nfsenamespaces.h"
 #include "nfsetipos.h"
 
 #include <QString>
@@ -23,13 +24,13 @@ constexpr bool EmConjunto(TnfseProvedor p, const TConjuntoProvedores &c)
     return false;
 }
 
-// Public namespaces of the schemas, named by role.
-inline constexpr QStringView kNsAbrasf1 = u"http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd";
-inline constexpr QStringView kNsAbrasf2 = u"http://www.abrasf.org.br/nfse.xsd";
-inline constexpr QStringView kNsAssinatura = u"http://www.w3.org/2000/09/xmldsig#";
-inline constexpr QStringView kNsXsd = u"http://www.w3.org/2001/XMLSchema";
-inline constexpr QStringView kNsXsi = u"http://www.w3.org/2001/XMLSchema-instance";
-inline constexpr QStringView kNsCodificacaoSoap = u"http://schemas.xmlsoap.org/soap/encoding/";
+// Public namespaces of the schemas, named by role (kept in nfsenamespaces.h).
+inline constexpr QStringView kNsAbrasf1 = nfsens::kAbrasf1;
+inline constexpr QStringView kNsAbrasf2 = nfsens::kAbrasf2;
+inline constexpr QStringView kNsAssinatura = nfsens::kAssinatura;
+inline constexpr QStringView kNsXsd = nfsens::kXsd;
+inline constexpr QStringView kNsXsi = nfsens::kXsi;
+inline constexpr QStringView kNsCodificacaoSoap = nfsens::kCodificacaoSoap;
 inline constexpr QStringView kNsDsfLote = u"http://localhost:8080/WsNFe2/lote";
 inline constexpr QStringView kNsDsfTipos = u"http://localhost:8080/WsNFe2/tp";
 inline constexpr QStringView kPastaEsquemasDsf = u"http://localhost:8080/WsNFe2/xsd/";

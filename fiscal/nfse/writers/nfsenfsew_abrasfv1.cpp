@@ -4,6 +4,7 @@
 #include "dfenfecomum.h"
 #include "formatting.h"
 #include "nfsecodigos.h"
+#include "nfsenamespaces.h"
 #include "nfsenfse.h"
 
 #include <algorithm>
@@ -484,11 +485,18 @@ void TNFSeW_ABRASFv1::GerarIntermediario()
 void TNFSeW_ABRASFv1::GerarConstrucaoCivil()
 {
     const TDadosConstrucaoCivil &c = NFSe->ConstrucaoCivil;
-    Gerador.wGrupo(QStringLiteral("ConstrucaoCivil"));
+    // The published ABRASF 1.00 schema spells the group "ContrucaoCivil";
+    // providers that publish a schema of their own keep "ConstrucaoCivil".
+    QString ns = NameSpace.trimmed();
+    while (ns.endsWith(QLatin1Char('/')))
+        ns.chop(1);
+    const QString grupo =
+        ns == nfsens::kAbrasf1 ? QStringLiteral("ContrucaoCivil") : QStringLiteral("ConstrucaoCivil");
+    Gerador.wGrupo(grupo);
     Gerador.wCampo(tcStr, QStringLiteral("#51"), QStringLiteral("CodigoObra"), 1, 15, 1, c.CodigoObra,
                    QStringLiteral("Código da Obra"));
     Gerador.wCampo(tcStr, QStringLiteral("#52"), QStringLiteral("Art"), 1, 15, 1, c.Art, QStringLiteral("Arte"));
-    Gerador.wGrupo(QStringLiteral("/ConstrucaoCivil"));
+    Gerador.wGrupo(QLatin1Char('/') + grupo);
 }
 
 void TNFSeW_ABRASFv1::GerarCondicaoPagamento()

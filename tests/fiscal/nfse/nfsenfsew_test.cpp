@@ -83,15 +83,10 @@ QList<TnfseProvedor> provedoresDeLinhasDistintas()
 // The RPS as the schema wants it sent: inside a batch of one.
 QString emLote(const QString &rps)
 {
-    // The published schema spells the construction group "ContrucaoCivil";
-    // the providers take the group as written, so only the copy checked
-    // against the schema is renamed.
-    QString r = rps;
-    r.replace(QLatin1String("ConstrucaoCivil>"), QLatin1String("ContrucaoCivil>"));
     return QStringLiteral("<EnviarLoteRpsEnvio xmlns=\"%1\"><LoteRps id=\"L1\"><NumeroLote>1</NumeroLote>"
                           "<Cnpj>11222333000181</Cnpj><InscricaoMunicipal>12345</InscricaoMunicipal>"
                           "<QuantidadeRps>1</QuantidadeRps><ListaRps>%2</ListaRps></LoteRps></EnviarLoteRpsEnvio>")
-        .arg(kNameSpaceAbrasf1, r);
+        .arg(kNameSpaceAbrasf1, rps);
 }
 
 QString errosDeEsquemaAbrasf1(const QString &xml)
