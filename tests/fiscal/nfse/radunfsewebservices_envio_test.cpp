@@ -321,8 +321,11 @@ TEST(NFSeEnvio, GerarLoteEscreveOArquivoSemEnviarNada)
 TEST(NFSeEnvio, ArquivoDoLoteLevaASenhaComoOProvedorEspera)
 {
     // The file is uploaded by hand: its password is the real one, escaped as
-    // XML; only the SOAP twin, a stored copy, is masked.
-    auto c = cenarioABRASF2(u("Elotech"), {{u("Validar=1"), u("Validar=0")}});
+    // XML; only the SOAP twin, a stored copy, is masked. (Nothing is signed:
+    // only the batch's credentials are looked at.)
+    auto c = cenarioABRASF2(
+        u("Elotech"),
+        {{u("Validar=1"), u("Validar=0")}, {u("\nRPS=1"), u("\nRPS=0")}, {u("\nLote=1"), u("\nLote=0")}});
     c->rps(1);
     c->geral().Emitente.WebSenha = u("a&b1");
     c->nfse().Configuracoes().Geral().Salvar = true;
