@@ -340,6 +340,7 @@ class TIdentificacaoIntermediarioServico
     QString InscricaoMunicipal;
     TnfseSituacaoTributaria IssRetido = irRetencao;
     QString EMail;
+    QString CodigoMunicipio; // IBGE code of the intermediary's municipality (ABRASF 2.03 on)
 };
 
 class TIdentificacaoOrgaoGerador

@@ -252,6 +252,11 @@ bool TNFSeR::LerRpsABRASFv2()
             n.IdentificacaoRps.Tipo = StrToTipoRPS(ok, Texto(QStringLiteral("Tipo")));
             n.InfID.ID = digitos(n.IdentificacaoRps.Numero) + n.IdentificacaoRps.Serie;
         }
+        if (extrairV2(Leitor, 4, "RpsSubstituido", 3)) {
+            n.RpsSubstituido.Numero = Texto(QStringLiteral("Numero"));
+            n.RpsSubstituido.Serie = Texto(QStringLiteral("Serie"));
+            n.RpsSubstituido.Tipo = StrToTipoRPS(ok, Texto(QStringLiteral("Tipo")));
+        }
     }
 
     if (extrairV2(Leitor, 3, "Servico", 2)) {
@@ -310,10 +315,23 @@ bool TNFSeR::LerRpsABRASFv2()
         TDadosTomador &t = n.Tomador;
         t.RazaoSocial = Texto(QStringLiteral("RazaoSocial"));
         t.IdentificacaoTomador.InscricaoEstadual = Texto(QStringLiteral("InscricaoEstadual"));
-        LerEnderecoABRASF(t.Endereco, false, true, true);
+        t.NifTomador = Texto(QStringLiteral("NifTomador"));
+        const QString tomador = Leitor.Grupo;
+        if (extrairV2(Leitor, 4, "EnderecoExterior", 3)) {
+            // A taker abroad: the country and the whole address in one text.
+            t.Endereco.CodigoPais = Leitor.rCampo(tcInt, QStringLiteral("CodigoPais")).toInt();
+            t.Endereco.Endereco = Texto(QStringLiteral("EnderecoCompletoExterior"));
+            t.Endereco.UF = QStringLiteral("EX");
+        } else {
+            Leitor.Grupo = tomador;
+            LerEnderecoABRASF(t.Endereco, false, true, true);
+            // From 2.03 a taker abroad has the foreign municipality and no UF.
+            if (t.Endereco.UF.isEmpty() && digitos(t.Endereco.CodigoMunicipio) == QLatin1String("9999999"))
+                t.Endereco.UF = QStringLiteral("EX");
+        }
+        Leitor.Grupo = tomador;
         if (t.Endereco.UF.isEmpty())
             t.Endereco.UF = n.PrestadorServico.Endereco.UF;
-        const QString tomador = Leitor.Grupo;
         if (extrairV2(Leitor, 4, "IdentificacaoTomador", 3)) {
             t.IdentificacaoTomador.InscricaoMunicipal = Texto(QStringLiteral("InscricaoMunicipal"));
             if (extrairV2(Leitor, 5, "CpfCnpj", 4)) {
@@ -327,6 +345,21 @@ bool TNFSeR::LerRpsABRASFv2()
             t.Contato.Telefone = Texto(QStringLiteral("Telefone"));
             t.Contato.Email = Texto(QStringLiteral("Email"));
         }
+    }
+
+    // The intermediary and the construction site, as every row writes them.
+    if (extrairV2(Leitor, 3, "Intermediario", 2)) {
+        TIdentificacaoIntermediarioServico &i = n.IntermediarioServico;
+        i.RazaoSocial = Texto(QStringLiteral("RazaoSocial"));
+        i.CodigoMunicipio = Texto(QStringLiteral("CodigoMunicipio"));
+        i.InscricaoMunicipal = Texto(QStringLiteral("InscricaoMunicipal"));
+        i.CpfCnpj = Texto(QStringLiteral("Cnpj"));
+        if (i.CpfCnpj.isEmpty())
+            i.CpfCnpj = Texto(QStringLiteral("Cpf"));
+    }
+    if (extrairV2(Leitor, 3, "ConstrucaoCivil", 2)) {
+        n.ConstrucaoCivil.CodigoObra = Texto(QStringLiteral("CodigoObra"));
+        n.ConstrucaoCivil.Art = Texto(QStringLiteral("Art"));
     }
     return true;
 }
@@ -392,8 +425,10 @@ bool TNFSeR::LerNfseABRASFv2()
         n.ConstrucaoCivil.CodigoObra = Texto(QStringLiteral("CodigoObra"));
         n.ConstrucaoCivil.Art = Texto(QStringLiteral("Art"));
     }
-    if (extrairV2(Leitor, nfse, "Intermediario"))
+    if (extrairV2(Leitor, nfse, "Intermediario")) {
         n.IntermediarioServico.CpfCnpj = Texto(QStringLiteral("Cnpj"));
+        n.IntermediarioServico.CodigoMunicipio = Texto(QStringLiteral("CodigoMunicipio"));
+    }
 
     // The declaration's parts sit one level below it, or at level 3 without it.
     const bool comDeclaracao =

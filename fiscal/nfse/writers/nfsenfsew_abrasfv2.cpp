@@ -97,6 +97,12 @@ constexpr TTabelaABRASFv2 kLinhasABRASFv2 = [] {
     paraLinhaV2(t, {proVirtual}, [](TLinhaABRASFv2 &l) { l.atributosDeclaracao = TAtributosDeclaracao::IdVazio; });
     paraLinhaV2(t, {proSmarAPDABRASF, proSmarAPDv23}, [](TLinhaABRASFv2 &l) { l.atributosDeclaracao = TAtributosDeclaracao::declaracao; });
     paraLinhaV2(t, {proTiplanv2}, [](TLinhaABRASFv2 &l) { l.atributosDeclaracao = TAtributosDeclaracao::NameSpaceId; });
+    // The RPS is signed on InfDeclaracaoPrestacaoServico (4R signs the inner
+    // Rps): every other row names the declaration, so the signature's
+    // reference points at it.
+    for (std::size_t i = 0; i < kQuantidadeProvedores; ++i)
+        if (t[i].atributosDeclaracao == TAtributosDeclaracao::Nenhum && t[i].provedor != pro4R)
+            t[i].atributosDeclaracao = TAtributosDeclaracao::Id;
     paraLinhaV2(t, {proSiapSistemas}, [](TLinhaABRASFv2 &l) { l.elementoId = true; });
     paraLinhaV2(t,
          {proDigifred, proISSe, proGovDigital, proFiorilli, proCoplan, proPVH, proVitoria, proMitra, ProTecnos,
@@ -327,6 +333,15 @@ using dfenfecomum::moeda;
 
 namespace {
 
+// The layout version of the provider's data version: "2.03" gives 203; 0
+// when it is no version.
+int versaoDoLeiaute(const QString &versaoDados)
+{
+    bool ok = false;
+    const double v = versaoDados.trimmed().toDouble(&ok);
+    return ok ? int(v * 100 + 0.5) : 0;
+}
+
 QString atributoV2(const QString &nome, const QString &valor)
 {
     return QLatin1Char(' ') + nome + QStringLiteral("=\"") + dfenfecomum::atributoXML(valor) + QLatin1Char('"');
@@ -447,7 +462,8 @@ void TNFSeW_ABRASFv2::GerarInfDeclaracaoPrestacaoServico()
     case TAtributosDeclaracao::Nenhum:
         break;
     case TAtributosDeclaracao::Id:
-        atributos = porIdentificador(id);
+        // Rows whose RPS has no Id of its own name the declaration by the number.
+        atributos = porIdentificador(id.isEmpty() ? QStringLiteral("dec") + digitos(n.IdentificacaoRps.Numero) : id);
         break;
     case TAtributosDeclaracao::IdDigitos:
         atributos = porIdentificador(digitos(id));
@@ -666,9 +682,12 @@ void TNFSeW_ABRASFv2::GerarTomador()
     const TIdentificacaoTomador &id = t.IdentificacaoTomador;
     const TEndereco &e = t.Endereco;
 
+    // From 2.04 the taker is TomadorServico, whose name is required: an
+    // empty taker writes nothing.
+    const int versao = versaoDoLeiaute(VersaoDados);
     if (id.CpfCnpj.isEmpty() && t.RazaoSocial.isEmpty() && e.Endereco.isEmpty() && t.Contato.Telefone.isEmpty() &&
         t.Contato.Email.isEmpty()) {
-        if (l.tomadorVazio != TTomadorVazio::Nada)
+        if (l.tomadorVazio != TTomadorVazio::Nada && versao < 204)
             Gerador.wCampo(tcStr, QStringLiteral("#"),
                            l.tomadorVazio == TTomadorVazio::TomadorServico ? QStringLiteral("TomadorServico")
                                                                            : QStringLiteral("Tomador"),
@@ -676,11 +695,16 @@ void TNFSeW_ABRASFv2::GerarTomador()
         return;
     }
 
-    const QString grupo = l.tomadorServico ? QStringLiteral("TomadorServico") : QStringLiteral("Tomador");
+    const QString grupo =
+        l.tomadorServico || versao >= 204 ? QStringLiteral("TomadorServico") : QStringLiteral("Tomador");
     Gerador.wGrupo(grupo);
     const bool exterior = e.UF == QLatin1String("EX");
+    // 2.04 identifies a taker by CPF or CNPJ only; abroad, from 2.04, by the
+    // foreign address and the NIF.
+    const bool enderecoExterior = exterior && (l.exteriorComNif || versao >= 204);
     if (((!e.UF.isEmpty() && !exterior) || (l.identificacaoSemUf && e.UF.isEmpty())) &&
-        (!id.CpfCnpj.isEmpty() || !id.InscricaoMunicipal.isEmpty() || !id.InscricaoEstadual.isEmpty())) {
+        (!id.CpfCnpj.isEmpty() ||
+         (versao < 204 && (!id.InscricaoMunicipal.isEmpty() || !id.InscricaoEstadual.isEmpty())))) {
         Gerador.wGrupo(QStringLiteral("IdentificacaoTomador"));
         if (!id.CpfCnpj.isEmpty()) {
             const QString d = digitos(id.CpfCnpj);
@@ -700,14 +724,14 @@ void TNFSeW_ABRASFv2::GerarTomador()
                            id.InscricaoEstadual, QStringLiteral("Inscrição Estadual"));
         Gerador.wGrupo(QStringLiteral("/IdentificacaoTomador"));
     }
-    if (l.exteriorComNif && exterior)
+    if (enderecoExterior)
         Gerador.wCampo(tcStr, QStringLiteral("#38"), QStringLiteral("NifTomador"), 1, 40, 0, t.NifTomador);
     Gerador.wCampo(tcStr, QStringLiteral("#38"), QStringLiteral("RazaoSocial"), 1, 115, 0, t.RazaoSocial,
                    QStringLiteral("Razão Social ou Nome"));
 
     if (!e.Endereco.isEmpty()) {
-        if (l.exteriorComNif && exterior) {
-            GerarEnderecoExterior();
+        if (enderecoExterior) {
+            GerarEnderecoExterior(versao >= 204);
         } else {
             Gerador.wGrupo(QStringLiteral("Endereco"));
             if (l.logradouroSeparado) {
@@ -734,7 +758,8 @@ void TNFSeW_ABRASFv2::GerarTomador()
             const QString municipio = digitos(e.CodigoMunicipio);
             Gerador.wCampo(tcStr, QStringLiteral("#43"), QStringLiteral("CodigoMunicipio"), 7, 7, 0, municipio,
                            QStringLiteral("Código do Município"));
-            if (!l.cepAntesSemUf)
+            // From 2.03 the UF is one of the states: none is written for "EX".
+            if (!l.cepAntesSemUf && !(exterior && versao >= 203))
                 Gerador.wCampo(tcStr, QStringLiteral("#44"), QStringLiteral("Uf"), 2, 2, 0, e.UF,
                                QStringLiteral("Sigla da UF"));
             if (l.paisTomador == TPaisTomador::Sempre ||
@@ -782,14 +807,15 @@ void TNFSeW_ABRASFv2::GerarTomador()
     Gerador.wGrupo(QLatin1Char('/') + grupo);
 }
 
-void TNFSeW_ABRASFv2::GerarEnderecoExterior()
+void TNFSeW_ABRASFv2::GerarEnderecoExterior(bool obrigatorio)
 {
     const TEndereco &e = NFSe->Tomador.Endereco;
+    const int ocorrencia = obrigatorio ? 1 : 0;
     Gerador.wGrupo(QStringLiteral("EnderecoExterior"));
-    Gerador.wCampo(tcInt, QStringLiteral("#34"), QStringLiteral("CodigoPais"), 4, 4, 0, e.CodigoPais,
+    Gerador.wCampo(tcInt, QStringLiteral("#34"), QStringLiteral("CodigoPais"), 4, 4, ocorrencia, e.CodigoPais,
                    QStringLiteral("Código do País"));
-    Gerador.wCampo(tcStr, QStringLiteral("#39"), QStringLiteral("EnderecoCompletoExterior"), 1, 255, 0, e.Endereco,
-                   QStringLiteral("Logradouro"));
+    Gerador.wCampo(tcStr, QStringLiteral("#39"), QStringLiteral("EnderecoCompletoExterior"), 1, 255, ocorrencia,
+                   e.Endereco, QStringLiteral("Logradouro"));
     Gerador.wGrupo(QStringLiteral("/EnderecoExterior"));
 }
 
@@ -821,8 +847,14 @@ void TNFSeW_ABRASFv2::GerarIntermediario()
     Gerador.wCampo(tcStr, QStringLiteral("#50"), QStringLiteral("InscricaoMunicipal"), 1, 15,
                    l.intermediarioCpfECnpj ? 1 : 0, i.InscricaoMunicipal, QStringLiteral("Inscrição Municipal"));
     Gerador.wGrupo(QStringLiteral("/IdentificacaoIntermediario"));
-    Gerador.wCampo(tcStr, QStringLiteral("#48"), QStringLiteral("RazaoSocial"), 1, 115, l.ocorrenciaRazaoIntermediario,
-                   i.RazaoSocial, QStringLiteral("Razão Social ou Nome"));
+    // From 2.03 the name and the intermediary's municipality are required.
+    const bool desde203 = versaoDoLeiaute(VersaoDados) >= 203;
+    Gerador.wCampo(tcStr, QStringLiteral("#48"), QStringLiteral("RazaoSocial"), 1, 115,
+                   desde203 ? 1 : l.ocorrenciaRazaoIntermediario, i.RazaoSocial,
+                   QStringLiteral("Razão Social ou Nome"));
+    if (desde203)
+        Gerador.wCampo(tcStr, QStringLiteral("#48a"), QStringLiteral("CodigoMunicipio"), 7, 7, 1,
+                       digitos(i.CodigoMunicipio), QStringLiteral("Código do Município"));
     Gerador.wGrupo(QStringLiteral("/Intermediario"));
 }
 

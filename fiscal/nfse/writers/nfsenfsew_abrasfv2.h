@@ -6,6 +6,7 @@
 // and Id forms; each difference is a field of the provider's row
 // (TLinhaABRASFv2), and a few municipalities or data versions have a row of
 // their own. The writer reads the row and never asks for a provider by name.
+#include "nfsenamespaces.h"
 #include "nfsenfsew.h"
 
 #include <QList>
@@ -16,7 +17,7 @@ namespace nfsenfsew_abrasfv2 {
 
 // The public namespace of the layout, written by the rows that declare it on
 // the declaration group.
-inline constexpr QStringView kNameSpaceABRASFv2 = u"http://www.abrasf.org.br/nfse.xsd";
+inline constexpr QStringView kNameSpaceABRASFv2 = nfsens::kAbrasf2;
 
 // InfID.ID; N is the digits of the RPS number.
 enum class TFormaIdV2 : uint8_t {
@@ -33,7 +34,7 @@ enum class TFormaIdV2 : uint8_t {
 // Attributes of InfDeclaracaoPrestacaoServico (I is the attribute named by Identificador).
 enum class TAtributosDeclaracao : uint8_t {
     Nenhum,
-    Id,             // I = ID
+    Id,             // I = ID ("dec" + the RPS number's digits when ID is empty)
     IdDigitos,      // I = the digits of ID
     dec,            // I = "dec" + ID
     IdNameSpace,    // I = ID, then xmlns
@@ -200,7 +201,8 @@ class TNFSeW_ABRASFv2 : public TNFSeWClass
     void GerarIdentificacaoRps();
     void GerarPrestador();
     void GerarTomador();
-    void GerarEnderecoExterior();
+    // obrigatorio: the country and the address are required (2.04).
+    void GerarEnderecoExterior(bool obrigatorio);
     void GerarIntermediario();
     void GerarConstrucaoCivil();
     void GerarIndicadores();

@@ -15,6 +15,7 @@
 #include "rps_referencia.h"
 #include "testutil.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -163,7 +164,7 @@ TEST(NFSeWABRASFv2, ReferenciaIgualAoEsperadoPorLinha)
                   .toStdString(),
               "");
     EXPECT_TRUE(ns2.xml.startsWith(
-        QStringLiteral("<Rps xmlns:ns2=\"%1\"><ns2:InfDeclaracaoPrestacaoServico><ns2:Rps Id=\"rps00123A\">")
+        QStringLiteral("<Rps xmlns:ns2=\"%1\"><ns2:InfDeclaracaoPrestacaoServico Id=\"00123A\"><ns2:Rps Id=\"rps00123A\">")
             .arg(kNameSpaceV2)))
         << ns2.xml.left(200).toStdString();
     EXPECT_TRUE(ns2.xml.endsWith(QStringLiteral("</ns2:InfDeclaracaoPrestacaoServico></Rps>")));
@@ -189,10 +190,9 @@ TEST(NFSeWABRASFv2, LinhasDoModeloValidamNoEsquema)
 {
     rpsreferencia::RelogioReferencia relogio;
     // Rows whose RPS is the layout's own form, each against a schema version
-    // it fits. The reference data is brought to what the schemas take: a
-    // competence, item codes of the national list; from 2.03 the
-    // intermediary needs a municipality the layout does not write, and the
-    // UF "EX" is outside the schemas' list.
+    // it fits, written for that data version. The reference data is brought
+    // to what the schemas take: a competence, item codes of the national
+    // list, the intermediary's municipality and the foreign taker's country.
     struct Caso
     {
         TnfseProvedor provedor;
@@ -206,11 +206,6 @@ TEST(NFSeWABRASFv2, LinhasDoModeloValidamNoEsquema)
                           Caso{proWebISSv2, "abrasf-2.03/nfse_v2-03.xsd", 203},
                           Caso{proActconv204, "abrasf-2.04/nfse_v2-04.xsd", 204}}) {
         for (const auto &caso : rpsreferencia::Casos()) {
-            if (c.versao >= 203 && caso.nome == QLatin1String("exterior"))
-                continue;
-            // An empty taker is written as an empty Tomador, which 2.04 names TomadorServico.
-            if (c.versao >= 204 && caso.nome == QLatin1String("substituto"))
-                continue;
             const auto preencher = [&](TNFSe &n) {
                 caso.preencher(n);
                 n.Competencia = QStringLiteral("10/03/2026");
@@ -218,10 +213,13 @@ TEST(NFSeWABRASFv2, LinhasDoModeloValidamNoEsquema)
                     n.Servico.ItemListaServico = QStringLiteral("01.07");
                 if (n.Servico.ItemListaServico == QLatin1String("1.05"))
                     n.Servico.ItemListaServico = QStringLiteral("01.05");
-                if (c.versao >= 203)
-                    n.IntermediarioServico = TIdentificacaoIntermediarioServico();
+                n.IntermediarioServico.CodigoMunicipio = QStringLiteral("3550308");
+                n.Tomador.Endereco.CodigoPais = n.Tomador.Endereco.UF == QLatin1String("EX") ? 2496 : 0;
             };
-            const QString xml = escreverV2(c.provedor, preencher).xml;
+            const QString versao = QString::number(c.versao / 100.0, 'f', 2);
+            const QString xml = escreverV2(LinhaABRASFv2(c.provedor), preencher, QString(),
+                                           [&](TNFSeWClass &w) { w.VersaoDados = versao; })
+                                    .xml;
             for (bool lote : {true, false}) {
                 ++validados;
                 EXPECT_EQ(errosDeEsquemaV2(emEnvioV2(xml, lote, c.versao >= 204), QString::fromLatin1(c.esquema))
@@ -232,7 +230,69 @@ TEST(NFSeWABRASFv2, LinhasDoModeloValidamNoEsquema)
             }
         }
     }
-    EXPECT_EQ(validados, 34);
+    EXPECT_EQ(validados, 40);
+}
+
+TEST(NFSeWABRASFv2, DeclaracaoAssinadaTemId)
+{
+    rpsreferencia::RelogioReferencia relogio;
+    // The RPS is signed on InfDeclaracaoPrestacaoServico (4R signs the inner
+    // Rps), and the signature's reference names the element by its Id: every
+    // row gives the declaration a non-empty one, except Virtual, whose
+    // provider takes it empty.
+    const QRegularExpression id(QStringLiteral("<InfDeclaracaoPrestacaoServico[^>]* Id=\"([^\"]+)\""));
+    for (const TLinhaABRASFv2 &l : Linhas()) {
+        if (l.provedor == pro4R || l.provedor == proVirtual)
+            continue;
+        const QString xml = escreverV2(l, casoV2("cpf")).xml;
+        EXPECT_TRUE(id.match(xml).hasMatch()) << nomeLinhaV2(l).toStdString() << "\n" << xml.left(200).toStdString();
+    }
+    EXPECT_TRUE(escreverV2(proPronimv2, casoV2("cpf")).xml.contains(QLatin1String("<InfDeclaracaoPrestacaoServico Id=\"dec124\">")));
+}
+
+TEST(NFSeWABRASFv2, Versoes203E204)
+{
+    rpsreferencia::RelogioReferencia relogio;
+    const auto escrever = [](const char *versao, const char *caso, const std::function<void(TNFSe &)> &mudar = {}) {
+        return escreverV2(
+                   LinhaABRASFv2(proABRASFv2),
+                   [&](TNFSe &n) {
+                       casoV2(caso)(n);
+                       if (mudar)
+                           mudar(n);
+                   },
+                   QString(), [&](TNFSeWClass &w) { w.VersaoDados = QString::fromLatin1(versao); })
+            .xml;
+    };
+    // From 2.03 the intermediary names its municipality (required).
+    const auto intermediario = [](TNFSe &n) { n.IntermediarioServico.CodigoMunicipio = QStringLiteral("3550308"); };
+    EXPECT_FALSE(escrever("2.02", "empresa", intermediario).contains(QLatin1String("</RazaoSocial><CodigoMunicipio>")));
+    EXPECT_TRUE(escrever("2.03", "empresa", intermediario)
+                    .contains(QLatin1String("Intermediadora ME</RazaoSocial><CodigoMunicipio>3550308</CodigoMunicipio>"
+                                            "</Intermediario>")));
+    const EscritaV2 semMunicipio =
+        escreverV2(LinhaABRASFv2(proABRASFv2), casoV2("empresa"), QString(),
+                   [](TNFSeWClass &w) { w.VersaoDados = QStringLiteral("2.03"); });
+    EXPECT_TRUE(semMunicipio.alertas.join(QLatin1Char('\n')).contains(QLatin1String("CodigoMunicipio")))
+        << semMunicipio.alertas.join(QLatin1Char('\n')).toStdString();
+
+    // A taker abroad: Uf "EX" up to 2.02, no Uf in 2.03, EnderecoExterior in 2.04.
+    const auto pais = [](TNFSe &n) { n.Tomador.Endereco.CodigoPais = 2496; };
+    EXPECT_TRUE(escrever("2.02", "exterior", pais).contains(QLatin1String("<Uf>EX</Uf>")));
+    const QString v203 = escrever("2.03", "exterior", pais);
+    EXPECT_FALSE(v203.contains(QLatin1String("<Uf>")));
+    EXPECT_TRUE(v203.contains(QLatin1String("<CodigoMunicipio>9999999</CodigoMunicipio><CodigoPais>2496</CodigoPais>")))
+        << v203.toStdString();
+    EXPECT_TRUE(escrever("2.04", "exterior", pais)
+                    .contains(QLatin1String("<RazaoSocial>Northwind Traders Inc</RazaoSocial><EnderecoExterior>"
+                                            "<CodigoPais>2496</CodigoPais><EnderecoCompletoExterior>5th Avenue"
+                                            "</EnderecoCompletoExterior></EnderecoExterior>")));
+
+    // 2.04 names the taker TomadorServico; an empty taker writes nothing.
+    EXPECT_TRUE(escrever("2.04", "empresa").contains(QLatin1String("<TomadorServico><IdentificacaoTomador>")));
+    EXPECT_FALSE(escrever("2.04", "cpf").contains(QLatin1String("<Tomador>")));
+    EXPECT_FALSE(escrever("2.04", "substituto").contains(QLatin1String("Tomador")));
+    EXPECT_TRUE(escrever("2.03", "substituto").contains(QLatin1String("<Tomador/>")));
 }
 
 TEST(NFSeWABRASFv2, ReferenciaCompletaSemAlertas)
@@ -316,7 +376,7 @@ TEST(NFSeWABRASFv2, IdentificacaoDoRps)
                            }).xml;
     EXPECT_FALSE(semRps.contains(QLatin1String("<IdentificacaoRps>")));
     EXPECT_FALSE(semRps.contains(QLatin1String("<DataEmissao>")));
-    EXPECT_TRUE(semRps.contains(QLatin1String("<InfDeclaracaoPrestacaoServico><Competencia>")));
+    EXPECT_TRUE(semRps.contains(QLatin1String("<InfDeclaracaoPrestacaoServico Id=\"124A\"><Competencia>")));
 
     struct Caso
     {
