@@ -201,7 +201,8 @@ TEST_F(VendaCupomTest, CustomerAndNoteBlocks)
                             "VALUES (901, 2, 77, '%1', '%2')")
                  .arg(QLatin1String(modelo), QLatin1String(chave)));
         const QString r = recibo(48, [] { ImprimirDadosNotaCupom(901); });
-        EXPECT_TRUE(r.contains(QStringLiteral("CHAVE: ") + QLatin1String(chave).left(10))) << r.toStdString();
+        // At 48 columns the key takes a line of its own under its caption, whole.
+        EXPECT_TRUE(r.contains(QStringLiteral("CHAVE:")) && r.contains(QLatin1String(chave))) << r.toStdString();
         EXPECT_EQ(r.contains(QStringLiteral("n.: 77")), *esperado != 0) << modelo;
         if (*esperado) {
             EXPECT_TRUE(r.contains(QLatin1String(esperado))) << r.toStdString();
