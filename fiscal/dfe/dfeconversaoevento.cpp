@@ -22,6 +22,61 @@ constexpr QStringView kTabelaTpEvento[] = {
     u"110190", u"110191"};
 static_assert(std::size(kTabelaTpEvento) == teCancInsucessoEntregaCTe + 1);
 
+// The descriptions of the event types, one row a member, with the models
+// that describe it; a member without a row has no description.
+struct DescricaoTpEvento
+{
+    TdfeTpEvento tipo;
+    const char *texto;
+    uint8_t modelos;
+};
+constexpr uint8_t kAmbos = meNFe | meMDFe;
+constexpr DescricaoTpEvento kDescricaoTpEvento[] = {
+    {teCCe, "Carta de Correcao", kAmbos},
+    {teCancelamento, "Cancelamento", kAmbos},
+    {teManifDestConfirmacao, "Confirmacao da Operacao", kAmbos},
+    {teManifDestCiencia, "Ciencia da Operacao", kAmbos},
+    {teManifDestDesconhecimento, "Desconhecimento da Operacao", kAmbos},
+    {teManifDestOperNaoRealizada, "Operacao nao Realizada", kAmbos},
+    {teEncerramento, "Encerramento", kAmbos},
+    {teEPEC, "EPEC", kAmbos},
+    {teInclusaoCondutor, "Inclusao Condutor", kAmbos},
+    {teMultiModal, "Registro Multimodal", kAmbos},
+    {teRegistroPassagem, "Registro de Passagem", kAmbos},
+    {teRegistroPassagemBRId, "Registro de Passagem BRId", kAmbos},
+    {teEPECNFe, "EPEC", kAmbos},
+    {teRegistroCTe, "CT-e Autorizado para NF-e", kAmbos},
+    {teRegistroPassagemNFeCancelado, "Registro de Passagem para NF-e Cancelado", kAmbos},
+    {teRegistroPassagemNFeRFID, "Registro de Passagem para NF-e RFID", kAmbos},
+    {teCTeCancelado, "CT-e Cancelado", kAmbos},
+    {teMDFeCancelado, "MDF-e Cancelado", kAmbos},
+    {teVistoriaSuframa, "Vistoria SUFRAMA", kAmbos},
+    {tePedProrrog1, "Pedido de Prorrogacao", meNFe},
+    {tePedProrrog2, "Pedido de Prorrogacao", meNFe},
+    {teCanPedProrrog1, "Cancelamento de Pedido de Prorrogacao", meNFe},
+    {teCanPedProrrog2, "Cancelamento de Pedido de Prorrogacao", meNFe},
+    {teEventoFiscoPP1, "Evento Fisco", meNFe},
+    {teEventoFiscoPP2, "Evento Fisco", meNFe},
+    {teEventoFiscoCPP1, "Evento Fisco", meNFe},
+    {teEventoFiscoCPP2, "Evento Fisco", meNFe},
+    {teRegistroPassagemNFe, "Registro de Passagem NF-e", meNFe},
+    {teConfInternalizacao, "Confirmacao de Internalizacao da Mercadoria na SUFRAMA", kAmbos},
+    {teCTeAutorizado, "CT-e Autorizado", kAmbos},
+    {teMDFeAutorizado, "MDF-e Autorizado", kAmbos},
+    {teMDFeAutorizado2, "MDF-e Autorizado", kAmbos},
+    {teMDFeCancelado2, "MDF-e Cancelado", kAmbos},
+    {teCancelamentoPorSubstituicao, "Cancelamento por substituicao", meNFe},
+    {teEvento110180, "Comprovante de Entrega do CT-e", meNFe},
+    {teEvento110115, "Inclusao DF-e", meMDFe},
+    {teEvento110116, "Pagamento Operacao MDF-e", meMDFe},
+    {teEncerramentoFisco, "Encerramento Fisco", meMDFe},
+    {teComprEntregaNFe, "Comprovante de Entrega da NF-e", meNFe},
+    {teCancComprEntregaNFe, "Cancelamento Comprovante de Entrega da NF-e", meNFe},
+    {teAtorInteressadoNFe, "Ator interessado na NF-e", meNFe},
+    {teEvento110117, "Confirmacao Servico Transporte", meMDFe},
+    {teEvento110118, "Alteracao Pagamento Servico MDFe", meMDFe},
+};
+
 // Folder names; the members that only stand for a bare code have none.
 constexpr QStringView kNomeTpEvento[] = {u"NaoMapeado",
                                          u"CCe",
@@ -225,6 +280,14 @@ void RegistrarStrToTpEventoDFe(TStrToTpEventoConversor conversor, const QString 
         if (entrada.NomeModelo == nome)
             return;
     lista.push_back({conversor, nome});
+}
+
+QString TpEventoToDescricao(TdfeTpEvento valor, TdfeModeloEvento modelo)
+{
+    for (const DescricaoTpEvento &d : kDescricaoTpEvento)
+        if (d.tipo == valor)
+            return (d.modelos & modelo) ? QString::fromUtf8(d.texto) : QString();
+    return QString();
 }
 
 TdfeTpEvento StrToTpEventoDFe(bool &ok, const QString &s, const QString &modelo)

@@ -119,6 +119,11 @@ QString TpEventoToStr(TdfeTpEvento valor);
 // Name of the folder the events of this type are kept in; empty for the
 // members that stand only for a bare code (teEvento110180 and the like).
 QString TpEventoToNome(TdfeTpEvento valor);
+// The document models whose events carry a fixed description of their type.
+enum TdfeModeloEvento : uint8_t { meNFe = 1, meMDFe = 2 };
+// The fixed description (descEvento) of the event type in that model's
+// events; empty for a type the model does not describe.
+QString TpEventoToDescricao(TdfeTpEvento valor, TdfeModeloEvento modelo);
 // Reads an event code with the reader registered for the model (the model
 // name compares with ASCII letters upper-cased). A model nobody registered
 // gives teNaoMapeado and leaves ok as it was.

@@ -19,44 +19,6 @@ namespace {
 using mdfew::digitos;
 using mdfew::kInvalido;
 
-struct DescricaoEvento
-{
-    TdfeTpEvento tipo;
-    const char *texto;
-};
-
-constexpr DescricaoEvento kDescricoes[] = {
-    {teCCe, "Carta de Correcao"},
-    {teCancelamento, "Cancelamento"},
-    {teManifDestConfirmacao, "Confirmacao da Operacao"},
-    {teManifDestCiencia, "Ciencia da Operacao"},
-    {teManifDestDesconhecimento, "Desconhecimento da Operacao"},
-    {teManifDestOperNaoRealizada, "Operacao nao Realizada"},
-    {teEncerramento, "Encerramento"},
-    {teEPEC, "EPEC"},
-    {teEPECNFe, "EPEC"},
-    {teInclusaoCondutor, "Inclusao Condutor"},
-    {teMultiModal, "Registro Multimodal"},
-    {teRegistroPassagem, "Registro de Passagem"},
-    {teRegistroPassagemBRId, "Registro de Passagem BRId"},
-    {teRegistroCTe, "CT-e Autorizado para NF-e"},
-    {teRegistroPassagemNFeCancelado, "Registro de Passagem para NF-e Cancelado"},
-    {teRegistroPassagemNFeRFID, "Registro de Passagem para NF-e RFID"},
-    {teCTeCancelado, "CT-e Cancelado"},
-    {teMDFeCancelado, "MDF-e Cancelado"},
-    {teMDFeCancelado2, "MDF-e Cancelado"},
-    {teVistoriaSuframa, "Vistoria SUFRAMA"},
-    {teConfInternalizacao, "Confirmacao de Internalizacao da Mercadoria na SUFRAMA"},
-    {teCTeAutorizado, "CT-e Autorizado"},
-    {teMDFeAutorizado, "MDF-e Autorizado"},
-    {teMDFeAutorizado2, "MDF-e Autorizado"},
-    {teEvento110115, "Inclusao DF-e"},
-    {teEvento110116, "Pagamento Operacao MDF-e"},
-    {teEncerramentoFisco, "Encerramento Fisco"},
-    {teEvento110117, "Confirmacao Servico Transporte"},
-    {teEvento110118, "Alteracao Pagamento Servico MDFe"},
-};
-
 TdfeTipoAmbiente ambiente(const TLeitor &l)
 {
     bool ok = false;
@@ -123,10 +85,7 @@ QString TInfEvento::TipoEvento() const
 
 QString TInfEvento::DescEvento() const
 {
-    for (const DescricaoEvento &d : kDescricoes)
-        if (d.tipo == tpEvento)
-            return QString::fromUtf8(d.texto);
-    return QString();
+    return TpEventoToDescricao(tpEvento, meMDFe);
 }
 
 // ---------------------------------------------------------------------------

@@ -33,53 +33,6 @@ const QString kCondUsoAtorInteressado = textoEvento(
     "CNPJ/CPF deste evento a autorizar os transportadores subcontratados ou redespachados a terem "
     "acesso ao download da NF-e");
 
-struct DescricaoEvento
-{
-    TdfeTpEvento tipo;
-    const char *texto;
-};
-
-constexpr DescricaoEvento kDescricoesEvento[] = {
-    {teCCe, "Carta de Correcao"},
-    {teCancelamento, "Cancelamento"},
-    {teManifDestConfirmacao, "Confirmacao da Operacao"},
-    {teManifDestCiencia, "Ciencia da Operacao"},
-    {teManifDestDesconhecimento, "Desconhecimento da Operacao"},
-    {teManifDestOperNaoRealizada, "Operacao nao Realizada"},
-    {teEncerramento, "Encerramento"},
-    {teEPEC, "EPEC"},
-    {teEPECNFe, "EPEC"},
-    {teInclusaoCondutor, "Inclusao Condutor"},
-    {teMultiModal, "Registro Multimodal"},
-    {teRegistroPassagem, "Registro de Passagem"},
-    {teRegistroPassagemBRId, "Registro de Passagem BRId"},
-    {teRegistroCTe, "CT-e Autorizado para NF-e"},
-    {teRegistroPassagemNFeCancelado, "Registro de Passagem para NF-e Cancelado"},
-    {teRegistroPassagemNFeRFID, "Registro de Passagem para NF-e RFID"},
-    {teCTeCancelado, "CT-e Cancelado"},
-    {teMDFeCancelado, "MDF-e Cancelado"},
-    {teMDFeCancelado2, "MDF-e Cancelado"},
-    {teVistoriaSuframa, "Vistoria SUFRAMA"},
-    {tePedProrrog1, "Pedido de Prorrogacao"},
-    {tePedProrrog2, "Pedido de Prorrogacao"},
-    {teCanPedProrrog1, "Cancelamento de Pedido de Prorrogacao"},
-    {teCanPedProrrog2, "Cancelamento de Pedido de Prorrogacao"},
-    {teEventoFiscoPP1, "Evento Fisco"},
-    {teEventoFiscoPP2, "Evento Fisco"},
-    {teEventoFiscoCPP1, "Evento Fisco"},
-    {teEventoFiscoCPP2, "Evento Fisco"},
-    {teRegistroPassagemNFe, "Registro de Passagem NF-e"},
-    {teConfInternalizacao, "Confirmacao de Internalizacao da Mercadoria na SUFRAMA"},
-    {teCTeAutorizado, "CT-e Autorizado"},
-    {teMDFeAutorizado, "MDF-e Autorizado"},
-    {teMDFeAutorizado2, "MDF-e Autorizado"},
-    {teCancelamentoPorSubstituicao, "Cancelamento por substituicao"},
-    {teEvento110180, "Comprovante de Entrega do CT-e"},
-    {teComprEntregaNFe, "Comprovante de Entrega da NF-e"},
-    {teCancComprEntregaNFe, "Cancelamento Comprovante de Entrega da NF-e"},
-    {teAtorInteressadoNFe, "Ator interessado na NF-e"},
-};
-
 bool manifestacaoDestinatario(TdfeTpEvento t)
 {
     return t == teManifDestConfirmacao || t == teManifDestCiencia || t == teManifDestDesconhecimento ||
@@ -161,10 +114,7 @@ int TInfEvento::cOrgao() const
 
 QString TInfEvento::DescEvento() const
 {
-    for (const DescricaoEvento &d : kDescricoesEvento)
-        if (d.tipo == tpEvento)
-            return QString::fromUtf8(d.texto);
-    return QString();
+    return TpEventoToDescricao(tpEvento, meNFe);
 }
 
 QString TInfEvento::TipoEvento() const

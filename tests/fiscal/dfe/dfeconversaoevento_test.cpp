@@ -24,6 +24,30 @@ TEST(DfeConversaoEvento, CodigoENomeDeCadaMembro)
     EXPECT_EQ(TpEventoToNome(static_cast<TdfeTpEvento>(74)), QString());
 }
 
+// One table describes the types for both models: a row serves the models it
+// names and no other.
+TEST(DfeConversaoEvento, DescricaoPorModelo)
+{
+    const struct
+    {
+        TdfeTpEvento tipo;
+        const char *nfe, *mdfe;
+    } casos[] = {
+        {teCCe, "Carta de Correcao", "Carta de Correcao"},
+        {teMDFeCancelado2, "MDF-e Cancelado", "MDF-e Cancelado"},
+        {tePedProrrog1, "Pedido de Prorrogacao", ""},
+        {teAtorInteressadoNFe, "Ator interessado na NF-e", ""},
+        {teEvento110116, "", "Pagamento Operacao MDF-e"},
+        {teEncerramentoFisco, "", "Encerramento Fisco"},
+        {teInsucessoEntregaCTe, "", ""},
+        {teNaoMapeado, "", ""},
+    };
+    for (const auto &c : casos) {
+        EXPECT_EQ(TpEventoToDescricao(c.tipo, meNFe), u(c.nfe)) << int(c.tipo);
+        EXPECT_EQ(TpEventoToDescricao(c.tipo, meMDFe), u(c.mdfe)) << int(c.tipo);
+    }
+}
+
 TEST(DfeConversaoEvento, LeitorDoCTePeloNomeDoModelo)
 {
     // The model name is compared upper-cased.
