@@ -7,6 +7,7 @@
 #include "formferexportar.h"
 #include "formferimportar.h"
 #include "testutil.h"
+#include "troca_suporte.h"
 #include "vx_controls.h"
 #include "vx_dialog_form.h"
 #include "vx_formmetrics.h"
@@ -71,26 +72,6 @@ class TrocaArquivos : public apptest::StoreTest
         return caminho;
     }
 
-    static ui::ModalAnswer lerMensagem(QString &texto, int resposta = ui::mrOk)
-    {
-        return [&texto, resposta](QDialog &d) {
-            if (auto *f = qobject_cast<TFrmDialog *>(&d))
-                texto = f->LblMens->text();
-            return resposta;
-        };
-    }
-
-    static ui::ModalAnswer salvarEm(const QString &caminho)
-    {
-        return [caminho](QDialog &d) {
-            auto &fd = static_cast<QFileDialog &>(d);
-            fd.setDirectory(QFileInfo(caminho).path());
-            if (auto *nome = fd.findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
-                nome->setText(QFileInfo(caminho).fileName());
-            return int(QDialog::Accepted);
-        };
-    }
-
     // The import window on a file, with a mapping by column name and the key
     // by caption of its field.
     void preparar(TFrmFerImportar &f, int tabela, const QString &caminho, const QMap<QString, QString> &mapa,
@@ -115,7 +96,7 @@ class TrocaArquivos : public apptest::StoreTest
         QString fim, aviso;
         ui::ModalAnswers answers;
         answers.add(QStringLiteral("Importar"), ui::mrOk);
-        answers.add(QStringLiteral("Concluído"), lerMensagem(fim));
+        answers.add(QStringLiteral("Concluído"), trocatest::lerMensagem(fim));
         f.BtnSalvarClick();
         return fim;
     }
@@ -320,7 +301,7 @@ TEST_F(TrocaArquivos, AmbiguousNumbersAreShownAsReadInTheQuestion)
                  QStringLiteral("PRO_CODBARRAS"));
         QString pergunta;
         ui::ModalAnswers answers;
-        answers.add(QStringLiteral("Importar"), lerMensagem(pergunta, ui::mrCancel));
+        answers.add(QStringLiteral("Importar"), trocatest::lerMensagem(pergunta, ui::mrCancel));
         f.BtnSalvarClick();
         EXPECT_EQ(pergunta, QStringLiteral("Deseja importar os dados do arquivo?"));
     }
@@ -362,7 +343,7 @@ TEST_F(TrocaArquivos, RefusalsAndARefusedLine)
         preparar(f, 0, arquivo(QStringLiteral("x.csv"), "1;A\r\n"), {{"PRO_NOME", "COLUNA 2"}}, QString());
         QString erro;
         ui::ModalAnswers answers;
-        answers.add(QStringLiteral("Erro"), lerMensagem(erro));
+        answers.add(QStringLiteral("Erro"), trocatest::lerMensagem(erro));
         f.BtnSalvarClick();
         EXPECT_EQ(erro, QStringLiteral("Selecione a chave primária!"));
         f.CbChave->setCurrentIndex(0);
@@ -434,8 +415,8 @@ TEST_F(TrocaArquivos, ExportOfActiveProductsAndOfASelect)
         apptest::saveScreen(&f, QStringLiteral("exportar_janela"));
         QString fim;
         ui::ModalAnswers answers;
-        answers.add(QStringLiteral("QFileDialog"), salvarEm(simples));
-        answers.add(QStringLiteral("Concluído"), lerMensagem(fim));
+        answers.add(QStringLiteral("QFileDialog"), trocatest::escolherArquivos({simples}));
+        answers.add(QStringLiteral("Concluído"), trocatest::lerMensagem(fim));
         f.BtnSalvarClick();
         EXPECT_EQ(fim, QStringLiteral("Processo concluído com sucesso!"));
     }
@@ -461,7 +442,7 @@ TEST_F(TrocaArquivos, ExportOfActiveProductsAndOfASelect)
     QString erro;
     {
         ui::ModalAnswers answers;
-        answers.add(QStringLiteral("Erro"), lerMensagem(erro));
+        answers.add(QStringLiteral("Erro"), trocatest::lerMensagem(erro));
         f.MemoSQL->setPlainText(QStringLiteral("  update produtos set pro_nome = 'X'"));
         QTest::keyClick(f.MemoSQL, Qt::Key_F3);
     }
@@ -484,7 +465,7 @@ TEST_F(TrocaArquivos, ExportOfActiveProductsAndOfASelect)
     const QString viaSql = dir->filePath(QStringLiteral("sql.csv"));
     {
         ui::ModalAnswers answers;
-        answers.add(QStringLiteral("QFileDialog"), salvarEm(viaSql));
+        answers.add(QStringLiteral("QFileDialog"), trocatest::escolherArquivos({viaSql}));
         answers.add(QStringLiteral("Concluído"), ui::mrOk);
         f.BtnSalvarClick();
     }

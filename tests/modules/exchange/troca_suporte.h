@@ -1,7 +1,8 @@
 #pragma once
 // What the tests of the vxa files and of the order import share: readable
 // texts in failures, the windows a scope saw, files written in
-// Windows-1252, the file dialog's answer and the message of a dialog.
+// Windows-1252, the file dialog's answer (to open or to save) and the
+// message of a dialog.
 #include "testutil.h"
 #include "vx_dialog_form.h"
 
