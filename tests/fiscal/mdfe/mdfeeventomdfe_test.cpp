@@ -3,7 +3,7 @@
 // event schema and each detail against its own schema), the edge cases of
 // the identifier, author, date and details, stored events loaded back, and
 // the reading of the authority's answers, broken ones included.
-#include "certificados_teste.h"
+#include "assinante_teste.h"
 #include "mdfeeventomdfe.h"
 #include "mdfew_fixture.h"
 #include "radudfessl.h"
@@ -157,16 +157,6 @@ QString detalhe(const QString &xml, const char *grupo)
     return det;
 }
 
-std::unique_ptr<TDFeSSL> assinante()
-{
-    auto ssl = std::make_unique<TDFeSSL>();
-    ssl->setSSLCryptLib(cryOpenSSL);
-    ssl->setSSLXmlSignLib(xsXmlSec);
-    ssl->setArquivoPFX(certificado().a1.arquivoPFX);
-    ssl->setSenha(certificado().a1.senha);
-    return ssl;
-}
-
 // Signs the event as the sender does, keeps the signature in the event and
 // writes it again, now with the Signature element.
 QString assinar(TEventoMDFe &e, TDFeSSL &ssl)
@@ -219,7 +209,7 @@ TEST(MDFeEvento, CadaTipoDourado)
 TEST(MDFeEvento, AssinadoVerificadoENoEsquema)
 {
     Fuso fuso;
-    auto ssl = assinante();
+    auto ssl = certteste::assinanteA1();
     for (const CasoEvento &caso : casosEvento()) {
         SCOPED_TRACE(caso.nome);
         TEventoMDFe e;
@@ -385,7 +375,7 @@ TEST(MDFeEvento, CasosDeBorda)
 TEST(MDFeEvento, EventoGuardadoLidoDeVolta)
 {
     Fuso fuso;
-    auto ssl = assinante();
+    auto ssl = certteste::assinanteA1();
     for (const CasoEvento &caso : casosEvento()) {
         SCOPED_TRACE(caso.nome);
         TEventoMDFe e;

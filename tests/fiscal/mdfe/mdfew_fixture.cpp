@@ -23,22 +23,10 @@ Fuso::~Fuso()
     dfedatahora::TimeZoneConf().Assign(m_anterior);
 }
 
-CertificadoTeste::CertificadoTeste()
-    : pasta(testutil::tempDir()), fabrica(pasta->path()), a1(fabrica.emitir(u("a1"), certteste::pedidoA1()))
-{
-}
-
-CertificadoTeste &certificado()
-{
-    static CertificadoTeste c;
-    return c;
-}
-
 std::pair<int, QString> xmlsec1Verificar(const QString &xml, const char *elemento)
 {
-    return certificado().fabrica.verificarXml(xml,
-                                              QDir(certificado().pasta->path()).filePath(u("verificar.xml")),
-                                              {u("http://www.portalfiscal.inf.br/mdfe:") + u(elemento)});
+    return certteste::verificarComA1(xml, u("verificar.xml"),
+                                     {u("http://www.portalfiscal.inf.br/mdfe:") + u(elemento)});
 }
 
 QString chave(int modelo, int numero)

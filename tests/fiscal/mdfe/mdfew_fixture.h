@@ -3,7 +3,7 @@
 // carried documents, a complete manifest of layout 3.00 that raises no alert
 // (with every modal filled; the manifest's modal picks the one written) and
 // the table of edge cases with its runner.
-#include "certificados_teste.h"
+#include "assinante_teste.h"
 #include "dfedatahora.h"
 #include "mdfemdfew.h"
 #include "mdfemodelo.h"
@@ -61,14 +61,10 @@ bool temAlerta(const TMDFeW &w, const QString &trecho);
 
 // The test CA and the A1 certificate it issues (CNPJ 11222333000181, the
 // issuer of preencher), made once for the program.
-struct CertificadoTeste
+inline certteste::CertificadoA1 &certificado()
 {
-    std::unique_ptr<QTemporaryDir> pasta;
-    certteste::Fabrica fabrica;
-    certteste::Certificado a1;
-    CertificadoTeste();
-};
-CertificadoTeste &certificado();
+    return certteste::certificadoA1();
+}
 // xmlsec1 --verify of a signed document with the test CA trusted and the Id
 // attribute of the element (infMDFe, infEvento) in the MDF-e namespace: its
 // exit code and what it wrote to stderr.

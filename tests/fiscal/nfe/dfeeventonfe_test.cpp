@@ -3,7 +3,7 @@
 // envEvento and each detail against its own event schema), the edge cases of
 // the identifier, the author and the details, and the reading of answers and
 // stored events.
-#include "certificados_teste.h"
+#include "assinante_teste.h"
 #include "dfeeventonfe.h"
 #include "nfew_suporte.h"
 #include "radudfessl.h"
@@ -316,36 +316,12 @@ QString evento(const QString &lote, int n)
     return lote.mid(p, q - p);
 }
 
-struct Certificado
-{
-    std::unique_ptr<QTemporaryDir> pasta = testutil::tempDir();
-    certteste::Fabrica fabrica{pasta->path()};
-    certteste::Certificado a1 = fabrica.emitir(u("a1"), certteste::pedidoA1());
-};
-
-Certificado &certificado()
-{
-    static Certificado c;
-    return c;
-}
-
-std::unique_ptr<TDFeSSL> assinante()
-{
-    auto ssl = std::make_unique<TDFeSSL>();
-    ssl->setSSLCryptLib(cryOpenSSL);
-    ssl->setSSLXmlSignLib(xsXmlSec);
-    ssl->setArquivoPFX(certificado().a1.arquivoPFX);
-    ssl->setSenha(certificado().a1.senha);
-    return ssl;
-}
-
 // Exit code and messages of "xmlsec1 --verify" on one signed event, the
 // test CA trusted.
 std::pair<int, QString> xmlsec1Verificar(const QString &xml)
 {
-    return certificado().fabrica.verificarXml(xml,
-                                              QDir(certificado().pasta->path()).filePath(u("evento.xml")),
-                                              {u("http://www.portalfiscal.inf.br/nfe:infEvento")});
+    return certteste::verificarComA1(xml, u("evento.xml"),
+                                     {u("http://www.portalfiscal.inf.br/nfe:infEvento")});
 }
 
 // Signs the infEvento of every event the way the event operation does (one
@@ -398,7 +374,7 @@ TEST(DfeEventoNFe, LoteAssinadoVerificadoENoEsquema)
         }
     ASSERT_LE(lote.InfEvento.Count(), 20) << "a batch holds at most 20 events";
 
-    auto ssl = assinante();
+    auto ssl = certteste::assinanteA1();
     const QString assinado = assinarLote(lote, *ssl);
     EXPECT_TRUE(lote.Gerador.ListaDeAlertas.isEmpty())
         << lote.Gerador.ListaDeAlertas.join(u("\n")).toStdString();
@@ -603,7 +579,7 @@ TEST(DfeEventoNFe, LotesDoComponente)
     FusoFixo fuso;
     TEventoNFe lote;
     casosEvento().front().montar(lote);
-    auto ssl = assinante();
+    auto ssl = certteste::assinanteA1();
     const QString proc = u("<procEventoNFe versao=\"1.00\">") + evento(assinarLote(lote, *ssl), 0) +
                          u("<retEvento versao=\"1.00\"><infEvento><cStat>135</cStat></infEvento></retEvento>"
                            "</procEventoNFe>");
