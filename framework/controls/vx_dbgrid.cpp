@@ -496,6 +496,21 @@ QString TVXDbGrid::cellTextAt(int row, int column)
     return text;
 }
 
+void TVXDbGrid::rememberRow(int row)
+{
+    TVXActiveRecord record(m_dataSet, row);
+    if (!record.ok())
+        return;
+    if (m_model->shown.size() > kShownRowsKept)
+        m_model->shown.clear();
+    QStringList line;
+    for (int i = 0; i < ColumnCount(); ++i) {
+        const vxdb::Field *field = Columns(i).Field();
+        line << (field ? GetCellText(*field) : QString());
+    }
+    m_model->shown[row] = line;
+}
+
 // ---- painting --------------------------------------------------------------------
 
 void TVXDbGrid::DrawCell(QPainter &canvas, const QRect &cellRect, int row, int gridCol, bool title,

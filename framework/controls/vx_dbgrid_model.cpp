@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSet>
+#include <algorithm>
 
 namespace {
 
@@ -211,12 +212,34 @@ void TVXDbGridModel::resetRows()
 {
     beginResetModel();
     vxdb::DataSet *ds = m_grid->DataSet();
+    const bool canRead = readable(ds);
     // The first screen's rows at once; the rest as the view scrolls.
     TVXActiveRecord::fetchUpTo(ds, kFetchBatch);
     m_rows = ds && ds->Active() ? ds->RecordCount() : 0;
     m_allFetched = !ds || !ds->Active();
-    shown.clear();
+    // While a record is being edited or added the other rows cannot be read:
+    // they keep the texts last shown.
+    if (canRead || !ds || !ds->Active())
+        shown.clear();
     endResetModel();
+    if (canRead)
+        rememberRowsInSight();
+}
+
+void TVXDbGridModel::rememberRowsInSight()
+{
+    // A record window may put the dataset in edit or insert state before the
+    // grid has painted the rows it shows (the add command reopens the
+    // dataset and appends at once): the rows at the top and around the
+    // current one are read now, so the list behind the window keeps them.
+    const vxdb::DataSet *ds = m_grid->DataSet();
+    const int rowHeight = std::max(1, m_grid->verticalHeader()->defaultSectionSize());
+    const int inSight = std::clamp(m_grid->viewport()->height() / rowHeight + 1, 1, kFetchBatch);
+    const int current = ds->RecNo() - 1;
+    for (int r = 0; r < std::min(m_rows, inSight); ++r)
+        m_grid->rememberRow(r);
+    for (int r = std::max(inSight, current - inSight); r < std::min(m_rows, current + inSight + 1); ++r)
+        m_grid->rememberRow(r);
 }
 
 void TVXDbGridModel::resetColumns()

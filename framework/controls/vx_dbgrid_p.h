@@ -34,6 +34,8 @@ class TVXDbGridModel : public QAbstractTableModel
     // Rows fetched by a move of the dataset's cursor.
     void growRows();
     void rowChanged(int row);
+    // Reads and keeps the texts of the rows the view shows.
+    void rememberRowsInSight();
 
     // Texts last shown per row, for painting while the dataset cannot move.
     QHash<int, QStringList> shown;

@@ -1,0 +1,126 @@
+// The list of receivables and payables keeps showing its rows while a record window is open
+// over it, to add a row or to change one.
+#include "appfixture.h"
+
+#include "platform/ui/modal.h"
+#include "vx_datacase.h"
+#include "vx_dbgrid.h"
+#include "vx_form_grid.h"
+#include "vx_inifile.h"
+#include "vx_trataerros.h"
+#include "vx_usercontrol.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QDialog>
+#include <QTemporaryDir>
+
+using apptest::StoreTest;
+
+namespace {
+
+class ListBehindRecordTest : public StoreTest
+{
+  protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        attachQueryModule();
+        dm->CorrigeFMTBCDField();
+        ASSERT_TRUE(folder.isValid());
+        vxinifile::setProgramPath(folder.filePath(QStringLiteral("programa")));
+        vxtrataerros::setErrorDialog([this](const QString &title, const QString &message) {
+            errors << title + QStringLiteral(": ") + message;
+        });
+        // Three receivables and three payables.
+        for (int i = 1; i <= 6; ++i) {
+            const bool credito = i <= 3;
+            exec(QStringLiteral("INSERT INTO CAIXA (CAI_CODIGO, CAI_DATA, CAI_VENCIMENTO, CON_CODIGO, CAI_PLANO, "
+                                "CAI_HISTORICO, CAI_CREDITO, CAI_DEBITO) VALUES (%1, CURRENT_DATE, "
+                                "CURRENT_DATE + %1, %2, 'CAIXA', 'LANCAMENTO %1', %3, %4)")
+                     .arg(i)
+                     .arg(credito ? 2 : 3)
+                     .arg(credito ? 10 * i : 0)
+                     .arg(credito ? 0 : 10 * i));
+        }
+        // Adding and changing entries allowed.
+        liberarModulos({QStringLiteral("ADD"), QStringLiteral("ALT")});
+    }
+    void TearDown() override
+    {
+        ClearModules();
+        vxtrataerros::setErrorDialog(nullptr);
+        vxinifile::setProgramPath(QString());
+        StoreTest::TearDown();
+    }
+
+    static QStringList rowTexts(TVXDbGrid &grid)
+    {
+        QStringList rows;
+        const QAbstractItemModel *m = grid.model();
+        for (int r = 0; r < m->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < m->columnCount(); ++c)
+                cells << m->data(m->index(r, c)).toString();
+            rows << cells.join(QLatin1Char('|'));
+        }
+        return rows;
+    }
+
+    QTemporaryDir folder;
+    QStringList errors;
+};
+
+} // namespace
+
+TEST_F(ListBehindRecordTest, TheListKeepsItsRowsWhileARecordWindowIsOpen)
+{
+    struct Case
+    {
+        const char *id;
+        bool add; // a row added, or the current one changed
+    };
+    const Case cases[] = {{"CAIREC", true}, {"CAIREC", false}, {"CAIPAG", true}, {"CAIPAG", false}};
+    TVXDataCase &dc = dm->DataCase;
+    for (const Case &c : cases) {
+        const QString id = QString::fromLatin1(c.id);
+        SCOPED_TRACE(id.toStdString() + (c.add ? " add" : " edit"));
+        errors.clear();
+        QStringList before, during;
+        bool recordShown = false;
+        {
+            ui::ModalAnswers answers;
+            answers.add(QStringLiteral("TFrmCad"), [&](QDialog &) {
+                recordShown = true;
+                QApplication::processEvents();
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (auto *g = qobject_cast<TFrmGrid *>(w); g && g->isVisible()) {
+                        g->repaint();
+                        during = rowTexts(*g->GridView);
+                    }
+                return ui::mrCancel;
+            });
+            answers.add(QStringLiteral("TFrmGrid"), [&](QDialog &d) {
+                auto &g = static_cast<TFrmGrid &>(d);
+                QApplication::processEvents();
+                before = rowTexts(*g.GridView);
+                (c.add ? g.BtnAdicionar : g.BtnAlterar)->Click();
+                return ui::mrCancel;
+            });
+            dc.OpenDataSetSQL(id, QString(), 0);
+            dc.ExecuteGrid(id);
+        }
+        ASSERT_TRUE(recordShown);
+        ASSERT_GE(before.size(), 3);
+        // The rows behind the record window read as before; a new row may follow them.
+        ASSERT_GE(during.size(), before.size());
+        EXPECT_EQ(during.mid(0, before.size()), before);
+        for (const QString &row : before)
+            EXPECT_TRUE(row.contains(QStringLiteral("LANCAMENTO"))) << row.toStdString();
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+        if (vxdb::DataSet *ds = dc.GetFormMetric(id)->DataSource; ds && ds->Active()) {
+            ds->Cancel();
+            ds->Close();
+        }
+    }
+}
