@@ -8,9 +8,12 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPointer>
+#include <QThread>
 #include <QToolButton>
+#include <QWindow>
 #include <cstdlib>
 
 QString splash_sistema;
@@ -51,6 +54,22 @@ TFrmSplashScreen *criar(bool erroFatal)
     return g_form;
 }
 
+// The window manager puts a new window on the screen when it gets to it, and
+// until then nothing can be painted in it. Start-up goes on with work that holds
+// the message loop (making the database), so the opening screen waits here, a
+// moment at most, until it is on the screen and can paint its picture at once.
+void esperarNaTela(QWidget *form)
+{
+    constexpr qint64 kEsperaMaximaMs = 3000;
+    QElapsedTimer relogio;
+    relogio.start();
+    while (form->isVisible() && !(form->windowHandle() && form->windowHandle()->isExposed()) &&
+           relogio.elapsed() < kEsperaMaximaMs) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+        QThread::msleep(5);
+    }
+}
+
 } // namespace
 
 void splash_abertura()
@@ -59,6 +78,7 @@ void splash_abertura()
     TFrmSplashScreen *form = criar(true);
     form->BtnFechar->hide();
     form->show();
+    esperarNaTela(form);
     form->repaint();
     QCoreApplication::processEvents();
 }
@@ -70,6 +90,7 @@ void splash_status(const QString &texto)
     if (!g_form)
         return;
     g_form->LblStatus->setText(texto);
+    esperarNaTela(g_form);
     g_form->LblStatus->repaint();
     QCoreApplication::processEvents();
 }

@@ -43,6 +43,29 @@
 
 namespace {
 
+// What the opening screen painted, in order: "tela" for the whole screen, "status: " and the text
+// for its status line.
+class PinturasAbertura : public QObject
+{
+  public:
+    PinturasAbertura() { qApp->installEventFilter(this); }
+    ~PinturasAbertura() override { qApp->removeEventFilter(this); }
+    QStringList pinturas;
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            if (TFrmSplashScreen *f = vxsplash::form()) {
+                if (watched == f)
+                    pinturas << QStringLiteral("tela");
+                else if (watched == f->LblStatus)
+                    pinturas << QStringLiteral("status: ") + f->LblStatus->text();
+            }
+        return false;
+    }
+};
+
 class InicioTest : public ::testing::Test
 {
   protected:
@@ -169,10 +192,16 @@ TEST_F(InicioTest, PrimeiraExecucaoCriaOBancoEUmaSegundaNaoMudaNada)
     ASSERT_TRUE(logimp.open(QIODevice::WriteOnly));
     logimp.close();
 
+    PinturasAbertura abertura;
     ASSERT_EQ(iniciar(QStringLiteral("ZUV"), QStringLiteral("ZUV"), QStringLiteral("inicio")), 0)
         << erros.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(janelas, QStringList{QStringLiteral("Login")});
+    // The opening screen painted itself first, then painted the line saying that the database
+    // was being made.
+    const qsizetype criando = abertura.pinturas.indexOf(QStringLiteral("status: Criando o banco de dados..."));
+    ASSERT_GE(criando, 0) << abertura.pinturas.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(abertura.pinturas.indexOf(QStringLiteral("tela")), 0);
     EXPECT_EQ(terminados, 0);
     // The database under Dados/, no half-made file, the script and the reference gone.
     EXPECT_TRUE(QFile::exists(dados()));

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QWidget>
+#include <QWindow>
 #include <cstdio>
 
 namespace {
@@ -93,6 +94,36 @@ TEST_F(Splash, OpeningScreenShowsTheProductAndItsStatusLines)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(old.isNull());
     splash_status(QStringLiteral("depois do fim")); // ignored, no form
+}
+
+// Start-up holds the message loop while it works: the screen and each status line are painted
+// before the routines return, not at some later turn of the loop.
+TEST_F(Splash, TheScreenAndEachStatusLineArePaintedBeforeTheCallReturns)
+{
+    struct Pinturas : QObject
+    {
+        QStringList vistas;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                if (TFrmSplashScreen *f = vxsplash::form()) {
+                    if (watched == f)
+                        vistas << QStringLiteral("tela");
+                    else if (watched == f->LblStatus)
+                        vistas << f->LblStatus->text();
+                }
+            return false;
+        }
+    } pinturas;
+    qApp->installEventFilter(&pinturas);
+    splash_abertura();
+    EXPECT_TRUE(vxsplash::form()->windowHandle() && vxsplash::form()->windowHandle()->isExposed());
+    EXPECT_TRUE(pinturas.vistas.contains(QStringLiteral("tela")));
+    pinturas.vistas.clear();
+    splash_status(QStringLiteral("Criando o banco de dados..."));
+    EXPECT_TRUE(pinturas.vistas.contains(QStringLiteral("Criando o banco de dados...")))
+        << pinturas.vistas.join(QLatin1Char(',')).toStdString();
+    qApp->removeEventFilter(&pinturas);
 }
 
 TEST_F(Splash, EscHidesTheOpeningScreenWhichStillTakesTheStatus)
