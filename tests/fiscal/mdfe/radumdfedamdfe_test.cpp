@@ -6,6 +6,7 @@
 #include "mdfeeventomdfe.h"
 #include "mdfemodelo.h"
 #include "mdfew_fixture.h"
+#include "pdf_teste.h"
 #include "platform/report/page.h"
 #include "radudfereportfortes.h"
 #include "radudfeutil.h"
@@ -18,12 +19,10 @@
 #include "testutil.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <functional>
 #include <memory>
 
@@ -49,19 +48,14 @@ QString corrido(QString t)
     return t.replace(QRegularExpression(u("\\s+")), u(" "));
 }
 
-bool ferramentasPdf()
-{
-    return testutil::haveTools({"pdftotext", "pdftoppm", "pdfinfo", "zbarimg"});
-}
-
 #define EXIGIR_FERRAMENTAS()                                                                                 \
-    if (!ferramentasPdf())                                                                                   \
+    if (!pdfteste::temFerramentas())                                                                         \
     GTEST_SKIP() << "pdftotext, pdftoppm, pdfinfo or zbarimg missing"
 
 // The pages of a PDF as text, the layout kept.
 QStringList paginas(const QString &pdf)
 {
-    QStringList p = testutil::runOutput(u("pdftotext"), {u("-layout"), pdf, u("-")}).split(QLatin1Char('\f'));
+    QStringList p = testutil::pdfText(pdf).split(QLatin1Char('\f'));
     if (!p.isEmpty() && p.back().trimmed().isEmpty())
         p.removeLast();
     return p;
@@ -76,23 +70,10 @@ QImage pagina(const QString &pdf, const QString &pasta, int numero = 1)
     return QImage(base + u(".png"));
 }
 
-// The codes zbarimg reads on the page rendered at 192 dpi, sorted.
-QStringList barras(const QString &pdf, const QString &pasta, int numero = 1)
+// The codes zbarimg reads on the first page rendered at 192 dpi, sorted.
+QStringList barras(const QString &pdf, const QString &pasta)
 {
-    const QString base = pasta + u("/barras");
-    testutil::runOutput(u("pdftoppm"), {u("-r"), u("192"), u("-f"), QString::number(numero), u("-l"),
-                                        QString::number(numero), u("-png"), u("-singlefile"), pdf, base});
-    QStringList lidos =
-        testutil::runOutput(u("zbarimg"), {u("-q"), base + u(".png")}).split(u("\n"), Qt::SkipEmptyParts);
-    lidos.sort();
-    return lidos;
-}
-
-QString pastaTelas()
-{
-    const QString pasta = QCoreApplication::applicationDirPath() + u("/../screens");
-    QDir().mkpath(pasta);
-    return QDir(pasta).absolutePath();
+    return pdfteste::codigosPDF(pdf, pasta + u("/barras"), 192);
 }
 
 QDateTime momento(int d, int h, int m, int s = 0)
@@ -375,7 +356,7 @@ TEST(DAMDFeRetrato, ManifestoRodoviarioAutorizado)
     const QImage png = pagina(pdf, imp.pasta->path());
     ASSERT_FALSE(png.isNull());
     EXPECT_EQ(png.size(), QSize(794, 1123));
-    png.save(pastaTelas() + u("/damdfe_retrato.png"));
+    png.save(pdfteste::pastaTelas() + u("/damdfe_retrato.png"));
 }
 
 TEST(DAMDFeRetrato, TrezentosDocumentosEmVariasFolhas)
@@ -395,7 +376,7 @@ TEST(DAMDFeRetrato, TrezentosDocumentosEmVariasFolhas)
     const QString pdf = imp.pdf(m);
     const QStringList pgs = paginas(pdf);
     const int n = int(pgs.size());
-    pagina(pdf, imp.pasta->path(), 2).save(pastaTelas() + u("/damdfe_retrato_folha2.png"));
+    pagina(pdf, imp.pasta->path(), 2).save(pdfteste::pastaTelas() + u("/damdfe_retrato_folha2.png"));
     ASSERT_GE(n, 3);
     ASSERT_LT(n, 10);
 
@@ -538,7 +519,7 @@ TEST(DAMDFeRetrato, MensagensProtocoloEQRCode)
                            int(vxreport::mmToUnits(imp.damdfe.MargemSuperior())) + 187 + 120);
         EXPECT_EQ(qGray(png.pixel(canto)) < 60, caso.painelPreto) << qGray(png.pixel(canto));
         if (caso.painelPreto)
-            png.save(pastaTelas() + u("/damdfe_retrato_contingencia.png"));
+            png.save(pdfteste::pastaTelas() + u("/damdfe_retrato_contingencia.png"));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "dfeeventonfe.h"
 #include "dfeinutnfe.h"
 #include "nfew_suporte.h"
+#include "pdf_teste.h"
 #include "platform/report/output.h"
 #include "radunfe.h"
 #include "radunfedainutrl.h"
@@ -14,7 +15,6 @@
 #include "testutil.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -44,23 +44,10 @@ QString campoPdf(const QString &pdf, const QString &campo)
     return QString();
 }
 
-// The text of a PDF, in reading order with the layout kept.
-QString textoPDF(const QString &pdf)
-{
-    return testutil::runOutput(u("pdftotext"), {u("-layout"), pdf, u("-")});
-}
-
-QString pastaTelas()
-{
-    const QString pasta = QCoreApplication::applicationDirPath() + u("/../screens");
-    QDir().mkpath(pasta);
-    return QDir(pasta).absolutePath();
-}
-
 // Keeps a copy of a printout next to the screen grabs, for looking at.
 void guardarTela(const QString &pdf, const QString &nome)
 {
-    const QString destino = pastaTelas() + u("/") + nome;
+    const QString destino = pdfteste::pastaTelas() + u("/") + nome;
     QFile::remove(destino);
     QFile::copy(pdf, destino);
 }
@@ -371,7 +358,7 @@ TEST(DANFeRL, PDFsDasNotasEStream)
     const QString b = pasta + QString::fromLatin1(kChaveB) + u("-nfe.pdf");
     EXPECT_EQ(imp.danfe.ArquivoPDF(), a + u("\n") + b);
     ASSERT_TRUE(QFile::exists(a) && QFile::exists(b));
-    EXPECT_TRUE(textoPDF(b).contains(u("FOLHA 2/2")));
+    EXPECT_TRUE(testutil::pdfText(b).contains(u("FOLHA 2/2")));
     EXPECT_EQ(campoPdf(a, u("Title")), u("DANFE - Nota fiscal nº 000.001.234"));
     const QString meta = testutil::runOutput(u("pdfinfo"), {u("-meta"), a});
     EXPECT_TRUE(
@@ -395,7 +382,7 @@ TEST(DANFeRL, PDFsDasNotasEStream)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
     f.close();
-    EXPECT_TRUE(textoPDF(tmp).contains(u("NOTA 5678")));
+    EXPECT_TRUE(testutil::pdfText(tmp).contains(u("NOTA 5678")));
     EXPECT_EQ(mensagemDe<ERADuNFeException>([&] { imp.danfe.ImprimirDANFEPDF(nullptr, nullptr); }),
               u("AStream precisa estar definido"));
 }
@@ -435,7 +422,7 @@ TEST(DANFeRLInutilizacao, PDFComOsDadosDaInutilizacao)
         const QString pdf =
             imp.pasta->path() + u("/35261144477700016155001000000010000000015-procInutNFe.pdf");
         EXPECT_EQ(imp.danfe.ArquivoPDF(), pdf);
-        const QString t = textoPDF(pdf);
+        const QString t = testutil::pdfText(pdf);
         for (const QString &esperado :
              {u("INUTILIZAÇÃO DE NUMERAÇÃO DA NF-E"),
               u("Não possui valor fiscal, simples representação do fato indicado abaixo."),
@@ -497,7 +484,7 @@ TEST(DANFeRLEvento, TitulosEConteudoPorTipoSemNota)
     ASSERT_EQ(arquivos.size(), 4);
     QStringList textos;
     for (const QString &a : arquivos)
-        textos << textoPDF(a);
+        textos << testutil::pdfText(a);
 
     // Common to all: the note read from the key, no issuer or recipient without a note.
     for (const QString &t : textos) {
@@ -556,9 +543,8 @@ TEST(DANFeRLEvento, TitulosEConteudoPorTipoSemNota)
     // The bar code on a rendered page reads back as the key.
     if (!temPrograma("pdftoppm") || !temPrograma("zbarimg"))
         GTEST_FAIL() << "pdftoppm or zbarimg is not installed";
-    const QString png = imp.pasta->path() + u("/cce");
-    testutil::runOutput(u("pdftoppm"), {u("-png"), u("-r"), u("192"), u("-singlefile"), arquivos[0], png});
-    const QString lido = testutil::runOutput(u("zbarimg"), {u("--quiet"), png + u(".png")});
+    const QString lido =
+        pdfteste::codigosPDF(arquivos[0], imp.pasta->path() + u("/cce"), 192).join(QLatin1Char('\n'));
     EXPECT_TRUE(lido.contains(u("CODE-128:") + QString::fromLatin1(kChaveA))) << lido.toStdString();
 }
 
@@ -609,7 +595,7 @@ TEST(DANFeRLEvento, ComNotaMostraAsPartesELogoAfastaOTitulo)
     EXPECT_DOUBLE_EQ(titulo->clip.left(), margem + 88);
     EXPECT_DOUBLE_EQ(titulo->clip.width(), 650);
     const QImage img = vxreport::pageImage(preview.jobs[1].pages[0], 1.5);
-    img.save(pastaTelas() + u("/danfe_evento_logo.png"));
+    img.save(pdfteste::pastaTelas() + u("/danfe_evento_logo.png"));
 }
 
 TEST(DANFeRLEvento, EventosPareadosComAsNotasCarregadas)
@@ -624,13 +610,13 @@ TEST(DANFeRLEvento, EventosPareadosComAsNotasCarregadas)
 
     imp.danfe.ImprimirEVENTOPDF();
     EXPECT_EQ(imp.danfe.ArquivoPDF(), a + u("\n") + b);
-    EXPECT_TRUE(textoPDF(a).contains(u("INFORMÁTICA CENTRAL LTDA")));
-    EXPECT_FALSE(textoPDF(b).contains(u("EMITENTE")));
+    EXPECT_TRUE(testutil::pdfText(a).contains(u("INFORMÁTICA CENTRAL LTDA")));
+    EXPECT_FALSE(testutil::pdfText(b).contains(u("EMITENTE")));
     EXPECT_EQ(campoPdf(a, u("Title")), u("Evento - Nota fiscal nº 000.001.234"));
 
     // A note given prints every event with it.
     imp.danfe.ImprimirEVENTOPDF(&imp.nfe.NotasFiscais().Items(0).NFe());
-    EXPECT_TRUE(textoPDF(b).contains(u("INFORMÁTICA CENTRAL LTDA")));
+    EXPECT_TRUE(testutil::pdfText(b).contains(u("INFORMÁTICA CENTRAL LTDA")));
 
     // Streams: with the notes loaded each event in turn (the last one stays);
     // with a note given the event of its key.
@@ -639,7 +625,7 @@ TEST(DANFeRLEvento, EventosPareadosComAsNotasCarregadas)
         f.open(QIODevice::WriteOnly);
         f.write(bytes);
         f.close();
-        return textoPDF(pasta + u("s.pdf"));
+        return testutil::pdfText(pasta + u("s.pdf"));
     };
     QByteArray bytes;
     QBuffer buf(&bytes);

@@ -8,14 +8,13 @@
 #include "radunfedanferlclass.h"
 #include "radusat.h"
 #include "radusatextratofortesfr.h"
+#include "tests/fiscal/support/pdf_teste.h"
 #include "testutil.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -24,30 +23,6 @@ namespace {
 
 const char *const kChave = "35261211222333000181599000012340001231234567";
 const char *const kChaveCanc = "35270111222333000181599000012340001251234560";
-
-bool temFerramentas()
-{
-    for (const char *p : {"pdftotext", "pdfinfo", "pdftoppm", "zbarimg"})
-        if (QStandardPaths::findExecutable(QString::fromLatin1(p)).isEmpty())
-            return false;
-    return true;
-}
-
-QString textoPDF(const QString &pdf)
-{
-    return testutil::runOutput(u("pdftotext"), {u("-layout"), pdf, u("-")});
-}
-
-// What zbarimg reads on the first page at 300 dpi, one code per line.
-QStringList codigosPDF(const QString &pdf)
-{
-    const QString png = pdf + u(".codigos");
-    testutil::runOutput(u("pdftoppm"), {u("-png"), u("-r"), u("300"), u("-singlefile"), pdf, png});
-    QStringList lidos =
-        testutil::runOutput(u("zbarimg"), {u("--quiet"), png + u(".png")}).split(u'\n', Qt::SkipEmptyParts);
-    lidos.sort();
-    return lidos;
-}
 
 // Page size in millimetres.
 QSizeF tamanhoPDF(const QString &pdf)
@@ -76,8 +51,7 @@ std::string foraDeOrdem(const QString &texto, const QStringList &esperados)
 // grabs, for looking at.
 void guardarImagem(const QString &pdf, const QString &nome)
 {
-    const QString pasta = QCoreApplication::applicationDirPath() + u("/../screens");
-    QDir().mkpath(pasta);
+    const QString pasta = pdfteste::pastaTelas();
     QFile::remove(pasta + u("/") + nome + u(".pdf"));
     QFile::copy(pdf, pasta + u("/") + nome + u(".pdf"));
     testutil::runOutput(u("pdftoppm"),
@@ -298,7 +272,7 @@ TEST(SATExtratoClass, ConfiguracoesPadrao)
 
 TEST(SATExtratoFortes, CompletoEmPDFNaOrdemComCodigosQueSeLeem)
 {
-    if (!temFerramentas())
+    if (!pdfteste::temFerramentas())
         GTEST_FAIL() << "poppler-utils or zbar-tools is not installed";
     Extrato s;
     s.extrato.ImprimeQRCodeLateral = false;
@@ -309,7 +283,7 @@ TEST(SATExtratoFortes, CompletoEmPDFNaOrdemComCodigosQueSeLeem)
     ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
     guardarImagem(pdf, u("extrato_sat_completo"));
 
-    const QString texto = textoPDF(pdf);
+    const QString texto = testutil::pdfText(pdf);
     EXPECT_EQ(foraDeOrdem(texto, {u("Loja Teste"),
                                   u("Loja de Informatica Teste Ltda"),
                                   u("Rua das Placas, 7 - Sala 2"),
@@ -372,7 +346,7 @@ TEST(SATExtratoFortes, CompletoEmPDFNaOrdemComCodigosQueSeLeem)
 
     // Both halves of the key as Code 128, the QR code as the content of the CF-e.
     const QString chave = QString::fromLatin1(kChave);
-    EXPECT_EQ(codigosPDF(pdf),
+    EXPECT_EQ(pdfteste::codigosPDF(pdf, pdf + u(".codigos"), 300),
               QStringList({u("CODE-128:") + chave.left(22), u("CODE-128:") + chave.mid(22),
                            u("QR-Code:") + chave + u("|20261215143005|1192.75|111.444.777-35|") +
                                s.cfe.ide.assinaturaQRCODE}));
@@ -435,7 +409,7 @@ TEST(SATExtratoFortes, LinhasDosItensMantemAsColunas)
 
 TEST(SATExtratoFortes, ResumidoHomologacaoEPainelLateral)
 {
-    if (!temFerramentas())
+    if (!pdfteste::temFerramentas())
         GTEST_FAIL() << "poppler-utils or zbar-tools is not installed";
     Extrato s;
     s.cfe.ide.tpAmb = taHomologacao;
@@ -445,7 +419,7 @@ TEST(SATExtratoFortes, ResumidoHomologacaoEPainelLateral)
     // Side panel on (the default): the consumer and the SAT number beside the QR code.
     const QString lateral = s.pdf([&](TRADuSATExtratoFortes &e) { e.ImprimirExtratoResumido(&s.cfe); });
     guardarImagem(lateral, u("extrato_sat_resumido_lateral"));
-    const QString texto = textoPDF(lateral);
+    const QString texto = testutil::pdfText(lateral);
     EXPECT_EQ(
         foraDeOrdem(texto, {u("EXTRATO N° 000000 do CUPOM FISCAL ELETRÔNICO - SAT"), u("=TESTE="),
                             u(">>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>"), u("TOTAL R$"), u("Dinheiro"),
@@ -455,13 +429,13 @@ TEST(SATExtratoFortes, ResumidoHomologacaoEPainelLateral)
          {"#|COD|DESC", "Placa de video", "desconto sobre item", "Dedução para ISSQN",
           "* Valor Aproximado dos Tributos dos Itens", "CPF/CNPJ Consumidor", "SAT N°:"})
         EXPECT_FALSE(texto.contains(u(ausente))) << ausente;
-    EXPECT_EQ(codigosPDF(lateral).size(), 3);
+    EXPECT_EQ(pdfteste::codigosPDF(lateral, lateral + u(".codigos"), 300).size(), 3);
 
     // Side panel off: the consumer band and the SAT number under the header.
     s.extrato.ImprimeQRCodeLateral = false;
     s.extrato.setNomeDocumento(u("sem_lateral"));
     const QString centro = s.pdf([&](TRADuSATExtratoFortes &e) { e.ImprimirExtratoResumido(&s.cfe); });
-    const QString texto2 = textoPDF(centro);
+    const QString texto2 = testutil::pdfText(centro);
     EXPECT_EQ(foraDeOrdem(texto2, {u("=TESTE="), u("CPF/CNPJ Consumidor: CONSUMIDOR NÃO IDENTIFICADO"),
                                    u("TOTAL R$"), u("SAT N°: 900.001.234")}),
               std::string());
@@ -472,14 +446,14 @@ TEST(SATExtratoFortes, ResumidoHomologacaoEPainelLateral)
     s.extrato.ImprimeCPFNaoInformado = false;
     s.extrato.setNomeDocumento(u("sem_consumidor"));
     const QString semConsumidor = s.pdf([&](TRADuSATExtratoFortes &e) { e.ImprimirExtratoResumido(&s.cfe); });
-    EXPECT_FALSE(textoPDF(semConsumidor).contains(u("CPF/CNPJ Consumidor")));
+    EXPECT_FALSE(testutil::pdfText(semConsumidor).contains(u("CPF/CNPJ Consumidor")));
 }
 
 // ---- Cancellation ------------------------------------------------------------------
 
 TEST(SATExtratoFortes, CancelamentoComOsDoisCuponsEmOrdem)
 {
-    if (!temFerramentas())
+    if (!pdfteste::temFerramentas())
         GTEST_FAIL() << "poppler-utils or zbar-tools is not installed";
     Extrato s;
     s.extrato.ImprimeQRCodeLateral = false;
@@ -489,7 +463,7 @@ TEST(SATExtratoFortes, CancelamentoComOsDoisCuponsEmOrdem)
         << pdf.toStdString();
     guardarImagem(pdf, u("extrato_sat_cancelamento"));
 
-    const QString texto = textoPDF(pdf);
+    const QString texto = testutil::pdfText(pdf);
     EXPECT_EQ(foraDeOrdem(texto, {u("Loja Teste"), u("EXTRATO N° 12 do CUPOM FISCAL ELETRÔNICO - SAT"),
                                   u("CANCELAMENTO"), u("DADOS DO CUPOM FISCAL ELETRÔNICO CANCELADO"),
                                   u("CPF/CNPJ Consumidor: 111.444.777-35"), u("TOTAL R$"), u("1.192,75"),
@@ -511,13 +485,13 @@ TEST(SATExtratoFortes, CancelamentoComOsDoisCuponsEmOrdem)
         u("QR-Code:") + venda + u("|20261215143005|1192.75|111.444.777-35|") + s.cfe.ide.assinaturaQRCODE,
         u("QR-Code:") + canc + u("|20261215150030|1192.75|11144477735|") + s.canc.ide.assinaturaQRCODE};
     esperados.sort();
-    EXPECT_EQ(codigosPDF(pdf), esperados);
+    EXPECT_EQ(pdfteste::codigosPDF(pdf, pdf + u(".codigos"), 300), esperados);
 
     // A homologation sale prints 000000 and the test band for its cancellation too.
     s.cfe.ide.tpAmb = taHomologacao;
     const QString homologacao =
         s.pdf([&](TRADuSATExtratoFortes &e) { e.ImprimirExtratoCancelamento(&s.cfe, &s.canc); });
-    EXPECT_EQ(foraDeOrdem(textoPDF(homologacao),
+    EXPECT_EQ(foraDeOrdem(testutil::pdfText(homologacao),
                           {u("EXTRATO N° 000000 do CUPOM"), u("CANCELAMENTO"), u("=TESTE=")}),
               std::string());
 }
@@ -526,7 +500,7 @@ TEST(SATExtratoFortes, CancelamentoComOsDoisCuponsEmOrdem)
 
 TEST(SATExtratoFortes, NomesDosArquivosHTMLEStream)
 {
-    if (!temFerramentas())
+    if (!pdfteste::temFerramentas())
         GTEST_FAIL() << "poppler-utils is not installed";
     Extrato s;
 
@@ -589,7 +563,7 @@ TEST(SATExtratoFortes, PreparacaoQueFalhaNaoGravaNada)
 
 TEST(SATExtratoFortes, AlturaSegueOConteudo)
 {
-    if (!temFerramentas())
+    if (!pdfteste::temFerramentas())
         GTEST_FAIL() << "poppler-utils is not installed";
     Extrato curto;
     Extrato longo;
