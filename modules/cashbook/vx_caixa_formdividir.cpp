@@ -23,25 +23,13 @@ const QString kTraceCaixaFormdividir = QStringLiteral("VX_CAIXA_FORMDIVIDIR");
 
 } // namespace
 
-TFrmCaixaDividir::TFrmCaixaDividir(QWidget *owner) : ui::Form(owner)
+TFrmCaixaDividir::TFrmCaixaDividir(QWidget *owner)
+    : TFrmCaixaLancamento(owner, QStringLiteral("FrmCaixaDividir"), QStringLiteral("Dividir/Multiplicar"),
+                          QStringLiteral("Dividir/Multiplicar Valor"))
 {
     TraceExec(QStringLiteral("TFrmCaixaDividir.Create"), kTraceCaixaFormdividir + QStringLiteral("1"));
-    setObjectName(QStringLiteral("FrmCaixaDividir"));
-    setWindowTitle(QStringLiteral("Dividir/Multiplicar"));
-    setKeyPreview(true);
-    setEnterAsTab(true);
-    QFont fonte(QStringLiteral("Arial"));
-    fonte.setPixelSize(12);
-    fonte.setBold(true);
-    setFont(fonte);
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    layout->setSpacing(8);
-    PnTitulo = vxcaixactl::titulo(this, Tema, QStringLiteral("Dividir/Multiplicar Valor"));
-    layout->addWidget(PnTitulo);
+    QVBoxLayout *layout = Coluna();
 
     auto *campos = new QFormLayout;
     campos->setContentsMargins(14, 4, 14, 4);
@@ -74,17 +62,7 @@ TFrmCaixaDividir::TFrmCaixaDividir(QWidget *owner) : ui::Form(owner)
     layout->addWidget(LblObs);
     layout->addStretch();
 
-    auto *botoes = new QHBoxLayout;
-    botoes->setContentsMargins(10, 0, 10, 0);
-    BtnFinalizar =
-        vxcaixactl::botao(this, Tema, QStringLiteral("BtnFinalizar"), QStringLiteral("Finalizar F2"));
-    BtnFechar = vxcaixactl::botao(this, Tema, QStringLiteral("BtnFechar"), QStringLiteral("Fechar ESC"));
-    botoes->addWidget(BtnFinalizar);
-    botoes->addStretch();
-    botoes->addWidget(BtnFechar);
-    layout->addLayout(botoes);
-    BtnFinalizar->OnClick = [this] { Finalizar(); };
-    BtnFechar->OnClick = [this] { done(ui::mrCancel); };
+    AdicionarBotoes();
 
     EdtIntervalo->setValue(30);
     EdtParcelas->setValue(0);
@@ -92,14 +70,9 @@ TFrmCaixaDividir::TFrmCaixaDividir(QWidget *owner) : ui::Form(owner)
     setFixedSize(460, 320);
 }
 
-void TFrmCaixaDividir::showEvent(QShowEvent *event)
+QWidget *TFrmCaixaDividir::PrimeiroCampo() const
 {
-    ui::Form::showEvent(event);
-    if (!m_mostrado) {
-        m_mostrado = true;
-        Tema->ThemeActiveForm(this);
-        EdtIntervalo->setFocus();
-    }
+    return EdtIntervalo;
 }
 
 void TFrmCaixaDividir::Finalizar()
@@ -193,21 +166,4 @@ void TFrmCaixaDividir::Finalizar()
     }
     MsgInfo(QStringLiteral("Concluído"), QStringLiteral("Processo concluído com sucesso!"));
     done(ui::mrOk);
-}
-
-void TFrmCaixaDividir::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
-{
-    ui::Form::FormKeyDown(key, shift);
-    switch (key) {
-    case Qt::Key_F2:
-        key = 0;
-        Finalizar();
-        break;
-    case Qt::Key_Escape:
-        key = 0;
-        done(ui::mrCancel);
-        break;
-    default:
-        break;
-    }
 }

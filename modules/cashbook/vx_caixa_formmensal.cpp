@@ -32,19 +32,11 @@ QString dataMensal(const QDate &d)
 
 } // namespace
 
-TFrmCaixaMensal::TFrmCaixaMensal(QWidget *owner) : ui::Form(owner)
+TFrmCaixaMensal::TFrmCaixaMensal(QWidget *owner)
+    : TFrmCaixaLancamento(owner, QStringLiteral("FrmCaixaMensal"), QStringLiteral("Mensalidades"),
+                          QStringLiteral("Lançamento de Mensalidades"))
 {
     TraceExec(QStringLiteral("TFrmCaixaMensal.Create"), kTraceCaixaFormmensal + QStringLiteral("1"));
-    setObjectName(QStringLiteral("FrmCaixaMensal"));
-    setWindowTitle(QStringLiteral("Mensalidades"));
-    setKeyPreview(true);
-    setEnterAsTab(true);
-    QFont fonte(QStringLiteral("Arial"));
-    fonte.setPixelSize(12);
-    fonte.setBold(true);
-    setFont(fonte);
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
     const TVXCaiConfig &c = caixa_config();
 
     TBCliente.setName(QStringLiteral("TBCliente"));
@@ -53,11 +45,7 @@ TFrmCaixaMensal::TFrmCaixaMensal(QWidget *owner) : ui::Form(owner)
     TBCliente.Append();
     TBCliente.Post();
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    layout->setSpacing(8);
-    PnTitulo = vxcaixactl::titulo(this, Tema, QStringLiteral("Lançamento de Mensalidades"));
-    layout->addWidget(PnTitulo);
+    QVBoxLayout *layout = Coluna();
 
     const vxcaixa::Listas listas = vxcaixa::listas();
     auto *g = new QGridLayout;
@@ -130,17 +118,7 @@ TFrmCaixaMensal::TFrmCaixaMensal(QWidget *owner) : ui::Form(owner)
     layout->addLayout(g);
     layout->addStretch();
 
-    auto *botoes = new QHBoxLayout;
-    botoes->setContentsMargins(10, 0, 10, 0);
-    BtnFinalizar =
-        vxcaixactl::botao(this, Tema, QStringLiteral("BtnFinalizar"), QStringLiteral("Finalizar F2"));
-    BtnFechar = vxcaixactl::botao(this, Tema, QStringLiteral("BtnFechar"), QStringLiteral("Fechar ESC"));
-    botoes->addWidget(BtnFinalizar);
-    botoes->addStretch();
-    botoes->addWidget(BtnFechar);
-    layout->addLayout(botoes);
-    BtnFinalizar->OnClick = [this] { Finalizar(); };
-    BtnFechar->OnClick = [this] { done(ui::mrCancel); };
+    AdicionarBotoes();
 
     // While a period is added to it, the typed description is kept short.
     connect(CbReferencia, &QComboBox::currentIndexChanged, this,
@@ -164,14 +142,9 @@ TFrmCaixaMensal::~TFrmCaixaMensal()
     LkCliente->DataLink()->setDataSource(nullptr);
 }
 
-void TFrmCaixaMensal::showEvent(QShowEvent *event)
+QWidget *TFrmCaixaMensal::PrimeiroCampo() const
 {
-    ui::Form::showEvent(event);
-    if (!m_mostrado) {
-        m_mostrado = true;
-        Tema->ThemeActiveForm(this);
-        EdtVencimento->setFocus();
-    }
+    return EdtVencimento;
 }
 
 int TFrmCaixaMensal::periodicidade() const
@@ -295,31 +268,9 @@ void TFrmCaixaMensal::Finalizar()
             }
         });
     } catch (const std::exception &e) {
-        vxcaixa::PrimeiroCodigo = vxcaixa::UltimoCodigo = 0;
-        if (caixa_dataset()) {
-            caixa_closedataset();
-            caixa_opendataset(vxcaixa::filtroVazio());
-        }
-        MsgErro(QStringLiteral("Erro"), vxtrataerros::messageOf(e));
+        FalhaAoGravar(e);
         return;
     }
     MsgInfo(QStringLiteral("Concluído"), QStringLiteral("Processo concluído com sucesso!"));
     done(ui::mrOk);
-}
-
-void TFrmCaixaMensal::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
-{
-    ui::Form::FormKeyDown(key, shift);
-    switch (key) {
-    case Qt::Key_F2:
-        key = 0;
-        Finalizar();
-        break;
-    case Qt::Key_Escape:
-        key = 0;
-        done(ui::mrCancel);
-        break;
-    default:
-        break;
-    }
 }

@@ -2,19 +2,16 @@
 // A series of periodic receivables for one customer ("Mensalidades"): one
 // open entry a period apart, each optionally naming the period it refers to.
 #include "platform/db/memdataset.h"
-#include "platform/ui/form.h"
+#include "vx_caixa_formlancamento.h"
 
 #include <QDate>
 
 class QComboBox;
 class QToolButton;
-class TVXButton;
 class TVXControlEdit;
 class TVXLookup;
-class TVXPanel;
-class TVXTheme;
 
-class TFrmCaixaMensal : public ui::Form
+class TFrmCaixaMensal : public TFrmCaixaLancamento
 {
     Q_OBJECT
 
@@ -25,8 +22,6 @@ class TFrmCaixaMensal : public ui::Form
     // The chosen customer's code (CON_CODIGO), bound to the lookup.
     vxdb::MemDataSet TBCliente;
 
-    TVXTheme *Tema;
-    TVXPanel *PnTitulo;
     TVXControlEdit *EdtValor;
     TVXControlEdit *EdtVencimento;
     TVXControlEdit *EdtPeriodicidade; // days
@@ -38,8 +33,6 @@ class TFrmCaixaMensal : public ui::Form
     TVXControlEdit *EdtParcelas;
     QComboBox *CbForma;
     QComboBox *CbCategoria;
-    TVXButton *BtnFinalizar;
-    TVXButton *BtnFechar;
 
     // One period after or before the date: whole calendar months when the
     // periodicity is a multiple of 30, else that many days.
@@ -50,14 +43,12 @@ class TFrmCaixaMensal : public ui::Form
     int Cliente() const;
     void setCliente(int codigo);
 
-    void Finalizar();
+    void Finalizar() override;
     void PesquisarCliente();
 
   protected:
-    void FormKeyDown(int &key, Qt::KeyboardModifiers shift) override;
-    void showEvent(QShowEvent *event) override;
+    QWidget *PrimeiroCampo() const override;
 
   private:
     int periodicidade() const;
-    bool m_mostrado = false;
 };

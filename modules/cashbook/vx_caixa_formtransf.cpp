@@ -19,25 +19,14 @@ const QString kTraceCaixaFormtransf = QStringLiteral("VX_CAIXA_FORMTRANSF");
 
 } // namespace
 
-TFrmCaixaTransf::TFrmCaixaTransf(QWidget *owner) : ui::Form(owner)
+TFrmCaixaTransf::TFrmCaixaTransf(QWidget *owner)
+    : TFrmCaixaLancamento(owner, QStringLiteral("FrmCaixaTransf"),
+                          QStringLiteral("Transferência entre Contas"),
+                          QStringLiteral("Transferência entre Contas"))
 {
     TraceExec(QStringLiteral("TFrmCaixaTransf.Create"), kTraceCaixaFormtransf + QStringLiteral("1"));
-    setObjectName(QStringLiteral("FrmCaixaTransf"));
-    setWindowTitle(QStringLiteral("Transferência entre Contas"));
-    setKeyPreview(true);
-    setEnterAsTab(true);
-    QFont fonte(QStringLiteral("Arial"));
-    fonte.setPixelSize(12);
-    fonte.setBold(true);
-    setFont(fonte);
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    layout->setSpacing(8);
-    PnTitulo = vxcaixactl::titulo(this, Tema, QStringLiteral("Transferência entre Contas"));
-    layout->addWidget(PnTitulo);
+    QVBoxLayout *layout = Coluna();
 
     auto *campos = new QFormLayout;
     campos->setContentsMargins(14, 4, 14, 4);
@@ -54,17 +43,7 @@ TFrmCaixaTransf::TFrmCaixaTransf(QWidget *owner) : ui::Form(owner)
     layout->addLayout(campos);
     layout->addStretch();
 
-    auto *botoes = new QHBoxLayout;
-    botoes->setContentsMargins(10, 0, 10, 0);
-    BtnFinalizar =
-        vxcaixactl::botao(this, Tema, QStringLiteral("BtnFinalizar"), QStringLiteral("Finalizar F2"));
-    BtnFechar = vxcaixactl::botao(this, Tema, QStringLiteral("BtnFechar"), QStringLiteral("Fechar ESC"));
-    botoes->addWidget(BtnFinalizar);
-    botoes->addStretch();
-    botoes->addWidget(BtnFechar);
-    layout->addLayout(botoes);
-    BtnFinalizar->OnClick = [this] { Finalizar(); };
-    BtnFechar->OnClick = [this] { done(ui::mrCancel); };
+    AdicionarBotoes();
 
     // Both lists start empty; the accounts are offered to choose from.
     const vxcaixa::Listas listas = vxcaixa::listas();
@@ -78,14 +57,9 @@ TFrmCaixaTransf::TFrmCaixaTransf(QWidget *owner) : ui::Form(owner)
     setFixedSize(440, 250);
 }
 
-void TFrmCaixaTransf::showEvent(QShowEvent *event)
+QWidget *TFrmCaixaTransf::PrimeiroCampo() const
 {
-    ui::Form::showEvent(event);
-    if (!m_mostrado) {
-        m_mostrado = true;
-        Tema->ThemeActiveForm(this);
-        CbOrigem->setFocus();
-    }
+    return CbOrigem;
 }
 
 void TFrmCaixaTransf::Finalizar()
@@ -130,32 +104,9 @@ void TFrmCaixaTransf::Finalizar()
             caixa_lancarvalor(r);
         });
     } catch (const std::exception &e) {
-        vxcaixa::PrimeiroCodigo = vxcaixa::UltimoCodigo = 0;
-        // The rows the dataset took are read again as stored (none of them).
-        if (caixa_dataset()) {
-            caixa_closedataset();
-            caixa_opendataset(vxcaixa::filtroVazio());
-        }
-        MsgErro(QStringLiteral("Erro"), vxtrataerros::messageOf(e));
+        FalhaAoGravar(e);
         return;
     }
     MsgInfo(QStringLiteral("Sucesso"), QStringLiteral("Transferência finalizada com sucesso !"));
     done(ui::mrOk);
-}
-
-void TFrmCaixaTransf::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
-{
-    ui::Form::FormKeyDown(key, shift);
-    switch (key) {
-    case Qt::Key_F2:
-        key = 0;
-        Finalizar();
-        break;
-    case Qt::Key_Escape:
-        key = 0;
-        done(ui::mrCancel);
-        break;
-    default:
-        break;
-    }
 }
