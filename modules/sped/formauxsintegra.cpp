@@ -385,26 +385,15 @@ TFrmAuxSintegra::TFrmAuxSintegra(QWidget *owner) : ui::Form(owner)
     observacoes->setMinimumHeight(observacoes->heightForWidth(668));
     corpo->addWidget(observacoes);
 
-    PB = new QProgressBar(this);
-    PB->setObjectName(QStringLiteral("PB"));
-    PB->setTextVisible(false);
-    PB->setFixedHeight(16);
-    PB->setRange(0, 1);
-    PB->setValue(0);
+    PB = formauxsped::Progresso(this);
     corpo->addWidget(PB);
 
-    auto *botoes = new QHBoxLayout;
-    auto botao = [this](const QString &nome, const QString &texto) {
-        return formauxsped::Botao(this, Tema, nome, texto);
-    };
-    BtnGerar = botao(QStringLiteral("BtnGerar"), QStringLiteral("GERAR F2"));
+    BtnGerar = formauxsped::Botao(this, Tema, QStringLiteral("BtnGerar"), QStringLiteral("GERAR F2"));
     BtnGerar->OnClick = [this] { BtnGerarClick(); };
-    BtnCancelar = botao(QStringLiteral("BtnCancelar"), QStringLiteral("CANCELAR ESC"));
+    BtnCancelar =
+        formauxsped::Botao(this, Tema, QStringLiteral("BtnCancelar"), QStringLiteral("CANCELAR ESC"));
     BtnCancelar->OnClick = [this] { BtnCancelarClick(); };
-    botoes->addStretch();
-    botoes->addWidget(BtnGerar);
-    botoes->addWidget(BtnCancelar);
-    corpo->addLayout(botoes);
+    corpo->addLayout(formauxsped::LinhaBotoes(BtnGerar, BtnCancelar));
 }
 
 TFrmAuxSintegra::~TFrmAuxSintegra() = default;
@@ -628,8 +617,7 @@ void TFrmAuxSintegra::gerar(const QString &arquivo)
 void TFrmAuxSintegra::BtnGerarClick()
 {
     traceSintegra("BtnGerarClick", 336);
-    const QString arquivo =
-        DialogSaveFile(QStringLiteral(".txt"), QStringLiteral("Arquivo de Texto"), QString());
+    const QString arquivo = formauxsped::ArquivoDestino();
     if (arquivo.trimmed().isEmpty())
         return;
     const struct

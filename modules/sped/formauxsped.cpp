@@ -142,6 +142,31 @@ TVXButton *Botao(QWidget *pai, TVXTheme *tema, const QString &nome, const QStrin
     return b;
 }
 
+QProgressBar *Progresso(QWidget *pai)
+{
+    auto *pb = new QProgressBar(pai);
+    pb->setObjectName(QStringLiteral("PB"));
+    pb->setTextVisible(false);
+    pb->setFixedHeight(16);
+    pb->setRange(0, 1);
+    pb->setValue(0);
+    return pb;
+}
+
+QHBoxLayout *LinhaBotoes(TVXButton *gerar, TVXButton *sair)
+{
+    auto *botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(gerar);
+    botoes->addWidget(sair);
+    return botoes;
+}
+
+QString ArquivoDestino()
+{
+    return DialogSaveFile(QStringLiteral(".txt"), QStringLiteral("Arquivo de Texto"), QString());
+}
+
 QString SqlEmpresa()
 {
     return kSqlEmpresaSped;
@@ -355,26 +380,14 @@ TFrmAuxSped::TFrmAuxSped(QWidget *owner) : ui::Form(owner), m_sped(std::make_uni
         corpo->addWidget(nota);
     }
 
-    PB = new QProgressBar(this);
-    PB->setObjectName(QStringLiteral("PB"));
-    PB->setTextVisible(false);
-    PB->setFixedHeight(16);
-    PB->setRange(0, 1);
-    PB->setValue(0);
+    PB = formauxsped::Progresso(this);
     corpo->addWidget(PB);
 
-    auto *botoes = new QHBoxLayout;
-    auto botao = [this](const QString &nome, const QString &texto) {
-        return formauxsped::Botao(this, Tema, nome, texto);
-    };
-    BtnGerar = botao(QStringLiteral("BtnGerar"), QStringLiteral("GERAR F2"));
+    BtnGerar = formauxsped::Botao(this, Tema, QStringLiteral("BtnGerar"), QStringLiteral("GERAR F2"));
     BtnGerar->OnClick = [this] { BtnGerarClick(); };
-    BtnFechar = botao(QStringLiteral("BtnFechar"), QStringLiteral("FECHAR ESC"));
+    BtnFechar = formauxsped::Botao(this, Tema, QStringLiteral("BtnFechar"), QStringLiteral("FECHAR ESC"));
     BtnFechar->OnClick = [this] { BtnFecharClick(); };
-    botoes->addStretch();
-    botoes->addWidget(BtnGerar);
-    botoes->addWidget(BtnFechar);
-    corpo->addLayout(botoes);
+    corpo->addLayout(formauxsped::LinhaBotoes(BtnGerar, BtnFechar));
 
     // The previous month of the program's clock.
     const QDate mesAnterior = rtl::IncMonth(rtl::Date(), -1);
@@ -706,8 +719,7 @@ void TFrmAuxSped::BtnGerarClick()
                 QStringLiteral("É necessário marcar pelo menos um dos blocos para gerar o arquivo!"));
         return;
     }
-    const QString arquivo =
-        DialogSaveFile(QStringLiteral(".txt"), QStringLiteral("Arquivo de Texto"), QString());
+    const QString arquivo = formauxsped::ArquivoDestino();
     if (arquivo.trimmed().isEmpty())
         return;
 

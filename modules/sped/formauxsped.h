@@ -23,6 +23,7 @@
 #include <vector>
 
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QProgressBar;
 class QWidget;
@@ -63,6 +64,12 @@ namespace formauxsped {
 // The title panel and the buttons of the fiscal-file windows, in the theme's look.
 TVXPanel *Titulo(QWidget *pai, TVXTheme *tema, const QString &texto);
 TVXButton *Botao(QWidget *pai, TVXTheme *tema, const QString &nome, const QString &texto);
+// The progress bar at the foot of the window ("PB"): empty, without text.
+QProgressBar *Progresso(QWidget *pai);
+// The row of the two buttons at the bottom right: generate (F2), then leave (ESC).
+QHBoxLayout *LinhaBotoes(TVXButton *gerar, TVXButton *sair);
+// The text file the user chose to write; blank when none was chosen.
+QString ArquivoDestino();
 
 // The company's registration row.
 struct Empresa
