@@ -64,8 +64,8 @@ QString PrefixoDeArquivo(const QString &texto, const QString &oQue)
 {
     const QString t = texto.trimmed();
     if (t.isEmpty() || !std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
-        throw ERADuMDFeException(oQue + QStringLiteral(" inválido para nome de arquivo: \"") + texto +
-                                 QLatin1Char('"'));
+        throw ERADuMDFeException(oQue + QStringLiteral(" inválido para nome de arquivo: \"") +
+                                 dfeutil::TrechoParaMensagem(texto) + QLatin1Char('"'));
     return t;
 }
 
@@ -77,8 +77,8 @@ QString DigitosParaArquivo(const QString &texto, std::initializer_list<qsizetype
     if (dfeutil::SoDigitos(texto) &&
         std::find(comprimentos.begin(), comprimentos.end(), texto.size()) != comprimentos.end())
         return texto;
-    throw ERADuMDFeException(oQue + QStringLiteral(" não serve como nome de arquivo: \"") + texto +
-                             QLatin1Char('"'));
+    throw ERADuMDFeException(oQue + QStringLiteral(" não serve como nome de arquivo: \"") +
+                             dfeutil::TrechoParaMensagem(texto) + QLatin1Char('"'));
 }
 
 TManifesto *ManifestoDaChave(TManifestos &manifestos, const QString &chave)

@@ -51,10 +51,11 @@ QString legivelRecepcao(const QString &retWS)
 }
 
 // An answer that cannot be read is no answer: reported like a missing one,
-// with the text that came.
+// with the start of the text that came.
 [[noreturn]] void respostaIlegivelRecepcao(const QString &retWS)
 {
-    throw VOVUrURaZazerurar(QStringLiteral("Erro ao obter resposta do webservice.\r\n") + retWS);
+    throw VOVUrURaZazerurar(QStringLiteral("Erro ao obter resposta do webservice.\r\n") +
+                            dfeutil::TrechoParaMensagem(retWS));
 }
 
 QString semDeclaracaoRecepcao(const QString &xml)
@@ -203,8 +204,8 @@ QString DigitosParaArquivo(const QString &texto, std::initializer_list<int> comp
         !t.isEmpty() && std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
     if (!soDigitos ||
         std::find(comprimentos.begin(), comprimentos.end(), int(t.size())) == comprimentos.end())
-        throw ERADuNFeException(oQue + QStringLiteral(" inválido para nome de arquivo: \"") + texto +
-                                QLatin1Char('"'));
+        throw ERADuNFeException(oQue + QStringLiteral(" inválido para nome de arquivo: \"") +
+                                dfeutil::TrechoParaMensagem(texto) + QLatin1Char('"'));
     return t;
 }
 

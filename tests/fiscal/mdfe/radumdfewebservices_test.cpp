@@ -14,6 +14,7 @@
 #include "radumdfedamdfe.h"
 #include "radumdfemanifestos.h"
 #include "radumdfewebservices.h"
+#include "radumdfewsinterno.h"
 #include "tests/fiscal/support/esquema_xml.h"
 #include "tests/support/esperados.h"
 #include "tests/support/testutil.h"
@@ -125,6 +126,30 @@ TEST(MDFeStatusServico, FalhasDeTransporte)
         EXPECT_TRUE(erro.contains(u(caso.causa))) << erro.toStdString();
         EXPECT_TRUE(c.log.contains(u("ERRO: ") + erro));
         EXPECT_EQ(c.mdfe.Status(), stIdle);
+    }
+}
+
+// An unreadable answer of 2 MB reaches the message by its first kilobyte
+// only: through the service, through the routine every service raises it
+// with, and as a name taken from an answer.
+TEST(MDFeStatusServico, RespostaIlegivelDeDoisMegabytesDaUmaMensagemCurta)
+{
+    const QString lixo = u("<retConsStatServMDFe><cStat>107") + QString(2 * 1024 * 1024, QLatin1Char('x'));
+    ComponenteWS c;
+    fiscalteste::Roteiro r;
+    r.status = 200;
+    r.corpo = fiscalteste::envelopeMDFe(u("MDFeStatusServico"), u("mdfeStatusServicoMDF"), lixo);
+    servico().rota(fiscalteste::caminhoMDFe(u("MDFeStatusServico")), r);
+    const QString dois = QString(2 * 1024 * 1024, QLatin1Char('9'));
+    const QString erros[] = {
+        erroDe([&] { c.ws().StatusServico().Executar(); }),
+        erroDe([&] { mdfews::RespostaIlegivel(lixo); }),
+        erroDe<ERADuMDFeException>([&] { mdfews::DigitosParaArquivo(dois + u("x"), {44}, u("Chave")); }),
+        erroDe<ERADuMDFeException>([&] { mdfews::PrefixoDeArquivo(dois + u("x"), u("Recibo")); }),
+    };
+    for (const QString &erro : erros) {
+        EXPECT_LT(erro.toUtf8().size(), 2048) << erro.left(200).toStdString();
+        EXPECT_TRUE(erro.contains(u("caracteres omitidos"))) << erro.left(200).toStdString();
     }
 }
 

@@ -7,6 +7,7 @@
 #include "dfeutil.h"
 #include "integrador_falso.h"
 #include "platform/net/http.h"
+#include "radunfeconsulta.h"
 #include "radunferecepcao.h"
 
 #include <gtest/gtest.h>
@@ -461,6 +462,52 @@ TEST_F(NFeRecepcao, FalhasDoTransporteEDaResposta)
         EXPECT_EQ(nota.XMLOriginal(), antes) << caso.nome;
         EXPECT_EQ(c.nfe.Status(), stIdle) << caso.nome;
     }
+}
+
+// An unreadable answer of 2 MB, whichever service it comes from, reaches the
+// message by its first kilobyte only; so does a forged name of that size.
+TEST_F(NFeRecepcao, RespostaIlegivelDeDoisMegabytesDaUmaMensagemCurta)
+{
+    const QString lixo = u("<retorno><cStat>103") + QString(2 * 1024 * 1024, QLatin1Char('x'));
+    const auto curta = [](const QString &erro) {
+        EXPECT_LT(erro.toUtf8().size(), 2048) << erro.left(200).toStdString();
+        EXPECT_TRUE(erro.contains(u("caracteres omitidos"))) << erro.left(200).toStdString();
+    };
+    struct Caso
+    {
+        const char *servico, *acao;
+    };
+    const Caso casos[] = {
+        {"NfeAutorizacao", "NFeAutorizacao4"},
+        {"NfeRetAutorizacao", "NFeRetAutorizacao4"},
+        {"NfeConsultaProtocolo", "NFeConsultaProtocolo4"},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.servico);
+        ComponenteAutorizacao c;
+        NotaFiscal &nota = c.notaAssinada();
+        AutorizadorFalso fake(*ambAutorizacao().servico);
+        ambAutorizacao().servico->rota(fiscalteste::caminhoNFe(u(caso.servico)),
+                                       fiscalteste::roteiroNFe4(u(caso.acao), lixo));
+        TNFeRecepcao envio(&c.nfe, c.nfe.NotasFiscais());
+        envio.setLote(u("1"));
+        if (u(caso.servico) == u("NfeAutorizacao")) {
+            curta(erroDe([&] { envio.Executar(); }));
+        } else if (u(caso.servico) == u("NfeRetAutorizacao")) {
+            ASSERT_TRUE(envio.Executar());
+            TNFeRetRecepcao retorno(&c.nfe, c.nfe.NotasFiscais());
+            retorno.setRecibo(envio.Recibo());
+            curta(erroDe([&] { retorno.Executar(); }));
+        } else {
+            TNFeConsulta consulta(&c.nfe, c.nfe.NotasFiscais());
+            consulta.setNFeChave(nota.NumID());
+            curta(erroDe([&] { consulta.Executar(); }));
+        }
+    }
+    // The check every service calls, and a name taken from an answer.
+    curta(erroDe([&] { radunferecepcao::ConferirResposta(lixo, lixo); }));
+    curta(erroDe<ERADuNFeException>(
+        [&] { radunferecepcao::DigitosParaArquivo(QString(2 * 1024 * 1024, QLatin1Char('9')), {44}, u("Chave")); }));
 }
 
 TEST_F(NFeRecepcao, NFCePeloIntegrador)
