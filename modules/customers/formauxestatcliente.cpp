@@ -1,5 +1,6 @@
 #include "formauxestatcliente.h"
 
+#include "historico_janela.h"
 #include "platform/db/vxdb.h"
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/strutils.h"
@@ -55,41 +56,15 @@ TFrmAuxEstatCliente::TFrmAuxEstatCliente(QWidget *owner) : ui::Form(owner)
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 6);
-    PnTitulo = new TVXPanel(this);
-    PnTitulo->setObjectName(QStringLiteral("PnTitulo"));
-    PnTitulo->setTheme(Tema);
-    PnTitulo->setCaption(QStringLiteral("Estatísticas do Cliente"));
-    PnTitulo->setFont(vxclientes::fonte(19, true));
-    PnTitulo->setFixedHeight(32);
+    PnTitulo = vxhistorico::titulo(this, Tema, QStringLiteral("Estatísticas do Cliente"));
     layout->addWidget(PnTitulo);
 
     auto botao = [this](const QString &nome, const QString &texto) {
-        auto *b = new TVXButton(this);
-        b->setObjectName(nome);
-        b->setCaption(texto);
-        b->setTheme(Tema);
-        b->setFixedHeight(28);
-        b->setMinimumWidth(120);
-        return b;
+        return vxhistorico::botao(this, Tema, nome, texto, 120);
     };
-    auto dataEdit = [this](const QString &nome) {
-        auto *e = new TVXControlEdit(this);
-        e->setObjectName(nome);
-        e->setEditStyle(esDate);
-        e->setEditFormat(QStringLiteral("DD/MM/YYYY"));
-        e->setEditDisplay(QStringLiteral("dd/mm/yyyy"));
-        e->setTheme(Tema);
-        e->setFixedWidth(110);
-        return e;
-    };
-    auto *filtro = new QHBoxLayout;
-    filtro->setContentsMargins(8, 0, 8, 0);
-    filtro->addWidget(new QLabel(QStringLiteral("Período de:"), this));
-    EdtDataIni = dataEdit(QStringLiteral("EdtDataIni"));
-    filtro->addWidget(EdtDataIni);
-    filtro->addWidget(new QLabel(QStringLiteral("Até:"), this));
-    EdtDataFim = dataEdit(QStringLiteral("EdtDataFim"));
-    filtro->addWidget(EdtDataFim);
+    EdtDataIni = vxhistorico::campoData(this, Tema, QStringLiteral("EdtDataIni"));
+    EdtDataFim = vxhistorico::campoData(this, Tema, QStringLiteral("EdtDataFim"));
+    QHBoxLayout *filtro = vxhistorico::filtroPeriodo(this, EdtDataIni, EdtDataFim);
     BtnPesquisar = botao(QStringLiteral("BtnPesquisar"), QStringLiteral("Pesquisar F2"));
     BtnPesquisar->OnClick = [this] { Pesquisar(); };
     filtro->addWidget(BtnPesquisar);
@@ -109,20 +84,9 @@ TFrmAuxEstatCliente::TFrmAuxEstatCliente(QWidget *owner) : ui::Form(owner)
     grade->setContentsMargins(20, 14, 20, 14);
     grade->setHorizontalSpacing(20);
     grade->setVerticalSpacing(8);
-    int linha = 0;
-    auto valor = [&](const QString &nome, const QString &rotulo, QLabel **rot = nullptr) {
-        auto *r = new QLabel(rotulo, totais);
-        r->setFont(vxclientes::fonte(14, true));
-        auto *v = new QLabel(totais);
-        v->setObjectName(nome);
-        v->setFont(vxclientes::fonte(14, true));
-        v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        grade->addWidget(r, linha, 0);
-        grade->addWidget(v, linha, 1);
-        ++linha;
-        if (rot)
-            *rot = r;
-        return v;
+    vxhistorico::Resumo resumo(totais, grade, 14);
+    auto valor = [&resumo](const QString &nome, const QString &rotulo, QLabel **rot = nullptr) {
+        return resumo.valor(nome, rotulo, rot);
     };
     LblVendas = valor(QStringLiteral("LblVendas"), QStringLiteral("Vendas"));
     LblServicos = valor(QStringLiteral("LblServicos"), QStringLiteral("Serviços"), &RotServicos);
@@ -150,8 +114,8 @@ TFrmAuxEstatCliente::TFrmAuxEstatCliente(QWidget *owner) : ui::Form(owner)
     LblObs->setObjectName(QStringLiteral("LblObs"));
     LblObs->setWordWrap(true);
     LblObs->setFont(vxclientes::fonte(11, false));
-    grade->addWidget(LblObs, linha++, 0, 1, 2);
-    grade->setRowStretch(linha, 1);
+    grade->addWidget(LblObs, resumo.linha(), 0, 1, 2);
+    grade->setRowStretch(resumo.linha() + 1, 1);
     PgPaginas->addTab(totais, QStringLiteral("TOTAIS"));
 
     DBGProdutos = new TVXDbGrid(PgPaginas);

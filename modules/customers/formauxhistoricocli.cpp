@@ -4,6 +4,7 @@
 #include "dm.h"
 #include "dmtemp.h"
 #include "entrypoints.h"
+#include "historico_janela.h"
 #include "vx_controls.h"
 #include "vx_dbgrid.h"
 #include "vx_dialog.h"
@@ -55,42 +56,15 @@ TFrmAuxHistoricoCli::TFrmAuxHistoricoCli(QWidget *owner) : ui::Form(owner)
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 6);
-    PnTitulo = new TVXPanel(this);
-    PnTitulo->setObjectName(QStringLiteral("PnTitulo"));
-    PnTitulo->setTheme(Tema);
-    PnTitulo->setCaption(QStringLiteral("Histórico do Cliente"));
-    PnTitulo->setFont(vxclientes::fonte(19, true));
-    PnTitulo->setFixedHeight(32);
+    PnTitulo = vxhistorico::titulo(this, Tema, QStringLiteral("Histórico do Cliente"));
     layout->addWidget(PnTitulo);
 
     auto botao = [this](const QString &nome, const QString &texto) {
-        auto *b = new TVXButton(this);
-        b->setObjectName(nome);
-        b->setCaption(texto);
-        b->setTheme(Tema);
-        b->setFixedHeight(28);
-        b->setMinimumWidth(130);
-        return b;
+        return vxhistorico::botao(this, Tema, nome, texto, 130);
     };
-    auto dataEdit = [this](const QString &nome) {
-        auto *e = new TVXControlEdit(this);
-        e->setObjectName(nome);
-        e->setEditStyle(esDate);
-        e->setEditFormat(QStringLiteral("DD/MM/YYYY"));
-        e->setEditDisplay(QStringLiteral("dd/mm/yyyy"));
-        e->setTheme(Tema);
-        e->setFixedWidth(110);
-        return e;
-    };
-
-    auto *filtro = new QHBoxLayout;
-    filtro->setContentsMargins(8, 0, 8, 0);
-    filtro->addWidget(new QLabel(QStringLiteral("Período de:"), this));
-    EdtDataIni = dataEdit(QStringLiteral("EdtDataIni"));
-    filtro->addWidget(EdtDataIni);
-    filtro->addWidget(new QLabel(QStringLiteral("Até:"), this));
-    EdtDataFim = dataEdit(QStringLiteral("EdtDataFim"));
-    filtro->addWidget(EdtDataFim);
+    EdtDataIni = vxhistorico::campoData(this, Tema, QStringLiteral("EdtDataIni"));
+    EdtDataFim = vxhistorico::campoData(this, Tema, QStringLiteral("EdtDataFim"));
+    QHBoxLayout *filtro = vxhistorico::filtroPeriodo(this, EdtDataIni, EdtDataFim);
     BtnPesquisar = botao(QStringLiteral("BtnPesquisar"), QStringLiteral("Pesquisar F2"));
     BtnPesquisar->OnClick = [this] { Pesquisar(); };
     filtro->addWidget(BtnPesquisar);
@@ -128,19 +102,8 @@ TFrmAuxHistoricoCli::TFrmAuxHistoricoCli(QWidget *owner) : ui::Form(owner)
     grade->setContentsMargins(24, 20, 24, 20);
     grade->setHorizontalSpacing(24);
     grade->setVerticalSpacing(14);
-    int linha = 0;
-    auto valor = [&](const QString &nome, const QString &rotulo) {
-        auto *r = new QLabel(rotulo, resumo);
-        r->setFont(vxclientes::fonte(15, true));
-        auto *v = new QLabel(resumo);
-        v->setObjectName(nome);
-        v->setFont(vxclientes::fonte(15, true));
-        v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        grade->addWidget(r, linha, 0);
-        grade->addWidget(v, linha, 1);
-        ++linha;
-        return v;
-    };
+    vxhistorico::Resumo linhas(resumo, grade, 15);
+    auto valor = [&linhas](const QString &nome, const QString &rotulo) { return linhas.valor(nome, rotulo); };
     LblCompras = valor(QStringLiteral("LblCompras"), QStringLiteral("Compras Fiado"));
     LblPagamentos = valor(QStringLiteral("LblPagamentos"), QStringLiteral("Pagamentos Efetuados"));
     LblSaldoAnterior = valor(QStringLiteral("LblSaldoAnterior"), QStringLiteral("Saldo Anterior"));
@@ -148,27 +111,12 @@ TFrmAuxHistoricoCli::TFrmAuxHistoricoCli(QWidget *owner) : ui::Form(owner)
         valor(QStringLiteral("LblSaldoData"), QStringLiteral("Saldo até a data (Créditos - Débitos)"));
     LblSaldoHoje = valor(QStringLiteral("LblSaldoHoje"), QStringLiteral("Saldo Hoje"));
     LblUltimoPagamento = valor(QStringLiteral("LblUltimoPagamento"), QStringLiteral("Último Pagamento"));
-    grade->setRowStretch(linha, 1);
+    grade->setRowStretch(linhas.linha(), 1);
     grade->setColumnStretch(2, 1);
     PgPaginas->addTab(resumo, QStringLiteral("Resumo F4"));
 
     // "Detalhes F5": the lines of HIS.
-    DBGHistorico = new TVXDbGrid(PgPaginas);
-    DBGHistorico->setObjectName(QStringLiteral("DBGHistorico"));
-    DBGHistorico->setTheme(Tema);
-    if (DMTemp) {
-        DBGHistorico->setDataSet(&DMTemp->HIS);
-        const struct
-        {
-            const char *campo, *titulo;
-            int largura;
-        } colunas[] = {{"HIS_DATAHORA", "Data/Hora", 220},
-                       {"HIS_HISTORICO", "Histórico", 360},
-                       {"HIS_CREDITO", "Crédito", 110},
-                       {"HIS_DEBITO", "Débito", 110}};
-        for (const auto &c : colunas)
-            DBGHistorico->AddColumn(QString::fromUtf8(c.campo), QString::fromUtf8(c.titulo), c.largura);
-    }
+    DBGHistorico = vxhistorico::gradeHistorico(PgPaginas, Tema, 220, 360, 110, 110);
     PgPaginas->addTab(DBGHistorico, QStringLiteral("Detalhes F5"));
 
     // "Vendas F6": the sales of the period in the sales case.
@@ -223,16 +171,7 @@ void TFrmAuxHistoricoCli::showEvent(QShowEvent *event)
 void TFrmAuxHistoricoCli::AddHistorico(const QString &data, const QString &historico, const QString &prefixo,
                                        rtl::Currency credito, rtl::Currency debito, int nivel)
 {
-    vxdb::MemDataSet &his = DMTemp->HIS;
-    his.Append();
-    his.FieldByName(QStringLiteral("HIS_DATAHORA")).setAsString(prefixo + data);
-    his.FieldByName(QStringLiteral("HIS_HISTORICO")).setAsString(historico);
-    if (nivel != 6) {
-        his.FieldByName(QStringLiteral("HIS_CREDITO")).setAsCurrency(credito);
-        his.FieldByName(QStringLiteral("HIS_DEBITO")).setAsCurrency(debito);
-    }
-    his.FieldByName(QStringLiteral("HIS_NIVEL")).setAsInteger(nivel);
-    his.Post();
+    vxhistorico::AddHistorico(data, historico, prefixo, credito, debito, nivel);
 }
 
 void TFrmAuxHistoricoCli::LoadVenda(const QString &titulo, const QString &coluna)
@@ -310,25 +249,17 @@ void TFrmAuxHistoricoCli::Pesquisar()
                                                  "FIA_DATA <= :DATAFIM"),
                               periodo);
         vxdb::DataSet &fia = DM->FIA;
-        rtl::Currency soma;
         if (fia.IsEmpty())
-            return soma;
-        AddHistorico(titulo, QString(), prefixo + QLatin1Char(' '), {}, {}, 6);
-        for (fia.First(); !fia.Eof(); fia.Next()) {
-            const rtl::Currency v =
-                fia.FieldByName(credito ? QStringLiteral("FIA_CREDITO") : QStringLiteral("FIA_DEBITO"))
-                    .AsCurrency();
-            soma += v;
-            AddHistorico(vxclientes::dataHora(fia.FieldByName(QStringLiteral("FIA_DATA")).AsDate(),
-                                              fia.FieldByName(QStringLiteral("FIA_HORA")).AsTime()),
-                         fia.FieldByName(QStringLiteral("FIA_MOTIVO")).AsString(), prefixo,
-                         credito ? v : rtl::Currency(), credito ? rtl::Currency() : v, 5);
-        }
-        AddHistorico(QString(), QString(), QString(), {}, {}, 7);
-        AddHistorico(total, QString(), prefixo + QLatin1Char(' '), credito ? soma : rtl::Currency(),
-                     credito ? rtl::Currency() : soma, 2);
-        AddHistorico(QString(), QString(), QString(), {}, {}, 7);
-        return soma;
+            return rtl::Currency();
+        const QString coluna = credito ? QStringLiteral("FIA_CREDITO") : QStringLiteral("FIA_DEBITO");
+        return vxhistorico::Grupo(
+            fia, titulo, prefixo, total, credito,
+            {[](vxdb::DataSet &ds) {
+                 return vxclientes::dataHora(ds.FieldByName(QStringLiteral("FIA_DATA")).AsDate(),
+                                             ds.FieldByName(QStringLiteral("FIA_HORA")).AsTime());
+             },
+             [](vxdb::DataSet &ds) { return ds.FieldByName(QStringLiteral("FIA_MOTIVO")).AsString(); },
+             [coluna](vxdb::DataSet &ds) { return ds.FieldByName(coluna).AsCurrency(); }});
     };
     Compras = grupo(QStringLiteral("FIA_CREDITO = 0"), QStringLiteral("Compras Fiado"), QStringLiteral("(-)"),
                     QStringLiteral("Total de Compras Fiado"), false);
@@ -383,17 +314,8 @@ void TFrmAuxHistoricoCli::Pesquisar()
 
 QString TFrmAuxHistoricoCli::TextoPeriodo() const
 {
-    const QString inicio =
-        EdtDataIni->HasValue() ? vxclientes::dataTexto(EdtDataIni->GetValueDate().date()) : QString();
-    const QString fim =
-        EdtDataFim->HasValue() ? vxclientes::dataTexto(EdtDataFim->GetValueDate().date()) : QString();
-    if (!inicio.isEmpty() && !fim.isEmpty())
-        return QStringLiteral("Período de ") + inicio + QStringLiteral(" até ") + fim;
-    if (!inicio.isEmpty())
-        return QStringLiteral("A partir de ") + inicio;
-    if (!fim.isEmpty())
-        return QStringLiteral("Até ") + fim;
-    return QString();
+    return vxhistorico::TextoPeriodo(EdtDataIni->HasValue() ? EdtDataIni->GetValueDate().date() : QDate(),
+                                     EdtDataFim->HasValue() ? EdtDataFim->GetValueDate().date() : QDate());
 }
 
 void TFrmAuxHistoricoCli::ExtratoDiario()
@@ -453,27 +375,9 @@ void TFrmAuxHistoricoCli::ImprimeVenda()
 void TFrmAuxHistoricoCli::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
     ui::Form::FormKeyDown(key, shift);
+    if (vxhistorico::Teclas(key, BtnFechar, BtnPesquisar, BtnRelatorio, PgPaginas))
+        return;
     switch (key) {
-    case Qt::Key_Escape:
-        key = 0;
-        BtnFechar->Click();
-        break;
-    case Qt::Key_F2:
-        key = 0;
-        BtnPesquisar->Click();
-        break;
-    case Qt::Key_F3:
-        key = 0;
-        BtnRelatorio->Click();
-        break;
-    case Qt::Key_F4:
-        key = 0;
-        PgPaginas->setCurrentIndex(pgResumo);
-        break;
-    case Qt::Key_F5:
-        key = 0;
-        PgPaginas->setCurrentIndex(pgDetalhes);
-        break;
     case Qt::Key_F6:
         key = 0;
         PgPaginas->setCurrentIndex(pgVendas);

@@ -4,6 +4,7 @@
 #include "dm.h"
 #include "dmtemp.h"
 #include "entrypoints.h"
+#include "historico_janela.h"
 #include "vx_caixa_controles.h"
 #include "vx_controls.h"
 #include "vx_dbgrid.h"
@@ -54,14 +55,9 @@ TFrmAuxHistoricoFun::TFrmAuxHistoricoFun(QWidget *owner) : ui::Form(owner)
         b->setMinimumHeight(28);
         return b;
     };
-    auto *filtro = new QHBoxLayout;
-    filtro->setContentsMargins(8, 0, 8, 0);
-    filtro->addWidget(new QLabel(QStringLiteral("Período de:"), this));
     CbIni = data(QStringLiteral("CbIni"));
-    filtro->addWidget(CbIni);
-    filtro->addWidget(new QLabel(QStringLiteral("Até:"), this));
     CbFim = data(QStringLiteral("CbFim"));
-    filtro->addWidget(CbFim);
+    QHBoxLayout *filtro = vxhistorico::filtroPeriodo(this, CbIni, CbFim);
     BtnPesquisar = botao(QStringLiteral("BtnPesquisar"), QStringLiteral("Pesquisar F2"));
     BtnPesquisar->OnClick = [this] { Pesquisar(); };
     filtro->addWidget(BtnPesquisar);
@@ -85,18 +81,9 @@ TFrmAuxHistoricoFun::TFrmAuxHistoricoFun(QWidget *owner) : ui::Form(owner)
     grade->setContentsMargins(24, 16, 24, 16);
     grade->setHorizontalSpacing(24);
     grade->setVerticalSpacing(12);
-    int linha = 0;
-    auto valor = [&](const QString &nome, const QString &rotulo) {
-        auto *r = new QLabel(rotulo, resumo);
-        r->setFont(vxclientes::fonte(15, true));
-        auto *v = new QLabel(QStringLiteral("R$ 0,00 "), resumo);
-        v->setObjectName(nome);
-        v->setFont(vxclientes::fonte(15, true));
-        v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        grade->addWidget(r, linha, 0);
-        grade->addWidget(v, linha, 1);
-        ++linha;
-        return v;
+    vxhistorico::Resumo linhas(resumo, grade, 15);
+    auto valor = [&linhas](const QString &nome, const QString &rotulo) {
+        return linhas.valor(nome, rotulo, nullptr, QStringLiteral("R$ 0,00 "));
     };
     LblSAL = valor(QStringLiteral("LblSAL"), QStringLiteral("Salário"));
     LblCOM = valor(QStringLiteral("LblCOM"), QStringLiteral("Comissões"));
@@ -106,27 +93,12 @@ TFrmAuxHistoricoFun::TFrmAuxHistoricoFun(QWidget *owner) : ui::Form(owner)
     LblTRA = valor(QStringLiteral("LblTRA"), QStringLiteral("Vale Transporte"));
     LblDES = valor(QStringLiteral("LblDES"), QStringLiteral("Descontos Fixos"));
     LblPAG = valor(QStringLiteral("LblPAG"), QStringLiteral("Salário a Pagar"));
-    grade->setRowStretch(linha, 1);
+    grade->setRowStretch(linhas.linha(), 1);
     grade->setColumnStretch(2, 1);
     PC->addTab(resumo, QStringLiteral("Resumo F4"));
 
     // "Detalhes F5": the lines of HIS.
-    DBGHistorico = new TVXDbGrid(PC);
-    DBGHistorico->setObjectName(QStringLiteral("DBGHistorico"));
-    DBGHistorico->setTheme(Tema);
-    if (DMTemp) {
-        DBGHistorico->setDataSet(&DMTemp->HIS);
-        const struct
-        {
-            const char *campo, *titulo;
-            int largura;
-        } colunas[] = {{"HIS_DATAHORA", "Data/Hora", 150},
-                       {"HIS_HISTORICO", "Histórico", 245},
-                       {"HIS_CREDITO", "Crédito", 97},
-                       {"HIS_DEBITO", "Débito", 97}};
-        for (const auto &c : colunas)
-            DBGHistorico->AddColumn(QString::fromUtf8(c.campo), QString::fromUtf8(c.titulo), c.largura);
-    }
+    DBGHistorico = vxhistorico::gradeHistorico(PC, Tema, 150, 245, 97, 97);
     PC->addTab(DBGHistorico, QStringLiteral("Detalhes F5"));
     PC->setCurrentIndex(pgResumo);
 }
@@ -151,16 +123,7 @@ void TFrmAuxHistoricoFun::showEvent(QShowEvent *event)
 void TFrmAuxHistoricoFun::AddHistorico(const QString &texto, const QString &historico, const QString &prefixo,
                                        rtl::Currency credito, rtl::Currency debito, int nivel)
 {
-    vxdb::MemDataSet &his = DMTemp->HIS;
-    his.Append();
-    his.FieldByName(QStringLiteral("HIS_DATAHORA")).setAsString(prefixo + texto);
-    his.FieldByName(QStringLiteral("HIS_HISTORICO")).setAsString(historico);
-    if (nivel != 6) {
-        his.FieldByName(QStringLiteral("HIS_CREDITO")).setAsCurrency(credito);
-        his.FieldByName(QStringLiteral("HIS_DEBITO")).setAsCurrency(debito);
-    }
-    his.FieldByName(QStringLiteral("HIS_NIVEL")).setAsInteger(nivel);
-    his.Post();
+    vxhistorico::AddHistorico(texto, historico, prefixo, credito, debito, nivel);
 }
 
 void TFrmAuxHistoricoFun::Pesquisar()
@@ -206,21 +169,9 @@ void TFrmAuxHistoricoFun::Pesquisar()
                      const std::function<rtl::Currency(vxdb::DataSet &)> &valor) {
         DM->DataCase.OpenDataSetSQL(caso, condicao(campoData) + condicaoExtra, 0, parametros);
         vxdb::DataSet &ds = *DM->DataCase.GetFormMetric(caso)->DataSource;
-        rtl::Currency soma;
         if (ds.FieldByName(campoData).IsNull())
-            return soma;
-        AddHistorico(titulo, QString(), prefixo + QLatin1Char(' '), {}, {}, 6);
-        for (ds.First(); !ds.Eof(); ds.Next()) {
-            const rtl::Currency v = valor(ds);
-            soma += v;
-            AddHistorico(texto(ds), historico(ds), prefixo, credito ? v : rtl::Currency(),
-                         credito ? rtl::Currency() : v, 5);
-        }
-        AddHistorico(QString(), QString(), QString(), {}, {}, 7);
-        AddHistorico(total, QString(), prefixo + QLatin1Char(' '), credito ? soma : rtl::Currency(),
-                     credito ? rtl::Currency() : soma, 2);
-        AddHistorico(QString(), QString(), QString(), {}, {}, 7);
-        return soma;
+            return rtl::Currency();
+        return vxhistorico::Grupo(ds, titulo, prefixo, total, credito, {texto, historico, valor});
     };
     auto campo = [](const char *nome) {
         return [n = QString::fromLatin1(nome)](vxdb::DataSet &ds) { return ds.FieldByName(n).AsString(); };
@@ -290,15 +241,7 @@ void TFrmAuxHistoricoFun::Pesquisar()
 
 QString TFrmAuxHistoricoFun::TextoPeriodo() const
 {
-    const QString inicio = vxclientes::dataTexto(vxcaixactl::data(CbIni));
-    const QString fim = vxclientes::dataTexto(vxcaixactl::data(CbFim));
-    if (!inicio.isEmpty() && !fim.isEmpty())
-        return QStringLiteral("Período de ") + inicio + QStringLiteral(" até ") + fim;
-    if (!inicio.isEmpty())
-        return QStringLiteral("A partir de ") + inicio;
-    if (!fim.isEmpty())
-        return QStringLiteral("Até ") + fim;
-    return QString();
+    return vxhistorico::TextoPeriodo(vxcaixactl::data(CbIni), vxcaixactl::data(CbFim));
 }
 
 void TFrmAuxHistoricoFun::Relatorio()
@@ -311,28 +254,5 @@ void TFrmAuxHistoricoFun::Relatorio()
 void TFrmAuxHistoricoFun::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
 {
     ui::Form::FormKeyDown(key, shift);
-    switch (key) {
-    case Qt::Key_Escape:
-        key = 0;
-        BtnFechar->Click();
-        break;
-    case Qt::Key_F2:
-        key = 0;
-        BtnPesquisar->Click();
-        break;
-    case Qt::Key_F3:
-        key = 0;
-        BtnRelatorio->Click();
-        break;
-    case Qt::Key_F4:
-        key = 0;
-        PC->setCurrentIndex(pgResumo);
-        break;
-    case Qt::Key_F5:
-        key = 0;
-        PC->setCurrentIndex(pgDetalhes);
-        break;
-    default:
-        break;
-    }
+    vxhistorico::Teclas(key, BtnFechar, BtnPesquisar, BtnRelatorio, PC);
 }
