@@ -11,7 +11,9 @@
 
 #include <QCollator>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFileInfo>
+#include <QMutex>
 #include <QThread>
 #include <cstdlib>
 #include <optional>
@@ -176,6 +178,39 @@ std::optional<TVXIniDocument> loadForRead(const QString &file)
 QString dataFile(const char *name)
 {
     return GetDirConfig(QString::fromLatin1(name));
+}
+
+// The municipality table is large and read for every address of every note:
+// its parsed form is kept while the file stays the same (path, size, times).
+QString municipioIBGE(const QString &section)
+{
+    const QString file = dataFile("municipios_ibge.ini");
+    const QFileInfo info(file);
+    if (!info.exists()) // read as any other setting, without keeping anything
+        return LoadConfigFile(file, section, QStringLiteral("COD_IBGE"), QStringLiteral(" ")).toString().trimmed();
+    struct Tabela
+    {
+        QString file;
+        qint64 size = -1;
+        QDateTime modified, changed;
+        std::optional<TVXIniDocument> doc;
+    };
+    static QMutex mutex;
+    static Tabela tabela;
+    QMutexLocker lock(&mutex);
+    const QDateTime modified = info.lastModified(), changed = info.metadataChangeTime();
+    if (!tabela.doc || tabela.file != file || tabela.size != info.size() || tabela.modified != modified ||
+        tabela.changed != changed) {
+        tabela = Tabela{};
+        tabela.doc = loadForRead(file);
+        if (!tabela.doc)
+            return QString();
+        tabela.file = file;
+        tabela.size = info.size();
+        tabela.modified = modified;
+        tabela.changed = changed;
+    }
+    return readValue(*tabela.doc, section, QStringLiteral("COD_IBGE"), QStringLiteral(" ")).toString().trimmed();
 }
 
 } // namespace
@@ -364,11 +399,7 @@ QString SaveConfigText(const QString &iniText, const QString &section, const QSt
 QString GetEstadoIBGE(const QString &uf)
 {
     TraceExec(QStringLiteral("GetEstadoIBGE"), QStringLiteral("INIFILE300"));
-    const QString section = QStringLiteral("UF_") + uf.trimmed().toUpper();
-    return LoadConfigFile(dataFile("municipios_ibge.ini"), section, QStringLiteral("COD_IBGE"),
-                          QStringLiteral(" "))
-        .toString()
-        .trimmed();
+    return municipioIBGE(QStringLiteral("UF_") + uf.trimmed().toUpper());
 }
 
 QString GetMunicipioIBGE(const QString &nome, const QString &uf)
@@ -376,12 +407,8 @@ QString GetMunicipioIBGE(const QString &nome, const QString &uf)
     TraceExec(QStringLiteral("GetMunicipioIBGE"), QStringLiteral("INIFILE310"));
     if (uf == QLatin1String("EX"))
         return QStringLiteral("9999999"); // abroad, in every fiscal document
-    const QString section = QStringLiteral("UF") + GetEstadoIBGE(uf) + QLatin1Char('-') +
-                            RemoveEspeciaisCidades(nome).trimmed().toUpper().trimmed();
-    return LoadConfigFile(dataFile("municipios_ibge.ini"), section, QStringLiteral("COD_IBGE"),
-                          QStringLiteral(" "))
-        .toString()
-        .trimmed();
+    return municipioIBGE(QStringLiteral("UF") + GetEstadoIBGE(uf) + QLatin1Char('-') +
+                         RemoveEspeciaisCidades(nome).trimmed().toUpper().trimmed());
 }
 
 QString GetPaisesBACEN()
