@@ -7,6 +7,7 @@
 #include "dfenfe.h"
 #include "dm.h"
 #include "dmtemp.h"
+#include "platform/db/dbvalue.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/strutils.h"
@@ -64,6 +65,29 @@ constexpr std::pair<const char *, const char *> kColunasICMSRetido[] = {
 
 // Margin and price suffixes of the five tables and the promotion.
 constexpr const char *kSufixosPreco[] = {"1", "2", "3", "4", "5", "PROMO"};
+
+// Whether the product, open on the item's product, already holds every price
+// the item's own rule would copy into it (the prices and margins not zero, the
+// promotion's end): saving it again would write nothing new.
+bool produtoComOsPrecos(const vxdb::DataSet &item, const vxdb::DataSet &pro)
+{
+    if (!pro.Active() || pro.IsEmpty() ||
+        campoGravar(pro, "PRO_CODIGO").AsInteger() != campoGravar(item, "PRO_CODIGO").AsInteger())
+        return false;
+    for (const char *s : kSufixosPreco) {
+        const QString valor = QLatin1String("VALOR") + QLatin1String(s);
+        const QString lucro = QLatin1String("LUCRO") + QLatin1String(s);
+        const vxdb::Field &valorItem = item.FieldByName(QStringLiteral("COI_") + valor);
+        if (valorItem.AsCurrency() == rtl::Currency())
+            continue;
+        if (vxdb::compareValues(pro.FieldByName(QStringLiteral("PRO_") + valor).value(), valorItem.value()) != 0 ||
+            vxdb::compareValues(pro.FieldByName(QStringLiteral("PRO_") + lucro).value(),
+                                item.FieldByName(QStringLiteral("COI_") + lucro).value()) != 0)
+            return false;
+    }
+    const vxdb::Field &promo = campoGravar(item, "COI_DATAPROMO");
+    return promo.IsNull() || vxdb::compareValues(campoGravar(pro, "PRO_DATAPROMO").value(), promo.value()) == 0;
+}
 
 // The postal code as the contact keeps it: 1310100 is "01.310-100".
 QString cepFornecedor(int cep)
@@ -344,33 +368,55 @@ void TFrmAuxImportaNFECompra::gravarCompra(bool &LancarNaConclusao)
     vxdb::DataSet &coi = DM->COI;
     vxdb::DataSet &pro = DM->PRO;
     const double cotacao = vxcompras::cotacaoCompra();
-    for (l.First(); !l.Eof(); l.Next()) {
-        const int produto = campoGravar(l, "PRO_CODIGO").AsInteger();
-        abrirProduto(produto);
-        const double qtde = realGravar(l, "PRO_QTDE");
-        const double lote = realGravar(l, "PRO_QTDELOTE");
-        const double qtdeLote = lote != 0 ? qtde / lote : qtde;
-        const double valor = realGravar(l, "PRO_VALOR");
-        const double valorLote = qtdeLote != 0 ? valor * qtde / qtdeLote : 0;
-        coi.Append();
-        DM->DataCase.SetDefaultFieldValues(QStringLiteral("COI"), false);
-        campoGravar(coi, "COP_CODIGO").setAsInteger(compra);
-        campoGravar(coi, "PRO_CODIGO").setAsInteger(produto);
-        campoGravar(coi, "COI_QTDELOTE").setAsFloat(qtdeLote);
-        campoGravar(coi, "COI_VALORLOTE").setAsFloat(valorLote);
-        campoGravar(coi, "COI_QTDE").setAsFloat(qtde);
-        campoGravar(coi, "COI_VALOR").setAsFloat(valor);
-        campoGravar(coi, "COI_DESCONTO").setAsFloat(realGravar(l, "PRO_DESCONTO"));
-        campoGravar(coi, "COI_ACRESCIMO").setAsFloat(realGravar(l, "PRO_ACRESCIMO"));
-        campoGravar(coi, "COI_VALORCOTADO").setAsFloat(valor / cotacao);
-        campoGravar(coi, "COI_VALORCOTADOLOTE").setAsFloat(valorLote / cotacao);
-        campoGravar(coi, "COI_VALORMED").setAsFloat(0);
-        vxcompras::precosDoProduto(coi, pro);
-        for (const auto &[coluna, item] : kColunasICMSRetido)
-            campoGravar(coi, item).setAsFloat(realGravar(l, coluna));
-        if (!campoGravar(l, "COI_SERIAL").IsNull())
-            campoGravar(coi, "COI_SERIAL").setAsString(campoGravar(l, "COI_SERIAL").AsString());
-        db->PostDataSet(&coi);
+    // Every product of the list was saved above, with its rules, in this unit
+    // of work, and each item takes its prices from its product: the item's
+    // rule would open and save the product again unchanged. Such an item only
+    // takes its average cost; one whose prices would change the product (a
+    // margin the item keeps with fewer decimals) goes through the whole rule.
+    const vxdb::DataSet::Event regraItem = coi.BeforePost;
+    coi.BeforePost = [&regraItem, &pro](vxdb::DataSet &item) {
+        if (!produtoComOsPrecos(item, pro)) {
+            if (regraItem)
+                regraItem(item);
+            return;
+        }
+        if (campoGravar(item, "COI_VALORMED").AsFloat() == 0)
+            DM->CustoMedioCompra(false);
+    };
+    {
+        const auto regraDeVolta = qScopeGuard([&coi, &pro, &regraItem] {
+            coi.BeforePost = regraItem;
+            // As the item's rule leaves it.
+            pro.Close();
+        });
+        for (l.First(); !l.Eof(); l.Next()) {
+            const int produto = campoGravar(l, "PRO_CODIGO").AsInteger();
+            abrirProduto(produto);
+            const double qtde = realGravar(l, "PRO_QTDE");
+            const double lote = realGravar(l, "PRO_QTDELOTE");
+            const double qtdeLote = lote != 0 ? qtde / lote : qtde;
+            const double valor = realGravar(l, "PRO_VALOR");
+            const double valorLote = qtdeLote != 0 ? valor * qtde / qtdeLote : 0;
+            coi.Append();
+            DM->DataCase.SetDefaultFieldValues(QStringLiteral("COI"), false);
+            campoGravar(coi, "COP_CODIGO").setAsInteger(compra);
+            campoGravar(coi, "PRO_CODIGO").setAsInteger(produto);
+            campoGravar(coi, "COI_QTDELOTE").setAsFloat(qtdeLote);
+            campoGravar(coi, "COI_VALORLOTE").setAsFloat(valorLote);
+            campoGravar(coi, "COI_QTDE").setAsFloat(qtde);
+            campoGravar(coi, "COI_VALOR").setAsFloat(valor);
+            campoGravar(coi, "COI_DESCONTO").setAsFloat(realGravar(l, "PRO_DESCONTO"));
+            campoGravar(coi, "COI_ACRESCIMO").setAsFloat(realGravar(l, "PRO_ACRESCIMO"));
+            campoGravar(coi, "COI_VALORCOTADO").setAsFloat(valor / cotacao);
+            campoGravar(coi, "COI_VALORCOTADOLOTE").setAsFloat(valorLote / cotacao);
+            campoGravar(coi, "COI_VALORMED").setAsFloat(0);
+            vxcompras::precosDoProduto(coi, pro);
+            for (const auto &[coluna, item] : kColunasICMSRetido)
+                campoGravar(coi, item).setAsFloat(realGravar(l, coluna));
+            if (!campoGravar(l, "COI_SERIAL").IsNull())
+                campoGravar(coi, "COI_SERIAL").setAsString(campoGravar(l, "COI_SERIAL").AsString());
+            db->PostDataSet(&coi);
+        }
     }
 
     // Payables: as the note's duplicates, unless the user edits them through

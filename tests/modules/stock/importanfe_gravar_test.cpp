@@ -345,3 +345,40 @@ TEST_F(GravarTest, ProdutoExcluidoDepoisDaListaParaAImportacao)
     EXPECT_EQ(contar(QStringLiteral("CONTATOS"), QStringLiteral("CON_CPF = '11222333000181'")), 0);
     EXPECT_EQ(contar(QStringLiteral("COMPRAS")), 0);
 }
+
+// The item of a known product takes the product's average cost with the
+// note's quantity; the product's margin is left as the item keeps it (two
+// decimals), whether the item's prices already match the product or not.
+TEST_F(GravarTest, ItemTomaCustoMedioEOProdutoAMargemDoItem)
+{
+    const struct
+    {
+        double lucro;
+        const char *lucroGravado;
+    } casos[] = {{12.5, "12.50000"}, {12.34567, "12.35000"}};
+    int numero = 400;
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.lucroGravado);
+        exec(QStringLiteral("DELETE FROM COMPRASITENS"));
+        exec(QStringLiteral("DELETE FROM PRODUTOSCOD"));
+        exec(QStringLiteral("DELETE FROM PRODUTOS WHERE PRO_CODIGO = 92"));
+        // Ten in stock at 9: two more at 30 make an average of 12.50.
+        produto(92, QStringLiteral("FONTE ATX"), QStringLiteral("7890000000925"), 10, 9);
+        NotaCompra nota;
+        nota.numero = ++numero;
+        nota.itens = {importanfetest::item(kGtinTeclado, QStringLiteral("FONTE ATX 500W"), 2, 30)};
+        carregar(nota);
+        auto f = abrir();
+        temp->IMPNTF.Edit();
+        temp->IMPNTF.FieldByName(QStringLiteral("PRO_CODIGO")).setAsInteger(92);
+        temp->IMPNTF.FieldByName(QStringLiteral("PRO_VALOR1")).setAsFloat(45);
+        temp->IMPNTF.FieldByName(QStringLiteral("PRO_LUCRO1")).setAsFloat(c.lucro);
+        temp->IMPNTF.Post();
+        importar(*f);
+        EXPECT_EQ(value(QStringLiteral("SELECT COI_VALORMED || '|' || COI_VALOR1 || '|' || COI_LUCRO1 FROM "
+                                       "COMPRASITENS WHERE PRO_CODIGO = 92")),
+                  QStringLiteral("12.500000|45.00|") + QString::number(c.lucro, 'f', 2));
+        EXPECT_EQ(value(QStringLiteral("SELECT PRO_VALOR1 || '|' || PRO_LUCRO1 FROM PRODUTOS WHERE PRO_CODIGO = 92")),
+                  QStringLiteral("45.000|") + QLatin1String(c.lucroGravado));
+    }
+}
