@@ -45,19 +45,11 @@ QString lucroEstat(rtl::Currency receita, rtl::Currency custos)
 TFrmAuxEstatCliente::TFrmAuxEstatCliente(QWidget *owner) : ui::Form(owner)
 {
     TraceExec(QStringLiteral("TFrmAuxEstatCliente.Create"), kTraceEstatCliente + QStringLiteral("1"));
-    setObjectName(QStringLiteral("FrmAuxEstatCliente"));
-    setWindowTitle(QStringLiteral("Estatísticas do Cliente"));
-    setKeyPreview(true);
-    resize(760, 620);
-    setFont(vxclientes::fonte(12, true));
-
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 6);
-    PnTitulo = vxhistorico::titulo(this, Tema, QStringLiteral("Estatísticas do Cliente"));
-    layout->addWidget(PnTitulo);
+    const vxhistorico::Moldura moldura = vxhistorico::Preparar(
+        this, QStringLiteral("FrmAuxEstatCliente"), QStringLiteral("Estatísticas do Cliente"), 760, 620);
+    Tema = moldura.tema;
+    PnTitulo = moldura.titulo;
+    QVBoxLayout *layout = moldura.coluna;
 
     auto botao = [this](const QString &nome, const QString &texto) {
         return vxhistorico::botao(this, Tema, nome, texto, 120);

@@ -45,19 +45,11 @@ constexpr ColunaPagamentoHist kColunasPagamentoHist[] = {
 TFrmAuxHistoricoCli::TFrmAuxHistoricoCli(QWidget *owner) : ui::Form(owner)
 {
     TraceExec(QStringLiteral("TFrmAuxHistoricoCli.Create"), kTraceHistoricoCli + QStringLiteral("1"));
-    setObjectName(QStringLiteral("FrmAuxHistoricoCli"));
-    setWindowTitle(QStringLiteral("Histórico do Cliente"));
-    setKeyPreview(true);
-    resize(900, 600);
-    setFont(vxclientes::fonte(12, true));
-
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 6);
-    PnTitulo = vxhistorico::titulo(this, Tema, QStringLiteral("Histórico do Cliente"));
-    layout->addWidget(PnTitulo);
+    const vxhistorico::Moldura moldura = vxhistorico::Preparar(
+        this, QStringLiteral("FrmAuxHistoricoCli"), QStringLiteral("Histórico do Cliente"), 900, 600);
+    Tema = moldura.tema;
+    PnTitulo = moldura.titulo;
+    QVBoxLayout *layout = moldura.coluna;
 
     auto botao = [this](const QString &nome, const QString &texto) {
         return vxhistorico::botao(this, Tema, nome, texto, 130);

@@ -4,13 +4,34 @@
 #include "dmtemp.h"
 #include "vx_controls.h"
 #include "vx_dbgrid.h"
+#include "vx_theme.h"
+
+#include "platform/ui/form.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 namespace vxhistorico {
+
+Moldura Preparar(ui::Form *janela, const QString &nome, const QString &titulo, int largura, int altura)
+{
+    janela->setObjectName(nome);
+    janela->setWindowTitle(titulo);
+    janela->setKeyPreview(true);
+    janela->resize(largura, altura);
+    janela->setFont(vxclientes::fonte(12, true));
+    Moldura m;
+    m.tema = new TVXTheme(janela);
+    m.tema->LoadTheme();
+    m.coluna = new QVBoxLayout(janela);
+    m.coluna->setContentsMargins(0, 0, 0, 6);
+    m.titulo = vxhistorico::titulo(janela, m.tema, titulo);
+    m.coluna->addWidget(m.titulo);
+    return m;
+}
 
 TVXPanel *titulo(QWidget *dono, TVXTheme *tema, const QString &texto)
 {

@@ -15,17 +15,32 @@ class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QTabWidget;
+class QVBoxLayout;
 class QWidget;
 class TVXButton;
 class TVXControlEdit;
 class TVXDbGrid;
 class TVXPanel;
 class TVXTheme;
+namespace ui {
+class Form;
+}
 namespace vxdb {
 class DataSet;
 }
 
 namespace vxhistorico {
+
+// The frame of such a window: named and titled, of that size, with key
+// preview and the windows' bold font, its theme loaded, and the column its
+// parts stand in, the title bar (the window's title) first.
+struct Moldura
+{
+    TVXTheme *tema;
+    TVXPanel *titulo;
+    QVBoxLayout *coluna;
+};
+Moldura Preparar(ui::Form *janela, const QString &nome, const QString &titulo, int largura, int altura);
 
 // The title bar across the top ("PnTitulo").
 TVXPanel *titulo(QWidget *dono, TVXTheme *tema, const QString &texto);

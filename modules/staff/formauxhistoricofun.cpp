@@ -29,19 +29,11 @@ const QString kTraceHistoricoFun = QStringLiteral("FORMAUXHISTORICOFUN");
 TFrmAuxHistoricoFun::TFrmAuxHistoricoFun(QWidget *owner) : ui::Form(owner)
 {
     TraceExec(QStringLiteral("TFrmAuxHistoricoFun.Create"), kTraceHistoricoFun + QStringLiteral("1"));
-    setObjectName(QStringLiteral("FrmAuxHistoricoFun"));
-    setWindowTitle(QStringLiteral("Histórico do Funcionário"));
-    setKeyPreview(true);
-    resize(760, 560);
-    setFont(vxclientes::fonte(12, true));
-
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 6);
-    PnTitulo = vxcaixactl::titulo(this, Tema, QStringLiteral("Histórico do Funcionário"));
-    layout->addWidget(PnTitulo);
+    const vxhistorico::Moldura moldura = vxhistorico::Preparar(
+        this, QStringLiteral("FrmAuxHistoricoFun"), QStringLiteral("Histórico do Funcionário"), 760, 560);
+    Tema = moldura.tema;
+    PnTitulo = moldura.titulo;
+    QVBoxLayout *layout = moldura.coluna;
 
     auto data = [this](const QString &nome) {
         TVXControlEdit *e = vxcaixactl::campo(this, Tema, nome, esDate);
