@@ -268,25 +268,8 @@ using formauxsintegra::Nota;
 
 TFrmAuxSintegra::TFrmAuxSintegra(QWidget *owner) : ui::Form(owner)
 {
-    setObjectName(QStringLiteral("FrmAuxSintegra"));
-    setWindowTitle(QStringLiteral("Gerador do SINTEGRA"));
-    setKeyPreview(true);
-
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    layout->setSpacing(6);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    PnTitulo = formauxsped::Titulo(this, Tema, QStringLiteral("Gerador do SINTEGRA"));
-    layout->addWidget(PnTitulo);
-
-    auto *corpo = new QVBoxLayout;
-    corpo->setContentsMargins(10, 0, 10, 0);
-    corpo->setSpacing(6);
-    layout->addLayout(corpo);
+    QVBoxLayout *corpo = formauxsped::Corpo(this, QStringLiteral("FrmAuxSintegra"),
+                                            QStringLiteral("Gerador do SINTEGRA"), &Tema, &PnTitulo);
     auto *grupos = new QHBoxLayout;
     corpo->addLayout(grupos);
 

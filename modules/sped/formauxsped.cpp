@@ -142,6 +142,29 @@ TVXButton *Botao(QWidget *pai, TVXTheme *tema, const QString &nome, const QStrin
     return b;
 }
 
+QVBoxLayout *Corpo(ui::Form *janela, const QString &nome, const QString &titulo, TVXTheme **tema,
+                   TVXPanel **painel)
+{
+    janela->setObjectName(nome);
+    janela->setWindowTitle(titulo);
+    janela->setKeyPreview(true);
+    *tema = new TVXTheme(janela);
+    (*tema)->LoadTheme();
+
+    auto *layout = new QVBoxLayout(janela);
+    layout->setContentsMargins(0, 0, 0, 8);
+    layout->setSpacing(6);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    *painel = Titulo(janela, *tema, titulo);
+    layout->addWidget(*painel);
+
+    auto *corpo = new QVBoxLayout;
+    corpo->setContentsMargins(10, 0, 10, 0);
+    corpo->setSpacing(6);
+    layout->addLayout(corpo);
+    return corpo;
+}
+
 QProgressBar *Progresso(QWidget *pai)
 {
     auto *pb = new QProgressBar(pai);
@@ -295,29 +318,12 @@ QHash<int, QList<Producao>> LerProducoes(const QDate &inicio, const QDate &fim)
 TFrmAuxSped::TFrmAuxSped(QWidget *owner) : ui::Form(owner), m_sped(std::make_unique<TRADuSPEDFiscal>())
 {
     TraceExec(QStringLiteral("TFrmAuxSped.FormCreate"), kTraceAuxSped + QStringLiteral("1"));
-    setObjectName(QStringLiteral("FrmAuxSped"));
-    setWindowTitle(QStringLiteral("SPED Fiscal"));
-    setKeyPreview(true);
-
     // A name with the delimiter in it must not add a field to its line.
     m_sped->setReplaceDelimitador(true);
     m_sped->setOnError([this](const QString &m) { verificar(m); });
 
-    Tema = new TVXTheme(this);
-    Tema->LoadTheme();
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    layout->setSpacing(6);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    PnTitulo = formauxsped::Titulo(this, Tema, QStringLiteral("SPED Fiscal"));
-    layout->addWidget(PnTitulo);
-
-    auto *corpo = new QVBoxLayout;
-    corpo->setContentsMargins(10, 0, 10, 0);
-    corpo->setSpacing(6);
-    layout->addLayout(corpo);
+    QVBoxLayout *corpo = formauxsped::Corpo(this, QStringLiteral("FrmAuxSped"), QStringLiteral("SPED Fiscal"),
+                                            &Tema, &PnTitulo);
 
     auto *opcoes = new QGroupBox(QStringLiteral("Opções"), this);
     opcoes->setObjectName(QStringLiteral("GbOpcoes"));

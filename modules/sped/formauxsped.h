@@ -24,6 +24,7 @@
 
 class QCheckBox;
 class QHBoxLayout;
+class QVBoxLayout;
 class QLabel;
 class QProgressBar;
 class QWidget;
@@ -64,6 +65,12 @@ namespace formauxsped {
 // The title panel and the buttons of the fiscal-file windows, in the theme's look.
 TVXPanel *Titulo(QWidget *pai, TVXTheme *tema, const QString &texto);
 TVXButton *Botao(QWidget *pai, TVXTheme *tema, const QString &nome, const QString &texto);
+// The frame of a fiscal-file window: named and titled, with key preview,
+// its theme loaded (in *tema), a column of fixed size with the title bar (in
+// *titulo) on top, and the inner column the window lays its parts in, which
+// this returns.
+QVBoxLayout *Corpo(ui::Form *janela, const QString &nome, const QString &titulo, TVXTheme **tema,
+                   TVXPanel **painel);
 // The progress bar at the foot of the window ("PB"): empty, without text.
 QProgressBar *Progresso(QWidget *pai);
 // The row of the two buttons at the bottom right: generate (F2), then leave (ESC).
