@@ -28,7 +28,9 @@ TVXButton *button(QWidget *parent, const QString &caption, int result)
     auto *b = new TVXButton(parent);
     b->setCaption(caption);
     b->setModalResult(result);
-    b->setFixedWidth(140);
+    // A button has no natural size of its own: without a fixed one the
+    // buttons row of a layout would shrink to nothing.
+    b->setFixedSize(140, 33);
     return b;
 }
 
@@ -229,6 +231,8 @@ bool GetValueForm(int kind, const QString &caption, const QString &label, const 
     if (kind == 7)
         input->resize(width, 150);
     f.Input = input;
+    // The client panel keeps room for its input, so the buttons row below it is never squeezed out.
+    client->setMinimumSize(input->x() + input->width() + 10, input->y() + input->height() + 10);
     input->setFocus();
 
     if (f.ShowModal() != ui::mrOk)

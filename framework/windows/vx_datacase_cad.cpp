@@ -1,6 +1,7 @@
 // The data case's record-window commands: open the record window on a case,
 // add one record without the list, the operations log and the field blocks
 // that hold while a record window is open.
+#include "platform/ui/screenfit.h"
 #include "vx_controls.h"
 #include "vx_database.h"
 #include "vx_datacase.h"
@@ -10,7 +11,6 @@
 #include "vx_usercontrol.h"
 
 #include <QRegularExpression>
-#include <QScreen>
 #include <memory>
 #include <optional>
 
@@ -159,11 +159,8 @@ void TVXDataCase::ExecuteCad(const QString &FormID, QVariant &KeyValue)
         frm->resize(frm->CalcFormWidth(), frm->height());
         frm->BuildFields();
         frm->resize(frm->width(), frm->CalcFormHeight());
-        if (const QScreen *screen = frm->screen()) {
-            // Centred on the screen.
-            const QRect area = screen->availableGeometry();
-            frm->move(area.center() - frm->rect().center());
-        }
+        // Centred on the screen, its frame inside it.
+        ui::fitToScreen(*frm);
         if (frm->ShowModal() == ui::mrOk) {
             CadSaved = true;
             if (!fm->KeyField.isEmpty() && ds)

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/strutils.h"
 #include "platform/ui/guardedcall.h"
+#include "platform/ui/screenfit.h"
 #include "vx_comboradiobox.h"
 #include "vx_controls.h"
 #include "vx_database.h"
@@ -19,7 +20,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTextEdit>
@@ -274,8 +274,8 @@ int TFrmCad::CalcFormWidth() const
     // The photo panel counts: its visibility is decided only by the build.
     if (!PnFoto->isHidden())
         widest += PnFoto->width() > 0 ? std::max(PnFoto->width(), kPhotoWidth) : kPhotoWidth;
-    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    const int work = screen ? screen->availableGeometry().width() : widest;
+    // The frame the window manager adds counts against the screen too.
+    const int work = ui::largestClientSize(*this).width();
     return std::max(std::min(widest, work), 600);
 }
 
@@ -285,10 +285,8 @@ int TFrmCad::CalcFormHeight() const
     int h = RowsHeight + kButtonsHeight + kTitleHeight + kHintHeight + 15;
     if (!PnAbas->isHidden())
         h += kTabsHeight;
-    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (screen)
-        h = std::min(h, screen->availableGeometry().height());
-    return h;
+    // Taller than the screen with its frame: the fields scroll, the buttons stay in sight.
+    return std::min(h, ui::largestClientSize(*this).height());
 }
 
 void TFrmCad::alignControls()

@@ -4,6 +4,7 @@
 
 #include "platform/db/vxdb.h"
 #include "platform/ui/guardedcall.h"
+#include "platform/ui/screenfit.h"
 #include "vx_controls.h"
 #include "vx_database.h"
 #include "vx_form_cad.h"
@@ -23,7 +24,6 @@
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QPushButton>
-#include <QScreen>
 #include <QSysInfo>
 #include <QVBoxLayout>
 #include <cmath>
@@ -397,8 +397,9 @@ void TFrmGrid::formShow()
     GridView->LoadColumns(layoutSection());
     if (PnAgreg->isVisible())
         UpdateCounters();
-    if (QScreen *s = screen())
-        resize(s->availableGeometry().size());
+    // The whole screen, less the frame the window manager puts around the window.
+    resize(ui::largestClientSize(*this));
+    ui::fitToScreen(*this);
     vxdb::DataSet *ds = GridView->DataSet();
     if (ds && ds->Active())
         ds->Refresh();

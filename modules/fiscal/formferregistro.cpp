@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -137,7 +138,6 @@ TFrmFerRegistro::TFrmFerRegistro(QWidget *owner) : ui::Form(owner)
     setWindowTitle(QStringLiteral("Registro"));
     setKeyPreview(true);
     setEnterAsTab(true);
-    resize(900, 640);
 
     Tema = new TVXTheme(this);
     Tema->LoadTheme();
@@ -219,7 +219,13 @@ TFrmFerRegistro::TFrmFerRegistro(QWidget *owner) : ui::Form(owner)
     for (int c = 0; c < 3; ++c)
         info->setColumnStretch(c, 1);
     dados->addStretch();
-    layout->addWidget(PnDados, 1);
+    // On a screen shorter than the form the data scroll; the buttons stay in sight below.
+    auto *rolagem = new QScrollArea(this);
+    rolagem->setObjectName(QStringLiteral("SbDados"));
+    rolagem->setFrameShape(QFrame::NoFrame);
+    rolagem->setWidgetResizable(true);
+    rolagem->setWidget(PnDados);
+    layout->addWidget(rolagem, 1);
 
     auto *botoes = new QHBoxLayout;
     botoes->setContentsMargins(8, 0, 8, 0);
@@ -238,6 +244,8 @@ TFrmFerRegistro::TFrmFerRegistro(QWidget *owner) : ui::Form(owner)
         botoes->addWidget(b);
     layout->addLayout(botoes);
     Habilitar(false);
+    // As tall as the data ask, as far as the screen allows (checked again when shown).
+    resize(900, layout->sizeHint().height() - rolagem->sizeHint().height() + PnDados->sizeHint().height());
 }
 
 TFrmFerRegistro::~TFrmFerRegistro()

@@ -2,11 +2,13 @@
 
 #include "guardedcall.h"
 #include "modal.h"
+#include "screenfit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QShowEvent>
 #include <QTextEdit>
 #include <QVariant>
 
@@ -147,6 +149,8 @@ void Form::keyPressEvent(QKeyEvent *event)
 void Form::showEvent(QShowEvent *event)
 {
     m_modalResult = mrNone;
+    if (!event->spontaneous())
+        fitToScreen(*this);
     QDialog::showEvent(event);
 }
 

@@ -1,5 +1,7 @@
 #include "modal.h"
 
+#include "screenfit.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
@@ -88,6 +90,13 @@ int runScripted(Script &script, QDialog &dialog)
 
 int execModal(QDialog &dialog)
 {
+    // Sized as showing it would size it, then kept inside the screen.
+    if (!dialog.isVisible()) {
+        dialog.ensurePolished();
+        if (!dialog.testAttribute(Qt::WA_Resized))
+            dialog.adjustSize();
+        fitToScreen(dialog);
+    }
     if (Script *script = currentScript())
         return runScripted(*script, dialog);
     return dialog.exec();

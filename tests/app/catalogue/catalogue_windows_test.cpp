@@ -6,6 +6,7 @@
 #include "platform/report/textlayout.h"
 #include "platform/ui/form.h"
 #include "platform/ui/modal.h"
+#include "screenfit_check.h"
 #include "vx_controls.h"
 #include "vx_datacase.h"
 #include "vx_dbgrid.h"
@@ -16,6 +17,7 @@
 #include "vx_rel_lista.h"
 #include "vx_rel_listasimples_form.h"
 #include "vx_inifile.h"
+#include "vx_lib.h"
 #include "vx_trataerros.h"
 #include "vx_usercontrol.h"
 
@@ -98,6 +100,8 @@ TEST_F(CatalogueWindowsTest, EveryCaseOpensItsListAndRecordWindows)
         {
             ui::ModalAnswers answers;
             answers.add(QStringLiteral("TFrmGrid"), [&](QDialog &d) {
+                // As shown: the whole screen with the frame, its closing button in sight.
+                screenfit::expectFits(d, {static_cast<TFrmGrid &>(d).BtnFechar});
                 d.resize(1024, 600);
                 QApplication::processEvents();
                 listShot = apptest::saveScreen(&d, QStringLiteral("case_%1_lista").arg(id));
@@ -142,8 +146,7 @@ TEST_F(CatalogueWindowsTest, EveryCaseOpensItsListAndRecordWindows)
             answers.add(QStringLiteral("TFrmSearch"), [&](QDialog &d) {
                 QApplication::processEvents();
                 searchShot = apptest::saveScreen(&d, QStringLiteral("case_%1_pesquisa").arg(id));
-                EXPECT_LE(d.width(), 1366);
-                EXPECT_LE(d.height(), 768);
+                screenfit::expectFits(d, {});
                 for (const QLabel *l : d.findChildren<QLabel *>())
                     if (l->isVisible() && !l->wordWrap() && !l->text().contains(QLatin1Char('\n'))) {
                         EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->contentsRect().width() + 1)
@@ -168,8 +171,8 @@ TEST_F(CatalogueWindowsTest, EveryCaseOpensItsListAndRecordWindows)
             answers.add(QStringLiteral("TFrmCad"), [&](QDialog &d) {
                 QApplication::processEvents();
                 recordShot = apptest::saveScreen(&d, QStringLiteral("case_%1_cadastro").arg(id));
-                EXPECT_LE(d.width(), 1366);
-                EXPECT_LE(d.height(), 768);
+                auto &cad = static_cast<TFrmCad &>(d);
+                screenfit::expectFits(d, {cad.BtnSalvar, cad.BtnCancelar});
                 return ui::mrCancel;
             });
             QVariant key;
@@ -186,6 +189,35 @@ TEST_F(CatalogueWindowsTest, EveryCaseOpensItsListAndRecordWindows)
             }
         }
         EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// Every kind of input box fits the screen with its frame and shows its two buttons
+// ("Acertar Estoque" asks for a number).
+TEST_F(CatalogueWindowsTest, EveryInputBoxFitsTheScreenAndShowsItsButtons)
+{
+    for (int kind = 0; kind <= 11; ++kind) {
+        SCOPED_TRACE(kind);
+        ui::ModalAnswers answers;
+        bool shown = false;
+        answers.add(QStringLiteral("TFormValue"), [&](QDialog &d) {
+            shown = true;
+            QApplication::processEvents();
+            auto &f = static_cast<TFormValue &>(d);
+            screenfit::expectFits(d, {f.BtnOK, f.BtnCancel});
+            EXPECT_GE(f.BtnOK->height(), 25);
+            EXPECT_TRUE(f.Input->isVisible());
+            EXPECT_EQ(f.Input->visibleRegion().boundingRect(), f.Input->rect());
+            if (kind == 3)
+                apptest::saveScreen(&d, QStringLiteral("entrada_acertar_estoque"));
+            return ui::mrCancel;
+        });
+        QVariant result;
+        GetValueForm(kind, QStringLiteral("Acertar Estoque"), QStringLiteral("Informe o estoque"), QVariant(), result,
+                     kind == 11 ? QStringLiteral("CON_CODIGO") : QStringLiteral("UM\nDOIS"),
+                     kind == 11 ? QStringLiteral("CON_NOME") : QString(), false, ccNormal,
+                     kind == 11 ? QStringLiteral("CONTATOS") : QString(), QString(), &dm->BaseDados, &dm->DBTrans);
+        EXPECT_TRUE(shown);
     }
 }
 

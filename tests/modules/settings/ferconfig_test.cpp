@@ -16,6 +16,7 @@
 #include "platform/ui/exceptionhook.h"
 #include "platform/ui/modal.h"
 #include "radubal.h"
+#include "screenfit_check.h"
 #include "settings_install.h"
 #include "vx_controls.h"
 #include "vx_dadosbase.h"
@@ -218,6 +219,20 @@ class FerConfigTest : public ConfigTest
     QStringList erros;
     QStringList avisos;
 };
+
+// On the smallest screen, under a window manager's title bar, the whole window shows with its
+// buttons; the pages scroll where they are taller.
+TEST_F(FerConfigTest, TheWindowFitsTheSmallestScreenWithItsButtons)
+{
+    ui::ModalAnswers answers;
+    bool aberta = false;
+    abrir(answers, [&](TFrmFerConfig &f) {
+        aberta = true;
+        screenfit::expectFits(f, {f.BtnSalvar, f.BtnCancelar});
+        clicar(f.BtnCancelar);
+    });
+    EXPECT_TRUE(aberta);
+}
 
 TEST_F(FerConfigTest, OnlyChangedNumbersRestartAndALowerOneAsks)
 {

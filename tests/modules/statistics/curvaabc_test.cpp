@@ -9,6 +9,8 @@
 #include "vx_estatisticas_curvaabc.h"
 #include "vx_estatisticas_mensal.h"
 #include "vx_grafico_form.h"
+#include "platform/ui/modal.h"
+#include "screenfit_check.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -190,6 +192,21 @@ TEST_F(CurvaAbcTest, ValuesSharesAndRunningSharesOfKnownSales)
     f.BtnPesquisarClick();
     EXPECT_TRUE(f.TblDados.IsEmpty());
     EXPECT_TRUE(f.PnInfo->isVisible());
+}
+
+// Opened over the whole screen, it keeps its frame and its buttons on the smallest screen.
+TEST_F(CurvaAbcTest, OpenedWindowFitsTheSmallestScreenWithItsFrame)
+{
+    ui::ModalAnswers r;
+    bool aberta = false;
+    r.add(QStringLiteral("TFrmStatistic"), [&](QDialog &d) {
+        aberta = true;
+        auto &f = static_cast<TFrmStatistic &>(d);
+        screenfit::expectFits(f, {f.BtnPesquisar, f.BtnFechar});
+        return ui::mrCancel;
+    });
+    estatistica_curvaabc();
+    EXPECT_TRUE(aberta);
 }
 
 TEST_F(CurvaAbcTest, ReportChartAndLastSqlFromTheKeys)

@@ -14,6 +14,7 @@
 #include "vx_usercontrol.h"
 
 #include "platform/ui/modal.h"
+#include "screenfit_check.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -142,6 +143,29 @@ TEST_F(RegistroTest, CancelKeepsTheRowAndEscClosesInViewMode)
     EXPECT_EQ(dm->REG.State(), vxdb::DataSetState::Browse);
     tecla(f, Qt::Key_Escape);
     EXPECT_EQ(f.ModalResult(), ui::mrCancel);
+}
+
+// On the smallest screen, under a window manager's title bar, the form shows whole with the
+// buttons of each mode; the data scroll.
+TEST_F(RegistroTest, FitsTheSmallestScreenWithTheButtonsOfEachMode)
+{
+    ui::ModalAnswers respostas;
+    bool aberta = false;
+    respostas.add(QStringLiteral("TFrmFerRegistro"), [&](QDialog &d) {
+        aberta = true;
+        auto &f = static_cast<TFrmFerRegistro &>(d);
+        QApplication::processEvents();
+        screenfit::expectFits(f, {f.BtnAlterar, f.BtnFechar});
+        apptest::saveScreen(&f, QStringLiteral("registro_tela_menor"));
+        f.BtnAlterarClick();
+        QApplication::processEvents();
+        screenfit::expectFits(f, {f.BtnSalvar, f.BtnCancelar});
+        f.BtnCancelarClick();
+        return ui::mrCancel;
+    });
+    TFrmFerRegistro f;
+    f.ShowModal();
+    EXPECT_TRUE(aberta);
 }
 
 TEST_F(RegistroTest, FailedSaveStaysInEditModeWithTheInput)
