@@ -4,6 +4,8 @@
 #include <QFontMetricsF>
 #include <QImage>
 
+#include <algorithm>
+
 namespace vxreport {
 
 namespace {
@@ -46,18 +48,46 @@ QString mapFamily(const QString &family)
     return installedOr(QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"));
 }
 
+// Whether the text is wider than width. A long text is first measured by
+// its start (a text is never narrower than its start): a text of megabytes
+// is then not shaped whole only to learn that it does not fit.
+bool widerThan(const QFontMetricsF &fm, const QString &text, double width)
+{
+    constexpr qsizetype kStart = 1024;
+    if (text.size() > kStart && fm.horizontalAdvance(text.left(kStart)) > width)
+        return true;
+    return fm.horizontalAdvance(text) > width;
+}
+
+// A word wider than the line in pieces: each the longest start of the rest
+// that fits (at least one character). The piece is found by doubling, then
+// halving its length, so a word of megabytes is not measured once a letter.
 QStringList breakWord(const QFontMetricsF &fm, const QString &word, double width)
 {
     QStringList parts;
-    QString cur;
-    for (const QChar c : word) {
-        if (!cur.isEmpty() && fm.horizontalAdvance(cur + c) > width) {
-            parts << cur;
-            cur.clear();
+    const qsizetype n = word.size();
+    for (qsizetype start = 0; start < n;) {
+        const auto wider = [&](qsizetype k) { return fm.horizontalAdvance(word.mid(start, k)) > width; };
+        qsizetype fits = 1, over = -1;
+        for (qsizetype step = 1;; step *= 2) {
+            const qsizetype k = std::min(fits + step, n - start);
+            if (k == fits)
+                break;
+            if (wider(k)) {
+                over = k;
+                break;
+            }
+            fits = k;
         }
-        cur += c;
+        while (over > 0 && over - fits > 1) {
+            const qsizetype mid = fits + (over - fits) / 2;
+            (wider(mid) ? over : fits) = mid;
+        }
+        parts << word.mid(start, fits);
+        start += fits;
     }
-    parts << cur;
+    if (parts.isEmpty())
+        parts << QString();
     return parts;
 }
 
@@ -120,7 +150,7 @@ QStringList wrapLines(const QFont &font, const QString &text, double width, bool
     QStringList lines;
     for (const QString &para : paragraphs) {
         // A paragraph that fits keeps its own spacing (lined-up "label   : value" texts).
-        if (!para.trimmed().isEmpty() && fm.horizontalAdvance(para) <= width) {
+        if (!para.trimmed().isEmpty() && !widerThan(fm, para, width)) {
             lines << para;
             continue;
         }
@@ -139,7 +169,7 @@ QStringList wrapLines(const QFont &font, const QString &text, double width, bool
             if (!cur.isEmpty())
                 lines << cur;
             cur.clear();
-            if (fm.horizontalAdvance(w) > width) {
+            if (widerThan(fm, w, width)) {
                 QStringList parts = breakWord(fm, w, width);
                 cur = parts.takeLast();
                 lines << parts;
@@ -163,9 +193,10 @@ void layoutText(std::vector<Primitive> &out, const QRectF &box, const QString &t
     const double lh = fm.height();
     const double ascent = fm.ascent();
     const QStringList lines = wrapLines(st.font, text, box.width(), st.wordWrap);
-    // Which lines end a paragraph (they are never justified).
+    // Which lines end a paragraph (they are never justified); only justified
+    // text asks.
     QList<bool> lastOfParagraph;
-    {
+    if (st.alignment == Alignment::Justify) {
         QString t = text;
         t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         const QStringList paras = t.split(QLatin1Char('\n'));

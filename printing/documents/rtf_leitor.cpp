@@ -45,11 +45,23 @@ struct Paragrafo
     bool naTabela = false;
 };
 
+// What a run's character format is made of: the group's character state
+// with its font resolved, and the version of the font and colour tables. A
+// run goes on while this stays the same, so the format is built once a run.
+struct ChaveFormato
+{
+    int fonte = 0, tamanho = 0, cor = 0, fundo = 0;
+    bool negrito = false, italico = false, sublinhado = false, riscado = false;
+    unsigned tabelas = 0;
+    bool operator==(const ChaveFormato &) const = default;
+};
+
 struct Pedaco
 {
     QString texto;
     QTextCharFormat formato; // an image format for a picture
     bool figura = false;
+    ChaveFormato chave{};
 };
 
 struct ParagrafoLido
@@ -550,6 +562,7 @@ class Leitor
         case Destino::Cores:
             if (c == QLatin1Char(';')) {
                 m_cores.push_back(m_corDefinida ? m_corAtual : QColor());
+                ++m_versaoTabelas;
                 m_corAtual = QColor(0, 0, 0);
                 m_corDefinida = false;
             }
@@ -561,11 +574,11 @@ class Leitor
         default:
             return;
         }
-        const QTextCharFormat f = formatoCaractere();
-        if (!m_pedacos.empty() && !m_pedacos.back().figura && m_pedacos.back().formato == f)
+        const ChaveFormato chave = chaveFormato();
+        if (!m_pedacos.empty() && !m_pedacos.back().figura && m_pedacos.back().chave == chave)
             m_pedacos.back().texto += c;
         else
-            m_pedacos.push_back({QString(c), f, false});
+            m_pedacos.push_back({QString(c), formatoCaractere(), false, chave});
     }
 
     void guardaFonte()
@@ -574,8 +587,15 @@ class Leitor
         if (nome.endsWith(QLatin1Char(';')))
             nome.chop(1);
         if (m_fonteAtual >= 0 && !nome.isEmpty())
-            m_fontes[m_fonteAtual] = nome;
+            m_fontes[m_fonteAtual] = nome, ++m_versaoTabelas;
         m_nomeFonte.clear();
+    }
+
+    ChaveFormato chaveFormato() const
+    {
+        const Estado &e = m_pilha.back();
+        return {e.fonte >= 0 ? e.fonte : m_fontePadrao, e.tamanho, e.cor, e.fundo, e.negrito, e.italico,
+                e.sublinhado, e.riscado, m_versaoTabelas};
     }
 
     QTextCharFormat formatoCaractere() const
@@ -672,6 +692,7 @@ class Leitor
     int m_fonteAtual = -1;
     QString m_nomeFonte;
     std::vector<QColor> m_cores;
+    unsigned m_versaoTabelas = 0;
     QColor m_corAtual{0, 0, 0};
     bool m_corDefinida = false;
 
@@ -693,9 +714,15 @@ void Ler(const QByteArray &rtf, QTextDocument &doc, TPaginaRtf *pagina)
     TPaginaRtf p;
     Leitor leitor(rtf, p);
     leitor.ler(); // throws before the document is touched
+    // The document is filled in one edit and without undo steps: loading a
+    // file is not an edit to take back, and one edit lays the text out once.
+    const bool desfazer = doc.isUndoRedoEnabled();
+    doc.setUndoRedoEnabled(false);
     doc.clear();
     for (const auto &[nome, imagem] : leitor.m_figuras)
         doc.addResource(QTextDocument::ImageResource, QUrl(nome), imagem);
+    QTextCursor edicao(&doc);
+    edicao.beginEditBlock();
     Emissor emissor{QTextCursor(&doc)};
     for (int i : leitor.m_ordem) {
         if (i >= 0)
@@ -703,6 +730,8 @@ void Ler(const QByteArray &rtf, QTextDocument &doc, TPaginaRtf *pagina)
         else
             emissor.tabela(leitor.m_tabelas[size_t(-i - 1)]);
     }
+    edicao.endEditBlock();
+    doc.setUndoRedoEnabled(desfazer);
     if (pagina)
         *pagina = p;
 }

@@ -6,6 +6,7 @@
 #include "vx_trataerros.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <cmath>
 
@@ -152,12 +153,10 @@ QString TFrmEtiqueta::Limpar(const QString &linha) const
     s.replace(QLatin1String("[LINHA]"), QLatin1String("-"));
     for (const auto &b : kSimbologias)
         s.remove(QLatin1String(b.tag));
-    for (const QString &v : Linhas(valores())) {
-        const int igual = v.indexOf(QLatin1Char('='));
-        if (igual < 0)
-            continue;
-        s.replace(QLatin1Char('[') + v.left(igual) + QLatin1Char(']'), v.mid(igual + 1));
-    }
+    const std::vector<std::pair<QString, QString>> lidos = m_montando ? std::vector<std::pair<QString, QString>>()
+                                                                      : paresDeValores(valores());
+    for (const auto &[nome, valor] : m_montando ? m_pares : lidos)
+        s.replace(nome, valor);
     return s.trimmed();
 }
 
@@ -238,8 +237,26 @@ void TFrmEtiqueta::CreateBarcode(const QString &linha)
     }
 }
 
+std::vector<std::pair<QString, QString>> TFrmEtiqueta::paresDeValores(const QString &texto)
+{
+    std::vector<std::pair<QString, QString>> pares;
+    for (const QString &v : Linhas(texto)) {
+        const qsizetype igual = v.indexOf(QLatin1Char('='));
+        if (igual >= 0)
+            pares.emplace_back(QLatin1Char('[') + v.left(igual) + QLatin1Char(']'), v.mid(igual + 1));
+    }
+    return pares;
+}
+
 void TFrmEtiqueta::EtiquetaMontar()
 {
+    // The label's values are read once for all its lines.
+    m_pares = paresDeValores(valores());
+    m_montando = true;
+    const auto fim = qScopeGuard([this] {
+        m_montando = false;
+        m_pares.clear();
+    });
     for (int n = 1; n <= kLinhas; ++n) {
         EtiquetaFindLabel(n)->visible = false;
         EtiquetaFindMemo(n)->visible = false;

@@ -17,6 +17,9 @@
 
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 class TFrmEtiqueta
 {
   public:
@@ -60,8 +63,13 @@ class TFrmEtiqueta
     void CreateBarcode(const QString &linha);
     void RlEtiquetaBand1BeforePrint();
     QString valores() const;
+    // The label's NAME=VALUE lines as "[NAME]" and VALUE, in order.
+    static std::vector<std::pair<QString, QString>> paresDeValores(const QString &texto);
 
     vxreport::DataSetRowSource m_deti;
     QString m_modelo;
     double m_top = 3;
+    // While a cell is laid out: its values, read once.
+    bool m_montando = false;
+    std::vector<std::pair<QString, QString>> m_pares;
 };

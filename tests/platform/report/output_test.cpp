@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
@@ -294,6 +295,40 @@ TEST(ReportOutput, PdfThatCannotBeWrittenWholeRaisesAndLeavesNoFile)
 
     EXPECT_THROW(savePdf(p, folder.filePath("sem-pasta/x.pdf")), EReportError);
     EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"anterior.pdf"});
+}
+
+TEST(ReportOutput, LongWordsBreakWhereTheLineIsFull)
+{
+    const QFont f = reportFont("Arial", 10);
+    QImage medida(1, 1, QImage::Format_ARGB32);
+    medida.setDotsPerMeterX(3780);
+    medida.setDotsPerMeterY(3780);
+    const QFontMetricsF fm(f, &medida);
+    struct Case
+    {
+        QString word;
+        double width;
+    };
+    const Case cases[] = {
+        {QString(300, 'W'), 60},
+        {QString(500, 'i'), 150},
+        {QString("AbCdÉfGhIjKlMnÓpQrStUvWxYz0123456789").repeated(40), 97},
+        {QString(3, 'W'), 5}, // narrower than one letter: one letter a line
+    };
+    for (const Case &c : cases) {
+        const QStringList lines = wrapLines(f, c.word, c.width, true);
+        EXPECT_EQ(lines.join(""), c.word);
+        qsizetype at = 0;
+        for (const QString &l : lines) {
+            at += l.size();
+            ASSERT_FALSE(l.isEmpty());
+            if (l.size() > 1)
+                EXPECT_LE(fm.horizontalAdvance(l), c.width) << l.toStdString();
+            // Full: one letter more would not have fitted.
+            if (at < c.word.size())
+                EXPECT_GT(fm.horizontalAdvance(l + c.word[at]), c.width) << l.toStdString();
+        }
+    }
 }
 
 TEST(ReportOutput, HtmlPageAndPdfStream)
