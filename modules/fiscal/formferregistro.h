@@ -1,7 +1,8 @@
 #pragma once
 // "Registro do Sistema": the company's one row of REGISTRO (name and report
 // header lines, address, tax registrations and regimes, NFS-e credentials),
-// shown read-only until "Alterar F3" and written with "Salvar F2". The NFS-e
+// shown read-only until "Alterar F3" (or until a character is typed, which
+// starts the edit in the name) and written with "Salvar F2". The NFS-e
 // password is typed into a box of its own that no field is bound to: the
 // row only ever holds it scrambled.
 #include "platform/ui/form.h"
@@ -55,6 +56,7 @@ class TFrmFerRegistro : public ui::Form
 
   protected:
     void FormKeyDown(int &key, Qt::KeyboardModifiers shift) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
   private:

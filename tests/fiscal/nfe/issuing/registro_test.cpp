@@ -168,6 +168,37 @@ TEST_F(RegistroTest, FitsTheSmallestScreenWithTheButtonsOfEachMode)
     EXPECT_TRUE(aberta);
 }
 
+// A new user types the name at once, before "Alterar F3": the first character starts the
+// edit and goes into the name with every one after it; Alt and Ctrl keys start nothing.
+TEST_F(RegistroTest, TypingInViewModeStartsTheEditAndKeepsEveryCharacter)
+{
+    exec(QStringLiteral("UPDATE REGISTRO SET REG_NOME = NULL"));
+    dm->REG.Close();
+    dm->REG.Open();
+    TFrmFerRegistro f;
+    mostrar(f);
+    QApplication::setActiveWindow(&f);
+    ASSERT_FALSE(f.Editando());
+    QTest::keyClick(f.focusWidget() ? f.focusWidget() : &f, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_FALSE(f.Editando());
+    EXPECT_EQ(dm->REG.State(), vxdb::DataSetState::Browse);
+
+    // Each key where the focus is at the moment, as the keyboard's would go.
+    for (const QChar c : QStringLiteral("Mercado São João")) {
+        QWidget *alvo = f.focusWidget() ? f.focusWidget() : &f;
+        if (c.unicode() < 128)
+            QTest::keyClick(alvo, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, alvo, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    EXPECT_TRUE(f.Editando());
+    EXPECT_TRUE(f.BtnSalvar->isVisible());
+    EXPECT_EQ(f.Edit(QStringLiteral("REG_NOME"))->text(), QStringLiteral("Mercado São João"));
+    tecla(f, Qt::Key_F2);
+    EXPECT_FALSE(f.Editando());
+    EXPECT_EQ(value("SELECT REG_NOME FROM REGISTRO"), QStringLiteral("Mercado São João"));
+}
+
 TEST_F(RegistroTest, FailedSaveStaysInEditModeWithTheInput)
 {
     TFrmFerRegistro f;
