@@ -39,6 +39,7 @@
 #include <QVariantMap>
 
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -272,13 +273,14 @@ void Gerarzipparaocontador1Click()
     const QString pasta = trabalho.path() + QLatin1Char('/') + nomePasta + QLatin1Char('/');
     ctdCriarPasta(pasta);
 
+    // The files written, removed by name when the zip is made.
+    QSet<QString> arquivos;
     {
         // The list's display stays frozen until the walk ends, however it ends.
         const vxdb::ControlsDisabled congelada(xml);
         xml.FetchAll();
         TCtdProgresso progresso(ctdU("Gerando arquivos"), xml.RecordCount());
         QSet<QString> escritos;
-        QSet<QString> arquivos;
         QSet<QString> pastas;
         int posicao = 0;
         // The window shows a row and lets the message loop run every few
@@ -332,6 +334,11 @@ void Gerarzipparaocontador1Click()
         programa, {QStringLiteral("compress"), QStringLiteral("fln:") + zip, QStringLiteral("rec:"),
                    QStringLiteral("dir:"), QStringLiteral("fls:") + pasta + QStringLiteral("*.*"),
                    QStringLiteral("tit:Gerando arquivo"), QStringLiteral("lev:9")});
+    // Thousands of files: each is unlinked by the name it was written with,
+    // without listing and examining the folders first; what else is left
+    // there (the printouts) goes with the folder.
+    for (const QString &arquivo : std::as_const(arquivos))
+        ::unlink(QFile::encodeName(arquivo).constData());
     trabalho.remove();
     if (codigo != 0 || !QFileInfo(zip).isFile()) {
         MsgErro(ctdU("Erro"), ctdU("Não foi possível gerar o arquivo zip!"));
