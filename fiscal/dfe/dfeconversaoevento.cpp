@@ -7,207 +7,108 @@
 
 namespace {
 
-// One code per member, in ordinal order: written by position, no search.
-// Several codes stand twice; which member a code reads as is each model's
-// choice.
-constexpr QStringView kTabelaTpEvento[] = {
-    u"-99999", u"110110", u"110111", u"210200", u"210210", u"210220", u"210240", u"110112", u"110113",
-    u"110114", u"110160", u"310620", u"510620", u"110140", u"610600", u"610501", u"610550", u"610601",
-    u"610611", u"990900", u"111500", u"111501", u"111502", u"111503", u"411500", u"411501", u"411502",
-    u"411503", u"610500", u"990910", u"000000", u"610610", u"610110", u"110170", u"310610", u"110115",
-    u"310611", u"610614", u"610510", u"610514", u"610554", u"610615", u"790700", u"240130", u"240131",
-    u"240140", u"240150", u"240160", u"240170", u"440130", u"440140", u"440150", u"440160", u"110112",
-    u"110116", u"110180", u"110181", u"110115", u"240140", u"240150", u"240170", u"110116", u"110117",
-    u"310112", u"110130", u"110131", u"110150", u"610130", u"610131", u"110117", u"110118", u"610111",
-    u"110190", u"110191"};
-static_assert(std::size(kTabelaTpEvento) == teCancInsucessoEntregaCTe + 1);
-
-// The descriptions of the event types, one row a member, with the models
-// that describe it; a member without a row has no description.
-struct DescricaoTpEvento
+// One row per member, in ordinal order: its code (written by position, no
+// search; several codes stand twice, and which member a code reads as is
+// each model's choice), the name of its events' folder (none for the members
+// that only stand for a bare code) and its fixed description, with the
+// models that describe the type (none: no description).
+struct TipoEvento
 {
     TdfeTpEvento tipo;
-    const char *texto;
+    QStringView codigo;
+    QStringView nome;
+    const char *descricao;
     uint8_t modelos;
 };
 constexpr uint8_t kAmbos = meNFe | meMDFe;
-constexpr DescricaoTpEvento kDescricaoTpEvento[] = {
-    {teCCe, "Carta de Correcao", kAmbos},
-    {teCancelamento, "Cancelamento", kAmbos},
-    {teManifDestConfirmacao, "Confirmacao da Operacao", kAmbos},
-    {teManifDestCiencia, "Ciencia da Operacao", kAmbos},
-    {teManifDestDesconhecimento, "Desconhecimento da Operacao", kAmbos},
-    {teManifDestOperNaoRealizada, "Operacao nao Realizada", kAmbos},
-    {teEncerramento, "Encerramento", kAmbos},
-    {teEPEC, "EPEC", kAmbos},
-    {teInclusaoCondutor, "Inclusao Condutor", kAmbos},
-    {teMultiModal, "Registro Multimodal", kAmbos},
-    {teRegistroPassagem, "Registro de Passagem", kAmbos},
-    {teRegistroPassagemBRId, "Registro de Passagem BRId", kAmbos},
-    {teEPECNFe, "EPEC", kAmbos},
-    {teRegistroCTe, "CT-e Autorizado para NF-e", kAmbos},
-    {teRegistroPassagemNFeCancelado, "Registro de Passagem para NF-e Cancelado", kAmbos},
-    {teRegistroPassagemNFeRFID, "Registro de Passagem para NF-e RFID", kAmbos},
-    {teCTeCancelado, "CT-e Cancelado", kAmbos},
-    {teMDFeCancelado, "MDF-e Cancelado", kAmbos},
-    {teVistoriaSuframa, "Vistoria SUFRAMA", kAmbos},
-    {tePedProrrog1, "Pedido de Prorrogacao", meNFe},
-    {tePedProrrog2, "Pedido de Prorrogacao", meNFe},
-    {teCanPedProrrog1, "Cancelamento de Pedido de Prorrogacao", meNFe},
-    {teCanPedProrrog2, "Cancelamento de Pedido de Prorrogacao", meNFe},
-    {teEventoFiscoPP1, "Evento Fisco", meNFe},
-    {teEventoFiscoPP2, "Evento Fisco", meNFe},
-    {teEventoFiscoCPP1, "Evento Fisco", meNFe},
-    {teEventoFiscoCPP2, "Evento Fisco", meNFe},
-    {teRegistroPassagemNFe, "Registro de Passagem NF-e", meNFe},
-    {teConfInternalizacao, "Confirmacao de Internalizacao da Mercadoria na SUFRAMA", kAmbos},
-    {teCTeAutorizado, "CT-e Autorizado", kAmbos},
-    {teMDFeAutorizado, "MDF-e Autorizado", kAmbos},
-    {teMDFeAutorizado2, "MDF-e Autorizado", kAmbos},
-    {teMDFeCancelado2, "MDF-e Cancelado", kAmbos},
-    {teCancelamentoPorSubstituicao, "Cancelamento por substituicao", meNFe},
-    {teEvento110180, "Comprovante de Entrega do CT-e", meNFe},
-    {teEvento110115, "Inclusao DF-e", meMDFe},
-    {teEvento110116, "Pagamento Operacao MDF-e", meMDFe},
-    {teEncerramentoFisco, "Encerramento Fisco", meMDFe},
-    {teComprEntregaNFe, "Comprovante de Entrega da NF-e", meNFe},
-    {teCancComprEntregaNFe, "Cancelamento Comprovante de Entrega da NF-e", meNFe},
-    {teAtorInteressadoNFe, "Ator interessado na NF-e", meNFe},
-    {teEvento110117, "Confirmacao Servico Transporte", meMDFe},
-    {teEvento110118, "Alteracao Pagamento Servico MDFe", meMDFe},
+// clang-format off
+constexpr TipoEvento kTiposEvento[] = {
+    {teNaoMapeado, u"-99999", u"NaoMapeado", nullptr, 0},
+    {teCCe, u"110110", u"CCe", "Carta de Correcao", kAmbos},
+    {teCancelamento, u"110111", u"Cancelamento", "Cancelamento", kAmbos},
+    {teManifDestConfirmacao, u"210200", u"ManifDestConfirmacao", "Confirmacao da Operacao", kAmbos},
+    {teManifDestCiencia, u"210210", u"ManifDestCiencia", "Ciencia da Operacao", kAmbos},
+    {teManifDestDesconhecimento, u"210220", u"ManifDestDesconhecimento", "Desconhecimento da Operacao", kAmbos},
+    {teManifDestOperNaoRealizada, u"210240", u"ManifDestOperNaoRealizada", "Operacao nao Realizada", kAmbos},
+    {teEncerramento, u"110112", u"Encerramento", "Encerramento", kAmbos},
+    {teEPEC, u"110113", u"EPEC", "EPEC", kAmbos},
+    {teInclusaoCondutor, u"110114", u"InclusaoCondutor", "Inclusao Condutor", kAmbos},
+    {teMultiModal, u"110160", u"MultiModal", "Registro Multimodal", kAmbos},
+    {teRegistroPassagem, u"310620", u"RegistroPassagem", "Registro de Passagem", kAmbos},
+    {teRegistroPassagemBRId, u"510620", u"RegistroPassagemBRId", "Registro de Passagem BRId", kAmbos},
+    {teEPECNFe, u"110140", u"EPECNFe", "EPEC", kAmbos},
+    {teRegistroCTe, u"610600", u"RegistroCTe", "CT-e Autorizado para NF-e", kAmbos},
+    {teRegistroPassagemNFeCancelado, u"610501", u"RegistroPassagemNFeCancelado", "Registro de Passagem para NF-e Cancelado", kAmbos},
+    {teRegistroPassagemNFeRFID, u"610550", u"RegistroPassagemNFeRFID", "Registro de Passagem para NF-e RFID", kAmbos},
+    {teCTeCancelado, u"610601", u"CTeCancelado", "CT-e Cancelado", kAmbos},
+    {teMDFeCancelado, u"610611", u"MDFeCancelado", "MDF-e Cancelado", kAmbos},
+    {teVistoriaSuframa, u"990900", u"VistoriaSuframa", "Vistoria SUFRAMA", kAmbos},
+    {tePedProrrog1, u"111500", u"PedProrrog1", "Pedido de Prorrogacao", meNFe},
+    {tePedProrrog2, u"111501", u"PedProrrog2", "Pedido de Prorrogacao", meNFe},
+    {teCanPedProrrog1, u"111502", u"CanPedProrrog1", "Cancelamento de Pedido de Prorrogacao", meNFe},
+    {teCanPedProrrog2, u"111503", u"CanPedProrrog2", "Cancelamento de Pedido de Prorrogacao", meNFe},
+    {teEventoFiscoPP1, u"411500", u"EventoFiscoPP1", "Evento Fisco", meNFe},
+    {teEventoFiscoPP2, u"411501", u"EventoFiscoPP2", "Evento Fisco", meNFe},
+    {teEventoFiscoCPP1, u"411502", u"EventoFiscoCPP1", "Evento Fisco", meNFe},
+    {teEventoFiscoCPP2, u"411503", u"EventoFiscoCPP2", "Evento Fisco", meNFe},
+    {teRegistroPassagemNFe, u"610500", u"RegistroPassagemNFe", "Registro de Passagem NF-e", meNFe},
+    {teConfInternalizacao, u"990910", u"ConfInternalizacao", "Confirmacao de Internalizacao da Mercadoria na SUFRAMA", kAmbos},
+    {teCTeAutorizado, u"000000", u"CTeAutorizado", "CT-e Autorizado", kAmbos},
+    {teMDFeAutorizado, u"610610", u"MDFeAutorizado", "MDF-e Autorizado", kAmbos},
+    {tePrestDesacordo, u"610110", u"PrestDesacordo", nullptr, 0},
+    {teGTV, u"110170", u"GTV", nullptr, 0},
+    {teMDFeAutorizado2, u"310610", u"MDFeAutorizado2", "MDF-e Autorizado", kAmbos},
+    {teNaoEmbarque, u"110115", u"NaoEmbarque", nullptr, 0},
+    {teMDFeCancelado2, u"310611", u"MDFeCancelado2", "MDF-e Cancelado", kAmbos},
+    {teMDFeAutorizadoComCTe, u"610614", u"MDFeAutorizadoComCTe", nullptr, 0},
+    {teRegPasNfeProMDFe, u"610510", u"RegPasNfeProMDFe", nullptr, 0},
+    {teRegPasNfeProMDFeCte, u"610514", u"RegPasNfeProMDFeCte", nullptr, 0},
+    {teRegPasAutMDFeComCte, u"610554", u"RegPasAutMDFeComCte", nullptr, 0},
+    {teCancelamentoMDFeAutComCTe, u"610615", u"CancelamentoMDFeAutComCTe", nullptr, 0},
+    {teAverbacaoExportacao, u"790700", u"AverbacaoExportacao", nullptr, 0},
+    {teAutCteComplementar, u"240130", u"AutCteComplementar", nullptr, 0},
+    {teCancCteComplementar, u"240131", u"CancCteComplementar", nullptr, 0},
+    {teCTeSubstituicao, u"240140", u"CTeSubstituicao", nullptr, 0},
+    {teCTeAnulacao, u"240150", u"CTeAnulacao", nullptr, 0},
+    {teLiberacaoEPEC, u"240160", u"LiberacaoEPEC", nullptr, 0},
+    {teLiberacaoPrazoCanc, u"240170", u"LiberacaoPrazoCanc", nullptr, 0},
+    {teAutorizadoRedespacho, u"440130", u"AutorizadoRedespacho", nullptr, 0},
+    {teAutorizadoRedespIntermed, u"440140", u"AutorizadoRedespIntermed", nullptr, 0},
+    {teAutorizadoSubcontratacao, u"440150", u"AutorizadoSubcontratacao", nullptr, 0},
+    {teAutorizadoServMultimodal, u"440160", u"AutorizadoServMultimodal", nullptr, 0},
+    {teCancelamentoPorSubstituicao, u"110112", u"CancelamentoPorSubstituicao", "Cancelamento por substituicao", meNFe},
+    {teAlteracaoPoltrona, u"110116", u"AlteracaoPoltrona", nullptr, 0},
+    {teEvento110180, u"110180", {}, "Comprovante de Entrega do CT-e", meNFe},
+    {teEvento110181, u"110181", {}, nullptr, 0},
+    {teEvento110115, u"110115", {}, "Inclusao DF-e", meMDFe},
+    {teEvento240140, u"240140", {}, nullptr, 0},
+    {teEvento240150, u"240150", {}, nullptr, 0},
+    {teEvento240170, u"240170", {}, nullptr, 0},
+    {teEvento110116, u"110116", {}, "Pagamento Operacao MDF-e", meMDFe},
+    {teExcessoBagagem, u"110117", u"ExcessoBagagem", nullptr, 0},
+    {teEncerramentoFisco, u"310112", u"EncerramentoFisco", "Encerramento Fisco", meMDFe},
+    {teComprEntregaNFe, u"110130", u"ComprEntregaNFe", "Comprovante de Entrega da NF-e", meNFe},
+    {teCancComprEntregaNFe, u"110131", u"CancComprEntregaNFe", "Cancelamento Comprovante de Entrega da NF-e", meNFe},
+    {teAtorInteressadoNFe, u"110150", u"AtorInteressadoNFe", "Ator interessado na NF-e", meNFe},
+    {teComprEntregaCTe, u"610130", u"ComprEntregaCTe", nullptr, 0},
+    {teCancComprEntregaCTe, u"610131", u"CancComprEntregaCTe", nullptr, 0},
+    {teEvento110117, u"110117", {}, "Confirmacao Servico Transporte", meMDFe},
+    {teEvento110118, u"110118", {}, "Alteracao Pagamento Servico MDFe", meMDFe},
+    {teCancPrestDesacordo, u"610111", u"CancPrestDesacordo", nullptr, 0},
+    {teInsucessoEntregaCTe, u"110190", u"InsucessoEntregaCTe", nullptr, 0},
+    {teCancInsucessoEntregaCTe, u"110191", u"CancInsucessoEntregaCTe", nullptr, 0},
 };
+// clang-format on
+static_assert(std::size(kTiposEvento) == teCancInsucessoEntregaCTe + 1);
 
-// Folder names; the members that only stand for a bare code have none.
-constexpr QStringView kNomeTpEvento[] = {u"NaoMapeado",
-                                         u"CCe",
-                                         u"Cancelamento",
-                                         u"ManifDestConfirmacao",
-                                         u"ManifDestCiencia",
-                                         u"ManifDestDesconhecimento",
-                                         u"ManifDestOperNaoRealizada",
-                                         u"Encerramento",
-                                         u"EPEC",
-                                         u"InclusaoCondutor",
-                                         u"MultiModal",
-                                         u"RegistroPassagem",
-                                         u"RegistroPassagemBRId",
-                                         u"EPECNFe",
-                                         u"RegistroCTe",
-                                         u"RegistroPassagemNFeCancelado",
-                                         u"RegistroPassagemNFeRFID",
-                                         u"CTeCancelado",
-                                         u"MDFeCancelado",
-                                         u"VistoriaSuframa",
-                                         u"PedProrrog1",
-                                         u"PedProrrog2",
-                                         u"CanPedProrrog1",
-                                         u"CanPedProrrog2",
-                                         u"EventoFiscoPP1",
-                                         u"EventoFiscoPP2",
-                                         u"EventoFiscoCPP1",
-                                         u"EventoFiscoCPP2",
-                                         u"RegistroPassagemNFe",
-                                         u"ConfInternalizacao",
-                                         u"CTeAutorizado",
-                                         u"MDFeAutorizado",
-                                         u"PrestDesacordo",
-                                         u"GTV",
-                                         u"MDFeAutorizado2",
-                                         u"NaoEmbarque",
-                                         u"MDFeCancelado2",
-                                         u"MDFeAutorizadoComCTe",
-                                         u"RegPasNfeProMDFe",
-                                         u"RegPasNfeProMDFeCte",
-                                         u"RegPasAutMDFeComCte",
-                                         u"CancelamentoMDFeAutComCTe",
-                                         u"AverbacaoExportacao",
-                                         u"AutCteComplementar",
-                                         u"CancCteComplementar",
-                                         u"CTeSubstituicao",
-                                         u"CTeAnulacao",
-                                         u"LiberacaoEPEC",
-                                         u"LiberacaoPrazoCanc",
-                                         u"AutorizadoRedespacho",
-                                         u"AutorizadoRedespIntermed",
-                                         u"AutorizadoSubcontratacao",
-                                         u"AutorizadoServMultimodal",
-                                         u"CancelamentoPorSubstituicao",
-                                         u"AlteracaoPoltrona",
-                                         u"ExcessoBagagem",
-                                         u"EncerramentoFisco",
-                                         u"ComprEntregaNFe",
-                                         u"CancComprEntregaNFe",
-                                         u"AtorInteressadoNFe",
-                                         u"ComprEntregaCTe",
-                                         u"CancComprEntregaCTe",
-                                         u"CancPrestDesacordo",
-                                         u"InsucessoEntregaCTe",
-                                         u"CancInsucessoEntregaCTe"};
-constexpr TdfeTpEvento kValNomeTpEvento[] = {teNaoMapeado,
-                                             teCCe,
-                                             teCancelamento,
-                                             teManifDestConfirmacao,
-                                             teManifDestCiencia,
-                                             teManifDestDesconhecimento,
-                                             teManifDestOperNaoRealizada,
-                                             teEncerramento,
-                                             teEPEC,
-                                             teInclusaoCondutor,
-                                             teMultiModal,
-                                             teRegistroPassagem,
-                                             teRegistroPassagemBRId,
-                                             teEPECNFe,
-                                             teRegistroCTe,
-                                             teRegistroPassagemNFeCancelado,
-                                             teRegistroPassagemNFeRFID,
-                                             teCTeCancelado,
-                                             teMDFeCancelado,
-                                             teVistoriaSuframa,
-                                             tePedProrrog1,
-                                             tePedProrrog2,
-                                             teCanPedProrrog1,
-                                             teCanPedProrrog2,
-                                             teEventoFiscoPP1,
-                                             teEventoFiscoPP2,
-                                             teEventoFiscoCPP1,
-                                             teEventoFiscoCPP2,
-                                             teRegistroPassagemNFe,
-                                             teConfInternalizacao,
-                                             teCTeAutorizado,
-                                             teMDFeAutorizado,
-                                             tePrestDesacordo,
-                                             teGTV,
-                                             teMDFeAutorizado2,
-                                             teNaoEmbarque,
-                                             teMDFeCancelado2,
-                                             teMDFeAutorizadoComCTe,
-                                             teRegPasNfeProMDFe,
-                                             teRegPasNfeProMDFeCte,
-                                             teRegPasAutMDFeComCte,
-                                             teCancelamentoMDFeAutComCTe,
-                                             teAverbacaoExportacao,
-                                             teAutCteComplementar,
-                                             teCancCteComplementar,
-                                             teCTeSubstituicao,
-                                             teCTeAnulacao,
-                                             teLiberacaoEPEC,
-                                             teLiberacaoPrazoCanc,
-                                             teAutorizadoRedespacho,
-                                             teAutorizadoRedespIntermed,
-                                             teAutorizadoSubcontratacao,
-                                             teAutorizadoServMultimodal,
-                                             teCancelamentoPorSubstituicao,
-                                             teAlteracaoPoltrona,
-                                             teExcessoBagagem,
-                                             teEncerramentoFisco,
-                                             teComprEntregaNFe,
-                                             teCancComprEntregaNFe,
-                                             teAtorInteressadoNFe,
-                                             teComprEntregaCTe,
-                                             teCancComprEntregaCTe,
-                                             teCancPrestDesacordo,
-                                             teInsucessoEntregaCTe,
-                                             teCancInsucessoEntregaCTe};
+constexpr bool emOrdem()
+{
+    for (std::size_t i = 0; i < std::size(kTiposEvento); ++i)
+        if (std::size_t(kTiposEvento[i].tipo) != i)
+            return false;
+    return true;
+}
+static_assert(emOrdem(), "one row per member, in ordinal order");
 
 constexpr QStringView kCodTpEventoCTe[] = {u"-99999", u"110110", u"110111", u"110113", u"110160",
                                            u"110170", u"110180", u"110181", u"610110", u"310610",
@@ -264,12 +165,12 @@ std::vector<TStrToTpEventoDFe> &ListaStrToTpEventoDFe()
 
 QString TpEventoToStr(TdfeTpEvento valor)
 {
-    return EnumeradoToStrIndice(valor, kTabelaTpEvento);
+    return std::size_t(valor) < std::size(kTiposEvento) ? kTiposEvento[valor].codigo.toString() : QString();
 }
 
 QString TpEventoToNome(TdfeTpEvento valor)
 {
-    return EnumeradoToStr(valor, kNomeTpEvento, kValNomeTpEvento);
+    return std::size_t(valor) < std::size(kTiposEvento) ? kTiposEvento[valor].nome.toString() : QString();
 }
 
 void RegistrarStrToTpEventoDFe(TStrToTpEventoConversor conversor, const QString &modelo)
@@ -284,10 +185,9 @@ void RegistrarStrToTpEventoDFe(TStrToTpEventoConversor conversor, const QString 
 
 QString TpEventoToDescricao(TdfeTpEvento valor, TdfeModeloEvento modelo)
 {
-    for (const DescricaoTpEvento &d : kDescricaoTpEvento)
-        if (d.tipo == valor)
-            return (d.modelos & modelo) ? QString::fromUtf8(d.texto) : QString();
-    return QString();
+    if (std::size_t(valor) >= std::size(kTiposEvento) || !(kTiposEvento[valor].modelos & modelo))
+        return QString();
+    return QString::fromUtf8(kTiposEvento[valor].descricao);
 }
 
 TdfeTpEvento StrToTpEventoDFe(bool &ok, const QString &s, const QString &modelo)
