@@ -247,6 +247,29 @@ class TLeitura
     // is never set here.
     double dbl(const QString &tag) const { return presente(tag) ? L.rCampo(tcDe10, tag).toDouble() : 0.0; }
     rtl::Currency moeda(const QString &tag) const { return rtl::Currency(dbl(tag)); }
+    // The money elements of a group whose members bear the elements' names.
+    template <typename T> struct TMoeda
+    {
+        rtl::Currency T::*membro;
+        const char16_t *tag;
+    };
+    template <typename T, std::size_t N> void moedas(T &alvo, const TMoeda<T> (&campos)[N]) const
+    {
+        for (const TMoeda<T> &c : campos)
+            alvo.*c.membro = moeda(QString::fromUtf16(c.tag));
+    }
+    // PIS, PIS-ST, COFINS and COFINS-ST differ only by the names of the rate
+    // and of the value.
+    template <typename T>
+    void contribuicao(T &t, rtl::Currency T::*p, rtl::Currency T::*v, const QString &tagP,
+                      const QString &tagV) const
+    {
+        t.vBC = moeda(QStringLiteral("vBC"));
+        t.*p = moeda(tagP);
+        t.*v = moeda(tagV);
+        t.qBCProd = moeda(QStringLiteral("qBCProd"));
+        t.vAliqProd = moeda(QStringLiteral("vAliqProd"));
+    }
     QDateTime data(const QString &tag) const
     {
         if (!presente(tag))
@@ -843,16 +866,16 @@ void TLeitura::imposto(TDetCollectionItem &det) const
         if (cortar(3, QStringLiteral("ICMS")))
             icms(imp.ICMS);
         if (cortar(3, QStringLiteral("ICMSUFDest"))) {
-            TICMSUFDest &u = imp.ICMSUFDest;
-            u.vBCUFDest = moeda(QStringLiteral("vBCUFDest"));
-            u.vBCFCPUFDest = moeda(QStringLiteral("vBCFCPUFDest"));
-            u.pFCPUFDest = moeda(QStringLiteral("pFCPUFDest"));
-            u.pICMSUFDest = moeda(QStringLiteral("pICMSUFDest"));
-            u.pICMSInter = moeda(QStringLiteral("pICMSInter"));
-            u.pICMSInterPart = moeda(QStringLiteral("pICMSInterPart"));
-            u.vFCPUFDest = moeda(QStringLiteral("vFCPUFDest"));
-            u.vICMSUFDest = moeda(QStringLiteral("vICMSUFDest"));
-            u.vICMSUFRemet = moeda(QStringLiteral("vICMSUFRemet"));
+            // clang-format off
+            static constexpr TMoeda<TICMSUFDest> kUFDest[] = {
+                {&TICMSUFDest::vBCUFDest, u"vBCUFDest"}, {&TICMSUFDest::vBCFCPUFDest, u"vBCFCPUFDest"},
+                {&TICMSUFDest::pFCPUFDest, u"pFCPUFDest"}, {&TICMSUFDest::pICMSUFDest, u"pICMSUFDest"},
+                {&TICMSUFDest::pICMSInter, u"pICMSInter"}, {&TICMSUFDest::pICMSInterPart, u"pICMSInterPart"},
+                {&TICMSUFDest::vFCPUFDest, u"vFCPUFDest"}, {&TICMSUFDest::vICMSUFDest, u"vICMSUFDest"},
+                {&TICMSUFDest::vICMSUFRemet, u"vICMSUFRemet"},
+            };
+            // clang-format on
+            moedas(imp.ICMSUFDest, kUFDest);
         }
         if (cortar(3, QStringLiteral("IPI")))
             ipi(imp.IPI);
@@ -881,67 +904,42 @@ void TLeitura::imposto(TDetCollectionItem &det) const
 // holds; those the child does not hold read as empty or zero.
 void TLeitura::icms(TICMS &i) const
 {
+    // clang-format off
+    static constexpr TMoeda<TICMS> kMoedas[] = {
+        {&TICMS::pRedBC, u"pRedBC"}, {&TICMS::vBC, u"vBC"}, {&TICMS::pICMS, u"pICMS"},
+        {&TICMS::vICMSOp, u"vICMSOp"}, {&TICMS::pDif, u"pDif"}, {&TICMS::vICMSDif, u"vICMSDif"},
+        {&TICMS::vICMS, u"vICMS"}, {&TICMS::vBCFCP, u"vBCFCP"}, {&TICMS::pFCP, u"pFCP"},
+        {&TICMS::vFCP, u"vFCP"}, {&TICMS::pMVAST, u"pMVAST"}, {&TICMS::pRedBCST, u"pRedBCST"},
+        {&TICMS::vBCST, u"vBCST"}, {&TICMS::pICMSST, u"pICMSST"}, {&TICMS::vICMSST, u"vICMSST"},
+        {&TICMS::vBCFCPST, u"vBCFCPST"}, {&TICMS::pFCPST, u"pFCPST"}, {&TICMS::vFCPST, u"vFCPST"},
+        {&TICMS::pBCOp, u"pBCOp"}, {&TICMS::vBCSTRet, u"vBCSTRet"}, {&TICMS::vICMSSTRet, u"vICMSSTRet"},
+        {&TICMS::vICMSDeson, u"vICMSDeson"}, {&TICMS::vBCFCPSTRet, u"vBCFCPSTRet"},
+        {&TICMS::pFCPSTRet, u"pFCPSTRet"}, {&TICMS::vFCPSTRet, u"vFCPSTRet"}, {&TICMS::pST, u"pST"},
+        {&TICMS::pCredSN, u"pCredSN"}, {&TICMS::vCredICMSSN, u"vCredICMSSN"},
+        {&TICMS::vBCSTDest, u"vBCSTDest"}, {&TICMS::vICMSSTDest, u"vICMSSTDest"},
+        {&TICMS::pRedBCEfet, u"pRedBCEfet"}, {&TICMS::vBCEfet, u"vBCEfet"}, {&TICMS::pICMSEfet, u"pICMSEfet"},
+        {&TICMS::vICMSEfet, u"vICMSEfet"}, {&TICMS::vICMSSTDeson, u"vICMSSTDeson"},
+        {&TICMS::pFCPDif, u"pFCPDif"}, {&TICMS::vFCPDif, u"vFCPDif"}, {&TICMS::vFCPEfet, u"vFCPEfet"},
+        {&TICMS::adRemICMS, u"adRemICMS"}, {&TICMS::vICMSMono, u"vICMSMono"},
+        {&TICMS::adRemICMSReten, u"adRemICMSReten"}, {&TICMS::vICMSMonoReten, u"vICMSMonoReten"},
+        {&TICMS::vICMSMonoDif, u"vICMSMonoDif"}, {&TICMS::adRemICMSRet, u"adRemICMSRet"},
+        {&TICMS::vICMSMonoRet, u"vICMSMonoRet"}, {&TICMS::qBCMono, u"qBCMono"},
+        {&TICMS::qBCMonoReten, u"qBCMonoReten"}, {&TICMS::pRedAdRem, u"pRedAdRem"},
+        {&TICMS::qBCMonoRet, u"qBCMonoRet"}, {&TICMS::vICMSMonoOp, u"vICMSMonoOp"},
+        {&TICMS::vICMSSubstituto, u"vICMSSubstituto"},
+    };
+    // clang-format on
     i.orig = codigo(StrToOrig, QStringLiteral("orig"));
     i.CST = codigo(StrToCSTICMS, QStringLiteral("CST"));
     i.CSOSN = codigoInteiro(StrToCSOSN, QStringLiteral("CSOSN"));
     i.modBC = codigo(StrToModBC, QStringLiteral("modBC"));
-    i.pRedBC = moeda(QStringLiteral("pRedBC"));
-    i.vBC = moeda(QStringLiteral("vBC"));
-    i.pICMS = moeda(QStringLiteral("pICMS"));
-    i.vICMSOp = moeda(QStringLiteral("vICMSOp"));
-    i.pDif = moeda(QStringLiteral("pDif"));
-    i.vICMSDif = moeda(QStringLiteral("vICMSDif"));
-    i.vICMS = moeda(QStringLiteral("vICMS"));
-    i.vBCFCP = moeda(QStringLiteral("vBCFCP"));
-    i.pFCP = moeda(QStringLiteral("pFCP"));
-    i.vFCP = moeda(QStringLiteral("vFCP"));
     i.modBCST = codigo(StrToModBCST, QStringLiteral("modBCST"));
-    i.pMVAST = moeda(QStringLiteral("pMVAST"));
-    i.pRedBCST = moeda(QStringLiteral("pRedBCST"));
-    i.vBCST = moeda(QStringLiteral("vBCST"));
-    i.pICMSST = moeda(QStringLiteral("pICMSST"));
-    i.vICMSST = moeda(QStringLiteral("vICMSST"));
-    i.vBCFCPST = moeda(QStringLiteral("vBCFCPST"));
-    i.pFCPST = moeda(QStringLiteral("pFCPST"));
-    i.vFCPST = moeda(QStringLiteral("vFCPST"));
     i.UFST = str(QStringLiteral("UFST"));
-    i.pBCOp = moeda(QStringLiteral("pBCOp"));
-    i.vBCSTRet = moeda(QStringLiteral("vBCSTRet"));
-    i.vICMSSTRet = moeda(QStringLiteral("vICMSSTRet"));
-    i.vICMSDeson = moeda(QStringLiteral("vICMSDeson"));
-    i.vBCFCPSTRet = moeda(QStringLiteral("vBCFCPSTRet"));
-    i.pFCPSTRet = moeda(QStringLiteral("pFCPSTRet"));
-    i.vFCPSTRet = moeda(QStringLiteral("vFCPSTRet"));
-    i.pST = moeda(QStringLiteral("pST"));
     i.motDesICMS = codigo(StrToMotDesICMS, QStringLiteral("motDesICMS"));
-    i.pCredSN = moeda(QStringLiteral("pCredSN"));
-    i.vCredICMSSN = moeda(QStringLiteral("vCredICMSSN"));
-    i.vBCSTDest = moeda(QStringLiteral("vBCSTDest"));
-    i.vICMSSTDest = moeda(QStringLiteral("vICMSSTDest"));
-    i.pRedBCEfet = moeda(QStringLiteral("pRedBCEfet"));
-    i.vBCEfet = moeda(QStringLiteral("vBCEfet"));
-    i.pICMSEfet = moeda(QStringLiteral("pICMSEfet"));
-    i.vICMSEfet = moeda(QStringLiteral("vICMSEfet"));
-    i.vICMSSTDeson = moeda(QStringLiteral("vICMSSTDeson"));
     i.motDesICMSST = codigo(StrToMotDesICMS, QStringLiteral("motDesICMSST"));
-    i.pFCPDif = moeda(QStringLiteral("pFCPDif"));
-    i.vFCPDif = moeda(QStringLiteral("vFCPDif"));
-    i.vFCPEfet = moeda(QStringLiteral("vFCPEfet"));
-    i.adRemICMS = moeda(QStringLiteral("adRemICMS"));
-    i.vICMSMono = moeda(QStringLiteral("vICMSMono"));
-    i.adRemICMSReten = moeda(QStringLiteral("adRemICMSReten"));
-    i.vICMSMonoReten = moeda(QStringLiteral("vICMSMonoReten"));
-    i.vICMSMonoDif = moeda(QStringLiteral("vICMSMonoDif"));
-    i.adRemICMSRet = moeda(QStringLiteral("adRemICMSRet"));
-    i.vICMSMonoRet = moeda(QStringLiteral("vICMSMonoRet"));
-    i.qBCMono = moeda(QStringLiteral("qBCMono"));
-    i.qBCMonoReten = moeda(QStringLiteral("qBCMonoReten"));
-    i.pRedAdRem = moeda(QStringLiteral("pRedAdRem"));
+    moedas(i, kMoedas);
     if (i.pRedAdRem != rtl::Currency(0))
         i.motRedAdRem = codigo(StrToMotRedAdRem, QStringLiteral("motRedAdRem"));
-    i.qBCMonoRet = moeda(QStringLiteral("qBCMonoRet"));
-    i.vICMSMonoOp = moeda(QStringLiteral("vICMSMonoOp"));
-    i.vICMSSubstituto = moeda(QStringLiteral("vICMSSubstituto"));
     const QString deduz = str(QStringLiteral("indDeduzDeson"));
     if (deduz == QLatin1String("1")) {
         i.indDeduzDeson = iexSim;
@@ -999,40 +997,22 @@ void TLeitura::outrosTributos(TImposto &imp) const
         imp.II.vIOF = moeda(QStringLiteral("vIOF"));
     }
     if (cortar(3, QStringLiteral("PIS"))) {
-        TPIS &p = imp.PIS;
-        p.CST = codigo(StrToCSTPIS, QStringLiteral("CST"));
-        p.vBC = moeda(QStringLiteral("vBC"));
-        p.pPIS = moeda(QStringLiteral("pPIS"));
-        p.vPIS = moeda(QStringLiteral("vPIS"));
-        p.qBCProd = moeda(QStringLiteral("qBCProd"));
-        p.vAliqProd = moeda(QStringLiteral("vAliqProd"));
+        imp.PIS.CST = codigo(StrToCSTPIS, QStringLiteral("CST"));
+        contribuicao(imp.PIS, &TPIS::pPIS, &TPIS::vPIS, QStringLiteral("pPIS"), QStringLiteral("vPIS"));
     }
     if (cortar(3, QStringLiteral("PISST"))) {
-        TPISST &p = imp.PISST;
-        p.vBC = moeda(QStringLiteral("vBC"));
-        p.pPIS = moeda(QStringLiteral("pPIS"));
-        p.qBCProd = moeda(QStringLiteral("qBCProd"));
-        p.vAliqProd = moeda(QStringLiteral("vAliqProd"));
-        p.vPIS = moeda(QStringLiteral("vPIS"));
-        p.indSomaPISST = codigo(StrToIndSomaPISST, QStringLiteral("indSomaPISST"));
+        contribuicao(imp.PISST, &TPISST::pPIS, &TPISST::vPIS, QStringLiteral("pPIS"), QStringLiteral("vPIS"));
+        imp.PISST.indSomaPISST = codigo(StrToIndSomaPISST, QStringLiteral("indSomaPISST"));
     }
     if (cortar(3, QStringLiteral("COFINS"))) {
-        TCOFINS &c = imp.COFINS;
-        c.CST = codigo(StrToCSTCOFINS, QStringLiteral("CST"));
-        c.vBC = moeda(QStringLiteral("vBC"));
-        c.pCOFINS = moeda(QStringLiteral("pCOFINS"));
-        c.qBCProd = moeda(QStringLiteral("qBCProd"));
-        c.vAliqProd = moeda(QStringLiteral("vAliqProd"));
-        c.vCOFINS = moeda(QStringLiteral("vCOFINS"));
+        imp.COFINS.CST = codigo(StrToCSTCOFINS, QStringLiteral("CST"));
+        contribuicao(imp.COFINS, &TCOFINS::pCOFINS, &TCOFINS::vCOFINS, QStringLiteral("pCOFINS"),
+                     QStringLiteral("vCOFINS"));
     }
     if (cortar(3, QStringLiteral("COFINSST"))) {
-        TCOFINSST &c = imp.COFINSST;
-        c.vBC = moeda(QStringLiteral("vBC"));
-        c.pCOFINS = moeda(QStringLiteral("pCOFINS"));
-        c.qBCProd = moeda(QStringLiteral("qBCProd"));
-        c.vAliqProd = moeda(QStringLiteral("vAliqProd"));
-        c.vCOFINS = moeda(QStringLiteral("vCOFINS"));
-        c.indSomaCOFINSST = codigo(StrToIndSomaCOFINSST, QStringLiteral("indSomaCOFINSST"));
+        contribuicao(imp.COFINSST, &TCOFINSST::pCOFINS, &TCOFINSST::vCOFINS, QStringLiteral("pCOFINS"),
+                     QStringLiteral("vCOFINS"));
+        imp.COFINSST.indSomaCOFINSST = codigo(StrToIndSomaCOFINSST, QStringLiteral("indSomaCOFINSST"));
     }
     if (cortar(3, QStringLiteral("ISSQN"))) {
         TISSQN &s = imp.ISSQN;
