@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <array>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -247,16 +248,27 @@ class TLeitura
     // is never set here.
     double dbl(const QString &tag) const { return presente(tag) ? L.rCampo(tcDe10, tag).toDouble() : 0.0; }
     rtl::Currency moeda(const QString &tag) const { return rtl::Currency(dbl(tag)); }
-    // The money elements of a group whose members bear the elements' names.
-    template <typename T> struct TMoeda
+    // The plain elements of a group whose members bear the elements' names:
+    // money, text and whole numbers.
+    template <typename T, typename V> struct TCampo
     {
-        rtl::Currency T::*membro;
+        V T::*membro;
         const char16_t *tag;
     };
-    template <typename T, std::size_t N> void moedas(T &alvo, const TMoeda<T> (&campos)[N]) const
+    template <typename T> using TMoeda = TCampo<T, rtl::Currency>;
+    template <typename T> using TTexto = TCampo<T, QString>;
+    template <typename T> using TInteiro = TCampo<T, int>;
+    template <typename T, typename V, std::size_t N> void campos(T &alvo, const TCampo<T, V> (&lista)[N]) const
     {
-        for (const TMoeda<T> &c : campos)
-            alvo.*c.membro = moeda(QString::fromUtf16(c.tag));
+        for (const TCampo<T, V> &c : lista) {
+            const QString tag = QString::fromUtf16(c.tag);
+            if constexpr (std::is_same_v<V, rtl::Currency>)
+                alvo.*c.membro = moeda(tag);
+            else if constexpr (std::is_same_v<V, QString>)
+                alvo.*c.membro = str(tag);
+            else
+                alvo.*c.membro = inteiro(tag);
+        }
     }
     // PIS, PIS-ST, COFINS and COFINS-ST differ only by the names of the rate
     // and of the value.
@@ -753,31 +765,25 @@ void TLeitura::prodListas(TProd &p) const
     }
 
     if (cortar(3, QStringLiteral("veicProd"))) {
+        // clang-format off
+        static constexpr TTexto<TveicProd> kTextos[] = {
+            {&TveicProd::chassi, u"chassi"}, {&TveicProd::cCor, u"cCor"}, {&TveicProd::xCor, u"xCor"},
+            {&TveicProd::pot, u"pot"}, {&TveicProd::cilin, u"cilin"}, {&TveicProd::pesoL, u"pesoL"},
+            {&TveicProd::pesoB, u"pesoB"}, {&TveicProd::nSerie, u"nSerie"}, {&TveicProd::tpComb, u"tpComb"},
+            {&TveicProd::nMotor, u"nMotor"}, {&TveicProd::CMT, u"CMT"}, {&TveicProd::dist, u"dist"},
+            {&TveicProd::tpPint, u"tpPint"}, {&TveicProd::VIN, u"VIN"}, {&TveicProd::cMod, u"cMod"},
+            {&TveicProd::cCorDENATRAN, u"cCorDENATRAN"},
+        };
+        static constexpr TInteiro<TveicProd> kInteiros[] = {
+            {&TveicProd::anoMod, u"anoMod"}, {&TveicProd::anoFab, u"anoFab"}, {&TveicProd::tpVeic, u"tpVeic"},
+            {&TveicProd::espVeic, u"espVeic"}, {&TveicProd::lota, u"lota"}, {&TveicProd::tpRest, u"tpRest"},
+        };
+        // clang-format on
         TveicProd &v = p.veicProd;
         v.tpOp = codigo(StrToTpOp, QStringLiteral("tpOp"));
-        v.chassi = str(QStringLiteral("chassi"));
-        v.cCor = str(QStringLiteral("cCor"));
-        v.xCor = str(QStringLiteral("xCor"));
-        v.pot = str(QStringLiteral("pot"));
-        v.cilin = str(QStringLiteral("cilin"));
-        v.pesoL = str(QStringLiteral("pesoL"));
-        v.pesoB = str(QStringLiteral("pesoB"));
-        v.nSerie = str(QStringLiteral("nSerie"));
-        v.tpComb = str(QStringLiteral("tpComb"));
-        v.nMotor = str(QStringLiteral("nMotor"));
-        v.CMT = str(QStringLiteral("CMT"));
-        v.dist = str(QStringLiteral("dist"));
-        v.anoMod = inteiro(QStringLiteral("anoMod"));
-        v.anoFab = inteiro(QStringLiteral("anoFab"));
-        v.tpPint = str(QStringLiteral("tpPint"));
-        v.tpVeic = inteiro(QStringLiteral("tpVeic"));
-        v.espVeic = inteiro(QStringLiteral("espVeic"));
-        v.VIN = str(QStringLiteral("VIN"));
+        campos(v, kTextos);
+        campos(v, kInteiros);
         v.condVeic = codigo(StrToCondVeic, QStringLiteral("condVeic"));
-        v.cMod = str(QStringLiteral("cMod"));
-        v.cCorDENATRAN = str(QStringLiteral("cCorDENATRAN"));
-        v.lota = inteiro(QStringLiteral("lota"));
-        v.tpRest = inteiro(QStringLiteral("tpRest"));
     }
 
     p.med.Clear();
@@ -875,7 +881,7 @@ void TLeitura::imposto(TDetCollectionItem &det) const
                 {&TICMSUFDest::vICMSUFRemet, u"vICMSUFRemet"},
             };
             // clang-format on
-            moedas(imp.ICMSUFDest, kUFDest);
+            campos(imp.ICMSUFDest, kUFDest);
         }
         if (cortar(3, QStringLiteral("IPI")))
             ipi(imp.IPI);
@@ -937,7 +943,7 @@ void TLeitura::icms(TICMS &i) const
     i.UFST = str(QStringLiteral("UFST"));
     i.motDesICMS = codigo(StrToMotDesICMS, QStringLiteral("motDesICMS"));
     i.motDesICMSST = codigo(StrToMotDesICMS, QStringLiteral("motDesICMSST"));
-    moedas(i, kMoedas);
+    campos(i, kMoedas);
     if (i.pRedAdRem != rtl::Currency(0))
         i.motRedAdRem = codigo(StrToMotRedAdRem, QStringLiteral("motRedAdRem"));
     const QString deduz = str(QStringLiteral("indDeduzDeson"));
@@ -1041,36 +1047,23 @@ void TLeitura::total() const
     if (!cortar(1, QStringLiteral("total")))
         return;
     if (cortar(2, QStringLiteral("ICMSTot"))) {
-        TICMSTot &t = N.Total.ICMSTot;
-        t.vBC = moeda(QStringLiteral("vBC"));
-        t.vICMS = moeda(QStringLiteral("vICMS"));
-        t.vICMSDeson = moeda(QStringLiteral("vICMSDeson"));
-        t.vFCPUFDest = moeda(QStringLiteral("vFCPUFDest"));
-        t.vICMSUFDest = moeda(QStringLiteral("vICMSUFDest"));
-        t.vICMSUFRemet = moeda(QStringLiteral("vICMSUFRemet"));
-        t.vFCP = moeda(QStringLiteral("vFCP"));
-        t.vBCST = moeda(QStringLiteral("vBCST"));
-        t.vST = moeda(QStringLiteral("vST"));
-        t.vFCPST = moeda(QStringLiteral("vFCPST"));
-        t.vFCPSTRet = moeda(QStringLiteral("vFCPSTRet"));
-        t.qBCMono = moeda(QStringLiteral("qBCMono"));
-        t.vICMSMono = moeda(QStringLiteral("vICMSMono"));
-        t.qBCMonoReten = moeda(QStringLiteral("qBCMonoReten"));
-        t.vICMSMonoReten = moeda(QStringLiteral("vICMSMonoReten"));
-        t.qBCMonoRet = moeda(QStringLiteral("qBCMonoRet"));
-        t.vICMSMonoRet = moeda(QStringLiteral("vICMSMonoRet"));
-        t.vProd = moeda(QStringLiteral("vProd"));
-        t.vFrete = moeda(QStringLiteral("vFrete"));
-        t.vSeg = moeda(QStringLiteral("vSeg"));
-        t.vDesc = moeda(QStringLiteral("vDesc"));
-        t.vII = moeda(QStringLiteral("vII"));
-        t.vIPI = moeda(QStringLiteral("vIPI"));
-        t.vIPIDevol = moeda(QStringLiteral("vIPIDevol"));
-        t.vPIS = moeda(QStringLiteral("vPIS"));
-        t.vCOFINS = moeda(QStringLiteral("vCOFINS"));
-        t.vOutro = moeda(QStringLiteral("vOutro"));
-        t.vNF = moeda(QStringLiteral("vNF"));
-        t.vTotTrib = moeda(QStringLiteral("vTotTrib"));
+        // clang-format off
+        static constexpr TMoeda<TICMSTot> kICMSTot[] = {
+            {&TICMSTot::vBC, u"vBC"}, {&TICMSTot::vICMS, u"vICMS"}, {&TICMSTot::vICMSDeson, u"vICMSDeson"},
+            {&TICMSTot::vFCPUFDest, u"vFCPUFDest"}, {&TICMSTot::vICMSUFDest, u"vICMSUFDest"},
+            {&TICMSTot::vICMSUFRemet, u"vICMSUFRemet"}, {&TICMSTot::vFCP, u"vFCP"},
+            {&TICMSTot::vBCST, u"vBCST"}, {&TICMSTot::vST, u"vST"}, {&TICMSTot::vFCPST, u"vFCPST"},
+            {&TICMSTot::vFCPSTRet, u"vFCPSTRet"}, {&TICMSTot::qBCMono, u"qBCMono"},
+            {&TICMSTot::vICMSMono, u"vICMSMono"}, {&TICMSTot::qBCMonoReten, u"qBCMonoReten"},
+            {&TICMSTot::vICMSMonoReten, u"vICMSMonoReten"}, {&TICMSTot::qBCMonoRet, u"qBCMonoRet"},
+            {&TICMSTot::vICMSMonoRet, u"vICMSMonoRet"}, {&TICMSTot::vProd, u"vProd"},
+            {&TICMSTot::vFrete, u"vFrete"}, {&TICMSTot::vSeg, u"vSeg"}, {&TICMSTot::vDesc, u"vDesc"},
+            {&TICMSTot::vII, u"vII"}, {&TICMSTot::vIPI, u"vIPI"}, {&TICMSTot::vIPIDevol, u"vIPIDevol"},
+            {&TICMSTot::vPIS, u"vPIS"}, {&TICMSTot::vCOFINS, u"vCOFINS"}, {&TICMSTot::vOutro, u"vOutro"},
+            {&TICMSTot::vNF, u"vNF"}, {&TICMSTot::vTotTrib, u"vTotTrib"},
+        };
+        // clang-format on
+        campos(N.Total.ICMSTot, kICMSTot);
     }
     if (cortar(2, QStringLiteral("ISSQNtot"))) {
         TISSQNtot &t = N.Total.ISSQNtot;
@@ -1093,14 +1086,15 @@ void TLeitura::total() const
         }
     }
     if (cortar(2, QStringLiteral("retTrib"))) {
-        TretTrib &t = N.Total.retTrib;
-        t.vRetPIS = moeda(QStringLiteral("vRetPIS"));
-        t.vRetCOFINS = moeda(QStringLiteral("vRetCOFINS"));
-        t.vRetCSLL = moeda(QStringLiteral("vRetCSLL"));
-        t.vBCIRRF = moeda(QStringLiteral("vBCIRRF"));
-        t.vIRRF = moeda(QStringLiteral("vIRRF"));
-        t.vBCRetPrev = moeda(QStringLiteral("vBCRetPrev"));
-        t.vRetPrev = moeda(QStringLiteral("vRetPrev"));
+        // clang-format off
+        static constexpr TMoeda<TretTrib> kRetTrib[] = {
+            {&TretTrib::vRetPIS, u"vRetPIS"}, {&TretTrib::vRetCOFINS, u"vRetCOFINS"},
+            {&TretTrib::vRetCSLL, u"vRetCSLL"}, {&TretTrib::vBCIRRF, u"vBCIRRF"},
+            {&TretTrib::vIRRF, u"vIRRF"}, {&TretTrib::vBCRetPrev, u"vBCRetPrev"},
+            {&TretTrib::vRetPrev, u"vRetPrev"},
+        };
+        // clang-format on
+        campos(N.Total.retTrib, kRetTrib);
     }
 }
 
