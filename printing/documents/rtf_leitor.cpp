@@ -15,6 +15,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace rtfdoc {
@@ -578,7 +579,7 @@ class Leitor
         if (!m_pedacos.empty() && !m_pedacos.back().figura && m_pedacos.back().chave == chave)
             m_pedacos.back().texto += c;
         else
-            m_pedacos.push_back({QString(c), formatoCaractere(), false, chave});
+            m_pedacos.push_back({QString(c), formatoDaChave(chave), false, chave});
     }
 
     void guardaFonte()
@@ -596,6 +597,19 @@ class Leitor
         const Estado &e = m_pilha.back();
         return {e.fonte >= 0 ? e.fonte : m_fontePadrao, e.tamanho, e.cor, e.fundo, e.negrito, e.italico,
                 e.sublinhado, e.riscado, m_versaoTabelas};
+    }
+
+    // The format of a run, shared with the earlier runs of the same state
+    // (a document mostly goes back and forth between a few).
+    QTextCharFormat formatoDaChave(const ChaveFormato &chave)
+    {
+        for (const auto &[k, f] : m_formatos)
+            if (k == chave)
+                return f;
+        if (m_formatos.size() >= 16)
+            m_formatos.erase(m_formatos.begin());
+        m_formatos.emplace_back(chave, formatoCaractere());
+        return m_formatos.back().second;
     }
 
     QTextCharFormat formatoCaractere() const
@@ -693,6 +707,7 @@ class Leitor
     QString m_nomeFonte;
     std::vector<QColor> m_cores;
     unsigned m_versaoTabelas = 0;
+    std::vector<std::pair<ChaveFormato, QTextCharFormat>> m_formatos;
     QColor m_corAtual{0, 0, 0};
     bool m_corDefinida = false;
 
