@@ -527,6 +527,33 @@ int versaoCentesimos(double versao)
     return qRound(versao * 100);
 }
 
+// A value element of a group written whatever its value: its ID, tag, form
+// (money in two places, or the writer's percentage), the largest size of a
+// money value, the version that brought it and the member it writes.
+template <typename G> struct LinhaValor
+{
+    const char *id;
+    const char *tag;
+    TipoLinhaICMS tipo; // kDe2 or kPct
+    uint8_t max;
+    int versaoMin;
+    rtl::Currency G::*valor;
+    const char16_t *descricao;
+};
+
+template <typename G, std::size_t N>
+void escreverValores(TGerador &g, const G &grupo, const LinhaValor<G> (&linhas)[N], int versao,
+                     TdfeTipoCampo tipoPercentual, int tamanhoPercentual)
+{
+    for (const LinhaValor<G> &l : linhas) {
+        if (versao < l.versaoMin)
+            continue;
+        const bool pct = l.tipo == TipoLinhaICMS::kPct;
+        g.wCampo(pct ? tipoPercentual : tcDe2, QString::fromLatin1(l.id), QString::fromLatin1(l.tag), 1,
+                 pct ? tamanhoPercentual : l.max, 1, moeda(grupo.*l.valor), QString::fromUtf16(l.descricao));
+    }
+}
+
 } // namespace
 
 // PIS and COFINS (and their ST groups) share their steps; this holds what
@@ -774,15 +801,18 @@ void TNFeW::GerarDetImpostoII(TDetCollectionItem &det)
     const bool importacao = dfenfecomum::digitos(det.Prod.CFOP).startsWith(QLatin1Char('3'));
     if (!importacao && !algumPositivo({ii.vBC, ii.vDespAdu, ii.vII, ii.vIOF}))
         return;
+    // clang-format off
+    static constexpr LinhaValor<TII> kLinhas[] = {
+        {"P02", "vBC", T::kDe2, 15, 0, &TII::vBC, u"Valor da BC do ICMS"},
+        {"P03", "vDespAdu", T::kDe2, 15, 0, &TII::vDespAdu, u"Valor das despesas aduaneiras"},
+        {"P04", "vII", T::kDe2, 15, 0, &TII::vII, u"Valor do Imposto de Importação"},
+        {"P05", "vIOF", T::kDe2, 15, 0, &TII::vIOF, u"Valor do Imposto sobre operações Financeiras"},
+    };
+    // clang-format on
     TGerador &g = Gerador;
     g.wGrupo(QStringLiteral("II"), idImposto("P01"));
-    g.wCampo(tcDe2, idImposto("P02"), idImposto("vBC"), 1, 15, 1, moeda(ii.vBC), kDescVBC);
-    g.wCampo(tcDe2, idImposto("P03"), idImposto("vDespAdu"), 1, 15, 1, moeda(ii.vDespAdu),
-             QStringLiteral("Valor das despesas aduaneiras"));
-    g.wCampo(tcDe2, idImposto("P04"), idImposto("vII"), 1, 15, 1, moeda(ii.vII),
-             QStringLiteral("Valor do Imposto de Importação"));
-    g.wCampo(tcDe2, idImposto("P05"), idImposto("vIOF"), 1, 15, 1, moeda(ii.vIOF),
-             QStringLiteral("Valor do Imposto sobre operações Financeiras"));
+    escreverValores(g, ii, kLinhas, versaoCentesimos(NFe.InfNFe.GetVersao()), TipoPercentual(),
+                    TamanhoPercentual());
     g.wGrupo(QStringLiteral("/II"));
 }
 
@@ -1084,28 +1114,23 @@ void TNFeW::GerarDetImpostoISSQN(TDetCollectionItem &det)
 
 void TNFeW::GerarDetImpostoICMSUFDest(TDetCollectionItem &det)
 {
-    const TICMSUFDest &d = det.Imposto.ICMSUFDest;
+    // clang-format off
+    static constexpr LinhaValor<TICMSUFDest> kLinhas[] = {
+        {"NA03", "vBCUFDest", T::kDe2, 15, 0, &TICMSUFDest::vBCUFDest, u"Valor da BC do ICMS na UF do destinatário"},
+        {"NA04", "vBCFCPUFDest", T::kDe2, 15, 400, &TICMSUFDest::vBCFCPUFDest, u"Valor da BC do ICMS na UF do destinatário"},
+        {"NA05", "pFCPUFDest", T::kPct, 0, 0, &TICMSUFDest::pFCPUFDest, u"Alíquota do ICMS realtivo ao Fundo de Combate à Pobreza"},
+        {"NA07", "pICMSUFDest", T::kPct, 0, 0, &TICMSUFDest::pICMSUFDest, u"Alíquota interna da UF do destinatário"},
+        {"NA09", "pICMSInter", T::kDe2, 5, 0, &TICMSUFDest::pICMSInter, u"Alíquota interestadual das UF envolvidas"},
+        {"NA11", "pICMSInterPart", T::kPct, 0, 0, &TICMSUFDest::pICMSInterPart, u"Percentual provisório de partilha entre os Estados"},
+        {"NA13", "vFCPUFDest", T::kDe2, 15, 0, &TICMSUFDest::vFCPUFDest, u"Valor do ICMS realtivo ao Fundo de Combate à Pobreza"},
+        {"NA15", "vICMSUFDest", T::kDe2, 15, 0, &TICMSUFDest::vICMSUFDest, u"Valor do ICMS de partilha para a UF do destinatário"},
+        {"NA17", "vICMSUFRemet", T::kDe2, 15, 0, &TICMSUFDest::vICMSUFRemet, u"Valor do ICMS de partilha para a UF do remetente"},
+    };
+    // clang-format on
     TGerador &g = Gerador;
-    const QString descBC = QStringLiteral("Valor da BC do ICMS na UF do destinatário");
     g.wGrupo(QStringLiteral("ICMSUFDest"), idImposto("NA01"));
-    g.wCampo(tcDe2, idImposto("NA03"), idImposto("vBCUFDest"), 1, 15, 1, moeda(d.vBCUFDest), descBC);
-    if (NFe.InfNFe.GetVersao() >= 4)
-        g.wCampo(tcDe2, idImposto("NA04"), idImposto("vBCFCPUFDest"), 1, 15, 1, moeda(d.vBCFCPUFDest),
-                 descBC);
-    g.wCampo(TipoPercentual(), idImposto("NA05"), idImposto("pFCPUFDest"), 1, TamanhoPercentual(), 1,
-             moeda(d.pFCPUFDest), QStringLiteral("Alíquota do ICMS realtivo ao Fundo de Combate à Pobreza"));
-    g.wCampo(TipoPercentual(), idImposto("NA07"), idImposto("pICMSUFDest"), 1, TamanhoPercentual(), 1,
-             moeda(d.pICMSUFDest), QStringLiteral("Alíquota interna da UF do destinatário"));
-    g.wCampo(tcDe2, idImposto("NA09"), idImposto("pICMSInter"), 1, 5, 1, moeda(d.pICMSInter),
-             QStringLiteral("Alíquota interestadual das UF envolvidas"));
-    g.wCampo(TipoPercentual(), idImposto("NA11"), idImposto("pICMSInterPart"), 1, TamanhoPercentual(), 1,
-             moeda(d.pICMSInterPart), QStringLiteral("Percentual provisório de partilha entre os Estados"));
-    g.wCampo(tcDe2, idImposto("NA13"), idImposto("vFCPUFDest"), 1, 15, 1, moeda(d.vFCPUFDest),
-             QStringLiteral("Valor do ICMS realtivo ao Fundo de Combate à Pobreza"));
-    g.wCampo(tcDe2, idImposto("NA15"), idImposto("vICMSUFDest"), 1, 15, 1, moeda(d.vICMSUFDest),
-             QStringLiteral("Valor do ICMS de partilha para a UF do destinatário"));
-    g.wCampo(tcDe2, idImposto("NA17"), idImposto("vICMSUFRemet"), 1, 15, 1, moeda(d.vICMSUFRemet),
-             QStringLiteral("Valor do ICMS de partilha para a UF do remetente"));
+    escreverValores(g, det.Imposto.ICMSUFDest, kLinhas, versaoCentesimos(NFe.InfNFe.GetVersao()),
+                    TipoPercentual(), TamanhoPercentual());
     g.wGrupo(QStringLiteral("/ICMSUFDest"));
 }
 
